@@ -1,0 +1,82 @@
+// Japanese text: detection of the encoding of a text (ISO-2022-JP, EUC-JP or
+// Shift_JIS) and the conversions between them.  The program keeps and shows
+// Japanese text as Shift_JIS; mail arrives in any of the three and leaves as
+// ISO-2022-JP.
+//
+// Bytes are handled as unsigned values whatever the signedness of char.  No
+// routine here allocates, reports an error or reads outside [text, text+length).
+#pragma once
+
+#include "platform/toolbox_types.h"
+
+// Japanese code numbers: the answer of KnjGetCde and the input of
+// KnjCnvJisTooSjs.
+enum : SInt16 {
+    kKnjCdeNon = 0,  // no Japanese encoding found (plain ASCII, or nothing decisive)
+    kKnjCdeJis = 1,  // ISO-2022-JP
+    kKnjCdeEuc = 2,  // EUC-JP
+    kKnjCdeSjs = 3,  // Shift_JIS
+};
+
+// The caller's ISO-2022-JP state, kept between the blocks of one text (the
+// `mode` argument).  Start a text with kKnjModAsc.
+enum : UInt16 {
+    kKnjModAsc = 0,   // one-byte characters (after ESC ( B, ESC ( J or at the start)
+    kKnjModKnj = 1,   // a run of JIS X 0208 pairs (after ESC $ B, ESC $ @, ESC $ ( B)
+    kKnjModKana = 2,  // half-width katakana of JIS X 0201 (after ESC ( I)
+};
+
+// Detects the Japanese encoding of text[0, length).  The scan stops at the
+// first decisive byte: an ISO-2022-JP escape gives kKnjCdeJis, a byte that
+// only Shift_JIS uses gives kKnjCdeSjs, a byte that only EUC-JP uses gives
+// kKnjCdeEuc; at the end, kKnjCdeEuc when 8-bit bytes that fit both were
+// seen, else kKnjCdeNon.  Sets *mode to kKnjModAsc.  Writes *code for the
+// answers 0, 2 and 3; for ISO-2022-JP (1) it leaves *code alone and only
+// answers 1.  Either pointer may be null.
+SInt16 KnjGetCde(const char *text, SInt32 length, SInt16 *code, UInt16 *mode);
+
+// Converts ISO-2022-JP (code 1) or EUC-JP (code 2) to Shift_JIS in place,
+// writing from text[0]; answers the new length.  Escape sequences are dropped;
+// JIS X 0201 katakana (ESC ( I, bytes 0x21-0x5F; or EUC-JP 0x8E xx) become
+// the one-byte Shift_JIS katakana 0xA1-0xDF.
+//
+// Bytes at the end of the block that begin an escape sequence or a two-byte
+// character are not converted: they are copied to carry[0..*carryCount)
+// (1 to 3 bytes) and are not counted in the answer.  To convert a text that
+// arrives in pieces, put the carried bytes in front of the next piece and keep
+// *mode between the calls; the result is then the same as converting the
+// whole text at once.  At the very end of a text, carried bytes are an
+// incomplete sequence; the caller keeps them unconverted.
+//
+// For code 0 or 3 nothing changes: answers length, *carryCount = 0.
+// The output is never longer than the input.
+SInt32 KnjCnvJisTooSjs(char *text, SInt32 length, SInt16 code, char carry[3],
+                       UInt16 *carryCount, UInt16 *mode);
+
+// Converts Shift_JIS source[0, length) to ISO-2022-JP.  Each run of two-byte
+// characters is opened with ESC $ B and closed with ESC ( B; the output always
+// ends in the one-byte state.  Half-width katakana (0xA1-0xDF) stay as they
+// are (8-bit), for the caller to deal with: the first one seen while
+// *kanaPosition is 0 sets *kanaFlag to 4 and *kanaPosition to its offset + 1.
+// A lead byte at the very end, without its trail byte, is copied unchanged.
+// With a null destination only the output length is computed.  The output is
+// at most 3 * length + 2 bytes; answers its length.
+SInt32 KnjCnvSjsTooJis(const char *source, char *destination, SInt32 length,
+                       UInt16 *kanaFlag, UInt32 *kanaPosition);
+
+// Converts Shift_JIS source[0, length) to EUC-JP: two-byte characters
+// (lead 0x81-0x9F or 0xE0-0xFC) to their EUC-JP pair, half-width katakana xx
+// to 0x8E xx, every other byte (and a lead byte at the very end) copied.
+// The output is at most 2 * length bytes; answers its length.
+SInt32 KnjCnvSjsTooEuc(const char *source, char *destination, SInt32 length);
+
+// The four pair mappings, the arithmetic mapping of JIS X 0208 row/cell codes
+// (modulo 256, without range checks):
+//   KnjCnvJ2S  JIS pair (0x21-0x7E each)            -> Shift_JIS pair
+//   KnjCnvE2S  EUC-JP pair with the high bits cleared -> Shift_JIS pair
+//   KnjCnvS2J  Shift_JIS pair -> JIS pair            (inverse of KnjCnvJ2S)
+//   KnjCnvS2E  Shift_JIS pair -> EUC-JP pair (JIS pair with both high bits set)
+void KnjCnvJ2S(UInt8 j1, UInt8 j2, UInt8 *s1, UInt8 *s2);
+void KnjCnvE2S(UInt8 e1, UInt8 e2, UInt8 *s1, UInt8 *s2);
+void KnjCnvS2J(UInt8 s1, UInt8 s2, UInt8 *j1, UInt8 *j2);
+void KnjCnvS2E(UInt8 s1, UInt8 s2, UInt8 *e1, UInt8 *e2);
