@@ -1,0 +1,323 @@
+// Base64, quoted-printable and uudecoding, against the Debian tools and
+// python3's binascii and quopri.
+#include "foundation/mime_codecs.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+
+#include "mime_tool.h"
+
+using mime_tool::Python;
+using mime_tool::Replace;
+
+namespace {
+
+std::string B64(const std::string &in)
+{
+    std::string buf = in;
+    SInt32 n = MimDecB64(buf.data(), buf.data(), SInt32(buf.size()));
+    return buf.substr(0, size_t(n));
+}
+
+std::string Qp(const std::string &in)
+{
+    std::string buf = in;
+    buf.push_back('\0');  // stored text is NUL-terminated beyond its length
+    SInt32 n = QupDec(buf.data(), SInt32(in.size()));
+    return buf.substr(0, size_t(n));
+}
+
+std::string QpEnc(const std::string &in)
+{
+    std::string out(in.size() * 3 + in.size() / 20 * 3 + 8, '\0');
+    SInt32 n = QupEnc(in.data(), out.data(), SInt32(in.size()));
+    return out.substr(0, size_t(n));
+}
+
+std::string Uu(const std::string &in)
+{
+    std::string buf = in;
+    SInt32 n = UuuDec(buf.data(), SInt32(buf.size()));
+    return buf.substr(0, size_t(n));
+}
+
+std::string Tool(const std::vector<std::string> &argv, const std::string &input)
+{
+    std::string out;
+    int status = 0;
+    EXPECT_TRUE(mime_tool::Run(argv, input, &out, &status)) << argv[0];
+    return out;
+}
+
+// Lines of printable, blank and 8-bit bytes without CR or LF.
+std::string TextLines(unsigned seed, int lines)
+{
+    std::mt19937 gen(seed);
+    std::string s;
+    for (int l = 0; l < lines; l++) {
+        int len = int(gen() % 160);
+        for (int i = 0; i < len; i++) {
+            unsigned r = gen() % 10;
+            UInt8 c = r < 6 ? UInt8(33 + gen() % 94) : r < 8 ? UInt8(' ') : r < 9 ? UInt8('\t') : UInt8(128 + gen() % 128);
+            s.push_back(char(c));
+        }
+        s.push_back('\n');
+    }
+    return s;
+}
+
+}  // namespace
+
+TEST(MimeTables, AlphabetAndMarks)
+{
+    for (int i = 0; i < 64; i++)
+        EXPECT_EQ(global_mim_dec[UInt8(global_mim_enc[i])], i);
+    EXPECT_EQ(global_mim_dec[UInt8('=')], 0xFE);
+    int bad = 0;
+    for (int c = 0; c < 256; c++)
+        bad += global_mim_dec[c] == 0xFF;
+    EXPECT_EQ(bad, 256 - 65);
+}
+
+TEST(MimDecB64, Cases)
+{
+    struct Case {
+        std::string in, out;
+    } cases[] = {
+        {"QUJD\rREVG", "ABCDEF"},
+        {"QUI=", "AB"},
+        {"QQ==", "A"},
+        {"QUJD\r\r\rREVG\r", "ABCDEF"},
+        {"QUJDREVG*0hJ", "ABCDEF"},           // a bad character ends before its group
+        {"QUJD\nREVG", "ABC"},                // LF is not part of stored text
+        {"QUJDREVGR0", "ABCDEF"},             // a final short group is not decoded
+        {"QUI=QUJD", "AB"},                   // nothing after the padding
+        {"====", ""},                         // padding cannot open a group
+        {"QUJ", ""},
+        {"", ""},
+        {"QU\rJD", "ABC"},                    // CR between characters
+        {"\rQUJD", ""},                       // a leading CR is the caller's to skip
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(B64(c.in), c.out) << c.in;
+}
+
+TEST(MimDecB64, SeparateDestination)
+{
+    std::string src = "SGVsbG8sIHdvcmxk";
+    std::string dst(12, 'x');
+    EXPECT_EQ(MimDecB64(dst.data(), src.data(), SInt32(src.size())), 12);
+    EXPECT_EQ(dst, "Hello, world");
+}
+
+TEST(MimDecB64, AgreesWithCoreutilsAndPython)
+{
+    ASSERT_TRUE(mime_tool::Have("/usr/bin/base64"));
+    for (unsigned seed = 1; seed <= 6; seed++) {
+        std::string data = mime_tool::RandomBytes(1000 + seed * 777, seed);
+        std::string enc = Tool({"/usr/bin/base64", "-w", "76"}, data);
+        ASSERT_FALSE(enc.empty());
+        // The tool decodes its own text back.
+        EXPECT_EQ(Tool({"/usr/bin/base64", "-d"}, enc), data);
+        std::string stored = Replace(enc, "\n", "\r");
+        EXPECT_EQ(B64(stored), data) << seed;
+        // Fed line by line, as a line reader hands it over.
+        std::string joined;
+        size_t start = 0;
+        while (start < stored.size()) {
+            size_t cr = stored.find('\r', start);
+            std::string line = stored.substr(start, cr - start + 1);
+            joined += B64(line);
+            start = cr + 1;
+        }
+        EXPECT_EQ(joined, data) << seed;
+        std::string py = Tool({Python(), "-c",
+                               "import sys,binascii;sys.stdout.buffer.write(binascii.a2b_base64(sys.stdin.buffer.read()))"},
+                              enc);
+        EXPECT_EQ(py, data);
+    }
+}
+
+TEST(MimDecB64, MalformedAgainstCoreutils)
+{
+    // coreutils decodes the whole groups before a bad character: so do we.
+    for (std::string in : {"QUJDREVG*0hJ", "QUJDREVGSEl#S0xN", "SGVsbG8s!"}) {
+        std::string tool = Tool({"/usr/bin/base64", "-d"}, in);
+        EXPECT_EQ(B64(in), tool.substr(0, tool.size() / 3 * 3)) << in;
+    }
+    // A trailing group of two or three characters: the tool decodes it,
+    // we keep only the whole groups.
+    std::string tool = Tool({"/usr/bin/base64", "-d"}, "QUJDREVGR0");
+    EXPECT_EQ(tool, "ABCDEFG");
+    EXPECT_EQ(B64("QUJDREVGR0"), "ABCDEF");
+    // Text after the padding: python stops as we do.
+    std::string py = Tool({Python(), "-c",
+                           "import sys,binascii;sys.stdout.buffer.write(binascii.a2b_base64(sys.stdin.buffer.read()))"},
+                          "QUI=QUJD");
+    EXPECT_EQ(py, "AB");
+    EXPECT_EQ(B64("QUI=QUJD"), "AB");
+}
+
+TEST(QupDec, Cases)
+{
+    struct Case {
+        std::string in, out;
+    } cases[] = {
+        {"abc=\rdef", "abcdef"},
+        {"a=41", "aA"},
+        {"abc   ", "abc"},
+        {"a=3d=3D", "a=="},
+        {"soft= \rbreak", "soft break"},     // "=" blank: the next CR is dropped
+        {"tab=\t  \rx", "tab\t  x"},         // white space after such "=" is copied
+        {"a b\tc", "a b\tc"},
+        {"line \rnext", "line \rnext"},      // inner trailing blanks stay
+        {"a=ZZb", std::string("a\0b", 3)},   // no hex digit counts as 0
+        {"abc=", "abc"},                     // trailing "=": a soft break, no overread
+        {"abc=4", "abc=4"},                  // a short escape is kept as it is
+        {"=", ""},
+        {"x\r", "x\r"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(Qp(c.in), c.out) << c.in;
+}
+
+TEST(QupDec, TrailingEqualsReadsNothingBeyondTheLength)
+{
+    // The buffer holds exactly the text: AddressSanitizer catches a read past it.
+    for (std::string s : {"abc=", "abc=4", "=", "=4"}) {
+        char *buf = new char[s.size()];
+        std::memcpy(buf, s.data(), s.size());
+        SInt32 n = QupDec(buf, SInt32(s.size()));
+        EXPECT_LE(n, SInt32(s.size()));
+        delete[] buf;
+    }
+}
+
+TEST(QupDec, AgreesWithQprintAndQuopri)
+{
+    ASSERT_TRUE(mime_tool::Have("/usr/bin/qprint"));
+    for (unsigned seed = 10; seed < 16; seed++) {
+        std::string text = TextLines(seed, 40);
+        std::string enc = Tool({Python(), "-c",
+                                "import sys,quopri;sys.stdout.buffer.write(quopri.encodestring(sys.stdin.buffer.read()))"},
+                               text);
+        ASSERT_FALSE(enc.empty());
+        std::string qprint = Tool({"/usr/bin/qprint", "-d"}, enc);
+        EXPECT_EQ(qprint, text) << seed;
+        EXPECT_EQ(Qp(Replace(enc, "\n", "\r")), Replace(text, "\n", "\r")) << seed;
+        // Line by line, each line with its CR.
+        std::string stored = Replace(enc, "\n", "\r");
+        std::string joined;
+        size_t start = 0;
+        while (start < stored.size()) {
+            size_t cr = stored.find('\r', start);
+            joined += Qp(stored.substr(start, cr - start + 1));
+            start = cr + 1;
+        }
+        EXPECT_EQ(joined, Replace(text, "\n", "\r")) << seed;
+    }
+}
+
+TEST(QupEnc, Cases)
+{
+    EXPECT_EQ(QpEnc("a b "), "a b=20");
+    EXPECT_EQ(QpEnc("x=y"), "x=3Dy");
+    EXPECT_EQ(QpEnc("t\tu"), "t=09u");
+    EXPECT_EQ(QpEnc("\r\x80\xff"), "=0D=80=FF");
+    std::string longLine(150, 'a');
+    std::string enc = QpEnc(longLine);
+    EXPECT_EQ(enc.substr(0, 74), std::string(71, 'a') + "=\r\n");
+    size_t start = 0;
+    while (start < enc.size()) {
+        size_t e = enc.find("\r\n", start);
+        if (e == std::string::npos)
+            e = enc.size();
+        EXPECT_LE(e - start, 74u);
+        start = e + 2;
+    }
+}
+
+TEST(QupEnc, DecodedByQprintAndQuopri)
+{
+    for (unsigned seed = 20; seed < 24; seed++) {
+        std::string text = TextLines(seed, 30);
+        std::string wire;
+        size_t start = 0;
+        while (start < text.size()) {
+            size_t nl = text.find('\n', start);
+            wire += QpEnc(text.substr(start, nl - start)) + "\r\n";
+            start = nl + 1;
+        }
+        std::string want = Replace(text, "\n", "\r\n");
+        // qprint writes its lines with LF alone.
+        EXPECT_EQ(Tool({"/usr/bin/qprint", "-d"}, wire), text) << seed;
+        EXPECT_EQ(Tool({Python(), "-c",
+                        "import sys,quopri;sys.stdout.buffer.write(quopri.decodestring(sys.stdin.buffer.read()))"},
+                       wire),
+                  want)
+            << seed;
+        // And our own decoder, on stored (CR) lines.
+        EXPECT_EQ(Qp(Replace(wire, "\r\n", "\r")), Replace(text, "\n", "\r")) << seed;
+    }
+}
+
+TEST(UuuDec, AgreesWithUuencodeAndBinascii)
+{
+    ASSERT_TRUE(mime_tool::Have("/usr/bin/uuencode"));
+    for (unsigned seed = 30; seed < 35; seed++) {
+        std::string data = mime_tool::RandomBytes(seed * 301, seed);
+        std::string enc = Tool({"/usr/bin/uuencode", "file.bin"}, data);
+        ASSERT_EQ(enc.rfind("begin ", 0), 0u);
+        EXPECT_EQ(Tool({"/usr/bin/uudecode", "-o", "/dev/stdout"}, enc), data);
+        std::string text = "Some words before\r\r" + Replace(enc, "\n", "\r") + "and after\r";
+        EXPECT_EQ(Uu(text), data) << seed;
+    }
+}
+
+TEST(UuuDec, ShortLinesFromStrippedBlanks)
+{
+    // binascii writes blanks for zero bits; a mail path that strips trailing
+    // blanks leaves short lines, which decode as if the blanks were there.
+    // Every 45-byte line ends in six zero bytes, eight encoded blanks.
+    std::string data;
+    std::string noise = mime_tool::RandomBytes(39 * 12, 40);
+    for (int l = 0; l < 12; l++)
+        data += noise.substr(size_t(l) * 39, 39) + std::string(6, '\0');
+    std::string enc = Tool({Python(), "-c",
+                            "import sys,binascii\n"
+                            "d=sys.stdin.buffer.read()\n"
+                            "o=b'begin 644 x\\n'\n"
+                            "for i in range(0,len(d),45): o+=binascii.b2a_uu(d[i:i+45])\n"
+                            "sys.stdout.buffer.write(o+b' \\nend\\n')"},
+                           data);
+    ASSERT_FALSE(enc.empty());
+    std::string stripped;
+    size_t start = 0;
+    while (start < enc.size()) {
+        size_t nl = enc.find('\n', start);
+        std::string line = enc.substr(start, nl - start);
+        while (line.size() > 1 && line.back() == ' ')
+            line.pop_back();
+        stripped += line + "\r";
+        start = nl + 1;
+    }
+    EXPECT_LT(stripped.size(), enc.size());
+    EXPECT_EQ(Uu(stripped), data);
+}
+
+TEST(UuuDec, Malformed)
+{
+    EXPECT_EQ(Uu("no block here\r"), "");
+    EXPECT_EQ(Uu("begin 644 x"), "");                       // no end of the begin line
+    EXPECT_EQ(Uu("Begin 644 x\r#86)C\r`\r"), "");           // case matters
+    EXPECT_EQ(Uu("begin 644 x\r#86)C\r`\rend\r"), "abc");
+    EXPECT_EQ(Uu("begin 644 x\r#86)C\r\r#86)C\r"), "abc");   // an empty line ends the block
+    EXPECT_EQ(Uu("begin 644 x\r#86)C"), "abc");              // the end of the text ends it
+    // A line that claims far more than it holds cannot overwrite unread text.
+    std::string greedy = "begin 644 x\rM\rM\rM\rM\r#86)C\r";
+    std::string out = Uu(greedy);
+    EXPECT_LE(out.size(), greedy.size());
+}
