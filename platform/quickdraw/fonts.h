@@ -1,0 +1,46 @@
+// The Font Manager: font numbers, names and scripts, on the pinned Debian
+// fonts (fonts-dejavu-core for Roman text, fonts-ipafont-gothic for Japanese)
+// found through fontconfig and read with FreeType.
+//
+// The table of fonts (numbers, names, faces, scripts):
+//     0  system font        follows the system script: DejaVu Sans, or IPAPGothic
+//     1  application font   the same
+//     2  "Charcoal"         DejaVu Sans
+//     4  "Monaco"           DejaVu Sans Mono (fixed width)
+//    20  "DejaVu Sans"
+//    21  "DejaVu Sans Mono"
+//    22  "DejaVu Serif"
+// 16384  "Osaka"            IPAPGothic (proportional), Japanese script
+// 16385  "Osaka" + 0x81 0x7C 0x93 0x99 0x95 0x9D (fixed)  IPAGothic, Japanese
+// 16386  "IPAPGothic"       Japanese
+// 16387  "IPAGothic"        Japanese, fixed width
+// Text in a Japanese font is Shift_JIS; in any other font Mac Roman.  Any
+// other number is drawn as the application font.
+#pragma once
+
+#include "platform/quickdraw/qd_types.h"
+
+// The number of the font with this name (compared without case); 0 (the system
+// font) when no font has it.
+void GetFNum(ConstStr255Param name, SInt16 *familyID);
+// The name of a font number; an empty string for an unknown number.
+void GetFontName(SInt16 familyID, Str255 name);
+// Whether the font exists at that size: every font here is scalable, so true
+// for a known font at a size from 1 to 255, false otherwise.
+Boolean RealFont(SInt16 fontNum, SInt16 size);
+SInt16 GetDefFontSize();
+SInt16 GetSysFont();
+SInt16 GetAppFont();
+
+// The fonts a font menu offers, in menu order: their count and the index-th
+// name (1-based); an empty name beyond the count.
+SInt16 QDFontCount();
+void QDFontName(SInt16 index, Str255 name);
+
+// The script of the text a font draws: smJapanese (1) for the Japanese fonts
+// (and fonts 0 and 1 while the system script is Japanese), smRoman (0) else.
+ScriptCode QDFontScript(SInt16 fontNum);
+
+// Whether the fonts could be loaded (fontconfig found the pinned faces).  When
+// not, text is measured with zero widths and not drawn, and this answers false.
+Boolean QDFontsAvailable();
