@@ -1,0 +1,390 @@
+// Thread Manager on ucontext: a list of threads in creation order, the
+// application thread first, and a switch that tells AddressSanitizer which
+// stack is about to run.
+#include "platform/threads/threads.h"
+
+#include "platform/threads/io_poll.h"
+
+#include <sys/mman.h>
+#include <ucontext.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+#if defined(TOVANO_ASAN)
+#include <sanitizer/asan_interface.h>
+#include <sanitizer/common_interface_defs.h>
+#define TOVANO_FIBER_ANNOTATIONS 1
+#endif
+
+namespace {
+
+struct Thread {
+    ThreadID id = kNoThreadID;
+    ucontext_t context{};
+    // The whole mapping, guard page included, and the usable stack above it.
+    void *mapping = nullptr;
+    size_t mappingSize = 0;
+    void *stackLow = nullptr;
+    size_t stackSize = 0;
+    ThreadEntryUPP entry = nullptr;
+    void *param = nullptr;
+    void **resultPlace = nullptr;
+    bool stopped = false;
+    bool finished = false;
+    void *fakeStack = nullptr; // AddressSanitizer's record of this fiber
+};
+
+Thread applicationThread;
+std::vector<Thread *> threads; // creation order; the application thread first
+Thread *current = nullptr;
+Thread *zombie = nullptr;      // ended thread whose stack awaits freeing
+ThreadID nextID = kApplicationThreadID + 1;
+int criticalDepth = 0;
+
+#if defined(TOVANO_FIBER_ANNOTATIONS)
+Thread *switchingFrom = nullptr;
+#endif
+
+constexpr Size kMinimumStack = 64 * 1024;
+#if defined(TOVANO_ASAN)
+constexpr Size kDefaultStack = 4 * 1024 * 1024; // sanitizer frames are large
+#else
+constexpr Size kDefaultStack = 1024 * 1024;
+#endif
+
+void Setup()
+{
+    if (current)
+        return;
+    applicationThread.id = kApplicationThreadID;
+    threads.push_back(&applicationThread);
+    current = &applicationThread;
+}
+
+Thread *Find(ThreadID id)
+{
+    Setup();
+    if (id == kCurrentThreadID)
+        return current;
+    for (Thread *t : threads)
+        if (t->id == id && !t->finished)
+            return t;
+    return nullptr;
+}
+
+size_t IndexOf(const Thread *t)
+{
+    for (size_t i = 0; i < threads.size(); i++)
+        if (threads[i] == t)
+            return i;
+    return 0;
+}
+
+// The next ready thread after `from` in creation order, wrapping around;
+// `from` itself only when no other is ready.  Null when none is.
+Thread *NextReady(const Thread *from)
+{
+    size_t n = threads.size();
+    size_t start = IndexOf(from);
+    for (size_t k = 1; k <= n; k++) {
+        Thread *t = threads[(start + k) % n];
+        if (!t->stopped && !t->finished)
+            return t;
+    }
+    return nullptr;
+}
+
+void FreeStack(Thread *t)
+{
+    if (!t->mapping)
+        return;
+#if defined(TOVANO_ASAN)
+    // Frames left on the stack leave poisoned shadow behind; clear it so a
+    // later mapping at the same address starts clean.
+    __asan_unpoison_memory_region(t->stackLow, t->stackSize);
+#endif
+    munmap(t->mapping, t->mappingSize);
+    t->mapping = nullptr;
+}
+
+void ReapZombie()
+{
+    if (!zombie || zombie == current)
+        return;
+    Thread *z = zombie;
+    zombie = nullptr;
+    FreeStack(z);
+    delete z;
+}
+
+#if defined(TOVANO_FIBER_ANNOTATIONS)
+// Called on the stack that has just started running: learns the bounds of
+// the stack we came from (the application thread's is known only this way).
+void FinishSwitch(void *fakeStack)
+{
+    const void *fromLow = nullptr;
+    size_t fromSize = 0;
+    __sanitizer_finish_switch_fiber(fakeStack, &fromLow, &fromSize);
+    if (switchingFrom && !switchingFrom->stackLow && switchingFrom == &applicationThread) {
+        applicationThread.stackLow = const_cast<void *>(fromLow);
+        applicationThread.stackSize = fromSize;
+    }
+}
+#endif
+
+// Runs `to` now.  Returns when the calling thread is scheduled again (never
+// for a finished thread).
+void SwitchTo(Thread *to)
+{
+    Thread *from = current;
+    if (to == from)
+        return;
+    current = to;
+#if defined(TOVANO_FIBER_ANNOTATIONS)
+    switchingFrom = from;
+    __sanitizer_start_switch_fiber(from->finished ? nullptr : &from->fakeStack,
+                                   to->stackLow, to->stackSize);
+#endif
+    swapcontext(&from->context, &to->context);
+#if defined(TOVANO_FIBER_ANNOTATIONS)
+    FinishSwitch(from->fakeStack);
+#endif
+    ReapZombie();
+}
+
+// Ends the current thread (never the application thread) and runs another.
+[[noreturn]] void EndCurrent(void *result)
+{
+    Thread *me = current;
+    if (me->resultPlace)
+        *me->resultPlace = result;
+    criticalDepth = 0;
+    // The turn passes on in creation order, as at a yield.
+    Thread *next = NextReady(me);
+    me->finished = true;
+    std::erase(threads, me);
+    if (!next || next == me) {
+        // Nothing else is ready: the application thread must go on.
+        applicationThread.stopped = false;
+        next = &applicationThread;
+    }
+    // A previous zombie was reaped when this thread resumed, so the slot is
+    // free; the next thread frees our stack once it runs.
+    zombie = me;
+    SwitchTo(next);
+    std::abort(); // a finished thread is never resumed
+}
+
+void Trampoline()
+{
+#if defined(TOVANO_FIBER_ANNOTATIONS)
+    FinishSwitch(nullptr);
+#endif
+    ReapZombie();
+    Thread *me = current;
+    void *result = me->entry(me->param);
+    EndCurrent(result);
+}
+
+OSErr MakeStack(Thread *t, Size stackSize)
+{
+    long page = sysconf(_SC_PAGESIZE);
+    if (page <= 0)
+        page = 4096;
+    size_t size = size_t(stackSize < kMinimumStack ? kMinimumStack : stackSize);
+    size = (size + size_t(page) - 1) / size_t(page) * size_t(page);
+    size_t total = size + size_t(page);
+    void *m = mmap(nullptr, total, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
+    if (m == MAP_FAILED)
+        return memFullErr;
+    // The lowest page is the guard: the stack grows down into it.
+    if (mprotect(m, size_t(page), PROT_NONE) != 0) {
+        munmap(m, total);
+        return memFullErr;
+    }
+    t->mapping = m;
+    t->mappingSize = total;
+    t->stackLow = static_cast<char *>(m) + page;
+    t->stackSize = size;
+    return noErr;
+}
+
+} // namespace
+
+ThreadEntryUPP NewThreadEntryUPP(ThreadEntryProcPtr proc)
+{
+    return proc;
+}
+
+void DisposeThreadEntryUPP(ThreadEntryUPP) {}
+
+Size GetDefaultThreadStackSize()
+{
+    return kDefaultStack;
+}
+
+OSErr NewThread(ThreadStyle style, ThreadEntryUPP entry, void *threadParam, Size stackSize,
+                ThreadOptions options, void **threadResult, ThreadID *threadMade)
+{
+    Setup();
+    if (threadMade)
+        *threadMade = kNoThreadID;
+    if (!entry || !threadMade || style != kCooperativeThread || stackSize < 0)
+        return paramErr;
+    if ((options & kUsePremadeThread) && !(options & kCreateIfNeeded))
+        return threadTooManyReqsErr;
+    Thread *t = new (std::nothrow) Thread;
+    if (!t)
+        return memFullErr;
+    OSErr err = MakeStack(t, stackSize ? stackSize : kDefaultStack);
+    if (err != noErr) {
+        delete t;
+        return err;
+    }
+    if (getcontext(&t->context) != 0) {
+        FreeStack(t);
+        delete t;
+        return memFullErr;
+    }
+    t->context.uc_stack.ss_sp = t->stackLow;
+    t->context.uc_stack.ss_size = t->stackSize;
+    t->context.uc_link = nullptr;
+    makecontext(&t->context, Trampoline, 0);
+    t->id = nextID++;
+    t->entry = entry;
+    t->param = threadParam;
+    t->resultPlace = threadResult;
+    t->stopped = (options & kNewSuspend) != 0;
+    try {
+        threads.push_back(t);
+    } catch (...) {
+        FreeStack(t);
+        delete t;
+        return memFullErr;
+    }
+    *threadMade = t->id;
+    return noErr;
+}
+
+OSErr DisposeThread(ThreadID threadToDump, void *threadResult, Boolean)
+{
+    Thread *t = Find(threadToDump);
+    if (!t)
+        return threadNotFoundErr;
+    if (t == &applicationThread)
+        return threadProtocolErr;
+    if (t == current)
+        EndCurrent(threadResult);
+    if (t->resultPlace)
+        *t->resultPlace = threadResult;
+    std::erase(threads, t);
+    FreeStack(t);
+    delete t;
+    return noErr;
+}
+
+OSErr YieldToAnyThread()
+{
+    Setup();
+    if (IOPollIsRunning())
+        return noErr; // never switch from inside an I/O callback
+    IOPollRun(0);
+    if (criticalDepth > 0)
+        return noErr;
+    Thread *next = NextReady(current);
+    if (next && next != current)
+        SwitchTo(next);
+    return noErr;
+}
+
+OSErr YieldToThread(ThreadID suggestedThread)
+{
+    Thread *t = Find(suggestedThread);
+    if (!t || t->stopped)
+        return threadNotFoundErr;
+    if (IOPollIsRunning())
+        return noErr;
+    IOPollRun(0);
+    if (criticalDepth > 0)
+        return noErr;
+    SwitchTo(t);
+    return noErr;
+}
+
+OSErr GetCurrentThread(ThreadID *currentThreadID)
+{
+    Setup();
+    if (!currentThreadID)
+        return paramErr;
+    *currentThreadID = current->id;
+    return noErr;
+}
+
+OSErr GetThreadState(ThreadID threadToGet, ThreadState *threadState)
+{
+    Thread *t = Find(threadToGet);
+    if (!t)
+        return threadNotFoundErr;
+    if (threadState)
+        *threadState = t == current ? kRunningThreadState
+                       : t->stopped ? kStoppedThreadState
+                                    : kReadyThreadState;
+    return noErr;
+}
+
+OSErr SetThreadState(ThreadID threadToSet, ThreadState newState, ThreadID suggestedThread)
+{
+    Thread *t = Find(threadToSet);
+    if (!t)
+        return threadNotFoundErr;
+    if (newState != kReadyThreadState && newState != kStoppedThreadState &&
+        newState != kRunningThreadState)
+        return paramErr;
+    if (t != current) {
+        t->stopped = newState == kStoppedThreadState;
+        if (newState == kRunningThreadState && criticalDepth == 0 && !IOPollIsRunning())
+            SwitchTo(t);
+        return noErr;
+    }
+    if (newState != kStoppedThreadState)
+        return noErr;
+    // Stopping ourselves: someone else must be able to run.
+    if (criticalDepth > 0 || IOPollIsRunning())
+        return threadProtocolErr;
+    Thread *next = nullptr;
+    if (suggestedThread != kNoThreadID) {
+        Thread *s = Find(suggestedThread);
+        if (s && s != current && !s->stopped)
+            next = s;
+    }
+    if (!next)
+        next = NextReady(current);
+    if (!next || next == current)
+        return threadProtocolErr;
+    current->stopped = true;
+    SwitchTo(next);
+    return noErr;
+}
+
+OSErr ThreadBeginCritical()
+{
+    criticalDepth++;
+    return noErr;
+}
+
+OSErr ThreadEndCritical()
+{
+    if (criticalDepth == 0)
+        return threadProtocolErr;
+    criticalDepth--;
+    return noErr;
+}
+
+long CountOtherThreads()
+{
+    Setup();
+    return long(threads.size()) - 1;
+}
