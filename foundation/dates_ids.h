@@ -1,0 +1,70 @@
+// The machine's time zone and clock, and the texts made from one moment of a
+// message being sent: the Date value, the Message-ID and the MIME boundary;
+// and the names of temporary files.
+#pragma once
+
+#include "platform/system/date_time.h"
+#include "platform/toolbox_types.h"
+
+// One moment of a message being sent.  Date, Message-ID and boundary of one
+// message are all made from the same stamp.
+struct TimStm {
+    UInt32 seconds;  // local date and time, seconds since 1 January 1904
+    UInt32 ticks;    // TickCount taken right after
+};
+
+// "Jan".."Dec" and "Sun".."Sat", the English names of the Date value.
+extern const char *const global_month[12];
+extern const char *const global_dayweek[7];
+
+// Room the writers below need, terminating NUL included.
+constexpr size_t kTxtDatMax = 64;
+constexpr size_t kTxtDomMax = 255;  // a longer domain is cut
+constexpr size_t kTxtMidMax = 65 + kTxtDomMax;
+constexpr size_t kTxtBndMax = 48;
+
+// The machine's difference from GMT in seconds, east positive; -1 when the
+// location was never set.
+SInt32 TimGetZon();
+
+// Seconds since 1904 to seconds since 1 January 2000 00:00:00, and back.
+UInt32 TimGetDifY2KEnc(UInt32 seconds1904);
+UInt32 TimGetDifY2KDec(UInt32 seconds2000);
+
+// The moment recorded by TimCur (local seconds since 1904): taken at start-up,
+// on resume and by the find window.
+extern UInt32 global_tim_cur;
+void TimCur();
+
+// Year, month and day of a long date record into a date record, the time set
+// to 00:00:00.  Nothing when either is NULL.
+void TimLngTooNml(DateTimeRec *date, const LongDateRec *longDate);
+
+// The Date value for a calendar moment and a zone offset in seconds (east
+// positive; the -1 of an unset location writes "-0000"):
+// "Tue, 05 Mar 2002 14:07:09 +0900".  `destination` holds kTxtDatMax bytes.
+void TxtDatFmt(char *destination, const DateTimeRec *date, SInt32 zone);
+
+// Writes the Date value for now and fills the stamp with the same moment and
+// the tick count.
+void TxtTimGetNow(char *destination, TimStm *stamp);
+
+// Writes a Message-ID "<YYYYMMDDhhmmss.TICKS%HHHHhhhh@domain>" from the
+// stamp, a hash of the default sending account's address and the domain: the
+// argument when given, else that account's SMTP server, else a placeholder
+// that names no real host.  The domain is cut at kTxtDomMax bytes;
+// `destination` holds kTxtMidMax bytes.
+void TxtMidGet(char *destination, const TimStm *stamp, const char *domain);
+
+// The placeholder domain of a Message-ID made without a sending account.
+extern const char kTxtMidDomDefault[];
+
+// Writes a MIME boundary "YYYYMMDDhhmmssNNN" (NNN: the stamp's ticks modulo
+// 65536, modulo 1000).  `destination` holds kTxtBndMax bytes.
+void TxtBndGet(char *destination, const TimStm *stamp);
+
+// A temporary file name "Y M/D hhmmssTT<suffix>" for now (TT: the tick count
+// modulo 65536, modulo 100) as a length-prefixed string cut at 255 bytes.
+void TxtTmpGet(unsigned char *name, const char *suffix);
+// The same for a given moment and tick count.
+void TxtTmpFmt(unsigned char *name, const DateTimeRec *date, UInt32 ticks, const char *suffix);

@@ -1,0 +1,157 @@
+// Recognition of mail-file separator lines.
+#include "foundation/mbox_lines.h"
+
+#include <cstring>
+
+namespace {
+
+enum Kind { kTime, kYear, kDay, kRemote, kFrom, kWeekday, kMonth, kKinds };
+
+bool IsDigit_core(char c) { return c >= '0' && c <= '9'; }
+
+char Lower_core(char c) { return (c >= 'A' && c <= 'Z') ? char(c + 32) : c; }
+
+bool EqualsNoCase_core(const char *token, size_t n, const char *word)
+{
+    if (std::strlen(word) != n)
+        return false;
+    for (size_t i = 0; i < n; i++)
+        if (Lower_core(token[i]) != word[i])
+            return false;
+    return true;
+}
+
+// The leading decimal number of the token, as atoi reads it (sign allowed).
+long Number_core(const char *token, size_t n)
+{
+    size_t i = 0;
+    bool negative = false;
+    if (i < n && (token[i] == '-' || token[i] == '+')) {
+        negative = token[i] == '-';
+        i++;
+    }
+    long v = 0;
+    for (; i < n && IsDigit_core(token[i]); i++)
+        if (v < 100000000)
+            v = v * 10 + (token[i] - '0');
+    return negative ? -v : v;
+}
+
+int TwoDigits_core(const char *p) { return (p[0] - '0') * 10 + (p[1] - '0'); }
+
+// The month number of a three-letter month name by its first letters.
+int MonthNumber_core(const char *t)
+{
+    char a = Lower_core(t[0]), b = Lower_core(t[1]), c = Lower_core(t[2]);
+    switch (a) {
+    case 'a': return b == 'p' ? 4 : 8;
+    case 'd': return 12;
+    case 'f': return 2;
+    case 'j': return b == 'a' ? 1 : (c == 'n' ? 6 : 7);
+    case 'm': return c == 'r' ? 3 : 5;
+    case 'n': return 11;
+    case 'o': return 10;
+    default: return 9;
+    }
+}
+
+bool IsTime_core(const char *t, size_t n, long v)
+{
+    if (v >= 24 || n <= 4 || t[2] != ':')
+        return false;
+    if (!(n == 5 || (n == 8 && t[5] == ':')))
+        return false;
+    // Only digits around the colons make a time.
+    if (!IsDigit_core(t[0]) || !IsDigit_core(t[1]) || !IsDigit_core(t[3]) || !IsDigit_core(t[4]))
+        return false;
+    return n == 5 || (IsDigit_core(t[6]) && IsDigit_core(t[7]));
+}
+
+bool IsSeparator_core(char c) { return c == ' ' || c == '\t' || c == '\r' || c == ','; }
+
+}  // namespace
+
+Boolean TxtIssDvd(const char *line, DateTimeRec *date)
+{
+    if (line == nullptr || std::strncmp(line, "From ", 5) != 0)
+        return 0;
+    const char *p = line + 5;
+    bool quoted = false;
+    while (*p && (quoted || *p != ' ')) {
+        if (*p == '"')
+            quoted = !quoted;
+        p++;
+    }
+    if (*p == '\0')
+        return 0;
+    while (*p == ' ')
+        p++;
+    if (strnlen(p, kTxtDvdMax + 1) > kTxtDvdMax)
+        return 0;
+
+    bool seen[kKinds] = {};
+    int others = 0;
+    while (*p) {
+        while (*p && IsSeparator_core(*p))
+            p++;
+        if (*p == '\0')
+            break;
+        const char *t = p;
+        while (*p && !IsSeparator_core(*p))
+            p++;
+        size_t n = size_t(p - t);
+        long v = Number_core(t, n);
+        Kind kind;
+        if (IsTime_core(t, n, v)) {
+            kind = kTime;
+            if (!seen[kind] && date) {
+                date->hour = SInt16(TwoDigits_core(t));
+                date->minute = SInt16(TwoDigits_core(t + 3));
+                date->second = SInt16(n == 8 ? TwoDigits_core(t + 6) : 0);
+            }
+        } else if (!seen[kYear] && seen[kDay] && n == 2 && IsDigit_core(t[1])) {
+            kind = kYear;
+            if (date)
+                date->year = SInt16(v < 51 ? 2000 + v : 1900 + v);
+        } else if (n < 3 && v != 0 && v < 32) {
+            kind = kDay;
+            if (!seen[kind] && date)
+                date->day = SInt16(v);
+        } else if (n == 4 && v > 1900) {
+            kind = kYear;
+            if (!seen[kind] && date)
+                date->year = SInt16(v);
+        } else if (n == 6 && EqualsNoCase_core(t, n, "remote")) {
+            kind = kRemote;
+            if (seen[kFrom])
+                return 0;
+        } else if (n == 4 && EqualsNoCase_core(t, n, "from")) {
+            kind = kFrom;
+            if (!seen[kRemote])
+                return 0;
+        } else if (n == 3 && (EqualsNoCase_core(t, n, "mon") || EqualsNoCase_core(t, n, "tue") ||
+                              EqualsNoCase_core(t, n, "wed") || EqualsNoCase_core(t, n, "thu") ||
+                              EqualsNoCase_core(t, n, "fri") || EqualsNoCase_core(t, n, "sat") ||
+                              EqualsNoCase_core(t, n, "sun"))) {
+            kind = kWeekday;
+        } else if (n == 3 && [&] {
+                       static const char *const months[] = {"jan", "feb", "mar", "apr", "may", "jun",
+                                                            "jul", "aug", "sep", "oct", "nov", "dec"};
+                       for (const char *m : months)
+                           if (EqualsNoCase_core(t, n, m))
+                               return true;
+                       return false;
+                   }()) {
+            kind = kMonth;
+            if (!seen[kind] && date)
+                date->month = SInt16(MonthNumber_core(t));
+        } else {
+            others++;
+            continue;
+        }
+        if (seen[kind])
+            return 0;
+        seen[kind] = true;
+    }
+    return seen[kDay] && seen[kYear] && seen[kMonth] && seen[kTime] && others < 3;
+}
