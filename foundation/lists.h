@@ -1,0 +1,141 @@
+// Doubly linked lists (PavLst): the container of every flat collection of the
+// program, with the walk accessors through which the list view reaches it.
+//
+// Payloads are untyped pointers that belong to the caller; the list owns only
+// its element records, which leave it through a free callback.  Every element
+// carries a 32-bit flag word in the Toolbox numbering: bit 0 (0x80000000)
+// hidden, bit 1 (0x40000000) selected.  A list made with a nonzero filter hides
+// its hidden elements from counting and positioning by visible rows.
+//
+// The first fields of PavLst/PavQdr and of PavLstEmt/PavQdrEmt have the same
+// order and widths, so PavLstIssVis and the list view serve tree levels too.
+#pragma once
+
+#include "platform/toolbox_types.h"
+
+struct PavLstEmt {
+    void *data;
+    UInt32 flags;
+    PavLstEmt *prev;
+    PavLstEmt *next;
+};
+
+struct PavLst {
+    UInt8 filter;
+    PavLstEmt *head;
+    PavLstEmt *tail;
+};
+
+constexpr UInt32 kPavEmtHidden = 0x80000000u;   // bit 0
+constexpr UInt32 kPavEmtSelected = 0x40000000u; // bit 1
+
+// Callbacks.  A free callback receives an element record that is already
+// unlinked; a compare callback two payloads, answering <0, 0 or >0.
+using PavLstFreFnc = void (*)(PavLstEmt *element);
+using PavLstCmpFnc = int (*)(void *a, void *b);
+using PavLstDmpFnc = void (*)(void *data);
+
+// The walk accessors' signatures, shared by flat lists and trees so that one
+// list view serves both.  Positions are (container, element) pairs owned by
+// the caller and updated in place; `all` nonzero enters every child level of
+// a tree, expanded or not (flat lists ignore it).
+using PavWlkLvlFnc = SInt16 (*)(void *container);
+using PavWlkUtlFnc = UInt32 *(*)(void *element);
+using PavWlkHedFnc = void *(*)(void *container);
+using PavWlkPosFnc = void (*)(void **container, void **element, UInt8 all);
+using PavWlkBctFnc = void (*)(void **container, void **element, SInt32 n);
+
+// A new empty list; NULL when out of memory.
+PavLst *PavLstNew(UInt8 filter);
+
+// Appends a new element {data, flags}; 0, or 1 when out of memory (or the list
+// is NULL), the list then unchanged.
+int PavLstCat(PavLst *list, void *data, UInt32 flags);
+
+// Links an existing element record: into an empty list as its only element
+// (after ignored); at the head when after is NULL; else behind after (becoming
+// the tail when after is the tail).  Nothing when list or element is NULL.
+void PavLstInsAft(PavLst *list, PavLstEmt *after, PavLstEmt *element);
+
+// Unlinks the element and passes it to fre (when given).  The element's own
+// prev and next are left as they were.  Nothing when the element or the list
+// is NULL or the list is empty.
+void PavLstDel(PavLst *list, PavLstEmt *element, PavLstFreFnc fre);
+
+// The number of elements, visible or not; 0 for NULL.
+UInt32 PavLstCnt(const PavLst *list);
+
+// The number of elements from this one to the tail; 0 for NULL.
+UInt32 PavLstCntCnt(const PavLstEmt *element);
+
+// The 0-based position of the element; 0 when it is NULL or not in the list.
+UInt32 PavLstFndCntBet(const PavLst *list, const PavLstEmt *element);
+
+// The standard free callback: frees the element record, not its payload.
+void PavLstFreEmt(PavLstEmt *element);
+
+// Passes every element, head to tail, to fre (when given); then frees the
+// header, or with keepHeader nonzero empties it and keeps it.  Nothing for NULL.
+void PavLstFre(PavLst *list, PavLstFreFnc fre, UInt8 keepHeader);
+
+// Calls fn with each payload, head to tail.  Nothing for NULL.
+void PavLstDmp(const PavLst *list, PavLstDmpFnc fn);
+
+// Comb sort of the payloads in place: element records stay where they are;
+// payloads and flag words move together.  Not stable; equal payloads are never
+// exchanged.  Nothing for a NULL or empty list.
+void PavLstSrt(PavLst *list, PavLstCmpFnc compare);
+
+// The comb sort's next gap: gap / 1.3 truncated, 9 and 10 becoming 11, 0
+// becoming 1.  The message-list sort uses the same rule.
+UInt32 PavLstSrtGapNxt(UInt32 gap);
+
+// Sorts, then deletes (through fre) every element whose payload compares
+// equal to its successor's, so the last of each run of equals survives.
+void PavLstUnq(PavLst *list, PavLstCmpFnc compare, PavLstFreFnc fre);
+
+// Appends to dst a new element {data, flags} for each element of src, in
+// order (src's elements as they were at the call, also when dst is src).  0,
+// or 1 when either list is NULL or an append fails (copying stops there).
+int PavLstDup(PavLst *dst, const PavLst *src);
+
+// 1 when both lists have as many elements and compare answers 0 for every pair
+// of payloads in order; else 0.  A NULL list counts as empty.
+int PavLstCmp(const PavLst *a, const PavLst *b, PavLstCmpFnc compare);
+
+// Exchanges the places of two element records of the list, first standing
+// before second; both keep their payloads and flags.  Nothing when any
+// argument is NULL or first is second.
+void PavLstSwp(PavLst *list, PavLstEmt *first, PavLstEmt *second);
+
+// 0 only when the container's filter is nonzero and the element's hidden bit
+// is set; 1 otherwise (also for NULL).  Takes lists and tree levels alike.
+int PavLstIssVis(const void *container, const void *element);
+
+// Walk accessors of flat lists, each in a typed form and in the form the list
+// view stores.
+//   level: always 0 (no window installs it).
+SInt16 PavLstGetLvl(void *container);
+//   flags: the address of the element's flag word; NULL for NULL.
+UInt32 *PavLstGetEmtUtl(PavLstEmt *element);
+UInt32 *PavLstGetEmtUtl(void *element);
+//   head: the first element; NULL for an empty or NULL list.
+PavLstEmt *PavLstGetHed(PavLst *list);
+void *PavLstGetHed(void *container);
+//   tail: *element = the tail of *list.  Nothing when either pointer is NULL.
+void PavLstGetTal(PavLst **list, PavLstEmt **element, UInt8 all);
+void PavLstGetTal(void **container, void **element, UInt8 all);
+//   next: *element = its successor (NULL after the tail).  Nothing when
+//   *element is NULL.
+void PavLstGetNxtEmt(PavLst **list, PavLstEmt **element, UInt8 all);
+void PavLstGetNxtEmt(void **container, void **element, UInt8 all);
+//   previous: *element = its predecessor (NULL before the head).
+void PavLstGetPrvEmt(PavLst **list, PavLstEmt **element, UInt8 all);
+void PavLstGetPrvEmt(void **container, void **element, UInt8 all);
+//   by count: from *element (or the head when *element is NULL) counts the
+//   visible elements, the start included, and stops at the first element at
+//   which the count exceeds n: n = 0 gives the first visible element at or
+//   after the start, a negative n the start itself.  When the list ends first
+//   *element is left unchanged.  Nothing when either pointer is NULL.
+void PavLstFndEmtBct(PavLst **list, PavLstEmt **element, SInt32 n);
+void PavLstFndEmtBct(void **container, void **element, SInt32 n);
