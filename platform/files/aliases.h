@@ -3,14 +3,17 @@
 // An alias record ('alis' resource data) is our own format, big-endian:
 //   0  u32 userType (free for the caller)        4  u16 record size
 //   6  u32 'tvAl'  10 u16 format version (1)     12 u32 target's parent id
-//  16  u32 file type   20 u32 creator             24 u8 1 for a folder
-//  25  u8 name length, then the name (system script, at most 63 bytes)
+//  16  u32 file type   20 u32 creator             24 u32 target's id
+//  28  u8 1 for a folder
+//  29  u8 name length, then the name (system script, at most 63 bytes)
 //  then u16 length + the target's absolute UTF-8 path,
 //  then u16 length + the target's path relative to the starting file's
 //  folder (empty when the alias was made without a starting file).
 // Resolving follows the absolute path first (or the relative path first when
-// asked), then the other path, then the parent id and name; the record
-// "needs update" when it was found by anything but the absolute path.
+// asked), then the other path, then the target's id (ids last for the run and
+// follow renames and moves made through the File Manager), then the parent id
+// and name; the record "needs update" when it was found by anything but the
+// first way tried.
 #pragma once
 
 #include "platform/files/files.h"

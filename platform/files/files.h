@@ -302,8 +302,8 @@ OSErr FSMakeFSSpec(SInt16 vRefNum, SInt32 dirID, ConstStr255Param name, FSSpec *
 // Opening, reading and writing forks
 
 // Opens the data or resource fork of an existing file.  Opening never
-// truncates.  fnfErr when the file is missing, permErr for a folder or when the
-// disk refuses the access, opWrErr when write access is asked and another path
+// truncates.  fnfErr when the file is missing or is a folder, permErr when
+// the disk refuses write access, opWrErr when write access is asked and another path
 // already writes the fork exclusively (*refNum is then that path's number, as
 // the original system did), paramErr for a bad permission or a NULL argument.
 OSErr FSpOpenDF(const FSSpec *spec, SInt8 permission, SInt16 *refNum);
@@ -412,8 +412,6 @@ SInt32 PathToDirID(const char *path);
 // The sidecar path "._<name>" of a file path.
 void SidecarPathOf(const char *path, char *sidecar, size_t capacity);
 
-// The script that names are written in: smRoman (0) or smJapanese (1).  Taken
-// from the locale at first use (LANG, LC_ALL, LC_CTYPE beginning with "ja"
-// give Japanese); the system manager may set it.
+// The script that names are written in: smJapanese (1) when the system script
+// is Japanese, else smRoman (0).
 ScriptCode FileNameScript();
-void SetFileNameScript(ScriptCode script);

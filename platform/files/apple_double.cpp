@@ -1,0 +1,200 @@
+// AppleDouble sidecar files.
+#include "platform/files/apple_double.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace files {
+namespace {
+
+constexpr std::uint32_t kMagic = 0x00051607;
+constexpr std::uint32_t kVersion2 = 0x00020000;
+constexpr std::uint32_t kEntryResourceFork = 2;
+constexpr std::uint32_t kEntryFileDates = 8;
+constexpr std::uint32_t kEntryFinderInfo = 9;
+constexpr size_t kHeaderSize = 26;
+constexpr size_t kMaxSidecar = 64u * 1024 * 1024;
+
+std::uint32_t Be32(const std::uint8_t *p)
+{
+    return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (p[2] << 8) | p[3];
+}
+void Put32(std::vector<std::uint8_t> &v, std::uint32_t x)
+{
+    for (int s = 24; s >= 0; s -= 8)
+        v.push_back(std::uint8_t(x >> s));
+}
+void Put16(std::vector<std::uint8_t> &v, std::uint16_t x)
+{
+    v.push_back(std::uint8_t(x >> 8));
+    v.push_back(std::uint8_t(x));
+}
+
+bool IsDefault(const Sidecar &s)
+{
+    Sidecar d;
+    SidecarSetDefaults(d);
+    return s.resourceFork.empty() && !s.hasDates && std::memcmp(s.finderInfo, d.finderInfo, 32) == 0;
+}
+
+OSErr ErrnoToOSErr(int e)
+{
+    switch (e) {
+    case ENOSPC:
+    case EDQUOT: return dskFulErr;
+    case EACCES:
+    case EPERM: return permErr;
+    case EROFS: return wPrErr;
+    case ENOENT: return fnfErr;
+    default: return ioErr;
+    }
+}
+
+}  // namespace
+
+std::string SidecarPath(const std::string &path)
+{
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return "._" + path;
+    return path.substr(0, slash + 1) + "._" + path.substr(slash + 1);
+}
+
+void SidecarSetDefaults(Sidecar &s)
+{
+    std::memset(s.finderInfo, 0, sizeof s.finderInfo);
+    std::memset(s.finderInfo, '?', 8);   // type and creator '????'
+}
+
+OSType SidecarType(const Sidecar &s) { return Be32(s.finderInfo); }
+OSType SidecarCreator(const Sidecar &s) { return Be32(s.finderInfo + 4); }
+UInt16 SidecarFlags(const Sidecar &s) { return UInt16((s.finderInfo[8] << 8) | s.finderInfo[9]); }
+
+std::vector<std::uint8_t> EncodeSidecar(const Sidecar &in)
+{
+    const std::uint16_t count = in.hasDates ? 3 : 2;
+    std::vector<std::uint8_t> v;
+    Put32(v, kMagic);
+    Put32(v, kVersion2);
+    v.insert(v.end(), 16, 0);
+    Put16(v, count);
+    std::uint32_t offset = std::uint32_t(kHeaderSize + 12 * count);
+    Put32(v, kEntryFinderInfo);
+    Put32(v, offset);
+    Put32(v, 32);
+    offset += 32;
+    if (in.hasDates) {
+        Put32(v, kEntryFileDates);
+        Put32(v, offset);
+        Put32(v, 16);
+        offset += 16;
+    }
+    Put32(v, kEntryResourceFork);
+    Put32(v, offset);
+    Put32(v, std::uint32_t(in.resourceFork.size()));
+    v.insert(v.end(), in.finderInfo, in.finderInfo + 32);
+    if (in.hasDates)
+        for (SInt32 d : in.dates)
+            Put32(v, std::uint32_t(d));
+    v.insert(v.end(), in.resourceFork.begin(), in.resourceFork.end());
+    return v;
+}
+
+bool DecodeSidecar(const std::uint8_t *bytes, size_t size, Sidecar &out)
+{
+    out = Sidecar{};
+    SidecarSetDefaults(out);
+    if (size < kHeaderSize || Be32(bytes) != kMagic)
+        return false;
+    const std::uint32_t version = Be32(bytes + 4);
+    if (version != kVersion2 && version != 0x00010000)
+        return false;
+    const size_t count = (bytes[24] << 8) | bytes[25];
+    if (kHeaderSize + 12 * count > size)
+        return false;
+    out.present = true;
+    for (size_t i = 0; i < count; i++) {
+        const std::uint8_t *d = bytes + kHeaderSize + 12 * i;
+        const std::uint32_t id = Be32(d), off = Be32(d + 4), len = Be32(d + 8);
+        if (std::uint64_t(off) + len > size)
+            continue;   // an entry that does not fit is ignored
+        if (id == kEntryFinderInfo)
+            std::memcpy(out.finderInfo, bytes + off, len < 32 ? len : 32);
+        else if (id == kEntryResourceFork)
+            out.resourceFork.assign(bytes + off, bytes + off + len);
+        else if (id == kEntryFileDates && len >= 16) {
+            out.hasDates = true;
+            for (int k = 0; k < 4; k++)
+                out.dates[k] = SInt32(Be32(bytes + off + 4 * k));
+        }
+    }
+    return true;
+}
+
+OSErr ReadSidecar(const std::string &path, Sidecar &out)
+{
+    out = Sidecar{};
+    SidecarSetDefaults(out);
+    const std::string sc = SidecarPath(path);
+    const int fd = open(sc.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return errno == ENOENT ? OSErr(noErr) : ErrnoToOSErr(errno);
+    std::vector<std::uint8_t> bytes;
+    std::uint8_t buf[65536];
+    while (true) {
+        const ssize_t n = read(fd, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            const OSErr e = ErrnoToOSErr(errno);
+            close(fd);
+            return e;
+        }
+        if (n == 0)
+            break;
+        if (bytes.size() + size_t(n) > kMaxSidecar)
+            break;   // a sidecar this large is not ours: read what fits
+        bytes.insert(bytes.end(), buf, buf + n);
+    }
+    close(fd);
+    DecodeSidecar(bytes.data(), bytes.size(), out);
+    return noErr;
+}
+
+OSErr WriteSidecar(const std::string &path, const Sidecar &in)
+{
+    const std::string sc = SidecarPath(path);
+    if (IsDefault(in)) {
+        if (unlink(sc.c_str()) != 0 && errno != ENOENT)
+            return ErrnoToOSErr(errno);
+        return noErr;
+    }
+    const std::vector<std::uint8_t> bytes = EncodeSidecar(in);
+    const std::string tmp = sc + ".tvtmp";
+    const int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd < 0)
+        return ErrnoToOSErr(errno);
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            const OSErr e = ErrnoToOSErr(errno);
+            close(fd);
+            unlink(tmp.c_str());
+            return e;
+        }
+        done += size_t(n);
+    }
+    if (close(fd) != 0 || rename(tmp.c_str(), sc.c_str()) != 0) {
+        const OSErr e = ErrnoToOSErr(errno);
+        unlink(tmp.c_str());
+        return e;
+    }
+    return noErr;
+}
+
+}  // namespace files

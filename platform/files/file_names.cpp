@@ -1,0 +1,123 @@
+// Name conversion between the system script and UTF-8.
+#include "platform/files/file_names.h"
+
+#include "platform/files/files.h"
+#include "platform/system/script.h"
+
+#include <cstdio>
+#include <cstring>
+#include <iconv.h>
+
+namespace files {
+namespace {
+
+const char *ScriptCharset()
+{
+    return FileNameScript() == smJapanese ? "CP932" : "MACINTOSH";
+}
+
+// Converts exactly; false on any byte without a form in the target.
+bool Convert(const char *to, const char *from, const std::string &in, std::string &out)
+{
+    iconv_t cd = iconv_open(to, from);
+    if (cd == (iconv_t)-1)
+        return false;
+    std::string src = in;
+    char *inp = src.data();
+    size_t inLeft = src.size();
+    std::string buf(src.size() * 4 + 4, '\0');
+    char *outp = buf.data();
+    size_t outLeft = buf.size();
+    const size_t r = iconv(cd, &inp, &inLeft, &outp, &outLeft);
+    iconv_close(cd);
+    if (r != 0)   // an error, or characters replaced by approximations
+        return false;
+    out.assign(buf.data(), buf.size() - outLeft);
+    return true;
+}
+
+}  // namespace
+
+OSErr NameToDisk(const unsigned char *bytes, size_t length, std::string &disk)
+{
+    if (length == 0 || length > kMaxNameBytes)
+        return bdNamErr;
+    std::string mac(reinterpret_cast<const char *>(bytes), length);
+    if (mac.find(':') != std::string::npos || mac.find('\0') != std::string::npos)
+        return bdNamErr;
+    if (mac == "." || mac == ".." || mac.rfind("._", 0) == 0)
+        return bdNamErr;
+    // '/' is an ordinary character in a name here and ':' on disk.  In
+    // Shift_JIS 0x2F never appears as a trail byte (trail bytes are 0x40 and
+    // up), so the swap is safe in both scripts.
+    for (char &c : mac)
+        if (c == '/')
+            c = ':';
+    if (!Convert("UTF-8", ScriptCharset(), mac, disk))
+        return bdNamErr;
+    return noErr;
+}
+
+bool NameFromDisk(const std::string &disk, std::string &bytes)
+{
+    std::string swapped = disk;
+    for (char &c : swapped)
+        if (c == ':')
+            c = '/';
+    if (!Convert(ScriptCharset(), "UTF-8", swapped, bytes))
+        return false;
+    return !bytes.empty() && bytes.size() <= kMaxNameBytes;
+}
+
+std::string ShortNameFor(const std::string &disk, SInt32 id)
+{
+    char tail[16];
+    std::snprintf(tail, sizeof tail, "#%X", unsigned(id));
+    const size_t room = kMaxNameBytes - std::strlen(tail);
+    // Keep the longest leading run of whole characters that converts.
+    std::string best;
+    size_t i = 0;
+    while (i < disk.size()) {
+        size_t n = 1;
+        const unsigned char c = static_cast<unsigned char>(disk[i]);
+        if (c >= 0xF0) n = 4;
+        else if (c >= 0xE0) n = 3;
+        else if (c >= 0xC0) n = 2;
+        std::string piece = disk.substr(i, n);
+        for (char &ch : piece)
+            if (ch == ':')
+                ch = '/';
+        std::string conv;
+        if (!Convert(ScriptCharset(), "UTF-8", piece, conv) || best.size() + conv.size() > room)
+            break;
+        best += conv;
+        i += n;
+    }
+    return best + tail;
+}
+
+SInt32 IdInShortName(const unsigned char *bytes, size_t length)
+{
+    size_t hash = length;
+    while (hash > 0 && bytes[hash - 1] != '#')
+        hash--;
+    if (hash == 0 || hash == length || length - hash > 8)
+        return 0;
+    SInt32 id = 0;
+    for (size_t i = hash; i < length; i++) {
+        const unsigned char c = bytes[i];
+        int v;
+        if (c >= '0' && c <= '9') v = c - '0';
+        else if (c >= 'A' && c <= 'F') v = c - 'A' + 10;
+        else return 0;
+        id = SInt32((UInt32(id) << 4) | UInt32(v));
+    }
+    return id > fsRtDirID ? id : 0;
+}
+
+bool IsHiddenDiskName(const char *name)
+{
+    return std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0 || std::strncmp(name, "._", 2) == 0;
+}
+
+}  // namespace files

@@ -1,0 +1,32 @@
+// Names at the Linux boundary: system-script bytes (Mac Roman or Shift_JIS)
+// with '/' allowed, against UTF-8 names on disk with ':' in its place.
+#pragma once
+
+#include "platform/toolbox_types.h"
+
+#include <string>
+
+namespace files {
+
+constexpr size_t kMaxNameBytes = 31;
+
+// The system script's bytes of a leaf name to its name on disk.  bdNamErr for
+// an empty name, more than 31 bytes, a ':' or NUL, "." or "..", a leading
+// "._" (the sidecar prefix), or bytes that are not text in the script.
+OSErr NameToDisk(const unsigned char *bytes, size_t length, std::string &disk);
+
+// A name on disk to the system script.  false when it has no form in the
+// script or needs more than 31 bytes (the caller then shows a short name).
+bool NameFromDisk(const std::string &disk, std::string &bytes);
+
+// A short name that stands for an item whose name cannot be shown: as much of
+// the name as fits, then "#" and the item's id in hex; at most 31 bytes.
+std::string ShortNameFor(const std::string &disk, SInt32 id);
+
+// The id in a short name made by ShortNameFor; 0 when the name is not one.
+SInt32 IdInShortName(const unsigned char *bytes, size_t length);
+
+// True for names that listings hide: sidecars ("._..."), "." and "..".
+bool IsHiddenDiskName(const char *name);
+
+}  // namespace files
