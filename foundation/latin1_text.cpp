@@ -1,0 +1,73 @@
+// Latin-1 text: ISO-8859-1 <-> Mac Roman through the two resource tables.
+#include "foundation/latin1_text.h"
+
+#include "platform/memory/memory.h"
+
+Handle gLatin1ToMacTable = nullptr;
+Handle gMacToLatin1Table = nullptr;
+
+namespace {
+
+constexpr Size kLtnTblSiz = 256;
+
+UInt8 LtnMapPtr_core(Handle table, char *text, SInt32 length)
+{
+    if (!table || !*table || !text || GetHandleSize(table) < kLtnTblSiz) {
+        return 0;
+    }
+    const auto *map = reinterpret_cast<const UInt8 *>(*table);
+    auto *t = reinterpret_cast<UInt8 *>(text);
+    UInt8 replaced = 0;
+    for (SInt32 i = 0; i < length; ++i) {
+        if (t[i] & 0x80) {
+            t[i] = map[t[i]];
+            replaced = 1;
+        }
+    }
+    return replaced;
+}
+
+UInt8 LtnMapHdl_core(Handle table, Handle text)
+{
+    if (!text || !*text) {
+        return 0;
+    }
+    const SInt8 state = HGetState(text);
+    HLock(text);
+    const UInt8 replaced = LtnMapPtr_core(table, *text, SInt32(GetHandleSize(text)));
+    HSetState(text, state);
+    return replaced;
+}
+
+}  // namespace
+
+UInt8 LtnMapLtnTooMacPtr(char *text, SInt32 length)
+{
+    return LtnMapPtr_core(gLatin1ToMacTable, text, length);
+}
+
+UInt8 LtnMapMacTooLtnPtr(char *text, SInt32 length)
+{
+    return LtnMapPtr_core(gMacToLatin1Table, text, length);
+}
+
+UInt8 LtnMapLtnTooMacHdl(Handle text) { return LtnMapHdl_core(gLatin1ToMacTable, text); }
+
+UInt8 LtnMapMacTooLtnHdl(Handle text) { return LtnMapHdl_core(gMacToLatin1Table, text); }
+
+void LtnMapLtnTooMacStr(const char *source, char *destination)
+{
+    const Handle table = gLatin1ToMacTable;
+    if (!table || !*table || !source || !destination || GetHandleSize(table) < kLtnTblSiz) {
+        return;
+    }
+    const auto *map = reinterpret_cast<const UInt8 *>(*table);
+    for (;;) {
+        const UInt8 b = UInt8(*source++);
+        if (b == 0) {
+            break;
+        }
+        *destination++ = char(map[b]);
+    }
+    *destination = '\0';
+}

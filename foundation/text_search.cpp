@@ -1,0 +1,234 @@
+// Text search over blocks, with a partial match carried between blocks.
+#include "foundation/text_search.h"
+
+#include <cstring>
+
+#include "platform/system/script.h"
+
+namespace {
+
+bool FndIsLineEnd(UInt8 b) { return b == '\r' || b == '\n' || b == '\0'; }
+
+// Equal bytes, or an ASCII capital and the same small letter.
+bool FndFoldEq(UInt8 a, UInt8 b)
+{
+    if (a == b) {
+        return true;
+    }
+    const UInt8 lo = a < b ? a : b;
+    const UInt8 hi = a < b ? b : a;
+    return hi - lo == 32 && lo >= 'A' && lo <= 'Z';
+}
+
+// Byte types judged from the start of a text, one byte after the other:
+// the type of the byte after one of type `prev`.
+struct FndTyp {
+    bool twoByte;  // the current script has two-byte characters
+    SInt16 next(SInt16 prev, UInt8 b) const
+    {
+        if (!twoByte) {
+            return smSingleByte;
+        }
+        if (prev == smFirstByte) {
+            return smLastByte;
+        }
+        return IsShiftJISLeadByte(b) ? smFirstByte : smSingleByte;
+    }
+    SInt16 first(UInt8 b) const { return next(smSingleByte, b); }
+};
+
+struct FndCmp {
+    UInt8 exact;
+    UInt8 doubleByte;
+    bool equal(UInt8 t, SInt16 tType, UInt8 p, SInt16 pType) const
+    {
+        if (doubleByte && tType != pType) {
+            return false;
+        }
+        return exact ? t == p : FndFoldEq(t, p);
+    }
+};
+
+// The first place at or after `from` in block[0, n) whose byte can begin the
+// pattern (without byte types); n when there is none.
+SInt32 FndScnFst_core(const UInt8 *block, SInt32 from, SInt32 n, UInt8 p0, UInt8 exact)
+{
+    const UInt8 lower = UInt8(p0 | 0x20);
+    if (!exact && lower >= 'a' && lower <= 'z') {
+        for (SInt32 i = from; i < n; ++i) {
+            if (UInt8(block[i] | 0x20) == lower) {
+                return i;
+            }
+        }
+        return n;
+    }
+    const void *hit = std::memchr(block + from, p0, size_t(n - from));
+    return hit ? SInt32(static_cast<const UInt8 *>(hit) - block) : n;
+}
+
+// For a try carried from an earlier block: the earlier bytes equal
+// pattern[0, carried).  Answers the smallest shift s in [1, carried) such that
+// a try starting s bytes later still holds, i.e. pattern[s, carried) matches
+// pattern[0, carried - s); 0 when none does.
+SInt32 FndCinShf_core(const UInt8 *pattern, SInt32 carried, const FndTyp &typ, const FndCmp &cmp)
+{
+    for (SInt32 s = 1; s < carried; ++s) {
+        bool holds = true;
+        // Types of pattern[s + k] and pattern[k], both judged from the
+        // pattern's start.
+        SInt16 tType = typ.first(pattern[0]);
+        for (SInt32 k = 1; k <= s; ++k) {
+            tType = typ.next(tType, pattern[k]);
+        }
+        SInt16 pType = typ.first(pattern[0]);
+        for (SInt32 k = 0; s + k < carried; ++k) {
+            if (k > 0) {
+                tType = typ.next(tType, pattern[s + k]);
+                pType = typ.next(pType, pattern[k]);
+            }
+            if (!cmp.equal(pattern[s + k], tType, pattern[k], pType)) {
+                holds = false;
+                break;
+            }
+        }
+        if (holds) {
+            return s;
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+bool FndCin_match(const char *block, SInt32 textPosition, UInt8 patternByte,
+                  SInt16 patternByteType, UInt8 doubleByte)
+{
+    const UInt8 t = UInt8(block[textPosition]);
+    SInt16 tType = smSingleByte;
+    if (doubleByte) {
+        tType = CharacterByteType(block, textPosition, smCurrentScript);
+    }
+    return FndCmp{0, doubleByte}.equal(t, tType, patternByte, patternByteType);
+}
+
+const char *FndCin(const char *block, const char *pattern, SInt32 *remaining, SInt16 *matched,
+                   UInt16 *skipped, UInt8 exact, UInt8 doubleByte)
+{
+    if (!block || !pattern || !remaining || !matched || !skipped || pattern[0] == '\0' ||
+        *remaining <= 0 || *matched < 0) {
+        return nullptr;
+    }
+    const SInt32 patternLength = SInt32(std::strlen(pattern));
+    if (*matched >= patternLength) {
+        return nullptr;
+    }
+    const auto *blk = reinterpret_cast<const UInt8 *>(block);
+    const auto *pat = reinterpret_cast<const UInt8 *>(pattern);
+    const SInt32 n = *remaining;
+    const FndTyp typ{doubleByte != 0 && GetSystemScript() == smJapanese};
+    const FndCmp cmp{exact, doubleByte};
+    const bool typed = typ.twoByte && doubleByte;
+
+    SInt32 m = *matched;
+    UInt16 sk = *skipped;
+    SInt32 carried = m;  // pattern bytes of the open try that lie before this block
+    SInt32 cand = 0;     // where the open try (or the next one) starts
+    SInt32 pos = 0;      // next text byte of the open try
+    SInt32 rem = n;
+    SInt16 candType = typ.first(blk[0]);
+    SInt16 posType = candType;
+    bool posTypeKnown = true;  // posType is the type of blk[pos]
+    SInt16 patType = typ.first(pat[0]);
+    for (SInt32 k = 1; k <= m && k < patternLength; ++k) {
+        patType = typ.next(patType, pat[k]);
+    }
+
+    while (rem != 0) {
+        if (m == 0) {
+            if (!typed) {
+                // Nothing to carry between bytes: jump to the next possible start.
+                const SInt32 hit = FndScnFst_core(blk, cand, n, pat[0], exact);
+                rem -= hit - cand;
+                cand = hit;
+                if (rem == 0) {
+                    break;
+                }
+            }
+            if (cmp.equal(blk[cand], candType, pat[0], typ.first(pat[0]))) {
+                m = 1;
+                sk = 0;
+                pos = cand + 1;
+                posTypeKnown = false;
+                if (patternLength > 1) {
+                    patType = typ.next(typ.first(pat[0]), pat[1]);
+                }
+            } else {
+                ++cand;
+                if (cand < n) {
+                    candType = typ.next(candType, blk[cand]);
+                }
+            }
+            --rem;
+            continue;
+        }
+        if (m == patternLength) {
+            break;
+        }
+        if (!posTypeKnown) {
+            // pos follows either cand (just matched) or a byte already typed.
+            posType = typ.next(pos == cand + 1 ? candType : posType, blk[pos]);
+            posTypeKnown = true;
+        }
+        if (FndIsLineEnd(blk[pos])) {
+            // One line-end byte is passed over per comparison: a match may
+            // span a CR but not a CR LF pair.
+            --rem;
+            ++sk;
+            ++pos;
+            if (rem == 0) {
+                break;
+            }
+            posType = typ.next(posType, blk[pos]);
+        }
+        const UInt8 b = blk[pos];
+        if (cmp.equal(b, posType, pat[m], patType)) {
+            ++pos;
+            posTypeKnown = false;
+            --rem;
+            ++m;
+            if (m < patternLength) {
+                patType = typ.next(patType, pat[m]);
+            }
+            continue;
+        }
+        // The try failed.
+        if (carried > 0) {
+            // It began before this block, whose earlier bytes are gone: try the
+            // later starts inside them against the pattern, then block[0].
+            const SInt32 shift = FndCinShf_core(pat, carried, typ, cmp);
+            carried = shift ? carried - shift : 0;
+            m = carried;
+            sk = 0;
+            cand = 0;
+            pos = 0;
+            rem = n;
+            candType = typ.first(blk[0]);
+            posType = candType;
+            posTypeKnown = true;
+            patType = typ.first(pat[0]);
+            for (SInt32 k = 1; k <= m; ++k) {
+                patType = typ.next(patType, pat[k]);
+            }
+            continue;
+        }
+        rem += m + sk - 1;
+        m = 0;
+        ++cand;
+        candType = typ.next(candType, blk[cand]);
+    }
+
+    *remaining = rem;
+    *matched = SInt16(m);
+    *skipped = sk;
+    return block + cand;
+}

@@ -1,0 +1,600 @@
+// Japanese text: detection and the conversions, against the Part's rules, nkf
+// and iconv, on Python's CJK test texts, the rashomon texts and a fixture with
+// half-width katakana, NEC row 13 and the 0x5C/0x7E bytes.
+#include "foundation/japanese_text.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "mime_tool.h"
+
+namespace {
+
+const std::string kCjkDir = "/usr/lib/python3.11/test/cjkencodings/";
+const std::string kGoDir = "/usr/share/gocode/src/golang.org/x/text/encoding/testdata/";
+const std::string kNkf = "/usr/bin/nkf";
+const std::string kIconv = "/usr/bin/iconv";
+
+std::string ReadFile(const std::string &path)
+{
+    std::ifstream f(path, std::ios::binary);
+    EXPECT_TRUE(f.good()) << "missing " << path << " (run scripts/install-deps.sh test)";
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+}
+
+std::string Fixture(const char *name)
+{
+    return ReadFile(std::string(TOVANO_SOURCE_DIR) + "/tests/fixtures/kanji/" + name);
+}
+
+// Output of a reference tool; `ok` false when it could not run or failed.
+std::string Tool(const std::vector<std::string> &argv, const std::string &input, bool *ok = nullptr)
+{
+    std::string out;
+    int status = -1;
+    const bool ran = mime_tool::Run(argv, input, &out, &status);
+    EXPECT_TRUE(ran) << "could not run " << argv[0];
+    if (ok) {
+        *ok = ran && status == 0;
+    }
+    return out;
+}
+
+// Equal byte strings; on a difference, only its place and a few bytes are
+// shown (the texts are long).
+::testing::AssertionResult SameBytes(const std::string &ours, const std::string &theirs)
+{
+    if (ours == theirs) {
+        return ::testing::AssertionSuccess();
+    }
+    size_t at = 0;
+    while (at < ours.size() && at < theirs.size() && ours[at] == theirs[at]) {
+        ++at;
+    }
+    auto hex = [at](const std::string &s) {
+        std::string h;
+        for (size_t i = at; i < s.size() && i < at + 12; ++i) {
+            char buf[4];
+            std::snprintf(buf, sizeof buf, "%02X ", unsigned(UInt8(s[i])));
+            h += buf;
+        }
+        return h;
+    };
+    return ::testing::AssertionFailure() << "sizes " << ours.size() << " and " << theirs.size()
+                                         << ", first difference at " << at << ": " << hex(ours)
+                                         << "| " << hex(theirs);
+}
+
+// ISO-2022-JP or EUC-JP to Shift_JIS, the text cut before each offset of
+// `cuts` (ascending): each piece goes in with the bytes carried from the one
+// before it, as a caller reading a stream would do.
+std::string ToSjs(const std::string &in, SInt16 code, const std::vector<size_t> &cuts = {})
+{
+    std::string out;
+    std::string pending;
+    UInt16 mode = kKnjModAsc;
+    size_t start = 0;
+    auto feed = [&](const std::string &piece) {
+        std::string buf = pending + piece;
+        char carry[3] = {};
+        UInt16 carryCount = 99;
+        const SInt32 n = KnjCnvJisTooSjs(buf.data(), SInt32(buf.size()), code, carry,
+                                         &carryCount, &mode);
+        EXPECT_LE(carryCount, 3);
+        EXPECT_LE(size_t(n) + carryCount, buf.size());
+        out.append(buf.data(), size_t(n));
+        pending.assign(carry, carryCount);
+    };
+    for (size_t cut : cuts) {
+        feed(in.substr(start, cut - start));
+        start = cut;
+    }
+    feed(in.substr(start));
+    return out + pending;
+}
+
+std::vector<size_t> EveryByte(size_t n)
+{
+    std::vector<size_t> cuts;
+    for (size_t i = 1; i < n; ++i) {
+        cuts.push_back(i);
+    }
+    return cuts;
+}
+
+std::string SjsToJis(const std::string &in, UInt16 *kanaFlag = nullptr, UInt32 *kanaPos = nullptr)
+{
+    UInt16 flag = 0;
+    UInt32 pos = 0;
+    const SInt32 length = SInt32(in.size());
+    const SInt32 sized = KnjCnvSjsTooJis(in.data(), nullptr, length, &flag, &pos);
+    EXPECT_LE(sized, 3 * length + 2);
+    std::string out(size_t(sized), '\0');
+    flag = 0;
+    pos = 0;
+    EXPECT_EQ(KnjCnvSjsTooJis(in.data(), out.data(), length, &flag, &pos), sized);
+    if (kanaFlag) {
+        *kanaFlag = flag;
+    }
+    if (kanaPos) {
+        *kanaPos = pos;
+    }
+    return out;
+}
+
+std::string SjsToEuc(const std::string &in)
+{
+    std::string out(2 * in.size(), '\0');
+    const SInt32 n = KnjCnvSjsTooEuc(in.data(), out.data(), SInt32(in.size()));
+    EXPECT_LE(size_t(n), out.size());
+    out.resize(size_t(n));
+    return out;
+}
+
+SInt16 Detect(const std::string &text)
+{
+    SInt16 code = -7;
+    UInt16 mode = 5;
+    const SInt16 answer = KnjGetCde(text.data(), SInt32(text.size()), &code, &mode);
+    EXPECT_EQ(mode, kKnjModAsc);
+    EXPECT_EQ(code, answer == kKnjCdeJis ? SInt16(-7) : answer) << "code written only for 0, 2, 3";
+    return answer;
+}
+
+// ---------------------------------------------------------------- detection
+
+struct DetectCase {
+    const char *what;
+    std::string text;
+    SInt16 code;
+};
+
+TEST(KnjGetCde, DecidesOnTheFirstDecisiveByte)
+{
+    const DetectCase cases[] = {
+        {"plain ASCII", "Hello, world\r\n", kKnjCdeNon},
+        {"empty", "", kKnjCdeNon},
+        {"ESC $ B before any 8-bit byte", "abc\x1b$B$\"\x1b(B \x82\xa0", kKnjCdeJis},
+        {"ESC $ @", "\x1b$@", kKnjCdeJis},
+        {"ESC ( J", "x\x1b(Jx", kKnjCdeJis},
+        {"ESC ( I", "\x1b(I1", kKnjCdeJis},
+        {"ESC $ ( B", "\x1b$(B", kKnjCdeJis},
+        {"ESC $ ( D is passed over", "\x1b$(D!!", kKnjCdeNon},
+        {"ESC among the last two bytes", "abc\x1b$", kKnjCdeJis},
+        {"ESC as the last byte", "abc\x1b", kKnjCdeJis},
+        {"unknown escape passed over", "\x1b[0m", kKnjCdeNon},
+        {"first 8-bit byte 0x82", "a\x82\xa0\xb0\xa1", kKnjCdeSjs},
+        {"EUC-JP B0 A1 only", "\xb0\xa1", kKnjCdeEuc},
+        {"half-width kana then A", "\xb1\x41", kKnjCdeSjs},
+        {"half-width kana then a lead byte", "\xb1\x82", kKnjCdeSjs},
+        {"0xEE gives EUC-JP", "\xb0\xa1\xee\xa1", kKnjCdeEuc},
+        {"0xE0 counted", "\xe0\x41", kKnjCdeEuc},
+        {"EUC single shift counted", "\x8e\xb1", kKnjCdeEuc},
+        {"0xA0 and 0xFF passed over", "\xa0\x41\xff\x41", kKnjCdeNon},
+        {"pair second byte not examined", "\xe0\x82", kKnjCdeEuc},
+        {"kana then 0x9F or below", "\xb0\x82", kKnjCdeSjs},
+        {"8-bit byte at the very end", "abc\xb0", kKnjCdeEuc},
+    };
+    for (const DetectCase &c : cases) {
+        EXPECT_EQ(Detect(c.text), c.code) << c.what;
+    }
+}
+
+TEST(KnjGetCde, NullPointersAreAccepted)
+{
+    EXPECT_EQ(KnjGetCde("\xb0\xa1", 2, nullptr, nullptr), kKnjCdeEuc);
+    EXPECT_EQ(KnjGetCde(nullptr, 10, nullptr, nullptr), kKnjCdeNon);
+}
+
+// ------------------------------------------------------------ pair mappings
+
+TEST(KnjPairs, AgreeWithEachOtherOverAllCodes)
+{
+    for (int j1 = 0x21; j1 <= 0x7E; ++j1) {
+        for (int j2 = 0x21; j2 <= 0x7E; ++j2) {
+            UInt8 s1, s2, e1, e2, k1, k2, b1, b2;
+            KnjCnvJ2S(UInt8(j1), UInt8(j2), &s1, &s2);
+            ASSERT_TRUE((s1 >= 0x81 && s1 <= 0x9F) || (s1 >= 0xE0 && s1 <= 0xEF)) << j1 << "," << j2;
+            ASSERT_TRUE(s2 >= 0x40 && s2 <= 0xFC && s2 != 0x7F);
+            KnjCnvE2S(UInt8(j1), UInt8(j2), &k1, &k2);
+            EXPECT_EQ(k1, s1);
+            EXPECT_EQ(k2, s2);
+            KnjCnvS2J(s1, s2, &b1, &b2);
+            EXPECT_EQ(b1, j1);
+            EXPECT_EQ(b2, j2);
+            KnjCnvS2E(s1, s2, &e1, &e2);
+            EXPECT_EQ(e1, j1 | 0x80);
+            EXPECT_EQ(e2, j2 | 0x80);
+        }
+    }
+}
+
+// One line per JIS X 0208 code: ESC $ B j1 j2 ESC ( B LF.
+std::string AllCodesJis()
+{
+    std::string t;
+    for (int j1 = 0x21; j1 <= 0x7E; ++j1) {
+        for (int j2 = 0x21; j2 <= 0x7E; ++j2) {
+            t += "\x1b$B";
+            t += char(j1);
+            t += char(j2);
+            t += "\x1b(B\n";
+        }
+    }
+    return t;
+}
+
+std::vector<std::string> Lines(const std::string &t)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(t);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// Every code of the 94 x 94 table.  nkf --no-cp932 maps them all by the same
+// arithmetic.  Plain nkf agrees except on rows 89-92 (the NEC-selected IBM
+// extensions, Shift_JIS 0xED and 0xEE), which it moves to the IBM codes
+// 0xFA-0xFC; we keep the arithmetic there.  iconv knows only the assigned
+// characters of JIS X 0208 (no NEC row 13 in its ISO-2022-JP) and agrees on
+// every one of them.
+TEST(KnjPairs, AllCodesMatchNkfAndIconv)
+{
+    const std::string jis = AllCodesJis();
+    const std::string ours = ToSjs(jis, kKnjCdeJis);
+    EXPECT_TRUE(SameBytes(ours, Tool({kNkf, "-J", "-s", "-x", "--no-cp932"}, jis)));
+
+    const std::vector<std::string> mine = Lines(ours);
+    const std::vector<std::string> nkf = Lines(Tool({kNkf, "-J", "-s", "-x"}, jis));
+    const std::vector<std::string> iconv =
+        Lines(Tool({kIconv, "-c", "-f", "ISO-2022-JP", "-t", "SHIFT_JIS"}, jis));
+    ASSERT_EQ(mine.size(), 94u * 94u);
+    ASSERT_EQ(nkf.size(), mine.size());
+    ASSERT_EQ(iconv.size(), mine.size());
+    size_t withIconv = 0;
+    size_t nkfDiffers = 0;
+    for (size_t i = 0; i < mine.size(); ++i) {
+        const size_t row = i / 94 + 1;
+        if (row >= 89 && row <= 92) {
+            nkfDiffers += mine[i] != nkf[i];
+        } else {
+            EXPECT_EQ(mine[i], nkf[i]) << "row " << row << " cell " << i % 94 + 1;
+        }
+        if (!iconv[i].empty()) {
+            EXPECT_EQ(mine[i], iconv[i]) << "row " << row << " cell " << i % 94 + 1;
+            ++withIconv;
+        }
+    }
+    EXPECT_GE(withIconv, 6879u) << "every assigned character of JIS X 0208";
+    EXPECT_GT(nkfDiffers, 0u);
+
+    // And back: Shift_JIS to ISO-2022-JP gives the input again.
+    EXPECT_TRUE(SameBytes(SjsToJis(ours), jis));
+}
+
+// ------------------------------------------------- the Part's worked examples
+
+struct CnvCase {
+    const char *what;
+    SInt16 code;
+    std::string in;
+    std::string out;    // converted bytes
+    std::string carry;  // bytes held back
+};
+
+TEST(KnjCnvJisTooSjs, Cases)
+{
+    const CnvCase cases[] = {
+        {"one kanji", kKnjCdeJis, "\x1b$B$\"\x1b(B", "\x82\xa0", ""},
+        {"ESC $ @ and ESC ( J", kKnjCdeJis, "\x1b$@4A\x1b(Jab", "\x8a\xbf" "ab", ""},
+        {"ESC $ ( B", kKnjCdeJis, "\x1b$(B4A\x1b(B", "\x8a\xbf", ""},
+        {"ESC $ ( D copied with its final byte", kKnjCdeJis, "\x1b$(D!!", "\x1b$(D!!", ""},
+        {"unknown escape copied", kKnjCdeJis, "\x1b[0mX", "\x1b[0mX", ""},
+        {"block ends with ESC $", kKnjCdeJis, "ab\x1b$", "ab", "\x1b$"},
+        {"block ends with ESC", kKnjCdeJis, "ab\x1b", "ab", "\x1b"},
+        {"block ends with ESC $ (", kKnjCdeJis, "ab\x1b$(", "ab", "\x1b$("},
+        {"block ends inside a pair", kKnjCdeJis, "\x1b$B4A;", "\x8a\xbf", ";"},
+        {"half-width katakana run", kKnjCdeJis, "\x1b(I12\x1b(B", "\xb1\xb2", ""},
+        {"controls and space inside a two-byte run", kKnjCdeJis, "\x1b$B4A \r\n;z\x1b(B",
+         "\x8a\xbf \r\n\x8e\x9a", ""},
+        {"Shift_JIS katakana inside a two-byte run", kKnjCdeJis, "\x1b$B\xb1\x1b(B", "\xb1", ""},
+        {"ESC ( J keeps 0x5C and 0x7E", kKnjCdeJis, "\x1b(J\\~\x1b(B\\~", "\\~\\~", ""},
+        {"EUC-JP pair", kKnjCdeEuc, "a\xb4\xc1\xbb\xfa" "b", "a\x8a\xbf\x8e\x9a" "b", ""},
+        {"EUC-JP half-width katakana", kKnjCdeEuc, "\x8e\xb1", "\xb1", ""},
+        {"EUC-JP single shift at the end", kKnjCdeEuc, "a\x8e", "a", "\x8e"},
+        {"EUC-JP first byte at the end", kKnjCdeEuc, "a\xb4", "a", "\xb4"},
+        {"EUC-JP 0xFF and controls copied", kKnjCdeEuc, "\xff\x80\r\n", "\xff\x80\r\n", ""},
+        {"code 0 leaves the text", kKnjCdeNon, "\x1b$B4A", "\x1b$B4A", ""},
+        {"code 3 leaves the text", kKnjCdeSjs, "\x82\xa0\x1b", "\x82\xa0\x1b", ""},
+    };
+    for (const CnvCase &c : cases) {
+        std::string buf = c.in;
+        char carry[3] = {};
+        UInt16 carryCount = 77;
+        UInt16 mode = kKnjModAsc;
+        const SInt32 n = KnjCnvJisTooSjs(buf.data(), SInt32(buf.size()), c.code, carry,
+                                         &carryCount, &mode);
+        EXPECT_EQ(buf.substr(0, size_t(n)), c.out) << c.what;
+        EXPECT_EQ(std::string(carry, carryCount), c.carry) << c.what;
+    }
+}
+
+TEST(KnjCnvJisTooSjs, TwoByteModeOutlivesTheCall)
+{
+    std::string a = "\x1b$B4A";
+    std::string b = ";z\x1b(Bq";
+    char carry[3];
+    UInt16 carryCount = 0;
+    UInt16 mode = kKnjModAsc;
+    EXPECT_EQ(KnjCnvJisTooSjs(a.data(), SInt32(a.size()), kKnjCdeJis, carry, &carryCount, &mode), 2);
+    EXPECT_EQ(mode, kKnjModKnj);
+    EXPECT_EQ(KnjCnvJisTooSjs(b.data(), SInt32(b.size()), kKnjCdeJis, carry, &carryCount, &mode), 3);
+    EXPECT_EQ(b.substr(0, 3), "\x8e\x9aq");
+    EXPECT_EQ(mode, kKnjModAsc);
+}
+
+// JIS X 0201 katakana are 0x21-0x5F; they become the Shift_JIS bytes
+// 0xA1-0xDF.  Both nkf -x and iconv (ISO-2022-JP-3) read them so.  Bytes
+// 0x60-0x7E are no katakana: they pass unchanged instead of turning into
+// Shift_JIS lead bytes.  Space and line ends inside a katakana run pass
+// unchanged and the run goes on (as iconv; nkf turns them into 0xA0 and 0x8A).
+TEST(KnjCnvJisTooSjs, HalfWidthKatakanaRange)
+{
+    std::string all = "\x1b(I";
+    std::string want;
+    for (int b = 0x21; b <= 0x5F; ++b) {
+        all += char(b);
+        want += char(b + 0x80);
+    }
+    all += "\x1b(B";
+    EXPECT_TRUE(SameBytes(ToSjs(all, kKnjCdeJis), want));
+    EXPECT_TRUE(SameBytes(Tool({kNkf, "-J", "-s", "-x"}, all), want));
+    EXPECT_TRUE(SameBytes(Tool({kIconv, "-f", "ISO-2022-JP-3", "-t", "CP932"}, all), want));
+
+    EXPECT_TRUE(SameBytes(ToSjs("\x1b(I!\x1b(B", kKnjCdeJis), "\xa1"));
+    EXPECT_TRUE(SameBytes(ToSjs("\x1b(I`~\x1b(Ba", kKnjCdeJis), "`~a"));
+
+    const std::string spaced = "\x1b(I1 2\n3\x1b(B4";
+    EXPECT_TRUE(SameBytes(ToSjs(spaced, kKnjCdeJis), "\xb1 \xb2\n\xb3" "4"));
+    EXPECT_TRUE(SameBytes(Tool({kIconv, "-f", "ISO-2022-JP-3", "-t", "CP932"}, spaced), "\xb1 \xb2\n\xb3" "4"));
+}
+
+TEST(KnjCnvJisTooSjs, KatakanaRunOutlivesTheCall)
+{
+    EXPECT_TRUE(SameBytes(ToSjs("\x1b(I123\x1b(B4", kKnjCdeJis, {4, 5}), "\xb1\xb2\xb3" "4"));
+}
+
+// ------------------------------------------------------ corpora and the tools
+
+struct Corpus {
+    const char *name;
+    std::string jis, euc, sjs;
+};
+
+std::vector<Corpus> Corpora()
+{
+    return {
+        {"python cjkencodings", kCjkDir + "iso2022_jp.txt", kCjkDir + "euc_jp.txt",
+         kCjkDir + "shift_jis.txt"},
+        {"rashomon", kGoDir + "rashomon-iso-2022-jp.txt", kGoDir + "rashomon-euc-jp.txt",
+         kGoDir + "rashomon-shift-jis.txt"},
+    };
+}
+
+TEST(KnjCorpus, Detection)
+{
+    for (const Corpus &c : Corpora()) {
+        EXPECT_EQ(Detect(ReadFile(c.jis)), kKnjCdeJis) << c.name;
+        EXPECT_EQ(Detect(ReadFile(c.euc)), kKnjCdeEuc) << c.name;
+        EXPECT_EQ(Detect(ReadFile(c.sjs)), kKnjCdeSjs) << c.name;
+    }
+}
+
+TEST(KnjCorpus, JisToShiftJisMatchesNkfAndIconv)
+{
+    for (const Corpus &c : Corpora()) {
+        const std::string jis = ReadFile(c.jis);
+        const std::string ours = ToSjs(jis, kKnjCdeJis);
+        EXPECT_TRUE(SameBytes(ours, ReadFile(c.sjs))) << c.name;
+        EXPECT_TRUE(SameBytes(ours, Tool({kNkf, "-J", "-s"}, jis))) << c.name;
+        EXPECT_TRUE(SameBytes(ours, Tool({kIconv, "-f", "ISO-2022-JP", "-t", "CP932"}, jis))) << c.name;
+    }
+}
+
+TEST(KnjCorpus, EucToShiftJisMatchesNkfAndIconv)
+{
+    for (const Corpus &c : Corpora()) {
+        const std::string euc = ReadFile(c.euc);
+        const std::string ours = ToSjs(euc, kKnjCdeEuc);
+        EXPECT_TRUE(SameBytes(ours, ReadFile(c.sjs))) << c.name;
+        EXPECT_TRUE(SameBytes(ours, Tool({kNkf, "-E", "-s"}, euc))) << c.name;
+        EXPECT_TRUE(SameBytes(ours, Tool({kIconv, "-f", "EUC-JP", "-t", "CP932"}, euc))) << c.name;
+    }
+}
+
+TEST(KnjCorpus, ShiftJisToJisAndEucMatchNkfAndIconv)
+{
+    for (const Corpus &c : Corpora()) {
+        const std::string sjs = ReadFile(c.sjs);
+        UInt16 flag = 0;
+        UInt32 pos = 0;
+        const std::string jis = SjsToJis(sjs, &flag, &pos);
+        EXPECT_EQ(pos, 0u) << "no half-width katakana in " << c.name;
+        EXPECT_TRUE(SameBytes(jis, Tool({kNkf, "-S", "-j"}, sjs))) << c.name;
+        EXPECT_TRUE(SameBytes(jis, Tool({kIconv, "-f", "CP932", "-t", "ISO-2022-JP"}, sjs))) << c.name;
+        EXPECT_TRUE(SameBytes(ToSjs(jis, kKnjCdeJis), sjs)) << c.name;
+
+        const std::string euc = SjsToEuc(sjs);
+        EXPECT_TRUE(SameBytes(euc, ReadFile(c.euc))) << c.name;
+        EXPECT_TRUE(SameBytes(euc, Tool({kNkf, "-S", "-e"}, sjs))) << c.name;
+        EXPECT_TRUE(SameBytes(euc, Tool({kIconv, "-f", "CP932", "-t", "EUC-JP"}, sjs))) << c.name;
+    }
+}
+
+// Fed one byte at a time, in random pieces, and cut in two at every place,
+// the conversion gives what it gives on the whole text.
+TEST(KnjCorpus, PiecesGiveTheWholeResult)
+{
+    std::mt19937 rng(1105);
+    for (const Corpus &c : Corpora()) {
+        for (const auto &[path, code] : {std::pair{c.jis, kKnjCdeJis}, std::pair{c.euc, kKnjCdeEuc}}) {
+            const std::string in = ReadFile(path);
+            const std::string whole = ToSjs(in, code);
+            EXPECT_TRUE(SameBytes(ToSjs(in, code, EveryByte(in.size())), whole)) << path;
+            for (int round = 0; round < 20; ++round) {
+                std::vector<size_t> cuts;
+                for (size_t at = rng() % 7 + 1; at < in.size(); at += rng() % 9 + 1) {
+                    cuts.push_back(at);
+                }
+                EXPECT_TRUE(SameBytes(ToSjs(in, code, cuts), whole)) << path << " round " << round;
+            }
+            if (in.size() < 4096) {
+                for (size_t at = 1; at < in.size(); ++at) {
+                    ASSERT_TRUE(SameBytes(ToSjs(in, code, {at}), whole)) << path << " cut at " << at;
+                }
+            }
+        }
+    }
+}
+
+// ------------------------------------------- half-width katakana and NEC row 13
+
+// The fixture holds ASCII with 0x5C and 0x7E, half-width katakana (with voiced
+// marks), NEC row 13 (circled digits), kanji, and the characters on which the
+// CP932 and JIS tables differ (wave dash, double vertical line, minus, not sign).
+TEST(KnjFixture, IsoWithKatakanaToShiftJis)
+{
+    const std::string sjs = Fixture("mixed_cp932.txt");
+    const std::string jis = Tool({kNkf, "-S", "-j", "-x"}, sjs);
+    ASSERT_NE(jis.find("\x1b(I"), std::string::npos);
+    ASSERT_NE(jis.find("\x1b$B-!"), std::string::npos) << "row 13 in the input";
+    // nkf -x reads it back the same way; iconv's ISO-2022-JP has no row 13
+    // and refuses the text: the row follows the arithmetic mapping, as nkf.
+    const std::string ours = ToSjs(jis, kKnjCdeJis);
+    EXPECT_TRUE(SameBytes(ours, sjs));
+    EXPECT_TRUE(SameBytes(ours, Tool({kNkf, "-J", "-s", "-x"}, jis)));
+    EXPECT_TRUE(SameBytes(ToSjs(jis, kKnjCdeJis, EveryByte(jis.size())), sjs));
+}
+
+TEST(KnjFixture, EucToShiftJisAndBack)
+{
+    const std::string sjs = Fixture("mixed_cp932.txt");
+    bool ok = false;
+    const std::string euc = Tool({kIconv, "-f", "CP932", "-t", "EUC-JP-MS"}, sjs, &ok);
+    ASSERT_TRUE(ok);
+    // Katakana as 0x8E xx and row 13 as 0xAD xx: iconv's EUC-JP-MS and
+    // nkf -x agree with us (plain EUC-JP in iconv has no row 13; nkf without
+    // -x turns half-width into full-width katakana).
+    EXPECT_TRUE(SameBytes(SjsToEuc(sjs), euc));
+    EXPECT_TRUE(SameBytes(SjsToEuc(sjs), Tool({kNkf, "-S", "-e", "-x"}, sjs)));
+    EXPECT_TRUE(SameBytes(ToSjs(euc, kKnjCdeEuc), sjs));
+    EXPECT_TRUE(SameBytes(ToSjs(euc, kKnjCdeEuc), Tool({kNkf, "-E", "-s", "-x"}, euc)));
+    EXPECT_TRUE(SameBytes(ToSjs(euc, kKnjCdeEuc, EveryByte(euc.size())), sjs));
+}
+
+// Shift_JIS to ISO-2022-JP leaves half-width katakana as 8-bit bytes for the
+// caller (nkf -x would write an ESC ( I run, nkf without -x full-width
+// katakana; neither is what the send job expects) and reports the first one.
+// Everything else matches nkf: 0x5C and 0x7E stay ASCII, row 13 follows the
+// arithmetic (iconv's ISO-2022-JP refuses row 13).
+TEST(KnjFixture, ShiftJisToIsoKeepsKatakanaAndReportsIt)
+{
+    const std::string sjs = Fixture("mixed_cp932.txt");
+    UInt16 flag = 0;
+    UInt32 pos = 0;
+    const std::string jis = SjsToJis(sjs, &flag, &pos);
+    EXPECT_EQ(flag, 4);
+    EXPECT_EQ(pos, sjs.find('\xb1') + 1);
+    EXPECT_TRUE(SameBytes(jis.substr(0, 8), "ABC \\ ~ "));
+    EXPECT_TRUE(SameBytes(jis.substr(8, 5), "\xb1\xb2\xb3\xb4\xb5"));
+    EXPECT_TRUE(SameBytes(ToSjs(jis, kKnjCdeJis), sjs)) << "8-bit katakana pass the reader unchanged";
+
+    // Without the katakana the text is what nkf writes.
+    const size_t kanji = sjs.find('\x87');
+    const std::string rest = sjs.substr(kanji, sjs.find('\n') - kanji + 1);
+    EXPECT_TRUE(SameBytes(SjsToJis(rest), Tool({kNkf, "-S", "-j"}, rest)));
+}
+
+TEST(KnjCnvSjsTooJis, Cases)
+{
+    struct Case {
+        const char *what;
+        std::string in, out;
+    } cases[] = {
+        {"kanji then a", "\x82\xa0" "a", "\x1b$B$\"\x1b(B" "a"},
+        {"run closed at the end", "x\x8a\xbf\x8e\x9a", "x\x1b$B4A;z\x1b(B"},
+        {"one run per stretch", "\x8a\xbfq\x8a\xbf", "\x1b$B4A\x1b(Bq\x1b$B4A\x1b(B"},
+        {"katakana closes a run", "\x8a\xbf\xb1", "\x1b$B4A\x1b(B\xb1"},
+        {"lone lead byte at the end", "ab\x82", "ab\x82"},
+        {"empty", "", ""},
+    };
+    for (const Case &c : cases) {
+        EXPECT_TRUE(SameBytes(SjsToJis(c.in), c.out)) << c.what;
+    }
+    // The Part's example: 8 + 1 bytes, and nothing written without a destination.
+    UInt16 flag = 0;
+    UInt32 pos = 0;
+    EXPECT_EQ(KnjCnvSjsTooJis("\x82\xa0" "a", nullptr, 3, &flag, &pos), 9);
+    EXPECT_EQ(flag, 0);
+}
+
+TEST(KnjCnvSjsTooJis, KanaPositionOnlyWhenStillZero)
+{
+    UInt16 flag = 0;
+    UInt32 pos = 0;
+    char out[32];
+    KnjCnvSjsTooJis("ab\xb1\xb2", out, 4, &flag, &pos);
+    EXPECT_EQ(flag, 4);
+    EXPECT_EQ(pos, 3u);
+    flag = 0;
+    KnjCnvSjsTooJis("\xb1", out, 1, &flag, &pos);
+    EXPECT_EQ(pos, 3u) << "an earlier position is kept";
+    EXPECT_EQ(flag, 0);
+}
+
+TEST(KnjCnvSjsTooJis, OutputBoundOnRandomBytes)
+{
+    for (unsigned seed = 1; seed <= 50; ++seed) {
+        const std::string in = mime_tool::RandomBytes(1 + seed * 7, seed);
+        SjsToJis(in);  // checks the 3 * length + 2 bound
+        EXPECT_LE(SjsToEuc(in).size(), 2 * in.size());
+    }
+}
+
+TEST(KnjCnvSjsTooEuc, Cases)
+{
+    EXPECT_TRUE(SameBytes(SjsToEuc("a\x82\xa0\xb1" "b"), "a\xa4\xa2\x8e\xb1" "b"));
+    EXPECT_TRUE(SameBytes(SjsToEuc("\x80\xa0\xfd\xff"), "\x80\xa0\xfd\xff"));
+    EXPECT_TRUE(SameBytes(SjsToEuc("x\x88"), "x\x88")) << "lone lead byte at the end";
+}
+
+// Random bytes never make the converters read or write out of bounds
+// (the sanitizers watch), whatever the pieces.
+TEST(KnjCnvJisTooSjs, RandomBytesStayInBounds)
+{
+    for (unsigned seed = 1; seed <= 40; ++seed) {
+        std::string in = mime_tool::RandomBytes(300, seed);
+        for (char &ch : in) {
+            if (seed % 2 && UInt8(ch) % 5 == 0) {
+                ch = '\x1b';
+            }
+        }
+        for (SInt16 code : {kKnjCdeJis, kKnjCdeEuc}) {
+            const std::string whole = ToSjs(in, code);
+            EXPECT_LE(whole.size(), in.size());
+            EXPECT_TRUE(SameBytes(ToSjs(in, code, EveryByte(in.size())), whole)) << seed;
+        }
+    }
+}
+
+}  // namespace
