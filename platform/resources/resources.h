@@ -97,10 +97,12 @@ SInt16 Unique1ID(ResType type);
 SInt16 UniqueID(ResType type);
 
 void LoadResource(Handle resource);
-// Frees the handle; the resource stays in its file.  Changed and unwritten
-// data is lost, as on the original system.
+// Frees the handle; the resource stays in its file.  Data marked changed and
+// not yet written is kept by the Resource Manager and written by the next
+// update (the original system lost it).
 void ReleaseResource(Handle resource);
-// The handle stops being a resource; the caller owns it from then on.
+// The handle stops being a resource; the caller owns it from then on (data
+// marked changed is kept for the next update, as with ReleaseResource).
 void DetachResource(Handle resource);
 void GetResInfo(Handle resource, SInt16 *id, ResType *type, Str255 name);
 void SetResInfo(Handle resource, SInt16 id, ConstStr255Param name);
