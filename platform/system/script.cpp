@@ -66,6 +66,8 @@ SInt16 CharacterByteType(const void *textBuf, long textOffset, ScriptCode script
     return IsShiftJISLeadByte(text[i]) ? smFirstByte : smSingleByte;
 }
 
+bool ScriptIsTwoByte(ScriptCode script) { return resolve(script) == smJapanese; }
+
 long GetScriptVariable(ScriptCode script, SInt16 selector)
 {
     const ScriptCode s = resolve(script);

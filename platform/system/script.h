@@ -70,6 +70,10 @@ constexpr bool IsShiftJISLeadByte(UInt8 b)
     return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
 }
 
+// Whether text in the script has two-byte characters (only smJapanese here;
+// the implicit scripts resolve to the system script).
+bool ScriptIsTwoByte(ScriptCode script);
+
 // A script variable: smScriptLang answers the script's language (the system
 // language for the system script, langJapanese for smJapanese, langEnglish for
 // smRoman when the system script is Japanese); smScriptAppFond and

@@ -1,0 +1,42 @@
+// Small utilities.
+#include "foundation/small_utils.h"
+
+#include "platform/files/files.h"
+
+SInt32 PavMscPin(SInt32 a, SInt32 b)
+{
+    if (a <= 0 && b >= 0)
+        return 0;
+    if (a < 0 && b < 0)
+        return b;
+    if (a > 0 && b > 0)
+        return a;
+    const SInt64 magA = a < 0 ? -SInt64(a) : SInt64(a);
+    const SInt64 magB = b < 0 ? -SInt64(b) : SInt64(b);
+    return magA > magB ? a : b;
+}
+
+const char *PavMscGetTypTxt(OSType code)
+{
+    static char text[5];
+    text[0] = char(code >> 24);
+    text[1] = char(code >> 16);
+    text[2] = char(code >> 8);
+    text[3] = char(code);
+    text[4] = 0;
+    return text;
+}
+
+OSErr PavMscGetVol(SInt16 refNum, SInt16 *volume)
+{
+    if (!volume)
+        return paramErr;
+    FCBPBRec pb{};
+    pb.ioRefNum = refNum;
+    pb.ioFCBIndx = 0;
+    pb.ioNamePtr = nullptr;
+    const OSErr err = PBGetFCBInfoSync(&pb);
+    if (err == noErr)
+        *volume = pb.ioFCBVRefNum;
+    return err;
+}
