@@ -100,5 +100,17 @@ enum : OSErr {
     afpAccessDenied = -5000,
 };
 
+// A running process, as the Process Manager and the Apple Event Manager name
+// it.  {0, kCurrentProcess} is the program itself.
+struct ProcessSerialNumber {
+    UInt32 highLongOfPSN;
+    UInt32 lowLongOfPSN;
+};
+enum : UInt32 {
+    kNoProcess = 0,
+    kSystemProcess = 1,
+    kCurrentProcess = 2,
+};
+
 constexpr Boolean kTrue = 1;
 constexpr Boolean kFalse = 0;
