@@ -27,6 +27,20 @@ const char *PavMscGetTypTxt(OSType code)
     return text;
 }
 
+UInt16 PavRdmScl(SInt16 r, UInt16 min, UInt16 max)
+{
+    const SInt64 range = SInt64(SInt32(max) - SInt32(min));
+    const SInt64 t = SInt64(UInt16(r)) * range;
+    return UInt16(SInt64(min) + t / 65536);
+}
+
+int PavMscKeyMapTst(const UInt8 *keyMap, SInt16 keyCode)
+{
+    if (!keyMap || keyCode < 0 || keyCode >= 128)
+        return 0;
+    return (keyMap[keyCode / 8] >> (keyCode % 8)) & 1;
+}
+
 OSErr PavMscGetVol(SInt16 refNum, SInt16 *volume)
 {
     if (!volume)

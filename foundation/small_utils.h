@@ -37,6 +37,18 @@ void PavBitTgl(Bits *bits, long n, UInt8 on)
         BitClr(bits, n);
 }
 
+// The scaling PavRdm applies to r, a Random() value: r taken as unsigned 16
+// bits, times (max - min) as a signed 32-bit number, divided by 65536
+// (truncated toward zero), plus min, modulo 65536.  The product is formed in
+// 64 bits, so for any max > min the result lies from min to max - 1; for
+// max == min it is min.
+UInt16 PavRdmScl(SInt16 r, UInt16 min, UInt16 max);
+
+// Whether a 16-byte key map (as GetKeys fills it) has the key with this
+// virtual key code down: bit (code mod 8) of byte code / 8.  0 for a code
+// outside the map (below 0 or above 127).
+int PavMscKeyMapTst(const UInt8 *keyMap, SInt16 keyCode);
+
 // The volume reference number of an open file (by PBGetFCBInfoSync, index 0,
 // no name) in *volume; noErr, or the File Manager's error (paramErr for a NULL
 // volume).

@@ -1,6 +1,8 @@
 // Start-up of the Toolbox basics and the keyboard state.
 #include "foundation/toolbox_basics.h"
 
+#include "foundation/small_utils.h"
+
 #include "platform/events/events.h"
 #include "platform/quickdraw/cursors.h"
 
@@ -8,13 +10,6 @@ void PavMscInt()
 {
     InitCursor();
     FlushEvents(everyEvent, 0);
-}
-
-int PavMscKeyMapTst(const UInt8 *keyMap, SInt16 keyCode)
-{
-    if (!keyMap || keyCode < 0 || keyCode >= 128)
-        return 0;
-    return (keyMap[keyCode / 8] >> (keyCode % 8)) & 1;
 }
 
 int PavMscIssPrsAny()

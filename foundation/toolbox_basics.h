@@ -14,7 +14,3 @@ int PavMscIssPrsAny();
 // 1 when the key with this virtual key code (0 to 127) is down now; 0
 // otherwise, also for a code outside the key map.
 int PavMscIssPrs(SInt16 keyCode);
-
-// The test both use on a key map of 16 bytes: bit (code mod 8) of byte
-// code / 8.
-int PavMscKeyMapTst(const UInt8 *keyMap, SInt16 keyCode);

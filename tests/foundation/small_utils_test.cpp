@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -54,6 +55,55 @@ TEST(SmallUtils, VolumeOfAnUnopenedFileIsAnError)
     EXPECT_NE(PavMscGetVol(-12345, &volume), noErr);
     EXPECT_EQ(volume, 77);
     EXPECT_EQ(PavMscGetVol(1, nullptr), paramErr);
+}
+
+} // namespace
+
+namespace {
+
+// The scaling of PavRdm, checked against the formula in 64-bit arithmetic
+// for every Random() value.
+TEST(SmallUtils, RandomScalingStaysInRange)
+{
+    struct Range {
+        UInt16 min, max;
+    };
+    const Range ranges[] = {{0, 10}, {5, 5}, {1, 2}, {100, 40000}, {0, 65535}, {7, 3}};
+    for (const Range &r : ranges) {
+        int seenMax = -1, seenMin = 70000;
+        for (int v = -32768; v <= 32767; ++v) {
+            const UInt16 got = PavRdmScl(SInt16(v), r.min, r.max);
+            const SInt64 expected = (SInt64(r.min) + SInt64(UInt16(v)) * (SInt64(r.max) - r.min) / 65536) & 0xFFFF;
+            ASSERT_EQ(got, expected) << r.min << ".." << r.max << " r " << v;
+            if (r.max > r.min) {
+                ASSERT_GE(got, r.min);
+                ASSERT_LT(got, r.max);
+            }
+            seenMax = std::max(seenMax, int(got));
+            seenMin = std::min(seenMin, int(got));
+        }
+        if (r.max > r.min) {
+            EXPECT_EQ(seenMin, r.min);
+            EXPECT_EQ(seenMax, r.max - 1) << "every value of the range is reachable at its top";
+        }
+    }
+    EXPECT_EQ(PavRdmScl(-1, 5, 5), 5);
+    EXPECT_EQ(PavRdmScl(-1, 0, 10), 9); // r = 65535
+}
+
+TEST(SmallUtils, KeyMapBits)
+{
+    UInt8 keys[16] = {};
+    keys[0] = 0x02;  // code 1
+    keys[7] = 0x80;  // code 63
+    keys[15] = 0x80; // code 127
+    EXPECT_EQ(PavMscKeyMapTst(keys, 1), 1);
+    EXPECT_EQ(PavMscKeyMapTst(keys, 0), 0);
+    EXPECT_EQ(PavMscKeyMapTst(keys, 63), 1);
+    EXPECT_EQ(PavMscKeyMapTst(keys, 127), 1);
+    EXPECT_EQ(PavMscKeyMapTst(keys, 128), 0);
+    EXPECT_EQ(PavMscKeyMapTst(keys, -1), 0);
+    EXPECT_EQ(PavMscKeyMapTst(nullptr, 1), 0);
 }
 
 } // namespace
