@@ -1,0 +1,132 @@
+// Attachment alias files.
+#include "store/attachment_aliases.h"
+
+#include <cstring>
+
+#include "foundation/dates_ids.h"
+#include "foundation/file_streams.h"
+#include "platform/files/aliases.h"
+#include "platform/memory/memory.h"
+#include "platform/resources/resources.h"
+#include "shell/information_dialogs.h"
+#include "store/spool_folder.h"
+
+SInt16 FleAliNew(FSSpec *spec, const FleHfs *dragged)
+{
+    AliasHandle alias = nullptr;
+    if (NewAlias(&dragged->fileSpec, &dragged->fileSpec, &alias) != noErr || !alias)
+        return 48;
+    Str255 name;
+    TxtTmpGet(name, ".atc");
+    if (name[0] > 31)
+        name[0] = 31;
+    OSErr err = FSMakeFSSpec(global_fle->vRefNum, global_fle->dirAttachments, name, spec);
+    if (err != noErr && err != fnfErr) {
+        DisposeHandle(reinterpret_cast<Handle>(alias));
+        return 9;
+    }
+    // An existing file of that name belongs to another draft: never reuse it.
+    FleRep(spec);
+    FSpCreateResFile(spec, dragged->fileCreator, dragged->fileType, 0);
+    if (ResError() != noErr) {
+        DisposeHandle(reinterpret_cast<Handle>(alias));
+        return 9;
+    }
+    SInt16 saved = CurResFile();
+    SInt16 ref = FSpOpenResFile(spec, fsRdWrPerm);
+    if (ref < 0) {
+        DisposeHandle(reinterpret_cast<Handle>(alias));
+        UseResFile(saved);
+        return 9;
+    }
+    AddResource(reinterpret_cast<Handle>(alias), kFleAliRscTyp, 0, dragged->fileSpec.name);
+    SInt16 result = 0;
+    if (ResError() != noErr) {
+        DisposeHandle(reinterpret_cast<Handle>(alias));
+        result = 9;
+    } else {
+        WriteResource(reinterpret_cast<Handle>(alias));
+        if (ResError() != noErr)
+            result = 9;
+    }
+    CloseResFile(ref);   // releases the resource handle too
+    if (ResError() != noErr)
+        result = 9;
+    UseResFile(saved);
+    if (result == 0)
+        FleAliSetBit(spec);
+    return result;
+}
+
+SInt16 FleAliRso(FSSpec *target, const FSSpec *aliasFile)
+{
+    SInt16 saved = CurResFile();
+    SInt16 ref = FSpOpenResFile(aliasFile, fsRdPerm);
+    if (ref < 0) {
+        UseResFile(saved);
+        return 7;
+    }
+    SInt16 result = 7;
+    Handle h = Get1Resource(kFleAliRscTyp, 0);
+    if (h) {
+        Boolean changed = 0;
+        SInt16 count = 1;
+        if (MatchAlias(aliasFile, kARMNoUI | kARMSearch, reinterpret_cast<AliasHandle>(h), &count,
+                       target, &changed, nullptr, nullptr) == noErr &&
+            count == 1)
+            result = 0;
+    }
+    CloseResFile(ref);
+    UseResFile(saved);
+    return result;
+}
+
+void FleAliSetBit(const FSSpec *spec)
+{
+    FInfo info;
+    if (FSpGetFInfo(spec, &info) != noErr)
+        return;
+    info.fdFlags |= kIsAlias;
+    FSpSetFInfo(spec, &info);
+}
+
+SInt16 FleCpyAta(FleHfs *record, ConstStr63Param newName)
+{
+    FSSpec copy = record->fileSpec;
+    std::memcpy(copy.name, newName, size_t(newName[0] > 63 ? 63 : newName[0]) + 1);
+    if (newName[0] > 63)
+        copy.name[0] = 63;
+    FSpCreateResFile(&copy, record->fileCreator, record->fileType, 0);
+    if (ResError() != noErr)
+        return 9;
+    FleAliSetBit(&copy);
+    PavFio *out = PavFioOpn(&copy, 32768, 1, 1, nullptr, nullptr);
+    if (!out) {
+        DlgInfSetPrmStr(copy.name);
+        return 6;
+    }
+    PavFio *in = PavFioOpn(&record->fileSpec, 32768, 0, 1, nullptr, nullptr);
+    if (!in) {
+        PavFioCls(out);
+        DlgInfSetPrmStr(record->fileSpec.name);
+        return 5;
+    }
+    SInt16 result = 0;
+    for (;;) {
+        UInt8 byte;
+        OSErr err = PavFioGtc(in, &byte);
+        if (err == eofErr)
+            break;
+        if (err != noErr || PavFioPtc(out, byte) != noErr) {
+            result = 9;
+            break;
+        }
+    }
+    if (PavFioFrh(out) != noErr && result == 0)
+        result = 9;
+    PavFioCls(in);
+    PavFioCls(out);
+    if (result == 0)
+        record->fileSpec = copy;
+    return result;
+}

@@ -1,0 +1,63 @@
+// Fields of the store's files, read and written through a buffered stream.
+//
+// Every store file is big-endian.  A settings file begins with a u32 version;
+// a text field is a u32 length that counts the terminating NUL, then the text
+// and that NUL (a missing text is length 1 and one NUL); a handle field is a
+// u32 size, then the bytes (0 for no handle).  Nothing is ever written by
+// dumping a record: every field goes through the helpers below.
+//
+// The raw helpers answer the File Manager's code (eofErr at the end of the
+// file); the field helpers answer the program's codes: 7 read error or bad
+// field, 8 write error, 48 out of memory.
+#pragma once
+
+#include "foundation/file_streams.h"
+#include "platform/memory/memory.h"
+#include "platform/toolbox_types.h"
+
+// Largest text field and handle field that a reader accepts.  A length above
+// these, or above what is left of the file, is a damaged field (7), refused
+// before anything is allocated.
+constexpr UInt32 kFleFioTxtMax = 1u << 20;
+constexpr UInt32 kFleFioHdlMax = 16u << 20;
+
+// Raw big-endian fields.
+OSErr FleFioBytWrt(PavFio *fio, const void *bytes, UInt32 count);
+OSErr FleFioBytRed(PavFio *fio, void *bytes, UInt32 count);
+OSErr FleFioSkp(PavFio *fio, UInt32 count);
+OSErr FleFioU8Wrt(PavFio *fio, UInt8 value);
+OSErr FleFioU8Red(PavFio *fio, UInt8 *value);
+OSErr FleFioU16Wrt(PavFio *fio, UInt16 value);
+OSErr FleFioU16Red(PavFio *fio, UInt16 *value);
+OSErr FleFioU32Wrt(PavFio *fio, UInt32 value);
+OSErr FleFioU32Red(PavFio *fio, UInt32 *value);
+
+// Bytes of the file not read yet by a stream opened at its start, or -1 when
+// the file's length cannot be had.
+long FleFioRst(PavFio *fio);
+
+// Version word.  Write: 0 or 8.  Read: 0 or 7 (each reader judges the value).
+SInt16 FleVerFioWrt(PavFio *fio, UInt32 version);
+SInt16 FleVerFioWrtInt(PavFio *fio);   // version 1
+SInt16 FleVerFioRed(PavFio *fio, UInt32 *version);
+
+// Text field.  With length -1 the text's own length is used (a NULL text is
+// written as length 1 and one NUL); otherwise `length` bytes of the text and a
+// NUL.  0 or 8.
+SInt16 FleFioTxtWrt(PavFio *fio, const char *text, long length);
+// Reads a text field into a new malloc'ed block; *length (when given) gets the
+// text's length (n - 1).  A field with n = 0, n above kFleFioTxtMax or above
+// what is left of the file is 7; the last byte is always made a NUL.  0, 7 or
+// 48; on failure *text is NULL.
+SInt16 FleFioTxtRed(PavFio *fio, char **text, long *length);
+
+// Handle field: 0 or 8.
+SInt16 FleFioHdlWrt(PavFio *fio, Handle handle);
+// Reads a handle field into a new handle (NULL for size 0).  Sizes above
+// kFleFioHdlMax or above what is left of the file are 7.  0, 7 or 48.
+SInt16 FleFioHdlRed(PavFio *fio, Handle *handle);
+
+// Test seam: after `count` more bytes written through these helpers, every
+// write fails with dskFulErr, as a full disk would; -1 (the default) never
+// fails.  Lets tests interrupt a store file half-way.
+void FleFioTstWrtLmt(long count);

@@ -1,0 +1,3 @@
+#include "store/general_state.h"
+
+FleGen global_fle_gen;

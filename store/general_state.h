@@ -1,0 +1,16 @@
+// The few fields of the program's general record that the store sets or
+// reads: the first-run mark (the spool tree was made during this start), the
+// marks of an old mailbox file, and the counter of summary ids.  The shell's
+// general record reaches them here.
+#pragma once
+
+#include "platform/toolbox_types.h"
+
+struct FleGen {
+    UInt8 first_run;      // a folder of the spool tree was made during this start
+    UInt8 old_store4;     // the mailbox file was of version 4 or older
+    UInt8 old_store5;     // the mailbox file was of version 5 or older (full load)
+    UInt32 next_smr_id;   // next summary id, saved in the mailbox file
+};
+
+extern FleGen global_fle_gen;

@@ -1,0 +1,394 @@
+// Reading and writing the mailbox file.
+#include "store/mailbox_file.h"
+
+#include <cstring>
+#include <initializer_list>
+
+#include "foundation/file_streams.h"
+#include "shell/information_dialogs.h"
+#include "store/file_fields.h"
+#include "store/general_state.h"
+#include "store/mailboxes.h"
+#include "store/safe_rewrite.h"
+#include "store/spool_folder.h"
+#include "store/tables_of_contents.h"
+#include "store/toc_lookups.h"
+
+namespace {
+
+const unsigned char kMbxNam[] = "\x03Mbx";
+
+SInt16 FleMbxFal_core(SInt16 err)
+{
+    if (err)
+        DlgInfSetPrmStr(kMbxNam);
+    return err;
+}
+
+// --- reading -------------------------------------------------------------
+
+SInt16 FleMbxRedNam_core(PavFio *fio, Str63 name)
+{
+    if (FleFioBytRed(fio, name, 64) != noErr)
+        return 7;
+    if (name[0] > 63)
+        name[0] = 63;
+    return 0;
+}
+
+SInt16 FleMbxRedSet_core(PavFio *fio, MbxSet *s)
+{
+    UInt32 w[5];
+    for (UInt32 &v : w)
+        if (FleFioU32Red(fio, &v) != noErr)
+            return 7;
+    s->label = w[0];
+    s->word4 = w[1];
+    s->flags = w[2];
+    s->aco_id = w[3];
+    s->snt_mbx = w[4];
+    if (FleFioU8Red(fio, &s->page) != noErr || FleFioU8Red(fio, &s->adv) != noErr ||
+        FleFioU16Red(fio, &s->half22) != noErr || FleFioU16Red(fio, &s->sort2) != noErr ||
+        FleFioBytRed(fio, s->rest, sizeof s->rest) != noErr)
+        return 7;
+    return 0;
+}
+
+// The display settings that versions 6 and 7 keep in the record.
+SInt16 FleMbxFioRed_sub_ver6(PavFio *fio, Mbx *mbx)
+{
+    UInt16 sort;
+    if (FleFioU16Red(fio, &sort) != noErr)
+        return 7;
+    mbx->sort = SInt16(sort);
+    for (UInt16 &w : mbx->width)
+        if (FleFioU16Red(fio, &w) != noErr)
+            return 7;
+    UInt8 thread;
+    if (FleFioBytRed(fio, mbx->display, 3) != noErr || FleFioU8Red(fio, &mbx->dead) != noErr ||
+        FleFioU8Red(fio, &mbx->has_unread) != noErr || FleFioU8Red(fio, &thread) != noErr)
+        return 7;
+    mbx->thread = SInt8(thread);
+    return 0;
+}
+
+// Appends a read mailbox to its tree: at the top level for parent 0xFFFF, else
+// in its parent's child level.  A record whose parent is missing is kept at
+// the top level rather than lost; a parent without a child level gets one.
+SInt16 FleMbxIns_core(PavQdr *tree, Mbx *mbx, UInt8 hasChildren, UInt8 expanded)
+{
+    PavQdr *level = tree;
+    if (mbx->parent != kMbxIdnTop) {
+        PavQdrEmt *parent = nullptr;
+        PavQdr *parentLevel = nullptr;
+        FleMbxFndBid(mbx->parent, &parentLevel, &parent);
+        if (!parent || parentLevel == nullptr) {
+            mbx->parent = kMbxIdnTop;
+        } else {
+            if (!parent->child) {
+                parent->child = PavQdrNew(1);
+                if (!parent->child)
+                    return 48;
+                parent->child->parentLevel = parentLevel;
+                parent->child->parentElement = parent;
+            }
+            level = parent->child;
+        }
+    }
+    if (PavQdrCat(level, mbx, 0) != 0)
+        return 48;
+    if (hasChildren) {
+        PavQdrEmt *element = level->tail;
+        PavQdr *child = PavQdrNew(1);
+        if (!child)
+            return 48;
+        child->expanded = expanded;
+        child->parentLevel = level;
+        child->parentElement = element;
+        element->child = child;
+    }
+    return 0;
+}
+
+// One record of versions 3 to 7.
+SInt16 FleMbxFioRed_core(PavFio *fio, UInt32 version, PavQdr *tree)
+{
+    Mbx *mbx = FleMbxNew(0);
+    if (!mbx)
+        return 48;
+    UInt8 hasChildren = 0, expanded = 0;
+    SInt16 err = FleMbxRedNam_core(fio, mbx->name);
+    if (!err && (FleFioU16Red(fio, &mbx->id) != noErr || FleFioU16Red(fio, &mbx->parent) != noErr ||
+                 FleFioU8Red(fio, &hasChildren) != noErr || FleFioU8Red(fio, &expanded) != noErr))
+        err = 7;
+    char **texts[4] = {&mbx->to, &mbx->cc, &mbx->bcc, &mbx->txt4};
+    for (int i = 0; i < 4 && !err; i++)
+        err = FleFioTxtRed(fio, texts[i], nullptr);
+    if (!err)
+        err = FleMbxRedSet_core(fio, &mbx->set);
+    for (int i = 0; i < 4 && !err && version >= 4; i++)
+        err = FleFioHdlRed(fio, &mbx->tep[i]);
+    if (!err && version >= 6)
+        err = FleMbxFioRed_sub_ver6(fio, mbx);
+    if (!err && version < 7)
+        mbx->width[6] = 8;
+    if (!err)
+        err = FleMbxIns_core(tree, mbx, hasChildren, expanded);
+    if (err)
+        FleMbxFre(mbx);
+    return err;
+}
+
+// One fixed-size record of versions 1 (80 bytes) and 2 (160 bytes): id, name
+// and, in version 2, the label word at offset 80.  Every such mailbox is a
+// top-level one with default settings.
+SInt16 FleMbxFioRed_fix(PavFio *fio, UInt32 version)
+{
+    UInt16 id;
+    Str63 name;
+    if (FleFioU16Red(fio, &id) != noErr || FleMbxRedNam_core(fio, name))
+        return 7;
+    UInt32 label = 0;
+    if (version == 1) {
+        if (FleFioSkp(fio, 80 - 66) != noErr)
+            return 7;
+    } else if (FleFioSkp(fio, 80 - 66) != noErr || FleFioU32Red(fio, &label) != noErr ||
+               FleFioSkp(fio, 160 - 84) != noErr) {
+        return 7;
+    }
+    Mbx *mbx = FleMbxNew(id);
+    if (!mbx)
+        return 48;
+    std::memcpy(mbx->name, name, sizeof name);
+    mbx->set.label = label;
+    mbx->width[6] = 8;
+    if (PavQdrCat(global_mbx->perm, mbx, 0) != 0) {
+        FleMbxFre(mbx);
+        return 48;
+    }
+    return 0;
+}
+
+SInt16 FleMbxAddTmp_core(UInt16 id)
+{
+    if (FleMbxFndBid(id, nullptr, nullptr))
+        return 0;
+    Mbx *mbx = FleMbxNew(id);
+    if (!mbx)
+        return 48;
+    if (PavQdrCat(global_mbx->temp, mbx, 0) != 0) {
+        FleMbxFre(mbx);
+        return 48;
+    }
+    return 0;
+}
+
+// The conversions of the files older than version 7.
+SInt16 FleMbxUpg_core(UInt32 version)
+{
+    if (version < 5) {
+        global_fle_gen.next_smr_id = 1;
+        global_mbx->dirty = 1;
+    }
+    if (version < 4 && !FleMbxFndBid(kMbxIdnUnread, nullptr, nullptr)) {
+        Mbx *unread = FleMbxNew(kMbxIdnUnread);
+        PavQdrEmt *element = unread ? PavQdrEmtNew(unread, 0) : nullptr;
+        if (!element) {
+            FleMbxFre(unread);
+            return 48;
+        }
+        FleMbxSysNam(kMbxIdnUnread, unread->name);
+        PavQdr *level = global_mbx->perm;
+        PavQdrEmt *after = level->head;
+        for (int i = 1; i < 4 && after; i++)
+            PavQdrGetNxtEmt(&level, &after, 1);
+        if (!after) {
+            level = global_mbx->perm;
+            after = level->tail;
+        }
+        PavQdrInsAft(level, after, element);
+        global_mbx->dirty = 1;
+    }
+    if (version <= 4)
+        global_fle_gen.old_store4 = 1;
+    if (version < 6) {
+        for (UInt16 id : {kMbxIdnEntire, kMbxIdnUnread}) {
+            Mbx *mbx = FleMbxFndBid(id, nullptr, nullptr);
+            if (mbx)
+                mbx->width[4] = 18;
+        }
+        for (UInt16 id : {kMbxIdnJustRcvd, kMbxIdnFound, kMbxIdnRelated})
+            if (SInt16 err = FleMbxAddTmp_core(id))
+                return err;
+        global_mbx->dirty = 1;
+        global_fle_gen.old_store5 = 1;
+    }
+    return 0;
+}
+
+SInt16 FleMbxRedAll_core(PavFio *fio)
+{
+    UInt32 version;
+    if (FleVerFioRed(fio, &version))
+        return 7;
+    if (version < 1 || version > kMbxFioVer)
+        return 7;
+    if (version >= 5) {
+        if (FleFioU32Red(fio, &global_fle_gen.next_smr_id) != noErr)
+            return 7;
+    }
+    UInt32 count;
+    if (FleFioU32Red(fio, &count) != noErr)
+        return 7;
+    for (UInt32 i = 0; i < count; i++) {
+        SInt16 err = version <= 2 ? FleMbxFioRed_fix(fio, version)
+                                  : FleMbxFioRed_core(fio, version, global_mbx->perm);
+        if (err)
+            return err;
+    }
+    if (version >= 6)
+        for (int i = 0; i < 3; i++)
+            if (SInt16 err = FleMbxFioRed_core(fio, version, global_mbx->temp))
+                return err;
+    return FleMbxUpg_core(version);
+}
+
+// --- writing -------------------------------------------------------------
+
+SInt16 FleMbxWrtSet_core(PavFio *fio, const MbxSet *s)
+{
+    for (UInt32 v : {s->label, s->word4, s->flags, s->aco_id, s->snt_mbx})
+        if (FleFioU32Wrt(fio, v) != noErr)
+            return 8;
+    if (FleFioU8Wrt(fio, s->page) != noErr || FleFioU8Wrt(fio, s->adv) != noErr ||
+        FleFioU16Wrt(fio, s->half22) != noErr || FleFioU16Wrt(fio, s->sort2) != noErr ||
+        FleFioBytWrt(fio, s->rest, sizeof s->rest) != noErr)
+        return 8;
+    return 0;
+}
+
+SInt16 FleMbxFioWrt_core(PavFio *fio, PavQdr *level, PavQdrEmt *element)
+{
+    Mbx *mbx = static_cast<Mbx *>(element->data);
+    // The parent id is the one the tree shows, so the file always agrees with it.
+    mbx->parent = level->parentElement ? static_cast<Mbx *>(level->parentElement->data)->id : UInt16(kMbxIdnTop);
+    UInt8 hasChildren = 0, expanded = 0;
+    PavQdrHasChd(&hasChildren, &expanded, element);
+    Str63 name;
+    std::memset(name, 0, sizeof name);
+    std::memcpy(name, mbx->name, size_t(mbx->name[0] > 63 ? 63 : mbx->name[0]) + 1);
+    if (FleFioBytWrt(fio, name, 64) != noErr || FleFioU16Wrt(fio, mbx->id) != noErr ||
+        FleFioU16Wrt(fio, mbx->parent) != noErr || FleFioU8Wrt(fio, hasChildren) != noErr ||
+        FleFioU8Wrt(fio, expanded) != noErr)
+        return 8;
+    for (const char *t : {mbx->to, mbx->cc, mbx->bcc, mbx->txt4})
+        if (FleFioTxtWrt(fio, t, -1))
+            return 8;
+    if (FleMbxWrtSet_core(fio, &mbx->set))
+        return 8;
+    for (Handle h : mbx->tep)
+        if (FleFioHdlWrt(fio, h))
+            return 8;
+    if (FleFioU16Wrt(fio, UInt16(mbx->sort)) != noErr)
+        return 8;
+    for (UInt16 w : mbx->width)
+        if (FleFioU16Wrt(fio, w) != noErr)
+            return 8;
+    UInt8 hasUnread = mbx->has_unread;
+    Toc *toc = mbx->smr_loaded ? FleTocFndBid(mbx) : nullptr;
+    if (toc)
+        hasUnread = toc->unread != 0;
+    if (FleFioBytWrt(fio, mbx->display, 3) != noErr || FleFioU8Wrt(fio, mbx->dead) != noErr ||
+        FleFioU8Wrt(fio, hasUnread) != noErr || FleFioU8Wrt(fio, UInt8(mbx->thread)) != noErr)
+        return 8;
+    return 0;
+}
+
+SInt16 FleMbxWrtTre_core(PavFio *fio, PavQdr *tree)
+{
+    PavQdr *level = tree;
+    for (PavQdrEmt *element = tree->head; element; PavQdrGetNxtEmt(&level, &element, 1))
+        if (SInt16 err = FleMbxFioWrt_core(fio, level, element))
+            return err;
+    return 0;
+}
+
+}  // namespace
+
+SInt16 FleMbxFioRed()
+{
+    FSSpec spec;
+    OSErr ferr = FSMakeFSSpec(global_fle->vRefNum, global_fle->dirSpool, kMbxNam, &spec);
+    if (ferr == fnfErr) {
+        FleSafRcv(&spec);   // a replacement cut short by a crash
+        ferr = FSMakeFSSpec(global_fle->vRefNum, global_fle->dirSpool, kMbxNam, &spec);
+    }
+    if (ferr == fnfErr)
+        return FleMbxSysNew();
+    if (ferr != noErr)
+        return FleMbxFal_core(5);
+    PavFio *fio = PavFioOpn(&spec, 32768, 0, 0, nullptr, nullptr);
+    if (!fio)
+        return FleMbxFal_core(5);
+    SInt16 err = FleMbxRedAll_core(fio);
+    PavFioCls(fio);
+    // The temporary mailboxes follow the interface language.
+    for (PavQdrEmt *e = global_mbx->temp->head; e; e = e->next) {
+        Mbx *mbx = static_cast<Mbx *>(e->data);
+        FleMbxSysNam(mbx->id, mbx->name);
+    }
+    return FleMbxFal_core(err);
+}
+
+SInt16 FleMbxFioWrt()
+{
+    if (!global_mbx->dirty)
+        return 0;
+    FSSpec spec;
+    OSErr ferr = FSMakeFSSpec(global_fle->vRefNum, global_fle->dirSpool, kMbxNam, &spec);
+    if (ferr != noErr && ferr != fnfErr)
+        return FleMbxFal_core(9);
+    FleSaf saf;
+    SInt16 err = FleSafOpn(&saf, &spec, kMbxFioCrt, kMbxFioTyp);
+    if (err)
+        return FleMbxFal_core(err);
+    PavFio *fio = saf.fio;
+    if (FleVerFioWrt(fio, kMbxFioVer) || FleFioU32Wrt(fio, global_fle_gen.next_smr_id) != noErr ||
+        FleFioU32Wrt(fio, PavQdrCnt(global_mbx->perm, 1)) != noErr)
+        err = 8;
+    if (!err)
+        err = FleMbxWrtTre_core(fio, global_mbx->perm);
+    if (!err)
+        err = FleMbxWrtTre_core(fio, global_mbx->temp);
+    err = FleSafCls(&saf, err);
+    if (err)
+        return FleMbxFal_core(err);
+    global_mbx->dirty = 0;
+    return 0;
+}
+
+SInt16 FleMbxInt(void *loadingDialog)
+{
+    SInt16 err = FleMbxFioRed();
+    if (!err)
+        err = FleTocFioIntJst();
+    if (!err)
+        err = FleTocFioIntUnr();
+    if (!err)
+        err = FleTocFioIntEntPre();
+    if (err)
+        return err;
+    if (FleMbxTocRedPrc) {
+        PavQdr *level = global_mbx->perm;
+        for (PavQdrEmt *e = level->head; e; PavQdrGetNxtEmt(&level, &e, 1)) {
+            Mbx *mbx = static_cast<Mbx *>(e->data);
+            if (mbx->id == kMbxIdnEntire || mbx->id == kMbxIdnUnread)
+                continue;
+            err = FleMbxTocRedPrc(mbx, loadingDialog, 0, 0);
+            if (err)
+                return err;
+        }
+    }
+    FleTocFioIntEntPst();
+    return 0;
+}

@@ -1,0 +1,30 @@
+// The mailbox file "Mbx" in "Mail Spool" (creator 'Qvut', type 'Mbxs'): the
+// next summary id, the permanent tree in display order (every parent before
+// its children) with every mailbox's settings, then the three temporary
+// mailboxes.  Version 7 is written; versions 1 to 7 are read.
+//
+// Version 7 layout (big-endian): u32 version, u32 next summary id, u32 count
+// of permanent records, then the records.  A record: name (length byte and 63
+// bytes), u16 id, u16 parent id, u8 has children, u8 expanded, the To, Cc,
+// Bcc and fourth texts as text fields, the 80-byte settings block, the four
+// template aliases as handle fields, i16 sort key, 7 x u16 column widths,
+// 3 display bytes, u8 dead bytes, u8 has unread, i8 thread mode.
+#pragma once
+
+#include "platform/toolbox_types.h"
+
+constexpr UInt32 kMbxFioVer = 7;
+constexpr OSType kMbxFioCrt = FOUR_CHAR_CODE("Qvut");
+constexpr OSType kMbxFioTyp = FOUR_CHAR_CODE("Mbxs");
+
+// Reads the mailbox file into the (empty) trees; without a file, makes the
+// system mailboxes of a new store.  0; 5 when the file cannot be opened; 7 for
+// a read error, a damaged field or an unknown version; 48 out of memory.  On
+// an error "Mbx" is left as the alert parameter.
+SInt16 FleMbxFioRed();
+
+// Writes the mailbox file as version 7 when the globals are dirty, through a
+// temporary file that replaces the old one only once it is complete.  0; 9
+// (cannot create), 6 (cannot open), 8 (write error) or 10 (cannot replace),
+// with "Mbx" as alert parameter; the globals then stay dirty.
+SInt16 FleMbxFioWrt();

@@ -1,0 +1,158 @@
+// Temporary file, flush, then rename into place.
+#include "store/safe_rewrite.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr UInt32 kFleSafBuf = 32768;
+
+// Copies the resource fork of `from` over that of `to`, so that the file that
+// takes the old one's place keeps its resources.  An empty fork copies
+// nothing.
+OSErr FleSafCpyRsc_core(const FSSpec *from, const FSSpec *to)
+{
+    SInt16 in;
+    OSErr err = FSpOpenRF(from, fsRdPerm, &in);
+    if (err != noErr)
+        return err == fnfErr ? OSErr(noErr) : err;
+    long eof = 0;
+    err = GetEOF(in, &eof);
+    if (err != noErr || eof == 0) {
+        FSClose(in);
+        return err;
+    }
+    SInt16 out;
+    err = FSpOpenRF(to, fsWrPerm, &out);
+    if (err != noErr) {
+        FSClose(in);
+        return err;
+    }
+    char buf[4096];
+    for (;;) {
+        long n = sizeof buf;
+        OSErr rerr = FSRead(in, &n, buf);
+        if (n > 0) {
+            long w = n;
+            err = FSWrite(out, &w, buf);
+            if (err != noErr)
+                break;
+        }
+        if (rerr == eofErr)
+            break;
+        if (rerr != noErr) {
+            err = rerr;
+            break;
+        }
+    }
+    if (err == noErr)
+        err = SetEOF(out, eof);
+    if (err == noErr)
+        err = FlushFork(out);
+    OSErr cerr = FSClose(out);
+    FSClose(in);
+    return err != noErr ? err : cerr;
+}
+
+// A spec for the file `suffix` beside the target; whether it exists.
+bool FleSafSpc_core(const FSSpec *target, const char *suffix, FSSpec *spec)
+{
+    Str63 name;
+    FleSafTmpNam(target->name, suffix, name);
+    return FSMakeFSSpec(target->vRefNum, target->parID, name, spec) == noErr;
+}
+
+}  // namespace
+
+void FleSafTmpNam(ConstStr63Param name, const char *suffix, Str63 temp)
+{
+    size_t n = name[0];
+    if (n > 27)
+        n = 27;
+    std::memcpy(temp + 1, name + 1, n);
+    temp[1 + n] = '/';
+    std::memcpy(temp + 2 + n, suffix, 3);
+    temp[0] = UInt8(n + 4);
+}
+
+void FleSafRcv(const FSSpec *target)
+{
+    FSSpec probe, fresh, old;
+    const bool hasTarget =
+        FSMakeFSSpec(target->vRefNum, target->parID, target->name, &probe) == noErr;
+    const bool hasNew = FleSafSpc_core(target, "new", &fresh);
+    const bool hasOld = FleSafSpc_core(target, "old", &old);
+    if (!hasTarget && hasOld) {
+        // Interrupted between the two renames: the new content was complete.
+        if (hasNew && FSpRename(&fresh, target->name) == noErr) {
+            FSpDelete(&old);
+            return;
+        }
+        FSpRename(&old, target->name);
+        return;
+    }
+    if (hasNew)
+        FSpDelete(&fresh);   // never put in place: the old content stands
+    if (hasOld)
+        FSpDelete(&old);     // already replaced
+}
+
+SInt16 FleSafOpn(FleSaf *saf, const FSSpec *target, OSType creator, OSType type)
+{
+    std::memset(saf, 0, sizeof *saf);
+    saf->target = *target;
+    FleSafRcv(target);
+    if (FleSafSpc_core(target, "new", &saf->temp))
+        FSpDelete(&saf->temp);
+    if (FSpCreate(&saf->temp, creator, type, 0) != noErr)
+        return 9;
+    saf->fio = PavFioOpn(&saf->temp, kFleSafBuf, 1, 0, nullptr, nullptr);
+    if (!saf->fio) {
+        FSpDelete(&saf->temp);
+        return 6;
+    }
+    return 0;
+}
+
+SInt16 FleSafCls(FleSaf *saf, SInt16 err)
+{
+    if (!saf->fio)
+        return err ? err : 6;
+    if (err == 0) {
+        if (PavFioFrh(saf->fio) != noErr || FlushFork(saf->fio->refNum) != noErr)
+            err = 8;
+    }
+    PavFioCls(saf->fio);
+    saf->fio = nullptr;
+    if (err != 0) {
+        FSpDelete(&saf->temp);
+        return err;
+    }
+    FSSpec probe, old;
+    const bool hasTarget =
+        FSMakeFSSpec(saf->target.vRefNum, saf->target.parID, saf->target.name, &probe) == noErr;
+    if (hasTarget) {
+        if (FleSafCpyRsc_core(&saf->target, &saf->temp) != noErr) {
+            FSpDelete(&saf->temp);
+            return 10;
+        }
+        if (FleSafSpc_core(&saf->target, "old", &old))
+            FSpDelete(&old);
+        Str63 oldName;
+        FleSafTmpNam(saf->target.name, "old", oldName);
+        if (FSpRename(&saf->target, oldName) != noErr) {
+            FSpDelete(&saf->temp);
+            return 10;
+        }
+    }
+    if (FSpRename(&saf->temp, saf->target.name) != noErr) {
+        if (hasTarget)
+            FleSafRcv(&saf->target);
+        else
+            FSpDelete(&saf->temp);
+        return 10;
+    }
+    if (hasTarget)
+        FSpDelete(&old);
+    return 0;
+}

@@ -1,0 +1,42 @@
+// The two hashes of the tables of contents: each table's id hash (summary id
+// to tree position) and the store-wide Message-ID hash (Message-ID to the one
+// summary that answers for it).
+#pragma once
+
+#include "store/tables_of_contents.h"
+
+constexpr UInt32 kSmrHshMidBkt = 10243;
+
+struct SmrHshMid {
+    SmrHshMid *next;
+    TocSmr *smr;
+};
+
+// The Message-ID hash's bucket heads, shared by all tables.
+extern SmrHshMid *SmrHshMidTbl[kSmrHshMidBkt];
+
+// Id hash of a table.
+TocHsh *FleTocEmtHshFnd(const Toc *toc, const TocSmr *smr);
+TocHsh *FleTocEmtHshFndBid(const Toc *toc, UInt32 smrId);
+// The summary of this id in Entire; with load set and none found, the
+// summaries of every mailbox are loaded first (FleTocMemLodPrc) and Entire
+// searched again.  NULL when absent.
+TocSmr *FleTocEmtHshFndBidAll(UInt32 smrId, Boolean load);
+void FleTocEmtHshCat(Toc *toc, PavQdr *level, PavQdrEmt *element);
+void FleTocEmtHshDel(Toc *toc, const TocSmr *smr);
+void FleTocEmtHshSet(TocHsh *node, PavQdr *level, PavQdrEmt *element);
+// Frees every node of the table's id hash, leaving the buckets empty.
+void FleTocEmtHshClr(Toc *toc);
+
+// Message-ID hash.
+UInt32 FleTocSmrHshVal(const char *text, long length);
+void FleTocSmrHshCat(TocSmr *smr);
+TocSmr *FleTocSmrHshFndMid(const char *msgId);
+void FleTocSmrHshDel(const TocSmr *smr);
+// Empties the whole Message-ID hash (end of the store).
+void FleTocSmrHshClrAll();
+
+// Installed by the table-of-contents files: loads the summaries of a mailbox
+// (or of all mailboxes for NULL), with force.  0 or 51.
+using FleTocMemLodFnc = SInt16 (*)(Mbx *mbx, Boolean force);
+extern FleTocMemLodFnc FleTocMemLodPrc;

@@ -1,0 +1,139 @@
+// Tables of contents: one summary (TocSmr) per message of a mailbox, kept as a
+// tree whose nesting shows the threads, with an id hash per table and one
+// store-wide Message-ID hash.  The Entire, JustRcvd and Unread tables exist
+// only in memory and hold further elements pointing at summaries that belong
+// to the mailbox tables; a summary is never copied.
+#pragma once
+
+#include "foundation/lists.h"
+#include "foundation/tree_lists.h"
+#include "platform/toolbox_types.h"
+#include "store/mailboxes.h"
+
+struct Toc;
+
+// Summary flag bits.
+enum : UInt32 {
+    kSmrUnread = 0x1,
+    kSmrDraft = 0x2,
+    kSmrSndWait = 0x4,     // waiting in the running send job
+    kSmrSndNow = 0x8,      // being sent now
+    kSmrSent = 0x10,
+    kSmrReplied = 0x20,
+    kSmrForwarded = 0x40,
+    kSmrFromMe = 0x80,
+    kSmrExpanded = 0x100,  // thread root shown expanded
+    kSmrQueued = 0x200,    // queued to be sent later
+    kSmrAttach = 0x400,
+    kSmrRplPnd = 0x800,
+    kSmrFwdPnd = 0x1000,
+    kSmrLabel = 0x70000000,
+    kSmrNode = 0x88000000, // a row standing for a sub-mailbox (both bits)
+};
+
+constexpr UInt32 kTocEmtSelected = 0x40000000u;   // element bit 1
+
+// The summary of one message.
+struct TocSmr {
+    UInt32 off;          // offset of its separator line in the message file
+    UInt32 head;         // header length, separator line included
+    UInt32 bd;           // body length
+    UInt32 secs;         // date, local seconds since 1904 (a draft: when made)
+    UInt32 dSecs;        // zone correction (a draft: tick count when made)
+    UInt32 flags;
+    void *addr;          // the interned address shown; a node row: its Mbx
+    char *subj;          // owned; may be NULL
+    char *msg_id;        // owned; without brackets and spaces; may be NULL
+    UInt32 smr_id;       // unique over the store; 0 for drafts and node rows
+    UInt32 part_smr_id;  // thread parent, 0 for none
+    Toc *owner;          // the table whose message file holds the message
+};
+
+// A node of a table's id hash.  A node without an element matches nothing.
+struct TocHsh {
+    TocHsh *next;
+    PavQdr *level;
+    PavQdrEmt *element;
+};
+
+struct Toc {
+    UInt32 count;        // elements, node rows included
+    PavQdr *tree;        // top level; element data TocSmr*, bit 1 selected
+    Mbx *mbx;
+    UInt32 created;      // tick count when made
+    UInt8 sorted;        // the folder window has sorted it
+    UInt8 dirty;         // differs from its file
+    UInt8 busy;          // its file is open
+    UInt8 hsh_changed;   // thread links or id hash changed since the last rebuild
+    UInt32 selected;
+    UInt32 unread;
+    UInt32 buckets;
+    TocHsh **hash;       // bucket heads; NULL when buckets is 0
+};
+
+// The globals behind global_toc.
+struct TocGbl {
+    PavLst *list;   // tables of every mailbox read so far (not the three below)
+    Toc *entire;
+    Toc *jst;       // JustRcvd
+    Toc *unr;       // Unread
+};
+
+extern TocGbl *global_toc;
+
+constexpr UInt32 kTocBktMbx = 1023;     // a mailbox's, JustRcvd's and Unread's buckets
+constexpr UInt32 kTocBktEntire = 10243;
+
+// Makes global_toc with an empty list (start of the program); 0 or 48.  A
+// record already there is freed first, with every table and summary in it.
+SInt16 FleTocGblNew();
+void FleTocGblFre();
+
+// Records.
+Toc *FleTocNew(UInt32 buckets);
+TocSmr *FleTocSmrNew(Boolean withId);
+TocSmr *FleTocSmrNewWeg(Toc *owner);
+TocSmr *FleTocSmrNewMbx(Mbx *mbx);
+UInt32 FleTocSmrIdnNew();
+bool FleTocSmrIssNod(const TocSmr *smr);
+
+// Frees a summary: its subject, its Message-ID-hash entry, its Message-ID and
+// the record.  The elements that point at it are the caller's business (see
+// FleTocSmrDelAll).  NULL does nothing.
+void FleTocSmrFre(TocSmr *smr);
+// Tree free callback: the element's summary and the element record.
+void FleTocSmrFreQdrEmt(PavQdrEmt *element);
+// Frees every element record of the table (not the summaries) and empties its
+// id hash.  With freeRecord the tree header and the table go too; otherwise
+// count, selected and unread become 0, the sorted mark is cleared and the tree
+// is left empty.
+void FleTocSmrFreAll(Toc *toc, Boolean freeRecord);
+// Appends an element {summary, flags} to the top level, without an id-hash
+// node: count +1, selected +1 for the selected bit, dirty.  0 or 48.
+SInt16 FleTocCat(Toc *toc, TocSmr *smr, UInt32 flags);
+
+// Links a summary into a table the way the reader and the parser do: a new
+// element at the end of the top level, entered in the id hash, count +1
+// (unread +1 for an unread summary when countUnread is set).  0 or 48.
+SInt16 FleTocSmrLnk(Toc *toc, TocSmr *smr, Boolean countUnread);
+// Links a new summary of the owner table everywhere it belongs: the owner
+// (which becomes smr->owner), Entire when the owner's mailbox id is below
+// 0xFFFD and is neither JustRcvd nor Unread, and, for received mail
+// (incoming), JustRcvd and Unread; then the Message-ID hash.  0 or 48 (the
+// links made so far are undone).
+SInt16 FleTocSmrLnkAll(Toc *owner, TocSmr *smr, Boolean incoming);
+// Takes a summary out of every table that holds it (its owner, Entire,
+// JustRcvd and Unread: elements, id-hash nodes and counters; children of its
+// elements move up into its place) and frees it.  No pointer to it remains.
+void FleTocSmrDelAll(TocSmr *smr);
+// Takes one element out of a table: its id-hash node goes, its children move
+// up into its place, the counters follow.  The summary stays.
+void FleTocEmtDel(Toc *toc, PavQdr *level, PavQdrEmt *element);
+
+// The in-memory tables.
+SInt16 FleTocFioIntEntPre();
+SInt16 FleTocFioIntJst();
+SInt16 FleTocFioIntUnr();
+void FleTocFioIntEntPst();
+// Adds the rows that stand for sub-mailboxes.  0 or 48.
+SInt16 FleTocHreInt();

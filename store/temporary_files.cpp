@@ -1,0 +1,102 @@
+// Temporary files and their clean-up.
+#include "store/temporary_files.h"
+
+#include <cstring>
+
+#include "foundation/dates_ids.h"
+#include "platform/resources/resources.h"
+#include "shell/information_dialogs.h"
+#include "store/spool_folder.h"
+
+void FleTmpNamCut(ConstStr255Param wanted, Str63 name)
+{
+    size_t n = wanted[0];
+    if (n <= 28) {
+        std::memcpy(name, wanted, n + 1);
+        return;
+    }
+    std::memcpy(name + 1, wanted + 1, 18);
+    name[19] = '.';
+    name[20] = '.';
+    std::memcpy(name + 21, wanted + 1 + n - 8, 8);
+    name[0] = 28;
+}
+
+SInt16 FleTmpGen(FSSpec *spec, OSType creator, OSType type, ConstStr255Param wanted,
+                 const char *suffix, Boolean toDesktop, Boolean customIcon)
+{
+    (void)customIcon;
+    SInt16 vRef = global_fle->vRefNum;
+    SInt32 dir = global_fle->dirTemporary;
+    if (toDesktop) {
+        if (FindFolder(kOnSystemDisk, kDesktopFolderType, kDontCreateFolder, &vRef, &dir) != noErr) {
+            DlgInfSetPrmTxt("Desktop Folder");
+            return 1;
+        }
+    }
+    Str63 name;
+    if (wanted && wanted[0] != 0) {
+        FleTmpNamCut(wanted, name);
+    } else {
+        Str255 tmp;
+        TxtTmpGet(tmp, suffix ? suffix : "");
+        if (tmp[0] > 31)
+            tmp[0] = 31;
+        std::memcpy(name, tmp, size_t(tmp[0]) + 1);
+    }
+    OSErr err = FSMakeFSSpec(vRef, dir, name, spec);
+    if (err != noErr && err != fnfErr)
+        return 9;
+    FleRep(spec);
+    FSpCreateResFile(spec, creator, type, 0);
+    if (ResError() != noErr)
+        return 9;
+    return 0;
+}
+
+SInt16 FleTmpPut(FSSpec *spec, const void *data, long length, OSType creator, OSType type,
+                 ConstStr255Param wanted, Boolean toDesktop)
+{
+    if (!data || length <= 0)
+        return 0;
+    SInt16 result = FleTmpGen(spec, creator, type, wanted, ".tmp", toDesktop, 0);
+    if (result)
+        return result;
+    SInt16 ref;
+    if (FSpOpenDF(spec, fsWrPerm, &ref) != noErr)
+        return 9;
+    long count = length;
+    OSErr err = FSWrite(ref, &count, data);
+    if (err == noErr && count != length)
+        err = ioErr;
+    OSErr cerr = FSClose(ref);
+    if (err != noErr || cerr != noErr) {
+        FSpDelete(spec);
+        return 8;
+    }
+    return 0;
+}
+
+void FleTmpDelAll()
+{
+    if (!global_fle || !global_fle->spool_ready)
+        return;
+    for (SInt16 index = 1;;) {
+        Str63 name;
+        CInfoPBRec pb;
+        std::memset(&pb, 0, sizeof pb);
+        name[0] = 0;
+        pb.hFileInfo.ioNamePtr = name;
+        pb.hFileInfo.ioVRefNum = global_fle->vRefNum;
+        pb.hFileInfo.ioDirID = global_fle->dirTemporary;
+        pb.hFileInfo.ioFDirIndex = index;
+        if (PBGetCatInfoSync(&pb) != noErr)
+            return;
+        if (pb.hFileInfo.ioFlAttrib & kioFlAttribDirMask) {
+            index++;
+            continue;
+        }
+        if (HDelete(global_fle->vRefNum, global_fle->dirTemporary, name) != noErr)
+            return;
+    }
+}

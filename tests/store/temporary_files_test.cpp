@@ -1,0 +1,237 @@
+// Temporary files, their clean-up, the picture-type test and attachment
+// alias files.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/resources/resources.h"
+#include "shell/information_dialogs.h"
+#include "store/attachment_aliases.h"
+#include "store/picture_types.h"
+#include "store/spool_folder.h"
+#include "store/temporary_files.h"
+#include "store_fixture.h"
+
+using TemporaryFilesTest = StoreTest;
+
+TEST(TemporaryNames, LongWantedNameIsShortened)
+{
+    struct Case {
+        std::string wanted, expected;
+    } const cases[] = {
+        {"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789abcd", "ABCDEFGHIJKLMNOPQR..6789abcd"},
+        {std::string(28, 'x'), std::string(28, 'x')},
+        {std::string(29, 'y') , std::string(18, 'y') + ".." + std::string(8, 'y')},
+        {"photo.jpg", "photo.jpg"},
+    };
+    for (const auto &c : cases) {
+        Str63 out;
+        FleTmpNamCut(Pstr(c.wanted).data(), out);
+        EXPECT_EQ(FromPstr(out), c.expected);
+    }
+}
+
+TEST(PictureTypes, JpegAlwaysOthersUnlessJpegOnly)
+{
+    struct Case {
+        const char type[5];
+        bool any, jpegOnly;
+    } const cases[] = {
+        {"JPEG", true, true}, {"JPG ", true, true}, {"Jpeg", true, true}, {"jpeg", true, true},
+        {"jpg ", true, true}, {"PNG ", true, false}, {"TIFF", true, false}, {"tiff", true, false},
+        {"GIF ", true, false}, {"gif ", true, false}, {"PICT", true, false}, {"TEXT", false, false},
+        {"png ", false, false}, {"JPG.", false, false},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(FleIssImg(FOUR_CHAR_CODE(c.type), 0), c.any) << c.type;
+        EXPECT_EQ(FleIssImg(FOUR_CHAR_CODE(c.type), 1), c.jpegOnly) << c.type;
+    }
+}
+
+TEST_F(TemporaryFilesTest, PutWritesTheDataWithTypeAndCreator)
+{
+    OpenSpool();
+    FSSpec spec;
+    const std::string data = "hello, temporary world";
+    ASSERT_EQ(FleTmpPut(&spec, data.data(), long(data.size()), FOUR_CHAR_CODE("ttxt"),
+                        FOUR_CHAR_CODE("TEXT"), Pstr("note.txt").data(), 0),
+              0);
+    EXPECT_EQ(FromPstr(spec.name), "note.txt");
+    auto bytes = ReadFileBytes(SpoolPath() + "/Temporary/note.txt");
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), data);
+    FInfo info;
+    ASSERT_EQ(FSpGetFInfo(&spec, &info), noErr);
+    EXPECT_EQ(info.fdType, FOUR_CHAR_CODE("TEXT"));
+    EXPECT_EQ(info.fdCreator, FOUR_CHAR_CODE("ttxt"));
+
+    // The same wanted name again gets a unique one.
+    FSSpec second;
+    ASSERT_EQ(FleTmpPut(&second, "x", 1, FOUR_CHAR_CODE("ttxt"), FOUR_CHAR_CODE("TEXT"),
+                        Pstr("note.txt").data(), 0),
+              0);
+    EXPECT_EQ(FromPstr(second.name), "note.txt.1");
+}
+
+TEST_F(TemporaryFilesTest, PutWithoutNameUsesATemporaryName)
+{
+    OpenSpool();
+    FSSpec spec;
+    ASSERT_EQ(FleTmpPut(&spec, "abc", 3, FOUR_CHAR_CODE("ttxt"), FOUR_CHAR_CODE("TEXT"), nullptr, 0), 0);
+    const std::string name = FromPstr(spec.name);
+    ASSERT_GE(name.size(), 4u);
+    EXPECT_EQ(name.substr(name.size() - 4), ".tmp");
+    EXPECT_LE(name.size(), 31u);
+    char path[1024];
+    ASSERT_EQ(FSSpecToPath(&spec, path, sizeof path), noErr);
+    EXPECT_EQ(ReadFileBytes(path).size(), 3u);
+}
+
+TEST_F(TemporaryFilesTest, PutNothingMakesNoFile)
+{
+    OpenSpool();
+    FSSpec spec;
+    EXPECT_EQ(FleTmpPut(&spec, "abc", 0, 0, 0, Pstr("empty").data(), 0), 0);
+    EXPECT_EQ(FleTmpPut(&spec, nullptr, 10, 0, 0, Pstr("empty").data(), 0), 0);
+    EXPECT_FALSE(PathExists(SpoolPath() + "/Temporary/empty"));
+}
+
+TEST_F(TemporaryFilesTest, FailedWriteIsReportedAndTheFileRemoved)
+{
+    OpenSpool();
+    std::string data(64 * 1024, 'z');
+    FSSpec spec;
+    SInt16 err;
+    {
+        FileSizeLimit limit(16 * 1024);
+        err = FleTmpPut(&spec, data.data(), long(data.size()), FOUR_CHAR_CODE("ttxt"),
+                        FOUR_CHAR_CODE("TEXT"), Pstr("big.dat").data(), 0);
+    }
+    EXPECT_EQ(err, 8);
+    EXPECT_FALSE(PathExists(SpoolPath() + "/Temporary/big.dat"));
+    EXPECT_FALSE(PathExists(SpoolPath() + "/Temporary/._big.dat"));
+}
+
+TEST_F(TemporaryFilesTest, DeleteAllRemovesFilesAndKeepsFolders)
+{
+    OpenSpool();
+    const std::string dir = SpoolPath() + "/Temporary/";
+    FSSpec spec;
+    for (const char *n : {"a.txt", "b.txt", "c.txt"})
+        ASSERT_EQ(FleTmpPut(&spec, "1", 1, FOUR_CHAR_CODE("ttxt"), FOUR_CHAR_CODE("TEXT"), Pstr(n).data(), 0), 0);
+    ASSERT_EQ(mkdir((dir + "keep").c_str(), 0700), 0);
+    WriteFileBytes(dir + "keep/inner", {'1'});
+    WriteFileBytes(dir + "zz-plain", {'1'});
+    FleTmpDelAll();
+    for (const char *n : {"a.txt", "b.txt", "c.txt", "zz-plain", "._a.txt"})
+        EXPECT_FALSE(PathExists(dir + n)) << n;
+    EXPECT_TRUE(PathExists(dir + "keep/inner"));
+}
+
+TEST_F(TemporaryFilesTest, DesktopFolderMissing)
+{
+    OpenSpool();
+    // A desktop folder that does not exist is not made.
+    WriteFileBytes(config_ + "/user-dirs.dirs", {});
+    const std::string desk = config_ + "/../no-desktop";
+    std::string line = "XDG_DESKTOP_DIR=\"" + desk + "\"\n";
+    WriteFileBytes(config_ + "/user-dirs.dirs", std::vector<unsigned char>(line.begin(), line.end()));
+    FSSpec spec;
+    EXPECT_EQ(FleTmpGen(&spec, 0, 0, Pstr("x").data(), ".tmp", 1, 0), 1);
+    EXPECT_EQ(FromPstr(DlgInfPrmGet()), "Desktop Folder");
+    ASSERT_EQ(mkdir(desk.c_str(), 0700), 0);
+    EXPECT_EQ(FleTmpGen(&spec, 0, 0, Pstr("x").data(), ".tmp", 1, 0), 0);
+    EXPECT_TRUE(PathExists(desk + "/x"));
+}
+
+namespace {
+
+// A file outside the spool to attach.
+FSSpec MakeAttached(const std::string &path)
+{
+    WriteFileBytes(path, {'d', 'a', 't', 'a'});
+    FSSpec spec;
+    PathToFSSpec(path.c_str(), &spec);
+    FInfo info{};
+    info.fdType = FOUR_CHAR_CODE("JPEG");
+    info.fdCreator = FOUR_CHAR_CODE("prvw");
+    FSpSetFInfo(&spec, &info);
+    return spec;
+}
+
+}  // namespace
+
+TEST_F(TemporaryFilesTest, AliasFilesAreUniqueAndResolve)
+{
+    OpenSpool();
+    FleHfs dragged{FOUR_CHAR_CODE("JPEG"), FOUR_CHAR_CODE("prvw"), 0,
+                   MakeAttached(config_ + "/../picture.jpg")};
+    FSSpec first, second;
+    ASSERT_EQ(FleAliNew(&first, &dragged), 0);
+    ASSERT_EQ(FleAliNew(&second, &dragged), 0);   // same tick: same temporary name wanted
+    EXPECT_NE(FromPstr(first.name), FromPstr(second.name));
+    const std::string name = FromPstr(first.name);
+    EXPECT_EQ(name.substr(name.size() - 4), ".atc");
+    EXPECT_EQ(first.parID, global_fle->dirAttachments);
+
+    for (const FSSpec *a : {&first, &second}) {
+        FInfo info;
+        ASSERT_EQ(FSpGetFInfo(a, &info), noErr);
+        EXPECT_EQ(info.fdType, FOUR_CHAR_CODE("JPEG"));
+        EXPECT_EQ(info.fdCreator, FOUR_CHAR_CODE("prvw"));
+        EXPECT_TRUE(info.fdFlags & kIsAlias);
+        FSSpec target;
+        ASSERT_EQ(FleAliRso(&target, a), 0);
+        EXPECT_EQ(FromPstr(target.name), "picture.jpg");
+        EXPECT_EQ(target.parID, dragged.fileSpec.parID);
+    }
+    // The resource carries the target's name.
+    SInt16 ref = FSpOpenResFile(&first, fsRdPerm);
+    ASSERT_GE(ref, 0);
+    Handle h = Get1Resource(kFleAliRscTyp, 0);
+    ASSERT_NE(h, nullptr);
+    SInt16 id;
+    ResType type;
+    Str255 rname;
+    GetResInfo(h, &id, &type, rname);
+    EXPECT_EQ(FromPstr(rname), "picture.jpg");
+    CloseResFile(ref);
+}
+
+TEST_F(TemporaryFilesTest, ResolvingAFileWithoutAliasFails)
+{
+    OpenSpool();
+    FSSpec plain = MakeAttached(SpoolPath() + "/Attachments/plain.atc");
+    FSSpec target;
+    EXPECT_EQ(FleAliRso(&target, &plain), 7);
+}
+
+TEST_F(TemporaryFilesTest, CopiedAttachmentPointsAtTheSameFile)
+{
+    OpenSpool();
+    FleHfs record{FOUR_CHAR_CODE("JPEG"), FOUR_CHAR_CODE("prvw"), 0,
+                  MakeAttached(config_ + "/../photo.jpg")};
+    FSSpec alias;
+    ASSERT_EQ(FleAliNew(&alias, &record), 0);
+    FleHfs copy = record;
+    copy.fileSpec = alias;
+    ASSERT_EQ(FleCpyAta(&copy, Pstr("copy.atc").data()), 0);
+    EXPECT_EQ(FromPstr(copy.fileSpec.name), "copy.atc");
+    EXPECT_EQ(copy.fileSpec.parID, alias.parID);
+    FInfo info;
+    ASSERT_EQ(FSpGetFInfo(&copy.fileSpec, &info), noErr);
+    EXPECT_TRUE(info.fdFlags & kIsAlias);
+    EXPECT_EQ(info.fdType, FOUR_CHAR_CODE("JPEG"));
+    FSSpec target;
+    ASSERT_EQ(FleAliRso(&target, &copy.fileSpec), 0);
+    EXPECT_EQ(FromPstr(target.name), "photo.jpg");
+}
+
+TEST_F(TemporaryFilesTest, CopyOfAMissingAliasFileFails)
+{
+    OpenSpool();
+    FleHfs record{FOUR_CHAR_CODE("JPEG"), FOUR_CHAR_CODE("prvw"), 0, {}};
+    PathToFSSpec((SpoolPath() + "/Attachments/missing.atc").c_str(), &record.fileSpec);
+    const FSSpec before = record.fileSpec;
+    EXPECT_EQ(FleCpyAta(&record, Pstr("new.atc").data()), 5);
+    EXPECT_EQ(FromPstr(DlgInfPrmGet()), "missing.atc");
+    EXPECT_EQ(FromPstr(record.fileSpec.name), FromPstr(before.name));
+}
