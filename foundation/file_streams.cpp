@@ -1,0 +1,200 @@
+// Buffered file streams.
+#include "foundation/file_streams.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// Writes the waiting bytes of a write stream.  Bytes that reached the file
+// leave the buffer even when the write fails part-way, so that a retry never
+// writes them twice.
+OSErr WriteWaiting(PavFio *s)
+{
+    if (s->position == 0)
+        return noErr;
+    long count = long(s->position);
+    const OSErr err = FSWrite(s->refNum, &count, s->buffer[0]);
+    if (count > 0 && UInt32(count) < s->position)
+        std::memmove(s->buffer[0], s->buffer[0] + count, s->position - UInt32(count));
+    s->position -= count > 0 ? UInt32(count) : 0;
+    return err;
+}
+
+void FreeBuffers(PavFio *s)
+{
+    for (int i = 0; i < 2; i++)
+        if (!s->ownedByCaller[i])
+            std::free(s->buffer[i]);
+}
+
+}  // namespace
+
+PavFio *PavFioOpn(const FSSpec *file, UInt32 bufferSize, SInt16 mode, UInt8 rsrcFork, UInt8 *buffer0,
+                  UInt8 *buffer1)
+{
+    if ((mode != 0 && mode != 1) || !file || bufferSize == 0)
+        return nullptr;
+    auto *s = static_cast<PavFio *>(std::calloc(1, sizeof(PavFio)));
+    if (!s)
+        return nullptr;
+    s->mode = mode;
+    s->bufferSize = bufferSize;
+    UInt8 *given[2] = {buffer0, buffer1};
+    const int buffers = mode == 0 ? 2 : 1;
+    for (int i = 0; i < buffers; i++) {
+        if (given[i]) {
+            s->buffer[i] = given[i];
+            s->ownedByCaller[i] = 1;
+        } else if (!(s->buffer[i] = static_cast<UInt8 *>(std::malloc(bufferSize)))) {
+            FreeBuffers(s);
+            std::free(s);
+            return nullptr;
+        }
+    }
+    const SInt8 permission = mode == 0 ? fsRdWrShPerm : fsCurPerm;
+    const OSErr err = rsrcFork ? FSpOpenRF(file, permission, &s->refNum) : FSpOpenDF(file, permission, &s->refNum);
+    if (err != noErr) {
+        FreeBuffers(s);
+        std::free(s);
+        return nullptr;
+    }
+    return s;
+}
+
+OSErr PavFioCls(PavFio *s)
+{
+    if (!s)
+        return paramErr;
+    OSErr err = PavFioFrh(s);
+    const OSErr closeErr = FSClose(s->refNum);
+    if (err == noErr)
+        err = closeErr;
+    FreeBuffers(s);
+    std::free(s);
+    return err;
+}
+
+OSErr PavFioGtc(PavFio *s, UInt8 *byte)
+{
+    if (s->pushedBack) {
+        s->pushedBack = 0;
+        if (s->spareHeld) {
+            s->spareHeld = 0;
+            *byte = s->spare;
+            s->lastByte = s->spare;
+            s->transferred++;
+            return noErr;
+        }
+    } else if (s->position == 0) {
+        // The current buffer is used up (or nothing was read yet).
+        if (s->endOfFile) {
+            *byte = 0xFF;
+            return eofErr;
+        }
+        s->current = SInt16(s->current ^ 1);
+        long count = long(s->bufferSize);
+        const OSErr err = FSRead(s->refNum, &count, s->buffer[s->current]);
+        s->readCount = UInt32(count < 0 ? 0 : count);
+        if (err != noErr && err != eofErr)
+            return err;
+        if (err == eofErr) {
+            s->endOfFile = 1;
+            if (s->readCount == 0) {
+                *byte = 0xFF;
+                return eofErr;
+            }
+        }
+    }
+    *byte = s->buffer[s->current][s->position];
+    s->lastByte = *byte;
+    s->position++;
+    s->transferred++;
+    if (s->position >= s->readCount)
+        s->position = 0;
+    return noErr;
+}
+
+void PavFioUgt(PavFio *s, UInt8 byte)
+{
+    if (s->position == 0 && s->readCount == 0) {
+        // Nothing in the current buffer to step back into.
+        s->spare = byte;
+        s->spareHeld = 1;
+    } else {
+        if (s->position == 0) {
+            // The byte was the last of its buffer and the next buffer is not
+            // read yet: put it at the end of the other buffer, whose old bytes
+            // are no longer needed; after it the reading refills this one.
+            s->current = SInt16(s->current ^ 1);
+            s->position = s->readCount - 1;
+        } else {
+            s->position--;
+        }
+        s->buffer[s->current][s->position] = byte;
+    }
+    if (s->transferred > 0)
+        s->transferred--;
+    s->pushedBack = 1;
+}
+
+OSErr PavFioPtc(PavFio *s, UInt8 byte)
+{
+    if (s->position >= s->bufferSize) {
+        if (OSErr err = WriteWaiting(s))
+            return err;
+    }
+    s->buffer[0][s->position] = byte;
+    s->lastByte = byte;
+    s->position++;
+    s->transferred++;
+    return noErr;
+}
+
+OSErr PavFioFrh(PavFio *s)
+{
+    if (s->mode == 1)
+        return WriteWaiting(s);
+    s->readCount = 0;
+    s->current = 0;
+    s->position = 0;
+    s->endOfFile = 0;
+    s->pushedBack = 0;
+    s->spareHeld = 0;
+    return noErr;
+}
+
+OSErr PavFioRed(PavFio *s, UInt32 *count, void *destination)
+{
+    auto *dst = static_cast<UInt8 *>(destination);
+    const UInt32 want = *count;
+    for (UInt32 i = 0; i < want; i++) {
+        if (OSErr err = PavFioGtc(s, &dst[i])) {
+            *count = i;
+            return err;
+        }
+    }
+    return noErr;
+}
+
+OSErr PavFioWrt(PavFio *s, UInt32 *count, const void *source)
+{
+    if (!s || !source)
+        return noErr;
+    const auto *src = static_cast<const UInt8 *>(source);
+    const UInt32 want = *count;
+    for (UInt32 i = 0; i < want; i++) {
+        if (OSErr err = PavFioPtc(s, src[i])) {
+            *count = i;
+            return err;
+        }
+    }
+    return noErr;
+}
+
+OSErr PavFioSek(PavFio *s, UInt16 posMode, SInt32 offset)
+{
+    if (OSErr err = PavFioFrh(s))
+        return err;
+    return SetFPos(s->refNum, SInt16(posMode), offset);
+}

@@ -1,0 +1,60 @@
+// PavFio: buffered byte streams over the data fork or the resource fork of a
+// file, the program's only way of reading and writing file contents.
+//
+// Reading keeps two buffers that take turns, so that one byte can be pushed
+// back (PavFioUgt) even when the byte just read was the last one of a buffer
+// that has been refilled since; writing keeps one buffer that reaches the file
+// when it is full, flushed, moved or closed.
+#pragma once
+
+#include "platform/files/files.h"
+
+constexpr UInt32 kPavFioBufferSize = 32768;   // every stream of the program
+
+struct PavFio {
+    SInt16 refNum;           // file reference number
+    SInt16 mode;             // 0 read, 1 write
+    UInt32 bufferSize;
+    UInt32 readCount;        // bytes the last read placed in the current buffer
+    UInt8 *buffer[2];        // buffer 1 only for reading
+    UInt8 ownedByCaller[2];  // a caller's buffer is not freed at close
+    SInt16 current;          // current buffer, 0 or 1
+    UInt32 position;         // next byte (read) or bytes waiting (write)
+    UInt8 endOfFile;
+    UInt8 pushedBack;
+    UInt32 transferred;      // bytes read (less those pushed back) or written
+    UInt8 lastByte;
+    // A byte pushed back while the current buffer holds none (an empty file,
+    // or the end of a file whose length is a multiple of the buffer size).
+    UInt8 spareHeld;
+    UInt8 spare;
+};
+
+// Opens a stream: mode 0 reads (permission fsRdWrShPerm, two buffers), mode 1
+// writes (fsCurPerm, one buffer); the resource fork when rsrcFork is nonzero.
+// A NULL buffer is allocated with bufferSize bytes.  NULL for a bad mode, a
+// zero size, no memory, or a failed open.
+PavFio *PavFioOpn(const FSSpec *file, UInt32 bufferSize, SInt16 mode, UInt8 rsrcFork, UInt8 *buffer0,
+                  UInt8 *buffer1);
+// Flushes, closes the file and frees what the stream allocated.  Answers the
+// flush's or the close's error (0 when both succeed) so that a caller that
+// cares can learn that the last bytes did not reach the file.
+OSErr PavFioCls(PavFio *stream);
+// One byte: 0, eofErr (-39) at the end with the byte set to 0xFF, or the
+// File Manager's error.
+OSErr PavFioGtc(PavFio *stream, UInt8 *byte);
+// Pushes one byte back (at most one between two reads, only after a read).
+void PavFioUgt(PavFio *stream, UInt8 byte);
+// One byte; the full buffer is written first.  0 or the write error (the byte
+// is then not stored).
+OSErr PavFioPtc(PavFio *stream, UInt8 byte);
+// Write mode: writes the waiting bytes (those not written stay waiting on an
+// error).  Read mode: forgets the read-ahead.
+OSErr PavFioFrh(PavFio *stream);
+// count bytes through PavFioGtc; *count receives the number read.
+OSErr PavFioRed(PavFio *stream, UInt32 *count, void *destination);
+// count bytes through PavFioPtc; *count receives the number written.  0 with
+// the count unchanged for a NULL stream or source.
+OSErr PavFioWrt(PavFio *stream, UInt32 *count, const void *source);
+// Flushes, then moves the file's mark (SetFPos).
+OSErr PavFioSek(PavFio *stream, UInt16 posMode, SInt32 offset);

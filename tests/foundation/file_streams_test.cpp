@@ -1,0 +1,281 @@
+// Buffered file streams: refill boundaries, the one-byte step-back, end of
+// file in the middle of a read, write buffering and seeking.
+#include "foundation/file_streams.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+class FileStreams : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char tmpl[] = "/tmp/tovano-fio-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        root_ = tmpl;
+        dir_ = PathToDirID(root_.c_str());
+        ASSERT_NE(dir_, 0);
+    }
+    void TearDown() override { ASSERT_EQ(std::system(("rm -rf '" + root_ + "'").c_str()), 0); }
+
+    FSSpec Make(const std::string &name, const std::string &contents)
+    {
+        std::ofstream(root_ + "/" + name, std::ios::binary) << contents;
+        return Spec(name);
+    }
+    FSSpec Spec(const std::string &name)
+    {
+        unsigned char p[64];
+        p[0] = static_cast<unsigned char>(name.size());
+        std::memcpy(p + 1, name.data(), name.size());
+        FSSpec s{};
+        const OSErr e = FSMakeFSSpec(kRootVRefNum, dir_, p, &s);
+        EXPECT_TRUE(e == noErr || e == fnfErr);
+        return s;
+    }
+    std::string Slurp(const std::string &name)
+    {
+        std::ifstream f(root_ + "/" + name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+    }
+    static std::string Pattern(size_t n)
+    {
+        std::string s(n, '\0');
+        for (size_t i = 0; i < n; i++)
+            s[i] = char((i * 7 + i / 251) & 0xFF);
+        return s;
+    }
+
+    std::string root_;
+    SInt32 dir_ = 0;
+};
+
+TEST_F(FileStreams, ExactlyOneBufferThenEndOfFileWithoutAnotherRead)
+{
+    const std::string data = Pattern(kPavFioBufferSize);
+    FSSpec spec = Make("exact", data);
+    PavFio *s = PavFioOpn(&spec, kPavFioBufferSize, 0, 0, nullptr, nullptr);
+    ASSERT_NE(s, nullptr);
+    UInt8 b = 0;
+    for (size_t i = 0; i < data.size(); i++) {
+        ASSERT_EQ(PavFioGtc(s, &b), noErr) << i;
+        ASSERT_EQ(b, UInt8(data[i])) << i;
+    }
+    EXPECT_EQ(PavFioGtc(s, &b), eofErr);
+    EXPECT_EQ(b, 0xFF);
+    // The end is remembered: bytes appended now are not read, because no
+    // further File Manager read is made.
+    std::ofstream(root_ + "/exact", std::ios::binary | std::ios::app) << "more";
+    b = 0;
+    EXPECT_EQ(PavFioGtc(s, &b), eofErr);
+    EXPECT_EQ(b, 0xFF);
+    EXPECT_EQ(s->transferred, kPavFioBufferSize);
+    EXPECT_EQ(PavFioCls(s), noErr);
+}
+
+TEST_F(FileStreams, StepBackAfterTheFirstByteOfARefilledBuffer)
+{
+    std::string data = Pattern(kPavFioBufferSize + 10);
+    data[kPavFioBufferSize - 1] = '\r';
+    FSSpec spec = Make("cr", data);
+    PavFio *s = PavFioOpn(&spec, kPavFioBufferSize, 0, 0, nullptr, nullptr);
+    ASSERT_NE(s, nullptr);
+    UInt8 b = 0;
+    for (size_t i = 0; i < kPavFioBufferSize; i++)
+        ASSERT_EQ(PavFioGtc(s, &b), noErr);
+    EXPECT_EQ(b, '\r');
+    ASSERT_EQ(PavFioGtc(s, &b), noErr);   // the first byte of the refilled buffer
+    EXPECT_EQ(b, UInt8(data[kPavFioBufferSize]));
+    PavFioUgt(s, b);
+    ASSERT_EQ(PavFioGtc(s, &b), noErr);
+    EXPECT_EQ(b, UInt8(data[kPavFioBufferSize]));
+    ASSERT_EQ(PavFioGtc(s, &b), noErr);
+    EXPECT_EQ(b, UInt8(data[kPavFioBufferSize + 1]));
+    EXPECT_EQ(s->transferred, kPavFioBufferSize + 2);
+    PavFioCls(s);
+}
+
+TEST_F(FileStreams, StepBackOverTheLastByteOfABufferBeforeTheRefill)
+{
+    const std::string data = Pattern(2 * kPavFioBufferSize + 3);
+    FSSpec spec = Make("edge", data);
+    PavFio *s = PavFioOpn(&spec, kPavFioBufferSize, 0, 0, nullptr, nullptr);
+    ASSERT_NE(s, nullptr);
+    UInt8 b = 0;
+    for (size_t i = 0; i < kPavFioBufferSize; i++)
+        ASSERT_EQ(PavFioGtc(s, &b), noErr);
+    PavFioUgt(s, b);   // the next buffer is not read yet
+    ASSERT_EQ(PavFioGtc(s, &b), noErr);
+    EXPECT_EQ(b, UInt8(data[kPavFioBufferSize - 1]));
+    std::string rest;
+    while (PavFioGtc(s, &b) == noErr)
+        rest.push_back(char(b));
+    EXPECT_EQ(rest, data.substr(kPavFioBufferSize));
+    PavFioCls(s);
+}
+
+TEST_F(FileStreams, StepBackAfterTheEndOfFile)
+{
+    struct Case {
+        const char *name;
+        size_t size;
+    } cases[] = {{"empty", 0}, {"short", 5}, {"multiple", kPavFioBufferSize}, {"two", 2 * kPavFioBufferSize}};
+    for (const Case &c : cases) {
+        const std::string data = Pattern(c.size);
+        FSSpec spec = Make(c.name, data);
+        PavFio *s = PavFioOpn(&spec, kPavFioBufferSize, 0, 0, nullptr, nullptr);
+        ASSERT_NE(s, nullptr) << c.name;
+        UInt8 b = 0;
+        while (PavFioGtc(s, &b) == noErr) {
+        }
+        EXPECT_EQ(b, 0xFF) << c.name;
+        PavFioUgt(s, 'Q');
+        ASSERT_EQ(PavFioGtc(s, &b), noErr) << c.name;
+        EXPECT_EQ(b, 'Q') << c.name;
+        EXPECT_EQ(PavFioGtc(s, &b), eofErr) << c.name;
+        EXPECT_EQ(PavFioGtc(s, &b), eofErr) << c.name;
+        PavFioCls(s);
+    }
+}
+
+TEST_F(FileStreams, ReadOfTenBytesFromAFourByteFile)
+{
+    FSSpec spec = Make("four", "abcd");
+    PavFio *s = PavFioOpn(&spec, kPavFioBufferSize, 0, 0, nullptr, nullptr);
+    ASSERT_NE(s, nullptr);
+    char buf[10] = {};
+    UInt32 count = 10;
+    EXPECT_EQ(PavFioRed(s, &count, buf), eofErr);
+    EXPECT_EQ(count, 4u);
+    EXPECT_EQ(std::string(buf, 4), "abcd");
+    PavFioCls(s);
+}
+
+// Every size around the buffer boundaries, with small buffers so that many
+// refills happen, read with step-backs at random places.
+TEST_F(FileStreams, RandomStepBacksAgreeWithTheFile)
+{
+    std::mt19937 rng(7);
+    for (UInt32 bufSize : {1u, 2u, 7u, 64u}) {
+        for (size_t size : {size_t(0), size_t(1), size_t(bufSize - 1), size_t(bufSize), size_t(bufSize + 1),
+                            size_t(3 * bufSize), size_t(500)}) {
+            const std::string data = Pattern(size);
+            FSSpec spec = Make("r", data);
+            PavFio *s = PavFioOpn(&spec, bufSize, 0, 0, nullptr, nullptr);
+            ASSERT_NE(s, nullptr);
+            std::string got;
+            UInt8 b = 0;
+            bool stepped = false;
+            while (true) {
+                const OSErr e = PavFioGtc(s, &b);
+                if (e == eofErr)
+                    break;
+                ASSERT_EQ(e, noErr);
+                if (!stepped && rng() % 3 == 0) {
+                    PavFioUgt(s, b);
+                    stepped = true;
+                    continue;
+                }
+                stepped = false;
+                got.push_back(char(b));
+            }
+            EXPECT_EQ(got, data) << "buffer " << bufSize << " size " << size;
+            EXPECT_EQ(s->transferred, size);
+            PavFioCls(s);
+        }
+    }
+}
+
+TEST_F(FileStreams, WriteKeepsTheLastByteUntilTheFlush)
+{
+    FSSpec spec = Spec("w");
+    ASSERT_EQ(FSpCreate(&spec, 0x51767574, 0x4D736773, 0), noErr);
+    PavFio *s = PavFioOpn(&spec, kPavFioBufferSize, 1, 0, nullptr, nullptr);
+    ASSERT_NE(s, nullptr);
+    const std::string data = Pattern(kPavFioBufferSize + 1);
+    UInt32 count = UInt32(data.size());
+    ASSERT_EQ(PavFioWrt(s, &count, data.data()), noErr);
+    EXPECT_EQ(count, data.size());
+    EXPECT_EQ(Slurp("w"), data.substr(0, kPavFioBufferSize)) << "the full buffer went out at once";
+    ASSERT_EQ(PavFioFrh(s), noErr);
+    EXPECT_EQ(Slurp("w"), data);
+    EXPECT_EQ(s->transferred, data.size());
+    EXPECT_EQ(PavFioCls(s), noErr);
+    count = 3;
+    EXPECT_EQ(PavFioWrt(nullptr, &count, "abc"), noErr);
+    EXPECT_EQ(count, 3u);
+}
+
+TEST_F(FileStreams, SeekDiscardsTheReadAhead)
+{
+    FSSpec spec = Make("seek", "0123456789");
+    PavFio *s = PavFioOpn(&spec, kPavFioBufferSize, 0, 0, nullptr, nullptr);
+    ASSERT_NE(s, nullptr);
+    UInt8 b = 0;
+    ASSERT_EQ(PavFioGtc(s, &b), noErr);
+    ASSERT_EQ(PavFioSek(s, fsFromStart, 6), noErr);
+    ASSERT_EQ(PavFioGtc(s, &b), noErr);
+    EXPECT_EQ(b, '6');
+    ASSERT_EQ(PavFioSek(s, fsFromStart, 0), noErr);
+    char buf[3];
+    UInt32 n = 3;
+    ASSERT_EQ(PavFioRed(s, &n, buf), noErr);
+    EXPECT_EQ(std::string(buf, 3), "012");
+    PavFioCls(s);
+}
+
+TEST_F(FileStreams, SeekOnAWriteStreamWritesFirst)
+{
+    FSSpec spec = Make("patch", "..........");
+    PavFio *s = PavFioOpn(&spec, kPavFioBufferSize, 1, 0, nullptr, nullptr);
+    ASSERT_NE(s, nullptr);
+    UInt32 n = 3;
+    ASSERT_EQ(PavFioWrt(s, &n, "abc"), noErr);
+    ASSERT_EQ(PavFioSek(s, fsFromStart, 8), noErr);
+    n = 2;
+    ASSERT_EQ(PavFioWrt(s, &n, "yz"), noErr);
+    EXPECT_EQ(PavFioCls(s), noErr);
+    EXPECT_EQ(Slurp("patch"), "abc.....yz");
+}
+
+TEST_F(FileStreams, ResourceForkStreamsAndCallersBuffers)
+{
+    FSSpec spec = Spec("rf");
+    ASSERT_EQ(FSpCreate(&spec, 0x51767574, 0x50726566, 0), noErr);
+    UInt8 own[16];
+    PavFio *w = PavFioOpn(&spec, sizeof own, 1, 1, own, nullptr);
+    ASSERT_NE(w, nullptr);
+    const std::string data = Pattern(100);
+    UInt32 n = UInt32(data.size());
+    ASSERT_EQ(PavFioWrt(w, &n, data.data()), noErr);
+    EXPECT_EQ(PavFioCls(w), noErr);
+    EXPECT_EQ(Slurp("rf"), "") << "the data fork stays empty";
+
+    UInt8 b0[8], b1[8];
+    PavFio *r = PavFioOpn(&spec, 8, 0, 1, b0, b1);
+    ASSERT_NE(r, nullptr);
+    std::string got(100, '\0');
+    n = 100;
+    ASSERT_EQ(PavFioRed(r, &n, got.data()), noErr);
+    EXPECT_EQ(got, data);
+    PavFioCls(r);   // the caller's buffers are not freed (the sanitizer would say)
+}
+
+TEST_F(FileStreams, OpenFailures)
+{
+    FSSpec missing = Spec("missing");
+    EXPECT_EQ(PavFioOpn(&missing, kPavFioBufferSize, 0, 0, nullptr, nullptr), nullptr);
+    FSSpec file = Make("f", "x");
+    EXPECT_EQ(PavFioOpn(&file, kPavFioBufferSize, 2, 0, nullptr, nullptr), nullptr);
+    EXPECT_EQ(PavFioOpn(&file, kPavFioBufferSize, -1, 0, nullptr, nullptr), nullptr);
+}
+
+}  // namespace
