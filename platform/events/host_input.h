@@ -1,0 +1,45 @@
+// Host input: turns the host driver's events into the Event Manager's state
+// (mouse, button, key map, modifiers, foreground) and queue entries.
+//
+// Host events are taken one at a time, so that a tracking loop sees every
+// position of a drag the host reported, in order.
+#pragma once
+
+#include <string>
+
+#include "platform/events/events.h"
+
+// Takes one host event (waiting at most timeoutMs for it) and applies it.
+// True when one was taken.
+bool HostInputPumpOne(UInt32 timeoutMs);
+// For tracking loops: takes one host event, waiting a little for it on an
+// interactive host.  A headless host that has run out of input while the
+// button is down releases it (a mouse-up is queued at the mouse location), so
+// that a loop over StillDown ends when a test's posted input does.
+void HostInputPumpTracking();
+
+void HostInputMouse(Point *where);
+bool HostInputButton();
+void HostInputKeys(KeyMap keys);
+EventModifiers HostInputModifiers();
+bool HostInputForeground();
+void HostInputReset();
+
+// The character a key gives on the US layout, for key presses that bring no
+// text (Command and Control combinations): letters lower case, or upper case
+// with Shift; with Control the control character.  0 when the key has none.
+UInt8 HostInputCharForKey(UInt16 keyCode, EventModifiers modifiers);
+
+// Converts UTF-8 text to the system script's bytes (Mac Roman, or Shift_JIS
+// in the Japanese script); characters without a code there are dropped.
+std::string HostInputTextToScript(const std::string &utf8);
+
+// ---- the queue side, in events.cpp
+void EventsQueueFromHost(const EventRecord &event);
+void EventsHostQuit();
+void EventsHostComposition(const char *utf8, SInt32 start, SInt32 length);
+void EventsHostFileDrop(const char *path, Point where);
+void EventsHostForeground(bool foreground);
+void EventsHostScreenResized();
+WindowRef EventsWindowAt(Point where);
+bool EventsQueueHasMouseUp();
