@@ -132,3 +132,7 @@ void HostStop();
 void HostPostEvent(const HostEvent &event);
 // Milliseconds since the driver started.
 UInt32 HostMilliseconds();
+
+// Takes the first posted event; false when none.  Drivers call it first in
+// nextEvent.
+bool HostTakePostedEvent(HostEvent *event);

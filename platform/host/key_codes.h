@@ -40,7 +40,9 @@ enum : UInt16 {
 constexpr UInt16 kHostNoKey = 0xFFFF;
 
 // The virtual key code of a USB HID usage id (SDL scancode); kHostNoKey when
-// the key has none.
+// the key has none.  On this desktop the Ctrl keys are the command key
+// (kVK_Command, modifier kHostCmdKey), Alt is Option and the Super keys are
+// Control, so shortcuts sit where Linux users expect them.
 UInt16 HostVirtualKeyFromScancode(int scancode);
 
 // The Mac Roman character a key gives without a text event: Return 0x0D,

@@ -35,6 +35,14 @@ void CopyDeepMask(const BitMap *srcBits, const BitMap *maskBits, const BitMap *d
                   const Rect *srcRect, const Rect *maskRect, const Rect *dstRect, SInt16 mode,
                   RgnHandle maskRgn);
 
+// The copy itself, without the port's procedures or picture recording: the
+// mask map (NULL for none) weighs the result; `clipPort` (NULL for none)
+// adds its drawable region to the clipping and gives the colours (else the
+// current port's colours).  Used by the standard bits procedure and the
+// compositor.
+void QDCopyPixels(const BitMap *srcBits, const BitMap *maskBits, const BitMap *dstBits, const Rect *srcRect,
+                  const Rect *maskRect, const Rect *dstRect, SInt16 mode, RgnHandle maskRgn, CGrafPtr clipPort);
+
 // One pixel through a transfer mode (the rule above, used by every drawing
 // call); exposed for tests.
 UInt32 QDTransferPixel(SInt16 mode, UInt32 s, UInt32 d, UInt32 fg, UInt32 bg, UInt32 hiliteColor,

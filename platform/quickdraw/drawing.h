@@ -71,3 +71,12 @@ void SetCPixel(SInt16 h, SInt16 v, const RGBColor *color);
 // for code that needs the outline of a shape.
 void QDOvalRegion(const Rect *r, RgnHandle dst);
 void QDRoundRectRegion(const Rect *r, SInt16 ovalWidth, SInt16 ovalHeight, RgnHandle dst);
+
+// The drawing behind the standard procedures (graf_procs.h), in the current
+// port: a shape (kind 0 rectangle, 1 rounded rectangle, 2 oval), a region, a
+// polygon with a verb, and a line with the pen.  They honour a hidden pen and
+// region recording; picture recording is the procedures' part.
+void QDDrawShape(int kind, GrafVerbParam verb, const Rect *r, SInt16 ovalWidth, SInt16 ovalHeight);
+void QDDrawRgn(GrafVerbParam verb, RgnHandle rgn);
+void QDDrawPoly(GrafVerbParam verb, PolyHandle poly);
+void QDDrawLine(Point from, Point to);

@@ -44,3 +44,8 @@ ScriptCode QDFontScript(SInt16 fontNum);
 // Whether the fonts could be loaded (fontconfig found the pinned faces).  When
 // not, text is measured with zero widths and not drawn, and this answers false.
 Boolean QDFontsAvailable();
+
+// The face family a font number draws with (fonts 0 and 1 by the system
+// script; unknown numbers as the application font).  For QuickDraw's text code.
+enum class QDFamily : UInt8 { sans, sansMono, serif, ipaProportional, ipaFixed };
+QDFamily QDFontFamily(SInt16 fontNum);

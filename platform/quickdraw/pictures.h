@@ -9,7 +9,7 @@
 // and the end.  Played back: all of those, and also the short line and text
 // forms, background pattern, packed and unpacked 1-, 2-, 4- and 8-bit indexed
 // images with colour tables (BitsRect, BitsRgn, PackBitsRect, PackBitsRgn),
-// 16-bit direct images, and the no-op and header opcodes.  Playback stops at
+// and the no-op, header, comment and text-ratio opcodes.  Playback stops at
 // the end opcode, at the end of the data, or at an opcode outside this list;
 // every length is checked against the data that remains.
 #pragma once

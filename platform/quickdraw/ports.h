@@ -17,8 +17,8 @@
 // Makes `port` a port drawing into `pixels` (the map is not copied; the caller
 // keeps it alive): portRect and the visible region become the map's bounds,
 // the clip region is wide open, colours black on white, pen 1 x 1 at (0, 0)
-// in patCopy with black, text font 1 (the application font) at size 12, plain,
-// srcOr.  Answers noErr, paramErr (NULL argument) or memFullErr.
+// in patCopy with black, background pattern white, text font 0 (the system
+// font) at size 0 (the default size, 12), plain, srcOr.  Answers noErr, paramErr (NULL argument) or memFullErr.
 OSErr OpenCPort(CGrafPtr port, PixMapHandle pixels);
 // Frees what OpenCPort made (regions, a picture being recorded); the pixels
 // stay the caller's.  The screen's port becomes current if `port` was.

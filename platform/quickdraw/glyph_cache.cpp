@@ -1,0 +1,285 @@
+// The pinned faces through fontconfig and FreeType, and the glyph caches.
+#include "platform/quickdraw/glyph_cache.h"
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_OUTLINE_H
+#include FT_SYNTHESIS_H
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+namespace {
+
+// The faces: each family in its regular and bold form.  Only the regular and
+// bold files of fonts-dejavu-core and the two files of fonts-ipafont-gothic
+// are used, so the same glyphs come out wherever the packages are installed;
+// italic, outline and missing bold are made from them.
+struct FaceSpec {
+    const char *family;
+    const char *style; // fontconfig style name
+};
+constexpr FaceSpec kFaceSpecs[] = {
+    {"DejaVu Sans", "Book"},      {"DejaVu Sans", "Bold"},      {"DejaVu Sans Mono", "Book"},
+    {"DejaVu Sans Mono", "Bold"}, {"DejaVu Serif", "Book"},     {"DejaVu Serif", "Bold"},
+    {"IPAPGothic", "Regular"},    {"IPAGothic", "Regular"},
+};
+constexpr int kFaceCount = int(sizeof kFaceSpecs / sizeof kFaceSpecs[0]);
+constexpr int kSansFace = 0;
+constexpr int kIpaProportionalFace = 6;
+
+struct Library {
+    FT_Library ft = nullptr;
+    FT_Face faces[kFaceCount] = {};
+    bool anyFace = false;
+
+    Library()
+    {
+        if (FT_Init_FreeType(&ft) != 0) {
+            ft = nullptr;
+            return;
+        }
+        if (!FcInit())
+            return;
+        for (int i = 0; i < kFaceCount; ++i) {
+            std::string file = find_file(kFaceSpecs[i]);
+            if (!file.empty() && FT_New_Face(ft, file.c_str(), 0, &faces[i]) == 0)
+                anyFace = true;
+            else
+                faces[i] = nullptr;
+        }
+    }
+    ~Library()
+    {
+        for (FT_Face f : faces)
+            if (f)
+                FT_Done_Face(f);
+        if (ft)
+            FT_Done_FreeType(ft);
+    }
+
+    // The file of exactly this family and style, or "" when not installed.
+    static std::string find_file(const FaceSpec &spec)
+    {
+        std::string result;
+        FcPattern *pat = FcPatternCreate();
+        FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8 *>(spec.family));
+        FcPatternAddString(pat, FC_STYLE, reinterpret_cast<const FcChar8 *>(spec.style));
+        FcObjectSet *os = FcObjectSetBuild(FC_FILE, FC_FAMILY, FC_STYLE, nullptr);
+        FcFontSet *set = FcFontList(nullptr, pat, os);
+        if (set) {
+            for (int i = 0; i < set->nfont && result.empty(); ++i) {
+                FcChar8 *file = nullptr;
+                if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) == FcResultMatch && file)
+                    result = reinterpret_cast<const char *>(file);
+            }
+            FcFontSetDestroy(set);
+        }
+        FcObjectSetDestroy(os);
+        FcPatternDestroy(pat);
+        return result;
+    }
+};
+
+Library &lib()
+{
+    static Library l;
+    return l;
+}
+
+int face_index(QDFamily family, bool wantBold, bool *synthBold)
+{
+    int base = 0;
+    switch (family) {
+    case QDFamily::sans: base = 0; break;
+    case QDFamily::sansMono: base = 2; break;
+    case QDFamily::serif: base = 4; break;
+    case QDFamily::ipaProportional: *synthBold = wantBold; return 6;
+    case QDFamily::ipaFixed: *synthBold = wantBold; return 7;
+    }
+    if (wantBold && lib().faces[base + 1]) {
+        *synthBold = false;
+        return base + 1;
+    }
+    *synthBold = wantBold;
+    return base;
+}
+
+class Strike final : public QDStrike {
+public:
+    Strike(QDFamily family, int size, Style face) : size_(size)
+    {
+        bool synth = false;
+        primary_ = face_index(family, face & bold, &synth);
+        synthBold_ = synth;
+        italic_ = face & italic;
+        outline_ = face & (outline | shadow);
+        fallback_ = (family == QDFamily::ipaProportional || family == QDFamily::ipaFixed) ? kSansFace
+                                                                                         : kIpaProportionalFace;
+        compute_info();
+    }
+
+    int advance(UInt32 cp) override { return entry(cp, false).advance; }
+    const QDGlyph &glyph(UInt32 cp) override { return entry(cp, true); }
+    const FontInfo &info() const override { return info_; }
+    int underlinePosition() const override { return underlinePos_; }
+
+private:
+    int size_;
+    int primary_, fallback_;
+    bool synthBold_, italic_, outline_;
+    FontInfo info_{};
+    int underlinePos_ = 1;
+    std::unordered_map<UInt32, QDGlyph> glyphs_;
+
+    FT_Face face(int i) const { return lib().faces[i]; }
+
+    bool prepare(FT_Face f) const
+    {
+        if (!f || FT_Set_Pixel_Sizes(f, 0, FT_UInt(size_)) != 0)
+            return false;
+        if (italic_) {
+            FT_Matrix shear{0x10000, 0x0366A, 0, 0x10000};
+            FT_Set_Transform(f, &shear, nullptr);
+        } else {
+            FT_Set_Transform(f, nullptr, nullptr);
+        }
+        return true;
+    }
+
+    void compute_info()
+    {
+        FT_Face f = face(primary_);
+        if (!prepare(f))
+            return;
+        const FT_Size_Metrics &m = f->size->metrics;
+        int asc = int((m.ascender + 63) >> 6);
+        int desc = int((-m.descender + 63) >> 6);
+        int height = int((m.height + 63) >> 6);
+        info_.ascent = SInt16(asc);
+        info_.descent = SInt16(desc);
+        info_.leading = SInt16(std::max(0, height - asc - desc));
+        info_.widMax = SInt16(((m.max_advance + 63) >> 6) + (synthBold_ ? 1 : 0) + (outline_ ? 1 : 0));
+        if (f->units_per_EM)
+            underlinePos_ = std::max(1, int(std::lround(-double(f->underline_position) * size_ / f->units_per_EM)));
+    }
+
+    QDGlyph &entry(UInt32 cp, bool render)
+    {
+        auto it = glyphs_.find(cp);
+        if (it != glyphs_.end() && (it->second.rendered || !render))
+            return it->second;
+        QDGlyph &g = glyphs_[cp];
+        load(cp, render, &g);
+        return g;
+    }
+
+    // Measures (and renders) one character: from the primary face, else the
+    // fallback face, else the primary face's missing-glyph box.
+    void load(UInt32 cp, bool render, QDGlyph *g)
+    {
+        FT_Face f = face(primary_);
+        FT_UInt index = f ? FT_Get_Char_Index(f, cp) : 0;
+        if (!index && face(fallback_)) {
+            FT_UInt alt = FT_Get_Char_Index(face(fallback_), cp);
+            if (alt) {
+                f = face(fallback_);
+                index = alt;
+            }
+        }
+        if (!prepare(f) || FT_Load_Glyph(f, index, FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_LIGHT) != 0) {
+            g->rendered = true;
+            return;
+        }
+        FT_GlyphSlot slot = f->glyph;
+        int adv = int((slot->advance.x + 32) >> 6);
+        if (synthBold_ && slot->format == FT_GLYPH_FORMAT_OUTLINE) {
+            FT_Outline_EmboldenXY(&slot->outline, 64, 0);
+            adv += 1;
+        }
+        if (outline_)
+            adv += 1;
+        g->advance = adv;
+        if (!render)
+            return;
+        g->rendered = true;
+        if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0)
+            return;
+        const FT_Bitmap &bm = slot->bitmap;
+        int w = int(bm.width), h = int(bm.rows);
+        if (w <= 0 || h <= 0)
+            return;
+        int pad = outline_ ? 1 : 0;
+        g->left = slot->bitmap_left - pad;
+        g->top = slot->bitmap_top + pad;
+        g->width = w + 2 * pad;
+        g->height = h + 2 * pad;
+        g->stride = (g->width + 3) & ~3;
+        g->bits.assign(size_t(g->stride) * size_t(g->height), 0);
+        for (int y = 0; y < h; ++y)
+            std::memcpy(&g->bits[size_t(y + pad) * size_t(g->stride) + size_t(pad)], bm.buffer + long(y) * bm.pitch,
+                        size_t(w));
+        if (outline_) {
+            // Hollow letters: the glyph grown by one pixel, less the glyph.
+            std::vector<UInt8> grown(g->bits.size(), 0);
+            for (int y = 0; y < g->height; ++y)
+                for (int x = 0; x < g->width; ++x) {
+                    int m = 0;
+                    for (int dy = -1; dy <= 1; ++dy)
+                        for (int dx = -1; dx <= 1; ++dx) {
+                            int yy = y + dy, xx = x + dx;
+                            if (yy >= 0 && yy < g->height && xx >= 0 && xx < g->width)
+                                m = std::max<int>(m, g->bits[size_t(yy) * size_t(g->stride) + size_t(xx)]);
+                        }
+                    int inner = g->bits[size_t(y) * size_t(g->stride) + size_t(x)];
+                    grown[size_t(y) * size_t(g->stride) + size_t(x)] = UInt8(std::max(0, m - inner));
+                }
+            g->bits.swap(grown);
+        }
+    }
+};
+
+struct StrikeKey {
+    QDFamily family;
+    int size;
+    Style face;
+    bool operator<(const StrikeKey &o) const
+    {
+        if (family != o.family)
+            return family < o.family;
+        if (size != o.size)
+            return size < o.size;
+        return face < o.face;
+    }
+};
+
+} // namespace
+
+QDStrike *QDStrikeFor(QDFamily family, int size, Style face)
+{
+    static std::map<StrikeKey, std::unique_ptr<Strike>> strikes;
+    static StrikeKey lastKey{QDFamily::sans, -1, 0};
+    static Strike *last = nullptr;
+    size = std::clamp(size, 1, 255);
+    face = Style(face & (bold | italic | outline | shadow));
+    StrikeKey key{family, size, face};
+    if (last && !(key < lastKey) && !(lastKey < key))
+        return last;
+    auto &slot = strikes[key];
+    if (!slot)
+        slot = std::make_unique<Strike>(family, size, face);
+    lastKey = key;
+    last = slot.get();
+    return last;
+}
+
+bool QDGlyphFacesAvailable()
+{
+    return lib().anyFace;
+}

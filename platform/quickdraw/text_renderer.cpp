@@ -1,0 +1,146 @@
+// Text runs: characters from the script's bytes, widths from the glyph cache,
+// glyphs laid through the port's text mode.
+#include "platform/quickdraw/text_renderer.h"
+
+#include <algorithm>
+
+#include "platform/quickdraw/fonts.h"
+#include "platform/quickdraw/glyph_cache.h"
+#include "platform/quickdraw/paint_engine.h"
+#include "platform/quickdraw/patterns.h"
+#include "platform/quickdraw/text_encoding.h"
+
+namespace {
+
+struct RunStyle {
+    QDStrike *strike;
+    bool japanese;
+    int extra;        // pixels added to every character (condense, extend)
+    int spaceExtra;   // pixels added to every space
+    Style face;
+    int size;
+};
+
+RunStyle style_of(CGrafPtr port, const Point *numer, const Point *denom)
+{
+    int size = port->txSize > 0 ? port->txSize : 12;
+    if (numer && denom && denom->v > 0 && numer->v > 0 && numer->v != denom->v)
+        size = std::max(1, size * numer->v / denom->v);
+    QDFamily family = QDFontFamily(port->txFont);
+    Style face = port->txFace;
+    RunStyle s{QDStrikeFor(family, size, face), QDFontScript(port->txFont) == 1, 0, 0, face, size};
+    if (face & condense)
+        s.extra -= 1;
+    if (face & extend)
+        s.extra += 1;
+    s.spaceExtra = int(port->spExtra >> 16);
+    return s;
+}
+
+int char_width(const RunStyle &s, const QDTextChar &c)
+{
+    if (!c.codepoint)
+        return 0;
+    int w = s.strike->advance(c.codepoint) + s.extra;
+    if (c.codepoint == ' ')
+        w += s.spaceExtra;
+    return std::max(0, w);
+}
+
+} // namespace
+
+void QDPortFontInfo(CGrafPtr port, FontInfo *info)
+{
+    if (!info)
+        return;
+    RunStyle s = style_of(port, nullptr, nullptr);
+    *info = s.strike->info();
+    info->widMax = SInt16(std::max(0, info->widMax + s.extra));
+}
+
+SInt16 QDMeasureTextRun(CGrafPtr port, const UInt8 *text, long count, const Point *numer, const Point *denom,
+                        FontInfo *info)
+{
+    RunStyle s = style_of(port, numer, denom);
+    if (info) {
+        *info = s.strike->info();
+        info->widMax = SInt16(std::max(0, info->widMax + s.extra));
+    }
+    long width = 0;
+    for (long i = 0; text && i < count;) {
+        QDTextChar c = QDNextChar(text, count, i, s.japanese);
+        width += char_width(s, c);
+        i += c.bytes;
+    }
+    return SInt16(std::min<long>(width, 32767));
+}
+
+void QDTextLocations(CGrafPtr port, const UInt8 *text, long count, SInt16 *locs)
+{
+    if (!locs)
+        return;
+    RunStyle s = style_of(port, nullptr, nullptr);
+    long x = 0;
+    locs[0] = 0;
+    for (long i = 0; text && i < count;) {
+        QDTextChar c = QDNextChar(text, count, i, s.japanese);
+        long left = x;
+        x += char_width(s, c);
+        if (c.bytes == 2)
+            locs[i + 1] = SInt16(std::min<long>(left, 32767));
+        locs[i + c.bytes] = SInt16(std::min<long>(x, 32767));
+        i += c.bytes;
+    }
+}
+
+void QDDrawTextRun(CGrafPtr port, const UInt8 *text, long count, Point numer, Point denom)
+{
+    if (!text || count <= 0)
+        return;
+    RunStyle s = style_of(port, &numer, &denom);
+    const FontInfo &fi = s.strike->info();
+    int penH = port->pnLoc.h, baseline = port->pnLoc.v;
+    long width = QDMeasureTextRun(port, text, count, &numer, &denom, nullptr);
+    if (port->pnVis >= 0) {
+        pixman_region32_t clip;
+        pixman_region32_init(&clip);
+        QDDrawableRegion(port, &clip);
+        SInt16 mode = port->txMode;
+        if ((mode & ~ditherCopy) == srcCopy) {
+            // srcCopy text first fills its cells with the background.
+            pixman_region32_t cells;
+            pixman_region32_init_rect(&cells, penH, baseline - fi.ascent, unsigned(width), unsigned(fi.ascent + fi.descent));
+            Pattern white;
+            GetQDGlobalsWhite(&white);
+            QDFillArea(port, &cells, &white, nullptr, patCopy);
+            pixman_region32_fini(&cells);
+        }
+        int x = penH;
+        for (long i = 0; i < count;) {
+            QDTextChar c = QDNextChar(text, count, i, s.japanese);
+            i += c.bytes;
+            if (!c.codepoint)
+                continue;
+            const QDGlyph &g = s.strike->glyph(c.codepoint);
+            if (g.width > 0)
+                QDCompositeCoverage(port, g.bits.data(), g.width, g.height, g.stride, x + g.left, baseline - g.top, mode,
+                                    &clip);
+            if (s.face & shadow && g.width > 0)
+                QDCompositeCoverage(port, g.bits.data(), g.width, g.height, g.stride, x + g.left + 1,
+                                    baseline - g.top + 1, mode, &clip);
+            x += char_width(s, c);
+        }
+        if ((s.face & underline) && width > 0) {
+            int y = baseline + std::min<int>(s.strike->underlinePosition(), std::max<int>(1, fi.descent));
+            pixman_region32_t line;
+            pixman_region32_init_rect(&line, penH, y, unsigned(width), 1);
+            Pattern black;
+            GetQDGlobalsBlack(&black);
+            SInt16 lineMode = (mode & ~ditherCopy) == srcXor ? patXor : (mode & ~ditherCopy) == srcBic ? patBic : patOr;
+            QDFillArea(port, &line, &black, nullptr, lineMode);
+            pixman_region32_fini(&line);
+        }
+        pixman_region32_fini(&clip);
+    }
+    port->pnLoc.h = SInt16(std::min<long>(penH + width, 32767));
+}
