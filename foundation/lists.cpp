@@ -41,40 +41,13 @@ int PavLstCat(PavLst *list, void *data, UInt32 flags)
 
 void PavLstInsAft(PavLst *list, PavLstEmt *after, PavLstEmt *element)
 {
-    if (!list || !element)
-        return;
-    if (!list->head) {
-        element->prev = element->next = nullptr;
-        list->head = list->tail = element;
-    } else if (!after) {
-        element->prev = nullptr;
-        element->next = list->head;
-        list->head->prev = element;
-        list->head = element;
-    } else {
-        element->prev = after;
-        element->next = after->next;
-        if (after->next)
-            after->next->prev = element;
-        else
-            list->tail = element;
-        after->next = element;
-    }
+    if (list && element)
+        pav_links::insertAfter(list, after, element);
 }
 
 void PavLstDel(PavLst *list, PavLstEmt *element, PavLstFreFnc fre)
 {
-    if (!list || !element || !list->head)
-        return;
-    if (element->prev)
-        element->prev->next = element->next;
-    else
-        list->head = element->next;
-    if (element->next)
-        element->next->prev = element->prev;
-    else
-        list->tail = element->prev;
-    if (fre)
+    if (pav_links::unlink(list, element) && fre)
         fre(element);
 }
 
@@ -101,22 +74,7 @@ UInt32 PavLstFndCntBet(const PavLst *list, const PavLstEmt *element)
 
 void PavLstFreEmt(PavLstEmt *element) { std::free(element); }
 
-void PavLstFre(PavLst *list, PavLstFreFnc fre, UInt8 keepHeader)
-{
-    if (!list)
-        return;
-    for (PavLstEmt *e = list->head; e;) {
-        PavLstEmt *next = e->next;
-        if (fre)
-            fre(e);
-        e = next;
-    }
-    if (keepHeader) {
-        list->head = list->tail = nullptr;
-    } else {
-        std::free(list);
-    }
-}
+void PavLstFre(PavLst *list, PavLstFreFnc fre, UInt8 keepHeader) { pav_links::freeAll(list, fre, keepHeader); }
 
 void PavLstDmp(const PavLst *list, PavLstDmpFnc fn)
 {
@@ -211,13 +169,7 @@ int PavLstCmp(const PavLst *a, const PavLst *b, PavLstCmpFnc compare)
 
 void PavLstSwp(PavLst *list, PavLstEmt *first, PavLstEmt *second)
 {
-    if (!list || !first || !second || first == second)
-        return;
-    PavLstEmt *before = first->prev;
-    PavLstDel(list, first, nullptr);
-    PavLstInsAft(list, second, first);
-    PavLstDel(list, second, nullptr);
-    PavLstInsAft(list, before, second);
+    pav_links::exchange(list, first, second, PavLstInsAft);
 }
 
 int PavLstIssVis(const void *container, const void *element)

@@ -13,6 +13,8 @@
 
 #include "platform/toolbox_types.h"
 
+#include <cstdlib>
+
 struct PavLstEmt {
     void *data;
     UInt32 flags;
@@ -139,3 +141,84 @@ void PavLstGetPrvEmt(void **container, void **element, UInt8 all);
 //   *element is left unchanged.  Nothing when either pointer is NULL.
 void PavLstFndEmtBct(PavLst **list, PavLstEmt **element, SInt32 n);
 void PavLstFndEmtBct(void **container, void **element, SInt32 n);
+
+// The link operations that lists and tree levels share (a container with head
+// and tail, elements with prev and next).
+namespace pav_links {
+
+// Links e into c: as the only element of an empty container, at the head when
+// after is NULL, else behind after.
+template <typename C, typename E>
+void insertAfter(C *c, E *after, E *e)
+{
+    if (!c->head) {
+        e->prev = e->next = nullptr;
+        c->head = c->tail = e;
+    } else if (!after) {
+        e->prev = nullptr;
+        e->next = c->head;
+        c->head->prev = e;
+        c->head = e;
+    } else {
+        e->prev = after;
+        e->next = after->next;
+        if (after->next)
+            after->next->prev = e;
+        else
+            c->tail = e;
+        after->next = e;
+    }
+}
+
+// Unlinks e from c, leaving e's own links; false (nothing done) for a NULL
+// argument or an empty container.
+template <typename C, typename E>
+bool unlink(C *c, E *e)
+{
+    if (!c || !e || !c->head)
+        return false;
+    if (e->prev)
+        e->prev->next = e->next;
+    else
+        c->head = e->next;
+    if (e->next)
+        e->next->prev = e->prev;
+    else
+        c->tail = e->prev;
+    return true;
+}
+
+// Passes every element to fre, head to tail (reading each successor first),
+// then frees the header or, with keepHeader, empties it.
+template <typename C, typename E>
+void freeAll(C *c, void (*fre)(E *), UInt8 keepHeader)
+{
+    if (!c)
+        return;
+    for (E *e = c->head; e;) {
+        E *next = e->next;
+        if (fre)
+            fre(e);
+        e = next;
+    }
+    if (keepHeader)
+        c->head = c->tail = nullptr;
+    else
+        std::free(c);
+}
+
+// Exchanges the places of first and second (first standing before second)
+// with the container's own insert operation.
+template <typename C, typename E>
+void exchange(C *c, E *first, E *second, void (*insert)(C *, E *, E *))
+{
+    if (!c || !first || !second || first == second)
+        return;
+    E *before = first->prev;
+    unlink(c, first);
+    insert(c, second, first);
+    unlink(c, second);
+    insert(c, before, second);
+}
+
+} // namespace pav_links

@@ -70,23 +70,7 @@ void PavQdrInsAft(PavQdr *level, PavQdrEmt *after, PavQdrEmt *element)
 {
     if (!level || !element)
         return;
-    if (!level->head) {
-        element->prev = element->next = nullptr;
-        level->head = level->tail = element;
-    } else if (!after) {
-        element->prev = nullptr;
-        element->next = level->head;
-        level->head->prev = element;
-        level->head = element;
-    } else {
-        element->prev = after;
-        element->next = after->next;
-        if (after->next)
-            after->next->prev = element;
-        else
-            level->tail = element;
-        after->next = element;
-    }
+    pav_links::insertAfter(level, after, element);
     if (element->child)
         element->child->parentLevel = level;
 }
@@ -107,17 +91,7 @@ void PavQdrInsChd(PavQdr *level, PavQdrEmt *parent, PavQdrEmt *element)
 
 void PavQdrDel(PavQdr *level, PavQdrEmt *element, PavQdrFreFnc fre)
 {
-    if (!level || !element || !level->head)
-        return;
-    if (element->prev)
-        element->prev->next = element->next;
-    else
-        level->head = element->next;
-    if (element->next)
-        element->next->prev = element->prev;
-    else
-        level->tail = element->prev;
-    if (fre)
+    if (pav_links::unlink(level, element) && fre)
         fre(element);
 }
 
@@ -155,22 +129,7 @@ void PavQdrFreEmtChd(PavQdrEmt *element)
     }
 }
 
-void PavQdrFre(PavQdr *level, PavQdrFreFnc fre, UInt8 keepHeader)
-{
-    if (!level)
-        return;
-    for (PavQdrEmt *e = level->head; e;) {
-        PavQdrEmt *next = e->next;
-        if (fre)
-            fre(e);
-        e = next;
-    }
-    if (keepHeader) {
-        level->head = level->tail = nullptr;
-    } else {
-        std::free(level);
-    }
-}
+void PavQdrFre(PavQdr *level, PavQdrFreFnc fre, UInt8 keepHeader) { pav_links::freeAll(level, fre, keepHeader); }
 
 UInt32 PavQdrCnt(const PavQdr *level, UInt8 all)
 {
@@ -213,13 +172,7 @@ int PavQdrIssPrtChd(const PavQdrEmt *element, const PavQdr *level)
 
 void PavQdrSwp(PavQdr *level, PavQdrEmt *first, PavQdrEmt *second)
 {
-    if (!level || !first || !second || first == second)
-        return;
-    PavQdrEmt *before = first->prev;
-    PavQdrDel(level, first, nullptr);
-    PavQdrInsAft(level, second, first);
-    PavQdrDel(level, second, nullptr);
-    PavQdrInsAft(level, before, second);
+    pav_links::exchange(level, first, second, PavQdrInsAft);
 }
 
 void PavQdrGetTopPrtEmt(PavQdr **level, PavQdrEmt **parent, UInt8 *expanded)

@@ -100,6 +100,19 @@ Broken breakSeconds(SInt64 secs)
     return b;
 }
 
+// The fields both calendar records share.
+template <typename Rec>
+void fillFields(const Broken &b, Rec &d)
+{
+    d.year = SInt16(b.year);
+    d.month = SInt16(b.month);
+    d.day = SInt16(b.day);
+    d.hour = SInt16(b.hour);
+    d.minute = SInt16(b.minute);
+    d.second = SInt16(b.second);
+    d.dayOfWeek = SInt16(b.dayOfWeek);
+}
+
 // The name of the local zone, as tzdata names it, when it can be found.
 std::string localZoneName()
 {
@@ -299,14 +312,7 @@ void SecondsToDate(UInt32 secs, DateTimeRec *d)
 {
     if (!d)
         return;
-    const Broken b = breakSeconds(SInt64(secs));
-    d->year = SInt16(b.year);
-    d->month = SInt16(b.month);
-    d->day = SInt16(b.day);
-    d->hour = SInt16(b.hour);
-    d->minute = SInt16(b.minute);
-    d->second = SInt16(b.second);
-    d->dayOfWeek = SInt16(b.dayOfWeek);
+    fillFields(breakSeconds(SInt64(secs)), *d);
 }
 
 void DateToSeconds(const DateTimeRec *d, UInt32 *secs)
@@ -322,13 +328,7 @@ void LongSecondsToDate(const LongDateTime *secs, LongDateRec *d)
         return;
     const Broken b = breakSeconds(*secs);
     *d = LongDateRec{};
-    d->year = SInt16(b.year);
-    d->month = SInt16(b.month);
-    d->day = SInt16(b.day);
-    d->hour = SInt16(b.hour);
-    d->minute = SInt16(b.minute);
-    d->second = SInt16(b.second);
-    d->dayOfWeek = SInt16(b.dayOfWeek);
+    fillFields(b, *d);
     d->dayOfYear = SInt16(b.dayOfYear);
     // Week 1 holds 1 January; weeks start on Sunday.
     const SInt64 jan1 = daysFromCivil(b.year, 1, 1) - kEpochDays1904;
