@@ -216,56 +216,33 @@ void PavLstFndEmtBct(PavLst **list, PavLstEmt **element, SInt32 n)
 {
     if (!list || !element)
         return;
-    PavLstEmt *e = *element ? *element : (*list ? (*list)->head : nullptr);
-    SInt64 count = 0;
-    for (; e; e = e->next) {
-        if (PavLstIssVis(*list, e))
-            ++count;
-        if (count > n) {
-            *element = e;
-            return;
-        }
-    }
+    PavLstEmt *start = *element ? *element : (*list ? (*list)->head : nullptr);
+    PavLst *l = *list;
+    // The list ending first leaves *element as it was.
+    if (PavLstEmt *found = pav_links::countVisible(l, start, n, [](PavLst *&, PavLstEmt *&e) { e = e->next; }))
+        *element = found;
 }
 
-// The forms the list view stores: each passes its position through typed
-// variables so that no pointer is read through the wrong type.
-namespace {
-
-template <void (*Typed)(PavLst **, PavLstEmt **, UInt8)>
-void untypedPosition(void **container, void **element, UInt8 all)
-{
-    if (!container || !element)
-        return;
-    auto *list = static_cast<PavLst *>(*container);
-    auto *e = static_cast<PavLstEmt *>(*element);
-    Typed(&list, &e, all);
-    *element = e;
-}
-
-} // namespace
+// The forms the list view stores.
+using TypedPos = void (*)(PavLst **, PavLstEmt **, UInt8);
 
 void PavLstGetTal(void **container, void **element, UInt8 all)
 {
-    untypedPosition<static_cast<void (*)(PavLst **, PavLstEmt **, UInt8)>(PavLstGetTal)>(container, element, all);
+    pav_links::untyped<PavLst, PavLstEmt, UInt8, static_cast<TypedPos>(PavLstGetTal)>(container, element, all);
 }
 
 void PavLstGetNxtEmt(void **container, void **element, UInt8 all)
 {
-    untypedPosition<static_cast<void (*)(PavLst **, PavLstEmt **, UInt8)>(PavLstGetNxtEmt)>(container, element, all);
+    pav_links::untyped<PavLst, PavLstEmt, UInt8, static_cast<TypedPos>(PavLstGetNxtEmt)>(container, element, all);
 }
 
 void PavLstGetPrvEmt(void **container, void **element, UInt8 all)
 {
-    untypedPosition<static_cast<void (*)(PavLst **, PavLstEmt **, UInt8)>(PavLstGetPrvEmt)>(container, element, all);
+    pav_links::untyped<PavLst, PavLstEmt, UInt8, static_cast<TypedPos>(PavLstGetPrvEmt)>(container, element, all);
 }
 
 void PavLstFndEmtBct(void **container, void **element, SInt32 n)
 {
-    if (!container || !element)
-        return;
-    auto *list = static_cast<PavLst *>(*container);
-    auto *e = static_cast<PavLstEmt *>(*element);
-    PavLstFndEmtBct(&list, &e, n);
-    *element = e;
+    using Typed = void (*)(PavLst **, PavLstEmt **, SInt32);
+    pav_links::untyped<PavLst, PavLstEmt, SInt32, static_cast<Typed>(PavLstFndEmtBct)>(container, element, n);
 }

@@ -221,4 +221,35 @@ void exchange(C *c, E *first, E *second, void (*insert)(C *, E *, E *))
     insert(c, before, second);
 }
 
+// The walk-accessor form the list view stores, over a typed accessor: the
+// position passes through typed variables, so no pointer is read through the
+// wrong type.
+template <typename C, typename E, typename Arg, void (*Typed)(C **, E **, Arg)>
+void untyped(void **container, void **element, Arg arg)
+{
+    if (!container || !element)
+        return;
+    auto *c = static_cast<C *>(*container);
+    auto *e = static_cast<E *>(*element);
+    Typed(&c, &e, arg);
+    *container = c;
+    *element = e;
+}
+
+// Counts visible elements from start (included) and answers the first at
+// which the count exceeds n, stepping with step(c, e); NULL when the walk ends
+// first.  c follows the walk.
+template <typename C, typename E, typename Step>
+E *countVisible(C *&c, E *start, SInt32 n, Step step)
+{
+    SInt64 count = 0;
+    for (E *e = start; e; step(c, e)) {
+        if (PavLstIssVis(c, e))
+            ++count;
+        if (count > n)
+            return e;
+    }
+    return nullptr;
+}
+
 } // namespace pav_links

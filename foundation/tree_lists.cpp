@@ -273,60 +273,32 @@ void PavQdrFndEmtBct(PavQdr **level, PavQdrEmt **element, SInt32 n)
 {
     if (!level || !element || !*level)
         return;
-    PavQdrEmt *e = *element ? *element : (*level)->head;
-    SInt64 count = 0;
-    while (e) {
-        if (PavLstIssVis(*level, e))
-            ++count;
-        if (count > n) {
-            *element = e;
-            return;
-        }
-        stepNext(*level, e, 0, nullptr);
-    }
-    *element = nullptr;
+    PavQdrEmt *start = *element ? *element : (*level)->head;
+    // The tree ending first leaves *element NULL.
+    *element = pav_links::countVisible(*level, start, n,
+                                       [](PavQdr *&l, PavQdrEmt *&e) { stepNext(l, e, 0, nullptr); });
 }
 
-namespace {
-
-template <void (*Typed)(PavQdr **, PavQdrEmt **, UInt8)>
-void untypedPosition(void **container, void **element, UInt8 all)
-{
-    if (!container || !element)
-        return;
-    auto *level = static_cast<PavQdr *>(*container);
-    auto *e = static_cast<PavQdrEmt *>(*element);
-    Typed(&level, &e, all);
-    *container = level;
-    *element = e;
-}
-
+// The forms the list view stores.
 using TypedPos = void (*)(PavQdr **, PavQdrEmt **, UInt8);
-
-} // namespace
 
 void PavQdrGetTal(void **container, void **element, UInt8 all)
 {
-    untypedPosition<static_cast<TypedPos>(PavQdrGetTal)>(container, element, all);
+    pav_links::untyped<PavQdr, PavQdrEmt, UInt8, static_cast<TypedPos>(PavQdrGetTal)>(container, element, all);
 }
 
 void PavQdrGetNxtEmt(void **container, void **element, UInt8 all)
 {
-    untypedPosition<static_cast<TypedPos>(PavQdrGetNxtEmt)>(container, element, all);
+    pav_links::untyped<PavQdr, PavQdrEmt, UInt8, static_cast<TypedPos>(PavQdrGetNxtEmt)>(container, element, all);
 }
 
 void PavQdrGetPrvEmt(void **container, void **element, UInt8 all)
 {
-    untypedPosition<static_cast<TypedPos>(PavQdrGetPrvEmt)>(container, element, all);
+    pav_links::untyped<PavQdr, PavQdrEmt, UInt8, static_cast<TypedPos>(PavQdrGetPrvEmt)>(container, element, all);
 }
 
 void PavQdrFndEmtBct(void **container, void **element, SInt32 n)
 {
-    if (!container || !element)
-        return;
-    auto *level = static_cast<PavQdr *>(*container);
-    auto *e = static_cast<PavQdrEmt *>(*element);
-    PavQdrFndEmtBct(&level, &e, n);
-    *container = level;
-    *element = e;
+    using Typed = void (*)(PavQdr **, PavQdrEmt **, SInt32);
+    pav_links::untyped<PavQdr, PavQdrEmt, SInt32, static_cast<Typed>(PavQdrFndEmtBct)>(container, element, n);
 }
