@@ -323,16 +323,17 @@ TEST_F(DateTimeTest, GermanDateTextsAreMacRoman)
 
 TEST_F(DateTimeTest, TicksRunAtSixtyPerSecond)
 {
-    const UInt32 t0 = TickCount();
     UnsignedWide m0 = 0, m1 = 0;
     Microseconds(&m0);
+    const UInt32 t0 = TickCount();
     std::this_thread::sleep_for(std::chrono::milliseconds(250));
     const UInt32 t1 = TickCount();
     Microseconds(&m1);
-    EXPECT_GE(t1 - t0, 14u);
-    EXPECT_LE(t1 - t0, 30u);
     EXPECT_GE(m1 - m0, 250000u);
-    EXPECT_LT(m1 - m0, 2000000u);
+    // However long the sleep really took, the ticks follow the microseconds.
+    const double ticks = double(m1 - m0) * 60.0 / 1e6;
+    EXPECT_LE(double(t1 - t0), ticks + 1.0);
+    EXPECT_GE(double(t1 - t0), ticks - 2.0);
     // Both count from the same start.
     EXPECT_NEAR(double(m1) / 1e6 * 60.0, double(t1), 2.0);
 }
