@@ -3,22 +3,17 @@
 
 #include <cstring>
 
+#include "foundation/strings.h"
+
 namespace {
 
 enum Kind { kTime, kYear, kDay, kRemote, kFrom, kWeekday, kMonth, kKinds };
 
 bool IsDigit_core(char c) { return c >= '0' && c <= '9'; }
 
-char Lower_core(char c) { return (c >= 'A' && c <= 'Z') ? char(c + 32) : c; }
-
 bool EqualsNoCase_core(const char *token, size_t n, const char *word)
 {
-    if (std::strlen(word) != n)
-        return false;
-    for (size_t i = 0; i < n; i++)
-        if (Lower_core(token[i]) != word[i])
-            return false;
-    return true;
+    return std::strlen(word) == n && PavStdStrCmpIsvPat(token, word, UInt32(n)) == 0;
 }
 
 // The leading decimal number of the token, as atoi reads it (sign allowed).
@@ -42,7 +37,8 @@ int TwoDigits_core(const char *p) { return (p[0] - '0') * 10 + (p[1] - '0'); }
 // The month number of a three-letter month name by its first letters.
 int MonthNumber_core(const char *t)
 {
-    char a = Lower_core(t[0]), b = Lower_core(t[1]), c = Lower_core(t[2]);
+    auto lower = [](char ch) { return (ch >= 'A' && ch <= 'Z') ? char(ch + 32) : ch; };
+    char a = lower(t[0]), b = lower(t[1]), c = lower(t[2]);
     switch (a) {
     case 'a': return b == 'p' ? 4 : 8;
     case 'd': return 12;

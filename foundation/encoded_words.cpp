@@ -1,0 +1,323 @@
+// Encoded words of header text: decoding in place and the header encoder.
+#include "foundation/encoded_words.h"
+
+#include <cstring>
+
+#include "foundation/latin1_text.h"
+#include "foundation/mime_codecs.h"
+#include "foundation/strings.h"
+#include "foundation/text_utils.h"
+
+namespace {
+
+constexpr char kCR = '\r';
+constexpr char kJisOpener[] = "=?ISO-2022-JP?B?";   // 16 characters
+constexpr char kLatinOpener[] = "=?ISO-8859-1?Q?";  // 15 characters
+constexpr char kCloser[] = "?=";
+constexpr char kJisFoldClose[] = "GyhC?=";          // ESC ( B, then the closer
+constexpr char kJisFoldOpen[] = "GyRC";             // ESC $ B
+constexpr SInt32 kLineMax = 76;                     // RFC 2047 line limit
+
+// Decodes the payload of a B word into out (which may lie before it); -1 when
+// a character outside the alphabet makes the word worthless.
+SInt32 MimWrdB64_core(const char *payload, SInt32 n, char *out)
+{
+    UInt8 v[4];
+    SInt32 k = 0;
+    SInt32 w = 0;
+    for (SInt32 i = 0; i < n; i++) {
+        UInt8 d = global_mim_dec[UInt8(payload[i])];
+        if (d == kMimDecBad)
+            return -1;
+        if (d == kMimDecPad)
+            break;  // padding ends the payload
+        v[k++] = d;
+        if (k == 4) {
+            out[w++] = char((v[0] << 2) | (v[1] >> 4));
+            out[w++] = char((v[1] << 4) | (v[2] >> 2));
+            out[w++] = char((v[2] << 6) | v[3]);
+            k = 0;
+        }
+    }
+    // A group cut short by padding or by the end of the payload.
+    if (k == 1) {
+        out[w++] = char(v[0] << 2);
+    } else if (k == 2) {
+        out[w++] = char((v[0] << 2) | (v[1] >> 4));
+    } else if (k == 3) {
+        out[w++] = char((v[0] << 2) | (v[1] >> 4));
+        out[w++] = char((v[1] << 4) | (v[2] >> 2));
+    }
+    return w;
+}
+
+// Decodes the payload of a Q word to out (which may lie before it): every
+// literal "_" is a blank, the pieces between them are quoted-printable.  An
+// escaped underscore (=5F) stays an underscore.
+SInt32 MimWrdQup_core(const char *payload, SInt32 n, char *out)
+{
+    SInt32 w = 0;
+    SInt32 start = 0;
+    for (;;) {
+        SInt32 end = start;
+        while (end < n && payload[end] != '_')
+            end++;
+        std::memmove(out + w, payload + start, size_t(end - start));
+        w += QupDec(out + w, end - start);
+        if (end >= n)
+            break;
+        out[w++] = ' ';
+        start = end + 1;
+    }
+    return w;
+}
+
+SInt32 MimDecHed_core(char *text, SInt32 length, const char *opener, SInt32 openerLength, bool q)
+{
+    if (text == nullptr || length <= 0 || opener == nullptr || openerLength <= 0)
+        return length;
+    char key[64];
+    if (openerLength >= SInt32(sizeof key))
+        return length;
+    std::memcpy(key, opener, size_t(openerLength));
+    key[openerLength] = '\0';
+
+    SInt32 total = length;
+    SInt32 done = 0;
+    bool any = false;
+    for (;;) {
+        char *p = PavStdStrStrIsvSiz(text + done, key, UInt32(total - done));
+        if (p == nullptr)
+            break;
+        char *payload = p + openerLength;
+        SInt32 left = SInt32(text + total - payload);
+        char *close = PavStdStrStrSiz(payload, kCloser, UInt32(left));
+        if (close == nullptr)
+            break;  // an unclosed word stays, and so do the ones after it
+        SInt32 n = SInt32(close - payload);
+        SInt32 d = q ? MimWrdQup_core(payload, n, p) : MimWrdB64_core(payload, n, p);
+        if (d < 0)
+            d = 0;
+        char *rest = close + 2;
+        SInt32 restLength = SInt32(text + total - rest);
+        std::memmove(p + d, rest, size_t(restLength));
+        done = SInt32(p - text) + d;
+        total = done + restLength;
+        any = true;
+    }
+    if (any)
+        text[total] = '\0';
+    return total;
+}
+
+// Appends bytes to the destination.
+struct MimOut {
+    char *d;
+    SInt32 w = 0;
+    void Put(const char *s, SInt32 n)
+    {
+        std::memcpy(d + w, s, size_t(n));
+        w += n;
+    }
+    void Put(const char *s) { Put(s, SInt32(std::strlen(s))); }
+    void Put(char c) { d[w++] = c; }
+};
+
+// The position of the three bytes `seq` in [from, length), or -1.
+SInt32 MimFndSeq_core(const char *s, SInt32 from, SInt32 length, const char *seq)
+{
+    for (SInt32 i = from; i + 3 <= length; i++)
+        if (s[i] == seq[0] && s[i + 1] == seq[1] && s[i + 2] == seq[2])
+            return i;
+    return -1;
+}
+
+SInt32 MimEncJis_core(char *destination, const char *source, SInt32 length, bool fold)
+{
+    static const char escKanji[] = "\x1B$B";
+    static const char escAscii[] = "\x1B(B";
+    MimOut out{destination};
+    SInt32 column = 10;
+    SInt32 i = 0;
+    while (i < length) {
+        SInt32 e = MimFndSeq_core(source, i, length, escKanji);
+        if (e < 0) {
+            out.Put(source + i, length - i);
+            break;
+        }
+        SInt32 c = MimFndSeq_core(source, e + 3, length, escAscii);
+        if (c < 0) {
+            out.Put(source + i, e + 3 - i);
+            column += e + 3 - i;
+            i = e + 3;
+            continue;
+        }
+        SInt32 n = e - i;
+        if (fold && column >= 74 - n) {
+            out.Put(kCR);
+            column = 0;
+        }
+        out.Put(source + i, n);
+        column += n;
+        if (fold && column >= 74 - 34) {
+            out.Put(kCR);
+            column = 0;
+        }
+        out.Put(kJisOpener);
+        column += 16;
+        const UInt8 *r = reinterpret_cast<const UInt8 *>(source + e);
+        SInt32 remaining = c + 3 - e;
+        for (SInt32 group = 0; remaining >= 3; group++) {
+            out.Put(global_mim_enc[r[0] >> 2]);
+            out.Put(global_mim_enc[((r[0] & 3) << 4) | (r[1] >> 4)]);
+            out.Put(global_mim_enc[((r[1] & 15) << 2) | (r[2] >> 6)]);
+            out.Put(global_mim_enc[r[2] & 63]);
+            column += 4;
+            r += 3;
+            remaining -= 3;
+            if (fold && group % 2 == 0 && group >= 2 && remaining > 3 && column >= 60) {
+                out.Put(kJisFoldClose);
+                out.Put(kCR);
+                out.Put(kJisOpener);
+                out.Put(kJisFoldOpen);
+                column = 20;
+            }
+        }
+        if (remaining == 2) {
+            out.Put(global_mim_enc[r[0] >> 2]);
+            out.Put(global_mim_enc[((r[0] & 3) << 4) | (r[1] >> 4)]);
+            out.Put(global_mim_enc[(r[1] & 15) << 2]);
+            out.Put('=');
+            column += 4;
+        } else if (remaining == 1) {
+            out.Put(global_mim_enc[r[0] >> 2]);
+            out.Put(global_mim_enc[(r[0] & 3) << 4]);
+            out.Put("==");
+            column += 4;
+        }
+        out.Put(kCloser);
+        column += 2;
+        i = c + 3;
+    }
+    return out.w;
+}
+
+// Whether a byte may stand as itself in a Q word anywhere in a header (the
+// safe set of RFC 2047 for phrases).
+bool MimQSafe_core(UInt8 c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '!' ||
+           c == '*' || c == '+' || c == '-' || c == '/';
+}
+
+// Writes span[0, n) (Mac Roman) as Q words beginning at `column`; answers the
+// column after the last word.
+SInt32 MimEncLatinSpan_core(MimOut &out, const char *span, SInt32 n, SInt32 column)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    SInt32 openerLength = SInt32(sizeof kLatinOpener - 1);
+    SInt32 closerLength = SInt32(sizeof kCloser - 1);
+    // A word that starts far right still gets room for one encoded byte.
+    SInt32 capacity = kLineMax - column;
+    if (capacity > kMimWrdMax)
+        capacity = kMimWrdMax;
+    if (capacity < openerLength + 3 + closerLength)
+        capacity = openerLength + 3 + closerLength;
+    out.Put(kLatinOpener);
+    SInt32 word = openerLength;
+    char chunk[256];
+    for (SInt32 at = 0; at < n; at += SInt32(sizeof chunk)) {
+        SInt32 m = n - at < SInt32(sizeof chunk) ? n - at : SInt32(sizeof chunk);
+        std::memcpy(chunk, span + at, size_t(m));
+        LtnMapMacTooLtnPtr(chunk, m);
+        for (SInt32 j = 0; j < m; j++) {
+            UInt8 c = UInt8(chunk[j]);
+            SInt32 size = (MimQSafe_core(c) || c == ' ') ? 1 : 3;
+            if (word + size + closerLength > capacity) {
+                out.Put(kCloser);
+                out.Put(kCR);
+                column = 1;  // after the continuation blank
+                capacity = kMimWrdMax;
+                out.Put(kLatinOpener);
+                word = openerLength;
+            }
+            if (c == ' ') {
+                out.Put('_');
+            } else if (size == 1) {
+                out.Put(char(c));
+            } else {
+                out.Put('=');
+                out.Put(hex[c >> 4]);
+                out.Put(hex[c & 15]);
+            }
+            word += size;
+        }
+    }
+    out.Put(kCloser);
+    return column + word + closerLength;
+}
+
+SInt32 MimEncLatin_core(char *destination, const char *source, SInt32 length)
+{
+    MimOut out{destination};
+    Boolean twoByte = TxtScpTwoByte();
+    SInt32 column = 10;
+    SInt32 start = 0;
+    while (start < length) {
+        // The line runs to the next single-byte CR.
+        SInt32 end = start;
+        while (end < length) {
+            SInt32 len = TxtChrLen(source, end, length, twoByte);
+            if (len == 1 && source[end] == kCR)
+                break;
+            end += len;
+        }
+        SInt32 first = -1, last = -1;
+        for (SInt32 i = start; i < end; i++) {
+            if (UInt8(source[i]) >= 0x80) {
+                if (first < 0)
+                    first = i;
+                last = i;
+            }
+        }
+        if (first < 0) {
+            out.Put(source + start, end - start);
+            column += end - start;
+        } else {
+            out.Put(source + start, first - start);
+            column += first - start;
+            column = MimEncLatinSpan_core(out, source + first, last + 1 - first, column);
+            out.Put(source + last + 1, end - (last + 1));
+            column += end - (last + 1);
+        }
+        if (end < length) {
+            out.Put(kCR);
+            column = 1;
+        }
+        start = end + 1;
+    }
+    return out.w;
+}
+
+}  // namespace
+
+SInt32 MimDecHedB64(char *text, SInt32 length, const char *opener, SInt32 openerLength)
+{
+    return MimDecHed_core(text, length, opener, openerLength, false);
+}
+
+SInt32 MimDecHedQup(char *text, SInt32 length, const char *opener, SInt32 openerLength)
+{
+    return MimDecHed_core(text, length, opener, openerLength, true);
+}
+
+SInt32 MimEncHed(char *destination, const char *source, SInt32 length, SInt16 kind, UInt8 fold)
+{
+    if (destination == nullptr || source == nullptr || length <= 0)
+        return kind == kMimEncJis || kind == kMimEncLatin ? 0 : length;
+    if (kind == kMimEncJis)
+        return MimEncJis_core(destination, source, length, fold != 0);
+    if (kind == kMimEncLatin)
+        return MimEncLatin_core(destination, source, length);
+    return length;
+}

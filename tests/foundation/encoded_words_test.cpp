@@ -1,0 +1,360 @@
+// Encoded words: decoding against python3's email package and nkf, encoding
+// read back by python3's email package.
+#include "foundation/encoded_words.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "foundation/latin1_text.h"
+#include "mime_tool.h"
+#include "platform/memory/memory.h"
+
+using mime_tool::Python;
+using mime_tool::Replace;
+
+namespace {
+
+std::string DecB(std::string text, const std::string &opener)
+{
+    text.push_back('\0');
+    SInt32 n = MimDecHedB64(text.data(), SInt32(text.size() - 1), opener.c_str(), SInt32(opener.size()));
+    EXPECT_EQ(text[size_t(n)], '\0');
+    return text.substr(0, size_t(n));
+}
+
+std::string DecQ(std::string text, const std::string &opener)
+{
+    text.push_back('\0');
+    SInt32 n = MimDecHedQup(text.data(), SInt32(text.size() - 1), opener.c_str(), SInt32(opener.size()));
+    return text.substr(0, size_t(n));
+}
+
+std::string Enc(const std::string &source, SInt16 kind, UInt8 fold)
+{
+    std::string out(source.size() * 20 + 16, '\0');
+    SInt32 n = MimEncHed(out.data(), source.data(), SInt32(source.size()), kind, fold);
+    return out.substr(0, size_t(n));
+}
+
+std::string Unhex(const std::string &hex)
+{
+    std::string s;
+    for (size_t i = 0; i + 1 < hex.size(); i += 2)
+        s.push_back(char(std::stoi(hex.substr(i, 2), nullptr, 16)));
+    return s;
+}
+
+std::string Hex(const std::string &s)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string h;
+    for (unsigned char c : s) {
+        h.push_back(digits[c >> 4]);
+        h.push_back(digits[c & 15]);
+    }
+    return h;
+}
+
+std::string Tool(const std::vector<std::string> &argv, const std::string &input)
+{
+    std::string out;
+    EXPECT_TRUE(mime_tool::Run(argv, input, &out)) << argv[0];
+    return out;
+}
+
+// The header value as it goes on the wire: every fold CR becomes a line
+// break and a continuation blank.
+std::string Wire(const std::string &encoded) { return Replace(encoded, "\r", "\r\n "); }
+
+// Every encoded word at most 75 characters, every line at most 76.
+void ExpectWithinLimits(const std::string &encoded, SInt32 firstColumn)
+{
+    std::string wire = Wire(encoded);
+    size_t start = 0;
+    bool first = true;
+    while (start <= wire.size()) {
+        size_t e = wire.find("\r\n", start);
+        if (e == std::string::npos)
+            e = wire.size();
+        std::string line = wire.substr(start, e - start);
+        EXPECT_LE(line.size() + (first ? size_t(firstColumn) : 0), 76u) << line;
+        first = false;
+        size_t w = 0;
+        while ((w = line.find("=?", w)) != std::string::npos) {
+            size_t q = line.find("?=", w + 2);
+            // The closer of a word comes after its three question marks.
+            size_t marks = w + 2;
+            for (int k = 0; k < 2 && marks != std::string::npos; k++)
+                marks = line.find('?', marks + 1);
+            q = marks == std::string::npos ? std::string::npos : line.find("?=", marks + 1);
+            ASSERT_NE(q, std::string::npos) << line;
+            EXPECT_LE(q + 2 - w, 75u) << line;
+            w = q + 2;
+        }
+        start = e + 2;
+    }
+}
+
+// Mac Roman to ISO-8859-1 as python3's codecs see it ("?" where Latin-1 has
+// no such character), installed as the program's table for the test.
+class LatinTable {
+public:
+    LatinTable()
+    {
+        std::string table = Tool({Python(), "-c",
+                                 "import sys\n"
+                                 "t=bytearray(range(256))\n"
+                                 "for i in range(128,256):\n"
+                                 "  try: t[i]=bytes([i]).decode('mac_roman').encode('latin-1')[0]\n"
+                                 "  except UnicodeError: t[i]=63\n"
+                                 "sys.stdout.buffer.write(bytes(t))"},
+                                "");
+        EXPECT_EQ(table.size(), 256u);
+        saved_ = gMacToLatin1Table;
+        gMacToLatin1Table = NewHandle(256);
+        std::memcpy(*gMacToLatin1Table, table.data(), 256);
+    }
+    ~LatinTable()
+    {
+        DisposeHandle(gMacToLatin1Table);
+        gMacToLatin1Table = saved_;
+    }
+
+private:
+    Handle saved_ = nullptr;
+};
+
+const char kJisB[] = "=?ISO-2022-JP?B?";
+
+}  // namespace
+
+TEST(MimDecHed, Cases)
+{
+    EXPECT_EQ(DecB("=?iso-2022-jp?b?GyRCJCIbKEI=?=", kJisB), "\x1B$B$\"\x1B(B");
+    EXPECT_EQ(DecB("Re: =?ISO-2022-JP?B?GyRCJCIbKEI=?= tail", kJisB), "Re: \x1B$B$\"\x1B(B tail");
+    // Adjacent words keep the blank between them.
+    EXPECT_EQ(DecB("=?UTF-8?B?YWI=?= =?UTF-8?B?Y2Q=?=", "=?UTF-8?B?"), "ab cd");
+    // A character outside the alphabet removes the word.
+    EXPECT_EQ(DecB("x =?UTF-8?B?YW*I=?= y", "=?UTF-8?B?"), "x  y");
+    // An unclosed word stays, and so do the words after it; a word runs to
+    // the next "?=" wherever it is.
+    EXPECT_EQ(DecB("x =?UTF-8?B?YWI=", "=?UTF-8?B?"), "x =?UTF-8?B?YWI=");
+    EXPECT_EQ(DecB("=?UTF-8?B?YWI= =?UTF-8?B?Y2Q=?=", "=?UTF-8?B?"), "ab");
+    EXPECT_EQ(DecQ("=?A?Q?a?= =?A?Q?b", "=?A?Q?"), "a =?A?Q?b");
+    // Padding and left-over characters.
+    EXPECT_EQ(DecB("=?A?B?QQ==?=", "=?A?B?"), "A");
+    EXPECT_EQ(DecB("=?A?B?QUI=?=", "=?A?B?"), "AB");
+    EXPECT_EQ(DecB("=?A?B?QUJD?=", "=?A?B?"), "ABC");
+    EXPECT_EQ(DecB("=?A?B?QUI?=", "=?A?B?"), "AB");
+    EXPECT_EQ(DecB("=?A?B?" "?=", "=?A?B?"), "");
+    EXPECT_EQ(DecB("no words", "=?A?B?"), "no words");
+    // Q words.
+    // "_" is a blank, "=5F" an underscore (RFC 2047), as python3 has it.
+    EXPECT_EQ(DecQ("=?ISO-8859-1?Q?a_b=5Fc?=", "=?ISO-8859-1?Q?"), "a b_c");
+    EXPECT_EQ(DecQ("=?ISO-8859-1?Q?a_?=", "=?ISO-8859-1?Q?"), "a ");
+    EXPECT_EQ(DecQ("=?ISO-8859-1?Q?__x=20_?=", "=?ISO-8859-1?Q?"), "  x  ");
+    EXPECT_EQ(DecQ("=?iso-8859-1?q?Caf=E9?= au lait", "=?ISO-8859-1?Q?"), "Caf\xE9 au lait");
+    EXPECT_EQ(DecQ("=?ISO-8859-1?Q?x=?=", "=?ISO-8859-1?Q?"), "x");  // trailing "=": no overread
+    // A word that the other opener names is not touched.
+    EXPECT_EQ(DecQ("=?UTF-8?B?YWI=?=", "=?UTF-8?Q?"), "=?UTF-8?B?YWI=?=");
+}
+
+TEST(MimDecHed, ReadsNothingBeyondTheLength)
+{
+    // The word's closer lies beyond the length: it is not decoded.
+    std::string s = "=?A?B?QUJD?=";
+    std::string buf = s;
+    SInt32 n = MimDecHedB64(buf.data(), 10, "=?A?B?", 6);
+    EXPECT_EQ(n, 10);
+    EXPECT_EQ(buf, s);
+}
+
+TEST(MimDecHed, PythonEmailTestSuiteHeaders)
+{
+    std::string corpus = Tool({Python(), std::string(TOVANO_SOURCE_DIR) + "/tests/fixtures/mime/encoded_words_corpus.py",
+                              "/usr/lib/python3.11/test/test_email"},
+                             "");
+    std::istringstream lines(corpus);
+    std::string line;
+    int cases = 0, words = 0, lenient = 0;
+    while (std::getline(lines, line)) {
+        std::istringstream fields(line);
+        std::string text, want, openers;
+        std::getline(fields, text, '\t');
+        std::getline(fields, want, '\t');
+        std::getline(fields, openers, '\t');
+        std::string strict;
+        std::getline(fields, strict, '\t');
+        std::string got = Unhex(text);
+        std::stringstream ops(openers);
+        std::string op;
+        while (std::getline(ops, op, ',')) {
+            std::string opener = Unhex(op);
+            char enc = opener[opener.size() - 2];
+            got = (enc == 'b' || enc == 'B') ? DecB(got, opener) : DecQ(got, opener);
+            words++;
+        }
+        if (strict == "1") {
+            EXPECT_EQ(Hex(got), want) << Unhex(text);
+            cases++;
+        } else {
+            // python3 skips characters outside the base64 alphabet and keeps
+            // "=" without two hex digits; ours drops such a B word and
+            // counts a non-hex digit as 0.  Either way nothing grows.
+            EXPECT_LE(got.size(), Unhex(text).size()) << Unhex(text);
+            lenient++;
+        }
+    }
+    EXPECT_GT(cases, 150);
+    EXPECT_LT(lenient, 15);
+    EXPECT_GT(words, 150);
+}
+
+TEST(MimDecHed, JapaneseHeadersAgainstNkf)
+{
+    // Hand-made headers, encoded by python3; nkf -m -s decodes them to
+    // Shift_JIS; ours decodes the words and python3 converts to Shift_JIS.
+    const char *subjects[] = {"日本語の件名", "Re: 会議の議事録（第３回）について", "カタカナ混じり and ASCII",
+                              "長い件名長い件名長い件名長い件名長い件名長い件名長い件名長い件名長い件名長い件名"};
+    for (const char *subject : subjects) {
+        std::string encoded = Tool({Python(), "-c",
+                                   "import sys\n"
+                                   "from email.header import Header\n"
+                                   "sys.stdout.write(Header(sys.stdin.read(),'iso-2022-jp').encode())"},
+                                  subject);
+        ASSERT_EQ(encoded.rfind("=?iso-2022-jp?b?", 0), 0u) << encoded;
+        std::string nkf = Tool({"/usr/bin/nkf", "-m", "-s"}, encoded);
+        // python3 folds between words with CRLF and a blank, which nkf drops
+        // and we keep: take the words of one line each.
+        std::string ours;
+        std::istringstream parts(encoded);
+        std::string part;
+        while (std::getline(parts, part, '\n')) {
+            if (!part.empty() && part.back() == '\r')
+                part.pop_back();
+            while (!part.empty() && part[0] == ' ')
+                part.erase(0, 1);
+            ours += DecB(part, kJisB);
+        }
+        std::string sjis = Tool({Python(), "-c",
+                                "import sys\n"
+                                "sys.stdout.buffer.write(sys.stdin.buffer.read().decode('iso-2022-jp').encode('cp932'))"},
+                               ours);
+        EXPECT_EQ(Hex(sjis), Hex(nkf)) << subject;
+    }
+}
+
+TEST(MimEncHed, JapaneseRunsReadBackByPython)
+{
+    const char *values[] = {"日本語の件名", "Re: 会議の議事録（第３回）について",
+                            "一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十",
+                            "ASCII first, then 漢字, then ASCII, then かな again and more かな",
+                            "短い", "表表表表表表表表表表表表表表表表表表表表表表表表表表表表表表表表表表表表表表表表表表表表表表表表表表表表表表表表"};
+    for (const char *value : values) {
+        std::string jis = Tool({Python(), "-c",
+                               "import sys\nsys.stdout.buffer.write(sys.stdin.read().encode('iso-2022-jp'))"},
+                              value);
+        std::string encoded = Enc(jis, kMimEncJis, 1);
+        ExpectWithinLimits(encoded, 10);
+        std::string back = Tool({Python(), "-c",
+                                "import sys\n"
+                                "from email.header import decode_header\n"
+                                "sys.stdout.write(''.join(b.decode(c or 'ascii') for b,c in decode_header(sys.stdin.read())))"},
+                               Wire(encoded));
+        EXPECT_EQ(back, value) << encoded;
+        // Without folding there is no CR, and the words still decode.
+        std::string flat = Enc(jis, kMimEncJis, 0);
+        EXPECT_EQ(flat.find('\r'), std::string::npos);
+        EXPECT_EQ(Tool({Python(), "-c",
+                       "import sys\n"
+                       "from email.header import decode_header\n"
+                       "sys.stdout.write(''.join(b.decode(c or 'ascii') for b,c in decode_header(sys.stdin.read())))"},
+                      flat),
+                  value);
+    }
+}
+
+TEST(MimEncHed, FortyCharacterRunMakesThreeWords)
+{
+    std::string jis = "\x1B$B";
+    for (int i = 0; i < 40; i++)
+        jis += "$\"";
+    jis += "\x1B(B";
+    std::string encoded = Enc(jis, kMimEncJis, 1);
+    std::vector<std::string> words;
+    std::istringstream parts(encoded);
+    std::string w;
+    while (std::getline(parts, w, '\r'))
+        words.push_back(w);
+    ASSERT_EQ(words.size(), 3u) << encoded;
+    EXPECT_EQ(words[0].substr(words[0].size() - 6), "GyhC?=");
+    EXPECT_EQ(words[1].substr(words[1].size() - 6), "GyhC?=");
+    EXPECT_EQ(words[1].substr(0, 20), "=?ISO-2022-JP?B?GyRC");
+    EXPECT_EQ(words[2].substr(0, 20), "=?ISO-2022-JP?B?GyRC");
+    // Each word decodes to whole characters between its own escapes.
+    std::string all;
+    for (const std::string &word : words)
+        all += DecB(word, kJisB);
+    std::string want;
+    for (int i = 0; i < 3; i++)
+        want += "\x1B$B";
+    EXPECT_EQ(all.substr(0, 3), "\x1B$B");
+    EXPECT_EQ(all.size(), 3 * 6 + 80u);
+}
+
+TEST(MimEncHed, JapaneseEdgeCases)
+{
+    // No escape: the text is copied.
+    EXPECT_EQ(Enc("plain text", kMimEncJis, 1), "plain text");
+    // An opening escape without its closing one is copied.
+    EXPECT_EQ(Enc("a\x1B$B$\"", kMimEncJis, 1), "a\x1B$B$\"");
+    EXPECT_EQ(Enc("a\x1B$B$\"\x1B(Bb", kMimEncJis, 0), "a=?ISO-2022-JP?B?GyRCJCIbKEI=?=b");
+    // Unknown kinds write nothing and answer the length.
+    char out[4] = {'x', 'x', 'x', 'x'};
+    EXPECT_EQ(MimEncHed(out, "abc", 3, 7, 1), 3);
+    EXPECT_EQ(out[0], 'x');
+}
+
+TEST(MimEncHed, LatinSpans)
+{
+    LatinTable table;
+    // Mac Roman: 0x8E e acute, 0x9F u diaeresis.
+    EXPECT_EQ(Enc("Caf\x8E au lait", kMimEncLatin, 0), "Caf=?ISO-8859-1?Q?=E9?= au lait");
+    EXPECT_EQ(Enc("\x8E and \x9F", kMimEncLatin, 0), "=?ISO-8859-1?Q?=E9_and_=FC?=");
+    // "?", "_" and "=" inside a span are encoded.
+    EXPECT_EQ(Enc("\x8E?_=\x9F", kMimEncLatin, 0), "=?ISO-8859-1?Q?=E9=3F=5F=3D=FC?=");
+    // Lines are handled one by one.
+    EXPECT_EQ(Enc("a\x8E\rplain\r\x9F", kMimEncLatin, 0),
+              "a=?ISO-8859-1?Q?=E9?=\rplain\r=?ISO-8859-1?Q?=FC?=");
+    EXPECT_EQ(Enc("no eight-bit bytes", kMimEncLatin, 1), "no eight-bit bytes");
+}
+
+TEST(MimEncHed, LatinLongSpansSplitIntoWordsReadBackByPython)
+{
+    LatinTable table;
+    std::string macRoman;
+    for (int i = 0; i < 12; i++)
+        macRoman += "D\x8Aj\x88 vu, \x8E\x8F\x90\x91 (\"quoted\", a=b?c_d) \x9F\x9A ";
+    std::vector<std::string> values = {macRoman, "Subject " + macRoman + "end", std::string(300, '\x8E')};
+    for (const std::string &value : values) {
+        std::string encoded = Enc(value, kMimEncLatin, 0);
+        ExpectWithinLimits(encoded, 10);
+        EXPECT_EQ(encoded.find("=\r\n"), std::string::npos);  // no soft breaks
+        std::string back = Tool({Python(), "-c",
+                                "import sys\n"
+                                "from email.header import decode_header\n"
+                                "t=''.join(b.decode(c or 'ascii') for b,c in decode_header(sys.stdin.read()))\n"
+                                "sys.stdout.buffer.write(t.encode('mac_roman'))"},
+                               Wire(encoded));
+        EXPECT_EQ(Hex(back), Hex(value)) << encoded;
+        // And our own decoder gives the Latin-1 text back.
+        std::string ours = DecQ(Replace(encoded, "\r", ""), "=?ISO-8859-1?Q?");
+        std::string latin = value;
+        LtnMapMacTooLtnPtr(latin.data(), SInt32(latin.size()));
+        EXPECT_EQ(Hex(ours), Hex(latin));
+    }
+}
