@@ -289,12 +289,12 @@ private:
 
     // The current quoted token (and any quoted tokens right after it) as
     // bytes in the encoding; leaves the next token current.
-    bool Text(std::string &bytes)
+    bool Text(std::string &bytes, bool joinAdjacent = true)
     {
         bytes.clear();
         if (tok_.kind != Tok::quoted)
             return Fail("expected a quoted string");
-        while (tok_.kind == Tok::quoted) {
+        for (bool first = true; tok_.kind == Tok::quoted && (first || joinAdjacent); first = false) {
             for (const Piece &p : pieces_) {
                 if (p.raw) {
                     bytes += p.bytes;
@@ -513,7 +513,7 @@ private:
             if (items.count(n))
                 return Fail("item " + std::to_string(n) + " given twice");
             std::string bytes;
-            if (!Text(bytes))
+            if (!Text(bytes, false))
                 return false;
             if (bytes.size() > 255)
                 return Fail("item " + std::to_string(n) + " is longer than 255 bytes");

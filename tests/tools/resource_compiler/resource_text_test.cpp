@@ -1,0 +1,160 @@
+// The resource text format: items, encodings, escapes, errors, and the
+// compiled file read back.
+#include "tools/resource_compiler/resource_text.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string Data(const resfork::Resource &r)
+{
+    return std::string(r.data.begin(), r.data.end());
+}
+
+std::vector<resfork::Resource> ParseOk(const std::string &text)
+{
+    std::vector<resfork::Resource> out;
+    rctext::Error err;
+    EXPECT_TRUE(rctext::Parse(text, "t.rsrc.txt", ".", out, err)) << err.line << ": " << err.message;
+    return out;
+}
+
+TEST(ResourceText, StringListsWithNumbersGapsAndEncodings)
+{
+    const auto r = ParseOk(R"(
+        # comment
+        resource 'STR#' 303 "Alert texts" purgeable {
+            strings {
+                1 "Café"
+                "two"
+                5 "five"
+            }
+        }
+        resource 'STR#' 1303 encoding shift_jis { strings { "日本語" } }
+    )");
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_EQ(r[0].type, 0x53545223u);
+    EXPECT_EQ(r[0].id, 303);
+    EXPECT_TRUE(r[0].hasName);
+    EXPECT_EQ(r[0].name, "Alert texts");
+    EXPECT_EQ(r[0].attributes, 32);
+    EXPECT_EQ(Data(r[0]), std::string("\x00\x05\x04" "Caf\x8E" "\x03two\x00\x00\x04" "five", 18));
+    EXPECT_EQ(Data(r[1]), std::string("\x00\x01\x06\x93\xFA\x96\x7B\x8C\xEA", 9));
+}
+
+TEST(ResourceText, ConvertsToMacRomanAndKeepsRawBytes)
+{
+    const auto r = ParseOk("resource 'STR ' 1 { pstring \"Café •\\x00\\xFF\" }\n"
+                           "resource 'TEXT' 2 { text \"line\\r\" \"next\\r\" }\n");
+    EXPECT_EQ(Data(r[0]), std::string("\x08" "Caf\x8E \xA5\x00\xFF", 9));
+    EXPECT_EQ(Data(r[1]), "line\rnext\r");
+}
+
+TEST(ResourceText, NumbersRectsHexAlignAndFourCharCodes)
+{
+    const auto r = ParseOk(R"(
+        resource 'MENU' 129 {
+            i16 129 u16 0xFFFF u32 'Qvut' type 'TEXT' i8 -1 u8 'A'
+            rect 10 20 30 40 point -1 2
+            hex 00 0a FF
+            align 4
+            cstring "ok"
+        }
+    )");
+    ASSERT_EQ(r.size(), 1u);
+    const std::string want = std::string("\x00\x81\xFF\xFFQvutTEXT\xFF" "A", 14) +
+                             std::string("\x00\x0A\x00\x14\x00\x1E\x00\x28\xFF\xFF\x00\x02", 12) +
+                             std::string("\x00\x0A\xFF", 3) + std::string(3, '\0') + std::string("ok\0", 3);
+    EXPECT_EQ(Data(r[0]), want);
+}
+
+TEST(ResourceText, ErrorsNameTheLine)
+{
+    struct Case {
+        const char *text;
+        int line;
+        const char *message;
+    } cases[] = {
+        {"resource 'STR ' 1 {\n pstring \"unterminated\n}", 2, "unterminated"},
+        {"resource 'STR#' 1 {\n strings { 1 \"a\"\n 1 \"b\" } }", 3, "twice"},
+        {"\n\nresource 'ST' 1 { }", 3, "character constant"},
+        {"resource 'STR ' 70000 { }", 1, "out of range"},
+        {"resource 'STR ' 1 {\n u8 256 }", 2, "out of range"},
+        {"resource 'STR ' 1 {\n hex 0 }", 2, "pairs"},
+        {"resource 'STR ' 1 {\n bogus 1 }", 2, "unknown item"},
+        {"resource 'STR ' 1 { pstring \"\u4e2d\" }", 1, "no form in macroman"},
+        {"resource 'STR ' 1 {\n\n", 3, "missing '}'"},
+    };
+    for (const Case &c : cases) {
+        std::vector<resfork::Resource> out;
+        rctext::Error err;
+        EXPECT_FALSE(rctext::Parse(c.text, "t", ".", out, err)) << c.text;
+        EXPECT_EQ(err.line, c.line) << c.text << " -> " << err.message;
+        EXPECT_NE(err.message.find(c.message), std::string::npos) << c.text << " -> " << err.message;
+    }
+}
+
+TEST(ResourceText, CompiledFileReadsBackAndRefusesDuplicates)
+{
+    char tmpl[] = "/tmp/tovano-rc-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const std::string dir = tmpl;
+    std::ofstream(dir + "/a.rsrc.txt") << "resource 'STR ' 1 \"one\" { pstring \"x\" }\n"
+                                          "resource 'Tble' 128 { file \"t.bin\" }\n";
+    std::ofstream(dir + "/t.bin", std::ios::binary) << std::string("\x00\x01\x02", 3);
+    std::ofstream(dir + "/b.rsrc.txt") << "resource 'STR ' 1 { pstring \"y\" }\n";
+    std::vector<std::uint8_t> image;
+    rctext::Error err;
+    ASSERT_TRUE(rctext::CompileFiles({dir + "/a.rsrc.txt"}, image, err)) << err.message;
+    resfork::Image img;
+    ASSERT_EQ(resfork::Decode(image.data(), image.size(), img), resfork::DecodeResult::ok);
+    ASSERT_EQ(img.resources.size(), 2u);
+    EXPECT_EQ(img.resources[0].name, "one");
+    EXPECT_EQ(Data(img.resources[1]), std::string("\x00\x01\x02", 3));
+    EXPECT_FALSE(rctext::CompileFiles({dir + "/a.rsrc.txt", dir + "/b.rsrc.txt"}, image, err));
+    EXPECT_NE(err.message.find("also defined"), std::string::npos) << err.message;
+    ASSERT_EQ(std::system(("rm -rf '" + dir + "'").c_str()), 0);
+}
+
+// Every truncation and a flipped byte at every place of a real resource file
+// decode to "damaged" or to resources that lie inside the image: never a read
+// outside it (the sanitizer watches).
+TEST(ResourceForkFormat, DamagedImagesNeverReadOutside)
+{
+    resfork::Image img;
+    for (int i = 0; i < 3; i++) {
+        resfork::Resource r;
+        r.type = 0x54455354;
+        r.id = std::int16_t(i);
+        r.hasName = i == 1;
+        r.name = "n";
+        r.data.assign(size_t(10 + i), std::uint8_t(i));
+        img.resources.push_back(r);
+    }
+    std::vector<std::uint8_t> bytes;
+    ASSERT_TRUE(resfork::Encode(img, bytes));
+    for (size_t cut = 0; cut < bytes.size(); cut++) {
+        std::vector<std::uint8_t> part(bytes.begin(), bytes.begin() + cut);
+        resfork::Image out;
+        EXPECT_NE(resfork::Decode(part.data(), part.size(), out), resfork::DecodeResult::ok) << cut;
+    }
+    for (size_t at = 0; at < bytes.size(); at++) {
+        std::vector<std::uint8_t> flipped = bytes;
+        flipped[at] ^= 0xFF;
+        resfork::Image out;
+        resfork::Decode(flipped.data(), flipped.size(), out);
+    }
+    resfork::Image back;
+    ASSERT_EQ(resfork::Decode(bytes.data(), bytes.size(), back), resfork::DecodeResult::ok);
+    ASSERT_EQ(back.resources.size(), 3u);
+    EXPECT_EQ(back.resources[1].name, "n");
+    EXPECT_FALSE(back.resources[0].hasName);
+    EXPECT_EQ(back.resources[2].data.size(), 12u);
+}
+
+}  // namespace
