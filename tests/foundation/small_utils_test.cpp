@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <unistd.h>
 #include <string>
 
 namespace {
@@ -47,6 +49,24 @@ TEST(SmallUtils, BitToggles)
     EXPECT_EQ(options, 0x80004000u);
     PavBitRev(&options, 17);
     EXPECT_EQ(options, 0x80000000u);
+}
+
+TEST(SmallUtils, VolumeOfAnOpenFile)
+{
+    char dir[] = "/tmp/tovano-vol-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string path = std::string(dir) + "/file";
+    FSSpec spec{};
+    ASSERT_EQ(PathToFSSpec(path.c_str(), &spec), fnfErr);
+    ASSERT_EQ(FSpCreate(&spec, FOUR_CHAR_CODE("Qvut"), FOUR_CHAR_CODE("TEXT"), 0), noErr);
+    SInt16 ref = 0;
+    ASSERT_EQ(FSpOpenDF(&spec, fsRdPerm, &ref), noErr);
+    SInt16 volume = 0;
+    EXPECT_EQ(PavMscGetVol(ref, &volume), noErr);
+    EXPECT_EQ(volume, spec.vRefNum);
+    FSClose(ref);
+    FSpDelete(&spec);
+    rmdir(dir);
 }
 
 TEST(SmallUtils, VolumeOfAnUnopenedFileIsAnError)
