@@ -38,6 +38,7 @@ struct Library {
     FT_Library ft = nullptr;
     FT_Face faces[kFaceCount] = {};
     bool anyFace = false;
+    bool fcStarted = false;
 
     Library()
     {
@@ -47,6 +48,7 @@ struct Library {
         }
         if (!FcInit())
             return;
+        fcStarted = true;
         for (int i = 0; i < kFaceCount; ++i) {
             std::string file = find_file(kFaceSpecs[i]);
             if (!file.empty() && FT_New_Face(ft, file.c_str(), 0, &faces[i]) == 0)
@@ -62,6 +64,8 @@ struct Library {
                 FT_Done_Face(f);
         if (ft)
             FT_Done_FreeType(ft);
+        if (fcStarted)
+            FcFini();
     }
 
     // The file of exactly this family and style, or "" when not installed.

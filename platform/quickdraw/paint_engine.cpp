@@ -175,9 +175,11 @@ void QDCompositeCoverage(CGrafPtr port, const UInt8 *mask, int width, int height
                     if (!cov)
                         continue;
                     UInt32 &d = row[x - b.left];
-                    if (m == hilite) {
+                    if (m == hilite || m == srcXor || m == notSrcXor) {
+                        // Exchanging modes take whole pixels, so that drawing
+                        // twice gives back what was there.
                         if (cov >= 128)
-                            d = QDTransferPixel(hilite, ink, d, c.fg, c.bg, c.hilite, c.op);
+                            d = QDTransferPixel(SInt16(m), ink, d, c.fg, c.bg, c.hilite, c.op);
                         continue;
                     }
                     UInt32 out = QDTransferPixel(SInt16(m), ink, d, c.fg, c.bg, c.hilite, c.op);

@@ -241,7 +241,8 @@ void QDRecorderClose(CGrafPtr port)
     size_t total = sizeof(Picture) + rec->data.size();
     SetHandleSize(h, Size(total));
     if (MemError() == noErr) {
-        std::memcpy(*h + sizeof(Picture), rec->data.data(), rec->data.size());
+        if (!rec->data.empty())
+            std::memcpy(*h + sizeof(Picture), rec->data.data(), rec->data.size());
         UInt16 low = UInt16(total & 0xFFFF);
         (*h)[0] = char(low >> 8);
         (*h)[1] = char(low);

@@ -1,0 +1,261 @@
+// Pictures: recording and playing back equal to drawing directly, the
+// picture-data procedure, stored forms, and damaged data.
+#include <cstring>
+#include <vector>
+
+#include "platform/memory/memory.h"
+#include "qd_fixture.h"
+
+namespace {
+
+// Draws a bit of everything the recorder stores.
+void draw_scene(GWorldPtr pixels)
+{
+    Rect r{4, 4, 20, 30};
+    PaintRect(&r);
+    RGBColor blue{0, 0, 0xFFFF};
+    RGBForeColor(&blue);
+    PenSize(2, 2);
+    MoveTo(0, 40);
+    LineTo(60, 30);
+    Rect o{22, 34, 44, 60};
+    FrameOval(&o);
+    Rect rr{24, 2, 46, 30};
+    PaintRoundRect(&rr, 10, 10);
+    PenNormal();
+    RgnHandle rgn = NewRgn();
+    SetRectRgn(rgn, 40, 2, 50, 12);
+    RgnHandle hole = NewRgn();
+    SetRectRgn(hole, 43, 5, 46, 8);
+    DiffRgn(rgn, hole, rgn);
+    RGBColor green{0, 0x8000, 0};
+    RGBForeColor(&green);
+    PaintRgn(rgn);
+    DisposeRgn(rgn);
+    DisposeRgn(hole);
+    RGBColor black{0, 0, 0};
+    RGBForeColor(&black);
+    TextFont(20);
+    TextSize(10);
+    TextFace(bold);
+    MoveTo(32, 18);
+    DrawString(reinterpret_cast<const UInt8 *>("\x03" "AbC"));
+    TextFace(normal);
+    TextFont(16384);
+    MoveTo(2, 47);
+    DrawText("\x93\xFA\x96\x7B", 0, 4);
+    if (pixels) {
+        Rect src{0, 0, 8, 8}, dst{30, 52, 38, 60};
+        CopyBits(GetPortBitMapForCopyBits(pixels), GetPortBitMapForCopyBits(QDGetCurrentPort()), &src, &dst, srcCopy,
+                 nullptr);
+    }
+}
+
+GWorldPtr checker()
+{
+    GWorldPtr w = nullptr;
+    Rect r{0, 0, 8, 8};
+    NewGWorld(&w, 0, &r, nullptr, nullptr, 0);
+    PixMapHandle pm = GetGWorldPixMap(w);
+    for (int v = 0; v < 8; ++v)
+        for (int h = 0; h < 8; ++h)
+            reinterpret_cast<UInt32 *>((*pm)->baseAddr + v * (*pm)->rowBytes)[h] =
+                ((h + v) & 1) ? 0xFF8800 : UInt32(h * 30) << 8;
+    return w;
+}
+
+class Pictures : public QDWorld {
+protected:
+    // Every pixel of two worlds of the fixture's size compared.
+    static long differences(GWorldPtr a, GWorldPtr b)
+    {
+        long n = 0;
+        for (int v = 0; v < kH; ++v)
+            for (int h = 0; h < kW; ++h)
+                n += px_of(a, h, v) != px_of(b, h, v);
+        return n;
+    }
+};
+
+TEST_F(Pictures, PlaybackEqualsDirectDrawing)
+{
+    GWorldPtr image = checker();
+    draw_scene(image);
+
+    GWorldPtr recorded = nullptr;
+    Rect frame{0, 0, kH, kW};
+    ASSERT_EQ(NewGWorld(&recorded, 0, &frame, nullptr, nullptr, 0), noErr);
+    SetGWorld(recorded, nullptr);
+    PicHandle pic = OpenPicture(&frame);
+    ASSERT_NE(pic, nullptr);
+    EXPECT_TRUE(IsPortPictureBeingDefined(recorded));
+    draw_scene(image);
+    ClosePicture();
+    EXPECT_FALSE(IsPortPictureBeingDefined(recorded));
+
+    GWorldPtr played = nullptr;
+    ASSERT_EQ(NewGWorld(&played, 0, &frame, nullptr, nullptr, 0), noErr);
+    SetGWorld(played, nullptr);
+    DrawPicture(pic, &frame);
+    EXPECT_EQ(QDError(), noErr);
+    EXPECT_EQ(differences(world_, played), 0);
+    EXPECT_GT(count(0, frame), 0);
+
+    // The stored form: size, frame, version 2, end opcode last.
+    Handle h = reinterpret_cast<Handle>(pic);
+    Size size = GetHandleSize(h);
+    const auto *b = reinterpret_cast<const UInt8 *>(*h);
+    Rect f;
+    GetPictureFrame(pic, &f);
+    EXPECT_TRUE(EqualRect(&f, &frame));
+    EXPECT_EQ(UInt16(b[0] << 8 | b[1]), UInt16(size));
+    EXPECT_EQ(b[10], 0x00);
+    EXPECT_EQ(b[11], 0x11);
+    EXPECT_EQ(b[12], 0x02);
+    EXPECT_EQ(b[13], 0xFF);
+    EXPECT_EQ(b[size - 2], 0x00);
+    EXPECT_EQ(b[size - 1], 0xFF);
+
+    KillPicture(pic);
+    SetGWorld(world_, nullptr);
+    DisposeGWorld(played);
+    DisposeGWorld(recorded);
+    DisposeGWorld(image);
+}
+
+TEST_F(Pictures, PlaybackScalesToTheDestination)
+{
+    Rect frame{0, 0, 10, 10};
+    PicHandle pic = OpenPicture(&frame);
+    Rect r{0, 0, 5, 5};
+    PaintRect(&r);
+    ClosePicture();
+    EXPECT_EQ(px(0, 0), 0xFFFFFFu) << "recording draws nothing";
+    Rect dst{10, 10, 30, 30};
+    DrawPicture(pic, &dst);
+    EXPECT_EQ(px(10, 10), 0u);
+    EXPECT_EQ(px(19, 19), 0u);
+    EXPECT_EQ(px(20, 20), 0xFFFFFFu);
+    KillPicture(pic);
+}
+
+// The picture-data procedure of the image decoder: data after the 10-byte
+// header goes to it; the caller writes the header itself.
+std::vector<UInt8> g_received;
+void put_to_buffer(const void *data, SInt16 count)
+{
+    auto *p = static_cast<const UInt8 *>(data);
+    g_received.insert(g_received.end(), p, p + count);
+}
+
+TEST_F(Pictures, ReplacedPutPicProcReceivesTheDataAndMakesAPlayablePicture)
+{
+    // A 200 x 48 image: its rows need more than one 32,767-byte piece.
+    GWorldPtr big = nullptr;
+    Rect bounds{0, 0, 48, 200};
+    ASSERT_EQ(NewGWorld(&big, 0, &bounds, nullptr, nullptr, 0), noErr);
+    SetGWorld(big, nullptr);
+    PixMapHandle pm = GetGWorldPixMap(big);
+    for (int v = 0; v < 48; ++v)
+        for (int h = 0; h < 200; ++h)
+            reinterpret_cast<UInt32 *>((*pm)->baseAddr + v * (*pm)->rowBytes)[h] = UInt32(h * 1237 + v * 7919) & 0xFFFFFF;
+
+    CQDProcs procs;
+    SetStdCProcs(&procs);
+    procs.putPicProc = put_to_buffer;
+    CQDProcsPtr saved = GetPortGrafProcs(big);
+    SetPortGrafProcs(big, &procs);
+    g_received.clear();
+    PicHandle pic = OpenPicture(&bounds);
+    ASSERT_NE(pic, nullptr);
+    LockPixels(pm);
+    CopyBits(GetPortBitMapForCopyBits(big), GetPortBitMapForCopyBits(big), &bounds, &bounds, srcCopy, nullptr);
+    UnlockPixels(pm);
+    ClosePicture();
+    SetPortGrafProcs(big, saved);
+    EXPECT_EQ(GetHandleSize(reinterpret_cast<Handle>(pic)), Size(sizeof(Picture))) << "the data went to the procedure";
+    KillPicture(pic);
+    ASSERT_GT(g_received.size(), 1000u);
+    EXPECT_EQ(g_received[g_received.size() - 1], 0xFF);
+
+    // Header and data as the decoder assembles them.
+    Handle h = NewHandle(Size(10 + g_received.size()));
+    ASSERT_NE(h, nullptr);
+    std::memcpy(*h + 10, g_received.data(), g_received.size());
+    PicHandle made = reinterpret_cast<PicHandle>(h);
+    SetPictureFrame(made, &bounds);
+
+    GWorldPtr out = nullptr;
+    ASSERT_EQ(NewGWorld(&out, 0, &bounds, nullptr, nullptr, 0), noErr);
+    SetGWorld(out, nullptr);
+    DrawPicture(made, &bounds);
+    long diff = 0;
+    for (int v = 0; v < 48; ++v)
+        for (int h2 = 0; h2 < 200; ++h2)
+            diff += px_of(out, h2, v) != px_of(big, h2, v);
+    EXPECT_EQ(diff, 0);
+    SetGWorld(world_, nullptr);
+    DisposeHandle(h);
+    DisposeGWorld(out);
+    DisposeGWorld(big);
+}
+
+TEST_F(Pictures, DamagedOrTruncatedDataStopsSafely)
+{
+    Rect frame{0, 0, kH, kW};
+    GWorldPtr image = checker();
+    PicHandle pic = OpenPicture(&frame);
+    draw_scene(image);
+    ClosePicture();
+    Handle h = reinterpret_cast<Handle>(pic);
+    Size full = GetHandleSize(h);
+    std::vector<UInt8> bytes(reinterpret_cast<UInt8 *>(*h), reinterpret_cast<UInt8 *>(*h) + full);
+    // Every shorter length, and bytes changed at many places.
+    for (Size cut = 10; cut < full; cut += 7) {
+        SetHandleSize(h, cut);
+        std::memcpy(*h, bytes.data(), size_t(cut));
+        DrawPicture(pic, &frame);
+    }
+    for (Size at = 10; at < full; at += 5) {
+        SetHandleSize(h, full);
+        std::memcpy(*h, bytes.data(), size_t(full));
+        (*h)[at] = char(0xFF);
+        DrawPicture(pic, &frame);
+    }
+    SetHandleSize(h, 12);
+    DrawPicture(pic, &frame);
+    KillPicture(pic);
+    DisposeGWorld(image);
+    SUCCEED() << "no crash, no sanitizer report";
+}
+
+TEST_F(Pictures, IndexedPackedBitsArePlayed)
+{
+    // A hand-made picture: PackBitsRect of a 16 x 2, 1-bit bitmap.
+    std::vector<UInt8> d;
+    auto u16 = [&](UInt16 v) { d.push_back(UInt8(v >> 8)); d.push_back(UInt8(v)); };
+    u16(0); u16(0); u16(0); u16(2); u16(16);
+    u16(0x0011); u16(0x02FF);
+    u16(0x0090);                        // BitsRect (unpacked: rows of 2 bytes < 8)
+    u16(2);                             // row bytes, a bitmap
+    u16(0); u16(0); u16(2); u16(16);    // bounds
+    u16(0); u16(0); u16(2); u16(16);    // source
+    u16(0); u16(0); u16(2); u16(16);    // destination
+    u16(0);                             // srcCopy
+    d.push_back(0xF0); d.push_back(0x0F);
+    d.push_back(0x0F); d.push_back(0xF0);
+    u16(0x00FF);
+    Handle h = NewHandle(Size(d.size()));
+    std::memcpy(*h, d.data(), d.size());
+    Rect dst{0, 0, 2, 16};
+    DrawPicture(reinterpret_cast<PicHandle>(h), &dst);
+    EXPECT_EQ(QDError(), noErr);
+    EXPECT_EQ(px(0, 0), 0u);
+    EXPECT_EQ(px(4, 0), 0xFFFFFFu);
+    EXPECT_EQ(px(12, 0), 0u);
+    EXPECT_EQ(px(0, 1), 0xFFFFFFu);
+    EXPECT_EQ(px(4, 1), 0u);
+    DisposeHandle(h);
+}
+
+} // namespace
