@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iconv.h>
+#include <map>
 
 namespace files {
 namespace {
@@ -16,12 +17,21 @@ const char *ScriptCharset()
     return FileNameScript() == smJapanese ? "CP932" : "MACINTOSH";
 }
 
-// Converts exactly; false on any byte without a form in the target.
+// Converts exactly; false on any byte without a form in the target.  The
+// converters are opened once per direction and reset before each use (the
+// layer runs on the program's one thread).
 bool Convert(const char *to, const char *from, const std::string &in, std::string &out)
 {
-    iconv_t cd = iconv_open(to, from);
-    if (cd == (iconv_t)-1)
-        return false;
+    static auto *converters = new std::map<std::pair<std::string, std::string>, iconv_t>;
+    iconv_t &cd = (*converters)[{to, from}];
+    if (cd == nullptr) {
+        cd = iconv_open(to, from);
+        if (cd == (iconv_t)-1) {
+            cd = nullptr;
+            return false;
+        }
+    }
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
     std::string src = in;
     char *inp = src.data();
     size_t inLeft = src.size();
@@ -29,7 +39,6 @@ bool Convert(const char *to, const char *from, const std::string &in, std::strin
     char *outp = buf.data();
     size_t outLeft = buf.size();
     const size_t r = iconv(cd, &inp, &inLeft, &outp, &outLeft);
-    iconv_close(cd);
     if (r != 0)   // an error, or characters replaced by approximations
         return false;
     out.assign(buf.data(), buf.size() - outLeft);

@@ -3,8 +3,8 @@
 // information, special folders and aliases.
 //
 // How the Linux file system is presented:
-//  - One volume, reference number kRootVRefNum (-1); 0 and kOnSystemDisk
-//    name it too.  Any other volume number answers nsvErr (-35).
+//  - One volume, named "Linux", reference number kRootVRefNum (-1); 0 and
+//    kOnSystemDisk name it too.  Any other volume number answers nsvErr (-35).
 //  - Directory ids come from an in-memory catalogue kept by this layer: the
 //    root folder "/" is 2 (its parent is 1), every other folder or file gets
 //    an id the first time it is reached and keeps it for the rest of the run,
