@@ -122,7 +122,9 @@ SInt16 FleCpyAta(FleHfs *record, ConstStr63Param newName)
             break;
         }
     }
-    if (PavFioFrh(out) != noErr && result == 0)
+    // The new fork was made with an empty resource map: cut what the copy
+    // did not cover.
+    if (result == 0 && (PavFioFrh(out) != noErr || SetEOF(out->refNum, long(out->transferred)) != noErr))
         result = 9;
     PavFioCls(in);
     PavFioCls(out);

@@ -169,20 +169,6 @@ SInt16 FleMbxFioRed_fix(PavFio *fio, UInt32 version)
     return 0;
 }
 
-SInt16 FleMbxAddTmp_core(UInt16 id)
-{
-    if (FleMbxFndBid(id, nullptr, nullptr))
-        return 0;
-    Mbx *mbx = FleMbxNew(id);
-    if (!mbx)
-        return 48;
-    if (PavQdrCat(global_mbx->temp, mbx, 0) != 0) {
-        FleMbxFre(mbx);
-        return 48;
-    }
-    return 0;
-}
-
 // The conversions of the files older than version 7.
 SInt16 FleMbxUpg_core(UInt32 version)
 {
@@ -218,8 +204,10 @@ SInt16 FleMbxUpg_core(UInt32 version)
                 mbx->width[4] = 18;
         }
         for (UInt16 id : {kMbxIdnJustRcvd, kMbxIdnFound, kMbxIdnRelated})
-            if (SInt16 err = FleMbxAddTmp_core(id))
-                return err;
+            if (!FleMbxFndBid(id, nullptr, nullptr)) {
+                if (SInt16 err = FleMbxSysAdd(global_mbx->temp, id))
+                    return err;
+            }
         global_mbx->dirty = 1;
         global_fle_gen.old_store5 = 1;
     }

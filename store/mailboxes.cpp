@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 #include "platform/resources/resources.h"
 #include "platform/system/bits.h"
@@ -227,30 +228,27 @@ void FleMbxSysNam(UInt16 id, Str63 name)
     name[0] = UInt8(n);
 }
 
+SInt16 FleMbxSysAdd(PavQdr *tree, UInt16 id)
+{
+    Mbx *mbx = FleMbxNew(id);
+    if (!mbx)
+        return 48;
+    FleMbxSysNam(id, mbx->name);
+    if (PavQdrCat(tree, mbx, 0) != 0) {
+        FleMbxFre(mbx);
+        return 48;
+    }
+    return 0;
+}
+
 SInt16 FleMbxSysNew()
 {
-    static const UInt16 perm[] = {kMbxIdnInbox, kMbxIdnDraft, kMbxIdnTrash, kMbxIdnEntire, kMbxIdnUnread};
-    static const UInt16 temp[] = {kMbxIdnJustRcvd, kMbxIdnFound, kMbxIdnRelated};
-    for (UInt16 id : perm) {
-        Mbx *mbx = FleMbxNew(id);
-        if (!mbx)
-            return 48;
-        FleMbxSysNam(id, mbx->name);
-        if (PavQdrCat(global_mbx->perm, mbx, 0) != 0) {
-            FleMbxFre(mbx);
-            return 48;
-        }
-    }
-    for (UInt16 id : temp) {
-        Mbx *mbx = FleMbxNew(id);
-        if (!mbx)
-            return 48;
-        FleMbxSysNam(id, mbx->name);
-        if (PavQdrCat(global_mbx->temp, mbx, 0) != 0) {
-            FleMbxFre(mbx);
-            return 48;
-        }
-    }
+    for (UInt16 id : {kMbxIdnInbox, kMbxIdnDraft, kMbxIdnTrash, kMbxIdnEntire, kMbxIdnUnread})
+        if (SInt16 err = FleMbxSysAdd(global_mbx->perm, id))
+            return err;
+    for (UInt16 id : {kMbxIdnJustRcvd, kMbxIdnFound, kMbxIdnRelated})
+        if (SInt16 err = FleMbxSysAdd(global_mbx->temp, id))
+            return err;
     return 0;
 }
 

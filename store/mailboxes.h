@@ -99,6 +99,8 @@ void FleMbxFre(Mbx *mbx);
 // the top of the permanent tree; JustRcvd, Found, Related in the temporary
 // tree.  0 or 48.
 SInt16 FleMbxSysNew();
+// Appends a new system mailbox of that id, with its name, to a tree; 0 or 48.
+SInt16 FleMbxSysAdd(PavQdr *tree, UInt16 id);
 // The shown name of a system mailbox, from the string list of mailbox names
 // (built-in English names when the list is missing).
 void FleMbxSysNam(UInt16 id, Str63 name);

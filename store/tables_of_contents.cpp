@@ -305,7 +305,8 @@ void FleTocSmrDelAll(TocSmr *smr)
 
 namespace {
 
-SInt16 FleTocFioIntVtl_core(Toc **slot, UInt32 buckets, UInt16 id)
+// Makes (or keeps) an in-memory table for a mailbox id; `reset` empties it.
+SInt16 FleTocFioIntVtl_core(Toc **slot, UInt32 buckets, UInt16 id, bool reset)
 {
     if (!*slot) {
         *slot = FleTocNew(buckets);
@@ -316,6 +317,8 @@ SInt16 FleTocFioIntVtl_core(Toc **slot, UInt32 buckets, UInt16 id)
     (*slot)->mbx = mbx;
     if (mbx)
         mbx->smr_loaded = 1;
+    if (reset)
+        FleTocSmrFreAll(*slot, 0);
     return 0;
 }
 
@@ -325,27 +328,17 @@ SInt16 FleTocFioIntEntPre()
 {
     if (!global_toc)
         return 48;
-    return FleTocFioIntVtl_core(&global_toc->entire, kTocBktEntire, kMbxIdnEntire);
+    return FleTocFioIntVtl_core(&global_toc->entire, kTocBktEntire, kMbxIdnEntire, false);
 }
 
 SInt16 FleTocFioIntJst()
 {
-    if (!global_toc)
-        return 48;
-    SInt16 err = FleTocFioIntVtl_core(&global_toc->jst, kTocBktMbx, kMbxIdnJustRcvd);
-    if (!err)
-        FleTocSmrFreAll(global_toc->jst, 0);
-    return err;
+    return global_toc ? FleTocFioIntVtl_core(&global_toc->jst, kTocBktMbx, kMbxIdnJustRcvd, true) : 48;
 }
 
 SInt16 FleTocFioIntUnr()
 {
-    if (!global_toc)
-        return 48;
-    SInt16 err = FleTocFioIntVtl_core(&global_toc->unr, kTocBktMbx, kMbxIdnUnread);
-    if (!err)
-        FleTocSmrFreAll(global_toc->unr, 0);
-    return err;
+    return global_toc ? FleTocFioIntVtl_core(&global_toc->unr, kTocBktMbx, kMbxIdnUnread, true) : 48;
 }
 
 void FleTocFioIntEntPst()
