@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 
 #include "platform/events/host_input.h"
@@ -404,6 +405,12 @@ void EventsPumpHost()
     while (HostInputPumpOne(0)) {
     }
 }
+
+Boolean EventsPumpHostOne(UInt32 waitMs) { return HostInputPumpOne(waitMs) ? kTrue : kFalse; }
+
+Boolean EventsHostIsHeadless() { return std::strcmp(Host()->name(), "headless") == 0 ? kTrue : kFalse; }
+
+UInt8 KeyCharacterForKeyCode(UInt16 keyCode) { return HostInputCharForKey(keyCode, 0); }
 
 void EventsResetForTesting()
 {

@@ -207,6 +207,15 @@ Boolean HostQuitRequested();
 // Runs the host's pending input into the queue without waiting (for code that
 // polls, such as a tracking loop of another manager).
 void EventsPumpHost();
+// Takes one host event (waiting at most waitMs for it); false when none came.
+Boolean EventsPumpHostOne(UInt32 waitMs);
+// Whether the host is the headless one (no person at the controls: a loop
+// waiting for input that was not posted must give up).
+Boolean EventsHostIsHeadless();
+// The character of a key on the US layout without modifiers (letters lower
+// case), 0 for none: what a key equivalent is compared with when the typed
+// character was changed by Shift or Option.
+UInt8 KeyCharacterForKeyCode(UInt16 keyCode);
 // Forgets the queue, the mouse and keyboard state and the handlers: a fresh
 // start for tests.
 void EventsResetForTesting();
