@@ -159,7 +159,7 @@ bool parseCoordinate(const std::string &s, size_t &pos, int degreeDigits, double
     return true;
 }
 
-bool zonePlace(const std::string &zone, double &latitude, double &longitude)
+bool zonePlaceFromTables(const std::string &zone, double &latitude, double &longitude)
 {
     if (zone.empty())
         return false;
@@ -183,6 +183,24 @@ bool zonePlace(const std::string &zone, double &latitude, double &longitude)
         }
     }
     return false;
+}
+
+// The place of a zone, remembered for the last zone asked: the zone is read
+// at every ReadLocation, which the message parser asks for every message.
+bool zonePlace(const std::string &zone, double &latitude, double &longitude)
+{
+    static std::string cachedZone;
+    static bool cachedFound = false;
+    static double cachedLatitude = 0, cachedLongitude = 0;
+    static bool cached = false;
+    if (!cached || zone != cachedZone) {
+        cachedFound = zonePlaceFromTables(zone, cachedLatitude, cachedLongitude);
+        cachedZone = zone;
+        cached = true;
+    }
+    latitude = cachedLatitude;
+    longitude = cachedLongitude;
+    return cachedFound;
 }
 
 Fract fractOfDegrees(double degrees)
