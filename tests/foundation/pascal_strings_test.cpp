@@ -128,6 +128,18 @@ TEST_F(PascalStrings, ClipNeverLeavesHalfACharacter)
     set(p, "");
     PavMscPstClp(p);
     EXPECT_EQ(p[0], 0);
+    // 65 full-width "b" (82 82): 130 bytes, and 130 (0x82) is itself a lead
+    // byte value.  Judged from the length byte, the last byte would look like a
+    // lone first byte and half the last character would be cut.
+    std::string wide;
+    for (int i = 0; i < 65; ++i)
+        wide += "\x82\x82";
+    set(p, wide);
+    PavMscPstClp(p);
+    EXPECT_EQ(text(p), wide);
+    set(p, wide + "\x82");
+    PavMscPstClp(p);
+    EXPECT_EQ(text(p), wide);
 }
 
 } // namespace
