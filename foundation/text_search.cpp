@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "foundation/text_search_scan.h"
 #include "platform/system/script.h"
 
 namespace {
@@ -37,6 +38,38 @@ struct FndTyp {
     SInt16 first(UInt8 b) const { return next(smSingleByte, b); }
 };
 
+// Byte types of a block's places, judged from its start, for places asked in
+// increasing order; runs of ASCII are passed at once.
+struct FndWlk {
+    FndTyp typ;
+    SInt32 place;  // the last place typed
+    SInt16 type;   // its type
+    SInt16 at(const UInt8 *block, SInt32 target)
+    {
+        if (!typ.twoByte) {
+            return smSingleByte;
+        }
+        while (place < target) {
+            if (type == smFirstByte) {
+                ++place;
+                type = smLastByte;
+                continue;
+            }
+            // After a byte that opens nothing, bytes below 0x80 are single.
+            const SInt32 high = FndScnHgh(block, place + 1, target + 1);
+            if (high > target) {
+                place = target;
+                type = smSingleByte;
+                break;
+            }
+            const SInt16 before = high - 1 == place ? type : SInt16(smSingleByte);
+            place = high;
+            type = typ.next(before, block[high]);
+        }
+        return type;
+    }
+};
+
 struct FndCmp {
     UInt8 exact;
     UInt8 doubleByte;
@@ -48,23 +81,6 @@ struct FndCmp {
         return exact ? t == p : FndFoldEq(t, p);
     }
 };
-
-// The first place at or after `from` in block[0, n) whose byte can begin the
-// pattern (without byte types); n when there is none.
-SInt32 FndScnFst_core(const UInt8 *block, SInt32 from, SInt32 n, UInt8 p0, UInt8 exact)
-{
-    const UInt8 lower = UInt8(p0 | 0x20);
-    if (!exact && lower >= 'a' && lower <= 'z') {
-        for (SInt32 i = from; i < n; ++i) {
-            if (UInt8(block[i] | 0x20) == lower) {
-                return i;
-            }
-        }
-        return n;
-    }
-    const void *hit = std::memchr(block + from, p0, size_t(n - from));
-    return hit ? SInt32(static_cast<const UInt8 *>(hit) - block) : n;
-}
 
 // For a try carried from an earlier block: the earlier bytes equal
 // pattern[0, carried).  Answers the smallest shift s in [1, carried) such that
@@ -127,7 +143,16 @@ const char *FndCin(const char *block, const char *pattern, SInt32 *remaining, SI
     const SInt32 n = *remaining;
     const FndTyp typ{doubleByte != 0 && GetSystemScript() == smJapanese};
     const FndCmp cmp{exact, doubleByte};
-    const bool typed = typ.twoByte && doubleByte;
+    const FndScnKey key = FndScnKeyMak(pat, exact);
+    const SInt16 firstPatType = typ.first(pat[0]);
+    // The byte type of pattern[k], judged from the pattern's start.
+    auto patTypeAt = [&](SInt32 k) {
+        SInt16 t = firstPatType;
+        for (SInt32 i = 1; i <= k; ++i) {
+            t = typ.next(t, pat[i]);
+        }
+        return t;
+    };
 
     SInt32 m = *matched;
     UInt16 sk = *skipped;
@@ -135,38 +160,33 @@ const char *FndCin(const char *block, const char *pattern, SInt32 *remaining, SI
     SInt32 cand = 0;     // where the open try (or the next one) starts
     SInt32 pos = 0;      // next text byte of the open try
     SInt32 rem = n;
-    SInt16 candType = typ.first(blk[0]);
-    SInt16 posType = candType;
-    bool posTypeKnown = true;  // posType is the type of blk[pos]
-    SInt16 patType = typ.first(pat[0]);
-    for (SInt32 k = 1; k <= m && k < patternLength; ++k) {
-        patType = typ.next(patType, pat[k]);
-    }
+    FndWlk walk{typ, 0, typ.first(blk[0])};
+    SInt16 candType = walk.type;
+    SInt16 posType = walk.type;  // the type of blk[pos], or of blk[pos - 1] until known
+    bool posTypeKnown = true;
+    SInt16 patType = patTypeAt(m);  // the type of pat[m]
 
     while (rem != 0) {
         if (m == 0) {
-            if (!typed) {
-                // Nothing to carry between bytes: jump to the next possible start.
-                const SInt32 hit = FndScnFst_core(blk, cand, n, pat[0], exact);
-                rem -= hit - cand;
-                cand = hit;
-                if (rem == 0) {
-                    break;
-                }
+            // Jump to the next place where a try can begin.
+            const SInt32 hit = FndScnNxt(blk, cand, n, key);
+            rem -= hit - cand;
+            cand = hit;
+            if (rem == 0) {
+                break;
             }
-            if (cmp.equal(blk[cand], candType, pat[0], typ.first(pat[0]))) {
+            candType = walk.at(blk, cand);
+            if (cmp.equal(blk[cand], candType, pat[0], firstPatType)) {
                 m = 1;
                 sk = 0;
                 pos = cand + 1;
+                posType = candType;
                 posTypeKnown = false;
                 if (patternLength > 1) {
-                    patType = typ.next(typ.first(pat[0]), pat[1]);
+                    patType = typ.next(firstPatType, pat[1]);
                 }
             } else {
                 ++cand;
-                if (cand < n) {
-                    candType = typ.next(candType, blk[cand]);
-                }
             }
             --rem;
             continue;
@@ -175,8 +195,7 @@ const char *FndCin(const char *block, const char *pattern, SInt32 *remaining, SI
             break;
         }
         if (!posTypeKnown) {
-            // pos follows either cand (just matched) or a byte already typed.
-            posType = typ.next(pos == cand + 1 ? candType : posType, blk[pos]);
+            posType = typ.next(posType, blk[pos]);
             posTypeKnown = true;
         }
         if (FndIsLineEnd(blk[pos])) {
@@ -190,8 +209,7 @@ const char *FndCin(const char *block, const char *pattern, SInt32 *remaining, SI
             }
             posType = typ.next(posType, blk[pos]);
         }
-        const UInt8 b = blk[pos];
-        if (cmp.equal(b, posType, pat[m], patType)) {
+        if (cmp.equal(blk[pos], posType, pat[m], patType)) {
             ++pos;
             posTypeKnown = false;
             --rem;
@@ -212,19 +230,16 @@ const char *FndCin(const char *block, const char *pattern, SInt32 *remaining, SI
             cand = 0;
             pos = 0;
             rem = n;
-            candType = typ.first(blk[0]);
-            posType = candType;
+            walk = FndWlk{typ, 0, typ.first(blk[0])};
+            candType = walk.type;
+            posType = walk.type;
             posTypeKnown = true;
-            patType = typ.first(pat[0]);
-            for (SInt32 k = 1; k <= m; ++k) {
-                patType = typ.next(patType, pat[k]);
-            }
+            patType = patTypeAt(m);
             continue;
         }
         rem += m + sk - 1;
         m = 0;
         ++cand;
-        candType = typ.next(candType, blk[cand]);
     }
 
     *remaining = rem;

@@ -400,25 +400,24 @@ TEST(KnjCorpus, Detection)
     }
 }
 
-TEST(KnjCorpus, JisToShiftJisMatchesNkfAndIconv)
+TEST(KnjCorpus, ToShiftJisMatchesNkfAndIconv)
 {
+    struct Way {
+        std::string Corpus::*input;
+        SInt16 code;
+        std::vector<std::string> nkf, iconv;
+    } ways[] = {
+        {&Corpus::jis, kKnjCdeJis, {kNkf, "-J", "-s"}, {kIconv, "-f", "ISO-2022-JP", "-t", "CP932"}},
+        {&Corpus::euc, kKnjCdeEuc, {kNkf, "-E", "-s"}, {kIconv, "-f", "EUC-JP", "-t", "CP932"}},
+    };
     for (const Corpus &c : Corpora()) {
-        const std::string jis = ReadFile(c.jis);
-        const std::string ours = ToSjs(jis, kKnjCdeJis);
-        EXPECT_TRUE(SameBytes(ours, ReadFile(c.sjs))) << c.name;
-        EXPECT_TRUE(SameBytes(ours, Tool({kNkf, "-J", "-s"}, jis))) << c.name;
-        EXPECT_TRUE(SameBytes(ours, Tool({kIconv, "-f", "ISO-2022-JP", "-t", "CP932"}, jis))) << c.name;
-    }
-}
-
-TEST(KnjCorpus, EucToShiftJisMatchesNkfAndIconv)
-{
-    for (const Corpus &c : Corpora()) {
-        const std::string euc = ReadFile(c.euc);
-        const std::string ours = ToSjs(euc, kKnjCdeEuc);
-        EXPECT_TRUE(SameBytes(ours, ReadFile(c.sjs))) << c.name;
-        EXPECT_TRUE(SameBytes(ours, Tool({kNkf, "-E", "-s"}, euc))) << c.name;
-        EXPECT_TRUE(SameBytes(ours, Tool({kIconv, "-f", "EUC-JP", "-t", "CP932"}, euc))) << c.name;
+        for (const Way &way : ways) {
+            const std::string in = ReadFile(c.*way.input);
+            const std::string ours = ToSjs(in, way.code);
+            EXPECT_TRUE(SameBytes(ours, ReadFile(c.sjs))) << c.name << " code " << way.code;
+            EXPECT_TRUE(SameBytes(ours, Tool(way.nkf, in))) << c.name << " code " << way.code;
+            EXPECT_TRUE(SameBytes(ours, Tool(way.iconv, in))) << c.name << " code " << way.code;
+        }
     }
 }
 

@@ -153,32 +153,29 @@ TEST(FndCin, RefusedCalls)
 // still finds a match that starts inside the earlier bytes.
 TEST(FndCin, CarriedTryThatFails)
 {
-    // "xaa" | "ab": the try "aa" fails on 'a'; the match starts at the
-    // earlier block's last byte.
-    const Result a = Search("xaa", "aab");
-    ASSERT_EQ(a.matched, 2);
-    const Result b = Search("ab", "aab", a.matched, a.skipped);
-    EXPECT_EQ(b.matched, 3);
-    EXPECT_EQ(b.at, 0);
-
-    // "..abcab" | "cabd": the carried "abcab" fails; its tail "ab" is tried.
-    const Result c = Search("..abcab", "abcabd");
-    ASSERT_EQ(c.matched, 5);
-    const Result d = Search("cabd", "abcabd", c.matched, c.skipped);
-    EXPECT_EQ(d.matched, 6);
-
-    // A long carried try, a short block: nothing past the block is read.
-    const Result e = Search("zzzzzzzz", "zzzzzzzzzy");
-    ASSERT_EQ(e.matched, 8);
-    const Result f = Search("zx", "zzzzzzzzzy", e.matched, e.skipped);
-    EXPECT_EQ(f.remaining, 0);
-    EXPECT_LT(f.matched, 10);
-
-    // No later start fits: the search restarts at the block's first byte.
-    const Result g = Search("abc", "abcd");
-    const Result h = Search("xabcd", "abcd", g.matched, g.skipped);
-    EXPECT_EQ(h.matched, 4);
-    EXPECT_EQ(h.at, 1);
+    struct Case {
+        const char *what;
+        const char *first, *second, *pattern;
+        SInt16 carried;  // matched after the first block
+        bool found;      // in the second
+        SInt32 at;       // the answer in the second block when found
+    } cases[] = {
+        {"the match starts at the earlier block's last byte", "xaa", "ab", "aab", 2, true, 0},
+        {"the carried try's tail is tried", "..abcab", "cabd", "abcabd", 5, true, 0},
+        {"a long try, a short block: nothing past the block is read", "zzzzzzzz", "zx",
+         "zzzzzzzzzy", 8, false, 0},
+        {"no later start fits: restart at the block's first byte", "abc", "xabcd", "abcd", 3, true, 1},
+        {"restart finds a match wholly inside the block", "ab", "aXab", "abc", 2, false, 0},
+    };
+    for (const Case &c : cases) {
+        const Result a = Search(c.first, c.pattern);
+        ASSERT_EQ(a.matched, c.carried) << c.what;
+        const Result b = Search(c.second, c.pattern, a.matched, a.skipped);
+        EXPECT_EQ(b.matched == SInt16(std::strlen(c.pattern)), c.found) << c.what;
+        if (c.found) {
+            EXPECT_EQ(b.at, c.at) << c.what;
+        }
+    }
 }
 
 // Whatever the cutting into blocks, the pattern is found exactly when it is
@@ -259,6 +256,74 @@ TEST(FndCin, LineCountsMatchGrep)
         const int crLines = (w == "meeting" || w == "MEET") ? 300 : 0;
         EXPECT_EQ(count, std::stoi(out) + crLines) << word;
     }
+}
+
+// The first match in one block, found by trying every start with the byte
+// types asked of the Script Manager place by place.
+SInt32 BruteFirst(const std::string &text, const std::string &pattern, bool exact, bool doubleByte)
+{
+    auto lineEnd = [](char c) { return c == '\r' || c == '\n' || c == '\0'; };
+    auto same = [&](size_t i, size_t k) {
+        if (doubleByte && CharacterByteType(text.data(), long(i), smCurrentScript) !=
+                              CharacterByteType(pattern.data(), long(k), smCurrentScript)) {
+            return false;
+        }
+        const UInt8 a = UInt8(text[i]);
+        const UInt8 b = UInt8(pattern[k]);
+        const UInt8 lo = std::min(a, b);
+        return a == b || (!exact && std::max(a, b) - lo == 32 && lo >= 'A' && lo <= 'Z');
+    };
+    for (size_t s = 0; s < text.size(); ++s) {
+        size_t i = s;
+        size_t k = 0;
+        for (; k < pattern.size(); ++k, ++i) {
+            if (k > 0 && i < text.size() && lineEnd(text[i])) {
+                ++i;
+            }
+            if (i >= text.size() || !same(i, k)) {
+                break;
+            }
+        }
+        if (k == pattern.size()) {
+            return SInt32(s);
+        }
+    }
+    return -1;
+}
+
+void FirstMatchesAgree(bool japanese)
+{
+    japanese ? SetSystemLanguage(langJapanese) : SetSystemLanguage(langEnglish);
+    std::mt19937 rng(japanese ? 11 : 12);
+    const char *const pieces[] = {"a", "A", "b", "\x82\xa0", "\x83\x41", "\x83\x61", "\x82",
+                                  "\xa0", "\xb1", "\r", "\n", "\x81\x5c", "\\", "  "};
+    for (int round = 0; round < 1500; ++round) {
+        std::string text;
+        for (size_t k = 0, m = rng() % 60; k < m; ++k) {
+            text += pieces[rng() % 14];
+        }
+        if (text.empty()) {
+            continue;
+        }
+        std::string pattern;
+        for (size_t k = 0, m = 1 + rng() % 3; k < m; ++k) {
+            pattern += pieces[rng() % 9];
+        }
+        for (UInt8 doubleByte : {0, 1}) {
+            const UInt8 exact = UInt8(rng() % 2);
+            const SInt32 want = BruteFirst(text, pattern, exact, doubleByte);
+            const Result r = Search(text, pattern.c_str(), 0, 0, exact, doubleByte);
+            const bool found = r.matched == SInt16(pattern.size());
+            ASSERT_EQ(found ? r.at : -1, want) << "round " << round << " double " << int(doubleByte);
+        }
+    }
+    ResetSystemLanguageFromLocale();
+}
+
+TEST(FndCin, FirstMatchAgreesWithTryingEveryStart)
+{
+    FirstMatchesAgree(false);
+    FirstMatchesAgree(true);
 }
 
 TEST_F(JapaneseScript, NoMatchOnATrailByte)

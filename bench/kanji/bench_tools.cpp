@@ -1,0 +1,170 @@
+#include "bench/kanji/bench_tools.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+
+extern char **environ;
+
+namespace bench_tools {
+namespace {
+
+std::vector<std::string> &TempFiles()
+{
+    static std::vector<std::string> files;
+    return files;
+}
+
+std::map<std::string, double> &Best()
+{
+    static std::map<std::string, double> best;
+    return best;
+}
+
+}  // namespace
+
+size_t SizeFromEnv(const char *var, size_t defaultMegabytes)
+{
+    const char *v = std::getenv(var);
+    const size_t mb = v && *v ? size_t(std::strtoul(v, nullptr, 10)) : defaultMegabytes;
+    return (mb ? mb : 1) << 20;
+}
+
+std::string TempFile(const std::string &tag, const std::string &content)
+{
+    const char *dir = std::getenv("TMPDIR");
+    std::string path = std::string(dir && *dir ? dir : "/tmp") + "/tovano-bench-" + tag + "-XXXXXX";
+    const int fd = mkstemp(path.data());
+    if (fd < 0) {
+        return {};
+    }
+    size_t done = 0;
+    while (done < content.size()) {
+        const ssize_t n = write(fd, content.data() + done, content.size() - done);
+        if (n <= 0) {
+            break;
+        }
+        done += size_t(n);
+    }
+    close(fd);
+    TempFiles().push_back(path);
+    return path;
+}
+
+void RemoveTempFiles()
+{
+    for (const std::string &path : TempFiles()) {
+        unlink(path.c_str());
+    }
+    TempFiles().clear();
+}
+
+double Now()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+double RunTool(const std::vector<std::string> &argv, const std::string &stdinPath)
+{
+    if (access(argv[0].c_str(), X_OK) != 0) {
+        return -1;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, stdinPath.empty() ? "/dev/null" : stdinPath.c_str(),
+                                     O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    std::vector<char *> args;
+    for (const std::string &a : argv) {
+        args.push_back(const_cast<char *>(a.c_str()));
+    }
+    args.push_back(nullptr);
+    const double start = Now();
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) {
+        return -1;
+    }
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0) {
+    }
+    const double seconds = Now() - start;
+    // grep -c answers 1 when it counted nothing; only a signal or 2+ fails.
+    if (!WIFEXITED(status) || WEXITSTATUS(status) > 1) {
+        return -1;
+    }
+    return seconds;
+}
+
+void Record(const std::string &name, double bytesPerSecond)
+{
+    double &best = Best()[name];
+    if (bytesPerSecond > best) {
+        best = bytesPerSecond;
+    }
+}
+
+void Finish(benchmark::State &state, size_t bytes, double bestSeconds, const std::string &name)
+{
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
+    if (bestSeconds > 0) {
+        Record(name, double(bytes) / bestSeconds);
+    }
+}
+
+void TimeTool(benchmark::State &state, const std::vector<std::string> &argv,
+              const std::string &stdinPath, size_t bytes, const std::string &name)
+{
+    double best = 0;
+    for (auto _ : state) {
+        const double seconds = RunTool(argv, stdinPath);
+        if (seconds < 0) {
+            state.SkipWithError((argv[0] + " did not run").c_str());
+            return;
+        }
+        state.SetIterationTime(seconds);
+        best = best == 0 || seconds < best ? seconds : best;
+    }
+    Finish(state, bytes, best, name);
+}
+
+void PrintRatios(const std::vector<std::pair<std::string, std::string>> &pairs)
+{
+    std::printf("\n%-40s %12s\n", "measurement", "MB/s");
+    for (const auto &[name, rate] : Best()) {
+        std::printf("%-40s %12.1f\n", name.c_str(), rate / 1e6);
+    }
+    std::printf("\n");
+    for (const auto &[ours, theirs] : pairs) {
+        const auto a = Best().find(ours);
+        const auto b = Best().find(theirs);
+        if (a == Best().end() || b == Best().end() || b->second <= 0) {
+            std::printf("%s vs %s: not measured\n", ours.c_str(), theirs.c_str());
+            continue;
+        }
+        std::printf("%s vs %s: %.2fx\n", ours.c_str(), theirs.c_str(), a->second / b->second);
+    }
+    RemoveTempFiles();
+}
+
+}  // namespace bench_tools
+
+namespace bench_tools {
+
+int RunAndCompare(int argc, char **argv, const std::vector<std::pair<std::string, std::string>> &pairs)
+{
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    PrintRatios(pairs);
+    benchmark::Shutdown();
+    return 0;
+}
+
+}  // namespace bench_tools
