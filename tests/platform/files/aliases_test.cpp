@@ -1,11 +1,9 @@
-// Aliases, and our sidecars as an independent reader (lsar) sees them.
+// Aliases: found again after renames and moves, relative search, bad records.
 #include "files_test_support.h"
 
 #include "platform/files/aliases.h"
 #include "platform/memory/memory.h"
 
-#include <cstdio>
-#include <regex>
 
 namespace {
 
@@ -99,45 +97,6 @@ TEST_F(Aliases, RelativeSearchFirstAndMissingArguments)
     EXPECT_EQ(ResolveAlias(nullptr, alias, &out, &changed), paramErr);
     DisposeHandle(junk);
     DisposeHandle(reinterpret_cast<Handle>(alias));
-}
-
-// Runs lsar on a sidecar and answers its JSON listing.
-std::string Lsar(const std::string &path)
-{
-    const std::string cmd = "lsar -j '" + path + "' 2>&1";
-    FILE *p = popen(cmd.c_str(), "r");
-    if (!p)
-        return "";
-    std::string out;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-        out.append(buf, n);
-    pclose(p);
-    return out;
-}
-
-long JsonNumber(const std::string &json, const std::string &key)
-{
-    std::smatch m;
-    if (!std::regex_search(json, m, std::regex("\"" + key + "\": *([0-9]+)")))
-        return -1;
-    return std::stol(m[1]);
-}
-
-TEST_F(Aliases, LsarListsOurSidecarWithTypeCreatorAndResourceFork)
-{
-    ASSERT_EQ(std::system("command -v lsar >/dev/null"), 0) << "lsar (Debian package unar) is needed";
-    FSSpec spec = Spec("Pfs", fnfErr);
-    ASSERT_EQ(FSpCreate(&spec, 0x51767574, 0x50726566, 0), noErr);   // 'Qvut' 'Pref'
-    WriteFork(spec, false, "settings data");
-    const std::string fork(300, 'r');
-    WriteFork(spec, true, fork);
-    const std::string json = Lsar(root_ + "/._Pfs");
-    EXPECT_EQ(JsonNumber(json, "XADFileType"), 0x50726566) << json;
-    EXPECT_EQ(JsonNumber(json, "XADFileCreator"), 0x51767574) << json;
-    EXPECT_EQ(JsonNumber(json, "XADIsResourceFork"), 1) << json;
-    EXPECT_EQ(JsonNumber(json, "XADFileSize"), long(fork.size())) << json;
 }
 
 }  // namespace

@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -267,6 +269,54 @@ TEST_F(Resources, ReadOnlyFileRefusesAdditions)
     DisposeHandle(h);
     EXPECT_NE(GetResFileAttrs(ref) & mapReadOnly, 0);
     CloseResFile(ref);
+}
+
+// Runs lsar (Debian package unar) on a sidecar and answers its JSON listing.
+std::string Lsar(const std::string &path)
+{
+    const std::string cmd = "lsar -j '" + path + "' 2>&1";
+    FILE *p = popen(cmd.c_str(), "r");
+    if (!p)
+        return "";
+    std::string out;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
+        out.append(buf, n);
+    pclose(p);
+    return out;
+}
+
+long JsonNumber(const std::string &json, const std::string &key)
+{
+    std::smatch m;
+    if (!std::regex_search(json, m, std::regex("\"" + key + "\": *([0-9]+)")))
+        return -1;
+    return std::stol(m[1]);
+}
+
+TEST_F(Resources, LsarListsASettingsFileWithTheTypeAndCreatorWeSet)
+{
+    ASSERT_EQ(std::system("command -v lsar >/dev/null"), 0) << "lsar (Debian package unar) is needed";
+    const SInt16 ref = NewResFile("Pfs");   // creator 'Qvut', type 'Pref'
+    AddResource(MakeHandle(std::string(20, '\x05')), kWinState, 128, nullptr);
+    AddResource(MakeHandle("first preference record"), FOUR_CHAR_CODE("PRF1"), 128, nullptr);
+    CloseResFile(ref);
+    ASSERT_EQ(ResError(), noErr);
+    std::ifstream sidecar(root_ + "/._Pfs", std::ios::binary);
+    ASSERT_TRUE(sidecar.good()) << "the resource fork lives in the sidecar";
+
+    const std::string json = Lsar(root_ + "/._Pfs");
+    EXPECT_EQ(JsonNumber(json, "XADFileType"), long(FOUR_CHAR_CODE("Pref"))) << json;
+    EXPECT_EQ(JsonNumber(json, "XADFileCreator"), long(FOUR_CHAR_CODE("Qvut"))) << json;
+    EXPECT_EQ(JsonNumber(json, "XADIsResourceFork"), 1) << json;
+    FSSpec s = Spec("Pfs");
+    SInt16 fork = 0;
+    ASSERT_EQ(FSpOpenRF(&s, fsRdPerm, &fork), noErr);
+    long size = 0;
+    ASSERT_EQ(GetEOF(fork, &size), noErr);
+    FSClose(fork);
+    EXPECT_EQ(JsonNumber(json, "XADFileSize"), size) << json;
 }
 
 }  // namespace
