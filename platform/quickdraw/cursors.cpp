@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <map>
+#include <memory>
 
 #include "platform/host/host.h"
 #include "platform/memory/memory.h"
@@ -127,10 +128,14 @@ void ObscureCursor()
 CursHandle GetCursor(SInt16 cursorID)
 {
     // Each id is loaded once and kept: cursor handles are never disposed.
-    static std::map<SInt16, Cursor *> loaded;
+    struct Loaded {
+        std::unique_ptr<Cursor> block;
+        Cursor *master = nullptr;
+    };
+    static std::map<SInt16, Loaded> loaded; // map nodes never move, so handles stay valid
     auto it = loaded.find(cursorID);
     if (it != loaded.end())
-        return &it->second;
+        return &it->second.master;
     Cursor c{};
     Handle res = GetResource(FOUR_CHAR_CODE("CURS"), cursorID);
     if (res && *res && GetHandleSize(res) >= Size(sizeof(Cursor))) {
@@ -140,10 +145,10 @@ CursHandle GetCursor(SInt16 cursorID)
     } else {
         return nullptr;
     }
-    auto *block = new Cursor(c);
-    auto &slot = loaded[cursorID];
-    slot = block;
-    return &slot;
+    Loaded &slot = loaded[cursorID];
+    slot.block = std::make_unique<Cursor>(c);
+    slot.master = slot.block.get();
+    return &slot.master;
 }
 
 void QDCurrentCursor(Cursor *crsr, Boolean *visible)

@@ -471,6 +471,11 @@ void DrawPicture(PicHandle myPicture, const Rect *dstRect)
                   Point{1, 1}, false};
     player.scaled = (frame.right - frame.left) != (dstRect->right - dstRect->left) ||
                     (frame.bottom - frame.top) != (dstRect->bottom - dstRect->top);
+    if (player.scaled) {
+        // Text grows with the picture.
+        player.numer = Point{SInt16(dstRect->bottom - dstRect->top), SInt16(dstRect->right - dstRect->left)};
+        player.denom = Point{SInt16(frame.bottom - frame.top), SInt16(frame.right - frame.left)};
+    }
     PictReader *outer = g_playing;
     g_playing = &player.in;
     // Version 1 pictures (one-byte opcodes) are not read.

@@ -1,0 +1,287 @@
+// The test card: written as PNG by the headless driver, and shown by the sdl2
+// driver in an X server of its own (Xvfb), whose screen is then grabbed with
+// xwd and compared with the PNG pixel by pixel.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/host/host.h"
+#include "platform/host/png_writer.h"
+#include "platform/quickdraw/quickdraw.h"
+#include "test_card.h"
+
+extern char **environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string find_in_path(const char *name)
+{
+    const char *path = std::getenv("PATH");
+    std::string all = path ? path : "/usr/bin:/bin";
+    size_t start = 0;
+    while (start <= all.size()) {
+        size_t end = all.find(':', start);
+        std::string dir = all.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        fs::path p = fs::path(dir.empty() ? "." : dir) / name;
+        if (::access(p.c_str(), X_OK) == 0)
+            return p.string();
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+    return {};
+}
+
+// A child process started without a shell; killed and reaped on destruction.
+struct Child {
+    pid_t pid = -1;
+    int out = -1; // its standard output, when captured
+    Child() = default;
+    Child(const Child &) = delete;
+    Child &operator=(const Child &) = delete;
+    bool start(const std::vector<std::string> &argv, const std::vector<std::string> &extraEnv, bool capture)
+    {
+        std::vector<char *> args;
+        for (const auto &a : argv)
+            args.push_back(const_cast<char *>(a.c_str()));
+        args.push_back(nullptr);
+        std::vector<std::string> envStore;
+        for (char **e = environ; *e; ++e) {
+            std::string s = *e;
+            bool replaced = false;
+            for (const auto &x : extraEnv)
+                if (s.compare(0, x.find('=') + 1, x, 0, x.find('=') + 1) == 0)
+                    replaced = true;
+            if (!replaced)
+                envStore.push_back(s);
+        }
+        for (const auto &x : extraEnv)
+            envStore.push_back(x);
+        std::vector<char *> env;
+        for (auto &s : envStore)
+            env.push_back(s.data());
+        env.push_back(nullptr);
+        posix_spawn_file_actions_t fa;
+        posix_spawn_file_actions_init(&fa);
+        int pipefd[2] = {-1, -1};
+        if (capture) {
+            if (::pipe(pipefd) != 0)
+                return false;
+            posix_spawn_file_actions_adddup2(&fa, pipefd[1], 1);
+            posix_spawn_file_actions_addclose(&fa, pipefd[0]);
+        }
+        posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+        int rc = posix_spawn(&pid, argv[0].c_str(), &fa, nullptr, args.data(), env.data());
+        posix_spawn_file_actions_destroy(&fa);
+        if (capture) {
+            ::close(pipefd[1]);
+            out = pipefd[0];
+        }
+        return rc == 0;
+    }
+    // Reads its output until a line starting with `word`, or the time runs out.
+    bool wait_for(const char *word, int ms)
+    {
+        std::string got;
+        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (std::chrono::steady_clock::now() < end) {
+            pollfd p{out, POLLIN, 0};
+            if (::poll(&p, 1, 100) > 0) {
+                char buf[256];
+                ssize_t n = ::read(out, buf, sizeof buf);
+                if (n <= 0)
+                    return false;
+                got.append(buf, size_t(n));
+                if (got.find(word) != std::string::npos)
+                    return true;
+            }
+        }
+        return false;
+    }
+    ~Child()
+    {
+        if (out >= 0)
+            ::close(out);
+        if (pid > 0) {
+            ::kill(pid, SIGTERM);
+            for (int i = 0; i < 50; ++i) {
+                if (::waitpid(pid, nullptr, WNOHANG) == pid)
+                    return;
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+    }
+};
+
+int run(const std::vector<std::string> &argv, const std::vector<std::string> &env)
+{
+    Child c;
+    if (!c.start(argv, env, false))
+        return -1;
+    int status = 0;
+    ::waitpid(c.pid, &status, 0);
+    c.pid = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+UInt32 be32(const UInt8 *p)
+{
+    return UInt32(p[0]) << 24 | UInt32(p[1]) << 16 | UInt32(p[2]) << 8 | p[3];
+}
+
+// Reads a ZPixmap XWD dump of a 24- or 32-bit TrueColor screen.
+bool read_xwd(const std::string &path, std::vector<UInt32> *pixels, int *width, int *height, std::string *why)
+{
+    std::ifstream f(path, std::ios::binary);
+    std::vector<UInt8> d((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    if (d.size() < 100) {
+        *why = "short file";
+        return false;
+    }
+    UInt32 headerSize = be32(&d[0]), format = be32(&d[8]), w = be32(&d[16]), h = be32(&d[20]);
+    UInt32 byteOrder = be32(&d[28]), bpp = be32(&d[44]), bpl = be32(&d[48]);
+    UInt32 rmask = be32(&d[56]), gmask = be32(&d[60]), bmask = be32(&d[64]), ncolors = be32(&d[76]);
+    if (format != 2 || (bpp != 32 && bpp != 24) || w == 0 || h == 0 || w > 8192 || h > 8192) {
+        *why = "unexpected XWD format";
+        return false;
+    }
+    size_t off = size_t(headerSize) + size_t(ncolors) * 12;
+    if (d.size() < off + size_t(bpl) * h) {
+        *why = "truncated image";
+        return false;
+    }
+    auto shift_of = [](UInt32 m) { int s = 0; while (m && !(m & 1)) { m >>= 1; ++s; } return s; };
+    int rs = shift_of(rmask), gs = shift_of(gmask), bs = shift_of(bmask);
+    pixels->assign(size_t(w) * h, 0);
+    for (UInt32 y = 0; y < h; ++y) {
+        const UInt8 *row = &d[off + size_t(y) * bpl];
+        for (UInt32 x = 0; x < w; ++x) {
+            const UInt8 *p = row + x * (bpp / 8);
+            UInt32 v = 0;
+            if (byteOrder == 0)
+                for (int k = int(bpp / 8) - 1; k >= 0; --k) v = v << 8 | p[k];
+            else
+                for (UInt32 k = 0; k < bpp / 8; ++k) v = v << 8 | p[k];
+            UInt32 r = (v & rmask) >> rs, g = (v & gmask) >> gs, b = (v & bmask) >> bs;
+            (*pixels)[size_t(y) * w + x] = r << 16 | g << 8 | b;
+        }
+    }
+    *width = int(w);
+    *height = int(h);
+    return true;
+}
+
+fs::path out_dir()
+{
+    fs::path d = fs::path(TOVANO_BINARY_DIR) / "test-output" / "quickdraw";
+    fs::create_directories(d);
+    return d;
+}
+
+TEST(TestCard, HeadlessDriverWritesTheCardAsPNG)
+{
+    ASSERT_NE(HostStartDriver("headless"), nullptr);
+    QDScreenInit(kQDDefaultScreenWidth, kQDDefaultScreenHeight);
+    DrawTestCard();
+    PresentScreen();
+    PixMapHandle pm = QDScreenPixMap();
+    std::string png = (out_dir() / "test_card_headless.png").string();
+    ASSERT_EQ(HostWritePNG(png, reinterpret_cast<const UInt32 *>((*pm)->baseAddr), (*pm)->rowBytes / 4,
+                           (*pm)->bounds.right, (*pm)->bounds.bottom, (*pm)->bounds),
+              noErr);
+    std::vector<UInt32> back;
+    SInt32 w = 0, h = 0;
+    std::string err;
+    ASSERT_TRUE(HostReadPNG(png, &err, &back, &w, &h)) << err;
+    EXPECT_EQ(w, 1280);
+    EXPECT_EQ(h, 800);
+    // The menu bar's bottom line and the card's many colours.
+    EXPECT_EQ(QDScreenPixel(600, kQDMenuBarHeight - 1), 0u);
+    EXPECT_EQ(back[size_t(kQDMenuBarHeight - 1) * 1280 + 600], 0u);
+    long distinct = 0;
+    std::vector<bool> seen(1 << 12);
+    for (UInt32 p : back) {
+        size_t key = ((p >> 12) & 0xF00) | ((p >> 8) & 0xF0) | ((p >> 4) & 0xF);
+        if (!seen[key]) {
+            seen[key] = true;
+            ++distinct;
+        }
+    }
+    EXPECT_GT(distinct, 100);
+    HostStop();
+}
+
+TEST(TestCard, Sdl2UnderXvfbShowsTheSameCard)
+{
+    std::string xvfb = find_in_path("Xvfb"), xwd = find_in_path("xwd");
+    if (xvfb.empty() || xwd.empty())
+        GTEST_SKIP() << "Xvfb or xwd is not installed";
+
+    // The headless reference, from the same program.
+    fs::path dir = out_dir();
+    std::string ref = (dir / "test_card_reference.png").string();
+    ASSERT_EQ(run({QD_TEST_CARD_EXE, "--png", ref}, {"TOVANO_HOST=headless"}), 0);
+
+    // A display number nobody uses.
+    int display = -1;
+    for (int n = 91; n < 140 && display < 0; ++n) {
+        std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
+        std::string sock = "/tmp/.X11-unix/X" + std::to_string(n);
+        if (!fs::exists(lock) && !fs::exists(sock))
+            display = n;
+    }
+    ASSERT_GE(display, 0);
+    std::string name = ":" + std::to_string(display);
+    Child server;
+    ASSERT_TRUE(server.start({xvfb, name, "-screen", "0", "1280x800x24", "-nolisten", "tcp", "-noreset"}, {}, false));
+    std::string sock = "/tmp/.X11-unix/X" + std::to_string(display);
+    for (int i = 0; i < 100 && !fs::exists(sock); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(fs::exists(sock)) << "Xvfb did not start";
+
+    Child card;
+    ASSERT_TRUE(card.start({QD_TEST_CARD_EXE}, {"TOVANO_HOST=sdl2", "DISPLAY=" + name, "SDL_VIDEODRIVER=x11"}, true));
+    ASSERT_TRUE(card.wait_for("ready sdl2", 15000)) << "the card program did not show its window";
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+
+    std::string dump = (dir / "test_card_xvfb.xwd").string();
+    ASSERT_EQ(run({xwd, "-root", "-silent", "-display", name, "-out", dump}, {}), 0);
+    std::vector<UInt32> screen;
+    int sw = 0, sh = 0;
+    std::string why;
+    ASSERT_TRUE(read_xwd(dump, &screen, &sw, &sh, &why)) << why;
+    HostWritePNG((dir / "test_card_xvfb.png").string(), screen.data(), sw, SInt16(sw), SInt16(sh),
+                 Rect{0, 0, SInt16(sh), SInt16(sw)});
+
+    std::vector<UInt32> expected;
+    SInt32 ew = 0, eh = 0;
+    ASSERT_TRUE(HostReadPNG(ref, &why, &expected, &ew, &eh)) << why;
+    ASSERT_EQ(sw, ew);
+    ASSERT_EQ(sh, eh);
+    long differing = 0;
+    for (size_t i = 0; i < expected.size(); ++i)
+        differing += screen[i] != expected[i];
+    EXPECT_EQ(differing, 0) << "pixels of the X screen that differ from the headless PNG";
+}
+
+} // namespace
