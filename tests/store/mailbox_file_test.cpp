@@ -11,6 +11,7 @@
 #include "store/mailbox_file.h"
 #include "store/mailboxes.h"
 #include "store/spool_folder.h"
+#include "store/tables_of_contents.h"
 #include "store_fixture.h"
 
 namespace {
@@ -542,4 +543,45 @@ TEST_F(MailboxFileTest, CrashBetweenTheRenamesIsRecovered)
     global_mbx->dirty = 1;
     ASSERT_EQ(FleMbxFioWrt(), 0);
     EXPECT_FALSE(PathExists(SpoolPath() + "/Mbx:new"));
+}
+
+TEST_F(MailboxFileTest, StartUpReadsEveryPermanentTable)
+{
+    WriteFileBytes(MbxPath(), MbxFile(7, 5, Concat(SystemRecs(), UserRecs()), TempRecs()));
+    ASSERT_EQ(FleTocGblNew(), 0);
+    static std::string order;
+    order.clear();
+    FleMbxTocRedPrc = [](Mbx *mbx, void *dialog, Boolean force, Boolean noSummaries) -> SInt16 {
+        EXPECT_EQ(dialog, reinterpret_cast<void *>(0x1234));
+        EXPECT_FALSE(force);
+        EXPECT_FALSE(noSummaries);
+        order += std::to_string(mbx->id) + " ";
+        // As the table reader does: a table per mailbox, Entire recounted after.
+        Toc *toc = FleTocNew(kTocBktMbx);
+        toc->mbx = mbx;
+        PavLstCat(global_toc->list, toc, 0);
+        if (mbx->id == kMbxIdnInbox) {
+            TocSmr *smr = FleTocSmrNew(1);
+            FleTocSmrLnkAll(toc, smr, 0);
+        }
+        return 0;
+    };
+    ASSERT_EQ(FleMbxInt(reinterpret_cast<void *>(0x1234)), 0);
+    EXPECT_EQ(order, "65531 65533 65532 1 2 3 ");
+    ASSERT_NE(global_toc->entire, nullptr);
+    ASSERT_NE(global_toc->jst, nullptr);
+    ASSERT_NE(global_toc->unr, nullptr);
+    EXPECT_EQ(global_toc->entire->mbx, Find(kMbxIdnEntire));
+    EXPECT_EQ(global_toc->jst->mbx, Find(kMbxIdnJustRcvd));
+    EXPECT_TRUE(Find(kMbxIdnEntire)->smr_loaded);
+    EXPECT_TRUE(Find(kMbxIdnUnread)->smr_loaded);
+    EXPECT_EQ(global_toc->entire->count, 1u);
+
+    // The first failure ends the start.
+    ASSERT_EQ(FleTocGblNew(), 0);
+    Restart();
+    FleMbxTocRedPrc = [](Mbx *mbx, void *, Boolean, Boolean) -> SInt16 {
+        return mbx->id == kMbxIdnDraft ? 7 : 0;
+    };
+    EXPECT_EQ(FleMbxInt(nullptr), 7);
 }
