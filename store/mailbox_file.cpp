@@ -78,6 +78,8 @@ SInt16 FleMbxFioRed_sub_ver6(PavFio *fio, Mbx *mbx)
 SInt16 FleMbxIns_core(PavQdr *tree, Mbx *mbx, UInt8 hasChildren, UInt8 expanded)
 {
     PavQdr *level = tree;
+    if (tree == global_mbx->temp)
+        mbx->parent = kMbxIdnTop;   // the temporary mailboxes have no nesting
     if (mbx->parent != kMbxIdnTop) {
         PavQdrEmt *parent = nullptr;
         PavQdr *parentLevel = nullptr;

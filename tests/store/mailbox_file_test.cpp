@@ -1,6 +1,7 @@
 // The mailbox file "Mbx": every version read from files built byte by byte,
 // version 7 written and read back equal, and a write cut short leaving the
 // old file as it was.
+#include <cstdio>
 #include <cstring>
 #include <utility>
 
@@ -442,10 +443,13 @@ TEST_F(MailboxFileTest, OrphanIsKeptAtTheTopLevel)
     Rec child{"Child", 10, 9};
     Rec childless{"Plain", 11};
     Rec late{"Late", 12, 11};   // a parent stored without a child level
-    WriteFileBytes(MbxPath(), MbxFile(7, 5, Concat(SystemRecs(), {orphan, child, childless, late}), TempRecs()));
+    auto temp = TempRecs();
+    temp[1].parent = 9;         // temporary mailboxes never nest
+    WriteFileBytes(MbxPath(), MbxFile(7, 5, Concat(SystemRecs(), {orphan, child, childless, late}), temp));
     ASSERT_EQ(FleMbxFioRed(), 0);
     EXPECT_EQ(Shape(global_mbx->perm), "65531@0 65533@0 65532@0 65534@0 65529@0 9@0 10@1 11@0 12@1");
     EXPECT_EQ(Find(9)->parent, 0xFFFF);
+    EXPECT_EQ(Shape(global_mbx->temp), "65530@0 65528@0 65527@0");
 }
 
 TEST_F(MailboxFileTest, InterruptedWriteLeavesTheOldFile)
@@ -533,6 +537,13 @@ TEST_F(MailboxFileTest, CrashBetweenTheRenamesIsRecovered)
     ASSERT_EQ(FleMbxFioRed(), 0);
     EXPECT_EQ(global_fle_gen.next_smr_id, 20u);
     EXPECT_EQ(ReadFileBytes(MbxPath()), newContent);
+    EXPECT_FALSE(PathExists(SpoolPath() + "/Mbx:old"));
+
+    // Cut after the old file was moved aside, with no new file: it comes back.
+    Restart();
+    ASSERT_EQ(rename(MbxPath().c_str(), (SpoolPath() + "/Mbx:old").c_str()), 0);
+    ASSERT_EQ(FleMbxFioRed(), 0);
+    EXPECT_EQ(global_fle_gen.next_smr_id, 20u);
     EXPECT_FALSE(PathExists(SpoolPath() + "/Mbx:old"));
 
     // Cut while the new file was being written: the old one stands.
