@@ -49,6 +49,24 @@ std::vector<OpaqueEventTargetRef *> &windowTargets()
     return targets;
 }
 
+// Every installed handler, so that a stale reference given to
+// RemoveEventHandler is refused instead of followed.
+std::vector<OpaqueEventHandlerRef *> &liveHandlers()
+{
+    static std::vector<OpaqueEventHandlerRef *> live;
+    return live;
+}
+
+void forgetHandler(OpaqueEventHandlerRef *h)
+{
+    auto &live = liveHandlers();
+    for (std::size_t i = 0; i < live.size(); i++)
+        if (live[i] == h) {
+            live.erase(live.begin() + long(i));
+            return;
+        }
+}
+
 OpaqueEventTargetRef &applicationTarget()
 {
     static OpaqueEventTargetRef target{};
@@ -121,6 +139,8 @@ void DisposeWindowEventTarget(OpaqueWindowPtr *inWindow)
             return;
         }
         targets.erase(targets.begin() + long(i));
+        for (auto &h : t->handlers)
+            forgetHandler(h.get());
         delete t;
         return;
     }
@@ -140,14 +160,19 @@ OSStatus InstallEventHandler(EventTargetRef inTarget, EventHandlerUPP inHandler,
     h->userData = inUserData;
     if (outRef)
         *outRef = h.get();
+    liveHandlers().push_back(h.get());
     inTarget->handlers.insert(inTarget->handlers.begin(), std::move(h));
     return noErr;
 }
 
 OSStatus RemoveEventHandler(EventHandlerRef inHandlerRef)
 {
-    if (!inHandlerRef)
+    bool live = false;
+    for (OpaqueEventHandlerRef *h : liveHandlers())
+        live = live || h == inHandlerRef;
+    if (!inHandlerRef || !live)
         return paramErr;
+    forgetHandler(inHandlerRef);
     OpaqueEventTargetRef *target = inHandlerRef->target;
     auto &hs = target->handlers;
     for (std::size_t i = 0; i < hs.size(); i++) {
@@ -233,6 +258,8 @@ OSStatus SendMouseWheelEvent(EventTargetRef target, Point where, EventMouseWheel
                     targets.erase(targets.begin() + long(i));
                     break;
                 }
+            for (auto &h : target->handlers)
+                forgetHandler(h.get());
             delete target;
         }
     }

@@ -45,24 +45,45 @@ RasterCanvas screenCanvas(const Rect &clip)
     return RasterMakeCanvas(reinterpret_cast<UInt32 *>((*pm)->baseAddr), (*pm)->rowBytes / 4, b, clip);
 }
 
-// The desktop: a deep blue, lighter towards the top, with a soft glow.
-void paintDesktop(const RasterCanvas &c, const Rect &area)
+// The desktop: a deep blue, lighter towards the top, with a soft glow.  Made
+// once per screen size and copied from then on.
+const std::vector<UInt32> &desktopImage(int width, int height)
 {
-    Rect screen = screenRect();
-    int height = std::max(1, screen.bottom - screen.top);
-    int width = std::max(1, screen.right - screen.left);
-    for (int v = std::max(area.top, c.clip.top); v < std::min(area.bottom, c.clip.bottom); v++) {
-        double t = double(v - screen.top) / height;
-        UInt32 *row = c.pixels + std::ptrdiff_t(v - c.bounds.top) * c.rowPixels - c.bounds.left;
-        for (int h = std::max(area.left, c.clip.left); h < std::min(area.right, c.clip.right); h++) {
-            double x = double(h - screen.left) / width - 0.5;
-            double y = t - 0.25;
+    static std::vector<UInt32> image;
+    static int madeW = 0, madeH = 0;
+    if (madeW == width && madeH == height)
+        return image;
+    image.assign(std::size_t(width) * std::size_t(height), 0);
+    for (int v = 0; v < height; v++) {
+        double t = double(v) / std::max(1, height);
+        double y = t - 0.25;
+        for (int h = 0; h < width; h++) {
+            double x = double(h) / std::max(1, width) - 0.5;
             double glow = std::exp(-(x * x * 3.0 + y * y * 6.0));
             int r = int(34 + 40 * glow + (1 - t) * 24);
             int g = int(78 + 62 * glow + (1 - t) * 30);
             int b = int(140 + 70 * glow + (1 - t) * 24);
-            row[h] = RasterRGB(std::min(r, 255), std::min(g, 255), std::min(b, 255));
+            image[std::size_t(v) * std::size_t(width) + std::size_t(h)] =
+                RasterRGB(std::min(r, 255), std::min(g, 255), std::min(b, 255));
         }
+    }
+    madeW = width;
+    madeH = height;
+    return image;
+}
+
+void paintDesktop(const RasterCanvas &c, const Rect &area)
+{
+    Rect screen = screenRect();
+    int width = screen.right - screen.left, height = screen.bottom - screen.top;
+    const std::vector<UInt32> &image = desktopImage(width, height);
+    int left = std::max<int>(area.left, c.clip.left), right = std::min<int>(area.right, c.clip.right);
+    if (right <= left)
+        return;
+    for (int v = std::max(area.top, c.clip.top); v < std::min(area.bottom, c.clip.bottom); v++) {
+        const UInt32 *src = image.data() + std::ptrdiff_t(v - screen.top) * width + (left - screen.left);
+        UInt32 *dst = c.pixels + std::ptrdiff_t(v - c.bounds.top) * c.rowPixels + (left - c.bounds.left);
+        std::copy(src, src + (right - left), dst);
     }
 }
 
