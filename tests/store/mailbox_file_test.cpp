@@ -3,6 +3,7 @@
 // old file as it was.
 #include <cstdio>
 #include <cstring>
+#include <random>
 #include <utility>
 
 #include "platform/resources/resources.h"
@@ -595,4 +596,26 @@ TEST_F(MailboxFileTest, StartUpReadsEveryPermanentTable)
         return mbx->id == kMbxIdnDraft ? 7 : 0;
     };
     EXPECT_EQ(FleMbxInt(nullptr), 7);
+}
+
+TEST_F(MailboxFileTest, DamagedFilesNeverOverrun)
+{
+    const auto good = MbxFile(7, 5, Concat(SystemRecs(), UserRecs()), TempRecs());
+    // Every cut of the file ends in 7, never in a read past what is there.
+    for (size_t len = 0; len < good.size(); len += 7) {
+        Restart();
+        WriteFileBytes(MbxPath(), std::vector<unsigned char>(good.begin(), good.begin() + long(len)));
+        EXPECT_EQ(FleMbxFioRed(), 7) << len;
+    }
+    // Bytes changed at random: any answer but a crash or a leak.
+    std::mt19937 rng(1);
+    for (int round = 0; round < 100; round++) {
+        Restart();
+        auto bad = good;
+        for (int k = 0; k < 4; k++)
+            bad[rng() % bad.size()] = static_cast<unsigned char>(rng());
+        WriteFileBytes(MbxPath(), bad);
+        const SInt16 err = FleMbxFioRed();
+        EXPECT_TRUE(err == 0 || err == 7 || err == 48) << err;
+    }
 }
