@@ -247,4 +247,46 @@ TEST_F(Forks, ExchangeSwapsContentsButNotFinderInformation)
     EXPECT_EQ(f.fdType, kType);
 }
 
+TEST_F(Forks, OpenForkInformationAndFlushes)
+{
+    FSSpec spec = Spec("open", fnfErr);
+    ASSERT_EQ(FSpCreate(&spec, kCreator, kType, 0), noErr);
+    FInfo f{};
+    ASSERT_EQ(HGetFInfo(kRootVRefNum, dirId_, P("open").data(), &f), noErr);
+    EXPECT_EQ(f.fdCreator, kCreator);
+    EXPECT_EQ(HGetFInfo(kRootVRefNum, dirId_, P("none").data(), &f), fnfErr);
+
+    SInt16 data = 0, rsrc = 0;
+    ASSERT_EQ(FSpOpenDF(&spec, fsRdWrPerm, &data), noErr);
+    ASSERT_EQ(FSpOpenRF(&spec, fsRdPerm, &rsrc), noErr);
+    long n = 7;
+    ASSERT_EQ(FSWrite(data, &n, "1234567"), noErr);
+    ASSERT_EQ(SetFPos(data, fsFromStart, 3), noErr);
+    Str255 name{};
+    FCBPBRec fcb{};
+    fcb.ioRefNum = data;
+    fcb.ioNamePtr = name;
+    ASSERT_EQ(PBGetFCBInfoSync(&fcb), noErr);
+    EXPECT_EQ(fcb.ioVRefNum, kRootVRefNum);
+    EXPECT_EQ(fcb.ioFCBParID, dirId_);
+    EXPECT_EQ(fcb.ioFCBEOF, 7);
+    EXPECT_EQ(fcb.ioFCBCrPs, 3);
+    EXPECT_EQ(fcb.ioFCBFlags & 0x0300, 0x0100) << "writable data fork";
+    EXPECT_EQ(std::string(reinterpret_cast<char *>(name + 1), name[0]), "open");
+    fcb = FCBPBRec{};
+    fcb.ioRefNum = rsrc;
+    ASSERT_EQ(PBGetFCBInfoSync(&fcb), noErr);
+    EXPECT_EQ(fcb.ioFCBFlags & 0x0300, 0x0200) << "read-only resource fork";
+    fcb.ioRefNum = 0;
+    fcb.ioFCBIndx = 0;
+    EXPECT_EQ(PBGetFCBInfoSync(&fcb), rfNumErr);
+
+    EXPECT_EQ(FlushFork(data), noErr);
+    EXPECT_EQ(FlushVol(nullptr, kRootVRefNum), noErr);
+    EXPECT_EQ(FlushVol(nullptr, 3), nsvErr);
+    EXPECT_EQ(Slurp(root_ + "/open"), "1234567");
+    EXPECT_EQ(FSClose(data), noErr);
+    EXPECT_EQ(FSClose(rsrc), noErr);
+}
+
 }  // namespace
