@@ -1,6 +1,7 @@
 // Latin-1 text: ISO-8859-1 <-> Mac Roman through the two resource tables.
 #include "foundation/latin1_text.h"
 
+#include "foundation/resource_utils.h"
 #include "platform/memory/memory.h"
 
 Handle gLatin1ToMacTable = nullptr;
@@ -39,7 +40,25 @@ UInt8 LtnMapHdl_core(Handle table, Handle text)
     return replaced;
 }
 
+// A table resource of the current resource file, or NULL when it is missing or
+// too short to hold an entry for every byte.
+Handle LtnTblGet_core(ResType type, SInt16 id)
+{
+    Handle table = PavRscGetOneRsc(type, id);
+    if (table && GetHandleSize(table) < kLtnTblSiz) {
+        return nullptr;
+    }
+    return table;
+}
+
 }  // namespace
+
+UInt8 LtnInt(ResType type, SInt16 latin1ToMacId, SInt16 macToLatin1Id)
+{
+    gLatin1ToMacTable = LtnTblGet_core(type, latin1ToMacId);
+    gMacToLatin1Table = LtnTblGet_core(type, macToLatin1Id);
+    return gLatin1ToMacTable && gMacToLatin1Table ? 0 : 1;
+}
 
 UInt8 LtnMapLtnTooMacPtr(char *text, SInt32 length)
 {

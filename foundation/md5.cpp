@@ -4,7 +4,7 @@
 #include <bit>
 #include <cstring>
 
-#include "platform/system/script.h"
+#include "foundation/strings.h"
 
 namespace {
 
@@ -34,19 +34,6 @@ void Md5TrsBytes(UInt32 state[4], const UInt8 *bytes)
         block[i] = Md5LodWrd(bytes + 4 * i);
     }
     Md5Trs(state, block);
-}
-
-// The byte `c` at the first place at or after `from` where it stands as a
-// one-byte character of the system script (never the second byte of a
-// two-byte character); NULL when there is none.
-const char *Md5StrChrSgl_core(const char *text, const char *from, char c)
-{
-    for (const char *p = std::strchr(from, c); p; p = std::strchr(p + 1, c)) {
-        if (CharacterByteType(text, long(p - text), smCurrentScript) == smSingleByte) {
-            return p;
-        }
-    }
-    return nullptr;
 }
 
 }  // namespace
@@ -209,11 +196,14 @@ UInt8 Md5GetStm(char *out, const char *greeting)
     if (!out || !greeting) {
         return 0;
     }
-    const char *open = Md5StrChrSgl_core(greeting, greeting, '<');
+    // Only one-byte characters count: a '<' or '>' that is the second byte of
+    // a two-byte character is passed over.  The byte after the '<' starts a
+    // character, so the second search may judge byte types from there.
+    const char *open = PavStdStrChrSgl(greeting, '<');
     if (!open) {
         return 0;
     }
-    const char *close = Md5StrChrSgl_core(greeting, open + 1, '>');
+    const char *close = PavStdStrChrSgl(open + 1, '>');
     if (!close) {
         return 0;
     }

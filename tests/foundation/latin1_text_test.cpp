@@ -18,7 +18,7 @@ namespace {
 using Table = std::array<UInt8, 256>;
 
 // The tables as written in resources/latin1_tables.rsrc.txt: the `hex` rows
-// of resource 'Tble' `id`.
+// of resource 'Tble' `id` (read here independently of the resource compiler).
 Table TableFromResourceText(int id)
 {
     std::ifstream f(std::string(TOVANO_SOURCE_DIR) + "/resources/latin1_tables.rsrc.txt");
@@ -48,32 +48,51 @@ Table TableFromResourceText(int id)
     return t;
 }
 
-Handle HandleOf(const Table &t)
+Table TableOf(Handle h)
 {
-    Handle h = NewHandle(256);
-    std::memcpy(*h, t.data(), 256);
-    return h;
+    Table t{};
+    EXPECT_NE(h, nullptr);
+    if (h) {
+        EXPECT_GE(GetHandleSize(h), 256);
+        std::memcpy(t.data(), *h, 256);
+    }
+    return t;
 }
 
+// The tables come from the program's compiled resource file, as at start-up.
 class Latin1Test : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        toMac = TableFromResourceText(128);
-        toLatin1 = TableFromResourceText(129);
-        gLatin1ToMacTable = HandleOf(toMac);
-        gMacToLatin1Table = HandleOf(toLatin1);
+        ASSERT_EQ(LtnInt(FOUR_CHAR_CODE("Tble"), 128, 129), 0);
+        toMac = TableOf(gLatin1ToMacTable);
+        toLatin1 = TableOf(gMacToLatin1Table);
     }
     void TearDown() override
     {
-        DisposeHandle(gLatin1ToMacTable);
-        DisposeHandle(gMacToLatin1Table);
         gLatin1ToMacTable = nullptr;
         gMacToLatin1Table = nullptr;
     }
     Table toMac{};
     Table toLatin1{};
 };
+
+TEST_F(Latin1Test, CompiledTablesAreTheWrittenOnes)
+{
+    EXPECT_EQ(toMac, TableFromResourceText(128));
+    EXPECT_EQ(toLatin1, TableFromResourceText(129));
+}
+
+TEST_F(Latin1Test, MissingTableLeavesThatDirectionAlone)
+{
+    EXPECT_EQ(LtnInt(FOUR_CHAR_CODE("Tble"), 128, 999), 1);
+    EXPECT_NE(gLatin1ToMacTable, nullptr);
+    EXPECT_EQ(gMacToLatin1Table, nullptr);
+    std::string s = "caf\x8e";
+    EXPECT_EQ(LtnMapMacTooLtnPtr(s.data(), SInt32(s.size())), 0);
+    EXPECT_EQ(s, "caf\x8e");
+    EXPECT_EQ(LtnMapLtnTooMacPtr(s.data(), SInt32(s.size())), 1);
+}
 
 TEST_F(Latin1Test, TablesAreInversePermutationsWithAsciiFixed)
 {
@@ -154,8 +173,6 @@ TEST_F(Latin1Test, AnswersWhetherAByteWasReplaced)
 
 TEST_F(Latin1Test, WithoutTablesNothingChanges)
 {
-    DisposeHandle(gLatin1ToMacTable);
-    DisposeHandle(gMacToLatin1Table);
     gLatin1ToMacTable = nullptr;
     gMacToLatin1Table = nullptr;
     std::string s = "caf\xe9";
