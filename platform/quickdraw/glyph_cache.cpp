@@ -246,6 +246,9 @@ private:
                 }
             g->bits.swap(grown);
         }
+        g->mask.reset(pixman_image_create_bits(PIXMAN_a8, g->width, g->height,
+                                               reinterpret_cast<uint32_t *>(g->bits.data()), g->stride),
+                      [](pixman_image_t *img) { if (img) pixman_image_unref(img); });
     }
 };
 

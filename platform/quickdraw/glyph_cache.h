@@ -3,6 +3,9 @@
 // and style (not for use outside platform/quickdraw).
 #pragma once
 
+#include <pixman.h>
+
+#include <memory>
 #include <vector>
 
 #include "platform/quickdraw/fonts.h"
@@ -21,6 +24,7 @@ struct QDGlyph {
     int stride = 0;
     bool rendered = false;
     std::vector<UInt8> bits;
+    std::shared_ptr<pixman_image_t> mask; // an a8 image over `bits`, for compositing
 };
 
 // A font at a size in a style: the glyphs it has given so far.

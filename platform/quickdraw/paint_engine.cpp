@@ -191,3 +191,67 @@ void QDCompositeCoverage(CGrafPtr port, const UInt8 *mask, int width, int height
     QDMarkDirty(port, &area);
     pixman_region32_fini(&area);
 }
+
+QDGlyphPainter::QDGlyphPainter(CGrafPtr port, SInt16 mode, const pixman_region32_t *clip)
+    : port_(port), mode_(SInt16(mode & ~ditherCopy)), clip_(clip)
+{
+    if (mode_ == srcOr || mode_ == transparent || mode_ == srcCopy) {
+        const PixMap *pm = *port->portPixMap;
+        const Rect &b = pm->bounds;
+        dst_ = pixman_image_create_bits(PIXMAN_x8r8g8b8, b.right - b.left, b.bottom - b.top,
+                                        reinterpret_cast<uint32_t *>(pm->baseAddr), int(pm->rowBytes));
+        pixman_region32_t local;
+        pixman_region32_init(&local);
+        pixman_region32_copy(&local, const_cast<pixman_region32_t *>(clip));
+        pixman_region32_translate(&local, -b.left, -b.top);
+        pixman_image_set_clip_region32(dst_, &local);
+        pixman_region32_fini(&local);
+        QDPortColors c = QDColorsOf(port);
+        pixman_color_t colour{UInt16((c.fg >> 16 & 0xFF) * 257), UInt16((c.fg >> 8 & 0xFF) * 257),
+                              UInt16((c.fg & 0xFF) * 257), 0xFFFF};
+        solid_ = pixman_image_create_solid_fill(&colour);
+    }
+}
+
+QDGlyphPainter::~QDGlyphPainter()
+{
+    if (any_) {
+        pixman_region32_t area;
+        pixman_region32_init_with_extents(&area, &touched_);
+        pixman_region32_intersect(&area, &area, const_cast<pixman_region32_t *>(clip_));
+        QDMarkDirty(port_, &area);
+        pixman_region32_fini(&area);
+    }
+    if (solid_)
+        pixman_image_unref(solid_);
+    if (dst_)
+        pixman_image_unref(dst_);
+}
+
+void QDGlyphPainter::paint(const UInt8 *mask, pixman_image_t *image, int width, int height, int stride, int h, int v)
+{
+    if (width <= 0 || height <= 0)
+        return;
+    if (!dst_) {
+        QDCompositeCoverage(port_, mask, width, height, stride, h, v, mode_, clip_);
+        return;
+    }
+    const Rect &b = (*port_->portPixMap)->bounds;
+    pixman_image_t *m = image;
+    if (!m)
+        m = pixman_image_create_bits(PIXMAN_a8, width, height, reinterpret_cast<uint32_t *>(const_cast<UInt8 *>(mask)),
+                                     stride);
+    pixman_image_composite32(PIXMAN_OP_OVER, solid_, m, dst_, 0, 0, 0, 0, h - b.left, v - b.top, width, height);
+    if (!image)
+        pixman_image_unref(m);
+    pixman_box32_t box{h, v, h + width, v + height};
+    if (!any_) {
+        touched_ = box;
+        any_ = true;
+    } else {
+        touched_.x1 = std::min(touched_.x1, box.x1);
+        touched_.y1 = std::min(touched_.y1, box.y1);
+        touched_.x2 = std::max(touched_.x2, box.x2);
+        touched_.y2 = std::max(touched_.y2, box.y2);
+    }
+}

@@ -27,6 +27,27 @@ void QDFillArea(CGrafPtr port, const pixman_region32_t *area, const Pattern *pat
 void QDCompositeCoverage(CGrafPtr port, const UInt8 *mask, int width, int height, int stride, int h, int v,
                          SInt16 mode, const pixman_region32_t *clip);
 
+// Lays many coverage masks (the glyphs of a run) in one port, mode and clip,
+// preparing the destination once.  Marks what it touched dirty when it ends.
+class QDGlyphPainter {
+public:
+    QDGlyphPainter(CGrafPtr port, SInt16 mode, const pixman_region32_t *clip);
+    ~QDGlyphPainter();
+    QDGlyphPainter(const QDGlyphPainter &) = delete;
+    QDGlyphPainter &operator=(const QDGlyphPainter &) = delete;
+    // `image` is an a8 image over `mask` (may be NULL: then one is made).
+    void paint(const UInt8 *mask, pixman_image_t *image, int width, int height, int stride, int h, int v);
+
+private:
+    CGrafPtr port_;
+    SInt16 mode_;
+    const pixman_region32_t *clip_;
+    pixman_image_t *dst_ = nullptr;
+    pixman_image_t *solid_ = nullptr;
+    pixman_box32_t touched_{0, 0, 0, 0};
+    bool any_ = false;
+};
+
 // The pixel at pixel coordinates (x, y) of a map.
 inline UInt32 *QDPixelAt(const PixMap *pm, int x, int y)
 {

@@ -116,19 +116,21 @@ void QDDrawTextRun(CGrafPtr port, const UInt8 *text, long count, Point numer, Po
             pixman_region32_fini(&cells);
         }
         int x = penH;
-        for (long i = 0; i < count;) {
-            QDTextChar c = QDNextChar(text, count, i, s.japanese);
-            i += c.bytes;
-            if (!c.codepoint)
-                continue;
-            const QDGlyph &g = s.strike->glyph(c.codepoint);
-            if (g.width > 0)
-                QDCompositeCoverage(port, g.bits.data(), g.width, g.height, g.stride, x + g.left, baseline - g.top, mode,
-                                    &clip);
-            if (s.face & shadow && g.width > 0)
-                QDCompositeCoverage(port, g.bits.data(), g.width, g.height, g.stride, x + g.left + 1,
-                                    baseline - g.top + 1, mode, &clip);
-            x += char_width(s, c);
+        {
+            QDGlyphPainter painter(port, mode, &clip);
+            for (long i = 0; i < count;) {
+                QDTextChar c = QDNextChar(text, count, i, s.japanese);
+                i += c.bytes;
+                if (!c.codepoint)
+                    continue;
+                const QDGlyph &g = s.strike->glyph(c.codepoint);
+                if (g.width > 0)
+                    painter.paint(g.bits.data(), g.mask.get(), g.width, g.height, g.stride, x + g.left, baseline - g.top);
+                if (s.face & shadow && g.width > 0)
+                    painter.paint(g.bits.data(), g.mask.get(), g.width, g.height, g.stride, x + g.left + 1,
+                                  baseline - g.top + 1);
+                x += char_width(s, c);
+            }
         }
         if ((s.face & underline) && width > 0) {
             int y = baseline + std::min<int>(s.strike->underlinePosition(), std::max<int>(1, fi.descent));

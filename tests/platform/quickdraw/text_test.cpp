@@ -151,6 +151,23 @@ TEST_F(Text, RomanFontsDrawRomanAndJapaneseFontsDrawShiftJIS)
     EXPECT_GT(dark(japanese), 60) << "three kanji leave much ink";
 }
 
+TEST_F(Text, DrawnTextIsMarkedDirty)
+{
+    TextFont(20);
+    TextSize(14);
+    QDClearDirtyRegion(world_);
+    MoveTo(10, 30);
+    DrawString(reinterpret_cast<const UInt8 *>("\x04Mail"));
+    RgnHandle dirty = NewRgn();
+    QDGetDirtyRegion(world_, dirty);
+    EXPECT_TRUE(PtInRgn(Point{25, 14}, dirty));
+    Rect b;
+    GetRegionBounds(dirty, &b);
+    EXPECT_GE(b.left, 9);
+    EXPECT_LE(b.right, 10 + StringWidth(reinterpret_cast<const UInt8 *>("\x04Mail")) + 2);
+    DisposeRgn(dirty);
+}
+
 TEST_F(Text, ACutCharacterIsNotDrawn)
 {
     TextFont(16384);
