@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/resources/resources.h"
+#include "platform/system/script.h"
 #include "shell/information_dialogs.h"
 #include "store/attachment_aliases.h"
 #include "store/general_state.h"
@@ -95,6 +96,13 @@ SInt16 FleDirInt_core(bool aliasOk, SInt32 parent, ConstStr63Param name, SInt32 
 }
 
 }  // namespace
+
+size_t FleNamCutLen(const unsigned char *text, size_t length)
+{
+    if (length > 0 && CharacterByteType(text, long(length) - 1, FileNameScript()) == smFirstByte)
+        length--;
+    return length;
+}
 
 bool FleNamEquCas(ConstStr63Param a, ConstStr63Param b)
 {
@@ -205,7 +213,7 @@ void FleRep(FSSpec *spec)
             suffix[slen++] = digits[--nd];
         size_t base = first[0];
         if (base + size_t(slen) > 31)
-            base = 31 - size_t(slen);
+            base = FleNamCutLen(first + 1, 31 - size_t(slen));
         std::memcpy(spec->name + 1, first + 1, base);
         std::memcpy(spec->name + 1 + base, suffix, size_t(slen));
         spec->name[0] = UInt8(base + size_t(slen));

@@ -57,6 +57,10 @@ void FleFlsVol();
 // ... with the first part cut so that the whole stays within 31 bytes.
 void FleRep(FSSpec *spec);
 
+// The longest length up to `length` at which a name can be cut without
+// splitting a two-byte character of the file names' script.
+size_t FleNamCutLen(const unsigned char *text, size_t length);
+
 // Whether two names are the same with only A-Z and a-z folded; the test by
 // which a volume that ignores case sees two names as one.
 bool FleNamEquCas(ConstStr63Param a, ConstStr63Param b);

@@ -5,6 +5,7 @@
 
 #include "foundation/dates_ids.h"
 #include "platform/resources/resources.h"
+#include "platform/system/script.h"
 #include "shell/information_dialogs.h"
 #include "store/spool_folder.h"
 
@@ -15,11 +16,16 @@ void FleTmpNamCut(ConstStr255Param wanted, Str63 name)
         std::memcpy(name, wanted, n + 1);
         return;
     }
-    std::memcpy(name + 1, wanted + 1, 18);
-    name[19] = '.';
-    name[20] = '.';
-    std::memcpy(name + 21, wanted + 1 + n - 8, 8);
-    name[0] = 28;
+    // Cut on character boundaries: a half character is no name at all.
+    const size_t head = FleNamCutLen(wanted + 1, 18);
+    size_t tail = n - 8;
+    if (CharacterByteType(wanted + 1, long(tail), FileNameScript()) == smLastByte)
+        tail++;
+    std::memcpy(name + 1, wanted + 1, head);
+    name[head + 1] = '.';
+    name[head + 2] = '.';
+    std::memcpy(name + head + 3, wanted + 1 + tail, n - tail);
+    name[0] = UInt8(head + 2 + n - tail);
 }
 
 SInt16 FleTmpGen(FSSpec *spec, OSType creator, OSType type, ConstStr255Param wanted,

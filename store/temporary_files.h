@@ -26,5 +26,6 @@ SInt16 FleTmpPut(FSSpec *spec, const void *data, long length, OSType creator, OS
 void FleTmpDelAll();
 
 // The name a wanted temporary name becomes: names over 28 bytes keep their
-// first 18 bytes, "..", and their last 8.
+// first 18 bytes, "..", and their last 8 (a byte less on a side where a
+// two-byte character would be split).
 void FleTmpNamCut(ConstStr255Param wanted, Str63 name);

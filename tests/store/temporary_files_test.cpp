@@ -9,6 +9,8 @@
 #include "store/picture_types.h"
 #include "store/spool_folder.h"
 #include "store/temporary_files.h"
+#include "platform/system/script.h"
+#include <cstring>
 #include "store_fixture.h"
 
 using TemporaryFilesTest = StoreTest;
@@ -234,4 +236,23 @@ TEST_F(TemporaryFilesTest, CopyOfAMissingAliasFileFails)
     EXPECT_EQ(FleCpyAta(&record, Pstr("new.atc").data()), 5);
     EXPECT_EQ(FromPstr(DlgInfPrmGet()), "missing.atc");
     EXPECT_EQ(FromPstr(record.fileSpec.name), FromPstr(before.name));
+}
+
+TEST(TemporaryNames, TwoByteCharactersAreNeverSplit)
+{
+    SetSystemLanguage(langJapanese);
+    ASSERT_EQ(FileNameScript(), smJapanese);
+    // 17 ASCII bytes, then a two-byte character across the 18-byte mark; a
+    // two-byte character across the start of the last 8 bytes.
+    std::string wanted = std::string(17, 'a') + "\x82\xA0" + std::string(10, 'b') + "\x82\xA2" + "1234567";
+    Str63 out;
+    FleTmpNamCut(Pstr(wanted).data(), out);
+    EXPECT_EQ(FromPstr(out), std::string(17, 'a') + ".." + "1234567");
+    // Unique names cut their base the same way.
+    std::string base = std::string(28, 'c') + "\x82\xA0" + "d";   // 31 bytes
+    Str63 name;
+    std::memcpy(name, Pstr(base).data(), base.size() + 1);
+    EXPECT_EQ(FleNamCutLen(name + 1, 29), 28u);
+    EXPECT_EQ(FleNamCutLen(name + 1, 30), 30u);
+    ResetSystemLanguageFromLocale();
 }
