@@ -1,6 +1,8 @@
 // Icon suites and their decoding.
 #include "platform/resources/icons.h"
 
+#include "platform/resources/icon_palettes.h"
+
 #include <png.h>
 
 #include <cstring>
@@ -39,41 +41,6 @@ bool Wanted(ResType type, IconSelectorValue selector)
         return true;
     const bool large = type == kICNList || type == kicl8 || type == kicl4;
     return large ? (selector & kSelectorAllLargeData) != 0 : (selector & kSelectorAllSmallData) != 0;
-}
-
-// The classic 8-bit palette: a 6 x 6 x 6 colour cube, then ramps of red,
-// green, blue and grey, then black.
-UInt32 Palette8(UInt8 i)
-{
-    static const UInt8 cube[6] = {0xFF, 0xCC, 0x99, 0x66, 0x33, 0x00};
-    static const UInt8 ramp[10] = {0xEE, 0xDD, 0xBB, 0xAA, 0x88, 0x77, 0x55, 0x44, 0x22, 0x11};
-    UInt32 r, g, b;
-    if (i < 215) {
-        r = cube[i / 36];
-        g = cube[(i / 6) % 6];
-        b = cube[i % 6];
-    } else if (i < 255) {
-        const int k = i - 215, v = ramp[k % 10];
-        r = g = b = 0;
-        switch (k / 10) {
-        case 0: r = v; break;
-        case 1: g = v; break;
-        case 2: b = v; break;
-        default: r = g = b = v; break;
-        }
-    } else {
-        r = g = b = 0;
-    }
-    return 0xFF000000u | (r << 16) | (g << 8) | b;
-}
-
-UInt32 Palette4(UInt8 i)
-{
-    static const UInt32 colours[16] = {
-        0xFFFFFF, 0xFCF305, 0xFF6402, 0xDD0806, 0xF20884, 0x4600A5, 0x0000D4, 0x02ABEA,
-        0x1FB714, 0x006411, 0x562C05, 0x90713A, 0xC0C0C0, 0x808080, 0x404040, 0x000000,
-    };
-    return 0xFF000000u | colours[i & 15];
 }
 
 Handle Copy(const std::uint8_t *bytes, size_t n)
@@ -140,9 +107,9 @@ bool DecodeClassic(IconSuiteRef s, int size, IconImage &out)
                 continue;
             UInt32 px;
             if (c8)
-                px = Palette8(c8[i]);
+                px = IconPalette8(c8[i]);
             else if (c4)
-                px = Palette4(UInt8((c4[i / 2] >> (i % 2 ? 0 : 4)) & 15));
+                px = IconPalette4(UInt8((c4[i / 2] >> (i % 2 ? 0 : 4)) & 15));
             else
                 px = (bits[i / 8] >> (7 - i % 8)) & 1 ? 0xFF000000u : 0xFFFFFFFFu;
             out.argb[i] = px;

@@ -1,6 +1,8 @@
 // Parser of the resource text format (resources/README.md).
 #include "tools/resource_compiler/resource_text.h"
 
+#include "platform/resources/icon_palettes.h"
+
 #include <png.h>
 
 #include <cerrno>
@@ -222,6 +224,78 @@ std::uint32_t IconMemberForPng(const std::vector<std::uint8_t> &png, std::string
         error = "an icon PNG must be 16, 32, 128 or 256 pixels square";
         return 0;
     }
+}
+
+// Decodes a PNG into RGBA rows; false with `error` set when it cannot.
+bool DecodePngRgba(const std::vector<std::uint8_t> &png, int &w, int &h, std::vector<std::uint8_t> &rgba,
+                   std::string &error)
+{
+    png_image img;
+    std::memset(&img, 0, sizeof img);
+    img.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&img, png.data(), png.size())) {
+        error = "not a PNG file";
+        return false;
+    }
+    img.format = PNG_FORMAT_RGBA;
+    w = int(img.width);
+    h = int(img.height);
+    if (w > 1024 || h > 1024) {
+        png_image_free(&img);
+        error = "image too large";
+        return false;
+    }
+    rgba.assign(PNG_IMAGE_SIZE(img), 0);
+    if (!png_image_finish_read(&img, nullptr, rgba.data(), 0, nullptr)) {
+        error = img.message;
+        return false;
+    }
+    return true;
+}
+
+constexpr std::uint32_t kICNList = 0x49434E23;   // 'ICN#'
+constexpr std::uint32_t kicsList = 0x69637323;   // 'ics#'
+constexpr std::uint32_t kicl8 = 0x69636C38;      // 'icl8'
+constexpr std::uint32_t kics8 = 0x69637338;      // 'ics8'
+constexpr std::uint32_t kCURS = 0x43555253;      // 'CURS'
+
+// Classic image data from a PNG: 1-bit image and mask ('ICN#', 'ics#',
+// 'CURS'; a pixel is set when it is opaque and dark, masked when opaque) or
+// 8-bit indices of the nearest palette colour ('icl8', 'ics8'; transparent
+// pixels white).
+bool ClassicFromPng(std::uint32_t type, const std::vector<std::uint8_t> &png, std::vector<std::uint8_t> &out,
+                    std::string &error)
+{
+    const int side = (type == kICNList || type == kicl8) ? 32 : 16;
+    int w = 0, h = 0;
+    std::vector<std::uint8_t> rgba;
+    if (!DecodePngRgba(png, w, h, rgba, error))
+        return false;
+    if (w != side || h != side) {
+        error = "this resource type needs a " + std::to_string(side) + " x " + std::to_string(side) + " PNG";
+        return false;
+    }
+    const size_t n = size_t(side) * side;
+    if (type == kicl8 || type == kics8) {
+        for (size_t i = 0; i < n; i++) {
+            const std::uint8_t *p = &rgba[4 * i];
+            out.push_back(p[3] >= 128 ? NearestIconPalette8(p[0], p[1], p[2]) : 0);
+        }
+        return true;
+    }
+    std::vector<std::uint8_t> bits(n / 8, 0), mask(n / 8, 0);
+    for (size_t i = 0; i < n; i++) {
+        const std::uint8_t *p = &rgba[4 * i];
+        const bool opaque = p[3] >= 128;
+        const bool dark = (p[0] * 299 + p[1] * 587 + p[2] * 114) / 1000 < 128;
+        if (opaque)
+            mask[i / 8] |= std::uint8_t(0x80 >> (i % 8));
+        if (opaque && dark)
+            bits[i / 8] |= std::uint8_t(0x80 >> (i % 8));
+    }
+    out.insert(out.end(), bits.begin(), bits.end());
+    out.insert(out.end(), mask.begin(), mask.end());
+    return true;
 }
 
 void Append16(std::vector<std::uint8_t> &d, long long v)
@@ -460,9 +534,14 @@ private:
                     return Fail("cannot read " + path);
                 if (item == "file") {
                     d.insert(d.end(), bytes.begin(), bytes.end());
+                } else if (r.type == kICNList || r.type == kicsList || r.type == kicl8 || r.type == kics8 ||
+                           r.type == kCURS) {
+                    std::string e;
+                    if (!ClassicFromPng(r.type, bytes, d, e))
+                        return Fail(path + ": " + e);
                 } else {
                     if (r.type != kIcns)
-                        return Fail("png belongs in an 'icns' resource");
+                        return Fail("png belongs in 'icns', 'ICN#', 'ics#', 'icl8', 'ics8' or 'CURS'");
                     std::string e;
                     const std::uint32_t member = IconMemberForPng(bytes, e);
                     if (!member)

@@ -3,8 +3,10 @@
 #include "tools/resource_compiler/resource_text.h"
 
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -118,6 +120,59 @@ TEST(ResourceText, CompiledFileReadsBackAndRefusesDuplicates)
     EXPECT_EQ(Data(img.resources[1]), std::string("\x00\x01\x02", 3));
     EXPECT_FALSE(rctext::CompileFiles({dir + "/a.rsrc.txt", dir + "/b.rsrc.txt"}, image, err));
     EXPECT_NE(err.message.find("also defined"), std::string::npos) << err.message;
+    ASSERT_EQ(std::system(("rm -rf '" + dir + "'").c_str()), 0);
+}
+
+// A 16 x 16 (or 32 x 32) PNG whose left half is opaque black and right half
+// transparent, written where the text file can name it.
+void WriteHalfBlackPng(const std::string &path, int side)
+{
+    png_image img;
+    std::memset(&img, 0, sizeof img);
+    img.version = PNG_IMAGE_VERSION;
+    img.width = img.height = png_uint_32(side);
+    img.format = PNG_FORMAT_RGBA;
+    std::vector<std::uint8_t> px(size_t(side) * side * 4, 0);
+    for (int y = 0; y < side; y++)
+        for (int x = 0; x < side / 2; x++)
+            px[(size_t(y) * side + x) * 4 + 3] = 0xFF;
+    ASSERT_TRUE(png_image_write_to_file(&img, path.c_str(), 0, px.data(), 0, nullptr));
+}
+
+TEST(ResourceText, PngBecomesCursorsClassicIconsAndFamilyMembers)
+{
+    char tmpl[] = "/tmp/tovano-rcpng-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const std::string dir = tmpl;
+    WriteHalfBlackPng(dir + "/c16.png", 16);
+    WriteHalfBlackPng(dir + "/i32.png", 32);
+    std::vector<resfork::Resource> out;
+    rctext::Error err;
+    ASSERT_TRUE(rctext::Parse("resource 'CURS' 128 { png \"c16.png\" point 8 3 }\n"
+                              "resource 'ICN#' 129 { png \"i32.png\" }\n"
+                              "resource 'ics8' 130 { png \"c16.png\" }\n"
+                              "resource 'icns' 131 { png \"c16.png\" }\n",
+                              "t", dir, out, err))
+        << err.message;
+    ASSERT_EQ(out.size(), 4u);
+    std::string row(2, '\0');
+    row[0] = '\xFF';   // 8 pixels set, 8 clear
+    std::string half;
+    for (int y = 0; y < 16; y++)
+        half += row;
+    EXPECT_EQ(Data(out[0]), half + half + std::string("\x00\x08\x00\x03", 4));
+    EXPECT_EQ(out[1].data.size(), 256u);
+    EXPECT_EQ(out[1].data[0], 0xFF);
+    EXPECT_EQ(out[1].data[2], 0x00);
+    EXPECT_EQ(out[2].data[0], 255) << "black is the last palette entry";
+    EXPECT_EQ(out[2].data[15], 0) << "transparent is white";
+    EXPECT_EQ(std::string(out[3].data.begin(), out[3].data.begin() + 4), "icns");
+    EXPECT_EQ(std::string(out[3].data.begin() + 8, out[3].data.begin() + 12), "icp4");
+
+    out.clear();
+    EXPECT_FALSE(rctext::Parse("resource 'ICN#' 1 { png \"c16.png\" }", "t", dir, out, err));
+    EXPECT_NE(err.message.find("32 x 32"), std::string::npos) << err.message;
+    EXPECT_FALSE(rctext::Parse("resource 'TEXT' 1 { png \"c16.png\" }", "t", dir, out, err));
     ASSERT_EQ(std::system(("rm -rf '" + dir + "'").c_str()), 0);
 }
 
