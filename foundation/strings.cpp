@@ -86,8 +86,16 @@ char *search(const char *s, const char *sub, UInt32 n)
         return nullptr;
     if (!*sub)
         return const_cast<char *>(s);
-    for (UInt32 i = 0; i < n && s[i]; ++i)
-        if (matchAt<Fold>(bytes(s) + i, bytes(sub), n - i))
+    // Candidates start with the first byte of sub, in either case when folding.
+    const unsigned char first = bytes(sub)[0];
+    unsigned char other = first;
+    if (Fold && first >= 'A' && first <= 'Z')
+        other = first + 32;
+    else if (Fold && first >= 'a' && first <= 'z')
+        other = first - 32;
+    Bytes text = bytes(s);
+    for (UInt32 i = 0; i < n && text[i]; ++i)
+        if ((text[i] == first || text[i] == other) && matchAt<Fold>(text + i, bytes(sub), n - i))
             return const_cast<char *>(s + i);
     return nullptr;
 }
