@@ -9,6 +9,24 @@
 #include "shell/information_dialogs.h"
 #include "store/spool_folder.h"
 
+void FleTmpNamSaf(ConstStr255Param wanted, Str255 name)
+{
+    size_t n = 0;
+    for (size_t i = 1; i <= wanted[0]; i++) {
+        const UInt8 c = wanted[i];
+        if (c < 0x20 || c == 0x7F || c == ':' || c == '/')
+            continue;
+        name[++n] = c;
+    }
+    name[0] = UInt8(n);
+    if ((n == 1 && name[1] == '.') || (n == 2 && name[1] == '.' && name[2] == '.')) {
+        name[0] = 0;
+    } else if (n >= 2 && name[1] == '.' && name[2] == '_') {
+        std::memmove(name + 1, name + 2, n - 1);
+        name[0] = UInt8(n - 1);
+    }
+}
+
 void FleTmpNamCut(ConstStr255Param wanted, Str63 name)
 {
     size_t n = wanted[0];
@@ -41,8 +59,12 @@ SInt16 FleTmpGen(FSSpec *spec, OSType creator, OSType type, ConstStr255Param wan
         }
     }
     Str63 name;
-    if (wanted && wanted[0] != 0) {
-        FleTmpNamCut(wanted, name);
+    Str255 safe;
+    safe[0] = 0;
+    if (wanted)
+        FleTmpNamSaf(wanted, safe);
+    if (safe[0] != 0) {
+        FleTmpNamCut(safe, name);
     } else {
         Str255 tmp;
         TxtTmpGet(tmp, suffix ? suffix : "");

@@ -8,9 +8,9 @@
 // Makes an empty file with a unique name and *spec naming it.  The folder is
 // the desktop folder when toDesktop is set (1 when it cannot be found; the
 // text "Desktop Folder" is left as alert parameter), else "Temporary".  The
-// name is `wanted` (length-prefixed; shortened to its first 18 bytes, "..",
-// and its last 8 when longer than 28 bytes) or, when NULL or empty, a
-// temporary name ending with `suffix`.  Made unique in the folder and created
+// name is `wanted` (length-prefixed; made safe by FleTmpNamSaf and shortened
+// to its first 18 bytes, "..", and its last 8 when longer than 28 bytes) or,
+// when NULL or empty, a temporary name ending with `suffix`.  Made unique in the folder and created
 // with the creator and type (as a resource file).  0, 1 or 9.
 SInt16 FleTmpGen(FSSpec *spec, OSType creator, OSType type, ConstStr255Param wanted,
                  const char *suffix, Boolean toDesktop, Boolean customIcon);
@@ -24,6 +24,11 @@ SInt16 FleTmpPut(FSSpec *spec, const void *data, long length, OSType creator, OS
 
 // Deletes every file directly in "Temporary" (folders stay).  At quit.
 void FleTmpDelAll();
+
+// A wanted name made safe for a file of the folder: it loses ':' and '/',
+// NUL and control bytes, a leading "._" becomes "_", and "." and ".." become
+// empty (a temporary name is then used).  A name never leaves its folder.
+void FleTmpNamSaf(ConstStr255Param wanted, Str255 name);
 
 // The name a wanted temporary name becomes: names over 28 bytes keep their
 // first 18 bytes, "..", and their last 8 (a byte less on a side where a

@@ -256,3 +256,34 @@ TEST(TemporaryNames, TwoByteCharactersAreNeverSplit)
     EXPECT_EQ(FleNamCutLen(name + 1, 30), 30u);
     ResetSystemLanguageFromLocale();
 }
+
+TEST(TemporaryNames, NamesFromMailStayInTheFolder)
+{
+    struct Case {
+        std::string wanted, expected;
+    } const cases[] = {
+        {"::etc:passwd", "etcpasswd"}, {"../../x", "....x"}, {"..", ""},          {".", ""},
+        {"._sidecar", "_sidecar"},     {"a\rb\nc", "abc"},   {std::string("n\0ul", 4), "nul"},
+        {"ok name.pdf", "ok name.pdf"}, {"::", ""},
+    };
+    for (const auto &c : cases) {
+        Str255 out;
+        FleTmpNamSaf(Pstr(c.wanted).data(), out);
+        EXPECT_EQ(FromPstr(out), c.expected) << c.wanted;
+    }
+}
+
+TEST_F(TemporaryFilesTest, HostileWantedNameIsMadeInTemporary)
+{
+    OpenSpool();
+    FSSpec spec;
+    ASSERT_EQ(FleTmpPut(&spec, "x", 1, FOUR_CHAR_CODE("ttxt"), FOUR_CHAR_CODE("TEXT"),
+                        Pstr("::::Preferences:evil").data(), 0),
+              0);
+    EXPECT_EQ(spec.parID, global_fle->dirTemporary);
+    EXPECT_TRUE(PathExists(SpoolPath() + "/Temporary/Preferencesevil"));
+    ASSERT_EQ(FleTmpPut(&spec, "x", 1, FOUR_CHAR_CODE("ttxt"), FOUR_CHAR_CODE("TEXT"), Pstr("..").data(), 0), 0);
+    EXPECT_EQ(spec.parID, global_fle->dirTemporary);
+    const std::string name = FromPstr(spec.name);
+    EXPECT_EQ(name.substr(name.size() - 4), ".tmp");
+}
