@@ -7,32 +7,21 @@
 
 #include "platform/quickdraw/graf_procs.h"
 #include "platform/quickdraw/paint_engine.h"
+#include "platform/quickdraw/pixel_math.h"
 #include "platform/quickdraw/qd_state.h"
 #include "platform/quickdraw/regions.h"
 
 namespace {
-
-inline int ch(UInt32 p, int shift)
-{
-    return int((p >> shift) & 0xFF);
-}
 
 inline UInt32 pack(int r, int g, int b)
 {
     return (UInt32(r) << 16) | (UInt32(g) << 8) | UInt32(b);
 }
 
-// (a * b + 127) / 255 without division, exact for 0..255 inputs.
-inline int mul255(int a, int b)
-{
-    int t = a * b + 128;
-    return (t + (t >> 8)) >> 8;
-}
-
 template <class F>
 inline UInt32 per_channel(UInt32 s, UInt32 d, F f)
 {
-    return pack(f(ch(s, 16), ch(d, 16), 16), f(ch(s, 8), ch(d, 8), 8), f(ch(s, 0), ch(d, 0), 0));
+    return pack(f(QDChannel(s, 16), QDChannel(d, 16), 16), f(QDChannel(s, 8), QDChannel(d, 8), 8), f(QDChannel(s, 0), QDChannel(d, 0), 0));
 }
 
 } // namespace
@@ -45,7 +34,7 @@ UInt32 QDPixelFromRGB(const RGBColor *c)
 RGBColor QDRGBFromPixel(UInt32 p)
 {
     auto w = [](int v) { return UInt16(v << 8 | v); };
-    return RGBColor{w(ch(p, 16)), w(ch(p, 8)), w(ch(p, 0))};
+    return RGBColor{w(QDChannel(p, 16)), w(QDChannel(p, 8)), w(QDChannel(p, 0))};
 }
 
 UInt32 QDTransferPixel(SInt16 mode, UInt32 s, UInt32 d, UInt32 fg, UInt32 bg, UInt32 hiliteColor, UInt32 opColor)
@@ -63,29 +52,29 @@ UInt32 QDTransferPixel(SInt16 mode, UInt32 s, UInt32 d, UInt32 fg, UInt32 bg, UI
             if (fg == 0 && bg == 0xFFFFFF)
                 return s;
             return per_channel(s, d, [&](int sc, int, int sh) {
-                int f = ch(fg, sh), b = ch(bg, sh);
-                return f + mul255(b - f, sc);
+                int f = QDChannel(fg, sh), b = QDChannel(bg, sh);
+                return f + QDMul255(b - f, sc);
             });
         case srcOr:
-            return per_channel(s, d, [&](int sc, int dc, int sh) { return dc + mul255(ch(fg, sh) - dc, 255 - sc); });
+            return per_channel(s, d, [&](int sc, int dc, int sh) { return dc + QDMul255(QDChannel(fg, sh) - dc, 255 - sc); });
         case srcXor:
             return d ^ (~s & 0xFFFFFF);
         default: // srcBic
-            return per_channel(s, d, [&](int sc, int dc, int sh) { return dc + mul255(ch(bg, sh) - dc, 255 - sc); });
+            return per_channel(s, d, [&](int sc, int dc, int sh) { return dc + QDMul255(QDChannel(bg, sh) - dc, 255 - sc); });
         }
     }
     switch (mode) {
     case blend:
         return per_channel(s, d, [&](int sc, int dc, int sh) {
-            int w = ch(opColor, sh);
-            return mul255(sc, w) + mul255(dc, 255 - w);
+            int w = QDChannel(opColor, sh);
+            return QDMul255(sc, w) + QDMul255(dc, 255 - w);
         });
     case addPin:
-        return per_channel(s, d, [&](int sc, int dc, int sh) { return std::min(sc + dc, ch(opColor, sh)); });
+        return per_channel(s, d, [&](int sc, int dc, int sh) { return std::min(sc + dc, QDChannel(opColor, sh)); });
     case addOver:
         return per_channel(s, d, [](int sc, int dc, int) { return (sc + dc) & 0xFF; });
     case subPin:
-        return per_channel(s, d, [&](int sc, int dc, int sh) { return std::max(dc - sc, ch(opColor, sh)); });
+        return per_channel(s, d, [&](int sc, int dc, int sh) { return std::max(dc - sc, QDChannel(opColor, sh)); });
     case transparent:
         return s == bg ? d : s;
     case addMax:
@@ -96,7 +85,7 @@ UInt32 QDTransferPixel(SInt16 mode, UInt32 s, UInt32 d, UInt32 fg, UInt32 bg, UI
         return per_channel(s, d, [](int sc, int dc, int) { return std::min(sc, dc); });
     case grayishTextOr: {
         UInt32 grey = per_channel(fg, bg, [](int f, int b, int) { return (f + b + 1) / 2; });
-        return per_channel(s, d, [&](int sc, int dc, int sh) { return dc + mul255(ch(grey, sh) - dc, 255 - sc); });
+        return per_channel(s, d, [&](int sc, int dc, int sh) { return dc + QDMul255(QDChannel(grey, sh) - dc, 255 - sc); });
     }
     case hilite:
         if (s == 0xFFFFFF)
@@ -250,8 +239,8 @@ void QDCopyPixels(const BitMap *srcBits, const BitMap *maskBits, const BitMap *d
                         my < maskBits->bounds.bottom)
                         mk = *QDPixelAt(maskBits, mx - maskBits->bounds.left, my - maskBits->bounds.top);
                     out = per_channel(out, d, [&](int oc, int dc, int sh) {
-                        int w = 255 - ch(mk, sh);
-                        return dc + mul255(oc - dc, w);
+                        int w = 255 - QDChannel(mk, sh);
+                        return dc + QDMul255(oc - dc, w);
                     });
                 }
                 d = out;

@@ -6,24 +6,14 @@
 
 #include "platform/quickdraw/copy_bits.h"
 #include "platform/quickdraw/patterns.h"
+#include "platform/quickdraw/pixel_math.h"
 #include "platform/quickdraw/regions.h"
 
 namespace {
 
-inline int ch(UInt32 p, int shift)
-{
-    return int((p >> shift) & 0xFF);
-}
-
-inline int mul255(int a, int b)
-{
-    int t = a * b + 128;
-    return (t + (t >> 8)) >> 8;
-}
-
 inline UInt32 mix(UInt32 d, UInt32 o, int w)
 {
-    auto c = [&](int sh) { return UInt32(ch(d, sh) + mul255(ch(o, sh) - ch(d, sh), w)) << sh; };
+    auto c = [&](int sh) { return UInt32(QDChannel(d, sh) + QDMul255(QDChannel(o, sh) - QDChannel(d, sh), w)) << sh; };
     return c(16) | c(8) | c(0);
 }
 

@@ -1,6 +1,12 @@
 // Lines, shapes, patterns (one-bit and 'ppat'), ScrollRect and pixels.
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <vector>
 
+#include "platform/resources/resource_fork_format.h"
+#include "platform/resources/resources.h"
 #include "qd_fixture.h"
 
 namespace {
@@ -148,6 +154,52 @@ TEST_F(Shapes, ColourPatternFromPpatDataTiles)
     Pattern white;
     BackPat(GetQDGlobalsWhite(&white));
     DisposePixPat(pp);
+}
+
+TEST_F(Shapes, PatternsAndCursorsComeFromResourceFiles)
+{
+    resfork::Image image;
+    resfork::Resource pat;
+    pat.type = FOUR_CHAR_CODE("ppat");
+    pat.id = 1005;
+    pat.data = ppat_data();
+    resfork::Resource curs;
+    curs.type = FOUR_CHAR_CODE("CURS");
+    curs.id = 129;
+    curs.data.assign(68, 0);
+    curs.data[0] = 0xC0;     // first row: two black pixels
+    curs.data[32] = 0xC0;
+    curs.data[65] = 1;       // hot spot v 1, h 2
+    curs.data[67] = 2;
+    image.resources = {pat, curs};
+    std::vector<std::uint8_t> bytes;
+    ASSERT_TRUE(resfork::Encode(image, bytes));
+    auto path = std::filesystem::temp_directory_path() / ("qd-res-" + std::to_string(::getpid()) + ".rsrc");
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
+    SInt16 ref = OpenResourceDataFile(path.c_str(), fsRdPerm);
+    ASSERT_GE(ref, 0) << ResError();
+
+    PixPatHandle pp = GetPixPat(1005);
+    ASSERT_NE(pp, nullptr);
+    Rect r{0, 0, 2, 2};
+    FillCRect(&r, pp);
+    EXPECT_EQ(px(0, 0), 0xFF0000u);
+    EXPECT_EQ(px(1, 0), 0x0000FFu);
+    DisposePixPat(pp);
+    EXPECT_EQ(GetPixPat(1006), nullptr);
+
+    CursHandle c = GetCursor(129);
+    ASSERT_NE(c, nullptr);
+    UInt32 argb[256];
+    SInt16 hh = 0, hv = 0;
+    QDCursorImage(*c, argb, &hh, &hv);
+    EXPECT_EQ(argb[0], 0xFF000000u);
+    EXPECT_EQ(argb[1], 0xFF000000u);
+    EXPECT_EQ(argb[2], 0u);
+    EXPECT_EQ(hv, 1);
+    EXPECT_EQ(hh, 2);
+    CloseResFile(ref);
+    std::filesystem::remove(path);
 }
 
 TEST_F(Shapes, DamagedPpatDataIsRefused)
