@@ -68,6 +68,33 @@ SInt16 CharacterByteType(const void *textBuf, long textOffset, ScriptCode script
 
 bool ScriptIsTwoByte(ScriptCode script) { return resolve(script) == smJapanese; }
 
+namespace {
+
+// The primary sort key of a byte: letters without their case.
+int primaryKey(UInt8 b) { return (b >= 'a' && b <= 'z') ? b - 32 : b; }
+
+int sign(int v) { return (v > 0) - (v < 0); }
+
+} // namespace
+
+SInt16 CompareText(const void *aPtr, const void *bPtr, SInt16 aLen, SInt16 bLen, Handle)
+{
+    const auto *a = static_cast<const UInt8 *>(aPtr);
+    const auto *b = static_cast<const UInt8 *>(bPtr);
+    const int na = a && aLen > 0 ? aLen : 0;
+    const int nb = b && bLen > 0 ? bLen : 0;
+    const int common = na < nb ? na : nb;
+    for (int i = 0; i < common; ++i)
+        if (primaryKey(a[i]) != primaryKey(b[i]))
+            return SInt16(sign(primaryKey(a[i]) - primaryKey(b[i])));
+    if (na != nb)
+        return na < nb ? -1 : 1;
+    for (int i = 0; i < common; ++i)
+        if (a[i] != b[i])
+            return SInt16(sign(int(a[i]) - int(b[i])));
+    return 0;
+}
+
 long GetScriptVariable(ScriptCode script, SInt16 selector)
 {
     const ScriptCode s = resolve(script);

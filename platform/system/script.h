@@ -74,6 +74,14 @@ constexpr bool IsShiftJISLeadByte(UInt8 b)
 // the implicit scripts resolve to the system script).
 bool ScriptIsTwoByte(ScriptCode script);
 
+// Compares two texts in sort order: -1 when a sorts before b, 1 after, 0 only
+// when they are the same bytes.  Letters A-Z and a-z sort together first (case
+// breaks ties, upper case first), every other byte by its value, and a text
+// sorts before any longer text that begins with it.  itl2Handle is ignored (no
+// other sort order is offered).  A NULL text counts as empty; negative lengths
+// as 0.
+SInt16 CompareText(const void *aPtr, const void *bPtr, SInt16 aLen, SInt16 bLen, Handle itl2Handle);
+
 // A script variable: smScriptLang answers the script's language (the system
 // language for the system script, langJapanese for smJapanese, langEnglish for
 // smRoman when the system script is Japanese); smScriptAppFond and

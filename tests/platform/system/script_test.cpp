@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -128,6 +129,30 @@ TEST_F(ScriptTest, BadArgumentsAnswerSingleByte)
     EXPECT_EQ(GetScriptVariable(smRoman, 999), 0);
     EXPECT_EQ(GetScriptVariable(7, smScriptLang), 0);
     EXPECT_EQ(GetScriptManagerVariable(999), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST(CompareText, SortsLettersTogetherAndIsZeroOnlyForTheSameBytes)
+{
+    struct Case {
+        const char *a, *b;
+        SInt16 expected;
+    };
+    const Case cases[] = {
+        {"> ", "> ", 0},        {"abc", "abd", -1}, {"abd", "abc", 1},  {"abc", "ABC", 1},  {"ABC", "abc", -1},
+        {"apple", "Banana", -1}, {"ab", "abc", -1},  {"", "", 0},        {"", "a", -1},      {"Zeta", "alpha", 1},
+        {"0", "a", -1},          {"[", "a", 1},      {"\x8E", "z", 1},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(CompareText(c.a, c.b, SInt16(strlen(c.a)), SInt16(strlen(c.b)), nullptr), c.expected)
+            << c.a << " / " << c.b;
+    EXPECT_EQ(CompareText(nullptr, "", 5, 0, nullptr), 0);
+    EXPECT_EQ(CompareText("a", "b", -1, -3, nullptr), 0);
+    // Only the lengths given are read.
+    EXPECT_EQ(CompareText("> quoted", "> other", 2, 2, nullptr), 0);
 }
 
 } // namespace
