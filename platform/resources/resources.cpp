@@ -144,6 +144,17 @@ ResEntry *EntryOf(Handle h)
     return it == M().handles.end() ? nullptr : it->second;
 }
 
+// The entry of a resource handle for the calls that take one; resNotFound
+// when the handle is not a resource.
+ResEntry *Lookup(Handle h)
+{
+    StartIfNeeded();
+    ResEntry *e = EntryOf(h);
+    if (!e)
+        Set(resNotFound);
+    return e;
+}
+
 // The entry's current bytes: its handle, kept data, or the file's image.
 std::vector<std::uint8_t> BytesOf(const ResEntry &e)
 {
@@ -730,12 +741,9 @@ SInt16 UniqueID(ResType type)
 
 void LoadResource(Handle resource)
 {
-    StartIfNeeded();
-    ResEntry *e = EntryOf(resource);
-    if (!e) {
-        Set(resNotFound);
+    ResEntry *e = Lookup(resource);
+    if (!e)
         return;
-    }
     if (GetHandleSize(resource) == 0 && !e->changed)
         Set(FillHandle(*e, resource) ? OSErr(noErr) : OSErr(memFullErr));
     else
@@ -744,12 +752,9 @@ void LoadResource(Handle resource)
 
 void ReleaseResource(Handle resource)
 {
-    StartIfNeeded();
-    ResEntry *e = EntryOf(resource);
-    if (!e) {
-        Set(resNotFound);
+    ResEntry *e = Lookup(resource);
+    if (!e)
         return;
-    }
     ForgetHandle(*e);
     DisposeHandle(resource);
     Set(noErr);
@@ -757,12 +762,9 @@ void ReleaseResource(Handle resource)
 
 void DetachResource(Handle resource)
 {
-    StartIfNeeded();
-    ResEntry *e = EntryOf(resource);
-    if (!e) {
-        Set(resNotFound);
+    ResEntry *e = Lookup(resource);
+    if (!e)
         return;
-    }
     ForgetHandle(*e);
     HClrRBit(resource);
     Set(noErr);
@@ -770,12 +772,9 @@ void DetachResource(Handle resource)
 
 void GetResInfo(Handle resource, SInt16 *id, ResType *type, Str255 name)
 {
-    StartIfNeeded();
-    ResEntry *e = EntryOf(resource);
-    if (!e) {
-        Set(resNotFound);
+    ResEntry *e = Lookup(resource);
+    if (!e)
         return;
-    }
     if (id)
         *id = e->id;
     if (type)
@@ -790,12 +789,9 @@ void GetResInfo(Handle resource, SInt16 *id, ResType *type, Str255 name)
 
 void SetResInfo(Handle resource, SInt16 id, ConstStr255Param name)
 {
-    StartIfNeeded();
-    ResEntry *e = EntryOf(resource);
-    if (!e) {
-        Set(resNotFound);
+    ResEntry *e = Lookup(resource);
+    if (!e)
         return;
-    }
     if (e->attrs & resProtected) {
         Set(resAttrErr);
         return;
@@ -811,24 +807,18 @@ void SetResInfo(Handle resource, SInt16 id, ConstStr255Param name)
 
 SInt16 GetResAttrs(Handle resource)
 {
-    StartIfNeeded();
-    ResEntry *e = EntryOf(resource);
-    if (!e) {
-        Set(resNotFound);
+    ResEntry *e = Lookup(resource);
+    if (!e)
         return 0;
-    }
     Set(noErr);
     return SInt16(e->attrs | (e->changed ? resChanged : 0));
 }
 
 void SetResAttrs(Handle resource, SInt16 attrs)
 {
-    StartIfNeeded();
-    ResEntry *e = EntryOf(resource);
-    if (!e) {
-        Set(resNotFound);
+    ResEntry *e = Lookup(resource);
+    if (!e)
         return;
-    }
     e->attrs = UInt8(attrs & ~resChanged);
     if (attrs & resChanged)
         e->changed = true;
@@ -838,24 +828,18 @@ void SetResAttrs(Handle resource, SInt16 attrs)
 
 long GetResourceSizeOnDisk(Handle resource)
 {
-    StartIfNeeded();
-    ResEntry *e = EntryOf(resource);
-    if (!e) {
-        Set(resNotFound);
+    ResEntry *e = Lookup(resource);
+    if (!e)
         return -1;
-    }
     Set(noErr);
     return e->inImage ? long(e->dataLength) : long(BytesOf(*e).size());
 }
 
 long GetMaxResourceSize(Handle resource)
 {
-    StartIfNeeded();
-    ResEntry *e = EntryOf(resource);
-    if (!e) {
-        Set(resNotFound);
+    ResEntry *e = Lookup(resource);
+    if (!e)
         return -1;
-    }
     Set(noErr);
     return long(BytesOf(*e).size());
 }
@@ -891,12 +875,9 @@ void AddResource(Handle data, ResType type, SInt16 id, ConstStr255Param name)
 
 void ChangedResource(Handle resource)
 {
-    StartIfNeeded();
-    ResEntry *e = EntryOf(resource);
-    if (!e) {
-        Set(resNotFound);
+    ResEntry *e = Lookup(resource);
+    if (!e)
         return;
-    }
     if (e->attrs & resProtected) {
         Set(resAttrErr);
         return;
@@ -908,12 +889,9 @@ void ChangedResource(Handle resource)
 
 void WriteResource(Handle resource)
 {
-    StartIfNeeded();
-    ResEntry *e = EntryOf(resource);
-    if (!e) {
-        Set(resNotFound);
+    ResEntry *e = Lookup(resource);
+    if (!e)
         return;
-    }
     if (e->attrs & resProtected) {
         Set(noErr);
         return;

@@ -2,6 +2,8 @@
 // file in the middle of a read, write buffering and seeking.
 #include "foundation/file_streams.h"
 
+#include "tests/platform/files/files_test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -14,38 +16,14 @@
 
 namespace {
 
-class FileStreams : public ::testing::Test {
+class FileStreams : public TempFolder {
 protected:
-    void SetUp() override
-    {
-        char tmpl[] = "/tmp/tovano-fio-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        root_ = tmpl;
-        dir_ = PathToDirID(root_.c_str());
-        ASSERT_NE(dir_, 0);
-    }
-    void TearDown() override { ASSERT_EQ(std::system(("rm -rf '" + root_ + "'").c_str()), 0); }
-
     FSSpec Make(const std::string &name, const std::string &contents)
     {
         std::ofstream(root_ + "/" + name, std::ios::binary) << contents;
         return Spec(name);
     }
-    FSSpec Spec(const std::string &name)
-    {
-        unsigned char p[64];
-        p[0] = static_cast<unsigned char>(name.size());
-        std::memcpy(p + 1, name.data(), name.size());
-        FSSpec s{};
-        const OSErr e = FSMakeFSSpec(kRootVRefNum, dir_, p, &s);
-        EXPECT_TRUE(e == noErr || e == fnfErr);
-        return s;
-    }
-    std::string Slurp(const std::string &name)
-    {
-        std::ifstream f(root_ + "/" + name, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-    }
+    std::string SlurpName(const std::string &name) { return Slurp(root_ + "/" + name); }
     static std::string Pattern(size_t n)
     {
         std::string s(n, '\0');
@@ -53,9 +31,6 @@ protected:
             s[i] = char((i * 7 + i / 251) & 0xFF);
         return s;
     }
-
-    std::string root_;
-    SInt32 dir_ = 0;
 };
 
 TEST_F(FileStreams, ExactlyOneBufferThenEndOfFileWithoutAnotherRead)
@@ -196,7 +171,7 @@ TEST_F(FileStreams, RandomStepBacksAgreeWithTheFile)
 
 TEST_F(FileStreams, WriteKeepsTheLastByteUntilTheFlush)
 {
-    FSSpec spec = Spec("w");
+    FSSpec spec = Spec("w", fnfErr);
     ASSERT_EQ(FSpCreate(&spec, 0x51767574, 0x4D736773, 0), noErr);
     PavFio *s = PavFioOpn(&spec, kPavFioBufferSize, 1, 0, nullptr, nullptr);
     ASSERT_NE(s, nullptr);
@@ -204,9 +179,9 @@ TEST_F(FileStreams, WriteKeepsTheLastByteUntilTheFlush)
     UInt32 count = UInt32(data.size());
     ASSERT_EQ(PavFioWrt(s, &count, data.data()), noErr);
     EXPECT_EQ(count, data.size());
-    EXPECT_EQ(Slurp("w"), data.substr(0, kPavFioBufferSize)) << "the full buffer went out at once";
+    EXPECT_EQ(SlurpName("w"), data.substr(0, kPavFioBufferSize)) << "the full buffer went out at once";
     ASSERT_EQ(PavFioFrh(s), noErr);
-    EXPECT_EQ(Slurp("w"), data);
+    EXPECT_EQ(SlurpName("w"), data);
     EXPECT_EQ(s->transferred, data.size());
     EXPECT_EQ(PavFioCls(s), noErr);
     count = 3;
@@ -243,12 +218,12 @@ TEST_F(FileStreams, SeekOnAWriteStreamWritesFirst)
     n = 2;
     ASSERT_EQ(PavFioWrt(s, &n, "yz"), noErr);
     EXPECT_EQ(PavFioCls(s), noErr);
-    EXPECT_EQ(Slurp("patch"), "abc.....yz");
+    EXPECT_EQ(SlurpName("patch"), "abc.....yz");
 }
 
 TEST_F(FileStreams, ResourceForkStreamsAndCallersBuffers)
 {
-    FSSpec spec = Spec("rf");
+    FSSpec spec = Spec("rf", fnfErr);
     ASSERT_EQ(FSpCreate(&spec, 0x51767574, 0x50726566, 0), noErr);
     UInt8 own[16];
     PavFio *w = PavFioOpn(&spec, sizeof own, 1, 1, own, nullptr);
@@ -257,7 +232,7 @@ TEST_F(FileStreams, ResourceForkStreamsAndCallersBuffers)
     UInt32 n = UInt32(data.size());
     ASSERT_EQ(PavFioWrt(w, &n, data.data()), noErr);
     EXPECT_EQ(PavFioCls(w), noErr);
-    EXPECT_EQ(Slurp("rf"), "") << "the data fork stays empty";
+    EXPECT_EQ(SlurpName("rf"), "") << "the data fork stays empty";
 
     UInt8 b0[8], b1[8];
     PavFio *r = PavFioOpn(&spec, 8, 0, 1, b0, b1);
@@ -271,7 +246,7 @@ TEST_F(FileStreams, ResourceForkStreamsAndCallersBuffers)
 
 TEST_F(FileStreams, OpenFailures)
 {
-    FSSpec missing = Spec("missing");
+    FSSpec missing = Spec("missing", fnfErr);
     EXPECT_EQ(PavFioOpn(&missing, kPavFioBufferSize, 0, 0, nullptr, nullptr), nullptr);
     FSSpec file = Make("f", "x");
     EXPECT_EQ(PavFioOpn(&file, kPavFioBufferSize, 2, 0, nullptr, nullptr), nullptr);

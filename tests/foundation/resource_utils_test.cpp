@@ -1,6 +1,8 @@
 // Resource files, folder paths and icons through the foundation's helpers.
 #include "foundation/resource_utils.h"
 
+#include "tests/platform/files/files_test_support.h"
+
 #include <gtest/gtest.h>
 #include <png.h>
 
@@ -10,14 +12,6 @@
 #include <vector>
 
 namespace {
-
-std::vector<unsigned char> P(const std::string &s)
-{
-    std::vector<unsigned char> p(s.size() + 1);
-    p[0] = static_cast<unsigned char>(s.size());
-    std::memcpy(p.data() + 1, s.data(), s.size());
-    return p;
-}
 
 Handle MakeHandle(const std::vector<std::uint8_t> &bytes)
 {
@@ -69,14 +63,11 @@ OSErr RecordPlot(const Rect *, IconAlignmentType, IconTransformType, const IconI
     return noErr;
 }
 
-class ResourceUtils : public ::testing::Test {
+class ResourceUtils : public TempFolder {
 protected:
     void SetUp() override
     {
-        char tmpl[] = "/tmp/tovano-rutil-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        root_ = tmpl;
-        dir_ = PathToDirID(root_.c_str());
+        TempFolder::SetUp();
         ResetResourceChainForTesting();
         gPlotted.clear();
     }
@@ -84,21 +75,13 @@ protected:
     {
         ResetResourceChainForTesting();
         SetIconPlotter(nullptr);
-        ASSERT_EQ(std::system(("rm -rf '" + root_ + "'").c_str()), 0);
+        TempFolder::TearDown();
     }
-    FSSpec Spec(const std::string &name)
-    {
-        FSSpec s{};
-        FSMakeFSSpec(kRootVRefNum, dir_, P(name).data(), &s);
-        return s;
-    }
-    std::string root_;
-    SInt32 dir_ = 0;
 };
 
 TEST_F(ResourceUtils, CreateOpenGetAndClose)
 {
-    FSSpec spec = Spec("Sig");
+    FSSpec spec = Spec("Sig", fnfErr);
     ASSERT_EQ(PavRscCre(&spec, FOUR_CHAR_CODE("Qvut"), FOUR_CHAR_CODE("Sigs"), 0), noErr);
     SInt16 ref = PavRscOpn(&spec, fsRdWrPerm);
     ASSERT_GT(ref, 0);
@@ -113,7 +96,7 @@ TEST_F(ResourceUtils, CreateOpenGetAndClose)
     EXPECT_NE(PavRscGetRsc(FOUR_CHAR_CODE("STR#"), 303), nullptr) << "the chain reaches the program's file";
     EXPECT_EQ(PavRscGetRsc(FOUR_CHAR_CODE("RsmW"), 999), nullptr);
     PavRscCls(ref);
-    FSSpec missing = Spec("missing");
+    FSSpec missing = Spec("missing", fnfErr);
     EXPECT_EQ(PavRscOpn(&missing, fsRdPerm), -1);
     EXPECT_EQ(PavRscCre(&spec, 0, 0, 0), dupFNErr);
 }
@@ -121,7 +104,7 @@ TEST_F(ResourceUtils, CreateOpenGetAndClose)
 TEST_F(ResourceUtils, FolderPathUpToTheVolume)
 {
     SInt32 inner = 0;
-    ASSERT_EQ(DirCreate(kRootVRefNum, dir_, P("Mail Spool").data(), &inner), noErr);
+    ASSERT_EQ(DirCreate(kRootVRefNum, dirId_, P("Mail Spool").data(), &inner), noErr);
     Str255 path;
     PavFlePthGet(kRootVRefNum, inner, path);
     std::string want = "Linux" + root_ + "/Mail Spool/";
@@ -133,7 +116,7 @@ TEST_F(ResourceUtils, FolderPathUpToTheVolume)
 
 TEST_F(ResourceUtils, IconSuitePrefersTheFamilyAndFallsBackOnClassicIcons)
 {
-    FSSpec spec = Spec("Icons");
+    FSSpec spec = Spec("Icons", fnfErr);
     ASSERT_EQ(PavRscCre(&spec, 0, 0, 0), noErr);
     const SInt16 ref = PavRscOpn(&spec, fsRdWrPerm);
     ASSERT_GT(ref, 0);

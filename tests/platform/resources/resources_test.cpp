@@ -2,6 +2,7 @@
 // program's own resource file.
 #include "platform/resources/resource_fork_format.h"
 #include "platform/resources/resources.h"
+#include "tests/platform/files/files_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -19,14 +20,6 @@ constexpr ResType kWinState = FOUR_CHAR_CODE("RsmW");
 constexpr ResType kAlias = FOUR_CHAR_CODE("alis");
 constexpr ResType kStrList = FOUR_CHAR_CODE("STR#");
 
-std::vector<unsigned char> P(const std::string &s)
-{
-    std::vector<unsigned char> p(s.size() + 1);
-    p[0] = static_cast<unsigned char>(s.size());
-    std::memcpy(p.data() + 1, s.data(), s.size());
-    return p;
-}
-
 std::string Bytes(Handle h)
 {
     return h ? std::string(*h, size_t(GetHandleSize(h))) : std::string("<null>");
@@ -39,40 +32,27 @@ Handle MakeHandle(const std::string &bytes)
     return h;
 }
 
-class Resources : public ::testing::Test {
+class Resources : public TempFolder {
 protected:
     void SetUp() override
     {
-        char tmpl[] = "/tmp/tovano-rsrc-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        root_ = tmpl;
-        dir_ = PathToDirID(root_.c_str());
+        TempFolder::SetUp();
         ResetResourceChainForTesting();
     }
     void TearDown() override
     {
         ResetResourceChainForTesting();
-        ASSERT_EQ(std::system(("rm -rf '" + root_ + "'").c_str()), 0);
-    }
-    FSSpec Spec(const std::string &name)
-    {
-        FSSpec s{};
-        const OSErr e = FSMakeFSSpec(kRootVRefNum, dir_, P(name).data(), &s);
-        EXPECT_TRUE(e == noErr || e == fnfErr);
-        return s;
+        TempFolder::TearDown();
     }
     SInt16 NewResFile(const std::string &name)
     {
-        FSSpec s = Spec(name);
+        FSSpec s = Spec(name, fnfErr);
         FSpCreateResFile(&s, FOUR_CHAR_CODE("Qvut"), FOUR_CHAR_CODE("Pref"), 0);
         EXPECT_EQ(ResError(), noErr);
         const SInt16 ref = FSpOpenResFile(&s, fsRdWrPerm);
         EXPECT_NE(ref, kResFileNotOpened);
         return ref;
     }
-
-    std::string root_;
-    SInt32 dir_ = 0;
 };
 
 TEST_F(Resources, TheProgramsAlertTextsAreThere)
@@ -215,7 +195,7 @@ TEST_F(Resources, SearchChainNewestFirstThenTheProgramsFile)
 
 TEST_F(Resources, Failures)
 {
-    FSSpec missing = Spec("missing");
+    FSSpec missing = Spec("missing", fnfErr);
     EXPECT_EQ(FSpOpenResFile(&missing, fsRdPerm), kResFileNotOpened);
     EXPECT_EQ(ResError(), fnfErr);
 
