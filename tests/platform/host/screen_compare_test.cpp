@@ -242,22 +242,25 @@ TEST(TestCard, Sdl2UnderXvfbShowsTheSameCard)
     std::string ref = (dir / "test_card_reference.png").string();
     ASSERT_EQ(run({QD_TEST_CARD_EXE, "--png", ref}, {"TOVANO_HOST=headless"}), 0);
 
-    // A display number nobody uses.
-    int display = -1;
-    for (int n = 91; n < 140 && display < 0; ++n) {
-        std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
-        std::string sock = "/tmp/.X11-unix/X" + std::to_string(n);
-        if (!fs::exists(lock) && !fs::exists(sock))
-            display = n;
-    }
-    ASSERT_GE(display, 0);
-    std::string name = ":" + std::to_string(display);
+    // Xvfb picks a free display itself and tells its number (-displayfd), so
+    // two test runs never share a server.
     Child server;
-    ASSERT_TRUE(server.start({xvfb, name, "-screen", "0", "1280x800x24", "-nolisten", "tcp", "-noreset"}, {}, false));
-    std::string sock = "/tmp/.X11-unix/X" + std::to_string(display);
-    for (int i = 0; i < 100 && !fs::exists(sock); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    ASSERT_TRUE(fs::exists(sock)) << "Xvfb did not start";
+    ASSERT_TRUE(server.start({xvfb, "-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp", "-noreset"},
+                             {}, true));
+    std::string number;
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < until && number.find('\n') == std::string::npos) {
+        pollfd p{server.out, POLLIN, 0};
+        if (::poll(&p, 1, 100) > 0) {
+            char buf[32];
+            ssize_t n = ::read(server.out, buf, sizeof buf);
+            if (n <= 0)
+                break;
+            number.append(buf, size_t(n));
+        }
+    }
+    ASSERT_NE(number.find('\n'), std::string::npos) << "Xvfb did not start";
+    std::string name = ":" + number.substr(0, number.find('\n'));
 
     Child card;
     ASSERT_TRUE(card.start({QD_TEST_CARD_EXE}, {"TOVANO_HOST=sdl2", "DISPLAY=" + name, "SDL_VIDEODRIVER=x11"}, true));

@@ -1,5 +1,8 @@
 // Transfer modes: the pixel rule of every mode, and each mode through
 // CopyBits, PaintRect and text in an offscreen world.
+#include <cctype>
+#include <string>
+
 #include "qd_fixture.h"
 
 namespace {
@@ -51,7 +54,14 @@ TEST_P(TransferPixel, GivesTheRuleOfTheMode)
     EXPECT_EQ(QDTransferPixel(c.mode, c.s, c.d, c.fg, c.bg, c.hil, c.op), c.want) << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, TransferPixel, ::testing::ValuesIn(kCases));
+INSTANTIATE_TEST_SUITE_P(Modes, TransferPixel, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<ModeCase> &info) {
+                             std::string n = info.param.name;
+                             for (char &c : n)
+                                 if (!std::isalnum(static_cast<unsigned char>(c)))
+                                     c = '_';
+                             return n;
+                         });
 
 class TransferWorld : public QDWorld {};
 

@@ -1,0 +1,538 @@
+// The Window Manager on the headless host: parts, order and layers,
+// activation, drag and grow limits, zoom states, update regions, the close
+// box, the compositor's pixels and the wheel handler of a window.
+#include "platform/windows/windows.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <ostream>
+#include <vector>
+
+#include "platform/quickdraw/drawing.h"
+#include "platform/quickdraw/geometry.h"
+#include "platform/quickdraw/ports.h"
+#include "platform/quickdraw/regions.h"
+#include "platform/quickdraw/screen.h"
+#include "tests/platform/events/host_script.h"
+
+namespace hs = host_script;
+
+bool operator==(const Rect &a, const Rect &b)
+{
+    return a.top == b.top && a.left == b.left && a.bottom == b.bottom && a.right == b.right;
+}
+
+void PrintTo(const Rect &r, std::ostream *os)
+{
+    *os << "(" << r.top << ", " << r.left << ", " << r.bottom << ", " << r.right << ")";
+}
+
+namespace {
+
+const unsigned char kTitle[] = "\x08Messages";
+
+class Windows : public ::testing::Test {
+protected:
+    void SetUp() override { hs::fresh(); }
+    void TearDown() override { WMResetForTesting(); }
+
+    // A document window with close box, full zoom and grow box.
+    WindowRef Doc(Rect bounds, bool visible = true)
+    {
+        WindowRef w = NewCWindow(nullptr, &bounds, kTitle, visible, kWindowFullZoomGrowDocumentProc,
+                                 kFirstWindowOfClass, kTrue, nullptr);
+        EXPECT_NE(w, nullptr);
+        return w;
+    }
+    static Point Center(const Rect &r) { return Point{SInt16((r.top + r.bottom) / 2), SInt16((r.left + r.right) / 2)}; }
+    static Rect Part(WindowRef w, WindowRegionCode code)
+    {
+        Rect r{0, 0, 0, 0};
+        EXPECT_EQ(GetWindowBounds(w, code, &r), noErr) << code;
+        return r;
+    }
+    // Takes the events of a kind that are waiting, in order.
+    static std::vector<EventRecord> Drain(EventMask mask)
+    {
+        std::vector<EventRecord> out;
+        EventRecord e;
+        while (GetNextEvent(mask, &e))
+            out.push_back(e);
+        return out;
+    }
+    static void DrawAll(WindowRef w)
+    {
+        EventRecord e;
+        while (GetNextEvent(updateMask, &e)) {
+            auto *win = reinterpret_cast<WindowRef>(e.message);
+            BeginUpdate(win);
+            EndUpdate(win);
+        }
+        (void)w;
+    }
+};
+
+Rect UpdateBounds(WindowRef w)
+{
+    RgnHandle r = NewRgn();
+    GetWindowRegion(w, kWindowUpdateRgn, r);
+    Rect b;
+    GetRegionBounds(r, &b);
+    DisposeRgn(r);
+    return b;
+}
+
+} // namespace
+
+TEST_F(Windows, FindWindowNamesEveryPart)
+{
+    WindowRef w = Doc(Rect{100, 100, 400, 500});
+    const unsigned char name[] = "\x07Letters";
+    FSSpec spec{kRootVRefNum, 2, {}};
+    std::memcpy(spec.name, name, sizeof name);
+    ASSERT_EQ(SetWindowProxyFSSpec(w, &spec), noErr);
+    struct Case {
+        const char *what;
+        Point where;
+        WindowPartCode part;
+        bool onWindow;
+    } cases[] = {
+        {"menu bar", Point{5, 300}, inMenuBar, false},
+        {"desktop", Point{600, 900}, inDesk, false},
+        {"content", Point{250, 300}, inContent, true},
+        {"title bar", Point{SInt16(Part(w, kWindowTitleBarRgn).top + 5), 450}, inDrag, true},
+        {"close box", Center(Part(w, kWindowCloseBoxRgn)), inGoAway, true},
+        {"zoom box in the user state", Center(Part(w, kWindowZoomBoxRgn)), inZoomOut, true},
+        {"grow box", Point{395, 495}, inGrow, true},
+        {"proxy icon", Center(Part(w, kWindowTitleProxyIconRgn)), inProxyIcon, true},
+        {"left frame", Point{250, 99}, inDrag, true},
+    };
+    for (const Case &c : cases) {
+        WindowRef found = reinterpret_cast<WindowRef>(1);
+        EXPECT_EQ(FindWindow(c.where, &found), c.part) << c.what;
+        EXPECT_EQ(found, c.onWindow ? w : nullptr) << c.what;
+    }
+    ZoomWindow(w, inZoomOut, kFalse);
+    WindowRef found;
+    EXPECT_EQ(FindWindow(Center(Part(w, kWindowZoomBoxRgn)), &found), inZoomIn) << "in the standard state";
+    // The grow box of a window behind is part of its content.
+    WindowRef front = Doc(Rect{600, 600, 700, 700});
+    ZoomWindow(w, inZoomIn, kFalse);
+    EXPECT_EQ(FindWindow(Point{395, 495}, &found), inContent);
+    EXPECT_EQ(found, w);
+    (void)front;
+}
+
+TEST_F(Windows, TheListKeepsFloatingWindowsAboveDocuments)
+{
+    WindowRef a = Doc(Rect{100, 100, 200, 200});
+    Rect fb{120, 120, 220, 220};
+    WindowRef palette = NewCWindow(nullptr, &fb, kTitle, kTrue, kWindowFloatProc, kFirstWindowOfClass, kTrue, nullptr);
+    WindowRef b = Doc(Rect{140, 140, 240, 240});
+    EXPECT_EQ(FrontWindow(), palette);
+    EXPECT_EQ(FrontNonFloatingWindow(), b);
+    EXPECT_EQ(GetNextWindow(palette), b);
+    EXPECT_EQ(GetNextWindow(b), a);
+    EXPECT_EQ(GetNextWindow(a), nullptr);
+    SelectWindow(a);
+    EXPECT_EQ(FrontWindow(), palette) << "a document never goes above a floating window";
+    EXPECT_EQ(FrontNonFloatingWindow(), a);
+    EXPECT_TRUE(IsWindowHilited(palette));
+    EXPECT_TRUE(IsWindowHilited(a));
+    EXPECT_FALSE(IsWindowHilited(b));
+    SendBehind(a, nullptr);
+    EXPECT_EQ(FrontNonFloatingWindow(), b);
+    HideWindow(b);
+    EXPECT_EQ(FrontNonFloatingWindow(), a) << "hidden windows are skipped";
+    EXPECT_EQ(GetNextWindow(palette), b) << "but stay in the list";
+    WindowRef found;
+    EXPECT_EQ(FindWindow(Point{150, 150}, &found), inContent);
+    EXPECT_EQ(found, palette);
+    EXPECT_EQ(GetWindowClass(palette), kFloatingWindowClass);
+}
+
+TEST_F(Windows, AClickBehindActivatesThroughActivateEvents)
+{
+    WindowRef back = Doc(Rect{100, 100, 300, 300});
+    WindowRef front = Doc(Rect{150, 150, 350, 350});
+    DrawAll(nullptr);
+    Drain(activMask);
+    EXPECT_TRUE(IsWindowHilited(front));
+    EXPECT_FALSE(IsWindowHilited(back));
+    hs::click(Point{120, 120});
+    EventRecord e;
+    ASSERT_TRUE(hs::next(mDownMask, &e));
+    WindowRef hit;
+    ASSERT_EQ(FindWindow(e.where, &hit), inContent);
+    ASSERT_EQ(hit, back);
+    SelectWindow(hit);
+    auto events = Drain(activMask);
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(reinterpret_cast<WindowRef>(events[0].message), front);
+    EXPECT_EQ(events[0].modifiers & activeFlag, 0) << "the old front is deactivated first";
+    EXPECT_EQ(reinterpret_cast<WindowRef>(events[1].message), back);
+    EXPECT_NE(events[1].modifiers & activeFlag, 0);
+    EXPECT_EQ(FrontWindow(), back);
+    EXPECT_TRUE(Drain(updateMask).empty()) << "buffered: coming forward needs no redraw";
+    SelectWindow(back);
+    EXPECT_TRUE(Drain(activMask).empty()) << "no change, no events";
+    DisposeWindow(back);
+    events = Drain(activMask);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(reinterpret_cast<WindowRef>(events[0].message), front);
+    EXPECT_NE(events[0].modifiers & activeFlag, 0) << "the next window takes over";
+}
+
+TEST_F(Windows, DraggingMovesByTheMouseWithinTheLimits)
+{
+    WindowRef w = Doc(Rect{100, 100, 300, 400});
+    Point title = Point{SInt16(Part(w, kWindowTitleBarRgn).top + 8), 250};
+    struct Case {
+        const char *what;
+        Point to;
+        const Rect *limit;
+        Point wantOrigin;
+    } ;
+    const Rect limit{50, 50, 500, 600};
+    Case cases[] = {
+        {"free", Point{SInt16(title.v + 40), SInt16(title.h + 60)}, nullptr, Point{140, 160}},
+        {"mouse held inside the limit", Point{SInt16(title.v + 600), SInt16(title.h + 900)}, &limit,
+         Point{SInt16(140 + (499 - (title.v + 40))), SInt16(160 + (599 - (title.h + 60)))}},
+    };
+    for (const Case &c : cases) {
+        Rect before = Part(w, kWindowContentRgn);
+        Point from{SInt16(before.top - (100 - title.v)), SInt16(before.left + (title.h - 100))};
+        Point to{SInt16(from.v + (c.to.v - title.v)), SInt16(from.h + (c.to.h - title.h))};
+        hs::drag(from, to);
+        EventRecord e;
+        ASSERT_TRUE(hs::next(mDownMask, &e)) << c.what;
+        WindowRef hit;
+        ASSERT_EQ(FindWindow(e.where, &hit), inDrag) << c.what;
+        DragWindow(hit, e.where, c.limit);
+        Rect after = Part(w, kWindowContentRgn);
+        EXPECT_EQ(after.top - before.top, c.limit ? std::min(to.v, SInt16(c.limit->bottom - 1)) - from.v : to.v - from.v)
+            << c.what;
+        EXPECT_EQ(after.left - before.left, c.limit ? std::min(to.h, SInt16(c.limit->right - 1)) - from.h : to.h - from.h)
+            << c.what;
+        Drain(mUpMask);
+    }
+    // Dragged up into the menu bar, the title bar stops below it.
+    Rect before = Part(w, kWindowTitleBarRgn);
+    hs::drag(Point{SInt16(before.top + 5), 300}, Point{0, 300});
+    EventRecord e;
+    ASSERT_TRUE(hs::next(mDownMask, &e));
+    DragWindow(w, e.where, nullptr);
+    EXPECT_EQ(Part(w, kWindowStructureRgn).top, GetMBarHeight());
+    EXPECT_TRUE(Drain(updateMask).size() <= 1u);
+}
+
+TEST_F(Windows, GrowingKeepsTheSizeBetweenTheLimits)
+{
+    WindowRef w = Doc(Rect{100, 100, 300, 400}); // 300 x 200
+    DrawAll(w);
+    const Rect limits{80, 100, 350, 450}; // min 100 x 80, max 450 x 350
+    struct Case {
+        const char *what;
+        Point move; // how far the mouse goes
+        long want;  // packed result, 0 for no change
+    } cases[] = {
+        {"larger", Point{30, 50}, (230L << 16) | 350},
+        {"beyond the largest", Point{900, 900}, (350L << 16) | 450},
+        {"below the smallest", Point{-900, -900}, (80L << 16) | 100},
+        {"back where it was", Point{0, 0}, 0},
+    };
+    for (const Case &c : cases) {
+        Rect grow = Part(w, kWindowGrowRgn);
+        Point from = Center(grow);
+        hs::drag(from, Point{SInt16(from.v + c.move.v), SInt16(from.h + c.move.h)});
+        EventRecord e;
+        ASSERT_TRUE(hs::next(mDownMask, &e)) << c.what;
+        WindowRef hit;
+        ASSERT_EQ(FindWindow(e.where, &hit), inGrow) << c.what;
+        long size = GrowWindow(hit, e.where, &limits);
+        EXPECT_EQ(size, c.want) << c.what;
+        if (size)
+            SizeWindow(w, SInt16(size & 0xFFFF), SInt16(size >> 16), kTrue);
+        Drain(mUpMask);
+        DrawAll(w);
+    }
+}
+
+TEST_F(Windows, UpdatesCoverOnlyWhatIsNewOrInvalid)
+{
+    WindowRef w = Doc(Rect{100, 100, 300, 400});
+    EventRecord e;
+    ASSERT_TRUE(GetNextEvent(updateMask, &e)) << "a new window is drawn once";
+    EXPECT_EQ(reinterpret_cast<WindowRef>(e.message), w);
+    EXPECT_EQ(UpdateBounds(w), (Rect{100, 100, 300, 400}));
+    BeginUpdate(w);
+    EndUpdate(w);
+    EXPECT_FALSE(GetNextEvent(updateMask, &e)) << "drawn: nothing more";
+    MoveWindow(w, 200, 150, kFalse);
+    EXPECT_FALSE(GetNextEvent(updateMask, &e)) << "moving needs no redraw";
+
+    Rect bad{10, 20, 30, 60};
+    InvalWindowRect(w, &bad);
+    Rect good{10, 20, 20, 60};
+    ValidWindowRect(w, &good);
+    ASSERT_TRUE(GetNextEvent(updateMask, &e));
+    BeginUpdate(w);
+    RgnHandle vis = NewRgn();
+    GetPortVisibleRegion(GetWindowPort(w), vis);
+    Rect vb;
+    GetRegionBounds(vis, &vb);
+    EXPECT_EQ(vb, (Rect{20, 20, 30, 60})) << "drawing is limited to what was invalid";
+    EndUpdate(w);
+    GetPortVisibleRegion(GetWindowPort(w), vis);
+    GetRegionBounds(vis, &vb);
+    EXPECT_EQ(vb, (Rect{0, 0, 200, 300})) << "and open again afterwards";
+    DisposeRgn(vis);
+
+    SizeWindow(w, 350, 220, kTrue);
+    Rect fresh = UpdateBounds(w);
+    RgnHandle upd = NewRgn();
+    GetWindowRegion(w, kWindowUpdateRgn, upd);
+    Point inOld{SInt16(150 + 100), SInt16(200 + 100)}, inNewRight{SInt16(150 + 10), SInt16(200 + 320)},
+        inNewBottom{SInt16(150 + 210), SInt16(200 + 10)};
+    EXPECT_FALSE(PtInRgn(inOld, upd)) << "the old part keeps its pixels";
+    EXPECT_TRUE(PtInRgn(inNewRight, upd));
+    EXPECT_TRUE(PtInRgn(inNewBottom, upd));
+    EXPECT_EQ(fresh.right, 200 + 350);
+    DisposeRgn(upd);
+    HideWindow(w);
+    EXPECT_FALSE(GetNextEvent(updateMask, &e)) << "hidden windows get no updates";
+}
+
+TEST_F(Windows, ZoomGoesBetweenTheUserAndStandardStates)
+{
+    WindowRef w = Doc(Rect{100, 100, 300, 400});
+    DrawAll(w);
+    Rect standard{60, 40, 500, 700};
+    SetWindowStandardState(w, &standard);
+    EXPECT_FALSE(IsWindowInStandardState(w, nullptr, nullptr));
+    Rect zoom = Part(w, kWindowZoomBoxRgn);
+    hs::click(Center(zoom));
+    EventRecord e;
+    ASSERT_TRUE(hs::next(mDownMask, &e));
+    WindowRef hit;
+    WindowPartCode part = FindWindow(e.where, &hit);
+    ASSERT_EQ(part, inZoomOut);
+    ASSERT_TRUE(TrackBox(hit, e.where, part));
+    ZoomWindow(hit, part, kFalse);
+    EXPECT_EQ(Part(w, kWindowContentRgn), standard);
+    EXPECT_TRUE(IsWindowInStandardState(w, nullptr, nullptr));
+    Rect user;
+    GetWindowUserState(w, &user);
+    EXPECT_EQ(user, (Rect{100, 100, 300, 400}));
+    EXPECT_TRUE(GetNextEvent(updateMask, &e)) << "the larger content is new";
+    BeginUpdate(w);
+    EndUpdate(w);
+    ZoomWindow(w, inZoomIn, kFalse);
+    EXPECT_EQ(Part(w, kWindowContentRgn), (Rect{100, 100, 300, 400}));
+    EXPECT_FALSE(GetNextEvent(updateMask, &e)) << "smaller: nothing new to draw";
+    // Without a standard state of its own: the screen below the menu bar.
+    WindowRef other = Doc(Rect{200, 200, 250, 260});
+    ZoomWindow(other, inZoomOut, kFalse);
+    Rect s = Part(other, kWindowStructureRgn), avail;
+    GetAvailableWindowPositioningBounds(nullptr, &avail);
+    EXPECT_EQ(s, avail);
+    EXPECT_EQ(ZoomRects(&standard, &user, 8, 0), noErr);
+}
+
+TEST_F(Windows, TheCloseBoxCountsOnlyAReleaseOverIt)
+{
+    WindowRef w = Doc(Rect{100, 100, 300, 400});
+    Rect close = Part(w, kWindowCloseBoxRgn);
+    struct Case {
+        const char *what;
+        Point release;
+        bool want;
+    } cases[] = {
+        {"released over the box", Center(close), true},
+        {"dragged away", Point{250, 250}, false},
+    };
+    for (const Case &c : cases) {
+        hs::drag(Center(close), c.release, 3);
+        EventRecord e;
+        ASSERT_TRUE(hs::next(mDownMask, &e));
+        WindowRef hit;
+        ASSERT_EQ(FindWindow(e.where, &hit), inGoAway);
+        EXPECT_EQ(bool(TrackGoAway(hit, e.where)), c.want) << c.what;
+        Drain(mUpMask);
+    }
+}
+
+TEST_F(Windows, RecordsKeepTitleMarkKindAndPointerSizedReference)
+{
+    int payload = 7;
+    Rect b{100, 100, 200, 200};
+    WindowRef w = NewCWindow(nullptr, &b, kTitle, kFalse, kWindowDocumentProc, kFirstWindowOfClass, kFalse, &payload);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(GetWRefCon(w), &payload);
+    auto big = reinterpret_cast<SRefCon>(std::uintptr_t(0x7F1234567890));
+    SetWRefCon(w, big);
+    EXPECT_EQ(GetWRefCon(w), big) << "no bits lost above 32";
+    EXPECT_EQ(GetWindowKind(w), userKind);
+    SetWindowKind(w, dialogKind);
+    EXPECT_EQ(GetWindowKind(w), dialogKind);
+    Str255 t;
+    GetWTitle(w, t);
+    EXPECT_EQ(std::string(reinterpret_cast<char *>(t + 1), t[0]), "Messages");
+    const unsigned char other[] = "\x05Inbox";
+    SetWTitle(w, other);
+    GetWTitle(w, t);
+    EXPECT_EQ(t[0], 5);
+    EXPECT_FALSE(IsWindowModified(w));
+    SetWindowModified(w, kTrue);
+    EXPECT_TRUE(IsWindowModified(w));
+    EXPECT_EQ(GetWindowFromPort(GetWindowPort(w)), w);
+    EXPECT_EQ(GetWindowFromPort(QDScreenPort()), nullptr);
+    EXPECT_FALSE(IsWindowVisible(w));
+    Rect none{0, 0, 0, 0};
+    EXPECT_EQ(NewCWindow(nullptr, &none, kTitle, kTrue, 0, kFirstWindowOfClass, kFalse, nullptr), nullptr);
+    EXPECT_EQ(NewCWindow(nullptr, nullptr, kTitle, kTrue, 0, kFirstWindowOfClass, kFalse, nullptr), nullptr);
+    EXPECT_EQ(GetWindowAttributes(w) & kWindowCloseBoxAttribute, 0u);
+    EXPECT_EQ(GetWindowAttributes(w) & kWindowResizableAttribute, 0u) << "1024 has no grow box";
+}
+
+TEST_F(Windows, DefinitionsGiveTheirClassesAndParts)
+{
+    struct Case {
+        SInt16 procID;
+        WindowClass cls;
+        bool grow, zoom, title;
+    } cases[] = {
+        {kWindowDocumentProc, kDocumentWindowClass, false, false, true},
+        {kWindowGrowDocumentProc, kDocumentWindowClass, true, false, true},
+        {kWindowFullZoomGrowDocumentProc, kDocumentWindowClass, true, true, true},
+        {kWindowPlainDialogProc, kPlainWindowClass, false, false, false},
+        {kWindowModalDialogProc, kModalWindowClass, false, false, false},
+        {kWindowMovableModalDialogProc, kMovableModalWindowClass, false, false, true},
+        {dBoxProc, kModalWindowClass, false, false, false},
+        {movableDBoxProc, kMovableModalWindowClass, false, false, true},
+        {zoomDocProc, kDocumentWindowClass, true, true, true},
+        {floatGrowProc, kFloatingWindowClass, true, false, true},
+    };
+    for (const Case &c : cases) {
+        Rect b{100, 100, 200, 300};
+        WindowRef w = NewCWindow(nullptr, &b, kTitle, kTrue, c.procID, kFirstWindowOfClass, kTrue, nullptr);
+        ASSERT_NE(w, nullptr) << c.procID;
+        EXPECT_EQ(GetWindowClass(w), c.cls) << c.procID;
+        Rect r;
+        EXPECT_EQ(GetWindowBounds(w, kWindowGrowRgn, &r) == noErr, c.grow) << c.procID;
+        EXPECT_EQ(GetWindowBounds(w, kWindowZoomBoxRgn, &r) == noErr, c.zoom) << c.procID;
+        EXPECT_EQ(GetWindowBounds(w, kWindowTitleBarRgn, &r) == noErr, c.title) << c.procID;
+        DisposeWindow(w);
+    }
+    // A modal dialog stays above documents made after it.
+    Rect b{100, 100, 200, 300};
+    WindowRef modal = NewCWindow(nullptr, &b, kTitle, kTrue, kWindowMovableModalDialogProc, kFirstWindowOfClass,
+                                 kFalse, nullptr);
+    WindowRef doc = Doc(Rect{120, 120, 220, 320});
+    EXPECT_EQ(FrontWindow(), modal);
+    EXPECT_EQ(FrontNonFloatingWindow(), modal);
+    EXPECT_FALSE(IsWindowHilited(doc));
+}
+
+TEST_F(Windows, TheCompositorShowsContentAboveWhatIsBehind)
+{
+    WindowRef back = Doc(Rect{100, 100, 300, 300});
+    WindowRef front = Doc(Rect{200, 200, 400, 400});
+    RGBColor red{0xFFFF, 0, 0}, blue{0, 0, 0xFFFF};
+    for (auto [w, color] : {std::pair{back, red}, std::pair{front, blue}}) {
+        SetPortWindowPort(w);
+        RGBForeColor(&color);
+        Rect all;
+        GetWindowPortBounds(w, &all);
+        PaintRect(&all);
+    }
+    DrawAll(nullptr);
+    QDFlushPortBuffer(GetWindowPort(front), nullptr);
+    EXPECT_EQ(QDScreenPixel(150, 150), 0xFF0000u) << "the back window where it shows";
+    EXPECT_EQ(QDScreenPixel(250, 250), 0x0000FFu) << "the front window over it";
+    UInt32 desktop = QDScreenPixel(700, 700);
+    EXPECT_NE(desktop, 0xFFFFFFu);
+    SelectWindow(back);
+    WMFlushScreen();
+    EXPECT_EQ(QDScreenPixel(250, 250), 0xFF0000u) << "brought forward without redrawing";
+    MoveWindow(back, 600, 400, kFalse);
+    WMFlushScreen();
+    EXPECT_EQ(QDScreenPixel(650, 450), 0xFF0000u) << "moved with its pixels";
+    EXPECT_EQ(QDScreenPixel(250, 250), 0x0000FFu) << "what it covered shows again";
+    HideWindow(front);
+    WMFlushScreen();
+    EXPECT_EQ(QDScreenPixel(250, 250), QDScreenPixel(250, 250)) << "stable";
+    EXPECT_NE(QDScreenPixel(250, 250), 0x0000FFu) << "hidden: not on the screen";
+    HeadlessDriver *headless = HostHeadless();
+    ASSERT_NE(headless, nullptr);
+    EXPECT_GT(headless->presentCount(), 0);
+}
+
+TEST_F(Windows, InactiveAndBackgroundFramesLookQuieter)
+{
+    WindowRef w = Doc(Rect{200, 200, 400, 500});
+    DrawAll(w);
+    WMFlushScreen();
+    Point close = Center(Part(w, kWindowCloseBoxRgn));
+    UInt32 active = QDScreenPixel(close.h, close.v);
+    EXPECT_GT((active >> 16) & 0xFF, (active & 0xFF) + 60) << "a red close button";
+    hs::simple(HostEventKind::focusLost);
+    EventRecord e;
+    ASSERT_TRUE(hs::next(osMask, &e));
+    UInt32 inactive = QDScreenPixel(close.h, close.v);
+    int spread = std::abs(int((inactive >> 16) & 0xFF) - int(inactive & 0xFF));
+    EXPECT_LT(spread, 20) << "grey while the program is in the back";
+    EXPECT_TRUE(IsWindowHilited(w)) << "the window itself stays the active one";
+    hs::simple(HostEventKind::focusGained);
+    ASSERT_TRUE(hs::next(osMask, &e));
+    EXPECT_EQ(QDScreenPixel(close.h, close.v), active);
+}
+
+namespace {
+
+struct WheelLog {
+    int calls = 0;
+    SInt32 delta = 0;
+    OSStatus answer = noErr;
+};
+
+OSStatus windowWheel(EventHandlerCallRef, EventRef event, void *data)
+{
+    auto *log = static_cast<WheelLog *>(data);
+    log->calls++;
+    GetEventParameter(event, kEventParamMouseWheelDelta, typeSInt32, nullptr, sizeof log->delta, nullptr, &log->delta);
+    return log->answer;
+}
+
+} // namespace
+
+TEST_F(Windows, WheelEventsReachTheHandlerOfTheWindowUnderTheMouse)
+{
+    WindowRef a = Doc(Rect{100, 100, 300, 300});
+    WindowRef b = Doc(Rect{100, 400, 300, 600});
+    WheelLog logA, logB, logApp;
+    EventTypeSpec spec{kEventClassMouse, kEventMouseWheelMoved};
+    ASSERT_EQ(InstallEventHandler(GetWindowEventTarget(a), windowWheel, 1, &spec, &logA, nullptr), noErr);
+    ASSERT_EQ(InstallEventHandler(GetWindowEventTarget(b), windowWheel, 1, &spec, &logB, nullptr), noErr);
+    EventHandlerRef appRef;
+    ASSERT_EQ(InstallEventHandler(GetApplicationEventTarget(), windowWheel, 1, &spec, &logApp, &appRef), noErr);
+    hs::wheel(Point{200, 200}, -1);
+    EventsPumpHost();
+    EXPECT_EQ(logA.calls, 1) << "a window behind gets the wheel too: the one under the mouse";
+    EXPECT_EQ(logA.delta, 1);
+    EXPECT_EQ(logB.calls, 0);
+    EXPECT_EQ(logApp.calls, 0) << "handled by the window";
+    logB.answer = eventNotHandledErr;
+    hs::wheel(Point{200, 500}, 2);
+    EventsPumpHost();
+    EXPECT_EQ(logB.calls, 1);
+    EXPECT_EQ(logApp.calls, 1) << "not handled: on to the application";
+    DisposeWindow(a);
+    hs::wheel(Point{200, 200}, 1);
+    EventsPumpHost();
+    EXPECT_EQ(logA.calls, 1) << "a closed window's handler is gone";
+    EXPECT_EQ(logApp.calls, 2);
+    RemoveEventHandler(appRef);
+}
