@@ -101,6 +101,8 @@ SInt16 FleSafOpn(FleSaf *saf, const FSSpec *target, OSType creator, OSType type)
 {
     std::memset(saf, 0, sizeof *saf);
     saf->target = *target;
+    saf->creator = creator;
+    saf->type = type;
     FleSafRcv(target);
     if (FleSafSpc_core(target, "new", &saf->temp))
         FSpDelete(&saf->temp);
@@ -132,7 +134,15 @@ SInt16 FleSafCls(FleSaf *saf, SInt16 err)
     const bool hasTarget =
         FSMakeFSSpec(saf->target.vRefNum, saf->target.parID, saf->target.name, &probe) == noErr;
     if (hasTarget) {
-        if (FleSafCpyRsc_core(&saf->target, &saf->temp) != noErr) {
+        // The new file keeps the old one's resources and Finder flags.
+        OSErr kept = FleSafCpyRsc_core(&saf->target, &saf->temp);
+        FInfo info;
+        if (kept == noErr && FSpGetFInfo(&saf->target, &info) == noErr) {
+            info.fdType = saf->type;
+            info.fdCreator = saf->creator;
+            kept = FSpSetFInfo(&saf->temp, &info);
+        }
+        if (kept != noErr) {
             FSpDelete(&saf->temp);
             return 10;
         }

@@ -8,8 +8,8 @@
 // its name, and the old one is deleted.  FleSafRcv completes or undoes that
 // last step after a crash: a "/new" file beside a missing target is complete
 // (it is renamed only after it was flushed).  The old file's resource fork (the
-// window-state records of a settings file) and its Finder information stay
-// with the file.  A failed write removes the temporary file and leaves the old
+// window-state records of a settings file) and its Finder flags stay with
+// the file.  A failed write removes the temporary file and leaves the old
 // file exactly as it was.
 #pragma once
 
@@ -20,6 +20,8 @@ struct FleSaf {
     FSSpec target;   // the file being replaced
     FSSpec temp;     // the temporary file beside it
     PavFio *fio;     // write stream on the temporary file
+    OSType creator;  // what the file is made with
+    OSType type;
 };
 
 // Makes the temporary file beside `target` (with the creator and type) and

@@ -516,6 +516,10 @@ TEST_F(MailboxFileTest, ResourceForkSurvivesTheRewrite)
     AddResource(h, FOUR_CHAR_CODE("RsmW"), 128, Pstr("Rsc").data());
     ASSERT_EQ(ResError(), noErr);
     CloseResFile(ref);
+    FInfo info;
+    ASSERT_EQ(FSpGetFInfo(&spec, &info), noErr);
+    info.fdFlags |= kIsInvisible;
+    ASSERT_EQ(FSpSetFInfo(&spec, &info), noErr);
 
     global_mbx->dirty = 1;
     ASSERT_EQ(FleMbxFioWrt(), 0);
@@ -526,6 +530,9 @@ TEST_F(MailboxFileTest, ResourceForkSurvivesTheRewrite)
     EXPECT_EQ(GetHandleSize(back), 20);
     EXPECT_EQ((*back)[19], 0x5A);
     CloseResFile(ref);
+    ASSERT_EQ(FSpGetFInfo(&spec, &info), noErr);
+    EXPECT_TRUE(info.fdFlags & kIsInvisible);
+    EXPECT_EQ(info.fdType, FOUR_CHAR_CODE("Mbxs"));
 }
 
 TEST_F(MailboxFileTest, CrashBetweenTheRenamesIsRecovered)
