@@ -669,13 +669,17 @@ OSErr FindFolder(SInt16 vRefNum, OSType folderType, Boolean createFolder, SInt16
         if (lstat(path.c_str(), &st) != 0)
             return fnfErr;
     }
-    if (!S_ISDIR(st.st_mode) && !(S_ISLNK(st.st_mode) && folderType != kTemporaryFolderType &&
-                                  stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)))
+    const bool temporary = folderType == kTemporaryFolderType || folderType == kChewableItemsFolderType;
+    if (temporary) {
+        // The temporary area sits in a shared folder: it must be a real folder
+        // of our own that nobody else may enter.
+        if (!S_ISDIR(st.st_mode) || st.st_uid != getuid())
+            return permErr;
+        if ((st.st_mode & 077) != 0 && chmod(path.c_str(), 0700) != 0)
+            return permErr;
+    } else if (!S_ISDIR(st.st_mode) && !(S_ISLNK(st.st_mode) && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))) {
         return fnfErr;
-    // The shared temporary area must be ours alone.
-    if ((folderType == kTemporaryFolderType || folderType == kChewableItemsFolderType) &&
-        (st.st_uid != getuid() || (st.st_mode & 077) != 0))
-        return permErr;
+    }
     *foundVRefNum = kRootVRefNum;
     *foundDirID = CatalogueIdOfPath(path);
     return noErr;

@@ -220,6 +220,14 @@ TEST_F(Catalogue, FindFolderFollowsTheXdgFolders)
     EXPECT_EQ(FindFolder(kOnSystemDisk, kDesktopFolderType, kDontCreateFolder, &vol, &id), fnfErr);
     ASSERT_EQ(FindFolder(kOnSystemDisk, kDesktopFolderType, kCreateFolder, &vol, &id), noErr);
     EXPECT_EQ(id, PathToDirID((root_ + "/Schreibtisch").c_str()));
+    setenv("XDG_DATA_HOME", (root_ + "/data").c_str(), 1);
+    ASSERT_EQ(FindFolder(kOnSystemDisk, kTrashFolderType, kCreateFolder, &vol, &id), noErr);
+    EXPECT_EQ(id, PathToDirID((root_ + "/data/Trash/files").c_str()));
+    unsetenv("XDG_DATA_HOME");
+    // A temporary folder that someone else prepared is refused.
+    ASSERT_EQ(rmdir(tmp.c_str()), 0);
+    ASSERT_EQ(symlink(root_.c_str(), tmp.c_str()), 0);
+    EXPECT_EQ(FindFolder(kOnSystemDisk, kTemporaryFolderType, kCreateFolder, &vol, &id), permErr);
     EXPECT_EQ(FindFolder(kOnSystemDisk, 0x78787878, kCreateFolder, &vol, &id), paramErr);
     EXPECT_EQ(FindFolder(7, kPreferencesFolderType, kCreateFolder, &vol, &id), nsvErr);
     unsetenv("XDG_CONFIG_HOME");
