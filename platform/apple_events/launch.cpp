@@ -1,0 +1,416 @@
+// The launch adapter and the single-instance socket.
+//
+// Wire format, one frame per event: the four bytes "TvAE", a big-endian u32
+// length (at most kMaxFrame), then the event's flattened bytes.  The
+// receiver answers one byte per frame: 'k' queued, 'e' refused.
+#include "platform/apple_events/launch.h"
+
+#include "platform/apple_events/coercion.h"
+#include "platform/apple_events/flat_items.h"
+#include "platform/services/desktop_open.h"
+#include "platform/threads/io_poll.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr char kMagic[4] = {'T', 'v', 'A', 'E'};
+constexpr size_t kMaxFrame = 1u << 20;
+constexpr size_t kMaxClients = 16;
+
+int lockFd = -1;
+int listenFd = -1;
+std::string socketPath;
+
+struct Client {
+    int fd;
+    std::string buffer;
+};
+std::vector<Client *> clients;
+
+OSErr FromErrno(int e)
+{
+    switch (e) {
+    case ENOENT: return fnfErr;
+    case EACCES:
+    case EPERM: return permErr;
+    case ENOMEM: return memFullErr;
+    default: return ioErr;
+    }
+}
+
+// A folder of ours alone: exists, is a real folder owned by us, and nobody
+// else may write to it.
+bool PrivateDir(const std::string &dir)
+{
+    struct stat st;
+    return lstat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid() &&
+           (st.st_mode & 022) == 0;
+}
+
+OSErr RuntimeDir(std::string &dir)
+{
+    const char *run = getenv("XDG_RUNTIME_DIR");
+    if (run && run[0] == '/' && PrivateDir(run)) {
+        dir = run;
+        return noErr;
+    }
+    const char *tmp = getenv("TMPDIR");
+    dir = std::string(tmp && tmp[0] == '/' ? tmp : "/tmp") + "/tovano-" + std::to_string(getuid());
+    if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST)
+        return FromErrno(errno);
+    return PrivateDir(dir) ? noErr : permErr;
+}
+
+std::string StoreIdentity()
+{
+    const char *config = getenv("XDG_CONFIG_HOME");
+    std::string dir;
+    if (config && config[0] == '/')
+        dir = config;
+    else
+        dir = std::string(getenv("HOME") ? getenv("HOME") : "") + "/.config";
+    char real[PATH_MAX];
+    if (realpath(dir.c_str(), real))
+        dir = real;
+    return dir;
+}
+
+std::string Hex64(const std::string &s)
+{
+    std::uint64_t h = 1469598103934665603ull;
+    for (unsigned char c : s)
+        h = (h ^ c) * 1099511628211ull;
+    char out[17];
+    std::snprintf(out, sizeof out, "%016llx", static_cast<unsigned long long>(h));
+    return out;
+}
+
+OSErr Paths(std::string &sock, std::string &lock)
+{
+    std::string dir;
+    if (OSErr e = RuntimeDir(dir))
+        return e;
+    std::string base = dir + "/tovano-" + Hex64(StoreIdentity());
+    sock = base + ".sock";
+    lock = base + ".lock";
+    if (sock.size() >= sizeof(sockaddr_un{}.sun_path))
+        return bdNamErr;
+    return noErr;
+}
+
+// ------------------------------------------------------------------ building the events
+
+OSErr NewLaunchEvent(AEEventID id, AEEventClass cls, AppleEvent *event)
+{
+    ProcessSerialNumber self{0, kCurrentProcess};
+    AEAddressDesc target;
+    if (OSErr e = AECreateDesc(typeProcessSerialNumber, &self, sizeof self, &target))
+        return e;
+    OSErr err = AECreateAppleEvent(cls, id, &target, kAutoGenerateReturnID, kAnyTransactionID, event);
+    AEDisposeDesc(&target);
+    return err;
+}
+
+OSErr EventWithList(AEEventClass cls, AEEventID id, DescType type, const std::vector<std::string> &items,
+                    AppleEvent *event)
+{
+    if (OSErr e = NewLaunchEvent(id, cls, event))
+        return e;
+    AEDescList list;
+    OSErr err = AECreateList(nullptr, 0, false, &list);
+    for (size_t i = 0; err == noErr && i < items.size(); i++)
+        err = AEPutPtr(&list, 0, type, items[i].data(), Size(items[i].size()));
+    if (err == noErr)
+        err = AEPutParamDesc(event, keyDirectObject, &list);
+    AEDisposeDesc(&list);
+    if (err)
+        AEDisposeDesc(event);
+    return err;
+}
+
+std::string AbsolutePath(const std::string &arg)
+{
+    char real[PATH_MAX];
+    if (realpath(arg.c_str(), real))
+        return real;
+    if (!arg.empty() && arg[0] == '/')
+        return arg;
+    char cwd[PATH_MAX];
+    if (!getcwd(cwd, sizeof cwd))
+        return arg;
+    return std::string(cwd) + "/" + arg;
+}
+
+OSErr BuildEvents(int argc, const char *const *argv, std::vector<AppleEvent> &events)
+{
+    std::vector<std::string> files, urls;
+    bool options = true;
+    for (int i = 1; i < argc; i++) {
+        std::string a = argv[i] ? argv[i] : "";
+        if (options && a == "--") {
+            options = false;
+            continue;
+        }
+        if (a.empty() || (options && a[0] == '-'))
+            continue;
+        struct stat st;
+        bool exists = stat(a.c_str(), &st) == 0;
+        if (!exists && DesktopLooksLikeURL(a.data(), a.size())) {
+            urls.push_back(a);
+        } else if (exists) {
+            files.push_back(ae::FileURLOfPath(AbsolutePath(a)));
+        } else {
+            std::fprintf(stderr, "tovano: no such file: %s\n", a.c_str());
+        }
+    }
+    AppleEvent e;
+    if (!files.empty()) {
+        if (OSErr err = EventWithList(kCoreEventClass, kAEOpenDocuments, typeFileURL, files, &e))
+            return err;
+        events.push_back(e);
+    }
+    if (!urls.empty()) {
+        if (OSErr err = EventWithList(kInternetEventClass, kAEGetURL, typeChar, urls, &e))
+            return err;
+        events.push_back(e);
+    }
+    if (events.empty()) {
+        if (OSErr err = NewLaunchEvent(kAEOpenApplication, kCoreEventClass, &e))
+            return err;
+        events.push_back(e);
+    }
+    return noErr;
+}
+
+// ------------------------------------------------------------------ the first instance
+
+void DropClient(Client *c)
+{
+    IOPollRemove(c->fd);
+    close(c->fd);
+    std::erase(clients, c);
+    delete c;
+}
+
+void OnClientData(int fd, short, void *context)
+{
+    auto *c = static_cast<Client *>(context);
+    char buf[65536];
+    for (;;) {
+        ssize_t n = recv(fd, buf, sizeof buf, MSG_DONTWAIT);
+        if (n > 0) {
+            c->buffer.append(buf, size_t(n));
+            if (c->buffer.size() > kMaxFrame + 8) {
+                // More than one frame's worth unanswered: take what is whole first.
+                break;
+            }
+            continue;
+        }
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            break;
+        if (n < 0 && errno == EINTR)
+            continue;
+        DropClient(c); // the sender is done (or gone)
+        return;
+    }
+    while (c->buffer.size() >= 8) {
+        if (std::memcmp(c->buffer.data(), kMagic, 4) != 0) {
+            DropClient(c);
+            return;
+        }
+        std::uint32_t len = ae::GetU32(c->buffer.data() + 4);
+        if (len > kMaxFrame) {
+            DropClient(c);
+            return;
+        }
+        if (c->buffer.size() < 8 + size_t(len))
+            break;
+        AppleEvent event;
+        OSErr err = AECreateDesc(typeAppleEvent, c->buffer.data() + 8, Size(len), &event);
+        if (err == noErr) {
+            err = AEQueueReceivedEvent(&event, true);
+            AEDisposeDesc(&event);
+        }
+        c->buffer.erase(0, 8 + size_t(len));
+        char answer = err == noErr ? 'k' : 'e';
+        (void)!send(fd, &answer, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+    }
+}
+
+void OnAccept(int fd, short, void *)
+{
+    for (;;) {
+        int c = accept4(fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (c < 0)
+            return;
+        ucred peer{};
+        socklen_t len = sizeof peer;
+        if (getsockopt(c, SOL_SOCKET, SO_PEERCRED, &peer, &len) != 0 || peer.uid != getuid() ||
+            clients.size() >= kMaxClients) {
+            close(c);
+            continue;
+        }
+        auto *client = new (std::nothrow) Client{c, {}};
+        if (!client || IOPollAdd(c, POLLIN, OnClientData, client) != noErr) {
+            delete client;
+            close(c);
+            continue;
+        }
+        clients.push_back(client);
+    }
+}
+
+OSErr Listen()
+{
+    unlink(socketPath.c_str()); // left by an instance that ended without cleaning up
+    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return FromErrno(errno);
+    sockaddr_un a{};
+    a.sun_family = AF_UNIX;
+    std::memcpy(a.sun_path, socketPath.c_str(), socketPath.size() + 1);
+    mode_t old = umask(077);
+    int rc = bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof a);
+    umask(old);
+    if (rc != 0 || listen(fd, 8) != 0 || IOPollAdd(fd, POLLIN, OnAccept, nullptr) != noErr) {
+        OSErr e = FromErrno(errno);
+        close(fd);
+        return e != noErr ? e : OSErr(ioErr);
+    }
+    listenFd = fd;
+    return noErr;
+}
+
+// ------------------------------------------------------------------ a second start
+
+bool SendAll(int fd, const std::string &bytes)
+{
+    size_t at = 0;
+    while (at < bytes.size()) {
+        ssize_t n = send(fd, bytes.data() + at, bytes.size() - at, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        at += size_t(n);
+    }
+    return true;
+}
+
+bool ReadAnswer(int fd)
+{
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, 5000) <= 0)
+        return false;
+    char answer = 0;
+    return recv(fd, &answer, 1, 0) == 1 && answer == 'k';
+}
+
+OSErr Forward(const std::vector<AppleEvent> &events)
+{
+    int fd = -1;
+    // The first instance may still be setting up its socket.
+    for (int attempt = 0; attempt < 50; attempt++) {
+        fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0)
+            return FromErrno(errno);
+        sockaddr_un a{};
+        a.sun_family = AF_UNIX;
+        std::memcpy(a.sun_path, socketPath.c_str(), socketPath.size() + 1);
+        if (connect(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0)
+            break;
+        close(fd);
+        fd = -1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    if (fd < 0)
+        return connectionInvalid;
+    OSErr result = noErr;
+    for (const AppleEvent &e : events) {
+        std::string flat = ae::DescBytes(&e);
+        std::string frame(kMagic, 4);
+        ae::PutU32(frame, std::uint32_t(flat.size()));
+        frame += flat;
+        if (!SendAll(fd, frame) || !ReadAnswer(fd)) {
+            result = connectionInvalid;
+            break;
+        }
+    }
+    close(fd);
+    return result;
+}
+
+} // namespace
+
+OSErr AELaunchSocketPath(char *path, size_t capacity)
+{
+    std::string sock, lock;
+    if (OSErr e = Paths(sock, lock))
+        return e;
+    if (!path || capacity <= sock.size())
+        return paramErr;
+    std::memcpy(path, sock.c_str(), sock.size() + 1);
+    return noErr;
+}
+
+OSErr AELaunchFromCommandLine(int argc, const char *const *argv, Boolean *forwarded)
+{
+    if (forwarded)
+        *forwarded = false;
+    std::string lockPath;
+    if (OSErr e = Paths(socketPath, lockPath))
+        return e;
+    std::vector<AppleEvent> events;
+    OSErr err = BuildEvents(argc, argv, events);
+    if (err == noErr) {
+        int fd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd < 0) {
+            err = FromErrno(errno);
+        } else if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            lockFd = fd;
+            err = Listen();
+            for (size_t i = 0; err == noErr && i < events.size(); i++)
+                err = AEQueueReceivedEvent(&events[i], true);
+        } else {
+            close(fd);
+            err = Forward(events);
+            if (err == noErr && forwarded)
+                *forwarded = true;
+        }
+    }
+    for (AppleEvent &e : events)
+        AEDisposeDesc(&e);
+    return err;
+}
+
+void AELaunchShutdown()
+{
+    while (!clients.empty())
+        DropClient(clients.back());
+    if (listenFd >= 0) {
+        IOPollRemove(listenFd);
+        close(listenFd);
+        listenFd = -1;
+        unlink(socketPath.c_str());
+    }
+    if (lockFd >= 0) {
+        close(lockFd);
+        lockFd = -1;
+    }
+}

@@ -1,0 +1,42 @@
+// The launch adapter: the command line becomes the program's first
+// high-level events, and only one instance runs on a store.
+//
+// Arguments (after the program's own options, which begin with '-'; "--"
+// ends them):
+//  - none: 'aevt'/'oapp';
+//  - files: 'aevt'/'odoc' whose direct object lists them as 'furl'
+//    descriptors (absolute paths; they coerce to 'fss ' and 'alis'); a file
+//    that does not exist is reported on stderr and left out;
+//  - URLs ("mailto:joe@example.org", or any "scheme:..." that is not an
+//    existing file): 'GURL'/'GURL' whose direct object lists them as 'TEXT'.
+// Files and URLs together give both events, files first.
+//
+// One instance per store: the store is the Preferences folder
+// ($XDG_CONFIG_HOME, by default ~/.config).  The first instance holds a lock
+// file and listens on a UNIX socket, both named after the store, in
+// $XDG_RUNTIME_DIR (or a private folder /tmp/tovano-<uid> when that is not
+// set).  A second start on the same store sends its events over the socket
+// to the first instance, which queues them as events from another process,
+// and then must exit, so that two processes never write one store.  Only
+// the same user is listened to (checked with SO_PEERCRED), and every
+// received event is checked before it is queued.
+#pragma once
+
+#include "platform/apple_events/apple_events.h"
+
+#include <cstddef>
+
+// Builds the launch events from argv and either queues them here (first
+// instance: *forwarded false, the socket is served by the I/O poll from now
+// on) or hands them to the running instance (*forwarded true: the caller
+// exits).  An error means neither happened: another instance holds the
+// store but could not be reached (connectionInvalid), or the lock or the
+// socket could not be made (the Memory or File Manager's codes).  The
+// caller must not go on to open the store then.
+OSErr AELaunchFromCommandLine(int argc, const char *const *argv, Boolean *forwarded);
+
+// At quit: stops listening, removes the socket and releases the lock.
+void AELaunchShutdown();
+
+// The socket path for the current store (for tests and diagnostics).
+OSErr AELaunchSocketPath(char *path, size_t capacity);
