@@ -24,11 +24,17 @@ namespace {
 struct FaceSpec {
     const char *family;
     const char *style; // fontconfig style name
+    const char *file;  // the packaged file's name, preferred among matches
 };
 constexpr FaceSpec kFaceSpecs[] = {
-    {"DejaVu Sans", "Book"},      {"DejaVu Sans", "Bold"},      {"DejaVu Sans Mono", "Book"},
-    {"DejaVu Sans Mono", "Bold"}, {"DejaVu Serif", "Book"},     {"DejaVu Serif", "Bold"},
-    {"IPAPGothic", "Regular"},    {"IPAGothic", "Regular"},
+    {"DejaVu Sans", "Book", "DejaVuSans.ttf"},
+    {"DejaVu Sans", "Bold", "DejaVuSans-Bold.ttf"},
+    {"DejaVu Sans Mono", "Book", "DejaVuSansMono.ttf"},
+    {"DejaVu Sans Mono", "Bold", "DejaVuSansMono-Bold.ttf"},
+    {"DejaVu Serif", "Book", "DejaVuSerif.ttf"},
+    {"DejaVu Serif", "Bold", "DejaVuSerif-Bold.ttf"},
+    {"IPAPGothic", "Regular", "ipagp.ttf"},
+    {"IPAGothic", "Regular", "ipag.ttf"},
 };
 constexpr int kFaceCount = int(sizeof kFaceSpecs / sizeof kFaceSpecs[0]);
 constexpr int kSansFace = 0;
@@ -68,26 +74,34 @@ struct Library {
             FcFini();
     }
 
-    // The file of exactly this family and style, or "" when not installed.
+    // The file of this family and style, the packaged file's name first
+    // (other packages add faces, such as condensed ones, that share the
+    // family and style names); "" when not installed.
     static std::string find_file(const FaceSpec &spec)
     {
-        std::string result;
+        std::string result, preferred;
         FcPattern *pat = FcPatternCreate();
         FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8 *>(spec.family));
         FcPatternAddString(pat, FC_STYLE, reinterpret_cast<const FcChar8 *>(spec.style));
         FcObjectSet *os = FcObjectSetBuild(FC_FILE, FC_FAMILY, FC_STYLE, nullptr);
         FcFontSet *set = FcFontList(nullptr, pat, os);
         if (set) {
-            for (int i = 0; i < set->nfont && result.empty(); ++i) {
+            for (int i = 0; i < set->nfont && preferred.empty(); ++i) {
                 FcChar8 *file = nullptr;
-                if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) == FcResultMatch && file)
-                    result = reinterpret_cast<const char *>(file);
+                if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) != FcResultMatch || !file)
+                    continue;
+                std::string path = reinterpret_cast<const char *>(file);
+                if (result.empty())
+                    result = path;
+                size_t slash = path.rfind('/');
+                if (path.compare(slash == std::string::npos ? 0 : slash + 1, std::string::npos, spec.file) == 0)
+                    preferred = path;
             }
             FcFontSetDestroy(set);
         }
         FcObjectSetDestroy(os);
         FcPatternDestroy(pat);
-        return result;
+        return preferred.empty() ? result : preferred;
     }
 };
 
