@@ -464,7 +464,15 @@ SInt16 FSpOpenResFile(const FSSpec *spec, SInt8 permission)
         Set(paramErr);
         return kResFileNotOpened;
     }
-    return OpenResourceFile(spec, true, permission, false);
+    const SInt16 ref = OpenResourceFile(spec, true, permission, false);
+    if (ref != kResFileNotOpened || ResError() != eofErr)
+        return ref;
+    // An empty resource fork: a file whose data fork holds a resource file
+    // (as our resource compiler writes them) is opened by its data fork.
+    const SInt16 data = OpenResourceFile(spec, false, permission, false);
+    if (data == kResFileNotOpened)
+        Set(eofErr);
+    return data;
 }
 
 SInt16 HOpenResFile(SInt16 vRefNum, SInt32 dirID, ConstStr255Param fileName, SInt8 permission)

@@ -50,7 +50,9 @@ OSErr ResError();
 // becomes the current file).  Answers its reference number, or -1 (ResError:
 // fnfErr for a missing file, eofErr for an empty fork, mapReadErr for a fork
 // that is not a resource file, or the open's code).  Opening a fork that is
-// already open answers the same reference number.
+// already open answers the same reference number.  A file whose resource fork
+// is empty but whose data fork holds a resource file (as tovano_rc writes
+// them, e.g. a "user.rsrc" made on Linux) is opened by its data fork.
 SInt16 FSpOpenResFile(const FSSpec *spec, SInt8 permission);
 SInt16 HOpenResFile(SInt16 vRefNum, SInt32 dirID, ConstStr255Param fileName, SInt8 permission);
 // Opens a plain file that holds a resource file in its data (the program's

@@ -236,6 +236,29 @@ TEST_F(Resources, Failures)
     EXPECT_EQ(ResError(), resFNotFound);
 }
 
+TEST_F(Resources, AFileWithResourcesInItsDataForkOpensByItsDataFork)
+{
+    resfork::Image img;
+    resfork::Resource r;
+    r.type = kStrList;
+    r.id = 303;
+    r.data = {0, 1, 4, 'M', 'i', 'n', 'e'};
+    img.resources.push_back(r);
+    std::vector<std::uint8_t> bytes;
+    ASSERT_TRUE(resfork::Encode(img, bytes));
+    std::ofstream(root_ + "/user.rsrc", std::ios::binary)
+        .write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
+    FSSpec s = Spec("user.rsrc");
+    const SInt16 ref = FSpOpenResFile(&s, fsRdWrShPerm);
+    ASSERT_NE(ref, kResFileNotOpened) << ResError();
+    Str255 text;
+    GetIndString(text, 303, 1);
+    EXPECT_EQ(std::string(reinterpret_cast<char *>(text + 1), text[0]), "Mine") << "the user's file comes first";
+    CloseResFile(ref);
+    GetIndString(text, 303, 1);
+    EXPECT_EQ(std::string(reinterpret_cast<char *>(text + 1), text[0]), "The desktop folder could not be found.");
+}
+
 TEST_F(Resources, ReadOnlyFileRefusesAdditions)
 {
     SInt16 ref = NewResFile("ro");
