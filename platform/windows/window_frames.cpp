@@ -7,6 +7,7 @@
 #include "platform/quickdraw/drawing.h"
 #include "platform/quickdraw/geometry.h"
 #include "platform/quickdraw/ports.h"
+#include "platform/quickdraw/screen.h"
 #include "platform/quickdraw/text_drawing.h"
 #include "platform/system/script.h"
 #include "platform/windows/raster.h"
@@ -270,12 +271,16 @@ WindowFrameParts WFParts(WindowRef w)
     if (w->attributes & kWindowResizableAttribute)
         p.growBox = Rect{SInt16(p.content.bottom - kGrowBoxSize), SInt16(p.content.right - kGrowBoxSize),
                          p.content.bottom, p.content.right};
-    if (title && w->frame) {
-        // Measure the title in the frame's port.
+    if (title) {
+        // Measure the title in the screen's port, leaving its text settings
+        // as they were.
         CGrafPtr savePort;
         GDHandle saveDevice;
         GetGWorld(&savePort, &saveDevice);
-        SetGWorld(w->frame, nullptr);
+        CGrafPtr screen = QDScreenPort();
+        SetGWorld(screen, nullptr);
+        const SInt16 saveFont = GetPortTextFont(screen), saveSize = GetPortTextSize(screen);
+        const Style saveFace = GetPortTextFace(screen);
         TextFont(systemFont);
         TextSize(isUtility(w) ? kUtilityTitleFontSize : kTitleFontSize);
         TextFace(normal);
@@ -293,6 +298,9 @@ WindowFrameParts WFParts(WindowRef w)
                                SInt16(p.titleBar.top + (title - 16) / 2 + 16), SInt16(start + 16)};
         p.titleText = Rect{p.titleBar.top, SInt16(start + proxy), p.titleBar.bottom,
                            SInt16(start + proxy + textWidth)};
+        TextFont(saveFont);
+        TextSize(saveSize);
+        TextFace(saveFace);
         SetGWorld(savePort, saveDevice);
     }
     return p;
@@ -308,7 +316,6 @@ void WFRender(WindowRef w)
             w->frame = nullptr;
             return;
         }
-        parts = WFParts(w); // now the title can be measured
     } else {
         Rect old;
         GetPixBounds(GetGWorldPixMap(w->frame), &old);

@@ -58,7 +58,8 @@ protected:
     {
         std::vector<EventRecord> out;
         EventRecord e;
-        while (GetNextEvent(mask, &e))
+        // Update events stay until drawn: stop after a few.
+        while (out.size() < 8 && GetNextEvent(mask, &e))
             out.push_back(e);
         return out;
     }
@@ -219,13 +220,14 @@ TEST_F(Windows, DraggingMovesByTheMouseWithinTheLimits)
         Drain(mUpMask);
     }
     // Dragged up into the menu bar, the title bar stops below it.
+    DrawAll(w);
     Rect before = Part(w, kWindowTitleBarRgn);
     hs::drag(Point{SInt16(before.top + 5), 300}, Point{0, 300});
     EventRecord e;
     ASSERT_TRUE(hs::next(mDownMask, &e));
     DragWindow(w, e.where, nullptr);
     EXPECT_EQ(Part(w, kWindowStructureRgn).top, GetMBarHeight());
-    EXPECT_TRUE(Drain(updateMask).size() <= 1u);
+    EXPECT_TRUE(Drain(updateMask).empty()) << "dragging needs no redraw";
 }
 
 TEST_F(Windows, GrowingKeepsTheSizeBetweenTheLimits)
