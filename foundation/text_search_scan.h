@@ -5,15 +5,19 @@
 #include "platform/toolbox_types.h"
 
 // What a place must show for a try to begin there: its byte equal to the
-// pattern's first byte (ASCII case folded unless exact), and the byte after
-// it equal to the pattern's second byte or a line end (CR, LF, NUL), since a
-// single line end may stand inside a match.
+// pattern's first byte (ASCII case folded unless exact); then either a line
+// end (CR, LF, NUL; a single one may stand inside a match), or the pattern's
+// second byte followed by its third byte or a line end.  Bytes the pattern
+// lacks, and bytes beyond the block, are not asked for.
 struct FndScnKey {
     UInt8 first;       // the first byte, with the fold bit set for a letter
     UInt8 firstFold;   // 0x20 when case folds for the first byte, else 0
     UInt8 second;      // the same for the second byte
     UInt8 secondFold;
+    UInt8 third;       // the same for the third byte
+    UInt8 thirdFold;
     bool hasSecond;    // the pattern has a second byte
+    bool hasThird;     // the pattern has a third byte
 };
 
 // The key of a pattern (NUL-terminated, not empty).

@@ -26,7 +26,7 @@ std::string TempFile(const std::string &tag, const std::string &content);
 void RemoveTempFiles();
 
 // Runs argv (argv[0] an absolute path; no shell) with standard input from
-// `stdinPath` (or /dev/null when empty) and standard output to /dev/null.
+// `stdinPath` (or /dev/null when empty) and standard output to a scratch file.
 // Answers the wall-clock seconds, or a negative number when the tool could
 // not run or failed.
 double RunTool(const std::vector<std::string> &argv, const std::string &stdinPath = {});

@@ -27,8 +27,14 @@ SInt32 Plain(const UInt8 *b, SInt32 from, SInt32 n, const std::string &pattern, 
         if (!Folds(b[i], p[0], exact)) {
             continue;
         }
-        if (pattern.size() < 2 || i + 1 == n || Folds(b[i + 1], p[1], exact) || b[i + 1] == '\r' ||
-            b[i + 1] == '\n' || b[i + 1] == 0) {
+        auto end = [&](SInt32 k) { return b[k] == '\r' || b[k] == '\n' || b[k] == 0; };
+        if (pattern.size() < 2 || i + 1 == n || end(i + 1)) {
+            return i;
+        }
+        if (!Folds(b[i + 1], p[1], exact)) {
+            continue;
+        }
+        if (pattern.size() < 3 || i + 2 == n || end(i + 2) || Folds(b[i + 2], p[2], exact)) {
             return i;
         }
     }
@@ -46,7 +52,7 @@ TEST(FndScnNxt, AgreesWithThePlainDefinition)
             block[size_t(i)] = UInt8(alphabet[rng() % (sizeof alphabet - 1)]);
         }
         std::string pattern;
-        for (size_t k = 0, m = 1 + rng() % 3; k < m; ++k) {
+        for (size_t k = 0, m = 1 + rng() % 4; k < m; ++k) {
             char c = alphabet[rng() % (sizeof alphabet - 1)];
             pattern += (c == 0 || c == '\r' || c == '\n') ? 'b' : c;
         }
