@@ -189,6 +189,14 @@ OSErr WriteSidecar(const std::string &path, const Sidecar &in)
         }
         done += size_t(n);
     }
+    // On disk before it takes the old sidecar's place: a crash leaves one or
+    // the other, never half of the new one.
+    if (fdatasync(fd) != 0 && errno != EINVAL) {
+        const OSErr e = ErrnoToOSErr(errno);
+        close(fd);
+        unlink(tmp.c_str());
+        return e;
+    }
     if (close(fd) != 0 || rename(tmp.c_str(), sc.c_str()) != 0) {
         const OSErr e = ErrnoToOSErr(errno);
         unlink(tmp.c_str());
