@@ -23,8 +23,11 @@
 //    sidecar with the file.
 //  - Open forks are reached through file reference numbers (positive).  Open
 //    permissions keep their meaning: one exclusive writer per fork (a second
-//    one gets opWrErr), shared read/write paths may coexist, fsCurPerm takes
-//    write access when it can and read-only access otherwise.
+//    writer, exclusive or shared, gets opWrErr beside it), shared read/write
+//    paths (fsRdWrShPerm) coexist, fsCurPerm takes exclusive write access when
+//    it can, joins the shared writers when there are some, and is read-only
+//    beside an exclusive writer; fsRdWrShPerm beside an exclusive writer is
+//    read-only too.  Writing through a read-only path answers wrPermErr.
 //
 // Every call records nothing globally: its result is its OSErr.  Failures
 // answer the original system's codes: nsvErr -35, bdNamErr -37, eofErr -39,
