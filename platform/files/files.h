@@ -22,8 +22,9 @@
 //    flags 0.  Listings never show sidecars.  Delete, rename and move carry the
 //    sidecar with the file.
 //  - Open forks are reached through file reference numbers (positive).  Open
-//    permissions keep their meaning: one exclusive writer per fork (a second
-//    writer, exclusive or shared, gets opWrErr beside it), shared read/write
+//    permissions keep their meaning: one exclusive writer per fork (asking
+//    for exclusive write access beside any other writer gets opWrErr), shared
+//    read/write
 //    paths (fsRdWrShPerm) coexist, fsCurPerm takes exclusive write access when
 //    it can, joins the shared writers when there are some, and is read-only
 //    beside an exclusive writer; fsRdWrShPerm beside an exclusive writer is
