@@ -14,6 +14,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -330,31 +331,57 @@ constexpr std::pair<const char *, const char *> kExtensions[] = {
     {"eml", "message/rfc822"},
 };
 
-std::string MimeFromTable(const std::string &path, const std::string &ext)
+// A MIME table (extension to type), read once and again when the file
+// changes.
+struct MimeTable {
+    explicit MimeTable(std::string p = {}) : path(std::move(p)) {}
+    std::string path;
+    time_t mtime = -1;
+    off_t size = -1;
+    std::unordered_map<std::string, std::string> types;
+};
+
+std::string MimeFromTable(MimeTable &table, const std::string &ext)
 {
-    std::ifstream f(path);
-    std::string line;
-    while (std::getline(f, line)) {
-        if (line.empty() || line[0] == '#')
-            continue;
-        std::istringstream words(line);
-        std::string mime, e;
-        words >> mime;
-        while (words >> e)
-            if (e == ext)
-                return mime;
+    struct stat st;
+    if (stat(table.path.c_str(), &st) != 0 || size_t(st.st_size) > 4 * kMaxFileSize) {
+        table.types.clear();
+        table.mtime = -1;
+        return {};
     }
-    return {};
+    if (st.st_mtime != table.mtime || st.st_size != table.size) {
+        table.types.clear();
+        table.mtime = st.st_mtime;
+        table.size = st.st_size;
+        std::ifstream f(table.path);
+        std::string line;
+        while (std::getline(f, line)) {
+            if (line.empty() || line[0] == '#')
+                continue;
+            std::istringstream words(line);
+            std::string mime, e;
+            words >> mime;
+            while (words >> e)
+                table.types.emplace(e, mime); // the first line naming an extension wins
+        }
+    }
+    auto it = table.types.find(ext);
+    return it == table.types.end() ? std::string() : it->second;
 }
 
 std::string MimeOf(const std::string &ext)
 {
+    static MimeTable user, system("/etc/mime.types");
     const char *home = getenv("HOME");
     std::string mime;
-    if (home && home[0])
-        mime = MimeFromTable(std::string(home) + "/.mime.types", ext);
+    if (home && home[0]) {
+        std::string path = std::string(home) + "/.mime.types";
+        if (path != user.path)
+            user = MimeTable(path);
+        mime = MimeFromTable(user, ext);
+    }
     if (mime.empty())
-        mime = MimeFromTable("/etc/mime.types", ext);
+        mime = MimeFromTable(system, ext);
     if (mime.empty())
         for (auto [e, m] : kExtensions)
             if (ext == e)
