@@ -123,6 +123,36 @@ TEST(ResourceText, CompiledFileReadsBackAndRefusesDuplicates)
     ASSERT_EQ(std::system(("rm -rf '" + dir + "'").c_str()), 0);
 }
 
+// One resource, laid out by hand from the format's description: the encoder
+// must produce exactly these bytes.
+TEST(ResourceForkFormat, MatchesTheLayoutByteForByte)
+{
+    resfork::Image img;
+    resfork::Resource r;
+    r.type = 0x54455354;   // 'TEST'
+    r.id = 128;
+    r.hasName = true;
+    r.name = "a";
+    r.attributes = 0x20;
+    r.data = {'x', 'y'};
+    img.resources.push_back(r);
+    std::vector<std::uint8_t> got;
+    ASSERT_TRUE(resfork::Encode(img, got));
+
+    const std::vector<std::uint8_t> header = {0, 0, 1, 0, 0, 0, 1, 6, 0, 0, 0, 6, 0, 0, 0, 52};
+    std::vector<std::uint8_t> want = header;
+    want.resize(256, 0);
+    want.insert(want.end(), {0, 0, 0, 2, 'x', 'y'});
+    want.insert(want.end(), header.begin(), header.end());   // the map's copy
+    want.insert(want.end(), {0, 0, 0, 0, /* file ref */ 0, 0, /* attrs */ 0, 0, /* type list */ 0, 28,
+                           /* name list */ 0, 50,
+                           /* one type */ 0, 0, 'T', 'E', 'S', 'T', /* one of it */ 0, 0, /* refs at */ 0, 10,
+                           /* id */ 0, 128, /* name at */ 0, 0, /* attrs */ 0x20, /* data at */ 0, 0, 0,
+                           /* reserved */ 0, 0, 0, 0,
+                           /* names */ 1, 'a'});
+    EXPECT_EQ(got, want);
+}
+
 // A 16 x 16 (or 32 x 32) PNG whose left half is opaque black and right half
 // transparent, written where the text file can name it.
 void WriteHalfBlackPng(const std::string &path, int side)
