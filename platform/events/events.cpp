@@ -305,10 +305,8 @@ OSErr PostEventRecord(const EventRecord *event)
 
 void GetGlobalMouse(Point *globalMouse)
 {
-    if (!globalMouse)
-        return;
-    HostInputPumpOne(0);
-    HostInputMouse(globalMouse);
+    if (globalMouse)
+        HostInputMouse(globalMouse);
 }
 
 void GetMouse(Point *mouseLoc)
@@ -361,10 +359,8 @@ Boolean WaitMouseMoved(Point initialMouse)
 
 void GetKeys(KeyMap theKeys)
 {
-    if (!theKeys)
-        return;
-    HostInputPumpOne(0);
-    HostInputKeys(theKeys);
+    if (theKeys)
+        HostInputKeys(theKeys);
 }
 
 EventModifiers GetCurrentKeyModifiers() { return HostInputModifiers(); }
@@ -407,6 +403,14 @@ void EventsPumpHost()
 }
 
 Boolean EventsPumpHostOne(UInt32 waitMs) { return HostInputPumpOne(waitMs) ? kTrue : kFalse; }
+
+void EventsCurrentMouse(Point *globalMouse)
+{
+    if (globalMouse)
+        HostInputMouse(globalMouse);
+}
+
+Boolean EventsCurrentButton() { return HostInputButton() ? kTrue : kFalse; }
 
 Boolean EventsHostIsHeadless() { return std::strcmp(Host()->name(), "headless") == 0 ? kTrue : kFalse; }
 

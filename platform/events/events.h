@@ -134,9 +134,12 @@ OSErr PostEventRecord(const EventRecord *event);
 
 // ---------------------------------------------------------------- the mouse
 
-// The mouse location in the current port's local coordinates.
+// The mouse location in the current port's local coordinates, as the input
+// taken so far (by the calls that wait or poll: WaitNextEvent, Button,
+// StillDown, WaitMouseUp ...) left it.  Takes no input itself, so a loop over
+// StillDown sees every position the host reported.
 void GetMouse(Point *mouseLoc);
-// The mouse location in global coordinates.
+// The same in global coordinates.
 void GetGlobalMouse(Point *globalMouse);
 // Whether the mouse button is down now.
 Boolean Button();
@@ -152,6 +155,7 @@ Boolean WaitMouseMoved(Point initialMouse);
 
 // ---------------------------------------------------------------- the keyboard and timing
 
+// The keys down as the input taken so far left them.
 void GetKeys(KeyMap theKeys);
 // The modifier bits (cmdKey ... rightControlKey, btnState) as they are now.
 EventModifiers GetCurrentKeyModifiers();
@@ -209,6 +213,10 @@ Boolean HostQuitRequested();
 void EventsPumpHost();
 // Takes one host event (waiting at most waitMs for it); false when none came.
 Boolean EventsPumpHostOne(UInt32 waitMs);
+// The mouse location (global) and button as the host input taken so far left
+// them, without taking more: for loops that take input with StillDown.
+void EventsCurrentMouse(Point *globalMouse);
+Boolean EventsCurrentButton();
 // Whether the host is the headless one (no person at the controls: a loop
 // waiting for input that was not posted must give up).
 Boolean EventsHostIsHeadless();

@@ -210,14 +210,14 @@ long MenuSelect(Point startPt)
     Point mouse = startPt;
     bool moved = false;
     for (;;) {
-        GetGlobalMouse(&mouse);
+        EventsCurrentMouse(&mouse);
         if (MDTitleAt(mouse) != title)
             moved = true;
         MTTrackStep(mouse, true);
         if (!WaitMouseUp())
             break;
     }
-    GetGlobalMouse(&mouse);
+    EventsCurrentMouse(&mouse);
     MTTrackStep(mouse, true);
     // A quick click on the title leaves the menu open until the next click.
     if (!moved && MDTitleAt(mouse) == title && TickCount() - pressed < GetDblTime()) {
@@ -229,21 +229,24 @@ long MenuSelect(Point startPt)
                 }
                 continue;
             }
-            EventRecord e;
-            if (EventAvail(keyDownMask, &e) && (e.message & charCodeMask) == 0x1B) {
-                GetNextEvent(keyDownMask, &e);
+            KeyMap keys;
+            GetKeys(keys);
+            if (keys[kVK_Escape >> 3] & (1u << (kVK_Escape & 7))) {
+                // Escape closes the menu; its key event is the menu's.
+                FlushEvents(keyDownMask | keyUpMask, 0);
                 closeAll(0);
                 return 0;
             }
-            GetGlobalMouse(&mouse);
+            EventsCurrentMouse(&mouse);
             MTTrackStep(mouse, true);
-            if (Button()) {
+            if (EventsCurrentButton()) {
+                // The next click chooses: follow it to its release.
                 FlushEvents(mDownMask, 0);
                 while (WaitMouseUp()) {
-                    GetGlobalMouse(&mouse);
+                    EventsCurrentMouse(&mouse);
                     MTTrackStep(mouse, true);
                 }
-                GetGlobalMouse(&mouse);
+                EventsCurrentMouse(&mouse);
                 break;
             }
         }
@@ -344,12 +347,12 @@ long PopUpMenuSelect(MenuRef menu, SInt16 top, SInt16 left, SInt16 popUpItem)
     WMFlushScreen();
     Point mouse;
     for (;;) {
-        GetGlobalMouse(&mouse);
+        EventsCurrentMouse(&mouse);
         MTTrackStep(mouse, false);
         if (!WaitMouseUp())
             break;
     }
-    GetGlobalMouse(&mouse);
+    EventsCurrentMouse(&mouse);
     MTTrackStep(mouse, false);
     long choice, under;
     MTFinalChoice(mouse, &choice, &under);

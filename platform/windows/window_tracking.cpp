@@ -54,7 +54,7 @@ bool WTTrackButton(WindowRef w, WindowPartCode part, const Rect &box)
     Point mouse;
     bool inside = true;
     for (;;) {
-        GetGlobalMouse(&mouse);
+        EventsCurrentMouse(&mouse);
         inside = PtInRect(mouse, &box);
         WindowPartCode shown = inside ? part : 0;
         if (w->pressedPart != shown) {
@@ -65,7 +65,7 @@ bool WTTrackButton(WindowRef w, WindowPartCode part, const Rect &box)
         if (!StillDown())
             break;
     }
-    GetGlobalMouse(&mouse);
+    EventsCurrentMouse(&mouse);
     inside = PtInRect(mouse, &box);
     if (w->pressedPart != 0) {
         w->pressedPart = 0;
@@ -102,10 +102,10 @@ void DragWindow(WindowRef window, Point startPt, const Rect *boundsRect)
     const Point origin0 = window->origin;
     Point mouse;
     while (StillDown()) {
-        GetGlobalMouse(&mouse);
+        EventsCurrentMouse(&mouse);
         dragTo(window, origin0, startPt, pin(mouse, limit));
     }
-    GetGlobalMouse(&mouse);
+    EventsCurrentMouse(&mouse);
     dragTo(window, origin0, startPt, pin(mouse, limit));
     CompositorFlush();
 }
@@ -122,7 +122,7 @@ long GrowWindow(WindowRef window, Point startPt, const Rect *sizeRect)
     Point size = startSize;
     Point mouse;
     for (;;) {
-        GetGlobalMouse(&mouse);
+        EventsCurrentMouse(&mouse);
         size = WTGrowSize(startSize, startPt, mouse, limits);
         Rect outline = parts.structure;
         outline.right = SInt16(outline.right + (size.h - startSize.h));
@@ -131,7 +131,7 @@ long GrowWindow(WindowRef window, Point startPt, const Rect *sizeRect)
         if (!StillDown())
             break;
     }
-    GetGlobalMouse(&mouse);
+    EventsCurrentMouse(&mouse);
     size = WTGrowSize(startSize, startPt, mouse, limits);
     CompositorSetOutline(nullptr);
     CompositorFlush();
