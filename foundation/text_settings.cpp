@@ -5,7 +5,9 @@ TxtCfg global_txt_cfg = {
     /*urlMoreSchemes*/ 0,
     /*textCharset*/ 0,
     /*passwordKey*/ kTxtScbPasKeyDefault,
+    /*languageBase*/ 0,
     /*sendAccount*/ nullptr,
     /*replyQuote*/ nullptr,
     /*quoteMark*/ nullptr,
+    /*nicknameAddresses*/ nullptr,
 };

@@ -6,6 +6,7 @@
 // its no-preferences, no-accounts default, which the routines handle as such.
 #pragma once
 
+#include "foundation/lists.h"
 #include "platform/toolbox_types.h"
 
 // The password scrambler's constant when no setting replaced it.
@@ -20,6 +21,9 @@ struct TxtCfg {
     SInt16 textCharset;
     // The password scrambler's constant (a setting; the default above).
     UInt8 passwordKey;
+    // The language base of the interface (0 English, 1000 Japanese, 2000
+    // German), added to the numbers of the greeting texts.
+    SInt16 languageBase;
     // The default sending account: answers true and its e-mail address and
     // SMTP server name (either may be NULL) when exactly one account is the
     // default sending account.  NULL: no accounts.
@@ -29,6 +33,10 @@ struct TxtCfg {
     // The accounts' quote-mark list, walked by index in list order; answers
     // NULL past the last entry.  NULL: an empty list.
     const char *(*quoteMark)(SInt32 index);
+    // The nickname look-up of the address book (the store's FleNicFnd, which
+    // ignores case): the address list (of AdsEnt) of the first nickname of
+    // that length-prefixed name, or NULL.  NULL: no nicknames.
+    const PavLst *(*nicknameAddresses)(ConstStr255Param name);
 };
 
 // The one record, read by the text routines on any thread (cooperative

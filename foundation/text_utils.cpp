@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "foundation/memory_utils.h"
 #include "foundation/strings.h"
 #include "platform/memory/memory.h"
 #include "platform/system/script.h"
@@ -51,8 +52,7 @@ OSErr TxtHdlCat(Handle h, const void *bytes, SInt32 count)
     if (h == nullptr || count <= 0)
         return 0;
     Size old = GetHandleSize(h);
-    SetHandleSize(h, old + count);
-    if (MemError() != noErr)
+    if (PavMemSizHdl(h, old + count) != noErr)
         return 48;
     std::memcpy(*h + old, bytes, size_t(count));
     return 0;
@@ -290,13 +290,11 @@ OSErr TxtMgeInn(Handle h, SInt32 length, Boolean dotTerminated)
     bool addCR = w == 0 || t[w - 1] != kCR;
     Size newSize = w + (addCR ? 1 : 0);
     if (newSize > GetHandleSize(h)) {
-        SetHandleSize(h, newSize);
-        if (MemError() != noErr)
+        if (PavMemSizHdl(h, newSize) != noErr)
             return 48;
         t = *h;
     }
     if (addCR)
         t[w] = kCR;
-    SetHandleSize(h, newSize);
-    return MemError() == noErr ? 0 : 48;
+    return PavMemSizHdl(h, newSize) == noErr ? 0 : 48;
 }

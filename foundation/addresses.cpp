@@ -1,0 +1,314 @@
+// E-mail address parsing and the address table.
+#include "foundation/addresses.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "foundation/strings.h"
+#include "foundation/text_settings.h"
+#include "foundation/text_utils.h"
+
+AdsEnt *AdsHshTbl[kAdsHshSiz];
+
+namespace {
+
+// Delimiter state of an address text walked from its start: double quotes,
+// apostrophes and comments, by the list splitter's rules.
+struct AdsFlg {
+    bool quote = false;
+    bool apostrophe = false;
+    bool comment = false;
+
+    // Updates the state for the single-byte character c.
+    void Step(char c)
+    {
+        switch (c) {
+        case '"':
+            if (!comment && !apostrophe)
+                quote = !quote;
+            break;
+        case '\'':
+            if (!comment && !quote)
+                apostrophe = !apostrophe;
+            break;
+        case '(':
+            if (!apostrophe && !quote)
+                comment = true;
+            break;
+        case ')':
+            if (!apostrophe && !quote)
+                comment = false;
+            break;
+        default:
+            break;
+        }
+    }
+    bool Outside() const { return !quote && !apostrophe && !comment; }
+};
+
+// A part of the text: [start, start + length), or empty.
+struct AdsPrt {
+    const char *start = nullptr;
+    size_t length = 0;
+    bool Empty() const { return length == 0; }
+};
+
+// The text between the first single-byte `open` and the next single-byte
+// `close`, searched without flags.  Empty when either is missing.
+AdsPrt AdsPrtPlain_core(const char *text, SInt32 n, Boolean twoByte, char open, char close)
+{
+    AdsPrt part;
+    SInt32 i = 0;
+    SInt32 from = -1;
+    while (i < n) {
+        SInt32 len = TxtChrLen(text, i, n, twoByte);
+        if (len == 1) {
+            if (from < 0 && text[i] == open) {
+                from = i + 1;
+            } else if (from >= 0 && text[i] == close) {
+                part.start = text + from;
+                part.length = size_t(i - from);
+                return part;
+            }
+        }
+        i += len;
+    }
+    return part;
+}
+
+// The text between the first "<" outside quotes, apostrophes and comments and
+// the next ">".
+AdsPrt AdsPrtAngle_core(const char *text, SInt32 n, Boolean twoByte)
+{
+    AdsPrt part;
+    AdsFlg flags;
+    SInt32 i = 0;
+    SInt32 from = -1;
+    while (i < n) {
+        SInt32 len = TxtChrLen(text, i, n, twoByte);
+        if (len == 1) {
+            char c = text[i];
+            if (from < 0) {
+                if (c == '<' && flags.Outside())
+                    from = i + 1;
+                else
+                    flags.Step(c);
+            } else if (c == '>') {
+                part.start = text + from;
+                part.length = size_t(i - from);
+                return part;
+            }
+        }
+        i += len;
+    }
+    return part;
+}
+
+// A malloc'ed copy of a part cut to kAdsPrtMax bytes.
+char *AdsPrtCopy_core(const AdsPrt &part, Boolean twoByte)
+{
+    size_t n = part.length;
+    if (n > kAdsPrtMax) {
+        // Cut without keeping a lone first byte.
+        SInt32 i = 0;
+        while (i < SInt32(kAdsPrtMax)) {
+            SInt32 len = TxtChrLen(part.start, i, SInt32(part.length), twoByte);
+            if (i + len > SInt32(kAdsPrtMax))
+                break;
+            i += len;
+        }
+        n = size_t(i);
+    }
+    char *s = static_cast<char *>(std::malloc(n + 1));
+    if (s == nullptr)
+        return nullptr;
+    std::memcpy(s, part.start, n);
+    s[n] = '\0';
+    return s;
+}
+
+// A malloc'ed copy of the text without every open..close region (a region
+// never closed runs to the end), with blanks trimmed at both ends.
+char *AdsDelRgn_core(const char *text, SInt32 n, Boolean twoByte, char open, char close)
+{
+    char *s = static_cast<char *>(std::malloc(size_t(n) + 1));
+    if (s == nullptr)
+        return nullptr;
+    size_t w = 0;
+    bool inside = false;
+    SInt32 i = 0;
+    while (i < n) {
+        SInt32 len = TxtChrLen(text, i, n, twoByte);
+        if (len == 1 && !inside && text[i] == open) {
+            inside = true;
+        } else if (len == 1 && inside && text[i] == close) {
+            inside = false;
+        } else if (!inside) {
+            std::memcpy(s + w, text + i, size_t(len));
+            w += size_t(len);
+        }
+        i += len;
+    }
+    s[w] = '\0';
+    TxtDelHedBlk(s);
+    TxtDelTalBlk(s);
+    return s;
+}
+
+UInt32 AdsHsh_core(const char *text, size_t n)
+{
+    UInt32 h = UInt32(n);
+    for (size_t i = n; i >= 1; i--) {
+        UInt32 c = UInt32(SInt32(SInt8(text[i - 1])));
+        h ^= (c * UInt32(i)) << (i % 4);
+    }
+    return h;
+}
+
+// The entry of text, made with copies of name and address when new.
+AdsEnt *AdsIntern_core(const char *text, const char *name, const char *address)
+{
+    if (text == nullptr || address == nullptr || *text == '\0')
+        return nullptr;
+    size_t n = std::strlen(text);
+    UInt32 bucket = AdsHsh_core(text, n) % kAdsHshSiz;
+    for (AdsEnt *e = AdsHshTbl[bucket]; e != nullptr; e = e->next)
+        if (std::strcmp(e->text, text) == 0)
+            return e;
+    AdsEnt *e = static_cast<AdsEnt *>(std::calloc(1, sizeof(AdsEnt)));
+    if (e == nullptr)
+        return nullptr;
+    e->text = PavStrCpy(text);
+    e->name = name ? PavStrCpy(name) : nullptr;
+    e->address = PavStrCpy(address);
+    if (e->text == nullptr || e->address == nullptr || (name != nullptr && e->name == nullptr)) {
+        std::free(e->text);
+        std::free(e->name);
+        std::free(e->address);
+        std::free(e);
+        return nullptr;
+    }
+    e->next = AdsHshTbl[bucket];
+    AdsHshTbl[bucket] = e;
+    return e;
+}
+
+// Handles one piece of an address list: trims it, parses it, expands it.
+OSErr AdsParPiece_core(PavLst *list, const char *piece, SInt32 n, UInt8 expandNicknames)
+{
+    char *s = static_cast<char *>(std::malloc(size_t(n) + 1));
+    if (s == nullptr)
+        return 0;  // nothing can be added for this piece
+    SInt32 w = 0;
+    for (SInt32 i = 0; i < n; i++)
+        if (piece[i] != '\r')
+            s[w++] = piece[i];
+    s[w] = '\0';
+    TxtDelHedBlk(s);
+    TxtDelTalBlk(s);
+    AdsEnt *e = AdsParOne(s);
+    std::free(s);
+    if (e == nullptr)
+        return 0;
+    if (expandNicknames && e->name == nullptr && !TxtIssAdr(e->address) &&
+        global_txt_cfg.nicknameAddresses != nullptr) {
+        Str255 key;
+        size_t kn = std::strlen(e->address);
+        if (kn > 255)
+            kn = 255;
+        key[0] = UInt8(kn);
+        std::memcpy(key + 1, e->address, kn);
+        const PavLst *addresses = global_txt_cfg.nicknameAddresses(key);
+        if (addresses != nullptr && PavLstCnt(addresses) > 0) {
+            for (const PavLstEmt *el = addresses->head; el != nullptr; el = el->next)
+                if (PavLstCat(list, el->data, 0) != 0)
+                    return 48;
+            return 0;
+        }
+    }
+    return PavLstCat(list, e, 0) != 0 ? 48 : 0;
+}
+
+}  // namespace
+
+AdsEnt *AdsParOne(const char *text)
+{
+    if (text == nullptr || *text == '\0')
+        return nullptr;
+    SInt32 n = SInt32(std::strlen(text));
+    Boolean twoByte = TxtScpTwoByte();
+    AdsPrt quoted = AdsPrtPlain_core(text, n, twoByte, '"', '"');
+    AdsPrt comment = AdsPrtPlain_core(text, n, twoByte, '(', ')');
+    AdsPrt angle = AdsPrtAngle_core(text, n, twoByte);
+
+    // The display name: the longer of comment and quoted text (quoted on a tie).
+    AdsPrt name;
+    char nameOpen = 0, nameClose = 0;
+    if (!quoted.Empty() && (comment.Empty() || quoted.length >= comment.length)) {
+        name = quoted;
+        nameOpen = nameClose = '"';
+    } else if (!comment.Empty()) {
+        name = comment;
+        nameOpen = '(';
+        nameClose = ')';
+    }
+
+    char *nameText = nullptr;
+    char *address = nullptr;
+    bool ok = true;
+    if (!angle.Empty()) {
+        address = AdsPrtCopy_core(angle, twoByte);
+        nameText = name.Empty() ? AdsDelRgn_core(text, n, twoByte, '<', '>') : AdsPrtCopy_core(name, twoByte);
+        ok = address != nullptr && nameText != nullptr;
+    } else if (!name.Empty()) {
+        nameText = AdsPrtCopy_core(name, twoByte);
+        address = AdsDelRgn_core(text, n, twoByte, nameOpen, nameClose);
+        ok = address != nullptr && nameText != nullptr;
+    } else {
+        address = PavStrCpy(text);
+        ok = address != nullptr;
+    }
+    AdsEnt *e = ok ? AdsIntern_core(text, nameText, address) : nullptr;
+    std::free(nameText);
+    std::free(address);
+    return e;
+}
+
+OSErr AdsPar(PavLst *list, const char *text, SInt32 length, UInt8 expandNicknames)
+{
+    if (list == nullptr || text == nullptr || length <= 0)
+        return 0;
+    Boolean twoByte = TxtScpTwoByte();
+    AdsFlg flags;
+    SInt32 pieceStart = 0;
+    SInt32 i = 0;
+    while (i < length) {
+        SInt32 len = TxtChrLen(text, i, length, twoByte);
+        if (len == 1) {
+            char c = text[i];
+            if (c == ',' && flags.Outside()) {
+                if (i > pieceStart) {
+                    OSErr err = AdsParPiece_core(list, text + pieceStart, i - pieceStart, expandNicknames);
+                    if (err != 0)
+                        return err;
+                }
+                pieceStart = i + 1;
+            } else {
+                flags.Step(c);
+            }
+        }
+        i += len;
+    }
+    if (length > pieceStart)
+        return AdsParPiece_core(list, text + pieceStart, length - pieceStart, expandNicknames);
+    return 0;
+}
+
+SInt32 AdsCmpTwo(const AdsEnt *a, const AdsEnt *b)
+{
+    if (a == nullptr)
+        return b == nullptr ? 0 : -1;
+    if (b == nullptr)
+        return 1;
+    return PavStdStrCmp(a->text, b->text);
+}

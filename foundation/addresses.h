@@ -1,0 +1,41 @@
+// E-mail addresses, parsed once and shared: every address text becomes one
+// interned entry (text as written, display name, bare address) that lives
+// until the program ends, and address lists are split into such entries.
+#pragma once
+
+#include "foundation/lists.h"
+#include "platform/toolbox_types.h"
+
+// One interned address.  Never changed or freed once made.
+struct AdsEnt {
+    AdsEnt *next;     // the next entry of the same hash bucket
+    char *text;       // the address text as written
+    char *name;       // the display name, or NULL for none
+    char *address;    // the bare address, possibly empty
+};
+
+// The address table: 4097 bucket heads.
+constexpr UInt32 kAdsHshSiz = 4097;
+extern AdsEnt *AdsHshTbl[kAdsHshSiz];
+
+// The longest quoted, comment or angle part kept; a longer part is cut (never
+// leaving the first byte of a two-byte character alone).
+constexpr size_t kAdsPrtMax = 254;
+
+// Appends to list one element {entry, flags 0} per address in the first
+// length bytes of text.  Addresses are split at commas outside double quotes,
+// apostrophes and comments.  With expandNicknames, a bare word (no display
+// name, no single-byte "@") that names a nickname is replaced by the
+// nickname's addresses (the look-up global_txt_cfg.nicknameAddresses, which
+// the store installs).  Pieces of any length are parsed whole.
+// Answers 0, or 48 when an element could not be added (those appended before
+// stay).  Nothing and 0 for a NULL list or text or a length of 0.
+OSErr AdsPar(PavLst *list, const char *text, SInt32 length, UInt8 expandNicknames);
+
+// Parses one address and answers its interned entry; NULL for a NULL or empty
+// text, or when memory runs out.
+AdsEnt *AdsParOne(const char *text);
+
+// Ordering of entries for sorting: NULLs first, then the texts byte-wise
+// (bytes taken as signed chars).
+SInt32 AdsCmpTwo(const AdsEnt *a, const AdsEnt *b);

@@ -1,0 +1,77 @@
+// Names made safe for files and made unique.
+#include "foundation/file_names.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "platform/system/script.h"
+
+namespace {
+
+// The length at most `limit` to which text[0, length) can be cut without
+// keeping the first byte of a two-byte character alone.
+size_t TxtCut_core(const char *text, size_t length, size_t limit)
+{
+    if (length <= limit)
+        return length;
+    size_t n = limit;
+    if (n > 0 && CharacterByteType(text, long(n - 1), smCurrentScript) == smFirstByte)
+        n--;
+    return n;
+}
+
+}  // namespace
+
+const char *TxtGenFnn(const char *text)
+{
+    static char buffer[kTxtFnnMax];
+    if (text == nullptr) {
+        std::strcpy(buffer, "Untitled");
+        return buffer;
+    }
+    // Removed bytes never occur inside a two-byte character (trail bytes are
+    // 0x40 and above, never 0x7F), so the scan may go byte by byte.
+    size_t n = 0;
+    for (const char *p = text; *p && n < kTxtFnnCut + 1; p++) {
+        UInt8 c = UInt8(*p);
+        if (c == ':' || c == '/' || c < 0x20 || c == 0x7F)
+            continue;
+        buffer[n++] = char(c);
+    }
+    n = TxtCut_core(buffer, n, kTxtFnnCut);
+    buffer[n] = '\0';
+    while (buffer[0] == '.' && buffer[1] == '_')
+        std::memmove(buffer, buffer + 1, std::strlen(buffer));
+    if (buffer[0] == '\0' || std::strcmp(buffer, ".") == 0 || std::strcmp(buffer, "..") == 0)
+        std::strcpy(buffer, "Untitled");
+    return buffer;
+}
+
+void TxtNewNam(unsigned char *name, char separator, TxtNewNamFreFnc isFree, void *reference)
+{
+    if (name == nullptr || isFree == nullptr)
+        return;
+    size_t len = name[0];
+    char *text = reinterpret_cast<char *>(name + 1);
+    bool appendSeparator = true;
+    if (len > 0 && text[len - 1] >= '1' && text[len - 1] <= '9') {
+        len--;
+        appendSeparator = false;
+    }
+    char digits[16];
+    for (long n = 1; n < 2147483647L; n++) {
+        int dn = std::snprintf(digits, sizeof digits, "%ld", n);
+        size_t extra = size_t(dn) + (appendSeparator && separator ? 1 : 0);
+        size_t base = len;
+        if (base + extra > 255)
+            base = TxtCut_core(text, base, 255 - extra);
+        size_t w = base;
+        if (appendSeparator && separator)
+            text[w++] = separator;
+        std::memcpy(text + w, digits, size_t(dn));
+        w += size_t(dn);
+        name[0] = UInt8(w);
+        if (isFree(name, reference))
+            return;
+    }
+}

@@ -1,0 +1,26 @@
+// Names made safe for files and made unique.
+#pragma once
+
+#include "platform/toolbox_types.h"
+
+// Room of TxtGenFnn's result and the length a proposed name is cut to.
+constexpr size_t kTxtFnnMax = 256;
+constexpr size_t kTxtFnnCut = 27;
+
+// A file-name-safe copy of a NUL-terminated text, in a static buffer that the
+// next call overwrites; "Untitled" for NULL.  Removes ":", "/" and control
+// bytes, cuts to 27 bytes without keeping the first byte of a two-byte
+// character alone, never answers "." or ".." (nor an empty name: those give
+// "Untitled"), and never begins with "._" (the prefix of the sidecar files
+// that hold a file's resource fork).
+const char *TxtGenFnn(const char *text);
+
+// Whether a candidate name is free (nonzero) for the caller's purpose.
+using TxtNewNamFreFnc = Boolean (*)(ConstStr255Param name, void *reference);
+
+// Makes a length-prefixed name unique: a trailing digit 1 to 9 is dropped, or
+// else the separator (when not 0) is appended; then 1, 2, 3 ... are appended
+// in turn until isFree accepts the name.  When the name is too long to take
+// the separator and a number within 255 bytes, its end is cut (never leaving
+// the first byte of a two-byte character alone) to make room.
+void TxtNewNam(unsigned char *name, char separator, TxtNewNamFreFnc isFree, void *reference);
