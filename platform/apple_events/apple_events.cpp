@@ -159,6 +159,21 @@ OSErr GetKey(const AEDesc *desc, bool attribute, AEKeyword key, DescType desired
     return CoerceItem(i->type, i->data, desired, outType, out);
 }
 
+// Item `index` (1-based) of a list, record or event, coerced to `desired`.
+OSErr NthItem(const AEDescList *list, long index, DescType desired, AEKeyword *keyword, DescType &outType,
+              std::string &out)
+{
+    Loaded l;
+    if (OSErr e = Load(list, l))
+        return e;
+    if (index < 1 || index > long(l.items.size()))
+        return errAEIllegalIndex;
+    const Item &i = l.items[size_t(index - 1)];
+    if (keyword)
+        *keyword = i.key;
+    return CoerceItem(i.type, i.data, desired, outType, out);
+}
+
 // ------------------------------------------------------------------ handlers
 
 struct Handler {
@@ -514,17 +529,9 @@ OSErr AEPutDesc(AEDescList *list, long index, const AEDesc *desc)
 OSErr AEGetNthPtr(const AEDescList *list, long index, DescType desiredType, AEKeyword *keyword,
                   DescType *typeCode, void *dataPtr, Size maximumSize, Size *actualSize)
 {
-    Loaded l;
-    if (OSErr e = Load(list, l))
-        return e;
-    if (index < 1 || index > long(l.items.size()))
-        return errAEIllegalIndex;
-    const Item &i = l.items[size_t(index - 1)];
-    if (keyword)
-        *keyword = i.key;
     DescType outType;
     std::string out;
-    if (OSErr e = CoerceItem(i.type, i.data, desiredType, outType, out))
+    if (OSErr e = NthItem(list, index, desiredType, keyword, outType, out))
         return e;
     return CopyOut(out, outType, typeCode, dataPtr, maximumSize, actualSize);
 }
@@ -534,17 +541,9 @@ OSErr AEGetNthDesc(const AEDescList *list, long index, DescType desiredType, AEK
     if (!result)
         return paramErr;
     AEInitializeDesc(result);
-    Loaded l;
-    if (OSErr e = Load(list, l))
-        return e;
-    if (index < 1 || index > long(l.items.size()))
-        return errAEIllegalIndex;
-    const Item &i = l.items[size_t(index - 1)];
-    if (keyword)
-        *keyword = i.key;
     DescType outType;
     std::string out;
-    if (OSErr e = CoerceItem(i.type, i.data, desiredType, outType, out))
+    if (OSErr e = NthItem(list, index, desiredType, keyword, outType, out))
         return e;
     return ae::MakeDesc(outType, out, result);
 }

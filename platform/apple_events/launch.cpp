@@ -8,6 +8,7 @@
 #include "platform/apple_events/coercion.h"
 #include "platform/apple_events/flat_items.h"
 #include "platform/services/desktop_open.h"
+#include "platform/services/xdg_dirs.h"
 #include "platform/threads/io_poll.h"
 
 #include <fcntl.h>
@@ -79,12 +80,7 @@ OSErr RuntimeDir(std::string &dir)
 
 std::string StoreIdentity()
 {
-    const char *config = getenv("XDG_CONFIG_HOME");
-    std::string dir;
-    if (config && config[0] == '/')
-        dir = config;
-    else
-        dir = std::string(getenv("HOME") ? getenv("HOME") : "") + "/.config";
+    std::string dir = XdgConfigHome();
     char real[PATH_MAX];
     if (realpath(dir.c_str(), real))
         dir = real;

@@ -289,7 +289,7 @@ void columns(const OpenMenu &m, bool *anyIcon, int *keyColumn)
 void paintMenu(const RasterCanvas &c, const OpenMenu &m, bool fromBar)
 {
     RasterShadow(c, m.frame, 14, 5, 80);
-    RasterFillRoundRect(c, m.frame, kMenuRadius, RasterRGB(255, 255, 255), RasterRGB(249, 249, 249), 250);
+    RasterFillRoundRect(c, m.frame, kMenuRadius, RasterRGB(255, 255, 255), RasterRGB(249, 249, 249));
     RasterFrameRoundRect(c, m.frame, kMenuRadius, RasterRGB(150, 150, 150), 170);
     if (fromBar) {
         // Square at the top, where the menu hangs from the bar.

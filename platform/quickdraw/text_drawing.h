@@ -7,7 +7,8 @@
 // Widths are whole pixels: a character's width is its advance at the size, one
 // more with bold faces that have no bold font, one more with outline or shadow
 // (the original's rule), one less with condense and one more with extend.
-// Underline draws a line one pixel below the baseline.
+// Underline draws a one-pixel line under the text at the font's underline
+// position (at least one pixel below the baseline, at most the descent).
 //
 // Text modes: srcOr (the usual) lays the glyphs over the port in the
 // foreground colour; srcCopy first fills the text's cells (from ascent above

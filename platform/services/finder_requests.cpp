@@ -2,6 +2,7 @@
 #include "platform/services/finder_requests.h"
 
 #include "platform/services/desktop_open.h"
+#include "platform/services/xdg_dirs.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -57,11 +58,7 @@ bool EnsureDir(const std::string &dir)
 
 std::string HomeTrash()
 {
-    const char *data = getenv("XDG_DATA_HOME");
-    if (data && data[0] == '/')
-        return std::string(data) + "/Trash";
-    const char *home = getenv("HOME");
-    return std::string(home && home[0] ? home : "/") + "/.local/share/Trash";
+    return XdgDataHome() + "/Trash";
 }
 
 // The mount point holding `path`: the highest folder on the same device.

@@ -2,6 +2,7 @@
 #include "platform/services/internet_config.h"
 
 #include "platform/services/desktop_open.h"
+#include "platform/services/xdg_dirs.h"
 #include "platform/system/script.h"
 
 #include <iconv.h>
@@ -43,13 +44,7 @@ namespace {
 
 std::string SettingsPath()
 {
-    const char *config = getenv("XDG_CONFIG_HOME");
-    std::string dir;
-    if (config && config[0] == '/')
-        dir = config;
-    else
-        dir = std::string(getenv("HOME") ? getenv("HOME") : "") + "/.config";
-    return dir + "/internet-config";
+    return XdgConfigHome() + "/internet-config";
 }
 
 std::string Trim(const std::string &s)

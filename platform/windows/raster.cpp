@@ -235,9 +235,9 @@ void RasterShadow(const RasterCanvas &c, const Rect &r, int radius, int offsetV,
     for (int v = x.top; v < x.bottom; v++) {
         int dy = v < s.top ? s.top - v : (v >= s.bottom ? v - s.bottom + 1 : 0);
         for (int h = x.left; h < x.right; h++) {
+            if (h >= r.left && h < r.right && v >= r.top && v < r.bottom)
+                continue; // the caller paints over the shape itself
             int dx = h < s.left ? s.left - h : (h >= s.right ? h - s.right + 1 : 0);
-            if (dx == 0 && dy == 0)
-                continue;
             double d = std::hypot(double(dx), double(dy));
             if (d >= radius)
                 continue;

@@ -47,7 +47,7 @@ void RasterHLine(const RasterCanvas &c, SInt16 left, SInt16 right, SInt16 v, UIn
 void RasterVLine(const RasterCanvas &c, SInt16 h, SInt16 top, SInt16 bottom, UInt32 color, int alpha = 255);
 // An anti-aliased straight line of one pixel width.
 void RasterLine(const RasterCanvas &c, double h0, double v0, double h1, double v1, UInt32 color, int alpha = 255);
-// A soft shadow around `r`: darkest (maxAlpha) at its edge, fading to nothing
-// `radius` pixels out, moved down by `offsetV`.  The inside of `r` moved by
-// offsetV is left alone (the caller paints over it).
+// A soft shadow of `r` moved down by `offsetV`: darkest (maxAlpha) under the
+// moved shape, fading to nothing `radius` pixels out.  The inside of `r`
+// itself is left alone (the caller paints over it).
 void RasterShadow(const RasterCanvas &c, const Rect &r, int radius, int offsetV, int maxAlpha);

@@ -1,0 +1,274 @@
+// The single-line editor of edit-text controls.
+#include "platform/controls/edit_field.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/controls/control_look.h"
+#include "platform/quickdraw/drawing.h"
+#include "platform/quickdraw/geometry.h"
+#include "platform/quickdraw/ports.h"
+#include "platform/quickdraw/regions.h"
+#include "platform/quickdraw/text_drawing.h"
+#include "platform/system/script.h"
+
+namespace {
+
+constexpr UInt8 kBullet = 0xA5; // Mac Roman bullet
+
+// Offsets where characters start, and the end.
+std::vector<long> boundaries(const EditField &f)
+{
+    std::vector<long> out;
+    long n = long(f.text.size());
+    long i = 0;
+    while (i < n) {
+        out.push_back(i);
+        bool two = f.japanese && IsShiftJISLeadByte(UInt8(f.text[size_t(i)])) && i + 1 < n;
+        i += two ? 2 : 1;
+    }
+    out.push_back(n);
+    return out;
+}
+
+long snap(const EditField &f, long at)
+{
+    at = std::clamp<long>(at, 0, long(f.text.size()));
+    long best = 0;
+    for (long b : boundaries(f)) {
+        if (b > at)
+            break;
+        best = b;
+    }
+    return best;
+}
+
+// Display offset of a text offset (passwords show one byte per character).
+long displayOffset(const EditField &f, long at)
+{
+    if (!f.password)
+        return at;
+    long count = 0;
+    for (long b : boundaries(f)) {
+        if (b >= at)
+            break;
+        count++;
+    }
+    return count;
+}
+
+SInt16 widthTo(const EditField &f, long at)
+{
+    std::string shown = EFDisplayText(f);
+    long d = displayOffset(f, at);
+    if (d <= 0)
+        return 0;
+    return TextWidth(shown.data(), 0, SInt16(std::min<long>(d, 32767)));
+}
+
+} // namespace
+
+std::string EFDisplayText(const EditField &f)
+{
+    if (!f.password)
+        return f.text;
+    size_t chars = boundaries(f).size() - 1;
+    return std::string(chars, char(kBullet));
+}
+
+long EFPrevBoundary(const EditField &f, long at)
+{
+    long prev = 0;
+    for (long b : boundaries(f)) {
+        if (b >= at)
+            break;
+        prev = b;
+    }
+    return prev;
+}
+
+long EFNextBoundary(const EditField &f, long at)
+{
+    for (long b : boundaries(f))
+        if (b > at)
+            return b;
+    return long(f.text.size());
+}
+
+void EFSetText(EditField &f, const std::string &bytes)
+{
+    f.text = bytes.substr(0, size_t(std::max<long>(0, f.maxBytes)));
+    // Never keep half a two-byte character at the end.
+    if (f.japanese && !f.text.empty()) {
+        std::vector<long> b = boundaries(f);
+        long last = b.size() >= 2 ? b[b.size() - 2] : 0;
+        if (IsShiftJISLeadByte(UInt8(f.text[size_t(last)])) && long(f.text.size()) - last == 1)
+            f.text.resize(size_t(last));
+    }
+    f.selStart = f.selEnd = f.anchor = long(f.text.size());
+    f.scrollH = 0;
+}
+
+void EFSetSelection(EditField &f, long start, long end)
+{
+    long n = long(f.text.size());
+    start = snap(f, std::clamp<long>(start, 0, n));
+    end = snap(f, std::clamp<long>(end, 0, n));
+    if (end < start)
+        std::swap(start, end);
+    f.selStart = start;
+    f.selEnd = end;
+    f.anchor = start;
+}
+
+void EFInsert(EditField &f, const std::string &bytes)
+{
+    std::string head = f.text.substr(0, size_t(f.selStart));
+    std::string tail = f.text.substr(size_t(f.selEnd));
+    long room = f.maxBytes - long(head.size() + tail.size());
+    std::string add = bytes.substr(0, size_t(std::max<long>(0, room)));
+    if (f.japanese && !add.empty()) {
+        // Cut before a lead byte that lost its second byte.
+        size_t i = 0, keep = 0;
+        while (i < add.size()) {
+            bool two = IsShiftJISLeadByte(UInt8(add[i]));
+            if (two && i + 1 >= add.size())
+                break;
+            i += two ? 2 : 1;
+            keep = i;
+        }
+        add.resize(keep);
+    }
+    f.text = head + add + tail;
+    f.selStart = f.selEnd = f.anchor = long(head.size() + add.size());
+    f.caretOn = true;
+}
+
+bool EFKey(EditField &f, UInt8 ch, UInt16 modifiers, std::string &pending)
+{
+    const bool shift = modifiers & 0x0200;
+    auto moveTo = [&](long to) {
+        if (shift) {
+            long fixed = (f.anchor == f.selStart || f.anchor == f.selEnd) ? f.anchor : f.selStart;
+            f.selStart = std::min(fixed, to);
+            f.selEnd = std::max(fixed, to);
+            f.anchor = fixed;
+        } else {
+            f.selStart = f.selEnd = f.anchor = to;
+        }
+        f.caretOn = true;
+        return true;
+    };
+    if (!pending.empty()) {
+        std::string both = pending + char(ch);
+        pending.clear();
+        EFInsert(f, both);
+        return true;
+    }
+    switch (ch) {
+    case 8: // Backspace
+        if (f.selStart == f.selEnd) {
+            if (f.selStart == 0)
+                return false;
+            f.selStart = EFPrevBoundary(f, f.selStart);
+        }
+        EFInsert(f, "");
+        return true;
+    case 0x7F: // forward delete
+        if (f.selStart == f.selEnd) {
+            if (f.selEnd >= long(f.text.size()))
+                return false;
+            f.selEnd = EFNextBoundary(f, f.selEnd);
+        }
+        EFInsert(f, "");
+        return true;
+    case 28: { // left
+        long moving = (shift && f.anchor == f.selStart) ? f.selEnd : f.selStart;
+        if (!shift && f.selStart != f.selEnd)
+            return moveTo(f.selStart);
+        return moveTo(EFPrevBoundary(f, moving));
+    }
+    case 29: { // right
+        long moving = (shift && f.anchor == f.selEnd) ? f.selStart : f.selEnd;
+        if (!shift && f.selStart != f.selEnd)
+            return moveTo(f.selEnd);
+        return moveTo(EFNextBoundary(f, moving));
+    }
+    case 30: // up: to the start
+    case 1:  // Home
+        return moveTo(0);
+    case 31: // down: to the end
+    case 4:  // End
+        return moveTo(long(f.text.size()));
+    default:
+        break;
+    }
+    if (ch < 0x20)
+        return false;
+    if (f.japanese && IsShiftJISLeadByte(ch)) {
+        pending.assign(1, char(ch));
+        return false;
+    }
+    EFInsert(f, std::string(1, char(ch)));
+    return true;
+}
+
+long EFOffsetAt(const EditField &f, SInt16 left, SInt16 h)
+{
+    SInt16 x = SInt16(h - left + f.scrollH);
+    long best = 0;
+    int bestDist = 1 << 30;
+    for (long b : boundaries(f)) {
+        int d = std::abs(widthTo(f, b) - x);
+        if (d < bestDist) {
+            bestDist = d;
+            best = b;
+        }
+    }
+    return best;
+}
+
+void EFScrollToCaret(EditField &f, SInt16 width)
+{
+    long caret = (f.anchor == f.selEnd) ? f.selStart : f.selEnd;
+    SInt16 x = widthTo(f, caret);
+    SInt16 total = widthTo(f, long(f.text.size()));
+    if (x - f.scrollH > width - 2)
+        f.scrollH = SInt16(x - width + 2);
+    if (x - f.scrollH < 0)
+        f.scrollH = x;
+    if (total - f.scrollH < width - 2)
+        f.scrollH = SInt16(std::max(0, total - width + 2));
+}
+
+void EFDraw(EditField &f, const Rect &box, bool active, bool focused)
+{
+    FontInfo fi;
+    GetFontInfo(&fi);
+    EFScrollToCaret(f, SInt16(box.right - box.left));
+    RgnHandle saved = NewRgn();
+    GetClip(saved);
+    RgnHandle clip = NewRgn();
+    RectRgn(clip, &box);
+    SectRgn(clip, saved, clip);
+    SetClip(clip);
+    SInt16 base = SInt16(box.top + (box.bottom - box.top + fi.ascent - fi.descent) / 2);
+    SInt16 left = SInt16(box.left - f.scrollH);
+    if (f.selStart != f.selEnd && focused) {
+        Rect sel{SInt16(base - fi.ascent), SInt16(left + widthTo(f, f.selStart)), SInt16(base + fi.descent),
+                 SInt16(left + widthTo(f, f.selEnd))};
+        LookFill(sel, active ? kLookSelection : 0x00D4D4D4);
+    }
+    std::string shown = EFDisplayText(f);
+    MoveTo(left, base);
+    TextMode(srcOr);
+    DrawText(shown.data(), 0, SInt16(std::min<size_t>(shown.size(), 32767)));
+    if (focused && active && f.selStart == f.selEnd && f.caretOn) {
+        SInt16 x = SInt16(left + widthTo(f, f.selStart));
+        Rect caret{SInt16(base - fi.ascent), x, SInt16(base + fi.descent), SInt16(x + 1)};
+        LookFill(caret, 0x00000000);
+    }
+    SetClip(saved);
+    DisposeRgn(clip);
+    DisposeRgn(saved);
+}
