@@ -247,6 +247,12 @@ SInt16 KnjGetCde(const char *text, SInt32 length, SInt16 *code, UInt16 *mode)
 SInt32 KnjCnvJisTooSjs(char *text, SInt32 length, SInt16 code, char carry[3],
                        UInt16 *carryCount, UInt16 *mode)
 {
+    UInt16 unusedCount = 0;
+    UInt16 unusedMode = kKnjModAsc;
+    char unusedCarry[3];
+    carryCount = carryCount ? carryCount : &unusedCount;
+    mode = mode ? mode : &unusedMode;
+    carry = carry ? carry : unusedCarry;
     *carryCount = 0;
     if (!text || length <= 0) {
         return length < 0 ? 0 : length;

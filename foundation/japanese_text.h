@@ -36,9 +36,19 @@ enum : UInt16 {
 SInt16 KnjGetCde(const char *text, SInt32 length, SInt16 *code, UInt16 *mode);
 
 // Converts ISO-2022-JP (code 1) or EUC-JP (code 2) to Shift_JIS in place,
-// writing from text[0]; answers the new length.  Escape sequences are dropped;
-// JIS X 0201 katakana (ESC ( I, bytes 0x21-0x5F; or EUC-JP 0x8E xx) become
-// the one-byte Shift_JIS katakana 0xA1-0xDF.
+// writing from text[0]; answers the new length.
+//
+// ISO-2022-JP: ESC $ B, ESC $ @ and ESC $ ( B open a run of JIS X 0208 pairs,
+// ESC ( B and ESC ( J return to one-byte characters (0x5C and 0x7E pass
+// unchanged), ESC ( I opens a run of JIS X 0201 katakana; these escapes are
+// dropped, any other escape is copied.  Inside a two-byte run, controls, space
+// and bytes 0xA1-0xDF pass unchanged and every other byte begins a pair.
+// Inside a katakana run, bytes 0x21-0x5F become the one-byte Shift_JIS
+// katakana 0xA1-0xDF and every other byte passes unchanged; the run lasts
+// until the next escape.
+//
+// EUC-JP: a byte 0xA1-0xFE and the next one are a pair; 0x8E xx (half-width
+// katakana) becomes xx; everything else passes unchanged.
 //
 // Bytes at the end of the block that begin an escape sequence or a two-byte
 // character are not converted: they are copied to carry[0..*carryCount)
@@ -49,6 +59,7 @@ SInt16 KnjGetCde(const char *text, SInt32 length, SInt16 *code, UInt16 *mode);
 // incomplete sequence; the caller keeps them unconverted.
 //
 // For code 0 or 3 nothing changes: answers length, *carryCount = 0.
+// Null carry, carryCount or mode pointers are accepted (the state is then lost).
 // The output is never longer than the input.
 SInt32 KnjCnvJisTooSjs(char *text, SInt32 length, SInt16 code, char carry[3],
                        UInt16 *carryCount, UInt16 *mode);

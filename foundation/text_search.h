@@ -31,9 +31,14 @@
 // resumed correctly: the bytes of the earlier block are known to equal the
 // pattern's first *matched bytes, so every later start inside them is tried
 // against the pattern itself before the search restarts at block[0].  Whether
-// a text holds the pattern does not depend on how it is cut into blocks
-// (except that with the two-byte flag byte types are judged from each block's
-// start).
+// a text holds the pattern does not depend on how it is cut into blocks,
+// except that with the two-byte flag byte types are judged from each block's
+// start, and that a block ending in a line end passed over inside a match,
+// followed by a block that begins with another line end, lets the match span
+// the pair.
+//
+// The byte-type test applies whether or not the search is exact, and blocks
+// of any length are accepted.
 const char *FndCin(const char *block, const char *pattern, SInt32 *remaining, SInt16 *matched,
                    UInt16 *skipped, UInt8 exact, UInt8 doubleByte);
 
