@@ -1,0 +1,45 @@
+// Header lines into the Mac character set: the RFC 2047 encoded words of one
+// kind decoded in place, Japanese text to Shift_JIS, Latin-1 to Mac Roman.
+// Bytes that decoded words would bring in as line ends or NULs (CR, LF, NUL)
+// become blanks, so a decoded header never splits or ends early.  The line
+// never grows.
+#pragma once
+
+#include "platform/toolbox_types.h"
+
+// Encoded-word kinds.
+enum : SInt16 {
+    kHedMimNon = 0,
+    kHedMimJisB = 1,   // ISO-2022-JP or Shift_JIS in base64
+    kHedMimLtnB = 2,   // ISO-8859-1 in base64
+    kHedMimJisQ = 3,   // ISO-2022-JP in quoted-printable
+    kHedMimLtnQ = 4,   // ISO-8859-1 in quoted-printable
+};
+
+// The program's text charset: 2 Japanese (ISO-2022-JP on the wire, Shift_JIS
+// inside), 1 ISO-8859-1.  Installed by the shell from its preferences; without
+// it the charset is 1.
+using FleTxtCstFnc = SInt16 (*)();
+extern FleTxtCstFnc FleTxtCstGetPrc;
+SInt16 FleTxtCstGet();
+
+// Decodes the encoded words of the first opening found (in the order
+// ISO-2022-JP B, Shift_JIS B, ISO-8859-1 B, ISO-2022-JP Q, ISO-8859-1 Q;
+// ignoring case) and only those; *kind tells which (0 none).  Answers the new
+// length; the text is NUL-terminated at it when anything was decoded.
+SInt32 FleMsgParHedMim(char *text, SInt32 length, SInt16 *kind);
+
+// Decodes a header line's encoded words and converts the line to the Mac
+// character set in place (Japanese kinds to Shift_JIS, Latin-1 kinds to Mac
+// Roman, a line without encoded words by MalParSub).  Updates *length and
+// NUL-terminates the line there.
+void FleMsgParCnvHed(SInt32 *length, char *line);
+
+// ISO-2022-JP or EUC-JP text to Shift_JIS in place (other text unchanged);
+// bytes the converter holds back at the end are kept.  Updates *length.
+void FleMsgParCnvKnj(SInt32 *length, char *text);
+
+// Text to the Mac character set in place: with the Japanese text charset from
+// ISO-2022-JP or EUC-JP to Shift_JIS (the length may shrink), else every byte
+// from 0x80 up from ISO-8859-1 to Mac Roman.
+void MalParSub(char *text, SInt32 *length);

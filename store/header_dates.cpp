@@ -1,0 +1,208 @@
+// Date header values.
+#include "store/header_dates.h"
+
+#include <cstring>
+
+#include "platform/system/date_time.h"
+
+namespace {
+
+// A reader over the NUL-terminated work area: every position past the end
+// reads as NUL, so fixed steps never leave the value.
+struct DteRdr {
+    char text[kFleMsgDteCap];
+    UInt32 len;
+    UInt32 i;
+
+    char at(UInt32 k) const { return k < len ? text[k] : 0; }
+    char cur() const { return at(i); }
+    void step(UInt32 n) { i = i + n > len ? len : i + n; }
+    void skipSpaces()
+    {
+        while (cur() == ' ' || cur() == '\t')
+            step(1);
+    }
+    static bool digit(char c) { return c >= '0' && c <= '9'; }
+    // A run of at most max digits; -1 when none.
+    SInt32 number(UInt32 max)
+    {
+        SInt32 v = -1;
+        for (UInt32 k = 0; k < max && digit(cur()); k++) {
+            v = (v < 0 ? 0 : v * 10) + (cur() - '0');
+            step(1);
+        }
+        return v;
+    }
+};
+
+// The month from its name (first letter a capital), 0 when unknown; the
+// reader moves 4 on (the name and its separator).
+SInt16 DteMon_core(DteRdr &r)
+{
+    const char a = r.cur();
+    const char b = r.at(r.i + 1);
+    const char c = r.at(r.i + 2);
+    SInt16 m = 0;
+    switch (a) {
+    case 'A': m = b == 'p' ? 4 : 8; break;
+    case 'D': m = 12; break;
+    case 'F': m = 2; break;
+    case 'J': m = b == 'a' ? 1 : c == 'n' ? 6 : 7; break;
+    case 'M': m = c == 'r' ? 3 : 5; break;
+    case 'N': m = 11; break;
+    case 'O': m = 10; break;
+    case 'S': m = 9; break;
+    default: m = 0; break;
+    }
+    r.step(4);
+    return m;
+}
+
+// Whether the text at the reader begins with a month's name.
+bool DteIssMon_core(const DteRdr &r)
+{
+    static const char *const kMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                            "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    for (const char *m : kMonths) {
+        if (r.cur() == m[0] && r.at(r.i + 1) == m[1] && r.at(r.i + 2) == m[2])
+            return true;
+    }
+    return false;
+}
+
+// The day: one or two digits, then one separator.
+SInt16 DteDay_core(DteRdr &r)
+{
+    const SInt32 d = r.number(2);
+    if (r.cur() != 0 && !DteRdr::digit(r.cur()))
+        r.step(1);
+    return SInt16(d < 0 ? 0 : d);
+}
+
+// The year: four digits as they stand, two digits 2000 + n below 51 and
+// 1900 + n from 51, three 1900 + n; then one separator.
+SInt16 DteYer_core(DteRdr &r)
+{
+    const UInt32 start = r.i;
+    SInt32 y = r.number(4);
+    const UInt32 digits = r.i - start;
+    if (y < 0)
+        y = 0;
+    else if (digits <= 2)
+        y += y < 51 ? 2000 : 1900;
+    else if (digits == 3)
+        y += 1900;
+    if (r.cur() != 0 && !DteRdr::digit(r.cur()))
+        r.step(1);
+    return SInt16(y);
+}
+
+// The time hh:mm[:ss]; missing fields are 0.
+void DteTim_core(DteRdr &r, DateTimeRec &d)
+{
+    SInt16 *fields[3] = {&d.hour, &d.minute, &d.second};
+    for (int f = 0; f < 3; f++) {
+        if (f > 0) {
+            if (r.cur() != ':')
+                break;
+            r.step(1);
+        }
+        const SInt32 v = r.number(2);
+        *fields[f] = SInt16(v < 0 ? 0 : v);
+    }
+}
+
+// Hours east of GMT of a zone name (three letters, exact case) or a
+// one-letter military zone; 0 for any other.
+SInt32 DteZon_core(const DteRdr &r)
+{
+    UInt32 n = 0;
+    while (r.at(r.i + n) >= 'A' && r.at(r.i + n) <= 'Z')
+        n++;
+    const char *z = r.text + r.i;
+    if (n >= 3) {
+        static const struct {
+            const char *name;
+            SInt32 hours;
+        } kZones[] = {{"EST", -5}, {"EDT", -4}, {"CST", -6}, {"CDT", -5}, {"MST", -7}, {"MDT", -6},
+                      {"PST", -8}, {"PDT", -7}, {"LST", -7}, {"LDT", -6}, {"JST", 9}};
+        for (const auto &zone : kZones) {
+            if (std::strncmp(z, zone.name, 3) == 0)
+                return zone.hours;
+        }
+        return 0;
+    }
+    if (n != 1)
+        return 0;
+    const char c = z[0];
+    if (c >= 'A' && c <= 'I')
+        return -(c - 'A' + 1);
+    if (c >= 'K' && c <= 'M')
+        return -(c - 'K' + 10);
+    if (c >= 'N' && c <= 'Y')
+        return c - 'N' + 1;
+    return 0;
+}
+
+}  // namespace
+
+void FleMsgParHedDte(UInt32 *seconds, SInt32 *correction, const char *value)
+{
+    DteRdr r{};
+    if (value) {
+        r.len = UInt32(strnlen(value, kFleMsgDteCap - 1));
+        std::memcpy(r.text, value, r.len);
+    }
+    r.text[r.len] = 0;
+    DateTimeRec d{};
+
+    r.skipSpaces();
+    if (!DteRdr::digit(r.cur()) && !DteIssMon_core(r)) {
+        // A weekday with its comma or its blank.
+        while ((r.cur() >= 'A' && r.cur() <= 'Z') || (r.cur() >= 'a' && r.cur() <= 'z'))
+            r.step(1);
+        if (r.cur() == ',' || r.cur() == ' ' || r.cur() == '.')
+            r.step(1);
+    }
+    r.skipSpaces();
+    if (DteRdr::digit(r.cur())) {
+        d.day = DteDay_core(r);
+        r.skipSpaces();
+        d.month = DteMon_core(r);
+    } else {
+        d.month = DteMon_core(r);
+        r.skipSpaces();
+        d.day = DteDay_core(r);
+    }
+    r.skipSpaces();
+    if (r.at(r.i + 1) == ':' || r.at(r.i + 2) == ':') {
+        DteTim_core(r, d);
+        r.skipSpaces();
+        d.year = DteYer_core(r);
+    } else {
+        d.year = DteYer_core(r);
+        r.skipSpaces();
+        DteTim_core(r, d);
+    }
+    UInt32 secs = 0;
+    DateToSeconds(&d, &secs);
+    if (seconds)
+        *seconds = secs;
+
+    r.skipSpaces();
+    SInt32 corr = 0;
+    const char c = r.cur();
+    if (c == '+' || c == '-') {
+        r.step(1);
+        const UInt32 start = r.i;
+        const SInt32 hhmm = r.number(4);
+        if (r.i - start == 4) {
+            const SInt32 s = c == '+' ? -1 : 1;
+            corr = s * ((hhmm / 100) * 3600 + (hhmm % 100) * 60);
+        }
+    } else if (c != 0 && c != ' ') {
+        corr = -DteZon_core(r) * 3600;
+    }
+    if (correction)
+        *correction = corr;
+}

@@ -1,0 +1,15 @@
+// Date header values to the seconds and zone correction of a summary.
+#pragma once
+
+#include "platform/toolbox_types.h"
+
+// The longest Date value looked at; the rest of a longer value is ignored.
+constexpr UInt32 kFleMsgDteCap = 256;
+
+// Reads a Date value: an optional weekday, the day and the month in either
+// order, the year and the time in either order, then an optional zone.  Sets
+// *seconds to the local seconds since 1904 of the date as written and
+// *correction to the seconds to add to reach GMT (+0900 gives -32400, EST
+// +18000).  Never fails: what cannot be read counts as 0 (month 0 is December
+// of the year before), an unknown zone as 0.  Never reads past the value's end.
+void FleMsgParHedDte(UInt32 *seconds, SInt32 *correction, const char *value);

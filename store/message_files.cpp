@@ -1,0 +1,326 @@
+// Message files: layout, opening, appending, reading back and the two line
+// readers.
+#include "store/message_files.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "foundation/dates_ids.h"
+#include "foundation/memory_utils.h"
+#include "platform/memory/memory.h"
+#include "platform/system/date_time.h"
+#include "platform/system/script.h"
+#include "shell/information_dialogs.h"
+#include "store/spool_folder.h"
+#include "store/toc_names.h"
+
+namespace {
+
+constexpr UInt8 kCR = 13;
+constexpr UInt8 kLF = 10;
+
+bool FleMsgIssBlk_core(UInt8 c)
+{
+    return c == ' ' || c == '\t';
+}
+
+// The specification of a file of the "Mailbox" folder; the answer of
+// FSMakeFSSpec (fnfErr for a missing file whose specification is still made).
+OSErr FleMsgSpc_core(ConstStr255Param name, FSSpec *spec)
+{
+    if (!global_fle || !name)
+        return paramErr;
+    return FSMakeFSSpec(global_fle->vRefNum, global_fle->dirMailbox, name, spec);
+}
+
+// Writes count bytes; false when one cannot be written.
+bool FleMsgPut_core(PavFio *stream, const void *bytes, UInt32 count)
+{
+    UInt32 n = count;
+    return count == 0 || (PavFioWrt(stream, &n, bytes) == noErr && n == count);
+}
+
+}  // namespace
+
+UInt16 FleMsgDvdFmt(char *buffer, const DateTimeRec *date)
+{
+    const int wd = date->dayOfWeek >= 1 && date->dayOfWeek <= 7 ? date->dayOfWeek - 1 : 0;
+    const int mo = date->month >= 1 && date->month <= 12 ? date->month - 1 : 0;
+    const int n = std::snprintf(buffer, kFleMsgDvdCap, "From ???@??? %s %s %02d %02d:%02d:%02d %4d%c",
+                                global_dayweek[wd], global_month[mo], date->day, date->hour, date->minute,
+                                date->second, date->year, kCR);
+    return static_cast<UInt16>(n < 0 ? 0 : n >= int(kFleMsgDvdCap) ? kFleMsgDvdCap - 1 : n);
+}
+
+UInt16 FleMsgDvdCat(char *buffer, UInt16 *length)
+{
+    DateTimeRec now;
+    GetTime(&now);
+    const UInt16 n = FleMsgDvdFmt(buffer, &now);
+    if (length)
+        *length = n;
+    return n;
+}
+
+PavFio *FleMsgFioOpn(ConstStr255Param name, SInt16 mode)
+{
+    FSSpec spec;
+    const OSErr err = FleMsgSpc_core(name, &spec);
+    if (err == fnfErr) {
+        if (FSpCreate(&spec, kFleMsgCrt, kFleMsgTyp, smSystemScript) != noErr)
+            return nullptr;
+    } else if (err != noErr) {
+        return nullptr;
+    }
+    return PavFioOpn(&spec, kPavFioBufferSize, mode, 0, nullptr, nullptr);
+}
+
+bool FleMsgFioSpc(const Toc *toc, FSSpec *spec)
+{
+    if (!toc || !toc->mbx)
+        return false;
+    unsigned char name[80];
+    FleTocGetNam(name, toc, 0);
+    const OSErr err = FleMsgSpc_core(name, spec);
+    return err == noErr || err == fnfErr;
+}
+
+PavFio *FleMsgFioOpnBid(const Toc *toc, SInt16 mode)
+{
+    if (!toc || !toc->mbx)
+        return nullptr;
+    unsigned char name[80];
+    FleTocGetNam(name, toc, 0);
+    DlgInfSetPrmStr(name);
+    return FleMsgFioOpn(name, mode);
+}
+
+void FleMsgDel(const Toc *toc, UInt8 alert)
+{
+    FSSpec spec;
+    if (!toc || !FleMsgFioSpc(toc, &spec))
+        return;
+    const OSErr err = FSpDelete(&spec);
+    if (err != noErr && err != fnfErr && alert)
+        DlgInfNew(kDlgInfKndCau, 11, spec.name);
+}
+
+SInt16 FleMsgRen(const Mbx *mbx, ConstStr63Param newName)
+{
+    if (!mbx || !newName || mbx->id > kMbxIdnUsrMax)
+        return 0;
+    FSSpec spec;
+    if (FleMsgSpc_core(mbx->name, &spec) != noErr)
+        return 0;
+    return FSpRename(&spec, newName) == noErr ? 0 : 10;
+}
+
+SInt16 FleMsgCat(const Toc *toc, TocSmr *smr, const char *header, UInt32 headerLength, const char *body,
+                 UInt32 bodyLength)
+{
+    if (!toc || !smr)
+        return 6;
+    PavFio *out = FleMsgFioOpnBid(toc, 1);
+    if (!out)
+        return 6;
+    long end = 0;
+    if (GetEOF(out->refNum, &end) != noErr || PavFioSek(out, fsFromLEOF, 0) != noErr) {
+        PavFioCls(out);
+        return 6;
+    }
+    char sep[kFleMsgDvdCap];
+    const UInt16 sepLength = FleMsgDvdCat(sep, nullptr);
+    const bool lastCR = headerLength > 0 && UInt8(header[headerLength - 1]) == kCR;
+    const char cr = char(kCR);
+    bool ok = FleMsgPut_core(out, sep, sepLength) && FleMsgPut_core(out, header, headerLength) &&
+              (lastCR || FleMsgPut_core(out, &cr, 1)) && FleMsgPut_core(out, &cr, 1) &&
+              FleMsgPut_core(out, body, bodyLength);
+    ok = PavFioFrh(out) == noErr && ok;
+    if (!ok) {
+        // No half message stays behind the last whole one.
+        SetEOF(out->refNum, end);
+        PavFioCls(out);
+        return 8;
+    }
+    if (PavFioCls(out) != noErr)
+        return 8;
+    smr->off = UInt32(end);
+    smr->head = sepLength + headerLength + (lastCR ? 0 : 1) + 1;
+    smr->bd = bodyLength;
+    return 0;
+}
+
+SInt16 FleMsgGetMsg(Handle *header, Handle *body, const TocSmr *smr)
+{
+    if (header)
+        *header = nullptr;
+    if (body)
+        *body = nullptr;
+    FSSpec spec;
+    SInt16 ref = 0;
+    if (!smr || !FleMsgFioSpc(smr->owner, &spec) || FSpOpenDF(&spec, fsRdPerm, &ref) != noErr)
+        return 13;
+    Handle h = nullptr;
+    Handle b = nullptr;
+    SInt16 code = 0;
+    if (header) {
+        long count = long(smr->head);
+        if (SetFPos(ref, fsFromStart, long(smr->off)) != noErr) {
+            code = 13;
+        } else if (!(h = PavMemNewHdl(Size(smr->head)))) {
+            code = 48;
+        } else {
+            HLock(h);
+            if (FSRead(ref, &count, *h) != noErr || count != long(smr->head))
+                code = 13;
+            HUnlock(h);
+        }
+    }
+    if (code == 0 && body) {
+        long count = long(smr->bd);
+        if (SetFPos(ref, fsFromStart, long(smr->off) + long(smr->head)) != noErr) {
+            code = 13;
+        } else if (!(b = PavMemNewHdl(Size(smr->bd) + 1))) {
+            code = 48;
+        } else {
+            HLock(b);
+            const OSErr err = FSRead(ref, &count, *b);
+            if ((err != noErr && !(err == eofErr && count == long(smr->bd))) || count != long(smr->bd))
+                code = 13;
+            else
+                (*b)[smr->bd] = 0;
+            HUnlock(b);
+        }
+    }
+    FSClose(ref);
+    if (code != 0) {
+        if (h)
+            DisposeHandle(h);
+        if (b)
+            DisposeHandle(b);
+        return code;
+    }
+    if (header)
+        *header = h;
+    if (body)
+        *body = b;
+    return 0;
+}
+
+SInt32 FleMsgRedLin(char *buffer, UInt32 capacity, PavFio *stream, UInt8 unfold)
+{
+    if (!buffer || !stream || capacity < 2)
+        return -1;
+    buffer[0] = 0;
+    UInt8 c;
+    if (PavFioGtc(stream, &c) != noErr)
+        return -1;
+    if (c == kLF)
+        return 0;
+    if (c == kCR) {
+        UInt8 d;
+        if (PavFioGtc(stream, &d) == noErr && d != kLF)
+            PavFioUgt(stream, d);
+        return 0;
+    }
+    UInt32 n = 0;
+    for (;;) {
+        if (c == kLF || c == kCR) {
+            // A line end; the byte after it says whether the line goes on.
+            // The end of the stream here still leaves a whole line.
+            UInt8 d;
+            if (PavFioGtc(stream, &d) != noErr ||
+                (c == kCR && d == kLF && PavFioGtc(stream, &d) != noErr))
+                break;
+            if (unfold && FleMsgIssBlk_core(d)) {
+                bool more;
+                while ((more = PavFioGtc(stream, &d) == noErr) && FleMsgIssBlk_core(d)) {
+                }
+                if (!more)
+                    break;
+                c = d;
+                continue;
+            }
+            PavFioUgt(stream, d);
+            break;
+        }
+        buffer[n++] = char(c);
+        if (PavFioGtc(stream, &c) != noErr) {
+            buffer[n] = 0;
+            return -1;   // a last line without line end
+        }
+        if (n + 1 >= capacity) {
+            // The buffer is full: this piece ends here, and a line end that
+            // follows at once is taken with it (so it makes no empty line).
+            if (c == kCR) {
+                UInt8 d;
+                if (PavFioGtc(stream, &d) == noErr && d != kLF)
+                    PavFioUgt(stream, d);
+            } else if (c != kLF) {
+                PavFioUgt(stream, c);
+            }
+            break;
+        }
+    }
+    buffer[n] = 0;
+    return SInt32(n);
+}
+
+SInt32 FleMsgRedLinMem(char *buffer, UInt32 capacity, const char *data, UInt32 *index, UInt32 length,
+                       UInt8 unfold)
+{
+    if (!buffer || capacity < 2)
+        return -1;
+    buffer[0] = 0;
+    if (!data || !index || *index >= length)
+        return -1;
+    UInt32 i = *index;
+    UInt32 n = 0;
+    UInt8 c = UInt8(data[i++]);
+    if (c == kCR) {
+        *index = i;
+        return i >= length ? -1 : 0;
+    }
+    for (;;) {
+        if (c != kCR) {
+            if (n + 1 >= capacity) {
+                // Full: the rest of the line comes with the next call.
+                *index = i - 1;
+                buffer[n] = 0;
+                return SInt32(n);
+            }
+            buffer[n++] = char(c);
+            if (i >= length)
+                break;
+            c = UInt8(data[i++]);
+            continue;
+        }
+        if (i >= length)
+            break;   // the CR that ends the data
+        const UInt8 d = UInt8(data[i]);
+        if (!FleMsgIssBlk_core(d)) {
+            *index = i;
+            buffer[n] = 0;
+            return SInt32(n);
+        }
+        i++;
+        if (unfold) {
+            while (i < length && FleMsgIssBlk_core(UInt8(data[i])))
+                i++;
+        } else {
+            if (n + 2 >= capacity) {
+                *index = i - 2;
+                buffer[n] = 0;
+                return SInt32(n);
+            }
+            buffer[n++] = char(kCR);
+            buffer[n++] = char(d);
+        }
+        if (i >= length)
+            break;
+        c = UInt8(data[i++]);
+    }
+    *index = i;
+    buffer[n] = 0;
+    return -1;
+}

@@ -1,0 +1,85 @@
+// Message files: each mailbox keeps its messages one after another in one file
+// of the "Mailbox" folder (type 'Msgs', creator 'Qvut'), each opened by a
+// separator line "From ???@??? Www Mmm dd hh:mm:ss yyyy" and with every line
+// ended by CR.  Nothing in the file says where a message ends: the summary
+// (TocSmr) holds its offset, its header length (separator line and empty line
+// included) and its body length.
+//
+// Also the two line readers that the parser and the receive, import, find and
+// thread jobs share.  Both are bounded by the caller's capacity; a line longer
+// than the buffer comes back in pieces, never overflowing it.
+#pragma once
+
+#include "foundation/file_streams.h"
+#include "platform/system/date_time.h"
+#include "store/tables_of_contents.h"
+
+constexpr OSType kFleMsgCrt = FOUR_CHAR_CODE("Qvut");
+constexpr OSType kFleMsgTyp = FOUR_CHAR_CODE("Msgs");
+// The size of the shared line buffers (a 65,536-byte line and its NUL).
+constexpr UInt32 kFleMsgLinCap = 65537;
+// Room for a separator line with its CR and NUL.
+constexpr UInt32 kFleMsgDvdCap = 80;
+
+// Writes the separator line for the current local time into buffer (at least
+// kFleMsgDvdCap bytes), NUL-terminated; answers its length (38, CR included)
+// and stores it in *length when given.
+UInt16 FleMsgDvdCat(char *buffer, UInt16 *length);
+// The same for a given date record (the weekday is taken from the record).
+UInt16 FleMsgDvdFmt(char *buffer, const DateTimeRec *date);
+
+// Opens (creating it when missing) a file of the "Mailbox" folder as a stream
+// with a 32,768-byte buffer: mode 0 reads, 1 writes.  NULL when it cannot be
+// created or opened.
+PavFio *FleMsgFioOpn(ConstStr255Param name, SInt16 mode);
+// The message file of the table's mailbox; its name is left as the pending
+// alert parameter for the caller's report (5 reading, 6 writing).
+PavFio *FleMsgFioOpnBid(const Toc *toc, SInt16 mode);
+// The message file's specification; false when the table has no mailbox or
+// the spool is not ready (the specification may still name a missing file).
+bool FleMsgFioSpc(const Toc *toc, FSSpec *spec);
+
+// Deletes the message file of the table's mailbox; with alert set, a failed
+// deletion (other than a missing file) shows the caution dialog with code 11
+// and the name.
+void FleMsgDel(const Toc *toc, UInt8 alert);
+// Renames a user mailbox's message file to newName when it exists under the
+// mailbox's current name: 0, also when there is no such file; 10 when the
+// rename fails.
+SInt16 FleMsgRen(const Mbx *mbx, ConstStr63Param newName);
+
+// Appends one message to the end of the table's message file: the separator
+// line for now, the header lines (each ended by CR; a missing last CR is
+// added), the empty line, then the body as given.  Fills the summary's off,
+// head and bd.  0; 6 when the file cannot be opened; 8 when a byte cannot be
+// written, in which case the file is cut back to its old end.
+SInt16 FleMsgCat(const Toc *toc, TocSmr *smr, const char *header, UInt32 headerLength, const char *body,
+                 UInt32 bodyLength);
+
+// Reads a stored message back: the header (with its separator line and empty
+// line) and/or the body (NUL-terminated, one byte more than bd).  Either
+// handle pointer may be NULL.  0; 13 when the summary is missing or the file
+// cannot be opened, positioned or read in full; 48 out of memory.  No handle
+// survives a failure (both come back NULL).
+SInt16 FleMsgGetMsg(Handle *header, Handle *body, const TocSmr *smr);
+
+// Reads one line from the stream into buffer (capacity bytes, NUL included).
+// LF, CR or CR LF ends a line.  With unfold set, a line followed by a line that
+// begins with blanks or TABs goes on with that line, the line end and those
+// blanks dropped; an empty line is never joined.  Answers the line's length,
+// 0 for an empty line, or -1 at the end of the stream (or on a read error),
+// the buffer then holding a last line that had no line end.  Every byte value,
+// 0xFF included, is data: the end is told by the stream's status.  A line that
+// does not fit comes back in pieces of capacity - 1 bytes; the line end right
+// after a full piece belongs to it.  -1 with no buffer, no stream or a
+// capacity below 2.
+SInt32 FleMsgRedLin(char *buffer, UInt32 capacity, PavFio *stream, UInt8 unfold);
+
+// Reads one line of data[0, length) from *index, which moves past it; only CR
+// ends a line.  A CR followed by a blank or TAB continues the line: with unfold
+// set the CR and every following blank and TAB are dropped, else the CR and
+// that one blank are kept.  Answers the length, 0 for an empty line, or -1 when
+// the data ends (the buffer holds what was read; a CR that ends the data is
+// not stored).  A line that does not fit comes back in pieces as above.
+SInt32 FleMsgRedLinMem(char *buffer, UInt32 capacity, const char *data, UInt32 *index, UInt32 length,
+                       UInt8 unfold);

@@ -1,0 +1,186 @@
+// Moving one message between mailboxes.
+#include "store/message_moves.h"
+
+#include "store/message_files.h"
+#include "store/summary_hashes.h"
+#include "store/thread_links.h"
+
+namespace {
+
+void TraClsSrc_core(LstTraTrf *trf)
+{
+    if (trf->src_fio)
+        PavFioCls(trf->src_fio);
+    trf->src_fio = nullptr;
+    trf->red = nullptr;
+}
+
+void TraClsDes_core(LstTraTrf *trf)
+{
+    if (trf->des_fio)
+        PavFioCls(trf->des_fio);
+    trf->des_fio = nullptr;
+    trf->wrt = nullptr;
+}
+
+// Cuts the destination file back to `end` after a failed copy; the stream is
+// closed first so that no waiting byte reaches the file afterwards.
+void TraCut_core(LstTraTrf *trf, Toc *des, UInt32 end)
+{
+    TraClsDes_core(trf);
+    FSSpec spec;
+    SInt16 ref = 0;
+    if (FleMsgFioSpc(des, &spec) && FSpOpenDF(&spec, fsRdWrPerm, &ref) == noErr) {
+        SetEOF(ref, long(end));
+        FSClose(ref);
+    }
+}
+
+}  // namespace
+
+SInt16 FleTocTraOpnSrc(LstTraTrf *trf)
+{
+    if (!trf || !trf->src || !trf->smr)
+        return 5;
+    if (!trf->src_fio || trf->red != trf->src) {
+        TraClsSrc_core(trf);
+        if (trf->wrt == trf->src)
+            TraClsDes_core(trf);
+        trf->src_fio = FleMsgFioOpnBid(trf->src, 0);
+        if (!trf->src_fio)
+            return 5;
+        trf->red = trf->src;
+    }
+    return PavFioSek(trf->src_fio, fsFromStart, SInt32(trf->smr->off)) == noErr ? 0 : 7;
+}
+
+SInt16 FleTocTraOpnDes(LstTraTrf *trf)
+{
+    if (!trf || !trf->des)
+        return 6;
+    if (trf->des_fio && trf->wrt == trf->des)
+        return 0;
+    TraClsDes_core(trf);
+    if (trf->red == trf->des)
+        TraClsSrc_core(trf);
+    trf->des_fio = FleMsgFioOpnBid(trf->des, 1);
+    if (!trf->des_fio)
+        return 6;
+    long end = 0;
+    if (GetEOF(trf->des_fio->refNum, &end) != noErr || PavFioSek(trf->des_fio, fsFromLEOF, 0) != noErr) {
+        TraClsDes_core(trf);
+        return 6;
+    }
+    trf->wrt = trf->des;
+    trf->des_end = UInt32(end);
+    return 0;
+}
+
+void FleTocTraCls(LstTraTrf *trf)
+{
+    if (!trf)
+        return;
+    TraClsSrc_core(trf);
+    TraClsDes_core(trf);
+}
+
+SInt16 FleTocTra(LstTraTrf *trf)
+{
+    if (!trf || !trf->src || !trf->des || !trf->smr || trf->src == trf->des)
+        return 0;
+    Toc *src = trf->src;
+    Toc *des = trf->des;
+    TocSmr *smr = trf->smr;
+    TocHsh *node = FleTocEmtHshFnd(src, smr);
+    if (!node || !node->level || !node->element)
+        return 0;
+    PavQdr *level = node->level;
+    PavQdrEmt *element = node->element;
+    trf->level = level;
+    trf->element = element;
+
+    // Take the element out, remembering its place for a failure.
+    PavQdrEmt *before = element->prev;
+    TocTer ter;
+    FleTocTerOff(&ter, level, element);
+    PavQdr *children = ter.children;
+    PavQdrDel(level, element, nullptr);
+    const UInt32 count = src->count;
+    const UInt32 selected = src->selected;
+    const UInt32 unreadCount = src->unread;
+    const UInt8 dirty = src->dirty;
+    const bool unread = (smr->flags & kSmrUnread) != 0;
+    if (src->count)
+        src->count--;
+    src->dirty = 1;
+    if (trf->sel_dec && src->selected)
+        src->selected--;
+    if (unread && src->unread)
+        src->unread--;
+
+    const UInt32 oldOff = smr->off;
+    SInt16 code = FleTocTraOpnSrc(trf);
+    if (code == 0)
+        code = FleTocTraOpnDes(trf);
+    const UInt32 start = trf->des_end;
+    if (code == 0) {
+        const UInt32 length = smr->head + smr->bd;
+        for (UInt32 k = 0; k < length; k++) {
+            UInt8 byte;
+            if (PavFioGtc(trf->src_fio, &byte) != noErr) {
+                code = 7;
+                break;
+            }
+            if (PavFioPtc(trf->des_fio, byte) != noErr) {
+                code = 8;
+                break;
+            }
+        }
+        if (code == 0 && PavFioFrh(trf->des_fio) != noErr)
+            code = 8;
+        if (code != 0) {
+            TraCut_core(trf, des, start);
+        } else {
+            smr->off = start;
+            trf->des_end = start + length;
+        }
+    }
+    if (code != 0) {
+        // Everything back as it was: the element in its place with its
+        // children, the counters, the offset.
+        smr->off = oldOff;
+        PavQdrInsAft(level, before, element);
+        if (children) {
+            element->child = children;
+            children->parentLevel = level;
+            children->parentElement = element;
+        }
+        src->count = count;
+        src->selected = selected;
+        src->unread = unreadCount;
+        src->dirty = dirty;
+        return code;
+    }
+
+    smr->owner = des;
+    if (src->mbx)
+        src->mbx->dead = 1;
+    PavQdrInsAft(des->tree, nullptr, element);
+    des->count++;
+    des->dirty = 1;
+    if (element->flags & kTocEmtSelected)
+        des->selected++;
+    if (unread)
+        des->unread++;
+    FleTocEmtHshDel(src, smr);
+    FleTocEmtHshCat(des, des->tree, element);
+    FleTocTerOnn(src, &ter);
+    Toc *marked[3] = {trf->win, src, des};
+    for (Toc *t : marked) {
+        if (t) {
+            t->hsh_changed = 1;
+            t->dirty = 1;
+        }
+    }
+    return 0;
+}

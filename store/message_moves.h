@@ -1,0 +1,46 @@
+// Moving one message to another mailbox: its bytes copied to the end of the
+// destination's message file, its summary moved from the source table to the
+// head of the destination table, its thread children kept in the source.
+#pragma once
+
+#include "foundation/file_streams.h"
+#include "store/tables_of_contents.h"
+
+// The transfer record that the transfer job of the mailbox windows fills for
+// each summary; the streams stay open across the messages of one job and the
+// job closes them at its end.
+struct LstTraTrf {
+    UInt8 use_filters;
+    Toc *win;           // the table shown in the window
+    Toc *src;           // the summary's owner
+    Toc *red;           // the table whose message file src_fio reads
+    Toc *des;
+    Toc *wrt;           // the table whose message file des_fio writes
+    TocSmr *smr;
+    PavQdr *level;
+    PavQdrEmt *element;
+    Mbx *del_mbx;       // the mailbox to delete afterwards
+    UInt8 win_vtl;      // the window's table is virtual
+    UInt8 sel_dec;      // lower the source's selected count
+    UInt8 del_after;
+    PavFio *src_fio;
+    PavFio *des_fio;
+    UInt32 des_end;     // where the next message goes in the destination file
+    TocSmr *single;
+};
+
+// Moves trf->smr from trf->src to trf->des.  0 (also when the summary has no
+// node in the source's id hash: nothing is moved); 5 or 7 when the source
+// file cannot be opened, positioned or read, 6 or 8 when the destination file
+// cannot be opened or written.  On a failure the summary and its children are
+// back where they were, and the destination file is cut back to its old end.
+SInt16 FleTocTra(LstTraTrf *trf);
+// Makes src_fio the source table's message file positioned at the summary's
+// offset (reopening it only when the table changed; a write stream on the same
+// file is closed first).  0, 5 (cannot open) or 7 (cannot position).
+SInt16 FleTocTraOpnSrc(LstTraTrf *trf);
+// Makes des_fio the destination's message file positioned at its end and
+// records that end (kept while the destination stays the same).  0 or 6.
+SInt16 FleTocTraOpnDes(LstTraTrf *trf);
+// Closes both streams (the end of a transfer job).
+void FleTocTraCls(LstTraTrf *trf);

@@ -1,0 +1,243 @@
+// MIME look-ups over header text.
+#include "store/mime_parts.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "foundation/strings.h"
+#include "foundation/text_utils.h"
+#include "store/header_conversion.h"
+
+const FleMsgTbl global_flemsg_cts_typ[24] = {
+    {"text/plain", 0},
+    {"text/html", 1},
+    {"text/enriched", 2},
+    {"text/", 3},
+    {"multipart/mixed", 4},
+    {"multipart/report", 4},
+    {"multipart/related", 5},
+    {"multipart/appledouble", 6},
+    {"multipart/applesingle", 7},
+    {"multipart/alternative", 8},
+    {"multipart/", 4},
+    {"image/jpeg", 9},
+    {"image/pjpeg", 9},
+    {"image/x-pict", 10},
+    {"image/pict", 10},
+    {"image/", 11},
+    {"message/rfc822", 12},
+    {"application/applefile", 13},
+    {"application/octet-stream", 14},
+    {"application/mac-binhex40", 15},
+    {"application/", 16},
+    {"audio/", 17},
+    {"video/", 18},
+    {"", 32767},
+};
+
+const FleMsgTbl global_flemsg_trs_enc[7] = {
+    {"base64", 1}, {"x-uuencode", 2}, {"uuencode", 2}, {"7bit", 3}, {"8bit", 4}, {"quoted-printable", 5}, {"", 0},
+};
+
+namespace {
+
+constexpr char kCR = 13;
+
+// Case-insensitive search for sub within text[0, length); NULL when absent.
+const char *FleMsgFnd_core(const char *text, SInt32 length, const char *sub)
+{
+    const SInt32 n = SInt32(std::strlen(sub));
+    for (SInt32 i = 0; i + n <= length; i++) {
+        SInt32 k = 0;
+        while (k < n) {
+            char a = text[i + k];
+            char b = sub[k];
+            if (a >= 'A' && a <= 'Z')
+                a = char(a - 'A' + 'a');
+            if (b >= 'A' && b <= 'Z')
+                b = char(b - 'A' + 'a');
+            if (a != b)
+                break;
+            k++;
+        }
+        if (k == n)
+            return text + i;
+    }
+    return nullptr;
+}
+
+// The end of the header field that starts at p: the first CR not followed by
+// a blank or TAB, or the limit.
+const char *FleMsgFldEnd_core(const char *p, const char *limit)
+{
+    for (; p < limit; p++) {
+        if (*p == kCR && (p + 1 >= limit || (p[1] != ' ' && p[1] != '\t')))
+            return p;
+    }
+    return limit;
+}
+
+// The first row of the table whose text occurs in the value.
+SInt16 FleMsgTblFnd_core(const FleMsgTbl *table, const char *value, SInt32 length, SInt16 none)
+{
+    for (const FleMsgTbl *row = table; row->text[0]; row++) {
+        if (FleMsgFnd_core(value, length, row->text))
+            return row->code;
+    }
+    return none;
+}
+
+// A parameter's value by TxtPikNam: [*start, *end) within the text, an
+// unquoted value also ending at ';'.  false when absent.
+bool FleMsgPrm_core(const char *text, SInt32 length, const char *key, const char **start, const char **end)
+{
+    Boolean quoted = 0;
+    TxtPikNam(text, key, length, start, end, &quoted);
+    if (!*start)
+        return false;
+    if (!*end)
+        *end = FleMsgFldEnd_core(*start, text + length);
+    if (!quoted) {
+        for (const char *p = *start; p < *end; p++) {
+            if (*p == ';') {
+                *end = p;
+                break;
+            }
+        }
+    }
+    return *end >= *start;
+}
+
+OSType FleMsgOst_core(const char *text, SInt32 length, const char *key)
+{
+    const char *s;
+    const char *e;
+    if (!FleMsgPrm_core(text, length, key, &s, &e) || e - s != 8)
+        return FOUR_CHAR_CODE("????");
+    char hex[9];
+    std::memcpy(hex, s, 8);
+    hex[8] = 0;
+    return TxtDecHexTooOst(hex);
+}
+
+char global_flemsg_fln[kFleMsgFlnCap];
+
+}  // namespace
+
+SInt16 FleMsgAnaPrtTyp(const char *text, SInt32 length, UInt8 valueGiven, SInt16 *charset)
+{
+    if (charset)
+        *charset = kCstNon;
+    if (!text || length <= 0)
+        return 0;
+    const char *limit = text + length;
+    const char *value = text;
+    if (!valueGiven) {
+        const char *last = nullptr;
+        for (const char *p = text; (p = FleMsgFnd_core(p, SInt32(limit - p), "content-type:")); p++)
+            last = p;
+        if (!last)
+            return 0;
+        value = last + 13;
+    }
+    if (charset) {
+        const SInt32 rest = SInt32(limit - value);
+        if (FleMsgFnd_core(value, rest, "iso-8859-1") || FleMsgFnd_core(value, rest, "windows-1252"))
+            *charset = kCstLtn;
+        else if (FleMsgFnd_core(value, rest, "iso-2022-jp"))
+            *charset = kCstJis;
+    }
+    const char *end = FleMsgFldEnd_core(value, limit);
+    for (const char *p = value; p < end; p++) {
+        if (*p == ';') {
+            end = p;
+            break;
+        }
+    }
+    return FleMsgTblFnd_core(global_flemsg_cts_typ, value, SInt32(end - value), 0);
+}
+
+SInt16 FleMsgAnaPrtEnc(const char *text, SInt32 length, UInt8 valueGiven)
+{
+    if (!text || length <= 0)
+        return 0;
+    const char *limit = text + length;
+    const char *value = text;
+    if (!valueGiven) {
+        const char *p = FleMsgFnd_core(text, length, "content-transfer-encoding:");
+        if (!p)
+            return 0;
+        value = p + 26;
+    }
+    const char *end = value;
+    while (end < limit && *end != kCR)
+        end++;
+    return FleMsgTblFnd_core(global_flemsg_trs_enc, value, SInt32(end - value), 0);
+}
+
+const char *FleMsgAnaPrtFln(const char *header, SInt32 length, OSType *creator, OSType *type)
+{
+    if (creator)
+        *creator = FOUR_CHAR_CODE("????");
+    if (type)
+        *type = FOUR_CHAR_CODE("????");
+    if (!header || length <= 0)
+        return nullptr;
+    if (creator)
+        *creator = FleMsgOst_core(header, length, "mac-creator");
+    if (type)
+        *type = FleMsgOst_core(header, length, "mac-type");
+    const char *s;
+    const char *e;
+    if (!FleMsgPrm_core(header, length, "filename", &s, &e) && !FleMsgPrm_core(header, length, "name", &s, &e))
+        return nullptr;
+    // Copy, dropping every CR with the blanks after it (a folded value).
+    SInt32 n = 0;
+    for (const char *p = s; p < e && n < kFleMsgFlnCap - 1;) {
+        if (*p == kCR) {
+            p++;
+            while (p < e && (*p == ' ' || *p == '\t'))
+                p++;
+            continue;
+        }
+        global_flemsg_fln[n++] = *p++;
+    }
+    global_flemsg_fln[n] = 0;
+    FleMsgParCnvHed(&n, global_flemsg_fln);
+    return global_flemsg_fln;
+}
+
+char *FleMsgAnaPrtBnd(const char *header, SInt32 length)
+{
+    const char *s;
+    const char *e;
+    if (!header || length <= 0 || !FleMsgPrm_core(header, length, "boundary", &s, &e))
+        return nullptr;
+    const size_t n = size_t(e - s);
+    char *out = static_cast<char *>(std::malloc(n + 3));
+    if (!out)
+        return nullptr;
+    out[0] = '-';
+    out[1] = '-';
+    std::memcpy(out + 2, s, n);
+    out[n + 2] = 0;
+    return out;
+}
+
+bool FleMsgAnaPrtInl(const char *text, SInt32 length, UInt8 valueGiven)
+{
+    if (!text || length <= 0)
+        return false;
+    const char *limit = text + length;
+    const char *value = text;
+    if (!valueGiven) {
+        const char *p = FleMsgFnd_core(text, length, "content-disposition:");
+        if (!p)
+            return false;
+        value = p + 20;
+    }
+    const char *end = value;
+    while (end < limit && *end != kCR)
+        end++;
+    return FleMsgFnd_core(value, SInt32(end - value), "inline") != nullptr;
+}

@@ -1,0 +1,57 @@
+// Thread links: each summary names its parent by the parent's summary id
+// (part_smr_id), found from the In-Reply-To or References value, and a table's
+// tree is nested from these ids in the thread mode of its mailbox.  Ids from
+// mail may form cycles (a message that names itself, two that name each
+// other): no summary is ever nested inside its own subtree, and every climb
+// along parent ids is bounded.
+#pragma once
+
+#include "store/tables_of_contents.h"
+
+// The longest Message-ID looked up, without its brackets.
+constexpr UInt32 kTocMidCap = 256;
+
+// The first token '<' local part '@' domain '>' from the first '<' of
+// text[0, length) (a doubled '<' counts once), with at least 3 characters
+// before the '@' and 2 after it; the search stops at a NUL or an 8-bit byte.
+// Answers the token's '<' and its length with both brackets in
+// *tokenLength, or NULL and 0.
+const char *MidPic(const char *text, SInt32 length, SInt32 *tokenLength);
+
+// Sets smr->part_smr_id from the last bracketed Message-ID of an In-Reply-To
+// or References value, when a summary of that Message-ID exists and is neither
+// the summary itself nor one of its descendants by parent ids.  true when a
+// parent was set; else false and part_smr_id unchanged.  A Message-ID of
+// kTocMidCap bytes or more names no parent.
+bool FleTocSmrRel(TocSmr *smr, const char *value);
+
+// Rebuilds the nesting of a table whose mailbox shows threads: mode 0 and -1
+// flat, 1 every reply under the root of its thread, any other value every
+// reply under its parent.  Top-level summaries whose parent exists nowhere
+// (not in Entire) lose their parent id.  Clears the hash-changed mark.
+void FleTocHerAdj(Toc *toc, SInt8 mode);
+
+// Where an element's children go while the element is taken out of a tree.
+using TocTerInsFnc = void (*)(PavQdr *level, PavQdrEmt *anchor, PavQdrEmt *element);
+struct TocTer {
+    PavQdr *children;     // the detached child level, NULL when none
+    PavQdr *level;        // the level they go back into
+    PavQdrEmt *anchor;    // after it (or as its first children); NULL: the head
+    UInt8 as_child;
+    TocTerInsFnc insert;  // PavQdrInsAft, or PavQdrInsChd for as_child
+};
+
+// Detaches the element's children and records where they go back: after the
+// element's previous sibling, else after its next sibling, else as first
+// children of the level's parent element, else at the head of the level.
+void FleTocTerOff(TocTer *ter, PavQdr *level, PavQdrEmt *element);
+// Puts the detached children back, each right after the anchor (so in reverse
+// order), with their id-hash nodes pointing at their new level (a child
+// without a node goes back as well, so no subtree is lost).  Frees the
+// detached level.
+void FleTocTerOnn(Toc *toc, TocTer *ter);
+
+// Ends a pending reply (which 0x1) or forward (0x2) of the summary of that id:
+// the pending mark goes and, when done, the replied or forwarded mark is set;
+// the owner table becomes dirty.  Nothing without the pending mark.
+void FleTocSmrRfm(UInt32 smrId, UInt8 which, Boolean done);
