@@ -1,0 +1,212 @@
+// Base64 and quoted-printable decoding of a large body (100 MB of encoded
+// text by default; TOVANO_BENCH_MIME_MB sets another size) against coreutils
+// base64 -d and qprint -d on the same input, and decoding the encoded words
+// of the Subject and From of 100,000 headers against python3's
+// email.header.decode_header.  Ours works in memory on stored text (CR line
+// ends); the tools read the same text with LF line ends from a file.
+#include <benchmark/benchmark.h>
+
+#include <random>
+#include <string>
+
+#include "bench/kanji/bench_tools.h"
+#include "foundation/encoded_words.h"
+#include "foundation/mime_codecs.h"
+
+namespace {
+
+struct Input {
+    std::string stored;  // CR line ends
+    std::string path;    // the same with LF line ends, for the tools
+};
+
+std::string WithLf(const std::string &s)
+{
+    std::string out = s;
+    for (char &c : out)
+        if (c == '\r')
+            c = '\n';
+    return out;
+}
+
+const Input &Base64Input()
+{
+    static Input in;
+    if (in.stored.empty()) {
+        const size_t size = bench_tools::SizeFromEnv("TOVANO_BENCH_MIME_MB", 100);
+        std::mt19937 gen(7);
+        in.stored.reserve(size + 80);
+        unsigned char group[3];
+        int column = 0;
+        while (in.stored.size() < size) {
+            for (unsigned char &b : group)
+                b = static_cast<unsigned char>(gen());
+            in.stored += global_mim_enc[group[0] >> 2];
+            in.stored += global_mim_enc[((group[0] & 3) << 4) | (group[1] >> 4)];
+            in.stored += global_mim_enc[((group[1] & 15) << 2) | (group[2] >> 6)];
+            in.stored += global_mim_enc[group[2] & 63];
+            column += 4;
+            if (column == 76) {
+                in.stored += '\r';
+                column = 0;
+            }
+        }
+        in.path = bench_tools::TempFile("b64", WithLf(in.stored));
+    }
+    return in;
+}
+
+const Input &QpInput()
+{
+    static Input in;
+    if (in.stored.empty()) {
+        const size_t size = bench_tools::SizeFromEnv("TOVANO_BENCH_MIME_MB", 100);
+        std::mt19937 gen(11);
+        std::string line;
+        std::string encoded(1024, '\0');
+        in.stored.reserve(size + 1024);
+        while (in.stored.size() < size) {
+            line.clear();
+            const int n = 40 + int(gen() % 120);
+            for (int i = 0; i < n; i++) {
+                const unsigned r = gen() % 20;
+                line += r < 15 ? char('a' + gen() % 26) : r < 18 ? ' ' : char(0x80 + gen() % 128);
+            }
+            const SInt32 m = QupEnc(line.data(), encoded.data(), SInt32(line.size()));
+            // Soft breaks "=" CR LF become "=" CR in stored text.
+            for (SInt32 i = 0; i < m; i++)
+                if (encoded[size_t(i)] != '\n')
+                    in.stored += encoded[size_t(i)];
+            in.stored += '\r';
+        }
+        in.path = bench_tools::TempFile("qp", WithLf(in.stored));
+    }
+    return in;
+}
+
+// 100,000 Subject and From values: Japanese B words, Latin-1 Q words and
+// plain text, one value per line.
+const Input &HeaderInput()
+{
+    static Input in;
+    if (in.stored.empty()) {
+        std::mt19937 gen(13);
+        std::string out(4096, '\0');
+        for (int i = 0; i < 100000; i++) {
+            std::string jis = "Re: \x1B$B";
+            const int chars = 4 + int(gen() % 20);
+            for (int k = 0; k < chars; k++) {
+                jis += char(0x30 + gen() % 0x20);
+                jis += char(0x21 + gen() % 0x5E);
+            }
+            jis += "\x1B(B [list:" + std::to_string(i) + "]";
+            SInt32 n = MimEncHed(out.data(), jis.data(), SInt32(jis.size()), kMimEncJis, 0);
+            std::string subject(out.data(), size_t(n));
+            std::string latin = "Ren\x8E Dupr\x8E" " <rene" + std::to_string(i) + "@example.fr>";
+            n = MimEncHed(out.data(), latin.data(), SInt32(latin.size()), kMimEncLatin, 0);
+            std::string from(out.data(), size_t(n));
+            in.stored += subject + '\r' + from + '\r';
+        }
+        in.path = bench_tools::TempFile("headers", WithLf(in.stored));
+    }
+    return in;
+}
+
+template <typename Decode>
+void Ours(benchmark::State &state, const Input &in, const char *name, Decode decode)
+{
+    std::string work;
+    double best = 0;
+    for (auto _ : state) {
+        work = in.stored;
+        const double start = bench_tools::Now();
+        const SInt32 n = decode(work);
+        const double seconds = bench_tools::Now() - start;
+        benchmark::DoNotOptimize(n);
+        state.SetIterationTime(seconds);
+        best = best == 0 || seconds < best ? seconds : best;
+    }
+    bench_tools::Finish(state, in.stored.size(), best, name);
+}
+
+void BM_OursBase64(benchmark::State &state)
+{
+    Ours(state, Base64Input(), "ours base64 decode", [](std::string &w) {
+        return MimDecB64(w.data(), w.data(), SInt32(w.size()));
+    });
+}
+
+void BM_CoreutilsBase64(benchmark::State &state)
+{
+    const Input &in = Base64Input();
+    bench_tools::TimeTool(state, {"/usr/bin/base64", "-d"}, in.path, in.stored.size(), "base64 -d");
+}
+
+void BM_OursQp(benchmark::State &state)
+{
+    Ours(state, QpInput(), "ours quoted-printable decode", [](std::string &w) {
+        return QupDec(w.data(), SInt32(w.size()));
+    });
+}
+
+void BM_Qprint(benchmark::State &state)
+{
+    const Input &in = QpInput();
+    bench_tools::TimeTool(state, {"/usr/bin/qprint", "-d"}, in.path, in.stored.size(), "qprint -d");
+}
+
+// Each value goes through the decoders of the stored-header reader: the B
+// words of ISO-2022-JP, Shift_JIS and ISO-8859-1, then the Q words of
+// ISO-2022-JP and ISO-8859-1.
+void BM_OursHeaders(benchmark::State &state)
+{
+    Ours(state, HeaderInput(), "ours header words", [](std::string &w) {
+        static const char *const b[] = {"=?ISO-2022-JP?B?", "=?Shift_Jis?B?", "=?ISO-8859-1?B?"};
+        static const char *const q[] = {"=?ISO-2022-JP?Q?", "=?ISO-8859-1?Q?"};
+        SInt32 total = 0;
+        size_t start = 0;
+        while (start < w.size()) {
+            size_t end = w.find('\r', start);
+            w[end] = '\0';
+            char *line = w.data() + start;
+            SInt32 n = SInt32(end - start);
+            for (const char *o : b)
+                n = MimDecHedB64(line, n, o, SInt32(std::char_traits<char>::length(o)));
+            for (const char *o : q)
+                n = MimDecHedQup(line, n, o, SInt32(std::char_traits<char>::length(o)));
+            total += n;
+            start = end + 1;
+        }
+        return total;
+    });
+}
+
+void BM_PythonHeaders(benchmark::State &state)
+{
+    const Input &in = HeaderInput();
+    bench_tools::TimeTool(state,
+                          {"/usr/bin/python3", "-c",
+                           "import sys\n"
+                           "from email.header import decode_header\n"
+                           "for line in sys.stdin.buffer.read().decode('latin-1').splitlines():\n"
+                           "    decode_header(line)\n"},
+                          in.path, in.stored.size(), "python3 email.header");
+}
+
+}  // namespace
+
+BENCHMARK(BM_OursBase64)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CoreutilsBase64)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OursQp)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Qprint)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OursHeaders)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PythonHeaders)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+    return bench_tools::RunAndCompare(argc, argv, {
+        {"ours base64 decode", "base64 -d"},
+        {"ours quoted-printable decode", "qprint -d"},
+        {"ours header words", "python3 email.header"},
+    });
+}
