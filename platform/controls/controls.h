@@ -24,6 +24,7 @@
 #include "platform/events/events.h"
 #include "platform/menus/menus.h"
 #include "platform/quickdraw/qd_types.h"
+#include "platform/system/date_time.h"
 #include "platform/toolbox_types.h"
 #include "platform/windows/windows.h"
 
@@ -550,13 +551,7 @@ struct ControlTabInfoRec {
     SInt16 iconSuiteID;
     Str255 name;
 };
-// A date and time as the clock keeps it (28 bytes): era, year, month, day,
-// hour, minute, second, day of week, day of year, week of year, pm,
-// and three reserved fields, each 16 bits.
-struct LongDateRec {
-    SInt16 era, year, month, day, hour, minute, second, dayOfWeek, dayOfYear, weekOfYear, pm, res1, res2, res3;
-};
-static_assert(sizeof(LongDateRec) == 28);
+// The clock's 'date' data is a LongDateRec (platform/system/date_time.h).
 
 // Sets or reads one tag of a part (0 the whole control).  errDataNotSupported
 // for a tag the control does not keep, errDataSizeMismatch for a size that

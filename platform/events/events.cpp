@@ -355,7 +355,59 @@ Boolean WaitMouseMoved(Point initialMouse)
     }
 }
 
+OSStatus TrackMouseLocation(GrafPtr inPort, Point *outPt, MouseTrackingResult *outResult)
+{
+    Point before;
+    HostInputMouse(&before);
+    const bool wasDown = HostInputButton();
+    MouseTrackingResult result = 0;
+    while (result == 0) {
+        if (EventsTakeMouseUp()) {
+            result = kMouseTrackingMouseUp;
+            break;
+        }
+        bool got = HostInputPumpOne(EventsHostIsHeadless() ? 0 : 10);
+        if (!got && EventsHostIsHeadless()) {
+            // Out of posted input: the button comes up where the mouse is.
+            HostInputPumpTracking();
+            EventsTakeMouseUp();
+            result = kMouseTrackingMouseUp;
+            break;
+        }
+        flushScreen();
+        if (EventsTakeMouseUp()) {
+            result = kMouseTrackingMouseUp;
+            break;
+        }
+        Point now;
+        HostInputMouse(&now);
+        if (HostInputButton() && !wasDown)
+            result = kMouseTrackingMouseDown;
+        else if (now.h != before.h || now.v != before.v)
+            result = HostInputButton() ? kMouseTrackingMouseDragged : kMouseTrackingMouseMoved;
+    }
+    if (outPt) {
+        HostInputMouse(outPt);
+        if (inPort) {
+            GrafPtr save;
+            GetPort(&save);
+            SetPort(inPort);
+            GlobalToLocal(outPt);
+            SetPort(save);
+        }
+    }
+    if (outResult)
+        *outResult = result;
+    return noErr;
+}
+
 // ---------------------------------------------------------------- keyboard and timing
+
+UInt32 KeyTranslate(const void *, UInt16 keycode, UInt32 *)
+{
+    EventModifiers modifiers = EventModifiers((keycode & 0xFF00));
+    return HostInputCharForKey(UInt16(keycode & 0x7F), modifiers);
+}
 
 void GetKeys(KeyMap theKeys)
 {

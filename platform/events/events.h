@@ -153,7 +153,36 @@ Boolean WaitMouseUp();
 // button came up first.
 Boolean WaitMouseMoved(Point initialMouse);
 
+// Results of TrackMouseLocation.
+using MouseTrackingResult = UInt16;
+enum : MouseTrackingResult {
+    kMouseTrackingMouseDown = 1,
+    kMouseTrackingMouseUp = 2,
+    kMouseTrackingMouseExited = 3,
+    kMouseTrackingMouseEntered = 4,
+    kMouseTrackingMouseDragged = 5,
+    kMouseTrackingKeyModifiersChanged = 6,
+    kMouseTrackingUserCancelled = 7,
+    kMouseTrackingTimedOut = 8,
+    kMouseTrackingMouseMoved = 9,
+};
+
+// Waits for the mouse to do something while a click is tracked: the button
+// coming up (the mouse-up is taken out of the queue), a press, or a move
+// (dragged with the button down, moved without).  *outPt is the mouse in the
+// local coordinates of `inPort` (global when NULL).  A headless host that has
+// run out of input releases the button, as StillDown does.
+OSStatus TrackMouseLocation(GrafPtr inPort, Point *outPt, MouseTrackingResult *outResult);
+
 // ---------------------------------------------------------------- the keyboard and timing
+
+// The character a key gives with modifiers, as the keyboard layout says (a
+// US layout here): `keycode` holds the key in bits 0..6 and the modifier bits
+// of an event (shiftKey, optionKey, controlKey, alphaLock) shifted down by 8
+// in bits 8..15.  The character is in the low byte of the answer; 0 for a key
+// without one.  `transData` and `state` are not used (dead keys are not
+// composed).
+UInt32 KeyTranslate(const void *transData, UInt16 keycode, UInt32 *state);
 
 // The keys down as the input taken so far left them.
 void GetKeys(KeyMap theKeys);

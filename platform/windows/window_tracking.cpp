@@ -8,6 +8,8 @@
 
 #include "platform/host/host.h"
 #include "platform/quickdraw/geometry.h"
+#include "platform/quickdraw/ports.h"
+#include "platform/quickdraw/regions.h"
 #include "platform/quickdraw/screen.h"
 #include "platform/windows/compositor.h"
 #include "platform/windows/window_frames.h"
@@ -200,6 +202,58 @@ OSErr ZoomRects(const Rect *fromRect, const Rect *toRect, SInt16 zoomSteps, SInt
     CompositorSetOutline(nullptr);
     CompositorFlush();
     return noErr;
+}
+
+long DragGrayRgn(RgnHandle theRgn, Point startPt, const Rect *limitRect, const Rect *slopRect, SInt16 axis,
+                 DragGrayRgnUPP actionProc)
+{
+    if (!theRgn)
+        return 0;
+    Rect shape;
+    GetRegionBounds(theRgn, &shape);
+    // The mouse in the port's coordinates, kept in the limit and on its axis.
+    auto local = [](Point global) {
+        GlobalToLocal(&global);
+        return global;
+    };
+    auto delta = [&](Point mouse) {
+        if (limitRect)
+            mouse = pin(mouse, *limitRect);
+        Point d{SInt16(mouse.v - startPt.v), SInt16(mouse.h - startPt.h)};
+        if (axis == hAxisOnly)
+            d.v = 0;
+        else if (axis == vAxisOnly)
+            d.h = 0;
+        return d;
+    };
+    auto show = [&](Point d) {
+        Rect r = shape;
+        OffsetRect(&r, d.h, d.v);
+        Point tl{r.top, r.left};
+        LocalToGlobal(&tl);
+        OffsetRect(&r, SInt16(tl.h - r.left), SInt16(tl.v - r.top));
+        // A line one pixel wide still shows as a line.
+        if (r.right - r.left < 1)
+            r.right = SInt16(r.left + 1);
+        CompositorSetOutline(&r);
+    };
+    Point mouse;
+    for (;;) {
+        EventsCurrentMouse(&mouse);
+        show(delta(local(mouse)));
+        if (actionProc)
+            actionProc();
+        if (!StillDown())
+            break;
+    }
+    EventsCurrentMouse(&mouse);
+    Point end = local(mouse);
+    CompositorSetOutline(nullptr);
+    CompositorFlush();
+    if (slopRect && !PtInRect(end, slopRect))
+        return long(0x80008000L);
+    Point d = delta(end);
+    return (long(UInt16(d.v)) << 16) | long(UInt16(d.h));
 }
 
 OSStatus TrackWindowProxyDrag(WindowRef window, Point startPt)

@@ -234,6 +234,20 @@ Boolean TrackBox(WindowRef window, Point thePt, WindowPartCode partCode);
 // place as the user state; inZoomIn: it goes back to its user state.
 // Newly exposed content is invalidated.
 void ZoomWindow(WindowRef window, WindowPartCode partCode, Boolean front);
+// Drags a grey outline of a region (local coordinates of the current port)
+// while the button is down, the mouse kept inside `limitRect` and, with
+// hAxisOnly or vAxisOnly, moving one way only; `actionProc` (when given) is
+// called at every step.  Answers how far it went, vertical in the high word
+// and horizontal in the low word, or 0x80008000 when the button came up
+// outside `slopRect`.
+using DragGrayRgnUPP = void (*)();
+enum : SInt16 {
+    noConstraint = 0,
+    hAxisOnly = 1,
+    vAxisOnly = 2,
+};
+long DragGrayRgn(RgnHandle theRgn, Point startPt, const Rect *limitRect, const Rect *slopRect, SInt16 axis,
+                 DragGrayRgnUPP actionProc);
 // Shows `steps` outlines between two global rectangles.
 OSErr ZoomRects(const Rect *fromRect, const Rect *toRect, SInt16 zoomSteps, SInt16 direction);
 // The standard state defaults to the screen below the menu bar, inset; the

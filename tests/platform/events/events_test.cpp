@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/quickdraw/regions.h"
 #include "platform/system/date_time.h"
@@ -370,4 +371,51 @@ TEST_F(Events, WheelOverTheDesktopReachesTheApplicationHandlers)
     EventsPumpHost();
     EXPECT_EQ(older.calls, 2);
     EXPECT_EQ(InstallEventHandler(nullptr, wheelHandler, 1, &spec, &older, nullptr), paramErr);
+}
+
+TEST_F(Events, TrackMouseLocationReportsDragsAndTheRelease)
+{
+    hs::down(Point{100, 100});
+    hs::move(Point{100, 100});
+    hs::move(Point{120, 130});
+    hs::up(Point{125, 140});
+    EventRecord e;
+    ASSERT_TRUE(hs::next(mDownMask, &e));
+    std::vector<MouseTrackingResult> seen;
+    Point where{0, 0};
+    for (int i = 0; i < 10; i++) {
+        MouseTrackingResult r;
+        ASSERT_EQ(TrackMouseLocation(nullptr, &where, &r), noErr);
+        seen.push_back(r);
+        if (r == kMouseTrackingMouseUp)
+            break;
+    }
+    ASSERT_EQ(seen.size(), 2u) << "the move to where it was is no move";
+    EXPECT_EQ(seen[0], kMouseTrackingMouseDragged);
+    EXPECT_EQ(seen[1], kMouseTrackingMouseUp);
+    EXPECT_EQ(where.h, 140);
+    EXPECT_EQ(where.v, 125);
+    EXPECT_FALSE(GetNextEvent(mUpMask, &e)) << "the release is the tracker's";
+}
+
+TEST_F(Events, KeyTranslateGivesTheCharacterOfAKeyWithModifiers)
+{
+    struct Case {
+        UInt16 code;
+        EventModifiers modifiers;
+        UInt8 want;
+    } cases[] = {
+        {kVK_ANSI_K, 0, 'k'},
+        {kVK_ANSI_K, shiftKey, 'K'},
+        {kVK_ANSI_K, alphaLock, 'K'},
+        {kVK_ANSI_K, controlKey, 0x0B},
+        {kVK_ANSI_1, shiftKey, '!'},
+        {kVK_Return, 0, 0x0D},
+        {kVK_F1, 0, 0x10},
+        {kVK_Command, 0, 0},
+    };
+    for (const Case &c : cases) {
+        UInt32 state = 0;
+        EXPECT_EQ(KeyTranslate(nullptr, UInt16(c.code | c.modifiers), &state) & 0xFF, c.want) << c.code;
+    }
 }

@@ -538,3 +538,37 @@ TEST_F(Windows, WheelEventsReachTheHandlerOfTheWindowUnderTheMouse)
     EXPECT_EQ(logApp.calls, 2);
     RemoveEventHandler(appRef);
 }
+
+TEST_F(Windows, DragGrayRgnFollowsOneAxisWithinTheLimitAndTheSlop)
+{
+    WindowRef w = Doc(Rect{100, 100, 400, 500});
+    DrawAll(w);
+    SetPortWindowPort(w);
+    // A one-pixel column line at x = 100 of the window, dragged sideways.
+    RgnHandle line = NewRgn();
+    Rect lr{20, 100, 280, 101};
+    RectRgn(line, &lr);
+    const Rect limit{20, 40, 280, 380}, slop{0, 0, 300, 400};
+    struct Case {
+        const char *what;
+        Point to; // local
+        long want;
+    } cases[] = {
+        {"sideways and down", Point{150, 160}, 60},
+        {"beyond the limit", Point{100, 395}, 279},
+        {"released outside the slop", Point{100, 450}, long(0x80008000L)},
+        {"back to the start", Point{100, 100}, 0},
+    };
+    for (const Case &c : cases) {
+        Point from{100, 100}, fromG = from, toG = c.to;
+        LocalToGlobal(&fromG);
+        LocalToGlobal(&toG);
+        hs::drag(fromG, toG, 3);
+        EventRecord e;
+        ASSERT_TRUE(hs::next(mDownMask, &e)) << c.what;
+        SetPortWindowPort(w);
+        EXPECT_EQ(DragGrayRgn(line, from, &limit, &slop, hAxisOnly, nullptr), c.want) << c.what;
+        Drain(mUpMask);
+    }
+    DisposeRgn(line);
+}
