@@ -106,8 +106,9 @@ TEST_F(DebugLog, TimersMeasure)
 {
     PavDbgPrtInt(0);
     PavDbgMicBgn();
-    PavDbgSlp(2);
-    EXPECT_GE(PavDbgMicEnd(), 20000u);
+    PavDbgSlp(3);
+    // Three tick changes take at least two whole ticks (1/60 s each).
+    EXPECT_GE(PavDbgMicEnd(), 2u * 16666u);
 }
 
 }  // namespace
