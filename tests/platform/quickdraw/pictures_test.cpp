@@ -123,6 +123,39 @@ TEST_F(Pictures, PlaybackEqualsDirectDrawing)
     DisposeGWorld(image);
 }
 
+TEST_F(Pictures, ClipRegionsWithHolesAreStoredAndPlayed)
+{
+    Rect frame{0, 0, kH, kW};
+    RgnHandle clip = NewRgn(), hole = NewRgn(), ring = NewRgn();
+    SetRectRgn(clip, 2, 2, 40, 40);
+    SetRectRgn(hole, 10, 10, 20, 30);
+    DiffRgn(clip, hole, clip);
+    Rect o{20, 20, 46, 62};
+    QDOvalRegion(&o, ring);
+    UnionRgn(clip, ring, clip);
+    PicHandle pic = OpenPicture(&frame);
+    SetClip(clip);
+    Rect all{0, 0, kH, kW};
+    PaintRect(&all);
+    ClosePicture();
+    GWorldPtr played = nullptr;
+    ASSERT_EQ(NewGWorld(&played, 0, &frame, nullptr, nullptr, 0), noErr);
+    SetGWorld(played, nullptr);
+    DrawPicture(pic, &frame);
+    SetGWorld(world_, nullptr);
+    // Painted exactly where the clip region is.
+    long wrong = 0;
+    for (int v = 0; v < kH; ++v)
+        for (int h = 0; h < kW; ++h)
+            wrong += (px_of(played, h, v) == 0) != bool(PtInRgn(Point{SInt16(v), SInt16(h)}, clip));
+    EXPECT_EQ(wrong, 0);
+    KillPicture(pic);
+    DisposeGWorld(played);
+    DisposeRgn(clip);
+    DisposeRgn(hole);
+    DisposeRgn(ring);
+}
+
 TEST_F(Pictures, PlaybackScalesToTheDestination)
 {
     Rect frame{0, 0, 10, 10};
