@@ -192,6 +192,7 @@ TEST_F(Dispatch, EventsToOtherApplicationsBecomeDesktopActions)
     EXPECT_EQ(AESend(&open, nullptr, kAENoReply | kAECanSwitchLayer, kAENormalPriority, kAEDefaultTimeout, nullptr,
                      nullptr),
               noErr);
+    ASSERT_EQ(desk.WaitForOpened(1).size(), 1u); // openers run side by side: keep the order
     // ...a helper opens a URL...
     AEAddressDesc helper = Signature(FOUR_CHAR_CODE("hbwr"));
     AppleEvent url = EventTo(helper, kInternetEventClass, kAEGetURL, "http://example.org/a?b=c&d=$(id)");

@@ -242,6 +242,7 @@ TEST_F(InternetConfig, URLsGoToXdgOpenAsTheyAre)
     long start = 0, end = long(text.size());
     ASSERT_EQ(ICLaunchURL(inst, Key("").b, text.data(), long(text.size()), &start, &end), noErr);
     EXPECT_EQ(text.substr(size_t(start), size_t(end - start)), url);
+    ASSERT_EQ(desk.WaitForOpened(1).size(), 1u); // openers run side by side: keep the order
     std::string mail = "mailto:joe@example.org";
     ASSERT_EQ(ICLaunchURL(inst, Key("").b, mail.data(), long(mail.size()), nullptr, nullptr), noErr);
     auto opened = desk.WaitForOpened(2);
