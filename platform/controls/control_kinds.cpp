@@ -18,6 +18,7 @@
 #include "platform/resources/icons.h"
 #include "platform/resources/resources.h"
 #include "platform/system/script.h"
+#include "platform/windows/raster.h"
 
 namespace {
 

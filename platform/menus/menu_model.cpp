@@ -687,125 +687,97 @@ void GetItemIcon(MenuRef theMenu, MenuItemIndex item, SInt16 *iconIndex)
     *iconIndex = it ? it->iconNumber : 0;
 }
 
-OSErr SetMenuItemIconHandle(MenuRef inMenu, MenuItemIndex inItem, UInt8 inIconType, Handle inIconHandle)
+namespace {
+
+// Runs `f` on an item, or answers menuItemNotFoundErr.
+template <class F> OSErr withItem(MenuRef menu, MenuItemIndex index, F f)
 {
-    MenuItemRecord *it = MMItem(inMenu, inItem);
+    MenuItemRecord *it = MMItem(menu, index);
     if (!it)
         return menuItemNotFoundErr;
-    if (inIconType != kMenuNoIcon && inIconType != kMenuIconSuiteType && inIconType != kMenuColorIconType)
-        return paramErr;
-    it->iconType = inIconHandle ? inIconType : UInt8(kMenuNoIcon);
-    it->iconHandle = inIconHandle;
+    f(*it);
     return noErr;
+}
+
+// Copies a value out when the place is given.
+template <class T> void give(T *out, T value)
+{
+    if (out)
+        *out = value;
+}
+
+} // namespace
+
+OSErr SetMenuItemIconHandle(MenuRef inMenu, MenuItemIndex inItem, UInt8 inIconType, Handle inIconHandle)
+{
+    if (inIconType != kMenuNoIcon && inIconType != kMenuIconSuiteType && inIconType != kMenuColorIconType)
+        return MMItem(inMenu, inItem) ? OSErr(paramErr) : OSErr(menuItemNotFoundErr);
+    return withItem(inMenu, inItem, [&](MenuItemRecord &it) {
+        it.iconType = inIconHandle ? inIconType : UInt8(kMenuNoIcon);
+        it.iconHandle = inIconHandle;
+    });
 }
 
 OSErr GetMenuItemIconHandle(MenuRef inMenu, MenuItemIndex inItem, UInt8 *outIconType, Handle *outIconHandle)
 {
-    MenuItemRecord *it = MMItem(inMenu, inItem);
-    if (!it)
-        return menuItemNotFoundErr;
-    if (outIconType)
-        *outIconType = it->iconType;
-    if (outIconHandle)
-        *outIconHandle = it->iconHandle;
-    return noErr;
+    return withItem(inMenu, inItem, [&](MenuItemRecord &it) {
+        give(outIconType, it.iconType);
+        give(outIconHandle, it.iconHandle);
+    });
 }
 
 OSErr SetMenuItemHierarchicalID(MenuRef inMenu, MenuItemIndex inItem, MenuID inHierID)
 {
-    MenuItemRecord *it = MMItem(inMenu, inItem);
-    if (!it)
-        return menuItemNotFoundErr;
-    it->submenu = inHierID;
-    if (inHierID == 0 && it->keyChar == hMenuCmd)
-        it->keyChar = 0;
-    return noErr;
+    return withItem(inMenu, inItem, [&](MenuItemRecord &it) {
+        it.submenu = inHierID;
+        if (inHierID == 0 && it.keyChar == hMenuCmd)
+            it.keyChar = 0;
+    });
 }
 
 OSErr GetMenuItemHierarchicalID(MenuRef inMenu, MenuItemIndex inItem, MenuID *outHierID)
 {
-    MenuItemRecord *it = MMItem(inMenu, inItem);
-    if (!it)
-        return menuItemNotFoundErr;
-    if (outHierID)
-        *outHierID = it->submenu;
-    return noErr;
+    return withItem(inMenu, inItem, [&](MenuItemRecord &it) { give(outHierID, it.submenu); });
 }
 
 OSErr SetMenuItemCommandID(MenuRef inMenu, MenuItemIndex inItem, MenuCommand inCommandID)
 {
-    MenuItemRecord *it = MMItem(inMenu, inItem);
-    if (!it)
-        return menuItemNotFoundErr;
-    it->command = inCommandID;
-    return noErr;
+    return withItem(inMenu, inItem, [&](MenuItemRecord &it) { it.command = inCommandID; });
 }
 
 OSErr GetMenuItemCommandID(MenuRef inMenu, MenuItemIndex inItem, MenuCommand *outCommandID)
 {
-    MenuItemRecord *it = MMItem(inMenu, inItem);
-    if (!it)
-        return menuItemNotFoundErr;
-    if (outCommandID)
-        *outCommandID = it->command;
-    return noErr;
+    return withItem(inMenu, inItem, [&](MenuItemRecord &it) { give(outCommandID, it.command); });
 }
 
 OSErr SetMenuItemRefCon(MenuRef inMenu, MenuItemIndex inItem, URefCon inRefCon)
 {
-    MenuItemRecord *it = MMItem(inMenu, inItem);
-    if (!it)
-        return menuItemNotFoundErr;
-    it->refCon = inRefCon;
-    return noErr;
+    return withItem(inMenu, inItem, [&](MenuItemRecord &it) { it.refCon = inRefCon; });
 }
 
 OSErr GetMenuItemRefCon(MenuRef inMenu, MenuItemIndex inItem, URefCon *outRefCon)
 {
-    MenuItemRecord *it = MMItem(inMenu, inItem);
-    if (!it)
-        return menuItemNotFoundErr;
-    if (outRefCon)
-        *outRefCon = it->refCon;
-    return noErr;
+    return withItem(inMenu, inItem, [&](MenuItemRecord &it) { give(outRefCon, it.refCon); });
 }
 
 OSErr SetMenuItemModifiers(MenuRef inMenu, MenuItemIndex inItem, UInt8 inModifiers)
 {
-    MenuItemRecord *it = MMItem(inMenu, inItem);
-    if (!it)
-        return menuItemNotFoundErr;
-    it->modifiers = inModifiers;
-    return noErr;
+    return withItem(inMenu, inItem, [&](MenuItemRecord &it) { it.modifiers = inModifiers; });
 }
 
 OSErr GetMenuItemModifiers(MenuRef inMenu, MenuItemIndex inItem, UInt8 *outModifiers)
 {
-    MenuItemRecord *it = MMItem(inMenu, inItem);
-    if (!it)
-        return menuItemNotFoundErr;
-    if (outModifiers)
-        *outModifiers = it->modifiers;
-    return noErr;
+    return withItem(inMenu, inItem, [&](MenuItemRecord &it) { give(outModifiers, it.modifiers); });
 }
 
 OSErr SetMenuItemKeyGlyph(MenuRef inMenu, MenuItemIndex inItem, SInt16 inGlyph)
 {
-    MenuItemRecord *it = MMItem(inMenu, inItem);
-    if (!it)
-        return menuItemNotFoundErr;
-    it->glyph = inGlyph;
-    return noErr;
+    return withItem(inMenu, inItem, [&](MenuItemRecord &it) { it.glyph = inGlyph; });
 }
 
 OSErr GetMenuItemKeyGlyph(MenuRef inMenu, MenuItemIndex inItem, SInt16 *outGlyph)
 {
-    MenuItemRecord *it = MMItem(inMenu, inItem);
-    if (!it)
-        return menuItemNotFoundErr;
-    if (outGlyph)
-        *outGlyph = it->glyph;
-    return noErr;
+    return withItem(inMenu, inItem, [&](MenuItemRecord &it) { give(outGlyph, it.glyph); });
 }
 
 // ---------------------------------------------------------------- commands

@@ -87,22 +87,6 @@ void paintDesktop(const RasterCanvas &c, const Rect &area)
     }
 }
 
-double cornerCoverage(const Rect &r, int radius, int h, int v)
-{
-    double x = h + 0.5, y = v + 0.5, cx, cy;
-    if (x < r.left + radius)
-        cx = r.left + radius;
-    else if (x > r.right - radius)
-        cx = r.right - radius;
-    else
-        return 1.0;
-    if (y < r.top + radius)
-        cy = r.top + radius;
-    else
-        return 1.0; // only the top corners are round
-    return std::clamp(radius + 0.5 - std::hypot(x - cx, y - cy), 0.0, 1.0);
-}
-
 UInt32 blend3(UInt32 under, double wu, UInt32 edge, double we, UInt32 src, double ws)
 {
     auto ch = [&](int shift) {
@@ -148,9 +132,9 @@ void paintWindow(WindowRef w, const RasterCanvas &c, const Rect &area)
                     break;
                 UInt32 src = fpx[std::ptrdiff_t(fy) * frow + fx];
                 if (cr > 0 && fy < cr + 1) {
-                    double cov = cornerCoverage(parts.structure, cr, h, v);
+                    double cov = RasterRoundRectCoverage(parts.structure, cr, h, v, true);
                     if (cov < 1.0 || (h < parts.structure.left + cr + 1 || h >= parts.structure.right - cr - 1)) {
-                        double ci = cornerCoverage(inner, cr - 1, h, v);
+                        double ci = RasterRoundRectCoverage(inner, cr - 1, h, v, true);
                         if (!(h >= inner.left && h < inner.right && v >= inner.top))
                             ci = 0;
                         ci = std::min(ci, cov);

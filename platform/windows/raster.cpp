@@ -45,8 +45,9 @@ UInt32 gradientAt(UInt32 top, UInt32 bottom, int row, int rows)
     return RasterMix(top, bottom, a);
 }
 
-// Coverage (0..1) of the pixel (h, v) by a rounded rectangle.
-double roundRectCoverage(const Rect &r, int radius, int h, int v)
+} // namespace
+
+double RasterRoundRectCoverage(const Rect &r, int radius, int h, int v, bool topOnly)
 {
     double x = h + 0.5, y = v + 0.5;
     double cx, cy;
@@ -58,15 +59,13 @@ double roundRectCoverage(const Rect &r, int radius, int h, int v)
         return 1.0;
     if (y < r.top + radius)
         cy = r.top + radius;
-    else if (y > r.bottom - radius)
+    else if (!topOnly && y > r.bottom - radius)
         cy = r.bottom - radius;
     else
         return 1.0;
     double d = std::hypot(x - cx, y - cy);
     return std::clamp(radius + 0.5 - d, 0.0, 1.0);
 }
-
-} // namespace
 
 UInt32 RasterMix(UInt32 under, UInt32 over, int alpha)
 {
@@ -134,7 +133,7 @@ void RasterFillRoundRect(const RasterCanvas &c, const Rect &r, int radius, UInt3
     for (int v = x.top; v < x.bottom; v++) {
         UInt32 color = gradientAt(top, bottom, v - r.top, rows);
         for (int h = x.left; h < x.right; h++) {
-            double cov = radius > 0 ? roundRectCoverage(r, radius, h, v) : 1.0;
+            double cov = radius > 0 ? RasterRoundRectCoverage(r, radius, h, v) : 1.0;
             if (cov > 0)
                 plot(c, h, v, color, int(cov * alpha + 0.5));
         }
@@ -154,10 +153,10 @@ void RasterFrameRoundRect(const RasterCanvas &c, const Rect &r, int radius, UInt
         return;
     for (int v = x.top; v < x.bottom; v++) {
         for (int h = x.left; h < x.right; h++) {
-            double outer = radius > 0 ? roundRectCoverage(r, radius, h, v) : 1.0;
+            double outer = radius > 0 ? RasterRoundRectCoverage(r, radius, h, v) : 1.0;
             double in = 0;
             if (h >= inner.left && h < inner.right && v >= inner.top && v < inner.bottom)
-                in = radius > 1 ? roundRectCoverage(inner, radius - 1, h, v) : 1.0;
+                in = radius > 1 ? RasterRoundRectCoverage(inner, radius - 1, h, v) : 1.0;
             double cov = outer - in;
             if (cov > 0)
                 plot(c, h, v, color, int(cov * alpha + 0.5));

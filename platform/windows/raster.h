@@ -25,6 +25,10 @@ constexpr UInt32 RasterRGB(int r, int g, int b)
 // Mixes two colours: alpha 0 gives `under`, 255 gives `over`.
 UInt32 RasterMix(UInt32 under, UInt32 over, int alpha);
 
+// How much of the pixel (h, v) a rectangle with corners of `radius` covers,
+// 0 to 1; with `topOnly` only the top corners are round.
+double RasterRoundRectCoverage(const Rect &r, int radius, int h, int v, bool topOnly = false);
+
 // A canvas over a whole buffer, clipped to `clip` (cut to the buffer).
 RasterCanvas RasterMakeCanvas(UInt32 *pixels, SInt32 rowPixels, const Rect &bounds, const Rect &clip);
 
