@@ -129,10 +129,27 @@ bool Player::bits(UInt16 op)
         }
     }
     int width = bounds.right - bounds.left, height = bounds.bottom - bounds.top;
+    if (direct) {
+        // Rows shorter than 8 bytes are never packed; type 0 is the default
+        // packing of the depth.
+        if (rowBytes < 8)
+            packType = 1;
+        else if (packType == 0)
+            packType = pixelSize == 32 ? 4 : 3;
+        if (pixelSize == 32 && packType != 1 && packType != 2 && packType != 4) {
+            DisposeRgn(mask);
+            return false;
+        }
+        if (pixelSize == 32 && packType == 4 && cmpCount != 3 && cmpCount != 4) {
+            DisposeRgn(mask);
+            return false;
+        }
+    }
     bool sizeOk = in.ok && width > 0 && height > 0 && long(width) * height <= kMaxImagePixels;
     bool depthOk = direct ? (pixelSize == 32 || pixelSize == 16)
                           : (pixelSize == 1 || pixelSize == 2 || pixelSize == 4 || pixelSize == 8);
-    long minRow = direct ? (pixelSize == 32 ? (packType == 2 ? width * 3L : width * 4L) : width * 2L)
+    long minRow = direct ? (pixelSize == 32 ? (packType == 2 ? width * 3L : packType == 4 ? width * long(cmpCount) : width * 4L)
+                                            : width * 2L)
                          : (long(width) * pixelSize + 7) / 8;
     if (!sizeOk || !depthOk || rowBytes < minRow || (direct && pixelSize == 16 && rowBytes >= 8 && packType != 1)) {
         DisposeRgn(mask);

@@ -257,6 +257,22 @@ TEST_F(Pictures, DamagedOrTruncatedDataStopsSafely)
     }
     SetHandleSize(h, 12);
     DrawPicture(pic, &frame);
+    // Random opcode streams after a valid header, from a fixed seed.
+    SetQDGlobalsRandomSeed(12345);
+    for (int round = 0; round < 300; ++round) {
+        Size n = 12 + (UInt16(Random()) % 400);
+        SetHandleSize(h, n);
+        std::memcpy(*h, bytes.data(), 14);
+        for (Size i = 14; i < n; ++i)
+            (*h)[i] = char(Random() & 0xFF);
+        // Half of the rounds start with a real opcode so deeper paths run.
+        if (round % 2 && n > 16) {
+            static const UInt8 ops[] = {0x01, 0x20, 0x28, 0x30, 0x40, 0x80, 0x90, 0x98, 0x9A, 0x9B, 0xA1, 0x2C};
+            (*h)[14] = 0;
+            (*h)[15] = char(ops[UInt16(Random()) % sizeof ops]);
+        }
+        DrawPicture(pic, &frame);
+    }
     KillPicture(pic);
     DisposeGWorld(image);
     SUCCEED() << "no crash, no sanitizer report";
