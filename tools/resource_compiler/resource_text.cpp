@@ -651,7 +651,10 @@ bool ConvertText(const std::string &utf8, const std::string &encoding, std::stri
 bool Parse(const std::string &text, const std::string &fileName, const std::string &baseDir,
            std::vector<resfork::Resource> &out, Error &err)
 {
-    Parser p(text, fileName, baseDir, out, err);
+    // A byte-order mark some editors put first is not part of the text.
+    const bool bom = text.size() >= 3 && text.compare(0, 3, "\xEF\xBB\xBF") == 0;
+    const std::string body = bom ? text.substr(3) : text;   // the lexer reads it in place
+    Parser p(body, fileName, baseDir, out, err);
     return p.Run();
 }
 

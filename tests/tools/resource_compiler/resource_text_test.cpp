@@ -51,6 +51,7 @@ TEST(ResourceText, StringListsWithNumbersGapsAndEncodings)
 
 TEST(ResourceText, ConvertsToMacRomanAndKeepsRawBytes)
 {
+    EXPECT_EQ(Data(ParseOk("\xEF\xBB\xBFresource 'STR ' 9 { pstring \"bom\" }")[0]), "\x03" "bom");
     const auto r = ParseOk("resource 'STR ' 1 { pstring \"Café •\\x00\\xFF\" }\n"
                            "resource 'TEXT' 2 { text \"line\\r\" \"next\\r\" }\n");
     EXPECT_EQ(Data(r[0]), std::string("\x08" "Caf\x8E \xA5\x00\xFF", 9));
