@@ -547,6 +547,21 @@ TEST(KnjCnvSjsTooJis, Cases)
     EXPECT_EQ(flag, 0);
 }
 
+// 0x5C and 0x7E: the two tools part ways.  nkf and iconv's CP932 keep them
+// ASCII; iconv's SHIFT_JIS takes them for the yen sign and overline of
+// JIS-Roman and writes ESC ( J.  We keep them ASCII, as nkf, both ways.
+TEST(KnjCnvSjsTooJis, BackslashAndTildeStayAscii)
+{
+    const std::string sjs = "a\\~\x8a\xbf\\";
+    const std::string jis = SjsToJis(sjs);
+    EXPECT_TRUE(SameBytes(jis, "a\\~\x1b$B4A\x1b(B\\"));
+    EXPECT_TRUE(SameBytes(jis, Tool({kNkf, "-S", "-j"}, sjs)));
+    EXPECT_TRUE(SameBytes(jis, Tool({kIconv, "-f", "CP932", "-t", "ISO-2022-JP"}, sjs)));
+    EXPECT_NE(Tool({kIconv, "-f", "SHIFT_JIS", "-t", "ISO-2022-JP"}, sjs).find("\x1b(J"), std::string::npos);
+    EXPECT_TRUE(SameBytes(ToSjs(jis, kKnjCdeJis), sjs));
+    EXPECT_TRUE(SameBytes(SjsToEuc(sjs), Tool({kNkf, "-S", "-e"}, sjs)));
+}
+
 TEST(KnjCnvSjsTooJis, KanaPositionOnlyWhenStillZero)
 {
     UInt16 flag = 0;
