@@ -136,18 +136,27 @@ SInt16 FleMsgCat(const Toc *toc, TocSmr *smr, const char *header, UInt32 headerL
               (lastCR || FleMsgPut_core(out, &cr, 1)) && FleMsgPut_core(out, &cr, 1) &&
               FleMsgPut_core(out, body, bodyLength);
     ok = PavFioFrh(out) == noErr && ok;
+    ok = PavFioCls(out) == noErr && ok;
     if (!ok) {
-        // No half message stays behind the last whole one.
-        SetEOF(out->refNum, end);
-        PavFioCls(out);
+        FleMsgCut(toc, UInt32(end));   // no half message behind the last whole one
         return 8;
     }
-    if (PavFioCls(out) != noErr)
-        return 8;
     smr->off = UInt32(end);
     smr->head = sepLength + headerLength + (lastCR ? 0 : 1) + 1;
     smr->bd = bodyLength;
     return 0;
+}
+
+void FleMsgCut(const Toc *toc, UInt32 end)
+{
+    FSSpec spec;
+    SInt16 ref = 0;
+    if (FleMsgFioSpc(toc, &spec) && FSpOpenDF(&spec, fsRdWrPerm, &ref) == noErr) {
+        long eof = 0;
+        if (GetEOF(ref, &eof) == noErr && eof > long(end))
+            SetEOF(ref, long(end));
+        FSClose(ref);
+    }
 }
 
 SInt16 FleMsgGetMsg(Handle *header, Handle *body, const TocSmr *smr)

@@ -56,6 +56,11 @@ SInt16 FleMsgRen(const Mbx *mbx, ConstStr63Param newName);
 SInt16 FleMsgCat(const Toc *toc, TocSmr *smr, const char *header, UInt32 headerLength, const char *body,
                  UInt32 bodyLength);
 
+// Cuts the table's message file back to `end` bytes (nothing when it is
+// shorter): what a failed append or move leaves behind its last whole message.
+// Every stream writing the file must be closed first.
+void FleMsgCut(const Toc *toc, UInt32 end);
+
 // Reads a stored message back: the header (with its separator line and empty
 // line) and/or the body (NUL-terminated, one byte more than bd).  Either
 // handle pointer may be NULL.  0; 13 when the summary is missing or the file

@@ -23,19 +23,6 @@ void TraClsDes_core(LstTraTrf *trf)
     trf->wrt = nullptr;
 }
 
-// Cuts the destination file back to `end` after a failed copy; the stream is
-// closed first so that no waiting byte reaches the file afterwards.
-void TraCut_core(LstTraTrf *trf, Toc *des, UInt32 end)
-{
-    TraClsDes_core(trf);
-    FSSpec spec;
-    SInt16 ref = 0;
-    if (FleMsgFioSpc(des, &spec) && FSpOpenDF(&spec, fsRdWrPerm, &ref) == noErr) {
-        SetEOF(ref, long(end));
-        FSClose(ref);
-    }
-}
-
 }  // namespace
 
 SInt16 FleTocTraOpnSrc(LstTraTrf *trf)
@@ -139,7 +126,8 @@ SInt16 FleTocTra(LstTraTrf *trf)
         if (code == 0 && PavFioFrh(trf->des_fio) != noErr)
             code = 8;
         if (code != 0) {
-            TraCut_core(trf, des, start);
+            TraClsDes_core(trf);
+            FleMsgCut(des, start);
         } else {
             smr->off = start;
             trf->des_end = start + length;

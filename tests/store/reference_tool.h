@@ -1,0 +1,19 @@
+// Runs python's email package (Debian's /usr/bin/python3) through the
+// reference script of the store tests and reads the corpora of mail that
+// Debian's packages ship.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Runs mail_reference.py with the arguments and `input` on its standard input;
+// false when it could not be run or failed.  `out` receives its output.
+bool RunMailReference(const std::vector<std::string> &args, const std::string &input, std::string *out);
+
+// The files of Python's email test messages and of the malformed and sample
+// messages of the Go MIME library's test data; empty when not installed.
+std::vector<std::string> MailCorpus();
+
+// Splits text at each `sep` (the last piece kept even when empty).
+std::vector<std::string> Split(const std::string &text, char sep);
+std::string FromHex(const std::string &hex);
