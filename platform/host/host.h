@@ -58,7 +58,8 @@ struct HostEvent {
     SInt16 wheelDx = 0;
     SInt16 wheelDy = 0;
     UInt16 keyCode = 0;        // virtual key code of the original system (0x00 'A' ... 0x7E up arrow)
-    UInt8 charCode = 0;        // the key's character in Mac Roman (0 when none)
+    UInt8 charCode = 0;        // the key's unshifted character (ASCII), or the control character of a
+                               // special key (HostCharCodeForVirtualKey); typed text comes as textInput
     UInt16 modifiers = kHostBtnState;
     bool isRepeat = false;
     std::string text;          // UTF-8 text or a file path

@@ -252,11 +252,6 @@ void shape_region(int kind, const Rect &r, int ow, int oh, Area *a)
 
 } // namespace
 
-pixman_region32_t *QDRecordingRegion()
-{
-    return g_rgnRec.active && g_rgnRec.port == QDPort() ? &g_rgnRec.rgn : nullptr;
-}
-
 void OpenRgn()
 {
     if (g_rgnRec.active)

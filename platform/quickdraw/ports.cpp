@@ -59,7 +59,7 @@ bool good_bounds(const Rect *r)
 
 } // namespace
 
-CGrafPtr QDPort()
+GrafPtr QDGetCurrentPort()
 {
     return g_current ? g_current : QDScreenPort();
 }
@@ -127,11 +127,6 @@ void GetPort(GrafPtr *port)
 {
     if (port)
         *port = QDPort();
-}
-
-GrafPtr QDGetCurrentPort()
-{
-    return QDPort();
 }
 
 OSErr NewGWorld(GWorldPtr *offscreenGWorld, SInt16 pixelDepth, const Rect *bounds, void *, GDHandle,

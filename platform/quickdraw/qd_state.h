@@ -4,6 +4,7 @@
 
 #include <pixman.h>
 
+#include "platform/quickdraw/ports.h"
 #include "platform/quickdraw/qd_types.h"
 
 // Records the result QDError answers.
@@ -19,8 +20,7 @@ void QDRegisterPort(CGrafPtr port);
 void QDUnregisterPort(CGrafPtr port);
 
 // The port drawing calls act on: the current port (never NULL).
-CGrafPtr QDPort();
-
-// The region recorded by OpenRgn on the current port, or NULL when none is
-// being recorded.
-pixman_region32_t *QDRecordingRegion();
+inline CGrafPtr QDPort()
+{
+    return QDGetCurrentPort();
+}
