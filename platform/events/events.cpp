@@ -231,10 +231,15 @@ Boolean WaitNextEvent(EventMask mask, EventRecord *theEvent, UInt32 sleep, RgnHa
         // Sleep in short slices: the I/O poll serves the network and may
         // post events; the host is asked again after each slice.
         UInt32 leftMs = (sleep - elapsed) * 1000 / 60;
-        int slice = int(std::min<UInt32>(leftMs, 10));
+        int slice = int(std::min<UInt32>(std::max<UInt32>(leftMs, 1), 10));
         flushScreen();
-        if (IOPollRun(0) == 0)
+        if (EventsHostIsHeadless()) {
+            // Nothing can come from a headless host unasked: sleep in the
+            // I/O poll, which wakes for the network.
+            IOPollRun(slice);
+        } else if (IOPollRun(0) == 0) {
             HostInputPumpOne(UInt32(slice));
+        }
     }
     *theEvent = makeEvent(nullEvent, 0);
     flushScreen();

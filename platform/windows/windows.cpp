@@ -782,15 +782,24 @@ Boolean QDIsPortBuffered(CGrafPtr port) { return GetWindowFromPort(port) ? kTrue
 
 // ---------------------------------------------------------------- layer
 
-void WMSetScreenOverlay(ScreenOverlayProc proc) { CompositorSetOverlay(proc); }
+void WMSetScreenOverlay(ScreenOverlayProc proc)
+{
+    WMStart();
+    CompositorSetOverlay(proc);
+}
 
 void WMInvalidateScreenRect(const Rect *area)
 {
+    WMStart();
     if (area)
         CompositorDamage(*area);
 }
 
-void WMFlushScreen() { CompositorFlush(); }
+void WMFlushScreen()
+{
+    WMStart();
+    CompositorFlush();
+}
 
 void WMResetForTesting()
 {

@@ -1,0 +1,191 @@
+// The scrap on the host's clipboard.
+#include "platform/services/scrap.h"
+
+#include <iconv.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <map>
+#include <string>
+
+#include "platform/host/host.h"
+#include "platform/system/script.h"
+
+struct OpaqueScrapRef {
+    std::map<ScrapFlavorType, std::pair<ScrapFlavorFlags, std::string>> flavors;
+    std::string hostText; // the host's text as last seen or written
+    bool synced = false;
+};
+
+namespace {
+
+constexpr ScrapFlavorType kText = FOUR_CHAR_CODE("TEXT");
+
+OpaqueScrapRef &theScrap()
+{
+    static OpaqueScrapRef scrap;
+    return scrap;
+}
+
+const char *systemCharset() { return GetSystemScript() == smJapanese ? "CP932" : "MACINTOSH"; }
+
+// Converts with iconv; a sequence without a form in the target becomes '?'.
+std::string convert(const std::string &in, const char *from, const char *to)
+{
+    iconv_t cd = iconv_open(to, from);
+    if (cd == iconv_t(-1))
+        return std::string();
+    std::string out;
+    char buf[1024];
+    char *src = const_cast<char *>(in.data());
+    size_t left = in.size();
+    while (left > 0) {
+        char *dst = buf;
+        size_t room = sizeof buf;
+        size_t r = iconv(cd, &src, &left, &dst, &room);
+        out.append(buf, size_t(dst - buf));
+        if (r == size_t(-1)) {
+            if (errno == E2BIG)
+                continue;
+            // EILSEQ or EINVAL: skip one character of the source.
+            size_t skip = 1;
+            if (std::strcmp(from, "UTF-8") == 0) {
+                UInt8 b = UInt8(*src);
+                skip = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+            } else if (std::strcmp(from, "CP932") == 0 && IsShiftJISLeadByte(UInt8(*src))) {
+                skip = 2;
+            }
+            skip = std::min(skip, left);
+            src += skip;
+            left -= skip;
+            out.push_back('?');
+            iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        }
+    }
+    iconv_close(cd);
+    return out;
+}
+
+void syncFromHost(OpaqueScrapRef &s)
+{
+    std::string host = Host()->clipboardText();
+    if (s.synced && host == s.hostText)
+        return;
+    s.synced = true;
+    s.hostText = host;
+    s.flavors.clear();
+    if (!host.empty())
+        s.flavors[kText] = {kScrapFlavorMaskTranslated, ScrapUTF8ToSystemText(host)};
+}
+
+} // namespace
+
+std::string ScrapSystemTextToUTF8(const std::string &text)
+{
+    std::string lf;
+    lf.reserve(text.size());
+    for (size_t i = 0; i < text.size(); i++) {
+        if (text[i] == '\r') {
+            lf.push_back('\n');
+            if (i + 1 < text.size() && text[i + 1] == '\n')
+                i++;
+        } else {
+            lf.push_back(text[i]);
+        }
+    }
+    return convert(lf, systemCharset(), "UTF-8");
+}
+
+std::string ScrapUTF8ToSystemText(const std::string &utf8)
+{
+    std::string text = convert(utf8, "UTF-8", systemCharset());
+    std::string cr;
+    cr.reserve(text.size());
+    for (size_t i = 0; i < text.size(); i++) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            continue; // CR LF becomes one CR (the LF below)
+        cr.push_back(text[i] == '\n' ? '\r' : text[i]);
+    }
+    return cr;
+}
+
+OSStatus GetCurrentScrap(ScrapRef *scrap)
+{
+    if (!scrap)
+        return paramErr;
+    syncFromHost(theScrap());
+    *scrap = &theScrap();
+    return noErr;
+}
+
+OSStatus ClearCurrentScrap()
+{
+    OpaqueScrapRef &s = theScrap();
+    s.flavors.clear();
+    Host()->setClipboardText(std::string());
+    s.hostText.clear();
+    s.synced = true;
+    return noErr;
+}
+
+OSStatus PutScrapFlavor(ScrapRef scrap, ScrapFlavorType flavorType, ScrapFlavorFlags flavorFlags, Size flavorSize,
+                        const void *flavorData)
+{
+    if (!scrap || flavorSize < 0 || (flavorSize > 0 && !flavorData))
+        return paramErr;
+    std::string bytes(static_cast<const char *>(flavorData), size_t(flavorSize));
+    scrap->flavors[flavorType] = {flavorFlags, bytes};
+    if (flavorType == kText && !(flavorFlags & kScrapFlavorMaskSenderOnly)) {
+        std::string utf8 = ScrapSystemTextToUTF8(bytes);
+        Host()->setClipboardText(utf8);
+        scrap->hostText = Host()->clipboardText();
+        scrap->synced = true;
+    }
+    return noErr;
+}
+
+OSStatus GetScrapFlavorSize(ScrapRef scrap, ScrapFlavorType flavorType, Size *byteCount)
+{
+    if (!scrap || !byteCount)
+        return paramErr;
+    auto it = scrap->flavors.find(flavorType);
+    if (it == scrap->flavors.end())
+        return noTypeErr;
+    *byteCount = Size(it->second.second.size());
+    return noErr;
+}
+
+OSStatus GetScrapFlavorData(ScrapRef scrap, ScrapFlavorType flavorType, Size *byteCount, void *destination)
+{
+    if (!scrap || !byteCount || (!destination && *byteCount > 0))
+        return paramErr;
+    auto it = scrap->flavors.find(flavorType);
+    if (it == scrap->flavors.end())
+        return noTypeErr;
+    const std::string &d = it->second.second;
+    Size n = std::min<Size>(std::max<Size>(0, *byteCount), Size(d.size()));
+    if (n > 0)
+        std::memcpy(destination, d.data(), size_t(n));
+    *byteCount = n;
+    return noErr;
+}
+
+OSStatus GetScrapFlavorFlags(ScrapRef scrap, ScrapFlavorType flavorType, ScrapFlavorFlags *flavorFlags)
+{
+    if (!scrap || !flavorFlags)
+        return paramErr;
+    auto it = scrap->flavors.find(flavorType);
+    if (it == scrap->flavors.end())
+        return noTypeErr;
+    *flavorFlags = it->second.first;
+    return noErr;
+}
+
+OSStatus GetScrapFlavorCount(ScrapRef scrap, UInt32 *infoCount)
+{
+    if (!scrap || !infoCount)
+        return paramErr;
+    *infoCount = UInt32(scrap->flavors.size());
+    return noErr;
+}

@@ -1,0 +1,53 @@
+// Scrap Manager: the clipboard, on the host's clipboard.
+//
+// The scrap holds flavors of data by type.  'TEXT' is text in the system
+// script (Mac Roman, or Shift_JIS for Japanese) with CR line ends; it is
+// what the host's clipboard shows, converted to and from UTF-8 with LF line
+// ends.  Other flavors ('styl', ...) live only inside the program and are
+// dropped when another program puts text on the host's clipboard.
+#pragma once
+
+#include <string>
+
+#include "platform/toolbox_types.h"
+
+struct OpaqueScrapRef;
+using ScrapRef = OpaqueScrapRef *;
+using ScrapFlavorType = FourCharCode;
+using ScrapFlavorFlags = UInt32;
+
+enum : OSStatus {
+    noScrapErr = -100,
+    noTypeErr = -102,
+    scrapFlavorNotFoundErr = -102,
+    scrapFlavorSizeMismatchErr = -104,
+    internalScrapErr = -4988,
+};
+
+enum : ScrapFlavorFlags {
+    kScrapFlavorMaskNone = 0,
+    kScrapFlavorMaskSenderOnly = 1,
+    kScrapFlavorMaskTranslated = 2,
+};
+
+// The current scrap, brought up to date with the host's clipboard.
+OSStatus GetCurrentScrap(ScrapRef *scrap);
+// Empties the scrap and the host's clipboard.
+OSStatus ClearCurrentScrap();
+// Adds a flavor (replacing one of the same type).  'TEXT' also goes to the
+// host's clipboard.  paramErr for a NULL scrap, a negative size or NULL data
+// with a size.
+OSStatus PutScrapFlavor(ScrapRef scrap, ScrapFlavorType flavorType, ScrapFlavorFlags flavorFlags, Size flavorSize,
+                        const void *flavorData);
+// The size of a flavor; noTypeErr when the scrap has none of that type.
+OSStatus GetScrapFlavorSize(ScrapRef scrap, ScrapFlavorType flavorType, Size *byteCount);
+// Copies at most *byteCount bytes of the flavor; *byteCount becomes the
+// count copied.
+OSStatus GetScrapFlavorData(ScrapRef scrap, ScrapFlavorType flavorType, Size *byteCount, void *destination);
+OSStatus GetScrapFlavorFlags(ScrapRef scrap, ScrapFlavorType flavorType, ScrapFlavorFlags *flavorFlags);
+OSStatus GetScrapFlavorCount(ScrapRef scrap, UInt32 *infoCount);
+
+// Conversions between text in the system script (CR line ends) and UTF-8
+// (LF line ends); characters without a form become '?'.
+std::string ScrapSystemTextToUTF8(const std::string &text);
+std::string ScrapUTF8ToSystemText(const std::string &utf8);
