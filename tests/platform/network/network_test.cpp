@@ -619,6 +619,31 @@ TEST_F(Network, ASynchronousLookupAnswersAtOnce)
     EXPECT_EQ(OTCloseProvider(svc), kOTNoError);
 }
 
+TEST_F(Network, ClosingTheLayerAbortsWhatIsStillOpen)
+{
+    ScriptedServer server({Accept(), DrainToEnd()});
+    Conn c;
+    RunJob([&] {
+        ASSERT_EQ(Open(&c, "localhost", server.port()), 0);
+        CloseOpenTransportInContext(nullptr); // the program quits with the connection open
+        EXPECT_EQ(Step(&c), 0);               // the notifier hears of it at the next yield
+        EXPECT_TRUE(c.state & (1 << kClosed));
+        char buf[8];
+        EXPECT_EQ(OTRcv(c.ep, buf, sizeof buf, nullptr), kOTOutStateErr);
+        EXPECT_EQ(OTSnd(c.ep, buf, sizeof buf, 0), kOTOutStateErr);
+        CloseConn(&c);
+    });
+    CloseConn(&c);
+    EXPECT_EQ(server.Finish(), "");
+    EXPECT_TRUE(Has(c.events, kOTProviderIsClosed));
+    // New providers work again afterwards.
+    OSStatus err;
+    EndpointRef ep = OTOpenEndpointInContext(OTCreateConfiguration("tcp"), 0, nullptr, &err, nullptr);
+    ASSERT_NE(ep, nullptr);
+    EXPECT_EQ(OTBind(ep, nullptr, nullptr), kOTNoError);
+    EXPECT_EQ(OTCloseProvider(ep), kOTNoError);
+}
+
 TEST(AtomicBits, AnswerThePreviousValue)
 {
     UInt8 b = 0;
