@@ -97,10 +97,12 @@ struct Child {
         }
         return rc == 0;
     }
-    // Reads its output until a line starting with `word`, or the time runs out.
-    bool wait_for(const char *word, int ms)
+    // Reads its output until it holds a whole line with `word`, or the time
+    // runs out; `got` receives what was read.
+    bool wait_for(const char *word, int ms, std::string *seen = nullptr)
     {
-        std::string got;
+        std::string local;
+        std::string &got = seen ? *seen : local;
         auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
         while (std::chrono::steady_clock::now() < end) {
             pollfd p{out, POLLIN, 0};
@@ -110,7 +112,8 @@ struct Child {
                 if (n <= 0)
                     return false;
                 got.append(buf, size_t(n));
-                if (got.find(word) != std::string::npos)
+                size_t at = got.find(word);
+                if (at != std::string::npos && got.find('\n', at) != std::string::npos)
                     return true;
             }
         }
@@ -264,7 +267,10 @@ TEST(TestCard, Sdl2UnderXvfbShowsTheSameCard)
 
     Child card;
     ASSERT_TRUE(card.start({QD_TEST_CARD_EXE}, {"TOVANO_HOST=sdl2", "DISPLAY=" + name, "SDL_VIDEODRIVER=x11"}, true));
-    ASSERT_TRUE(card.wait_for("ready sdl2", 15000)) << "the card program did not show its window";
+    std::string said;
+    ASSERT_TRUE(card.wait_for("ready", 15000, &said)) << "the card program did not start";
+    ASSERT_NE(said.find("ready sdl2 1280x800"), std::string::npos)
+        << "the sdl2 driver did not open its window on the X server: " << said;
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
 
     std::string dump = (dir / "test_card_xvfb.xwd").string();
