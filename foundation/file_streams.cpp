@@ -166,6 +166,11 @@ OSErr PavFioFrh(PavFio *s)
 
 OSErr PavFioRed(PavFio *s, UInt32 *count, void *destination)
 {
+    if (!s || !count || !destination) {
+        if (count)
+            *count = 0;
+        return paramErr;
+    }
     auto *dst = static_cast<UInt8 *>(destination);
     const UInt32 want = *count;
     for (UInt32 i = 0; i < want; i++) {

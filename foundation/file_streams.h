@@ -51,7 +51,8 @@ OSErr PavFioPtc(PavFio *stream, UInt8 byte);
 // Write mode: writes the waiting bytes (those not written stay waiting on an
 // error).  Read mode: forgets the read-ahead.
 OSErr PavFioFrh(PavFio *stream);
-// count bytes through PavFioGtc; *count receives the number read.
+// count bytes through PavFioGtc; *count receives the number read.  paramErr
+// (count 0) for a NULL stream or destination.
 OSErr PavFioRed(PavFio *stream, UInt32 *count, void *destination);
 // count bytes through PavFioPtc; *count receives the number written.  0 with
 // the count unchanged for a NULL stream or source.
