@@ -332,8 +332,10 @@ void selection_demo(const Rect &p)
 {
     panel(p, "List rows: adMin highlight and hilite bar");
     SInt16 x = SInt16(p.left + 20), y = SInt16(p.top + 44);
-    const char *rows[] = {"Re: Meeting notes", "Invoice 2024-117", "Weekly report", "\x83\x81\x81\x5B\x83\x8B\x82\xF0\x8E\xF3\x90\x4D\x82\xB5\x82\xDC\x82\xB5\x82\xBD"};
-    for (int i = 0; i < 4; ++i) {
+    const char *rows[] = {"Re: Meeting notes", "Invoice 2024-117", "Weekly report",
+                          "\x83\x81\x81\x5B\x83\x8B\x82\xF0\x8E\xF3\x90\x4D\x82\xB5\x82\xDC\x82\xB5\x82\xBD",
+                          "Selected on a 2-bit screen: patXor"};
+    for (int i = 0; i < 5; ++i) {
         SInt16 top = SInt16(y + i * 20);
         Rect row{top, x, SInt16(top + 20), SInt16(p.right - 20)};
         fg(i % 2 ? RGBColor{0xF4F4, 0xF4F4, 0xF4F4} : kWhite);
@@ -349,6 +351,10 @@ void selection_demo(const Rect &p)
             PaintRect(&row);
             PenNormal();
             fg(kBlack);
+        } else if (i == 4) {
+            PenMode(patXor);
+            PaintRect(&row);
+            PenNormal();
         }
     }
     // The insertion bar between rows 2 and 3, in hilite mode.
