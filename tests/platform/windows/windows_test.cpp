@@ -4,12 +4,14 @@
 #include "platform/windows/windows.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <cstring>
 #include <ostream>
 #include <vector>
 
+#include "platform/host/png_writer.h"
 #include "platform/quickdraw/drawing.h"
 #include "platform/quickdraw/geometry.h"
 #include "platform/quickdraw/ports.h"
@@ -571,4 +573,45 @@ TEST_F(Windows, DragGrayRgnFollowsOneAxisWithinTheLimitAndTheSlop)
         Drain(mUpMask);
     }
     DisposeRgn(line);
+}
+
+// A picture of the frames for a person to look at: a document window in the
+// back, an active one with its proxy icon and modified mark, a floating
+// palette and a movable modal dialog.
+TEST_F(Windows, FramesPictureForAPerson)
+{
+    WindowRef back = Doc(Rect{80, 60, 380, 560});
+    WindowRef front = Doc(Rect{200, 300, 560, 900});
+    SetWTitle(front, reinterpret_cast<const unsigned char *>("\x1bQuarterly report, 2nd draft"));
+    FSSpec spec{kRootVRefNum, 2, {}};
+    std::memcpy(spec.name, "\x06Report", 7);
+    SetWindowProxyFSSpec(front, &spec);
+    SetWindowModified(front, kTrue);
+    Rect pb{120, 960, 420, 1140};
+    WindowRef palette = NewCWindow(nullptr, &pb, reinterpret_cast<const unsigned char *>("\x06" "Colors"), kTrue,
+                                   kWindowFloatProc, kFirstWindowOfClass, kTrue, nullptr);
+    Rect db{600, 200, 720, 620};
+    WindowRef dialog = NewCWindow(nullptr, &db, reinterpret_cast<const unsigned char *>("\x0aSaving...."), kTrue,
+                                  kWindowMovableModalDialogProc, kFirstWindowOfClass, kFalse, nullptr);
+    for (WindowRef w : {back, front, palette, dialog}) {
+        SetPortWindowPort(w);
+        Rect all;
+        GetWindowPortBounds(w, &all);
+        RGBColor shade{0xF4F4, 0xF6F6, 0xFAFA};
+        RGBForeColor(&shade);
+        PaintRect(&all);
+    }
+    DrawAll(nullptr);
+    WMFlushScreen();
+    PixMapHandle pm = QDScreenPixMap();
+    Rect screen;
+    QDScreenBounds(&screen);
+    std::string dir = std::string(TOVANO_BINARY_DIR) + "/screenshots";
+    mkdir(dir.c_str(), 0755);
+    ASSERT_EQ(HostWritePNG(dir + "/frames.png", reinterpret_cast<const UInt32 *>((*pm)->baseAddr),
+                           (*pm)->rowBytes / 4, screen.right, screen.bottom, screen),
+              noErr);
+    EXPECT_TRUE(IsWindowHilited(dialog)) << "the modal dialog is the active window";
+    EXPECT_TRUE(IsWindowHilited(palette));
+    EXPECT_FALSE(IsWindowHilited(front));
 }
