@@ -99,4 +99,26 @@ TEST_F(Aliases, RelativeSearchFirstAndMissingArguments)
     DisposeHandle(reinterpret_cast<Handle>(alias));
 }
 
+TEST_F(Aliases, EveryTruncatedRecordIsRefused)
+{
+    FSSpec target = Spec("t", fnfErr);
+    ASSERT_EQ(FSpCreate(&target, 0, 0, 0), noErr);
+    AliasHandle alias = nullptr;
+    ASSERT_EQ(NewAlias(&target, &target, &alias), noErr);
+    const Size full = GetHandleSize(reinterpret_cast<Handle>(alias));
+    const std::string bytes(*reinterpret_cast<char **>(alias), size_t(full));
+    for (Size cut = 0; cut < full; cut++) {
+        Handle h = NewHandle(cut);
+        std::memcpy(*h, bytes.data(), size_t(cut));
+        FSSpec out;
+        Boolean changed;
+        EXPECT_EQ(ResolveAlias(nullptr, reinterpret_cast<AliasHandle>(h), &out, &changed), paramErr) << cut;
+        DisposeHandle(h);
+    }
+    FSSpec out;
+    Boolean changed;
+    EXPECT_EQ(ResolveAlias(nullptr, alias, &out, &changed), noErr);
+    DisposeHandle(reinterpret_cast<Handle>(alias));
+}
+
 }  // namespace
