@@ -103,7 +103,7 @@ OSErr setStandard(ControlRef c, ResType tag, Size size, const void *data)
             return e;
         }
         if (tag == kControlProgressBarAnimatingTag)
-            return size == 1 ? noErr : errDataSizeMismatch;
+            return size == 1 ? OSErr(noErr) : OSErr(errDataSizeMismatch);
         break;
     case ControlKind::pushButton:
         if (tag == kControlPushButtonDefaultTag || tag == kControlPushButtonCancelTag) {

@@ -460,7 +460,7 @@ ControlPartCode hitKind(ControlRef c, Point pt)
         for (int i = 1; i <= int(c->tabs.size()); i++) {
             Rect r = CKTabRect(c, i);
             if (PtInRect(pt, &r))
-                return c->tabs[size_t(i - 1)].enabled ? ControlPartCode(i) : kControlNoPart;
+                return c->tabs[size_t(i - 1)].enabled ? ControlPartCode(i) : ControlPartCode(kControlNoPart);
         }
         return kControlNoPart;
     case ControlKind::editText:

@@ -1,5 +1,5 @@
 // FindControl, TrackControl, HandleControlClick, HandleControlKey,
-// SendControlMessage, the keyboard focus and TrackMouseLocation.
+// SendControlMessage and the keyboard focus.
 #include "platform/controls/control_tracking.h"
 
 #include <algorithm>
@@ -514,23 +514,6 @@ void DragControl(ControlRef c, Point startPoint, const Rect *limitRect, const Re
     SInt16 dv = axis == hAxisOnly ? 0 : SInt16(p.v - startPoint.v);
     if (dh || dv)
         MoveControl(c, SInt16(c->bounds.left + dh), SInt16(c->bounds.top + dv));
-}
-
-OSStatus TrackMouseLocation(GrafPtr inPort, Point *outPt, MouseTrackingResult *outResult)
-{
-    if (!outPt || !outResult)
-        return paramErr;
-    bool down = StillDown();
-    GrafPtr saved;
-    GetPort(&saved);
-    if (inPort)
-        SetPort(inPort);
-    GetMouse(outPt);
-    SetPort(saved);
-    *outResult = down ? kMouseTrackingMouseDragged : kMouseTrackingMouseUp;
-    if (!down)
-        FlushEvents(mUpMask, 0);
-    return noErr;
 }
 
 // ---------------------------------------------------------------- focus

@@ -194,8 +194,8 @@ constexpr SInt32 kControlSupportsNewMessages = 0x20203A20; // ' ok '
 // the point where the thumb was grabbed; on return the rectangle the thumb's
 // grab point may travel in (its height, or width, is the travel of the whole
 // range), the slop rectangle outside which the thumb snaps back, and the axis.
+// The axis: noConstraint, hAxisOnly or vAxisOnly (windows.h).
 using DragConstraint = SInt16;
-enum : DragConstraint { noConstraint = 0, hAxisOnly = 1, vAxisOnly = 2 };
 struct IndicatorDragConstraint {
     Rect limitRect;
     Rect slopRect;
@@ -603,19 +603,7 @@ SInt32 SendControlMessage(ControlRef inControl, SInt16 inMessage, void *inParam)
 void DragControl(ControlRef theControl, Point startPoint, const Rect *limitRect, const Rect *slopRect,
                  DragConstraint axis);
 
-// Where the mouse is, in the port's local coordinates, while the button is
-// held: answers kMouseTrackingMouseDragged (the button is still down; the
-// mouse moved or not) or kMouseTrackingMouseUp (released, at that point).
-// `inPort` NULL: the current port.
-enum : UInt16 {
-    kMouseTrackingMouseDown = 1,
-    kMouseTrackingMouseUp = 2,
-    kMouseTrackingMouseExited = 3,
-    kMouseTrackingMouseEntered = 4,
-    kMouseTrackingMouseDragged = 5,
-};
-using MouseTrackingResult = UInt16;
-OSStatus TrackMouseLocation(GrafPtr inPort, Point *outPt, MouseTrackingResult *outResult);
+// TrackMouseLocation, for live tracking loops, is the Event Manager's.
 
 // ---------------------------------------------------------------- keyboard focus
 

@@ -230,8 +230,7 @@ OSStatus WindowPathSelect(OpaqueWindowPtr *window, MenuRef menu, SInt32 *outMenu
 
 // ---------------------------------------------------------------- for tests
 
-// The menu open at level `level` (0: the bar's) while tracking, for tests
-// that look at the screen; and a way to leave menus open after a choice.
+// Forgets every menu, the bar and any open menu: a fresh start for tests.
 void MenusResetForTesting();
 // Opens the bar menu `menuID` and, with `submenuItem` non-zero, the submenu
 // of that item, selects `selectedItem` in the deepest one, and leaves them

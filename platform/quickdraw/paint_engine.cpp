@@ -118,7 +118,7 @@ void QDFillArea(CGrafPtr port, const pixman_region32_t *area, const Pattern *pat
 }
 
 void QDCompositeCoverage(CGrafPtr port, const UInt8 *mask, int width, int height, int stride, int h, int v,
-                         SInt16 mode, const pixman_region32_t *clip)
+                         SInt16 mode, const pixman_region32_t *clip, bool whole)
 {
     if (width <= 0 || height <= 0)
         return;
@@ -135,7 +135,7 @@ void QDCompositeCoverage(CGrafPtr port, const UInt8 *mask, int width, int height
     int m = mode & ~ditherCopy;
     int n = 0;
     const pixman_box32_t *boxes = pixman_region32_rectangles(&area, &n);
-    if (m == srcOr || m == transparent || m == srcCopy) {
+    if (!whole && (m == srcOr || m == transparent || m == srcCopy)) {
         // The glyph laid over the pixels in the foreground colour.
         pixman_color_t colour{UInt16((c.fg >> 16 & 0xFF) * 257), UInt16((c.fg >> 8 & 0xFF) * 257),
                               UInt16((c.fg & 0xFF) * 257), 0xFFFF};
@@ -165,11 +165,12 @@ void QDCompositeCoverage(CGrafPtr port, const UInt8 *mask, int width, int height
                     if (!cov)
                         continue;
                     UInt32 &d = row[x - b.left];
-                    if (m == hilite || m == srcXor || m == notSrcXor) {
+                    if (whole || m == hilite || m == srcXor || m == notSrcXor) {
                         // Exchanging modes take whole pixels, so that drawing
                         // twice gives back what was there.
                         if (cov >= 128)
-                            d = QDTransferPixel(SInt16(m), ink, d, c.fg, c.bg, c.hilite, c.op);
+                            d = QDTransferPixel(SInt16(m == transparent || m == srcCopy ? srcOr : m), ink, d, c.fg,
+                                                c.bg, c.hilite, c.op);
                         continue;
                     }
                     UInt32 out = QDTransferPixel(SInt16(m), ink, d, c.fg, c.bg, c.hilite, c.op);
@@ -182,10 +183,10 @@ void QDCompositeCoverage(CGrafPtr port, const UInt8 *mask, int width, int height
     pixman_region32_fini(&area);
 }
 
-QDGlyphPainter::QDGlyphPainter(CGrafPtr port, SInt16 mode, const pixman_region32_t *clip)
-    : port_(port), mode_(SInt16(mode & ~ditherCopy)), clip_(clip)
+QDGlyphPainter::QDGlyphPainter(CGrafPtr port, SInt16 mode, const pixman_region32_t *clip, bool whole)
+    : port_(port), mode_(SInt16(mode & ~ditherCopy)), clip_(clip), whole_(whole)
 {
-    if (mode_ == srcOr || mode_ == transparent || mode_ == srcCopy) {
+    if (!whole && (mode_ == srcOr || mode_ == transparent || mode_ == srcCopy)) {
         const PixMap *pm = *port->portPixMap;
         const Rect &b = pm->bounds;
         dst_ = pixman_image_create_bits(PIXMAN_x8r8g8b8, b.right - b.left, b.bottom - b.top,
@@ -223,7 +224,7 @@ void QDGlyphPainter::paint(const UInt8 *mask, pixman_image_t *image, int width, 
     if (width <= 0 || height <= 0)
         return;
     if (!dst_) {
-        QDCompositeCoverage(port_, mask, width, height, stride, h, v, mode_, clip_);
+        QDCompositeCoverage(port_, mask, width, height, stride, h, v, mode_, clip_, whole_);
         return;
     }
     const Rect &b = (*port_->portPixMap)->bounds;

@@ -23,15 +23,18 @@ void QDFillArea(CGrafPtr port, const pixman_region32_t *area, const Pattern *pat
 
 // Lays an 8-bit coverage mask (width x height bytes, `stride` bytes per row)
 // at local (h, v) through the text mode `mode` in the port's colours, clipped
-// to `clip` (local coordinates).  Marks what it touched dirty.
+// to `clip` (local coordinates).  With `whole` each pixel is taken whole or
+// not at all (coverage from half up), for text without anti-aliasing.  Marks
+// what it touched dirty.
 void QDCompositeCoverage(CGrafPtr port, const UInt8 *mask, int width, int height, int stride, int h, int v,
-                         SInt16 mode, const pixman_region32_t *clip);
+                         SInt16 mode, const pixman_region32_t *clip, bool whole = false);
 
 // Lays many coverage masks (the glyphs of a run) in one port, mode and clip,
 // preparing the destination once.  Marks what it touched dirty when it ends.
 class QDGlyphPainter {
 public:
-    QDGlyphPainter(CGrafPtr port, SInt16 mode, const pixman_region32_t *clip);
+    // `whole`: no anti-aliasing (see QDCompositeCoverage).
+    QDGlyphPainter(CGrafPtr port, SInt16 mode, const pixman_region32_t *clip, bool whole = false);
     ~QDGlyphPainter();
     QDGlyphPainter(const QDGlyphPainter &) = delete;
     QDGlyphPainter &operator=(const QDGlyphPainter &) = delete;
@@ -42,6 +45,7 @@ private:
     CGrafPtr port_;
     SInt16 mode_;
     const pixman_region32_t *clip_;
+    bool whole_;
     pixman_image_t *dst_ = nullptr;
     pixman_image_t *solid_ = nullptr;
     pixman_box32_t touched_{0, 0, 0, 0};

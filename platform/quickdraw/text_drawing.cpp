@@ -8,7 +8,6 @@
 namespace {
 
 constexpr Point kUnit{1, 1};
-bool g_antiAliasing = true;
 
 } // namespace
 
@@ -96,7 +95,5 @@ void DrawText(const void *textBuf, SInt16 firstByte, SInt16 byteCount)
 
 Boolean QDSetTextAntiAliasing(Boolean on)
 {
-    Boolean was = g_antiAliasing ? kTrue : kFalse;
-    g_antiAliasing = on != 0;
-    return was;
+    return QDSetRendererAntiAliasing(on != 0) ? kTrue : kFalse;
 }

@@ -3,7 +3,8 @@
 // Text is bytes in the script of the port's font (Mac Roman, or Shift_JIS for
 // a Japanese font); a two-byte character is measured and drawn as one and is
 // never split: a lead byte without its second byte (at the end of the text
-// given) is neither drawn nor measured.  Glyphs are anti-aliased and cached.
+// given) is neither drawn nor measured.  Glyphs are anti-aliased (see
+// QDSetTextAntiAliasing) and cached.
 // Widths are whole pixels: a character's width is its advance at the size, one
 // more with bold faces that have no bold font, one more with outline or shadow
 // (the original's rule), one less with condense and one more with extend.
@@ -48,6 +49,6 @@ void DrawChar(SInt16 ch);
 void DrawString(ConstStr255Param s);
 void DrawText(const void *textBuf, SInt16 firstByte, SInt16 byteCount);
 
-// Whether text is anti-aliased; always on here (kept for callers that save
-// and restore it).  Answers the previous state.
+// Whether text is anti-aliased (on at start; off, every pixel of a glyph is
+// drawn whole or not at all).  Answers the previous state.
 Boolean QDSetTextAntiAliasing(Boolean on);

@@ -12,6 +12,8 @@
 
 namespace {
 
+bool g_antiAliased = true;
+
 struct RunStyle {
     QDStrike *strike;
     bool japanese;
@@ -117,7 +119,7 @@ void QDDrawTextRun(CGrafPtr port, const UInt8 *text, long count, Point numer, Po
         }
         int x = penH;
         {
-            QDGlyphPainter painter(port, mode, &clip);
+            QDGlyphPainter painter(port, mode, &clip, !g_antiAliased);
             for (long i = 0; i < count;) {
                 QDTextChar c = QDNextChar(text, count, i, s.japanese);
                 i += c.bytes;
@@ -145,4 +147,11 @@ void QDDrawTextRun(CGrafPtr port, const UInt8 *text, long count, Point numer, Po
         pixman_region32_fini(&clip);
     }
     port->pnLoc.h = SInt16(std::min<long>(penH + width, 32767));
+}
+
+bool QDSetRendererAntiAliasing(bool on)
+{
+    bool was = g_antiAliased;
+    g_antiAliased = on;
+    return was;
 }

@@ -16,3 +16,6 @@ void QDTextLocations(CGrafPtr port, const UInt8 *text, long count, SInt16 *locs)
 void QDDrawTextRun(CGrafPtr port, const UInt8 *text, long count, Point numer, Point denom);
 // The metrics of the port's font, size and face.
 void QDPortFontInfo(CGrafPtr port, FontInfo *info);
+
+// Whether glyphs are anti-aliased (on at start); answers the previous state.
+bool QDSetRendererAntiAliasing(bool on);

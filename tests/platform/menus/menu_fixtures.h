@@ -147,10 +147,11 @@ inline std::string ColorIconData(int w, int h, UInt32 rgb)
                 mask[std::size_t(y * maskRow + x / 8)] = char(mask[std::size_t(y * maskRow + x / 8)] | (0x80 >> (x % 8)));
     out += mask;
     out += mask; // the one-bit image: the same disc
-    // Colour table: 0 unused, 1 the colour, 2 its rim, 3 a light spot.
+    // Colour table: 0 the colour (first, as the label icons have it), 1 its
+    // rim, 2 a light spot.
     put32(out, 0);
     put16(out, 0);
-    put16(out, 3);
+    put16(out, 2);
     auto entry = [&](int value, UInt32 c) {
         put16(out, value);
         put16(out, int(((c >> 16) & 0xFF) * 257));
@@ -158,17 +159,16 @@ inline std::string ColorIconData(int w, int h, UInt32 rgb)
         put16(out, int((c & 0xFF) * 257));
     };
     UInt32 rim = (((rgb >> 16) & 0xFF) * 3 / 4 << 16) | (((rgb >> 8) & 0xFF) * 3 / 4 << 8) | ((rgb & 0xFF) * 3 / 4);
-    entry(0, 0xFFFFFF);
-    entry(1, rgb);
-    entry(2, rim);
-    entry(3, 0xFFFFFF);
+    entry(0, rgb);
+    entry(1, rim);
+    entry(2, 0xFFFFFF);
     for (int y = 0; y < h; y++) {
         for (int x = 0; x < pixRow; x++) {
             int v = 0;
-            if (x < w && inside(x, y, 0.2))
-                v = inside(x, y, 1.3) ? 1 : 2;
+            if (x < w && inside(x, y, 0.2) && !inside(x, y, 1.3))
+                v = 1;
             if (x < w && (x - w / 3) * (x - w / 3) + (y - h / 3) * (y - h / 3) <= 1)
-                v = 3;
+                v = 2;
             out.push_back(char(v));
         }
     }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/menus/menu_drawing.h"
+#include "platform/menus/menu_icons.h"
 #include "platform/menus/menu_model.h"
 #include "platform/resources/resources.h"
 #include "tests/platform/events/host_script.h"
@@ -469,4 +470,64 @@ TEST_F(Menus, APopUpMenuOpensWithItsItemAtThePlaceAsked)
     EXPECT_EQ(PopUpMenuSelect(pop, 300, 500, 3), (16005L << 16) | 4);
     EXPECT_TRUE(MDOpenMenus().empty());
     EXPECT_EQ(PopUpMenuSelect(nullptr, 0, 0, 1), 0);
+}
+
+TEST_F(Menus, ItemIconsComeFromColorIconsAndIconSuites)
+{
+    TempResourceFile file;
+    ASSERT_TRUE(file.Open());
+    // A label icon, 12 rows high as the program's own: its first colour
+    // entry sits at bytes 140, 142 and 144.
+    file.Add(FOUR_CHAR_CODE("cicn"), 401, ColorIconData(12, 12, 0x808080));
+    // A small black-and-white icon with its mask ('ics#': 32 + 32 bytes).
+    std::string ics(32, '\xFF');
+    ics += std::string(32, '\xFF');
+    file.Add(FOUR_CHAR_CODE("ics#"), 150, ics);
+    MenuRef m = NewMenu(2, P("Label").data());
+    AppendMenu(m, P("Important;Unread").data());
+    SetItemIcon(m, 1, 401);
+    IconImage image;
+    ASSERT_TRUE(MIItemImage(*MMItem(m, 1), image));
+    EXPECT_EQ(image.width, 12);
+    EXPECT_EQ(image.height, 12);
+    EXPECT_EQ(image.argb[6 * 12 + 6] & 0xFFFFFF, 0x808080u) << "the middle of the disc";
+    EXPECT_EQ(image.argb[0] >> 24, 0u) << "outside the mask: transparent";
+    // The program writes the label's colour into the loaded resource.
+    Handle cicn = GetResource(FOUR_CHAR_CODE("cicn"), 401);
+    ASSERT_NE(cicn, nullptr);
+    ASSERT_GT(GetHandleSize(cicn), 146);
+    UInt8 *bytes = reinterpret_cast<UInt8 *>(*cicn);
+    const UInt8 red[6] = {0xE0, 0xE0, 0x30, 0x30, 0x20, 0x20};
+    std::memcpy(bytes + 140, red, sizeof red);
+    ASSERT_TRUE(MIItemImage(*MMItem(m, 1), image));
+    EXPECT_EQ(image.argb[6 * 12 + 6] & 0xFFFFFF, 0xE03020u) << "the menu shows the colour as changed in memory";
+    // An icon suite by id, and one given as a handle.
+    SetItemIcon(m, 2, 150);
+    ASSERT_TRUE(MIItemImage(*MMItem(m, 2), image));
+    EXPECT_EQ(image.width, 16);
+    IconSuiteRef suite = nullptr;
+    ASSERT_EQ(GetIconSuite(&suite, 150, kSelectorAllAvailableData), noErr);
+    SetItemIcon(m, 2, 0);
+    ASSERT_EQ(SetMenuItemIconHandle(m, 2, kMenuIconSuiteType, reinterpret_cast<Handle>(suite)), noErr);
+    ASSERT_TRUE(MIItemImage(*MMItem(m, 2), image));
+    EXPECT_EQ(image.argb[0] >> 24, 0xFFu);
+    SetMenuItemIconHandle(m, 2, kMenuNoIcon, nullptr);
+    EXPECT_FALSE(MIItemImage(*MMItem(m, 2), image));
+    DisposeIconSuite(suite, kTrue);
+    // Damaged colour icon data is refused, not read past its end.
+    std::string whole = ColorIconData(16, 16, 0x112233);
+    for (std::size_t cut : {std::size_t(10), std::size_t(90), whole.size() / 2, whole.size() - 1})
+        EXPECT_FALSE(MIDecodeColorIcon(reinterpret_cast<const UInt8 *>(whole.data()), long(cut), image)) << cut;
+    EXPECT_TRUE(MIDecodeColorIcon(reinterpret_cast<const UInt8 *>(whole.data()), long(whole.size()), image));
+}
+
+TEST_F(Menus, TheMenuFontAndSizeShapeTheRows)
+{
+    MenuRef m = NewMenu(403, P("Mail").data());
+    AppendMenu(m, P("Reply to all the senders;Two").data());
+    OpenMenu standard = MDLayout(m, Point{40, 40});
+    SetMenuFont(m, 0, 24);
+    OpenMenu large = MDLayout(m, Point{40, 40});
+    EXPECT_GT(large.rowRects[0].bottom - large.rowRects[0].top, standard.rowRects[0].bottom - standard.rowRects[0].top);
+    EXPECT_GT(large.frame.right - large.frame.left, standard.frame.right - standard.frame.left);
 }
