@@ -1,6 +1,7 @@
 // MIME look-ups over header text.
 #include "store/mime_parts.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 
@@ -211,16 +212,37 @@ char *FleMsgAnaPrtBnd(const char *header, SInt32 length)
 {
     const char *s;
     const char *e;
-    if (!header || length <= 0 || !FleMsgPrm_core(header, length, "boundary", &s, &e))
+    if (!header || length <= 0)
         return nullptr;
-    const size_t n = size_t(e - s);
-    char *out = static_cast<char *>(std::malloc(n + 3));
+    // The extended form boundary*=charset'language'value (RFC 2231) names
+    // the same boundary, its value percent-encoded.
+    bool extended = false;
+    if (!FleMsgPrm_core(header, length, "boundary", &s, &e)) {
+        if (!FleMsgPrm_core(header, length, "boundary*", &s, &e))
+            return nullptr;
+        extended = true;
+        for (int quotes = 0; quotes < 2; quotes++) {
+            const char *q = static_cast<const char *>(std::memchr(s, '\'', size_t(e - s)));
+            if (!q)
+                break;
+            s = q + 1;
+        }
+    }
+    char *out = static_cast<char *>(std::malloc(size_t(e - s) + 3));
     if (!out)
         return nullptr;
     out[0] = '-';
     out[1] = '-';
-    std::memcpy(out + 2, s, n);
-    out[n + 2] = 0;
+    size_t n = 2;
+    for (const char *p = s; p < e; p++) {
+        if (extended && *p == '%' && e - p >= 3 && std::isxdigit(UInt8(p[1])) && std::isxdigit(UInt8(p[2]))) {
+            out[n++] = char(TxtDecHexTooChr(p[1], p[2]));
+            p += 2;
+        } else {
+            out[n++] = *p;
+        }
+    }
+    out[n] = 0;
     return out;
 }
 
