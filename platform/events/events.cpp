@@ -140,8 +140,13 @@ void EventsQueueFromHost(const EventRecord &event)
 {
     EventState &s = state();
     if (s.queue.size() >= kQueueLimit) {
-        // The oldest event gives way, as the original queue did.
-        s.queue.pop_front();
+        // The oldest low-level event gives way, as in the original queue;
+        // high-level events (Apple events) are never dropped.
+        for (auto it = s.queue.begin(); it != s.queue.end(); ++it)
+            if (it->what != kHighLevelEvent) {
+                s.queue.erase(it);
+                break;
+            }
     }
     s.queue.push_back(event);
 }
@@ -265,6 +270,10 @@ void FlushEvents(EventMask whichMask, EventMask stopMask)
 {
     auto &q = state().queue;
     for (auto it = q.begin(); it != q.end();) {
+        if (it->what == kHighLevelEvent) {
+            ++it; // not part of the event queue FlushEvents empties
+            continue;
+        }
         if (inMask(it->what, stopMask))
             break;
         if (inMask(it->what, whichMask))

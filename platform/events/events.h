@@ -122,7 +122,7 @@ Boolean GetNextEvent(EventMask mask, EventRecord *theEvent);
 // mouse-moved events.
 Boolean EventAvail(EventMask mask, EventRecord *theEvent);
 // Removes the queued events of `whichMask`, stopping at the first event of
-// `stopMask` (which stays).
+// `stopMask` (which stays).  High-level events are not touched.
 void FlushEvents(EventMask whichMask, EventMask stopMask);
 // Queues an event with the current time, mouse location and modifiers.
 // Answers noErr, or evtNotEnb for kinds that cannot be posted (null, update,

@@ -76,6 +76,32 @@ TEST_F(Events, FlushEventsStopsAtTheStopMask)
     EXPECT_EQ(e.what, mouseDown) << "the key before the stop is gone";
     ASSERT_TRUE(GetNextEvent(everyEvent, &e));
     EXPECT_EQ(charOf(e), '2') << "the key after the stop stays";
+
+    EventRecord hl{};
+    hl.what = kHighLevelEvent;
+    PostEventRecord(&hl);
+    PostEvent(keyDown, '3');
+    FlushEvents(everyEvent, 0);
+    ASSERT_TRUE(GetNextEvent(everyEvent, &e));
+    EXPECT_EQ(e.what, kHighLevelEvent) << "an Apple event waiting is not flushed";
+    EXPECT_FALSE(GetNextEvent(everyEvent, &e));
+}
+
+TEST_F(Events, AFullQueueDropsItsOldestLowLevelEvent)
+{
+    EventRecord hl{};
+    hl.what = kHighLevelEvent;
+    PostEventRecord(&hl);
+    for (int i = 0; i < 300; i++)
+        PostEvent(keyDown, EventMessage(i & 0xFF));
+    EventRecord e;
+    ASSERT_TRUE(GetNextEvent(keyDownMask, &e));
+    EXPECT_NE(charOf(e), 0) << "the first keys gave way";
+    int keys = 1;
+    while (GetNextEvent(keyDownMask, &e))
+        keys++;
+    EXPECT_EQ(keys, 255);
+    EXPECT_TRUE(GetNextEvent(highLevelEventMask, &e)) << "the Apple event stayed";
 }
 
 TEST_F(Events, ClicksCarryPlaceAndButtonState)
