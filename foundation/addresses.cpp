@@ -54,31 +54,11 @@ struct AdsPrt {
 };
 
 // The text between the first single-byte `open` and the next single-byte
-// `close`, searched without flags.  Empty when either is missing.
-AdsPrt AdsPrtPlain_core(const char *text, SInt32 n, Boolean twoByte, char open, char close)
-{
-    AdsPrt part;
-    SInt32 i = 0;
-    SInt32 from = -1;
-    while (i < n) {
-        SInt32 len = TxtChrLen(text, i, n, twoByte);
-        if (len == 1) {
-            if (from < 0 && text[i] == open) {
-                from = i + 1;
-            } else if (from >= 0 && text[i] == close) {
-                part.start = text + from;
-                part.length = size_t(i - from);
-                return part;
-            }
-        }
-        i += len;
-    }
-    return part;
-}
-
-// The text between the first "<" outside quotes, apostrophes and comments and
-// the next ">".
-AdsPrt AdsPrtAngle_core(const char *text, SInt32 n, Boolean twoByte)
+// `close`; empty when either is missing.  With honourFlags, an `open` inside
+// double quotes, apostrophes or a comment does not count (the angle part);
+// without, the first one counts (the quoted and comment parts).
+AdsPrt AdsPrtFnd_core(const char *text, SInt32 n, Boolean twoByte, char open, char close,
+                      bool honourFlags)
 {
     AdsPrt part;
     AdsFlg flags;
@@ -89,11 +69,11 @@ AdsPrt AdsPrtAngle_core(const char *text, SInt32 n, Boolean twoByte)
         if (len == 1) {
             char c = text[i];
             if (from < 0) {
-                if (c == '<' && flags.Outside())
+                if (c == open && (!honourFlags || flags.Outside()))
                     from = i + 1;
                 else
                     flags.Step(c);
-            } else if (c == '>') {
+            } else if (c == close) {
                 part.start = text + from;
                 part.length = size_t(i - from);
                 return part;
@@ -237,9 +217,9 @@ AdsEnt *AdsParOne(const char *text)
         return nullptr;
     SInt32 n = SInt32(std::strlen(text));
     Boolean twoByte = TxtScpTwoByte();
-    AdsPrt quoted = AdsPrtPlain_core(text, n, twoByte, '"', '"');
-    AdsPrt comment = AdsPrtPlain_core(text, n, twoByte, '(', ')');
-    AdsPrt angle = AdsPrtAngle_core(text, n, twoByte);
+    AdsPrt quoted = AdsPrtFnd_core(text, n, twoByte, '"', '"', false);
+    AdsPrt comment = AdsPrtFnd_core(text, n, twoByte, '(', ')', false);
+    AdsPrt angle = AdsPrtFnd_core(text, n, twoByte, '<', '>', true);
 
     // The display name: the longer of comment and quoted text (quoted on a tie).
     AdsPrt name;

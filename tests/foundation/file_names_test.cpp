@@ -6,6 +6,7 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/system/script.h"
 
@@ -76,35 +77,32 @@ TEST(TxtGenFnn, NeverKeepsALoneFirstByte)
 
 TEST(TxtNewNam, Numbers)
 {
-    Str255 name;
-    Taken taken;
-    taken.names = {"Draft 1", "Draft 2"};
-    SetPascal(name, "Draft");
-    TxtNewNam(name, ' ', IsFree, &taken);
-    EXPECT_EQ(Pascal(name), "Draft 3");
-
-    // A trailing digit 1-9 is replaced, never a second one.
-    taken = Taken{};
-    taken.names = {"Copy1"};
-    SetPascal(name, "Copy2");
-    TxtNewNam(name, ' ', IsFree, &taken);
-    EXPECT_EQ(Pascal(name), "Copy2");
-    EXPECT_EQ(taken.tried, (std::vector<std::string>{"Copy1", "Copy2"}));
-    taken = Taken{};
-    SetPascal(name, "Item10");
-    TxtNewNam(name, '-', IsFree, &taken);
-    EXPECT_EQ(Pascal(name), "Item10-1");
-
-    // An empty name tries the separator and 1, 2, ...
-    taken = Taken{};
-    taken.names = {"_1"};
-    SetPascal(name, "");
-    TxtNewNam(name, '_', IsFree, &taken);
-    EXPECT_EQ(Pascal(name), "_2");
-    taken = Taken{};
-    SetPascal(name, "x");
-    TxtNewNam(name, 0, IsFree, &taken);
-    EXPECT_EQ(Pascal(name), "x1");
+    struct Case {
+        std::string name;
+        char separator;
+        std::set<std::string> taken;
+        std::string result;
+        std::vector<std::string> tried;  // empty: not checked
+    } cases[] = {
+        {"Draft", ' ', {"Draft 1", "Draft 2"}, "Draft 3", {"Draft 1", "Draft 2", "Draft 3"}},
+        // A trailing digit 1-9 is replaced, never a second one.
+        {"Copy2", ' ', {"Copy1"}, "Copy2", {"Copy1", "Copy2"}},
+        {"Item10", '-', {}, "Item10-1", {}},
+        // An empty name tries the separator and 1, 2, ...
+        {"", '_', {"_1"}, "_2", {"_1", "_2"}},
+        {"x", 0, {}, "x1", {}},
+    };
+    for (const Case &c : cases) {
+        Str255 name;
+        Taken taken;
+        taken.names = c.taken;
+        SetPascal(name, c.name);
+        TxtNewNam(name, c.separator, IsFree, &taken);
+        EXPECT_EQ(Pascal(name), c.result) << c.name;
+        if (!c.tried.empty()) {
+            EXPECT_EQ(taken.tried, c.tried) << c.name;
+        }
+    }
 }
 
 TEST(TxtNewNam, FullNamesMakeRoom)

@@ -1,5 +1,7 @@
 #include "mime_tool.h"
 
+#include "platform/memory/memory.h"
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -8,6 +10,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -80,6 +83,16 @@ std::string RandomBytes(size_t n, unsigned seed)
         c = char(gen() & 0xFF);
     return s;
 }
+
+Handle HandleFrom(const std::string &s)
+{
+    Handle h = NewHandle(Size(s.size()));
+    if (h != nullptr && !s.empty())
+        std::memcpy(*h, s.data(), s.size());
+    return h;
+}
+
+std::string HandleText(Handle h) { return std::string(*h, size_t(GetHandleSize(h))); }
 
 std::string Replace(std::string s, const std::string &from, const std::string &to)
 {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/toolbox_types.h"
+
 namespace mime_tool {
 
 // Runs argv[0] (an absolute path) with the given arguments and `input` on its
@@ -25,5 +27,9 @@ std::string RandomBytes(size_t n, unsigned seed);
 
 // Replaces every occurrence of `from` with `to`.
 std::string Replace(std::string s, const std::string &from, const std::string &to);
+
+// A new handle holding the bytes, and a handle's bytes.
+Handle HandleFrom(const std::string &s);
+std::string HandleText(Handle h);
 
 }  // namespace mime_tool

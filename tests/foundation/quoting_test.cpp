@@ -7,19 +7,12 @@
 #include <string>
 
 #include "foundation/text_settings.h"
+#include "mime_tool.h"
 #include "platform/memory/memory.h"
 
 namespace {
 
-Handle MakeHandle(const std::string &s)
-{
-    Handle h = NewHandle(Size(s.size()));
-    if (!s.empty())
-        std::memcpy(*h, s.data(), s.size());
-    return h;
-}
 
-std::string Text(Handle h) { return std::string(*h, size_t(GetHandleSize(h))); }
 
 // Counts the quote levels of a line the way the callers loop.
 UInt16 Levels(const std::string &line, std::string *rest = nullptr)
@@ -112,15 +105,15 @@ TEST(TxtInsPbl, Quoting)
         {"\r\r", ">\r>\r"},
     };
     for (const Case &c : cases) {
-        Handle h = MakeHandle(c.in);
+        Handle h = mime_tool::HandleFrom(c.in);
         TxtInsPbl(h);
-        EXPECT_EQ(Text(h), c.out) << c.in;
+        EXPECT_EQ(mime_tool::HandleText(h), c.out) << c.in;
         DisposeHandle(h);
     }
     global_txt_cfg.replyQuote = Reply;
-    Handle h = MakeHandle("a\rb\r");
+    Handle h = mime_tool::HandleFrom("a\rb\r");
     TxtInsPbl(h);
-    EXPECT_EQ(Text(h), "> a\r> b\r");
+    EXPECT_EQ(mime_tool::HandleText(h), "> a\r> b\r");
     DisposeHandle(h);
     // A long quote mark and a long text.
     std::string longMark(300, 'q');
@@ -128,10 +121,10 @@ TEST(TxtInsPbl, Quoting)
     std::string text;
     for (int i = 0; i < 1000; i++)
         text += "line\r";
-    h = MakeHandle(text);
+    h = mime_tool::HandleFrom(text);
     TxtInsPbl(h);
     EXPECT_EQ(size_t(GetHandleSize(h)), text.size() + 1000 * longMark.size());
-    EXPECT_EQ(Text(h).substr(0, 305), longMark + "line\r");
+    EXPECT_EQ(mime_tool::HandleText(h).substr(0, 305), longMark + "line\r");
     DisposeHandle(h);
     gReply = "> ";
 }

@@ -10,20 +10,13 @@
 #include <vector>
 
 #include "foundation/word_lists.h"
+#include "mime_tool.h"
 #include "platform/memory/memory.h"
 #include "platform/system/script.h"
 
 namespace {
 
-Handle MakeHandle(const std::string &s)
-{
-    Handle h = NewHandle(Size(s.size()));
-    if (!s.empty())
-        std::memcpy(*h, s.data(), s.size());
-    return h;
-}
 
-std::string Text(Handle h) { return std::string(*h, size_t(GetHandleSize(h))); }
 
 // Runs a test body in the Japanese script, the system language restored after.
 class JapaneseScript {
@@ -61,9 +54,9 @@ TEST(TxtDecHex, Digits)
 
 TEST(TxtHdl, CatAndCopy)
 {
-    Handle h = MakeHandle("abc");
+    Handle h = mime_tool::HandleFrom("abc");
     EXPECT_EQ(TxtHdlCat(h, "defg", 4), 0);
-    EXPECT_EQ(Text(h), "abcdefg");
+    EXPECT_EQ(mime_tool::HandleText(h), "abcdefg");
     EXPECT_EQ(TxtHdlCat(nullptr, "x", 1), 0);
     char buf[5];
     TxtHdlTooTxt(buf, h, sizeof buf);
@@ -75,9 +68,9 @@ TEST(TxtHdl, CatAndCopy)
 
 TEST(TxtEdits, ObjectsEightBitAndBlanks)
 {
-    Handle h = MakeHandle("a\x01" "b\x01\x01" "c");
+    Handle h = mime_tool::HandleFrom("a\x01" "b\x01\x01" "c");
     TxtDelObj(h);
-    EXPECT_EQ(Text(h), "abc");
+    EXPECT_EQ(mime_tool::HandleText(h), "abc");
     DisposeHandle(h);
 
     std::string s = "caf\x8E \xFF";
@@ -103,9 +96,9 @@ TEST(TxtEdits, AddressBlanksKeepTwoByteCharacters)
     // trail byte of 0x20 cannot occur; a blank after a lead byte at the end is
     // a single byte.
     JapaneseScript japanese;
-    Handle h = MakeHandle("Taro \x88\x20Yamada\t\x81\x40x");
+    Handle h = mime_tool::HandleFrom("Taro \x88\x20Yamada\t\x81\x40x");
     TxtDelAdrBlk(h);
-    EXPECT_EQ(Text(h), "Taro_\x88\x20Yamada_\x81\x40x");
+    EXPECT_EQ(mime_tool::HandleText(h), "Taro_\x88\x20Yamada_\x81\x40x");
     DisposeHandle(h);
 }
 
@@ -238,9 +231,9 @@ TEST(TxtMgeInn, ServerReplies)
         {".\r\n", true, "\r"},
     };
     for (const Case &c : cases) {
-        Handle h = MakeHandle(c.in);
+        Handle h = mime_tool::HandleFrom(c.in);
         EXPECT_EQ(TxtMgeInn(h, SInt32(c.in.size()), c.dot), 0);
-        EXPECT_EQ(Text(h), c.out) << c.in;
+        EXPECT_EQ(mime_tool::HandleText(h), c.out) << c.in;
         DisposeHandle(h);
     }
 }
@@ -249,7 +242,7 @@ TEST(TxtLstGet, Words)
 {
     JapaneseScript japanese;
     PavLst *list = PavLstNew(0);
-    Handle h = MakeHandle("  one two\tthree\r\x81\x40" "four\x88\x40" "five  ");
+    Handle h = mime_tool::HandleFrom("  one two\tthree\r\x81\x40" "four\x88\x40" "five  ");
     EXPECT_EQ(TxtLstGet(list, h), 0);
     EXPECT_EQ(Words(list), (std::vector<std::string>{"one", "two\tthree\r", "four\x88\x40" "five"}));
     FreeWords(list);
@@ -259,7 +252,7 @@ TEST(TxtLstGet, Words)
 TEST(TxtLstGetWid, References)
 {
     PavLst *list = PavLstNew(0);
-    Handle h = MakeHandle("<a@b> junk > <c@d <e@f>\r\t<g@h");
+    Handle h = mime_tool::HandleFrom("<a@b> junk > <c@d <e@f>\r\t<g@h");
     EXPECT_EQ(TxtLstGetWid(list, h, '<', '>'), 0);
     EXPECT_EQ(Words(list), (std::vector<std::string>{"<a@b>", "<e@f>"}));
     FreeWords(list);
