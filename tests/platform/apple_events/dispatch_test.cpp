@@ -126,6 +126,26 @@ TEST_F(Dispatch, EventsSentToOurselvesWaitInTheQueueAndReachTheirHandlers)
         AEDisposeDesc(d);
 }
 
+TEST_F(Dispatch, TheEventLoopHearsOfQueuedEventsThroughTheEventManager)
+{
+    AESetHighLevelEventNotifier(nullptr); // the real one: post to the Event Manager
+    ASSERT_EQ(AEInstallEventHandler(kInternetEventClass, kAEGetURL, Handler, 3, false), noErr);
+    AEAddressDesc self = Self();
+    AppleEvent e = EventTo(self, kInternetEventClass, kAEGetURL, "mailto:loop@example.org");
+    ASSERT_EQ(AESend(&e, nullptr, kAENoReply, kAENormalPriority, kAEDefaultTimeout, nullptr, nullptr), noErr);
+    EventRecord r{};
+    ASSERT_TRUE(GetNextEvent(highLevelEventMask, &r));
+    EXPECT_EQ(r.what, kHighLevelEvent);
+    EXPECT_EQ(r.message, EventMessage(kInternetEventClass));
+    EXPECT_EQ((UInt32(UInt16(r.where.v)) << 16) | UInt16(r.where.h), kAEGetURL);
+    EXPECT_EQ(AEProcessAppleEvent(&r), noErr);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].text, "mailto:loop@example.org");
+    EXPECT_FALSE(GetNextEvent(highLevelEventMask, &r));
+    AEDisposeDesc(&self);
+    AEDisposeDesc(&e);
+}
+
 TEST_F(Dispatch, RepliesComeBackAtOnceOrAsAnAnswerEvent)
 {
     ASSERT_EQ(AEInstallEventHandler(kInternetEventClass, kAEGetURL, Handler, 0, false), noErr);
