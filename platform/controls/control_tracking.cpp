@@ -76,7 +76,7 @@ ControlPartCode trackPart(ControlRef c, ControlPartCode part, ControlActionUPP a
     Point p = mouseIn(c);
     inside = hitTest(c, p) == part;
     setHilite(c, 0);
-    return inside ? part : kControlNoPart;
+    return inside ? part : ControlPartCode(kControlNoPart);
 }
 
 // The thumb of a scroll bar or slider: followed live (the value changes as

@@ -18,6 +18,7 @@
 #include "platform/quickdraw/text_drawing.h"
 #include "platform/resources/resources.h"
 #include "platform/system/date_time.h"
+#include "platform/system/script.h"
 
 namespace {
 
@@ -595,7 +596,7 @@ OSErr GetRootControl(WindowRef inWindow, ControlRef *outControl)
         return paramErr;
     WindowControls *wc = CRWindow(inWindow, false);
     *outControl = wc ? wc->root : nullptr;
-    return *outControl ? noErr : errNoRootControl;
+    return *outControl ? OSErr(noErr) : OSErr(errNoRootControl);
 }
 
 OSErr EmbedControl(ControlRef inControl, ControlRef inContainer)
@@ -632,7 +633,7 @@ OSErr AutoEmbedControl(ControlRef inControl, WindowRef inWindow)
     }
     if (!best)
         best = CRWindow(inWindow, false) ? CRWindow(inWindow, false)->root : nullptr;
-    return best ? EmbedControl(inControl, best) : errNoRootControl;
+    return best ? EmbedControl(inControl, best) : OSErr(errNoRootControl);
 }
 
 OSErr GetSuperControl(ControlRef inControl, ControlRef *outParent)
@@ -640,7 +641,7 @@ OSErr GetSuperControl(ControlRef inControl, ControlRef *outParent)
     if (!CRValid(inControl) || !outParent)
         return paramErr;
     *outParent = inControl->parent;
-    return inControl->parent ? noErr : errNoRootControl;
+    return inControl->parent ? OSErr(noErr) : OSErr(errNoRootControl);
 }
 
 OSErr CountSubControls(ControlRef inControl, UInt16 *outNumChildren)
