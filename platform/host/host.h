@@ -46,7 +46,7 @@ enum : UInt16 {
     kHostAlphaLock = 0x0400,
     kHostOptionKey = 0x0800,
     kHostControlKey = 0x1000,
-    kHostBtnState = 0x0080,  // set while no mouse button is down (as the original)
+    kHostBtnState = 0x0080,  // set while no mouse button is down
 };
 
 struct HostEvent {

@@ -93,7 +93,7 @@ static_assert(sizeof(Picture) == 10);
 // A polygon: its bounding box and its points, in the order drawn.  Made by
 // OpenPoly ... ClosePoly, disposed by KillPoly.
 struct Polygon {
-    SInt16 polySize;      // bytes of the record as the original counted them: 10 + 4 * points
+    SInt16 polySize;      // bytes of the stored record: 10 + 4 * points
     Rect polyBBox;
     SInt16 pointCount;
     Point polyPoints[1];  // pointCount points

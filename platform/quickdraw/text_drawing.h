@@ -7,7 +7,8 @@
 // QDSetTextAntiAliasing) and cached.
 // Widths are whole pixels: a character's width is its advance at the size, one
 // more with bold faces that have no bold font, one more with outline or shadow
-// (the original's rule), one less with condense and one more with extend.
+// (as the classic text metrics count them), one less with condense and one
+// more with extend.
 // Underline draws a one-pixel line under the text at the font's underline
 // position (at least one pixel below the baseline, at most the descent).
 //

@@ -195,6 +195,25 @@ TEST_F(Text, GlyphsAreAntiAliased)
     EXPECT_GT(grey, 10);
 }
 
+TEST_F(Text, WithoutAntiAliasingPixelsAreWholeAndTheSettingComesBack)
+{
+    TextFont(20);
+    TextSize(18);
+    EXPECT_TRUE(QDSetTextAntiAliasing(kFalse));
+    MoveTo(2, 30);
+    DrawString(reinterpret_cast<const UInt8 *>("\x02Os"));
+    long grey = 0, black = 0;
+    for (int v = 0; v < kH; ++v)
+        for (int h = 0; h < kW; ++h) {
+            UInt32 p = px(h, v);
+            grey += p != 0 && p != 0xFFFFFF;
+            black += p == 0;
+        }
+    EXPECT_EQ(grey, 0);
+    EXPECT_GT(black, 20);
+    EXPECT_FALSE(QDSetTextAntiAliasing(kTrue));
+}
+
 TEST_F(Text, TextModes)
 {
     TextFont(20);
