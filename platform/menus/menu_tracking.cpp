@@ -149,6 +149,39 @@ bool MTKeyMatches(const MenuItemRecord &item, UInt8 ch, UInt16 keyCode, EventMod
     return shift && !wantShift && !isLetter(item.keyChar) && ch == item.keyChar;
 }
 
+namespace {
+
+Point gLastMouse{0, 0};
+
+double cross(Point a, Point b, Point c) { return double(b.h - a.h) * (c.v - a.v) - double(b.v - a.v) * (c.h - a.h); }
+
+// Whether p lies in the triangle a, b, c (edges included).
+bool inTriangle(Point p, Point a, Point b, Point c)
+{
+    double d1 = cross(a, b, p), d2 = cross(b, c, p), d3 = cross(c, a, p);
+    bool neg = d1 < 0 || d2 < 0 || d3 < 0, pos = d1 > 0 || d2 > 0 || d3 > 0;
+    return !(neg && pos);
+}
+
+// Whether a move from `from` to `to` heads for the open submenu of `level`:
+// inside the triangle between the last position and the submenu's near edge,
+// so that crossing other rows on the way does not close it.
+bool headingForSubmenu(std::size_t level, Point from, Point to)
+{
+    auto &open = MDOpenMenus();
+    if (level + 1 >= open.size() || open[level].selected < 0)
+        return false;
+    const Rect &sub = open[level + 1].frame;
+    bool right = sub.left >= open[level].frame.left;
+    SInt16 edge = right ? sub.left : sub.right;
+    Point top{sub.top, edge}, bottom{sub.bottom, edge};
+    if (to.h == from.h && to.v == from.v)
+        return false;
+    return inTriangle(to, from, top, bottom);
+}
+
+} // namespace
+
 void MTTrackStep(Point mouse, bool bar)
 {
     auto &open = MDOpenMenus();
@@ -160,8 +193,12 @@ void MTTrackStep(Point mouse, bool bar)
     std::size_t level;
     int row;
     if (hitOpen(mouse, &level, &row)) {
-        MDSelect(level, row);
-        syncSubmenu(level);
+        if (row != open[level].selected && headingForSubmenu(level, gLastMouse, mouse)) {
+            // On the way to the submenu: keep it.
+        } else {
+            MDSelect(level, row);
+            syncSubmenu(level);
+        }
     } else if (!open.empty()) {
         // Outside every menu: the deepest loses its selection, unless it is
         // the parent of an open submenu.
@@ -170,6 +207,7 @@ void MTTrackStep(Point mouse, bool bar)
         if (last > 0 && open[last - 1].selected >= 0)
             syncSubmenu(last - 1);
     }
+    gLastMouse = mouse;
     WMFlushScreen();
 }
 
@@ -206,6 +244,7 @@ long MenuSelect(Point startPt)
     }
     openBarMenu(title);
     WMFlushScreen();
+    gLastMouse = startPt;
     const UInt32 pressed = TickCount();
     Point mouse = startPt;
     bool moved = false;
@@ -346,6 +385,7 @@ long PopUpMenuSelect(MenuRef menu, SInt16 top, SInt16 left, SInt16 popUpItem)
     MDPush(MDLayout(menu, Point{SInt16(top - MDRowOffset(probe, rowIndex)), left}));
     WMFlushScreen();
     Point mouse;
+    EventsCurrentMouse(&gLastMouse);
     for (;;) {
         EventsCurrentMouse(&mouse);
         MTTrackStep(mouse, false);

@@ -531,3 +531,39 @@ TEST_F(Menus, TheMenuFontAndSizeShapeTheRows)
     EXPECT_GT(large.rowRects[0].bottom - large.rowRects[0].top, standard.rowRects[0].bottom - standard.rowRects[0].top);
     EXPECT_GT(large.frame.right - large.frame.left, standard.frame.right - standard.frame.left);
 }
+
+TEST_F(Menus, ASlantedWayIntoASubmenuKeepsItOpen)
+{
+    MenuRef mail = NewMenu(403, P("Mail").data());
+    AppendMenu(mail, P("Reply;Label;Forward;Redirect;Later").data());
+    SetMenuItemHierarchicalID(mail, 2, 2);
+    InsertMenu(mail, 0);
+    MenuRef labels = NewMenu(2, P("Label").data());
+    AppendMenu(labels, P("Red;Orange;Yellow;Green;Blue").data());
+    InsertMenu(labels, kInsertHierarchicalMenu);
+    OpenPlaces at = PlacesOf(403, 2);
+    ASSERT_EQ(at.subRows.size(), 5u);
+    // From the right end of Label down and right to Green, over Forward and
+    // Redirect on the way.
+    Point from{SInt16((at.rows[1].top + at.rows[1].bottom) / 2), SInt16(at.rows[1].right - 30)};
+    Point to = Mid(at.subRows[3]);
+    to.h = SInt16(at.subRows[3].left + 12);
+    hs::down(Mid(at.title));
+    hs::move(Mid(at.rows[1]));
+    hs::move(from);
+    for (int i = 1; i <= 6; i++)
+        hs::move(Point{SInt16(from.v + (to.v - from.v) * i / 6), SInt16(from.h + (to.h - from.h) * i / 6)});
+    hs::up(to);
+    EventRecord e;
+    ASSERT_TRUE(hs::next(mDownMask, &e));
+    EXPECT_EQ(MenuSelect(e.where), (2L << 16) | 4) << "Green";
+    HiliteMenu(0);
+    // Straight down the parent menu, the submenu gives way.
+    hs::down(Mid(at.title));
+    hs::move(Mid(at.rows[1]));
+    hs::move(Mid(at.rows[2]));
+    hs::up(Mid(at.rows[2]));
+    ASSERT_TRUE(hs::next(mDownMask, &e));
+    EXPECT_EQ(MenuSelect(e.where), (403L << 16) | 3) << "Forward";
+    HiliteMenu(0);
+}
