@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -206,6 +208,53 @@ TEST_F(Launch, ASecondStartForwardsItsURLToTheFirst)
     AELaunchShutdown();
     EXPECT_EQ(WaitWhileServing(StartSecond("mailto:third@example.org")), 1);
     EXPECT_EQ(AECountQueuedEvents(), 0);
+}
+
+// Talks to the running instance's socket directly: sends `bytes`, then
+// answers what came back before the instance closed or went quiet.
+std::string Exchange(const char *sock, const std::string &bytes)
+{
+    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un a{};
+    a.sun_family = AF_UNIX;
+    std::strncpy(a.sun_path, sock, sizeof a.sun_path - 1);
+    EXPECT_EQ(connect(fd, reinterpret_cast<sockaddr *>(&a), sizeof a), 0);
+    EXPECT_EQ(send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL), ssize_t(bytes.size()));
+    std::string answer;
+    for (int i = 0; i < 100; i++) {
+        IOPollRun(10); // the instance serves its socket
+        char c;
+        ssize_t n = recv(fd, &c, 1, MSG_DONTWAIT);
+        if (n == 1)
+            answer += c;
+        else if (n == 0)
+            return answer + "<closed>";
+        else if (!answer.empty())
+            break;
+    }
+    close(fd);
+    return answer;
+}
+
+TEST_F(Launch, DamagedFramesAreRefusedAndTheInstanceGoesOn)
+{
+    const char *argv[] = {"tovano"};
+    Boolean forwarded;
+    ASSERT_EQ(AELaunchFromCommandLine(1, argv, &forwarded), noErr);
+    TakeNext();
+    char sock[256];
+    ASSERT_EQ(AELaunchSocketPath(sock, sizeof sock), noErr);
+    // A frame whose event is damaged is answered 'e' and not queued.
+    std::string bad("TvAE\0\0\0\x08\0\0\0\xff\0\0\0\0", 16);
+    EXPECT_EQ(Exchange(sock, bad), "e");
+    // A frame that claims too much, or does not begin with the mark, ends the connection.
+    EXPECT_EQ(Exchange(sock, std::string("TvAE\x7f\0\0\0", 8)), "<closed>");
+    EXPECT_EQ(Exchange(sock, "GET / HTTP/1.0\r\n\r\n"), "<closed>");
+    EXPECT_EQ(AECountQueuedEvents(), 0);
+    // A proper second start still gets through.
+    EXPECT_EQ(WaitWhileServing(StartSecond("mailto:after@example.org")), 0);
+    ASSERT_EQ(AECountQueuedEvents(), 1);
+    EXPECT_EQ(TakeNext().items, std::vector<std::string>{"mailto:after@example.org"});
 }
 
 TEST_F(Launch, AnotherStoreHasItsOwnInstance)
