@@ -159,6 +159,36 @@ OSErr GetKey(const AEDesc *desc, bool attribute, AEKeyword key, DescType desired
     return CoerceItem(i->type, i->data, desired, outType, out);
 }
 
+OSErr PutKeyDesc(AEDesc *desc, bool attribute, AEKeyword key, const AEDesc *value)
+{
+    if (!value)
+        return paramErr;
+    std::string b = ae::DescBytes(value);
+    return PutKey(desc, attribute, key, value->descriptorType, b.data(), Size(b.size()));
+}
+
+OSErr GetKeyPtr(const AEDesc *desc, bool attribute, AEKeyword key, DescType desired, DescType *typeCode,
+                void *dataPtr, Size maximumSize, Size *actualSize)
+{
+    DescType outType;
+    std::string out;
+    if (OSErr e = GetKey(desc, attribute, key, desired, outType, out))
+        return e;
+    return CopyOut(out, outType, typeCode, dataPtr, maximumSize, actualSize);
+}
+
+OSErr GetKeyDesc(const AEDesc *desc, bool attribute, AEKeyword key, DescType desired, AEDesc *result)
+{
+    if (!result)
+        return paramErr;
+    AEInitializeDesc(result);
+    DescType outType;
+    std::string out;
+    if (OSErr e = GetKey(desc, attribute, key, desired, outType, out))
+        return e;
+    return ae::MakeDesc(outType, out, result);
+}
+
 // Item `index` (1-based) of a list, record or event, coerced to `desired`.
 OSErr NthItem(const AEDescList *list, long index, DescType desired, AEKeyword *keyword, DescType &outType,
               std::string &out)
@@ -581,32 +611,18 @@ OSErr AEPutKeyPtr(AERecord *record, AEKeyword keyword, DescType typeCode, const 
 
 OSErr AEPutKeyDesc(AERecord *record, AEKeyword keyword, const AEDesc *desc)
 {
-    if (!desc)
-        return paramErr;
-    std::string b = ae::DescBytes(desc);
-    return PutKey(record, false, keyword, desc->descriptorType, b.data(), Size(b.size()));
+    return PutKeyDesc(record, false, keyword, desc);
 }
 
 OSErr AEGetKeyPtr(const AERecord *record, AEKeyword keyword, DescType desiredType, DescType *typeCode,
                   void *dataPtr, Size maximumSize, Size *actualSize)
 {
-    DescType outType;
-    std::string out;
-    if (OSErr e = GetKey(record, false, keyword, desiredType, outType, out))
-        return e;
-    return CopyOut(out, outType, typeCode, dataPtr, maximumSize, actualSize);
+    return GetKeyPtr(record, false, keyword, desiredType, typeCode, dataPtr, maximumSize, actualSize);
 }
 
 OSErr AEGetKeyDesc(const AERecord *record, AEKeyword keyword, DescType desiredType, AEDesc *result)
 {
-    if (!result)
-        return paramErr;
-    AEInitializeDesc(result);
-    DescType outType;
-    std::string out;
-    if (OSErr e = GetKey(record, false, keyword, desiredType, outType, out))
-        return e;
-    return ae::MakeDesc(outType, out, result);
+    return GetKeyDesc(record, false, keyword, desiredType, result);
 }
 
 OSErr AEDeleteKeyDesc(AERecord *record, AEKeyword keyword)
@@ -661,10 +677,9 @@ OSErr AEPutParamPtr(AppleEvent *theAppleEvent, AEKeyword theAEKeyword, DescType 
 
 OSErr AEPutParamDesc(AppleEvent *theAppleEvent, AEKeyword theAEKeyword, const AEDesc *theAEDesc)
 {
-    if (!theAEDesc)
-        return paramErr;
-    std::string b = ae::DescBytes(theAEDesc);
-    return AEPutParamPtr(theAppleEvent, theAEKeyword, theAEDesc->descriptorType, b.data(), Size(b.size()));
+    if (theAppleEvent && theAppleEvent->descriptorType != typeAppleEvent)
+        return errAENotAppleEvent;
+    return PutKeyDesc(theAppleEvent, false, theAEKeyword, theAEDesc);
 }
 
 OSErr AEGetParamPtr(const AppleEvent *theAppleEvent, AEKeyword theAEKeyword, DescType desiredType,
@@ -699,33 +714,19 @@ OSErr AEPutAttributePtr(AppleEvent *theAppleEvent, AEKeyword theAEKeyword, DescT
 
 OSErr AEPutAttributeDesc(AppleEvent *theAppleEvent, AEKeyword theAEKeyword, const AEDesc *theAEDesc)
 {
-    if (!theAEDesc)
-        return paramErr;
-    std::string b = ae::DescBytes(theAEDesc);
-    return PutKey(theAppleEvent, true, theAEKeyword, theAEDesc->descriptorType, b.data(), Size(b.size()));
+    return PutKeyDesc(theAppleEvent, true, theAEKeyword, theAEDesc);
 }
 
 OSErr AEGetAttributePtr(const AppleEvent *theAppleEvent, AEKeyword theAEKeyword, DescType desiredType,
                         DescType *typeCode, void *dataPtr, Size maximumSize, Size *actualSize)
 {
-    DescType outType;
-    std::string out;
-    if (OSErr e = GetKey(theAppleEvent, true, theAEKeyword, desiredType, outType, out))
-        return e;
-    return CopyOut(out, outType, typeCode, dataPtr, maximumSize, actualSize);
+    return GetKeyPtr(theAppleEvent, true, theAEKeyword, desiredType, typeCode, dataPtr, maximumSize, actualSize);
 }
 
 OSErr AEGetAttributeDesc(const AppleEvent *theAppleEvent, AEKeyword theAEKeyword, DescType desiredType,
                          AEDesc *result)
 {
-    if (!result)
-        return paramErr;
-    AEInitializeDesc(result);
-    DescType outType;
-    std::string out;
-    if (OSErr e = GetKey(theAppleEvent, true, theAEKeyword, desiredType, outType, out))
-        return e;
-    return ae::MakeDesc(outType, out, result);
+    return GetKeyDesc(theAppleEvent, true, theAEKeyword, desiredType, result);
 }
 
 // ------------------------------------------------------------------ handlers

@@ -102,6 +102,11 @@ void setUpKind(ControlRef c, SInt16 value, SInt16 minimum, SInt16 maximum)
     case ControlKind::groupBox:
         c->container = true;
         break;
+    case ControlKind::icon:
+    case ControlKind::picture:
+        // The value is the resource id.
+        c->minimum = c->maximum = value;
+        break;
     case ControlKind::clock: {
         LongDateTime now = 0;
         UInt32 secs = 0;

@@ -470,6 +470,19 @@ void EventsPumpHost()
 
 Boolean EventsPumpHostOne(UInt32 waitMs) { return HostInputPumpOne(waitMs) ? kTrue : kFalse; }
 
+Boolean EventsTakeQueued(EventMask mask, EventRecord *event)
+{
+    auto &q = state().queue;
+    for (auto it = q.begin(); it != q.end(); ++it)
+        if (it->what != kHighLevelEvent && inMask(it->what, mask)) {
+            if (event)
+                *event = *it;
+            q.erase(it);
+            return kTrue;
+        }
+    return kFalse;
+}
+
 void EventsCurrentMouse(Point *globalMouse)
 {
     if (globalMouse)

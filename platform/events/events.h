@@ -242,6 +242,10 @@ Boolean HostQuitRequested();
 void EventsPumpHost();
 // Takes one host event (waiting at most waitMs for it); false when none came.
 Boolean EventsPumpHostOne(UInt32 waitMs);
+// Takes the first queued event of the mask without taking host input and
+// without asking for update or activate events: for a tracking loop that
+// looks at keys typed meanwhile.
+Boolean EventsTakeQueued(EventMask mask, EventRecord *event);
 // The mouse location (global) and button as the host input taken so far left
 // them, without taking more: for loops that take input with StillDown.
 void EventsCurrentMouse(Point *globalMouse);

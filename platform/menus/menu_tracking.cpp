@@ -230,6 +230,82 @@ void MTFinalChoice(Point mouse, long *choice, long *under)
         *choice = resultOf(r);
 }
 
+namespace {
+
+// The next row of an open menu that can be chosen, from `row` in steps of
+// `step`; -1 when none.
+int nextEnabledRow(const OpenMenu &m, int row, int step)
+{
+    int n = int(m.rows.size());
+    for (int i = 0, r = row; i < n; i++) {
+        r += step;
+        if (r < 0 || r >= n)
+            return -1;
+        if (MDRowEnabled(m.rows[std::size_t(r)]))
+            return r;
+    }
+    return -1;
+}
+
+} // namespace
+
+bool MTMenuKey(UInt8 ch, long *result)
+{
+    auto &open = MDOpenMenus();
+    *result = 0;
+    if (ch == 0x1B) // escape
+        return true;
+    if (open.empty())
+        return false;
+    std::size_t level = open.size() - 1;
+    // The deepest menu with a selection, or the deepest one.
+    if (open[level].selected < 0 && level > 0 && open[level - 1].selected >= 0 && ch != 0x1E && ch != 0x1F &&
+        ch != 0x1D)
+        level--;
+    OpenMenu &m = open[level];
+    switch (ch) {
+    case 0x1E: // up
+    case 0x1F: { // down
+        int start = m.selected < 0 ? (ch == 0x1F ? -1 : int(m.rows.size())) : m.selected;
+        int r = nextEnabledRow(m, start, ch == 0x1F ? 1 : -1);
+        if (r >= 0) {
+            MDSelect(level, r);
+            MDCloseFrom(level + 1);
+        }
+        break;
+    }
+    case 0x1D: // right: into the submenu
+        if (m.selected >= 0) {
+            syncSubmenu(level);
+            if (open.size() > level + 1) {
+                int r = nextEnabledRow(open[level + 1], -1, 1);
+                if (r >= 0)
+                    MDSelect(level + 1, r);
+            }
+        }
+        break;
+    case 0x1C: // left: out of a submenu
+        if (open.size() > 1)
+            MDCloseFrom(open.size() - 1);
+        break;
+    case 0x0D: // return
+    case 0x03: { // enter
+        if (m.selected < 0)
+            break;
+        const MenuRow &row = m.rows[std::size_t(m.selected)];
+        const MenuItemRecord *it = MMItem(row.menu, row.item);
+        if (!MDRowEnabled(row) || !it || it->submenu != 0)
+            break;
+        *result = resultOf(row);
+        return true;
+    }
+    default:
+        break;
+    }
+    WMFlushScreen();
+    return false;
+}
+
 // ---------------------------------------------------------------- public calls
 
 long MenuSelect(Point startPt)
@@ -258,8 +334,10 @@ long MenuSelect(Point startPt)
     }
     EventsCurrentMouse(&mouse);
     MTTrackStep(mouse, true);
-    // A quick click on the title leaves the menu open until the next click.
+    // A quick click on the title leaves the menu open until the next click;
+    // meanwhile the keyboard moves through it too.
     if (!moved && MDTitleAt(mouse) == title && TickCount() - pressed < GetDblTime()) {
+        Point seen = mouse;
         for (;;) {
             if (!EventsPumpHostOne(EventsHostIsHeadless() ? 0 : 10)) {
                 if (EventsHostIsHeadless()) {
@@ -268,16 +346,22 @@ long MenuSelect(Point startPt)
                 }
                 continue;
             }
-            KeyMap keys;
-            GetKeys(keys);
-            if (keys[kVK_Escape >> 3] & (1u << (kVK_Escape & 7))) {
-                // Escape closes the menu; its key event is the menu's.
-                FlushEvents(keyDownMask | keyUpMask, 0);
-                closeAll(0);
-                return 0;
+            EventRecord key;
+            while (EventsTakeQueued(keyDownMask | autoKeyMask, &key)) {
+                long result;
+                if (MTMenuKey(UInt8(key.message & charCodeMask), &result)) {
+                    gLastChoice = result;
+                    FlushEvents(keyUpMask, 0);
+                    closeAll(result);
+                    return result;
+                }
             }
+            FlushEvents(keyUpMask, 0);
             EventsCurrentMouse(&mouse);
-            MTTrackStep(mouse, true);
+            if (mouse.h != seen.h || mouse.v != seen.v) {
+                MTTrackStep(mouse, true);
+                seen = mouse;
+            }
             if (EventsCurrentButton()) {
                 // The next click chooses: follow it to its release.
                 FlushEvents(mDownMask, 0);

@@ -13,6 +13,10 @@ bool MTKeyMatches(const MenuItemRecord &item, UInt8 ch, UInt16 keyCode, EventMod
 // One step of tracking for a mouse position: opens the bar menu under it
 // (when `bar`), selects the row under it and opens or closes submenus.
 void MTTrackStep(Point mouse, bool bar);
+// A key typed while a menu stays open after a click: the arrows move through
+// the rows and in and out of submenus, return chooses, escape closes.  True
+// when the menu is done, with *result the choice (0 for none).
+bool MTMenuKey(UInt8 ch, long *result);
 // The choice at a mouse position when the button comes up: *choice the
 // enabled item (0 for none), *under any item there.
 void MTFinalChoice(Point mouse, long *choice, long *under);

@@ -567,3 +567,41 @@ TEST_F(Menus, ASlantedWayIntoASubmenuKeepsItOpen)
     EXPECT_EQ(MenuSelect(e.where), (403L << 16) | 3) << "Forward";
     HiliteMenu(0);
 }
+
+TEST_F(Menus, TheKeyboardMovesThroughAMenuLeftOpen)
+{
+    MenuRef mail = NewMenu(403, P("Mail").data());
+    AppendMenu(mail, P("Reply;(Forward;Label;-;Later").data());
+    SetMenuItemHierarchicalID(mail, 3, 2);
+    InsertMenu(mail, 0);
+    MenuRef labels = NewMenu(2, P("Label").data());
+    AppendMenu(labels, P("(Red;Orange;Yellow").data());
+    InsertMenu(labels, kInsertHierarchicalMenu);
+    OpenPlaces at = PlacesOf(403, 0);
+    struct Case {
+        const char *what;
+        std::vector<std::pair<UInt16, UInt8>> keys;
+        long want;
+    } cases[] = {
+        {"down skips the disabled item", {{kVK_DownArrow, 0x1F}, {kVK_DownArrow, 0x1F}, {kVK_Return, 0x0D}}, 0},
+        {"down, down, down over the line", {{kVK_DownArrow, 0x1F}, {kVK_DownArrow, 0x1F}, {kVK_DownArrow, 0x1F}, {kVK_Return, 0x0D}},
+         (403L << 16) | 5},
+        {"into the submenu past its disabled first item",
+         {{kVK_DownArrow, 0x1F}, {kVK_DownArrow, 0x1F}, {kVK_RightArrow, 0x1D}, {kVK_Return, 0x0D}},
+         (2L << 16) | 2},
+        {"escape", {{kVK_DownArrow, 0x1F}, {kVK_Escape, 0x1B}}, 0},
+    };
+    for (const Case &c : cases) {
+        hs::click(Mid(at.title));
+        for (auto [code, ch] : c.keys) {
+            hs::key(code, ch);
+            hs::keyUp(code, ch);
+        }
+        EventRecord e;
+        ASSERT_TRUE(hs::next(mDownMask, &e)) << c.what;
+        EXPECT_EQ(MenuSelect(e.where), c.want) << c.what;
+        EXPECT_FALSE(GetNextEvent(keyDownMask, &e)) << c.what << ": the keys were the menu's";
+        FlushEvents(keyUpMask, 0);
+        HiliteMenu(0);
+    }
+}

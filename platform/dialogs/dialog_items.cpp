@@ -1,0 +1,153 @@
+// Item lists, parameter texts and the controls of items.
+#include "platform/dialogs/dialog_items.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "platform/memory/memory.h"
+
+namespace {
+
+std::array<std::string, 4> &params()
+{
+    static std::array<std::string, 4> p;
+    return p;
+}
+
+SInt16 be16(const UInt8 *p) { return SInt16((p[0] << 8) | p[1]); }
+
+void put16(std::string &out, SInt16 v)
+{
+    out.push_back(char(UInt16(v) >> 8));
+    out.push_back(char(v & 0xFF));
+}
+
+Str255 *pstring(const std::string &s, Str255 &buf)
+{
+    size_t n = std::min<size_t>(s.size(), 255);
+    buf[0] = UInt8(n);
+    std::memcpy(buf + 1, s.data(), n);
+    return &buf;
+}
+
+} // namespace
+
+bool DIParse(const void *bytes, long size, std::vector<DITLItem> *items)
+{
+    const auto *p = static_cast<const UInt8 *>(bytes);
+    if (!p || size < 2 || !items)
+        return false;
+    int count = be16(p) + 1;
+    long at = 2;
+    items->clear();
+    for (int i = 0; i < count; i++) {
+        if (at + 14 > size)
+            return false;
+        DITLItem item;
+        at += 4;
+        item.rect = Rect{be16(p + at), be16(p + at + 2), be16(p + at + 4), be16(p + at + 6)};
+        at += 8;
+        item.type = p[at];
+        UInt8 len = p[at + 1];
+        at += 2;
+        if (at + len > size)
+            return false;
+        item.data.assign(reinterpret_cast<const char *>(p + at), len);
+        at += len + (len & 1);
+        items->push_back(item);
+    }
+    return true;
+}
+
+Handle DIBuild(const std::vector<DITLItem> &items)
+{
+    std::string out;
+    put16(out, SInt16(int(items.size()) - 1));
+    for (const DITLItem &item : items) {
+        out.append(4, '\0');
+        put16(out, item.rect.top);
+        put16(out, item.rect.left);
+        put16(out, item.rect.bottom);
+        put16(out, item.rect.right);
+        out.push_back(char(item.type));
+        size_t len = std::min<size_t>(item.data.size(), 255);
+        out.push_back(char(len));
+        out.append(item.data.substr(0, len));
+        if (len & 1)
+            out.push_back('\0');
+    }
+    Handle h = NewHandle(Size(out.size()));
+    if (h)
+        std::memcpy(*h, out.data(), out.size());
+    return h;
+}
+
+SInt16 DIResourceID(const DITLItem &item)
+{
+    if (item.data.size() < 2)
+        return 0;
+    return be16(reinterpret_cast<const UInt8 *>(item.data.data()));
+}
+
+void DISetParams(ConstStr255Param p0, ConstStr255Param p1, ConstStr255Param p2, ConstStr255Param p3)
+{
+    ConstStr255Param all[4] = {p0, p1, p2, p3};
+    for (int i = 0; i < 4; i++)
+        if (all[i])
+            params()[size_t(i)].assign(reinterpret_cast<const char *>(all[i] + 1), all[i][0]);
+}
+
+std::string DISubstitute(const std::string &text)
+{
+    std::string out;
+    for (size_t i = 0; i < text.size() && out.size() < 32767; i++) {
+        if (text[i] == '^' && i + 1 < text.size() && text[i + 1] >= '0' && text[i + 1] <= '3') {
+            out += params()[size_t(text[i + 1] - '0')];
+            i++;
+        } else {
+            out.push_back(text[i]);
+        }
+    }
+    if (out.size() > 32767)
+        out.resize(32767);
+    return out;
+}
+
+ControlRef DIMakeControl(WindowRef w, const DITLItem &item)
+{
+    Str255 title;
+    UInt8 kind = item.type & 0x7F;
+    const Rect &r = item.rect;
+    switch (kind) {
+    case kButtonDialogItem:
+        return NewControl(w, &r, *pstring(item.data, title), kTrue, 0, 0, 1, kControlPushButtonProc, 0);
+    case kCheckBoxDialogItem:
+        return NewControl(w, &r, *pstring(item.data, title), kTrue, 0, 0, 1, kControlCheckBoxProc, 0);
+    case kRadioButtonDialogItem:
+        return NewControl(w, &r, *pstring(item.data, title), kTrue, 0, 0, 1, kControlRadioButtonProc, 0);
+    case kResourceControlDialogItem: {
+        ControlRef c = GetNewControl(DIResourceID(item), w);
+        if (c)
+            SetControlBounds(c, &r);
+        return c;
+    }
+    case kStaticTextDialogItem: {
+        ControlRef c = NewControl(w, &r, nullptr, kTrue, 0, 0, 0, kControlStaticTextProc, 0);
+        std::string text = DISubstitute(item.data);
+        if (c)
+            SetControlData(c, 0, kControlStaticTextTextTag, Size(text.size()), text.data());
+        return c;
+    }
+    case kEditTextDialogItem:
+        return NewControl(w, &r, *pstring(DISubstitute(item.data), title), kTrue, 0, 0, 0, kControlEditTextProc, 0);
+    case kIconDialogItem:
+        return NewControl(w, &r, nullptr, kTrue, DIResourceID(item), 0, 0, kControlIconProc, 0);
+    case kPictureDialogItem:
+        return NewControl(w, &r, nullptr, kTrue, DIResourceID(item), 0, 0, kControlPictureProc, 0);
+    case kUserDialogItem:
+        return NewControl(w, &r, nullptr, kTrue, 0, 0, 0, kControlUserPaneProc, 0);
+    default:
+        return nullptr;
+    }
+}

@@ -1,0 +1,36 @@
+// The 'DITL' item-list format (read and written), parameter texts (^0 to
+// ^3) and the making of each item's control.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/dialogs/dialogs.h"
+
+// One item as a 'DITL' holds it: rectangle, type byte (with itemDisable),
+// text (buttons, boxes, texts), or a resource id (icons, pictures, resource
+// controls), as the data says.
+struct DITLItem {
+    Rect rect{0, 0, 0, 0};
+    UInt8 type = 0;
+    std::string data;   // the item's data bytes (text, or a 2-byte id)
+};
+
+// Reads 'DITL' data: item count minus one (i16), then per item a 4-byte
+// placeholder, the rectangle, the type byte, the data length byte and the
+// data padded to an even length.  False for data that ends too soon.
+bool DIParse(const void *bytes, long size, std::vector<DITLItem> *items);
+// Writes items as 'DITL' data into a new handle (NULL when memory is short).
+Handle DIBuild(const std::vector<DITLItem> &items);
+// A text item's data as text, and a resource item's id.
+SInt16 DIResourceID(const DITLItem &item);
+
+// The current parameter texts.
+void DISetParams(ConstStr255Param p0, ConstStr255Param p1, ConstStr255Param p2, ConstStr255Param p3);
+// `text` with every ^0..^3 replaced by the parameter text (a ^ before any
+// other character stays as it is).  Bounded at 32767 bytes.
+std::string DISubstitute(const std::string &text);
+
+// Makes the control of an item in the window (its user pane procedures are
+// set by the caller for user items); NULL for help items.
+ControlRef DIMakeControl(WindowRef window, const DITLItem &item);
