@@ -24,25 +24,6 @@ constexpr FleMsgOpn kOpeners[] = {
     {"=?ISO-8859-1?Q?", kHedMimLtnQ, false},
 };
 
-char FleMsgLwr_core(char c)
-{
-    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
-}
-
-// The first occurrence of sub in text[from, length) ignoring ASCII case, or -1.
-SInt32 FleMsgFndIsv_core(const char *text, SInt32 from, SInt32 length, const char *sub)
-{
-    const SInt32 n = SInt32(std::strlen(sub));
-    for (SInt32 i = from; i + n <= length; i++) {
-        SInt32 k = 0;
-        while (k < n && FleMsgLwr_core(text[i + k]) == FleMsgLwr_core(sub[k]))
-            k++;
-        if (k == n)
-            return i;
-    }
-    return -1;
-}
-
 // Decodes, one by one, the words of this opener; every CR, LF and NUL that a
 // word decodes to becomes a blank.
 SInt32 FleMsgDecWrd_core(char *text, SInt32 length, const FleMsgOpn &o)
@@ -53,7 +34,7 @@ SInt32 FleMsgDecWrd_core(char *text, SInt32 length, const FleMsgOpn &o)
         return length;
     SInt32 pos = 0;
     bool any = false;
-    while ((pos = FleMsgFndIsv_core(text, pos, length, o.opener)) >= 0) {
+    while ((pos = FleMsgFndIsv(text, pos, length, o.opener)) >= 0) {
         SInt32 close = -1;
         for (SInt32 i = pos + on; i + 1 < length; i++) {
             if (text[i] == '?' && text[i + 1] == '=') {
@@ -87,6 +68,20 @@ SInt32 FleMsgDecWrd_core(char *text, SInt32 length, const FleMsgOpn &o)
 
 }  // namespace
 
+SInt32 FleMsgFndIsv(const char *text, SInt32 from, SInt32 length, const char *sub)
+{
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+    const SInt32 n = SInt32(std::strlen(sub));
+    for (SInt32 i = from < 0 ? 0 : from; i + n <= length; i++) {
+        SInt32 k = 0;
+        while (k < n && lower(text[i + k]) == lower(sub[k]))
+            k++;
+        if (k == n)
+            return i;
+    }
+    return -1;
+}
+
 SInt16 FleTxtCstGet()
 {
     return FleTxtCstGetPrc ? FleTxtCstGetPrc() : 1;
@@ -99,7 +94,7 @@ SInt32 FleMsgParHedMim(char *text, SInt32 length, SInt16 *kind)
     if (!text || length <= 0)
         return length < 0 ? 0 : length;
     for (const FleMsgOpn &o : kOpeners) {
-        if (FleMsgFndIsv_core(text, 0, length, o.opener) >= 0) {
+        if (FleMsgFndIsv(text, 0, length, o.opener) >= 0) {
             if (kind)
                 *kind = o.kind;
             return FleMsgDecWrd_core(text, length, o);

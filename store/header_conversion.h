@@ -23,6 +23,10 @@ using FleTxtCstFnc = SInt16 (*)();
 extern FleTxtCstFnc FleTxtCstGetPrc;
 SInt16 FleTxtCstGet();
 
+// The first occurrence of sub in text[from, length), ignoring ASCII case (NUL
+// bytes are text like any other); -1 when there is none.
+SInt32 FleMsgFndIsv(const char *text, SInt32 from, SInt32 length, const char *sub);
+
 // Decodes the encoded words of the first opening found (in the order
 // ISO-2022-JP B, Shift_JIS B, ISO-8859-1 B, ISO-2022-JP Q, ISO-8859-1 Q;
 // ignoring case) and only those; *kind tells which (0 none).  Answers the new

@@ -47,24 +47,8 @@ constexpr char kCR = 13;
 // Case-insensitive search for sub within text[0, length); NULL when absent.
 const char *FleMsgFnd_core(const char *text, SInt32 length, const char *sub)
 {
-    const SInt32 n = SInt32(std::strlen(sub));
-    for (SInt32 i = 0; i + n <= length; i++) {
-        SInt32 k = 0;
-        while (k < n) {
-            char a = text[i + k];
-            char b = sub[k];
-            if (a >= 'A' && a <= 'Z')
-                a = char(a - 'A' + 'a');
-            if (b >= 'A' && b <= 'Z')
-                b = char(b - 'A' + 'a');
-            if (a != b)
-                break;
-            k++;
-        }
-        if (k == n)
-            return text + i;
-    }
-    return nullptr;
+    const SInt32 at = FleMsgFndIsv(text, 0, length, sub);
+    return at < 0 ? nullptr : text + at;
 }
 
 // The end of the header field that starts at p: the first CR not followed by
