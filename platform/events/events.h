@@ -5,11 +5,14 @@
 // when they are asked for.  Everything runs on the program's main thread.
 //
 // The order in which events are handed out is the classic one: a pending
-// activate event first, then the queued events (mouse, keys, disk,
-// suspend/resume) in the order they happened, then an auto-key repeat of the
-// key held down, then an update event for the frontmost window that needs
-// one, then high-level events, then a mouse-moved event when the mouse has
-// left the caller's mouse region, else a null event.
+// activate event first, then the queued events (mouse, keys and their
+// auto-key repeats, disk, suspend/resume) in the order they happened, then an
+// update event for the frontmost window that needs one, then high-level
+// events, then a mouse-moved event when the mouse has left the caller's mouse
+// region, else a null event.
+//
+// Key repeats are the host's: the desktop repeats a held key with the user's
+// own delay and rate, and each repeat becomes an auto-key event.
 //
 // The Carbon event handlers for the mouse wheel live in carbon_events.h, which
 // this header includes.
@@ -192,9 +195,9 @@ EventModifiers GetCurrentKeyModifiers();
 UInt32 GetDblTime();
 // The caret's blink interval in ticks.
 UInt32 GetCaretTime();
-// Auto-key timing in ticks: the delay before the first repeat and the
-// interval between repeats.  Default 15 and 3, or the user's settings
-// reported by the host.
+// Auto-key timing in ticks, the delay before the first repeat and the
+// interval between repeats, for code that asks: 15 and 3 unless set.  The
+// repeats themselves follow the desktop's settings (see above).
 SInt16 LMGetKeyThresh();
 SInt16 LMGetKeyRepThresh();
 void LMSetKeyThresh(SInt16 ticks);
