@@ -605,3 +605,32 @@ TEST_F(Menus, TheKeyboardMovesThroughAMenuLeftOpen)
         HiliteMenu(0);
     }
 }
+
+TEST_F(Menus, ThePathMenuPopsUpUnderTheTitle)
+{
+    Rect b{200, 200, 400, 600};
+    WindowRef w = NewCWindow(nullptr, &b, P("Work").data(), kTrue, kWindowFullZoomGrowDocumentProc,
+                             kFirstWindowOfClass, kTrue, nullptr);
+    ASSERT_NE(w, nullptr);
+    MenuRef path = NewMenu(16003, P("").data());
+    AppendMenu(path, P("Work;Mail;Home").data());
+    InsertMenu(path, kInsertHierarchicalMenu);
+    Rect text;
+    ASSERT_EQ(GetWindowBounds(w, kWindowTitleTextRgn, &text), noErr);
+    MDCloseFrom(0);
+    OpenMenu probe = MDLayout(path, Point{0, 0});
+    int rowHeight = probe.rowRects[1].top - probe.rowRects[0].top;
+    Point onMail{SInt16(text.bottom + rowHeight + rowHeight / 2), SInt16(text.left + 20)};
+    hs::down(Point{SInt16(text.bottom - 4), SInt16(text.left + 5)}, cmdKey);
+    hs::move(onMail);
+    hs::up(onMail);
+    EventRecord e;
+    ASSERT_TRUE(hs::next(mDownMask, &e));
+    ASSERT_TRUE(IsWindowPathSelectClick(w, &e));
+    SInt32 result = 0;
+    EXPECT_EQ(WindowPathSelect(w, path, &result), noErr);
+    EXPECT_EQ(result, (16003L << 16) | 2);
+    hs::click(Point{600, 900});
+    ASSERT_TRUE(hs::next(mDownMask, &e));
+    EXPECT_EQ(WindowPathSelect(w, path, &result), userCanceledErr) << "released away from the menu";
+}

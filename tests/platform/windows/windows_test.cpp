@@ -615,3 +615,35 @@ TEST_F(Windows, FramesPictureForAPerson)
     EXPECT_TRUE(IsWindowHilited(palette));
     EXPECT_FALSE(IsWindowHilited(front));
 }
+
+TEST_F(Windows, TheTitleOffersThePathAndTheProxyMovesTheWindow)
+{
+    WindowRef w = Doc(Rect{200, 200, 400, 600});
+    DrawAll(w);
+    Rect text = Part(w, kWindowTitleTextRgn);
+    EventRecord e{};
+    e.what = mouseDown;
+    e.where = Center(text);
+    EXPECT_FALSE(IsWindowPathSelectClick(w, &e)) << "a plain click drags";
+    e.modifiers = cmdKey;
+    EXPECT_TRUE(IsWindowPathSelectClick(w, &e)) << "a Command-click asks for the path";
+    Rect bar = Part(w, kWindowTitleBarRgn);
+    e.where = Point{SInt16(bar.top + 4), SInt16(bar.right - 6)};
+    EXPECT_FALSE(IsWindowPathSelectClick(w, &e)) << "outside the title text";
+    EXPECT_EQ(TrackWindowProxyDrag(w, e.where), errWindowDoesNotHaveProxy);
+    FSSpec spec{kRootVRefNum, 2, {}};
+    std::memcpy(spec.name, "\x04Note", 5);
+    ASSERT_EQ(SetWindowProxyFSSpec(w, &spec), noErr);
+    FSSpec back;
+    ASSERT_EQ(GetWindowProxyFSSpec(w, &back), noErr);
+    EXPECT_EQ(back.name[0], 4);
+    Point proxy = Center(Part(w, kWindowTitleProxyIconRgn));
+    hs::drag(proxy, Point{SInt16(proxy.v + 30), SInt16(proxy.h + 40)});
+    ASSERT_TRUE(hs::next(mDownMask, &e));
+    WindowRef hit;
+    ASSERT_EQ(FindWindow(e.where, &hit), inProxyIcon);
+    EXPECT_EQ(TrackWindowProxyDrag(hit, e.where), noErr);
+    EXPECT_EQ(Part(w, kWindowContentRgn), (Rect{230, 240, 430, 640})) << "files stay; the window moves";
+    EXPECT_EQ(RemoveWindowProxy(w), noErr);
+    EXPECT_EQ(GetWindowProxyFSSpec(w, &back), errWindowDoesNotHaveProxy);
+}
