@@ -1,0 +1,174 @@
+// A large mailbox (20,000 messages of mixed sizes, 100 MB by default;
+// TOVANO_BENCH_MBX_MB sets another size): indexing it line by line and reading
+// every message back through the message-file routines, beside python's
+// mailbox module indexing the same messages as an mbox file and reading each
+// one's bytes.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+
+#include "bench/kanji/bench_tools.h"
+#include "foundation/mbox_lines.h"
+#include "platform/memory/memory.h"
+#include "store/general_state.h"
+#include "store/mailboxes.h"
+#include "store/message_files.h"
+#include "store/spool_folder.h"
+#include "store/tables_of_contents.h"
+
+namespace {
+
+struct Mailbox {
+    Toc *toc = nullptr;
+    std::vector<TocSmr *> smrs;
+    size_t bytes = 0;
+    std::string mbox;   // the same messages as an mbox file (LF line ends)
+};
+
+std::string Body(std::mt19937 &rng, size_t size)
+{
+    static const char *const words[] = {"mail", "store", "message", "line", "reply", "thread", "header", "body"};
+    std::string b;
+    while (b.size() < size) {
+        std::string line;
+        while (line.size() < 60)
+            line += std::string(words[rng() % 8]) + " ";
+        b += line + "\r";
+    }
+    return b;
+}
+
+const Mailbox &Box()
+{
+    static Mailbox box;
+    if (box.toc)
+        return box;
+    static std::string config = bench_tools::TempFile("mbx-config", "");
+    std::remove(config.c_str());
+    mkdir(config.c_str(), 0700);
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    FleGblNew();
+    FleMbxGblNew();
+    FleTocGblNew();
+    FleDirInt();
+    FleMbxSysNew();
+    box.toc = FleTocNew(kTocBktMbx);
+    box.toc->mbx = FleMbxFndBid(kMbxIdnInbox, nullptr, nullptr);
+    const size_t total = bench_tools::SizeFromEnv("TOVANO_BENCH_MBX_MB", 100);
+    std::mt19937 rng(7);
+    std::string mbox;
+    for (int i = 0; box.bytes < total; i++) {
+        char header[256];
+        const int n = std::snprintf(header, sizeof header,
+                                    "From: sender%d@example.org\rTo: list@example.org\rSubject: message %d\r"
+                                    "Message-ID: <%d.bench@example.org>\rDate: Mon, 14 Dec 2026 18:00:00 +0000\r",
+                                    i % 97, i, i);
+        const std::string body = Body(rng, 500 + rng() % 9000);
+        TocSmr *smr = FleTocSmrNew(1);
+        smr->owner = box.toc;
+        FleMsgCat(box.toc, smr, header, UInt32(n), body.data(), UInt32(body.size()));
+        box.smrs.push_back(smr);
+        box.bytes += smr->head + smr->bd;
+        std::string msg = "From sender@example.org Mon Dec 14 18:00:00 2026\n" + std::string(header, size_t(n)) + "\r" +
+                          body;
+        for (char &c : msg)
+            c = c == '\r' ? '\n' : c;
+        box.mbox += msg;
+    }
+    box.mbox = bench_tools::TempFile("mbox", box.mbox);
+    return box;
+}
+
+// Indexing: every line read; each separator line starts a message.
+void BM_OursIndexLines(benchmark::State &state)
+{
+    const Mailbox &box = Box();
+    char *line = static_cast<char *>(std::malloc(kFleMsgLinCap));
+    double best = 0;
+    for (auto _ : state) {
+        const double start = bench_tools::Now();
+        PavFio *in = FleMsgFioOpnBid(box.toc, 0);
+        size_t messages = 0;
+        for (SInt32 n; (n = FleMsgRedLin(line, kFleMsgLinCap, in, 0)) >= 0;) {
+            if (n > 5 && line[0] == 'F' && TxtIssDvd(line, nullptr))
+                messages++;
+        }
+        PavFioCls(in);
+        const double seconds = bench_tools::Now() - start;
+        if (messages != box.smrs.size())
+            state.SkipWithError("the index missed messages");
+        state.SetIterationTime(seconds);
+        best = best == 0 || seconds < best ? seconds : best;
+    }
+    std::free(line);
+    bench_tools::Finish(state, box.bytes, best, "ours index lines");
+}
+
+// Reading every message back, header and body, by its summary.
+void BM_OursReadMessages(benchmark::State &state)
+{
+    const Mailbox &box = Box();
+    double best = 0;
+    for (auto _ : state) {
+        const double start = bench_tools::Now();
+        for (const TocSmr *smr : box.smrs) {
+            Handle h = nullptr;
+            Handle b = nullptr;
+            if (FleMsgGetMsg(&h, &b, smr) != 0)
+                state.SkipWithError("a message could not be read");
+            DisposeHandle(h);
+            DisposeHandle(b);
+        }
+        const double seconds = bench_tools::Now() - start;
+        state.SetIterationTime(seconds);
+        best = best == 0 || seconds < best ? seconds : best;
+    }
+    bench_tools::Finish(state, box.bytes, best, "ours read messages");
+}
+
+void BM_PythonMailbox(benchmark::State &state)
+{
+    const Mailbox &box = Box();
+    bench_tools::TimeTool(state,
+                          {"/usr/bin/python3", "-c",
+                           "import mailbox, sys\n"
+                           "b = mailbox.mbox(sys.argv[1], create=False)\n"
+                           "n = sum(len(b.get_bytes(k)) for k in b.keys())\n",
+                           box.mbox},
+                          {}, box.bytes, "python mailbox index+read");
+}
+
+// Frees the summaries and the store, and removes the spool made for the run.
+void BoxFre()
+{
+    Mailbox &box = const_cast<Mailbox &>(Box());
+    for (TocSmr *smr : box.smrs)
+        FleTocSmrFre(smr);
+    box.smrs.clear();
+    FleTocSmrFreAll(box.toc, 1);
+    FleTocGblFre();
+    FleMbxGblFre();
+    FleGblFre();
+    const std::string cmd = "rm -rf '" + std::string(std::getenv("XDG_CONFIG_HOME")) + "'";
+    (void)std::system(cmd.c_str());
+}
+
+}  // namespace
+
+BENCHMARK(BM_OursIndexLines)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OursReadMessages)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PythonMailbox)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+    const int rc = bench_tools::RunAndCompare(argc, argv,
+                                              {{"ours index lines", "python mailbox index+read"},
+                                               {"ours read messages", "python mailbox index+read"}});
+    BoxFre();
+    return rc;
+}
