@@ -202,10 +202,12 @@ OSStatus GetIndMenuItemWithCommandID(MenuRef inMenu, MenuCommand inCommandID, UI
 // ---------------------------------------------------------------- choosing
 
 // Tracks a click in the menu bar: menus open as the mouse passes over their
-// titles, submenus as it rests on their parents.  A click released at once
-// on a title leaves the menu open until the next click.  Answers the enabled
-// item released on, with its menu's title left hilited; 0 otherwise (title
-// unhilited).
+// titles, submenus as it rests on their parents (a slanted way from a parent
+// into its submenu keeps the submenu open).  A click released at once on a
+// title leaves the menu open until the next click; meanwhile the arrow keys
+// move through it and into and out of submenus, return chooses and escape
+// closes.  Answers the enabled item chosen, with its menu's title left
+// hilited; 0 otherwise (title unhilited).
 long MenuSelect(Point startPt);
 // The item under the mouse when the last MenuSelect or PopUpMenuSelect
 // ended, also when it could not be chosen (disabled, or a submenu's
