@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/japanese_text.h"
 #include "foundation/latin1_text.h"
 #include "mime_tool.h"
 #include "platform/memory/memory.h"
@@ -217,7 +218,7 @@ TEST(MimDecHed, PythonEmailTestSuiteHeaders)
 TEST(MimDecHed, JapaneseHeadersAgainstNkf)
 {
     // Hand-made headers, encoded by python3; nkf -m -s decodes them to
-    // Shift_JIS; ours decodes the words and python3 converts to Shift_JIS.
+    // Shift_JIS; ours decodes the words and converts them as stored headers are.
     const char *subjects[] = {"日本語の件名", "Re: 会議の議事録（第３回）について", "カタカナ混じり and ASCII",
                               "長い件名長い件名長い件名長い件名長い件名長い件名長い件名長い件名長い件名長い件名"};
     for (const char *subject : subjects) {
@@ -240,11 +241,29 @@ TEST(MimDecHed, JapaneseHeadersAgainstNkf)
                 part.erase(0, 1);
             ours += DecB(part, kJisB);
         }
-        std::string sjis = Tool({Python(), "-c",
-                                "import sys\n"
-                                "sys.stdout.buffer.write(sys.stdin.buffer.read().decode('iso-2022-jp').encode('cp932'))"},
-                               ours);
+        // The stored form: the decoded ISO-2022-JP converted to Shift_JIS.
+        std::string sjis = ours;
+        char carry[3];
+        UInt16 carryCount = 0;
+        UInt16 mode = kKnjModAsc;
+        SInt32 n = KnjCnvJisTooSjs(sjis.data(), SInt32(sjis.size()), kKnjCdeJis, carry, &carryCount, &mode);
+        EXPECT_EQ(carryCount, 0);
+        sjis.resize(size_t(n));
         EXPECT_EQ(Hex(sjis), Hex(nkf)) << subject;
+
+        // The same text as one Q word in a lower-case opener.
+        std::string q = Tool({Python(), "-c",
+                              "import sys\n"
+                              "b=sys.stdin.read().encode('iso-2022-jp')\n"
+                              "sys.stdout.write('Subject: =?iso-2022-jp?q?'+''.join('=%02X'%c for c in b)+'?=')"},
+                             subject);
+        nkf = Tool({"/usr/bin/nkf", "-m", "-s"}, q);
+        sjis = DecQ(q, "=?ISO-2022-JP?Q?");
+        carryCount = 0;
+        mode = kKnjModAsc;
+        n = KnjCnvJisTooSjs(sjis.data(), SInt32(sjis.size()), kKnjCdeJis, carry, &carryCount, &mode);
+        sjis.resize(size_t(n));
+        EXPECT_EQ(Hex(sjis), Hex(nkf)) << q;
     }
 }
 
