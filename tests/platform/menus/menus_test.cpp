@@ -36,6 +36,20 @@ protected:
         WMResetForTesting();
     }
 
+    // The Mail menu (403) in the bar, with `items`, and item `parent` opening
+    // the Label submenu (2) with `labelItems`.  Answers the Mail menu.
+    static MenuRef MailWithLabels(const char *items, MenuItemIndex parent, const char *labelItems)
+    {
+        MenuRef mail = NewMenu(403, P("Mail").data());
+        AppendMenu(mail, P(items).data());
+        SetMenuItemHierarchicalID(mail, parent, 2);
+        InsertMenu(mail, 0);
+        MenuRef labels = NewMenu(2, P("Label").data());
+        AppendMenu(labels, P(labelItems).data());
+        InsertMenu(labels, kInsertHierarchicalMenu);
+        return mail;
+    }
+
     // Where a bar menu's rows and a submenu's rows lie once open.
     struct OpenPlaces {
         Rect title;
@@ -348,13 +362,7 @@ TEST_F(Menus, MenuEventMatchesEveryInstalledShortcut)
 
 TEST_F(Menus, TheMouseChoosesThroughASubmenu)
 {
-    MenuRef mail = NewMenu(403, P("Mail").data());
-    AppendMenu(mail, P("Reply;(Forward;Label").data());
-    SetMenuItemHierarchicalID(mail, 3, 2);
-    InsertMenu(mail, 0);
-    MenuRef labels = NewMenu(2, P("Label").data());
-    AppendMenu(labels, P("None;-;Important;(Later").data());
-    InsertMenu(labels, kInsertHierarchicalMenu);
+    MenuRef mail = MailWithLabels("Reply;(Forward;Label", 3, "None;-;Important;(Later");
     OpenPlaces at = PlacesOf(403, 3);
     ASSERT_EQ(at.rows.size(), 3u);
     ASSERT_EQ(at.subRows.size(), 4u);
@@ -534,13 +542,7 @@ TEST_F(Menus, TheMenuFontAndSizeShapeTheRows)
 
 TEST_F(Menus, ASlantedWayIntoASubmenuKeepsItOpen)
 {
-    MenuRef mail = NewMenu(403, P("Mail").data());
-    AppendMenu(mail, P("Reply;Label;Forward;Redirect;Later").data());
-    SetMenuItemHierarchicalID(mail, 2, 2);
-    InsertMenu(mail, 0);
-    MenuRef labels = NewMenu(2, P("Label").data());
-    AppendMenu(labels, P("Red;Orange;Yellow;Green;Blue").data());
-    InsertMenu(labels, kInsertHierarchicalMenu);
+    MailWithLabels("Reply;Label;Forward;Redirect;Later", 2, "Red;Orange;Yellow;Green;Blue");
     OpenPlaces at = PlacesOf(403, 2);
     ASSERT_EQ(at.subRows.size(), 5u);
     // From the right end of Label down and right to Green, over Forward and
@@ -570,13 +572,7 @@ TEST_F(Menus, ASlantedWayIntoASubmenuKeepsItOpen)
 
 TEST_F(Menus, TheKeyboardMovesThroughAMenuLeftOpen)
 {
-    MenuRef mail = NewMenu(403, P("Mail").data());
-    AppendMenu(mail, P("Reply;(Forward;Label;-;Later").data());
-    SetMenuItemHierarchicalID(mail, 3, 2);
-    InsertMenu(mail, 0);
-    MenuRef labels = NewMenu(2, P("Label").data());
-    AppendMenu(labels, P("(Red;Orange;Yellow").data());
-    InsertMenu(labels, kInsertHierarchicalMenu);
+    MailWithLabels("Reply;(Forward;Label;-;Later", 3, "(Red;Orange;Yellow");
     OpenPlaces at = PlacesOf(403, 0);
     struct Case {
         const char *what;
