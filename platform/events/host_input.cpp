@@ -54,12 +54,21 @@ void setKey(UInt16 code, bool down)
 
 bool isModifierKey(UInt16 code) { return code >= kVK_Command && code <= kVK_RightControl; }
 
+// When the host event being applied happened, in milliseconds of the host's
+// clock (0: now).
+UInt32 gStampMs = 0;
+
 EventRecord record(EventKind what, EventMessage message)
 {
     EventRecord e{};
     e.what = what;
     e.message = message;
+    // The tick count when it happened, which may be a moment before it is
+    // taken from the host.
     e.when = TickCount();
+    UInt32 nowMs = HostMilliseconds();
+    if (gStampMs != 0 && gStampMs <= nowMs)
+        e.when -= UInt32(UInt64(nowMs - gStampMs) * 60 / 1000);
     e.where = input().mouse;
     e.modifiers = HostInputModifiers();
     return e;
@@ -112,6 +121,7 @@ void keyDownEvent(const HostEvent &e)
 void apply(const HostEvent &e)
 {
     InputState &s = input();
+    gStampMs = e.timestampMs;
     switch (e.kind) {
     case HostEventKind::none:
         break;
@@ -301,6 +311,7 @@ void HostInputPumpTracking()
     InputState &s = input();
     if (headless && s.button) {
         s.button = false;
+        gStampMs = 0; // released now
         EventsQueueFromHost(record(mouseUp, 0));
     }
 }

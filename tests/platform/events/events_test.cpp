@@ -294,6 +294,17 @@ TEST_F(Events, ClicksWithinTheDoubleClickTimeAndAfterIt)
     EXPECT_GE(third.when - second.when, dbl) << "after the double-click time: a new click";
 }
 
+TEST_F(Events, AnEventCarriesTheTimeItHappenedNotTheTimeItWasTaken)
+{
+    hs::click(Point{60, 60});
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    EventRecord e;
+    ASSERT_TRUE(hs::next(mDownMask, &e));
+    UInt32 age = TickCount() - e.when;
+    EXPECT_GE(age, 13u) << "a quarter of a second is 15 ticks";
+    EXPECT_LE(age, 30u);
+}
+
 TEST_F(Events, StillDownAndWaitMouseMovedFollowTheButton)
 {
     Point start{300, 300};
