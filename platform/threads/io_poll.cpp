@@ -116,6 +116,9 @@ int IOPollRun(int timeoutMs)
         snapshot.push_back(w);
     }
     int wait = (ran > 0 || !deferred.empty()) ? 0 : timeoutMs;
+    if (fds.empty() && wait < 0)
+        wait = 0; // nothing could ever wake an endless wait
+
     int n;
     do {
         n = poll(fds.data(), fds.size(), wait);

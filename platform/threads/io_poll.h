@@ -39,7 +39,8 @@ OSErr IOPollDefer(IODeferredProc proc, void *context);
 void IOPollCancelDeferred(IODeferredProc proc, void *context);
 
 // Runs the queued tasks, waits at most `timeoutMs` milliseconds (0: not at
-// all, negative: until something happens) for the watched descriptors, calls
+// all, negative: until something happens, or not at all when nothing is
+// watched) for the watched descriptors, calls
 // the callbacks of those that are ready, then runs the tasks queued
 // meanwhile.  Does not wait when a task is queued.  Answers the number of
 // callbacks and tasks run.

@@ -407,6 +407,8 @@ TEST_F(Threads, TheIOPollRunsAtEveryYield)
 
 TEST(IOPoll, WaitsNoLongerThanAsked)
 {
+    EXPECT_EQ(IOPollRun(-1), 0); // nothing watched: no endless wait
+
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
     ASSERT_EQ(IOPollAdd(fds[0], POLLIN, ReadPipe, nullptr), noErr);
