@@ -1,7 +1,9 @@
 // MenuSelect, PopUpMenuSelect, MenuEvent and their helpers.
 #include "platform/menus/menu_tracking.h"
 
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 #include "platform/quickdraw/geometry.h"
 #include "platform/quickdraw/screen.h"
@@ -103,8 +105,29 @@ void syncSubmenu(std::size_t level)
     MDPush(MDLayout(want, Point{top, left}));
 }
 
+// The chosen row blinks once before the menu goes, so that the eye sees
+// what was taken (not on a headless host, where nobody looks).
+void blinkChoice(long result)
+{
+    if (result == 0 || EventsHostIsHeadless())
+        return;
+    auto &open = MDOpenMenus();
+    if (open.empty())
+        return;
+    std::size_t level = open.size() - 1;
+    int row = open[level].selected;
+    if (row < 0)
+        return;
+    for (int i = 0; i < 2; i++) {
+        MDSelect(level, i == 0 ? -1 : row);
+        WMFlushScreen();
+        std::this_thread::sleep_for(std::chrono::milliseconds(45));
+    }
+}
+
 void closeAll(long result)
 {
+    blinkChoice(result);
     MDCloseFrom(0);
     if (result == 0)
         MDSetHilited(nullptr);
@@ -481,6 +504,7 @@ long PopUpMenuSelect(MenuRef menu, SInt16 top, SInt16 left, SInt16 popUpItem)
     long choice, under;
     MTFinalChoice(mouse, &choice, &under);
     gLastChoice = under;
+    blinkChoice(choice);
     MDCloseFrom(0);
     WMFlushScreen();
     return choice;
