@@ -9,7 +9,7 @@
 #include "platform/memory/memory.h"
 #include "store/message_files.h"
 
-const char *const global_flemsg_hrp[kHrpCnt] = {
+const char *const global_flemsg_hrp[kFleMsgHrpCnt] = {
     "To:", "Cc:", "Bcc:", "Subject:", "From:", "Sender:", "Date:", "Reply-To:", "In-Reply-To:", "References:",
     "Message-ID:", "Return-Path:", "Received:", "Errors-To:", "Precedence:", "Keywords:", "Comments:",
     "Encrypted:", "MIME-Version:", "Content-Type:", "Content-Transfer-Encoding:", "Status:", "X-Priority:",
@@ -46,7 +46,7 @@ SInt16 FleMsgRcpBld(PavLst *list, UInt16 *separatorLength, Handle header, const 
                 *separatorLength = UInt16(index > 0xFFFF ? 0xFFFF : index);
         } else if (n != 0 && start <= 0xFFFF) {
             const UInt32 textLength = UInt32(std::strlen(line));
-            for (int k = 0; k < kHrpRcpCnt; k++) {
+            for (int k = 0; k < kFleMsgHrpRcpCnt; k++) {
                 const UInt32 nl = UInt32(std::strlen(global_flemsg_hrp[k]));
                 if (textLength < nl || PavStdStrCmpIsvPat(line, global_flemsg_hrp[k], nl) != 0)
                     continue;

@@ -10,9 +10,9 @@
 // order): 0 To, 1 Cc, 2 Bcc, 3 Subject, 4 From, 5 Sender, 6 Date, 7 Reply-To,
 // 8 In-Reply-To, 9 References, 10 Message-ID, ... 28 X-Face, 29 the
 // user-header placeholder "X-xxxxxx:".  Each name ends with its colon.
-constexpr int kHrpCnt = 30;
-constexpr int kHrpRcpCnt = 29;   // the names a header list records
-extern const char *const global_flemsg_hrp[kHrpCnt];
+constexpr int kFleMsgHrpCnt = 30;
+constexpr int kFleMsgHrpRcpCnt = 29;   // the names a header list records
+extern const char *const global_flemsg_hrp[kFleMsgHrpCnt];
 
 // One recognised header line.
 struct MsgRcp {

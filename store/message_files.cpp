@@ -318,7 +318,7 @@ SInt32 FleMsgRedLinMem(char *buffer, UInt32 capacity, const char *data, UInt32 *
                 i++;
         } else {
             if (n + 2 >= capacity) {
-                *index = i - 2;
+                *index = i - 1;   // the next piece starts at the blank, never at the CR
                 buffer[n] = 0;
                 return SInt32(n);
             }

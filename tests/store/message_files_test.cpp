@@ -155,6 +155,9 @@ TEST(MessageFileMemoryLines, HeaderBlockLinesThenMinusOne)
     EXPECT_EQ(MemLines("ab\r\rc", 0), (std::vector<std::string>{"ab", "", "c|-1"}));
     EXPECT_EQ(MemLines("", 0), std::vector<std::string>{"|-1"});
     EXPECT_EQ(MemLines("0123456789\rz\r", 0, 5), (std::vector<std::string>{"0123", "4567", "89", "z|-1"}));
+    // A full piece before a folded line end: the rest starts at the blank, so
+    // no empty line (the end of a header) appears.
+    EXPECT_EQ(MemLines("abc\r def\r", 0, 5), (std::vector<std::string>{"abc", " def|-1"}));
 }
 
 TEST_F(MessageFileTest, AppendAndReadBackHeaderAndBody)
