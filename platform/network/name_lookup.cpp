@@ -23,7 +23,7 @@ namespace {
 
 struct InetServices;
 
-// One lookup.  The worker writes only the answer fields, under `answerLock`,
+// One lookup.  The worker writes only the answer fields, under the mailbox's lock,
 // before it queues the request; the main thread reads them only after taking
 // the request from the finished queue.  `owner` and `hinfo` belong to the
 // main thread alone (the worker never reads them).
@@ -36,8 +36,13 @@ struct LookupRequest {
     InetHostInfo *hinfo = nullptr;
 };
 
-std::mutex answerLock;
-std::vector<std::shared_ptr<LookupRequest>> finished; // guarded by answerLock
+// What workers hand back.  Made once and never destroyed: a worker still
+// inside getaddrinfo when the program exits must not find it gone.
+struct Mailbox {
+    std::mutex lock;
+    std::vector<std::shared_ptr<LookupRequest>> finished; // guarded by lock
+};
+Mailbox &mailbox = *new Mailbox;
 int wakeRead = -1;
 int wakeWrite = -1;
 
@@ -102,11 +107,11 @@ void Work(std::shared_ptr<LookupRequest> request)
     std::vector<InetHost> addresses;
     OSStatus answer = Resolve(request->name, canonical, addresses);
     {
-        std::lock_guard<std::mutex> hold(answerLock);
+        std::lock_guard<std::mutex> hold(mailbox.lock);
         request->answer = answer;
         request->canonicalName = std::move(canonical);
         request->addresses = std::move(addresses);
-        finished.push_back(std::move(request));
+        mailbox.finished.push_back(std::move(request));
     }
     // A full pipe already holds a wake-up; nothing is lost.
     (void)!write(wakeWrite, "x", 1);
@@ -119,8 +124,8 @@ void Deliver(int fd, short, void *)
     }
     std::vector<std::shared_ptr<LookupRequest>> done;
     {
-        std::lock_guard<std::mutex> hold(answerLock);
-        done.swap(finished);
+        std::lock_guard<std::mutex> hold(mailbox.lock);
+        done.swap(mailbox.finished);
     }
     for (auto &r : done) {
         InetServices *svc = r->owner;
