@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -68,8 +69,21 @@ struct InetServices : OTProvider {
 
 // getaddrinfo for IPv4 stream addresses: the canonical name and up to
 // kMaxHostAddrs distinct addresses.
+// Names under the "invalid" top-level domain never resolve (RFC 6761,
+// 6.4): they are answered at once, without asking any name server.
+bool UnderInvalidDomain(std::string name)
+{
+    if (!name.empty() && name.back() == '.')
+        name.pop_back();
+    for (char &c : name)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return name == "invalid" || (name.size() > 8 && name.compare(name.size() - 8, 8, ".invalid") == 0);
+}
+
 OSStatus Resolve(const std::string &name, std::string &canonical, std::vector<InetHost> &addresses)
 {
+    if (UnderInvalidDomain(name))
+        return kOTBadNameErr;
     addrinfo hints{};
     hints.ai_family = AF_INET;
     hints.ai_socktype = SOCK_STREAM;

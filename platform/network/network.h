@@ -249,8 +249,9 @@ OSStatus OTConnect(EndpointRef ref, TCall *sndCall, TCall *rcvCall);
 // failed (a T_DISCONNECT is pending).
 OSStatus OTRcvConnect(EndpointRef ref, TCall *call);
 
-// Reads at most nbytes.  Answers the count (> 0); kOTNoDataErr when nothing
-// has arrived; kOTLookErr when nothing is left to read and the peer closed
+// Reads at most nbytes of what has arrived (asynchronous endpoints: what the
+// I/O poll has read; synchronous ones also read the socket here).  Answers
+// the count (> 0); kOTNoDataErr when nothing has arrived; kOTLookErr when nothing is left to read and the peer closed
 // or the connection broke (OTLook says which); kOTOutStateErr when not
 // connected.  Data that arrived before an orderly close is read first.
 OTResult OTRcv(EndpointRef ref, void *buf, OTByteCount nbytes, OTFlags *flags);

@@ -3,7 +3,9 @@
 // The socket is made at OTConnect.  While connected, the I/O poll reads
 // whatever arrives into the endpoint's input buffer (up to
 // kEndpointInputLimit), so that the peer's close or reset is noticed even
-// while data waits unread; OTRcv hands that data out first.
+// while data waits unread; OTRcv hands that data out first.  An asynchronous
+// endpoint reads only there, so its notifier hears of every close or reset
+// before any call reports it.
 #include "platform/network/tcp_endpoints.h"
 
 #include "platform/network/providers.h"
@@ -388,7 +390,10 @@ OTResult OTRcv(EndpointRef ref, void *buf, OTByteCount nbytes, OTFlags *flags)
             return kOTLookErr;
         if (ep->state != T_DATAXFER && ep->state != T_OUTREL && ep->state != T_INREL)
             return kOTOutStateErr;
-        if (ep->Buffered() == 0)
+        // Asynchronous endpoints learn of data, closes and resets only in the
+        // I/O poll, so their notifier always hears of a close before OTRcv
+        // reports it; synchronous ones read here.
+        if (ep->Buffered() == 0 && ep->synchronous)
             Fill(ep);
         if (ep->disconnectPending)
             return kOTLookErr;
@@ -485,7 +490,7 @@ OSStatus OTCountDataBytes(EndpointRef ref, OTByteCount *countPtr)
         return e;
     if (!Connected(ep))
         return kOTOutStateErr;
-    if (ep->Buffered() == 0)
+    if (ep->Buffered() == 0 && ep->synchronous)
         Fill(ep);
     if (countPtr)
         *countPtr = OTByteCount(ep->Buffered());
