@@ -107,8 +107,11 @@ int IOPollRun(int timeoutMs)
     running = true;
     int ran = RunDeferred();
 
-    std::vector<pollfd> fds;
-    std::vector<Watch> snapshot;
+    // Reused from run to run: every yield comes through here.
+    static std::vector<pollfd> fds;
+    static std::vector<Watch> snapshot;
+    fds.clear();
+    snapshot.clear();
     for (const Watch &w : watches) {
         if (w.removed)
             continue;
