@@ -9,6 +9,7 @@
 #include <string>
 
 #include "foundation/latin1_text.h"
+#include "reference_tool.h"
 #include "store/mime_parts.h"
 
 namespace {
@@ -106,4 +107,25 @@ TEST_F(HeaderConversionTest, FoldedJapaneseFileNameComesBackAsOneName)
     ASSERT_NE(name, nullptr);
     EXPECT_EQ(std::string(name), kSjsNihongo + ".txt");
     EXPECT_EQ(creator, FOUR_CHAR_CODE("????"));
+}
+
+// Encoded words made by python's codecs from the Japanese test texts and from
+// Latin-1 text come back as python's Shift_JIS and Mac Roman.
+TEST_F(HeaderConversionTest, WordsOfPythonsEncodersDecodeToPythonsText)
+{
+    if (!latin_)
+        GTEST_SKIP() << "the Latin-1 tables are not in the resource file";
+    std::string out;
+    if (!RunMailReference({"words"}, "", &out))
+        GTEST_SKIP() << "/usr/bin/python3 or its test texts are not available";
+    int cases = 0;
+    for (const std::string &row : Split(out, '\n')) {
+        const std::vector<std::string> f = Split(row, '\t');
+        if (f.size() != 2)
+            continue;
+        const std::string line = FromHex(f[0]);
+        EXPECT_EQ(Converted(line), FromHex(f[1])) << line;
+        cases++;
+    }
+    EXPECT_GT(cases, 40);
 }
