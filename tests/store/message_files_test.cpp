@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -332,4 +333,66 @@ TEST_F(MessageFileTest, CorporaAppendAndReadBackByteExact)
     }
     EXPECT_EQ(k, want.size());
     PavFioCls(in);
+}
+
+namespace {
+
+// The lines a file holds: line ends CR, LF and CR LF; with unfold, lines that
+// begin with blanks or TABs join the non-empty line before them without the
+// blanks.  A last line without line end is marked "|-1".
+std::vector<std::string> ReferenceLines(const std::string &text, bool unfold)
+{
+    std::vector<std::string> raw;
+    std::string cur;
+    for (size_t i = 0; i < text.size(); i++) {
+        const char c = text[i];
+        if (c == '\r' || c == '\n') {
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+                i++;
+            raw.push_back(cur);
+            cur.clear();
+        } else {
+            cur.push_back(c);
+        }
+    }
+    std::vector<std::string> out;
+    for (size_t k = 0; k < raw.size(); k++) {
+        std::string line = raw[k];
+        while (unfold && !line.empty() && k + 1 < raw.size() && !raw[k + 1].empty() &&
+               (raw[k + 1][0] == ' ' || raw[k + 1][0] == '\t')) {
+            const std::string &next = raw[++k];
+            line += next.substr(next.find_first_not_of(" \t") == std::string::npos ? next.size()
+                                                                                   : next.find_first_not_of(" \t"));
+        }
+        out.push_back(line);
+    }
+    if (!cur.empty())
+        out.push_back(cur + "|-1");
+    return out;
+}
+
+}  // namespace
+
+// Random text with every kind of line end, blanks, TABs and 0xFF, and lines
+// long enough that line ends and continuations straddle the stream's buffer
+// refills.
+TEST_F(MessageFileTest, RandomTextMatchesTheReferenceAcrossBufferRefills)
+{
+    std::mt19937 rng(2107);
+    const char pieces[] = {'a', 'b', ' ', '\t', '\xFF', '\r', '\n'};
+    for (int round = 0; round < 4; round++) {
+        std::string text;
+        while (text.size() < 150000) {
+            const unsigned pick = rng() % 100;
+            if (pick < 2)
+                text += std::string(32760 + rng() % 16, 'L');   // around a buffer's size
+            else if (pick < 8)
+                text += "\r\n";
+            else
+                text.push_back(pieces[rng() % sizeof pieces]);
+        }
+        text += "\rend";
+        for (UInt8 unfold : {UInt8(0), UInt8(1)})
+            EXPECT_EQ(Lines(text, unfold), ReferenceLines(text, unfold)) << "round " << round << " unfold " << int(unfold);
+    }
 }
