@@ -237,6 +237,12 @@ TEST_F(MessageFileTest, OpenRenameAndDelete)
     ASSERT_EQ(FleMsgCat(user, a, "To: a\r", 6, "x", 1), 0);
     EXPECT_EQ(FromPstr(DlgInfPrmGet()), "Lists");   // left for the caller's report
     EXPECT_TRUE(PathExists(SpoolPath() + "/Mailbox/Lists"));
+    FSSpec spec;
+    ASSERT_TRUE(FleMsgFioSpc(user, &spec));
+    FInfo info;
+    ASSERT_EQ(FSpGetFInfo(&spec, &info), noErr);
+    EXPECT_EQ(info.fdType, FOUR_CHAR_CODE("Msgs"));
+    EXPECT_EQ(info.fdCreator, FOUR_CHAR_CODE("Qvut"));
 
     std::vector<unsigned char> newName = Pstr("Lists 2");
     EXPECT_EQ(FleMsgRen(user->mbx, newName.data()), 0);
