@@ -49,6 +49,20 @@ std::string MailStoreTest::MessageFile(const char *name) const
     return std::string(b.begin(), b.end());
 }
 
+std::string TreeShape(const PavQdr *level)
+{
+    std::string out;
+    for (const PavQdrEmt *e = level ? level->head : nullptr; e; e = e->next) {
+        if (!out.empty())
+            out += " ";
+        const TocSmr *smr = static_cast<const TocSmr *>(e->data);
+        out += smr && smr->msg_id ? smr->msg_id : "?";
+        if (e->child && e->child->head)
+            out += "(" + TreeShape(e->child) + ")";
+    }
+    return out;
+}
+
 std::string HandleText(Handle h)
 {
     return h ? std::string(*h, size_t(GetHandleSize(h))) : std::string();

@@ -21,6 +21,9 @@ protected:
     std::string MessageFile(const char *name) const;
 };
 
+// A tree as text, each element by its summary's Message-ID, siblings apart by
+// a blank, children in parentheses: "a b(c d(e)) f".
+std::string TreeShape(const PavQdr *level);
 // A string of the handle's bytes.
 std::string HandleText(Handle h);
 // Line ends to CR, as stored text has them.

@@ -45,17 +45,6 @@ protected:
             DisposeHandle(body);
         return out;
     }
-    static std::string Ids(PavQdr *level)
-    {
-        std::string out;
-        for (PavQdrEmt *e = level ? level->head : nullptr; e; e = e->next) {
-            out += static_cast<TocSmr *>(e->data)->msg_id;
-            if (e->child && e->child->head)
-                out += "(" + Ids(e->child) + ")";
-            out += " ";
-        }
-        return out;
-    }
     LstTraTrf Transfer(TocSmr *smr, Toc *des)
     {
         LstTraTrf t{};
@@ -79,7 +68,7 @@ TEST_F(MoveTest, MessageMovesAndItsRepliesStayBehind)
     Stored(inbox_, "rep2@x.org", "two\r", "<root@x.org>");
     Stored(inbox_, "last@x.org", "last body\r");
     FleTocHerAdj(inbox_, 2);
-    ASSERT_EQ(Ids(inbox_->tree), "first@x.org root@x.org(rep1@x.org rep2@x.org ) last@x.org ");
+    ASSERT_EQ(TreeShape(inbox_->tree), "first@x.org root@x.org(rep1@x.org rep2@x.org) last@x.org");
     TocSmr *old = Stored(lists_, "old@x.org", "old body\r");
     const UInt32 listsEnd = old->off + old->head + old->bd;
     const std::string rootBytes = MessageFile("_Inbox").substr(root->off, root->head + root->bd);
@@ -88,8 +77,8 @@ TEST_F(MoveTest, MessageMovesAndItsRepliesStayBehind)
     t.sel_dec = 1;
     ASSERT_EQ(FleTocTra(&t), 0);
     // The replies took the moved message's place, in reverse order.
-    EXPECT_EQ(Ids(inbox_->tree), "first@x.org rep2@x.org rep1@x.org last@x.org ");
-    EXPECT_EQ(Ids(lists_->tree), "root@x.org old@x.org ");
+    EXPECT_EQ(TreeShape(inbox_->tree), "first@x.org rep2@x.org rep1@x.org last@x.org");
+    EXPECT_EQ(TreeShape(lists_->tree), "root@x.org old@x.org");
     EXPECT_EQ(root->owner, lists_);
     EXPECT_EQ(root->off, listsEnd);
     EXPECT_EQ(t.des_end, listsEnd + root->head + root->bd);
@@ -142,7 +131,7 @@ TEST_F(MoveTest, SeveralMessagesThroughTheSameStreams)
     FleTocTraCls(&back);
     EXPECT_EQ(Body(a), "aaa\r");
     EXPECT_EQ(Body(b), "bbb\r");
-    EXPECT_EQ(Ids(inbox_->tree), "bbb@x.org aaa@x.org ");
+    EXPECT_EQ(TreeShape(inbox_->tree), "bbb@x.org aaa@x.org");
 }
 
 TEST_F(MoveTest, SummaryWithoutNodeMovesNothing)
@@ -162,7 +151,7 @@ TEST_F(MoveTest, FailedCopyPutsTheSummaryBack)
     TocSmr *root = Stored(inbox_, "root@x.org", std::string(300000, 'r'));
     Stored(inbox_, "reply@x.org", "reply\r", "<root@x.org>");
     FleTocHerAdj(inbox_, 2);
-    const std::string shape = Ids(inbox_->tree);
+    const std::string shape = TreeShape(inbox_->tree);
     TocSmr *old = Stored(lists_, "old@x.org", "old\r");
     const std::string listsBefore = MessageFile("Lists");
     const UInt32 off = root->off;
@@ -173,7 +162,7 @@ TEST_F(MoveTest, FailedCopyPutsTheSummaryBack)
         EXPECT_EQ(FleTocTra(&t), 8);
     }
     FleTocTraCls(&t);
-    EXPECT_EQ(Ids(inbox_->tree), shape);
+    EXPECT_EQ(TreeShape(inbox_->tree), shape);
     EXPECT_EQ(root->owner, inbox_);
     EXPECT_EQ(root->off, off);
     EXPECT_EQ(inbox_->count, 3u);
@@ -190,6 +179,6 @@ TEST_F(MoveTest, FailedCopyPutsTheSummaryBack)
     LstTraTrf u = Transfer(root, lists_);
     EXPECT_EQ(FleTocTra(&u), 5);
     FleTocTraCls(&u);
-    EXPECT_EQ(Ids(inbox_->tree), shape);
+    EXPECT_EQ(TreeShape(inbox_->tree), shape);
     EXPECT_EQ(MessageFile("Lists"), listsBefore);
 }

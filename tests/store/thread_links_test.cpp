@@ -38,17 +38,6 @@ protected:
             FleTocSmrRel(smr, references.c_str());
         return smr;
     }
-    // The tree as text: "A(B(C))D" with each summary's Message-ID.
-    static std::string Shape(PavQdr *level)
-    {
-        std::string out;
-        for (PavQdrEmt *e = level ? level->head : nullptr; e; e = e->next) {
-            out += static_cast<TocSmr *>(e->data)->msg_id;
-            if (e->child && e->child->head)
-                out += "(" + Shape(e->child) + ")";
-        }
-        return out;
-    }
     // Every summary of the table is in the tree exactly once, every id-hash
     // node points at the level that holds its element, and no walk loops.
     void ExpectWhole(Toc *toc, size_t count)
@@ -129,7 +118,7 @@ TEST_F(ThreadTest, ChainInEveryMode)
     EXPECT_EQ(c->part_smr_id, b->smr_id);
 
     FleTocHerAdj(inbox_, 2);
-    EXPECT_EQ(Shape(inbox_->tree), "aaa@x.org(bbb@x.org(ccc@x.org))");
+    EXPECT_EQ(TreeShape(inbox_->tree), "aaa@x.org(bbb@x.org(ccc@x.org))");
     PavQdrEmt *ea = inbox_->tree->head;
     EXPECT_EQ(ea->child->expanded, 0);                 // a root without 0x100
     EXPECT_EQ(ea->child->head->child->expanded, 1);    // below a root: expanded
@@ -137,17 +126,17 @@ TEST_F(ThreadTest, ChainInEveryMode)
     ExpectWhole(inbox_, 3);
 
     FleTocHerAdj(inbox_, 1);
-    EXPECT_EQ(Shape(inbox_->tree), "aaa@x.org(bbb@x.orgccc@x.org)");
+    EXPECT_EQ(TreeShape(inbox_->tree), "aaa@x.org(bbb@x.org ccc@x.org)");
     ExpectWhole(inbox_, 3);
 
     a->flags |= kSmrExpanded;
     FleTocHerAdj(inbox_, 5);   // any other value: under the parent
-    EXPECT_EQ(Shape(inbox_->tree), "aaa@x.org(bbb@x.org(ccc@x.org))");
+    EXPECT_EQ(TreeShape(inbox_->tree), "aaa@x.org(bbb@x.org(ccc@x.org))");
     EXPECT_EQ(inbox_->tree->head->child->expanded, 1);
 
     for (SInt8 flat : {SInt8(0), SInt8(-1)}) {
         FleTocHerAdj(inbox_, flat);
-        EXPECT_EQ(Shape(inbox_->tree), "aaa@x.orgbbb@x.orgccc@x.org");
+        EXPECT_EQ(TreeShape(inbox_->tree), "aaa@x.org bbb@x.org ccc@x.org");
         ExpectWhole(inbox_, 3);
     }
     // Mailboxes without threads are never nested.
@@ -156,7 +145,7 @@ TEST_F(ThreadTest, ChainInEveryMode)
     TocSmr *d2 = Linked(draft, "D2@x.org");
     d2->part_smr_id = d1->smr_id;
     FleTocHerAdj(draft, 2);
-    EXPECT_EQ(Shape(draft->tree), "D1@x.orgD2@x.org");
+    EXPECT_EQ(TreeShape(draft->tree), "D1@x.org D2@x.org");
 }
 
 TEST_F(ThreadTest, ParentInAnotherMailboxOrGoneEverywhere)
@@ -166,7 +155,7 @@ TEST_F(ThreadTest, ParentInAnotherMailboxOrGoneEverywhere)
     TocSmr *r = Message(inbox_, "rrr@x.org", "<ppp@x.org>");
     EXPECT_EQ(r->part_smr_id, p->smr_id);
     FleTocHerAdj(inbox_, 2);
-    EXPECT_EQ(Shape(inbox_->tree), "rrr@x.org");
+    EXPECT_EQ(TreeShape(inbox_->tree), "rrr@x.org");
     EXPECT_EQ(r->part_smr_id, p->smr_id);   // the parent is still in Entire
     FleTocSmrDelAll(p);
     FleTocHerAdj(inbox_, 2);
@@ -192,7 +181,7 @@ TEST_F(ThreadTest, SelfAndMutualReferencesNestWithoutLossOrLoop)
         ExpectWhole(inbox_, 6);
     }
     FleTocHerAdj(inbox_, 2);
-    EXPECT_EQ(Shape(inbox_->tree), "root@x.org(rr1@x.org(rr2@x.org))self@x.orgmm1@x.org(mm2@x.org)");
+    EXPECT_EQ(TreeShape(inbox_->tree), "root@x.org(rr1@x.org(rr2@x.org)) self@x.org mm1@x.org(mm2@x.org)");
 
     // Ids stored by an older program may still form rings: itself, a pair,
     // and a ring of three with a reply hanging off it.
