@@ -1,12 +1,24 @@
-// The reporter's least working form: it records what would be shown.
 #include "shell/information_dialogs.h"
 
+#include <cstdlib>
 #include <cstring>
+
+#include "platform/events/events.h"
+#include "platform/quickdraw/quickdraw.h"
+#include "platform/quickdraw/screen.h"
+#include "platform/services/notification.h"
+#include "platform/services/sound.h"
+#include "shell/window_base.h"
+#include "shell/window_globals.h"
 
 namespace {
 
 DlgInfRpt dlg_inf_rpt;
-Str255 dlg_inf_prm;  // pending parameter text
+Str255 dlg_inf_prm;     // pending parameter text
+SInt16 dlg_inf_opn;     // notes and cautions open
+NMRec dlg_inf_ntf;      // the background notification
+bool dlg_inf_ntf_on;
+Str255 dlg_inf_ntf_txt;
 
 void DlgInfCpyStr_core(Str255 dst, ConstStr255Param src)
 {
@@ -17,17 +29,55 @@ void DlgInfCpyStr_core(Str255 dst, ConstStr255Param src)
     std::memcpy(dst, src, size_t(src[0]) + 1);
 }
 
-}  // namespace
-
-void DlgInfNew(UInt32 kind, SInt16 code, ConstStr255Param param)
+// Codes of failures to create, write, rename or delete a file of the store:
+// what a save at quit can end in.
+bool DlgInfIssSav_core(SInt16 code)
 {
-    dlg_inf_rpt.count++;
-    dlg_inf_rpt.code = code;
-    if (kind == kDlgInfKndStp || code == 48) {
-        dlg_inf_rpt.kind = kDlgInfKndStp;
-        DlgInfCpyStr_core(dlg_inf_rpt.param, param);
+    switch (code) {
+    case 2: case 6: case 8: case 9: case 10: case 11: return true;
+    default: return false;
+    }
+}
+
+void DlgInfClsKnd_core(SInt16 kind)
+{
+    if (dlg_inf_opn > 0)
+        if (WindowRef w = WinFnd(kind))
+            DlgInfCls(GetDialogFromWindow(w));
+}
+
+void DlgInfNtf_core()
+{
+    if (dlg_inf_ntf_on)
+        NMRemove(&dlg_inf_ntf);
+    WinBasStrGet(dlg_inf_ntf_txt, kDlgInfStrLst, 94);
+    std::memset(&dlg_inf_ntf, 0, sizeof dlg_inf_ntf);
+    dlg_inf_ntf.qType = nmType;
+    dlg_inf_ntf.nmMark = 1;
+    dlg_inf_ntf.nmSound = reinterpret_cast<Handle>(-1);
+    dlg_inf_ntf.nmStr = dlg_inf_ntf_txt;
+    dlg_inf_ntf_on = NMInstall(&dlg_inf_ntf) == noErr;
+}
+
+void DlgInfStp_core(ConstStr255Param param)
+{
+    dlg_inf_rpt.kind = kDlgInfKndStp;
+    DlgInfCpyStr_core(dlg_inf_rpt.param, param);
+    if (!IsProgramInForeground()) {
+        DlgInfNtf_core();
         return;
     }
+    static const unsigned char kNone[] = {0};
+    ParamText(dlg_inf_rpt.message, param ? param : kNone, kNone, kNone);
+    dlg_inf_rpt.shown = 1;
+    if (StopAlert(kDlgInfAlrStp, nullptr) == -1) {
+        dlg_inf_rpt.shown = 0;
+        WinBasQutSetFtl();
+    }
+}
+
+void DlgInfDlg_core(UInt32 kind, SInt16 code, ConstStr255Param param)
+{
     dlg_inf_rpt.kind = kind;
     if (param) {
         DlgInfCpyStr_core(dlg_inf_rpt.param, param);
@@ -38,6 +88,75 @@ void DlgInfNew(UInt32 kind, SInt16 code, ConstStr255Param param)
         dlg_inf_rpt.param[0] = 1;
         dlg_inf_rpt.param[1] = ' ';
     }
+
+    void *rfc = WinRfcNew(SInt16(kind), sizeof(WinRfcBar), 1);
+    DialogRef dialog = rfc ? WinNewDlg(kind == kDlgInfKndNte ? kDlgInfDlgNte : kDlgInfDlgCau,
+                                       kFirstWindowOfClass, rfc)
+                           : nullptr;
+    if (!dialog) {
+        std::free(rfc);
+        WinBasQutSetFtl();
+        return;
+    }
+    WindowRef window = GetDialogWindow(dialog);
+    GrafPtr saved;
+    GetPort(&saved);
+    SetPortDialogPort(dialog);
+    DialogItemType type;
+    Handle item;
+    Rect box;
+    GetDialogItem(dialog, 2, &type, &item, &box);
+    SetDialogItemText(item, dlg_inf_rpt.message);
+    GetDialogItem(dialog, 3, &type, &item, &box);
+    SetDialogItemText(item, dlg_inf_rpt.param);
+    SetDialogDefaultItem(dialog, 1);
+    AutoSizeDialog(dialog);
+    Rect at;
+    GetWindowBounds(window, kWindowContentRgn, &at);
+    MoveWindow(window, SInt16(at.left + 20 * dlg_inf_opn), SInt16(at.top + 18 * dlg_inf_opn), false);
+    ShowWindow(window);
+    SelectWindow(window);
+    dlg_inf_opn++;
+    dlg_inf_rpt.shown = 1;
+    SetPort(saved);
+    if (dlg_inf_opn <= 2 && code != 92 && code != 93 && code != 102)
+        SysBeep(30);
+}
+
+}  // namespace
+
+void DlgInfNew(UInt32 kind, SInt16 code, ConstStr255Param param)
+{
+    dlg_inf_rpt.count++;
+    dlg_inf_rpt.code = code;
+    dlg_inf_rpt.shown = 0;
+    dlg_inf_rpt.param[0] = 0;
+    WinBasStrGet(dlg_inf_rpt.message, kDlgInfStrLst, code);
+    InitCursor();
+
+    DlgInfClsKnd_core(kWinKndNte);
+    DlgInfClsKnd_core(kWinKndCau);
+
+    if (WinBasQutIss()) {
+        // A save that fails while the program quits would otherwise be lost
+        // without a word: show it, modally, with the file's name.
+        if (!WinBasGblGet().quitFatal && DlgInfIssSav_core(code)) {
+            if (!param && dlg_inf_prm[0] != 0)
+                param = dlg_inf_prm;
+            Str255 shown;
+            DlgInfCpyStr_core(shown, param);
+            dlg_inf_prm[0] = 0;
+            DlgInfStp_core(shown);
+            return;
+        }
+        dlg_inf_rpt.kind = kind == kDlgInfKndStp || code == 48 ? kDlgInfKndStp : kind;
+        dlg_inf_prm[0] = 0;
+        return;
+    }
+    if (kind == kDlgInfKndStp || code == 48)
+        DlgInfStp_core(param);
+    else
+        DlgInfDlg_core(kind, code, param);
 }
 
 void DlgInfSetPrmStr(ConstStr255Param text)
@@ -56,6 +175,54 @@ void DlgInfSetPrmTxt(const char *text)
         n = 255;
     dlg_inf_prm[0] = UInt8(n);
     std::memcpy(dlg_inf_prm + 1, text, n);
+}
+
+void DlgInfPrmClr()
+{
+    dlg_inf_prm[0] = 0;
+}
+
+void DlgInfCls(DialogRef dialog)
+{
+    if (!dialog)
+        return;
+    GrafPtr saved;
+    GetPort(&saved);
+    bool ownPort = saved == reinterpret_cast<GrafPtr>(GetDialogPort(dialog));
+    SetPortDialogPort(dialog);
+    if (dlg_inf_opn > 0)
+        dlg_inf_opn--;
+    WinBasGblGet().menusNeedAdjusting = true;
+    WinClsDlg(dialog);
+    SetPort(ownPort ? reinterpret_cast<GrafPtr>(QDScreenPort()) : saved);
+}
+
+void DlgInfEvtHit(DialogRef dialog, DialogItemIndex item)
+{
+    if (dialog && item == 1)
+        DlgInfCls(dialog);
+}
+
+Boolean DlgInfEvtKey(DialogRef dialog, const EventRecord *event)
+{
+    if (!dialog || !event)
+        return false;
+    char c = char(event->message & charCodeMask);
+    if (c != 13 && c != 3)
+        return false;
+    ControlRef ok = nullptr;
+    if (GetDialogItemAsControl(dialog, 1, &ok) == noErr && ok) {
+        HiliteControl(ok, kControlButtonPart);
+        QDFlushPortBuffer(GetDialogPort(dialog), nullptr);
+        HiliteControl(ok, 0);
+    }
+    DlgInfCls(dialog);
+    return true;
+}
+
+SInt16 DlgInfOpnCnt()
+{
+    return dlg_inf_opn;
 }
 
 const DlgInfRpt *DlgInfRptGet()

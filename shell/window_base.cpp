@@ -1,0 +1,513 @@
+#include "shell/window_base.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "foundation/small_utils.h"
+#include "platform/events/carbon_events.h"
+#include "platform/quickdraw/quickdraw.h"
+#include "platform/quickdraw/screen.h"
+#include "shell/window_globals.h"
+#include "shell/window_positions.h"
+
+namespace {
+
+bool WinIssFul_core(const WinRfc *rfc)
+{
+    return rfc && rfc->bare == 0;
+}
+
+// The wheel: the window's wheel slot, else one arrow step of its vertical
+// list scroll bar; not handled without either.
+OSStatus WinWhl_core(EventHandlerCallRef, EventRef event, void *userData)
+{
+    WindowRef window = static_cast<WindowRef>(userData);
+    WinRfc *rfc = WinRfcGet(window);
+    if (!WinIssFul_core(rfc))
+        return eventNotHandledErr;
+    EventMouseWheelAxis axis = 0;
+    SInt32 delta = 0;
+    GetEventParameter(event, kEventParamMouseWheelAxis, typeMouseWheelAxis, nullptr, sizeof axis, nullptr, &axis);
+    GetEventParameter(event, kEventParamMouseWheelDelta, typeSInt32, nullptr, sizeof delta, nullptr, &delta);
+    if (rfc->wheel)
+        return rfc->wheel(window, axis, delta);
+    ControlRef bar = rfc->lst.vScroll;
+    if (!bar || axis != kEventMouseWheelAxisY || delta == 0)
+        return eventNotHandledErr;
+    InvokeControlActionUPP(bar, delta > 0 ? kControlUpButtonPart : kControlDownButtonPart, GetControlAction(bar));
+    return noErr;
+}
+
+void WinWhlIns_core(WindowRef window)
+{
+    static const EventTypeSpec spec{kEventClassMouse, kEventMouseWheelMoved};
+    InstallEventHandler(GetWindowEventTarget(window), WinWhl_core, 1, &spec, window, nullptr);
+}
+
+// The header height above the first row (list part).
+SInt16 WinHdrHgt_core(const WinRfc *rfc)
+{
+    return WinIssFul_core(rfc) ? SInt16(rfc->lst.headHeight) : 0;
+}
+
+void WinCntGlb_core(WindowRef window, Rect *out)
+{
+    GetWindowBounds(window, kWindowContentRgn, out);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- records and windows
+
+void *WinRfcNew(SInt16 kind, std::size_t size, UInt32 bare)
+{
+    std::size_t least = bare ? sizeof(WinRfcBar) : sizeof(WinRfc);
+    if (size < least)
+        size = least;
+    void *mem = std::calloc(1, size);
+    if (!mem)
+        return nullptr;
+    auto *head = static_cast<WinRfcBar *>(mem);
+    head->kind = kind;
+    head->bare = bare;
+    if (!bare) {
+        auto *rfc = static_cast<WinRfc *>(mem);
+        const WinBasGbl &g = WinBasGblGet();
+        rfc->toolbarStyle = g.toolbarStyle;
+        rfc->toolbarHeight = g.toolbarHeights[g.toolbarStyle & 3];
+        rfc->barHeight = g.barHeight;
+        rfc->columnHeaderHeight = g.columnHeaderHeight;
+    }
+    return mem;
+}
+
+WinRfc *WinRfcGet(WindowRef window)
+{
+    return window ? static_cast<WinRfc *>(GetWRefCon(window)) : nullptr;
+}
+
+void WinRfcFre(WindowRef window)
+{
+    WinRfc *rfc = WinRfcGet(window);
+    if (!rfc)
+        return;
+    if (rfc->bare == 0 && rfc->lst.dragHilite)
+        DisposeRgn(rfc->lst.dragHilite);
+    SetWRefCon(window, nullptr);
+    std::free(rfc);
+}
+
+WindowRef WinNewWin(const Rect *bounds, ConstStr255Param title, SInt16 procID, WindowRef behind,
+                    Boolean closeBox, void *record)
+{
+    if (!bounds)
+        return nullptr;
+    WindowRef window = NewCWindow(nullptr, bounds, title, false, procID, behind, closeBox, record);
+    if (window)
+        WinWhlIns_core(window);
+    return window;
+}
+
+DialogRef WinNewDlg(SInt16 dialogID, WindowRef behind, void *record)
+{
+    DialogRef dialog = GetNewDialog(dialogID, nullptr, behind);
+    if (!dialog)
+        return nullptr;
+    WindowRef window = GetDialogWindow(dialog);
+    SetWRefCon(window, record);
+    WinWhlIns_core(window);
+    return dialog;
+}
+
+void WinShw(WindowRef window)
+{
+    if (!window)
+        return;
+    ShowWindow(window);
+    WinBasGblGet().menusNeedAdjusting = true;
+}
+
+void WinClsWin(WindowRef window)
+{
+    if (!window)
+        return;
+    HideWindow(window);
+    WinRfcFre(window);
+    DisposeWindow(window);
+    WinBasGblGet().menusNeedAdjusting = true;
+}
+
+void WinClsDlg(DialogRef dialog)
+{
+    if (!dialog)
+        return;
+    WindowRef window = GetDialogWindow(dialog);
+    HideWindow(window);
+    WinRfcFre(window);
+    ShortenDITL(dialog, CountDITL(dialog));
+    DisposeDialog(dialog);
+    WinBasGblGet().menusNeedAdjusting = true;
+}
+
+WindowRef WinFrtWin(Boolean nonFloating)
+{
+    return nonFloating ? FrontNonFloatingWindow() : FrontWindow();
+}
+
+WindowRef WinFnd(SInt16 kind)
+{
+    for (WindowRef w = FrontWindow(); w; w = GetNextWindow(w))
+        if (WinGetKnd(w) == kind)
+            return w;
+    return nullptr;
+}
+
+SInt16 WinGetKnd(WindowRef window)
+{
+    if (!window)
+        return 0;
+    SInt16 sys = GetWindowKind(window);
+    if (sys != kApplicationWindowKind && sys != kDialogWindowKind)
+        return 0;
+    const WinRfc *rfc = WinRfcGet(window);
+    return rfc ? rfc->kind : 0;
+}
+
+// ---------------------------------------------------------------- geometry
+
+SInt16 WinGetHgt(WindowRef window)
+{
+    const WinBasGbl &g = WinBasGblGet();
+    SInt16 h;
+    switch (WinGetKnd(window)) {
+    case kWinKndMbx:
+    case kWinKndSig:
+    case kWinKndFil:
+    case kWinKndNic:
+    case kWinKndFnd: h = g.toolListRowHeight; break;
+    case kWinKndRed: h = g.readLineHeight; break;
+    case kWinKndCmp: h = g.composeLineHeight; break;
+    case kWinKndAco:
+    case kWinKndPrf: h = g.dialogListRowHeight; break;
+    default: h = g.folderListRowHeight; break;
+    }
+    // Every caller divides by it: a height that a font could not give (0 or
+    // less) counts as one pixel.
+    return h > 0 ? h : 1;
+}
+
+SInt32 WinGetSclVal(WindowRef window)
+{
+    const WinRfc *rfc = WinRfcGet(window);
+    return WinIssFul_core(rfc) && rfc->lst.vScroll ? GetControl32BitValue(rfc->lst.vScroll) : 0;
+}
+
+SInt32 WinGetSclMax(WindowRef window)
+{
+    const WinRfc *rfc = WinRfcGet(window);
+    return WinIssFul_core(rfc) && rfc->lst.vScroll ? GetControl32BitMaximum(rfc->lst.vScroll) : 0;
+}
+
+void WinCtlAdjScl(WindowRef window)
+{
+    WinRfc *rfc = WinRfcGet(window);
+    if (!WinIssFul_core(rfc))
+        return;
+    if (ControlRef v = rfc->lst.vScroll) {
+        SInt32 page = SInt32(rfc->lst.rowsPerPage);
+        SInt32 max = SInt32(rfc->lst.rowCount) - page;
+        SetControlViewSize(v, page);
+        SetControl32BitMaximum(v, max > 0 ? max : 0);
+    }
+    if (ControlRef h = rfc->lst.hScroll) {
+        SInt32 right = rfc->lst.rect.right;
+        SInt32 max = SInt32(rfc->lst.totalWidth) - right;
+        SetControlViewSize(h, right);
+        SetControl32BitMaximum(h, max > 0 ? max : 0);
+    }
+}
+
+Boolean WinCtlIssAdv(WindowRef window)
+{
+    const WinRfc *rfc = WinRfcGet(window);
+    return WinIssFul_core(rfc) && (rfc->toolbarStyle & 0x80) != 0;
+}
+
+// ---------------------------------------------------------------- grow, zoom, drag, placement
+
+void WinScrUsb(Rect *out)
+{
+    GetAvailableWindowPositioningBounds(GetMainDevice(), out);
+}
+
+void WinGrw(WindowRef window, Point start)
+{
+    WinRfc *rfc = WinRfcGet(window);
+    if (!window || !WinIssFul_core(rfc))
+        return;
+    SInt32 vBefore = WinGetSclVal(window);
+    SInt32 hBefore = rfc->lst.hScroll ? GetControl32BitValue(rfc->lst.hScroll) : 0;
+
+    Rect screen;
+    QDScreenBounds(&screen);
+    SInt16 minW = 0, maxW = screen.right;
+    if (rfc->growLimits) {
+        rfc->growLimits(window, &minW, &maxW);
+        if (maxW < minW)
+            maxW = minW;
+    }
+    SInt16 maxH = screen.bottom > 32766 ? 32765 : screen.bottom;
+    Rect sizeRect = {1, minW, SInt16(maxH + 1), SInt16(maxW + 1)};
+    long size = GrowWindow(window, start, &sizeRect);
+    if (size == 0)
+        return;
+    SInt16 rowH = WinGetHgt(window);
+    SInt16 head = WinHdrHgt_core(rfc);
+    SInt16 newW = SInt16(size & 0xFFFF);
+    SInt16 newH = SInt16((size >> 16) & 0xFFFF);
+    SInt16 rows = newH > head ? SInt16((newH - head) / rowH) : 0;
+    SizeWindow(window, newW, SInt16(head + rows * rowH), true);
+
+    if (rfc->afterGrow)
+        rfc->afterGrow(window);
+    // Keep the list in its place: the list view scrolls by the change.
+    SInt32 vAfter = WinGetSclVal(window);
+    SInt32 hAfter = rfc->lst.hScroll ? GetControl32BitValue(rfc->lst.hScroll) : 0;
+    if ((vAfter != vBefore || hAfter != hBefore) && rfc->lst.redrawAll)
+        rfc->lst.redrawAll(window);
+    if (rfc->relayout)
+        rfc->relayout(window);
+}
+
+void WinZomFig(WindowRef window, Rect *out)
+{
+    if (!out)
+        return;
+    Rect usable;
+    WinScrUsb(&usable);
+    SInt16 w = SInt16(usable.right - usable.left), h = SInt16(usable.bottom - usable.top);
+    WinRfc *rfc = WinRfcGet(window);
+    if (WinIssFul_core(rfc) && rfc->zoomSize)
+        rfc->zoomSize(window, &w, &h);
+    Rect content{0, 0, 0, 0};
+    if (window)
+        WinCntGlb_core(window, &content);
+    Rect r = {content.top, content.left, SInt16(content.top + h), SInt16(content.left + w)};
+    if (r.left < usable.left)
+        OffsetRect(&r, SInt16(usable.left - r.left), 0);
+    if (r.top < usable.top)
+        OffsetRect(&r, 0, SInt16(usable.top - r.top));
+    OffsetRect(&r, SInt16(-PavMscPin(r.right - usable.right, r.left - usable.left)), 0);
+    OffsetRect(&r, 0, SInt16(-PavMscPin(r.bottom - usable.bottom, r.top - usable.top)));
+    if (r.right > usable.right)
+        r.right = usable.right;
+    if (r.bottom > usable.bottom)
+        r.bottom = usable.bottom;
+    SInt16 head = WinHdrHgt_core(rfc);
+    SInt16 below = SInt16(r.bottom - r.top - head);
+    if (below < 0)
+        below = 0;
+    bool snap = !(WinIssFul_core(rfc) && rfc->zoomSnap) || rfc->zoomSnap(window);
+    if (snap) {
+        SInt16 rowH = WinGetHgt(window);
+        below = SInt16(below / rowH * rowH);
+    }
+    r.bottom = SInt16(r.top + head + below);
+    *out = r;
+}
+
+void WinZom(WindowRef window, WindowPartCode part)
+{
+    if (!window)
+        return;
+    Rect user, standard;
+    GetWindowUserState(window, &user);
+    WinZomFig(window, &standard);
+    SetWindowStandardState(window, &standard);
+    if (!EqualRect(&user, &standard)) {
+        ZoomWindow(window, part, false);
+        WinRfc *rfc = WinRfcGet(window);
+        if (WinIssFul_core(rfc) && rfc->afterZoom) {
+            rfc->afterZoom(window);
+        } else {
+            GrafPtr saved;
+            GetPort(&saved);
+            SetPortWindowPort(window);
+            Rect port;
+            GetWindowPortBounds(window, &port);
+            EraseRect(&port);
+            InvalWindowRect(window, &port);
+            SetPort(saved);
+            if (WinIssFul_core(rfc) && rfc->relayout)
+                rfc->relayout(window);
+        }
+    }
+    WinPosSet(window);
+}
+
+void WinZomAut(WindowRef window)
+{
+    if (!window)
+        return;
+    Rect standard;
+    WinZomFig(window, &standard);
+    MoveWindow(window, standard.left, standard.top, false);
+    SizeWindow(window, SInt16(standard.right - standard.left), SInt16(standard.bottom - standard.top), true);
+}
+
+WindowPartCode WinZomGetPrt(WindowRef window)
+{
+    if (!window)
+        return inZoomIn;
+    return IsWindowInStandardState(window, nullptr, nullptr) ? inZoomIn : inZoomOut;
+}
+
+void WinZomMov(WindowRef window, Point distance)
+{
+    if (!window)
+        return;
+    Rect user;
+    GetWindowUserState(window, &user);
+    OffsetRect(&user, distance.h, distance.v);
+    SetWindowUserState(window, &user);
+}
+
+void WinMovDrg(WindowRef window, Point start)
+{
+    if (!window)
+        return;
+    Rect before, after, screen;
+    WinCntGlb_core(window, &before);
+    QDScreenBounds(&screen);
+    DragWindow(window, start, &screen);
+    WinCntGlb_core(window, &after);
+    Point d;
+    d.v = SInt16(after.top - before.top);
+    d.h = SInt16(after.left - before.left);
+    WinZomMov(window, d);
+    WinPosSet(window);
+}
+
+void WinSht(Rect *first, Rect *second)
+{
+    Rect usable;
+    WinScrUsb(&usable);
+    for (Rect *r : {first, second}) {
+        if (!r)
+            continue;
+        if (r->right - r->left < 35)
+            r->right = SInt16(r->left + 35);
+        if (r->bottom - r->top < 20)
+            r->bottom = SInt16(r->top + 20);
+        if (r->right > usable.right)
+            OffsetRect(r, SInt16(usable.right - r->right), 0);
+        if (r->bottom > usable.bottom)
+            OffsetRect(r, 0, SInt16(usable.bottom - r->bottom));
+        if (r->left < usable.left)
+            OffsetRect(r, SInt16(9 - r->left), 0);
+        if (r->top < usable.top)
+            OffsetRect(r, 0, SInt16(47 - r->top));
+        if (r->right - r->left > usable.right - usable.left)
+            r->right = SInt16(r->left + (usable.right - usable.left));
+        if (r->bottom - r->top > usable.bottom - usable.top)
+            r->bottom = SInt16(r->top + (usable.bottom - usable.top));
+    }
+}
+
+void WinAnm(const Rect *from, const Rect *to)
+{
+    if (!from || !to || WinBasGblGet().noZoomAnimation)
+        return;
+    ZoomRects(from, to, 8, 1);
+}
+
+Boolean WinInnScr(WindowRef window)
+{
+    if (!window)
+        return true;
+    Rect content;
+    WinCntGlb_core(window, &content);
+    return !(content.left < 0 && content.top < 0);
+}
+
+// ---------------------------------------------------------------- modified state
+
+void WinDitSet(WindowRef window, Boolean modified)
+{
+    WinRfc *rfc = WinRfcGet(window);
+    if (!WinIssFul_core(rfc))
+        return;
+    bool changed = (rfc->modified != 0) != (modified != 0);
+    rfc->modified = modified ? 1 : 0;
+    SetWindowModified(window, modified);
+    if (changed)
+        ReshapeCustomWindow(window);
+}
+
+Boolean WinDitIss(WindowRef window)
+{
+    const WinRfc *rfc = WinRfcGet(window);
+    return WinIssFul_core(rfc) && rfc->modified != 0;
+}
+
+// ---------------------------------------------------------------- accessors
+
+WindowRef WinAccGetNxt(WindowRef window)
+{
+    return window ? GetNextWindow(window) : nullptr;
+}
+
+Boolean WinAccIssVis(WindowRef window)
+{
+    return window ? IsWindowVisible(window) : false;
+}
+
+void WinAccGetStdStt(WindowRef window, Rect *rect)
+{
+    if (window && rect)
+        GetWindowStandardState(window, rect);
+}
+
+void WinAccSetStdStt(WindowRef window, const Rect *rect)
+{
+    if (window && rect)
+        SetWindowStandardState(window, rect);
+}
+
+void WinAccGetUsrStt(WindowRef window, Rect *rect)
+{
+    if (window && rect)
+        GetWindowUserState(window, rect);
+}
+
+void WinAccSetUsrStt(WindowRef window, const Rect *rect)
+{
+    if (window && rect)
+        SetWindowUserState(window, rect);
+}
+
+CGrafPtr WinAccGetPot(WindowRef window)
+{
+    return window ? GetWindowPort(window) : nullptr;
+}
+
+SInt16 WinAccGetKnd(WindowRef window)
+{
+    return window ? GetWindowKind(window) : 0;
+}
+
+WindowRef WinAccCstFrmDlg(DialogRef dialog)
+{
+    return dialog ? GetDialogWindow(dialog) : nullptr;
+}
+
+DialogRef WinAccCstFrmWin(WindowRef window)
+{
+    return window ? GetDialogFromWindow(window) : nullptr;
+}
+
+void WinAccUpdAqa(WindowRef window)
+{
+    if (window && WinBasGblGet().aqua)
+        QDFlushPortBuffer(GetWindowPort(window), nullptr);
+}

@@ -1,0 +1,214 @@
+// The window base: every window and modeless dialog of the program carries, as
+// its reference constant, a record that begins with the common window record
+// `WinRfc`: its kind, its toolbar metrics, its list geometry and twenty handler
+// slots in a fixed order.  The shell reaches a window only through that record.
+//
+// Also here: making and closing windows and their records, look-ups by kind,
+// the generic grow, zoom and drag handling, and keeping rectangles on screen.
+#pragma once
+
+#include <cstddef>
+
+#include "platform/controls/controls.h"
+#include "platform/dialogs/dialogs.h"
+#include "platform/windows/windows.h"
+
+// Kinds (`WinKnd`).  Bit 0x100 marks a window with handler slots, 0x200 a
+// modeless dialog.
+enum : SInt16 {
+    kWinKndAbt = 0x4101,  // About window
+    kWinKndMbx = 0x4102,  // mailbox window
+    kWinKndFol = 0x4104,  // folder (message-list) window
+    kWinKndRed = 0x4108,  // read window
+    kWinKndCmp = 0x4110,  // compose window
+    kWinKndSig = 0x4111,  // signature window
+    kWinKndFil = 0x4112,  // filter window
+    kWinKndNic = 0x4118,  // nickname window
+    kWinKndPgs = 0x4120,  // progress window
+    kWinKndRmt = 0x4121,  // remote-mailbox window
+    kWinKndFnd = 0x4122,  // find window
+    kWinKndNte = 0x4201,  // information (note) dialog
+    kWinKndCau = 0x4202,  // error (caution) dialog
+    kWinKndStp = 0x4204,  // stop alert: no record, only passed to DlgInfNew
+    kWinKndAco = 0x4208,  // accounts dialog
+    kWinKndLod = 0x4212,  // loading dialog
+    kWinKndPrf = 0x4214,  // preferences dialog
+    kWinKndMpr = 0x4220,  // mailbox-properties dialog
+};
+
+// List callbacks; the elements are the list view's own.
+using WinLstLvlPrc = SInt16 (*)(void *element);
+using WinLstFlgPrc = UInt32 (*)(void *element);
+using WinLstEndPrc = void *(*)(void *container);                 // head, tail
+using WinLstStpPrc = void *(*)(void *element);                   // next, previous
+using WinLstNthPrc = void *(*)(void *container, UInt32 index);   // n-th visible element
+using WinLstAllPrc = void (*)(WindowRef window);                 // redraw all
+using WinLstOnePrc = void (*)(WindowRef window, void *element);  // redraw one
+using WinLstRowPrc = void (*)(WindowRef window, void *element, const Rect *row);
+using WinLstSclPrc = void (*)(ControlRef control, ControlPartCode part);
+
+// The list part of a full record, owned by the list view.
+struct WinLst {
+    Rect rect;                  // the list's rectangle
+    UInt16 headHeight;          // height above the first row
+    UInt32 visibleHeight;
+    UInt32 rowsPerPage;
+    ControlRef vScroll;         // vertical scroll bar (32-bit range)
+    UInt32 dragScroll;          // drag auto-scroll state
+    UInt32 clickLoop;           // click-loop state
+    UInt8 flag;
+    ControlRef hScroll;         // horizontal scroll bar, when there is one
+    UInt32 totalWidth;
+    UInt8 triangle[2];          // disclosure-triangle tracking
+    RgnHandle dragHilite;       // drag-hilite region
+    UInt8 dragFlags[2];
+    UInt32 dragTarget;
+    UInt8 dragMore[2];
+    UInt32 dropPlace;
+    void *container;            // the shown list or tree
+    UInt32 rowCount;
+    void *firstRow;             // cached first and last visible rows
+    UInt32 firstIndex;
+    void *lastRow;
+    UInt32 lastIndex;
+    WinLstLvlPrc level;
+    WinLstFlgPrc flags;
+    WinLstEndPrc head;
+    WinLstEndPrc tail;
+    WinLstStpPrc next;
+    WinLstStpPrc previous;
+    WinLstNthPrc nthVisible;
+    WinLstAllPrc redrawAll;
+    WinLstOnePrc redrawOne;
+    WinLstRowPrc drawRow;
+    WinLstSclPrc hScrollAction;
+};
+
+// Handler slots, in slot order.  An empty slot is a null one (see WinRfc).
+using WinSltUpd = void (*)(WindowRef window);
+using WinSltCon = Boolean (*)(WindowRef window, ControlRef control, SInt16 part, Point where, EventModifiers mods);
+using WinSltAct = void (*)(WindowRef window, Boolean active);
+using WinSltWin = void (*)(WindowRef window);
+using WinSltGrw = void (*)(WindowRef window, Point start);
+using WinSltZom = void (*)(WindowRef window, WindowPartCode part);
+using WinSltZsz = void (*)(WindowRef window, SInt16 *width, SInt16 *height);
+using WinSltSnp = Boolean (*)(WindowRef window);
+using WinSltLim = void (*)(WindowRef window, SInt16 *minWidth, SInt16 *maxWidth);
+using WinSltKey = void (*)(WindowRef window, SInt16 character, SInt16 modifiers);
+using WinSltMnu = Boolean (*)(WindowRef window, SInt16 command, std::intptr_t reference);
+using WinSltWhl = OSStatus (*)(WindowRef window, UInt16 axis, SInt32 delta);
+
+struct WinRfc {
+    SInt16 kind;                // WinKnd
+    UInt32 bare;                // non-zero: a bare record, nothing below is there
+    UInt8 modified;
+    UInt8 toolbarStyle;         // 0x81 icons, 0x82 labels, 0x83 Aqua (bit 7 set when valid)
+    UInt16 toolbarHeight;
+    UInt16 barHeight;
+    UInt16 columnHeaderHeight;
+    UInt16 footerHeight;
+    WinLst lst;
+    WinSltUpd update;           //  1 update events (between BeginUpdate and EndUpdate)
+    WinSltCon content;          //  2 content click; true brings the window to the front
+    WinSltAct activate;         //  3
+    WinSltWin close;            //  4 empty: the window stays open
+    WinSltGrw grow;             //  5 list windows: WinGrw
+    WinSltWin afterGrow;        //  6
+    WinSltWin relayout;         //  7
+    WinSltZom zoom;             //  8 list windows: WinZom
+    WinSltZsz zoomSize;         //  9 empty: the usable screen's size
+    WinSltWin afterZoom;        // 10 empty: erase, invalidate, relayout
+    WinSltSnp zoomSnap;         // 11 empty: snap to whole rows
+    WinSltLim growLimits;       // 12
+    WinSltWin idle;             // 13 null events
+    WinSltKey key;              // 14
+    WinSltWin cursor;           // 15 empty: arrow
+    WinSltWin openRow;          // 16 double click in a list
+    WinSltWin toolbarAdjust;    // 17
+    WinSltMnu menu;             // 18 true when handled
+    WinSltWin pathSelect;       // 19 empty: the window is dragged instead
+    WinSltWhl wheel;            // 20
+};
+
+// The head of a bare record (information, loading and mailbox-properties
+// dialogs); its owner may append its own fields after it.
+struct WinRfcBar {
+    SInt16 kind;
+    UInt32 bare;
+};
+static_assert(offsetof(WinRfc, bare) == offsetof(WinRfcBar, bare));
+
+// ---------------------------------------------------------------- records and windows
+
+// A zero-filled record of `size` bytes (at least the head of its form) with
+// the kind and bare flag; a full record also gets the toolbar style and the
+// three metrics of that style.  NULL when memory is short.
+void *WinRfcNew(SInt16 kind, std::size_t size, UInt32 bare);
+// Frees the window's record (a full record's drag-hilite region first).
+void WinRfcFre(WindowRef window);
+// The record of a window (NULL for none).
+WinRfc *WinRfcGet(WindowRef window);
+
+// An invisible colour window with `record` as its reference constant and the
+// mouse-wheel handler installed.  NULL without bounds or when it cannot be made.
+WindowRef WinNewWin(const Rect *bounds, ConstStr255Param title, SInt16 procID, WindowRef behind,
+                    Boolean closeBox, void *record);
+// A dialog from its 'DLOG', the record as its window's reference constant.
+DialogRef WinNewDlg(SInt16 dialogID, WindowRef behind, void *record);
+void WinShw(WindowRef window);
+// Hide, free the record, dispose, recompute the menus.
+void WinClsWin(WindowRef window);
+void WinClsDlg(DialogRef dialog);
+
+WindowRef WinFrtWin(Boolean nonFloating);
+// The first window, front to back, of the kind; NULL when none.
+WindowRef WinFnd(SInt16 kind);
+// The record's kind for a document window or dialog that has a record, else 0.
+SInt16 WinGetKnd(WindowRef window);
+
+// ---------------------------------------------------------------- geometry
+
+// Row height by kind; never below 1 (a zero height would divide by zero).
+SInt16 WinGetHgt(WindowRef window);
+SInt32 WinGetSclVal(WindowRef window);
+SInt32 WinGetSclMax(WindowRef window);
+void WinCtlAdjScl(WindowRef window);
+Boolean WinCtlIssAdv(WindowRef window);
+
+// ---------------------------------------------------------------- grow, zoom, drag, placement
+
+void WinGrw(WindowRef window, Point start);
+void WinZom(WindowRef window, WindowPartCode part);
+// The standard (zoomed) state, global content rectangle.
+void WinZomFig(WindowRef window, Rect *out);
+void WinZomAut(WindowRef window);
+WindowPartCode WinZomGetPrt(WindowRef window);
+// Moves the user-state rectangle by (dv, dh).
+void WinZomMov(WindowRef window, Point distance);
+void WinMovDrg(WindowRef window, Point start);
+// Keeps each given rectangle (either may be NULL) on the usable screen.
+void WinSht(Rect *first, Rect *second);
+void WinAnm(const Rect *from, const Rect *to);
+Boolean WinInnScr(WindowRef window);
+
+// The usable screen rectangle (below the menu bar).
+void WinScrUsb(Rect *out);
+
+// ---------------------------------------------------------------- modified state
+
+void WinDitSet(WindowRef window, Boolean modified);
+Boolean WinDitIss(WindowRef window);
+
+// ---------------------------------------------------------------- accessors (null-safe)
+
+WindowRef WinAccGetNxt(WindowRef window);
+Boolean WinAccIssVis(WindowRef window);
+void WinAccGetStdStt(WindowRef window, Rect *rect);
+void WinAccSetStdStt(WindowRef window, const Rect *rect);
+void WinAccGetUsrStt(WindowRef window, Rect *rect);
+void WinAccSetUsrStt(WindowRef window, const Rect *rect);
+CGrafPtr WinAccGetPot(WindowRef window);
+SInt16 WinAccGetKnd(WindowRef window);
+WindowRef WinAccCstFrmDlg(DialogRef dialog);
+DialogRef WinAccCstFrmWin(WindowRef window);
+void WinAccUpdAqa(WindowRef window);

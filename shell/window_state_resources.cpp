@@ -1,0 +1,155 @@
+#include "shell/window_state_resources.h"
+
+#include <cstring>
+
+#include "foundation/resource_utils.h"
+
+namespace {
+
+// Opens the fork for one call and makes it the current resource file; the
+// destructor restores the previous current file and closes the fork.
+class RscRsmFrk_core {
+public:
+    RscRsmFrk_core(const FSSpec *file, SInt8 permission) : previous_(CurResFile())
+    {
+        ref_ = file ? PavRscOpn(file, permission) : -1;
+        if (ref_ != -1)
+            UseResFile(ref_);
+    }
+    ~RscRsmFrk_core()
+    {
+        if (ref_ != -1) {
+            PavRscCls(ref_);
+            UseResFile(previous_);
+        }
+    }
+    bool open() const { return ref_ != -1; }
+
+private:
+    SInt16 previous_;
+    SInt16 ref_;
+};
+
+void RsmPut16_core(UInt8 *p, SInt16 v)
+{
+    p[0] = UInt8(UInt16(v) >> 8);
+    p[1] = UInt8(UInt16(v));
+}
+
+SInt16 RsmGet16_core(const UInt8 *p)
+{
+    return SInt16(UInt16(p[0] << 8 | p[1]));
+}
+
+void RsmPutRct_core(UInt8 *p, const Rect &r)
+{
+    RsmPut16_core(p, r.top);
+    RsmPut16_core(p + 2, r.left);
+    RsmPut16_core(p + 4, r.bottom);
+    RsmPut16_core(p + 6, r.right);
+}
+
+Rect RsmGetRct_core(const UInt8 *p)
+{
+    return Rect{RsmGet16_core(p), RsmGet16_core(p + 2), RsmGet16_core(p + 4), RsmGet16_core(p + 6)};
+}
+
+}  // namespace
+
+SInt16 RscRsmCnt(const FSSpec *file, ResType type)
+{
+    RscRsmFrk_core fork(file, fsRdWrShPerm);
+    return fork.open() ? Count1Resources(type) : 0;
+}
+
+Handle RscRsmLod(const FSSpec *file, ResType type, long size, SInt16 id)
+{
+    RscRsmFrk_core fork(file, fsRdWrShPerm);
+    if (!fork.open())
+        return nullptr;
+    Handle rsc = Get1Resource(type, id);
+    if (!rsc)
+        return nullptr;
+    long have = GetHandleSize(rsc);
+    long want = size > 0 ? size : have;
+    Handle out = NewHandleClear(want);
+    if (out)
+        std::memcpy(*out, *rsc, size_t(have < want ? have : want));
+    ReleaseResource(rsc);
+    return out;
+}
+
+SInt16 RscRsmSav(const FSSpec *file, Handle data, ResType type, SInt16 id, ConstStr255Param name)
+{
+    if (!data)
+        return 8;
+    RscRsmFrk_core fork(file, fsCurPerm);
+    if (!fork.open())
+        return 6;
+    Handle rsc = Get1Resource(type, id);
+    if (!rsc) {
+        Handle copy = data;
+        if (HandToHand(&copy) != noErr)
+            return 8;
+        static const unsigned char kRsc[] = {3, 'R', 's', 'c'};
+        AddResource(copy, type, id, name ? name : kRsc);
+        if (ResError() != noErr) {
+            DisposeHandle(copy);
+            return 8;
+        }
+        rsc = copy;
+    } else {
+        long n = GetHandleSize(data);
+        SetHandleSize(rsc, n);
+        if (MemError() != noErr)
+            return 8;
+        std::memcpy(*rsc, *data, size_t(n));
+        ChangedResource(rsc);
+        if (ResError() != noErr)
+            return 8;
+    }
+    WriteResource(rsc);
+    if (ResError() != noErr)
+        return 8;
+    UpdateResFile(CurResFile());
+    return ResError() != noErr ? 8 : 0;
+}
+
+void RsmWPut(const RsmW &state, UInt8 out[kRsmWSiz])
+{
+    RsmPutRct_core(out, state.window);
+    RsmPutRct_core(out + 8, state.user);
+    UInt32 s = UInt32(state.scroll);
+    out[16] = UInt8(s >> 24);
+    out[17] = UInt8(s >> 16);
+    out[18] = UInt8(s >> 8);
+    out[19] = UInt8(s);
+}
+
+void RsmWGet(const UInt8 in[kRsmWSiz], RsmW *state)
+{
+    state->window = RsmGetRct_core(in);
+    state->user = RsmGetRct_core(in + 8);
+    state->scroll = SInt32(UInt32(in[16]) << 24 | UInt32(in[17]) << 16 | UInt32(in[18]) << 8 | in[19]);
+}
+
+bool RsmWLod(const FSSpec *file, SInt16 id, RsmW *state)
+{
+    Handle h = RscRsmLod(file, kRscTypRsmW, kRsmWSiz, id);
+    if (!h)
+        return false;
+    RsmWGet(reinterpret_cast<const UInt8 *>(*h), state);
+    DisposeHandle(h);
+    return true;
+}
+
+SInt16 RsmWSav(const FSSpec *file, SInt16 id, const RsmW &state)
+{
+    Handle h = NewHandle(kRsmWSiz);
+    if (!h)
+        return 8;
+    RsmWPut(state, reinterpret_cast<UInt8 *>(*h));
+    SInt16 err = RscRsmSav(file, h, kRscTypRsmW, id, nullptr);
+    DisposeHandle(h);
+    return err;
+}

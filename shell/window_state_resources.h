@@ -1,0 +1,39 @@
+// Resources in the resource forks of the settings files, and the window-state
+// resource 'RsmW' that every settings file uses to record its window's place.
+//
+// 'RsmW' is 20 bytes, big-endian: the window rectangle (top, left, bottom,
+// right; the content area in global coordinates), the user-state rectangle,
+// and the value of the window's vertical list scroll bar (i32).
+#pragma once
+
+#include "platform/files/files.h"
+#include "platform/memory/memory.h"
+#include "platform/toolbox_types.h"
+
+constexpr ResType kRscTypRsmW = FOUR_CHAR_CODE("RsmW");
+constexpr long kRsmWSiz = 20;
+
+struct RsmW {
+    Rect window;   // content area in global coordinates
+    Rect user;     // user-state rectangle
+    SInt32 scroll; // vertical list scroll value
+};
+
+// Number of resources of the type in the file's resource fork; 0 when the
+// fork cannot be opened.
+SInt16 RscRsmCnt(const FSSpec *file, ResType type);
+// A new handle with the data of (type, id): `size` bytes (zero beyond a
+// shorter resource) or, for size 0, the resource's own length.  NULL when the
+// fork cannot be opened, the resource is missing or memory is short.
+Handle RscRsmLod(const FSSpec *file, ResType type, long size, SInt16 id);
+// Stores the handle's data as (type, id): added from a copy under `name`
+// ("Rsc" when NULL) when missing, else replaced, marked changed and written.
+// 0, 6 (the fork cannot be opened) or 8 (a resource error).
+SInt16 RscRsmSav(const FSSpec *file, Handle data, ResType type, SInt16 id, ConstStr255Param name);
+
+// The 20 stored bytes of a window state, and back.
+void RsmWPut(const RsmW &state, UInt8 out[kRsmWSiz]);
+void RsmWGet(const UInt8 in[kRsmWSiz], RsmW *state);
+// Loads and saves an 'RsmW' resource.  Load: false when there is none.
+bool RsmWLod(const FSSpec *file, SInt16 id, RsmW *state);
+SInt16 RsmWSav(const FSSpec *file, SInt16 id, const RsmW &state);
