@@ -7,20 +7,23 @@
 
 namespace {
 
+// Closes one of the record's streams and forgets which table it was on.
+void TraCls_core(PavFio *&stream, Toc *&table)
+{
+    if (stream)
+        PavFioCls(stream);
+    stream = nullptr;
+    table = nullptr;
+}
+
 void TraClsSrc_core(LstTraTrf *trf)
 {
-    if (trf->src_fio)
-        PavFioCls(trf->src_fio);
-    trf->src_fio = nullptr;
-    trf->red = nullptr;
+    TraCls_core(trf->src_fio, trf->red);
 }
 
 void TraClsDes_core(LstTraTrf *trf)
 {
-    if (trf->des_fio)
-        PavFioCls(trf->des_fio);
-    trf->des_fio = nullptr;
-    trf->wrt = nullptr;
+    TraCls_core(trf->des_fio, trf->wrt);
 }
 
 }  // namespace
