@@ -1,0 +1,322 @@
+// The window base: a window made through WinNewWin reaches its module only
+// through the handler slots of its record; grow, zoom and placement keep the
+// geometry the list windows rely on.
+#include "shell/window_base.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "platform/quickdraw/quickdraw.h"
+#include "platform/quickdraw/screen.h"
+#include "shell/window_globals.h"
+#include "shell/window_positions.h"
+#include "tests/platform/events/host_script.h"
+#include "tests/shell/window_loop.h"
+
+namespace hs = host_script;
+namespace wl = window_loop;
+
+namespace {
+
+const unsigned char kTitle[] = "\x05Inbox";
+
+// What the slots of the test window saw.
+struct Calls {
+    int update = 0, content = 0, activate = 0, close = 0, grow = 0, afterGrow = 0, relayout = 0, zoom = 0;
+    int zoomSize = 0, key = 0, idle = 0, wheel = 0;
+    std::vector<SInt16> keys;
+    SInt32 wheelDelta = 0;
+};
+Calls calls;
+
+void SltUpd(WindowRef) { calls.update++; }
+Boolean SltCon(WindowRef, ControlRef, SInt16, Point, EventModifiers)
+{
+    calls.content++;
+    return true;
+}
+void SltAct(WindowRef, Boolean) { calls.activate++; }
+void SltCls(WindowRef w)
+{
+    calls.close++;
+    WinClsWin(w);
+}
+void SltGrw(WindowRef w, Point start)
+{
+    calls.grow++;
+    WinGrw(w, start);
+}
+void SltAftGrw(WindowRef) { calls.afterGrow++; }
+void SltRel(WindowRef) { calls.relayout++; }
+void SltZom(WindowRef w, WindowPartCode part)
+{
+    calls.zoom++;
+    WinZom(w, part);
+}
+void SltZsz(WindowRef, SInt16 *w, SInt16 *h)
+{
+    calls.zoomSize++;
+    *w = 500;
+    *h = 18 + 16 * 20 + 7;   // cut to whole rows: 20 rows
+}
+void SltKey(WindowRef, SInt16 c, SInt16) { calls.keys.push_back(c); }
+void SltIdl(WindowRef) { calls.idle++; }
+OSStatus SltWhl(WindowRef, UInt16, SInt32 delta)
+{
+    calls.wheel++;
+    calls.wheelDelta += delta;
+    return noErr;
+}
+
+class WindowBase : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        wl::fresh();
+        calls = Calls{};
+    }
+    void TearDown() override { wl::clear(); }
+
+    // A folder window with 16-pixel rows below an 18-pixel header, every slot
+    // the test watches filled.
+    WindowRef FolderWindow(Rect bounds)
+    {
+        WinBasGblGet().folderListRowHeight = 16;
+        auto *rfc = static_cast<WinRfc *>(WinRfcNew(kWinKndFol, sizeof(WinRfc), 0));
+        EXPECT_NE(rfc, nullptr);
+        rfc->lst.headHeight = 18;
+        rfc->update = SltUpd;
+        rfc->content = SltCon;
+        rfc->activate = SltAct;
+        rfc->close = SltCls;
+        rfc->grow = SltGrw;
+        rfc->afterGrow = SltAftGrw;
+        rfc->relayout = SltRel;
+        rfc->zoom = SltZom;
+        rfc->zoomSize = SltZsz;
+        rfc->key = SltKey;
+        rfc->idle = SltIdl;
+        rfc->wheel = SltWhl;
+        WindowRef w = WinNewWin(&bounds, kTitle, kWindowFullZoomGrowDocumentProc, kFirstWindowOfClass, true, rfc);
+        EXPECT_NE(w, nullptr);
+        EXPECT_FALSE(IsWindowVisible(w)) << "made invisible";
+        WinShw(w);
+        return w;
+    }
+    static Rect Part(WindowRef w, WindowRegionCode code)
+    {
+        Rect r{0, 0, 0, 0};
+        EXPECT_EQ(GetWindowBounds(w, code, &r), noErr);
+        return r;
+    }
+    static Point Center(const Rect &r)
+    {
+        return Point{SInt16((r.top + r.bottom) / 2), SInt16((r.left + r.right) / 2)};
+    }
+};
+
+TEST_F(WindowBase, RecordsCarryKindMetricsAndBareForm)
+{
+    WinBasGblGet().toolbarStyle = 0x82;
+    auto *full = static_cast<WinRfc *>(WinRfcNew(kWinKndRed, sizeof(WinRfc) + 40, 0));
+    ASSERT_NE(full, nullptr);
+    EXPECT_EQ(full->kind, kWinKndRed);
+    EXPECT_EQ(full->bare, 0u);
+    EXPECT_EQ(full->toolbarStyle, 0x82);
+    EXPECT_EQ(full->toolbarHeight, 22) << "labels";
+    EXPECT_EQ(full->barHeight, 26);
+    EXPECT_EQ(full->columnHeaderHeight, 18);
+    EXPECT_EQ(full->update, nullptr) << "slots start empty";
+    auto *bare = static_cast<WinRfcBar *>(WinRfcNew(kWinKndCau, sizeof(WinRfcBar), 1));
+    ASSERT_NE(bare, nullptr);
+    EXPECT_EQ(bare->kind, kWinKndCau);
+    EXPECT_NE(bare->bare, 0u);
+    std::free(full);
+    std::free(bare);
+}
+
+TEST_F(WindowBase, SlotsAreCalledForUpdateClickKeyGrowZoomAndClose)
+{
+    WindowRef w = FolderWindow(Rect{100, 100, 300, 500});
+    EXPECT_EQ(WinGetKnd(w), kWinKndFol);
+    EXPECT_EQ(WinFnd(kWinKndFol), w);
+    EXPECT_EQ(WinFnd(kWinKndRed), nullptr);
+    wl::run(6);
+    EXPECT_GE(calls.update, 1) << "the update event drew through the slot";
+    EXPECT_GE(calls.activate, 1);
+    EXPECT_GE(calls.idle, 1) << "null events reach the idle slot";
+
+    hs::click(Point{200, 300});
+    wl::run(4);
+    EXPECT_EQ(calls.content, 1);
+
+    hs::key(0x00, 'a');
+    hs::key(0x0B, 'b');
+    wl::run(4);
+    EXPECT_EQ(calls.keys, (std::vector<SInt16>{'a', 'b'}));
+
+    // Grow to a content height of 250: the list keeps whole rows, 18 + 14 x 16.
+    Rect grow = Part(w, kWindowGrowRgn);
+    Point from = Center(grow);
+    Rect content = Part(w, kWindowContentRgn);
+    SInt16 dv = SInt16(250 - (content.bottom - content.top));
+    hs::drag(from, Point{SInt16(from.v + dv), SInt16(from.h + 40)});
+    wl::run(3);
+    EXPECT_EQ(calls.grow, 1);
+    EXPECT_EQ(calls.afterGrow, 1);
+    EXPECT_GE(calls.relayout, 1);
+    content = Part(w, kWindowContentRgn);
+    EXPECT_EQ(content.bottom - content.top, 242);
+    EXPECT_EQ(content.right - content.left, 440);
+
+    // Zoom: the module's size, cut to whole rows below the header.
+    hs::click(Center(Part(w, kWindowZoomBoxRgn)));
+    wl::run(3);
+    EXPECT_EQ(calls.zoom, 1);
+    EXPECT_GE(calls.zoomSize, 1);
+    content = Part(w, kWindowContentRgn);
+    EXPECT_EQ(content.right - content.left, 500);
+    EXPECT_EQ(content.bottom - content.top, 18 + 16 * 20);
+    EXPECT_EQ(WinZomGetPrt(w), inZoomIn) << "now in its standard state";
+
+    hs::wheel(Center(Part(w, kWindowContentRgn)), 3);
+    wl::run(3);
+    EXPECT_EQ(calls.wheel, 1);
+
+    hs::click(Center(Part(w, kWindowCloseBoxRgn)));
+    wl::run(3);
+    EXPECT_EQ(calls.close, 1);
+    EXPECT_EQ(WinFnd(kWinKndFol), nullptr) << "closed and freed through the close slot";
+}
+
+TEST_F(WindowBase, AWindowWithoutRecordHasNoKindAndNoSlots)
+{
+    Rect r{100, 100, 200, 300};
+    WindowRef other = NewCWindow(nullptr, &r, kTitle, true, kWindowDocumentProc, kFirstWindowOfClass, true, nullptr);
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(WinGetKnd(other), 0);
+    EXPECT_EQ(WinGetKnd(nullptr), 0);
+    EXPECT_EQ(WinRfcGet(nullptr), nullptr);
+    EXPECT_EQ(WinNewWin(nullptr, kTitle, kWindowDocumentProc, nullptr, false, nullptr), nullptr);
+    hs::click(Point{150, 200});
+    wl::run(4);   // nothing to call, nothing crashes
+    EXPECT_EQ(WinZomGetPrt(nullptr), inZoomIn);
+}
+
+TEST_F(WindowBase, AZeroRowHeightNeverDividesByZero)
+{
+    WindowRef w = FolderWindow(Rect{100, 100, 300, 500});
+    WinBasGblGet().folderListRowHeight = 0;
+    EXPECT_EQ(WinGetHgt(w), 1);
+    Rect standard;
+    WinZomFig(w, &standard);
+    EXPECT_GT(standard.bottom, standard.top);
+    Rect grow = Part(w, kWindowGrowRgn);
+    Point from = Center(grow);
+    hs::drag(from, Point{SInt16(from.v + 33), from.h});
+    wl::run(3);
+    Rect content = Part(w, kWindowContentRgn);
+    EXPECT_EQ(content.bottom - content.top, 233);
+}
+
+TEST_F(WindowBase, RowHeightsByKind)
+{
+    WinBasGbl &g = WinBasGblGet();
+    g.toolListRowHeight = 21;
+    g.readLineHeight = 14;
+    g.composeLineHeight = 13;
+    g.dialogListRowHeight = 19;
+    g.folderListRowHeight = 17;
+    struct Case {
+        SInt16 kind, height;
+    } cases[] = {{kWinKndMbx, 21}, {kWinKndNic, 21}, {kWinKndFnd, 21}, {kWinKndRed, 14}, {kWinKndCmp, 13},
+                 {kWinKndAco, 19}, {kWinKndPrf, 19}, {kWinKndFol, 17}, {kWinKndRmt, 17}, {kWinKndAbt, 17}};
+    for (const Case &c : cases) {
+        void *rfc = WinRfcNew(c.kind, sizeof(WinRfc), 0);
+        Rect r{100, 100, 200, 200};
+        WindowRef w = WinNewWin(&r, kTitle, kWindowDocumentProc, nullptr, false, rfc);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(WinGetHgt(w), c.height) << std::hex << c.kind;
+        WinClsWin(w);
+    }
+}
+
+TEST_F(WindowBase, AZoomToTheUserStateOnlyRemembersThePlace)
+{
+    WindowRef w = FolderWindow(Rect{100, 100, 300, 500});
+    Rect standard;
+    WinZomFig(w, &standard);
+    // Make the user state the standard state: nothing is zoomed.
+    MoveWindow(w, standard.left, standard.top, false);
+    SizeWindow(w, SInt16(standard.right - standard.left), SInt16(standard.bottom - standard.top), false);
+    SetWindowUserState(w, &standard);
+    int relayouts = calls.relayout;
+    WinZom(w, inZoomOut);
+    EXPECT_EQ(calls.relayout, relayouts);
+    Rect content = Part(w, kWindowContentRgn);
+    EXPECT_EQ(content.top, standard.top);
+    EXPECT_EQ(content.bottom, standard.bottom);
+}
+
+TEST_F(WindowBase, RectanglesAreKeptOnTheScreen)
+{
+    Rect usable;
+    WinScrUsb(&usable);
+    struct Case {
+        Rect in, out;
+    } cases[] = {
+        // too narrow, off the left: widened to 35, then placed at left 9 and top 47
+        {{10, -100, 30, -80}, {47, 9, 67, 44}},
+        // past the right and bottom edges: moved back in
+        {{700, 1200, 900, 1400}, {SInt16(usable.bottom - 200), SInt16(usable.right - 200), usable.bottom, usable.right}},
+        // already on screen: untouched
+        {{100, 100, 300, 400}, {100, 100, 300, 400}},
+        // too short: 20 high
+        {{100, 100, 105, 400}, {100, 100, 120, 400}},
+    };
+    for (const Case &c : cases) {
+        Rect r = c.in;
+        WinSht(&r, nullptr);
+        EXPECT_EQ(r.top, c.out.top);
+        EXPECT_EQ(r.left, c.out.left);
+        EXPECT_EQ(r.bottom, c.out.bottom);
+        EXPECT_EQ(r.right, c.out.right);
+    }
+    Rect huge{0, 0, 3000, 4000};
+    WinSht(nullptr, &huge);
+    EXPECT_LE(huge.right - huge.left, usable.right - usable.left);
+    EXPECT_LE(huge.bottom - huge.top, usable.bottom - usable.top);
+}
+
+TEST_F(WindowBase, DraggingMovesTheUserStateAlong)
+{
+    WindowRef w = FolderWindow(Rect{100, 100, 300, 500});
+    Rect userBefore;
+    GetWindowUserState(w, &userBefore);
+    Rect bar = Part(w, kWindowTitleBarRgn);
+    Point from{SInt16((bar.top + bar.bottom) / 2), SInt16(bar.left + 60)};
+    hs::drag(from, Point{SInt16(from.v + 30), SInt16(from.h + 50)});
+    wl::run(3);
+    Rect content = Part(w, kWindowContentRgn);
+    EXPECT_EQ(content.top, 130);
+    EXPECT_EQ(content.left, 150);
+    Rect userAfter;
+    GetWindowUserState(w, &userAfter);
+    EXPECT_EQ(userAfter.top - userBefore.top, 30);
+    EXPECT_EQ(userAfter.left - userBefore.left, 50);
+}
+
+TEST_F(WindowBase, ModifiedMark)
+{
+    WindowRef w = FolderWindow(Rect{100, 100, 300, 500});
+    EXPECT_FALSE(WinDitIss(w));
+    WinDitSet(w, true);
+    EXPECT_TRUE(WinDitIss(w));
+    EXPECT_TRUE(IsWindowModified(w));
+    WinDitSet(w, false);
+    EXPECT_FALSE(IsWindowModified(w));
+}
+
+}  // namespace

@@ -1,0 +1,24 @@
+// A small event loop for the window tests: takes events from the Event
+// Manager and hands them to the handler slots of the windows' records, the
+// way the program's own loop does, and to the information dialogs.
+#pragma once
+
+#include "platform/events/events.h"
+#include "shell/window_base.h"
+
+namespace window_loop {
+
+// A fresh headless screen, default settings and remembered places, no
+// windows, no reports.
+void fresh();
+// Closes the information dialogs and progress windows still open, then every
+// window.
+void clear();
+// Dispatches one event; false for a null event (the idle slots ran).
+bool dispatch(const EventRecord &event);
+// Runs the loop `passes` times (each pass one WaitNextEvent).
+void run(int passes);
+// Writes the screen as screenshots/<name>.png under the build folder.
+void screenshot(const char *name);
+
+}  // namespace window_loop

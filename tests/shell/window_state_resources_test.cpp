@@ -1,0 +1,197 @@
+// Window-state resources in a settings file's resource fork, and the
+// remembered places of the read, compose, progress and remote windows.
+#include "shell/window_state_resources.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstring>
+#include <string>
+
+#include "platform/resources/resources.h"
+#include "shell/window_base.h"
+#include "shell/window_globals.h"
+#include "shell/window_positions.h"
+#include "tests/shell/window_loop.h"
+
+namespace wl = window_loop;
+
+namespace {
+
+class WindowState : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        wl::fresh();
+        std::string tmpl = std::string(::testing::TempDir()) + "/rsmw-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+        dir_ = tmpl;
+        OSErr made = PathToFSSpec((dir_ + "/Mbx").c_str(), &file_);
+        ASSERT_TRUE(made == noErr || made == fnfErr) << made;
+        FSpCreateResFile(&file_, FOUR_CHAR_CODE("TOVA"), FOUR_CHAR_CODE("Sett"), 0);
+        ASSERT_EQ(ResError(), noErr);
+    }
+    void TearDown() override { wl::clear(); }
+
+    std::string dir_;
+    FSSpec file_{};
+};
+
+TEST_F(WindowState, TwentyBigEndianBytes)
+{
+    RsmW s{{47, 9, 203, 512}, {40, -3, 600, 1000}, -2};
+    UInt8 b[kRsmWSiz];
+    RsmWPut(s, b);
+    const UInt8 want[kRsmWSiz] = {0x00, 0x2F, 0x00, 0x09, 0x00, 0xCB, 0x02, 0x00, 0x00, 0x28,
+                                  0xFF, 0xFD, 0x02, 0x58, 0x03, 0xE8, 0xFF, 0xFF, 0xFF, 0xFE};
+    EXPECT_EQ(std::memcmp(b, want, kRsmWSiz), 0);
+    RsmW back{};
+    RsmWGet(b, &back);
+    EXPECT_EQ(back.window.bottom, 203);
+    EXPECT_EQ(back.user.left, -3);
+    EXPECT_EQ(back.scroll, -2);
+}
+
+TEST_F(WindowState, RoundTripsThroughTheResourceFork)
+{
+    EXPECT_EQ(RscRsmCnt(&file_, kRscTypRsmW), 0);
+    RsmW s{{47, 9, 203, 512}, {50, 20, 400, 700}, 1234567};
+    ASSERT_EQ(RsmWSav(&file_, 128, s), 0);
+    EXPECT_EQ(RscRsmCnt(&file_, kRscTypRsmW), 1);
+    RsmW back{};
+    ASSERT_TRUE(RsmWLod(&file_, 128, &back));
+    EXPECT_EQ(back.window.right, 512);
+    EXPECT_EQ(back.user.bottom, 400);
+    EXPECT_EQ(back.scroll, 1234567);
+
+    // Saving again replaces the data of the same resource.
+    s.scroll = 7;
+    ASSERT_EQ(RsmWSav(&file_, 128, s), 0);
+    EXPECT_EQ(RscRsmCnt(&file_, kRscTypRsmW), 1);
+    ASSERT_TRUE(RsmWLod(&file_, 128, &back));
+    EXPECT_EQ(back.scroll, 7);
+    EXPECT_FALSE(RsmWLod(&file_, 129, &back)) << "missing resource";
+
+    // The fork is closed again after each call: the file opens afresh.
+    SInt16 ref = FSpOpenResFile(&file_, fsRdPerm);
+    ASSERT_NE(ref, -1);
+    SInt16 saved = CurResFile();
+    UseResFile(ref);
+    Handle h = Get1Resource(kRscTypRsmW, 128);
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(GetHandleSize(h), kRsmWSiz);
+    Str255 name;
+    SInt16 id;
+    ResType type;
+    GetResInfo(h, &id, &type, name);
+    EXPECT_EQ(std::string(reinterpret_cast<char *>(name + 1), name[0]), "Rsc");
+    UseResFile(saved);
+    CloseResFile(ref);
+}
+
+TEST_F(WindowState, ShortResourcesAreZeroFilledAndMissingFilesFail)
+{
+    Handle four = NewHandle(4);
+    std::memcpy(*four, "\x01\x02\x03\x04", 4);
+    const unsigned char kName[] = "\x04" "Four";
+    ASSERT_EQ(RscRsmSav(&file_, four, kRscTypRsmW, 200, kName), 0);
+    DisposeHandle(four);
+    Handle h = RscRsmLod(&file_, kRscTypRsmW, kRsmWSiz, 200);
+    ASSERT_NE(h, nullptr);
+    ASSERT_EQ(GetHandleSize(h), kRsmWSiz);
+    const UInt8 *p = reinterpret_cast<const UInt8 *>(*h);
+    EXPECT_EQ(p[3], 4);
+    for (long i = 4; i < kRsmWSiz; i++)
+        EXPECT_EQ(p[i], 0) << i;
+    DisposeHandle(h);
+    Handle whole = RscRsmLod(&file_, kRscTypRsmW, 0, 200);
+    ASSERT_NE(whole, nullptr);
+    EXPECT_EQ(GetHandleSize(whole), 4);
+    DisposeHandle(whole);
+
+    FSSpec missing;
+    PathToFSSpec((dir_ + "/Nothing").c_str(), &missing);
+    Handle data = NewHandle(kRsmWSiz);
+    EXPECT_EQ(RscRsmSav(&missing, data, kRscTypRsmW, 128, nullptr), 6);
+    EXPECT_EQ(RscRsmLod(&missing, kRscTypRsmW, kRsmWSiz, 128), nullptr);
+    EXPECT_EQ(RscRsmCnt(&missing, kRscTypRsmW), 0);
+    DisposeHandle(data);
+}
+
+TEST_F(WindowState, DefaultPlacesFromTheFonts)
+{
+    WinBasGblGet().composeLineHeight = 13;
+    WinBasGblGet().readLineHeight = 12;
+    WinBasMtrGet().composeCharWidth = 6;
+    WinBasMtrGet().readCharWidth = 7;
+    WinPosLod(&file_);   // nothing stored yet
+    Rect w, u;
+    Boolean equal = false;
+    WinPosGet(&w, &u, &equal, kWinPosCmp);
+    EXPECT_EQ(w.left, 9);
+    EXPECT_EQ(w.top, 47);
+    EXPECT_EQ(w.right - w.left, 503);
+    EXPECT_EQ(w.bottom - w.top, 156);
+    EXPECT_TRUE(equal);
+    WinPosGet(&w, &u, &equal, kWinPosRed);
+    EXPECT_EQ(w.right - w.left, 7 * 80 + 23);
+    EXPECT_EQ(w.bottom - w.top, 12 * 16);
+    WinPosGet(&w, &u, &equal, kWinPosPgs);
+    EXPECT_EQ(w.right - w.left, 305);
+    EXPECT_EQ(w.bottom - w.top, 65);
+    EXPECT_EQ(w.left, (1280 - 305) / 2);
+    EXPECT_EQ(w.top, (800 - 65) / 4);
+    EXPECT_FALSE(equal);
+    Rect untouched{1, 2, 3, 4};
+    WinPosGet(&untouched, nullptr, nullptr, 131);
+    EXPECT_EQ(untouched.right, 4);
+}
+
+TEST_F(WindowState, PlacesAreSavedAndLoadedInTheMailboxFile)
+{
+    WinPosLod(nullptr);
+    // A read window that moved: its place is remembered and saved.
+    auto *rfc = static_cast<WinRfc *>(WinRfcNew(kWinKndRed, sizeof(WinRfc), 0));
+    Rect r{120, 140, 520, 740};
+    WindowRef w = WinNewWin(&r, reinterpret_cast<const unsigned char *>("\x04Note"), kWindowFullZoomGrowDocumentProc,
+                            nullptr, true, rfc);
+    ASSERT_NE(w, nullptr);
+    WinPosSet(w);
+    Rect win;
+    WinPosGet(&win, nullptr, nullptr, kWinPosRed);
+    EXPECT_EQ(win.top, 120);
+    EXPECT_EQ(win.bottom, 520 - 8) << "the bars' height below the text is left out";
+    ASSERT_EQ(WinPosSav(&file_), 0);
+    EXPECT_EQ(RscRsmCnt(&file_, kRscTypRsmW), 4);
+    RsmW pgs;
+    ASSERT_TRUE(RsmWLod(&file_, kWinPosPgs, &pgs));
+    EXPECT_EQ(pgs.window.left, pgs.user.left) << "the progress place in both rectangles";
+    WinClsWin(w);
+
+    WinPosRst();
+    WinPosLod(&file_);
+    WinPosGet(&win, nullptr, nullptr, kWinPosRed);
+    EXPECT_EQ(win.top, 120);
+    EXPECT_EQ(win.left, 140);
+    EXPECT_EQ(win.bottom, 512);
+}
+
+TEST_F(WindowState, ClosingOneOfTwoReadWindowsStepsThePlaceBack)
+{
+    WinPosLod(nullptr);
+    Rect before;
+    WinPosGet(&before, nullptr, nullptr, kWinPosRed);
+    auto *rfc = static_cast<WinRfc *>(WinRfcNew(kWinKndRed, sizeof(WinRfc), 0));
+    Rect r{100, 100, 200, 200};
+    WindowRef w = WinNewWin(&r, reinterpret_cast<const unsigned char *>("\x01R"), kWindowDocumentProc, nullptr,
+                            false, rfc);
+    WinPosOfs(w);
+    Rect after, user;
+    WinPosGet(&after, &user, nullptr, kWinPosRed);
+    EXPECT_EQ(after.left, before.left - 20);
+    EXPECT_EQ(after.top, before.top - 18);
+    EXPECT_EQ(user.left, before.left - 20);
+    WinClsWin(w);
+}
+
+}  // namespace
