@@ -1,0 +1,858 @@
+#include "store/accounts.h"
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "foundation/password_scrambler.h"
+#include "foundation/strings.h"
+#include "foundation/text_settings.h"
+#include "platform/files/files.h"
+#include "platform/system/bits.h"
+#include "platform/system/date_time.h"
+#include "shell/information_dialogs.h"
+#include "shell/preferences.h"
+#include "store/file_fields.h"
+#include "store/safe_rewrite.h"
+#include "store/spool_folder.h"
+
+FleAcoIvlHok global_aco_ivl = {nullptr, nullptr, nullptr};
+
+namespace {
+
+const unsigned char kAcoFioNam[] = "\003Aco";
+constexpr UInt32 kAcoTickMinute = 3600;
+
+char *FleAcoStrDup_core(const char *s)
+{
+    if (!s)
+        return nullptr;
+    size_t n = std::strlen(s);
+    char *d = static_cast<char *>(std::malloc(n + 1));
+    if (d)
+        std::memcpy(d, s, n + 1);
+    return d;
+}
+
+// A copy of length bytes (which may hold zero bytes) and a NUL.
+char *FleAcoMemDup_core(const char *s, size_t length)
+{
+    char *d = static_cast<char *>(std::malloc(length + 1));
+    if (d) {
+        if (length)
+            std::memcpy(d, s, length);
+        d[length] = 0;
+    }
+    return d;
+}
+
+bool FleAcoTxtEmp_core(const char *s)
+{
+    return !s || !*s;
+}
+
+AcoCmn *FleAcoCmn_core()
+{
+    return global_aco ? global_aco->cmn : nullptr;
+}
+
+UInt32 FleAcoNidTak_core()
+{
+    AcoCmn *cmn = FleAcoCmn_core();
+    if (!cmn)
+        return 0;
+    UInt32 id = FleAcoBlkGet(cmn->blk, kAcoCmnNid);
+    if (id == 0)
+        id = 1;
+    FleAcoBlkSet(cmn->blk, kAcoCmnNid, id + 1);
+    return id;
+}
+
+SInt16 FleAcoFal_core(SInt16 err)
+{
+    DlgInfSetPrmStr(kAcoFioNam);
+    return err;
+}
+
+bool FleAcoSpc_core(FSSpec *spec)
+{
+    if (!global_fle || !global_fle->spool_ready)
+        return false;
+    OSErr e = FSMakeFSSpec(global_fle->vRefNum, global_fle->dirSpool, kAcoFioNam, spec);
+    return e == noErr || e == fnfErr;
+}
+
+// A password field: scrambled on its stored length, the copy's NUL after it.
+SInt16 FleAcoPasWrt_core(PavFio *fio, const char *pas, UInt16 length, bool save)
+{
+    if (!save || !pas || length == 0)
+        return FleFioTxtWrt(fio, "", -1);
+    char buf[kAcoPasCap + 1];
+    if (length > kAcoPasCap)
+        length = kAcoPasCap;
+    std::memcpy(buf, pas, length);
+    buf[length] = 0;
+    TxtScbPas(buf, length);
+    SInt16 err = FleFioTxtWrt(fio, buf, length);
+    std::memset(buf, 0, sizeof buf);
+    return err;
+}
+
+SInt16 FleAcoPasRed_core(PavFio *fio, char **pas, UInt16 *length)
+{
+    long n = 0;
+    SInt16 err = FleFioTxtRed(fio, pas, &n);
+    if (err)
+        return err;
+    if (n > long(kAcoPasCap)) {
+        // Longer than any password the program writes: keep what fits.
+        n = kAcoPasCap;
+        (*pas)[n] = 0;
+    }
+    TxtScbPas(*pas, n);
+    *length = UInt16(n);
+    return 0;
+}
+
+SInt16 FleAcoWrtOne_core(PavFio *fio, const Aco *aco)
+{
+    bool save = FleAcoFlgTst(aco, kAcoFlgSavPas);
+    SInt16 err = 0;
+    for (int i = 0; i <= kAcoTxtUsr && !err; i++)
+        err = FleFioTxtWrt(fio, aco->txt[i], -1);
+    if (!err)
+        err = FleAcoPasWrt_core(fio, aco->txt[kAcoTxtPas], aco->pas_len, save);
+    for (int i = kAcoTxtSmt; i <= kAcoTxtAutUsr && !err; i++)
+        err = FleFioTxtWrt(fio, aco->txt[i], -1);
+    // The SMTP AUTH password follows the same setting as the POP password.
+    if (!err)
+        err = FleAcoPasWrt_core(fio, aco->txt[kAcoTxtAutPas], aco->aut_pas_len, save);
+    if (!err)
+        err = FleFioTxtWrt(fio, aco->txt[kAcoTxtXtr], -1);
+    if (!err && FleFioBytWrt(fio, aco->blk, kAcoBlkSiz) != noErr)
+        err = 8;
+    return err;
+}
+
+SInt16 FleAcoRedOne_core(PavFio *fio, Aco *aco)
+{
+    SInt16 err = 0;
+    for (int i = 0; i <= kAcoTxtUsr && !err; i++)
+        err = FleFioTxtRed(fio, &aco->txt[i], nullptr);
+    if (!err)
+        err = FleAcoPasRed_core(fio, &aco->txt[kAcoTxtPas], &aco->pas_len);
+    for (int i = kAcoTxtSmt; i <= kAcoTxtAutUsr && !err; i++)
+        err = FleFioTxtRed(fio, &aco->txt[i], nullptr);
+    if (!err)
+        err = FleAcoPasRed_core(fio, &aco->txt[kAcoTxtAutPas], &aco->aut_pas_len);
+    if (!err)
+        err = FleFioTxtRed(fio, &aco->txt[kAcoTxtXtr], nullptr);
+    if (!err && FleFioBytRed(fio, aco->blk, kAcoBlkSiz) != noErr)
+        err = 7;
+    return err;
+}
+
+SInt16 FleAcoRed_core(PavFio *fio)
+{
+    UInt32 version = 0;
+    if (FleVerFioRed(fio, &version))
+        return 7;
+    if (version < 1 || version > kAcoFioVer)
+        return 7;
+    AcoCmn *cmn = global_aco->cmn;
+    for (int i = 0; i < kAcoCmnTxtCnt; i++) {
+        char *t = nullptr;
+        SInt16 err = FleFioTxtRed(fio, &t, nullptr);
+        if (err)
+            return err;
+        // Read at start-up, before any copy shares texts 8 to 14.
+        std::free(cmn->txt[i]);
+        cmn->txt[i] = t;
+    }
+    if (FleFioBytRed(fio, cmn->blk, kAcoCmnBlkSiz) != noErr)
+        return 7;
+    if (version == 1)
+        FleAcoBlkSet(cmn->blk, kAcoCmnNid, 1);
+    FleAcoQuoInt();
+    UInt32 count = 0;
+    if (FleFioU32Red(fio, &count) != noErr)
+        return 7;
+    for (UInt32 k = 0; k < count; k++) {
+        Aco *aco = FleAcoNew(kFalse);
+        if (!aco)
+            return 48;
+        SInt16 err = FleAcoRedOne_core(fio, aco);
+        if (err) {
+            FleAcoFreRec(aco);
+            return err;
+        }
+        if (version == 1 || FleAcoIdn(aco) == 0)
+            FleAcoBlkSet(aco->blk, kAcoBlkIdn, FleAcoNidTak_core());
+        if (PavLstCat(global_aco->accounts, aco, 0)) {
+            FleAcoFreRec(aco);
+            return 48;
+        }
+    }
+    if (version <= 2) {
+        std::free(cmn->txt[7]);
+        cmn->txt[7] = FleAcoStrDup_core(cmn->txt[1]);
+        FleAcoBlkSet(cmn->blk, kAcoCmnSiz7, FleAcoBlkGet(cmn->blk, kAcoCmnSiz0 + 4));
+    }
+    return 0;
+}
+
+// The text look-ups of the foundation follow the accounts.
+Boolean FleAcoTxtSnd_core(const char **address, const char **smtpServer)
+{
+    Aco *aco = FleAcoFndSmt();
+    if (!aco)
+        return kFalse;
+    if (address)
+        *address = aco->txt[kAcoTxtAdr];
+    if (smtpServer)
+        *smtpServer = aco->txt[kAcoTxtSmt];
+    return kTrue;
+}
+
+const char *FleAcoTxtQuo_core()
+{
+    return FleAcoQuoGet();
+}
+
+const char *FleAcoTxtQuoMrk_core(SInt32 index)
+{
+    if (!global_aco || !global_aco->quotes || index < 0)
+        return nullptr;
+    PavLstEmt *e = global_aco->quotes->head;
+    for (; e && index > 0; index--)
+        e = e->next;
+    return e ? static_cast<const char *>(e->data) : nullptr;
+}
+
+void FleAcoTxtCfg_core()
+{
+    global_txt_cfg.sendAccount = FleAcoTxtSnd_core;
+    global_txt_cfg.replyQuote = FleAcoTxtQuo_core;
+    global_txt_cfg.quoteMark = FleAcoTxtQuoMrk_core;
+}
+
+}  // namespace
+
+UInt32 FleAcoBlkGet(const UInt8 *blk, int offset)
+{
+    return (UInt32(blk[offset]) << 24) | (UInt32(blk[offset + 1]) << 16) | (UInt32(blk[offset + 2]) << 8) |
+           blk[offset + 3];
+}
+
+void FleAcoBlkSet(UInt8 *blk, int offset, UInt32 value)
+{
+    blk[offset] = UInt8(value >> 24);
+    blk[offset + 1] = UInt8(value >> 16);
+    blk[offset + 2] = UInt8(value >> 8);
+    blk[offset + 3] = UInt8(value);
+}
+
+bool FleAcoFlgTst(const Aco *aco, long bit)
+{
+    return aco && BitTst(static_cast<const void *>(aco->blk + kAcoBlkFlg), bit);
+}
+
+void FleAcoFlgSet(Aco *aco, long bit, bool on)
+{
+    if (on)
+        BitSet(static_cast<void *>(aco->blk + kAcoBlkFlg), bit);
+    else
+        BitClr(static_cast<void *>(aco->blk + kAcoBlkFlg), bit);
+}
+
+UInt32 FleAcoIdn(const Aco *aco)
+{
+    return FleAcoBlkGet(aco->blk, kAcoBlkIdn);
+}
+
+// ------------------------------------------------------------------ records
+
+Aco *FleAcoNew(Boolean newId)
+{
+    Aco *aco = static_cast<Aco *>(std::calloc(1, sizeof(Aco)));
+    if (!aco)
+        return nullptr;
+    for (long bit : {kAcoFlgAll, kAcoFlgSavPas, kAcoFlgLeave, kAcoFlgDelDays})
+        FleAcoFlgSet(aco, bit, true);
+    FleAcoBlkSet(aco->blk, kAcoBlkIvl, 20);
+    FleAcoBlkSet(aco->blk, kAcoBlkDays, 3);
+    aco->blk[kAcoBlkCol] = 0xFF;
+    aco->blk[kAcoBlkCol + 1] = 0xFF;
+    aco->pop_tick = UInt32(-30);
+    if (newId)
+        FleAcoBlkSet(aco->blk, kAcoBlkIdn, FleAcoNidTak_core());
+    return aco;
+}
+
+AcoCmn *FleAcoCmnNew()
+{
+    return static_cast<AcoCmn *>(std::calloc(1, sizeof(AcoCmn)));
+}
+
+Aco *FleAcoDup(const Aco *aco, Boolean newId)
+{
+    if (!aco)
+        return nullptr;
+    Aco *d = static_cast<Aco *>(std::malloc(sizeof(Aco)));
+    if (!d)
+        return nullptr;
+    std::memcpy(d, aco, sizeof(Aco));
+    for (int i = 0; i < kAcoTxtOwn; i++)
+        d->txt[i] = nullptr;
+    for (int i = 0; i < kAcoTxtOwn; i++) {
+        if (!aco->txt[i])
+            continue;
+        size_t n = i == kAcoTxtPas ? aco->pas_len : i == kAcoTxtAutPas ? aco->aut_pas_len : std::strlen(aco->txt[i]);
+        if (!(d->txt[i] = FleAcoMemDup_core(aco->txt[i], n))) {
+            FleAcoFreRec(d);
+            return nullptr;
+        }
+    }
+    if (newId)
+        FleAcoBlkSet(d->blk, kAcoBlkIdn, FleAcoNidTak_core());
+    return d;
+}
+
+SInt16 FleAcoDupAll(PavLst *list)
+{
+    if (!global_aco || !list)
+        return 48;
+    for (PavLstEmt *e = global_aco->accounts->head; e; e = e->next) {
+        Aco *d = FleAcoDup(static_cast<Aco *>(e->data), kFalse);
+        if (!d || PavLstCat(list, d, 0)) {
+            FleAcoFreRec(d);
+            return 48;
+        }
+    }
+    return 0;
+}
+
+char *FleAcoDupNam(const char *name)
+{
+    const char *n = name ? name : "";
+    size_t len = std::strlen(n);
+    char *out = static_cast<char *>(std::malloc(len + 7));
+    if (!out)
+        return nullptr;
+    std::memcpy(out, n, len + 1);
+    if (len >= 6 && std::memcmp(n + len - 6, "_copy", 5) == 0)
+        out[len - 1] = char(out[len - 1] + 1);
+    else if (len >= 5 && std::memcmp(n + len - 5, "_copy", 5) == 0)
+        std::memcpy(out + len, "1", 2);
+    else
+        std::memcpy(out + len, "_copy", 6);
+    return out;
+}
+
+AcoCmn *FleAcoDupCmn(const AcoCmn *cmn)
+{
+    if (!cmn)
+        return nullptr;
+    AcoCmn *d = static_cast<AcoCmn *>(std::malloc(sizeof(AcoCmn)));
+    if (!d)
+        return nullptr;
+    std::memcpy(d, cmn, sizeof(AcoCmn));
+    for (int i = 0; i < kAcoCmnTxtOwn; i++)
+        d->txt[i] = nullptr;
+    for (int i = 0; i < kAcoCmnTxtOwn; i++)
+        if (cmn->txt[i] && !(d->txt[i] = FleAcoStrDup_core(cmn->txt[i]))) {
+            FleAcoFreCmn(d);
+            return nullptr;
+        }
+    return d;
+}
+
+void FleAcoFreRec(Aco *aco)
+{
+    if (!aco)
+        return;
+    for (int i = 0; i < kAcoTxtOwn; i++) {
+        if (aco->txt[i] && (i == kAcoTxtPas || i == kAcoTxtAutPas))
+            std::memset(aco->txt[i], 0, i == kAcoTxtPas ? aco->pas_len : aco->aut_pas_len);
+        std::free(aco->txt[i]);
+    }
+    std::memset(aco->pas_typed, 0, sizeof aco->pas_typed);
+    std::free(aco);
+}
+
+void FleAcoFre(PavLstEmt *element)
+{
+    if (!element)
+        return;
+    FleAcoFreRec(static_cast<Aco *>(element->data));
+    PavLstFreEmt(element);
+}
+
+void FleAcoFreAll(PavLst *list)
+{
+    if (list)
+        PavLstFre(list, FleAcoFre, 1);
+}
+
+void FleAcoFreCmn(AcoCmn *cmn)
+{
+    if (!cmn)
+        return;
+    for (int i = 0; i < kAcoCmnTxtOwn; i++)
+        std::free(cmn->txt[i]);
+    std::free(cmn);
+}
+
+// --------------------------------------------------------------------- file
+
+SInt16 FleAcoFioRed()
+{
+    if (!global_aco || !global_aco->cmn || !global_aco->accounts)
+        return FleAcoFal_core(48);
+    FleAcoTxtCfg_core();
+    FSSpec spec;
+    if (!FleAcoSpc_core(&spec))
+        return FleAcoFal_core(5);
+    FleSafRcv(&spec);
+    FInfo info;
+    if (FSpGetFInfo(&spec, &info) == fnfErr)
+        return FleAcoInt();
+    PavFio *fio = PavFioOpn(&spec, kPavFioBufferSize, 0, 0, nullptr, nullptr);
+    if (!fio)
+        return FleAcoFal_core(5);
+    SInt16 err = FleAcoRed_core(fio);
+    PavFioCls(fio);
+    return err ? FleAcoFal_core(err) : 0;
+}
+
+SInt16 FleAcoFioWrt()
+{
+    if (!global_aco || !global_aco->cmn || !global_aco->accounts)
+        return 0;
+    FSSpec spec;
+    if (!FleAcoSpc_core(&spec))
+        return FleAcoFal_core(6);
+    FleSaf saf;
+    SInt16 err = FleSafOpn(&saf, &spec, kAcoFioCrt, kAcoFioTyp);
+    if (err)
+        return FleAcoFal_core(err);
+    // The passwords must never be readable by others, not even while the new
+    // content is being written.
+    char path[1024];
+    if (FSSpecToPath(&saf.temp, path, sizeof path) != noErr || chmod(path, 0600) != 0)
+        err = 9;
+    PavFio *fio = saf.fio;
+    AcoCmn *cmn = global_aco->cmn;
+    if (!err && FleVerFioWrt(fio, kAcoFioVer))
+        err = 8;
+    for (int i = 0; i < kAcoCmnTxtCnt && !err; i++)
+        err = FleFioTxtWrt(fio, cmn->txt[i], -1);
+    if (!err && FleFioBytWrt(fio, cmn->blk, kAcoCmnBlkSiz) != noErr)
+        err = 8;
+    if (!err && FleFioU32Wrt(fio, PavLstCnt(global_aco->accounts)) != noErr)
+        err = 8;
+    for (PavLstEmt *e = global_aco->accounts->head; e && !err; e = e->next)
+        err = FleAcoWrtOne_core(fio, static_cast<Aco *>(e->data));
+    err = FleSafCls(&saf, err);
+    if (err)
+        return FleAcoFal_core(err);
+    global_aco->dirty = 0;
+    return 0;
+}
+
+// --------------------------------------------------------------- first run
+
+SInt16 FleAcoIntInt(Aco **account, const IcfAcoPrf *profile, Boolean fromInternetConfig)
+{
+    *account = nullptr;
+    Aco *aco = FleAcoNew(kTrue);
+    if (!aco)
+        return 48;
+    bool ok = true;
+    char name[256];
+    std::memcpy(name, profile->name + 1, profile->name[0]);
+    name[profile->name[0]] = 0;
+    ok = (aco->txt[kAcoTxtNam] = FleAcoStrDup_core(name)) != nullptr;
+    if (fromInternetConfig && ok) {
+        const char *src[] = {profile->email, profile->real_name, profile->pop_host, profile->pop_user};
+        const int dst[] = {kAcoTxtAdr, kAcoTxtFul, kAcoTxtPop, kAcoTxtUsr};
+        for (int i = 0; i < 4 && ok; i++)
+            ok = (aco->txt[dst[i]] = FleAcoStrDup_core(src[i])) != nullptr;
+        // Internet Config hands the password scrambled, as the file keeps it.
+        UInt16 n = profile->password_len > kAcoPasCap ? UInt16(kAcoPasCap) : profile->password_len;
+        if (ok && (aco->txt[kAcoTxtPas] = FleAcoMemDup_core(profile->password, n)) != nullptr) {
+            TxtScbPas(aco->txt[kAcoTxtPas], n);
+            aco->pas_len = n;
+        } else {
+            ok = false;
+        }
+        if (ok)
+            ok = (aco->txt[kAcoTxtSmt] = FleAcoStrDup_core(profile->smtp_host)) != nullptr;
+    }
+    if (!ok) {
+        FleAcoFreRec(aco);
+        return 48;
+    }
+    *account = aco;
+    return 0;
+}
+
+namespace {
+
+SInt16 FleAcoIntMak_core(const IcfAcoPrf *prf, Boolean fromInternetConfig, void *)
+{
+    Aco *aco = nullptr;
+    SInt16 err = FleAcoIntInt(&aco, prf, fromInternetConfig);
+    if (err)
+        return fromInternetConfig ? err : 0;   // an empty account that cannot be made is just missing
+    if (PavLstCat(global_aco->accounts, aco, 0)) {
+        FleAcoFreRec(aco);
+        return 48;
+    }
+    return 0;
+}
+
+}  // namespace
+
+SInt16 FleAcoInt()
+{
+    global_aco->dirty = 1;
+    FleAcoIntCmn();
+    return IcfAcoFst(FleAcoIntMak_core, nullptr);
+}
+
+void FleAcoIntCmn()
+{
+    AcoCmn *cmn = global_aco->cmn;
+    FleAcoBlkSet(cmn->blk, kAcoCmnNid, 1);
+    SInt16 base = global_prf ? SInt16(global_prf->lng_base) : global_txt_cfg.languageBase;
+    const char *font = base == 1000 ? "Osaka\x81\x7C\x93\x99\x95\x9D" : "Monaco";
+    for (int i : {0, 1, 2, 7}) {
+        std::free(cmn->txt[i]);
+        cmn->txt[i] = FleAcoStrDup_core(font);
+    }
+    for (int off : {kAcoCmnSiz0, kAcoCmnSiz0 + 4, kAcoCmnSiz0 + 8, kAcoCmnSiz7})
+        FleAcoBlkSet(cmn->blk, off, 12);
+    std::free(cmn->txt[3]);
+    cmn->txt[3] = FleAcoStrDup_core(">,|");
+    FleAcoBlkSet(cmn->blk, kAcoCmnQuo, 0);
+    FleAcoBlkSet(cmn->blk, kAcoCmnFlg, 0);
+    BitSet(static_cast<void *>(cmn->blk + kAcoCmnFlg), 1);
+    UInt8 flash = 0, dialog = 0, sound = 0;
+    Str255 soundName;
+    soundName[0] = 0;
+    IcfNtc(&flash, &dialog, &sound, soundName);
+    if (soundName[0]) {
+        std::free(cmn->txt[4]);
+        cmn->txt[4] = FleAcoMemDup_core(reinterpret_cast<const char *>(soundName + 1), soundName[0]);
+    }
+    if (flash)
+        BitSet(static_cast<void *>(cmn->blk + kAcoCmnFlg), 0);
+    if (sound)
+        BitSet(static_cast<void *>(cmn->blk + kAcoCmnFlg), 2);
+    BitSet(static_cast<void *>(cmn->blk + kAcoCmnFlg), 3);
+    FleAcoQuoInt();
+}
+
+// ------------------------------------------------------------------ look-ups
+
+bool FleAcoIssPop(const Aco *aco)
+{
+    return aco && !FleAcoTxtEmp_core(aco->txt[kAcoTxtPop]) && !FleAcoTxtEmp_core(aco->txt[kAcoTxtUsr]) &&
+           !FleAcoFlgTst(aco, kAcoFlgNoPop);
+}
+
+bool FleAcoIssSmt(const Aco *aco)
+{
+    return aco && !FleAcoTxtEmp_core(aco->txt[kAcoTxtSmt]) && !FleAcoFlgTst(aco, kAcoFlgNoSmt);
+}
+
+bool FleAcoIssFrm(const Aco *aco)
+{
+    return aco && !FleAcoTxtEmp_core(aco->txt[kAcoTxtAdr]) && !FleAcoFlgTst(aco, kAcoFlgNoFrm);
+}
+
+void FleAcoMrkAll()
+{
+    if (!global_aco)
+        return;
+    SInt16 item = 0;
+    for (PavLstEmt *e = global_aco->accounts->head; e; e = e->next) {
+        Aco *aco = static_cast<Aco *>(e->data);
+        aco->pop_ok = FleAcoIssPop(aco);
+        aco->frm_ok = FleAcoIssFrm(aco);
+        aco->smt_item = FleAcoIssSmt(aco) ? ++item : 0;
+    }
+}
+
+Aco *FleAcoFndBid(UInt32 id)
+{
+    if (!global_aco)
+        return nullptr;
+    for (PavLstEmt *e = global_aco->accounts->head; e; e = e->next)
+        if (FleAcoIdn(static_cast<Aco *>(e->data)) == id)
+            return static_cast<Aco *>(e->data);
+    return nullptr;
+}
+
+Aco *FleAcoFndAnyPop()
+{
+    if (!global_aco)
+        return nullptr;
+    for (PavLstEmt *e = global_aco->accounts->head; e; e = e->next)
+        if (static_cast<Aco *>(e->data)->pop_ok)
+            return static_cast<Aco *>(e->data);
+    return nullptr;
+}
+
+Aco *FleAcoFndAnyFrm()
+{
+    if (!global_aco)
+        return nullptr;
+    for (PavLstEmt *e = global_aco->accounts->head; e; e = e->next)
+        if (static_cast<Aco *>(e->data)->frm_ok)
+            return static_cast<Aco *>(e->data);
+    return nullptr;
+}
+
+Aco *FleAcoFndSmt()
+{
+    if (!global_aco)
+        return nullptr;
+    Aco *found = nullptr;
+    int count = 0;
+    for (PavLstEmt *e = global_aco->accounts->head; e; e = e->next)
+        if (FleAcoFlgTst(static_cast<Aco *>(e->data), kAcoFlgSmt)) {
+            found = static_cast<Aco *>(e->data);
+            count++;
+        }
+    if (count <= 1)
+        return found;
+    for (PavLstEmt *e = global_aco->accounts->head; e; e = e->next)
+        FleAcoFlgSet(static_cast<Aco *>(e->data), kAcoFlgSmt, false);
+    return nullptr;
+}
+
+namespace {
+
+// Characters that may stand in an address around the '@'.
+bool FleAcoAdrChr_core(unsigned char c)
+{
+    if (c <= ' ' || c >= 0x7F)
+        return false;
+    return !std::strchr("<>()[],;:\"'\\", c);
+}
+
+// Whether text[at, at + n) is the whole address adr: equal local part, equal
+// domain ignoring ASCII case, and no address character on either side.
+bool FleAcoAdrAt_core(const char *text, SInt32 length, SInt32 at, const char *adr, SInt32 n, SInt32 localLen)
+{
+    if (at > 0 && FleAcoAdrChr_core(static_cast<unsigned char>(text[at - 1])))
+        return false;
+    if (at + n < length && FleAcoAdrChr_core(static_cast<unsigned char>(text[at + n])))
+        return false;
+    if (std::memcmp(text + at, adr, size_t(localLen)) != 0)
+        return false;
+    return PavStdStrCmpIsvSizPat(text + at + localLen, adr + localLen, UInt32(n - localLen), UInt32(n - localLen)) ==
+           0;
+}
+
+}  // namespace
+
+Aco *FleAcoFndFrmStr(const char *text, SInt32 length)
+{
+    if (!global_aco || !text || length <= 0)
+        return nullptr;
+    for (PavLstEmt *e = global_aco->accounts->head; e; e = e->next) {
+        Aco *aco = static_cast<Aco *>(e->data);
+        if (!FleAcoIssFrm(aco))
+            continue;
+        const char *adr = aco->txt[kAcoTxtAdr];
+        SInt32 n = SInt32(std::strlen(adr));
+        const char *atSign = std::strchr(adr, '@');
+        SInt32 localLen = atSign ? SInt32(atSign - adr) : n;
+        for (SInt32 at = 0; at + n <= length; at++)
+            if (FleAcoAdrAt_core(text, length, at, adr, n, localLen))
+                return aco;
+    }
+    return nullptr;
+}
+
+void FleAcoAdjSmt(SInt16 item)
+{
+    if (!global_aco || item == 0)
+        return;
+    for (PavLstEmt *e = global_aco->accounts->head; e; e = e->next) {
+        Aco *aco = static_cast<Aco *>(e->data);
+        FleAcoFlgSet(aco, kAcoFlgSmt, aco->smt_item == item);
+    }
+}
+
+// ------------------------------------------------------------------- timers
+
+void FleAcoIvlRst(Aco *aco)
+{
+    if (aco)
+        aco->ivl_tick = TickCount();
+}
+
+bool FleAcoIvlIss(const Aco *aco)
+{
+    if (!aco || !FleAcoFlgTst(aco, kAcoFlgAll) || !FleAcoFlgTst(aco, kAcoFlgIvl) || !aco->pop_ok)
+        return false;
+    UInt32 due = aco->ivl_tick + FleAcoBlkGet(aco->blk, kAcoBlkIvl) * kAcoTickMinute;
+    return due < TickCount();
+}
+
+void FleAcoIvlInt(Boolean all)
+{
+    if (!global_aco)
+        return;
+    for (PavLstEmt *e = global_aco->accounts->head; e; e = e->next) {
+        Aco *aco = static_cast<Aco *>(e->data);
+        if (all || FleAcoIvlIss(aco))
+            FleAcoIvlRst(aco);
+    }
+}
+
+void FleAcoIvlChk()
+{
+    if (!global_aco)
+        return;
+    if (global_prf && global_prf->net_pause)
+        return;
+    if (global_win && global_win->dlg_aco)
+        return;
+    for (PavLstEmt *e = global_aco->accounts->head; e; e = e->next) {
+        Aco *aco = static_cast<Aco *>(e->data);
+        if (!FleAcoIvlIss(aco))
+            continue;
+        if (global_aco_ivl.jobRunning && global_aco_ivl.jobRunning())
+            continue;
+        if (FleAcoFlgTst(aco, kAcoFlgDial) && global_aco_ivl.dialUpOpen && !global_aco_ivl.dialUpOpen()) {
+            FleAcoIvlRst(aco);
+            continue;
+        }
+        if (global_aco_ivl.startCheck)
+            global_aco_ivl.startCheck();
+    }
+}
+
+// -------------------------------------------------------------- quote marks
+
+namespace {
+
+void FleAcoQuoFre_core(PavLstEmt *element)
+{
+    std::free(element->data);
+    PavLstFreEmt(element);
+}
+
+int FleAcoQuoCmp_core(void *a, void *b)
+{
+    size_t la = std::strlen(static_cast<char *>(a)), lb = std::strlen(static_cast<char *>(b));
+    if (la != lb)
+        return la > lb ? -1 : 1;
+    SInt32 c = PavStdStrCmp(static_cast<char *>(a), static_cast<char *>(b));
+    return c < 0 ? -1 : c > 0 ? 1 : 0;
+}
+
+bool FleAcoQuoCat_core(const char *mark, size_t n)
+{
+    char *m = FleAcoMemDup_core(mark, n);
+    if (!m || PavLstCat(global_aco->quotes, m, 0)) {
+        std::free(m);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+SInt16 FleAcoQuoInt()
+{
+    if (!global_aco)
+        return 48;
+    if (global_aco->quotes)
+        PavLstFre(global_aco->quotes, FleAcoQuoFre_core, 1);
+    else if (!(global_aco->quotes = PavLstNew(0)))
+        return 48;
+    char text[256] = {0};
+    const char *t3 = global_aco->cmn ? global_aco->cmn->txt[3] : nullptr;
+    if (t3) {
+        std::strncpy(text, t3, 255);
+    }
+    bool blank = false;
+    for (char *p = text; *p;) {
+        char *comma = std::strchr(p, ',');
+        size_t n = comma ? size_t(comma - p) : std::strlen(p);
+        if (n) {
+            if (std::memchr(p, ' ', n))
+                blank = true;
+            if (!FleAcoQuoCat_core(p, n))
+                return 48;
+        }
+        p += n + (comma ? 1 : 0);
+    }
+    for (const char *m : {">", "> ", "|", "| ", "#", "# "})
+        if (!FleAcoQuoCat_core(m, std::strlen(m)))
+            return 48;
+    if (global_prf && global_prf->charset == kPrfChrJpn)
+        for (const char *m : {"\x81\x84", "\x81\x62", "\x81\x74", "\x81\x94"})
+            if (!FleAcoQuoCat_core(m, 2))
+                return 48;
+    PavLstSrt(global_aco->quotes, FleAcoQuoCmp_core);
+    PavLstUnq(global_aco->quotes, FleAcoQuoCmp_core, FleAcoQuoFre_core);
+    if (global_prf) {
+        if (blank)
+            BitClr(static_cast<void *>(global_prf->bits_b), kPrfB_QteMrk);
+        else
+            BitSet(static_cast<void *>(global_prf->bits_b), kPrfB_QteMrk);
+    }
+    return 0;
+}
+
+const char *FleAcoQuoGet()
+{
+    static char chosen[256];
+    std::strcpy(chosen, ">");
+    AcoCmn *cmn = FleAcoCmn_core();
+    if (!cmn || !cmn->txt[3])
+        return chosen;
+    UInt32 want = FleAcoBlkGet(cmn->blk, kAcoCmnQuo);
+    UInt32 index = 0;
+    for (const char *p = cmn->txt[3]; *p;) {
+        const char *comma = std::strchr(p, ',');
+        size_t n = comma ? size_t(comma - p) : std::strlen(p);
+        if (n) {
+            if (index == want) {
+                if (n > 255)
+                    n = 255;
+                std::memcpy(chosen, p, n);
+                chosen[n] = 0;
+                return chosen;
+            }
+            index++;
+        }
+        p += n + (comma ? 1 : 0);
+    }
+    return chosen;
+}
+
+void FleAcoQuoFre()
+{
+    if (!global_aco || !global_aco->quotes)
+        return;
+    PavLstFre(global_aco->quotes, FleAcoQuoFre_core, 0);
+    global_aco->quotes = nullptr;
+}
+
+void FleAcoMnuQuoSel(SInt16 item)
+{
+    AcoCmn *cmn = FleAcoCmn_core();
+    if (!cmn || item < 4)
+        return;
+    FleAcoBlkSet(cmn->blk, kAcoCmnQuo, UInt32(item - 4));
+    global_aco->dirty = 1;
+}

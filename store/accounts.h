@@ -1,0 +1,160 @@
+// Mail accounts and the settings common to all of them, kept in the accounts
+// file "Aco" of the "Mail Spool" folder (type 'Acnt', creator 'Qvut').
+//
+// "Aco", big-endian: u32 version (4 written, 1 to 4 read); the 15 common texts
+// as text fields; the 200-byte common block; u32 account count; then per
+// account the texts 0 to 4, the POP password (scrambled), texts 6 to 8, the
+// SMTP AUTH password (scrambled), text 10, and the 80-byte account block.
+// Passwords are written only when the account saves passwords (flag bit 2);
+// otherwise the field holds an empty text.  A scrambled password may hold a
+// zero byte, so its length comes from the field, never from a NUL.  The file
+// is replaced through a temporary file and is readable by its owner only.
+//
+// The records (AcoGbl, AcoCmn) behind global_aco are those of the shell's
+// global records; the account record Aco is defined here.
+#pragma once
+
+#include "foundation/lists.h"
+#include "platform/toolbox_types.h"
+#include "shell/global_records.h"
+#include "shell/internet_config.h"
+
+constexpr OSType kAcoFioCrt = FOUR_CHAR_CODE("Qvut");
+constexpr OSType kAcoFioTyp = FOUR_CHAR_CODE("Acnt");
+constexpr UInt32 kAcoFioVer = 4;
+
+// Account texts.
+enum : int {
+    kAcoTxtNam = 0, kAcoTxtAdr = 1, kAcoTxtFul = 2, kAcoTxtPop = 3, kAcoTxtUsr = 4, kAcoTxtPas = 5,
+    kAcoTxtSmt = 6, kAcoTxtRpl = 7, kAcoTxtAutUsr = 8, kAcoTxtAutPas = 9, kAcoTxtXtr = 10,
+    kAcoTxtCnt = 11,
+};
+// Every text belongs to its record: a copy copies them all (the texts that no
+// operation reads are copied too, so that freeing a copy never frees or leaks
+// what another record still holds).
+constexpr int kAcoTxtOwn = kAcoTxtCnt;
+constexpr int kAcoCmnTxtOwn = kAcoCmnTxtCnt;
+constexpr int kAcoBlkSiz = 80;
+constexpr UInt32 kAcoPasCap = 255;   // longest password
+
+// Account flag bits (Toolbox numbering on the u32 at block offset 4).
+enum : long {
+    kAcoFlgAll = 0,        // included when mail is fetched from all accounts
+    kAcoFlgSmt = 1,        // the default sending account
+    kAcoFlgSavPas = 2,     // passwords are saved in the file
+    kAcoFlgIvl = 3,        // checked automatically every interval
+    kAcoFlgLeave = 4,      // leave received messages on the server
+    kAcoFlgApop = 5,
+    kAcoFlgDelDays = 6,    // delete left messages after the number of days
+    kAcoFlgRpl = 7,        // add a Reply-To line
+    kAcoFlgDial = 8,       // automatic checks only while the dial-up link is open
+    kAcoFlgPopSmt = 9,     // POP before SMTP
+    kAcoFlgNoFrm = 10,
+    kAcoFlgNoPop = 11,
+    kAcoFlgNoSmt = 12,
+    kAcoFlgCol = 13,       // From field in the account's colour
+    kAcoFlgAut = 14,       // SMTP AUTH
+};
+
+// Offsets in the account block.
+constexpr int kAcoBlkIvl = 0;    // check interval, minutes
+constexpr int kAcoBlkFlg = 4;
+constexpr int kAcoBlkDays = 8;
+constexpr int kAcoBlkIdn = 12;
+constexpr int kAcoBlkCol = 72;   // red, green, blue (u16 each)
+
+// Offsets in the common block.
+constexpr int kAcoCmnFlg = 4;    // new-mail notice bits 0 to 4
+constexpr int kAcoCmnQuo = 8;    // chosen quote mark
+constexpr int kAcoCmnSiz0 = 12;  // sizes of fonts 0, 1, 2 at 12, 16, 20
+constexpr int kAcoCmnNid = 36;   // next account id
+constexpr int kAcoCmnSiz7 = 40;
+
+struct Aco {
+    char *txt[kAcoTxtCnt];
+    UInt8 blk[kAcoBlkSiz];
+    // Run-time fields.
+    UInt32 ivl_tick;          // when the check timer was last restarted
+    UInt16 rsv;
+    UInt16 pas_len;           // POP password length
+    UInt8 pop_ok;             // receivable mark
+    UInt8 rsv2;
+    SInt16 smt_item;          // item in the sending-account menu, 0 when it cannot send
+    UInt8 frm_ok;             // From-capable mark
+    char pas_typed[256];      // POP password typed during this run
+    UInt32 pop_tick;          // last POP login
+    UInt16 aut_pas_len;       // SMTP AUTH password length
+};
+
+// Block fields (big-endian in the block).
+UInt32 FleAcoBlkGet(const UInt8 *blk, int offset);
+void FleAcoBlkSet(UInt8 *blk, int offset, UInt32 value);
+bool FleAcoFlgTst(const Aco *aco, long bit);
+void FleAcoFlgSet(Aco *aco, long bit, bool on);
+UInt32 FleAcoIdn(const Aco *aco);
+
+// The file.  FleAcoFioRed: 0, 100 when a first run made one empty account,
+// 5, 7 or 48 ("Aco" left as the pending dialog parameter; what was read
+// stays).  FleAcoFioWrt: 0, 6, 8, 9 or 10; clears the dirty flag on success.
+SInt16 FleAcoFioRed();
+SInt16 FleAcoFioWrt();
+
+// Records.  newId: the account gets the common record's next id.
+Aco *FleAcoNew(Boolean newId);
+AcoCmn *FleAcoCmnNew();
+Aco *FleAcoDup(const Aco *aco, Boolean newId);
+SInt16 FleAcoDupAll(PavLst *list);
+// The name of a copy made from `name`: "x_copyN" -> "x_copyN+1", "x_copy" ->
+// "x_copy1", anything else + "_copy".  A new malloc'ed text, NULL without memory.
+char *FleAcoDupNam(const char *name);
+AcoCmn *FleAcoDupCmn(const AcoCmn *cmn);
+void FleAcoFre(PavLstEmt *element);
+void FleAcoFreAll(PavLst *list);
+void FleAcoFreCmn(AcoCmn *cmn);
+void FleAcoFreRec(Aco *aco);   // an account not in a list
+
+// First run.
+SInt16 FleAcoInt();
+SInt16 FleAcoIntInt(Aco **account, const IcfAcoPrf *profile, Boolean fromInternetConfig);
+void FleAcoIntCmn();
+
+// Look-ups.
+Aco *FleAcoFndBid(UInt32 id);
+Aco *FleAcoFndAnyPop();
+Aco *FleAcoFndAnyFrm();
+Aco *FleAcoFndSmt();
+// The first account able to be a From identity whose address appears as a
+// whole address in text[0, length): the local part exactly, the domain
+// without regard to ASCII case, bounded by characters that cannot belong to
+// an address.  NULL for a NULL text or a zero length.
+Aco *FleAcoFndFrmStr(const char *text, SInt32 length);
+bool FleAcoIssPop(const Aco *aco);
+bool FleAcoIssSmt(const Aco *aco);
+bool FleAcoIssFrm(const Aco *aco);
+void FleAcoAdjSmt(SInt16 item);
+// Recomputes the receivable and From-capable marks and the sending-menu item
+// numbers (1, 2, ... in list order) as the account menus do.
+void FleAcoMrkAll();
+
+// Automatic checks.  A minute is 3600 ticks.
+void FleAcoIvlRst(Aco *aco);
+bool FleAcoIvlIss(const Aco *aco);
+void FleAcoIvlInt(Boolean all);
+void FleAcoIvlChk();
+// What the idle check consults and starts, installed by the shell and the
+// mail jobs: whether a progress window is open, whether the dial-up link is
+// open, and the receive command in its interval-check mode.  NULL: no job
+// running, the link open, nothing started.
+struct FleAcoIvlHok {
+    bool (*jobRunning)();
+    bool (*dialUpOpen)();
+    void (*startCheck)();
+};
+extern FleAcoIvlHok global_aco_ivl;
+
+// Quote marks.
+SInt16 FleAcoQuoInt();
+const char *FleAcoQuoGet();
+// Frees the quote-mark list (at quit).
+void FleAcoQuoFre();
+void FleAcoMnuQuoSel(SInt16 item);
