@@ -1,0 +1,40 @@
+// Requests to the Finder: open an item, move an item to the Trash.  They are
+// Apple events addressed to the Finder's signature; on Linux the Apple Event
+// Manager carries them out with the desktop's opener (xdg-open) and the
+// freedesktop.org trash (platform/apple_events/apple_events.h).
+#pragma once
+
+#include "platform/apple_events/apple_events.h"
+#include "platform/files/aliases.h"
+#include "platform/files/files.h"
+
+// Sends the Finder the event (eventClass, eventID) about one item, named by
+// `alias` or, when that is NULL, by an alias made of `file`.  Without a reply
+// the alias (given or made) is disposed of at once.  With `wantReply` the
+// event asks for a queued answer and the request {alias, request} is kept in
+// the pending Finder requests under the event's return id until the answer
+// comes (shell/pending_finder_requests.h), which then moves the item to the
+// Trash.
+// Answers 0; 48 when the alias, its descriptor, the target, the event or its
+// parameter cannot be made (or the request cannot be kept); otherwise the
+// send's own error (fnfErr when the item is gone, or when no opener is
+// installed), in which case no request is kept.
+SInt16 ExtFdrOpn(AEEventClass eventClass, AEEventID eventID, const FSSpec *file, AliasHandle alias,
+                 UInt8 wantReply, UInt8 request);
+
+// Asks the Finder to move the item to the Trash ('core'/'delo').  `alias`
+// names it when given (it stays its owner's), else an alias is made of
+// `file` and released afterwards.  0 once the Finder took it; 48 when the
+// request cannot be built; otherwise the send's error (the item then stays
+// where it was).
+SInt16 ExtFdrDel(const FSSpec *file, AliasHandle alias);
+
+// The notice the text export gives after writing a file: the desktop sees
+// new files by itself, so there is nothing to do.
+void ExtFdrUpd();
+
+// The handler of the 'aevt'/'ansr' event: the answer to a pending request
+// (found by the answer's return id) moves the request's item to the Trash
+// (ExtFdrDel with its alias), then the request is dropped.  An answer that
+// carries no return id or matches no request does nothing.  Always 0.
+OSErr AEHandler_ANSR(const AppleEvent *answer, AppleEvent *reply, SRefCon refcon);
