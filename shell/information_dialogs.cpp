@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/dialogs/alerts.h"
 #include "platform/events/events.h"
 #include "platform/quickdraw/quickdraw.h"
 #include "platform/quickdraw/screen.h"
@@ -59,6 +60,16 @@ void DlgInfNtf_core()
     dlg_inf_ntf_on = NMInstall(&dlg_inf_ntf) == noErr;
 }
 
+// Item 4 of both dialogs: the note or caution icon.
+void DlgInfIcn_core(DialogRef dialog, DialogItemIndex item)
+{
+    DialogItemType type;
+    Handle h;
+    Rect box;
+    GetDialogItem(dialog, item, &type, &h, &box);
+    ALDrawIcon(WinGetKnd(GetDialogWindow(dialog)) == kWinKndNte ? 1 : 2, box);
+}
+
 void DlgInfStp_core(ConstStr255Param param)
 {
     dlg_inf_rpt.kind = kDlgInfKndStp;
@@ -107,6 +118,13 @@ void DlgInfDlg_core(UInt32 kind, SInt16 code, ConstStr255Param param)
     Rect box;
     GetDialogItem(dialog, 2, &type, &item, &box);
     SetDialogItemText(item, dlg_inf_rpt.message);
+    ControlFontStyleRec face{};
+    face.flags = kControlUseFaceMask;
+    face.style = bold;
+    SetControlFontStyle(reinterpret_cast<ControlRef>(item), &face);
+    GetDialogItem(dialog, 4, &type, &item, &box);
+    if (type != 0 || box.right > box.left)
+        SetDialogItem(dialog, 4, type, reinterpret_cast<Handle>(DlgInfIcn_core), &box);
     GetDialogItem(dialog, 3, &type, &item, &box);
     SetDialogItemText(item, dlg_inf_rpt.param);
     SetDialogDefaultItem(dialog, 1);

@@ -1,0 +1,269 @@
+// The reporter: every code shows its message from the alert texts in the
+// right form (note, caution or stop alert) with its parameter; one note or
+// caution at a time; the beep, background and quitting rules.
+#include "shell/information_dialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/host/headless_driver.h"
+#include "platform/resources/resources.h"
+#include "platform/services/notification.h"
+#include "shell/window_base.h"
+#include "shell/window_globals.h"
+#include "tests/platform/events/host_script.h"
+#include "tests/shell/window_loop.h"
+
+namespace hs = host_script;
+namespace wl = window_loop;
+
+namespace {
+
+std::string Text(ConstStr255Param s)
+{
+    return std::string(reinterpret_cast<const char *>(s + 1), s[0]);
+}
+
+std::string Pstr(const std::string &s, Str255 out)
+{
+    out[0] = UInt8(s.size());
+    s.copy(reinterpret_cast<char *>(out + 1), s.size());
+    return s;
+}
+
+// The codes the program raises (every code of the table of reports).
+const SInt16 kCodes[] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 13, 16, 17, 23, 25, 26, 27, 28, 29, 30,
+                         31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 43, 44, 45, 47, 48, 49, 50, 51, 52, 53,
+                         54, 55, 58, 60, 61, 62, 63, 67, 70, 73, 74, 75, 76, 79, 80, 81, 82, 84, 86, 91, 93,
+                         95, 96, 100, 102};
+
+class InformationDialogs : public ::testing::Test {
+protected:
+    void SetUp() override { wl::fresh(); }
+    void TearDown() override { wl::clear(); }
+
+    static DialogRef Open(SInt16 kind)
+    {
+        WindowRef w = WinFnd(kind);
+        return w ? GetDialogFromWindow(w) : nullptr;
+    }
+    static std::string Item(DialogRef d, DialogItemIndex i)
+    {
+        DialogItemType type;
+        Handle h;
+        Rect box;
+        GetDialogItem(d, i, &type, &h, &box);
+        Str255 s;
+        GetDialogItemText(h, s);
+        return Text(s);
+    }
+    static std::string Message(SInt16 list, SInt16 code)
+    {
+        Str255 s;
+        GetIndString(s, list, code);
+        return Text(s);
+    }
+    static long Beeps() { return HostHeadless()->beepCount(); }
+};
+
+TEST_F(InformationDialogs, EveryCodeShowsItsMessageInItsForm)
+{
+    Str255 name;
+    Pstr("Inbox.toc", name);
+    for (SInt16 code : kCodes) {
+        SCOPED_TRACE(code);
+        std::string message = Message(303, code);
+        ASSERT_FALSE(message.empty()) << "every code has a message";
+        EXPECT_EQ(message.find("An unexpected"), std::string::npos) << "a code in use has its own message";
+        UInt32 kind = code == 93 || code == 96 || code == 102 ? kDlgInfKndNte : kDlgInfKndCau;
+        DlgInfNew(kind, code, name);
+        const DlgInfRpt *r = DlgInfRptGet();
+        EXPECT_EQ(Text(r->message), message);
+        EXPECT_EQ(Text(r->param), "Inbox.toc");
+        if (code == 48) {
+            EXPECT_EQ(r->kind, kDlgInfKndStp) << "out of memory is always the stop alert";
+            EXPECT_EQ(WinFnd(kWinKndCau), nullptr);
+            EXPECT_EQ(WinFnd(kWinKndNte), nullptr);
+            continue;
+        }
+        DialogRef d = Open(SInt16(kind));
+        ASSERT_NE(d, nullptr);
+        EXPECT_TRUE(IsWindowVisible(GetDialogWindow(d)));
+        EXPECT_EQ(Item(d, 2), message);
+        EXPECT_EQ(Item(d, 3), "Inbox.toc");
+        EXPECT_EQ(DlgInfOpnCnt(), 1) << "a new report replaces the one on screen";
+    }
+    // The stop alert by kind.
+    DlgInfNew(kDlgInfKndStp, 10, name);
+    EXPECT_EQ(DlgInfRptGet()->kind, kDlgInfKndStp);
+    EXPECT_EQ(DlgInfRptGet()->shown, 1);
+    EXPECT_EQ(DlgInfOpnCnt(), 0) << "the stop alert replaced the caution and is gone";
+}
+
+TEST_F(InformationDialogs, JapaneseAndGermanTexts)
+{
+    for (UInt16 base : {1000, 2000}) {
+        SCOPED_TRACE(base);
+        WinBasGblGet().languageBase = base;
+        for (SInt16 code : kCodes) {
+            std::string own = Message(SInt16(303 + base), code);
+            ASSERT_FALSE(own.empty()) << code;
+            if (code != 94) {
+                EXPECT_NE(own, Message(303, code)) << code;
+            }
+        }
+        DlgInfNew(kDlgInfKndCau, 8, nullptr);
+        DialogRef d = Open(kWinKndCau);
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(Item(d, 2), Message(SInt16(303 + base), 8));
+    }
+    // Shift_JIS bytes of the Japanese text for "could not write" (書き込め).
+    EXPECT_NE(Message(1303, 8).find("\x8F\x91\x82\xAB\x8D\x9E\x82\xDF"), std::string::npos);
+}
+
+TEST_F(InformationDialogs, OneAtATimeWithoutCascade)
+{
+    DlgInfNew(kDlgInfKndNte, 93, nullptr);
+    DialogRef note = Open(kWinKndNte);
+    ASSERT_NE(note, nullptr);
+    Rect first;
+    GetWindowBounds(GetDialogWindow(note), kWindowContentRgn, &first);
+    DlgInfNew(kDlgInfKndCau, 5, nullptr);
+    EXPECT_EQ(Open(kWinKndNte), nullptr) << "the note was closed first";
+    DialogRef caution = Open(kWinKndCau);
+    ASSERT_NE(caution, nullptr);
+    Rect second;
+    GetWindowBounds(GetDialogWindow(caution), kWindowContentRgn, &second);
+    EXPECT_EQ(second.left, first.left) << "shown alone: no cascade offset";
+    EXPECT_EQ(second.top, first.top);
+    EXPECT_EQ(DlgInfOpnCnt(), 1);
+    EXPECT_EQ(Item(caution, 3), " ") << "no parameter: a single space";
+}
+
+TEST_F(InformationDialogs, StoredNameIsShownOnceBelow47)
+{
+    Str255 aco;
+    Pstr("Aco", aco);
+    DlgInfSetPrmStr(aco);
+    DlgInfNew(kDlgInfKndCau, 8, nullptr);
+    EXPECT_EQ(Item(Open(kWinKndCau), 3), "Aco");
+    EXPECT_EQ(DlgInfPrmGet()[0], 0) << "used up";
+    DlgInfNew(kDlgInfKndCau, 8, nullptr);
+    EXPECT_EQ(Item(Open(kWinKndCau), 3), " ");
+
+    // A server reply left by the SMTP dialogue, shown with its message.
+    DlgInfSetPrmTxt("550 mailbox unavailable");
+    DlgInfNew(kDlgInfKndCau, 44, nullptr);
+    EXPECT_EQ(Item(Open(kWinKndCau), 3), "550 mailbox unavailable");
+
+    // A name whose failure went unreported is dropped, never shown later.
+    DlgInfSetPrmStr(aco);
+    DlgInfPrmClr();
+    DlgInfNew(kDlgInfKndCau, 5, nullptr);
+    EXPECT_EQ(Item(Open(kWinKndCau), 3), " ");
+}
+
+TEST_F(InformationDialogs, BeepsExceptForQuietNotices)
+{
+    struct Case {
+        UInt32 kind;
+        SInt16 code;
+        long beeps;
+    } cases[] = {{kDlgInfKndCau, 5, 1}, {kDlgInfKndNte, 93, 0}, {kDlgInfKndNte, 102, 0}, {kDlgInfKndNte, 92, 0},
+                 {kDlgInfKndNte, 96, 1}};
+    for (const Case &c : cases) {
+        long before = Beeps();
+        DlgInfNew(c.kind, c.code, nullptr);
+        EXPECT_EQ(Beeps() - before, c.beeps) << c.code;
+    }
+}
+
+TEST_F(InformationDialogs, ReturnAndEnterCloseOtherKeysPassOn)
+{
+    for (UInt8 ch : {UInt8(13), UInt8(3)}) {
+        DlgInfNew(kDlgInfKndCau, 17, nullptr);
+        DialogRef d = Open(kWinKndCau);
+        ASSERT_NE(d, nullptr);
+        EventRecord e{};
+        e.what = keyDown;
+        e.message = 'x';
+        EXPECT_FALSE(DlgInfEvtKey(d, &e));
+        EXPECT_NE(Open(kWinKndCau), nullptr);
+        e.message = ch;
+        EXPECT_TRUE(DlgInfEvtKey(d, &e));
+        EXPECT_EQ(Open(kWinKndCau), nullptr);
+        EXPECT_EQ(DlgInfOpnCnt(), 0);
+        EXPECT_TRUE(WinBasGblGet().menusNeedAdjusting);
+    }
+    EXPECT_FALSE(DlgInfEvtKey(nullptr, nullptr));
+
+    // Through the event loop: a click on OK closes it.
+    DlgInfNew(kDlgInfKndNte, 93, nullptr);
+    DialogRef d = Open(kWinKndNte);
+    ASSERT_NE(d, nullptr);
+    wl::run(4);
+    Rect ok = DialogItemRect(d, 1);
+    Rect content;
+    GetWindowBounds(GetDialogWindow(d), kWindowContentRgn, &content);
+    hs::click(Point{SInt16(content.top + (ok.top + ok.bottom) / 2), SInt16(content.left + (ok.left + ok.right) / 2)});
+    wl::run(4);
+    EXPECT_EQ(Open(kWinKndNte), nullptr);
+}
+
+TEST_F(InformationDialogs, QuittingDropsReportsButShowsSaveFailures)
+{
+    DlgInfNew(kDlgInfKndCau, 17, nullptr);
+    ASSERT_NE(Open(kWinKndCau), nullptr);
+    WinBasGblGet().quitPending = true;
+    DlgInfNew(kDlgInfKndCau, 27, nullptr);
+    EXPECT_EQ(Open(kWinKndCau), nullptr) << "the open dialog is still closed";
+    EXPECT_EQ(DlgInfRptGet()->shown, 0);
+
+    // A settings file that cannot be written at quit is still reported, with
+    // its name, by the modal alert.
+    Str255 name;
+    Pstr("Tovano Settings", name);
+    DlgInfSetPrmStr(name);
+    long beeps = Beeps();
+    DlgInfNew(kDlgInfKndCau, 8, nullptr);
+    EXPECT_EQ(DlgInfRptGet()->shown, 1);
+    EXPECT_EQ(DlgInfRptGet()->kind, kDlgInfKndStp);
+    EXPECT_EQ(Text(DlgInfRptGet()->param), "Tovano Settings");
+    EXPECT_GE(Beeps() - beeps, 1);
+    EXPECT_EQ(DlgInfPrmGet()[0], 0);
+
+    // A dropped report takes its stored name with it.
+    DlgInfSetPrmStr(name);
+    DlgInfNew(kDlgInfKndCau, 5, nullptr);
+    EXPECT_EQ(DlgInfRptGet()->shown, 0);
+    EXPECT_EQ(DlgInfPrmGet()[0], 0);
+}
+
+TEST_F(InformationDialogs, InTheBackgroundTheStopAlertBecomesANotification)
+{
+    hs::simple(HostEventKind::focusLost);
+    wl::run(3);
+    ASSERT_FALSE(IsProgramInForeground());
+    long pending = NMPendingCount();
+    DlgInfNew(kDlgInfKndCau, 48, nullptr);
+    EXPECT_EQ(DlgInfRptGet()->shown, 0);
+    EXPECT_EQ(NMPendingCount(), pending + 1);
+    DlgInfNew(kDlgInfKndStp, 25, nullptr);
+    EXPECT_EQ(NMPendingCount(), pending + 1) << "one request at a time";
+    hs::simple(HostEventKind::focusGained);
+    wl::run(3);
+}
+
+TEST_F(InformationDialogs, ScreenshotOfAnErrorWithAFileName)
+{
+    Str255 name;
+    Pstr("Inbox.toc", name);
+    DlgInfSetPrmStr(name);
+    DlgInfNew(kDlgInfKndCau, 8, nullptr);
+    wl::run(6);
+    wl::screenshot("error_dialog");
+    EXPECT_EQ(Item(Open(kWinKndCau), 3), "Inbox.toc");
+}
+
+}  // namespace
