@@ -1,0 +1,19 @@
+// Colours of the interface: the colour record global_col (entry 10 the
+// highlight, 11 the accent colour of the theme), colour-table look-ups and the
+// test for "black enough to draw as black".
+#pragma once
+
+#include "platform/quickdraw/qd_types.h"
+#include "platform/services/appearance.h"
+
+// Entry 10 of global_col.
+RGBColor ColGetHil();
+// True when every component is at most 254; false for NULL.
+bool ColIssBlk(const RGBColor *rgb);
+// The colour of the first entry whose value is `value`, searching ctSize + 1
+// entries; entry 5 of global_col (mid grey) when none has it or no table is
+// given.
+RGBColor ColCtbGetCol(CTabHandle table, SInt16 value);
+// Accent colour (entry 11) := entry 5; then, with Appearance 1.1, the theme's
+// accent colour of value 1.
+void ColSetAcc();

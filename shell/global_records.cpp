@@ -1,0 +1,191 @@
+#include "shell/global_records.h"
+
+#include "foundation/resource_utils.h"
+#include "platform/quickdraw/cursors.h"
+#include "platform/quickdraw/regions.h"
+#include "platform/quickdraw/screen.h"
+#include "platform/system/date_time.h"
+#include "shell/colours.h"
+#include "shell/gestalt_flags.h"
+#include "shell/header_names.h"
+#include "shell/information_dialogs.h"
+#include "shell/key_table.h"
+#include "shell/preferences.h"
+#include "store/mailboxes.h"
+#include "store/spool_folder.h"
+#include "store/tables_of_contents.h"
+
+#include <cstdlib>
+#include <cstring>
+
+UInt8 *global_ena = nullptr;
+SigGbl *global_sig = nullptr;
+FilGbl *global_fil = nullptr;
+StsGbl *global_sts = nullptr;
+NicGbl *global_nic = nullptr;
+FndGbl *global_fnd = nullptr;
+GenGbl *global_gen = nullptr;
+MnuGbl *global_mnu = nullptr;
+CsrGbl *global_csr = nullptr;
+GesGbl *global_ges = nullptr;
+ColGbl *global_col = nullptr;
+WinGbl *global_win = nullptr;
+BufGbl *global_buf = nullptr;
+IcfGbl *global_icf = nullptr;
+AcoGbl *global_aco = nullptr;
+FntGbl *global_fnt[kFntCnt] = {};
+
+namespace {
+
+template <typename T>
+bool GblNew(T *&rec, size_t count = 1)
+{
+    rec = static_cast<T *>(std::calloc(count, sizeof(T)));
+    return rec != nullptr;
+}
+
+// A settings record {dirty, ..., list}: zeroed, with a new empty list.
+template <typename T>
+bool GblNewLst(T *&rec)
+{
+    return GblNew(rec) && (rec->list = PavLstNew(0)) != nullptr;
+}
+
+}  // namespace
+
+SInt16 GblInt_gen()
+{
+    if (!GblNew(global_gen) || !(global_gen->aev_del = PavLstNew(0)))
+        return 48;
+    GetDateTime(&global_gen->time_now);
+    return 0;
+}
+
+void GblInt_csr_init(int slot, SInt16 id)
+{
+    if (!global_csr || slot < 0 || slot >= kCsrCnt)
+        return;
+    // GetCursor answers a whole 68-byte cursor (the system ones built in when
+    // the resource file has none), or NULL.
+    CursHandle h = GetCursor(id);
+    if (h && *h) {
+        auto *c = static_cast<Cursor *>(std::malloc(sizeof(Cursor)));
+        if (c) {
+            std::memcpy(c, *h, sizeof(Cursor));
+            global_csr->csr[slot] = c;
+            return;
+        }
+    }
+    // A cursor that cannot be had shows as the arrow.
+    auto *c = static_cast<Cursor *>(std::malloc(sizeof(Cursor)));
+    if (c) {
+        GetQDGlobalsArrow(c);
+        global_csr->csr[slot] = c;
+    }
+}
+
+SInt16 GblInt_csr()
+{
+    if (!GblNew(global_csr) || !(global_csr->mse_rgn = NewRgn()))
+        return 48;
+    SetRectRgn(global_csr->mse_rgn, -2048, -2048, 2048, 2048);
+    static constexpr SInt16 kIds[kCsrCnt] = {132, 1, 2, 3, 4, 128, 129, 130, 131, 134, 135, 136};
+    for (int i = 0; i < kCsrCnt; i++)
+        GblInt_csr_init(i, kIds[i]);
+    return 0;
+}
+
+SInt16 GblInt_col()
+{
+    if (!GblNew(global_col))
+        return 48;
+    auto grey = [](UInt16 v) { return RGBColor{v, v, v}; };
+    RGBColor *c = global_col->col;
+    c[0] = grey(0);
+    c[1] = grey(0xFFFF);
+    c[2] = grey(0xEE00);
+    c[3] = grey(0xE000);
+    c[4] = grey(0xCA00);
+    c[5] = grey(0x8000);
+    c[6] = grey(0xF400);
+    c[7] = grey(0xEE00);
+    c[8] = grey(0xE400);
+    c[9] = RGBColor{0xCCCC, 0xCCCC, 0xFFFF};
+    c[10] = RGBColor{0xC000, 0xC000, 0xF000};
+    ColSetAcc();
+    return 0;
+}
+
+SInt16 GblInt_win()
+{
+    if (!GblNew(global_win))
+        return 48;
+    WinGbl *w = global_win;
+    static constexpr UInt16 kTbr[4] = {0, 30, 22, 40};
+    static constexpr UInt16 kBar[4] = {0, 26, 26, 26};
+    static constexpr UInt16 kHdr[4] = {0, 18, 18, 18};
+    std::memcpy(w->tbr_hgt, kTbr, sizeof kTbr);
+    std::memcpy(w->bar_hgt, kBar, sizeof kBar);
+    std::memcpy(w->hdr_hgt, kHdr, sizeof kHdr);
+
+    Rect scr;
+    QDScreenBounds(&scr);
+    const bool aqua = global_ges && global_ges->aqua;
+    w->scr_usable.left = 9;
+    w->scr_usable.top = SInt16(GetMBarHeight() + (aqua ? 27 : 23));
+    w->scr_usable.right = SInt16(scr.right - 9);
+    w->scr_usable.bottom = SInt16(scr.bottom - 34);
+
+    // The scroll-action procedures and the text-engine hooks belong to the
+    // window modules, which install them when they start.
+    w->tmr_mbx_ren = kWinTmrNone;
+    w->tmr_sig_ren = kWinTmrNone;
+    w->icn_about = PavIcnGetSut(503, global_ges ? global_ges->sys85_icons : 0);
+    w->win_jst = nullptr;
+    return 0;
+}
+
+SInt16 GblInt_buf()
+{
+    if (!GblNew(global_buf) || !(global_buf->buf = static_cast<char *>(std::malloc(kGblBufSiz))))
+        return 48;
+    return 0;
+}
+
+SInt16 GblInt_fle()
+{
+    return FleGblNew();
+}
+
+SInt16 GblInt_icf()
+{
+    // Internet Config is started, and the helper creators filled, by the
+    // Internet Config module at the second start-up stage.
+    return GblNew(global_icf) ? 0 : 48;
+}
+
+SInt16 GblInt_aco()
+{
+    if (!GblNew(global_aco) || !GblNew(global_aco->cmn) || !(global_aco->accounts = PavLstNew(0)))
+        return 48;
+    return 0;
+}
+
+SInt16 GblInt()
+{
+    bool ok = GblNew(global_ena, kEnaGblSiz) && FleMbxGblNew() == 0 && FleTocGblNew() == 0 &&
+              GblNewLst(global_sig) && GblNewLst(global_fil) && GblNewLst(global_sts) &&
+              GblNewLst(global_nic) && GblNewLst(global_fnd) && GblNew(global_prf) &&
+              GblNew(global_pf2) && GblNew(global_key, kGblKeyCnt) && GblInt_gen() == 0 &&
+              GblInt_mnu() == 0 && GblInt_csr() == 0 && GblInt_ges() == 0 &&
+              GblInt_col() == 0 && GblInt_hrp() == 0 && GblInt_win() == 0 &&
+              GblInt_buf() == 0 && GblInt_fle() == 0 && GblInt_icf() == 0 &&
+              GblInt_aco() == 0;
+    for (int i = 0; ok && i < kFntCnt; i++)
+        ok = GblNew(global_fnt[i]);
+    if (!ok) {
+        DlgInfNew(kDlgInfKndStp, 48, nullptr);
+        return 48;
+    }
+    return 0;
+}

@@ -1,0 +1,28 @@
+// The header-name table global_hrp: the headers the program knows by index.
+// The index is how filters, the read window and the mail jobs name a header,
+// and the bit number of the shown-header bits of the second preferences block.
+// A header marked generated is written by the program itself and refused as a
+// header the user adds.
+#pragma once
+
+#include "platform/toolbox_types.h"
+
+constexpr int kHrpCnt = 30;
+constexpr SInt16 kHrpNone = 32767;   // HrpFndBtx: no such header
+constexpr int kHrpOther = 29;        // "X-xxxxxx:", any header not in the table
+
+struct HrpGbl {
+    const char *name[kHrpCnt];
+    UInt8 generated[kHrpCnt];
+    UInt16 length[kHrpCnt];
+};
+
+extern HrpGbl *global_hrp;
+
+// Makes global_hrp; 0 or 48.
+SInt16 GblInt_hrp();
+
+// The index of a NUL-terminated header name that includes its colon: the
+// first of 0 to 28 of the same length whose name matches it ignoring ASCII
+// case; kHrpNone for NULL or no match (index 29 never matches by name).
+SInt16 HrpFndBtx(const char *name);

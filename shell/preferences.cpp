@@ -1,0 +1,338 @@
+#include "shell/preferences.h"
+
+#include "platform/quickdraw/pict_format.h"
+#include "platform/system/bits.h"
+#include "platform/system/script.h"
+#include "shell/global_records.h"
+#include "shell/key_table.h"
+#include "shell/read_patterns.h"
+
+#include <cstring>
+
+PrfGbl *global_prf = nullptr;
+Pf2Gbl *global_pf2 = nullptr;
+
+namespace {
+
+GblPrfFioRedFnc prf_fio_red = nullptr;
+GblPrfRscRedFnc prf_rsc_red = nullptr;
+
+constexpr RGBColor Grey(UInt16 v) { return RGBColor{v, v, v}; }
+
+// Message-view colours: text, background, header titles, recoloured body,
+// links, six quote depths, found words, X-Face, a spare, header title line.
+constexpr RGBColor kColViw[kPf2ColViw] = {
+    {0, 0, 0},
+    Grey(0xFFFF),
+    Grey(0x5400),
+    Grey(0x9000),
+    {0, 0, 0xFFFF},
+    {0x35C2, 0x7851, 0x87AD},
+    {0x9C28, 0x3389, 0x3E04},
+    {0x38E9, 0x91EA, 0x4DAC},
+    {0xAB84, 0x64C4, 0x2AE2},
+    {0x7B6A, 0x6262, 0x9C28},
+    {0x7F6D, 0x828E, 0x6339},
+    {0xFFFF, 0, 0},
+    {0x4000, 0x4000, 0x7000},
+    {0x9EB7, 0x9EB7, 0},
+    {0x4900, 0x8200, 0x7A00},
+};
+constexpr int kColViwFound = 11;
+
+// Compose colours 3 and 4 are the window greys of the colour record (entries
+// 3 and 4); 5 and 6 the marks that came with version 3.
+constexpr RGBColor kColCmp[kPf2ColCmp] = {
+    {0x7000, 0x9000, 0xF000},
+    Grey(0xFFFF),
+    {0x7000, 0x9000, 0xF000},
+    Grey(0xE000),
+    Grey(0xCA00),
+    {0xF0A2, 0x6147, 0x5709},
+    {0xFFFF, 0, 0xA000},
+};
+
+// Header indexes shown by the formatted header: To, Cc, Subject, From, Date,
+// Reply-To, In-Reply-To, References, X-Face.
+constexpr long kShownHeaders[] = {0, 1, 3, 4, 6, 7, 8, 9, 28};
+
+bool PrfSysJpn() { return GetScriptVariable(smSystemScript, smScriptLang) == langJapanese; }
+
+void PrfRgbPut(PictWriter &w, const RGBColor *col, int n)
+{
+    for (int i = 0; i < n; i++)
+        w.rgb(col[i]);
+}
+
+void PrfRgbGet(PictReader &r, RGBColor *col, int n)
+{
+    for (int i = 0; i < n; i++)
+        col[i] = r.rgb();
+}
+
+void PrfBytGet(PictReader &r, UInt8 *out, size_t n) { std::memcpy(out, r.take(n), n); }
+
+}  // namespace
+
+void PrfGblPut(const PrfGbl *p, UInt8 out[kPrfGblSiz])
+{
+    PictWriter w;
+    w.data(p->bits_a, 2);
+    w.u16(p->lng_base);
+    w.u8(p->tbr_style);
+    w.u8(p->snd_body);
+    w.u8(p->cmp_invisibles);
+    w.u8(p->cmp_tbr_layout);
+    w.u8(p->tab_width);
+    w.u8(p->net_pause);
+    w.u8(p->aco_tab);
+    w.data(p->rsv11, 2);
+    w.u8(p->red_track_end);
+    w.u8(p->rsv14);
+    w.u8(p->cmp_ruler_hidden);
+    w.u8(p->red_invisibles);
+    w.u8(p->rsv17);
+    w.u8(p->cmp_footer_hidden);
+    w.u8(p->rsv19);
+    w.u16(UInt16(p->cmp_attach_enc));
+    w.u8(p->red_tbr_hidden);
+    w.u8(p->red_fmt_header);
+    w.u8(p->red_full_header);
+    w.u8(p->cmp_tbr_hidden);
+    w.u16(p->charset);
+    w.u8(p->red_mime);
+    w.data(p->rsv29, 3);
+    w.data(p->bits_b, 4);
+    w.u16(p->snt_mbx);
+    w.data(p->rsv38, 2);
+    w.u32(UInt32(p->pat_id));
+    w.data(p->rmt_widths, 3);
+    w.u8(p->rmt_sort);
+    w.u32(p->fil_stamp);
+    std::memcpy(out, w.bytes.data(), kPrfGblSiz);
+}
+
+bool PrfGblGet(PrfGbl *p, const void *bytes, long size)
+{
+    if (!p || !bytes || size < long(kPrfGblSiz))
+        return false;
+    PictReader r{static_cast<const UInt8 *>(bytes), kPrfGblSiz};
+    PrfBytGet(r, p->bits_a, 2);
+    p->lng_base = r.u16();
+    p->tbr_style = r.u8();
+    p->snd_body = r.u8();
+    p->cmp_invisibles = r.u8();
+    p->cmp_tbr_layout = r.u8();
+    p->tab_width = r.u8();
+    p->net_pause = r.u8();
+    p->aco_tab = r.u8();
+    PrfBytGet(r, p->rsv11, 2);
+    p->red_track_end = r.u8();
+    p->rsv14 = r.u8();
+    p->cmp_ruler_hidden = r.u8();
+    p->red_invisibles = r.u8();
+    p->rsv17 = r.u8();
+    p->cmp_footer_hidden = r.u8();
+    p->rsv19 = r.u8();
+    p->cmp_attach_enc = r.s16();
+    p->red_tbr_hidden = r.u8();
+    p->red_fmt_header = r.u8();
+    p->red_full_header = r.u8();
+    p->cmp_tbr_hidden = r.u8();
+    p->charset = r.u16();
+    p->red_mime = r.u8();
+    PrfBytGet(r, p->rsv29, 3);
+    PrfBytGet(r, p->bits_b, 4);
+    p->snt_mbx = r.u16();
+    PrfBytGet(r, p->rsv38, 2);
+    p->pat_id = SInt32(r.u32());
+    PrfBytGet(r, p->rmt_widths, 3);
+    p->rmt_sort = r.u8();
+    p->fil_stamp = r.u32();
+    return true;
+}
+
+void Pf2GblPut(const Pf2Gbl *p, UInt8 out[kPf2GblSiz])
+{
+    PictWriter w;
+    w.data(p->shown_headers, 4);
+    w.data(p->rsv4, 4);
+    PrfRgbPut(w, p->col_viw, kPf2ColViw);
+    w.data(p->rsv98, sizeof p->rsv98);
+    PrfRgbPut(w, p->col_lbl, kPf2ColLbl);
+    w.data(p->rsv242, sizeof p->rsv242);
+    PrfRgbPut(w, p->col_cmp, kPf2ColCmp);
+    w.data(p->rsv302, sizeof p->rsv302);
+    std::memcpy(out, w.bytes.data(), kPf2GblSiz);
+}
+
+bool Pf2GblGet(Pf2Gbl *p, const void *bytes, long size)
+{
+    if (!p || !bytes || size < long(kPf2GblSiz))
+        return false;
+    PictReader r{static_cast<const UInt8 *>(bytes), kPf2GblSiz};
+    PrfBytGet(r, p->shown_headers, 4);
+    PrfBytGet(r, p->rsv4, 4);
+    PrfRgbGet(r, p->col_viw, kPf2ColViw);
+    PrfBytGet(r, p->rsv98, sizeof p->rsv98);
+    PrfRgbGet(r, p->col_lbl, kPf2ColLbl);
+    PrfBytGet(r, p->rsv242, sizeof p->rsv242);
+    PrfRgbGet(r, p->col_cmp, kPf2ColCmp);
+    PrfBytGet(r, p->rsv302, sizeof p->rsv302);
+    return true;
+}
+
+void GblIntPrfPf2ColViw(RGBColor col[kPf2ColViw])
+{
+    std::memcpy(col, kColViw, sizeof kColViw);
+}
+
+void GblIntPrfPf2ColCmp(RGBColor col[kPf2ColCmp])
+{
+    std::memcpy(col, kColCmp, sizeof kColCmp);
+}
+
+void GblIntPrfPf2ColLbl(RGBColor col[kPf2ColLbl])
+{
+    for (int i = 0; i < kPf2ColLbl; i++)
+        col[i] = RGBColor{0, 0, 0};
+}
+
+void GblIntPrfPf2ColCmpVe3(RGBColor col[kPf2ColCmp])
+{
+    col[5] = kColCmp[5];
+    col[6] = kColCmp[6];
+}
+
+void GblIntPrfPf2(Pf2Gbl *pf2)
+{
+    if (!pf2)
+        return;
+    std::memset(pf2->shown_headers, 0, sizeof pf2->shown_headers);
+    for (long bit : kShownHeaders)
+        BitSet(static_cast<void *>(pf2->shown_headers), bit);
+    GblIntPrfPf2ColViw(pf2->col_viw);
+    GblIntPrfPf2ColLbl(pf2->col_lbl);
+    GblIntPrfPf2ColCmp(pf2->col_cmp);
+    GblIntPrfPf2ColCmpVe3(pf2->col_cmp);
+}
+
+void GblIntPrfPf2ColVe2(Pf2Gbl *pf2)
+{
+    if (!pf2)
+        return;
+    pf2->col_viw[kColViwFound] = kColViw[kColViwFound];
+    GblIntPrfPf2ColCmp(pf2->col_cmp);
+}
+
+void GblIntPrfPf2ColVe3(Pf2Gbl *pf2)
+{
+    if (pf2)
+        GblIntPrfPf2ColCmpVe3(pf2->col_cmp);
+}
+
+void FlePrfRscRed_ver3(PrfGbl *prf)
+{
+    prf->tab_width = 4;
+    prf->snd_body = 0;
+}
+
+void FlePrfRscRed_ver4(PrfGbl *prf)
+{
+    prf->tbr_style = kPrfTbrAqa;
+    prf->pat_id = kPrfPatDef;
+    for (long bit : {kPrfB_AutoChk, kPrfB_WrapTyping, kPrfB_WrapPrecise, kPrfB_JpnBreak})
+        BitSet(static_cast<void *>(prf->bits_b), bit);
+}
+
+void FlePrfRscRed_ver7(PrfGbl *prf)
+{
+    prf->charset = PrfSysJpn() ? kPrfChrJpn : kPrfChrLt1;
+}
+
+void GblIntPrfSetRed(GblPrfFioRedFnc fio, GblPrfRscRedFnc rsc)
+{
+    prf_fio_red = fio;
+    prf_rsc_red = rsc;
+}
+
+namespace {
+
+// The main record of a first run: the defaults, then the language choices.
+void GblIntPrfNew(PrfGbl *prf)
+{
+    void *a = prf->bits_a;
+    void *b = prf->bits_b;
+    prf->red_track_end = 1;
+    prf->red_mime = 1;
+    prf->cmp_tbr_layout = 2;
+    prf->red_fmt_header = 1;
+    for (long bit : {kPrfB_AskFil, kPrfB_AskSig, kPrfB_AskNic, kPrfB_WrapPrecise, kPrfB_JpnBreak,
+                     kPrfB_AskTrash})
+        BitSet(b, bit);
+    for (long bit : {kPrfA_CmpKey, kPrfA_LnkRef, kPrfA_NoDial})
+        BitSet(a, bit);
+    FlePrfRscRed_ver3(prf);
+    FlePrfRscRed_ver4(prf);
+    FlePrfRscRed_ver7(prf);
+    switch (GetScriptVariable(smSystemScript, smScriptLang)) {
+    case langJapanese:
+        prf->lng_base = kPrfLngJpn;
+        BitSet(b, kPrfB_WrapTyping);
+        BitClr(b, kPrfB_AutoWrap);
+        BitClr(b, kPrfB_CmpBtn);
+        break;
+    case langGerman:
+        prf->lng_base = kPrfLngGer;
+        BitClr(b, kPrfB_WrapTyping);
+        BitSet(b, kPrfB_AutoWrap);
+        BitSet(b, kPrfB_CmpBtn);
+        break;
+    default:
+        prf->lng_base = kPrfLngEng;
+        BitClr(b, kPrfB_WrapTyping);
+        BitSet(b, kPrfB_AutoWrap);
+        BitSet(b, kPrfB_CmpBtn);
+        break;
+    }
+}
+
+}  // namespace
+
+void GblIntPrf()
+{
+    if (!global_prf || !global_pf2 || !global_key)
+        return;
+    UInt32 version = 0;
+    SInt16 err = prf_fio_red ? prf_fio_red(&version) : 5;
+    if (err) {
+        GblIntPrfPf2(global_pf2);
+        GblKeyIntAll();
+    }
+    Boolean found = prf_rsc_red ? prf_rsc_red() : false;
+    if (!found)
+        GblIntPrfNew(global_prf);
+    // Upgrades by the stored version, whether or not the main record was
+    // found.  Version 0 means no file was read: the first-run record above is
+    // already current, and upgrading it would undo its language choices
+    // (bit 23 of bits B).
+    if (version != 0) {
+        if (version <= 2)
+            FlePrfRscRed_ver3(global_prf);
+        if (version <= 3)
+            FlePrfRscRed_ver4(global_prf);
+        if (version <= 4)
+            GblKeyIntAll();
+        if (version <= 6)
+            FlePrfRscRed_ver7(global_prf);
+    }
+    if (global_gen)
+        global_gen->lng_base = global_prf->lng_base;
+    BitClr(static_cast<void *>(global_prf->bits_b), kPrfB_TocRelease);
+    if (global_prf->tbr_style != kPrfTbrIcn && global_prf->tbr_style != kPrfTbrLbl &&
+        global_prf->tbr_style != kPrfTbrAqa)
+        global_prf->tbr_style = kPrfTbrAqa;
+    if (global_prf->cmp_tbr_layout > 2)
+        global_prf->cmp_tbr_layout = 0;
+    PatSetWinRed();
+}

@@ -1,0 +1,23 @@
+#include "shell/read_patterns.h"
+
+#include "platform/quickdraw/patterns.h"
+#include "shell/global_records.h"
+#include "shell/preferences.h"
+
+void PatSetWinRed()
+{
+    if (!global_win)
+        return;
+    PixPatHandle red = nullptr;
+    if (global_prf && global_prf->pat_id >= -32768 && global_prf->pat_id <= 32767)
+        red = GetPixPat(SInt16(global_prf->pat_id));
+    if (!red)
+        red = GetPixPat(SInt16(kPrfPatDef));
+    PixPatHandle bar = GetPixPat(10000);
+    if (global_win->pat_red)
+        DisposePixPat(global_win->pat_red);
+    if (global_win->pat_bar)
+        DisposePixPat(global_win->pat_bar);
+    global_win->pat_red = red;
+    global_win->pat_bar = bar;
+}

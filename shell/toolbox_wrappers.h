@@ -1,0 +1,45 @@
+// Thin wrappers over the platform that the rest of the program goes through:
+// indexed strings with the language base, cooperative threads, the scrap,
+// date and time text and the network layer's start and stop.  Each gives a
+// safe answer when its object is missing.
+#pragma once
+
+#include "platform/system/date_time.h"
+#include "platform/threads/threads.h"
+#include "platform/windows/windows.h"
+#include "platform/toolbox_types.h"
+
+// String `index` of 'STR#' (listId + the language base of the general record:
+// 0 English, 1000 Japanese, 2000 German).  Every string-list look-up of the
+// program goes through here.  An empty string when the list or item is
+// missing.
+void StrGetIdx(Str255 out, SInt16 listId, SInt16 index);
+
+// A cooperative thread running entry(parameter), default stack, made when
+// needed; the Thread Manager's result (0 on success) and *thread.
+SInt16 ThrNew(ThreadEntryProcPtr entry, void *parameter, ThreadID *thread);
+// Yields to any other thread, then answers -128 (cancelled by the user) when a
+// progress window is given and its cancel flag is set, else 0.
+SInt32 ThrGivTim(WindowRef progressWindow);
+
+// The scrap.
+// Whether the current scrap can be obtained.
+bool ScpCanPas();
+// Clears the current scrap; its result.
+OSStatus ScpClr();
+// Resizes `h` to the flavor's size and copies the flavor in; the size, or
+// -102 when no handle is given or the scrap, the flavor or the resize fails
+// (the handle then as it was).
+SInt32 ScpGet(Handle h, OSType flavor);
+// Puts `size` bytes as the flavor, no flavor flags: 0, the scrap's error, or
+// -100 when no data is given (the scrap untouched).
+OSStatus ScpPut(Size size, OSType flavor, const void *data);
+
+// Date and time text by the system's international settings; nothing when no
+// string is given.
+void TxtAccGetDte(UInt32 seconds, DateForm form, Str255 out);
+void TxtAccGetTim(UInt32 seconds, Boolean withSeconds, Str255 out);
+
+// The network layer for the application (start: its result) and its stop.
+SInt16 OtpAccInt();
+void OtpAccFin();
