@@ -1,0 +1,361 @@
+// The POP status records, their merge helpers and the file "Sts".
+#include "store/pop_status.h"
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/files/files.h"
+#include "platform/system/date_time.h"
+#include "shell/information_dialogs.h"
+#include "store/file_fields.h"
+#include "store/safe_rewrite.h"
+#include "store/spool_folder.h"
+
+namespace {
+
+const unsigned char kStsFioNam[] = "\003Sts";
+const char kStsUsrUnk[] = "???";
+
+// Smallest sizes on disk, so that a count can be checked against what is
+// left of the file before the loop runs: a record is an empty host, an empty
+// user and a count; an entry an empty UIDL and a date.
+constexpr UInt32 kStsRecMin = 5 + 4;
+constexpr UInt32 kStsUdlMin = 5 + 4;
+
+char *FleStsStrDup_core(const char *s)
+{
+    if (!s)
+        s = "";
+    const size_t n = std::strlen(s);
+    char *d = static_cast<char *>(std::malloc(n + 1));
+    if (d)
+        std::memcpy(d, s, n + 1);
+    return d;
+}
+
+bool FleStsStrEqu_core(const char *a, const char *b)
+{
+    return std::strcmp(a ? a : "", b ? b : "") == 0;
+}
+
+SInt16 FleStsFal_core(SInt16 err)
+{
+    DlgInfSetPrmStr(kStsFioNam);
+    return err;
+}
+
+bool FleStsSpc_core(FSSpec *spec)
+{
+    if (!global_fle || !global_fle->spool_ready)
+        return false;
+    const OSErr e = FSMakeFSSpec(global_fle->vRefNum, global_fle->dirSpool, kStsFioNam, spec);
+    return e == noErr || e == fnfErr;
+}
+
+// The user name of a record of versions 1 and 2, which did not store one.
+const char *FleStsUsrOld_core(const char *host)
+{
+    if (global_aco && global_aco->accounts) {
+        for (PavLstEmt *e = global_aco->accounts->head; e; e = e->next) {
+            const Aco *aco = static_cast<const Aco *>(e->data);
+            if (aco && aco->txt[kAcoTxtPop] && std::strcmp(aco->txt[kAcoTxtPop], host) == 0)
+                return aco->txt[kAcoTxtUsr] ? aco->txt[kAcoTxtUsr] : "";
+        }
+    }
+    return kStsUsrUnk;
+}
+
+// A count read from the file is believable only when that many items of at
+// least `least` bytes fit in what is left of it.
+bool FleStsCntOk_core(PavFio *fio, UInt32 count, UInt32 least)
+{
+    const long rest = FleFioRst(fio);
+    return rest < 0 || UInt64(count) * least <= UInt64(rest);
+}
+
+SInt16 FleStsU32Red_core(PavFio *fio, UInt32 *value)
+{
+    return FleFioU32Red(fio, value) == noErr ? 0 : 7;
+}
+
+// Reads the entries of one record into it; stops at the first failure, the
+// entries read before it staying.
+SInt16 FleStsRedUdl_core(PavFio *fio, Sts *sts, UInt32 version)
+{
+    UInt32 count;
+    if (FleStsU32Red_core(fio, &count) || !FleStsCntOk_core(fio, count, kStsUdlMin))
+        return 7;
+    for (UInt32 i = 0; i < count; i++) {
+        StsUdl *udl = FleStsUdlNew(nullptr);
+        if (!udl)
+            return 48;
+        SInt16 err = FleFioTxtRed(fio, &udl->uidl, nullptr);
+        if (!err)
+            err = FleStsU32Red_core(fio, &udl->date);
+        if (!err && version >= 2)
+            err = FleStsU32Red_core(fio, &udl->size);
+        if (!err && version >= 2)
+            err = FleStsU32Red_core(fio, &udl->flags);
+        if (!err && version < 2)
+            udl->flags = kStsUdlRcv;
+        if (!err && PavLstCat(sts->entries, udl, 0) != 0)
+            err = 48;
+        if (err) {
+            std::free(udl->uidl);
+            std::free(udl);
+            return err;
+        }
+    }
+    return 0;
+}
+
+SInt16 FleStsRed_core(PavFio *fio)
+{
+    UInt32 version;
+    if (FleVerFioRed(fio, &version))
+        return 7;
+    if (version < 1 || version > kStsFioVer)
+        return 7;
+    UInt32 count;
+    if (FleStsU32Red_core(fio, &count) || !FleStsCntOk_core(fio, count, kStsRecMin))
+        return 7;
+    for (UInt32 i = 0; i < count; i++) {
+        Sts *sts = FleStsNew();
+        if (!sts)
+            return 48;
+        SInt16 err = FleFioTxtRed(fio, &sts->host, nullptr);
+        if (!err && version >= 3) {
+            err = FleFioTxtRed(fio, &sts->user, nullptr);
+        } else if (!err) {
+            sts->user = FleStsStrDup_core(FleStsUsrOld_core(sts->host));
+            if (!sts->user)
+                err = 48;
+        }
+        // A record whose header was read is kept with the entries read so
+        // far: they are true statements about the server.
+        if (err) {
+            FleStsFre(sts);
+            return err;
+        }
+        if (PavLstCat(global_sts->list, sts, 0) != 0) {
+            FleStsFre(sts);
+            return 48;
+        }
+        if ((err = FleStsRedUdl_core(fio, sts, version)) != 0)
+            return err;
+    }
+    return 0;
+}
+
+SInt16 FleStsWrt_core(PavFio *fio)
+{
+    if (FleVerFioWrt(fio, kStsFioVer) || FleFioU32Wrt(fio, PavLstCnt(global_sts->list)) != noErr)
+        return 8;
+    for (PavLstEmt *e = global_sts->list->head; e; e = e->next) {
+        const Sts *sts = static_cast<const Sts *>(e->data);
+        if (FleFioTxtWrt(fio, sts->host, -1) || FleFioTxtWrt(fio, sts->user, -1) ||
+            FleFioU32Wrt(fio, PavLstCnt(sts->entries)) != noErr)
+            return 8;
+        for (PavLstEmt *u = sts->entries->head; u; u = u->next) {
+            const StsUdl *udl = static_cast<const StsUdl *>(u->data);
+            if (FleFioTxtWrt(fio, udl->uidl, -1) || FleFioU32Wrt(fio, udl->date) != noErr ||
+                FleFioU32Wrt(fio, udl->size) != noErr || FleFioU32Wrt(fio, udl->flags) != noErr)
+                return 8;
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+Sts *FleStsNew()
+{
+    Sts *sts = static_cast<Sts *>(std::calloc(1, sizeof(Sts)));
+    if (!sts)
+        return nullptr;
+    sts->entries = PavLstNew(0);
+    if (!sts->entries) {
+        std::free(sts);
+        return nullptr;
+    }
+    return sts;
+}
+
+StsUdl *FleStsUdlNew(const char *uidl)
+{
+    StsUdl *udl = static_cast<StsUdl *>(std::calloc(1, sizeof(StsUdl)));
+    if (!udl || !uidl)
+        return udl;
+    udl->uidl = FleStsStrDup_core(uidl);
+    if (!udl->uidl) {
+        std::free(udl);
+        return nullptr;
+    }
+    GetDateTime(&udl->date);
+    return udl;
+}
+
+void FleStsUdlFre(PavLstEmt *element)
+{
+    if (!element)
+        return;
+    StsUdl *udl = static_cast<StsUdl *>(element->data);
+    if (udl) {
+        std::free(udl->uidl);
+        std::free(udl);
+    }
+    PavLstFreEmt(element);
+}
+
+void FleStsFre(Sts *sts)
+{
+    if (!sts)
+        return;
+    std::free(sts->host);
+    std::free(sts->user);
+    PavLstFre(sts->entries, FleStsUdlFre, 0);
+    std::free(sts);
+}
+
+void FleStsFreEmt(PavLstEmt *element)
+{
+    if (!element)
+        return;
+    FleStsFre(static_cast<Sts *>(element->data));
+    PavLstFreEmt(element);
+}
+
+Sts *FleStsFnd(const char *host, const char *user)
+{
+    if (!global_sts || !global_sts->list)
+        return nullptr;
+    for (PavLstEmt *e = global_sts->list->head; e; e = e->next) {
+        Sts *sts = static_cast<Sts *>(e->data);
+        if (FleStsStrEqu_core(sts->host, host) && FleStsStrEqu_core(sts->user, user))
+            return sts;
+    }
+    return nullptr;
+}
+
+Sts *FleStsGet(const Aco *aco)
+{
+    if (!aco || !global_sts || !global_sts->list)
+        return nullptr;
+    const char *host = aco->txt[kAcoTxtPop];
+    const char *user = aco->txt[kAcoTxtUsr];
+    if (Sts *sts = FleStsFnd(host, user))
+        return sts;
+    Sts *sts = FleStsNew();
+    if (!sts)
+        return nullptr;
+    sts->host = FleStsStrDup_core(host);
+    sts->user = FleStsStrDup_core(user);
+    if (!sts->host || !sts->user || PavLstCat(global_sts->list, sts, 0) != 0) {
+        FleStsFre(sts);
+        return nullptr;
+    }
+    global_sts->dirty = 1;
+    return sts;
+}
+
+StsUdl *FleStsUdlFnd(const Sts *sts, const char *uidl)
+{
+    if (!sts || !uidl)
+        return nullptr;
+    for (PavLstEmt *e = sts->entries->head; e; e = e->next) {
+        StsUdl *udl = static_cast<StsUdl *>(e->data);
+        if (udl->uidl && std::strcmp(udl->uidl, uidl) == 0)
+            return udl;
+    }
+    return nullptr;
+}
+
+StsUdl *FleStsUdlCat(Sts *sts, const char *uidl, UInt32 size)
+{
+    if (!sts || !uidl)
+        return nullptr;
+    StsUdl *udl = FleStsUdlNew(uidl);
+    if (!udl)
+        return nullptr;
+    if (PavLstCat(sts->entries, udl, 0) != 0) {
+        std::free(udl->uidl);
+        std::free(udl);
+        return nullptr;
+    }
+    udl->size = size;
+    udl->seen = kStsUdlSen;
+    if (global_sts)
+        global_sts->dirty = 1;
+    return udl;
+}
+
+bool FleStsIssTobRcv(const StsUdl *entry, Boolean receiveHeld)
+{
+    if (!entry)
+        return true;
+    if (entry->flags & kStsUdlHld)
+        return receiveHeld != 0;
+    return (entry->flags & kStsUdlRcv) == 0;
+}
+
+void FleStsUdlDelSyn(Sts *sts, Boolean listingComplete)
+{
+    if (!sts)
+        return;
+    PavLstEmt *e = sts->entries->head;
+    while (e) {
+        PavLstEmt *next = e->next;
+        StsUdl *udl = static_cast<StsUdl *>(e->data);
+        if (listingComplete && !(udl->seen & kStsUdlSen))
+            PavLstDel(sts->entries, e, FleStsUdlFre);
+        else
+            udl->seen = 0;
+        e = next;
+    }
+}
+
+SInt16 FleStsFioRed()
+{
+    if (!global_sts || !global_sts->list)
+        return FleStsFal_core(48);
+    FSSpec spec;
+    if (!FleStsSpc_core(&spec))
+        return FleStsFal_core(5);
+    FleSafRcv(&spec);
+    FInfo info;
+    if (FSpGetFInfo(&spec, &info) == fnfErr)
+        return 0;
+    PavFio *fio = PavFioOpn(&spec, kPavFioBufferSize, 0, 0, nullptr, nullptr);
+    if (!fio)
+        return FleStsFal_core(5);
+    const SInt16 err = FleStsRed_core(fio);
+    PavFioCls(fio);
+    return err ? FleStsFal_core(err) : 0;
+}
+
+SInt16 FleStsFioWrt()
+{
+    if (!global_sts || !global_sts->list || !global_sts->dirty)
+        return 0;
+    FSSpec spec;
+    if (!FleStsSpc_core(&spec))
+        return FleStsFal_core(6);
+    FleSaf saf;
+    SInt16 err = FleSafOpn(&saf, &spec, kStsFioCrt, kStsFioTyp);
+    if (err)
+        return FleStsFal_core(err);
+    // The UIDLs tell what the user keeps on which server: the owner's only,
+    // from the first byte written.
+    char path[1024];
+    if (FSSpecToPath(&saf.temp, path, sizeof path) != noErr || chmod(path, 0600) != 0)
+        err = 9;
+    if (!err)
+        err = FleStsWrt_core(saf.fio);
+    err = FleSafCls(&saf, err);
+    if (err)
+        return FleStsFal_core(err);
+    global_sts->dirty = 0;
+    return 0;
+}
