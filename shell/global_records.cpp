@@ -9,6 +9,7 @@
 #include "shell/gestalt_flags.h"
 #include "shell/header_names.h"
 #include "shell/information_dialogs.h"
+#include "shell/internet_config.h"
 #include "shell/key_table.h"
 #include "shell/preferences.h"
 #include "store/mailboxes.h"
@@ -159,9 +160,11 @@ SInt16 GblInt_fle()
 
 SInt16 GblInt_icf()
 {
-    // Internet Config is started, and the helper creators filled, by the
-    // Internet Config module at the second start-up stage.
-    return GblNew(global_icf) ? 0 : 48;
+    if (!GblNew(global_icf))
+        return 48;
+    // The instance, the profile at start, the seed and the three helpers.
+    IcfInt();
+    return 0;
 }
 
 SInt16 GblInt_aco()
