@@ -70,7 +70,7 @@ ControlPartCode trackPart(ControlRef c, ControlPartCode part, ControlActionUPP a
         callAction(c, action, inside ? part : 0);
         if (!CRValid(c))
             return kControlNoPart;
-        if (!StillDown())
+        if (!WaitMouseUp())
             break;
     }
     Point p = mouseIn(c);
@@ -111,7 +111,7 @@ ControlPartCode trackThumb(ControlRef c, Point start, ControlActionUPP action)
     };
     SInt32 value = startValue;
     for (;;) {
-        bool down = StillDown();
+        bool down = WaitMouseUp();
         Point p = mouseIn(c);
         SInt32 v = valueAt(p);
         if (live && v != c->value) {
@@ -329,7 +329,7 @@ ControlPartCode HandleControlClick(ControlRef c, Point where, EventModifiers mod
             k.limitRect.left = where.h;
             c->def(c->variant, c, thumbCntl, reinterpret_cast<std::intptr_t>(&k));
             Point p = where;
-            while (StillDown())
+            while (WaitMouseUp())
                 p = mouseIn(c);
             p = mouseIn(c);
             SInt16 dv = k.axis == hAxisOnly ? 0 : SInt16(p.v - where.v);
@@ -373,7 +373,7 @@ ControlPartCode HandleControlClick(ControlRef c, Point where, EventModifiers mod
             EFSetSelection(c->edit, at, at);
         long anchor = (modifiers & shiftKey) ? c->edit.anchor : at;
         for (;;) {
-            bool down = StillDown();
+            bool down = WaitMouseUp();
             Point p = mouseIn(c);
             long now = EFOffsetAt(c->edit, box.left, p.h);
             EFSetSelection(c->edit, std::min(anchor, now), std::max(anchor, now));
@@ -501,7 +501,7 @@ void DragControl(ControlRef c, Point startPoint, const Rect *limitRect, const Re
     if (!CRValid(c))
         return;
     Point p = startPoint;
-    while (StillDown())
+    while (WaitMouseUp())
         p = mouseIn(c);
     p = mouseIn(c);
     if (slopRect && !PtInRect(p, slopRect))

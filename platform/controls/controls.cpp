@@ -612,10 +612,10 @@ OSErr EmbedControl(ControlRef inControl, ControlRef inContainer)
         return paramErr;
     if (inControl->isRoot)
         return errCantEmbedRoot;
-    if (inside(inContainer, inControl))
-        return errCantEmbedIntoSelf;
     if (!inContainer->container)
         return errControlIsNotEmbedder;
+    if (inside(inContainer, inControl))
+        return errCantEmbedIntoSelf;
     detach(inControl);
     inControl->parent = inContainer;
     inContainer->children.push_back(inControl);

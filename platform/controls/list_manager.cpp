@@ -148,7 +148,7 @@ void trackBar(ListRec *l, Point start)
         SInt32 startOffset = g.thumb.top - g.track.top;
         l->pressedPart = 129;
         for (;;) {
-            bool down = StillDown();
+            bool down = WaitMouseUp();
             Point p = localMouse(l);
             SInt32 v = SBValueForOffset(g, startOffset + (p.v - start.v), 0, maxTop(l));
             if (v != l->top)
@@ -173,7 +173,7 @@ void trackBar(ListRec *l, Point start)
         if (inside)
             scrollTo(l, SInt16(l->top + step));
         drawAll(l);
-        if (!StillDown())
+        if (!WaitMouseUp())
             break;
     }
     l->pressedPart = 0;
@@ -399,7 +399,7 @@ Boolean LClick(Point pt, EventModifiers modifiers, ListHandle h)
         }
     }
     if (!PtInRect(pt, &l->view) || rows(l) == 0) {
-        while (StillDown()) {
+        while (WaitMouseUp()) {
         }
         return kFalse;
     }
@@ -420,7 +420,7 @@ Boolean LClick(Point pt, EventModifiers modifiers, ListHandle h)
     drawAll(l);
     Cell last = first;
     for (;;) {
-        bool down = StillDown();
+        bool down = WaitMouseUp();
         Point p = localMouse(l);
         if (p.v < l->view.top)
             scrollTo(l, SInt16(l->top - 1));

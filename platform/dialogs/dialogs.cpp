@@ -352,7 +352,7 @@ Boolean DialogSelect(const EventRecord *e, DialogRef *theDialog, DialogItemIndex
             item = DialogItemIndex(z + 1);
             if (z < 0 || !DRItemUsable(d, item))
                 return kFalse;
-            while (StillDown()) {
+            while (WaitMouseUp()) {
             }
         }
         if (itemHit)

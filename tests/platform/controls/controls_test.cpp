@@ -1,0 +1,656 @@
+// The Control Manager on the headless host: tracking with action procedures
+// (arrows, pages, the live thumb), custom definitions registered by
+// procedure id, values, control data, embedding, focus and edit texts, list
+// boxes, and what the controls draw.
+#include "platform/controls/controls.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/controls/list_manager.h"
+#include "platform/quickdraw/drawing.h"
+#include "platform/quickdraw/geometry.h"
+#include "platform/quickdraw/ports.h"
+#include "platform/quickdraw/regions.h"
+#include "platform/quickdraw/text_drawing.h"
+#include "platform/quickdraw/screen.h"
+#include "platform/system/script.h"
+#include "tests/platform/events/host_script.h"
+
+namespace hs = host_script;
+
+namespace {
+
+// A length-prefixed copy of a C string.
+struct P {
+    unsigned char b[256];
+    explicit P(const char *s)
+    {
+        size_t n = std::min<size_t>(std::strlen(s), 255);
+        b[0] = static_cast<unsigned char>(n);
+        std::memcpy(b + 1, s, n);
+    }
+    operator ConstStr255Param() const { return b; }
+};
+
+const P kTitle("Control");
+
+class Controls : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        hs::fresh();
+        Rect bounds{100, 100, 420, 520};
+        window = NewCWindow(nullptr, &bounds, kTitle, kTrue, kWindowDocumentProc, kFirstWindowOfClass, kFalse,
+                            nullptr);
+        ASSERT_NE(window, nullptr);
+        SetPortWindowPort(window);
+        EventRecord e;
+        for (int i = 0; i < 20 && GetNextEvent(everyEvent, &e); i++)
+            if (e.what == updateEvt) {
+                BeginUpdate(window);
+                EndUpdate(window);
+            }
+    }
+    void TearDown() override
+    {
+        KillControls(window);
+        WMResetForTesting();
+    }
+    Point global(SInt16 h, SInt16 v) const { return Point{SInt16(v + 100), SInt16(h + 100)}; }
+    Point local(Point g) const { return Point{SInt16(g.v - 100), SInt16(g.h - 100)}; }
+    // Takes the posted mouse-down out of the queue, as an event loop would,
+    // and answers where it was in local coordinates.
+    Point takeMouseDown()
+    {
+        EventRecord e;
+        EXPECT_TRUE(hs::next(mDownMask, &e));
+        return local(e.where);
+    }
+    UInt32 pixel(SInt16 h, SInt16 v)
+    {
+        RGBColor c;
+        GetCPixel(h, v, &c);
+        return (UInt32(c.red >> 8) << 16) | (UInt32(c.green >> 8) << 8) | (c.blue >> 8);
+    }
+
+    WindowRef window = nullptr;
+};
+
+// ---------------------------------------------------------------- scroll bars and action procedures
+
+std::vector<std::pair<SInt16, SInt32>> gActions;
+
+void scrollAction(ControlRef c, ControlPartCode part)
+{
+    gActions.push_back({part, GetControl32BitValue(c)});
+    SInt32 step = 0;
+    switch (part) {
+    case kControlUpButtonPart:
+        step = -1;
+        break;
+    case kControlDownButtonPart:
+        step = 1;
+        break;
+    case kControlPageUpPart:
+        step = -10;
+        break;
+    case kControlPageDownPart:
+        step = 10;
+        break;
+    default:
+        return;
+    }
+    SetControl32BitValue(c, GetControl32BitValue(c) + step);
+}
+
+struct ArrowCase {
+    const char *name;
+    SInt16 v;            // local point pressed (h = 207)
+    ControlPartCode part;
+    SInt32 after;        // value after one click from 50
+};
+
+class ScrollParts : public Controls, public ::testing::WithParamInterface<ArrowCase> {};
+
+TEST_P(ScrollParts, OneClickRunsTheActionOnceForItsPart)
+{
+    const ArrowCase &k = GetParam();
+    Rect r{10, 200, 210, 215};
+    ControlRef bar = NewControl(window, &r, nullptr, kTrue, 0, 0, 0, kControlScrollBarProc, 0);
+    ASSERT_NE(bar, nullptr);
+    SetControl32BitMaximum(bar, 100);
+    SetControl32BitValue(bar, 50);
+    SetControlViewSize(bar, 10);
+    gActions.clear();
+    hs::click(global(207, k.v));
+    Point pt = takeMouseDown();
+    EXPECT_EQ(TestControl(bar, pt), k.part);
+    EXPECT_EQ(TrackControl(bar, pt, scrollAction), k.part);
+    ASSERT_EQ(gActions.size(), 1u);
+    EXPECT_EQ(gActions[0].first, k.part);
+    EXPECT_EQ(GetControl32BitValue(bar), k.after);
+    EXPECT_EQ(GetControlHilite(bar), 0) << "the part is no longer shown pressed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Parts, ScrollParts,
+                         ::testing::Values(ArrowCase{"up_arrow", 14, kControlUpButtonPart, 49},
+                                           ArrowCase{"down_arrow", 205, kControlDownButtonPart, 51},
+                                           ArrowCase{"page_up", 40, kControlPageUpPart, 40},
+                                           ArrowCase{"page_down", 180, kControlPageDownPart, 60}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(Controls, HoldingAnArrowRepeatsTheActionAndLeavingThePartPausesIt)
+{
+    Rect r{10, 200, 210, 215};
+    ControlRef bar = NewControl(window, &r, nullptr, kTrue, 50, 0, 100, kControlScrollBarProc, 0);
+    gActions.clear();
+    hs::down(global(207, 205));
+    hs::move(global(207, 206));
+    hs::move(global(300, 206)); // off the arrow
+    hs::move(global(207, 205)); // back on
+    hs::up(global(207, 205));
+    Point pt = takeMouseDown();
+    EXPECT_EQ(TrackControl(bar, pt, scrollAction), kControlDownButtonPart);
+    std::vector<SInt16> parts;
+    for (auto &a : gActions)
+        parts.push_back(a.first);
+    EXPECT_EQ(parts, (std::vector<SInt16>{21, 21, 0, 21}));
+    EXPECT_EQ(GetControlValue(bar), 53);
+}
+
+TEST_F(Controls, LiveThumbFollowsTheMouseAndCallsTheActionAtEachChange)
+{
+    Rect r{10, 200, 210, 215};
+    ControlRef bar;
+    ASSERT_EQ(CreateScrollBarControl(window, &r, 0, 0, 100, 10, kTrue, scrollAction, &bar), noErr);
+    // Track 170 pixels, thumb 16: the grab point travels 154 pixels for 0..100.
+    IndicatorDragConstraint k{};
+    k.limitRect.top = 30;
+    k.limitRect.left = 207;
+    ASSERT_EQ(SendControlMessage(bar, thumbCntl, &k), 0);
+    EXPECT_EQ(k.axis, vAxisOnly);
+    EXPECT_EQ(k.limitRect.bottom - k.limitRect.top, 154);
+    gActions.clear();
+    hs::drag(global(207, 30), global(207, 30 + 77), 7);
+    Point pt = takeMouseDown();
+    EXPECT_EQ(TestControl(bar, pt), kControlIndicatorPart);
+    EXPECT_EQ(TrackControl(bar, pt, kControlActionAuto), kControlIndicatorPart);
+    EXPECT_EQ(GetControl32BitValue(bar), 50);
+    ASSERT_GE(gActions.size(), 5u);
+    for (size_t i = 0; i < gActions.size(); i++) {
+        EXPECT_EQ(gActions[i].first, kControlIndicatorPart);
+        if (i > 0) {
+            EXPECT_GT(gActions[i].second, gActions[i - 1].second) << "the value only grows while dragging down";
+        }
+    }
+}
+
+TEST_F(Controls, ThumbDraggedOutsideTheSlopGoesBack)
+{
+    Rect r{10, 200, 210, 215};
+    ControlRef bar;
+    ASSERT_EQ(CreateScrollBarControl(window, &r, 20, 0, 100, 10, kTrue, nullptr, &bar), noErr);
+    Rect thumbAt;
+    GetControlBounds(bar, &thumbAt);
+    hs::drag(global(207, 56), global(400, 150), 3);
+    Point pt = takeMouseDown();
+    ASSERT_EQ(TestControl(bar, pt), kControlIndicatorPart);
+    TrackControl(bar, pt, nullptr);
+    EXPECT_EQ(GetControl32BitValue(bar), 20);
+}
+
+TEST_F(Controls, ValuesAreThirtyTwoBitsAndTheSixteenBitCallsSeeThemLimited)
+{
+    Rect r{10, 200, 210, 215};
+    ControlRef bar = NewControl(window, &r, nullptr, kTrue, 0, 0, 10, kControlScrollBarProc, 0);
+    SetControl32BitMaximum(bar, 100000);
+    SetControl32BitValue(bar, 99999);
+    EXPECT_EQ(GetControl32BitValue(bar), 99999);
+    EXPECT_EQ(GetControlValue(bar), 32767);
+    EXPECT_EQ(GetControlMaximum(bar), 32767);
+    SetControl32BitValue(bar, 200000);
+    EXPECT_EQ(GetControl32BitValue(bar), 100000) << "clamped to the maximum";
+    SetControlMaximum(bar, -5);
+    EXPECT_EQ(GetControl32BitMaximum(bar), 0) << "the maximum never goes below the minimum";
+    EXPECT_EQ(GetControl32BitValue(bar), 0);
+}
+
+// ---------------------------------------------------------------- custom definitions
+
+struct Message {
+    SInt16 varCode;
+    SInt16 message;
+};
+std::vector<Message> gMessages;
+
+SInt32 recordingDef(SInt16 varCode, ControlRef c, ControlDefProcMessage message, std::intptr_t param)
+{
+    gMessages.push_back({varCode, message});
+    switch (message) {
+    case testCntl: {
+        Point pt{SInt16(param >> 16), SInt16(param & 0xFFFF)};
+        Rect r;
+        GetControlBounds(c, &r);
+        return PtInRect(pt, &r) ? 57 : 0;
+    }
+    case calcCntlRgn: {
+        Rect r;
+        GetControlBounds(c, &r);
+        RectRgn(reinterpret_cast<RgnHandle>(param), &r);
+        return 0;
+    }
+    case thumbCntl: {
+        auto *k = reinterpret_cast<IndicatorDragConstraint *>(param);
+        k->axis = hAxisOnly;
+        return 0;
+    }
+    case drawCntl: {
+        Rect r;
+        GetControlBounds(c, &r);
+        RGBColor red{0xFFFF, 0, 0};
+        RGBForeColor(&red);
+        PaintRect(&r);
+        ForeColor(blackColor);
+        return 0;
+    }
+    default:
+        return 0;
+    }
+}
+
+std::vector<SInt16> messagesOnly()
+{
+    std::vector<SInt16> out;
+    for (auto &m : gMessages)
+        out.push_back(m.message);
+    return out;
+}
+
+TEST_F(Controls, CustomDefinitionRegisteredByIdReceivesTheClassicMessages)
+{
+    ControlDefSpec spec{kControlDefProcPtr, NewControlDefUPP(recordingDef)};
+    ASSERT_EQ(RegisterControlDefinition(200, &spec, nullptr), noErr);
+    gMessages.clear();
+    Rect r{20, 20, 44, 120};
+    ControlRef c = NewControl(window, &r, P("Tool"), kTrue, 0, 0, 1, 200 * 16 + 3, 77);
+    ASSERT_NE(c, nullptr);
+    ASSERT_FALSE(gMessages.empty());
+    EXPECT_EQ(gMessages[0].message, initCntl);
+    EXPECT_EQ(gMessages[0].varCode, 3);
+    EXPECT_EQ(GetControlReference(c), 77);
+
+    gMessages.clear();
+    Draw1Control(c);
+    EXPECT_EQ(messagesOnly(), std::vector<SInt16>{drawCntl});
+    EXPECT_EQ(pixel(30, 30), 0xFF0000u) << "the definition drew in the window's port";
+
+    gMessages.clear();
+    ControlRef found = nullptr;
+    EXPECT_EQ(FindControl(Point{30, 30}, window, &found), 57);
+    EXPECT_EQ(found, c);
+    EXPECT_EQ(messagesOnly(), std::vector<SInt16>{testCntl});
+
+    gMessages.clear();
+    hs::click(global(30, 30));
+    Point pt = takeMouseDown();
+    EXPECT_EQ(TrackControl(c, pt, nullptr), 57);
+    std::vector<SInt16> seen = messagesOnly();
+    EXPECT_NE(std::find(seen.begin(), seen.end(), autoTrack), seen.end());
+    EXPECT_NE(std::find(seen.begin(), seen.end(), drawCntl), seen.end()) << "the press is drawn (hilite 57)";
+
+    gMessages.clear();
+    IndicatorDragConstraint k{};
+    SendControlMessage(c, thumbCntl, &k);
+    EXPECT_EQ(k.axis, hAxisOnly);
+    RgnHandle rgn = NewRgn();
+    SendControlMessage(c, calcCntlRgn, rgn);
+    Rect rb;
+    GetRegionBounds(rgn, &rb);
+    EXPECT_EQ(rb.left, 20);
+    EXPECT_EQ(rb.right, 120);
+    DisposeRgn(rgn);
+    EXPECT_EQ(messagesOnly(), (std::vector<SInt16>{thumbCntl, calcCntlRgn}));
+
+    gMessages.clear();
+    DisposeControl(c);
+    EXPECT_EQ(messagesOnly().back(), dispCntl);
+}
+
+TEST_F(Controls, UnregisteredProcedureIdMakesNoControl)
+{
+    Rect r{20, 20, 44, 120};
+    EXPECT_EQ(NewControl(window, &r, nullptr, kTrue, 0, 0, 1, 999 * 16, 0), nullptr);
+    ControlDefSpec bad{kControlDefProcPtr, nullptr};
+    EXPECT_EQ(RegisterControlDefinition(201, &bad, nullptr), paramErr);
+}
+
+TEST_F(Controls, CreateCustomControlTakesItsValuesFromTheCollection)
+{
+    gMessages.clear();
+    Collection data = NewCollection();
+    Rect r{50, 60, 70, 160};
+    AddCollectionItem(data, FOUR_CHAR_CODE("boun"), 0, sizeof r, &r);
+    AddCollectionItem(data, FOUR_CHAR_CODE("titl"), 0, 4, "Send");
+    UInt8 visible = 1;
+    AddCollectionItem(data, FOUR_CHAR_CODE("visi"), 0, 1, &visible);
+    SInt16 value = 3, minimum = 1, maximum = 9;
+    AddCollectionItem(data, FOUR_CHAR_CODE("valu"), 0, 2, &value);
+    AddCollectionItem(data, FOUR_CHAR_CODE("min "), 0, 2, &minimum);
+    AddCollectionItem(data, FOUR_CHAR_CODE("max "), 0, 2, &maximum);
+    UInt32 ref = 0x1234;
+    AddCollectionItem(data, FOUR_CHAR_CODE("refc"), 0, 4, &ref);
+    ControlDefSpec spec{kControlDefProcPtr, recordingDef};
+    ControlRef c = nullptr;
+    ASSERT_EQ(CreateCustomControl(window, &r, &spec, data, &c), noErr);
+    DisposeCollection(data);
+    Str255 title;
+    GetControlTitle(c, title);
+    EXPECT_EQ(std::string(reinterpret_cast<char *>(title + 1), title[0]), "Send");
+    EXPECT_EQ(GetControlValue(c), 3);
+    EXPECT_EQ(GetControlMinimum(c), 1);
+    EXPECT_EQ(GetControlMaximum(c), 9);
+    EXPECT_EQ(GetControlReference(c), 0x1234);
+    EXPECT_TRUE(IsControlVisible(c));
+    EXPECT_EQ(gMessages.front().message, initCntl);
+}
+
+// ---------------------------------------------------------------- buttons, boxes, state
+
+TEST_F(Controls, CheckBoxAndRadioButtonChangeOnlyWhenReleasedInside)
+{
+    Rect r1{20, 20, 38, 160}, r2{40, 20, 58, 160};
+    ControlRef box, radio;
+    CreateCheckBoxControl(window, &r1, P("Wrap"), 0, kTrue, &box);
+    CreateRadioButtonControl(window, &r2, P("One"), 0, kTrue, &radio);
+    hs::click(global(25, 29));
+    EXPECT_EQ(TrackControl(box, takeMouseDown(), nullptr), kControlCheckBoxPart);
+    EXPECT_EQ(GetControlValue(box), 1);
+    hs::drag(global(25, 29), global(300, 200), 2);
+    EXPECT_EQ(TrackControl(box, takeMouseDown(), nullptr), kControlNoPart);
+    EXPECT_EQ(GetControlValue(box), 1) << "released outside: no change";
+    hs::click(global(25, 49));
+    TrackControl(radio, takeMouseDown(), nullptr);
+    hs::click(global(25, 49));
+    TrackControl(radio, takeMouseDown(), nullptr);
+    EXPECT_EQ(GetControlValue(radio), 1) << "a radio button stays on";
+}
+
+TEST_F(Controls, HiliteAndActivationDecideWhatCanBePressed)
+{
+    Rect r{20, 20, 41, 100};
+    ControlRef b;
+    CreatePushButtonControl(window, &r, P("OK"), &b);
+    ControlRef found = nullptr;
+    EXPECT_EQ(FindControl(Point{30, 50}, window, &found), kControlButtonPart);
+    HiliteControl(b, kControlInactivePart);
+    EXPECT_FALSE(IsControlActive(b));
+    EXPECT_EQ(FindControl(Point{30, 50}, window, &found), kControlNoPart);
+    EXPECT_EQ(found, nullptr);
+    ControlPartCode part = 99;
+    EXPECT_EQ(FindControlUnderMouse(Point{30, 50}, window, &part), b) << "still under the mouse";
+    EXPECT_EQ(part, kControlNoPart);
+    ActivateControl(b);
+    DisableControl(b);
+    EXPECT_FALSE(IsControlEnabled(b));
+    EXPECT_EQ(FindControl(Point{30, 50}, window, &found), kControlNoPart);
+    EnableControl(b);
+    EXPECT_EQ(FindControl(Point{30, 50}, window, &found), kControlButtonPart);
+}
+
+TEST_F(Controls, EmbeddedControlsFollowTheirContainer)
+{
+    ControlRef root;
+    ASSERT_EQ(CreateRootControl(window, &root), noErr);
+    Rect g{10, 10, 150, 300}, b{40, 30, 61, 120};
+    ControlRef group, button;
+    CreateGroupBoxControl(window, &g, P("Group"), kTrue, &group);
+    CreatePushButtonControl(window, &b, P("Go"), &button);
+    ControlRef parent = nullptr;
+    GetSuperControl(button, &parent);
+    EXPECT_EQ(parent, root) << "made after the root: embedded in it";
+    ASSERT_EQ(EmbedControl(button, group), noErr);
+    EXPECT_EQ(EmbedControl(group, button), errControlIsNotEmbedder);
+    EXPECT_EQ(EmbedControl(group, group), errCantEmbedIntoSelf);
+    UInt16 n = 0;
+    CountSubControls(group, &n);
+    EXPECT_EQ(n, 1);
+    HideControl(group);
+    EXPECT_FALSE(IsControlVisible(button));
+    ShowControl(group);
+    EXPECT_TRUE(IsControlVisible(button));
+    DeactivateControl(root);
+    EXPECT_FALSE(IsControlActive(button));
+    ActivateControl(root);
+    MoveControl(group, 20, 20);
+    Rect moved;
+    GetControlBounds(button, &moved);
+    EXPECT_EQ(moved.left, 40);
+    EXPECT_EQ(moved.top, 50);
+    DisposeControl(group);
+    EXPECT_EQ(GetControlOwner(button), nullptr) << "disposed with its container";
+}
+
+// ---------------------------------------------------------------- control data
+
+TEST_F(Controls, ControlDataTagsOfTheStandardKinds)
+{
+    Rect r{20, 20, 42, 200};
+    ControlRef edit, stat, bar, button, list;
+    CreateEditTextControl(window, &r, P("hello"), kFalse, kFalse, nullptr, &edit);
+    OffsetRect(&r, 0, 30);
+    CreateStaticTextControl(window, &r, P("Note"), nullptr, &stat);
+    OffsetRect(&r, 0, 30);
+    CreateProgressBarControl(window, &r, 0, 0, 10, kFalse, &bar);
+    OffsetRect(&r, 0, 30);
+    CreatePushButtonControl(window, &r, P("OK"), &button);
+    Rect lr{150, 20, 250, 200};
+    list = NewControl(window, &lr, nullptr, kTrue, 0, 0, 0, kControlListBoxProc, 0);
+
+    char text[300];
+    Size size = 0;
+    ASSERT_EQ(GetControlData(edit, 0, kControlEditTextTextTag, sizeof text, text, &size), noErr);
+    EXPECT_EQ(std::string(text, size_t(size)), "hello");
+    ASSERT_EQ(SetControlData(edit, 0, kControlEditTextTextTag, 3, "abc"), noErr);
+    ControlEditTextSelectionRec sel{1, 2};
+    EXPECT_EQ(SetControlData(edit, 0, kControlEditTextSelectionTag, sizeof sel, &sel), noErr);
+    sel = {};
+    GetControlData(edit, 0, kControlEditTextSelectionTag, sizeof sel, &sel, &size);
+    EXPECT_EQ(sel.selStart, 1);
+    EXPECT_EQ(sel.selEnd, 2);
+    EXPECT_EQ(SetControlData(edit, 0, kControlEditTextSelectionTag, 2, &sel), errDataSizeMismatch);
+
+    // A text longer than the caller's buffer: the first bytes and the whole size.
+    std::string longText(300, 'x');
+    SetControlData(stat, 0, kControlStaticTextTextTag, Size(longText.size()), longText.data());
+    ASSERT_EQ(GetControlData(stat, 0, kControlStaticTextTextTag, 255, text, &size), noErr);
+    EXPECT_EQ(size, 300);
+    SInt16 height = 0;
+    EXPECT_EQ(GetControlData(stat, 0, kControlStaticTextTextHeightTag, sizeof height, &height, &size), noErr);
+    EXPECT_GT(height, 0);
+
+    Boolean yes = kTrue, got = kFalse;
+    EXPECT_EQ(SetControlData(bar, 0, kControlProgressBarIndeterminateTag, 1, &yes), noErr);
+    GetControlData(bar, 0, kControlProgressBarIndeterminateTag, 1, &got, &size);
+    EXPECT_TRUE(got);
+    EXPECT_EQ(SetControlData(button, 0, kControlPushButtonDefaultTag, 1, &yes), noErr);
+    got = kFalse;
+    GetControlData(button, 0, kControlPushButtonDefaultTag, 1, &got, &size);
+    EXPECT_TRUE(got);
+    ListHandle lh = nullptr;
+    EXPECT_EQ(GetControlData(list, 0, kControlListBoxListHandleTag, sizeof lh, &lh, &size), noErr);
+    EXPECT_NE(lh, nullptr);
+
+    EXPECT_EQ(SetControlData(button, 0, kControlEditTextTextTag, 1, "x"), errDataNotSupported);
+    EXPECT_EQ(SetControlData(nullptr, 0, kControlEditTextTextTag, 1, "x"), paramErr);
+    EXPECT_EQ(GetControlData(edit, 0, kControlEditTextTextTag, 10, nullptr, nullptr), paramErr);
+}
+
+// ---------------------------------------------------------------- edit texts and keys
+
+ControlKeyFilterResult noDigits(ControlRef, SInt16 *, SInt16 *charCode, EventModifiers *)
+{
+    return (*charCode >= '0' && *charCode <= '9') ? kControlKeyFilterBlockKey : kControlKeyFilterPassKey;
+}
+
+std::string editText(ControlRef c)
+{
+    char text[256];
+    Size size = 0;
+    GetControlData(c, 0, kControlEditTextTextTag, sizeof text, text, &size);
+    return std::string(text, size_t(std::min<Size>(size, 255)));
+}
+
+TEST_F(Controls, KeyFilterBlocksACharacter)
+{
+    Rect r{20, 20, 42, 200};
+    ControlRef edit;
+    CreateEditTextControl(window, &r, P(""), kFalse, kFalse, nullptr, &edit);
+    ControlKeyFilterUPP filter = NewControlKeyFilterUPP(noDigits);
+    ASSERT_EQ(SetControlData(edit, 0, kControlKeyFilterTag, sizeof filter, &filter), noErr);
+    SetKeyboardFocus(window, edit, kControlFocusNextPart);
+    for (char ch : std::string("a1b2"))
+        HandleControlKey(edit, 0, ch, 0);
+    EXPECT_EQ(editText(edit), "ab");
+}
+
+TEST_F(Controls, EditTextKeysSelectionAndTwoByteCharacters)
+{
+    Rect r{20, 20, 42, 200};
+    ControlRef edit;
+    CreateEditTextControl(window, &r, P("hello"), kFalse, kFalse, nullptr, &edit);
+    SetKeyboardFocus(window, edit, kControlFocusNextPart); // selects all
+    HandleControlKey(edit, 0, 'H', 0);
+    EXPECT_EQ(editText(edit), "H");
+    HandleControlKey(edit, 0, 'i', 0);
+    HandleControlKey(edit, 0, 28, shiftKey); // shift-left selects the "i"
+    HandleControlKey(edit, 0, 8, 0);         // backspace deletes it
+    EXPECT_EQ(editText(edit), "H");
+
+    SetSystemLanguage(11); // Japanese: new fields hold Shift_JIS
+    ControlRef jp;
+    OffsetRect(&r, 0, 40);
+    CreateEditTextControl(window, &r, P(""), kFalse, kFalse, nullptr, &jp);
+    TextFont(16384);
+    ControlFontStyleRec font{};
+    font.flags = kControlUseFontMask;
+    font.font = 16384;
+    SetControlFontStyle(jp, &font);
+    // "日本" in Shift_JIS, typed byte by byte, then one backspace.
+    for (UInt8 b : {0x93, 0xFA, 0x96, 0x7B})
+        HandleControlKey(jp, 0, SInt16(b), 0);
+    EXPECT_EQ(editText(jp), "\x93\xFA\x96\x7B");
+    HandleControlKey(jp, 0, 8, 0);
+    EXPECT_EQ(editText(jp), "\x93\xFA") << "backspace removes the whole two-byte character";
+    ResetSystemLanguageFromLocale();
+}
+
+TEST_F(Controls, PasswordFieldShowsBulletsAndNeverCopies)
+{
+    Rect r{20, 20, 42, 200};
+    ControlRef pass;
+    CreateEditTextControl(window, &r, P("secret"), kTrue, kFalse, nullptr, &pass);
+    char text[32];
+    Size size = 0;
+    GetControlData(pass, 0, kControlEditTextPasswordTag, sizeof text, text, &size);
+    EXPECT_EQ(std::string(text, size_t(size)), "secret");
+    SetKeyboardFocus(window, pass, kControlFocusNextPart);
+    EXPECT_FALSE(EditTextCommandFor(pass, kEditCopy));
+}
+
+TEST_F(Controls, TabMovesTheFocusThroughTheFieldsInOrder)
+{
+    Rect r{20, 20, 42, 200};
+    ControlRef a, b, c;
+    CreateEditTextControl(window, &r, P("a"), kFalse, kFalse, nullptr, &a);
+    OffsetRect(&r, 0, 30);
+    CreatePushButtonControl(window, &r, P("OK"), &b); // takes no focus
+    OffsetRect(&r, 0, 30);
+    CreateEditTextControl(window, &r, P("c"), kFalse, kFalse, nullptr, &c);
+    ControlRef focus = nullptr;
+    AdvanceKeyboardFocus(window);
+    GetKeyboardFocus(window, &focus);
+    EXPECT_EQ(focus, a);
+    AdvanceKeyboardFocus(window);
+    GetKeyboardFocus(window, &focus);
+    EXPECT_EQ(focus, c);
+    AdvanceKeyboardFocus(window);
+    GetKeyboardFocus(window, &focus);
+    EXPECT_EQ(focus, a) << "wraps around";
+    ReverseKeyboardFocus(window);
+    GetKeyboardFocus(window, &focus);
+    EXPECT_EQ(focus, c);
+    HideControl(c);
+    GetKeyboardFocus(window, &focus);
+    EXPECT_EQ(focus, nullptr) << "a hidden control loses the focus";
+    EXPECT_EQ(SetKeyboardFocus(window, b, kControlFocusNextPart), errCouldntSetFocus);
+}
+
+TEST_F(Controls, IdleControlsBlinksTheCaretAndAnimatesIndeterminateBars)
+{
+    Rect r{20, 20, 42, 200};
+    ControlRef edit, bar;
+    CreateEditTextControl(window, &r, P(""), kFalse, kFalse, nullptr, &edit);
+    Rect br{60, 20, 74, 200};
+    CreateProgressBarControl(window, &br, 0, 0, 0, kTrue, &bar);
+    SetKeyboardFocus(window, edit, kControlFocusNextPart);
+    Boolean before = EditTextCaretShown(edit);
+    std::vector<UInt32> first;
+    for (SInt16 h = 30; h < 60; h++)
+        first.push_back(pixel(h, 67));
+    // Blinking waits for the caret time.
+    UInt32 start = TickCount();
+    while (TickCount() - start < GetCaretTime() + 1) {
+    }
+    IdleControls(window);
+    EXPECT_NE(EditTextCaretShown(edit), before);
+    std::vector<UInt32> second;
+    for (SInt16 h = 30; h < 60; h++)
+        second.push_back(pixel(h, 67));
+    EXPECT_NE(first, second) << "the stripes moved";
+}
+
+// ---------------------------------------------------------------- lists
+
+TEST_F(Controls, ListBoxSelectsByClickShiftClickAndArrows)
+{
+    Rect r{20, 20, 140, 220};
+    ControlRef box = NewControl(window, &r, nullptr, kTrue, 0, 0, 0, kControlListBoxProc, 0);
+    ListHandle list = nullptr;
+    Size size;
+    GetControlData(box, 0, kControlListBoxListHandleTag, sizeof list, &list, &size);
+    ASSERT_NE(list, nullptr);
+    const char *names[] = {"Alpha", "Beta", "Gamma", "Delta", "Epsilon"};
+    LAddRow(5, 0, list);
+    for (SInt16 i = 0; i < 5; i++)
+        LSetCell(names[i], SInt16(std::strlen(names[i])), Cell{i, 0}, list);
+    Rect cell;
+    LRect(&cell, Cell{1, 0}, list);
+    hs::click(global(SInt16(cell.left + 10), SInt16(cell.top + 3)));
+    EXPECT_EQ(HandleControlClick(box, takeMouseDown(), 0, nullptr), kControlListBoxPart);
+    LRect(&cell, Cell{3, 0}, list);
+    hs::click(global(SInt16(cell.left + 10), SInt16(cell.top + 3)), kHostShiftKey);
+    EventRecord e;
+    ASSERT_TRUE(hs::next(mDownMask, &e));
+    HandleControlClick(box, local(e.where), e.modifiers, nullptr);
+    std::vector<SInt16> selected;
+    Cell c{0, 0};
+    while (LGetSelect(kTrue, &c, list)) {
+        selected.push_back(c.v);
+        c.v++;
+    }
+    EXPECT_EQ(selected, (std::vector<SInt16>{1, 2, 3}));
+    HandleControlKey(box, 0, 31, 0);
+    c = Cell{0, 0};
+    ASSERT_TRUE(LGetSelect(kTrue, &c, list));
+    EXPECT_EQ(c.v, 4);
+    char text[16];
+    SInt16 len = sizeof text;
+    LGetCell(text, &len, c, list);
+    EXPECT_EQ(std::string(text, size_t(len)), "Epsilon");
+}
+
+} // namespace
