@@ -36,6 +36,7 @@ protected:
             AEProcessAppleEvent(nullptr);
         PavLstFre(global_gen->aev_del, AevDelFre, 1);
     }
+    SInt16 gbl = ShellGblOnce();   // before the desk: it sets its own folders once
     ShellDesk desk;
 };
 
