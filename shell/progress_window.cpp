@@ -386,6 +386,9 @@ void WinPgsIdl(WindowRef window)
         if (!p->background)
             SelectWindow(window);
         MoveWindow(window, p->home.h, p->home.v, false);
+        // The frame was drawn off screen, where the title could not be
+        // measured against the buttons: draw it again in its place.
+        ReshapeCustomWindow(window);
         p->shown = 1;
         p->redraw = 1;
     }
@@ -424,6 +427,11 @@ void WinPgsUpd(WindowRef window)
 
     TextFont(applFont);
     TextSize(12);
+    // The whole window in the theme's background, then its controls: the
+    // window is small and drawn at most once per idle pass.
+    Rect port;
+    GetWindowPortBounds(window, &port);
+    EraseRect(&port);
     DrawControls(window);
     EraseRect(&p->statusRect);
     static const RGBColor kBlack = {0, 0, 0};

@@ -133,6 +133,7 @@ void WinClsWin(WindowRef window)
         return;
     HideWindow(window);
     WinRfcFre(window);
+    KillControls(window);
     DisposeWindow(window);
     WinBasGblGet().menusNeedAdjusting = true;
 }

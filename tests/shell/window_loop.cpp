@@ -9,6 +9,7 @@
 #include "platform/host/png_writer.h"
 #include "platform/quickdraw/quickdraw.h"
 #include "platform/quickdraw/screen.h"
+#include "platform/threads/threads.h"
 #include "shell/information_dialogs.h"
 #include "shell/progress_window.h"
 #include "shell/window_globals.h"
@@ -156,6 +157,7 @@ bool dispatch(const EventRecord &e)
 void run(int passes)
 {
     for (int i = 0; i < passes; i++) {
+        YieldToAnyThread();   // the job threads run between passes
         EventRecord e;
         WaitNextEvent(everyEvent, &e, 0, nullptr);
         dispatch(e);

@@ -16,7 +16,8 @@ void fresh();
 void clear();
 // Dispatches one event; false for a null event (the idle slots ran).
 bool dispatch(const EventRecord &event);
-// Runs the loop `passes` times (each pass one WaitNextEvent).
+// Runs the loop `passes` times (each pass lets the job threads run, then
+// takes one event).
 void run(int passes);
 // Writes the screen as screenshots/<name>.png under the build folder.
 void screenshot(const char *name);
