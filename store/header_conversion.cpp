@@ -7,8 +7,7 @@
 #include "foundation/encoded_words.h"
 #include "foundation/japanese_text.h"
 #include "foundation/latin1_text.h"
-
-FleTxtCstFnc FleTxtCstGetPrc;
+#include "shell/preferences.h"
 
 namespace {
 
@@ -82,9 +81,9 @@ SInt32 FleMsgFndIsv(const char *text, SInt32 from, SInt32 length, const char *su
     return -1;
 }
 
-SInt16 FleTxtCstGet()
+UInt16 FleTxtCstGet()
 {
-    return FleTxtCstGetPrc ? FleTxtCstGetPrc() : 1;
+    return global_prf && global_prf->charset == kPrfChrJpn ? kPrfChrJpn : kPrfChrLt1;
 }
 
 SInt32 FleMsgParHedMim(char *text, SInt32 length, SInt16 *kind)
@@ -124,7 +123,7 @@ void MalParSub(char *text, SInt32 *length)
 {
     if (!text || !length || *length <= 0)
         return;
-    if (FleTxtCstGet() == 2)
+    if (FleTxtCstGet() == kPrfChrJpn)
         FleMsgParCnvKnj(length, text);
     else
         LtnMapLtnTooMacPtr(text, *length);

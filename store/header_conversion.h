@@ -16,12 +16,10 @@ enum : SInt16 {
     kHedMimLtnQ = 4,   // ISO-8859-1 in quoted-printable
 };
 
-// The program's text charset: 2 Japanese (ISO-2022-JP on the wire, Shift_JIS
-// inside), 1 ISO-8859-1.  Installed by the shell from its preferences; without
-// it the charset is 1.
-using FleTxtCstFnc = SInt16 (*)();
-extern FleTxtCstFnc FleTxtCstGetPrc;
-SInt16 FleTxtCstGet();
+// The program's text charset from the preferences (global_prf): 2 Japanese
+// (ISO-2022-JP on the wire, Shift_JIS inside), 1 ISO-8859-1, also before the
+// preferences are made.
+UInt16 FleTxtCstGet();
 
 // The first occurrence of sub in text[from, length), ignoring ASCII case (NUL
 // bytes are text like any other); -1 when there is none.

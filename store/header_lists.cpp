@@ -7,14 +7,8 @@
 #include "foundation/mbox_lines.h"
 #include "foundation/strings.h"
 #include "platform/memory/memory.h"
+#include "shell/header_names.h"
 #include "store/message_files.h"
-
-const char *const global_flemsg_hrp[kFleMsgHrpCnt] = {
-    "To:", "Cc:", "Bcc:", "Subject:", "From:", "Sender:", "Date:", "Reply-To:", "In-Reply-To:", "References:",
-    "Message-ID:", "Return-Path:", "Received:", "Errors-To:", "Precedence:", "Keywords:", "Comments:",
-    "Encrypted:", "MIME-Version:", "Content-Type:", "Content-Transfer-Encoding:", "Status:", "X-Priority:",
-    "X-Attachments:", "X-ML-Name:", "X-Mailer:", "User-Agent:", "X-ML-Info:", "X-Face:", "X-xxxxxx:",
-};
 
 MsgRcp *FleMsgRcpNew()
 {
@@ -25,6 +19,8 @@ SInt16 FleMsgRcpBld(PavLst *list, UInt16 *separatorLength, Handle header, const 
 {
     if (!list || !header || !*header || !smr)
         return 0;
+    if (!global_hrp && GblInt_hrp() != 0)
+        return 48;
     char *line = static_cast<char *>(std::malloc(kFleMsgLinCap));
     if (!line)
         return 48;
@@ -45,10 +41,10 @@ SInt16 FleMsgRcpBld(PavLst *list, UInt16 *separatorLength, Handle header, const 
             if (separatorLength)
                 *separatorLength = UInt16(index > 0xFFFF ? 0xFFFF : index);
         } else if (n != 0 && start <= 0xFFFF) {
-            const UInt32 textLength = UInt32(std::strlen(line));
-            for (int k = 0; k < kFleMsgHrpRcpCnt; k++) {
-                const UInt32 nl = UInt32(std::strlen(global_flemsg_hrp[k]));
-                if (textLength < nl || PavStdStrCmpIsvPat(line, global_flemsg_hrp[k], nl) != 0)
+            const UInt32 textLength = n >= 0 ? UInt32(n) : UInt32(std::strlen(line));
+            for (int k = 0; k < kHrpOther; k++) {
+                const UInt32 nl = global_hrp->length[k];
+                if (textLength < nl || PavStdStrCmpIsvPat(line, global_hrp->name[k], nl) != 0)
                     continue;
                 MsgRcp *rcp = FleMsgRcpNew();
                 if (!rcp || PavLstCat(list, rcp, 0) != 0) {

@@ -10,14 +10,10 @@
 
 #include "foundation/latin1_text.h"
 #include "reference_tool.h"
+#include "shell/preferences.h"
 #include "store/mime_parts.h"
 
 namespace {
-
-SInt16 Japanese()
-{
-    return 2;
-}
 
 std::string Converted(const std::string &line)
 {
@@ -33,7 +29,16 @@ std::string Converted(const std::string &line)
 class HeaderConversionTest : public ::testing::Test {
 protected:
     void SetUp() override { latin_ = LtnInt(FOUR_CHAR_CODE("Tble"), 128, 129) == 0; }
-    void TearDown() override { FleTxtCstGetPrc = nullptr; }
+    void TearDown() override { global_prf = saved_; }
+    // Sets the program's text charset for the rest of the test.
+    void Charset(UInt16 charset)
+    {
+        prf_ = PrfGbl{};
+        prf_.charset = charset;
+        global_prf = &prf_;
+    }
+    PrfGbl prf_{};
+    PrfGbl *saved_ = global_prf;
     bool latin_ = false;
 };
 
@@ -86,7 +91,7 @@ TEST_F(HeaderConversionTest, LineEndsAndNulsFromWordsBecomeBlanks)
 
 TEST_F(HeaderConversionTest, PlainTextFollowsTheProgramCharset)
 {
-    FleTxtCstGetPrc = Japanese;
+    Charset(kPrfChrJpn);
     EXPECT_EQ(Converted("Subject: \xc6\xfc\xcb\xdc\xb8\xec"), "Subject: " + kSjsNihongo);   // EUC-JP
     EXPECT_EQ(Converted("Subject: \x1b$BF|K\\8l\x1b(B"), "Subject: " + kSjsNihongo);         // ISO-2022-JP
     std::string text = "\x1b$BF|K\\8l\x1b(B";
