@@ -336,8 +336,10 @@ void LookFocusRing(const Rect &r)
 {
     Rect ring = grown(r, 4);
     RasterCanvas c = canvas(ring);
+    // A soft glow: strongest next to the field, fading outwards.
+    static const int alpha[] = {0, 255, 190, 90};
     for (int i = 1; i <= 3; i++)
-        RasterFrameRoundRect(c, grown(r, i), 2 + i, kLookFocus, i == 3 ? 110 : 200);
+        RasterFrameRoundRect(c, grown(r, i), 1 + i, kLookFocus, alpha[i]);
 }
 
 void LookGroupBox(const Rect &r, bool primary)

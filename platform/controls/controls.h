@@ -503,6 +503,7 @@ using ControlPartCodeData = SInt16;
 enum : ResType {
     kControlFontStyleTag = FOUR_CHAR_CODE("font"),
     kControlKeyFilterTag = FOUR_CHAR_CODE("fltr"),
+    kControlEditTextKeyFilterTag = FOUR_CHAR_CODE("fltr"),
     kControlEditTextTextTag = FOUR_CHAR_CODE("text"),
     kControlEditTextSelectionTag = FOUR_CHAR_CODE("sele"),
     kControlEditTextPasswordTag = FOUR_CHAR_CODE("pass"),
