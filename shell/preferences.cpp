@@ -58,127 +58,120 @@ constexpr long kShownHeaders[] = {0, 1, 3, 4, 6, 7, 8, 9, 28};
 
 bool PrfSysJpn() { return GetScriptVariable(smSystemScript, smScriptLang) == langJapanese; }
 
-void PrfRgbPut(PictWriter &w, const RGBColor *col, int n)
+// The stored fields, in order, for both directions: PrfOut writes each field
+// big-endian, PrfIn reads it back.  One list per record keeps the two
+// directions from drifting apart.
+struct PrfOut {
+    PictWriter w;
+    void u8(const UInt8 &v) { w.u8(v); }
+    void u16(const UInt16 &v) { w.u16(v); }
+    void s16(const SInt16 &v) { w.u16(UInt16(v)); }
+    void u32(const UInt32 &v) { w.u32(v); }
+    void s32(const SInt32 &v) { w.u32(UInt32(v)); }
+    void bytes(const UInt8 *v, size_t n) { w.data(v, n); }
+    void rgb(const RGBColor *v, int n)
+    {
+        for (int i = 0; i < n; i++)
+            w.rgb(v[i]);
+    }
+};
+
+struct PrfIn {
+    PictReader r;
+    void u8(UInt8 &v) { v = r.u8(); }
+    void u16(UInt16 &v) { v = r.u16(); }
+    void s16(SInt16 &v) { v = r.s16(); }
+    void u32(UInt32 &v) { v = r.u32(); }
+    void s32(SInt32 &v) { v = SInt32(r.u32()); }
+    void bytes(UInt8 *v, size_t n) { std::memcpy(v, r.take(n), n); }
+    void rgb(RGBColor *v, int n)
+    {
+        for (int i = 0; i < n; i++)
+            v[i] = r.rgb();
+    }
+};
+
+template <typename IO, typename P>
+void PrfGblFld(IO &io, P &p)
 {
-    for (int i = 0; i < n; i++)
-        w.rgb(col[i]);
+    io.bytes(p.bits_a, 2);
+    io.u16(p.lng_base);
+    io.u8(p.tbr_style);
+    io.u8(p.snd_body);
+    io.u8(p.cmp_invisibles);
+    io.u8(p.cmp_tbr_layout);
+    io.u8(p.tab_width);
+    io.u8(p.net_pause);
+    io.u8(p.aco_tab);
+    io.bytes(p.rsv11, 2);
+    io.u8(p.red_track_end);
+    io.u8(p.rsv14);
+    io.u8(p.cmp_ruler_hidden);
+    io.u8(p.red_invisibles);
+    io.u8(p.rsv17);
+    io.u8(p.cmp_footer_hidden);
+    io.u8(p.rsv19);
+    io.s16(p.cmp_attach_enc);
+    io.u8(p.red_tbr_hidden);
+    io.u8(p.red_fmt_header);
+    io.u8(p.red_full_header);
+    io.u8(p.cmp_tbr_hidden);
+    io.u16(p.charset);
+    io.u8(p.red_mime);
+    io.bytes(p.rsv29, 3);
+    io.bytes(p.bits_b, 4);
+    io.u16(p.snt_mbx);
+    io.bytes(p.rsv38, 2);
+    io.s32(p.pat_id);
+    io.bytes(p.rmt_widths, 3);
+    io.u8(p.rmt_sort);
+    io.u32(p.fil_stamp);
 }
 
-void PrfRgbGet(PictReader &r, RGBColor *col, int n)
+template <typename IO, typename P>
+void Pf2GblFld(IO &io, P &p)
 {
-    for (int i = 0; i < n; i++)
-        col[i] = r.rgb();
+    io.bytes(p.shown_headers, 4);
+    io.bytes(p.rsv4, 4);
+    io.rgb(p.col_viw, kPf2ColViw);
+    io.bytes(p.rsv98, sizeof p.rsv98);
+    io.rgb(p.col_lbl, kPf2ColLbl);
+    io.bytes(p.rsv242, sizeof p.rsv242);
+    io.rgb(p.col_cmp, kPf2ColCmp);
+    io.bytes(p.rsv302, sizeof p.rsv302);
 }
-
-void PrfBytGet(PictReader &r, UInt8 *out, size_t n) { std::memcpy(out, r.take(n), n); }
 
 }  // namespace
 
 void PrfGblPut(const PrfGbl *p, UInt8 out[kPrfGblSiz])
 {
-    PictWriter w;
-    w.data(p->bits_a, 2);
-    w.u16(p->lng_base);
-    w.u8(p->tbr_style);
-    w.u8(p->snd_body);
-    w.u8(p->cmp_invisibles);
-    w.u8(p->cmp_tbr_layout);
-    w.u8(p->tab_width);
-    w.u8(p->net_pause);
-    w.u8(p->aco_tab);
-    w.data(p->rsv11, 2);
-    w.u8(p->red_track_end);
-    w.u8(p->rsv14);
-    w.u8(p->cmp_ruler_hidden);
-    w.u8(p->red_invisibles);
-    w.u8(p->rsv17);
-    w.u8(p->cmp_footer_hidden);
-    w.u8(p->rsv19);
-    w.u16(UInt16(p->cmp_attach_enc));
-    w.u8(p->red_tbr_hidden);
-    w.u8(p->red_fmt_header);
-    w.u8(p->red_full_header);
-    w.u8(p->cmp_tbr_hidden);
-    w.u16(p->charset);
-    w.u8(p->red_mime);
-    w.data(p->rsv29, 3);
-    w.data(p->bits_b, 4);
-    w.u16(p->snt_mbx);
-    w.data(p->rsv38, 2);
-    w.u32(UInt32(p->pat_id));
-    w.data(p->rmt_widths, 3);
-    w.u8(p->rmt_sort);
-    w.u32(p->fil_stamp);
-    std::memcpy(out, w.bytes.data(), kPrfGblSiz);
+    PrfOut o;
+    PrfGblFld(o, *p);
+    std::memcpy(out, o.w.bytes.data(), kPrfGblSiz);
 }
 
 bool PrfGblGet(PrfGbl *p, const void *bytes, long size)
 {
     if (!p || !bytes || size < long(kPrfGblSiz))
         return false;
-    PictReader r{static_cast<const UInt8 *>(bytes), kPrfGblSiz};
-    PrfBytGet(r, p->bits_a, 2);
-    p->lng_base = r.u16();
-    p->tbr_style = r.u8();
-    p->snd_body = r.u8();
-    p->cmp_invisibles = r.u8();
-    p->cmp_tbr_layout = r.u8();
-    p->tab_width = r.u8();
-    p->net_pause = r.u8();
-    p->aco_tab = r.u8();
-    PrfBytGet(r, p->rsv11, 2);
-    p->red_track_end = r.u8();
-    p->rsv14 = r.u8();
-    p->cmp_ruler_hidden = r.u8();
-    p->red_invisibles = r.u8();
-    p->rsv17 = r.u8();
-    p->cmp_footer_hidden = r.u8();
-    p->rsv19 = r.u8();
-    p->cmp_attach_enc = r.s16();
-    p->red_tbr_hidden = r.u8();
-    p->red_fmt_header = r.u8();
-    p->red_full_header = r.u8();
-    p->cmp_tbr_hidden = r.u8();
-    p->charset = r.u16();
-    p->red_mime = r.u8();
-    PrfBytGet(r, p->rsv29, 3);
-    PrfBytGet(r, p->bits_b, 4);
-    p->snt_mbx = r.u16();
-    PrfBytGet(r, p->rsv38, 2);
-    p->pat_id = SInt32(r.u32());
-    PrfBytGet(r, p->rmt_widths, 3);
-    p->rmt_sort = r.u8();
-    p->fil_stamp = r.u32();
+    PrfIn in{PictReader{static_cast<const UInt8 *>(bytes), kPrfGblSiz}};
+    PrfGblFld(in, *p);
     return true;
 }
 
 void Pf2GblPut(const Pf2Gbl *p, UInt8 out[kPf2GblSiz])
 {
-    PictWriter w;
-    w.data(p->shown_headers, 4);
-    w.data(p->rsv4, 4);
-    PrfRgbPut(w, p->col_viw, kPf2ColViw);
-    w.data(p->rsv98, sizeof p->rsv98);
-    PrfRgbPut(w, p->col_lbl, kPf2ColLbl);
-    w.data(p->rsv242, sizeof p->rsv242);
-    PrfRgbPut(w, p->col_cmp, kPf2ColCmp);
-    w.data(p->rsv302, sizeof p->rsv302);
-    std::memcpy(out, w.bytes.data(), kPf2GblSiz);
+    PrfOut o;
+    Pf2GblFld(o, *p);
+    std::memcpy(out, o.w.bytes.data(), kPf2GblSiz);
 }
 
 bool Pf2GblGet(Pf2Gbl *p, const void *bytes, long size)
 {
     if (!p || !bytes || size < long(kPf2GblSiz))
         return false;
-    PictReader r{static_cast<const UInt8 *>(bytes), kPf2GblSiz};
-    PrfBytGet(r, p->shown_headers, 4);
-    PrfBytGet(r, p->rsv4, 4);
-    PrfRgbGet(r, p->col_viw, kPf2ColViw);
-    PrfBytGet(r, p->rsv98, sizeof p->rsv98);
-    PrfRgbGet(r, p->col_lbl, kPf2ColLbl);
-    PrfBytGet(r, p->rsv242, sizeof p->rsv242);
-    PrfRgbGet(r, p->col_cmp, kPf2ColCmp);
-    PrfBytGet(r, p->rsv302, sizeof p->rsv302);
+    PrfIn in{PictReader{static_cast<const UInt8 *>(bytes), kPf2GblSiz}};
+    Pf2GblFld(in, *p);
     return true;
 }
 

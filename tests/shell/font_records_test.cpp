@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <tuple>
 
 namespace {
 
@@ -109,6 +110,32 @@ TEST_F(Fonts, RecordsFromPinnedFonts)
     EXPECT_EQ(global_win->icn_rect.right - global_win->icn_rect.left, 16);
     for (int i = 0; i < kFntCnt; i++)
         EXPECT_EQ(global_fnt[i]->baseline, global_fnt[i]->line_height / 2 - global_fnt[i]->descent + 9) << i;
+}
+
+// Fonts 0 and 1 follow the system script: on a Japanese system the
+// application and system fonts are the Japanese face, with its own metrics.
+TEST_F(Fonts, SystemFontsFollowTheSystemScript)
+{
+    FntInt();
+    const FntGbl romanApp = *global_fnt[kFntApp];
+    const FntGbl romanSys = *global_fnt[kFntSys];
+    SetSystemLanguage(langJapanese);
+    FntInt();
+    Show("app ja", global_fnt[kFntApp]);
+    Show("sys ja", global_fnt[kFntSys]);
+    EXPECT_EQ(global_fnt[kFntApp]->font, 1);
+    EXPECT_EQ(global_fnt[kFntSys]->font, 0);
+    EXPECT_EQ(QDFontFamily(1), QDFamily::ipaProportional);
+    // The Japanese face measures otherwise than the Roman one.
+    EXPECT_NE(std::make_tuple(global_fnt[kFntSys]->ascent, global_fnt[kFntSys]->descent,
+                              global_fnt[kFntSys]->chr_width),
+              std::make_tuple(romanSys.ascent, romanSys.descent, romanSys.chr_width));
+    EXPECT_GT(global_fnt[kFntApp]->line_height, 0);
+    EXPECT_EQ(global_win->obj_hgt, global_fnt[kFntApp]->line_height + 1);
+    (void)romanApp;
+    // The message lists' font ("Monaco") stays the Roman fixed face.
+    EXPECT_EQ(global_fnt[kFntLst]->font, 4);
+    EXPECT_EQ(global_fnt[kFntLst]->monospaced, 1);
 }
 
 TEST_F(Fonts, ProportionalWidthIsMeanOfAAndV)

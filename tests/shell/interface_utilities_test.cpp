@@ -2,7 +2,9 @@
 // scrolling, sounds and Command-period.
 
 #include "shell/abort_key.h"
+#include "shell/colours.h"
 #include "shell/cursor_region.h"
+#include "shell/finder_labels.h"
 #include "shell/global_records.h"
 #include "shell/offscreen_world.h"
 #include "shell/scrolling.h"
@@ -25,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -329,6 +332,33 @@ TEST(AbortKey, CommandPeriodHeld)
     PostKey(HostEventKind::keyDown, 43, ',', kHostCmdKey);
     EXPECT_FALSE(KeyIssAbr());              // Command-comma
     PostKey(HostEventKind::keyUp, 43, ',', 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FinderLabels, ColoursAndNamesByIndex)
+{
+    RGBColor c;
+    Str255 name;
+    ASSERT_TRUE(ColGetLblSys(2, &c, name));
+    EXPECT_EQ(std::string(reinterpret_cast<const char *>(name + 1), name[0]), "Hot");
+    EXPECT_GT(c.red, c.green);
+    ASSERT_TRUE(ColGetLblSys(0, &c, name));
+    EXPECT_TRUE(ColIssBlk(&c));
+    EXPECT_FALSE(ColGetLblSys(8, &c, name));
+    EXPECT_EQ(name[0], 0);
+    EXPECT_FALSE(ColGetLblSys(-1, nullptr, nullptr));
+
+    // The static buffers: the second call overwrites the first answer.
+    RGBColor *first = ColGetLbl(5);
+    const RGBColor blue = *first;
+    EXPECT_EQ(ColGetLblNam()[0], 8);   // "Personal"
+    RGBColor *second = ColGetLbl(3);
+    EXPECT_EQ(first, second);
+    EXPECT_NE(std::memcmp(first, &blue, sizeof blue), 0);
+    EXPECT_EQ(std::string(reinterpret_cast<const char *>(ColGetLblNam() + 1), ColGetLblNam()[0]), "In Progress");
 }
 
 }  // namespace

@@ -213,6 +213,15 @@ struct StoredPrefs {
 };
 StoredPrefs stored;
 
+// A preferences file of that version holding the record (read result err).
+void StoreFile(UInt32 version, const PrfGbl &p, SInt16 err = 0)
+{
+    stored.fio_err = err;
+    stored.version = version;
+    stored.has_rsc = true;
+    stored.rsc = PrfBytes(p);
+}
+
 SInt16 FakeFioRed(UInt32 *version)
 {
     *version = stored.version;
@@ -324,10 +333,7 @@ TEST_F(PrefsStartup, CurrentRecordKeptExceptStartupRules)
     p.rsv29[1] = 0x77;
     BitSet(static_cast<void *>(p.bits_b), 21);
     BitSet(static_cast<void *>(p.bits_b), 5);
-    stored.fio_err = 0;
-    stored.version = 7;
-    stored.has_rsc = true;
-    stored.rsc = PrfBytes(p);
+    StoreFile(7, p);
     GblIntPrf();
     BitClr(static_cast<void *>(p.bits_b), 21);
     EXPECT_EQ(PrfBytes(*global_prf), PrfBytes(p));
@@ -345,10 +351,7 @@ TEST_F(PrefsStartup, ToolbarStyleAndLayoutOutOfRange)
         PrfGbl p{};
         p.tbr_style = c.style;
         p.cmp_tbr_layout = c.layout;
-        stored.fio_err = 0;
-        stored.version = 7;
-        stored.has_rsc = true;
-        stored.rsc = PrfBytes(p);
+        StoreFile(7, p);
         GblIntPrf();
         EXPECT_EQ(global_prf->tbr_style, c.want_style) << int(c.style);
         EXPECT_EQ(global_prf->cmp_tbr_layout, c.want_layout) << int(c.layout);
@@ -386,10 +389,7 @@ TEST_F(PrefsStartup, UpgradesOfEachOlderVersion)
     };
     for (const Case &c : cases) {
         std::memset(global_key, 0, sizeof(GblKeyEnt) * kGblKeyCnt);
-        stored.fio_err = 0;
-        stored.version = c.version;
-        stored.has_rsc = true;
-        stored.rsc = PrfBytes(old);
+        StoreFile(c.version, old);
         stored.fill_keys = c.version >= 5;
         GblIntPrf();
         EXPECT_EQ(global_prf->tab_width, c.tab) << c.version;
@@ -418,10 +418,7 @@ TEST_F(PrefsStartup, UnreadableFileGivesDefaultBlocks)
     p.tab_width = 2;
     p.tbr_style = 0x82;
     p.charset = 1;
-    stored.fio_err = 5;
-    stored.version = 9;
-    stored.has_rsc = true;
-    stored.rsc = PrfBytes(p);
+    StoreFile(9, p, 5);
     GblIntPrf();
     EXPECT_EQ(global_prf->tab_width, 2);
     EXPECT_EQ(global_prf->tbr_style, 0x82);
@@ -443,10 +440,7 @@ TEST_F(PrefsStartup, ReadWindowPatternChosen)
     // A pattern id with no resource falls back on 1005.
     PrfGbl p{};
     p.pat_id = 4242;
-    stored.fio_err = 0;
-    stored.version = 7;
-    stored.has_rsc = true;
-    stored.rsc = PrfBytes(p);
+    StoreFile(7, p);
     GblIntPrf();
     ASSERT_NE(global_win->pat_red, nullptr);
     EXPECT_EQ(std::memcmp((*global_win->pat_red)->pat1Data.pat, "\0\0\0\0\0\0\0\0", 8), 0);
