@@ -12,7 +12,9 @@
 #include "platform/quickdraw/cursors.h"
 #include "platform/quickdraw/patterns.h"
 #include "platform/quickdraw/ports.h"
+#include "platform/quickdraw/drawing.h"
 #include "platform/quickdraw/regions.h"
+#include "platform/quickdraw/screen.h"
 #include "platform/services/scrap.h"
 #include "platform/system/date_time.h"
 
@@ -251,7 +253,7 @@ TEST(QuickDrawAccessors, StaticsAndMissingObjects)
     QkdAccPotSetPrc(nullptr, nullptr);
     QkcAccIvlRct(nullptr, &ra);
     QkcAccIvlRgn(nullptr, nullptr);
-    QkdAccUpdAqa(nullptr);
+    QkdAccUpdAqa(GetWindowPort(w));
 
     SetPortTextFont(a, 4);
     SetPortTextSize(a, 10);
@@ -287,6 +289,58 @@ TEST(QuickDrawAccessors, StaticsAndMissingObjects)
     SetPort(old);
     DisposeGWorld(a);
     DisposeGWorld(b);
+}
+
+}  // namespace
+
+namespace {
+
+// Invalidation reaches the window's update region; the Aqua flush hands the
+// port's changes to the screen.
+TEST(QuickDrawAccessors, InvalidateAndFlushAWindow)
+{
+    ASSERT_EQ(ShellGblOnce(), 0);
+    Rect b = {80, 60, 180, 260};
+    WindowRef w = NewCWindow(nullptr, &b, (const unsigned char *)"\x01W", true, 0,
+                             reinterpret_cast<WindowRef>(-1), false, 0);
+    ASSERT_NE(w, nullptr);
+    RgnHandle upd = NewRgn();
+    GetWindowRegion(w, kWindowUpdateRgn, upd);
+    SetEmptyRgn(upd);
+    BeginUpdate(w);
+    EndUpdate(w);
+
+    Rect r = {10, 10, 20, 30};
+    QkcAccIvlRct(w, &r);
+    GetWindowRegion(w, kWindowUpdateRgn, upd);
+    Rect ub;
+    GetRegionBounds(upd, &ub);
+    EXPECT_EQ(ub.bottom - ub.top, 10);
+    EXPECT_EQ(ub.right - ub.left, 20);
+    QkcAccIvlRct(w, nullptr);
+
+    // A drawing flushed by QkdAccUpdAqa is on the screen.
+    SetPortWindowPort(w);
+    RGBColor red = {0xFFFF, 0, 0};
+    RGBForeColor(&red);
+    Rect dot = {40, 40, 50, 50};
+    PaintRect(&dot);
+    ASSERT_TRUE(global_ges->aqua);
+    QkdAccUpdAqa(GetWindowPort(w));
+    Point p = {45, 45};
+    LocalToGlobal(&p);
+    EXPECT_EQ(QDScreenPixel(p.h, p.v) & 0xFFFFFF, 0xFF0000u);
+    // Without the Aqua layout it flushes nothing.
+    RGBColor green = {0, 0xFFFF, 0};
+    RGBForeColor(&green);
+    PaintRect(&dot);
+    global_ges->aqua = 0;
+    QkdAccUpdAqa(GetWindowPort(w));
+    global_ges->aqua = 1;
+    EXPECT_EQ(QDScreenPixel(p.h, p.v) & 0xFFFFFF, 0xFF0000u);
+    ForeColor(blackColor);
+    DisposeRgn(upd);
+    DisposeWindow(w);
 }
 
 }  // namespace
