@@ -1,0 +1,210 @@
+#include "store/incorporation.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "foundation/mime_codecs.h"
+#include "foundation/strings.h"
+#include "platform/files/files.h"
+#include "shell/information_dialogs.h"
+#include "store/mailboxes.h"
+#include "store/message_files.h"
+#include "store/message_parser.h"
+#include "store/mime_parts.h"
+#include "store/spool_folder.h"
+#include "store/toc_lookups.h"
+
+const unsigned char global_fn_tmp_inc[] = "\007Inc.tmp";
+const unsigned char global_fn_tmp_ic2[] = "\007Ic2.tmp";
+
+namespace {
+
+bool FleMsgIncSpc_core(ConstStr255Param name, FSSpec *spec)
+{
+    if (!global_fle || !global_fle->spool_ready)
+        return false;
+    return FSMakeFSSpec(global_fle->vRefNum, global_fle->dirMailbox, name, spec) == noErr;
+}
+
+// Opens an existing file of the "Mailbox" folder for reading; NULL (with its
+// name as the pending parameter) when it is missing or cannot be opened.
+PavFio *FleMsgIncOpn_core(ConstStr255Param name)
+{
+    FSSpec spec;
+    PavFio *fio = FleMsgIncSpc_core(name, &spec) ? PavFioOpn(&spec, kPavFioBufferSize, 0, 0, nullptr, nullptr)
+                                                 : nullptr;
+    if (!fio)
+        DlgInfSetPrmStr(name);
+    return fio;
+}
+
+// The content type and transfer encoding of the header, and where the body
+// starts.  false when the file cannot be opened.
+bool FleMsgIncScn_core(SInt16 *type, SInt16 *encoding, UInt32 *bodyStart)
+{
+    PavFio *fio = FleMsgIncOpn_core(global_fn_tmp_inc);
+    if (!fio)
+        return false;
+    *type = kCtsTxtPln;
+    *encoding = kTrs7bt;
+    char *line = static_cast<char *>(std::malloc(kFleMsgLinCap));
+    if (line) {
+        for (;;) {
+            SInt32 r = FleMsgRedLin(line, kFleMsgLinCap, fio, 1);
+            if (r <= 0)
+                break;
+            if (PavStdStrCmpIsvSizPat(line, "Content-Type:", UInt32(r), 13) == 0)
+                *type = FleMsgAnaPrtTyp(line, r, 0, nullptr);
+            else if (PavStdStrCmpIsvSizPat(line, "Content-Transfer-Encoding:", UInt32(r), 26) == 0) {
+                SInt16 e = FleMsgAnaPrtEnc(line, r, 0);
+                *encoding = e ? e : SInt16(kTrs7bt);
+            }
+        }
+        std::free(line);
+    }
+    *bodyStart = fio->transferred;
+    PavFioCls(fio);
+    return true;
+}
+
+// "Inc.tmp" with its text body decoded into "Ic2.tmp"; "Inc.tmp" is deleted.
+SInt16 FleMsgIncDec_core(SInt16 encoding, UInt32 bodyStart)
+{
+    PavFio *in = FleMsgIncOpn_core(global_fn_tmp_inc);
+    if (!in) {
+        FleMsgIncTmpDel(global_fn_tmp_inc);
+        return 5;
+    }
+    SInt16 err = 0;
+    PavFio *out = FleMsgFioOpn(global_fn_tmp_ic2, 1);
+    if (!out || SetEOF(out->refNum, 0) != noErr) {
+        DlgInfSetPrmStr(global_fn_tmp_ic2);
+        err = 6;
+    }
+    char *buf = nullptr;
+    UInt32 n = 0;
+    if (!err) {
+        buf = static_cast<char *>(std::malloc(bodyStart ? bodyStart : 1));
+        n = bodyStart;
+        if (!buf)
+            err = 48;
+        else if (PavFioRed(in, &n, buf) != noErr || n != bodyStart)
+            err = 7;
+        else if (PavFioWrt(out, &n, buf) != noErr || n != bodyStart)
+            err = 8;
+        std::free(buf);
+        buf = nullptr;
+    }
+    if (!err) {
+        long eof = 0;
+        GetEOF(in->refNum, &eof);
+        UInt32 rest = eof > long(bodyStart) ? UInt32(eof - long(bodyStart)) : 0;
+        buf = static_cast<char *>(std::malloc(rest + 1));
+        n = rest;
+        if (!buf)
+            err = 48;
+        else if (PavFioRed(in, &n, buf) != noErr && n != rest)
+            err = 7;
+    }
+    if (!err) {
+        UInt32 keep = 0;
+        while (keep < n && (buf[keep] == '\r' || buf[keep] == '\n'))
+            keep++;
+        SInt32 dec = encoding == kTrsB64 ? MimDecB64(buf + keep, buf + keep, SInt32(n - keep))
+                                         : QupDec(buf + keep, SInt32(n - keep));
+        UInt32 len = keep + UInt32(dec), k = 0;
+        for (UInt32 i = 0; i < len; i++) {
+            if (buf[i] == '\r' && i + 1 < len && buf[i + 1] == '\n')
+                i++;
+            buf[k++] = buf[i] == '\n' ? '\r' : buf[i];
+        }
+        n = k;
+        UInt32 w = n;
+        if (PavFioWrt(out, &w, buf) != noErr || w != n) {
+            DlgInfSetPrmStr(global_fn_tmp_ic2);
+            err = 8;
+        }
+    }
+    std::free(buf);
+    if (out)
+        FleMsgIncTmpEnd(out, 0);
+    PavFioCls(in);
+    FleMsgIncTmpDel(global_fn_tmp_inc);
+    if (err)
+        FleMsgIncTmpDel(global_fn_tmp_ic2);
+    return err;
+}
+
+}  // namespace
+
+SInt16 FleMsgIncCnv()
+{
+    SInt16 type = 0, encoding = 0;
+    UInt32 bodyStart = 0;
+    if (!FleMsgIncScn_core(&type, &encoding, &bodyStart)) {
+        FleMsgIncTmpDel(global_fn_tmp_inc);
+        return 5;
+    }
+    bool text = type <= kCtsTxt || type == kCtsMsg822;
+    const unsigned char *name = global_fn_tmp_inc;
+    if (text && (encoding == kTrsB64 || encoding == kTrsQup)) {
+        SInt16 err = FleMsgIncDec_core(encoding, bodyStart);
+        if (err)
+            return err;
+        name = global_fn_tmp_ic2;
+    }
+    PavFio *src = FleMsgIncOpn_core(name);
+    if (!src) {
+        FleMsgIncTmpDel(name);
+        return 5;
+    }
+    Mbx *inbox = FleMbxFndBid(kMbxIdnInbox, nullptr, nullptr);
+    Toc *toc = inbox ? FleTocFndBid(inbox) : nullptr;
+    UInt32 flags = kSmrUnread | kSmrExpanded | (text ? 0u : UInt32(kSmrAttach));
+    SInt16 err = FleMsgParBgn(nullptr, kMsgParInc, kMbxIdnTmp, src, nullptr, toc, flags, 0, 1, 1);
+    if (!err) {
+        err = FleMsgPar();
+        FleMsgParEnd();
+    }
+    FleMsgIncTmpDel(name);
+    if (name != global_fn_tmp_inc)
+        FleMsgIncTmpDel(global_fn_tmp_inc);
+    return err;
+}
+
+PavFio *FleMsgIncTmpBgn(ConstStr255Param name)
+{
+    PavFio *fio = FleMsgFioOpn(name, 1);
+    if (!fio)
+        return nullptr;
+    char dvd[kFleMsgDvdCap];
+    UInt16 len = 0;
+    FleMsgDvdCat(dvd, &len);
+    UInt32 n = len;
+    if (SetEOF(fio->refNum, 0) != noErr || PavFioWrt(fio, &n, dvd) != noErr || n != len) {
+        PavFioCls(fio);
+        FleMsgIncTmpDel(name);
+        return nullptr;
+    }
+    return fio;
+}
+
+SInt16 FleMsgIncTmpEnd(PavFio *stream, UInt8 cut)
+{
+    if (!stream)
+        return 0;
+    PavFioFrh(stream);
+    long eof = 0;
+    if (cut && GetEOF(stream->refNum, &eof) == noErr && eof > 0)
+        SetEOF(stream->refNum, eof - 1);
+    PavFioCls(stream);
+    return 0;
+}
+
+OSErr FleMsgIncTmpDel(ConstStr255Param name)
+{
+    FSSpec spec;
+    if (!FleMsgIncSpc_core(name, &spec))
+        return fnfErr;
+    return FSpDelete(&spec);
+}

@@ -1,0 +1,631 @@
+#include "store/message_parser.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "foundation/addresses.h"
+#include "foundation/dates_ids.h"
+#include "foundation/latin1_text.h"
+#include "foundation/mbox_lines.h"
+#include "foundation/mime_codecs.h"
+#include "foundation/strings.h"
+#include "platform/files/files.h"
+#include "platform/memory/memory.h"
+#include "platform/system/bits.h"
+#include "platform/system/date_time.h"
+#include "shell/information_dialogs.h"
+#include "shell/preferences.h"
+#include "store/accounts.h"
+#include "store/filters.h"
+#include "store/header_conversion.h"
+#include "store/header_dates.h"
+#include "store/message_files.h"
+#include "store/mime_parts.h"
+#include "store/spool_folder.h"
+#include "store/summary_hashes.h"
+#include "store/thread_links.h"
+
+MsgParHok global_msg_par_hok = {nullptr, nullptr, nullptr, nullptr, nullptr};
+
+namespace {
+
+// The header lines the parser acts on.
+enum MsgHdr { kHdrRcv, kHdrDte, kHdrSbj, kHdrMid, kHdrTo, kHdrFrm, kHdrCc, kHdrRpl, kHdrMl, kHdrMlr, kHdrCty,
+              kHdrIrt, kHdrRef, kHdrCnt };
+struct MsgHdrNam {
+    const char *name;
+    SInt32 length;
+};
+constexpr MsgHdrNam kMsgHdr[kHdrCnt] = {
+    {"Received:", 9}, {"Date:", 5}, {"Subject:", 8}, {"Message-ID:", 11}, {"To:", 3}, {"From:", 5},
+    {"Cc:", 3}, {"Reply-To:", 9}, {"X-ML-Name:", 10}, {"X-Mailer:", 9}, {"Content-Type:", 13},
+    {"In-Reply-To:", 12}, {"References:", 11},
+};
+
+// Per-parse storage beside the state: the body line buffer and the kept
+// thread lines.
+struct MsgParXtr {
+    char *lin;        // kFleMsgLinCap + 1 bytes (room for a '>' before a line)
+    char *irt;        // the In-Reply-To line, heap copy
+    char *ref;        // the References line
+    char *scr;        // scratch for header lines that no longer fit
+    UInt8 hed_kept;   // header lines kept in this message (the separator aside)
+};
+MsgParXtr g_xtr;
+
+void FleMsgParThdFre_core()
+{
+    std::free(g_xtr.irt);
+    std::free(g_xtr.ref);
+    g_xtr.irt = g_xtr.ref = nullptr;
+}
+
+UInt32 FleMsgParSrcPos_core(const MsgPar *par)
+{
+    return par->src ? par->src->transferred : 0;
+}
+
+char *FleMsgParDup_core(const char *text, SInt32 length)
+{
+    char *d = static_cast<char *>(std::malloc(size_t(length) + 1));
+    if (d) {
+        std::memcpy(d, text, size_t(length));
+        d[length] = 0;
+    }
+    return d;
+}
+
+bool FleMsgParDvdSecs_core(const char *line, UInt32 *secs)
+{
+    DateTimeRec date;
+    std::memset(&date, 0, sizeof date);
+    if (!TxtIssDvd(line, &date))
+        return false;
+    DateToSeconds(&date, secs);
+    return true;
+}
+
+// A full piece of a longer line: the reader stopped for want of room, not at
+// a line end.
+bool FleMsgParPce_core(const PavFio *src, SInt32 length, UInt32 capacity)
+{
+    return length >= 0 && UInt32(length) == capacity - 1 && src->lastByte != '\r' && src->lastByte != '\n';
+}
+
+SInt16 FleMsgParWrt_core(MsgPar *par, const void *bytes, UInt32 count)
+{
+    UInt32 n = count;
+    if (PavFioWrt(par->dst, &n, bytes) != noErr || n != count)
+        return 8;
+    par->dst_written += count;
+    return 0;
+}
+
+void FleMsgParDstCls_core(MsgPar *par)
+{
+    if (par->dst)
+        PavFioCls(par->dst);
+    par->dst = nullptr;
+    par->dst_id = 0;
+}
+
+void FleMsgParPosSet_core(MsgPar *par, int which, UInt32 lineStart, SInt32 nameLength, const char *line,
+                          SInt32 length)
+{
+    SInt32 skip = FleMsgParHedHedBlk(line, nameLength) ? 1 : 0;
+    par->pos[which].off = lineStart + UInt32(nameLength + skip);
+    par->pos[which].len = UInt32(length - nameLength - skip);
+}
+
+// Acts on one header line at par->hed + par->hed_len (NUL-terminated).
+// Answers false when the line ends the header (no colon, no separator).
+bool FleMsgParHedLin_core(MsgPar *par, char *line, SInt32 length)
+{
+    TocSmr *smr = par->smr;
+    int hit = -1;
+    for (int i = 0; i < kHdrCnt; i++)
+        if (length >= kMsgHdr[i].length && PavStdStrCmpIsvSizPat(line, kMsgHdr[i].name, UInt32(length),
+                                                                    UInt32(kMsgHdr[i].length)) == 0) {
+            hit = i;
+            break;
+        }
+    if (hit < 0) {
+        if (!std::memchr(line, ':', size_t(length)) && !TxtIssDvd(line, nullptr))
+            return false;
+        return true;
+    }
+    SInt32 nl = kMsgHdr[hit].length;
+    SInt32 skip = FleMsgParHedHedBlk(line, nl) ? 1 : 0;
+    const char *value = line + nl + skip;
+    SInt32 vlen = length - nl - skip;
+    UInt32 at = par->hed_len;
+    switch (hit) {
+    case kHdrRcv:
+        par->received = 1;
+        break;
+    case kHdrDte: {
+        SInt32 corr = 0;
+        FleMsgParHedDte(&smr->secs, &corr, value);
+        smr->dSecs = UInt32(corr);
+        break;
+    }
+    case kHdrSbj: {
+        std::free(smr->subj);
+        smr->subj = static_cast<char *>(std::malloc(size_t(vlen) + 1));
+        if (smr->subj) {
+            SInt32 k = 0;
+            for (SInt32 i = 0; i < vlen; i++)
+                if (value[i] != '\r')
+                    smr->subj[k++] = value[i];
+            smr->subj[k] = 0;
+        }
+        break;
+    }
+    case kHdrMid: {
+        // Without the brackets (the first and the last character) and blanks;
+        // a value too short to hold them gives an empty id.
+        std::free(smr->msg_id);
+        smr->msg_id = static_cast<char *>(std::malloc(size_t(vlen) + 1));
+        if (smr->msg_id) {
+            SInt32 k = 0;
+            for (SInt32 i = 1; i + 1 < vlen; i++)
+                if (value[i] != ' ')
+                    smr->msg_id[k++] = value[i];
+            smr->msg_id[k] = 0;
+        }
+        break;
+    }
+    case kHdrTo:
+        FleMsgParPosSet_core(par, kMsgParTo, at, nl, line, length);
+        if ((par->smr_flags & kSmrFromMe) || (par->mode == kMsgParImp && !par->received))
+            FleMsgParHedAdr(smr, value);
+        break;
+    case kHdrFrm:
+        FleMsgParPosSet_core(par, kMsgParFrom, at, nl, line, length);
+        if (par->mode == kMsgParImp && !par->received && FleAcoFndFrmStr(value, vlen))
+            smr->flags |= kSmrFromMe;
+        if (!(smr->flags & kSmrFromMe))
+            FleMsgParHedAdr(smr, value);
+        break;
+    case kHdrCc: FleMsgParPosSet_core(par, kMsgParCc, at, nl, line, length); break;
+    case kHdrRpl: FleMsgParPosSet_core(par, kMsgParRpl, at, nl, line, length); break;
+    case kHdrMl: FleMsgParPosSet_core(par, kMsgParMl, at, nl, line, length); break;
+    case kHdrMlr: FleMsgParPosSet_core(par, kMsgParMlr, at, nl, line, length); break;
+    case kHdrCty: {
+        FleMsgParPosSet_core(par, kMsgParCty, at, nl, line, length);
+        SInt16 cst = 0;
+        par->cty = FleMsgAnaPrtTyp(value, vlen, 1, &cst);
+        par->cst = cst;
+        break;
+    }
+    case kHdrIrt:
+    case kHdrRef:
+        if (par->mode >= kMsgParInc) {
+            char **kept = hit == kHdrIrt ? &g_xtr.irt : &g_xtr.ref;
+            std::free(*kept);
+            *kept = FleMsgParDup_core(line, length);
+        }
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------- state
+
+MsgPar *FleMsgParGet()
+{
+    if (!global_fle)
+        return nullptr;
+    if (global_fle->msg_par)
+        return static_cast<MsgPar *>(global_fle->msg_par);
+    MsgPar *par = static_cast<MsgPar *>(std::calloc(1, sizeof(MsgPar)));
+    char *hed = static_cast<char *>(std::calloc(1, kMsgParHedCap + 1));
+    if (!g_xtr.lin)
+        g_xtr.lin = static_cast<char *>(std::malloc(kFleMsgLinCap + 1));
+    if (!g_xtr.scr)
+        g_xtr.scr = static_cast<char *>(std::malloc(kFleMsgLinCap));
+    if (!par || !hed || !g_xtr.lin || !g_xtr.scr) {
+        std::free(par);
+        std::free(hed);
+        return nullptr;
+    }
+    par->hed = hed;
+    global_fle->msg_par = par;
+    return par;
+}
+
+void FleMsgParFre()
+{
+    MsgPar *par = global_fle ? static_cast<MsgPar *>(global_fle->msg_par) : nullptr;
+    if (par) {
+        if (par->busy)
+            FleMsgParEnd();
+        std::free(par->hed);
+        std::free(par);
+        global_fle->msg_par = nullptr;
+    }
+    std::free(g_xtr.lin);
+    std::free(g_xtr.scr);
+    FleMsgParThdFre_core();
+    g_xtr = MsgParXtr{};
+}
+
+SInt16 FleMsgParBgn(void *progress, UInt32 mode, UInt16 srcId, PavFio *src, Toc *fixToc, Toc *defToc,
+                    UInt32 smrFlags, UInt8 bdyLtn, UInt8 cnvHed, UInt8 incLnk)
+{
+    MsgPar *par = FleMsgParGet();
+    if (!par || par->busy) {
+        // Another parse is suspended in the state: it is never reset under it.
+        if (src)
+            PavFioCls(src);
+        return par ? 4 : 48;
+    }
+    char *hed = par->hed;
+    std::memset(par, 0, sizeof *par);
+    par->hed = hed;
+    hed[0] = 0;
+    par->progress = progress;
+    par->mode = mode;
+    par->src_id = srcId;
+    par->src = src;
+    par->fix_toc = fixToc;
+    par->def_toc = defToc;
+    par->smr_flags = smrFlags;
+    par->bdy_ltn = bdyLtn;
+    par->cnv_hed = cnvHed;
+    par->inc_lnk = incLnk;
+    par->busy = 1;
+    FleMsgParThdFre_core();
+    return 0;
+}
+
+void FleMsgParEnd()
+{
+    MsgPar *par = FleMsgParGet();
+    if (!par)
+        return;
+    if (par->src)
+        PavFioCls(par->src);
+    par->src = nullptr;
+    FleMsgParDstCls_core(par);
+    if (par->smr) {
+        FleTocSmrFre(par->smr);   // never linked
+        par->smr = nullptr;
+    }
+    FleMsgParThdFre_core();
+    par->busy = 0;
+}
+
+bool FleMsgParHedHedBlk(const char *line, SInt32 index)
+{
+    return line && line[index] == ' ';
+}
+
+SInt16 FleMsgParHedAdr(TocSmr *smr, const char *text)
+{
+    if (!text || !*text) {
+        smr->addr = nullptr;
+        return 0;
+    }
+    AdsEnt *ent = AdsParOne(text);
+    if (!ent)
+        return 48;
+    smr->addr = ent;
+    return 0;
+}
+
+SInt16 FleMsgParSmrNew()
+{
+    MsgPar *par = FleMsgParGet();
+    if (!par)
+        return 48;
+    if (par->smr)
+        FleTocSmrFre(par->smr);
+    par->smr = FleTocSmrNew(kTrue);
+    if (!par->smr)
+        return 48;
+    par->smr->flags = par->smr_flags;
+    std::memset(par->pos, 0, sizeof par->pos);
+    par->received = 0;
+    par->cty = 0;
+    par->cst = 0;
+    g_xtr.hed_kept = 0;
+    return 0;
+}
+
+SInt32 FleMsgParHedHed()
+{
+    MsgPar *par = FleMsgParGet();
+    if (!par || !par->src || !par->smr)
+        return -1;
+    SInt32 result = -1;
+    for (;;) {
+        // Lines beyond the buffer's room are read and dropped: a header of
+        // any size is bounded, and still ends where it ends.
+        UInt32 room = kMsgParHedCap - 1 - par->hed_len;
+        bool fits = room >= 2;
+        char *line = fits ? par->hed + par->hed_len : g_xtr.scr;
+        UInt32 cap = fits ? room : kFleMsgLinCap;
+        SInt32 r = FleMsgRedLin(line, cap, par->src, 1);
+        SInt32 length = r >= 0 ? r : SInt32(std::strlen(line));
+        // The rest of a line longer than the room is dropped.
+        if (FleMsgParPce_core(par->src, r, cap)) {
+            SInt32 more;
+            do
+                more = FleMsgRedLin(g_xtr.scr, kFleMsgLinCap, par->src, 1);
+            while (FleMsgParPce_core(par->src, more, kFleMsgLinCap));
+            if (more < 0)
+                r = -1;
+        }
+        result = r;
+        if (r == 0 || (r < 0 && length == 0))
+            break;
+        bool isDvd = false;
+        if (par->hed_len == 0) {
+            par->msg_start = 0;
+            UInt32 secs = 0;
+            if (FleMsgParDvdSecs_core(line, &secs)) {
+                par->dvd_seen = 1;
+                par->dvd_secs = secs;
+                isDvd = true;
+            }
+        }
+        if (par->cnv_hed && !isDvd) {
+            if (line[0] == '+' || line[0] == '-') {
+                if (r < 0)
+                    break;
+                continue;
+            }
+            FleMsgParCnvHed(&length, line);
+        }
+        if (fits && !isDvd && !FleMsgParHedLin_core(par, line, length))
+            break;   // the line without a colon is not kept
+        if (fits) {
+            line[length] = '\r';
+            par->hed_len += UInt32(length) + 1;
+            if (!isDvd)
+                g_xtr.hed_kept = 1;
+        }
+        if (r < 0)
+            break;
+    }
+    par->hed[par->hed_len] = '\r';
+    par->hed_len += 1;
+    par->hed[par->hed_len] = 0;
+    if (par->mode == kMsgParBld)
+        par->hed_len = FleMsgParSrcPos_core(par) - par->msg_start;
+    return result;
+}
+
+SInt16 FleMsgParSmrDtm()
+{
+    MsgPar *par = FleMsgParGet();
+    Toc *toc = par->fix_toc;
+    if (!toc) {
+        UInt32 mode = par->mode == kMsgParInc ? kFilModInc : par->mode == kMsgParSnt ? kFilModOut : kFilModMan;
+        toc = FleFilAssNml(&par->smr->flags, mode);
+        if (!toc)
+            toc = par->def_toc;
+        if (!toc)
+            return 47;
+    }
+    if (toc->mbx && FleTocMemLodPrc && !toc->mbx->smr_loaded && FleTocMemLodPrc(toc->mbx, kTrue) != 0)
+        return 51;
+    par->dst_toc = toc;
+    par->smr->head = par->hed_len;
+    toc->dirty = 1;
+    return 0;
+}
+
+SInt16 FleMsgParCpyBgn()
+{
+    MsgPar *par = FleMsgParGet();
+    Toc *toc = par->dst_toc;
+    UInt16 id = toc && toc->mbx ? toc->mbx->id : 0;
+    if (id == par->src_id) {
+        FleMsgParDstCls_core(par);
+        par->smr->off = par->msg_start;
+        return 0;
+    }
+    if (id != par->dst_id || !par->dst) {
+        FleMsgParDstCls_core(par);
+        par->dst = FleMsgFioOpnBid(toc, 1);
+        long eof = 0;
+        if (!par->dst || GetEOF(par->dst->refNum, &eof) != noErr || PavFioSek(par->dst, fsFromStart, eof) != noErr) {
+            FleMsgParDstCls_core(par);
+            return 6;
+        }
+        par->dst_id = id;
+        par->dst_start = UInt32(eof);
+        par->dst_written = 0;
+    }
+    par->smr->off = par->dst_start + par->dst_written;
+    UInt16 dvdLen = 0;
+    SInt16 err = 0;
+    if (par->mode == kMsgParImp && !par->dvd_seen) {
+        char dvd[kFleMsgDvdCap];
+        FleMsgDvdCat(dvd, &dvdLen);
+        err = FleMsgParWrt_core(par, dvd, dvdLen);
+    }
+    if (!err)
+        err = FleMsgParWrt_core(par, par->hed, par->hed_len);
+    if (err) {
+        FleMsgParDstCls_core(par);
+        return 6;
+    }
+    par->smr->head += dvdLen;
+    return 0;
+}
+
+SInt16 FleMsgParHed()
+{
+    MsgPar *par = FleMsgParGet();
+    FleMsgParThdFre_core();
+    SInt16 err = FleMsgParSmrNew();
+    if (err)
+        return err;
+    SInt32 r = FleMsgParHedHed();
+    if (r < 0 && !g_xtr.hed_kept) {
+        // Nothing but (at most) a separator line before the end: no message.
+        FleTocSmrFre(par->smr);
+        par->smr = nullptr;
+        par->state = -1;
+        return 0;
+    }
+    TocSmr *smr = par->smr;
+    if (smr->secs == 0) {
+        UInt32 secs = par->dvd_seen ? par->dvd_secs : 0;
+        if (!secs)
+            GetDateTime(&secs);
+        smr->secs = secs;
+        smr->dSecs = UInt32(-TimGetZon());
+    }
+    if (!smr->subj && !(smr->subj = static_cast<char *>(std::calloc(1, 1))))
+        return 48;
+    if ((err = FleMsgParSmrDtm()) != 0)
+        return err;
+    if (par->mode >= kMsgParInc) {
+        if (g_xtr.irt)
+            FleTocSmrRel(smr, g_xtr.irt);
+        else if (g_xtr.ref && global_prf && BitTst(static_cast<const void *>(global_prf->bits_a), kPrfA_LnkRef))
+            FleTocSmrRel(smr, g_xtr.ref);
+    }
+    FleMsgParThdFre_core();
+    if ((err = FleMsgParCpyBgn()) != 0)
+        return err;
+    par->state = r < 0 ? -1 : 1;
+    return 0;
+}
+
+SInt16 FleMsgParSmrCat(UInt32 bodyLength)
+{
+    MsgPar *par = FleMsgParGet();
+    TocSmr *smr = par->smr;
+    smr->bd = bodyLength;
+    if (par->cty > kCtsTxt && par->cty != kCtsMsg822)
+        smr->flags |= kSmrAttach;
+    if (FleTocSmrLnkAll(par->dst_toc, smr, par->inc_lnk ? kTrue : kFalse) != 0)
+        return 48;
+    par->smr = nullptr;   // it belongs to its table now
+    return 0;
+}
+
+SInt16 FleMsgParBdy()
+{
+    MsgPar *par = FleMsgParGet();
+    char *lin = g_xtr.lin + 1;   // room for a '>' before the line
+    UInt32 cap = kFleMsgLinCap;
+    UInt32 body = 0;
+    bool mid = false;   // the next piece continues a cut line
+    for (;;) {
+        UInt32 before = FleMsgParSrcPos_core(par);
+        SInt32 r = FleMsgRedLin(lin, cap, par->src, 0);
+        SInt32 length = r >= 0 ? r : SInt32(std::strlen(lin));
+        bool piece = FleMsgParPce_core(par->src, r, cap);
+        char *text = lin;
+        if (length > 0) {
+            if (par->cst == kCstJis && par->cnv_hed)
+                FleMsgParCnvKnj(&length, lin);
+            else if (par->cst != kCstJis && FleTxtCstGet() != 2 && par->bdy_ltn)
+                LtnMapMacTooLtnPtr(lin, length);
+        }
+        UInt32 secs = 0;
+        if (!mid && length > 0 && FleMsgParDvdSecs_core(lin, &secs)) {
+            if (par->mode == kMsgParInc) {
+                text = lin - 1;
+                text[0] = '>';
+                length += 1;
+            } else {
+                par->msg_start = before;
+                SInt16 err = FleMsgParSmrCat(body);
+                std::memcpy(par->hed, lin, size_t(length));
+                par->hed[length] = '\r';
+                par->hed_len = UInt32(length) + 1;
+                par->dvd_seen = 1;
+                par->dvd_secs = secs;
+                par->state = 0;
+                return err;
+            }
+        }
+        // Every line of a copy ends with CR; a last line without a line end
+        // gets one, counted, so that the summary covers exactly what was
+        // written and a rebuild finds the same lengths.
+        bool end = r >= 0 ? !piece : (par->dst != nullptr && length > 0);
+        body += UInt32(length) + (end ? 1 : 0);
+        if (par->dst) {
+            SInt16 err = length > 0 ? FleMsgParWrt_core(par, text, UInt32(length)) : 0;
+            if (!err && end)
+                err = FleMsgParWrt_core(par, "\r", 1);
+            if (err) {
+                FleMsgParDstCls_core(par);
+                return 8;
+            }
+        }
+        mid = piece;
+        if (r < 0) {
+            SInt16 err = FleMsgParSmrCat(body);
+            par->state = -1;
+            return err;
+        }
+    }
+}
+
+SInt16 FleMsgPar()
+{
+    MsgPar *par = FleMsgParGet();
+    if (!par || !par->busy)
+        return 48;
+    UInt32 tick = TickCount();
+    for (;;) {
+        if (par->state == -1) {
+            if (global_msg_par_hok.yieldAny)
+                global_msg_par_hok.yieldAny();
+            return 0;
+        }
+        SInt16 err = FleMsgParHed();
+        if (err)
+            return err;
+        if (par->state == -1) {
+            // The source ended inside the header: the message is all header
+            // and is filed with an empty body.
+            if (par->smr && (err = FleMsgParSmrCat(0)) != 0)
+                return err;
+            continue;
+        }
+        if ((err = FleMsgParBdy()) != 0)
+            return err;
+        if (par->progress && global_msg_par_hok.progressSet)
+            global_msg_par_hok.progressSet(par->progress, FleMsgParSrcPos_core(par));
+        if (global_msg_par_hok.eventPending && global_msg_par_hok.eventPending() && global_msg_par_hok.yieldMain)
+            global_msg_par_hok.yieldMain();
+        if (TickCount() - tick > 90) {
+            tick = TickCount();
+            if (global_msg_par_hok.yieldAny)
+                global_msg_par_hok.yieldAny();
+        }
+        if (par->progress && global_msg_par_hok.progressStopped && global_msg_par_hok.progressStopped(par->progress))
+            return 0;
+    }
+}
+
+// ------------------------------------------------------------------ rebuild
+
+SInt16 FleMsgBldToc(Toc *toc)
+{
+    if (!toc || !toc->mbx)
+        return 5;
+    PavFio *src = FleMsgFioOpnBid(toc, 0);
+    if (!src)
+        return 5;
+    SInt16 err = FleMsgParBgn(nullptr, kMsgParBld, toc->mbx->id, src, toc, toc, kSmrUnread | kSmrExpanded, 0, 0, 0);
+    if (err)
+        return err;
+    err = FleMsgPar();
+    FleMsgParEnd();
+    toc->dirty = 1;
+    return err;
+}
