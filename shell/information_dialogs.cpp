@@ -15,8 +15,18 @@
 namespace {
 
 DlgInfRpt dlg_inf_rpt;
-Str255 dlg_inf_prm;     // pending parameter text
-SInt16 dlg_inf_opn;     // notes and cautions open
+
+// The pending parameter text and the count of open notes and cautions are
+// fields of the window globals.
+unsigned char *DlgInfPrm_core()
+{
+    return WinBasWin().inf_param;
+}
+
+UInt16 &DlgInfOpn_core()
+{
+    return WinBasWin().n_inf;
+}
 NMRec dlg_inf_ntf;      // the background notification
 bool dlg_inf_ntf_on;
 Str255 dlg_inf_ntf_txt;
@@ -42,7 +52,7 @@ bool DlgInfIssSav_core(SInt16 code)
 
 void DlgInfClsKnd_core(SInt16 kind)
 {
-    if (dlg_inf_opn > 0)
+    if (DlgInfOpn_core() > 0)
         if (WindowRef w = WinFnd(kind))
             DlgInfCls(GetDialogFromWindow(w));
 }
@@ -74,7 +84,7 @@ void DlgInfStp_core(ConstStr255Param param)
 {
     dlg_inf_rpt.kind = kDlgInfKndStp;
     DlgInfCpyStr_core(dlg_inf_rpt.param, param);
-    if (!IsProgramInForeground()) {
+    if (WinBasGen().in_background || !IsProgramInForeground()) {
         DlgInfNtf_core();
         return;
     }
@@ -92,9 +102,9 @@ void DlgInfDlg_core(UInt32 kind, SInt16 code, ConstStr255Param param)
     dlg_inf_rpt.kind = kind;
     if (param) {
         DlgInfCpyStr_core(dlg_inf_rpt.param, param);
-    } else if (code < 47 && dlg_inf_prm[0] != 0) {
-        DlgInfCpyStr_core(dlg_inf_rpt.param, dlg_inf_prm);
-        dlg_inf_prm[0] = 0;
+    } else if (code < 47 && DlgInfPrm_core()[0] != 0) {
+        DlgInfCpyStr_core(dlg_inf_rpt.param, DlgInfPrm_core());
+        DlgInfPrm_core()[0] = 0;
     } else {
         dlg_inf_rpt.param[0] = 1;
         dlg_inf_rpt.param[1] = ' ';
@@ -131,13 +141,13 @@ void DlgInfDlg_core(UInt32 kind, SInt16 code, ConstStr255Param param)
     AutoSizeDialog(dialog);
     Rect at;
     GetWindowBounds(window, kWindowContentRgn, &at);
-    MoveWindow(window, SInt16(at.left + 20 * dlg_inf_opn), SInt16(at.top + 18 * dlg_inf_opn), false);
+    MoveWindow(window, SInt16(at.left + 20 * DlgInfOpn_core()), SInt16(at.top + 18 * DlgInfOpn_core()), false);
     ShowWindow(window);
     SelectWindow(window);
-    dlg_inf_opn++;
+    DlgInfOpn_core()++;
     dlg_inf_rpt.shown = 1;
     SetPort(saved);
-    if (dlg_inf_opn <= 2 && code != 92 && code != 93 && code != 102)
+    if (DlgInfOpn_core() <= 2 && code != 92 && code != 93 && code != 102)
         SysBeep(30);
 }
 
@@ -158,17 +168,17 @@ void DlgInfNew(UInt32 kind, SInt16 code, ConstStr255Param param)
     if (WinBasQutIss()) {
         // A save that fails while the program quits would otherwise be lost
         // without a word: show it, modally, with the file's name.
-        if (!WinBasGblGet().quitFatal && DlgInfIssSav_core(code)) {
-            if (!param && dlg_inf_prm[0] != 0)
-                param = dlg_inf_prm;
+        if (!WinBasQutGet().fatal && DlgInfIssSav_core(code)) {
+            if (!param && DlgInfPrm_core()[0] != 0)
+                param = DlgInfPrm_core();
             Str255 shown;
             DlgInfCpyStr_core(shown, param);
-            dlg_inf_prm[0] = 0;
+            DlgInfPrm_core()[0] = 0;
             DlgInfStp_core(shown);
             return;
         }
         dlg_inf_rpt.kind = kind == kDlgInfKndStp || code == 48 ? kDlgInfKndStp : kind;
-        dlg_inf_prm[0] = 0;
+        DlgInfPrm_core()[0] = 0;
         return;
     }
     if (kind == kDlgInfKndStp || code == 48)
@@ -179,25 +189,25 @@ void DlgInfNew(UInt32 kind, SInt16 code, ConstStr255Param param)
 
 void DlgInfSetPrmStr(ConstStr255Param text)
 {
-    DlgInfCpyStr_core(dlg_inf_prm, text);
+    DlgInfCpyStr_core(DlgInfPrm_core(), text);
 }
 
 void DlgInfSetPrmTxt(const char *text)
 {
     if (!text) {
-        dlg_inf_prm[0] = 0;
+        DlgInfPrm_core()[0] = 0;
         return;
     }
     size_t n = std::strlen(text);
     if (n > 255)
         n = 255;
-    dlg_inf_prm[0] = UInt8(n);
-    std::memcpy(dlg_inf_prm + 1, text, n);
+    DlgInfPrm_core()[0] = UInt8(n);
+    std::memcpy(DlgInfPrm_core() + 1, text, n);
 }
 
 void DlgInfPrmClr()
 {
-    dlg_inf_prm[0] = 0;
+    DlgInfPrm_core()[0] = 0;
 }
 
 void DlgInfCls(DialogRef dialog)
@@ -208,9 +218,9 @@ void DlgInfCls(DialogRef dialog)
     GetPort(&saved);
     bool ownPort = saved == reinterpret_cast<GrafPtr>(GetDialogPort(dialog));
     SetPortDialogPort(dialog);
-    if (dlg_inf_opn > 0)
-        dlg_inf_opn--;
-    WinBasGblGet().menusNeedAdjusting = true;
+    if (DlgInfOpn_core() > 0)
+        DlgInfOpn_core()--;
+    WinBasMnuAdj();
     WinClsDlg(dialog);
     SetPort(ownPort ? reinterpret_cast<GrafPtr>(QDScreenPort()) : saved);
 }
@@ -240,7 +250,7 @@ Boolean DlgInfEvtKey(DialogRef dialog, const EventRecord *event)
 
 SInt16 DlgInfOpnCnt()
 {
-    return dlg_inf_opn;
+    return SInt16(DlgInfOpn_core());
 }
 
 const DlgInfRpt *DlgInfRptGet()
@@ -250,11 +260,11 @@ const DlgInfRpt *DlgInfRptGet()
 
 ConstStr255Param DlgInfPrmGet()
 {
-    return dlg_inf_prm;
+    return DlgInfPrm_core();
 }
 
 void DlgInfRptClr()
 {
     std::memset(&dlg_inf_rpt, 0, sizeof dlg_inf_rpt);
-    dlg_inf_prm[0] = 0;
+    DlgInfPrm_core()[0] = 0;
 }

@@ -7,14 +7,13 @@
 #include "platform/quickdraw/quickdraw.h"
 #include "platform/quickdraw/screen.h"
 #include "platform/services/appearance.h"
+#include "platform/system/bits.h"
 #include "platform/system/date_time.h"
 #include "shell/information_dialogs.h"
 #include "shell/window_globals.h"
 #include "shell/window_positions.h"
 
 namespace {
-
-SInt16 win_pgs_opn;  // open progress windows
 
 struct WinPgsModInf {
     UInt32 mode;
@@ -72,11 +71,11 @@ void WinPgsClsNow_core(WindowRef window)
     SetPortWindowPort(window);
     p->cancel = 0;
     p->mode = 0;
-    if (win_pgs_opn > 1)
+    if (WinBasWin().n_pgs > 1)
         WinPosOfs(window);
-    if (win_pgs_opn > 0)
-        win_pgs_opn--;
-    WinBasGblGet().menusNeedAdjusting = true;
+    if (WinBasWin().n_pgs > 0)
+        WinBasWin().n_pgs--;
+    WinBasMnuAdj();
     WinClsWin(window);
     SetPort(ownPort ? reinterpret_cast<GrafPtr>(QDScreenPort()) : saved);
 }
@@ -96,7 +95,7 @@ bool WinPgsCtlNew_core(WindowRef window, WinPgsRfc *p, UInt32 layout, bool withB
                          kControlPushButtonProc, 0);
     p->bar = NewControl(window, &bar, nullptr, true, 0, 0, 1, kControlProgressBarProc, 0);
     WinBasStrGet(title, kPgsStrLst, kWinPgsHngTtl);
-    p->hangUp = NewControl(window, withBox ? &box : &none, title, true, WinBasGblGet().hangUp ? 1 : 0, 0, 1,
+    p->hangUp = NewControl(window, withBox ? &box : &none, title, true, WinBasHngUp() ? 1 : 0, 0, 1,
                            checkBoxProc, 0);
     if (!p->stop || !p->bar || !p->hangUp)
         return false;
@@ -134,7 +133,7 @@ void *WinPgsJob(WindowRef window)
 
 SInt16 WinPgsOpnCnt()
 {
-    return win_pgs_opn;
+    return SInt16(WinBasWin().n_pgs);
 }
 
 WindowRef WinPgsNew(UInt32 mode, UInt32 layout, UInt8 background)
@@ -150,16 +149,17 @@ WindowRef WinPgsNew(UInt32 mode, UInt32 layout, UInt8 background)
         p->background = background;
         Str255 title;
         WinBasStrGet(title, kPgsStrLst, inf.title);
-        // The dial-up link test answers no on this system, so the hang-up
-        // box is never shown.
-        bool withBox = false;
+        // The box shows only for a dial-up link with dial-up handling on;
+        // the link test answers no on this system.
+        const bool dialUp = false;
+        bool withBox = layout == kPgsLayNet && !BitTst(WinBasPrf().bits_a, kPrfA_NoDial) && dialUp;
         SInt16 height = layout == kPgsLayNet ? (withBox ? 101 : 89) : 65;
         SInt16 procID = layout == kPgsLayBar ? kWindowModalDialogProc : kWindowDocumentProc;
         Rect bounds = {-200, -200, SInt16(-200 + height), SInt16(-200 + 305)};
         window = WinNewWin(&bounds, title, procID, nullptr, false, p);
         if (window) {
             SetPortWindowPort(window);
-            SetThemeBackground(WinBasGblGet().aqua ? kThemeBrushUtilityWindowBackgroundActive
+            SetThemeBackground(WinBasAqa() ? kThemeBrushUtilityWindowBackgroundActive
                                                    : kThemeBrushListViewSortColumnBackground,
                                32, true);
             p->rfc.update = WinPgsUpd;
@@ -176,14 +176,14 @@ WindowRef WinPgsNew(UInt32 mode, UInt32 layout, UInt8 background)
                 WinPosGet(&home, nullptr, nullptr, kWinPosPgs);
                 home.right = SInt16(home.left + 305);
                 home.bottom = SInt16(home.top + height);
-                OffsetRect(&home, SInt16(20 * win_pgs_opn), SInt16(18 * win_pgs_opn));
+                OffsetRect(&home, SInt16(20 * WinBasWin().n_pgs), SInt16(18 * WinBasWin().n_pgs));
                 WinSht(&home, nullptr);
                 p->home.v = home.top;
                 p->home.h = home.left;
                 ShowWindow(window);
                 p->statusRect = Rect{8, 11, 28, 294};
                 SetPort(saved);
-                win_pgs_opn++;
+                WinBasWin().n_pgs++;
                 return window;
             }
         }
@@ -399,7 +399,7 @@ void WinPgsIdl(WindowRef window)
     SetControlData(p->bar, 0, kControlProgressBarIndeterminateTag, sizeof indeterminate, &indeterminate);
     SetControl32BitMaximum(p->bar, p->barMax > 0 ? p->barMax : 1);
     SetControl32BitValue(p->bar, p->barValue);
-    SInt16 hang = WinBasGblGet().hangUp ? 1 : 0;
+    SInt16 hang = WinBasHngUp() ? 1 : 0;
     if (GetControlValue(p->hangUp) != hang) {
         SetControlValue(p->hangUp, hang);
         p->redraw = 1;
@@ -506,7 +506,7 @@ Boolean WinPgsCon(WindowRef window, ControlRef control, SInt16 part, Point where
         } else if (control == p->hangUp) {
             if (GetControlValue(p->hangUp) == before)
                 SetControlValue(p->hangUp, before ? 0 : 1);
-            WinBasGblGet().hangUp = GetControlValue(p->hangUp) != 0;
+            WinBasHngUpSet(GetControlValue(p->hangUp) != 0);
         }
     }
     // The job may have ended while the mouse was held: its close waited.

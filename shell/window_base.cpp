@@ -7,6 +7,7 @@
 #include "platform/events/carbon_events.h"
 #include "platform/quickdraw/quickdraw.h"
 #include "platform/quickdraw/screen.h"
+#include "platform/system/bits.h"
 #include "shell/window_globals.h"
 #include "shell/window_positions.h"
 
@@ -72,11 +73,12 @@ void *WinRfcNew(SInt16 kind, std::size_t size, UInt32 bare)
     head->bare = bare;
     if (!bare) {
         auto *rfc = static_cast<WinRfc *>(mem);
-        const WinBasGbl &g = WinBasGblGet();
-        rfc->toolbarStyle = g.toolbarStyle;
-        rfc->toolbarHeight = g.toolbarHeights[g.toolbarStyle & 3];
-        rfc->barHeight = g.barHeight;
-        rfc->columnHeaderHeight = g.columnHeaderHeight;
+        const WinGbl &win = WinBasWin();
+        UInt8 style = WinBasPrf().tbr_style;
+        rfc->toolbarStyle = style;
+        rfc->toolbarHeight = win.tbr_hgt[style & 3];
+        rfc->barHeight = win.bar_hgt[style & 3];
+        rfc->columnHeaderHeight = win.hdr_hgt[style & 3];
     }
     return mem;
 }
@@ -124,7 +126,7 @@ void WinShw(WindowRef window)
     if (!window)
         return;
     ShowWindow(window);
-    WinBasGblGet().menusNeedAdjusting = true;
+    WinBasMnuAdj();
 }
 
 void WinClsWin(WindowRef window)
@@ -135,7 +137,7 @@ void WinClsWin(WindowRef window)
     WinRfcFre(window);
     KillControls(window);
     DisposeWindow(window);
-    WinBasGblGet().menusNeedAdjusting = true;
+    WinBasMnuAdj();
 }
 
 void WinClsDlg(DialogRef dialog)
@@ -147,7 +149,7 @@ void WinClsDlg(DialogRef dialog)
     WinRfcFre(window);
     ShortenDITL(dialog, CountDITL(dialog));
     DisposeDialog(dialog);
-    WinBasGblGet().menusNeedAdjusting = true;
+    WinBasMnuAdj();
 }
 
 WindowRef WinFrtWin(Boolean nonFloating)
@@ -178,19 +180,18 @@ SInt16 WinGetKnd(WindowRef window)
 
 SInt16 WinGetHgt(WindowRef window)
 {
-    const WinBasGbl &g = WinBasGblGet();
     SInt16 h;
     switch (WinGetKnd(window)) {
     case kWinKndMbx:
     case kWinKndSig:
     case kWinKndFil:
     case kWinKndNic:
-    case kWinKndFnd: h = g.toolListRowHeight; break;
-    case kWinKndRed: h = g.readLineHeight; break;
-    case kWinKndCmp: h = g.composeLineHeight; break;
+    case kWinKndFnd: h = WinBasRowHgt(kWinHgtTol); break;
+    case kWinKndRed: h = WinBasRowHgt(kWinHgtRed); break;
+    case kWinKndCmp: h = WinBasRowHgt(kWinHgtCmp); break;
     case kWinKndAco:
-    case kWinKndPrf: h = g.dialogListRowHeight; break;
-    default: h = g.folderListRowHeight; break;
+    case kWinKndPrf: h = WinBasRowHgt(kWinHgtDlg); break;
+    default: h = WinBasRowHgt(kWinHgtFol); break;
     }
     // Every caller divides by it: a height that a font could not give (0 or
     // less) counts as one pixel.
@@ -238,7 +239,7 @@ Boolean WinCtlIssAdv(WindowRef window)
 
 void WinScrUsb(Rect *out)
 {
-    GetAvailableWindowPositioningBounds(GetMainDevice(), out);
+    *out = WinBasWin().scr_usable;
 }
 
 void WinGrw(WindowRef window, Point start)
@@ -417,7 +418,7 @@ void WinSht(Rect *first, Rect *second)
 
 void WinAnm(const Rect *from, const Rect *to)
 {
-    if (!from || !to || WinBasGblGet().noZoomAnimation)
+    if (!from || !to || BitTst(WinBasPrf().bits_b, kPrfB_NoZoomAnim))
         return;
     ZoomRects(from, to, 8, 1);
 }
@@ -509,6 +510,6 @@ DialogRef WinAccCstFrmWin(WindowRef window)
 
 void WinAccUpdAqa(WindowRef window)
 {
-    if (window && WinBasGblGet().aqua)
+    if (window && WinBasAqa())
         QDFlushPortBuffer(GetWindowPort(window), nullptr);
 }

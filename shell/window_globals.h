@@ -1,55 +1,45 @@
-// The few global settings the window base, the reporter and the progress
-// windows read: toolbar style and metrics, list row heights, the quit and
-// menu-adjust requests, the hang-up preference, the interface language base.
+// The global records as the window base, the reporter and the progress
+// windows see them.  Each accessor answers the record made at start-up
+// (GblInt) or, before it exists (code run by a test of a lower layer, or a
+// report made while the program starts), a record of this module holding the
+// same built-in defaults, so that no caller ever meets a null record.
 //
-// They are kept here, in one record, until the program's global records carry
-// them; each field names the global it stands for.  Tests set them directly.
+// Also here, until the event loop carries them: the quit request.
 #pragma once
 
-#include "platform/quickdraw/qd_types.h"
-#include "platform/toolbox_types.h"
+#include "shell/global_records.h"
+#include "shell/preferences.h"
 
-struct WinBasGbl {
-    UInt8 toolbarStyle = 0x83;                  // preferences: 0x81 icons, 0x82 labels, 0x83 Aqua
-    UInt16 toolbarHeights[4] = {0, 30, 22, 40};  // window globals, by style & 3
-    UInt16 barHeight = 26;                      // find, edit and filter bars
-    UInt16 columnHeaderHeight = 18;
-    SInt16 toolListRowHeight = 18;              // mailbox, signature, filter, nickname, find windows
-    SInt16 readLineHeight = 15;
-    SInt16 composeLineHeight = 15;
-    SInt16 dialogListRowHeight = 18;
-    SInt16 folderListRowHeight = 16;            // folder, remote-mailbox and other windows
-    bool quitPending = false;                   // event loop: quitting has begun
-    bool quitFatal = false;                     // ... in its fatal form (nothing is asked to save)
-    bool menusNeedAdjusting = false;            // general globals: recompute the menus at the next pass
-    bool hangUp = false;                        // preferences: hang up after a network job
-    bool aqua = true;                           // system globals: the Aqua layout
-    bool noZoomAnimation = false;               // preferences: no zoom rectangles
-    UInt16 languageBase = 0;                    // 0 English, 1000 Japanese, 2000 German
-};
+WinGbl &WinBasWin();
+GenGbl &WinBasGen();
+PrfGbl &WinBasPrf();
 
-// The one record.
-WinBasGbl &WinBasGblGet();
-// Back to the defaults above (tests).
-void WinBasGblRst();
+// Row height of a use (kWinHgtFol ... kWinHgtDlg); the records' value as it
+// stands, which may be 0 (WinGetHgt guards its division).
+SInt16 WinBasRowHgt(int use);
+// Character width of a font record (kFntLst ... kFntSys), 7 when none.
+SInt16 WinBasChrWid(int font);
+bool WinBasAqa();
+// The hang-up preference (option bit B 3).
+bool WinBasHngUp();
+void WinBasHngUpSet(bool on);
+// The menus must be recomputed at the next pass.
+void WinBasMnuAdj();
 
 // Item `index` of string list `listId` plus the language base; the English
-// list when the language's list lacks the item.  An empty string when neither
-// has it.
+// list's item when the language's list lacks it.
 void WinBasStrGet(Str255 out, SInt16 listId, SInt16 index);
 
-// Quitting: whether it has begun, and the fatal request (nothing more is
-// saved or asked; the loop ends).
+// Quitting: whether it has begun, its fatal form (nothing more is saved or
+// asked; the loop ends), and the request itself.
+struct WinBasQut {
+    bool pending = false;
+    bool fatal = false;
+};
+WinBasQut &WinBasQutGet();
 bool WinBasQutIss();
 void WinBasQutSetFtl();
 
-// Font metrics the default window places are made from (the font records of
-// the interface): character widths of the read, compose and list fonts, and
-// the sum of the remote window's four column widths.
-struct WinBasMtr {
-    SInt16 readCharWidth = 7;
-    SInt16 composeCharWidth = 7;
-    SInt16 listCharWidth = 7;
-    SInt16 remoteColumnSum = 44;
-};
-WinBasMtr &WinBasMtrGet();
+// The sum of the remote-mailbox window's four column widths, from that
+// window's constant table (its default place is made from it).
+constexpr SInt16 kWinRmtColSum = 44;

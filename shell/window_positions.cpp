@@ -9,34 +9,23 @@
 
 namespace {
 
+// The remembered rectangles live in the window globals.
 struct WinPosPair {
-    Rect window;
-    Rect user;
+    Rect *window;
+    Rect *user;
 };
 
-struct WinPosGbl {
-    WinPosPair red{};
-    WinPosPair cmp{};
-    WinPosPair rmt{};
-    Rect pgs{};
-    WinPosBarPrc redBars = nullptr;
-    WinPosBarPrc cmpBars = nullptr;
-};
+WinPosBarPrc win_pos_red_bars;
+WinPosBarPrc win_pos_cmp_bars;
 
-WinPosGbl &WinPosGblGet_core()
+bool WinPosPairOf_core(SInt16 id, WinPosPair *pair)
 {
-    static WinPosGbl g;
-    return g;
-}
-
-WinPosPair *WinPosPairOf_core(SInt16 id)
-{
-    WinPosGbl &g = WinPosGblGet_core();
+    WinGbl &g = WinBasWin();
     switch (id) {
-    case kWinPosRed: return &g.red;
-    case kWinPosCmp: return &g.cmp;
-    case kWinPosRmt: return &g.rmt;
-    default: return nullptr;
+    case kWinPosRed: *pair = {&g.rct_red, &g.rct_red_usr}; return true;
+    case kWinPosCmp: *pair = {&g.rct_cmp, &g.rct_cmp_usr}; return true;
+    case kWinPosRmt: *pair = {&g.rct_rmt, &g.rct_rmt_usr}; return true;
+    default: return false;
     }
 }
 
@@ -47,27 +36,31 @@ Rect WinPosRct_core(SInt16 left, SInt16 top, SInt32 width, SInt32 height)
 
 void WinPosDef_core(SInt16 id)
 {
-    const WinBasGbl &g = WinBasGblGet();
-    const WinBasMtr &m = WinBasMtrGet();
-    WinPosGbl &p = WinPosGblGet_core();
+    WinGbl &g = WinBasWin();
     switch (id) {
     case kWinPosCmp:
-        p.cmp.window = WinPosRct_core(9, 47, m.composeCharWidth * 80 + 23, g.composeLineHeight * 12);
-        p.cmp.user = p.cmp.window;
+        g.rct_cmp = WinPosRct_core(9, 47, WinBasChrWid(kFntCmp) * 80 + 23, WinBasRowHgt(kWinHgtCmp) * 12);
+        g.rct_cmp_usr = g.rct_cmp;
         break;
     case kWinPosRed:
-        p.red.window = WinPosRct_core(9, 47, m.readCharWidth * 80 + 23, g.readLineHeight * 16);
-        p.red.user = p.red.window;
+        g.rct_red = WinPosRct_core(9, 47, WinBasChrWid(kFntRed) * 80 + 23, WinBasRowHgt(kWinHgtRed) * 16);
+        g.rct_red_usr = g.rct_red;
         break;
-    case kWinPosRmt:
-        p.rmt.window = WinPosRct_core(9, 47, m.listCharWidth * (m.remoteColumnSum + 77) + 15,
-                                      18 + g.folderListRowHeight * 10 + 54);
-        p.rmt.user = p.rmt.window;
+    case kWinPosRmt: {
+        g.rct_rmt = WinPosRct_core(9, 47, WinBasChrWid(kFntLst) * (kWinRmtColSum + 77) + 15,
+                                   18 + WinBasRowHgt(kWinHgtFol) * 10 + 54);
+        g.rct_rmt_usr = g.rct_rmt;
+        PrfGbl &prf = WinBasPrf();
+        prf.rmt_widths[0] = 9;
+        prf.rmt_widths[1] = 14;
+        prf.rmt_widths[2] = 16;
+        prf.rmt_sort = 5;
         break;
+    }
     case kWinPosPgs: {
         Rect s;
         QDScreenBounds(&s);
-        p.pgs = WinPosRct_core(SInt16((s.right - 305) / 2), SInt16((s.bottom - 65) / 4), 305, 65);
+        g.rct_pgs = WinPosRct_core(SInt16((s.right - 305) / 2), SInt16((s.bottom - 65) / 4), 305, 65);
         break;
     }
     }
@@ -75,8 +68,7 @@ void WinPosDef_core(SInt16 id)
 
 SInt16 WinPosBarHgt_core(WindowRef window, SInt16 kind)
 {
-    const WinPosGbl &p = WinPosGblGet_core();
-    WinPosBarPrc proc = kind == kWinKndRed ? p.redBars : kind == kWinKndCmp ? p.cmpBars : nullptr;
+    WinPosBarPrc proc = kind == kWinKndRed ? win_pos_red_bars : kind == kWinKndCmp ? win_pos_cmp_bars : nullptr;
     return SInt16(8 + (proc ? proc(window) : 0));
 }
 
@@ -84,45 +76,42 @@ SInt16 WinPosBarHgt_core(WindowRef window, SInt16 kind)
 
 void WinPosBarSet(SInt16 kind, WinPosBarPrc proc)
 {
-    WinPosGbl &p = WinPosGblGet_core();
     if (kind == kWinKndRed)
-        p.redBars = proc;
+        win_pos_red_bars = proc;
     else if (kind == kWinKndCmp)
-        p.cmpBars = proc;
+        win_pos_cmp_bars = proc;
 }
 
 void WinPosLod(const FSSpec *mailboxFile)
 {
-    WinPosGbl &p = WinPosGblGet_core();
     for (SInt16 id : {kWinPosCmp, kWinPosRed, kWinPosRmt, kWinPosPgs}) {
         RsmW state;
         if (!mailboxFile || !RsmWLod(mailboxFile, id, &state)) {
             WinPosDef_core(id);
             continue;
         }
+        WinPosPair pair;
         if (id == kWinPosPgs) {
-            p.pgs = state.window;
-        } else {
-            WinPosPair *pair = WinPosPairOf_core(id);
-            pair->window = state.window;
-            pair->user = state.user;
+            WinBasWin().rct_pgs = state.window;
+        } else if (WinPosPairOf_core(id, &pair)) {
+            *pair.window = state.window;
+            *pair.user = state.user;
         }
     }
 }
 
 SInt16 WinPosSav(const FSSpec *mailboxFile)
 {
-    const WinPosGbl &p = WinPosGblGet_core();
     SInt16 first = 0;
     for (SInt16 id : {kWinPosCmp, kWinPosRed, kWinPosPgs, kWinPosRmt}) {
         RsmW state{};
+        WinPosPair pair;
         if (id == kWinPosPgs) {
-            state.window = p.pgs;
-            state.user = p.pgs;
-        } else {
-            const WinPosPair *pair = WinPosPairOf_core(id);
-            state.window = pair->window;
-            state.user = pair->user;
+            state.window = WinBasWin().rct_pgs;
+            state.user = state.window;
+        } else if (WinPosPairOf_core(id, &pair)) {
+            state.window = *pair.window;
+            state.user = *pair.user;
         }
         SInt16 err = RsmWSav(mailboxFile, id, state);
         if (err && !first)
@@ -134,7 +123,7 @@ SInt16 WinPosSav(const FSSpec *mailboxFile)
 void WinPosGet(Rect *window, Rect *user, Boolean *equal, SInt16 id)
 {
     if (id == kWinPosPgs) {
-        const Rect &r = WinPosGblGet_core().pgs;
+        const Rect &r = WinBasWin().rct_pgs;
         if (window)
             *window = r;
         if (user)
@@ -143,21 +132,21 @@ void WinPosGet(Rect *window, Rect *user, Boolean *equal, SInt16 id)
             *equal = false;
         return;
     }
-    const WinPosPair *pair = WinPosPairOf_core(id);
-    if (!pair)
+    WinPosPair pair;
+    if (!WinPosPairOf_core(id, &pair))
         return;
     if (window)
-        *window = pair->window;
+        *window = *pair.window;
     if (user)
-        *user = pair->user;
+        *user = *pair.user;
     if (equal)
-        *equal = EqualRect(&pair->window, &pair->user);
+        *equal = EqualRect(pair.window, pair.user);
 }
 
 void WinPosSet(WindowRef window)
 {
     SInt16 kind = WinGetKnd(window);
-    WinPosGbl &p = WinPosGblGet_core();
+    WinGbl &g = WinBasWin();
     Rect content, user;
     switch (kind) {
     case kWinKndRed:
@@ -167,16 +156,15 @@ void WinPosSet(WindowRef window)
         SInt16 bars = WinPosBarHgt_core(window, kind);
         content.bottom = SInt16(content.bottom - bars);
         user.bottom = SInt16(user.bottom - bars);
-        WinPosPair &pair = kind == kWinKndRed ? p.red : p.cmp;
-        pair.window = content;
-        pair.user = user;
+        *(kind == kWinKndRed ? &g.rct_red : &g.rct_cmp) = content;
+        *(kind == kWinKndRed ? &g.rct_red_usr : &g.rct_cmp_usr) = user;
         break;
     }
     case kWinKndRmt:
         GetWindowBounds(window, kWindowContentRgn, &content);
         GetWindowUserState(window, &user);
-        p.rmt.window = content;
-        p.rmt.user = user;
+        g.rct_rmt = content;
+        g.rct_rmt_usr = user;
         break;
     case kWinKndPgs: {
         const auto *rfc = static_cast<const WinPgsRfc *>(GetWRefCon(window));
@@ -187,7 +175,7 @@ void WinPosSet(WindowRef window)
             GetWindowPortBounds(window, &port);
             content = WinPosRct_core(rfc->home.h, rfc->home.v, port.right - port.left, port.bottom - port.top);
         }
-        p.pgs = content;
+        g.rct_pgs = content;
         break;
     }
     default: break;
@@ -196,32 +184,27 @@ void WinPosSet(WindowRef window)
 
 void WinPosOfs(WindowRef window)
 {
-    WinPosGbl &p = WinPosGblGet_core();
+    WinGbl &g = WinBasWin();
     switch (WinGetKnd(window)) {
     case kWinKndRed:
-        OffsetRect(&p.red.window, -20, -18);
-        OffsetRect(&p.red.user, -20, -18);
+        OffsetRect(&g.rct_red, -20, -18);
+        OffsetRect(&g.rct_red_usr, -20, -18);
         break;
     case kWinKndCmp:
-        OffsetRect(&p.cmp.window, -20, -18);
-        OffsetRect(&p.cmp.user, -20, -18);
+        OffsetRect(&g.rct_cmp, -20, -18);
+        OffsetRect(&g.rct_cmp_usr, -20, -18);
         break;
     case kWinKndRmt:
-        OffsetRect(&p.rmt.window, -20, -18);
-        OffsetRect(&p.rmt.user, -20, -18);
+        OffsetRect(&g.rct_rmt, -20, -18);
+        OffsetRect(&g.rct_rmt_usr, -20, -18);
         break;
-    case kWinKndPgs: OffsetRect(&p.pgs, -20, -18); break;
+    case kWinKndPgs: OffsetRect(&g.rct_pgs, -20, -18); break;
     default: break;
     }
 }
 
 void WinPosRst()
 {
-    WinPosGbl &p = WinPosGblGet_core();
-    WinPosBarPrc red = p.redBars, cmp = p.cmpBars;
-    p = WinPosGbl{};
-    p.redBars = red;
-    p.cmpBars = cmp;
     for (SInt16 id : {kWinPosCmp, kWinPosRed, kWinPosRmt, kWinPosPgs})
         WinPosDef_core(id);
 }

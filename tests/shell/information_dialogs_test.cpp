@@ -105,7 +105,7 @@ TEST_F(InformationDialogs, JapaneseAndGermanTexts)
 {
     for (UInt16 base : {1000, 2000}) {
         SCOPED_TRACE(base);
-        WinBasGblGet().languageBase = base;
+        global_gen->lng_base = base;
         for (SInt16 code : kCodes) {
             std::string own = Message(SInt16(303 + base), code);
             ASSERT_FALSE(own.empty()) << code;
@@ -194,7 +194,7 @@ TEST_F(InformationDialogs, ReturnAndEnterCloseOtherKeysPassOn)
         EXPECT_TRUE(DlgInfEvtKey(d, &e));
         EXPECT_EQ(Open(kWinKndCau), nullptr);
         EXPECT_EQ(DlgInfOpnCnt(), 0);
-        EXPECT_TRUE(WinBasGblGet().menusNeedAdjusting);
+        EXPECT_NE(global_gen->mnu_adjust, 0);
     }
     EXPECT_FALSE(DlgInfEvtKey(nullptr, nullptr));
 
@@ -215,7 +215,7 @@ TEST_F(InformationDialogs, QuittingDropsReportsButShowsSaveFailures)
 {
     DlgInfNew(kDlgInfKndCau, 17, nullptr);
     ASSERT_NE(Open(kWinKndCau), nullptr);
-    WinBasGblGet().quitPending = true;
+    WinBasQutGet().pending = true;
     DlgInfNew(kDlgInfKndCau, 27, nullptr);
     EXPECT_EQ(Open(kWinKndCau), nullptr) << "the open dialog is still closed";
     EXPECT_EQ(DlgInfRptGet()->shown, 0);

@@ -133,7 +133,7 @@ TEST_F(ProgressWindow, AJobReportsItsTextBarAndCounterAndCloses)
     EXPECT_EQ(WinFnd(kWinKndPgs), nullptr);
     EXPECT_EQ(WinPgsOpnCnt(), 0);
     EXPECT_EQ(WinPgsModGetSys(), 0u);
-    EXPECT_TRUE(WinBasGblGet().menusNeedAdjusting);
+    EXPECT_NE(global_gen->mnu_adjust, 0);
 }
 
 TEST_F(ProgressWindow, AppearsOnlyAfterItsDelay)
@@ -178,7 +178,7 @@ TEST_F(ProgressWindow, StopCommandPeriodAndQuittingCancel)
         switch (way) {
         case Way::stop: hs::click(Global(job.window, p->stop)); break;
         case Way::commandPeriod: hs::key(0x2F, '.', kHostCmdKey); break;
-        case Way::quit: WinBasGblGet().quitPending = true; break;
+        case Way::quit: WinBasQutGet().pending = true; break;
         }
         RunUntil(job);
         EXPECT_TRUE(job.finished);

@@ -83,7 +83,7 @@ protected:
     // the test watches filled.
     WindowRef FolderWindow(Rect bounds)
     {
-        WinBasGblGet().folderListRowHeight = 16;
+        global_win->row_hgt[kWinHgtFol] = 16;
         auto *rfc = static_cast<WinRfc *>(WinRfcNew(kWinKndFol, sizeof(WinRfc), 0));
         EXPECT_NE(rfc, nullptr);
         rfc->lst.headHeight = 18;
@@ -119,7 +119,7 @@ protected:
 
 TEST_F(WindowBase, RecordsCarryKindMetricsAndBareForm)
 {
-    WinBasGblGet().toolbarStyle = 0x82;
+    global_prf->tbr_style = 0x82;
     auto *full = static_cast<WinRfc *>(WinRfcNew(kWinKndRed, sizeof(WinRfc) + 40, 0));
     ASSERT_NE(full, nullptr);
     EXPECT_EQ(full->kind, kWinKndRed);
@@ -208,7 +208,7 @@ TEST_F(WindowBase, AWindowWithoutRecordHasNoKindAndNoSlots)
 TEST_F(WindowBase, AZeroRowHeightNeverDividesByZero)
 {
     WindowRef w = FolderWindow(Rect{100, 100, 300, 500});
-    WinBasGblGet().folderListRowHeight = 0;
+    global_win->row_hgt[kWinHgtFol] = 0;
     EXPECT_EQ(WinGetHgt(w), 1);
     Rect standard;
     WinZomFig(w, &standard);
@@ -223,12 +223,12 @@ TEST_F(WindowBase, AZeroRowHeightNeverDividesByZero)
 
 TEST_F(WindowBase, RowHeightsByKind)
 {
-    WinBasGbl &g = WinBasGblGet();
-    g.toolListRowHeight = 21;
-    g.readLineHeight = 14;
-    g.composeLineHeight = 13;
-    g.dialogListRowHeight = 19;
-    g.folderListRowHeight = 17;
+    UInt16 *h = global_win->row_hgt;
+    h[kWinHgtTol] = 21;
+    h[kWinHgtRed] = 14;
+    h[kWinHgtCmp] = 13;
+    h[kWinHgtDlg] = 19;
+    h[kWinHgtFol] = 17;
     struct Case {
         SInt16 kind, height;
     } cases[] = {{kWinKndMbx, 21}, {kWinKndNic, 21}, {kWinKndFnd, 21}, {kWinKndRed, 14}, {kWinKndCmp, 13},

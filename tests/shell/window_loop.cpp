@@ -15,10 +15,20 @@
 #include "shell/window_globals.h"
 #include "shell/window_positions.h"
 #include "tests/platform/events/host_script.h"
+#include "tests/shell/shell_fixture.h"
 
 namespace window_loop {
 
 namespace {
+
+// The records as start-up made them, put back after each test.
+struct Saved {
+    WinGbl win;
+    GenGbl gen;
+    PrfGbl prf;
+    FntGbl fnt[kFntCnt];
+};
+Saved saved;
 
 void idleAll()
 {
@@ -56,7 +66,14 @@ bool dialogEvent(const EventRecord &e)
 void fresh()
 {
     host_script::fresh();
-    WinBasGblRst();
+    ASSERT_EQ(ShellGblOnce(), 0);
+    saved.win = *global_win;
+    saved.gen = *global_gen;
+    saved.prf = *global_prf;
+    for (int i = 0; i < kFntCnt; i++)
+        saved.fnt[i] = *global_fnt[i];
+    WinBasQutGet() = WinBasQut{};
+    global_gen->mnu_adjust = 0;
     WinPosRst();
     DlgInfRptClr();
 }
@@ -81,7 +98,12 @@ void clear()
         w = next;
     }
     WMResetForTesting();
-    WinBasGblRst();
+    WinBasQutGet() = WinBasQut{};
+    *global_win = saved.win;
+    *global_gen = saved.gen;
+    *global_prf = saved.prf;
+    for (int i = 0; i < kFntCnt; i++)
+        *global_fnt[i] = saved.fnt[i];
 }
 
 bool dispatch(const EventRecord &e)

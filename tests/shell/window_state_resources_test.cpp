@@ -120,10 +120,10 @@ TEST_F(WindowState, ShortResourcesAreZeroFilledAndMissingFilesFail)
 
 TEST_F(WindowState, DefaultPlacesFromTheFonts)
 {
-    WinBasGblGet().composeLineHeight = 13;
-    WinBasGblGet().readLineHeight = 12;
-    WinBasMtrGet().composeCharWidth = 6;
-    WinBasMtrGet().readCharWidth = 7;
+    global_win->row_hgt[kWinHgtCmp] = 13;
+    global_win->row_hgt[kWinHgtRed] = 12;
+    global_fnt[kFntCmp]->chr_width = 6;
+    global_fnt[kFntRed]->chr_width = 7;
     WinPosLod(&file_);   // nothing stored yet
     Rect w, u;
     Boolean equal = false;
@@ -142,6 +142,8 @@ TEST_F(WindowState, DefaultPlacesFromTheFonts)
     EXPECT_EQ(w.left, (1280 - 305) / 2);
     EXPECT_EQ(w.top, (800 - 65) / 4);
     EXPECT_FALSE(equal);
+    EXPECT_EQ(global_prf->rmt_widths[1], 14) << "the remote window's columns get their defaults";
+    EXPECT_EQ(global_prf->rmt_sort, 5);
     Rect untouched{1, 2, 3, 4};
     WinPosGet(&untouched, nullptr, nullptr, 131);
     EXPECT_EQ(untouched.right, 4);
@@ -192,6 +194,33 @@ TEST_F(WindowState, ClosingOneOfTwoReadWindowsStepsThePlaceBack)
     EXPECT_EQ(after.top, before.top - 18);
     EXPECT_EQ(user.left, before.left - 20);
     WinClsWin(w);
+}
+
+}  // namespace
+
+namespace {
+
+// A settings file written before it had a resource fork: the fork is made
+// beside its data, and the state saved there.
+TEST_F(WindowState, AFileWithDataGetsItsForkBesideIt)
+{
+    FSSpec data;
+    OSErr made = PathToFSSpec((dir_ + "/Filters").c_str(), &data);
+    ASSERT_TRUE(made == noErr || made == fnfErr);
+    ASSERT_EQ(FSpCreate(&data, FOUR_CHAR_CODE("TOVA"), FOUR_CHAR_CODE("Filt"), 0), noErr);
+    SInt16 ref = 0;
+    ASSERT_EQ(FSpOpenDF(&data, fsRdWrPerm, &ref), noErr);
+    long n = 4;
+    ASSERT_EQ(FSWrite(ref, &n, "\0\0\0\3"), noErr);
+    FSClose(ref);
+    RsmW s{{40, 50, 300, 400}, {0, 0, 500, 600}, 7};
+    EXPECT_EQ(RsmWSav(&data, 128, s), 6) << "no fork yet";
+    FSpCreateResFile(&data, FOUR_CHAR_CODE("TOVA"), FOUR_CHAR_CODE("Filt"), 0);
+    EXPECT_EQ(ResError(), noErr);
+    EXPECT_EQ(RsmWSav(&data, 128, s), 0);
+    RsmW back{};
+    ASSERT_TRUE(RsmWLod(&data, 128, &back));
+    EXPECT_EQ(back.scroll, 7);
 }
 
 }  // namespace
