@@ -253,7 +253,7 @@ TEST(QuickDrawAccessors, StaticsAndMissingObjects)
     QkdAccPotSetPrc(nullptr, nullptr);
     QkcAccIvlRct(nullptr, &ra);
     QkcAccIvlRgn(nullptr, nullptr);
-    QkdAccUpdAqa(GetWindowPort(w));
+    QkdAccUpdAqa(nullptr);
 
     SetPortTextFont(a, 4);
     SetPortTextSize(a, 10);
@@ -304,21 +304,6 @@ TEST(QuickDrawAccessors, InvalidateAndFlushAWindow)
     WindowRef w = NewCWindow(nullptr, &b, (const unsigned char *)"\x01W", true, 0,
                              reinterpret_cast<WindowRef>(-1), false, 0);
     ASSERT_NE(w, nullptr);
-    RgnHandle upd = NewRgn();
-    GetWindowRegion(w, kWindowUpdateRgn, upd);
-    SetEmptyRgn(upd);
-    BeginUpdate(w);
-    EndUpdate(w);
-
-    Rect r = {10, 10, 20, 30};
-    QkcAccIvlRct(w, &r);
-    GetWindowRegion(w, kWindowUpdateRgn, upd);
-    Rect ub;
-    GetRegionBounds(upd, &ub);
-    EXPECT_EQ(ub.bottom - ub.top, 10);
-    EXPECT_EQ(ub.right - ub.left, 20);
-    QkcAccIvlRct(w, nullptr);
-
     // A drawing flushed by QkdAccUpdAqa is on the screen.
     SetPortWindowPort(w);
     RGBColor red = {0xFFFF, 0, 0};
@@ -339,6 +324,20 @@ TEST(QuickDrawAccessors, InvalidateAndFlushAWindow)
     global_ges->aqua = 1;
     EXPECT_EQ(QDScreenPixel(p.h, p.v) & 0xFFFFFF, 0xFF0000u);
     ForeColor(blackColor);
+
+    RgnHandle upd = NewRgn();
+    BeginUpdate(w);
+    EndUpdate(w);
+
+    Rect r = {10, 10, 20, 30};
+    QkcAccIvlRct(w, &r);
+    GetWindowRegion(w, kWindowUpdateRgn, upd);
+    Rect ub;
+    GetRegionBounds(upd, &ub);
+    EXPECT_EQ(ub.bottom - ub.top, 10);
+    EXPECT_EQ(ub.right - ub.left, 20);
+    QkcAccIvlRct(w, nullptr);
+
     DisposeRgn(upd);
     DisposeWindow(w);
 }
