@@ -1,0 +1,703 @@
+// Table-of-contents files: names, reading every version, writing version 6,
+// rebuilding, and the Message-IDs of old files.
+#include "store/toc_files.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "foundation/addresses.h"
+#include "platform/resources/resources.h"
+#include "platform/system/date_time.h"
+#include "shell/information_dialogs.h"
+#include "store/file_fields.h"
+#include "store/general_state.h"
+#include "store/message_files.h"
+#include "store/safe_rewrite.h"
+#include "store/spool_folder.h"
+#include "store/summary_hashes.h"
+#include "store/thread_links.h"
+#include "store/toc_lookups.h"
+#include "store/toc_names.h"
+
+FleTocHok global_toc_hok = {nullptr, nullptr, nullptr, nullptr, nullptr};
+
+namespace {
+
+constexpr size_t kTocFilNamMax = 31;
+// The cut base of a long name, '#', eight hex digits.
+constexpr size_t kTocFilNamCut = 18;
+constexpr UInt32 kTocDlgTck = 30;
+constexpr UInt32 kTocBarMax = 32767;
+// The smallest record of each layout, to judge a count against the file's
+// length before any record is read: the fixed fields, three lengths, one NUL
+// for each text, and from version 4 a Message-ID field and two ids.
+constexpr UInt32 kTocRecMinOld = 24 + 6 + 2;
+constexpr UInt32 kTocRecMinNew = kTocRecMinOld + 5 + 8;
+
+const char kTocAdrUnk[] = "unknown";
+
+UInt32 FleTocFilHsh_core(const unsigned char *bytes, size_t n)
+{
+    UInt32 h = 2166136261u;   // FNV-1a
+    for (size_t i = 0; i < n; i++) {
+        h ^= bytes[i];
+        h *= 16777619u;
+    }
+    return h;
+}
+
+bool FleTocIssFil_core(const Toc *toc)
+{
+    return toc && toc->mbx && !FleMbxIssVtl(toc->mbx);
+}
+
+// The pending alert parameter: the ".toc" file's name as the user knows it
+// (the mailbox's whole name, not the shortened name on disk).
+void FleTocPrm_core(const Toc *toc)
+{
+    unsigned char name[80];
+    name[0] = 0;
+    FleTocGetNam(name, toc, 1);
+    DlgInfSetPrmStr(name);
+}
+
+// ---------------------------------------------------------------- reading
+
+struct TocRed {
+    PavFio *fio;
+    Toc *toc;
+    UInt32 version;
+    void *dialog;
+};
+
+SInt16 FleTocU32Red_core(PavFio *fio, UInt32 *value)
+{
+    return FleFioU32Red(fio, value) == noErr ? 0 : 7;
+}
+
+SInt16 FleTocS16Red_core(PavFio *fio, SInt16 *value)
+{
+    UInt16 v;
+    if (FleFioU16Red(fio, &v) != noErr)
+        return 7;
+    *value = SInt16(v);
+    return 0;
+}
+
+// The header after the version: the count, and the display settings that
+// files of versions 1 to 4 kept.
+SInt16 FleTocFioRedCmn_core(TocRed *r, UInt32 *count)
+{
+    PavFio *fio = r->fio;
+    Mbx *mbx = r->toc->mbx;
+    if (FleTocU32Red_core(fio, count))
+        return 7;
+    if (r->version > 4)
+        return 0;
+    SInt16 sort;
+    if (FleTocS16Red_core(fio, &sort))
+        return 7;
+    const int widths = r->version == 1 ? 5 : r->version <= 3 ? 6 : 7;
+    UInt16 width[7] = {};
+    for (int i = 0; i < widths; i++)
+        if (FleFioU16Red(fio, &width[i]) != noErr)
+            return 7;
+    UInt8 display[3], dead = 0, unread = 0, thread = 0;
+    if (FleFioBytRed(fio, display, 3) != noErr || FleFioU8Red(fio, &dead) != noErr)
+        return 7;
+    if (r->version >= 3 && FleFioU8Red(fio, &unread) != noErr)
+        return 7;
+    if (r->version == 4) {
+        UInt32 dropped;
+        if (FleTocU32Red_core(fio, &dropped) || FleFioU8Red(fio, &thread) != noErr)
+            return 7;
+    }
+    // Everything read: only now does the mailbox change.
+    mbx->sort = sort;
+    for (int i = 0; i < widths; i++)
+        mbx->width[i] = width[i];
+    mbx->width[6] = 8;
+    std::memcpy(mbx->display, display, 3);
+    mbx->dead = dead;
+    if (r->version >= 3)
+        mbx->has_unread = unread;
+    if (r->version == 4)
+        mbx->thread = SInt8(thread);
+    if (r->version == 1)
+        FleTocCnv1t2(mbx);
+    if (r->version <= 3)
+        FleTocCnv3t4(mbx);
+    return 0;
+}
+
+// A record's address text, cut to the buffer; "unknown" for a = 0.
+SInt16 FleTocAdrRed_core(PavFio *fio, SInt16 a, TocSmr *smr)
+{
+    if (a < 0)
+        return 7;
+    if (a == 0) {
+        smr->addr = AdsParOne(kTocAdrUnk);
+        return 0;
+    }
+    unsigned char text[kTocAdrCap];
+    const UInt32 keep = UInt32(a) > kTocAdrCap ? kTocAdrCap : UInt32(a);
+    if (FleFioBytRed(fio, text, keep) != noErr || FleFioSkp(fio, UInt32(a) - keep) != noErr)
+        return 7;
+    if (UInt32(a) > kTocAdrCap)
+        text[FleNamCutLen(text, kTocAdrCap - 1)] = 0;
+    text[keep - 1] = 0;
+    smr->addr = AdsParOne(reinterpret_cast<const char *>(text));
+    return 0;
+}
+
+// One record into a new summary (not linked anywhere yet).
+SInt16 FleTocSmrRed_core(TocRed *r, TocSmr **out)
+{
+    PavFio *fio = r->fio;
+    *out = nullptr;
+    TocSmr *smr = FleTocSmrNew(0);
+    if (!smr)
+        return 48;
+    SInt16 err = 0;
+    UInt32 *fixed[] = {&smr->off, &smr->head, &smr->bd, &smr->secs, &smr->dSecs, &smr->flags};
+    for (UInt32 *field : fixed)
+        if (!err)
+            err = FleTocU32Red_core(fio, field);
+    SInt16 a = 0, s = 0, t = 0;
+    if (!err)
+        err = FleTocS16Red_core(fio, &a);
+    if (!err)
+        err = FleTocS16Red_core(fio, &s);
+    if (!err)
+        err = FleTocS16Red_core(fio, &t);
+    if (!err && (s < 0 || t < 0))
+        err = 7;
+    smr->flags &= kTocFioFlgKep;
+    if (!err)
+        err = FleTocAdrRed_core(fio, a, smr);
+    if (!err && s > 0) {
+        smr->subj = static_cast<char *>(std::malloc(size_t(s)));
+        if (!smr->subj)
+            err = 48;
+        else if (FleFioBytRed(fio, smr->subj, UInt32(s)) != noErr)
+            err = 7;
+        else
+            smr->subj[s - 1] = 0;
+    }
+    if (!err && r->version <= 5 && FleFioSkp(fio, UInt32(t)) != noErr)
+        err = 7;
+    if (!err && r->version >= 4) {
+        long n = 0;
+        err = FleFioTxtRed(fio, &smr->msg_id, &n);
+        if (!err && n == 0) {
+            std::free(smr->msg_id);
+            smr->msg_id = nullptr;
+        }
+        if (!err)
+            err = FleTocU32Red_core(fio, &smr->smr_id);
+        if (!err)
+            err = FleTocU32Red_core(fio, &smr->part_smr_id);
+    }
+    if (err) {
+        std::free(smr->subj);
+        std::free(smr->msg_id);
+        std::free(smr);
+        return err;
+    }
+    // Old files have no ids; a damaged or copied file may repeat an id that a
+    // summary in memory already has: both get a fresh one, so that an id
+    // always names one summary.
+    if (smr->smr_id == 0 || (global_toc && FleTocEmtHshFndBid(global_toc->entire, smr->smr_id)) ||
+        FleTocEmtHshFndBid(r->toc, smr->smr_id)) {
+        smr->smr_id = FleTocSmrIdnNew();
+        if (r->version <= 3)
+            smr->part_smr_id = 0;
+    }
+    *out = smr;
+    return 0;
+}
+
+// Links a summary read from the file into its table and, for the Inbox, the
+// Trash and the user's mailboxes, into Entire.
+SInt16 FleTocSmrRedLnk_core(Toc *toc, TocSmr *smr)
+{
+    smr->owner = toc;
+    if (FleTocSmrLnk(toc, smr, 0) != 0)
+        return 48;
+    if ((smr->flags & kSmrUnread))
+        toc->unread++;
+    const UInt16 id = toc->mbx->id;
+    if (id < kMbxIdnDraft && global_toc && global_toc->entire &&
+        FleTocSmrLnk(global_toc->entire, smr, 0) != 0)
+        return 48;
+    return 0;
+}
+
+// Takes a summary that was read but not entered in the Message-ID hash out of
+// every table and frees it.  Its Message-ID goes first, so that it cannot take
+// out the hash entry of another summary with the same Message-ID.
+void FleTocSmrRedFre_core(TocSmr *smr)
+{
+    std::free(smr->msg_id);
+    smr->msg_id = nullptr;
+    FleTocSmrDelAll(smr);
+}
+
+// Takes out and frees every summary after `last` on the table's top level
+// (those of a reading that failed), from the table, Entire and the id hashes.
+void FleTocSmrRedDrp_core(Toc *toc, PavQdrEmt *last)
+{
+    for (;;) {
+        PavQdrEmt *e = last ? last->next : toc->tree->head;
+        if (!e)
+            break;
+        FleTocSmrRedFre_core(static_cast<TocSmr *>(e->data));
+    }
+}
+
+SInt16 FleTocSmrRedAll_core(TocRed *r, UInt32 count)
+{
+    Toc *toc = r->toc;
+    const UInt32 least = r->version >= 4 ? kTocRecMinNew : kTocRecMinOld;
+    const long rest = FleFioRst(r->fio);
+    if (rest >= 0 && UInt64(count) * least > UInt64(rest))
+        return 7;
+    if (r->dialog && global_toc_hok.dialogClear)
+        global_toc_hok.dialogClear(r->dialog);
+    UInt32 bar = 0;
+    UInt32 tick = TickCount();
+    for (UInt32 i = 0; i < count; i++) {
+        TocSmr *smr;
+        SInt16 err = FleTocSmrRed_core(r, &smr);
+        if (!err && (err = FleTocSmrRedLnk_core(toc, smr)) != 0)
+            FleTocSmrRedFre_core(smr);
+        if (err)
+            return err;
+        if (r->dialog && global_toc_hok.dialogBar) {
+            bar += kTocBarMax / count;
+            if (TickCount() - tick >= kTocDlgTck) {
+                global_toc_hok.dialogBar(r->dialog, SInt32(bar));
+                tick = TickCount();
+            }
+        }
+    }
+    toc->mbx->smr_loaded = 1;
+    return 0;
+}
+
+void FleTocSmrHshAll_core(Toc *toc)
+{
+    PavQdr *level = toc->tree;
+    for (PavQdrEmt *e = level->head; e; PavQdrGetNxtEmt(&level, &e, 1)) {
+        TocSmr *smr = static_cast<TocSmr *>(e->data);
+        if (smr && !FleTocSmrIssNod(smr))
+            FleTocSmrHshCat(smr);
+    }
+}
+
+// ---------------------------------------------------------------- writing
+
+SInt16 FleTocSmrWrt_core(PavFio *fio, const TocSmr *smr)
+{
+    const AdsEnt *ads = static_cast<const AdsEnt *>(smr->addr);
+    const char *addr = ads && ads->text ? ads->text : "";
+    const char *subj = smr->subj ? smr->subj : "";
+    // Both lengths are signed 16-bit on disk (NUL included): longer texts are
+    // cut, never written as a negative length.
+    size_t a = std::strlen(addr), s = std::strlen(subj);
+    if (a > kTocAdrCap - 1)
+        a = FleNamCutLen(reinterpret_cast<const unsigned char *>(addr), kTocAdrCap - 1);
+    if (s > 32766)
+        s = FleNamCutLen(reinterpret_cast<const unsigned char *>(subj), 32766);
+    const UInt32 fixed[] = {smr->off, smr->head, smr->bd, smr->secs, smr->dSecs, smr->flags};
+    for (UInt32 v : fixed)
+        if (FleFioU32Wrt(fio, v) != noErr)
+            return 8;
+    const UInt8 nul = 0;
+    if (FleFioU16Wrt(fio, UInt16(a + 1)) != noErr || FleFioU16Wrt(fio, UInt16(s + 1)) != noErr ||
+        FleFioU16Wrt(fio, 1) != noErr || FleFioBytWrt(fio, addr, UInt32(a)) != noErr ||
+        FleFioBytWrt(fio, &nul, 1) != noErr || FleFioBytWrt(fio, subj, UInt32(s)) != noErr ||
+        FleFioBytWrt(fio, &nul, 1) != noErr)
+        return 8;
+    if (FleFioTxtWrt(fio, smr->msg_id, -1) || FleFioU32Wrt(fio, smr->smr_id) != noErr ||
+        FleFioU32Wrt(fio, smr->part_smr_id) != noErr)
+        return 8;
+    return 0;
+}
+
+SInt16 FleTocWrt_core(PavFio *fio, const Toc *toc)
+{
+    if (FleVerFioWrt(fio, kTocFioVer) || FleFioU32Wrt(fio, FleTocSmrCnt(toc, 0)) != noErr)
+        return 8;
+    PavQdr *level = toc->tree;
+    for (PavQdrEmt *e = level->head; e; PavQdrGetNxtEmt(&level, &e, 1)) {
+        const TocSmr *smr = static_cast<const TocSmr *>(e->data);
+        if (smr && !FleTocSmrIssNod(smr))
+            if (SInt16 err = FleTocSmrWrt_core(fio, smr))
+                return err;
+    }
+    return 0;
+}
+
+// ------------------------------------------------------------ Message-IDs
+
+// The Message-ID of a "Message-ID:" line: after the name, one blank when there
+// is one and the '<'; without the last character (the '>') and without
+// blanks.  False when nothing is left.
+bool FleTocMidPar_core(const char *line, SInt32 length, char **out)
+{
+    SInt32 i = 11;
+    if (i < length && line[i] == ' ')
+        i++;
+    i++;   // the '<'
+    const SInt32 end = length - 1;   // the '>'
+    if (i >= end)
+        return false;
+    char *mid = static_cast<char *>(std::malloc(size_t(end - i) + 1));
+    if (!mid)
+        return false;
+    size_t n = 0;
+    for (SInt32 k = i; k < end; k++)
+        if (line[k] != ' ')
+            mid[n++] = line[k];
+    mid[n] = 0;
+    if (n == 0) {
+        std::free(mid);
+        return false;
+    }
+    *out = mid;
+    return true;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------ names
+
+void FleTocFilNam(const Toc *toc, Boolean withSuffix, Str63 name)
+{
+    name[0] = 0;
+    if (!toc || !toc->mbx)
+        return;
+    unsigned char base[80];
+    base[0] = 0;
+    FleTocGetNam(base, toc, 0);
+    const size_t suffix = withSuffix ? kTocNamSfx[0] : 0;
+    size_t n = base[0];
+    if (n + suffix > kTocFilNamMax) {
+        char tag[10];
+        std::snprintf(tag, sizeof tag, "#%08X", unsigned(FleTocFilHsh_core(base + 1, base[0])));
+        n = FleNamCutLen(base + 1, kTocFilNamCut);
+        std::memcpy(base + 1 + n, tag, 9);
+        n += 9;
+    }
+    std::memcpy(name + 1, base + 1, n);
+    if (withSuffix)
+        std::memcpy(name + 1 + n, kTocNamSfx + 1, suffix);
+    name[0] = UInt8(n + suffix);
+}
+
+bool FleTocFioSpc(const Toc *toc, FSSpec *spec)
+{
+    if (!toc || !toc->mbx || !global_fle || !global_fle->spool_ready)
+        return false;
+    Str63 name;
+    FleTocFilNam(toc, 1, name);
+    const OSErr err = FSMakeFSSpec(global_fle->vRefNum, global_fle->dirMailbox, name, spec);
+    return err == noErr || err == fnfErr;
+}
+
+// ------------------------------------------------------------ file services
+
+PavFio *FleTocFioOpn(const Toc *toc, SInt16 mode)
+{
+    if (!toc)
+        return nullptr;
+    FleTocPrm_core(toc);
+    FSSpec spec;
+    if (mode != 0 || !FleTocFioSpc(toc, &spec))
+        return nullptr;
+    FleSafRcv(&spec);
+    return PavFioOpn(&spec, kPavFioBufferSize, 0, 0, nullptr, nullptr);
+}
+
+SInt16 FleTocDatCre(const Toc *toc)
+{
+    FSSpec spec;
+    if (!FleTocFioSpc(toc, &spec))
+        return 9;
+    FleSafRcv(&spec);
+    FInfo info;
+    if (FSpGetFInfo(&spec, &info) == noErr)
+        return 0;
+    FSpCreateResFile(&spec, kTocFioCrt, kTocFioTyp, 0);
+    return FSpGetFInfo(&spec, &info) == noErr ? 0 : 9;
+}
+
+void FleTocDel(const Toc *toc, Boolean alert)
+{
+    FSSpec spec;
+    if (!FleTocFioSpc(toc, &spec))
+        return;
+    const OSErr err = FSpDelete(&spec);
+    if (err != noErr && err != fnfErr && alert) {
+        unsigned char name[80];
+        FleTocGetNam(name, toc, 1);
+        DlgInfNew(kDlgInfKndCau, 11, name);
+    }
+}
+
+void FleTocClr(const Toc *toc)
+{
+    FSSpec spec;
+    if (!FleTocFioSpc(toc, &spec))
+        return;
+    unsigned char name[80];
+    FleTocGetNam(name, toc, 1);
+    const OSErr err = FSpDelete(&spec);
+    if (err != noErr && err != fnfErr) {
+        DlgInfNew(kDlgInfKndCau, 11, name);
+        return;
+    }
+    if (FleTocDatCre(toc) != 0)
+        DlgInfNew(kDlgInfKndCau, 9, name);
+}
+
+SInt16 FleTocRen(const Toc *toc, ConstStr63Param newName)
+{
+    if (!toc || !toc->mbx || !newName || toc->mbx->id > kMbxIdnUsrMax)
+        return 0;
+    FSSpec spec;
+    if (!FleTocFioSpc(toc, &spec))
+        return 0;
+    FInfo info;
+    if (FSpGetFInfo(&spec, &info) != noErr)
+        return 0;
+    // The new file name is made by the same rule from the new mailbox name.
+    Mbx renamed = *toc->mbx;
+    const size_t n = newName[0] > 63 ? 63 : newName[0];
+    renamed.name[0] = UInt8(n);
+    std::memcpy(renamed.name + 1, newName + 1, n);
+    Toc other = *toc;
+    other.mbx = &renamed;
+    Str63 name;
+    FleTocFilNam(&other, 1, name);
+    return FSpRename(&spec, name) == noErr ? 0 : 10;
+}
+
+// --------------------------------------------------------------- reading
+
+SInt16 FleTocFioRed(Mbx *mbx, void *loadingDialog, Boolean force, Boolean noSummaries)
+{
+    if (!mbx || !global_toc)
+        return 48;
+    Toc *toc = FleTocFndBid(mbx);
+    const bool fresh = toc == nullptr;
+    UInt32 before = 0;
+    if (fresh) {
+        if (!(toc = FleTocNew(kTocBktMbx)))
+            return 48;
+    } else {
+        before = toc->count;
+    }
+    toc->mbx = mbx;
+    if (toc->busy)
+        return 4;
+    // Summaries already in memory are never read a second time.
+    const bool loaded = !fresh && mbx->smr_loaded;
+    const UInt32 unreadBefore = toc->unread;
+    PavQdrEmt *lastBefore = toc->tree->tail;
+
+    SInt16 err = 0;
+    bool opened = false;
+    UInt32 version = 0;
+    PavFio *fio = FleTocFioOpn(toc, 0);
+    if (!fio) {
+        err = 5;
+    } else {
+        opened = true;
+        toc->busy = 1;
+        TocRed r{fio, toc, 0, loadingDialog};
+        UInt32 count = 0;
+        if (FleVerFioRed(fio, &version) || version < 1 || version > kTocFioVer)
+            err = 7;
+        r.version = version;
+        if (!err)
+            err = FleTocFioRedCmn_core(&r, &count);
+        if (!err) {
+            if (global_fle_gen.old_store5) {
+                noSummaries = 0;
+                force = 1;
+            }
+            if (loaded || noSummaries || (!force && FleMbxFlgTst(mbx, kMbxFlgOnDemand))) {
+                count = 0;
+            } else {
+                err = FleTocSmrRedAll_core(&r, count);
+            }
+        }
+        if (err) {
+            // Nothing half-read stays: the records read so far go, and the
+            // count is that of the node rows again.
+            FleTocSmrRedDrp_core(toc, lastBefore);
+            toc->count = before;
+            toc->unread = unreadBefore;
+            mbx->smr_loaded = loaded;
+        } else {
+            toc->count = count + before;
+        }
+        PavFioCls(fio);
+        toc->busy = 0;
+    }
+
+    if (fresh) {
+        if (err) {
+            const SInt16 gen = FleTocGen(toc, !opened);
+            err = gen;
+        }
+        if (PavLstCat(global_toc->list, toc, 0) != 0) {
+            FleTocSmrFreAll(toc, 1);
+            return 48;
+        }
+    }
+    if (!err && opened && version <= 4 && !loaded) {
+        if (version <= 3)
+            FleTocSmrMidReb(toc);
+        toc->dirty = 1;
+    }
+    if (!loaded) {
+        FleTocSmrHshAll_core(toc);
+        FleTocHerAdj(toc, mbx->thread);
+    }
+    return err;
+}
+
+// --------------------------------------------------------------- writing
+
+SInt16 FleTocFioWrt(Toc *toc)
+{
+    if (!toc)
+        return 0;
+    if (toc->busy)
+        return 4;
+    // A virtual mailbox has no file; a table without its summaries would
+    // write an empty table over its file.
+    if (!FleTocIssFil_core(toc) || !toc->mbx->smr_loaded)
+        return 0;
+    FleTocPrm_core(toc);
+    FSSpec spec;
+    if (!FleTocFioSpc(toc, &spec))
+        return 6;
+    SInt16 err = FleTocDatCre(toc);
+    if (err)
+        return err;
+    FleSaf saf;
+    if ((err = FleSafOpn(&saf, &spec, kTocFioCrt, kTocFioTyp)) != 0)
+        return err;
+    toc->busy = 1;
+    err = FleTocWrt_core(saf.fio, toc);
+    err = FleSafCls(&saf, err);
+    toc->busy = 0;
+    if (err) {
+        FleTocPrm_core(toc);
+        return err;
+    }
+    toc->dirty = 0;
+    return 0;
+}
+
+SInt16 FleTocFioWrtAll()
+{
+    if (!global_toc || !global_toc->list)
+        return 0;
+    for (PavLstEmt *e = global_toc->list->head; e; e = e->next) {
+        Toc *toc = static_cast<Toc *>(e->data);
+        if (!toc || !toc->mbx || !toc->mbx->smr_loaded || !toc->dirty)
+            continue;
+        const SInt16 err = FleTocFioWrt(toc);
+        if (err && err != 4)
+            return err;
+    }
+    return 0;
+}
+
+// -------------------------------------------------------------- rebuilding
+
+SInt16 FleTocGen(Toc *toc, Boolean withoutAsking)
+{
+    if (!toc || !toc->mbx)
+        return 0;
+    Mbx *mbx = toc->mbx;
+    if (!withoutAsking && global_toc_hok.askRebuild && !global_toc_hok.askRebuild(mbx))
+        return 52;
+    if (FleMbxIssVtl(mbx)) {
+        mbx->smr_loaded = 1;
+        return 0;
+    }
+    if (SInt16 err = FleTocDatCre(toc)) {
+        FleTocPrm_core(toc);
+        return err;
+    }
+    mbx->smr_loaded = 1;
+    if (mbx->id == kMbxIdnDraft)
+        return global_toc_hok.buildDrafts ? global_toc_hok.buildDrafts(toc) : 0;
+    return global_toc_hok.buildMessages ? global_toc_hok.buildMessages(toc) : 0;
+}
+
+void FleTocSmrMidReb(Toc *toc)
+{
+    if (!toc || !toc->mbx || FleMbxIssVtl(toc->mbx) || toc->mbx->id == kMbxIdnDraft)
+        return;
+    PavFio *fio = FleMsgFioOpnBid(toc, 0);
+    if (!fio)
+        return;
+    char *line = static_cast<char *>(std::malloc(kFleMsgLinCap));
+    PavQdr *level = toc->tree;
+    for (PavQdrEmt *e = line ? level->head : nullptr; e; PavQdrGetNxtEmt(&level, &e, 1)) {
+        TocSmr *smr = static_cast<TocSmr *>(e->data);
+        if (!smr || FleTocSmrIssNod(smr) || smr->msg_id)
+            continue;
+        if (smr->off > 0x7FFFFFFFu || PavFioSek(fio, fsFromStart, SInt32(smr->off)) != noErr)
+            continue;
+        for (;;) {
+            const SInt32 n = FleMsgRedLin(line, kFleMsgLinCap, fio, 1);
+            if (n <= 0)
+                break;
+            if (n >= 11 && strncasecmp(line, "Message-ID:", 11) == 0) {
+                FleTocMidPar_core(line, n, &smr->msg_id);
+                break;
+            }
+        }
+    }
+    std::free(line);
+    PavFioCls(fio);
+}
+
+// -------------------------------------------------------------- upgrades
+
+void FleTocCnv1t2(Mbx *mbx)
+{
+    UInt16 *w = mbx->width;
+    w[5] = w[4];
+    w[4] = w[3];
+    w[3] = w[2];
+    w[2] = w[1];
+    w[1] = FleMbxIssVtl(mbx) ? 18 : 0;
+    if (mbx->sort > 1)
+        mbx->sort++;
+}
+
+void FleTocCnv3t4(Mbx *mbx)
+{
+    UInt16 *w = mbx->width;
+    const UInt16 old1 = w[1], old2 = w[2], old4 = w[4], old5 = w[5];
+    w[6] = old5;
+    w[5] = old2;
+    w[4] = old1;
+    w[2] = old4;
+    w[1] = 2;
+    if (mbx->sort > 1)
+        mbx->sort++;
+    else if (mbx->sort < -1)
+        mbx->sort--;
+    mbx->thread = 0;
+}

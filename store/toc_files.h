@@ -1,0 +1,124 @@
+// Table-of-contents files: each mailbox with a message file (Inbox, Draft,
+// Trash and the user's mailboxes) keeps its summaries in a ".toc" file beside
+// it in the "Mailbox" folder (creator 'Qvut', type 'Tocs', with an empty
+// resource fork), so that start-up need not parse every message file.
+//
+// Layout, version 6 (written; 1 to 6 read), big-endian:
+//   u32 version; u32 count of summary records (node rows are never written);
+//   [versions 1-4: i16 sort key; 5, 6, 6 or 7 u16 column widths for versions
+//    1, 2-3, 4; 3 display bytes; u8 dead-bytes mark; from version 3 u8
+//    has-unread mark; version 4: u32 (dropped) and i8 thread mode]
+//   then per record: u32 off, head, bd, secs, dSecs, flags; i16 a, s, t; the
+//   address text (a bytes, NUL included; a = 0 means "unknown"); the subject
+//   (s bytes, NUL included); [versions 1-5: a third text of t bytes, skipped];
+//   [versions 4-6: the Message-ID as a text field, u32 smr_id, u32
+//   part_smr_id].  Version 6 writes t as 1.
+//
+// Files are replaced through a temporary file (store/safe_rewrite.h), so a
+// crash or a full disk never leaves a mixed file; readers stop after the
+// counted records.  A file that is missing, damaged or cut short is rebuilt
+// from its message file by the message parser.
+#pragma once
+
+#include "foundation/file_streams.h"
+#include "platform/files/files.h"
+#include "store/tables_of_contents.h"
+
+constexpr UInt32 kTocFioVer = 6;
+constexpr OSType kTocFioCrt = FOUR_CHAR_CODE("Qvut");
+constexpr OSType kTocFioTyp = FOUR_CHAR_CODE("Tocs");
+// What a record's address text and old third text are read into.  A longer
+// address text is cut (two-byte characters kept whole); a third text is
+// skipped whatever its length.
+constexpr UInt32 kTocAdrCap = 1024;
+constexpr UInt32 kTocTxtCap = 256;
+// Flags kept from a record: the label bits and the low 16 bits, less the two
+// bits of a running send job.
+constexpr UInt32 kTocFioFlgKep = (kSmrLabel | 0xFFFFu) & ~(kSmrSndWait | kSmrSndNow);
+
+// The name of the table's file on disk (withSuffix: the ".toc" file, else the
+// message file), at most 31 bytes.  A base name that fits is used as it is; a
+// longer one (mailbox names may have 63 bytes) is cut and followed by '#' and
+// eight hex digits of a hash of the whole name, so two long names never share
+// a file.  Empty for a NULL table or one without mailbox.
+void FleTocFilNam(const Toc *toc, Boolean withSuffix, Str63 name);
+// The specification of the table's ".toc" file; false when there is none (no
+// spool, no mailbox).  The file need not exist.
+bool FleTocFioSpc(const Toc *toc, FSSpec *spec);
+
+// Leaves the file name as the pending alert parameter and opens the ".toc"
+// file for reading (mode 0) with a 32 KB buffer, after finishing any
+// interrupted replacement.  NULL when it is missing or cannot be opened.
+// Writing never goes through here: FleTocFioWrt replaces the file whole.
+PavFio *FleTocFioOpn(const Toc *toc, SInt16 mode);
+// Creates the ".toc" file (with an empty resource fork) when it is missing.
+// 0, or 9 when it cannot be created.
+SInt16 FleTocDatCre(const Toc *toc);
+// Deletes the ".toc" file; a failure other than a missing file shows code 11
+// with the file name in the caution dialog when alert is set.
+void FleTocDel(const Toc *toc, Boolean alert);
+// Empties the ".toc" file by deleting and creating it again; a failure (11 or
+// 9) is shown in the caution dialog with the file name.
+void FleTocClr(const Toc *toc);
+// Renames the ".toc" file of a user mailbox to the file name that newName
+// gives.  0, also when there is no file; 10 when the rename fails.
+SInt16 FleTocRen(const Toc *toc, ConstStr63Param newName);
+
+// Reads the mailbox's ".toc" file into its table, making and listing the
+// table when it has none (1023 buckets).  noSummaries, or the mailbox's
+// load-on-demand flag without force, reads only the header (the count then
+// becomes that of the node rows); the general full-load mark forces every
+// record.  A table whose summaries are already in memory is not read twice.
+//
+// Answers 0; 4 when the table is busy (untouched); 5 when the file could not
+// be opened; 7 for a read error, a damaged field or an unknown version; 48
+// out of memory; for a new table the rebuild's answer instead (52 when the
+// user declined).  A reading that fails part-way drops the records it had
+// read, from the table, Entire and the hashes, and the count goes back to the
+// node rows: nothing half-read stays in memory.  A table read from a file of
+// version 1 to 4 is dirty (it is written as version 6 at the next save);
+// versions 1 to 3 get their Message-IDs from the message file.
+SInt16 FleTocFioRed(Mbx *mbx, void *loadingDialog, Boolean force, Boolean noSummaries);
+
+// Writes the table's file as version 6 through a temporary file: every
+// summary that is not a node row, in display order over all levels.  0 (also
+// for a NULL table, a virtual mailbox, which has no file, and a table whose
+// summaries are not in memory, whose file is left as it is); 4 busy; 9, 6, 8
+// or 10.  Dirty is cleared only after a complete write.
+SInt16 FleTocFioWrt(Toc *toc);
+// Writes every listed table whose summaries are in memory and which is dirty;
+// stops at the first error other than 4 and answers it.
+SInt16 FleTocFioWrtAll();
+
+// Rebuilds a table from its message file: asks first unless withoutAsking
+// (52 when the user declines, the table as it was), creates the file when
+// missing (9), marks the summaries loaded, and has the message parser read
+// the whole message file in rebuild mode (the Draft mailbox: its draft
+// documents, through global_toc_hok; a virtual mailbox: nothing).
+SInt16 FleTocGen(Toc *toc, Boolean withoutAsking);
+
+// Fills in the Message-IDs of the summaries that have none from the
+// "Message-ID:" lines of their headers in the message file (files of versions
+// 1 to 3 have none).  Not for virtual mailboxes nor the Draft mailbox.
+void FleTocSmrMidReb(Toc *toc);
+
+// The column-width upgrades of version-1 to -3 headers.
+void FleTocCnv1t2(Mbx *mbx);
+void FleTocCnv3t4(Mbx *mbx);
+
+// Services of higher layers, installed by them.  NULL is: no question (the
+// rebuild goes ahead), no Draft rebuild (the Draft table stays empty), no
+// loading dialog.
+struct FleTocHok {
+    // The rebuild question for the mailbox: true to rebuild.
+    bool (*askRebuild)(const Mbx *mbx);
+    // Rebuilds the Draft table from the draft documents; 0 or an error.
+    SInt16 (*buildDrafts)(Toc *toc);
+    // Rebuilds a mailbox's table by parsing its message file; 0 or an error.
+    SInt16 (*buildMessages)(Toc *toc);
+    // The loading dialog: its detail line emptied, its bar set (0 to 32767)
+    // and its idle time, at most every 30 ticks.
+    void (*dialogClear)(void *dialog);
+    void (*dialogBar)(void *dialog, SInt32 value);
+};
+extern FleTocHok global_toc_hok;

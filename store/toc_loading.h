@@ -1,0 +1,32 @@
+// Loading a mailbox's summaries on demand and dropping them again.
+//
+// A mailbox's summaries are either all in memory (its table holds them, each
+// also linked into Entire; the summaries-loaded mark is set) or none are (the
+// table holds only its node rows).  Windows, the parser and the jobs load a
+// mailbox before they use its summaries; a folder window that closes may
+// unload it.
+#pragma once
+
+#include "store/tables_of_contents.h"
+
+// Makes sure summaries are in memory: a real mailbox's own, or, for NULL or a
+// virtual mailbox (whose lists show many mailboxes), those of every listed
+// table not loaded yet, skipping excluded mailboxes unless forced.  Each file
+// is read with force and without a dialog.  Entire's count is recomputed.  0,
+// or 51 at the first reading that fails.
+SInt16 FleTocMemLod(Mbx *mbx, Boolean force);
+
+// Writes the mailbox's table when dirty (on a write error nothing is dropped
+// and the error is answered), then drops every summary that is not a node
+// row: its elements in the table, Entire, JustRcvd and Unread, their id-hash
+// nodes and its Message-ID entry go, and the summary is freed.  Summaries of
+// other mailboxes that Entire nested under a dropped one move up into its
+// place.  The table keeps its node rows (its count), its selection and unread
+// counts become 0, and the summaries-loaded mark is cleared.  0 also without
+// a table.
+SInt16 FleTocMemUnl(Mbx *mbx);
+
+// Installs the table-of-contents reader and the loader in the mailbox layer
+// and the hashes (FleMbxTocRedPrc, FleTocMemLodPrc).  Start-up calls it once
+// before the mailboxes are read.
+void FleTocFioIns();
