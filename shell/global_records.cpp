@@ -13,6 +13,7 @@
 #include "shell/key_table.h"
 #include "shell/preferences.h"
 #include "store/mailboxes.h"
+#include "store/message_parser.h"
 #include "store/spool_folder.h"
 #include "store/tables_of_contents.h"
 
@@ -155,7 +156,11 @@ SInt16 GblInt_buf()
 
 SInt16 GblInt_fle()
 {
-    return FleGblNew();
+    // The file layer's record, then the one message-parser state with its
+    // header buffer, which the record keeps.
+    if (FleGblNew() != 0 || !FleMsgParGet())
+        return 48;
+    return 0;
 }
 
 SInt16 GblInt_icf()

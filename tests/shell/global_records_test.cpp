@@ -15,6 +15,7 @@
 #include "platform/system/gestalt.h"
 #include "store/general_state.h"
 #include "store/mailboxes.h"
+#include "store/message_parser.h"
 #include "store/spool_folder.h"
 #include "store/tables_of_contents.h"
 
@@ -43,7 +44,9 @@ TEST(GlobalRecords, EveryRecordMadeWithItsShape)
     ASSERT_NE(global_key, nullptr);
     EXPECT_NE(global_gen->aev_del, nullptr);
     EXPECT_GT(global_gen->time_now, 3000000000u);   // after 1999, seconds since 1904
-    EXPECT_NE(global_fle, nullptr);
+    ASSERT_NE(global_fle, nullptr);
+    EXPECT_NE(global_fle->msg_par, nullptr);   // the parser state, made at start
+    EXPECT_EQ(global_fle->msg_par, static_cast<void *>(FleMsgParGet()));
     ASSERT_NE(global_buf, nullptr);
     ASSERT_NE(global_buf->buf, nullptr);
     global_buf->buf[kGblBufSiz - 1] = 1;             // the whole 65,537 bytes are there
