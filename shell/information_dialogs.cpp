@@ -9,6 +9,7 @@
 #include "platform/quickdraw/screen.h"
 #include "platform/services/notification.h"
 #include "platform/services/sound.h"
+#include "shell/cursor_region.h"
 #include "shell/window_base.h"
 #include "shell/window_globals.h"
 
@@ -160,7 +161,7 @@ void DlgInfNew(UInt32 kind, SInt16 code, ConstStr255Param param)
     dlg_inf_rpt.shown = 0;
     dlg_inf_rpt.param[0] = 0;
     WinBasStrGet(dlg_inf_rpt.message, kDlgInfStrLst, code);
-    InitCursor();
+    CsrSetAlt(0);
 
     DlgInfClsKnd_core(kWinKndNte);
     DlgInfClsKnd_core(kWinKndCau);

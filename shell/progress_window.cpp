@@ -9,6 +9,7 @@
 #include "platform/services/appearance.h"
 #include "platform/system/bits.h"
 #include "platform/system/date_time.h"
+#include "shell/abort_key.h"
 #include "shell/information_dialogs.h"
 #include "shell/window_globals.h"
 #include "shell/window_positions.h"
@@ -535,7 +536,9 @@ void WinPgsAct(WindowRef window, Boolean active)
 void WinPgsKey(WindowRef window, SInt16 character, SInt16 modifiers)
 {
     WinPgsRfc *p = WinPgsRfcGet(window);
-    if (!p || character != '.' || !(modifiers & cmdKey))
+    if (!p)
+        return;
+    if (!KeyIssAbr() && !(character == '.' && (modifiers & cmdKey)))
         return;
     HiliteControl(p->stop, kControlButtonPart);
     QDFlushPortBuffer(GetWindowPort(window), nullptr);

@@ -8,6 +8,7 @@
 #include "platform/quickdraw/quickdraw.h"
 #include "platform/quickdraw/screen.h"
 #include "platform/system/bits.h"
+#include "shell/scrolling.h"
 #include "shell/window_globals.h"
 #include "shell/window_positions.h"
 
@@ -272,11 +273,17 @@ void WinGrw(WindowRef window, Point start)
 
     if (rfc->afterGrow)
         rfc->afterGrow(window);
-    // Keep the list in its place: the list view scrolls by the change.
+    // The new size may have moved the scroll bars: move the list's pixels
+    // along so that the rows stay where they were.
     SInt32 vAfter = WinGetSclVal(window);
     SInt32 hAfter = rfc->lst.hScroll ? GetControl32BitValue(rfc->lst.hScroll) : 0;
-    if ((vAfter != vBefore || hAfter != hBefore) && rfc->lst.redrawAll)
-        rfc->lst.redrawAll(window);
+    GrafPtr saved;
+    GetPort(&saved);
+    SetPortWindowPort(window);
+    SclExc(&rfc->lst.rect, SInt16((vBefore - vAfter) * rowH));
+    if (rfc->lst.hScroll)
+        SclExcHri(&rfc->lst.rect, SInt16(hBefore - hAfter));
+    SetPort(saved);
     if (rfc->relayout)
         rfc->relayout(window);
 }

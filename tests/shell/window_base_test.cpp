@@ -10,7 +10,9 @@
 
 #include "platform/quickdraw/quickdraw.h"
 #include "platform/quickdraw/screen.h"
+#include "shell/toolbox_wrappers.h"
 #include "shell/window_globals.h"
+#include "shell/window_toolbars.h"
 #include "shell/window_positions.h"
 #include "tests/platform/events/host_script.h"
 #include "tests/shell/window_loop.h"
@@ -317,6 +319,77 @@ TEST_F(WindowBase, ModifiedMark)
     EXPECT_TRUE(IsWindowModified(w));
     WinDitSet(w, false);
     EXPECT_FALSE(IsWindowModified(w));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WindowBase, ToolbarButtonsFitTheWindow)
+{
+    struct Case {
+        UInt8 style;
+        SInt16 width;
+        SInt16 count;
+        SInt16 button, spare;
+        bool fits;
+    } cases[] = {
+        {0x83, 600, 10, 48, 120, true},   // Aqua buttons, room to spare
+        {0x83, 470, 10, 47, 0, true},     // 480 / 470: within 5%
+        {0x83, 450, 10, 45, 0, false},    // 480 / 450: 6.7% short
+        {0x81, 380, 10, 38, 0, true},     // icons exactly fill it
+    };
+    for (const Case &c : cases) {
+        global_prf->tbr_style = c.style;
+        void *rfc = WinRfcNew(kWinKndRed, sizeof(WinRfc), 0);
+        Rect r{100, 100, 300, SInt16(100 + c.width)};
+        WindowRef w = WinNewWin(&r, kTitle, kWindowDocumentProc, nullptr, false, rfc);
+        SInt16 button = 0, spare = 0;
+        Boolean fits = false;
+        WinCtlTolClc(w, c.count, 128, 1, &button, &spare, &fits);
+        EXPECT_EQ(button, c.button) << c.width;
+        EXPECT_EQ(spare, c.spare) << c.width;
+        EXPECT_EQ(bool(fits), c.fits) << c.width;
+        WinClsWin(w);
+    }
+    // Labels: the label's width in the application font at 9 points, plus 10.
+    global_prf->tbr_style = 0x82;
+    void *rfc = WinRfcNew(kWinKndRed, sizeof(WinRfc), 0);
+    Rect r{100, 100, 300, 2100};
+    WindowRef w = WinNewWin(&r, kTitle, kWindowDocumentProc, nullptr, false, rfc);
+    SInt16 button = 0, spare = 0;
+    Boolean fits = false;
+    WinCtlTolClc(w, 3, 135, 4, &button, &spare, &fits);
+    Str255 label;
+    StrGetIdx(label, 135, 4);
+    SetPortWindowPort(w);
+    TextFont(applFont);
+    TextSize(9);
+    EXPECT_EQ(button, StringWidth(label) + 10);
+    EXPECT_TRUE(fits);
+    EXPECT_EQ(WinCtlTolCts(w, false), 280);
+    WinClsWin(w);
+}
+
+TEST_F(WindowBase, ToolbarControlByStyle)
+{
+    struct Case {
+        UInt8 style;
+        bool flag;
+        SInt16 id;
+    } cases[] = {{0x83, true, 282}, {0x83, false, 258}, {0x82, true, 280}, {0x81, true, 258}, {0x00, false, 0}};
+    for (const Case &c : cases) {
+        global_prf->tbr_style = c.style;
+        void *rfc = WinRfcNew(kWinKndCmp, sizeof(WinRfc), 0);
+        Rect r{100, 100, 200, 300};
+        WindowRef w = WinNewWin(&r, kTitle, kWindowDocumentProc, nullptr, false, rfc);
+        EXPECT_EQ(WinCtlTolCts(w, c.flag), c.id) << int(c.style);
+        EXPECT_EQ(WinCtlIssAdv(w), (c.style & 0x80) != 0);
+        WinClsWin(w);
+    }
+    Rect b{10, 10, 30, 60};
+    WinAqaBtnRct(&b);
+    EXPECT_EQ(b.left, global_ges->aqua ? 14 : 10);
 }
 
 }  // namespace

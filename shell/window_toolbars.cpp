@@ -1,0 +1,81 @@
+#include "shell/window_toolbars.h"
+
+#include "platform/quickdraw/quickdraw.h"
+#include "shell/toolbox_wrappers.h"
+#include "shell/window_base.h"
+#include "shell/window_globals.h"
+
+SInt16 WinCtlTolCts(WindowRef window, Boolean flag)
+{
+    const WinRfc *rfc = WinRfcGet(window);
+    if (!rfc || rfc->bare)
+        return 0;
+    UInt8 style = rfc->toolbarStyle;
+    if ((style & 0x83) == 0x83)
+        return flag ? 282 : 258;
+    if (style & 0x02)
+        return 280;
+    if (style & 0x01)
+        return 258;
+    return 0;
+}
+
+void WinCtlTolClc(WindowRef window, SInt16 count, SInt16 listId, SInt16 index, SInt16 *buttonWidth,
+                  SInt16 *spareWidth, Boolean *fits)
+{
+    const WinRfc *rfc = WinRfcGet(window);
+    if (!rfc || rfc->bare || count <= 0 || !buttonWidth || !spareWidth || !fits)
+        return;
+    Rect port;
+    GetWindowPortBounds(window, &port);
+    SInt32 width = port.right - port.left;
+    UInt8 style = rfc->toolbarStyle;
+    SInt32 button;
+    if ((style & 0x83) == 0x83) {
+        button = 48;
+    } else if (style & 0x01) {
+        button = 38;
+    } else {
+        GrafPtr saved;
+        GetPort(&saved);
+        SetPortWindowPort(window);
+        SInt16 font = GetPortTextFont(GetWindowPort(window));
+        SInt16 size = GetPortTextSize(GetWindowPort(window));
+        TextFont(applFont);
+        TextSize(9);
+        Str255 label;
+        StrGetIdx(label, listId, index);
+        button = StringWidth(label) + 10;
+        TextFont(font);
+        TextSize(size);
+        SetPort(saved);
+    }
+    *buttonWidth = SInt16(button);
+    *spareWidth = SInt16(button);
+    SInt32 needed = button * count;
+    if (needed <= width) {
+        *spareWidth = SInt16(width - needed);
+        *fits = true;
+        return;
+    }
+    *spareWidth = 0;
+    *buttonWidth = SInt16(width / count);
+    *fits = width > 0 && double(needed) / double(width) <= 1.05;
+}
+
+void WinAqaBtnRct(Rect *rect)
+{
+    if (rect && WinBasAqa())
+        InsetRect(rect, 4, 4);
+}
+
+void WinDitInt(WindowRef window, const FSSpec *file)
+{
+    if (!window)
+        return;
+    WinDitSet(window, false);
+    if (file)
+        SetWindowProxyFSSpec(window, file);
+    else
+        RemoveWindowProxy(window);
+}

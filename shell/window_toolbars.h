@@ -1,0 +1,23 @@
+// Toolbar helpers of the window base: the buttons' control definition by the
+// window's toolbar style, fitting a row of buttons into the window's width,
+// and the Aqua inset of a button rectangle.  Also the modified mark and
+// proxy file of a document window.
+#pragma once
+
+#include "platform/files/files.h"
+#include "platform/windows/windows.h"
+
+// Control definition id of the toolbar buttons: 282 (flag) or 258 for the
+// Aqua style, 280 for labels, 258 for icons, 0 for no valid style.
+SInt16 WinCtlTolCts(WindowRef window, Boolean flag);
+// Fits `count` buttons into the window's width.  Button width: 48 on the
+// Aqua style, 38 with icons, else the width of the label (string `index` of
+// list `listId`, application font, 9 points) plus 10.  When they need more
+// than the width, the buttons share it and `fits` says whether they need at
+// most 5% more than there is.
+void WinCtlTolClc(WindowRef window, SInt16 count, SInt16 listId, SInt16 index, SInt16 *buttonWidth,
+                  SInt16 *spareWidth, Boolean *fits);
+// On the Aqua layout, insets a button rectangle by 4 on every side.
+void WinAqaBtnRct(Rect *rect);
+// Clears the modified mark and shows `file` as the window's proxy.
+void WinDitInt(WindowRef window, const FSSpec *file);
