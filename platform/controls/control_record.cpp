@@ -21,6 +21,26 @@ std::unordered_map<WindowRef, WindowControls> &windows()
     return map;
 }
 
+bool windowExists(WindowRef w)
+{
+    for (WindowRef x = GetWindowList(); x; x = GetNextWindow(x))
+        if (x == w)
+            return true;
+    return false;
+}
+
+// A window disposed without KillControls leaves its records behind; they
+// are freed here, before a new window at the same address could see them.
+void forget(std::unordered_map<WindowRef, WindowControls>::iterator it)
+{
+    for (ControlRef c : it->second.all) {
+        if (c->list)
+            LDispose(c->list);
+        delete c;
+    }
+    windows().erase(it);
+}
+
 } // namespace
 
 WindowControls *CRWindow(WindowRef w, bool make)
@@ -28,6 +48,12 @@ WindowControls *CRWindow(WindowRef w, bool make)
     if (!w)
         return nullptr;
     auto &map = windows();
+    for (auto x = map.begin(); x != map.end();) {
+        auto next = std::next(x);
+        if (!windowExists(x->first))
+            forget(x);
+        x = next;
+    }
     auto it = map.find(w);
     if (it != map.end())
         return &it->second;

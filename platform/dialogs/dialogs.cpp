@@ -104,7 +104,15 @@ void placeByPosition(Rect *r, UInt16 position)
 DialogRef DRFromWindow(WindowRef w)
 {
     auto it = dialogs().find(w);
-    return it == dialogs().end() ? nullptr : it->second;
+    if (it == dialogs().end())
+        return nullptr;
+    // A dialog whose window was disposed directly is forgotten.
+    for (WindowRef x = GetWindowList(); x; x = GetNextWindow(x))
+        if (x == w)
+            return it->second;
+    delete it->second;
+    dialogs().erase(it);
+    return nullptr;
 }
 
 DialogItemIndex DRItemOfControl(DialogRef d, ControlRef c)

@@ -613,6 +613,23 @@ TEST_F(Controls, IdleControlsBlinksTheCaretAndAnimatesIndeterminateBars)
     EXPECT_NE(first, second) << "the stripes moved";
 }
 
+TEST_F(Controls, AWindowDisposedWithItsControlsLeavesNothingForTheNextOne)
+{
+    Rect bounds{300, 300, 400, 500};
+    WindowRef other = NewCWindow(nullptr, &bounds, kTitle, kTrue, kWindowDocumentProc, kFirstWindowOfClass, kFalse,
+                                 nullptr);
+    Rect r{10, 10, 31, 90};
+    ControlRef b;
+    CreatePushButtonControl(other, &r, P("Gone"), &b);
+    DisposeWindow(other);
+    WindowRef again = NewCWindow(nullptr, &bounds, kTitle, kTrue, kWindowDocumentProc, kFirstWindowOfClass, kFalse,
+                                 nullptr);
+    ControlRef found = nullptr;
+    EXPECT_EQ(FindControl(Point{20, 20}, again, &found), kControlNoPart);
+    EXPECT_EQ(ControlsIndexed(again, 0), nullptr);
+    DisposeWindow(again);
+}
+
 // ---------------------------------------------------------------- lists
 
 TEST_F(Controls, ListBoxSelectsByClickShiftClickAndArrows)
