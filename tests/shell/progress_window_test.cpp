@@ -11,6 +11,7 @@
 
 #include "platform/system/date_time.h"
 #include "shell/information_dialogs.h"
+#include "shell/toolbox_wrappers.h"
 #include "shell/window_globals.h"
 #include "shell/window_positions.h"
 #include "tests/platform/events/host_script.h"
@@ -80,9 +81,7 @@ protected:
         job->window = WinPgsNew(mode, kPgsLayStd, 0);
         ASSERT_NE(job->window, nullptr);
         WinPgsShtSet(job->window, delay);
-        ASSERT_EQ(NewThread(kCooperativeThread, JobEntry, job, 0, kCreateIfNeeded, nullptr,
-                            &WinPgsRfcGet(job->window)->thread),
-                  noErr);
+        ASSERT_EQ(ThrNew(JobEntry, job, &WinPgsRfcGet(job->window)->thread), 0);
     }
     static void RunUntil(const Job &job, int limit = 2000)
     {
