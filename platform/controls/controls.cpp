@@ -420,6 +420,19 @@ OSStatus made(ControlRef c, ControlRef *out)
     return c ? noErr : paramErr;
 }
 
+// A control whose range is 32 bits from the start.
+ControlRef ranged(WindowRef window, const Rect *bounds, SInt16 procID, SInt32 value, SInt32 minimum, SInt32 maximum)
+{
+    ControlRef c = NewControl(window, bounds, nullptr, kTrue, 0, 0, 0, procID, 0);
+    if (c) {
+        c->minimum = minimum;
+        c->maximum = maximum;
+        c->value = value;
+        CRClampValue(c);
+    }
+    return c;
+}
+
 } // namespace
 
 OSStatus CreatePushButtonControl(WindowRef window, const Rect *bounds, ConstStr255Param title, ControlRef *out)
@@ -447,15 +460,11 @@ OSStatus CreateScrollBarControl(WindowRef window, const Rect *bounds, SInt32 val
                                 SInt32 viewSize, Boolean liveTracking, ControlActionUPP liveTrackingProc,
                                 ControlRef *out)
 {
-    ControlRef c = NewControl(window, bounds, nullptr, kTrue, 0, 0, 0,
-                              liveTracking ? kControlScrollBarLiveProc : kControlScrollBarProc, 0);
+    ControlRef c = ranged(window, bounds, liveTracking ? kControlScrollBarLiveProc : kControlScrollBarProc, value,
+                          minimum, maximum);
     if (c) {
-        c->minimum = minimum;
-        c->maximum = maximum;
-        c->value = value;
         c->viewSize = viewSize;
         c->action = liveTrackingProc;
-        CRClampValue(c);
     }
     return made(c, out);
 }
@@ -463,14 +472,9 @@ OSStatus CreateScrollBarControl(WindowRef window, const Rect *bounds, SInt32 val
 OSStatus CreateProgressBarControl(WindowRef window, const Rect *bounds, SInt32 value, SInt32 minimum,
                                   SInt32 maximum, Boolean indeterminate, ControlRef *out)
 {
-    ControlRef c = NewControl(window, bounds, nullptr, kTrue, 0, 0, 0, kControlProgressBarProc, 0);
-    if (c) {
-        c->minimum = minimum;
-        c->maximum = maximum;
-        c->value = value;
+    ControlRef c = ranged(window, bounds, kControlProgressBarProc, value, minimum, maximum);
+    if (c)
         c->indeterminate = indeterminate;
-        CRClampValue(c);
-    }
     return made(c, out);
 }
 
