@@ -50,8 +50,17 @@ struct MsgParXtr {
     char *ref;        // the References line
     char *scr;        // scratch for header lines that no longer fit
     UInt8 hed_kept;   // header lines kept in this message (the separator aside)
+    char *carry;      // the colon-less line that ended a copied header
+    SInt32 carry_len;
 };
 MsgParXtr g_xtr;
+
+void FleMsgParCryFre_core()
+{
+    std::free(g_xtr.carry);
+    g_xtr.carry = nullptr;
+    g_xtr.carry_len = 0;
+}
 
 void FleMsgParThdFre_core()
 {
@@ -251,6 +260,7 @@ void FleMsgParFre()
     std::free(g_xtr.lin);
     std::free(g_xtr.scr);
     FleMsgParThdFre_core();
+    FleMsgParCryFre_core();
     g_xtr = MsgParXtr{};
 }
 
@@ -297,6 +307,7 @@ void FleMsgParEnd()
         par->smr = nullptr;
     }
     FleMsgParThdFre_core();
+    FleMsgParCryFre_core();
     par->busy = 0;
 }
 
@@ -382,8 +393,15 @@ SInt32 FleMsgParHedHed()
             }
             FleMsgParCnvHed(&length, line);
         }
-        if (fits && !isDvd && !FleMsgParHedLin_core(par, line, length))
-            break;   // the line without a colon is not kept
+        if (fits && !isDvd && !FleMsgParHedLin_core(par, line, length)) {
+            // The line without a colon ends the header.  A copy keeps it as
+            // the first body line, so that no text of the message is lost.
+            FleMsgParCryFre_core();
+            if (par->mode != kMsgParBld && par->mode != kMsgParHed)
+                if ((g_xtr.carry = FleMsgParDup_core(line, length)) != nullptr)
+                    g_xtr.carry_len = length;
+            break;
+        }
         if (fits) {
             line[length] = '\r';
             par->hed_len += UInt32(length) + 1;
@@ -521,6 +539,20 @@ SInt16 FleMsgParBdy()
     UInt32 cap = kFleMsgLinCap;
     UInt32 body = 0;
     bool mid = false;   // the next piece continues a cut line
+    if (g_xtr.carry) {
+        body += UInt32(g_xtr.carry_len) + 1;
+        SInt16 err = 0;
+        if (par->dst) {
+            err = FleMsgParWrt_core(par, g_xtr.carry, UInt32(g_xtr.carry_len));
+            if (!err)
+                err = FleMsgParWrt_core(par, "\r", 1);
+        }
+        FleMsgParCryFre_core();
+        if (err) {
+            FleMsgParDstCls_core(par);
+            return 8;
+        }
+    }
     for (;;) {
         UInt32 before = FleMsgParSrcPos_core(par);
         SInt32 r = FleMsgRedLin(lin, cap, par->src, 0);

@@ -1,0 +1,338 @@
+// The message parser: rebuilding, incorporating, importing, the header rules,
+// the mended faults (header-only messages, short Message-IDs, huge headers,
+// overlapping parses) and the filters and accounts it consults.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "foundation/addresses.h"
+#include "shell/preferences.h"
+#include "store/accounts.h"
+#include "store/filters.h"
+#include "store/incorporation.h"
+#include "store/message_files.h"
+#include "store/message_parser.h"
+#include "store/toc_names.h"
+#include "store/thread_links.h"
+#include "mail_store_fixture.h"
+#include "parser_fixture.h"
+
+namespace {
+
+const std::string kDvd = "From ???@??? Mon Jan  1 10:20:30 2024\r";
+
+TEST_F(ParserTest, RebuildFindsEveryMessageAndWritesNothing)
+{
+    Toc *inbox = Table(kMbxIdnInbox);
+    std::string m1 = kDvd + "Subject: one\rDate: Tue, 2 Jan 2024 03:04:05 +0900\r\rbody 1\rline 2\r";
+    std::string m2 = kDvd + "Subject: two\rMessage-ID: <a b@c>\r\r";
+    std::string m3 = kDvd + "Subject: three\r\rlast\r";
+    WriteMessageFile(inbox, m1 + m2 + m3);
+    ASSERT_EQ(FleMsgBldToc(inbox), 0);
+    std::vector<TocSmr *> s = Summaries(inbox);
+    ASSERT_EQ(s.size(), 3u);
+    EXPECT_EQ(s[0]->off, 0u);
+    EXPECT_EQ(s[1]->off, m1.size());
+    EXPECT_EQ(s[2]->off, m1.size() + m2.size());
+    EXPECT_EQ(s[0]->head, m1.find("\r\r") + 2);
+    EXPECT_EQ(s[0]->bd, 14u);
+    EXPECT_EQ(s[1]->bd, 0u);
+    EXPECT_EQ(s[2]->bd, 5u);
+    EXPECT_STREQ(s[0]->subj, "one");
+    EXPECT_STREQ(s[1]->msg_id, "ab@c");
+    EXPECT_EQ(s[0]->dSecs, UInt32(-32400));
+    EXPECT_EQ(s[0]->flags, kSmrUnread | kSmrExpanded);
+    EXPECT_EQ(inbox->count, 3u);
+    EXPECT_EQ(MessageFile(inbox), m1 + m2 + m3);
+    // The Entire table points at the same summaries.
+    EXPECT_EQ(global_toc->entire->count, 3u);
+}
+
+TEST_F(ParserTest, SeparatorLikeBodyLineQuotedWhenIncomingSplitsOtherwise)
+{
+    Toc *inbox = Table(kMbxIdnInbox);
+    std::string src = kDvd + "Subject: s\r\rtext\r" + kDvd.substr(0, kDvd.size() - 1) + " trailing\rmore\r";
+    ASSERT_EQ(Parse(src, kMsgParInc, nullptr, inbox, kSmrUnread | kSmrExpanded, 1, 1), 0);
+    ASSERT_EQ(Summaries(inbox).size(), 1u);
+    EXPECT_NE(MessageFile(inbox).find("\r>From ???@??? Mon Jan  1 10:20:30 2024 trailing\rmore\r"), std::string::npos);
+    EXPECT_EQ(global_toc->jst->count, 1u);
+    EXPECT_EQ(global_toc->unr->count, 1u);
+
+    Toc *user = Table(0x100, "Imported");
+    ASSERT_EQ(Parse(src, kMsgParImp, user, nullptr, kSmrUnread | kSmrExpanded, 1, 0), 0);
+    EXPECT_EQ(Summaries(user).size(), 2u);
+    // A rebuild of what the incoming parse stored gives the same lengths.
+    Toc *again = Table(kMbxIdnInbox);
+    ASSERT_EQ(FleMsgBldToc(again), 0);
+    ASSERT_EQ(Summaries(again).size(), 1u);
+    EXPECT_EQ(Summaries(again)[0]->bd, Summaries(inbox)[0]->bd);
+    EXPECT_EQ(Summaries(again)[0]->head, Summaries(inbox)[0]->head);
+}
+
+TEST_F(ParserTest, HeaderLinesFoldedDroppedAndEndingTheHeader)
+{
+    Toc *inbox = Table(kMbxIdnInbox);
+    std::string src = kDvd + "+OK: 120 octets\rSubject: abc\r def\rFrom: Ann <ann@x.org>\rno colon here\rX-Late: y\r\rbody\r";
+    ASSERT_EQ(Parse(src, kMsgParInc, nullptr, inbox, kSmrUnread | kSmrExpanded, 1, 1), 0);
+    std::vector<TocSmr *> s = Summaries(inbox);
+    ASSERT_EQ(s.size(), 1u);
+    EXPECT_STREQ(s[0]->subj, "abcdef");
+    ASSERT_NE(s[0]->addr, nullptr);
+    EXPECT_STREQ(static_cast<AdsEnt *>(s[0]->addr)->address, "ann@x.org");
+    const std::string stored = MessageFile(inbox);
+    EXPECT_EQ(stored.find("+OK"), std::string::npos);
+    // The colon-less line is not part of the header but is kept as the first body line.
+    EXPECT_EQ(stored, kDvd + "Subject: abcdef\rFrom: Ann <ann@x.org>\r\rno colon here\rX-Late: y\r\rbody\r");
+    EXPECT_EQ(s[0]->head + s[0]->bd, stored.size());
+
+    // Mode 0 keeps the '+' line.
+    Toc *user = Table(0x100, "Raw");
+    WriteMessageFile(user, src);
+    ASSERT_EQ(FleMsgBldToc(user), 0);
+    ASSERT_EQ(Summaries(user).size(), 1u);
+    EXPECT_STREQ(Summaries(user)[0]->subj, "abcdef");
+    EXPECT_EQ(Summaries(user)[0]->head, src.find("no colon here\r") + 14);
+}
+
+TEST_F(ParserTest, HeaderOnlyMessagesAreKeptEmptySourcesGiveNothing)
+{
+    Toc *inbox = Table(kMbxIdnInbox);
+    struct Case {
+        std::string src;
+        size_t summaries;
+    } cases[] = {
+        {"", 0},
+        {kDvd, 0},
+        {kDvd + "Subject: only header\rFrom: a@b.org", 1},
+        {kDvd + "Subject: first\r\rbody\r" + kDvd + "Subject: second, all header\r", 2},
+    };
+    for (const Case &c : cases) {
+        Toc *toc = Table(0x100, "HeaderOnly");
+        WriteMessageFile(toc, c.src);
+        ASSERT_EQ(FleMsgBldToc(toc), 0);
+        std::vector<TocSmr *> s = Summaries(toc);
+        ASSERT_EQ(s.size(), c.summaries) << c.src;
+        if (!s.empty()) {
+            EXPECT_EQ(s.back()->bd, 0u);
+            EXPECT_EQ(s.back()->off + s.back()->head, c.src.size());
+        }
+    }
+    // Incorporated, it is stored with the empty line that ends a header.
+    ASSERT_EQ(Parse(kDvd + "Subject: only header", kMsgParInc, nullptr, inbox, kSmrUnread, 1, 1), 0);
+    ASSERT_EQ(Summaries(inbox).size(), 1u);
+    EXPECT_EQ(MessageFile(inbox), kDvd + "Subject: only header\r\r");
+    EXPECT_STREQ(Summaries(inbox)[0]->subj, "only header");
+}
+
+TEST_F(ParserTest, ShortMessageIdsAndHugeHeadersAreBounded)
+{
+    Toc *toc = Table(0x100, "Bounds");
+    std::string huge = kDvd;
+    for (int i = 0; huge.size() < 150000; i++)
+        huge += "X-Filler-" + std::to_string(i) + ": " + std::string(200, 'f') + "\r";
+    huge += "Subject: after the filler\r" + std::string("X-Long: ") + std::string(80000, 'L') + "\r\rbody\r";
+    const std::string last = kDvd + "Subject: next\rMessage-ID: <id@host>\r\rb\r";
+    std::string src = kDvd + "Message-ID:\r\r" + kDvd + "Message-ID: <\r\r" + kDvd + "Message-ID: <>\r\r" + huge + last;
+    WriteMessageFile(toc, src);
+    ASSERT_EQ(FleMsgBldToc(toc), 0);
+    std::vector<TocSmr *> s = Summaries(toc);
+    ASSERT_EQ(s.size(), 5u);
+    for (int i = 0; i < 3; i++)
+        EXPECT_STREQ(s[i]->msg_id, "") << i;
+    // The huge header keeps its true extent; the message after it is whole.
+    EXPECT_EQ(s[3]->head, huge.size() - 5);
+    EXPECT_EQ(s[3]->bd, 5u);
+    EXPECT_STREQ(s[4]->subj, "next");
+    EXPECT_STREQ(s[4]->msg_id, "id@host");
+    EXPECT_EQ(s[4]->off, src.size() - last.size());
+
+    // Incorporated, the copy of the header is cut at the buffer, the body kept.
+    Toc *inbox = Table(kMbxIdnInbox);
+    ASSERT_EQ(Parse(huge, kMsgParInc, nullptr, inbox, kSmrUnread, 1, 1), 0);
+    ASSERT_EQ(Summaries(inbox).size(), 1u);
+    TocSmr *one = Summaries(inbox)[0];
+    EXPECT_LE(one->head, kMsgParHedCap);
+    EXPECT_EQ(MessageFile(inbox).substr(one->head), "body\r");
+}
+
+TEST_F(ParserTest, ASecondParseWhileOneIsSuspendedIsRefused)
+{
+    Toc *inbox = Table(kMbxIdnInbox);
+    WriteMessageFile(inbox, kDvd + "Subject: a\r\rx\r");
+    PavFio *first = FleMsgFioOpnBid(inbox, 0);
+    ASSERT_EQ(FleMsgParBgn(nullptr, kMsgParBld, kMbxIdnInbox, first, inbox, inbox, kSmrUnread, 0, 0, 0), 0);
+    ASSERT_EQ(FleMsgParSmrNew(), 0);
+    FleMsgParHedHed();   // the first parse is now in the middle of a message
+    PavFio *second = FleMsgFioOpnBid(inbox, 0);
+    EXPECT_EQ(FleMsgParBgn(nullptr, kMsgParInc, kMbxIdnTmp, second, nullptr, inbox, kSmrUnread, 0, 1, 1), 4);
+    // The first parse's state is untouched.
+    MsgPar *par = FleMsgParGet();
+    EXPECT_EQ(par->src, first);
+    EXPECT_EQ(par->mode, kMsgParBld);
+    EXPECT_STREQ(par->smr->subj, "a");
+    FleMsgParEnd();
+    EXPECT_EQ(FleMsgBldToc(inbox), 0);
+    EXPECT_EQ(Summaries(inbox).size(), 1u);
+}
+
+TEST_F(ParserTest, DatesFromHeaderSeparatorOrNow)
+{
+    Toc *toc = Table(0x100, "Dates");
+    WriteMessageFile(toc, kDvd + "Subject: no date\r\rx\r" + kDvd + "Date: 1 Feb 2023 01:02:03 -0500\r\r");
+    ASSERT_EQ(FleMsgBldToc(toc), 0);
+    std::vector<TocSmr *> s = Summaries(toc);
+    ASSERT_EQ(s.size(), 2u);
+    DateTimeRec d = {2024, 1, 1, 10, 20, 30, 0};
+    UInt32 secs = 0;
+    DateToSeconds(&d, &secs);
+    EXPECT_EQ(s[0]->secs, secs);
+    DateTimeRec d2 = {2023, 2, 1, 1, 2, 3, 0};
+    DateToSeconds(&d2, &secs);
+    EXPECT_EQ(s[1]->secs, secs);
+    EXPECT_EQ(SInt32(s[1]->dSecs), 18000);
+
+    // Imported without a separator: one is written for the time of import.
+    Toc *user = Table(0x101, "Imp");
+    UInt32 before = 0;
+    GetDateTime(&before);
+    ASSERT_EQ(Parse("Subject: plain\r\rtext\r", kMsgParImp, user, nullptr, kSmrUnread, 1, 0), 0);
+    ASSERT_EQ(Summaries(user).size(), 1u);
+    EXPECT_GE(Summaries(user)[0]->secs, before);
+    const std::string stored = MessageFile(user);
+    EXPECT_EQ(stored.substr(0, 5), "From ");
+    EXPECT_EQ(Summaries(user)[0]->head, stored.size() - 5);
+}
+
+TEST_F(ParserTest, ImportMarksMessagesFromTheUsersAccounts)
+{
+    AcoGbl aco = {};
+    aco.accounts = PavLstNew(0);
+    struct Restore {
+        AcoGbl *saved = global_aco;
+        AcoGbl *mine;
+        ~Restore()
+        {
+            FleAcoFreAll(mine->accounts);
+            std::free(mine->accounts);
+            global_aco = saved;
+        }
+    } restore{global_aco, &aco};
+    global_aco = &aco;
+    Aco *me = FleAcoNew(kFalse);
+    me->txt[kAcoTxtAdr] = strdup("me@home.example");
+    PavLstCat(aco.accounts, me, 0);
+    Toc *user = Table(0x100, "Imported");
+    std::string src = kDvd + "To: Friend <friend@x.org>\rFrom: Me <me@HOME.example>\rSubject: mine\r\rx\r" + kDvd +
+                      "Received: from relay\rTo: Me <me@home.example>\rFrom: Friend <friend@x.org>\r\ry\r" + kDvd +
+                      "To: Friend <friend@x.org>\rFrom: notme@home.example\r\rz\r";
+    ASSERT_EQ(Parse(src, kMsgParImp, user, nullptr, kSmrUnread | kSmrExpanded, 1, 0), 0);
+    std::vector<TocSmr *> s = Summaries(user);
+    ASSERT_EQ(s.size(), 3u);
+    EXPECT_TRUE(s[0]->flags & kSmrFromMe);
+    EXPECT_STREQ(static_cast<AdsEnt *>(s[0]->addr)->address, "friend@x.org");
+    EXPECT_FALSE(s[1]->flags & kSmrFromMe);
+    EXPECT_STREQ(static_cast<AdsEnt *>(s[1]->addr)->address, "friend@x.org");
+    EXPECT_FALSE(s[2]->flags & kSmrFromMe);
+    EXPECT_STREQ(static_cast<AdsEnt *>(s[2]->addr)->address, "notme@home.example");
+}
+
+TEST_F(ParserTest, FiltersChooseTheMailboxAndTheLabel)
+{
+    FilGbl fil = {0, PavLstNew(0)};
+    struct Restore {
+        FilGbl *saved = global_fil;
+        ~Restore() { global_fil = saved; }
+    } restore;
+    global_fil = &fil;
+    Fil *toLists = FleFilNew();
+    toLists->hdr1 = 24;   // X-ML-Name
+    std::memcpy(toLists->pat1, "\004news", 5);
+    toLists->actions = kFilActMov;
+    toLists->dest = 0x100;
+    PavLstCat(fil.list, toLists, 0);
+    Fil *label = FleFilNew();
+    label->hdr1 = 3;   // Subject
+    std::memcpy(label->pat1, "\003red", 4);
+    label->actions = kFilActLbl;
+    label->label = 0x20000000;
+    PavLstCat(fil.list, label, 0);
+    Toc *inbox = Table(kMbxIdnInbox);
+    Toc *lists = Table(0x100, "Lists");
+    std::string src = kDvd + "X-ML-Name: daily news\rSubject: a\r\r1\r" + kDvd + "Subject: red alert\r\r2\r" + kDvd +
+                      "Subject: plain\r\r3\r";
+    // An import: one source of several messages, each through the filters.
+    ASSERT_EQ(Parse(src, kMsgParImp, nullptr, inbox, kSmrUnread | kSmrExpanded, 1, 0), 0);
+    ASSERT_EQ(Summaries(lists).size(), 1u);
+    ASSERT_EQ(Summaries(inbox).size(), 2u);
+    EXPECT_EQ(Summaries(inbox)[0]->flags & kSmrLabel, 0x20000000u);
+    EXPECT_EQ(Summaries(inbox)[1]->flags & kSmrLabel, 0u);
+    EXPECT_EQ(MessageFile(lists), kDvd + "X-ML-Name: daily news\rSubject: a\r\r1\r");
+    EXPECT_EQ(MessageFile(inbox), kDvd + "Subject: red alert\r\r2\r" + kDvd + "Subject: plain\r\r3\r");
+    // The same rules do not move mail rebuilt from a file (fixed destination).
+    ASSERT_EQ(FleMsgBldToc(Table(kMbxIdnInbox)), 0);
+    PavLstFre(fil.list, FleFilFreLstEmt, 0);
+    global_fil = restore.saved;
+    // No filter and no default table: 47.
+    EXPECT_EQ(Parse(kDvd + "Subject: x\r\r", kMsgParImp, nullptr, nullptr, kSmrUnread, 1, 0), 47);
+}
+
+TEST_F(ParserTest, RepliesLinkToTheirParentByInReplyToOnly)
+{
+    Toc *inbox = Table(kMbxIdnInbox);
+    std::string src = kDvd + "Message-ID: <root@x.org>\rSubject: root\r\r" + kDvd +
+                      "Message-ID: <reply@x.org>\rIn-Reply-To: <root@x.org>\r\r" + kDvd +
+                      "Message-ID: <r2@x.org>\rIn-Reply-To: <nowhere@x.org>\rReferences: <root@x.org>\r\r";
+    ASSERT_EQ(Parse(src, kMsgParImp, nullptr, inbox, kSmrUnread | kSmrExpanded, 1, 0), 0);
+    std::vector<TocSmr *> s = Summaries(inbox);
+    ASSERT_EQ(s.size(), 3u);
+    EXPECT_EQ(s[1]->part_smr_id, s[0]->smr_id);
+    EXPECT_EQ(s[2]->part_smr_id, 0u);
+    // A rebuild makes no links.
+    Toc *again = Table(0x100, "Again");
+    WriteMessageFile(again, src);
+    ASSERT_EQ(FleMsgBldToc(again), 0);
+    EXPECT_EQ(Summaries(again)[1]->part_smr_id, 0u);
+}
+
+TEST_F(ParserTest, IncorporationDecodesTextBodiesOnly)
+{
+    Toc *inbox = Table(kMbxIdnInbox);
+    // base64 of "line one" CR LF "line two" CR LF.
+    const std::string b64 = "bGluZSBvbmUNCmxpbmUgdHdvDQo=";
+    struct Case {
+        std::string message;
+        std::string body;
+        bool attach;
+    } cases[] = {
+        {"Subject: b64\r\nContent-Type: text/plain\r\nContent-Transfer-Encoding: base64\r\n\r\n" +
+             b64 + "\r\n",
+         "line one\rline two\r", false},
+        {"Subject: qp\r\nContent-Transfer-Encoding: quoted-printable\r\n\r\na =3D b\r\nc=41\r\n", "a = b\rcA\r", false},
+        {"Subject: mixed\nContent-Type: multipart/mixed; boundary=x\nContent-Transfer-Encoding: base64\n\n--x\n",
+         "--x\r", true},
+    };
+    size_t k = 0;
+    for (const Case &c : cases) {
+        PavFio *tmp = FleMsgIncTmpBgn(global_fn_tmp_inc);
+        ASSERT_NE(tmp, nullptr);
+        UInt32 len = UInt32(c.message.size());
+        ASSERT_EQ(PavFioWrt(tmp, &len, c.message.data()), noErr);
+        FleMsgIncTmpEnd(tmp, 0);
+        ASSERT_EQ(FleMsgIncCnv(), 0);
+        EXPECT_FALSE(PathExists(SpoolPath() + "/Mailbox/Inc.tmp"));
+        EXPECT_FALSE(PathExists(SpoolPath() + "/Mailbox/Ic2.tmp"));
+        std::vector<TocSmr *> s = Summaries(inbox);
+        ASSERT_EQ(s.size(), ++k);
+        TocSmr *smr = s.back();
+        EXPECT_EQ(MessageFile(inbox).substr(smr->off + smr->head, smr->bd), c.body) << c.message;
+        EXPECT_EQ((smr->flags & kSmrAttach) != 0, c.attach) << c.message;
+    }
+    EXPECT_EQ(global_toc->jst->count, 3u);
+    // A missing "Inc.tmp" is a failure to open.
+    EXPECT_EQ(FleMsgIncCnv(), 5);
+}
+
+}  // namespace

@@ -1,0 +1,50 @@
+#include "parser_fixture.h"
+
+#include "store/mailboxes.h"
+#include "store/message_files.h"
+#include "store/message_parser.h"
+#include "store/toc_names.h"
+
+void ParserTest::TearDown()
+{
+    FleMsgParFre();
+    MailStoreTest::TearDown();
+}
+
+void ParserTest::WriteMessageFile(Toc *toc, const std::string &content)
+{
+    unsigned char name[80];
+    FleTocGetNam(name, toc, 0);
+    WriteFileBytes(SpoolPath() + "/Mailbox/" + FromPstr(name), std::vector<unsigned char>(content.begin(), content.end()));
+}
+
+std::string ParserTest::MessageFile(Toc *toc) const
+{
+    unsigned char name[80];
+    FleTocGetNam(name, toc, 0);
+    return MailStoreTest::MessageFile(FromPstr(name).c_str());
+}
+
+std::vector<TocSmr *> ParserTest::Summaries(const Toc *toc)
+{
+    std::vector<TocSmr *> out;
+    for (PavQdrEmt *e = toc->tree ? toc->tree->head : nullptr; e; e = e->next)
+        out.push_back(static_cast<TocSmr *>(e->data));
+    return out;
+}
+
+SInt16 ParserTest::Parse(const std::string &source, UInt32 mode, Toc *fixed, Toc *fallback, UInt32 flags,
+                         UInt8 convert, UInt8 incoming)
+{
+    static const unsigned char kSrc[] = "\012parser.src";
+    WriteFileBytes(SpoolPath() + "/Mailbox/parser.src", std::vector<unsigned char>(source.begin(), source.end()));
+    PavFio *src = FleMsgFioOpn(kSrc, 0);
+    if (!src)
+        return -1;
+    SInt16 err = FleMsgParBgn(nullptr, mode, kMbxIdnTmp, src, fixed, fallback, flags, 0, convert, incoming);
+    if (err)
+        return err;
+    err = FleMsgPar();
+    FleMsgParEnd();
+    return err;
+}
