@@ -1,10 +1,10 @@
 #include "shell/global_records.h"
 
+#include "foundation/dates_ids.h"
 #include "foundation/resource_utils.h"
 #include "platform/quickdraw/cursors.h"
 #include "platform/quickdraw/regions.h"
 #include "platform/quickdraw/screen.h"
-#include "platform/system/date_time.h"
 #include "shell/colours.h"
 #include "shell/gestalt_flags.h"
 #include "shell/header_names.h"
@@ -59,7 +59,7 @@ SInt16 GblInt_gen()
 {
     if (!GblNew(global_gen) || !(global_gen->aev_del = PavLstNew(0)))
         return 48;
-    GetDateTime(&global_gen->time_now);
+    TimCur();
     return 0;
 }
 

@@ -5,7 +5,9 @@
 // Records whose contents belong to the mail store (mailboxes, tables of
 // contents, the file layer) are made through the store's own constructors; the
 // fields of the general record that the store keeps (first run, old store
-// formats, next summary id) live in the store's global_fle_gen.
+// formats, next summary id) live in the store's global_fle_gen, and the
+// current time taken at start and at every resume in the foundation's
+// global_tim_cur (TimCur).
 #pragma once
 
 #include "foundation/lists.h"
@@ -34,7 +36,6 @@ struct GenGbl {
     void *prn_state;
     Handle prn_flat;
     PavLst *aev_del;          // pending Finder requests
-    UInt32 time_now;          // local seconds since 1904, at start and every resume
     UInt16 lng_base;          // 0 English, 1000 Japanese, 2000 German
 };
 

@@ -8,6 +8,7 @@
 #include "shell/preferences.h"
 #include "shell_fixture.h"
 
+#include "foundation/dates_ids.h"
 #include "platform/quickdraw/cursors.h"
 #include "platform/quickdraw/regions.h"
 #include "platform/quickdraw/screen.h"
@@ -43,7 +44,7 @@ TEST(GlobalRecords, EveryRecordMadeWithItsShape)
     EXPECT_NE(global_pf2, nullptr);
     ASSERT_NE(global_key, nullptr);
     EXPECT_NE(global_gen->aev_del, nullptr);
-    EXPECT_GT(global_gen->time_now, 3000000000u);   // after 1999, seconds since 1904
+    EXPECT_GT(global_tim_cur, 3000000000u);   // taken: after 1999, in seconds since 1904
     ASSERT_NE(global_fle, nullptr);
     EXPECT_NE(global_fle->msg_par, nullptr);   // the parser state, made at start
     EXPECT_EQ(global_fle->msg_par, static_cast<void *>(FleMsgParGet()));
