@@ -316,3 +316,46 @@ TEST_F(ProgressWindow, ClosingTheSecondOfTwoStepsThePlaceBack)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ProgressWindow, IndeterminateBarBackgroundJobsAndActivation)
+{
+    Rect r{300, 300, 500, 700};
+    WindowRef doc = NewCWindow(nullptr, &r, reinterpret_cast<const unsigned char *>("\x03" "Doc"), true,
+                               kWindowDocumentProc, kFirstWindowOfClass, true, nullptr);
+    ASSERT_NE(doc, nullptr);
+    WindowRef bg = WinPgsNew(kPgsModRcv, kPgsLayNet, 1);
+    ASSERT_NE(bg, nullptr);
+    WinPgsShtSet(bg, 0);
+    wl::run(4);
+    WinPgsRfc *p = WinPgsRfcGet(bg);
+    EXPECT_EQ(p->shown, 1);
+    EXPECT_EQ(FrontWindow(), doc) << "a background job's window stays behind";
+    Boolean indeterminate = false;
+    GetControlData(p->bar, 0, kControlProgressBarIndeterminateTag, sizeof indeterminate, &indeterminate, nullptr);
+    EXPECT_TRUE(indeterminate) << "total 0: the bar animates";
+    WinPgsBarSetTot(bg, 10);
+    WinPgsBarSetCrt(bg, 4);
+    wl::run(2);
+    GetControlData(p->bar, 0, kControlProgressBarIndeterminateTag, sizeof indeterminate, &indeterminate, nullptr);
+    EXPECT_FALSE(indeterminate);
+    EXPECT_EQ(GetControl32BitValue(p->bar), 4);
+    EXPECT_EQ(GetControl32BitMaximum(p->bar), 10);
+
+    // A job window of the user's own comes to the front; it goes inactive
+    // when another window is selected.
+    WindowRef fg = WinPgsNew(kPgsModSnd, kPgsLayStd, 0);
+    WinPgsShtSet(fg, 0);
+    wl::run(4);
+    EXPECT_EQ(FrontWindow(), fg);
+    EXPECT_TRUE(IsControlActive(WinPgsRfcGet(fg)->stop));
+    SelectWindow(doc);
+    wl::run(4);
+    EXPECT_FALSE(IsControlActive(WinPgsRfcGet(fg)->stop));
+    WinPgsCls(fg);
+    WinPgsCls(bg);
+    DisposeWindow(doc);
+}
+
+}  // namespace

@@ -393,3 +393,37 @@ TEST_F(WindowBase, ToolbarControlByStyle)
 }
 
 }  // namespace
+
+namespace {
+
+int arrowSteps;
+ControlPartCode arrowPart;
+void CountArrow(ControlRef, ControlPartCode part)
+{
+    arrowSteps++;
+    arrowPart = part;
+}
+
+// Without a wheel slot, the wheel takes one arrow step of the list's
+// vertical scroll bar; without that bar it is not handled.
+TEST_F(WindowBase, TheWheelStepsTheListScrollBar)
+{
+    auto *rfc = static_cast<WinRfc *>(WinRfcNew(kWinKndFol, sizeof(WinRfc), 0));
+    Rect r{100, 100, 400, 500};
+    WindowRef w = WinNewWin(&r, kTitle, kWindowDocumentProc, kFirstWindowOfClass, true, rfc);
+    WinShw(w);
+    Rect bar{0, 385, 300, 400};
+    rfc->lst.vScroll = NewControl(w, &bar, nullptr, true, 0, 0, 100, kControlScrollBarProc, 0);
+    ASSERT_NE(rfc->lst.vScroll, nullptr);
+    SetControlAction(rfc->lst.vScroll, CountArrow);
+    arrowSteps = 0;
+    hs::wheel(Point{250, 300}, 2);
+    wl::run(3);
+    EXPECT_EQ(arrowSteps, 1);
+    EXPECT_EQ(arrowPart, kControlDownButtonPart) << "the wheel turned down";
+    hs::wheel(Point{250, 300}, -2);
+    wl::run(3);
+    EXPECT_EQ(arrowPart, kControlUpButtonPart);
+}
+
+}  // namespace
