@@ -13,6 +13,7 @@
 #include "store/file_fields.h"
 #include "store/general_state.h"
 #include "store/message_files.h"
+#include "store/message_parser.h"
 #include "store/safe_rewrite.h"
 #include "store/spool_folder.h"
 #include "store/summary_hashes.h"
@@ -20,7 +21,7 @@
 #include "store/toc_lookups.h"
 #include "store/toc_names.h"
 
-FleTocHok global_toc_hok = {nullptr, nullptr, nullptr, nullptr, nullptr};
+FleTocHok global_toc_hok = {nullptr, nullptr, nullptr, nullptr};
 
 namespace {
 
@@ -640,7 +641,9 @@ SInt16 FleTocGen(Toc *toc, Boolean withoutAsking)
     mbx->smr_loaded = 1;
     if (mbx->id == kMbxIdnDraft)
         return global_toc_hok.buildDrafts ? global_toc_hok.buildDrafts(toc) : 0;
-    return global_toc_hok.buildMessages ? global_toc_hok.buildMessages(toc) : 0;
+    // The parser appends to what the table holds: the reader rebuilds only a
+    // table that holds nothing yet.
+    return FleMsgBldToc(toc);
 }
 
 void FleTocSmrMidReb(Toc *toc)

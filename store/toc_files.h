@@ -114,8 +114,6 @@ struct FleTocHok {
     bool (*askRebuild)(const Mbx *mbx);
     // Rebuilds the Draft table from the draft documents; 0 or an error.
     SInt16 (*buildDrafts)(Toc *toc);
-    // Rebuilds a mailbox's table by parsing its message file; 0 or an error.
-    SInt16 (*buildMessages)(Toc *toc);
     // The loading dialog: its detail line emptied, its bar set (0 to 32767)
     // and its idle time, at most every 30 ticks.
     void (*dialogClear)(void *dialog);

@@ -15,6 +15,7 @@
 #include "store/general_state.h"
 #include "store/mailboxes.h"
 #include "store/message_files.h"
+#include "store/message_parser.h"
 #include "store/summary_hashes.h"
 #include "store/thread_links.h"
 #include "store/toc_files.h"
@@ -82,6 +83,7 @@ protected:
     void TearDown() override
     {
         global_toc_hok = FleTocHok{};
+        FleMsgParFre();   // the parser's state, made by a rebuild
         MailStoreTest::TearDown();
     }
     std::string Path(const std::string &name) const { return SpoolPath() + "/Mailbox/" + name; }
@@ -665,6 +667,123 @@ TEST_F(TocFileTest, MissingFileOfNewTableIsRebuiltWithoutAsking)
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->count, 0u);
     EXPECT_EQ(global_toc->entire->tree->head, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// A message file of three messages, as the parser reads it back.
+std::string ThreeMessages()
+{
+    std::string out;
+    const char *subjects[] = {"first", "second", "third"};
+    for (int i = 0; i < 3; i++) {
+        out += "From ???@??? Mon Jan  1 00:00:00 2001\r";
+        out += std::string("From: Ann <ann@example.org>\rSubject: ") + subjects[i] + "\r";
+        out += "Message-ID: <m" + std::to_string(i) + "@example.org>\rDate: Mon, 1 Jan 2001 00:00:00 +0000\r\r";
+        out += "body " + std::to_string(i) + "\r";
+    }
+    return out;
+}
+
+std::string Subjects(const Toc *toc)
+{
+    std::string out;
+    PavQdr *level = toc->tree;
+    for (PavQdrEmt *e = level->head; e; PavQdrGetNxtEmt(&level, &e, 1)) {
+        const TocSmr *s = static_cast<const TocSmr *>(e->data);
+        out += std::string(s->subj ? s->subj : "-") + "|" + (s->msg_id ? s->msg_id : "-") + " ";
+    }
+    return out;
+}
+
+TEST_F(TocFileTest, DamagedOrMissingFileIsRebuiltFromTheMessageFile)
+{
+    static int asked;
+    asked = 0;
+    global_toc_hok.askRebuild = [](const Mbx *) {
+        asked++;
+        return true;
+    };
+    const std::string messages = ThreeMessages();
+    const std::string want = "first|m0@example.org second|m1@example.org third|m2@example.org ";
+    // Records of the same messages, the second cut short: what the first
+    // record brought into memory must not stay beside the rebuilt summaries.
+    Rec r1, r2;
+    r1.mid = "m0@example.org";
+    r1.id = 500;
+    r2.mid = "m1@example.org";
+    r2.id = 501;
+    std::vector<unsigned char> cut = TocFile(6, {r1, r2}).v;
+    cut.resize(cut.size() - 5);
+    struct Case {
+        const char *what;
+        std::optional<std::vector<unsigned char>> toc;
+        int asks;
+    };
+    const Case cases[] = {
+        {"cut short", cut, 1},
+        {"unknown version", Bytes().u32(9).u32(0).v, 1},
+        {"missing", std::nullopt, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(FleTocGblNew(), 0);
+        ASSERT_EQ(FleTocFioIntEntPre(), 0);
+        ASSERT_EQ(FleTocFioIntJst(), 0);
+        ASSERT_EQ(FleTocFioIntUnr(), 0);
+        inbox_->smr_loaded = 0;
+        asked = 0;
+        WriteFileBytes(Path("_Inbox"), std::vector<unsigned char>(messages.begin(), messages.end()));
+        std::remove(Path("_Inbox.toc").c_str());
+        if (c.toc)
+            WriteFileBytes(Path("_Inbox.toc"), *c.toc);
+
+        ASSERT_EQ(FleTocFioRed(inbox_, nullptr, 0, 0), 0);
+        EXPECT_EQ(asked, c.asks);
+        Toc *toc = FleTocFndBid(inbox_);
+        ASSERT_NE(toc, nullptr);
+        EXPECT_EQ(Subjects(toc), want);
+        EXPECT_EQ(toc->count, 3u);
+        EXPECT_EQ(toc->dirty, 1);
+        EXPECT_EQ(inbox_->smr_loaded, 1);
+        EXPECT_EQ(Subjects(global_toc->entire), want);
+        EXPECT_EQ(PavLstCnt(global_toc->list), 1u);
+        ExpectConsistent(toc);
+        ExpectEntireLive();
+        // The message file is left as it was.
+        EXPECT_EQ(MessageFile("_Inbox"), messages);
+
+        // Written and read back, the rebuilt table is the same.
+        const std::string dump = Dump(toc);
+        ASSERT_EQ(FleTocFioWrt(toc), 0);
+        ASSERT_EQ(FleTocMemUnl(inbox_), 0);
+        EXPECT_EQ(global_toc->entire->count, 0u);
+        ASSERT_EQ(FleTocMemLod(inbox_, 0), 0);
+        EXPECT_EQ(Dump(toc), dump);
+        ExpectConsistent(toc);
+    }
+}
+
+// Start-up: the mailbox layer reads every permanent mailbox's table through
+// the installed reader; a new store gets empty tables and files.
+TEST_F(TocFileTest, StartUpReadsEveryMailboxThroughTheInstalledReader)
+{
+    ASSERT_EQ(FleTocGblNew(), 0);
+    ASSERT_EQ(FleMbxGblNew(), 0);
+    const std::string messages = ThreeMessages();
+    WriteFileBytes(Path("_Trash"), std::vector<unsigned char>(messages.begin(), messages.end()));
+    ASSERT_EQ(FleMbxInt(nullptr), 0);
+    for (const char *name : {"_Inbox.toc", "_Draft.toc", "_Trash.toc"})
+        EXPECT_TRUE(PathExists(Path(name))) << name;
+    Toc *trash = FleTocFndBid(FleMbxFndBid(kMbxIdnTrash, nullptr, nullptr));
+    ASSERT_NE(trash, nullptr);
+    EXPECT_EQ(trash->count, 3u);
+    EXPECT_EQ(global_toc->entire->count, 3u);
+    EXPECT_EQ(PavLstCnt(global_toc->list), 3u);
+    ASSERT_EQ(FleTocFioWrtAll(), 0);
+    EXPECT_EQ(ReadFileBytes(Path("_Inbox.toc")), Bytes().u32(6).u32(0).v);
 }
 
 }  // namespace
