@@ -4,10 +4,13 @@
 #include "shell/information_dialogs.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <string>
 
 #include "platform/host/headless_driver.h"
+#include "platform/files/files.h"
+#include "platform/memory/memory.h"
 #include "platform/resources/resources.h"
 #include "platform/services/notification.h"
 #include "shell/window_base.h"
@@ -264,6 +267,45 @@ TEST_F(InformationDialogs, ScreenshotOfAnErrorWithAFileName)
     wl::run(6);
     wl::screenshot("error_dialog");
     EXPECT_EQ(Item(Open(kWinKndCau), 3), "Inbox.toc");
+}
+
+}  // namespace
+
+namespace {
+
+// A dialog that cannot be made (its item list is missing) shows nothing and
+// asks the program to quit at once: it cannot report anything any more.
+TEST_F(InformationDialogs, ADialogThatCannotBeMadeEndsTheProgram)
+{
+    std::string dir = std::string(::testing::TempDir()) + "/dlginf-XXXXXX";
+    ASSERT_NE(mkdtemp(dir.data()), nullptr);
+    FSSpec spec;
+    PathToFSSpec((dir + "/user.rsrc").c_str(), &spec);
+    FSpCreateResFile(&spec, FOUR_CHAR_CODE("TOVA"), FOUR_CHAR_CODE("rsrc"), 0);
+    ASSERT_EQ(ResError(), noErr);
+    SInt16 ref = FSpOpenResFile(&spec, fsRdWrPerm);
+    ASSERT_NE(ref, -1);
+    Handle dlog = Get1Resource(FOUR_CHAR_CODE("DLOG"), 141);
+    EXPECT_EQ(dlog, nullptr) << "an empty file of our own";
+    // DLOG 141 naming an item list that does not exist, first in the chain.
+    Handle good = GetResource(FOUR_CHAR_CODE("DLOG"), 141);
+    ASSERT_NE(good, nullptr);
+    Handle bad = good;
+    ASSERT_EQ(HandToHand(&bad), noErr);
+    (*bad)[18] = 0x03;
+    (*bad)[19] = char(0xE7);   // items 999
+    UseResFile(ref);
+    AddResource(bad, FOUR_CHAR_CODE("DLOG"), 141, nullptr);
+    ASSERT_EQ(ResError(), noErr);
+
+    DlgInfNew(kDlgInfKndCau, 8, nullptr);
+    EXPECT_EQ(WinFnd(kWinKndCau), nullptr);
+    EXPECT_EQ(DlgInfRptGet()->shown, 0);
+    EXPECT_TRUE(WinBasQutGet().pending);
+    EXPECT_TRUE(WinBasQutGet().fatal);
+    RemoveResource(bad);
+    DisposeHandle(bad);
+    CloseResFile(ref);
 }
 
 }  // namespace
