@@ -5,7 +5,6 @@
 #include "shell/toolbox_wrappers.h"
 #include "shell_fixture.h"
 
-#include "platform/controls/controls.h"
 #include "shell/progress_window.h"
 
 #include "platform/memory/memory.h"
@@ -134,8 +133,6 @@ TEST(Threads, NewThreadRunsAndGivTimReportsCancel)
     WinPgsCanSet(pgs);
     EXPECT_EQ(ThrGivTim(pgs), -128);
     EXPECT_EQ(ThrGivTim(nullptr), 0);
-    // Disposing a window leaves its controls: free them first.
-    KillControls(pgs);
     WinPgsCls(pgs);
 
     EXPECT_NE(ThrNew(nullptr, nullptr, &id), 0);
