@@ -29,23 +29,25 @@ OSErr ExtEvtNew(AEEventClass eventClass, AEEventID eventID, OSType creator, Appl
     return err;
 }
 
+// Starts `program` with the event's items as its arguments.
+OSErr ExtEvtLau(const AppleEvent *event, const std::string &program, OSType creator)
+{
+    std::vector<std::string> args;
+    OSErr err = ExtAppPrm(event, &args);
+    return err ? err : ExtAppSpn(program, args, creator);
+}
+
 // Sends the event to the application of `creator`; when no such process
 // runs, launches the application with the event's items as its arguments.
-// *launched tells which happened.
-OSErr ExtEvtSndLau(const AppleEvent *event, OSType creator, bool *launched)
+OSErr ExtEvtSndLau(const AppleEvent *event, OSType creator)
 {
-    *launched = false;
     OSErr err = AESend(event, nullptr, kAENoReply, kAENormalPriority, kNoTimeOut, nullptr, nullptr);
     if (err != connectionInvalid && err != procNotFound)
         return err;
     std::string program;
     if (!ExtAppFnd(creator, &program, nullptr))
         return fnfErr;
-    std::vector<std::string> args;
-    if ((err = ExtAppPrm(event, &args)) != noErr)
-        return err;
-    *launched = true;
-    return ExtAppSpn(program, args, creator);
+    return ExtEvtLau(event, program, creator);
 }
 
 FSSpec ext_lau_spec;
@@ -63,9 +65,14 @@ OSErr ExtAppHtp(const char *url, long length, OSType helper, UInt32)
     if (err)
         return err;
     err = AEPutParamPtr(&event, keyDirectObject, typeChar, url, length);
-    bool launched = false;
-    if (err == noErr)
-        err = ExtEvtSndLau(&event, helper, &launched);
+    // A program on Linux takes a URL on its command line whether it runs
+    // already or not, so a helper that a program stands for is always
+    // started with it; any other helper gets the event.
+    std::string program;
+    if (err == noErr && ExtAppFnd(helper, &program, nullptr))
+        err = ExtEvtLau(&event, program, helper);
+    else if (err == noErr)
+        err = ExtEvtSndLau(&event, helper);
     AEDisposeDesc(&event);
     PrcSetFrt(kExtTypAppl, helper);
     return err;
@@ -115,9 +122,8 @@ OSErr ExtAppOpn(const FSSpec *document, UInt32)
         err = ExtEvtNew(kCoreEventClass, kAEOpenDocuments, info.fdCreator, &event);
     if (err == noErr)
         err = AEPutParamDesc(&event, keyDirectObject, &list);
-    bool launched = false;
     if (err == noErr)
-        err = ExtEvtSndLau(&event, info.fdCreator, &launched);
+        err = ExtEvtSndLau(&event, info.fdCreator);
     AEDisposeDesc(&list);
     AEDisposeDesc(&event);
     return err;

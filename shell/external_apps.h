@@ -9,11 +9,12 @@
 #include "platform/toolbox_types.h"
 
 // Opens a URL of `length` bytes: Internet Config first (IcfLau); when it
-// cannot, a 'GURL' event with the URL goes to the helper application of
-// `helper`, which is launched with the URL when it is not running.  0, or
-// the error of the helper's event or launch (fnfErr when no program stands
-// for the helper).  There is one volume here, so `remoteVolumes` (the low 8
-// bits) changes nothing.
+// cannot, the helper application of `helper` gets the URL: the program that
+// stands for the helper (shell/app_launch.h) is started with the URL as its
+// one argument, whole; a helper no program stands for gets a 'GURL' event.
+// Then the helper is brought to the front.  0, or the launch's or event's
+// error (fnfErr when nothing can take the URL; paramErr for text that is
+// not a URL).  There is one volume here, so `remoteVolumes` changes nothing.
 OSErr ExtAppHtp(const char *url, long length, OSType helper, UInt32 remoteVolumes);
 
 // Launches the application an alias names, with no arguments: the alias is

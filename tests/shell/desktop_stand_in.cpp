@@ -60,7 +60,7 @@ void ShellDesk::AddStandIn(const std::string &program) const
     script << "#!/bin/sh\n"
            << "out='" << root << "/runs'/$$\n"
            << "{ printf '%s\\0' '" << program << "'; for a in \"$@\"; do printf '%s\\0' \"$a\"; done; } > \"$out.part\"\n"
-           << "mv \"$out.part\" \"$out.run\"\n";
+           << "/bin/mv \"$out.part\" \"$out.run\"\n";
     script.close();
     chmod(path.c_str(), 0755);
 }

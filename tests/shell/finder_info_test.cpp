@@ -201,16 +201,7 @@ TEST_F(FinderAliases, MovedTargetIsFoundAndTheAliasUpdated)
     ASSERT_EQ(NewAlias(nullptr, &target, &alias), noErr);
     std::filesystem::create_directories(desk.root + "/docs/new");
     FSSpec newFolder = ShellDesk::Spec(desk.root + "/docs/new");
-    CInfoPBRec pb{};
-    Str255 name;
-    std::memcpy(name, newFolder.name, newFolder.name[0] + 1u);
-    pb.dirInfo.ioNamePtr = name;
-    pb.dirInfo.ioVRefNum = newFolder.vRefNum;
-    pb.dirInfo.ioDrDirID = newFolder.parID;
-    ASSERT_EQ(PBGetCatInfoSync(&pb), noErr);
-    FSSpec dest{};
-    ASSERT_EQ(FSMakeFSSpec(newFolder.vRefNum, pb.dirInfo.ioDrDirID, nullptr, &dest), noErr);
-    ASSERT_EQ(FSpCatMove(&target, &dest), noErr);
+    ASSERT_EQ(FSpCatMove(&target, &newFolder), noErr);
     Size before = GetHandleSize(reinterpret_cast<Handle>(alias));
     std::string oldBytes(*reinterpret_cast<char **>(alias), size_t(before));
 
