@@ -3,18 +3,18 @@
 #include "platform/quickdraw/fonts.h"
 #include "platform/quickdraw/ports.h"
 #include "platform/quickdraw/text_drawing.h"
+#include "store/accounts.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace {
 
-// Size of a font of the common settings: the low 16 bits of a big-endian u32
-// of the kept block.
+// Size of a font of the common settings: the low 16 bits of its word in the
+// common block.
 SInt16 FntAcoSiz(const AcoCmn *cmn, int offset)
 {
-    const UInt8 *b = cmn->blk + offset;
-    return SInt16(UInt16(b[2] << 8 | b[3]));
+    return SInt16(UInt16(FleAcoBlkGet(cmn->blk, offset)));
 }
 
 SInt16 FntAcoNum(const AcoCmn *cmn, int text)
@@ -123,11 +123,11 @@ void FntInt()
             return;
     static AcoCmn none;   // no accounts read: every area in the system font
     const AcoCmn *cmn = (global_aco && global_aco->cmn) ? global_aco->cmn : &none;
-    FntIntInt(global_fnt[kFntLst], FntAcoNum(cmn, 0), FntAcoSiz(cmn, 12));
+    FntIntInt(global_fnt[kFntLst], FntAcoNum(cmn, 0), FntAcoSiz(cmn, kAcoCmnSiz0));
     FntIntInt(global_fnt[kFntApp], GetAppFont(), 9);
-    FntIntInt(global_fnt[kFntRed], FntAcoNum(cmn, 1), FntAcoSiz(cmn, 16));
-    FntIntInt(global_fnt[kFntCmp], FntAcoNum(cmn, 7), FntAcoSiz(cmn, 40));
-    FntIntInt(global_fnt[kFntTxt], FntAcoNum(cmn, 2), FntAcoSiz(cmn, 20));
+    FntIntInt(global_fnt[kFntRed], FntAcoNum(cmn, 1), FntAcoSiz(cmn, kAcoCmnSiz0 + 4));
+    FntIntInt(global_fnt[kFntCmp], FntAcoNum(cmn, 7), FntAcoSiz(cmn, kAcoCmnSiz7));
+    FntIntInt(global_fnt[kFntTxt], FntAcoNum(cmn, 2), FntAcoSiz(cmn, kAcoCmnSiz0 + 8));
     FntIntInt(global_fnt[kFntSys], GetSysFont(), 12);
     if (global_win)
         FntIntRow(global_win, global_fnt);

@@ -12,6 +12,7 @@
 #include "shell/internet_config.h"
 #include "shell/key_table.h"
 #include "shell/preferences.h"
+#include "store/accounts.h"
 #include "store/mailboxes.h"
 #include "store/message_parser.h"
 #include "store/spool_folder.h"
@@ -174,7 +175,7 @@ SInt16 GblInt_icf()
 
 SInt16 GblInt_aco()
 {
-    if (!GblNew(global_aco) || !GblNew(global_aco->cmn) || !(global_aco->accounts = PavLstNew(0)))
+    if (!GblNew(global_aco) || !(global_aco->cmn = FleAcoCmnNew()) || !(global_aco->accounts = PavLstNew(0)))
         return 48;
     return 0;
 }

@@ -5,6 +5,7 @@
 
 #include "platform/quickdraw/fonts.h"
 #include "platform/system/script.h"
+#include "store/accounts.h"
 
 #include <gtest/gtest.h>
 
@@ -19,11 +20,7 @@ void SetAcoFont(AcoCmn *cmn, int text, const char *name, int sizeOffset, UInt16 
 {
     std::free(cmn->txt[text]);
     cmn->txt[text] = name ? strdup(name) : nullptr;
-    UInt8 *b = cmn->blk + sizeOffset;
-    b[0] = 0xAB;   // only the low 16 bits are the size
-    b[1] = 0xCD;
-    b[2] = UInt8(size >> 8);
-    b[3] = UInt8(size);
+    FleAcoBlkSet(cmn->blk, sizeOffset, 0xABCD0000u | size);   // only the low 16 bits are the size
 }
 
 void Show(const char *what, const FntGbl *f)
@@ -43,10 +40,10 @@ protected:
             GTEST_SKIP() << "the pinned fonts are not installed";
         SetSystemLanguage(langEnglish);
         AcoCmn *cmn = global_aco->cmn;
-        SetAcoFont(cmn, 0, "Monaco", 12, 12);
-        SetAcoFont(cmn, 1, "DejaVu Sans", 16, 12);
-        SetAcoFont(cmn, 7, "Osaka", 40, 14);
-        SetAcoFont(cmn, 2, "DejaVu Serif", 20, 10);
+        SetAcoFont(cmn, 0, "Monaco", kAcoCmnSiz0, 12);
+        SetAcoFont(cmn, 1, "DejaVu Sans", kAcoCmnSiz0 + 4, 12);
+        SetAcoFont(cmn, 7, "Osaka", kAcoCmnSiz7, 14);
+        SetAcoFont(cmn, 2, "DejaVu Serif", kAcoCmnSiz0 + 8, 10);
     }
     void TearDown() override { ResetSystemLanguageFromLocale(); }
 };
