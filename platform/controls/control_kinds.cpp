@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/controls/clock_field.h"
 #include "platform/controls/control_look.h"
 #include "platform/controls/scroll_bar.h"
 #include "platform/controls/text_box.h"
@@ -313,30 +314,33 @@ void drawGroupBox(ControlRef c)
     }
 }
 
-void drawClock(ControlRef c)
+void drawClock(ControlRef c, bool focused)
 {
     LookState s = CKState(c);
-    eraseUnder(c, c->bounds);
+    Rect outer = c->bounds;
+    InsetRect(&outer, -4, -4);
+    eraseUnder(c, outer);
     LookFill(c->bounds, 0x00FFFFFF);
     LookFieldFrame(c->bounds, s);
-    char text[64];
-    const LongDateRec &d = c->date;
-    switch (c->procID) {
-    case kControlClockTimeProc:
-        std::snprintf(text, sizeof text, "%02d:%02d", d.hour, d.minute);
-        break;
-    case kControlClockTimeSecondsProc:
-        std::snprintf(text, sizeof text, "%02d:%02d:%02d", d.hour, d.minute, d.second);
-        break;
-    case kControlClockMonthYearProc:
-        std::snprintf(text, sizeof text, "%04d/%02d", d.year, d.month);
-        break;
-    default:
-        std::snprintf(text, sizeof text, "%04d/%02d/%02d", d.year, d.month, d.day);
+    if (focused && s == LookState::normal)
+        LookFocusRing(c->bounds);
+    std::vector<ClockPart> fields = CFFields(c->procID);
+    std::vector<Rect> rects = CKClockFieldRects(c);
+    SInt16 base = baseline(c->bounds);
+    for (size_t i = 0; i < fields.size(); i++) {
+        std::string t = CFText(c->date, fields[i]);
+        bool marked = focused && s == LookState::normal && int(i) == c->clockField;
+        if (marked)
+            LookFill(Rect{SInt16(c->bounds.top + 2), rects[i].left, SInt16(c->bounds.bottom - 2), rects[i].right},
+                     kLookSelection);
+        setTextColour(c);
+        MoveTo(rects[i].left, base);
+        DrawText(t.data(), 0, SInt16(t.size()));
+        if (i + 1 < fields.size()) {
+            const char *sep = CFSeparator(c->procID);
+            DrawText(sep, 0, 1);
+        }
     }
-    setTextColour(c);
-    MoveTo(SInt16(c->bounds.left + 4), baseline(c->bounds));
-    DrawText(text, 0, SInt16(std::strlen(text)));
 }
 
 void drawKind(ControlRef c, bool focused)
@@ -390,7 +394,7 @@ void drawKind(ControlRef c, bool focused)
         LookWindowHeader(c->bounds);
         break;
     case ControlKind::clock:
-        drawClock(c);
+        drawClock(c, focused);
         break;
     case ControlKind::userPane:
         if (c->paneDraw)
@@ -467,8 +471,13 @@ ControlPartCode hitKind(ControlRef c, Point pt)
         return kControlEditTextPart;
     case ControlKind::listBox:
         return kControlListBoxPart;
-    case ControlKind::clock:
+    case ControlKind::clock: {
+        std::vector<Rect> rects = CKClockFieldRects(c);
+        for (size_t i = 0; i < rects.size(); i++)
+            if (pt.h < rects[i].right + 3 || i + 1 == rects.size())
+                return CKClockPart(c, int(i));
         return kControlClockPart;
+    }
     case ControlKind::icon:
         return kControlIconPart;
     case ControlKind::picture:
@@ -699,6 +708,36 @@ Rect CKTabRect(ControlRef c, int index)
         x += widths[size_t(i - 1)];
     }
     return Rect{0, 0, 0, 0};
+}
+
+std::vector<Rect> CKClockFieldRects(ControlRef c)
+{
+    std::vector<Rect> out;
+    SInt16 x = SInt16(c->bounds.left + 4);
+    SInt16 sep = TextWidth(CFSeparator(c->procID), 0, 1);
+    for (ClockPart p : CFFields(c->procID)) {
+        SInt16 w = textWidth(CFText(c->date, p));
+        out.push_back(Rect{c->bounds.top, x, c->bounds.bottom, SInt16(x + w)});
+        x = SInt16(x + w + sep);
+    }
+    return out;
+}
+
+ControlPartCode CKClockPart(ControlRef c, int field)
+{
+    std::vector<ClockPart> fields = CFFields(c->procID);
+    if (field < 0 || field >= int(fields.size()))
+        return kControlClockPart;
+    switch (fields[size_t(field)]) {
+    case ClockPart::year:
+    case ClockPart::second:
+        return kControlClockSecondYearPart;
+    case ClockPart::month:
+    case ClockPart::minute:
+        return kControlClockMinuteMonthPart;
+    default:
+        return kControlClockHourDayPart;
+    }
 }
 
 Rect CKTabPane(ControlRef c)

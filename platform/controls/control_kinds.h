@@ -20,5 +20,10 @@ Rect CKTabPane(ControlRef c);
 // scroll bar).
 Rect CKEditTextBox(ControlRef c);
 Rect CKListBoxListRect(ControlRef c);
+// The rectangles of a clock's fields, in the order of CFFields.
+std::vector<Rect> CKClockFieldRects(ControlRef c);
+// The part code of a clock field (date: year 11, month 10, day 9; time:
+// hour 9, minute 10, second 11) and the field of a part.
+ControlPartCode CKClockPart(ControlRef c, int field);
 // The popup button's body (right of its title) and the title's width.
 Rect CKPopupBody(ControlRef c);

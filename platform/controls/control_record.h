@@ -84,6 +84,8 @@ struct OpaqueControlRef {
     ControlKeyFilterUPP keyFilter = nullptr;       // edit text, list box
     ListHandle list = nullptr;                     // list box
     LongDateRec date{};                            // clock
+    SInt16 clockField = 0;                         // the focused field (index)
+    std::string clockTyped;                        // digits typed into it
     // User pane procedures.
     ControlUserPaneDrawProcPtr paneDraw = nullptr;
     ControlUserPaneHitTestProcPtr paneHitTest = nullptr;

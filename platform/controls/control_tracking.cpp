@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/controls/clock_field.h"
 #include "platform/controls/control_kinds.h"
 #include "platform/controls/control_record.h"
 #include "platform/controls/scroll_bar.h"
@@ -167,6 +168,10 @@ ControlPartCode trackPopup(ControlRef c)
 
 void focusChanged(WindowRef w, ControlRef old, ControlRef now)
 {
+    if (old && CRValid(old) && old->kind == ControlKind::clock) {
+        CFNormalize(old->date);
+        old->clockTyped.clear();
+    }
     if (old && CRValid(old)) {
         if (old->paneFocus)
             old->paneFocus(old, kControlFocusNoPart);
@@ -400,6 +405,23 @@ ControlPartCode HandleControlClick(ControlRef c, Point where, EventModifiers mod
         SetPort(saved);
         return twice ? kControlListBoxDoubleClickPart : kControlListBoxPart;
     }
+    case ControlKind::clock: {
+        WindowControls *wc = CRWindow(c->owner, true);
+        ControlRef old = wc->focus;
+        wc->focus = c;
+        std::vector<ClockPart> fields = CFFields(c->procID);
+        for (int i = 0; i < int(fields.size()); i++)
+            if (CKClockPart(c, i) == part)
+                c->clockField = SInt16(i);
+        c->clockTyped.clear();
+        if (old != c)
+            focusChanged(c->owner, old, c);
+        else
+            CRRedraw(c);
+        while (WaitMouseUp()) {
+        }
+        return part;
+    }
     case ControlKind::checkBox:
     case ControlKind::radioButton:
         part = trackPart(c, part, action);
@@ -476,6 +498,36 @@ ControlPartCode HandleControlKey(ControlRef c, SInt16 inKeyCode, SInt16 inCharCo
         SetPort(saved);
         return used ? kControlListBoxPart : kControlNoPart;
     }
+    case ControlKind::clock: {
+        std::vector<ClockPart> fields = CFFields(c->procID);
+        int n = int(fields.size());
+        int at = std::clamp<int>(c->clockField, 0, n - 1);
+        bool changed = true;
+        switch (inCharCode) {
+        case 30:
+            CFStep(c->date, fields[size_t(at)], 1);
+            break;
+        case 31:
+            CFStep(c->date, fields[size_t(at)], -1);
+            break;
+        case 28:
+            CFNormalize(c->date);
+            c->clockField = SInt16(std::max(0, at - 1));
+            c->clockTyped.clear();
+            break;
+        case 29:
+            CFNormalize(c->date);
+            c->clockField = SInt16(std::min(n - 1, at + 1));
+            c->clockTyped.clear();
+            break;
+        default:
+            changed = CFDigit(c->date, fields[size_t(at)], char(inCharCode), c->clockTyped);
+        }
+        if (!changed)
+            return kControlNoPart;
+        CRRedraw(c);
+        return CKClockPart(c, c->clockField);
+    }
     case ControlKind::userPane:
         if (c->paneKeyDown)
             return c->paneKeyDown(c, inKeyCode, inCharCode, inModifiers);
@@ -525,6 +577,7 @@ Boolean ControlTakesFocus(ControlRef c)
     switch (c->kind) {
     case ControlKind::editText:
     case ControlKind::listBox:
+    case ControlKind::clock:
         return kTrue;
     case ControlKind::userPane:
         return c->paneFocus != nullptr;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -628,6 +629,64 @@ TEST_F(Controls, AWindowDisposedWithItsControlsLeavesNothingForTheNextOne)
     EXPECT_EQ(FindControl(Point{20, 20}, again, &found), kControlNoPart);
     EXPECT_EQ(ControlsIndexed(again, 0), nullptr);
     DisposeWindow(again);
+}
+
+// What date(1) says the day of the week is (1 Sunday ... 7 Saturday).
+int weekdayByDate(const char *isoDate)
+{
+    std::string cmd = std::string("date -d ") + isoDate + " +%w";
+    FILE *p = popen(cmd.c_str(), "r");
+    int w = -1;
+    if (p) {
+        if (std::fscanf(p, "%d", &w) != 1)
+            w = -1;
+        pclose(p);
+    }
+    return w + 1;
+}
+
+TEST_F(Controls, ClockFieldsAreChosenByClickAndChangedByKeys)
+{
+    Rect r{20, 20, 42, 140};
+    ControlRef clock = NewControl(window, &r, nullptr, kTrue, 0, 0, 0, kControlClockDateProc, 0);
+    LongDateRec date{};
+    date.year = 2026;
+    date.month = 12;
+    date.day = 14;
+    ASSERT_EQ(SetControlData(clock, 0, kControlClockLongDateTag, sizeof date, &date), noErr);
+    // The month is the second field: click just right of the year.
+    SetPortWindowPort(window);
+    TextFont(systemFont);
+    TextSize(12);
+    SInt16 yearWidth = TextWidth("2026/", 0, 5);
+    hs::click(global(SInt16(24 + yearWidth + 4), 30));
+    EXPECT_EQ(HandleControlClick(clock, takeMouseDown(), 0, nullptr), kControlClockMinuteMonthPart);
+    ControlRef focus = nullptr;
+    GetKeyboardFocus(window, &focus);
+    EXPECT_EQ(focus, clock);
+    HandleControlKey(clock, 0, 30, 0); // up: December wraps to January
+    HandleControlKey(clock, 0, 29, 0); // right: the day
+    HandleControlKey(clock, 0, '3', 0);
+    HandleControlKey(clock, 0, '1', 0);
+    HandleControlKey(clock, 0, 28, 0); // left, left: the year
+    HandleControlKey(clock, 0, 28, 0);
+    for (char ch : std::string("1999"))
+        HandleControlKey(clock, 0, ch, 0);
+    Size size;
+    ASSERT_EQ(GetControlData(clock, 0, kControlClockLongDateTag, sizeof date, &date, &size), noErr);
+    EXPECT_EQ(date.year, 1999);
+    EXPECT_EQ(date.month, 1);
+    EXPECT_EQ(date.day, 31);
+    EXPECT_EQ(date.dayOfWeek, weekdayByDate("1999-01-31"));
+    HandleControlKey(clock, 0, 29, 0);
+    HandleControlKey(clock, 0, 31, 0); // down: February ...
+    GetControlData(clock, 0, kControlClockLongDateTag, sizeof date, &date, &size);
+    EXPECT_EQ(date.month, 12) << "down from January wraps to December";
+    HandleControlKey(clock, 0, 31, 0);
+    HandleControlKey(clock, 0, 31, 0);
+    GetControlData(clock, 0, kControlClockLongDateTag, sizeof date, &date, &size);
+    EXPECT_EQ(date.month, 10);
+    EXPECT_EQ(date.day, 30) << "passing through November kept the day inside it";
 }
 
 // ---------------------------------------------------------------- lists
