@@ -60,8 +60,7 @@ void DlgInfClsKnd_core(SInt16 kind)
 
 void DlgInfNtf_core()
 {
-    if (dlg_inf_ntf_on)
-        NMRemove(&dlg_inf_ntf);
+    DlgInfNtfRmv();
     WinBasStrGet(dlg_inf_ntf_txt, kDlgInfStrLst, 94);
     std::memset(&dlg_inf_ntf, 0, sizeof dlg_inf_ntf);
     dlg_inf_ntf.qType = nmType;
@@ -247,6 +246,13 @@ Boolean DlgInfEvtKey(DialogRef dialog, const EventRecord *event)
     }
     DlgInfCls(dialog);
     return true;
+}
+
+void DlgInfNtfRmv()
+{
+    if (dlg_inf_ntf_on)
+        NMRemove(&dlg_inf_ntf);
+    dlg_inf_ntf_on = false;
 }
 
 SInt16 DlgInfOpnCnt()

@@ -56,6 +56,9 @@ void DlgInfEvtHit(DialogRef dialog, DialogItemIndex item);
 // Return or Enter flash OK and close the dialog (true); other keys are not
 // taken (false).
 Boolean DlgInfEvtKey(DialogRef dialog, const EventRecord *event);
+// Takes back the background notification of a stop alert, if one is
+// posted (the program is in front again).
+void DlgInfNtfRmv();
 // Notes and cautions open now.
 SInt16 DlgInfOpnCnt();
 

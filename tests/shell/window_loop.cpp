@@ -76,6 +76,7 @@ void fresh()
     global_gen->mnu_adjust = 0;
     WinPosRst();
     DlgInfRptClr();
+    DlgInfNtfRmv();
 }
 
 void clear()
