@@ -151,6 +151,10 @@ ControlPartCode trackPopup(ControlRef c)
         corner = Point{body.bottom, body.left};
     LocalToGlobal(&corner);
     SetPort(saved);
+    // The current item of a popup button carries the check mark.
+    if (c->kind == ControlKind::popupButton)
+        for (UInt16 i = 1; i <= CountMenuItems(m); i++)
+            SetItemMark(m, i, i == c->value ? checkMark : noMark);
     long choice = PopUpMenuSelect(m, corner.v, corner.h, std::max<SInt16>(1, item));
     setHilite(c, 0);
     SInt16 chosen = SInt16(choice & 0xFFFF);

@@ -631,6 +631,53 @@ TEST_F(Controls, AWindowDisposedWithItsControlsLeavesNothingForTheNextOne)
     DisposeWindow(again);
 }
 
+TEST_F(Controls, PopupButtonTakesTheItemChosenFromItsMenu)
+{
+    MenuRef menu = NewMenu(310, P("Sort"));
+    AppendMenu(menu, P("Date;Sender;Subject;Size;Label"));
+    InsertMenu(menu, kInsertHierarchicalMenu);
+    Rect r{20, 20, 41, 200};
+    ControlRef popup;
+    ASSERT_EQ(CreatePopupButtonControl(window, &r, P(""), 310, kFalse, 0, 0, 0, &popup), noErr);
+    EXPECT_EQ(GetControlPopupMenuHandle(popup), menu);
+    EXPECT_EQ(GetControlMaximum(popup), 5);
+    EXPECT_EQ(GetControlValue(popup), 1);
+    hs::drag(global(60, 30), global(60, 30 + 50), 5);
+    EXPECT_EQ(TrackControl(popup, takeMouseDown(), kControlActionAuto), kControlMenuPart);
+    SInt16 chosen = SInt16(MenuChoice() & 0xFFFF);
+    EXPECT_GT(chosen, 1);
+    EXPECT_EQ(GetControlValue(popup), chosen);
+    CharParameter mark = 0;
+    GetItemMark(menu, 1, &mark);
+    EXPECT_EQ(mark, checkMark) << "the item current when the menu opened was checked";
+    // Released away from the menu: no choice, the value stays.
+    hs::drag(global(60, 30), global(400, 300), 3);
+    EXPECT_EQ(TrackControl(popup, takeMouseDown(), kControlActionAuto), kControlNoPart);
+    EXPECT_EQ(GetControlValue(popup), chosen);
+    DeleteMenu(310);
+    DisposeControl(popup);
+    DisposeMenu(menu);
+}
+
+TEST_F(Controls, EditTextCutsAndPastesThroughTheHostClipboard)
+{
+    Rect r{20, 20, 42, 200};
+    ControlRef edit;
+    CreateEditTextControl(window, &r, P("Reply to all"), kFalse, kFalse, nullptr, &edit);
+    SetKeyboardFocus(window, edit, kControlFocusNextPart);
+    EXPECT_TRUE(HostHeadless()->textInputActive()) << "the host takes text input for the field";
+    ControlEditTextSelectionRec sel{0, 6};
+    SetControlData(edit, 0, kControlEditTextSelectionTag, sizeof sel, &sel);
+    HandleControlKey(edit, 0, 'x', cmdKey);
+    EXPECT_EQ(Host()->clipboardText(), "Reply ");
+    EXPECT_EQ(editText(edit), "to all");
+    Host()->setClipboardText("Forward\nthis");
+    HandleControlKey(edit, 0, 'v', cmdKey);
+    EXPECT_EQ(editText(edit), "Forwardto all") << "a one-line field takes the first line, at the caret";
+    ClearKeyboardFocus(window);
+    EXPECT_FALSE(HostHeadless()->textInputActive());
+}
+
 // What date(1) says the day of the week is (1 Sunday ... 7 Saturday).
 int weekdayByDate(const char *isoDate)
 {
