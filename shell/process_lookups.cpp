@@ -1,12 +1,14 @@
 // Process look-ups over the Process Manager and the launched applications.
 #include "shell/process_lookups.h"
 
+#include "foundation/debug_log.h"
 #include "platform/system/processes.h"
 
 #include <sys/types.h>
 #include <sys/wait.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <vector>
 
 namespace {
@@ -94,6 +96,32 @@ void PrcMemGet(UInt32 *size, UInt32 *freeMem)
         *size = info.processSize;
     if (freeMem)
         *freeMem = info.processFreeMem;
+}
+
+void PrcDmpCur()
+{
+    UInt32 size = 0, freeMem = 0;
+    PrcMemGet(&size, &freeMem);
+    char line[64];
+    std::snprintf(line, sizeof line, "%5ld KB / %5ld KB", long(freeMem / 1024), long(size / 1024));
+    PavDbgPrt(line, 0);
+}
+
+void PrcDmp()
+{
+    ProcessSerialNumber walk{0, kNoProcess};
+    while (GetNextProcess(&walk) == noErr) {
+        Str31 name = {0};
+        ProcessInfoRec info{};
+        info.processInfoLength = sizeof info;
+        info.processName = name;
+        if (GetProcessInformation(&walk, &info) != noErr)
+            continue;
+        char line[96];
+        std::snprintf(line, sizeof line, "%9ld / %9ld : %.*s", long(info.processFreeMem), long(info.processSize),
+                      int(name[0] > 31 ? 31 : name[0]), reinterpret_cast<const char *>(name + 1));
+        PavDbgPrt(line, 0);
+    }
 }
 
 void PrcLauAdd(long pid, OSType creator)

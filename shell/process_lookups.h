@@ -24,6 +24,12 @@ OSErr PrcSetFrt(OSType processType, OSType creator);
 // both 0 when the Process Manager cannot tell.
 void PrcMemGet(UInt32 *size, UInt32 *freeMem);
 
+// Debug-log lines: PrcDmpCur writes "%5ld KB / %5ld KB" (free, then size,
+// in KB) for the program; PrcDmp one line "%9ld / %9ld : %s" (free, size,
+// name) per process the Process Manager knows.  Nothing while the log is off.
+void PrcDmpCur();
+void PrcDmp();
+
 // Remembers an application the program launched, under its creator.
 void PrcLauAdd(long pid, OSType creator);
 // How many launched applications still run (the ended ones are reaped).

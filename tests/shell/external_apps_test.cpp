@@ -10,6 +10,7 @@
 #include "shell/app_launch.h"
 #include "shell/internet_config.h"
 #include "shell/process_lookups.h"
+#include "foundation/debug_log.h"
 #include "shell_fixture.h"
 
 #include <gtest/gtest.h>
@@ -249,6 +250,27 @@ TEST_F(ExternalApps, TheProgramFindsItself)
     PrcMemGet(&size, &freeMem);
     EXPECT_GT(size, 0u);
     EXPECT_LE(freeMem, size);
+}
+
+TEST_F(ExternalApps, MemoryLinesInTheDebugLog)
+{
+    std::string log = desk.root + "/debug.txt";
+    PavDbgSetPathForTesting(log.c_str());
+    PrcDmpCur();   // off: nothing
+    PrcDmp();
+    EXPECT_FALSE(fs::exists(log));
+    PavDbgPrtInt(1);
+    PrcDmpCur();
+    PrcDmp();
+    PavDbgPrtFin();
+    PavDbgSetPathForTesting(nullptr);
+    std::string text = ShellRead(log);
+    UInt32 size = 0, freeMem = 0;
+    PrcMemGet(&size, &freeMem);
+    char current[64];
+    std::snprintf(current, sizeof current, " KB / %5ld KB}", long(size / 1024));
+    EXPECT_NE(text.find(current), std::string::npos) << text;
+    EXPECT_NE(text.find(std::to_string(size) + " : "), std::string::npos) << text;
 }
 
 TEST_F(ExternalApps, ApplicationsLaunchFromTheirAlias)
