@@ -174,8 +174,16 @@ OSErr ExtAppSpn(const std::string &program, const std::vector<std::string> &args
     } catch (...) {
         return memFullErr;
     }
+    // The application gets a session of its own, as one started from the
+    // desktop: a signal meant for the program (an interrupt from its
+    // terminal) does not reach it, and it outlives the program.
+    posix_spawnattr_t attr;
+    if (posix_spawnattr_init(&attr) != 0)
+        return memFullErr;
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);
     pid_t pid = 0;
-    int rc = posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ);
+    int rc = posix_spawnp(&pid, program.c_str(), nullptr, &attr, argv.data(), environ);
+    posix_spawnattr_destroy(&attr);
     if (rc != 0)
         return rc == ENOENT || rc == EACCES ? fnfErr : rc == ENOMEM ? memFullErr : ioErr;
     PrcLauAdd(pid, creator);

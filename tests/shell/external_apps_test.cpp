@@ -17,6 +17,7 @@
 
 #include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstring>
@@ -230,6 +231,7 @@ TEST_F(ExternalApps, LaunchedApplicationsAreFoundWhileTheyRun)
     ASSERT_EQ(ExtAppSpn("sleep", {"30"}, sleeper), noErr);
     ASSERT_EQ(PrcGet(FOUR_CHAR_CODE("APPL"), sleeper, &psn), 1);
     EXPECT_EQ(psn.highLongOfPSN, kPrcLauHigh);
+    EXPECT_EQ(getsid(pid_t(psn.lowLongOfPSN)), pid_t(psn.lowLongOfPSN)) << "a session of its own";
     EXPECT_EQ(PrcGet(FOUR_CHAR_CODE("FNDR"), sleeper, nullptr), 0) << "launched programs are applications";
     EXPECT_EQ(PrcSetFrt(FOUR_CHAR_CODE("APPL"), sleeper), noErr);
     kill(pid_t(psn.lowLongOfPSN), SIGTERM);
