@@ -407,11 +407,24 @@ protected:
 };
 
 Rect gSeenText, gSeenWindow;
+bool gWrotePicture = false;
 Boolean recordingFilter(DialogRef d, EventRecord *e, DialogItemIndex *)
 {
     gSeenText = DialogItemRect(d, 2);
     GetWindowPortBounds(GetDialogWindow(d), &gSeenWindow);
     (void)e;
+    if (!gWrotePicture) {
+        // A picture of the alert, for a person to look at.
+        gWrotePicture = true;
+        WMFlushScreen();
+        Rect frame;
+        GetWindowBounds(GetDialogWindow(d), kWindowStructureRgn, &frame);
+        InsetRect(&frame, -12, -12);
+        PixMapHandle screen = QDScreenPixMap();
+        HostWritePNG(std::string(TOVANO_BINARY_DIR) + "/stop_alert.png",
+                     reinterpret_cast<const UInt32 *>((*screen)->baseAddr), (*screen)->rowBytes / 4,
+                     SInt16((*screen)->bounds.right), SInt16((*screen)->bounds.bottom), frame);
+    }
     return kFalse;
 }
 
@@ -469,6 +482,89 @@ TEST_F(DialogResources, GetNewDialogReadsDLOGAndItsItems)
     EXPECT_EQ(content.left, (screen.right - 320) / 2) << "centred";
     EXPECT_EQ(itemText(d, 2), "text");
     EXPECT_EQ(GetNewDialog(219, nullptr, kFirstWindowOfClass), nullptr);
+}
+
+TEST_F(DialogResources, ResourceControlItemsAndTabsComeFromTheirResources)
+{
+    std::string cntl;
+    for (SInt16 v : {0, 0, 20, 150})
+        put16(cntl, v);
+    put16(cntl, 1);                             // value
+    cntl += std::string("\x01\x00", 2);         // visible
+    put16(cntl, 1);                             // max
+    put16(cntl, 0);                             // min
+    put16(cntl, kControlCheckBoxProc);
+    cntl += std::string("\x00\x00\x00\x07", 4); // refCon
+    cntl += std::string("\x06" "Remind", 7);
+    add(FOUR_CHAR_CODE("CNTL"), 400, cntl);
+    std::string tabs;
+    put16(tabs, 1);
+    put16(tabs, 2);
+    for (const char *name : {"\x04" "Mail", "\x07" "Servers"}) {
+        put16(tabs, 0);
+        tabs += std::string(name, size_t(name[0]) + 1);
+        tabs.append(8, '\0');
+    }
+    add(FOUR_CHAR_CODE("tab#"), 401, tabs);
+    DITLItem res = item(kResourceControlDialogItem, Rect{20, 20, 40, 200}, "");
+    res.data = std::string("\x01\x90", 2); // 'CNTL' 400
+    Handle h = DIBuild({res});
+    Rect bounds{200, 300, 300, 620};
+    DialogRef d = NewDialog(nullptr, &bounds, P(""), kTrue, kWindowDocumentProc, kFirstWindowOfClass, kFalse,
+                            nullptr, h);
+    DisposeHandle(h);
+    made.push_back(d);
+    ControlRef c = nullptr;
+    ASSERT_EQ(GetDialogItemAsControl(d, 1, &c), noErr);
+    EXPECT_EQ(GetControlValue(c), 1);
+    EXPECT_EQ(GetControlReference(c), 7);
+    Rect r;
+    GetControlBounds(c, &r);
+    EXPECT_EQ(r.left, 20) << "placed at the item's rectangle";
+    Str255 title;
+    GetControlTitle(c, title);
+    EXPECT_EQ(std::string(reinterpret_cast<char *>(title + 1), title[0]), "Remind");
+
+    Rect tr{50, 10, 90, 300};
+    ControlRef tab = NewControl(GetDialogWindow(d), &tr, nullptr, kTrue, 0, 401, 0, kControlTabLargeProc, 0);
+    ASSERT_NE(tab, nullptr);
+    EXPECT_EQ(GetControlMaximum(tab), 2);
+    ControlTabInfoRec info{};
+    Size size;
+    ASSERT_EQ(GetControlData(tab, 2, kControlTabInfoTag, sizeof info, &info, &size), noErr);
+    EXPECT_EQ(std::string(reinterpret_cast<char *>(info.name + 1), info.name[0]), "Servers");
+}
+
+TEST_F(Dialogs, ADialogInTheBackDrawsItsControlsInactive)
+{
+    DialogRef back = Ask(kWindowDocumentProc);
+    ControlRef ok;
+    GetDialogItemAsControl(back, 1, &ok);
+    EventRecord e;
+    for (int i = 0; i < 20 && hs::next(activMask | updateMask, &e, 2); i++) {
+        DialogRef which;
+        DialogItemIndex hit;
+        DialogSelect(&e, &which, &hit);
+    }
+    EXPECT_TRUE(IsControlActive(ok));
+    DialogRef front = Ask(kWindowDocumentProc);
+    MoveWindow(GetDialogWindow(front), 700, 400, kTrue);
+    int deactivated = 0;
+    for (int i = 0; i < 20 && hs::next(activMask | updateMask, &e, 2); i++) {
+        if (e.what == activateEvt && !(e.modifiers & activeFlag) &&
+            reinterpret_cast<WindowRef>(e.message) == GetDialogWindow(back))
+            deactivated++;
+        DialogRef which;
+        DialogItemIndex hit;
+        if (IsDialogEvent(&e))
+            DialogSelect(&e, &which, &hit);
+    }
+    EXPECT_EQ(deactivated, 1);
+    EXPECT_FALSE(IsControlActive(ok));
+    WMFlushScreen();
+    Point p = globalOf(back, 1);
+    UInt32 face = QDScreenPixel(SInt16(p.h + 20), p.v) & 0xFFFFFF;
+    EXPECT_EQ((face >> 16) & 0xFF, face & 0xFF) << "the default button is no longer blue";
 }
 
 TEST_F(Dialogs, StandardAlertOffersItsButtons)
