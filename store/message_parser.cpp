@@ -101,6 +101,31 @@ bool FleMsgParPce_core(const PavFio *src, SInt32 length, UInt32 capacity)
     return length >= 0 && UInt32(length) == capacity - 1 && src->lastByte != '\r' && src->lastByte != '\n';
 }
 
+// Joins the continuation lines that follow a line read without unfolding,
+// as the unfolding reader would: line end and leading blanks dropped.
+// Answers the new length, or -1 when the source ended.
+SInt32 FleMsgParUnf_core(PavFio *src, char *line, SInt32 length, UInt32 capacity)
+{
+    for (;;) {
+        UInt8 next = 0;
+        if (PavFioGtc(src, &next) != noErr)
+            return length;   // the end comes with the next read
+        PavFioUgt(src, next);
+        if ((next != ' ' && next != '\t') || UInt32(length) + 2 >= capacity)
+            return length;
+        char *more = line + length;
+        SInt32 r = FleMsgRedLin(more, capacity - UInt32(length), src, 1);
+        SInt32 n = r >= 0 ? r : SInt32(std::strlen(more));
+        SInt32 skip = 0;
+        while (skip < n && (more[skip] == ' ' || more[skip] == '\t'))
+            skip++;
+        std::memmove(more, more + skip, size_t(n - skip) + 1);
+        length += n - skip;
+        if (r < 0)
+            return -1;
+    }
+}
+
 SInt16 FleMsgParWrt_core(MsgPar *par, const void *bytes, UInt32 count)
 {
     UInt32 n = count;
@@ -227,41 +252,27 @@ bool FleMsgParHedLin_core(MsgPar *par, char *line, SInt32 length)
 
 MsgPar *FleMsgParGet()
 {
-    if (!global_fle)
-        return nullptr;
-    if (global_fle->msg_par)
-        return static_cast<MsgPar *>(global_fle->msg_par);
-    MsgPar *par = static_cast<MsgPar *>(std::calloc(1, sizeof(MsgPar)));
-    char *hed = static_cast<char *>(std::calloc(1, kMsgParHedCap + 1));
-    if (!g_xtr.lin)
-        g_xtr.lin = static_cast<char *>(std::malloc(kFleMsgLinCap + 1));
-    if (!g_xtr.scr)
-        g_xtr.scr = static_cast<char *>(std::malloc(kFleMsgLinCap));
-    if (!par || !hed || !g_xtr.lin || !g_xtr.scr) {
-        std::free(par);
-        std::free(hed);
-        return nullptr;
-    }
-    par->hed = hed;
-    global_fle->msg_par = par;
-    return par;
+    // One state for the life of the program, with its buffers: nothing to
+    // allocate, so a parse never fails for want of memory here.
+    static MsgPar par;
+    static char hed[kMsgParHedCap + 1];
+    static char lin[kFleMsgLinCap + 1];
+    static char scr[kFleMsgLinCap];
+    par.hed = hed;
+    g_xtr.lin = lin;
+    g_xtr.scr = scr;
+    if (global_fle)
+        global_fle->msg_par = &par;
+    return &par;
 }
 
 void FleMsgParFre()
 {
-    MsgPar *par = global_fle ? static_cast<MsgPar *>(global_fle->msg_par) : nullptr;
-    if (par) {
-        if (par->busy)
-            FleMsgParEnd();
-        std::free(par->hed);
-        std::free(par);
-        global_fle->msg_par = nullptr;
-    }
-    std::free(g_xtr.lin);
-    std::free(g_xtr.scr);
+    MsgPar *par = FleMsgParGet();
+    if (par->busy)
+        FleMsgParEnd();
     FleMsgParThdFre_core();
     FleMsgParCryFre_core();
-    g_xtr = MsgParXtr{};
 }
 
 SInt16 FleMsgParBgn(void *progress, UInt32 mode, UInt16 srcId, PavFio *src, Toc *fixToc, Toc *defToc,
@@ -361,7 +372,13 @@ SInt32 FleMsgParHedHed()
         bool fits = room >= 2;
         char *line = fits ? par->hed + par->hed_len : g_xtr.scr;
         UInt32 cap = fits ? room : kFleMsgLinCap;
-        SInt32 r = FleMsgRedLin(line, cap, par->src, 1);
+        // The first line of a source may be its separator line, which a
+        // folded line after it must never join: it is read alone, and
+        // unfolded by hand when it turns out to be a header line.
+        bool first = fits && par->hed_len == 0;
+        SInt32 r = FleMsgRedLin(line, cap, par->src, first ? 0 : 1);
+        if (first && r > 0 && !TxtIssDvd(line, nullptr))
+            r = FleMsgParUnf_core(par->src, line, r, cap);
         SInt32 length = r >= 0 ? r : SInt32(std::strlen(line));
         // The rest of a line longer than the room is dropped.
         if (FleMsgParPce_core(par->src, r, cap)) {
@@ -396,6 +413,7 @@ SInt32 FleMsgParHedHed()
         if (fits && !isDvd && !FleMsgParHedLin_core(par, line, length)) {
             // The line without a colon ends the header.  A copy keeps it as
             // the first body line, so that no text of the message is lost.
+            g_xtr.hed_kept = 1;   // a message, however damaged
             FleMsgParCryFre_core();
             if (par->mode != kMsgParBld && par->mode != kMsgParHed)
                 if ((g_xtr.carry = FleMsgParDup_core(line, length)) != nullptr)
@@ -623,8 +641,9 @@ SInt16 FleMsgPar()
             return err;
         if (par->state == -1) {
             // The source ended inside the header: the message is all header
-            // and is filed with an empty body.
-            if (par->smr && (err = FleMsgParSmrCat(0)) != 0)
+            // and is filed with an empty body (or with the line that ended
+            // its header as its body).
+            if (par->smr && (err = g_xtr.carry ? FleMsgParBdy() : FleMsgParSmrCat(0)) != 0)
                 return err;
             continue;
         }

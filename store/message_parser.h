@@ -73,9 +73,9 @@ struct MsgPar {
     UInt32 dst_written;      // bytes written to the destination since it was opened
 };
 
-// The parser state (in global_fle->msg_par); made on first use.  NULL when
-// memory runs out.
+// The parser state (also reached through global_fle->msg_par); never NULL.
 MsgPar *FleMsgParGet();
+// Ends a parse left open and frees what it holds (at quit).
 void FleMsgParFre();
 
 // Starts a parse.  The source stream belongs to the parse from here (it is

@@ -1,0 +1,257 @@
+// Real mail through incorporation: Python's email test messages, the Go MIME
+// library's malformed and sample messages and Japanese messages made with nkf
+// from the CJK test texts.  Every message gives one summary whose subject,
+// sender and date agree with python's email package (Debian's python3), the
+// Japanese text is stored as nkf -s gives it, and a rebuild of the message
+// file gives the same summaries again.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "foundation/addresses.h"
+#include "platform/system/date_time.h"
+#include "shell/preferences.h"
+#include "store/incorporation.h"
+#include "store/message_parser.h"
+#include "parser_fixture.h"
+#include "reference_tool.h"
+
+namespace {
+
+// Output of a command line (the arguments are file paths we made or found).
+bool RunCommand(const std::string &command, const std::string &input, std::string *out)
+{
+    char inName[] = "/tmp/tovano-store3-in-XXXXXX";
+    int fd = mkstemp(inName);
+    if (fd < 0)
+        return false;
+    bool ok = write(fd, input.data(), input.size()) == ssize_t(input.size());
+    close(fd);
+    out->clear();
+    FILE *p = ok ? popen((command + " < " + inName).c_str(), "r") : nullptr;
+    if (p) {
+        char buf[65536];
+        for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;)
+            out->append(buf, n);
+        ok = pclose(p) == 0;
+    } else {
+        ok = false;
+    }
+    unlink(inName);
+    return ok;
+}
+
+std::string Hex(const std::string &s)
+{
+    static const char *digits = "0123456789abcdef";
+    std::string out;
+    for (unsigned char c : s) {
+        out.push_back(digits[c >> 4]);
+        out.push_back(digits[c & 15]);
+    }
+    return out;
+}
+
+std::string CR(const std::string &text)
+{
+    std::string out;
+    for (size_t i = 0; i < text.size(); i++) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            continue;
+        out.push_back(text[i] == '\n' ? '\r' : text[i]);
+    }
+    return out;
+}
+
+struct Japanese {
+    std::string message;   // as sent: ISO-2022-JP
+    std::string subject;   // Shift_JIS, by nkf -s
+    std::string body;      // Shift_JIS with CR line ends, by nkf -s
+};
+
+// Messages made with nkf from the Japanese texts of the CJK test data.
+std::vector<Japanese> JapaneseMessages()
+{
+    std::vector<Japanese> out;
+    const char *names[] = {"iso2022_jp-utf8.txt", "shift_jis-utf8.txt", "euc_jp-utf8.txt"};
+    for (const char *name : names) {
+        std::string path = std::string("/usr/lib/python3.11/test/cjkencodings/") + name;
+        if (access(path.c_str(), R_OK) != 0 || access("/usr/bin/nkf", X_OK) != 0)
+            continue;
+        std::vector<unsigned char> bytes = ReadFileBytes(path);
+        std::string utf8(bytes.begin(), bytes.end());
+        std::vector<std::string> lines = Split(utf8, '\n');
+        std::string title;
+        for (const std::string &l : lines)
+            if (l.size() > 6) {
+                title = l.substr(0, 30);
+                break;
+            }
+        // Cut the title at a whole UTF-8 character.
+        while (!title.empty() && (static_cast<unsigned char>(title.back()) & 0xC0) == 0x80)
+            title.pop_back();
+        if (!title.empty() && static_cast<unsigned char>(title.back()) >= 0xC0)
+            title.pop_back();
+        Japanese j;
+        std::string encodedSubject, jisBody, sjisSubject, sjisBody;
+        if (!RunCommand("/usr/bin/nkf -W -j -M", "Subject: " + title + "\n", &encodedSubject) ||
+            !RunCommand("/usr/bin/nkf -W -j", utf8, &jisBody) || !RunCommand("/usr/bin/nkf -W -s", title, &sjisSubject) ||
+            !RunCommand("/usr/bin/nkf -W -s", utf8, &sjisBody))
+            continue;
+        j.message = encodedSubject + "From: Taro <taro@example.jp>\nDate: Wed, 3 Jul 2024 12:00:00 +0900\n"
+                    "MIME-Version: 1.0\nContent-Type: text/plain; charset=ISO-2022-JP\n"
+                    "Content-Transfer-Encoding: 7bit\n\n" + jisBody;
+        j.subject = sjisSubject;
+        j.body = CR(sjisBody);
+        out.push_back(j);
+    }
+    return out;
+}
+
+class CorpusTest : public ParserTest {
+protected:
+    void SetUp() override
+    {
+        ParserTest::SetUp();
+        saved_ = global_prf;
+        global_prf = &prf_;
+    }
+    void TearDown() override
+    {
+        global_prf = saved_;
+        ParserTest::TearDown();
+    }
+    // Incorporates one message as the receive job would; the result code.
+    SInt16 Incorporate(const std::string &message)
+    {
+        PavFio *tmp = FleMsgIncTmpBgn(global_fn_tmp_inc);
+        if (!tmp)
+            return -1;
+        UInt32 n = UInt32(message.size());
+        if (PavFioWrt(tmp, &n, message.data()) != noErr)
+            return -1;
+        FleMsgIncTmpEnd(tmp, 0);
+        return FleMsgIncCnv();
+    }
+    PrfGbl *saved_ = nullptr;
+    PrfGbl prf_ = {};
+};
+
+std::string Address(const TocSmr *smr)
+{
+    const AdsEnt *e = static_cast<const AdsEnt *>(smr->addr);
+    return e && e->address ? e->address : "";
+}
+
+void ExpectSameSummaries(const std::vector<TocSmr *> &a, const std::vector<TocSmr *> &b)
+{
+    EXPECT_EQ(a.size(), b.size());
+    for (size_t i = 0; i < a.size() && i < b.size(); i++) {
+        SCOPED_TRACE("message " + std::to_string(i));
+        EXPECT_EQ(a[i]->off, b[i]->off);
+        EXPECT_EQ(a[i]->head, b[i]->head);
+        EXPECT_EQ(a[i]->bd, b[i]->bd);
+        EXPECT_EQ(a[i]->secs, b[i]->secs);
+        EXPECT_EQ(a[i]->dSecs, b[i]->dSecs);
+        EXPECT_EQ(a[i]->flags & ~kSmrLabel, b[i]->flags & ~kSmrLabel);
+        EXPECT_STREQ(a[i]->subj, b[i]->subj);
+        EXPECT_STREQ(a[i]->msg_id ? a[i]->msg_id : "", b[i]->msg_id ? b[i]->msg_id : "");
+        EXPECT_EQ(Address(a[i]), Address(b[i]));
+    }
+}
+
+TEST_F(CorpusTest, RealMailAgreesWithPythonAndRebuildsTheSame)
+{
+    const std::vector<std::string> files = MailCorpus();
+    if (files.empty() || access("/usr/bin/python3", X_OK) != 0)
+        GTEST_SKIP() << "the mail corpora or Debian's python3 are not installed";
+    Toc *inbox = Table(kMbxIdnInbox);
+    for (const std::string &f : files) {
+        std::vector<unsigned char> b = ReadFileBytes(f);
+        ASSERT_EQ(Incorporate(std::string(b.begin(), b.end())), 0) << f;
+        EXPECT_EQ(inbox->count, UInt32(&f - files.data() + 1)) << "no summary for " << f;
+    }
+    std::vector<TocSmr *> got = Summaries(inbox);
+    ASSERT_EQ(got.size(), files.size());
+
+    std::string command = "/usr/bin/python3 '" + std::string(TOVANO_SOURCE_DIR) +
+                          "/tests/fixtures/store3/summary_reference.py'";
+    for (const std::string &f : files)
+        command += " '" + f + "'";
+    std::string out;
+    ASSERT_TRUE(RunCommand(command, "", &out));
+    std::vector<std::string> rows = Split(out, '\n');
+    ASSERT_GE(rows.size(), files.size());
+    int subjects = 0, senders = 0, dates = 0;
+    for (size_t i = 0; i < files.size(); i++) {
+        SCOPED_TRACE(files[i]);
+        std::vector<std::string> f = Split(rows[i], '\t');
+        ASSERT_EQ(f.size(), 4u) << rows[i];
+        const TocSmr *smr = got[i];
+        if (f[1] == "-") {
+            EXPECT_STREQ(smr->subj, "");
+        } else if (f[1] != "skip") {
+            EXPECT_EQ(Hex(smr->subj), f[1]);
+            subjects++;
+        }
+        if (f[2] != "skip") {
+            EXPECT_EQ(Hex(Address(smr)), f[2] == "-" ? "" : f[2]);
+            senders++;
+        }
+        if (f[3] != "-") {
+            std::vector<std::string> t = Split(f[3], ' ');
+            ASSERT_EQ(t.size(), 7u);
+            DateTimeRec d = {};
+            d.year = SInt16(std::stoi(t[0]));
+            d.month = SInt16(std::stoi(t[1]));
+            d.day = SInt16(std::stoi(t[2]));
+            d.hour = SInt16(std::stoi(t[3]));
+            d.minute = SInt16(std::stoi(t[4]));
+            d.second = SInt16(std::stoi(t[5]));
+            UInt32 secs = 0;
+            DateToSeconds(&d, &secs);
+            EXPECT_EQ(smr->secs, secs) << f[3];
+            if (t[6] != "-") {
+                EXPECT_EQ(SInt32(smr->dSecs), -std::stoi(t[6])) << f[3];
+            }
+            dates++;
+        }
+    }
+    // The comparison covered most of the corpus.
+    EXPECT_GT(subjects, int(files.size()) / 2);
+    EXPECT_GT(senders, int(files.size()) / 2);
+    EXPECT_GT(dates, int(files.size()) / 3);
+
+    Toc *rebuilt = Table(kMbxIdnInbox);
+    ASSERT_EQ(FleMsgBldToc(rebuilt), 0);
+    ExpectSameSummaries(got, Summaries(rebuilt));
+}
+
+TEST_F(CorpusTest, JapaneseMessagesStoredAsShiftJis)
+{
+    std::vector<Japanese> messages = JapaneseMessages();
+    if (messages.empty())
+        GTEST_SKIP() << "nkf or the CJK test texts are not installed";
+    prf_.charset = kPrfChrJpn;
+    Toc *inbox = Table(kMbxIdnInbox);
+    for (const Japanese &j : messages)
+        ASSERT_EQ(Incorporate(j.message), 0);
+    std::vector<TocSmr *> got = Summaries(inbox);
+    ASSERT_EQ(got.size(), messages.size());
+    const std::string file = MessageFile(inbox);
+    for (size_t i = 0; i < got.size(); i++) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(Hex(got[i]->subj), Hex(messages[i].subject));
+        EXPECT_EQ(Hex(file.substr(got[i]->off + got[i]->head, got[i]->bd)), Hex(messages[i].body));
+        EXPECT_EQ(Address(got[i]), "taro@example.jp");
+    }
+    Toc *rebuilt = Table(kMbxIdnInbox);
+    ASSERT_EQ(FleMsgBldToc(rebuilt), 0);
+    ExpectSameSummaries(got, Summaries(rebuilt));
+}
+
+}  // namespace
