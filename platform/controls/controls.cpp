@@ -88,7 +88,7 @@ void setUpKind(ControlRef c, SInt16 value, SInt16 minimum, SInt16 maximum)
         c->maximum = 1;
         break;
     case ControlKind::editText:
-        c->edit.password = c->procID == kControlEditTextPasswordProc;
+        c->edit.password = (c->procID & ~useWFont) == kControlEditTextPasswordProc;
         c->edit.japanese = QDFontScript(systemFont) == smJapanese;
         EFSetText(c->edit, c->title);
         c->edit.selStart = 0;

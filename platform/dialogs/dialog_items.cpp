@@ -133,14 +133,16 @@ ControlRef DIMakeControl(WindowRef w, const DITLItem &item)
         return c;
     }
     case kStaticTextDialogItem: {
-        ControlRef c = NewControl(w, &r, nullptr, kTrue, 0, 0, 0, kControlStaticTextProc, 0);
+        // Texts of items draw in the dialog's font (useWFont), as the port says.
+        ControlRef c = NewControl(w, &r, nullptr, kTrue, 0, 0, 0, kControlStaticTextProc + useWFont, 0);
         std::string text = DISubstitute(item.data);
         if (c)
             SetControlData(c, 0, kControlStaticTextTextTag, Size(text.size()), text.data());
         return c;
     }
     case kEditTextDialogItem:
-        return NewControl(w, &r, *pstring(DISubstitute(item.data), title), kTrue, 0, 0, 0, kControlEditTextProc, 0);
+        return NewControl(w, &r, *pstring(DISubstitute(item.data), title), kTrue, 0, 0, 0,
+                          kControlEditTextProc + useWFont, 0);
     case kIconDialogItem:
         return NewControl(w, &r, nullptr, kTrue, DIResourceID(item), 0, 0, kControlIconProc, 0);
     case kPictureDialogItem:

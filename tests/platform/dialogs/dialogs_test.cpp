@@ -24,6 +24,7 @@
 #include "platform/quickdraw/geometry.h"
 #include "platform/quickdraw/ports.h"
 #include "platform/quickdraw/screen.h"
+#include "platform/quickdraw/text_drawing.h"
 #include "platform/resources/resources.h"
 #include "tests/platform/events/host_script.h"
 
@@ -292,6 +293,26 @@ TEST_F(Dialogs, ItemsAreControlsWithTextsAndVisibility)
     EXPECT_EQ(FindDialogItem(d, inside), -1);
     ShowDialogItem(d, 3);
     EXPECT_EQ(FindDialogItem(d, inside), 2);
+}
+
+TEST_F(Dialogs, TextItemsDrawInTheDialogsFont)
+{
+    DialogRef d = Ask(kWindowDocumentProc);
+    ControlRef text;
+    GetDialogItemAsControl(d, 3, &text);
+    auto height = [&] {
+        SInt16 h = 0;
+        Size size;
+        GetControlData(text, 0, kControlStaticTextTextHeightTag, sizeof h, &h, &size);
+        return h;
+    };
+    SInt16 normal = height();
+    SetPortDialogPort(d);
+    TextFont(applFont);
+    TextSize(9);
+    EXPECT_LT(height(), normal) << "the application font at 9 points, as the port says";
+    TextSize(18);
+    EXPECT_GT(height(), normal);
 }
 
 TEST_F(Dialogs, ParamTextFillsTheTextsOfDialogsMadeAfterIt)
