@@ -554,6 +554,8 @@ struct ControlTabInfoRec {
 };
 // The clock's 'date' data is a LongDateRec (platform/system/date_time.h).
 
+// Procedures and handles ('fltr', 'lhan', 'mhan', 'draw', ...) are
+// pointer-sized here: their size is sizeof the pointer, not 4.
 // Sets or reads one tag of a part (0 the whole control).  errDataNotSupported
 // for a tag the control does not keep, errDataSizeMismatch for a size that
 // does not fit it, paramErr for a NULL control or data.  Texts ('text',

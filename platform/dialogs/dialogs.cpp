@@ -472,8 +472,20 @@ void ModalDialog(ModalFilterUPP modalFilter, DialogItemIndex *itemHit)
                 *itemHit = item;
             return;
         }
-        if (e.what == updateEvt && DRFromWindow(reinterpret_cast<WindowRef>(e.message)) != d)
+        if (e.what == updateEvt && DRFromWindow(reinterpret_cast<WindowRef>(e.message)) != d) {
+            // Another window's update the filter left: its buffer keeps what
+            // it showed; clearing the request keeps the loop from spinning.
+            auto *other = reinterpret_cast<WindowRef>(e.message);
+            if (DialogRef od = DRFromWindow(other)) {
+                BeginUpdate(other);
+                DrawDialog(od);
+                EndUpdate(other);
+            } else {
+                BeginUpdate(other);
+                EndUpdate(other);
+            }
             continue;
+        }
         if (e.what == mouseDown) {
             WindowRef w = nullptr;
             WindowPartCode where = FindWindow(e.where, &w);

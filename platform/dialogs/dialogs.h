@@ -141,7 +141,9 @@ Boolean DialogSelect(const EventRecord *theEvent, DialogRef *theDialog, DialogIt
 // to `filter` (when it answers true, its item is the answer), then to the
 // standard filter: Return and Enter hit the default item, Escape and
 // Command-period the cancel item (the button flashes), and then to
-// DialogSelect.  Update events of other windows go to the filter only.  On
+// DialogSelect.  Update events of other windows go to the filter; those it
+// leaves are cleared (other dialogs are redrawn, other windows keep what
+// their buffers show).  On
 // the headless host, when no input is left, the cancel item (else 0) is the
 // answer, so that a test never hangs.
 void ModalDialog(ModalFilterUPP modalFilter, DialogItemIndex *itemHit);

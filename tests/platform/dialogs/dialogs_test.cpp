@@ -177,6 +177,24 @@ TEST_F(Dialogs, NoInputLeftOnTheHeadlessHostAnswersCancel)
     EXPECT_EQ(hit, 2);
 }
 
+TEST_F(Dialogs, AnotherWindowsUpdateDoesNotKeepTheModalLoopBusy)
+{
+    Rect b{100, 100, 300, 400};
+    WindowRef doc = NewCWindow(nullptr, &b, P("Inbox"), kTrue, kWindowDocumentProc, nullptr, kFalse, nullptr);
+    Ask();
+    Rect all{0, 0, 200, 300};
+    InvalWindowRect(doc, &all);
+    hs::key(0x24, 13);
+    DialogItemIndex hit = 0;
+    ModalDialog(nullptr, &hit);
+    EXPECT_EQ(hit, 1);
+    ModalDialog(nullptr, &hit);
+    EXPECT_EQ(hit, 2) << "nothing left to read: cancel";
+    EventRecord e;
+    EXPECT_FALSE(GetNextEvent(updateMask, &e) && reinterpret_cast<WindowRef>(e.message) == doc);
+    DisposeWindow(doc);
+}
+
 // ---------------------------------------------------------------- modeless dialogs
 
 TEST_F(Dialogs, DialogSelectReportsItemHitsOfAModelessDialog)
