@@ -9,6 +9,7 @@
 #include "platform/resources/resources.h"
 #include "shell/global_records.h"
 #include "shell_fixture.h"
+#include "shell/toolbox_wrappers.h"
 #include "store/accounts.h"
 
 #include <gtest/gtest.h>
@@ -305,6 +306,44 @@ TEST_F(InternetConfig, BusySettingsAreRetriedForASecondThenGiveUp)
     ICEnd(inst);
     EXPECT_EQ(IcfAco(text, &length, P("Email")), 0);
     EXPECT_STREQ(text, "joe@example.org");
+}
+
+// A background job that counts how often it gets to run.
+struct Job {
+    int runs = 0;
+    bool stop = false;
+};
+void *JobEntry(void *param)
+{
+    auto *job = static_cast<Job *>(param);
+    while (!job->stop) {
+        job->runs++;
+        YieldToAnyThread();
+    }
+    return nullptr;
+}
+
+TEST_F(InternetConfig, WaitingForBusySettingsLetsTheJobsRun)
+{
+    Start(Fixture("two_profiles"));
+    Job job;
+    ThreadID thread = 0;
+    ASSERT_EQ(ThrNew(JobEntry, &job, &thread), 0);
+    auto inst = static_cast<ICInstance>(global_icf->instance);
+    ASSERT_EQ(ICBegin(inst, icReadOnlyPerm), noErr);
+    OSType creator = 0;
+    EXPECT_EQ(IcfHlp(&creator, kIcfKeyHlpWeb), 1);
+    EXPECT_EQ(creator, 0u) << "a failed read leaves the output alone";
+    EXPECT_GT(job.runs, 10) << "the job kept running while the settings were busy";
+    ICEnd(inst);
+    int before = job.runs;
+    EXPECT_EQ(IcfHlp(&creator, kIcfKeyHlpWeb), 0);
+    EXPECT_EQ(creator, FOUR_CHAR_CODE("FFox"));
+    EXPECT_EQ(job.runs, before) << "a read that succeeds at once does not yield";
+    job.stop = true;
+    ThreadState state;
+    while (GetThreadState(thread, &state) == noErr)
+        YieldToAnyThread();
 }
 
 TEST_F(InternetConfig, TheSeedNoticesAChangedFile)
