@@ -272,9 +272,17 @@ TEST_F(TocFileTest, WriteErrorKeepsOldFileAndDirty)
     EXPECT_EQ(toc->busy, 0);
     EXPECT_EQ(FromPstr(DlgInfPrmGet()), "_Inbox.toc");
     EXPECT_EQ(ReadFileBytes(Path("_Inbox.toc")), old);
+    // Saving all passes over a busy table and writes the others.
+    Toc *trash = Table(kMbxIdnTrash);
+    Linked(trash, "t@x");
+    trash->dirty = 1;
+    trash->busy = 1;
     EXPECT_EQ(FleTocFioWrtAll(), 0);
     EXPECT_EQ(toc->dirty, 0);
+    EXPECT_EQ(trash->dirty, 1);
+    EXPECT_FALSE(PathExists(Path("_Trash.toc")));
     EXPECT_EQ(ReadFileBytes(Path("_Inbox.toc")).size(), old.size() + 100 * 45);
+    trash->busy = 0;
 }
 
 // The message file behind old files: two messages with Message-ID lines.
@@ -472,6 +480,11 @@ TEST_F(TocFileTest, LoadOnDemandReadsOnlyTheHeaderUntilLoaded)
     EXPECT_EQ(FleTocFioWrtAll(), 0);
     EXPECT_EQ(FleTocFioWrt(toc), 0);
     EXPECT_EQ(ReadFileBytes(Path("Work.toc")), TocFile(6, {r, Rec{}}).v);
+
+    // The no-summaries flag reads only the header even with force.
+    EXPECT_EQ(FleTocFioRed(work, nullptr, 1, 1), 0);
+    EXPECT_EQ(toc->count, 1u);
+    EXPECT_EQ(work->smr_loaded, 0);
 
     // Excluded mailboxes wait for a forced load of all.
     FleMbxFlgSet(work, kMbxFlgExcluded, true);
