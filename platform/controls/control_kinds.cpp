@@ -212,12 +212,8 @@ void drawSlider(ControlRef c)
 
 void drawLittleArrows(ControlRef c)
 {
-    LookState s = CKState(c);
     eraseUnder(c, c->bounds);
-    Rect up = c->bounds, down = c->bounds;
-    up.bottom = down.top = SInt16((c->bounds.top + c->bounds.bottom) / 2);
-    LookScrollArrow(up, true, true, s, c->hilite == kControlUpButtonPart);
-    LookScrollArrow(down, true, false, s, c->hilite == kControlDownButtonPart);
+    LookLittleArrows(c->bounds, CKState(c), c->hilite);
 }
 
 void drawProgress(ControlRef c)

@@ -411,6 +411,35 @@ void LookTabPane(const Rect &r)
     RasterFrameRoundRect(c, r, 5, 0x00000000, 55);
 }
 
+void LookLittleArrows(const Rect &r, LookState state, SInt16 pressed)
+{
+    RasterCanvas c = canvas(r);
+    UInt32 top, bottom, frame;
+    bodyColours(state == LookState::pressed ? LookState::normal : state, false, &top, &bottom, &frame);
+    int radius = std::min(5, (r.right - r.left) / 2);
+    glossy(c, r, radius, top, bottom, frame);
+    SInt16 mid = SInt16((r.top + r.bottom) / 2);
+    for (SInt16 half : {SInt16(20), SInt16(21)}) {
+        if (pressed != half)
+            continue;
+        RasterCanvas part = c;
+        if (half == 20)
+            part.clip.bottom = std::min(part.clip.bottom, mid);
+        else
+            part.clip.top = std::max(part.clip.top, mid);
+        RasterFillRoundRect(part, r, radius, kPressedTop, kPressedBottom, 160);
+    }
+    RasterHLine(c, SInt16(r.left + 1), SInt16(r.right - 1), mid, frame, 120);
+    bool usable = state == LookState::normal || state == LookState::pressed;
+    int cx = (r.left + r.right) / 2;
+    for (int i = 0; i < 3; i++) {
+        UInt32 upInk = pressed == 20 ? 0x00FFFFFF : usable ? 0x00303030 : 0x00A8A8A8;
+        UInt32 downInk = pressed == 21 ? 0x00FFFFFF : usable ? 0x00303030 : 0x00A8A8A8;
+        RasterHLine(c, SInt16(cx - i), SInt16(cx + i + 1), SInt16((r.top + mid) / 2 - 1 + i), upInk);
+        RasterHLine(c, SInt16(cx - i), SInt16(cx + i + 1), SInt16((mid + r.bottom) / 2 + 1 - i), downInk);
+    }
+}
+
 void LookChasingArrows(const Rect &r, UInt32 phase)
 {
     RasterCanvas c = canvas(r);

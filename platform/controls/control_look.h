@@ -56,5 +56,8 @@ void LookBlend(const Rect &r, UInt32 color, int alpha);
 void LookLine(double h0, double v0, double h1, double v1, UInt32 color, int alpha = 255);
 // A rounded rectangle, filled with a vertical gradient and framed.
 void LookRoundRect(const Rect &r, int radius, UInt32 top, UInt32 bottom, UInt32 frame);
+// Little arrows: a small rounded body split in an up and a down half;
+// `pressed` 20 or 21 shows that half pressed.
+void LookLittleArrows(const Rect &r, LookState state, SInt16 pressed);
 // The chasing arrows at `phase`.
 void LookChasingArrows(const Rect &r, UInt32 phase);
