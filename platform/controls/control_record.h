@@ -68,6 +68,7 @@ struct OpaqueControlRef {
     bool autoToggle = false;                       // check boxes, radio buttons
     bool indeterminate = false;                    // progress bars
     UInt32 animPhase = 0;
+    UInt32 animTick = 0;                           // TickCount of the last step
     bool liveTracking = false;                     // scroll bars
     MenuRef menu = nullptr;                        // popup and bevel buttons
     SInt16 menuID = 0;

@@ -708,14 +708,13 @@ void IdleControls(WindowRef inWindow)
             continue;
         switch (c->kind) {
         case ControlKind::progressBar:
-            if (c->indeterminate) {
-                c->animPhase += 2;
+        case ControlKind::chasingArrows:
+            // About 15 steps a second, however often the program idles.
+            if ((c->kind == ControlKind::chasingArrows || c->indeterminate) && now - c->animTick >= 4) {
+                c->animTick = now;
+                c->animPhase += c->kind == ControlKind::progressBar ? 2 : 1;
                 CRDrawNow(c);
             }
-            break;
-        case ControlKind::chasingArrows:
-            c->animPhase++;
-            CRDrawNow(c);
             break;
         case ControlKind::editText:
             if (wc->focus == c && c->edit.selStart == c->edit.selEnd && now - c->edit.caretTick >= GetCaretTime()) {

@@ -394,9 +394,9 @@ void Draw1Control(ControlRef theControl);
 inline void DrawOneControl(ControlRef c) { Draw1Control(c); }
 // Draws the controls that meet the region (the window's local coordinates).
 void UpdateControls(WindowRef inWindow, RgnHandle inUpdateRegion);
-// Caret blinking of the focused edit text and the animation of indeterminate
-// progress bars and chasing arrows; user panes and custom controls get
-// kControlMsgIdle.
+// Caret blinking of the focused edit text (at the caret time) and the
+// animation of indeterminate progress bars and chasing arrows (a step every
+// 4 ticks at most); user panes and custom controls get kControlMsgIdle.
 void IdleControls(WindowRef inWindow);
 
 // ---------------------------------------------------------------- state

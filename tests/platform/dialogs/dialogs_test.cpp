@@ -754,11 +754,7 @@ TEST_F(Dialogs, ADialogWithEveryKindOfControlLooksLikeADesktopDialog)
     CreateStaticTextControl(w, &st, P("Static text wraps inside its box, as alert messages do."), nullptr, &note);
 
     SelectDialogItemText(d, 5, 0, 4);
-    for (int i = 0; i < 5; i++)
-        IdleControls(w);
     DrawDialog(d);
-    for (int i = 0; i < 3; i++)
-        IdleControls(w);
     WMFlushScreen();
 
     Rect frame;
