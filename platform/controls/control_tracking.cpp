@@ -381,6 +381,20 @@ ControlPartCode HandleControlClick(ControlRef c, Point where, EventModifiers mod
         else
             EFSetSelection(c->edit, at, at);
         long anchor = (modifiers & shiftKey) ? c->edit.anchor : at;
+        UInt32 tick = TickCount();
+        if (!(modifiers & shiftKey) && c->edit.clickAt == at && tick - c->edit.clickTick <= GetDblTime()) {
+            // A double click selects the word.
+            long s = 0, e = 0;
+            EFWordAt(c->edit, at, &s, &e);
+            EFSetSelection(c->edit, s, e);
+            c->edit.clickAt = -1;
+            CRDrawNow(c);
+            while (WaitMouseUp()) {
+            }
+            return kControlEditTextPart;
+        }
+        c->edit.clickAt = at;
+        c->edit.clickTick = tick;
         for (;;) {
             bool down = WaitMouseUp();
             Point p = mouseIn(c);

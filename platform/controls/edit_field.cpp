@@ -2,6 +2,7 @@
 #include "platform/controls/edit_field.h"
 
 #include <algorithm>
+#include <cctype>
 #include <vector>
 
 #include "platform/controls/control_look.h"
@@ -211,6 +212,33 @@ bool EFKey(EditField &f, UInt8 ch, UInt16 modifiers, std::string &pending)
     }
     EFInsert(f, std::string(1, char(ch)));
     return true;
+}
+
+void EFWordAt(const EditField &f, long at, long *start, long *end)
+{
+    auto wordy = [&](long i) {
+        UInt8 b = UInt8(f.text[size_t(i)]);
+        return b >= 0x80 || std::isalnum(b);
+    };
+    std::vector<long> b = boundaries(f);
+    long s = snap(f, at), e = s;
+    // Grow left and right over whole characters of the word.
+    for (size_t i = b.size() - 1; i-- > 0;) {
+        if (b[i] >= s)
+            continue;
+        if (!wordy(b[i]))
+            break;
+        s = b[i];
+    }
+    for (size_t i = 0; i + 1 < b.size(); i++) {
+        if (b[i] < e)
+            continue;
+        if (!wordy(b[i]))
+            break;
+        e = b[i + 1];
+    }
+    *start = s;
+    *end = e;
 }
 
 long EFOffsetAt(const EditField &f, SInt16 left, SInt16 h)

@@ -21,6 +21,8 @@ struct EditField {
     bool caretOn = true;    // blink phase
     UInt32 caretTick = 0;   // TickCount of the last blink change
     long maxBytes = 32767;  // longest text kept
+    UInt32 clickTick = 0;   // the last click, for double clicks
+    long clickAt = -1;
 };
 
 // The text as drawn: the text itself, or one bullet per character.
@@ -39,6 +41,9 @@ void EFInsert(EditField &f, const std::string &bytes);
 // 29) and Home/End (1, 4) move (with Shift: extend).  True when it changed
 // the text or the selection.
 bool EFKey(EditField &f, UInt8 charCode, UInt16 modifiers, std::string &pending);
+// The word around `at`: a run of letters, digits and non-ASCII characters
+// (a two-byte character is never split); an empty run between two others.
+void EFWordAt(const EditField &f, long at, long *start, long *end);
 // The byte offset nearest to a horizontal position inside the field's text
 // box of `left` (in the current port's font).
 long EFOffsetAt(const EditField &f, SInt16 left, SInt16 h);

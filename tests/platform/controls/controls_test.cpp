@@ -549,6 +549,26 @@ TEST_F(Controls, EditTextKeysSelectionAndTwoByteCharacters)
     ResetSystemLanguageFromLocale();
 }
 
+TEST_F(Controls, DoubleClickSelectsAWord)
+{
+    Rect r{20, 20, 42, 300};
+    ControlRef edit;
+    CreateEditTextControl(window, &r, P("Re: lunch tomorrow"), kFalse, kFalse, nullptr, &edit);
+    SetPortWindowPort(window);
+    TextFont(systemFont);
+    TextSize(12);
+    SInt16 h = SInt16(23 + TextWidth("Re: lun", 0, 7));
+    hs::click(global(h, 30));
+    hs::click(global(h, 30));
+    HandleControlClick(edit, takeMouseDown(), 0, nullptr);
+    HandleControlClick(edit, takeMouseDown(), 0, nullptr);
+    ControlEditTextSelectionRec sel{};
+    Size size;
+    GetControlData(edit, 0, kControlEditTextSelectionTag, sizeof sel, &sel, &size);
+    EXPECT_EQ(sel.selStart, 4);
+    EXPECT_EQ(sel.selEnd, 9) << "\"lunch\"";
+}
+
 TEST_F(Controls, PasswordFieldShowsBulletsAndNeverCopies)
 {
     Rect r{20, 20, 42, 200};
