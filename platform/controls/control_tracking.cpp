@@ -332,7 +332,13 @@ ControlPartCode HandleControlClick(ControlRef c, Point where, EventModifiers mod
         return trackPart(c, part, action);
     case ControlKind::custom: {
         if (part == kControlIndicatorPart) {
-            // The definition's own drag: thumbCntl limits, posCntl applies.
+            // The definition may drag its indicator itself (dragCntl answers
+            // non-zero); else an outline follows the limits of thumbCntl and
+            // posCntl applies the distance.
+            if (c->def(c->variant, c, dragCntl, 1) != 0) {
+                CRRedraw(c);
+                return part;
+            }
             IndicatorDragConstraint k{};
             k.limitRect.top = where.v;
             k.limitRect.left = where.h;
@@ -569,6 +575,9 @@ SInt32 SendControlMessage(ControlRef c, SInt16 inMessage, void *inParam)
 void DragControl(ControlRef c, Point startPoint, const Rect *limitRect, const Rect *slopRect, DragConstraint axis)
 {
     if (!CRValid(c))
+        return;
+    // A definition that drags the whole control itself answers non-zero.
+    if (c->def(c->variant, c, dragCntl, 0) != 0)
         return;
     Point p = startPoint;
     while (WaitMouseUp())

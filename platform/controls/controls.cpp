@@ -691,7 +691,18 @@ void UpdateControls(WindowRef inWindow, RgnHandle inUpdateRegion)
             continue;
         Rect r = c->bounds;
         InsetRect(&r, -4, -4);
-        if (!inUpdateRegion || RectInRgn(&r, inUpdateRegion))
+        bool meets = !inUpdateRegion || RectInRgn(&r, inUpdateRegion);
+        if (meets && inUpdateRegion && c->kind == ControlKind::custom) {
+            // A custom definition says which pixels are its own.
+            RgnHandle own = NewRgn();
+            c->def(c->variant, c, calcCntlRgn, reinterpret_cast<std::intptr_t>(own));
+            if (!EmptyRgn(own)) {
+                SectRgn(own, inUpdateRegion, own);
+                meets = !EmptyRgn(own);
+            }
+            DisposeRgn(own);
+        }
+        if (meets)
             CRDrawNow(c);
     }
 }

@@ -317,6 +317,30 @@ TEST_F(Controls, CustomDefinitionRegisteredByIdReceivesTheClassicMessages)
     EXPECT_EQ(messagesOnly(), (std::vector<SInt16>{thumbCntl, calcCntlRgn}));
 
     gMessages.clear();
+    RgnHandle update = NewRgn();
+    SetRectRgn(update, 200, 200, 220, 220); // elsewhere
+    UpdateControls(window, update);
+    EXPECT_TRUE(gMessages.empty());
+    SetRectRgn(update, 16, 16, 19, 19);     // near, but outside its own region
+    UpdateControls(window, update);
+    EXPECT_EQ(messagesOnly(), std::vector<SInt16>{calcCntlRgn}) << "asked for its region, not drawn";
+    SetRectRgn(update, 25, 25, 30, 30);
+    gMessages.clear();
+    UpdateControls(window, update);
+    EXPECT_EQ(messagesOnly(), (std::vector<SInt16>{calcCntlRgn, drawCntl}));
+    DisposeRgn(update);
+
+    gMessages.clear();
+    hs::drag(global(30, 30), global(60, 50), 2);
+    Point start = takeMouseDown();
+    DragControl(c, start, nullptr, nullptr, noConstraint);
+    EXPECT_EQ(messagesOnly().front(), dragCntl);
+    Rect movedTo;
+    GetControlBounds(c, &movedTo);
+    EXPECT_EQ(movedTo.left, 50) << "the definition left the drag to the Control Manager";
+    EXPECT_EQ(movedTo.top, 40);
+
+    gMessages.clear();
     DisposeControl(c);
     EXPECT_EQ(messagesOnly().back(), dispCntl);
 }
