@@ -208,9 +208,9 @@ SInt16 FleTocSmrRed_core(TocRed *r, TocSmr **out)
     }
     // Old files have no ids; a damaged or copied file may repeat an id that a
     // summary in memory already has: both get a fresh one, so that an id
-    // always names one summary.
-    if (smr->smr_id == 0 || (global_toc && FleTocEmtHshFndBid(global_toc->entire, smr->smr_id)) ||
-        FleTocEmtHshFndBid(r->toc, smr->smr_id)) {
+    // always names one summary.  Entire holds every summary but the drafts.
+    const Toc *ids = r->toc->mbx->id < kMbxIdnDraft && global_toc && global_toc->entire ? global_toc->entire : r->toc;
+    if (smr->smr_id == 0 || FleTocEmtHshFndBid(ids, smr->smr_id)) {
         smr->smr_id = FleTocSmrIdnNew();
         if (r->version <= 3)
             smr->part_smr_id = 0;
@@ -219,18 +219,38 @@ SInt16 FleTocSmrRed_core(TocRed *r, TocSmr **out)
     return 0;
 }
 
+// Appends a summary just read to a table's top level with its id-hash node.
+// The summary is new, so the node is pushed without the look-up for an
+// existing one that a general link makes: with a thousand buckets and a large
+// mailbox that look-up would cost more than the whole reading.
+SInt16 FleTocSmrRedCat_core(Toc *toc, TocSmr *smr)
+{
+    if (PavQdrCat(toc->tree, smr, 0) != 0)
+        return 48;
+    toc->count++;
+    if (!toc->hash || toc->buckets == 0)
+        return 0;
+    TocHsh *node = static_cast<TocHsh *>(std::malloc(sizeof(TocHsh)));
+    if (!node)
+        return 48;
+    TocHsh **head = &toc->hash[smr->smr_id % toc->buckets];
+    *node = TocHsh{*head, toc->tree, toc->tree->tail};
+    *head = node;
+    return 0;
+}
+
 // Links a summary read from the file into its table and, for the Inbox, the
 // Trash and the user's mailboxes, into Entire.
 SInt16 FleTocSmrRedLnk_core(Toc *toc, TocSmr *smr)
 {
     smr->owner = toc;
-    if (FleTocSmrLnk(toc, smr, 0) != 0)
+    if (FleTocSmrRedCat_core(toc, smr) != 0)
         return 48;
     if ((smr->flags & kSmrUnread))
         toc->unread++;
     const UInt16 id = toc->mbx->id;
     if (id < kMbxIdnDraft && global_toc && global_toc->entire &&
-        FleTocSmrLnk(global_toc->entire, smr, 0) != 0)
+        FleTocSmrRedCat_core(global_toc->entire, smr) != 0)
         return 48;
     return 0;
 }
