@@ -2,6 +2,7 @@
 #include "store/toc_loading.h"
 
 #include <cstdlib>
+#include <unordered_set>
 
 #include "store/summary_hashes.h"
 #include "store/toc_files.h"
@@ -9,25 +10,38 @@
 
 namespace {
 
-// Takes the summary's element out of an in-memory table (Entire, JustRcvd,
-// Unread), children moving up into its place.
-void FleTocMemUnlVtl_core(Toc *toc, const Toc *owner, TocSmr *smr)
+// Walks a table backwards in display order (all levels), taking each
+// predecessor before the current element is touched, so that `drop` may take
+// the current element out: its children, which come after it, were already
+// walked.
+template <typename Drop>
+void FleTocMemUnlWlk_core(Toc *toc, Drop drop)
 {
-    if (!toc)
+    if (!toc || !toc->tree)
         return;
-    for (;;) {
-        PavQdr *level = nullptr;
-        PavQdrEmt *element = nullptr;
-        if (TocHsh *node = FleTocEmtHshFnd(toc, smr)) {
-            level = node->level;
-            element = node->element;
-        } else {
-            FleTocSmrFndBof(&level, &element, toc, owner, smr);
-        }
-        if (!element)
-            return;
-        FleTocEmtDel(toc, level, element);
+    PavQdr *level = toc->tree;
+    PavQdrEmt *element = nullptr;
+    PavQdrGetTal(&level, &element, 1);
+    while (element) {
+        PavQdr *prevLevel = level;
+        PavQdrEmt *prev = element;
+        PavQdrGetPrvEmt(&prevLevel, &prev, 1);
+        drop(level, element);
+        level = prevLevel;
+        element = prev;
     }
+}
+
+// Takes out of an in-memory table (Entire, JustRcvd, Unread) every element
+// that points at one of the summaries about to be freed; the children of such
+// an element (summaries of other mailboxes nested under it) move up into its
+// place.  One pass over the table, whatever its id hash holds.
+void FleTocMemUnlVtl_core(Toc *vtl, const std::unordered_set<const TocSmr *> &gone)
+{
+    FleTocMemUnlWlk_core(vtl, [vtl, &gone](PavQdr *level, PavQdrEmt *element) {
+        if (gone.count(static_cast<const TocSmr *>(element->data)))
+            FleTocEmtDel(vtl, level, element);
+    });
 }
 
 }  // namespace
@@ -61,33 +75,31 @@ SInt16 FleTocMemUnl(Mbx *mbx)
     if (toc->dirty)
         if (SInt16 err = FleTocFioWrt(toc))
             return err;
-    // Backwards in display order: an element's children go before it.
+    std::unordered_set<const TocSmr *> gone;
     PavQdr *level = toc->tree;
-    PavQdrEmt *element = nullptr;
-    PavQdrGetTal(&level, &element, 1);
-    while (element) {
-        PavQdr *prevLevel = level;
-        PavQdrEmt *prev = element;
-        PavQdrGetPrvEmt(&prevLevel, &prev, 1);
-        TocSmr *smr = static_cast<TocSmr *>(element->data);
-        if (smr && !FleTocSmrIssNod(smr)) {
-            if (global_toc) {
-                FleTocMemUnlVtl_core(global_toc->entire, toc, smr);
-                FleTocMemUnlVtl_core(global_toc->jst, toc, smr);
-                FleTocMemUnlVtl_core(global_toc->unr, toc, smr);
-            }
-            FleTocEmtDel(toc, level, element);
-            // The Message-ID entry goes only when it answers for this summary;
-            // another summary of that Message-ID keeps its own.
-            if (smr->msg_id && FleTocSmrHshFndMid(smr->msg_id) != smr) {
-                std::free(smr->msg_id);
-                smr->msg_id = nullptr;
-            }
-            FleTocSmrFre(smr);
-        }
-        level = prevLevel;
-        element = prev;
+    for (PavQdrEmt *e = level->head; e; PavQdrGetNxtEmt(&level, &e, 1)) {
+        const TocSmr *smr = static_cast<const TocSmr *>(e->data);
+        if (smr && !FleTocSmrIssNod(smr))
+            gone.insert(smr);
     }
+    if (global_toc) {
+        FleTocMemUnlVtl_core(global_toc->entire, gone);
+        FleTocMemUnlVtl_core(global_toc->jst, gone);
+        FleTocMemUnlVtl_core(global_toc->unr, gone);
+    }
+    FleTocMemUnlWlk_core(toc, [toc](PavQdr *lvl, PavQdrEmt *element) {
+        TocSmr *smr = static_cast<TocSmr *>(element->data);
+        if (!smr || FleTocSmrIssNod(smr))
+            return;
+        FleTocEmtDel(toc, lvl, element);
+        // The Message-ID entry goes only when it answers for this summary;
+        // another summary of that Message-ID keeps its own.
+        if (smr->msg_id && FleTocSmrHshFndMid(smr->msg_id) != smr) {
+            std::free(smr->msg_id);
+            smr->msg_id = nullptr;
+        }
+        FleTocSmrFre(smr);
+    });
     toc->sorted = 0;
     toc->dirty = 0;
     toc->selected = 0;
