@@ -172,7 +172,8 @@ SInt16 FleTocSmrRed_core(TocRed *r, TocSmr **out)
         err = FleTocS16Red_core(fio, &s);
     if (!err)
         err = FleTocS16Red_core(fio, &t);
-    if (!err && (s < 0 || t < 0))
+    // t counts only where a third text follows (versions 1 to 5).
+    if (!err && (s < 0 || (t < 0 && r->version <= 5)))
         err = 7;
     smr->flags &= kTocFioFlgKep;
     if (!err)

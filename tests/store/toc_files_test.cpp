@@ -34,6 +34,7 @@ struct Rec {
     std::string third = "xyz";           // versions 1-5
     std::optional<std::string> mid;      // versions 4-6; nullopt: none (length 1)
     UInt32 id = 0, parent = 0;
+    std::optional<UInt16> t;             // written in place of the third text's length
 };
 
 // A whole ".toc" file of a version, with the old header fields for 1 to 4.
@@ -56,7 +57,8 @@ Bytes TocFile(UInt32 version, const std::vector<Rec> &recs, UInt32 count = UINT3
     for (const Rec &r : recs) {
         b.u32(r.off).u32(r.head).u32(r.bd).u32(r.secs).u32(r.dSecs).u32(r.flags);
         const size_t a = r.addr ? r.addr->size() + 1 : 0;
-        b.u16(UInt16(a)).u16(UInt16(r.subj.size() + 1)).u16(version <= 5 ? r.third.size() + 1 : 1);
+        b.u16(UInt16(a)).u16(UInt16(r.subj.size() + 1));
+        b.u16(r.t ? *r.t : version <= 5 ? r.third.size() + 1 : 1);
         if (r.addr)
             b.raw(*r.addr).u8(0);
         b.raw(r.subj).u8(0);
@@ -366,6 +368,7 @@ TEST_F(TocFileTest, EmptyTextsUnknownAddressAndStrayBytes)
     Rec r;
     r.addr = "";
     r.subj = "";
+    r.t = 0xFFFF;   // no third text from version 6 on: its length means nothing
     Bytes f = TocFile(6, {r});
     f.raw("stray bytes of a longer content that came before");
     WriteFileBytes(Path("_Inbox.toc"), f.v);
@@ -430,6 +433,11 @@ TEST_F(TocFileTest, DamagedFileOfExistingTableLeavesNothingHalfRead)
     corrupt(rec2 + 24, {0xFF, 0xFF});         // negative address length
     corrupt(rec2 + 26, {0x80, 0x00});         // negative subject length
     corrupt(rec2 + 24, {0x7F, 0xFF});         // address running past the end
+    {
+        Rec negative = r1;
+        negative.t = 0xFFFF;                  // a negative third-text length in version 5
+        bad.push_back(TocFile(5, {r1, negative}).v);
+    }
     for (size_t i = 0; i < bad.size(); i++) {
         SCOPED_TRACE(i);
         WriteFileBytes(Path("Work.toc"), bad[i]);
