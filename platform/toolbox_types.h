@@ -24,6 +24,9 @@ using ScriptCode = SInt16;
 using LangCode = SInt16;
 using Fixed = SInt32;
 
+// A reference constant handed back to its owner (windows, handlers, dialogs): pointer-sized.
+using SRefCon = void *;
+
 using Ptr = char *;
 using Handle = Ptr *;
 using Size = long;

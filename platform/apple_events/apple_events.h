@@ -41,7 +41,6 @@ using AEReturnID = SInt16;
 using AETransactionID = SInt32;
 using AESendMode = SInt32;
 using AESendPriority = SInt16;
-using SRefCon = long; // pointer-sized here
 
 struct AEDesc {
     DescType descriptorType;

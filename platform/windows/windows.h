@@ -27,9 +27,6 @@
 #include "platform/quickdraw/qd_types.h"
 #include "platform/toolbox_types.h"
 
-// A window's reference constant: pointer-sized.
-using SRefCon = void *;
-
 using WindowPartCode = SInt16;
 using WindowClass = UInt32;
 using WindowAttributes = UInt32;

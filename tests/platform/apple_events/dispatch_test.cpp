@@ -17,11 +17,14 @@ namespace {
 std::vector<std::pair<AEEventClass, AEEventID>> posted;
 void RecordPosted(AEEventClass c, AEEventID i) { posted.emplace_back(c, i); }
 
+// Handler reference constants are pointer-sized; the tests tell handlers apart by small numbers.
+SRefCon Ref(long n) { return reinterpret_cast<SRefCon>(n); }
+
 struct Seen {
     AEEventClass eventClass = 0;
     AEEventID eventID = 0;
     std::string text;
-    SRefCon refcon = 0;
+    SRefCon refcon = nullptr;
     AEReturnID returnID = 0;
 };
 std::vector<Seen> seen;
@@ -89,8 +92,8 @@ protected:
 
 TEST_F(Dispatch, EventsSentToOurselvesWaitInTheQueueAndReachTheirHandlers)
 {
-    ASSERT_EQ(AEInstallEventHandler(kInternetEventClass, kAEGetURL, Handler, 7, false), noErr);
-    ASSERT_EQ(AEInstallEventHandler(kCoreEventClass, typeWildCard, Handler, 8, false), noErr);
+    ASSERT_EQ(AEInstallEventHandler(kInternetEventClass, kAEGetURL, Handler, Ref(7), false), noErr);
+    ASSERT_EQ(AEInstallEventHandler(kCoreEventClass, typeWildCard, Handler, Ref(8), false), noErr);
     AEAddressDesc self = Self();
     AppleEvent url = EventTo(self, kInternetEventClass, kAEGetURL, "mailto:joe@example.org");
     AppleEvent quit = EventTo(self, kCoreEventClass, kAEQuitApplication, nullptr);
@@ -119,9 +122,9 @@ TEST_F(Dispatch, EventsSentToOurselvesWaitInTheQueueAndReachTheirHandlers)
     EXPECT_EQ(AEProcessAppleEvent(nullptr), errAENotAppleEvent);
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[0].eventID, kAEQuitApplication);
-    EXPECT_EQ(seen[0].refcon, 8);
+    EXPECT_EQ(seen[0].refcon, Ref(8));
     EXPECT_EQ(seen[1].text, "mailto:joe@example.org");
-    EXPECT_EQ(seen[1].refcon, 7);
+    EXPECT_EQ(seen[1].refcon, Ref(7));
     for (AEDesc *d : {&self, &url, &quit, &other})
         AEDisposeDesc(d);
 }
@@ -129,7 +132,7 @@ TEST_F(Dispatch, EventsSentToOurselvesWaitInTheQueueAndReachTheirHandlers)
 TEST_F(Dispatch, TheEventLoopHearsOfQueuedEventsThroughTheEventManager)
 {
     AESetHighLevelEventNotifier(nullptr); // the real one: post to the Event Manager
-    ASSERT_EQ(AEInstallEventHandler(kInternetEventClass, kAEGetURL, Handler, 3, false), noErr);
+    ASSERT_EQ(AEInstallEventHandler(kInternetEventClass, kAEGetURL, Handler, Ref(3), false), noErr);
     AEAddressDesc self = Self();
     AppleEvent e = EventTo(self, kInternetEventClass, kAEGetURL, "mailto:loop@example.org");
     ASSERT_EQ(AESend(&e, nullptr, kAENoReply, kAENormalPriority, kAEDefaultTimeout, nullptr, nullptr), noErr);
@@ -148,8 +151,8 @@ TEST_F(Dispatch, TheEventLoopHearsOfQueuedEventsThroughTheEventManager)
 
 TEST_F(Dispatch, RepliesComeBackAtOnceOrAsAnAnswerEvent)
 {
-    ASSERT_EQ(AEInstallEventHandler(kInternetEventClass, kAEGetURL, Handler, 0, false), noErr);
-    ASSERT_EQ(AEInstallEventHandler(kCoreEventClass, kAEAnswer, Handler, 99, false), noErr);
+    ASSERT_EQ(AEInstallEventHandler(kInternetEventClass, kAEGetURL, Handler, Ref(0), false), noErr);
+    ASSERT_EQ(AEInstallEventHandler(kCoreEventClass, kAEAnswer, Handler, Ref(99), false), noErr);
     AEAddressDesc self = Self();
     AppleEvent e = EventTo(self, kInternetEventClass, kAEGetURL, "mailto:x@y");
     AppleEvent reply;
@@ -173,7 +176,7 @@ TEST_F(Dispatch, RepliesComeBackAtOnceOrAsAnAnswerEvent)
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[1].eventID, kAEAnswer);
     EXPECT_EQ(seen[1].returnID, rid);
-    EXPECT_EQ(seen[1].refcon, 99);
+    EXPECT_EQ(seen[1].refcon, Ref(99));
     for (AEDesc *d : {&self, &e, &queued})
         AEDisposeDesc(d);
 }
@@ -183,11 +186,11 @@ TEST_F(Dispatch, HandlersCanBeReplacedFoundAndRemoved)
     AEEventHandlerUPP h = nullptr;
     SRefCon ref = 0;
     EXPECT_EQ(AEGetEventHandler(kInternetEventClass, kAEGetURL, &h, &ref, false), errAEHandlerNotFound);
-    ASSERT_EQ(AEInstallEventHandler(kInternetEventClass, kAEGetURL, Handler, 1, false), noErr);
-    ASSERT_EQ(AEInstallEventHandler(kInternetEventClass, kAEGetURL, Handler, 2, false), noErr);
+    ASSERT_EQ(AEInstallEventHandler(kInternetEventClass, kAEGetURL, Handler, Ref(1), false), noErr);
+    ASSERT_EQ(AEInstallEventHandler(kInternetEventClass, kAEGetURL, Handler, Ref(2), false), noErr);
     ASSERT_EQ(AEGetEventHandler(kInternetEventClass, kAEGetURL, &h, &ref, false), noErr);
     EXPECT_EQ(h, Handler);
-    EXPECT_EQ(ref, 2);
+    EXPECT_EQ(ref, Ref(2));
     EXPECT_EQ(AERemoveEventHandler(kInternetEventClass, kAEGetURL, Handler, false), noErr);
     EXPECT_EQ(AERemoveEventHandler(kInternetEventClass, kAEGetURL, Handler, false), errAEHandlerNotFound);
 }
@@ -223,7 +226,7 @@ TEST_F(Dispatch, EventsToOtherApplicationsBecomeDesktopActions)
     EXPECT_EQ(opened[1], "http://example.org/a?b=c&d=$(id)");
 
     // ...and moves it to the trash, answering when asked to.
-    ASSERT_EQ(AEInstallEventHandler(kCoreEventClass, kAEAnswer, Handler, 5, false), noErr);
+    ASSERT_EQ(AEInstallEventHandler(kCoreEventClass, kAEAnswer, Handler, Ref(5), false), noErr);
     AppleEvent del = EventTo(finder, kAECoreSuite, kAEDelete, nullptr);
     ASSERT_EQ(AEPutParamDesc(&del, keyDirectObject, &aliasDesc), noErr);
     EXPECT_EQ(AESend(&del, nullptr, kAEQueueReply | kAECanSwitchLayer, kAENormalPriority, kAEDefaultTimeout, nullptr,
