@@ -25,6 +25,8 @@ void key(HostEventKind kind, UInt16 code)
     e.kind = kind;
     e.keyCode = code;
     HostPostEvent(e);
+    // The key map follows the host input the event loop has taken.
+    EventsPumpHost();
 }
 
 TEST_F(ToolboxBasics, KeysDownNow)

@@ -302,7 +302,9 @@ TEST_F(Events, AnEventCarriesTheTimeItHappenedNotTheTimeItWasTaken)
     ASSERT_TRUE(hs::next(mDownMask, &e));
     UInt32 age = TickCount() - e.when;
     EXPECT_GE(age, 13u) << "a quarter of a second is 15 ticks";
-    EXPECT_LE(age, 30u);
+    // Generous upper bound: a loaded machine may oversleep, but an event stamped
+    // when taken would be far younger than the 13 ticks above.
+    EXPECT_LE(age, 120u);
 }
 
 TEST_F(Events, StillDownAndWaitMouseMovedFollowTheButton)
