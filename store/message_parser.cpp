@@ -248,6 +248,105 @@ bool FleMsgParHedLin_core(MsgPar *par, char *line, SInt32 length)
 
 }  // namespace
 
+// ------------------------------------------------------------- body lines
+
+namespace {
+
+// After a CR: a following LF belongs to the same line end.
+void FleMsgParLfx_core(PavFio *s)
+{
+    UInt8 next = 0;
+    if (PavFioGtc(s, &next) == noErr && next != '\n')
+        PavFioUgt(s, next);
+}
+
+// After a full piece: a line end right after it belongs to it.  1 a line
+// end was taken, 0 the line goes on, -1 the stream ended.
+int FleMsgParEnd_core(PavFio *s)
+{
+    UInt8 next = 0;
+    if (PavFioGtc(s, &next) != noErr)
+        return -1;
+    if (next == '\r') {
+        FleMsgParLfx_core(s);
+        return 1;
+    }
+    if (next == '\n')
+        return 1;
+    PavFioUgt(s, next);
+    return 0;
+}
+
+}  // namespace
+
+SInt32 FleMsgParRedLin(char *buffer, UInt32 capacity, PavFio *s, UInt8 *ended, UInt32 *textLength)
+{
+    if (ended)
+        *ended = 0;
+    if (textLength)
+        *textLength = 0;
+    if (!buffer || !s || capacity < 2)
+        return -1;
+    UInt32 n = 0;
+    for (;;) {
+        if (textLength)
+            *textLength = n;
+        if (n >= capacity - 1) {
+            buffer[n] = 0;
+            int end = FleMsgParEnd_core(s);
+            if (end < 0)
+                return -1;   // a last line without line end
+            if (end > 0 && ended)
+                *ended = 1;
+            return SInt32(n);
+        }
+        if (!s->pushedBack && s->position != 0 && s->position < s->readCount) {
+            // A run of bytes straight from the stream's buffer.
+            const UInt8 *p = s->buffer[s->current] + s->position;
+            UInt32 avail = s->readCount - s->position;
+            UInt32 lim = avail < capacity - 1 - n ? avail : capacity - 1 - n;
+            UInt32 k = 0;
+            while (k < lim && p[k] != '\r' && p[k] != '\n')
+                k++;
+            std::memcpy(buffer + n, p, k);
+            n += k;
+            if (textLength)
+                *textLength = n;
+            bool atEnd = k < lim;
+            UInt32 used = k + (atEnd ? 1 : 0);
+            if (used)
+                s->lastByte = p[used - 1];
+            s->transferred += used;
+            s->position += used;
+            if (s->position >= s->readCount)
+                s->position = 0;
+            if (atEnd) {
+                if (p[k] == '\r')
+                    FleMsgParLfx_core(s);
+                buffer[n] = 0;
+                if (ended)
+                    *ended = 1;
+                return SInt32(n);
+            }
+            continue;
+        }
+        UInt8 c = 0;
+        if (PavFioGtc(s, &c) != noErr) {
+            buffer[n] = 0;
+            return -1;
+        }
+        if (c == '\r' || c == '\n') {
+            if (c == '\r')
+                FleMsgParLfx_core(s);
+            buffer[n] = 0;
+            if (ended)
+                *ended = 1;
+            return SInt32(n);
+        }
+        buffer[n++] = char(c);
+    }
+}
+
 // ------------------------------------------------------------------- state
 
 MsgPar *FleMsgParGet()
@@ -573,9 +672,11 @@ SInt16 FleMsgParBdy()
     }
     for (;;) {
         UInt32 before = FleMsgParSrcPos_core(par);
-        SInt32 r = FleMsgRedLin(lin, cap, par->src, 0);
-        SInt32 length = r >= 0 ? r : SInt32(std::strlen(lin));
-        bool piece = FleMsgParPce_core(par->src, r, cap);
+        UInt8 ended = 0;
+        UInt32 got = 0;
+        SInt32 r = FleMsgParRedLin(lin, cap, par->src, &ended, &got);
+        SInt32 length = SInt32(got);
+        bool piece = r >= 0 && !ended;
         char *text = lin;
         if (length > 0) {
             if (par->cst == kCstJis && par->cnv_hed)
@@ -584,7 +685,7 @@ SInt16 FleMsgParBdy()
                 LtnMapMacTooLtnPtr(lin, length);
         }
         UInt32 secs = 0;
-        if (!mid && length > 0 && FleMsgParDvdSecs_core(lin, &secs)) {
+        if (!mid && length > 5 && lin[0] == 'F' && FleMsgParDvdSecs_core(lin, &secs)) {
             if (par->mode == kMsgParInc) {
                 text = lin - 1;
                 text[0] = '>';

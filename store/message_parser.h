@@ -96,6 +96,15 @@ SInt16 FleMsgParSmrCat(UInt32 bodyLength);
 SInt16 FleMsgParHedAdr(TocSmr *smr, const char *text);
 bool FleMsgParHedHedBlk(const char *line, SInt32 index);
 
+// The parser's body-line reader: FleMsgRedLin without unfolding (LF, CR or
+// CR LF ends a line; a line longer than capacity - 1 comes back in pieces, a
+// line end right after a full piece belonging to it; -1 at the end with the
+// last text in the buffer), taking whole runs of bytes from the stream's
+// buffer at once.  *ended (when given) tells whether a line end was read,
+// *textLength (when given) the bytes of text stored, also at the end (the
+// text may hold NUL bytes).
+SInt32 FleMsgParRedLin(char *buffer, UInt32 capacity, PavFio *stream, UInt8 *ended, UInt32 *textLength);
+
 // Rebuilds a table's summaries from its message file (appended to what the
 // table holds; the caller empties it first).  0, 5, 48 or 51.
 SInt16 FleMsgBldToc(Toc *toc);

@@ -15,6 +15,7 @@
 #include "store/incorporation.h"
 #include "store/message_files.h"
 #include "store/message_parser.h"
+#include "store/spool_folder.h"
 #include "store/toc_names.h"
 #include "store/thread_links.h"
 #include "mail_store_fixture.h"
@@ -333,6 +334,59 @@ TEST_F(ParserTest, IncorporationDecodesTextBodiesOnly)
     EXPECT_EQ(global_toc->jst->count, 3u);
     // A missing "Inc.tmp" is a failure to open.
     EXPECT_EQ(FleMsgIncCnv(), 5);
+}
+
+}  // namespace
+
+namespace {
+
+// The parser's body-line reader against the store's line reader: the same
+// lines, lengths and stream positions over every line-end form, long lines
+// cut in pieces and stream buffers of a few bytes.
+TEST_F(ParserTest, BodyLineReaderMatchesTheStoreReader)
+{
+    const std::string cases[] = {
+        "", "a", "a\r", "a\n", "a\r\n", "\r\n\r\n", "\r\r\n\n", "abc\rdef\nghi\r\njkl", std::string("x\0y\rz\0\r", 7),
+        "0123456789\r0123456789AB\r\n01234567\r\n" + std::string(40, 'L') + "\nend",
+        std::string(9, 'p') + "\r\n" + std::string(9, 'q') + "\r" + std::string(9, 'r') + "\n" + std::string(10, 's'),
+    };
+    const UInt32 caps[] = {2, 3, 10, 64};
+    const UInt32 bufferSizes[] = {1, 2, 3, 7, 32768};
+    FSSpec spec;
+    ASSERT_EQ(FSMakeFSSpec(global_fle->vRefNum, global_fle->dirMailbox, reinterpret_cast<const unsigned char *>("\004line"), &spec), fnfErr);
+    ASSERT_EQ(FSpCreate(&spec, kFleMsgCrt, kFleMsgTyp, 0), noErr);
+    for (const std::string &text : cases) {
+        WriteFileBytes(SpoolPath() + "/Mailbox/line", std::vector<unsigned char>(text.begin(), text.end()));
+        for (UInt32 cap : caps)
+            for (UInt32 size : bufferSizes) {
+                PavFio *a = PavFioOpn(&spec, size, 0, 0, nullptr, nullptr);
+                PavFio *b = PavFioOpn(&spec, size, 0, 0, nullptr, nullptr);
+                struct Closer {
+                    PavFio *a, *b;
+                    ~Closer()
+                    {
+                        PavFioCls(a);
+                        PavFioCls(b);
+                    }
+                } closer{a, b};
+                ASSERT_NE(a, nullptr);
+                ASSERT_NE(b, nullptr);
+                std::vector<char> la(cap), lb(cap);
+                for (int guard = 0; guard < 1000; guard++) {
+                    SInt32 ra = FleMsgRedLin(la.data(), cap, a, 0);
+                    UInt32 got = 0;
+                    SInt32 rb = FleMsgParRedLin(lb.data(), cap, b, nullptr, &got);
+                    ASSERT_EQ(ra, rb) << "cap " << cap << " buffer " << size << " text " << text;
+                    ASSERT_EQ(a->transferred, b->transferred);
+                    if (rb >= 0) {
+                        ASSERT_EQ(got, UInt32(rb));
+                    }
+                    ASSERT_EQ(std::string(la.data(), got), std::string(lb.data(), got));
+                    if (ra < 0)
+                        break;
+                }
+            }
+    }
 }
 
 }  // namespace
