@@ -162,8 +162,7 @@ void DlgInfNew(UInt32 kind, SInt16 code, ConstStr255Param param)
     WinBasStrGet(dlg_inf_rpt.message, kDlgInfStrLst, code);
     CsrSetAlt(0);
 
-    DlgInfClsKnd_core(kWinKndNte);
-    DlgInfClsKnd_core(kWinKndCau);
+    DlgInfClsAll();
 
     if (WinBasQutIss()) {
         // A save that fails while the program quits would otherwise be lost
@@ -185,6 +184,12 @@ void DlgInfNew(UInt32 kind, SInt16 code, ConstStr255Param param)
         DlgInfStp_core(param);
     else
         DlgInfDlg_core(kind, code, param);
+}
+
+void DlgInfClsAll()
+{
+    DlgInfClsKnd_core(kWinKndNte);
+    DlgInfClsKnd_core(kWinKndCau);
 }
 
 void DlgInfSetPrmStr(ConstStr255Param text)

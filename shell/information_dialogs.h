@@ -51,6 +51,8 @@ void DlgInfPrmClr();
 
 // Closes a note or caution (NULL is ignored).
 void DlgInfCls(DialogRef dialog);
+// Closes every open note and caution.
+void DlgInfClsAll();
 // Item hits of both dialogs: item 1 (OK) closes.
 void DlgInfEvtHit(DialogRef dialog, DialogItemIndex item);
 // Return or Enter flash OK and close the dialog (true); other keys are not

@@ -33,6 +33,7 @@ void StoreTest::SetUp()
 
 void StoreTest::TearDown()
 {
+    DlgInfClsAll();
     FleFioTstWrtLmt(-1);
     FleTocGblFre();
     FleMbxGblFre();
