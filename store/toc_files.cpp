@@ -70,6 +70,7 @@ struct TocRed {
     Toc *toc;
     UInt32 version;
     void *dialog;
+    long length;   // of the file, -1 when unknown
 };
 
 SInt16 FleTocU32Red_core(PavFio *fio, UInt32 *value)
@@ -152,6 +153,33 @@ SInt16 FleTocAdrRed_core(PavFio *fio, SInt16 a, TocSmr *smr)
     return 0;
 }
 
+// The Message-ID field of a record: a text field whose length is checked
+// against the file's length taken once for the whole reading, not asked of the
+// file system for each of many thousand records.  An empty field is no
+// Message-ID.
+SInt16 FleTocMidRed_core(TocRed *r, char **mid)
+{
+    *mid = nullptr;
+    UInt32 n;
+    if (FleTocU32Red_core(r->fio, &n))
+        return 7;
+    const long left = r->length < 0 ? -1 : r->length - long(r->fio->transferred);
+    if (n == 0 || n > kFleFioTxtMax || (left >= 0 && long(n) > left))
+        return 7;
+    if (n == 1)
+        return FleFioSkp(r->fio, 1) == noErr ? 0 : 7;
+    char *text = static_cast<char *>(std::malloc(n));
+    if (!text)
+        return 48;
+    if (FleFioBytRed(r->fio, text, n) != noErr) {
+        std::free(text);
+        return 7;
+    }
+    text[n - 1] = 0;
+    *mid = text;
+    return 0;
+}
+
 // One record into a new summary (not linked anywhere yet).
 SInt16 FleTocSmrRed_core(TocRed *r, TocSmr **out)
 {
@@ -190,12 +218,7 @@ SInt16 FleTocSmrRed_core(TocRed *r, TocSmr **out)
     if (!err && r->version <= 5 && FleFioSkp(fio, UInt32(t)) != noErr)
         err = 7;
     if (!err && r->version >= 4) {
-        long n = 0;
-        err = FleFioTxtRed(fio, &smr->msg_id, &n);
-        if (!err && n == 0) {
-            std::free(smr->msg_id);
-            smr->msg_id = nullptr;
-        }
+        err = FleTocMidRed_core(r, &smr->msg_id);
         if (!err)
             err = FleTocU32Red_core(fio, &smr->smr_id);
         if (!err)
@@ -282,7 +305,7 @@ SInt16 FleTocSmrRedAll_core(TocRed *r, UInt32 count)
 {
     Toc *toc = r->toc;
     const UInt32 least = r->version >= 4 ? kTocRecMinNew : kTocRecMinOld;
-    const long rest = FleFioRst(r->fio);
+    const long rest = r->length < 0 ? -1 : r->length - long(r->fio->transferred);
     if (rest >= 0 && UInt64(count) * least > UInt64(rest))
         return 7;
     if (r->dialog && global_toc_hok.dialogClear)
@@ -539,7 +562,7 @@ SInt16 FleTocFioRed(Mbx *mbx, void *loadingDialog, Boolean force, Boolean noSumm
     } else {
         opened = true;
         toc->busy = 1;
-        TocRed r{fio, toc, 0, loadingDialog};
+        TocRed r{fio, toc, 0, loadingDialog, FleFioRst(fio)};
         UInt32 count = 0;
         if (FleVerFioRed(fio, &version) || version < 1 || version > kTocFioVer)
             err = 7;
