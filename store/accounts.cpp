@@ -1,21 +1,17 @@
 #include "store/accounts.h"
 
-#include <sys/stat.h>
-
 #include <cstdlib>
 #include <cstring>
 
 #include "foundation/password_scrambler.h"
 #include "foundation/strings.h"
 #include "foundation/text_settings.h"
-#include "platform/files/files.h"
 #include "platform/system/bits.h"
 #include "platform/system/date_time.h"
 #include "shell/information_dialogs.h"
 #include "shell/preferences.h"
 #include "store/file_fields.h"
-#include "store/safe_rewrite.h"
-#include "store/spool_folder.h"
+#include "store/settings_files.h"
 
 FleAcoIvlHok global_aco_ivl = {nullptr, nullptr, nullptr};
 
@@ -73,14 +69,6 @@ SInt16 FleAcoFal_core(SInt16 err)
 {
     DlgInfSetPrmStr(kAcoFioNam);
     return err;
-}
-
-bool FleAcoSpc_core(FSSpec *spec)
-{
-    if (!global_fle || !global_fle->spool_ready)
-        return false;
-    OSErr e = FSMakeFSSpec(global_fle->vRefNum, global_fle->dirSpool, kAcoFioNam, spec);
-    return e == noErr || e == fnfErr;
 }
 
 // A password field: scrambled on its stored length, the copy's NUL after it.
@@ -411,17 +399,13 @@ SInt16 FleAcoFioRed()
     if (!global_aco || !global_aco->cmn || !global_aco->accounts)
         return FleAcoFal_core(48);
     FleAcoTxtCfg_core();
-    FSSpec spec;
-    if (!FleAcoSpc_core(&spec))
-        return FleAcoFal_core(5);
-    FleSafRcv(&spec);
-    FInfo info;
-    if (FSpGetFInfo(&spec, &info) == fnfErr)
-        return FleAcoInt();
-    PavFio *fio = PavFioOpn(&spec, kPavFioBufferSize, 0, 0, nullptr, nullptr);
+    PavFio *fio = nullptr;
+    SInt16 err = FleSetOpnRed(kAcoFioNam, &fio);
+    if (err)
+        return FleAcoFal_core(err);
     if (!fio)
-        return FleAcoFal_core(5);
-    SInt16 err = FleAcoRed_core(fio);
+        return FleAcoInt();
+    err = FleAcoRed_core(fio);
     PavFioCls(fio);
     return err ? FleAcoFal_core(err) : 0;
 }
@@ -430,18 +414,12 @@ SInt16 FleAcoFioWrt()
 {
     if (!global_aco || !global_aco->cmn || !global_aco->accounts)
         return 0;
-    FSSpec spec;
-    if (!FleAcoSpc_core(&spec))
-        return FleAcoFal_core(6);
-    FleSaf saf;
-    SInt16 err = FleSafOpn(&saf, &spec, kAcoFioCrt, kAcoFioTyp);
-    if (err)
-        return FleAcoFal_core(err);
     // The passwords must never be readable by others, not even while the new
     // content is being written.
-    char path[1024];
-    if (FSSpecToPath(&saf.temp, path, sizeof path) != noErr || chmod(path, 0600) != 0)
-        err = 9;
+    FleSaf saf;
+    SInt16 err = FleSetOpnWrt(kAcoFioNam, kAcoFioCrt, kAcoFioTyp, true, &saf);
+    if (err)
+        return FleAcoFal_core(err);
     PavFio *fio = saf.fio;
     AcoCmn *cmn = global_aco->cmn;
     if (!err && FleVerFioWrt(fio, kAcoFioVer))

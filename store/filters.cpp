@@ -11,8 +11,7 @@
 #include "store/file_fields.h"
 #include "store/header_conversion.h"
 #include "store/mailboxes.h"
-#include "store/safe_rewrite.h"
-#include "store/spool_folder.h"
+#include "store/settings_files.h"
 #include "store/toc_lookups.h"
 
 namespace {
@@ -30,10 +29,7 @@ SInt16 FleFilFal_core(SInt16 err)
 
 bool FleFilSpc_core(FSSpec *spec)
 {
-    if (!global_fle || !global_fle->spool_ready)
-        return false;
-    OSErr e = FSMakeFSSpec(global_fle->vRefNum, global_fle->dirSpool, kFilFioNam, spec);
-    return e == noErr || e == fnfErr;
+    return FleSetSpc(kFilFioNam, spec);
 }
 
 // Whether pattern (a length byte and characters) stands in value[0, length)
@@ -438,18 +434,13 @@ SInt16 FleFilFioRed()
 {
     if (!global_fil || !global_fil->list)
         return FleFilFal_core(48);
-    FSSpec spec;
-    if (!FleFilSpc_core(&spec))
-        return FleFilFal_core(5);
-    FleSafRcv(&spec);
-    FInfo info;
-    if (FSpGetFInfo(&spec, &info) == fnfErr)
-        return 0;
-    PavFio *fio = PavFioOpn(&spec, kPavFioBufferSize, 0, 0, nullptr, nullptr);
+    PavFio *fio = nullptr;
+    SInt16 err = FleSetOpnRed(kFilFioNam, &fio);
+    if (err)
+        return FleFilFal_core(err);
     if (!fio)
-        return FleFilFal_core(5);
+        return 0;
     UInt32 version = 0, count = 0;
-    SInt16 err = 0;
     if (FleVerFioRed(fio, &version) || version == 0 || FleFioU32Red(fio, &count) != noErr)
         err = 7;
     for (UInt32 i = 0; i < count && !err; i++) {
@@ -472,11 +463,8 @@ SInt16 FleFilFioWrt()
 {
     if (!global_fil || !global_fil->list || !global_fil->dirty)
         return 0;
-    FSSpec spec;
-    if (!FleFilSpc_core(&spec))
-        return FleFilFal_core(6);
     FleSaf saf;
-    SInt16 err = FleSafOpn(&saf, &spec, kFilFioCrt, kFilFioTyp);
+    SInt16 err = FleSetOpnWrt(kFilFioNam, kFilFioCrt, kFilFioTyp, false, &saf);
     if (err)
         return FleFilFal_core(err);
     if (FleVerFioWrt(saf.fio, kFilFioVer) || FleFioU32Wrt(saf.fio, PavLstCnt(global_fil->list)) != noErr)

@@ -242,24 +242,8 @@ TEST_F(ParserTest, ImportMarksMessagesFromTheUsersAccounts)
 
 TEST_F(ParserTest, FiltersChooseTheMailboxAndTheLabel)
 {
-    FilGbl fil = {0, PavLstNew(0)};
-    struct Restore {
-        FilGbl *saved = global_fil;
-        ~Restore() { global_fil = saved; }
-    } restore;
-    global_fil = &fil;
-    Fil *toLists = FleFilNew();
-    toLists->hdr1 = 24;   // X-ML-Name
-    std::memcpy(toLists->pat1, "\004news", 5);
-    toLists->actions = kFilActMov;
-    toLists->dest = 0x100;
-    PavLstCat(fil.list, toLists, 0);
-    Fil *label = FleFilNew();
-    label->hdr1 = 3;   // Subject
-    std::memcpy(label->pat1, "\003red", 4);
-    label->actions = kFilActLbl;
-    label->label = 0x20000000;
-    PavLstCat(fil.list, label, 0);
+    AddRule(24, "news", kFilActMov, 0x100);   // X-ML-Name
+    AddRule(3, "red", kFilActLbl, 0)->label = 0x20000000;   // Subject
     Toc *inbox = Table(kMbxIdnInbox);
     Toc *lists = Table(0x100, "Lists");
     std::string src = kDvd + "X-ML-Name: daily news\rSubject: a\r\r1\r" + kDvd + "Subject: red alert\r\r2\r" + kDvd +
@@ -274,8 +258,7 @@ TEST_F(ParserTest, FiltersChooseTheMailboxAndTheLabel)
     EXPECT_EQ(MessageFile(inbox), kDvd + "Subject: red alert\r\r2\r" + kDvd + "Subject: plain\r\r3\r");
     // The same rules do not move mail rebuilt from a file (fixed destination).
     ASSERT_EQ(FleMsgBldToc(Table(kMbxIdnInbox)), 0);
-    PavLstFre(fil.list, FleFilFreLstEmt, 0);
-    global_fil = restore.saved;
+    DropRules();
     // No filter and no default table: 47.
     EXPECT_EQ(Parse(kDvd + "Subject: x\r\r", kMsgParImp, nullptr, nullptr, kSmrUnread, 1, 0), 47);
 }
@@ -387,6 +370,59 @@ TEST_F(ParserTest, BodyLineReaderMatchesTheStoreReader)
                 }
             }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A folded line right after the separator line never joins it; a plain file
+// whose first header is folded is still unfolded.
+TEST_F(ParserTest, FirstLineOfASourceIsNeverJoinedToTheSeparator)
+{
+    Toc *inbox = Table(kMbxIdnInbox);
+    ASSERT_EQ(Parse(kDvd + " From: odd@x.org\rSubject: s\r\rb\r", kMsgParInc, nullptr, inbox, kSmrUnread, 1, 1), 0);
+    EXPECT_EQ(MessageFile(inbox).substr(0, kDvd.size()), kDvd);
+    Toc *user = Table(0x100, "Plain");
+    ASSERT_EQ(Parse("Received: from a\r\tby b\rSubject: folded\r first\r\rbody\r", kMsgParImp, user, nullptr, kSmrUnread,
+                    1, 0),
+              0);
+    ASSERT_EQ(Summaries(user).size(), 1u);
+    EXPECT_STREQ(Summaries(user)[0]->subj, "foldedfirst");
+    EXPECT_NE(MessageFile(user).find("\rReceived: from aby b\rSubject: foldedfirst\r\rbody\r"), std::string::npos);
+}
+
+// The header reading of a stored message for the filters (subsystem 6 drives
+// it), and a stop from the progress window keeping what was filed.
+TEST_F(ParserTest, HeaderReadForTheFiltersAndStoppedImports)
+{
+    AddRule(1, "boss@", kFilActMov, 0x100);   // Cc
+    Toc *inbox = Table(kMbxIdnInbox);
+    Toc *boss = Table(0x100, "Boss");
+    WriteMessageFile(inbox, kDvd + "Subject: s\rCc: The Boss <boss@corp>\r\rbody\r");
+    PavFio *src = FleMsgFioOpnBid(inbox, 0);
+    ASSERT_EQ(FleMsgParBgn(nullptr, kMsgParHed, kMbxIdnInbox, src, nullptr, inbox, kSmrUnread, 0, 0, 0), 0);
+    ASSERT_EQ(FleMsgParSmrNew(), 0);
+    EXPECT_EQ(FleMsgParHedHed(), 0);
+    UInt32 flags = kSmrUnread;
+    EXPECT_EQ(FleFilAssNml(&flags, kFilModMan), boss);
+    FleMsgParEnd();
+
+    static int seen;
+    seen = 0;
+    global_msg_par_hok.progressSet = [](void *, UInt32) { seen++; };
+    global_msg_par_hok.progressStopped = [](void *) { return seen >= 2; };
+    int progress = 0;
+    WriteMessageFile(boss, "");
+    std::string src3 = kDvd + "Subject: 1\r\r" + kDvd + "Subject: 2\r\r" + kDvd + "Subject: 3\r\r";
+    WriteFileBytes(SpoolPath() + "/Mailbox/parser.src", std::vector<unsigned char>(src3.begin(), src3.end()));
+    PavFio *in = FleMsgFioOpn(reinterpret_cast<const unsigned char *>("\012parser.src"), 0);
+    ASSERT_EQ(FleMsgParBgn(&progress, kMsgParImp, kMbxIdnTmp, in, boss, nullptr, kSmrUnread, 0, 1, 0), 0);
+    EXPECT_EQ(FleMsgPar(), 0);
+    FleMsgParEnd();
+    global_msg_par_hok = {};
+    EXPECT_EQ(Summaries(boss).size(), 2u);
+    EXPECT_EQ(MessageFile(boss), kDvd + "Subject: 1\r\r" + kDvd + "Subject: 2\r\r");
 }
 
 }  // namespace

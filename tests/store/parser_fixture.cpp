@@ -5,8 +5,11 @@
 #include "store/message_parser.h"
 #include "store/toc_names.h"
 
+#include <cstring>
+
 void ParserTest::TearDown()
 {
+    DropRules();
     FleMsgParFre();
     MailStoreTest::TearDown();
 }
@@ -47,4 +50,30 @@ SInt16 ParserTest::Parse(const std::string &source, UInt32 mode, Toc *fixed, Toc
     err = FleMsgPar();
     FleMsgParEnd();
     return err;
+}
+
+Fil *ParserTest::AddRule(SInt16 header, const char *pattern, UInt16 actions, UInt16 dest)
+{
+    if (!rules_.list) {
+        rules_.list = PavLstNew(0);
+        saved_rules_ = global_fil;
+        global_fil = &rules_;
+    }
+    Fil *rule = FleFilNew();
+    rule->hdr1 = header;
+    rule->pat1[0] = UInt8(std::strlen(pattern));
+    std::memcpy(rule->pat1 + 1, pattern, rule->pat1[0]);
+    rule->actions = actions;
+    rule->dest = dest;
+    PavLstCat(rules_.list, rule, 0);
+    return rule;
+}
+
+void ParserTest::DropRules()
+{
+    if (!rules_.list)
+        return;
+    PavLstFre(rules_.list, FleFilFreLstEmt, 0);
+    rules_.list = nullptr;
+    global_fil = saved_rules_;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "mail_store_fixture.h"
+#include "store/filters.h"
 
 class ParserTest : public MailStoreTest {
 protected:
@@ -16,6 +17,14 @@ protected:
     // The top-level summaries of a table, in order.
     static std::vector<TocSmr *> Summaries(const Toc *toc);
     // Runs one parse over `source` (a temporary source, id 0xFFF6).
+    // Appends a rule to a filter list of the test's own (header index,
+    // "contains" pattern, actions, destination); DropRules ends that list.
+    Fil *AddRule(SInt16 header, const char *pattern, UInt16 actions, UInt16 dest);
+    void DropRules();
     SInt16 Parse(const std::string &source, UInt32 mode, Toc *fixed, Toc *fallback, UInt32 flags, UInt8 convert,
                  UInt8 incoming);
+
+private:
+    FilGbl rules_ = {};
+    FilGbl *saved_rules_ = nullptr;
 };
