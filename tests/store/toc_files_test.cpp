@@ -808,3 +808,31 @@ TEST_F(TocFileTest, StartUpReadsEveryMailboxThroughTheInstalledReader)
 }
 
 }  // namespace
+
+namespace {
+
+// The loading dialog of start-up: its detail line is emptied when the records
+// of a table are read; a reading without dialog never calls it.
+TEST_F(TocFileTest, LoadingDialogIsToldOfEveryTableItReads)
+{
+    static int cleared;
+    static void *seen;
+    cleared = 0;
+    seen = nullptr;
+    global_toc_hok.dialogClear = [](void *dialog) {
+        cleared++;
+        seen = dialog;
+    };
+    global_toc_hok.dialogBar = [](void *, SInt32 value) { EXPECT_LE(value, 32767); };
+    int dialog = 0;
+    WriteFileBytes(Path("_Inbox.toc"), TocFile(6, {Rec{}, Rec{}}).v);
+    ASSERT_EQ(FleTocFioRed(inbox_, &dialog, 0, 0), 0);
+    EXPECT_EQ(cleared, 1);
+    EXPECT_EQ(seen, &dialog);
+    Mbx *trash = FleMbxFndBid(kMbxIdnTrash, nullptr, nullptr);
+    WriteFileBytes(Path("_Trash.toc"), TocFile(6, {Rec{}}).v);
+    ASSERT_EQ(FleTocFioRed(trash, nullptr, 0, 0), 0);
+    EXPECT_EQ(cleared, 1);
+}
+
+}  // namespace
