@@ -601,6 +601,13 @@ TEST_F(Dialogs, ADialogInTheBackDrawsItsControlsInactive)
     EXPECT_EQ(deactivated, 1);
     EXPECT_FALSE(IsControlActive(ok));
     WMFlushScreen();
+    Rect frame;
+    GetWindowBounds(GetDialogWindow(back), kWindowStructureRgn, &frame);
+    InsetRect(&frame, -12, -12);
+    PixMapHandle screen = QDScreenPixMap();
+    HostWritePNG(std::string(TOVANO_BINARY_DIR) + "/dialog_inactive.png",
+                 reinterpret_cast<const UInt32 *>((*screen)->baseAddr), (*screen)->rowBytes / 4,
+                 SInt16((*screen)->bounds.right), SInt16((*screen)->bounds.bottom), frame);
     Point p = globalOf(back, 1);
     UInt32 face = QDScreenPixel(SInt16(p.h + 20), p.v) & 0xFFFFFF;
     EXPECT_EQ((face >> 16) & 0xFF, face & 0xFF) << "the default button is no longer blue";
