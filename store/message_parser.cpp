@@ -590,6 +590,7 @@ SInt16 FleMsgParCpyBgn()
         err = FleMsgParWrt_core(par, par->hed, par->hed_len);
     if (err) {
         FleMsgParDstCls_core(par);
+        FleMsgCut(toc, par->smr->off);
         return 6;
     }
     par->smr->head += dvdLen;
@@ -640,6 +641,13 @@ SInt16 FleMsgParSmrCat(UInt32 bodyLength)
 {
     MsgPar *par = FleMsgParGet();
     TocSmr *smr = par->smr;
+    // The copy must be on the disk before its summary says it is there; a
+    // message that cannot be written is cut off again and gets no summary.
+    if (par->dst && PavFioFrh(par->dst) != noErr) {
+        FleMsgParDstCls_core(par);
+        FleMsgCut(par->dst_toc, smr->off);
+        return 8;
+    }
     smr->bd = bodyLength;
     if (par->cty > kCtsTxt && par->cty != kCtsMsg822)
         smr->flags |= kSmrAttach;
@@ -713,6 +721,7 @@ SInt16 FleMsgParBdy()
                 err = FleMsgParWrt_core(par, "\r", 1);
             if (err) {
                 FleMsgParDstCls_core(par);
+                FleMsgCut(par->dst_toc, par->smr->off);
                 return 8;
             }
         }

@@ -358,3 +358,39 @@ TEST_F(AccountsTest, CopiesAndCopyNames)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AccountsTest, AccountFromAnInternetConfigProfile)
+{
+    IcfAcoPrf prf = {};
+    prf.name[0] = 4;
+    std::memcpy(prf.name + 1, "Home", 4);
+    std::strcpy(prf.email, "me@home.example");
+    std::strcpy(prf.real_name, "Me");
+    std::strcpy(prf.pop_host, "pop.home.example");
+    std::strcpy(prf.pop_user, "me");
+    std::strcpy(prf.smtp_host, "smtp.home.example");
+    // The profile hands the password scrambled, as the accounts file keeps it.
+    std::memcpy(prf.password, "Zpw", 3);
+    TxtScbPas(prf.password, 3);
+    prf.password_len = 3;
+    Aco *aco = nullptr;
+    ASSERT_EQ(FleAcoIntInt(&aco, &prf, kTrue), 0);
+    EXPECT_STREQ(aco->txt[kAcoTxtNam], "Home");
+    EXPECT_STREQ(aco->txt[kAcoTxtPop], "pop.home.example");
+    EXPECT_STREQ(aco->txt[kAcoTxtSmt], "smtp.home.example");
+    EXPECT_EQ(std::string(aco->txt[kAcoTxtPas], aco->pas_len), "Zpw");
+    EXPECT_EQ(aco->txt[kAcoTxtRpl], nullptr);
+    EXPECT_TRUE(FleAcoIssPop(aco));
+    EXPECT_TRUE(FleAcoIssSmt(aco));
+    FleAcoFreRec(aco);
+    // Without Internet Config only the name is taken.
+    ASSERT_EQ(FleAcoIntInt(&aco, &prf, kFalse), 0);
+    EXPECT_STREQ(aco->txt[kAcoTxtNam], "Home");
+    EXPECT_EQ(aco->txt[kAcoTxtAdr], nullptr);
+    EXPECT_FALSE(FleAcoIssPop(aco));
+    FleAcoFreRec(aco);
+}
+
+}  // namespace

@@ -426,3 +426,32 @@ TEST_F(ParserTest, HeaderReadForTheFiltersAndStoppedImports)
 }
 
 }  // namespace
+
+namespace {
+
+// A full disk while copying: the parse stops with 8 (a body line) or 6 (the
+// header), the messages filed before stay, the one being copied gets no
+// summary and none of its bytes stay in the file.
+TEST_F(ParserTest, WriteFailuresKeepWhatWasFiled)
+{
+    Toc *user = Table(0x100, "Full");
+    const std::string small = kDvd + "Subject: fits\r\rshort\r";
+    const std::string big = kDvd + "Subject: too big\r\r" + std::string(4000, 'x') + "\r";
+    const std::string src = small + big;
+    WriteFileBytes(SpoolPath() + "/Mailbox/parser.src", std::vector<unsigned char>(src.begin(), src.end()));
+    PavFio *in = FleMsgFioOpn(reinterpret_cast<const unsigned char *>("\012parser.src"), 0);
+    ASSERT_EQ(FleMsgParBgn(nullptr, kMsgParImp, kMbxIdnTmp, in, user, nullptr, kSmrUnread, 0, 1, 0), 0);
+    SInt16 err;
+    {
+        FileSizeLimit limit(3000);
+        err = FleMsgPar();
+        FleMsgParEnd();
+    }
+    EXPECT_TRUE(err == 8 || err == 6) << err;
+    ASSERT_EQ(Summaries(user).size(), 1u);
+    EXPECT_STREQ(Summaries(user)[0]->subj, "fits");
+    // The part of the big message that reached the file is cut off again.
+    EXPECT_EQ(MessageFile(user), small);
+}
+
+}  // namespace
