@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "platform/controls/clip_scope.h"
 #include "platform/controls/control_look.h"
 #include "platform/quickdraw/drawing.h"
 #include "platform/quickdraw/geometry.h"
@@ -205,19 +206,11 @@ void CRDrawNow(ControlRef c)
     if (!c || !c->owner || !c->def || !CREffectiveVisible(c))
         return;
     CRPortScope scope(c);
-    RgnHandle clip = NewRgn();
     Rect r = c->bounds;
     // Focus rings and shadows reach a few pixels outside the bounds.
     InsetRect(&r, -4, -4);
-    RectRgn(clip, &r);
-    RgnHandle old = NewRgn();
-    GetClip(old);
-    SectRgn(clip, old, clip);
-    SetClip(clip);
+    ClipScope clip(r);
     c->def(c->variant, c, drawCntl, 0);
-    SetClip(old);
-    DisposeRgn(old);
-    DisposeRgn(clip);
 }
 
 void CRRedraw(ControlRef c)

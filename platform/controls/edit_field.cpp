@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/controls/control_look.h"
+#include "platform/controls/clip_scope.h"
 #include "platform/quickdraw/drawing.h"
 #include "platform/quickdraw/geometry.h"
 #include "platform/quickdraw/ports.h"
@@ -274,12 +275,7 @@ void EFDraw(EditField &f, const Rect &box, bool active, bool focused)
     FontInfo fi;
     GetFontInfo(&fi);
     EFScrollToCaret(f, SInt16(box.right - box.left));
-    RgnHandle saved = NewRgn();
-    GetClip(saved);
-    RgnHandle clip = NewRgn();
-    RectRgn(clip, &box);
-    SectRgn(clip, saved, clip);
-    SetClip(clip);
+    ClipScope clip(box);
     SInt16 base = SInt16(box.top + (box.bottom - box.top + fi.ascent - fi.descent) / 2);
     SInt16 left = SInt16(box.left - f.scrollH);
     if (f.selStart != f.selEnd && focused) {
@@ -296,7 +292,4 @@ void EFDraw(EditField &f, const Rect &box, bool active, bool focused)
         Rect caret{SInt16(base - fi.ascent), x, SInt16(base + fi.descent), SInt16(x + 1)};
         LookFill(caret, 0x00000000);
     }
-    SetClip(saved);
-    DisposeRgn(clip);
-    DisposeRgn(saved);
 }

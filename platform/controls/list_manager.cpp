@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/controls/clip_scope.h"
 #include "platform/controls/control_look.h"
 #include "platform/controls/scroll_bar.h"
 #include "platform/quickdraw/drawing.h"
@@ -77,21 +78,13 @@ void drawCell(ListRec *l, Cell c)
     if (!valid(l, c))
         return;
     const std::string &t = l->cells[size_t(c.v)][size_t(c.h)];
-    RgnHandle saved = NewRgn();
-    GetClip(saved);
-    RgnHandle clip = NewRgn();
-    RectRgn(clip, &shown);
-    SectRgn(clip, saved, clip);
-    SetClip(clip);
+    ClipScope clip(shown);
     FontInfo fi;
     GetFontInfo(&fi);
     LookForeColor(sel && l->active ? 0x00FFFFFF : 0x00000000);
     MoveTo(SInt16(r.left + 5), SInt16(r.top + (r.bottom - r.top + fi.ascent - fi.descent) / 2));
     DrawText(t.data(), 0, SInt16(std::min<size_t>(t.size(), 32767)));
     LookForeColor(0);
-    SetClip(saved);
-    DisposeRgn(clip);
-    DisposeRgn(saved);
 }
 
 void drawAll(ListRec *l)

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/controls/clip_scope.h"
 #include "platform/quickdraw/drawing.h"
 #include "platform/quickdraw/geometry.h"
 #include "platform/quickdraw/ports.h"
@@ -102,12 +103,7 @@ void TBDraw(const std::string &text, const Rect &box, SInt16 just, bool japanese
     FontInfo fi;
     GetFontInfo(&fi);
     SInt16 lh = SInt16(fi.ascent + fi.descent + fi.leading);
-    RgnHandle saved = NewRgn();
-    GetClip(saved);
-    RgnHandle clip = NewRgn();
-    RectRgn(clip, &box);
-    SectRgn(clip, saved, clip);
-    SetClip(clip);
+    ClipScope clip(box);
     SInt16 base = SInt16(box.top + fi.ascent);
     for (const TextBoxLine &l : TBLines(text, SInt16(box.right - box.left), japanese)) {
         SInt16 w = width(text, l.start, l.length);
@@ -122,7 +118,4 @@ void TBDraw(const std::string &text, const Rect &box, SInt16 just, bool japanese
         if (base - fi.ascent >= box.bottom)
             break;
     }
-    SetClip(saved);
-    DisposeRgn(clip);
-    DisposeRgn(saved);
 }

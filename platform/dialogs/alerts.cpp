@@ -47,17 +47,6 @@ void addIcon(DialogRef d)
     SetPort(saved);
 }
 
-void alertPosition(Rect *r)
-{
-    Rect screen;
-    QDScreenBounds(&screen);
-    screen.top = SInt16(screen.top + GetMBarHeight());
-    SInt16 w = SInt16(r->right - r->left), h = SInt16(r->bottom - r->top);
-    SInt16 left = SInt16(screen.left + (screen.right - screen.left - w) / 2);
-    SInt16 top = SInt16(screen.top + (screen.bottom - screen.top - h) / 3);
-    *r = Rect{top, left, SInt16(top + h), SInt16(left + w)};
-}
-
 bool isButton(DialogRef d, DialogItemIndex item)
 {
     DialogItemType type = 0;
@@ -96,7 +85,7 @@ DialogItemIndex alert(SInt16 alertID, ModalFilterUPP filter, SInt16 kind)
     SInt16 itemsID = be16(p + 8);
     UInt16 stages = UInt16(be16(p + 10));
     if (GetHandleSize(h) >= 14 && be16(p + 12) != 0)
-        alertPosition(&r);
+        DRPlace(&r, 0x300A);
     Handle items = GetResource(FOUR_CHAR_CODE("DITL"), itemsID);
     if (!items)
         return -1;
@@ -211,7 +200,7 @@ OSErr StandardAlert(AlertType inAlertType, ConstStr255Param inError, ConstStr255
     if (!ditl)
         return memFullErr;
     Rect r{0, 0, bottom, width};
-    alertPosition(&r);
+    DRPlace(&r, 0x300A);
     DialogRef d = DRMake(&r, nullptr, p.movable ? kWindowMovableAlertProc : kWindowAlertProc, kFirstWindowOfClass,
                          kFalse, nullptr, ditl);
     DisposeHandle(ditl);

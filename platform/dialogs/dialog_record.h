@@ -31,6 +31,9 @@ DialogRef DRMake(const Rect *bounds, ConstStr255Param title, SInt16 procID, Wind
                  SRefCon refCon, Handle items);
 // Adds items (already placed) with their controls.
 bool DRAddItems(DialogRef d, const std::vector<DITLItem> &items);
+// Places a window rectangle by a 'DLOG' or 'ALRT' position word (0: as it
+// is; 0xA80A centred, 0x300A the alert position on the main screen).
+void DRPlace(Rect *r, UInt16 position);
 // Shows an item pressed for a moment (keyboard equivalents of buttons).
 void DRFlashItem(DialogRef d, DialogItemIndex item);
 // Whether an item can be hit: enabled in the list, and its control (if any)

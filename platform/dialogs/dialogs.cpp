@@ -80,9 +80,11 @@ DialogRef frontDialog()
     return nullptr;
 }
 
+} // namespace
+
 // The window of a 'DLOG' or 'ALRT' position word: centred (0xA80A) or in the
 // alert position (0x300A) on the main screen; stagger (0x700A) as centred.
-void placeByPosition(Rect *r, UInt16 position)
+void DRPlace(Rect *r, UInt16 position)
 {
     if (position == 0)
         return;
@@ -96,8 +98,6 @@ void placeByPosition(Rect *r, UInt16 position)
         top = SInt16(screen.top + (screen.bottom - screen.top - h) / 3);
     *r = Rect{top, left, SInt16(top + h), SInt16(left + w)};
 }
-
-} // namespace
 
 // ---------------------------------------------------------------- record helpers
 
@@ -251,7 +251,7 @@ DialogRef GetNewDialog(SInt16 dialogID, void *dStorage, WindowRef behind)
     long at = 21 + len;
     at += at & 1;
     if (at + 2 <= size)
-        placeByPosition(&r, UInt16(be16(p + at)));
+        DRPlace(&r, UInt16(be16(p + at)));
     Handle items = GetResource(FOUR_CHAR_CODE("DITL"), itemsID);
     if (!items)
         return nullptr;

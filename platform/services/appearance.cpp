@@ -151,27 +151,30 @@ OSStatus GetThemeBrushAsColor(ThemeBrush inBrush, SInt16, Boolean, RGBColor *out
     return noErr;
 }
 
-OSStatus SetThemeBackground(ThemeBrush inBrush, SInt16 inDepth, Boolean inIsColorDevice)
+namespace {
+
+// Sets the port's background (or pen) to a brush.
+OSStatus applyBrush(ThemeBrush inBrush, bool background)
 {
     RGBColor rgb;
-    OSStatus e = GetThemeBrushAsColor(inBrush, inDepth, inIsColorDevice, &rgb);
+    OSStatus e = GetThemeBrushAsColor(inBrush, 32, kTrue, &rgb);
     if (e)
         return e;
-    BackPixPat(nullptr);
-    RGBBackColor(&rgb);
+    if (background) {
+        BackPixPat(nullptr);
+        RGBBackColor(&rgb);
+    } else {
+        PenPixPat(nullptr);
+        RGBForeColor(&rgb);
+    }
     return noErr;
 }
 
-OSStatus SetThemePen(ThemeBrush inBrush, SInt16 inDepth, Boolean inIsColorDevice)
-{
-    RGBColor rgb;
-    OSStatus e = GetThemeBrushAsColor(inBrush, inDepth, inIsColorDevice, &rgb);
-    if (e)
-        return e;
-    PenPixPat(nullptr);
-    RGBForeColor(&rgb);
-    return noErr;
-}
+} // namespace
+
+OSStatus SetThemeBackground(ThemeBrush inBrush, SInt16, Boolean) { return applyBrush(inBrush, true); }
+
+OSStatus SetThemePen(ThemeBrush inBrush, SInt16, Boolean) { return applyBrush(inBrush, false); }
 
 OSStatus GetThemeTextColor(ThemeTextColor inColor, SInt16, Boolean, RGBColor *outColor)
 {
