@@ -25,7 +25,7 @@
 #include "store/summary_hashes.h"
 #include "store/thread_links.h"
 
-MsgParHok global_msg_par_hok = {nullptr, nullptr, nullptr, nullptr, nullptr};
+MsgParHok global_msg_par_hok = {};
 
 namespace {
 
@@ -654,6 +654,8 @@ SInt16 FleMsgParSmrCat(UInt32 bodyLength)
     if (FleTocSmrLnkAll(par->dst_toc, smr, par->inc_lnk ? kTrue : kFalse) != 0)
         return 48;
     par->smr = nullptr;   // it belongs to its table now
+    if (global_msg_par_hok.summaryLinked)
+        global_msg_par_hok.summaryLinked(par->dst_toc);
     return 0;
 }
 

@@ -111,12 +111,15 @@ SInt16 FleMsgBldToc(Toc *toc);
 
 // The yield points of a long parse, installed by the thread layer: between
 // messages only.  NULL: no yielding.  The progress window's bar and stop
-// button likewise.
+// button, and the folder windows, likewise.
 struct MsgParHok {
     void (*yieldAny)();
     void (*yieldMain)();   // when an event is pending
     bool (*eventPending)();
     void (*progressSet)(void *progress, UInt32 position);
     bool (*progressStopped)(void *progress);
+    // A summary was linked into its table: the folder window showing that
+    // mailbox adds a row and marks itself for recount and re-sort.
+    void (*summaryLinked)(Toc *toc);
 };
 extern MsgParHok global_msg_par_hok;

@@ -32,7 +32,12 @@ TEST_F(ParserTest, RebuildFindsEveryMessageAndWritesNothing)
     std::string m2 = kDvd + "Subject: two\rMessage-ID: <a b@c>\r\r";
     std::string m3 = kDvd + "Subject: three\r\rlast\r";
     WriteMessageFile(inbox, m1 + m2 + m3);
+    static int rows;
+    rows = 0;
+    global_msg_par_hok.summaryLinked = [](Toc *) { rows++; };
     ASSERT_EQ(FleMsgBldToc(inbox), 0);
+    global_msg_par_hok = {};
+    EXPECT_EQ(rows, 3);
     std::vector<TocSmr *> s = Summaries(inbox);
     ASSERT_EQ(s.size(), 3u);
     EXPECT_EQ(s[0]->off, 0u);
