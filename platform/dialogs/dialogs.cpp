@@ -1,8 +1,6 @@
 // Dialog Manager: dialogs, their items and their events.
 #include "platform/dialogs/dialogs.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstring>
 #include <unordered_map>
@@ -17,6 +15,7 @@
 #include "platform/quickdraw/text_drawing.h"
 #include "platform/resources/resources.h"
 #include "platform/services/sound.h"
+#include "platform/system/delay.h"
 
 namespace {
 
@@ -66,10 +65,12 @@ private:
     GrafPtr saved_ = nullptr;
 };
 
-void pause(UInt32 ms)
+// Holds a flashed button pressed long enough to be seen (not on the
+// headless host, where no one looks).
+void pause(unsigned long ticks)
 {
     if (!EventsHostIsHeadless())
-        usleep(useconds_t(ms) * 1000);
+        Delay(ticks, nullptr);
 }
 
 DialogRef frontDialog()
@@ -188,7 +189,7 @@ void DRFlashItem(DialogRef d, DialogItemIndex item)
         return;
     HiliteControl(r->control, kControlButtonPart);
     QDFlushPortBuffer(GetWindowPort(d->window), nullptr);
-    pause(130);
+    pause(8);
     HiliteControl(r->control, 0);
     QDFlushPortBuffer(GetWindowPort(d->window), nullptr);
 }

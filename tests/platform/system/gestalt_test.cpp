@@ -10,6 +10,8 @@
 
 #include "platform/host/headless_driver.h"
 #include "platform/host/host.h"
+#include "platform/system/date_time.h"
+#include "platform/system/delay.h"
 #include "platform/system/processes.h"
 
 namespace {
@@ -63,6 +65,15 @@ TEST(Gestalt, MemorySizeAgreesWithTheKernel)
     ASSERT_EQ(Gestalt(gestaltPhysicalRAMSize, &value), noErr);
     double expected = std::min(double(kb) * 1024.0, double(0xFFFFFFFFu));
     EXPECT_NEAR(double(UInt32(value)), expected, expected * 0.02);
+}
+
+TEST(Delay, WaitsTheTicksAsked)
+{
+    unsigned long final = 0;
+    UInt32 start = TickCount();
+    Delay(6, &final);
+    EXPECT_GE(final - start, 6u);
+    EXPECT_LT(final - start, 30u);
 }
 
 TEST(Processes, TheProgramIsTheOnlyProcessFound)
