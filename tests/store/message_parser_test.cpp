@@ -460,3 +460,32 @@ TEST_F(ParserTest, WriteFailuresKeepWhatWasFiled)
 }
 
 }  // namespace
+
+namespace {
+
+// Sent copies: from me, body text from Mac Roman to ISO-8859-1, the rules for
+// outgoing mail only; a rebuild leaves encoded words as they are stored.
+TEST_F(ParserTest, SentCopiesAndEncodedWordsByMode)
+{
+    AddRule(3, "copy", kFilActMov, 0x100)->scope = kFilScpOut;   // never for sent mail
+    Toc *sent = Table(0x101, "Sent");
+    Table(0x100, "Elsewhere");
+    const std::string src = kDvd + "Subject: copy\rTo: You <you@x.org>\r\rcaf\x8E\r";
+    ASSERT_EQ(Parse(src, kMsgParSnt, nullptr, sent, kSmrFromMe | kSmrExpanded, 0, 0), 0);
+    std::vector<TocSmr *> s = Summaries(sent);
+    ASSERT_EQ(s.size(), 1u);
+    EXPECT_EQ(s[0]->flags & (kSmrFromMe | kSmrUnread), UInt32(kSmrFromMe));
+    EXPECT_STREQ(static_cast<AdsEnt *>(s[0]->addr)->address, "you@x.org");
+    EXPECT_EQ(MessageFile(sent).substr(s[0]->off + s[0]->head), "caf\xE9\r");
+
+    Toc *raw = Table(0x102, "Raw");
+    const std::string word = "Subject: =?ISO-2022-JP?B?GyRCRnxLXDhsGyhC?=\r";
+    WriteMessageFile(raw, kDvd + word + "\r");
+    ASSERT_EQ(FleMsgBldToc(raw), 0);
+    EXPECT_STREQ(Summaries(raw)[0]->subj, "=?ISO-2022-JP?B?GyRCRnxLXDhsGyhC?=");
+    Toc *inbox = Table(kMbxIdnInbox);
+    ASSERT_EQ(Parse(kDvd + word + "\r", kMsgParInc, nullptr, inbox, kSmrUnread, 1, 1), 0);
+    EXPECT_STREQ(Summaries(inbox)[0]->subj, "\x93\xFA\x96\x7B\x8C\xEA");   // Shift_JIS
+}
+
+}  // namespace

@@ -44,7 +44,9 @@ SInt16 ParserTest::Parse(const std::string &source, UInt32 mode, Toc *fixed, Toc
     PavFio *src = FleMsgFioOpn(kSrc, 0);
     if (!src)
         return -1;
-    SInt16 err = FleMsgParBgn(nullptr, mode, kMbxIdnTmp, src, fixed, fallback, flags, 0, convert, incoming);
+    // Drafts made normal and sent copies have their bodies made ISO-8859-1.
+    const UInt8 latin1 = mode == kMsgParDrf || mode == kMsgParSnt;
+    SInt16 err = FleMsgParBgn(nullptr, mode, kMbxIdnTmp, src, fixed, fallback, flags, latin1, convert, incoming);
     if (err)
         return err;
     err = FleMsgPar();

@@ -16,7 +16,8 @@ protected:
     std::string MessageFile(Toc *toc) const;
     // The top-level summaries of a table, in order.
     static std::vector<TocSmr *> Summaries(const Toc *toc);
-    // Runs one parse over `source` (a temporary source, id 0xFFF6).
+    // Runs one parse over `source` (a temporary source, id 0xFFF6), bodies to
+    // ISO-8859-1 in the modes that ask for it.
     // Appends a rule to a filter list of the test's own (header index,
     // "contains" pattern, actions, destination); DropRules ends that list.
     Fil *AddRule(SInt16 header, const char *pattern, UInt16 actions, UInt16 dest);
