@@ -105,41 +105,21 @@ OTResult NetErrorFromErrno(int err)
     }
 }
 
-OSStatus OTSetAsynchronous(ProviderRef ref)
+// Sets one of a provider's mode flags; the four mode calls below differ only
+// in which flag and which value.
+static OSStatus NetSetMode(ProviderRef ref, bool OTProvider::*flag, bool value)
 {
     OTProvider *p = NetLookup(ref);
     if (!p)
         return kOTBadReferenceErr;
-    p->synchronous = false;
+    p->*flag = value;
     return kOTNoError;
 }
 
-OSStatus OTSetSynchronous(ProviderRef ref)
-{
-    OTProvider *p = NetLookup(ref);
-    if (!p)
-        return kOTBadReferenceErr;
-    p->synchronous = true;
-    return kOTNoError;
-}
-
-OSStatus OTSetBlocking(ProviderRef ref)
-{
-    OTProvider *p = NetLookup(ref);
-    if (!p)
-        return kOTBadReferenceErr;
-    p->blocking = true;
-    return kOTNoError;
-}
-
-OSStatus OTSetNonBlocking(ProviderRef ref)
-{
-    OTProvider *p = NetLookup(ref);
-    if (!p)
-        return kOTBadReferenceErr;
-    p->blocking = false;
-    return kOTNoError;
-}
+OSStatus OTSetAsynchronous(ProviderRef ref) { return NetSetMode(ref, &OTProvider::synchronous, false); }
+OSStatus OTSetSynchronous(ProviderRef ref) { return NetSetMode(ref, &OTProvider::synchronous, true); }
+OSStatus OTSetBlocking(ProviderRef ref) { return NetSetMode(ref, &OTProvider::blocking, true); }
+OSStatus OTSetNonBlocking(ProviderRef ref) { return NetSetMode(ref, &OTProvider::blocking, false); }
 
 Boolean OTIsSynchronous(ProviderRef ref)
 {
