@@ -1,8 +1,6 @@
 // The POP status records, their merge helpers and the file "Sts".
 #include "store/pop_status.h"
 
-#include <sys/stat.h>
-
 #include <cstdlib>
 #include <cstring>
 
@@ -11,7 +9,7 @@
 #include "shell/information_dialogs.h"
 #include "store/file_fields.h"
 #include "store/safe_rewrite.h"
-#include "store/spool_folder.h"
+#include "store/settings_files.h"
 
 namespace {
 
@@ -44,14 +42,6 @@ SInt16 FleStsFal_core(SInt16 err)
 {
     DlgInfSetPrmStr(kStsFioNam);
     return err;
-}
-
-bool FleStsSpc_core(FSSpec *spec)
-{
-    if (!global_fle || !global_fle->spool_ready)
-        return false;
-    const OSErr e = FSMakeFSSpec(global_fle->vRefNum, global_fle->dirSpool, kStsFioNam, spec);
-    return e == noErr || e == fnfErr;
 }
 
 // The user name of a record of versions 1 and 2, which did not store one.
@@ -320,16 +310,11 @@ SInt16 FleStsFioRed()
 {
     if (!global_sts || !global_sts->list)
         return FleStsFal_core(48);
-    FSSpec spec;
-    if (!FleStsSpc_core(&spec))
-        return FleStsFal_core(5);
-    FleSafRcv(&spec);
-    FInfo info;
-    if (FSpGetFInfo(&spec, &info) == fnfErr)
-        return 0;
-    PavFio *fio = PavFioOpn(&spec, kPavFioBufferSize, 0, 0, nullptr, nullptr);
+    PavFio *fio;
+    if (SInt16 err = FleSetOpnRed(kStsFioNam, &fio))
+        return FleStsFal_core(err);
     if (!fio)
-        return FleStsFal_core(5);
+        return 0;
     const SInt16 err = FleStsRed_core(fio);
     PavFioCls(fio);
     return err ? FleStsFal_core(err) : 0;
@@ -339,21 +324,13 @@ SInt16 FleStsFioWrt()
 {
     if (!global_sts || !global_sts->list || !global_sts->dirty)
         return 0;
-    FSSpec spec;
-    if (!FleStsSpc_core(&spec))
-        return FleStsFal_core(6);
-    FleSaf saf;
-    SInt16 err = FleSafOpn(&saf, &spec, kStsFioCrt, kStsFioTyp);
-    if (err)
-        return FleStsFal_core(err);
     // The UIDLs tell what the user keeps on which server: the owner's only,
     // from the first byte written.
-    char path[1024];
-    if (FSSpecToPath(&saf.temp, path, sizeof path) != noErr || chmod(path, 0600) != 0)
-        err = 9;
-    if (!err)
-        err = FleStsWrt_core(saf.fio);
-    err = FleSafCls(&saf, err);
+    FleSaf saf;
+    SInt16 err = FleSetOpnWrt(kStsFioNam, kStsFioCrt, kStsFioTyp, true, &saf);
+    if (err)
+        return FleStsFal_core(err);
+    err = FleSafCls(&saf, FleStsWrt_core(saf.fio));
     if (err)
         return FleStsFal_core(err);
     global_sts->dirty = 0;
