@@ -29,6 +29,8 @@ MsgParHok global_msg_par_hok = {};
 
 namespace {
 
+constexpr UInt32 kMsgParHedMin = 1024;
+
 // The header lines the parser acts on.
 enum MsgHdr { kHdrRcv, kHdrDte, kHdrSbj, kHdrMid, kHdrTo, kHdrFrm, kHdrCc, kHdrRpl, kHdrMl, kHdrMlr, kHdrCty,
               kHdrIrt, kHdrRef, kHdrCnt };
@@ -467,8 +469,11 @@ SInt32 FleMsgParHedHed()
     for (;;) {
         // Lines beyond the buffer's room are read and dropped: a header of
         // any size is bounded, and still ends where it ends.
+        // A line is kept only while the room left can hold the start of any
+        // header line (its name and colon), so that a cut line is still
+        // judged by its name.
         UInt32 room = kMsgParHedCap - 1 - par->hed_len;
-        bool fits = room >= 2;
+        bool fits = room >= kMsgParHedMin;
         char *line = fits ? par->hed + par->hed_len : g_xtr.scr;
         UInt32 cap = fits ? room : kFleMsgLinCap;
         // The first line of a source may be its separator line, which a
@@ -482,8 +487,8 @@ SInt32 FleMsgParHedHed()
         // The rest of a line longer than the room is dropped.
         if (FleMsgParPce_core(par->src, r, cap)) {
             SInt32 more;
-            do
-                more = FleMsgRedLin(g_xtr.scr, kFleMsgLinCap, par->src, 1);
+            do   // into the body's buffer, free while the header is read
+                more = FleMsgRedLin(g_xtr.lin, kFleMsgLinCap, par->src, 1);
             while (FleMsgParPce_core(par->src, more, kFleMsgLinCap));
             if (more < 0)
                 r = -1;
@@ -509,6 +514,8 @@ SInt32 FleMsgParHedHed()
             }
             FleMsgParCnvHed(&length, line);
         }
+        if (!fits && !isDvd && !std::memchr(line, ':', size_t(length)) && !TxtIssDvd(line, nullptr))
+            break;   // the end of a header too long to keep
         if (fits && !isDvd && !FleMsgParHedLin_core(par, line, length)) {
             // The line without a colon ends the header.  A copy keeps it as
             // the first body line, so that no text of the message is lost.

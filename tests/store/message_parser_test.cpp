@@ -140,12 +140,22 @@ TEST_F(ParserTest, ShortMessageIdsAndHugeHeadersAreBounded)
     for (int i = 0; huge.size() < 150000; i++)
         huge += "X-Filler-" + std::to_string(i) + ": " + std::string(200, 'f') + "\r";
     huge += "Subject: after the filler\r" + std::string("X-Long: ") + std::string(80000, 'L') + "\r\rbody\r";
+    // A header past the buffer still ends at a line without a colon.
+    std::string cut = kDvd;
+    while (cut.size() < 70000)
+        cut += "X-Filler: " + std::string(100, 'g') + "\r";
+    const size_t cutHead = cut.size() + 13;
+    cut += "not a header\rbody line\r";
     const std::string last = kDvd + "Subject: next\rMessage-ID: <id@host>\r\rb\r";
-    std::string src = kDvd + "Message-ID:\r\r" + kDvd + "Message-ID: <\r\r" + kDvd + "Message-ID: <>\r\r" + huge + last;
+    std::string src = kDvd + "Message-ID:\r\r" + kDvd + "Message-ID: <\r\r" + kDvd + "Message-ID: <>\r\r" + huge + cut +
+                      last;
     WriteMessageFile(toc, src);
     ASSERT_EQ(FleMsgBldToc(toc), 0);
     std::vector<TocSmr *> s = Summaries(toc);
-    ASSERT_EQ(s.size(), 5u);
+    ASSERT_EQ(s.size(), 6u);
+    EXPECT_EQ(s[4]->head, cutHead);
+    EXPECT_EQ(s[4]->bd, 10u);
+    s.erase(s.begin() + 4);
     for (int i = 0; i < 3; i++)
         EXPECT_STREQ(s[i]->msg_id, "") << i;
     // The huge header keeps its true extent; the message after it is whole.
