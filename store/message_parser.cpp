@@ -96,13 +96,6 @@ bool FleMsgParDvdSecs_core(const char *line, UInt32 *secs)
     return true;
 }
 
-// A full piece of a longer line: the reader stopped for want of room, not at
-// a line end.
-bool FleMsgParPce_core(const PavFio *src, SInt32 length, UInt32 capacity)
-{
-    return length >= 0 && UInt32(length) == capacity - 1 && src->lastByte != '\r' && src->lastByte != '\n';
-}
-
 // Joins the continuation lines that follow a line read without unfolding,
 // as the unfolding reader would: line end and leading blanks dropped.
 // Answers the new length, or -1 when the source ended.
@@ -125,6 +118,32 @@ SInt32 FleMsgParUnf_core(PavFio *src, char *line, SInt32 length, UInt32 capacity
         length += n - skip;
         if (r < 0)
             return -1;
+    }
+}
+
+// Reads and drops the rest of a cut line and the folded lines after it.
+// true when the source ended.
+bool FleMsgParDrp_core(PavFio *src)
+{
+    UInt8 ended = 0;
+    SInt32 r;
+    do   // into the body's buffer, free while the header is read
+        r = FleMsgParRedLin(g_xtr.lin, kFleMsgLinCap, src, &ended, nullptr);
+    while (r >= 0 && !ended);
+    if (r < 0)
+        return true;
+    for (;;) {
+        UInt8 next = 0;
+        if (PavFioGtc(src, &next) != noErr)
+            return false;
+        PavFioUgt(src, next);
+        if (next != ' ' && next != '\t')
+            return false;
+        do
+            r = FleMsgParRedLin(g_xtr.lin, kFleMsgLinCap, src, &ended, nullptr);
+        while (r >= 0 && !ended);
+        if (r < 0)
+            return true;
     }
 }
 
@@ -480,19 +499,15 @@ SInt32 FleMsgParHedHed()
         // folded line after it must never join: it is read alone, and
         // unfolded by hand when it turns out to be a header line.
         bool first = fits && par->hed_len == 0;
-        SInt32 r = FleMsgRedLin(line, cap, par->src, first ? 0 : 1);
-        if (first && r > 0 && !TxtIssDvd(line, nullptr))
+        UInt8 ended = 0;
+        SInt32 r = FleMsgParRedLin(line, cap, par->src, &ended, nullptr);
+        if (ended && r > 0 && (!first || !TxtIssDvd(line, nullptr)))
             r = FleMsgParUnf_core(par->src, line, r, cap);
         SInt32 length = r >= 0 ? r : SInt32(std::strlen(line));
-        // The rest of a line longer than the room is dropped.
-        if (FleMsgParPce_core(par->src, r, cap)) {
-            SInt32 more;
-            do   // into the body's buffer, free while the header is read
-                more = FleMsgRedLin(g_xtr.lin, kFleMsgLinCap, par->src, 1);
-            while (FleMsgParPce_core(par->src, more, kFleMsgLinCap));
-            if (more < 0)
-                r = -1;
-        }
+        // The rest of a line longer than the room is dropped, with the
+        // lines that continue it.
+        if (r >= 0 && !ended && FleMsgParDrp_core(par->src))
+            r = -1;
         result = r;
         if (r == 0 || (r < 0 && length == 0))
             break;
