@@ -188,7 +188,9 @@ void FleTocSmrHshDel(const TocSmr *smr)
         return;
     SmrHshMid *prev;
     SmrHshMid *entry = FleTocSmrHshFnd_core(smr->msg_id, &prev);
-    if (!entry)
+    // The one entry of a Message-ID may answer for another copy; freeing this
+    // copy must not make the live one unfindable.
+    if (!entry || entry->smr != smr)
         return;
     if (prev)
         prev->next = entry->next;

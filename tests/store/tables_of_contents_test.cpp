@@ -170,11 +170,14 @@ TEST_F(TocTest, MessageIdEntryRules)
     EXPECT_EQ(FleTocSmrHshFndMid("ID@x"), nullptr);   // case matters
     EXPECT_EQ(FleTocSmrHshFndMid(""), nullptr);
     EXPECT_EQ(FleTocSmrHshFndMid(nullptr), nullptr);
-    // Freeing any summary of that Message-ID removes the one entry.
+    // Freeing a copy the entry does not answer for keeps the entry; freeing
+    // the one it answers for removes it.
     FleTocSmrFre(mine);
-    EXPECT_EQ(FleTocSmrHshFndMid("id@x"), nullptr);
-    FleTocSmrFre(again);
+    EXPECT_EQ(FleTocSmrHshFndMid("id@x"), again);
     FleTocSmrFre(received);
+    EXPECT_EQ(FleTocSmrHshFndMid("id@x"), again);
+    FleTocSmrFre(again);
+    EXPECT_EQ(FleTocSmrHshFndMid("id@x"), nullptr);
     // Summaries without a Message-ID stay out.
     TocSmr *none = Summary(nullptr);
     TocSmr *empty = Summary("");
