@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "foundation/addresses.h"
+#include "foundation/latin1_text.h"
 #include "shell/preferences.h"
 #include "store/accounts.h"
 #include "store/filters.h"
@@ -477,6 +478,8 @@ namespace {
 // outgoing mail only; a rebuild leaves encoded words as they are stored.
 TEST_F(ParserTest, SentCopiesAndEncodedWordsByMode)
 {
+    // The Mac Roman and Latin-1 tables, when the resource file holds them.
+    const bool latin = LtnInt(FOUR_CHAR_CODE("Tble"), 128, 129) == 0;
     AddRule(3, "copy", kFilActMov, 0x100)->scope = kFilScpOut;   // never for sent mail
     Toc *sent = Table(0x101, "Sent");
     Table(0x100, "Elsewhere");
@@ -486,7 +489,7 @@ TEST_F(ParserTest, SentCopiesAndEncodedWordsByMode)
     ASSERT_EQ(s.size(), 1u);
     EXPECT_EQ(s[0]->flags & (kSmrFromMe | kSmrUnread), UInt32(kSmrFromMe));
     EXPECT_STREQ(static_cast<AdsEnt *>(s[0]->addr)->address, "you@x.org");
-    EXPECT_EQ(MessageFile(sent).substr(s[0]->off + s[0]->head), "caf\xE9\r");
+    EXPECT_EQ(MessageFile(sent).substr(s[0]->off + s[0]->head), latin ? "caf\xE9\r" : "caf\x8E\r");
 
     Toc *raw = Table(0x102, "Raw");
     const std::string word = "Subject: =?ISO-2022-JP?B?GyRCRnxLXDhsGyhC?=\r";
