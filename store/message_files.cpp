@@ -79,8 +79,8 @@ bool FleMsgFioSpc(const Toc *toc, FSSpec *spec)
 {
     if (!toc || !toc->mbx)
         return false;
-    unsigned char name[80];
-    FleTocGetNam(name, toc, 0);
+    Str63 name;
+    FleTocFilNam(toc, 0, name);
     const OSErr err = FleMsgSpc_core(name, spec);
     return err == noErr || err == fnfErr;
 }
@@ -89,8 +89,8 @@ PavFio *FleMsgFioOpnBid(const Toc *toc, SInt16 mode)
 {
     if (!toc || !toc->mbx)
         return nullptr;
-    unsigned char name[80];
-    FleTocGetNam(name, toc, 0);
+    Str63 name;
+    FleTocFilNam(toc, 0, name);
     DlgInfSetPrmStr(name);
     return FleMsgFioOpn(name, mode);
 }
@@ -109,10 +109,13 @@ SInt16 FleMsgRen(const Mbx *mbx, ConstStr63Param newName)
 {
     if (!mbx || !newName || mbx->id > kMbxIdnUsrMax)
         return 0;
+    Str63 oldFile, newFile;
+    FleTocFilNamBas(mbx->name, 0, oldFile);
+    FleTocFilNamBas(newName, 0, newFile);
     FSSpec spec;
-    if (FleMsgSpc_core(mbx->name, &spec) != noErr)
+    if (FleMsgSpc_core(oldFile, &spec) != noErr)
         return 0;
-    return FSpRename(&spec, newName) == noErr ? 0 : 10;
+    return FSpRename(&spec, newFile) == noErr ? 0 : 10;
 }
 
 SInt16 FleMsgCat(const Toc *toc, TocSmr *smr, const char *header, UInt32 headerLength, const char *body,

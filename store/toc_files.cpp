@@ -25,9 +25,6 @@ FleTocHok global_toc_hok = {nullptr, nullptr, nullptr, nullptr};
 
 namespace {
 
-constexpr size_t kTocFilNamMax = 31;
-// The cut base of a long name, '#', eight hex digits.
-constexpr size_t kTocFilNamCut = 18;
 constexpr UInt32 kTocDlgTck = 30;
 constexpr UInt32 kTocBarMax = 32767;
 // The smallest record of each layout, to judge a count against the file's
@@ -37,16 +34,6 @@ constexpr UInt32 kTocRecMinOld = 24 + 6 + 2;
 constexpr UInt32 kTocRecMinNew = kTocRecMinOld + 5 + 8;
 
 const char kTocAdrUnk[] = "unknown";
-
-UInt32 FleTocFilHsh_core(const unsigned char *bytes, size_t n)
-{
-    UInt32 h = 2166136261u;   // FNV-1a
-    for (size_t i = 0; i < n; i++) {
-        h ^= bytes[i];
-        h *= 16777619u;
-    }
-    return h;
-}
 
 bool FleTocIssFil_core(const Toc *toc)
 {
@@ -419,29 +406,6 @@ bool FleTocMidPar_core(const char *line, SInt32 length, char **out)
 
 // ------------------------------------------------------------------ names
 
-void FleTocFilNam(const Toc *toc, Boolean withSuffix, Str63 name)
-{
-    name[0] = 0;
-    if (!toc || !toc->mbx)
-        return;
-    unsigned char base[80];
-    base[0] = 0;
-    FleTocGetNam(base, toc, 0);
-    const size_t suffix = withSuffix ? kTocNamSfx[0] : 0;
-    size_t n = base[0];
-    if (n + suffix > kTocFilNamMax) {
-        char tag[10];
-        std::snprintf(tag, sizeof tag, "#%08X", unsigned(FleTocFilHsh_core(base + 1, base[0])));
-        n = FleNamCutLen(base + 1, kTocFilNamCut);
-        std::memcpy(base + 1 + n, tag, 9);
-        n += 9;
-    }
-    std::memcpy(name + 1, base + 1, n);
-    if (withSuffix)
-        std::memcpy(name + 1 + n, kTocNamSfx + 1, suffix);
-    name[0] = UInt8(n + suffix);
-}
-
 bool FleTocFioSpc(const Toc *toc, FSSpec *spec)
 {
     if (!toc || !toc->mbx || !global_fle || !global_fle->spool_ready)
@@ -519,14 +483,8 @@ SInt16 FleTocRen(const Toc *toc, ConstStr63Param newName)
     if (FSpGetFInfo(&spec, &info) != noErr)
         return 0;
     // The new file name is made by the same rule from the new mailbox name.
-    Mbx renamed = *toc->mbx;
-    const size_t n = newName[0] > 63 ? 63 : newName[0];
-    renamed.name[0] = UInt8(n);
-    std::memcpy(renamed.name + 1, newName + 1, n);
-    Toc other = *toc;
-    other.mbx = &renamed;
     Str63 name;
-    FleTocFilNam(&other, 1, name);
+    FleTocFilNamBas(newName, 1, name);
     return FSpRename(&spec, name) == noErr ? 0 : 10;
 }
 

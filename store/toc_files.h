@@ -36,12 +36,6 @@ constexpr UInt32 kTocTxtCap = 256;
 // bits of a running send job.
 constexpr UInt32 kTocFioFlgKep = (kSmrLabel | 0xFFFFu) & ~(kSmrSndWait | kSmrSndNow);
 
-// The name of the table's file on disk (withSuffix: the ".toc" file, else the
-// message file), at most 31 bytes.  A base name that fits is used as it is; a
-// longer one (mailbox names may have 63 bytes) is cut and followed by '#' and
-// eight hex digits of a hash of the whole name, so two long names never share
-// a file.  Empty for a NULL table or one without mailbox.
-void FleTocFilNam(const Toc *toc, Boolean withSuffix, Str63 name);
 // The specification of the table's ".toc" file; false when there is none (no
 // spool, no mailbox).  The file need not exist.
 bool FleTocFioSpc(const Toc *toc, FSSpec *spec);

@@ -18,6 +18,7 @@
 #include "shell/information_dialogs.h"
 #include "store/mailboxes.h"
 #include "store/spool_folder.h"
+#include "store/toc_names.h"
 
 namespace {
 
@@ -260,6 +261,31 @@ TEST_F(MessageFileTest, OpenRenameAndDelete)
     DlgInfRptClr();
     FleMsgDel(user, 1);   // already gone: no report
     EXPECT_EQ(DlgInfRptGet()->count, 0u);
+}
+
+// Mailbox names may be 63 bytes, file names only 31: a long-named mailbox's
+// message file takes the same shortened name as its table-of-contents file,
+// and keeps it through a rename.
+TEST_F(MessageFileTest, LongMailboxNamesHaveAFileOfTheirOwn)
+{
+    const std::string longName(45, 'm');
+    Toc *user = Table(6, longName.c_str());
+    TocSmr *a = Linked(user, "a@x");
+    ASSERT_EQ(FleMsgCat(user, a, "To: a\r", 6, "x", 1), 0);
+    Str63 file;
+    FleTocFilNam(user, 0, file);
+    EXPECT_LE(file[0], 31);
+    EXPECT_TRUE(PathExists(SpoolPath() + "/Mailbox/" + FromPstr(file)));
+    PavFio *in = FleMsgFioOpnBid(user, 0);
+    ASSERT_NE(in, nullptr);
+    PavFioCls(in);
+
+    std::vector<unsigned char> newName = Pstr(std::string(44, 'n'));
+    ASSERT_EQ(FleMsgRen(user->mbx, newName.data()), 0);
+    Str63 renamed;
+    FleTocFilNamBas(newName.data(), 0, renamed);
+    EXPECT_TRUE(PathExists(SpoolPath() + "/Mailbox/" + FromPstr(renamed)));
+    EXPECT_FALSE(PathExists(SpoolPath() + "/Mailbox/" + FromPstr(file)));
 }
 
 // Every message of the corpora, with its line ends made CR, is appended to one
