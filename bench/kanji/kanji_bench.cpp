@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string>
 
-#include "bench/kanji/bench_tools.h"
+#include "bench/common/bench_tools.h"
 #include "foundation/japanese_text.h"
 
 namespace {

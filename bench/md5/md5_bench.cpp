@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/kanji/bench_tools.h"
+#include "bench/common/bench_tools.h"
 #include "foundation/md5.h"
 
 namespace {

@@ -12,7 +12,8 @@
 
 #include <sys/stat.h>
 
-#include "bench/kanji/bench_tools.h"
+#include "bench/common/bench_store.h"
+#include "bench/common/bench_tools.h"
 #include "foundation/mbox_lines.h"
 #include "platform/memory/memory.h"
 #include "store/general_state.h"
@@ -30,33 +31,12 @@ struct Mailbox {
     std::string mbox;   // the same messages as an mbox file (LF line ends)
 };
 
-std::string Body(std::mt19937 &rng, size_t size)
-{
-    static const char *const words[] = {"mail", "store", "message", "line", "reply", "thread", "header", "body"};
-    std::string b;
-    while (b.size() < size) {
-        std::string line;
-        while (line.size() < 60)
-            line += std::string(words[rng() % 8]) + " ";
-        b += line + "\r";
-    }
-    return b;
-}
-
 const Mailbox &Box()
 {
     static Mailbox box;
     if (box.toc)
         return box;
-    static std::string config = bench_tools::TempFile("mbx-config", "");
-    std::remove(config.c_str());
-    mkdir(config.c_str(), 0700);
-    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-    FleGblNew();
-    FleMbxGblNew();
-    FleTocGblNew();
-    FleDirInt();
-    FleMbxSysNew();
+    bench_store::OpenStore("mbx-config");
     box.toc = FleTocNew(kTocBktMbx);
     box.toc->mbx = FleMbxFndBid(kMbxIdnInbox, nullptr, nullptr);
     const size_t total = bench_tools::SizeFromEnv("TOVANO_BENCH_MBX_MB", 100);
@@ -68,7 +48,8 @@ const Mailbox &Box()
                                     "From: sender%d@example.org\rTo: list@example.org\rSubject: message %d\r"
                                     "Message-ID: <%d.bench@example.org>\rDate: Mon, 14 Dec 2026 18:00:00 +0000\r",
                                     i % 97, i, i);
-        const std::string body = Body(rng, 500 + rng() % 9000);
+        std::string body;
+        bench_store::AppendBody(rng, 500 + rng() % 9000, &body);
         TocSmr *smr = FleTocSmrNew(1);
         smr->owner = box.toc;
         FleMsgCat(box.toc, smr, header, UInt32(n), body.data(), UInt32(body.size()));

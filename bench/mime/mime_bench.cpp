@@ -9,7 +9,7 @@
 #include <random>
 #include <string>
 
-#include "bench/kanji/bench_tools.h"
+#include "bench/common/bench_tools.h"
 #include "foundation/encoded_words.h"
 #include "foundation/mime_codecs.h"
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/kanji/bench_tools.h"
+#include "bench/common/bench_tools.h"
 #include "foundation/text_search.h"
 #include "platform/system/script.h"
 

@@ -12,7 +12,8 @@
 
 #include <sys/stat.h>
 
-#include "bench/kanji/bench_tools.h"
+#include "bench/common/bench_store.h"
+#include "bench/common/bench_tools.h"
 #include "store/general_state.h"
 #include "store/mailboxes.h"
 #include "store/message_files.h"
@@ -31,32 +32,12 @@ struct Mailbox {
     std::string mbox;   // the same messages as an mbox file (LF line ends)
 };
 
-void Body(std::mt19937 &rng, size_t size, std::string *out)
-{
-    static const char *const words[] = {"mail", "store", "message", "line", "reply", "thread", "header", "body"};
-    size_t start = out->size();
-    while (out->size() - start < size) {
-        size_t line = out->size();
-        while (out->size() - line < 60)
-            (*out += words[rng() % 8]) += ' ';
-        *out += '\r';
-    }
-}
-
 const Mailbox &Box()
 {
     static Mailbox box;
     if (box.mbx)
         return box;
-    static std::string config = bench_tools::TempFile("rebuild-config", "");
-    std::remove(config.c_str());
-    mkdir(config.c_str(), 0700);
-    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-    FleGblNew();
-    FleMbxGblNew();
-    FleTocGblNew();
-    FleDirInt();
-    FleMbxSysNew();
+    bench_store::OpenStore("rebuild-config");
     box.mbx = FleMbxFndBid(kMbxIdnInbox, nullptr, nullptr);
     const size_t total = bench_tools::SizeFromEnv("TOVANO_BENCH_REBUILD_MB", 150);
     const size_t count = total * kMessagesAt150 / (150u << 20) + 1;
@@ -76,7 +57,7 @@ const Mailbox &Box()
                                     i % 13, i % 97, i % 97, i, i, i % 60);
         file.append(header, size_t(n));
         const size_t want = average > size_t(n) + 100 ? average - size_t(n) : 100;
-        Body(rng, want / 2 + rng() % want, &file);
+        bench_store::AppendBody(rng, want / 2 + rng() % want, &file);
     }
     box.messages = count;
     box.bytes = file.size();

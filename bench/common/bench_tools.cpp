@@ -1,4 +1,4 @@
-#include "bench/kanji/bench_tools.h"
+#include "bench/common/bench_tools.h"
 
 #include <fcntl.h>
 #include <spawn.h>
