@@ -2,9 +2,11 @@
 // must agree, a decoded image encoded again must decode to the same
 // resources; then the bytes written to a file and opened through the
 // Resource Manager, every type and resource walked, loaded and sized.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "fuzz_files.h"
 #include "platform/resources/resource_fork_format.h"
@@ -12,8 +14,26 @@
 
 namespace {
 
-bool Same(const resfork::Image &a, const resfork::Image &b)
+// The resources grouped by type in first-seen order, as the encoder writes
+// them (a damaged type list may name a type twice).
+std::vector<resfork::Resource> Grouped(const std::vector<resfork::Resource> &in)
 {
+    std::vector<resfork::Resource> out;
+    std::vector<std::uint32_t> types;
+    for (const resfork::Resource &r : in)
+        if (std::find(types.begin(), types.end(), r.type) == types.end())
+            types.push_back(r.type);
+    for (std::uint32_t t : types)
+        for (const resfork::Resource &r : in)
+            if (r.type == t)
+                out.push_back(r);
+    return out;
+}
+
+bool Same(const resfork::Image &image, const resfork::Image &b)
+{
+    resfork::Image a = image;
+    a.resources = Grouped(image.resources);
     if (a.fileAttributes != b.fileAttributes || a.resources.size() != b.resources.size())
         return false;
     for (size_t i = 0; i < a.resources.size(); i++) {
