@@ -18,11 +18,11 @@
 OSErr ExtAppHtp(const char *url, long length, OSType helper, UInt32 remoteVolumes);
 
 // Launches the application an alias names, with no arguments: the alias is
-// resolved (into one static specification, kept until the next launch) and
+// resolved (into one static FSSpec, kept until the next launch) and
 // the file must be a program the user may run.  The Alias Manager's error,
 // fnfErr for a file that is not a program, or the spawn's error.
 OSErr ExtAppLau(AliasHandle application);
-// The specification of the last launched application.
+// The FSSpec of the last launched application.
 const FSSpec *ExtAppLauSpc();
 
 // Opens a document with the application of its creator: an 'aevt'/'odoc'

@@ -43,7 +43,7 @@ void FdrDatSet(const FSSpec *file, UInt32 created, UInt32 modified, UInt32 backe
 OSType FdrCreGet(const FSSpec *file);
 
 // The 'hfs ' drag flavor: a file's type, creator and Finder flags beside its
-// specification.  On the wire it is 80 bytes, big-endian (FdrHfsPut).
+// FSSpec.  On the wire it is 80 bytes, big-endian (FdrHfsPut).
 struct FdrHfs {
     OSType fileType;
     OSType fileCreator;
@@ -57,7 +57,7 @@ constexpr UInt32 kFdrHfsSiz = 80;
 // zeros); 0 without doing anything when either pointer is NULL.
 OSErr FdrSpcTooHfs(FdrHfs *hfs, const FSSpec *spec);
 
-// The 80-byte form: type (0), creator (4), flags (8), then the specification
+// The 80-byte form: type (0), creator (4), flags (8), then the FSSpec
 // at 10: volume (2 bytes), parent id (4), name as a length-prefixed string
 // (64 bytes, at most 63 name bytes).  FdrHfsGet answers false for fewer than
 // 80 bytes or a name length over 63.

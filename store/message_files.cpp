@@ -24,8 +24,8 @@ bool FleMsgIssBlk_core(UInt8 c)
     return c == ' ' || c == '\t';
 }
 
-// The specification of a file of the "Mailbox" folder; the answer of
-// FSMakeFSSpec (fnfErr for a missing file whose specification is still made).
+// The FSSpec of a file of the "Mailbox" folder; the answer of
+// FSMakeFSSpec (fnfErr for a missing file whose FSSpec is still made).
 OSErr FleMsgSpc_core(ConstStr255Param name, FSSpec *spec)
 {
     if (!global_fle || !name)

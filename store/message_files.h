@@ -35,8 +35,8 @@ PavFio *FleMsgFioOpn(ConstStr255Param name, SInt16 mode);
 // The message file of the table's mailbox; its name is left as the pending
 // alert parameter for the caller's report (5 reading, 6 writing).
 PavFio *FleMsgFioOpnBid(const Toc *toc, SInt16 mode);
-// The message file's specification; false when the table has no mailbox or
-// the spool is not ready (the specification may still name a missing file).
+// The message file's FSSpec; false when the table has no mailbox or
+// the spool is not ready (the FSSpec may still name a missing file).
 bool FleMsgFioSpc(const Toc *toc, FSSpec *spec);
 
 // Deletes the message file of the table's mailbox; with alert set, a failed
