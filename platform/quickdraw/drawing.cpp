@@ -157,7 +157,10 @@ void line_area(Point from, Point to, Point pen, Area *a)
 
 // Even-odd fill of a polygon: on each row, the pixels whose centres lie
 // inside.
-void polygon_area(const std::vector<Point> &pts, Area *a)
+// The even-odd area of a polygon, scanned only over rows rowTop to rowBottom:
+// a polygon from a picture may span 65,535 rows while the port shows a few
+// dozen, and rows nobody can see would only cost time.
+void polygon_area(const std::vector<Point> &pts, int rowTop, int rowBottom, Area *a)
 {
     std::vector<pixman_box32_t> boxes;
     if (pts.size() >= 3) {
@@ -166,6 +169,8 @@ void polygon_area(const std::vector<Point> &pts, Area *a)
             top = std::min<int>(top, p.v);
             bottom = std::max<int>(bottom, p.v);
         }
+        top = std::max(top, rowTop);
+        bottom = std::min(bottom, rowBottom);
         std::vector<double> xs;
         for (int y = top; y < bottom; ++y) {
             double py = y + 0.5;
@@ -347,7 +352,15 @@ void QDDrawPoly(GrafVerbParam verb, PolyHandle poly)
         if (recording_region(port))
             add_to_recording(&area.r);
     } else {
-        polygon_area(pts, &area);
+        // A fill reaches the port only inside its drawable region, so only
+        // the rows of that region are scanned.
+        pixman_region32_t drawable;
+        pixman_region32_init(&drawable);
+        QDDrawableRegion(port, &drawable);
+        const pixman_box32_t *ext = pixman_region32_extents(&drawable);
+        const int rowTop = ext->y1, rowBottom = ext->y2;
+        pixman_region32_fini(&drawable);
+        polygon_area(pts, rowTop, rowBottom, &area);
     }
     if (pen_hidden(port))
         return;
@@ -359,9 +372,14 @@ void QDDrawLine(Point from, Point to)
     CGrafPtr port = QDPort();
     if (port->polySave)
         port->polySave->points.push_back(to);
+    // While a polygon is recorded with the pen hidden nothing needs the
+    // line's pixels (and a long line costs one box per row).
+    const bool recording = recording_region(port);
+    if (!recording && pen_hidden(port))
+        return;
     Area area;
     line_area(from, to, port->pnSize, &area);
-    if (recording_region(port))
+    if (recording)
         add_to_recording(&area.r);
     if (pen_hidden(port))
         return;

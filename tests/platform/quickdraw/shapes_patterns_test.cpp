@@ -1,6 +1,7 @@
 // Lines, shapes, patterns (one-bit and 'ppat'), ScrollRect and pixels.
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -101,6 +102,44 @@ TEST_F(Shapes, PolygonsFillByEvenOdd)
     EXPECT_EQ(px(12, 12), 0u);
     EXPECT_EQ(px(35, 35), 0xFFFFFFu);
     KillPoly(p);
+}
+
+// A polygon reaching far above and below the port (as a damaged or hostile
+// picture may hold) paints what shows at once, without scanning the rows
+// nobody sees.
+TEST_F(Shapes, TallPolygonsPaintOnlyWhatShows)
+{
+    const auto start = std::chrono::steady_clock::now();
+    PolyHandle p = OpenPoly();
+    ASSERT_NE(p, nullptr);
+    MoveTo(20, -32000);
+    for (int i = 0; i < 100; ++i) {
+        LineTo(SInt16(30 + i % 2), 32000);
+        LineTo(SInt16(20 + i % 2), -32000);
+    }
+    LineTo(20, -32000);
+    ClosePoly();
+    PaintPoly(p);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(seconds, 5.0) << "every row of the polygon was scanned";
+    EXPECT_EQ(px(10, 10), 0xFFFFFFu);
+    EXPECT_EQ(px(40, 10), 0xFFFFFFu);
+    KillPoly(p);
+
+    // A plain tall rectangle as a polygon fills the visible rows exactly.
+    PolyHandle r = OpenPoly();
+    MoveTo(5, -30000);
+    LineTo(9, -30000);
+    LineTo(9, 30000);
+    LineTo(5, 30000);
+    LineTo(5, -30000);
+    ClosePoly();
+    PaintPoly(r);
+    EXPECT_EQ(px(5, 0), 0u);
+    EXPECT_EQ(px(8, 5), 0u);
+    EXPECT_EQ(px(9, 5), 0xFFFFFFu);
+    EXPECT_EQ(px(4, 5), 0xFFFFFFu);
+    KillPoly(r);
 }
 
 // A 'ppat' of type 1 with a 2 x 2, 8-bit indexed image and a colour table.
