@@ -7,7 +7,7 @@
 #include "foundation/file_streams.h"
 #include "store/safe_rewrite.h"
 
-// The file's specification in "Mail Spool"; false when the spool is not ready.
+// The file's FSSpec in "Mail Spool"; false when the spool is not ready.
 bool FleSetSpc(ConstStr255Param name, FSSpec *spec);
 
 // Opens the file for reading (32 KB buffer).  0 with *fio set; 0 with *fio

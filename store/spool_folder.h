@@ -52,7 +52,7 @@ SInt16 FleRscInt();
 // Flushes the spool volume once the spool is ready; nothing before.
 void FleFlsVol();
 
-// Makes the file specification's name unique in its folder: while an item of
+// Makes the FSSpec's name unique in its folder: while an item of
 // that name exists, the name becomes the first name followed by ".1", ".2",
 // ... with the first part cut so that the whole stays within 31 bytes.
 void FleRep(FSSpec *spec);

@@ -36,7 +36,7 @@ constexpr UInt32 kTocTxtCap = 256;
 // bits of a running send job.
 constexpr UInt32 kTocFioFlgKep = (kSmrLabel | 0xFFFFu) & ~(kSmrSndWait | kSmrSndNow);
 
-// The specification of the table's ".toc" file; false when there is none (no
+// The FSSpec of the table's ".toc" file; false when there is none (no
 // spool, no mailbox).  The file need not exist.
 bool FleTocFioSpc(const Toc *toc, FSSpec *spec);
 

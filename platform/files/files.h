@@ -289,7 +289,7 @@ struct FCBPBRec {
 };
 
 // ---------------------------------------------------------------------------
-// File specifications
+// FSSpec records
 
 // Fills *spec for `name` in folder dirID of volume vRefNum.  The name may be a
 // leaf, a partial path beginning with ':' ("::" climbs one folder), a full
