@@ -1,5 +1,5 @@
 // Finder requests on Linux: opening an item with the desktop's opener, and
-// moving an item to the trash as the freedesktop.org trash specification
+// moving an item to the trash as the freedesktop.org trash standard
 // (version 1.0) lays it out.
 //
 // The trash: an item on the same file system as the home trash

@@ -1,4 +1,4 @@
-// The XDG base folders (XDG Base Directory specification) that the layer's
+// The XDG base folders (the XDG Base Directory standard) that the layer's
 // services keep their files in.
 #pragma once
 

@@ -1,5 +1,5 @@
 // Finder requests: items open with xdg-open, and go to the trash where the
-// freedesktop.org specification puts them, as trash-cli's trash-list reads
+// freedesktop.org trash standard puts them, as trash-cli's trash-list reads
 // them back.
 #include "platform/services/finder_requests.h"
 
