@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 #include <sys/stat.h>
 
@@ -13,9 +14,12 @@
 
 namespace bench_store {
 
+namespace {
+std::string config;
+}
+
 void OpenStore(const char *tag)
 {
-    static std::string config;
     config = bench_tools::TempFile(tag, "");
     std::remove(config.c_str());
     mkdir(config.c_str(), 0700);
@@ -25,6 +29,15 @@ void OpenStore(const char *tag)
     FleTocGblNew();
     FleDirInt();
     FleMbxSysNew();
+}
+
+void CloseStore()
+{
+    FleTocGblFre();
+    FleMbxGblFre();
+    FleGblFre();
+    std::error_code ignored;
+    std::filesystem::remove_all(config, ignored);
 }
 
 void AppendBody(std::mt19937 &rng, size_t size, std::string *out)

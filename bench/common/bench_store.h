@@ -12,6 +12,9 @@ namespace bench_store {
 // makes the store's records, spool folder and system mailboxes in it.
 void OpenStore(const char *tag);
 
+// Frees the store's records made by OpenStore and removes its folder.
+void CloseStore();
+
 // Appends to *out about `size` bytes of body text: lines of about 60 bytes of
 // common words, each ended with CR as the store keeps them.
 void AppendBody(std::mt19937 &rng, size_t size, std::string *out);

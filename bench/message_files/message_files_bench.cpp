@@ -132,11 +132,7 @@ void BoxFre()
         FleTocSmrFre(smr);
     box.smrs.clear();
     FleTocSmrFreAll(box.toc, 1);
-    FleTocGblFre();
-    FleMbxGblFre();
-    FleGblFre();
-    const std::string cmd = "rm -rf '" + std::string(std::getenv("XDG_CONFIG_HOME")) + "'";
-    (void)std::system(cmd.c_str());
+    bench_store::CloseStore();
 }
 
 }  // namespace

@@ -127,11 +127,7 @@ void BM_PythonSummaries(benchmark::State &state)
 void BoxFre()
 {
     FleMsgParFre();
-    FleTocGblFre();
-    FleMbxGblFre();
-    FleGblFre();
-    const std::string cmd = "rm -rf '" + std::string(std::getenv("XDG_CONFIG_HOME")) + "'";
-    (void)std::system(cmd.c_str());
+    bench_store::CloseStore();
 }
 
 }  // namespace
