@@ -39,8 +39,7 @@ struct AdsFlg {
             if (!apostrophe && !quote)
                 comment = false;
             break;
-        default:
-            break;
+        default: break;
         }
     }
     bool Outside() const { return !quote && !apostrophe && !comment; }
@@ -57,8 +56,7 @@ struct AdsPrt {
 // `close`; empty when either is missing.  With honourFlags, an `open` inside
 // double quotes, apostrophes or a comment does not count (the angle part);
 // without, the first one counts (the quoted and comment parts).
-AdsPrt AdsPrtFnd_core(const char *text, SInt32 n, Boolean twoByte, char open, char close,
-                      bool honourFlags)
+AdsPrt AdsPrtFnd_core(const char *text, SInt32 n, Boolean twoByte, char open, char close, bool honourFlags)
 {
     AdsPrt part;
     AdsFlg flags;

@@ -8,10 +8,10 @@
 
 // One interned address.  Never changed or freed once made.
 struct AdsEnt {
-    AdsEnt *next;     // the next entry of the same hash bucket
-    char *text;       // the address text as written
-    char *name;       // the display name, or NULL for none
-    char *address;    // the bare address, possibly empty
+    AdsEnt *next;   // the next entry of the same hash bucket
+    char *text;     // the address text as written
+    char *name;     // the display name, or NULL for none
+    char *address;  // the bare address, possibly empty
 };
 
 // The address table: 4097 bucket heads.

@@ -80,9 +80,8 @@ void TxtDatFmt(char *destination, const DateTimeRec *date, SInt32 zone)
     int m = int(zone / 60);
     std::snprintf(destination, kTxtDatMax, "%3s, %02d %3s %4d %02d:%02d:%02d %c%d%d%d%d",
                   TimNam_core(global_dayweek, 7, date->dayOfWeek - 1), date->day,
-                  TimNam_core(global_month, 12, date->month - 1), date->year, date->hour,
-                  date->minute, date->second, sign, (m / 600) % 10, (m % 600) / 60, (m % 60) / 10,
-                  m % 10);
+                  TimNam_core(global_month, 12, date->month - 1), date->year, date->hour, date->minute, date->second,
+                  sign, (m / 600) % 10, (m % 600) / 60, (m % 60) / 10, m % 10);
 }
 
 void TxtTimGetNow(char *destination, TimStm *stamp)
@@ -102,8 +101,7 @@ void TxtMidGet(char *destination, const TimStm *stamp, const char *domain)
         return;
     const char *address = nullptr;
     const char *server = nullptr;
-    bool haveAccount = global_txt_cfg.sendAccount != nullptr &&
-                       global_txt_cfg.sendAccount(&address, &server);
+    bool haveAccount = global_txt_cfg.sendAccount != nullptr && global_txt_cfg.sendAccount(&address, &server);
     UInt32 h = 0xFFFFFFFFu;
     if (haveAccount && address != nullptr) {
         for (const char *p = address; *p; p++)
@@ -115,9 +113,8 @@ void TxtMidGet(char *destination, const TimStm *stamp, const char *domain)
     SecondsToDate(stamp->seconds, &d);
     if (domain == nullptr)
         domain = haveAccount && server != nullptr ? server : kTxtMidDomDefault;
-    std::snprintf(destination, kTxtMidMax, "<%4d%02d%02d%02d%02d%02d.%05lX%%%04lX%04lX@%.*s>",
-                  d.year, d.month, d.day, d.hour, d.minute, d.second,
-                  static_cast<unsigned long>(stamp->ticks), static_cast<unsigned long>(h1),
+    std::snprintf(destination, kTxtMidMax, "<%4d%02d%02d%02d%02d%02d.%05lX%%%04lX%04lX@%.*s>", d.year, d.month, d.day,
+                  d.hour, d.minute, d.second, static_cast<unsigned long>(stamp->ticks), static_cast<unsigned long>(h1),
                   static_cast<unsigned long>(h2), int(kTxtDomMax), domain);
 }
 
@@ -127,8 +124,8 @@ void TxtBndGet(char *destination, const TimStm *stamp)
         return;
     DateTimeRec d{};
     SecondsToDate(stamp->seconds, &d);
-    std::snprintf(destination, kTxtBndMax, "%04d%02d%02d%02d%02d%02d%03d", d.year, d.month, d.day,
-                  d.hour, d.minute, d.second, int((stamp->ticks % 65536) % 1000));
+    std::snprintf(destination, kTxtBndMax, "%04d%02d%02d%02d%02d%02d%03d", d.year, d.month, d.day, d.hour, d.minute,
+                  d.second, int((stamp->ticks % 65536) % 1000));
 }
 
 void TxtTmpFmt(unsigned char *name, const DateTimeRec *date, UInt32 ticks, const char *suffix)
@@ -136,9 +133,8 @@ void TxtTmpFmt(unsigned char *name, const DateTimeRec *date, UInt32 ticks, const
     if (name == nullptr || date == nullptr)
         return;
     char text[256];
-    int n = std::snprintf(text, sizeof text, "%d %d/%d %02d%02d%02d%02d%s", date->year, date->month,
-                          date->day, date->hour, date->minute, date->second,
-                          int((ticks % 65536) % 100), suffix ? suffix : "");
+    int n = std::snprintf(text, sizeof text, "%d %d/%d %02d%02d%02d%02d%s", date->year, date->month, date->day,
+                          date->hour, date->minute, date->second, int((ticks % 65536) % 100), suffix ? suffix : "");
     if (n < 0)
         n = 0;
     if (n > 255)

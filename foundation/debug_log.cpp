@@ -20,10 +20,7 @@ std::string &LogPath()
     return *p;
 }
 
-bool On()
-{
-    return pav_global_dbg && (pav_global_dbg->mode & 1);
-}
+bool On() { return pav_global_dbg && (pav_global_dbg->mode & 1); }
 
 // Appends to the log file only when it is safe: never through a link, and
 // only to a plain file that the user owns alone.
@@ -77,10 +74,7 @@ void PavDbgPrtInt(UInt32 mode)
     }
 }
 
-int PavDbgIssOnn()
-{
-    return pav_global_dbg && pav_global_dbg->mode == 1 ? 1 : 0;
-}
+int PavDbgIssOnn() { return pav_global_dbg && pav_global_dbg->mode == 1 ? 1 : 0; }
 
 void PavDbgPrt(const char *text, unsigned long value)
 {
@@ -121,8 +115,8 @@ void PavDbgLog(char kind, UInt32 address, UInt16 a, UInt16 b, const char *text)
         return;
     std::fprintf(pav_global_dbg->file, "%c %03lu.%03lu.%03lu.%03lu %4u %4u [%s]\n", kind,
                  (unsigned long)((address >> 24) & 0xFF), (unsigned long)((address >> 16) & 0xFF),
-                 (unsigned long)((address >> 8) & 0xFF), (unsigned long)(address & 0xFF), unsigned(a),
-                 unsigned(b), text ? text : "");
+                 (unsigned long)((address >> 8) & 0xFF), (unsigned long)(address & 0xFF), unsigned(a), unsigned(b),
+                 text ? text : "");
     std::fflush(pav_global_dbg->file);
 }
 
@@ -151,10 +145,7 @@ void PavDbgMicBgn()
         pav_global_dbg->microStamp = Now();
 }
 
-UInt64 PavDbgMicEnd()
-{
-    return pav_global_dbg ? Now() - pav_global_dbg->microStamp : 0;
-}
+UInt64 PavDbgMicEnd() { return pav_global_dbg ? Now() - pav_global_dbg->microStamp : 0; }
 
 void PavDbgTicBgn()
 {

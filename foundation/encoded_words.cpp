@@ -14,9 +14,9 @@ constexpr char kCR = '\r';
 constexpr char kJisOpener[] = "=?ISO-2022-JP?B?";   // 16 characters
 constexpr char kLatinOpener[] = "=?ISO-8859-1?Q?";  // 15 characters
 constexpr char kCloser[] = "?=";
-constexpr char kJisFoldClose[] = "GyhC?=";          // ESC ( B, then the closer
-constexpr char kJisFoldOpen[] = "GyRC";             // ESC $ B
-constexpr SInt32 kLineMax = 76;                     // RFC 2047 line limit
+constexpr char kJisFoldClose[] = "GyhC?=";  // ESC ( B, then the closer
+constexpr char kJisFoldOpen[] = "GyRC";     // ESC $ B
+constexpr SInt32 kLineMax = 76;             // RFC 2047 line limit
 
 // Decodes the payload of a B word into out (which may lie before it); -1 when
 // a character outside the alphabet makes the word worthless.
@@ -206,8 +206,8 @@ SInt32 MimEncJis_core(char *destination, const char *source, SInt32 length, bool
 // safe set of RFC 2047 for phrases).
 bool MimQSafe_core(UInt8 c)
 {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '!' ||
-           c == '*' || c == '+' || c == '-' || c == '/';
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '!' || c == '*' ||
+           c == '+' || c == '-' || c == '/';
 }
 
 // Writes span[0, n) (Mac Roman) as Q words beginning at `column`; answers the

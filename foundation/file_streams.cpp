@@ -30,8 +30,7 @@ void FreeBuffers(PavFio *s)
 
 }  // namespace
 
-PavFio *PavFioOpn(const FSSpec *file, UInt32 bufferSize, SInt16 mode, UInt8 rsrcFork, UInt8 *buffer0,
-                  UInt8 *buffer1)
+PavFio *PavFioOpn(const FSSpec *file, UInt32 bufferSize, SInt16 mode, UInt8 rsrcFork, UInt8 *buffer0, UInt8 *buffer1)
 {
     if ((mode != 0 && mode != 1) || !file || bufferSize == 0)
         return nullptr;

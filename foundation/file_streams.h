@@ -9,11 +9,11 @@
 
 #include "platform/files/files.h"
 
-constexpr UInt32 kPavFioBufferSize = 32768;   // every stream of the program
+constexpr UInt32 kPavFioBufferSize = 32768;  // every stream of the program
 
 struct PavFio {
-    SInt16 refNum;           // file reference number
-    SInt16 mode;             // 0 read, 1 write
+    SInt16 refNum;  // file reference number
+    SInt16 mode;    // 0 read, 1 write
     UInt32 bufferSize;
     UInt32 readCount;        // bytes the last read placed in the current buffer
     UInt8 *buffer[2];        // buffer 1 only for reading
@@ -22,7 +22,7 @@ struct PavFio {
     UInt32 position;         // next byte (read) or bytes waiting (write)
     UInt8 endOfFile;
     UInt8 pushedBack;
-    UInt32 transferred;      // bytes read (less those pushed back) or written
+    UInt32 transferred;  // bytes read (less those pushed back) or written
     UInt8 lastByte;
     // A byte pushed back while the current buffer holds none (an empty file,
     // or the end of a file whose length is a multiple of the buffer size).
@@ -34,8 +34,7 @@ struct PavFio {
 // writes (fsCurPerm, one buffer); the resource fork when rsrcFork is nonzero.
 // A NULL buffer is allocated with bufferSize bytes.  NULL for a bad mode, a
 // zero size, no memory, or a failed open.
-PavFio *PavFioOpn(const FSSpec *file, UInt32 bufferSize, SInt16 mode, UInt8 rsrcFork, UInt8 *buffer0,
-                  UInt8 *buffer1);
+PavFio *PavFioOpn(const FSSpec *file, UInt32 bufferSize, SInt16 mode, UInt8 rsrcFork, UInt8 *buffer0, UInt8 *buffer1);
 // Flushes, closes the file and frees what the stream allocated.  Answers the
 // flush's or the close's error (0 when both succeed) so that a caller that
 // cares can learn that the last bytes did not reach the file.

@@ -54,8 +54,7 @@ void KnjCarry(const UInt8 *p, SInt32 n, char carry[3], UInt16 *carryCount)
     *carryCount = UInt16(n);
 }
 
-SInt32 KnjCnvJisTooSjs_jis(UInt8 *t, SInt32 length, char carry[3], UInt16 *carryCount,
-                           UInt16 *mode)
+SInt32 KnjCnvJisTooSjs_jis(UInt8 *t, SInt32 length, char carry[3], UInt16 *carryCount, UInt16 *mode)
 {
     SInt32 in = 0;
     SInt32 out = 0;
@@ -72,15 +71,9 @@ SInt32 KnjCnvJisTooSjs_jis(UInt8 *t, SInt32 length, char carry[3], UInt16 *carry
                 KnjCarry(t + in, length - in, carry, carryCount);
                 *mode = state;
                 return out;
-            case KnjEsc::kAsc:
-                state = kKnjModAsc;
-                break;
-            case KnjEsc::kKnj:
-                state = kKnjModKnj;
-                break;
-            case KnjEsc::kKana:
-                state = kKnjModKana;
-                break;
+            case KnjEsc::kAsc: state = kKnjModAsc; break;
+            case KnjEsc::kKnj: state = kKnjModKnj; break;
+            case KnjEsc::kKana: state = kKnjModKana; break;
             case KnjEsc::kOther:
                 for (SInt32 i = 0; i < used; ++i) {
                     t[out++] = t[in + i];
@@ -201,8 +194,7 @@ SInt16 KnjGetCde(const char *text, SInt32 length, SInt16 *code, UInt16 *mode)
             }
             const UInt8 c1 = t[i + 1];
             const UInt8 c2 = t[i + 2];
-            if ((c1 == '$' && (c2 == '@' || c2 == 'B')) ||
-                (c1 == '(' && (c2 == 'J' || c2 == 'B' || c2 == 'I')) ||
+            if ((c1 == '$' && (c2 == '@' || c2 == 'B')) || (c1 == '(' && (c2 == 'J' || c2 == 'B' || c2 == 'I')) ||
                 (c1 == '$' && c2 == '(' && i + 3 < length && t[i + 3] == 'B')) {
                 return kKnjCdeJis;
             }
@@ -244,8 +236,7 @@ SInt16 KnjGetCde(const char *text, SInt32 length, SInt16 *code, UInt16 *mode)
     return found;
 }
 
-SInt32 KnjCnvJisTooSjs(char *text, SInt32 length, SInt16 code, char carry[3],
-                       UInt16 *carryCount, UInt16 *mode)
+SInt32 KnjCnvJisTooSjs(char *text, SInt32 length, SInt16 code, char carry[3], UInt16 *carryCount, UInt16 *mode)
 {
     UInt16 unusedCount = 0;
     UInt16 unusedMode = kKnjModAsc;
@@ -267,8 +258,7 @@ SInt32 KnjCnvJisTooSjs(char *text, SInt32 length, SInt16 code, char carry[3],
     return length;
 }
 
-SInt32 KnjCnvSjsTooJis(const char *source, char *destination, SInt32 length,
-                       UInt16 *kanaFlag, UInt32 *kanaPosition)
+SInt32 KnjCnvSjsTooJis(const char *source, char *destination, SInt32 length, UInt16 *kanaFlag, UInt32 *kanaPosition)
 {
     static constexpr UInt8 kOpen[3] = {kEsc, '$', 'B'};
     static constexpr UInt8 kClose[3] = {kEsc, '(', 'B'};

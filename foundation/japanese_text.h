@@ -61,8 +61,7 @@ SInt16 KnjGetCde(const char *text, SInt32 length, SInt16 *code, UInt16 *mode);
 // For code 0 or 3 nothing changes: answers length, *carryCount = 0.
 // Null carry, carryCount or mode pointers are accepted (the state is then lost).
 // The output is never longer than the input.
-SInt32 KnjCnvJisTooSjs(char *text, SInt32 length, SInt16 code, char carry[3],
-                       UInt16 *carryCount, UInt16 *mode);
+SInt32 KnjCnvJisTooSjs(char *text, SInt32 length, SInt16 code, char carry[3], UInt16 *carryCount, UInt16 *mode);
 
 // Converts Shift_JIS source[0, length) to ISO-2022-JP.  Each run of two-byte
 // characters is opened with ESC $ B and closed with ESC ( B; the output always
@@ -72,8 +71,7 @@ SInt32 KnjCnvJisTooSjs(char *text, SInt32 length, SInt16 code, char carry[3],
 // A lead byte at the very end, without its trail byte, is copied unchanged.
 // With a null destination only the output length is computed.  The output is
 // at most 3 * length + 2 bytes; answers its length.
-SInt32 KnjCnvSjsTooJis(const char *source, char *destination, SInt32 length,
-                       UInt16 *kanaFlag, UInt32 *kanaPosition);
+SInt32 KnjCnvSjsTooJis(const char *source, char *destination, SInt32 length, UInt16 *kanaFlag, UInt32 *kanaPosition);
 
 // Converts Shift_JIS source[0, length) to EUC-JP: two-byte characters
 // (lead 0x81-0x9F or 0xE0-0xFC) to their EUC-JP pair, half-width katakana xx

@@ -60,15 +60,9 @@ UInt8 LtnInt(ResType type, SInt16 latin1ToMacId, SInt16 macToLatin1Id)
     return gLatin1ToMacTable && gMacToLatin1Table ? 0 : 1;
 }
 
-UInt8 LtnMapLtnTooMacPtr(char *text, SInt32 length)
-{
-    return LtnMapPtr_core(gLatin1ToMacTable, text, length);
-}
+UInt8 LtnMapLtnTooMacPtr(char *text, SInt32 length) { return LtnMapPtr_core(gLatin1ToMacTable, text, length); }
 
-UInt8 LtnMapMacTooLtnPtr(char *text, SInt32 length)
-{
-    return LtnMapPtr_core(gMacToLatin1Table, text, length);
-}
+UInt8 LtnMapMacTooLtnPtr(char *text, SInt32 length) { return LtnMapPtr_core(gMacToLatin1Table, text, length); }
 
 UInt8 LtnMapLtnTooMacHdl(Handle text) { return LtnMapHdl_core(gLatin1ToMacTable, text); }
 

@@ -28,8 +28,8 @@ struct PavLst {
     PavLstEmt *tail;
 };
 
-constexpr UInt32 kPavEmtHidden = 0x80000000u;   // bit 0
-constexpr UInt32 kPavEmtSelected = 0x40000000u; // bit 1
+constexpr UInt32 kPavEmtHidden = 0x80000000u;    // bit 0
+constexpr UInt32 kPavEmtSelected = 0x40000000u;  // bit 1
 
 // Callbacks.  A free callback receives an element record that is already
 // unlinked; a compare callback two payloads, answering <0, 0 or >0.
@@ -148,8 +148,7 @@ namespace pav_links {
 
 // Links e into c: as the only element of an empty container, at the head when
 // after is NULL, else behind after.
-template <typename C, typename E>
-void insertAfter(C *c, E *after, E *e)
+template <typename C, typename E> void insertAfter(C *c, E *after, E *e)
 {
     if (!c->head) {
         e->prev = e->next = nullptr;
@@ -172,8 +171,7 @@ void insertAfter(C *c, E *after, E *e)
 
 // Unlinks e from c, leaving e's own links; false (nothing done) for a NULL
 // argument or an empty container.
-template <typename C, typename E>
-bool unlink(C *c, E *e)
+template <typename C, typename E> bool unlink(C *c, E *e)
 {
     if (!c || !e || !c->head)
         return false;
@@ -190,8 +188,7 @@ bool unlink(C *c, E *e)
 
 // Passes every element to fre, head to tail (reading each successor first),
 // then frees the header or, with keepHeader, empties it.
-template <typename C, typename E>
-void freeAll(C *c, void (*fre)(E *), UInt8 keepHeader)
+template <typename C, typename E> void freeAll(C *c, void (*fre)(E *), UInt8 keepHeader)
 {
     if (!c)
         return;
@@ -209,8 +206,7 @@ void freeAll(C *c, void (*fre)(E *), UInt8 keepHeader)
 
 // Exchanges the places of first and second (first standing before second)
 // with the container's own insert operation.
-template <typename C, typename E>
-void exchange(C *c, E *first, E *second, void (*insert)(C *, E *, E *))
+template <typename C, typename E> void exchange(C *c, E *first, E *second, void (*insert)(C *, E *, E *))
 {
     if (!c || !first || !second || first == second)
         return;
@@ -239,8 +235,7 @@ void untyped(void **container, void **element, Arg arg)
 // Counts visible elements from start (included) and answers the first at
 // which the count exceeds n, stepping with step(c, e); NULL when the walk ends
 // first.  c follows the walk.
-template <typename C, typename E, typename Step>
-E *countVisible(C *&c, E *start, SInt32 n, Step step)
+template <typename C, typename E, typename Step> E *countVisible(C *&c, E *start, SInt32 n, Step step)
 {
     SInt64 count = 0;
     for (E *e = start; e; step(c, e)) {
@@ -252,4 +247,4 @@ E *countVisible(C *&c, E *start, SInt32 n, Step step)
     return nullptr;
 }
 
-} // namespace pav_links
+}  // namespace pav_links

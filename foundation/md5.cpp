@@ -42,11 +42,11 @@ void Md5TrsBytes(UInt32 state[4], const UInt8 *bytes)
 #define MD5_G(x, y, z) ((y) ^ ((z) & ((x) ^ (y))))
 #define MD5_H(x, y, z) ((x) ^ (y) ^ (z))
 #define MD5_I(x, y, z) ((y) ^ ((x) | ~(z)))
-#define MD5_STEP(f, a, b, c, d, x, t, s)                   \
-    do {                                                   \
-        (a) += f((b), (c), (d)) + (x) + UInt32(t);         \
-        (a) = ((a) << (s)) | ((a) >> (32 - (s)));          \
-        (a) += (b);                                        \
+#define MD5_STEP(f, a, b, c, d, x, t, s)           \
+    do {                                           \
+        (a) += f((b), (c), (d)) + (x) + UInt32(t); \
+        (a) = ((a) << (s)) | ((a) >> (32 - (s)));  \
+        (a) += (b);                                \
     } while (0)
 
 void Md5Trs(UInt32 state[4], const UInt32 x[16])

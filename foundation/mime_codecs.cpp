@@ -205,8 +205,7 @@ SInt32 UuuDec(char *text, SInt32 length)
     }
     if (found == nullptr)
         return 0;
-    const UInt8 *cr = static_cast<const UInt8 *>(
-        std::memchr(found, kCR, size_t(length - (found - t))));
+    const UInt8 *cr = static_cast<const UInt8 *>(std::memchr(found, kCR, size_t(length - (found - t))));
     if (cr == nullptr)
         return 0;
     SInt32 r = SInt32(cr - t) + 1;

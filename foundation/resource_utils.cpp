@@ -15,10 +15,7 @@ OSErr PavRscCre(const FSSpec *file, OSType creator, OSType type, ScriptCode scri
     return ResError();
 }
 
-void PavRscCls(SInt16 refNum)
-{
-    CloseResFile(refNum);
-}
+void PavRscCls(SInt16 refNum) { CloseResFile(refNum); }
 
 Handle PavRscGetRsc(ResType type, SInt16 id)
 {
@@ -32,10 +29,7 @@ Handle PavRscGetOneRsc(ResType type, SInt16 id)
     return ResError() != noErr ? nullptr : h;
 }
 
-void PavFleFluVol(SInt16 vRefNum)
-{
-    FlushVol(nullptr, vRefNum);
-}
+void PavFleFluVol(SInt16 vRefNum) { FlushVol(nullptr, vRefNum); }
 
 void PavFlePthGet(SInt16 vRefNum, SInt32 dirID, Str255 path)
 {
@@ -78,8 +72,8 @@ IconSuiteRef PavIcnGetSut(SInt16 resID, UInt8 preferFamily)
     return suite;
 }
 
-void PavIcnPlt(const Rect *rect, IconAlignmentType align, IconTransformType transform, SInt16 resID,
-               IconSuiteRef suite, UInt8 useSuite)
+void PavIcnPlt(const Rect *rect, IconAlignmentType align, IconTransformType transform, SInt16 resID, IconSuiteRef suite,
+               UInt8 useSuite)
 {
     if (useSuite) {
         if (suite) {

@@ -27,5 +27,5 @@ IconSuiteRef PavIcnGetSut(SInt16 resID, UInt8 preferFamily);
 // Plots `suite`, or (when none is given) a suite loaded for the id and
 // disposed afterwards; without useSuite, or when no suite could be had,
 // PlotIconID of the id.
-void PavIcnPlt(const Rect *rect, IconAlignmentType align, IconTransformType transform, SInt16 resID,
-               IconSuiteRef suite, UInt8 useSuite);
+void PavIcnPlt(const Rect *rect, IconAlignmentType align, IconTransformType transform, SInt16 resID, IconSuiteRef suite,
+               UInt8 useSuite);

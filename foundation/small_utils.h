@@ -18,8 +18,7 @@ SInt32 PavMscPin(SInt32 a, SInt32 b);
 
 // Toggles bit n (Toolbox numbering: bit 0 is the high bit of the first byte,
 // or of the word when given 16- or 32-bit words; see bits.h).
-template <typename Bits>
-void PavBitRev(Bits *bits, long n)
+template <typename Bits> void PavBitRev(Bits *bits, long n)
 {
     if (BitTst(bits, n))
         BitClr(bits, n);
@@ -28,8 +27,7 @@ void PavBitRev(Bits *bits, long n)
 }
 
 // Sets bit n when on is nonzero, else clears it.
-template <typename Bits>
-void PavBitTgl(Bits *bits, long n, UInt8 on)
+template <typename Bits> void PavBitTgl(Bits *bits, long n, UInt8 on)
 {
     if (on)
         BitSet(bits, n);

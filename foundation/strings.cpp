@@ -66,8 +66,7 @@ char *findLastSgl(const char *s, char c, UInt32 n)
     return w.offset() < n ? nullptr : last;
 }
 
-template <bool Fold>
-bool matchAt(Bytes s, Bytes sub, UInt32 limit)
+template <bool Fold> bool matchAt(Bytes s, Bytes sub, UInt32 limit)
 {
     for (UInt32 k = 0; sub[k]; ++k) {
         if (k >= limit || s[k] == 0)
@@ -79,8 +78,7 @@ bool matchAt(Bytes s, Bytes sub, UInt32 limit)
 }
 
 // The first occurrence of sub lying wholly below byte n.
-template <bool Fold>
-char *search(const char *s, const char *sub, UInt32 n)
+template <bool Fold> char *search(const char *s, const char *sub, UInt32 n)
 {
     if (!s || !sub)
         return nullptr;
@@ -132,7 +130,7 @@ void changeCase(char *s, UInt8 skipQuoted, char from, char to)
     }
 }
 
-} // namespace
+}  // namespace
 
 UInt32 PavStdStrLen(const char *s) { return s ? UInt32(std::strlen(s)) : 0; }
 

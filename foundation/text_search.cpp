@@ -116,8 +116,7 @@ SInt32 FndCinShf_core(const UInt8 *pattern, SInt32 carried, const FndTyp &typ, c
 
 }  // namespace
 
-bool FndCin_match(const char *block, SInt32 textPosition, UInt8 patternByte,
-                  SInt16 patternByteType, UInt8 doubleByte)
+bool FndCin_match(const char *block, SInt32 textPosition, UInt8 patternByte, SInt16 patternByteType, UInt8 doubleByte)
 {
     const UInt8 t = UInt8(block[textPosition]);
     SInt16 tType = smSingleByte;
@@ -127,11 +126,11 @@ bool FndCin_match(const char *block, SInt32 textPosition, UInt8 patternByte,
     return FndCmp{0, doubleByte}.equal(t, tType, patternByte, patternByteType);
 }
 
-const char *FndCin(const char *block, const char *pattern, SInt32 *remaining, SInt16 *matched,
-                   UInt16 *skipped, UInt8 exact, UInt8 doubleByte)
+const char *FndCin(const char *block, const char *pattern, SInt32 *remaining, SInt16 *matched, UInt16 *skipped,
+                   UInt8 exact, UInt8 doubleByte)
 {
-    if (!block || !pattern || !remaining || !matched || !skipped || pattern[0] == '\0' ||
-        *remaining <= 0 || *matched < 0) {
+    if (!block || !pattern || !remaining || !matched || !skipped || pattern[0] == '\0' || *remaining <= 0 ||
+        *matched < 0) {
         return nullptr;
     }
     const SInt32 patternLength = SInt32(std::strlen(pattern));

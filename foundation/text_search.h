@@ -39,13 +39,12 @@
 //
 // The byte-type test applies whether or not the search is exact, and blocks
 // of any length are accepted.
-const char *FndCin(const char *block, const char *pattern, SInt32 *remaining, SInt16 *matched,
-                   UInt16 *skipped, UInt8 exact, UInt8 doubleByte);
+const char *FndCin(const char *block, const char *pattern, SInt32 *remaining, SInt16 *matched, UInt16 *skipped,
+                   UInt8 exact, UInt8 doubleByte);
 
 // Whether text byte block[textPosition] matches a pattern byte whose byte type
 // (CharacterByteType of the current script, judged from the pattern's start)
 // is patternByteType.  With doubleByte set the text byte's type, judged from
 // block's start, must be the same.  Equal bytes match; otherwise only an
 // ASCII capital and the same small letter match.
-bool FndCin_match(const char *block, SInt32 textPosition, UInt8 patternByte,
-                  SInt16 patternByteType, UInt8 doubleByte);
+bool FndCin_match(const char *block, SInt32 textPosition, UInt8 patternByte, SInt16 patternByteType, UInt8 doubleByte);

@@ -67,8 +67,7 @@ inline __m128i FndScnEq16(const UInt8 *p, UInt8 fold, UInt8 want)
 inline __m128i FndScnEnd16(const UInt8 *p)
 {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-    const __m128i e = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r')),
-                                   _mm_cmpeq_epi8(v, _mm_set1_epi8('\n')));
+    const __m128i e = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\n')));
     return _mm_or_si128(e, _mm_cmpeq_epi8(v, _mm_setzero_si128()));
 }
 
@@ -79,8 +78,7 @@ inline unsigned FndScnSse2(const UInt8 *p, const FndScnKey &key)
     if (key.hasSecond) {
         __m128i next = FndScnEq16(p + 1, key.secondFold, key.second);
         if (key.hasThird) {
-            next = _mm_and_si128(next, _mm_or_si128(FndScnEq16(p + 2, key.thirdFold, key.third),
-                                                    FndScnEnd16(p + 2)));
+            next = _mm_and_si128(next, _mm_or_si128(FndScnEq16(p + 2, key.thirdFold, key.third), FndScnEnd16(p + 2)));
         }
         hit = _mm_and_si128(hit, _mm_or_si128(next, FndScnEnd16(p + 1)));
     }
@@ -108,13 +106,12 @@ __attribute__((target("avx2"))) inline __m256i FndScnEq32(const UInt8 *p, __m256
 __attribute__((target("avx2"))) inline __m256i FndScnEnd32(const UInt8 *p)
 {
     const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
-    const __m256i e = _mm256_or_si256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('\r')),
-                                      _mm256_cmpeq_epi8(v, _mm256_set1_epi8('\n')));
+    const __m256i e =
+        _mm256_or_si256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('\r')), _mm256_cmpeq_epi8(v, _mm256_set1_epi8('\n')));
     return _mm256_or_si256(e, _mm256_cmpeq_epi8(v, _mm256_setzero_si256()));
 }
 
-__attribute__((target("avx2"))) SInt32 FndScnNxtAvx2(const UInt8 *block, SInt32 from, SInt32 n,
-                                                      const FndScnKey &key)
+__attribute__((target("avx2"))) SInt32 FndScnNxtAvx2(const UInt8 *block, SInt32 from, SInt32 n, const FndScnKey &key)
 {
     const __m256i f0 = _mm256_set1_epi8(char(key.firstFold));
     const __m256i c0 = _mm256_set1_epi8(char(key.first));

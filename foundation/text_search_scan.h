@@ -10,14 +10,14 @@
 // second byte followed by its third byte or a line end.  Bytes the pattern
 // lacks, and bytes beyond the block, are not asked for.
 struct FndScnKey {
-    UInt8 first;       // the first byte, with the fold bit set for a letter
-    UInt8 firstFold;   // 0x20 when case folds for the first byte, else 0
-    UInt8 second;      // the same for the second byte
+    UInt8 first;      // the first byte, with the fold bit set for a letter
+    UInt8 firstFold;  // 0x20 when case folds for the first byte, else 0
+    UInt8 second;     // the same for the second byte
     UInt8 secondFold;
-    UInt8 third;       // the same for the third byte
+    UInt8 third;  // the same for the third byte
     UInt8 thirdFold;
-    bool hasSecond;    // the pattern has a second byte
-    bool hasThird;     // the pattern has a third byte
+    bool hasSecond;  // the pattern has a second byte
+    bool hasThird;   // the pattern has a third byte
 };
 
 // The key of a pattern (NUL-terminated, not empty).

@@ -194,8 +194,7 @@ const char *TxtGetLed(const char *start, const char *end, SInt32 *length)
     return found ? p : nullptr;
 }
 
-void TxtPikNam(const char *text, const char *key, SInt32 length, const char **start,
-               const char **end, Boolean *quoted)
+void TxtPikNam(const char *text, const char *key, SInt32 length, const char **start, const char **end, Boolean *quoted)
 {
     *start = nullptr;
     *end = nullptr;
@@ -269,8 +268,7 @@ OSErr TxtMgeInn(Handle h, SInt32 length, Boolean dotTerminated)
     if (length > GetHandleSize(h))
         length = SInt32(GetHandleSize(h));
     char *t = *h;
-    if (dotTerminated && length > 2 && t[length - 3] == '.' && t[length - 2] == kCR &&
-        t[length - 1] == kLF)
+    if (dotTerminated && length > 2 && t[length - 3] == '.' && t[length - 2] == kCR && t[length - 1] == kLF)
         length -= 3;
     SInt32 w = 0;
     bool lineStart = true;

@@ -75,8 +75,7 @@ const char *TxtGetLed(const char *start, const char *end, SInt32 *length);
 // none); else *quoted = 0, *start at the first non-blank and *end at the next
 // blank or CR, or the end of the text.  *start = *end = NULL when there is no
 // such parameter.
-void TxtPikNam(const char *text, const char *key, SInt32 length, const char **start,
-               const char **end, Boolean *quoted);
+void TxtPikNam(const char *text, const char *key, SInt32 length, const char **start, const char **end, Boolean *quoted);
 
 // "%5ld" of a byte count up to 1024, "%5.1fK" of count / 1024 up to 1048576,
 // "%5.1fM" of count / 1048576 above.  destination holds 16 bytes.

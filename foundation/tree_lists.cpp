@@ -5,10 +5,7 @@
 
 namespace {
 
-bool entersChild(const PavQdrEmt *e, UInt8 all)
-{
-    return e->child && e->child->head && (all || e->child->expanded);
-}
+bool entersChild(const PavQdrEmt *e, UInt8 all) { return e->child && e->child->head && (all || e->child->expanded); }
 
 // One step of the next walk, climbing no higher than `stop` when it is given
 // (a walk confined to the subtree of stop's elements).
@@ -33,7 +30,7 @@ void stepNext(PavQdr *&level, PavQdrEmt *&element, UInt8 all, const PavQdr *stop
     element = nullptr;
 }
 
-} // namespace
+}  // namespace
 
 PavQdr *PavQdrNew(UInt8 filter)
 {
@@ -275,8 +272,7 @@ void PavQdrFndEmtBct(PavQdr **level, PavQdrEmt **element, SInt32 n)
         return;
     PavQdrEmt *start = *element ? *element : (*level)->head;
     // The tree ending first leaves *element NULL.
-    *element = pav_links::countVisible(*level, start, n,
-                                       [](PavQdr *&l, PavQdrEmt *&e) { stepNext(l, e, 0, nullptr); });
+    *element = pav_links::countVisible(*level, start, n, [](PavQdr *&l, PavQdrEmt *&e) { stepNext(l, e, 0, nullptr); });
 }
 
 // The forms the list view stores.

@@ -21,16 +21,16 @@ struct PavQdrEmt {
     UInt32 flags;
     PavQdrEmt *prev;
     PavQdrEmt *next;
-    PavQdr *child; // NULL until the first child is inserted; empty counts as none
+    PavQdr *child;  // NULL until the first child is inserted; empty counts as none
 };
 
 struct PavQdr {
     UInt8 filter;
     PavQdrEmt *head;
     PavQdrEmt *tail;
-    UInt8 expanded;           // 1 when made; 0 hides the level from display order
-    PavQdr *parentLevel;      // NULL for the top level
-    PavQdrEmt *parentElement; // the element that owns this level; NULL for the top
+    UInt8 expanded;            // 1 when made; 0 hides the level from display order
+    PavQdr *parentLevel;       // NULL for the top level
+    PavQdrEmt *parentElement;  // the element that owns this level; NULL for the top
 };
 
 using PavQdrFreFnc = void (*)(PavQdrEmt *element);

@@ -31,8 +31,7 @@ void UrlDecPer(char *s)
 
 Boolean UrlIss(UInt8 c)
 {
-    return c >= 33 && c <= 126 && c != '<' && c != '>' && c != '[' && c != ']' && c != '(' &&
-           c != ')' && c != '"';
+    return c >= 33 && c <= 126 && c != '<' && c != '>' && c != '[' && c != ']' && c != '(' && c != ')' && c != '"';
 }
 
 const char *UrlPic(const char *text, SInt32 length, UInt32 *urlLength)
@@ -41,9 +40,7 @@ const char *UrlPic(const char *text, SInt32 length, UInt32 *urlLength)
         *urlLength = 0;
     if (text == nullptr || length <= 0)
         return nullptr;
-    auto find = [&](const char *scheme) -> const char * {
-        return PavStdStrStrSiz(text, scheme, UInt32(length));
-    };
+    auto find = [&](const char *scheme) -> const char * { return PavStdStrStrSiz(text, scheme, UInt32(length)); };
     auto earlier = [](const char *a, const char *b) -> const char * {
         if (a == nullptr)
             return b;

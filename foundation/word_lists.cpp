@@ -35,8 +35,7 @@ OSErr TxtLstGet(PavLst *list, Handle h)
     SInt32 i = 0;
     while (i < n) {
         SInt32 len = TxtChrLen(t, i, n, twoByte);
-        bool blank = (len == 1 && t[i] == ' ') ||
-                     (len == 2 && UInt8(t[i]) == 0x81 && UInt8(t[i + 1]) == 0x40);
+        bool blank = (len == 1 && t[i] == ' ') || (len == 2 && UInt8(t[i]) == 0x81 && UInt8(t[i + 1]) == 0x40);
         if (blank) {
             if (i > word)
                 TxtLstAdd_core(list, t + word, i - word);

@@ -7,10 +7,7 @@
 
 namespace {
 
-int RemoveEntry(const char *path, const struct stat *, int, struct FTW *)
-{
-    return ::remove(path);
-}
+int RemoveEntry(const char *path, const struct stat *, int, struct FTW *) { return ::remove(path); }
 
 struct TempDir {
     std::string path;

@@ -61,8 +61,7 @@ struct Rect {
 // FOUR_CHAR_CODE("TEXT").
 constexpr OSType FOUR_CHAR_CODE(const char (&s)[5])
 {
-    return (OSType(UInt8(s[0])) << 24) | (OSType(UInt8(s[1])) << 16) |
-           (OSType(UInt8(s[2])) << 8) | OSType(UInt8(s[3]));
+    return (OSType(UInt8(s[0])) << 24) | (OSType(UInt8(s[1])) << 16) | (OSType(UInt8(s[2])) << 8) | OSType(UInt8(s[3]));
 }
 
 // Result codes used across the layer.

@@ -9,7 +9,4 @@ constexpr SInt16 kKeyPrd = 47;
 
 }  // namespace
 
-bool KeyIssAbr()
-{
-    return PavMscIssPrs(kKeyCmd) && PavMscIssPrs(kKeyPrd);
-}
+bool KeyIssAbr() { return PavMscIssPrs(kKeyCmd) && PavMscIssPrs(kKeyPrd); }

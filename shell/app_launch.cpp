@@ -20,7 +20,7 @@ namespace {
 
 struct ExtAppEnt {
     OSType creator;
-    const char *program;   // nullptr: this program's own executable
+    const char *program;  // nullptr: this program's own executable
     const char *name;
 };
 
@@ -95,7 +95,7 @@ OSErr ExtFilArg(const AEDescList *list, long index, std::string *arg)
     return err;
 }
 
-} // namespace
+}  // namespace
 
 bool ExtAppFnd(OSType creator, std::string *program, std::string *name)
 {

@@ -10,15 +10,9 @@ constexpr int kColAcc = 11;
 
 }  // namespace
 
-RGBColor ColGetHil()
-{
-    return global_col ? global_col->col[kColHil] : RGBColor{0xC000, 0xC000, 0xF000};
-}
+RGBColor ColGetHil() { return global_col ? global_col->col[kColHil] : RGBColor{0xC000, 0xC000, 0xF000}; }
 
-bool ColIssBlk(const RGBColor *rgb)
-{
-    return rgb && rgb->red <= 254 && rgb->green <= 254 && rgb->blue <= 254;
-}
+bool ColIssBlk(const RGBColor *rgb) { return rgb && rgb->red <= 254 && rgb->green <= 254 && rgb->blue <= 254; }
 
 RGBColor ColCtbGetCol(CTabHandle table, SInt16 value)
 {

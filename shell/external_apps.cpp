@@ -52,7 +52,7 @@ OSErr ExtEvtSndLau(const AppleEvent *event, OSType creator)
 
 FSSpec ext_lau_spec;
 
-} // namespace
+}  // namespace
 
 OSErr ExtAppHtp(const char *url, long length, OSType helper, UInt32)
 {
@@ -95,10 +95,7 @@ OSErr ExtAppLau(AliasHandle application)
     return ExtAppSpn(path, {}, creator);
 }
 
-const FSSpec *ExtAppLauSpc()
-{
-    return &ext_lau_spec;
-}
+const FSSpec *ExtAppLauSpc() { return &ext_lau_spec; }
 
 OSErr ExtAppOpn(const FSSpec *document, UInt32)
 {

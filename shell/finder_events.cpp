@@ -33,8 +33,7 @@ OSErr ExtFdrEvtNew(AEEventClass eventClass, AEEventID eventID, const AEDesc *ali
     if (err)
         return err;
     if (returnID)
-        err = AEGetAttributePtr(event, keyReturnIDAttr, typeSInt32, nullptr, returnID, sizeof *returnID,
-                                nullptr);
+        err = AEGetAttributePtr(event, keyReturnIDAttr, typeSInt32, nullptr, returnID, sizeof *returnID, nullptr);
     if (err == noErr)
         err = AEPutParamDesc(event, keyDirectObject, aliasDesc);
     if (err)
@@ -48,10 +47,10 @@ void ExtFdrAliFre(AliasHandle alias)
         DisposeHandle(reinterpret_cast<Handle>(alias));
 }
 
-} // namespace
+}  // namespace
 
-SInt16 ExtFdrOpn(AEEventClass eventClass, AEEventID eventID, const FSSpec *file, AliasHandle alias,
-                 UInt8 wantReply, UInt8 request)
+SInt16 ExtFdrOpn(AEEventClass eventClass, AEEventID eventID, const FSSpec *file, AliasHandle alias, UInt8 wantReply,
+                 UInt8 request)
 {
     if (!alias && NewAlias(nullptr, file, &alias) != noErr)
         return kExtErrMem;
@@ -91,7 +90,7 @@ SInt16 ExtFdrOpn(AEEventClass eventClass, AEEventID eventID, const FSSpec *file,
     err = AESend(&event, nullptr, mode, kAENormalPriority, kAEDefaultTimeout, nullptr, nullptr);
     AEDisposeDesc(&event);
     if (err && pending)
-        AevDelRmv(returnID);   // nothing will answer a request that was not taken
+        AevDelRmv(returnID);  // nothing will answer a request that was not taken
     return err;
 }
 
@@ -114,22 +113,19 @@ SInt16 ExtFdrDel(const FSSpec *file, AliasHandle alias)
         ExtFdrAliFre(made);
         return kExtErrMem;
     }
-    err = AESend(&event, nullptr, kAENoReply | kAECanSwitchLayer, kAENormalPriority, kAEDefaultTimeout, nullptr,
-                 nullptr);
+    err =
+        AESend(&event, nullptr, kAENoReply | kAECanSwitchLayer, kAENormalPriority, kAEDefaultTimeout, nullptr, nullptr);
     AEDisposeDesc(&event);
     ExtFdrAliFre(made);
     return err;
 }
 
-void ExtFdrUpd()
-{
-}
+void ExtFdrUpd() {}
 
 OSErr AEHandler_ANSR(const AppleEvent *answer, AppleEvent *, SRefCon)
 {
     SInt32 returnID = 0;
-    if (AEGetAttributePtr(answer, keyReturnIDAttr, typeSInt32, nullptr, &returnID, sizeof returnID, nullptr) !=
-        noErr)
+    if (AEGetAttributePtr(answer, keyReturnIDAttr, typeSInt32, nullptr, &returnID, sizeof returnID, nullptr) != noErr)
         return noErr;
     if (AevDel *request = AevDelFnd(returnID))
         ExtFdrDel(nullptr, request->alias);

@@ -19,8 +19,8 @@
 // parameter cannot be made (or the request cannot be kept); otherwise the
 // send's own error (fnfErr when the item is gone, or when no opener is
 // installed), in which case no request is kept.
-SInt16 ExtFdrOpn(AEEventClass eventClass, AEEventID eventID, const FSSpec *file, AliasHandle alias,
-                 UInt8 wantReply, UInt8 request);
+SInt16 ExtFdrOpn(AEEventClass eventClass, AEEventID eventID, const FSSpec *file, AliasHandle alias, UInt8 wantReply,
+                 UInt8 request);
 
 // Asks the Finder to move the item to the Trash ('core'/'delo').  `alias`
 // names it when given (it stays its owner's), else an alias is made of

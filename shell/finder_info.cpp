@@ -62,17 +62,11 @@ void FdrPutU32(UInt8 *p, UInt32 v)
     FdrPutU16(p + 2, UInt16(v));
 }
 
-UInt16 FdrGetU16(const UInt8 *p)
-{
-    return UInt16((p[0] << 8) | p[1]);
-}
+UInt16 FdrGetU16(const UInt8 *p) { return UInt16((p[0] << 8) | p[1]); }
 
-UInt32 FdrGetU32(const UInt8 *p)
-{
-    return (UInt32(FdrGetU16(p)) << 16) | FdrGetU16(p + 2);
-}
+UInt32 FdrGetU32(const UInt8 *p) { return (UInt32(FdrGetU16(p)) << 16) | FdrGetU16(p + 2); }
 
-} // namespace
+}  // namespace
 
 void FdrFlgSet(const FSSpec *file, UInt16 flags)
 {
@@ -88,15 +82,9 @@ void FdrFlgSet(const FSSpec *file, UInt16 flags)
     FdrCatWrt(&pb, file);
 }
 
-void FdrBitCusTgl(const FSSpec *file, UInt8 on)
-{
-    FdrBitTgl(file, kFdrFlgCusIcn, on);
-}
+void FdrBitCusTgl(const FSSpec *file, UInt8 on) { FdrBitTgl(file, kFdrFlgCusIcn, on); }
 
-void FdrBitIniTgl(const FSSpec *file, UInt8 on)
-{
-    FdrBitTgl(file, kFdrFlgNoInits, on);
-}
+void FdrBitIniTgl(const FSSpec *file, UInt8 on) { FdrBitTgl(file, kFdrFlgNoInits, on); }
 
 void FdrDatSet(const FSSpec *file, UInt32 created, UInt32 modified, UInt32 backedUp)
 {

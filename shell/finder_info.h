@@ -14,7 +14,7 @@
 
 // The Finder flags these calls set or clear.
 constexpr UInt16 kFdrFlgOnDesk = 0x0001;
-constexpr UInt16 kFdrFlgColour = 0x000E;   // the colour label, three bits
+constexpr UInt16 kFdrFlgColour = 0x000E;  // the colour label, three bits
 constexpr UInt16 kFdrFlgNoInits = 0x0080;
 constexpr UInt16 kFdrFlgInited = 0x0100;
 constexpr UInt16 kFdrFlgCusIcn = 0x0400;

@@ -10,14 +10,10 @@ struct LabelDef {
 };
 
 constexpr LabelDef kLabels[kColLblCnt] = {
-    {{0x0000, 0x0000, 0x0000}, "None"},
-    {{0xF2F2, 0x8080, 0x0000}, "Essential"},
-    {{0xDDDD, 0x0808, 0x0606}, "Hot"},
-    {{0xFFFF, 0xD0D0, 0x0000}, "In Progress"},
-    {{0x1F1F, 0xB7B7, 0x1414}, "Cool"},
-    {{0x0000, 0x0000, 0xD4D4}, "Personal"},
-    {{0x8C8C, 0x4646, 0xAFAF}, "Project 1"},
-    {{0x5555, 0x5555, 0x5555}, "Project 2"},
+    {{0x0000, 0x0000, 0x0000}, "None"},      {{0xF2F2, 0x8080, 0x0000}, "Essential"},
+    {{0xDDDD, 0x0808, 0x0606}, "Hot"},       {{0xFFFF, 0xD0D0, 0x0000}, "In Progress"},
+    {{0x1F1F, 0xB7B7, 0x1414}, "Cool"},      {{0x0000, 0x0000, 0xD4D4}, "Personal"},
+    {{0x8C8C, 0x4646, 0xAFAF}, "Project 1"}, {{0x5555, 0x5555, 0x5555}, "Project 2"},
 };
 
 RGBColor lbl_rgb;
@@ -45,7 +41,4 @@ RGBColor *ColGetLbl(SInt16 index)
     return &lbl_rgb;
 }
 
-const unsigned char *ColGetLblNam()
-{
-    return lbl_name;
-}
+const unsigned char *ColGetLblNam() { return lbl_name; }

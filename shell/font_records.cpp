@@ -12,10 +12,7 @@ namespace {
 
 // Size of a font of the common settings: the low 16 bits of its word in the
 // common block.
-SInt16 FntAcoSiz(const AcoCmn *cmn, int offset)
-{
-    return SInt16(UInt16(FleAcoBlkGet(cmn->blk, offset)));
-}
+SInt16 FntAcoSiz(const AcoCmn *cmn, int offset) { return SInt16(UInt16(FleAcoBlkGet(cmn->blk, offset))); }
 
 SInt16 FntAcoNum(const AcoCmn *cmn, int text)
 {
@@ -30,17 +27,11 @@ SInt16 FntAcoNum(const AcoCmn *cmn, int text)
     return num;
 }
 
-SInt16 FntTxtWid(const char *text)
-{
-    return TextWidth(text, 0, SInt16(std::strlen(text)));
-}
+SInt16 FntTxtWid(const char *text) { return TextWidth(text, 0, SInt16(std::strlen(text))); }
 
 // Read and compose line heights: the height of one line of the styled-text
 // view in that font, ascent + descent + leading.
-SInt16 FntIntWee(const FntGbl *fnt)
-{
-    return FntHgtSaf(SInt16(fnt->line_height + fnt->leading), fnt->size);
-}
+SInt16 FntIntWee(const FntGbl *fnt) { return FntHgtSaf(SInt16(fnt->line_height + fnt->leading), fnt->size); }
 
 }  // namespace
 
@@ -85,10 +76,7 @@ void FntIntInt(FntGbl *fnt, SInt16 font, SInt16 size)
     fnt->half_width = SInt16(fnt->chr_width >> 1);
 }
 
-void FntInt_baseline(FntGbl *fnt)
-{
-    fnt->baseline = SInt16(fnt->line_height / 2 - fnt->descent + 9);
-}
+void FntInt_baseline(FntGbl *fnt) { fnt->baseline = SInt16(fnt->line_height / 2 - fnt->descent + 9); }
 
 void FntIntRow(WinGbl *win, FntGbl *const fnt[kFntCnt])
 {
@@ -121,7 +109,7 @@ void FntInt()
     for (int i = 0; i < kFntCnt; i++)
         if (!global_fnt[i])
             return;
-    static AcoCmn none;   // no accounts read: every area in the system font
+    static AcoCmn none;  // no accounts read: every area in the system font
     const AcoCmn *cmn = (global_aco && global_aco->cmn) ? global_aco->cmn : &none;
     FntIntInt(global_fnt[kFntLst], FntAcoNum(cmn, 0), FntAcoSiz(cmn, kAcoCmnSiz0));
     FntIntInt(global_fnt[kFntApp], GetAppFont(), 9);

@@ -40,19 +40,14 @@ FntGbl *global_fnt[kFntCnt] = {};
 
 namespace {
 
-template <typename T>
-bool GblNew(T *&rec, size_t count = 1)
+template <typename T> bool GblNew(T *&rec, size_t count = 1)
 {
     rec = static_cast<T *>(std::calloc(count, sizeof(T)));
     return rec != nullptr;
 }
 
 // A settings record {dirty, ..., list}: zeroed, with a new empty list.
-template <typename T>
-bool GblNewLst(T *&rec)
-{
-    return GblNew(rec) && (rec->list = PavLstNew(0)) != nullptr;
-}
+template <typename T> bool GblNewLst(T *&rec) { return GblNew(rec) && (rec->list = PavLstNew(0)) != nullptr; }
 
 }  // namespace
 
@@ -182,14 +177,11 @@ SInt16 GblInt_aco()
 
 SInt16 GblInt()
 {
-    bool ok = GblNew(global_ena, kEnaGblSiz) && FleMbxGblNew() == 0 && FleTocGblNew() == 0 &&
-              GblNewLst(global_sig) && GblNewLst(global_fil) && GblNewLst(global_sts) &&
-              GblNewLst(global_nic) && GblNewLst(global_fnd) && GblNew(global_prf) &&
-              GblNew(global_pf2) && GblNew(global_key, kGblKeyCnt) && GblInt_gen() == 0 &&
-              GblInt_mnu() == 0 && GblInt_csr() == 0 && GblInt_ges() == 0 &&
-              GblInt_col() == 0 && GblInt_hrp() == 0 && GblInt_win() == 0 &&
-              GblInt_buf() == 0 && GblInt_fle() == 0 && GblInt_icf() == 0 &&
-              GblInt_aco() == 0;
+    bool ok = GblNew(global_ena, kEnaGblSiz) && FleMbxGblNew() == 0 && FleTocGblNew() == 0 && GblNewLst(global_sig) &&
+              GblNewLst(global_fil) && GblNewLst(global_sts) && GblNewLst(global_nic) && GblNewLst(global_fnd) &&
+              GblNew(global_prf) && GblNew(global_pf2) && GblNew(global_key, kGblKeyCnt) && GblInt_gen() == 0 &&
+              GblInt_mnu() == 0 && GblInt_csr() == 0 && GblInt_ges() == 0 && GblInt_col() == 0 && GblInt_hrp() == 0 &&
+              GblInt_win() == 0 && GblInt_buf() == 0 && GblInt_fle() == 0 && GblInt_icf() == 0 && GblInt_aco() == 0;
     for (int i = 0; ok && i < kFntCnt; i++)
         ok = GblNew(global_fnt[i]);
     if (!ok) {

@@ -23,20 +23,20 @@ using GblCtlActPrc = void (*)(OpaqueControlRef *control, SInt16 part);
 
 // The general record.
 struct GenGbl {
-    UInt8 ready;              // the second start-up stage has completed
-    UInt8 in_background;      // suspended
-    UInt8 mnu_adjust;         // the menus must be recomputed at the next null event
-    SInt16 scr_depth;         // main-screen depth last seen by the screen watch
-    UInt8 dbl_click;          // last content mouse-down was a double click
-    UInt32 lst_click;         // list view's click state
-    UInt32 mse_tick;          // tick of the last content mouse-down
-    Point mse_point;          // its global position
-    void *prn_format;         // printing: page format, settings, job, saved format
+    UInt8 ready;          // the second start-up stage has completed
+    UInt8 in_background;  // suspended
+    UInt8 mnu_adjust;     // the menus must be recomputed at the next null event
+    SInt16 scr_depth;     // main-screen depth last seen by the screen watch
+    UInt8 dbl_click;      // last content mouse-down was a double click
+    UInt32 lst_click;     // list view's click state
+    UInt32 mse_tick;      // tick of the last content mouse-down
+    Point mse_point;      // its global position
+    void *prn_format;     // printing: page format, settings, job, saved format
     void *prn_settings;
     void *prn_state;
     Handle prn_flat;
-    PavLst *aev_del;          // pending Finder requests
-    UInt16 lng_base;          // 0 English, 1000 Japanese, 2000 German
+    PavLst *aev_del;  // pending Finder requests
+    UInt16 lng_base;  // 0 English, 1000 Japanese, 2000 German
 };
 
 // Row heights of WinGbl, by use.
@@ -46,37 +46,37 @@ constexpr int kWinHokCnt = 26;
 constexpr UInt32 kWinTmrNone = 0x7FFFFFFF;
 
 struct WinGbl {
-    UInt16 tbr_hgt[4];        // toolbar height by style & 3
-    UInt16 bar_hgt[4];        // secondary bar height by style & 3
-    UInt16 hdr_hgt[4];        // column-header height by style & 3
-    Rect scr_usable;          // where windows are kept
+    UInt16 tbr_hgt[4];  // toolbar height by style & 3
+    UInt16 bar_hgt[4];  // secondary bar height by style & 3
+    UInt16 hdr_hgt[4];  // column-header height by style & 3
+    Rect scr_usable;    // where windows are kept
     UInt16 n_fol, n_found, n_related, n_red, n_cmp, n_mbx, n_sig, n_fil, n_abt, n_nic;
     UInt16 n_pgs, n_rmt, n_inf, n_mbx_prp;
-    void *dlg_prf;            // open preferences dialog
-    void *dlg_aco;            // open accounts dialog
-    GWorldPtr offscreen;      // shared offscreen world of the screen watch
+    void *dlg_prf;        // open preferences dialog
+    void *dlg_aco;        // open accounts dialog
+    GWorldPtr offscreen;  // shared offscreen world of the screen watch
     GblCtlActPrc scl_prc[kWinSclPrcCnt];
     UInt32 scl_amount;
     SInt16 scl_part;
-    UInt32 tmr_mbx_ren;       // tick of the next in-place rename, kWinTmrNone for none
+    UInt32 tmr_mbx_ren;  // tick of the next in-place rename, kWinTmrNone for none
     UInt32 tmr_sig_ren;
-    UInt16 row_hgt[5];        // kWinHgtFol ... kWinHgtDlg
-    UInt16 obj_hgt;           // composer object rows
-    UInt16 lst_line;          // line height of the message lists' font
+    UInt16 row_hgt[5];  // kWinHgtFol ... kWinHgtDlg
+    UInt16 obj_hgt;     // composer object rows
+    UInt16 lst_line;    // line height of the message lists' font
     UInt32 fol_drw_tick;
     UInt16 fol_drw_state;
-    UInt16 icn_col;           // folder list icon column width (20 or 0)
-    Rect icn_rect;            // 16 x 16 icon within a message-list row
-    double fol_metric;        // character width of the message lists' font
+    UInt16 icn_col;     // folder list icon column width (20 or 0)
+    Rect icn_rect;      // 16 x 16 icon within a message-list row
+    double fol_metric;  // character width of the message lists' font
     UInt32 tsm_state;
-    void *hok[kWinHokCnt];    // text-engine hook procedures
+    void *hok[kWinHokCnt];  // text-engine hook procedures
     Rect rct_red, rct_red_usr, rct_cmp, rct_cmp_usr, rct_pgs, rct_rmt, rct_rmt_usr;
-    PixPatHandle pat_red;     // read window background
-    PixPatHandle pat_bar;     // the constant pattern ('ppat' 10000)
+    PixPatHandle pat_red;  // read window background
+    PixPatHandle pat_bar;  // the constant pattern ('ppat' 10000)
     IconSuiteRef icn_about;
-    Str255 inf_param;         // pending information parameter
+    Str255 inf_param;  // pending information parameter
     UInt8 rmt_tbr;
-    void *win_jst;            // JustRcvd folder window
+    void *win_jst;  // JustRcvd folder window
 };
 
 // The Gestalt flags.
@@ -126,11 +126,11 @@ struct FntGbl {
     SInt16 size;
     SInt16 chr_width;
     SInt16 half_width;
-    SInt16 line_height;   // ascent + descent
+    SInt16 line_height;  // ascent + descent
     SInt16 leading;
     SInt16 ascent;
     SInt16 descent;
-    SInt16 baseline;      // baseline's distance from the top of an 18-pixel row
+    SInt16 baseline;  // baseline's distance from the top of an 18-pixel row
     UInt8 monospaced;
 };
 
@@ -162,11 +162,27 @@ struct AcoGbl {
 };
 
 // Settings lists of the store with a dirty flag each.
-struct SigGbl { UInt8 dirty; PavLst *list; };
-struct FilGbl { UInt8 dirty; PavLst *list; };
-struct StsGbl { UInt8 dirty; PavLst *list; };
-struct NicGbl { UInt8 dirty; PavLst *list; };
-struct FndGbl { UInt8 dirty; UInt16 setting; PavLst *list; };
+struct SigGbl {
+    UInt8 dirty;
+    PavLst *list;
+};
+struct FilGbl {
+    UInt8 dirty;
+    PavLst *list;
+};
+struct StsGbl {
+    UInt8 dirty;
+    PavLst *list;
+};
+struct NicGbl {
+    UInt8 dirty;
+    PavLst *list;
+};
+struct FndGbl {
+    UInt8 dirty;
+    UInt16 setting;
+    PavLst *list;
+};
 
 // The scratch buffer shared by the parser, the receive job and the thread
 // rebuild, one user at a time.

@@ -14,16 +14,16 @@ struct HrpDef {
 };
 
 constexpr HrpDef kHrpDefs[kHrpCnt] = {
-    {"To:", 0},          {"Cc:", 0},          {"Bcc:", 0},
-    {"Subject:", 0},     {"From:", 1},        {"Sender:", 0},
-    {"Date:", 1},        {"Reply-To:", 0},    {"In-Reply-To:", 0},
-    {"References:", 0},  {"Message-ID:", 1},  {"Return-Path:", 1},
-    {"Received:", 1},    {"Errors-To:", 0},   {"Precedence:", 0},
-    {"Keywords:", 0},    {"Comments:", 0},    {"Encrypted:", 0},
+    {"To:", 0},           {"Cc:", 0},           {"Bcc:", 0},
+    {"Subject:", 0},      {"From:", 1},         {"Sender:", 0},
+    {"Date:", 1},         {"Reply-To:", 0},     {"In-Reply-To:", 0},
+    {"References:", 0},   {"Message-ID:", 1},   {"Return-Path:", 1},
+    {"Received:", 1},     {"Errors-To:", 0},    {"Precedence:", 0},
+    {"Keywords:", 0},     {"Comments:", 0},     {"Encrypted:", 0},
     {"MIME-Version:", 1}, {"Content-Type:", 1}, {"Content-Transfer-Encoding:", 1},
-    {"Status:", 0},      {"X-Priority:", 0},  {"X-Attachments:", 0},
-    {"X-ML-Name:", 0},   {"X-Mailer:", 1},    {"User-Agent:", 0},
-    {"X-ML-Info:", 0},   {"X-Face:", 0},      {"X-xxxxxx:", 1},
+    {"Status:", 0},       {"X-Priority:", 0},   {"X-Attachments:", 0},
+    {"X-ML-Name:", 0},    {"X-Mailer:", 1},     {"User-Agent:", 0},
+    {"X-ML-Info:", 0},    {"X-Face:", 0},       {"X-xxxxxx:", 1},
 };
 
 }  // namespace

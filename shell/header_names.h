@@ -8,8 +8,8 @@
 #include "platform/toolbox_types.h"
 
 constexpr int kHrpCnt = 30;
-constexpr SInt16 kHrpNone = 32767;   // HrpFndBtx: no such header
-constexpr int kHrpOther = 29;        // "X-xxxxxx:", any header not in the table
+constexpr SInt16 kHrpNone = 32767;  // HrpFndBtx: no such header
+constexpr int kHrpOther = 29;       // "X-xxxxxx:", any header not in the table
 
 struct HrpGbl {
     const char *name[kHrpCnt];

@@ -13,7 +13,7 @@ namespace {
 
 constexpr SInt16 kExtNteNetPause = 96;
 
-} // namespace
+}  // namespace
 
 OSErr SitHom()
 {

@@ -19,16 +19,10 @@ DlgInfRpt dlg_inf_rpt;
 
 // The pending parameter text and the count of open notes and cautions are
 // fields of the window globals.
-unsigned char *DlgInfPrm_core()
-{
-    return WinBasWin().inf_param;
-}
+unsigned char *DlgInfPrm_core() { return WinBasWin().inf_param; }
 
-UInt16 &DlgInfOpn_core()
-{
-    return WinBasWin().n_inf;
-}
-NMRec dlg_inf_ntf;      // the background notification
+UInt16 &DlgInfOpn_core() { return WinBasWin().n_inf; }
+NMRec dlg_inf_ntf;  // the background notification
 bool dlg_inf_ntf_on;
 Str255 dlg_inf_ntf_txt;
 
@@ -46,7 +40,12 @@ void DlgInfCpyStr_core(Str255 dst, ConstStr255Param src)
 bool DlgInfIssSav_core(SInt16 code)
 {
     switch (code) {
-    case 2: case 6: case 8: case 9: case 10: case 11: return true;
+    case 2:
+    case 6:
+    case 8:
+    case 9:
+    case 10:
+    case 11: return true;
     default: return false;
     }
 }
@@ -111,9 +110,8 @@ void DlgInfDlg_core(UInt32 kind, SInt16 code, ConstStr255Param param)
     }
 
     void *rfc = WinRfcNew(SInt16(kind), sizeof(WinRfcBar), 1);
-    DialogRef dialog = rfc ? WinNewDlg(kind == kDlgInfKndNte ? kDlgInfDlgNte : kDlgInfDlgCau,
-                                       kFirstWindowOfClass, rfc)
-                           : nullptr;
+    DialogRef dialog =
+        rfc ? WinNewDlg(kind == kDlgInfKndNte ? kDlgInfDlgNte : kDlgInfDlgCau, kFirstWindowOfClass, rfc) : nullptr;
     if (!dialog) {
         std::free(rfc);
         WinBasQutSetFtl();
@@ -192,10 +190,7 @@ void DlgInfClsAll()
     DlgInfClsKnd_core(kWinKndCau);
 }
 
-void DlgInfSetPrmStr(ConstStr255Param text)
-{
-    DlgInfCpyStr_core(DlgInfPrm_core(), text);
-}
+void DlgInfSetPrmStr(ConstStr255Param text) { DlgInfCpyStr_core(DlgInfPrm_core(), text); }
 
 void DlgInfSetPrmTxt(const char *text)
 {
@@ -210,10 +205,7 @@ void DlgInfSetPrmTxt(const char *text)
     std::memcpy(DlgInfPrm_core() + 1, text, n);
 }
 
-void DlgInfPrmClr()
-{
-    DlgInfPrm_core()[0] = 0;
-}
+void DlgInfPrmClr() { DlgInfPrm_core()[0] = 0; }
 
 void DlgInfCls(DialogRef dialog)
 {
@@ -260,20 +252,11 @@ void DlgInfNtfRmv()
     dlg_inf_ntf_on = false;
 }
 
-SInt16 DlgInfOpnCnt()
-{
-    return SInt16(DlgInfOpn_core());
-}
+SInt16 DlgInfOpnCnt() { return SInt16(DlgInfOpn_core()); }
 
-const DlgInfRpt *DlgInfRptGet()
-{
-    return &dlg_inf_rpt;
-}
+const DlgInfRpt *DlgInfRptGet() { return &dlg_inf_rpt; }
 
-ConstStr255Param DlgInfPrmGet()
-{
-    return DlgInfPrm_core();
-}
+ConstStr255Param DlgInfPrmGet() { return DlgInfPrm_core(); }
 
 void DlgInfRptClr()
 {

@@ -66,12 +66,12 @@ SInt16 DlgInfOpnCnt();
 
 // What the last report showed.
 struct DlgInfRpt {
-    UInt32 count;   // reports made since the start (or the last DlgInfRptClr)
-    UInt32 kind;    // 0x4201, 0x4202 or 0x4204 (the stop alert for code 48)
+    UInt32 count;  // reports made since the start (or the last DlgInfRptClr)
+    UInt32 kind;   // 0x4201, 0x4202 or 0x4204 (the stop alert for code 48)
     SInt16 code;
-    Str255 param;   // the parameter text shown, length-prefixed
-    Str255 message; // the message text shown
-    UInt8 shown;    // 0: dropped (quitting) or only notified (background)
+    Str255 param;    // the parameter text shown, length-prefixed
+    Str255 message;  // the message text shown
+    UInt8 shown;     // 0: dropped (quitting) or only notified (background)
 };
 // The record of the last report.
 const DlgInfRpt *DlgInfRptGet();

@@ -11,29 +11,39 @@
 
 #include <cstring>
 
-const UInt8 kIcfKeyHlpWeb[] = "\x0B" "Helper\xA5http";
-const UInt8 kIcfKeyHlpFtp[] = "\x0A" "Helper\xA5" "ftp";
+const UInt8 kIcfKeyHlpWeb[] = "\x0B"
+                              "Helper\xA5http";
+const UInt8 kIcfKeyHlpFtp[] = "\x0A"
+                              "Helper\xA5"
+                              "ftp";
 
 namespace {
 
 constexpr OSType kIcfCreator = FOUR_CHAR_CODE("Qvut");
 constexpr UInt32 kIcfRtyTicks = 60;
 
-const UInt8 kKeyEmail[] = "\x05" "Email";
-const UInt8 kKeyRealName[] = "\x08" "RealName";
-const UInt8 kKeySMTPHost[] = "\x08" "SMTPHost";
-const UInt8 kKeyMailAccount[] = "\x0B" "MailAccount";
-const UInt8 kKeyMailPassword[] = "\x0C" "MailPassword";
-const UInt8 kKeyFlashIcon[] = "\x10" "NewMailFlashIcon";
-const UInt8 kKeyDialog[] = "\x0D" "NewMailDialog";
-const UInt8 kKeyPlaySound[] = "\x10" "NewMailPlaySound";
-const UInt8 kKeySoundName[] = "\x10" "NewMailSoundName";
-const UInt8 kEditorProbe[] = "\x09" "hello.txt";
+const UInt8 kKeyEmail[] = "\x05"
+                          "Email";
+const UInt8 kKeyRealName[] = "\x08"
+                             "RealName";
+const UInt8 kKeySMTPHost[] = "\x08"
+                             "SMTPHost";
+const UInt8 kKeyMailAccount[] = "\x0B"
+                                "MailAccount";
+const UInt8 kKeyMailPassword[] = "\x0C"
+                                 "MailPassword";
+const UInt8 kKeyFlashIcon[] = "\x10"
+                              "NewMailFlashIcon";
+const UInt8 kKeyDialog[] = "\x0D"
+                           "NewMailDialog";
+const UInt8 kKeyPlaySound[] = "\x10"
+                              "NewMailPlaySound";
+const UInt8 kKeySoundName[] = "\x10"
+                              "NewMailSoundName";
+const UInt8 kEditorProbe[] = "\x09"
+                             "hello.txt";
 
-ICInstance IcfIns()
-{
-    return global_icf ? static_cast<ICInstance>(global_icf->instance) : nullptr;
-}
+ICInstance IcfIns() { return global_icf ? static_cast<ICInstance>(global_icf->instance) : nullptr; }
 
 // How one pass of a retrying read ended.
 enum class IcfPas { ok, failed, definite };
@@ -71,7 +81,7 @@ void IcfPhd(char text[256], SInt16 result, const char *placeholder)
         PavStdStrCpySiz(text, placeholder, 256);
 }
 
-} // namespace
+}  // namespace
 
 // ------------------------------------------------------------ start and end
 
@@ -97,10 +107,7 @@ void IcfInt()
     global_icf->hlp_edt = IcfHlpEdt();
 }
 
-ICInstance IcfInsGet()
-{
-    return IcfIns();
-}
+ICInstance IcfInsGet() { return IcfIns(); }
 
 void IcfEnd()
 {

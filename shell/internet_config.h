@@ -29,8 +29,8 @@ extern const UInt8 kIcfKeyHlpWeb[];
 extern const UInt8 kIcfKeyHlpFtp[];
 
 // Results of the account readers.
-constexpr SInt16 kIcfErrHst = 70;   // the POP host could not be read
-constexpr SInt16 kIcfErrAco = 67;   // no POP user, or no password, could be read
+constexpr SInt16 kIcfErrHst = 70;  // the POP host could not be read
+constexpr SInt16 kIcfErrAco = 67;  // no POP user, or no password, could be read
 
 // Start and end.  IcfBgn makes the instance for the program's creator 'Qvut'
 // (none when there are no settings), then notes the current profile and the
@@ -104,7 +104,7 @@ OSErr IcfLau(const char *url, long length);
 // One account's settings as a profile gives them.  Texts are NUL-terminated
 // in the program's script; the password is scrambled (TxtScbPas).
 struct IcfAcoPrf {
-    Str255 name;            // the profile's name
+    Str255 name;  // the profile's name
     char email[256];
     char real_name[256];
     char pop_host[256];

@@ -16,17 +16,17 @@ constexpr SInt32 kGblKeyOpt = 0x0800;
 constexpr SInt32 kGblKeyCtl = 0x1000;
 
 // Flags of an entry (Toolbox numbering: bit 0 is 0x80000000).
-constexpr UInt32 kGblKeySet = 0x80000000u;   // given a value, default or user's
-constexpr UInt32 kGblKeyDef = 0x40000000u;   // the index has a default
+constexpr UInt32 kGblKeySet = 0x80000000u;  // given a value, default or user's
+constexpr UInt32 kGblKeyDef = 0x40000000u;  // the index has a default
 
 struct GblKeyEnt {
-    SInt32 chr;    // character code (capital letter for letters); 0 = none
-    SInt32 mod;    // modifier bits that must be held
-    SInt32 gly;    // menu glyph drawn instead of the character (0 none)
-    UInt32 flg;    // kGblKeySet, kGblKeyDef
+    SInt32 chr;  // character code (capital letter for letters); 0 = none
+    SInt32 mod;  // modifier bits that must be held
+    SInt32 gly;  // menu glyph drawn instead of the character (0 none)
+    UInt32 flg;  // kGblKeySet, kGblKeyDef
 };
 
-extern GblKeyEnt *global_key;   // kGblKeyCnt entries
+extern GblKeyEnt *global_key;  // kGblKeyCnt entries
 
 // Stored form: character, modifiers, glyph, flags, each a big-endian 32-bit
 // word.  Get answers false (entry unchanged) for fewer than 16 bytes.

@@ -76,15 +76,9 @@ void ScrIntIvl()
     scr_due = now + kScrIntIvl;
 }
 
-UInt32 ScrIntIvlDue()
-{
-    return scr_due;
-}
+UInt32 ScrIntIvlDue() { return scr_due; }
 
-void ScrIntIvlSetDue(UInt32 tick)
-{
-    scr_due = tick;
-}
+void ScrIntIvlSetDue(UInt32 tick) { scr_due = tick; }
 
 OSStatus ScrNew(GWorldPtr *world, SInt16 depth, const Rect *rect)
 {

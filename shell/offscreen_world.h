@@ -4,7 +4,7 @@
 
 #include "platform/quickdraw/qd_types.h"
 
-constexpr UInt32 kScrIntIvl = 180;   // ticks between two looks at the screen
+constexpr UInt32 kScrIntIvl = 180;  // ticks between two looks at the screen
 
 // Rebuilds the shared offscreen world when the main screen's depth is not the
 // one remembered: 32 pixels high and three times the current port's width on

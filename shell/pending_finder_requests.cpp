@@ -9,10 +9,7 @@
 
 namespace {
 
-PavLst *AevDelLst()
-{
-    return global_gen ? global_gen->aev_del : nullptr;
-}
+PavLst *AevDelLst() { return global_gen ? global_gen->aev_del : nullptr; }
 
 PavLstEmt *AevDelEmt(SInt32 returnID)
 {
@@ -24,7 +21,7 @@ PavLstEmt *AevDelEmt(SInt32 returnID)
     return nullptr;
 }
 
-} // namespace
+}  // namespace
 
 AevDel *AevDelNew(AliasHandle alias, UInt8 request)
 {

@@ -8,8 +8,8 @@
 #include "platform/files/aliases.h"
 
 struct AevDel {
-    AliasHandle alias;   // the item concerned (owned by the record)
-    UInt8 request;       // the sender's flag
+    AliasHandle alias;  // the item concerned (owned by the record)
+    UInt8 request;      // the sender's flag
 };
 
 // A new record taking over `alias`; NULL when memory is short (the alias is

@@ -43,13 +43,8 @@ constexpr int kColViwFound = 11;
 // Compose colours 3 and 4 are the window greys of the colour record (entries
 // 3 and 4); 5 and 6 the marks that came with version 3.
 constexpr RGBColor kColCmp[kPf2ColCmp] = {
-    {0x7000, 0x9000, 0xF000},
-    Grey(0xFFFF),
-    {0x7000, 0x9000, 0xF000},
-    Grey(0xE000),
-    Grey(0xCA00),
-    {0xF0A2, 0x6147, 0x5709},
-    {0xFFFF, 0, 0xA000},
+    {0x7000, 0x9000, 0xF000}, Grey(0xFFFF),        {0x7000, 0x9000, 0xF000}, Grey(0xE000), Grey(0xCA00),
+    {0xF0A2, 0x6147, 0x5709}, {0xFFFF, 0, 0xA000},
 };
 
 // Header indexes shown by the formatted header: To, Cc, Subject, From, Date,
@@ -91,8 +86,7 @@ struct PrfIn {
     }
 };
 
-template <typename IO, typename P>
-void PrfGblFld(IO &io, P &p)
+template <typename IO, typename P> void PrfGblFld(IO &io, P &p)
 {
     io.bytes(p.bits_a, 2);
     io.u16(p.lng_base);
@@ -128,8 +122,7 @@ void PrfGblFld(IO &io, P &p)
     io.u32(p.fil_stamp);
 }
 
-template <typename IO, typename P>
-void Pf2GblFld(IO &io, P &p)
+template <typename IO, typename P> void Pf2GblFld(IO &io, P &p)
 {
     io.bytes(p.shown_headers, 4);
     io.bytes(p.rsv4, 4);
@@ -175,15 +168,9 @@ bool Pf2GblGet(Pf2Gbl *p, const void *bytes, long size)
     return true;
 }
 
-void GblIntPrfPf2ColViw(RGBColor col[kPf2ColViw])
-{
-    std::memcpy(col, kColViw, sizeof kColViw);
-}
+void GblIntPrfPf2ColViw(RGBColor col[kPf2ColViw]) { std::memcpy(col, kColViw, sizeof kColViw); }
 
-void GblIntPrfPf2ColCmp(RGBColor col[kPf2ColCmp])
-{
-    std::memcpy(col, kColCmp, sizeof kColCmp);
-}
+void GblIntPrfPf2ColCmp(RGBColor col[kPf2ColCmp]) { std::memcpy(col, kColCmp, sizeof kColCmp); }
 
 void GblIntPrfPf2ColLbl(RGBColor col[kPf2ColLbl])
 {
@@ -238,10 +225,7 @@ void FlePrfRscRed_ver4(PrfGbl *prf)
         BitSet(static_cast<void *>(prf->bits_b), bit);
 }
 
-void FlePrfRscRed_ver7(PrfGbl *prf)
-{
-    prf->charset = PrfSysJpn() ? kPrfChrJpn : kPrfChrLt1;
-}
+void FlePrfRscRed_ver7(PrfGbl *prf) { prf->charset = PrfSysJpn() ? kPrfChrJpn : kPrfChrLt1; }
 
 void GblIntPrfSetRed(GblPrfFioRedFnc fio, GblPrfRscRedFnc rsc)
 {
@@ -260,8 +244,7 @@ void GblIntPrfNew(PrfGbl *prf)
     prf->red_mime = 1;
     prf->cmp_tbr_layout = 2;
     prf->red_fmt_header = 1;
-    for (long bit : {kPrfB_AskFil, kPrfB_AskSig, kPrfB_AskNic, kPrfB_WrapPrecise, kPrfB_JpnBreak,
-                     kPrfB_AskTrash})
+    for (long bit : {kPrfB_AskFil, kPrfB_AskSig, kPrfB_AskNic, kPrfB_WrapPrecise, kPrfB_JpnBreak, kPrfB_AskTrash})
         BitSet(b, bit);
     for (long bit : {kPrfA_CmpKey, kPrfA_LnkRef, kPrfA_NoDial})
         BitSet(a, bit);

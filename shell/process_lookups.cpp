@@ -40,7 +40,7 @@ void PrcLauRap()
     }
 }
 
-} // namespace
+}  // namespace
 
 UInt8 PrcGet(OSType processType, OSType creator, ProcessSerialNumber *psn)
 {

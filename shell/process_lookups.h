@@ -8,7 +8,7 @@
 
 // Serial numbers of the applications the program launched are {kPrcLauHigh,
 // process id}; the Process Manager's never have that high word.
-constexpr UInt32 kPrcLauHigh = 0x4C415531;   // 'LAU1'
+constexpr UInt32 kPrcLauHigh = 0x4C415531;  // 'LAU1'
 
 // Finds the first running process whose type and creator both match: 1 with
 // its serial number, or 0 with {0, 0}.  Launched applications count as type

@@ -18,8 +18,8 @@ namespace {
 
 struct WinPgsModInf {
     UInt32 mode;
-    SInt16 title;   // STR# 135 item of the window title
-    SInt16 first;   // first status text
+    SInt16 title;  // STR# 135 item of the window title
+    SInt16 first;  // first status text
 };
 
 constexpr WinPgsModInf kWinPgsMod[] = {
@@ -36,10 +36,7 @@ WinPgsModInf WinPgsModInf_core(UInt32 mode)
     return {mode, 19, 2};
 }
 
-bool WinPgsIssRcv_core(UInt32 mode)
-{
-    return mode == kPgsModRcv || mode == kPgsModRmt;
-}
+bool WinPgsIssRcv_core(UInt32 mode) { return mode == kPgsModRcv || mode == kPgsModRmt; }
 
 constexpr SInt16 kWinPgsStsTxt = 3;  // the status text after a cancel
 constexpr SInt16 kWinPgsStpTtl = 4;  // the Stop button's title
@@ -92,12 +89,10 @@ bool WinPgsCtlNew_core(WindowRef window, WinPgsRfc *p, UInt32 layout, bool withB
         bar = Rect{35, 13, 48, 279};
     Str255 title;
     WinBasStrGet(title, kPgsStrLst, kWinPgsStpTtl);
-    p->stop = NewControl(window, layout == kPgsLayBar ? &none : &stop, title, true, 0, 0, 1,
-                         kControlPushButtonProc, 0);
+    p->stop = NewControl(window, layout == kPgsLayBar ? &none : &stop, title, true, 0, 0, 1, kControlPushButtonProc, 0);
     p->bar = NewControl(window, &bar, nullptr, true, 0, 0, 1, kControlProgressBarProc, 0);
     WinBasStrGet(title, kPgsStrLst, kWinPgsHngTtl);
-    p->hangUp = NewControl(window, withBox ? &box : &none, title, true, WinBasHngUp() ? 1 : 0, 0, 1,
-                           checkBoxProc, 0);
+    p->hangUp = NewControl(window, withBox ? &box : &none, title, true, WinBasHngUp() ? 1 : 0, 0, 1, checkBoxProc, 0);
     if (!p->stop || !p->bar || !p->hangUp)
         return false;
     if (layout == kPgsLayBar)
@@ -132,10 +127,7 @@ void *WinPgsJob(WindowRef window)
     return p ? p->job : nullptr;
 }
 
-SInt16 WinPgsOpnCnt()
-{
-    return SInt16(WinBasWin().n_pgs);
-}
+SInt16 WinPgsOpnCnt() { return SInt16(WinBasWin().n_pgs); }
 
 WindowRef WinPgsNew(UInt32 mode, UInt32 layout, UInt8 background)
 {
@@ -161,7 +153,7 @@ WindowRef WinPgsNew(UInt32 mode, UInt32 layout, UInt8 background)
         if (window) {
             SetPortWindowPort(window);
             SetThemeBackground(WinBasAqa() ? kThemeBrushUtilityWindowBackgroundActive
-                                                   : kThemeBrushListViewSortColumnBackground,
+                                           : kThemeBrushListViewSortColumnBackground,
                                32, true);
             p->rfc.update = WinPgsUpd;
             p->rfc.content = WinPgsCon;
@@ -327,10 +319,7 @@ void WinPgsModSet(WindowRef window, UInt32 mode)
         p->mode = mode;
 }
 
-void WinPgsModClr(WindowRef window)
-{
-    WinPgsModSet(window, 0);
-}
+void WinPgsModClr(WindowRef window) { WinPgsModSet(window, 0); }
 
 UInt32 WinPgsModGetSys()
 {

@@ -73,28 +73,28 @@ constexpr std::size_t kWinPgsJobSiz = 16384;
 
 struct WinPgsRfc {
     WinRfc rfc;
-    UInt32 mode;            // 0 once the window is closing
-    UInt8 background;       // never brought to the front; controls inactive
-    UInt8 cancel;           // the user (or quitting) asked the job to stop
-    UInt8 shown;            // moved on screen
-    UInt32 showTick;        // TickCount from which on it may be shown
-    Point home;             // top-left where it is shown
+    UInt32 mode;       // 0 once the window is closing
+    UInt8 background;  // never brought to the front; controls inactive
+    UInt8 cancel;      // the user (or quitting) asked the job to stop
+    UInt8 shown;       // moved on screen
+    UInt32 showTick;   // TickCount from which on it may be shown
+    Point home;        // top-left where it is shown
     ThreadID thread;
-    SInt16 barMax;          // at most 32767; 0 = indeterminate
-    SInt16 barValue;        // never above barMax
-    float barScale;         // job units to bar units
-    double barJob;          // the bar's current value in job units
-    SInt16 statusIndex;     // item of STR# 135
-    Str255 statusParam;     // appended to the status line
-    UInt32 cntTotal;        // 0 = no counter
+    SInt16 barMax;       // at most 32767; 0 = indeterminate
+    SInt16 barValue;     // never above barMax
+    float barScale;      // job units to bar units
+    double barJob;       // the bar's current value in job units
+    SInt16 statusIndex;  // item of STR# 135
+    Str255 statusParam;  // appended to the status line
+    UInt32 cntTotal;     // 0 = no counter
     UInt32 cntCurrent;
     UInt8 redraw;
     Rect statusRect;
     ControlRef stop;
     ControlRef bar;
     ControlRef hangUp;
-    UInt8 tracking;         // a control of the window is being tracked
-    UInt8 closeLater;       // the job ended during the tracking: close after it
+    UInt8 tracking;    // a control of the window is being tracked
+    UInt8 closeLater;  // the job ended during the tracking: close after it
     alignas(std::max_align_t) unsigned char job[kWinPgsJobSiz];
 };
 

@@ -20,35 +20,17 @@ Rect *QkdAccRgnGetRct(RgnHandle rgn)
     return rgn ? GetRegionBounds(rgn, &r) : nullptr;
 }
 
-bool QkdAccIssCol(CGrafPtr port)
-{
-    return port && IsPortColor(port);
-}
+bool QkdAccIssCol(CGrafPtr port) { return port && IsPortColor(port); }
 
-SInt16 QkdAccPotGetTxtSiz(CGrafPtr port)
-{
-    return port ? GetPortTextSize(port) : 12;
-}
+SInt16 QkdAccPotGetTxtSiz(CGrafPtr port) { return port ? GetPortTextSize(port) : 12; }
 
-SInt16 QkdAccPotGetTxtFnt(CGrafPtr port)
-{
-    return port ? GetPortTextFont(port) : 1;
-}
+SInt16 QkdAccPotGetTxtFnt(CGrafPtr port) { return port ? GetPortTextFont(port) : 1; }
 
-SInt16 QkdAccPotGetTxtFce(CGrafPtr port)
-{
-    return port ? SInt16(GetPortTextFace(port)) : 0;
-}
+SInt16 QkdAccPotGetTxtFce(CGrafPtr port) { return port ? SInt16(GetPortTextFace(port)) : 0; }
 
-SInt16 QkdAccPotGetTxtMod(CGrafPtr port)
-{
-    return port ? GetPortTextMode(port) : 0;
-}
+SInt16 QkdAccPotGetTxtMod(CGrafPtr port) { return port ? GetPortTextMode(port) : 0; }
 
-CQDProcsPtr QkdAccPotGetPrc(CGrafPtr port)
-{
-    return port ? GetPortGrafProcs(port) : nullptr;
-}
+CQDProcsPtr QkdAccPotGetPrc(CGrafPtr port) { return port ? GetPortGrafProcs(port) : nullptr; }
 
 void QkdAccPotSetPrc(CGrafPtr port, CQDProcsPtr procs)
 {
@@ -56,10 +38,7 @@ void QkdAccPotSetPrc(CGrafPtr port, CQDProcsPtr procs)
         SetPortGrafProcs(port, procs);
 }
 
-PixMapHandle QkdAccPotGetPix(CGrafPtr port)
-{
-    return port ? GetPortPixMap(port) : nullptr;
-}
+PixMapHandle QkdAccPotGetPix(CGrafPtr port) { return port ? GetPortPixMap(port) : nullptr; }
 
 void QkcAccIvlRct(WindowRef window, const Rect *r)
 {
@@ -98,20 +77,11 @@ void QkdAccUpdAqa(CGrafPtr port)
     QkdAccGetPotVisRgn_Pst(vis);
 }
 
-CGrafPtr QkdGblAccGetPot()
-{
-    return QDGetCurrentPort();
-}
+CGrafPtr QkdGblAccGetPot() { return QDGetCurrentPort(); }
 
-SInt32 QkdGblAccGetSed()
-{
-    return GetQDGlobalsRandomSeed();
-}
+SInt32 QkdGblAccGetSed() { return GetQDGlobalsRandomSeed(); }
 
-void QkdGblAccSetSed(SInt32 seed)
-{
-    SetQDGlobalsRandomSeed(seed);
-}
+void QkdGblAccSetSed(SInt32 seed) { SetQDGlobalsRandomSeed(seed); }
 
 Rect *QkdGblAccGetScrRct()
 {

@@ -8,16 +8,16 @@
 #include "platform/quickdraw/qd_types.h"
 #include "platform/windows/windows.h"
 
-Rect *QkdAccGetPotRct(CGrafPtr port);             // NULL without a port
-Rect *QkdAccRgnGetRct(RgnHandle rgn);             // NULL without a region
-bool QkdAccIssCol(CGrafPtr port);                 // false without a port
-SInt16 QkdAccPotGetTxtSiz(CGrafPtr port);         // 12 without a port
-SInt16 QkdAccPotGetTxtFnt(CGrafPtr port);         // 1 (application font)
-SInt16 QkdAccPotGetTxtFce(CGrafPtr port);         // 0
-SInt16 QkdAccPotGetTxtMod(CGrafPtr port);         // 0
-CQDProcsPtr QkdAccPotGetPrc(CGrafPtr port);       // NULL
-void QkdAccPotSetPrc(CGrafPtr port, CQDProcsPtr procs);   // nothing unless both
-PixMapHandle QkdAccPotGetPix(CGrafPtr port);      // NULL
+Rect *QkdAccGetPotRct(CGrafPtr port);                    // NULL without a port
+Rect *QkdAccRgnGetRct(RgnHandle rgn);                    // NULL without a region
+bool QkdAccIssCol(CGrafPtr port);                        // false without a port
+SInt16 QkdAccPotGetTxtSiz(CGrafPtr port);                // 12 without a port
+SInt16 QkdAccPotGetTxtFnt(CGrafPtr port);                // 1 (application font)
+SInt16 QkdAccPotGetTxtFce(CGrafPtr port);                // 0
+SInt16 QkdAccPotGetTxtMod(CGrafPtr port);                // 0
+CQDProcsPtr QkdAccPotGetPrc(CGrafPtr port);              // NULL
+void QkdAccPotSetPrc(CGrafPtr port, CQDProcsPtr procs);  // nothing unless both
+PixMapHandle QkdAccPotGetPix(CGrafPtr port);             // NULL
 void QkcAccIvlRct(WindowRef window, const Rect *r);
 void QkcAccIvlRgn(WindowRef window, RgnHandle rgn);
 // A new region holding the port's visible region (NULL without a port), and

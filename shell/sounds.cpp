@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr SInt16 kSndEndCbk = 13;   // first parameter of the command that ends a channel
+constexpr SInt16 kSndEndCbk = 13;  // first parameter of the command that ends a channel
 
 void SndPlyCbk(SndChannelPtr chan, SndCommand *cmd)
 {
@@ -14,10 +14,7 @@ void SndPlyCbk(SndChannelPtr chan, SndCommand *cmd)
         SndDisposeChannel(chan, true);
 }
 
-bool SndApr11()
-{
-    return global_ges && global_ges->appearance11;
-}
+bool SndApr11() { return global_ges && global_ges->appearance11; }
 
 }  // namespace
 

@@ -28,8 +28,7 @@ void StrGetIdx(Str255 out, SInt16 listId, SInt16 index)
 
 SInt16 ThrNew(ThreadEntryProcPtr entry, void *parameter, ThreadID *thread)
 {
-    return NewThread(kCooperativeThread, NewThreadEntryUPP(entry), parameter, 0, kCreateIfNeeded,
-                     nullptr, thread);
+    return NewThread(kCooperativeThread, NewThreadEntryUPP(entry), parameter, 0, kCreateIfNeeded, nullptr, thread);
 }
 
 SInt32 ThrGivTim(WindowRef progressWindow)
@@ -46,10 +45,7 @@ bool ScpCanPas()
     return GetCurrentScrap(&scrap) == noErr;
 }
 
-OSStatus ScpClr()
-{
-    return ClearCurrentScrap();
-}
+OSStatus ScpClr() { return ClearCurrentScrap(); }
 
 SInt32 ScpGet(Handle h, OSType flavor)
 {
@@ -57,8 +53,8 @@ SInt32 ScpGet(Handle h, OSType flavor)
         return kScpErr;
     ScrapRef scrap = nullptr;
     Size size = 0;
-    if (GetCurrentScrap(&scrap) != noErr || GetScrapFlavorSize(scrap, flavor, &size) != noErr ||
-        size < 0 || PavMemSizHdl(h, size) != noErr)
+    if (GetCurrentScrap(&scrap) != noErr || GetScrapFlavorSize(scrap, flavor, &size) != noErr || size < 0 ||
+        PavMemSizHdl(h, size) != noErr)
         return kScpErr;
     Size got = size;
     SInt8 state = HGetState(h);
@@ -93,12 +89,6 @@ void TxtAccGetTim(UInt32 seconds, Boolean withSeconds, Str255 out)
         TimeString(seconds, withSeconds, out, nullptr);
 }
 
-SInt16 OtpAccInt()
-{
-    return SInt16(InitOpenTransportInContext(kInitOTForApplicationMask, nullptr));
-}
+SInt16 OtpAccInt() { return SInt16(InitOpenTransportInContext(kInitOTForApplicationMask, nullptr)); }
 
-void OtpAccFin()
-{
-    CloseOpenTransportInContext(nullptr);
-}
+void OtpAccFin() { CloseOpenTransportInContext(nullptr); }

@@ -14,10 +14,7 @@
 
 namespace {
 
-bool WinIssFul_core(const WinRfc *rfc)
-{
-    return rfc && rfc->bare == 0;
-}
+bool WinIssFul_core(const WinRfc *rfc) { return rfc && rfc->bare == 0; }
 
 // The wheel: the window's wheel slot, else one arrow step of its vertical
 // list scroll bar; not handled without either.
@@ -47,15 +44,9 @@ void WinWhlIns_core(WindowRef window)
 }
 
 // The header height above the first row (list part).
-SInt16 WinHdrHgt_core(const WinRfc *rfc)
-{
-    return WinIssFul_core(rfc) ? SInt16(rfc->lst.headHeight) : 0;
-}
+SInt16 WinHdrHgt_core(const WinRfc *rfc) { return WinIssFul_core(rfc) ? SInt16(rfc->lst.headHeight) : 0; }
 
-void WinCntGlb_core(WindowRef window, Rect *out)
-{
-    GetWindowBounds(window, kWindowContentRgn, out);
-}
+void WinCntGlb_core(WindowRef window, Rect *out) { GetWindowBounds(window, kWindowContentRgn, out); }
 
 }  // namespace
 
@@ -84,10 +75,7 @@ void *WinRfcNew(SInt16 kind, std::size_t size, UInt32 bare)
     return mem;
 }
 
-WinRfc *WinRfcGet(WindowRef window)
-{
-    return window ? static_cast<WinRfc *>(GetWRefCon(window)) : nullptr;
-}
+WinRfc *WinRfcGet(WindowRef window) { return window ? static_cast<WinRfc *>(GetWRefCon(window)) : nullptr; }
 
 void WinRfcFre(WindowRef window)
 {
@@ -100,8 +88,8 @@ void WinRfcFre(WindowRef window)
     std::free(rfc);
 }
 
-WindowRef WinNewWin(const Rect *bounds, ConstStr255Param title, SInt16 procID, WindowRef behind,
-                    Boolean closeBox, void *record)
+WindowRef WinNewWin(const Rect *bounds, ConstStr255Param title, SInt16 procID, WindowRef behind, Boolean closeBox,
+                    void *record)
 {
     if (!bounds)
         return nullptr;
@@ -153,10 +141,7 @@ void WinClsDlg(DialogRef dialog)
     WinBasMnuAdj();
 }
 
-WindowRef WinFrtWin(Boolean nonFloating)
-{
-    return nonFloating ? FrontNonFloatingWindow() : FrontWindow();
-}
+WindowRef WinFrtWin(Boolean nonFloating) { return nonFloating ? FrontNonFloatingWindow() : FrontWindow(); }
 
 WindowRef WinFnd(SInt16 kind)
 {
@@ -238,10 +223,7 @@ Boolean WinCtlIssAdv(WindowRef window)
 
 // ---------------------------------------------------------------- grow, zoom, drag, placement
 
-void WinScrUsb(Rect *out)
-{
-    *out = WinBasWin().scr_usable;
-}
+void WinScrUsb(Rect *out) { *out = WinBasWin().scr_usable; }
 
 void WinGrw(WindowRef window, Point start)
 {
@@ -461,15 +443,9 @@ Boolean WinDitIss(WindowRef window)
 
 // ---------------------------------------------------------------- accessors
 
-WindowRef WinAccGetNxt(WindowRef window)
-{
-    return window ? GetNextWindow(window) : nullptr;
-}
+WindowRef WinAccGetNxt(WindowRef window) { return window ? GetNextWindow(window) : nullptr; }
 
-Boolean WinAccIssVis(WindowRef window)
-{
-    return window ? IsWindowVisible(window) : false;
-}
+Boolean WinAccIssVis(WindowRef window) { return window ? IsWindowVisible(window) : false; }
 
 void WinAccGetStdStt(WindowRef window, Rect *rect)
 {
@@ -495,25 +471,13 @@ void WinAccSetUsrStt(WindowRef window, const Rect *rect)
         SetWindowUserState(window, rect);
 }
 
-CGrafPtr WinAccGetPot(WindowRef window)
-{
-    return window ? GetWindowPort(window) : nullptr;
-}
+CGrafPtr WinAccGetPot(WindowRef window) { return window ? GetWindowPort(window) : nullptr; }
 
-SInt16 WinAccGetKnd(WindowRef window)
-{
-    return window ? GetWindowKind(window) : 0;
-}
+SInt16 WinAccGetKnd(WindowRef window) { return window ? GetWindowKind(window) : 0; }
 
-WindowRef WinAccCstFrmDlg(DialogRef dialog)
-{
-    return dialog ? GetDialogWindow(dialog) : nullptr;
-}
+WindowRef WinAccCstFrmDlg(DialogRef dialog) { return dialog ? GetDialogWindow(dialog) : nullptr; }
 
-DialogRef WinAccCstFrmWin(WindowRef window)
-{
-    return window ? GetDialogFromWindow(window) : nullptr;
-}
+DialogRef WinAccCstFrmWin(WindowRef window) { return window ? GetDialogFromWindow(window) : nullptr; }
 
 void WinAccUpdAqa(WindowRef window)
 {

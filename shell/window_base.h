@@ -49,25 +49,25 @@ using WinLstSclPrc = void (*)(ControlRef control, ControlPartCode part);
 
 // The list part of a full record, owned by the list view.
 struct WinLst {
-    Rect rect;                  // the list's rectangle
-    UInt16 headHeight;          // height above the first row
+    Rect rect;          // the list's rectangle
+    UInt16 headHeight;  // height above the first row
     UInt32 visibleHeight;
     UInt32 rowsPerPage;
-    ControlRef vScroll;         // vertical scroll bar (32-bit range)
-    UInt32 dragScroll;          // drag auto-scroll state
-    UInt32 clickLoop;           // click-loop state
+    ControlRef vScroll;  // vertical scroll bar (32-bit range)
+    UInt32 dragScroll;   // drag auto-scroll state
+    UInt32 clickLoop;    // click-loop state
     UInt8 flag;
-    ControlRef hScroll;         // horizontal scroll bar, when there is one
+    ControlRef hScroll;  // horizontal scroll bar, when there is one
     UInt32 totalWidth;
-    UInt8 triangle[2];          // disclosure-triangle tracking
-    RgnHandle dragHilite;       // drag-hilite region
+    UInt8 triangle[2];     // disclosure-triangle tracking
+    RgnHandle dragHilite;  // drag-hilite region
     UInt8 dragFlags[2];
     UInt32 dragTarget;
     UInt8 dragMore[2];
     UInt32 dropPlace;
-    void *container;            // the shown list or tree
+    void *container;  // the shown list or tree
     UInt32 rowCount;
-    void *firstRow;             // cached first and last visible rows
+    void *firstRow;  // cached first and last visible rows
     UInt32 firstIndex;
     void *lastRow;
     UInt32 lastIndex;
@@ -99,35 +99,35 @@ using WinSltMnu = Boolean (*)(WindowRef window, SInt16 command, std::intptr_t re
 using WinSltWhl = OSStatus (*)(WindowRef window, UInt16 axis, SInt32 delta);
 
 struct WinRfc {
-    SInt16 kind;                // WinKnd
-    UInt32 bare;                // non-zero: a bare record, nothing below is there
+    SInt16 kind;  // WinKnd
+    UInt32 bare;  // non-zero: a bare record, nothing below is there
     UInt8 modified;
-    UInt8 toolbarStyle;         // 0x81 icons, 0x82 labels, 0x83 Aqua (bit 7 set when valid)
+    UInt8 toolbarStyle;  // 0x81 icons, 0x82 labels, 0x83 Aqua (bit 7 set when valid)
     UInt16 toolbarHeight;
     UInt16 barHeight;
     UInt16 columnHeaderHeight;
     UInt16 footerHeight;
     WinLst lst;
-    WinSltUpd update;           //  1 update events (between BeginUpdate and EndUpdate)
-    WinSltCon content;          //  2 content click; true brings the window to the front
-    WinSltAct activate;         //  3
-    WinSltWin close;            //  4 empty: the window stays open
-    WinSltGrw grow;             //  5 list windows: WinGrw
-    WinSltWin afterGrow;        //  6
-    WinSltWin relayout;         //  7
-    WinSltZom zoom;             //  8 list windows: WinZom
-    WinSltZsz zoomSize;         //  9 empty: the usable screen's size
-    WinSltWin afterZoom;        // 10 empty: erase, invalidate, relayout
-    WinSltSnp zoomSnap;         // 11 empty: snap to whole rows
-    WinSltLim growLimits;       // 12
-    WinSltWin idle;             // 13 null events
-    WinSltKey key;              // 14
-    WinSltWin cursor;           // 15 empty: arrow
-    WinSltWin openRow;          // 16 double click in a list
-    WinSltWin toolbarAdjust;    // 17
-    WinSltMnu menu;             // 18 true when handled
-    WinSltWin pathSelect;       // 19 empty: the window is dragged instead
-    WinSltWhl wheel;            // 20
+    WinSltUpd update;         //  1 update events (between BeginUpdate and EndUpdate)
+    WinSltCon content;        //  2 content click; true brings the window to the front
+    WinSltAct activate;       //  3
+    WinSltWin close;          //  4 empty: the window stays open
+    WinSltGrw grow;           //  5 list windows: WinGrw
+    WinSltWin afterGrow;      //  6
+    WinSltWin relayout;       //  7
+    WinSltZom zoom;           //  8 list windows: WinZom
+    WinSltZsz zoomSize;       //  9 empty: the usable screen's size
+    WinSltWin afterZoom;      // 10 empty: erase, invalidate, relayout
+    WinSltSnp zoomSnap;       // 11 empty: snap to whole rows
+    WinSltLim growLimits;     // 12
+    WinSltWin idle;           // 13 null events
+    WinSltKey key;            // 14
+    WinSltWin cursor;         // 15 empty: arrow
+    WinSltWin openRow;        // 16 double click in a list
+    WinSltWin toolbarAdjust;  // 17
+    WinSltMnu menu;           // 18 true when handled
+    WinSltWin pathSelect;     // 19 empty: the window is dragged instead
+    WinSltWhl wheel;          // 20
 };
 
 // The head of a bare record (information, loading and mailbox-properties
@@ -151,8 +151,8 @@ WinRfc *WinRfcGet(WindowRef window);
 
 // An invisible colour window with `record` as its reference constant and the
 // mouse-wheel handler installed.  NULL without bounds or when it cannot be made.
-WindowRef WinNewWin(const Rect *bounds, ConstStr255Param title, SInt16 procID, WindowRef behind,
-                    Boolean closeBox, void *record);
+WindowRef WinNewWin(const Rect *bounds, ConstStr255Param title, SInt16 procID, WindowRef behind, Boolean closeBox,
+                    void *record);
 // A dialog from its 'DLOG', the record as its window's reference constant.
 DialogRef WinNewDlg(SInt16 dialogID, WindowRef behind, void *record);
 void WinShw(WindowRef window);

@@ -38,10 +38,7 @@ WinBasQut win_bas_qut;
 
 }  // namespace
 
-WinGbl &WinBasWin()
-{
-    return global_win ? *global_win : WinBasWinDef_core();
-}
+WinGbl &WinBasWin() { return global_win ? *global_win : WinBasWinDef_core(); }
 
 GenGbl &WinBasGen()
 {
@@ -59,10 +56,7 @@ PrfGbl &WinBasPrf()
     return global_prf ? *global_prf : prf;
 }
 
-SInt16 WinBasRowHgt(int use)
-{
-    return SInt16(WinBasWin().row_hgt[use]);
-}
+SInt16 WinBasRowHgt(int use) { return SInt16(WinBasWin().row_hgt[use]); }
 
 SInt16 WinBasChrWid(int font)
 {
@@ -70,15 +64,9 @@ SInt16 WinBasChrWid(int font)
     return f && f->chr_width > 0 ? f->chr_width : 7;
 }
 
-bool WinBasAqa()
-{
-    return global_ges ? global_ges->aqua != 0 : true;
-}
+bool WinBasAqa() { return global_ges ? global_ges->aqua != 0 : true; }
 
-bool WinBasHngUp()
-{
-    return BitTst(WinBasPrf().bits_b, kPrfB_HangUp);
-}
+bool WinBasHngUp() { return BitTst(WinBasPrf().bits_b, kPrfB_HangUp); }
 
 void WinBasHngUpSet(bool on)
 {
@@ -88,10 +76,7 @@ void WinBasHngUpSet(bool on)
         BitClr(WinBasPrf().bits_b, kPrfB_HangUp);
 }
 
-void WinBasMnuAdj()
-{
-    WinBasGen().mnu_adjust = 1;
-}
+void WinBasMnuAdj() { WinBasGen().mnu_adjust = 1; }
 
 void WinBasStrGet(Str255 out, SInt16 listId, SInt16 index)
 {
@@ -100,15 +85,9 @@ void WinBasStrGet(Str255 out, SInt16 listId, SInt16 index)
         GetIndString(out, listId, index);
 }
 
-WinBasQut &WinBasQutGet()
-{
-    return win_bas_qut;
-}
+WinBasQut &WinBasQutGet() { return win_bas_qut; }
 
-bool WinBasQutIss()
-{
-    return win_bas_qut.pending;
-}
+bool WinBasQutIss() { return win_bas_qut.pending; }
 
 void WinBasQutSetFtl()
 {

@@ -36,10 +36,7 @@ void RsmPut16_core(UInt8 *p, SInt16 v)
     p[1] = UInt8(UInt16(v));
 }
 
-SInt16 RsmGet16_core(const UInt8 *p)
-{
-    return SInt16(UInt16(p[0] << 8 | p[1]));
-}
+SInt16 RsmGet16_core(const UInt8 *p) { return SInt16(UInt16(p[0] << 8 | p[1])); }
 
 void RsmPutRct_core(UInt8 *p, const Rect &r)
 {

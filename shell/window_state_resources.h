@@ -14,9 +14,9 @@ constexpr ResType kRscTypRsmW = FOUR_CHAR_CODE("RsmW");
 constexpr long kRsmWSiz = 20;
 
 struct RsmW {
-    Rect window;   // content area in global coordinates
-    Rect user;     // user-state rectangle
-    SInt32 scroll; // vertical list scroll value
+    Rect window;    // content area in global coordinates
+    Rect user;      // user-state rectangle
+    SInt32 scroll;  // vertical list scroll value
 };
 
 // Number of resources of the type in the file's resource fork; 0 when the

@@ -20,8 +20,8 @@ SInt16 WinCtlTolCts(WindowRef window, Boolean flag)
     return 0;
 }
 
-void WinCtlTolClc(WindowRef window, SInt16 count, SInt16 listId, SInt16 index, SInt16 *buttonWidth,
-                  SInt16 *spareWidth, Boolean *fits)
+void WinCtlTolClc(WindowRef window, SInt16 count, SInt16 listId, SInt16 index, SInt16 *buttonWidth, SInt16 *spareWidth,
+                  Boolean *fits)
 {
     const WinRfc *rfc = WinRfcGet(window);
     if (!rfc || rfc->bare || count <= 0 || !buttonWidth || !spareWidth || !fits)

@@ -15,8 +15,8 @@ SInt16 WinCtlTolCts(WindowRef window, Boolean flag);
 // list `listId`, application font, 9 points) plus 10.  When they need more
 // than the width, the buttons share it and `fits` says whether they need at
 // most 5% more than there is.
-void WinCtlTolClc(WindowRef window, SInt16 count, SInt16 listId, SInt16 index, SInt16 *buttonWidth,
-                  SInt16 *spareWidth, Boolean *fits);
+void WinCtlTolClc(WindowRef window, SInt16 count, SInt16 listId, SInt16 index, SInt16 *buttonWidth, SInt16 *spareWidth,
+                  Boolean *fits);
 // On the Aqua layout, insets a button rectangle by 4 on every side.
 void WinAqaBtnRct(Rect *rect);
 // Clears the modified mark and shows `file` as the window's proxy.

@@ -43,15 +43,9 @@ char *FleAcoMemDup_core(const char *s, size_t length)
     return d;
 }
 
-bool FleAcoTxtEmp_core(const char *s)
-{
-    return !s || !*s;
-}
+bool FleAcoTxtEmp_core(const char *s) { return !s || !*s; }
 
-AcoCmn *FleAcoCmn_core()
-{
-    return global_aco ? global_aco->cmn : nullptr;
-}
+AcoCmn *FleAcoCmn_core() { return global_aco ? global_aco->cmn : nullptr; }
 
 UInt32 FleAcoNidTak_core()
 {
@@ -203,10 +197,7 @@ Boolean FleAcoTxtSnd_core(const char **address, const char **smtpServer)
     return kTrue;
 }
 
-const char *FleAcoTxtQuo_core()
-{
-    return FleAcoQuoGet();
-}
+const char *FleAcoTxtQuo_core() { return FleAcoQuoGet(); }
 
 const char *FleAcoTxtQuoMrk_core(SInt32 index)
 {
@@ -254,10 +245,7 @@ void FleAcoFlgSet(Aco *aco, long bit, bool on)
         BitClr(static_cast<void *>(aco->blk + kAcoBlkFlg), bit);
 }
 
-UInt32 FleAcoIdn(const Aco *aco)
-{
-    return FleAcoBlkGet(aco->blk, kAcoBlkIdn);
-}
+UInt32 FleAcoIdn(const Aco *aco) { return FleAcoBlkGet(aco->blk, kAcoBlkIdn); }
 
 // ------------------------------------------------------------------ records
 
@@ -278,10 +266,7 @@ Aco *FleAcoNew(Boolean newId)
     return aco;
 }
 
-AcoCmn *FleAcoCmnNew()
-{
-    return static_cast<AcoCmn *>(std::calloc(1, sizeof(AcoCmn)));
-}
+AcoCmn *FleAcoCmnNew() { return static_cast<AcoCmn *>(std::calloc(1, sizeof(AcoCmn))); }
 
 Aco *FleAcoDup(const Aco *aco, Boolean newId)
 {
@@ -483,7 +468,7 @@ SInt16 FleAcoIntMak_core(const IcfAcoPrf *prf, Boolean fromInternetConfig, void 
     Aco *aco = nullptr;
     SInt16 err = FleAcoIntInt(&aco, prf, fromInternetConfig);
     if (err)
-        return fromInternetConfig ? err : 0;   // an empty account that cannot be made is just missing
+        return fromInternetConfig ? err : 0;  // an empty account that cannot be made is just missing
     if (PavLstCat(global_aco->accounts, aco, 0)) {
         FleAcoFreRec(aco);
         return 48;
@@ -632,8 +617,7 @@ bool FleAcoAdrAt_core(const char *text, SInt32 length, SInt32 at, const char *ad
         return false;
     if (std::memcmp(text + at, adr, size_t(localLen)) != 0)
         return false;
-    return PavStdStrCmpIsvSizPat(text + at + localLen, adr + localLen, UInt32(n - localLen), UInt32(n - localLen)) ==
-           0;
+    return PavStdStrCmpIsvSizPat(text + at + localLen, adr + localLen, UInt32(n - localLen), UInt32(n - localLen)) == 0;
 }
 
 }  // namespace

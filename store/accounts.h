@@ -25,8 +25,17 @@ constexpr UInt32 kAcoFioVer = 4;
 
 // Account texts.
 enum : int {
-    kAcoTxtNam = 0, kAcoTxtAdr = 1, kAcoTxtFul = 2, kAcoTxtPop = 3, kAcoTxtUsr = 4, kAcoTxtPas = 5,
-    kAcoTxtSmt = 6, kAcoTxtRpl = 7, kAcoTxtAutUsr = 8, kAcoTxtAutPas = 9, kAcoTxtXtr = 10,
+    kAcoTxtNam = 0,
+    kAcoTxtAdr = 1,
+    kAcoTxtFul = 2,
+    kAcoTxtPop = 3,
+    kAcoTxtUsr = 4,
+    kAcoTxtPas = 5,
+    kAcoTxtSmt = 6,
+    kAcoTxtRpl = 7,
+    kAcoTxtAutUsr = 8,
+    kAcoTxtAutPas = 9,
+    kAcoTxtXtr = 10,
     kAcoTxtCnt = 11,
 };
 // Every text belongs to its record: a copy copies them all (the texts that no
@@ -35,33 +44,33 @@ enum : int {
 constexpr int kAcoTxtOwn = kAcoTxtCnt;
 constexpr int kAcoCmnTxtOwn = kAcoCmnTxtCnt;
 constexpr int kAcoBlkSiz = 80;
-constexpr UInt32 kAcoPasCap = 255;   // longest password
+constexpr UInt32 kAcoPasCap = 255;  // longest password
 
 // Account flag bits (Toolbox numbering on the u32 at block offset 4).
 enum : long {
-    kAcoFlgAll = 0,        // included when mail is fetched from all accounts
-    kAcoFlgSmt = 1,        // the default sending account
-    kAcoFlgSavPas = 2,     // passwords are saved in the file
-    kAcoFlgIvl = 3,        // checked automatically every interval
-    kAcoFlgLeave = 4,      // leave received messages on the server
+    kAcoFlgAll = 0,     // included when mail is fetched from all accounts
+    kAcoFlgSmt = 1,     // the default sending account
+    kAcoFlgSavPas = 2,  // passwords are saved in the file
+    kAcoFlgIvl = 3,     // checked automatically every interval
+    kAcoFlgLeave = 4,   // leave received messages on the server
     kAcoFlgApop = 5,
-    kAcoFlgDelDays = 6,    // delete left messages after the number of days
-    kAcoFlgRpl = 7,        // add a Reply-To line
-    kAcoFlgDial = 8,       // automatic checks only while the dial-up link is open
-    kAcoFlgPopSmt = 9,     // POP before SMTP
+    kAcoFlgDelDays = 6,  // delete left messages after the number of days
+    kAcoFlgRpl = 7,      // add a Reply-To line
+    kAcoFlgDial = 8,     // automatic checks only while the dial-up link is open
+    kAcoFlgPopSmt = 9,   // POP before SMTP
     kAcoFlgNoFrm = 10,
     kAcoFlgNoPop = 11,
     kAcoFlgNoSmt = 12,
-    kAcoFlgCol = 13,       // From field in the account's colour
-    kAcoFlgAut = 14,       // SMTP AUTH
+    kAcoFlgCol = 13,  // From field in the account's colour
+    kAcoFlgAut = 14,  // SMTP AUTH
 };
 
 // Offsets in the account block.
-constexpr int kAcoBlkIvl = 0;    // check interval, minutes
+constexpr int kAcoBlkIvl = 0;  // check interval, minutes
 constexpr int kAcoBlkFlg = 4;
 constexpr int kAcoBlkDays = 8;
 constexpr int kAcoBlkIdn = 12;
-constexpr int kAcoBlkCol = 72;   // red, green, blue (u16 each)
+constexpr int kAcoBlkCol = 72;  // red, green, blue (u16 each)
 
 // Offsets in the common block.
 constexpr int kAcoCmnFlg = 4;    // new-mail notice bits 0 to 4
@@ -74,16 +83,16 @@ struct Aco {
     char *txt[kAcoTxtCnt];
     UInt8 blk[kAcoBlkSiz];
     // Run-time fields.
-    UInt32 ivl_tick;          // when the check timer was last restarted
+    UInt32 ivl_tick;  // when the check timer was last restarted
     UInt16 rsv;
-    UInt16 pas_len;           // POP password length
-    UInt8 pop_ok;             // receivable mark
+    UInt16 pas_len;  // POP password length
+    UInt8 pop_ok;    // receivable mark
     UInt8 rsv2;
-    SInt16 smt_item;          // item in the sending-account menu, 0 when it cannot send
-    UInt8 frm_ok;             // From-capable mark
-    char pas_typed[256];      // POP password typed during this run
-    UInt32 pop_tick;          // last POP login
-    UInt16 aut_pas_len;       // SMTP AUTH password length
+    SInt16 smt_item;      // item in the sending-account menu, 0 when it cannot send
+    UInt8 frm_ok;         // From-capable mark
+    char pas_typed[256];  // POP password typed during this run
+    UInt32 pop_tick;      // last POP login
+    UInt16 aut_pas_len;   // SMTP AUTH password length
 };
 
 // Block fields (big-endian in the block).
@@ -111,7 +120,7 @@ AcoCmn *FleAcoDupCmn(const AcoCmn *cmn);
 void FleAcoFre(PavLstEmt *element);
 void FleAcoFreAll(PavLst *list);
 void FleAcoFreCmn(AcoCmn *cmn);
-void FleAcoFreRec(Aco *aco);   // an account not in a list
+void FleAcoFreRec(Aco *aco);  // an account not in a list
 
 // First run.
 SInt16 FleAcoInt();

@@ -49,7 +49,7 @@ SInt16 FleAliNew(FSSpec *spec, const FleHfs *dragged)
         if (ResError() != noErr)
             result = 9;
     }
-    CloseResFile(ref);   // releases the resource handle too
+    CloseResFile(ref);  // releases the resource handle too
     if (ResError() != noErr)
         result = 9;
     UseResFile(saved);
@@ -71,8 +71,8 @@ SInt16 FleAliRso(FSSpec *target, const FSSpec *aliasFile)
     if (h) {
         Boolean changed = 0;
         SInt16 count = 1;
-        if (MatchAlias(aliasFile, kARMNoUI | kARMSearch, reinterpret_cast<AliasHandle>(h), &count,
-                       target, &changed, nullptr, nullptr) == noErr &&
+        if (MatchAlias(aliasFile, kARMNoUI | kARMSearch, reinterpret_cast<AliasHandle>(h), &count, target, &changed,
+                       nullptr, nullptr) == noErr &&
             count == 1)
             result = 0;
     }

@@ -16,7 +16,7 @@ struct FleHfs {
     FSSpec fileSpec;
 };
 
-constexpr OSType kFleAliRscTyp = 0x616C6973;   // 'alis'
+constexpr OSType kFleAliRscTyp = 0x616C6973;  // 'alis'
 
 // Makes an alias file in "Attachments" for the dragged file, under a new
 // temporary name ending ".atc" that is made unique in the folder.  *spec gets

@@ -9,14 +9,11 @@
 
 namespace {
 
-long fle_fio_wrt_lmt = -1;   // bytes that may still be written; -1 unlimited
+long fle_fio_wrt_lmt = -1;  // bytes that may still be written; -1 unlimited
 
 }  // namespace
 
-void FleFioTstWrtLmt(long count)
-{
-    fle_fio_wrt_lmt = count;
-}
+void FleFioTstWrtLmt(long count) { fle_fio_wrt_lmt = count; }
 
 OSErr FleFioBytWrt(PavFio *fio, const void *bytes, UInt32 count)
 {
@@ -59,15 +56,9 @@ OSErr FleFioSkp(PavFio *fio, UInt32 count)
     return noErr;
 }
 
-OSErr FleFioU8Wrt(PavFio *fio, UInt8 value)
-{
-    return FleFioBytWrt(fio, &value, 1);
-}
+OSErr FleFioU8Wrt(PavFio *fio, UInt8 value) { return FleFioBytWrt(fio, &value, 1); }
 
-OSErr FleFioU8Red(PavFio *fio, UInt8 *value)
-{
-    return FleFioBytRed(fio, value, 1);
-}
+OSErr FleFioU8Red(PavFio *fio, UInt8 *value) { return FleFioBytRed(fio, value, 1); }
 
 OSErr FleFioU16Wrt(PavFio *fio, UInt16 value)
 {
@@ -110,20 +101,11 @@ long FleFioRst(PavFio *fio)
     return left < 0 ? 0 : left;
 }
 
-SInt16 FleVerFioWrt(PavFio *fio, UInt32 version)
-{
-    return FleFioU32Wrt(fio, version) == noErr ? 0 : 8;
-}
+SInt16 FleVerFioWrt(PavFio *fio, UInt32 version) { return FleFioU32Wrt(fio, version) == noErr ? 0 : 8; }
 
-SInt16 FleVerFioWrtInt(PavFio *fio)
-{
-    return FleVerFioWrt(fio, 1);
-}
+SInt16 FleVerFioWrtInt(PavFio *fio) { return FleVerFioWrt(fio, 1); }
 
-SInt16 FleVerFioRed(PavFio *fio, UInt32 *version)
-{
-    return FleFioU32Red(fio, version) == noErr ? 0 : 7;
-}
+SInt16 FleVerFioRed(PavFio *fio, UInt32 *version) { return FleFioU32Red(fio, version) == noErr ? 0 : 7; }
 
 SInt16 FleFioTxtWrt(PavFio *fio, const char *text, long length)
 {

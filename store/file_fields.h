@@ -38,7 +38,7 @@ long FleFioRst(PavFio *fio);
 
 // Version word.  Write: 0 or 8.  Read: 0 or 7 (each reader judges the value).
 SInt16 FleVerFioWrt(PavFio *fio, UInt32 version);
-SInt16 FleVerFioWrtInt(PavFio *fio);   // version 1
+SInt16 FleVerFioWrtInt(PavFio *fio);  // version 1
 SInt16 FleVerFioRed(PavFio *fio, UInt32 *version);
 
 // Text field.  With length -1 the text's own length is used (a NULL text is

@@ -27,10 +27,7 @@ SInt16 FleFilFal_core(SInt16 err)
     return err;
 }
 
-bool FleFilSpc_core(FSSpec *spec)
-{
-    return FleSetSpc(kFilFioNam, spec);
-}
+bool FleFilSpc_core(FSSpec *spec) { return FleSetSpc(kFilFioNam, spec); }
 
 // Whether pattern (a length byte and characters) stands in value[0, length)
 // as the kind asks, ignoring ASCII case.  Empty patterns and unknown kinds
@@ -44,22 +41,16 @@ bool FleFilTst_core(const char *value, SInt32 length, const UInt8 *pattern, UInt
     std::memcpy(pat, pattern + 1, n);
     pat[n] = 0;
     if (std::memchr(pat, 0, n))
-        return false;   // the search stops at a NUL: such a pattern cannot be found
+        return false;  // the search stops at a NUL: such a pattern cannot be found
     SInt32 at = FleMsgFndIsv(value, 0, length, pat);
     bool equal = SInt32(n) == length && at == 0;
     switch (kind & 0x0F) {
-    case kFilKndHas:
-        return at >= 0;
-    case kFilKndBgn:
-        return length >= SInt32(n) && FleMsgFndIsv(value, 0, SInt32(n), pat) == 0;
-    case kFilKndIss:
-        return equal;
-    case kFilKndNot:
-        return at < 0;
-    case kFilKndIsn:
-        return !equal;
-    default:
-        return false;
+    case kFilKndHas: return at >= 0;
+    case kFilKndBgn: return length >= SInt32(n) && FleMsgFndIsv(value, 0, SInt32(n), pat) == 0;
+    case kFilKndIss: return equal;
+    case kFilKndNot: return at < 0;
+    case kFilKndIsn: return !equal;
+    default: return false;
     }
 }
 
@@ -79,8 +70,7 @@ bool FleFilVal_core(const FilMsg *msg, SInt16 header, const char **value, SInt32
         *value = msg->subj;
         *length = SInt32(std::strlen(msg->subj));
         return true;
-    default:
-        return false;
+    default: return false;
     }
     if (!msg->hed || !msg->pos || (msg->pos[p].off == 0 && msg->pos[p].len == 0))
         return false;
@@ -296,16 +286,17 @@ UInt16 FleFilAssIdn(const FilMsg *msg, UInt32 *flags, UInt32 mode)
         if (rule->kind1 & kFilKndPet)
             one = FleFilPetPos_core(msg);
         else if (rule->kind1 & kFilKndSiz)
-            one = false;   // the size acts only on messages still on the server
+            one = false;  // the size acts only on messages still on the server
         else
             one = FleFilHdr_core(msg, rule->hdr1, rule->pat1, rule->kind1);
         FilCtx ctx = {msg, nullptr, rule};
-        bool hit = FleFilCmb_core(one, rule->kind2,
-                                  [](const void *c) {
-                                      const FilCtx *x = static_cast<const FilCtx *>(c);
-                                      return FleFilHdr_core(x->msg, x->rule->hdr2, x->rule->pat2, x->rule->kind2);
-                                  },
-                                  &ctx);
+        bool hit = FleFilCmb_core(
+            one, rule->kind2,
+            [](const void *c) {
+                const FilCtx *x = static_cast<const FilCtx *>(c);
+                return FleFilHdr_core(x->msg, x->rule->hdr2, x->rule->pat2, x->rule->kind2);
+            },
+            &ctx);
         if (!hit)
             continue;
         if (rule->actions & kFilActLbl)
@@ -375,12 +366,13 @@ bool FleFilRcvAss(const FilRcvHed *hed, UInt32 sizeBytes, bool *download, bool *
         else
             one = FleFilRcvHdr_core(hed, rule->hdr1, rule->pat1, rule->kind1);
         FilCtx ctx = {nullptr, hed, rule};
-        bool hit = FleFilCmb_core(one, rule->kind2,
-                                  [](const void *c) {
-                                      const FilCtx *x = static_cast<const FilCtx *>(c);
-                                      return FleFilRcvHdr_core(x->rcv, x->rule->hdr2, x->rule->pat2, x->rule->kind2);
-                                  },
-                                  &ctx);
+        bool hit = FleFilCmb_core(
+            one, rule->kind2,
+            [](const void *c) {
+                const FilCtx *x = static_cast<const FilCtx *>(c);
+                return FleFilRcvHdr_core(x->rcv, x->rule->hdr2, x->rule->pat2, x->rule->kind2);
+            },
+            &ctx);
         if (!hit)
             continue;
         *download = (rule->actions & kFilActDwn) != 0;
@@ -394,8 +386,8 @@ void FleFilAssFre(FilRcvHed *hed)
 {
     if (!hed)
         return;
-    for (char **p : {&hed->from, &hed->to, &hed->cc, &hed->subject, &hed->content_type, &hed->reply_to,
-                     &hed->ml_name, &hed->mailer}) {
+    for (char **p : {&hed->from, &hed->to, &hed->cc, &hed->subject, &hed->content_type, &hed->reply_to, &hed->ml_name,
+                     &hed->mailer}) {
         std::free(*p);
         *p = nullptr;
     }

@@ -27,14 +27,26 @@ constexpr UInt32 kFilPatCap = 63;
 enum : UInt8 { kFilScpInc = 0x01, kFilScpMan = 0x02, kFilScpOut = 0x04 };
 // Kinds (low four bits) and condition flags.
 enum : UInt16 {
-    kFilKndHas = 0, kFilKndBgn = 1, kFilKndIss = 2, kFilKndNot = 3, kFilKndIsn = 4,
-    kFilKndSiz = 0x1000, kFilKndPet = 0x2000,
-    kFilCmbAnd = 0x100, kFilCmbOr = 0x200, kFilCmbNor = 0x400,
+    kFilKndHas = 0,
+    kFilKndBgn = 1,
+    kFilKndIss = 2,
+    kFilKndNot = 3,
+    kFilKndIsn = 4,
+    kFilKndSiz = 0x1000,
+    kFilKndPet = 0x2000,
+    kFilCmbAnd = 0x100,
+    kFilCmbOr = 0x200,
+    kFilCmbNor = 0x400,
 };
 // Actions.
 enum : UInt16 {
-    kFilActDwn = 0x8000, kFilActKep = 0x4000, kFilActDel = 0x2000, kFilActMov = 0x1000,
-    kFilActTrs = 0x0800, kFilActLbl = 0x0400, kFilActSrv = 0x0200,
+    kFilActDwn = 0x8000,
+    kFilActKep = 0x4000,
+    kFilActDel = 0x2000,
+    kFilActMov = 0x1000,
+    kFilActTrs = 0x0800,
+    kFilActLbl = 0x0400,
+    kFilActSrv = 0x0200,
 };
 // Filter modes of FleFilAssNml.
 enum : UInt32 { kFilModMan = 0, kFilModInc = 1, kFilModOut = 2 };
@@ -42,18 +54,18 @@ enum : UInt32 { kFilModMan = 0, kFilModInc = 1, kFilModOut = 2 };
 struct Fil {
     UInt8 scope;
     SInt16 hdr1;
-    UInt8 pat1[64];     // length byte, characters
+    UInt8 pat1[64];  // length byte, characters
     UInt16 kind1;
     SInt16 hdr2;
     UInt8 pat2[64];
-    UInt16 kind2;       // kind and combination
+    UInt16 kind2;  // kind and combination
     UInt16 actions;
-    UInt16 dest;        // mailbox id
-    UInt32 label;       // summary flag bits put in bits 16 to 31
-    UInt32 size;        // kilobytes
+    UInt16 dest;   // mailbox id
+    UInt32 label;  // summary flag bits put in bits 16 to 31
+    UInt32 size;   // kilobytes
     UInt8 rsv[24];
     UInt16 xlen;
-    UInt8 *xdata;       // malloc'ed, owned
+    UInt8 *xdata;  // malloc'ed, owned
 };
 
 Fil *FleFilNew();

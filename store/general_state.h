@@ -7,10 +7,10 @@
 #include "platform/toolbox_types.h"
 
 struct FleGen {
-    UInt8 first_run;      // a folder of the spool tree was made during this start
-    UInt8 old_store4;     // the mailbox file was of version 4 or older
-    UInt8 old_store5;     // the mailbox file was of version 5 or older (full load)
-    UInt32 next_smr_id;   // next summary id, saved in the mailbox file
+    UInt8 first_run;     // a folder of the spool tree was made during this start
+    UInt8 old_store4;    // the mailbox file was of version 4 or older
+    UInt8 old_store5;    // the mailbox file was of version 5 or older (full load)
+    UInt32 next_smr_id;  // next summary id, saved in the mailbox file
 };
 
 extern FleGen global_fle_gen;

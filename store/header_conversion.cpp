@@ -18,8 +18,8 @@ struct FleMsgOpn {
 };
 
 constexpr FleMsgOpn kOpeners[] = {
-    {"=?ISO-2022-JP?B?", kHedMimJisB, true},  {"=?Shift_Jis?B?", kHedMimJisB, true},
-    {"=?ISO-8859-1?B?", kHedMimLtnB, true},   {"=?ISO-2022-JP?Q?", kHedMimJisQ, false},
+    {"=?ISO-2022-JP?B?", kHedMimJisB, true}, {"=?Shift_Jis?B?", kHedMimJisB, true},
+    {"=?ISO-8859-1?B?", kHedMimLtnB, true},  {"=?ISO-2022-JP?Q?", kHedMimJisQ, false},
     {"=?ISO-8859-1?Q?", kHedMimLtnQ, false},
 };
 
@@ -42,7 +42,7 @@ SInt32 FleMsgDecWrd_core(char *text, SInt32 length, const FleMsgOpn &o)
             }
         }
         if (close < 0)
-            break;   // an unclosed word stays, and so does the rest
+            break;  // an unclosed word stays, and so does the rest
         const SInt32 wl = close + 2 - pos;
         std::memcpy(word, text + pos, size_t(wl));
         word[wl] = 0;
@@ -81,10 +81,7 @@ SInt32 FleMsgFndIsv(const char *text, SInt32 from, SInt32 length, const char *su
     return -1;
 }
 
-UInt16 FleTxtCstGet()
-{
-    return global_prf && global_prf->charset == kPrfChrJpn ? kPrfChrJpn : kPrfChrLt1;
-}
+UInt16 FleTxtCstGet() { return global_prf && global_prf->charset == kPrfChrJpn ? kPrfChrJpn : kPrfChrLt1; }
 
 SInt32 FleMsgParHedMim(char *text, SInt32 length, SInt16 *kind)
 {

@@ -10,10 +10,10 @@
 // Encoded-word kinds.
 enum : SInt16 {
     kHedMimNon = 0,
-    kHedMimJisB = 1,   // ISO-2022-JP or Shift_JIS in base64
-    kHedMimLtnB = 2,   // ISO-8859-1 in base64
-    kHedMimJisQ = 3,   // ISO-2022-JP in quoted-printable
-    kHedMimLtnQ = 4,   // ISO-8859-1 in quoted-printable
+    kHedMimJisB = 1,  // ISO-2022-JP or Shift_JIS in base64
+    kHedMimLtnB = 2,  // ISO-8859-1 in base64
+    kHedMimJisQ = 3,  // ISO-2022-JP in quoted-printable
+    kHedMimLtnQ = 4,  // ISO-8859-1 in quoted-printable
 };
 
 // The program's text charset from the preferences (global_prf): 2 Japanese

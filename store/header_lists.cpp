@@ -10,10 +10,7 @@
 #include "shell/header_names.h"
 #include "store/message_files.h"
 
-MsgRcp *FleMsgRcpNew()
-{
-    return static_cast<MsgRcp *>(std::calloc(1, sizeof(MsgRcp)));
-}
+MsgRcp *FleMsgRcpNew() { return static_cast<MsgRcp *>(std::calloc(1, sizeof(MsgRcp))); }
 
 SInt16 FleMsgRcpBld(PavLst *list, UInt16 *separatorLength, Handle header, const TocSmr *smr)
 {

@@ -8,9 +8,9 @@
 
 // One recognised header line.
 struct MsgRcp {
-    UInt16 hrp;      // index into the header-name table global_hrp
-    UInt16 offset;   // of the first byte after the name (the value with its blank)
-    UInt16 length;   // to the end of the line, continuation lines included
+    UInt16 hrp;     // index into the header-name table global_hrp
+    UInt16 offset;  // of the first byte after the name (the value with its blank)
+    UInt16 length;  // to the end of the line, continuation lines included
 };
 
 MsgRcp *FleMsgRcpNew();

@@ -31,8 +31,8 @@ bool FleMsgIncSpc_core(ConstStr255Param name, FSSpec *spec)
 PavFio *FleMsgIncOpn_core(ConstStr255Param name)
 {
     FSSpec spec;
-    PavFio *fio = FleMsgIncSpc_core(name, &spec) ? PavFioOpn(&spec, kPavFioBufferSize, 0, 0, nullptr, nullptr)
-                                                 : nullptr;
+    PavFio *fio =
+        FleMsgIncSpc_core(name, &spec) ? PavFioOpn(&spec, kPavFioBufferSize, 0, 0, nullptr, nullptr) : nullptr;
     if (!fio)
         DlgInfSetPrmStr(name);
     return fio;

@@ -9,8 +9,8 @@
 #include "foundation/file_streams.h"
 #include "platform/toolbox_types.h"
 
-extern const unsigned char global_fn_tmp_inc[];   // "Inc.tmp"
-extern const unsigned char global_fn_tmp_ic2[];   // "Ic2.tmp"
+extern const unsigned char global_fn_tmp_inc[];  // "Inc.tmp"
+extern const unsigned char global_fn_tmp_ic2[];  // "Ic2.tmp"
 
 // Files "Inc.tmp": 0, or the parse's code; 5 when it cannot be opened, 6, 7
 // or 8 when decoding fails (its file's name left as the pending parameter).

@@ -79,7 +79,7 @@ SInt16 FleMbxIns_core(PavQdr *tree, Mbx *mbx, UInt8 hasChildren, UInt8 expanded)
 {
     PavQdr *level = tree;
     if (tree == global_mbx->temp)
-        mbx->parent = kMbxIdnTop;   // the temporary mailboxes have no nesting
+        mbx->parent = kMbxIdnTop;  // the temporary mailboxes have no nesting
     if (mbx->parent != kMbxIdnTop) {
         PavQdrEmt *parent = nullptr;
         PavQdr *parentLevel = nullptr;
@@ -231,8 +231,7 @@ SInt16 FleMbxRedAll_core(PavFio *fio)
     if (FleFioU32Red(fio, &count) != noErr)
         return 7;
     for (UInt32 i = 0; i < count; i++) {
-        SInt16 err = version <= 2 ? FleMbxFioRed_fix(fio, version)
-                                  : FleMbxFioRed_core(fio, version, global_mbx->perm);
+        SInt16 err = version <= 2 ? FleMbxFioRed_fix(fio, version) : FleMbxFioRed_core(fio, version, global_mbx->perm);
         if (err)
             return err;
     }
@@ -310,7 +309,7 @@ SInt16 FleMbxFioRed()
     FSSpec spec;
     OSErr ferr = FSMakeFSSpec(global_fle->vRefNum, global_fle->dirSpool, kMbxNam, &spec);
     if (ferr == fnfErr) {
-        FleSafRcv(&spec);   // a replacement cut short by a crash
+        FleSafRcv(&spec);  // a replacement cut short by a crash
         ferr = FSMakeFSSpec(global_fle->vRefNum, global_fle->dirSpool, kMbxNam, &spec);
     }
     if (ferr == fnfErr)

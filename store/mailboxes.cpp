@@ -17,11 +17,10 @@ FleMbxTocRedFnc FleMbxTocRedPrc;
 
 namespace {
 
-constexpr SInt16 kMbxStrLst = 132;   // string list of the system mailboxes' names
+constexpr SInt16 kMbxStrLst = 132;  // string list of the system mailboxes' names
 
 // Built-in names, used when the string list is missing (items 3 to 10).
-const char *const kMbxSysNamDef[] = {"Inbox", "Draft",    "Trash", "Entire",
-                                     "Unread", "JustRcvd", "Found", "Related"};
+const char *const kMbxSysNamDef[] = {"Inbox", "Draft", "Trash", "Entire", "Unread", "JustRcvd", "Found", "Related"};
 
 SInt16 FleMbxSysItm_core(UInt16 id)
 {
@@ -48,8 +47,7 @@ void FleMbxFreQdrEmt_core(PavQdrEmt *element)
 
 // Walks a tree in display order, calling fn(level, element) until it answers
 // true; answers whether it did.
-template <typename Fn>
-bool FleMbxWlk_core(PavQdr *tree, UInt8 all, Fn fn)
+template <typename Fn> bool FleMbxWlk_core(PavQdr *tree, UInt8 all, Fn fn)
 {
     PavQdr *level = tree;
     PavQdrEmt *element = tree ? tree->head : nullptr;
@@ -123,10 +121,7 @@ void FleMbxGblFre()
     global_mbx = nullptr;
 }
 
-bool FleMbxFlgTst(const Mbx *mbx, unsigned bit)
-{
-    return mbx && (mbx->set.flags & ToolboxBitMask32(bit)) != 0;
-}
+bool FleMbxFlgTst(const Mbx *mbx, unsigned bit) { return mbx && (mbx->set.flags & ToolboxBitMask32(bit)) != 0; }
 
 void FleMbxFlgSet(Mbx *mbx, unsigned bit, bool on)
 {
@@ -157,10 +152,7 @@ bool FleMbxIssVtlTmp(const Mbx *mbx)
     return mbx && (mbx->id == kMbxIdnRelated || mbx->id == kMbxIdnFound || mbx->id == kMbxIdnJustRcvd);
 }
 
-bool FleMbxIssMlt(const Mbx *mbx)
-{
-    return mbx && (mbx->id == kMbxIdnRelated || mbx->id == kMbxIdnFound);
-}
+bool FleMbxIssMlt(const Mbx *mbx) { return mbx && (mbx->id == kMbxIdnRelated || mbx->id == kMbxIdnFound); }
 
 bool FleMbxIssThd(const Mbx *mbx)
 {
@@ -260,8 +252,8 @@ Mbx *FleMbxFndBid(UInt16 id, PavQdr **level, PavQdrEmt **element)
         *element = nullptr;
     if (id == 0 || !global_mbx)
         return nullptr;
-    PavQdr *tree = (id == kMbxIdnRelated || id == kMbxIdnFound || id == kMbxIdnJustRcvd) ? global_mbx->temp
-                                                                                          : global_mbx->perm;
+    PavQdr *tree =
+        (id == kMbxIdnRelated || id == kMbxIdnFound || id == kMbxIdnJustRcvd) ? global_mbx->temp : global_mbx->perm;
     Mbx *found = nullptr;
     FleMbxWlk_core(tree, 1, [&](PavQdr *l, PavQdrEmt *e) {
         Mbx *mbx = static_cast<Mbx *>(e->data);
@@ -310,18 +302,18 @@ long FleMbxFndRowBid(UInt16 id)
 {
     long row = 0;
     bool found = global_mbx && FleMbxWlk_core(global_mbx->perm, 0, [&](PavQdr *l, PavQdrEmt *e) {
-        if (!PavLstIssVis(l, e))
-            return false;
-        if (static_cast<Mbx *>(e->data)->id == id)
-            return true;
-        row++;
-        return false;
-    });
+                     if (!PavLstIssVis(l, e))
+                         return false;
+                     if (static_cast<Mbx *>(e->data)->id == id)
+                         return true;
+                     row++;
+                     return false;
+                 });
     return found ? row : -1;
 }
 
-bool FleMbxChkPrtChd(const Mbx *a, const Mbx *b, PavQdr **levelA, PavQdrEmt **elementA,
-                     PavQdr **levelB, PavQdrEmt **elementB)
+bool FleMbxChkPrtChd(const Mbx *a, const Mbx *b, PavQdr **levelA, PavQdrEmt **elementA, PavQdr **levelB,
+                     PavQdrEmt **elementB)
 {
     PavQdr *la, *lb;
     PavQdrEmt *ea, *eb;
@@ -340,10 +332,9 @@ bool FleMbxChkPrtChd(const Mbx *a, const Mbx *b, PavQdr **levelA, PavQdrEmt **el
 
 bool FleMbxChk(ConstStr63Param name, UInt16 id)
 {
-    static const char *const reserved[] = {"Gar.tmp",   "Inc.tmp", "Ic2.tmp",  "D2N.tmp", "Snt.tmp",
-                                           "Icon",      "_Inbox",  "_Draft",   "_Trash",  "_Entire",
-                                           "_JustRcvd", "_Unread", "_Found",   "_Related", ".",
-                                           ".."};
+    static const char *const reserved[] = {"Gar.tmp", "Inc.tmp",  "Ic2.tmp", "D2N.tmp", "Snt.tmp",   "Icon",
+                                           "_Inbox",  "_Draft",   "_Trash",  "_Entire", "_JustRcvd", "_Unread",
+                                           "_Found",  "_Related", ".",       ".."};
     const size_t n = name[0];
     const char *text = reinterpret_cast<const char *>(name + 1);
     if (n == 0)

@@ -11,7 +11,7 @@
 // Mailbox ids.  User mailboxes take 1 to 32766.
 enum : UInt16 {
     kMbxIdnUsrMax = 32766,
-    kMbxIdnTmp = 0xFFF6,     // the source of a parse without a mailbox of its own
+    kMbxIdnTmp = 0xFFF6,  // the source of a parse without a mailbox of its own
     kMbxIdnRelated = 0xFFF7,
     kMbxIdnFound = 0xFFF8,
     kMbxIdnUnread = 0xFFF9,
@@ -20,7 +20,7 @@ enum : UInt16 {
     kMbxIdnTrash = 0xFFFC,
     kMbxIdnDraft = 0xFFFD,
     kMbxIdnEntire = 0xFFFE,
-    kMbxIdnTop = 0xFFFF,     // parent id of a top-level mailbox
+    kMbxIdnTop = 0xFFFF,  // parent id of a top-level mailbox
 };
 
 // Bits of the settings block's flag word (Toolbox numbering).
@@ -41,45 +41,45 @@ constexpr UInt32 kMbxEmtExcluded = 0x10000000u;  // it is excluded
 
 // The 80-byte settings block, kept field by field.
 struct MbxSet {
-    UInt32 label;     // label 0-7 in bits 28-30
-    UInt32 word4;     // kept unchanged
-    UInt32 flags;     // flag word (bits above)
-    UInt32 aco_id;    // account id
-    UInt32 snt_mbx;   // sent-copy mailbox id in the low 16 bits
-    UInt8 page;       // properties page shown last (1-5)
-    UInt8 adv;        // advertisement switches of the read window
-    UInt16 half22;    // kept unchanged
-    UInt16 sort2;     // second sort key
-    UInt8 rest[54];   // kept unchanged
+    UInt32 label;    // label 0-7 in bits 28-30
+    UInt32 word4;    // kept unchanged
+    UInt32 flags;    // flag word (bits above)
+    UInt32 aco_id;   // account id
+    UInt32 snt_mbx;  // sent-copy mailbox id in the low 16 bits
+    UInt8 page;      // properties page shown last (1-5)
+    UInt8 adv;       // advertisement switches of the read window
+    UInt16 half22;   // kept unchanged
+    UInt16 sort2;    // second sort key
+    UInt8 rest[54];  // kept unchanged
 };
 
 struct Mbx {
-    Str63 name;          // shown name; a user mailbox's files are named by it
+    Str63 name;  // shown name; a user mailbox's files are named by it
     UInt16 id;
-    UInt16 parent;       // 0xFFFF at the top level
-    char *to;            // added to To of new messages (flag bit 7)
-    char *cc;            // ... Cc (bit 8)
-    char *bcc;           // ... Bcc (bit 9)
-    char *txt4;          // a fourth text, kept
+    UInt16 parent;  // 0xFFFF at the top level
+    char *to;       // added to To of new messages (flag bit 7)
+    char *cc;       // ... Cc (bit 8)
+    char *bcc;      // ... Bcc (bit 9)
+    char *txt4;     // a fourth text, kept
     MbxSet set;
-    Handle tep[4];       // template aliases: NewMessage, Reply, ReplyToAll, Forward
-    SInt16 sort;         // sort column, negative for descending
-    UInt16 width[7];     // column widths
-    UInt8 display[3];    // toolbar groups shown
-    SInt8 thread;        // 0 / -1 flat, 1 under the root, 2 under the parent
-    UInt8 dead;          // the message file holds bytes of moved or deleted messages
-    UInt8 has_unread;    // held unread mail when its summaries were last in memory
-    UInt8 win_open;      // a folder window shows it
-    UInt8 selected;      // selected row of the mailbox window
-    UInt8 smr_loaded;    // its table of contents holds all its summaries
-    UInt8 node_inserted; // its parent's table of contents has a row for it
+    Handle tep[4];        // template aliases: NewMessage, Reply, ReplyToAll, Forward
+    SInt16 sort;          // sort column, negative for descending
+    UInt16 width[7];      // column widths
+    UInt8 display[3];     // toolbar groups shown
+    SInt8 thread;         // 0 / -1 flat, 1 under the root, 2 under the parent
+    UInt8 dead;           // the message file holds bytes of moved or deleted messages
+    UInt8 has_unread;     // held unread mail when its summaries were last in memory
+    UInt8 win_open;       // a folder window shows it
+    UInt8 selected;       // selected row of the mailbox window
+    UInt8 smr_loaded;     // its table of contents holds all its summaries
+    UInt8 node_inserted;  // its parent's table of contents has a row for it
 };
 
 // The mailbox globals behind global_mbx.
 struct MbxGbl {
-    UInt8 dirty;     // the mailbox file must be written
-    PavQdr *perm;    // permanent tree
-    PavQdr *temp;    // temporary tree
+    UInt8 dirty;   // the mailbox file must be written
+    PavQdr *perm;  // permanent tree
+    PavQdr *temp;  // temporary tree
 };
 
 extern MbxGbl *global_mbx;
@@ -111,8 +111,8 @@ Mbx *FleMbxFndBid(UInt16 id, PavQdr **level, PavQdrEmt **element);
 void FleMbxFnd(PavQdr **level, PavQdrEmt **element, const Mbx *mbx, UInt8 all);
 Mbx *FleMbxFndBsl();
 long FleMbxFndRowBid(UInt16 id);
-bool FleMbxChkPrtChd(const Mbx *a, const Mbx *b, PavQdr **levelA, PavQdrEmt **elementA,
-                     PavQdr **levelB, PavQdrEmt **elementB);
+bool FleMbxChkPrtChd(const Mbx *a, const Mbx *b, PavQdr **levelA, PavQdrEmt **elementA, PavQdr **levelB,
+                     PavQdrEmt **elementB);
 
 // Whether a name may be given to the mailbox `id`: not when another mailbox of
 // the permanent tree has exactly this name, and not for a name that would

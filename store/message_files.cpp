@@ -19,10 +19,7 @@ namespace {
 constexpr UInt8 kCR = 13;
 constexpr UInt8 kLF = 10;
 
-bool FleMsgIssBlk_core(UInt8 c)
-{
-    return c == ' ' || c == '\t';
-}
+bool FleMsgIssBlk_core(UInt8 c) { return c == ' ' || c == '\t'; }
 
 // The FSSpec of a file of the "Mailbox" folder; the answer of
 // FSMakeFSSpec (fnfErr for a missing file whose FSSpec is still made).
@@ -46,9 +43,9 @@ UInt16 FleMsgDvdFmt(char *buffer, const DateTimeRec *date)
 {
     const int wd = date->dayOfWeek >= 1 && date->dayOfWeek <= 7 ? date->dayOfWeek - 1 : 0;
     const int mo = date->month >= 1 && date->month <= 12 ? date->month - 1 : 0;
-    const int n = std::snprintf(buffer, kFleMsgDvdCap, "From ???@??? %s %s %02d %02d:%02d:%02d %4d%c",
-                                global_dayweek[wd], global_month[mo], date->day, date->hour, date->minute,
-                                date->second, date->year, kCR);
+    const int n =
+        std::snprintf(buffer, kFleMsgDvdCap, "From ???@??? %s %s %02d %02d:%02d:%02d %4d%c", global_dayweek[wd],
+                      global_month[mo], date->day, date->hour, date->minute, date->second, date->year, kCR);
     return static_cast<UInt16>(n < 0 ? 0 : n >= int(kFleMsgDvdCap) ? kFleMsgDvdCap - 1 : n);
 }
 
@@ -141,7 +138,7 @@ SInt16 FleMsgCat(const Toc *toc, TocSmr *smr, const char *header, UInt32 headerL
     ok = PavFioFrh(out) == noErr && ok;
     ok = PavFioCls(out) == noErr && ok;
     if (!ok) {
-        FleMsgCut(toc, UInt32(end));   // no half message behind the last whole one
+        FleMsgCut(toc, UInt32(end));  // no half message behind the last whole one
         return 8;
     }
     smr->off = UInt32(end);
@@ -241,8 +238,7 @@ SInt32 FleMsgRedLin(char *buffer, UInt32 capacity, PavFio *stream, UInt8 unfold)
             // A line end; the byte after it says whether the line goes on.
             // The end of the stream here still leaves a whole line.
             UInt8 d;
-            if (PavFioGtc(stream, &d) != noErr ||
-                (c == kCR && d == kLF && PavFioGtc(stream, &d) != noErr))
+            if (PavFioGtc(stream, &d) != noErr || (c == kCR && d == kLF && PavFioGtc(stream, &d) != noErr))
                 break;
             if (unfold && FleMsgIssBlk_core(d)) {
                 bool more;
@@ -259,7 +255,7 @@ SInt32 FleMsgRedLin(char *buffer, UInt32 capacity, PavFio *stream, UInt8 unfold)
         buffer[n++] = char(c);
         if (PavFioGtc(stream, &c) != noErr) {
             buffer[n] = 0;
-            return -1;   // a last line without line end
+            return -1;  // a last line without line end
         }
         if (n + 1 >= capacity) {
             // The buffer is full: this piece ends here, and a line end that
@@ -278,8 +274,7 @@ SInt32 FleMsgRedLin(char *buffer, UInt32 capacity, PavFio *stream, UInt8 unfold)
     return SInt32(n);
 }
 
-SInt32 FleMsgRedLinMem(char *buffer, UInt32 capacity, const char *data, UInt32 *index, UInt32 length,
-                       UInt8 unfold)
+SInt32 FleMsgRedLinMem(char *buffer, UInt32 capacity, const char *data, UInt32 *index, UInt32 length, UInt8 unfold)
 {
     if (!buffer || capacity < 2)
         return -1;
@@ -308,7 +303,7 @@ SInt32 FleMsgRedLinMem(char *buffer, UInt32 capacity, const char *data, UInt32 *
             continue;
         }
         if (i >= length)
-            break;   // the CR that ends the data
+            break;  // the CR that ends the data
         const UInt8 d = UInt8(data[i]);
         if (!FleMsgIssBlk_core(d)) {
             *index = i;
@@ -321,7 +316,7 @@ SInt32 FleMsgRedLinMem(char *buffer, UInt32 capacity, const char *data, UInt32 *
                 i++;
         } else {
             if (n + 2 >= capacity) {
-                *index = i - 1;   // the next piece starts at the blank, never at the CR
+                *index = i - 1;  // the next piece starts at the blank, never at the CR
                 buffer[n] = 0;
                 return SInt32(n);
             }

@@ -86,5 +86,4 @@ SInt32 FleMsgRedLin(char *buffer, UInt32 capacity, PavFio *stream, UInt8 unfold)
 // that one blank are kept.  Answers the length, 0 for an empty line, or -1 when
 // the data ends (the buffer holds what was read; a CR that ends the data is
 // not stored).  A line that does not fit comes back in pieces as above.
-SInt32 FleMsgRedLinMem(char *buffer, UInt32 capacity, const char *data, UInt32 *index, UInt32 length,
-                       UInt8 unfold);
+SInt32 FleMsgRedLinMem(char *buffer, UInt32 capacity, const char *data, UInt32 *index, UInt32 length, UInt8 unfold);

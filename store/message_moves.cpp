@@ -16,15 +16,9 @@ void TraCls_core(PavFio *&stream, Toc *&table)
     table = nullptr;
 }
 
-void TraClsSrc_core(LstTraTrf *trf)
-{
-    TraCls_core(trf->src_fio, trf->red);
-}
+void TraClsSrc_core(LstTraTrf *trf) { TraCls_core(trf->src_fio, trf->red); }
 
-void TraClsDes_core(LstTraTrf *trf)
-{
-    TraCls_core(trf->des_fio, trf->wrt);
-}
+void TraClsDes_core(LstTraTrf *trf) { TraCls_core(trf->des_fio, trf->wrt); }
 
 }  // namespace
 

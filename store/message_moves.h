@@ -11,21 +11,21 @@
 // job closes them at its end.
 struct LstTraTrf {
     UInt8 use_filters;
-    Toc *win;           // the table shown in the window
-    Toc *src;           // the summary's owner
-    Toc *red;           // the table whose message file src_fio reads
+    Toc *win;  // the table shown in the window
+    Toc *src;  // the summary's owner
+    Toc *red;  // the table whose message file src_fio reads
     Toc *des;
-    Toc *wrt;           // the table whose message file des_fio writes
+    Toc *wrt;  // the table whose message file des_fio writes
     TocSmr *smr;
     PavQdr *level;
     PavQdrEmt *element;
-    Mbx *del_mbx;       // the mailbox to delete afterwards
-    UInt8 win_vtl;      // the window's table is virtual
-    UInt8 sel_dec;      // lower the source's selected count
+    Mbx *del_mbx;   // the mailbox to delete afterwards
+    UInt8 win_vtl;  // the window's table is virtual
+    UInt8 sel_dec;  // lower the source's selected count
     UInt8 del_after;
     PavFio *src_fio;
     PavFio *des_fio;
-    UInt32 des_end;     // where the next message goes in the destination file
+    UInt32 des_end;  // where the next message goes in the destination file
     TocSmr *single;
 };
 

@@ -32,27 +32,41 @@ namespace {
 constexpr UInt32 kMsgParHedMin = 1024;
 
 // The header lines the parser acts on.
-enum MsgHdr { kHdrRcv, kHdrDte, kHdrSbj, kHdrMid, kHdrTo, kHdrFrm, kHdrCc, kHdrRpl, kHdrMl, kHdrMlr, kHdrCty,
-              kHdrIrt, kHdrRef, kHdrCnt };
+enum MsgHdr {
+    kHdrRcv,
+    kHdrDte,
+    kHdrSbj,
+    kHdrMid,
+    kHdrTo,
+    kHdrFrm,
+    kHdrCc,
+    kHdrRpl,
+    kHdrMl,
+    kHdrMlr,
+    kHdrCty,
+    kHdrIrt,
+    kHdrRef,
+    kHdrCnt
+};
 struct MsgHdrNam {
     const char *name;
     SInt32 length;
 };
 constexpr MsgHdrNam kMsgHdr[kHdrCnt] = {
-    {"Received:", 9}, {"Date:", 5}, {"Subject:", 8}, {"Message-ID:", 11}, {"To:", 3}, {"From:", 5},
-    {"Cc:", 3}, {"Reply-To:", 9}, {"X-ML-Name:", 10}, {"X-Mailer:", 9}, {"Content-Type:", 13},
-    {"In-Reply-To:", 12}, {"References:", 11},
+    {"Received:", 9},      {"Date:", 5},         {"Subject:", 8},     {"Message-ID:", 11}, {"To:", 3},
+    {"From:", 5},          {"Cc:", 3},           {"Reply-To:", 9},    {"X-ML-Name:", 10},  {"X-Mailer:", 9},
+    {"Content-Type:", 13}, {"In-Reply-To:", 12}, {"References:", 11},
 };
 
 // Per-parse storage beside the state: the body line buffer and the kept
 // thread lines.
 struct MsgParXtr {
-    char *lin;        // kFleMsgLinCap + 1 bytes (room for a '>' before a line)
-    char *irt;        // the In-Reply-To line, heap copy
-    char *ref;        // the References line
-    char *scr;        // scratch for header lines that no longer fit
-    UInt8 hed_kept;   // header lines kept in this message (the separator aside)
-    char *carry;      // the colon-less line that ended a copied header
+    char *lin;       // kFleMsgLinCap + 1 bytes (room for a '>' before a line)
+    char *irt;       // the In-Reply-To line, heap copy
+    char *ref;       // the References line
+    char *scr;       // scratch for header lines that no longer fit
+    UInt8 hed_kept;  // header lines kept in this message (the separator aside)
+    char *carry;     // the colon-less line that ended a copied header
     SInt32 carry_len;
 };
 MsgParXtr g_xtr;
@@ -71,10 +85,7 @@ void FleMsgParThdFre_core()
     g_xtr.irt = g_xtr.ref = nullptr;
 }
 
-UInt32 FleMsgParSrcPos_core(const MsgPar *par)
-{
-    return par->src ? par->src->transferred : 0;
-}
+UInt32 FleMsgParSrcPos_core(const MsgPar *par) { return par->src ? par->src->transferred : 0; }
 
 char *FleMsgParDup_core(const char *text, SInt32 length)
 {
@@ -104,7 +115,7 @@ SInt32 FleMsgParUnf_core(PavFio *src, char *line, SInt32 length, UInt32 capacity
     for (;;) {
         UInt8 next = 0;
         if (PavFioGtc(src, &next) != noErr)
-            return length;   // the end comes with the next read
+            return length;  // the end comes with the next read
         PavFioUgt(src, next);
         if ((next != ' ' && next != '\t') || UInt32(length) + 2 >= capacity)
             return length;
@@ -127,7 +138,7 @@ bool FleMsgParDrp_core(PavFio *src)
 {
     UInt8 ended = 0;
     SInt32 r;
-    do   // into the body's buffer, free while the header is read
+    do  // into the body's buffer, free while the header is read
         r = FleMsgParRedLin(g_xtr.lin, kFleMsgLinCap, src, &ended, nullptr);
     while (r >= 0 && !ended);
     if (r < 0)
@@ -164,8 +175,7 @@ void FleMsgParDstCls_core(MsgPar *par)
     par->dst_id = 0;
 }
 
-void FleMsgParPosSet_core(MsgPar *par, int which, UInt32 lineStart, SInt32 nameLength, const char *line,
-                          SInt32 length)
+void FleMsgParPosSet_core(MsgPar *par, int which, UInt32 lineStart, SInt32 nameLength, const char *line, SInt32 length)
 {
     SInt32 skip = FleMsgParHedHedBlk(line, nameLength) ? 1 : 0;
     par->pos[which].off = lineStart + UInt32(nameLength + skip);
@@ -179,8 +189,8 @@ bool FleMsgParHedLin_core(MsgPar *par, char *line, SInt32 length)
     TocSmr *smr = par->smr;
     int hit = -1;
     for (int i = 0; i < kHdrCnt; i++)
-        if (length >= kMsgHdr[i].length && PavStdStrCmpIsvSizPat(line, kMsgHdr[i].name, UInt32(length),
-                                                                    UInt32(kMsgHdr[i].length)) == 0) {
+        if (length >= kMsgHdr[i].length &&
+            PavStdStrCmpIsvSizPat(line, kMsgHdr[i].name, UInt32(length), UInt32(kMsgHdr[i].length)) == 0) {
             hit = i;
             break;
         }
@@ -195,9 +205,7 @@ bool FleMsgParHedLin_core(MsgPar *par, char *line, SInt32 length)
     SInt32 vlen = length - nl - skip;
     UInt32 at = par->hed_len;
     switch (hit) {
-    case kHdrRcv:
-        par->received = 1;
-        break;
+    case kHdrRcv: par->received = 1; break;
     case kHdrDte: {
         SInt32 corr = 0;
         FleMsgParHedDte(&smr->secs, &corr, value);
@@ -261,8 +269,7 @@ bool FleMsgParHedLin_core(MsgPar *par, char *line, SInt32 length)
             *kept = FleMsgParDup_core(line, length);
         }
         break;
-    default:
-        break;
+    default: break;
     }
     return true;
 }
@@ -316,7 +323,7 @@ SInt32 FleMsgParRedLin(char *buffer, UInt32 capacity, PavFio *s, UInt8 *ended, U
             buffer[n] = 0;
             int end = FleMsgParEnd_core(s);
             if (end < 0)
-                return -1;   // a last line without line end
+                return -1;  // a last line without line end
             if (end > 0 && ended)
                 *ended = 1;
             return SInt32(n);
@@ -395,8 +402,8 @@ void FleMsgParFre()
     FleMsgParCryFre_core();
 }
 
-SInt16 FleMsgParBgn(void *progress, UInt32 mode, UInt16 srcId, PavFio *src, Toc *fixToc, Toc *defToc,
-                    UInt32 smrFlags, UInt8 bdyLtn, UInt8 cnvHed, UInt8 incLnk)
+SInt16 FleMsgParBgn(void *progress, UInt32 mode, UInt16 srcId, PavFio *src, Toc *fixToc, Toc *defToc, UInt32 smrFlags,
+                    UInt8 bdyLtn, UInt8 cnvHed, UInt8 incLnk)
 {
     MsgPar *par = FleMsgParGet();
     if (!par || par->busy) {
@@ -434,7 +441,7 @@ void FleMsgParEnd()
     par->src = nullptr;
     FleMsgParDstCls_core(par);
     if (par->smr) {
-        FleTocSmrFre(par->smr);   // never linked
+        FleTocSmrFre(par->smr);  // never linked
         par->smr = nullptr;
     }
     FleMsgParThdFre_core();
@@ -442,10 +449,7 @@ void FleMsgParEnd()
     par->busy = 0;
 }
 
-bool FleMsgParHedHedBlk(const char *line, SInt32 index)
-{
-    return line && line[index] == ' ';
-}
+bool FleMsgParHedHedBlk(const char *line, SInt32 index) { return line && line[index] == ' '; }
 
 SInt16 FleMsgParHedAdr(TocSmr *smr, const char *text)
 {
@@ -530,11 +534,11 @@ SInt32 FleMsgParHedHed()
             FleMsgParCnvHed(&length, line);
         }
         if (!fits && !isDvd && !std::memchr(line, ':', size_t(length)) && !TxtIssDvd(line, nullptr))
-            break;   // the end of a header too long to keep
+            break;  // the end of a header too long to keep
         if (fits && !isDvd && !FleMsgParHedLin_core(par, line, length)) {
             // The line without a colon ends the header.  A copy keeps it as
             // the first body line, so that no text of the message is lost.
-            g_xtr.hed_kept = 1;   // a message, however damaged
+            g_xtr.hed_kept = 1;  // a message, however damaged
             FleMsgParCryFre_core();
             if (par->mode != kMsgParBld && par->mode != kMsgParHed)
                 if ((g_xtr.carry = FleMsgParDup_core(line, length)) != nullptr)
@@ -675,7 +679,7 @@ SInt16 FleMsgParSmrCat(UInt32 bodyLength)
         smr->flags |= kSmrAttach;
     if (FleTocSmrLnkAll(par->dst_toc, smr, par->inc_lnk ? kTrue : kFalse) != 0)
         return 48;
-    par->smr = nullptr;   // it belongs to its table now
+    par->smr = nullptr;  // it belongs to its table now
     if (global_msg_par_hok.summaryLinked)
         global_msg_par_hok.summaryLinked(par->dst_toc);
     return 0;
@@ -684,10 +688,10 @@ SInt16 FleMsgParSmrCat(UInt32 bodyLength)
 SInt16 FleMsgParBdy()
 {
     MsgPar *par = FleMsgParGet();
-    char *lin = g_xtr.lin + 1;   // room for a '>' before the line
+    char *lin = g_xtr.lin + 1;  // room for a '>' before the line
     UInt32 cap = kFleMsgLinCap;
     UInt32 body = 0;
-    bool mid = false;   // the next piece continues a cut line
+    bool mid = false;  // the next piece continues a cut line
     if (g_xtr.carry) {
         body += UInt32(g_xtr.carry_len) + 1;
         SInt16 err = 0;

@@ -19,17 +19,23 @@
 
 // Parse modes.
 enum : UInt32 {
-    kMsgParBld = 0,   // rebuild a table of contents from its own message file
-    kMsgParHed = 1,   // read one stored message's header for the filters
-    kMsgParInc = 2,   // incorporate received mail
-    kMsgParImp = 3,   // import a mail file
-    kMsgParDrf = 4,   // drafts to normal messages
-    kMsgParSnt = 5,   // file a sent copy
+    kMsgParBld = 0,  // rebuild a table of contents from its own message file
+    kMsgParHed = 1,  // read one stored message's header for the filters
+    kMsgParInc = 2,  // incorporate received mail
+    kMsgParImp = 3,  // import a mail file
+    kMsgParDrf = 4,  // drafts to normal messages
+    kMsgParSnt = 5,  // file a sent copy
 };
 
 // The header values recorded for the filters, in this order.
 enum : int {
-    kMsgParTo = 0, kMsgParCc, kMsgParFrom, kMsgParRpl, kMsgParCty, kMsgParMl, kMsgParMlr,
+    kMsgParTo = 0,
+    kMsgParCc,
+    kMsgParFrom,
+    kMsgParRpl,
+    kMsgParCty,
+    kMsgParMl,
+    kMsgParMlr,
     kMsgParPosCnt,
 };
 
@@ -38,39 +44,39 @@ enum : int {
 constexpr UInt32 kMsgParHedCap = 65537;
 
 struct MsgParPos {
-    UInt32 off;   // of the value in the header buffer
-    UInt32 len;   // 0/0 when the header is absent
+    UInt32 off;  // of the value in the header buffer
+    UInt32 len;  // 0/0 when the header is absent
 };
 
 struct MsgPar {
-    void *progress;          // progress window record, or none
+    void *progress;  // progress window record, or none
     UInt32 mode;
     MsgParPos pos[kMsgParPosCnt];
-    UInt8 received;          // a "Received:" line was met in this header
-    UInt16 src_id;           // source mailbox, 0xFFF6 for a temporary source
-    UInt16 dst_id;           // mailbox the destination stream is open on (0 none)
-    UInt32 smr_flags;        // flags of every new summary
-    UInt8 cnv_hed;           // decode and convert headers, drop '+'/'-' lines
-    UInt8 bdy_ltn;           // body lines from Mac Roman to ISO-8859-1
-    SInt16 cty;              // content-type code of the current message
-    UInt8 inc_lnk;           // link new summaries into JustRcvd and Unread
-    SInt16 cst;              // 1 Latin-1, 2 ISO-2022-JP, 0 other
+    UInt8 received;    // a "Received:" line was met in this header
+    UInt16 src_id;     // source mailbox, 0xFFF6 for a temporary source
+    UInt16 dst_id;     // mailbox the destination stream is open on (0 none)
+    UInt32 smr_flags;  // flags of every new summary
+    UInt8 cnv_hed;     // decode and convert headers, drop '+'/'-' lines
+    UInt8 bdy_ltn;     // body lines from Mac Roman to ISO-8859-1
+    SInt16 cty;        // content-type code of the current message
+    UInt8 inc_lnk;     // link new summaries into JustRcvd and Unread
+    SInt16 cst;        // 1 Latin-1, 2 ISO-2022-JP, 0 other
     PavFio *src;
     PavFio *dst;
     Toc *fix_toc;
     Toc *def_toc;
-    UInt32 dst_start;        // the destination file's end when it was opened
-    UInt32 hed_len;          // bytes in the header buffer
-    char *hed;               // kMsgParHedCap bytes
-    TocSmr *smr;             // the summary being built
-    Toc *dst_toc;            // its destination
-    SInt8 state;             // 0 header next, 1 body next, -1 source ended
-    UInt32 msg_start;        // source offset of the current message
-    UInt8 dvd_seen;          // a separator line was met in this source
-    UInt32 dvd_secs;         // the date of the last separator line (0 none)
-    UInt8 busy;              // a parse holds the state
-    UInt8 dvd_written;       // the copy start wrote a separator line
-    UInt32 dst_written;      // bytes written to the destination since it was opened
+    UInt32 dst_start;    // the destination file's end when it was opened
+    UInt32 hed_len;      // bytes in the header buffer
+    char *hed;           // kMsgParHedCap bytes
+    TocSmr *smr;         // the summary being built
+    Toc *dst_toc;        // its destination
+    SInt8 state;         // 0 header next, 1 body next, -1 source ended
+    UInt32 msg_start;    // source offset of the current message
+    UInt8 dvd_seen;      // a separator line was met in this source
+    UInt32 dvd_secs;     // the date of the last separator line (0 none)
+    UInt8 busy;          // a parse holds the state
+    UInt8 dvd_written;   // the copy start wrote a separator line
+    UInt32 dst_written;  // bytes written to the destination since it was opened
 };
 
 // The parser state (also reached through global_fle->msg_par); never NULL.
@@ -81,8 +87,8 @@ void FleMsgParFre();
 // Starts a parse.  The source stream belongs to the parse from here (it is
 // closed by FleMsgParEnd, or here when the parse is refused).  0; 4 when
 // another parse holds the state; 48 without memory.
-SInt16 FleMsgParBgn(void *progress, UInt32 mode, UInt16 srcId, PavFio *src, Toc *fixToc, Toc *defToc,
-                    UInt32 smrFlags, UInt8 bdyLtn, UInt8 cnvHed, UInt8 incLnk);
+SInt16 FleMsgParBgn(void *progress, UInt32 mode, UInt16 srcId, PavFio *src, Toc *fixToc, Toc *defToc, UInt32 smrFlags,
+                    UInt8 bdyLtn, UInt8 cnvHed, UInt8 incLnk);
 SInt16 FleMsgPar();
 void FleMsgParEnd();
 
@@ -114,7 +120,7 @@ SInt16 FleMsgBldToc(Toc *toc);
 // button, and the folder windows, likewise.
 struct MsgParHok {
     void (*yieldAny)();
-    void (*yieldMain)();   // when an event is pending
+    void (*yieldMain)();  // when an event is pending
     bool (*eventPending)();
     void (*progressSet)(void *progress, UInt32 position);
     bool (*progressStopped)(void *progress);

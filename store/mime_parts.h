@@ -8,20 +8,20 @@
 
 // Content-type codes (several types share a code).
 enum : SInt16 {
-    kCtsTxtPln = 0,      // text/plain, and no (or an unknown) Content-Type
+    kCtsTxtPln = 0,  // text/plain, and no (or an unknown) Content-Type
     kCtsTxtHtm = 1,
     kCtsTxtEnr = 2,
-    kCtsTxt = 3,         // other text/
-    kCtsMltMix = 4,      // multipart/mixed, /report and other multipart/
+    kCtsTxt = 3,     // other text/
+    kCtsMltMix = 4,  // multipart/mixed, /report and other multipart/
     kCtsMltRel = 5,
-    kCtsMltDbl = 6,      // multipart/appledouble
-    kCtsMltSgl = 7,      // multipart/applesingle
+    kCtsMltDbl = 6,  // multipart/appledouble
+    kCtsMltSgl = 7,  // multipart/applesingle
     kCtsMltAlt = 8,
     kCtsImgJpg = 9,
     kCtsImgPct = 10,
     kCtsImg = 11,
     kCtsMsg822 = 12,
-    kCtsAppFle = 13,     // application/applefile
+    kCtsAppFle = 13,  // application/applefile
     kCtsAppOct = 14,
     kCtsAppHqx = 15,
     kCtsApp = 16,
@@ -42,8 +42,8 @@ enum : SInt16 {
 // Charset codes given with a content type.
 enum : SInt16 {
     kCstNon = 0,
-    kCstLtn = 1,   // ISO-8859-1 or Windows-1252
-    kCstJis = 2,   // ISO-2022-JP
+    kCstLtn = 1,  // ISO-8859-1 or Windows-1252
+    kCstJis = 2,  // ISO-2022-JP
 };
 
 struct FleMsgTbl {

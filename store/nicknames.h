@@ -14,10 +14,10 @@ struct Nic {
     unsigned char name[256];  // length-prefixed
     char *note;
     char *texts[4];
-    PavLst *addresses;        // of AdsEnt (interned, never freed)
-    UInt8 block[20];          // saved byte for byte; Toolbox bit 0: listed in the menu
-    UInt8 selected;           // run time only
-    SInt16 menuItem;          // run time only; -1 when not in the nickname menu
+    PavLst *addresses;  // of AdsEnt (interned, never freed)
+    UInt8 block[20];    // saved byte for byte; Toolbox bit 0: listed in the menu
+    UInt8 selected;     // run time only
+    SInt16 menuItem;    // run time only; -1 when not in the nickname menu
 };
 
 // The first entry, in display order, whose name equals the given

@@ -33,10 +33,7 @@ char *FleStsStrDup_core(const char *s)
     return d;
 }
 
-bool FleStsStrEqu_core(const char *a, const char *b)
-{
-    return std::strcmp(a ? a : "", b ? b : "") == 0;
-}
+bool FleStsStrEqu_core(const char *a, const char *b) { return std::strcmp(a ? a : "", b ? b : "") == 0; }
 
 SInt16 FleStsFal_core(SInt16 err)
 {
@@ -65,10 +62,7 @@ bool FleStsCntOk_core(PavFio *fio, UInt32 count, UInt32 least)
     return rest < 0 || UInt64(count) * least <= UInt64(rest);
 }
 
-SInt16 FleStsU32Red_core(PavFio *fio, UInt32 *value)
-{
-    return FleFioU32Red(fio, value) == noErr ? 0 : 7;
-}
+SInt16 FleStsU32Red_core(PavFio *fio, UInt32 *value) { return FleFioU32Red(fio, value) == noErr ? 0 : 7; }
 
 // Reads the entries of one record into it; stops at the first failure, the
 // entries read before it staying.

@@ -24,26 +24,26 @@ constexpr OSType kStsFioTyp = FOUR_CHAR_CODE("Stts");
 constexpr UInt32 kStsFioVer = 3;
 
 // Entry flag word (Toolbox numbering).
-constexpr UInt32 kStsUdlRcv = 0x80000000u;   // bit 0: received
-constexpr UInt32 kStsUdlHld = 0x40000000u;   // bit 1: held on the server by a filter
-constexpr UInt32 kStsUdlChs = 0x20000000u;   // bit 2: chosen in the server listing
+constexpr UInt32 kStsUdlRcv = 0x80000000u;  // bit 0: received
+constexpr UInt32 kStsUdlHld = 0x40000000u;  // bit 1: held on the server by a filter
+constexpr UInt32 kStsUdlChs = 0x20000000u;  // bit 2: chosen in the server listing
 // The seen-in-this-check word (memory only).
 constexpr UInt32 kStsUdlSen = 0x80000000u;
 
 // One message seen on the server.
 struct StsUdl {
-    char *uidl;      // owned
-    UInt32 date;     // first seen, local seconds since 1904
-    UInt32 size;     // bytes, as the server listed it
-    UInt32 flags;    // kStsUdlRcv, kStsUdlHld, kStsUdlChs
-    UInt32 seen;     // kStsUdlSen when the server listed it in this check
+    char *uidl;    // owned
+    UInt32 date;   // first seen, local seconds since 1904
+    UInt32 size;   // bytes, as the server listed it
+    UInt32 flags;  // kStsUdlRcv, kStsUdlHld, kStsUdlChs
+    UInt32 seen;   // kStsUdlSen when the server listed it in this check
 };
 
 // The status of one server account.
 struct Sts {
-    char *host;      // owned
-    char *user;      // owned
-    PavLst *entries; // of StsUdl
+    char *host;       // owned
+    char *user;       // owned
+    PavLst *entries;  // of StsUdl
 };
 
 // Records.  FleStsNew: an empty record, NULL when out of memory.

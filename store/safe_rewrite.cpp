@@ -78,8 +78,7 @@ void FleSafTmpNam(ConstStr63Param name, const char *suffix, Str63 temp)
 void FleSafRcv(const FSSpec *target)
 {
     FSSpec probe, fresh, old;
-    const bool hasTarget =
-        FSMakeFSSpec(target->vRefNum, target->parID, target->name, &probe) == noErr;
+    const bool hasTarget = FSMakeFSSpec(target->vRefNum, target->parID, target->name, &probe) == noErr;
     const bool hasNew = FleSafSpc_core(target, "new", &fresh);
     const bool hasOld = FleSafSpc_core(target, "old", &old);
     if (!hasTarget && hasOld) {
@@ -92,9 +91,9 @@ void FleSafRcv(const FSSpec *target)
         return;
     }
     if (hasNew)
-        FSpDelete(&fresh);   // never put in place: the old content stands
+        FSpDelete(&fresh);  // never put in place: the old content stands
     if (hasOld)
-        FSpDelete(&old);     // already replaced
+        FSpDelete(&old);  // already replaced
 }
 
 SInt16 FleSafOpn(FleSaf *saf, const FSSpec *target, OSType creator, OSType type)
@@ -131,8 +130,7 @@ SInt16 FleSafCls(FleSaf *saf, SInt16 err)
         return err;
     }
     FSSpec probe, old;
-    const bool hasTarget =
-        FSMakeFSSpec(saf->target.vRefNum, saf->target.parID, saf->target.name, &probe) == noErr;
+    const bool hasTarget = FSMakeFSSpec(saf->target.vRefNum, saf->target.parID, saf->target.name, &probe) == noErr;
     if (hasTarget) {
         // The new file keeps the old one's resources and Finder flags.
         OSErr kept = FleSafCpyRsc_core(&saf->target, &saf->temp);

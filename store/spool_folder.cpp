@@ -18,8 +18,10 @@ namespace {
 const unsigned char kNamTop[] = "\x0BTovanoSpool";
 const unsigned char kNamSpool[] = "\x0AMail Spool";
 const unsigned char kNamMailbox[] = "\x07Mailbox";
-const unsigned char kNamDrafts[] = "\x06" "Drafts";
-const unsigned char kNamAttachments[] = "\x0B" "Attachments";
+const unsigned char kNamDrafts[] = "\x06"
+                                   "Drafts";
+const unsigned char kNamAttachments[] = "\x0B"
+                                        "Attachments";
 const unsigned char kNamTemporary[] = "\x09Temporary";
 const unsigned char kNamResources[] = "\x09Resources";
 const unsigned char kNamTemplates[] = "\x09Templates";
@@ -85,8 +87,7 @@ SInt16 FleDirInt_core(bool aliasOk, SInt32 parent, ConstStr63Param name, SInt32 
     if (!aliasOk)
         return FleDirFal_core(name);
     FSSpec alias, target;
-    if (FSMakeFSSpec(global_fle->vRefNum, parent, name, &alias) != noErr ||
-        FleAliRso(&target, &alias) != 0)
+    if (FSMakeFSSpec(global_fle->vRefNum, parent, name, &alias) != noErr || FleAliRso(&target, &alias) != 0)
         return FleDirFal_core(name);
     global_fle->vRefNum = target.vRefNum;
     // The target must be an existing folder; it is not made here.
@@ -157,12 +158,9 @@ SInt16 FleDirIntSdr()
         const unsigned char *name;
         SInt32 *id;
     } const steps[] = {
-        {kNamMailbox, &global_fle->dirMailbox},
-        {kNamDrafts, &global_fle->dirDrafts},
-        {kNamAttachments, &global_fle->dirAttachments},
-        {kNamTemporary, &global_fle->dirTemporary},
-        {kNamResources, &global_fle->dirResources},
-        {kNamTemplates, &global_fle->dirTemplates},
+        {kNamMailbox, &global_fle->dirMailbox},         {kNamDrafts, &global_fle->dirDrafts},
+        {kNamAttachments, &global_fle->dirAttachments}, {kNamTemporary, &global_fle->dirTemporary},
+        {kNamResources, &global_fle->dirResources},     {kNamTemplates, &global_fle->dirTemplates},
     };
     for (const auto &s : steps) {
         SInt16 err = FleDirInt_core(false, global_fle->dirSpool, s.name, s.id);

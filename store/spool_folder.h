@@ -14,19 +14,19 @@
 
 // The file-layer record behind global_fle.
 struct FleGbl {
-    UInt8 spool_ready;     // the whole tree was found or made (or a document chose it)
-    SInt16 vRefNum;        // volume of the spool
-    SInt32 dirSpool;       // "Mail Spool"
-    SInt32 dirMailbox;     // message files, tables of contents, parser temporaries
-    SInt32 dirDrafts;      // draft documents
-    SInt32 dirAttachments; // alias files of draft attachments
-    SInt32 dirTemporary;   // temporary files, emptied at quit
-    SInt32 dirResources;   // "user.rsrc"
-    SInt32 dirTemplates;   // user templates
-    SInt32 dirSystem;      // Templates/System: the standard templates
-    void *msg_par;         // the message parser's state
-    UInt8 saving;          // a save of the whole store is running
-    FSSpec tep[4];         // the standard templates
+    UInt8 spool_ready;      // the whole tree was found or made (or a document chose it)
+    SInt16 vRefNum;         // volume of the spool
+    SInt32 dirSpool;        // "Mail Spool"
+    SInt32 dirMailbox;      // message files, tables of contents, parser temporaries
+    SInt32 dirDrafts;       // draft documents
+    SInt32 dirAttachments;  // alias files of draft attachments
+    SInt32 dirTemporary;    // temporary files, emptied at quit
+    SInt32 dirResources;    // "user.rsrc"
+    SInt32 dirTemplates;    // user templates
+    SInt32 dirSystem;       // Templates/System: the standard templates
+    void *msg_par;          // the message parser's state
+    UInt8 saving;           // a save of the whole store is running
+    FSSpec tep[4];          // the standard templates
 };
 
 extern FleGbl *global_fle;

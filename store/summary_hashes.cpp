@@ -11,8 +11,7 @@ namespace {
 
 // Walks the chain of a bucket; `match` picks the node.  *prev gets the node
 // before the one found (NULL at the chain head).
-template <typename Match>
-TocHsh *FleTocEmtHshWlk_core(const Toc *toc, UInt32 smrId, TocHsh **prev, Match match)
+template <typename Match> TocHsh *FleTocEmtHshWlk_core(const Toc *toc, UInt32 smrId, TocHsh **prev, Match match)
 {
     if (prev)
         *prev = nullptr;
@@ -37,10 +36,7 @@ TocHsh *FleTocEmtHshFndPrv_core(const Toc *toc, const TocSmr *smr, TocHsh **prev
     return FleTocEmtHshWlk_core(toc, smr->smr_id, prev, [smr](const TocSmr *s) { return s == smr; });
 }
 
-UInt32 FleTocSmrHshBkt_core(const char *text)
-{
-    return FleTocSmrHshVal(text, long(std::strlen(text))) % kSmrHshMidBkt;
-}
+UInt32 FleTocSmrHshBkt_core(const char *text) { return FleTocSmrHshVal(text, long(std::strlen(text))) % kSmrHshMidBkt; }
 
 SmrHshMid *FleTocSmrHshFnd_core(const char *text, SmrHshMid **prev)
 {
@@ -58,10 +54,7 @@ SmrHshMid *FleTocSmrHshFnd_core(const char *text, SmrHshMid **prev)
 
 }  // namespace
 
-TocHsh *FleTocEmtHshFnd(const Toc *toc, const TocSmr *smr)
-{
-    return FleTocEmtHshFndPrv_core(toc, smr, nullptr);
-}
+TocHsh *FleTocEmtHshFnd(const Toc *toc, const TocSmr *smr) { return FleTocEmtHshFndPrv_core(toc, smr, nullptr); }
 
 TocHsh *FleTocEmtHshFndBid(const Toc *toc, UInt32 smrId)
 {
@@ -95,7 +88,7 @@ void FleTocEmtHshCat(Toc *toc, PavQdr *level, PavQdrEmt *element)
     }
     TocHsh *node = static_cast<TocHsh *>(std::malloc(sizeof(TocHsh)));
     if (!node)
-        return;   // the summary stays out of the hash; nothing else changes
+        return;  // the summary stays out of the hash; nothing else changes
     TocHsh **head = &toc->hash[smr->smr_id % toc->buckets];
     node->next = *head;
     node->level = level;

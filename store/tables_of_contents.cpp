@@ -149,10 +149,7 @@ TocSmr *FleTocSmrNewMbx(Mbx *mbx)
     return smr;
 }
 
-bool FleTocSmrIssNod(const TocSmr *smr)
-{
-    return smr && (smr->flags & kSmrNode) != 0;
-}
+bool FleTocSmrIssNod(const TocSmr *smr) { return smr && (smr->flags & kSmrNode) != 0; }
 
 void FleTocSmrFre(TocSmr *smr)
 {

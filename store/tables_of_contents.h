@@ -16,8 +16,8 @@ struct Toc;
 enum : UInt32 {
     kSmrUnread = 0x1,
     kSmrDraft = 0x2,
-    kSmrSndWait = 0x4,     // waiting in the running send job
-    kSmrSndNow = 0x8,      // being sent now
+    kSmrSndWait = 0x4,  // waiting in the running send job
+    kSmrSndNow = 0x8,   // being sent now
     kSmrSent = 0x10,
     kSmrReplied = 0x20,
     kSmrForwarded = 0x40,
@@ -28,18 +28,18 @@ enum : UInt32 {
     kSmrRplPnd = 0x800,
     kSmrFwdPnd = 0x1000,
     kSmrLabel = 0x70000000,
-    kSmrNode = 0x88000000, // a row standing for a sub-mailbox (both bits)
+    kSmrNode = 0x88000000,  // a row standing for a sub-mailbox (both bits)
 };
 
-constexpr UInt32 kTocEmtSelected = 0x40000000u;   // element bit 1
+constexpr UInt32 kTocEmtSelected = 0x40000000u;  // element bit 1
 
 // The summary of one message.
 struct TocSmr {
-    UInt32 off;          // offset of its separator line in the message file
-    UInt32 head;         // header length, separator line included
-    UInt32 bd;           // body length
-    UInt32 secs;         // date, local seconds since 1904 (a draft: when made)
-    UInt32 dSecs;        // zone correction (a draft: tick count when made)
+    UInt32 off;    // offset of its separator line in the message file
+    UInt32 head;   // header length, separator line included
+    UInt32 bd;     // body length
+    UInt32 secs;   // date, local seconds since 1904 (a draft: when made)
+    UInt32 dSecs;  // zone correction (a draft: tick count when made)
     UInt32 flags;
     void *addr;          // the interned address shown; a node row: its Mbx
     char *subj;          // owned; may be NULL
@@ -57,31 +57,31 @@ struct TocHsh {
 };
 
 struct Toc {
-    UInt32 count;        // elements, node rows included
-    PavQdr *tree;        // top level; element data TocSmr*, bit 1 selected
+    UInt32 count;  // elements, node rows included
+    PavQdr *tree;  // top level; element data TocSmr*, bit 1 selected
     Mbx *mbx;
-    UInt32 created;      // tick count when made
-    UInt8 sorted;        // the folder window has sorted it
-    UInt8 dirty;         // differs from its file
-    UInt8 busy;          // its file is open
-    UInt8 hsh_changed;   // thread links or id hash changed since the last rebuild
+    UInt32 created;     // tick count when made
+    UInt8 sorted;       // the folder window has sorted it
+    UInt8 dirty;        // differs from its file
+    UInt8 busy;         // its file is open
+    UInt8 hsh_changed;  // thread links or id hash changed since the last rebuild
     UInt32 selected;
     UInt32 unread;
     UInt32 buckets;
-    TocHsh **hash;       // bucket heads; NULL when buckets is 0
+    TocHsh **hash;  // bucket heads; NULL when buckets is 0
 };
 
 // The globals behind global_toc.
 struct TocGbl {
-    PavLst *list;   // tables of every mailbox read so far (not the three below)
+    PavLst *list;  // tables of every mailbox read so far (not the three below)
     Toc *entire;
-    Toc *jst;       // JustRcvd
-    Toc *unr;       // Unread
+    Toc *jst;  // JustRcvd
+    Toc *unr;  // Unread
 };
 
 extern TocGbl *global_toc;
 
-constexpr UInt32 kTocBktMbx = 1023;     // a mailbox's, JustRcvd's and Unread's buckets
+constexpr UInt32 kTocBktMbx = 1023;  // a mailbox's, JustRcvd's and Unread's buckets
 constexpr UInt32 kTocBktEntire = 10243;
 
 // Makes global_toc with an empty list (start of the program); 0 or 48.  A

@@ -46,8 +46,8 @@ void FleTmpNamCut(ConstStr255Param wanted, Str63 name)
     name[0] = UInt8(head + 2 + n - tail);
 }
 
-SInt16 FleTmpGen(FSSpec *spec, OSType creator, OSType type, ConstStr255Param wanted,
-                 const char *suffix, Boolean toDesktop, Boolean customIcon)
+SInt16 FleTmpGen(FSSpec *spec, OSType creator, OSType type, ConstStr255Param wanted, const char *suffix,
+                 Boolean toDesktop, Boolean customIcon)
 {
     (void)customIcon;
     SInt16 vRef = global_fle->vRefNum;
@@ -82,8 +82,8 @@ SInt16 FleTmpGen(FSSpec *spec, OSType creator, OSType type, ConstStr255Param wan
     return 0;
 }
 
-SInt16 FleTmpPut(FSSpec *spec, const void *data, long length, OSType creator, OSType type,
-                 ConstStr255Param wanted, Boolean toDesktop)
+SInt16 FleTmpPut(FSSpec *spec, const void *data, long length, OSType creator, OSType type, ConstStr255Param wanted,
+                 Boolean toDesktop)
 {
     if (!data || length <= 0)
         return 0;

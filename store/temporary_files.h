@@ -12,15 +12,15 @@
 // to its first 18 bytes, "..", and its last 8 when longer than 28 bytes) or,
 // when NULL or empty, a temporary name ending with `suffix`.  Made unique in the folder and created
 // with the creator and type (as a resource file).  0, 1 or 9.
-SInt16 FleTmpGen(FSSpec *spec, OSType creator, OSType type, ConstStr255Param wanted,
-                 const char *suffix, Boolean toDesktop, Boolean customIcon);
+SInt16 FleTmpGen(FSSpec *spec, OSType creator, OSType type, ConstStr255Param wanted, const char *suffix,
+                 Boolean toDesktop, Boolean customIcon);
 
 // Makes a temporary file (suffix ".tmp") holding `length` bytes of `data`.
 // 0, also when data or length is 0 (nothing is made then); the code of
 // FleTmpGen; 9 when the file cannot be opened for writing; 8 when the data
 // cannot be written, in which case the partial file is removed.
-SInt16 FleTmpPut(FSSpec *spec, const void *data, long length, OSType creator, OSType type,
-                 ConstStr255Param wanted, Boolean toDesktop);
+SInt16 FleTmpPut(FSSpec *spec, const void *data, long length, OSType creator, OSType type, ConstStr255Param wanted,
+                 Boolean toDesktop);
 
 // Deletes every file directly in "Temporary" (folders stay).  At quit.
 void FleTmpDelAll();

@@ -8,10 +8,7 @@
 
 namespace {
 
-TocSmr *TocSmr_core(const PavQdrEmt *element)
-{
-    return element ? static_cast<TocSmr *>(element->data) : nullptr;
-}
+TocSmr *TocSmr_core(const PavQdrEmt *element) { return element ? static_cast<TocSmr *>(element->data) : nullptr; }
 
 // The longest climb along parent ids: no chain without a cycle is longer than
 // the number of summaries.
@@ -54,7 +51,7 @@ void TocFlt_core(Toc *toc)
                 FleTocEmtHshSet(node, top, nullptr);
             }
         } else if (entire && smr && smr->part_smr_id != 0 && !FleTocEmtHshFndBid(entire, smr->part_smr_id)) {
-            smr->part_smr_id = 0;   // the parent is gone everywhere
+            smr->part_smr_id = 0;  // the parent is gone everywhere
         }
         level = prevLevel;
         element = prev;
@@ -93,7 +90,7 @@ void TocNst_core(Toc *toc, SInt8 mode)
                     const TocSmr *t = TocSmr_core(target);
                     target->child->expanded = (t && t->part_smr_id == 0 && !(t->flags & kSmrExpanded)) ? 0 : 1;
                 } else {
-                    PavQdrInsAft(top, prev, element);   // no memory for the level: stays on top
+                    PavQdrInsAft(top, prev, element);  // no memory for the level: stays on top
                 }
             }
         }
@@ -117,7 +114,7 @@ const char *MidPic(const char *text, SInt32 length, SInt32 *tokenLength)
             continue;
         SInt32 start = i;
         if (i + 1 < length && text[i + 1] == '<')
-            start = ++i;   // a doubled '<' counts once
+            start = ++i;  // a doubled '<' counts once
         SInt32 before = -1;
         SInt32 after = 0;
         SInt32 k = start + 1;
@@ -137,7 +134,7 @@ const char *MidPic(const char *text, SInt32 length, SInt32 *tokenLength)
                 *tokenLength = k - start + 1;
             return text + start;
         }
-        i = k - 1;   // go on from where this candidate stopped
+        i = k - 1;  // go on from where this candidate stopped
     }
     return nullptr;
 }
@@ -222,7 +219,7 @@ void FleTocTerOnn(Toc *toc, TocTer *ter)
             if (ter->anchor->child && ter->anchor->child->head == child)
                 now = ter->anchor->child;
             else
-                PavQdrInsAft(ter->level, ter->anchor, child);   // no level could be made
+                PavQdrInsAft(ter->level, ter->anchor, child);  // no level could be made
         }
         if (TocHsh *node = FleTocEmtHshFnd(toc, TocSmr_core(child)))
             FleTocEmtHshSet(node, now, nullptr);

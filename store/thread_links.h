@@ -34,9 +34,9 @@ void FleTocHerAdj(Toc *toc, SInt8 mode);
 // Where an element's children go while the element is taken out of a tree.
 using TocTerInsFnc = void (*)(PavQdr *level, PavQdrEmt *anchor, PavQdrEmt *element);
 struct TocTer {
-    PavQdr *children;     // the detached child level, NULL when none
-    PavQdr *level;        // the level they go back into
-    PavQdrEmt *anchor;    // after it (or as its first children); NULL: the head
+    PavQdr *children;   // the detached child level, NULL when none
+    PavQdr *level;      // the level they go back into
+    PavQdrEmt *anchor;  // after it (or as its first children); NULL: the head
     UInt8 as_child;
     TocTerInsFnc insert;  // PavQdrInsAft, or PavQdrInsChd for as_child
 };

@@ -35,10 +35,7 @@ constexpr UInt32 kTocRecMinNew = kTocRecMinOld + 5 + 8;
 
 const char kTocAdrUnk[] = "unknown";
 
-bool FleTocIssFil_core(const Toc *toc)
-{
-    return toc && toc->mbx && !FleMbxIssVtl(toc->mbx);
-}
+bool FleTocIssFil_core(const Toc *toc) { return toc && toc->mbx && !FleMbxIssVtl(toc->mbx); }
 
 // The pending alert parameter: the ".toc" file's name as the user knows it
 // (the mailbox's whole name, not the shortened name on disk).
@@ -57,13 +54,10 @@ struct TocRed {
     Toc *toc;
     UInt32 version;
     void *dialog;
-    long length;   // of the file, -1 when unknown
+    long length;  // of the file, -1 when unknown
 };
 
-SInt16 FleTocU32Red_core(PavFio *fio, UInt32 *value)
-{
-    return FleFioU32Red(fio, value) == noErr ? 0 : 7;
-}
+SInt16 FleTocU32Red_core(PavFio *fio, UInt32 *value) { return FleFioU32Red(fio, value) == noErr ? 0 : 7; }
 
 SInt16 FleTocS16Red_core(PavFio *fio, SInt16 *value)
 {
@@ -260,8 +254,7 @@ SInt16 FleTocSmrRedLnk_core(Toc *toc, TocSmr *smr)
     if ((smr->flags & kSmrUnread))
         toc->unread++;
     const UInt16 id = toc->mbx->id;
-    if (id < kMbxIdnDraft && global_toc && global_toc->entire &&
-        FleTocSmrRedCat_core(global_toc->entire, smr) != 0)
+    if (id < kMbxIdnDraft && global_toc && global_toc->entire && FleTocSmrRedCat_core(global_toc->entire, smr) != 0)
         return 48;
     return 0;
 }
@@ -382,8 +375,8 @@ bool FleTocMidPar_core(const char *line, SInt32 length, char **out)
     SInt32 i = 11;
     if (i < length && line[i] == ' ')
         i++;
-    i++;   // the '<'
-    const SInt32 end = length - 1;   // the '>'
+    i++;                            // the '<'
+    const SInt32 end = length - 1;  // the '>'
     if (i >= end)
         return false;
     char *mid = static_cast<char *>(std::malloc(size_t(end - i) + 1));

@@ -14,8 +14,7 @@ namespace {
 // predecessor before the current element is touched, so that `drop` may take
 // the current element out: its children, which come after it, were already
 // walked.
-template <typename Drop>
-void FleTocMemUnlWlk_core(Toc *toc, Drop drop)
+template <typename Drop> void FleTocMemUnlWlk_core(Toc *toc, Drop drop)
 {
     if (!toc || !toc->tree)
         return;

@@ -8,8 +8,7 @@ namespace {
 
 // Walks a table's tree in display order over all levels, inside a critical
 // section so that no other thread changes it meanwhile.
-template <typename Match>
-void FleTocWlkCrt_core(PavQdr **level, PavQdrEmt **element, Toc *toc, Match match)
+template <typename Match> void FleTocWlkCrt_core(PavQdr **level, PavQdrEmt **element, Toc *toc, Match match)
 {
     *element = nullptr;
     *level = toc ? toc->tree : nullptr;
@@ -72,8 +71,7 @@ PavLstEmt *FleTocFndLstEmtBid(const Mbx *mbx)
 
 void FleTocSmrFndMbx(PavQdr **level, PavQdrEmt **element, Toc *toc, const Mbx *mbx)
 {
-    FleTocWlkCrt_core(level, element, toc,
-                      [mbx](const TocSmr *s) { return FleTocSmrIssNod(s) && s->addr == mbx; });
+    FleTocWlkCrt_core(level, element, toc, [mbx](const TocSmr *s) { return FleTocSmrIssNod(s) && s->addr == mbx; });
 }
 
 void FleTocSmrFndBof(PavQdr **level, PavQdrEmt **element, Toc *toc, const Toc *owner, const TocSmr *smr)
@@ -141,20 +139,11 @@ SInt32 FleTocGetGarCnt(Boolean load)
     return any ? sum : -1;
 }
 
-bool FleTocSmrIssEbl(const TocSmr *smr)
-{
-    return smr && !(smr->flags & (kSmrSndWait | kSmrSndNow | kSmrSent));
-}
+bool FleTocSmrIssEbl(const TocSmr *smr) { return smr && !(smr->flags & (kSmrSndWait | kSmrSndNow | kSmrSent)); }
 
-bool FleTocSmrIssSbl(const TocSmr *smr)
-{
-    return smr && !(smr->flags & kSmrSent);
-}
+bool FleTocSmrIssSbl(const TocSmr *smr) { return smr && !(smr->flags & kSmrSent); }
 
-bool FleTocSmrPgsInnSnd(const TocSmr *smr)
-{
-    return smr && (smr->flags & (kSmrSndWait | kSmrSndNow)) != 0;
-}
+bool FleTocSmrPgsInnSnd(const TocSmr *smr) { return smr && (smr->flags & (kSmrSndWait | kSmrSndNow)) != 0; }
 
 UInt32 FleTocSmrLblGetNum(UInt32 command, UInt32 current)
 {
@@ -180,7 +169,4 @@ SInt16 FleTocSmrLblGetMnu(const TocSmr *smr, const Mbx *mbx)
     return FleTocSmrLblGetMnuMnu(FleTocSmrLblGetCur(smr, mbx));
 }
 
-SInt16 FleTocSmrLblGetMnuMnu(UInt32 label)
-{
-    return (label >= 1 && label <= 7) ? SInt16(10 - label) : 1;
-}
+SInt16 FleTocSmrLblGetMnuMnu(UInt32 label) { return (label >= 1 && label <= 7) ? SInt16(10 - label) : 1; }

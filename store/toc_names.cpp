@@ -14,7 +14,7 @@ constexpr size_t kTocFilNamCut = 18;
 
 UInt32 FleTocFilHsh_core(const unsigned char *bytes, size_t n)
 {
-    UInt32 h = 2166136261u;   // FNV-1a
+    UInt32 h = 2166136261u;  // FNV-1a
     for (size_t i = 0; i < n; i++) {
         h ^= bytes[i];
         h *= 16777619u;

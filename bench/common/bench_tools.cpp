@@ -65,10 +65,7 @@ void RemoveTempFiles()
     TempFiles().clear();
 }
 
-double Now()
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
+double Now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
 double RunTool(const std::vector<std::string> &argv, const std::string &stdinPath)
 {
@@ -77,8 +74,7 @@ double RunTool(const std::vector<std::string> &argv, const std::string &stdinPat
     }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, stdinPath.empty() ? "/dev/null" : stdinPath.c_str(),
-                                     O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 0, stdinPath.empty() ? "/dev/null" : stdinPath.c_str(), O_RDONLY, 0);
     // Output goes to a real file: some tools (grep) stop at the first match
     // when they see their output is /dev/null.
     static const std::string out = TempFile("out", {});
@@ -122,8 +118,8 @@ void Finish(benchmark::State &state, size_t bytes, double bestSeconds, const std
     }
 }
 
-void TimeTool(benchmark::State &state, const std::vector<std::string> &argv,
-              const std::string &stdinPath, size_t bytes, const std::string &name)
+void TimeTool(benchmark::State &state, const std::vector<std::string> &argv, const std::string &stdinPath, size_t bytes,
+              const std::string &name)
 {
     double best = 0;
     for (auto _ : state) {

@@ -43,8 +43,8 @@ void Finish(benchmark::State &state, size_t bytes, double bestSeconds, const std
 
 // A benchmark of a reference tool: runs argv (stdin from `stdinPath`) once per
 // iteration as manual time and finishes with `bytes` under `name`.
-void TimeTool(benchmark::State &state, const std::vector<std::string> &argv,
-              const std::string &stdinPath, size_t bytes, const std::string &name);
+void TimeTool(benchmark::State &state, const std::vector<std::string> &argv, const std::string &stdinPath, size_t bytes,
+              const std::string &name);
 
 // Prints each recorded throughput and, for every (ours, theirs) pair, how
 // many times faster ours is.

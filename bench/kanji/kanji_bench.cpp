@@ -129,12 +129,13 @@ BENCHMARK(BM_IconvSjsToJis)->UseManualTime()->Iterations(2)->Unit(benchmark::kMi
 
 int main(int argc, char **argv)
 {
-    return bench_tools::RunAndCompare(argc, argv, {
-        {"ours ISO-2022-JP -> Shift_JIS", "nkf ISO-2022-JP -> Shift_JIS"},
-        {"ours ISO-2022-JP -> Shift_JIS", "iconv ISO-2022-JP -> Shift_JIS"},
-        {"ours EUC-JP -> Shift_JIS", "nkf EUC-JP -> Shift_JIS"},
-        {"ours EUC-JP -> Shift_JIS", "iconv EUC-JP -> Shift_JIS"},
-        {"ours Shift_JIS -> ISO-2022-JP", "nkf Shift_JIS -> ISO-2022-JP"},
-        {"ours Shift_JIS -> ISO-2022-JP", "iconv Shift_JIS -> ISO-2022-JP"},
-    });
+    return bench_tools::RunAndCompare(argc, argv,
+                                      {
+                                          {"ours ISO-2022-JP -> Shift_JIS", "nkf ISO-2022-JP -> Shift_JIS"},
+                                          {"ours ISO-2022-JP -> Shift_JIS", "iconv ISO-2022-JP -> Shift_JIS"},
+                                          {"ours EUC-JP -> Shift_JIS", "nkf EUC-JP -> Shift_JIS"},
+                                          {"ours EUC-JP -> Shift_JIS", "iconv EUC-JP -> Shift_JIS"},
+                                          {"ours Shift_JIS -> ISO-2022-JP", "nkf Shift_JIS -> ISO-2022-JP"},
+                                          {"ours Shift_JIS -> ISO-2022-JP", "iconv Shift_JIS -> ISO-2022-JP"},
+                                      });
 }

@@ -176,6 +176,6 @@ void BM_GrepTool(benchmark::State &state)
 }
 BENCHMARK(BM_GrepTool)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-} // namespace
+}  // namespace
 
 BENCHMARK_MAIN();

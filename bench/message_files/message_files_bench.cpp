@@ -28,7 +28,7 @@ struct Mailbox {
     Toc *toc = nullptr;
     std::vector<TocSmr *> smrs;
     size_t bytes = 0;
-    std::string mbox;   // the same messages as an mbox file (LF line ends)
+    std::string mbox;  // the same messages as an mbox file (LF line ends)
 };
 
 const Mailbox &Box()
@@ -55,8 +55,8 @@ const Mailbox &Box()
         FleMsgCat(box.toc, smr, header, UInt32(n), body.data(), UInt32(body.size()));
         box.smrs.push_back(smr);
         box.bytes += smr->head + smr->bd;
-        std::string msg = "From sender@example.org Mon Dec 14 18:00:00 2026\n" + std::string(header, size_t(n)) + "\r" +
-                          body;
+        std::string msg =
+            "From sender@example.org Mon Dec 14 18:00:00 2026\n" + std::string(header, size_t(n)) + "\r" + body;
         for (char &c : msg)
             c = c == '\r' ? '\n' : c;
         box.mbox += msg;
@@ -143,9 +143,9 @@ BENCHMARK(BM_PythonMailbox)->UseManualTime()->Iterations(2)->Unit(benchmark::kMi
 
 int main(int argc, char **argv)
 {
-    const int rc = bench_tools::RunAndCompare(argc, argv,
-                                              {{"ours index lines", "python mailbox index+read"},
-                                               {"ours read messages", "python mailbox index+read"}});
+    const int rc = bench_tools::RunAndCompare(
+        argc, argv,
+        {{"ours index lines", "python mailbox index+read"}, {"ours read messages", "python mailbox index+read"}});
     BoxFre();
     return rc;
 }

@@ -102,7 +102,9 @@ const Input &HeaderInput()
             jis += "\x1B(B [list:" + std::to_string(i) + "]";
             SInt32 n = MimEncHed(out.data(), jis.data(), SInt32(jis.size()), kMimEncJis, 0);
             std::string subject(out.data(), size_t(n));
-            std::string latin = "Ren\x8E Dupr\x8E" " <rene" + std::to_string(i) + "@example.fr>";
+            std::string latin = "Ren\x8E Dupr\x8E"
+                                " <rene" +
+                                std::to_string(i) + "@example.fr>";
             n = MimEncHed(out.data(), latin.data(), SInt32(latin.size()), kMimEncLatin, 0);
             std::string from(out.data(), size_t(n));
             in.stored += subject + '\r' + from + '\r';
@@ -112,8 +114,7 @@ const Input &HeaderInput()
     return in;
 }
 
-template <typename Decode>
-void Ours(benchmark::State &state, const Input &in, const char *name, Decode decode)
+template <typename Decode> void Ours(benchmark::State &state, const Input &in, const char *name, Decode decode)
 {
     std::string work;
     double best = 0;
@@ -131,9 +132,8 @@ void Ours(benchmark::State &state, const Input &in, const char *name, Decode dec
 
 void BM_OursBase64(benchmark::State &state)
 {
-    Ours(state, Base64Input(), "ours base64 decode", [](std::string &w) {
-        return MimDecB64(w.data(), w.data(), SInt32(w.size()));
-    });
+    Ours(state, Base64Input(), "ours base64 decode",
+         [](std::string &w) { return MimDecB64(w.data(), w.data(), SInt32(w.size())); });
 }
 
 void BM_CoreutilsBase64(benchmark::State &state)
@@ -144,9 +144,8 @@ void BM_CoreutilsBase64(benchmark::State &state)
 
 void BM_OursQp(benchmark::State &state)
 {
-    Ours(state, QpInput(), "ours quoted-printable decode", [](std::string &w) {
-        return QupDec(w.data(), SInt32(w.size()));
-    });
+    Ours(state, QpInput(), "ours quoted-printable decode",
+         [](std::string &w) { return QupDec(w.data(), SInt32(w.size())); });
 }
 
 void BM_Qprint(benchmark::State &state)
@@ -204,9 +203,10 @@ BENCHMARK(BM_PythonHeaders)->UseManualTime()->Iterations(2)->Unit(benchmark::kMi
 
 int main(int argc, char **argv)
 {
-    return bench_tools::RunAndCompare(argc, argv, {
-        {"ours base64 decode", "base64 -d"},
-        {"ours quoted-printable decode", "qprint -d"},
-        {"ours header words", "python3 email.header"},
-    });
+    return bench_tools::RunAndCompare(argc, argv,
+                                      {
+                                          {"ours base64 decode", "base64 -d"},
+                                          {"ours quoted-printable decode", "qprint -d"},
+                                          {"ours header words", "python3 email.header"},
+                                      });
 }

@@ -168,7 +168,7 @@ void BM_FreeTypeDirect(benchmark::State &state)
 BENCHMARK(BM_QuickDrawText)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_FreeTypeDirect)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
-} // namespace
+}  // namespace
 
 int main(int argc, char **argv)
 {

@@ -99,8 +99,8 @@ void BM_OursJapanese(benchmark::State &s) { Ours(s, true, "ours FndCin, two-byte
 void BM_Grep(benchmark::State &state)
 {
     const bench_tools::BenchFile &in = File();
-    bench_tools::TimeTool(state, {"/usr/bin/env", "LC_ALL=C", "grep", "-c", "-i", "-F", kWord, in.path}, {},
-                          in.size, "grep -c -i -F");
+    bench_tools::TimeTool(state, {"/usr/bin/env", "LC_ALL=C", "grep", "-c", "-i", "-F", kWord, in.path}, {}, in.size,
+                          "grep -c -i -F");
 }
 
 }  // namespace
@@ -111,5 +111,6 @@ BENCHMARK(BM_Grep)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond
 
 int main(int argc, char **argv)
 {
-    return bench_tools::RunAndCompare(argc, argv, {{"ours FndCin", "grep -c -i -F"}, {"ours FndCin, two-byte test", "grep -c -i -F"}});
+    return bench_tools::RunAndCompare(
+        argc, argv, {{"ours FndCin", "grep -c -i -F"}, {"ours FndCin, two-byte test", "grep -c -i -F"}});
 }

@@ -29,7 +29,7 @@ struct Mailbox {
     Mbx *mbx = nullptr;
     size_t messages = 0;
     size_t bytes = 0;
-    std::string mbox;   // the same messages as an mbox file (LF line ends)
+    std::string mbox;  // the same messages as an mbox file (LF line ends)
 };
 
 const Mailbox &Box()
@@ -47,14 +47,15 @@ const Mailbox &Box()
     file.reserve(total + (1u << 20));
     for (size_t i = 0; i < count; i++) {
         char header[512];
-        const int n = std::snprintf(header, sizeof header,
-                                    "From sender@example.org Mon Dec 14 18:00:00 2026\r"
-                                    "Received: from relay%zu.example.org by mx.example.org; Mon, 14 Dec 2026 18:00:00 +0000\r"
-                                    "From: Sender %zu <sender%zu@example.org>\rTo: list@example.org\r"
-                                    "Subject: message number %zu about the store\r"
-                                    "Message-ID: <%zu.bench@example.org>\rDate: Mon, 14 Dec 2026 18:%02zu:00 +0900\r"
-                                    "Content-Type: text/plain; charset=us-ascii\r\r",
-                                    i % 13, i % 97, i % 97, i, i, i % 60);
+        const int n =
+            std::snprintf(header, sizeof header,
+                          "From sender@example.org Mon Dec 14 18:00:00 2026\r"
+                          "Received: from relay%zu.example.org by mx.example.org; Mon, 14 Dec 2026 18:00:00 +0000\r"
+                          "From: Sender %zu <sender%zu@example.org>\rTo: list@example.org\r"
+                          "Subject: message number %zu about the store\r"
+                          "Message-ID: <%zu.bench@example.org>\rDate: Mon, 14 Dec 2026 18:%02zu:00 +0900\r"
+                          "Content-Type: text/plain; charset=us-ascii\r\r",
+                          i % 13, i % 97, i % 97, i, i, i % 60);
         file.append(header, size_t(n));
         const size_t want = average > size_t(n) + 100 ? average - size_t(n) : 100;
         bench_store::AppendBody(rng, want / 2 + rng() % want, &file);

@@ -184,15 +184,9 @@ void SqliteFind(benchmark::State &state, const char *sql, bool byText)
     sqlite3_close(db);
 }
 
-void BM_SqliteFindById(benchmark::State &state)
-{
-    SqliteFind(state, "SELECT off FROM smr WHERE id = ?", false);
-}
+void BM_SqliteFindById(benchmark::State &state) { SqliteFind(state, "SELECT off FROM smr WHERE id = ?", false); }
 
-void BM_SqliteFindByMessageId(benchmark::State &state)
-{
-    SqliteFind(state, "SELECT off FROM smr WHERE mid = ?", true);
-}
+void BM_SqliteFindByMessageId(benchmark::State &state) { SqliteFind(state, "SELECT off FROM smr WHERE mid = ?", true); }
 
 // --- std::unordered_map of the same keys -----------------------------------
 

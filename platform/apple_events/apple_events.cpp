@@ -21,10 +21,7 @@ using ae::Items;
 
 namespace {
 
-bool IsContainer(DescType t)
-{
-    return t == typeAEList || t == typeAERecord || t == typeAppleEvent;
-}
+bool IsContainer(DescType t) { return t == typeAEList || t == typeAERecord || t == typeAppleEvent; }
 
 // The items of a list or record, or the parameters (and attributes) of an
 // Apple event.
@@ -142,8 +139,7 @@ OSErr PutKey(AEDesc *desc, bool attribute, AEKeyword key, DescType type, const v
     return Store(desc, l);
 }
 
-OSErr GetKey(const AEDesc *desc, bool attribute, AEKeyword key, DescType desired, DescType &outType,
-             std::string &out)
+OSErr GetKey(const AEDesc *desc, bool attribute, AEKeyword key, DescType desired, DescType &outType, std::string &out)
 {
     if (!desc)
         return paramErr;
@@ -167,8 +163,8 @@ OSErr PutKeyDesc(AEDesc *desc, bool attribute, AEKeyword key, const AEDesc *valu
     return PutKey(desc, attribute, key, value->descriptorType, b.data(), Size(b.size()));
 }
 
-OSErr GetKeyPtr(const AEDesc *desc, bool attribute, AEKeyword key, DescType desired, DescType *typeCode,
-                void *dataPtr, Size maximumSize, Size *actualSize)
+OSErr GetKeyPtr(const AEDesc *desc, bool attribute, AEKeyword key, DescType desired, DescType *typeCode, void *dataPtr,
+                Size maximumSize, Size *actualSize)
 {
     DescType outType;
     std::string out;
@@ -230,7 +226,7 @@ const Handler *FindHandler(AEEventClass c, AEEventID i)
 // ------------------------------------------------------------------ the queue
 
 struct Queued {
-    std::string flat; // the event's flattened bytes
+    std::string flat;  // the event's flattened bytes
     AEEventClass eventClass;
     AEEventID eventID;
 };
@@ -296,8 +292,8 @@ OSErr Dispatch(const AppleEvent *event, AppleEvent *reply)
     Loaded l;
     if (OSErr e = Load(event, l))
         return e;
-    const Handler *h = FindHandler(AttributeCode(l.attributes, keyEventClassAttr),
-                                   AttributeCode(l.attributes, keyEventIDAttr));
+    const Handler *h =
+        FindHandler(AttributeCode(l.attributes, keyEventClassAttr), AttributeCode(l.attributes, keyEventIDAttr));
     if (!h)
         return errAEEventNotHandled;
     return h->proc(event, reply, h->refcon);
@@ -416,7 +412,7 @@ OSErr SendToURLHelper(const AppleEvent *event)
     return DesktopOpenURL(url, size_t(size));
 }
 
-} // namespace
+}  // namespace
 
 // ------------------------------------------------------------------ descriptors
 
@@ -556,8 +552,8 @@ OSErr AEPutDesc(AEDescList *list, long index, const AEDesc *desc)
     return AEPutPtr(list, index, desc->descriptorType, b.data(), Size(b.size()));
 }
 
-OSErr AEGetNthPtr(const AEDescList *list, long index, DescType desiredType, AEKeyword *keyword,
-                  DescType *typeCode, void *dataPtr, Size maximumSize, Size *actualSize)
+OSErr AEGetNthPtr(const AEDescList *list, long index, DescType desiredType, AEKeyword *keyword, DescType *typeCode,
+                  void *dataPtr, Size maximumSize, Size *actualSize)
 {
     DescType outType;
     std::string out;
@@ -614,8 +610,8 @@ OSErr AEPutKeyDesc(AERecord *record, AEKeyword keyword, const AEDesc *desc)
     return PutKeyDesc(record, false, keyword, desc);
 }
 
-OSErr AEGetKeyPtr(const AERecord *record, AEKeyword keyword, DescType desiredType, DescType *typeCode,
-                  void *dataPtr, Size maximumSize, Size *actualSize)
+OSErr AEGetKeyPtr(const AERecord *record, AEKeyword keyword, DescType desiredType, DescType *typeCode, void *dataPtr,
+                  Size maximumSize, Size *actualSize)
 {
     return GetKeyPtr(record, false, keyword, desiredType, typeCode, dataPtr, maximumSize, actualSize);
 }
@@ -682,8 +678,8 @@ OSErr AEPutParamDesc(AppleEvent *theAppleEvent, AEKeyword theAEKeyword, const AE
     return PutKeyDesc(theAppleEvent, false, theAEKeyword, theAEDesc);
 }
 
-OSErr AEGetParamPtr(const AppleEvent *theAppleEvent, AEKeyword theAEKeyword, DescType desiredType,
-                    DescType *typeCode, void *dataPtr, Size maximumSize, Size *actualSize)
+OSErr AEGetParamPtr(const AppleEvent *theAppleEvent, AEKeyword theAEKeyword, DescType desiredType, DescType *typeCode,
+                    void *dataPtr, Size maximumSize, Size *actualSize)
 {
     if (theAppleEvent && theAppleEvent->descriptorType != typeAppleEvent)
         return errAENotAppleEvent;
@@ -723,18 +719,14 @@ OSErr AEGetAttributePtr(const AppleEvent *theAppleEvent, AEKeyword theAEKeyword,
     return GetKeyPtr(theAppleEvent, true, theAEKeyword, desiredType, typeCode, dataPtr, maximumSize, actualSize);
 }
 
-OSErr AEGetAttributeDesc(const AppleEvent *theAppleEvent, AEKeyword theAEKeyword, DescType desiredType,
-                         AEDesc *result)
+OSErr AEGetAttributeDesc(const AppleEvent *theAppleEvent, AEKeyword theAEKeyword, DescType desiredType, AEDesc *result)
 {
     return GetKeyDesc(theAppleEvent, true, theAEKeyword, desiredType, result);
 }
 
 // ------------------------------------------------------------------ handlers
 
-AEEventHandlerUPP NewAEEventHandlerUPP(AEEventHandlerProcPtr proc)
-{
-    return proc;
-}
+AEEventHandlerUPP NewAEEventHandlerUPP(AEEventHandlerProcPtr proc) { return proc; }
 
 void DisposeAEEventHandlerUPP(AEEventHandlerUPP) {}
 
@@ -811,8 +803,7 @@ OSErr AEProcessAppleEvent(const EventRecord *theEventRecord)
     OSErr result = Dispatch(&event, &reply);
     // An event of ours sent with kAEQueueReply gets its answer back.
     SInt32 mode = 0;
-    if (AEGetAttributePtr(&event, FOUR_CHAR_CODE("smod"), typeSInt32, nullptr, &mode, sizeof mode, nullptr) ==
-            noErr &&
+    if (AEGetAttributePtr(&event, FOUR_CHAR_CODE("smod"), typeSInt32, nullptr, &mode, sizeof mode, nullptr) == noErr &&
         (mode & 3) == kAEQueueReply)
         QueueAnswer(&event, &reply, result);
     AEDisposeDesc(&reply);
@@ -820,8 +811,8 @@ OSErr AEProcessAppleEvent(const EventRecord *theEventRecord)
     return result;
 }
 
-OSErr AESend(const AppleEvent *theAppleEvent, AppleEvent *reply, AESendMode sendMode, AESendPriority, long,
-             void *, void *)
+OSErr AESend(const AppleEvent *theAppleEvent, AppleEvent *reply, AESendMode sendMode, AESendPriority, long, void *,
+             void *)
 {
     if (reply)
         AEInitializeDesc(reply);
@@ -864,30 +855,19 @@ OSErr AESend(const AppleEvent *theAppleEvent, AppleEvent *reply, AESendMode send
             QueueAnswer(theAppleEvent, nullptr, result);
         return result;
     }
-    case Destination::urlHelper:
-        return SendToURLHelper(theAppleEvent);
-    case Destination::none:
-        break;
+    case Destination::urlHelper: return SendToURLHelper(theAppleEvent);
+    case Destination::none: break;
     }
     return connectionInvalid;
 }
 
-void AESetApplicationSignature(OSType signature)
-{
-    ownSignature = signature;
-}
+void AESetApplicationSignature(OSType signature) { ownSignature = signature; }
 
 OSErr AEQueueReceivedEvent(const AppleEvent *theAppleEvent, Boolean fromOtherProcess)
 {
     return Enqueue(theAppleEvent, fromOtherProcess ? 2 : 1);
 }
 
-long AECountQueuedEvents()
-{
-    return long(queue.size());
-}
+long AECountQueuedEvents() { return long(queue.size()); }
 
-void AESetHighLevelEventNotifier(AEHighLevelEventNotifier n)
-{
-    notifier = n ? n : PostToEventManager;
-}
+void AESetHighLevelEventNotifier(AEHighLevelEventNotifier n) { notifier = n ? n : PostToEventManager; }

@@ -29,7 +29,7 @@
 //    not running.
 #pragma once
 
-#include "platform/events/events.h" // EventRecord; typeSInt32 and typeWildCard
+#include "platform/events/events.h"  // EventRecord; typeSInt32 and typeWildCard
 #include "platform/memory/memory.h"
 #include "platform/toolbox_types.h"
 
@@ -44,7 +44,7 @@ using AESendPriority = SInt16;
 
 struct AEDesc {
     DescType descriptorType;
-    Handle dataHandle; // null for typeNull
+    Handle dataHandle;  // null for typeNull
 };
 using AEDescList = AEDesc;
 using AERecord = AEDesc;
@@ -58,7 +58,7 @@ enum : DescType {
     typeAEList = FOUR_CHAR_CODE("list"),
     typeAERecord = FOUR_CHAR_CODE("reco"),
     typeAppleEvent = FOUR_CHAR_CODE("aevt"),
-    typeChar = FOUR_CHAR_CODE("TEXT"), // text in the system script
+    typeChar = FOUR_CHAR_CODE("TEXT"),  // text in the system script
     typeText = FOUR_CHAR_CODE("TEXT"),
     typeBoolean = FOUR_CHAR_CODE("bool"),
     typeTrue = FOUR_CHAR_CODE("true"),
@@ -143,7 +143,7 @@ enum : OSErr {
     errAEUnknownAddressType = -1716,
     errAEHandlerNotFound = -1717,
     errAEIllegalIndex = -1719,
-    connectionInvalid = -609, // no such process to send to
+    connectionInvalid = -609,  // no such process to send to
 };
 
 // ---------------------------------------------------------------- descriptors
@@ -186,10 +186,9 @@ OSErr AEPutDesc(AEDescList *list, long index, const AEDesc *desc);
 // 0 for a list's items.  AEGetNthPtr copies at most maximumSize bytes and
 // answers the item's whole size in *actualSize.  errAEIllegalIndex,
 // errAECoercionFail.
-OSErr AEGetNthPtr(const AEDescList *list, long index, DescType desiredType, AEKeyword *keyword,
-                  DescType *typeCode, void *dataPtr, Size maximumSize, Size *actualSize);
-OSErr AEGetNthDesc(const AEDescList *list, long index, DescType desiredType, AEKeyword *keyword,
-                   AEDesc *result);
+OSErr AEGetNthPtr(const AEDescList *list, long index, DescType desiredType, AEKeyword *keyword, DescType *typeCode,
+                  void *dataPtr, Size maximumSize, Size *actualSize);
+OSErr AEGetNthDesc(const AEDescList *list, long index, DescType desiredType, AEKeyword *keyword, AEDesc *result);
 OSErr AESizeOfNthItem(const AEDescList *list, long index, DescType *typeCode, Size *dataSize);
 OSErr AEDeleteItem(AEDescList *list, long index);
 
@@ -197,8 +196,8 @@ OSErr AEDeleteItem(AEDescList *list, long index);
 // an item with the same key.  errAEDescNotFound for a missing key.
 OSErr AEPutKeyPtr(AERecord *record, AEKeyword keyword, DescType typeCode, const void *dataPtr, Size dataSize);
 OSErr AEPutKeyDesc(AERecord *record, AEKeyword keyword, const AEDesc *desc);
-OSErr AEGetKeyPtr(const AERecord *record, AEKeyword keyword, DescType desiredType, DescType *typeCode,
-                  void *dataPtr, Size maximumSize, Size *actualSize);
+OSErr AEGetKeyPtr(const AERecord *record, AEKeyword keyword, DescType desiredType, DescType *typeCode, void *dataPtr,
+                  Size maximumSize, Size *actualSize);
 OSErr AEGetKeyDesc(const AERecord *record, AEKeyword keyword, DescType desiredType, AEDesc *result);
 OSErr AEDeleteKeyDesc(AERecord *record, AEKeyword keyword);
 
@@ -211,8 +210,8 @@ OSErr AECreateAppleEvent(AEEventClass theAEEventClass, AEEventID theAEEventID, c
 OSErr AEPutParamPtr(AppleEvent *theAppleEvent, AEKeyword theAEKeyword, DescType typeCode, const void *dataPtr,
                     Size dataSize);
 OSErr AEPutParamDesc(AppleEvent *theAppleEvent, AEKeyword theAEKeyword, const AEDesc *theAEDesc);
-OSErr AEGetParamPtr(const AppleEvent *theAppleEvent, AEKeyword theAEKeyword, DescType desiredType,
-                    DescType *typeCode, void *dataPtr, Size maximumSize, Size *actualSize);
+OSErr AEGetParamPtr(const AppleEvent *theAppleEvent, AEKeyword theAEKeyword, DescType desiredType, DescType *typeCode,
+                    void *dataPtr, Size maximumSize, Size *actualSize);
 OSErr AEGetParamDesc(const AppleEvent *theAppleEvent, AEKeyword theAEKeyword, DescType desiredType, AEDesc *result);
 OSErr AEDeleteParam(AppleEvent *theAppleEvent, AEKeyword theAEKeyword);
 // Attributes: keyEventClassAttr and keyEventIDAttr ('type'), keyReturnIDAttr
@@ -223,8 +222,7 @@ OSErr AEPutAttributePtr(AppleEvent *theAppleEvent, AEKeyword theAEKeyword, DescT
 OSErr AEPutAttributeDesc(AppleEvent *theAppleEvent, AEKeyword theAEKeyword, const AEDesc *theAEDesc);
 OSErr AEGetAttributePtr(const AppleEvent *theAppleEvent, AEKeyword theAEKeyword, DescType desiredType,
                         DescType *typeCode, void *dataPtr, Size maximumSize, Size *actualSize);
-OSErr AEGetAttributeDesc(const AppleEvent *theAppleEvent, AEKeyword theAEKeyword, DescType desiredType,
-                         AEDesc *result);
+OSErr AEGetAttributeDesc(const AppleEvent *theAppleEvent, AEKeyword theAEKeyword, DescType desiredType, AEDesc *result);
 
 // ---------------------------------------------------------------- handlers
 

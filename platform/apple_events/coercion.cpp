@@ -34,14 +34,9 @@ bool ReadInteger(DescType type, const std::string &b, long &v)
             return false;
         v = b[0] != 0;
         return true;
-    case typeTrue:
-        v = 1;
-        return true;
-    case typeFalse:
-        v = 0;
-        return true;
-    default:
-        return false;
+    case typeTrue: v = 1; return true;
+    case typeFalse: v = 0; return true;
+    default: return false;
     }
 }
 
@@ -62,23 +57,14 @@ bool WriteInteger(DescType type, long v, std::string &out)
         out.assign(reinterpret_cast<const char *>(&l), sizeof l);
         return true;
     }
-    case typeBoolean:
-        out.assign(1, char(v != 0));
-        return true;
-    default:
-        return false;
+    case typeBoolean: out.assign(1, char(v != 0)); return true;
+    default: return false;
     }
 }
 
-bool IsFourByteCode(DescType t)
-{
-    return t == typeType || t == typeEnumerated || t == typeKeyword;
-}
+bool IsFourByteCode(DescType t) { return t == typeType || t == typeEnumerated || t == typeKeyword; }
 
-bool IsFileType(DescType t)
-{
-    return t == typeFSS || t == typeAlias || t == typeFileURL;
-}
+bool IsFileType(DescType t) { return t == typeFSS || t == typeAlias || t == typeFileURL; }
 
 // Any file descriptor to an FSSpec.
 OSErr SpecOf(DescType from, const std::string &bytes, FSSpec &spec)
@@ -142,7 +128,7 @@ int HexValue(char c)
     return -1;
 }
 
-} // namespace
+}  // namespace
 
 std::string FileURLOfPath(const std::string &path)
 {
@@ -213,4 +199,4 @@ OSErr CoerceBytes(DescType from, const std::string &bytes, DescType to, std::str
     return errAECoercionFail;
 }
 
-} // namespace ae
+}  // namespace ae

@@ -17,4 +17,4 @@ OSErr CoerceBytes(DescType from, const std::string &bytes, DescType to, std::str
 std::string FileURLOfPath(const std::string &path);
 bool PathOfFileURL(const std::string &url, std::string &path);
 
-} // namespace ae
+}  // namespace ae

@@ -21,7 +21,7 @@ bool DecodeItems(const char *bytes, size_t size, Items &out)
 {
     out.clear();
     if (size == 0)
-        return true; // an empty handle is an empty list
+        return true;  // an empty handle is an empty list
     if (size < 4 || size > kMaxFlatSize)
         return false;
     std::uint32_t count = GetU32(bytes);
@@ -105,4 +105,4 @@ OSErr MakeDesc(DescType type, const std::string &bytes, AEDesc *desc)
     return noErr;
 }
 
-} // namespace ae
+}  // namespace ae

@@ -60,8 +60,7 @@ OSErr FromErrno(int e)
 bool PrivateDir(const std::string &dir)
 {
     struct stat st;
-    return lstat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid() &&
-           (st.st_mode & 022) == 0;
+    return lstat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid() && (st.st_mode & 022) == 0;
 }
 
 OSErr RuntimeDir(std::string &dir)
@@ -222,7 +221,7 @@ void OnClientData(int fd, short, void *context)
             break;
         if (n < 0 && errno == EINTR)
             continue;
-        DropClient(c); // the sender is done (or gone)
+        DropClient(c);  // the sender is done (or gone)
         return;
     }
     while (c->buffer.size() >= 8) {
@@ -274,7 +273,7 @@ void OnAccept(int fd, short, void *)
 
 OSErr Listen()
 {
-    unlink(socketPath.c_str()); // left by an instance that ended without cleaning up
+    unlink(socketPath.c_str());  // left by an instance that ended without cleaning up
     int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return FromErrno(errno);
@@ -352,7 +351,7 @@ OSErr Forward(const std::vector<AppleEvent> &events)
     return result;
 }
 
-} // namespace
+}  // namespace
 
 OSErr AELaunchSocketPath(char *path, size_t capacity)
 {

@@ -17,40 +17,24 @@ int daysIn(int year, int month)
 void range(const LongDateRec &d, ClockPart part, int *lo, int *hi)
 {
     switch (part) {
-    case ClockPart::year:
-        *lo = 1904, *hi = 2999;
-        return;
-    case ClockPart::month:
-        *lo = 1, *hi = 12;
-        return;
-    case ClockPart::day:
-        *lo = 1, *hi = daysIn(d.year, d.month);
-        return;
-    case ClockPart::hour:
-        *lo = 0, *hi = 23;
-        return;
+    case ClockPart::year: *lo = 1904, *hi = 2999; return;
+    case ClockPart::month: *lo = 1, *hi = 12; return;
+    case ClockPart::day: *lo = 1, *hi = daysIn(d.year, d.month); return;
+    case ClockPart::hour: *lo = 0, *hi = 23; return;
     case ClockPart::minute:
-    case ClockPart::second:
-        *lo = 0, *hi = 59;
-        return;
+    case ClockPart::second: *lo = 0, *hi = 59; return;
     }
 }
 
 SInt16 &field(LongDateRec &d, ClockPart part)
 {
     switch (part) {
-    case ClockPart::year:
-        return d.year;
-    case ClockPart::month:
-        return d.month;
-    case ClockPart::day:
-        return d.day;
-    case ClockPart::hour:
-        return d.hour;
-    case ClockPart::minute:
-        return d.minute;
-    case ClockPart::second:
-        break;
+    case ClockPart::year: return d.year;
+    case ClockPart::month: return d.month;
+    case ClockPart::day: return d.day;
+    case ClockPart::hour: return d.hour;
+    case ClockPart::minute: return d.minute;
+    case ClockPart::second: break;
     }
     return d.second;
 }
@@ -68,16 +52,16 @@ void derive(LongDateRec &d)
     d.pm = d.hour >= 12 ? 1 : 0;
 }
 
-} // namespace
+}  // namespace
 
 std::vector<ClockPart> CFFields(SInt16 procID)
 {
     switch (procID) {
-    case 240: // time
+    case 240:  // time
         return {ClockPart::hour, ClockPart::minute};
-    case 241: // time with seconds
+    case 241:  // time with seconds
         return {ClockPart::hour, ClockPart::minute, ClockPart::second};
-    case 243: // month and year
+    case 243:  // month and year
         return {ClockPart::year, ClockPart::month};
     default:  // date
         return {ClockPart::year, ClockPart::month, ClockPart::day};
@@ -97,8 +81,8 @@ std::string CFText(const LongDateRec &d, ClockPart part)
 
 void CFNormalize(LongDateRec &d)
 {
-    for (ClockPart p : {ClockPart::year, ClockPart::month, ClockPart::day, ClockPart::hour, ClockPart::minute,
-                        ClockPart::second}) {
+    for (ClockPart p :
+         {ClockPart::year, ClockPart::month, ClockPart::day, ClockPart::hour, ClockPart::minute, ClockPart::second}) {
         int lo, hi;
         range(d, p, &lo, &hi);
         field(d, p) = SInt16(std::clamp<int>(field(d, p), lo, hi));

@@ -11,8 +11,7 @@
 
 namespace {
 
-template <typename T>
-OSErr put(const T &value, Size bufferSize, void *buffer, Size *actual)
+template <typename T> OSErr put(const T &value, Size bufferSize, void *buffer, Size *actual)
 {
     if (actual)
         *actual = sizeof(T);
@@ -24,8 +23,7 @@ OSErr put(const T &value, Size bufferSize, void *buffer, Size *actual)
     return noErr;
 }
 
-template <typename T>
-OSErr take(T *value, Size size, const void *data)
+template <typename T> OSErr take(T *value, Size size, const void *data)
 {
     if (size != Size(sizeof(T)))
         return errDataSizeMismatch;
@@ -43,11 +41,7 @@ OSErr putText(const std::string &t, Size bufferSize, void *buffer, Size *actual)
 }
 
 // Procedures are pointer-sized; a 4-byte size is refused on this platform.
-template <typename P>
-OSErr takeProc(P *proc, Size size, const void *data)
-{
-    return take(proc, size, data);
-}
+template <typename P> OSErr takeProc(P *proc, Size size, const void *data) { return take(proc, size, data); }
 
 OSErr setStandard(ControlRef c, ResType tag, Size size, const void *data)
 {
@@ -73,8 +67,7 @@ OSErr setStandard(ControlRef c, ResType tag, Size size, const void *data)
                 EFSetSelection(c->edit, sel.selStart, sel.selEnd);
             return e;
         }
-        case kControlKeyFilterTag:
-            return takeProc(&c->keyFilter, size, data);
+        case kControlKeyFilterTag: return takeProc(&c->keyFilter, size, data);
         case kControlEditTextLockedTag: {
             Boolean b;
             OSErr e = take(&b, size, data);
@@ -185,27 +178,18 @@ OSErr setStandard(ControlRef c, ResType tag, Size size, const void *data)
     case ControlKind::userPane: {
         auto proc = [&](auto *field) { return takeProc(field, size, data); };
         switch (tag) {
-        case kControlUserPaneDrawProcTag:
-            return proc(&c->paneDraw);
-        case kControlUserPaneHitTestProcTag:
-            return proc(&c->paneHitTest);
-        case kControlUserPaneTrackingProcTag:
-            return proc(&c->paneTracking);
-        case kControlUserPaneIdleProcTag:
-            return proc(&c->paneIdle);
-        case kControlUserPaneKeyDownProcTag:
-            return proc(&c->paneKeyDown);
-        case kControlUserPaneActivateProcTag:
-            return proc(&c->paneActivate);
-        case kControlUserPaneFocusProcTag:
-            return proc(&c->paneFocus);
-        case kControlUserPaneBackgroundProcTag:
-            return proc(&c->paneBackground);
+        case kControlUserPaneDrawProcTag: return proc(&c->paneDraw);
+        case kControlUserPaneHitTestProcTag: return proc(&c->paneHitTest);
+        case kControlUserPaneTrackingProcTag: return proc(&c->paneTracking);
+        case kControlUserPaneIdleProcTag: return proc(&c->paneIdle);
+        case kControlUserPaneKeyDownProcTag: return proc(&c->paneKeyDown);
+        case kControlUserPaneActivateProcTag: return proc(&c->paneActivate);
+        case kControlUserPaneFocusProcTag: return proc(&c->paneFocus);
+        case kControlUserPaneBackgroundProcTag: return proc(&c->paneBackground);
         }
         break;
     }
-    default:
-        break;
+    default: break;
     }
     return errDataNotSupported;
 }
@@ -218,16 +202,13 @@ OSErr getStandard(ControlRef c, ResType tag, Size bufferSize, void *buffer, Size
     case ControlKind::editText:
         switch (tag) {
         case kControlEditTextTextTag:
-        case kControlEditTextPasswordTag:
-            return putText(c->edit.text, bufferSize, buffer, actual);
+        case kControlEditTextPasswordTag: return putText(c->edit.text, bufferSize, buffer, actual);
         case kControlEditTextSelectionTag:
             return put(ControlEditTextSelectionRec{SInt16(std::min<long>(c->edit.selStart, 32767)),
                                                    SInt16(std::min<long>(c->edit.selEnd, 32767))},
                        bufferSize, buffer, actual);
-        case kControlKeyFilterTag:
-            return put(c->keyFilter, bufferSize, buffer, actual);
-        case kControlEditTextLockedTag:
-            return put(Boolean(c->locked), bufferSize, buffer, actual);
+        case kControlKeyFilterTag: return put(c->keyFilter, bufferSize, buffer, actual);
+        case kControlEditTextLockedTag: return put(Boolean(c->locked), bufferSize, buffer, actual);
         }
         break;
     case ControlKind::staticText:
@@ -235,8 +216,7 @@ OSErr getStandard(ControlRef c, ResType tag, Size bufferSize, void *buffer, Size
             return putText(c->title, bufferSize, buffer, actual);
         if (tag == kControlStaticTextTextHeightTag) {
             CRPortScope scope(c);
-            return put(TBHeight(c->title, SInt16(c->bounds.right - c->bounds.left), false), bufferSize, buffer,
-                       actual);
+            return put(TBHeight(c->title, SInt16(c->bounds.right - c->bounds.left), false), bufferSize, buffer, actual);
         }
         break;
     case ControlKind::progressBar:
@@ -280,8 +260,7 @@ OSErr getStandard(ControlRef c, ResType tag, Size bufferSize, void *buffer, Size
         if (tag == kControlUserPaneDrawProcTag)
             return put(c->paneDraw, bufferSize, buffer, actual);
         break;
-    default:
-        break;
+    default: break;
     }
     return errDataNotSupported;
 }
@@ -306,7 +285,7 @@ OSErr tabInfo(ControlRef c, ControlPartCode part, ResType tag, Size size, const 
     return noErr;
 }
 
-} // namespace
+}  // namespace
 
 OSErr SetControlData(ControlRef c, ControlPartCode inPart, ResType tag, Size inSize, const void *inData)
 {

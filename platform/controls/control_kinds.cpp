@@ -25,10 +25,7 @@ namespace {
 
 constexpr SInt16 kCheckSize = 14;
 
-bool japaneseFont()
-{
-    return QDFontScript(GetPortTextFont(QDGetCurrentPort())) == smJapanese;
-}
+bool japaneseFont() { return QDFontScript(GetPortTextFont(QDGetCurrentPort())) == smJapanese; }
 
 UInt32 toPixel(const RGBColor &c) { return (UInt32(c.red >> 8) << 16) | (UInt32(c.green >> 8) << 8) | (c.blue >> 8); }
 
@@ -58,7 +55,10 @@ SInt16 baseline(const Rect &r)
     return SInt16(r.top + (r.bottom - r.top + fi.ascent - fi.descent) / 2);
 }
 
-SInt16 textWidth(const std::string &s) { return s.empty() ? 0 : TextWidth(s.data(), 0, SInt16(std::min<size_t>(s.size(), 32767))); }
+SInt16 textWidth(const std::string &s)
+{
+    return s.empty() ? 0 : TextWidth(s.data(), 0, SInt16(std::min<size_t>(s.size(), 32767)));
+}
 
 // Draws `s` cut with an ellipsis to fit `maxWidth`, starting at h.
 void drawFitted(const std::string &s, SInt16 h, SInt16 v, SInt16 maxWidth)
@@ -79,7 +79,7 @@ void drawFitted(const std::string &s, SInt16 h, SInt16 v, SInt16 maxWidth)
             }
             t.resize(cut);
         }
-        t += "\xC9"; // Mac Roman ellipsis
+        t += "\xC9";  // Mac Roman ellipsis
     }
     MoveTo(h, v);
     DrawText(t.data(), 0, SInt16(t.size()));
@@ -287,9 +287,9 @@ void drawTabs(ControlRef c)
             ts = LookState::disabled;
         LookTab(r, selected && s == LookState::normal, i == 1, i == n, ts);
         const std::string &name = c->tabs[size_t(i - 1)].name;
-        LookForeColor(ts == LookState::disabled || ts == LookState::inactive ? kLookDimText
+        LookForeColor(ts == LookState::disabled || ts == LookState::inactive             ? kLookDimText
                       : (selected && s == LookState::normal) || ts == LookState::pressed ? 0x00FFFFFF
-                                                                                      : kLookText);
+                                                                                         : kLookText);
         Rect body = r;
         drawFitted(name, SInt16(r.left + std::max(6, (r.right - r.left - textWidth(name)) / 2)), baseline(body),
                    SInt16(r.right - r.left - 8));
@@ -342,66 +342,34 @@ void drawClock(ControlRef c, bool focused)
 void drawKind(ControlRef c, bool focused)
 {
     switch (c->kind) {
-    case ControlKind::pushButton:
-        drawButton(c);
-        break;
-    case ControlKind::checkBox:
-        drawCheckOrRadio(c, false);
-        break;
-    case ControlKind::radioButton:
-        drawCheckOrRadio(c, true);
-        break;
-    case ControlKind::popupButton:
-        drawPopup(c);
-        break;
-    case ControlKind::bevelButton:
-        drawBevel(c);
-        break;
-    case ControlKind::scrollBar:
-        drawScrollBar(c);
-        break;
-    case ControlKind::slider:
-        drawSlider(c);
-        break;
-    case ControlKind::littleArrows:
-        drawLittleArrows(c);
-        break;
+    case ControlKind::pushButton: drawButton(c); break;
+    case ControlKind::checkBox: drawCheckOrRadio(c, false); break;
+    case ControlKind::radioButton: drawCheckOrRadio(c, true); break;
+    case ControlKind::popupButton: drawPopup(c); break;
+    case ControlKind::bevelButton: drawBevel(c); break;
+    case ControlKind::scrollBar: drawScrollBar(c); break;
+    case ControlKind::slider: drawSlider(c); break;
+    case ControlKind::littleArrows: drawLittleArrows(c); break;
     case ControlKind::chasingArrows:
         eraseUnder(c, c->bounds);
         LookChasingArrows(c->bounds, c->animPhase);
         break;
-    case ControlKind::progressBar:
-        drawProgress(c);
-        break;
-    case ControlKind::tabs:
-        drawTabs(c);
-        break;
+    case ControlKind::progressBar: drawProgress(c); break;
+    case ControlKind::tabs: drawTabs(c); break;
     case ControlKind::separator:
         eraseUnder(c, c->bounds);
         LookSeparator(c->bounds);
         break;
-    case ControlKind::groupBox:
-        drawGroupBox(c);
-        break;
-    case ControlKind::placard:
-        LookPlacard(c->bounds, CKState(c));
-        break;
-    case ControlKind::windowHeader:
-        LookWindowHeader(c->bounds);
-        break;
-    case ControlKind::clock:
-        drawClock(c, focused);
-        break;
+    case ControlKind::groupBox: drawGroupBox(c); break;
+    case ControlKind::placard: LookPlacard(c->bounds, CKState(c)); break;
+    case ControlKind::windowHeader: LookWindowHeader(c->bounds); break;
+    case ControlKind::clock: drawClock(c, focused); break;
     case ControlKind::userPane:
         if (c->paneDraw)
             c->paneDraw(c, 0);
         break;
-    case ControlKind::editText:
-        drawEditText(c, focused);
-        break;
-    case ControlKind::staticText:
-        drawStaticText(c);
-        break;
+    case ControlKind::editText: drawEditText(c, focused); break;
+    case ControlKind::staticText: drawStaticText(c); break;
     case ControlKind::icon: {
         eraseUnder(c, c->bounds);
         IconTransformType t = IconTransformType(c->iconTransform);
@@ -417,11 +385,8 @@ void drawKind(ControlRef c, bool focused)
             DrawPicture(reinterpret_cast<PicHandle>(h), &c->bounds);
         break;
     }
-    case ControlKind::listBox:
-        drawListBox(c, focused);
-        break;
-    case ControlKind::custom:
-        break;
+    case ControlKind::listBox: drawListBox(c, focused); break;
+    case ControlKind::custom: break;
     }
 }
 
@@ -438,22 +403,17 @@ ControlPartCode hitKind(ControlRef c, Point pt)
     if (!PtInRect(pt, &c->bounds) && c->kind != ControlKind::userPane)
         return kControlNoPart;
     switch (c->kind) {
-    case ControlKind::pushButton:
-        return kControlButtonPart;
-    case ControlKind::checkBox:
-        return kControlCheckBoxPart;
-    case ControlKind::radioButton:
-        return kControlRadioButtonPart;
-    case ControlKind::popupButton:
-        return kControlMenuPart;
+    case ControlKind::pushButton: return kControlButtonPart;
+    case ControlKind::checkBox: return kControlCheckBoxPart;
+    case ControlKind::radioButton: return kControlRadioButtonPart;
+    case ControlKind::popupButton: return kControlMenuPart;
     case ControlKind::bevelButton:
         if (c->menu && pt.h >= c->bounds.right - 16)
             return kControlMenuPart;
         return kControlButtonPart;
     case ControlKind::scrollBar:
         return SBPart(SBGeometry(c->bounds, c->value, c->minimum, c->maximum, c->viewSize), pt);
-    case ControlKind::slider:
-        return kControlIndicatorPart;
+    case ControlKind::slider: return kControlIndicatorPart;
     case ControlKind::littleArrows:
         return pt.v < (c->bounds.top + c->bounds.bottom) / 2 ? kControlUpButtonPart : kControlDownButtonPart;
     case ControlKind::tabs:
@@ -463,10 +423,8 @@ ControlPartCode hitKind(ControlRef c, Point pt)
                 return c->tabs[size_t(i - 1)].enabled ? ControlPartCode(i) : ControlPartCode(kControlNoPart);
         }
         return kControlNoPart;
-    case ControlKind::editText:
-        return kControlEditTextPart;
-    case ControlKind::listBox:
-        return kControlListBoxPart;
+    case ControlKind::editText: return kControlEditTextPart;
+    case ControlKind::listBox: return kControlListBoxPart;
     case ControlKind::clock: {
         std::vector<Rect> rects = CKClockFieldRects(c);
         for (size_t i = 0; i < rects.size(); i++)
@@ -474,18 +432,14 @@ ControlPartCode hitKind(ControlRef c, Point pt)
                 return CKClockPart(c, int(i));
         return kControlClockPart;
     }
-    case ControlKind::icon:
-        return kControlIconPart;
-    case ControlKind::picture:
-        return kControlPicturePart;
-    case ControlKind::placard:
-        return kControlButtonPart;
+    case ControlKind::icon: return kControlIconPart;
+    case ControlKind::picture: return kControlPicturePart;
+    case ControlKind::placard: return kControlButtonPart;
     case ControlKind::userPane:
         if (c->paneHitTest)
             return c->paneHitTest(c, pt);
         return kControlNoPart;
-    default:
-        return kControlNoPart;
+    default: return kControlNoPart;
     }
 }
 
@@ -504,8 +458,8 @@ void thumbConstraint(ControlRef c, IndicatorDragConstraint *k)
     // The grab point may move as far as the thumb can: its travel.
     if (g.vertical) {
         SInt16 above = SInt16(start.v - g.thumb.top);
-        k->limitRect = Rect{SInt16(g.track.top + above), c->bounds.left, SInt16(g.track.top + above + g.travel),
-                            c->bounds.right};
+        k->limitRect =
+            Rect{SInt16(g.track.top + above), c->bounds.left, SInt16(g.track.top + above + g.travel), c->bounds.right};
         k->axis = vAxisOnly;
     } else {
         SInt16 before = SInt16(start.h - g.thumb.left);
@@ -545,13 +499,11 @@ void bestRect(ControlRef c, ControlCalcSizeRec *r)
         r->width = SInt16(c->bounds.right - c->bounds.left);
         r->height = 14;
         break;
-    default:
-        r->width = SInt16(c->bounds.right - c->bounds.left);
-        r->height = SInt16(c->bounds.bottom - c->bounds.top);
+    default: r->width = SInt16(c->bounds.right - c->bounds.left); r->height = SInt16(c->bounds.bottom - c->bounds.top);
     }
 }
 
-} // namespace
+}  // namespace
 
 bool CKKindForProcID(SInt16 procID, ControlKind *kind)
 {
@@ -559,17 +511,10 @@ bool CKKindForProcID(SInt16 procID, ControlKind *kind)
     ControlKind k;
     if (procID >= 0 && procID < 16) {
         switch (procID & 0x07) {
-        case pushButProc:
-            k = ControlKind::pushButton;
-            break;
-        case checkBoxProc:
-            k = ControlKind::checkBox;
-            break;
-        case radioButProc:
-            k = ControlKind::radioButton;
-            break;
-        default:
-            return false;
+        case pushButProc: k = ControlKind::pushButton; break;
+        case checkBoxProc: k = ControlKind::checkBox; break;
+        case radioButProc: k = ControlKind::radioButton; break;
+        default: return false;
         }
     } else if (procID >= scrollBarProc && procID < scrollBarProc + 16) {
         k = ControlKind::scrollBar;
@@ -577,79 +522,36 @@ bool CKKindForProcID(SInt16 procID, ControlKind *kind)
         k = ControlKind::popupButton;
     } else {
         switch (base) {
-        case kControlBevelButtonSmallBevelProc:
-            k = ControlKind::bevelButton;
-            break;
-        case kControlSliderProc:
-            k = ControlKind::slider;
-            break;
-        case kControlTriangleProc:
-            k = ControlKind::checkBox;
-            break;
-        case kControlProgressBarProc:
-            k = ControlKind::progressBar;
-            break;
-        case kControlLittleArrowsProc:
-            k = ControlKind::littleArrows;
-            break;
-        case kControlChasingArrowsProc:
-            k = ControlKind::chasingArrows;
-            break;
-        case kControlTabLargeProc:
-            k = ControlKind::tabs;
-            break;
-        case kControlSeparatorLineProc:
-            k = ControlKind::separator;
-            break;
-        case kControlGroupBoxTextTitleProc:
-            k = ControlKind::groupBox;
-            break;
+        case kControlBevelButtonSmallBevelProc: k = ControlKind::bevelButton; break;
+        case kControlSliderProc: k = ControlKind::slider; break;
+        case kControlTriangleProc: k = ControlKind::checkBox; break;
+        case kControlProgressBarProc: k = ControlKind::progressBar; break;
+        case kControlLittleArrowsProc: k = ControlKind::littleArrows; break;
+        case kControlChasingArrowsProc: k = ControlKind::chasingArrows; break;
+        case kControlTabLargeProc: k = ControlKind::tabs; break;
+        case kControlSeparatorLineProc: k = ControlKind::separator; break;
+        case kControlGroupBoxTextTitleProc: k = ControlKind::groupBox; break;
         case kControlImageWellProc:
-        case kControlPlacardProc:
-            k = ControlKind::placard;
-            break;
-        case kControlClockTimeProc:
-            k = ControlKind::clock;
-            break;
-        case kControlUserPaneProc:
-            k = ControlKind::userPane;
-            break;
-        case kControlEditTextProc:
-            k = ControlKind::editText;
-            break;
-        case kControlStaticTextProc:
-            k = ControlKind::staticText;
-            break;
-        case kControlPictureProc:
-            k = ControlKind::picture;
-            break;
-        case kControlIconProc:
-            k = ControlKind::icon;
-            break;
-        case kControlWindowHeaderProc:
-            k = ControlKind::windowHeader;
-            break;
-        case kControlListBoxProc:
-            k = ControlKind::listBox;
-            break;
+        case kControlPlacardProc: k = ControlKind::placard; break;
+        case kControlClockTimeProc: k = ControlKind::clock; break;
+        case kControlUserPaneProc: k = ControlKind::userPane; break;
+        case kControlEditTextProc: k = ControlKind::editText; break;
+        case kControlStaticTextProc: k = ControlKind::staticText; break;
+        case kControlPictureProc: k = ControlKind::picture; break;
+        case kControlIconProc: k = ControlKind::icon; break;
+        case kControlWindowHeaderProc: k = ControlKind::windowHeader; break;
+        case kControlListBoxProc: k = ControlKind::listBox; break;
         case kControlPushButtonProc:
-            k = procID == kControlPushButtonProc                                                   ? ControlKind::pushButton
-                : (procID == kControlCheckBoxProc || procID == kControlCheckBoxAutoToggleProc)   ? ControlKind::checkBox
+            k = procID == kControlPushButtonProc                                               ? ControlKind::pushButton
+                : (procID == kControlCheckBoxProc || procID == kControlCheckBoxAutoToggleProc) ? ControlKind::checkBox
                 : (procID == kControlRadioButtonProc || procID == kControlRadioButtonAutoToggleProc)
                     ? ControlKind::radioButton
                     : ControlKind::pushButton;
             break;
-        case kControlScrollBarProc:
-            k = ControlKind::scrollBar;
-            break;
-        case kControlPopupButtonProc:
-            k = ControlKind::popupButton;
-            break;
-        case kControlRadioGroupProc:
-            k = ControlKind::userPane;
-            break;
-        default:
-            return false;
+        case kControlScrollBarProc: k = ControlKind::scrollBar; break;
+        case kControlPopupButtonProc: k = ControlKind::popupButton; break;
+        case kControlRadioGroupProc: k = ControlKind::userPane; break;
+        default: return false;
         }
     }
     *kind = k;
@@ -726,13 +628,10 @@ ControlPartCode CKClockPart(ControlRef c, int field)
         return kControlClockPart;
     switch (fields[size_t(field)]) {
     case ClockPart::year:
-    case ClockPart::second:
-        return kControlClockSecondYearPart;
+    case ClockPart::second: return kControlClockSecondYearPart;
     case ClockPart::month:
-    case ClockPart::minute:
-        return kControlClockMinuteMonthPart;
-    default:
-        return kControlClockHourDayPart;
+    case ClockPart::minute: return kControlClockMinuteMonthPart;
+    default: return kControlClockHourDayPart;
     }
 }
 
@@ -771,9 +670,7 @@ Rect CKPopupBody(ControlRef c)
 SInt32 StandardControlDef(SInt16, ControlRef c, ControlDefProcMessage message, std::intptr_t param)
 {
     switch (message) {
-    case drawCntl:
-        drawKind(c, isFocused(c));
-        return 0;
+    case drawCntl: drawKind(c, isFocused(c)); return 0;
     case testCntl: {
         Point pt{SInt16(param >> 16), SInt16(param & 0xFFFF)};
         return hitKind(c, pt);
@@ -806,13 +703,9 @@ SInt32 StandardControlDef(SInt16, ControlRef c, ControlDefProcMessage message, s
         c->value = SBValueForOffset(g, at + (g.vertical ? dv : dh), c->minimum, c->maximum);
         return 0;
     }
-    case kControlMsgCalcBestRect:
-        bestRect(c, reinterpret_cast<ControlCalcSizeRec *>(param));
-        return 0;
-    case kControlMsgTestNewMsgSupport:
-        return kControlSupportsNewMessages;
-    case kControlMsgGetFeatures:
-        return 0x0F;
+    case kControlMsgCalcBestRect: bestRect(c, reinterpret_cast<ControlCalcSizeRec *>(param)); return 0;
+    case kControlMsgTestNewMsgSupport: return kControlSupportsNewMessages;
+    case kControlMsgGetFeatures: return 0x0F;
     case kControlMsgIdle:
         if (c->kind == ControlKind::userPane && c->paneIdle)
             c->paneIdle(c);
@@ -820,9 +713,7 @@ SInt32 StandardControlDef(SInt16, ControlRef c, ControlDefProcMessage message, s
     case initCntl:
     case dispCntl:
     case dragCntl:
-    case autoTrack:
-        return 0;
-    default:
-        return errMessageNotSupported;
+    case autoTrack: return 0;
+    default: return errMessageNotSupported;
     }
 }

@@ -53,15 +53,10 @@ constexpr UInt32 kDimTop = 0x00F6F6F6, kDimBottom = 0x00EDEDED, kDimFrame = 0x00
 void bodyColours(LookState s, bool blue, UInt32 *top, UInt32 *bottom, UInt32 *frame)
 {
     switch (s) {
-    case LookState::pressed:
-        *top = kPressedTop, *bottom = kPressedBottom, *frame = 0x00204C80;
-        return;
+    case LookState::pressed: *top = kPressedTop, *bottom = kPressedBottom, *frame = 0x00204C80; return;
     case LookState::disabled:
-    case LookState::inactive:
-        *top = kDimTop, *bottom = kDimBottom, *frame = kDimFrame;
-        return;
-    case LookState::normal:
-        break;
+    case LookState::inactive: *top = kDimTop, *bottom = kDimBottom, *frame = kDimFrame; return;
+    case LookState::normal: break;
     }
     if (blue)
         *top = kBlueTop, *bottom = kBlueBottom, *frame = kBlueFrame;
@@ -81,7 +76,7 @@ void glossy(const RasterCanvas &c, const Rect &r, int radius, UInt32 top, UInt32
     RasterFrameRoundRect(c, r, radius, frame);
 }
 
-} // namespace
+}  // namespace
 
 RGBColor LookRGB(UInt32 color)
 {
@@ -116,7 +111,7 @@ void LookRoundRect(const Rect &r, int radius, UInt32 top, UInt32 bottom, UInt32 
 void LookPushButton(const Rect &r, LookState state, bool isDefault)
 {
     Rect body = r;
-    body.bottom = SInt16(body.bottom - 1); // room for the drop shadow
+    body.bottom = SInt16(body.bottom - 1);  // room for the drop shadow
     RasterCanvas c = canvas(r);
     int radius = std::min(10, (body.bottom - body.top) / 2);
     Rect shadow = body;
@@ -386,8 +381,8 @@ void LookTab(const Rect &r, bool selected, bool first, bool last, LookState stat
     RasterCanvas c = canvas(r);
     int radius = std::min(10, (r.bottom - r.top) / 2);
     UInt32 top, bottom, frame;
-    bodyColours(state == LookState::pressed ? LookState::pressed : (selected ? LookState::normal : state),
-                selected, &top, &bottom, &frame);
+    bodyColours(state == LookState::pressed ? LookState::pressed : (selected ? LookState::normal : state), selected,
+                &top, &bottom, &frame);
     if (!selected && state == LookState::normal)
         top = kPlainTop, bottom = kPlainBottom, frame = kPlainFrame;
     // Only the outer ends are round: paint a wider shape clipped to the tab.

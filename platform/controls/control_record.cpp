@@ -42,7 +42,7 @@ void forget(std::unordered_map<WindowRef, WindowControls>::iterator it)
     windows().erase(it);
 }
 
-} // namespace
+}  // namespace
 
 WindowControls *CRWindow(WindowRef w, bool make)
 {
@@ -175,18 +175,11 @@ void CRApplyFont(ControlRef c)
     }
     if (s.flags & kControlUseFontMask) {
         switch (s.font) {
-        case kControlFontBigSystemFont:
-            font = systemFont, size = 12;
-            break;
+        case kControlFontBigSystemFont: font = systemFont, size = 12; break;
         case kControlFontSmallSystemFont:
-        case kControlFontViewSystemFont:
-            font = systemFont, size = 10;
-            break;
-        case kControlFontSmallBoldSystemFont:
-            font = systemFont, size = 10, face = bold;
-            break;
-        default:
-            font = s.font;
+        case kControlFontViewSystemFont: font = systemFont, size = 10; break;
+        case kControlFontSmallBoldSystemFont: font = systemFont, size = 10, face = bold; break;
+        default: font = s.font;
         }
     }
     if (s.flags & kControlUseSizeMask)

@@ -47,11 +47,11 @@ struct OpaqueControlRef {
     ControlKind kind = ControlKind::custom;
     SInt16 procID = 0;
     SInt16 variant = 0;
-    ControlDefProcPtr def = nullptr;   // every control is driven through it
+    ControlDefProcPtr def = nullptr;  // every control is driven through it
     Rect bounds{0, 0, 0, 0};
-    std::string title;                 // bytes without a length byte
+    std::string title;  // bytes without a length byte
     SInt32 value = 0, minimum = 0, maximum = 0, viewSize = 0;
-    UInt8 hilite = 0;                  // 0, a pressed part, 254 disabled, 255 inactive
+    UInt8 hilite = 0;  // 0, a pressed part, 254 disabled, 255 inactive
     bool visible = true;
     bool enabledFlag = true;
     std::intptr_t refCon = 0;
@@ -64,29 +64,29 @@ struct OpaqueControlRef {
     bool isRoot = false;
 
     // Per kind.
-    bool isDefault = false, isCancel = false;     // push buttons
-    bool autoToggle = false;                       // check boxes, radio buttons
-    bool indeterminate = false;                    // progress bars
+    bool isDefault = false, isCancel = false;  // push buttons
+    bool autoToggle = false;                   // check boxes, radio buttons
+    bool indeterminate = false;                // progress bars
     UInt32 animPhase = 0;
-    UInt32 animTick = 0;                           // TickCount of the last step
-    bool liveTracking = false;                     // scroll bars
-    MenuRef menu = nullptr;                        // popup and bevel buttons
+    UInt32 animTick = 0;        // TickCount of the last step
+    bool liveTracking = false;  // scroll bars
+    MenuRef menu = nullptr;     // popup and bevel buttons
     SInt16 menuID = 0;
-    SInt16 titleWidth = 0;                         // popup buttons
+    SInt16 titleWidth = 0;  // popup buttons
     bool popupGlyphCentred = false;
-    SInt16 menuValue = 0;                          // bevel buttons
+    SInt16 menuValue = 0;  // bevel buttons
     SInt16 textAlign = 0;
     SInt16 behavior = 0;
     SInt16 iconTransform = 0, iconAlignment = 0, iconID = 0;
-    std::vector<TabEntry> tabs;                    // tabs
-    EditField edit;                                // edit text
-    std::string pendingLead;                       // a lead byte waiting for its second
+    std::vector<TabEntry> tabs;  // tabs
+    EditField edit;              // edit text
+    std::string pendingLead;     // a lead byte waiting for its second
     bool locked = false;
-    ControlKeyFilterUPP keyFilter = nullptr;       // edit text, list box
-    ListHandle list = nullptr;                     // list box
-    LongDateRec date{};                            // clock
-    SInt16 clockField = 0;                         // the focused field (index)
-    std::string clockTyped;                        // digits typed into it
+    ControlKeyFilterUPP keyFilter = nullptr;  // edit text, list box
+    ListHandle list = nullptr;                // list box
+    LongDateRec date{};                       // clock
+    SInt16 clockField = 0;                    // the focused field (index)
+    std::string clockTyped;                   // digits typed into it
     // User pane procedures.
     ControlUserPaneDrawProcPtr paneDraw = nullptr;
     ControlUserPaneHitTestProcPtr paneHitTest = nullptr;
@@ -101,7 +101,7 @@ struct OpaqueControlRef {
 };
 
 struct WindowControls {
-    std::vector<ControlRef> all;   // creation order
+    std::vector<ControlRef> all;  // creation order
     ControlRef root = nullptr;
     ControlRef focus = nullptr;
 };
@@ -129,6 +129,7 @@ public:
     ~CRPortScope();
     CRPortScope(const CRPortScope &) = delete;
     CRPortScope &operator=(const CRPortScope &) = delete;
+
 private:
     GrafPtr savedPort_ = nullptr;
     SInt16 font_ = 0, size_ = 0, mode_ = 0;

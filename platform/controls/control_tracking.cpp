@@ -255,7 +255,7 @@ void putScrapText(const std::string &t)
         PutScrapFlavor(scrap, FOUR_CHAR_CODE("TEXT"), 0, Size(t.size()), t.data());
 }
 
-} // namespace
+}  // namespace
 
 // ---------------------------------------------------------------- finding
 
@@ -361,8 +361,7 @@ ControlPartCode HandleControlClick(ControlRef c, Point where, EventModifiers mod
         if (part == kControlIndicatorPart)
             return trackThumb(c, where, action);
         return trackPart(c, part, action);
-    case ControlKind::popupButton:
-        return trackPopup(c);
+    case ControlKind::popupButton: return trackPopup(c);
     case ControlKind::bevelButton:
         if (part == kControlMenuPart)
             return trackPopup(c);
@@ -464,8 +463,7 @@ ControlPartCode HandleControlClick(ControlRef c, Point where, EventModifiers mod
             CRRedraw(c);
         }
         return part;
-    default:
-        return trackPart(c, part, action);
+    default: return trackPart(c, part, action);
     }
 }
 
@@ -481,20 +479,11 @@ ControlPartCode HandleControlKey(ControlRef c, SInt16 inKeyCode, SInt16 inCharCo
             return kControlNoPart;
         if (mods & cmdKey) {
             switch (ch | 0x20) {
-            case 'a':
-                EditTextCommandFor(c, kEditSelectAll);
-                return kControlEditTextPart;
-            case 'c':
-                EditTextCommandFor(c, kEditCopy);
-                return kControlEditTextPart;
-            case 'x':
-                EditTextCommandFor(c, kEditCut);
-                return kControlEditTextPart;
-            case 'v':
-                EditTextCommandFor(c, kEditPaste);
-                return kControlEditTextPart;
-            default:
-                return kControlNoPart;
+            case 'a': EditTextCommandFor(c, kEditSelectAll); return kControlEditTextPart;
+            case 'c': EditTextCommandFor(c, kEditCopy); return kControlEditTextPart;
+            case 'x': EditTextCommandFor(c, kEditCut); return kControlEditTextPart;
+            case 'v': EditTextCommandFor(c, kEditPaste); return kControlEditTextPart;
+            default: return kControlNoPart;
             }
         }
         if (c->locked)
@@ -528,12 +517,8 @@ ControlPartCode HandleControlKey(ControlRef c, SInt16 inKeyCode, SInt16 inCharCo
         int at = std::clamp<int>(c->clockField, 0, n - 1);
         bool changed = true;
         switch (inCharCode) {
-        case 30:
-            CFStep(c->date, fields[size_t(at)], 1);
-            break;
-        case 31:
-            CFStep(c->date, fields[size_t(at)], -1);
-            break;
+        case 30: CFStep(c->date, fields[size_t(at)], 1); break;
+        case 31: CFStep(c->date, fields[size_t(at)], -1); break;
         case 28:
             CFNormalize(c->date);
             c->clockField = SInt16(std::max(0, at - 1));
@@ -544,8 +529,7 @@ ControlPartCode HandleControlKey(ControlRef c, SInt16 inKeyCode, SInt16 inCharCo
             c->clockField = SInt16(std::min(n - 1, at + 1));
             c->clockTyped.clear();
             break;
-        default:
-            changed = CFDigit(c->date, fields[size_t(at)], char(inCharCode), c->clockTyped);
+        default: changed = CFDigit(c->date, fields[size_t(at)], char(inCharCode), c->clockTyped);
         }
         if (!changed)
             return kControlNoPart;
@@ -560,8 +544,7 @@ ControlPartCode HandleControlKey(ControlRef c, SInt16 inKeyCode, SInt16 inCharCo
         ControlKeyDownRec rec{inModifiers, inKeyCode, inCharCode};
         return ControlPartCode(c->def(c->variant, c, kControlMsgKeyDown, reinterpret_cast<std::intptr_t>(&rec)));
     }
-    default:
-        return kControlNoPart;
+    default: return kControlNoPart;
     }
 }
 
@@ -604,14 +587,11 @@ Boolean ControlTakesFocus(ControlRef c)
     switch (c->kind) {
     case ControlKind::editText:
     case ControlKind::listBox:
-    case ControlKind::clock:
-        return kTrue;
-    case ControlKind::userPane:
-        return c->paneFocus != nullptr;
+    case ControlKind::clock: return kTrue;
+    case ControlKind::userPane: return c->paneFocus != nullptr;
     case ControlKind::custom:
-        return (c->def(c->variant, c, kControlMsgGetFeatures, 0) & 0x04) != 0; // kControlSupportsFocus
-    default:
-        return kFalse;
+        return (c->def(c->variant, c, kControlMsgGetFeatures, 0) & 0x04) != 0;  // kControlSupportsFocus
+    default: return kFalse;
     }
 }
 
@@ -673,9 +653,7 @@ Boolean EditTextCommandFor(ControlRef c, EditTextCommand command)
     EditField &f = c->edit;
     std::string selected = f.text.substr(size_t(f.selStart), size_t(f.selEnd - f.selStart));
     switch (command) {
-    case kEditSelectAll:
-        EFSetSelection(f, 0, long(f.text.size()));
-        break;
+    case kEditSelectAll: EFSetSelection(f, 0, long(f.text.size())); break;
     case kEditCopy:
         // A password never leaves its field.
         if (f.password || selected.empty())

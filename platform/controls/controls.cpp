@@ -30,7 +30,10 @@ std::map<SInt16, ControlDefSpec> &registry()
 
 SInt16 be16(const UInt8 *p) { return SInt16((p[0] << 8) | p[1]); }
 
-std::string pstr(ConstStr255Param s) { return s ? std::string(reinterpret_cast<const char *>(s + 1), s[0]) : std::string(); }
+std::string pstr(ConstStr255Param s)
+{
+    return s ? std::string(reinterpret_cast<const char *>(s + 1), s[0]) : std::string();
+}
 
 // Tab names from a 'tab#' resource: version, count, then per tab an icon
 // suite id, a length-prefixed name and two reserved longs.
@@ -95,13 +98,9 @@ void setUpKind(ControlRef c, SInt16 value, SInt16 minimum, SInt16 maximum)
         c->title.clear();
         c->value = c->minimum = c->maximum = 0;
         break;
-    case ControlKind::staticText:
-        c->value = c->minimum = c->maximum = 0;
-        break;
+    case ControlKind::staticText: c->value = c->minimum = c->maximum = 0; break;
     case ControlKind::userPane:
-    case ControlKind::groupBox:
-        c->container = true;
-        break;
+    case ControlKind::groupBox: c->container = true; break;
     case ControlKind::icon:
     case ControlKind::picture:
         // The value is the resource id.
@@ -139,8 +138,7 @@ void setUpKind(ControlRef c, SInt16 value, SInt16 minimum, SInt16 maximum)
         c->list = LNew(&view, &data, Point{cellHeight, cellWidth}, 0, c->owner, kTrue, kFalse, horiz, vert);
         break;
     }
-    default:
-        break;
+    default: break;
     }
     CRClampValue(c);
 }
@@ -230,7 +228,7 @@ void setValue(ControlRef c, SInt32 v)
         CRRedraw(c);
 }
 
-} // namespace
+}  // namespace
 
 // ---------------------------------------------------------------- procedures
 
@@ -433,7 +431,7 @@ ControlRef ranged(WindowRef window, const Rect *bounds, SInt16 procID, SInt32 va
     return c;
 }
 
-} // namespace
+}  // namespace
 
 OSStatus CreatePushButtonControl(WindowRef window, const Rect *bounds, ConstStr255Param title, ControlRef *out)
 {
@@ -448,8 +446,8 @@ OSStatus CreateCheckBoxControl(WindowRef window, const Rect *bounds, ConstStr255
                 out);
 }
 
-OSStatus CreateRadioButtonControl(WindowRef window, const Rect *bounds, ConstStr255Param title,
-                                  SInt32 initialValue, Boolean autoToggle, ControlRef *out)
+OSStatus CreateRadioButtonControl(WindowRef window, const Rect *bounds, ConstStr255Param title, SInt32 initialValue,
+                                  Boolean autoToggle, ControlRef *out)
 {
     return made(NewControl(window, bounds, title, kTrue, SInt16(initialValue), 0, 2,
                            autoToggle ? kControlRadioButtonAutoToggleProc : kControlRadioButtonProc, 0),
@@ -469,8 +467,8 @@ OSStatus CreateScrollBarControl(WindowRef window, const Rect *bounds, SInt32 val
     return made(c, out);
 }
 
-OSStatus CreateProgressBarControl(WindowRef window, const Rect *bounds, SInt32 value, SInt32 minimum,
-                                  SInt32 maximum, Boolean indeterminate, ControlRef *out)
+OSStatus CreateProgressBarControl(WindowRef window, const Rect *bounds, SInt32 value, SInt32 minimum, SInt32 maximum,
+                                  Boolean indeterminate, ControlRef *out)
 {
     ControlRef c = ranged(window, bounds, kControlProgressBarProc, value, minimum, maximum);
     if (c)
@@ -487,8 +485,8 @@ OSStatus CreateStaticTextControl(WindowRef window, const Rect *bounds, ConstStr2
     return made(c, out);
 }
 
-OSStatus CreateEditTextControl(WindowRef window, const Rect *bounds, ConstStr255Param text, Boolean isPassword,
-                               Boolean, const ControlFontStyleRec *style, ControlRef *out)
+OSStatus CreateEditTextControl(WindowRef window, const Rect *bounds, ConstStr255Param text, Boolean isPassword, Boolean,
+                               const ControlFontStyleRec *style, ControlRef *out)
 {
     ControlRef c = NewControl(window, bounds, text, kTrue, 0, 0, 0,
                               isPassword ? kControlEditTextPasswordProc : kControlEditTextProc, 0);
@@ -497,8 +495,8 @@ OSStatus CreateEditTextControl(WindowRef window, const Rect *bounds, ConstStr255
     return made(c, out);
 }
 
-OSStatus CreatePopupButtonControl(WindowRef window, const Rect *bounds, ConstStr255Param title, SInt16 menuID,
-                                  Boolean, SInt16 titleWidth, SInt16, Style, ControlRef *out)
+OSStatus CreatePopupButtonControl(WindowRef window, const Rect *bounds, ConstStr255Param title, SInt16 menuID, Boolean,
+                                  SInt16 titleWidth, SInt16, Style, ControlRef *out)
 {
     return made(NewControl(window, bounds, title, kTrue, 0, menuID, titleWidth, kControlPopupButtonProc, 0), out);
 }
@@ -538,8 +536,8 @@ OSStatus CreateBevelButtonControl(WindowRef window, const Rect *bounds, ConstStr
 OSStatus CreateTabsControl(WindowRef window, const Rect *bounds, UInt16 size, UInt16, UInt16 numTabs,
                            const ControlTabEntry *tabArray, ControlRef *out)
 {
-    ControlRef c = NewControl(window, bounds, nullptr, kTrue, 0, 0, 0,
-                              size == 1 ? kControlTabSmallProc : kControlTabLargeProc, 0);
+    ControlRef c =
+        NewControl(window, bounds, nullptr, kTrue, 0, 0, 0, size == 1 ? kControlTabSmallProc : kControlTabLargeProc, 0);
     if (c) {
         for (UInt16 i = 0; tabArray && i < numTabs; i++) {
             TabEntry t;
@@ -555,8 +553,8 @@ OSStatus CreateTabsControl(WindowRef window, const Rect *bounds, UInt16 size, UI
 }
 
 OSStatus CreateListBoxControl(WindowRef window, const Rect *bounds, Boolean, SInt16 numRows, SInt16 numColumns,
-                              Boolean horizScroll, Boolean vertScroll, SInt16 cellHeight, SInt16 cellWidth,
-                              Boolean, const void *, ControlRef *out)
+                              Boolean horizScroll, Boolean vertScroll, SInt16 cellHeight, SInt16 cellWidth, Boolean,
+                              const void *, ControlRef *out)
 {
     ControlRef c = NewControl(window, bounds, nullptr, kTrue, 0, 0, 0, kControlListBoxProc, 0);
     if (c) {
@@ -584,8 +582,7 @@ OSErr CreateRootControl(WindowRef inWindow, ControlRef *outControl)
         return errRootAlreadyExists;
     }
     Rect r{-32767, -32767, 32767, 32767};
-    ControlRef root =
-        makeControl(inWindow, &r, nullptr, kTrue, 0, 0, 0, kControlUserPaneProc, 0, false);
+    ControlRef root = makeControl(inWindow, &r, nullptr, kTrue, 0, 0, 0, kControlUserPaneProc, 0, false);
     root->isRoot = true;
     wc = CRWindow(inWindow, true);
     // Controls made before the root go into it.
@@ -636,9 +633,9 @@ OSErr AutoEmbedControl(ControlRef inControl, WindowRef inWindow)
     ControlRef best = nullptr;
     for (ControlRef c : CRDrawOrder(inWindow)) {
         Rect both;
-        if (c != inControl && c->container && !inside(c, inControl) && SectRect(&c->bounds, &inControl->bounds, &both) &&
-            EqualRect(&both, &inControl->bounds))
-            best = c; // the deepest, last drawn container holding it
+        if (c != inControl && c->container && !inside(c, inControl) &&
+            SectRect(&c->bounds, &inControl->bounds, &both) && EqualRect(&both, &inControl->bounds))
+            best = c;  // the deepest, last drawn container holding it
     }
     if (!best)
         best = CRWindow(inWindow, false) ? CRWindow(inWindow, false)->root : nullptr;
@@ -735,11 +732,8 @@ void IdleControls(WindowRef inWindow)
             }
             break;
         case ControlKind::userPane:
-        case ControlKind::custom:
-            c->def(c->variant, c, kControlMsgIdle, 0);
-            break;
-        default:
-            break;
+        case ControlKind::custom: c->def(c->variant, c, kControlMsgIdle, 0); break;
+        default: break;
         }
     }
 }
@@ -913,8 +907,8 @@ OSErr GetBestControlRect(ControlRef c, Rect *outRect, SInt16 *outBaseLineOffset)
         CRPortScope scope(c);
         c->def(c->variant, c, kControlMsgCalcBestRect, reinterpret_cast<std::intptr_t>(&size));
     }
-    *outRect = Rect{c->bounds.top, c->bounds.left, SInt16(c->bounds.top + size.height),
-                    SInt16(c->bounds.left + size.width)};
+    *outRect =
+        Rect{c->bounds.top, c->bounds.left, SInt16(c->bounds.top + size.height), SInt16(c->bounds.left + size.width)};
     if (outBaseLineOffset)
         *outBaseLineOffset = size.baseLine;
     return noErr;
@@ -950,8 +944,14 @@ void GetControlTitle(ControlRef c, Str255 title)
 
 SInt16 GetControlValue(ControlRef c) { return CRValid(c) ? SInt16(std::clamp<SInt32>(c->value, -32768, 32767)) : 0; }
 void SetControlValue(ControlRef c, SInt16 v) { setValue(c, v); }
-SInt16 GetControlMinimum(ControlRef c) { return CRValid(c) ? SInt16(std::clamp<SInt32>(c->minimum, -32768, 32767)) : 0; }
-SInt16 GetControlMaximum(ControlRef c) { return CRValid(c) ? SInt16(std::clamp<SInt32>(c->maximum, -32768, 32767)) : 0; }
+SInt16 GetControlMinimum(ControlRef c)
+{
+    return CRValid(c) ? SInt16(std::clamp<SInt32>(c->minimum, -32768, 32767)) : 0;
+}
+SInt16 GetControlMaximum(ControlRef c)
+{
+    return CRValid(c) ? SInt16(std::clamp<SInt32>(c->maximum, -32768, 32767)) : 0;
+}
 
 void SetControlMinimum(ControlRef c, SInt16 v) { SetControl32BitMinimum(c, v); }
 void SetControlMaximum(ControlRef c, SInt16 v) { SetControl32BitMaximum(c, v); }

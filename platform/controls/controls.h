@@ -188,7 +188,7 @@ enum : ControlDefProcMessage {
 };
 
 // Answer to kControlMsgTestNewMsgSupport.
-constexpr SInt32 kControlSupportsNewMessages = 0x20203A20; // ' ok '
+constexpr SInt32 kControlSupportsNewMessages = 0x20203A20;  // ' ok '
 
 // The record a thumbCntl message fills: on entry limitRect's top-left holds
 // the point where the thumb was grabbed; on return the rectangle the thumb's
@@ -238,8 +238,8 @@ using ControlActionUPP = ControlActionProcPtr;
 inline ControlActionUPP const kControlActionAuto = reinterpret_cast<ControlActionUPP>(-1);
 // A key filter of edit texts and list boxes: may change the key or block it.
 enum : ControlKeyFilterResult { kControlKeyFilterBlockKey = 0, kControlKeyFilterPassKey = 1 };
-using ControlKeyFilterProcPtr = ControlKeyFilterResult (*)(ControlRef theControl, SInt16 *keyCode,
-                                                           SInt16 *charCode, EventModifiers *modifiers);
+using ControlKeyFilterProcPtr = ControlKeyFilterResult (*)(ControlRef theControl, SInt16 *keyCode, SInt16 *charCode,
+                                                           EventModifiers *modifiers);
 using ControlKeyFilterUPP = ControlKeyFilterProcPtr;
 using ControlColorProcPtr = OSStatus (*)(ControlRef inControl, SInt16 inMessage, SInt16 inDrawDepth,
                                          Boolean inDrawInColor);
@@ -270,7 +270,7 @@ ControlColorUPP NewControlColorUPP(ControlColorProcPtr proc);
 
 enum : UInt32 { kControlDefProcPtr = 0, kControlDefObjectClass = 1 };
 struct ControlDefSpec {
-    UInt32 defType;   // kControlDefProcPtr
+    UInt32 defType;  // kControlDefProcPtr
     ControlDefUPP defProc;
 };
 
@@ -323,37 +323,37 @@ void KillControls(WindowRef theWindow);
 OSStatus CreatePushButtonControl(WindowRef window, const Rect *bounds, ConstStr255Param title, ControlRef *out);
 OSStatus CreateCheckBoxControl(WindowRef window, const Rect *bounds, ConstStr255Param title, SInt32 initialValue,
                                Boolean autoToggle, ControlRef *out);
-OSStatus CreateRadioButtonControl(WindowRef window, const Rect *bounds, ConstStr255Param title,
-                                  SInt32 initialValue, Boolean autoToggle, ControlRef *out);
+OSStatus CreateRadioButtonControl(WindowRef window, const Rect *bounds, ConstStr255Param title, SInt32 initialValue,
+                                  Boolean autoToggle, ControlRef *out);
 OSStatus CreateScrollBarControl(WindowRef window, const Rect *bounds, SInt32 value, SInt32 minimum, SInt32 maximum,
                                 SInt32 viewSize, Boolean liveTracking, ControlActionUPP liveTrackingProc,
                                 ControlRef *out);
-OSStatus CreateProgressBarControl(WindowRef window, const Rect *bounds, SInt32 value, SInt32 minimum,
-                                  SInt32 maximum, Boolean indeterminate, ControlRef *out);
+OSStatus CreateProgressBarControl(WindowRef window, const Rect *bounds, SInt32 value, SInt32 minimum, SInt32 maximum,
+                                  Boolean indeterminate, ControlRef *out);
 OSStatus CreateStaticTextControl(WindowRef window, const Rect *bounds, ConstStr255Param text,
                                  const struct ControlFontStyleRec *style, ControlRef *out);
 OSStatus CreateEditTextControl(WindowRef window, const Rect *bounds, ConstStr255Param text, Boolean isPassword,
                                Boolean useInlineInput, const struct ControlFontStyleRec *style, ControlRef *out);
 OSStatus CreatePopupButtonControl(WindowRef window, const Rect *bounds, ConstStr255Param title, SInt16 menuID,
-                                  Boolean variableWidth, SInt16 titleWidth, SInt16 titleJustification,
-                                  Style titleStyle, ControlRef *out);
+                                  Boolean variableWidth, SInt16 titleWidth, SInt16 titleJustification, Style titleStyle,
+                                  ControlRef *out);
 OSStatus CreateGroupBoxControl(WindowRef window, const Rect *bounds, ConstStr255Param title, Boolean primary,
                                ControlRef *out);
 OSStatus CreateSeparatorControl(WindowRef window, const Rect *bounds, ControlRef *out);
 OSStatus CreateUserPaneControl(WindowRef window, const Rect *bounds, UInt32 features, ControlRef *out);
-OSStatus CreateBevelButtonControl(WindowRef window, const Rect *bounds, ConstStr255Param title,
-                                  SInt16 thickness, SInt16 behavior, void *info, SInt16 menuID,
-                                  SInt16 menuBehavior, SInt16 menuPlacement, ControlRef *out);
+OSStatus CreateBevelButtonControl(WindowRef window, const Rect *bounds, ConstStr255Param title, SInt16 thickness,
+                                  SInt16 behavior, void *info, SInt16 menuID, SInt16 menuBehavior, SInt16 menuPlacement,
+                                  ControlRef *out);
 struct ControlTabEntry {
     void *icon;
     ConstStr255Param name;
     Boolean enabled;
 };
-OSStatus CreateTabsControl(WindowRef window, const Rect *bounds, UInt16 size, UInt16 direction,
-                           UInt16 numTabs, const ControlTabEntry *tabArray, ControlRef *out);
-OSStatus CreateListBoxControl(WindowRef window, const Rect *bounds, Boolean autoSize, SInt16 numRows,
-                              SInt16 numColumns, Boolean horizScroll, Boolean vertScroll, SInt16 cellHeight,
-                              SInt16 cellWidth, Boolean hasGrowSpace, const void *listDef, ControlRef *out);
+OSStatus CreateTabsControl(WindowRef window, const Rect *bounds, UInt16 size, UInt16 direction, UInt16 numTabs,
+                           const ControlTabEntry *tabArray, ControlRef *out);
+OSStatus CreateListBoxControl(WindowRef window, const Rect *bounds, Boolean autoSize, SInt16 numRows, SInt16 numColumns,
+                              Boolean horizScroll, Boolean vertScroll, SInt16 cellHeight, SInt16 cellWidth,
+                              Boolean hasGrowSpace, const void *listDef, ControlRef *out);
 
 // ---------------------------------------------------------------- embedding
 
@@ -548,7 +548,7 @@ struct ControlEditTextSelectionRec {
     SInt16 selEnd;
 };
 struct ControlTabInfoRec {
-    SInt16 version;       // 0
+    SInt16 version;  // 0
     SInt16 iconSuiteID;
     Str255 name;
 };
@@ -561,10 +561,9 @@ struct ControlTabInfoRec {
 // does not fit it, paramErr for a NULL control or data.  Texts ('text',
 // 'pass') take their bytes without a length byte; GetControlData copies at
 // most inBufferSize bytes and reports the whole size in *outActualSize.
-OSErr SetControlData(ControlRef inControl, ControlPartCode inPart, ResType inTagName, Size inSize,
-                     const void *inData);
-OSErr GetControlData(ControlRef inControl, ControlPartCode inPart, ResType inTagName, Size inBufferSize,
-                     void *inBuffer, Size *outActualSize);
+OSErr SetControlData(ControlRef inControl, ControlPartCode inPart, ResType inTagName, Size inSize, const void *inData);
+OSErr GetControlData(ControlRef inControl, ControlPartCode inPart, ResType inTagName, Size inBufferSize, void *inBuffer,
+                     Size *outActualSize);
 OSErr GetControlDataSize(ControlRef inControl, ControlPartCode inPart, ResType inTagName, Size *outMaxSize);
 
 // The menu of a popup button (also 'mhan' data) and its id.
@@ -597,8 +596,7 @@ ControlPartCode HandleControlClick(ControlRef inControl, Point inWhere, EventMod
                                    ControlActionUPP inAction);
 // The keys of the focused control (edit text, list box, user pane with a
 // key procedure); answers the part that handled it.
-ControlPartCode HandleControlKey(ControlRef inControl, SInt16 inKeyCode, SInt16 inCharCode,
-                                 EventModifiers inModifiers);
+ControlPartCode HandleControlKey(ControlRef inControl, SInt16 inKeyCode, SInt16 inCharCode, EventModifiers inModifiers);
 // Sends a message to the control's definition; errMessageNotSupported
 // (as the answer) for a standard kind that does not know it.
 SInt32 SendControlMessage(ControlRef inControl, SInt16 inMessage, void *inParam);

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr UInt8 kBullet = 0xA5; // Mac Roman bullet
+constexpr UInt8 kBullet = 0xA5;  // Mac Roman bullet
 
 // Offsets where characters start, and the end.
 std::vector<long> boundaries(const EditField &f)
@@ -68,7 +68,7 @@ SInt16 widthTo(const EditField &f, long at)
     return TextWidth(shown.data(), 0, SInt16(std::min<long>(d, 32767)));
 }
 
-} // namespace
+}  // namespace
 
 std::string EFDisplayText(const EditField &f)
 {
@@ -168,7 +168,7 @@ bool EFKey(EditField &f, UInt8 ch, UInt16 modifiers, std::string &pending)
         return true;
     }
     switch (ch) {
-    case 8: // Backspace
+    case 8:  // Backspace
         if (f.selStart == f.selEnd) {
             if (f.selStart == 0)
                 return false;
@@ -176,7 +176,7 @@ bool EFKey(EditField &f, UInt8 ch, UInt16 modifiers, std::string &pending)
         }
         EFInsert(f, "");
         return true;
-    case 0x7F: // forward delete
+    case 0x7F:  // forward delete
         if (f.selStart == f.selEnd) {
             if (f.selEnd >= long(f.text.size()))
                 return false;
@@ -184,26 +184,25 @@ bool EFKey(EditField &f, UInt8 ch, UInt16 modifiers, std::string &pending)
         }
         EFInsert(f, "");
         return true;
-    case 28: { // left
+    case 28: {  // left
         long moving = (shift && f.anchor == f.selStart) ? f.selEnd : f.selStart;
         if (!shift && f.selStart != f.selEnd)
             return moveTo(f.selStart);
         return moveTo(EFPrevBoundary(f, moving));
     }
-    case 29: { // right
+    case 29: {  // right
         long moving = (shift && f.anchor == f.selEnd) ? f.selStart : f.selEnd;
         if (!shift && f.selStart != f.selEnd)
             return moveTo(f.selEnd);
         return moveTo(EFNextBoundary(f, moving));
     }
-    case 30: // up: to the start
-    case 1:  // Home
+    case 30:  // up: to the start
+    case 1:   // Home
         return moveTo(0);
-    case 31: // down: to the end
-    case 4:  // End
+    case 31:  // down: to the end
+    case 4:   // End
         return moveTo(long(f.text.size()));
-    default:
-        break;
+    default: break;
     }
     if (ch < 0x20)
         return false;

@@ -11,8 +11,8 @@
 #include "platform/toolbox_types.h"
 
 struct EditField {
-    std::string text;       // what the user sees (clear text for passwords)
-    long selStart = 0;      // byte offsets, selStart <= selEnd
+    std::string text;   // what the user sees (clear text for passwords)
+    long selStart = 0;  // byte offsets, selStart <= selEnd
     long selEnd = 0;
     long anchor = 0;        // the fixed end of a selection made by shift-keys or a drag
     SInt16 scrollH = 0;     // pixels of text scrolled off to the left

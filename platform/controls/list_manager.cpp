@@ -20,12 +20,12 @@
 struct ListRec {
     Rect view{0, 0, 0, 0};
     ListBounds data{0, 0, 0, 0};
-    Point cell{0, 0};              // v height, h width
+    Point cell{0, 0};  // v height, h width
     WindowRef window = nullptr;
     bool drawIt = true;
     bool active = true;
     bool hasV = false, hasH = false;
-    SInt16 top = 0, left = 0;      // first visible row and column
+    SInt16 top = 0, left = 0;                     // first visible row and column
     std::vector<std::vector<std::string>> cells;  // [row][column]
     std::vector<std::vector<bool>> selected;
     SInt8 flags = 0;
@@ -193,7 +193,7 @@ void selectRange(ListRec *l, Cell a, Cell b)
                 l->selected[size_t(r)][size_t(c)] = true;
 }
 
-} // namespace
+}  // namespace
 
 ListHandle LNew(const Rect *rView, const ListBounds *dataBounds, Point cSize, SInt16, WindowRef theWindow,
                 Boolean drawIt, Boolean, Boolean scrollHoriz, Boolean scrollVert)
@@ -218,8 +218,8 @@ ListHandle LNew(const Rect *rView, const ListBounds *dataBounds, Point cSize, SI
     GetFontInfo(&fi);
     SetPort(saved);
     l->cell.v = cSize.v > 0 ? cSize.v : SInt16(fi.ascent + fi.descent + fi.leading + 2);
-    l->cell.h = cSize.h > 0 ? cSize.h
-                            : SInt16(std::max(1, (rView->right - rView->left) / std::max<SInt16>(1, cols(l))));
+    l->cell.h =
+        cSize.h > 0 ? cSize.h : SInt16(std::max(1, (rView->right - rView->left) / std::max<SInt16>(1, cols(l))));
     resizeGrid(l);
     return new ListRec *(l);
 }

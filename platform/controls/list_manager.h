@@ -31,8 +31,8 @@ enum : SInt8 {
 // dataBounds (usually (0, 0, rows, columns)) with cells of cSize (0 gives
 // the view's width by the font's line height).  `theProc` (a list
 // definition id) is ignored: the text definition is the only one.
-ListHandle LNew(const Rect *rView, const ListBounds *dataBounds, Point cSize, SInt16 theProc,
-                WindowRef theWindow, Boolean drawIt, Boolean hasGrow, Boolean scrollHoriz, Boolean scrollVert);
+ListHandle LNew(const Rect *rView, const ListBounds *dataBounds, Point cSize, SInt16 theProc, WindowRef theWindow,
+                Boolean drawIt, Boolean hasGrow, Boolean scrollHoriz, Boolean scrollVert);
 void LDispose(ListHandle lHandle);
 // Rows and columns inserted before rowNum / colNum (past the end: appended);
 // answer the first new one.

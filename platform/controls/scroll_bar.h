@@ -10,9 +10,9 @@ struct ScrollBarGeometry {
     bool vertical = true;
     Rect upArrow{0, 0, 0, 0};
     Rect downArrow{0, 0, 0, 0};
-    Rect track{0, 0, 0, 0};   // between the arrows
-    Rect thumb{0, 0, 0, 0};   // empty when there is nothing to scroll
-    SInt32 travel = 0;        // pixels the thumb's top (left) can move
+    Rect track{0, 0, 0, 0};  // between the arrows
+    Rect thumb{0, 0, 0, 0};  // empty when there is nothing to scroll
+    SInt32 travel = 0;       // pixels the thumb's top (left) can move
 };
 
 ScrollBarGeometry SBGeometry(const Rect &bounds, SInt32 value, SInt32 minimum, SInt32 maximum, SInt32 viewSize);

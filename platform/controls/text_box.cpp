@@ -32,7 +32,7 @@ SInt16 lineHeight()
     return SInt16(fi.ascent + fi.descent + fi.leading);
 }
 
-} // namespace
+}  // namespace
 
 std::vector<TextBoxLine> TBLines(const std::string &t, SInt16 w, bool japanese)
 {
@@ -54,7 +54,7 @@ std::vector<TextBoxLine> TBLines(const std::string &t, SInt16 w, bool japanese)
             if (ch == ' ')
                 lastBreak = i;
             else if (cb == 2)
-                lastBreak = i; // a break may come before any two-byte character
+                lastBreak = i;  // a break may come before any two-byte character
             i += cb;
         }
         if (hardBreak || i >= n) {

@@ -121,28 +121,29 @@ DITLItem textItem(UInt8 type, Rect r, ConstStr255Param text, const char *fallbac
     return item;
 }
 
-} // namespace
+}  // namespace
 
 void ALDrawIcon(SInt16 kind, const Rect &r)
 {
     switch (kind) {
-    case 0: // stop: a red disc with a white bar
+    case 0:  // stop: a red disc with a white bar
         LookRoundRect(r, 16, 0x00F0625A, 0x00C0281E, 0x008A1A12);
         LookFill(Rect{SInt16(r.top + 13), SInt16(r.left + 7), SInt16(r.top + 19), SInt16(r.right - 7)}, 0x00FFFFFF);
         break;
-    case 1: // note: a blue disc with an "i"
+    case 1:  // note: a blue disc with an "i"
         LookRoundRect(r, 16, 0x007EB6F4, 0x002A6FD0, 0x001E4E96);
         LookFill(Rect{SInt16(r.top + 6), SInt16(r.left + 14), SInt16(r.top + 10), SInt16(r.left + 18)}, 0x00FFFFFF);
         LookFill(Rect{SInt16(r.top + 13), SInt16(r.left + 14), SInt16(r.top + 26), SInt16(r.left + 18)}, 0x00FFFFFF);
         break;
-    case 2: { // caution: a yellow triangle with a "!"
+    case 2: {  // caution: a yellow triangle with a "!"
         double cx = (r.left + r.right) / 2.0;
         int h = r.bottom - r.top;
         for (int row = 0; row < h - 2; row++) {
             double half = (row + 1) * (r.right - r.left) / 2.0 / (h - 2);
             UInt32 c = row < h / 2 ? 0x00FFD84A : 0x00F5B82E;
-            LookFill(Rect{SInt16(r.top + 1 + row), SInt16(cx - half + 1), SInt16(r.top + 2 + row), SInt16(cx + half - 1)},
-                     c);
+            LookFill(
+                Rect{SInt16(r.top + 1 + row), SInt16(cx - half + 1), SInt16(r.top + 2 + row), SInt16(cx + half - 1)},
+                c);
         }
         LookLine(cx, r.top + 1, r.left, r.bottom - 1, 0x00A07010);
         LookLine(cx, r.top + 1, r.right - 1, r.bottom - 1, 0x00A07010);
@@ -151,8 +152,7 @@ void ALDrawIcon(SInt16 kind, const Rect &r)
         LookFill(Rect{SInt16(r.top + 24), SInt16(cx - 2), SInt16(r.top + 28), SInt16(cx + 2)}, 0x00202020);
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -187,15 +187,15 @@ OSErr StandardAlert(AlertType inAlertType, ConstStr255Param inError, ConstStr255
     Rect cancelRect = okRect;
     OffsetRect(&cancelRect, -82, 0);
     Rect otherRect{okRect.top, 80, okRect.bottom, 170};
-    items.push_back(textItem(kButtonDialogItem, hasOK ? okRect : Rect{0, 0, 0, 0},
-                             hasOK ? p.defaultText : nullptr, "OK"));
+    items.push_back(
+        textItem(kButtonDialogItem, hasOK ? okRect : Rect{0, 0, 0, 0}, hasOK ? p.defaultText : nullptr, "OK"));
     items.push_back(textItem(kButtonDialogItem, hasCancel ? cancelRect : Rect{0, 0, 0, 0},
                              p.cancelText == none ? nullptr : p.cancelText, "Cancel"));
-    items.push_back(textItem(kButtonDialogItem, hasOther ? otherRect : Rect{0, 0, 0, 0},
-                             hasOther ? p.otherText : nullptr, ""));
+    items.push_back(
+        textItem(kButtonDialogItem, hasOther ? otherRect : Rect{0, 0, 0, 0}, hasOther ? p.otherText : nullptr, ""));
     items.push_back(textItem(kStaticTextDialogItem | itemDisable, Rect{12, 74, 28, SInt16(width - 20)}, inError, ""));
-    items.push_back(textItem(kStaticTextDialogItem | itemDisable, Rect{34, 74, 50, SInt16(width - 20)},
-                             inExplanation, ""));
+    items.push_back(
+        textItem(kStaticTextDialogItem | itemDisable, Rect{34, 74, 50, SInt16(width - 20)}, inExplanation, ""));
     Handle ditl = DIBuild(items);
     if (!ditl)
         return memFullErr;

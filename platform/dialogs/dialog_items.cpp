@@ -31,7 +31,7 @@ Str255 *pstring(const std::string &s, Str255 &buf)
     return &buf;
 }
 
-} // namespace
+}  // namespace
 
 bool DIParse(const void *bytes, long size, std::vector<DITLItem> *items)
 {
@@ -143,13 +143,9 @@ ControlRef DIMakeControl(WindowRef w, const DITLItem &item)
     case kEditTextDialogItem:
         return NewControl(w, &r, *pstring(DISubstitute(item.data), title), kTrue, 0, 0, 0,
                           kControlEditTextProc + useWFont, 0);
-    case kIconDialogItem:
-        return NewControl(w, &r, nullptr, kTrue, DIResourceID(item), 0, 0, kControlIconProc, 0);
-    case kPictureDialogItem:
-        return NewControl(w, &r, nullptr, kTrue, DIResourceID(item), 0, 0, kControlPictureProc, 0);
-    case kUserDialogItem:
-        return NewControl(w, &r, nullptr, kTrue, 0, 0, 0, kControlUserPaneProc, 0);
-    default:
-        return nullptr;
+    case kIconDialogItem: return NewControl(w, &r, nullptr, kTrue, DIResourceID(item), 0, 0, kControlIconProc, 0);
+    case kPictureDialogItem: return NewControl(w, &r, nullptr, kTrue, DIResourceID(item), 0, 0, kControlPictureProc, 0);
+    case kUserDialogItem: return NewControl(w, &r, nullptr, kTrue, 0, 0, 0, kControlUserPaneProc, 0);
+    default: return nullptr;
     }
 }

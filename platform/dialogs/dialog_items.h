@@ -13,7 +13,7 @@
 struct DITLItem {
     Rect rect{0, 0, 0, 0};
     UInt8 type = 0;
-    std::string data;   // the item's data bytes (text, or a 2-byte id)
+    std::string data;  // the item's data bytes (text, or a 2-byte id)
 };
 
 // Reads 'DITL' data: item count minus one (i16), then per item a 4-byte

@@ -8,7 +8,7 @@
 #include "platform/dialogs/dialog_items.h"
 
 struct DialogItemRecord {
-    DialogItemType type = 0;     // with itemDisable
+    DialogItemType type = 0;  // with itemDisable
     Rect rect{0, 0, 0, 0};
     ControlRef control = nullptr;
     UserItemUPP userProc = nullptr;
@@ -20,7 +20,7 @@ struct OpaqueDialogPtr {
     DialogItemIndex defaultItem = 0;
     DialogItemIndex cancelItem = 0;
     bool tracksCursor = false;
-    SInt16 alertKind = -1;       // the icon of an alert: 0 stop, 1 note, 2 caution
+    SInt16 alertKind = -1;  // the icon of an alert: 0 stop, 1 note, 2 caution
 };
 
 // The dialog of a window; NULL for other windows.

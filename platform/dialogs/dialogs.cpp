@@ -81,7 +81,7 @@ DialogRef frontDialog()
     return nullptr;
 }
 
-} // namespace
+}  // namespace
 
 // The window of a 'DLOG' or 'ALRT' position word: centred (0xA80A) or in the
 // alert position (0x300A) on the main screen; stagger (0x700A) as centred.
@@ -216,8 +216,8 @@ DialogRef NewDialog(void *, const Rect *boundsRect, ConstStr255Param title, Bool
     return d;
 }
 
-DialogRef NewColorDialog(void *dStorage, const Rect *boundsRect, ConstStr255Param title, Boolean visible,
-                         SInt16 procID, WindowRef behind, Boolean goAwayFlag, SRefCon refCon, Handle items)
+DialogRef NewColorDialog(void *dStorage, const Rect *boundsRect, ConstStr255Param title, Boolean visible, SInt16 procID,
+                         WindowRef behind, Boolean goAwayFlag, SRefCon refCon, Handle items)
 {
     return NewDialog(dStorage, boundsRect, title, visible, procID, behind, goAwayFlag, refCon, items);
 }
@@ -293,14 +293,11 @@ Boolean IsDialogEvent(const EventRecord *e)
         return FindWindow(e->where, &w) == inContent && DRFromWindow(w) ? kTrue : kFalse;
     }
     case updateEvt:
-    case activateEvt:
-        return DRFromWindow(reinterpret_cast<WindowRef>(e->message)) ? kTrue : kFalse;
+    case activateEvt: return DRFromWindow(reinterpret_cast<WindowRef>(e->message)) ? kTrue : kFalse;
     case keyDown:
     case autoKey:
-    case nullEvent:
-        return frontDialog() ? kTrue : kFalse;
-    default:
-        return kFalse;
+    case nullEvent: return frontDialog() ? kTrue : kFalse;
+    default: return kFalse;
     }
 }
 
@@ -408,8 +405,7 @@ Boolean DialogSelect(const EventRecord *e, DialogRef *theDialog, DialogItemIndex
         }
         return kFalse;
     }
-    default:
-        return kFalse;
+    default: return kFalse;
     }
 }
 
@@ -789,7 +785,8 @@ OSErr AutoSizeDialog(DialogRef d)
     for (size_t i = 0; i < d->items.size(); i++)
         if ((d->items[i].type & 0x7F) == kStaticTextDialogItem && d->items[i].control)
             texts.push_back(i);
-    std::sort(texts.begin(), texts.end(), [&](size_t a, size_t b) { return d->items[a].rect.top < d->items[b].rect.top; });
+    std::sort(texts.begin(), texts.end(),
+              [&](size_t a, size_t b) { return d->items[a].rect.top < d->items[b].rect.top; });
     SInt16 grown = 0;
     for (size_t i : texts) {
         DialogItemRecord &t = d->items[i];
@@ -834,7 +831,7 @@ void focusedCommand(DialogRef d, EditTextCommand command)
     EditTextCommandFor(focus, command);
 }
 
-} // namespace
+}  // namespace
 
 void DialogCut(DialogRef d) { focusedCommand(d, kEditCut); }
 void DialogCopy(DialogRef d) { focusedCommand(d, kEditCopy); }

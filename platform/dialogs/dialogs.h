@@ -104,13 +104,13 @@ void DisposeUserItemUPP(UserItemUPP upp);
 // copy; the caller still owns the handle).  The first enabled edit text gets
 // the keyboard focus.  NULL when the window cannot be made or the items are
 // damaged.
-DialogRef NewDialog(void *dStorage, const Rect *boundsRect, ConstStr255Param title, Boolean visible,
-                    SInt16 procID, WindowRef behind, Boolean goAwayFlag, SRefCon refCon, Handle items);
-DialogRef NewColorDialog(void *dStorage, const Rect *boundsRect, ConstStr255Param title, Boolean visible,
-                         SInt16 procID, WindowRef behind, Boolean goAwayFlag, SRefCon refCon, Handle items);
-DialogRef NewFeaturesDialog(void *inStorage, const Rect *inBoundsRect, ConstStr255Param inTitle,
-                            Boolean inIsVisible, SInt16 inProcID, WindowRef inBehind, Boolean inGoAwayFlag,
-                            SRefCon inRefCon, Handle inItemListHandle, UInt32 inFlags);
+DialogRef NewDialog(void *dStorage, const Rect *boundsRect, ConstStr255Param title, Boolean visible, SInt16 procID,
+                    WindowRef behind, Boolean goAwayFlag, SRefCon refCon, Handle items);
+DialogRef NewColorDialog(void *dStorage, const Rect *boundsRect, ConstStr255Param title, Boolean visible, SInt16 procID,
+                         WindowRef behind, Boolean goAwayFlag, SRefCon refCon, Handle items);
+DialogRef NewFeaturesDialog(void *inStorage, const Rect *inBoundsRect, ConstStr255Param inTitle, Boolean inIsVisible,
+                            SInt16 inProcID, WindowRef inBehind, Boolean inGoAwayFlag, SRefCon inRefCon,
+                            Handle inItemListHandle, UInt32 inFlags);
 // A dialog from 'DLOG' `dialogID` and the 'DITL' it names (its position
 // field honoured: centred or in the alert position on the main screen).
 DialogRef GetNewDialog(SInt16 dialogID, void *dStorage, WindowRef behind);
@@ -167,8 +167,7 @@ SInt16 CountDITL(DialogRef theDialog);
 void GetDialogItem(DialogRef theDialog, DialogItemIndex itemNo, DialogItemType *itemType, Handle *item, Rect *box);
 // Sets an item's type (enabled or not), rectangle and, for a user item, its
 // procedure.
-void SetDialogItem(DialogRef theDialog, DialogItemIndex itemNo, DialogItemType itemType, Handle item,
-                   const Rect *box);
+void SetDialogItem(DialogRef theDialog, DialogItemIndex itemNo, DialogItemType itemType, Handle item, const Rect *box);
 OSErr GetDialogItemAsControl(DialogRef inDialog, SInt16 inItemNo, ControlRef *outControl);
 // The text of a static or edit text item, by its handle (the control).
 void GetDialogItemText(Handle item, Str255 text);
@@ -218,8 +217,8 @@ struct AlertStdAlertParamRec {
     Boolean movable;
     Boolean helpButton;
     ModalFilterUPP filterProc;
-    ConstStr255Param defaultText;   // NULL: "OK"; (ConstStr255Param)-1: none
-    ConstStr255Param cancelText;    // NULL: none; (ConstStr255Param)-1: "Cancel"
+    ConstStr255Param defaultText;  // NULL: "OK"; (ConstStr255Param)-1: none
+    ConstStr255Param cancelText;   // NULL: none; (ConstStr255Param)-1: "Cancel"
     ConstStr255Param otherText;
     SInt16 defaultButton;
     SInt16 cancelButton;

@@ -13,11 +13,11 @@ struct OpaqueEventHandlerRef {
 };
 
 struct OpaqueEventTargetRef {
-    OpaqueWindowPtr *window; // NULL for the application target
+    OpaqueWindowPtr *window;  // NULL for the application target
     // Newest first.
     std::vector<std::unique_ptr<OpaqueEventHandlerRef>> handlers;
-    int dispatching = 0;     // nesting of SendEvent on this target
-    bool doomed = false;     // the window went away while dispatching
+    int dispatching = 0;  // nesting of SendEvent on this target
+    bool doomed = false;  // the window went away while dispatching
 };
 
 namespace {
@@ -28,7 +28,7 @@ struct Parameter {
     std::vector<UInt8> bytes;
 };
 
-} // namespace
+}  // namespace
 
 struct OpaqueEventRef {
     UInt32 eventClass;
@@ -38,7 +38,7 @@ struct OpaqueEventRef {
 
 struct OpaqueEventHandlerCallRef {
     OpaqueEventTargetRef *target;
-    std::size_t next; // index of the next handler to try
+    std::size_t next;  // index of the next handler to try
 };
 
 namespace {
@@ -104,7 +104,7 @@ void addParam(OpaqueEventRef &event, EventParamName name, EventParamType type, c
     event.params.push_back(std::move(p));
 }
 
-} // namespace
+}  // namespace
 
 EventHandlerUPP NewEventHandlerUPP(EventHandlerProcPtr userRoutine) { return userRoutine; }
 

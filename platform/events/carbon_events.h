@@ -26,8 +26,7 @@ using EventParamType = OSType;
 using ItemCount = unsigned long;
 using ByteCount = unsigned long;
 
-using EventHandlerProcPtr = OSStatus (*)(EventHandlerCallRef inHandlerCallRef, EventRef inEvent,
-                                         void *inUserData);
+using EventHandlerProcPtr = OSStatus (*)(EventHandlerCallRef inHandlerCallRef, EventRef inEvent, void *inUserData);
 using EventHandlerUPP = EventHandlerProcPtr;
 
 struct EventTypeSpec {

@@ -39,7 +39,10 @@ EventState &state()
     return s;
 }
 
-bool inMask(EventKind what, EventMask mask) { return what < 16 ? (mask & (1u << what)) != 0 : (what == kHighLevelEvent && (mask & highLevelEventMask)); }
+bool inMask(EventKind what, EventMask mask)
+{
+    return what < 16 ? (mask & (1u << what)) != 0 : (what == kHighLevelEvent && (mask & highLevelEventMask));
+}
 
 EventRecord makeEvent(EventKind what, EventMessage message)
 {
@@ -132,7 +135,7 @@ bool queuedEventWaiting(EventMask mask)
     return false;
 }
 
-} // namespace
+}  // namespace
 
 // ---------------------------------------------------------------- queue for host_input.cpp
 
@@ -175,7 +178,8 @@ void EventsHostFileDrop(const char *path, Point where)
 
 void EventsHostForeground(bool foreground)
 {
-    EventRecord e = makeEvent(osEvt, (EventMessage(suspendResumeMessage) << 24) | (foreground ? EventMessage(resumeFlag) : EventMessage(0)));
+    EventRecord e = makeEvent(osEvt, (EventMessage(suspendResumeMessage) << 24) |
+                                         (foreground ? EventMessage(resumeFlag) : EventMessage(0)));
     EventsQueueFromHost(e);
     if (state().windows && state().windows->foregroundChanged)
         state().windows->foregroundChanged(foreground);
@@ -271,7 +275,7 @@ void FlushEvents(EventMask whichMask, EventMask stopMask)
     auto &q = state().queue;
     for (auto it = q.begin(); it != q.end();) {
         if (it->what == kHighLevelEvent) {
-            ++it; // not part of the event queue FlushEvents empties
+            ++it;  // not part of the event queue FlushEvents empties
             continue;
         }
         if (inMask(it->what, stopMask))
@@ -296,10 +300,8 @@ OSErr PostEvent(EventKind eventNum, EventMessage eventMsg)
     case 9:
     case 10:
     case 11:
-    case 12:
-        break;
-    default:
-        return evtNotEnb;
+    case 12: break;
+    default: return evtNotEnb;
     }
     EventsQueueFromHost(makeEvent(eventNum, eventMsg));
     return noErr;

@@ -62,8 +62,8 @@ enum : EventMask {
 
 // Bits of EventRecord.modifiers.
 enum : EventModifiers {
-    activeFlag = 0x0001,   // activate events: the window becomes active
-    btnState = 0x0080,     // set while the mouse button is UP
+    activeFlag = 0x0001,  // activate events: the window becomes active
+    btnState = 0x0080,    // set while the mouse button is UP
     cmdKey = 0x0100,
     shiftKey = 0x0200,
     alphaLock = 0x0400,
@@ -94,8 +94,8 @@ enum : EventMessage {
 struct EventRecord {
     EventKind what;
     EventMessage message;
-    UInt32 when;          // TickCount when it happened
-    Point where;          // global mouse location when it happened
+    UInt32 when;  // TickCount when it happened
+    Point where;  // global mouse location when it happened
     EventModifiers modifiers;
 };
 

@@ -19,7 +19,7 @@ struct InputState {
     Point mouse{0, 0};
     bool button = false;
     UInt8 keys[16] = {};
-    EventModifiers keyModifiers = 0; // cmdKey .. controlKey as the host last said
+    EventModifiers keyModifiers = 0;  // cmdKey .. controlKey as the host last said
     bool foreground = true;
     std::deque<HostEvent> lookahead;
 };
@@ -84,7 +84,7 @@ void postText(const std::string &utf8, UInt16 keyCode, EventKind what)
     std::string bytes = HostInputTextToScript(utf8);
     for (std::size_t i = 0; i < bytes.size(); i++) {
         postKey(what, i == 0 ? keyCode : 0, UInt8(bytes[i]));
-        what = keyDown; // a repeat gives one auto-key; the rest are its text
+        what = keyDown;  // a repeat gives one auto-key; the rest are its text
     }
 }
 
@@ -123,15 +123,14 @@ void apply(const HostEvent &e)
     InputState &s = input();
     gStampMs = e.timestampMs;
     switch (e.kind) {
-    case HostEventKind::none:
-        break;
+    case HostEventKind::none: break;
     case HostEventKind::mouseDown: {
         s.keyModifiers = EventModifiers(e.modifiers & (cmdKey | shiftKey | alphaLock | optionKey | controlKey));
         s.mouse = Point{e.v, e.h};
         s.button = true;
         EventRecord r = record(mouseDown, 0);
         if (e.button == 3)
-            r.modifiers |= controlKey; // the other button asks for a contextual menu
+            r.modifiers |= controlKey;  // the other button asks for a contextual menu
         EventsQueueFromHost(r);
         break;
     }
@@ -141,9 +140,7 @@ void apply(const HostEvent &e)
         s.button = false;
         EventsQueueFromHost(record(mouseUp, 0));
         break;
-    case HostEventKind::mouseMoved:
-        s.mouse = Point{e.v, e.h};
-        break;
+    case HostEventKind::mouseMoved: s.mouse = Point{e.v, e.h}; break;
     case HostEventKind::wheel: {
         s.mouse = Point{e.v, e.h};
         WindowRef w = EventsWindowAt(s.mouse);
@@ -176,15 +173,9 @@ void apply(const HostEvent &e)
             postKey(keyUp, e.keyCode, ch);
         }
         break;
-    case HostEventKind::textInput:
-        postText(e.text, 0, keyDown);
-        break;
-    case HostEventKind::textEditing:
-        EventsHostComposition(e.text.c_str(), e.editStart, e.editLength);
-        break;
-    case HostEventKind::dropFiles:
-        EventsHostFileDrop(e.text.c_str(), Point{e.v, e.h});
-        break;
+    case HostEventKind::textInput: postText(e.text, 0, keyDown); break;
+    case HostEventKind::textEditing: EventsHostComposition(e.text.c_str(), e.editStart, e.editLength); break;
+    case HostEventKind::dropFiles: EventsHostFileDrop(e.text.c_str(), Point{e.v, e.h}); break;
     case HostEventKind::focusGained:
     case HostEventKind::focusLost: {
         bool fg = e.kind == HostEventKind::focusGained;
@@ -203,12 +194,8 @@ void apply(const HostEvent &e)
         QDScreenResize(e.width, e.height);
         EventsHostScreenResized();
         break;
-    case HostEventKind::exposed:
-        EventsHostScreenResized();
-        break;
-    case HostEventKind::quit:
-        EventsHostQuit();
-        break;
+    case HostEventKind::exposed: EventsHostScreenResized(); break;
+    case HostEventKind::quit: EventsHostQuit(); break;
     }
 }
 
@@ -219,22 +206,25 @@ struct KeyChars {
     char shifted;
 };
 constexpr KeyChars kUSLayout[] = {
-    {kVK_ANSI_A, 'a', 'A'}, {kVK_ANSI_S, 's', 'S'}, {kVK_ANSI_D, 'd', 'D'}, {kVK_ANSI_F, 'f', 'F'},
-    {kVK_ANSI_H, 'h', 'H'}, {kVK_ANSI_G, 'g', 'G'}, {kVK_ANSI_Z, 'z', 'Z'}, {kVK_ANSI_X, 'x', 'X'},
-    {kVK_ANSI_C, 'c', 'C'}, {kVK_ANSI_V, 'v', 'V'}, {kVK_ANSI_B, 'b', 'B'}, {kVK_ANSI_Q, 'q', 'Q'},
-    {kVK_ANSI_W, 'w', 'W'}, {kVK_ANSI_E, 'e', 'E'}, {kVK_ANSI_R, 'r', 'R'}, {kVK_ANSI_Y, 'y', 'Y'},
-    {kVK_ANSI_T, 't', 'T'}, {kVK_ANSI_1, '1', '!'}, {kVK_ANSI_2, '2', '@'}, {kVK_ANSI_3, '3', '#'},
-    {kVK_ANSI_4, '4', '$'}, {kVK_ANSI_6, '6', '^'}, {kVK_ANSI_5, '5', '%'}, {kVK_ANSI_Equal, '=', '+'},
-    {kVK_ANSI_9, '9', '('}, {kVK_ANSI_7, '7', '&'}, {kVK_ANSI_Minus, '-', '_'}, {kVK_ANSI_8, '8', '*'},
-    {kVK_ANSI_0, '0', ')'}, {kVK_ANSI_RightBracket, ']', '}'}, {kVK_ANSI_O, 'o', 'O'},
-    {kVK_ANSI_U, 'u', 'U'}, {kVK_ANSI_LeftBracket, '[', '{'}, {kVK_ANSI_I, 'i', 'I'},
-    {kVK_ANSI_P, 'p', 'P'}, {kVK_ANSI_L, 'l', 'L'}, {kVK_ANSI_J, 'j', 'J'}, {kVK_ANSI_Quote, '\'', '"'},
-    {kVK_ANSI_K, 'k', 'K'}, {kVK_ANSI_Semicolon, ';', ':'}, {kVK_ANSI_Backslash, '\\', '|'},
-    {kVK_ANSI_Comma, ',', '<'}, {kVK_ANSI_Slash, '/', '?'}, {kVK_ANSI_N, 'n', 'N'}, {kVK_ANSI_M, 'm', 'M'},
-    {kVK_ANSI_Period, '.', '>'}, {kVK_ANSI_Grave, '`', '~'}, {kVK_Space, ' ', ' '},
+    {kVK_ANSI_A, 'a', 'A'},         {kVK_ANSI_S, 's', 'S'},          {kVK_ANSI_D, 'd', 'D'},
+    {kVK_ANSI_F, 'f', 'F'},         {kVK_ANSI_H, 'h', 'H'},          {kVK_ANSI_G, 'g', 'G'},
+    {kVK_ANSI_Z, 'z', 'Z'},         {kVK_ANSI_X, 'x', 'X'},          {kVK_ANSI_C, 'c', 'C'},
+    {kVK_ANSI_V, 'v', 'V'},         {kVK_ANSI_B, 'b', 'B'},          {kVK_ANSI_Q, 'q', 'Q'},
+    {kVK_ANSI_W, 'w', 'W'},         {kVK_ANSI_E, 'e', 'E'},          {kVK_ANSI_R, 'r', 'R'},
+    {kVK_ANSI_Y, 'y', 'Y'},         {kVK_ANSI_T, 't', 'T'},          {kVK_ANSI_1, '1', '!'},
+    {kVK_ANSI_2, '2', '@'},         {kVK_ANSI_3, '3', '#'},          {kVK_ANSI_4, '4', '$'},
+    {kVK_ANSI_6, '6', '^'},         {kVK_ANSI_5, '5', '%'},          {kVK_ANSI_Equal, '=', '+'},
+    {kVK_ANSI_9, '9', '('},         {kVK_ANSI_7, '7', '&'},          {kVK_ANSI_Minus, '-', '_'},
+    {kVK_ANSI_8, '8', '*'},         {kVK_ANSI_0, '0', ')'},          {kVK_ANSI_RightBracket, ']', '}'},
+    {kVK_ANSI_O, 'o', 'O'},         {kVK_ANSI_U, 'u', 'U'},          {kVK_ANSI_LeftBracket, '[', '{'},
+    {kVK_ANSI_I, 'i', 'I'},         {kVK_ANSI_P, 'p', 'P'},          {kVK_ANSI_L, 'l', 'L'},
+    {kVK_ANSI_J, 'j', 'J'},         {kVK_ANSI_Quote, '\'', '"'},     {kVK_ANSI_K, 'k', 'K'},
+    {kVK_ANSI_Semicolon, ';', ':'}, {kVK_ANSI_Backslash, '\\', '|'}, {kVK_ANSI_Comma, ',', '<'},
+    {kVK_ANSI_Slash, '/', '?'},     {kVK_ANSI_N, 'n', 'N'},          {kVK_ANSI_M, 'm', 'M'},
+    {kVK_ANSI_Period, '.', '>'},    {kVK_ANSI_Grave, '`', '~'},      {kVK_Space, ' ', ' '},
 };
 
-} // namespace
+}  // namespace
 
 UInt8 HostInputCharForKey(UInt16 keyCode, EventModifiers modifiers)
 {
@@ -287,7 +277,7 @@ std::string HostInputTextToScript(const std::string &utf8)
                 inLeft -= skip;
                 continue;
             }
-            break; // an incomplete sequence at the end
+            break;  // an incomplete sequence at the end
         }
     }
     iconv_close(cd);
@@ -311,7 +301,7 @@ void HostInputPumpTracking()
     InputState &s = input();
     if (headless && s.button) {
         s.button = false;
-        gStampMs = 0; // released now
+        gStampMs = 0;  // released now
         EventsQueueFromHost(record(mouseUp, 0));
     }
 }

@@ -14,7 +14,7 @@ using namespace files;
 namespace {
 
 constexpr UInt16 kFormatVersion = 1;
-constexpr size_t kFixedSize = 30;   // up to the name's length byte
+constexpr size_t kFixedSize = 30;  // up to the name's length byte
 constexpr size_t kMaxPath = 4096;
 
 struct AliasData {
@@ -46,7 +46,7 @@ std::vector<std::uint8_t> Encode(const AliasData &a)
 {
     std::vector<std::uint8_t> v;
     Put32(v, a.userType);
-    Put16(v, 0);   // size, set below
+    Put16(v, 0);  // size, set below
     Put32(v, kAliasRecordMagic);
     Put16(v, kFormatVersion);
     Put32(v, UInt32(a.parentId));
@@ -263,8 +263,8 @@ OSErr ResolveAlias(const FSSpec *fromFile, AliasHandle alias, FSSpec *target, Bo
     return e;
 }
 
-OSErr MatchAlias(const FSSpec *fromFile, UInt32 rulesMask, AliasHandle alias, SInt16 *aliasCount,
-                 FSSpecPtr aliasList, Boolean *needsUpdate, void *, void *)
+OSErr MatchAlias(const FSSpec *fromFile, UInt32 rulesMask, AliasHandle alias, SInt16 *aliasCount, FSSpecPtr aliasList,
+                 Boolean *needsUpdate, void *, void *)
 {
     if (!alias || !aliasCount || !aliasList || !needsUpdate || *aliasCount < 1)
         return paramErr;

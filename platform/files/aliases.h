@@ -36,7 +36,7 @@ enum : UInt32 {
     kARMSearchRelFirst = 0x00000400,
 };
 
-constexpr OSType kAliasRecordMagic = 0x7476416C;   // 'tvAl'
+constexpr OSType kAliasRecordMagic = 0x7476416C;  // 'tvAl'
 
 // A new alias of target, relative to fromFile when given.  fnfErr when the
 // target does not exist; paramErr for NULL target or alias; memFullErr.
@@ -48,8 +48,8 @@ OSErr ResolveAlias(const FSSpec *fromFile, AliasHandle alias, FSSpec *target, Bo
 // As ResolveAlias with rules: kARMSearchRelFirst tries the path relative to
 // fromFile first.  *aliasCount is the room in aliasList on entry and the
 // number found on exit (0 or 1).  fnfErr when nothing matches.
-OSErr MatchAlias(const FSSpec *fromFile, UInt32 rulesMask, AliasHandle alias, SInt16 *aliasCount,
-                 FSSpecPtr aliasList, Boolean *needsUpdate, void *aliasFilter, void *yourDataPtr);
+OSErr MatchAlias(const FSSpec *fromFile, UInt32 rulesMask, AliasHandle alias, SInt16 *aliasCount, FSSpecPtr aliasList,
+                 Boolean *needsUpdate, void *aliasFilter, void *yourDataPtr);
 // Rewrites the record for target (and fromFile); *wasChanged when its bytes
 // changed.  fnfErr when target is missing.
 OSErr UpdateAlias(const FSSpec *fromFile, const FSSpec *target, AliasHandle alias, Boolean *wasChanged);

@@ -65,7 +65,7 @@ std::string SidecarPath(const std::string &path)
 void SidecarSetDefaults(Sidecar &s)
 {
     std::memset(s.finderInfo, 0, sizeof s.finderInfo);
-    std::memset(s.finderInfo, '?', 8);   // type and creator '????'
+    std::memset(s.finderInfo, '?', 8);  // type and creator '????'
 }
 
 OSType SidecarType(const Sidecar &s) { return Be32(s.finderInfo); }
@@ -119,7 +119,7 @@ bool DecodeSidecar(const std::uint8_t *bytes, size_t size, Sidecar &out)
         const std::uint8_t *d = bytes + kHeaderSize + 12 * i;
         const std::uint32_t id = Be32(d), off = Be32(d + 4), len = Be32(d + 8);
         if (std::uint64_t(off) + len > size)
-            continue;   // an entry that does not fit is ignored
+            continue;  // an entry that does not fit is ignored
         if (id == kEntryFinderInfo)
             std::memcpy(out.finderInfo, bytes + off, len < 32 ? len : 32);
         else if (id == kEntryResourceFork)
@@ -155,7 +155,7 @@ OSErr ReadSidecar(const std::string &path, Sidecar &out)
         if (n == 0)
             break;
         if (bytes.size() + size_t(n) > kMaxSidecar)
-            break;   // a sidecar this large is not ours: read what fits
+            break;  // a sidecar this large is not ours: read what fits
         bytes.insert(bytes.end(), buf, buf + n);
     }
     close(fd);

@@ -14,9 +14,9 @@ namespace files {
 
 struct Sidecar {
     bool present = false;
-    std::uint8_t finderInfo[32] = {};   // FInfo (16) + FXInfo (16), big-endian
+    std::uint8_t finderInfo[32] = {};  // FInfo (16) + FXInfo (16), big-endian
     bool hasDates = false;
-    SInt32 dates[4] = {};               // create, modify, backup, access: seconds from 2000 (GMT)
+    SInt32 dates[4] = {};  // create, modify, backup, access: seconds from 2000 (GMT)
     std::vector<std::uint8_t> resourceFork;
 };
 

@@ -179,8 +179,8 @@ bool CatalogueList(SInt32 dirId, const std::vector<CatalogueItem> *&items)
     if (stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
         return false;
     auto it = c.listings.find(dirId);
-    if (it != c.listings.end() && it->second.ino == st.st_ino &&
-        it->second.mtime.tv_sec == st.st_mtim.tv_sec && it->second.mtime.tv_nsec == st.st_mtim.tv_nsec) {
+    if (it != c.listings.end() && it->second.ino == st.st_ino && it->second.mtime.tv_sec == st.st_mtim.tv_sec &&
+        it->second.mtime.tv_nsec == st.st_mtim.tv_nsec) {
         items = &it->second.items;
         return true;
     }
@@ -216,9 +216,6 @@ bool CatalogueList(SInt32 dirId, const std::vector<CatalogueItem> *&items)
     return true;
 }
 
-void CatalogueInvalidate(SInt32 dirId)
-{
-    Cat().listings.erase(dirId);
-}
+void CatalogueInvalidate(SInt32 dirId) { Cat().listings.erase(dirId); }
 
 }  // namespace files

@@ -12,8 +12,8 @@
 namespace files {
 
 struct CatalogueItem {
-    std::string disk;    // name on disk (UTF-8)
-    std::string mac;     // name as the system script shows it (a short name when needed)
+    std::string disk;  // name on disk (UTF-8)
+    std::string mac;   // name as the system script shows it (a short name when needed)
     SInt32 id = 0;
     bool isDir = false;
 };

@@ -34,7 +34,7 @@ struct Fork {
 
 struct Path {
     std::shared_ptr<Fork> fork;
-    int fd = -1;           // data fork only
+    int fd = -1;  // data fork only
     bool canWrite = false;
     bool exclusive = false;
     SInt8 permission = 0;
@@ -103,7 +103,7 @@ OSErr OpenFork(const Resolved &r, bool resource, SInt8 permission, SInt16 *refNu
     if (!refNum || permission < fsCurPerm || permission > fsRdWrShPerm)
         return paramErr;
     if (r.isDir)
-        return fnfErr;   // a folder is not a file
+        return fnfErr;  // a folder is not a file
     Table &t = T();
     const auto key = std::make_pair(r.id, resource);
     std::shared_ptr<Fork> fork = t.forks[key].lock();
@@ -118,11 +118,11 @@ OSErr OpenFork(const Resolved &r, bool resource, SInt8 permission, SInt16 *refNu
                 return opWrErr;
             }
             if (fork->exclusiveWriters)
-                wantWrite = false;   // fsCurPerm: read-only when another path writes
+                wantWrite = false;  // fsCurPerm: read-only when another path writes
             else
-                exclusive = false;   // fsCurPerm: join the shared writers
+                exclusive = false;  // fsCurPerm: join the shared writers
         } else if (!exclusive && fork->exclusiveWriters) {
-            wantWrite = false;       // shared: read-only beside an exclusive writer
+            wantWrite = false;  // shared: read-only beside an exclusive writer
         }
     }
     // The disk's own permission.
@@ -183,8 +183,7 @@ OSErr OpenBySpec(const FSSpec *spec, bool resource, SInt8 permission, SInt16 *re
     return OpenFork(r, resource, permission, refNum);
 }
 
-OSErr OpenByName(SInt16 vRefNum, SInt32 dirID, ConstStr255Param name, bool resource, SInt8 permission,
-                 SInt16 *refNum)
+OSErr OpenByName(SInt16 vRefNum, SInt32 dirID, ConstStr255Param name, bool resource, SInt8 permission, SInt16 *refNum)
 {
     if (!refNum)
         return paramErr;
@@ -295,7 +294,8 @@ OSErr FSWrite(SInt16 refNum, long *count, const void *buffer)
         done = want;
     } else {
         while (done < want) {
-            const ssize_t n = pwrite(p->fd, static_cast<const char *>(buffer) + done, size_t(want - done), p->mark + done);
+            const ssize_t n =
+                pwrite(p->fd, static_cast<const char *>(buffer) + done, size_t(want - done), p->mark + done);
             if (n < 0) {
                 if (errno == EINTR)
                     continue;

@@ -12,10 +12,7 @@
 namespace files {
 namespace {
 
-const char *ScriptCharset()
-{
-    return FileNameScript() == smJapanese ? "CP932" : "MACINTOSH";
-}
+const char *ScriptCharset() { return FileNameScript() == smJapanese ? "CP932" : "MACINTOSH"; }
 
 // Converts exactly; false on any byte without a form in the target.  The
 // converters are opened once per direction and reset before each use (the
@@ -39,7 +36,7 @@ bool Convert(const char *to, const char *from, const std::string &in, std::strin
     char *outp = buf.data();
     size_t outLeft = buf.size();
     const size_t r = iconv(cd, &inp, &inLeft, &outp, &outLeft);
-    if (r != 0)   // an error, or characters replaced by approximations
+    if (r != 0)  // an error, or characters replaced by approximations
         return false;
     out.assign(buf.data(), buf.size() - outLeft);
     return true;
@@ -89,9 +86,12 @@ std::string ShortNameFor(const std::string &disk, SInt32 id)
     while (i < disk.size()) {
         size_t n = 1;
         const unsigned char c = static_cast<unsigned char>(disk[i]);
-        if (c >= 0xF0) n = 4;
-        else if (c >= 0xE0) n = 3;
-        else if (c >= 0xC0) n = 2;
+        if (c >= 0xF0)
+            n = 4;
+        else if (c >= 0xE0)
+            n = 3;
+        else if (c >= 0xC0)
+            n = 2;
         std::string piece = disk.substr(i, n);
         for (char &ch : piece)
             if (ch == ':')
@@ -116,9 +116,12 @@ SInt32 IdInShortName(const unsigned char *bytes, size_t length)
     for (size_t i = hash; i < length; i++) {
         const unsigned char c = bytes[i];
         int v;
-        if (c >= '0' && c <= '9') v = c - '0';
-        else if (c >= 'A' && c <= 'F') v = c - 'A' + 10;
-        else return 0;
+        if (c >= '0' && c <= '9')
+            v = c - '0';
+        else if (c >= 'A' && c <= 'F')
+            v = c - 'A' + 10;
+        else
+            return 0;
         id = SInt32((UInt32(id) << 4) | UInt32(v));
     }
     return id > fsRtDirID ? id : 0;

@@ -13,10 +13,7 @@ namespace {
 
 constexpr const char *kVolumeName = "Linux";
 
-bool StatPath(const std::string &path, struct stat &st)
-{
-    return stat(path.c_str(), &st) == 0;
-}
+bool StatPath(const std::string &path, struct stat &st) { return stat(path.c_str(), &st) == 0; }
 
 // One component of a name: its disk form in folder `dirId` (a short name
 // "...#ID" leads to the item with that id when no item has the name itself).
@@ -120,7 +117,7 @@ OSErr ResolveName(SInt16 vRefNum, SInt32 dirID, ConstStr255Param name, Resolved 
     size_t first = 0;
     if (parts.size() > 1) {
         if (parts[0].empty()) {
-            first = 1;   // partial path
+            first = 1;  // partial path
         } else {
             if (strcasecmp(parts[0].c_str(), kVolumeName) != 0)
                 return nsvErr;

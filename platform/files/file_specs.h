@@ -11,13 +11,13 @@ namespace files {
 
 struct Resolved {
     SInt32 parentId = 0;
-    std::string parentPath;   // the folder's path on disk
-    std::string disk;         // the leaf's name on disk ("" for the root)
-    std::string mac;          // the leaf's name in the system script
-    std::string path;         // the item's path on disk
+    std::string parentPath;  // the folder's path on disk
+    std::string disk;        // the leaf's name on disk ("" for the root)
+    std::string mac;         // the leaf's name in the system script
+    std::string path;        // the item's path on disk
     bool exists = false;
     bool isDir = false;
-    SInt32 id = 0;            // the item's catalogue id when it exists
+    SInt32 id = 0;  // the item's catalogue id when it exists
     struct stat st {};
 };
 

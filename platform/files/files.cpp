@@ -25,10 +25,7 @@ namespace {
 
 constexpr SInt64 kSecondsFrom1970To2000 = 946684800;
 
-UInt32 MacSeconds(const struct timespec &ts)
-{
-    return LocalSecondsFromUnix(ts.tv_sec);
-}
+UInt32 MacSeconds(const struct timespec &ts) { return LocalSecondsFromUnix(ts.tv_sec); }
 
 // Local seconds since 1904 back to Unix seconds.
 SInt64 UnixFromMac(UInt32 mac)
@@ -110,7 +107,7 @@ void MoveSidecar(const std::string &from, const std::string &to)
 {
     const std::string a = SidecarPath(from), b = SidecarPath(to);
     if (rename(a.c_str(), b.c_str()) != 0 && errno == ENOENT)
-        unlink(b.c_str());   // no sidecar: make sure no stale one is left at the new name
+        unlink(b.c_str());  // no sidecar: make sure no stale one is left at the new name
 }
 
 // Selects the item of a catalogue block: by index, by name, or the folder.
@@ -136,7 +133,7 @@ OSErr SelectItem(SInt16 vRefNum, SInt32 dirID, SInt16 index, StringPtr name, Res
     r.mac = item.mac;
     r.path = JoinPath(dir.path, item.disk);
     if (stat(r.path.c_str(), &r.st) != 0)
-        return fnfErr;   // gone since the listing was made
+        return fnfErr;  // gone since the listing was made
     r.exists = true;
     r.isDir = S_ISDIR(r.st.st_mode);
     r.id = item.id;
@@ -159,9 +156,9 @@ OSErr CreateFileAt(const Resolved &r, OSErr resolveErr, OSType creator, OSType f
     f.fdType = fileType;
     f.fdCreator = creator;
     FInfoToSidecar(&f, s);
-    s.finderInfo[16 + 8] = UInt8(script);   // fdScript
+    s.finderInfo[16 + 8] = UInt8(script);  // fdScript
     if (script != 0)
-        s.finderInfo[16 + 9] = 0x80;        // the script code is valid
+        s.finderInfo[16 + 9] = 0x80;  // the script code is valid
     if (OSErr e = WriteSidecar(r.path, s)) {
         unlink(r.path.c_str());
         return e;
@@ -271,10 +268,7 @@ OSErr MakeDirs(const std::string &path, mode_t mode)
 
 }  // namespace
 
-ScriptCode FileNameScript()
-{
-    return GetSystemScript() == smJapanese ? smJapanese : smRoman;
-}
+ScriptCode FileNameScript() { return GetSystemScript() == smJapanese ? smJapanese : smRoman; }
 
 OSErr FSMakeFSSpec(SInt16 vRefNum, SInt32 dirID, ConstStr255Param name, FSSpec *spec)
 {
@@ -478,7 +472,8 @@ OSErr PBGetCatInfoSync(CInfoPBRec *pb)
     h.ioFlMdDat = MacSeconds(r.st.st_mtim);
     if (s.hasDates) {
         h.ioFlCrDat = LocalSecondsFromUnix(SInt64(s.dates[0]) + kSecondsFrom1970To2000);
-        h.ioFlBkDat = s.dates[2] == SInt32(0x80000000) ? 0 : LocalSecondsFromUnix(SInt64(s.dates[2]) + kSecondsFrom1970To2000);
+        h.ioFlBkDat =
+            s.dates[2] == SInt32(0x80000000) ? 0 : LocalSecondsFromUnix(SInt64(s.dates[2]) + kSecondsFrom1970To2000);
     } else {
         h.ioFlCrDat = h.ioFlMdDat;
         h.ioFlBkDat = 0;
@@ -633,13 +628,12 @@ OSErr PBHGetVInfoSync(HParamBlockRec *pb)
                 sizeof v - offsetof(HVolumeParam, ioVCrDate));
     CopyName("Linux", v.ioNamePtr, 27);
     v.ioVRefNum = kRootVRefNum;
-    v.ioVSigWord = 0x482B;   // 'H+'
+    v.ioVSigWord = 0x482B;  // 'H+'
     v.ioVAlBlkSiz = 4096;
     return v.ioResult = noErr;
 }
 
-OSErr FindFolder(SInt16 vRefNum, OSType folderType, Boolean createFolder, SInt16 *foundVRefNum,
-                 SInt32 *foundDirID)
+OSErr FindFolder(SInt16 vRefNum, OSType folderType, Boolean createFolder, SInt16 *foundVRefNum, SInt32 *foundDirID)
 {
     if (!foundVRefNum || !foundDirID)
         return paramErr;
@@ -648,9 +642,15 @@ OSErr FindFolder(SInt16 vRefNum, OSType folderType, Boolean createFolder, SInt16
     std::string path;
     mode_t mode = 0755;
     switch (folderType) {
-    case kPreferencesFolderType: path = XdgDir("XDG_CONFIG_HOME", ".config"); mode = 0700; break;
+    case kPreferencesFolderType:
+        path = XdgDir("XDG_CONFIG_HOME", ".config");
+        mode = 0700;
+        break;
     case kDesktopFolderType: path = DesktopDir(); break;
-    case kTrashFolderType: path = XdgDir("XDG_DATA_HOME", ".local/share") + "/Trash/files"; mode = 0700; break;
+    case kTrashFolderType:
+        path = XdgDir("XDG_DATA_HOME", ".local/share") + "/Trash/files";
+        mode = 0700;
+        break;
     case kTemporaryFolderType:
     case kChewableItemsFolderType: {
         const char *t = getenv("TMPDIR");

@@ -41,8 +41,8 @@
 
 constexpr SInt16 kRootVRefNum = -1;
 constexpr SInt16 kOnSystemDisk = -32768;
-constexpr SInt32 fsRtParID = 1;   // parent of the root folder
-constexpr SInt32 fsRtDirID = 2;   // the root folder
+constexpr SInt32 fsRtParID = 1;  // parent of the root folder
+constexpr SInt32 fsRtDirID = 2;  // the root folder
 
 // Open permissions.
 enum : SInt8 {
@@ -85,7 +85,7 @@ enum : SInt8 {
     kioFlAttribFileOpenMask = SInt8(0x80),
 };
 
-constexpr OSType kUnknownType = 0x3F3F3F3F;   // '????'
+constexpr OSType kUnknownType = 0x3F3F3F3F;  // '????'
 
 // File Manager codes only this manager answers.
 enum : OSErr {
@@ -96,7 +96,7 @@ enum : OSErr {
 struct FSSpec {
     SInt16 vRefNum;
     SInt32 parID;
-    Str63 name;   // length-prefixed; file and folder names use at most 31 bytes
+    Str63 name;  // length-prefixed; file and folder names use at most 31 bytes
 };
 using FSSpecPtr = FSSpec *;
 
@@ -160,12 +160,12 @@ struct HFileInfo {
     FInfo ioFlFndrInfo;
     SInt32 ioDirID;
     UInt16 ioFlStBlk;
-    SInt32 ioFlLgLen;   // data fork length
+    SInt32 ioFlLgLen;  // data fork length
     SInt32 ioFlPyLen;
     UInt16 ioFlRStBlk;
     SInt32 ioFlRLgLen;  // resource fork length
     SInt32 ioFlRPyLen;
-    UInt32 ioFlCrDat;   // seconds since 1904
+    UInt32 ioFlCrDat;  // seconds since 1904
     UInt32 ioFlMdDat;
     UInt32 ioFlBkDat;
     FXInfo ioFlXFndrInfo;
@@ -186,7 +186,7 @@ struct DirInfo {
     SInt8 ioACUser;
     DInfo ioDrUsrWds;
     SInt32 ioDrDirID;
-    UInt16 ioDrNmFls;   // items in the folder
+    UInt16 ioDrNmFls;  // items in the folder
     SInt16 filler3[9];
     UInt32 ioDrCrDat;
     UInt32 ioDrMdDat;
@@ -271,18 +271,18 @@ union HParamBlockRec {
 struct FCBPBRec {
     void *ioCompletion;
     OSErr ioResult;
-    StringPtr ioNamePtr;   // receives the file's name when given
+    StringPtr ioNamePtr;  // receives the file's name when given
     SInt16 ioVRefNum;
     SInt16 ioRefNum;
     SInt16 filler;
     SInt16 ioFCBIndx;
     SInt16 filler1;
-    SInt32 ioFCBFlNm;      // the file's id
-    SInt16 ioFCBFlags;     // 0x0100 writable, 0x0200 resource fork
+    SInt32 ioFCBFlNm;   // the file's id
+    SInt16 ioFCBFlags;  // 0x0100 writable, 0x0200 resource fork
     UInt16 ioFCBStBlk;
     SInt32 ioFCBEOF;
     SInt32 ioFCBPLen;
-    SInt32 ioFCBCrPs;      // the mark
+    SInt32 ioFCBCrPs;  // the mark
     SInt16 ioFCBVRefNum;
     SInt32 ioFCBClpSiz;
     SInt32 ioFCBParID;
@@ -399,8 +399,7 @@ constexpr Boolean kDontCreateFolder = kFalse;
 // The folder of the given kind.  With createFolder the folder (and its parents)
 // is made when missing; without, a missing folder answers fnfErr.  paramErr
 // for an unknown kind or NULL outputs; nsvErr for an unknown volume.
-OSErr FindFolder(SInt16 vRefNum, OSType folderType, Boolean createFolder,
-                 SInt16 *foundVRefNum, SInt32 *foundDirID);
+OSErr FindFolder(SInt16 vRefNum, OSType folderType, Boolean createFolder, SInt16 *foundVRefNum, SInt32 *foundDirID);
 
 // ---------------------------------------------------------------------------
 // Linux side (for the platform layer and tests, never for the mail code)

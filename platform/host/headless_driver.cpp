@@ -47,7 +47,4 @@ void HeadlessDriver::beep() { ++beeps_; }
 void HeadlessDriver::requestAttention() { ++attention_; }
 void HeadlessDriver::setTitle(const std::string &utf8) { title_ = utf8; }
 
-HeadlessDriver *HostHeadless()
-{
-    return dynamic_cast<HeadlessDriver *>(Host());
-}
+HeadlessDriver *HostHeadless() { return dynamic_cast<HeadlessDriver *>(Host()); }

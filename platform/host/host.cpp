@@ -31,7 +31,7 @@ bool display_present()
     return (x && *x) || (w && *w);
 }
 
-} // namespace
+}  // namespace
 
 HostDriver *HostStart()
 {
@@ -56,10 +56,7 @@ HostDriver *HostStartDriver(const char *name)
     return g_driver.get();
 }
 
-HostDriver *Host()
-{
-    return g_driver ? g_driver.get() : HostStart();
-}
+HostDriver *Host() { return g_driver ? g_driver.get() : HostStart(); }
 
 void HostStop()
 {
@@ -86,6 +83,6 @@ bool HostTakePostedEvent(HostEvent *event)
 
 UInt32 HostMilliseconds()
 {
-    return UInt32(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - g_start)
-                      .count());
+    return UInt32(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - g_start).count());
 }

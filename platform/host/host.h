@@ -23,20 +23,20 @@
 
 enum class HostEventKind : UInt8 {
     none,
-    mouseDown,     // h, v, button (1 left, 2 middle, 3 right), clicks
-    mouseUp,       // h, v, button
-    mouseMoved,    // h, v
-    wheel,         // h, v (mouse position), wheelDx, wheelDy (lines; down and right positive)
-    keyDown,       // keyCode, charCode, modifiers, isRepeat
-    keyUp,         // keyCode, charCode, modifiers
-    textInput,     // text (UTF-8): committed text from the keyboard or an input method
-    textEditing,   // text (UTF-8), editStart, editLength: the input method's composition
-    dropFiles,     // text: one absolute path (one event per file), h, v
-    focusGained,   // the program came to the front (resume)
-    focusLost,     // the program went to the back (suspend)
-    resized,       // width, height: the screen must take this size
-    exposed,       // the window must be presented again
-    quit,          // the close box, or the session asks the program to end
+    mouseDown,    // h, v, button (1 left, 2 middle, 3 right), clicks
+    mouseUp,      // h, v, button
+    mouseMoved,   // h, v
+    wheel,        // h, v (mouse position), wheelDx, wheelDy (lines; down and right positive)
+    keyDown,      // keyCode, charCode, modifiers, isRepeat
+    keyUp,        // keyCode, charCode, modifiers
+    textInput,    // text (UTF-8): committed text from the keyboard or an input method
+    textEditing,  // text (UTF-8), editStart, editLength: the input method's composition
+    dropFiles,    // text: one absolute path (one event per file), h, v
+    focusGained,  // the program came to the front (resume)
+    focusLost,    // the program went to the back (suspend)
+    resized,      // width, height: the screen must take this size
+    exposed,      // the window must be presented again
+    quit,         // the close box, or the session asks the program to end
 };
 
 // Modifier bits, in the original system's event-record layout.
@@ -51,23 +51,23 @@ enum : UInt16 {
 
 struct HostEvent {
     HostEventKind kind = HostEventKind::none;
-    SInt16 h = 0;              // mouse position in screen pixels
+    SInt16 h = 0;  // mouse position in screen pixels
     SInt16 v = 0;
     UInt8 button = 0;
     UInt8 clicks = 0;
     SInt16 wheelDx = 0;
     SInt16 wheelDy = 0;
-    UInt16 keyCode = 0;        // virtual key code of the original system (0x00 'A' ... 0x7E up arrow)
-    UInt8 charCode = 0;        // the key's unshifted character (ASCII), or the control character of a
-                               // special key (HostCharCodeForVirtualKey); typed text comes as textInput
+    UInt16 keyCode = 0;  // virtual key code of the original system (0x00 'A' ... 0x7E up arrow)
+    UInt8 charCode = 0;  // the key's unshifted character (ASCII), or the control character of a
+                         // special key (HostCharCodeForVirtualKey); typed text comes as textInput
     UInt16 modifiers = kHostBtnState;
     bool isRepeat = false;
-    std::string text;          // UTF-8 text or a file path
-    SInt32 editStart = 0;      // composition: caret position and selection length in characters
+    std::string text;      // UTF-8 text or a file path
+    SInt32 editStart = 0;  // composition: caret position and selection length in characters
     SInt32 editLength = 0;
-    SInt16 width = 0;          // resized
+    SInt16 width = 0;  // resized
     SInt16 height = 0;
-    UInt32 timestampMs = 0;    // milliseconds since the driver started
+    UInt32 timestampMs = 0;  // milliseconds since the driver started
 };
 
 // A 16 x 16 cursor image for the host: ARGB pixels and the hot spot.
@@ -80,7 +80,7 @@ struct HostCursorImage {
 // The screen as the driver sees it: 0x00RRGGBB pixels, row by row.
 struct HostFrame {
     const UInt32 *pixels = nullptr;
-    SInt32 rowPixels = 0;      // pixels from one row to the next
+    SInt32 rowPixels = 0;  // pixels from one row to the next
     SInt16 width = 0;
     SInt16 height = 0;
 };

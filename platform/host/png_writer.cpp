@@ -10,10 +10,14 @@
 namespace {
 
 struct FileCloser {
-    void operator()(std::FILE *f) const { if (f) std::fclose(f); }
+    void operator()(std::FILE *f) const
+    {
+        if (f)
+            std::fclose(f);
+    }
 };
 
-} // namespace
+}  // namespace
 
 OSErr HostWritePNG(const std::string &path, const UInt32 *pixels, SInt32 rowPixels, SInt16 width, SInt16 height,
                    const Rect &area)

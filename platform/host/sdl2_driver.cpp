@@ -34,10 +34,7 @@ UInt16 modifiers_from(SDL_Keymod m, bool buttonDown)
     return out;
 }
 
-bool any_button_down()
-{
-    return SDL_GetMouseState(nullptr, nullptr) != 0;
-}
+bool any_button_down() { return SDL_GetMouseState(nullptr, nullptr) != 0; }
 
 UInt8 button_of(Uint8 b)
 {
@@ -49,7 +46,7 @@ UInt8 button_of(Uint8 b)
     }
 }
 
-} // namespace
+}  // namespace
 
 std::unique_ptr<HostDriver> Sdl2Driver::open()
 {
@@ -130,9 +127,7 @@ bool Sdl2Driver::nextEvent(HostEvent *event, UInt32 timeoutMs)
         HostEvent out;
         out.timestampMs = HostMilliseconds();
         switch (e.type) {
-        case SDL_QUIT:
-            out.kind = HostEventKind::quit;
-            break;
+        case SDL_QUIT: out.kind = HostEventKind::quit; break;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
             case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -140,20 +135,11 @@ bool Sdl2Driver::nextEvent(HostEvent *event, UInt32 timeoutMs)
                 out.width = SInt16(std::clamp(e.window.data1, 64, 8192));
                 out.height = SInt16(std::clamp(e.window.data2, 64, 8192));
                 break;
-            case SDL_WINDOWEVENT_EXPOSED:
-                out.kind = HostEventKind::exposed;
-                break;
-            case SDL_WINDOWEVENT_FOCUS_GAINED:
-                out.kind = HostEventKind::focusGained;
-                break;
-            case SDL_WINDOWEVENT_FOCUS_LOST:
-                out.kind = HostEventKind::focusLost;
-                break;
-            case SDL_WINDOWEVENT_CLOSE:
-                out.kind = HostEventKind::quit;
-                break;
-            default:
-                break;
+            case SDL_WINDOWEVENT_EXPOSED: out.kind = HostEventKind::exposed; break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED: out.kind = HostEventKind::focusGained; break;
+            case SDL_WINDOWEVENT_FOCUS_LOST: out.kind = HostEventKind::focusLost; break;
+            case SDL_WINDOWEVENT_CLOSE: out.kind = HostEventKind::quit; break;
+            default: break;
             }
             break;
         case SDL_MOUSEBUTTONDOWN:
@@ -167,7 +153,7 @@ bool Sdl2Driver::nextEvent(HostEvent *event, UInt32 timeoutMs)
             break;
         case SDL_MOUSEMOTION:
             if (!s_->cursorVisible) {
-                SDL_ShowCursor(SDL_ENABLE); // an obscured cursor comes back when the mouse moves
+                SDL_ShowCursor(SDL_ENABLE);  // an obscured cursor comes back when the mouse moves
                 s_->cursorVisible = true;
             }
             out.kind = HostEventKind::mouseMoved;
@@ -231,8 +217,7 @@ bool Sdl2Driver::nextEvent(HostEvent *event, UInt32 timeoutMs)
             }
             break;
         }
-        default:
-            break;
+        default: break;
         }
         if (out.kind != HostEventKind::none) {
             *event = std::move(out);
@@ -243,8 +228,8 @@ bool Sdl2Driver::nextEvent(HostEvent *event, UInt32 timeoutMs)
 
 void Sdl2Driver::setCursor(const HostCursorImage &image)
 {
-    SDL_Surface *s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<UInt32 *>(image.argb), 16, 16, 32, 64,
-                                                        SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface *s =
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<UInt32 *>(image.argb), 16, 16, 32, 64, SDL_PIXELFORMAT_ARGB8888);
     if (!s)
         return;
     SDL_Cursor *c = SDL_CreateColorCursor(s, image.hotH, image.hotV);
@@ -263,10 +248,7 @@ void Sdl2Driver::showCursor(bool visible)
     SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
 }
 
-void Sdl2Driver::setClipboardText(const std::string &utf8)
-{
-    SDL_SetClipboardText(utf8.c_str());
-}
+void Sdl2Driver::setClipboardText(const std::string &utf8) { SDL_SetClipboardText(utf8.c_str()); }
 
 std::string Sdl2Driver::clipboardText()
 {
@@ -311,12 +293,6 @@ void Sdl2Driver::beep()
     SDL_QueueAudio(s_->audio, tone.data(), Uint32(tone.size() * sizeof(Sint16)));
 }
 
-void Sdl2Driver::requestAttention()
-{
-    SDL_FlashWindow(s_->window, SDL_FLASH_UNTIL_FOCUSED);
-}
+void Sdl2Driver::requestAttention() { SDL_FlashWindow(s_->window, SDL_FLASH_UNTIL_FOCUSED); }
 
-void Sdl2Driver::setTitle(const std::string &utf8)
-{
-    SDL_SetWindowTitle(s_->window, utf8.c_str());
-}
+void Sdl2Driver::setTitle(const std::string &utf8) { SDL_SetWindowTitle(s_->window, utf8.c_str()); }

@@ -8,11 +8,11 @@
 
 namespace {
 
-constexpr UInt32 kHandleMagic = 0x48646c21; // "Hdl!"
-constexpr UInt32 kPtrMagic = 0x50747221;    // "Ptr!"
+constexpr UInt32 kHandleMagic = 0x48646c21;  // "Hdl!"
+constexpr UInt32 kPtrMagic = 0x50747221;     // "Ptr!"
 
 struct HandleBlock {
-    Ptr master; // must stay first: a Handle is &master
+    Ptr master;  // must stay first: a Handle is &master
     Size size;
     UInt32 magic;
     SInt8 state;
@@ -71,7 +71,7 @@ Handle newHandleCore(Size size, bool clear)
     return &b->master;
 }
 
-} // namespace
+}  // namespace
 
 OSErr MemError() { return gMemErr; }
 
@@ -172,10 +172,7 @@ void HSetState(Handle h, SInt8 flags)
     setErr(noErr);
 }
 
-void MoveHHi(Handle h)
-{
-    setErr(blockOf(h) ? noErr : nilHandleErr);
-}
+void MoveHHi(Handle h) { setErr(blockOf(h) ? noErr : nilHandleErr); }
 
 Size CompactMem(Size needed)
 {
@@ -222,7 +219,7 @@ long Munger(Handle h, long offset, const void *ptr1, long len1, const void *ptr2
         start = found;
         count = len1;
     } else if (ptr1) {
-        count = 0; // insertion
+        count = 0;  // insertion
     } else {
         count = (len1 < 0 || offset + len1 > b->size) ? b->size - offset : len1;
     }

@@ -331,7 +331,7 @@ void damageMenu(const OpenMenu &m)
     WMInvalidateScreenRect(&r);
 }
 
-} // namespace
+}  // namespace
 
 void MDStart()
 {

@@ -13,7 +13,7 @@ struct OpenMenu {
     std::vector<MenuRow> rows;
     std::vector<Rect> rowRects;
     Rect frame{0, 0, 0, 0};
-    int selected = -1; // row index, -1 for none
+    int selected = -1;  // row index, -1 for none
 };
 
 // Registers the overlay with the Window Manager (idempotent).

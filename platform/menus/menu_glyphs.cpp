@@ -23,7 +23,7 @@ void ring(const RasterCanvas &c, double cx, double cy, double r, UInt32 color)
     }
 }
 
-} // namespace
+}  // namespace
 
 void MGPaintModifier(const RasterCanvas &c, int h, int v, EventModifiers modifier, UInt32 color)
 {
@@ -57,8 +57,7 @@ void MGPaintModifier(const RasterCanvas &c, int h, int v, EventModifiers modifie
         poly(c, h, v, a, 3, false, color);
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -114,28 +113,20 @@ bool MGPaintKeyGlyph(const RasterCanvas &c, int h, int v, SInt16 glyph, UInt32 c
         RasterLine(c, h + tx, v + ty, h + tx - dx * 3 + dy * 3, v + ty - dy * 3 + dx * 3, color);
         return true;
     }
-    default:
-        return false;
+    default: return false;
     }
 }
 
 const char *MGKeyGlyphText(SInt16 glyph)
 {
     switch (glyph) {
-    case kMenuF1Glyph:
-        return "F1";
-    case kMenuF2Glyph:
-        return "F2";
-    case kMenuF3Glyph:
-        return "F3";
-    case kMenuF4Glyph:
-        return "F4";
-    case kMenuEscapeGlyph:
-        return "Esc";
-    case kMenuSpaceGlyph:
-        return "Space";
-    default:
-        return nullptr;
+    case kMenuF1Glyph: return "F1";
+    case kMenuF2Glyph: return "F2";
+    case kMenuF3Glyph: return "F3";
+    case kMenuF4Glyph: return "F4";
+    case kMenuEscapeGlyph: return "Esc";
+    case kMenuSpaceGlyph: return "Space";
+    default: return nullptr;
     }
 }
 

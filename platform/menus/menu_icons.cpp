@@ -28,7 +28,7 @@ BitsHeader bitsAt(const UInt8 *p)
     return b;
 }
 
-} // namespace
+}  // namespace
 
 bool MIDecodeColorIcon(const UInt8 *data, long size, IconImage &out)
 {

@@ -14,12 +14,12 @@
 namespace {
 
 struct MenuState {
-    std::vector<MenuRef> bar;   // in the order the program set
+    std::vector<MenuRef> bar;  // in the order the program set
     std::vector<MenuRef> hier;
-    std::vector<MenuRef> all;   // every menu made, for DisposeMenu and resets
+    std::vector<MenuRef> all;  // every menu made, for DisposeMenu and resets
     MenuRef appMenu = nullptr;
     Str255 appName = {6, 'T', 'o', 'v', 'a', 'n', 'o'};
-    std::vector<MenuRef> shownBar; // application menu, then the bar without the apple menu
+    std::vector<MenuRef> shownBar;  // application menu, then the bar without the apple menu
 };
 
 MenuState &ms()
@@ -118,9 +118,7 @@ void appendWithMeta(MenuRef menu, ConstStr255Param data, std::size_t at)
         while (i < end && data[i] != ';' && data[i] != '\r') {
             UInt8 c = data[i++];
             switch (c) {
-            case '(':
-                item.enabled = false;
-                break;
+            case '(': item.enabled = false; break;
             case '^':
                 if (i < end)
                     item.iconNumber = SInt16(data[i++] - '0');
@@ -132,21 +130,11 @@ void appendWithMeta(MenuRef menu, ConstStr255Param data, std::size_t at)
             case '<':
                 if (i < end) {
                     switch (data[i++]) {
-                    case 'B':
-                        item.style |= bold;
-                        break;
-                    case 'I':
-                        item.style |= italic;
-                        break;
-                    case 'U':
-                        item.style |= underline;
-                        break;
-                    case 'O':
-                        item.style |= outline;
-                        break;
-                    case 'S':
-                        item.style |= shadow;
-                        break;
+                    case 'B': item.style |= bold; break;
+                    case 'I': item.style |= italic; break;
+                    case 'U': item.style |= underline; break;
+                    case 'O': item.style |= outline; break;
+                    case 'S': item.style |= shadow; break;
                     }
                 }
                 break;
@@ -156,9 +144,7 @@ void appendWithMeta(MenuRef menu, ConstStr255Param data, std::size_t at)
                     hasSubmenuKey = item.keyChar == hMenuCmd;
                 }
                 break;
-            default:
-                text.push_back(char(c));
-                break;
+            default: text.push_back(char(c)); break;
             }
         }
         if (hasSubmenuKey) {
@@ -173,7 +159,7 @@ void appendWithMeta(MenuRef menu, ConstStr255Param data, std::size_t at)
         item.text[0] = UInt8(std::min<std::size_t>(text.size(), 255));
         std::memcpy(item.text + 1, text.data(), item.text[0]);
         made.push_back(item);
-        i++; // past the separator character (or the end)
+        i++;  // past the separator character (or the end)
         if (i > end)
             break;
     }
@@ -191,7 +177,7 @@ void appendPlain(MenuRef menu, ConstStr255Param text, std::size_t at)
 
 UInt16 readU16(const UInt8 *p) { return UInt16((p[0] << 8) | p[1]); }
 
-} // namespace
+}  // namespace
 
 // ---------------------------------------------------------------- model for the other modules
 
@@ -310,7 +296,7 @@ MenuRef GetMenu(SInt16 resourceID)
     while (pos < size && p[pos] != 0) {
         long len = p[pos];
         if (pos + 1 + len + 4 > size)
-            break; // a damaged resource: keep the items read so far
+            break;  // a damaged resource: keep the items read so far
         MenuItemRecord item;
         item.text[0] = UInt8(len);
         std::memcpy(item.text + 1, p + pos + 1, std::size_t(len));
@@ -622,7 +608,7 @@ void SetItemMark(MenuRef theMenu, MenuItemIndex item, CharParameter markChar)
 {
     if (MenuItemRecord *it = MMItem(theMenu, item)) {
         if (it->keyChar == hMenuCmd || it->submenu != 0)
-            it->submenu = MenuID(UInt8(markChar)); // the mark of a parent names its submenu
+            it->submenu = MenuID(UInt8(markChar));  // the mark of a parent names its submenu
         else
             it->mark = UInt8(markChar);
     }
@@ -706,7 +692,7 @@ template <class T> void give(T *out, T value)
         *out = value;
 }
 
-} // namespace
+}  // namespace
 
 OSErr SetMenuItemIconHandle(MenuRef inMenu, MenuItemIndex inItem, UInt8 inIconType, Handle inIconHandle)
 {
@@ -798,7 +784,7 @@ std::vector<MenuRef> commandScope(MenuRef inMenu)
     return scope;
 }
 
-} // namespace
+}  // namespace
 
 void EnableMenuCommand(MenuRef inMenu, MenuCommand inCommandID)
 {
@@ -825,8 +811,8 @@ Boolean IsMenuCommandEnabled(MenuRef inMenu, MenuCommand inCommandID)
     return kFalse;
 }
 
-OSStatus GetIndMenuItemWithCommandID(MenuRef inMenu, MenuCommand inCommandID, UInt32 inItemIndex,
-                                     MenuRef *outMenu, MenuItemIndex *outIndex)
+OSStatus GetIndMenuItemWithCommandID(MenuRef inMenu, MenuCommand inCommandID, UInt32 inItemIndex, MenuRef *outMenu,
+                                     MenuItemIndex *outIndex)
 {
     UInt32 seen = 0;
     for (MenuRef m : commandScope(inMenu))

@@ -12,7 +12,7 @@ struct MenuItemRecord {
     bool separator = false;
     UInt8 mark = 0;
     Style style = 0;
-    UInt8 keyChar = 0;       // hMenuCmd for a submenu parent read from a resource
+    UInt8 keyChar = 0;  // hMenuCmd for a submenu parent read from a resource
     UInt8 modifiers = kMenuNoModifiers;
     SInt16 glyph = 0;
     MenuID submenu = 0;
@@ -36,7 +36,7 @@ struct OpaqueMenuRef {
 // to no menu (the application menu's own lines).
 struct MenuRow {
     MenuRef menu = nullptr;
-    MenuItemIndex item = 0; // 0: a separator of the layout
+    MenuItemIndex item = 0;  // 0: a separator of the layout
 };
 
 // The bar's menus in order, the application menu first (it is not in the

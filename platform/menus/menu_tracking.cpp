@@ -20,14 +20,14 @@ struct OptionChar {
     UInt8 chars[2];
 };
 constexpr OptionChar kOptionMap[] = {
-    {'A', {0x81, 0x8C}}, {'B', {0xBA, 0xF5}}, {'C', {0x82, 0x8D}}, {'D', {0xB6, 0xEB}}, {'E', {0xAB, 0xAB}},
-    {'F', {0xC4, 0xEC}}, {'G', {0xA9, 0xFD}}, {'H', {0xEE, 0xFA}}, {'I', {0xF6, 0xF6}}, {'J', {0xC6, 0xEF}},
-    {'K', {0xF0, 0xFB}}, {'L', {0xC2, 0xF1}}, {'M', {0xB5, 0xE5}}, {'N', {0xF7, 0xF7}}, {'O', {0xAF, 0xBF}},
-    {'P', {0xB8, 0xB9}}, {'Q', {0xCE, 0xCF}}, {'R', {0xA8, 0xE4}}, {'S', {0xA7, 0xEA}}, {'T', {0xA0, 0xFF}},
-    {'U', {0xAC, 0xAC}}, {'V', {0xC3, 0xD7}}, {'W', {0xB7, 0xE3}}, {'X', {0xC5, 0xFE}}, {'Y', {0xB4, 0xE7}},
-    {'Z', {0xBD, 0xFC}}, {'1', {0xC1, 0xDA}}, {'2', {0xAA, 0xDB}}, {'3', {0xA3, 0xDC}}, {'4', {0xA2, 0xDD}},
-    {'5', {0xB0, 0xDE}}, {'6', {0xA4, 0xDF}}, {'7', {0xA6, 0xE0}}, {'8', {0xA1, 0xA5}}, {'9', {0xBB, 0xE1}},
-    {'0', {0xBC, 0xE2}}, {'-', {0xD0, 0xD1}}, {'=', {0xAD, 0xB1}}, {'[', {0xD2, 0xD3}}, {']', {0xD4, 0xD5}},
+    {'A', {0x81, 0x8C}},  {'B', {0xBA, 0xF5}}, {'C', {0x82, 0x8D}},  {'D', {0xB6, 0xEB}}, {'E', {0xAB, 0xAB}},
+    {'F', {0xC4, 0xEC}},  {'G', {0xA9, 0xFD}}, {'H', {0xEE, 0xFA}},  {'I', {0xF6, 0xF6}}, {'J', {0xC6, 0xEF}},
+    {'K', {0xF0, 0xFB}},  {'L', {0xC2, 0xF1}}, {'M', {0xB5, 0xE5}},  {'N', {0xF7, 0xF7}}, {'O', {0xAF, 0xBF}},
+    {'P', {0xB8, 0xB9}},  {'Q', {0xCE, 0xCF}}, {'R', {0xA8, 0xE4}},  {'S', {0xA7, 0xEA}}, {'T', {0xA0, 0xFF}},
+    {'U', {0xAC, 0xAC}},  {'V', {0xC3, 0xD7}}, {'W', {0xB7, 0xE3}},  {'X', {0xC5, 0xFE}}, {'Y', {0xB4, 0xE7}},
+    {'Z', {0xBD, 0xFC}},  {'1', {0xC1, 0xDA}}, {'2', {0xAA, 0xDB}},  {'3', {0xA3, 0xDC}}, {'4', {0xA2, 0xDD}},
+    {'5', {0xB0, 0xDE}},  {'6', {0xA4, 0xDF}}, {'7', {0xA6, 0xE0}},  {'8', {0xA1, 0xA5}}, {'9', {0xBB, 0xE1}},
+    {'0', {0xBC, 0xE2}},  {'-', {0xD0, 0xD1}}, {'=', {0xAD, 0xB1}},  {'[', {0xD2, 0xD3}}, {']', {0xD4, 0xD5}},
     {'\\', {0xC7, 0xC8}}, {';', {0xC9, 0xF2}}, {'\'', {0xAE, 0xBE}}, {',', {0xB2, 0xF8}}, {'.', {0xB3, 0xF9}},
     {'/', {0xC0, 0xD6}},
 };
@@ -64,7 +64,7 @@ void openBarMenu(int titleIndex)
     MDCloseFrom(0);
     MDSetHilited(m);
     if (!m->enabled)
-        return; // a disabled menu shows its title only
+        return;  // a disabled menu shows its title only
     Rect title = MDTitleRect(titleIndex);
     MDPush(MDLayout(m, Point{title.bottom, title.left}));
 }
@@ -100,7 +100,7 @@ void syncSubmenu(std::size_t level)
     Rect screen;
     QDScreenBounds(&screen);
     if (left + width > screen.right - 2)
-        left = SInt16(open[level].frame.left - width + 3); // no room on the right: open to the left
+        left = SInt16(open[level].frame.left - width + 3);  // no room on the right: open to the left
     (void)height;
     MDPush(MDLayout(want, Point{top, left}));
 }
@@ -134,7 +134,7 @@ void closeAll(long result)
     WMFlushScreen();
 }
 
-} // namespace
+}  // namespace
 
 UInt8 MTOptionBase(UInt8 ch)
 {
@@ -182,7 +182,7 @@ double cross(Point a, Point b, Point c) { return double(b.h - a.h) * (c.v - a.v)
 bool inTriangle(Point p, Point a, Point b, Point c)
 {
     double d1 = cross(a, b, p), d2 = cross(b, c, p), d3 = cross(c, a, p);
-    bool neg = d1 < 0 || d2 < 0 || d3 < 0, pos = d1 > 0 || d2 > 0 || d3 > 0;
+    bool neg = d1 < 0 || d2 < 0 || d3<0, pos = d1> 0 || d2 > 0 || d3 > 0;
     return !(neg && pos);
 }
 
@@ -203,7 +203,7 @@ bool headingForSubmenu(std::size_t level, Point from, Point to)
     return inTriangle(to, from, top, bottom);
 }
 
-} // namespace
+}  // namespace
 
 void MTTrackStep(Point mouse, bool bar)
 {
@@ -270,13 +270,13 @@ int nextEnabledRow(const OpenMenu &m, int row, int step)
     return -1;
 }
 
-} // namespace
+}  // namespace
 
 bool MTMenuKey(UInt8 ch, long *result)
 {
     auto &open = MDOpenMenus();
     *result = 0;
-    if (ch == 0x1B) // escape
+    if (ch == 0x1B)  // escape
         return true;
     if (open.empty())
         return false;
@@ -287,8 +287,8 @@ bool MTMenuKey(UInt8 ch, long *result)
         level--;
     OpenMenu &m = open[level];
     switch (ch) {
-    case 0x1E: // up
-    case 0x1F: { // down
+    case 0x1E:    // up
+    case 0x1F: {  // down
         int start = m.selected < 0 ? (ch == 0x1F ? -1 : int(m.rows.size())) : m.selected;
         int r = nextEnabledRow(m, start, ch == 0x1F ? 1 : -1);
         if (r >= 0) {
@@ -297,7 +297,7 @@ bool MTMenuKey(UInt8 ch, long *result)
         }
         break;
     }
-    case 0x1D: // right: into the submenu
+    case 0x1D:  // right: into the submenu
         if (m.selected >= 0) {
             syncSubmenu(level);
             if (open.size() > level + 1) {
@@ -307,12 +307,12 @@ bool MTMenuKey(UInt8 ch, long *result)
             }
         }
         break;
-    case 0x1C: // left: out of a submenu
+    case 0x1C:  // left: out of a submenu
         if (open.size() > 1)
             MDCloseFrom(open.size() - 1);
         break;
-    case 0x0D: // return
-    case 0x03: { // enter
+    case 0x0D:    // return
+    case 0x03: {  // enter
         if (m.selected < 0)
             break;
         const MenuRow &row = m.rows[std::size_t(m.selected)];
@@ -322,8 +322,7 @@ bool MTMenuKey(UInt8 ch, long *result)
         *result = resultOf(row);
         return true;
     }
-    default:
-        break;
+    default: break;
     }
     WMFlushScreen();
     return false;

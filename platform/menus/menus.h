@@ -196,8 +196,8 @@ void DisableMenuCommand(MenuRef inMenu, MenuCommand inCommandID);
 Boolean IsMenuCommandEnabled(MenuRef inMenu, MenuCommand inCommandID);
 // The index-th (from 1) item with the command, in the menu or (NULL) in every
 // menu of the menu list.  menuItemNotFoundErr when there is none.
-OSStatus GetIndMenuItemWithCommandID(MenuRef inMenu, MenuCommand inCommandID, UInt32 inItemIndex,
-                                     MenuRef *outMenu, MenuItemIndex *outIndex);
+OSStatus GetIndMenuItemWithCommandID(MenuRef inMenu, MenuCommand inCommandID, UInt32 inItemIndex, MenuRef *outMenu,
+                                     MenuItemIndex *outIndex);
 
 // ---------------------------------------------------------------- choosing
 

@@ -33,7 +33,7 @@ struct LookupRequest {
     OSStatus answer = kOTBadNameErr;
     std::string canonicalName;
     std::vector<InetHost> addresses;
-    InetServices *owner = nullptr; // null once the service forgot it
+    InetServices *owner = nullptr;  // null once the service forgot it
     InetHostInfo *hinfo = nullptr;
 };
 
@@ -41,7 +41,7 @@ struct LookupRequest {
 // inside getaddrinfo when the program exits must not find it gone.
 struct Mailbox {
     std::mutex lock;
-    std::vector<std::shared_ptr<LookupRequest>> finished; // guarded by lock
+    std::vector<std::shared_ptr<LookupRequest>> finished;  // guarded by lock
 };
 Mailbox &mailbox = *new Mailbox;
 int wakeRead = -1;
@@ -144,7 +144,7 @@ void Deliver(int fd, short, void *)
     for (auto &r : done) {
         InetServices *svc = r->owner;
         if (!svc || svc->pending != r)
-            continue; // the service was closed or gave up on it
+            continue;  // the service was closed or gave up on it
         svc->pending.reset();
         if (r->answer == kOTNoError)
             FillHostInfo(r->hinfo, r->canonicalName, r->addresses);
@@ -174,7 +174,7 @@ InetServices *OpenServices(OTConfigurationRef cfig, OSStatus *err)
     return svc;
 }
 
-} // namespace
+}  // namespace
 
 OSStatus NameLookupStart()
 {
@@ -203,8 +203,8 @@ OSStatus NameLookupResolveNow(const char *name, InetHostInfo *hinfo)
     return answer;
 }
 
-OSStatus OTAsyncOpenInternetServicesInContext(OTConfigurationRef cfig, OTOpenFlags, OTNotifyUPP proc,
-                                              void *contextPtr, OTClientContextPtr)
+OSStatus OTAsyncOpenInternetServicesInContext(OTConfigurationRef cfig, OTOpenFlags, OTNotifyUPP proc, void *contextPtr,
+                                              OTClientContextPtr)
 {
     OSStatus err;
     InetServices *svc = OpenServices(cfig, &err);
@@ -217,8 +217,7 @@ OSStatus OTAsyncOpenInternetServicesInContext(OTConfigurationRef cfig, OTOpenFla
     return kOTNoError;
 }
 
-InetSvcRef OTOpenInternetServicesInContext(OTConfigurationRef cfig, OTOpenFlags, OSStatus *err,
-                                           OTClientContextPtr)
+InetSvcRef OTOpenInternetServicesInContext(OTConfigurationRef cfig, OTOpenFlags, OSStatus *err, OTClientContextPtr)
 {
     OSStatus e;
     InetServices *svc = OpenServices(cfig, &e);

@@ -16,12 +16,9 @@ namespace {
 OTConfiguration tcpConfiguration{OTConfiguration::Kind::tcp};
 OTConfiguration servicesConfiguration{OTConfiguration::Kind::internetServices};
 
-} // namespace
+}  // namespace
 
-OSStatus NetEnsureStarted()
-{
-    return NameLookupStart();
-}
+OSStatus NetEnsureStarted() { return NameLookupStart(); }
 
 OSStatus InitOpenTransportInContext(OTInitializationFlags, OTClientContextPtr *outClientContext)
 {
@@ -38,10 +35,7 @@ void CloseOpenTransportInContext(OTClientContextPtr)
     });
 }
 
-OTConfigurationRef OTDefaultInternetServicesPath()
-{
-    return &servicesConfiguration;
-}
+OTConfigurationRef OTDefaultInternetServicesPath() { return &servicesConfiguration; }
 
 OTConfigurationRef OTCreateConfiguration(const char *path)
 {
@@ -52,10 +46,7 @@ OTConfigurationRef OTCreateConfiguration(const char *path)
 
 void OTDestroyConfiguration(OTConfigurationRef) {}
 
-OTNotifyUPP NewOTNotifyUPP(OTNotifyProcPtr proc)
-{
-    return proc;
-}
+OTNotifyUPP NewOTNotifyUPP(OTNotifyProcPtr proc) { return proc; }
 
 void DisposeOTNotifyUPP(OTNotifyUPP) {}
 
@@ -73,11 +64,11 @@ EndpointRef OTOpenEndpointInContext(OTConfigurationRef config, OTOpenFlags, TEnd
     if (ep && info) {
         std::memset(info, 0, sizeof *info);
         info->addr = sizeof(InetAddress);
-        info->tsdu = 0;       // a byte stream
-        info->etsdu = -2;     // no expedited data
-        info->connect = -2;   // no data with the connection
+        info->tsdu = 0;      // a byte stream
+        info->etsdu = -2;    // no expedited data
+        info->connect = -2;  // no data with the connection
         info->discon = -2;
-        info->servtype = 2;   // connection-mode with orderly release
+        info->servtype = 2;  // connection-mode with orderly release
     }
     if (err)
         *err = e;

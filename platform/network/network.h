@@ -37,15 +37,15 @@ using OTInitializationFlags = UInt32;
 using InetHost = UInt32;
 using InetPort = UInt16;
 
-struct OTProvider; // opaque
+struct OTProvider;  // opaque
 using ProviderRef = OTProvider *;
 using EndpointRef = ProviderRef;
 using InetSvcRef = ProviderRef;
 constexpr ProviderRef kOTInvalidProviderRef = nullptr;
 constexpr EndpointRef kOTInvalidEndpointRef = nullptr;
 
-using OTClientContextPtr = void *; // accepted and ignored
-struct OTConfiguration;            // opaque
+using OTClientContextPtr = void *;  // accepted and ignored
+struct OTConfiguration;             // opaque
 using OTConfigurationRef = OTConfiguration *;
 // The configuration of the Internet services (name lookup).
 OTConfigurationRef OTDefaultInternetServicesPath();
@@ -64,14 +64,14 @@ void DisposeOTNotifyUPP(OTNotifyUPP upp);
 // Events.
 enum : OTEventCode {
     T_LISTEN = 0x0001,
-    T_CONNECT = 0x0002,     // the connection is established; call OTRcvConnect
-    T_DATA = 0x0004,        // data arrived; read it with OTRcv until kOTNoDataErr
+    T_CONNECT = 0x0002,  // the connection is established; call OTRcvConnect
+    T_DATA = 0x0004,     // data arrived; read it with OTRcv until kOTNoDataErr
     T_EXDATA = 0x0008,
     T_DISCONNECT = 0x0010,  // refused, reset or aborted; read it with OTRcvDisconnect
     T_ERROR = 0x0020,
     T_UDERR = 0x0040,
-    T_ORDREL = 0x0080,      // the peer closed its side; OTRcvOrderlyDisconnect
-    T_GODATA = 0x0100,      // flow control lifted: OTSnd may be tried again
+    T_ORDREL = 0x0080,  // the peer closed its side; OTRcvOrderlyDisconnect
+    T_GODATA = 0x0100,  // flow control lifted: OTSnd may be tried again
     T_GOEXDATA = 0x0200,
     T_BINDCOMPLETE = 0x20000001,
     T_UNBINDCOMPLETE = 0x20000002,
@@ -90,8 +90,8 @@ enum : OTResult {
     T_OUTCON = 3,
     T_INCON = 4,
     T_DATAXFER = 5,
-    T_OUTREL = 6, // we closed our side, the peer has not
-    T_INREL = 7,  // the peer closed its side, we have not
+    T_OUTREL = 6,  // we closed our side, the peer has not
+    T_INREL = 7,   // the peer closed its side, we have not
 };
 
 // Results.
@@ -100,16 +100,16 @@ enum : OTResult {
     kOTBadAddressErr = -3150,
     kOTBadOptionErr = -3151,
     kOTAccessErr = -3152,
-    kOTBadReferenceErr = -3153, // not an open provider
+    kOTBadReferenceErr = -3153,  // not an open provider
     kOTNoAddressErr = -3154,
-    kOTOutStateErr = -3155,     // the call does not fit the endpoint's state
+    kOTOutStateErr = -3155,  // the call does not fit the endpoint's state
     kOTBadSequenceErr = -3156,
     kOTSysErrorErr = -3157,
-    kOTLookErr = -3158,         // an event is pending: see OTLook
+    kOTLookErr = -3158,  // an event is pending: see OTLook
     kOTBadDataErr = -3159,
     kOTBufferOverflowErr = -3160,
-    kOTFlowErr = -3161,         // cannot send now: wait for T_GODATA
-    kOTNoDataErr = -3162,       // nothing to read now; for OTConnect: under way
+    kOTFlowErr = -3161,    // cannot send now: wait for T_GODATA
+    kOTNoDataErr = -3162,  // nothing to read now; for OTConnect: under way
     kOTNoDisconnectErr = -3163,
     kOTNoUDErrErr = -3164,
     kOTBadFlagErr = -3165,
@@ -117,7 +117,7 @@ enum : OTResult {
     kOTNotSupportedErr = -3167,
     kOTStateChangeErr = -3168,
     kOTNoStructureTypeErr = -3169,
-    kOTBadNameErr = -3170,      // a host name that does not resolve
+    kOTBadNameErr = -3170,  // a host name that does not resolve
     kOTBadQLenErr = -3171,
     kOTAddressBusyErr = -3172,
     kOTCanceledErr = -3180,
@@ -139,7 +139,7 @@ enum : OTResult {
 // Addresses.
 constexpr OTAddressType AF_INET_OT = 2;
 struct InetAddress {
-    OTAddressType fAddressType; // AF_INET_OT
+    OTAddressType fAddressType;  // AF_INET_OT
     InetPort fPort;
     InetHost fHost;
     UInt8 fUnused[8];
@@ -150,8 +150,8 @@ void OTInitInetAddress(InetAddress *addr, InetPort port, InetHost host);
 constexpr int kMaxHostAddrs = 10;
 using InetDomainName = char[256];
 struct InetHostInfo {
-    InetDomainName name;          // the canonical name, NUL-terminated
-    InetHost addrs[kMaxHostAddrs]; // unused slots are 0
+    InetDomainName name;            // the canonical name, NUL-terminated
+    InetHost addrs[kMaxHostAddrs];  // unused slots are 0
 };
 
 struct TNetbuf {
@@ -164,14 +164,14 @@ struct TBind {
     OTQLen qlen;
 };
 struct TCall {
-    TNetbuf addr; // for OTConnect: an InetAddress, len 16
+    TNetbuf addr;  // for OTConnect: an InetAddress, len 16
     TNetbuf opt;
     TNetbuf udata;
     OTSequence sequence;
 };
 struct TDiscon {
     TNetbuf udata;
-    OTReason reason; // why: kECONNREFUSEDErr, kECONNRESETErr ...
+    OTReason reason;  // why: kECONNREFUSEDErr, kECONNRESETErr ...
     OTSequence sequence;
 };
 struct TEndpointInfo {
@@ -217,8 +217,8 @@ OSStatus OTInetStringToAddress(InetSvcRef ref, char *name, InetHostInfo *hinfo);
 
 // Opens a TCP endpoint (synchronous call; the endpoint starts synchronous
 // and blocking, state T_UNBND).  Null with *err set on failure.
-EndpointRef OTOpenEndpointInContext(OTConfigurationRef config, OTOpenFlags oflag, TEndpointInfo *info,
-                                    OSStatus *err, OTClientContextPtr clientContext);
+EndpointRef OTOpenEndpointInContext(OTConfigurationRef config, OTOpenFlags oflag, TEndpointInfo *info, OSStatus *err,
+                                    OTClientContextPtr clientContext);
 
 // Modes.  kOTBadReferenceErr for a provider that is not open.
 OSStatus OTSetAsynchronous(ProviderRef ref);

@@ -37,7 +37,7 @@ void DispatchEvents(void *)
     dispatchQueued = false;
 }
 
-} // namespace
+}  // namespace
 
 OSStatus NetRegister(OTProvider *p)
 {
@@ -69,7 +69,7 @@ void NetPostEvent(OTProvider *p, OTEventCode code, OTResult result, void *cookie
     try {
         events.push_back(Event{p, code, result, cookie});
     } catch (...) {
-        return; // no memory: the state stays visible through OTLook
+        return;  // no memory: the state stays visible through OTLook
     }
     if (!dispatchQueued && IOPollDefer(DispatchEvents, nullptr) == noErr)
         dispatchQueued = true;

@@ -38,14 +38,14 @@ struct TcpEndpoint : OTProvider {
     std::vector<UInt8> input;
     size_t inputStart = 0;
 
-    bool connectPending = false;    // T_CONNECT not yet taken by OTRcvConnect
-    bool releasePending = false;    // the peer's close not yet taken
-    bool peerClosed = false;        // the socket answered end of file
-    bool disconnectPending = false; // broken; not yet taken by OTRcvDisconnect
+    bool connectPending = false;     // T_CONNECT not yet taken by OTRcvConnect
+    bool releasePending = false;     // the peer's close not yet taken
+    bool peerClosed = false;         // the socket answered end of file
+    bool disconnectPending = false;  // broken; not yet taken by OTRcvDisconnect
     OTReason disconnectReason = 0;
-    bool flowBlocked = false;       // OTSnd answered kOTFlowErr
-    bool goDataPending = false;     // T_GODATA reported, no OTSnd since
-    bool dataReported = false;      // T_DATA reported, not yet read dry
+    bool flowBlocked = false;    // OTSnd answered kOTFlowErr
+    bool goDataPending = false;  // T_GODATA reported, no OTSnd since
+    bool dataReported = false;   // T_DATA reported, not yet read dry
 
     size_t Buffered() const { return input.size() - inputStart; }
 
@@ -97,9 +97,8 @@ void UpdateWatch(TcpEndpoint *ep)
         return;
     short events = 0;
     if (ep->state == T_OUTCON && !ep->connectPending)
-        events |= POLLOUT; // the connection's outcome
-    bool reading = ep->state == T_DATAXFER || ep->state == T_OUTREL ||
-                   (ep->state == T_OUTCON && ep->connectPending);
+        events |= POLLOUT;  // the connection's outcome
+    bool reading = ep->state == T_DATAXFER || ep->state == T_OUTREL || (ep->state == T_OUTCON && ep->connectPending);
     if (reading && !ep->peerClosed && ep->Buffered() < kEndpointInputLimit)
         events |= POLLIN;
     if (ep->flowBlocked)
@@ -223,7 +222,7 @@ OSStatus Usable(TcpEndpoint *ep)
     return kOTNoError;
 }
 
-} // namespace
+}  // namespace
 
 EndpointRef TcpEndpointOpen(OSStatus *err)
 {
@@ -262,7 +261,7 @@ OSStatus OTBind(EndpointRef ref, TBind *reqAddr, TBind *retAddr)
         ep->haveLocal = true;
     }
     if (retAddr) {
-        retAddr->addr.len = 0; // the port is chosen when connecting
+        retAddr->addr.len = 0;  // the port is chosen when connecting
         retAddr->qlen = 0;
     }
     ep->state = T_IDLE;
@@ -408,13 +407,13 @@ OTResult OTRcv(EndpointRef ref, void *buf, OTByteCount nbytes, OTFlags *flags)
                 ep->input.clear();
                 ep->inputStart = 0;
             }
-            UpdateWatch(ep); // room again: resume reading
+            UpdateWatch(ep);  // room again: resume reading
             return OTResult(n);
         }
         if (ep->releasePending)
             return kOTLookErr;
         if (ep->peerClosed)
-            return kOTOutStateErr; // the peer's close was taken: nothing more comes
+            return kOTOutStateErr;  // the peer's close was taken: nothing more comes
         ep->dataReported = false;
         if (!(ep->synchronous && ep->blocking))
             return kOTNoDataErr;
@@ -438,8 +437,7 @@ OTResult OTSnd(EndpointRef ref, void *buf, OTByteCount nbytes, OTFlags)
     ep->goDataPending = false;
     size_t sent = 0;
     for (;;) {
-        ssize_t n = send(ep->fd, static_cast<const char *>(buf) + sent, nbytes - sent,
-                         MSG_NOSIGNAL | MSG_DONTWAIT);
+        ssize_t n = send(ep->fd, static_cast<const char *>(buf) + sent, nbytes - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
         if (n >= 0) {
             sent += size_t(n);
             if (sent == nbytes || !(ep->synchronous && ep->blocking))

@@ -13,23 +13,17 @@
 
 namespace {
 
-inline UInt32 pack(int r, int g, int b)
+inline UInt32 pack(int r, int g, int b) { return (UInt32(r) << 16) | (UInt32(g) << 8) | UInt32(b); }
+
+template <class F> inline UInt32 per_channel(UInt32 s, UInt32 d, F f)
 {
-    return (UInt32(r) << 16) | (UInt32(g) << 8) | UInt32(b);
+    return pack(f(QDChannel(s, 16), QDChannel(d, 16), 16), f(QDChannel(s, 8), QDChannel(d, 8), 8),
+                f(QDChannel(s, 0), QDChannel(d, 0), 0));
 }
 
-template <class F>
-inline UInt32 per_channel(UInt32 s, UInt32 d, F f)
-{
-    return pack(f(QDChannel(s, 16), QDChannel(d, 16), 16), f(QDChannel(s, 8), QDChannel(d, 8), 8), f(QDChannel(s, 0), QDChannel(d, 0), 0));
-}
+}  // namespace
 
-} // namespace
-
-UInt32 QDPixelFromRGB(const RGBColor *c)
-{
-    return c ? pack(c->red >> 8, c->green >> 8, c->blue >> 8) : 0;
-}
+UInt32 QDPixelFromRGB(const RGBColor *c) { return c ? pack(c->red >> 8, c->green >> 8, c->blue >> 8) : 0; }
 
 RGBColor QDRGBFromPixel(UInt32 p)
 {
@@ -56,11 +50,12 @@ UInt32 QDTransferPixel(SInt16 mode, UInt32 s, UInt32 d, UInt32 fg, UInt32 bg, UI
                 return f + QDMul255(b - f, sc);
             });
         case srcOr:
-            return per_channel(s, d, [&](int sc, int dc, int sh) { return dc + QDMul255(QDChannel(fg, sh) - dc, 255 - sc); });
-        case srcXor:
-            return d ^ (~s & 0xFFFFFF);
-        default: // srcBic
-            return per_channel(s, d, [&](int sc, int dc, int sh) { return dc + QDMul255(QDChannel(bg, sh) - dc, 255 - sc); });
+            return per_channel(s, d,
+                               [&](int sc, int dc, int sh) { return dc + QDMul255(QDChannel(fg, sh) - dc, 255 - sc); });
+        case srcXor: return d ^ (~s & 0xFFFFFF);
+        default:  // srcBic
+            return per_channel(s, d,
+                               [&](int sc, int dc, int sh) { return dc + QDMul255(QDChannel(bg, sh) - dc, 255 - sc); });
         }
     }
     switch (mode) {
@@ -71,21 +66,17 @@ UInt32 QDTransferPixel(SInt16 mode, UInt32 s, UInt32 d, UInt32 fg, UInt32 bg, UI
         });
     case addPin:
         return per_channel(s, d, [&](int sc, int dc, int sh) { return std::min(sc + dc, QDChannel(opColor, sh)); });
-    case addOver:
-        return per_channel(s, d, [](int sc, int dc, int) { return (sc + dc) & 0xFF; });
+    case addOver: return per_channel(s, d, [](int sc, int dc, int) { return (sc + dc) & 0xFF; });
     case subPin:
         return per_channel(s, d, [&](int sc, int dc, int sh) { return std::max(dc - sc, QDChannel(opColor, sh)); });
-    case transparent:
-        return s == bg ? d : s;
-    case addMax:
-        return per_channel(s, d, [](int sc, int dc, int) { return std::max(sc, dc); });
-    case subOver:
-        return per_channel(s, d, [](int sc, int dc, int) { return (dc - sc) & 0xFF; });
-    case adMin:
-        return per_channel(s, d, [](int sc, int dc, int) { return std::min(sc, dc); });
+    case transparent: return s == bg ? d : s;
+    case addMax: return per_channel(s, d, [](int sc, int dc, int) { return std::max(sc, dc); });
+    case subOver: return per_channel(s, d, [](int sc, int dc, int) { return (dc - sc) & 0xFF; });
+    case adMin: return per_channel(s, d, [](int sc, int dc, int) { return std::min(sc, dc); });
     case grayishTextOr: {
         UInt32 grey = per_channel(fg, bg, [](int f, int b, int) { return (f + b + 1) / 2; });
-        return per_channel(s, d, [&](int sc, int dc, int sh) { return dc + QDMul255(QDChannel(grey, sh) - dc, 255 - sc); });
+        return per_channel(s, d,
+                           [&](int sc, int dc, int sh) { return dc + QDMul255(QDChannel(grey, sh) - dc, 255 - sc); });
     }
     case hilite:
         if (s == 0xFFFFFF)
@@ -95,8 +86,7 @@ UInt32 QDTransferPixel(SInt16 mode, UInt32 s, UInt32 d, UInt32 fg, UInt32 bg, UI
         if (d == (hiliteColor & 0xFFFFFF))
             return bg;
         return d;
-    default:
-        return s;
+    default: return s;
     }
 }
 
@@ -132,7 +122,7 @@ struct Mapping {
     int sy(int v) const { return scaled ? src.top + int((long(v - dst.top) * sh) / dh) : src.top + (v - dst.top); }
 };
 
-} // namespace
+}  // namespace
 
 void QDCopyPixels(const BitMap *srcBits, const BitMap *maskBits, const BitMap *dstBits, const Rect *srcRect,
                   const Rect *maskRect, const Rect *dstRect, SInt16 mode, RgnHandle maskRgn, CGrafPtr clipPort)
@@ -141,8 +131,13 @@ void QDCopyPixels(const BitMap *srcBits, const BitMap *maskBits, const BitMap *d
         return;
     if (maskBits && (!valid_map(maskBits) || !maskRect))
         return;
-    Mapping m{*srcRect, *dstRect, srcRect->right - srcRect->left, srcRect->bottom - srcRect->top,
-              dstRect->right - dstRect->left, dstRect->bottom - dstRect->top, false};
+    Mapping m{*srcRect,
+              *dstRect,
+              srcRect->right - srcRect->left,
+              srcRect->bottom - srcRect->top,
+              dstRect->right - dstRect->left,
+              dstRect->bottom - dstRect->top,
+              false};
     if (m.sw <= 0 || m.sh <= 0 || m.dw <= 0 || m.dh <= 0)
         return;
     m.scaled = m.sw != m.dw || m.sh != m.dh;
@@ -217,8 +212,8 @@ void QDCopyPixels(const BitMap *srcBits, const BitMap *maskBits, const BitMap *d
             UInt32 *drow = QDPixelAt(dstBits, 0, v - db.top);
             int sv = m.sy(v);
             if (plainCopy && !m.scaled && src.copy.empty()) {
-                std::memcpy(drow + (bx.x1 - db.left), QDPixelAt(srcBits, m.sx(bx.x1) - srcBits->bounds.left,
-                                                                sv - srcBits->bounds.top),
+                std::memcpy(drow + (bx.x1 - db.left),
+                            QDPixelAt(srcBits, m.sx(bx.x1) - srcBits->bounds.left, sv - srcBits->bounds.top),
                             size_t(bx.x2 - bx.x1) * 4);
                 continue;
             }
@@ -252,13 +247,13 @@ void QDCopyPixels(const BitMap *srcBits, const BitMap *maskBits, const BitMap *d
     pixman_region32_fini(&area);
 }
 
-void CopyBits(const BitMap *srcBits, const BitMap *dstBits, const Rect *srcRect, const Rect *dstRect,
-              SInt16 mode, RgnHandle maskRgn)
+void CopyBits(const BitMap *srcBits, const BitMap *dstBits, const Rect *srcRect, const Rect *dstRect, SInt16 mode,
+              RgnHandle maskRgn)
 {
     CGrafPtr port = QDPort();
-    if (dstBits && port->portPixMap && (dstBits == *port->portPixMap ||
-                                        (dstBits->baseAddr == (*port->portPixMap)->baseAddr &&
-                                         dstBits->baseAddr != nullptr))) {
+    if (dstBits && port->portPixMap &&
+        (dstBits == *port->portPixMap ||
+         (dstBits->baseAddr == (*port->portPixMap)->baseAddr && dstBits->baseAddr != nullptr))) {
         QDCurrentProcs()->bitsProc(srcBits, srcRect, dstRect, mode, maskRgn);
         return;
     }
@@ -279,6 +274,7 @@ void CopyDeepMask(const BitMap *srcBits, const BitMap *maskBits, const BitMap *d
         return;
     }
     CGrafPtr port = QDPort();
-    CGrafPtr clip = (dstBits && port->portPixMap && dstBits->baseAddr == (*port->portPixMap)->baseAddr) ? port : nullptr;
+    CGrafPtr clip =
+        (dstBits && port->portPixMap && dstBits->baseAddr == (*port->portPixMap)->baseAddr) ? port : nullptr;
     QDCopyPixels(srcBits, maskBits, dstBits, srcRect, maskRect, dstRect, mode, maskRgn, clip);
 }

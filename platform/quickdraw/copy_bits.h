@@ -25,15 +25,14 @@
 
 #include "platform/quickdraw/qd_types.h"
 
-void CopyBits(const BitMap *srcBits, const BitMap *dstBits, const Rect *srcRect, const Rect *dstRect,
-              SInt16 mode, RgnHandle maskRgn);
+void CopyBits(const BitMap *srcBits, const BitMap *dstBits, const Rect *srcRect, const Rect *dstRect, SInt16 mode,
+              RgnHandle maskRgn);
 // Copies through a mask map: where the mask pixel is black the source is
 // copied (srcCopy), where it is white the destination stays; grey values mix.
 void CopyMask(const BitMap *srcBits, const BitMap *maskBits, const BitMap *dstBits, const Rect *srcRect,
               const Rect *maskRect, const Rect *dstRect);
-void CopyDeepMask(const BitMap *srcBits, const BitMap *maskBits, const BitMap *dstBits,
-                  const Rect *srcRect, const Rect *maskRect, const Rect *dstRect, SInt16 mode,
-                  RgnHandle maskRgn);
+void CopyDeepMask(const BitMap *srcBits, const BitMap *maskBits, const BitMap *dstBits, const Rect *srcRect,
+                  const Rect *maskRect, const Rect *dstRect, SInt16 mode, RgnHandle maskRgn);
 
 // The copy itself, without the port's procedures or picture recording: the
 // mask map (NULL for none) weighs the result; `clipPort` (NULL for none)
@@ -45,8 +44,7 @@ void QDCopyPixels(const BitMap *srcBits, const BitMap *maskBits, const BitMap *d
 
 // One pixel through a transfer mode (the rule above, used by every drawing
 // call); exposed for tests.
-UInt32 QDTransferPixel(SInt16 mode, UInt32 s, UInt32 d, UInt32 fg, UInt32 bg, UInt32 hiliteColor,
-                       UInt32 opColor);
+UInt32 QDTransferPixel(SInt16 mode, UInt32 s, UInt32 d, UInt32 fg, UInt32 bg, UInt32 hiliteColor, UInt32 opColor);
 
 // 0x00RRGGBB from an RGBColor (high bytes) and back (bytes repeated).
 UInt32 QDPixelFromRGB(const RGBColor *color);

@@ -58,8 +58,8 @@ const Cursor *builtin(SInt16 id)
                                       0x9C60, 0x8040, 0x8040, 0x4080, 0x3F00, 0x3F00, 0x3F00, 0x3F00};
     static const UInt16 watchM[16] = {0x3F00, 0x3F00, 0x3F00, 0x3F00, 0x7F80, 0xFFC0, 0xFFC0, 0xFFE0,
                                       0xFFE0, 0xFFC0, 0xFFC0, 0x7F80, 0x3F00, 0x3F00, 0x3F00, 0x3F00};
-    static const Cursor cursors[4] = {make(ibeamD, ibeamM, 7, 7), make(crossD, crossM, 5, 5),
-                                      make(plusD, plusM, 6, 7), make(watchD, watchM, 8, 8)};
+    static const Cursor cursors[4] = {make(ibeamD, ibeamM, 7, 7), make(crossD, crossM, 5, 5), make(plusD, plusM, 6, 7),
+                                      make(watchD, watchM, 8, 8)};
     return (id >= 1 && id <= 4) ? &cursors[id - 1] : nullptr;
 }
 
@@ -82,7 +82,7 @@ void show()
     Host()->showCursor(state().level >= 0);
 }
 
-} // namespace
+}  // namespace
 
 Cursor *GetQDGlobalsArrow(Cursor *a)
 {
@@ -132,7 +132,7 @@ CursHandle GetCursor(SInt16 cursorID)
         std::unique_ptr<Cursor> block;
         Cursor *master = nullptr;
     };
-    static std::map<SInt16, Loaded> loaded; // map nodes never move, so handles stay valid
+    static std::map<SInt16, Loaded> loaded;  // map nodes never move, so handles stay valid
     auto it = loaded.find(cursorID);
     if (it != loaded.end())
         return &it->second.master;

@@ -47,10 +47,7 @@ struct Area {
     }
 };
 
-bool empty_rect(const Rect *r)
-{
-    return !r || r->right <= r->left || r->bottom <= r->top;
-}
+bool empty_rect(const Rect *r) { return !r || r->right <= r->left || r->bottom <= r->top; }
 
 void rect_area(const Rect &r, Area *a)
 {
@@ -203,12 +200,8 @@ void draw_verb(CGrafPtr port, GrafVerbParam verb, const pixman_region32_t *area,
 {
     switch (verb) {
     case kQDGrafVerbFrame:
-    case kQDGrafVerbPaint:
-        QDFillArea(port, area, &port->pnPat, port->pnPixPat, port->pnMode);
-        break;
-    case kQDGrafVerbErase:
-        QDFillArea(port, area, &port->bkPat, port->bkPixPat, patCopy);
-        break;
+    case kQDGrafVerbPaint: QDFillArea(port, area, &port->pnPat, port->pnPixPat, port->pnMode); break;
+    case kQDGrafVerbErase: QDFillArea(port, area, &port->bkPat, port->bkPixPat, patCopy); break;
     case kQDGrafVerbInvert: {
         Pattern black;
         GetQDGlobalsBlack(&black);
@@ -221,24 +214,15 @@ void draw_verb(CGrafPtr port, GrafVerbParam verb, const pixman_region32_t *area,
         }
         break;
     }
-    case kQDGrafVerbFill:
-        QDFillArea(port, area, fillPixPat ? nullptr : fillPat, fillPixPat, patCopy);
-        break;
-    default:
-        break;
+    case kQDGrafVerbFill: QDFillArea(port, area, fillPixPat ? nullptr : fillPat, fillPixPat, patCopy); break;
+    default: break;
     }
 }
 
-bool pen_hidden(CGrafPtr port)
-{
-    return port->pnVis < 0;
-}
+bool pen_hidden(CGrafPtr port) { return port->pnVis < 0; }
 
 // OpenRgn collects shapes drawn in its port.
-bool recording_region(CGrafPtr port)
-{
-    return g_rgnRec.active && g_rgnRec.port == port;
-}
+bool recording_region(CGrafPtr port) { return g_rgnRec.active && g_rgnRec.port == port; }
 
 void add_to_recording(const pixman_region32_t *area)
 {
@@ -255,7 +239,7 @@ void shape_region(int kind, const Rect &r, int ow, int oh, Area *a)
         oval_area(r, a);
 }
 
-} // namespace
+}  // namespace
 
 void OpenRgn()
 {
@@ -405,10 +389,7 @@ void Move(SInt16 dh, SInt16 dv)
     MoveTo(SInt16(port->pnLoc.h + dh), SInt16(port->pnLoc.v + dv));
 }
 
-void LineTo(SInt16 h, SInt16 v)
-{
-    QDCurrentProcs()->lineProc(Point{v, h});
-}
+void LineTo(SInt16 h, SInt16 v) { QDCurrentProcs()->lineProc(Point{v, h}); }
 
 void Line(SInt16 dh, SInt16 dv)
 {
@@ -430,72 +411,152 @@ void with_fill(const Pattern *pat, PixPatHandle pp, void (*f)(const void *), con
     f(arg);
 }
 
-} // namespace
+}  // namespace
 
-void FrameRect(const Rect *r) { if (r) QDCurrentProcs()->rectProc(kQDGrafVerbFrame, r); }
-void PaintRect(const Rect *r) { if (r) QDCurrentProcs()->rectProc(kQDGrafVerbPaint, r); }
-void EraseRect(const Rect *r) { if (r) QDCurrentProcs()->rectProc(kQDGrafVerbErase, r); }
-void InvertRect(const Rect *r) { if (r) QDCurrentProcs()->rectProc(kQDGrafVerbInvert, r); }
+void FrameRect(const Rect *r)
+{
+    if (r)
+        QDCurrentProcs()->rectProc(kQDGrafVerbFrame, r);
+}
+void PaintRect(const Rect *r)
+{
+    if (r)
+        QDCurrentProcs()->rectProc(kQDGrafVerbPaint, r);
+}
+void EraseRect(const Rect *r)
+{
+    if (r)
+        QDCurrentProcs()->rectProc(kQDGrafVerbErase, r);
+}
+void InvertRect(const Rect *r)
+{
+    if (r)
+        QDCurrentProcs()->rectProc(kQDGrafVerbInvert, r);
+}
 
 void FillRect(const Rect *r, const Pattern *pat)
 {
     if (!r || !pat)
         return;
-    with_fill(pat, nullptr, [](const void *a) { QDCurrentProcs()->rectProc(kQDGrafVerbFill, static_cast<const Rect *>(a)); }, r);
+    with_fill(
+        pat, nullptr, [](const void *a) { QDCurrentProcs()->rectProc(kQDGrafVerbFill, static_cast<const Rect *>(a)); },
+        r);
 }
 
 void FillCRect(const Rect *r, PixPatHandle pp)
 {
     if (!r || !pp)
         return;
-    with_fill(nullptr, pp, [](const void *a) { QDCurrentProcs()->rectProc(kQDGrafVerbFill, static_cast<const Rect *>(a)); }, r);
+    with_fill(
+        nullptr, pp, [](const void *a) { QDCurrentProcs()->rectProc(kQDGrafVerbFill, static_cast<const Rect *>(a)); },
+        r);
 }
 
-void FrameRoundRect(const Rect *r, SInt16 ow, SInt16 oh) { if (r) QDCurrentProcs()->rRectProc(kQDGrafVerbFrame, r, ow, oh); }
-void PaintRoundRect(const Rect *r, SInt16 ow, SInt16 oh) { if (r) QDCurrentProcs()->rRectProc(kQDGrafVerbPaint, r, ow, oh); }
-void EraseRoundRect(const Rect *r, SInt16 ow, SInt16 oh) { if (r) QDCurrentProcs()->rRectProc(kQDGrafVerbErase, r, ow, oh); }
-void InvertRoundRect(const Rect *r, SInt16 ow, SInt16 oh) { if (r) QDCurrentProcs()->rRectProc(kQDGrafVerbInvert, r, ow, oh); }
+void FrameRoundRect(const Rect *r, SInt16 ow, SInt16 oh)
+{
+    if (r)
+        QDCurrentProcs()->rRectProc(kQDGrafVerbFrame, r, ow, oh);
+}
+void PaintRoundRect(const Rect *r, SInt16 ow, SInt16 oh)
+{
+    if (r)
+        QDCurrentProcs()->rRectProc(kQDGrafVerbPaint, r, ow, oh);
+}
+void EraseRoundRect(const Rect *r, SInt16 ow, SInt16 oh)
+{
+    if (r)
+        QDCurrentProcs()->rRectProc(kQDGrafVerbErase, r, ow, oh);
+}
+void InvertRoundRect(const Rect *r, SInt16 ow, SInt16 oh)
+{
+    if (r)
+        QDCurrentProcs()->rRectProc(kQDGrafVerbInvert, r, ow, oh);
+}
 
 void FillRoundRect(const Rect *r, SInt16 ow, SInt16 oh, const Pattern *pat)
 {
     if (!r || !pat)
         return;
-    struct Args { const Rect *r; SInt16 ow, oh; } args{r, ow, oh};
-    with_fill(pat, nullptr, [](const void *a) {
-        auto *x = static_cast<const Args *>(a);
-        QDCurrentProcs()->rRectProc(kQDGrafVerbFill, x->r, x->ow, x->oh);
-    }, &args);
+    struct Args {
+        const Rect *r;
+        SInt16 ow, oh;
+    } args{r, ow, oh};
+    with_fill(
+        pat, nullptr,
+        [](const void *a) {
+            auto *x = static_cast<const Args *>(a);
+            QDCurrentProcs()->rRectProc(kQDGrafVerbFill, x->r, x->ow, x->oh);
+        },
+        &args);
 }
 
-void FrameOval(const Rect *r) { if (r) QDCurrentProcs()->ovalProc(kQDGrafVerbFrame, r); }
-void PaintOval(const Rect *r) { if (r) QDCurrentProcs()->ovalProc(kQDGrafVerbPaint, r); }
-void EraseOval(const Rect *r) { if (r) QDCurrentProcs()->ovalProc(kQDGrafVerbErase, r); }
-void InvertOval(const Rect *r) { if (r) QDCurrentProcs()->ovalProc(kQDGrafVerbInvert, r); }
+void FrameOval(const Rect *r)
+{
+    if (r)
+        QDCurrentProcs()->ovalProc(kQDGrafVerbFrame, r);
+}
+void PaintOval(const Rect *r)
+{
+    if (r)
+        QDCurrentProcs()->ovalProc(kQDGrafVerbPaint, r);
+}
+void EraseOval(const Rect *r)
+{
+    if (r)
+        QDCurrentProcs()->ovalProc(kQDGrafVerbErase, r);
+}
+void InvertOval(const Rect *r)
+{
+    if (r)
+        QDCurrentProcs()->ovalProc(kQDGrafVerbInvert, r);
+}
 
 void FillOval(const Rect *r, const Pattern *pat)
 {
     if (!r || !pat)
         return;
-    with_fill(pat, nullptr, [](const void *a) { QDCurrentProcs()->ovalProc(kQDGrafVerbFill, static_cast<const Rect *>(a)); }, r);
+    with_fill(
+        pat, nullptr, [](const void *a) { QDCurrentProcs()->ovalProc(kQDGrafVerbFill, static_cast<const Rect *>(a)); },
+        r);
 }
 
-void FrameRgn(RgnHandle rgn) { if (rgn) QDCurrentProcs()->rgnProc(kQDGrafVerbFrame, rgn); }
-void PaintRgn(RgnHandle rgn) { if (rgn) QDCurrentProcs()->rgnProc(kQDGrafVerbPaint, rgn); }
-void EraseRgn(RgnHandle rgn) { if (rgn) QDCurrentProcs()->rgnProc(kQDGrafVerbErase, rgn); }
-void InvertRgn(RgnHandle rgn) { if (rgn) QDCurrentProcs()->rgnProc(kQDGrafVerbInvert, rgn); }
+void FrameRgn(RgnHandle rgn)
+{
+    if (rgn)
+        QDCurrentProcs()->rgnProc(kQDGrafVerbFrame, rgn);
+}
+void PaintRgn(RgnHandle rgn)
+{
+    if (rgn)
+        QDCurrentProcs()->rgnProc(kQDGrafVerbPaint, rgn);
+}
+void EraseRgn(RgnHandle rgn)
+{
+    if (rgn)
+        QDCurrentProcs()->rgnProc(kQDGrafVerbErase, rgn);
+}
+void InvertRgn(RgnHandle rgn)
+{
+    if (rgn)
+        QDCurrentProcs()->rgnProc(kQDGrafVerbInvert, rgn);
+}
 
 void FillRgn(RgnHandle rgn, const Pattern *pat)
 {
     if (!rgn || !pat)
         return;
-    with_fill(pat, nullptr, [](const void *a) { QDCurrentProcs()->rgnProc(kQDGrafVerbFill, RgnHandle(const_cast<void *>(a))); }, rgn);
+    with_fill(
+        pat, nullptr,
+        [](const void *a) { QDCurrentProcs()->rgnProc(kQDGrafVerbFill, RgnHandle(const_cast<void *>(a))); }, rgn);
 }
 
 void FillCRgn(RgnHandle rgn, PixPatHandle pp)
 {
     if (!rgn || !pp)
         return;
-    with_fill(nullptr, pp, [](const void *a) { QDCurrentProcs()->rgnProc(kQDGrafVerbFill, RgnHandle(const_cast<void *>(a))); }, rgn);
+    with_fill(
+        nullptr, pp,
+        [](const void *a) { QDCurrentProcs()->rgnProc(kQDGrafVerbFill, RgnHandle(const_cast<void *>(a))); }, rgn);
 }
 
 PolyHandle OpenPoly()
@@ -567,16 +628,34 @@ void OffsetPoly(PolyHandle poly, SInt16 dh, SInt16 dv)
     OffsetRect(&p->polyBBox, dh, dv);
 }
 
-void FramePoly(PolyHandle poly) { if (poly) QDCurrentProcs()->polyProc(kQDGrafVerbFrame, poly); }
-void PaintPoly(PolyHandle poly) { if (poly) QDCurrentProcs()->polyProc(kQDGrafVerbPaint, poly); }
-void ErasePoly(PolyHandle poly) { if (poly) QDCurrentProcs()->polyProc(kQDGrafVerbErase, poly); }
-void InvertPoly(PolyHandle poly) { if (poly) QDCurrentProcs()->polyProc(kQDGrafVerbInvert, poly); }
+void FramePoly(PolyHandle poly)
+{
+    if (poly)
+        QDCurrentProcs()->polyProc(kQDGrafVerbFrame, poly);
+}
+void PaintPoly(PolyHandle poly)
+{
+    if (poly)
+        QDCurrentProcs()->polyProc(kQDGrafVerbPaint, poly);
+}
+void ErasePoly(PolyHandle poly)
+{
+    if (poly)
+        QDCurrentProcs()->polyProc(kQDGrafVerbErase, poly);
+}
+void InvertPoly(PolyHandle poly)
+{
+    if (poly)
+        QDCurrentProcs()->polyProc(kQDGrafVerbInvert, poly);
+}
 
 void FillPoly(PolyHandle poly, const Pattern *pat)
 {
     if (!poly || !pat)
         return;
-    with_fill(pat, nullptr, [](const void *a) { QDCurrentProcs()->polyProc(kQDGrafVerbFill, PolyHandle(const_cast<void *>(a))); }, poly);
+    with_fill(
+        pat, nullptr,
+        [](const void *a) { QDCurrentProcs()->polyProc(kQDGrafVerbFill, PolyHandle(const_cast<void *>(a))); }, poly);
 }
 
 void ScrollRect(const Rect *r, SInt16 dh, SInt16 dv, RgnHandle updateRgn)

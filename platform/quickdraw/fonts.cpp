@@ -11,7 +11,7 @@ namespace {
 
 struct FontEntry {
     SInt16 number;
-    const char *name; // Mac Roman or Shift_JIS bytes
+    const char *name;  // Mac Roman or Shift_JIS bytes
     QDFamily family;
 };
 
@@ -36,10 +36,7 @@ const FontEntry *find_number(SInt16 n)
     return nullptr;
 }
 
-bool japanese_system()
-{
-    return GetSystemScript() == smJapanese;
-}
+bool japanese_system() { return GetSystemScript() == smJapanese; }
 
 void to_pstring(const char *s, Str255 out)
 {
@@ -60,7 +57,7 @@ bool same_name(ConstStr255Param a, const char *b)
     return true;
 }
 
-} // namespace
+}  // namespace
 
 void GetFNum(ConstStr255Param name, SInt16 *familyID)
 {
@@ -95,25 +92,13 @@ Boolean RealFont(SInt16 fontNum, SInt16 size)
     return (known && size >= 1 && size <= 255) ? kTrue : kFalse;
 }
 
-SInt16 GetDefFontSize()
-{
-    return 12;
-}
+SInt16 GetDefFontSize() { return 12; }
 
-SInt16 GetSysFont()
-{
-    return systemFont;
-}
+SInt16 GetSysFont() { return systemFont; }
 
-SInt16 GetAppFont()
-{
-    return applFont;
-}
+SInt16 GetAppFont() { return applFont; }
 
-SInt16 QDFontCount()
-{
-    return SInt16(sizeof kFonts / sizeof kFonts[0]);
-}
+SInt16 QDFontCount() { return SInt16(sizeof kFonts / sizeof kFonts[0]); }
 
 void QDFontName(SInt16 index, Str255 name)
 {
@@ -137,7 +122,4 @@ ScriptCode QDFontScript(SInt16 fontNum)
     return (f == QDFamily::ipaProportional || f == QDFamily::ipaFixed) ? smJapanese : smRoman;
 }
 
-Boolean QDFontsAvailable()
-{
-    return QDGlyphFacesAvailable() ? kTrue : kFalse;
-}
+Boolean QDFontsAvailable() { return QDGlyphFacesAvailable() ? kTrue : kFalse; }

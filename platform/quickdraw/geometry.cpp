@@ -5,12 +5,9 @@
 
 namespace {
 
-SInt16 clamp16(long v)
-{
-    return SInt16(std::clamp<long>(v, -32768, 32767));
-}
+SInt16 clamp16(long v) { return SInt16(std::clamp<long>(v, -32768, 32767)); }
 
-} // namespace
+}  // namespace
 
 void SetRect(Rect *r, SInt16 left, SInt16 top, SInt16 right, SInt16 bottom)
 {
@@ -71,10 +68,7 @@ Boolean EqualRect(const Rect *a, const Rect *b)
                : kFalse;
 }
 
-Boolean EmptyRect(const Rect *r)
-{
-    return (!r || r->right <= r->left || r->bottom <= r->top) ? kTrue : kFalse;
-}
+Boolean EmptyRect(const Rect *r) { return (!r || r->right <= r->left || r->bottom <= r->top) ? kTrue : kFalse; }
 
 void Pt2Rect(Point a, Point b, Rect *dst)
 {
@@ -104,10 +98,7 @@ void SubPt(Point src, Point *dst)
     }
 }
 
-Boolean EqualPt(Point a, Point b)
-{
-    return (a.h == b.h && a.v == b.v) ? kTrue : kFalse;
-}
+Boolean EqualPt(Point a, Point b) { return (a.h == b.h && a.v == b.v) ? kTrue : kFalse; }
 
 void MapPt(Point *pt, const Rect *srcRect, const Rect *dstRect)
 {

@@ -23,8 +23,8 @@ namespace {
 // italic, outline and missing bold are made from them.
 struct FaceSpec {
     const char *family;
-    const char *style; // fontconfig style name
-    const char *file;  // the packaged file's name, preferred among matches
+    const char *style;  // fontconfig style name
+    const char *file;   // the packaged file's name, preferred among matches
 };
 constexpr FaceSpec kFaceSpecs[] = {
     {"DejaVu Sans", "Book", "DejaVuSans.ttf"},
@@ -138,8 +138,8 @@ public:
         synthBold_ = synth;
         italic_ = face & italic;
         outline_ = face & (outline | shadow);
-        fallback_ = (family == QDFamily::ipaProportional || family == QDFamily::ipaFixed) ? kSansFace
-                                                                                         : kIpaProportionalFace;
+        fallback_ =
+            (family == QDFamily::ipaProportional || family == QDFamily::ipaFixed) ? kSansFace : kIpaProportionalFace;
         compute_info();
     }
 
@@ -262,7 +262,10 @@ private:
         }
         g->mask.reset(pixman_image_create_bits(PIXMAN_a8, g->width, g->height,
                                                reinterpret_cast<uint32_t *>(g->bits.data()), g->stride),
-                      [](pixman_image_t *img) { if (img) pixman_image_unref(img); });
+                      [](pixman_image_t *img) {
+                          if (img)
+                              pixman_image_unref(img);
+                      });
     }
 };
 
@@ -280,7 +283,7 @@ struct StrikeKey {
     }
 };
 
-} // namespace
+}  // namespace
 
 QDStrike *QDStrikeFor(QDFamily family, int size, Style face)
 {
@@ -300,7 +303,4 @@ QDStrike *QDStrikeFor(QDFamily family, int size, Style face)
     return last;
 }
 
-bool QDGlyphFacesAvailable()
-{
-    return lib().anyFace;
-}
+bool QDGlyphFacesAvailable() { return lib().anyFace; }

@@ -24,7 +24,7 @@ struct QDGlyph {
     int stride = 0;
     bool rendered = false;
     std::vector<UInt8> bits;
-    std::shared_ptr<pixman_image_t> mask; // an a8 image over `bits`, for compositing
+    std::shared_ptr<pixman_image_t> mask;  // an a8 image over `bits`, for compositing
 };
 
 // A font at a size in a style: the glyphs it has given so far.

@@ -10,13 +10,13 @@
 
 namespace {
 
-const CQDProcs kStandard = {StdText, StdLine, StdRect, StdRRect, StdOval, StdPoly, StdRgn,
-                            StdBits, StdComment, StdTxMeas, StdGetPic, StdPutPic};
+const CQDProcs kStandard = {StdText, StdLine, StdRect,    StdRRect,  StdOval,   StdPoly,
+                            StdRgn,  StdBits, StdComment, StdTxMeas, StdGetPic, StdPutPic};
 
 // Missing entries of a program's record fall back to the standard ones.
 CQDProcs g_merged;
 
-} // namespace
+}  // namespace
 
 void SetStdCProcs(CQDProcs *procs)
 {
@@ -24,10 +24,7 @@ void SetStdCProcs(CQDProcs *procs)
         *procs = kStandard;
 }
 
-void SetStdProcs(QDProcs *procs)
-{
-    SetStdCProcs(procs);
-}
+void SetStdProcs(QDProcs *procs) { SetStdCProcs(procs); }
 
 const CQDProcs *QDCurrentProcs()
 {
@@ -36,18 +33,30 @@ const CQDProcs *QDCurrentProcs()
     if (!p)
         return &kStandard;
     g_merged = *p;
-    if (!g_merged.textProc) g_merged.textProc = StdText;
-    if (!g_merged.lineProc) g_merged.lineProc = StdLine;
-    if (!g_merged.rectProc) g_merged.rectProc = StdRect;
-    if (!g_merged.rRectProc) g_merged.rRectProc = StdRRect;
-    if (!g_merged.ovalProc) g_merged.ovalProc = StdOval;
-    if (!g_merged.polyProc) g_merged.polyProc = StdPoly;
-    if (!g_merged.rgnProc) g_merged.rgnProc = StdRgn;
-    if (!g_merged.bitsProc) g_merged.bitsProc = StdBits;
-    if (!g_merged.commentProc) g_merged.commentProc = StdComment;
-    if (!g_merged.txMeasProc) g_merged.txMeasProc = StdTxMeas;
-    if (!g_merged.getPicProc) g_merged.getPicProc = StdGetPic;
-    if (!g_merged.putPicProc) g_merged.putPicProc = StdPutPic;
+    if (!g_merged.textProc)
+        g_merged.textProc = StdText;
+    if (!g_merged.lineProc)
+        g_merged.lineProc = StdLine;
+    if (!g_merged.rectProc)
+        g_merged.rectProc = StdRect;
+    if (!g_merged.rRectProc)
+        g_merged.rRectProc = StdRRect;
+    if (!g_merged.ovalProc)
+        g_merged.ovalProc = StdOval;
+    if (!g_merged.polyProc)
+        g_merged.polyProc = StdPoly;
+    if (!g_merged.rgnProc)
+        g_merged.rgnProc = StdRgn;
+    if (!g_merged.bitsProc)
+        g_merged.bitsProc = StdBits;
+    if (!g_merged.commentProc)
+        g_merged.commentProc = StdComment;
+    if (!g_merged.txMeasProc)
+        g_merged.txMeasProc = StdTxMeas;
+    if (!g_merged.getPicProc)
+        g_merged.getPicProc = StdGetPic;
+    if (!g_merged.putPicProc)
+        g_merged.putPicProc = StdPutPic;
     return &g_merged;
 }
 

@@ -20,8 +20,7 @@ void StdRRect(GrafVerbParam verb, const Rect *r, SInt16 ovalWidth, SInt16 ovalHe
 void StdOval(GrafVerbParam verb, const Rect *r);
 void StdPoly(GrafVerbParam verb, PolyHandle poly);
 void StdRgn(GrafVerbParam verb, RgnHandle rgn);
-void StdBits(const BitMap *srcBits, const Rect *srcRect, const Rect *dstRect, SInt16 mode,
-             RgnHandle maskRgn);
+void StdBits(const BitMap *srcBits, const Rect *srcRect, const Rect *dstRect, SInt16 mode, RgnHandle maskRgn);
 void StdComment(SInt16 kind, SInt16 dataSize, Handle dataHandle);
 SInt16 StdTxMeas(SInt16 byteCount, const void *textAddr, Point *numer, Point *denom, FontInfo *info);
 // Reads picture data being played back by DrawPicture.

@@ -17,12 +17,9 @@ inline UInt32 mix(UInt32 d, UInt32 o, int w)
     return c(16) | c(8) | c(0);
 }
 
-bool is_arithmetic(int mode)
-{
-    return mode >= blend && mode <= adMin;
-}
+bool is_arithmetic(int mode) { return mode >= blend && mode <= adMin; }
 
-} // namespace
+}  // namespace
 
 QDPortColors QDColorsOf(CGrafPtr port)
 {
@@ -71,7 +68,7 @@ void QDFillArea(CGrafPtr port, const pixman_region32_t *area, const Pattern *pat
     QDPortColors c = QDColorsOf(port);
     int m = mode & ~ditherCopy;
     if (m >= 0 && m < 8)
-        m += 8; // a source mode given to a fill acts as its pattern form
+        m += 8;  // a source mode given to a fill acts as its pattern form
     bool colourPat = pp && *pp && (*pp)->patType == 1 && (*pp)->pixels;
     Pattern one = pat ? *pat : Pattern{{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}};
     if (pp && *pp && !colourPat)
@@ -97,7 +94,7 @@ void QDFillArea(CGrafPtr port, const pixman_region32_t *area, const Pattern *pat
                     if (colourPat) {
                         s = QDPatternPixel(nullptr, pp, x, y, c.fg, c.bg);
                         if (!is_arithmetic(m) && m != hilite && m != transparent) {
-                            fg = 0; // colour patterns are laid as they are
+                            fg = 0;  // colour patterns are laid as they are
                             bg = 0xFFFFFF;
                         }
                     } else {
@@ -117,8 +114,8 @@ void QDFillArea(CGrafPtr port, const pixman_region32_t *area, const Pattern *pat
     pixman_region32_fini(&clip);
 }
 
-void QDCompositeCoverage(CGrafPtr port, const UInt8 *mask, int width, int height, int stride, int h, int v,
-                         SInt16 mode, const pixman_region32_t *clip, bool whole)
+void QDCompositeCoverage(CGrafPtr port, const UInt8 *mask, int width, int height, int stride, int h, int v, SInt16 mode,
+                         const pixman_region32_t *clip, bool whole)
 {
     if (width <= 0 || height <= 0)
         return;

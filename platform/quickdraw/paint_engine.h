@@ -26,8 +26,8 @@ void QDFillArea(CGrafPtr port, const pixman_region32_t *area, const Pattern *pat
 // to `clip` (local coordinates).  With `whole` each pixel is taken whole or
 // not at all (coverage from half up), for text without anti-aliasing.  Marks
 // what it touched dirty.
-void QDCompositeCoverage(CGrafPtr port, const UInt8 *mask, int width, int height, int stride, int h, int v,
-                         SInt16 mode, const pixman_region32_t *clip, bool whole = false);
+void QDCompositeCoverage(CGrafPtr port, const UInt8 *mask, int width, int height, int stride, int h, int v, SInt16 mode,
+                         const pixman_region32_t *clip, bool whole = false);
 
 // Lays many coverage masks (the glyphs of a run) in one port, mode and clip,
 // preparing the destination once.  Marks what it touched dirty when it ends.

@@ -29,15 +29,9 @@ Pattern *put(Pattern *dst, const Pattern &src)
     return dst;
 }
 
-UInt16 be16(const UInt8 *p)
-{
-    return UInt16(p[0] << 8 | p[1]);
-}
+UInt16 be16(const UInt8 *p) { return UInt16(p[0] << 8 | p[1]); }
 
-UInt32 be32(const UInt8 *p)
-{
-    return UInt32(p[0]) << 24 | UInt32(p[1]) << 16 | UInt32(p[2]) << 8 | p[3];
-}
+UInt32 be32(const UInt8 *p) { return UInt32(p[0]) << 24 | UInt32(p[1]) << 16 | UInt32(p[2]) << 8 | p[3]; }
 
 PixPatHandle new_block()
 {
@@ -59,7 +53,7 @@ void free_pixels(PixPat *p)
     p->pixels = nullptr;
 }
 
-} // namespace
+}  // namespace
 
 Pattern *GetQDGlobalsBlack(Pattern *pat) { return put(pat, kBlack); }
 Pattern *GetQDGlobalsWhite(Pattern *pat) { return put(pat, kWhite); }
@@ -67,10 +61,7 @@ Pattern *GetQDGlobalsGray(Pattern *pat) { return put(pat, kGray); }
 Pattern *GetQDGlobalsLightGray(Pattern *pat) { return put(pat, kLightGray); }
 Pattern *GetQDGlobalsDarkGray(Pattern *pat) { return put(pat, kDarkGray); }
 
-PixPatHandle NewPixPat()
-{
-    return new_block();
-}
+PixPatHandle NewPixPat() { return new_block(); }
 
 void DisposePixPat(PixPatHandle pp)
 {

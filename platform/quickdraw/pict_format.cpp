@@ -40,7 +40,7 @@ void write_line(PictWriter *body, int y, const std::vector<int> &points)
     body->u16(0x7FFF);
 }
 
-} // namespace
+}  // namespace
 
 void QDWriteRegion(PictWriter *w, RgnHandle rgn)
 {
@@ -63,7 +63,7 @@ void QDWriteRegion(PictWriter *w, RgnHandle rgn)
             ++j;
         std::vector<int> cur = band_edges(boxes, i, j);
         if (!prev.empty() && prevBottom != boxes[i].y1) {
-            write_line(&body, prevBottom, prev); // the band above ends before this one
+            write_line(&body, prevBottom, prev);  // the band above ends before this one
             prev.clear();
         }
         write_line(&body, boxes[i].y1, xor_edges(prev, cur));
@@ -94,7 +94,7 @@ bool QDReadRegion(PictReader *r, RgnHandle rgn)
     if (end > r->size)
         return false;
     std::vector<pixman_box32_t> boxes;
-    std::vector<int> edges; // the current row's edges, sorted
+    std::vector<int> edges;  // the current row's edges, sorted
     int y = 0;
     bool haveRow = false;
     while (r->pos + 2 <= end) {
@@ -119,7 +119,8 @@ bool QDReadRegion(PictReader *r, RgnHandle rgn)
         }
         std::sort(points.begin(), points.end());
         std::vector<int> next;
-        std::set_symmetric_difference(edges.begin(), edges.end(), points.begin(), points.end(), std::back_inserter(next));
+        std::set_symmetric_difference(edges.begin(), edges.end(), points.begin(), points.end(),
+                                      std::back_inserter(next));
         edges.swap(next);
         y = ny;
         haveRow = true;

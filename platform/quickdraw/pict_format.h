@@ -41,7 +41,7 @@ enum : UInt16 {
     kPictDVText = 0x002A,
     kPictDHDVText = 0x002B,
     kPictFontName = 0x002C,
-    kPictRect = 0x0030,       // + verb; 0x0038 + verb: the same rectangle again
+    kPictRect = 0x0030,  // + verb; 0x0038 + verb: the same rectangle again
     kPictRRect = 0x0040,
     kPictOval = 0x0050,
     kPictPoly = 0x0070,
@@ -62,13 +62,44 @@ enum : UInt16 {
 struct PictWriter {
     std::vector<UInt8> bytes;
     void u8(UInt8 v) { bytes.push_back(v); }
-    void u16(UInt16 v) { bytes.push_back(UInt8(v >> 8)); bytes.push_back(UInt8(v)); }
-    void u32(UInt32 v) { u16(UInt16(v >> 16)); u16(UInt16(v)); }
-    void rect(const Rect &r) { u16(UInt16(r.top)); u16(UInt16(r.left)); u16(UInt16(r.bottom)); u16(UInt16(r.right)); }
-    void point(Point p) { u16(UInt16(p.v)); u16(UInt16(p.h)); }
-    void rgb(const RGBColor &c) { u16(c.red); u16(c.green); u16(c.blue); }
-    void data(const void *p, size_t n) { auto *b = static_cast<const UInt8 *>(p); bytes.insert(bytes.end(), b, b + n); }
-    void pad() { if (bytes.size() & 1) bytes.push_back(0); }
+    void u16(UInt16 v)
+    {
+        bytes.push_back(UInt8(v >> 8));
+        bytes.push_back(UInt8(v));
+    }
+    void u32(UInt32 v)
+    {
+        u16(UInt16(v >> 16));
+        u16(UInt16(v));
+    }
+    void rect(const Rect &r)
+    {
+        u16(UInt16(r.top));
+        u16(UInt16(r.left));
+        u16(UInt16(r.bottom));
+        u16(UInt16(r.right));
+    }
+    void point(Point p)
+    {
+        u16(UInt16(p.v));
+        u16(UInt16(p.h));
+    }
+    void rgb(const RGBColor &c)
+    {
+        u16(c.red);
+        u16(c.green);
+        u16(c.blue);
+    }
+    void data(const void *p, size_t n)
+    {
+        auto *b = static_cast<const UInt8 *>(p);
+        bytes.insert(bytes.end(), b, b + n);
+    }
+    void pad()
+    {
+        if (bytes.size() & 1)
+            bytes.push_back(0);
+    }
 };
 
 // Reads big-endian values without passing the end; `ok` turns false (and
@@ -78,17 +109,72 @@ struct PictReader {
     size_t size;
     size_t pos = 0;
     bool ok = true;
-    bool has(size_t n) { if (!ok || size - pos < n) { ok = false; return false; } return true; }
-    UInt8 u8() { if (!has(1)) return 0; return p[pos++]; }
-    UInt16 u16() { if (!has(2)) return 0; UInt16 v = UInt16(p[pos] << 8 | p[pos + 1]); pos += 2; return v; }
-    UInt32 u32() { UInt32 hi = u16(); return hi << 16 | u16(); }
+    bool has(size_t n)
+    {
+        if (!ok || size - pos < n) {
+            ok = false;
+            return false;
+        }
+        return true;
+    }
+    UInt8 u8()
+    {
+        if (!has(1))
+            return 0;
+        return p[pos++];
+    }
+    UInt16 u16()
+    {
+        if (!has(2))
+            return 0;
+        UInt16 v = UInt16(p[pos] << 8 | p[pos + 1]);
+        pos += 2;
+        return v;
+    }
+    UInt32 u32()
+    {
+        UInt32 hi = u16();
+        return hi << 16 | u16();
+    }
     SInt16 s16() { return SInt16(u16()); }
-    Rect rect() { Rect r; r.top = s16(); r.left = s16(); r.bottom = s16(); r.right = s16(); return r; }
-    Point point() { Point pt; pt.v = s16(); pt.h = s16(); return pt; }
-    RGBColor rgb() { RGBColor c; c.red = u16(); c.green = u16(); c.blue = u16(); return c; }
-    const UInt8 *take(size_t n) { if (!has(n)) return nullptr; const UInt8 *q = p + pos; pos += n; return q; }
+    Rect rect()
+    {
+        Rect r;
+        r.top = s16();
+        r.left = s16();
+        r.bottom = s16();
+        r.right = s16();
+        return r;
+    }
+    Point point()
+    {
+        Point pt;
+        pt.v = s16();
+        pt.h = s16();
+        return pt;
+    }
+    RGBColor rgb()
+    {
+        RGBColor c;
+        c.red = u16();
+        c.green = u16();
+        c.blue = u16();
+        return c;
+    }
+    const UInt8 *take(size_t n)
+    {
+        if (!has(n))
+            return nullptr;
+        const UInt8 *q = p + pos;
+        pos += n;
+        return q;
+    }
     void skip(size_t n) { take(n); }
-    void align() { if (pos & 1) skip(1); }
+    void align()
+    {
+        if (pos & 1)
+            skip(1);
+    }
 };
 
 // A region in the stored form: size, bounding box, and for a region that is

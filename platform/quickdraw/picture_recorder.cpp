@@ -138,18 +138,18 @@ void write_pixel_map(PictWriter *w, const Rect &area)
     w->u32(0x000000FF);                 // base address (ignored)
     w->u16(UInt16(rowBytes | 0x8000));  // a pixel map
     w->rect(area);
-    w->u16(0);                          // version
-    w->u16(rowBytes < 8 ? 1 : 4);       // pack type
-    w->u32(0);                          // pack size
-    w->u32(0x00480000);                 // 72 dpi
+    w->u16(0);                     // version
+    w->u16(rowBytes < 8 ? 1 : 4);  // pack type
+    w->u32(0);                     // pack size
+    w->u32(0x00480000);            // 72 dpi
     w->u32(0x00480000);
-    w->u16(16);                         // direct colour
+    w->u16(16);  // direct colour
     w->u16(32);
     w->u16(3);
     w->u16(8);
-    w->u32(0);                          // plane bytes
-    w->u32(0);                          // colour table
-    w->u32(0);                          // reserved
+    w->u32(0);  // plane bytes
+    w->u32(0);  // colour table
+    w->u32(0);  // reserved
 }
 
 void write_rows(PictWriter *w, const BitMap *src, const Rect &area)
@@ -159,9 +159,9 @@ void write_rows(PictWriter *w, const BitMap *src, const Rect &area)
     std::vector<UInt8> planes(size_t(width) * 3);
     std::vector<UInt8> packed;
     for (int y = 0; y < height; ++y) {
-        const auto *row = reinterpret_cast<const UInt32 *>(src->baseAddr +
-                                                           long(area.top + y - src->bounds.top) * src->rowBytes) +
-                          (area.left - src->bounds.left);
+        const auto *row =
+            reinterpret_cast<const UInt32 *>(src->baseAddr + long(area.top + y - src->bounds.top) * src->rowBytes) +
+            (area.left - src->bounds.left);
         if (rowBytes < 8) {
             for (int x = 0; x < width; ++x)
                 w->u32(row[x] & 0xFFFFFF);
@@ -182,7 +182,7 @@ void write_rows(PictWriter *w, const BitMap *src, const Rect &area)
     }
 }
 
-} // namespace
+}  // namespace
 
 PicHandle QDRecorderOpen(CGrafPtr port, const Rect *frame)
 {
@@ -215,7 +215,7 @@ PicHandle QDRecorderOpen(CGrafPtr port, const Rect *frame)
     w.u16(kPictVersion);
     w.u16(0x02FF);
     w.u16(kPictHeader);
-    w.u16(0xFFFE); // extended version 2 header
+    w.u16(0xFFFE);  // extended version 2 header
     w.u16(0);
     w.u32(0x00480000);
     w.u32(0x00480000);
@@ -332,7 +332,8 @@ void QDRecordText(CGrafPtr port, Point location, const void *text, SInt16 byteCo
         if (japanese && n < byteCount - done) {
             SInt16 k = 0;
             while (k < n) {
-                bool lead = (t[done + k] >= 0x81 && t[done + k] <= 0x9F) || (t[done + k] >= 0xE0 && t[done + k] <= 0xFC);
+                bool lead =
+                    (t[done + k] >= 0x81 && t[done + k] <= 0x9F) || (t[done + k] >= 0xE0 && t[done + k] <= 0xFC);
                 if (lead && k + 1 >= n)
                     break;
                 k = SInt16(k + (lead ? 2 : 1));

@@ -14,8 +14,7 @@ void QDRecorderClose(CGrafPtr port);
 // pen, text settings, clip) it depends on, to the picture of `port`.
 void QDRecordLine(CGrafPtr port, Point from, Point to);
 // kind: 0 rectangle, 1 rounded rectangle, 2 oval.
-void QDRecordShape(CGrafPtr port, int kind, GrafVerbParam verb, const Rect *r, SInt16 ovalWidth,
-                   SInt16 ovalHeight);
+void QDRecordShape(CGrafPtr port, int kind, GrafVerbParam verb, const Rect *r, SInt16 ovalWidth, SInt16 ovalHeight);
 void QDRecordRgn(CGrafPtr port, GrafVerbParam verb, RgnHandle rgn);
 void QDRecordPoly(CGrafPtr port, GrafVerbParam verb, PolyHandle poly);
 void QDRecordText(CGrafPtr port, Point location, const void *text, SInt16 byteCount);

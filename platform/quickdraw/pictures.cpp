@@ -30,7 +30,7 @@ struct Player {
     PictReader in;
     Rect frame, dst;
     CGrafPtr port;
-    RgnHandle baseClip;   // the port's clip before playback, cut to dst
+    RgnHandle baseClip;  // the port's clip before playback, cut to dst
     Rect lastRect{0, 0, 0, 0};
     RgnHandle lastRgn;
     Point ovSize{0, 0};
@@ -85,7 +85,7 @@ bool Player::bits(UInt16 op)
     bool withRgn = op == kPictBitsRgn || op == kPictPackBitsRgn || op == kPictDirectBitsRgn;
     bool packedOp = op != kPictBitsRect && op != kPictBitsRgn;
     if (direct)
-        in.skip(4); // base address
+        in.skip(4);  // base address
     UInt16 rowBytesField = in.u16();
     bool isPixMap = rowBytesField & 0x8000;
     long rowBytes = rowBytesField & 0x3FFF;
@@ -93,16 +93,16 @@ bool Player::bits(UInt16 op)
     int pixelSize = 1, packType = 0, cmpCount = 1;
     std::vector<UInt32> table(256, 0);
     if (isPixMap) {
-        in.u16();                 // version
+        in.u16();  // version
         packType = in.u16();
-        in.skip(4 + 8);           // pack size, resolutions
-        in.u16();                 // pixel type
+        in.skip(4 + 8);  // pack size, resolutions
+        in.u16();        // pixel type
         pixelSize = in.u16();
         cmpCount = in.u16();
-        in.u16();                 // component size
-        in.skip(4 + 4 + 4);       // plane bytes, table, reserved
+        in.u16();            // component size
+        in.skip(4 + 4 + 4);  // plane bytes, table, reserved
         if (!direct) {
-            in.skip(4);           // seed
+            in.skip(4);  // seed
             UInt16 flags = in.u16();
             int count = int(in.u16()) + 1;
             if (count > 256)
@@ -148,7 +148,9 @@ bool Player::bits(UInt16 op)
     bool sizeOk = in.ok && width > 0 && height > 0 && long(width) * height <= kMaxImagePixels;
     bool depthOk = direct ? (pixelSize == 32 || pixelSize == 16)
                           : (pixelSize == 1 || pixelSize == 2 || pixelSize == 4 || pixelSize == 8);
-    long minRow = direct ? (pixelSize == 32 ? (packType == 2 ? width * 3L : packType == 4 ? width * long(cmpCount) : width * 4L)
+    long minRow = direct ? (pixelSize == 32 ? (packType == 2   ? width * 3L
+                                               : packType == 4 ? width * long(cmpCount)
+                                                               : width * 4L)
                                             : width * 2L)
                          : (long(width) * pixelSize + 7) / 8;
     if (!sizeOk || !depthOk || rowBytes < minRow || (direct && pixelSize == 16 && rowBytes >= 8 && packType != 1)) {
@@ -184,11 +186,12 @@ bool Player::bits(UInt16 op)
         for (int x = 0; x < width; ++x) {
             if (direct && pixelSize == 32) {
                 if (packType == 4) {
-                    int off = cmpCount == 4 ? 1 : 0; // an alpha plane comes first
+                    int off = cmpCount == 4 ? 1 : 0;  // an alpha plane comes first
                     out[x] = UInt32(row[size_t((off + 0) * width + x)]) << 16 |
                              UInt32(row[size_t((off + 1) * width + x)]) << 8 | row[size_t((off + 2) * width + x)];
                 } else if (packType == 2) {
-                    out[x] = UInt32(row[size_t(x * 3)]) << 16 | UInt32(row[size_t(x * 3 + 1)]) << 8 | row[size_t(x * 3 + 2)];
+                    out[x] =
+                        UInt32(row[size_t(x * 3)]) << 16 | UInt32(row[size_t(x * 3 + 1)]) << 8 | row[size_t(x * 3 + 2)];
                 } else {
                     out[x] = UInt32(row[size_t(x * 4 + 1)]) << 16 | UInt32(row[size_t(x * 4 + 2)]) << 8 |
                              row[size_t(x * 4 + 3)];
@@ -231,16 +234,10 @@ bool Player::run()
         switch (op) {
         case kPictNop:
         case kPictDefHilite:
-        case kPictHiliteMode:
-            break;
-        case kPictEnd:
-            return true;
-        case kPictVersion:
-            in.u16();
-            break;
-        case kPictHeader:
-            in.skip(24);
-            break;
+        case kPictHiliteMode: break;
+        case kPictEnd: return true;
+        case kPictVersion: in.u16(); break;
+        case kPictHeader: in.skip(24); break;
         case kPictClip: {
             RgnHandle rgn = NewRgn();
             if (!rgn || !QDReadRegion(&in, rgn)) {
@@ -251,18 +248,42 @@ bool Player::run()
             DisposeRgn(rgn);
             break;
         }
-        case kPictBkPat: { const UInt8 *p = in.take(8); if (p) std::memcpy(port->bkPat.pat, p, 8); port->bkPixPat = nullptr; break; }
-        case kPictPnPat: { const UInt8 *p = in.take(8); if (p) std::memcpy(port->pnPat.pat, p, 8); port->pnPixPat = nullptr; break; }
-        case kPictFillPat: { const UInt8 *p = in.take(8); if (p) std::memcpy(port->fillPat.pat, p, 8); port->fillPixPat = nullptr; break; }
+        case kPictBkPat: {
+            const UInt8 *p = in.take(8);
+            if (p)
+                std::memcpy(port->bkPat.pat, p, 8);
+            port->bkPixPat = nullptr;
+            break;
+        }
+        case kPictPnPat: {
+            const UInt8 *p = in.take(8);
+            if (p)
+                std::memcpy(port->pnPat.pat, p, 8);
+            port->pnPixPat = nullptr;
+            break;
+        }
+        case kPictFillPat: {
+            const UInt8 *p = in.take(8);
+            if (p)
+                std::memcpy(port->fillPat.pat, p, 8);
+            port->fillPixPat = nullptr;
+            break;
+        }
         case kPictTxFont: port->txFont = in.s16(); break;
-        case kPictTxFace: port->txFace = in.u8(); in.align(); break;
+        case kPictTxFace:
+            port->txFace = in.u8();
+            in.align();
+            break;
         case kPictTxMode: port->txMode = in.s16(); break;
         case kPictTxSize: port->txSize = in.s16(); break;
         case kPictSpExtra: port->spExtra = Fixed(in.u32()); break;
         case kPictPnSize: port->pnSize = in.point(); break;
         case kPictPnMode: port->pnMode = in.s16(); break;
         case kPictOvSize: ovSize = in.point(); break;
-        case kPictTxRatio: numer = in.point(); denom = in.point(); break;
+        case kPictTxRatio:
+            numer = in.point();
+            denom = in.point();
+            break;
         case kPictPnLocHFrac:
         case kPictChExtra: in.u16(); break;
         case kPictRGBFgCol: port->rgbFgColor = in.rgb(); break;
@@ -350,7 +371,7 @@ bool Player::run()
             int verb = op & 7;
             if (verb > 4 || (base != 0x0030 && base != 0x0038 && base != 0x0040 && base != 0x0048 && base != 0x0050 &&
                              base != 0x0058 && base != 0x0070 && base != 0x0080))
-                return false; // an opcode outside the subset: stop
+                return false;  // an opcode outside the subset: stop
             GrafVerbParam v = GrafVerbParam(verb);
             if (base == 0x0030 || base == 0x0040 || base == 0x0050)
                 lastRect = in.rect();
@@ -396,22 +417,13 @@ bool Player::run()
     }
 }
 
-} // namespace
+}  // namespace
 
-PicHandle OpenPicture(const Rect *picFrame)
-{
-    return QDRecorderOpen(QDPort(), picFrame);
-}
+PicHandle OpenPicture(const Rect *picFrame) { return QDRecorderOpen(QDPort(), picFrame); }
 
-PicHandle OpenCPicture(const Rect *srcRect)
-{
-    return OpenPicture(srcRect);
-}
+PicHandle OpenCPicture(const Rect *srcRect) { return OpenPicture(srcRect); }
 
-void ClosePicture()
-{
-    QDRecorderClose(QDPort());
-}
+void ClosePicture() { QDRecorderClose(QDPort()); }
 
 void KillPicture(PicHandle myPicture)
 {
@@ -483,9 +495,19 @@ void DrawPicture(PicHandle myPicture, const Rect *dstRect)
     port->txFace = 0;
     port->txMode = srcOr;
 
-    Player player{PictReader{reinterpret_cast<const UInt8 *>(*myPicture) + sizeof(Picture), size_t(size) - sizeof(Picture)},
-                  frame, *dstRect, port, baseClip, Rect{0, 0, 0, 0}, lastRgn, Point{0, 0}, Point{0, 0}, Point{1, 1},
-                  Point{1, 1}, false};
+    Player player{
+        PictReader{reinterpret_cast<const UInt8 *>(*myPicture) + sizeof(Picture), size_t(size) - sizeof(Picture)},
+        frame,
+        *dstRect,
+        port,
+        baseClip,
+        Rect{0, 0, 0, 0},
+        lastRgn,
+        Point{0, 0},
+        Point{0, 0},
+        Point{1, 1},
+        Point{1, 1},
+        false};
     player.scaled = (frame.right - frame.left) != (dstRect->right - dstRect->left) ||
                     (frame.bottom - frame.top) != (dstRect->bottom - dstRect->top);
     if (player.scaled) {

@@ -5,10 +5,7 @@
 #include "platform/toolbox_types.h"
 
 // One 8-bit component of a pixel: shift 16 red, 8 green, 0 blue.
-inline int QDChannel(UInt32 p, int shift)
-{
-    return int((p >> shift) & 0xFF);
-}
+inline int QDChannel(UInt32 p, int shift) { return int((p >> shift) & 0xFF); }
 
 // (a * b) / 255 rounded, without a division; exact for components.
 inline int QDMul255(int a, int b)

@@ -31,15 +31,9 @@ struct GWorldStorage {
 };
 static_assert(offsetof(GWorldStorage, port) == 0);
 
-GWorldStorage *storage_of(GWorldPtr world)
-{
-    return reinterpret_cast<GWorldStorage *>(world);
-}
+GWorldStorage *storage_of(GWorldPtr world) { return reinterpret_cast<GWorldStorage *>(world); }
 
-CGrafPtr cur()
-{
-    return QDPort();
-}
+CGrafPtr cur() { return QDPort(); }
 
 void set_map(PixMap *map, UInt32 *pixels, const Rect &bounds)
 {
@@ -52,17 +46,11 @@ void set_map(PixMap *map, UInt32 *pixels, const Rect &bounds)
     map->cmpSize = 8;
 }
 
-bool good_bounds(const Rect *r)
-{
-    return r && r->right > r->left && r->bottom > r->top;
-}
+bool good_bounds(const Rect *r) { return r && r->right > r->left && r->bottom > r->top; }
 
-} // namespace
+}  // namespace
 
-GrafPtr QDGetCurrentPort()
-{
-    return g_current ? g_current : QDScreenPort();
-}
+GrafPtr QDGetCurrentPort() { return g_current ? g_current : QDScreenPort(); }
 
 OSErr OpenCPort(CGrafPtr port, PixMapHandle pixels)
 {
@@ -118,10 +106,7 @@ void CloseCPort(CGrafPtr port)
         g_current = nullptr;
 }
 
-void SetPort(GrafPtr port)
-{
-    g_current = port;
-}
+void SetPort(GrafPtr port) { g_current = port; }
 
 void GetPort(GrafPtr *port)
 {
@@ -129,8 +114,7 @@ void GetPort(GrafPtr *port)
         *port = QDPort();
 }
 
-OSErr NewGWorld(GWorldPtr *offscreenGWorld, SInt16 pixelDepth, const Rect *bounds, void *, GDHandle,
-                GWorldFlags)
+OSErr NewGWorld(GWorldPtr *offscreenGWorld, SInt16 pixelDepth, const Rect *bounds, void *, GDHandle, GWorldFlags)
 {
     if (!offscreenGWorld)
         return paramErr;
@@ -138,10 +122,14 @@ OSErr NewGWorld(GWorldPtr *offscreenGWorld, SInt16 pixelDepth, const Rect *bound
     if (!good_bounds(bounds))
         return paramErr;
     switch (pixelDepth) {
-    case 0: case 1: case 2: case 4: case 8: case 16: case 32:
-        break;
-    default:
-        return paramErr;
+    case 0:
+    case 1:
+    case 2:
+    case 4:
+    case 8:
+    case 16:
+    case 32: break;
+    default: return paramErr;
     }
     auto *st = new (std::nothrow) GWorldStorage{};
     if (!st)
@@ -173,8 +161,8 @@ void DisposeGWorld(GWorldPtr offscreenGWorld)
     delete storage_of(offscreenGWorld);
 }
 
-GWorldFlags UpdateGWorld(GWorldPtr *offscreenGWorld, SInt16 pixelDepth, const Rect *bounds, void *,
-                         GDHandle, GWorldFlags)
+GWorldFlags UpdateGWorld(GWorldPtr *offscreenGWorld, SInt16 pixelDepth, const Rect *bounds, void *, GDHandle,
+                         GWorldFlags)
 {
     if (!offscreenGWorld || !*offscreenGWorld || !(*offscreenGWorld)->ownsPixels || !good_bounds(bounds))
         return GWorldFlags(SInt32(paramErr));
@@ -217,10 +205,7 @@ void GetGWorld(CGrafPtr *port, GDHandle *gdh)
         *gdh = GetMainDevice();
 }
 
-void SetGWorld(CGrafPtr port, GDHandle)
-{
-    g_current = port;
-}
+void SetGWorld(CGrafPtr port, GDHandle) { g_current = port; }
 
 PixMapHandle GetGWorldPixMap(GWorldPtr offscreenGWorld)
 {
@@ -260,20 +245,11 @@ void SetPixelsState(PixMapHandle pm, GWorldFlags state)
         UnlockPixels(pm);
 }
 
-Ptr GetPixBaseAddr(PixMapHandle pm)
-{
-    return (pm && *pm) ? (*pm)->baseAddr : nullptr;
-}
+Ptr GetPixBaseAddr(PixMapHandle pm) { return (pm && *pm) ? (*pm)->baseAddr : nullptr; }
 
-SInt32 GetPixRowBytes(PixMapHandle pm)
-{
-    return (pm && *pm) ? (*pm)->rowBytes : 0;
-}
+SInt32 GetPixRowBytes(PixMapHandle pm) { return (pm && *pm) ? (*pm)->rowBytes : 0; }
 
-SInt16 GetPixDepth(PixMapHandle pm)
-{
-    return (pm && *pm) ? (*pm)->pixelSize : 0;
-}
+SInt16 GetPixDepth(PixMapHandle pm) { return (pm && *pm) ? (*pm)->pixelSize : 0; }
 
 Rect *GetPixBounds(PixMapHandle pm, Rect *bounds)
 {
@@ -400,15 +376,9 @@ void LMSetHiliteRGB(const RGBColor *color)
         g_hiliteRGB = *color;
 }
 
-UInt8 LMGetHiliteMode()
-{
-    return g_hiliteMode;
-}
+UInt8 LMGetHiliteMode() { return g_hiliteMode; }
 
-void LMSetHiliteMode(UInt8 mode)
-{
-    g_hiliteMode = mode;
-}
+void LMSetHiliteMode(UInt8 mode) { g_hiliteMode = mode; }
 
 void OpColor(const RGBColor *color)
 {
@@ -430,10 +400,7 @@ void PenSize(SInt16 width, SInt16 height)
     cur()->pnSize = Point{SInt16(height < 0 ? 0 : height), SInt16(width < 0 ? 0 : width)};
 }
 
-void PenMode(SInt16 mode)
-{
-    cur()->pnMode = mode;
-}
+void PenMode(SInt16 mode) { cur()->pnMode = mode; }
 
 void PenPat(const Pattern *pat)
 {
@@ -443,15 +410,9 @@ void PenPat(const Pattern *pat)
     cur()->pnPixPat = nullptr;
 }
 
-void HidePen()
-{
-    --cur()->pnVis;
-}
+void HidePen() { --cur()->pnVis; }
 
-void ShowPen()
-{
-    ++cur()->pnVis;
-}
+void ShowPen() { ++cur()->pnVis; }
 
 void GetPen(Point *pt)
 {
@@ -503,10 +464,7 @@ void SetPortBounds(CGrafPtr port, const Rect *rect)
         port->portRect = *rect;
 }
 
-PixMapHandle GetPortPixMap(CGrafPtr port)
-{
-    return port ? port->portPixMap : nullptr;
-}
+PixMapHandle GetPortPixMap(CGrafPtr port) { return port ? port->portPixMap : nullptr; }
 
 const BitMap *GetPortBitMapForCopyBits(CGrafPtr port)
 {
@@ -564,12 +522,32 @@ SInt16 GetPortTextFont(CGrafPtr port) { return port ? port->txFont : 0; }
 SInt16 GetPortTextSize(CGrafPtr port) { return port ? port->txSize : 0; }
 Style GetPortTextFace(CGrafPtr port) { return port ? port->txFace : Style(0); }
 SInt16 GetPortTextMode(CGrafPtr port) { return port ? port->txMode : 0; }
-void SetPortTextFont(CGrafPtr port, SInt16 font) { if (port) port->txFont = font; }
-void SetPortTextSize(CGrafPtr port, SInt16 size) { if (port) port->txSize = size; }
-void SetPortTextFace(CGrafPtr port, StyleParameter face) { if (port) port->txFace = Style(face); }
-void SetPortTextMode(CGrafPtr port, SInt16 mode) { if (port) port->txMode = mode; }
+void SetPortTextFont(CGrafPtr port, SInt16 font)
+{
+    if (port)
+        port->txFont = font;
+}
+void SetPortTextSize(CGrafPtr port, SInt16 size)
+{
+    if (port)
+        port->txSize = size;
+}
+void SetPortTextFace(CGrafPtr port, StyleParameter face)
+{
+    if (port)
+        port->txFace = Style(face);
+}
+void SetPortTextMode(CGrafPtr port, SInt16 mode)
+{
+    if (port)
+        port->txMode = mode;
+}
 SInt16 GetPortPenMode(CGrafPtr port) { return port ? port->pnMode : 0; }
-void SetPortPenMode(CGrafPtr port, SInt16 mode) { if (port) port->pnMode = mode; }
+void SetPortPenMode(CGrafPtr port, SInt16 mode)
+{
+    if (port)
+        port->pnMode = mode;
+}
 
 Point *GetPortPenSize(CGrafPtr port, Point *size)
 {
@@ -585,10 +563,7 @@ Point *GetPortPenLocation(CGrafPtr port, Point *location)
     return location;
 }
 
-CQDProcsPtr GetPortGrafProcs(CGrafPtr port)
-{
-    return port ? port->grafProcs : nullptr;
-}
+CQDProcsPtr GetPortGrafProcs(CGrafPtr port) { return port ? port->grafProcs : nullptr; }
 
 void SetPortGrafProcs(CGrafPtr port, CQDProcsPtr procs)
 {
@@ -596,15 +571,9 @@ void SetPortGrafProcs(CGrafPtr port, CQDProcsPtr procs)
         port->grafProcs = procs;
 }
 
-Boolean IsPortColor(CGrafPtr port)
-{
-    return port ? kTrue : kFalse;
-}
+Boolean IsPortColor(CGrafPtr port) { return port ? kTrue : kFalse; }
 
-Boolean IsPortPictureBeingDefined(CGrafPtr port)
-{
-    return (port && port->picSave) ? kTrue : kFalse;
-}
+Boolean IsPortPictureBeingDefined(CGrafPtr port) { return (port && port->picSave) ? kTrue : kFalse; }
 
 void QDGetDirtyRegion(CGrafPtr port, RgnHandle rgn)
 {

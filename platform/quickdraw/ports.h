@@ -36,13 +36,13 @@ GrafPtr QDGetCurrentPort();
 // `cTable`, `aGDevice` and the flags are ignored.  Answers noErr, paramErr
 // (NULL world, empty bounds, another depth) or memFullErr; *offscreenGWorld is
 // NULL after a failure.
-OSErr NewGWorld(GWorldPtr *offscreenGWorld, SInt16 pixelDepth, const Rect *bounds, void *cTable,
-                GDHandle aGDevice, GWorldFlags flags);
+OSErr NewGWorld(GWorldPtr *offscreenGWorld, SInt16 pixelDepth, const Rect *bounds, void *cTable, GDHandle aGDevice,
+                GWorldFlags flags);
 void DisposeGWorld(GWorldPtr offscreenGWorld);
 // Resizes a world to `bounds`, keeping the pixels that both share (flags are
 // ignored).  Answers 0 when done, or an error.
-GWorldFlags UpdateGWorld(GWorldPtr *offscreenGWorld, SInt16 pixelDepth, const Rect *bounds,
-                         void *cTable, GDHandle aGDevice, GWorldFlags flags);
+GWorldFlags UpdateGWorld(GWorldPtr *offscreenGWorld, SInt16 pixelDepth, const Rect *bounds, void *cTable,
+                         GDHandle aGDevice, GWorldFlags flags);
 
 // The current port and device; a world is a port, so SetGWorld(world, NULL)
 // makes it current.  GetGWorld answers the main device.

@@ -17,12 +17,6 @@ SInt16 Random()
     return r == -32768 ? 0 : r;
 }
 
-SInt32 GetQDGlobalsRandomSeed()
-{
-    return g_seed;
-}
+SInt32 GetQDGlobalsRandomSeed() { return g_seed; }
 
-void SetQDGlobalsRandomSeed(SInt32 seed)
-{
-    g_seed = seed;
-}
+void SetQDGlobalsRandomSeed(SInt32 seed) { g_seed = seed; }

@@ -14,32 +14,17 @@ std::unordered_map<const PixMap *, CGrafPtr> &registry()
     return map;
 }
 
-SInt16 clamp16(int v)
-{
-    return SInt16(std::clamp(v, -32768, 32767));
-}
+SInt16 clamp16(int v) { return SInt16(std::clamp(v, -32768, 32767)); }
 
-} // namespace
+}  // namespace
 
-void QDSetError(OSErr err)
-{
-    g_error = err;
-}
+void QDSetError(OSErr err) { g_error = err; }
 
-OSErr QDError()
-{
-    return g_error;
-}
+OSErr QDError() { return g_error; }
 
-Rect QDRectFromBox(const pixman_box32_t &b)
-{
-    return Rect{clamp16(b.y1), clamp16(b.x1), clamp16(b.y2), clamp16(b.x2)};
-}
+Rect QDRectFromBox(const pixman_box32_t &b) { return Rect{clamp16(b.y1), clamp16(b.x1), clamp16(b.y2), clamp16(b.x2)}; }
 
-pixman_box32_t QDBoxFromRect(const Rect &r)
-{
-    return pixman_box32_t{r.left, r.top, r.right, r.bottom};
-}
+pixman_box32_t QDBoxFromRect(const Rect &r) { return pixman_box32_t{r.left, r.top, r.right, r.bottom}; }
 
 CGrafPtr QDPortOfPixMap(const PixMap *pm)
 {

@@ -20,7 +20,4 @@ void QDRegisterPort(CGrafPtr port);
 void QDUnregisterPort(CGrafPtr port);
 
 // The port drawing calls act on: the current port (never NULL).
-inline CGrafPtr QDPort()
-{
-    return QDGetCurrentPort();
-}
+inline CGrafPtr QDPort() { return QDGetCurrentPort(); }

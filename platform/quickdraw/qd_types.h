@@ -39,11 +39,11 @@ struct Pattern {
 // A pattern in colour ('ppat'), or a one-bit pattern made into one.  Made by
 // NewPixPat, GetPixPat or NewPixPatFromData; disposed by DisposePixPat.
 struct PixPat {
-    SInt16 patType;       // 0: the one-bit pattern pat1Data; 1: the full-colour image
-    SInt16 width;         // image size in pixels (type 1), 8 x 8 for type 0
+    SInt16 patType;  // 0: the one-bit pattern pat1Data; 1: the full-colour image
+    SInt16 width;    // image size in pixels (type 1), 8 x 8 for type 0
     SInt16 height;
-    UInt32 *pixels;       // width * height pixels 0x00RRGGBB (type 1), else NULL
-    Pattern pat1Data;     // the one-bit form, used where no colour is possible
+    UInt32 *pixels;    // width * height pixels 0x00RRGGBB (type 1), else NULL
+    Pattern pat1Data;  // the one-bit form, used where no colour is possible
 };
 using PixPatPtr = PixPat *;
 using PixPatHandle = PixPat **;
@@ -53,13 +53,13 @@ using PixPatHandle = PixPat **;
 // A pixel map.  BitMap is the same record: every map is 32 bits deep, so a
 // pointer to a pixel map may be passed wherever the calls take a BitMap.
 struct PixMap {
-    Ptr baseAddr;         // first pixel of the top row
-    SInt32 rowBytes;      // bytes from one row to the next (a multiple of 4)
-    Rect bounds;          // local coordinates of the map: pixel (0, 0) is (bounds.left, bounds.top)
-    SInt16 pixelType;     // 16: direct colour
-    SInt16 pixelSize;     // 32
-    SInt16 cmpCount;      // 3
-    SInt16 cmpSize;       // 8
+    Ptr baseAddr;      // first pixel of the top row
+    SInt32 rowBytes;   // bytes from one row to the next (a multiple of 4)
+    Rect bounds;       // local coordinates of the map: pixel (0, 0) is (bounds.left, bounds.top)
+    SInt16 pixelType;  // 16: direct colour
+    SInt16 pixelSize;  // 32
+    SInt16 cmpCount;   // 3
+    SInt16 cmpSize;    // 8
 };
 using BitMap = PixMap;
 using PixMapPtr = PixMap *;
@@ -93,7 +93,7 @@ static_assert(sizeof(Picture) == 10);
 // A polygon: its bounding box and its points, in the order drawn.  Made by
 // OpenPoly ... ClosePoly, disposed by KillPoly.
 struct Polygon {
-    SInt16 polySize;      // bytes of the stored record: 10 + 4 * points
+    SInt16 polySize;  // bytes of the stored record: 10 + 4 * points
     Rect polyBBox;
     SInt16 pointCount;
     Point polyPoints[1];  // pointCount points
@@ -181,11 +181,11 @@ enum : SInt16 {
     addMax = 37,
     subOver = 38,
     adMin = 39,
-    addMin = 39,          // the same mode under its other name
+    addMin = 39,  // the same mode under its other name
     grayishTextOr = 49,
     hilite = 50,
     hilitetransfermode = 50,
-    ditherCopy = 64,      // flag added to a mode; ignored (every map is 32 bits deep)
+    ditherCopy = 64,  // flag added to a mode; ignored (every map is 32 bits deep)
 };
 
 // Bit of the low-memory hilite mode byte (LMGetHiliteMode): while it is clear,
@@ -224,11 +224,10 @@ using QDRRectProcPtr = void (*)(GrafVerbParam verb, const Rect *r, SInt16 ovalWi
 using QDOvalProcPtr = void (*)(GrafVerbParam verb, const Rect *r);
 using QDPolyProcPtr = void (*)(GrafVerbParam verb, PolyHandle poly);
 using QDRgnProcPtr = void (*)(GrafVerbParam verb, RgnHandle rgn);
-using QDBitsProcPtr = void (*)(const BitMap *srcBits, const Rect *srcRect, const Rect *dstRect,
-                               SInt16 mode, RgnHandle maskRgn);
+using QDBitsProcPtr = void (*)(const BitMap *srcBits, const Rect *srcRect, const Rect *dstRect, SInt16 mode,
+                               RgnHandle maskRgn);
 using QDCommentProcPtr = void (*)(SInt16 kind, SInt16 dataSize, Handle dataHandle);
-using QDTxMeasProcPtr = SInt16 (*)(SInt16 byteCount, const void *textAddr, Point *numer, Point *denom,
-                                   FontInfo *info);
+using QDTxMeasProcPtr = SInt16 (*)(SInt16 byteCount, const void *textAddr, Point *numer, Point *denom, FontInfo *info);
 using QDGetPicProcPtr = void (*)(void *dataPtr, SInt16 byteCount);
 using QDPutPicProcPtr = void (*)(const void *dataPtr, SInt16 byteCount);
 
@@ -259,37 +258,37 @@ struct PolygonRecorder;  // the state of a polygon being recorded (drawing.cpp)
 // each have one.  Fields are reached through the accessor calls of ports.h;
 // the record is public so that the Window Manager can embed and set up ports.
 struct CGrafPort {
-    PixMapHandle portPixMap;   // the pixels drawn into (bounds = local coordinates)
-    Rect portRect;             // the port's own rectangle in local coordinates
-    RgnHandle visRgn;          // the visible part (local coordinates)
-    RgnHandle clipRgn;         // the clip region (local coordinates)
+    PixMapHandle portPixMap;  // the pixels drawn into (bounds = local coordinates)
+    Rect portRect;            // the port's own rectangle in local coordinates
+    RgnHandle visRgn;         // the visible part (local coordinates)
+    RgnHandle clipRgn;        // the clip region (local coordinates)
     RGBColor rgbFgColor;
     RGBColor rgbBkColor;
-    Pattern bkPat;             // one-bit background pattern (used when bkPixPat is NULL)
-    PixPatHandle bkPixPat;     // colour background pattern or NULL
+    Pattern bkPat;          // one-bit background pattern (used when bkPixPat is NULL)
+    PixPatHandle bkPixPat;  // colour background pattern or NULL
     Pattern pnPat;
-    PixPatHandle pnPixPat;     // colour pen pattern or NULL
+    PixPatHandle pnPixPat;  // colour pen pattern or NULL
     Pattern fillPat;
-    PixPatHandle fillPixPat;   // colour fill pattern or NULL
+    PixPatHandle fillPixPat;  // colour fill pattern or NULL
     Point pnLoc;
     Point pnSize;
     SInt16 pnMode;
-    SInt16 pnVis;              // 0 visible; negative hidden (HidePen/ShowPen)
+    SInt16 pnVis;  // 0 visible; negative hidden (HidePen/ShowPen)
     SInt16 txFont;
     Style txFace;
     SInt16 txMode;
     SInt16 txSize;
     Fixed spExtra;
-    RGBColor hiliteColor;      // the colour of the hilite transfer mode
-    RGBColor opColor;          // weight of blend, pin of addPin and subPin
-    CQDProcsPtr grafProcs;     // NULL: the standard procedures
-    Point globalOffset;        // screen position of the map's pixel (0, 0)
-    RgnHandle dirtyRgn;        // pixels changed since the last flush (map pixel coordinates)
-    PictureRecorder *picSave;  // the picture being recorded, or NULL
-    PolygonRecorder *polySave; // the polygon being recorded, or NULL
-    void *owner;               // the window or dialog owning the port, or NULL
-    Boolean ownsPixels;        // the port allocated its pixels (offscreen worlds)
-    Boolean pixelsLocked;      // LockPixels state (informative; pixels never move)
+    RGBColor hiliteColor;       // the colour of the hilite transfer mode
+    RGBColor opColor;           // weight of blend, pin of addPin and subPin
+    CQDProcsPtr grafProcs;      // NULL: the standard procedures
+    Point globalOffset;         // screen position of the map's pixel (0, 0)
+    RgnHandle dirtyRgn;         // pixels changed since the last flush (map pixel coordinates)
+    PictureRecorder *picSave;   // the picture being recorded, or NULL
+    PolygonRecorder *polySave;  // the polygon being recorded, or NULL
+    void *owner;                // the window or dialog owning the port, or NULL
+    Boolean ownsPixels;         // the port allocated its pixels (offscreen worlds)
+    Boolean pixelsLocked;       // LockPixels state (informative; pixels never move)
 };
 using CGrafPtr = CGrafPort *;
 using GrafPort = CGrafPort;

@@ -27,10 +27,7 @@ void checked(QDRegion *rgn, pixman_bool_t ok)
     }
 }
 
-pixman_box32_t box_of(const Rect &r)
-{
-    return pixman_box32_t{r.left, r.top, r.right, r.bottom};
-}
+pixman_box32_t box_of(const Rect &r) { return pixman_box32_t{r.left, r.top, r.right, r.bottom}; }
 
 // Grows every part of the region by dh horizontally and dv vertically (both
 // >= 0): the union of each rectangle enlarged.
@@ -51,7 +48,7 @@ void grow(pixman_region32_t *reg, int dh, int dv)
     *reg = out;
 }
 
-} // namespace
+}  // namespace
 
 RgnHandle NewRgn()
 {
@@ -185,10 +182,7 @@ Boolean RectInRgn(const Rect *r, RgnHandle rgn)
     return pixman_region32_contains_rectangle(&rgn->r, &b) != PIXMAN_REGION_OUT ? kTrue : kFalse;
 }
 
-Boolean EmptyRgn(RgnHandle rgn)
-{
-    return (!rgn || !pixman_region32_not_empty(&rgn->r)) ? kTrue : kFalse;
-}
+Boolean EmptyRgn(RgnHandle rgn) { return (!rgn || !pixman_region32_not_empty(&rgn->r)) ? kTrue : kFalse; }
 
 Boolean EqualRgn(RgnHandle a, RgnHandle b)
 {
@@ -257,8 +251,8 @@ OSErr BitMapToRegion(RgnHandle region, const BitMap *bMap)
             while (x < w && (row[x] & 0xFFFFFF) != 0xFFFFFF)
                 ++x;
             if (x > start)
-                boxes.push_back({bMap->bounds.left + start, bMap->bounds.top + y, bMap->bounds.left + x,
-                                 bMap->bounds.top + y + 1});
+                boxes.push_back(
+                    {bMap->bounds.left + start, bMap->bounds.top + y, bMap->bounds.left + x, bMap->bounds.top + y + 1});
         }
     }
     pixman_region32_t out;
@@ -269,10 +263,7 @@ OSErr BitMapToRegion(RgnHandle region, const BitMap *bMap)
     return noErr;
 }
 
-long QDRegionRectCount(RgnHandle rgn)
-{
-    return rgn ? pixman_region32_n_rects(&rgn->r) : 0;
-}
+long QDRegionRectCount(RgnHandle rgn) { return rgn ? pixman_region32_n_rects(&rgn->r) : 0; }
 
 Rect QDRegionRect(RgnHandle rgn, long index)
 {
@@ -285,7 +276,4 @@ Rect QDRegionRect(RgnHandle rgn, long index)
     return QDRectFromBox(boxes[index]);
 }
 
-pixman_region32 *QDRegionPixman(RgnHandle rgn)
-{
-    return rgn ? &rgn->r : nullptr;
-}
+pixman_region32 *QDRegionPixman(RgnHandle rgn) { return rgn ? &rgn->r : nullptr; }

@@ -61,17 +61,11 @@ void ensure()
         make(kQDDefaultScreenWidth, kQDDefaultScreenHeight, false);
 }
 
-} // namespace
+}  // namespace
 
-void QDScreenInit(SInt16 width, SInt16 height)
-{
-    make(width, height, false);
-}
+void QDScreenInit(SInt16 width, SInt16 height) { make(width, height, false); }
 
-void QDScreenResize(SInt16 width, SInt16 height)
-{
-    make(width, height, true);
-}
+void QDScreenResize(SInt16 width, SInt16 height) { make(width, height, true); }
 
 CGrafPtr QDScreenPort()
 {
@@ -101,10 +95,7 @@ BitMap *GetQDGlobalsScreenBits(BitMap *screenBits)
     return screenBits;
 }
 
-SInt16 GetMBarHeight()
-{
-    return kQDMenuBarHeight;
-}
+SInt16 GetMBarHeight() { return kQDMenuBarHeight; }
 
 GDHandle GetMainDevice()
 {
@@ -112,22 +103,13 @@ GDHandle GetMainDevice()
     return &screen().deviceMaster;
 }
 
-GDHandle GetGDevice()
-{
-    return GetMainDevice();
-}
+GDHandle GetGDevice() { return GetMainDevice(); }
 
 void SetGDevice(GDHandle) {}
 
-GDHandle GetNextDevice(GDHandle)
-{
-    return nullptr;
-}
+GDHandle GetNextDevice(GDHandle) { return nullptr; }
 
-GDHandle GetDeviceList()
-{
-    return GetMainDevice();
-}
+GDHandle GetDeviceList() { return GetMainDevice(); }
 
 UInt32 QDScreenPixel(SInt16 h, SInt16 v)
 {

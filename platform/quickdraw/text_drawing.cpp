@@ -9,37 +9,19 @@ namespace {
 
 constexpr Point kUnit{1, 1};
 
-} // namespace
+}  // namespace
 
-void TextFont(SInt16 font)
-{
-    QDPort()->txFont = font;
-}
+void TextFont(SInt16 font) { QDPort()->txFont = font; }
 
-void TextFace(StyleParameter face)
-{
-    QDPort()->txFace = Style(face);
-}
+void TextFace(StyleParameter face) { QDPort()->txFace = Style(face); }
 
-void TextMode(SInt16 mode)
-{
-    QDPort()->txMode = mode;
-}
+void TextMode(SInt16 mode) { QDPort()->txMode = mode; }
 
-void TextSize(SInt16 size)
-{
-    QDPort()->txSize = size;
-}
+void TextSize(SInt16 size) { QDPort()->txSize = size; }
 
-void SpaceExtra(Fixed extra)
-{
-    QDPort()->spExtra = extra;
-}
+void SpaceExtra(Fixed extra) { QDPort()->spExtra = extra; }
 
-void GetFontInfo(FontInfo *info)
-{
-    QDPortFontInfo(QDPort(), info);
-}
+void GetFontInfo(FontInfo *info) { QDPortFontInfo(QDPort(), info); }
 
 SInt16 CharWidth(SInt16 ch)
 {
@@ -93,7 +75,4 @@ void DrawText(const void *textBuf, SInt16 firstByte, SInt16 byteCount)
     QDCurrentProcs()->textProc(byteCount, static_cast<const UInt8 *>(textBuf) + firstByte, kUnit, kUnit);
 }
 
-Boolean QDSetTextAntiAliasing(Boolean on)
-{
-    return QDSetRendererAntiAliasing(on != 0) ? kTrue : kFalse;
-}
+Boolean QDSetTextAntiAliasing(Boolean on) { return QDSetRendererAntiAliasing(on != 0) ? kTrue : kFalse; }

@@ -31,7 +31,7 @@ UInt32 decode_one(iconv_t cd, const UInt8 *bytes, size_t n)
 struct Tables {
     std::array<UInt32, 256> roman{};
     std::array<UInt32, 256> sjisSingle{};
-    std::unique_ptr<UInt32[]> sjisPairs; // 0xFFFFFFFF: not yet decoded
+    std::unique_ptr<UInt32[]> sjisPairs;  // 0xFFFFFFFF: not yet decoded
     iconv_t cp932 = iconv_t(-1);
 
     Tables() : sjisPairs(new UInt32[65536])
@@ -71,7 +71,7 @@ Tables &tables()
     return t;
 }
 
-} // namespace
+}  // namespace
 
 QDTextChar QDNextChar(const UInt8 *text, long count, long i, bool japanese)
 {
@@ -80,7 +80,7 @@ QDTextChar QDNextChar(const UInt8 *text, long count, long i, bool japanese)
         return QDTextChar{tables().roman[b], 1};
     if (IsShiftJISLeadByte(b)) {
         if (i + 1 >= count)
-            return QDTextChar{0, 1}; // the character is cut: nothing of it is shown
+            return QDTextChar{0, 1};  // the character is cut: nothing of it is shown
         return QDTextChar{tables().pair(b, text[i + 1]), 2};
     }
     return QDTextChar{tables().sjisSingle[b], 1};

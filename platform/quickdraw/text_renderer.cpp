@@ -17,8 +17,8 @@ bool g_antiAliased = true;
 struct RunStyle {
     QDStrike *strike;
     bool japanese;
-    int extra;        // pixels added to every character (condense, extend)
-    int spaceExtra;   // pixels added to every space
+    int extra;       // pixels added to every character (condense, extend)
+    int spaceExtra;  // pixels added to every space
     Style face;
     int size;
 };
@@ -49,7 +49,7 @@ int char_width(const RunStyle &s, const QDTextChar &c)
     return std::max(0, w);
 }
 
-} // namespace
+}  // namespace
 
 void QDPortFontInfo(CGrafPtr port, FontInfo *info)
 {
@@ -111,7 +111,8 @@ void QDDrawTextRun(CGrafPtr port, const UInt8 *text, long count, Point numer, Po
         if ((mode & ~ditherCopy) == srcCopy) {
             // srcCopy text first fills its cells with the background.
             pixman_region32_t cells;
-            pixman_region32_init_rect(&cells, penH, baseline - fi.ascent, unsigned(width), unsigned(fi.ascent + fi.descent));
+            pixman_region32_init_rect(&cells, penH, baseline - fi.ascent, unsigned(width),
+                                      unsigned(fi.ascent + fi.descent));
             Pattern white;
             GetQDGlobalsWhite(&white);
             QDFillArea(port, &cells, &white, nullptr, patCopy);
@@ -127,7 +128,8 @@ void QDDrawTextRun(CGrafPtr port, const UInt8 *text, long count, Point numer, Po
                     continue;
                 const QDGlyph &g = s.strike->glyph(c.codepoint);
                 if (g.width > 0)
-                    painter.paint(g.bits.data(), g.mask.get(), g.width, g.height, g.stride, x + g.left, baseline - g.top);
+                    painter.paint(g.bits.data(), g.mask.get(), g.width, g.height, g.stride, x + g.left,
+                                  baseline - g.top);
                 if (s.face & shadow && g.width > 0)
                     painter.paint(g.bits.data(), g.mask.get(), g.width, g.height, g.stride, x + g.left + 1,
                                   baseline - g.top + 1);

@@ -28,9 +28,9 @@ struct PngMember {
     int size;
 };
 constexpr PngMember kPngMembers[] = {
-    {FOUR_CHAR_CODE("icp4"), 16},  {FOUR_CHAR_CODE("icp5"), 32},  {FOUR_CHAR_CODE("icp6"), 64},
-    {FOUR_CHAR_CODE("ic07"), 128}, {FOUR_CHAR_CODE("ic08"), 256}, {FOUR_CHAR_CODE("ic09"), 512},
-    {FOUR_CHAR_CODE("ic11"), 32},  {FOUR_CHAR_CODE("ic12"), 64},  {FOUR_CHAR_CODE("ic13"), 256},
+    {FOUR_CHAR_CODE("icp4"), 16},   {FOUR_CHAR_CODE("icp5"), 32},  {FOUR_CHAR_CODE("icp6"), 64},
+    {FOUR_CHAR_CODE("ic07"), 128},  {FOUR_CHAR_CODE("ic08"), 256}, {FOUR_CHAR_CODE("ic09"), 512},
+    {FOUR_CHAR_CODE("ic11"), 32},   {FOUR_CHAR_CODE("ic12"), 64},  {FOUR_CHAR_CODE("ic13"), 256},
     {FOUR_CHAR_CODE("ic10"), 1024}, {FOUR_CHAR_CODE("ic14"), 512},
 };
 constexpr ResType kClassic[] = {kICNList, kicl8, kicl4, kicsList, kics8, kics4};
@@ -62,7 +62,7 @@ bool DecodePng(Handle h, IconImage &out)
         png_image_free(&img);
         return false;
     }
-    img.format = PNG_FORMAT_BGRA;   // 0xAARRGGBB words on a little-endian machine
+    img.format = PNG_FORMAT_BGRA;  // 0xAARRGGBB words on a little-endian machine
     out.width = int(img.width);
     out.height = int(img.height);
     std::vector<std::uint8_t> bytes(PNG_IMAGE_SIZE(img));
@@ -163,7 +163,7 @@ OSErr IconFamilyToIconSuite(IconFamilyHandle family, IconSelectorValue selector,
         const ResType type = be32(at);
         const UInt32 len = be32(at + 4);
         if (len < 8 || at + len > end)
-            break;   // a damaged member ends the walk
+            break;  // a damaged member ends the walk
         bool usable = false;
         for (ResType t : kClassic)
             usable |= t == type && Wanted(t, selector);
@@ -212,8 +212,7 @@ bool IconSuiteImage(IconSuiteRef suite, int size, IconImage &out)
     for (const PngMember &m : kPngMembers) {
         if (!suite->members.count(m.type))
             continue;
-        if (!best || (best->size < size && m.size > best->size) ||
-            (m.size >= size && m.size < best->size))
+        if (!best || (best->size < size && m.size > best->size) || (m.size >= size && m.size < best->size))
             best = &m;
     }
     const int classic = size > 16 ? 32 : 16;
@@ -223,10 +222,7 @@ bool IconSuiteImage(IconSuiteRef suite, int size, IconImage &out)
     return DecodeClassic(suite, classic, out) || DecodeClassic(suite, classic == 32 ? 16 : 32, out);
 }
 
-void SetIconPlotter(IconPlotter plotter)
-{
-    gPlotter = plotter;
-}
+void SetIconPlotter(IconPlotter plotter) { gPlotter = plotter; }
 
 OSErr PlotIconSuite(const Rect *rect, IconAlignmentType align, IconTransformType transform, IconSuiteRef suite)
 {

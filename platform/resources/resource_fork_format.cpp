@@ -9,7 +9,7 @@ namespace {
 
 constexpr std::uint32_t kDataStart = 256;
 constexpr std::uint32_t kMapHeaderSize = 28;
-constexpr std::size_t kMaxData = 16u * 1024 * 1024;   // u24 data offsets
+constexpr std::size_t kMaxData = 16u * 1024 * 1024;  // u24 data offsets
 
 std::uint16_t Get16(const std::uint8_t *p) { return std::uint16_t((p[0] << 8) | p[1]); }
 std::uint32_t Get24(const std::uint8_t *p) { return (std::uint32_t(p[0]) << 16) | (p[1] << 8) | p[2]; }
@@ -57,7 +57,7 @@ DecodeResult DecodeMap(const std::uint8_t *bytes, std::size_t size, Map &out)
     if (typeListOff + 2u > mapLen || nameListOff > mapLen)
         return DecodeResult::damaged;
     const std::uint8_t *typeList = map + typeListOff;
-    const std::uint32_t typeCount = std::uint16_t(Get16(typeList) + 1);   // 0xFFFF means none
+    const std::uint32_t typeCount = std::uint16_t(Get16(typeList) + 1);  // 0xFFFF means none
     if (typeListOff + 2u + 8u * typeCount > mapLen)
         return DecodeResult::damaged;
     for (std::uint32_t t = 0; t < typeCount; t++) {
@@ -130,7 +130,7 @@ bool Encode(const Image &image, std::vector<std::uint8_t> &out)
     }
 
     std::vector<std::uint8_t> data;
-    std::vector<std::uint32_t> dataOffsets;   // per resource, in type order
+    std::vector<std::uint32_t> dataOffsets;  // per resource, in type order
     for (std::uint32_t t : types)
         for (const Resource *r : byType[t]) {
             if (data.size() + 4 + r->data.size() > kMaxData)
@@ -143,7 +143,7 @@ bool Encode(const Image &image, std::vector<std::uint8_t> &out)
     std::vector<std::uint8_t> map(kMapHeaderSize, 0);
     Set16(map, 22, image.fileAttributes);
     Set16(map, 24, kMapHeaderSize);
-    Put16(map, std::uint16_t(types.size() - 1));   // 0xFFFF for an empty map
+    Put16(map, std::uint16_t(types.size() - 1));  // 0xFFFF for an empty map
     std::size_t refListAt = 2 + 8 * types.size();
     for (std::uint32_t t : types) {
         Put32(map, t);

@@ -27,20 +27,20 @@ struct Resource {
     std::uint32_t type = 0;
     std::int16_t id = 0;
     bool hasName = false;
-    std::string name;            // bytes, at most 255
+    std::string name;  // bytes, at most 255
     std::uint8_t attributes = 0;
     std::vector<std::uint8_t> data;
 };
 
 struct Image {
     std::uint16_t fileAttributes = 0;
-    std::vector<Resource> resources;   // grouped by type in first-seen order
+    std::vector<Resource> resources;  // grouped by type in first-seen order
 };
 
 enum class DecodeResult {
     ok,
-    empty,       // a fork of 0 bytes
-    damaged,     // offsets or lengths that do not fit the fork
+    empty,    // a fork of 0 bytes
+    damaged,  // offsets or lengths that do not fit the fork
 };
 
 // Decodes a whole fork.  Every offset and length is checked against the
@@ -53,12 +53,12 @@ struct Entry {
     bool hasName = false;
     std::string name;
     std::uint8_t attributes = 0;
-    std::uint32_t dataOffset = 0;   // absolute offset of the data's bytes
+    std::uint32_t dataOffset = 0;  // absolute offset of the data's bytes
     std::uint32_t dataLength = 0;
 };
 struct Map {
     std::uint16_t fileAttributes = 0;
-    std::vector<Entry> entries;     // grouped by type
+    std::vector<Entry> entries;  // grouped by type
 };
 DecodeResult DecodeMap(const std::uint8_t *bytes, std::size_t size, Map &out);
 

@@ -25,12 +25,12 @@ struct ResEntry {
     bool hasName = false;
     std::string name;
     UInt8 attrs = 0;
-    std::uint32_t dataOffset = 0;   // in the file's image
+    std::uint32_t dataOffset = 0;  // in the file's image
     std::uint32_t dataLength = 0;
-    bool inImage = false;           // false for a resource added since the last write
+    bool inImage = false;  // false for a resource added since the last write
     Handle h = nullptr;
     bool changed = false;
-    std::vector<std::uint8_t> kept;   // data of a changed resource whose handle went away
+    std::vector<std::uint8_t> kept;  // data of a changed resource whose handle went away
     bool hasKept = false;
 };
 
@@ -48,7 +48,7 @@ struct ResFile {
 
 struct Manager {
     bool started = false;
-    std::vector<std::unique_ptr<ResFile>> chain;   // newest first
+    std::vector<std::unique_ptr<ResFile>> chain;  // newest first
     SInt16 current = -1;
     OSErr error = noErr;
     bool load = true;
@@ -344,7 +344,10 @@ OSErr WriteFile(ResFile &f)
         r.hasName = e->hasName;
         r.name = e->name;
         r.attributes = UInt8(e->attrs & ~resChanged);
-        r.data = e->changed ? BytesOf(*e) : (e->inImage ? std::vector<std::uint8_t>(f.image.begin() + e->dataOffset, f.image.begin() + e->dataOffset + e->dataLength) : BytesOf(*e));
+        r.data = e->changed ? BytesOf(*e)
+                            : (e->inImage ? std::vector<std::uint8_t>(f.image.begin() + e->dataOffset,
+                                                                      f.image.begin() + e->dataOffset + e->dataLength)
+                                          : BytesOf(*e));
         img.resources.push_back(std::move(r));
     }
     std::vector<std::uint8_t> bytes;
@@ -452,10 +455,7 @@ std::vector<ResType> Types(bool oneFile)
 
 }  // namespace
 
-OSErr ResError()
-{
-    return M().error;
-}
+OSErr ResError() { return M().error; }
 
 SInt16 FSpOpenResFile(const FSSpec *spec, SInt8 permission)
 {
@@ -579,7 +579,7 @@ void UpdateResFile(SInt16 refNum)
 void UseResFile(SInt16 refNum)
 {
     StartIfNeeded();
-    if (refNum == 0) {   // the oldest file: the program's own
+    if (refNum == 0) {  // the oldest file: the program's own
         if (!M().chain.empty())
             M().current = M().chain.back()->refNum;
         Set(noErr);
@@ -641,10 +641,7 @@ void SetResFileAttrs(SInt16 refNum, SInt16 attrs)
     Set(noErr);
 }
 
-void SetResLoad(Boolean load)
-{
-    M().load = load != 0;
-}
+void SetResLoad(Boolean load) { M().load = load != 0; }
 
 Handle GetResource(ResType type, SInt16 id) { return Search(type, id, nullptr, false); }
 Handle Get1Resource(ResType type, SInt16 id) { return Search(type, id, nullptr, true); }
@@ -852,10 +849,7 @@ long GetMaxResourceSize(Handle resource)
     return long(BytesOf(*e).size());
 }
 
-long SizeResource(Handle resource)
-{
-    return GetResourceSizeOnDisk(resource);
-}
+long SizeResource(Handle resource) { return GetResourceSizeOnDisk(resource); }
 
 void AddResource(Handle data, ResType type, SInt16 id, ConstStr255Param name)
 {
@@ -922,17 +916,13 @@ void RemoveResource(Handle resource)
     ResFile *f = e->file;
     M().handles.erase(resource);
     HClrRBit(resource);
-    f->entries.erase(std::remove_if(f->entries.begin(), f->entries.end(),
-                                    [&](const auto &p) { return p.get() == e; }),
+    f->entries.erase(std::remove_if(f->entries.begin(), f->entries.end(), [&](const auto &p) { return p.get() == e; }),
                      f->entries.end());
     f->mapChanged = true;
     Set(noErr);
 }
 
-StringHandle GetString(SInt16 id)
-{
-    return reinterpret_cast<StringHandle>(GetResource(FOUR_CHAR_CODE("STR "), id));
-}
+StringHandle GetString(SInt16 id) { return reinterpret_cast<StringHandle>(GetResource(FOUR_CHAR_CODE("STR "), id)); }
 
 void GetIndString(Str255 theString, SInt16 strListID, SInt16 index)
 {

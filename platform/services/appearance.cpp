@@ -31,37 +31,20 @@ bool brushColour(ThemeBrush brush, UInt32 *colour)
     case kThemeBrushUtilityWindowBackgroundActive:
     case kThemeBrushUtilityWindowBackgroundInactive:
     case kThemeBrushFinderWindowBackground:
-    case kThemeBrushButtonFaceActive:
-        *colour = kLookBackground;
-        return true;
-    case kThemeBrushListViewSortColumnBackground:
-        *colour = 0x00F2F2F2;
-        return true;
+    case kThemeBrushButtonFaceActive: *colour = kLookBackground; return true;
+    case kThemeBrushListViewSortColumnBackground: *colour = 0x00F2F2F2; return true;
     case kThemeBrushListViewBackground:
     case kThemeBrushDocumentWindowBackground:
     case kThemeBrushIconLabelBackground:
-    case kThemeBrushWhite:
-        *colour = 0x00FFFFFF;
-        return true;
-    case kThemeBrushListViewSeparator:
-        *colour = 0x00D9D9D9;
-        return true;
+    case kThemeBrushWhite: *colour = 0x00FFFFFF; return true;
+    case kThemeBrushListViewSeparator: *colour = 0x00D9D9D9; return true;
     case kThemeBrushChasingArrows:
-    case kThemeBrushBlack:
-        *colour = 0x00000000;
-        return true;
+    case kThemeBrushBlack: *colour = 0x00000000; return true;
     case kThemeBrushDragHilite:
-    case kThemeBrushFocusHighlight:
-        *colour = kLookFocus;
-        return true;
-    case kThemeBrushPrimaryHighlightColor:
-        *colour = kLookSelection;
-        return true;
-    case kThemeBrushSecondaryHighlightColor:
-        *colour = 0x00D4D4D4;
-        return true;
-    default:
-        return false;
+    case kThemeBrushFocusHighlight: *colour = kLookFocus; return true;
+    case kThemeBrushPrimaryHighlightColor: *colour = kLookSelection; return true;
+    case kThemeBrushSecondaryHighlightColor: *colour = 0x00D4D4D4; return true;
+    default: return false;
     }
 }
 
@@ -74,13 +57,9 @@ bool textColour(ThemeTextColor c, UInt32 *colour)
     case kThemeTextColorWindowHeaderInactive:
     case kThemeTextColorPlacardInactive:
     case kThemeTextColorPushButtonInactive:
-    case kThemeTextColorDocumentWindowTitleInactive:
-        *colour = kLookDimText;
-        return true;
+    case kThemeTextColorDocumentWindowTitleInactive: *colour = kLookDimText; return true;
     case kThemeTextColorPushButtonPressed:
-    case kThemeTextColorWhite:
-        *colour = 0x00FFFFFF;
-        return true;
+    case kThemeTextColorWhite: *colour = 0x00FFFFFF; return true;
     case kThemeTextColorDialogActive:
     case kThemeTextColorAlertActive:
     case kThemeTextColorModelessDialogActive:
@@ -90,18 +69,16 @@ bool textColour(ThemeTextColor c, UInt32 *colour)
     case kThemeTextColorPushButtonActive:
     case kThemeTextColorListView:
     case kThemeTextColorDocumentWindowTitleActive:
-    case kThemeTextColorBlack:
-        *colour = 0x00000000;
-        return true;
-    default:
-        return false;
+    case kThemeTextColorBlack: *colour = 0x00000000; return true;
+    default: return false;
     }
 }
 
 LookState lookState(ThemeDrawState s)
 {
-    return s == kThemeStateInactive ? LookState::inactive : s == kThemeStatePressed ? LookState::pressed
-                                                                                      : LookState::normal;
+    return s == kThemeStateInactive  ? LookState::inactive
+           : s == kThemeStatePressed ? LookState::pressed
+                                     : LookState::normal;
 }
 
 // A short click: a decaying tone of `hz` for `ms` milliseconds.
@@ -118,7 +95,7 @@ void click(double hz, int ms)
     SndPlaySamples(pcm.data(), n, rate);
 }
 
-} // namespace
+}  // namespace
 
 void DisposeCTable(CTabHandle cTable) { DisposeHandle(reinterpret_cast<Handle>(cTable)); }
 
@@ -170,7 +147,7 @@ OSStatus applyBrush(ThemeBrush inBrush, bool background)
     return noErr;
 }
 
-} // namespace
+}  // namespace
 
 OSStatus SetThemeBackground(ThemeBrush inBrush, SInt16, Boolean) { return applyBrush(inBrush, true); }
 
@@ -210,13 +187,13 @@ OSStatus GetThemeAccentColors(CTabHandle *outColors)
     if (!h)
         return memFullErr;
     auto *t = reinterpret_cast<ColorTable *>(*h);
-    t->ctSeed = 0x4151; // any stable seed
+    t->ctSeed = 0x4151;  // any stable seed
     t->ctFlags = 0;
     t->ctSize = SInt16(n - 1);
     for (int i = 0; i < n; i++) {
         ColorSpec spec{SInt16(i), LookRGB(shades[i])};
-        std::memcpy(reinterpret_cast<char *>(t) + offsetof(ColorTable, ctTable) + sizeof(ColorSpec) * size_t(i),
-                    &spec, sizeof spec);
+        std::memcpy(reinterpret_cast<char *>(t) + offsetof(ColorTable, ctTable) + sizeof(ColorSpec) * size_t(i), &spec,
+                    sizeof spec);
     }
     *outColors = reinterpret_cast<CTabHandle>(h);
     return noErr;

@@ -45,7 +45,7 @@ bool SchemeChar(unsigned char c, bool first)
     return letter || (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
 }
 
-} // namespace
+}  // namespace
 
 bool DesktopLooksLikeURL(const char *text, size_t length)
 {

@@ -56,10 +56,7 @@ bool EnsureDir(const std::string &dir)
     return mkdir(dir.c_str(), 0700) == 0 || errno == EEXIST;
 }
 
-std::string HomeTrash()
-{
-    return XdgDataHome() + "/Trash";
-}
+std::string HomeTrash() { return XdgDataHome() + "/Trash"; }
 
 // The mount point holding `path`: the highest folder on the same device.
 std::string TopDir(const std::string &path, dev_t dev)
@@ -77,8 +74,8 @@ std::string TopDir(const std::string &path, dev_t dev)
 }
 
 struct Trash {
-    std::string base;     // holds files/ and info/
-    std::string relative; // for a top-directory trash: the top directory
+    std::string base;      // holds files/ and info/
+    std::string relative;  // for a top-directory trash: the top directory
 };
 
 // The trash that takes an item on device `dev`; false when none can.
@@ -88,7 +85,7 @@ bool ChooseTrash(const std::string &path, dev_t dev, Trash &out)
     struct stat st;
     std::string probe = home;
     while (stat(probe.c_str(), &st) != 0 && probe != "/")
-        probe = Parent(probe); // the trash may not exist yet: its nearest folder decides
+        probe = Parent(probe);  // the trash may not exist yet: its nearest folder decides
     if (st.st_dev == dev) {
         out.base = home;
         out.relative.clear();
@@ -199,7 +196,7 @@ OSErr TrashOne(const std::string &path, const struct stat &st, std::string *tras
     return noErr;
 }
 
-} // namespace
+}  // namespace
 
 OSErr TrashMovePath(const char *path, std::string *trashedAs)
 {
@@ -220,7 +217,7 @@ OSErr TrashMovePath(const char *path, std::string *trashedAs)
     SidecarPathOf(p.c_str(), sidecar, sizeof sidecar);
     struct stat sst;
     if (sidecar[0] && lstat(sidecar, &sst) == 0 && S_ISREG(sst.st_mode))
-        TrashOne(sidecar, sst, nullptr); // the file is already safe in the trash
+        TrashOne(sidecar, sst, nullptr);  // the file is already safe in the trash
     return noErr;
 }
 

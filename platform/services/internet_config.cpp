@@ -25,27 +25,24 @@ constexpr ICProfileID kFirstProfileID = 128;
 
 struct Profile {
     std::string name;
-    std::vector<std::pair<std::string, std::string>> values; // key, value (UTF-8)
+    std::vector<std::pair<std::string, std::string>> values;  // key, value (UTF-8)
 };
 
-} // namespace
+}  // namespace
 
 struct ICInstanceRecord {
     OSType signature = 0;
     std::string path;
     std::vector<Profile> profiles;
-    std::string contents; // of the file as last read
+    std::string contents;  // of the file as last read
     long seed = 0;
-    size_t current = 0;   // index of the current profile
-    bool open = false;    // between ICBegin and ICEnd
+    size_t current = 0;  // index of the current profile
+    bool open = false;   // between ICBegin and ICEnd
 };
 
 namespace {
 
-std::string SettingsPath()
-{
-    return XdgConfigHome() + "/internet-config";
-}
+std::string SettingsPath() { return XdgConfigHome() + "/internet-config"; }
 
 std::string Trim(const std::string &s)
 {
@@ -191,7 +188,7 @@ std::string KeyToUTF8(ConstStr255Param key)
     for (int i = 1; i <= key[0]; i++) {
         unsigned char c = key[i];
         if (c == 0xA5)
-            out += "\xE2\x80\xA2"; // the bullet of the helper keys
+            out += "\xE2\x80\xA2";  // the bullet of the helper keys
         else
             out += char(c);
     }
@@ -315,14 +312,34 @@ constexpr TypeEntry kTypes[] = {
 
 // Extensions for when no MIME table knows the name.
 constexpr std::pair<const char *, const char *> kExtensions[] = {
-    {"jpg", "image/jpeg"}, {"jpeg", "image/jpeg"}, {"jpe", "image/jpeg"}, {"gif", "image/gif"},
-    {"png", "image/png"},  {"tif", "image/tiff"},  {"tiff", "image/tiff"}, {"bmp", "image/bmp"},
-    {"pct", "image/pict"}, {"pict", "image/pict"}, {"pdf", "application/pdf"}, {"txt", "text/plain"},
-    {"text", "text/plain"}, {"htm", "text/html"},  {"html", "text/html"},  {"rtf", "application/rtf"},
-    {"zip", "application/zip"}, {"gz", "application/gzip"}, {"tar", "application/x-tar"},
-    {"sit", "application/x-stuffit"}, {"hqx", "application/mac-binhex40"}, {"mp3", "audio/mpeg"},
-    {"wav", "audio/x-wav"}, {"aif", "audio/x-aiff"}, {"aiff", "audio/x-aiff"}, {"mov", "video/quicktime"},
-    {"mpg", "video/mpeg"}, {"mp4", "video/mp4"},
+    {"jpg", "image/jpeg"},
+    {"jpeg", "image/jpeg"},
+    {"jpe", "image/jpeg"},
+    {"gif", "image/gif"},
+    {"png", "image/png"},
+    {"tif", "image/tiff"},
+    {"tiff", "image/tiff"},
+    {"bmp", "image/bmp"},
+    {"pct", "image/pict"},
+    {"pict", "image/pict"},
+    {"pdf", "application/pdf"},
+    {"txt", "text/plain"},
+    {"text", "text/plain"},
+    {"htm", "text/html"},
+    {"html", "text/html"},
+    {"rtf", "application/rtf"},
+    {"zip", "application/zip"},
+    {"gz", "application/gzip"},
+    {"tar", "application/x-tar"},
+    {"sit", "application/x-stuffit"},
+    {"hqx", "application/mac-binhex40"},
+    {"mp3", "audio/mpeg"},
+    {"wav", "audio/x-wav"},
+    {"aif", "audio/x-aiff"},
+    {"aiff", "audio/x-aiff"},
+    {"mov", "video/quicktime"},
+    {"mpg", "video/mpeg"},
+    {"mp4", "video/mp4"},
     {"eml", "message/rfc822"},
 };
 
@@ -357,7 +374,7 @@ std::string MimeFromTable(MimeTable &table, const std::string &ext)
             std::string mime, e;
             words >> mime;
             while (words >> e)
-                table.types.emplace(e, mime); // the first line naming an extension wins
+                table.types.emplace(e, mime);  // the first line naming an extension wins
         }
     }
     auto it = table.types.find(ext);
@@ -386,11 +403,10 @@ std::string MimeOf(const std::string &ext)
 
 OSType Code(const char *s)
 {
-    return (OSType(UInt8(s[0])) << 24) | (OSType(UInt8(s[1])) << 16) | (OSType(UInt8(s[2])) << 8) |
-           OSType(UInt8(s[3]));
+    return (OSType(UInt8(s[0])) << 24) | (OSType(UInt8(s[1])) << 16) | (OSType(UInt8(s[2])) << 8) | OSType(UInt8(s[3]));
 }
 
-} // namespace
+}  // namespace
 
 ICError ICStart(ICInstance *inst, OSType signature)
 {
@@ -568,7 +584,8 @@ ICError ICMapFilename(ICInstance inst, ConstStr255Param filename, ICMapEntry *en
     entry->totalLength = SInt16(sizeof *entry);
     entry->fixedLength = UInt16(offsetof(ICMapEntry, extension));
     entry->fileType = type;
-    entry->fileCreator = type == FOUR_CHAR_CODE("TEXT") ? OSType(FOUR_CHAR_CODE("ttxt")) : OSType(FOUR_CHAR_CODE("????"));
+    entry->fileCreator =
+        type == FOUR_CHAR_CODE("TEXT") ? OSType(FOUR_CHAR_CODE("ttxt")) : OSType(FOUR_CHAR_CODE("????"));
     entry->postCreator = 0;
     SetPString(entry->extension, sizeof entry->extension, "." + ext);
     SetPString(entry->MIMEType, sizeof entry->MIMEType, mime);

@@ -35,7 +35,7 @@
 
 #include "platform/toolbox_types.h"
 
-struct ICInstanceRecord; // opaque
+struct ICInstanceRecord;  // opaque
 using ICInstance = ICInstanceRecord *;
 using ICError = OSStatus;
 using ICAttr = SInt32;
@@ -78,7 +78,7 @@ struct ICMapEntry {
     OSType fileCreator;
     OSType postCreator;
     SInt32 flags;
-    Str255 extension;      // with its dot, as in ".jpg"
+    Str255 extension;  // with its dot, as in ".jpg"
     Str255 creatorAppName;
     Str255 postAppName;
     Str255 MIMEType;
@@ -128,5 +128,4 @@ ICError ICMapFilename(ICInstance inst, ConstStr255Param filename, ICMapEntry *en
 // brackets and a "URL:" prefix are dropped, and the selection is set to the
 // URL.  icNoURLErr when the text holds no URL; spawn failures as
 // DesktopOpenURL.  The hint is not used.
-ICError ICLaunchURL(ICInstance inst, ConstStr255Param hint, const char *data, long len, long *selStart,
-                    long *selEnd);
+ICError ICLaunchURL(ICInstance inst, ConstStr255Param hint, const char *data, long len, long *selStart, long *selEnd);

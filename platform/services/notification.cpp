@@ -40,7 +40,7 @@ void showTitle()
     Host()->setTitle(title);
 }
 
-} // namespace
+}  // namespace
 
 NMUPP NewNMUPP(NMProcPtr proc) { return proc; }
 void DisposeNMUPP(NMUPP) {}

@@ -23,15 +23,15 @@ constexpr SInt16 nmType = 8;
 
 struct NMRec {
     void *qLink;
-    SInt16 qType;          // nmType
+    SInt16 qType;  // nmType
     SInt16 nmFlags;
     std::intptr_t nmPrivate;
     SInt16 nmReserved;
-    SInt16 nmMark;         // 1: mark the program
-    Handle nmIcon;         // an icon suite shown in the menu bar (kept, not shown here)
-    Handle nmSound;        // a 'snd ' handle, (Handle)-1 for the system beep, NULL for silence
-    StringPtr nmStr;       // text to show, or NULL
-    NMUPP nmResp;          // called after posting; (NMUPP)-1 removes the request
+    SInt16 nmMark;    // 1: mark the program
+    Handle nmIcon;    // an icon suite shown in the menu bar (kept, not shown here)
+    Handle nmSound;   // a 'snd ' handle, (Handle)-1 for the system beep, NULL for silence
+    StringPtr nmStr;  // text to show, or NULL
+    NMUPP nmResp;     // called after posting; (NMUPP)-1 removes the request
     std::intptr_t nmRefCon;
 };
 

@@ -14,7 +14,7 @@
 
 struct OpaqueScrapRef {
     std::map<ScrapFlavorType, std::pair<ScrapFlavorFlags, std::string>> flavors;
-    std::string hostText; // the host's text as last seen or written
+    std::string hostText;  // the host's text as last seen or written
     bool synced = false;
 };
 
@@ -79,7 +79,7 @@ void syncFromHost(OpaqueScrapRef &s)
         s.flavors[kText] = {kScrapFlavorMaskTranslated, ScrapUTF8ToSystemText(host)};
 }
 
-} // namespace
+}  // namespace
 
 std::string ScrapSystemTextToUTF8(const std::string &text)
 {
@@ -104,7 +104,7 @@ std::string ScrapUTF8ToSystemText(const std::string &utf8)
     cr.reserve(text.size());
     for (size_t i = 0; i < text.size(); i++) {
         if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-            continue; // CR LF becomes one CR (the LF below)
+            continue;  // CR LF becomes one CR (the LF below)
         cr.push_back(text[i] == '\n' ? '\r' : text[i]);
     }
     return cr;

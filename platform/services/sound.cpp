@@ -19,10 +19,10 @@
 struct ChannelState {
     std::deque<SndCommand> queue;
     bool ownRecord = false;
-    bool running = false;      // inside run()
-    bool disposed = false;     // disposed while running
-    UInt32 busyUntilMs = 0;    // the sound playing ends then
-    int timer = -1;            // fires when it ends
+    bool running = false;    // inside run()
+    bool disposed = false;   // disposed while running
+    UInt32 busyUntilMs = 0;  // the sound playing ends then
+    int timer = -1;          // fires when it ends
 };
 
 namespace {
@@ -91,7 +91,7 @@ void schedule(SndChannelPtr chan)
             timerfd_settime(s->timer, 0, &t, nullptr);
             return;
         }
-        s->busyUntilMs = 0; // no timer: treat the sound as over
+        s->busyUntilMs = 0;  // no timer: treat the sound as over
     }
     IOPollDefer(deferredRun, chan);
 }
@@ -124,7 +124,7 @@ void run(SndChannelPtr chan)
         if (cmd.cmd == callBackCmd && chan->callBack)
             chan->callBack(chan, &cmd);
         else if (cmd.cmd == waitCmd)
-            s->busyUntilMs = nowMs() + UInt32(std::max<int>(0, cmd.param1)) / 2; // half-milliseconds
+            s->busyUntilMs = nowMs() + UInt32(std::max<int>(0, cmd.param1)) / 2;  // half-milliseconds
     }
     s->running = false;
     if (s->disposed) {
@@ -135,7 +135,7 @@ void run(SndChannelPtr chan)
         schedule(chan);
 }
 
-} // namespace
+}  // namespace
 
 SndCallBackUPP NewSndCallBackUPP(SndCallBackProcPtr proc) { return proc; }
 void DisposeSndCallBackUPP(SndCallBackUPP) {}
@@ -341,7 +341,6 @@ OSErr SndDoImmediate(SndChannelPtr chan, const SndCommand *cmd)
             chan->callBack(chan, &copy);
         }
         return noErr;
-    default:
-        return noErr;
+    default: return noErr;
     }
 }

@@ -38,7 +38,7 @@ constexpr SInt16 sampledSynth = 5;
 struct SndCommand {
     UInt16 cmd;
     SInt16 param1;
-    std::intptr_t param2;   // pointer-sized (the original kept 32 bits)
+    std::intptr_t param2;  // pointer-sized (the original kept 32 bits)
 };
 
 struct SndChannel;
@@ -53,7 +53,7 @@ struct SndChannel {
     Ptr firstMod;
     SndCallBackUPP callBack;
     std::intptr_t userInfo;
-    struct ChannelState *state;   // the Sound Manager's own
+    struct ChannelState *state;  // the Sound Manager's own
 };
 
 // The system alert sound; the host's beep (counted by the headless host).

@@ -14,14 +14,8 @@ std::string FromEnvironment(const char *variable, const char *underHome)
     return std::string(home && home[0] ? home : "") + underHome;
 }
 
-} // namespace
+}  // namespace
 
-std::string XdgConfigHome()
-{
-    return FromEnvironment("XDG_CONFIG_HOME", "/.config");
-}
+std::string XdgConfigHome() { return FromEnvironment("XDG_CONFIG_HOME", "/.config"); }
 
-std::string XdgDataHome()
-{
-    return FromEnvironment("XDG_DATA_HOME", "/.local/share");
-}
+std::string XdgDataHome() { return FromEnvironment("XDG_DATA_HOME", "/.local/share"); }

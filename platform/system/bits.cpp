@@ -3,38 +3,34 @@
 
 namespace {
 
-template <typename Word>
-Word wordMask(long bitNum)
+template <typename Word> Word wordMask(long bitNum)
 {
     constexpr unsigned width = sizeof(Word) * 8;
     return Word(Word(1) << (width - 1 - unsigned(bitNum % long(width))));
 }
 
-template <typename Word>
-bool testWord(const Word *words, long bitNum)
+template <typename Word> bool testWord(const Word *words, long bitNum)
 {
     if (!words || bitNum < 0)
         return false;
     return (words[bitNum / long(sizeof(Word) * 8)] & wordMask<Word>(bitNum)) != 0;
 }
 
-template <typename Word>
-void setWord(Word *words, long bitNum)
+template <typename Word> void setWord(Word *words, long bitNum)
 {
     if (!words || bitNum < 0)
         return;
     words[bitNum / long(sizeof(Word) * 8)] |= wordMask<Word>(bitNum);
 }
 
-template <typename Word>
-void clearWord(Word *words, long bitNum)
+template <typename Word> void clearWord(Word *words, long bitNum)
 {
     if (!words || bitNum < 0)
         return;
     words[bitNum / long(sizeof(Word) * 8)] &= Word(~wordMask<Word>(bitNum));
 }
 
-} // namespace
+}  // namespace
 
 bool BitTst(const void *bytePtr, long bitNum) { return testWord(static_cast<const UInt8 *>(bytePtr), bitNum); }
 bool BitTst(const UInt32 *words, long bitNum) { return testWord(words, bitNum); }

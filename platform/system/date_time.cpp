@@ -101,8 +101,7 @@ Broken breakSeconds(SInt64 secs)
 }
 
 // The fields both calendar records share.
-template <typename Rec>
-void fillFields(const Broken &b, Rec &d)
+template <typename Rec> void fillFields(const Broken &b, Rec &d)
 {
     d.year = SInt16(b.year);
     d.month = SInt16(b.month);
@@ -232,7 +231,8 @@ const char *const kGermanMonths[12] = {"Januar", "Februar", "M\x8Arz",   "April"
 const char *const kGermanMonthAbbrev[12] = {"Jan", "Feb", "M\x8Ar", "Apr", "Mai", "Jun",
                                             "Jul", "Aug", "Sep",    "Okt", "Nov", "Dez"};
 // Shift_JIS: the kanji of the seven days, then year, month, day and "weekday".
-const char *const kJapaneseDays[7] = {"\x93\xFA", "\x8C\x8E", "\x89\xCE", "\x90\x85", "\x96\xD8", "\x8B\xE0", "\x93\x79"};
+const char *const kJapaneseDays[7] = {"\x93\xFA", "\x8C\x8E", "\x89\xCE", "\x90\x85",
+                                      "\x96\xD8", "\x8B\xE0", "\x93\x79"};
 const char *const kJapaneseYear = "\x94\x4E";
 const char *const kJapaneseMonth = "\x8C\x8E";
 const char *const kJapaneseDay = "\x93\xFA";
@@ -255,7 +255,8 @@ std::string dateText(const DateTimeRec &d, DateForm form, LangCode lang)
     const int mo = (d.month >= 1 && d.month <= 12) ? d.month - 1 : 0;
     switch (lang) {
     case langJapanese: {
-        const std::string ymd = format("%d%s%d%s%d%s", d.year, kJapaneseYear, d.month, kJapaneseMonth, d.day, kJapaneseDay);
+        const std::string ymd =
+            format("%d%s%d%s%d%s", d.year, kJapaneseYear, d.month, kJapaneseMonth, d.day, kJapaneseDay);
         if (form == shortDate)
             return format("%d/%02d/%02d", d.year, d.month, d.day);
         if (form == longDate)
@@ -280,7 +281,8 @@ std::string dateText(const DateTimeRec &d, DateForm form, LangCode lang)
 std::string timeText(const DateTimeRec &d, bool wantSeconds, LangCode lang)
 {
     if (lang == langJapanese || lang == langGerman)
-        return wantSeconds ? format("%02d:%02d:%02d", d.hour, d.minute, d.second) : format("%02d:%02d", d.hour, d.minute);
+        return wantSeconds ? format("%02d:%02d:%02d", d.hour, d.minute, d.second)
+                           : format("%02d:%02d", d.hour, d.minute);
     const int h12 = d.hour % 12 == 0 ? 12 : d.hour % 12;
     const char *half = d.hour < 12 ? "AM" : "PM";
     return wantSeconds ? format("%d:%02d:%02d %s", h12, d.minute, d.second, half)
@@ -294,7 +296,7 @@ SInt64 monotonicNanoseconds()
     return SInt64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
 }
 
-} // namespace
+}  // namespace
 
 SInt32 LocalZoneOffsetAt(SInt64 unixSeconds)
 {

@@ -11,9 +11,9 @@
 
 #include "platform/toolbox_types.h"
 
-using Fract = SInt32;          // 2.30 fixed point
-using UnsignedWide = UInt64;   // a 64-bit unsigned count
-using LongDateTime = SInt64;   // signed seconds since 1904 (long form)
+using Fract = SInt32;         // 2.30 fixed point
+using UnsignedWide = UInt64;  // a 64-bit unsigned count
+using LongDateTime = SInt64;  // signed seconds since 1904 (long form)
 
 // A calendar record.  month 1-12, day 1-31, dayOfWeek 1 (Sunday) to 7.
 struct DateTimeRec {
@@ -62,9 +62,9 @@ struct MachineLocation {
 };
 
 enum DateForm : SInt8 {
-    shortDate = 0,  // 12/14/26, 2026/12/14, 14.12.2026
-    longDate = 1,   // Monday, December 14, 2026
-    abbrevDate = 2, // Mon, Dec 14, 2026
+    shortDate = 0,   // 12/14/26, 2026/12/14, 14.12.2026
+    longDate = 1,    // Monday, December 14, 2026
+    abbrevDate = 2,  // Mon, Dec 14, 2026
 };
 
 // The local date and time now, in local seconds since 1904.

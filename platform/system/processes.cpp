@@ -29,7 +29,7 @@ std::string programName()
     return name.empty() ? "Tovano" : name;
 }
 
-} // namespace
+}  // namespace
 
 OSErr GetCurrentProcess(ProcessSerialNumber *psn)
 {
@@ -57,8 +57,8 @@ OSErr SameProcess(const ProcessSerialNumber *a, const ProcessSerialNumber *b, Bo
 {
     if (!a || !b || !result)
         return paramErr;
-    bool same = (isOurs(a) && isOurs(b)) ||
-                (a->highLongOfPSN == b->highLongOfPSN && a->lowLongOfPSN == b->lowLongOfPSN);
+    bool same =
+        (isOurs(a) && isOurs(b)) || (a->highLongOfPSN == b->highLongOfPSN && a->lowLongOfPSN == b->lowLongOfPSN);
     *result = same;
     return noErr;
 }

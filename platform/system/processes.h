@@ -20,19 +20,19 @@ OSErr SameProcess(const ProcessSerialNumber *a, const ProcessSerialNumber *b, Bo
 OSErr SetFrontProcess(const ProcessSerialNumber *psn);
 
 struct ProcessInfoRec {
-    UInt32 processInfoLength;       // sizeof(ProcessInfoRec)
-    StringPtr processName;          // filled when not NULL (Str31)
+    UInt32 processInfoLength;  // sizeof(ProcessInfoRec)
+    StringPtr processName;     // filled when not NULL (Str31)
     ProcessSerialNumber processNumber;
-    UInt32 processType;             // 'APPL'
-    OSType processSignature;        // 'Qvut'
+    UInt32 processType;       // 'APPL'
+    OSType processSignature;  // 'Qvut'
     UInt32 processMode;
     Ptr processLocation;
-    UInt32 processSize;             // the memory the program may use, in bytes
-    UInt32 processFreeMem;          // of which not in use
+    UInt32 processSize;     // the memory the program may use, in bytes
+    UInt32 processFreeMem;  // of which not in use
     ProcessSerialNumber processLauncher;
-    UInt32 processLaunchDate;       // TickCount-based ticks since start-up of the program
+    UInt32 processLaunchDate;  // TickCount-based ticks since start-up of the program
     UInt32 processActiveTime;
-    void *processAppSpec;           // not filled
+    void *processAppSpec;  // not filled
 };
 
 // paramErr for a NULL record or a length that does not match; procNotFound

@@ -51,7 +51,7 @@ ScriptCode resolve(ScriptCode script)
     return script;
 }
 
-} // namespace
+}  // namespace
 
 SInt16 CharacterByteType(const void *textBuf, long textOffset, ScriptCode script)
 {
@@ -75,7 +75,7 @@ int primaryKey(UInt8 b) { return (b >= 'a' && b <= 'z') ? b - 32 : b; }
 
 int sign(int v) { return (v > 0) - (v < 0); }
 
-} // namespace
+}  // namespace
 
 SInt16 CompareText(const void *aPtr, const void *bPtr, SInt16 aLen, SInt16 bLen, Handle)
 {
@@ -105,12 +105,9 @@ long GetScriptVariable(ScriptCode script, SInt16 selector)
         if (s == smJapanese)
             return langJapanese;
         return state().script == smRoman ? long(state().language) : long(langEnglish);
-    case smScriptAppFond:
-        return s == smJapanese ? kJapaneseApplFontId : kRomanApplFontId;
-    case smScriptSysFond:
-        return s == smJapanese ? kJapaneseSysFontId : kRomanSysFontId;
-    default:
-        return 0;
+    case smScriptAppFond: return s == smJapanese ? kJapaneseApplFontId : kRomanApplFontId;
+    case smScriptSysFond: return s == smJapanese ? kJapaneseSysFontId : kRomanSysFontId;
+    default: return 0;
     }
 }
 

@@ -15,8 +15,8 @@
 enum : ScriptCode {
     smRoman = 0,
     smJapanese = 1,
-    smSystemScript = -1,  // the system script
-    smCurrentScript = -2, // the script of the current text; here the system script
+    smSystemScript = -1,   // the system script
+    smCurrentScript = -2,  // the script of the current text; here the system script
 };
 
 // Language codes.
@@ -42,16 +42,16 @@ enum : SInt16 {
 
 // Selectors of GetScriptManagerVariable.
 enum : SInt16 {
-    smSysScript = 18, // the system script
-    smKeyScript = 22, // the keyboard script (follows the system script here)
+    smSysScript = 18,  // the system script
+    smKeyScript = 22,  // the keyboard script (follows the system script here)
 };
 
 // Font ids and scripts.  Ids 0 to 16383 are Roman fonts; from 16384 every
 // block of 512 ids belongs to one further script, so 16384 to 16895 are the
 // Japanese fonts.  The Font Manager numbers the fonts it offers by this rule.
 constexpr SInt16 kFontIdFirstNonRoman = 16384;
-constexpr SInt16 kRomanApplFontId = 1;      // the application font
-constexpr SInt16 kRomanSysFontId = 0;       // the system font
+constexpr SInt16 kRomanApplFontId = 1;  // the application font
+constexpr SInt16 kRomanSysFontId = 0;   // the system font
 constexpr SInt16 kJapaneseApplFontId = 16384;
 constexpr SInt16 kJapaneseSysFontId = 16384;
 
@@ -65,10 +65,7 @@ constexpr SInt16 kJapaneseSysFontId = 16384;
 SInt16 CharacterByteType(const void *textBuf, long textOffset, ScriptCode script);
 
 // Whether the byte opens a two-byte Shift_JIS character (a lead byte).
-constexpr bool IsShiftJISLeadByte(UInt8 b)
-{
-    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-}
+constexpr bool IsShiftJISLeadByte(UInt8 b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 
 // Whether text in the script has two-byte characters (only smJapanese here;
 // the implicit scripts resolve to the system script).

@@ -51,7 +51,7 @@ void DropRemoved()
     std::erase_if(watches, [](const Watch &w) { return w.removed; });
 }
 
-} // namespace
+}  // namespace
 
 OSErr IOPollAdd(int fd, short events, IOPollProc proc, void *context)
 {
@@ -120,7 +120,7 @@ int IOPollRun(int timeoutMs)
     }
     int wait = (ran > 0 || !deferred.empty()) ? 0 : timeoutMs;
     if (fds.empty() && wait < 0)
-        wait = 0; // nothing could ever wake an endless wait
+        wait = 0;  // nothing could ever wake an endless wait
 
     int n;
     do {
@@ -145,7 +145,4 @@ int IOPollRun(int timeoutMs)
     return ran;
 }
 
-Boolean IOPollIsRunning()
-{
-    return running;
-}
+Boolean IOPollIsRunning() { return running; }

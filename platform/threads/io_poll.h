@@ -14,7 +14,7 @@
 
 #include "platform/toolbox_types.h"
 
-#include <poll.h> // POLLIN, POLLOUT ...
+#include <poll.h>  // POLLIN, POLLOUT ...
 
 // Called with the descriptor and the poll(2) events that happened
 // (POLLIN, POLLOUT, POLLERR, POLLHUP ...).

@@ -34,13 +34,13 @@ struct Thread {
     void **resultPlace = nullptr;
     bool stopped = false;
     bool finished = false;
-    void *fakeStack = nullptr; // AddressSanitizer's record of this fiber
+    void *fakeStack = nullptr;  // AddressSanitizer's record of this fiber
 };
 
 Thread applicationThread;
-std::vector<Thread *> threads; // creation order; the application thread first
+std::vector<Thread *> threads;  // creation order; the application thread first
 Thread *current = nullptr;
-Thread *zombie = nullptr;      // ended thread whose stack awaits freeing
+Thread *zombie = nullptr;  // ended thread whose stack awaits freeing
 ThreadID nextID = kApplicationThreadID + 1;
 int criticalDepth = 0;
 
@@ -50,7 +50,7 @@ Thread *switchingFrom = nullptr;
 
 constexpr Size kMinimumStack = 64 * 1024;
 #if defined(TOVANO_ASAN)
-constexpr Size kDefaultStack = 4 * 1024 * 1024; // sanitizer frames are large
+constexpr Size kDefaultStack = 4 * 1024 * 1024;  // sanitizer frames are large
 #else
 constexpr Size kDefaultStack = 1024 * 1024;
 #endif
@@ -160,8 +160,7 @@ void SwitchTo(Thread *to)
     current = to;
 #if defined(TOVANO_FIBER_ANNOTATIONS)
     switchingFrom = from;
-    __sanitizer_start_switch_fiber(from->finished ? nullptr : &from->fakeStack,
-                                   to->stackLow, to->stackSize);
+    __sanitizer_start_switch_fiber(from->finished ? nullptr : &from->fakeStack, to->stackLow, to->stackSize);
 #endif
     SwapContext(&from->context, &to->context);
 #if defined(TOVANO_FIBER_ANNOTATIONS)
@@ -190,7 +189,7 @@ void SwitchTo(Thread *to)
     // free; the next thread frees our stack once it runs.
     zombie = me;
     SwitchTo(next);
-    std::abort(); // a finished thread is never resumed
+    std::abort();  // a finished thread is never resumed
 }
 
 void Trampoline()
@@ -227,22 +226,16 @@ OSErr MakeStack(Thread *t, Size stackSize)
     return noErr;
 }
 
-} // namespace
+}  // namespace
 
-ThreadEntryUPP NewThreadEntryUPP(ThreadEntryProcPtr proc)
-{
-    return proc;
-}
+ThreadEntryUPP NewThreadEntryUPP(ThreadEntryProcPtr proc) { return proc; }
 
 void DisposeThreadEntryUPP(ThreadEntryUPP) {}
 
-Size GetDefaultThreadStackSize()
-{
-    return kDefaultStack;
-}
+Size GetDefaultThreadStackSize() { return kDefaultStack; }
 
-OSErr NewThread(ThreadStyle style, ThreadEntryUPP entry, void *threadParam, Size stackSize,
-                ThreadOptions options, void **threadResult, ThreadID *threadMade)
+OSErr NewThread(ThreadStyle style, ThreadEntryUPP entry, void *threadParam, Size stackSize, ThreadOptions options,
+                void **threadResult, ThreadID *threadMade)
 {
     Setup();
     if (threadMade)
@@ -305,7 +298,7 @@ OSErr YieldToAnyThread()
 {
     Setup();
     if (IOPollIsRunning())
-        return noErr; // never switch from inside an I/O callback
+        return noErr;  // never switch from inside an I/O callback
     IOPollRun(0);
     if (criticalDepth > 0)
         return noErr;
@@ -344,9 +337,7 @@ OSErr GetThreadState(ThreadID threadToGet, ThreadState *threadState)
     if (!t)
         return threadNotFoundErr;
     if (threadState)
-        *threadState = t == current ? kRunningThreadState
-                       : t->stopped ? kStoppedThreadState
-                                    : kReadyThreadState;
+        *threadState = t == current ? kRunningThreadState : t->stopped ? kStoppedThreadState : kReadyThreadState;
     return noErr;
 }
 
@@ -355,8 +346,7 @@ OSErr SetThreadState(ThreadID threadToSet, ThreadState newState, ThreadID sugges
     Thread *t = Find(threadToSet);
     if (!t)
         return threadNotFoundErr;
-    if (newState != kReadyThreadState && newState != kStoppedThreadState &&
-        newState != kRunningThreadState)
+    if (newState != kReadyThreadState && newState != kStoppedThreadState && newState != kRunningThreadState)
         return paramErr;
     if (t != current) {
         t->stopped = newState == kStoppedThreadState;

@@ -31,7 +31,7 @@ enum : ThreadID {
 
 enum : ThreadStyle {
     kCooperativeThread = 1u << 0,
-    kPreemptiveThread = 1u << 1, // refused: only cooperative threads exist
+    kPreemptiveThread = 1u << 1,  // refused: only cooperative threads exist
 };
 
 enum : ThreadState {
@@ -44,7 +44,7 @@ enum : ThreadState {
 // always made on demand, so kUsePremadeThread alone fails with
 // threadTooManyReqsErr and kCreateIfNeeded makes it.
 enum : ThreadOptions {
-    kNewSuspend = 1u << 0,        // the new thread starts stopped
+    kNewSuspend = 1u << 0,  // the new thread starts stopped
     kUsePremadeThread = 1u << 1,
     kCreateIfNeeded = 1u << 2,
     kFPUNotNeeded = 1u << 3,      // accepted, no effect
@@ -73,9 +73,8 @@ Size GetDefaultThreadStackSize();
 // returns (the place must outlive the thread).  Answers noErr and the new id,
 // paramErr (no entry, no id place, a preemptive style), threadTooManyReqsErr
 // (kUsePremadeThread without kCreateIfNeeded) or memFullErr (no stack).
-OSErr NewThread(ThreadStyle style, ThreadEntryUPP entry, void *threadParam,
-                Size stackSize, ThreadOptions options, void **threadResult,
-                ThreadID *threadMade);
+OSErr NewThread(ThreadStyle style, ThreadEntryUPP entry, void *threadParam, Size stackSize, ThreadOptions options,
+                void **threadResult, ThreadID *threadMade);
 
 // Ends a thread.  Another thread is removed at once and never runs again (its
 // stack is freed; nothing on it is unwound).  The current thread ends here and

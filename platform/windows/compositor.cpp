@@ -211,7 +211,7 @@ void compose(const Rect &area)
     }
 }
 
-} // namespace
+}  // namespace
 
 void CompositorDamage(const Rect &area)
 {

@@ -45,7 +45,7 @@ UInt32 gradientAt(UInt32 top, UInt32 bottom, int row, int rows)
     return RasterMix(top, bottom, a);
 }
 
-} // namespace
+}  // namespace
 
 double RasterRoundRectCoverage(const Rect &r, int radius, int h, int v, bool topOnly)
 {
@@ -235,7 +235,7 @@ void RasterShadow(const RasterCanvas &c, const Rect &r, int radius, int offsetV,
         int dy = v < s.top ? s.top - v : (v >= s.bottom ? v - s.bottom + 1 : 0);
         for (int h = x.left; h < x.right; h++) {
             if (h >= r.left && h < r.right && v >= r.top && v < r.bottom)
-                continue; // the caller paints over the shape itself
+                continue;  // the caller paints over the shape itself
             int dx = h < s.left ? s.left - h : (h >= s.right ? h - s.right + 1 : 0);
             double d = std::hypot(double(dx), double(dy));
             if (d >= radius)

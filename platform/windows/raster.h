@@ -11,7 +11,7 @@
 #include "platform/toolbox_types.h"
 
 struct RasterCanvas {
-    UInt32 *pixels = nullptr; // pixel (origin.h, origin.v) of the space
+    UInt32 *pixels = nullptr;  // pixel (origin.h, origin.v) of the space
     SInt32 rowPixels = 0;
     Rect bounds{0, 0, 0, 0};  // what the buffer covers, in the canvas's space
     Rect clip{0, 0, 0, 0};    // what may be painted (cut to bounds)
@@ -39,8 +39,7 @@ void RasterBlendRect(const RasterCanvas &c, const Rect &r, UInt32 color, int alp
 void RasterFillGradient(const RasterCanvas &c, const Rect &r, UInt32 top, UInt32 bottom);
 // A rounded rectangle with anti-aliased corners (radius in pixels), filled
 // with a vertical gradient, laid over what is there with `alpha`.
-void RasterFillRoundRect(const RasterCanvas &c, const Rect &r, int radius, UInt32 top, UInt32 bottom,
-                         int alpha = 255);
+void RasterFillRoundRect(const RasterCanvas &c, const Rect &r, int radius, UInt32 top, UInt32 bottom, int alpha = 255);
 // The one-pixel outline of such a rounded rectangle.
 void RasterFrameRoundRect(const RasterCanvas &c, const Rect &r, int radius, UInt32 color, int alpha = 255);
 // An anti-aliased disc in `r` (a square), with a gradient from `top` to

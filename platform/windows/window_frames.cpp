@@ -32,10 +32,8 @@ bool hasTitleBar(WindowRef w)
     case kMovableModalWindowClass:
     case kMovableAlertWindowClass:
     case kFloatingWindowClass:
-    case kUtilityWindowClass:
-        return true;
-    default:
-        return false;
+    case kUtilityWindowClass: return true;
+    default: return false;
     }
 }
 
@@ -125,13 +123,12 @@ void paintButton(const RasterCanvas &c, const Rect &r, ButtonColors colors, bool
     }
     RasterFillDisc(c, r, colors.top, colors.bottom, colors.rim);
     // A soft highlight in the upper half, as on a glass bead.
-    Rect shine{SInt16(r.top + 1), SInt16(r.left + 3), SInt16(r.top + (r.bottom - r.top) / 2),
-               SInt16(r.right - 3)};
+    Rect shine{SInt16(r.top + 1), SInt16(r.left + 3), SInt16(r.top + (r.bottom - r.top) / 2), SInt16(r.right - 3)};
     RasterFillRoundRect(c, shine, (shine.bottom - shine.top) / 2, RasterRGB(255, 255, 255),
                         RasterMix(colors.top, RasterRGB(255, 255, 255), 120), 110);
 }
 
-} // namespace
+}  // namespace
 
 void WFSetupFromProcID(WindowRef w, SInt16 procID, bool goAwayFlag)
 {
@@ -142,42 +139,24 @@ void WFSetupFromProcID(WindowRef w, SInt16 procID, bool goAwayFlag)
         if (variant & 1)
             attrs |= kWindowResizableAttribute;
         switch (variant & 6) {
-        case 2:
-            attrs |= kWindowVerticalZoomAttribute;
-            break;
-        case 4:
-            attrs |= kWindowHorizontalZoomAttribute;
-            break;
-        case 6:
-            attrs |= kWindowFullZoomAttribute;
-            break;
+        case 2: attrs |= kWindowVerticalZoomAttribute; break;
+        case 4: attrs |= kWindowHorizontalZoomAttribute; break;
+        case 6: attrs |= kWindowFullZoomAttribute; break;
         }
         attrs |= kWindowCollapseBoxAttribute;
     } else if (procID >= 1040 && procID <= 1055) {
         switch (procID) {
         case kWindowPlainDialogProc:
-        case kWindowShadowDialogProc:
-            cls = kPlainWindowClass;
-            break;
-        case kWindowModalDialogProc:
-            cls = kModalWindowClass;
-            break;
-        case kWindowMovableModalDialogProc:
-            cls = kMovableModalWindowClass;
-            break;
-        case kWindowAlertProc:
-            cls = kAlertWindowClass;
-            break;
-        case kWindowMovableAlertProc:
-            cls = kMovableAlertWindowClass;
-            break;
+        case kWindowShadowDialogProc: cls = kPlainWindowClass; break;
+        case kWindowModalDialogProc: cls = kModalWindowClass; break;
+        case kWindowMovableModalDialogProc: cls = kMovableModalWindowClass; break;
+        case kWindowAlertProc: cls = kAlertWindowClass; break;
+        case kWindowMovableAlertProc: cls = kMovableAlertWindowClass; break;
         case kWindowMovableModalGrowProc:
             cls = kMovableModalWindowClass;
             attrs |= kWindowResizableAttribute;
             break;
-        default:
-            cls = kModalWindowClass;
-            break;
+        default: cls = kModalWindowClass; break;
         }
     } else if (procID >= 1056 && procID <= 1087) {
         int variant = procID - 1056;
@@ -185,15 +164,9 @@ void WFSetupFromProcID(WindowRef w, SInt16 procID, bool goAwayFlag)
         if (variant & 2)
             attrs |= kWindowResizableAttribute;
         switch ((variant >> 2) & 3) {
-        case 1:
-            attrs |= kWindowVerticalZoomAttribute;
-            break;
-        case 2:
-            attrs |= kWindowHorizontalZoomAttribute;
-            break;
-        case 3:
-            attrs |= kWindowFullZoomAttribute;
-            break;
+        case 1: attrs |= kWindowVerticalZoomAttribute; break;
+        case 2: attrs |= kWindowHorizontalZoomAttribute; break;
+        case 3: attrs |= kWindowFullZoomAttribute; break;
         }
     } else if (procID >= 1984 && procID <= 1999) {
         int variant = procID - 1984;
@@ -204,27 +177,14 @@ void WFSetupFromProcID(WindowRef w, SInt16 procID, bool goAwayFlag)
             attrs |= kWindowFullZoomAttribute;
     } else {
         switch (procID) {
-        case documentProc:
-            attrs |= kWindowResizableAttribute;
-            break;
-        case dBoxProc:
-            cls = kModalWindowClass;
-            break;
+        case documentProc: attrs |= kWindowResizableAttribute; break;
+        case dBoxProc: cls = kModalWindowClass; break;
         case plainDBox:
-        case altDBoxProc:
-            cls = kPlainWindowClass;
-            break;
-        case noGrowDocProc:
-            break;
-        case movableDBoxProc:
-            cls = kMovableModalWindowClass;
-            break;
-        case zoomDocProc:
-            attrs |= kWindowResizableAttribute | kWindowFullZoomAttribute;
-            break;
-        case zoomNoGrow:
-            attrs |= kWindowFullZoomAttribute;
-            break;
+        case altDBoxProc: cls = kPlainWindowClass; break;
+        case noGrowDocProc: break;
+        case movableDBoxProc: cls = kMovableModalWindowClass; break;
+        case zoomDocProc: attrs |= kWindowResizableAttribute | kWindowFullZoomAttribute; break;
+        case zoomNoGrow: attrs |= kWindowFullZoomAttribute; break;
         default:
             // Rounded and other old definitions: a document window.
             attrs |= kWindowResizableAttribute;
@@ -296,8 +256,7 @@ WindowFrameParts WFParts(WindowRef w)
         if (w->hasProxy)
             p.proxyIcon = Rect{SInt16(p.titleBar.top + (title - 16) / 2), start,
                                SInt16(p.titleBar.top + (title - 16) / 2 + 16), SInt16(start + 16)};
-        p.titleText = Rect{p.titleBar.top, SInt16(start + proxy), p.titleBar.bottom,
-                           SInt16(start + proxy + textWidth)};
+        p.titleText = Rect{p.titleBar.top, SInt16(start + proxy), p.titleBar.bottom, SInt16(start + proxy + textWidth)};
         TextFont(saveFont);
         TextSize(saveSize);
         TextFace(saveFace);
@@ -342,7 +301,8 @@ void WFRender(WindowRef w)
             RasterFillGradient(c, bar, RasterRGB(246, 246, 246), RasterRGB(232, 232, 232));
         // A bright line along the top, a darker one under the bar.
         RasterHLine(c, bar.left, bar.right, SInt16(bar.top + 1), RasterRGB(255, 255, 255), 150);
-        RasterHLine(c, bar.left, bar.right, SInt16(bar.bottom - 1), on ? RasterRGB(150, 150, 150) : RasterRGB(190, 190, 190));
+        RasterHLine(c, bar.left, bar.right, SInt16(bar.bottom - 1),
+                    on ? RasterRGB(150, 150, 150) : RasterRGB(190, 190, 190));
     }
     // The outline: rounded at the top for windows with a title bar.
     RasterFrameRoundRect(c, local, 0, edge);
@@ -364,7 +324,7 @@ void WFRender(WindowRef w)
         }
     }
     if (parts.collapseBox.right > parts.collapseBox.left)
-        paintButton(c, toLocal(parts.collapseBox), grey, false); // no collapsing here
+        paintButton(c, toLocal(parts.collapseBox), grey, false);  // no collapsing here
     if (parts.zoomBox.right > parts.zoomBox.left) {
         bool pressed = w->pressedPart == inZoomIn || w->pressedPart == inZoomOut;
         paintButton(c, toLocal(parts.zoomBox), on ? green : grey, pressed);

@@ -8,16 +8,16 @@
 #include "platform/windows/window_list.h"
 
 struct WindowFrameParts {
-    Rect structure;   // frame and content
+    Rect structure;  // frame and content
     Rect content;
-    Rect titleBar;    // empty without a title bar
-    Rect closeBox;    // empty when absent
-    Rect collapseBox; // drawn (disabled) beside the close box; empty when absent
+    Rect titleBar;     // empty without a title bar
+    Rect closeBox;     // empty when absent
+    Rect collapseBox;  // drawn (disabled) beside the close box; empty when absent
     Rect zoomBox;
-    Rect growBox;     // inside the content's bottom-right corner
+    Rect growBox;  // inside the content's bottom-right corner
     Rect proxyIcon;
     Rect titleText;
-    int cornerRadius; // of the top corners
+    int cornerRadius;  // of the top corners
 };
 
 // Sets the class and attributes a definition id (procID) gives.

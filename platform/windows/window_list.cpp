@@ -9,7 +9,7 @@ namespace {
 
 WindowRef gFirst = nullptr;
 
-} // namespace
+}  // namespace
 
 int WLLayer(WindowRef w)
 {
@@ -17,13 +17,10 @@ int WLLayer(WindowRef w)
     case kAlertWindowClass:
     case kMovableAlertWindowClass:
     case kModalWindowClass:
-    case kMovableModalWindowClass:
-        return 2;
+    case kMovableModalWindowClass: return 2;
     case kFloatingWindowClass:
-    case kUtilityWindowClass:
-        return 1;
-    default:
-        return 0;
+    case kUtilityWindowClass: return 1;
+    default: return 0;
     }
 }
 

@@ -5,8 +5,8 @@
 #include "platform/windows/windows.h"
 
 struct OpaqueWindowPtr {
-    GWorldPtr port = nullptr;        // the content: a world of the content's size
-    GWorldPtr frame = nullptr;       // the frame's pixels, structure-sized
+    GWorldPtr port = nullptr;   // the content: a world of the content's size
+    GWorldPtr frame = nullptr;  // the frame's pixels, structure-sized
     bool frameDirty = true;
     SInt16 kind = userKind;
     SInt16 procID = documentProc;
@@ -14,15 +14,15 @@ struct OpaqueWindowPtr {
     WindowAttributes attributes = 0;
     bool visible = false;
     bool hilited = false;
-    bool activeReported = false;     // the state the last activate event told
+    bool activeReported = false;  // the state the last activate event told
     bool modified = false;
     Str255 title = {0};
     SRefCon refCon = nullptr;
-    Point origin{0, 0};              // global top-left of the content
-    SInt16 width = 0;                // content size
+    Point origin{0, 0};  // global top-left of the content
+    SInt16 width = 0;    // content size
     SInt16 height = 0;
-    RgnHandle updateRgn = nullptr;   // in content pixels: (0, 0) is the content's top-left
-    RgnHandle savedVisRgn = nullptr; // between BeginUpdate and EndUpdate
+    RgnHandle updateRgn = nullptr;    // in content pixels: (0, 0) is the content's top-left
+    RgnHandle savedVisRgn = nullptr;  // between BeginUpdate and EndUpdate
     Rect standardState{0, 0, 0, 0};
     bool hasStandardState = false;
     Rect userState{0, 0, 0, 0};

@@ -49,7 +49,7 @@ void dragTo(WindowRef w, Point origin0, Point start, Point mouse)
 
 bool interactiveHost() { return std::strcmp(Host()->name(), "headless") != 0; }
 
-} // namespace
+}  // namespace
 
 bool WTTrackButton(WindowRef w, WindowPartCode part, const Rect &box)
 {
@@ -192,8 +192,8 @@ OSErr ZoomRects(const Rect *fromRect, const Rect *toRect, SInt16 zoomSteps, SInt
     bool wait = interactiveHost();
     for (int i = 1; i <= steps; i++) {
         auto mix = [&](SInt16 a, SInt16 b) { return SInt16(a + (b - a) * i / steps); };
-        Rect r{mix(fromRect->top, toRect->top), mix(fromRect->left, toRect->left), mix(fromRect->bottom, toRect->bottom),
-               mix(fromRect->right, toRect->right)};
+        Rect r{mix(fromRect->top, toRect->top), mix(fromRect->left, toRect->left),
+               mix(fromRect->bottom, toRect->bottom), mix(fromRect->right, toRect->right)};
         CompositorSetOutline(&r);
         CompositorFlush();
         if (wait)

@@ -34,8 +34,8 @@ void foregroundChanged(Boolean fg)
 
 void screenResized() { CompositorDamageAll(); }
 
-const WindowEventSource kSource = {WLNextActivate, WLNextUpdate, windowAt, CompositorFlush, foregroundChanged,
-                                   screenResized};
+const WindowEventSource kSource = {WLNextActivate,  WLNextUpdate,      windowAt,
+                                   CompositorFlush, foregroundChanged, screenResized};
 
 bool valid(WindowRef w) { return w && WLContains(w); }
 
@@ -93,7 +93,7 @@ void insertNew(WindowRef w, WindowRef behind)
         WLInsertBehind(w, behind);
 }
 
-} // namespace
+}  // namespace
 
 void WMStart() { SetWindowEventSource(&kSource); }
 
@@ -115,8 +115,8 @@ WindowRef NewCWindow(void *, const Rect *boundsRect, ConstStr255Param title, Boo
     return w;
 }
 
-WindowRef NewWindow(void *wStorage, const Rect *boundsRect, ConstStr255Param title, Boolean visible,
-                    SInt16 procID, WindowRef behind, Boolean goAwayFlag, SRefCon refCon)
+WindowRef NewWindow(void *wStorage, const Rect *boundsRect, ConstStr255Param title, Boolean visible, SInt16 procID,
+                    WindowRef behind, Boolean goAwayFlag, SRefCon refCon)
 {
     return NewCWindow(wStorage, boundsRect, title, visible, procID, behind, goAwayFlag, refCon);
 }
@@ -135,10 +135,8 @@ OSStatus CreateNewWindow(WindowClass windowClass, WindowAttributes attributes, c
     case kFloatingWindowClass:
     case kDocumentWindowClass:
     case kUtilityWindowClass:
-    case kPlainWindowClass:
-        break;
-    default:
-        return errUnsupportedWindowAttributesForClass;
+    case kPlainWindowClass: break;
+    default: return errUnsupportedWindowAttributesForClass;
     }
     WindowRef w = makeWindow(contentBounds);
     if (!w)
@@ -213,37 +211,18 @@ OSStatus GetWindowBounds(WindowRef window, WindowRegionCode regionCode, Rect *gl
     WindowFrameParts p = WFParts(window);
     const Rect *r = nullptr;
     switch (regionCode) {
-    case kWindowStructureRgn:
-        r = &p.structure;
-        break;
+    case kWindowStructureRgn: r = &p.structure; break;
     case kWindowContentRgn:
-    case kWindowGlobalPortRgn:
-        r = &p.content;
-        break;
+    case kWindowGlobalPortRgn: r = &p.content; break;
     case kWindowTitleBarRgn:
-    case kWindowDragRgn:
-        r = &p.titleBar;
-        break;
-    case kWindowTitleTextRgn:
-        r = &p.titleText;
-        break;
-    case kWindowCloseBoxRgn:
-        r = &p.closeBox;
-        break;
-    case kWindowZoomBoxRgn:
-        r = &p.zoomBox;
-        break;
-    case kWindowGrowRgn:
-        r = &p.growBox;
-        break;
-    case kWindowCollapseBoxRgn:
-        r = &p.collapseBox;
-        break;
-    case kWindowTitleProxyIconRgn:
-        r = &p.proxyIcon;
-        break;
-    default:
-        return errInvalidWindowProperty;
+    case kWindowDragRgn: r = &p.titleBar; break;
+    case kWindowTitleTextRgn: r = &p.titleText; break;
+    case kWindowCloseBoxRgn: r = &p.closeBox; break;
+    case kWindowZoomBoxRgn: r = &p.zoomBox; break;
+    case kWindowGrowRgn: r = &p.growBox; break;
+    case kWindowCollapseBoxRgn: r = &p.collapseBox; break;
+    case kWindowTitleProxyIconRgn: r = &p.proxyIcon; break;
+    default: return errInvalidWindowProperty;
     }
     if (r->right <= r->left)
         return errInvalidWindowProperty;
@@ -720,7 +699,7 @@ OSStatus changeUpdate(WindowRef w, RgnHandle local, bool add)
     return noErr;
 }
 
-} // namespace
+}  // namespace
 
 OSStatus InvalWindowRect(WindowRef window, const Rect *bounds)
 {

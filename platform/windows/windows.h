@@ -150,10 +150,10 @@ inline WindowRef const kFirstWindowOfClass = reinterpret_cast<WindowRef>(-1);
 // the window to go behind, kFirstWindowOfClass (-1) for the front of its
 // layer, NULL for the back.  `wStorage` is ignored.  The kind is userKind.
 // NULL when the bounds are missing or empty, or memory is short.
-WindowRef NewCWindow(void *wStorage, const Rect *boundsRect, ConstStr255Param title, Boolean visible,
-                     SInt16 procID, WindowRef behind, Boolean goAwayFlag, SRefCon refCon);
-WindowRef NewWindow(void *wStorage, const Rect *boundsRect, ConstStr255Param title, Boolean visible,
-                    SInt16 procID, WindowRef behind, Boolean goAwayFlag, SRefCon refCon);
+WindowRef NewCWindow(void *wStorage, const Rect *boundsRect, ConstStr255Param title, Boolean visible, SInt16 procID,
+                     WindowRef behind, Boolean goAwayFlag, SRefCon refCon);
+WindowRef NewWindow(void *wStorage, const Rect *boundsRect, ConstStr255Param title, Boolean visible, SInt16 procID,
+                    WindowRef behind, Boolean goAwayFlag, SRefCon refCon);
 // A hidden window of a class with attributes, in front of its layer.
 // paramErr for missing arguments, errUnsupportedWindowAttributesForClass for
 // an unknown class.

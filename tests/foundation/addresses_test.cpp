@@ -72,7 +72,8 @@ TEST(AdsPar, HardCases)
         {"(never closed x@y", {{"(never closed x@y", nullptr, "(never closed x@y"}}},
         {"<unclosed@y", {{"<unclosed@y", nullptr, "<unclosed@y"}}},
         {"(a, (b) c) d@e, f@g", {{"(a, (b) c) d@e", "a, (b", "c) d@e"}, {"f@g", nullptr, "f@g"}}},
-        {"\"quote \\\" inside\" <r@s>", {{"\"quote \\\" inside\" <r@s>", "quote \\", "inside"}}},  // no backslash escapes
+        {"\"quote \\\" inside\" <r@s>",
+         {{"\"quote \\\" inside\" <r@s>", "quote \\", "inside"}}},  // no backslash escapes
         {"\"<not angle>\" real@x", {{"\"<not angle>\" real@x", "<not angle>", "real@x"}}},
         {"Name <first@x> <second@y>", {{"Name <first@x> <second@y>", "Name", "first@x"}}},
         // Groups are not understood: the name and the ";" stay with the pieces.
@@ -82,9 +83,11 @@ TEST(AdsPar, HardCases)
         {"a@b,\r  c@d\r", {{"a@b", nullptr, "a@b"}, {"c@d", nullptr, "c@d"}}},
         // Display names still in encoded words are kept as they are.
         {"=?ISO-2022-JP?B?GyRCRnxLXDhsGyhC?= <jp@example.jp>",
-         {{"=?ISO-2022-JP?B?GyRCRnxLXDhsGyhC?= <jp@example.jp>", "=?ISO-2022-JP?B?GyRCRnxLXDhsGyhC?=", "jp@example.jp"}}},
+         {{"=?ISO-2022-JP?B?GyRCRnxLXDhsGyhC?= <jp@example.jp>",
+           "=?ISO-2022-JP?B?GyRCRnxLXDhsGyhC?=", "jp@example.jp"}}},
         {"\"=?ISO-2022-JP?B?GyRCJCIbKEI=?=, x\" <q@example.jp>",
-         {{"\"=?ISO-2022-JP?B?GyRCJCIbKEI=?=, x\" <q@example.jp>", "=?ISO-2022-JP?B?GyRCJCIbKEI=?=, x", "q@example.jp"}}},
+         {{"\"=?ISO-2022-JP?B?GyRCJCIbKEI=?=, x\" <q@example.jp>", "=?ISO-2022-JP?B?GyRCJCIbKEI=?=, x",
+           "q@example.jp"}}},
     };
     for (const Case &c : cases)
         Expect(c.text, c.want);
@@ -205,7 +208,7 @@ TEST(AdsPar, NicknameExpansion)
     EXPECT_EQ(got[0], gFriends->head->data);  // the nickname's own entries
     EXPECT_EQ(got[1], gFriends->tail->data);
     EXPECT_STREQ(got[2]->address, "carol@example.com");
-    EXPECT_STREQ(got[3]->address, "empty");   // a nickname without addresses
+    EXPECT_STREQ(got[3]->address, "empty");  // a nickname without addresses
     EXPECT_STREQ(got[4]->address, "nobody");
     EXPECT_EQ(gLooked, (std::vector<std::string>{"FRIENDS", "empty", "nobody"}));  // never "carol@..."
     // Expansion off, a display name, or an "@": no look-up.

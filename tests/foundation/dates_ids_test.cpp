@@ -66,12 +66,9 @@ TEST(TxtDatFmt, Zones)
         SInt32 zone;
         const char *want;
     } cases[] = {
-        {9 * 3600, "Tue, 05 Mar 2002 14:07:09 +0900"},
-        {-(3 * 3600 + 30 * 60), "Tue, 05 Mar 2002 14:07:09 -0330"},
-        {0, "Tue, 05 Mar 2002 14:07:09 +0000"},
-        {-1, "Tue, 05 Mar 2002 14:07:09 -0000"},  // location never set
-        {14 * 3600, "Tue, 05 Mar 2002 14:07:09 +1400"},
-        {5 * 3600 + 45 * 60, "Tue, 05 Mar 2002 14:07:09 +0545"},
+        {9 * 3600, "Tue, 05 Mar 2002 14:07:09 +0900"},  {-(3 * 3600 + 30 * 60), "Tue, 05 Mar 2002 14:07:09 -0330"},
+        {0, "Tue, 05 Mar 2002 14:07:09 +0000"},         {-1, "Tue, 05 Mar 2002 14:07:09 -0000"},  // location never set
+        {14 * 3600, "Tue, 05 Mar 2002 14:07:09 +1400"}, {5 * 3600 + 45 * 60, "Tue, 05 Mar 2002 14:07:09 +0545"},
     };
     for (const Case &c : cases) {
         char buf[kTxtDatMax];
@@ -98,7 +95,8 @@ TEST(TxtTimGetNow, ZoneOfTheMachineAndReadBackByPython)
         TimStm stamp{};
         TxtTimGetNow(buf, &stamp);
         std::string value = buf;
-        EXPECT_TRUE(std::regex_match(value, std::regex(R"([A-Z][a-z]{2}, \d\d [A-Z][a-z]{2} \d{4} \d\d:\d\d:\d\d [+-]\d{4})")))
+        EXPECT_TRUE(
+            std::regex_match(value, std::regex(R"([A-Z][a-z]{2}, \d\d [A-Z][a-z]{2} \d{4} \d\d:\d\d:\d\d [+-]\d{4})")))
             << value;
         EXPECT_EQ(value.substr(value.size() - 5), c.suffix);
         EXPECT_NE(stamp.seconds, 0u);
@@ -112,8 +110,8 @@ TEST(TxtTimGetNow, ZoneOfTheMachineAndReadBackByPython)
         DateTimeRec d{};
         SecondsToDate(stamp.seconds, &d);
         char want[80];
-        std::snprintf(want, sizeof want, "%d %d %d %d %d %d %d\n", d.year, d.month, d.day, d.hour,
-                      d.minute, d.second, int(c.zone));
+        std::snprintf(want, sizeof want, "%d %d %d %d %d %d %d\n", d.year, d.month, d.day, d.hour, d.minute, d.second,
+                      int(c.zone));
         EXPECT_EQ(out, want) << value;
     }
 }
@@ -236,8 +234,7 @@ TEST(TxtTmpGet, Names)
     TxtTmpFmt(name, &d, 1919, longSuffix.c_str());
     EXPECT_EQ(name[0], 255);
     TxtTmpGet(name, ".atc");
-    EXPECT_TRUE(std::regex_match(Pascal(name), std::regex(R"(\d{4} \d{1,2}/\d{1,2} \d{8}\.atc)")))
-        << Pascal(name);
+    EXPECT_TRUE(std::regex_match(Pascal(name), std::regex(R"(\d{4} \d{1,2}/\d{1,2} \d{8}\.atc)"))) << Pascal(name);
 }
 
 TEST(TxtIssDvd, Lines)
@@ -265,7 +262,7 @@ TEST(TxtIssDvd, Lines)
         {"from x Mon Jan 14 10:20:30 2002", false},
         {"From someone@example.com", false},
         {"From \"never closed Mon Jan 14 10:20:30 2002", false},
-        {"From x Mon Jan 14 ab:cd 2002", false},                   // no digits, no time
+        {"From x Mon Jan 14 ab:cd 2002", false},  // no digits, no time
         {"", false},
     };
     for (const Case &c : cases) {

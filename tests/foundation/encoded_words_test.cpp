@@ -107,13 +107,13 @@ public:
     LatinTable()
     {
         std::string table = Tool({Python(), "-c",
-                                 "import sys\n"
-                                 "t=bytearray(range(256))\n"
-                                 "for i in range(128,256):\n"
-                                 "  try: t[i]=bytes([i]).decode('mac_roman').encode('latin-1')[0]\n"
-                                 "  except UnicodeError: t[i]=63\n"
-                                 "sys.stdout.buffer.write(bytes(t))"},
-                                "");
+                                  "import sys\n"
+                                  "t=bytearray(range(256))\n"
+                                  "for i in range(128,256):\n"
+                                  "  try: t[i]=bytes([i]).decode('mac_roman').encode('latin-1')[0]\n"
+                                  "  except UnicodeError: t[i]=63\n"
+                                  "sys.stdout.buffer.write(bytes(t))"},
+                                 "");
         EXPECT_EQ(table.size(), 256u);
         saved_ = gMacToLatin1Table;
         gMacToLatin1Table = NewHandle(256);
@@ -151,7 +151,10 @@ TEST(MimDecHed, Cases)
     EXPECT_EQ(DecB("=?A?B?QUI=?=", "=?A?B?"), "AB");
     EXPECT_EQ(DecB("=?A?B?QUJD?=", "=?A?B?"), "ABC");
     EXPECT_EQ(DecB("=?A?B?QUI?=", "=?A?B?"), "AB");
-    EXPECT_EQ(DecB("=?A?B?" "?=", "=?A?B?"), "");
+    EXPECT_EQ(DecB("=?A?B?"
+                   "?=",
+                   "=?A?B?"),
+              "");
     EXPECT_EQ(DecB("no words", "=?A?B?"), "no words");
     // Q words.
     // "_" is a blank, "=5F" an underscore (RFC 2047), as python3 has it.
@@ -176,9 +179,10 @@ TEST(MimDecHed, ReadsNothingBeyondTheLength)
 
 TEST(MimDecHed, PythonEmailTestSuiteHeaders)
 {
-    std::string corpus = Tool({Python(), std::string(TOVANO_SOURCE_DIR) + "/tests/fixtures/mime/encoded_words_corpus.py",
-                              "/usr/lib/python3.11/test/test_email"},
-                             "");
+    std::string corpus =
+        Tool({Python(), std::string(TOVANO_SOURCE_DIR) + "/tests/fixtures/mime/encoded_words_corpus.py",
+              "/usr/lib/python3.11/test/test_email"},
+             "");
     std::istringstream lines(corpus);
     std::string line;
     int cases = 0, words = 0, lenient = 0;
@@ -223,10 +227,10 @@ TEST(MimDecHed, JapaneseHeadersAgainstNkf)
                               "長い件名長い件名長い件名長い件名長い件名長い件名長い件名長い件名長い件名長い件名"};
     for (const char *subject : subjects) {
         std::string encoded = Tool({Python(), "-c",
-                                   "import sys\n"
-                                   "from email.header import Header\n"
-                                   "sys.stdout.write(Header(sys.stdin.read(),'iso-2022-jp').encode())"},
-                                  subject);
+                                    "import sys\n"
+                                    "from email.header import Header\n"
+                                    "sys.stdout.write(Header(sys.stdin.read(),'iso-2022-jp').encode())"},
+                                   subject);
         ASSERT_EQ(encoded.rfind("=?iso-2022-jp?b?", 0), 0u) << encoded;
         std::string nkf = Tool({"/usr/bin/nkf", "-m", "-s"}, encoded);
         // python3 folds between words with CRLF and a blank, which nkf drops
@@ -269,30 +273,33 @@ TEST(MimDecHed, JapaneseHeadersAgainstNkf)
 
 TEST(MimEncHed, JapaneseRunsReadBackByPython)
 {
-    const char *values[] = {"日本語の件名", "Re: 会議の議事録（第３回）について",
+    const char *values[] = {"日本語の件名",
+                            "Re: 会議の議事録（第３回）について",
                             "一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十",
                             "ASCII first, then 漢字, then ASCII, then かな again and more かな",
-                            "短い", "表表表表表表表表表表表表表表表表表表表表表表表表表表表表表表表表表表表表表表表表表表表表表表表表表表表表表表表表"};
+                            "短い",
+                            "表表表表表表表表表表表表表表表表表表表表表表表表表表表表表表表表表表表表表表表表表表表表表"
+                            "表表表表表表表表表表表"};
     for (const char *value : values) {
-        std::string jis = Tool({Python(), "-c",
-                               "import sys\nsys.stdout.buffer.write(sys.stdin.read().encode('iso-2022-jp'))"},
-                              value);
+        std::string jis = Tool(
+            {Python(), "-c", "import sys\nsys.stdout.buffer.write(sys.stdin.read().encode('iso-2022-jp'))"}, value);
         std::string encoded = Enc(jis, kMimEncJis, 1);
         ExpectWithinLimits(encoded, 10);
-        std::string back = Tool({Python(), "-c",
-                                "import sys\n"
-                                "from email.header import decode_header\n"
-                                "sys.stdout.write(''.join(b.decode(c or 'ascii') for b,c in decode_header(sys.stdin.read())))"},
-                               Wire(encoded));
+        std::string back =
+            Tool({Python(), "-c",
+                  "import sys\n"
+                  "from email.header import decode_header\n"
+                  "sys.stdout.write(''.join(b.decode(c or 'ascii') for b,c in decode_header(sys.stdin.read())))"},
+                 Wire(encoded));
         EXPECT_EQ(back, value) << encoded;
         // Without folding there is no CR, and the words still decode.
         std::string flat = Enc(jis, kMimEncJis, 0);
         EXPECT_EQ(flat.find('\r'), std::string::npos);
         EXPECT_EQ(Tool({Python(), "-c",
-                       "import sys\n"
-                       "from email.header import decode_header\n"
-                       "sys.stdout.write(''.join(b.decode(c or 'ascii') for b,c in decode_header(sys.stdin.read())))"},
-                      flat),
+                        "import sys\n"
+                        "from email.header import decode_header\n"
+                        "sys.stdout.write(''.join(b.decode(c or 'ascii') for b,c in decode_header(sys.stdin.read())))"},
+                       flat),
                   value);
     }
 }
@@ -347,8 +354,7 @@ TEST(MimEncHed, LatinSpans)
     // "?", "_" and "=" inside a span are encoded.
     EXPECT_EQ(Enc("\x8E?_=\x9F", kMimEncLatin, 0), "=?ISO-8859-1?Q?=E9=3F=5F=3D=FC?=");
     // Lines are handled one by one.
-    EXPECT_EQ(Enc("a\x8E\rplain\r\x9F", kMimEncLatin, 0),
-              "a=?ISO-8859-1?Q?=E9?=\rplain\r=?ISO-8859-1?Q?=FC?=");
+    EXPECT_EQ(Enc("a\x8E\rplain\r\x9F", kMimEncLatin, 0), "a=?ISO-8859-1?Q?=E9?=\rplain\r=?ISO-8859-1?Q?=FC?=");
     EXPECT_EQ(Enc("no eight-bit bytes", kMimEncLatin, 1), "no eight-bit bytes");
 }
 
@@ -364,11 +370,11 @@ TEST(MimEncHed, LatinLongSpansSplitIntoWordsReadBackByPython)
         ExpectWithinLimits(encoded, 10);
         EXPECT_EQ(encoded.find("=\r\n"), std::string::npos);  // no soft breaks
         std::string back = Tool({Python(), "-c",
-                                "import sys\n"
-                                "from email.header import decode_header\n"
-                                "t=''.join(b.decode(c or 'ascii') for b,c in decode_header(sys.stdin.read()))\n"
-                                "sys.stdout.buffer.write(t.encode('mac_roman'))"},
-                               Wire(encoded));
+                                 "import sys\n"
+                                 "from email.header import decode_header\n"
+                                 "t=''.join(b.decode(c or 'ascii') for b,c in decode_header(sys.stdin.read()))\n"
+                                 "sys.stdout.buffer.write(t.encode('mac_roman'))"},
+                                Wire(encoded));
         EXPECT_EQ(Hex(back), Hex(value)) << encoded;
         // And our own decoder gives the Latin-1 text back.
         std::string ours = DecQ(Replace(encoded, "\r", ""), "=?ISO-8859-1?Q?");

@@ -50,7 +50,9 @@ TEST(TxtGenFnn, SafeNames)
         {"/..", "Untitled"},
         {"._resource", "_resource"},
         {".._x", ".._x"},
-        {"a\tb\rc\x7F" "d\x01", "abcd"},
+        {"a\tb\rc\x7F"
+         "d\x01",
+         "abcd"},
         {"A subject that is much longer than twenty-seven bytes", "A subject that is much long"},
     };
     for (const Case &c : cases)

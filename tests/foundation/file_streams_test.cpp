@@ -67,7 +67,7 @@ TEST_F(FileStreams, StepBackAfterTheFirstByteOfARefilledBuffer)
     for (size_t i = 0; i < kPavFioBufferSize; i++)
         ASSERT_EQ(PavFioGtc(s, &b), noErr);
     EXPECT_EQ(b, '\r');
-    ASSERT_EQ(PavFioGtc(s, &b), noErr);   // the first byte of the refilled buffer
+    ASSERT_EQ(PavFioGtc(s, &b), noErr);  // the first byte of the refilled buffer
     EXPECT_EQ(b, UInt8(data[kPavFioBufferSize]));
     PavFioUgt(s, b);
     ASSERT_EQ(PavFioGtc(s, &b), noErr);
@@ -87,7 +87,7 @@ TEST_F(FileStreams, StepBackOverTheLastByteOfABufferBeforeTheRefill)
     UInt8 b = 0;
     for (size_t i = 0; i < kPavFioBufferSize; i++)
         ASSERT_EQ(PavFioGtc(s, &b), noErr);
-    PavFioUgt(s, b);   // the next buffer is not read yet
+    PavFioUgt(s, b);  // the next buffer is not read yet
     ASSERT_EQ(PavFioGtc(s, &b), noErr);
     EXPECT_EQ(b, UInt8(data[kPavFioBufferSize - 1]));
     std::string rest;
@@ -241,7 +241,7 @@ TEST_F(FileStreams, ResourceForkStreamsAndCallersBuffers)
     n = 100;
     ASSERT_EQ(PavFioRed(r, &n, got.data()), noErr);
     EXPECT_EQ(got, data);
-    PavFioCls(r);   // the caller's buffers are not freed (the sanitizer would say)
+    PavFioCls(r);  // the caller's buffers are not freed (the sanitizer would say)
 }
 
 TEST_F(FileStreams, OpenFailures)

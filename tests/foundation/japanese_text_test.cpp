@@ -69,8 +69,7 @@ std::string Tool(const std::vector<std::string> &argv, const std::string &input,
         return h;
     };
     return ::testing::AssertionFailure() << "sizes " << ours.size() << " and " << theirs.size()
-                                         << ", first difference at " << at << ": " << hex(ours)
-                                         << "| " << hex(theirs);
+                                         << ", first difference at " << at << ": " << hex(ours) << "| " << hex(theirs);
 }
 
 // ISO-2022-JP or EUC-JP to Shift_JIS, the text cut before each offset of
@@ -86,8 +85,7 @@ std::string ToSjs(const std::string &in, SInt16 code, const std::vector<size_t> 
         std::string buf = pending + piece;
         char carry[3] = {};
         UInt16 carryCount = 99;
-        const SInt32 n = KnjCnvJisTooSjs(buf.data(), SInt32(buf.size()), code, carry,
-                                         &carryCount, &mode);
+        const SInt32 n = KnjCnvJisTooSjs(buf.data(), SInt32(buf.size()), code, carry, &carryCount, &mode);
         EXPECT_LE(carryCount, 3);
         EXPECT_LE(size_t(n) + carryCount, buf.size());
         out.append(buf.data(), size_t(n));
@@ -256,8 +254,7 @@ TEST(KnjPairs, AllCodesMatchNkfAndIconv)
 
     const std::vector<std::string> mine = Lines(ours);
     const std::vector<std::string> nkf = Lines(Tool({kNkf, "-J", "-s", "-x"}, jis));
-    const std::vector<std::string> iconv =
-        Lines(Tool({kIconv, "-c", "-f", "ISO-2022-JP", "-t", "SHIFT_JIS"}, jis));
+    const std::vector<std::string> iconv = Lines(Tool({kIconv, "-c", "-f", "ISO-2022-JP", "-t", "SHIFT_JIS"}, jis));
     ASSERT_EQ(mine.size(), 94u * 94u);
     ASSERT_EQ(nkf.size(), mine.size());
     ASSERT_EQ(iconv.size(), mine.size());
@@ -296,7 +293,10 @@ TEST(KnjCnvJisTooSjs, Cases)
 {
     const CnvCase cases[] = {
         {"one kanji", kKnjCdeJis, "\x1b$B$\"\x1b(B", "\x82\xa0", ""},
-        {"ESC $ @ and ESC ( J", kKnjCdeJis, "\x1b$@4A\x1b(Jab", "\x8a\xbf" "ab", ""},
+        {"ESC $ @ and ESC ( J", kKnjCdeJis, "\x1b$@4A\x1b(Jab",
+         "\x8a\xbf"
+         "ab",
+         ""},
         {"ESC $ ( B", kKnjCdeJis, "\x1b$(B4A\x1b(B", "\x8a\xbf", ""},
         {"ESC $ ( D copied with its final byte", kKnjCdeJis, "\x1b$(D!!", "\x1b$(D!!", ""},
         {"unknown escape copied", kKnjCdeJis, "\x1b[0mX", "\x1b[0mX", ""},
@@ -305,11 +305,15 @@ TEST(KnjCnvJisTooSjs, Cases)
         {"block ends with ESC $ (", kKnjCdeJis, "ab\x1b$(", "ab", "\x1b$("},
         {"block ends inside a pair", kKnjCdeJis, "\x1b$B4A;", "\x8a\xbf", ";"},
         {"half-width katakana run", kKnjCdeJis, "\x1b(I12\x1b(B", "\xb1\xb2", ""},
-        {"controls and space inside a two-byte run", kKnjCdeJis, "\x1b$B4A \r\n;z\x1b(B",
-         "\x8a\xbf \r\n\x8e\x9a", ""},
+        {"controls and space inside a two-byte run", kKnjCdeJis, "\x1b$B4A \r\n;z\x1b(B", "\x8a\xbf \r\n\x8e\x9a", ""},
         {"Shift_JIS katakana inside a two-byte run", kKnjCdeJis, "\x1b$B\xb1\x1b(B", "\xb1", ""},
         {"ESC ( J keeps 0x5C and 0x7E", kKnjCdeJis, "\x1b(J\\~\x1b(B\\~", "\\~\\~", ""},
-        {"EUC-JP pair", kKnjCdeEuc, "a\xb4\xc1\xbb\xfa" "b", "a\x8a\xbf\x8e\x9a" "b", ""},
+        {"EUC-JP pair", kKnjCdeEuc,
+         "a\xb4\xc1\xbb\xfa"
+         "b",
+         "a\x8a\xbf\x8e\x9a"
+         "b",
+         ""},
         {"EUC-JP half-width katakana", kKnjCdeEuc, "\x8e\xb1", "\xb1", ""},
         {"EUC-JP single shift at the end", kKnjCdeEuc, "a\x8e", "a", "\x8e"},
         {"EUC-JP first byte at the end", kKnjCdeEuc, "a\xb4", "a", "\xb4"},
@@ -322,8 +326,7 @@ TEST(KnjCnvJisTooSjs, Cases)
         char carry[3] = {};
         UInt16 carryCount = 77;
         UInt16 mode = kKnjModAsc;
-        const SInt32 n = KnjCnvJisTooSjs(buf.data(), SInt32(buf.size()), c.code, carry,
-                                         &carryCount, &mode);
+        const SInt32 n = KnjCnvJisTooSjs(buf.data(), SInt32(buf.size()), c.code, carry, &carryCount, &mode);
         EXPECT_EQ(buf.substr(0, size_t(n)), c.out) << c.what;
         EXPECT_EQ(std::string(carry, carryCount), c.carry) << c.what;
     }
@@ -365,13 +368,16 @@ TEST(KnjCnvJisTooSjs, HalfWidthKatakanaRange)
     EXPECT_TRUE(SameBytes(ToSjs("\x1b(I`~\x1b(Ba", kKnjCdeJis), "`~a"));
 
     const std::string spaced = "\x1b(I1 2\n3\x1b(B4";
-    EXPECT_TRUE(SameBytes(ToSjs(spaced, kKnjCdeJis), "\xb1 \xb2\n\xb3" "4"));
-    EXPECT_TRUE(SameBytes(Tool({kIconv, "-f", "ISO-2022-JP-3", "-t", "CP932"}, spaced), "\xb1 \xb2\n\xb3" "4"));
+    EXPECT_TRUE(SameBytes(ToSjs(spaced, kKnjCdeJis), "\xb1 \xb2\n\xb3"
+                                                     "4"));
+    EXPECT_TRUE(SameBytes(Tool({kIconv, "-f", "ISO-2022-JP-3", "-t", "CP932"}, spaced), "\xb1 \xb2\n\xb3"
+                                                                                        "4"));
 }
 
 TEST(KnjCnvJisTooSjs, KatakanaRunOutlivesTheCall)
 {
-    EXPECT_TRUE(SameBytes(ToSjs("\x1b(I123\x1b(B4", kKnjCdeJis, {4, 5}), "\xb1\xb2\xb3" "4"));
+    EXPECT_TRUE(SameBytes(ToSjs("\x1b(I123\x1b(B4", kKnjCdeJis, {4, 5}), "\xb1\xb2\xb3"
+                                                                         "4"));
 }
 
 // ------------------------------------------------------ corpora and the tools
@@ -384,8 +390,7 @@ struct Corpus {
 std::vector<Corpus> Corpora()
 {
     return {
-        {"python cjkencodings", kCjkDir + "iso2022_jp.txt", kCjkDir + "euc_jp.txt",
-         kCjkDir + "shift_jis.txt"},
+        {"python cjkencodings", kCjkDir + "iso2022_jp.txt", kCjkDir + "euc_jp.txt", kCjkDir + "shift_jis.txt"},
         {"rashomon", kGoDir + "rashomon-iso-2022-jp.txt", kGoDir + "rashomon-euc-jp.txt",
          kGoDir + "rashomon-shift-jis.txt"},
     };
@@ -530,7 +535,11 @@ TEST(KnjCnvSjsTooJis, Cases)
         const char *what;
         std::string in, out;
     } cases[] = {
-        {"kanji then a", "\x82\xa0" "a", "\x1b$B$\"\x1b(B" "a"},
+        {"kanji then a",
+         "\x82\xa0"
+         "a",
+         "\x1b$B$\"\x1b(B"
+         "a"},
         {"run closed at the end", "x\x8a\xbf\x8e\x9a", "x\x1b$B4A;z\x1b(B"},
         {"one run per stretch", "\x8a\xbfq\x8a\xbf", "\x1b$B4A\x1b(Bq\x1b$B4A\x1b(B"},
         {"katakana closes a run", "\x8a\xbf\xb1", "\x1b$B4A\x1b(B\xb1"},
@@ -543,7 +552,10 @@ TEST(KnjCnvSjsTooJis, Cases)
     // The Part's example: 8 + 1 bytes, and nothing written without a destination.
     UInt16 flag = 0;
     UInt32 pos = 0;
-    EXPECT_EQ(KnjCnvSjsTooJis("\x82\xa0" "a", nullptr, 3, &flag, &pos), 9);
+    EXPECT_EQ(KnjCnvSjsTooJis("\x82\xa0"
+                              "a",
+                              nullptr, 3, &flag, &pos),
+              9);
     EXPECT_EQ(flag, 0);
 }
 
@@ -587,7 +599,10 @@ TEST(KnjCnvSjsTooJis, OutputBoundOnRandomBytes)
 
 TEST(KnjCnvSjsTooEuc, Cases)
 {
-    EXPECT_TRUE(SameBytes(SjsToEuc("a\x82\xa0\xb1" "b"), "a\xa4\xa2\x8e\xb1" "b"));
+    EXPECT_TRUE(SameBytes(SjsToEuc("a\x82\xa0\xb1"
+                                   "b"),
+                          "a\xa4\xa2\x8e\xb1"
+                          "b"));
     EXPECT_TRUE(SameBytes(SjsToEuc("\x80\xa0\xfd\xff"), "\x80\xa0\xfd\xff"));
     EXPECT_TRUE(SameBytes(SjsToEuc("x\x88"), "x\x88")) << "lone lead byte at the end";
 }

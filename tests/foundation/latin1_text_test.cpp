@@ -204,7 +204,8 @@ TEST_F(Latin1Test, StringMapsEveryByteIntoTheDestination)
     const char src[] = "A\xe9\xa0z";
     char out[sizeof src] = {};
     LtnMapLtnTooMacStr(src, out);
-    EXPECT_STREQ(out, "A\x8e\xca" "z");
+    EXPECT_STREQ(out, "A\x8e\xca"
+                      "z");
     char inPlace[] = "\xc4\xd6";
     LtnMapLtnTooMacStr(inPlace, inPlace);
     EXPECT_STREQ(inPlace, "\x80\x85");

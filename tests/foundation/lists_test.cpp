@@ -193,12 +193,12 @@ TEST(ListLinks, InsertAfter)
     auto *b = static_cast<PavLstEmt *>(calloc(1, sizeof(PavLstEmt)));
     auto *c = static_cast<PavLstEmt *>(calloc(1, sizeof(PavLstEmt)));
     auto *d = static_cast<PavLstEmt *>(calloc(1, sizeof(PavLstEmt)));
-    PavLstInsAft(l, c, a); // empty list: "after" is ignored
+    PavLstInsAft(l, c, a);  // empty list: "after" is ignored
     EXPECT_EQ(elements(l), (std::vector<PavLstEmt *>{a}));
-    PavLstInsAft(l, a, b); // after the tail: new tail
+    PavLstInsAft(l, a, b);  // after the tail: new tail
     EXPECT_EQ(l->tail, b);
-    PavLstInsAft(l, nullptr, c); // NULL: at the head
-    PavLstInsAft(l, c, d);       // in the middle
+    PavLstInsAft(l, nullptr, c);  // NULL: at the head
+    PavLstInsAft(l, c, d);        // in the middle
     EXPECT_EQ(elements(l), (std::vector<PavLstEmt *>{c, d, a, b}));
     expectLinked(l);
     PavLstInsAft(nullptr, a, b);
@@ -224,7 +224,7 @@ TEST(ListLinks, DeleteLeavesTheElementsOwnLinks)
     PavLstDel(l.list, e[2], PavLstFreEmt);
     EXPECT_EQ(l.list->head, nullptr);
     EXPECT_EQ(l.list->tail, nullptr);
-    PavLstDel(l.list, e[1], PavLstFreEmt); // empty list: nothing (e[1] freed below)
+    PavLstDel(l.list, e[1], PavLstFreEmt);  // empty list: nothing (e[1] freed below)
     PavLstFreEmt(e[1]);
 }
 
@@ -332,7 +332,7 @@ TEST(ListWalk, HeadTailNextPrevious)
     PavLstGetNxtEmt(&list, &at, 0);
     PavLstGetNxtEmt(&list, &at, 0);
     EXPECT_EQ(at, nullptr);
-    PavLstGetNxtEmt(&list, &at, 0); // stays NULL
+    PavLstGetNxtEmt(&list, &at, 0);  // stays NULL
     EXPECT_EQ(at, nullptr);
     at = e[0];
     PavLstGetPrvEmt(&list, &at, 0);
@@ -371,13 +371,13 @@ TEST(ListWalk, ByCountCountsVisibleElements)
     e[0]->flags = kPavEmtHidden;
     e[2]->flags = kPavEmtHidden;
     struct Case {
-        int start; // -1: NULL
+        int start;  // -1: NULL
         SInt32 n;
-        int expected; // -1: NULL, -2: unchanged
+        int expected;  // -1: NULL, -2: unchanged
     };
     const Case cases[] = {
-        {-1, 0, 1},  {-1, 1, 3}, {-1, 2, 4}, {-1, 3, -2}, {1, 1, 3}, {2, 0, 3},
-        {2, -1, 2},  {0, -5, 0}, {4, 0, 4},  {4, 1, -2},
+        {-1, 0, 1}, {-1, 1, 3}, {-1, 2, 4}, {-1, 3, -2}, {1, 1, 3},
+        {2, 0, 3},  {2, -1, 2}, {0, -5, 0}, {4, 0, 4},   {4, 1, -2},
     };
     for (const Case &c : cases) {
         PavLst *list = l.list;
@@ -401,4 +401,4 @@ TEST(ListWalk, ByCountCountsVisibleElements)
     PavLstFndEmtBct(&list, nullptr, 0);
 }
 
-} // namespace
+}  // namespace

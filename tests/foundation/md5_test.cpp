@@ -48,8 +48,7 @@ TEST(Md5, Rfc1321TestSuite)
         {"abc", "900150983cd24fb0d6963f7d28e17f72"},
         {"message digest", "f96b697d7cb7938d525a2f31aaf161d0"},
         {"abcdefghijklmnopqrstuvwxyz", "c3fcd3d76192e4007dfb496cca67e13b"},
-        {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789",
-         "d174ab98d277d9f5a5611c2c9f419d9f"},
+        {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789", "d174ab98d277d9f5a5611c2c9f419d9f"},
         {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
          "57edf4a22be3c955ac49da2e2107b67a"},
     };
@@ -62,8 +61,8 @@ TEST(Md5, Rfc1321TestSuite)
 TEST(Md5, RandomDataMatchesMd5sum)
 {
     std::mt19937 rng(1108);
-    for (size_t size : {size_t(55), size_t(56), size_t(63), size_t(64), size_t(65), size_t(119),
-                        size_t(120), size_t(4096), size_t(100003), size_t(1) << 20}) {
+    for (size_t size : {size_t(55), size_t(56), size_t(63), size_t(64), size_t(65), size_t(119), size_t(120),
+                        size_t(4096), size_t(100003), size_t(1) << 20}) {
         const std::string data = mime_tool::RandomBytes(size, unsigned(size));
         std::string out;
         ASSERT_TRUE(mime_tool::Run({"/usr/bin/md5sum"}, data, &out));

@@ -57,4 +57,4 @@ TEST(MemoryUtils, ResizeRestoresTheLockState)
     EXPECT_EQ(PavMemSizHdl(nullptr, 10), noErr);
 }
 
-} // namespace
+}  // namespace

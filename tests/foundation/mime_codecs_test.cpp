@@ -61,7 +61,10 @@ std::string TextLines(unsigned seed, int lines)
         int len = int(gen() % 160);
         for (int i = 0; i < len; i++) {
             unsigned r = gen() % 10;
-            UInt8 c = r < 6 ? UInt8(33 + gen() % 94) : r < 8 ? UInt8(' ') : r < 9 ? UInt8('\t') : UInt8(128 + gen() % 128);
+            UInt8 c = r < 6   ? UInt8(33 + gen() % 94)
+                      : r < 8 ? UInt8(' ')
+                      : r < 9 ? UInt8('\t')
+                              : UInt8(128 + gen() % 128);
             s.push_back(char(c));
         }
         s.push_back('\n');
@@ -91,15 +94,15 @@ TEST(MimDecB64, Cases)
         {"QUI=", "AB"},
         {"QQ==", "A"},
         {"QUJD\r\r\rREVG\r", "ABCDEF"},
-        {"QUJDREVG*0hJ", "ABCDEF"},           // a bad character ends before its group
-        {"QUJD\nREVG", "ABC"},                // LF is not part of stored text
-        {"QUJDREVGR0", "ABCDEF"},             // a final short group is not decoded
-        {"QUI=QUJD", "AB"},                   // nothing after the padding
-        {"====", ""},                         // padding cannot open a group
+        {"QUJDREVG*0hJ", "ABCDEF"},  // a bad character ends before its group
+        {"QUJD\nREVG", "ABC"},       // LF is not part of stored text
+        {"QUJDREVGR0", "ABCDEF"},    // a final short group is not decoded
+        {"QUI=QUJD", "AB"},          // nothing after the padding
+        {"====", ""},                // padding cannot open a group
         {"QUJ", ""},
         {"", ""},
-        {"QU\rJD", "ABC"},                    // CR between characters
-        {"\rQUJD", ""},                       // a leading CR is the caller's to skip
+        {"QU\rJD", "ABC"},  // CR between characters
+        {"\rQUJD", ""},     // a leading CR is the caller's to skip
     };
     for (const Case &c : cases)
         EXPECT_EQ(B64(c.in), c.out) << c.in;
@@ -134,9 +137,10 @@ TEST(MimDecB64, AgreesWithCoreutilsAndPython)
             start = cr + 1;
         }
         EXPECT_EQ(joined, data) << seed;
-        std::string py = Tool({Python(), "-c",
-                               "import sys,binascii;sys.stdout.buffer.write(binascii.a2b_base64(sys.stdin.buffer.read()))"},
-                              enc);
+        std::string py =
+            Tool({Python(), "-c",
+                  "import sys,binascii;sys.stdout.buffer.write(binascii.a2b_base64(sys.stdin.buffer.read()))"},
+                 enc);
         EXPECT_EQ(py, data);
     }
 }
@@ -154,9 +158,9 @@ TEST(MimDecB64, MalformedAgainstCoreutils)
     EXPECT_EQ(tool, "ABCDEFG");
     EXPECT_EQ(B64("QUJDREVGR0"), "ABCDEF");
     // Text after the padding: python stops as we do.
-    std::string py = Tool({Python(), "-c",
-                           "import sys,binascii;sys.stdout.buffer.write(binascii.a2b_base64(sys.stdin.buffer.read()))"},
-                          "QUI=QUJD");
+    std::string py = Tool(
+        {Python(), "-c", "import sys,binascii;sys.stdout.buffer.write(binascii.a2b_base64(sys.stdin.buffer.read()))"},
+        "QUI=QUJD");
     EXPECT_EQ(py, "AB");
     EXPECT_EQ(B64("QUI=QUJD"), "AB");
 }
@@ -170,13 +174,13 @@ TEST(QupDec, Cases)
         {"a=41", "aA"},
         {"abc   ", "abc"},
         {"a=3d=3D", "a=="},
-        {"soft= \rbreak", "soft break"},     // "=" blank: the next CR is dropped
-        {"tab=\t  \rx", "tab\t  x"},         // white space after such "=" is copied
+        {"soft= \rbreak", "soft break"},  // "=" blank: the next CR is dropped
+        {"tab=\t  \rx", "tab\t  x"},      // white space after such "=" is copied
         {"a b\tc", "a b\tc"},
-        {"line \rnext", "line \rnext"},      // inner trailing blanks stay
-        {"a=ZZb", std::string("a\0b", 3)},   // no hex digit counts as 0
-        {"abc=", "abc"},                     // trailing "=": a soft break, no overread
-        {"abc=4", "abc=4"},                  // a short escape is kept as it is
+        {"line \rnext", "line \rnext"},     // inner trailing blanks stay
+        {"a=ZZb", std::string("a\0b", 3)},  // no hex digit counts as 0
+        {"abc=", "abc"},                    // trailing "=": a soft break, no overread
+        {"abc=4", "abc=4"},                 // a short escape is kept as it is
         {"=", ""},
         {"x\r", "x\r"},
     };
@@ -201,9 +205,9 @@ TEST(QupDec, AgreesWithQprintAndQuopri)
     ASSERT_TRUE(mime_tool::Have("/usr/bin/qprint"));
     for (unsigned seed = 10; seed < 16; seed++) {
         std::string text = TextLines(seed, 40);
-        std::string enc = Tool({Python(), "-c",
-                                "import sys,quopri;sys.stdout.buffer.write(quopri.encodestring(sys.stdin.buffer.read()))"},
-                               text);
+        std::string enc = Tool(
+            {Python(), "-c", "import sys,quopri;sys.stdout.buffer.write(quopri.encodestring(sys.stdin.buffer.read()))"},
+            text);
         ASSERT_FALSE(enc.empty());
         std::string qprint = Tool({"/usr/bin/qprint", "-d"}, enc);
         EXPECT_EQ(qprint, text) << seed;
@@ -311,11 +315,11 @@ TEST(UuuDec, ShortLinesFromStrippedBlanks)
 TEST(UuuDec, Malformed)
 {
     EXPECT_EQ(Uu("no block here\r"), "");
-    EXPECT_EQ(Uu("begin 644 x"), "");                       // no end of the begin line
-    EXPECT_EQ(Uu("Begin 644 x\r#86)C\r`\r"), "");           // case matters
+    EXPECT_EQ(Uu("begin 644 x"), "");              // no end of the begin line
+    EXPECT_EQ(Uu("Begin 644 x\r#86)C\r`\r"), "");  // case matters
     EXPECT_EQ(Uu("begin 644 x\r#86)C\r`\rend\r"), "abc");
-    EXPECT_EQ(Uu("begin 644 x\r#86)C\r\r#86)C\r"), "abc");   // an empty line ends the block
-    EXPECT_EQ(Uu("begin 644 x\r#86)C"), "abc");              // the end of the text ends it
+    EXPECT_EQ(Uu("begin 644 x\r#86)C\r\r#86)C\r"), "abc");  // an empty line ends the block
+    EXPECT_EQ(Uu("begin 644 x\r#86)C"), "abc");             // the end of the text ends it
     // A line that claims far more than it holds cannot overwrite unread text.
     std::string greedy = "begin 644 x\rM\rM\rM\rM\r#86)C\r";
     std::string out = Uu(greedy);

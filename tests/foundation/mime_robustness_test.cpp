@@ -22,9 +22,8 @@ namespace {
 
 std::string Noise(std::mt19937 &gen, size_t maxLength)
 {
-    static const char alphabet[] =
-        "=?BbQq_ \t\r\n<>\"'(),:;@%|#begin From Mon Jan 12 10:20:30 2002 AZaz09+/"
-        "\x1B$(\x81\x40\x94\xE0\xFC\x7F\x01";
+    static const char alphabet[] = "=?BbQq_ \t\r\n<>\"'(),:;@%|#begin From Mon Jan 12 10:20:30 2002 AZaz09+/"
+                                   "\x1B$(\x81\x40\x94\xE0\xFC\x7F\x01";
     size_t n = gen() % (maxLength + 1);
     std::string s;
     for (size_t i = 0; i < n; i++)

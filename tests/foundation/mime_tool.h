@@ -12,8 +12,7 @@ namespace mime_tool {
 // Runs argv[0] (an absolute path) with the given arguments and `input` on its
 // standard input.  Answers true when it could be run; `out` receives its
 // standard output and `status` its exit status.
-bool Run(const std::vector<std::string> &argv, const std::string &input, std::string *out,
-         int *status = nullptr);
+bool Run(const std::vector<std::string> &argv, const std::string &input, std::string *out, int *status = nullptr);
 
 // True when the file exists and is executable.
 bool Have(const std::string &path);

@@ -70,7 +70,7 @@ TEST_F(PascalStrings, AppendAndInsertAddLengths)
     set(q, "my ");
     PavMscPstIns(p, q);
     EXPECT_EQ(text(p), "my mailbox");
-    PavMscPstIns(p, p); // a string in front of itself
+    PavMscPstIns(p, p);  // a string in front of itself
     EXPECT_EQ(text(p), "my mailboxmy mailbox");
     PavMscPstCat(p, p);
     EXPECT_EQ(text(p), "my mailboxmy mailboxmy mailboxmy mailbox");
@@ -142,4 +142,4 @@ TEST_F(PascalStrings, ClipNeverLeavesHalfACharacter)
     EXPECT_EQ(text(p), wide);
 }
 
-} // namespace
+}  // namespace

@@ -13,7 +13,6 @@
 namespace {
 
 
-
 // Counts the quote levels of a line the way the callers loop.
 UInt16 Levels(const std::string &line, std::string *rest = nullptr)
 {
@@ -98,11 +97,7 @@ TEST(TxtInsPbl, Quoting)
     struct Case {
         std::string in, out;
     } cases[] = {
-        {"one\rtwo\r", ">one\r>two\r"},
-        {"one\rtwo", ">one\r>two"},
-        {"", ">"},
-        {"\r", ">\r"},
-        {"\r\r", ">\r>\r"},
+        {"one\rtwo\r", ">one\r>two\r"}, {"one\rtwo", ">one\r>two"}, {"", ">"}, {"\r", ">\r"}, {"\r\r", ">\r>\r"},
     };
     for (const Case &c : cases) {
         Handle h = mime_tool::HandleFrom(c.in);

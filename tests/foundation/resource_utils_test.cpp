@@ -162,12 +162,12 @@ TEST_F(ResourceUtils, DamagedFamiliesAreRefused)
 {
     IconSuiteRef s = nullptr;
     std::vector<std::uint8_t> bad = Family(Png16(0, 0, 0xFF));
-    bad[7] = 0xFF;   // total length past the handle
+    bad[7] = 0xFF;  // total length past the handle
     Handle h = MakeHandle(bad);
     EXPECT_EQ(IconFamilyToIconSuite(h, kSelectorAllAvailableData, &s), paramErr);
     DisposeHandle(h);
     std::vector<std::uint8_t> member = Family(Png16(0, 0, 0xFF));
-    member[15] = 0xFF;   // member length past the family
+    member[15] = 0xFF;  // member length past the family
     h = MakeHandle(member);
     EXPECT_EQ(IconFamilyToIconSuite(h, kSelectorAllAvailableData, &s), resNotFound);
     EXPECT_EQ(s, nullptr);

@@ -16,8 +16,8 @@ TEST(SmallUtils, PinMergesOvershoots)
     struct Case {
         SInt32 a, b, expected;
     };
-    const Case cases[] = {{0, 5, 0},   {-3, -5, -5}, {4, 2, 4},   {3, -3, -3}, {5, -3, 5},
-                          {-2, 0, 0},  {0, 0, 0},    {0, -4, -4}, {6, 0, 6},   {-7, 7, 0}};
+    const Case cases[] = {{0, 5, 0},  {-3, -5, -5}, {4, 2, 4},   {3, -3, -3}, {5, -3, 5},
+                          {-2, 0, 0}, {0, 0, 0},    {0, -4, -4}, {6, 0, 6},   {-7, 7, 0}};
     for (const Case &c : cases)
         EXPECT_EQ(PavMscPin(c.a, c.b), c.expected) << c.a << ", " << c.b;
 }
@@ -77,7 +77,7 @@ TEST(SmallUtils, VolumeOfAnUnopenedFileIsAnError)
     EXPECT_EQ(PavMscGetVol(1, nullptr), paramErr);
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -108,15 +108,15 @@ TEST(SmallUtils, RandomScalingStaysInRange)
         }
     }
     EXPECT_EQ(PavRdmScl(-1, 5, 5), 5);
-    EXPECT_EQ(PavRdmScl(-1, 0, 10), 9); // r = 65535
+    EXPECT_EQ(PavRdmScl(-1, 0, 10), 9);  // r = 65535
 }
 
 TEST(SmallUtils, KeyMapBits)
 {
     UInt8 keys[16] = {};
-    keys[0] = 0x02;  // code 1
-    keys[7] = 0x80;  // code 63
-    keys[15] = 0x80; // code 127
+    keys[0] = 0x02;   // code 1
+    keys[7] = 0x80;   // code 63
+    keys[15] = 0x80;  // code 127
     EXPECT_EQ(PavMscKeyMapTst(keys, 1), 1);
     EXPECT_EQ(PavMscKeyMapTst(keys, 0), 0);
     EXPECT_EQ(PavMscKeyMapTst(keys, 63), 1);
@@ -126,4 +126,4 @@ TEST(SmallUtils, KeyMapBits)
     EXPECT_EQ(PavMscKeyMapTst(nullptr, 1), 0);
 }
 
-} // namespace
+}  // namespace

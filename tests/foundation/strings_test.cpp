@@ -66,7 +66,7 @@ TEST_F(Strings, IndexAndPlainSearches)
 {
     EXPECT_EQ(PavStdStrIdx("abcb", 'b'), 1u);
     EXPECT_EQ(PavStdStrIdx("abc", 'z'), 0u);
-    EXPECT_EQ(PavStdStrIdx("abc", 'a'), 0u); // ambiguous with "none"
+    EXPECT_EQ(PavStdStrIdx("abc", 'a'), 0u);  // ambiguous with "none"
     EXPECT_EQ(PavStdStrIdx(nullptr, 'a'), 0u);
     const char *s = "a:b:c";
     EXPECT_EQ(offsetOf(s, PavStdStrChr(s, ':')), 1);
@@ -75,7 +75,7 @@ TEST_F(Strings, IndexAndPlainSearches)
     EXPECT_EQ(offsetOf(s, PavStdStrChrSiz(s, ':', 2)), 1);
     EXPECT_EQ(PavStdStrChrSiz(s, ':', 1), nullptr);
     EXPECT_EQ(PavStdStrChrSiz(s, 'a', 0), nullptr);
-    EXPECT_EQ(PavStdStrChrSiz("ab", 'x', 100), nullptr); // stops at the NUL
+    EXPECT_EQ(PavStdStrChrSiz("ab", 'x', 100), nullptr);  // stops at the NUL
     EXPECT_EQ(offsetOf(s, PavStdStrChrRevSiz(s, ':', 5)), 3);
     EXPECT_EQ(offsetOf(s, PavStdStrChrRevSiz(s, ':', 3)), 1);
     EXPECT_EQ(PavStdStrChrRevSiz(s, ':', 1), nullptr);
@@ -102,7 +102,8 @@ TEST_F(Strings, SingleByteSearchesPassOverSecondBytes)
         char c;
         long japanese, roman;
     };
-    const Case cases[] = {{"backslash", '\\', 4, 1}, {"at sign", '@', 8, 7}, {"letter", 'x', 5, 5}, {"absent", '#', -1, -1}};
+    const Case cases[] = {
+        {"backslash", '\\', 4, 1}, {"at sign", '@', 8, 7}, {"letter", 'x', 5, 5}, {"absent", '#', -1, -1}};
     for (const Case &c : cases) {
         japanese();
         EXPECT_EQ(offsetOf(kSjis, PavStdStrChrSgl(kSjis, c.c)), c.japanese) << c.name;
@@ -112,7 +113,7 @@ TEST_F(Strings, SingleByteSearchesPassOverSecondBytes)
         EXPECT_EQ(offsetOf(kSjis, PavStdStrChrSizSgl(kSjis, c.c, 9)), c.roman) << c.name;
     }
     japanese();
-    EXPECT_EQ(PavStdStrChrSizSgl(kSjis, '\\', 4), nullptr); // only second bytes within 4
+    EXPECT_EQ(PavStdStrChrSizSgl(kSjis, '\\', 4), nullptr);  // only second bytes within 4
     EXPECT_EQ(PavStdStrChrSizSgl(kSjis, '\\', 0), nullptr);
     EXPECT_EQ(PavStdStrChrSgl(nullptr, '\\'), nullptr);
     // A first byte is never a single-byte character either.
@@ -121,7 +122,7 @@ TEST_F(Strings, SingleByteSearchesPassOverSecondBytes)
 
 TEST_F(Strings, ReverseSingleByteSearchPassesOverSecondBytes)
 {
-    const char *s = "\\a\x95\x5C\x83\x5C"; // a real backslash, then two second-byte backslashes
+    const char *s = "\\a\x95\x5C\x83\x5C";  // a real backslash, then two second-byte backslashes
     japanese();
     EXPECT_EQ(offsetOf(s, PavStdStrChrRevSizSgl(s, '\\', 6)), 0);
     roman();
@@ -144,10 +145,10 @@ TEST_F(Strings, CompareOrdersNullFirstAndUsesSignedBytes)
 {
     struct Case {
         const char *a, *b;
-        SInt32 sign; // -1, 0, 1
+        SInt32 sign;  // -1, 0, 1
     };
-    const Case cases[] = {{nullptr, nullptr, 0}, {nullptr, "", -1}, {"", nullptr, 1}, {"", "a", -1},
-                          {"abc", "abc", 0},     {"abc", "abd", -1}, {"b", "abc", 1},   {"ab", "abc", -1}};
+    const Case cases[] = {{nullptr, nullptr, 0}, {nullptr, "", -1},  {"", nullptr, 1}, {"", "a", -1},
+                          {"abc", "abc", 0},     {"abc", "abd", -1}, {"b", "abc", 1},  {"ab", "abc", -1}};
     for (const Case &c : cases) {
         const SInt32 r = PavStdStrCmp(c.a, c.b);
         EXPECT_EQ((r > 0) - (r < 0), c.sign) << (c.a ? c.a : "NULL") << " / " << (c.b ? c.b : "NULL");
@@ -217,10 +218,8 @@ TEST_F(Strings, CaseChangesMayLeaveQuotedText)
         const char *upper, *lower;
     };
     const Case cases[] = {
-        {"ab \"cd\" ef", 1, "AB \"cd\" EF", "ab \"cd\" ef"},
-        {"Ab \"Cd\" eF", 1, "AB \"Cd\" EF", "ab \"Cd\" ef"},
-        {"Ab \"Cd\" eF", 0, "AB \"CD\" EF", "ab \"cd\" ef"},
-        {"x\"open", 1, "X\"open", "x\"open"},
+        {"ab \"cd\" ef", 1, "AB \"cd\" EF", "ab \"cd\" ef"}, {"Ab \"Cd\" eF", 1, "AB \"Cd\" EF", "ab \"Cd\" ef"},
+        {"Ab \"Cd\" eF", 0, "AB \"CD\" EF", "ab \"cd\" ef"}, {"x\"open", 1, "X\"open", "x\"open"},
         {"\x8E\x83z", 0, "\x8E\x83Z", "\x8E\x83z"},
     };
     for (const Case &c : cases) {
@@ -275,4 +274,4 @@ TEST_F(Strings, AllocatedCopies)
     EXPECT_EQ(PavStrCpyHdl(nullptr), nullptr);
 }
 
-} // namespace
+}  // namespace

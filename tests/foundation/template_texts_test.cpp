@@ -74,7 +74,7 @@ TEST_F(TextsFile, Greetings)
     struct Case {
         SInt16 hour;
         const char *text;
-    } cases[] = {{6, "Good morning."}, {9, "Good morning."}, {10, "Hello."}, {17, "Hello."},
+    } cases[] = {{6, "Good morning."},  {9, "Good morning."}, {10, "Hello."},      {17, "Hello."},
                  {18, "Good evening."}, {0, "Good evening."}, {5, "Good evening."}};
     for (const Case &c : cases) {
         TxtHelHour(h, c.hour);

@@ -28,8 +28,8 @@ struct Result {
 
 // One call on a block held in memory of exactly its size, so that the
 // sanitizer sees any read past its end.
-Result Search(const std::string &block, const char *pattern, SInt16 matched = 0,
-              UInt16 skipped = 0, UInt8 exact = 0, UInt8 doubleByte = 0)
+Result Search(const std::string &block, const char *pattern, SInt16 matched = 0, UInt16 skipped = 0, UInt8 exact = 0,
+              UInt8 doubleByte = 0)
 {
     std::unique_ptr<char[]> exactBlock(new char[std::max<size_t>(block.size(), 1)]);
     std::memcpy(exactBlock.get(), block.data(), block.size());
@@ -37,16 +37,14 @@ Result Search(const std::string &block, const char *pattern, SInt16 matched = 0,
     r.remaining = SInt32(block.size());
     r.matched = matched;
     r.skipped = skipped;
-    const char *hit = FndCin(exactBlock.get(), pattern, &r.remaining, &r.matched, &r.skipped,
-                             exact, doubleByte);
+    const char *hit = FndCin(exactBlock.get(), pattern, &r.remaining, &r.matched, &r.skipped, exact, doubleByte);
     r.at = hit ? SInt32(hit - exactBlock.get()) : -1;
     return r;
 }
 
 // Whether the text holds the pattern when fed in blocks cut before each
 // offset of `cuts`, as the find job feeds a message body.
-bool FoundInBlocks(const std::string &text, const char *pattern, const std::vector<size_t> &cuts,
-                   UInt8 exact = 0)
+bool FoundInBlocks(const std::string &text, const char *pattern, const std::vector<size_t> &cuts, UInt8 exact = 0)
 {
     SInt16 matched = 0;
     UInt16 skipped = 0;
@@ -162,8 +160,7 @@ TEST(FndCin, CarriedTryThatFails)
     } cases[] = {
         {"the match starts at the earlier block's last byte", "xaa", "ab", "aab", 2, true, 0},
         {"the carried try's tail is tried", "..abcab", "cabd", "abcabd", 5, true, 0},
-        {"a long try, a short block: nothing past the block is read", "zzzzzzzz", "zx",
-         "zzzzzzzzzy", 8, false, 0},
+        {"a long try, a short block: nothing past the block is read", "zzzzzzzz", "zx", "zzzzzzzzzy", 8, false, 0},
         {"no later start fits: restart at the block's first byte", "abc", "xabcd", "abcd", 3, true, 1},
         {"restart finds a match wholly inside the block", "ab", "aXab", "abc", 2, false, 0},
     };
@@ -207,8 +204,7 @@ TEST(FndCin, BlocksDoNotChangeTheAnswer)
                 every.push_back(i);
             }
         }
-        ASSERT_EQ(FoundInBlocks(text, pattern.c_str(), every), whole)
-            << "byte by byte: [" << text << "] / " << pattern;
+        ASSERT_EQ(FoundInBlocks(text, pattern.c_str(), every), whole) << "byte by byte: [" << text << "] / " << pattern;
         std::vector<size_t> cuts;
         for (size_t at = 1 + rng() % 5; at < text.size(); at += 1 + rng() % 5) {
             if (cuttable(at)) {
@@ -219,8 +215,7 @@ TEST(FndCin, BlocksDoNotChangeTheAnswer)
         // Without line ends, the answer is a plain case-blind search.
         if (text.find_first_of("\r\n") == std::string::npos) {
             auto eq = [](char x, char y) { return std::tolower(x) == std::tolower(y); };
-            const bool plain = std::search(text.begin(), text.end(), pattern.begin(), pattern.end(),
-                                           eq) != text.end();
+            const bool plain = std::search(text.begin(), text.end(), pattern.begin(), pattern.end(), eq) != text.end();
             EXPECT_EQ(whole, plain) << text << " / " << pattern;
         }
     }
@@ -230,9 +225,8 @@ TEST(FndCin, BlocksDoNotChangeTheAnswer)
 // counts the same (the C locale, so that only ASCII letters fold).
 TEST(FndCin, LineCountsMatchGrep)
 {
-    const std::string text =
-        "From: Someone\nSubject: MEETING on friday\nmeet me\nMeeting\n\x82\xa0meeting\x82\n"
-        "mee\rting\nnothing here\nmEeTiNg and meeting\n";
+    const std::string text = "From: Someone\nSubject: MEETING on friday\nmeet me\nMeeting\n\x82\xa0meeting\x82\n"
+                             "mee\rting\nnothing here\nmEeTiNg and meeting\n";
     std::string big;
     std::mt19937 rng(7);
     for (int i = 0; i < 300; ++i) {
@@ -241,8 +235,7 @@ TEST(FndCin, LineCountsMatchGrep)
     }
     for (const char *word : {"meeting", "MEET", "ting", "\x82\xa0", "e"}) {
         std::string out;
-        ASSERT_TRUE(mime_tool::Run({"/usr/bin/env", "LC_ALL=C", "grep", "-c", "-a", "-i", "-F", word},
-                                   big, &out));
+        ASSERT_TRUE(mime_tool::Run({"/usr/bin/env", "LC_ALL=C", "grep", "-c", "-a", "-i", "-F", word}, big, &out));
         std::istringstream lines(big);
         int count = 0;
         for (std::string line; std::getline(lines, line);) {
@@ -295,8 +288,8 @@ void FirstMatchesAgree(bool japanese)
 {
     japanese ? SetSystemLanguage(langJapanese) : SetSystemLanguage(langEnglish);
     std::mt19937 rng(japanese ? 11 : 12);
-    const char *const pieces[] = {"a", "A", "b", "\x82\xa0", "\x83\x41", "\x83\x61", "\x82",
-                                  "\xa0", "\xb1", "\r", "\n", "\x81\x5c", "\\", "  "};
+    const char *const pieces[] = {"a",    "A",    "b",  "\x82\xa0", "\x83\x41", "\x83\x61", "\x82",
+                                  "\xa0", "\xb1", "\r", "\n",       "\x81\x5c", "\\",       "  "};
     for (int round = 0; round < 1500; ++round) {
         std::string text;
         for (size_t k = 0, m = rng() % 60; k < m; ++k) {
@@ -333,7 +326,11 @@ TEST_F(JapaneseScript, NoMatchOnATrailByte)
     EXPECT_EQ(Search("x\x83\x41", "A", 0, 0, 0, 0).at, 2) << "byte by byte without the flag";
     EXPECT_EQ(Search("x\x83\x41", "A", 0, 0, 1, 1).matched, 0) << "exact too";
     // A whole character and a one-byte one after it are found.
-    const Result r = Search("x\x83\x41" "A", "\x83\x41" "a", 0, 0, 0, 1);
+    const Result r = Search("x\x83\x41"
+                            "A",
+                            "\x83\x41"
+                            "a",
+                            0, 0, 0, 1);
     EXPECT_EQ(r.at, 1);
     EXPECT_EQ(r.matched, 3);
     // A one-byte pattern byte never matches the trail byte of a character.
@@ -351,7 +348,8 @@ TEST_F(JapaneseScript, MatchDoesNotStartOnTheTrailOfAStraddlingPair)
 
 TEST_F(JapaneseScript, MatchFunctionUsesByteTypes)
 {
-    const char text[] = "\x83\x41" "a";
+    const char text[] = "\x83\x41"
+                        "a";
     EXPECT_FALSE(FndCin_match(text, 1, 'A', smSingleByte, 1));
     EXPECT_TRUE(FndCin_match(text, 1, 'A', smSingleByte, 0));
     EXPECT_TRUE(FndCin_match(text, 1, 'a', smLastByte, 1));

@@ -17,7 +17,6 @@
 namespace {
 
 
-
 // Runs a test body in the Japanese script, the system language restored after.
 class JapaneseScript {
 public:
@@ -68,7 +67,9 @@ TEST(TxtHdl, CatAndCopy)
 
 TEST(TxtEdits, ObjectsEightBitAndBlanks)
 {
-    Handle h = mime_tool::HandleFrom("a\x01" "b\x01\x01" "c");
+    Handle h = mime_tool::HandleFrom("a\x01"
+                                     "b\x01\x01"
+                                     "c");
     TxtDelObj(h);
     EXPECT_EQ(mime_tool::HandleText(h), "abc");
     DisposeHandle(h);
@@ -187,8 +188,8 @@ TEST(TxtFmtSiz, Forms)
         SInt32 bytes;
         const char *text;
     } cases[] = {
-        {0, "    0"}, {1024, " 1024"}, {1025, "  1.0K"}, {1048576, "1024.0K"}, {1048577, "  1.0M"},
-        {5 * 1048576 + 524288, "  5.5M"},
+        {0, "    0"},         {1024, " 1024"},     {1025, "  1.0K"},
+        {1048576, "1024.0K"}, {1048577, "  1.0M"}, {5 * 1048576 + 524288, "  5.5M"},
     };
     for (const Case &c : cases) {
         char buf[16];
@@ -203,11 +204,7 @@ TEST(TxtCrf, LineEnds)
     struct Case {
         std::string in, out;
     } cases[] = {
-        {"a\r\nb\nc\rd", "a\rb\rc\rd"},
-        {"\nx", "\rx"},
-        {"x\r\n\ny", "x\r\ry"},
-        {"\r\n", "\r"},
-        {"", ""},
+        {"a\r\nb\nc\rd", "a\rb\rc\rd"}, {"\nx", "\rx"}, {"x\r\n\ny", "x\r\ry"}, {"\r\n", "\r"}, {"", ""},
     };
     for (Case c : cases) {
         SInt32 n = TxtCrf(c.in.data(), SInt32(c.in.size()));
@@ -242,9 +239,13 @@ TEST(TxtLstGet, Words)
 {
     JapaneseScript japanese;
     PavLst *list = PavLstNew(0);
-    Handle h = mime_tool::HandleFrom("  one two\tthree\r\x81\x40" "four\x88\x40" "five  ");
+    Handle h = mime_tool::HandleFrom("  one two\tthree\r\x81\x40"
+                                     "four\x88\x40"
+                                     "five  ");
     EXPECT_EQ(TxtLstGet(list, h), 0);
-    EXPECT_EQ(Words(list), (std::vector<std::string>{"one", "two\tthree\r", "four\x88\x40" "five"}));
+    EXPECT_EQ(Words(list), (std::vector<std::string>{"one", "two\tthree\r",
+                                                     "four\x88\x40"
+                                                     "five"}));
     FreeWords(list);
     DisposeHandle(h);
 }

@@ -93,10 +93,10 @@ private:
 
 TEST_F(Tree, NextWalksInDisplayOrder)
 {
-    EXPECT_EQ(walkNext(0), (std::vector<std::string>{"A@0", "A1@1", "A2@1", "A2a@2", "A2b@2", "B@0", "C@0", "C1@1",
-                                                      "C2@1"}));
+    EXPECT_EQ(walkNext(0),
+              (std::vector<std::string>{"A@0", "A1@1", "A2@1", "A2a@2", "A2b@2", "B@0", "C@0", "C1@1", "C2@1"}));
     EXPECT_EQ(walkNext(1), (std::vector<std::string>{"A@0", "A1@1", "A2@1", "A2a@2", "A2b@2", "B@0", "B1@1", "C@0",
-                                                      "C1@1", "C2@1", "C2a@2"}));
+                                                     "C1@1", "C2@1", "C2a@2"}));
 }
 
 TEST_F(Tree, NextFromACollapsedElementGoesToItsSiblingOrClimbs)
@@ -107,12 +107,12 @@ TEST_F(Tree, NextFromACollapsedElementGoesToItsSiblingOrClimbs)
     EXPECT_EQ(nameOf(e), "C");
     l = levelOf("C2");
     e = at("C2");
-    PavQdrGetNxtEmt(&l, &e, 0); // last shown element: the end
+    PavQdrGetNxtEmt(&l, &e, 0);  // last shown element: the end
     EXPECT_EQ(e, nullptr);
     EXPECT_EQ(l, top);
     l = levelOf("A2b");
     e = at("A2b");
-    PavQdrGetNxtEmt(&l, &e, 0); // climbs two levels
+    PavQdrGetNxtEmt(&l, &e, 0);  // climbs two levels
     EXPECT_EQ(nameOf(e), "B");
     EXPECT_EQ(l, top);
 }
@@ -131,19 +131,19 @@ TEST_F(Tree, PreviousWalksBackInDisplayOrder)
         }
         if (all)
             EXPECT_EQ(backward, forward);
-        else // the tail walk without all stops at the top level's tail
+        else  // the tail walk without all stops at the top level's tail
             EXPECT_EQ(backward, (std::vector<std::string>{"A@0", "A1@1", "A2@1", "A2a@2", "A2b@2", "B@0", "C@0"}));
     }
     PavQdr *l = levelOf("A1");
     PavQdrEmt *e = at("A1");
-    PavQdrGetPrvEmt(&l, &e, 0); // first of a child level: its parent
+    PavQdrGetPrvEmt(&l, &e, 0);  // first of a child level: its parent
     EXPECT_EQ(nameOf(e), "A");
     EXPECT_EQ(l, top);
-    PavQdrGetPrvEmt(&l, &e, 0); // first of the top level: NULL
+    PavQdrGetPrvEmt(&l, &e, 0);  // first of the top level: NULL
     EXPECT_EQ(e, nullptr);
     l = top;
     e = at("C");
-    PavQdrGetPrvEmt(&l, &e, 0); // B's level is collapsed: B itself
+    PavQdrGetPrvEmt(&l, &e, 0);  // B's level is collapsed: B itself
     EXPECT_EQ(nameOf(e), "B");
     l = top;
     e = at("C");
@@ -156,7 +156,7 @@ TEST_F(Tree, TailWithAllReachesTheDeepestLastElement)
     PavQdr *l = top;
     PavQdrEmt *e = nullptr;
     PavQdrGetTal(&l, &e, 1);
-    EXPECT_EQ(nameOf(e), "C2a"); // C2's level is collapsed: all enters it anyway
+    EXPECT_EQ(nameOf(e), "C2a");  // C2's level is collapsed: all enters it anyway
     EXPECT_EQ(l, at("C2")->child);
     l = top;
     PavQdrGetTal(&l, &e, 0);
@@ -173,13 +173,13 @@ TEST_F(Tree, CountsFollowExpansionAndVisibility)
 {
     EXPECT_EQ(PavQdrCnt(top, 0), 9u);
     EXPECT_EQ(PavQdrCnt(top, 1), 11u);
-    EXPECT_EQ(PavQdrCnt(at("A")->child, 0), 4u); // a subtree: A1, A2, A2a, A2b
+    EXPECT_EQ(PavQdrCnt(at("A")->child, 0), 4u);  // a subtree: A1, A2, A2a, A2b
     EXPECT_EQ(PavQdrCnt(nullptr, 1), 0u);
     at("A2a")->flags = kPavEmtHidden;
     at("C2a")->flags = kPavEmtHidden;
     EXPECT_EQ(PavQdrCnt(top, 0), 8u);
     EXPECT_EQ(PavQdrCnt(top, 1), 9u);
-    at("A2")->child->filter = 0; // each level's own filter decides
+    at("A2")->child->filter = 0;  // each level's own filter decides
     EXPECT_EQ(PavQdrCnt(top, 1), 10u);
 }
 
@@ -204,7 +204,7 @@ TEST_F(Tree, PositionOfAnElementMovesTheLevel)
 TEST_F(Tree, ByCountSkipsCollapsedLevelsAndHiddenElements)
 {
     struct Case {
-        const char *start; // nullptr: from the head of the top level
+        const char *start;  // nullptr: from the head of the top level
         SInt32 n;
         const char *expected;
     };
@@ -295,7 +295,7 @@ TEST_F(Tree, FirstChildMakesAnExpandedLevelWithTheFilter)
     EXPECT_EQ(at("A1")->child->parentElement, at("A1"));
     EXPECT_EQ(at("A1")->child->head, x);
     PavQdrEmt *y = PavQdrEmtNew(nullptr, 0);
-    PavQdrInsChd(at("A")->child, at("A1"), y); // later children go first
+    PavQdrInsChd(at("A")->child, at("A1"), y);  // later children go first
     EXPECT_EQ(at("A1")->child->head, y);
     EXPECT_EQ(at("A1")->child->parentLevel, at("A")->child);
     PavQdrInsChd(nullptr, at("A1"), y);
@@ -310,15 +310,15 @@ TEST_F(Tree, InsertAfterCarriesTheSubtreeToTheNewLevel)
     PavQdrInsAft(top, top->tail, a2);
     EXPECT_EQ(a2->child->parentLevel, top);
     EXPECT_EQ(PavQdrGetLvl(a2->child), 1);
-    EXPECT_EQ(walkNext(0), (std::vector<std::string>{"A@0", "A1@1", "B@0", "C@0", "C1@1", "C2@1", "A2@0", "A2a@1",
-                                                      "A2b@1"}));
+    EXPECT_EQ(walkNext(0),
+              (std::vector<std::string>{"A@0", "A1@1", "B@0", "C@0", "C1@1", "C2@1", "A2@0", "A2a@1", "A2b@1"}));
 }
 
 TEST_F(Tree, SwapKeepsChildLevels)
 {
     PavQdrSwp(top, at("A"), at("C"));
-    EXPECT_EQ(walkNext(0), (std::vector<std::string>{"C@0", "C1@1", "C2@1", "B@0", "A@0", "A1@1", "A2@1", "A2a@2",
-                                                      "A2b@2"}));
+    EXPECT_EQ(walkNext(0),
+              (std::vector<std::string>{"C@0", "C1@1", "C2@1", "B@0", "A@0", "A1@1", "A2@1", "A2a@2", "A2b@2"}));
     PavQdrSwp(top, at("C"), at("B"));
     EXPECT_EQ(nameOf(top->head), "B");
     EXPECT_EQ(nameOf(top->tail), "A");
@@ -367,4 +367,4 @@ TEST(TreeFree, DeepSubtreeIsFreedWhole)
     PavQdrFre(top, PavQdrFreEmtChd, 0);
 }
 
-} // namespace
+}  // namespace

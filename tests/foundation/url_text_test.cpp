@@ -36,15 +36,10 @@ TEST(UrlDecPer, Cases)
     struct Case {
         std::string in, out;
     } cases[] = {
-        {"%0D%0A", "\r\n"},
-        {"%0A", "\r"},
-        {"a%20b%2fc%2F", "a b/c/"},
+        {"%0D%0A", "\r\n"}, {"%0A", "\r"},         {"a%20b%2fc%2F", "a b/c/"},
         {"%41%zz%4", "A"},  // "%zz" counts as 0, which ends the string
-        {"100%", "100%"},
-        {"50%2", "50%2"},
-        {"%", "%"},
-        {"plain", "plain"},
-        {"x\r%0Ay", "x\r\ny"},
+        {"100%", "100%"},   {"50%2", "50%2"},      {"%", "%"},
+        {"plain", "plain"}, {"x\r%0Ay", "x\r\ny"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(Dec(c.in), c.out) << c.in;
@@ -68,7 +63,8 @@ TEST(UrlDecPer, PercentAsSecondByte)
     EXPECT_EQ(Dec("\x81%41"), "\x81%41");
     ResetSystemLanguageFromLocale();
     SetSystemLanguage(langEnglish);
-    EXPECT_EQ(Dec("\x81%41"), "\x81" "A");
+    EXPECT_EQ(Dec("\x81%41"), "\x81"
+                              "A");
     ResetSystemLanguageFromLocale();
 }
 

@@ -59,7 +59,8 @@ void ShellDesk::AddStandIn(const std::string &program) const
     std::ofstream script(path);
     script << "#!/bin/sh\n"
            << "out='" << root << "/runs'/$$\n"
-           << "{ printf '%s\\0' '" << program << "'; for a in \"$@\"; do printf '%s\\0' \"$a\"; done; } > \"$out.part\"\n"
+           << "{ printf '%s\\0' '" << program
+           << "'; for a in \"$@\"; do printf '%s\\0' \"$a\"; done; } > \"$out.part\"\n"
            << "/bin/mv \"$out.part\" \"$out.run\"\n";
     script.close();
     chmod(path.c_str(), 0755);
@@ -73,9 +74,8 @@ std::vector<std::vector<std::string>> ShellDesk::Runs() const
         if (e.path().extension() == ".run")
             files.push_back(e.path());
     }
-    std::sort(files.begin(), files.end(), [](const fs::path &a, const fs::path &b) {
-        return fs::last_write_time(a) < fs::last_write_time(b);
-    });
+    std::sort(files.begin(), files.end(),
+              [](const fs::path &a, const fs::path &b) { return fs::last_write_time(a) < fs::last_write_time(b); });
     for (const auto &f : files) {
         std::string bytes = ShellRead(f.string());
         std::vector<std::string> run;
@@ -108,10 +108,7 @@ std::string ShellDesk::Write(const std::string &relative, const std::string &con
     return path;
 }
 
-void ShellDesk::WriteInternetConfig(const std::string &contents) const
-{
-    Write("config/internet-config", contents);
-}
+void ShellDesk::WriteInternetConfig(const std::string &contents) const { Write("config/internet-config", contents); }
 
 FSSpec ShellDesk::Spec(const std::string &path)
 {
@@ -120,10 +117,7 @@ FSSpec ShellDesk::Spec(const std::string &path)
     return spec;
 }
 
-void ShellDesk::EmptyPath()
-{
-    Set("PATH", root + "/empty");
-}
+void ShellDesk::EmptyPath() { Set("PATH", root + "/empty"); }
 
 std::string ShellRun(const std::string &command)
 {

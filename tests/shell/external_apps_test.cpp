@@ -37,8 +37,8 @@ protected:
     void TearDown() override { IcfEnd(); }
     void WithInternetConfig()
     {
-        desk.WriteInternetConfig(ShellRead(std::string(TOVANO_SOURCE_DIR) +
-                                           "/tests/fixtures/internet_config/two_profiles"));
+        desk.WriteInternetConfig(
+            ShellRead(std::string(TOVANO_SOURCE_DIR) + "/tests/fixtures/internet_config/two_profiles"));
         IcfInt();
         ASSERT_NE(IcfInsGet(), nullptr);
     }
@@ -57,7 +57,7 @@ protected:
         EXPECT_EQ(FSpSetFInfo(&spec, &info), noErr);
         return spec;
     }
-    SInt16 gbl = ShellGblOnce();   // before the desk: it sets its own folders once
+    SInt16 gbl = ShellGblOnce();  // before the desk: it sets its own folders once
     ShellDesk desk;
 };
 
@@ -119,14 +119,15 @@ TEST_F(ExternalApps, EventItemsBecomeWholeArguments)
     ASSERT_EQ(AECreateList(nullptr, 0, kFalse, &list), noErr);
     ASSERT_EQ(AEPutPtr(&list, 0, typeChar, longURL.data(), Size(longURL.size())), noErr);
     ASSERT_EQ(AEPutPtr(&list, 0, typeFSS, &spec, sizeof spec), noErr);
-    const char roman[] = "http://example.org/caf\x8E";   // Mac Roman e-acute
+    const char roman[] = "http://example.org/caf\x8E";  // Mac Roman e-acute
     ASSERT_EQ(AEPutPtr(&list, 0, typeChar, roman, Size(sizeof roman - 1)), noErr);
     AppleEvent event;
     AEAddressDesc target;
     OSType sig = FOUR_CHAR_CODE("hbwr");
     ASSERT_EQ(AECreateDesc(typeApplSignature, &sig, sizeof sig, &target), noErr);
-    ASSERT_EQ(AECreateAppleEvent(kInternetEventClass, kAEGetURL, &target, kAutoGenerateReturnID, kAnyTransactionID,
-                                 &event), noErr);
+    ASSERT_EQ(
+        AECreateAppleEvent(kInternetEventClass, kAEGetURL, &target, kAutoGenerateReturnID, kAnyTransactionID, &event),
+        noErr);
     ASSERT_EQ(AEPutParamDesc(&event, keyDirectObject, &list), noErr);
 
     std::vector<std::string> args;
@@ -176,7 +177,7 @@ TEST_F(ExternalApps, WhenTheDesktopCannotOpenAUrlTheNamedHelperGetsIt)
     ASSERT_EQ(global_icf->hlp_web, FOUR_CHAR_CODE("FFox"));
     desk.AddStandIn("firefox");
     fs::remove(desk.root + "/bin/xdg-open");
-    setenv("PATH", (desk.root + "/bin").c_str(), 1);   // no desktop opener anywhere
+    setenv("PATH", (desk.root + "/bin").c_str(), 1);  // no desktop opener anywhere
     EXPECT_EQ(ExtAppHtp(kNastyURL.data(), long(kNastyURL.size()), global_icf->hlp_web, 1), noErr);
     auto runs = desk.WaitForRuns(1);
     ASSERT_EQ(runs.size(), 1u);
@@ -258,7 +259,7 @@ TEST_F(ExternalApps, MemoryLinesInTheDebugLog)
 {
     std::string log = desk.root + "/debug.txt";
     PavDbgSetPathForTesting(log.c_str());
-    PrcDmpCur();   // off: nothing
+    PrcDmpCur();  // off: nothing
     PrcDmp();
     EXPECT_FALSE(fs::exists(log));
     PavDbgPrtInt(1);
@@ -303,4 +304,4 @@ TEST_F(ExternalApps, ApplicationsLaunchFromTheirAlias)
     EXPECT_EQ(ExtAppLau(nullptr), paramErr);
 }
 
-} // namespace
+}  // namespace

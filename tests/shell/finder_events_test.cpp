@@ -36,7 +36,7 @@ protected:
             AEProcessAppleEvent(nullptr);
         PavLstFre(global_gen->aev_del, AevDelFre, 1);
     }
-    SInt16 gbl = ShellGblOnce();   // before the desk: it sets its own folders once
+    SInt16 gbl = ShellGblOnce();  // before the desk: it sets its own folders once
     ShellDesk desk;
 };
 
@@ -185,4 +185,4 @@ TEST_F(FinderEvents, UpdateNoticeChangesNothing)
     EXPECT_TRUE(desk.Runs().empty());
 }
 
-} // namespace
+}  // namespace

@@ -136,8 +136,7 @@ TEST(FinderInfo, FileRecordFromTheCatalogueAndItsWireForm)
     EXPECT_EQ(0, std::memcmp(wire, head, sizeof head));
     EXPECT_EQ(wire[10], UInt8(UInt16(spec.vRefNum) >> 8));
     EXPECT_EQ(wire[11], UInt8(spec.vRefNum));
-    EXPECT_EQ((UInt32(wire[12]) << 24 | UInt32(wire[13]) << 16 | UInt32(wire[14]) << 8 | wire[15]),
-              UInt32(spec.parID));
+    EXPECT_EQ((UInt32(wire[12]) << 24 | UInt32(wire[13]) << 16 | UInt32(wire[14]) << 8 | wire[15]), UInt32(spec.parID));
     EXPECT_EQ(wire[16], 10);
     EXPECT_EQ(0, std::memcmp(wire + 17, "Report.txt", 10));
 
@@ -181,7 +180,7 @@ TEST(FinderInfo, IconPosition)
     FdrGetLoc(&where, &spec);
     EXPECT_EQ(where.v, 40);
     EXPECT_EQ(where.h, 120);
-    FdrGetLoc(nullptr, &spec);   // nothing to fill: no crash
+    FdrGetLoc(nullptr, &spec);  // nothing to fill: no crash
 }
 
 class FinderAliases : public ::testing::Test {
@@ -257,4 +256,4 @@ TEST_F(FinderAliases, MissingArgumentsAnswerParamErrAndTouchNothing)
     EXPECT_EQ(FdrAliRso(nullptr, nullptr, alias), paramErr);
 }
 
-} // namespace
+}  // namespace

@@ -20,15 +20,15 @@ void SetAcoFont(AcoCmn *cmn, int text, const char *name, int sizeOffset, UInt16 
 {
     std::free(cmn->txt[text]);
     cmn->txt[text] = name ? strdup(name) : nullptr;
-    FleAcoBlkSet(cmn->blk, sizeOffset, 0xABCD0000u | size);   // only the low 16 bits are the size
+    FleAcoBlkSet(cmn->blk, sizeOffset, 0xABCD0000u | size);  // only the low 16 bits are the size
 }
 
 void Show(const char *what, const FntGbl *f)
 {
     std::printf("%-8s font %5d size %2d  ascent %2d descent %2d leading %d line %2d  char %2d half %2d "
                 "baseline %2d mono %d\n",
-                what, f->font, f->size, f->ascent, f->descent, f->leading, f->line_height, f->chr_width,
-                f->half_width, f->baseline, f->monospaced);
+                what, f->font, f->size, f->ascent, f->descent, f->leading, f->line_height, f->chr_width, f->half_width,
+                f->baseline, f->monospaced);
 }
 
 class Fonts : public ::testing::Test {
@@ -57,19 +57,18 @@ TEST_F(Fonts, RecordsFromPinnedFonts)
     for (int i = 0; i < kFntCnt; i++)
         Show(names[i], global_fnt[i]);
     std::printf("rows: folder %d tool %d compose %d read %d dialog %d objects %d; icon column %d at (%d, %d)\n",
-                global_win->row_hgt[kWinHgtFol], global_win->row_hgt[kWinHgtTol],
-                global_win->row_hgt[kWinHgtCmp], global_win->row_hgt[kWinHgtRed],
-                global_win->row_hgt[kWinHgtDlg], global_win->obj_hgt, global_win->icn_col,
-                global_win->icn_rect.left, global_win->icn_rect.top);
+                global_win->row_hgt[kWinHgtFol], global_win->row_hgt[kWinHgtTol], global_win->row_hgt[kWinHgtCmp],
+                global_win->row_hgt[kWinHgtRed], global_win->row_hgt[kWinHgtDlg], global_win->obj_hgt,
+                global_win->icn_col, global_win->icn_rect.left, global_win->icn_rect.top);
 
     const FntGbl &lst = *global_fnt[kFntLst];
-    EXPECT_EQ(lst.font, 4);            // "Monaco": DejaVu Sans Mono
+    EXPECT_EQ(lst.font, 4);  // "Monaco": DejaVu Sans Mono
     EXPECT_EQ(lst.size, 12);
     EXPECT_EQ(lst.monospaced, 1);
     EXPECT_EQ(lst.ascent, 12);
     EXPECT_EQ(lst.descent, 3);
     EXPECT_EQ(lst.line_height, 15);
-    EXPECT_EQ(lst.chr_width, 7);       // "0"
+    EXPECT_EQ(lst.chr_width, 7);  // "0"
     EXPECT_EQ(lst.half_width, 3);
     EXPECT_EQ(lst.baseline, 15 / 2 - 3 + 9);
 
@@ -79,11 +78,11 @@ TEST_F(Fonts, RecordsFromPinnedFonts)
     EXPECT_EQ(app.monospaced, 0);
 
     const FntGbl &red = *global_fnt[kFntRed];
-    EXPECT_EQ(red.font, 20);           // "DejaVu Sans"
+    EXPECT_EQ(red.font, 20);  // "DejaVu Sans"
     EXPECT_EQ(red.monospaced, 0);
 
     const FntGbl &cmp = *global_fnt[kFntCmp];
-    EXPECT_EQ(cmp.font, 16384);        // "Osaka": IPAPGothic
+    EXPECT_EQ(cmp.font, 16384);  // "Osaka": IPAPGothic
     EXPECT_EQ(cmp.size, 14);
 
     const FntGbl &txt = *global_fnt[kFntTxt];
@@ -101,7 +100,7 @@ TEST_F(Fonts, RecordsFromPinnedFonts)
     EXPECT_EQ(global_win->row_hgt[kWinHgtDlg], 15);
     EXPECT_EQ(global_win->row_hgt[kWinHgtRed], red.line_height + red.leading);
     EXPECT_EQ(global_win->row_hgt[kWinHgtCmp], cmp.line_height + cmp.leading);
-    EXPECT_EQ(global_win->icn_col, 0);   // line height 15 is not above 16
+    EXPECT_EQ(global_win->icn_col, 0);  // line height 15 is not above 16
     EXPECT_EQ(global_win->icn_rect.left, 1);
     EXPECT_EQ(global_win->icn_rect.top, (16 - 9) / 2);
     EXPECT_EQ(global_win->icn_rect.right - global_win->icn_rect.left, 16);
@@ -124,9 +123,9 @@ TEST_F(Fonts, SystemFontsFollowTheSystemScript)
     EXPECT_EQ(global_fnt[kFntSys]->font, 0);
     EXPECT_EQ(QDFontFamily(1), QDFamily::ipaProportional);
     // The Japanese face measures otherwise than the Roman one.
-    EXPECT_NE(std::make_tuple(global_fnt[kFntSys]->ascent, global_fnt[kFntSys]->descent,
-                              global_fnt[kFntSys]->chr_width),
-              std::make_tuple(romanSys.ascent, romanSys.descent, romanSys.chr_width));
+    EXPECT_NE(
+        std::make_tuple(global_fnt[kFntSys]->ascent, global_fnt[kFntSys]->descent, global_fnt[kFntSys]->chr_width),
+        std::make_tuple(romanSys.ascent, romanSys.descent, romanSys.chr_width));
     EXPECT_GT(global_fnt[kFntApp]->line_height, 0);
     EXPECT_EQ(global_win->obj_hgt, global_fnt[kFntApp]->line_height + 1);
     (void)romanApp;
@@ -138,7 +137,7 @@ TEST_F(Fonts, SystemFontsFollowTheSystemScript)
 TEST_F(Fonts, ProportionalWidthIsMeanOfAAndV)
 {
     FntGbl f{};
-    FntIntInt(&f, 20, 12);   // DejaVu Sans 12: "a" 7, "v" 7
+    FntIntInt(&f, 20, 12);  // DejaVu Sans 12: "a" 7, "v" 7
     EXPECT_EQ(f.monospaced, 0);
     EXPECT_GT(f.chr_width, 0);
     FntGbl mono{};

@@ -44,13 +44,13 @@ TEST(GlobalRecords, EveryRecordMadeWithItsShape)
     EXPECT_NE(global_pf2, nullptr);
     ASSERT_NE(global_key, nullptr);
     EXPECT_NE(global_gen->aev_del, nullptr);
-    EXPECT_GT(global_tim_cur, 3000000000u);   // taken: after 1999, in seconds since 1904
+    EXPECT_GT(global_tim_cur, 3000000000u);  // taken: after 1999, in seconds since 1904
     ASSERT_NE(global_fle, nullptr);
-    EXPECT_NE(global_fle->msg_par, nullptr);   // the parser state, made at start
+    EXPECT_NE(global_fle->msg_par, nullptr);  // the parser state, made at start
     EXPECT_EQ(global_fle->msg_par, static_cast<void *>(FleMsgParGet()));
     ASSERT_NE(global_buf, nullptr);
     ASSERT_NE(global_buf->buf, nullptr);
-    global_buf->buf[kGblBufSiz - 1] = 1;             // the whole 65,537 bytes are there
+    global_buf->buf[kGblBufSiz - 1] = 1;  // the whole 65,537 bytes are there
     EXPECT_NE(global_icf, nullptr);
     ASSERT_NE(global_aco, nullptr);
     EXPECT_NE(global_aco->cmn, nullptr);
@@ -126,8 +126,8 @@ TEST(GlobalRecords, CursorsAndMouseRegion)
     Handle res = GetResource(FOUR_CHAR_CODE("CURS"), 128);
     ASSERT_NE(res, nullptr);
     EXPECT_EQ(std::memcmp(global_csr->csr[5], *res, sizeof(Cursor)), 0);
-    EXPECT_EQ(global_csr->csr[5]->hotSpot[1], 1);   // v = 1
-    EXPECT_EQ(global_csr->csr[5]->hotSpot[3], 6);   // h = 6
+    EXPECT_EQ(global_csr->csr[5]->hotSpot[1], 1);  // v = 1
+    EXPECT_EQ(global_csr->csr[5]->hotSpot[3], 6);  // h = 6
     EXPECT_EQ(global_csr->dirty, 0);
 }
 
@@ -171,10 +171,17 @@ TEST(Colours, RecordAndAccent)
         UInt16 r, g, b;
     };
     const Case cases[] = {
-        {0, 0, 0, 0},       {1, 0xFFFF, 0xFFFF, 0xFFFF}, {2, 0xEE00, 0xEE00, 0xEE00},
-        {3, 0xE000, 0xE000, 0xE000}, {4, 0xCA00, 0xCA00, 0xCA00}, {5, 0x8000, 0x8000, 0x8000},
-        {6, 0xF400, 0xF400, 0xF400}, {7, 0xEE00, 0xEE00, 0xEE00}, {8, 0xE400, 0xE400, 0xE400},
-        {9, 0xCCCC, 0xCCCC, 0xFFFF}, {10, 0xC000, 0xC000, 0xF000},
+        {0, 0, 0, 0},
+        {1, 0xFFFF, 0xFFFF, 0xFFFF},
+        {2, 0xEE00, 0xEE00, 0xEE00},
+        {3, 0xE000, 0xE000, 0xE000},
+        {4, 0xCA00, 0xCA00, 0xCA00},
+        {5, 0x8000, 0x8000, 0x8000},
+        {6, 0xF400, 0xF400, 0xF400},
+        {7, 0xEE00, 0xEE00, 0xEE00},
+        {8, 0xE400, 0xE400, 0xE400},
+        {9, 0xCCCC, 0xCCCC, 0xFFFF},
+        {10, 0xC000, 0xC000, 0xF000},
     };
     for (const Case &c : cases) {
         const RGBColor &col = global_col->col[c.entry];
@@ -228,7 +235,7 @@ TEST(Colours, ColourTableLookup)
     e[1] = ColorSpec{1, {4, 5, 6}};
     e[2] = ColorSpec{1, {7, 8, 9}};
     EXPECT_EQ(ColCtbGetCol(t, 7).blue, 3);
-    EXPECT_EQ(ColCtbGetCol(t, 1).red, 4);     // the first of the two
+    EXPECT_EQ(ColCtbGetCol(t, 1).red, 4);  // the first of the two
     (*t)->ctSize = 1;
     e[1].value = 9;
     e[2].value = 4;

@@ -43,9 +43,9 @@ TEST(HeaderNames, FindByName)
         {"X-Face:", 28},
         {"content-transfer-encoding:", 20},
         {"In-Reply-To:", 8},
-        {"X-xxxxxx:", kHrpNone},      // the placeholder never matches
-        {"X-Mailer", kHrpNone},       // no colon
-        {"X-Mailer: ", kHrpNone},     // longer
+        {"X-xxxxxx:", kHrpNone},   // the placeholder never matches
+        {"X-Mailer", kHrpNone},    // no colon
+        {"X-Mailer: ", kHrpNone},  // longer
         {"To", kHrpNone},
         {"", kHrpNone},
         {"Subject:x", kHrpNone},

@@ -19,10 +19,10 @@ protected:
     void SetUp() override
     {
         ASSERT_EQ(gbl, 0);
-        IcfInt();   // no settings file in the desk: the default helper
+        IcfInt();  // no settings file in the desk: the default helper
         ASSERT_EQ(global_icf->instance, nullptr);
     }
-    SInt16 gbl = ShellGblOnce();   // before the desk: it sets its own folders once
+    SInt16 gbl = ShellGblOnce();  // before the desk: it sets its own folders once
     ShellDesk desk;
 };
 
@@ -58,4 +58,4 @@ TEST_F(HomePage, NetworkPauseNote)
     window_loop::clear();
 }
 
-} // namespace
+}  // namespace

@@ -23,10 +23,7 @@ namespace wl = window_loop;
 
 namespace {
 
-std::string Text(ConstStr255Param s)
-{
-    return std::string(reinterpret_cast<const char *>(s + 1), s[0]);
-}
+std::string Text(ConstStr255Param s) { return std::string(reinterpret_cast<const char *>(s + 1), s[0]); }
 
 std::string Pstr(const std::string &s, Str255 out)
 {
@@ -36,10 +33,9 @@ std::string Pstr(const std::string &s, Str255 out)
 }
 
 // The codes the program raises (every code of the table of reports).
-const SInt16 kCodes[] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 13, 16, 17, 23, 25, 26, 27, 28, 29, 30,
-                         31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 43, 44, 45, 47, 48, 49, 50, 51, 52, 53,
-                         54, 55, 58, 60, 61, 62, 63, 67, 70, 73, 74, 75, 76, 79, 80, 81, 82, 84, 86, 91, 93,
-                         95, 96, 100, 102};
+const SInt16 kCodes[] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 13, 16, 17, 23, 25, 26, 27, 28, 29,  30, 31, 32,
+                         33, 34, 35, 36, 37, 38, 39, 40, 41, 43, 44, 45, 47, 48, 49, 50, 51, 52, 53, 54,  55, 58, 60,
+                         61, 62, 63, 67, 70, 73, 74, 75, 76, 79, 80, 81, 82, 84, 86, 91, 93, 95, 96, 100, 102};
 
 class InformationDialogs : public ::testing::Test {
 protected:
@@ -173,7 +169,10 @@ TEST_F(InformationDialogs, BeepsExceptForQuietNotices)
         UInt32 kind;
         SInt16 code;
         long beeps;
-    } cases[] = {{kDlgInfKndCau, 5, 1}, {kDlgInfKndNte, 93, 0}, {kDlgInfKndNte, 102, 0}, {kDlgInfKndNte, 92, 0},
+    } cases[] = {{kDlgInfKndCau, 5, 1},
+                 {kDlgInfKndNte, 93, 0},
+                 {kDlgInfKndNte, 102, 0},
+                 {kDlgInfKndNte, 92, 0},
                  {kDlgInfKndNte, 96, 1}};
     for (const Case &c : cases) {
         long before = Beeps();
@@ -293,7 +292,7 @@ TEST_F(InformationDialogs, ADialogThatCannotBeMadeEndsTheProgram)
     Handle bad = good;
     ASSERT_EQ(HandToHand(&bad), noErr);
     (*bad)[18] = 0x03;
-    (*bad)[19] = char(0xE7);   // items 999
+    (*bad)[19] = char(0xE7);  // items 999
     UseResFile(ref);
     AddResource(bad, FOUR_CHAR_CODE("DLOG"), 141, nullptr);
     ASSERT_EQ(ResError(), noErr);

@@ -67,7 +67,11 @@ struct TestWindow {
 
 class Cursors : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_EQ(ShellGblOnce(), 0); global_csr->dirty = 0; }
+    void SetUp() override
+    {
+        ASSERT_EQ(ShellGblOnce(), 0);
+        global_csr->dirty = 0;
+    }
     void TearDown() override { global_csr->dirty = 0; }
 };
 
@@ -80,9 +84,9 @@ TEST_F(Cursors, AlternateCursorsAndTheDirtyMark)
     global_csr->dirty = 0;
     CsrSetAlt(0);
     EXPECT_TRUE(CursorIs(global_csr->csr[0]));
-    EXPECT_EQ(global_csr->dirty, 0);      // the arrow needs no recomputing
+    EXPECT_EQ(global_csr->dirty, 0);  // the arrow needs no recomputing
 
-    CsrSetAlt(4);                          // busy: nothing set, but marked
+    CsrSetAlt(4);  // busy: nothing set, but marked
     EXPECT_TRUE(CursorIs(global_csr->csr[0]));
     EXPECT_EQ(global_csr->dirty, 1);
 
@@ -95,7 +99,11 @@ TEST_F(Cursors, AlternateCursorsAndTheDirtyMark)
 }
 
 int cursor_calls;
-void CountCursor(WindowRef) { cursor_calls++; CsrSetAlt(6); }
+void CountCursor(WindowRef)
+{
+    cursor_calls++;
+    CsrSetAlt(6);
+}
 
 TEST_F(Cursors, RecomputeAsksTheFrontWindow)
 {
@@ -114,7 +122,7 @@ TEST_F(Cursors, RecomputeAsksTheFrontWindow)
     TestWindow w(0x4104, 40, 60);
     ASSERT_NE(w.window, nullptr);
     cursor_calls = 0;
-    CsrSet();                              // a window without a cursor handler
+    CsrSet();  // a window without a cursor handler
     EXPECT_EQ(cursor_calls, 0);
     EXPECT_TRUE(CursorIs(global_csr->csr[0]));
 
@@ -122,7 +130,7 @@ TEST_F(Cursors, RecomputeAsksTheFrontWindow)
     CsrSet();
     EXPECT_EQ(cursor_calls, 1);
     EXPECT_TRUE(CursorIs(global_csr->csr[6]));
-    EXPECT_EQ(global_csr->dirty, 0);       // cleared after the handler
+    EXPECT_EQ(global_csr->dirty, 0);  // cleared after the handler
 }
 
 TEST_F(Cursors, MouseRegionFromRectangles)
@@ -181,7 +189,7 @@ TEST(ScreenWatch, DepthChangeRedrawsEveryWindowOnce)
     a.rfc->update = b.rfc->update = CountUpdate;
 
     ScrIntIvlSetDue(TickCount());
-    ScrIntIvl();                           // the first look makes the world
+    ScrIntIvl();  // the first look makes the world
     ASSERT_NE(global_win->offscreen, nullptr);
     const SInt16 depth = global_gen->scr_depth;
     EXPECT_EQ(depth, 32);
@@ -323,14 +331,14 @@ TEST(AbortKey, CommandPeriodHeld)
 {
     EXPECT_FALSE(KeyIssAbr());
     PostKey(HostEventKind::keyDown, 47, '.', 0);
-    EXPECT_FALSE(KeyIssAbr());              // period alone
+    EXPECT_FALSE(KeyIssAbr());  // period alone
     PostKey(HostEventKind::keyUp, 47, '.', 0);
     PostKey(HostEventKind::keyDown, 47, '.', kHostCmdKey);
     EXPECT_TRUE(KeyIssAbr());
     PostKey(HostEventKind::keyUp, 47, '.', kHostCmdKey);
     EXPECT_FALSE(KeyIssAbr());
     PostKey(HostEventKind::keyDown, 43, ',', kHostCmdKey);
-    EXPECT_FALSE(KeyIssAbr());              // Command-comma
+    EXPECT_FALSE(KeyIssAbr());  // Command-comma
     PostKey(HostEventKind::keyUp, 43, ',', 0);
 }
 
@@ -354,7 +362,7 @@ TEST(FinderLabels, ColoursAndNamesByIndex)
     // The static buffers: the second call overwrites the first answer.
     RGBColor *first = ColGetLbl(5);
     const RGBColor blue = *first;
-    EXPECT_EQ(ColGetLblNam()[0], 8);   // "Personal"
+    EXPECT_EQ(ColGetLblNam()[0], 8);  // "Personal"
     RGBColor *second = ColGetLbl(3);
     EXPECT_EQ(first, second);
     EXPECT_NE(std::memcmp(first, &blue, sizeof blue), 0);

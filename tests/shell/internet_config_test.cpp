@@ -25,10 +25,7 @@ std::string Fixture(const char *name)
     return ShellRead(std::string(TOVANO_SOURCE_DIR) + "/tests/fixtures/internet_config/" + name);
 }
 
-std::string PStr(const UInt8 *p)
-{
-    return std::string(reinterpret_cast<const char *>(p + 1), p[0]);
-}
+std::string PStr(const UInt8 *p) { return std::string(reinterpret_cast<const char *>(p + 1), p[0]); }
 
 const UInt8 *P(const char *text)
 {
@@ -48,7 +45,7 @@ struct Made {
 };
 struct Maker {
     std::vector<Made> made;
-    int failAt = 0;   // 1-based call that answers 48
+    int failAt = 0;  // 1-based call that answers 48
 };
 
 SInt16 Make(const IcfAcoPrf *prf, Boolean fromInternetConfig, void *refcon)
@@ -102,7 +99,7 @@ protected:
         AddResource(h, FOUR_CHAR_CODE("STR#"), 132, P(""));
         ASSERT_EQ(ResError(), noErr);
     }
-    SInt16 gbl = ShellGblOnce();   // before the desk: it sets its own folders once
+    SInt16 gbl = ShellGblOnce();  // before the desk: it sets its own folders once
     ShellDesk desk;
     SInt16 strings = kResFileNotOpened;
 };
@@ -176,7 +173,7 @@ TEST_F(InternetConfig, AFailingAccountStopsTheWalkAndTheStartProfileComesBack)
     ASSERT_EQ(IcfProIndCnt(), 3);
     ICProfileID third = 0;
     IcfProIndGet(3, &third);
-    IcfProSet(third);   // current now, but not the start profile
+    IcfProSet(third);  // current now, but not the start profile
 
     Maker maker;
     maker.failAt = 2;
@@ -191,7 +188,7 @@ TEST_F(InternetConfig, AFailingAccountStopsTheWalkAndTheStartProfileComesBack)
 TEST_F(InternetConfig, MailAccountSplitsAtTheFirstAt)
 {
     struct Case {
-        const char *line;   // the settings line, or "" for none
+        const char *line;  // the settings line, or "" for none
         SInt16 hostResult;
         const char *host;
         SInt16 userResult;
@@ -293,7 +290,7 @@ TEST_F(InternetConfig, BusySettingsAreRetriedForASecondThenGiveUp)
 {
     Start(Fixture("two_profiles"));
     auto inst = static_cast<ICInstance>(global_icf->instance);
-    ASSERT_EQ(ICBegin(inst, icReadOnlyPerm), noErr);   // someone else holds them
+    ASSERT_EQ(ICBegin(inst, icReadOnlyPerm), noErr);  // someone else holds them
     char text[256] = "old";
     UInt16 length = 9;
     auto t0 = std::chrono::steady_clock::now();
@@ -440,4 +437,4 @@ TEST_F(InternetConfig, AFileWithoutProfilesCountsAsNone)
     EXPECT_STREQ(one.made[0].prf.email, "solo@example.org");
 }
 
-} // namespace
+}  // namespace

@@ -48,16 +48,16 @@ TEST(KeyTable, DefaultsOfTheWholeTable)
     };
     const UInt32 SD = kGblKeySet | kGblKeyDef;
     const Case cases[] = {
-        {0, 0, 0, 0, 0},                                  // index 0 carries nothing
-        {1, 0, 0, 0, kGblKeySet},                         // no default
+        {0, 0, 0, 0, 0},           // index 0 carries nothing
+        {1, 0, 0, 0, kGblKeySet},  // no default
         {3, 'N', kGblKeyCmd | kGblKeyShf, 0, SD},
-        {12, 8, kGblKeyCmd, 23, SD},                      // delete key, glyph 23
+        {12, 8, kGblKeyCmd, 23, SD},  // delete key, glyph 23
         {28, '\'', kGblKeyCmd, 0, SD},
         {35, '\\', kGblKeyCmd, 0, SD},
         {72, 'R', kGblKeyCmd | kGblKeyOpt, 0, SD},
         {191, '/', kGblKeyCmd, 0, SD},
         {200, 'K', kGblKeyCtl, 0, SD},
-        {210, 0, 0, 0, SD},                               // empty, has default
+        {210, 0, 0, 0, SD},  // empty, has default
         {211, 0, 0, 0, SD},
         {212, 0, 0, 0, kGblKeySet},
         {511, 0, 0, 0, kGblKeySet},
@@ -97,10 +97,10 @@ TEST(KeyTable, DefaultIsGivenOnlyToUnsetEntries)
     EXPECT_EQ(GblKeyInt(&user, 11), 1);
     EXPECT_EQ(user.chr, 'W');
     user.flg = 0;
-    EXPECT_EQ(GblKeyInt(&user, 11), 0);   // already the default
+    EXPECT_EQ(GblKeyInt(&user, 11), 0);  // already the default
 
     GblKeyEnt none{'X', 0, 0, 0};
-    EXPECT_EQ(GblKeyInt(&none, 2), 1);    // no default: emptied
+    EXPECT_EQ(GblKeyInt(&none, 2), 1);  // no default: emptied
     EXPECT_EQ(none.chr, 0);
     EXPECT_EQ(none.flg, kGblKeySet);
 

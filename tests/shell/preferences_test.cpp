@@ -76,10 +76,10 @@ TEST(PrefsLayout, MainRecordFieldsAtTheirOffsets)
     p.fil_stamp = 0x30313233;
 
     const Bytes52 b = PrfBytes(p);
-    const std::vector<UInt8> want = {
-        0xA1, 0xA2, 0x01, 0x02, 0x83, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19,
-        0xFF, 0xFE, 22, 23, 24, 25, 0x1A, 0x1B, 28, 29, 30, 31, 0xB0, 0xB1, 0xB2, 0xB3,
-        0x24, 0x25, 38, 39, 0x28, 0x29, 0x2A, 0x2B, 44, 45, 46, 47, 0x30, 0x31, 0x32, 0x33};
+    const std::vector<UInt8> want = {0xA1, 0xA2, 0x01, 0x02, 0x83, 5,  6,    7,    8,    9,    10,   11,   12,
+                                     13,   14,   15,   16,   17,   18, 19,   0xFF, 0xFE, 22,   23,   24,   25,
+                                     0x1A, 0x1B, 28,   29,   30,   31, 0xB0, 0xB1, 0xB2, 0xB3, 0x24, 0x25, 38,
+                                     39,   0x28, 0x29, 0x2A, 0x2B, 44, 45,   46,   47,   0x30, 0x31, 0x32, 0x33};
     ASSERT_EQ(want.size(), kPrfGblSiz);
     EXPECT_EQ(std::vector<UInt8>(b.begin(), b.end()), want);
 
@@ -115,8 +115,8 @@ TEST(PrefsLayout, OptionBitsInToolboxNumbering)
         UInt8 mask;
     };
     const Case cases[] = {
-        {true, 0, 0, 0x80},  {true, 1, 0, 0x40},  {true, 6, 0, 0x02},  {true, 7, 0, 0x01},
-        {true, 8, 1, 0x80},  {true, 15, 1, 0x01}, {false, 0, 32, 0x80}, {false, 9, 33, 0x40},
+        {true, 0, 0, 0x80},    {true, 1, 0, 0x40},    {true, 6, 0, 0x02},    {true, 7, 0, 0x01},
+        {true, 8, 1, 0x80},    {true, 15, 1, 0x01},   {false, 0, 32, 0x80},  {false, 9, 33, 0x40},
         {false, 21, 34, 0x04}, {false, 23, 34, 0x01}, {false, 28, 35, 0x08}, {false, 31, 35, 0x01},
     };
     for (const Case &c : cases) {
@@ -131,7 +131,7 @@ TEST(PrefsLayout, OptionBitsInToolboxNumbering)
 TEST(PrefsLayout, SecondBlockOffsetsAndDefaults)
 {
     Pf2Gbl p;
-    std::memset(&p, 0x5A, sizeof p);   // the defaults leave the reserved bytes alone
+    std::memset(&p, 0x5A, sizeof p);  // the defaults leave the reserved bytes alone
     GblIntPrfPf2(&p);
     std::vector<UInt8> b(kPf2GblSiz);
     Pf2GblPut(&p, b.data());
@@ -145,21 +145,21 @@ TEST(PrefsLayout, SecondBlockOffsetsAndDefaults)
         UInt16 r, g, bl;
     };
     const Col cols[] = {
-        {8, 0, 0, 0},                         // view 0 text
-        {8 + 6, 0xFFFF, 0xFFFF, 0xFFFF},      // view 1 background
-        {8 + 12, 0x5400, 0x5400, 0x5400},     // view 2 header titles
-        {8 + 24, 0, 0, 0xFFFF},               // view 4 links
-        {8 + 30, 0x35C2, 0x7851, 0x87AD},     // view 5 first quote depth
-        {8 + 60, 0x7F6D, 0x828E, 0x6339},     // view 10 sixth quote depth
-        {8 + 66, 0xFFFF, 0, 0},               // view 11 found words
-        {8 + 84, 0x4900, 0x8200, 0x7A00},     // view 14 header title line
-        {188, 0, 0, 0},                       // label 0
-        {188 + 48, 0, 0, 0},                  // label 8
-        {260, 0x7000, 0x9000, 0xF000},        // compose 0 text
-        {260 + 18, 0xE000, 0xE000, 0xE000},   // compose 3 = colour record 3
-        {260 + 24, 0xCA00, 0xCA00, 0xCA00},   // compose 4 = colour record 4
-        {260 + 30, 0xF0A2, 0x6147, 0x5709},   // compose 5 wrap column mark
-        {260 + 36, 0xFFFF, 0, 0xA000},        // compose 6 size-limit mark
+        {8, 0, 0, 0},                        // view 0 text
+        {8 + 6, 0xFFFF, 0xFFFF, 0xFFFF},     // view 1 background
+        {8 + 12, 0x5400, 0x5400, 0x5400},    // view 2 header titles
+        {8 + 24, 0, 0, 0xFFFF},              // view 4 links
+        {8 + 30, 0x35C2, 0x7851, 0x87AD},    // view 5 first quote depth
+        {8 + 60, 0x7F6D, 0x828E, 0x6339},    // view 10 sixth quote depth
+        {8 + 66, 0xFFFF, 0, 0},              // view 11 found words
+        {8 + 84, 0x4900, 0x8200, 0x7A00},    // view 14 header title line
+        {188, 0, 0, 0},                      // label 0
+        {188 + 48, 0, 0, 0},                 // label 8
+        {260, 0x7000, 0x9000, 0xF000},       // compose 0 text
+        {260 + 18, 0xE000, 0xE000, 0xE000},  // compose 3 = colour record 3
+        {260 + 24, 0xCA00, 0xCA00, 0xCA00},  // compose 4 = colour record 4
+        {260 + 30, 0xF0A2, 0x6147, 0x5709},  // compose 5 wrap column mark
+        {260 + 36, 0xFFFF, 0, 0xA000},       // compose 6 size-limit mark
     };
     for (const Col &c : cols) {
         EXPECT_EQ(Be16(&b[c.offset]), c.r) << c.offset;
@@ -197,7 +197,7 @@ TEST(PrefsUpgrade, SecondBlockFromVersionsOneAndTwo)
     Pf2Gbl v2{};
     std::memset(&v2, 0x22, sizeof v2);
     GblIntPrfPf2ColVe3(&v2);
-    EXPECT_EQ(v2.col_cmp[4].red, 0x2222);   // only the two marks change
+    EXPECT_EQ(v2.col_cmp[4].red, 0x2222);  // only the two marks change
     EXPECT_EQ(std::memcmp(&v2.col_cmp[5], &defaults.col_cmp[5], 2 * sizeof(RGBColor)), 0);
     EXPECT_EQ(v2.col_viw[11].red, 0x2222);
 }
@@ -289,7 +289,7 @@ TEST_F(PrefsStartup, FirstRunOnAJapaneseSystem)
     EXPECT_EQ(global_key[42].mod, kGblKeyCmd);
     // The whole stored record of a Japanese first run.
     const Bytes52 b = PrfBytes(*global_prf);
-    EXPECT_EQ(b[0], 0x4A);   // bits A 1, 4, 6
+    EXPECT_EQ(b[0], 0x4A);  // bits A 1, 4, 6
     EXPECT_EQ(b[1], 0x00);
     EXPECT_EQ(b[32], 0x00);
     EXPECT_EQ(b[33], 0x40);  // bit 9
@@ -338,7 +338,7 @@ TEST_F(PrefsStartup, CurrentRecordKeptExceptStartupRules)
     BitClr(static_cast<void *>(p.bits_b), 21);
     EXPECT_EQ(PrfBytes(*global_prf), PrfBytes(p));
     EXPECT_EQ(global_gen->lng_base, 2000);
-    EXPECT_EQ(global_pf2->col_viw[0].red, 0x3333);   // the block as read
+    EXPECT_EQ(global_pf2->col_viw[0].red, 0x3333);  // the block as read
 }
 
 TEST_F(PrefsStartup, ToolbarStyleAndLayoutOutOfRange)
@@ -346,8 +346,8 @@ TEST_F(PrefsStartup, ToolbarStyleAndLayoutOutOfRange)
     struct Case {
         UInt8 style, layout, want_style, want_layout;
     };
-    for (const Case &c : {Case{0x80, 3, 0x83, 0}, Case{0x84, 2, 0x83, 2}, Case{0x82, 0, 0x82, 0},
-                          Case{0x00, 255, 0x83, 0}}) {
+    for (const Case &c :
+         {Case{0x80, 3, 0x83, 0}, Case{0x84, 2, 0x83, 2}, Case{0x82, 0, 0x82, 0}, Case{0x00, 255, 0x83, 0}}) {
         PrfGbl p{};
         p.tbr_style = c.style;
         p.cmp_tbr_layout = c.layout;
@@ -374,17 +374,14 @@ TEST_F(PrefsStartup, UpgradesOfEachOlderVersion)
         UInt32 version;
         UInt8 tab, body, style;
         SInt32 pat;
-        bool bitsB;   // 9, 23, 24, 25 set
+        bool bitsB;  // 9, 23, 24, 25 set
         UInt16 charset;
         bool keysDefault;
     };
     const Case cases[] = {
-        {1, 4, 0, 0x83, 1005, true, 2, true},
-        {2, 4, 0, 0x83, 1005, true, 2, true},
-        {3, 2, 1, 0x83, 1005, true, 2, true},
-        {4, 2, 1, 0x81, 1010, false, 2, true},
-        {5, 2, 1, 0x81, 1010, false, 2, false},
-        {6, 2, 1, 0x81, 1010, false, 2, false},
+        {1, 4, 0, 0x83, 1005, true, 2, true},   {2, 4, 0, 0x83, 1005, true, 2, true},
+        {3, 2, 1, 0x83, 1005, true, 2, true},   {4, 2, 1, 0x81, 1010, false, 2, true},
+        {5, 2, 1, 0x81, 1010, false, 2, false}, {6, 2, 1, 0x81, 1010, false, 2, false},
         {7, 2, 1, 0x81, 1010, false, 0, false},
     };
     for (const Case &c : cases) {
@@ -404,7 +401,7 @@ TEST_F(PrefsStartup, UpgradesOfEachOlderVersion)
             EXPECT_EQ(global_key[40].chr, 'Z') << c.version;
             EXPECT_EQ(global_key[40].flg, kGblKeySet | kGblKeyDef) << c.version;
         } else {
-            EXPECT_EQ(global_key[40].chr, 'Q') << c.version;   // the stored table stands
+            EXPECT_EQ(global_key[40].chr, 'Q') << c.version;  // the stored table stands
             EXPECT_EQ(global_key[41].flg, 0u) << c.version;
         }
     }
@@ -432,8 +429,8 @@ TEST_F(PrefsStartup, ReadWindowPatternChosen)
 {
     SetSystemLanguage(langEnglish);
     GblIntPrf();
-    ASSERT_NE(global_win->pat_red, nullptr);   // 'ppat' 1005
-    ASSERT_NE(global_win->pat_bar, nullptr);   // 'ppat' 10000
+    ASSERT_NE(global_win->pat_red, nullptr);  // 'ppat' 1005
+    ASSERT_NE(global_win->pat_bar, nullptr);  // 'ppat' 10000
     PixPatHandle bar = global_win->pat_bar;
     EXPECT_EQ(std::memcmp((*bar)->pat1Data.pat, "\x88\x22\x88\x22\x88\x22\x88\x22", 8), 0);
 

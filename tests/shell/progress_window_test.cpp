@@ -31,7 +31,7 @@ struct Job {
     int done = 0;
     bool cancelled = false;
     bool finished = false;
-    bool closeWhileTracked = false;   // end as soon as a control is being tracked
+    bool closeWhileTracked = false;  // end as soon as a control is being tracked
     UInt8 shownAtEnd = 0;
     SInt16 statusAtCancel = 0;
 };
@@ -280,8 +280,8 @@ TEST_F(ProgressWindow, SettersAndTheirLimits)
     EXPECT_EQ(WinPgsCanGet(nullptr), 0);
     void *rfc = WinRfcNew(kWinKndRed, sizeof(WinRfc), 0);
     Rect r{100, 100, 200, 200};
-    WindowRef other = WinNewWin(&r, reinterpret_cast<const unsigned char *>("\x01R"), kWindowDocumentProc,
-                                nullptr, false, rfc);
+    WindowRef other =
+        WinNewWin(&r, reinterpret_cast<const unsigned char *>("\x01R"), kWindowDocumentProc, nullptr, false, rfc);
     EXPECT_EQ(WinPgsCanGet(other), 0);
     WinPgsCanSet(other);
     WinClsWin(other);
@@ -322,8 +322,10 @@ namespace {
 TEST_F(ProgressWindow, IndeterminateBarBackgroundJobsAndActivation)
 {
     Rect r{300, 300, 500, 700};
-    WindowRef doc = NewCWindow(nullptr, &r, reinterpret_cast<const unsigned char *>("\x03" "Doc"), true,
-                               kWindowDocumentProc, kFirstWindowOfClass, true, nullptr);
+    WindowRef doc = NewCWindow(nullptr, &r,
+                               reinterpret_cast<const unsigned char *>("\x03"
+                                                                       "Doc"),
+                               true, kWindowDocumentProc, kFirstWindowOfClass, true, nullptr);
     ASSERT_NE(doc, nullptr);
     WindowRef bg = WinPgsNew(kPgsModRcv, kPgsLayNet, 1);
     ASSERT_NE(bg, nullptr);

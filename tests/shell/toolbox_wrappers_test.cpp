@@ -48,7 +48,11 @@ std::string ToUtf8(const std::string &text, const char *from)
 
 class Strings : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_EQ(ShellGblOnce(), 0); saved = global_gen->lng_base; }
+    void SetUp() override
+    {
+        ASSERT_EQ(ShellGblOnce(), 0);
+        saved = global_gen->lng_base;
+    }
     void TearDown() override { global_gen->lng_base = saved; }
     UInt16 saved = 0;
 };
@@ -121,7 +125,7 @@ TEST(Threads, NewThreadRunsAndGivTimReportsCancel)
     };
     ASSERT_EQ(ThrNew(entry, &runs, &id), 0);
     EXPECT_NE(id, 0u);
-    EXPECT_EQ(ThrGivTim(nullptr), 0);   // the yield runs the new thread
+    EXPECT_EQ(ThrGivTim(nullptr), 0);  // the yield runs the new thread
     for (int i = 0; i < 10 && runs == 0; i++)
         YieldToAnyThread();
     EXPECT_EQ(runs, 1);
@@ -231,7 +235,7 @@ TEST(QuickDrawAccessors, StaticsAndMissingObjects)
     Rect *first = QkdAccGetPotRct(a);
     EXPECT_EQ(first->right, 20);
     Rect *second = QkdAccGetPotRct(b);
-    EXPECT_EQ(first, second);          // one static, overwritten
+    EXPECT_EQ(first, second);  // one static, overwritten
     EXPECT_EQ(first->right, 40);
 
     EXPECT_EQ(QkdAccGetPotRct(nullptr), nullptr);
@@ -298,8 +302,8 @@ TEST(QuickDrawAccessors, InvalidateAndFlushAWindow)
 {
     ASSERT_EQ(ShellGblOnce(), 0);
     Rect b = {80, 60, 180, 260};
-    WindowRef w = NewCWindow(nullptr, &b, (const unsigned char *)"\x01W", true, 0,
-                             reinterpret_cast<WindowRef>(-1), false, 0);
+    WindowRef w =
+        NewCWindow(nullptr, &b, (const unsigned char *)"\x01W", true, 0, reinterpret_cast<WindowRef>(-1), false, 0);
     ASSERT_NE(w, nullptr);
     // A drawing flushed by QkdAccUpdAqa is on the screen.
     SetPortWindowPort(w);

@@ -61,7 +61,7 @@ void SltZsz(WindowRef, SInt16 *w, SInt16 *h)
 {
     calls.zoomSize++;
     *w = 500;
-    *h = 18 + 16 * 20 + 7;   // cut to whole rows: 20 rows
+    *h = 18 + 16 * 20 + 7;  // cut to whole rows: 20 rows
 }
 void SltKey(WindowRef, SInt16 c, SInt16) { calls.keys.push_back(c); }
 void SltIdl(WindowRef) { calls.idle++; }
@@ -113,10 +113,7 @@ protected:
         EXPECT_EQ(GetWindowBounds(w, code, &r), noErr);
         return r;
     }
-    static Point Center(const Rect &r)
-    {
-        return Point{SInt16((r.top + r.bottom) / 2), SInt16((r.left + r.right) / 2)};
-    }
+    static Point Center(const Rect &r) { return Point{SInt16((r.top + r.bottom) / 2), SInt16((r.left + r.right) / 2)}; }
 };
 
 TEST_F(WindowBase, RecordsCarryKindMetricsAndBareForm)
@@ -203,7 +200,7 @@ TEST_F(WindowBase, AWindowWithoutRecordHasNoKindAndNoSlots)
     EXPECT_EQ(WinRfcGet(nullptr), nullptr);
     EXPECT_EQ(WinNewWin(nullptr, kTitle, kWindowDocumentProc, nullptr, false, nullptr), nullptr);
     hs::click(Point{150, 200});
-    wl::run(4);   // nothing to call, nothing crashes
+    wl::run(4);  // nothing to call, nothing crashes
     EXPECT_EQ(WinZomGetPrt(nullptr), inZoomIn);
 }
 
@@ -272,7 +269,8 @@ TEST_F(WindowBase, RectanglesAreKeptOnTheScreen)
         // too narrow, off the left: widened to 35, then placed at left 9 and top 47
         {{10, -100, 30, -80}, {47, 9, 67, 44}},
         // past the right and bottom edges: moved back in
-        {{700, 1200, 900, 1400}, {SInt16(usable.bottom - 200), SInt16(usable.right - 200), usable.bottom, usable.right}},
+        {{700, 1200, 900, 1400},
+         {SInt16(usable.bottom - 200), SInt16(usable.right - 200), usable.bottom, usable.right}},
         // already on screen: untouched
         {{100, 100, 300, 400}, {100, 100, 300, 400}},
         // too short: 20 high
@@ -334,10 +332,10 @@ TEST_F(WindowBase, ToolbarButtonsFitTheWindow)
         SInt16 button, spare;
         bool fits;
     } cases[] = {
-        {0x83, 600, 10, 48, 120, true},   // Aqua buttons, room to spare
-        {0x83, 470, 10, 47, 0, true},     // 480 / 470: within 5%
-        {0x83, 450, 10, 45, 0, false},    // 480 / 450: 6.7% short
-        {0x81, 380, 10, 38, 0, true},     // icons exactly fill it
+        {0x83, 600, 10, 48, 120, true},  // Aqua buttons, room to spare
+        {0x83, 470, 10, 47, 0, true},    // 480 / 470: within 5%
+        {0x83, 450, 10, 45, 0, false},   // 480 / 450: 6.7% short
+        {0x81, 380, 10, 38, 0, true},    // icons exactly fill it
     };
     for (const Case &c : cases) {
         global_prf->tbr_style = c.style;

@@ -157,9 +157,7 @@ bool dispatch(const EventRecord &e)
             if (TrackGoAway(w, e.where) && slots && rfc->close)
                 rfc->close(w);
             break;
-        case inDrag:
-            WinMovDrg(w, e.where);
-            break;
+        case inDrag: WinMovDrg(w, e.where); break;
         default: break;
         }
         break;
@@ -180,7 +178,7 @@ bool dispatch(const EventRecord &e)
 void run(int passes)
 {
     for (int i = 0; i < passes; i++) {
-        YieldToAnyThread();   // the job threads run between passes
+        YieldToAnyThread();  // the job threads run between passes
         EventRecord e;
         WaitNextEvent(everyEvent, &e, 0, nullptr);
         dispatch(e);

@@ -93,7 +93,8 @@ TEST_F(WindowState, ShortResourcesAreZeroFilledAndMissingFilesFail)
 {
     Handle four = NewHandle(4);
     std::memcpy(*four, "\x01\x02\x03\x04", 4);
-    const unsigned char kName[] = "\x04" "Four";
+    const unsigned char kName[] = "\x04"
+                                  "Four";
     ASSERT_EQ(RscRsmSav(&file_, four, kRscTypRsmW, 200, kName), 0);
     DisposeHandle(four);
     Handle h = RscRsmLod(&file_, kRscTypRsmW, kRsmWSiz, 200);
@@ -124,7 +125,7 @@ TEST_F(WindowState, DefaultPlacesFromTheFonts)
     global_win->row_hgt[kWinHgtRed] = 12;
     global_fnt[kFntCmp]->chr_width = 6;
     global_fnt[kFntRed]->chr_width = 7;
-    WinPosLod(&file_);   // nothing stored yet
+    WinPosLod(&file_);  // nothing stored yet
     Rect w, u;
     Boolean equal = false;
     WinPosGet(&w, &u, &equal, kWinPosCmp);
@@ -185,8 +186,8 @@ TEST_F(WindowState, ClosingOneOfTwoReadWindowsStepsThePlaceBack)
     WinPosGet(&before, nullptr, nullptr, kWinPosRed);
     auto *rfc = static_cast<WinRfc *>(WinRfcNew(kWinKndRed, sizeof(WinRfc), 0));
     Rect r{100, 100, 200, 200};
-    WindowRef w = WinNewWin(&r, reinterpret_cast<const unsigned char *>("\x01R"), kWindowDocumentProc, nullptr,
-                            false, rfc);
+    WindowRef w =
+        WinNewWin(&r, reinterpret_cast<const unsigned char *>("\x01R"), kWindowDocumentProc, nullptr, false, rfc);
     WinPosOfs(w);
     Rect after, user;
     WinPosGet(&after, &user, nullptr, kWinPosRed);

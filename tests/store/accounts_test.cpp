@@ -191,7 +191,7 @@ TEST_F(AccountsTest, DamagedFileKeepsWhatWasReadAndNamesTheFile)
     for (int i = 0; i < kAcoTxtCnt; i++)
         f.text(i == 0 ? "kept" : nullptr);
     f.u32(20).u32(0).u32(3).u32(5).zeros(kAcoBlkSiz - 16);
-    f.text("cut");   // the second account stops here
+    f.text("cut");  // the second account stops here
     WriteFileBytes(AcoPath(), f.v);
     EXPECT_EQ(FleAcoFioRed(), 7);
     ASSERT_EQ(PavLstCnt(global_aco->accounts), 1u);
@@ -261,7 +261,7 @@ TEST_F(AccountsTest, FromAddressMatchesWholeAddressesOnly)
         {"bob@x.org.evil.net", nullptr},
         {"bob@x.orgx", nullptr},
         {"BOB@x.org", nullptr},
-        {"carol@x.org", nullptr},   // never offered as From
+        {"carol@x.org", nullptr},  // never offered as From
         {"", nullptr},
     };
     for (const Case &c : cases)
@@ -297,7 +297,7 @@ TEST_F(AccountsTest, QuoteMarksSortedAndChosen)
     ASSERT_EQ(FleAcoQuoInt(), 0);
     EXPECT_FALSE(BitTst(static_cast<const void *>(global_prf->bits_b), kPrfB_QteMrk));
     EXPECT_STREQ(static_cast<char *>(global_aco->quotes->head->data), "\x81\x84");
-    EXPECT_EQ(PavLstCnt(global_aco->quotes), 11u);   // "> " once, "%" and the ten fixed marks
+    EXPECT_EQ(PavLstCnt(global_aco->quotes), 11u);  // "> " once, "%" and the ten fixed marks
 }
 
 TEST_F(AccountsTest, CheckTimerFallsDueAfterTheInterval)

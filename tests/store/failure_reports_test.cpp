@@ -13,7 +13,7 @@ TEST_F(FailureReportsTest, StoredNameIsShownOnceWithTheNextLowCode)
     WriteFileBytes(MbxPath(), Bytes().u32(9).u32(0).v);
     const SInt16 err = FleMbxFioRed();
     ASSERT_EQ(err, 7);
-    DlgInfNew(kDlgInfKndCau, 63, nullptr);   // 47 and above never take it
+    DlgInfNew(kDlgInfKndCau, 63, nullptr);  // 47 and above never take it
     EXPECT_EQ(FromPstr(DlgInfRptGet()->param), " ");
     DlgInfNew(kDlgInfKndCau, err, nullptr);
     EXPECT_EQ(DlgInfRptGet()->kind, kDlgInfKndCau);
@@ -26,10 +26,10 @@ TEST_F(FailureReportsTest, StoredNameIsShownOnceWithTheNextLowCode)
 TEST_F(FailureReportsTest, ParametersAndKinds)
 {
     DlgInfSetPrmStr(Pstr("Aco").data());
-    DlgInfNew(kDlgInfKndCau, 8, Pstr("+ERR no").data());   // its own parameter wins
+    DlgInfNew(kDlgInfKndCau, 8, Pstr("+ERR no").data());  // its own parameter wins
     EXPECT_EQ(FromPstr(DlgInfRptGet()->param), "+ERR no");
     EXPECT_EQ(FromPstr(DlgInfPrmGet()), "Aco");
-    DlgInfNew(kDlgInfKndCau, 48, nullptr);   // out of memory: the stop alert
+    DlgInfNew(kDlgInfKndCau, 48, nullptr);  // out of memory: the stop alert
     EXPECT_EQ(DlgInfRptGet()->kind, kDlgInfKndStp);
     EXPECT_EQ(FromPstr(DlgInfPrmGet()), "Aco");
     DlgInfSetPrmTxt(std::string(300, 'r').c_str());

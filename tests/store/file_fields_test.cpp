@@ -24,7 +24,7 @@ protected:
     PavFio *Open(SInt16 mode) { return PavFioOpn(&spec_, 32768, mode, 0, nullptr, nullptr); }
     std::vector<unsigned char> Written(void (*write)(PavFio *))
     {
-        WriteFileBytes(path_, {});   // streams never shorten a file
+        WriteFileBytes(path_, {});  // streams never shorten a file
         PavFio *fio = Open(1);
         EXPECT_NE(fio, nullptr);
         write(fio);
@@ -39,13 +39,10 @@ protected:
 
 TEST_F(FileFieldsTest, TextFieldsAreLengthCountingTheNul)
 {
-    EXPECT_EQ(Written([](PavFio *f) { EXPECT_EQ(FleFioTxtWrt(f, nullptr, -1), 0); }),
-              Bytes().u32(1).u8(0).v);
+    EXPECT_EQ(Written([](PavFio *f) { EXPECT_EQ(FleFioTxtWrt(f, nullptr, -1), 0); }), Bytes().u32(1).u8(0).v);
     EXPECT_EQ(Written([](PavFio *f) { EXPECT_EQ(FleFioTxtWrt(f, "", -1), 0); }), Bytes().u32(1).u8(0).v);
-    EXPECT_EQ(Written([](PavFio *f) { EXPECT_EQ(FleFioTxtWrt(f, "abc", -1), 0); }),
-              Bytes().u32(4).raw("abc").u8(0).v);
-    EXPECT_EQ(Written([](PavFio *f) { EXPECT_EQ(FleFioTxtWrt(f, "abcdef", 2), 0); }),
-              Bytes().u32(3).raw("ab").u8(0).v);
+    EXPECT_EQ(Written([](PavFio *f) { EXPECT_EQ(FleFioTxtWrt(f, "abc", -1), 0); }), Bytes().u32(4).raw("abc").u8(0).v);
+    EXPECT_EQ(Written([](PavFio *f) { EXPECT_EQ(FleFioTxtWrt(f, "abcdef", 2), 0); }), Bytes().u32(3).raw("ab").u8(0).v);
 }
 
 TEST_F(FileFieldsTest, VersionAndHandleFields)
@@ -76,7 +73,7 @@ TEST_F(FileFieldsTest, VersionAndHandleFields)
     DisposeHandle(h);
     ASSERT_EQ(FleFioHdlRed(fio, &h), 0);
     EXPECT_EQ(h, nullptr);
-    EXPECT_EQ(FleVerFioRed(fio, &v), 7);   // the file ended
+    EXPECT_EQ(FleVerFioRed(fio, &v), 7);  // the file ended
     PavFioCls(fio);
 }
 
@@ -136,8 +133,8 @@ TEST_F(FileFieldsTest, DamagedTextFieldsAreRefused)
 
 TEST_F(FileFieldsTest, DamagedHandleFieldsAreRefused)
 {
-    for (const auto &bytes : {Bytes().u32(50).raw("tiny").v, Bytes().u32(0xFFFFFFFFu).v,
-                              Bytes().u32(kFleFioHdlMax + 1).zeros(16).v}) {
+    for (const auto &bytes :
+         {Bytes().u32(50).raw("tiny").v, Bytes().u32(0xFFFFFFFFu).v, Bytes().u32(kFleFioHdlMax + 1).zeros(16).v}) {
         WriteFileBytes(path_, bytes);
         PavFio *fio = Open(0);
         ASSERT_NE(fio, nullptr);

@@ -25,8 +25,8 @@ struct Parsed {
 
 Parsed Parse(const std::vector<std::string> &lines)
 {
-    static const char *names[kMsgParPosCnt] = {"To:", "Cc:", "From:", "Reply-To:", "Content-Type:", "X-ML-Name:",
-                                               "X-Mailer:"};
+    static const char *names[kMsgParPosCnt] = {
+        "To:", "Cc:", "From:", "Reply-To:", "Content-Type:", "X-ML-Name:", "X-Mailer:"};
     Parsed p;
     p.hed = "From ???@??? Mon Jan  1 00:00:00 2024\r";
     for (const std::string &l : lines) {
@@ -45,10 +45,7 @@ Parsed Parse(const std::vector<std::string> &lines)
     return p;
 }
 
-Bytes &Pattern(Bytes &b, const std::string &s)
-{
-    return b.u8(unsigned(s.size())).raw(s).zeros(63 - s.size());
-}
+Bytes &Pattern(Bytes &b, const std::string &s) { return b.u8(unsigned(s.size())).raw(s).zeros(63 - s.size()); }
 
 class FiltersTest : public StoreTest {
 protected:
@@ -101,17 +98,17 @@ constexpr SInt16 kTo = 0, kCc = 1, kSubj = 3, kFrom = 4, kMl = 24;
 
 TEST_F(FiltersTest, RulesAndMessagesLandWhereTheRulesSay)
 {
-    Rule(kSubj, "abc", kFilKndIss, kFilActMov, 0x101);              // subject is abc
-    Rule(kFrom, "boss@", kFilKndHas, kFilActMov | kFilActTrs, 0x102); // move wins over Trash
-    Rule(kMl, "spam", kFilKndBgn, kFilActTrs);                      // list name begins with spam
-    Fil *label = Rule(kTo, "me@", kFilKndHas, kFilActLbl);          // label only: stops the search
+    Rule(kSubj, "abc", kFilKndIss, kFilActMov, 0x101);                 // subject is abc
+    Rule(kFrom, "boss@", kFilKndHas, kFilActMov | kFilActTrs, 0x102);  // move wins over Trash
+    Rule(kMl, "spam", kFilKndBgn, kFilActTrs);                         // list name begins with spam
+    Fil *label = Rule(kTo, "me@", kFilKndHas, kFilActLbl);             // label only: stops the search
     label->label = 0x30000000;
     Fil *both = Rule(kCc, "x@y", kFilKndHas, kFilActMov, 0x104);
     Second(both, kSubj, "urgent", kFilKndHas | kFilCmbAnd);
     Fil *neither = Rule(kFrom, "friend", kFilKndHas, kFilActMov, 0x105);
     Second(neither, kSubj, "hello", kFilKndHas | kFilCmbNor);
-    Rule(kSubj, "hello", kFilKndIsn, kFilActMov, 0x106);            // subject is not hello
-    Rule(kSubj, "zzz", kFilKndNot, kFilActMov, 0x107);              // reached only by "hello"
+    Rule(kSubj, "hello", kFilKndIsn, kFilActMov, 0x106);  // subject is not hello
+    Rule(kSubj, "zzz", kFilKndNot, kFilActMov, 0x107);    // reached only by "hello"
 
     struct Case {
         std::vector<std::string> lines;
@@ -124,7 +121,7 @@ TEST_F(FiltersTest, RulesAndMessagesLandWhereTheRulesSay)
         {{"From: The Boss <boss@corp>"}, 0x102},
         {{"X-ML-Name: SPAMlist", "From: boss@corp"}, 0x102},
         {{"X-ML-Name: SPAMlist"}, kMbxIdnTrash},
-        {{"X-ML-Name: my spam"}, 0x105},   // neither From has friend nor subject hello... 0x400
+        {{"X-ML-Name: my spam"}, 0x105},  // neither From has friend nor subject hello... 0x400
         {{"To: me@home", "Subject: x"}, 0, 0x30000001},
         {{"Cc: x@y", "Subject: very urgent"}, 0x104},
         {{"Cc: x@y", "Subject: hello"}, 0x107},
@@ -221,15 +218,15 @@ TEST_F(FiltersTest, StampFollowsPatternsNotDestinationsOrLabels)
     r->pat1[1] = 'x';
     EXPECT_TRUE(FleFilIssChg());
     EXPECT_FALSE(FleFilIssChg());
-    r->scope = kFilScpInc;   // rules that skip incoming mail do not count
+    r->scope = kFilScpInc;  // rules that skip incoming mail do not count
     EXPECT_TRUE(FleFilIssChg());
     r->pat1[1] = 'y';
     EXPECT_FALSE(FleFilIssChg());
 }
 
 // One rule in the layout of a version.
-Bytes &RuleBytes(Bytes &b, UInt32 version, UInt8 scope, SInt16 hdr, const std::string &pat, UInt16 kind,
-                 UInt16 actions, UInt16 dest, UInt32 label = 0, UInt32 size = 0, const std::string &extra = "")
+Bytes &RuleBytes(Bytes &b, UInt32 version, UInt8 scope, SInt16 hdr, const std::string &pat, UInt16 kind, UInt16 actions,
+                 UInt16 dest, UInt32 label = 0, UInt32 size = 0, const std::string &extra = "")
 {
     b.u8(scope).u16(UInt16(hdr));
     Pattern(b, pat).u16(kind);
@@ -272,13 +269,13 @@ TEST_F(FiltersTest, EveryVersionLoadsAndFilesTheSame)
         EXPECT_EQ(r->kind1, kFilKndSiz);
         EXPECT_EQ(r->size, 100u);
         EXPECT_EQ(r->scope, kFilScpOut);
-        EXPECT_EQ(FleFilFndBct(0)->actions, 0xB000);   // downloads and deletes: no server-side bit
+        EXPECT_EQ(FleFilFndBct(0)->actions, 0xB000);  // downloads and deletes: no server-side bit
         EXPECT_EQ(FleFilFndBct(0)->size, 50u);
         UInt32 flags = 0;
         FilMsg m = a.msg();
         EXPECT_EQ(FleFilAssIdn(&m, &flags, kFilModInc), 0x101);
         m = b.msg();
-        EXPECT_EQ(FleFilAssIdn(&m, &flags, kFilModInc), 0);   // a size rule never files
+        EXPECT_EQ(FleFilAssIdn(&m, &flags, kFilModInc), 0);  // a size rule never files
         m = c.msg();
         EXPECT_EQ(FleFilAssIdn(&m, &flags, kFilModInc), 0);
         EXPECT_EQ(FleFilAssIdn(&m, &flags, kFilModOut), 0);
@@ -323,7 +320,7 @@ TEST_F(FiltersTest, MissingAndDamagedFiles)
     f.u32(3).u32(3);
     RuleBytes(f, 3, 0, kSubj, "one", 0, kFilActMov, 0x101);
     RuleBytes(f, 3, 0, kSubj, "two", 0, kFilActMov, 0x101, 0, 0, "");
-    f.u8(0).u16(0);   // the third rule is cut short
+    f.u8(0).u16(0);  // the third rule is cut short
     WriteFileBytes(FilPath(), f.v);
     EXPECT_EQ(FleFilFioRed(), 7);
     EXPECT_EQ(PavLstCnt(global_fil->list), 2u);

@@ -92,8 +92,8 @@ TEST_F(HeaderConversionTest, LineEndsAndNulsFromWordsBecomeBlanks)
 TEST_F(HeaderConversionTest, PlainTextFollowsTheProgramCharset)
 {
     Charset(kPrfChrJpn);
-    EXPECT_EQ(Converted("Subject: \xc6\xfc\xcb\xdc\xb8\xec"), "Subject: " + kSjsNihongo);   // EUC-JP
-    EXPECT_EQ(Converted("Subject: \x1b$BF|K\\8l\x1b(B"), "Subject: " + kSjsNihongo);         // ISO-2022-JP
+    EXPECT_EQ(Converted("Subject: \xc6\xfc\xcb\xdc\xb8\xec"), "Subject: " + kSjsNihongo);  // EUC-JP
+    EXPECT_EQ(Converted("Subject: \x1b$BF|K\\8l\x1b(B"), "Subject: " + kSjsNihongo);       // ISO-2022-JP
     std::string text = "\x1b$BF|K\\8l\x1b(B";
     SInt32 n = SInt32(text.size());
     MalParSub(text.data(), &n);
@@ -102,10 +102,9 @@ TEST_F(HeaderConversionTest, PlainTextFollowsTheProgramCharset)
 
 TEST_F(HeaderConversionTest, FoldedJapaneseFileNameComesBackAsOneName)
 {
-    const std::string header =
-        "Content-Type: application/octet-stream;\r name=\"other.bin\"\r"
-        "Content-Disposition: attachment;\r filename=\"=?ISO-2022-JP?B?GyRCRnxLXBsoQg==?=\r"
-        " =?ISO-2022-JP?B?GyRCOGwbKEI=?=.txt\"\r";
+    const std::string header = "Content-Type: application/octet-stream;\r name=\"other.bin\"\r"
+                               "Content-Disposition: attachment;\r filename=\"=?ISO-2022-JP?B?GyRCRnxLXBsoQg==?=\r"
+                               " =?ISO-2022-JP?B?GyRCOGwbKEI=?=.txt\"\r";
     OSType creator = 0;
     OSType type = 0;
     const char *name = FleMsgAnaPrtFln(header.c_str(), SInt32(header.size()), &creator, &type);

@@ -19,8 +19,8 @@ struct DateCase {
     const char *value;
     SInt16 y, mo, d, h, mi, s;
     SInt32 correction;
-    bool pyFields;   // python reads the same fields
-    bool pyZone;     // ... and the same zone
+    bool pyFields;  // python reads the same fields
+    bool pyZone;    // ... and the same zone
 };
 
 const DateCase kCases[] = {

@@ -18,10 +18,7 @@ Handle HandleOf(const std::string &s)
     return h;
 }
 
-std::string Value(const std::string &header, const MsgRcp *r)
-{
-    return header.substr(r->offset, r->length);
-}
+std::string Value(const std::string &header, const MsgRcp *r) { return header.substr(r->offset, r->length); }
 
 }  // namespace
 
@@ -57,7 +54,7 @@ TEST(HeaderLists, StopsAtTheEmptyLineAndStaysWithin16Bits)
     const std::string header = "To: first\r" + big + "Cc: late\r\rTo: in body\r";
     Handle h = HandleOf(header);
     TocSmr smr{};
-    smr.head = UInt32(header.size());   // the empty line still ends the list
+    smr.head = UInt32(header.size());  // the empty line still ends the list
     PavLst *list = PavLstNew(0);
     ASSERT_EQ(FleMsgRcpBld(list, nullptr, h, &smr), 0);
     ASSERT_EQ(PavLstCnt(list), 1u);

@@ -68,9 +68,9 @@ std::string CR(const std::string &text)
 }
 
 struct Japanese {
-    std::string message;   // as sent: ISO-2022-JP
-    std::string subject;   // Shift_JIS, by nkf -s
-    std::string body;      // Shift_JIS with CR line ends, by nkf -s
+    std::string message;  // as sent: ISO-2022-JP
+    std::string subject;  // Shift_JIS, by nkf -s
+    std::string body;     // Shift_JIS with CR line ends, by nkf -s
 };
 
 // Messages made with nkf from the Japanese texts of the CJK test data.
@@ -99,12 +99,15 @@ std::vector<Japanese> JapaneseMessages()
         Japanese j;
         std::string encodedSubject, jisBody, sjisSubject, sjisBody;
         if (!RunCommand("/usr/bin/nkf -W -j -M", "Subject: " + title + "\n", &encodedSubject) ||
-            !RunCommand("/usr/bin/nkf -W -j", utf8, &jisBody) || !RunCommand("/usr/bin/nkf -W -s", title, &sjisSubject) ||
+            !RunCommand("/usr/bin/nkf -W -j", utf8, &jisBody) ||
+            !RunCommand("/usr/bin/nkf -W -s", title, &sjisSubject) ||
             !RunCommand("/usr/bin/nkf -W -s", utf8, &sjisBody))
             continue;
-        j.message = encodedSubject + "From: Taro <taro@example.jp>\nDate: Wed, 3 Jul 2024 12:00:00 +0900\n"
+        j.message = encodedSubject +
+                    "From: Taro <taro@example.jp>\nDate: Wed, 3 Jul 2024 12:00:00 +0900\n"
                     "MIME-Version: 1.0\nContent-Type: text/plain; charset=ISO-2022-JP\n"
-                    "Content-Transfer-Encoding: 7bit\n\n" + jisBody;
+                    "Content-Transfer-Encoding: 7bit\n\n" +
+                    jisBody;
         j.subject = sjisSubject;
         j.body = CR(sjisBody);
         out.push_back(j);
@@ -178,8 +181,8 @@ TEST_F(CorpusTest, RealMailAgreesWithPythonAndRebuildsTheSame)
     std::vector<TocSmr *> got = Summaries(inbox);
     ASSERT_EQ(got.size(), files.size());
 
-    std::string command = "/usr/bin/python3 '" + std::string(TOVANO_SOURCE_DIR) +
-                          "/tests/fixtures/store3/summary_reference.py'";
+    std::string command =
+        "/usr/bin/python3 '" + std::string(TOVANO_SOURCE_DIR) + "/tests/fixtures/store3/summary_reference.py'";
     for (const std::string &f : files)
         command += " '" + f + "'";
     std::string out;

@@ -63,10 +63,7 @@ std::string TreeShape(const PavQdr *level)
     return out;
 }
 
-std::string HandleText(Handle h)
-{
-    return h ? std::string(*h, size_t(GetHandleSize(h))) : std::string();
-}
+std::string HandleText(Handle h) { return h ? std::string(*h, size_t(GetHandleSize(h))) : std::string(); }
 
 std::string WithCR(const std::string &text)
 {

@@ -123,7 +123,7 @@ std::vector<Rec> UserRecs()
     a.acoId = 7;
     a.sntMbx = 2;
     a.tep1 = std::string("\x00\x01\x02\xFF", 4);
-    a.sort = 0xFFFD;   // -3: descending
+    a.sort = 0xFFFD;  // -3: descending
     a.dead = 1;
     a.hasUnread = 1;
     a.thread = 1;
@@ -132,7 +132,7 @@ std::vector<Rec> UserRecs()
     b.txt4 = "fourth";
     b.widths[0] = 40;
     b.display[1] = 1;
-    b.thread = 0xFF;   // -1: flat
+    b.thread = 0xFF;  // -1: flat
     Rec c{"Ω Work", 3};
     return {a, b, c};
 }
@@ -207,7 +207,7 @@ TEST_F(MailboxFileTest, Version7IsReadWithItsNesting)
     EXPECT_EQ(ea->child->expanded, 0);
     EXPECT_EQ(ea->child->filter, 1);
     EXPECT_STREQ(a->to, "list@example.org");
-    EXPECT_STREQ(a->cc, "");   // a missing text reads as an empty one
+    EXPECT_STREQ(a->cc, "");  // a missing text reads as an empty one
     EXPECT_STREQ(a->bcc, "");
     EXPECT_EQ(a->set.label, 0x30000000u);
     EXPECT_EQ(a->set.word4, 0xA1A2A3A4u);
@@ -298,8 +298,8 @@ TEST_F(MailboxFileTest, Version6ReadsLikeVersion7ButSlotSix)
 TEST_F(MailboxFileTest, Version5MakesTheTemporaryMailboxes)
 {
     auto sys = SystemRecs();
-    sys[3].widths[4] = 0;   // Entire
-    sys[4].widths[4] = 0;   // Unread
+    sys[3].widths[4] = 0;  // Entire
+    sys[4].widths[4] = 0;  // Unread
     WriteFileBytes(MbxPath(), MbxFile(5, 321, Concat(sys, UserRecs()), {}));
     ASSERT_EQ(FleMbxFioRed(), 0);
     EXPECT_EQ(global_fle_gen.next_smr_id, 321u);
@@ -330,14 +330,14 @@ TEST_F(MailboxFileTest, Version4HasNoCounter)
 TEST_F(MailboxFileTest, Version3InsertsUnreadAfterTheFourthMailbox)
 {
     auto sys = SystemRecs();
-    sys.pop_back();   // no Unread before version 4
+    sys.pop_back();  // no Unread before version 4
     WriteFileBytes(MbxPath(), MbxFile(3, 0, Concat(sys, UserRecs()), {}));
     ASSERT_EQ(FleMbxFioRed(), 0);
     EXPECT_EQ(global_fle_gen.next_smr_id, 1u);
     EXPECT_TRUE(global_fle_gen.old_store4);
     EXPECT_TRUE(global_mbx->dirty);
     EXPECT_EQ(Shape(global_mbx->perm), "65531@0 65533@0 65532@0 65534@0 65529@0 1@0 2@1 3@0");
-    EXPECT_EQ(Find(1)->tep[0], nullptr);   // no template aliases before version 4
+    EXPECT_EQ(Find(1)->tep[0], nullptr);  // no template aliases before version 4
     EXPECT_STREQ(Find(1)->to, "list@example.org");
     EXPECT_EQ(Find(kMbxIdnUnread)->width[4], 18);
 }
@@ -423,8 +423,7 @@ TEST_F(MailboxFileTest, UnknownVersionsAndDamageAreRefused)
         {"version 8", MbxFile(7, 9, SystemRecs(), TempRecs())},
         {"empty file", {}},
         {"cut in a record", std::vector<unsigned char>(good.begin(), good.begin() + 300)},
-        {"text field of length 0",
-         Bytes().u32(7).u32(1).u32(1).name64("X").u16(1).u16(0xFFFF).u8(0).u8(0).u32(0).v},
+        {"text field of length 0", Bytes().u32(7).u32(1).u32(1).name64("X").u16(1).u16(0xFFFF).u8(0).u8(0).u32(0).v},
     };
     for (const auto &c : cases) {
         Restart();
@@ -443,9 +442,9 @@ TEST_F(MailboxFileTest, OrphanIsKeptAtTheTopLevel)
     Rec orphan{"Lost", 9, 77};
     Rec child{"Child", 10, 9};
     Rec childless{"Plain", 11};
-    Rec late{"Late", 12, 11};   // a parent stored without a child level
+    Rec late{"Late", 12, 11};  // a parent stored without a child level
     auto temp = TempRecs();
-    temp[1].parent = 9;         // temporary mailboxes never nest
+    temp[1].parent = 9;  // temporary mailboxes never nest
     WriteFileBytes(MbxPath(), MbxFile(7, 5, Concat(SystemRecs(), {orphan, child, childless, late}), temp));
     ASSERT_EQ(FleMbxFioRed(), 0);
     EXPECT_EQ(Shape(global_mbx->perm), "65531@0 65533@0 65532@0 65534@0 65529@0 9@0 10@1 11@0 12@1");
@@ -599,9 +598,7 @@ TEST_F(MailboxFileTest, StartUpReadsEveryPermanentTable)
     // The first failure ends the start.
     ASSERT_EQ(FleTocGblNew(), 0);
     Restart();
-    FleMbxTocRedPrc = [](Mbx *mbx, void *, Boolean, Boolean) -> SInt16 {
-        return mbx->id == kMbxIdnDraft ? 7 : 0;
-    };
+    FleMbxTocRedPrc = [](Mbx *mbx, void *, Boolean, Boolean) -> SInt16 { return mbx->id == kMbxIdnDraft ? 7 : 0; };
     EXPECT_EQ(FleMbxInt(nullptr), 7);
 }
 

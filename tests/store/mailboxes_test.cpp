@@ -60,7 +60,7 @@ TEST_F(MailboxesTest, NewRecordDefaults)
     EXPECT_EQ(user->display[1], 0);
     EXPECT_EQ(user->display[2], 1);
     EXPECT_EQ(user->thread, 2);
-    EXPECT_EQ(user->set.flags, 0x1u);   // load on demand, bit 31
+    EXPECT_EQ(user->set.flags, 0x1u);  // load on demand, bit 31
     FleMbxFre(user);
     Mbx *unread = FleMbxNew(kMbxIdnUnread);
     EXPECT_EQ(unread->width[4], 18);
@@ -75,11 +75,16 @@ TEST_F(MailboxesTest, Predicates)
         UInt16 id;
         bool vtl, vtlTmp, mlt, thd;
     } const cases[] = {
-        {1, false, false, false, true},          {kMbxIdnInbox, false, false, false, true},
-        {kMbxIdnDraft, false, false, false, false}, {kMbxIdnTrash, false, false, false, true},
-        {kMbxIdnEntire, true, false, false, true},  {kMbxIdnUnread, true, false, false, false},
-        {kMbxIdnJustRcvd, true, true, false, false}, {kMbxIdnFound, true, true, true, true},
-        {kMbxIdnRelated, true, true, true, true},   {kMbxIdnTmp, false, false, false, false},
+        {1, false, false, false, true},
+        {kMbxIdnInbox, false, false, false, true},
+        {kMbxIdnDraft, false, false, false, false},
+        {kMbxIdnTrash, false, false, false, true},
+        {kMbxIdnEntire, true, false, false, true},
+        {kMbxIdnUnread, true, false, false, false},
+        {kMbxIdnJustRcvd, true, true, false, false},
+        {kMbxIdnFound, true, true, true, true},
+        {kMbxIdnRelated, true, true, true, true},
+        {kMbxIdnTmp, false, false, false, false},
     };
     for (const auto &c : cases) {
         Mbx m{};
@@ -100,18 +105,16 @@ TEST_F(MailboxesTest, NamesThatMayNotBeGiven)
         std::string name;
         bool ok;
     } const cases[] = {
-        {"Work", false},          // another mailbox's name
-        {"work", true},           // letter case counts
-        {"Inc.tmp", false},  {"Gar.tmp", false}, {"Ic2.tmp", false}, {"D2N.tmp", false},
-        {"Snt.tmp", false},  {"Icon", false},    {"Icon2", true},
-        {"_Inbox", false},   {"_Draft", false},  {"_Trash", false},  {"_Entire", false},
-        {"_JustRcvd", false}, {"_Unread", false}, {"_Found", false}, {"_Related", false},
-        {"_Inbox2", true},
-        {"Work.toc", false}, {".toc", false},    {"Work.tocs", true},
-        {"a/b", false},      {"../x", false},    {"a:b", false},
-        {".", false},        {"..", false},      {"._x", false},     {".x", true},
-        {"", false},         {std::string("a\0b", 3), false}, {"tab\there", false},
-        {"inbox", true},     {"Ω", true},
+        {"Work", false},  // another mailbox's name
+        {"work", true},   // letter case counts
+        {"Inc.tmp", false},   {"Gar.tmp", false}, {"Ic2.tmp", false},  {"D2N.tmp", false},
+        {"Snt.tmp", false},   {"Icon", false},    {"Icon2", true},     {"_Inbox", false},
+        {"_Draft", false},    {"_Trash", false},  {"_Entire", false},  {"_JustRcvd", false},
+        {"_Unread", false},   {"_Found", false},  {"_Related", false}, {"_Inbox2", true},
+        {"Work.toc", false},  {".toc", false},    {"Work.tocs", true}, {"a/b", false},
+        {"../x", false},      {"a:b", false},     {".", false},        {"..", false},
+        {"._x", false},       {".x", true},       {"", false},         {std::string("a\0b", 3), false},
+        {"tab\there", false}, {"inbox", true},    {"Ω", true},
     };
     for (const auto &c : cases)
         EXPECT_EQ(FleMbxChk(Pstr(c.name).data(), 99), c.ok) << c.name;
@@ -171,7 +174,7 @@ TEST_F(MailboxesTest, RowsAncestorsAndSelection)
     EXPECT_EQ(FleMbxFndRowBid(1), 5);
     EXPECT_EQ(FleMbxFndRowBid(3), 7);
     EXPECT_EQ(FleMbxFndRowBid(4), 8);
-    Emt(1)->child->expanded = 0;   // collapse A
+    Emt(1)->child->expanded = 0;  // collapse A
     EXPECT_EQ(FleMbxFndRowBid(4), 6);
     EXPECT_EQ(FleMbxFndRowBid(3), -1);
 
@@ -185,7 +188,7 @@ TEST_F(MailboxesTest, RowsAncestorsAndSelection)
     PavQdr *fl;
     PavQdrEmt *fe;
     FleMbxFnd(&fl, &fe, c, 0);
-    EXPECT_EQ(fe, nullptr);   // inside a collapsed level
+    EXPECT_EQ(fe, nullptr);  // inside a collapsed level
     FleMbxFnd(&fl, &fe, c, 1);
     EXPECT_EQ(fe, Emt(3));
 
@@ -222,8 +225,8 @@ TEST_F(MailboxesTest, UnreadAndExcludedMarks)
     }
     FleTocFndBid(y)->unread = 2;
     y->smr_loaded = 1;
-    Emt(1)->flags |= kMbxEmtUnread;   // left as it was
-    Emt(3)->flags |= kMbxEmtUnread;   // no table: kept
+    Emt(1)->flags |= kMbxEmtUnread;  // left as it was
+    Emt(3)->flags |= kMbxEmtUnread;  // no table: kept
     FleMbxAdjFlg();
     EXPECT_TRUE(Emt(2)->flags & kMbxEmtUnread);
     EXPECT_TRUE(Emt(1)->flags & kMbxEmtExcluded);

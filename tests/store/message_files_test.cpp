@@ -112,8 +112,7 @@ TEST_F(MessageFileTest, UnfoldJoinsContinuationLinesButNeverAnEmptyLine)
 {
     const std::string text = "Subject: one\r\n \t two\r\n\tthree\r\nTo: x\r\n\r\n body\r\n";
     EXPECT_EQ(Lines(text, 1), (std::vector<std::string>{"Subject: onetwothree", "To: x", "", " body"}));
-    EXPECT_EQ(Lines(text, 0),
-              (std::vector<std::string>{"Subject: one", " \t two", "\tthree", "To: x", "", " body"}));
+    EXPECT_EQ(Lines(text, 0), (std::vector<std::string>{"Subject: one", " \t two", "\tthree", "To: x", "", " body"}));
 }
 
 TEST_F(MessageFileTest, LastLineWithoutLineEndComesWithMinusOne)
@@ -127,15 +126,16 @@ TEST_F(MessageFileTest, LastLineWithoutLineEndComesWithMinusOne)
 TEST_F(MessageFileTest, ByteFFIsDataNotTheEnd)
 {
     const std::string text = std::string("a\xFF") + "b\r\xFF\r\xFF\xFF";
-    EXPECT_EQ(Lines(text, 0), (std::vector<std::string>{"a\xFF" "b", "\xFF", "\xFF\xFF|-1"}));
+    EXPECT_EQ(Lines(text, 0), (std::vector<std::string>{"a\xFF"
+                                                        "b",
+                                                        "\xFF", "\xFF\xFF|-1"}));
 }
 
 TEST_F(MessageFileTest, LongLinesComeInPiecesWithinTheCapacity)
 {
     // Capacity 8 holds 7 bytes: a 16-byte line comes as 7 + 7 + 2, and the
     // line end right after a full piece makes no extra empty line.
-    EXPECT_EQ(Lines("0123456789abcdef\rxyz\r", 0, 8),
-              (std::vector<std::string>{"0123456", "789abcd", "ef", "xyz"}));
+    EXPECT_EQ(Lines("0123456789abcdef\rxyz\r", 0, 8), (std::vector<std::string>{"0123456", "789abcd", "ef", "xyz"}));
     EXPECT_EQ(Lines("0123456\r\nnext\r", 0, 8), (std::vector<std::string>{"0123456", "next"}));
     // A line much longer than the shared buffer never overflows it.
     const std::string huge(200000, 'x');
@@ -148,10 +148,10 @@ TEST_F(MessageFileTest, LongLinesComeInPiecesWithinTheCapacity)
 TEST(MessageFileMemoryLines, HeaderBlockLinesThenMinusOne)
 {
     const std::string block = "From ???@??? Fri Mar 05 09:07:02 2004\rTo: a@b\rSubject: x\r y\r\r";
-    EXPECT_EQ(MemLines(block, 0), (std::vector<std::string>{"From ???@??? Fri Mar 05 09:07:02 2004", "To: a@b",
-                                                            "Subject: x\r y", "|-1"}));
-    EXPECT_EQ(MemLines(block, 1), (std::vector<std::string>{"From ???@??? Fri Mar 05 09:07:02 2004", "To: a@b",
-                                                            "Subject: xy", "|-1"}));
+    EXPECT_EQ(MemLines(block, 0),
+              (std::vector<std::string>{"From ???@??? Fri Mar 05 09:07:02 2004", "To: a@b", "Subject: x\r y", "|-1"}));
+    EXPECT_EQ(MemLines(block, 1),
+              (std::vector<std::string>{"From ???@??? Fri Mar 05 09:07:02 2004", "To: a@b", "Subject: xy", "|-1"}));
     // Only CR ends a line here; a block without a last CR keeps its last byte.
     EXPECT_EQ(MemLines("a\nb\rcd", 0), (std::vector<std::string>{"a\nb", "cd|-1"}));
     EXPECT_EQ(MemLines("ab\r\rc", 0), (std::vector<std::string>{"ab", "", "c|-1"}));
@@ -203,9 +203,9 @@ TEST_F(MessageFileTest, ReadFailuresLeaveNoHandle)
     EXPECT_EQ(FleMsgGetMsg(&h, &body, nullptr), 13);
     EXPECT_EQ(h, nullptr);
     EXPECT_EQ(body, nullptr);
-    EXPECT_EQ(FleMsgGetMsg(&h, &body, a), 13);   // no message file yet
+    EXPECT_EQ(FleMsgGetMsg(&h, &body, a), 13);  // no message file yet
     ASSERT_EQ(FleMsgCat(inbox, a, "To: a\r", 6, "body", 4), 0);
-    a->bd = 400;   // past the end of the file
+    a->bd = 400;  // past the end of the file
     EXPECT_EQ(FleMsgGetMsg(&h, &body, a), 13);
     EXPECT_EQ(h, nullptr);
     EXPECT_EQ(body, nullptr);
@@ -236,7 +236,7 @@ TEST_F(MessageFileTest, OpenRenameAndDelete)
     TocSmr *a = Linked(user, "a@x");
     DlgInfRptClr();
     ASSERT_EQ(FleMsgCat(user, a, "To: a\r", 6, "x", 1), 0);
-    EXPECT_EQ(FromPstr(DlgInfPrmGet()), "Lists");   // left for the caller's report
+    EXPECT_EQ(FromPstr(DlgInfPrmGet()), "Lists");  // left for the caller's report
     EXPECT_TRUE(PathExists(SpoolPath() + "/Mailbox/Lists"));
     FSSpec spec;
     ASSERT_TRUE(FleMsgFioSpc(user, &spec));
@@ -259,7 +259,7 @@ TEST_F(MessageFileTest, OpenRenameAndDelete)
     FleMsgDel(user, 1);
     EXPECT_FALSE(PathExists(SpoolPath() + "/Mailbox/Lists 2"));
     DlgInfRptClr();
-    FleMsgDel(user, 1);   // already gone: no report
+    FleMsgDel(user, 1);  // already gone: no report
     EXPECT_EQ(DlgInfRptGet()->count, 0u);
 }
 
@@ -319,9 +319,8 @@ TEST_F(MessageFileTest, CorporaAppendAndReadBackByteExact)
         s.header = blank == std::string::npos ? text : text.substr(0, blank + 1);
         s.body = blank == std::string::npos ? std::string() : text.substr(blank + 2);
         s.smr = Linked(inbox, nullptr);
-        ASSERT_EQ(FleMsgCat(inbox, s.smr, s.header.data(), UInt32(s.header.size()), s.body.data(),
-                            UInt32(s.body.size())),
-                  0);
+        ASSERT_EQ(
+            FleMsgCat(inbox, s.smr, s.header.data(), UInt32(s.header.size()), s.body.data(), UInt32(s.body.size())), 0);
         stored.push_back(s);
     }
     std::string expectedFile;
@@ -417,7 +416,7 @@ TEST_F(MessageFileTest, RandomTextMatchesTheReferenceAcrossBufferRefills)
         while (text.size() < 150000) {
             const unsigned pick = rng() % 100;
             if (pick < 2)
-                text += std::string(32760 + rng() % 16, 'L');   // around a buffer's size
+                text += std::string(32760 + rng() % 16, 'L');  // around a buffer's size
             else if (pick < 8)
                 text += "\r\n";
             else
@@ -425,6 +424,7 @@ TEST_F(MessageFileTest, RandomTextMatchesTheReferenceAcrossBufferRefills)
         }
         text += "\rend";
         for (UInt8 unfold : {UInt8(0), UInt8(1)})
-            EXPECT_EQ(Lines(text, unfold), ReferenceLines(text, unfold)) << "round " << round << " unfold " << int(unfold);
+            EXPECT_EQ(Lines(text, unfold), ReferenceLines(text, unfold))
+                << "round " << round << " unfold " << int(unfold);
     }
 }

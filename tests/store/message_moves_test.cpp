@@ -138,7 +138,7 @@ TEST_F(MoveTest, SummaryWithoutNodeMovesNothing)
 {
     TocSmr *a = Stored(inbox_, "aaa@x.org", "aaa\r");
     LstTraTrf t = Transfer(a, lists_);
-    t.src = lists_;   // not a summary of that table
+    t.src = lists_;  // not a summary of that table
     EXPECT_EQ(FleTocTra(&t), 0);
     EXPECT_EQ(a->owner, inbox_);
     EXPECT_EQ(t.des_fio, nullptr);

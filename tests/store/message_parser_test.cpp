@@ -82,7 +82,8 @@ TEST_F(ParserTest, SeparatorLikeBodyLineQuotedWhenIncomingSplitsOtherwise)
 TEST_F(ParserTest, HeaderLinesFoldedDroppedAndEndingTheHeader)
 {
     Toc *inbox = Table(kMbxIdnInbox);
-    std::string src = kDvd + "+OK: 120 octets\rSubject: abc\r def\rFrom: Ann <ann@x.org>\rno colon here\rX-Late: y\r\rbody\r";
+    std::string src =
+        kDvd + "+OK: 120 octets\rSubject: abc\r def\rFrom: Ann <ann@x.org>\rno colon here\rX-Late: y\r\rbody\r";
     ASSERT_EQ(Parse(src, kMsgParInc, nullptr, inbox, kSmrUnread | kSmrExpanded, 1, 1), 0);
     std::vector<TocSmr *> s = Summaries(inbox);
     ASSERT_EQ(s.size(), 1u);
@@ -148,8 +149,8 @@ TEST_F(ParserTest, ShortMessageIdsAndHugeHeadersAreBounded)
     const size_t cutHead = cut.size() + 13;
     cut += "not a header\rbody line\r";
     const std::string last = kDvd + "Subject: next\rMessage-ID: <id@host>\r\rb\r";
-    std::string src = kDvd + "Message-ID:\r\r" + kDvd + "Message-ID: <\r\r" + kDvd + "Message-ID: <>\r\r" + huge + cut +
-                      last;
+    std::string src =
+        kDvd + "Message-ID:\r\r" + kDvd + "Message-ID: <\r\r" + kDvd + "Message-ID: <>\r\r" + huge + cut + last;
     WriteMessageFile(toc, src);
     ASSERT_EQ(FleMsgBldToc(toc), 0);
     std::vector<TocSmr *> s = Summaries(toc);
@@ -182,7 +183,7 @@ TEST_F(ParserTest, ASecondParseWhileOneIsSuspendedIsRefused)
     PavFio *first = FleMsgFioOpnBid(inbox, 0);
     ASSERT_EQ(FleMsgParBgn(nullptr, kMsgParBld, kMbxIdnInbox, first, inbox, inbox, kSmrUnread, 0, 0, 0), 0);
     ASSERT_EQ(FleMsgParSmrNew(), 0);
-    FleMsgParHedHed();   // the first parse is now in the middle of a message
+    FleMsgParHedHed();  // the first parse is now in the middle of a message
     PavFio *second = FleMsgFioOpnBid(inbox, 0);
     EXPECT_EQ(FleMsgParBgn(nullptr, kMsgParInc, kMbxIdnTmp, second, nullptr, inbox, kSmrUnread, 0, 1, 1), 4);
     // The first parse's state is untouched.
@@ -258,8 +259,8 @@ TEST_F(ParserTest, ImportMarksMessagesFromTheUsersAccounts)
 
 TEST_F(ParserTest, FiltersChooseTheMailboxAndTheLabel)
 {
-    AddRule(24, "news", kFilActMov, 0x100);   // X-ML-Name
-    AddRule(3, "red", kFilActLbl, 0)->label = 0x20000000;   // Subject
+    AddRule(24, "news", kFilActMov, 0x100);                // X-ML-Name
+    AddRule(3, "red", kFilActLbl, 0)->label = 0x20000000;  // Subject
     Toc *inbox = Table(kMbxIdnInbox);
     Toc *lists = Table(0x100, "Lists");
     std::string src = kDvd + "X-ML-Name: daily news\rSubject: a\r\r1\r" + kDvd + "Subject: red alert\r\r2\r" + kDvd +
@@ -307,8 +308,7 @@ TEST_F(ParserTest, IncorporationDecodesTextBodiesOnly)
         std::string body;
         bool attach;
     } cases[] = {
-        {"Subject: b64\r\nContent-Type: text/plain\r\nContent-Transfer-Encoding: base64\r\n\r\n" +
-             b64 + "\r\n",
+        {"Subject: b64\r\nContent-Type: text/plain\r\nContent-Transfer-Encoding: base64\r\n\r\n" + b64 + "\r\n",
          "line one\rline two\r", false},
         {"Subject: qp\r\nContent-Transfer-Encoding: quoted-printable\r\n\r\na =3D b\r\nc=41\r\n", "a = b\rcA\r", false},
         {"Subject: mixed\nContent-Type: multipart/mixed; boundary=x\nContent-Transfer-Encoding: base64\n\n--x\n",
@@ -345,14 +345,24 @@ namespace {
 TEST_F(ParserTest, BodyLineReaderMatchesTheStoreReader)
 {
     const std::string cases[] = {
-        "", "a", "a\r", "a\n", "a\r\n", "\r\n\r\n", "\r\r\n\n", "abc\rdef\nghi\r\njkl", std::string("x\0y\rz\0\r", 7),
+        "",
+        "a",
+        "a\r",
+        "a\n",
+        "a\r\n",
+        "\r\n\r\n",
+        "\r\r\n\n",
+        "abc\rdef\nghi\r\njkl",
+        std::string("x\0y\rz\0\r", 7),
         "0123456789\r0123456789AB\r\n01234567\r\n" + std::string(40, 'L') + "\nend",
         std::string(9, 'p') + "\r\n" + std::string(9, 'q') + "\r" + std::string(9, 'r') + "\n" + std::string(10, 's'),
     };
     const UInt32 caps[] = {2, 3, 10, 64};
     const UInt32 bufferSizes[] = {1, 2, 3, 7, 32768};
     FSSpec spec;
-    ASSERT_EQ(FSMakeFSSpec(global_fle->vRefNum, global_fle->dirMailbox, reinterpret_cast<const unsigned char *>("\004line"), &spec), fnfErr);
+    ASSERT_EQ(FSMakeFSSpec(global_fle->vRefNum, global_fle->dirMailbox,
+                           reinterpret_cast<const unsigned char *>("\004line"), &spec),
+              fnfErr);
     ASSERT_EQ(FSpCreate(&spec, kFleMsgCrt, kFleMsgTyp, 0), noErr);
     for (const std::string &text : cases) {
         WriteFileBytes(SpoolPath() + "/Mailbox/line", std::vector<unsigned char>(text.begin(), text.end()));
@@ -400,8 +410,8 @@ TEST_F(ParserTest, FirstLineOfASourceIsNeverJoinedToTheSeparator)
     ASSERT_EQ(Parse(kDvd + " From: odd@x.org\rSubject: s\r\rb\r", kMsgParInc, nullptr, inbox, kSmrUnread, 1, 1), 0);
     EXPECT_EQ(MessageFile(inbox).substr(0, kDvd.size()), kDvd);
     Toc *user = Table(0x100, "Plain");
-    ASSERT_EQ(Parse("Received: from a\r\tby b\rSubject: folded\r first\r\rbody\r", kMsgParImp, user, nullptr, kSmrUnread,
-                    1, 0),
+    ASSERT_EQ(Parse("Received: from a\r\tby b\rSubject: folded\r first\r\rbody\r", kMsgParImp, user, nullptr,
+                    kSmrUnread, 1, 0),
               0);
     ASSERT_EQ(Summaries(user).size(), 1u);
     EXPECT_STREQ(Summaries(user)[0]->subj, "foldedfirst");
@@ -412,7 +422,7 @@ TEST_F(ParserTest, FirstLineOfASourceIsNeverJoinedToTheSeparator)
 // it), and a stop from the progress window keeping what was filed.
 TEST_F(ParserTest, HeaderReadForTheFiltersAndStoppedImports)
 {
-    AddRule(1, "boss@", kFilActMov, 0x100);   // Cc
+    AddRule(1, "boss@", kFilActMov, 0x100);  // Cc
     Toc *inbox = Table(kMbxIdnInbox);
     Toc *boss = Table(0x100, "Boss");
     WriteMessageFile(inbox, kDvd + "Subject: s\rCc: The Boss <boss@corp>\r\rbody\r");
@@ -480,7 +490,7 @@ TEST_F(ParserTest, SentCopiesAndEncodedWordsByMode)
 {
     // The Mac Roman and Latin-1 tables, when the resource file holds them.
     const bool latin = LtnInt(FOUR_CHAR_CODE("Tble"), 128, 129) == 0;
-    AddRule(3, "copy", kFilActMov, 0x100)->scope = kFilScpOut;   // never for sent mail
+    AddRule(3, "copy", kFilActMov, 0x100)->scope = kFilScpOut;  // never for sent mail
     Toc *sent = Table(0x101, "Sent");
     Table(0x100, "Elsewhere");
     const std::string src = kDvd + "Subject: copy\rTo: You <you@x.org>\r\rcaf\x8E\r";
@@ -498,7 +508,7 @@ TEST_F(ParserTest, SentCopiesAndEncodedWordsByMode)
     EXPECT_STREQ(Summaries(raw)[0]->subj, "=?ISO-2022-JP?B?GyRCRnxLXDhsGyhC?=");
     Toc *inbox = Table(kMbxIdnInbox);
     ASSERT_EQ(Parse(kDvd + word + "\r", kMsgParInc, nullptr, inbox, kSmrUnread, 1, 1), 0);
-    EXPECT_STREQ(Summaries(inbox)[0]->subj, "\x93\xFA\x96\x7B\x8C\xEA");   // Shift_JIS
+    EXPECT_STREQ(Summaries(inbox)[0]->subj, "\x93\xFA\x96\x7B\x8C\xEA");  // Shift_JIS
 }
 
 }  // namespace

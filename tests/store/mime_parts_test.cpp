@@ -38,14 +38,32 @@ TEST(MimeParts, ContentTypeTableSpecificRowsFirst)
         const char *value;
         SInt16 code;
     } cases[] = {
-        {"text/plain", 0}, {"TEXT/HTML", 1}, {"text/enriched", 2}, {"text/x-vcard", 3},
-        {"multipart/mixed", 4}, {"multipart/report; report-type=delivery-status", 4},
-        {"multipart/related", 5}, {"multipart/appledouble", 6}, {"multipart/applesingle", 7},
-        {"multipart/alternative", 8}, {"multipart/signed", 4}, {"image/jpeg", 9}, {"image/pjpeg", 9},
-        {"image/x-pict", 10}, {"image/pict", 10}, {"image/png", 11}, {"message/rfc822", 12},
-        {"application/applefile", 13}, {"application/octet-stream", 14}, {"application/mac-binhex40", 15},
-        {"application/pdf", 16}, {"audio/basic", 17}, {"video/mpeg", 18}, {"message/delivery-status", 0},
-        {"garbage", 0}, {"", 0},
+        {"text/plain", 0},
+        {"TEXT/HTML", 1},
+        {"text/enriched", 2},
+        {"text/x-vcard", 3},
+        {"multipart/mixed", 4},
+        {"multipart/report; report-type=delivery-status", 4},
+        {"multipart/related", 5},
+        {"multipart/appledouble", 6},
+        {"multipart/applesingle", 7},
+        {"multipart/alternative", 8},
+        {"multipart/signed", 4},
+        {"image/jpeg", 9},
+        {"image/pjpeg", 9},
+        {"image/x-pict", 10},
+        {"image/pict", 10},
+        {"image/png", 11},
+        {"message/rfc822", 12},
+        {"application/applefile", 13},
+        {"application/octet-stream", 14},
+        {"application/mac-binhex40", 15},
+        {"application/pdf", 16},
+        {"audio/basic", 17},
+        {"video/mpeg", 18},
+        {"message/delivery-status", 0},
+        {"garbage", 0},
+        {"", 0},
     };
     for (const auto &c : cases)
         EXPECT_EQ(Typ(c.value, 1), c.code) << c.value;
@@ -77,10 +95,14 @@ TEST(MimeParts, TransferEncodingAndInline)
         const char *text;
         SInt16 code;
     } cases[] = {
-        {"Content-Transfer-Encoding: base64\r", 1}, {"content-transfer-encoding: X-UUENCODE\r", 2},
-        {"Content-Transfer-Encoding: uuencode\r", 2}, {"Content-Transfer-Encoding: 7bit\r", 3},
-        {"Content-Transfer-Encoding: 8bit\r", 4}, {"Content-Transfer-Encoding: Quoted-Printable\r", 5},
-        {"Content-Transfer-Encoding: binary\r", 0}, {"Subject: base64\r", 0},
+        {"Content-Transfer-Encoding: base64\r", 1},
+        {"content-transfer-encoding: X-UUENCODE\r", 2},
+        {"Content-Transfer-Encoding: uuencode\r", 2},
+        {"Content-Transfer-Encoding: 7bit\r", 3},
+        {"Content-Transfer-Encoding: 8bit\r", 4},
+        {"Content-Transfer-Encoding: Quoted-Printable\r", 5},
+        {"Content-Transfer-Encoding: binary\r", 0},
+        {"Subject: base64\r", 0},
         {"Content-Transfer-Encoding: 7bit\rX-Other: base64\r", 3},
     };
     for (const auto &c : cases)

@@ -18,7 +18,8 @@ void ParserTest::WriteMessageFile(Toc *toc, const std::string &content)
 {
     unsigned char name[80];
     FleTocGetNam(name, toc, 0);
-    WriteFileBytes(SpoolPath() + "/Mailbox/" + FromPstr(name), std::vector<unsigned char>(content.begin(), content.end()));
+    WriteFileBytes(SpoolPath() + "/Mailbox/" + FromPstr(name),
+                   std::vector<unsigned char>(content.begin(), content.end()));
 }
 
 std::string ParserTest::MessageFile(Toc *toc) const
@@ -36,8 +37,8 @@ std::vector<TocSmr *> ParserTest::Summaries(const Toc *toc)
     return out;
 }
 
-SInt16 ParserTest::Parse(const std::string &source, UInt32 mode, Toc *fixed, Toc *fallback, UInt32 flags,
-                         UInt8 convert, UInt8 incoming)
+SInt16 ParserTest::Parse(const std::string &source, UInt32 mode, Toc *fixed, Toc *fallback, UInt32 flags, UInt8 convert,
+                         UInt8 incoming)
 {
     static const unsigned char kSrc[] = "\012parser.src";
     WriteFileBytes(SpoolPath() + "/Mailbox/parser.src", std::vector<unsigned char>(source.begin(), source.end()));

@@ -61,8 +61,8 @@ protected:
             for (PavLstEmt *u = sts->entries->head; u; u = u->next) {
                 const StsUdl *udl = static_cast<const StsUdl *>(u->data);
                 char buf[128];
-                std::snprintf(buf, sizeof buf, " %s %u %u %08X", udl->uidl, unsigned(udl->date),
-                              unsigned(udl->size), unsigned(udl->flags));
+                std::snprintf(buf, sizeof buf, " %s %u %u %08X", udl->uidl, unsigned(udl->date), unsigned(udl->size),
+                              unsigned(udl->flags));
                 out += buf;
             }
             out += ";";
@@ -174,7 +174,7 @@ TEST_F(PopStatusTest, DamagedFilesGiveSevenAndKeepWhatWasRead)
     std::vector<Case> cases;
     {
         Bytes f = good;
-        f.text("b");   // the second entry ends after its UIDL
+        f.text("b");  // the second entry ends after its UIDL
         cases.push_back({"cut entry", f.v, "h/u: a 1 2 00000000;"});
     }
     cases.push_back({"cut count", std::vector<unsigned char>(good.v.begin(), good.v.begin() + 6), ""});
@@ -287,7 +287,7 @@ TEST_F(PopStatusTest, MergeAfterCompleteListingDropsWhatTheServerLost)
     EXPECT_EQ(FleStsUdlFnd(sts, "d")->size, 100u);
     for (PavLstEmt *e = sts->entries->head; e; e = e->next)
         EXPECT_EQ(static_cast<StsUdl *>(e->data)->seen, 0u);
-    EXPECT_EQ(global_sts->dirty, 1);   // "d" is new
+    EXPECT_EQ(global_sts->dirty, 1);  // "d" is new
 
     // A listing that drops an entry without adding one leaves the status
     // clean: the file keeps the entry until it is written for another reason.
@@ -298,7 +298,7 @@ TEST_F(PopStatusTest, MergeAfterCompleteListingDropsWhatTheServerLost)
     EXPECT_EQ(FleStsFioWrt(), 0);
     PavLstFre(global_sts->list, FleStsFreEmt, 1);
     ASSERT_EQ(FleStsFioRed(), 0);
-    EXPECT_EQ(Uidls(FleStsFnd("h", "u")), "a b c ");   // as last written
+    EXPECT_EQ(Uidls(FleStsFnd("h", "u")), "a b c ");  // as last written
 }
 
 TEST_F(PopStatusTest, MergeAfterListingThatFailedPartWayKeepsEveryEntry)
@@ -306,7 +306,7 @@ TEST_F(PopStatusTest, MergeAfterListingThatFailedPartWayKeepsEveryEntry)
     Sts *sts = FleStsGet(Account("h", "u"));
     for (const char *u : {"a", "b", "c", "d"})
         Entry(sts, u, 1, 1, kStsUdlRcv);
-    Merge(sts, {"a", "new"}, false);   // the line dropped after two
+    Merge(sts, {"a", "new"}, false);  // the line dropped after two
     EXPECT_EQ(Uidls(sts), "a b c d new ");
     for (PavLstEmt *e = sts->entries->head; e; e = e->next)
         EXPECT_EQ(static_cast<StsUdl *>(e->data)->seen, 0u);

@@ -14,8 +14,8 @@
 
 namespace {
 
-const char *const kSubFolders[] = {"Mailbox", "Drafts", "Attachments", "Temporary", "Resources",
-                                   "Templates", "Templates/System"};
+const char *const kSubFolders[] = {"Mailbox",   "Drafts",    "Attachments",     "Temporary",
+                                   "Resources", "Templates", "Templates/System"};
 
 bool IsDir(const std::string &path)
 {
@@ -24,10 +24,7 @@ bool IsDir(const std::string &path)
 }
 
 // The folder id of a path, as the File Manager sees it.
-SInt32 DirId(const std::string &path)
-{
-    return PathToDirID(path.c_str());
-}
+SInt32 DirId(const std::string &path) { return PathToDirID(path.c_str()); }
 
 }  // namespace
 
@@ -117,7 +114,7 @@ TEST_F(SpoolFolderTest, MailSpoolAsAliasFileIsFollowed)
     EXPECT_EQ(global_fle->dirSpool, DirId(elsewhere));
     EXPECT_TRUE(IsDir(elsewhere + "/Mailbox"));
     EXPECT_EQ(global_fle->dirMailbox, DirId(elsewhere + "/Mailbox"));
-    EXPECT_FALSE(IsDir(SpoolPath()));   // still the alias file
+    EXPECT_FALSE(IsDir(SpoolPath()));  // still the alias file
 }
 
 TEST_F(SpoolFolderTest, AliasToAMissingFolderFails)
@@ -204,7 +201,7 @@ TEST_F(SpoolFolderTest, UniqueNames)
         {{"Letter", "Letter.1"}, "Letter", "Letter.2"},
         {{std::string(31, 'a')}, std::string(31, 'a'), std::string(29, 'a') + ".1"},
         {{std::string(31, 'b')}, std::string(31, 'b'), std::string(29, 'b') + ".1"},
-        {{"Folder"}, "Folder", "Folder.1"},   // a folder of that name counts too
+        {{"Folder"}, "Folder", "Folder.1"},  // a folder of that name counts too
     };
     int round = 0;
     for (const auto &c : cases) {

@@ -46,10 +46,7 @@ void StoreTest::TearDown()
     (void)std::system(cmd.c_str());
 }
 
-void StoreTest::OpenSpool()
-{
-    ASSERT_EQ(FleDirInt(), 0);
-}
+void StoreTest::OpenSpool() { ASSERT_EQ(FleDirInt(), 0); }
 
 std::vector<unsigned char> Pstr(const std::string &s)
 {
@@ -60,10 +57,7 @@ std::vector<unsigned char> Pstr(const std::string &s)
     return p;
 }
 
-std::string FromPstr(const unsigned char *p)
-{
-    return std::string(reinterpret_cast<const char *>(p + 1), p[0]);
-}
+std::string FromPstr(const unsigned char *p) { return std::string(reinterpret_cast<const char *>(p + 1), p[0]); }
 
 std::vector<unsigned char> ReadFileBytes(const std::string &path)
 {
@@ -100,15 +94,9 @@ Bytes &Bytes::u8(unsigned x)
     return *this;
 }
 
-Bytes &Bytes::u16(unsigned x)
-{
-    return u8(x >> 8).u8(x & 0xFF);
-}
+Bytes &Bytes::u16(unsigned x) { return u8(x >> 8).u8(x & 0xFF); }
 
-Bytes &Bytes::u32(unsigned long x)
-{
-    return u16((x >> 16) & 0xFFFF).u16(x & 0xFFFF);
-}
+Bytes &Bytes::u32(unsigned long x) { return u16((x >> 16) & 0xFFFF).u16(x & 0xFFFF); }
 
 Bytes &Bytes::raw(const std::string &s)
 {

@@ -41,8 +41,8 @@ struct Bytes {
     Bytes &u32(unsigned long x);
     Bytes &raw(const std::string &s);
     Bytes &zeros(size_t n);
-    Bytes &name64(const std::string &s);   // length byte + 63 bytes
-    Bytes &text(const char *s);            // text field; NULL = length 1, NUL
+    Bytes &name64(const std::string &s);  // length byte + 63 bytes
+    Bytes &text(const char *s);           // text field; NULL = length 1, NUL
     Bytes &handle(const std::string &bytes);
 };
 

@@ -14,10 +14,7 @@
 
 namespace {
 
-char *Dup(const char *s)
-{
-    return s ? strdup(s) : nullptr;
-}
+char *Dup(const char *s) { return s ? strdup(s) : nullptr; }
 
 class TocTest : public StoreTest {
 protected:
@@ -105,7 +102,7 @@ TEST_F(TocTest, NewRecords)
     EXPECT_EQ(d->smr_id, 0u);
     EXPECT_EQ(d->flags, kSmrDraft);
     EXPECT_EQ(d->owner, draft_);
-    EXPECT_GT(d->secs, 3000000000u);   // after 1999 in seconds since 1904
+    EXPECT_GT(d->secs, 3000000000u);  // after 1999 in seconds since 1904
     Mbx *mbx = FleMbxFndBid(kMbxIdnTrash, nullptr, nullptr);
     TocSmr *row = FleTocSmrNewMbx(mbx);
     EXPECT_EQ(row->flags, kSmrNode);
@@ -124,7 +121,7 @@ TEST_F(TocTest, IdHashChainOfThree)
         s[i] = Summary(nullptr, 0, ids[i]);
         ASSERT_EQ(FleTocSmrLnk(inbox_, s[i], 1), 0);
     }
-    EXPECT_EQ(inbox_->hash[5]->element->data, s[2]);   // the newest is the head
+    EXPECT_EQ(inbox_->hash[5]->element->data, s[2]);  // the newest is the head
     for (int i = 0; i < 3; i++) {
         TocHsh *node = FleTocEmtHshFndBid(inbox_, ids[i]);
         ASSERT_NE(node, nullptr);
@@ -133,12 +130,12 @@ TEST_F(TocTest, IdHashChainOfThree)
         EXPECT_EQ(FleTocEmtHshFnd(inbox_, s[i]), node);
     }
     inbox_->hsh_changed = 0;
-    FleTocEmtHshDel(inbox_, s[2]);   // the head
+    FleTocEmtHshDel(inbox_, s[2]);  // the head
     EXPECT_TRUE(inbox_->hsh_changed);
     EXPECT_EQ(FleTocEmtHshFndBid(inbox_, ids[2]), nullptr);
     EXPECT_NE(FleTocEmtHshFndBid(inbox_, ids[0]), nullptr);
     EXPECT_NE(FleTocEmtHshFndBid(inbox_, ids[1]), nullptr);
-    FleTocEmtHshDel(inbox_, s[0]);   // the tail
+    FleTocEmtHshDel(inbox_, s[0]);  // the tail
     EXPECT_NE(FleTocEmtHshFndBid(inbox_, ids[1]), nullptr);
     // Entering an element again replaces the node's position only.
     PavQdrEmt *other = inbox_->tree->head;
@@ -152,7 +149,7 @@ TEST_F(TocTest, IdZeroIsNeverFound)
     TocSmr *draft = FleTocSmrNewWeg(draft_);
     ASSERT_EQ(FleTocSmrLnk(draft_, draft, 1), 0);
     EXPECT_EQ(FleTocEmtHshFndBid(draft_, 0), nullptr);
-    ASSERT_NE(FleTocEmtHshFnd(draft_, draft), nullptr);   // found by summary
+    ASSERT_NE(FleTocEmtHshFnd(draft_, draft), nullptr);  // found by summary
     EXPECT_EQ(FleTocEmtHshFnd(nullptr, draft), nullptr);
     EXPECT_EQ(FleTocEmtHshFnd(draft_, nullptr), nullptr);
 }
@@ -162,12 +159,12 @@ TEST_F(TocTest, MessageIdEntryRules)
     TocSmr *mine = Summary("id@x", kSmrFromMe);
     TocSmr *received = Summary("id@x");
     FleTocSmrHshCat(received);
-    FleTocSmrHshCat(mine);   // from me: the received copy stays
+    FleTocSmrHshCat(mine);  // from me: the received copy stays
     EXPECT_EQ(FleTocSmrHshFndMid("id@x"), received);
     TocSmr *again = Summary("id@x");
-    FleTocSmrHshCat(again);   // a later received copy takes the entry
+    FleTocSmrHshCat(again);  // a later received copy takes the entry
     EXPECT_EQ(FleTocSmrHshFndMid("id@x"), again);
-    EXPECT_EQ(FleTocSmrHshFndMid("ID@x"), nullptr);   // case matters
+    EXPECT_EQ(FleTocSmrHshFndMid("ID@x"), nullptr);  // case matters
     EXPECT_EQ(FleTocSmrHshFndMid(""), nullptr);
     EXPECT_EQ(FleTocSmrHshFndMid(nullptr), nullptr);
     // Freeing a copy the entry does not answer for keeps the entry; freeing
@@ -205,10 +202,10 @@ TEST_F(TocTest, MessageIdChainOfThree)
         s[i] = Summary(ids[i].c_str());
         FleTocSmrHshCat(s[i]);
     }
-    FleTocSmrFre(s[2]);   // the chain's head
+    FleTocSmrFre(s[2]);  // the chain's head
     EXPECT_EQ(FleTocSmrHshFndMid(ids[0].c_str()), s[0]);
     EXPECT_EQ(FleTocSmrHshFndMid(ids[1].c_str()), s[1]);
-    FleTocSmrFre(s[1]);   // in the middle
+    FleTocSmrFre(s[1]);  // in the middle
     EXPECT_EQ(FleTocSmrHshFndMid(ids[0].c_str()), s[0]);
     FleTocSmrFre(s[0]);
     EXPECT_EQ(SmrHshMidTbl[bucket], nullptr);
@@ -222,12 +219,10 @@ TEST_F(TocTest, WhereSummariesAreLinked)
         Toc *owner;
         bool incoming, entire;
     } const cases[] = {
-        {inbox_, true, true}, {inbox_, false, true}, {user, false, true},
-        {trash, false, true}, {draft_, false, false},
+        {inbox_, true, true}, {inbox_, false, true}, {user, false, true}, {trash, false, true}, {draft_, false, false},
     };
     for (const auto &c : cases) {
-        TocSmr *smr = Summary(("x" + std::to_string(c.owner->mbx->id) + (c.incoming ? "i" : "")).c_str(),
-                              kSmrUnread);
+        TocSmr *smr = Summary(("x" + std::to_string(c.owner->mbx->id) + (c.incoming ? "i" : "")).c_str(), kSmrUnread);
         ASSERT_EQ(FleTocSmrLnkAll(c.owner, smr, c.incoming), 0);
         EXPECT_EQ(smr->owner, c.owner);
         EXPECT_TRUE(Holds(c.owner, smr));
@@ -271,11 +266,11 @@ TEST_F(TocTest, DeletingASummaryLeavesNoPointerBehind)
         t->selected = 1;
     }
     const UInt32 rootId = root->smr_id;
-    FleTocSmrDelAll(root);   // freed: any later touch of it is a sanitizer error
+    FleTocSmrDelAll(root);  // freed: any later touch of it is a sanitizer error
     for (Toc *t : {inbox_, global_toc->entire, global_toc->jst, global_toc->unr}) {
         EXPECT_EQ(FleTocEmtHshFndBid(t, rootId), nullptr);
         ASSERT_NE(t->tree->head, nullptr);
-        EXPECT_EQ(t->tree->head->data, reply);   // the reply moved up
+        EXPECT_EQ(t->tree->head->data, reply);  // the reply moved up
         EXPECT_EQ(t->tree->head->next, nullptr);
         TocHsh *node = FleTocEmtHshFndBid(t, reply->smr_id);
         ASSERT_NE(node, nullptr);
@@ -336,7 +331,7 @@ TEST_F(TocTest, CatAddsWithoutHashNode)
     TocSmr other = *d;
     other.dSecs++;
     EXPECT_EQ(FleTocSmrFndDrfBsc(&other), nullptr);
-    FleTocSmrDelAll(d);   // found by walking the tree
+    FleTocSmrDelAll(d);  // found by walking the tree
     EXPECT_EQ(draft_->tree->head, nullptr);
 }
 
@@ -401,7 +396,7 @@ TEST_F(TocTest, FindByOffsetAndOwner)
     EXPECT_EQ(next(500, 0), -1);
     EXPECT_EQ(next(0, 1), 100);
     EXPECT_EQ(next(100, 1), -1);
-    EXPECT_EQ(next(0xFFFFFFFFu, 0), 0);   // -1 as signed: offset 0 follows it
+    EXPECT_EQ(next(0xFFFFFFFFu, 0), 0);  // -1 as signed: offset 0 follows it
 }
 
 TEST_F(TocTest, LookUpByMailbox)
@@ -417,7 +412,7 @@ TEST_F(TocTest, LookUpByMailbox)
     EXPECT_EQ(FleTocFndLstEmtBid(FleMbxFndBid(kMbxIdnEntire, nullptr, nullptr)), nullptr);
     ASSERT_NE(FleTocFndLstEmtBid(mbx), nullptr);
     EXPECT_EQ(FleTocFndLstEmtBid(mbx)->data, user);
-    EXPECT_EQ(FleTocFndBid(FleMbxFndBid(kMbxIdnTrash, nullptr, nullptr)), nullptr);   // not read yet
+    EXPECT_EQ(FleTocFndBid(FleMbxFndBid(kMbxIdnTrash, nullptr, nullptr)), nullptr);  // not read yet
 }
 
 TEST_F(TocTest, EntireCountAndLoadedSummariesById)
@@ -466,8 +461,10 @@ TEST(TocStates, SendAndEditPredicates)
         UInt32 flags;
         bool ebl, sbl, inn;
     } const cases[] = {
-        {0, true, true, false},          {kSmrSndWait, false, true, true},
-        {kSmrSndNow, false, true, true}, {kSmrSent, false, false, false},
+        {0, true, true, false},
+        {kSmrSndWait, false, true, true},
+        {kSmrSndNow, false, true, true},
+        {kSmrSent, false, false, false},
         {kSmrQueued | kSmrUnread, true, true, false},
     };
     for (const auto &c : cases) {

@@ -22,7 +22,7 @@ TEST(TemporaryNames, LongWantedNameIsShortened)
     } const cases[] = {
         {"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789abcd", "ABCDEFGHIJKLMNOPQR..6789abcd"},
         {std::string(28, 'x'), std::string(28, 'x')},
-        {std::string(29, 'y') , std::string(18, 'y') + ".." + std::string(8, 'y')},
+        {std::string(29, 'y'), std::string(18, 'y') + ".." + std::string(8, 'y')},
         {"photo.jpg", "photo.jpg"},
     };
     for (const auto &c : cases) {
@@ -38,9 +38,9 @@ TEST(PictureTypes, JpegAlwaysOthersUnlessJpegOnly)
         const char type[5];
         bool any, jpegOnly;
     } const cases[] = {
-        {"JPEG", true, true}, {"JPG ", true, true}, {"Jpeg", true, true}, {"jpeg", true, true},
-        {"jpg ", true, true}, {"PNG ", true, false}, {"TIFF", true, false}, {"tiff", true, false},
-        {"GIF ", true, false}, {"gif ", true, false}, {"PICT", true, false}, {"TEXT", false, false},
+        {"JPEG", true, true},   {"JPG ", true, true},   {"Jpeg", true, true},  {"jpeg", true, true},
+        {"jpg ", true, true},   {"PNG ", true, false},  {"TIFF", true, false}, {"tiff", true, false},
+        {"GIF ", true, false},  {"gif ", true, false},  {"PICT", true, false}, {"TEXT", false, false},
         {"png ", false, false}, {"JPG.", false, false},
     };
     for (const auto &c : cases) {
@@ -54,8 +54,8 @@ TEST_F(TemporaryFilesTest, PutWritesTheDataWithTypeAndCreator)
     OpenSpool();
     FSSpec spec;
     const std::string data = "hello, temporary world";
-    ASSERT_EQ(FleTmpPut(&spec, data.data(), long(data.size()), FOUR_CHAR_CODE("ttxt"),
-                        FOUR_CHAR_CODE("TEXT"), Pstr("note.txt").data(), 0),
+    ASSERT_EQ(FleTmpPut(&spec, data.data(), long(data.size()), FOUR_CHAR_CODE("ttxt"), FOUR_CHAR_CODE("TEXT"),
+                        Pstr("note.txt").data(), 0),
               0);
     EXPECT_EQ(FromPstr(spec.name), "note.txt");
     auto bytes = ReadFileBytes(SpoolPath() + "/Temporary/note.txt");
@@ -67,8 +67,7 @@ TEST_F(TemporaryFilesTest, PutWritesTheDataWithTypeAndCreator)
 
     // The same wanted name again gets a unique one.
     FSSpec second;
-    ASSERT_EQ(FleTmpPut(&second, "x", 1, FOUR_CHAR_CODE("ttxt"), FOUR_CHAR_CODE("TEXT"),
-                        Pstr("note.txt").data(), 0),
+    ASSERT_EQ(FleTmpPut(&second, "x", 1, FOUR_CHAR_CODE("ttxt"), FOUR_CHAR_CODE("TEXT"), Pstr("note.txt").data(), 0),
               0);
     EXPECT_EQ(FromPstr(second.name), "note.txt.1");
 }
@@ -104,8 +103,8 @@ TEST_F(TemporaryFilesTest, FailedWriteIsReportedAndTheFileRemoved)
     SInt16 err;
     {
         FileSizeLimit limit(16 * 1024);
-        err = FleTmpPut(&spec, data.data(), long(data.size()), FOUR_CHAR_CODE("ttxt"),
-                        FOUR_CHAR_CODE("TEXT"), Pstr("big.dat").data(), 0);
+        err = FleTmpPut(&spec, data.data(), long(data.size()), FOUR_CHAR_CODE("ttxt"), FOUR_CHAR_CODE("TEXT"),
+                        Pstr("big.dat").data(), 0);
     }
     EXPECT_EQ(err, 8);
     EXPECT_FALSE(PathExists(SpoolPath() + "/Temporary/big.dat"));
@@ -164,11 +163,10 @@ FSSpec MakeAttached(const std::string &path)
 TEST_F(TemporaryFilesTest, AliasFilesAreUniqueAndResolve)
 {
     OpenSpool();
-    FleHfs dragged{FOUR_CHAR_CODE("JPEG"), FOUR_CHAR_CODE("prvw"), 0,
-                   MakeAttached(config_ + "/../picture.jpg")};
+    FleHfs dragged{FOUR_CHAR_CODE("JPEG"), FOUR_CHAR_CODE("prvw"), 0, MakeAttached(config_ + "/../picture.jpg")};
     FSSpec first, second;
     ASSERT_EQ(FleAliNew(&first, &dragged), 0);
-    ASSERT_EQ(FleAliNew(&second, &dragged), 0);   // same tick: same temporary name wanted
+    ASSERT_EQ(FleAliNew(&second, &dragged), 0);  // same tick: same temporary name wanted
     EXPECT_NE(FromPstr(first.name), FromPstr(second.name));
     const std::string name = FromPstr(first.name);
     EXPECT_EQ(name.substr(name.size() - 4), ".atc");
@@ -209,8 +207,7 @@ TEST_F(TemporaryFilesTest, ResolvingAFileWithoutAliasFails)
 TEST_F(TemporaryFilesTest, CopiedAttachmentPointsAtTheSameFile)
 {
     OpenSpool();
-    FleHfs record{FOUR_CHAR_CODE("JPEG"), FOUR_CHAR_CODE("prvw"), 0,
-                  MakeAttached(config_ + "/../photo.jpg")};
+    FleHfs record{FOUR_CHAR_CODE("JPEG"), FOUR_CHAR_CODE("prvw"), 0, MakeAttached(config_ + "/../photo.jpg")};
     FSSpec alias;
     ASSERT_EQ(FleAliNew(&alias, &record), 0);
     FleHfs copy = record;
@@ -249,7 +246,7 @@ TEST(TemporaryNames, TwoByteCharactersAreNeverSplit)
     FleTmpNamCut(Pstr(wanted).data(), out);
     EXPECT_EQ(FromPstr(out), std::string(17, 'a') + ".." + "1234567");
     // Unique names cut their base the same way.
-    std::string base = std::string(28, 'c') + "\x82\xA0" + "d";   // 31 bytes
+    std::string base = std::string(28, 'c') + "\x82\xA0" + "d";  // 31 bytes
     Str63 name;
     std::memcpy(name, Pstr(base).data(), base.size() + 1);
     EXPECT_EQ(FleNamCutLen(name + 1, 29), 28u);
@@ -262,9 +259,15 @@ TEST(TemporaryNames, NamesFromMailStayInTheFolder)
     struct Case {
         std::string wanted, expected;
     } const cases[] = {
-        {"::etc:passwd", "etcpasswd"}, {"../../x", "....x"}, {"..", ""},          {".", ""},
-        {"._sidecar", "_sidecar"},     {"a\rb\nc", "abc"},   {std::string("n\0ul", 4), "nul"},
-        {"ok name.pdf", "ok name.pdf"}, {"::", ""},
+        {"::etc:passwd", "etcpasswd"},
+        {"../../x", "....x"},
+        {"..", ""},
+        {".", ""},
+        {"._sidecar", "_sidecar"},
+        {"a\rb\nc", "abc"},
+        {std::string("n\0ul", 4), "nul"},
+        {"ok name.pdf", "ok name.pdf"},
+        {"::", ""},
     };
     for (const auto &c : cases) {
         Str255 out;

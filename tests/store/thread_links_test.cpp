@@ -74,7 +74,9 @@ TEST(MessageIdPicker, TokensOfReferences)
         {"<abc@d>", nullptr},
         {"no brackets abc@de", nullptr},
         {"<abc@de", nullptr},
-        {"<a\xE9" "bc@de>", nullptr},
+        {"<a\xE9"
+         "bc@de>",
+         nullptr},
         {"<abc d@ef>", nullptr},
     };
     for (const auto &c : cases) {
@@ -120,8 +122,8 @@ TEST_F(ThreadTest, ChainInEveryMode)
     FleTocHerAdj(inbox_, 2);
     EXPECT_EQ(TreeShape(inbox_->tree), "aaa@x.org(bbb@x.org(ccc@x.org))");
     PavQdrEmt *ea = inbox_->tree->head;
-    EXPECT_EQ(ea->child->expanded, 0);                 // a root without 0x100
-    EXPECT_EQ(ea->child->head->child->expanded, 1);    // below a root: expanded
+    EXPECT_EQ(ea->child->expanded, 0);               // a root without 0x100
+    EXPECT_EQ(ea->child->head->child->expanded, 1);  // below a root: expanded
     EXPECT_EQ(inbox_->hsh_changed, 0);
     ExpectWhole(inbox_, 3);
 
@@ -130,7 +132,7 @@ TEST_F(ThreadTest, ChainInEveryMode)
     ExpectWhole(inbox_, 3);
 
     a->flags |= kSmrExpanded;
-    FleTocHerAdj(inbox_, 5);   // any other value: under the parent
+    FleTocHerAdj(inbox_, 5);  // any other value: under the parent
     EXPECT_EQ(TreeShape(inbox_->tree), "aaa@x.org(bbb@x.org(ccc@x.org))");
     EXPECT_EQ(inbox_->tree->head->child->expanded, 1);
 
@@ -156,7 +158,7 @@ TEST_F(ThreadTest, ParentInAnotherMailboxOrGoneEverywhere)
     EXPECT_EQ(r->part_smr_id, p->smr_id);
     FleTocHerAdj(inbox_, 2);
     EXPECT_EQ(TreeShape(inbox_->tree), "rrr@x.org");
-    EXPECT_EQ(r->part_smr_id, p->smr_id);   // the parent is still in Entire
+    EXPECT_EQ(r->part_smr_id, p->smr_id);  // the parent is still in Entire
     FleTocSmrDelAll(p);
     FleTocHerAdj(inbox_, 2);
     EXPECT_EQ(r->part_smr_id, 0u);
@@ -170,11 +172,11 @@ TEST_F(ThreadTest, SelfAndMutualReferencesNestWithoutLossOrLoop)
     Message(inbox_, "rr1@x.org", "<root@x.org>");
     Message(inbox_, "rr2@x.org", "", "<root@x.org> <rr1@x.org>");
     TocSmr *self = Message(inbox_, "self@x.org", "<self@x.org>");
-    EXPECT_EQ(self->part_smr_id, 0u);   // refused: it would be its own parent
-    TocSmr *m1 = Message(inbox_, "mm1@x.org", "<mm2@x.org>");   // m2 not there yet
+    EXPECT_EQ(self->part_smr_id, 0u);                          // refused: it would be its own parent
+    TocSmr *m1 = Message(inbox_, "mm1@x.org", "<mm2@x.org>");  // m2 not there yet
     TocSmr *m2 = Message(inbox_, "mm2@x.org", "<mm1@x.org>");
     EXPECT_EQ(m2->part_smr_id, m1->smr_id);
-    EXPECT_FALSE(FleTocSmrRel(m1, "<mm2@x.org>"));   // would close the ring
+    EXPECT_FALSE(FleTocSmrRel(m1, "<mm2@x.org>"));  // would close the ring
     EXPECT_EQ(m1->part_smr_id, 0u);
     for (SInt8 mode : {SInt8(1), SInt8(2), SInt8(0)}) {
         FleTocHerAdj(inbox_, mode);

@@ -29,12 +29,12 @@ namespace {
 // One record as the file holds it.
 struct Rec {
     UInt32 off = 0, head = 40, bd = 5, secs = 3000000000u, dSecs = 3600, flags = 0;
-    std::optional<std::string> addr = std::string("Ann <ann@example.org>");   // nullopt: a = 0
+    std::optional<std::string> addr = std::string("Ann <ann@example.org>");  // nullopt: a = 0
     std::string subj = "Hello";
-    std::string third = "xyz";           // versions 1-5
-    std::optional<std::string> mid;      // versions 4-6; nullopt: none (length 1)
+    std::string third = "xyz";       // versions 1-5
+    std::optional<std::string> mid;  // versions 4-6; nullopt: none (length 1)
     UInt32 id = 0, parent = 0;
-    std::optional<UInt16> t;             // written in place of the third text's length
+    std::optional<UInt16> t;  // written in place of the third text's length
 };
 
 // A whole ".toc" file of a version, with the old header fields for 1 to 4.
@@ -43,14 +43,14 @@ Bytes TocFile(UInt32 version, const std::vector<Rec> &recs, UInt32 count = UINT3
     Bytes b;
     b.u32(version).u32(count == UINT32_MAX ? recs.size() : count);
     if (version <= 4) {
-        b.u16(UInt16(SInt16(-3)));   // sort key
+        b.u16(UInt16(SInt16(-3)));  // sort key
         const int widths = version == 1 ? 5 : version <= 3 ? 6 : 7;
         for (int i = 0; i < widths; i++)
             b.u16(10 + i);
-        b.u8(1).u8(1).u8(0);   // display bytes
-        b.u8(1);               // dead bytes
+        b.u8(1).u8(1).u8(0);  // display bytes
+        b.u8(1);              // dead bytes
         if (version >= 3)
-            b.u8(1);           // has unread
+            b.u8(1);  // has unread
         if (version == 4)
             b.u32(0xDEADBEEF).u8(2);
     }
@@ -85,7 +85,7 @@ protected:
     void TearDown() override
     {
         global_toc_hok = FleTocHok{};
-        FleMsgParFre();   // the parser's state, made by a rebuild
+        FleMsgParFre();  // the parser's state, made by a rebuild
         MailStoreTest::TearDown();
     }
     std::string Path(const std::string &name) const { return SpoolPath() + "/Mailbox/" + name; }
@@ -115,11 +115,11 @@ std::string Dump(const Toc *toc)
         }
         const AdsEnt *a = static_cast<const AdsEnt *>(s->addr);
         char buf[160];
-        std::snprintf(buf, sizeof buf, "%u %u %u %u %u %X ", unsigned(s->off), unsigned(s->head),
-                      unsigned(s->bd), unsigned(s->secs), unsigned(s->dSecs), unsigned(s->flags));
+        std::snprintf(buf, sizeof buf, "%u %u %u %u %u %X ", unsigned(s->off), unsigned(s->head), unsigned(s->bd),
+                      unsigned(s->secs), unsigned(s->dSecs), unsigned(s->flags));
         out += std::string(size_t(PavQdrGetLvl(level)), '>') + buf;
-        out += std::string(a ? a->text : "-") + "|" + (s->subj ? s->subj : "-") + "|" +
-               (s->msg_id ? s->msg_id : "-") + "\n";
+        out += std::string(a ? a->text : "-") + "|" + (s->subj ? s->subj : "-") + "|" + (s->msg_id ? s->msg_id : "-") +
+               "\n";
     }
     return out;
 }
@@ -346,11 +346,11 @@ TEST_F(TocFileTest, ReadsEveryVersion)
         // The old header's display settings and their upgrades.
         const std::vector<UInt16> want[] = {
             {},
-            {10, 2, 13, 12, 0, 11, 14},    // version 1: converted twice
-            {10, 2, 14, 13, 11, 12, 15},   // versions 2 and 3
+            {10, 2, 13, 12, 0, 11, 14},   // version 1: converted twice
+            {10, 2, 14, 13, 11, 12, 15},  // versions 2 and 3
             {10, 2, 14, 13, 11, 12, 15},
-            {10, 11, 12, 13, 14, 15, 8},   // version 4: as read, slot 6 := 8
-            {1, 2, 22, 18, 0, 5, 8},       // versions 5 and 6: untouched
+            {10, 11, 12, 13, 14, 15, 8},  // version 4: as read, slot 6 := 8
+            {1, 2, 22, 18, 0, 5, 8},      // versions 5 and 6: untouched
             {1, 2, 22, 18, 0, 5, 8},
         };
         EXPECT_EQ(std::vector<UInt16>(inbox_->width, inbox_->width + 7), want[version]);
@@ -368,7 +368,7 @@ TEST_F(TocFileTest, EmptyTextsUnknownAddressAndStrayBytes)
     Rec r;
     r.addr = "";
     r.subj = "";
-    r.t = 0xFFFF;   // no third text from version 6 on: its length means nothing
+    r.t = 0xFFFF;  // no third text from version 6 on: its length means nothing
     Bytes f = TocFile(6, {r});
     f.raw("stray bytes of a longer content that came before");
     WriteFileBytes(Path("_Inbox.toc"), f.v);
@@ -415,7 +415,7 @@ TEST_F(TocFileTest, DamagedFileOfExistingTableLeavesNothingHalfRead)
     Rec r1, r2;
     r1.mid = "a@x";
     r1.id = 10;
-    r2.mid = "kept@x";   // the same Message-ID as a summary in memory
+    r2.mid = "kept@x";  // the same Message-ID as a summary in memory
     r2.id = 11;
     const Bytes good = TocFile(6, {r1, r2});
     std::vector<std::vector<unsigned char>> bad;
@@ -427,15 +427,15 @@ TEST_F(TocFileTest, DamagedFileOfExistingTableLeavesNothingHalfRead)
         bad.push_back(v);
     };
     const size_t rec2 = TocFile(6, {r1}).v.size();
-    corrupt(0, {0, 0, 0, 7});                 // unknown version
+    corrupt(0, {0, 0, 0, 7});  // unknown version
     corrupt(0, {0, 0, 0, 0});
-    corrupt(4, {0x7F, 0xFF, 0xFF, 0xFF});     // count beyond the file
-    corrupt(rec2 + 24, {0xFF, 0xFF});         // negative address length
-    corrupt(rec2 + 26, {0x80, 0x00});         // negative subject length
-    corrupt(rec2 + 24, {0x7F, 0xFF});         // address running past the end
+    corrupt(4, {0x7F, 0xFF, 0xFF, 0xFF});  // count beyond the file
+    corrupt(rec2 + 24, {0xFF, 0xFF});      // negative address length
+    corrupt(rec2 + 26, {0x80, 0x00});      // negative subject length
+    corrupt(rec2 + 24, {0x7F, 0xFF});      // address running past the end
     {
         Rec negative = r1;
-        negative.t = 0xFFFF;                  // a negative third-text length in version 5
+        negative.t = 0xFFFF;  // a negative third-text length in version 5
         bad.push_back(TocFile(5, {r1, negative}).v);
     }
     for (size_t i = 0; i < bad.size(); i++) {
@@ -455,7 +455,7 @@ TEST_F(TocFileTest, DamagedFileOfExistingTableLeavesNothingHalfRead)
     EXPECT_EQ(FleTocMemLod(work, 0), 0);
     EXPECT_EQ(toc->count, 3u);
     ExpectConsistent(toc);
-    EXPECT_EQ(FleTocSmrHshFndMid("kept@x")->owner, toc);   // the copy read last answers
+    EXPECT_EQ(FleTocSmrHshFndMid("kept@x")->owner, toc);  // the copy read last answers
 }
 
 TEST_F(TocFileTest, BusyTableIsNotRead)
@@ -527,7 +527,7 @@ TEST_F(TocFileTest, UnloadDropsEveryLinkToTheSummaries)
     TocSmr *b = Linked(toc, "b@x");
     TocSmr *c = Linked(toc, "c@x");
     TocSmr *keep = Linked(inbox, "i@x");
-    TocSmr *dupMid = Linked(inbox, "b@x");   // answers for b@x in the hash
+    TocSmr *dupMid = Linked(inbox, "b@x");  // answers for b@x in the hash
     FleTocSmrHshCat(dupMid);
     b->part_smr_id = a->smr_id;
     c->part_smr_id = b->smr_id;
@@ -598,14 +598,9 @@ TEST_F(TocFileTest, MessageIdsOfOldFiles)
         const char *want;
     };
     const Case cases[] = {
-        {"Message-ID: <a@b>", "a@b"},
-        {"message-id:<a@b>", "a@b"},
-        {"Message-ID:\r <a @\r b>", "a@b"},
-        {"Message-ID:", nullptr},
-        {"Message-ID: <", nullptr},
-        {"Message-ID: <>", nullptr},
-        {"Message-ID: < >", nullptr},
-        {"X-Message-ID: <a@b>", nullptr},
+        {"Message-ID: <a@b>", "a@b"}, {"message-id:<a@b>", "a@b"},      {"Message-ID:\r <a @\r b>", "a@b"},
+        {"Message-ID:", nullptr},     {"Message-ID: <", nullptr},       {"Message-ID: <>", nullptr},
+        {"Message-ID: < >", nullptr}, {"X-Message-ID: <a@b>", nullptr},
     };
     std::string file;
     std::vector<Rec> recs;
@@ -636,7 +631,7 @@ TEST_F(TocFileTest, CreateDeleteClearRename)
     Toc *work = Table(7, "Work");
     EXPECT_EQ(FleTocDatCre(work), 0);
     EXPECT_TRUE(PathExists(Path("Work.toc")));
-    EXPECT_TRUE(PathExists(Path("._Work.toc")));   // type, creator and the empty resource fork
+    EXPECT_TRUE(PathExists(Path("._Work.toc")));  // type, creator and the empty resource fork
     FInfo info;
     FSSpec spec;
     ASSERT_TRUE(FleTocFioSpc(work, &spec));

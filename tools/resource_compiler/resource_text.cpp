@@ -81,8 +81,8 @@ public:
             return true;
         }
         size_t j = i_;
-        while (j < s_.size() && !isspace(static_cast<unsigned char>(s_[j])) && s_[j] != '{' &&
-               s_[j] != '}' && s_[j] != '"' && s_[j] != '#')
+        while (j < s_.size() && !isspace(static_cast<unsigned char>(s_[j])) && s_[j] != '{' && s_[j] != '}' &&
+               s_[j] != '"' && s_[j] != '#')
             j++;
         tok.text = s_.substr(i_, j - i_);
         i_ = j;
@@ -90,7 +90,8 @@ public:
         char *endp = nullptr;
         errno = 0;
         const long long v = std::strtoll(p, &endp, 0);
-        if (*p && endp && *endp == '\0' && errno == 0 && (isdigit(static_cast<unsigned char>(p[0])) || p[0] == '-' || p[0] == '+')) {
+        if (*p && endp && *endp == '\0' && errno == 0 &&
+            (isdigit(static_cast<unsigned char>(p[0])) || p[0] == '-' || p[0] == '+')) {
             tok.kind = Tok::number;
             tok.value = v;
         } else {
@@ -175,9 +176,7 @@ private:
                 pieces.back().bytes.push_back(b);
                 break;
             }
-            default:
-                error = std::string("unknown escape \\") + e;
-                return false;
+            default: error = std::string("unknown escape \\") + e; return false;
             }
         }
         return true;
@@ -188,7 +187,7 @@ private:
     int line_ = 1;
 };
 
-constexpr std::uint32_t kIcns = 0x69636E73;   // 'icns'
+constexpr std::uint32_t kIcns = 0x69636E73;  // 'icns'
 
 bool ReadFileBytes(const std::string &path, std::vector<std::uint8_t> &out)
 {
@@ -216,13 +215,11 @@ std::uint32_t IconMemberForPng(const std::vector<std::uint8_t> &png, std::string
         return 0;
     }
     switch (w) {
-    case 16: return 0x69637034;    // 'icp4'
-    case 32: return 0x69637035;    // 'icp5'
-    case 128: return 0x69633037;   // 'ic07'
-    case 256: return 0x69633038;   // 'ic08'
-    default:
-        error = "an icon PNG must be 16, 32, 128 or 256 pixels square";
-        return 0;
+    case 16: return 0x69637034;   // 'icp4'
+    case 32: return 0x69637035;   // 'icp5'
+    case 128: return 0x69633037;  // 'ic07'
+    case 256: return 0x69633038;  // 'ic08'
+    default: error = "an icon PNG must be 16, 32, 128 or 256 pixels square"; return 0;
     }
 }
 
@@ -253,11 +250,11 @@ bool DecodePngRgba(const std::vector<std::uint8_t> &png, int &w, int &h, std::ve
     return true;
 }
 
-constexpr std::uint32_t kICNList = 0x49434E23;   // 'ICN#'
-constexpr std::uint32_t kicsList = 0x69637323;   // 'ics#'
-constexpr std::uint32_t kicl8 = 0x69636C38;      // 'icl8'
-constexpr std::uint32_t kics8 = 0x69637338;      // 'ics8'
-constexpr std::uint32_t kCURS = 0x43555253;      // 'CURS'
+constexpr std::uint32_t kICNList = 0x49434E23;  // 'ICN#'
+constexpr std::uint32_t kicsList = 0x69637323;  // 'ics#'
+constexpr std::uint32_t kicl8 = 0x69636C38;     // 'icl8'
+constexpr std::uint32_t kics8 = 0x69637338;     // 'ics8'
+constexpr std::uint32_t kCURS = 0x43555253;     // 'CURS'
 
 // Classic image data from a PNG: 1-bit image and mask ('ICN#', 'ics#',
 // 'CURS'; a pixel is set when it is opaque and dark, masked when opaque) or
@@ -454,7 +451,7 @@ private:
         if (!Advance())
             return false;
         std::vector<std::uint8_t> &d = r.data;
-        std::vector<std::uint8_t> members;   // icns members
+        std::vector<std::uint8_t> members;  // icns members
         while (tok_.kind != Tok::rbrace) {
             if (tok_.kind == Tok::end)
                 return Fail("missing '}' of the resource that begins on line " + std::to_string(resourceLine));
@@ -528,7 +525,8 @@ private:
                     return false;
                 if (tok_.kind != Tok::quoted || pieces_.size() != 1 || pieces_[0].raw)
                     return Fail("expected a quoted path");
-                const std::string path = pieces_[0].bytes.rfind('/', 0) == 0 ? pieces_[0].bytes : base_ + "/" + pieces_[0].bytes;
+                const std::string path =
+                    pieces_[0].bytes.rfind('/', 0) == 0 ? pieces_[0].bytes : base_ + "/" + pieces_[0].bytes;
                 std::vector<std::uint8_t> bytes;
                 if (!ReadFileBytes(path, bytes))
                     return Fail("cannot read " + path);
@@ -642,7 +640,7 @@ bool ConvertText(const std::string &utf8, const std::string &encoding, std::stri
     size_t outLeft = buf.size();
     const size_t r = iconv(cd, &inp, &inLeft, &outp, &outLeft);
     iconv_close(cd);
-    if (r == size_t(-1) || r != 0)   // r > 0: characters replaced, not exact
+    if (r == size_t(-1) || r != 0)  // r > 0: characters replaced, not exact
         return false;
     out.assign(buf.data(), buf.size() - outLeft);
     return true;
@@ -653,7 +651,7 @@ bool Parse(const std::string &text, const std::string &fileName, const std::stri
 {
     // A byte-order mark some editors put first is not part of the text.
     const bool bom = text.size() >= 3 && text.compare(0, 3, "\xEF\xBB\xBF") == 0;
-    const std::string body = bom ? text.substr(3) : text;   // the lexer reads it in place
+    const std::string body = bom ? text.substr(3) : text;  // the lexer reads it in place
     Parser p(body, fileName, baseDir, out, err);
     return p.Run();
 }
@@ -679,8 +677,9 @@ bool CompileFiles(const std::vector<std::string> &paths, std::vector<std::uint8_
             const auto key = std::make_pair(r.type, r.id);
             if (seen.count(key)) {
                 char t[5] = {char(r.type >> 24), char(r.type >> 16), char(r.type >> 8), char(r.type), 0};
-                err = Error{path, 0, std::string("resource '") + t + "' " + std::to_string(r.id) +
-                                         " is also defined in " + seen[key]};
+                err = Error{path, 0,
+                            std::string("resource '") + t + "' " + std::to_string(r.id) + " is also defined in " +
+                                seen[key]};
                 return false;
             }
             seen[key] = path;

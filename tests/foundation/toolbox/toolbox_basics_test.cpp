@@ -80,4 +80,4 @@ TEST_F(ToolboxBasics, RandomValuesStayInTheirRange)
     EXPECT_EQ(seen.size(), 10u);
 }
 
-} // namespace
+}  // namespace

@@ -31,7 +31,7 @@ TEST(Descriptors, ListRoundTripKeepsEveryItemAndType)
     SInt16 small = 42;
     ASSERT_EQ(AEPutPtr(&list, 0, typeChar, text, Size(std::strlen(text))), noErr);
     ASSERT_EQ(AEPutPtr(&list, 0, typeSInt32, &number, sizeof number), noErr);
-    ASSERT_EQ(AEPutPtr(&list, 3, typeSInt16, &small, sizeof small), noErr); // count + 1 appends
+    ASSERT_EQ(AEPutPtr(&list, 3, typeSInt16, &small, sizeof small), noErr);  // count + 1 appends
     AEDescList inner;
     ASSERT_EQ(AECreateList(nullptr, 0, false, &inner), noErr);
     ASSERT_EQ(AEPutPtr(&inner, 0, typeChar, "in", 2), noErr);
@@ -98,16 +98,15 @@ TEST(Descriptors, NumbersCoerceWhenTheyFit)
         DescType to;
         bool fits;
     } cases[] = {
-        {typeSInt32, 300, typeSInt16, true},   {typeSInt32, 70000, typeSInt16, false},
-        {typeSInt16, -5, typeSInt32, true},    {typeSInt32, 0, typeBoolean, true},
-        {typeBoolean, 1, typeSInt32, true},    {typeSInt32, 7, typeChar, false},
+        {typeSInt32, 300, typeSInt16, true}, {typeSInt32, 70000, typeSInt16, false}, {typeSInt16, -5, typeSInt32, true},
+        {typeSInt32, 0, typeBoolean, true},  {typeBoolean, 1, typeSInt32, true},     {typeSInt32, 7, typeChar, false},
     };
     for (const Case &c : cases) {
         AEDesc d;
         SInt32 l = SInt32(c.value);
         SInt16 s = SInt16(c.value);
         UInt8 b = UInt8(c.value);
-        const void *p = c.from == typeSInt32 ? static_cast<const void *>(&l)
+        const void *p = c.from == typeSInt32   ? static_cast<const void *>(&l)
                         : c.from == typeSInt16 ? static_cast<const void *>(&s)
                                                : static_cast<const void *>(&b);
         Size n = c.from == typeSInt32 ? 4 : c.from == typeSInt16 ? 2 : 1;
@@ -145,12 +144,11 @@ TEST(Descriptors, RecordsAndEventsKeepKeysAndAttributes)
     AEAddressDesc target;
     ASSERT_EQ(AECreateDesc(typeProcessSerialNumber, &self, sizeof self, &target), noErr);
     AppleEvent e;
-    ASSERT_EQ(AECreateAppleEvent(kInternetEventClass, kAEGetURL, &target, kAutoGenerateReturnID, kAnyTransactionID,
-                                 &e),
+    ASSERT_EQ(AECreateAppleEvent(kInternetEventClass, kAEGetURL, &target, kAutoGenerateReturnID, kAnyTransactionID, &e),
               noErr);
     AEDisposeDesc(&target);
     ASSERT_EQ(AEPutParamPtr(&e, keyDirectObject, typeChar, "mailto:a@b", 10), noErr);
-    ASSERT_EQ(AEPutParamPtr(&e, keyDirectObject, typeChar, "mailto:c@d", 10), noErr); // replaces
+    ASSERT_EQ(AEPutParamPtr(&e, keyDirectObject, typeChar, "mailto:c@d", 10), noErr);  // replaces
 
     AEEventClass c = 0;
     AEEventID i = 0;
@@ -213,11 +211,11 @@ TEST(Descriptors, DamagedBytesAreRefused)
         EXPECT_EQ(AECreateDesc(typeAEList, flat.data(), Size(cut), &d), errAECorruptData) << cut;
     }
     std::string huge = flat;
-    huge[0] = char(0x7F); // an item count that cannot fit
+    huge[0] = char(0x7F);  // an item count that cannot fit
     AEDesc d;
     EXPECT_EQ(AECreateDesc(typeAEList, huge.data(), Size(huge.size()), &d), errAECorruptData);
     std::string longItem = flat;
-    longItem[12] = char(0x40); // the first item's size claims 1 GB
+    longItem[12] = char(0x40);  // the first item's size claims 1 GB
     EXPECT_EQ(AECreateDesc(typeAEList, longItem.data(), Size(longItem.size()), &d), errAECorruptData);
     EXPECT_EQ(AECreateDesc(typeAppleEvent, "\0\0\0\xff", 4, &d), errAECorruptData);
 }
@@ -256,4 +254,4 @@ TEST(Descriptors, FileDescriptorsCoerceAmongThemselves)
         AEDisposeDesc(d);
 }
 
-} // namespace
+}  // namespace

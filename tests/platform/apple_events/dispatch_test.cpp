@@ -101,8 +101,7 @@ TEST_F(Dispatch, EventsSentToOurselvesWaitInTheQueueAndReachTheirHandlers)
     AppleEvent reply;
     ASSERT_EQ(AESend(&url, &reply, kAENoReply, kAENormalPriority, kAEDefaultTimeout, nullptr, nullptr), noErr);
     EXPECT_EQ(reply.descriptorType, typeNull);
-    ASSERT_EQ(AESend(&quit, nullptr, kAENoReply | kAECanSwitchLayer, kAENormalPriority, kNoTimeOut, nullptr,
-                     nullptr),
+    ASSERT_EQ(AESend(&quit, nullptr, kAENoReply | kAECanSwitchLayer, kAENormalPriority, kNoTimeOut, nullptr, nullptr),
               noErr);
     ASSERT_EQ(AESend(&other, nullptr, kAENoReply, kAENormalPriority, kNoTimeOut, nullptr, nullptr), noErr);
     EXPECT_TRUE(seen.empty()) << "nothing runs before the event loop takes the events";
@@ -131,7 +130,7 @@ TEST_F(Dispatch, EventsSentToOurselvesWaitInTheQueueAndReachTheirHandlers)
 
 TEST_F(Dispatch, TheEventLoopHearsOfQueuedEventsThroughTheEventManager)
 {
-    AESetHighLevelEventNotifier(nullptr); // the real one: post to the Event Manager
+    AESetHighLevelEventNotifier(nullptr);  // the real one: post to the Event Manager
     ASSERT_EQ(AEInstallEventHandler(kInternetEventClass, kAEGetURL, Handler, Ref(3), false), noErr);
     AEAddressDesc self = Self();
     AppleEvent e = EventTo(self, kInternetEventClass, kAEGetURL, "mailto:loop@example.org");
@@ -168,10 +167,9 @@ TEST_F(Dispatch, RepliesComeBackAtOnceOrAsAnAnswerEvent)
     AppleEvent queued = EventTo(self, kInternetEventClass, kAEGetURL, "fail");
     AEReturnID rid;
     AEGetAttributePtr(&queued, keyReturnIDAttr, typeSInt16, nullptr, &rid, sizeof rid, nullptr);
-    ASSERT_EQ(AESend(&queued, nullptr, kAEQueueReply, kAENormalPriority, kAEDefaultTimeout, nullptr, nullptr),
-              noErr);
+    ASSERT_EQ(AESend(&queued, nullptr, kAEQueueReply, kAENormalPriority, kAEDefaultTimeout, nullptr, nullptr), noErr);
     EXPECT_EQ(AEProcessAppleEvent(nullptr), -1234);
-    ASSERT_EQ(AECountQueuedEvents(), 1); // the answer
+    ASSERT_EQ(AECountQueuedEvents(), 1);  // the answer
     EXPECT_EQ(AEProcessAppleEvent(nullptr), noErr);
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[1].eventID, kAEAnswer);
@@ -212,10 +210,10 @@ TEST_F(Dispatch, EventsToOtherApplicationsBecomeDesktopActions)
     AEAddressDesc finder = Signature(kFinderSignature);
     AppleEvent open = EventTo(finder, kCoreEventClass, kAEOpenDocuments, nullptr);
     ASSERT_EQ(AEPutParamDesc(&open, keyDirectObject, &aliasDesc), noErr);
-    EXPECT_EQ(AESend(&open, nullptr, kAENoReply | kAECanSwitchLayer, kAENormalPriority, kAEDefaultTimeout, nullptr,
-                     nullptr),
-              noErr);
-    ASSERT_EQ(desk.WaitForOpened(1).size(), 1u); // openers run side by side: keep the order
+    EXPECT_EQ(
+        AESend(&open, nullptr, kAENoReply | kAECanSwitchLayer, kAENormalPriority, kAEDefaultTimeout, nullptr, nullptr),
+        noErr);
+    ASSERT_EQ(desk.WaitForOpened(1).size(), 1u);  // openers run side by side: keep the order
     // ...a helper opens a URL...
     AEAddressDesc helper = Signature(FOUR_CHAR_CODE("hbwr"));
     AppleEvent url = EventTo(helper, kInternetEventClass, kAEGetURL, "http://example.org/a?b=c&d=$(id)");
@@ -251,4 +249,4 @@ TEST_F(Dispatch, EventsToOtherApplicationsBecomeDesktopActions)
         AEDisposeDesc(d);
 }
 
-} // namespace
+}  // namespace

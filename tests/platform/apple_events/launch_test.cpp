@@ -26,7 +26,7 @@ struct Taken {
     AEEventClass eventClass = 0;
     AEEventID eventID = 0;
     DescType itemType = 0;
-    std::vector<std::string> items; // as 'TEXT', or the paths of 'fss ' items
+    std::vector<std::string> items;  // as 'TEXT', or the paths of 'fss ' items
     SInt16 source = 0;
 };
 
@@ -112,7 +112,7 @@ TEST_F(Launch, AFileOpensTheDocument)
 {
     std::string doc = desk.Write("docs/Mail Spool/Mbx", "x");
     ASSERT_EQ(chdir((desk.root + "/docs").c_str()), 0);
-    const char *argv[] = {"tovano", "Mail Spool/Mbx"}; // relative to the working folder
+    const char *argv[] = {"tovano", "Mail Spool/Mbx"};  // relative to the working folder
     Boolean forwarded = true;
     ASSERT_EQ(AELaunchFromCommandLine(2, argv, &forwarded), noErr);
     EXPECT_FALSE(forwarded);
@@ -178,7 +178,7 @@ int WaitWhileServing(pid_t pid)
             waitpid(pid, &status, 0);
             return -1;
         }
-        IOPollRun(10); // the event loop of the first instance
+        IOPollRun(10);  // the event loop of the first instance
     }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -202,7 +202,7 @@ TEST_F(Launch, ASecondStartForwardsItsURLToTheFirst)
     EXPECT_EQ(t.eventClass, kInternetEventClass);
     EXPECT_EQ(t.eventID, kAEGetURL);
     EXPECT_EQ(t.items, std::vector<std::string>{"mailto:second@example.org"});
-    EXPECT_EQ(t.source, 2); // from another process
+    EXPECT_EQ(t.source, 2);  // from another process
 
     // Once the first instance has ended, a start runs by itself.
     AELaunchShutdown();
@@ -222,7 +222,7 @@ std::string Exchange(const char *sock, const std::string &bytes)
     EXPECT_EQ(send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL), ssize_t(bytes.size()));
     std::string answer;
     for (int i = 0; i < 100; i++) {
-        IOPollRun(10); // the instance serves its socket
+        IOPollRun(10);  // the instance serves its socket
         char c;
         ssize_t n = recv(fd, &c, 1, MSG_DONTWAIT);
         if (n == 1)
@@ -276,4 +276,4 @@ TEST_F(Launch, AnotherStoreHasItsOwnInstance)
     EXPECT_EQ(AECountQueuedEvents(), 0);
 }
 
-} // namespace
+}  // namespace

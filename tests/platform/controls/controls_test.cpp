@@ -45,8 +45,7 @@ protected:
     {
         hs::fresh();
         Rect bounds{100, 100, 420, 520};
-        window = NewCWindow(nullptr, &bounds, kTitle, kTrue, kWindowDocumentProc, kFirstWindowOfClass, kFalse,
-                            nullptr);
+        window = NewCWindow(nullptr, &bounds, kTitle, kTrue, kWindowDocumentProc, kFirstWindowOfClass, kFalse, nullptr);
         ASSERT_NE(window, nullptr);
         SetPortWindowPort(window);
         EventRecord e;
@@ -90,29 +89,20 @@ void scrollAction(ControlRef c, ControlPartCode part)
     gActions.push_back({part, GetControl32BitValue(c)});
     SInt32 step = 0;
     switch (part) {
-    case kControlUpButtonPart:
-        step = -1;
-        break;
-    case kControlDownButtonPart:
-        step = 1;
-        break;
-    case kControlPageUpPart:
-        step = -10;
-        break;
-    case kControlPageDownPart:
-        step = 10;
-        break;
-    default:
-        return;
+    case kControlUpButtonPart: step = -1; break;
+    case kControlDownButtonPart: step = 1; break;
+    case kControlPageUpPart: step = -10; break;
+    case kControlPageDownPart: step = 10; break;
+    default: return;
     }
     SetControl32BitValue(c, GetControl32BitValue(c) + step);
 }
 
 struct ArrowCase {
     const char *name;
-    SInt16 v;            // local point pressed (h = 207)
+    SInt16 v;  // local point pressed (h = 207)
     ControlPartCode part;
-    SInt32 after;        // value after one click from 50
+    SInt32 after;  // value after one click from 50
 };
 
 class ScrollParts : public Controls, public ::testing::WithParamInterface<ArrowCase> {};
@@ -151,8 +141,8 @@ TEST_F(Controls, HoldingAnArrowRepeatsTheActionAndLeavingThePartPausesIt)
     gActions.clear();
     hs::down(global(207, 205));
     hs::move(global(207, 206));
-    hs::move(global(300, 206)); // off the arrow
-    hs::move(global(207, 205)); // back on
+    hs::move(global(300, 206));  // off the arrow
+    hs::move(global(207, 205));  // back on
     hs::up(global(207, 205));
     Point pt = takeMouseDown();
     EXPECT_EQ(TrackControl(bar, pt, scrollAction), kControlDownButtonPart);
@@ -258,8 +248,7 @@ SInt32 recordingDef(SInt16 varCode, ControlRef c, ControlDefProcMessage message,
         ForeColor(blackColor);
         return 0;
     }
-    default:
-        return 0;
+    default: return 0;
     }
 }
 
@@ -318,10 +307,10 @@ TEST_F(Controls, CustomDefinitionRegisteredByIdReceivesTheClassicMessages)
 
     gMessages.clear();
     RgnHandle update = NewRgn();
-    SetRectRgn(update, 200, 200, 220, 220); // elsewhere
+    SetRectRgn(update, 200, 200, 220, 220);  // elsewhere
     UpdateControls(window, update);
     EXPECT_TRUE(gMessages.empty());
-    SetRectRgn(update, 16, 16, 19, 19);     // near, but outside its own region
+    SetRectRgn(update, 16, 16, 19, 19);  // near, but outside its own region
     UpdateControls(window, update);
     EXPECT_EQ(messagesOnly(), std::vector<SInt16>{calcCntlRgn}) << "asked for its region, not drawn";
     SetRectRgn(update, 25, 25, 30, 30);
@@ -547,15 +536,15 @@ TEST_F(Controls, EditTextKeysSelectionAndTwoByteCharacters)
     Rect r{20, 20, 42, 200};
     ControlRef edit;
     CreateEditTextControl(window, &r, P("hello"), kFalse, kFalse, nullptr, &edit);
-    SetKeyboardFocus(window, edit, kControlFocusNextPart); // selects all
+    SetKeyboardFocus(window, edit, kControlFocusNextPart);  // selects all
     HandleControlKey(edit, 0, 'H', 0);
     EXPECT_EQ(editText(edit), "H");
     HandleControlKey(edit, 0, 'i', 0);
-    HandleControlKey(edit, 0, 28, shiftKey); // shift-left selects the "i"
-    HandleControlKey(edit, 0, 8, 0);         // backspace deletes it
+    HandleControlKey(edit, 0, 28, shiftKey);  // shift-left selects the "i"
+    HandleControlKey(edit, 0, 8, 0);          // backspace deletes it
     EXPECT_EQ(editText(edit), "H");
 
-    SetSystemLanguage(11); // Japanese: new fields hold Shift_JIS
+    SetSystemLanguage(11);  // Japanese: new fields hold Shift_JIS
     ControlRef jp;
     OffsetRect(&r, 0, 40);
     CreateEditTextControl(window, &r, P(""), kFalse, kFalse, nullptr, &jp);
@@ -612,7 +601,7 @@ TEST_F(Controls, TabMovesTheFocusThroughTheFieldsInOrder)
     ControlRef a, b, c;
     CreateEditTextControl(window, &r, P("a"), kFalse, kFalse, nullptr, &a);
     OffsetRect(&r, 0, 30);
-    CreatePushButtonControl(window, &r, P("OK"), &b); // takes no focus
+    CreatePushButtonControl(window, &r, P("OK"), &b);  // takes no focus
     OffsetRect(&r, 0, 30);
     CreateEditTextControl(window, &r, P("c"), kFalse, kFalse, nullptr, &c);
     ControlRef focus = nullptr;
@@ -661,14 +650,14 @@ TEST_F(Controls, IdleControlsBlinksTheCaretAndAnimatesIndeterminateBars)
 TEST_F(Controls, AWindowDisposedWithItsControlsLeavesNothingForTheNextOne)
 {
     Rect bounds{300, 300, 400, 500};
-    WindowRef other = NewCWindow(nullptr, &bounds, kTitle, kTrue, kWindowDocumentProc, kFirstWindowOfClass, kFalse,
-                                 nullptr);
+    WindowRef other =
+        NewCWindow(nullptr, &bounds, kTitle, kTrue, kWindowDocumentProc, kFirstWindowOfClass, kFalse, nullptr);
     Rect r{10, 10, 31, 90};
     ControlRef b;
     CreatePushButtonControl(other, &r, P("Gone"), &b);
     DisposeWindow(other);
-    WindowRef again = NewCWindow(nullptr, &bounds, kTitle, kTrue, kWindowDocumentProc, kFirstWindowOfClass, kFalse,
-                                 nullptr);
+    WindowRef again =
+        NewCWindow(nullptr, &bounds, kTitle, kTrue, kWindowDocumentProc, kFirstWindowOfClass, kFalse, nullptr);
     ControlRef found = nullptr;
     EXPECT_EQ(FindControl(Point{20, 20}, again, &found), kControlNoPart);
     EXPECT_EQ(ControlsIndexed(again, 0), nullptr);
@@ -755,11 +744,11 @@ TEST_F(Controls, ClockFieldsAreChosenByClickAndChangedByKeys)
     ControlRef focus = nullptr;
     GetKeyboardFocus(window, &focus);
     EXPECT_EQ(focus, clock);
-    HandleControlKey(clock, 0, 30, 0); // up: December wraps to January
-    HandleControlKey(clock, 0, 29, 0); // right: the day
+    HandleControlKey(clock, 0, 30, 0);  // up: December wraps to January
+    HandleControlKey(clock, 0, 29, 0);  // right: the day
     HandleControlKey(clock, 0, '3', 0);
     HandleControlKey(clock, 0, '1', 0);
-    HandleControlKey(clock, 0, 28, 0); // left, left: the year
+    HandleControlKey(clock, 0, 28, 0);  // left, left: the year
     HandleControlKey(clock, 0, 28, 0);
     for (char ch : std::string("1999"))
         HandleControlKey(clock, 0, ch, 0);
@@ -770,7 +759,7 @@ TEST_F(Controls, ClockFieldsAreChosenByClickAndChangedByKeys)
     EXPECT_EQ(date.day, 31);
     EXPECT_EQ(date.dayOfWeek, weekdayByDate("1999-01-31"));
     HandleControlKey(clock, 0, 29, 0);
-    HandleControlKey(clock, 0, 31, 0); // down: February ...
+    HandleControlKey(clock, 0, 31, 0);  // down: February ...
     GetControlData(clock, 0, kControlClockLongDateTag, sizeof date, &date, &size);
     EXPECT_EQ(date.month, 12) << "down from January wraps to December";
     HandleControlKey(clock, 0, 31, 0);
@@ -820,4 +809,4 @@ TEST_F(Controls, ListBoxSelectsByClickShiftClickAndArrows)
     EXPECT_EQ(std::string(text, size_t(len)), "Epsilon");
 }
 
-} // namespace
+}  // namespace

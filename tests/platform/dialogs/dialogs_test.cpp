@@ -106,7 +106,7 @@ protected:
 
 struct Answer {
     const char *name;
-    int kind;           // 0 click on item `clicked`, 1 key
+    int kind;  // 0 click on item `clicked`, 1 key
     DialogItemIndex clicked;
     UInt16 keyCode;
     UInt8 charCode;
@@ -129,18 +129,18 @@ TEST_P(ModalAnswers, ModalDialogAnswersTheItem)
     EXPECT_EQ(hit, a.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, ModalAnswers,
-    ::testing::Values(Answer{"click_ok", 0, 1, 0, 0, 0, 1}, Answer{"click_cancel", 0, 2, 0, 0, 0, 2},
-                      Answer{"return", 1, 0, 0x24, 13, 0, 1}, Answer{"enter", 1, 0, 0x4C, 3, 0, 1},
-                      Answer{"escape", 1, 0, 0x35, 27, 0, 2},
-                      Answer{"command_period", 1, 0, 0x2F, '.', kHostCmdKey, 2}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Keys, ModalAnswers,
+                         ::testing::Values(Answer{"click_ok", 0, 1, 0, 0, 0, 1},
+                                           Answer{"click_cancel", 0, 2, 0, 0, 0, 2},
+                                           Answer{"return", 1, 0, 0x24, 13, 0, 1}, Answer{"enter", 1, 0, 0x4C, 3, 0, 1},
+                                           Answer{"escape", 1, 0, 0x35, 27, 0, 2},
+                                           Answer{"command_period", 1, 0, 0x2F, '.', kHostCmdKey, 2}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(Dialogs, ClickOnADisabledTextIsNoAnswerAndTypingGoesToTheField)
 {
     DialogRef d = Ask();
-    hs::click(globalOf(d, 3)); // the disabled static text: nothing
+    hs::click(globalOf(d, 3));  // the disabled static text: nothing
     hs::key(0x00, 'a');
     hs::key(0x24, 13);
     DialogItemIndex hit = 0;
@@ -232,8 +232,8 @@ TEST_F(Dialogs, TabMovesTheKeyboardFocus)
     };
     Handle h = DIBuild(items);
     Rect bounds{200, 300, 360, 620};
-    DialogRef d = NewDialog(nullptr, &bounds, P("Focus"), kTrue, kWindowDocumentProc, kFirstWindowOfClass, kFalse,
-                            nullptr, h);
+    DialogRef d =
+        NewDialog(nullptr, &bounds, P("Focus"), kTrue, kWindowDocumentProc, kFirstWindowOfClass, kFalse, nullptr, h);
     DisposeHandle(h);
     made.push_back(d);
     EXPECT_EQ(GetDialogKeyboardFocusItem(d), 2) << "the first edit text starts with the focus";
@@ -339,8 +339,8 @@ TEST_F(Dialogs, ParamTextFillsTheTextsOfDialogsMadeAfterIt)
     std::vector<DITLItem> items{item(kStaticTextDialogItem, Rect{10, 10, 30, 300}, "^0 / ^1 / ^2 / ^9 / 100^")};
     Handle h = DIBuild(items);
     Rect bounds{200, 300, 260, 620};
-    DialogRef d = NewDialog(nullptr, &bounds, P(""), kTrue, kWindowDocumentProc, kFirstWindowOfClass, kFalse,
-                            nullptr, h);
+    DialogRef d =
+        NewDialog(nullptr, &bounds, P(""), kTrue, kWindowDocumentProc, kFirstWindowOfClass, kFalse, nullptr, h);
     DisposeHandle(h);
     made.push_back(d);
     EXPECT_EQ(itemText(d, 1), "mail.example.com / user /  / ^9 / 100^");
@@ -359,8 +359,8 @@ TEST_F(Dialogs, AutoSizeDialogGrowsTextsAndMovesWhatLiesBelow)
     };
     Handle h = DIBuild(items);
     Rect bounds{200, 300, 290, 620};
-    DialogRef d = NewDialog(nullptr, &bounds, P(""), kTrue, kWindowModalDialogProc, kFirstWindowOfClass, kFalse,
-                            nullptr, h);
+    DialogRef d =
+        NewDialog(nullptr, &bounds, P(""), kTrue, kWindowModalDialogProc, kFirstWindowOfClass, kFalse, nullptr, h);
     DisposeHandle(h);
     made.push_back(d);
     ASSERT_EQ(AutoSizeDialog(d), noErr);
@@ -470,11 +470,11 @@ Boolean recordingFilter(DialogRef d, EventRecord *e, DialogItemIndex *)
 TEST_F(DialogResources, StopAlertWithParamTextIsSizedToItsText)
 {
     std::string alrt;
-    for (SInt16 v : {100, 100, 200, 500}) // rect: 100 high, 400 wide
+    for (SInt16 v : {100, 100, 200, 500})  // rect: 100 high, 400 wide
         put16(alrt, v);
-    put16(alrt, 300);                     // items
-    put16(alrt, SInt16(0x5555));          // stages: one beep, OK default, drawn
-    put16(alrt, SInt16(0x300A));          // alert position on the main screen
+    put16(alrt, 300);             // items
+    put16(alrt, SInt16(0x5555));  // stages: one beep, OK default, drawn
+    put16(alrt, SInt16(0x300A));  // alert position on the main screen
     add(FOUR_CHAR_CODE("ALRT"), 300, alrt);
     addDITL(300, {item(kButtonDialogItem, Rect{70, 320, 90, 390}, "OK"),
                   item(kStaticTextDialogItem, Rect{10, 70, 30, 390}, "^0 (^1)")});
@@ -500,11 +500,13 @@ TEST_F(DialogResources, GetNewDialogReadsDLOGAndItsItems)
     for (SInt16 v : {0, 0, 120, 320})
         put16(dlog, v);
     put16(dlog, kWindowMovableModalDialogProc);
-    dlog += std::string("\x01\x00\x00\x00", 4); // visible, goAway 0
-    dlog += std::string("\x00\x00\x00\x2A", 4); // refCon 42
+    dlog += std::string("\x01\x00\x00\x00", 4);  // visible, goAway 0
+    dlog += std::string("\x00\x00\x00\x2A", 4);  // refCon 42
     put16(dlog, 218);
-    dlog += std::string("\x05" "Title", 6);
-    put16(dlog, SInt16(0xA80A));               // centred
+    dlog += std::string("\x05"
+                        "Title",
+                        6);
+    put16(dlog, SInt16(0xA80A));  // centred
     add(FOUR_CHAR_CODE("DLOG"), 218, dlog);
     addDITL(218, {item(kButtonDialogItem, Rect{90, 240, 110, 310}, "OK"),
                   item(kEditTextDialogItem, Rect{20, 20, 36, 300}, "text")});
@@ -528,29 +530,34 @@ TEST_F(DialogResources, ResourceControlItemsAndTabsComeFromTheirResources)
     std::string cntl;
     for (SInt16 v : {0, 0, 20, 150})
         put16(cntl, v);
-    put16(cntl, 1);                             // value
-    cntl += std::string("\x01\x00", 2);         // visible
-    put16(cntl, 1);                             // max
-    put16(cntl, 0);                             // min
+    put16(cntl, 1);                      // value
+    cntl += std::string("\x01\x00", 2);  // visible
+    put16(cntl, 1);                      // max
+    put16(cntl, 0);                      // min
     put16(cntl, kControlCheckBoxProc);
-    cntl += std::string("\x00\x00\x00\x07", 4); // refCon
-    cntl += std::string("\x06" "Remind", 7);
+    cntl += std::string("\x00\x00\x00\x07", 4);  // refCon
+    cntl += std::string("\x06"
+                        "Remind",
+                        7);
     add(FOUR_CHAR_CODE("CNTL"), 400, cntl);
     std::string tabs;
     put16(tabs, 1);
     put16(tabs, 2);
-    for (const char *name : {"\x04" "Mail", "\x07" "Servers"}) {
+    for (const char *name : {"\x04"
+                             "Mail",
+                             "\x07"
+                             "Servers"}) {
         put16(tabs, 0);
         tabs += std::string(name, size_t(name[0]) + 1);
         tabs.append(8, '\0');
     }
     add(FOUR_CHAR_CODE("tab#"), 401, tabs);
     DITLItem res = item(kResourceControlDialogItem, Rect{20, 20, 40, 200}, "");
-    res.data = std::string("\x01\x90", 2); // 'CNTL' 400
+    res.data = std::string("\x01\x90", 2);  // 'CNTL' 400
     Handle h = DIBuild({res});
     Rect bounds{200, 300, 300, 620};
-    DialogRef d = NewDialog(nullptr, &bounds, P(""), kTrue, kWindowDocumentProc, kFirstWindowOfClass, kFalse,
-                            nullptr, h);
+    DialogRef d =
+        NewDialog(nullptr, &bounds, P(""), kTrue, kWindowDocumentProc, kFirstWindowOfClass, kFalse, nullptr, h);
     DisposeHandle(h);
     made.push_back(d);
     ControlRef c = nullptr;
@@ -616,13 +623,20 @@ TEST_F(Dialogs, ADialogInTheBackDrawsItsControlsInactive)
 TEST_F(Dialogs, StandardAlertOffersItsButtons)
 {
     const P deleteText("Delete");
-    AlertStdAlertParamRec p{kFalse, kFalse, nullptr, deleteText, reinterpret_cast<ConstStr255Param>(-1), nullptr,
-                            kAlertStdAlertOKButton, kAlertStdAlertCancelButton, 0};
+    AlertStdAlertParamRec p{kFalse,
+                            kFalse,
+                            nullptr,
+                            deleteText,
+                            reinterpret_cast<ConstStr255Param>(-1),
+                            nullptr,
+                            kAlertStdAlertOKButton,
+                            kAlertStdAlertCancelButton,
+                            0};
     hs::key(0x35, 27);
     SInt16 hit = 0;
-    EXPECT_EQ(StandardAlert(kAlertCautionAlert, P("Delete the selected find sets?"),
-                            P("This cannot be undone."), &p, &hit),
-              noErr);
+    EXPECT_EQ(
+        StandardAlert(kAlertCautionAlert, P("Delete the selected find sets?"), P("This cannot be undone."), &p, &hit),
+        noErr);
     EXPECT_EQ(hit, kAlertStdAlertCancelButton);
 }
 
@@ -735,9 +749,19 @@ TEST_F(Dialogs, ADialogWithEveryKindOfControlLooksLikeADesktopDialog)
     ListHandle lh = nullptr;
     Size size;
     GetControlData(list, 0, kControlListBoxListHandleTag, sizeof lh, &lh, &size);
-    const char *sets[] = {"Unread from friends", "Invoices 2025", "Mailing lists", "Flagged", "Large attachments",
-                          "Sent last week", "Drafts older than a month", "From the bank", "Newsletters",
-                          "Replies pending", "Travel", "Receipts", "Family"};
+    const char *sets[] = {"Unread from friends",
+                          "Invoices 2025",
+                          "Mailing lists",
+                          "Flagged",
+                          "Large attachments",
+                          "Sent last week",
+                          "Drafts older than a month",
+                          "From the bank",
+                          "Newsletters",
+                          "Replies pending",
+                          "Travel",
+                          "Receipts",
+                          "Family"};
     LAddRow(13, 0, lh);
     for (SInt16 i = 0; i < 13; i++)
         LSetCell(sets[i], SInt16(std::strlen(sets[i])), Cell{i, 0}, lh);
@@ -745,7 +769,7 @@ TEST_F(Dialogs, ADialogWithEveryKindOfControlLooksLikeADesktopDialog)
     Rect sr{100, 545, 300, 560};
     ControlRef scroll;
     CreateScrollBarControl(w, &sr, 30, 0, 100, 40, kTrue, nullptr, &scroll);
-    HideControl(scroll); // the list draws its own bar; keep one free-standing below
+    HideControl(scroll);  // the list draws its own bar; keep one free-standing below
     Rect hs2{310, 370, 325, 560};
     ControlRef hscroll;
     CreateScrollBarControl(w, &hs2, 30, 0, 100, 40, kTrue, nullptr, &hscroll);
@@ -776,7 +800,9 @@ TEST_F(Dialogs, ADialogWithEveryKindOfControlLooksLikeADesktopDialog)
     // A few things a person would see.
     Rect content;
     GetWindowBounds(w, kWindowContentRgn, &content);
-    auto at = [&](SInt16 h, SInt16 v) { return QDScreenPixel(SInt16(content.left + h), SInt16(content.top + v)) & 0xFFFFFF; };
+    auto at = [&](SInt16 h, SInt16 v) {
+        return QDScreenPixel(SInt16(content.left + h), SInt16(content.top + v)) & 0xFFFFFF;
+    };
     EXPECT_EQ(at(5, 200), 0xECECECu) << "the theme's dialog background";
     UInt32 ok = at(515, 446);
     EXPECT_GT(ok & 0xFF, (ok >> 16) & 0xFF) << "the default button is blue";
@@ -788,4 +814,4 @@ TEST_F(Dialogs, ADialogWithEveryKindOfControlLooksLikeADesktopDialog)
     DisposeMenu(menu);
 }
 
-} // namespace
+}  // namespace

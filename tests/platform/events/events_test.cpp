@@ -31,7 +31,7 @@ UInt16 keyOf(const EventRecord &e) { return UInt16((e.message & keyCodeMask) >> 
 
 bool keyDownIn(const KeyMap keys, UInt16 code) { return (keys[code >> 3] >> (code & 7)) & 1; }
 
-} // namespace
+}  // namespace
 
 TEST_F(Events, PostedEventsComeInOrderAndByMask)
 {
@@ -131,7 +131,7 @@ TEST_F(Events, KeysCarryTheirCodeAndCharacter)
         UInt16 code;
         UInt8 hostChar;
         UInt16 modifiers;
-        std::string text; // text the host sends after the key
+        std::string text;  // text the host sends after the key
         UInt8 wantChar;
     } cases[] = {
         {"return", kVK_Return, 0x0D, 0, "", 0x0D},
@@ -365,9 +365,9 @@ OSStatus wheelHandler(EventHandlerCallRef, EventRef event, void *data)
                                 &seen->delta),
               noErr);
     SInt32 wrongSize;
-    EXPECT_EQ(GetEventParameter(event, kEventParamMouseWheelAxis, typeSInt32, nullptr, sizeof wrongSize, nullptr,
-                                &wrongSize),
-              eventParameterNotFoundErr)
+    EXPECT_EQ(
+        GetEventParameter(event, kEventParamMouseWheelAxis, typeSInt32, nullptr, sizeof wrongSize, nullptr, &wrongSize),
+        eventParameterNotFoundErr)
         << "the axis is not a long";
     UInt8 small;
     EXPECT_EQ(GetEventParameter(event, kEventParamMouseWheelDelta, typeSInt32, nullptr, 1, nullptr, &small), paramErr);
@@ -380,18 +380,17 @@ OSStatus passOn(EventHandlerCallRef call, EventRef event, void *data)
     return CallNextEventHandler(call, event);
 }
 
-} // namespace
+}  // namespace
 
 TEST_F(Events, WheelOverTheDesktopReachesTheApplicationHandlers)
 {
     WheelSeen older, newer;
     EventTypeSpec spec{kEventClassMouse, kEventMouseWheelMoved};
     EventHandlerRef olderRef = nullptr, newerRef = nullptr;
-    ASSERT_EQ(InstallEventHandler(GetApplicationEventTarget(), NewEventHandlerUPP(wheelHandler), 1, &spec, &older,
-                                  &olderRef),
-              noErr);
-    ASSERT_EQ(InstallEventHandler(GetApplicationEventTarget(), NewEventHandlerUPP(passOn), 1, &spec, &newer,
-                                  &newerRef),
+    ASSERT_EQ(
+        InstallEventHandler(GetApplicationEventTarget(), NewEventHandlerUPP(wheelHandler), 1, &spec, &older, &olderRef),
+        noErr);
+    ASSERT_EQ(InstallEventHandler(GetApplicationEventTarget(), NewEventHandlerUPP(passOn), 1, &spec, &newer, &newerRef),
               noErr);
     hs::wheel(Point{400, 400}, 3);
     EventsPumpHost();

@@ -27,7 +27,10 @@ inline void post(HostEventKind kind, SInt16 h, SInt16 v, UInt16 modifiers)
 
 inline void down(Point p, UInt16 modifiers = 0) { post(HostEventKind::mouseDown, p.h, p.v, modifiers); }
 inline void move(Point p) { post(HostEventKind::mouseMoved, p.h, p.v, kHostBtnState); }
-inline void up(Point p, UInt16 modifiers = 0) { post(HostEventKind::mouseUp, p.h, p.v, UInt16(modifiers | kHostBtnState)); }
+inline void up(Point p, UInt16 modifiers = 0)
+{
+    post(HostEventKind::mouseUp, p.h, p.v, UInt16(modifiers | kHostBtnState));
+}
 
 // A press at `from`, the mouse through `steps` even steps to `to`, release.
 inline void drag(Point from, Point to, int steps = 4, UInt16 modifiers = 0)
@@ -114,4 +117,4 @@ inline bool next(EventMask mask, EventRecord *e, int tries = 50)
     return false;
 }
 
-} // namespace host_script
+}  // namespace host_script

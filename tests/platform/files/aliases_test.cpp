@@ -9,10 +9,7 @@ namespace {
 
 class Aliases : public TempFolder {};
 
-std::string Name(const FSSpec &s)
-{
-    return std::string(reinterpret_cast<const char *>(s.name + 1), s.name[0]);
-}
+std::string Name(const FSSpec &s) { return std::string(reinterpret_cast<const char *>(s.name + 1), s.name[0]); }
 
 TEST_F(Aliases, ResolveFollowsTheTargetThroughRenameAndMove)
 {
@@ -20,7 +17,7 @@ TEST_F(Aliases, ResolveFollowsTheTargetThroughRenameAndMove)
     ASSERT_EQ(DirCreate(kRootVRefNum, dirId_, P("A").data(), &a), noErr);
     ASSERT_EQ(DirCreate(kRootVRefNum, dirId_, P("B").data(), &b), noErr);
     FSSpec target = Spec("target", fnfErr, a);
-    ASSERT_EQ(FSpCreate(&target, 0x74747874, 0x54455854, 0), noErr);   // 'ttxt' 'TEXT'
+    ASSERT_EQ(FSpCreate(&target, 0x74747874, 0x54455854, 0), noErr);  // 'ttxt' 'TEXT'
     AliasHandle alias = nullptr;
     ASSERT_EQ(NewAlias(nullptr, &target, &alias), noErr);
     ASSERT_NE(alias, nullptr);

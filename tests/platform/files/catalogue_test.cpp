@@ -33,12 +33,14 @@ protected:
 TEST_F(Catalogue, NamesConvertBetweenTheSystemScriptAndUtf8)
 {
     struct Case {
-        std::string mac;    // Mac Roman bytes
-        std::string disk;   // UTF-8 on disk
+        std::string mac;   // Mac Roman bytes
+        std::string disk;  // UTF-8 on disk
     } cases[] = {
         {"Caf\x8E", "Café"},
         {"A/B", "A:B"},
-        {"Gr\x9F\xA7" "e", "Grüße"},
+        {"Gr\x9F\xA7"
+         "e",
+         "Grüße"},
         {"\xA5 list", "• list"},
     };
     for (const Case &c : cases) {
@@ -60,14 +62,17 @@ TEST_F(Catalogue, NamesConvertBetweenTheSystemScriptAndUtf8)
             break;
         names.emplace_back(reinterpret_cast<char *>(name + 1), name[0]);
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"A/B", "Caf\x8E", "Gr\x9F\xA7" "e", "x/y", "\xA5 list"}))
+    EXPECT_EQ(names, (std::vector<std::string>{"A/B", "Caf\x8E",
+                                               "Gr\x9F\xA7"
+                                               "e",
+                                               "x/y", "\xA5 list"}))
         << "sidecars are hidden; names sort by their form on disk";
 }
 
 TEST_F(Catalogue, JapaneseSystemScriptNamesAreShiftJis)
 {
     SetSystemLanguage(langJapanese);
-    const std::string sjis = "\x93\xFA\x96\x7B\x8C\xEA";   // 日本語
+    const std::string sjis = "\x93\xFA\x96\x7B\x8C\xEA";  // 日本語
     FSSpec spec = Spec(sjis, fnfErr);
     ASSERT_EQ(FSpCreate(&spec, 0x3F3F3F3F, 0x54455854, 1), noErr);
     struct stat st;
@@ -81,7 +86,7 @@ TEST_F(Catalogue, DiskNamesThatDoNotFitGetShortNamesThatLeadBack)
 {
     const std::string longName = "a very long name that is written by another program.txt";
     std::ofstream(root_ + "/" + longName) << "long";
-    std::ofstream(root_ + "/漢字.txt") << "kanji";   // no Mac Roman form
+    std::ofstream(root_ + "/漢字.txt") << "kanji";  // no Mac Roman form
     const std::string shortLong = NameAt(dirId_, 1);
     const std::string shortKanji = NameAt(dirId_, 2);
     EXPECT_LE(shortLong.size(), 31u);

@@ -8,8 +8,8 @@ namespace {
 
 class Forks : public TempFolder {};
 
-constexpr OSType kType = 0x54455854;      // 'TEXT'
-constexpr OSType kCreator = 0x51767574;   // 'Qvut'
+constexpr OSType kType = 0x54455854;     // 'TEXT'
+constexpr OSType kCreator = 0x51767574;  // 'Qvut'
 
 TEST_F(Forks, BothForksTypeCreatorAndFlagsSurviveReopenRenameAndMove)
 {
@@ -114,7 +114,7 @@ TEST_F(Forks, SetFPosModesAndLimits)
         OSErr err;
         long mark;
     } cases[] = {
-        {fsFromStart, 3, noErr, 3}, {fsFromMark, 2, noErr, 5},  {fsFromLEOF, -1, noErr, 9},
+        {fsFromStart, 3, noErr, 3},   {fsFromMark, 2, noErr, 5},     {fsFromLEOF, -1, noErr, 9},
         {fsFromStart, -1, posErr, 9}, {fsFromStart, 11, eofErr, 10}, {fsFromLEOF, 0, noErr, 10},
         {fsAtMark, 0, noErr, 10},
     };
@@ -219,7 +219,7 @@ TEST_F(Forks, PartialPathsAndTheFolderItself)
     std::ofstream(root_ + "/A/B/f") << "x";
     FSSpec s = Spec(":A:B:f");
     EXPECT_EQ(s.parID, b);
-    FSSpec notInA = Spec("::f", fnfErr, b);   // "::" climbs one folder: A has no f
+    FSSpec notInA = Spec("::f", fnfErr, b);  // "::" climbs one folder: A has no f
     EXPECT_EQ(notInA.parID, a);
     FSSpec up{};
     EXPECT_EQ(FSMakeFSSpec(kRootVRefNum, b, P("::B").data(), &up), noErr);
@@ -234,7 +234,7 @@ TEST_F(Forks, ExchangeSwapsContentsButNotFinderInformation)
 {
     FSSpec a = Spec("a", fnfErr), b = Spec("b", fnfErr);
     ASSERT_EQ(FSpCreate(&a, kCreator, kType, 0), noErr);
-    ASSERT_EQ(FSpCreate(&b, kCreator, 0x4D736773, 0), noErr);   // 'Msgs'
+    ASSERT_EQ(FSpCreate(&b, kCreator, 0x4D736773, 0), noErr);  // 'Msgs'
     WriteFork(a, false, "old");
     WriteFork(b, false, "new");
     WriteFork(b, true, "newrsrc");

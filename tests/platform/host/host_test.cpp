@@ -166,13 +166,16 @@ TEST(PNG, ErrorsAreReportedAndLeaveNoFile)
 
 TEST(KeyCodes, ScancodesGiveTheOriginalVirtualKeys)
 {
-    struct { int scancode; UInt16 key; } table[] = {
-        {4, kVK_ANSI_A}, {22, kVK_ANSI_S}, {29, kVK_ANSI_Z}, {30, kVK_ANSI_1}, {40, kVK_Return},
-        {42, kVK_Delete}, {43, kVK_Tab}, {44, kVK_Space}, {41, kVK_Escape}, {55, kVK_ANSI_Period},
-        {76, kVK_ForwardDelete}, {79, kVK_RightArrow}, {80, kVK_LeftArrow}, {81, kVK_DownArrow},
-        {82, kVK_UpArrow}, {88, kVK_ANSI_KeypadEnter}, {224, kVK_Command}, {225, kVK_Shift},
-        {226, kVK_Option}, {58, kVK_F1}, {137, kVK_JIS_Yen}, {0, kHostNoKey}, {-1, kHostNoKey},
-        {9999, kHostNoKey},
+    struct {
+        int scancode;
+        UInt16 key;
+    } table[] = {
+        {4, kVK_ANSI_A},     {22, kVK_ANSI_S},      {29, kVK_ANSI_Z},        {30, kVK_ANSI_1},
+        {40, kVK_Return},    {42, kVK_Delete},      {43, kVK_Tab},           {44, kVK_Space},
+        {41, kVK_Escape},    {55, kVK_ANSI_Period}, {76, kVK_ForwardDelete}, {79, kVK_RightArrow},
+        {80, kVK_LeftArrow}, {81, kVK_DownArrow},   {82, kVK_UpArrow},       {88, kVK_ANSI_KeypadEnter},
+        {224, kVK_Command},  {225, kVK_Shift},      {226, kVK_Option},       {58, kVK_F1},
+        {137, kVK_JIS_Yen},  {0, kHostNoKey},       {-1, kHostNoKey},        {9999, kHostNoKey},
     };
     for (const auto &t : table)
         EXPECT_EQ(HostVirtualKeyFromScancode(t.scancode), t.key) << t.scancode;
@@ -195,4 +198,4 @@ TEST(Driver, TheEnvironmentForcesHeadless)
     EXPECT_EQ(HostStartDriver("no-such-driver"), nullptr);
 }
 
-} // namespace
+}  // namespace

@@ -53,7 +53,7 @@ std::string find_in_path(const char *name)
 // A child process started without a shell; killed and reaped on destruction.
 struct Child {
     pid_t pid = -1;
-    int out = -1; // its standard output, when captured
+    int out = -1;  // its standard output, when captured
     Child() = default;
     Child(const Child &) = delete;
     Child &operator=(const Child &) = delete;
@@ -147,10 +147,7 @@ int run(const std::vector<std::string> &argv, const std::vector<std::string> &en
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-UInt32 be32(const UInt8 *p)
-{
-    return UInt32(p[0]) << 24 | UInt32(p[1]) << 16 | UInt32(p[2]) << 8 | p[3];
-}
+UInt32 be32(const UInt8 *p) { return UInt32(p[0]) << 24 | UInt32(p[1]) << 16 | UInt32(p[2]) << 8 | p[3]; }
 
 // Reads a ZPixmap XWD dump of a 24- or 32-bit TrueColor screen.
 bool read_xwd(const std::string &path, std::vector<UInt32> *pixels, int *width, int *height, std::string *why)
@@ -173,7 +170,14 @@ bool read_xwd(const std::string &path, std::vector<UInt32> *pixels, int *width, 
         *why = "truncated image";
         return false;
     }
-    auto shift_of = [](UInt32 m) { int s = 0; while (m && !(m & 1)) { m >>= 1; ++s; } return s; };
+    auto shift_of = [](UInt32 m) {
+        int s = 0;
+        while (m && !(m & 1)) {
+            m >>= 1;
+            ++s;
+        }
+        return s;
+    };
     int rs = shift_of(rmask), gs = shift_of(gmask), bs = shift_of(bmask);
     pixels->assign(size_t(w) * h, 0);
     for (UInt32 y = 0; y < h; ++y) {
@@ -182,9 +186,11 @@ bool read_xwd(const std::string &path, std::vector<UInt32> *pixels, int *width, 
             const UInt8 *p = row + x * (bpp / 8);
             UInt32 v = 0;
             if (byteOrder == 0)
-                for (int k = int(bpp / 8) - 1; k >= 0; --k) v = v << 8 | p[k];
+                for (int k = int(bpp / 8) - 1; k >= 0; --k)
+                    v = v << 8 | p[k];
             else
-                for (UInt32 k = 0; k < bpp / 8; ++k) v = v << 8 | p[k];
+                for (UInt32 k = 0; k < bpp / 8; ++k)
+                    v = v << 8 | p[k];
             UInt32 r = (v & rmask) >> rs, g = (v & gmask) >> gs, b = (v & bmask) >> bs;
             (*pixels)[size_t(y) * w + x] = r << 16 | g << 8 | b;
         }
@@ -293,4 +299,4 @@ TEST(TestCard, Sdl2UnderXvfbShowsTheSameCard)
     EXPECT_EQ(differing, 0) << "pixels of the X screen that differ from the headless PNG";
 }
 
-} // namespace
+}  // namespace

@@ -23,7 +23,7 @@ protected:
             GTEST_SKIP() << "SDL cannot start even its dummy video driver";
         HostEvent e;
         while (driver_->nextEvent(&e, 0)) {
-        } // window-shown and focus events of the start
+        }  // window-shown and focus events of the start
     }
     void TearDown() override
     {
@@ -127,4 +127,4 @@ TEST_F(Sdl2Events, PostedEventsComeFirstAndTheWindowSizeIsTheScreen)
     EXPECT_FALSE(driver_->nextEvent(&none, 0));
 }
 
-} // namespace
+}  // namespace

@@ -144,7 +144,8 @@ void shapes(const Rect &p)
     const char *labels[] = {"union", "difference", "xor"};
     for (int k = 0; k < 3; ++k) {
         SInt16 rx = SInt16(x + 390 + k * 70);
-        Rect ra{y, rx, SInt16(y + 30), SInt16(rx + 36)}, rb{SInt16(y + 14), SInt16(rx + 18), SInt16(y + 44), SInt16(rx + 54)};
+        Rect ra{y, rx, SInt16(y + 30), SInt16(rx + 36)},
+            rb{SInt16(y + 14), SInt16(rx + 18), SInt16(y + 44), SInt16(rx + 54)};
         QDOvalRegion(&ra, a);
         RectRgn(b, &rb);
         if (k == 0)
@@ -190,10 +191,14 @@ GWorldPtr swatch_source()
 void transfer_modes(const Rect &p)
 {
     panel(p, "Transfer modes");
-    struct { SInt16 mode; const char *name; } modes[] = {
-        {srcCopy, "srcCopy"}, {srcOr, "srcOr"}, {srcXor, "srcXor"}, {srcBic, "srcBic"},
-        {notSrcCopy, "notSrcCopy"}, {transparent, "transparent"}, {addMax, "addMax"}, {adMin, "adMin (39)"},
-        {blend, "blend"}, {addPin, "addPin"}, {subPin, "subPin"}, {hilite, "hilite"},
+    struct {
+        SInt16 mode;
+        const char *name;
+    } modes[] = {
+        {srcCopy, "srcCopy"}, {srcOr, "srcOr"},           {srcXor, "srcXor"},
+        {srcBic, "srcBic"},   {notSrcCopy, "notSrcCopy"}, {transparent, "transparent"},
+        {addMax, "addMax"},   {adMin, "adMin (39)"},      {blend, "blend"},
+        {addPin, "addPin"},   {subPin, "subPin"},         {hilite, "hilite"},
     };
     GWorldPtr src = swatch_source();
     Rect sr{0, 0, 40, 48};
@@ -242,9 +247,12 @@ void roman_text(const Rect &p)
         y = SInt16(y + s + 8);
     }
     y = SInt16(y + 4);
-    struct { Style face; const char *name; } faces[] = {
-        {bold, "Bold"}, {italic, "Italic"}, {underline, "Underline"}, {outline, "Outline"},
-        {condense, "Condense"}, {extend, "Extend"},
+    struct {
+        Style face;
+        const char *name;
+    } faces[] = {
+        {bold, "Bold"},       {italic, "Italic"},     {underline, "Underline"},
+        {outline, "Outline"}, {condense, "Condense"}, {extend, "Extend"},
     };
     SInt16 fx = x;
     for (const auto &f : faces) {
@@ -256,7 +264,12 @@ void roman_text(const Rect &p)
     y = SInt16(y + 26);
     text(x, y, "Monaco 12: fixed width  |WWW|iii|000|", 4, 12);
     y = SInt16(y + 20);
-    text(x, y, "Serif 14: R\x8A" "ksm\x9A" "rg\x8Cs, caf\x8E, na\x95" "ve, \xA5 \xA8 \xA9 \xAA", 22, 14);
+    text(x, y,
+         "Serif 14: R\x8A"
+         "ksm\x9A"
+         "rg\x8Cs, caf\x8E, na\x95"
+         "ve, \xA5 \xA8 \xA9 \xAA",
+         22, 14);
     y = SInt16(y + 22);
     RGBColor red{0xC000, 0x1000, 0x1000};
     fg(red);
@@ -286,7 +299,8 @@ void japanese_text(const Rect &p)
         text(SInt16(x + 44), y, lines[i], 16384, sizes[i]);
         y = SInt16(y + sizes[i] + 14);
     }
-    text(x, y, "\x94\xBC\x8A\x70\xB6\xC0\xB6\xC5\x82\xC6\x91\x53\x8A\x70\x83\x4A\x83\x5E\x83\x4A\x83\x69  (fixed)", 16385, 14);
+    text(x, y, "\x94\xBC\x8A\x70\xB6\xC0\xB6\xC5\x82\xC6\x91\x53\x8A\x70\x83\x4A\x83\x5E\x83\x4A\x83\x69  (fixed)",
+         16385, 14);
     y = SInt16(y + 26);
     text(x, y, "\x8A\xBF\x8E\x9A", 16384, 14, bold);
     text(SInt16(x + 60), y, "\x8A\xBF\x8E\x9A", 16384, 14, underline);
@@ -366,7 +380,7 @@ void selection_demo(const Rect &p)
     PenNormal();
 }
 
-} // namespace
+}  // namespace
 
 void DrawTestCard()
 {

@@ -88,7 +88,12 @@ TEST(Munger, Table)
         // absent target
         {"hello", 0, "z", 1, "y", 1, -1, "hello"},
         // delete a found target
-        {"a\x01" "b\x01" "c", 0, "\x01", 1, "", 0, 1, "ab\x01" "c"},
+        {"a\x01"
+         "b\x01"
+         "c",
+         0, "\x01", 1, "", 0, 1,
+         "ab\x01"
+         "c"},
         // replace a range at an offset, shorter and longer
         {"abcdef", 1, nullptr, 3, "X", 1, 2, "aXef"},
         {"abcdef", 1, nullptr, 1, "XYZ", 3, 4, "aXYZcdef"},
@@ -146,4 +151,4 @@ TEST(Pointers, SizeAndClear)
     DisposePtr(p);
 }
 
-} // namespace
+}  // namespace

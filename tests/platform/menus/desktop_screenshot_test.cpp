@@ -117,7 +117,7 @@ void DrawFolder(WindowRef w)
     for (const Row &r : rows) {
         Rect rr{v, 0, SInt16(v + 18), all.right};
         if (index == 2)
-            Fill(rr, Rgb(212, 212, 212)); // the selection of an inactive window
+            Fill(rr, Rgb(212, 212, 212));  // the selection of an inactive window
         else if (index % 2)
             Fill(rr, Rgb(243, 246, 250));
         if (r.unread)
@@ -160,9 +160,17 @@ void DrawCompose(WindowRef w)
         Text(76, v, values[i], Rgb(20, 20, 20));
     }
     const char *body[] = {
-        "Hello Akiko,", "", "thank you for the minutes. Two small corrections:", "",
-        "> The next meeting is on Friday.", "", "It is on Thursday again, at 10:00, in the small room.",
-        "The budget figures are in the attached sheet.", "", "Best regards,", "Jonas",
+        "Hello Akiko,",
+        "",
+        "thank you for the minutes. Two small corrections:",
+        "",
+        "> The next meeting is on Friday.",
+        "",
+        "It is on Thursday again, at 10:00, in the small room.",
+        "The budget figures are in the attached sheet.",
+        "",
+        "Best regards,",
+        "Jonas",
     };
     SInt16 v = 102;
     for (const char *line : body) {
@@ -174,7 +182,7 @@ void DrawCompose(WindowRef w)
     Fill(Rect{SInt16(v - 29), 54, SInt16(v - 16), 55}, Rgb(0, 0, 0));
 }
 
-} // namespace
+}  // namespace
 
 TEST(DesktopScreenshot, TwoWindowsAndAnOpenMenuLookLikeADesktopProgram)
 {
@@ -185,9 +193,9 @@ TEST(DesktopScreenshot, TwoWindowsAndAnOpenMenuLookLikeADesktopProgram)
     MenuRef apple = Menu(400, "\x14", {"About Tovano..."});
     MenuRef file = Menu(401, "File", {"New", "Open", "Close", "Delete", "Save", "Save As..."});
     MenuRef edit = Menu(402, "Edit", {"Undo", "-", "Cut", "Copy", "Paste", "Select All"});
-    MenuRef mail = Menu(403, "Mail", {"New Message", "Reply", "Reply to All", "Forward", "Send Again", "-",
-                                      "Label", "Transfer", "-", "Show Toolbar", "Find...", "Find Window", "-",
-                                      "Send Now", "Send Later", "Delete Message"});
+    MenuRef mail = Menu(403, "Mail",
+                        {"New Message", "Reply", "Reply to All", "Forward", "Send Again", "-", "Label", "Transfer", "-",
+                         "Show Toolbar", "Find...", "Find Window", "-", "Send Now", "Send Later", "Delete Message"});
     MenuRef mailbox = Menu(404, "Mailbox", {"Mailboxes", "-", "Inbox"});
     MenuRef special = Menu(405, "Special", {"Empty Trash"});
     MenuRef window = Menu(406, "Window", {"Send to Back", "Zoom"});
@@ -267,8 +275,8 @@ TEST(DesktopScreenshot, TwoWindowsAndAnOpenMenuLookLikeADesktopProgram)
     std::string dir = std::string(TOVANO_BINARY_DIR) + "/screenshots";
     mkdir(dir.c_str(), 0755);
     std::string path = dir + "/desktop.png";
-    ASSERT_EQ(HostWritePNG(path, reinterpret_cast<const UInt32 *>((*pm)->baseAddr), (*pm)->rowBytes / 4,
-                           screen.right, screen.bottom, screen),
+    ASSERT_EQ(HostWritePNG(path, reinterpret_cast<const UInt32 *>((*pm)->baseAddr), (*pm)->rowBytes / 4, screen.right,
+                           screen.bottom, screen),
               noErr);
     std::printf("screenshot: %s\n", path.c_str());
 
@@ -277,7 +285,7 @@ TEST(DesktopScreenshot, TwoWindowsAndAnOpenMenuLookLikeADesktopProgram)
     auto blue = [](UInt32 c) { return (c & 0xFF) > 180 && ((c >> 16) & 0xFF) < 120; };
     auto light = [](UInt32 c) { return ((c >> 16) & 0xFF) > 225 && ((c >> 8) & 0xFF) > 225 && (c & 0xFF) > 225; };
     EXPECT_TRUE(light(px(Point{3, 1000}))) << "a light menu bar";
-    Rect mailTitle = MDTitleRect(3); // after the application menu, File and Edit
+    Rect mailTitle = MDTitleRect(3);  // after the application menu, File and Edit
     EXPECT_TRUE(blue(px(Point{SInt16(mailTitle.top + 3), SInt16(mailTitle.left + 2)}))) << "the Mail title hilited";
     Rect parentRow = mailOpen.rowRects[6];
     EXPECT_TRUE(blue(px(Point{SInt16(parentRow.top + 2), SInt16(parentRow.left + 3)}))) << "Label selected";
@@ -286,7 +294,8 @@ TEST(DesktopScreenshot, TwoWindowsAndAnOpenMenuLookLikeADesktopProgram)
     Rect laterRow = labelOpen.rowRects[6];
     EXPECT_TRUE(light(px(Point{SInt16(laterRow.top + 2), SInt16(laterRow.right - 6)}))) << "the other rows white";
     EXPECT_GE(labelOpen.frame.left, mailOpen.frame.right - 4) << "the submenu opens to the right";
-    UInt32 shadowUnder = px(Point{SInt16(labelOpen.frame.bottom + 3), SInt16((labelOpen.frame.left + labelOpen.frame.right) / 2)});
+    UInt32 shadowUnder =
+        px(Point{SInt16(labelOpen.frame.bottom + 3), SInt16((labelOpen.frame.left + labelOpen.frame.right) / 2)});
     UInt32 desktopFar = px(Point{790, 10});
     EXPECT_LT(shadowUnder & 0xFF, 0xF0u) << "a shadow under the submenu";
     (void)desktopFar;

@@ -144,9 +144,10 @@ inline std::string ColorIconData(int w, int h, UInt32 rgb)
     for (int y = 0; y < h; y++)
         for (int x = 0; x < w; x++)
             if (inside(x, y, 0.2))
-                mask[std::size_t(y * maskRow + x / 8)] = char(mask[std::size_t(y * maskRow + x / 8)] | (0x80 >> (x % 8)));
+                mask[std::size_t(y * maskRow + x / 8)] =
+                    char(mask[std::size_t(y * maskRow + x / 8)] | (0x80 >> (x % 8)));
     out += mask;
-    out += mask; // the one-bit image: the same disc
+    out += mask;  // the one-bit image: the same disc
     // Colour table: 0 the colour (first, as the label icons have it), 1 its
     // rim, 2 a light spot.
     put32(out, 0);
@@ -177,4 +178,4 @@ inline std::string ColorIconData(int w, int h, UInt32 rgb)
 
 inline Handle MakeColorIcon(int w, int h, UInt32 rgb) { return MakeHandle(ColorIconData(w, h, rgb)); }
 
-} // namespace menu_fixtures
+}  // namespace menu_fixtures

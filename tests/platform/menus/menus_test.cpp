@@ -93,7 +93,7 @@ EventRecord KeyEvent(UInt8 ch, UInt16 keyCode, EventModifiers modifiers)
     return e;
 }
 
-} // namespace
+}  // namespace
 
 TEST_F(Menus, AppendMenuReadsTheMetacharacters)
 {
@@ -241,10 +241,13 @@ TEST_F(Menus, MenuAndMenuBarResourcesAreRead)
     ASSERT_TRUE(file.Open());
     // Apple menu, File menu with a disabled item and a submenu parent, the
     // submenu, the bar.
-    file.Add(FOUR_CHAR_CODE("MENU"), 400, MenuResource(400, "\x14", 0xFFFFFFFF, {{"About Tovano...", 0, 0, 0, 0}, {"-", 0, 0, 0, 0}}));
+    file.Add(FOUR_CHAR_CODE("MENU"), 400,
+             MenuResource(400, "\x14", 0xFFFFFFFF, {{"About Tovano...", 0, 0, 0, 0}, {"-", 0, 0, 0, 0}}));
     file.Add(FOUR_CHAR_CODE("MENU"), 401,
              MenuResource(401, "File", 0xFFFFFFFF & ~(1u << 2),
-                          {{"Open", 0, 'O', 0, 0}, {"Close", 0, 'W', 0, 0}, {"New", 0, hMenuCmd, 6, 0},
+                          {{"Open", 0, 'O', 0, 0},
+                           {"Close", 0, 'W', 0, 0},
+                           {"New", 0, hMenuCmd, 6, 0},
                            {"Italic", 0, 0, 0, italic}}));
     file.Add(FOUR_CHAR_CODE("MENU"), 6, MenuResource(6, "New", 0xFFFFFFFF, {{"Mailbox", 0, 0, 0, 0}}));
     file.Add(FOUR_CHAR_CODE("MBAR"), 128, MenuBarResource({400, 401}));
@@ -288,27 +291,27 @@ TEST_F(Menus, MenuAndMenuBarResourcesAreRead)
 TEST_F(Menus, MenuEventMatchesEveryInstalledShortcut)
 {
     MenuRef mail = NewMenu(403, P("Mail").data());
-    AppendMenuItemText(mail, P("New Message").data()); // Command-N
+    AppendMenuItemText(mail, P("New Message").data());  // Command-N
     SetItemCmd(mail, 1, 'N');
-    AppendMenuItemText(mail, P("Reply to All").data()); // Command-Option-R
+    AppendMenuItemText(mail, P("Reply to All").data());  // Command-Option-R
     SetItemCmd(mail, 2, 'R');
     SetMenuItemModifiers(mail, 2, kMenuOptionModifier);
-    AppendMenuItemText(mail, P("Caret Up").data()); // Control-K, no Command
+    AppendMenuItemText(mail, P("Caret Up").data());  // Control-K, no Command
     SetItemCmd(mail, 3, 'K');
     SetMenuItemModifiers(mail, 3, kMenuControlModifier | kMenuNoCommandModifier);
-    AppendMenuItemText(mail, P("Send Later").data()); // Command-Shift-G, disabled
+    AppendMenuItemText(mail, P("Send Later").data());  // Command-Shift-G, disabled
     SetItemCmd(mail, 4, 'G');
     SetMenuItemModifiers(mail, 4, kMenuShiftModifier);
     DisableMenuItem(mail, 4);
-    AppendMenuItemText(mail, P("Shift Right").data()); // Command-Shift-]
+    AppendMenuItemText(mail, P("Shift Right").data());  // Command-Shift-]
     SetItemCmd(mail, 5, ']');
     SetMenuItemModifiers(mail, 5, kMenuShiftModifier);
-    AppendMenuItemText(mail, P("Delete").data()); // Command-delete
+    AppendMenuItemText(mail, P("Delete").data());  // Command-delete
     SetItemCmd(mail, 6, 0x08);
     SetMenuItemKeyGlyph(mail, 6, kMenuDeleteLeftGlyph);
     InsertMenu(mail, 0);
     MenuRef sub = NewMenu(15, P("Thread").data());
-    AppendMenuItemText(sub, P("Connect").data()); // Command-Option-P in a submenu
+    AppendMenuItemText(sub, P("Connect").data());  // Command-Option-P in a submenu
     SetItemCmd(sub, 1, 'P');
     SetMenuItemModifiers(sub, 1, kMenuOptionModifier);
     InsertMenu(sub, kInsertHierarchicalMenu);
@@ -580,7 +583,8 @@ TEST_F(Menus, TheKeyboardMovesThroughAMenuLeftOpen)
         long want;
     } cases[] = {
         {"down skips the disabled item", {{kVK_DownArrow, 0x1F}, {kVK_DownArrow, 0x1F}, {kVK_Return, 0x0D}}, 0},
-        {"down, down, down over the line", {{kVK_DownArrow, 0x1F}, {kVK_DownArrow, 0x1F}, {kVK_DownArrow, 0x1F}, {kVK_Return, 0x0D}},
+        {"down, down, down over the line",
+         {{kVK_DownArrow, 0x1F}, {kVK_DownArrow, 0x1F}, {kVK_DownArrow, 0x1F}, {kVK_Return, 0x0D}},
          (403L << 16) | 5},
         {"into the submenu past its disabled first item",
          {{kVK_DownArrow, 0x1F}, {kVK_DownArrow, 0x1F}, {kVK_RightArrow, 0x1D}, {kVK_Return, 0x0D}},
@@ -605,8 +609,8 @@ TEST_F(Menus, TheKeyboardMovesThroughAMenuLeftOpen)
 TEST_F(Menus, ThePathMenuPopsUpUnderTheTitle)
 {
     Rect b{200, 200, 400, 600};
-    WindowRef w = NewCWindow(nullptr, &b, P("Work").data(), kTrue, kWindowFullZoomGrowDocumentProc,
-                             kFirstWindowOfClass, kTrue, nullptr);
+    WindowRef w = NewCWindow(nullptr, &b, P("Work").data(), kTrue, kWindowFullZoomGrowDocumentProc, kFirstWindowOfClass,
+                             kTrue, nullptr);
     ASSERT_NE(w, nullptr);
     MenuRef path = NewMenu(16003, P("").data());
     AppendMenu(path, P("Work;Mail;Home").data());

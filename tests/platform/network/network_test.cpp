@@ -44,15 +44,12 @@ struct Conn {
     std::vector<OTEventCode> events;
     std::vector<ThreadID> notifierThreads;
     OTReason reason = 0;
-    std::string input; // received, not yet taken as lines
-    int reads = 0;     // OTRcv calls that gave data
+    std::string input;  // received, not yet taken as lines
+    int reads = 0;      // OTRcv calls that gave data
     bool flowSeen = false;
 };
 
-bool Has(const std::vector<OTEventCode> &v, OTEventCode c)
-{
-    return std::find(v.begin(), v.end(), c) != v.end();
-}
+bool Has(const std::vector<OTEventCode> &v, OTEventCode c) { return std::find(v.begin(), v.end(), c) != v.end(); }
 
 void NoteCall(Conn *c, OTEventCode code)
 {
@@ -121,11 +118,8 @@ void EndpointNotifier(void *context, OTEventCode code, OTResult result, void *)
             OTUnbind(c->ep);
         break;
     case T_DISCONNECTCOMPLETE:
-    case kOTProviderIsClosed:
-        OTAtomicSetBit(&c->state, kClosed);
-        break;
-    default:
-        break;
+    case kOTProviderIsClosed: OTAtomicSetBit(&c->state, kClosed); break;
+    default: break;
     }
 }
 
@@ -147,8 +141,7 @@ int Open(Conn *c, const char *host, InetPort port)
     std::strncpy(c->host, host, sizeof c->host - 1);
     c->port = port;
     OTAtomicSetBit(&c->lookup, kOpening);
-    if (OTAsyncOpenInternetServicesInContext(kDefaultInternetServicesPath, 0, LookupNotifier, c, nullptr) !=
-        kOTNoError)
+    if (OTAsyncOpenInternetServicesInContext(kDefaultInternetServicesPath, 0, LookupNotifier, c, nullptr) != kOTNoError)
         return 16;
     if (!Wait(&c->lookup, 1 << kResolved, 1 << kAbort))
         return 16;
@@ -267,8 +260,8 @@ void *RunFunction(void *p)
 }
 
 struct LoopReport {
-    long turns = 0;              // turns of the main thread
-    double longestTurnMs = 0;    // the longest time the main thread waited for a turn
+    long turns = 0;            // turns of the main thread
+    double longestTurnMs = 0;  // the longest time the main thread waited for a turn
 };
 
 // Runs `job` on a thread while the main thread acts as the event loop
@@ -521,14 +514,14 @@ TEST_F(Network, DataBeforeAnOrderlyCloseIsReadFirst)
     OSStatus err;
     EndpointRef ep = OTOpenEndpointInContext(OTCreateConfiguration("tcp"), 0, nullptr, &err, nullptr);
     ASSERT_NE(ep, nullptr);
-    ASSERT_EQ(OTBind(ep, nullptr, nullptr), kOTNoError); // synchronous
+    ASSERT_EQ(OTBind(ep, nullptr, nullptr), kOTNoError);  // synchronous
     EXPECT_EQ(OTGetEndpointState(ep), T_IDLE);
     InetAddress a;
     OTInitInetAddress(&a, server.port(), 0x7F000001);
     TCall call{};
     call.addr.buf = reinterpret_cast<UInt8 *>(&a);
     call.addr.len = sizeof a;
-    ASSERT_EQ(OTConnect(ep, &call, nullptr), kOTNoError); // synchronous: waits
+    ASSERT_EQ(OTConnect(ep, &call, nullptr), kOTNoError);  // synchronous: waits
     EXPECT_EQ(OTGetEndpointState(ep), T_DATAXFER);
     ASSERT_EQ(OTSetAsynchronous(ep), kOTNoError);
     ASSERT_EQ(OTSetNonBlocking(ep), kOTNoError);
@@ -570,7 +563,7 @@ TEST_F(Network, CallsOutOfTurnAndOnClosedProvidersAreRefused)
     TCall call{};
     call.addr.buf = reinterpret_cast<UInt8 *>(&a);
     call.addr.len = sizeof a;
-    EXPECT_EQ(OTConnect(ep, &call, nullptr), kOTOutStateErr); // not bound
+    EXPECT_EQ(OTConnect(ep, &call, nullptr), kOTOutStateErr);  // not bound
     ASSERT_EQ(OTBind(ep, nullptr, nullptr), kOTNoError);
     EXPECT_EQ(OTBind(ep, nullptr, nullptr), kOTOutStateErr);
     TCall empty{};
@@ -593,7 +586,7 @@ TEST_F(Network, ClosingTheServiceForgetsALookupUnderWay)
     std::strcpy(c.host, "localhost");
     ASSERT_EQ(OTAsyncOpenInternetServicesInContext(kDefaultInternetServicesPath, 0, LookupNotifier, &c, nullptr),
               kOTNoError);
-    IOPollRun(0); // open completes and the lookup starts
+    IOPollRun(0);  // open completes and the lookup starts
     ASSERT_EQ(c.events, std::vector<OTEventCode>{T_OPENCOMPLETE});
     ASSERT_NE(c.svc, nullptr);
     std::memset(&c.hinfo, 0xAB, sizeof c.hinfo);
@@ -601,7 +594,7 @@ TEST_F(Network, ClosingTheServiceForgetsALookupUnderWay)
     for (int i = 0; i < 50; i++)
         IOPollRun(5);
     EXPECT_EQ(c.events, std::vector<OTEventCode>{T_OPENCOMPLETE});
-    EXPECT_EQ(static_cast<unsigned char>(c.hinfo.name[0]), 0xABu); // left alone
+    EXPECT_EQ(static_cast<unsigned char>(c.hinfo.name[0]), 0xABu);  // left alone
 }
 
 TEST_F(Network, ASynchronousLookupAnswersAtOnce)
@@ -625,8 +618,8 @@ TEST_F(Network, ClosingTheLayerAbortsWhatIsStillOpen)
     Conn c;
     RunJob([&] {
         ASSERT_EQ(Open(&c, "localhost", server.port()), 0);
-        CloseOpenTransportInContext(nullptr); // the program quits with the connection open
-        EXPECT_EQ(Step(&c), 0);               // the notifier hears of it at the next yield
+        CloseOpenTransportInContext(nullptr);  // the program quits with the connection open
+        EXPECT_EQ(Step(&c), 0);                // the notifier hears of it at the next yield
         EXPECT_TRUE(c.state & (1 << kClosed));
         char buf[8];
         EXPECT_EQ(OTRcv(c.ep, buf, sizeof buf, nullptr), kOTOutStateErr);
@@ -658,4 +651,4 @@ TEST(AtomicBits, AnswerThePreviousValue)
     EXPECT_FALSE(OTAtomicClearBit(&b, 3));
 }
 
-} // namespace
+}  // namespace

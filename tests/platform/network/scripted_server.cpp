@@ -22,7 +22,7 @@ bool WaitReadable(int fd, int ms)
     return poll(&p, 1, ms) > 0;
 }
 
-} // namespace
+}  // namespace
 
 ScriptedServer::ScriptedServer(std::vector<ServerStep> steps, int backlog, bool start, int receiveBuffer)
     : steps_(std::move(steps))
@@ -30,7 +30,7 @@ ScriptedServer::ScriptedServer(std::vector<ServerStep> steps, int backlog, bool 
     listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     int one = 1;
     setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    if (receiveBuffer) // inherited by the accepted socket
+    if (receiveBuffer)  // inherited by the accepted socket
         setsockopt(listener_, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
     sockaddr_in a{};
     a.sin_family = AF_INET;
@@ -62,7 +62,7 @@ std::string ScriptedServer::Finish()
 
 void ScriptedServer::Run()
 {
-    std::string pending; // received bytes not yet matched
+    std::string pending;  // received bytes not yet matched
     for (const ServerStep &s : steps_) {
         switch (s.kind) {
         case ServerStep::Kind::accept:
@@ -123,9 +123,7 @@ void ScriptedServer::Run()
                 return;
             }
             break;
-        case ServerStep::Kind::pause:
-            std::this_thread::sleep_for(std::chrono::milliseconds(s.delayMs));
-            break;
+        case ServerStep::Kind::pause: std::this_thread::sleep_for(std::chrono::milliseconds(s.delayMs)); break;
         case ServerStep::Kind::closeOrderly:
             shutdown(conn_, SHUT_WR);
             // Wait for the client's side to close, so that no unread byte

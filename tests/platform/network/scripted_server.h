@@ -11,9 +11,9 @@
 struct ServerStep {
     enum class Kind { accept, expectLine, send, pause, closeOrderly, reset, drain, drainToEnd, awaitData };
     Kind kind;
-    std::string data; // the line expected (without CR LF) or the bytes sent
-    size_t chunk = 0; // send: bytes per write (0: all at once); drain: bytes
-    int delayMs = 0;  // send: pause between chunks; pause: how long
+    std::string data;  // the line expected (without CR LF) or the bytes sent
+    size_t chunk = 0;  // send: bytes per write (0: all at once); drain: bytes
+    int delayMs = 0;   // send: pause between chunks; pause: how long
 };
 
 namespace script {
@@ -30,15 +30,14 @@ inline ServerStep Drain(size_t bytes) { return {ServerStep::Kind::drain, {}, byt
 inline ServerStep DrainToEnd() { return {ServerStep::Kind::drainToEnd, {}, 0, 0}; }
 // Waits until the client has sent something, without reading it.
 inline ServerStep AwaitData() { return {ServerStep::Kind::awaitData, {}, 0, 0}; }
-} // namespace script
+}  // namespace script
 
 class ScriptedServer {
 public:
     // Listens at once (the port is known when this returns) and runs the
     // script on its own thread.  `backlog` is listen(2)'s.
     // `receiveBuffer`, when not 0, is the accepted socket's SO_RCVBUF.
-    explicit ScriptedServer(std::vector<ServerStep> steps, int backlog = 4, bool start = true,
-                            int receiveBuffer = 0);
+    explicit ScriptedServer(std::vector<ServerStep> steps, int backlog = 4, bool start = true, int receiveBuffer = 0);
     ~ScriptedServer();
 
     uint16_t port() const { return port_; }

@@ -39,7 +39,8 @@ void draw_scene(GWorldPtr pixels)
     TextSize(10);
     TextFace(bold);
     MoveTo(32, 18);
-    DrawString(reinterpret_cast<const UInt8 *>("\x03" "AbC"));
+    DrawString(reinterpret_cast<const UInt8 *>("\x03"
+                                               "AbC"));
     TextFace(normal);
     TextFont(16384);
     MoveTo(2, 47);
@@ -191,7 +192,8 @@ TEST_F(Pictures, ReplacedPutPicProcReceivesTheDataAndMakesAPlayablePicture)
     PixMapHandle pm = GetGWorldPixMap(big);
     for (int v = 0; v < 48; ++v)
         for (int h = 0; h < 200; ++h)
-            reinterpret_cast<UInt32 *>((*pm)->baseAddr + v * (*pm)->rowBytes)[h] = UInt32(h * 1237 + v * 7919) & 0xFFFFFF;
+            reinterpret_cast<UInt32 *>((*pm)->baseAddr + v * (*pm)->rowBytes)[h] =
+                UInt32(h * 1237 + v * 7919) & 0xFFFFFF;
 
     CQDProcs procs;
     SetStdCProcs(&procs);
@@ -282,17 +284,36 @@ TEST_F(Pictures, IndexedPackedBitsArePlayed)
 {
     // A hand-made picture: PackBitsRect of a 16 x 2, 1-bit bitmap.
     std::vector<UInt8> d;
-    auto u16 = [&](UInt16 v) { d.push_back(UInt8(v >> 8)); d.push_back(UInt8(v)); };
-    u16(0); u16(0); u16(0); u16(2); u16(16);
-    u16(0x0011); u16(0x02FF);
-    u16(0x0090);                        // BitsRect (unpacked: rows of 2 bytes < 8)
-    u16(2);                             // row bytes, a bitmap
-    u16(0); u16(0); u16(2); u16(16);    // bounds
-    u16(0); u16(0); u16(2); u16(16);    // source
-    u16(0); u16(0); u16(2); u16(16);    // destination
-    u16(0);                             // srcCopy
-    d.push_back(0xF0); d.push_back(0x0F);
-    d.push_back(0x0F); d.push_back(0xF0);
+    auto u16 = [&](UInt16 v) {
+        d.push_back(UInt8(v >> 8));
+        d.push_back(UInt8(v));
+    };
+    u16(0);
+    u16(0);
+    u16(0);
+    u16(2);
+    u16(16);
+    u16(0x0011);
+    u16(0x02FF);
+    u16(0x0090);  // BitsRect (unpacked: rows of 2 bytes < 8)
+    u16(2);       // row bytes, a bitmap
+    u16(0);
+    u16(0);
+    u16(2);
+    u16(16);  // bounds
+    u16(0);
+    u16(0);
+    u16(2);
+    u16(16);  // source
+    u16(0);
+    u16(0);
+    u16(2);
+    u16(16);  // destination
+    u16(0);   // srcCopy
+    d.push_back(0xF0);
+    d.push_back(0x0F);
+    d.push_back(0x0F);
+    d.push_back(0xF0);
     u16(0x00FF);
     Handle h = NewHandle(Size(d.size()));
     std::memcpy(*h, d.data(), d.size());
@@ -307,4 +328,4 @@ TEST_F(Pictures, IndexedPackedBitsArePlayed)
     DisposeHandle(h);
 }
 
-} // namespace
+}  // namespace

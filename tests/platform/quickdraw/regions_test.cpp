@@ -14,10 +14,7 @@ struct Rgn {
     operator RgnHandle() const { return h; }
 };
 
-bool in(RgnHandle r, int h, int v)
-{
-    return PtInRgn(Point{SInt16(v), SInt16(h)}, r);
-}
+bool in(RgnHandle r, int h, int v) { return PtInRgn(Point{SInt16(v), SInt16(h)}, r); }
 
 TEST(Regions, UnionDifferenceSectionAndXor)
 {
@@ -26,13 +23,12 @@ TEST(Regions, UnionDifferenceSectionAndXor)
     DiffRgn(a, b, d);
     SectRgn(a, b, s);
     XorRgn(a, b, x);
-    struct { int h, v; bool u, d, s, x; } table[] = {
-        {1, 1, true, true, false, true},
-        {7, 7, true, false, true, false},
-        {12, 12, true, false, false, true},
-        {12, 1, false, false, false, false},
-        {9, 9, true, false, true, false},
-        {10, 10, true, false, false, true},
+    struct {
+        int h, v;
+        bool u, d, s, x;
+    } table[] = {
+        {1, 1, true, true, false, true},     {7, 7, true, false, true, false}, {12, 12, true, false, false, true},
+        {12, 1, false, false, false, false}, {9, 9, true, false, true, false}, {10, 10, true, false, false, true},
     };
     for (const auto &t : table) {
         EXPECT_EQ(in(u, t.h, t.v), t.u) << t.h << "," << t.v;
@@ -178,4 +174,4 @@ TEST_F(RegionDrawing, BitMapToRegionTakesTheDarkPixels)
     EXPECT_TRUE(EqualRect(&b, &r));
 }
 
-} // namespace
+}  // namespace

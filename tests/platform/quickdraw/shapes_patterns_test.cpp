@@ -146,11 +146,17 @@ TEST_F(Shapes, TallPolygonsPaintOnlyWhatShows)
 std::vector<UInt8> ppat_data()
 {
     std::vector<UInt8> d;
-    auto u16 = [&](UInt16 v) { d.push_back(UInt8(v >> 8)); d.push_back(UInt8(v)); };
-    auto u32 = [&](UInt32 v) { u16(UInt16(v >> 16)); u16(UInt16(v)); };
-    u16(1);         // type
-    u32(28);        // pixel map
-    u32(78);        // pixel data
+    auto u16 = [&](UInt16 v) {
+        d.push_back(UInt8(v >> 8));
+        d.push_back(UInt8(v));
+    };
+    auto u32 = [&](UInt32 v) {
+        u16(UInt16(v >> 16));
+        u16(UInt16(v));
+    };
+    u16(1);   // type
+    u32(28);  // pixel map
+    u32(78);  // pixel data
     u32(0);
     u16(0);
     u32(0);
@@ -159,18 +165,39 @@ std::vector<UInt8> ppat_data()
     // pixel map at 28
     u32(0);
     u16(0x8000 | 2);
-    u16(0); u16(0); u16(2); u16(2);
-    u16(0); u16(0); u32(0); u32(0x00480000); u32(0x00480000);
-    u16(0); u16(8); u16(1); u16(8); u32(0);
-    u32(82);        // colour table
+    u16(0);
+    u16(0);
+    u16(2);
+    u16(2);
+    u16(0);
+    u16(0);
+    u32(0);
+    u32(0x00480000);
+    u32(0x00480000);
+    u16(0);
+    u16(8);
+    u16(1);
+    u16(8);
+    u32(0);
+    u32(82);  // colour table
     u32(0);
     // pixel data at 78: rows of 2 bytes
-    d.push_back(0); d.push_back(1);
-    d.push_back(1); d.push_back(0);
+    d.push_back(0);
+    d.push_back(1);
+    d.push_back(1);
+    d.push_back(0);
     // colour table at 82
-    u32(0); u16(0); u16(1);
-    u16(0); u16(0xFFFF); u16(0); u16(0);
-    u16(1); u16(0); u16(0); u16(0xFFFF);
+    u32(0);
+    u16(0);
+    u16(1);
+    u16(0);
+    u16(0xFFFF);
+    u16(0);
+    u16(0);
+    u16(1);
+    u16(0);
+    u16(0);
+    u16(0xFFFF);
     return d;
 }
 
@@ -206,15 +233,16 @@ TEST_F(Shapes, PatternsAndCursorsComeFromResourceFiles)
     curs.type = FOUR_CHAR_CODE("CURS");
     curs.id = 129;
     curs.data.assign(68, 0);
-    curs.data[0] = 0xC0;     // first row: two black pixels
+    curs.data[0] = 0xC0;  // first row: two black pixels
     curs.data[32] = 0xC0;
-    curs.data[65] = 1;       // hot spot v 1, h 2
+    curs.data[65] = 1;  // hot spot v 1, h 2
     curs.data[67] = 2;
     image.resources = {pat, curs};
     std::vector<std::uint8_t> bytes;
     ASSERT_TRUE(resfork::Encode(image, bytes));
     auto path = std::filesystem::temp_directory_path() / ("qd-res-" + std::to_string(::getpid()) + ".rsrc");
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
     SInt16 ref = OpenResourceDataFile(path.c_str(), fsRdPerm);
     ASSERT_GE(ref, 0) << ResError();
 
@@ -247,7 +275,7 @@ TEST_F(Shapes, DamagedPpatDataIsRefused)
     for (size_t cut : {size_t(0), size_t(20), size_t(60), size_t(80), data.size() - 1})
         EXPECT_EQ(NewPixPatFromData(data.data(), long(cut)), nullptr) << cut;
     std::vector<UInt8> bad = data;
-    bad[32] = 0x80; // row bytes 1: too few for two 8-bit pixels
+    bad[32] = 0x80;  // row bytes 1: too few for two 8-bit pixels
     bad[33] = 0x01;
     EXPECT_EQ(NewPixPatFromData(bad.data(), long(bad.size())), nullptr);
     std::vector<UInt8> oneBit = data;
@@ -327,4 +355,4 @@ TEST(Geometry, RectanglesAndPoints)
     EXPECT_EQ(p.v, 10);
 }
 
-} // namespace
+}  // namespace

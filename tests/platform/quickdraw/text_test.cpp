@@ -37,8 +37,11 @@ protected:
 
 TEST(Fonts, NamesAndNumbers)
 {
-    struct { const char *name; SInt16 number; } table[] = {
-        {"Monaco", 4}, {"monaco", 4}, {"Osaka", 16384}, {"Osaka\x81\x7C\x93\x99\x95\x9D", 16385},
+    struct {
+        const char *name;
+        SInt16 number;
+    } table[] = {
+        {"Monaco", 4},       {"monaco", 4},       {"Osaka", 16384}, {"Osaka\x81\x7C\x93\x99\x95\x9D", 16385},
         {"DejaVu Sans", 20}, {"No Such Font", 0},
     };
     for (const auto &t : table) {
@@ -109,7 +112,7 @@ TEST_F(Text, MacRomanBytesAreDecoded)
 
 TEST_F(Text, ShiftJISTwoByteCharactersMeasureAsOne)
 {
-    TextFont(16385); // fixed-width Japanese
+    TextFont(16385);  // fixed-width Japanese
     TextSize(12);
     SInt16 one = TextWidth(kNihongo, 0, 2);
     EXPECT_GT(one, 8);
@@ -173,7 +176,7 @@ TEST_F(Text, ACutCharacterIsNotDrawn)
     TextFont(16384);
     TextSize(16);
     MoveTo(0, 30);
-    DrawText(kNihongo, 0, 1); // the lead byte alone
+    DrawText(kNihongo, 0, 1);  // the lead byte alone
     EXPECT_EQ(count(0xFFFFFF, Rect{0, 0, kH, kW}), long(kW) * kH);
     Point pen;
     GetPen(&pen);
@@ -277,4 +280,4 @@ TEST_F(Text, FontZeroFollowsTheSystemScript)
     ResetSystemLanguageFromLocale();
 }
 
-} // namespace
+}  // namespace

@@ -80,15 +80,13 @@ GWorldPtr make_source()
 
 TEST_F(TransferWorld, CopyBitsWithEveryBooleanModeOverAGreyWorld)
 {
-    struct { SInt16 mode; UInt32 underBlack, underWhite; } table[] = {
-        {srcCopy, 0x000000, 0xFFFFFF},
-        {srcOr, 0x000000, 0x808080},
-        {srcXor, 0x7F7F7F, 0x808080},
-        {srcBic, 0xFFFFFF, 0x808080},
-        {notSrcCopy, 0xFFFFFF, 0x000000},
-        {adMin, 0x000000, 0x808080},
-        {addMax, 0x808080, 0xFFFFFF},
-        {transparent, 0x000000, 0x808080},
+    struct {
+        SInt16 mode;
+        UInt32 underBlack, underWhite;
+    } table[] = {
+        {srcCopy, 0x000000, 0xFFFFFF}, {srcOr, 0x000000, 0x808080},       {srcXor, 0x7F7F7F, 0x808080},
+        {srcBic, 0xFFFFFF, 0x808080},  {notSrcCopy, 0xFFFFFF, 0x000000},  {adMin, 0x000000, 0x808080},
+        {addMax, 0x808080, 0xFFFFFF},  {transparent, 0x000000, 0x808080},
     };
     GWorldPtr src = make_source();
     Rect sr{0, 0, 8, 16}, dr{10, 10, 18, 26};
@@ -180,7 +178,7 @@ TEST_F(TransferWorld, HiliteModeTwiceRestoresTheRow)
 {
     fill(0xFFFFFF);
     Rect text{5, 5, 8, 30};
-    PaintRect(&text); // something black in the row
+    PaintRect(&text);  // something black in the row
     RGBColor accent{0x3000, 0x6000, 0xC000};
     HiliteColor(&accent);
     PenMode(hilite);
@@ -215,7 +213,7 @@ TEST_F(TransferWorld, InvertRectUsesHiliteOnceWhenTheHiliteBitIsCleared)
     EXPECT_EQ(px(1, 1), 0x3060C0u);
     EXPECT_TRUE(LMGetHiliteMode() & (1 << pHiliteBit));
     InvertRect(&r);
-    EXPECT_EQ(px(1, 1), 0xCF9F3Fu); // a plain inversion now
+    EXPECT_EQ(px(1, 1), 0xCF9F3Fu);  // a plain inversion now
 }
 
 TEST_F(TransferWorld, CopyMaskCopiesWhereTheMaskIsBlack)
@@ -229,7 +227,8 @@ TEST_F(TransferWorld, CopyMaskCopiesWhereTheMaskIsBlack)
     PaintRect(&top);
     SetGWorld(world_, nullptr);
     fill(0x808080);
-    CopyMask(GetPortBitMapForCopyBits(src), GetPortBitMapForCopyBits(mask), GetPortBitMapForCopyBits(world_), &r, &r, &r);
+    CopyMask(GetPortBitMapForCopyBits(src), GetPortBitMapForCopyBits(mask), GetPortBitMapForCopyBits(world_), &r, &r,
+             &r);
     EXPECT_EQ(px(1, 1), 0x000000u);
     EXPECT_EQ(px(12, 1), 0xFFFFFFu);
     EXPECT_EQ(px(1, 6), 0x808080u);
@@ -250,4 +249,4 @@ TEST_F(TransferWorld, DrawingMarksTheDirtyRegion)
     DisposeRgn(dirty);
 }
 
-} // namespace
+}  // namespace

@@ -20,10 +20,7 @@ constexpr ResType kWinState = FOUR_CHAR_CODE("RsmW");
 constexpr ResType kAlias = FOUR_CHAR_CODE("alis");
 constexpr ResType kStrList = FOUR_CHAR_CODE("STR#");
 
-std::string Bytes(Handle h)
-{
-    return h ? std::string(*h, size_t(GetHandleSize(h))) : std::string("<null>");
-}
+std::string Bytes(Handle h) { return h ? std::string(*h, size_t(GetHandleSize(h))) : std::string("<null>"); }
 
 Handle MakeHandle(const std::string &bytes)
 {
@@ -143,12 +140,12 @@ TEST_F(Resources, ChangeWriteRemoveAndReleaseKeepTheFileSound)
     RemoveResource(removed);
     ASSERT_EQ(ResError(), noErr);
     EXPECT_EQ(HGetState(removed) & kHandleIsResourceMask, 0);
-    DisposeHandle(removed);   // the caller's now
+    DisposeHandle(removed);  // the caller's now
     Handle three = Get1Resource(kWinState, 130);
     SetHandleSize(three, 1);
     **three = '3';
     ChangedResource(three);
-    ReleaseResource(three);   // changed data is kept for the update
+    ReleaseResource(three);  // changed data is kept for the update
     CloseResFile(ref);
     ASSERT_EQ(ResError(), noErr);
 
@@ -208,7 +205,7 @@ TEST_F(Resources, Failures)
     SInt16 fork = 0;
     ASSERT_EQ(FSpOpenRF(&plain, fsRdWrPerm, &fork), noErr);
     std::vector<std::uint8_t> bad = resfork::EmptyFork();
-    bad[7] = 0xF0;   // map offset far past the end
+    bad[7] = 0xF0;  // map offset far past the end
     long n = long(bad.size());
     ASSERT_EQ(FSWrite(fork, &n, bad.data()), noErr);
     ASSERT_EQ(FSClose(fork), noErr);
@@ -301,7 +298,7 @@ long JsonNumber(const std::string &json, const std::string &key)
 TEST_F(Resources, LsarListsASettingsFileWithTheTypeAndCreatorWeSet)
 {
     ASSERT_EQ(std::system("command -v lsar >/dev/null"), 0) << "lsar (Debian package unar) is needed";
-    const SInt16 ref = NewResFile("Pfs");   // creator 'Qvut', type 'Pref'
+    const SInt16 ref = NewResFile("Pfs");  // creator 'Qvut', type 'Pref'
     AddResource(MakeHandle(std::string(20, '\x05')), kWinState, 128, nullptr);
     AddResource(MakeHandle("first preference record"), FOUR_CHAR_CODE("PRF1"), 128, nullptr);
     CloseResFile(ref);

@@ -116,7 +116,8 @@ TEST_F(Appearance, NotificationMarksTheProgramAndAsksForAttention)
     NMSetProgramTitle("Tovano");
     HeadlessDriver *host = HostHeadless();
     long attention = host->attentionCount(), beeps = host->beepCount();
-    unsigned char text[] = "\x0C" "New mail (3)";
+    unsigned char text[] = "\x0C"
+                           "New mail (3)";
     NMRec rec{};
     rec.qType = nmType;
     rec.nmMark = 1;
@@ -144,4 +145,4 @@ TEST_F(Appearance, NotificationMarksTheProgramAndAsksForAttention)
     EXPECT_EQ(NMInstall(&wrong), nmTypErr);
 }
 
-} // namespace
+}  // namespace

@@ -144,4 +144,4 @@ TEST(FinderRequests, AMissingOpenerIsReported)
     setenv("PATH", saved.c_str(), 1);
 }
 
-} // namespace
+}  // namespace

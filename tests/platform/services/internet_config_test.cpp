@@ -27,22 +27,21 @@ struct Key {
 
 std::string PString(const unsigned char *p) { return std::string(reinterpret_cast<const char *>(p + 1), p[0]); }
 
-const char kSample[] =
-    "# settings written by hand\n"
-    "[Home]\n"
-    "Email = joe@example.org\n"
-    "RealName = J\xC3\xBCrgen Bloggs\n" // ü in UTF-8
-    "MailAccount = joe@pop.example.org\n"
-    "MailPassword = \"  sp\\\"aced  \"\n"
-    "SMTPHost = smtp.example.org\n"
-    "Helper\xE2\x80\xA2http = WWWb Web Browser\n"
-    "NewMailFlashIcon = yes\n"
-    "NewMailPlaySound = off\n"
-    "NewMailSoundName = Glass\n"
-    "\n"
-    "[Work]\n"
-    "email = joe@work.example.com\n"
-    "MailAccount = jbloggs@mail.example.com\n";
+const char kSample[] = "# settings written by hand\n"
+                       "[Home]\n"
+                       "Email = joe@example.org\n"
+                       "RealName = J\xC3\xBCrgen Bloggs\n"  // ü in UTF-8
+                       "MailAccount = joe@pop.example.org\n"
+                       "MailPassword = \"  sp\\\"aced  \"\n"
+                       "SMTPHost = smtp.example.org\n"
+                       "Helper\xE2\x80\xA2http = WWWb Web Browser\n"
+                       "NewMailFlashIcon = yes\n"
+                       "NewMailPlaySound = off\n"
+                       "NewMailSoundName = Glass\n"
+                       "\n"
+                       "[Work]\n"
+                       "email = joe@work.example.com\n"
+                       "MailAccount = jbloggs@mail.example.com\n";
 
 class InternetConfig : public ::testing::Test {
 protected:
@@ -88,7 +87,7 @@ TEST_F(InternetConfig, ReadsTheSampleFileProfileByProfile)
     EXPECT_EQ(PString(name), "Work");
 
     EXPECT_EQ(Get("Email"), "joe@example.org");
-    EXPECT_EQ(Get("RealName"), "J\x9Frgen Bloggs"); // Mac Roman ü
+    EXPECT_EQ(Get("RealName"), "J\x9Frgen Bloggs");  // Mac Roman ü
     EXPECT_EQ(Get("MailAccount"), "joe@pop.example.org");
     EXPECT_EQ(Get("MailPassword"), "  sp\"aced  ");
     EXPECT_EQ(Get("SMTPHost"), "smtp.example.org");
@@ -111,7 +110,9 @@ TEST_F(InternetConfig, ReadsTheSampleFileProfileByProfile)
     ICError err;
     Get("NewMailDialog", &err);
     EXPECT_EQ(err, icPrefNotFoundErr);
-    Get("Helper\xA5" "ftp", &err);
+    Get("Helper\xA5"
+        "ftp",
+        &err);
     EXPECT_EQ(err, icPrefNotFoundErr);
 
     // The second profile, with a key written in another case.
@@ -128,7 +129,7 @@ TEST_F(InternetConfig, ShortBuffersAndSessionsFollowTheRules)
     unsigned char small[4];
     long size = sizeof small;
     EXPECT_EQ(ICGetPref(inst, Key("Email").b, nullptr, small, &size), icTruncatedErr);
-    EXPECT_EQ(size, 16); // the whole value: length byte and 15 characters
+    EXPECT_EQ(size, 16);  // the whole value: length byte and 15 characters
     EXPECT_EQ(std::string(reinterpret_cast<char *>(small + 1), 3), "joe");
 
     EXPECT_EQ(ICBegin(inst, icNoPerm), icPermErr);
@@ -159,13 +160,13 @@ TEST_F(InternetConfig, LongValuesAreCutWithoutSplittingACharacter)
     // 200 Japanese characters: 400 bytes in Shift_JIS.
     std::string name;
     for (int i = 0; i < 200; i++)
-        name += "\xE3\x81\x82"; // あ
+        name += "\xE3\x81\x82";  // あ
     desk.Write("config/internet-config", "RealName = " + name + "\nEmail = " + std::string(300, 'a') + "\n");
     SetSystemLanguage(langJapanese);
     std::string sjis = Get("RealName");
     std::string ascii = Get("Email");
     ResetSystemLanguageFromLocale();
-    EXPECT_EQ(sjis.size(), 254u); // 127 whole characters
+    EXPECT_EQ(sjis.size(), 254u);  // 127 whole characters
     for (size_t i = 0; i < sjis.size(); i += 2)
         EXPECT_EQ(sjis.substr(i, 2), "\x82\xA0");
     EXPECT_EQ(ascii, std::string(255, 'a'));
@@ -209,9 +210,9 @@ TEST_F(InternetConfig, FileNamesMapToTypesAsTheSystemTableSays)
         const char *type;
         const char *creator;
     } cases[] = {
-        {"photo.jpg", "JPEG", "????"},  {"PHOTO.JPEG", "JPEG", "????"}, {"anim.gif", "GIFf", "????"},
-        {"shot.png", "PNGf", "????"},   {"hello.txt", "TEXT", "ttxt"},  {"page.html", "TEXT", "ttxt"},
-        {"paper.pdf", "PDF ", "????"},  {"files.zip", "ZIP ", "????"},  {"song.mp3", "MPG3", "????"},
+        {"photo.jpg", "JPEG", "????"}, {"PHOTO.JPEG", "JPEG", "????"}, {"anim.gif", "GIFf", "????"},
+        {"shot.png", "PNGf", "????"},  {"hello.txt", "TEXT", "ttxt"},  {"page.html", "TEXT", "ttxt"},
+        {"paper.pdf", "PDF ", "????"}, {"files.zip", "ZIP ", "????"},  {"song.mp3", "MPG3", "????"},
         {"clip.mov", "MooV", "????"},
     };
     std::vector<std::string> names;
@@ -242,7 +243,7 @@ TEST_F(InternetConfig, URLsGoToXdgOpenAsTheyAre)
     long start = 0, end = long(text.size());
     ASSERT_EQ(ICLaunchURL(inst, Key("").b, text.data(), long(text.size()), &start, &end), noErr);
     EXPECT_EQ(text.substr(size_t(start), size_t(end - start)), url);
-    ASSERT_EQ(desk.WaitForOpened(1).size(), 1u); // openers run side by side: keep the order
+    ASSERT_EQ(desk.WaitForOpened(1).size(), 1u);  // openers run side by side: keep the order
     std::string mail = "mailto:joe@example.org";
     ASSERT_EQ(ICLaunchURL(inst, Key("").b, mail.data(), long(mail.size()), nullptr, nullptr), noErr);
     auto opened = desk.WaitForOpened(2);
@@ -256,4 +257,4 @@ TEST_F(InternetConfig, URLsGoToXdgOpenAsTheyAre)
     }
 }
 
-} // namespace
+}  // namespace

@@ -69,7 +69,7 @@ protected:
 
 TEST_F(Scrap, JapaneseTextRoundTripsThroughTheHostClipboard)
 {
-    SetSystemLanguage(11); // Japanese: the system script is Shift_JIS
+    SetSystemLanguage(11);  // Japanese: the system script is Shift_JIS
     const std::string utf8 = "日本語のメール ①\n二行目：ﾃｽﾄ";
     std::string sjis = iconvFromUTF8(utf8, "CP932");
     std::string cr = sjis;
@@ -130,4 +130,4 @@ TEST_F(Scrap, FlavorsErrorsAndClearing)
     EXPECT_EQ(scrapText(), "<none>");
 }
 
-} // namespace
+}  // namespace

@@ -32,15 +32,15 @@ void put32(std::string &s, UInt32 v)
 std::string sndResource(UInt8 encode, UInt32 rate, const std::string &samples, UInt32 channels = 1, UInt16 bits = 8)
 {
     std::string s;
-    put16(s, 1);          // format
-    put16(s, 1);          // modifiers
-    put16(s, 5);          // sampledSynth
+    put16(s, 1);  // format
+    put16(s, 1);  // modifiers
+    put16(s, 5);  // sampledSynth
     put32(s, 0);
-    put16(s, 1);          // commands
+    put16(s, 1);  // commands
     put16(s, 0x8000 | 81);
     put16(s, 0);
-    put32(s, 20);         // the header's offset
-    put32(s, 0);          // samplePtr
+    put32(s, 20);  // the header's offset
+    put32(s, 0);   // samplePtr
     if (encode == 0x00) {
         put32(s, UInt32(samples.size()));
         put32(s, rate << 16);
@@ -55,8 +55,8 @@ std::string sndResource(UInt8 encode, UInt32 rate, const std::string &samples, U
         put32(s, 0);
         s.push_back(char(encode));
         s.push_back(60);
-        put32(s, UInt32(samples.size() / (channels * bits / 8))); // frames
-        s.append(10, '\0');   // AIFF rate
+        put32(s, UInt32(samples.size() / (channels * bits / 8)));  // frames
+        s.append(10, '\0');                                        // AIFF rate
         put32(s, 0);
         put32(s, 0);
         put32(s, 0);
@@ -180,4 +180,4 @@ TEST_F(Sound, SysBeepAndThemeSoundsAreCounted)
     EXPECT_EQ(SndDoCommand(nullptr, nullptr, kFalse), badChannel);
 }
 
-} // namespace
+}  // namespace

@@ -13,7 +13,8 @@ TEST(Bits, BytesCountFromTheHighBitOfTheFirstByte)
         int byte;
         UInt8 mask;
     };
-    const Case cases[] = {{0, 0, 0x80}, {1, 0, 0x40}, {7, 0, 0x01}, {8, 1, 0x80}, {9, 1, 0x40}, {23, 2, 0x01}, {31, 3, 0x01}};
+    const Case cases[] = {{0, 0, 0x80}, {1, 0, 0x40},  {7, 0, 0x01}, {8, 1, 0x80},
+                          {9, 1, 0x40}, {23, 2, 0x01}, {31, 3, 0x01}};
     for (const Case &c : cases) {
         std::array<UInt8, 4> b{};
         BitSet(b.data(), c.bit);
@@ -71,4 +72,4 @@ TEST(Bits, NegativeNumbersAndNullAreIgnored)
     BitSet(static_cast<void *>(nullptr), 0);
 }
 
-} // namespace
+}  // namespace

@@ -56,14 +56,14 @@ private:
     std::string tz_;
 };
 
-const char *const kZones[] = {"UTC", "Asia/Tokyo", "Europe/Berlin", "America/New_York", "Australia/Lord_Howe",
+const char *const kZones[] = {"UTC",         "Asia/Tokyo", "Europe/Berlin", "America/New_York", "Australia/Lord_Howe",
                               "Asia/Kolkata"};
 
 // Unix instants around leap days, daylight-saving changes, 2038 and the ends
 // of the 32-bit range.
-const SInt64 kInstants[] = {0,          951782400,  951868799,  1616893199, 1616893200, 1615705200,
-                            1636264800, 1700000000, 2147483647, 2147483648, -2082844800 + 86400,
-                            2212122494, 1234567890, 4102444800 - 2082844800 - 1};
+const SInt64 kInstants[] = {
+    0,          951782400,  951868799,  1616893199,          1616893200, 1615705200, 1636264800,
+    1700000000, 2147483647, 2147483648, -2082844800 + 86400, 2212122494, 1234567890, 4102444800 - 2082844800 - 1};
 
 TEST_F(DateTimeTest, LocalSecondsAndFieldsMatchPythonZoneinfo)
 {
@@ -123,12 +123,13 @@ TEST_F(DateTimeTest, NowAndLocationAgreeWithPython)
         GetDateTime(&now);
         MachineLocation loc{};
         ReadLocation(&loc);
-        const std::string out = run(std::string("/usr/bin/python3 -c \"import datetime, zoneinfo\n"
-                                                "d = datetime.datetime.now(zoneinfo.ZoneInfo('") +
-                                    z +
-                                    "'))\n"
-                                    "print(int((d.replace(tzinfo=None) - datetime.datetime(1904, 1, 1)).total_seconds()),"
-                                    " int(d.utcoffset().total_seconds()), 1 if d.dst() else 0)\"");
+        const std::string out =
+            run(std::string("/usr/bin/python3 -c \"import datetime, zoneinfo\n"
+                            "d = datetime.datetime.now(zoneinfo.ZoneInfo('") +
+                z +
+                "'))\n"
+                "print(int((d.replace(tzinfo=None) - datetime.datetime(1904, 1, 1)).total_seconds()),"
+                " int(d.utcoffset().total_seconds()), 1 if d.dst() else 0)\"");
         SInt64 expected = 0, offset = 0, dst = 0;
         std::istringstream(out) >> expected >> offset >> dst;
         EXPECT_NEAR(double(now), double(expected), 3.0);
@@ -147,17 +148,17 @@ TEST_F(DateTimeTest, NowAndLocationAgreeWithPython)
 
 TEST_F(DateTimeTest, LocationComesFromTheZoneTable)
 {
-    zone("Asia/Tokyo"); // +353916+1394441 in zone1970.tab
+    zone("Asia/Tokyo");  // +353916+1394441 in zone1970.tab
     MachineLocation loc{};
     ReadLocation(&loc);
     EXPECT_NEAR(loc.latitude / 1073741824.0 * 90.0, 35.0 + 39.0 / 60 + 16.0 / 3600, 0.001);
     EXPECT_NEAR(loc.longitude / 1073741824.0 * 90.0, 139.0 + 44.0 / 60 + 41.0 / 3600, 0.001);
     EXPECT_EQ(loc.gmtDelta, 9 * 3600);
-    zone("UTC"); // no place: Greenwich, offset +0000, still a set location
+    zone("UTC");  // no place: Greenwich, offset +0000, still a set location
     ReadLocation(&loc);
     EXPECT_EQ(loc.gmtDelta, 0);
     EXPECT_NE(loc.latitude, 0);
-    zone("Etc/GMT+5"); // no place, five hours west
+    zone("Etc/GMT+5");  // no place, five hours west
     ReadLocation(&loc);
     EXPECT_EQ(SInt32(UInt32(loc.gmtDelta) << 8) >> 8, -5 * 3600);
     EXPECT_NEAR(loc.longitude / 1073741824.0 * 90.0, -75.0, 0.001);
@@ -182,11 +183,16 @@ TEST_F(DateTimeTest, DateToSecondsCarriesOutOfRangeFields)
         DateTimeRec same;
     };
     const Case cases[] = {
-        {rec(2024, 13, 1), rec(2025, 1, 1)},           {rec(2024, 0, 15), rec(2023, 12, 15)},
-        {rec(2024, 3, 0), rec(2024, 2, 29)},           {rec(2023, 3, 0), rec(2023, 2, 28)},
-        {rec(2024, 2, 30), rec(2024, 3, 1)},           {rec(2024, 12, 31, 24), rec(2025, 1, 1)},
-        {rec(2024, 1, 1, 0, -1), rec(2023, 12, 31, 23, 59)}, {rec(2024, 1, 1, 0, 0, 3600), rec(2024, 1, 1, 1)},
-        {rec(2024, -11, 1), rec(2023, 1, 1)},          {rec(2024, 25, 1), rec(2026, 1, 1)},
+        {rec(2024, 13, 1), rec(2025, 1, 1)},
+        {rec(2024, 0, 15), rec(2023, 12, 15)},
+        {rec(2024, 3, 0), rec(2024, 2, 29)},
+        {rec(2023, 3, 0), rec(2023, 2, 28)},
+        {rec(2024, 2, 30), rec(2024, 3, 1)},
+        {rec(2024, 12, 31, 24), rec(2025, 1, 1)},
+        {rec(2024, 1, 1, 0, -1), rec(2023, 12, 31, 23, 59)},
+        {rec(2024, 1, 1, 0, 0, 3600), rec(2024, 1, 1, 1)},
+        {rec(2024, -11, 1), rec(2023, 1, 1)},
+        {rec(2024, 25, 1), rec(2026, 1, 1)},
         {rec(2000, 1, 366), rec(2000, 12, 31)},
     };
     for (const Case &c : cases) {
@@ -209,7 +215,7 @@ TEST_F(DateTimeTest, SecondsToDateRoundTripsEveryDayOfTheRange)
     EXPECT_EQ(d.year, 1904);
     EXPECT_EQ(d.month, 1);
     EXPECT_EQ(d.day, 1);
-    EXPECT_EQ(d.dayOfWeek, 6); // a Friday
+    EXPECT_EQ(d.dayOfWeek, 6);  // a Friday
     SecondsToDate(0xFFFFFFFF, &d);
     EXPECT_EQ(d.year, 2040);
     EXPECT_EQ(d.month, 2);
@@ -246,18 +252,18 @@ TEST_F(DateTimeTest, LongDatesReachBeyondThe32BitRange)
     EXPECT_EQ(back.day, 4);
     EXPECT_EQ(back.hour, 13);
     EXPECT_EQ(back.pm, 1);
-    EXPECT_EQ(back.dayOfWeek, 5); // 4 July 1850 was a Thursday
+    EXPECT_EQ(back.dayOfWeek, 5);  // 4 July 1850 was a Thursday
     EXPECT_EQ(back.dayOfYear, 185);
-    const LongDateTime y2100 = 6185289600; // 2100-01-01, Friday
+    const LongDateTime y2100 = 6185289600;  // 2100-01-01, Friday
     LongSecondsToDate(&y2100, &back);
     EXPECT_EQ(back.year, 2100);
     EXPECT_EQ(back.dayOfYear, 1);
     EXPECT_EQ(back.weekOfYear, 1);
     EXPECT_EQ(back.dayOfWeek, 6);
-    const LongDateTime jan2 = y2100 + 86400; // Saturday, still week 1
+    const LongDateTime jan2 = y2100 + 86400;  // Saturday, still week 1
     LongSecondsToDate(&jan2, &back);
     EXPECT_EQ(back.weekOfYear, 1);
-    const LongDateTime jan3 = y2100 + 2 * 86400; // Sunday starts week 2
+    const LongDateTime jan3 = y2100 + 2 * 86400;  // Sunday starts week 2
     LongSecondsToDate(&jan3, &back);
     EXPECT_EQ(back.weekOfYear, 2);
 }
@@ -293,7 +299,8 @@ TEST_F(DateTimeTest, JapaneseDateTextsAreShiftJIS)
     DateString(s, abbrevDate, abbrev, nullptr);
     DateString(s, shortDate, shortText, nullptr);
     TimeString(s, true, time, nullptr);
-    const std::string joined = pstring(longText) + "|" + pstring(abbrev) + "|" + pstring(shortText) + "|" + pstring(time);
+    const std::string joined =
+        pstring(longText) + "|" + pstring(abbrev) + "|" + pstring(shortText) + "|" + pstring(time);
     // Decode through iconv, an independent Shift_JIS decoder.
     char path[] = "/tmp/tovano-sjis-XXXXXX";
     const int fd = mkstemp(path);
@@ -318,7 +325,7 @@ TEST_F(DateTimeTest, GermanDateTextsAreMacRoman)
     EXPECT_EQ(pstring(abbrev), "Do, 5. M\x8Ar 2026");
     EXPECT_EQ(pstring(shortText), "05.03.2026");
     EXPECT_EQ(pstring(time), "07:08");
-    DateString(s, longDate, nullptr, nullptr); // no destination: nothing
+    DateString(s, longDate, nullptr, nullptr);  // no destination: nothing
 }
 
 TEST_F(DateTimeTest, TicksRunAtSixtyPerSecond)
@@ -338,4 +345,4 @@ TEST_F(DateTimeTest, TicksRunAtSixtyPerSecond)
     EXPECT_NEAR(double(m1) / 1e6 * 60.0, double(t1), 2.0);
 }
 
-} // namespace
+}  // namespace

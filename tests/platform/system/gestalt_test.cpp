@@ -18,8 +18,8 @@ namespace {
 
 struct Probe {
     OSType selector;
-    SInt32 mask;      // 0: the value itself is compared
-    SInt32 above;     // the value (masked) must be greater
+    SInt32 mask;   // 0: the value itself is compared
+    SInt32 above;  // the value (masked) must be greater
     const char *what;
 };
 
@@ -27,16 +27,11 @@ TEST(Gestalt, TheProgramsProbesAllSucceed)
 {
     // What the start-up checks ask, and what they need to see.
     const Probe probes[] = {
-        {gestaltAppearanceAttr, 0, -1, "Appearance Manager"},
-        {gestaltAppearanceVersion, 0, 0x010F, "Appearance 1.1"},
-        {gestaltTSMgrVersion, 0, 0, "Text Services Manager"},
-        {gestaltDragMgrAttr, 1, 0, "Drag Manager"},
-        {gestaltDragMgrAttr, 8, 0, "translucent drag images"},
-        {gestaltThreadMgrAttr, 1, 0, "Thread Manager"},
-        {gestaltQuickTime, 0, 0x024FFFFF, "image decoding"},
-        {gestaltSystemVersion, 0, 0x085F, "system 8.6 or later"},
-        {gestaltMenuMgrAttr, 2, 0, "Aqua menu layout"},
-        {gestaltOpenTpt, 0x10, 0, "Open Transport TCP"},
+        {gestaltAppearanceAttr, 0, -1, "Appearance Manager"},  {gestaltAppearanceVersion, 0, 0x010F, "Appearance 1.1"},
+        {gestaltTSMgrVersion, 0, 0, "Text Services Manager"},  {gestaltDragMgrAttr, 1, 0, "Drag Manager"},
+        {gestaltDragMgrAttr, 8, 0, "translucent drag images"}, {gestaltThreadMgrAttr, 1, 0, "Thread Manager"},
+        {gestaltQuickTime, 0, 0x024FFFFF, "image decoding"},   {gestaltSystemVersion, 0, 0x085F, "system 8.6 or later"},
+        {gestaltMenuMgrAttr, 2, 0, "Aqua menu layout"},        {gestaltOpenTpt, 0x10, 0, "Open Transport TCP"},
     };
     for (const Probe &p : probes) {
         SInt32 value = 0;
@@ -118,4 +113,4 @@ TEST(Processes, TheProgramIsTheOnlyProcessFound)
     EXPECT_EQ(GetProcessInformation(&psn, &info), paramErr);
 }
 
-} // namespace
+}  // namespace

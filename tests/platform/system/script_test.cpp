@@ -54,10 +54,14 @@ TEST_F(ScriptTest, LanguageFollowsTheLocale)
         ScriptCode script;
     };
     const Case cases[] = {
-        {nullptr, "ja_JP.UTF-8", langJapanese, smJapanese}, {nullptr, "de_DE.UTF-8", langGerman, smRoman},
-        {nullptr, "en_US.UTF-8", langEnglish, smRoman},     {nullptr, "C", langEnglish, smRoman},
-        {nullptr, nullptr, langEnglish, smRoman},           {"ja_JP.eucJP", "de_DE", langJapanese, smJapanese},
-        {"", "de_AT", langGerman, smRoman},                 {nullptr, "fr_FR", langEnglish, smRoman},
+        {nullptr, "ja_JP.UTF-8", langJapanese, smJapanese},
+        {nullptr, "de_DE.UTF-8", langGerman, smRoman},
+        {nullptr, "en_US.UTF-8", langEnglish, smRoman},
+        {nullptr, "C", langEnglish, smRoman},
+        {nullptr, nullptr, langEnglish, smRoman},
+        {"ja_JP.eucJP", "de_DE", langJapanese, smJapanese},
+        {"", "de_AT", langGerman, smRoman},
+        {nullptr, "fr_FR", langEnglish, smRoman},
     };
     for (const Case &c : cases) {
         locale(c.lcAll, c.lang);
@@ -131,7 +135,7 @@ TEST_F(ScriptTest, BadArgumentsAnswerSingleByte)
     EXPECT_EQ(GetScriptManagerVariable(999), 0);
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -142,8 +146,8 @@ TEST(CompareText, SortsLettersTogetherAndIsZeroOnlyForTheSameBytes)
         SInt16 expected;
     };
     const Case cases[] = {
-        {"> ", "> ", 0},        {"abc", "abd", -1}, {"abd", "abc", 1},  {"abc", "ABC", 1},  {"ABC", "abc", -1},
-        {"apple", "Banana", -1}, {"ab", "abc", -1},  {"", "", 0},        {"", "a", -1},      {"Zeta", "alpha", 1},
+        {"> ", "> ", 0},         {"abc", "abd", -1}, {"abd", "abc", 1}, {"abc", "ABC", 1}, {"ABC", "abc", -1},
+        {"apple", "Banana", -1}, {"ab", "abc", -1},  {"", "", 0},       {"", "a", -1},     {"Zeta", "alpha", 1},
         {"0", "a", -1},          {"[", "a", 1},      {"\x8E", "z", 1},
     };
     for (const Case &c : cases)
@@ -155,4 +159,4 @@ TEST(CompareText, SortsLettersTogetherAndIsZeroOnlyForTheSameBytes)
     EXPECT_EQ(CompareText("> quoted", "> other", 2, 2, nullptr), 0);
 }
 
-} // namespace
+}  // namespace

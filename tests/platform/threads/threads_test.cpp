@@ -88,15 +88,15 @@ void *CriticalSection(void *)
 {
     ThreadBeginCritical();
     trace.push_back("c-in");
-    YieldToAnyThread(); // must not switch
+    YieldToAnyThread();  // must not switch
     ThreadID me = 0, seen = 0;
     GetCurrentThread(&me);
-    YieldToThread(kApplicationThreadID); // must not switch either
+    YieldToThread(kApplicationThreadID);  // must not switch either
     GetCurrentThread(&seen);
     EXPECT_EQ(me, seen);
     trace.push_back("c-out");
     ThreadEndCritical();
-    YieldToAnyThread(); // now it may
+    YieldToAnyThread();  // now it may
     trace.push_back("c-after");
     return nullptr;
 }
@@ -111,7 +111,7 @@ TEST_F(Threads, ACriticalSectionHoldsOffSwitching)
     EXPECT_EQ(trace, (std::vector<std::string>{"c-in", "c-out", "o0"}));
     RunUntilAlone();
     EXPECT_EQ(trace.back(), "o1");
-    EXPECT_EQ(ThreadEndCritical(), threadProtocolErr); // nothing left open
+    EXPECT_EQ(ThreadEndCritical(), threadProtocolErr);  // nothing left open
 }
 
 TEST_F(Threads, CriticalSectionsNestOnTheMainThread)
@@ -191,7 +191,7 @@ void *DisposeSelf(void *)
     ThreadID me;
     GetCurrentThread(&me);
     DisposeThread(me, reinterpret_cast<void *>(intptr_t(7)), false);
-    trace.push_back("after"); // never reached
+    trace.push_back("after");  // never reached
     return nullptr;
 }
 
@@ -385,7 +385,7 @@ TEST_F(Threads, TheIOPollRunsAtEveryYield)
     EXPECT_EQ(IOPollAdd(fds[0], POLLIN, ReadPipe, nullptr), paramErr);
     ThreadID t;
     ASSERT_EQ(NewThread(kCooperativeThread, WriteAndYield, &fds[1], 0, 0, nullptr, &t), noErr);
-    YieldToAnyThread(); // runs the writer, whose yield serves the pipe
+    YieldToAnyThread();  // runs the writer, whose yield serves the pipe
     EXPECT_EQ(pipeCalls, 1);
     EXPECT_EQ(pipeCaller, t);
 
@@ -407,17 +407,17 @@ TEST_F(Threads, TheIOPollRunsAtEveryYield)
 
 TEST(IOPoll, WaitsNoLongerThanAsked)
 {
-    EXPECT_EQ(IOPollRun(-1), 0); // nothing watched: no endless wait
+    EXPECT_EQ(IOPollRun(-1), 0);  // nothing watched: no endless wait
 
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
     ASSERT_EQ(IOPollAdd(fds[0], POLLIN, ReadPipe, nullptr), noErr);
-    EXPECT_EQ(IOPollRun(20), 0); // times out
+    EXPECT_EQ(IOPollRun(20), 0);  // times out
     (void)!write(fds[1], "z", 1);
-    EXPECT_EQ(IOPollRun(-1), 1); // returns as soon as the pipe is ready
+    EXPECT_EQ(IOPollRun(-1), 1);  // returns as soon as the pipe is ready
     IOPollRemove(fds[0]);
     close(fds[0]);
     close(fds[1]);
 }
 
-} // namespace
+}  // namespace

@@ -87,7 +87,7 @@ Rect UpdateBounds(WindowRef w)
     return b;
 }
 
-} // namespace
+}  // namespace
 
 TEST_F(Windows, FindWindowNamesEveryPart)
 {
@@ -197,7 +197,7 @@ TEST_F(Windows, DraggingMovesByTheMouseWithinTheLimits)
         Point to;
         const Rect *limit;
         Point wantOrigin;
-    } ;
+    };
     const Rect limit{50, 50, 500, 600};
     Case cases[] = {
         {"free", Point{SInt16(title.v + 40), SInt16(title.h + 60)}, nullptr, Point{140, 160}},
@@ -215,9 +215,11 @@ TEST_F(Windows, DraggingMovesByTheMouseWithinTheLimits)
         ASSERT_EQ(FindWindow(e.where, &hit), inDrag) << c.what;
         DragWindow(hit, e.where, c.limit);
         Rect after = Part(w, kWindowContentRgn);
-        EXPECT_EQ(after.top - before.top, c.limit ? std::min(to.v, SInt16(c.limit->bottom - 1)) - from.v : to.v - from.v)
+        EXPECT_EQ(after.top - before.top,
+                  c.limit ? std::min(to.v, SInt16(c.limit->bottom - 1)) - from.v : to.v - from.v)
             << c.what;
-        EXPECT_EQ(after.left - before.left, c.limit ? std::min(to.h, SInt16(c.limit->right - 1)) - from.h : to.h - from.h)
+        EXPECT_EQ(after.left - before.left,
+                  c.limit ? std::min(to.h, SInt16(c.limit->right - 1)) - from.h : to.h - from.h)
             << c.what;
         Drain(mUpMask);
     }
@@ -234,13 +236,13 @@ TEST_F(Windows, DraggingMovesByTheMouseWithinTheLimits)
 
 TEST_F(Windows, GrowingKeepsTheSizeBetweenTheLimits)
 {
-    WindowRef w = Doc(Rect{100, 100, 300, 400}); // 300 x 200
+    WindowRef w = Doc(Rect{100, 100, 300, 400});  // 300 x 200
     DrawAll(w);
-    const Rect limits{80, 100, 350, 450}; // min 100 x 80, max 450 x 350
+    const Rect limits{80, 100, 350, 450};  // min 100 x 80, max 450 x 350
     struct Case {
         const char *what;
-        Point move; // how far the mouse goes
-        long want;  // packed result, 0 for no change
+        Point move;  // how far the mouse goes
+        long want;   // packed result, 0 for no change
     } cases[] = {
         {"larger", Point{30, 50}, (230L << 16) | 350},
         {"beyond the largest", Point{900, 900}, (350L << 16) | 450},
@@ -432,8 +434,8 @@ TEST_F(Windows, DefinitionsGiveTheirClassesAndParts)
     }
     // A modal dialog stays above documents made after it.
     Rect b{100, 100, 200, 300};
-    WindowRef modal = NewCWindow(nullptr, &b, kTitle, kTrue, kWindowMovableModalDialogProc, kFirstWindowOfClass,
-                                 kFalse, nullptr);
+    WindowRef modal =
+        NewCWindow(nullptr, &b, kTitle, kTrue, kWindowMovableModalDialogProc, kFirstWindowOfClass, kFalse, nullptr);
     WindowRef doc = Doc(Rect{120, 120, 220, 320});
     EXPECT_EQ(FrontWindow(), modal);
     EXPECT_EQ(FrontNonFloatingWindow(), modal);
@@ -510,7 +512,7 @@ OSStatus windowWheel(EventHandlerCallRef, EventRef event, void *data)
     return log->answer;
 }
 
-} // namespace
+}  // namespace
 
 TEST_F(Windows, WheelEventsReachTheHandlerOfTheWindowUnderTheMouse)
 {
@@ -553,7 +555,7 @@ TEST_F(Windows, DragGrayRgnFollowsOneAxisWithinTheLimitAndTheSlop)
     const Rect limit{20, 40, 280, 380}, slop{0, 0, 300, 400};
     struct Case {
         const char *what;
-        Point to; // local
+        Point to;  // local
         long want;
     } cases[] = {
         {"sideways and down", Point{150, 160}, 60},
@@ -588,8 +590,10 @@ TEST_F(Windows, FramesPictureForAPerson)
     SetWindowProxyFSSpec(front, &spec);
     SetWindowModified(front, kTrue);
     Rect pb{120, 960, 420, 1140};
-    WindowRef palette = NewCWindow(nullptr, &pb, reinterpret_cast<const unsigned char *>("\x06" "Colors"), kTrue,
-                                   kWindowFloatProc, kFirstWindowOfClass, kTrue, nullptr);
+    WindowRef palette = NewCWindow(nullptr, &pb,
+                                   reinterpret_cast<const unsigned char *>("\x06"
+                                                                           "Colors"),
+                                   kTrue, kWindowFloatProc, kFirstWindowOfClass, kTrue, nullptr);
     Rect db{600, 200, 720, 620};
     WindowRef dialog = NewCWindow(nullptr, &db, reinterpret_cast<const unsigned char *>("\x0aSaving...."), kTrue,
                                   kWindowMovableModalDialogProc, kFirstWindowOfClass, kFalse, nullptr);
@@ -608,8 +612,8 @@ TEST_F(Windows, FramesPictureForAPerson)
     QDScreenBounds(&screen);
     std::string dir = std::string(TOVANO_BINARY_DIR) + "/screenshots";
     mkdir(dir.c_str(), 0755);
-    ASSERT_EQ(HostWritePNG(dir + "/frames.png", reinterpret_cast<const UInt32 *>((*pm)->baseAddr),
-                           (*pm)->rowBytes / 4, screen.right, screen.bottom, screen),
+    ASSERT_EQ(HostWritePNG(dir + "/frames.png", reinterpret_cast<const UInt32 *>((*pm)->baseAddr), (*pm)->rowBytes / 4,
+                           screen.right, screen.bottom, screen),
               noErr);
     EXPECT_TRUE(IsWindowHilited(dialog)) << "the modal dialog is the active window";
     EXPECT_TRUE(IsWindowHilited(palette));

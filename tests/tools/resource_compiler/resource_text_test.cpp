@@ -13,10 +13,7 @@
 
 namespace {
 
-std::string Data(const resfork::Resource &r)
-{
-    return std::string(r.data.begin(), r.data.end());
-}
+std::string Data(const resfork::Resource &r) { return std::string(r.data.begin(), r.data.end()); }
 
 std::vector<resfork::Resource> ParseOk(const std::string &text)
 {
@@ -45,16 +42,23 @@ TEST(ResourceText, StringListsWithNumbersGapsAndEncodings)
     EXPECT_TRUE(r[0].hasName);
     EXPECT_EQ(r[0].name, "Alert texts");
     EXPECT_EQ(r[0].attributes, 32);
-    EXPECT_EQ(Data(r[0]), std::string("\x00\x05\x04" "Caf\x8E" "\x03two\x00\x00\x04" "five", 18));
+    EXPECT_EQ(Data(r[0]), std::string("\x00\x05\x04"
+                                      "Caf\x8E"
+                                      "\x03two\x00\x00\x04"
+                                      "five",
+                                      18));
     EXPECT_EQ(Data(r[1]), std::string("\x00\x01\x06\x93\xFA\x96\x7B\x8C\xEA", 9));
 }
 
 TEST(ResourceText, ConvertsToMacRomanAndKeepsRawBytes)
 {
-    EXPECT_EQ(Data(ParseOk("\xEF\xBB\xBFresource 'STR ' 9 { pstring \"bom\" }")[0]), "\x03" "bom");
+    EXPECT_EQ(Data(ParseOk("\xEF\xBB\xBFresource 'STR ' 9 { pstring \"bom\" }")[0]), "\x03"
+                                                                                     "bom");
     const auto r = ParseOk("resource 'STR ' 1 { pstring \"Café •\\x00\\xFF\" }\n"
                            "resource 'TEXT' 2 { text \"line\\r\" \"next\\r\" }\n");
-    EXPECT_EQ(Data(r[0]), std::string("\x08" "Caf\x8E \xA5\x00\xFF", 9));
+    EXPECT_EQ(Data(r[0]), std::string("\x08"
+                                      "Caf\x8E \xA5\x00\xFF",
+                                      9));
     EXPECT_EQ(Data(r[1]), "line\rnext\r");
 }
 
@@ -70,7 +74,9 @@ TEST(ResourceText, NumbersRectsHexAlignAndFourCharCodes)
         }
     )");
     ASSERT_EQ(r.size(), 1u);
-    const std::string want = std::string("\x00\x81\xFF\xFFQvutTEXT\xFF" "A", 14) +
+    const std::string want = std::string("\x00\x81\xFF\xFFQvutTEXT\xFF"
+                                         "A",
+                                         14) +
                              std::string("\x00\x0A\x00\x14\x00\x1E\x00\x28\xFF\xFF\x00\x02", 12) +
                              std::string("\x00\x0A\xFF", 3) + std::string(3, '\0') + std::string("ok\0", 3);
     EXPECT_EQ(Data(r[0]), want);
@@ -130,7 +136,7 @@ TEST(ResourceForkFormat, MatchesTheLayoutByteForByte)
 {
     resfork::Image img;
     resfork::Resource r;
-    r.type = 0x54455354;   // 'TEST'
+    r.type = 0x54455354;  // 'TEST'
     r.id = 128;
     r.hasName = true;
     r.name = "a";
@@ -144,13 +150,43 @@ TEST(ResourceForkFormat, MatchesTheLayoutByteForByte)
     std::vector<std::uint8_t> want = header;
     want.resize(256, 0);
     want.insert(want.end(), {0, 0, 0, 2, 'x', 'y'});
-    want.insert(want.end(), header.begin(), header.end());   // the map's copy
-    want.insert(want.end(), {0, 0, 0, 0, /* file ref */ 0, 0, /* attrs */ 0, 0, /* type list */ 0, 28,
-                           /* name list */ 0, 50,
-                           /* one type */ 0, 0, 'T', 'E', 'S', 'T', /* one of it */ 0, 0, /* refs at */ 0, 10,
-                           /* id */ 0, 128, /* name at */ 0, 0, /* attrs */ 0x20, /* data at */ 0, 0, 0,
-                           /* reserved */ 0, 0, 0, 0,
-                           /* names */ 1, 'a'});
+    want.insert(want.end(), header.begin(), header.end());  // the map's copy
+    want.insert(want.end(), {0,
+                             0,
+                             0,
+                             0,
+                             /* file ref */ 0,
+                             0,
+                             /* attrs */ 0,
+                             0,
+                             /* type list */ 0,
+                             28,
+                             /* name list */ 0,
+                             50,
+                             /* one type */ 0,
+                             0,
+                             'T',
+                             'E',
+                             'S',
+                             'T',
+                             /* one of it */ 0,
+                             0,
+                             /* refs at */ 0,
+                             10,
+                             /* id */ 0,
+                             128,
+                             /* name at */ 0,
+                             0,
+                             /* attrs */ 0x20,
+                             /* data at */ 0,
+                             0,
+                             0,
+                             /* reserved */ 0,
+                             0,
+                             0,
+                             0,
+                             /* names */ 1,
+                             'a'});
     EXPECT_EQ(got, want);
 }
 
@@ -187,7 +223,7 @@ TEST(ResourceText, PngBecomesCursorsClassicIconsAndFamilyMembers)
         << err.message;
     ASSERT_EQ(out.size(), 4u);
     std::string row(2, '\0');
-    row[0] = '\xFF';   // 8 pixels set, 8 clear
+    row[0] = '\xFF';  // 8 pixels set, 8 clear
     std::string half;
     for (int y = 0; y < 16; y++)
         half += row;
