@@ -4,7 +4,7 @@
 #include "platform/memory/memory.h"
 #include "platform/network/network.h"
 #include "platform/resources/resources.h"
-#include "platform/services/scrap.h"
+#include "platform/scrap/scrap.h"
 #include "shell/global_records.h"
 #include "shell/progress_window.h"
 

@@ -12,12 +12,12 @@
 #include "platform/controls/scroll_bar.h"
 #include "platform/host/host.h"
 #include "platform/memory/memory.h"
+#include "platform/quickdraw/fonts.h"
 #include "platform/quickdraw/geometry.h"
 #include "platform/quickdraw/ports.h"
-#include "platform/services/scrap.h"
+#include "platform/scrap/scrap.h"
 #include "platform/system/date_time.h"
 #include "platform/system/script.h"
-#include "platform/quickdraw/fonts.h"
 
 namespace {
 

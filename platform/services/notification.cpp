@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/host/host.h"
-#include "platform/services/scrap.h"
+#include "platform/scrap/scrap.h"
 #include "platform/services/sound.h"
 
 namespace {

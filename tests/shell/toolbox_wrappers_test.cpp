@@ -9,12 +9,12 @@
 
 #include "platform/memory/memory.h"
 #include "platform/quickdraw/cursors.h"
+#include "platform/quickdraw/drawing.h"
 #include "platform/quickdraw/patterns.h"
 #include "platform/quickdraw/ports.h"
-#include "platform/quickdraw/drawing.h"
 #include "platform/quickdraw/regions.h"
 #include "platform/quickdraw/screen.h"
-#include "platform/services/scrap.h"
+#include "platform/scrap/scrap.h"
 #include "platform/system/date_time.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The Scrap Manager on the headless host's clipboard: text in the system
 // script (Shift_JIS or Mac Roman, CR line ends) against UTF-8 with LF line
 // ends on the host, checked against iconv(1).
-#include "platform/services/scrap.h"
+#include "platform/scrap/scrap.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The scrap on the host's clipboard.
-#include "platform/services/scrap.h"
+#include "platform/scrap/scrap.h"
 
 #include <iconv.h>
 
