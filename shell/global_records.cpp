@@ -5,16 +5,18 @@
 #include "platform/quickdraw/cursors.h"
 #include "platform/quickdraw/regions.h"
 #include "platform/quickdraw/screen.h"
+#include "platform/system/bits.h"
 #include "shell/colours.h"
 #include "shell/gestalt_flags.h"
-#include "shell/header_names.h"
 #include "shell/information_dialogs.h"
 #include "shell/internet_config.h"
 #include "shell/key_table.h"
-#include "shell/preferences.h"
+#include "shell/read_patterns.h"
 #include "store/accounts.h"
+#include "store/header_names.h"
 #include "store/mailboxes.h"
 #include "store/message_parser.h"
+#include "store/preferences.h"
 #include "store/spool_folder.h"
 #include "store/tables_of_contents.h"
 
@@ -22,11 +24,6 @@
 #include <cstring>
 
 UInt8 *global_ena = nullptr;
-SigGbl *global_sig = nullptr;
-FilGbl *global_fil = nullptr;
-StsGbl *global_sts = nullptr;
-NicGbl *global_nic = nullptr;
-FndGbl *global_fnd = nullptr;
 GenGbl *global_gen = nullptr;
 MnuGbl *global_mnu = nullptr;
 CsrGbl *global_csr = nullptr;
@@ -35,10 +32,12 @@ ColGbl *global_col = nullptr;
 WinGbl *global_win = nullptr;
 BufGbl *global_buf = nullptr;
 IcfGbl *global_icf = nullptr;
-AcoGbl *global_aco = nullptr;
 FntGbl *global_fnt[kFntCnt] = {};
 
 namespace {
+
+GblPrfFioRedFnc prf_fio_red = nullptr;
+GblPrfRscRedFnc prf_rsc_red = nullptr;
 
 template <typename T> bool GblNew(T *&rec, size_t count = 1)
 {
@@ -165,6 +164,10 @@ SInt16 GblInt_icf()
         return 48;
     // The instance, the profile at start, the seed and the three helpers.
     IcfInt();
+    // A first run of the accounts store takes its accounts and new-mail
+    // notice from these settings.
+    global_aco_int.accounts = IcfAcoFst;
+    global_aco_int.notice = IcfNtc;
     return 0;
 }
 
@@ -172,11 +175,59 @@ SInt16 GblInt_aco()
 {
     if (!GblNew(global_aco) || !(global_aco->cmn = FleAcoCmnNew()) || !(global_aco->accounts = PavLstNew(0)))
         return 48;
+    // The accounts' idle check waits while the accounts dialog is open.
+    global_aco_ivl.dialogOpen = [] { return global_win && global_win->dlg_aco; };
     return 0;
+}
+
+void GblIntPrfSetRed(GblPrfFioRedFnc fio, GblPrfRscRedFnc rsc)
+{
+    prf_fio_red = fio;
+    prf_rsc_red = rsc;
+}
+
+void GblIntPrf()
+{
+    if (!global_prf || !global_pf2 || !global_key)
+        return;
+    UInt32 version = 0;
+    SInt16 err = prf_fio_red ? prf_fio_red(&version) : 5;
+    if (err) {
+        GblIntPrfPf2(global_pf2);
+        GblKeyIntAll();
+    }
+    Boolean found = prf_rsc_red ? prf_rsc_red() : false;
+    if (!found)
+        GblIntPrfNew(global_prf);
+    // Upgrades by the stored version, whether or not the main record was
+    // found.  Version 0 means no file was read: the first-run record above is
+    // already current, and upgrading it would undo its language choices
+    // (bit 23 of bits B).
+    if (version != 0) {
+        if (version <= 2)
+            FlePrfRscRed_ver3(global_prf);
+        if (version <= 3)
+            FlePrfRscRed_ver4(global_prf);
+        if (version <= 4)
+            GblKeyIntAll();
+        if (version <= 6)
+            FlePrfRscRed_ver7(global_prf);
+    }
+    if (global_gen)
+        global_gen->lng_base = global_prf->lng_base;
+    BitClr(static_cast<void *>(global_prf->bits_b), kPrfB_TocRelease);
+    if (global_prf->tbr_style != kPrfTbrIcn && global_prf->tbr_style != kPrfTbrLbl &&
+        global_prf->tbr_style != kPrfTbrAqa)
+        global_prf->tbr_style = kPrfTbrAqa;
+    if (global_prf->cmp_tbr_layout > 2)
+        global_prf->cmp_tbr_layout = 0;
+    PatSetWinRed();
 }
 
 SInt16 GblInt()
 {
+    // Reports from here on, the store's among them, show as dialogs.
+    DlgInfInt();
     bool ok = GblNew(global_ena, kEnaGblSiz) && FleMbxGblNew() == 0 && FleTocGblNew() == 0 && GblNewLst(global_sig) &&
               GblNewLst(global_fil) && GblNewLst(global_sts) && GblNewLst(global_nic) && GblNewLst(global_fnd) &&
               GblNew(global_prf) && GblNew(global_pf2) && GblNew(global_key, kGblKeyCnt) && GblInt_gen() == 0 &&

@@ -2,18 +2,26 @@
 // GblInt, which makes every one of them once at start-up (zero-filled, then
 // the built-in defaults) in a fixed order.  Nothing here is ever freed.
 //
-// Records whose contents belong to the mail store (mailboxes, tables of
-// contents, the file layer) are made through the store's own constructors; the
-// fields of the general record that the store keeps (first run, old store
-// formats, next summary id) live in the store's global_fle_gen, and the
-// current time taken at start and at every resume in the foundation's
-// global_tim_cur (TimCur).
+// Records whose contents belong to the mail store are declared by the store
+// (the settings lists in store/settings_lists.h, the accounts in
+// store/accounts.h, the preferences in store/preferences.h, the header names
+// in store/header_names.h) or made through its own constructors (mailboxes,
+// tables of contents, the file layer).  The fields of the general record that
+// the store keeps (first run, old store formats, next summary id) live in the
+// store's global_fle_gen, and the current time taken at start and at every
+// resume in the foundation's global_tim_cur (TimCur).
+//
+// GblInt also installs the shell's services behind the store's hook records:
+// the information dialogs behind its reports, Internet Config behind a first
+// run of the accounts, the accounts dialog behind their idle check.
 #pragma once
 
 #include "foundation/lists.h"
 #include "platform/quickdraw/qd_types.h"
 #include "platform/resources/icons.h"
 #include "platform/toolbox_types.h"
+#include "store/accounts.h"
+#include "store/settings_lists.h"
 
 // A control action procedure, as the Control Manager takes it (kept here by
 // its shape so that this header does not pull in the window and control
@@ -74,7 +82,6 @@ struct WinGbl {
     PixPatHandle pat_red;  // read window background
     PixPatHandle pat_bar;  // the constant pattern ('ppat' 10000)
     IconSuiteRef icn_about;
-    Str255 inf_param;  // pending information parameter
     UInt8 rmt_tbr;
     void *win_jst;  // JustRcvd folder window
 };
@@ -144,46 +151,6 @@ struct IcfGbl {
     OSType hlp_edt;
 };
 
-// The common account settings: fifteen owned texts (0, 1, 2 and 7 font names,
-// 3 quote marks, 4 new-mail sound) and a 200-byte block kept byte for byte
-// (sizes of fonts 0, 1, 2 at 12, 16, 20 and of font 7 at 40, big-endian).
-constexpr int kAcoCmnTxtCnt = 15;
-constexpr int kAcoCmnBlkSiz = 200;
-struct AcoCmn {
-    char *txt[kAcoCmnTxtCnt];
-    UInt8 blk[kAcoCmnBlkSiz];
-};
-
-struct AcoGbl {
-    UInt8 dirty;
-    AcoCmn *cmn;
-    PavLst *accounts;
-    PavLst *quotes;
-};
-
-// Settings lists of the store with a dirty flag each.
-struct SigGbl {
-    UInt8 dirty;
-    PavLst *list;
-};
-struct FilGbl {
-    UInt8 dirty;
-    PavLst *list;
-};
-struct StsGbl {
-    UInt8 dirty;
-    PavLst *list;
-};
-struct NicGbl {
-    UInt8 dirty;
-    PavLst *list;
-};
-struct FndGbl {
-    UInt8 dirty;
-    UInt16 setting;
-    PavLst *list;
-};
-
 // The scratch buffer shared by the parser, the receive job and the thread
 // rebuild, one user at a time.
 constexpr UInt32 kGblBufSiz = 65537;
@@ -194,11 +161,6 @@ struct BufGbl {
 constexpr UInt32 kEnaGblSiz = 68;
 
 extern UInt8 *global_ena;
-extern SigGbl *global_sig;
-extern FilGbl *global_fil;
-extern StsGbl *global_sts;
-extern NicGbl *global_nic;
-extern FndGbl *global_fnd;
 extern GenGbl *global_gen;
 extern MnuGbl *global_mnu;
 extern CsrGbl *global_csr;
@@ -207,7 +169,6 @@ extern ColGbl *global_col;
 extern WinGbl *global_win;
 extern BufGbl *global_buf;
 extern IcfGbl *global_icf;
-extern AcoGbl *global_aco;
 extern FntGbl *global_fnt[kFntCnt];
 
 // Makes every record in order; 0, or 48 when memory ran out (reported with
@@ -225,3 +186,17 @@ SInt16 GblInt_buf();
 SInt16 GblInt_fle();
 SInt16 GblInt_icf();
 SInt16 GblInt_aco();
+
+// The readers of the preferences file.  The file's data fork fills global_pf2
+// and global_key and gives the stored version (0 when none was read), answering
+// 0 or an error code; its 'RsmP' resource fills global_prf and answers whether
+// it was found.  The preferences-file module installs them; until then (and
+// after GblIntPrfSetRed(NULL, NULL)) the file counts as missing.
+using GblPrfFioRedFnc = SInt16 (*)(UInt32 *version);
+using GblPrfRscRedFnc = Boolean (*)();
+void GblIntPrfSetRed(GblPrfFioRedFnc fio, GblPrfRscRedFnc rsc);
+
+// Fills global_pf2, global_key and global_prf from the preferences file or with
+// the defaults, upgrades what an older version stored, copies the language
+// base into the general record and chooses the read window's pattern.
+void GblIntPrf();

@@ -5,7 +5,7 @@
 #include "shell/global_records.h"
 #include "shell/information_dialogs.h"
 #include "shell/internet_config.h"
-#include "shell/preferences.h"
+#include "store/preferences.h"
 
 #include <cstring>
 

@@ -17,10 +17,7 @@ namespace {
 
 DlgInfRpt dlg_inf_rpt;
 
-// The pending parameter text and the count of open notes and cautions are
-// fields of the window globals.
-unsigned char *DlgInfPrm_core() { return WinBasWin().inf_param; }
-
+// The count of open notes and cautions is a field of the window globals.
 UInt16 &DlgInfOpn_core() { return WinBasWin().n_inf; }
 NMRec dlg_inf_ntf;  // the background notification
 bool dlg_inf_ntf_on;
@@ -99,15 +96,7 @@ void DlgInfStp_core(ConstStr255Param param)
 void DlgInfDlg_core(UInt32 kind, SInt16 code, ConstStr255Param param)
 {
     dlg_inf_rpt.kind = kind;
-    if (param) {
-        DlgInfCpyStr_core(dlg_inf_rpt.param, param);
-    } else if (code < 47 && DlgInfPrm_core()[0] != 0) {
-        DlgInfCpyStr_core(dlg_inf_rpt.param, DlgInfPrm_core());
-        DlgInfPrm_core()[0] = 0;
-    } else {
-        dlg_inf_rpt.param[0] = 1;
-        dlg_inf_rpt.param[1] = ' ';
-    }
+    DlgInfPrmTak(dlg_inf_rpt.param, code, param);
 
     void *rfc = WinRfcNew(SInt16(kind), sizeof(WinRfcBar), 1);
     DialogRef dialog =
@@ -151,7 +140,9 @@ void DlgInfDlg_core(UInt32 kind, SInt16 code, ConstStr255Param param)
 
 }  // namespace
 
-void DlgInfNew(UInt32 kind, SInt16 code, ConstStr255Param param)
+void DlgInfInt() { global_dlg_inf_hok.show = DlgInfShw; }
+
+void DlgInfShw(UInt32 kind, SInt16 code, ConstStr255Param param)
 {
     dlg_inf_rpt.count++;
     dlg_inf_rpt.code = code;
@@ -166,16 +157,16 @@ void DlgInfNew(UInt32 kind, SInt16 code, ConstStr255Param param)
         // A save that fails while the program quits would otherwise be lost
         // without a word: show it, modally, with the file's name.
         if (!WinBasQutGet().fatal && DlgInfIssSav_core(code)) {
-            if (!param && DlgInfPrm_core()[0] != 0)
-                param = DlgInfPrm_core();
+            if (!param && DlgInfPrmGet()[0] != 0)
+                param = DlgInfPrmGet();
             Str255 shown;
             DlgInfCpyStr_core(shown, param);
-            DlgInfPrm_core()[0] = 0;
+            DlgInfPrmClr();
             DlgInfStp_core(shown);
             return;
         }
         dlg_inf_rpt.kind = kind == kDlgInfKndStp || code == 48 ? kDlgInfKndStp : kind;
-        DlgInfPrm_core()[0] = 0;
+        DlgInfPrmClr();
         return;
     }
     if (kind == kDlgInfKndStp || code == 48)
@@ -189,23 +180,6 @@ void DlgInfClsAll()
     DlgInfClsKnd_core(kWinKndNte);
     DlgInfClsKnd_core(kWinKndCau);
 }
-
-void DlgInfSetPrmStr(ConstStr255Param text) { DlgInfCpyStr_core(DlgInfPrm_core(), text); }
-
-void DlgInfSetPrmTxt(const char *text)
-{
-    if (!text) {
-        DlgInfPrm_core()[0] = 0;
-        return;
-    }
-    size_t n = std::strlen(text);
-    if (n > 255)
-        n = 255;
-    DlgInfPrm_core()[0] = UInt8(n);
-    std::memcpy(DlgInfPrm_core() + 1, text, n);
-}
-
-void DlgInfPrmClr() { DlgInfPrm_core()[0] = 0; }
 
 void DlgInfCls(DialogRef dialog)
 {
@@ -256,10 +230,8 @@ SInt16 DlgInfOpnCnt() { return SInt16(DlgInfOpn_core()); }
 
 const DlgInfRpt *DlgInfRptGet() { return &dlg_inf_rpt; }
 
-ConstStr255Param DlgInfPrmGet() { return DlgInfPrm_core(); }
-
 void DlgInfRptClr()
 {
     std::memset(&dlg_inf_rpt, 0, sizeof dlg_inf_rpt);
-    DlgInfPrm_core()[0] = 0;
+    DlgInfPrmClr();
 }

@@ -11,6 +11,7 @@
 
 #include "platform/services/internet_config.h"
 #include "platform/toolbox_types.h"
+#include "store/accounts.h"
 
 // Placeholders of the first accounts for values that cannot be read.
 constexpr const char *kIcfAcoPhdEml = "???@???.???.???";
@@ -101,29 +102,14 @@ OSErr IcfLau(const char *url, long length);
 
 // ------------------------------------------------------------ first accounts
 
-// One account's settings as a profile gives them.  Texts are NUL-terminated
-// in the program's script; the password is scrambled (TxtScbPas).
-struct IcfAcoPrf {
-    Str255 name;  // the profile's name
-    char email[256];
-    char real_name[256];
-    char pop_host[256];
-    char pop_user[256];
-    char password[256];
-    UInt16 password_len;
-    char smtp_host[256];
-};
+// The record of one profile's settings (IcfAcoPrf) and the maker of an
+// account from it (IcfAcoMakFnc) are the accounts store's (store/accounts.h).
 
 // Fills `prf` from the current profile, in the order name, "Email",
 // "RealName", the POP host and user of "MailAccount", "MailPassword",
 // "SMTPHost"; a value that cannot be read gets its placeholder above (the
 // password empty, length 0).
 void IcfAcoPrfGet(IcfAcoPrf *prf, ICProfileID profile);
-
-// Makes and keeps one account from the settings given (`fromInternetConfig`
-// false: the empty settings of a first run without Internet Config).  0, or
-// 48 when the account could not be kept.  The accounts store provides it.
-using IcfAcoMakFnc = SInt16 (*)(const IcfAcoPrf *prf, Boolean fromInternetConfig, void *refcon);
 
 // The first accounts.  With Internet Config: each profile in turn is made
 // current and handed to `make`, stopping at the first error, and the

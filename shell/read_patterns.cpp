@@ -2,7 +2,7 @@
 
 #include "platform/quickdraw/patterns.h"
 #include "shell/global_records.h"
-#include "shell/preferences.h"
+#include "store/preferences.h"
 
 void PatSetWinRed()
 {

@@ -8,7 +8,7 @@
 #pragma once
 
 #include "shell/global_records.h"
-#include "shell/preferences.h"
+#include "store/preferences.h"
 
 WinGbl &WinBasWin();
 GenGbl &WinBasGen();

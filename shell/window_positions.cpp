@@ -5,7 +5,7 @@
 #include "shell/progress_window.h"
 #include "shell/window_base.h"
 #include "shell/window_globals.h"
-#include "shell/window_state_resources.h"
+#include "store/window_state_resources.h"
 
 namespace {
 

@@ -2,18 +2,22 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 #include "foundation/password_scrambler.h"
 #include "foundation/strings.h"
 #include "foundation/text_settings.h"
+#include "platform/resources/resources.h"
 #include "platform/system/bits.h"
 #include "platform/system/date_time.h"
-#include "shell/information_dialogs.h"
-#include "shell/preferences.h"
 #include "store/file_fields.h"
+#include "store/preferences.h"
 #include "store/settings_files.h"
+#include "store/store_reports.h"
 
-FleAcoIvlHok global_aco_ivl = {nullptr, nullptr, nullptr};
+AcoGbl *global_aco = nullptr;
+FleAcoIvlHok global_aco_ivl = {};
+FleAcoIntHok global_aco_int = {};
 
 namespace {
 
@@ -44,6 +48,10 @@ char *FleAcoMemDup_core(const char *s, size_t length)
 }
 
 bool FleAcoTxtEmp_core(const char *s) { return !s || !*s; }
+
+// The language base of the interface: the preferences' once they are made,
+// else the one the text routines were given.
+SInt16 FleAcoLngBas_core() { return global_prf ? SInt16(global_prf->lng_base) : global_txt_cfg.languageBase; }
 
 AcoCmn *FleAcoCmn_core() { return global_aco ? global_aco->cmn : nullptr; }
 
@@ -482,15 +490,20 @@ SInt16 FleAcoInt()
 {
     global_aco->dirty = 1;
     FleAcoIntCmn();
-    return IcfAcoFst(FleAcoIntMak_core, nullptr);
+    if (global_aco_int.accounts)
+        return global_aco_int.accounts(FleAcoIntMak_core, nullptr);
+    // No Internet settings: one empty account under the default name.
+    IcfAcoPrf empty;
+    std::memset(&empty, 0, sizeof empty);
+    GetIndString(empty.name, SInt16(132 + FleAcoLngBas_core()), 2);
+    return FleAcoIntMak_core(&empty, kFalse, nullptr) == 48 ? 48 : 100;
 }
 
 void FleAcoIntCmn()
 {
     AcoCmn *cmn = global_aco->cmn;
     FleAcoBlkSet(cmn->blk, kAcoCmnNid, 1);
-    SInt16 base = global_prf ? SInt16(global_prf->lng_base) : global_txt_cfg.languageBase;
-    const char *font = base == 1000 ? "Osaka\x81\x7C\x93\x99\x95\x9D" : "Monaco";
+    const char *font = FleAcoLngBas_core() == 1000 ? "Osaka\x81\x7C\x93\x99\x95\x9D" : "Monaco";
     for (int i : {0, 1, 2, 7}) {
         std::free(cmn->txt[i]);
         cmn->txt[i] = FleAcoStrDup_core(font);
@@ -505,7 +518,8 @@ void FleAcoIntCmn()
     UInt8 flash = 0, dialog = 0, sound = 0;
     Str255 soundName;
     soundName[0] = 0;
-    IcfNtc(&flash, &dialog, &sound, soundName);
+    if (global_aco_int.notice)
+        global_aco_int.notice(&flash, &dialog, &sound, soundName);
     if (soundName[0]) {
         std::free(cmn->txt[4]);
         cmn->txt[4] = FleAcoMemDup_core(reinterpret_cast<const char *>(soundName + 1), soundName[0]);
@@ -684,7 +698,7 @@ void FleAcoIvlChk()
         return;
     if (global_prf && global_prf->net_pause)
         return;
-    if (global_win && global_win->dlg_aco)
+    if (global_aco_ivl.dialogOpen && global_aco_ivl.dialogOpen())
         return;
     for (PavLstEmt *e = global_aco->accounts->head; e; e = e->next) {
         Aco *aco = static_cast<Aco *>(e->data);

@@ -10,18 +10,35 @@
 // zero byte, so its length comes from the field, never from a NUL.  The file
 // is replaced through a temporary file and is readable by its owner only.
 //
-// The records (AcoGbl, AcoCmn) behind global_aco are those of the shell's
-// global records; the account record Aco is defined here.
+// The accounts' record global_aco (the common settings and the list of
+// accounts) is made by the shell with its global records (GblInt_aco).
 #pragma once
 
 #include "foundation/lists.h"
 #include "platform/toolbox_types.h"
-#include "shell/global_records.h"
-#include "shell/internet_config.h"
 
 constexpr OSType kAcoFioCrt = FOUR_CHAR_CODE("Qvut");
 constexpr OSType kAcoFioTyp = FOUR_CHAR_CODE("Acnt");
 constexpr UInt32 kAcoFioVer = 4;
+
+// The common account settings: fifteen owned texts (0, 1, 2 and 7 font names,
+// 3 quote marks, 4 new-mail sound) and a 200-byte block kept byte for byte
+// (sizes of fonts 0, 1, 2 at 12, 16, 20 and of font 7 at 40, big-endian).
+constexpr int kAcoCmnTxtCnt = 15;
+constexpr int kAcoCmnBlkSiz = 200;
+struct AcoCmn {
+    char *txt[kAcoCmnTxtCnt];
+    UInt8 blk[kAcoCmnBlkSiz];
+};
+
+struct AcoGbl {
+    UInt8 dirty;
+    AcoCmn *cmn;
+    PavLst *accounts;
+    PavLst *quotes;
+};
+
+extern AcoGbl *global_aco;
 
 // Account texts.
 enum : int {
@@ -122,7 +139,46 @@ void FleAcoFreAll(PavLst *list);
 void FleAcoFreCmn(AcoCmn *cmn);
 void FleAcoFreRec(Aco *aco);  // an account not in a list
 
-// First run.
+// ---------------------------------------------------------------- first run
+
+// One account's settings as a profile of the user's Internet settings gives
+// them.  Texts are NUL-terminated in the program's script; the password is
+// scrambled (TxtScbPas).
+struct IcfAcoPrf {
+    Str255 name;  // the profile's name
+    char email[256];
+    char real_name[256];
+    char pop_host[256];
+    char pop_user[256];
+    char password[256];
+    UInt16 password_len;
+    char smtp_host[256];
+};
+
+// Makes and keeps one account from the settings given (`fromInternetConfig`
+// false: the empty settings of a first run without Internet settings).  0, or
+// 48 when the account could not be kept.
+using IcfAcoMakFnc = SInt16 (*)(const IcfAcoPrf *prf, Boolean fromInternetConfig, void *refcon);
+
+// Where a first run finds the user's Internet settings: the shell's Internet
+// Config reader (IcfAcoFst and IcfNtc, shell/internet_config.h), installed
+// when the shell makes its global records.  NULL `accounts`: no Internet
+// settings, so one empty account named by item 2 of 'STR#' 132 (plus the
+// language base) is made and FleAcoInt answers 100, or 48 when it cannot be
+// kept.  NULL `notice`: the notice switches stay off and there is no sound.
+struct FleAcoIntHok {
+    // Hands the settings of each profile in turn to `make`; answers as
+    // IcfAcoFst does.
+    SInt16 (*accounts)(IcfAcoMakFnc make, void *refcon);
+    // The new-mail notice settings: the three switches (a switch that cannot
+    // be read keeps the caller's value) and the sound name (empty unless read).
+    void (*notice)(UInt8 *flashIcon, UInt8 *dialog, UInt8 *playSound, Str255 soundName);
+};
+extern FleAcoIntHok global_aco_int;
+
+// The first-run defaults: the common settings and the first accounts.  0, 100
+// when one empty account was made (the sign to open the accounts dialog), or
+// an error.
 SInt16 FleAcoInt();
 SInt16 FleAcoIntInt(Aco **account, const IcfAcoPrf *profile, Boolean fromInternetConfig);
 void FleAcoIntCmn();
@@ -152,12 +208,14 @@ void FleAcoIvlInt(Boolean all);
 void FleAcoIvlChk();
 // What the idle check consults and starts, installed by the shell and the
 // mail jobs: whether a progress window is open, whether the dial-up link is
-// open, and the receive command in its interval-check mode.  NULL: no job
-// running, the link open, nothing started.
+// open, the receive command in its interval-check mode, and whether the
+// accounts dialog is open.  NULL: no job running, the link open, nothing
+// started, no dialog.
 struct FleAcoIvlHok {
     bool (*jobRunning)();
     bool (*dialUpOpen)();
     void (*startCheck)();
+    bool (*dialogOpen)();
 };
 extern FleAcoIvlHok global_aco_ivl;
 

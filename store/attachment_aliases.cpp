@@ -8,8 +8,8 @@
 #include "platform/files/aliases.h"
 #include "platform/memory/memory.h"
 #include "platform/resources/resources.h"
-#include "shell/information_dialogs.h"
 #include "store/spool_folder.h"
+#include "store/store_reports.h"
 
 SInt16 FleAliNew(FSSpec *spec, const FleHfs *dragged)
 {

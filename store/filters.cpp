@@ -2,16 +2,17 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 #include "platform/files/files.h"
 #include "platform/memory/memory.h"
 #include "platform/resources/resources.h"
-#include "shell/information_dialogs.h"
-#include "shell/preferences.h"
 #include "store/file_fields.h"
 #include "store/header_conversion.h"
 #include "store/mailboxes.h"
+#include "store/preferences.h"
 #include "store/settings_files.h"
+#include "store/store_reports.h"
 #include "store/toc_lookups.h"
 
 namespace {

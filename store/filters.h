@@ -14,9 +14,9 @@
 
 #include "foundation/lists.h"
 #include "platform/toolbox_types.h"
-#include "shell/global_records.h"
-#include "shell/window_state_resources.h"
 #include "store/message_parser.h"
+#include "store/settings_lists.h"
+#include "store/window_state_resources.h"
 
 constexpr OSType kFilFioCrt = FOUR_CHAR_CODE("Qvut");
 constexpr OSType kFilFioTyp = FOUR_CHAR_CODE("Fltr");

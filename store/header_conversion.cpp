@@ -7,7 +7,7 @@
 #include "foundation/encoded_words.h"
 #include "foundation/japanese_text.h"
 #include "foundation/latin1_text.h"
-#include "shell/preferences.h"
+#include "store/preferences.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "foundation/mbox_lines.h"
 #include "foundation/strings.h"
 #include "platform/memory/memory.h"
-#include "shell/header_names.h"
+#include "store/header_names.h"
 #include "store/message_files.h"
 
 MsgRcp *FleMsgRcpNew() { return static_cast<MsgRcp *>(std::calloc(1, sizeof(MsgRcp))); }

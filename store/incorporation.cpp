@@ -6,12 +6,12 @@
 #include "foundation/mime_codecs.h"
 #include "foundation/strings.h"
 #include "platform/files/files.h"
-#include "shell/information_dialogs.h"
 #include "store/mailboxes.h"
 #include "store/message_files.h"
 #include "store/message_parser.h"
 #include "store/mime_parts.h"
 #include "store/spool_folder.h"
+#include "store/store_reports.h"
 #include "store/toc_lookups.h"
 
 const unsigned char global_fn_tmp_inc[] = "\007Inc.tmp";

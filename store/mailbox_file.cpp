@@ -5,12 +5,12 @@
 #include <initializer_list>
 
 #include "foundation/file_streams.h"
-#include "shell/information_dialogs.h"
 #include "store/file_fields.h"
 #include "store/general_state.h"
 #include "store/mailboxes.h"
 #include "store/safe_rewrite.h"
 #include "store/spool_folder.h"
+#include "store/store_reports.h"
 #include "store/tables_of_contents.h"
 #include "store/toc_lookups.h"
 

@@ -10,8 +10,8 @@
 #include "platform/memory/memory.h"
 #include "platform/system/date_time.h"
 #include "platform/system/script.h"
-#include "shell/information_dialogs.h"
 #include "store/spool_folder.h"
+#include "store/store_reports.h"
 #include "store/toc_names.h"
 
 namespace {

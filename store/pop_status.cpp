@@ -6,10 +6,10 @@
 
 #include "platform/files/files.h"
 #include "platform/system/date_time.h"
-#include "shell/information_dialogs.h"
 #include "store/file_fields.h"
 #include "store/safe_rewrite.h"
 #include "store/settings_files.h"
+#include "store/store_reports.h"
 
 namespace {
 

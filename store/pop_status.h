@@ -16,8 +16,8 @@
 
 #include "foundation/lists.h"
 #include "platform/toolbox_types.h"
-#include "shell/global_records.h"
 #include "store/accounts.h"
+#include "store/settings_lists.h"
 
 constexpr OSType kStsFioCrt = FOUR_CHAR_CODE("Qvut");
 constexpr OSType kStsFioTyp = FOUR_CHAR_CODE("Stts");

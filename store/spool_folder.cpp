@@ -6,9 +6,9 @@
 
 #include "platform/resources/resources.h"
 #include "platform/system/script.h"
-#include "shell/information_dialogs.h"
 #include "store/attachment_aliases.h"
 #include "store/general_state.h"
+#include "store/store_reports.h"
 
 FleGbl *global_fle;
 

@@ -6,8 +6,8 @@
 #include "foundation/dates_ids.h"
 #include "platform/resources/resources.h"
 #include "platform/system/script.h"
-#include "shell/information_dialogs.h"
 #include "store/spool_folder.h"
+#include "store/store_reports.h"
 
 void FleTmpNamSaf(ConstStr255Param wanted, Str255 name)
 {

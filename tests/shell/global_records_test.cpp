@@ -4,9 +4,11 @@
 #include "shell/colours.h"
 #include "shell/gestalt_flags.h"
 #include "shell/global_records.h"
+#include "shell/information_dialogs.h"
+#include "shell/internet_config.h"
 #include "shell/key_table.h"
-#include "shell/preferences.h"
 #include "shell_fixture.h"
+#include "store/preferences.h"
 
 #include "foundation/dates_ids.h"
 #include "platform/quickdraw/cursors.h"
@@ -161,6 +163,25 @@ TEST(GlobalRecords, WindowRecordDefaults)
     EXPECT_EQ(w.scr_usable.bottom, scr.bottom - 34);
     EXPECT_EQ(w.tmr_mbx_ren, 0x7FFFFFFFu);
     EXPECT_EQ(w.tmr_sig_ren, 0x7FFFFFFFu);
+}
+
+// The store reaches the shell only through its hook records, which GblInt
+// fills: its reports show as the information dialogs, a first run reads
+// Internet Config, and the idle check sees the accounts dialog.
+TEST(GlobalRecords, TheStoresHooksLeadToTheShell)
+{
+    ASSERT_EQ(ShellGblOnce(), 0);
+    EXPECT_EQ(global_dlg_inf_hok.show, &DlgInfShw);
+    EXPECT_EQ(global_aco_int.accounts, &IcfAcoFst);
+    EXPECT_EQ(global_aco_int.notice, &IcfNtc);
+    ASSERT_NE(global_aco_ivl.dialogOpen, nullptr);
+    void *const saved = global_win->dlg_aco;
+    global_win->dlg_aco = nullptr;
+    EXPECT_FALSE(global_aco_ivl.dialogOpen());
+    int dialog = 0;
+    global_win->dlg_aco = &dialog;
+    EXPECT_TRUE(global_aco_ivl.dialogOpen());
+    global_win->dlg_aco = saved;
 }
 
 TEST(Colours, RecordAndAccent)

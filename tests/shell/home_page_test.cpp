@@ -6,8 +6,8 @@
 #include "shell/global_records.h"
 #include "shell/information_dialogs.h"
 #include "shell/internet_config.h"
-#include "shell/preferences.h"
 #include "shell_fixture.h"
+#include "store/preferences.h"
 #include "window_loop.h"
 
 #include <gtest/gtest.h>

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -11,9 +12,9 @@
 #include "foundation/text_settings.h"
 #include "platform/system/bits.h"
 #include "platform/system/date_time.h"
-#include "shell/information_dialogs.h"
-#include "shell/preferences.h"
 #include "store/accounts.h"
+#include "store/preferences.h"
+#include "store/store_reports.h"
 #include "store_fixture.h"
 
 namespace {
@@ -45,6 +46,8 @@ protected:
         global_txt_cfg.sendAccount = nullptr;
         global_txt_cfg.replyQuote = nullptr;
         global_txt_cfg.quoteMark = nullptr;
+        global_aco_int = {};
+        global_aco_ivl = {};
         StoreTest::TearDown();
     }
 
@@ -73,6 +76,17 @@ protected:
         while (k-- > 0 && e)
             e = e->next;
         return e ? static_cast<Aco *>(e->data) : nullptr;
+    }
+    // A receivable account checked every minute.
+    Aco *Checked()
+    {
+        Aco *a = Add("a", "a@x.org");
+        a->txt[kAcoTxtPop] = strdup("pop.x.org");
+        a->txt[kAcoTxtUsr] = strdup("a");
+        FleAcoFlgSet(a, kAcoFlgIvl, true);
+        FleAcoBlkSet(a->blk, kAcoBlkIvl, 1);
+        FleAcoMrkAll();
+        return a;
     }
     std::string AcoPath() const { return SpoolPath() + "/Aco"; }
     // An empty account list and common record, as at start-up.
@@ -225,6 +239,54 @@ TEST_F(AccountsTest, FirstRunWithoutInternetConfigMakesOneEmptyAccount)
     EXPECT_EQ(a->blk[kAcoBlkCol + 2], 0);
 }
 
+// With Internet settings, a first run takes its accounts and the new-mail
+// notice through the hooks the shell installs; the walk's answer is the
+// reader's.
+TEST_F(AccountsTest, FirstRunTakesTheInternetSettingsThroughItsHooks)
+{
+    global_aco_int.accounts = [](IcfAcoMakFnc make, void *refcon) -> SInt16 {
+        for (const char *name : {"Home", "Work"}) {
+            IcfAcoPrf prf = {};
+            prf.name[0] = UInt8(std::strlen(name));
+            std::memcpy(prf.name + 1, name, prf.name[0]);
+            std::snprintf(prf.email, sizeof prf.email, "me@%s.example", name);
+            if (SInt16 err = make(&prf, kTrue, refcon))
+                return err;
+        }
+        return 0;
+    };
+    global_aco_int.notice = [](UInt8 *flashIcon, UInt8 *, UInt8 *playSound, Str255 soundName) {
+        *flashIcon = 1;
+        *playSound = 1;
+        std::memcpy(soundName, "\x05Glass", 6);
+    };
+    EXPECT_EQ(FleAcoFioRed(), 0);
+    ASSERT_EQ(PavLstCnt(global_aco->accounts), 2u);
+    EXPECT_STREQ(At(0)->txt[kAcoTxtNam], "Home");
+    EXPECT_STREQ(At(1)->txt[kAcoTxtNam], "Work");
+    EXPECT_STREQ(At(1)->txt[kAcoTxtAdr], "me@Work.example");
+    EXPECT_STREQ(global_aco->cmn->txt[4], "Glass");
+    // Notice bits 0 (flash) and 2 (sound) from the settings, 1 and 3 always.
+    EXPECT_EQ(FleAcoBlkGet(global_aco->cmn->blk, kAcoCmnFlg), 0xF0000000u);
+}
+
+TEST_F(AccountsTest, NoCheckStartsWhileTheAccountsDialogIsOpen)
+{
+    Aco *a = Checked();
+    a->ivl_tick = TickCount() - 3700;
+    static int started;
+    static bool open;
+    started = 0;
+    open = true;
+    global_aco_ivl.startCheck = [] { started++; };
+    global_aco_ivl.dialogOpen = [] { return open; };
+    FleAcoIvlChk();
+    EXPECT_EQ(started, 0);
+    open = false;
+    FleAcoIvlChk();
+    EXPECT_EQ(started, 1);
+}
+
 TEST_F(AccountsTest, TwoDefaultSendingAccountsAreBothCleared)
 {
     Aco *a = Add("a", "a@x.org");
@@ -302,12 +364,7 @@ TEST_F(AccountsTest, QuoteMarksSortedAndChosen)
 
 TEST_F(AccountsTest, CheckTimerFallsDueAfterTheInterval)
 {
-    Aco *a = Add("a", "a@x.org");
-    a->txt[kAcoTxtPop] = strdup("pop.x.org");
-    a->txt[kAcoTxtUsr] = strdup("a");
-    FleAcoFlgSet(a, kAcoFlgIvl, true);
-    FleAcoBlkSet(a->blk, kAcoBlkIvl, 1);
-    FleAcoMrkAll();
+    Aco *a = Checked();
     UInt32 now = TickCount();
     a->ivl_tick = now - 3500;
     EXPECT_FALSE(FleAcoIvlIss(a));
@@ -332,7 +389,7 @@ TEST_F(AccountsTest, CheckTimerFallsDueAfterTheInterval)
     FleAcoIvlChk();
     EXPECT_EQ(started, 1);
     EXPECT_FALSE(FleAcoIvlIss(a));
-    global_aco_ivl = {nullptr, nullptr, nullptr};
+    global_aco_ivl = {};
 }
 
 TEST_F(AccountsTest, CopiesAndCopyNames)

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "shell/information_dialogs.h"
-#include "shell/preferences.h"
 #include "store/filters.h"
 #include "store/mailboxes.h"
+#include "store/preferences.h"
+#include "store/store_reports.h"
 #include "store_fixture.h"
 
 namespace {

@@ -10,8 +10,8 @@
 
 #include "foundation/latin1_text.h"
 #include "reference_tool.h"
-#include "shell/preferences.h"
 #include "store/mime_parts.h"
+#include "store/preferences.h"
 
 namespace {
 

@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "foundation/addresses.h"
+#include "parser_fixture.h"
 #include "platform/system/date_time.h"
-#include "shell/preferences.h"
+#include "reference_tool.h"
 #include "store/incorporation.h"
 #include "store/message_parser.h"
-#include "parser_fixture.h"
-#include "reference_tool.h"
+#include "store/preferences.h"
 
 namespace {
 

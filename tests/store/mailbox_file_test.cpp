@@ -7,12 +7,12 @@
 #include <utility>
 
 #include "platform/resources/resources.h"
-#include "shell/information_dialogs.h"
 #include "store/file_fields.h"
 #include "store/general_state.h"
 #include "store/mailbox_file.h"
 #include "store/mailboxes.h"
 #include "store/spool_folder.h"
+#include "store/store_reports.h"
 #include "store/tables_of_contents.h"
 #include "store_fixture.h"
 
@@ -427,7 +427,7 @@ TEST_F(MailboxFileTest, UnknownVersionsAndDamageAreRefused)
     };
     for (const auto &c : cases) {
         Restart();
-        DlgInfRptClr();
+        ReportsClr();
         auto bytes = c.bytes;
         if (std::string(c.what) == "version 8")
             bytes[3] = 8;
@@ -460,7 +460,7 @@ TEST_F(MailboxFileTest, InterruptedWriteLeavesTheOldFile)
     std::memcpy(Find(3)->name, "\x07Renamed", 8);
     for (long limit : {0L, 1L, 11L, 500L, long(original.size()) - 1}) {
         global_mbx->dirty = 1;
-        DlgInfRptClr();
+        ReportsClr();
         FleFioTstWrtLmt(limit);
         EXPECT_EQ(FleMbxFioWrt(), 8) << limit;
         FleFioTstWrtLmt(-1);

@@ -15,9 +15,9 @@
 #include "mail_store_fixture.h"
 #include "platform/memory/memory.h"
 #include "reference_tool.h"
-#include "shell/information_dialogs.h"
 #include "store/mailboxes.h"
 #include "store/spool_folder.h"
+#include "store/store_reports.h"
 #include "store/toc_names.h"
 
 namespace {
@@ -234,7 +234,7 @@ TEST_F(MessageFileTest, OpenRenameAndDelete)
 {
     Toc *user = Table(5, "Lists");
     TocSmr *a = Linked(user, "a@x");
-    DlgInfRptClr();
+    ReportsClr();
     ASSERT_EQ(FleMsgCat(user, a, "To: a\r", 6, "x", 1), 0);
     EXPECT_EQ(FromPstr(DlgInfPrmGet()), "Lists");  // left for the caller's report
     EXPECT_TRUE(PathExists(SpoolPath() + "/Mailbox/Lists"));
@@ -258,9 +258,9 @@ TEST_F(MessageFileTest, OpenRenameAndDelete)
     std::memcpy(user->mbx->name, newName.data(), newName[0] + 1);
     FleMsgDel(user, 1);
     EXPECT_FALSE(PathExists(SpoolPath() + "/Mailbox/Lists 2"));
-    DlgInfRptClr();
+    ReportsClr();
     FleMsgDel(user, 1);  // already gone: no report
-    EXPECT_EQ(DlgInfRptGet()->count, 0u);
+    EXPECT_EQ(Reports().count, 0u);
 }
 
 // Mailbox names may be 63 bytes, file names only 31: a long-named mailbox's

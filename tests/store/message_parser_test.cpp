@@ -10,17 +10,17 @@
 
 #include "foundation/addresses.h"
 #include "foundation/latin1_text.h"
-#include "shell/preferences.h"
+#include "mail_store_fixture.h"
+#include "parser_fixture.h"
 #include "store/accounts.h"
 #include "store/filters.h"
 #include "store/incorporation.h"
 #include "store/message_files.h"
 #include "store/message_parser.h"
+#include "store/preferences.h"
 #include "store/spool_folder.h"
-#include "store/toc_names.h"
 #include "store/thread_links.h"
-#include "mail_store_fixture.h"
-#include "parser_fixture.h"
+#include "store/toc_names.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "shell/information_dialogs.h"
 #include "store/file_fields.h"
 #include "store/pop_status.h"
+#include "store/store_reports.h"
 #include "store_fixture.h"
 
 namespace {
@@ -206,7 +206,7 @@ TEST_F(PopStatusTest, DamagedFilesGiveSevenAndKeepWhatWasRead)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         PavLstFre(global_sts->list, FleStsFreEmt, 1);
-        DlgInfRptClr();
+        ReportsClr();
         WriteFileBytes(StsPath(), c.bytes);
         EXPECT_EQ(FleStsFioRed(), 7);
         EXPECT_EQ(FromPstr(DlgInfPrmGet()), "Sts");
@@ -324,7 +324,7 @@ TEST_F(PopStatusTest, WriteErrorLeavesOldFileAndStaysDirty)
     for (int i = 0; i < 200; i++)
         Entry(sts, "many-more-entries", 1, 1, 0);
     global_sts->dirty = 1;
-    DlgInfRptClr();
+    ReportsClr();
     FleFioTstWrtLmt(40);
     EXPECT_EQ(FleStsFioWrt(), 8);
     FleFioTstWrtLmt(-1);

@@ -6,10 +6,10 @@
 
 #include "platform/files/aliases.h"
 #include "platform/resources/resources.h"
-#include "shell/information_dialogs.h"
 #include "store/attachment_aliases.h"
 #include "store/general_state.h"
 #include "store/spool_folder.h"
+#include "store/store_reports.h"
 #include "store_fixture.h"
 
 namespace {

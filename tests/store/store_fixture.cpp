@@ -8,13 +8,43 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "shell/information_dialogs.h"
 #include "store/file_fields.h"
 #include "store/general_state.h"
 #include "store/mailboxes.h"
 #include "store/spool_folder.h"
+#include "store/store_reports.h"
 #include "store/summary_hashes.h"
 #include "store/tables_of_contents.h"
+
+namespace {
+
+StoreReports store_reports;
+
+void StoreReportsRec(UInt32 kind, SInt16 code, ConstStr255Param param)
+{
+    store_reports.count++;
+    store_reports.kind = kind == kDlgInfKndStp || code == 48 ? kDlgInfKndStp : kind;
+    store_reports.code = code;
+    Str255 shown;
+    if (store_reports.kind == kDlgInfKndStp) {
+        shown[0] = 0;
+        if (param)
+            std::memcpy(shown, param, size_t(param[0]) + 1);
+    } else {
+        DlgInfPrmTak(shown, code, param);
+    }
+    store_reports.param = FromPstr(shown);
+}
+
+}  // namespace
+
+const StoreReports &Reports() { return store_reports; }
+
+void ReportsClr()
+{
+    store_reports = StoreReports{};
+    DlgInfPrmClr();
+}
 
 void StoreTest::SetUp()
 {
@@ -27,13 +57,14 @@ void StoreTest::SetUp()
     ASSERT_EQ(FleGblNew(), 0);
     ASSERT_EQ(FleMbxGblNew(), 0);
     ASSERT_EQ(FleTocGblNew(), 0);
-    DlgInfRptClr();
+    ReportsClr();
+    global_dlg_inf_hok.show = StoreReportsRec;
     FleFioTstWrtLmt(-1);
 }
 
 void StoreTest::TearDown()
 {
-    DlgInfClsAll();
+    global_dlg_inf_hok = {};
     FleFioTstWrtLmt(-1);
     FleTocGblFre();
     FleMbxGblFre();

@@ -24,6 +24,19 @@ protected:
     void OpenSpool();
 };
 
+// The reports the store made since the test began (or since ReportsClr).  The
+// fixture installs a reporter that records them in place of the shell's
+// dialogs; `param` is the text a dialog would show beside the message.
+struct StoreReports {
+    UInt32 count = 0;
+    UInt32 kind = 0;
+    SInt16 code = 0;
+    std::string param;
+};
+const StoreReports &Reports();
+// Forgets the reports and the pending parameter text.
+void ReportsClr();
+
 // Length-prefixed string from a C string (at most 255 bytes).
 std::vector<unsigned char> Pstr(const std::string &s);
 std::string FromPstr(const unsigned char *p);

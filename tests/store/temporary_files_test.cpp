@@ -4,12 +4,12 @@
 #include <unistd.h>
 
 #include "platform/resources/resources.h"
-#include "shell/information_dialogs.h"
+#include "platform/system/script.h"
 #include "store/attachment_aliases.h"
 #include "store/picture_types.h"
 #include "store/spool_folder.h"
+#include "store/store_reports.h"
 #include "store/temporary_files.h"
-#include "platform/system/script.h"
 #include <cstring>
 #include "store_fixture.h"
 

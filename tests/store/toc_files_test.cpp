@@ -10,19 +10,19 @@
 #include <vector>
 
 #include "foundation/addresses.h"
-#include "shell/information_dialogs.h"
+#include "mail_store_fixture.h"
 #include "store/file_fields.h"
 #include "store/general_state.h"
 #include "store/mailboxes.h"
 #include "store/message_files.h"
 #include "store/message_parser.h"
+#include "store/store_reports.h"
 #include "store/summary_hashes.h"
 #include "store/thread_links.h"
 #include "store/toc_files.h"
 #include "store/toc_loading.h"
 #include "store/toc_lookups.h"
 #include "store/toc_names.h"
-#include "mail_store_fixture.h"
 
 namespace {
 
@@ -641,7 +641,7 @@ TEST_F(TocFileTest, CreateDeleteClearRename)
     WriteFileBytes(Path("Work.toc"), TocFile(6, {Rec{}}).v);
     FleTocClr(work);
     EXPECT_TRUE(ReadFileBytes(Path("Work.toc")).empty());
-    EXPECT_EQ(DlgInfRptGet()->count, 0u);
+    EXPECT_EQ(Reports().count, 0u);
     EXPECT_EQ(FleTocRen(work, Pstr("Play").data()), 0);
     EXPECT_FALSE(PathExists(Path("Work.toc")));
     EXPECT_TRUE(PathExists(Path("Play.toc")));
@@ -652,7 +652,7 @@ TEST_F(TocFileTest, CreateDeleteClearRename)
     std::memcpy(work->mbx->name + 1, "Play", 4);
     FleTocDel(work, 1);
     EXPECT_FALSE(PathExists(Path("Play.toc")));
-    EXPECT_EQ(DlgInfRptGet()->count, 0u);
+    EXPECT_EQ(Reports().count, 0u);
 }
 
 TEST_F(TocFileTest, MissingFileOfNewTableIsRebuiltWithoutAsking)

@@ -1,11 +1,8 @@
-#include "shell/preferences.h"
+#include "store/preferences.h"
 
 #include "platform/quickdraw/pict_format.h"
 #include "platform/system/bits.h"
 #include "platform/system/script.h"
-#include "shell/global_records.h"
-#include "shell/key_table.h"
-#include "shell/read_patterns.h"
 
 #include <cstring>
 
@@ -13,9 +10,6 @@ PrfGbl *global_prf = nullptr;
 Pf2Gbl *global_pf2 = nullptr;
 
 namespace {
-
-GblPrfFioRedFnc prf_fio_red = nullptr;
-GblPrfRscRedFnc prf_rsc_red = nullptr;
 
 constexpr RGBColor Grey(UInt16 v) { return RGBColor{v, v, v}; }
 
@@ -227,15 +221,6 @@ void FlePrfRscRed_ver4(PrfGbl *prf)
 
 void FlePrfRscRed_ver7(PrfGbl *prf) { prf->charset = PrfSysJpn() ? kPrfChrJpn : kPrfChrLt1; }
 
-void GblIntPrfSetRed(GblPrfFioRedFnc fio, GblPrfRscRedFnc rsc)
-{
-    prf_fio_red = fio;
-    prf_rsc_red = rsc;
-}
-
-namespace {
-
-// The main record of a first run: the defaults, then the language choices.
 void GblIntPrfNew(PrfGbl *prf)
 {
     void *a = prf->bits_a;
@@ -271,44 +256,4 @@ void GblIntPrfNew(PrfGbl *prf)
         BitSet(b, kPrfB_CmpBtn);
         break;
     }
-}
-
-}  // namespace
-
-void GblIntPrf()
-{
-    if (!global_prf || !global_pf2 || !global_key)
-        return;
-    UInt32 version = 0;
-    SInt16 err = prf_fio_red ? prf_fio_red(&version) : 5;
-    if (err) {
-        GblIntPrfPf2(global_pf2);
-        GblKeyIntAll();
-    }
-    Boolean found = prf_rsc_red ? prf_rsc_red() : false;
-    if (!found)
-        GblIntPrfNew(global_prf);
-    // Upgrades by the stored version, whether or not the main record was
-    // found.  Version 0 means no file was read: the first-run record above is
-    // already current, and upgrading it would undo its language choices
-    // (bit 23 of bits B).
-    if (version != 0) {
-        if (version <= 2)
-            FlePrfRscRed_ver3(global_prf);
-        if (version <= 3)
-            FlePrfRscRed_ver4(global_prf);
-        if (version <= 4)
-            GblKeyIntAll();
-        if (version <= 6)
-            FlePrfRscRed_ver7(global_prf);
-    }
-    if (global_gen)
-        global_gen->lng_base = global_prf->lng_base;
-    BitClr(static_cast<void *>(global_prf->bits_b), kPrfB_TocRelease);
-    if (global_prf->tbr_style != kPrfTbrIcn && global_prf->tbr_style != kPrfTbrLbl &&
-        global_prf->tbr_style != kPrfTbrAqa)
-        global_prf->tbr_style = kPrfTbrAqa;
-    if (global_prf->cmp_tbr_layout > 2)
-        global_prf->cmp_tbr_layout = 0;
-    PatSetWinRed();
 }

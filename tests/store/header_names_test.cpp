@@ -1,7 +1,6 @@
 // The header-name table and its look-up by name.
 
-#include "shell/header_names.h"
-#include "shell_fixture.h"
+#include "store/header_names.h"
 
 #include "foundation/strings.h"
 
@@ -9,9 +8,16 @@
 
 namespace {
 
+// The table, made once for the process as start-up makes it.
+SInt16 TableOnce()
+{
+    static const SInt16 made = global_hrp ? SInt16(0) : GblInt_hrp();
+    return made;
+}
+
 TEST(HeaderNames, TableLengthsAndMarks)
 {
-    ASSERT_EQ(ShellGblOnce(), 0);
+    ASSERT_EQ(TableOnce(), 0);
     ASSERT_NE(global_hrp, nullptr);
     for (int i = 0; i < kHrpCnt; i++) {
         EXPECT_EQ(global_hrp->length[i], PavStdStrLen(global_hrp->name[i])) << i;
@@ -31,7 +37,7 @@ TEST(HeaderNames, TableLengthsAndMarks)
 
 TEST(HeaderNames, FindByName)
 {
-    ASSERT_EQ(ShellGblOnce(), 0);
+    ASSERT_EQ(TableOnce(), 0);
     struct Case {
         const char *name;
         SInt16 index;

@@ -1,4 +1,4 @@
-#include "shell/window_state_resources.h"
+#include "store/window_state_resources.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "shell/header_names.h"
+#include "store/header_names.h"
 
 #include "foundation/strings.h"
 

@@ -8,6 +8,11 @@
 // and read them field by field, big-endian.  The option-bit fields are kept as
 // the stored bytes and addressed through the Toolbox bit helpers (bit 0 is the
 // high bit of the first byte).
+//
+// The records live with the store because the store reads some of their
+// fields (the charset, the language, the network pause, linking by
+// references) and keeps two (the quote-mark bit and the filter stamp); the
+// shell fills them at start-up (GblIntPrf, shell/global_records.h).
 #pragma once
 
 #include "platform/quickdraw/qd_types.h"
@@ -162,16 +167,6 @@ void FlePrfRscRed_ver3(PrfGbl *prf);
 void FlePrfRscRed_ver4(PrfGbl *prf);
 void FlePrfRscRed_ver7(PrfGbl *prf);
 
-// The readers of the preferences file.  The file's data fork fills global_pf2
-// and global_key and gives the stored version (0 when none was read), answering
-// 0 or an error code; its 'RsmP' resource fills global_prf and answers whether
-// it was found.  The preferences-file module installs them; until then (and
-// after GblIntPrfSetRed(NULL, NULL)) the file counts as missing.
-using GblPrfFioRedFnc = SInt16 (*)(UInt32 *version);
-using GblPrfRscRedFnc = Boolean (*)();
-void GblIntPrfSetRed(GblPrfFioRedFnc fio, GblPrfRscRedFnc rsc);
-
-// Fills global_pf2, global_key and global_prf from the preferences file or with
-// the defaults, upgrades what an older version stored, copies the language
-// base into the general record and chooses the read window's pattern.
-void GblIntPrf();
+// The main record of a first run: the defaults, then the choices of the
+// system's language (its language base, wrapping and compose buttons).
+void GblIntPrfNew(PrfGbl *prf);
