@@ -12,37 +12,39 @@ AdsEnt *AdsHshTbl[kAdsHshSiz];
 
 namespace {
 
-// Delimiter state of an address text walked from its start: double quotes,
-// apostrophes and comments, by the list splitter's rules.
+// Delimiter state of an address text walked from its start: double quotes
+// and comments.  A backslash inside either takes the next character as it
+// stands (a quoted pair); an apostrophe is an ordinary character.
 struct AdsFlg {
     bool quote = false;
-    bool apostrophe = false;
     bool comment = false;
+    bool escaped = false;
 
     // Updates the state for the single-byte character c.
     void Step(char c)
     {
+        if (escaped) {
+            escaped = false;
+            return;
+        }
         switch (c) {
+        case '\\': escaped = quote || comment; break;
         case '"':
-            if (!comment && !apostrophe)
+            if (!comment)
                 quote = !quote;
             break;
-        case '\'':
-            if (!comment && !quote)
-                apostrophe = !apostrophe;
-            break;
         case '(':
-            if (!apostrophe && !quote)
+            if (!quote)
                 comment = true;
             break;
         case ')':
-            if (!apostrophe && !quote)
+            if (!quote)
                 comment = false;
             break;
         default: break;
         }
     }
-    bool Outside() const { return !quote && !apostrophe && !comment; }
+    bool Outside() const { return !quote && !comment && !escaped; }
 };
 
 // A part of the text: [start, start + length), or empty.
@@ -53,9 +55,10 @@ struct AdsPrt {
 };
 
 // The text between the first single-byte `open` and the next single-byte
-// `close`; empty when either is missing.  With honourFlags, an `open` inside
-// double quotes, apostrophes or a comment does not count (the angle part);
-// without, the first one counts (the quoted and comment parts).
+// `close` that no backslash escapes; empty when either is missing.  With
+// honourFlags, an `open` inside double quotes or a comment does not count
+// (the angle part); without, the first one counts (the quoted and comment
+// parts).
 AdsPrt AdsPrtFnd_core(const char *text, SInt32 n, Boolean twoByte, char open, char close, bool honourFlags)
 {
     AdsPrt part;
@@ -71,6 +74,9 @@ AdsPrt AdsPrtFnd_core(const char *text, SInt32 n, Boolean twoByte, char open, ch
                     from = i + 1;
                 else
                     flags.Step(c);
+            } else if (c == '\\' && i + 1 < n) {
+                i += 1 + TxtChrLen(text, i + 1, n, twoByte);
+                continue;
             } else if (c == close) {
                 part.start = text + from;
                 part.length = size_t(i - from);
@@ -103,6 +109,23 @@ char *AdsPrtCopy_core(const AdsPrt &part, Boolean twoByte)
     std::memcpy(s, part.start, n);
     s[n] = '\0';
     return s;
+}
+
+// Removes the backslash of every quoted pair in s, in place.
+void AdsUnq_core(char *s, Boolean twoByte)
+{
+    const SInt32 n = SInt32(std::strlen(s));
+    SInt32 w = 0;
+    SInt32 i = 0;
+    while (i < n) {
+        if (s[i] == '\\' && i + 1 < n)
+            i++;
+        const SInt32 len = TxtChrLen(s, i, n, twoByte);
+        std::memmove(s + w, s + i, size_t(len));
+        w += len;
+        i += len;
+    }
+    s[w] = '\0';
 }
 
 // A malloc'ed copy of the text without every open..close region (a region
@@ -234,6 +257,7 @@ AdsEnt *AdsParOne(const char *text)
     char *nameText = nullptr;
     char *address = nullptr;
     bool ok = true;
+    const bool quotedName = nameOpen == '"';
     if (!angle.Empty()) {
         address = AdsPrtCopy_core(angle, twoByte);
         nameText = name.Empty() ? AdsDelRgn_core(text, n, twoByte, '<', '>') : AdsPrtCopy_core(name, twoByte);
@@ -246,6 +270,8 @@ AdsEnt *AdsParOne(const char *text)
         address = PavStrCpy(text);
         ok = address != nullptr;
     }
+    if (ok && quotedName && nameText)
+        AdsUnq_core(nameText, twoByte);
     AdsEnt *e = ok ? AdsIntern_core(text, nameText, address) : nullptr;
     std::free(nameText);
     std::free(address);
@@ -258,20 +284,37 @@ OSErr AdsPar(PavLst *list, const char *text, SInt32 length, UInt8 expandNickname
         return 0;
     Boolean twoByte = TxtScpTwoByte();
     AdsFlg flags;
+    bool angle = false;   // inside <...>
+    bool marked = false;  // the piece so far holds "<" or "@"
+    bool group = false;   // inside "name: members;"
     SInt32 pieceStart = 0;
     SInt32 i = 0;
     while (i < length) {
         SInt32 len = TxtChrLen(text, i, length, twoByte);
         if (len == 1) {
             char c = text[i];
-            if (c == ',' && flags.Outside()) {
+            const bool outside = flags.Outside();
+            if (outside && (c == ',' || (c == ';' && group && !angle))) {
                 if (i > pieceStart) {
                     OSErr err = AdsParPiece_core(list, text + pieceStart, i - pieceStart, expandNicknames);
                     if (err != 0)
                         return err;
                 }
                 pieceStart = i + 1;
+                marked = angle = false;
+                if (c == ';')
+                    group = false;
+            } else if (outside && !angle && c == ':' && !marked && !group) {
+                // A group's display name: only its members are addresses.
+                pieceStart = i + 1;
+                group = true;
             } else {
+                if (outside && c == '<')
+                    angle = marked = true;
+                else if (outside && c == '>')
+                    angle = false;
+                else if (outside && c == '@')
+                    marked = true;
                 flags.Step(c);
             }
         }

@@ -23,8 +23,12 @@ extern AdsEnt *AdsHshTbl[kAdsHshSiz];
 constexpr size_t kAdsPrtMax = 254;
 
 // Appends to list one element {entry, flags 0} per address in the first
-// length bytes of text.  Addresses are split at commas outside double quotes,
-// apostrophes and comments.  With expandNicknames, a bare word (no display
+// length bytes of text.  Addresses are split at commas outside double quotes
+// and comments (a backslash there escapes the next character; an apostrophe
+// is an ordinary character).  A group "name: members;" gives its members
+// with their own names; the group's name is no address, and an empty group
+// gives nothing.  A quoted display name loses the backslashes of its quoted
+// pairs.  With expandNicknames, a bare word (no display
 // name, no single-byte "@") that names a nickname is replaced by the
 // nickname's addresses (the look-up global_txt_cfg.nicknameAddresses, which
 // the store installs).  Pieces of any length are parsed whole.

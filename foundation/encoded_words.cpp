@@ -72,7 +72,10 @@ SInt32 MimWrdQup_core(const char *payload, SInt32 n, char *out)
     return w;
 }
 
-SInt32 MimDecHed_core(char *text, SInt32 length, const char *opener, SInt32 openerLength, bool q)
+// Blanks and line ends, the only text allowed between two adjacent words.
+bool MimIsLws_core(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+SInt32 MimDecHed_core(char *text, SInt32 length, const char *opener, SInt32 openerLength)
 {
     if (text == nullptr || length <= 0 || opener == nullptr || openerLength <= 0)
         return length;
@@ -84,24 +87,33 @@ SInt32 MimDecHed_core(char *text, SInt32 length, const char *opener, SInt32 open
 
     SInt32 total = length;
     SInt32 done = 0;
+    SInt32 lastEnd = -1;  // where the last decoded word's bytes end
     bool any = false;
     for (;;) {
         char *p = PavStdStrStrIsvSiz(text + done, key, UInt32(total - done));
         if (p == nullptr)
             break;
-        char *payload = p + openerLength;
-        SInt32 left = SInt32(text + total - payload);
-        char *close = PavStdStrStrSiz(payload, kCloser, UInt32(left));
-        if (close == nullptr)
-            break;  // an unclosed word stays, and so do the ones after it
-        SInt32 n = SInt32(close - payload);
-        SInt32 d = q ? MimWrdQup_core(payload, n, p) : MimWrdB64_core(payload, n, p);
-        if (d < 0)
-            d = 0;
-        char *rest = close + 2;
+        MimWrd word;
+        if (!MimWrdPrs(p, SInt32(text + total - p), &word)) {
+            // Not a whole word: it stays as written; look for the next one.
+            done = SInt32(p - text) + openerLength;
+            continue;
+        }
+        // White space that only separates this word from the previous one goes.
+        char *start = p;
+        if (lastEnd >= 0) {
+            char *q = text + lastEnd;
+            while (q < p && MimIsLws_core(*q))
+                q++;
+            if (q == p)
+                start = text + lastEnd;
+        }
+        SInt32 d = MimWrdDec(&word, start);
+        char *rest = p + word.length;
         SInt32 restLength = SInt32(text + total - rest);
-        std::memmove(p + d, rest, size_t(restLength));
-        done = SInt32(p - text) + d;
+        std::memmove(start + d, rest, size_t(restLength));
+        done = SInt32(start - text) + d;
+        lastEnd = done;
         total = done + restLength;
         any = true;
     }
@@ -301,14 +313,69 @@ SInt32 MimEncLatin_core(char *destination, const char *source, SInt32 length)
 
 }  // namespace
 
+bool MimWrdPrs(const char *text, SInt32 length, MimWrd *word)
+{
+    if (text == nullptr || word == nullptr || length < 6 || text[0] != '=' || text[1] != '?')
+        return false;
+    // The charset: a token up to the next "?", without blanks or controls.
+    SInt32 i = 2;
+    while (i < length && text[i] != '?') {
+        const UInt8 c = UInt8(text[i]);
+        if (c <= ' ' || c >= 0x7F || i - 2 >= kMimWrdMax)
+            return false;
+        i++;
+    }
+    if (i == 2 || i + 2 >= length || text[i + 2] != '?')
+        return false;
+    const char e = text[i + 1];
+    if (e != 'B' && e != 'b' && e != 'Q' && e != 'q')
+        return false;
+    word->charset = text + 2;
+    word->charsetLength = i - 2;
+    // A language after "*" (RFC 2231) is not part of the charset.
+    for (SInt32 k = 0; k < word->charsetLength; k++) {
+        if (word->charset[k] == '*') {
+            word->charsetLength = k;
+            break;
+        }
+    }
+    word->base64 = e == 'B' || e == 'b';
+    // The payload: printable characters other than "?" up to "?=".
+    const SInt32 from = i + 3;
+    for (SInt32 k = from; k < length; k++) {
+        const UInt8 c = UInt8(text[k]);
+        if (c == '?') {
+            if (k + 1 < length && text[k + 1] == '=') {
+                word->payload = text + from;
+                word->payloadLength = k - from;
+                word->length = k + 2;
+                return true;
+            }
+            return false;
+        }
+        if (c <= ' ' || c == 0x7F)
+            return false;
+    }
+    return false;
+}
+
+SInt32 MimWrdDec(const MimWrd *word, char *out)
+{
+    if (word == nullptr || out == nullptr)
+        return 0;
+    const SInt32 n = word->base64 ? MimWrdB64_core(word->payload, word->payloadLength, out)
+                                  : MimWrdQup_core(word->payload, word->payloadLength, out);
+    return n < 0 ? 0 : n;
+}
+
 SInt32 MimDecHedB64(char *text, SInt32 length, const char *opener, SInt32 openerLength)
 {
-    return MimDecHed_core(text, length, opener, openerLength, false);
+    return MimDecHed_core(text, length, opener, openerLength);
 }
 
 SInt32 MimDecHedQup(char *text, SInt32 length, const char *opener, SInt32 openerLength)
 {
-    return MimDecHed_core(text, length, opener, openerLength, true);
+    return MimDecHed_core(text, length, opener, openerLength);
 }
 
 SInt32 MimEncHed(char *destination, const char *source, SInt32 length, SInt16 kind, UInt8 fold)

@@ -10,14 +10,36 @@
 // Longest encoded word written, "=?" through "?=" (RFC 2047).
 constexpr SInt32 kMimWrdMax = 75;
 
+// One encoded word as it stands in header text: "=?" charset "?" B or Q "?"
+// payload "?=".  The payload holds no "?", blank or control byte, so a word
+// that is cut off or broken by a blank is no word.
+struct MimWrd {
+    const char *charset;  // as written, without a "*language" suffix
+    SInt32 charsetLength;
+    bool base64;  // B, else Q
+    const char *payload;
+    SInt32 payloadLength;
+    SInt32 length;  // of the whole word, "=?" through "?="
+};
+
+// Whether text[0, length) begins with a whole encoded word; fills *word.
+bool MimWrdPrs(const char *text, SInt32 length, MimWrd *word);
+
+// Decodes a word's payload into out, which may lie at or before the word
+// itself (the result is never longer than the word).  A B payload with a
+// character outside the base64 alphabet decodes to nothing.  Answers the
+// number of bytes written.
+SInt32 MimWrdDec(const MimWrd *word, char *out);
+
 // Decodes in place every encoded word of text[0, length) that begins with
 // `opener` (the whole opener with charset and encoding, e.g.
-// "=?ISO-2022-JP?B?"; found ignoring ASCII case) and ends at the next "?=".
-// The decoded bytes replace the word and the text after it moves up; white
-// space between two words stays.  A B word with a character outside the
-// base64 alphabet decodes to nothing; a word without its "?=" stays as it is,
-// and so do the words after it.  The text is NUL-terminated at its new length
-// when anything was decoded.  Answers the new length.
+// "=?ISO-2022-JP?B?"; found ignoring ASCII case).  The decoded bytes replace
+// the word and the text after it moves up; white space that only separates
+// two such words is removed with them, so a character split across two words
+// comes together again.  A word that is not whole (no "?=", or a blank before
+// it) stays as it is and the words after it are still decoded.  The text is
+// NUL-terminated at its new length when anything was decoded.  Answers the
+// new length.
 SInt32 MimDecHedB64(char *text, SInt32 length, const char *opener, SInt32 openerLength);
 
 // The same for Q words: every "_" of the payload is a blank and the rest is

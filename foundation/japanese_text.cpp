@@ -5,7 +5,10 @@
 namespace {
 
 constexpr UInt8 kEsc = 0x1B;
-constexpr UInt8 kEucSs2 = 0x8E;  // EUC-JP single shift before a half-width katakana
+constexpr UInt8 kEucSs2 = 0x8E;    // EUC-JP single shift before a half-width katakana
+constexpr UInt8 kEucSs3 = 0x8F;    // EUC-JP single shift before a JIS X 0212 pair
+constexpr UInt8 kSjsGeta1 = 0x81;  // the geta mark, written for a character
+constexpr UInt8 kSjsGeta2 = 0xAC;  // Shift_JIS cannot hold
 
 // What the three bytes after an ESC designate, for the ISO-2022-JP reader.
 enum class KnjEsc { kAsc, kKnj, kKana, kNeedMore, kOther };
@@ -44,6 +47,48 @@ KnjEsc KnjEscCls(const UInt8 *p, SInt32 avail, SInt32 *used)
 bool KnjIsKanaSjs(UInt8 b) { return b >= 0xA1 && b <= 0xDF; }
 
 bool KnjIsLeadSjs(UInt8 b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+
+bool KnjIsEucByte(UInt8 b) { return b >= 0xA1 && b <= 0xFE; }
+
+// Whether t[i] opens an EUC-JP JIS X 0212 character: SS3 and two EUC bytes.
+bool KnjIsEucSs3(const UInt8 *t, SInt32 i, SInt32 length)
+{
+    return t[i] == kEucSs3 && i + 2 < length && KnjIsEucByte(t[i + 1]) && KnjIsEucByte(t[i + 2]);
+}
+
+// Whether every 8-bit byte of the text forms a whole character of EUC-JP
+// (euc true) or of Shift_JIS.  A character cut off at the end does not count
+// as whole.
+bool KnjIsWhole(const UInt8 *t, SInt32 length, bool euc)
+{
+    SInt32 i = 0;
+    while (i < length) {
+        const UInt8 b = t[i];
+        if (b < 0x80) {
+            i++;
+            continue;
+        }
+        if (euc) {
+            if (b == kEucSs2 && i + 1 < length && t[i + 1] >= 0xA1 && t[i + 1] <= 0xDF)
+                i += 2;
+            else if (KnjIsEucSs3(t, i, length))
+                i += 3;
+            else if (KnjIsEucByte(b) && i + 1 < length && KnjIsEucByte(t[i + 1]))
+                i += 2;
+            else
+                return false;
+        } else {
+            if (KnjIsKanaSjs(b)) {
+                i++;
+            } else if (KnjIsLeadSjs(b) && i + 1 < length && t[i + 1] >= 0x40 && t[i + 1] <= 0xFC && t[i + 1] != 0x7F) {
+                i += 2;
+            } else {
+                return false;
+            }
+        }
+    }
+    return true;
+}
 
 // Keeps the tail p[0, n) (1 to 3 bytes) for the caller's next block.
 void KnjCarry(const UInt8 *p, SInt32 n, char carry[3], UInt16 *carryCount)
@@ -114,6 +159,20 @@ SInt32 KnjCnvJisTooSjs_euc(UInt8 *t, SInt32 length, char carry[3], UInt16 *carry
     SInt32 out = 0;
     while (in < length) {
         const UInt8 b = t[in];
+        if (b == kEucSs3) {
+            // A JIS X 0212 character has no Shift_JIS code: the geta mark
+            // stands in its place.
+            if (KnjIsEucSs3(t, in, length)) {
+                t[out++] = kSjsGeta1;
+                t[out++] = kSjsGeta2;
+                in += 3;
+                continue;
+            }
+            if (in + 2 >= length && (in + 1 >= length || KnjIsEucByte(t[in + 1]))) {
+                KnjCarry(t + in, length - in, carry, carryCount);
+                return out;
+            }
+        }
         if (b == kEucSs2 || (b >= 0xA1 && b <= 0xFE)) {
             if (in + 1 >= length) {
                 KnjCarry(t + in, 1, carry, carryCount);
@@ -207,6 +266,11 @@ SInt16 KnjGetCde(const char *text, SInt32 length, SInt16 *code, UInt16 *mode)
         }
         const bool hasNext = i + 1 < length;
         const UInt8 next = hasNext ? t[i + 1] : 0;
+        if (KnjIsEucSs3(t, i, length)) {
+            counted = true;
+            i += 3;
+            continue;
+        }
         if (b <= 0x9F && b != kEucSs2) {
             found = kKnjCdeSjs;
             break;
@@ -229,6 +293,11 @@ SInt16 KnjGetCde(const char *text, SInt32 length, SInt16 *code, UInt16 *mode)
     }
     if (found == kKnjCdeNon && counted) {
         found = kKnjCdeEuc;
+    }
+    // Half-width katakana and the extension rows of Shift_JIS can pass for
+    // EUC-JP byte by byte; text that only Shift_JIS reads whole is Shift_JIS.
+    if (found == kKnjCdeEuc && !KnjIsWhole(t, length, true) && KnjIsWhole(t, length, false)) {
+        found = kKnjCdeSjs;
     }
     if (code) {
         *code = found;

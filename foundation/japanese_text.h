@@ -30,7 +30,9 @@ enum : UInt16 {
 // first decisive byte: an ISO-2022-JP escape gives kKnjCdeJis, a byte that
 // only Shift_JIS uses gives kKnjCdeSjs, a byte that only EUC-JP uses gives
 // kKnjCdeEuc; at the end, kKnjCdeEuc when 8-bit bytes that fit both were
-// seen, else kKnjCdeNon.  Sets *mode to kKnjModAsc.  Writes *code for the
+// seen, else kKnjCdeNon.  An answer of EUC-JP becomes Shift_JIS when the
+// text is not whole EUC-JP but is whole Shift_JIS (half-width katakana or the
+// extension rows of Shift_JIS).  Sets *mode to kKnjModAsc.  Writes *code for the
 // answers 0, 2 and 3; for ISO-2022-JP (1) it leaves *code alone and only
 // answers 1.  Either pointer may be null.
 SInt16 KnjGetCde(const char *text, SInt32 length, SInt16 *code, UInt16 *mode);
@@ -48,7 +50,9 @@ SInt16 KnjGetCde(const char *text, SInt32 length, SInt16 *code, UInt16 *mode);
 // until the next escape.
 //
 // EUC-JP: a byte 0xA1-0xFE and the next one are a pair; 0x8E xx (half-width
-// katakana) becomes xx; everything else passes unchanged.
+// katakana) becomes xx; 0x8F and two bytes 0xA1-0xFE (JIS X 0212, which
+// Shift_JIS cannot hold) become the geta mark 0x81 0xAC; everything else
+// passes unchanged.
 //
 // Bytes at the end of the block that begin an escape sequence or a two-byte
 // character are not converted: they are copied to carry[0..*carryCount)

@@ -22,7 +22,12 @@ constexpr std::array<UInt8, 256> MimDecTbl_core()
 
 constexpr std::array<UInt8, 256> kDec = MimDecTbl_core();
 
-// Value of one hex digit; any other character counts as 0.
+inline bool QupIsHex_core(UInt8 c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+
+// Value of one hex digit (QupIsHex_core holds).
 inline unsigned QupHex_core(UInt8 c)
 {
     if (c >= '0' && c <= '9')
@@ -50,60 +55,60 @@ const char global_mim_enc[65] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstu
 
 SInt32 MimDecB64(char *dst, const char *src, SInt32 length)
 {
-    if (dst == nullptr || src == nullptr || length < 4)
+    if (dst == nullptr || src == nullptr || length <= 0)
         return 0;
     const UInt8 *s = reinterpret_cast<const UInt8 *>(src);
     UInt8 *d = reinterpret_cast<UInt8 *>(dst);
     SInt32 pos = 0;
     SInt32 count = 0;
-    SInt32 pad = 0;
-    bool padded = false;
-    while (!padded && length - pos >= 4) {
+    for (;;) {
         UInt8 v[4];
         // The common case: four alphabet characters in a row.
-        v[0] = kDec[s[pos]];
-        v[1] = kDec[s[pos + 1]];
-        v[2] = kDec[s[pos + 2]];
-        v[3] = kDec[s[pos + 3]];
-        SInt32 next;
-        if (((v[0] | v[1] | v[2] | v[3]) & 0xC0) == 0) {
-            next = pos + 4;
-        } else {
-            // CRs after a character are skipped; a group cut short by the end
-            // of the text is not decoded.
-            next = pos;
-            for (int k = 0; k < 4; k++) {
-                if (next >= length)
-                    return count - pad;
-                v[k] = kDec[s[next++]];
-                while (next < length && s[next] == UInt8(kCR))
-                    next++;
-            }
-            if (v[0] == kMimDecBad || v[1] == kMimDecBad || v[2] == kMimDecBad || v[3] == kMimDecBad)
-                break;
-            // Padding cannot open a group: there is nothing left to decode.
-            if (v[0] == kMimDecPad)
-                break;
-            for (int k = 1; k < 4; k++) {
-                if (v[k] == kMimDecPad) {
-                    padded = true;
-                    if (k == 1)
-                        pad = 0;
-                    else
-                        pad++;
-                    v[k] = 0;
-                }
+        if (length - pos >= 4) {
+            v[0] = kDec[s[pos]];
+            v[1] = kDec[s[pos + 1]];
+            v[2] = kDec[s[pos + 2]];
+            v[3] = kDec[s[pos + 3]];
+            if (((v[0] | v[1] | v[2] | v[3]) & 0xC0) == 0) {
+                d[count] = UInt8((v[0] << 2) | (v[1] >> 4));
+                d[count + 1] = UInt8((v[1] << 4) | (v[2] >> 2));
+                d[count + 2] = UInt8((v[2] << 6) | v[3]);
+                count += 3;
+                pos += 4;
+                continue;
             }
         }
-        while (next < length && s[next] == UInt8(kCR))
-            next++;
+        // Otherwise gather the group one character at a time.  Line ends,
+        // blanks and any other byte outside the alphabet are skipped, as
+        // gateways insert them; "=" padding ends the data.
+        int k = 0;
+        int pads = 0;
+        while (k < 4 && pos < length) {
+            const UInt8 c = kDec[s[pos++]];
+            if (c == kMimDecBad)
+                continue;
+            if (c == kMimDecPad) {
+                if (k < 2)
+                    return count;  // padding this early holds no byte
+                pads = 4 - k;
+                break;
+            }
+            v[k++] = c;
+        }
+        if (pads) {
+            // "xx=" gives one byte, "xxx=" two; nothing after the padding.
+            d[count++] = UInt8((v[0] << 2) | (v[1] >> 4));
+            if (k == 3)
+                d[count++] = UInt8((v[1] << 4) | (v[2] >> 2));
+            return count;
+        }
+        if (k < 4)
+            return count;  // a final group cut short is not decoded
         d[count] = UInt8((v[0] << 2) | (v[1] >> 4));
         d[count + 1] = UInt8((v[1] << 4) | (v[2] >> 2));
         d[count + 2] = UInt8((v[2] << 6) | v[3]);
         count += 3;
-        pos = next;
     }
-    return count - pad;
 }
 
 SInt32 QupDec(char *text, SInt32 length)
@@ -113,34 +118,29 @@ SInt32 QupDec(char *text, SInt32 length)
     UInt8 *t = reinterpret_cast<UInt8 *>(text);
     SInt32 r = 0;
     SInt32 w = 0;
-    bool softBreak = false;
     while (r < length) {
         UInt8 c = t[r];
         if (c == '=') {
-            if (r + 1 >= length) {
-                // "=" at the very end: a soft break with nothing after it.
-                r++;
+            // "=" with only blanks before the line end is a soft break: the
+            // "=", the blanks and the line end all go.
+            SInt32 e = r + 1;
+            while (e < length && QupIsWhite_core(t[e]))
+                e++;
+            if (e >= length || t[e] == UInt8(kCR) || t[e] == '\n') {
+                if (e < length && t[e] == UInt8(kCR))
+                    e++;
+                if (e < length && t[e] == '\n')
+                    e++;
+                r = e;
                 continue;
             }
-            UInt8 n = t[r + 1];
-            if (QupIsWhite_core(n) || n == UInt8(kCR)) {
-                softBreak = true;
-                r++;
+            if (r + 2 < length && QupIsHex_core(t[r + 1]) && QupIsHex_core(t[r + 2])) {
+                t[w++] = UInt8(QupHex_core(t[r + 1]) * 16 + QupHex_core(t[r + 2]));
+                r += 3;
                 continue;
             }
-            if (r + 2 >= length) {
-                // Not enough characters for a byte: keep them as they are.
-                t[w++] = c;
-                t[w++] = n;
-                r += 2;
-                continue;
-            }
-            t[w++] = UInt8(QupHex_core(n) * 16 + QupHex_core(t[r + 2]));
-            r += 3;
-            continue;
-        }
-        if (c == UInt8(kCR) && softBreak) {
-            softBreak = false;
+            // Not an escape: the "=" stands for itself, and so does what follows.
+            t[w++] = c;
             r++;
             continue;
         }

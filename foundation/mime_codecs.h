@@ -18,19 +18,18 @@ constexpr UInt8 kMimDecPad = 0xFE;
 constexpr UInt8 kMimDecBad = 0xFF;
 
 // Decodes base64 body text of `length` bytes into `dst`, which may be `src`
-// itself.  CR bytes after a character are skipped.  Decoding stops after the
-// group that holds "=" padding, before a group with a character outside the
-// alphabet (an LF included), and before a final group of fewer than four
-// characters.  `dst` needs room for 3 bytes per 4 source characters.
-// Answers the number of bytes written.
+// itself.  Bytes outside the alphabet (line ends, blanks, stray characters)
+// are skipped.  Decoding stops after the group that holds "=" padding and
+// before a final group of fewer than four characters.  `dst` needs room for
+// 3 bytes per 4 source characters.  Answers the number of bytes written.
 SInt32 MimDecB64(char *dst, const char *src, SInt32 length);
 
 // Quoted-printable decoding in place over `length` bytes; answers the new
-// length.  "=" before a blank, TAB or CR is a soft break (the CR that follows
-// is dropped); "=" and two characters give one byte (a character that is no
-// hex digit counts as 0); white space that runs to the end of the text is
-// dropped.  Never reads beyond `length`: a "=" that ends the text is dropped
-// as a soft break, a "=" with a single character after it is kept as it is.
+// length.  "=" followed by nothing but blanks up to a line end (CR, LF or CR
+// LF) or the end of the text is a soft break and vanishes with them; "=" and
+// two hex digits (either case) give one byte; a "=" that opens no escape is
+// kept as it stands, with what follows it.  White space that runs to the end
+// of the text is dropped.  Never reads beyond `length`.
 SInt32 QupDec(char *text, SInt32 length);
 
 // Quoted-printable encoding of one line of `length` bytes into `dst`, with a

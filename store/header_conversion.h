@@ -26,20 +26,31 @@ UInt16 FleTxtCstGet();
 SInt32 FleMsgFndIsv(const char *text, SInt32 from, SInt32 length, const char *sub);
 
 // Decodes the encoded words of the first opening found (in the order
-// ISO-2022-JP B, Shift_JIS B, ISO-8859-1 B, ISO-2022-JP Q, ISO-8859-1 Q;
-// ignoring case) and only those; *kind tells which (0 none).  Answers the new
+// ISO-2022-JP B, Shift_JIS B, ISO-8859-1 B, ISO-2022-JP Q, ISO-8859-1 Q,
+// then EUC-JP B, Shift_JIS Q, EUC-JP Q; ignoring case) and only those; *kind
+// tells which (0 none; the EUC-JP and Shift_JIS kinds count as the
+// ISO-2022-JP ones).  White space that only separates two such words goes
+// with them; a word that is not whole stays as written.  Answers the new
 // length; the text is NUL-terminated at it when anything was decoded.
 SInt32 FleMsgParHedMim(char *text, SInt32 length, SInt16 *kind);
 
-// Decodes a header line's encoded words and converts the line to the Mac
-// character set in place (Japanese kinds to Shift_JIS, Latin-1 kinds to Mac
-// Roman, a line without encoded words by MalParSub).  Updates *length and
-// NUL-terminates the line there.
+// Decodes a header line's encoded words as FleMsgParHedMim does and converts
+// the line to the Mac character set in place: each run of adjacent words
+// from the charset it declares (ISO-2022-JP and EUC-JP to Shift_JIS,
+// Shift_JIS as it is, ISO-8859-1 to Mac Roman), the text around them by the
+// kind (Japanese by detection, Latin-1 byte by byte), and a line without
+// encoded words by MalParSub.  Updates *length and NUL-terminates the line
+// there.
 void FleMsgParCnvHed(SInt32 *length, char *line);
 
 // ISO-2022-JP or EUC-JP text to Shift_JIS in place (other text unchanged);
 // bytes the converter holds back at the end are kept.  Updates *length.
 void FleMsgParCnvKnj(SInt32 *length, char *text);
+
+// Japanese text declared in `code` (kKnjCdeJis or kKnjCdeEuc; Shift_JIS and
+// anything else are left as they are) to Shift_JIS in place, without
+// detection; bytes held back at the end are kept.  Updates *length.
+void FleMsgParCnvCst(SInt32 *length, char *text, SInt16 code);
 
 // Text to the Mac character set in place: with the Japanese text charset from
 // ISO-2022-JP or EUC-JP to Shift_JIS (the length may shrink), else every byte

@@ -35,40 +35,42 @@ struct DteRdr {
     }
 };
 
-// The month from its name (first letter a capital), 0 when unknown; the
-// reader moves 4 on (the name and its separator).
+char DteLow_core(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+
+bool DteIssLtr_core(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// The month (1-12) whose name, abbreviated to three letters or written in
+// full, begins at the reader, in any case; 0 when none does.
+SInt16 DteMonNum_core(const DteRdr &r)
+{
+    static const char *const kMonths[12] = {"jan", "feb", "mar", "apr", "may", "jun",
+                                            "jul", "aug", "sep", "oct", "nov", "dec"};
+    const char a = DteLow_core(r.cur());
+    const char b = DteLow_core(r.at(r.i + 1));
+    const char c = DteLow_core(r.at(r.i + 2));
+    for (int m = 0; m < 12; m++) {
+        if (a == kMonths[m][0] && b == kMonths[m][1] && c == kMonths[m][2])
+            return SInt16(m + 1);
+    }
+    return 0;
+}
+
+// The month from its name, 0 when unknown; the reader moves past the name's
+// letters and one separator.
 SInt16 DteMon_core(DteRdr &r)
 {
-    const char a = r.cur();
-    const char b = r.at(r.i + 1);
-    const char c = r.at(r.i + 2);
-    SInt16 m = 0;
-    switch (a) {
-    case 'A': m = b == 'p' ? 4 : 8; break;
-    case 'D': m = 12; break;
-    case 'F': m = 2; break;
-    case 'J': m = b == 'a' ? 1 : c == 'n' ? 6 : 7; break;
-    case 'M': m = c == 'r' ? 3 : 5; break;
-    case 'N': m = 11; break;
-    case 'O': m = 10; break;
-    case 'S': m = 9; break;
-    default: m = 0; break;
-    }
-    r.step(4);
+    const SInt16 m = DteMonNum_core(r);
+    UInt32 n = 0;
+    while (n < 9 && DteIssLtr_core(r.at(r.i + n)))
+        n++;
+    r.step(n < 3 ? 3 : n);
+    if (r.cur() != 0 && !DteRdr::digit(r.cur()))
+        r.step(1);
     return m;
 }
 
 // Whether the text at the reader begins with a month's name.
-bool DteIssMon_core(const DteRdr &r)
-{
-    static const char *const kMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                            "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    for (const char *m : kMonths) {
-        if (r.cur() == m[0] && r.at(r.i + 1) == m[1] && r.at(r.i + 2) == m[2])
-            return true;
-    }
-    return false;
-}
+bool DteIssMon_core(const DteRdr &r) { return DteMonNum_core(r) != 0; }
 
 // The day: one or two digits, then one separator.
 SInt16 DteDay_core(DteRdr &r)

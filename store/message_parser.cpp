@@ -5,6 +5,7 @@
 
 #include "foundation/addresses.h"
 #include "foundation/dates_ids.h"
+#include "foundation/japanese_text.h"
 #include "foundation/latin1_text.h"
 #include "foundation/mbox_lines.h"
 #include "foundation/mime_codecs.h"
@@ -715,9 +716,13 @@ SInt16 FleMsgParBdy()
         bool piece = r >= 0 && !ended;
         char *text = lin;
         if (length > 0) {
-            if (par->cst == kCstJis && par->cnv_hed)
-                FleMsgParCnvKnj(&length, lin);
-            else if (par->cst != kCstJis && FleTxtCstGet() != 2 && par->bdy_ltn)
+            const bool japanese = par->cst == kCstJis || par->cst == kCstEuc || par->cst == kCstSjs;
+            if (japanese && par->cnv_hed)
+                FleMsgParCnvCst(&length, lin,
+                                par->cst == kCstEuc   ? kKnjCdeEuc
+                                : par->cst == kCstSjs ? kKnjCdeSjs
+                                                      : kKnjCdeJis);
+            else if (!japanese && FleTxtCstGet() != 2 && par->bdy_ltn)
                 LtnMapMacTooLtnPtr(lin, length);
         }
         UInt32 secs = 0;

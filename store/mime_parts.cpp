@@ -131,6 +131,11 @@ SInt16 FleMsgAnaPrtTyp(const char *text, SInt32 length, UInt8 valueGiven, SInt16
             *charset = kCstLtn;
         else if (FleMsgFnd_core(value, rest, "iso-2022-jp"))
             *charset = kCstJis;
+        else if (FleMsgFnd_core(value, rest, "euc-jp"))
+            *charset = kCstEuc;
+        else if (FleMsgFnd_core(value, rest, "shift_jis") || FleMsgFnd_core(value, rest, "shift-jis") ||
+                 FleMsgFnd_core(value, rest, "windows-31j") || FleMsgFnd_core(value, rest, "sjis"))
+            *charset = kCstSjs;
     }
     const char *end = FleMsgFldEnd_core(value, limit);
     for (const char *p = value; p < end; p++) {

@@ -44,6 +44,8 @@ enum : SInt16 {
     kCstNon = 0,
     kCstLtn = 1,  // ISO-8859-1 or Windows-1252
     kCstJis = 2,  // ISO-2022-JP
+    kCstSjs = 3,  // Shift_JIS (also its Windows form)
+    kCstEuc = 4,  // EUC-JP
 };
 
 struct FleMsgTbl {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "foundation/text_settings.h"
+#include "mime_tool.h"
 #include "platform/system/script.h"
 
 namespace {
@@ -59,7 +60,8 @@ TEST(AdsPar, HardCases)
          {{"joe@example.com", nullptr, "joe@example.com"},
           {"\"Doe, John\" <john@example.com>", "Doe, John", "john@example.com"}}},
         {"(Smith, Anne) anne@example.com", {{"(Smith, Anne) anne@example.com", "Smith, Anne", "anne@example.com"}}},
-        {"'a,b' x@y", {{"'a,b' x@y", nullptr, "'a,b' x@y"}}},
+        // An apostrophe is an ordinary character.
+        {"'a,b' x@y", {{"'a", nullptr, "'a"}, {"b' x@y", nullptr, "b' x@y"}}},
         {"<bare@example.com>", {{"<bare@example.com>", "", "bare@example.com"}}},
         {"Bob Smith <bob@example.com>", {{"Bob Smith <bob@example.com>", "Bob Smith", "bob@example.com"}}},
         {"\"ab\" (longer comment) x@y", {{"\"ab\" (longer comment) x@y", "longer comment", "\"ab\"  x@y"}}},
@@ -72,12 +74,17 @@ TEST(AdsPar, HardCases)
         {"(never closed x@y", {{"(never closed x@y", nullptr, "(never closed x@y"}}},
         {"<unclosed@y", {{"<unclosed@y", nullptr, "<unclosed@y"}}},
         {"(a, (b) c) d@e, f@g", {{"(a, (b) c) d@e", "a, (b", "c) d@e"}, {"f@g", nullptr, "f@g"}}},
-        {"\"quote \\\" inside\" <r@s>",
-         {{"\"quote \\\" inside\" <r@s>", "quote \\", "inside"}}},  // no backslash escapes
+        // A backslash in quotes escapes the next character.
+        {"\"quote \\\" inside\" <r@s>", {{"\"quote \\\" inside\" <r@s>", "quote \" inside", "r@s"}}},
         {"\"<not angle>\" real@x", {{"\"<not angle>\" real@x", "<not angle>", "real@x"}}},
         {"Name <first@x> <second@y>", {{"Name <first@x> <second@y>", "Name", "first@x"}}},
-        // Groups are not understood: the name and the ";" stay with the pieces.
-        {"Team: a@b, c@d;", {{"Team: a@b", nullptr, "Team: a@b"}, {"c@d;", nullptr, "c@d;"}}},
+        // A group gives its members; its name and the ";" are no address.
+        {"Team: a@b, c@d;", {{"a@b", nullptr, "a@b"}, {"c@d", nullptr, "c@d"}}},
+        {"undisclosed-recipients:;", {}},
+        {"x@y, Team:;, z@w", {{"x@y", nullptr, "x@y"}, {"z@w", nullptr, "z@w"}}},
+        // A colon after an address or inside angles starts no group.
+        {"a@b:c", {{"a@b:c", nullptr, "a@b:c"}}},
+        {"<@relay:a@b>", {{"<@relay:a@b>", "", "@relay:a@b"}}},
         // Folded text: CR bytes go, blanks at both ends go.
         {"a@b,\r\n  c@d\r\n", {{"a@b", nullptr, "a@b"}, {"\n  c@d\n", nullptr, "\n  c@d\n"}}},
         {"a@b,\r  c@d\r", {{"a@b", nullptr, "a@b"}, {"c@d", nullptr, "c@d"}}},
@@ -91,6 +98,48 @@ TEST(AdsPar, HardCases)
     };
     for (const Case &c : cases)
         Expect(c.text, c.want);
+}
+
+// Address lists of real mail that once lost or merged recipients, against
+// python3's email.utils.getaddresses (Debian's python3; skipped without it).
+TEST(AdsPar, RealListsAgainstPython)
+{
+    struct Case {
+        std::string text;
+        std::vector<Want> want;
+    } cases[] = {
+        {"Dan O'Brien <dob@example.com>, Ann <ann@example.com>",
+         {{"Dan O'Brien <dob@example.com>", "Dan O'Brien", "dob@example.com"},
+          {"Ann <ann@example.com>", "Ann", "ann@example.com"}}},
+        {"\"Jeffrey \\\"fejj\\\" Stedfast\" <fejj@example.com>",
+         {{"\"Jeffrey \\\"fejj\\\" Stedfast\" <fejj@example.com>", "Jeffrey \"fejj\" Stedfast", "fejj@example.com"}}},
+        {"Team: a <a@x>, b <b@y>;", {{"a <a@x>", "a", "a@x"}, {"b <b@y>", "b", "b@y"}}},
+        {"\"Back\\\\slash\" <bs@example.com>, it's@example.com",
+         {{"\"Back\\\\slash\" <bs@example.com>", "Back\\slash", "bs@example.com"},
+          {"it's@example.com", nullptr, "it's@example.com"}}},
+    };
+    for (const Case &c : cases) {
+        Expect(c.text, c.want);
+        const char *script = "import sys,email.utils\n"
+                             "for n,a in email.utils.getaddresses([sys.argv[1]]): print(n + '\\t' + a)";
+        std::string out;
+        int status = 0;
+        if (!mime_tool::Run({mime_tool::Python(), "-c", script, c.text}, "", &out, &status) || status != 0)
+            GTEST_SKIP() << "/usr/bin/python3 could not be run";
+        size_t start = 0;
+        size_t k = 0;
+        while (start < out.size()) {
+            size_t nl = out.find('\n', start);
+            std::string line = out.substr(start, nl - start);
+            start = nl + 1;
+            ASSERT_LT(k, c.want.size()) << c.text;
+            const size_t tab = line.find('\t');
+            EXPECT_EQ(line.substr(0, tab), c.want[k].name ? c.want[k].name : "") << c.text;
+            EXPECT_EQ(line.substr(tab + 1), c.want[k].address) << c.text;
+            k++;
+        }
+        EXPECT_EQ(k, c.want.size()) << c.text;
+    }
 }
 
 TEST(AdsPar, ShiftJisNames)

@@ -137,15 +137,22 @@ TEST(MimDecHed, Cases)
 {
     EXPECT_EQ(DecB("=?iso-2022-jp?b?GyRCJCIbKEI=?=", kJisB), "\x1B$B$\"\x1B(B");
     EXPECT_EQ(DecB("Re: =?ISO-2022-JP?B?GyRCJCIbKEI=?= tail", kJisB), "Re: \x1B$B$\"\x1B(B tail");
-    // Adjacent words keep the blank between them.
-    EXPECT_EQ(DecB("=?UTF-8?B?YWI=?= =?UTF-8?B?Y2Q=?=", "=?UTF-8?B?"), "ab cd");
+    // White space that only separates two words goes; other text stays.
+    EXPECT_EQ(DecB("=?UTF-8?B?YWI=?= =?UTF-8?B?Y2Q=?=", "=?UTF-8?B?"), "abcd");
+    EXPECT_EQ(DecB("=?UTF-8?B?YWI=?=\r\t =?UTF-8?B?Y2Q=?=", "=?UTF-8?B?"), "abcd");
+    EXPECT_EQ(DecB("=?UTF-8?B?YWI=?= - =?UTF-8?B?Y2Q=?= ", "=?UTF-8?B?"), "ab - cd ");
+    EXPECT_EQ(DecQ("=?ISO-8859-1?Q?a?= =?ISO-8859-1?Q?b?=", "=?ISO-8859-1?Q?"), "ab");
+    // A character split across two words comes together again.
+    EXPECT_EQ(DecB("=?ISO-2022-JP?B?GyRCRnxL?= =?ISO-2022-JP?B?XDhsGyhC?=", kJisB), "\x1B$BF|K\\8l\x1B(B");
     // A character outside the alphabet removes the word.
     EXPECT_EQ(DecB("x =?UTF-8?B?YW*I=?= y", "=?UTF-8?B?"), "x  y");
-    // An unclosed word stays, and so do the words after it; a word runs to
-    // the next "?=" wherever it is.
+    // A word without its "?=" (or broken by a blank) stays as written, and
+    // the words after it are still decoded.
     EXPECT_EQ(DecB("x =?UTF-8?B?YWI=", "=?UTF-8?B?"), "x =?UTF-8?B?YWI=");
-    EXPECT_EQ(DecB("=?UTF-8?B?YWI= =?UTF-8?B?Y2Q=?=", "=?UTF-8?B?"), "ab");
+    EXPECT_EQ(DecB("=?UTF-8?B?YWI= =?UTF-8?B?Y2Q=?=", "=?UTF-8?B?"), "=?UTF-8?B?YWI= cd");
     EXPECT_EQ(DecQ("=?A?Q?a?= =?A?Q?b", "=?A?Q?"), "a =?A?Q?b");
+    EXPECT_EQ(DecB("=?ISO-2022-JP?B?GyRCRnxLXDhsGyhC =?ISO-2022-JP?B?GyRCRnxLXDhsGyhC?=", kJisB),
+              "=?ISO-2022-JP?B?GyRCRnxLXDhsGyhC \x1B$BF|K\\8l\x1B(B");
     // Padding and left-over characters.
     EXPECT_EQ(DecB("=?A?B?QQ==?=", "=?A?B?"), "A");
     EXPECT_EQ(DecB("=?A?B?QUI=?=", "=?A?B?"), "AB");

@@ -174,12 +174,22 @@ TEST(KnjGetCde, DecidesOnTheFirstDecisiveByte)
         {"half-width kana then A", "\xb1\x41", kKnjCdeSjs},
         {"half-width kana then a lead byte", "\xb1\x82", kKnjCdeSjs},
         {"0xEE gives EUC-JP", "\xb0\xa1\xee\xa1", kKnjCdeEuc},
-        {"0xE0 counted", "\xe0\x41", kKnjCdeEuc},
+        {"0xE0 counted", "\xe0\xa1", kKnjCdeEuc},
+        {"0xE0 with a trail only Shift_JIS has", "\xe0\x41", kKnjCdeSjs},
         {"EUC single shift counted", "\x8e\xb1", kKnjCdeEuc},
         {"0xA0 and 0xFF passed over", "\xa0\x41\xff\x41", kKnjCdeNon},
-        {"pair second byte not examined", "\xe0\x82", kKnjCdeEuc},
+        {"pair second byte examined only for wholeness", "\xe0\x82", kKnjCdeSjs},
         {"kana then 0x9F or below", "\xb0\x82", kKnjCdeSjs},
-        {"8-bit byte at the very end", "abc\xb0", kKnjCdeEuc},
+        {"a lone half-width kana at the very end", "abc\xb0", kKnjCdeSjs},
+        {"two half-width kana read as one EUC-JP pair", "\xb1\xb2", kKnjCdeEuc},
+        {"three half-width kana", "\xb1\xb2\xb3", kKnjCdeSjs},
+        {"Shift_JIS extension row 0xED", "\xb0\xa1\xed\x40", kKnjCdeSjs},
+        {"Shift_JIS extension row 0xFA", "\xfa\x40", kKnjCdeSjs},
+        {"EUC-JP JIS X 0212 character",
+         "a\x8f\xb0\xa1"
+         "b",
+         kKnjCdeEuc},
+        {"0x8F without two EUC bytes is Shift_JIS", "\x8f\x8a", kKnjCdeSjs},
     };
     for (const DetectCase &c : cases) {
         EXPECT_EQ(Detect(c.text), c.code) << c.what;

@@ -94,15 +94,19 @@ TEST(MimDecB64, Cases)
         {"QUI=", "AB"},
         {"QQ==", "A"},
         {"QUJD\r\r\rREVG\r", "ABCDEF"},
-        {"QUJDREVG*0hJ", "ABCDEF"},  // a bad character ends before its group
-        {"QUJD\nREVG", "ABC"},       // LF is not part of stored text
-        {"QUJDREVGR0", "ABCDEF"},    // a final short group is not decoded
-        {"QUI=QUJD", "AB"},          // nothing after the padding
-        {"====", ""},                // padding cannot open a group
+        {"QUJDREVG*0hJ", "ABCDEF"},  // a stray character is skipped; "0hJ" is short
+        {"QUJD\nREVG", "ABCDEF"},    // line ends of any kind are skipped
+        {"QU JD\tRE VG", "ABCDEF"},  // so are blanks and tabs a gateway inserts
+        {"QUJD*REVG", "ABCDEF"},
+        {"QUJDREVGR0", "ABCDEF"},  // a final short group is not decoded
+        {"QUI=QUJD", "AB"},        // nothing after the padding
+        {"====", ""},              // padding cannot open a group
         {"QUJ", ""},
         {"", ""},
         {"QU\rJD", "ABC"},  // CR between characters
-        {"\rQUJD", ""},     // a leading CR is the caller's to skip
+        {"\rQUJD", "ABC"},  // a leading CR is skipped too
+        {"QUJ=", "AB"},
+        {"QU=\r=", "A"},  // padding split by a line end
     };
     for (const Case &c : cases)
         EXPECT_EQ(B64(c.in), c.out) << c.in;
@@ -147,9 +151,11 @@ TEST(MimDecB64, AgreesWithCoreutilsAndPython)
 
 TEST(MimDecB64, MalformedAgainstCoreutils)
 {
-    // coreutils decodes the whole groups before a bad character: so do we.
-    for (std::string in : {"QUJDREVG*0hJ", "QUJDREVGSEl#S0xN", "SGVsbG8s!"}) {
-        std::string tool = Tool({"/usr/bin/base64", "-d"}, in);
+    // Stray bytes in the text: coreutils with -i (ignore garbage) skips them
+    // as we do.  Its output can end in a short group's bytes, which we never
+    // decode, so only whole groups are compared.
+    for (std::string in : {"QUJDREVG*0hJ", "QUJDREVGSEl#S0xN", "SGVsbG8s!", "SGVs bG8s\tIHdv\rcmxk", "  SGVsbG8s"}) {
+        std::string tool = Tool({"/usr/bin/base64", "-d", "-i"}, in);
         EXPECT_EQ(B64(in), tool.substr(0, tool.size() / 3 * 3)) << in;
     }
     // A trailing group of two or three characters: the tool decodes it,
@@ -165,6 +171,21 @@ TEST(MimDecB64, MalformedAgainstCoreutils)
     EXPECT_EQ(B64("QUI=QUJD"), "AB");
 }
 
+// An attachment whose lines a gateway indented: every byte comes back, as
+// coreutils and python read it.
+TEST(MimDecB64, IndentedAttachmentComesBackWhole)
+{
+    std::string data = mime_tool::RandomBytes(3000, 42);
+    std::string enc = Tool({"/usr/bin/base64", "-w", "76"}, data);
+    std::string indented = " " + Replace(enc, "\n", "\r\t ");
+    EXPECT_EQ(Tool({"/usr/bin/base64", "-d", "-i"}, indented), data);
+    std::string py = Tool(
+        {Python(), "-c", "import sys,binascii;sys.stdout.buffer.write(binascii.a2b_base64(sys.stdin.buffer.read()))"},
+        indented);
+    EXPECT_EQ(py, data);
+    EXPECT_EQ(B64(indented), data);
+}
+
 TEST(QupDec, Cases)
 {
     struct Case {
@@ -174,13 +195,18 @@ TEST(QupDec, Cases)
         {"a=41", "aA"},
         {"abc   ", "abc"},
         {"a=3d=3D", "a=="},
-        {"soft= \rbreak", "soft break"},  // "=" blank: the next CR is dropped
-        {"tab=\t  \rx", "tab\t  x"},      // white space after such "=" is copied
+        {"soft= \rbreak", "softbreak"},  // blanks between "=" and the line end go too
+        {"tab=\t  \rx", "tabx"},
+        {"crlf=\r\nx", "crlfx"},
+        {"lf= \nx", "lfx"},
+        {"a= b", "a= b"},  // "=" and a blank inside a line: kept as written
         {"a b\tc", "a b\tc"},
-        {"line \rnext", "line \rnext"},     // inner trailing blanks stay
-        {"a=ZZb", std::string("a\0b", 3)},  // no hex digit counts as 0
-        {"abc=", "abc"},                    // trailing "=": a soft break, no overread
-        {"abc=4", "abc=4"},                 // a short escape is kept as it is
+        {"line \rnext", "line \rnext"},  // inner trailing blanks stay
+        {"a=ZZb", "a=ZZb"},              // "=" without two hex digits stands for itself
+        {"content=\"text/html\"", "content=\"text/html\""},
+        {"=4g=41", "=4gA"},
+        {"abc=", "abc"},     // trailing "=": a soft break, no overread
+        {"abc=4", "abc=4"},  // a short escape is kept as it is
         {"=", ""},
         {"x\r", "x\r"},
     };
@@ -197,6 +223,25 @@ TEST(QupDec, TrailingEqualsReadsNothingBeyondTheLength)
         SInt32 n = QupDec(buf, SInt32(s.size()));
         EXPECT_LE(n, SInt32(s.size()));
         delete[] buf;
+    }
+}
+
+// Real senders' mistakes: a "=" that opens no escape, and blanks left
+// between a soft break's "=" and the line end.  qprint refuses the first
+// kind, python3's quopri keeps it as written (followed here); python3 keeps
+// the blanks of the second kind in the text, qprint takes it as a soft break
+// (followed here, as RFC 2045 asks).
+TEST(QupDec, MalformedEscapesAndSoftBreaksAgainstTheTools)
+{
+    const char *const quopri =
+        "import sys,quopri;sys.stdout.buffer.write(quopri.decodestring(sys.stdin.buffer.read()))";
+    for (std::string in : {"<meta content=\"text/html\">\n", "a=ZZb\n", "x=4gy\n", "100%=\n"}) {
+        std::string want = Tool({Python(), "-c", quopri}, in);
+        EXPECT_EQ(Qp(Replace(in, "\n", "\r")), Replace(want, "\n", "\r")) << in;
+    }
+    for (std::string in : {"soft=  \nbreak\n", "tab=\t\nbreak\n", "two= \nsoft= \nbreaks\n"}) {
+        std::string want = Tool({"/usr/bin/qprint", "-d"}, in);
+        EXPECT_EQ(Qp(Replace(in, "\n", "\r")), Replace(want, "\n", "\r")) << in;
     }
 }
 

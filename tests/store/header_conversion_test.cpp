@@ -50,7 +50,7 @@ TEST_F(HeaderConversionTest, JapaneseWordsBecomeShiftJis)
 {
     EXPECT_EQ(Converted("Subject: =?ISO-2022-JP?B?GyRCRnxLXDhsGyhC?="), "Subject: " + kSjsNihongo);
     EXPECT_EQ(Converted("Subject: =?iso-2022-jp?b?GyRCRnxLXBsoQg==?= =?ISO-2022-JP?B?GyRCOGwbKEI=?= x"),
-              "Subject: \x93\xfa\x96\x7b \x8c\xea x");
+              "Subject: \x93\xfa\x96\x7b\x8c\xea x");
     // Shift_JIS words stay as they decode.
     EXPECT_EQ(Converted("Subject: =?Shift_JIS?B?k/qWe4zq?="), "Subject: " + kSjsNihongo);
     SInt16 kind = -1;
@@ -85,8 +85,75 @@ TEST_F(HeaderConversionTest, LineEndsAndNulsFromWordsBecomeBlanks)
     EXPECT_EQ(Converted("Subject: =?ISO-8859-1?Q?a=0D=0Ab=00c?= d"), "Subject: a  b c d");
     EXPECT_EQ(Converted("Subject: =?ISO-8859-1?B?eA0KeQB6?="), "Subject: x  y z");
     EXPECT_EQ(Converted("Subject: =?ISO-2022-JP?Q?a=0Db?="), "Subject: a b");
-    // An unclosed word stays as it is, and so does the rest.
+    // An unclosed word stays as it is.
     EXPECT_EQ(Converted("Subject: =?ISO-2022-JP?B?GyRCRnxL"), "Subject: =?ISO-2022-JP?B?GyRCRnxL");
+}
+
+// Headers real senders write that once came out wrong: each converted from
+// the charset its words declare, blanks between words dropped, a character
+// split across two words joined, every word ending in one-byte text.  The
+// expected Shift_JIS is checked against python3's email.header wherever the
+// two agree; where they differ the comment says whom we follow.
+TEST_F(HeaderConversionTest, DeclaredCharsetsAndBrokenWordsAgainstPython)
+{
+    struct Case {
+        const char *value;
+        std::string want;
+        bool python;  // python3 reads the same text
+    };
+    const Case cases[] = {
+        // Half-width katakana declared Shift_JIS stay katakana (detection
+        // took them for one EUC-JP kanji).
+        {"=?Shift_JIS?B?sbI=?=", "\xb1\xb2", true},
+        {"=?shift_jis?B?sbKz?= x", "\xb1\xb2\xb3 x", true},
+        // The extension rows of Shift_JIS (a Windows-only kanji).
+        {"=?Shift_JIS?B?7uCLtA==?=", "\xee\xe0\x8b\xb4", false},
+        // EUC-JP words, which no opener took before.
+        {"=?EUC-JP?B?xvzL3Ljs?=", kSjsNihongo, true},
+        {"=?euc-jp?Q?=C6=FC=CB=DC=B8=EC?=", kSjsNihongo, true},
+        // An ISO-2022-JP word that forgets its closing escape.
+        {"=?ISO-2022-JP?B?GyRCRnxLXDhs?= abc", kSjsNihongo + " abc", true},
+        // A character split across two words.
+        {"=?ISO-2022-JP?B?GyRCRnxL?= =?ISO-2022-JP?B?XDhsGyhC?=", kSjsNihongo, true},
+        {"=?ISO-2022-JP?B?GyRCRnxL?=\r =?ISO-2022-JP?B?XDhsGyhC?=", kSjsNihongo, true},
+        // Blanks that only separate words go; other text between them stays.
+        {"x =?ISO-8859-1?Q?a?= =?ISO-8859-1?Q?b?= y", "x ab y", true},
+        {"=?ISO-8859-1?Q?a?= - =?ISO-8859-1?Q?b?=", "a - b", true},
+        // A word without its "?=" stays, and the words after it are decoded
+        // (python's pattern runs the first word on to the second's end).
+        {"=?ISO-2022-JP?B?GyRCRnxLXDhsGyhC =?ISO-2022-JP?B?GyRCRnxLXDhsGyhC?=",
+         "=?ISO-2022-JP?B?GyRCRnxLXDhsGyhC " + kSjsNihongo, false},
+    };
+    std::string input;
+    for (const Case &c : cases) {
+        static const char digits[] = "0123456789abcdef";
+        for (unsigned char ch : std::string(c.value)) {
+            input.push_back(digits[ch >> 4]);
+            input.push_back(digits[ch & 15]);
+        }
+        input.push_back('\n');
+    }
+    std::string out;
+    const bool havePython = RunMailReference({"headers"}, input, &out);
+    const std::vector<std::string> lines = Split(out, '\n');
+    for (size_t k = 0; k < std::size(cases); k++) {
+        const Case &c = cases[k];
+        EXPECT_EQ(Converted(std::string("Subject: ") + c.value), "Subject: " + c.want) << c.value;
+        if (havePython && c.python && k < lines.size()) {
+            EXPECT_EQ(FromHex(lines[k]), c.want) << c.value;
+        }
+    }
+}
+
+// Raw header text without words, in the Japanese charset: detection no longer
+// takes Shift_JIS katakana for EUC-JP, and an EUC-JP JIS X 0212 character
+// becomes the geta mark without spoiling the rest of the line.
+TEST_F(HeaderConversionTest, UndeclaredJapaneseIsDetectedWhole)
+{
+    Charset(kPrfChrJpn);
+    EXPECT_EQ(Converted("Subject: \xb1\xb2\xb3"), "Subject: \xb1\xb2\xb3");
+    EXPECT_EQ(Converted("Subject: \xb1 x"), "Subject: \xb1 x");
+    EXPECT_EQ(Converted("Subject: \xc6\xfc\x8f\xb0\xa1\xcb\xdc\xb8\xec"), "Subject: \x93\xfa\x81\xac\x96\x7b\x8c\xea");
 }
 
 TEST_F(HeaderConversionTest, PlainTextFollowsTheProgramCharset)

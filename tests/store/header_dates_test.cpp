@@ -55,6 +55,16 @@ const DateCase kCases[] = {
     {"Sat, 01 Jan 2000 00:00:00 M", 2000, 1, 1, 0, 0, 0, 43200, true, false},
     {"Sat, 01 Jan 2000 00:00:00 N", 2000, 1, 1, 0, 0, 0, -3600, true, false},
     {"Sat, 01 Jan 2000 00:00:00 +09", 2000, 1, 1, 0, 0, 0, 0, false, false},
+    // Month names in any case and in full, and the asctime form.
+    {"1 jan 2021 09:55:06 +0200", 2021, 1, 1, 9, 55, 6, -7200, true, true},
+    {"Tue, 3 JUN 2003 10:20:30 +0900", 2003, 6, 3, 10, 20, 30, -32400, true, true},
+    {"21 April 2015 10:00:00 +0000", 2015, 4, 21, 10, 0, 0, 0, true, true},
+    {"Wednesday, 7 September 2011 08:30:00 -0400", 2011, 9, 7, 8, 30, 0, 14400, true, true},
+    {"Sat Mar 24 21:23:03 2007", 2007, 3, 24, 21, 23, 3, 0, true, true},
+    {"Sat Mar  4 21:23:03 2007", 2007, 3, 4, 21, 23, 3, 0, true, true},
+    {"dec 31 1999 23:59:59", 1999, 12, 31, 23, 59, 59, 0, true, true},
+    // python gives up on a full month name without a time.
+    {"21 April 2015", 2015, 4, 21, 0, 0, 0, 0, false, false},
     // Garbage and cut values: zero fields, never a read past the end.
     {"not a date", 0, 0, 0, 0, 0, 0, 0, false, false},
     {"", 0, 0, 0, 0, 0, 0, 0, false, false},
