@@ -12,6 +12,7 @@
 #include "foundation/latin1_text.h"
 #include "mail_store_fixture.h"
 #include "parser_fixture.h"
+#include "platform/system/date_time.h"
 #include "store/accounts.h"
 #include "store/filters.h"
 #include "store/incorporation.h"
@@ -509,6 +510,40 @@ TEST_F(ParserTest, SentCopiesAndEncodedWordsByMode)
     Toc *inbox = Table(kMbxIdnInbox);
     ASSERT_EQ(Parse(kDvd + word + "\r", kMsgParInc, nullptr, inbox, kSmrUnread, 1, 1), 0);
     EXPECT_STREQ(Summaries(inbox)[0]->subj, "\x93\xFA\x96\x7B\x8C\xEA");  // Shift_JIS
+}
+
+// Mail whose headers and bodies once came out garbled: incorporated, the
+// summaries carry the mended subject and sender, and a body declared EUC-JP
+// or Shift_JIS is stored as Shift_JIS whatever detection would have said.
+TEST_F(ParserTest, DeclaredJapaneseAndBrokenHeadersAreStoredMended)
+{
+    Toc *inbox = Table(kMbxIdnInbox);
+    const std::string nihongo = "\x93\xFA\x96\x7B\x8C\xEA";
+    const std::string src = kDvd + "Subject: =?ISO-2022-JP?B?GyRCRnxL?= =?ISO-2022-JP?B?XDhsGyhC?=\r"
+                                   "From: Dan O'Brien <dob@example.com>\r"
+                                   "Date: 1 jan 2021 09:55:06 +0200\r"
+                                   "Content-Type: text/plain; charset=EUC-JP\r\r"
+                                   "\xC6\xFC\xCB\xDC\xB8\xEC\r";
+    const std::string second = kDvd + "Subject: =?Shift_JIS?B?sbI=?=\r"
+                                      "Content-Type: text/plain; charset=\"Shift_JIS\"\r\r"
+                                      "\xB1\xB2\r";
+    ASSERT_EQ(Parse(src, kMsgParInc, nullptr, inbox, kSmrUnread, 1, 1), 0);
+    ASSERT_EQ(Parse(second, kMsgParInc, nullptr, inbox, kSmrUnread, 1, 1), 0);
+    std::vector<TocSmr *> s = Summaries(inbox);
+    ASSERT_EQ(s.size(), 2u);
+    EXPECT_EQ(std::string(s[0]->subj), nihongo);
+    ASSERT_NE(s[0]->addr, nullptr);
+    EXPECT_STREQ(static_cast<AdsEnt *>(s[0]->addr)->address, "dob@example.com");
+    EXPECT_STREQ(static_cast<AdsEnt *>(s[0]->addr)->name, "Dan O'Brien");
+    DateTimeRec d{2021, 1, 1, 9, 55, 6, 0};
+    UInt32 secs = 0;
+    DateToSeconds(&d, &secs);
+    EXPECT_EQ(s[0]->secs, secs);
+    EXPECT_EQ(s[0]->dSecs, UInt32(-7200));
+    EXPECT_EQ(std::string(s[1]->subj), "\xB1\xB2");
+    const std::string file = MessageFile(inbox);
+    EXPECT_EQ(file.substr(s[0]->off + s[0]->head, 7), nihongo + "\r");
+    EXPECT_EQ(file.substr(s[1]->off + s[1]->head, 3), "\xB1\xB2\r");
 }
 
 }  // namespace
