@@ -82,7 +82,6 @@ SInt32 MimDecB64(char *dst, const char *src, SInt32 length)
         // blanks and any other byte outside the alphabet are skipped, as
         // gateways insert them; "=" padding ends the data.
         int k = 0;
-        int pads = 0;
         while (k < 4 && pos < length) {
             const UInt8 c = kDec[s[pos++]];
             if (c == kMimDecBad)
@@ -90,17 +89,24 @@ SInt32 MimDecB64(char *dst, const char *src, SInt32 length)
             if (c == kMimDecPad) {
                 if (k < 2)
                     return count;  // padding this early holds no byte
-                pads = 4 - k;
-                break;
+                // The group counts only with all its "=" marks ("xx==" or
+                // "xxx="); nothing after them is decoded.
+                int missing = 3 - k;
+                while (missing > 0 && pos < length) {
+                    const UInt8 p = kDec[s[pos++]];
+                    if (p == kMimDecPad)
+                        missing--;
+                    else if (p != kMimDecBad)
+                        break;
+                }
+                if (missing > 0)
+                    return count;
+                d[count++] = UInt8((v[0] << 2) | (v[1] >> 4));
+                if (k == 3)
+                    d[count++] = UInt8((v[1] << 4) | (v[2] >> 2));
+                return count;
             }
             v[k++] = c;
-        }
-        if (pads) {
-            // "xx=" gives one byte, "xxx=" two; nothing after the padding.
-            d[count++] = UInt8((v[0] << 2) | (v[1] >> 4));
-            if (k == 3)
-                d[count++] = UInt8((v[1] << 4) | (v[2] >> 2));
-            return count;
         }
         if (k < 4)
             return count;  // a final group cut short is not decoded

@@ -19,8 +19,9 @@ constexpr UInt8 kMimDecBad = 0xFF;
 
 // Decodes base64 body text of `length` bytes into `dst`, which may be `src`
 // itself.  Bytes outside the alphabet (line ends, blanks, stray characters)
-// are skipped.  Decoding stops after the group that holds "=" padding and
-// before a final group of fewer than four characters.  `dst` needs room for
+// are skipped.  Decoding stops after the group that holds "=" padding (which
+// counts only with all its marks, "xx==" or "xxx=") and before a final group
+// of fewer than four characters.  `dst` needs room for
 // 3 bytes per 4 source characters.  Answers the number of bytes written.
 SInt32 MimDecB64(char *dst, const char *src, SInt32 length);
 

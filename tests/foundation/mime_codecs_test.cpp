@@ -107,6 +107,9 @@ TEST(MimDecB64, Cases)
         {"\rQUJD", "ABC"},  // a leading CR is skipped too
         {"QUJ=", "AB"},
         {"QU=\r=", "A"},  // padding split by a line end
+        {"QU=", ""},       // padding cut short
+        {"q4=", ""},
+        {"QU=x=", ""},
     };
     for (const Case &c : cases)
         EXPECT_EQ(B64(c.in), c.out) << c.in;
