@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "foundation/error_codes.h"
 #include "foundation/strings.h"
 #include "foundation/text_settings.h"
 #include "foundation/text_utils.h"
@@ -223,11 +224,11 @@ OSErr AdsParPiece_core(PavLst *list, const char *piece, SInt32 n, UInt8 expandNi
         if (addresses != nullptr && PavLstCnt(addresses) > 0) {
             for (const PavLstEmt *el = addresses->head; el != nullptr; el = el->next)
                 if (PavLstCat(list, el->data, 0) != 0)
-                    return 48;
+                    return kErrMemory;
             return 0;
         }
     }
-    return PavLstCat(list, e, 0) != 0 ? 48 : 0;
+    return PavLstCat(list, e, 0) != 0 ? kErrMemory : 0;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "foundation/error_codes.h"
 #include "foundation/memory_utils.h"
 #include "foundation/strings.h"
 #include "platform/memory/memory.h"
@@ -53,7 +54,7 @@ OSErr TxtHdlCat(Handle h, const void *bytes, SInt32 count)
         return 0;
     Size old = GetHandleSize(h);
     if (PavMemSizHdl(h, old + count) != noErr)
-        return 48;
+        return kErrMemory;
     std::memcpy(*h + old, bytes, size_t(count));
     return 0;
 }
@@ -289,10 +290,10 @@ OSErr TxtMgeInn(Handle h, SInt32 length, Boolean dotTerminated)
     Size newSize = w + (addCR ? 1 : 0);
     if (newSize > GetHandleSize(h)) {
         if (PavMemSizHdl(h, newSize) != noErr)
-            return 48;
+            return kErrMemory;
         t = *h;
     }
     if (addCR)
         t[w] = kCR;
-    return PavMemSizHdl(h, newSize) == noErr ? 0 : 48;
+    return PavMemSizHdl(h, newSize) == noErr ? 0 : kErrMemory;
 }

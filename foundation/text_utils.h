@@ -30,8 +30,8 @@ UInt8 TxtDecHexTooChr(char first, char second);
 // string is NULL or shorter than 8.
 OSType TxtDecHexTooOst(const char *s);
 
-// Appends count bytes to a handle; 0, or 48 when it cannot grow (the handle
-// is then unchanged).  0 and nothing for a NULL handle.
+// Appends count bytes to a handle; 0, or kErrMemory when it cannot grow (the
+// handle is then unchanged).  0 and nothing for a NULL handle.
 OSErr TxtHdlCat(Handle h, const void *bytes, SInt32 count);
 
 // Copies at most size - 1 bytes of the handle into buffer and terminates it.
@@ -89,5 +89,6 @@ SInt32 TxtCrf(char *text, SInt32 length);
 // into stored text: with dotTerminated, a final "." CR LF is removed and a
 // leading dot of every line that begins with ".." is dropped; each CR LF
 // becomes CR; a text that does not end with CR gets one.  The handle is
-// resized to the result: 0, or 48 when that fails (the handle unchanged).
+// resized to the result: 0, or kErrMemory when that fails (the handle
+// unchanged).
 OSErr TxtMgeInn(Handle h, SInt32 length, Boolean dotTerminated);

@@ -1,0 +1,94 @@
+// The program's own 16-bit result codes, named once for every layer.
+//
+// 0 is success.  Every other code is also the item of its message in the alert
+// string list ('STR#' 303 plus the language base), so the number is what the
+// user's report shows and must never change.  The platform's negative OSErr
+// codes (fnfErr and the like) are a different family and keep their own names.
+//
+// Codes below kErrUnreported show a file name or a server reply left pending by
+// the function that failed; from kErrUnreported up they never do.  Codes that
+// the alert list only words as "an unexpected error (n)" have no name: nothing
+// raises them.
+#pragma once
+
+#include "platform/toolbox_types.h"
+
+// The store's files and folders.
+constexpr SInt16 kErrNoDesktop = 1;     // the desktop folder was not found (for a temporary file)
+constexpr SInt16 kErrFolder = 2;        // a folder of the store was neither found nor made
+constexpr SInt16 kErrOpen = 3;          // a message file, a document or a file to attach did not open
+constexpr SInt16 kErrBusy = 4;          // a mailbox's table of contents is in use by another operation
+constexpr SInt16 kErrOpenRead = 5;      // a store file did not open for reading
+constexpr SInt16 kErrOpenWrite = 6;     // a file (also a temporary or Save As file) did not open for writing
+constexpr SInt16 kErrRead = 7;          // reading failed, or the file comes from a newer version
+constexpr SInt16 kErrWrite = 8;         // writing failed
+constexpr SInt16 kErrCreate = 9;        // a file could not be created
+constexpr SInt16 kErrRename = 10;       // a file could not be renamed
+constexpr SInt16 kErrDelete = 11;       // a file could not be deleted
+constexpr SInt16 kErrMessageRead = 13;  // a message could not be read out of its mailbox's file
+
+// The network and its peers (raised by the transfer jobs).
+constexpr SInt16 kErrLookup = 16;        // the server's name did not resolve
+constexpr SInt16 kErrConnect = 17;       // no connection to the server could be made
+constexpr SInt16 kErrSend = 23;          // sending on the connection failed
+constexpr SInt16 kErrNetStart = 25;      // the network could not be started at all
+constexpr SInt16 kErrReceive = 26;       // receiving failed, or the POP server refused QUIT
+constexpr SInt16 kErrPeerClosed = 27;    // the server closed the connection
+constexpr SInt16 kErrPopGreeting = 28;   // the POP server's greeting was not positive
+constexpr SInt16 kErrPopApop = 29;       // APOP was refused, or the greeting had no time stamp
+constexpr SInt16 kErrPopUser = 30;       // USER was refused
+constexpr SInt16 kErrPopPass = 31;       // PASS was refused (the login may ask again)
+constexpr SInt16 kErrPopStat = 32;       // the STAT reply was refused or unreadable
+constexpr SInt16 kErrPopList = 33;       // LIST was refused
+constexpr SInt16 kErrPopUidl = 34;       // UIDL (or the full LIST) was refused or came back empty
+constexpr SInt16 kErrPopTop = 35;        // TOP was refused
+constexpr SInt16 kErrPopDele = 36;       // DELE was refused
+constexpr SInt16 kErrPopInUse = 37;      // PASS refused because the mailbox is locked elsewhere; not retried
+constexpr SInt16 kErrPopRetr = 38;       // RETR was refused or the message did not arrive
+constexpr SInt16 kErrSmtpGreeting = 39;  // the SMTP greeting was not 220
+constexpr SInt16 kErrSmtpHelo = 40;      // HELO was refused
+constexpr SInt16 kErrSmtpEhlo = 41;      // EHLO or a step of AUTH LOGIN was refused
+constexpr SInt16 kErrSmtpFrom = 43;      // MAIL FROM was refused (the sender's address)
+constexpr SInt16 kErrSmtpRcpt = 44;      // RCPT TO was refused (a recipient's address)
+constexpr SInt16 kErrSmtpData = 45;      // DATA or the end of the message was refused
+
+// Failures of the program's own work.
+constexpr SInt16 kErrUnreported = 47;       // an end that is never reported: the remote listing was closed, no
+                                            // mailbox took a message, a template found no address to use
+constexpr SInt16 kErrMemory = 48;           // memory ran out (always the stop alert)
+constexpr SInt16 kErrNoMailboxName = 49;    // every default name for a new mailbox is taken
+constexpr SInt16 kErrNoMailboxId = 50;      // no mailbox id is left for a new mailbox
+constexpr SInt16 kErrTocLoad = 51;          // a mailbox's table of contents could not be loaded
+constexpr SInt16 kErrTocNotRebuilt = 52;    // the user declined to rebuild a table of contents
+constexpr SInt16 kErrNoDraft = 53;          // a draft, or the template a draft needs, was not found
+constexpr SInt16 kErrSystemMailbox = 54;    // the program's own mailboxes cannot be deleted
+constexpr SInt16 kErrMailboxParent = 55;    // a mailbox that holds other mailboxes cannot be deleted
+constexpr SInt16 kErrThread = 58;           // a background job's thread could not be started
+constexpr SInt16 kErrHeaderName = 60;       // a typed header name is under two characters or lacks its colon
+constexpr SInt16 kErrHeaderTwice = 61;      // the message already has the typed header
+constexpr SInt16 kErrHeaderOwn = 62;        // the typed header is one the program writes itself
+constexpr SInt16 kErrCancelled = 63;        // the user cancelled
+constexpr SInt16 kErrNoRecipient = 66;      // a message to send has no recipient
+constexpr SInt16 kErrIcAccount = 67;        // Internet Config's mail account gave no POP user (no '@') or no password
+constexpr SInt16 kErrIcAddress = 70;        // Internet Config's mail account could not be read for its POP host
+constexpr SInt16 kErrDragInstall = 73;      // a window's drag handlers could not be installed
+constexpr SInt16 kErrDragRemove = 74;       // a window's drag handlers could not be removed
+constexpr SInt16 kErrDragItem = 75;         // a drag could not start, or a dropped item could not be read
+constexpr SInt16 kErrNameUsed = 76;         // the typed name is taken (mailbox, signature or template)
+constexpr SInt16 kErrNoAppearance = 79;     // start-up: no appearance services
+constexpr SInt16 kErrNoDragManager = 80;    // start-up: no drag and drop services
+constexpr SInt16 kErrNoThreads = 81;        // start-up: no thread services
+constexpr SInt16 kErrNoTcp = 82;            // start-up: no TCP networking
+constexpr SInt16 kErrSystemTooOld = 84;     // start-up: the system is too old
+constexpr SInt16 kErrPrint = 86;            // printing failed
+constexpr SInt16 kErrQuickFilterBusy = 91;  // a folder window cannot close while its quick filter runs
+constexpr SInt16 kErrNoAccount = 95;        // no account has a POP server, an SMTP server and a From address
+
+// Notices: items of the same list that report no failure.
+constexpr SInt16 kNteSilent = 92;            // a notice that comes without a beep (nothing raises it yet)
+constexpr SInt16 kNteNoNewMail = 93;         // a check found no new mail (no beep)
+constexpr SInt16 kNteAttention = 94;         // the text of the notification that stands in for a stop alert
+                                             // while the program is in the background
+constexpr SInt16 kNteLinksPaused = 96;       // opening links is turned off in the preferences
+constexpr SInt16 kNteDefaultAccounts = 100;  // never shown: the accounts reader made the first-run accounts
+constexpr SInt16 kNteStoreConverted = 102;   // the store was converted; thread links are being rebuilt (no beep)
