@@ -1,12 +1,11 @@
 // Finder requests as Apple events.
 #include "shell/finder_events.h"
 
+#include "foundation/error_codes.h"
 #include "platform/memory/memory.h"
 #include "shell/pending_finder_requests.h"
 
 namespace {
-
-constexpr SInt16 kExtErrMem = 48;
 
 // The alias as an 'alis' descriptor.
 OSErr ExtFdrAliDsc(AliasHandle alias, AEDesc *desc)
@@ -53,7 +52,7 @@ SInt16 ExtFdrOpn(AEEventClass eventClass, AEEventID eventID, const FSSpec *file,
                  UInt8 request)
 {
     if (!alias && NewAlias(nullptr, file, &alias) != noErr)
-        return kExtErrMem;
+        return kErrMemory;
     AEDesc aliasDesc;
     OSErr err = ExtFdrAliDsc(alias, &aliasDesc);
     if (!wantReply) {
@@ -62,7 +61,7 @@ SInt16 ExtFdrOpn(AEEventClass eventClass, AEEventID eventID, const FSSpec *file,
     }
     if (err) {
         ExtFdrAliFre(alias);
-        return kExtErrMem;
+        return kErrMemory;
     }
     AppleEvent event;
     SInt32 returnID = 0;
@@ -70,7 +69,7 @@ SInt16 ExtFdrOpn(AEEventClass eventClass, AEEventID eventID, const FSSpec *file,
     AEDisposeDesc(&aliasDesc);
     if (err) {
         ExtFdrAliFre(alias);
-        return kExtErrMem;
+        return kErrMemory;
     }
     // The request is kept before the send: with a queued reply the answer may
     // already wait in the queue when AESend returns.
@@ -83,7 +82,7 @@ SInt16 ExtFdrOpn(AEEventClass eventClass, AEEventID eventID, const FSSpec *file,
             else
                 ExtFdrAliFre(alias);
             AEDisposeDesc(&event);
-            return kExtErrMem;
+            return kErrMemory;
         }
     }
     AESendMode mode = (wantReply ? kAEQueueReply : kAENoReply) | kAECanSwitchLayer;
@@ -99,7 +98,7 @@ SInt16 ExtFdrDel(const FSSpec *file, AliasHandle alias)
     AliasHandle made = nullptr;
     if (!alias) {
         if (NewAlias(nullptr, file, &made) != noErr)
-            return kExtErrMem;
+            return kErrMemory;
         alias = made;
     }
     AEDesc aliasDesc;
@@ -111,7 +110,7 @@ SInt16 ExtFdrDel(const FSSpec *file, AliasHandle alias)
     }
     if (err) {
         ExtFdrAliFre(made);
-        return kExtErrMem;
+        return kErrMemory;
     }
     err =
         AESend(&event, nullptr, kAENoReply | kAECanSwitchLayer, kAENormalPriority, kAEDefaultTimeout, nullptr, nullptr);

@@ -4,6 +4,7 @@
 // freedesktop.org trash (platform/apple_events/apple_events.h).
 #pragma once
 
+#include "foundation/error_codes.h"
 #include "platform/apple_events/apple_events.h"
 #include "platform/files/aliases.h"
 #include "platform/files/files.h"
@@ -15,17 +16,17 @@
 // the pending Finder requests under the event's return id until the answer
 // comes (shell/pending_finder_requests.h), which then moves the item to the
 // Trash.
-// Answers 0; 48 when the alias, its descriptor, the target, the event or its
-// parameter cannot be made (or the request cannot be kept); otherwise the
-// send's own error (fnfErr when the item is gone, or when no opener is
+// Answers 0; kErrMemory when the alias, its descriptor, the target, the event
+// or its parameter cannot be made (or the request cannot be kept); otherwise
+// the send's own error (fnfErr when the item is gone, or when no opener is
 // installed), in which case no request is kept.
 SInt16 ExtFdrOpn(AEEventClass eventClass, AEEventID eventID, const FSSpec *file, AliasHandle alias, UInt8 wantReply,
                  UInt8 request);
 
 // Asks the Finder to move the item to the Trash ('core'/'delo').  `alias`
 // names it when given (it stays its owner's), else an alias is made of
-// `file` and released afterwards.  0 once the Finder took it; 48 when the
-// request cannot be built; otherwise the send's error (the item then stays
+// `file` and released afterwards.  0 once the Finder took it; kErrMemory when
+// the request cannot be built; otherwise the send's error (the item then stays
 // where it was).
 SInt16 ExtFdrDel(const FSSpec *file, AliasHandle alias);
 

@@ -1,5 +1,6 @@
 #include "shell/gestalt_flags.h"
 
+#include "foundation/error_codes.h"
 #include "platform/system/gestalt.h"
 #include "shell/global_records.h"
 
@@ -9,7 +10,7 @@ SInt16 GblInt_ges()
 {
     global_ges = static_cast<GesGbl *>(std::calloc(1, sizeof(GesGbl)));
     if (!global_ges)
-        return 48;
+        return kErrMemory;
     GesGbl *g = global_ges;
     SInt32 r = 0;
     if (Gestalt(gestaltAppearanceAttr, &r) == noErr) {
@@ -42,7 +43,7 @@ SInt16 GblInt_mnu()
 {
     global_mnu = static_cast<MnuGbl *>(std::calloc(1, sizeof(MnuGbl)));
     if (!global_mnu)
-        return 48;
+        return kErrMemory;
     SInt32 sys = 0;
     bool known = Gestalt(gestaltSystemVersion, &sys) == noErr;
     GblInt_mnu_rng(global_mnu, known, sys);

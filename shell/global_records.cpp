@@ -1,6 +1,7 @@
 #include "shell/global_records.h"
 
 #include "foundation/dates_ids.h"
+#include "foundation/error_codes.h"
 #include "foundation/resource_utils.h"
 #include "platform/quickdraw/cursors.h"
 #include "platform/quickdraw/regions.h"
@@ -53,7 +54,7 @@ template <typename T> bool GblNewLst(T *&rec) { return GblNew(rec) && (rec->list
 SInt16 GblInt_gen()
 {
     if (!GblNew(global_gen) || !(global_gen->aev_del = PavLstNew(0)))
-        return 48;
+        return kErrMemory;
     TimCur();
     return 0;
 }
@@ -84,7 +85,7 @@ void GblInt_csr_init(int slot, SInt16 id)
 SInt16 GblInt_csr()
 {
     if (!GblNew(global_csr) || !(global_csr->mse_rgn = NewRgn()))
-        return 48;
+        return kErrMemory;
     SetRectRgn(global_csr->mse_rgn, -2048, -2048, 2048, 2048);
     static constexpr SInt16 kIds[kCsrCnt] = {132, 1, 2, 3, 4, 128, 129, 130, 131, 134, 135, 136};
     for (int i = 0; i < kCsrCnt; i++)
@@ -95,7 +96,7 @@ SInt16 GblInt_csr()
 SInt16 GblInt_col()
 {
     if (!GblNew(global_col))
-        return 48;
+        return kErrMemory;
     auto grey = [](UInt16 v) { return RGBColor{v, v, v}; };
     RGBColor *c = global_col->col;
     c[0] = grey(0);
@@ -116,7 +117,7 @@ SInt16 GblInt_col()
 SInt16 GblInt_win()
 {
     if (!GblNew(global_win))
-        return 48;
+        return kErrMemory;
     WinGbl *w = global_win;
     static constexpr UInt16 kTbr[4] = {0, 30, 22, 40};
     static constexpr UInt16 kBar[4] = {0, 26, 26, 26};
@@ -145,7 +146,7 @@ SInt16 GblInt_win()
 SInt16 GblInt_buf()
 {
     if (!GblNew(global_buf) || !(global_buf->buf = static_cast<char *>(std::malloc(kGblBufSiz))))
-        return 48;
+        return kErrMemory;
     return 0;
 }
 
@@ -154,14 +155,14 @@ SInt16 GblInt_fle()
     // The file layer's record, then the one message-parser state with its
     // header buffer, which the record keeps.
     if (FleGblNew() != 0 || !FleMsgParGet())
-        return 48;
+        return kErrMemory;
     return 0;
 }
 
 SInt16 GblInt_icf()
 {
     if (!GblNew(global_icf))
-        return 48;
+        return kErrMemory;
     // The instance, the profile at start, the seed and the three helpers.
     IcfInt();
     // A first run of the accounts store takes its accounts and new-mail
@@ -174,7 +175,7 @@ SInt16 GblInt_icf()
 SInt16 GblInt_aco()
 {
     if (!GblNew(global_aco) || !(global_aco->cmn = FleAcoCmnNew()) || !(global_aco->accounts = PavLstNew(0)))
-        return 48;
+        return kErrMemory;
     // The accounts' idle check waits while the accounts dialog is open.
     global_aco_ivl.dialogOpen = [] { return global_win && global_win->dlg_aco; };
     return 0;
@@ -236,8 +237,8 @@ SInt16 GblInt()
     for (int i = 0; ok && i < kFntCnt; i++)
         ok = GblNew(global_fnt[i]);
     if (!ok) {
-        DlgInfNew(kDlgInfKndStp, 48, nullptr);
-        return 48;
+        DlgInfNew(kDlgInfKndStp, kErrMemory, nullptr);
+        return kErrMemory;
     }
     return 0;
 }

@@ -16,6 +16,7 @@
 // run of the accounts, the accounts dialog behind their idle check.
 #pragma once
 
+#include "foundation/error_codes.h"
 #include "foundation/lists.h"
 #include "platform/quickdraw/qd_types.h"
 #include "platform/resources/icons.h"
@@ -171,12 +172,12 @@ extern BufGbl *global_buf;
 extern IcfGbl *global_icf;
 extern FntGbl *global_fnt[kFntCnt];
 
-// Makes every record in order; 0, or 48 when memory ran out (reported with
-// the out-of-memory stop alert; the program cannot run without them).
+// Makes every record in order; 0, or kErrMemory when memory ran out (reported
+// with the out-of-memory stop alert; the program cannot run without them).
 SInt16 GblInt();
 
-// One record each.  0 or 48.  (GblInt_ges and GblInt_mnu: shell/gestalt_flags.h,
-// GblInt_hrp: shell/header_names.h.)
+// One record each.  0 or kErrMemory.  (GblInt_ges and GblInt_mnu:
+// shell/gestalt_flags.h, GblInt_hrp: shell/header_names.h.)
 SInt16 GblInt_gen();
 SInt16 GblInt_csr();
 void GblInt_csr_init(int slot, SInt16 id);

@@ -1,6 +1,7 @@
 // The home page and the network-pause notice.
 #include "shell/home_page.h"
 
+#include "foundation/error_codes.h"
 #include "shell/external_apps.h"
 #include "shell/global_records.h"
 #include "shell/information_dialogs.h"
@@ -8,12 +9,6 @@
 #include "store/preferences.h"
 
 #include <cstring>
-
-namespace {
-
-constexpr SInt16 kExtNteNetPause = 96;
-
-}  // namespace
 
 OSErr SitHom()
 {
@@ -26,5 +21,5 @@ OSErr SitHom()
 void WebUnk()
 {
     if (global_prf && global_prf->net_pause)
-        DlgInfNew(kDlgInfKndNte, kExtNteNetPause, nullptr);
+        DlgInfNew(kDlgInfKndNte, kNteLinksPaused, nullptr);
 }

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "foundation/error_codes.h"
 #include "platform/dialogs/alerts.h"
 #include "platform/events/events.h"
 #include "platform/quickdraw/quickdraw.h"
@@ -37,12 +38,12 @@ void DlgInfCpyStr_core(Str255 dst, ConstStr255Param src)
 bool DlgInfIssSav_core(SInt16 code)
 {
     switch (code) {
-    case 2:
-    case 6:
-    case 8:
-    case 9:
-    case 10:
-    case 11: return true;
+    case kErrFolder:
+    case kErrOpenWrite:
+    case kErrWrite:
+    case kErrCreate:
+    case kErrRename:
+    case kErrDelete: return true;
     default: return false;
     }
 }
@@ -57,7 +58,7 @@ void DlgInfClsKnd_core(SInt16 kind)
 void DlgInfNtf_core()
 {
     DlgInfNtfRmv();
-    WinBasStrGet(dlg_inf_ntf_txt, kDlgInfStrLst, 94);
+    WinBasStrGet(dlg_inf_ntf_txt, kDlgInfStrLst, kNteAttention);
     std::memset(&dlg_inf_ntf, 0, sizeof dlg_inf_ntf);
     dlg_inf_ntf.qType = nmType;
     dlg_inf_ntf.nmMark = 1;
@@ -134,7 +135,7 @@ void DlgInfDlg_core(UInt32 kind, SInt16 code, ConstStr255Param param)
     DlgInfOpn_core()++;
     dlg_inf_rpt.shown = 1;
     SetPort(saved);
-    if (DlgInfOpn_core() <= 2 && code != 92 && code != 93 && code != 102)
+    if (DlgInfOpn_core() <= 2 && code != kNteSilent && code != kNteNoNewMail && code != kNteStoreConverted)
         SysBeep(30);
 }
 
@@ -165,11 +166,11 @@ void DlgInfShw(UInt32 kind, SInt16 code, ConstStr255Param param)
             DlgInfStp_core(shown);
             return;
         }
-        dlg_inf_rpt.kind = kind == kDlgInfKndStp || code == 48 ? kDlgInfKndStp : kind;
+        dlg_inf_rpt.kind = kind == kDlgInfKndStp || code == kErrMemory ? kDlgInfKndStp : kind;
         DlgInfPrmClr();
         return;
     }
-    if (kind == kDlgInfKndStp || code == 48)
+    if (kind == kDlgInfKndStp || code == kErrMemory)
         DlgInfStp_core(param);
     else
         DlgInfDlg_core(kind, code, param);

@@ -13,6 +13,7 @@
 // pending parameter are touched only between yields, so no lock.
 #pragma once
 
+#include "foundation/error_codes.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/toolbox_types.h"
 #include "store/store_reports.h"
@@ -25,11 +26,12 @@ constexpr SInt16 kDlgInfAlrStp = 130;
 // Installs DlgInfShw as the reporter behind DlgInfNew.
 void DlgInfInt();
 
-// Shows a report.  `param` is a length-prefixed text or NULL.  The text shown
-// beside the message of a note or caution is the one DlgInfPrmTak chooses
-// (store/store_reports.h).  Code 48 (out of memory) always takes the stop
-// alert, which never uses the pending text.
-// In the background the stop alert becomes a notification (item 94).
+// Shows a report.  `code` is one of foundation/error_codes.h; `param` is a
+// length-prefixed text or NULL.  The text shown beside the message of a note
+// or caution is the one DlgInfPrmTak chooses (store/store_reports.h).
+// kErrMemory always takes the stop alert, which never uses the pending text.
+// In the background the stop alert becomes a notification (text
+// kNteAttention).
 // While quitting, reports are dropped, except failures to save or write a
 // file of the store, which are shown with the stop alert so that the user
 // learns of them before the program ends.  A dropped report also drops the
@@ -54,7 +56,7 @@ SInt16 DlgInfOpnCnt();
 // What the last report showed.
 struct DlgInfRpt {
     UInt32 count;  // reports made since the start (or the last DlgInfRptClr)
-    UInt32 kind;   // 0x4201, 0x4202 or 0x4204 (the stop alert for code 48)
+    UInt32 kind;   // 0x4201, 0x4202 or 0x4204 (the stop alert for kErrMemory)
     SInt16 code;
     Str255 param;    // the parameter text shown, length-prefixed
     Str255 message;  // the message text shown

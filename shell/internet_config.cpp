@@ -1,6 +1,7 @@
 // Reading Internet Config.
 #include "shell/internet_config.h"
 
+#include "foundation/error_codes.h"
 #include "foundation/password_scrambler.h"
 #include "foundation/pascal_strings.h"
 #include "foundation/strings.h"
@@ -224,7 +225,7 @@ SInt16 IcfAcoPopHst(char text[256])
 {
     UInt16 length = 0;
     if (IcfAco(text, &length, kKeyMailAccount) != 0)
-        return kIcfErrHst;
+        return kErrIcAddress;
     UInt32 at = PavStdStrIdx(text, '@');
     if (at != 0) {
         UInt32 rest = length > at ? length - at - 1 : 0;
@@ -238,10 +239,10 @@ SInt16 IcfAcoPopAco(char text[256])
 {
     UInt16 length = 0;
     if (IcfAco(text, &length, kKeyMailAccount) != 0)
-        return kIcfErrAco;
+        return kErrIcAccount;
     UInt32 at = PavStdStrIdx(text, '@');
     if (at == 0)
-        return kIcfErrAco;
+        return kErrIcAccount;
     text[at] = 0;
     return 0;
 }
@@ -249,7 +250,7 @@ SInt16 IcfAcoPopAco(char text[256])
 SInt16 IcfAcoPopPas(char text[256], UInt16 *length)
 {
     if (IcfAco(text, length, kKeyMailPassword) != 0)
-        return kIcfErrAco;
+        return kErrIcAccount;
     TxtScbPas(text, *length);
     return 0;
 }
@@ -387,5 +388,5 @@ SInt16 IcfAcoFst(IcfAcoMakFnc make, void *refcon)
     IcfAcoPrf empty;
     std::memset(&empty, 0, sizeof empty);
     StrGetIdx(empty.name, 132, 2);
-    return make(&empty, kFalse, refcon) == 48 ? 48 : 100;
+    return make(&empty, kFalse, refcon) == kErrMemory ? kErrMemory : kNteDefaultAccounts;
 }

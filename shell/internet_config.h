@@ -9,6 +9,7 @@
 // call gives its "absent" answer, listed with it below.
 #pragma once
 
+#include "foundation/error_codes.h"
 #include "platform/services/internet_config.h"
 #include "platform/toolbox_types.h"
 #include "store/accounts.h"
@@ -28,10 +29,6 @@ constexpr OSType kIcfEdtDef = FOUR_CHAR_CODE("ttxt");
 // the Mac Roman byte 0xA5).
 extern const UInt8 kIcfKeyHlpWeb[];
 extern const UInt8 kIcfKeyHlpFtp[];
-
-// Results of the account readers.
-constexpr SInt16 kIcfErrHst = 70;  // the POP host could not be read
-constexpr SInt16 kIcfErrAco = 67;  // no POP user, or no password, could be read
 
 // Start and end.  IcfBgn makes the instance for the program's creator 'Qvut'
 // (none when there are no settings), then notes the current profile and the
@@ -64,14 +61,14 @@ void IcfProGetNam(Str255 name, ICProfileID profile);
 // then empty).
 SInt16 IcfAco(char text[256], UInt16 *length, ConstStr255Param key);
 // "MailAccount" (user@host): the POP host, the part after the first '@' (the
-// whole value when there is none, or when '@' comes first); 0, or 70 when
-// the setting cannot be read.
+// whole value when there is none, or when '@' comes first); 0, or
+// kErrIcAddress when the setting cannot be read.
 SInt16 IcfAcoPopHst(char text[256]);
-// The POP user, the part before the first '@'; 0, or 67 when the setting
-// cannot be read or holds no '@' (or begins with it).
+// The POP user, the part before the first '@'; 0, or kErrIcAccount when the
+// setting cannot be read or holds no '@' (or begins with it).
 SInt16 IcfAcoPopAco(char text[256]);
 // "MailPassword", scrambled in place (TxtScbPas) as accounts keep passwords,
-// and its length; 0, or 67 when it cannot be read.
+// and its length; 0, or kErrIcAccount when it cannot be read.
 SInt16 IcfAcoPopPas(char text[256], UInt16 *length);
 
 // The new-mail notice settings: the three switches (one byte each, nonzero
@@ -115,6 +112,7 @@ void IcfAcoPrfGet(IcfAcoPrf *prf, ICProfileID profile);
 // current and handed to `make`, stopping at the first error, and the
 // profile current before is made current again; answers 0 or that error.
 // Without Internet Config, or without profiles: `make` receives one empty
-// account named by item 2 of 'STR#' 132, and the answer is 100 (the sign to
-// open the accounts dialog), or 48 when it could not be kept.
+// account named by item 2 of 'STR#' 132, and the answer is
+// kNteDefaultAccounts (the sign to open the accounts dialog), or kErrMemory
+// when it could not be kept.
 SInt16 IcfAcoFst(IcfAcoMakFnc make, void *refcon);

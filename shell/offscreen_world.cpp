@@ -1,5 +1,6 @@
 #include "shell/offscreen_world.h"
 
+#include "foundation/error_codes.h"
 #include "platform/quickdraw/ports.h"
 #include "platform/quickdraw/screen.h"
 #include "platform/system/date_time.h"
@@ -19,7 +20,7 @@ SInt16 ScrDepth()
     return GetPixDepth((*gd)->gdPMap);
 }
 
-// A new shared world at `depth`; 0 or 48.
+// A new shared world at `depth`; 0 or kErrMemory.
 SInt16 ScrInt_Set(SInt16 depth)
 {
     Rect port;
@@ -30,7 +31,7 @@ SInt16 ScrInt_Set(SInt16 depth)
     Rect r = {0, 0, 32, width};
     GWorldPtr world = nullptr;
     if (NewGWorld(&world, depth, &r, nullptr, nullptr, useTempMem) != noErr || !world)
-        return 48;
+        return kErrMemory;
     LockPixels(GetGWorldPixMap(world));
     global_win->offscreen = world;
     return 0;
@@ -51,7 +52,7 @@ SInt16 ScrInt()
         global_win->offscreen = nullptr;
     }
     if (ScrInt_Set(depth) != 0)
-        return 48;
+        return kErrMemory;
     for (WindowRef w = FrontNonFloatingWindow(); w; w = GetNextWindow(w)) {
         if (!(WinGetKnd(w) & 0x100))
             continue;

@@ -2,6 +2,7 @@
 // screen's depth by a watch that runs at null events.
 #pragma once
 
+#include "foundation/error_codes.h"
 #include "platform/quickdraw/qd_types.h"
 
 constexpr UInt32 kScrIntIvl = 180;  // ticks between two looks at the screen
@@ -10,8 +11,8 @@ constexpr UInt32 kScrIntIvl = 180;  // ticks between two looks at the screen
 // one remembered: 32 pixels high and three times the current port's width on
 // the Aqua layout (twice otherwise), pixels locked; then every window with
 // handler slots, front to back, is activated as it stands and redrawn.  0, or
-// 48 when the world cannot be made (the depth stays unremembered, so the next
-// look tries again).
+// kErrMemory when the world cannot be made (the depth stays unremembered, so
+// the next look tries again).
 SInt16 ScrInt();
 // At most once every kScrIntIvl ticks: ScrInt, and the next look is due
 // kScrIntIvl ticks later.

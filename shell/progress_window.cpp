@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "foundation/error_codes.h"
 #include "platform/quickdraw/quickdraw.h"
 #include "platform/quickdraw/screen.h"
 #include "platform/services/appearance.h"
@@ -186,7 +187,7 @@ WindowRef WinPgsNew(UInt32 mode, UInt32 layout, UInt8 background)
         WinClsWin(window);
     else
         std::free(p);
-    DlgInfNew(kWinKndCau, 48, nullptr);
+    DlgInfNew(kWinKndCau, kErrMemory, nullptr);
     return nullptr;
 }
 

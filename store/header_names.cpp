@@ -1,5 +1,6 @@
 #include "store/header_names.h"
 
+#include "foundation/error_codes.h"
 #include "foundation/strings.h"
 
 #include <cstdlib>
@@ -32,7 +33,7 @@ SInt16 GblInt_hrp()
 {
     global_hrp = static_cast<HrpGbl *>(std::calloc(1, sizeof(HrpGbl)));
     if (!global_hrp)
-        return 48;
+        return kErrMemory;
     for (int i = 0; i < kHrpCnt; i++) {
         global_hrp->name[i] = kHrpDefs[i].name;
         global_hrp->generated[i] = kHrpDefs[i].generated;

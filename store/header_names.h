@@ -5,6 +5,7 @@
 // header the user adds.
 #pragma once
 
+#include "foundation/error_codes.h"
 #include "platform/toolbox_types.h"
 
 constexpr int kHrpCnt = 30;
@@ -19,7 +20,7 @@ struct HrpGbl {
 
 extern HrpGbl *global_hrp;
 
-// Makes global_hrp; 0 or 48.
+// Makes global_hrp; 0 or kErrMemory.
 SInt16 GblInt_hrp();
 
 // The index of a NUL-terminated header name that includes its colon: the

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "foundation/error_codes.h"
 #include "foundation/resource_utils.h"
 
 namespace {
@@ -79,37 +80,37 @@ Handle RscRsmLod(const FSSpec *file, ResType type, long size, SInt16 id)
 SInt16 RscRsmSav(const FSSpec *file, Handle data, ResType type, SInt16 id, ConstStr255Param name)
 {
     if (!data)
-        return 8;
+        return kErrWrite;
     RscRsmFrk_core fork(file, fsCurPerm);
     if (!fork.open())
-        return 6;
+        return kErrOpenWrite;
     Handle rsc = Get1Resource(type, id);
     if (!rsc) {
         Handle copy = data;
         if (HandToHand(&copy) != noErr)
-            return 8;
+            return kErrWrite;
         static const unsigned char kRsc[] = {3, 'R', 's', 'c'};
         AddResource(copy, type, id, name ? name : kRsc);
         if (ResError() != noErr) {
             DisposeHandle(copy);
-            return 8;
+            return kErrWrite;
         }
         rsc = copy;
     } else {
         long n = GetHandleSize(data);
         SetHandleSize(rsc, n);
         if (MemError() != noErr)
-            return 8;
+            return kErrWrite;
         std::memcpy(*rsc, *data, size_t(n));
         ChangedResource(rsc);
         if (ResError() != noErr)
-            return 8;
+            return kErrWrite;
     }
     WriteResource(rsc);
     if (ResError() != noErr)
-        return 8;
+        return kErrWrite;
     UpdateResFile(CurResFile());
-    return ResError() != noErr ? 8 : 0;
+    return ResError() != noErr ? kErrWrite : 0;
 }
 
 void RsmWPut(const RsmW &state, UInt8 out[kRsmWSiz])
@@ -144,7 +145,7 @@ SInt16 RsmWSav(const FSSpec *file, SInt16 id, const RsmW &state)
 {
     Handle h = NewHandle(kRsmWSiz);
     if (!h)
-        return 8;
+        return kErrWrite;
     RsmWPut(state, reinterpret_cast<UInt8 *>(*h));
     SInt16 err = RscRsmSav(file, h, kRscTypRsmW, id, nullptr);
     DisposeHandle(h);

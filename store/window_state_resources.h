@@ -6,6 +6,7 @@
 // and the value of the window's vertical list scroll bar (i32).
 #pragma once
 
+#include "foundation/error_codes.h"
 #include "platform/files/files.h"
 #include "platform/memory/memory.h"
 #include "platform/toolbox_types.h"
@@ -28,7 +29,8 @@ SInt16 RscRsmCnt(const FSSpec *file, ResType type);
 Handle RscRsmLod(const FSSpec *file, ResType type, long size, SInt16 id);
 // Stores the handle's data as (type, id): added from a copy under `name`
 // ("Rsc" when NULL) when missing, else replaced, marked changed and written.
-// 0, 6 (the fork cannot be opened) or 8 (a resource error).
+// 0, kErrOpenWrite (the fork cannot be opened) or kErrWrite (a resource
+// error).
 SInt16 RscRsmSav(const FSSpec *file, Handle data, ResType type, SInt16 id, ConstStr255Param name);
 
 // The 20 stored bytes of a window state, and back.

@@ -5,6 +5,7 @@
 #include "shell/finder_events.h"
 
 #include "desktop_stand_in.h"
+#include "foundation/error_codes.h"
 #include "foundation/lists.h"
 #include "platform/memory/memory.h"
 #include "shell/pending_finder_requests.h"
@@ -110,8 +111,8 @@ TEST_F(FinderEvents, FailuresAreReportedNotSwallowed)
     DisposeHandle(reinterpret_cast<Handle>(alias));
 
     // No alias can be made of a missing file: the request cannot be built.
-    EXPECT_EQ(ExtFdrDel(&spec, nullptr), 48);
-    EXPECT_EQ(ExtFdrOpn(kCoreEventClass, kAEOpenDocuments, &spec, nullptr, 0, 0), 48);
+    EXPECT_EQ(ExtFdrDel(&spec, nullptr), kErrMemory);
+    EXPECT_EQ(ExtFdrOpn(kCoreEventClass, kAEOpenDocuments, &spec, nullptr, 0, 0), kErrMemory);
 }
 
 TEST_F(FinderEvents, ARequestWithAReplyIsKeptUntilTheAnswer)

@@ -3,6 +3,7 @@
 #include "shell/home_page.h"
 
 #include "desktop_stand_in.h"
+#include "foundation/error_codes.h"
 #include "shell/global_records.h"
 #include "shell/information_dialogs.h"
 #include "shell/internet_config.h"
@@ -52,7 +53,7 @@ TEST_F(HomePage, NetworkPauseNote)
     global_prf->net_pause = 1;
     WebUnk();
     EXPECT_EQ(DlgInfRptGet()->count, 1u);
-    EXPECT_EQ(DlgInfRptGet()->code, 96);
+    EXPECT_EQ(DlgInfRptGet()->code, kNteLinksPaused);
     EXPECT_EQ(DlgInfRptGet()->kind, kDlgInfKndNte);
     global_prf->net_pause = saved;
     window_loop::clear();

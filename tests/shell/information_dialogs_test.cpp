@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "foundation/error_codes.h"
 #include "platform/host/headless_driver.h"
 #include "platform/files/files.h"
 #include "platform/memory/memory.h"
@@ -33,9 +34,19 @@ std::string Pstr(const std::string &s, Str255 out)
 }
 
 // The codes the program raises (every code of the table of reports).
-const SInt16 kCodes[] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 13, 16, 17, 23, 25, 26, 27, 28, 29,  30, 31, 32,
-                         33, 34, 35, 36, 37, 38, 39, 40, 41, 43, 44, 45, 47, 48, 49, 50, 51, 52, 53, 54,  55, 58, 60,
-                         61, 62, 63, 67, 70, 73, 74, 75, 76, 79, 80, 81, 82, 84, 86, 91, 93, 95, 96, 100, 102};
+const SInt16 kCodes[] = {
+    kErrNoDesktop,     kErrFolder,          kErrOpen,          kErrBusy,        kErrOpenRead,      kErrOpenWrite,
+    kErrRead,          kErrWrite,           kErrCreate,        kErrRename,      kErrDelete,        kErrMessageRead,
+    kErrLookup,        kErrConnect,         kErrSend,          kErrNetStart,    kErrReceive,       kErrPeerClosed,
+    kErrPopGreeting,   kErrPopApop,         kErrPopUser,       kErrPopPass,     kErrPopStat,       kErrPopList,
+    kErrPopUidl,       kErrPopTop,          kErrPopDele,       kErrPopInUse,    kErrPopRetr,       kErrSmtpGreeting,
+    kErrSmtpHelo,      kErrSmtpEhlo,        kErrSmtpFrom,      kErrSmtpRcpt,    kErrSmtpData,      kErrUnreported,
+    kErrMemory,        kErrNoMailboxName,   kErrNoMailboxId,   kErrTocLoad,     kErrTocNotRebuilt, kErrNoDraft,
+    kErrSystemMailbox, kErrMailboxParent,   kErrThread,        kErrHeaderName,  kErrHeaderTwice,   kErrHeaderOwn,
+    kErrCancelled,     kErrIcAccount,       kErrIcAddress,     kErrDragInstall, kErrDragRemove,    kErrDragItem,
+    kErrNameUsed,      kErrNoAppearance,    kErrNoDragManager, kErrNoThreads,   kErrNoTcp,         kErrSystemTooOld,
+    kErrPrint,         kErrQuickFilterBusy, kNteNoNewMail,     kErrNoAccount,   kNteLinksPaused,   kNteDefaultAccounts,
+    kNteStoreConverted};
 
 class InformationDialogs : public ::testing::Test {
 protected:
@@ -75,12 +86,13 @@ TEST_F(InformationDialogs, EveryCodeShowsItsMessageInItsForm)
         std::string message = Message(303, code);
         ASSERT_FALSE(message.empty()) << "every code has a message";
         EXPECT_EQ(message.find("An unexpected"), std::string::npos) << "a code in use has its own message";
-        UInt32 kind = code == 93 || code == 96 || code == 102 ? kDlgInfKndNte : kDlgInfKndCau;
+        UInt32 kind = code == kNteNoNewMail || code == kNteLinksPaused || code == kNteStoreConverted ? kDlgInfKndNte
+                                                                                                     : kDlgInfKndCau;
         DlgInfNew(kind, code, name);
         const DlgInfRpt *r = DlgInfRptGet();
         EXPECT_EQ(Text(r->message), message);
         EXPECT_EQ(Text(r->param), "Inbox.toc");
-        if (code == 48) {
+        if (code == kErrMemory) {
             EXPECT_EQ(r->kind, kDlgInfKndStp) << "out of memory is always the stop alert";
             EXPECT_EQ(WinFnd(kWinKndCau), nullptr);
             EXPECT_EQ(WinFnd(kWinKndNte), nullptr);
@@ -94,7 +106,7 @@ TEST_F(InformationDialogs, EveryCodeShowsItsMessageInItsForm)
         EXPECT_EQ(DlgInfOpnCnt(), 1) << "a new report replaces the one on screen";
     }
     // The stop alert by kind.
-    DlgInfNew(kDlgInfKndStp, 10, name);
+    DlgInfNew(kDlgInfKndStp, kErrRename, name);
     EXPECT_EQ(DlgInfRptGet()->kind, kDlgInfKndStp);
     EXPECT_EQ(DlgInfRptGet()->shown, 1);
     EXPECT_EQ(DlgInfOpnCnt(), 0) << "the stop alert replaced the caution and is gone";
@@ -108,27 +120,27 @@ TEST_F(InformationDialogs, JapaneseAndGermanTexts)
         for (SInt16 code : kCodes) {
             std::string own = Message(SInt16(303 + base), code);
             ASSERT_FALSE(own.empty()) << code;
-            if (code != 94) {
+            if (code != kNteAttention) {
                 EXPECT_NE(own, Message(303, code)) << code;
             }
         }
-        DlgInfNew(kDlgInfKndCau, 8, nullptr);
+        DlgInfNew(kDlgInfKndCau, kErrWrite, nullptr);
         DialogRef d = Open(kWinKndCau);
         ASSERT_NE(d, nullptr);
-        EXPECT_EQ(Item(d, 2), Message(SInt16(303 + base), 8));
+        EXPECT_EQ(Item(d, 2), Message(SInt16(303 + base), kErrWrite));
     }
     // Shift_JIS bytes of the Japanese text for "could not write" (書き込め).
-    EXPECT_NE(Message(1303, 8).find("\x8F\x91\x82\xAB\x8D\x9E\x82\xDF"), std::string::npos);
+    EXPECT_NE(Message(1303, kErrWrite).find("\x8F\x91\x82\xAB\x8D\x9E\x82\xDF"), std::string::npos);
 }
 
 TEST_F(InformationDialogs, OneAtATimeWithoutCascade)
 {
-    DlgInfNew(kDlgInfKndNte, 93, nullptr);
+    DlgInfNew(kDlgInfKndNte, kNteNoNewMail, nullptr);
     DialogRef note = Open(kWinKndNte);
     ASSERT_NE(note, nullptr);
     Rect first;
     GetWindowBounds(GetDialogWindow(note), kWindowContentRgn, &first);
-    DlgInfNew(kDlgInfKndCau, 5, nullptr);
+    DlgInfNew(kDlgInfKndCau, kErrOpenRead, nullptr);
     EXPECT_EQ(Open(kWinKndNte), nullptr) << "the note was closed first";
     DialogRef caution = Open(kWinKndCau);
     ASSERT_NE(caution, nullptr);
@@ -145,21 +157,21 @@ TEST_F(InformationDialogs, StoredNameIsShownOnceBelow47)
     Str255 aco;
     Pstr("Aco", aco);
     DlgInfSetPrmStr(aco);
-    DlgInfNew(kDlgInfKndCau, 8, nullptr);
+    DlgInfNew(kDlgInfKndCau, kErrWrite, nullptr);
     EXPECT_EQ(Item(Open(kWinKndCau), 3), "Aco");
     EXPECT_EQ(DlgInfPrmGet()[0], 0) << "used up";
-    DlgInfNew(kDlgInfKndCau, 8, nullptr);
+    DlgInfNew(kDlgInfKndCau, kErrWrite, nullptr);
     EXPECT_EQ(Item(Open(kWinKndCau), 3), " ");
 
     // A server reply left by the SMTP dialogue, shown with its message.
     DlgInfSetPrmTxt("550 mailbox unavailable");
-    DlgInfNew(kDlgInfKndCau, 44, nullptr);
+    DlgInfNew(kDlgInfKndCau, kErrSmtpRcpt, nullptr);
     EXPECT_EQ(Item(Open(kWinKndCau), 3), "550 mailbox unavailable");
 
     // A name whose failure went unreported is dropped, never shown later.
     DlgInfSetPrmStr(aco);
     DlgInfPrmClr();
-    DlgInfNew(kDlgInfKndCau, 5, nullptr);
+    DlgInfNew(kDlgInfKndCau, kErrOpenRead, nullptr);
     EXPECT_EQ(Item(Open(kWinKndCau), 3), " ");
 }
 
@@ -169,11 +181,11 @@ TEST_F(InformationDialogs, BeepsExceptForQuietNotices)
         UInt32 kind;
         SInt16 code;
         long beeps;
-    } cases[] = {{kDlgInfKndCau, 5, 1},
-                 {kDlgInfKndNte, 93, 0},
-                 {kDlgInfKndNte, 102, 0},
-                 {kDlgInfKndNte, 92, 0},
-                 {kDlgInfKndNte, 96, 1}};
+    } cases[] = {{kDlgInfKndCau, kErrOpenRead, 1},
+                 {kDlgInfKndNte, kNteNoNewMail, 0},
+                 {kDlgInfKndNte, kNteStoreConverted, 0},
+                 {kDlgInfKndNte, kNteSilent, 0},
+                 {kDlgInfKndNte, kNteLinksPaused, 1}};
     for (const Case &c : cases) {
         long before = Beeps();
         DlgInfNew(c.kind, c.code, nullptr);
@@ -184,7 +196,7 @@ TEST_F(InformationDialogs, BeepsExceptForQuietNotices)
 TEST_F(InformationDialogs, ReturnAndEnterCloseOtherKeysPassOn)
 {
     for (UInt8 ch : {UInt8(13), UInt8(3)}) {
-        DlgInfNew(kDlgInfKndCau, 17, nullptr);
+        DlgInfNew(kDlgInfKndCau, kErrConnect, nullptr);
         DialogRef d = Open(kWinKndCau);
         ASSERT_NE(d, nullptr);
         EventRecord e{};
@@ -201,7 +213,7 @@ TEST_F(InformationDialogs, ReturnAndEnterCloseOtherKeysPassOn)
     EXPECT_FALSE(DlgInfEvtKey(nullptr, nullptr));
 
     // Through the event loop: a click on OK closes it.
-    DlgInfNew(kDlgInfKndNte, 93, nullptr);
+    DlgInfNew(kDlgInfKndNte, kNteNoNewMail, nullptr);
     DialogRef d = Open(kWinKndNte);
     ASSERT_NE(d, nullptr);
     wl::run(4);
@@ -215,10 +227,10 @@ TEST_F(InformationDialogs, ReturnAndEnterCloseOtherKeysPassOn)
 
 TEST_F(InformationDialogs, QuittingDropsReportsButShowsSaveFailures)
 {
-    DlgInfNew(kDlgInfKndCau, 17, nullptr);
+    DlgInfNew(kDlgInfKndCau, kErrConnect, nullptr);
     ASSERT_NE(Open(kWinKndCau), nullptr);
     WinBasQutGet().pending = true;
-    DlgInfNew(kDlgInfKndCau, 27, nullptr);
+    DlgInfNew(kDlgInfKndCau, kErrPeerClosed, nullptr);
     EXPECT_EQ(Open(kWinKndCau), nullptr) << "the open dialog is still closed";
     EXPECT_EQ(DlgInfRptGet()->shown, 0);
 
@@ -228,7 +240,7 @@ TEST_F(InformationDialogs, QuittingDropsReportsButShowsSaveFailures)
     Pstr("Tovano Settings", name);
     DlgInfSetPrmStr(name);
     long beeps = Beeps();
-    DlgInfNew(kDlgInfKndCau, 8, nullptr);
+    DlgInfNew(kDlgInfKndCau, kErrWrite, nullptr);
     EXPECT_EQ(DlgInfRptGet()->shown, 1);
     EXPECT_EQ(DlgInfRptGet()->kind, kDlgInfKndStp);
     EXPECT_EQ(Text(DlgInfRptGet()->param), "Tovano Settings");
@@ -237,7 +249,7 @@ TEST_F(InformationDialogs, QuittingDropsReportsButShowsSaveFailures)
 
     // A dropped report takes its stored name with it.
     DlgInfSetPrmStr(name);
-    DlgInfNew(kDlgInfKndCau, 5, nullptr);
+    DlgInfNew(kDlgInfKndCau, kErrOpenRead, nullptr);
     EXPECT_EQ(DlgInfRptGet()->shown, 0);
     EXPECT_EQ(DlgInfPrmGet()[0], 0);
 }
@@ -248,10 +260,10 @@ TEST_F(InformationDialogs, InTheBackgroundTheStopAlertBecomesANotification)
     wl::run(3);
     ASSERT_FALSE(IsProgramInForeground());
     long pending = NMPendingCount();
-    DlgInfNew(kDlgInfKndCau, 48, nullptr);
+    DlgInfNew(kDlgInfKndCau, kErrMemory, nullptr);
     EXPECT_EQ(DlgInfRptGet()->shown, 0);
     EXPECT_EQ(NMPendingCount(), pending + 1);
-    DlgInfNew(kDlgInfKndStp, 25, nullptr);
+    DlgInfNew(kDlgInfKndStp, kErrNetStart, nullptr);
     EXPECT_EQ(NMPendingCount(), pending + 1) << "one request at a time";
     hs::simple(HostEventKind::focusGained);
     wl::run(3);
@@ -262,7 +274,7 @@ TEST_F(InformationDialogs, ScreenshotOfAnErrorWithAFileName)
     Str255 name;
     Pstr("Inbox.toc", name);
     DlgInfSetPrmStr(name);
-    DlgInfNew(kDlgInfKndCau, 8, nullptr);
+    DlgInfNew(kDlgInfKndCau, kErrWrite, nullptr);
     wl::run(6);
     wl::screenshot("error_dialog");
     EXPECT_EQ(Item(Open(kWinKndCau), 3), "Inbox.toc");
@@ -297,7 +309,7 @@ TEST_F(InformationDialogs, ADialogThatCannotBeMadeEndsTheProgram)
     AddResource(bad, FOUR_CHAR_CODE("DLOG"), 141, nullptr);
     ASSERT_EQ(ResError(), noErr);
 
-    DlgInfNew(kDlgInfKndCau, 8, nullptr);
+    DlgInfNew(kDlgInfKndCau, kErrWrite, nullptr);
     EXPECT_EQ(WinFnd(kWinKndCau), nullptr);
     EXPECT_EQ(DlgInfRptGet()->shown, 0);
     EXPECT_TRUE(WinBasQutGet().pending);

@@ -4,6 +4,7 @@
 #include "shell/internet_config.h"
 
 #include "desktop_stand_in.h"
+#include "foundation/error_codes.h"
 #include "foundation/password_scrambler.h"
 #include "platform/memory/memory.h"
 #include "platform/resources/resources.h"
@@ -45,7 +46,7 @@ struct Made {
 };
 struct Maker {
     std::vector<Made> made;
-    int failAt = 0;  // 1-based call that answers 48
+    int failAt = 0;  // 1-based call that answers kErrMemory
 };
 
 SInt16 Make(const IcfAcoPrf *prf, Boolean fromInternetConfig, void *refcon)
@@ -55,7 +56,7 @@ SInt16 Make(const IcfAcoPrf *prf, Boolean fromInternetConfig, void *refcon)
     if (ICInstance inst = IcfInsGet())
         ICGetCurrentProfile(inst, &current);
     m->made.push_back(Made{*prf, fromInternetConfig, current});
-    return int(m->made.size()) == m->failAt ? 48 : 0;
+    return int(m->made.size()) == m->failAt ? kErrMemory : 0;
 }
 
 std::string Unscrambled(const IcfAcoPrf &prf)
@@ -177,7 +178,7 @@ TEST_F(InternetConfig, AFailingAccountStopsTheWalkAndTheStartProfileComesBack)
 
     Maker maker;
     maker.failAt = 2;
-    EXPECT_EQ(IcfAcoFst(Make, &maker), 48);
+    EXPECT_EQ(IcfAcoFst(Make, &maker), kErrMemory);
     EXPECT_EQ(maker.made.size(), 2u);
     ICProfileID current = 0;
     ASSERT_EQ(ICGetCurrentProfile(static_cast<ICInstance>(global_icf->instance), &current), noErr);
@@ -196,10 +197,10 @@ TEST_F(InternetConfig, MailAccountSplitsAtTheFirstAt)
     } cases[] = {
         {"MailAccount = joe@pop.example.org", 0, "pop.example.org", 0, "joe"},
         {"MailAccount = a@b@c", 0, "b@c", 0, "a"},
-        {"MailAccount = hostonly.example.org", 0, "hostonly.example.org", kIcfErrAco, ""},
-        {"MailAccount = @pop.example.org", 0, "@pop.example.org", kIcfErrAco, ""},
+        {"MailAccount = hostonly.example.org", 0, "hostonly.example.org", kErrIcAccount, ""},
+        {"MailAccount = @pop.example.org", 0, "@pop.example.org", kErrIcAccount, ""},
         {"MailAccount = joe@", 0, "", 0, "joe"},
-        {"", 0, "", kIcfErrAco, ""},
+        {"", 0, "", kErrIcAccount, ""},
     };
     for (const Case &c : cases) {
         IcfEnd();
@@ -228,7 +229,7 @@ TEST_F(InternetConfig, LongValuesStayInTheirBuffers)
     // Cut at 255 bytes the value holds no '@' any more: all of it is the host.
     EXPECT_EQ(IcfAcoPopHst(text), 0);
     EXPECT_EQ(std::strlen(text), 255u);
-    EXPECT_EQ(IcfAcoPopAco(text), kIcfErrAco);
+    EXPECT_EQ(IcfAcoPopAco(text), kErrIcAccount);
 }
 
 TEST_F(InternetConfig, NoticeSettings)
@@ -370,9 +371,9 @@ TEST_F(InternetConfig, WithoutTheFileEveryAnswerIsTheAbsentOne)
     EXPECT_EQ(IcfAco(text, &length, P("Email")), 1);
     EXPECT_STREQ(text, "");
     EXPECT_EQ(length, 0);
-    EXPECT_EQ(IcfAcoPopHst(text), kIcfErrHst);
-    EXPECT_EQ(IcfAcoPopAco(text), kIcfErrAco);
-    EXPECT_EQ(IcfAcoPopPas(text, &length), kIcfErrAco);
+    EXPECT_EQ(IcfAcoPopHst(text), kErrIcAddress);
+    EXPECT_EQ(IcfAcoPopAco(text), kErrIcAccount);
+    EXPECT_EQ(IcfAcoPopPas(text, &length), kErrIcAccount);
     OSType creator = 1, type = 1;
     EXPECT_EQ(IcfOst(P("a.txt"), &creator, &type), 1);
     EXPECT_EQ(creator, kUnknownType);
@@ -406,7 +407,7 @@ TEST_F(InternetConfig, WithoutTheFileEveryAnswerIsTheAbsentOne)
     // The first run makes one empty account named by the string list, and
     // asks for the accounts dialog.
     Maker maker;
-    EXPECT_EQ(IcfAcoFst(Make, &maker), 100);
+    EXPECT_EQ(IcfAcoFst(Make, &maker), kNteDefaultAccounts);
     ASSERT_EQ(maker.made.size(), 1u);
     EXPECT_FALSE(maker.made[0].fromInternetConfig);
     EXPECT_EQ(PStr(maker.made[0].prf.name), "New Account");
@@ -414,7 +415,7 @@ TEST_F(InternetConfig, WithoutTheFileEveryAnswerIsTheAbsentOne)
     EXPECT_STREQ(maker.made[0].prf.pop_host, "");
     Maker failing;
     failing.failAt = 1;
-    EXPECT_EQ(IcfAcoFst(Make, &failing), 48);
+    EXPECT_EQ(IcfAcoFst(Make, &failing), kErrMemory);
 }
 
 TEST_F(InternetConfig, AFileWithoutProfilesCountsAsNone)
@@ -422,7 +423,7 @@ TEST_F(InternetConfig, AFileWithoutProfilesCountsAsNone)
     AccountNames();
     Start("# nothing set yet\n");
     Maker maker;
-    EXPECT_EQ(IcfAcoFst(Make, &maker), 100);
+    EXPECT_EQ(IcfAcoFst(Make, &maker), kNteDefaultAccounts);
     ASSERT_EQ(maker.made.size(), 1u);
     EXPECT_FALSE(maker.made[0].fromInternetConfig);
     EXPECT_EQ(PStr(maker.made[0].prf.name), "New Account");
