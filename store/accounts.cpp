@@ -4,6 +4,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "foundation/error_codes.h"
 #include "foundation/password_scrambler.h"
 #include "foundation/strings.h"
 #include "foundation/text_settings.h"
@@ -121,7 +122,7 @@ SInt16 FleAcoWrtOne_core(PavFio *fio, const Aco *aco)
     if (!err)
         err = FleFioTxtWrt(fio, aco->txt[kAcoTxtXtr], -1);
     if (!err && FleFioBytWrt(fio, aco->blk, kAcoBlkSiz) != noErr)
-        err = 8;
+        err = kErrWrite;
     return err;
 }
 
@@ -139,7 +140,7 @@ SInt16 FleAcoRedOne_core(PavFio *fio, Aco *aco)
     if (!err)
         err = FleFioTxtRed(fio, &aco->txt[kAcoTxtXtr], nullptr);
     if (!err && FleFioBytRed(fio, aco->blk, kAcoBlkSiz) != noErr)
-        err = 7;
+        err = kErrRead;
     return err;
 }
 
@@ -147,9 +148,9 @@ SInt16 FleAcoRed_core(PavFio *fio)
 {
     UInt32 version = 0;
     if (FleVerFioRed(fio, &version))
-        return 7;
+        return kErrRead;
     if (version < 1 || version > kAcoFioVer)
-        return 7;
+        return kErrRead;
     AcoCmn *cmn = global_aco->cmn;
     for (int i = 0; i < kAcoCmnTxtCnt; i++) {
         char *t = nullptr;
@@ -161,17 +162,17 @@ SInt16 FleAcoRed_core(PavFio *fio)
         cmn->txt[i] = t;
     }
     if (FleFioBytRed(fio, cmn->blk, kAcoCmnBlkSiz) != noErr)
-        return 7;
+        return kErrRead;
     if (version == 1)
         FleAcoBlkSet(cmn->blk, kAcoCmnNid, 1);
     FleAcoQuoInt();
     UInt32 count = 0;
     if (FleFioU32Red(fio, &count) != noErr)
-        return 7;
+        return kErrRead;
     for (UInt32 k = 0; k < count; k++) {
         Aco *aco = FleAcoNew(kFalse);
         if (!aco)
-            return 48;
+            return kErrMemory;
         SInt16 err = FleAcoRedOne_core(fio, aco);
         if (err) {
             FleAcoFreRec(aco);
@@ -181,7 +182,7 @@ SInt16 FleAcoRed_core(PavFio *fio)
             FleAcoBlkSet(aco->blk, kAcoBlkIdn, FleAcoNidTak_core());
         if (PavLstCat(global_aco->accounts, aco, 0)) {
             FleAcoFreRec(aco);
-            return 48;
+            return kErrMemory;
         }
     }
     if (version <= 2) {
@@ -303,12 +304,12 @@ Aco *FleAcoDup(const Aco *aco, Boolean newId)
 SInt16 FleAcoDupAll(PavLst *list)
 {
     if (!global_aco || !list)
-        return 48;
+        return kErrMemory;
     for (PavLstEmt *e = global_aco->accounts->head; e; e = e->next) {
         Aco *d = FleAcoDup(static_cast<Aco *>(e->data), kFalse);
         if (!d || PavLstCat(list, d, 0)) {
             FleAcoFreRec(d);
-            return 48;
+            return kErrMemory;
         }
     }
     return 0;
@@ -390,7 +391,7 @@ void FleAcoFreCmn(AcoCmn *cmn)
 SInt16 FleAcoFioRed()
 {
     if (!global_aco || !global_aco->cmn || !global_aco->accounts)
-        return FleAcoFal_core(48);
+        return FleAcoFal_core(kErrMemory);
     FleAcoTxtCfg_core();
     PavFio *fio = nullptr;
     SInt16 err = FleSetOpnRed(kAcoFioNam, &fio);
@@ -416,13 +417,13 @@ SInt16 FleAcoFioWrt()
     PavFio *fio = saf.fio;
     AcoCmn *cmn = global_aco->cmn;
     if (!err && FleVerFioWrt(fio, kAcoFioVer))
-        err = 8;
+        err = kErrWrite;
     for (int i = 0; i < kAcoCmnTxtCnt && !err; i++)
         err = FleFioTxtWrt(fio, cmn->txt[i], -1);
     if (!err && FleFioBytWrt(fio, cmn->blk, kAcoCmnBlkSiz) != noErr)
-        err = 8;
+        err = kErrWrite;
     if (!err && FleFioU32Wrt(fio, PavLstCnt(global_aco->accounts)) != noErr)
-        err = 8;
+        err = kErrWrite;
     for (PavLstEmt *e = global_aco->accounts->head; e && !err; e = e->next)
         err = FleAcoWrtOne_core(fio, static_cast<Aco *>(e->data));
     err = FleSafCls(&saf, err);
@@ -439,7 +440,7 @@ SInt16 FleAcoIntInt(Aco **account, const IcfAcoPrf *profile, Boolean fromInterne
     *account = nullptr;
     Aco *aco = FleAcoNew(kTrue);
     if (!aco)
-        return 48;
+        return kErrMemory;
     bool ok = true;
     char name[256];
     std::memcpy(name, profile->name + 1, profile->name[0]);
@@ -463,7 +464,7 @@ SInt16 FleAcoIntInt(Aco **account, const IcfAcoPrf *profile, Boolean fromInterne
     }
     if (!ok) {
         FleAcoFreRec(aco);
-        return 48;
+        return kErrMemory;
     }
     *account = aco;
     return 0;
@@ -479,7 +480,7 @@ SInt16 FleAcoIntMak_core(const IcfAcoPrf *prf, Boolean fromInternetConfig, void 
         return fromInternetConfig ? err : 0;  // an empty account that cannot be made is just missing
     if (PavLstCat(global_aco->accounts, aco, 0)) {
         FleAcoFreRec(aco);
-        return 48;
+        return kErrMemory;
     }
     return 0;
 }
@@ -749,11 +750,11 @@ bool FleAcoQuoCat_core(const char *mark, size_t n)
 SInt16 FleAcoQuoInt()
 {
     if (!global_aco)
-        return 48;
+        return kErrMemory;
     if (global_aco->quotes)
         PavLstFre(global_aco->quotes, FleAcoQuoFre_core, 1);
     else if (!(global_aco->quotes = PavLstNew(0)))
-        return 48;
+        return kErrMemory;
     char text[256] = {0};
     const char *t3 = global_aco->cmn ? global_aco->cmn->txt[3] : nullptr;
     if (t3) {
@@ -767,17 +768,17 @@ SInt16 FleAcoQuoInt()
             if (std::memchr(p, ' ', n))
                 blank = true;
             if (!FleAcoQuoCat_core(p, n))
-                return 48;
+                return kErrMemory;
         }
         p += n + (comma ? 1 : 0);
     }
     for (const char *m : {">", "> ", "|", "| ", "#", "# "})
         if (!FleAcoQuoCat_core(m, std::strlen(m)))
-            return 48;
+            return kErrMemory;
     if (global_prf && global_prf->charset == kPrfChrJpn)
         for (const char *m : {"\x81\x84", "\x81\x62", "\x81\x74", "\x81\x94"})
             if (!FleAcoQuoCat_core(m, 2))
-                return 48;
+                return kErrMemory;
     PavLstSrt(global_aco->quotes, FleAcoQuoCmp_core);
     PavLstUnq(global_aco->quotes, FleAcoQuoCmp_core, FleAcoQuoFre_core);
     if (global_prf) {

@@ -14,6 +14,7 @@
 // accounts) is made by the shell with its global records (GblInt_aco).
 #pragma once
 
+#include "foundation/error_codes.h"
 #include "foundation/lists.h"
 #include "platform/toolbox_types.h"
 
@@ -120,8 +121,9 @@ void FleAcoFlgSet(Aco *aco, long bit, bool on);
 UInt32 FleAcoIdn(const Aco *aco);
 
 // The file.  FleAcoFioRed: 0, 100 when a first run made one empty account,
-// 5, 7 or 48 ("Aco" left as the pending dialog parameter; what was read
-// stays).  FleAcoFioWrt: 0, 6, 8, 9 or 10; clears the dirty flag on success.
+// kErrOpenRead, kErrRead or kErrMemory ("Aco" left as the pending dialog
+// parameter; what was read stays).  FleAcoFioWrt: 0, kErrOpenWrite, kErrWrite,
+// kErrCreate or kErrRename; clears the dirty flag on success.
 SInt16 FleAcoFioRed();
 SInt16 FleAcoFioWrt();
 
@@ -198,7 +200,8 @@ bool FleAcoIssSmt(const Aco *aco);
 bool FleAcoIssFrm(const Aco *aco);
 void FleAcoAdjSmt(SInt16 item);
 // Recomputes the receivable and From-capable marks and the sending-menu item
-// numbers (1, 2, ... in list order) as the account menus do.
+// numbers (kErrNoDesktop, kErrFolder, ... in list order) as the account menus
+// do.
 void FleAcoMrkAll();
 
 // Automatic checks.  A minute is 3600 ticks.

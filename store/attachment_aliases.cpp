@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "foundation/dates_ids.h"
+#include "foundation/error_codes.h"
 #include "foundation/file_streams.h"
 #include "platform/files/aliases.h"
 #include "platform/memory/memory.h"
@@ -15,7 +16,7 @@ SInt16 FleAliNew(FSSpec *spec, const FleHfs *dragged)
 {
     AliasHandle alias = nullptr;
     if (NewAlias(&dragged->fileSpec, &dragged->fileSpec, &alias) != noErr || !alias)
-        return 48;
+        return kErrMemory;
     Str255 name;
     TxtTmpGet(name, ".atc");
     if (name[0] > 31)
@@ -23,35 +24,35 @@ SInt16 FleAliNew(FSSpec *spec, const FleHfs *dragged)
     OSErr err = FSMakeFSSpec(global_fle->vRefNum, global_fle->dirAttachments, name, spec);
     if (err != noErr && err != fnfErr) {
         DisposeHandle(reinterpret_cast<Handle>(alias));
-        return 9;
+        return kErrCreate;
     }
     // An existing file of that name belongs to another draft: never reuse it.
     FleRep(spec);
     FSpCreateResFile(spec, dragged->fileCreator, dragged->fileType, 0);
     if (ResError() != noErr) {
         DisposeHandle(reinterpret_cast<Handle>(alias));
-        return 9;
+        return kErrCreate;
     }
     SInt16 saved = CurResFile();
     SInt16 ref = FSpOpenResFile(spec, fsRdWrPerm);
     if (ref < 0) {
         DisposeHandle(reinterpret_cast<Handle>(alias));
         UseResFile(saved);
-        return 9;
+        return kErrCreate;
     }
     AddResource(reinterpret_cast<Handle>(alias), kFleAliRscTyp, 0, dragged->fileSpec.name);
     SInt16 result = 0;
     if (ResError() != noErr) {
         DisposeHandle(reinterpret_cast<Handle>(alias));
-        result = 9;
+        result = kErrCreate;
     } else {
         WriteResource(reinterpret_cast<Handle>(alias));
         if (ResError() != noErr)
-            result = 9;
+            result = kErrCreate;
     }
     CloseResFile(ref);  // releases the resource handle too
     if (ResError() != noErr)
-        result = 9;
+        result = kErrCreate;
     UseResFile(saved);
     if (result == 0)
         FleAliSetBit(spec);
@@ -64,9 +65,9 @@ SInt16 FleAliRso(FSSpec *target, const FSSpec *aliasFile)
     SInt16 ref = FSpOpenResFile(aliasFile, fsRdPerm);
     if (ref < 0) {
         UseResFile(saved);
-        return 7;
+        return kErrRead;
     }
-    SInt16 result = 7;
+    SInt16 result = kErrRead;
     Handle h = Get1Resource(kFleAliRscTyp, 0);
     if (h) {
         Boolean changed = 0;
@@ -98,18 +99,18 @@ SInt16 FleCpyAta(FleHfs *record, ConstStr63Param newName)
         copy.name[0] = 63;
     FSpCreateResFile(&copy, record->fileCreator, record->fileType, 0);
     if (ResError() != noErr)
-        return 9;
+        return kErrCreate;
     FleAliSetBit(&copy);
     PavFio *out = PavFioOpn(&copy, 32768, 1, 1, nullptr, nullptr);
     if (!out) {
         DlgInfSetPrmStr(copy.name);
-        return 6;
+        return kErrOpenWrite;
     }
     PavFio *in = PavFioOpn(&record->fileSpec, 32768, 0, 1, nullptr, nullptr);
     if (!in) {
         PavFioCls(out);
         DlgInfSetPrmStr(record->fileSpec.name);
-        return 5;
+        return kErrOpenRead;
     }
     SInt16 result = 0;
     for (;;) {
@@ -118,14 +119,14 @@ SInt16 FleCpyAta(FleHfs *record, ConstStr63Param newName)
         if (err == eofErr)
             break;
         if (err != noErr || PavFioPtc(out, byte) != noErr) {
-            result = 9;
+            result = kErrCreate;
             break;
         }
     }
     // The new fork was made with an empty resource map: cut what the copy
     // did not cover.
     if (result == 0 && (PavFioFrh(out) != noErr || SetEOF(out->refNum, long(out->transferred)) != noErr))
-        result = 9;
+        result = kErrCreate;
     PavFioCls(in);
     PavFioCls(out);
     if (result == 0)

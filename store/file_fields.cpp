@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "foundation/error_codes.h"
 #include "foundation/memory_utils.h"
 #include "platform/files/files.h"
 
@@ -101,11 +102,11 @@ long FleFioRst(PavFio *fio)
     return left < 0 ? 0 : left;
 }
 
-SInt16 FleVerFioWrt(PavFio *fio, UInt32 version) { return FleFioU32Wrt(fio, version) == noErr ? 0 : 8; }
+SInt16 FleVerFioWrt(PavFio *fio, UInt32 version) { return FleFioU32Wrt(fio, version) == noErr ? 0 : kErrWrite; }
 
 SInt16 FleVerFioWrtInt(PavFio *fio) { return FleVerFioWrt(fio, 1); }
 
-SInt16 FleVerFioRed(PavFio *fio, UInt32 *version) { return FleFioU32Red(fio, version) == noErr ? 0 : 7; }
+SInt16 FleVerFioRed(PavFio *fio, UInt32 *version) { return FleFioU32Red(fio, version) == noErr ? 0 : kErrRead; }
 
 SInt16 FleFioTxtWrt(PavFio *fio, const char *text, long length)
 {
@@ -114,10 +115,10 @@ SInt16 FleFioTxtWrt(PavFio *fio, const char *text, long length)
     if (!text)
         length = 0;
     if (FleFioU32Wrt(fio, UInt32(length) + 1) != noErr)
-        return 8;
+        return kErrWrite;
     if (length > 0 && FleFioBytWrt(fio, text, UInt32(length)) != noErr)
-        return 8;
-    return FleFioU8Wrt(fio, 0) == noErr ? 0 : 8;
+        return kErrWrite;
+    return FleFioU8Wrt(fio, 0) == noErr ? 0 : kErrWrite;
 }
 
 namespace {
@@ -141,15 +142,15 @@ SInt16 FleFioTxtRed(PavFio *fio, char **text, long *length)
         *length = 0;
     UInt32 n;
     if (FleFioU32Red(fio, &n) != noErr)
-        return 7;
+        return kErrRead;
     if (!FleFioLenOk_core(fio, n, 1, kFleFioTxtMax))
-        return 7;
+        return kErrRead;
     char *block = static_cast<char *>(std::malloc(n));
     if (!block)
-        return 48;
+        return kErrMemory;
     if (FleFioBytRed(fio, block, n) != noErr) {
         std::free(block);
-        return 7;
+        return kErrRead;
     }
     block[n - 1] = 0;
     *text = block;
@@ -162,14 +163,14 @@ SInt16 FleFioHdlWrt(PavFio *fio, Handle handle)
 {
     UInt32 n = handle ? UInt32(GetHandleSize(handle)) : 0;
     if (FleFioU32Wrt(fio, n) != noErr)
-        return 8;
+        return kErrWrite;
     if (n == 0)
         return 0;
     SInt8 state = HGetState(handle);
     HLock(handle);
     OSErr err = FleFioBytWrt(fio, *handle, n);
     HSetState(handle, state);
-    return err == noErr ? 0 : 8;
+    return err == noErr ? 0 : kErrWrite;
 }
 
 SInt16 FleFioHdlRed(PavFio *fio, Handle *handle)
@@ -177,17 +178,17 @@ SInt16 FleFioHdlRed(PavFio *fio, Handle *handle)
     *handle = nullptr;
     UInt32 n;
     if (FleFioU32Red(fio, &n) != noErr)
-        return 7;
+        return kErrRead;
     if (n == 0)
         return 0;
     if (!FleFioLenOk_core(fio, n, 1, kFleFioHdlMax))
-        return 7;
+        return kErrRead;
     Handle h = PavMemNewHdl(Size(n));
     if (!h)
-        return 48;
+        return kErrMemory;
     if (FleFioBytRed(fio, *h, n) != noErr) {
         DisposeHandle(h);
-        return 7;
+        return kErrRead;
     }
     *handle = h;
     return 0;

@@ -8,16 +8,17 @@
 //
 // The raw helpers answer the File Manager's code (eofErr at the end of the
 // file); the field helpers answer the program's codes: 7 read error or bad
-// field, 8 write error, 48 out of memory.
+// field, kErrWrite write error, kErrMemory out of memory.
 #pragma once
 
+#include "foundation/error_codes.h"
 #include "foundation/file_streams.h"
 #include "platform/memory/memory.h"
 #include "platform/toolbox_types.h"
 
 // Largest text field and handle field that a reader accepts.  A length above
-// these, or above what is left of the file, is a damaged field (7), refused
-// before anything is allocated.
+// these, or above what is left of the file, is a damaged field (kErrRead),
+// refused before anything is allocated.
 constexpr UInt32 kFleFioTxtMax = 1u << 20;
 constexpr UInt32 kFleFioHdlMax = 16u << 20;
 
@@ -36,25 +37,27 @@ OSErr FleFioU32Red(PavFio *fio, UInt32 *value);
 // the file's length cannot be had.
 long FleFioRst(PavFio *fio);
 
-// Version word.  Write: 0 or 8.  Read: 0 or 7 (each reader judges the value).
+// Version word.  Write: 0 or kErrWrite.  Read: 0 or kErrRead (each reader
+// judges the value).
 SInt16 FleVerFioWrt(PavFio *fio, UInt32 version);
 SInt16 FleVerFioWrtInt(PavFio *fio);  // version 1
 SInt16 FleVerFioRed(PavFio *fio, UInt32 *version);
 
 // Text field.  With length -1 the text's own length is used (a NULL text is
 // written as length 1 and one NUL); otherwise `length` bytes of the text and a
-// NUL.  0 or 8.
+// NUL.  0 or kErrWrite.
 SInt16 FleFioTxtWrt(PavFio *fio, const char *text, long length);
 // Reads a text field into a new malloc'ed block; *length (when given) gets the
 // text's length (n - 1).  A field with n = 0, n above kFleFioTxtMax or above
-// what is left of the file is 7; the last byte is always made a NUL.  0, 7 or
-// 48; on failure *text is NULL.
+// what is left of the file is kErrRead; the last byte is always made a NUL.
+// 0, kErrRead or kErrMemory; on failure *text is NULL.
 SInt16 FleFioTxtRed(PavFio *fio, char **text, long *length);
 
-// Handle field: 0 or 8.
+// Handle field: 0 or kErrWrite.
 SInt16 FleFioHdlWrt(PavFio *fio, Handle handle);
 // Reads a handle field into a new handle (NULL for size 0).  Sizes above
-// kFleFioHdlMax or above what is left of the file are 7.  0, 7 or 48.
+// kFleFioHdlMax or above what is left of the file are kErrRead.  0, kErrRead
+// or kErrMemory.
 SInt16 FleFioHdlRed(PavFio *fio, Handle *handle);
 
 // Test seam: after `count` more bytes written through these helpers, every

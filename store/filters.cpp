@@ -4,6 +4,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "foundation/error_codes.h"
 #include "platform/files/files.h"
 #include "platform/memory/memory.h"
 #include "platform/resources/resources.h"
@@ -171,41 +172,41 @@ SInt16 FleFilRedOne_core(PavFio *fio, UInt32 version, Fil *rule)
 {
     UInt16 u16 = 0;
     if (FleFioU8Red(fio, &rule->scope) || FleFioU16Red(fio, &u16))
-        return 7;
+        return kErrRead;
     rule->hdr1 = SInt16(u16);
     if (FleFilRedPat_core(fio, rule->pat1) || FleFioU16Red(fio, &rule->kind1))
-        return 7;
+        return kErrRead;
     if (version > 2) {
         if (FleFioU16Red(fio, &u16))
-            return 7;
+            return kErrRead;
         rule->hdr2 = SInt16(u16);
         if (FleFilRedPat_core(fio, rule->pat2) || FleFioU16Red(fio, &rule->kind2))
-            return 7;
+            return kErrRead;
     }
     if (FleFioU16Red(fio, &rule->actions))
-        return 7;
+        return kErrRead;
     if (version == 1)
         rule->actions = FleFilCnv12_core(rule->actions);
     if (FleFioU16Red(fio, &rule->dest))
-        return 7;
+        return kErrRead;
     if (version > 1) {
         if (FleFioU32Red(fio, &rule->label) || FleFioU32Red(fio, &rule->size) ||
             FleFioBytRed(fio, rule->rsv, sizeof rule->rsv))
-            return 7;
+            return kErrRead;
         rule->label &= kSmrLabel;
     }
     if (version < 3)
         FleFilCnv3_core(rule);
     if (FleFioU16Red(fio, &rule->xlen))
-        return 7;
+        return kErrRead;
     if (rule->xlen) {
         long rest = FleFioRst(fio);
         if (rest >= 0 && rest < long(rule->xlen))
-            return 7;
+            return kErrRead;
         if (!(rule->xdata = static_cast<UInt8 *>(std::malloc(rule->xlen))))
-            return 48;
+            return kErrMemory;
         if (FleFioBytRed(fio, rule->xdata, rule->xlen))
-            return 7;
+            return kErrRead;
     }
     return 0;
 }
@@ -227,7 +228,7 @@ SInt16 FleFilWrtOne_core(PavFio *fio, const Fil *rule)
               FleFioU32Wrt(fio, rule->size) == noErr && FleFioBytWrt(fio, rule->rsv, sizeof rule->rsv) == noErr &&
               FleFioU16Wrt(fio, rule->xdata ? rule->xlen : 0) == noErr &&
               (!rule->xdata || !rule->xlen || FleFioBytWrt(fio, rule->xdata, rule->xlen) == noErr);
-    return ok ? 0 : 8;
+    return ok ? 0 : kErrWrite;
 }
 
 }  // namespace
@@ -426,7 +427,7 @@ bool FleFilIssChg()
 SInt16 FleFilFioRed()
 {
     if (!global_fil || !global_fil->list)
-        return FleFilFal_core(48);
+        return FleFilFal_core(kErrMemory);
     PavFio *fio = nullptr;
     SInt16 err = FleSetOpnRed(kFilFioNam, &fio);
     if (err)
@@ -435,16 +436,16 @@ SInt16 FleFilFioRed()
         return 0;
     UInt32 version = 0, count = 0;
     if (FleVerFioRed(fio, &version) || version == 0 || FleFioU32Red(fio, &count) != noErr)
-        err = 7;
+        err = kErrRead;
     for (UInt32 i = 0; i < count && !err; i++) {
         Fil *rule = FleFilNew();
         if (!rule) {
-            err = 48;
+            err = kErrMemory;
             break;
         }
         err = FleFilRedOne_core(fio, version, rule);
         if (!err && PavLstCat(global_fil->list, rule, 0))
-            err = 48;
+            err = kErrMemory;
         if (err)
             FleFilFre(rule);
     }
@@ -461,7 +462,7 @@ SInt16 FleFilFioWrt()
     if (err)
         return FleFilFal_core(err);
     if (FleVerFioWrt(saf.fio, kFilFioVer) || FleFioU32Wrt(saf.fio, PavLstCnt(global_fil->list)) != noErr)
-        err = 8;
+        err = kErrWrite;
     for (PavLstEmt *e = global_fil->list->head; e && !err; e = e->next)
         err = FleFilWrtOne_core(saf.fio, static_cast<const Fil *>(e->data));
     err = FleSafCls(&saf, err);
@@ -492,19 +493,19 @@ SInt16 FleFilRscWrt(const RsmW *state)
 {
     FSSpec spec;
     if (!FleFilSpc_core(&spec))
-        return 9;
+        return kErrCreate;
     FInfo info;
     if (FSpGetFInfo(&spec, &info) == fnfErr) {
         FSpCreateResFile(&spec, kFilFioCrt, kFilFioTyp, 0);
         if (ResError() != noErr)
-            return 9;
+            return kErrCreate;
     }
     Handle h = NewHandle(kRsmWSiz);
     if (!h)
-        return 48;
+        return kErrMemory;
     RsmWPut(*state, reinterpret_cast<UInt8 *>(*h));
     SInt16 err = RscRsmSav(&spec, h, kRscTypRsmW, 128, nullptr);
-    if (err == 6) {
+    if (err == kErrOpenWrite) {
         // A file without a resource fork (a data fork written before): give it one.
         FSpCreateResFile(&spec, kFilFioCrt, kFilFioTyp, 0);
         err = RscRsmSav(&spec, h, kRscTypRsmW, 128, nullptr);

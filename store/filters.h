@@ -12,6 +12,7 @@
 // length is cut to 63, a label keeps only its three label bits.
 #pragma once
 
+#include "foundation/error_codes.h"
 #include "foundation/lists.h"
 #include "platform/toolbox_types.h"
 #include "store/message_parser.h"
@@ -103,9 +104,10 @@ void FleFilAssFre(FilRcvHed *hed);
 // or delete without download); false when no rule decides.
 bool FleFilRcvAss(const FilRcvHed *hed, UInt32 sizeBytes, bool *download, bool *keepOrDelete);
 
-// The file.  FleFilFioRed: 0 (also with no file), 5, 7 or 48 ("Fil" left as
-// the pending parameter; the rules read so far stay).  FleFilFioWrt: only
-// when dirty; 0, 6, 8, 9 or 10.
+// The file.  FleFilFioRed: 0 (also with no file), kErrOpenRead, kErrRead or
+// kErrMemory ("Fil" left as the pending parameter; the rules read so far stay).
+// FleFilFioWrt: only when dirty; 0, kErrOpenWrite, kErrWrite, kErrCreate or
+// kErrRename.
 SInt16 FleFilFioRed();
 SInt16 FleFilFioWrt();
 // The filter window's place in the file's resource fork.

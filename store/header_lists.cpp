@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "foundation/error_codes.h"
 #include "foundation/mbox_lines.h"
 #include "foundation/strings.h"
 #include "platform/memory/memory.h"
@@ -17,10 +18,10 @@ SInt16 FleMsgRcpBld(PavLst *list, UInt16 *separatorLength, Handle header, const 
     if (!list || !header || !*header || !smr)
         return 0;
     if (!global_hrp && GblInt_hrp() != 0)
-        return 48;
+        return kErrMemory;
     char *line = static_cast<char *>(std::malloc(kFleMsgLinCap));
     if (!line)
-        return 48;
+        return kErrMemory;
     const SInt8 state = HGetState(header);
     HLock(header);
     const char *data = *header;
@@ -46,7 +47,7 @@ SInt16 FleMsgRcpBld(PavLst *list, UInt16 *separatorLength, Handle header, const 
                 MsgRcp *rcp = FleMsgRcpNew();
                 if (!rcp || PavLstCat(list, rcp, 0) != 0) {
                     std::free(rcp);
-                    code = 48;
+                    code = kErrMemory;
                     break;
                 }
                 const UInt32 off = start + nl;

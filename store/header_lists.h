@@ -3,6 +3,7 @@
 // builders pick values out of the header without parsing it again.
 #pragma once
 
+#include "foundation/error_codes.h"
 #include "foundation/lists.h"
 #include "store/tables_of_contents.h"
 
@@ -21,8 +22,8 @@ MsgRcp *FleMsgRcpNew();
 // separator line at the start is not recorded; its length (with its CR) goes
 // to *separatorLength when given.  Stops after the empty line.  Lines that
 // begin beyond 65,535 bytes are not recorded (the offsets are 16-bit) and a
-// length is cut to what 16 bits hold.  0, or 48 when a record or list element
-// cannot be made (the records made so far stay in the list).
+// length is cut to what 16 bits hold.  0, or kErrMemory when a record or list
+// element cannot be made (the records made so far stay in the list).
 SInt16 FleMsgRcpBld(PavLst *list, UInt16 *separatorLength, Handle header, const TocSmr *smr);
 // The first record of that header index, or NULL.
 MsgRcp *FleMsgRcpFndBid(const PavLst *list, UInt16 hrp);

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "foundation/error_codes.h"
 #include "foundation/mime_codecs.h"
 #include "foundation/strings.h"
 #include "platform/files/files.h"
@@ -73,13 +74,13 @@ SInt16 FleMsgIncDec_core(SInt16 encoding, UInt32 bodyStart)
     PavFio *in = FleMsgIncOpn_core(global_fn_tmp_inc);
     if (!in) {
         FleMsgIncTmpDel(global_fn_tmp_inc);
-        return 5;
+        return kErrOpenRead;
     }
     SInt16 err = 0;
     PavFio *out = FleMsgFioOpn(global_fn_tmp_ic2, 1);
     if (!out || SetEOF(out->refNum, 0) != noErr) {
         DlgInfSetPrmStr(global_fn_tmp_ic2);
-        err = 6;
+        err = kErrOpenWrite;
     }
     char *buf = nullptr;
     UInt32 n = 0;
@@ -87,11 +88,11 @@ SInt16 FleMsgIncDec_core(SInt16 encoding, UInt32 bodyStart)
         buf = static_cast<char *>(std::malloc(bodyStart ? bodyStart : 1));
         n = bodyStart;
         if (!buf)
-            err = 48;
+            err = kErrMemory;
         else if (PavFioRed(in, &n, buf) != noErr || n != bodyStart)
-            err = 7;
+            err = kErrRead;
         else if (PavFioWrt(out, &n, buf) != noErr || n != bodyStart)
-            err = 8;
+            err = kErrWrite;
         std::free(buf);
         buf = nullptr;
     }
@@ -102,9 +103,9 @@ SInt16 FleMsgIncDec_core(SInt16 encoding, UInt32 bodyStart)
         buf = static_cast<char *>(std::malloc(rest + 1));
         n = rest;
         if (!buf)
-            err = 48;
+            err = kErrMemory;
         else if (PavFioRed(in, &n, buf) != noErr && n != rest)
-            err = 7;
+            err = kErrRead;
     }
     if (!err) {
         UInt32 keep = 0;
@@ -122,7 +123,7 @@ SInt16 FleMsgIncDec_core(SInt16 encoding, UInt32 bodyStart)
         UInt32 w = n;
         if (PavFioWrt(out, &w, buf) != noErr || w != n) {
             DlgInfSetPrmStr(global_fn_tmp_ic2);
-            err = 8;
+            err = kErrWrite;
         }
     }
     std::free(buf);
@@ -143,7 +144,7 @@ SInt16 FleMsgIncCnv()
     UInt32 bodyStart = 0;
     if (!FleMsgIncScn_core(&type, &encoding, &bodyStart)) {
         FleMsgIncTmpDel(global_fn_tmp_inc);
-        return 5;
+        return kErrOpenRead;
     }
     bool text = type <= kCtsTxt || type == kCtsMsg822;
     const unsigned char *name = global_fn_tmp_inc;
@@ -156,7 +157,7 @@ SInt16 FleMsgIncCnv()
     PavFio *src = FleMsgIncOpn_core(name);
     if (!src) {
         FleMsgIncTmpDel(name);
-        return 5;
+        return kErrOpenRead;
     }
     Mbx *inbox = FleMbxFndBid(kMbxIdnInbox, nullptr, nullptr);
     Toc *toc = inbox ? FleTocFndBid(inbox) : nullptr;

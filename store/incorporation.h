@@ -6,14 +6,16 @@
 // deleted on every path.
 #pragma once
 
+#include "foundation/error_codes.h"
 #include "foundation/file_streams.h"
 #include "platform/toolbox_types.h"
 
 extern const unsigned char global_fn_tmp_inc[];  // "Inc.tmp"
 extern const unsigned char global_fn_tmp_ic2[];  // "Ic2.tmp"
 
-// Files "Inc.tmp": 0, or the parse's code; 5 when it cannot be opened, 6, 7
-// or 8 when decoding fails (its file's name left as the pending parameter).
+// Files "Inc.tmp": 0, or the parse's code; kErrOpenRead when it cannot be
+// opened, kErrOpenWrite, kErrRead or kErrWrite when decoding fails (its file's
+// name left as the pending parameter).
 SInt16 FleMsgIncCnv();
 // Opens a file of the "Mailbox" folder for writing (made when missing,
 // emptied) and writes a separator line for now; NULL (the file deleted) when

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "foundation/error_codes.h"
 #include "foundation/file_streams.h"
 #include "store/file_fields.h"
 #include "store/general_state.h"
@@ -30,7 +31,7 @@ SInt16 FleMbxFal_core(SInt16 err)
 SInt16 FleMbxRedNam_core(PavFio *fio, Str63 name)
 {
     if (FleFioBytRed(fio, name, 64) != noErr)
-        return 7;
+        return kErrRead;
     if (name[0] > 63)
         name[0] = 63;
     return 0;
@@ -41,7 +42,7 @@ SInt16 FleMbxRedSet_core(PavFio *fio, MbxSet *s)
     UInt32 w[5];
     for (UInt32 &v : w)
         if (FleFioU32Red(fio, &v) != noErr)
-            return 7;
+            return kErrRead;
     s->label = w[0];
     s->word4 = w[1];
     s->flags = w[2];
@@ -50,7 +51,7 @@ SInt16 FleMbxRedSet_core(PavFio *fio, MbxSet *s)
     if (FleFioU8Red(fio, &s->page) != noErr || FleFioU8Red(fio, &s->adv) != noErr ||
         FleFioU16Red(fio, &s->half22) != noErr || FleFioU16Red(fio, &s->sort2) != noErr ||
         FleFioBytRed(fio, s->rest, sizeof s->rest) != noErr)
-        return 7;
+        return kErrRead;
     return 0;
 }
 
@@ -59,15 +60,15 @@ SInt16 FleMbxFioRed_sub_ver6(PavFio *fio, Mbx *mbx)
 {
     UInt16 sort;
     if (FleFioU16Red(fio, &sort) != noErr)
-        return 7;
+        return kErrRead;
     mbx->sort = SInt16(sort);
     for (UInt16 &w : mbx->width)
         if (FleFioU16Red(fio, &w) != noErr)
-            return 7;
+            return kErrRead;
     UInt8 thread;
     if (FleFioBytRed(fio, mbx->display, 3) != noErr || FleFioU8Red(fio, &mbx->dead) != noErr ||
         FleFioU8Red(fio, &mbx->has_unread) != noErr || FleFioU8Red(fio, &thread) != noErr)
-        return 7;
+        return kErrRead;
     mbx->thread = SInt8(thread);
     return 0;
 }
@@ -90,7 +91,7 @@ SInt16 FleMbxIns_core(PavQdr *tree, Mbx *mbx, UInt8 hasChildren, UInt8 expanded)
             if (!parent->child) {
                 parent->child = PavQdrNew(1);
                 if (!parent->child)
-                    return 48;
+                    return kErrMemory;
                 parent->child->parentLevel = parentLevel;
                 parent->child->parentElement = parent;
             }
@@ -98,12 +99,12 @@ SInt16 FleMbxIns_core(PavQdr *tree, Mbx *mbx, UInt8 hasChildren, UInt8 expanded)
         }
     }
     if (PavQdrCat(level, mbx, 0) != 0)
-        return 48;
+        return kErrMemory;
     if (hasChildren) {
         PavQdrEmt *element = level->tail;
         PavQdr *child = PavQdrNew(1);
         if (!child)
-            return 48;
+            return kErrMemory;
         child->expanded = expanded;
         child->parentLevel = level;
         child->parentElement = element;
@@ -117,12 +118,12 @@ SInt16 FleMbxFioRed_core(PavFio *fio, UInt32 version, PavQdr *tree)
 {
     Mbx *mbx = FleMbxNew(0);
     if (!mbx)
-        return 48;
+        return kErrMemory;
     UInt8 hasChildren = 0, expanded = 0;
     SInt16 err = FleMbxRedNam_core(fio, mbx->name);
     if (!err && (FleFioU16Red(fio, &mbx->id) != noErr || FleFioU16Red(fio, &mbx->parent) != noErr ||
                  FleFioU8Red(fio, &hasChildren) != noErr || FleFioU8Red(fio, &expanded) != noErr))
-        err = 7;
+        err = kErrRead;
     char **texts[4] = {&mbx->to, &mbx->cc, &mbx->bcc, &mbx->txt4};
     for (int i = 0; i < 4 && !err; i++)
         err = FleFioTxtRed(fio, texts[i], nullptr);
@@ -149,24 +150,24 @@ SInt16 FleMbxFioRed_fix(PavFio *fio, UInt32 version)
     UInt16 id;
     Str63 name;
     if (FleFioU16Red(fio, &id) != noErr || FleMbxRedNam_core(fio, name))
-        return 7;
+        return kErrRead;
     UInt32 label = 0;
     if (version == 1) {
         if (FleFioSkp(fio, 80 - 66) != noErr)
-            return 7;
+            return kErrRead;
     } else if (FleFioSkp(fio, 80 - 66) != noErr || FleFioU32Red(fio, &label) != noErr ||
                FleFioSkp(fio, 160 - 84) != noErr) {
-        return 7;
+        return kErrRead;
     }
     Mbx *mbx = FleMbxNew(id);
     if (!mbx)
-        return 48;
+        return kErrMemory;
     std::memcpy(mbx->name, name, sizeof name);
     mbx->set.label = label;
     mbx->width[6] = 8;
     if (PavQdrCat(global_mbx->perm, mbx, 0) != 0) {
         FleMbxFre(mbx);
-        return 48;
+        return kErrMemory;
     }
     return 0;
 }
@@ -183,7 +184,7 @@ SInt16 FleMbxUpg_core(UInt32 version)
         PavQdrEmt *element = unread ? PavQdrEmtNew(unread, 0) : nullptr;
         if (!element) {
             FleMbxFre(unread);
-            return 48;
+            return kErrMemory;
         }
         FleMbxSysNam(kMbxIdnUnread, unread->name);
         PavQdr *level = global_mbx->perm;
@@ -220,16 +221,16 @@ SInt16 FleMbxRedAll_core(PavFio *fio)
 {
     UInt32 version;
     if (FleVerFioRed(fio, &version))
-        return 7;
+        return kErrRead;
     if (version < 1 || version > kMbxFioVer)
-        return 7;
+        return kErrRead;
     if (version >= 5) {
         if (FleFioU32Red(fio, &global_fle_gen.next_smr_id) != noErr)
-            return 7;
+            return kErrRead;
     }
     UInt32 count;
     if (FleFioU32Red(fio, &count) != noErr)
-        return 7;
+        return kErrRead;
     for (UInt32 i = 0; i < count; i++) {
         SInt16 err = version <= 2 ? FleMbxFioRed_fix(fio, version) : FleMbxFioRed_core(fio, version, global_mbx->perm);
         if (err)
@@ -248,11 +249,11 @@ SInt16 FleMbxWrtSet_core(PavFio *fio, const MbxSet *s)
 {
     for (UInt32 v : {s->label, s->word4, s->flags, s->aco_id, s->snt_mbx})
         if (FleFioU32Wrt(fio, v) != noErr)
-            return 8;
+            return kErrWrite;
     if (FleFioU8Wrt(fio, s->page) != noErr || FleFioU8Wrt(fio, s->adv) != noErr ||
         FleFioU16Wrt(fio, s->half22) != noErr || FleFioU16Wrt(fio, s->sort2) != noErr ||
         FleFioBytWrt(fio, s->rest, sizeof s->rest) != noErr)
-        return 8;
+        return kErrWrite;
     return 0;
 }
 
@@ -269,27 +270,27 @@ SInt16 FleMbxFioWrt_core(PavFio *fio, PavQdr *level, PavQdrEmt *element)
     if (FleFioBytWrt(fio, name, 64) != noErr || FleFioU16Wrt(fio, mbx->id) != noErr ||
         FleFioU16Wrt(fio, mbx->parent) != noErr || FleFioU8Wrt(fio, hasChildren) != noErr ||
         FleFioU8Wrt(fio, expanded) != noErr)
-        return 8;
+        return kErrWrite;
     for (const char *t : {mbx->to, mbx->cc, mbx->bcc, mbx->txt4})
         if (FleFioTxtWrt(fio, t, -1))
-            return 8;
+            return kErrWrite;
     if (FleMbxWrtSet_core(fio, &mbx->set))
-        return 8;
+        return kErrWrite;
     for (Handle h : mbx->tep)
         if (FleFioHdlWrt(fio, h))
-            return 8;
+            return kErrWrite;
     if (FleFioU16Wrt(fio, UInt16(mbx->sort)) != noErr)
-        return 8;
+        return kErrWrite;
     for (UInt16 w : mbx->width)
         if (FleFioU16Wrt(fio, w) != noErr)
-            return 8;
+            return kErrWrite;
     UInt8 hasUnread = mbx->has_unread;
     Toc *toc = mbx->smr_loaded ? FleTocFndBid(mbx) : nullptr;
     if (toc)
         hasUnread = toc->unread != 0;
     if (FleFioBytWrt(fio, mbx->display, 3) != noErr || FleFioU8Wrt(fio, mbx->dead) != noErr ||
         FleFioU8Wrt(fio, hasUnread) != noErr || FleFioU8Wrt(fio, UInt8(mbx->thread)) != noErr)
-        return 8;
+        return kErrWrite;
     return 0;
 }
 
@@ -315,10 +316,10 @@ SInt16 FleMbxFioRed()
     if (ferr == fnfErr)
         return FleMbxSysNew();
     if (ferr != noErr)
-        return FleMbxFal_core(5);
+        return FleMbxFal_core(kErrOpenRead);
     PavFio *fio = PavFioOpn(&spec, 32768, 0, 0, nullptr, nullptr);
     if (!fio)
-        return FleMbxFal_core(5);
+        return FleMbxFal_core(kErrOpenRead);
     SInt16 err = FleMbxRedAll_core(fio);
     PavFioCls(fio);
     // The temporary mailboxes follow the interface language.
@@ -336,7 +337,7 @@ SInt16 FleMbxFioWrt()
     FSSpec spec;
     OSErr ferr = FSMakeFSSpec(global_fle->vRefNum, global_fle->dirSpool, kMbxNam, &spec);
     if (ferr != noErr && ferr != fnfErr)
-        return FleMbxFal_core(9);
+        return FleMbxFal_core(kErrCreate);
     FleSaf saf;
     SInt16 err = FleSafOpn(&saf, &spec, kMbxFioCrt, kMbxFioTyp);
     if (err)
@@ -344,7 +345,7 @@ SInt16 FleMbxFioWrt()
     PavFio *fio = saf.fio;
     if (FleVerFioWrt(fio, kMbxFioVer) || FleFioU32Wrt(fio, global_fle_gen.next_smr_id) != noErr ||
         FleFioU32Wrt(fio, PavQdrCnt(global_mbx->perm, 1)) != noErr)
-        err = 8;
+        err = kErrWrite;
     if (!err)
         err = FleMbxWrtTre_core(fio, global_mbx->perm);
     if (!err)

@@ -11,6 +11,7 @@
 // 3 display bytes, u8 dead bytes, u8 has unread, i8 thread mode.
 #pragma once
 
+#include "foundation/error_codes.h"
 #include "platform/toolbox_types.h"
 
 constexpr UInt32 kMbxFioVer = 7;
@@ -18,13 +19,14 @@ constexpr OSType kMbxFioCrt = FOUR_CHAR_CODE("Qvut");
 constexpr OSType kMbxFioTyp = FOUR_CHAR_CODE("Mbxs");
 
 // Reads the mailbox file into the (empty) trees; without a file, makes the
-// system mailboxes of a new store.  0; 5 when the file cannot be opened; 7 for
-// a read error, a damaged field or an unknown version; 48 out of memory.  On
-// an error "Mbx" is left as the alert parameter.
+// system mailboxes of a new store.  0; kErrOpenRead when the file cannot be
+// opened; kErrRead for a read error, a damaged field or an unknown version;
+// kErrMemory out of memory.  On an error "Mbx" is left as the alert parameter.
 SInt16 FleMbxFioRed();
 
 // Writes the mailbox file as version 7 when the globals are dirty, through a
 // temporary file that replaces the old one only once it is complete.  0; 9
-// (cannot create), 6 (cannot open), 8 (write error) or 10 (cannot replace),
-// with "Mbx" as alert parameter; the globals then stay dirty.
+// (cannot create), kErrOpenWrite (cannot open), kErrWrite (write error) or
+// kErrRename (cannot replace), with "Mbx" as alert parameter; the globals then
+// stay dirty.
 SInt16 FleMbxFioWrt();

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "foundation/error_codes.h"
 #include "platform/resources/resources.h"
 #include "platform/system/bits.h"
 #include "store/tables_of_contents.h"
@@ -99,12 +100,12 @@ SInt16 FleMbxGblNew()
     FleMbxGblFre();
     global_mbx = static_cast<MbxGbl *>(std::calloc(1, sizeof(MbxGbl)));
     if (!global_mbx)
-        return 48;
+        return kErrMemory;
     global_mbx->perm = PavQdrNew(0);
     global_mbx->temp = PavQdrNew(0);
     if (!global_mbx->perm || !global_mbx->temp) {
         FleMbxGblFre();
-        return 48;
+        return kErrMemory;
     }
     return 0;
 }
@@ -224,11 +225,11 @@ SInt16 FleMbxSysAdd(PavQdr *tree, UInt16 id)
 {
     Mbx *mbx = FleMbxNew(id);
     if (!mbx)
-        return 48;
+        return kErrMemory;
     FleMbxSysNam(id, mbx->name);
     if (PavQdrCat(tree, mbx, 0) != 0) {
         FleMbxFre(mbx);
-        return 48;
+        return kErrMemory;
     }
     return 0;
 }

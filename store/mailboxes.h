@@ -4,6 +4,7 @@
 // Unread) and the temporary tree (JustRcvd, Found and Related).
 #pragma once
 
+#include "foundation/error_codes.h"
 #include "foundation/tree_lists.h"
 #include "platform/memory/memory.h"
 #include "platform/toolbox_types.h"
@@ -86,8 +87,8 @@ extern MbxGbl *global_mbx;
 // Set when any mailbox (Entire aside) holds unread mail; by FleMbxAdjFlg.
 extern UInt8 entire_unread;
 
-// Makes global_mbx with two empty trees (start of the program); 0 or 48.  A
-// record already there is freed first, with every mailbox in it.
+// Makes global_mbx with two empty trees (start of the program); 0 or
+// kErrMemory.  A record already there is freed first, with every mailbox in it.
 SInt16 FleMbxGblNew();
 void FleMbxGblFre();
 
@@ -97,9 +98,10 @@ Mbx *FleMbxNew(UInt16 id);
 void FleMbxFre(Mbx *mbx);
 // The system mailboxes of a new store: Inbox, Draft, Trash, Entire, Unread at
 // the top of the permanent tree; JustRcvd, Found, Related in the temporary
-// tree.  0 or 48.
+// tree.  0 or kErrMemory.
 SInt16 FleMbxSysNew();
-// Appends a new system mailbox of that id, with its name, to a tree; 0 or 48.
+// Appends a new system mailbox of that id, with its name, to a tree; 0 or
+// kErrMemory.
 SInt16 FleMbxSysAdd(PavQdr *tree, UInt16 id);
 // The shown name of a system mailbox, from the string list of mailbox names
 // (built-in English names when the list is missing).

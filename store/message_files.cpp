@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "foundation/dates_ids.h"
+#include "foundation/error_codes.h"
 #include "foundation/memory_utils.h"
 #include "platform/memory/memory.h"
 #include "platform/system/date_time.h"
@@ -99,7 +100,7 @@ void FleMsgDel(const Toc *toc, UInt8 alert)
         return;
     const OSErr err = FSpDelete(&spec);
     if (err != noErr && err != fnfErr && alert)
-        DlgInfNew(kDlgInfKndCau, 11, spec.name);
+        DlgInfNew(kDlgInfKndCau, kErrDelete, spec.name);
 }
 
 SInt16 FleMsgRen(const Mbx *mbx, ConstStr63Param newName)
@@ -112,21 +113,21 @@ SInt16 FleMsgRen(const Mbx *mbx, ConstStr63Param newName)
     FSSpec spec;
     if (FleMsgSpc_core(oldFile, &spec) != noErr)
         return 0;
-    return FSpRename(&spec, newFile) == noErr ? 0 : 10;
+    return FSpRename(&spec, newFile) == noErr ? 0 : kErrRename;
 }
 
 SInt16 FleMsgCat(const Toc *toc, TocSmr *smr, const char *header, UInt32 headerLength, const char *body,
                  UInt32 bodyLength)
 {
     if (!toc || !smr)
-        return 6;
+        return kErrOpenWrite;
     PavFio *out = FleMsgFioOpnBid(toc, 1);
     if (!out)
-        return 6;
+        return kErrOpenWrite;
     long end = 0;
     if (GetEOF(out->refNum, &end) != noErr || PavFioSek(out, fsFromLEOF, 0) != noErr) {
         PavFioCls(out);
-        return 6;
+        return kErrOpenWrite;
     }
     char sep[kFleMsgDvdCap];
     const UInt16 sepLength = FleMsgDvdCat(sep, nullptr);
@@ -139,7 +140,7 @@ SInt16 FleMsgCat(const Toc *toc, TocSmr *smr, const char *header, UInt32 headerL
     ok = PavFioCls(out) == noErr && ok;
     if (!ok) {
         FleMsgCut(toc, UInt32(end));  // no half message behind the last whole one
-        return 8;
+        return kErrWrite;
     }
     smr->off = UInt32(end);
     smr->head = sepLength + headerLength + (lastCR ? 0 : 1) + 1;
@@ -168,34 +169,34 @@ SInt16 FleMsgGetMsg(Handle *header, Handle *body, const TocSmr *smr)
     FSSpec spec;
     SInt16 ref = 0;
     if (!smr || !FleMsgFioSpc(smr->owner, &spec) || FSpOpenDF(&spec, fsRdPerm, &ref) != noErr)
-        return 13;
+        return kErrMessageRead;
     Handle h = nullptr;
     Handle b = nullptr;
     SInt16 code = 0;
     if (header) {
         long count = long(smr->head);
         if (SetFPos(ref, fsFromStart, long(smr->off)) != noErr) {
-            code = 13;
+            code = kErrMessageRead;
         } else if (!(h = PavMemNewHdl(Size(smr->head)))) {
-            code = 48;
+            code = kErrMemory;
         } else {
             HLock(h);
             if (FSRead(ref, &count, *h) != noErr || count != long(smr->head))
-                code = 13;
+                code = kErrMessageRead;
             HUnlock(h);
         }
     }
     if (code == 0 && body) {
         long count = long(smr->bd);
         if (SetFPos(ref, fsFromStart, long(smr->off) + long(smr->head)) != noErr) {
-            code = 13;
+            code = kErrMessageRead;
         } else if (!(b = PavMemNewHdl(Size(smr->bd) + 1))) {
-            code = 48;
+            code = kErrMemory;
         } else {
             HLock(b);
             const OSErr err = FSRead(ref, &count, *b);
             if ((err != noErr && !(err == eofErr && count == long(smr->bd))) || count != long(smr->bd))
-                code = 13;
+                code = kErrMessageRead;
             else
                 (*b)[smr->bd] = 0;
             HUnlock(b);

@@ -10,6 +10,7 @@
 // than the buffer comes back in pieces, never overflowing it.
 #pragma once
 
+#include "foundation/error_codes.h"
 #include "foundation/file_streams.h"
 #include "platform/system/date_time.h"
 #include "store/tables_of_contents.h"
@@ -33,7 +34,8 @@ UInt16 FleMsgDvdFmt(char *buffer, const DateTimeRec *date);
 // created or opened.
 PavFio *FleMsgFioOpn(ConstStr255Param name, SInt16 mode);
 // The message file of the table's mailbox; its name is left as the pending
-// alert parameter for the caller's report (5 reading, 6 writing).
+// alert parameter for the caller's report (kErrOpenRead reading, kErrOpenWrite
+// writing).
 PavFio *FleMsgFioOpnBid(const Toc *toc, SInt16 mode);
 // The message file's FSSpec; false when the table has no mailbox or
 // the spool is not ready (the FSSpec may still name a missing file).
@@ -44,15 +46,15 @@ bool FleMsgFioSpc(const Toc *toc, FSSpec *spec);
 // and the name.
 void FleMsgDel(const Toc *toc, UInt8 alert);
 // Renames a user mailbox's message file to newName when it exists under the
-// mailbox's current name: 0, also when there is no such file; 10 when the
-// rename fails.
+// mailbox's current name: 0, also when there is no such file; kErrRename when
+// the rename fails.
 SInt16 FleMsgRen(const Mbx *mbx, ConstStr63Param newName);
 
 // Appends one message to the end of the table's message file: the separator
 // line for now, the header lines (each ended by CR; a missing last CR is
 // added), the empty line, then the body as given.  Fills the summary's off,
-// head and bd.  0; 6 when the file cannot be opened; 8 when a byte cannot be
-// written, in which case the file is cut back to its old end.
+// head and bd.  0; kErrOpenWrite when the file cannot be opened; kErrWrite when
+// a byte cannot be written, in which case the file is cut back to its old end.
 SInt16 FleMsgCat(const Toc *toc, TocSmr *smr, const char *header, UInt32 headerLength, const char *body,
                  UInt32 bodyLength);
 
@@ -63,9 +65,9 @@ void FleMsgCut(const Toc *toc, UInt32 end);
 
 // Reads a stored message back: the header (with its separator line and empty
 // line) and/or the body (NUL-terminated, one byte more than bd).  Either
-// handle pointer may be NULL.  0; 13 when the summary is missing or the file
-// cannot be opened, positioned or read in full; 48 out of memory.  No handle
-// survives a failure (both come back NULL).
+// handle pointer may be NULL.  0; kErrMessageRead when the summary is missing
+// or the file cannot be opened, positioned or read in full; kErrMemory out of
+// memory.  No handle survives a failure (both come back NULL).
 SInt16 FleMsgGetMsg(Handle *header, Handle *body, const TocSmr *smr);
 
 // Reads one line from the stream into buffer (capacity bytes, NUL included).

@@ -1,6 +1,7 @@
 // Moving one message between mailboxes.
 #include "store/message_moves.h"
 
+#include "foundation/error_codes.h"
 #include "store/message_files.h"
 #include "store/summary_hashes.h"
 #include "store/thread_links.h"
@@ -25,23 +26,23 @@ void TraClsDes_core(LstTraTrf *trf) { TraCls_core(trf->des_fio, trf->wrt); }
 SInt16 FleTocTraOpnSrc(LstTraTrf *trf)
 {
     if (!trf || !trf->src || !trf->smr)
-        return 5;
+        return kErrOpenRead;
     if (!trf->src_fio || trf->red != trf->src) {
         TraClsSrc_core(trf);
         if (trf->wrt == trf->src)
             TraClsDes_core(trf);
         trf->src_fio = FleMsgFioOpnBid(trf->src, 0);
         if (!trf->src_fio)
-            return 5;
+            return kErrOpenRead;
         trf->red = trf->src;
     }
-    return PavFioSek(trf->src_fio, fsFromStart, SInt32(trf->smr->off)) == noErr ? 0 : 7;
+    return PavFioSek(trf->src_fio, fsFromStart, SInt32(trf->smr->off)) == noErr ? 0 : kErrRead;
 }
 
 SInt16 FleTocTraOpnDes(LstTraTrf *trf)
 {
     if (!trf || !trf->des)
-        return 6;
+        return kErrOpenWrite;
     if (trf->des_fio && trf->wrt == trf->des)
         return 0;
     TraClsDes_core(trf);
@@ -49,11 +50,11 @@ SInt16 FleTocTraOpnDes(LstTraTrf *trf)
         TraClsSrc_core(trf);
     trf->des_fio = FleMsgFioOpnBid(trf->des, 1);
     if (!trf->des_fio)
-        return 6;
+        return kErrOpenWrite;
     long end = 0;
     if (GetEOF(trf->des_fio->refNum, &end) != noErr || PavFioSek(trf->des_fio, fsFromLEOF, 0) != noErr) {
         TraClsDes_core(trf);
-        return 6;
+        return kErrOpenWrite;
     }
     trf->wrt = trf->des;
     trf->des_end = UInt32(end);
@@ -112,16 +113,16 @@ SInt16 FleTocTra(LstTraTrf *trf)
         for (UInt32 k = 0; k < length; k++) {
             UInt8 byte;
             if (PavFioGtc(trf->src_fio, &byte) != noErr) {
-                code = 7;
+                code = kErrRead;
                 break;
             }
             if (PavFioPtc(trf->des_fio, byte) != noErr) {
-                code = 8;
+                code = kErrWrite;
                 break;
             }
         }
         if (code == 0 && PavFioFrh(trf->des_fio) != noErr)
-            code = 8;
+            code = kErrWrite;
         if (code != 0) {
             TraClsDes_core(trf);
             FleMsgCut(des, start);

@@ -3,6 +3,7 @@
 // head of the destination table, its thread children kept in the source.
 #pragma once
 
+#include "foundation/error_codes.h"
 #include "foundation/file_streams.h"
 #include "store/tables_of_contents.h"
 
@@ -30,17 +31,20 @@ struct LstTraTrf {
 };
 
 // Moves trf->smr from trf->src to trf->des.  0 (also when the summary has no
-// node in the source's id hash: nothing is moved); 5 or 7 when the source
-// file cannot be opened, positioned or read, 6 or 8 when the destination file
-// cannot be opened or written.  On a failure the summary and its children are
-// back where they were, and the destination file is cut back to its old end.
+// node in the source's id hash: nothing is moved); kErrOpenRead or kErrRead
+// when the source file cannot be opened, positioned or read, kErrOpenWrite or
+// kErrWrite when the destination file cannot be opened or written.  On a
+// failure the summary and its children are back where they were, and the
+// destination file is cut back to its old end.
 SInt16 FleTocTra(LstTraTrf *trf);
 // Makes src_fio the source table's message file positioned at the summary's
 // offset (reopening it only when the table changed; a write stream on the same
-// file is closed first).  0, 5 (cannot open) or 7 (cannot position).
+// file is closed first).  0, kErrOpenRead (cannot open) or kErrRead (cannot
+// position).
 SInt16 FleTocTraOpnSrc(LstTraTrf *trf);
 // Makes des_fio the destination's message file positioned at its end and
-// records that end (kept while the destination stays the same).  0 or 6.
+// records that end (kept while the destination stays the same).  0 or
+// kErrOpenWrite.
 SInt16 FleTocTraOpnDes(LstTraTrf *trf);
 // Closes both streams (the end of a transfer job).
 void FleTocTraCls(LstTraTrf *trf);

@@ -5,6 +5,7 @@
 
 #include "foundation/addresses.h"
 #include "foundation/dates_ids.h"
+#include "foundation/error_codes.h"
 #include "foundation/japanese_text.h"
 #include "foundation/latin1_text.h"
 #include "foundation/mbox_lines.h"
@@ -163,7 +164,7 @@ SInt16 FleMsgParWrt_core(MsgPar *par, const void *bytes, UInt32 count)
 {
     UInt32 n = count;
     if (PavFioWrt(par->dst, &n, bytes) != noErr || n != count)
-        return 8;
+        return kErrWrite;
     par->dst_written += count;
     return 0;
 }
@@ -411,7 +412,7 @@ SInt16 FleMsgParBgn(void *progress, UInt32 mode, UInt16 srcId, PavFio *src, Toc 
         // Another parse is suspended in the state: it is never reset under it.
         if (src)
             PavFioCls(src);
-        return par ? 4 : 48;
+        return par ? kErrBusy : kErrMemory;
     }
     char *hed = par->hed;
     std::memset(par, 0, sizeof *par);
@@ -460,7 +461,7 @@ SInt16 FleMsgParHedAdr(TocSmr *smr, const char *text)
     }
     AdsEnt *ent = AdsParOne(text);
     if (!ent)
-        return 48;
+        return kErrMemory;
     smr->addr = ent;
     return 0;
 }
@@ -469,12 +470,12 @@ SInt16 FleMsgParSmrNew()
 {
     MsgPar *par = FleMsgParGet();
     if (!par)
-        return 48;
+        return kErrMemory;
     if (par->smr)
         FleTocSmrFre(par->smr);
     par->smr = FleTocSmrNew(kTrue);
     if (!par->smr)
-        return 48;
+        return kErrMemory;
     par->smr->flags = par->smr_flags;
     std::memset(par->pos, 0, sizeof par->pos);
     par->received = 0;
@@ -573,10 +574,10 @@ SInt16 FleMsgParSmrDtm()
         if (!toc)
             toc = par->def_toc;
         if (!toc)
-            return 47;
+            return kErrUnreported;
     }
     if (toc->mbx && FleTocMemLodPrc && !toc->mbx->smr_loaded && FleTocMemLodPrc(toc->mbx, kTrue) != 0)
-        return 51;
+        return kErrTocLoad;
     par->dst_toc = toc;
     par->smr->head = par->hed_len;
     toc->dirty = 1;
@@ -599,7 +600,7 @@ SInt16 FleMsgParCpyBgn()
         long eof = 0;
         if (!par->dst || GetEOF(par->dst->refNum, &eof) != noErr || PavFioSek(par->dst, fsFromStart, eof) != noErr) {
             FleMsgParDstCls_core(par);
-            return 6;
+            return kErrOpenWrite;
         }
         par->dst_id = id;
         par->dst_start = UInt32(eof);
@@ -618,7 +619,7 @@ SInt16 FleMsgParCpyBgn()
     if (err) {
         FleMsgParDstCls_core(par);
         FleMsgCut(toc, par->smr->off);
-        return 6;
+        return kErrOpenWrite;
     }
     par->smr->head += dvdLen;
     return 0;
@@ -648,7 +649,7 @@ SInt16 FleMsgParHed()
         smr->dSecs = UInt32(-TimGetZon());
     }
     if (!smr->subj && !(smr->subj = static_cast<char *>(std::calloc(1, 1))))
-        return 48;
+        return kErrMemory;
     if ((err = FleMsgParSmrDtm()) != 0)
         return err;
     if (par->mode >= kMsgParInc) {
@@ -673,13 +674,13 @@ SInt16 FleMsgParSmrCat(UInt32 bodyLength)
     if (par->dst && PavFioFrh(par->dst) != noErr) {
         FleMsgParDstCls_core(par);
         FleMsgCut(par->dst_toc, smr->off);
-        return 8;
+        return kErrWrite;
     }
     smr->bd = bodyLength;
     if (par->cty > kCtsTxt && par->cty != kCtsMsg822)
         smr->flags |= kSmrAttach;
     if (FleTocSmrLnkAll(par->dst_toc, smr, par->inc_lnk ? kTrue : kFalse) != 0)
-        return 48;
+        return kErrMemory;
     par->smr = nullptr;  // it belongs to its table now
     if (global_msg_par_hok.summaryLinked)
         global_msg_par_hok.summaryLinked(par->dst_toc);
@@ -704,7 +705,7 @@ SInt16 FleMsgParBdy()
         FleMsgParCryFre_core();
         if (err) {
             FleMsgParDstCls_core(par);
-            return 8;
+            return kErrWrite;
         }
     }
     for (;;) {
@@ -755,7 +756,7 @@ SInt16 FleMsgParBdy()
             if (err) {
                 FleMsgParDstCls_core(par);
                 FleMsgCut(par->dst_toc, par->smr->off);
-                return 8;
+                return kErrWrite;
             }
         }
         mid = piece;
@@ -771,7 +772,7 @@ SInt16 FleMsgPar()
 {
     MsgPar *par = FleMsgParGet();
     if (!par || !par->busy)
-        return 48;
+        return kErrMemory;
     UInt32 tick = TickCount();
     for (;;) {
         if (par->state == -1) {
@@ -811,10 +812,10 @@ SInt16 FleMsgPar()
 SInt16 FleMsgBldToc(Toc *toc)
 {
     if (!toc || !toc->mbx)
-        return 5;
+        return kErrOpenRead;
     PavFio *src = FleMsgFioOpnBid(toc, 0);
     if (!src)
-        return 5;
+        return kErrOpenRead;
     SInt16 err = FleMsgParBgn(nullptr, kMsgParBld, toc->mbx->id, src, toc, toc, kSmrUnread | kSmrExpanded, 0, 0, 0);
     if (err)
         return err;

@@ -9,10 +9,11 @@
 // that file, links the summary into the tables and to its thread parent.
 //
 // Only one parse runs at a time: the parser state is single.  FleMsgParBgn
-// refuses (answers 4, busy) while another parse holds it; the holder is the
-// caller between FleMsgParBgn and FleMsgParEnd.
+// refuses (answers kErrBusy, busy) while another parse holds it; the holder is
+// the caller between FleMsgParBgn and FleMsgParEnd.
 #pragma once
 
+#include "foundation/error_codes.h"
 #include "foundation/file_streams.h"
 #include "platform/toolbox_types.h"
 #include "store/tables_of_contents.h"
@@ -85,8 +86,8 @@ MsgPar *FleMsgParGet();
 void FleMsgParFre();
 
 // Starts a parse.  The source stream belongs to the parse from here (it is
-// closed by FleMsgParEnd, or here when the parse is refused).  0; 4 when
-// another parse holds the state; 48 without memory.
+// closed by FleMsgParEnd, or here when the parse is refused).  0; kErrBusy when
+// another parse holds the state; kErrMemory without memory.
 SInt16 FleMsgParBgn(void *progress, UInt32 mode, UInt16 srcId, PavFio *src, Toc *fixToc, Toc *defToc, UInt32 smrFlags,
                     UInt8 bdyLtn, UInt8 cnvHed, UInt8 incLnk);
 SInt16 FleMsgPar();
@@ -112,7 +113,8 @@ bool FleMsgParHedHedBlk(const char *line, SInt32 index);
 SInt32 FleMsgParRedLin(char *buffer, UInt32 capacity, PavFio *stream, UInt8 *ended, UInt32 *textLength);
 
 // Rebuilds a table's summaries from its message file (appended to what the
-// table holds; the caller empties it first).  0, 5, 48 or 51.
+// table holds; the caller empties it first).  0, kErrOpenRead, kErrMemory or
+// kErrTocLoad.
 SInt16 FleMsgBldToc(Toc *toc);
 
 // The yield points of a long parse, installed by the thread layer: between

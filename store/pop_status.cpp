@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "foundation/error_codes.h"
 #include "platform/files/files.h"
 #include "platform/system/date_time.h"
 #include "store/file_fields.h"
@@ -62,7 +63,7 @@ bool FleStsCntOk_core(PavFio *fio, UInt32 count, UInt32 least)
     return rest < 0 || UInt64(count) * least <= UInt64(rest);
 }
 
-SInt16 FleStsU32Red_core(PavFio *fio, UInt32 *value) { return FleFioU32Red(fio, value) == noErr ? 0 : 7; }
+SInt16 FleStsU32Red_core(PavFio *fio, UInt32 *value) { return FleFioU32Red(fio, value) == noErr ? 0 : kErrRead; }
 
 // Reads the entries of one record into it; stops at the first failure, the
 // entries read before it staying.
@@ -70,11 +71,11 @@ SInt16 FleStsRedUdl_core(PavFio *fio, Sts *sts, UInt32 version)
 {
     UInt32 count;
     if (FleStsU32Red_core(fio, &count) || !FleStsCntOk_core(fio, count, kStsUdlMin))
-        return 7;
+        return kErrRead;
     for (UInt32 i = 0; i < count; i++) {
         StsUdl *udl = FleStsUdlNew(nullptr);
         if (!udl)
-            return 48;
+            return kErrMemory;
         SInt16 err = FleFioTxtRed(fio, &udl->uidl, nullptr);
         if (!err)
             err = FleStsU32Red_core(fio, &udl->date);
@@ -85,7 +86,7 @@ SInt16 FleStsRedUdl_core(PavFio *fio, Sts *sts, UInt32 version)
         if (!err && version < 2)
             udl->flags = kStsUdlRcv;
         if (!err && PavLstCat(sts->entries, udl, 0) != 0)
-            err = 48;
+            err = kErrMemory;
         if (err) {
             std::free(udl->uidl);
             std::free(udl);
@@ -99,23 +100,23 @@ SInt16 FleStsRed_core(PavFio *fio)
 {
     UInt32 version;
     if (FleVerFioRed(fio, &version))
-        return 7;
+        return kErrRead;
     if (version < 1 || version > kStsFioVer)
-        return 7;
+        return kErrRead;
     UInt32 count;
     if (FleStsU32Red_core(fio, &count) || !FleStsCntOk_core(fio, count, kStsRecMin))
-        return 7;
+        return kErrRead;
     for (UInt32 i = 0; i < count; i++) {
         Sts *sts = FleStsNew();
         if (!sts)
-            return 48;
+            return kErrMemory;
         SInt16 err = FleFioTxtRed(fio, &sts->host, nullptr);
         if (!err && version >= 3) {
             err = FleFioTxtRed(fio, &sts->user, nullptr);
         } else if (!err) {
             sts->user = FleStsStrDup_core(FleStsUsrOld_core(sts->host));
             if (!sts->user)
-                err = 48;
+                err = kErrMemory;
         }
         // A record whose header was read is kept with the entries read so
         // far: they are true statements about the server.
@@ -125,7 +126,7 @@ SInt16 FleStsRed_core(PavFio *fio)
         }
         if (PavLstCat(global_sts->list, sts, 0) != 0) {
             FleStsFre(sts);
-            return 48;
+            return kErrMemory;
         }
         if ((err = FleStsRedUdl_core(fio, sts, version)) != 0)
             return err;
@@ -136,17 +137,17 @@ SInt16 FleStsRed_core(PavFio *fio)
 SInt16 FleStsWrt_core(PavFio *fio)
 {
     if (FleVerFioWrt(fio, kStsFioVer) || FleFioU32Wrt(fio, PavLstCnt(global_sts->list)) != noErr)
-        return 8;
+        return kErrWrite;
     for (PavLstEmt *e = global_sts->list->head; e; e = e->next) {
         const Sts *sts = static_cast<const Sts *>(e->data);
         if (FleFioTxtWrt(fio, sts->host, -1) || FleFioTxtWrt(fio, sts->user, -1) ||
             FleFioU32Wrt(fio, PavLstCnt(sts->entries)) != noErr)
-            return 8;
+            return kErrWrite;
         for (PavLstEmt *u = sts->entries->head; u; u = u->next) {
             const StsUdl *udl = static_cast<const StsUdl *>(u->data);
             if (FleFioTxtWrt(fio, udl->uidl, -1) || FleFioU32Wrt(fio, udl->date) != noErr ||
                 FleFioU32Wrt(fio, udl->size) != noErr || FleFioU32Wrt(fio, udl->flags) != noErr)
-                return 8;
+                return kErrWrite;
         }
     }
     return 0;
@@ -303,7 +304,7 @@ void FleStsUdlDelSyn(Sts *sts, Boolean listingComplete)
 SInt16 FleStsFioRed()
 {
     if (!global_sts || !global_sts->list)
-        return FleStsFal_core(48);
+        return FleStsFal_core(kErrMemory);
     PavFio *fio;
     if (SInt16 err = FleSetOpnRed(kStsFioNam, &fio))
         return FleStsFal_core(err);

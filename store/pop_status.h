@@ -10,10 +10,11 @@
 //   word (from version 2 on).
 // A version-1 entry comes back marked received.  A record of versions 1 and 2
 // takes the user name of the first account whose POP host is exactly its
-// host, or "???".  A file of a newer version than 3 is refused (7) rather
-// than misread.  The file is replaced through a temporary file.
+// host, or "???".  A file of a newer version than 3 is refused (kErrRead)
+// rather than misread.  The file is replaced through a temporary file.
 #pragma once
 
+#include "foundation/error_codes.h"
 #include "foundation/lists.h"
 #include "platform/toolbox_types.h"
 #include "store/accounts.h"
@@ -82,11 +83,12 @@ bool FleStsIssTobRcv(const StsUdl *entry, Boolean receiveHeld);
 void FleStsUdlDelSyn(Sts *sts, Boolean listingComplete);
 
 // The file.  FleStsFioRed (start-up): reads "Sts" into the (empty) list; 0
-// also when there is no file; 5 when it cannot be opened, 7 on a read error, a
-// damaged field or a version above 3, 48 out of memory, with "Sts" left as the
-// alert parameter; what was read before an error stays.
+// also when there is no file; kErrOpenRead when it cannot be opened, kErrRead
+// on a read error, a damaged field or a version above 3, kErrMemory out of
+// memory, with "Sts" left as the alert parameter; what was read before an error
+// stays.
 SInt16 FleStsFioRed();
 // When dirty, writes "Sts" as version 3 and clears dirty after a complete
-// write; 0 when not dirty; 9, 6, 8 or 10 with "Sts" as alert parameter (the
-// status then stays dirty).
+// write; 0 when not dirty; kErrCreate, kErrOpenWrite, kErrWrite or kErrRename
+// with "Sts" as alert parameter (the status then stays dirty).
 SInt16 FleStsFioWrt();

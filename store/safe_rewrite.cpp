@@ -1,6 +1,8 @@
 // Temporary file, flush, then rename into place.
 #include "store/safe_rewrite.h"
 
+#include "foundation/error_codes.h"
+
 #include <cstring>
 
 namespace {
@@ -106,11 +108,11 @@ SInt16 FleSafOpn(FleSaf *saf, const FSSpec *target, OSType creator, OSType type)
     if (FleSafSpc_core(target, "new", &saf->temp))
         FSpDelete(&saf->temp);
     if (FSpCreate(&saf->temp, creator, type, 0) != noErr)
-        return 9;
+        return kErrCreate;
     saf->fio = PavFioOpn(&saf->temp, kFleSafBuf, 1, 0, nullptr, nullptr);
     if (!saf->fio) {
         FSpDelete(&saf->temp);
-        return 6;
+        return kErrOpenWrite;
     }
     return 0;
 }
@@ -118,10 +120,10 @@ SInt16 FleSafOpn(FleSaf *saf, const FSSpec *target, OSType creator, OSType type)
 SInt16 FleSafCls(FleSaf *saf, SInt16 err)
 {
     if (!saf->fio)
-        return err ? err : 6;
+        return err ? err : kErrOpenWrite;
     if (err == 0) {
         if (PavFioFrh(saf->fio) != noErr || FlushFork(saf->fio->refNum) != noErr)
-            err = 8;
+            err = kErrWrite;
     }
     PavFioCls(saf->fio);
     saf->fio = nullptr;
@@ -142,7 +144,7 @@ SInt16 FleSafCls(FleSaf *saf, SInt16 err)
         }
         if (kept != noErr) {
             FSpDelete(&saf->temp);
-            return 10;
+            return kErrRename;
         }
         if (FleSafSpc_core(&saf->target, "old", &old))
             FSpDelete(&old);
@@ -150,7 +152,7 @@ SInt16 FleSafCls(FleSaf *saf, SInt16 err)
         FleSafTmpNam(saf->target.name, "old", oldName);
         if (FSpRename(&saf->target, oldName) != noErr) {
             FSpDelete(&saf->temp);
-            return 10;
+            return kErrRename;
         }
     }
     if (FSpRename(&saf->temp, saf->target.name) != noErr) {
@@ -158,7 +160,7 @@ SInt16 FleSafCls(FleSaf *saf, SInt16 err)
             FleSafRcv(&saf->target);
         else
             FSpDelete(&saf->temp);
-        return 10;
+        return kErrRename;
     }
     if (hasTarget)
         FSpDelete(&old);

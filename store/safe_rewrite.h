@@ -13,6 +13,7 @@
 // file exactly as it was.
 #pragma once
 
+#include "foundation/error_codes.h"
 #include "foundation/file_streams.h"
 #include "platform/files/files.h"
 
@@ -25,15 +26,16 @@ struct FleSaf {
 };
 
 // Makes the temporary file beside `target` (with the creator and type) and
-// opens a write stream on it with a 32 KB buffer.  0; 9 when the temporary
-// file cannot be created; 6 when it cannot be opened for writing.
+// opens a write stream on it with a 32 KB buffer.  0; kErrCreate when the
+// temporary file cannot be created; kErrOpenWrite when it cannot be opened for
+// writing.
 SInt16 FleSafOpn(FleSaf *saf, const FSSpec *target, OSType creator, OSType type);
 
 // Ends the rewrite.  With err 0 the stream is flushed to the disk and the new
-// content takes the target's place: 0, or 8 when the last bytes cannot be
-// written or flushed, 10 when the file cannot be put in place (the old file
-// then stays).  With any other err, or after a failure, the temporary file is
-// removed and err (or the failure's code) is answered.
+// content takes the target's place: 0, or kErrWrite when the last bytes cannot
+// be written or flushed, kErrRename when the file cannot be put in place (the
+// old file then stays).  With any other err, or after a failure, the temporary
+// file is removed and err (or the failure's code) is answered.
 SInt16 FleSafCls(FleSaf *saf, SInt16 err);
 
 // Finishes or undoes a replacement that a crash interrupted, so that the

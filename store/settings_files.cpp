@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include "foundation/error_codes.h"
 #include "platform/files/files.h"
 #include "store/spool_folder.h"
 
@@ -18,25 +19,25 @@ SInt16 FleSetOpnRed(ConstStr255Param name, PavFio **fio)
     *fio = nullptr;
     FSSpec spec;
     if (!FleSetSpc(name, &spec))
-        return 5;
+        return kErrOpenRead;
     FleSafRcv(&spec);
     FInfo info;
     if (FSpGetFInfo(&spec, &info) == fnfErr)
         return 0;
     *fio = PavFioOpn(&spec, kPavFioBufferSize, 0, 0, nullptr, nullptr);
-    return *fio ? 0 : 5;
+    return *fio ? 0 : kErrOpenRead;
 }
 
 SInt16 FleSetOpnWrt(ConstStr255Param name, OSType creator, OSType type, bool ownerOnly, FleSaf *saf)
 {
     FSSpec spec;
     if (!FleSetSpc(name, &spec))
-        return 6;
+        return kErrOpenWrite;
     SInt16 err = FleSafOpn(saf, &spec, creator, type);
     if (err || !ownerOnly)
         return err;
     char path[1024];
     if (FSSpecToPath(&saf->temp, path, sizeof path) != noErr || chmod(path, 0600) != 0)
-        return FleSafCls(saf, 9);
+        return FleSafCls(saf, kErrCreate);
     return 0;
 }

@@ -4,6 +4,7 @@
 // owner only when the file holds secrets.
 #pragma once
 
+#include "foundation/error_codes.h"
 #include "foundation/file_streams.h"
 #include "store/safe_rewrite.h"
 
@@ -11,10 +12,11 @@
 bool FleSetSpc(ConstStr255Param name, FSSpec *spec);
 
 // Opens the file for reading (32 KB buffer).  0 with *fio set; 0 with *fio
-// NULL when the file does not exist; 5 when it cannot be opened.
+// NULL when the file does not exist; kErrOpenRead when it cannot be opened.
 SInt16 FleSetOpnRed(ConstStr255Param name, PavFio **fio);
 
 // Starts replacing the file: the new content goes through saf->fio and is put
 // in place by FleSafCls.  With ownerOnly the temporary file is made readable
-// and writable by its owner alone before anything is written.  0, 6 or 9.
+// and writable by its owner alone before anything is written.  0, kErrOpenWrite
+// or kErrCreate.
 SInt16 FleSetOpnWrt(ConstStr255Param name, OSType creator, OSType type, bool ownerOnly, FleSaf *saf);

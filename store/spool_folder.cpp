@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "foundation/error_codes.h"
 #include "platform/resources/resources.h"
 #include "platform/system/script.h"
 #include "store/attachment_aliases.h"
@@ -58,7 +59,7 @@ bool FleDirHasCas_core(SInt32 dirID, ConstStr63Param name)
 SInt16 FleDirFal_core(ConstStr63Param name)
 {
     DlgInfSetPrmStr(name);
-    return 2;
+    return kErrFolder;
 }
 
 // Finds or makes one folder of the tree in `parent`, storing its id.  With
@@ -125,7 +126,7 @@ SInt16 FleGblNew()
 {
     FleGblFre();
     global_fle = static_cast<FleGbl *>(std::calloc(1, sizeof(FleGbl)));
-    return global_fle ? 0 : 48;
+    return global_fle ? 0 : kErrMemory;
 }
 
 void FleGblFre()

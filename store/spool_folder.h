@@ -10,6 +10,7 @@
 // Names are matched exactly, letter case included.
 #pragma once
 
+#include "foundation/error_codes.h"
 #include "platform/files/files.h"
 
 // The file-layer record behind global_fle.
@@ -31,17 +32,17 @@ struct FleGbl {
 
 extern FleGbl *global_fle;
 
-// Allocates a zeroed global_fle (start of the program); 0 or 48.  A record
-// already there is freed first.
+// Allocates a zeroed global_fle (start of the program); 0 or kErrMemory.  A
+// record already there is freed first.
 SInt16 FleGblNew();
 void FleGblFre();
 
-// Finds or makes the whole tree and sets the spool-ready flag.  0, or 2 when a
-// folder can neither be found nor made (its name is left as the pending alert
-// parameter).
+// Finds or makes the whole tree and sets the spool-ready flag.  0, or
+// kErrFolder when a folder can neither be found nor made (its name is left as
+// the pending alert parameter).
 SInt16 FleDirInt();
 // Finds or makes the seven folders inside "Mail Spool" (global_fle->dirSpool)
-// and "Templates"; no aliases.  0 or 2.
+// and "Templates"; no aliases.  0 or kErrFolder.
 SInt16 FleDirIntSdr();
 
 // Opens "user.rsrc" in "Resources" as a resource file shared for reading and

@@ -3,6 +3,7 @@
 // summary that answers for it).
 #pragma once
 
+#include "foundation/error_codes.h"
 #include "store/tables_of_contents.h"
 
 constexpr UInt32 kSmrHshMidBkt = 10243;
@@ -37,6 +38,6 @@ void FleTocSmrHshDel(const TocSmr *smr);
 void FleTocSmrHshClrAll();
 
 // Installed by the table-of-contents files: loads the summaries of a mailbox
-// (or of all mailboxes for NULL), with force.  0 or 51.
+// (or of all mailboxes for NULL), with force.  0 or kErrTocLoad.
 using FleTocMemLodFnc = SInt16 (*)(Mbx *mbx, Boolean force);
 extern FleTocMemLodFnc FleTocMemLodPrc;

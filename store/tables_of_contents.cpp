@@ -5,6 +5,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "foundation/error_codes.h"
 #include "platform/system/date_time.h"
 #include "store/general_state.h"
 #include "store/summary_hashes.h"
@@ -61,11 +62,11 @@ SInt16 FleTocGblNew()
     FleTocGblFre();
     global_toc = static_cast<TocGbl *>(std::calloc(1, sizeof(TocGbl)));
     if (!global_toc)
-        return 48;
+        return kErrMemory;
     global_toc->list = PavLstNew(0);
     if (!global_toc->list) {
         FleTocGblFre();
-        return 48;
+        return kErrMemory;
     }
     return 0;
 }
@@ -196,7 +197,7 @@ void FleTocSmrFreAll(Toc *toc, Boolean freeRecord)
 SInt16 FleTocCat(Toc *toc, TocSmr *smr, UInt32 flags)
 {
     if (!toc || PavQdrCat(toc->tree, smr, flags) != 0)
-        return 48;
+        return kErrMemory;
     toc->count++;
     if (flags & kTocEmtSelected)
         toc->selected++;
@@ -207,7 +208,7 @@ SInt16 FleTocCat(Toc *toc, TocSmr *smr, UInt32 flags)
 SInt16 FleTocSmrLnk(Toc *toc, TocSmr *smr, Boolean countUnread)
 {
     if (!toc || !smr || PavQdrCat(toc->tree, smr, 0) != 0)
-        return 48;
+        return kErrMemory;
     FleTocEmtHshCat(toc, toc->tree, toc->tree->tail);
     toc->count++;
     if (countUnread && (smr->flags & kSmrUnread))
@@ -246,7 +247,7 @@ void FleTocEmtDel(Toc *toc, PavQdr *level, PavQdrEmt *element)
 SInt16 FleTocSmrLnkAll(Toc *owner, TocSmr *smr, Boolean incoming)
 {
     if (!owner || !smr)
-        return 48;
+        return kErrMemory;
     smr->owner = owner;
     Toc *linked[4] = {};
     int n = 0;
@@ -268,7 +269,7 @@ SInt16 FleTocSmrLnkAll(Toc *owner, TocSmr *smr, Boolean incoming)
                 if (FleTocEmtFnd_core(linked[i], smr, &level, &element))
                     FleTocEmtDel(linked[i], level, element);
             }
-            return 48;
+            return kErrMemory;
         }
         linked[n++] = toc;
     }
@@ -308,7 +309,7 @@ SInt16 FleTocFioIntVtl_core(Toc **slot, UInt32 buckets, UInt16 id, bool reset)
     if (!*slot) {
         *slot = FleTocNew(buckets);
         if (!*slot)
-            return 48;
+            return kErrMemory;
     }
     Mbx *mbx = FleMbxFndBid(id, nullptr, nullptr);
     (*slot)->mbx = mbx;
@@ -324,18 +325,18 @@ SInt16 FleTocFioIntVtl_core(Toc **slot, UInt32 buckets, UInt16 id, bool reset)
 SInt16 FleTocFioIntEntPre()
 {
     if (!global_toc)
-        return 48;
+        return kErrMemory;
     return FleTocFioIntVtl_core(&global_toc->entire, kTocBktEntire, kMbxIdnEntire, false);
 }
 
 SInt16 FleTocFioIntJst()
 {
-    return global_toc ? FleTocFioIntVtl_core(&global_toc->jst, kTocBktMbx, kMbxIdnJustRcvd, true) : 48;
+    return global_toc ? FleTocFioIntVtl_core(&global_toc->jst, kTocBktMbx, kMbxIdnJustRcvd, true) : kErrMemory;
 }
 
 SInt16 FleTocFioIntUnr()
 {
-    return global_toc ? FleTocFioIntVtl_core(&global_toc->unr, kTocBktMbx, kMbxIdnUnread, true) : 48;
+    return global_toc ? FleTocFioIntVtl_core(&global_toc->unr, kTocBktMbx, kMbxIdnUnread, true) : kErrMemory;
 }
 
 void FleTocFioIntEntPst()
@@ -361,10 +362,10 @@ SInt16 FleTocHreInt()
                 continue;
             TocSmr *row = FleTocSmrNewMbx(child);
             if (!row)
-                return 48;
+                return kErrMemory;
             if (PavQdrCat(toc->tree, row, 0) != 0) {
                 FleTocSmrFre(row);
-                return 48;
+                return kErrMemory;
             }
             child->node_inserted = 1;
         }

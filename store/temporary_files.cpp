@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "foundation/dates_ids.h"
+#include "foundation/error_codes.h"
 #include "platform/resources/resources.h"
 #include "platform/system/script.h"
 #include "store/spool_folder.h"
@@ -55,7 +56,7 @@ SInt16 FleTmpGen(FSSpec *spec, OSType creator, OSType type, ConstStr255Param wan
     if (toDesktop) {
         if (FindFolder(kOnSystemDisk, kDesktopFolderType, kDontCreateFolder, &vRef, &dir) != noErr) {
             DlgInfSetPrmTxt("Desktop Folder");
-            return 1;
+            return kErrNoDesktop;
         }
     }
     Str63 name;
@@ -74,11 +75,11 @@ SInt16 FleTmpGen(FSSpec *spec, OSType creator, OSType type, ConstStr255Param wan
     }
     OSErr err = FSMakeFSSpec(vRef, dir, name, spec);
     if (err != noErr && err != fnfErr)
-        return 9;
+        return kErrCreate;
     FleRep(spec);
     FSpCreateResFile(spec, creator, type, 0);
     if (ResError() != noErr)
-        return 9;
+        return kErrCreate;
     return 0;
 }
 
@@ -92,7 +93,7 @@ SInt16 FleTmpPut(FSSpec *spec, const void *data, long length, OSType creator, OS
         return result;
     SInt16 ref;
     if (FSpOpenDF(spec, fsWrPerm, &ref) != noErr)
-        return 9;
+        return kErrCreate;
     long count = length;
     OSErr err = FSWrite(ref, &count, data);
     if (err == noErr && count != length)
@@ -100,7 +101,7 @@ SInt16 FleTmpPut(FSSpec *spec, const void *data, long length, OSType creator, OS
     OSErr cerr = FSClose(ref);
     if (err != noErr || cerr != noErr) {
         FSpDelete(spec);
-        return 8;
+        return kErrWrite;
     }
     return 0;
 }

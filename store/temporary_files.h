@@ -3,22 +3,24 @@
 // on the desktop.
 #pragma once
 
+#include "foundation/error_codes.h"
 #include "platform/files/files.h"
 
 // Makes an empty file with a unique name and *spec naming it.  The folder is
-// the desktop folder when toDesktop is set (1 when it cannot be found; the
-// text "Desktop Folder" is left as alert parameter), else "Temporary".  The
-// name is `wanted` (length-prefixed; made safe by FleTmpNamSaf and shortened
-// to its first 18 bytes, "..", and its last 8 when longer than 28 bytes) or,
-// when NULL or empty, a temporary name ending with `suffix`.  Made unique in the folder and created
-// with the creator and type (as a resource file).  0, 1 or 9.
+// the desktop folder when toDesktop is set (kErrNoDesktop when it cannot be
+// found; the text "Desktop Folder" is left as alert parameter), else
+// "Temporary".  The name is `wanted` (length-prefixed; made safe by
+// FleTmpNamSaf and shortened to its first 18 bytes, "..", and its last 8 when
+// longer than 28 bytes) or, when NULL or empty, a temporary name ending with
+// `suffix`.  Made unique in the folder and created with the creator and type
+// (as a resource file).  0, kErrNoDesktop or kErrCreate.
 SInt16 FleTmpGen(FSSpec *spec, OSType creator, OSType type, ConstStr255Param wanted, const char *suffix,
                  Boolean toDesktop, Boolean customIcon);
 
 // Makes a temporary file (suffix ".tmp") holding `length` bytes of `data`.
 // 0, also when data or length is 0 (nothing is made then); the code of
-// FleTmpGen; 9 when the file cannot be opened for writing; 8 when the data
-// cannot be written, in which case the partial file is removed.
+// FleTmpGen; kErrCreate when the file cannot be opened for writing; kErrWrite
+// when the data cannot be written, in which case the partial file is removed.
 SInt16 FleTmpPut(FSSpec *spec, const void *data, long length, OSType creator, OSType type, ConstStr255Param wanted,
                  Boolean toDesktop);
 

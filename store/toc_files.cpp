@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "foundation/addresses.h"
+#include "foundation/error_codes.h"
 #include "platform/resources/resources.h"
 #include "platform/system/date_time.h"
 #include "store/file_fields.h"
@@ -57,13 +58,13 @@ struct TocRed {
     long length;  // of the file, -1 when unknown
 };
 
-SInt16 FleTocU32Red_core(PavFio *fio, UInt32 *value) { return FleFioU32Red(fio, value) == noErr ? 0 : 7; }
+SInt16 FleTocU32Red_core(PavFio *fio, UInt32 *value) { return FleFioU32Red(fio, value) == noErr ? 0 : kErrRead; }
 
 SInt16 FleTocS16Red_core(PavFio *fio, SInt16 *value)
 {
     UInt16 v;
     if (FleFioU16Red(fio, &v) != noErr)
-        return 7;
+        return kErrRead;
     *value = SInt16(v);
     return 0;
 }
@@ -75,26 +76,26 @@ SInt16 FleTocFioRedCmn_core(TocRed *r, UInt32 *count)
     PavFio *fio = r->fio;
     Mbx *mbx = r->toc->mbx;
     if (FleTocU32Red_core(fio, count))
-        return 7;
+        return kErrRead;
     if (r->version > 4)
         return 0;
     SInt16 sort;
     if (FleTocS16Red_core(fio, &sort))
-        return 7;
+        return kErrRead;
     const int widths = r->version == 1 ? 5 : r->version <= 3 ? 6 : 7;
     UInt16 width[7] = {};
     for (int i = 0; i < widths; i++)
         if (FleFioU16Red(fio, &width[i]) != noErr)
-            return 7;
+            return kErrRead;
     UInt8 display[3], dead = 0, unread = 0, thread = 0;
     if (FleFioBytRed(fio, display, 3) != noErr || FleFioU8Red(fio, &dead) != noErr)
-        return 7;
+        return kErrRead;
     if (r->version >= 3 && FleFioU8Red(fio, &unread) != noErr)
-        return 7;
+        return kErrRead;
     if (r->version == 4) {
         UInt32 dropped;
         if (FleTocU32Red_core(fio, &dropped) || FleFioU8Red(fio, &thread) != noErr)
-            return 7;
+            return kErrRead;
     }
     // Everything read: only now does the mailbox change.
     mbx->sort = sort;
@@ -118,7 +119,7 @@ SInt16 FleTocFioRedCmn_core(TocRed *r, UInt32 *count)
 SInt16 FleTocAdrRed_core(PavFio *fio, SInt16 a, TocSmr *smr)
 {
     if (a < 0)
-        return 7;
+        return kErrRead;
     if (a == 0) {
         smr->addr = AdsParOne(kTocAdrUnk);
         return 0;
@@ -126,7 +127,7 @@ SInt16 FleTocAdrRed_core(PavFio *fio, SInt16 a, TocSmr *smr)
     unsigned char text[kTocAdrCap];
     const UInt32 keep = UInt32(a) > kTocAdrCap ? kTocAdrCap : UInt32(a);
     if (FleFioBytRed(fio, text, keep) != noErr || FleFioSkp(fio, UInt32(a) - keep) != noErr)
-        return 7;
+        return kErrRead;
     if (UInt32(a) > kTocAdrCap)
         text[FleNamCutLen(text, kTocAdrCap - 1)] = 0;
     text[keep - 1] = 0;
@@ -143,18 +144,18 @@ SInt16 FleTocMidRed_core(TocRed *r, char **mid)
     *mid = nullptr;
     UInt32 n;
     if (FleTocU32Red_core(r->fio, &n))
-        return 7;
+        return kErrRead;
     const long left = r->length < 0 ? -1 : r->length - long(r->fio->transferred);
     if (n == 0 || n > kFleFioTxtMax || (left >= 0 && long(n) > left))
-        return 7;
+        return kErrRead;
     if (n == 1)
-        return FleFioSkp(r->fio, 1) == noErr ? 0 : 7;
+        return FleFioSkp(r->fio, 1) == noErr ? 0 : kErrRead;
     char *text = static_cast<char *>(std::malloc(n));
     if (!text)
-        return 48;
+        return kErrMemory;
     if (FleFioBytRed(r->fio, text, n) != noErr) {
         std::free(text);
-        return 7;
+        return kErrRead;
     }
     text[n - 1] = 0;
     *mid = text;
@@ -168,7 +169,7 @@ SInt16 FleTocSmrRed_core(TocRed *r, TocSmr **out)
     *out = nullptr;
     TocSmr *smr = FleTocSmrNew(0);
     if (!smr)
-        return 48;
+        return kErrMemory;
     SInt16 err = 0;
     UInt32 *fixed[] = {&smr->off, &smr->head, &smr->bd, &smr->secs, &smr->dSecs, &smr->flags};
     for (UInt32 *field : fixed)
@@ -183,21 +184,21 @@ SInt16 FleTocSmrRed_core(TocRed *r, TocSmr **out)
         err = FleTocS16Red_core(fio, &t);
     // t counts only where a third text follows (versions 1 to 5).
     if (!err && (s < 0 || (t < 0 && r->version <= 5)))
-        err = 7;
+        err = kErrRead;
     smr->flags &= kTocFioFlgKep;
     if (!err)
         err = FleTocAdrRed_core(fio, a, smr);
     if (!err && s > 0) {
         smr->subj = static_cast<char *>(std::malloc(size_t(s)));
         if (!smr->subj)
-            err = 48;
+            err = kErrMemory;
         else if (FleFioBytRed(fio, smr->subj, UInt32(s)) != noErr)
-            err = 7;
+            err = kErrRead;
         else
             smr->subj[s - 1] = 0;
     }
     if (!err && r->version <= 5 && FleFioSkp(fio, UInt32(t)) != noErr)
-        err = 7;
+        err = kErrRead;
     if (!err && r->version >= 4) {
         err = FleTocMidRed_core(r, &smr->msg_id);
         if (!err)
@@ -231,13 +232,13 @@ SInt16 FleTocSmrRed_core(TocRed *r, TocSmr **out)
 SInt16 FleTocSmrRedCat_core(Toc *toc, TocSmr *smr)
 {
     if (PavQdrCat(toc->tree, smr, 0) != 0)
-        return 48;
+        return kErrMemory;
     toc->count++;
     if (!toc->hash || toc->buckets == 0)
         return 0;
     TocHsh *node = static_cast<TocHsh *>(std::malloc(sizeof(TocHsh)));
     if (!node)
-        return 48;
+        return kErrMemory;
     TocHsh **head = &toc->hash[smr->smr_id % toc->buckets];
     *node = TocHsh{*head, toc->tree, toc->tree->tail};
     *head = node;
@@ -250,12 +251,12 @@ SInt16 FleTocSmrRedLnk_core(Toc *toc, TocSmr *smr)
 {
     smr->owner = toc;
     if (FleTocSmrRedCat_core(toc, smr) != 0)
-        return 48;
+        return kErrMemory;
     if ((smr->flags & kSmrUnread))
         toc->unread++;
     const UInt16 id = toc->mbx->id;
     if (id < kMbxIdnDraft && global_toc && global_toc->entire && FleTocSmrRedCat_core(global_toc->entire, smr) != 0)
-        return 48;
+        return kErrMemory;
     return 0;
 }
 
@@ -287,7 +288,7 @@ SInt16 FleTocSmrRedAll_core(TocRed *r, UInt32 count)
     const UInt32 least = r->version >= 4 ? kTocRecMinNew : kTocRecMinOld;
     const long rest = r->length < 0 ? -1 : r->length - long(r->fio->transferred);
     if (rest >= 0 && UInt64(count) * least > UInt64(rest))
-        return 7;
+        return kErrRead;
     if (r->dialog && global_toc_hok.dialogClear)
         global_toc_hok.dialogClear(r->dialog);
     UInt32 bar = 0;
@@ -338,23 +339,23 @@ SInt16 FleTocSmrWrt_core(PavFio *fio, const TocSmr *smr)
     const UInt32 fixed[] = {smr->off, smr->head, smr->bd, smr->secs, smr->dSecs, smr->flags};
     for (UInt32 v : fixed)
         if (FleFioU32Wrt(fio, v) != noErr)
-            return 8;
+            return kErrWrite;
     const UInt8 nul = 0;
     if (FleFioU16Wrt(fio, UInt16(a + 1)) != noErr || FleFioU16Wrt(fio, UInt16(s + 1)) != noErr ||
         FleFioU16Wrt(fio, 1) != noErr || FleFioBytWrt(fio, addr, UInt32(a)) != noErr ||
         FleFioBytWrt(fio, &nul, 1) != noErr || FleFioBytWrt(fio, subj, UInt32(s)) != noErr ||
         FleFioBytWrt(fio, &nul, 1) != noErr)
-        return 8;
+        return kErrWrite;
     if (FleFioTxtWrt(fio, smr->msg_id, -1) || FleFioU32Wrt(fio, smr->smr_id) != noErr ||
         FleFioU32Wrt(fio, smr->part_smr_id) != noErr)
-        return 8;
+        return kErrWrite;
     return 0;
 }
 
 SInt16 FleTocWrt_core(PavFio *fio, const Toc *toc)
 {
     if (FleVerFioWrt(fio, kTocFioVer) || FleFioU32Wrt(fio, FleTocSmrCnt(toc, 0)) != noErr)
-        return 8;
+        return kErrWrite;
     PavQdr *level = toc->tree;
     for (PavQdrEmt *e = level->head; e; PavQdrGetNxtEmt(&level, &e, 1)) {
         const TocSmr *smr = static_cast<const TocSmr *>(e->data);
@@ -427,13 +428,13 @@ SInt16 FleTocDatCre(const Toc *toc)
 {
     FSSpec spec;
     if (!FleTocFioSpc(toc, &spec))
-        return 9;
+        return kErrCreate;
     FleSafRcv(&spec);
     FInfo info;
     if (FSpGetFInfo(&spec, &info) == noErr)
         return 0;
     FSpCreateResFile(&spec, kTocFioCrt, kTocFioTyp, 0);
-    return FSpGetFInfo(&spec, &info) == noErr ? 0 : 9;
+    return FSpGetFInfo(&spec, &info) == noErr ? 0 : kErrCreate;
 }
 
 void FleTocDel(const Toc *toc, Boolean alert)
@@ -445,7 +446,7 @@ void FleTocDel(const Toc *toc, Boolean alert)
     if (err != noErr && err != fnfErr && alert) {
         unsigned char name[80];
         FleTocGetNam(name, toc, 1);
-        DlgInfNew(kDlgInfKndCau, 11, name);
+        DlgInfNew(kDlgInfKndCau, kErrDelete, name);
     }
 }
 
@@ -458,11 +459,11 @@ void FleTocClr(const Toc *toc)
     FleTocGetNam(name, toc, 1);
     const OSErr err = FSpDelete(&spec);
     if (err != noErr && err != fnfErr) {
-        DlgInfNew(kDlgInfKndCau, 11, name);
+        DlgInfNew(kDlgInfKndCau, kErrDelete, name);
         return;
     }
     if (FleTocDatCre(toc) != 0)
-        DlgInfNew(kDlgInfKndCau, 9, name);
+        DlgInfNew(kDlgInfKndCau, kErrCreate, name);
 }
 
 SInt16 FleTocRen(const Toc *toc, ConstStr63Param newName)
@@ -478,7 +479,7 @@ SInt16 FleTocRen(const Toc *toc, ConstStr63Param newName)
     // The new file name is made by the same rule from the new mailbox name.
     Str63 name;
     FleTocFilNamBas(newName, 1, name);
-    return FSpRename(&spec, name) == noErr ? 0 : 10;
+    return FSpRename(&spec, name) == noErr ? 0 : kErrRename;
 }
 
 // --------------------------------------------------------------- reading
@@ -486,19 +487,19 @@ SInt16 FleTocRen(const Toc *toc, ConstStr63Param newName)
 SInt16 FleTocFioRed(Mbx *mbx, void *loadingDialog, Boolean force, Boolean noSummaries)
 {
     if (!mbx || !global_toc)
-        return 48;
+        return kErrMemory;
     Toc *toc = FleTocFndBid(mbx);
     const bool fresh = toc == nullptr;
     UInt32 before = 0;
     if (fresh) {
         if (!(toc = FleTocNew(kTocBktMbx)))
-            return 48;
+            return kErrMemory;
     } else {
         before = toc->count;
     }
     toc->mbx = mbx;
     if (toc->busy)
-        return 4;
+        return kErrBusy;
     // Summaries already in memory are never read a second time.
     const bool loaded = !fresh && mbx->smr_loaded;
     const UInt32 unreadBefore = toc->unread;
@@ -509,14 +510,14 @@ SInt16 FleTocFioRed(Mbx *mbx, void *loadingDialog, Boolean force, Boolean noSumm
     UInt32 version = 0;
     PavFio *fio = FleTocFioOpn(toc, 0);
     if (!fio) {
-        err = 5;
+        err = kErrOpenRead;
     } else {
         opened = true;
         toc->busy = 1;
         TocRed r{fio, toc, 0, loadingDialog, FleFioRst(fio)};
         UInt32 count = 0;
         if (FleVerFioRed(fio, &version) || version < 1 || version > kTocFioVer)
-            err = 7;
+            err = kErrRead;
         r.version = version;
         if (!err)
             err = FleTocFioRedCmn_core(&r, &count);
@@ -552,7 +553,7 @@ SInt16 FleTocFioRed(Mbx *mbx, void *loadingDialog, Boolean force, Boolean noSumm
         }
         if (PavLstCat(global_toc->list, toc, 0) != 0) {
             FleTocSmrFreAll(toc, 1);
-            return 48;
+            return kErrMemory;
         }
     }
     if (!err && opened && version <= 4 && !loaded) {
@@ -574,7 +575,7 @@ SInt16 FleTocFioWrt(Toc *toc)
     if (!toc)
         return 0;
     if (toc->busy)
-        return 4;
+        return kErrBusy;
     // A virtual mailbox has no file; a table without its summaries would
     // write an empty table over its file.
     if (!FleTocIssFil_core(toc) || !toc->mbx->smr_loaded)
@@ -582,7 +583,7 @@ SInt16 FleTocFioWrt(Toc *toc)
     FleTocPrm_core(toc);
     FSSpec spec;
     if (!FleTocFioSpc(toc, &spec))
-        return 6;
+        return kErrOpenWrite;
     SInt16 err = FleTocDatCre(toc);
     if (err)
         return err;
@@ -610,7 +611,7 @@ SInt16 FleTocFioWrtAll()
         if (!toc || !toc->mbx || !toc->mbx->smr_loaded || !toc->dirty)
             continue;
         const SInt16 err = FleTocFioWrt(toc);
-        if (err && err != 4)
+        if (err && err != kErrBusy)
             return err;
     }
     return 0;
@@ -624,7 +625,7 @@ SInt16 FleTocGen(Toc *toc, Boolean withoutAsking)
         return 0;
     Mbx *mbx = toc->mbx;
     if (!withoutAsking && global_toc_hok.askRebuild && !global_toc_hok.askRebuild(mbx))
-        return 52;
+        return kErrTocNotRebuilt;
     if (FleMbxIssVtl(mbx)) {
         mbx->smr_loaded = 1;
         return 0;

@@ -20,6 +20,7 @@
 // from its message file by the message parser.
 #pragma once
 
+#include "foundation/error_codes.h"
 #include "foundation/file_streams.h"
 #include "platform/files/files.h"
 #include "store/tables_of_contents.h"
@@ -46,16 +47,16 @@ bool FleTocFioSpc(const Toc *toc, FSSpec *spec);
 // Writing never goes through here: FleTocFioWrt replaces the file whole.
 PavFio *FleTocFioOpn(const Toc *toc, SInt16 mode);
 // Creates the ".toc" file (with an empty resource fork) when it is missing.
-// 0, or 9 when it cannot be created.
+// 0, or kErrCreate when it cannot be created.
 SInt16 FleTocDatCre(const Toc *toc);
 // Deletes the ".toc" file; a failure other than a missing file shows code 11
 // with the file name in the caution dialog when alert is set.
 void FleTocDel(const Toc *toc, Boolean alert);
-// Empties the ".toc" file by deleting and creating it again; a failure (11 or
-// 9) is shown in the caution dialog with the file name.
+// Empties the ".toc" file by deleting and creating it again; a failure
+// (kErrDelete or kErrCreate) is shown in the caution dialog with the file name.
 void FleTocClr(const Toc *toc);
 // Renames the ".toc" file of a user mailbox to the file name that newName
-// gives.  0, also when there is no file; 10 when the rename fails.
+// gives.  0, also when there is no file; kErrRename when the rename fails.
 SInt16 FleTocRen(const Toc *toc, ConstStr63Param newName);
 
 // Reads the mailbox's ".toc" file into its table, making and listing the
@@ -64,31 +65,34 @@ SInt16 FleTocRen(const Toc *toc, ConstStr63Param newName);
 // becomes that of the node rows); the general full-load mark forces every
 // record.  A table whose summaries are already in memory is not read twice.
 //
-// Answers 0; 4 when the table is busy (untouched); 5 when the file could not
-// be opened; 7 for a read error, a damaged field or an unknown version; 48
-// out of memory; for a new table the rebuild's answer instead (52 when the
-// user declined).  A reading that fails part-way drops the records it had
-// read, from the table, Entire and the hashes, and the count goes back to the
-// node rows: nothing half-read stays in memory.  A table read from a file of
-// version 1 to 4 is dirty (it is written as version 6 at the next save);
-// versions 1 to 3 get their Message-IDs from the message file.
+// Answers 0; kErrBusy when the table is busy (untouched); kErrOpenRead when the
+// file could not be opened; kErrRead for a read error, a damaged field or an
+// unknown version; kErrMemory out of memory; for a new table the rebuild's
+// answer instead (kErrTocNotRebuilt when the user declined).  A reading that
+// fails part-way drops the records it had read, from the table, Entire and the
+// hashes, and the count goes back to the node rows: nothing half-read stays in
+// memory.  A table read from a file of version 1 to 4 is dirty (it is written
+// as version 6 at the next save); versions 1 to 3 get their Message-IDs from
+// the message file.
 SInt16 FleTocFioRed(Mbx *mbx, void *loadingDialog, Boolean force, Boolean noSummaries);
 
 // Writes the table's file as version 6 through a temporary file: every
 // summary that is not a node row, in display order over all levels.  0 (also
 // for a NULL table, a virtual mailbox, which has no file, and a table whose
-// summaries are not in memory, whose file is left as it is); 4 busy; 9, 6, 8
-// or 10.  Dirty is cleared only after a complete write.
+// summaries are not in memory, whose file is left as it is); kErrBusy;
+// kErrCreate, kErrOpenWrite, kErrWrite or kErrRename.  Dirty is cleared only
+// after a complete write.
 SInt16 FleTocFioWrt(Toc *toc);
 // Writes every listed table whose summaries are in memory and which is dirty;
 // stops at the first error other than 4 and answers it.
 SInt16 FleTocFioWrtAll();
 
 // Rebuilds a table from its message file: asks first unless withoutAsking
-// (52 when the user declines, the table as it was), creates the file when
-// missing (9), marks the summaries loaded, and has the message parser read
-// the whole message file in rebuild mode (the Draft mailbox: its draft
-// documents, through global_toc_hok; a virtual mailbox: nothing).
+// (kErrTocNotRebuilt when the user declines, the table as it was), creates the
+// file when missing (kErrCreate), marks the summaries loaded, and has the
+// message parser read the whole message file in rebuild mode (the Draft
+// mailbox: its draft documents, through global_toc_hok; a virtual mailbox:
+// nothing).
 SInt16 FleTocGen(Toc *toc, Boolean withoutAsking);
 
 // Fills in the Message-IDs of the summaries that have none from the

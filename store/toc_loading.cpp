@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <unordered_set>
 
+#include "foundation/error_codes.h"
 #include "store/summary_hashes.h"
 #include "store/toc_files.h"
 #include "store/toc_lookups.h"
@@ -49,7 +50,7 @@ SInt16 FleTocMemLod(Mbx *mbx, Boolean force)
 {
     if (mbx && !FleMbxIssVtl(mbx)) {
         if (!mbx->smr_loaded && FleTocFioRed(mbx, nullptr, 1, 0) != 0)
-            return 51;
+            return kErrTocLoad;
     } else if (global_toc && global_toc->list) {
         for (PavLstEmt *e = global_toc->list->head; e; e = e->next) {
             Toc *toc = static_cast<Toc *>(e->data);
@@ -57,7 +58,7 @@ SInt16 FleTocMemLod(Mbx *mbx, Boolean force)
             if (!m || m->smr_loaded || (!force && FleMbxFlgTst(m, kMbxFlgExcluded)))
                 continue;
             if (FleTocFioRed(m, nullptr, 1, 0) != 0)
-                return 51;
+                return kErrTocLoad;
         }
     }
     FleTocFioIntEntPst();

@@ -7,13 +7,14 @@
 // unload it.
 #pragma once
 
+#include "foundation/error_codes.h"
 #include "store/tables_of_contents.h"
 
 // Makes sure summaries are in memory: a real mailbox's own, or, for NULL or a
 // virtual mailbox (whose lists show many mailboxes), those of every listed
 // table not loaded yet, skipping excluded mailboxes unless forced.  Each file
 // is read with force and without a dialog.  Entire's count is recomputed.  0,
-// or 51 at the first reading that fails.
+// or kErrTocLoad at the first reading that fails.
 SInt16 FleTocMemLod(Mbx *mbx, Boolean force);
 
 // Writes the mailbox's table when dirty (on a write error nothing is dropped

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "foundation/error_codes.h"
 #include "foundation/password_scrambler.h"
 #include "foundation/text_settings.h"
 #include "platform/system/bits.h"
@@ -207,7 +208,7 @@ TEST_F(AccountsTest, DamagedFileKeepsWhatWasReadAndNamesTheFile)
     f.u32(20).u32(0).u32(3).u32(5).zeros(kAcoBlkSiz - 16);
     f.text("cut");  // the second account stops here
     WriteFileBytes(AcoPath(), f.v);
-    EXPECT_EQ(FleAcoFioRed(), 7);
+    EXPECT_EQ(FleAcoFioRed(), kErrRead);
     ASSERT_EQ(PavLstCnt(global_aco->accounts), 1u);
     EXPECT_STREQ(At(0)->txt[0], "kept");
     EXPECT_EQ(FromPstr(DlgInfPrmGet()), "Aco");
@@ -215,13 +216,13 @@ TEST_F(AccountsTest, DamagedFileKeepsWhatWasReadAndNamesTheFile)
     Bytes v9;
     v9.u32(9);
     WriteFileBytes(AcoPath(), v9.v);
-    EXPECT_EQ(FleAcoFioRed(), 7);
+    EXPECT_EQ(FleAcoFioRed(), kErrRead);
 }
 
 TEST_F(AccountsTest, FirstRunWithoutInternetConfigMakesOneEmptyAccount)
 {
     ASSERT_FALSE(PathExists(AcoPath()));
-    EXPECT_EQ(FleAcoFioRed(), 100);
+    EXPECT_EQ(FleAcoFioRed(), kNteDefaultAccounts);
     ASSERT_EQ(PavLstCnt(global_aco->accounts), 1u);
     Aco *a = At(0);
     for (int i = 1; i < kAcoTxtCnt; i++)

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "foundation/error_codes.h"
 #include "foundation/file_streams.h"
 #include "platform/memory/memory.h"
 #include "store/file_fields.h"
@@ -73,7 +74,7 @@ TEST_F(FileFieldsTest, VersionAndHandleFields)
     DisposeHandle(h);
     ASSERT_EQ(FleFioHdlRed(fio, &h), 0);
     EXPECT_EQ(h, nullptr);
-    EXPECT_EQ(FleVerFioRed(fio, &v), 7);  // the file ended
+    EXPECT_EQ(FleVerFioRed(fio, &v), kErrRead);  // the file ended
     PavFioCls(fio);
 }
 
@@ -139,7 +140,7 @@ TEST_F(FileFieldsTest, DamagedHandleFieldsAreRefused)
         PavFio *fio = Open(0);
         ASSERT_NE(fio, nullptr);
         Handle h = reinterpret_cast<Handle>(1);
-        EXPECT_EQ(FleFioHdlRed(fio, &h), 7);
+        EXPECT_EQ(FleFioHdlRed(fio, &h), kErrRead);
         EXPECT_EQ(h, nullptr);
         PavFioCls(fio);
     }
@@ -151,7 +152,7 @@ TEST_F(FileFieldsTest, WriteLimitFailsLikeAFullDisk)
     ASSERT_NE(fio, nullptr);
     FleFioTstWrtLmt(6);
     EXPECT_EQ(FleVerFioWrt(fio, 7), 0);
-    EXPECT_EQ(FleFioTxtWrt(fio, "abc", -1), 8);
+    EXPECT_EQ(FleFioTxtWrt(fio, "abc", -1), kErrWrite);
     EXPECT_EQ(FleFioU8Wrt(fio, 1), dskFulErr);
     FleFioTstWrtLmt(-1);
     EXPECT_EQ(FleFioU8Wrt(fio, 1), noErr);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/error_codes.h"
 #include "store/filters.h"
 #include "store/mailboxes.h"
 #include "store/preferences.h"
@@ -322,7 +323,7 @@ TEST_F(FiltersTest, MissingAndDamagedFiles)
     RuleBytes(f, 3, 0, kSubj, "two", 0, kFilActMov, 0x101, 0, 0, "");
     f.u8(0).u16(0);  // the third rule is cut short
     WriteFileBytes(FilPath(), f.v);
-    EXPECT_EQ(FleFilFioRed(), 7);
+    EXPECT_EQ(FleFilFioRed(), kErrRead);
     EXPECT_EQ(PavLstCnt(global_fil->list), 2u);
     EXPECT_EQ(FromPstr(DlgInfPrmGet()), "Fil");
     // An extra length beyond the file is refused before anything is allocated.
@@ -333,7 +334,7 @@ TEST_F(FiltersTest, MissingAndDamagedFiles)
     g.v[g.v.size() - 2] = 0xFF;
     g.v[g.v.size() - 1] = 0xFF;
     WriteFileBytes(FilPath(), g.v);
-    EXPECT_EQ(FleFilFioRed(), 7);
+    EXPECT_EQ(FleFilFioRed(), kErrRead);
     EXPECT_EQ(PavLstCnt(global_fil->list), 0u);
 }
 

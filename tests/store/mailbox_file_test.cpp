@@ -6,6 +6,7 @@
 #include <random>
 #include <utility>
 
+#include "foundation/error_codes.h"
 #include "platform/resources/resources.h"
 #include "store/file_fields.h"
 #include "store/general_state.h"
@@ -432,7 +433,7 @@ TEST_F(MailboxFileTest, UnknownVersionsAndDamageAreRefused)
         if (std::string(c.what) == "version 8")
             bytes[3] = 8;
         WriteFileBytes(MbxPath(), bytes);
-        EXPECT_EQ(FleMbxFioRed(), 7) << c.what;
+        EXPECT_EQ(FleMbxFioRed(), kErrRead) << c.what;
         EXPECT_EQ(FromPstr(DlgInfPrmGet()), "Mbx") << c.what;
     }
 }
@@ -462,7 +463,7 @@ TEST_F(MailboxFileTest, InterruptedWriteLeavesTheOldFile)
         global_mbx->dirty = 1;
         ReportsClr();
         FleFioTstWrtLmt(limit);
-        EXPECT_EQ(FleMbxFioWrt(), 8) << limit;
+        EXPECT_EQ(FleMbxFioWrt(), kErrWrite) << limit;
         FleFioTstWrtLmt(-1);
         EXPECT_EQ(FromPstr(DlgInfPrmGet()), "Mbx");
         EXPECT_TRUE(global_mbx->dirty);
@@ -495,7 +496,7 @@ TEST_F(MailboxFileTest, FullDiskLeavesTheOldFile)
         FileSizeLimit limit(long(original.size()) / 2);
         err = FleMbxFioWrt();
     }
-    EXPECT_TRUE(err == 8 || err == 9) << err;
+    EXPECT_TRUE(err == kErrWrite || err == kErrCreate) << err;
     EXPECT_EQ(ReadFileBytes(MbxPath()), original);
     EXPECT_FALSE(PathExists(SpoolPath() + "/Mbx:new"));
 }
@@ -598,8 +599,10 @@ TEST_F(MailboxFileTest, StartUpReadsEveryPermanentTable)
     // The first failure ends the start.
     ASSERT_EQ(FleTocGblNew(), 0);
     Restart();
-    FleMbxTocRedPrc = [](Mbx *mbx, void *, Boolean, Boolean) -> SInt16 { return mbx->id == kMbxIdnDraft ? 7 : 0; };
-    EXPECT_EQ(FleMbxInt(nullptr), 7);
+    FleMbxTocRedPrc = [](Mbx *mbx, void *, Boolean, Boolean) -> SInt16 {
+        return mbx->id == kMbxIdnDraft ? kErrRead : 0;
+    };
+    EXPECT_EQ(FleMbxInt(nullptr), kErrRead);
 }
 
 TEST_F(MailboxFileTest, DamagedFilesNeverOverrun)
@@ -609,7 +612,7 @@ TEST_F(MailboxFileTest, DamagedFilesNeverOverrun)
     for (size_t len = 0; len < good.size(); len += 7) {
         Restart();
         WriteFileBytes(MbxPath(), std::vector<unsigned char>(good.begin(), good.begin() + long(len)));
-        EXPECT_EQ(FleMbxFioRed(), 7) << len;
+        EXPECT_EQ(FleMbxFioRed(), kErrRead) << len;
     }
     // Bytes changed at random: any answer but a crash or a leak.
     std::mt19937 rng(1);
@@ -620,6 +623,6 @@ TEST_F(MailboxFileTest, DamagedFilesNeverOverrun)
             bad[rng() % bad.size()] = static_cast<unsigned char>(rng());
         WriteFileBytes(MbxPath(), bad);
         const SInt16 err = FleMbxFioRed();
-        EXPECT_TRUE(err == 0 || err == 7 || err == 48) << err;
+        EXPECT_TRUE(err == 0 || err == kErrRead || err == kErrMemory) << err;
     }
 }

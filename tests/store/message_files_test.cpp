@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/error_codes.h"
 #include "mail_store_fixture.h"
 #include "platform/memory/memory.h"
 #include "reference_tool.h"
@@ -200,13 +201,13 @@ TEST_F(MessageFileTest, ReadFailuresLeaveNoHandle)
     TocSmr *a = Linked(inbox, "a@x");
     Handle h = reinterpret_cast<Handle>(0x1);
     Handle body = reinterpret_cast<Handle>(0x1);
-    EXPECT_EQ(FleMsgGetMsg(&h, &body, nullptr), 13);
+    EXPECT_EQ(FleMsgGetMsg(&h, &body, nullptr), kErrMessageRead);
     EXPECT_EQ(h, nullptr);
     EXPECT_EQ(body, nullptr);
-    EXPECT_EQ(FleMsgGetMsg(&h, &body, a), 13);  // no message file yet
+    EXPECT_EQ(FleMsgGetMsg(&h, &body, a), kErrMessageRead);  // no message file yet
     ASSERT_EQ(FleMsgCat(inbox, a, "To: a\r", 6, "body", 4), 0);
     a->bd = 400;  // past the end of the file
-    EXPECT_EQ(FleMsgGetMsg(&h, &body, a), 13);
+    EXPECT_EQ(FleMsgGetMsg(&h, &body, a), kErrMessageRead);
     EXPECT_EQ(h, nullptr);
     EXPECT_EQ(body, nullptr);
     a->bd = 4;
@@ -225,7 +226,7 @@ TEST_F(MessageFileTest, FailedAppendCutsTheFileBack)
     const std::string big(200000, 'y');
     {
         FileSizeLimit limit(100000);
-        EXPECT_EQ(FleMsgCat(inbox, b, "To: b\r", 6, big.data(), UInt32(big.size())), 8);
+        EXPECT_EQ(FleMsgCat(inbox, b, "To: b\r", 6, big.data(), UInt32(big.size())), kErrWrite);
     }
     EXPECT_EQ(MessageFile("_Inbox"), before);
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <sys/stat.h>
 
+#include "foundation/error_codes.h"
 #include "mail_store_fixture.h"
 #include "platform/memory/memory.h"
 #include "store/mailboxes.h"
@@ -159,7 +160,7 @@ TEST_F(MoveTest, FailedCopyPutsTheSummaryBack)
     LstTraTrf t = Transfer(root, lists_);
     {
         FileSizeLimit limit(200000);
-        EXPECT_EQ(FleTocTra(&t), 8);
+        EXPECT_EQ(FleTocTra(&t), kErrWrite);
     }
     FleTocTraCls(&t);
     EXPECT_EQ(TreeShape(inbox_->tree), shape);
@@ -177,7 +178,7 @@ TEST_F(MoveTest, FailedCopyPutsTheSummaryBack)
     ASSERT_EQ(std::remove((SpoolPath() + "/Mailbox/_Inbox").c_str()), 0);
     ASSERT_EQ(mkdir((SpoolPath() + "/Mailbox/_Inbox").c_str(), 0700), 0);
     LstTraTrf u = Transfer(root, lists_);
-    EXPECT_EQ(FleTocTra(&u), 5);
+    EXPECT_EQ(FleTocTra(&u), kErrOpenRead);
     FleTocTraCls(&u);
     EXPECT_EQ(TreeShape(inbox_->tree), shape);
     EXPECT_EQ(MessageFile("Lists"), listsBefore);

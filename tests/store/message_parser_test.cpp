@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "foundation/addresses.h"
+#include "foundation/error_codes.h"
 #include "foundation/latin1_text.h"
 #include "mail_store_fixture.h"
 #include "parser_fixture.h"
@@ -186,7 +187,7 @@ TEST_F(ParserTest, ASecondParseWhileOneIsSuspendedIsRefused)
     ASSERT_EQ(FleMsgParSmrNew(), 0);
     FleMsgParHedHed();  // the first parse is now in the middle of a message
     PavFio *second = FleMsgFioOpnBid(inbox, 0);
-    EXPECT_EQ(FleMsgParBgn(nullptr, kMsgParInc, kMbxIdnTmp, second, nullptr, inbox, kSmrUnread, 0, 1, 1), 4);
+    EXPECT_EQ(FleMsgParBgn(nullptr, kMsgParInc, kMbxIdnTmp, second, nullptr, inbox, kSmrUnread, 0, 1, 1), kErrBusy);
     // The first parse's state is untouched.
     MsgPar *par = FleMsgParGet();
     EXPECT_EQ(par->src, first);
@@ -278,7 +279,7 @@ TEST_F(ParserTest, FiltersChooseTheMailboxAndTheLabel)
     ASSERT_EQ(FleMsgBldToc(Table(kMbxIdnInbox)), 0);
     DropRules();
     // No filter and no default table: 47.
-    EXPECT_EQ(Parse(kDvd + "Subject: x\r\r", kMsgParImp, nullptr, nullptr, kSmrUnread, 1, 0), 47);
+    EXPECT_EQ(Parse(kDvd + "Subject: x\r\r", kMsgParImp, nullptr, nullptr, kSmrUnread, 1, 0), kErrUnreported);
 }
 
 TEST_F(ParserTest, RepliesLinkToTheirParentByInReplyToOnly)
@@ -333,7 +334,7 @@ TEST_F(ParserTest, IncorporationDecodesTextBodiesOnly)
     }
     EXPECT_EQ(global_toc->jst->count, 3u);
     // A missing "Inc.tmp" is a failure to open.
-    EXPECT_EQ(FleMsgIncCnv(), 5);
+    EXPECT_EQ(FleMsgIncCnv(), kErrOpenRead);
 }
 
 }  // namespace
@@ -474,7 +475,7 @@ TEST_F(ParserTest, WriteFailuresKeepWhatWasFiled)
         err = FleMsgPar();
         FleMsgParEnd();
     }
-    EXPECT_TRUE(err == 8 || err == 6) << err;
+    EXPECT_TRUE(err == kErrWrite || err == kErrOpenWrite) << err;
     ASSERT_EQ(Summaries(user).size(), 1u);
     EXPECT_STREQ(Summaries(user)[0]->subj, "fits");
     // The part of the big message that reached the file is cut off again.

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/error_codes.h"
 #include "store/file_fields.h"
 #include "store/pop_status.h"
 #include "store/store_reports.h"
@@ -208,7 +209,7 @@ TEST_F(PopStatusTest, DamagedFilesGiveSevenAndKeepWhatWasRead)
         PavLstFre(global_sts->list, FleStsFreEmt, 1);
         ReportsClr();
         WriteFileBytes(StsPath(), c.bytes);
-        EXPECT_EQ(FleStsFioRed(), 7);
+        EXPECT_EQ(FleStsFioRed(), kErrRead);
         EXPECT_EQ(FromPstr(DlgInfPrmGet()), "Sts");
         EXPECT_EQ(Dump(), c.want);
     }
@@ -326,7 +327,7 @@ TEST_F(PopStatusTest, WriteErrorLeavesOldFileAndStaysDirty)
     global_sts->dirty = 1;
     ReportsClr();
     FleFioTstWrtLmt(40);
-    EXPECT_EQ(FleStsFioWrt(), 8);
+    EXPECT_EQ(FleStsFioWrt(), kErrWrite);
     FleFioTstWrtLmt(-1);
     EXPECT_EQ(global_sts->dirty, 1);
     EXPECT_EQ(FromPstr(DlgInfPrmGet()), "Sts");

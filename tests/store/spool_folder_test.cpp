@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "foundation/error_codes.h"
 #include "platform/files/aliases.h"
 #include "platform/resources/resources.h"
 #include "store/attachment_aliases.h"
@@ -134,7 +135,7 @@ TEST_F(SpoolFolderTest, AliasToAMissingFolderFails)
     CloseResFile(ref);
     ASSERT_EQ(rmdir(gone.c_str()), 0);
 
-    EXPECT_EQ(FleDirInt(), 2);
+    EXPECT_EQ(FleDirInt(), kErrFolder);
     EXPECT_EQ(FromPstr(DlgInfPrmGet()), "Mail Spool");
     EXPECT_FALSE(global_fle->spool_ready);
 }
@@ -145,7 +146,7 @@ TEST_F(SpoolFolderTest, PlainFileWhereAFolderBelongsFails)
     ASSERT_EQ(rmdir((SpoolPath() + "/Resources").c_str()), 0);
     WriteFileBytes(SpoolPath() + "/Resources", {'x'});
     ASSERT_EQ(FleGblNew(), 0);
-    EXPECT_EQ(FleDirInt(), 2);
+    EXPECT_EQ(FleDirInt(), kErrFolder);
     EXPECT_EQ(FromPstr(DlgInfPrmGet()), "Resources");
 }
 
@@ -154,7 +155,7 @@ TEST_F(SpoolFolderTest, LowerCaseMailboxIsNotTaken)
     ASSERT_EQ(mkdir((config_ + "/TovanoSpool").c_str(), 0700), 0);
     ASSERT_EQ(mkdir(SpoolPath().c_str(), 0700), 0);
     ASSERT_EQ(mkdir((SpoolPath() + "/mailbox").c_str(), 0700), 0);
-    EXPECT_EQ(FleDirInt(), 2);
+    EXPECT_EQ(FleDirInt(), kErrFolder);
     EXPECT_EQ(FromPstr(DlgInfPrmGet()), "Mailbox");
     EXPECT_FALSE(IsDir(SpoolPath() + "/Mailbox"));
     EXPECT_FALSE(global_fle->spool_ready);

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "foundation/error_codes.h"
 #include "platform/resources/resources.h"
 #include "platform/system/script.h"
 #include "store/attachment_aliases.h"
@@ -106,7 +107,7 @@ TEST_F(TemporaryFilesTest, FailedWriteIsReportedAndTheFileRemoved)
         err = FleTmpPut(&spec, data.data(), long(data.size()), FOUR_CHAR_CODE("ttxt"), FOUR_CHAR_CODE("TEXT"),
                         Pstr("big.dat").data(), 0);
     }
-    EXPECT_EQ(err, 8);
+    EXPECT_EQ(err, kErrWrite);
     EXPECT_FALSE(PathExists(SpoolPath() + "/Temporary/big.dat"));
     EXPECT_FALSE(PathExists(SpoolPath() + "/Temporary/._big.dat"));
 }
@@ -136,7 +137,7 @@ TEST_F(TemporaryFilesTest, DesktopFolderMissing)
     std::string line = "XDG_DESKTOP_DIR=\"" + desk + "\"\n";
     WriteFileBytes(config_ + "/user-dirs.dirs", std::vector<unsigned char>(line.begin(), line.end()));
     FSSpec spec;
-    EXPECT_EQ(FleTmpGen(&spec, 0, 0, Pstr("x").data(), ".tmp", 1, 0), 1);
+    EXPECT_EQ(FleTmpGen(&spec, 0, 0, Pstr("x").data(), ".tmp", 1, 0), kErrNoDesktop);
     EXPECT_EQ(FromPstr(DlgInfPrmGet()), "Desktop Folder");
     ASSERT_EQ(mkdir(desk.c_str(), 0700), 0);
     EXPECT_EQ(FleTmpGen(&spec, 0, 0, Pstr("x").data(), ".tmp", 1, 0), 0);
@@ -201,7 +202,7 @@ TEST_F(TemporaryFilesTest, ResolvingAFileWithoutAliasFails)
     OpenSpool();
     FSSpec plain = MakeAttached(SpoolPath() + "/Attachments/plain.atc");
     FSSpec target;
-    EXPECT_EQ(FleAliRso(&target, &plain), 7);
+    EXPECT_EQ(FleAliRso(&target, &plain), kErrRead);
 }
 
 TEST_F(TemporaryFilesTest, CopiedAttachmentPointsAtTheSameFile)
@@ -230,7 +231,7 @@ TEST_F(TemporaryFilesTest, CopyOfAMissingAliasFileFails)
     FleHfs record{FOUR_CHAR_CODE("JPEG"), FOUR_CHAR_CODE("prvw"), 0, {}};
     PathToFSSpec((SpoolPath() + "/Attachments/missing.atc").c_str(), &record.fileSpec);
     const FSSpec before = record.fileSpec;
-    EXPECT_EQ(FleCpyAta(&record, Pstr("new.atc").data()), 5);
+    EXPECT_EQ(FleCpyAta(&record, Pstr("new.atc").data()), kErrOpenRead);
     EXPECT_EQ(FromPstr(DlgInfPrmGet()), "missing.atc");
     EXPECT_EQ(FromPstr(record.fileSpec.name), FromPstr(before.name));
 }

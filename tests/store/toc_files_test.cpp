@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "foundation/addresses.h"
+#include "foundation/error_codes.h"
 #include "mail_store_fixture.h"
 #include "store/file_fields.h"
 #include "store/general_state.h"
@@ -252,7 +253,7 @@ TEST_F(TocFileTest, WritesVersionSixByteForByte)
     // A busy table is left alone.
     toc->busy = 1;
     toc->dirty = 1;
-    EXPECT_EQ(FleTocFioWrt(toc), 4);
+    EXPECT_EQ(FleTocFioWrt(toc), kErrBusy);
     EXPECT_EQ(toc->dirty, 1);
     toc->busy = 0;
 }
@@ -268,7 +269,7 @@ TEST_F(TocFileTest, WriteErrorKeepsOldFileAndDirty)
         Linked(toc, nullptr);
     toc->dirty = 1;
     FleFioTstWrtLmt(100);
-    EXPECT_EQ(FleTocFioWrt(toc), 8);
+    EXPECT_EQ(FleTocFioWrt(toc), kErrWrite);
     FleFioTstWrtLmt(-1);
     EXPECT_EQ(toc->dirty, 1);
     EXPECT_EQ(toc->busy, 0);
@@ -441,7 +442,7 @@ TEST_F(TocFileTest, DamagedFileOfExistingTableLeavesNothingHalfRead)
     for (size_t i = 0; i < bad.size(); i++) {
         SCOPED_TRACE(i);
         WriteFileBytes(Path("Work.toc"), bad[i]);
-        EXPECT_EQ(FleTocFioRed(work, nullptr, 1, 0), 7);
+        EXPECT_EQ(FleTocFioRed(work, nullptr, 1, 0), kErrRead);
         EXPECT_EQ(toc->count, 1u);
         EXPECT_EQ(Dump(toc), "node\n");
         EXPECT_EQ(work->smr_loaded, 0);
@@ -449,7 +450,7 @@ TEST_F(TocFileTest, DamagedFileOfExistingTableLeavesNothingHalfRead)
         EXPECT_EQ(FleTocSmrHshFndMid("kept@x")->owner, other);
         EXPECT_EQ(FleTocSmrHshFndMid("a@x"), nullptr);
         EXPECT_EQ(FleTocEmtHshFndBid(toc, 10), nullptr);
-        EXPECT_EQ(FleTocMemLod(work, 0), 51);
+        EXPECT_EQ(FleTocMemLod(work, 0), kErrTocLoad);
     }
     WriteFileBytes(Path("Work.toc"), good.v);
     EXPECT_EQ(FleTocMemLod(work, 0), 0);
@@ -464,7 +465,7 @@ TEST_F(TocFileTest, BusyTableIsNotRead)
     toc->busy = 1;
     inbox_->smr_loaded = 0;
     WriteFileBytes(Path("_Inbox.toc"), TocFile(6, {Rec{}}).v);
-    EXPECT_EQ(FleTocFioRed(inbox_, nullptr, 1, 0), 4);
+    EXPECT_EQ(FleTocFioRed(inbox_, nullptr, 1, 0), kErrBusy);
     EXPECT_EQ(toc->count, 0u);
     toc->busy = 0;
 }
@@ -583,7 +584,7 @@ TEST_F(TocFileTest, UnloadStopsOnWriteError)
     Linked(toc, "a@x");
     toc->dirty = 1;
     FleFioTstWrtLmt(4);
-    EXPECT_EQ(FleTocMemUnl(work), 8);
+    EXPECT_EQ(FleTocMemUnl(work), kErrWrite);
     FleFioTstWrtLmt(-1);
     EXPECT_EQ(toc->count, 1u);
     EXPECT_EQ(work->smr_loaded, 1);
@@ -677,7 +678,7 @@ TEST_F(TocFileTest, MissingFileOfNewTableIsRebuiltWithoutAsking)
     std::vector<unsigned char> cut = TocFile(6, {Rec{}, Rec{}}).v;
     cut.resize(cut.size() - 3);
     WriteFileBytes(Path("Play.toc"), cut);
-    EXPECT_EQ(FleTocFioRed(play, nullptr, 1, 0), 52);
+    EXPECT_EQ(FleTocFioRed(play, nullptr, 1, 0), kErrTocNotRebuilt);
     EXPECT_TRUE(asked);
     Toc *p = FleTocFndBid(play);
     ASSERT_NE(p, nullptr);
