@@ -1,6 +1,7 @@
 // The preference records at start-up: their defaults on a first run in each
 // language, and the upgrades of records read from older preference files.
 
+#include "foundation/error_codes.h"
 #include "shell/global_records.h"
 #include "shell/key_table.h"
 #include "shell_fixture.h"
@@ -29,7 +30,7 @@ Bytes52 Stored(const PrfGbl &p)
 // GblIntPrf against a preferences file given by the test: its version, its
 // second block and its main record (or none).
 struct StoredPrefs {
-    SInt16 fio_err = 5;
+    SInt16 fio_err = kErrOpenRead;
     UInt32 version = 0;
     bool has_rsc = false;
     Bytes52 rsc{};
@@ -239,7 +240,7 @@ TEST_F(PrefsStartup, UnreadableFileGivesDefaultBlocks)
     p.tab_width = 2;
     p.tbr_style = 0x82;
     p.charset = 1;
-    StoreFile(9, p, 5);
+    StoreFile(9, p, kErrOpenRead);
     GblIntPrf();
     EXPECT_EQ(global_prf->tab_width, 2);
     EXPECT_EQ(global_prf->tbr_style, 0x82);
