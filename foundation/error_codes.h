@@ -6,9 +6,9 @@
 // codes (fnfErr and the like) are a different family and keep their own names.
 //
 // Codes below kErrUnreported show a file name or a server reply left pending by
-// the function that failed; from kErrUnreported up they never do.  Codes that
-// the alert list only words as "an unexpected error (n)" have no name: nothing
-// raises them.
+// the function that failed; from kErrUnreported up they never do.  Numbers
+// with no name here are raised by nothing; their alert texts only say "an
+// unexpected error (n)".
 #pragma once
 
 #include "platform/toolbox_types.h"
