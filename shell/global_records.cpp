@@ -192,7 +192,7 @@ void GblIntPrf()
     if (!global_prf || !global_pf2 || !global_key)
         return;
     UInt32 version = 0;
-    SInt16 err = prf_fio_red ? prf_fio_red(&version) : 5;
+    SInt16 err = prf_fio_red ? prf_fio_red(&version) : kErrOpenRead;
     if (err) {
         GblIntPrfPf2(global_pf2);
         GblKeyIntAll();

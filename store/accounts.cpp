@@ -497,7 +497,7 @@ SInt16 FleAcoInt()
     IcfAcoPrf empty;
     std::memset(&empty, 0, sizeof empty);
     GetIndString(empty.name, SInt16(132 + FleAcoLngBas_core()), 2);
-    return FleAcoIntMak_core(&empty, kFalse, nullptr) == 48 ? 48 : 100;
+    return FleAcoIntMak_core(&empty, kFalse, nullptr) == kErrMemory ? kErrMemory : kNteDefaultAccounts;
 }
 
 void FleAcoIntCmn()

@@ -120,10 +120,11 @@ bool FleAcoFlgTst(const Aco *aco, long bit);
 void FleAcoFlgSet(Aco *aco, long bit, bool on);
 UInt32 FleAcoIdn(const Aco *aco);
 
-// The file.  FleAcoFioRed: 0, 100 when a first run made one empty account,
-// kErrOpenRead, kErrRead or kErrMemory ("Aco" left as the pending dialog
-// parameter; what was read stays).  FleAcoFioWrt: 0, kErrOpenWrite, kErrWrite,
-// kErrCreate or kErrRename; clears the dirty flag on success.
+// The file.  FleAcoFioRed: 0, kNteDefaultAccounts when a first run made one
+// empty account, kErrOpenRead, kErrRead or kErrMemory ("Aco" left as the
+// pending dialog parameter; what was read stays).  FleAcoFioWrt: 0,
+// kErrOpenWrite, kErrWrite, kErrCreate or kErrRename; clears the dirty flag on
+// success.
 SInt16 FleAcoFioRed();
 SInt16 FleAcoFioWrt();
 
@@ -159,15 +160,15 @@ struct IcfAcoPrf {
 
 // Makes and keeps one account from the settings given (`fromInternetConfig`
 // false: the empty settings of a first run without Internet settings).  0, or
-// 48 when the account could not be kept.
+// kErrMemory when the account could not be kept.
 using IcfAcoMakFnc = SInt16 (*)(const IcfAcoPrf *prf, Boolean fromInternetConfig, void *refcon);
 
 // Where a first run finds the user's Internet settings: the shell's Internet
 // Config reader (IcfAcoFst and IcfNtc, shell/internet_config.h), installed
 // when the shell makes its global records.  NULL `accounts`: no Internet
 // settings, so one empty account named by item 2 of 'STR#' 132 (plus the
-// language base) is made and FleAcoInt answers 100, or 48 when it cannot be
-// kept.  NULL `notice`: the notice switches stay off and there is no sound.
+// language base) is made and FleAcoInt answers kNteDefaultAccounts, or
+// kErrMemory when it cannot be kept.  NULL `notice`: the notice switches stay off and there is no sound.
 struct FleAcoIntHok {
     // Hands the settings of each profile in turn to `make`; answers as
     // IcfAcoFst does.
@@ -178,8 +179,8 @@ struct FleAcoIntHok {
 };
 extern FleAcoIntHok global_aco_int;
 
-// The first-run defaults: the common settings and the first accounts.  0, 100
-// when one empty account was made (the sign to open the accounts dialog), or
+// The first-run defaults: the common settings and the first accounts.  0,
+// kNteDefaultAccounts when one empty account was made (the sign to open the accounts dialog), or
 // an error.
 SInt16 FleAcoInt();
 SInt16 FleAcoIntInt(Aco **account, const IcfAcoPrf *profile, Boolean fromInternetConfig);

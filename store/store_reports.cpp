@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "foundation/error_codes.h"
 #include "platform/resources/resources.h"
 #include "store/preferences.h"
 
@@ -29,7 +30,7 @@ void DlgInfLin_core(UInt32 kind, SInt16 code, ConstStr255Param param)
     const SInt32 id = SInt32(kDlgInfStrLst) + (global_prf ? global_prf->lng_base : 0);
     GetIndString(message, SInt16(id), code);
     Str255 shown;
-    if (kind == kDlgInfKndStp || code == 48)
+    if (kind == kDlgInfKndStp || code == kErrMemory)
         DlgInfCpyStr_core(shown, param);
     else
         DlgInfPrmTak(shown, code, param);
@@ -71,7 +72,7 @@ void DlgInfPrmTak(Str255 out, SInt16 code, ConstStr255Param param)
 {
     if (param) {
         DlgInfCpyStr_core(out, param);
-    } else if (code < 47 && dlg_inf_prm[0] != 0) {
+    } else if (code < kErrUnreported && dlg_inf_prm[0] != 0) {
         DlgInfCpyStr_core(out, dlg_inf_prm);
         dlg_inf_prm[0] = 0;
     } else {

@@ -15,6 +15,7 @@
 // touched only between yields, so no lock.
 #pragma once
 
+#include "foundation/error_codes.h"
 #include "platform/toolbox_types.h"
 
 // Report kinds.
@@ -50,7 +51,8 @@ void DlgInfPrmClr();
 ConstStr255Param DlgInfPrmGet();
 
 // The text that a note or caution of `code` shows beside its message, into
-// `out`: `param` when one is given; else, for a code below 47, the pending
-// text when it is not empty, which is then emptied; else a single space.
-// Codes of 47 and above never take the pending text.
+// `out`: `param` when one is given; else, for a code below kErrUnreported, the
+// pending text when it is not empty, which is then emptied; else a single
+// space.
+// Codes from kErrUnreported up never take the pending text.
 void DlgInfPrmTak(Str255 out, SInt16 code, ConstStr255Param param);

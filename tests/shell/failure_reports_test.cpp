@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "foundation/error_codes.h"
 #include "store/mailbox_file.h"
 #include "store/spool_folder.h"
 #include "tests/shell/window_loop.h"
@@ -62,12 +63,12 @@ TEST_F(FailureReportsTest, StoredNameIsShownOnceWithTheNextLowCode)
 {
     BadMailboxFile();
     const SInt16 err = FleMbxFioRed();
-    ASSERT_EQ(err, 7);
-    DlgInfNew(kDlgInfKndCau, 63, nullptr);  // 47 and above never take it
+    ASSERT_EQ(err, kErrRead);
+    DlgInfNew(kDlgInfKndCau, kErrCancelled, nullptr);  // from kErrUnreported up none takes it
     EXPECT_EQ(FromPstr(DlgInfRptGet()->param), " ");
     DlgInfNew(kDlgInfKndCau, err, nullptr);
     EXPECT_EQ(DlgInfRptGet()->kind, kDlgInfKndCau);
-    EXPECT_EQ(DlgInfRptGet()->code, 7);
+    EXPECT_EQ(DlgInfRptGet()->code, kErrRead);
     EXPECT_EQ(FromPstr(DlgInfRptGet()->param), "Mbx");
     DlgInfNew(kDlgInfKndCau, err, nullptr);
     EXPECT_EQ(FromPstr(DlgInfRptGet()->param), " ");
@@ -76,10 +77,10 @@ TEST_F(FailureReportsTest, StoredNameIsShownOnceWithTheNextLowCode)
 TEST_F(FailureReportsTest, ParametersAndKinds)
 {
     DlgInfSetPrmStr(Pstr("Aco").data());
-    DlgInfNew(kDlgInfKndCau, 8, Pstr("+ERR no").data());  // its own parameter wins
+    DlgInfNew(kDlgInfKndCau, kErrWrite, Pstr("+ERR no").data());  // its own parameter wins
     EXPECT_EQ(FromPstr(DlgInfRptGet()->param), "+ERR no");
     EXPECT_EQ(FromPstr(DlgInfPrmGet()), "Aco");
-    DlgInfNew(kDlgInfKndCau, 48, nullptr);  // out of memory: the stop alert
+    DlgInfNew(kDlgInfKndCau, kErrMemory, nullptr);  // out of memory: the stop alert
     EXPECT_EQ(DlgInfRptGet()->kind, kDlgInfKndStp);
     EXPECT_EQ(FromPstr(DlgInfPrmGet()), "Aco");
     DlgInfSetPrmTxt(std::string(300, 'r').c_str());

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "foundation/error_codes.h"
 #include "store_fixture.h"
 
 namespace {
@@ -42,10 +43,10 @@ TEST_F(StoreReportsTest, ThePendingTextGoesWithTheNextLowCodeOnly)
         const char *pending;  // left afterwards
     };
     const Case cases[] = {
-        {"its own parameter wins", 8, "+ERR no", "+ERR no", "Fil"},
-        {"47 and above never take it", 47, nullptr, " ", "Fil"},
-        {"a low code takes it", 46, nullptr, "Fil", ""},
-        {"once", 46, nullptr, " ", ""},
+        {"its own parameter wins", kErrWrite, "+ERR no", "+ERR no", "Fil"},
+        {"kErrUnreported and above never take it", kErrUnreported, nullptr, " ", "Fil"},
+        {"a low code takes it", kErrUnreported - 1, nullptr, "Fil", ""},
+        {"once", kErrUnreported - 1, nullptr, " ", ""},
     };
     DlgInfSetPrmStr(Pstr("Fil").data());
     for (const Case &c : cases) {
@@ -73,10 +74,10 @@ TEST_F(StoreReportsTest, TextsAreKeptWhole)
 TEST_F(StoreReportsTest, TheInstalledReporterGetsEveryReport)
 {
     DlgInfSetPrmStr(Pstr("Mbx").data());
-    DlgInfNew(kDlgInfKndCau, 7, nullptr);
+    DlgInfNew(kDlgInfKndCau, kErrRead, nullptr);
     EXPECT_EQ(Reports().count, 1u);
     EXPECT_EQ(Reports().kind, kDlgInfKndCau);
-    EXPECT_EQ(Reports().code, 7);
+    EXPECT_EQ(Reports().code, kErrRead);
     EXPECT_EQ(Reports().param, "Mbx");
     EXPECT_EQ(DlgInfPrmGet()[0], 0);
 }
@@ -84,18 +85,18 @@ TEST_F(StoreReportsTest, TheInstalledReporterGetsEveryReport)
 TEST_F(StoreReportsTest, WithoutTheShellEachReportIsALineOnStandardError)
 {
     DlgInfSetPrmStr(Pstr("Mbx").data());
-    std::string line = Line(kDlgInfKndCau, 7, nullptr);
+    std::string line = Line(kDlgInfKndCau, kErrRead, nullptr);
     EXPECT_EQ(line.rfind("tovano: error 7: ", 0), 0u) << line;
     EXPECT_NE(line.find("[Mbx]\n"), std::string::npos) << line;
     EXPECT_EQ(DlgInfPrmGet()[0], 0) << "taken, as a dialog would take it";
 
     DlgInfSetPrmStr(Pstr("Aco").data());
-    line = Line(kDlgInfKndStp, 48, nullptr);
+    line = Line(kDlgInfKndStp, kErrMemory, nullptr);
     EXPECT_EQ(line.rfind("tovano: stop 48: ", 0), 0u) << line;
     EXPECT_NE(line.find("[]\n"), std::string::npos) << "the stop alert never takes the pending text: " << line;
     EXPECT_EQ(FromPstr(DlgInfPrmGet()), "Aco");
 
-    line = Line(kDlgInfKndNte, 93, "3 messages");
+    line = Line(kDlgInfKndNte, kNteNoNewMail, "3 messages");
     EXPECT_EQ(line.rfind("tovano: note 93: ", 0), 0u) << line;
     EXPECT_NE(line.find("[3 messages]\n"), std::string::npos) << line;
     EXPECT_EQ(Reports().count, 0u) << "the installed reporter saw none of them";
