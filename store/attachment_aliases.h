@@ -18,15 +18,15 @@ struct FleHfs {
 
 constexpr OSType kFleAliRscTyp = 0x616C6973;  // 'alis'
 
-// Makes an alias file in "Attachments" for the dragged file, under a new
-// temporary name ending ".atc" that is made unique in the folder.  *spec gets
-// the alias file.  0; 48 when the alias cannot be made; 9 when the file cannot
-// be created or its resource fork opened or written.
+// Records an attached file by creating, in "Attachments", a new alias file
+// pointing at it; the name is a fresh temporary one ending ".atc" that no
+// other file there has.  *spec receives it.  0; 48 if no alias record can be
+// built; 9 if the file or its alias resource cannot be written.
 SInt16 FleAliNew(FSSpec *spec, const FleHfs *dragged);
 
-// Resolves the 'alis' 0 resource of an alias file, with the alias file as the
-// starting point and no user interaction.  0, or 7 when the file has no such
-// resource, its resource fork cannot be opened, or the target is gone.
+// Follows an alias file ('alis' 0, searched relative to the alias file, never
+// asking the user) to the file it stands for.  0; 7 when there is no alias in
+// it or the file it names no longer exists.
 SInt16 FleAliRso(FSSpec *target, const FSSpec *aliasFile);
 
 // Sets the Finder's is-alias flag (0x8000) of the file.
@@ -34,7 +34,8 @@ void FleAliSetBit(const FSSpec *spec);
 
 // Duplicates the record's alias file under newName (length-prefixed, at most
 // 63 bytes) in the same folder and points the record at the copy.  0; 9 when
-// the copy cannot be created or a byte cannot be copied; 6 when the copy
+// the copy cannot be created, a byte cannot be copied or the copy cannot be
+// written back when it is closed (the record is then unchanged); 6 when the copy
 // cannot be opened for writing (newName left as alert parameter); 5 when the
 // old file cannot be opened (its name left as alert parameter).
 SInt16 FleCpyAta(FleHfs *record, ConstStr63Param newName);

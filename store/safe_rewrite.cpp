@@ -1,4 +1,4 @@
-// Temporary file, flush, then rename into place.
+// Temporary file, flush, rename into place, then flush the folder.
 #include "store/safe_rewrite.h"
 
 #include <cstring>
@@ -123,7 +123,8 @@ SInt16 FleSafCls(FleSaf *saf, SInt16 err)
         if (PavFioFrh(saf->fio) != noErr || FlushFork(saf->fio->refNum) != noErr)
             err = 8;
     }
-    PavFioCls(saf->fio);
+    if (PavFioCls(saf->fio) != noErr && err == 0)
+        err = 8;
     saf->fio = nullptr;
     if (err != 0) {
         FSpDelete(&saf->temp);
@@ -160,6 +161,11 @@ SInt16 FleSafCls(FleSaf *saf, SInt16 err)
             FSpDelete(&saf->temp);
         return 10;
     }
+    // The renames live in the folder: until it is on the disk, a crash may
+    // bring back the old names.  Should that fail, the old content stays
+    // beside the target, where FleSafRcv finds it after a crash.
+    if (FlushFolder(saf->target.vRefNum, saf->target.parID) != noErr)
+        return 10;
     if (hasTarget)
         FSpDelete(&old);
     return 0;
