@@ -1,6 +1,6 @@
-// The machine's time zone and clock, and the texts made from one moment of a
-// message being sent: the Date value, the Message-ID and the MIME boundary;
-// and the names of temporary files.
+// Clock and time zone, and the strings derived from the current moment when
+// mail goes out (Date header, Message-ID, MIME boundary), plus unique names
+// for temporary files.
 #pragma once
 
 #include "platform/system/date_time.h"

@@ -15,10 +15,10 @@
 // the pending Finder requests under the event's return id until the answer
 // comes (shell/pending_finder_requests.h), which then moves the item to the
 // Trash.
-// Answers 0; 48 when the alias, its descriptor, the target, the event or its
-// parameter cannot be made (or the request cannot be kept); otherwise the
-// send's own error (fnfErr when the item is gone, or when no opener is
-// installed), in which case no request is kept.
+// 0 when sent.  48 when memory runs out at any step of building the event or
+// keeping the request.  A failed send answers the send's code (fnfErr for an
+// item that no longer exists or when nothing can open it), and nothing is
+// left pending.
 SInt16 ExtFdrOpn(AEEventClass eventClass, AEEventID eventID, const FSSpec *file, AliasHandle alias, UInt8 wantReply,
                  UInt8 request);
 

@@ -61,11 +61,12 @@ SInt16 FleMsgCat(const Toc *toc, TocSmr *smr, const char *header, UInt32 headerL
 // Every stream writing the file must be closed first.
 void FleMsgCut(const Toc *toc, UInt32 end);
 
-// Reads a stored message back: the header (with its separator line and empty
-// line) and/or the body (NUL-terminated, one byte more than bd).  Either
-// handle pointer may be NULL.  0; 13 when the summary is missing or the file
-// cannot be opened, positioned or read in full; 48 out of memory.  No handle
-// survives a failure (both come back NULL).
+// Loads a message from its mailbox file into new handles: the header as
+// stored (separator line and blank line included) and the body with a NUL
+// after its bd bytes.  Pass NULL for the part that is not wanted.  0 on
+// success; 13 when there is no summary or the bytes the summary promises
+// cannot all be read; 48 without memory.  On failure nothing is returned
+// (both outputs are NULL), so no caller can show a half-read message.
 SInt16 FleMsgGetMsg(Handle *header, Handle *body, const TocSmr *smr);
 
 // Reads one line from the stream into buffer (capacity bytes, NUL included).

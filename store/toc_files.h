@@ -69,13 +69,15 @@ SInt16 FleTocRen(const Toc *toc, ConstStr63Param newName);
 // out of memory; for a new table the rebuild's answer instead (52 when the
 // user declined).  A reading that fails part-way drops the records it had
 // read, from the table, Entire and the hashes, and the count goes back to the
-// node rows: nothing half-read stays in memory.  A table read from a file of
-// version 1 to 4 is dirty (it is written as version 6 at the next save);
-// versions 1 to 3 get their Message-IDs from the message file.
+// node rows: nothing half-read stays in memory.  Files older than version 5
+// leave the table marked dirty, so the next save upgrades them to version 6;
+// those before version 4 kept no Message-IDs, which are then taken from the
+// messages themselves.
 SInt16 FleTocFioRed(Mbx *mbx, void *loadingDialog, Boolean force, Boolean noSummaries);
 
-// Writes the table's file as version 6 through a temporary file: every
-// summary that is not a node row, in display order over all levels.  0 (also
+// Saves the table as a version 6 file, replacing the old one safely
+// (store/safe_rewrite.h).  Each message summary is written once, walking all
+// levels in row order; rows that stand for child mailboxes are skipped.  0 (also
 // for a NULL table, a virtual mailbox, which has no file, and a table whose
 // summaries are not in memory, whose file is left as it is); 4 busy; 9, 6, 8
 // or 10.  Dirty is cleared only after a complete write.

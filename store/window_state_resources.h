@@ -1,5 +1,5 @@
-// Resources in the resource forks of the settings files, and the window-state
-// resource 'RsmW' that every settings file uses to record its window's place.
+// Resources kept in the resource forks of settings files, chiefly 'RsmW': a
+// settings file remembers where the window that edits it was last shown.
 //
 // 'RsmW' is 20 bytes, big-endian: the window rectangle (top, left, bottom,
 // right; the content area in global coordinates), the user-state rectangle,
