@@ -32,8 +32,7 @@ constexpr size_t kAdsPrtMax = 254;
 // name, no single-byte "@") that names a nickname is replaced by the
 // nickname's addresses (the look-up global_txt_cfg.nicknameAddresses, which
 // the store installs).  Pieces of any length are parsed whole.
-// Answers 0, or 48 when an element could not be added (those appended before
-// stay).  Nothing and 0 for a NULL list or text or a length of 0.
+// 0, or 48 when memory runs out; entries already appended are kept.  Nothing and 0 for a NULL list or text or a length of 0.
 OSErr AdsPar(PavLst *list, const char *text, SInt32 length, UInt8 expandNicknames);
 
 // Parses one address and answers its interned entry; NULL for a NULL or empty

@@ -56,7 +56,7 @@ void TxtTimGetNow(char *destination, TimStm *stamp);
 // `destination` holds kTxtMidMax bytes.
 void TxtMidGet(char *destination, const TimStm *stamp, const char *domain);
 
-// The placeholder domain of a Message-ID made without a sending account.
+// Domain used in our Message-IDs when no account supplies one.
 extern const char kTxtMidDomDefault[];
 
 // Writes a MIME boundary "YYYYMMDDhhmmssNNN" (NNN: the stamp's ticks modulo

@@ -37,8 +37,9 @@ enum : UInt16 {
 // answers 1.  Either pointer may be null.
 SInt16 KnjGetCde(const char *text, SInt32 length, SInt16 *code, UInt16 *mode);
 
-// Converts ISO-2022-JP (code 1) or EUC-JP (code 2) to Shift_JIS in place,
-// writing from text[0]; answers the new length.
+// Rewrites Japanese mail text as Shift_JIS within the same buffer (the
+// result is never longer): code 1 reads ISO-2022-JP, code 2 EUC-JP.  Returns
+// the length of the converted text, which starts at text[0].
 //
 // ISO-2022-JP: ESC $ B, ESC $ @ and ESC $ ( B open a run of JIS X 0208 pairs,
 // ESC ( B and ESC ( J return to one-byte characters (0x5C and 0x7E pass

@@ -1,7 +1,7 @@
-// Requests to the Finder: open an item, move an item to the Trash.  They are
-// Apple events addressed to the Finder's signature; on Linux the Apple Event
-// Manager carries them out with the desktop's opener (xdg-open) and the
-// freedesktop.org trash (platform/apple_events/apple_events.h).
+// What we ask of the Finder: opening an item and putting one in the Trash.
+// Both go out as Apple events to the Finder's signature; on Linux the Apple
+// Event Manager performs them itself with the desktop's opener (xdg-open) and
+// the freedesktop.org trash (platform/apple_events/apple_events.h).
 #pragma once
 
 #include "platform/apple_events/apple_events.h"

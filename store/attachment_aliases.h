@@ -1,9 +1,9 @@
 // Alias files: the files in "Attachments" that point at the files attached to
 // drafts, and the resolving of any alias file of the store.
 //
-// An attachment alias file carries the target's type and creator, the alias
-// record as resource 'alis' 0 (named with the target's name) in its resource
-// fork, and the Finder's is-alias flag.
+// Such a file is a Finder alias: it has the type and creator of the file it
+// points at, the is-alias Finder flag, and the alias itself as resource
+// 'alis' 0, whose name is the target's name.
 #pragma once
 
 #include "platform/files/files.h"

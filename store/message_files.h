@@ -5,9 +5,9 @@
 // (TocSmr) holds its offset, its header length (separator line and empty line
 // included) and its body length.
 //
-// Also the two line readers that the parser and the receive, import, find and
-// thread jobs share.  Both are bounded by the caller's capacity; a line longer
-// than the buffer comes back in pieces, never overflowing it.
+// The two line readers used wherever stored or received mail is read line by
+// line live here too.  Neither writes past the capacity it is given: an
+// overlong line is returned in several pieces.
 #pragma once
 
 #include "foundation/file_streams.h"

@@ -11,11 +11,11 @@
 // The longest Message-ID looked up, without its brackets.
 constexpr UInt32 kTocMidCap = 256;
 
-// The first token '<' local part '@' domain '>' from the first '<' of
-// text[0, length) (a doubled '<' counts once), with at least 3 characters
-// before the '@' and 2 after it; the search stops at a NUL or an 8-bit byte.
-// Answers the token's '<' and its length with both brackets in
-// *tokenLength, or NULL and 0.
+// Finds the first plausible <local@domain> in text[0, length), starting at
+// the first '<' ("<<" is read as one).  To be taken, the id needs 3 or more
+// characters before the '@' and 2 or more after; a NUL or a byte above 0x7F
+// ends the search.  Returns a pointer to its '<' and sets *tokenLength to its
+// size including both brackets; NULL and 0 when nothing qualifies.
 const char *MidPic(const char *text, SInt32 length, SInt32 *tokenLength);
 
 // Links a reply to the message it answers: the last <id> of the given

@@ -51,8 +51,8 @@ SInt16 FleTocDatCre(const Toc *toc);
 // Deletes the ".toc" file; a failure other than a missing file shows code 11
 // with the file name in the caution dialog when alert is set.
 void FleTocDel(const Toc *toc, Boolean alert);
-// Empties the ".toc" file by deleting and creating it again; a failure (11 or
-// 9) is shown in the caution dialog with the file name.
+// Replaces the ".toc" file with an empty one (delete, then create).  If either
+// step fails the user is told (code 11 or 9, with the file's name).
 void FleTocClr(const Toc *toc);
 // Renames the ".toc" file of a user mailbox to the file name that newName
 // gives.  0, also when there is no file; 10 when the rename fails.
@@ -82,8 +82,9 @@ SInt16 FleTocFioRed(Mbx *mbx, void *loadingDialog, Boolean force, Boolean noSumm
 // summaries are not in memory, whose file is left as it is); 4 busy; 9, 6, 8
 // or 10.  Dirty is cleared only after a complete write.
 SInt16 FleTocFioWrt(Toc *toc);
-// Writes every listed table whose summaries are in memory and which is dirty;
-// stops at the first error other than 4 and answers it.
+// Saves each loaded table that has unsaved changes.  A busy table (4) is
+// skipped and saved another time; any other failure stops the loop and is
+// returned.
 SInt16 FleTocFioWrtAll();
 
 // Rebuilds a table from its message file: asks first unless withoutAsking

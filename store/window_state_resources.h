@@ -19,8 +19,8 @@ struct RsmW {
     SInt32 scroll;  // vertical list scroll value
 };
 
-// Number of resources of the type in the file's resource fork; 0 when the
-// fork cannot be opened.
+// How many resources of that type the file's resource fork holds (0 also
+// when the fork cannot be read).
 SInt16 RscRsmCnt(const FSSpec *file, ResType type);
 // A new handle with the data of (type, id): `size` bytes (zero beyond a
 // shorter resource) or, for size 0, the resource's own length.  NULL when the
