@@ -632,7 +632,7 @@ SInt16 FleMsgParHed()
     if (err)
         return err;
     SInt32 r = FleMsgParHedHed();
-    if (r < 0 && par->src->readError)
+    if (r < 0 && par->src && par->src->readError)
         return 7;  // a header cut by a failed read is no message to file
     if (r < 0 && !g_xtr.hed_kept) {
         // Nothing but (at most) a separator line before the end: no message.
@@ -767,7 +767,7 @@ SInt16 FleMsgParBdy()
             }
         }
         mid = piece;
-        if (r < 0 && par->src->readError) {
+        if (r < 0 && par->src && par->src->readError) {
             // The source failed, it did not end: what was copied of this
             // message is taken back and it gets no summary.
             if (par->dst) {
