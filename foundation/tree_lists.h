@@ -77,8 +77,8 @@ UInt32 PavQdrCnt(const PavQdr *level, UInt8 all);
 // shown (both outputs 0 when there are none).
 void PavQdrHasChd(UInt8 *hasChildren, UInt8 *expanded, const PavQdrEmt *element);
 
-// 1 when level is somewhere inside the element's subtree (so moving the level
-// under the element would make a loop); 0 otherwise.
+// 1 when level is somewhere inside the element's subtree, so that putting the
+// element into that level would make a loop; 0 otherwise.
 int PavQdrIssPrtChd(const PavQdrEmt *element, const PavQdr *level);
 
 // As PavLstSwp, within one level (child levels travel with their elements).

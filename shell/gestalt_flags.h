@@ -7,9 +7,8 @@
 // Fills global_ges from Gestalt: a failing call leaves its flag 0, and the
 // system version stays 0x0700.  0 or 48.
 SInt16 GblInt_ges();
-// Sets the id ranges of the three menus built at run time.  Systems older
-// than 8.6 only allow small ids, so there each range is 75 ids from 18; newer
-// ones get 1000 ids from 10000.  0 or 48.
+// Sets the id ranges of the three menus built at run time: 75 ids from 18 on
+// systems before 8.6, 1000 ids from 10000 on 8.6 and later.  0 or 48.
 SInt16 GblInt_mnu();
 // The ranges for a system version (known: whether Gestalt answered it).
 struct MnuGbl;

@@ -1,6 +1,6 @@
 // Header lists (MsgRcp): an index of a stored header, one entry per header
-// line whose name we know, giving the value's place and size.  Built once per
-// message, it lets readers of the header (reading, replying, building
+// line whose name we know, giving the value's place and size.  Built once from
+// the header, it lets readers of the header (reading, replying, building
 // documents) fetch a field without scanning the header again.
 #pragma once
 

@@ -28,8 +28,9 @@ bool FleTocSmrRel(TocSmr *smr, const char *value);
 
 // Re-nests a table's rows for its mailbox's thread setting: 0 or -1 shows no
 // nesting, 1 puts each reply directly below the first message of its thread,
-// other values below the message it answers.  A parent id that no summary in
-// Entire carries any more is cleared.  Resets the hash-changed mark.
+// other values below the message it answers.  A top-level row whose parent id
+// matches no summary at all (Entire included) has that id cleared.  Resets
+// the hash-changed mark.
 void FleTocHerAdj(Toc *toc, SInt8 mode);
 
 // Where an element's children go while the element is taken out of a tree.
