@@ -1,11 +1,11 @@
 // Doubly linked lists (PavLst): the container of every flat collection of the
 // program, with the walk accessors through which the list view reaches it.
 //
-// The list never owns what its elements point at: it allocates and frees
-// only the link records (through a free callback the caller may replace).
-// Each link also holds 32 flag bits, numbered from the top as in the
-// Toolbox: 0x80000000 hidden, 0x40000000 selected.  A list made with a nonzero filter hides
-// its hidden elements from counting and positioning by visible rows.
+// The list never owns what its elements point at: it allocates and frees only
+// the link records (through a free callback the caller may replace).  Each link
+// also holds 32 flag bits, numbered from the top as in the Toolbox: 0x80000000
+// hidden, 0x40000000 selected.  A list made with a nonzero filter hides its
+// hidden elements from counting and positioning by visible rows.
 //
 // The first fields of PavLst/PavQdr and of PavLstEmt/PavQdrEmt have the same
 // order and widths, so PavLstIssVis and the list view serve tree levels too.
@@ -78,7 +78,8 @@ UInt32 PavLstFndCntBet(const PavLst *list, const PavLstEmt *element);
 void PavLstFreEmt(PavLstEmt *element);
 
 // Passes every element, head to tail, to fre (when given); then frees the
-// header, or with keepHeader nonzero empties it and keeps it.  Nothing for NULL.
+// header, or with keepHeader nonzero empties it and keeps it.  Nothing for
+// NULL.
 void PavLstFre(PavLst *list, PavLstFreFnc fre, UInt8 keepHeader);
 
 // Calls fn with each payload, head to tail.  Nothing for NULL.

@@ -39,8 +39,8 @@ void Md5Trs(UInt32 state[4], const UInt32 block[16]);
 // two-byte character (in the Japanese script) is not taken.
 UInt8 Md5GetStm(char *out, const char *greeting);
 
-// Computes the POP3 APOP answer: MD5 over the time stamp found in the
-// server's greeting followed by the password, written to `out` (kMd5HexSiz
-// bytes) as 32 lowercase hex digits plus NUL.  Answers 1, or 0 (out untouched) when the greeting holds no
-// usable time stamp.
+// Computes the POP3 APOP answer: MD5 over the time stamp found in the server's
+// greeting followed by the password, written to `out` (kMd5HexSiz bytes) as 32
+// lowercase hex digits plus NUL.  Answers 1, or 0 (out untouched) when the
+// greeting holds no usable time stamp.
 UInt8 Md5Gen(const char *greeting, const char *password, char *out);

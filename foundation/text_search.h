@@ -21,10 +21,10 @@
 // *matched outside [0, pattern length)) answers NULL without reading.  The
 // answer otherwise points at the candidate being tried: for a full match its
 // first byte (or block itself when it began in an earlier block), else the
-// point where this block's scan ended.  On return *remaining holds the bytes after the
-// scan's stop not yet examined (0 when the block is used up), *matched the
-// pattern bytes matched by the open try and *skipped the line-end bytes it
-// passed over.
+// point where this block's scan ended.  On return *remaining holds the bytes
+// after the scan's stop not yet examined (0 when the block is used up),
+// *matched the pattern bytes matched by the open try and *skipped the line-end
+// bytes it passed over.
 //
 // A try carried over from an earlier block that fails in this block is
 // resumed correctly: the bytes of the earlier block are known to equal the

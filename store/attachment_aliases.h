@@ -32,10 +32,10 @@ SInt16 FleAliRso(FSSpec *target, const FSSpec *aliasFile);
 // Sets the Finder's is-alias flag (0x8000) of the file.
 void FleAliSetBit(const FSSpec *spec);
 
-// Duplicates the record's alias file under newName (length-prefixed, at most
-// 63 bytes) in the same folder and points the record at the copy.  0; 9 when
-// the copy cannot be created, a byte cannot be copied or the copy cannot be
-// written back when it is closed (the record is then unchanged); 6 when the copy
-// cannot be opened for writing (newName left as alert parameter); 5 when the
-// old file cannot be opened (its name left as alert parameter).
+// Duplicates the record's alias file under newName (length-prefixed, at most 63
+// bytes) in the same folder and points the record at the copy.  0; 9 when the
+// copy cannot be created, a byte cannot be copied or the copy cannot be written
+// back when it is closed (the record is then unchanged); 6 when the copy cannot
+// be opened for writing (newName left as alert parameter); 5 when the old file
+// cannot be opened (its name left as alert parameter).
 SInt16 FleCpyAta(FleHfs *record, ConstStr63Param newName);

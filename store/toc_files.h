@@ -77,10 +77,10 @@ SInt16 FleTocFioRed(Mbx *mbx, void *loadingDialog, Boolean force, Boolean noSumm
 
 // Saves the table as a version 6 file, replacing the old one safely
 // (store/safe_rewrite.h).  Each message summary is written once, walking all
-// levels in row order; rows that stand for child mailboxes are skipped.  0 (also
-// for a NULL table, a virtual mailbox, which has no file, and a table whose
-// summaries are not in memory, whose file is left as it is); 4 busy; 9, 6, 8
-// or 10.  Dirty is cleared only after a complete write.
+// levels in row order; rows that stand for child mailboxes are skipped.  0
+// (also for a NULL table, a virtual mailbox, which has no file, and a table
+// whose summaries are not in memory, whose file is left as it is); 4 busy; 9,
+// 6, 8 or 10.  Dirty is cleared only after a complete write.
 SInt16 FleTocFioWrt(Toc *toc);
 // Saves each loaded table that has unsaved changes.  A busy table (4) is
 // skipped and saved another time; any other failure stops the loop and is
