@@ -31,8 +31,9 @@ SInt32 TimGetZon();
 UInt32 TimGetDifY2KEnc(UInt32 seconds1904);
 UInt32 TimGetDifY2KDec(UInt32 seconds2000);
 
-// The moment recorded by TimCur (local seconds since 1904): taken at start-up,
-// on resume and by the find window.
+// "Now" as last sampled by TimCur, in local seconds since 1904.  It is
+// refreshed at start-up, when the program is resumed and by the find window,
+// not continuously.
 extern UInt32 global_tim_cur;
 void TimCur();
 

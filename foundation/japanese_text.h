@@ -1,7 +1,7 @@
-// Japanese text: detection of the encoding of a text (ISO-2022-JP, EUC-JP or
-// Shift_JIS) and the conversions between them.  The program keeps and shows
-// Japanese text as Shift_JIS; mail arrives in any of the three and leaves as
-// ISO-2022-JP.
+// Japanese text: telling ISO-2022-JP, EUC-JP and Shift_JIS apart, and
+// converting between them.  Inside the program Japanese is always Shift_JIS;
+// incoming mail may use any of the three, and outgoing mail is written in
+// ISO-2022-JP, the form mail servers and readers expect.
 //
 // Bytes are handled as unsigned values whatever the signedness of char.  No
 // routine here allocates, reports an error or reads outside [text, text+length).
