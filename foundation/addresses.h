@@ -28,12 +28,12 @@ constexpr size_t kAdsPrtMax = 254;
 // is an ordinary character).  A group "name: members;" gives its members
 // with their own names; the group's name is no address, and an empty group
 // gives nothing.  A quoted display name loses the backslashes of its quoted
-// pairs.  With expandNicknames, a bare word (no display
-// name, no single-byte "@") that names a nickname is replaced by the
-// nickname's addresses (the look-up global_txt_cfg.nicknameAddresses, which
-// the store installs).  Pieces of any length are parsed whole.
-// Answers 0, or kErrMemory when an element could not be added (those appended
-// before stay).  Nothing and 0 for a NULL list or text or a length of 0.
+// pairs.  With expandNicknames, a bare word (no display name, no single-byte
+// "@") that names a nickname is replaced by the nickname's addresses (the
+// look-up global_txt_cfg.nicknameAddresses, which the store installs).
+// Pieces of any length are parsed whole.  0, or kErrMemory when memory runs out;
+// entries already appended are kept.  Nothing and 0 for a NULL list or text
+// or a length of 0.
 OSErr AdsPar(PavLst *list, const char *text, SInt32 length, UInt8 expandNicknames);
 
 // Parses one address and answers its interned entry; NULL for a NULL or empty

@@ -1,6 +1,6 @@
-// The machine's time zone and clock, and the texts made from one moment of a
-// message being sent: the Date value, the Message-ID and the MIME boundary;
-// and the names of temporary files.
+// Clock and time zone, and the strings derived from the current moment when
+// mail goes out (Date header, Message-ID, MIME boundary), plus unique names
+// for temporary files.
 #pragma once
 
 #include "platform/system/date_time.h"
@@ -31,8 +31,9 @@ SInt32 TimGetZon();
 UInt32 TimGetDifY2KEnc(UInt32 seconds1904);
 UInt32 TimGetDifY2KDec(UInt32 seconds2000);
 
-// The moment recorded by TimCur (local seconds since 1904): taken at start-up,
-// on resume and by the find window.
+// "Now" as last sampled by TimCur, in local seconds since 1904.  It is
+// refreshed at start-up, when the program is resumed and by the find window,
+// not continuously.
 extern UInt32 global_tim_cur;
 void TimCur();
 
@@ -56,7 +57,7 @@ void TxtTimGetNow(char *destination, TimStm *stamp);
 // `destination` holds kTxtMidMax bytes.
 void TxtMidGet(char *destination, const TimStm *stamp, const char *domain);
 
-// The placeholder domain of a Message-ID made without a sending account.
+// Domain used in our Message-IDs when no account supplies one.
 extern const char kTxtMidDomDefault[];
 
 // Writes a MIME boundary "YYYYMMDDhhmmssNNN" (NNN: the stamp's ticks modulo

@@ -91,12 +91,19 @@ OSErr PavFioGtc(PavFio *s, UInt8 *byte)
             *byte = 0xFF;
             return eofErr;
         }
+        if (s->readError)
+            return s->readError;  // never past a gap: the failed bytes are lost
         s->current = SInt16(s->current ^ 1);
         long count = long(s->bufferSize);
         const OSErr err = FSRead(s->refNum, &count, s->buffer[s->current]);
         s->readCount = UInt32(count < 0 ? 0 : count);
-        if (err != noErr && err != eofErr)
+        if (err != noErr && err != eofErr) {
+            // The stream stops here, marked as failed rather than ended; the
+            // bytes of the failed read are not handed out.
+            s->readCount = 0;
+            s->readError = err;
             return err;
+        }
         if (err == eofErr) {
             s->endOfFile = 1;
             if (s->readCount == 0) {
@@ -160,6 +167,7 @@ OSErr PavFioFrh(PavFio *s)
     s->endOfFile = 0;
     s->pushedBack = 0;
     s->spareHeld = 0;
+    s->readError = noErr;
     return noErr;
 }
 

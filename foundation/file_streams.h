@@ -1,10 +1,10 @@
-// PavFio: buffered byte streams over the data fork or the resource fork of a
-// file, the program's only way of reading and writing file contents.
+// PavFio: buffered byte streams on either fork of a file.  All file contents
+// the program reads or writes pass through them.
 //
-// Reading keeps two buffers that take turns, so that one byte can be pushed
-// back (PavFioUgt) even when the byte just read was the last one of a buffer
-// that has been refilled since; writing keeps one buffer that reaches the file
-// when it is full, flushed, moved or closed.
+// A read stream alternates between two buffers.  The reason is PavFioUgt: the
+// byte to give back may be the last of a buffer that a refill has already
+// replaced, and with two buffers it is still there.  A write stream has a
+// single buffer, written out when it fills up and on flush, seek and close.
 #pragma once
 
 #include "platform/files/files.h"
@@ -24,10 +24,14 @@ struct PavFio {
     UInt8 pushedBack;
     UInt32 transferred;  // bytes read (less those pushed back) or written
     UInt8 lastByte;
-    // A byte pushed back while the current buffer holds none (an empty file,
-    // or the end of a file whose length is a multiple of the buffer size).
+    // Holds a pushed-back byte when no buffer has room for it: after the end
+    // of an empty file, or of one that filled its last buffer exactly.
     UInt8 spareHeld;
     UInt8 spare;
+    // The File Manager's error that stopped the last read (0 none), so that a
+    // reader can tell a failed read from the end of the file: both leave it
+    // with no more bytes.  Cleared by PavFioFrh.
+    OSErr readError;
 };
 
 // Opens a stream: mode 0 reads (permission fsRdWrShPerm, two buffers), mode 1
@@ -39,8 +43,10 @@ PavFio *PavFioOpn(const FSSpec *file, UInt32 bufferSize, SInt16 mode, UInt8 rsrc
 // flush's or the close's error (0 when both succeed) so that a caller that
 // cares can learn that the last bytes did not reach the file.
 OSErr PavFioCls(PavFio *stream);
-// One byte: 0, eofErr (-39) at the end with the byte set to 0xFF, or the
-// File Manager's error.
+// Reads the next byte.  At the end: eofErr (-39), *byte = 0xFF.  A failed
+// read answers the File Manager's code, which sticks in readError and comes
+// back from every later read until PavFioFrh, so no bytes are skipped
+// without the caller knowing.
 OSErr PavFioGtc(PavFio *stream, UInt8 *byte);
 // Pushes one byte back (at most one between two reads, only after a read).
 void PavFioUgt(PavFio *stream, UInt8 byte);
@@ -48,7 +54,7 @@ void PavFioUgt(PavFio *stream, UInt8 byte);
 // is then not stored).
 OSErr PavFioPtc(PavFio *stream, UInt8 byte);
 // Write mode: writes the waiting bytes (those not written stay waiting on an
-// error).  Read mode: forgets the read-ahead.
+// error).  Read mode: forgets the read-ahead and a read error.
 OSErr PavFioFrh(PavFio *stream);
 // count bytes through PavFioGtc; *count receives the number read.  paramErr
 // (count 0) for a NULL stream or destination.

@@ -1,7 +1,7 @@
-// Japanese text: detection of the encoding of a text (ISO-2022-JP, EUC-JP or
-// Shift_JIS) and the conversions between them.  The program keeps and shows
-// Japanese text as Shift_JIS; mail arrives in any of the three and leaves as
-// ISO-2022-JP.
+// Japanese text: telling ISO-2022-JP, EUC-JP and Shift_JIS apart, and
+// converting between them.  Inside the program Japanese is always Shift_JIS;
+// incoming mail may use any of the three, and outgoing mail is written in
+// ISO-2022-JP, the form mail servers and readers expect.
 //
 // Bytes are handled as unsigned values whatever the signedness of char.  No
 // routine here allocates, reports an error or reads outside [text, text+length).
@@ -37,8 +37,9 @@ enum : UInt16 {
 // answers 1.  Either pointer may be null.
 SInt16 KnjGetCde(const char *text, SInt32 length, SInt16 *code, UInt16 *mode);
 
-// Converts ISO-2022-JP (code 1) or EUC-JP (code 2) to Shift_JIS in place,
-// writing from text[0]; answers the new length.
+// Rewrites Japanese mail text as Shift_JIS within the same buffer (the
+// result is never longer): code 1 reads ISO-2022-JP, code 2 EUC-JP.  Returns
+// the length of the converted text, which starts at text[0].
 //
 // ISO-2022-JP: ESC $ B, ESC $ @ and ESC $ ( B open a run of JIS X 0208 pairs,
 // ESC ( B and ESC ( J return to one-byte characters (0x5C and 0x7E pass

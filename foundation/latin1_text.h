@@ -1,8 +1,7 @@
-// Latin-1 text: byte mapping between ISO-8859-1 (mail) and Mac Roman (the
-// program's Western text) through two 256-byte tables from the program's
-// resource file ('Tble' 128: ISO-8859-1 to Mac Roman, 'Tble' 129: Mac Roman to
-// ISO-8859-1).  The tables are loaded once at start-up on the main thread and
-// only read afterwards, also from background jobs.
+// Latin-1 text.  Mail uses ISO-8859-1, the program shows Western text in Mac
+// Roman; each direction is a 256-byte lookup table kept as a 'Tble' resource
+// (128 reads mail, 129 writes it).  Both are loaded once while the program
+// starts and never changed after, so background jobs may use them freely.
 #pragma once
 
 #include "platform/toolbox_types.h"

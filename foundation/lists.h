@@ -1,11 +1,11 @@
 // Doubly linked lists (PavLst): the container of every flat collection of the
 // program, with the walk accessors through which the list view reaches it.
 //
-// Payloads are untyped pointers that belong to the caller; the list owns only
-// its element records, which leave it through a free callback.  Every element
-// carries a 32-bit flag word in the Toolbox numbering: bit 0 (0x80000000)
-// hidden, bit 1 (0x40000000) selected.  A list made with a nonzero filter hides
-// its hidden elements from counting and positioning by visible rows.
+// The list never owns what its elements point at: it allocates and frees only
+// the link records (through a free callback the caller may replace).  Each link
+// also holds 32 flag bits, numbered from the top as in the Toolbox: 0x80000000
+// hidden, 0x40000000 selected.  A list made with a nonzero filter hides its
+// hidden elements from counting and positioning by visible rows.
 //
 // The first fields of PavLst/PavQdr and of PavLstEmt/PavQdrEmt have the same
 // order and widths, so PavLstIssVis and the list view serve tree levels too.
@@ -54,30 +54,32 @@ PavLst *PavLstNew(UInt8 filter);
 // is NULL), the list then unchanged.
 int PavLstCat(PavLst *list, void *data, UInt32 flags);
 
-// Links an existing element record: into an empty list as its only element
-// (after ignored); at the head when after is NULL; else behind after (becoming
-// the tail when after is the tail).  Nothing when list or element is NULL.
+// Puts an unlinked element record back into the list, right behind `after`
+// (NULL = in front).  In an empty list `after` does not matter.  NULL list or
+// element: no effect.
 void PavLstInsAft(PavLst *list, PavLstEmt *after, PavLstEmt *element);
 
-// Unlinks the element and passes it to fre (when given).  The element's own
-// prev and next are left as they were.  Nothing when the element or the list
-// is NULL or the list is empty.
+// Takes the element out of the list, then hands it to fre if one is given.
+// Its prev/next fields keep their stale values (callers that re-insert it
+// overwrite them).  Ignored for NULL arguments and for an empty list.
 void PavLstDel(PavLst *list, PavLstEmt *element, PavLstFreFnc fre);
 
 // The number of elements, visible or not; 0 for NULL.
 UInt32 PavLstCnt(const PavLst *list);
 
-// The number of elements from this one to the tail; 0 for NULL.
+// How many elements remain, counting this one; 0 for NULL.
 UInt32 PavLstCntCnt(const PavLstEmt *element);
 
 // The 0-based position of the element; 0 when it is NULL or not in the list.
 UInt32 PavLstFndCntBet(const PavLst *list, const PavLstEmt *element);
 
-// The standard free callback: frees the element record, not its payload.
+// The usual free callback: releases the link record only; the payload is the
+// caller's.
 void PavLstFreEmt(PavLstEmt *element);
 
 // Passes every element, head to tail, to fre (when given); then frees the
-// header, or with keepHeader nonzero empties it and keeps it.  Nothing for NULL.
+// header, or with keepHeader nonzero empties it and keeps it.  Nothing for
+// NULL.
 void PavLstFre(PavLst *list, PavLstFreFnc fre, UInt8 keepHeader);
 
 // Calls fn with each payload, head to tail.  Nothing for NULL.
@@ -96,22 +98,22 @@ UInt32 PavLstSrtGapNxt(UInt32 gap);
 // equal to its successor's, so the last of each run of equals survives.
 void PavLstUnq(PavLst *list, PavLstCmpFnc compare, PavLstFreFnc fre);
 
-// Appends to dst a new element {data, flags} for each element of src, in
-// order (src's elements as they were at the call, also when dst is src).  0,
-// or 1 when either list is NULL or an append fails (copying stops there).
+// Copies src's payload pointers and flags onto the end of dst, keeping their
+// order; copying a list onto itself doubles it once.  0; 1 for a NULL list or
+// when memory runs out, in which case dst holds the copies made so far.
 int PavLstDup(PavLst *dst, const PavLst *src);
 
 // 1 when both lists have as many elements and compare answers 0 for every pair
 // of payloads in order; else 0.  A NULL list counts as empty.
 int PavLstCmp(const PavLst *a, const PavLst *b, PavLstCmpFnc compare);
 
-// Exchanges the places of two element records of the list, first standing
-// before second; both keep their payloads and flags.  Nothing when any
-// argument is NULL or first is second.
+// Swaps the positions of two records (first must come before second) with
+// their payloads and flags.  No effect for NULL arguments or first == second.
 void PavLstSwp(PavLst *list, PavLstEmt *first, PavLstEmt *second);
 
-// 0 only when the container's filter is nonzero and the element's hidden bit
-// is set; 1 otherwise (also for NULL).  Takes lists and tree levels alike.
+// Whether the element shows as a row: always, unless its container filters
+// and the element is marked hidden.  NULL counts as visible.  Works on lists
+// and tree levels.
 int PavLstIssVis(const void *container, const void *element);
 
 // Walk accessors of flat lists, each in a typed form and in the form the list
@@ -121,24 +123,23 @@ SInt16 PavLstGetLvl(void *container);
 //   flags: the address of the element's flag word; NULL for NULL.
 UInt32 *PavLstGetEmtUtl(PavLstEmt *element);
 UInt32 *PavLstGetEmtUtl(void *element);
-//   head: the first element; NULL for an empty or NULL list.
+//   head: the front element, or NULL.
 PavLstEmt *PavLstGetHed(PavLst *list);
 void *PavLstGetHed(void *container);
 //   tail: *element = the tail of *list.  Nothing when either pointer is NULL.
 void PavLstGetTal(PavLst **list, PavLstEmt **element, UInt8 all);
 void PavLstGetTal(void **container, void **element, UInt8 all);
-//   next: *element = its successor (NULL after the tail).  Nothing when
-//   *element is NULL.
+//   next: steps *element forward (it becomes NULL past the end); a NULL
+//   *element stays NULL.
 void PavLstGetNxtEmt(PavLst **list, PavLstEmt **element, UInt8 all);
 void PavLstGetNxtEmt(void **container, void **element, UInt8 all);
 //   previous: *element = its predecessor (NULL before the head).
 void PavLstGetPrvEmt(PavLst **list, PavLstEmt **element, UInt8 all);
 void PavLstGetPrvEmt(void **container, void **element, UInt8 all);
-//   by count: from *element (or the head when *element is NULL) counts the
-//   visible elements, the start included, and stops at the first element at
-//   which the count exceeds n: n = 0 gives the first visible element at or
-//   after the start, a negative n the start itself.  When the list ends first
-//   *element is left unchanged.  Nothing when either pointer is NULL.
+//   by count: moves *element (NULL = the head) to the visible element n rows
+//   further on, the start being row 0 if visible; n < 0 leaves it at the
+//   start.  If fewer rows remain, *element does not move.  NULL pointers are
+//   ignored.
 void PavLstFndEmtBct(PavLst **list, PavLstEmt **element, SInt32 n);
 void PavLstFndEmtBct(void **container, void **element, SInt32 n);
 

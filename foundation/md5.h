@@ -20,12 +20,12 @@ constexpr SInt32 kMd5StmMax = 255;
 // The size of an APOP digest: 32 hexadecimal digits and a NUL.
 constexpr SInt32 kMd5HexSiz = 33;
 
-// Starts a digest: bit count 0, state set to the RFC 1321 initial values.
+// Resets the context for a new digest (empty input, standard start state).
 void Md5Int(Md5Ctx *context);
 // Adds bytes[0, length); every full 64-byte block is transformed at once.
 void Md5Upd(Md5Ctx *context, const void *bytes, UInt32 length);
-// Pads the message (0x80, zeros to 56 modulo 64, the 64-bit bit count
-// little-endian) and stores the 16-byte digest in context->digest.
+// Finishes the digest with MD5's standard padding and length block; the 16
+// result bytes are left in context->digest.
 void Md5Fin(Md5Ctx *context);
 // The compression function: folds one 64-byte block, given as 16 words
 // (block[i] = bytes 4i..4i+3 little-endian), into state.
@@ -39,8 +39,8 @@ void Md5Trs(UInt32 state[4], const UInt32 block[16]);
 // two-byte character (in the Japanese script) is not taken.
 UInt8 Md5GetStm(char *out, const char *greeting);
 
-// The APOP digest of the greeting's time stamp and the password (both
-// NUL-terminated) into `out` (kMd5HexSiz bytes): 32 lowercase hexadecimal
-// digits and a NUL.  Answers 1, or 0 (out untouched) when the greeting holds no
-// usable time stamp.
+// Computes the POP3 APOP answer: MD5 over the time stamp found in the server's
+// greeting followed by the password, written to `out` (kMd5HexSiz bytes) as 32
+// lowercase hex digits plus NUL.  Answers 1, or 0 (out untouched) when the
+// greeting holds no usable time stamp.
 UInt8 Md5Gen(const char *greeting, const char *password, char *out);

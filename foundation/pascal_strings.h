@@ -5,8 +5,8 @@
 
 #include "platform/toolbox_types.h"
 
-// A malloc'ed NUL-terminated copy of the bytes; an empty string for NULL;
-// NULL when out of memory.
+// The length-prefixed string as a new C string (malloc).  NULL input gives
+// "", a failed allocation NULL.
 char *PavMscPscStrCpy(ConstStr255Param pstr);
 
 // Removes every byte equal to c and lowers the length accordingly.  Nothing

@@ -8,9 +8,9 @@ constexpr UInt16 kTxtQuoSharp = 0xFFFF;
 // Quote marks counted at most per line.
 constexpr UInt16 kTxtQuoMaxLevel = 7;
 
-// 1 for an empty line (it starts with CR); 1 for a line that starts with "#"
-// or the full-width sharp 0x81 0x94, which also sets *level to kTxtQuoSharp;
-// else 0.
+// Answers 1 when the line is empty or opens with a sharp sign, ASCII "#" or
+// the full-width Shift_JIS one (0x81 0x94); in the sharp case *level is set
+// to kTxtQuoSharp.  0 for every other line.
 Boolean TxtIssSrp(const char *line, UInt16 *level);
 
 // Consumes one quote mark at *text, of the *remaining bytes left: ">", ":" or

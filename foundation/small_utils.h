@@ -5,19 +5,20 @@
 #include "platform/system/bits.h"
 #include "platform/toolbox_types.h"
 
-// The code's four bytes, high byte first, as a NUL-terminated string in one
-// static buffer that the next call overwrites.
+// A four-character code as readable text ('TEXT' -> "TEXT").  The answer
+// lives in a static buffer: copy it before calling again.
 const char *PavMscGetTypTxt(OSType code);
 
-// Merges the two overshoots of a rectangle against a bound into one move: a is
-// how far the far edge (right or bottom) lies beyond the bound's far edge, b
-// how far the near edge lies beyond the bound's near edge.  0 when a <= 0 and
-// b >= 0; b when both are negative; a when both are positive; otherwise the
-// one of greater magnitude, b on a tie.  The caller moves by minus the result.
+// How far to shift a rectangle back into a bound along one axis.  a is the
+// overshoot of its right/bottom edge past the bound's (positive = outside), b
+// that of its left/top edge (negative = outside).  Inside on both sides gives
+// 0; when both point the same way the one that says "outside" wins (a if
+// both > 0, b if both < 0); when the rectangle sticks out on both sides the
+// larger overshoot wins, b if they are equal.  Subtract the answer to move.
 SInt32 PavMscPin(SInt32 a, SInt32 b);
 
-// Toggles bit n (Toolbox numbering: bit 0 is the high bit of the first byte,
-// or of the word when given 16- or 32-bit words; see bits.h).
+// Flips bit n.  Bits count from the most significant bit of the first byte
+// (or word), as everywhere in the Toolbox; see bits.h.
 template <typename Bits> void PavBitRev(Bits *bits, long n)
 {
     if (BitTst(bits, n))
@@ -26,7 +27,7 @@ template <typename Bits> void PavBitRev(Bits *bits, long n)
         BitSet(bits, n);
 }
 
-// Sets bit n when on is nonzero, else clears it.
+// Bit n becomes `on` (any nonzero value sets it).
 template <typename Bits> void PavBitTgl(Bits *bits, long n, UInt8 on)
 {
     if (on)
@@ -35,11 +36,9 @@ template <typename Bits> void PavBitTgl(Bits *bits, long n, UInt8 on)
         BitClr(bits, n);
 }
 
-// The scaling PavRdm applies to r, a Random() value: r taken as unsigned 16
-// bits, times (max - min) as a signed 32-bit number, divided by 65536
-// (truncated toward zero), plus min, modulo 65536.  The product is formed in
-// 64 bits, so for any max > min the result lies from min to max - 1; for
-// max == min it is min.
+// Maps a Random() result into [min, max): (unsigned r * (max - min)) / 65536
+// + min, kept to 16 bits.  The multiplication is done in 64 bits so that no
+// range overflows; an empty range (max == min) yields min.
 UInt16 PavRdmScl(SInt16 r, UInt16 min, UInt16 max);
 
 // Whether a 16-byte key map (as GetKeys fills it) has the key with this

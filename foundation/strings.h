@@ -1,11 +1,11 @@
-// NUL-terminated strings, the program's own form of text (Mac Roman or
-// Shift_JIS): length, copy, search, comparison and in-place editing.
+// Text inside the program is a NUL-ended byte string in Mac Roman or
+// Shift_JIS.  These helpers measure, copy, search, compare and edit such
+// strings in place.
 //
-// Every routine works byte by byte, except those whose names end in Sgl: they
-// count a byte only when the Script Manager calls it a single-byte character
-// in the current script, judging from the start of the text given, so that a
-// search never stops on the second byte of a two-byte character.
-// Wherever case is ignored, only A-Z and a-z fold into each other.
+// They look at single bytes.  The ...Sgl variants are for Japanese text: they
+// ask the Script Manager, reading from the given start, whether a byte is a
+// character of its own, so a match can never land inside a two-byte
+// character.  Case-blind routines fold ASCII letters only.
 #pragma once
 
 #include "platform/toolbox_types.h"
@@ -13,19 +13,20 @@
 // The length; 0 for NULL.
 UInt32 PavStdStrLen(const char *s);
 
-// Copies src with its NUL.  Nothing when either is NULL.  No bound: the
-// caller provides the room.
+// strcpy: src and its terminator go to dst, which must be large enough (no
+// size is known here).  A NULL argument makes it do nothing.
 void PavStdStrCpy(char *dst, const char *src);
 
-// Copies at most size - 1 bytes of src and terminates dst.  Nothing when any
-// argument is NULL or 0.  Byte-wise: may cut a two-byte character.
+// Bounded copy: dst gets at most size - 1 bytes and always its terminator.
+// Does nothing for a NULL pointer or a zero size.  The cut is by bytes, so a
+// two-byte character at the end can be split.
 void PavStdStrCpySiz(char *dst, const char *src, UInt32 size);
 
 // Appends src to dst.  Nothing when either is NULL.  No bound.
 void PavStdStrCat(char *dst, const char *src);
 
-// The index of the first byte equal to c; 0 when there is none or s is NULL
-// (so 0 is ambiguous).
+// Where c first occurs in s.  0 also means "not found" (and NULL s): callers
+// that care about position 0 must test that byte themselves.
 UInt32 PavStdStrIdx(const char *s, char c);
 
 // The first byte equal to c, or NULL (also for a NULL string).
@@ -34,8 +35,8 @@ char *PavStdStrChr(const char *s, char c);
 // passed over).
 char *PavStdStrChrSgl(const char *s, char c);
 
-// The first c among the first n bytes, stopping at the NUL; NULL when n is 0
-// or s is NULL.
+// Like PavStdStrChr, but looking at no more than n bytes and never past the
+// terminator.  NULL for a NULL s, for n == 0 and when c is not found.
 char *PavStdStrChrSiz(const char *s, char c, UInt32 n);
 char *PavStdStrChrSizSgl(const char *s, char c, UInt32 n);
 
@@ -46,56 +47,57 @@ char *PavStdStrChrSizSgl(const char *s, char c, UInt32 n);
 char *PavStdStrChrRevSiz(const char *s, char c, UInt32 n);
 char *PavStdStrChrRevSizSgl(const char *s, char c, UInt32 n);
 
-// Byte-wise comparison; at the first difference the difference of the two
-// bytes taken as signed chars.  NULL sorts first: (NULL, NULL) 0, (NULL, s)
-// -1, (s, NULL) 1.
+// strcmp-like: the result is the signed-char difference of the first pair of
+// bytes that differ.  A NULL string is smaller than any other; two NULLs are
+// equal.
 SInt32 PavStdStrCmp(const char *a, const char *b);
 
-// Comparison ignoring ASCII case: at the first pair that does not match, the
-// difference of the two bytes as unsigned bytes (not folded); 0 when both end
-// together, and when either is NULL.
+// Case-blind comparison.  On a mismatch the answer is the difference of the
+// original (unfolded) bytes read as unsigned; equal strings answer 0, and so
+// does a NULL argument.
 SInt32 PavStdStrCmpIsv(const char *a, const char *b);
 
-// As PavStdStrCmpIsv over at most n characters: 0 after n matching
-// characters, when both end together before that, when n is 0, or when either
-// is NULL.  With n the length of b: whether a begins with b.
+// PavStdStrCmpIsv limited to the first n characters: 0 once n of them agree
+// (or the strings end together sooner, or n is 0, or a pointer is NULL).
+// Passing strlen(b) as n tests whether a starts with b.
 SInt32 PavStdStrCmpIsvPat(const char *a, const char *b, UInt32 n);
 
-// As PavStdStrCmpIsvPat for a text a of aLength bytes that need not be
-// NUL-terminated: 0 also once aLength + 1 characters have matched.  The byte
-// a[aLength] (the NUL or line end after the text) takes part, so a pattern
-// longer than the text does not match; nothing after it is read.
+// The prefix test for a text that is not NUL-ended (a line in a buffer): a
+// holds aLength bytes and the byte just after them (its terminator or line
+// end) is compared too, so a pattern longer than the text never matches.
+// Reading stops at a[aLength].
 SInt32 PavStdStrCmpIsvSizPat(const char *a, const char *b, UInt32 aLength, UInt32 n);
 
-// The first occurrence of sub; s itself when sub is empty; NULL when either is
-// NULL or there is none.
+// strstr: where sub first appears in s (s for an empty sub); NULL when it
+// does not appear or an argument is NULL.
 char *PavStdStrStr(const char *s, const char *sub);
-// The first occurrence that lies wholly within the first n bytes of s (the
-// scan also stops at the NUL); s when sub is empty.
+// The same, but a match must end within the first n bytes of s (and before
+// its terminator).
 char *PavStdStrStrSiz(const char *s, const char *sub, UInt32 n);
 // The same two ignoring ASCII case.
 char *PavStdStrStrIsv(const char *s, const char *sub);
 char *PavStdStrStrIsvSiz(const char *s, const char *sub, UInt32 n);
 
-// a-z to A-Z in place (A-Z to a-z for Lwr); with skipQuoted nonzero, letters
-// between a double quote and the next are left alone.  Nothing for NULL.
+// Changes the case of ASCII letters in place (upper for Upr, lower for Lwr).
+// skipQuoted keeps quoted text ("...") as it is.  NULL is ignored.
 void PavStrTooUpr(char *s, UInt8 skipQuoted);
 void PavStrTooLwr(char *s, UInt8 skipQuoted);
 
-// Collapses every run of two or more c into one, in place; the new length
-// (0 for NULL or an empty string).
+// Squeezes repeated c bytes down to a single one, in place, and returns the
+// resulting length (0 for NULL).
 UInt32 PavStrUnqChr(char *s, char c);
 
-// Replaces every byte equal to from by to within the first n bytes, stopping
-// at the NUL.  Nothing for NULL.
+// Turns each `from` byte into `to`, looking at no more than n bytes and not
+// past the terminator.  NULL is ignored.
 void PavStrRplChr(char *s, UInt32 n, char from, char to);
 
-// Removes every byte equal to c, in place; the new length; 0 for NULL.
+// Drops all c bytes from s in place and returns the length left (0 for
+// NULL).
 UInt32 PavStrDelChr(char *s, char c);
 
-// A malloc'ed copy; NULL for NULL or when out of memory.
+// strdup with malloc; NULL when given NULL or when memory runs out.
 char *PavStrCpy(const char *s);
 
-// A malloc'ed copy of the handle's bytes with a NUL added; NULL for NULL or
-// when out of memory.
+// The handle's bytes as a new malloc'ed C string (a terminator is appended).
+// NULL when given NULL or when memory runs out.
 char *PavStrCpyHdl(Handle h);

@@ -1,10 +1,10 @@
-// Text search: finds a pattern in text that arrives in blocks, carrying a
-// partial match from one block to the next.  ASCII letters match without
-// regard to case unless the search is exact; a single CR, LF or NUL inside
-// the text is passed over within a match (so a word broken by one line end is
-// found); with the two-byte flag, a pattern byte matches only a text byte of
-// the same Shift_JIS byte type (single, first or second byte of a two-byte
-// character), so no match starts or ends inside a two-byte character.
+// Text search over text delivered piece by piece (a message read block by
+// block): a match may straddle two blocks, because the part already matched
+// is carried into the next call.  Non-exact searches fold ASCII case.  Inside
+// a match one stray CR, LF or NUL in the text is skipped, so a word wrapped
+// by a line end is still found.  In two-byte mode each pattern byte must
+// meet a text byte of the same Shift_JIS kind (single, lead, trail), which
+// keeps matches from beginning or ending in the middle of a character.
 //
 // The search allocates nothing and reads only block[0, remaining); its whole
 // state between blocks is the caller's three variables.
@@ -17,15 +17,14 @@
 // text.  Before the first block of a text the caller sets *matched and
 // *skipped to 0; before every block it sets *remaining to the block's length.
 //
-// Answers NULL, examining nothing, when block or pattern is NULL, the pattern
-// is empty, *remaining is not above 0, or *matched is negative or not below
-// the pattern's length.  Otherwise answers where the current candidate
-// starts: when *matched reaches the pattern's length, the start of the match
-// (block itself when the match began in an earlier block); else the place
-// where the scan stopped.  On return *remaining holds the bytes after the
-// scan's stop not yet examined (0 when the block is used up), *matched the
-// pattern bytes matched by the open try and *skipped the line-end bytes it
-// passed over.
+// Bad input (NULL block or pattern, empty pattern, nothing to read, or a
+// *matched outside [0, pattern length)) answers NULL without reading.  The
+// answer otherwise points at the candidate being tried: for a full match its
+// first byte (or block itself when it began in an earlier block), else the
+// point where this block's scan ended.  On return *remaining holds the bytes
+// after the scan's stop not yet examined (0 when the block is used up),
+// *matched the pattern bytes matched by the open try and *skipped the line-end
+// bytes it passed over.
 //
 // A try carried over from an earlier block that fails in this block is
 // resumed correctly: the bytes of the earlier block are known to equal the

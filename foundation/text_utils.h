@@ -22,20 +22,20 @@ inline SInt32 TxtChrLen(const char *text, SInt32 i, SInt32 length, Boolean twoBy
     return twoByte && i + 1 < length && IsShiftJISLeadByte(UInt8(text[i])) ? 2 : 1;
 }
 
-// Two hex digits ("0".."9", "A".."F", "a".."f"; any other character counts
-// as 0) to a byte: first * 16 + second.
+// The byte written as two hexadecimal digits.  Either case is read; a
+// character that is no hex digit is taken as 0 rather than refused.
 UInt8 TxtDecHexTooChr(char first, char second);
 
-// The first 8 characters as four hex pairs, high byte first; '????' when the
-// string is NULL or shorter than 8.
+// A four-character code spelt as 8 hex digits (most significant first), as
+// settings texts store it; '????' if fewer than 8 characters are given.
 OSType TxtDecHexTooOst(const char *s);
 
 // Appends count bytes to a handle; 0, or kErrMemory when it cannot grow (the
 // handle is then unchanged).  0 and nothing for a NULL handle.
 OSErr TxtHdlCat(Handle h, const void *bytes, SInt32 count);
 
-// Copies at most size - 1 bytes of the handle into buffer and terminates it.
-// Nothing when either is NULL or size is 0.
+// The handle's text as a C string in buffer, cut to size - 1 bytes.  A NULL
+// pointer or a zero size leaves buffer untouched.
 void TxtHdlTooTxt(char *buffer, Handle h, SInt32 size);
 
 // Removes every byte 0x01 (the text view's embedded-object mark).
@@ -60,12 +60,12 @@ Boolean TxtIssAdr(const char *s);
 // 1 when the string starts with "Re:" in any letter case.
 Boolean TxtIssRee(const char *s);
 
-// The first byte c within count bytes, or NULL; with blanksOnly nonzero, NULL
-// as soon as a byte other than blank, TAB or CR comes before it.
+// Finds c in the next count bytes.  With blanksOnly the search may cross only
+// white space (blank, TAB, CR): any other byte first means "not found".
 const char *TxtChr(const char *text, char c, SInt32 count, Boolean blanksOnly);
 
-// The CR that ends the line beginning at start, NULL when none comes before
-// end; *length = the bytes before it (before end when there is none).
+// The end of the line at start: a pointer to its CR, or NULL when the text
+// (up to end) has none.  *length is the line's length either way.
 const char *TxtGetLed(const char *start, const char *end, SInt32 *length);
 
 // Picks the value of key= out of the first length bytes of a header text.
@@ -85,10 +85,9 @@ void TxtFmtSiz(char *destination, SInt32 bytes);
 // new length.
 SInt32 TxtCrf(char *text, SInt32 length);
 
-// Turns the first length bytes of a received server reply held in the handle
-// into stored text: with dotTerminated, a final "." CR LF is removed and a
-// leading dot of every line that begins with ".." is dropped; each CR LF
-// becomes CR; a text that does not end with CR gets one.  The handle is
-// resized to the result: 0, or kErrMemory when that fails (the handle
-// unchanged).
+// Prepares the first length bytes of a server's reply in h for storing.  For
+// a multi-line reply (dotTerminated) the closing "." line goes and dot
+// stuffing is undone ("..x" -> ".x").  Line ends become single CRs and the
+// text always ends with one.  h is then sized to fit: 0, or kErrMemory if resizing
+// fails, leaving h as it was.
 OSErr TxtMgeInn(Handle h, SInt32 length, Boolean dotTerminated);

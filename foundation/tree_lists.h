@@ -1,15 +1,14 @@
-// Tree lists (PavQdr): a tree made of nested levels, each level a doubly linked
-// list whose elements may own a child level.  The mailbox tree and the thread
-// tree of every table of contents are such trees.
+// Tree lists (PavQdr): linked lists nested inside each other.  Any element can
+// hang a child level below itself; the mailbox list and the message threads
+// are built this way.
 //
-// A tree is named by its top level; the depth of a level is the number of
-// parent-level links up to the top (0 for the top).  Display order is
-// depth-first pre-order: an element, then (when its child level is non-empty
-// and expanded, or the walk enters every level) the elements of that level,
-// then its next sibling; after the last element of a level the order goes on
-// with the next sibling of the level's parent element, climbing as needed.
-// Walks by next and previous do not skip hidden elements (test each with
-// PavLstIssVis); only counting and the by-count walk honour visibility.
+// A pointer to the top level stands for the whole tree, and a level's depth
+// counts the steps up to it (the top is at depth 0).  Rows are shown
+// parent-first: an element, then its children if they are shown (their level
+// is expanded, or the walk asks for everything), then the element's next
+// sibling; at the end of a level the walk resumes after the parent element,
+// as high up as needed.  The next/previous walks visit hidden elements too
+// (callers check PavLstIssVis); counting and the by-count walk skip them.
 #pragma once
 
 #include "foundation/lists.h"
@@ -30,7 +29,7 @@ struct PavQdr {
     PavQdrEmt *tail;
     UInt8 expanded;            // 1 when made; 0 hides the level from display order
     PavQdr *parentLevel;       // NULL for the top level
-    PavQdrEmt *parentElement;  // the element that owns this level; NULL for the top
+    PavQdrEmt *parentElement;  // the element this level hangs from; NULL for the top
 };
 
 using PavQdrFreFnc = void (*)(PavQdrEmt *element);
@@ -41,23 +40,22 @@ PavQdr *PavQdrNew(UInt8 filter);
 // A new unlinked element record without child level; NULL when out of memory.
 PavQdrEmt *PavQdrEmtNew(void *data, UInt32 flags);
 
-// Appends a new element at the tail of the level; 0, or 1 when out of memory
-// (or the level is NULL), the level then unchanged.
+// Adds {data, flags} as the level's last element.  0; 1 for a NULL level or
+// when memory runs out (nothing is added then).
 int PavQdrCat(PavQdr *level, void *data, UInt32 flags);
 
-// As PavLstInsAft; besides, the element's child level (if any) gets this level
-// as its parent level, so a subtree moves with its element.
+// PavLstInsAft for a level.  The element's children come along: their level
+// is re-pointed at this one.
 void PavQdrInsAft(PavQdr *level, PavQdrEmt *after, PavQdrEmt *element);
 
-// Inserts element as the first child of parent (an element of level).  The
-// parent's child level is made on first use with level's filter (expanded 1);
-// every time its parent level and parent element are set to level and parent.
-// Nothing when any argument is NULL or the new level cannot be made.
+// Makes element the first child of parent, which sits in level.  A parent
+// without a child level gets one (same filter, expanded), and the child
+// level's back links are refreshed on every call.  Gives up silently for NULL
+// arguments or when no level can be allocated.
 void PavQdrInsChd(PavQdr *level, PavQdrEmt *parent, PavQdrEmt *element);
 
-// Unlinks the element from its level (its child level stays attached to it)
-// and passes it to fre (when given).  Nothing when level or element is NULL or
-// the level is empty.
+// Detaches the element (and whatever hangs below it) from level, then calls
+// fre on it if given.  NULL arguments and an empty level are ignored.
 void PavQdrDel(PavQdr *level, PavQdrEmt *element, PavQdrFreFnc fre);
 
 // Free callback: frees the element record only.
@@ -67,7 +65,7 @@ void PavQdrFreEmt(PavQdrEmt *element);
 // it; payloads are not freed.  Works without recursion, so any depth is safe.
 void PavQdrFreEmtChd(PavQdrEmt *element);
 
-// As PavLstFre, over the elements of this one level.
+// PavLstFre for one level; levels below are reached only through fre.
 void PavQdrFre(PavQdr *level, PavQdrFreFnc fre, UInt8 keepHeader);
 
 // The number of visible elements of the level and of the levels below it, in
@@ -75,12 +73,12 @@ void PavQdrFre(PavQdr *level, PavQdrFreFnc fre, UInt8 keepHeader);
 // 0 for NULL.
 UInt32 PavQdrCnt(const PavQdr *level, UInt8 all);
 
-// hasChildren = 1 when the element has a non-empty child level, and then
-// expanded = that level's expanded byte; both 0 otherwise.
+// Reports whether the element has any children and, if so, whether they are
+// shown (both outputs 0 when there are none).
 void PavQdrHasChd(UInt8 *hasChildren, UInt8 *expanded, const PavQdrEmt *element);
 
-// 1 when the element is the parent element of the level or of a level above
-// it (the level lies in the element's subtree); else 0.
+// 1 when level is somewhere inside the element's subtree, so that putting the
+// element into that level would make a loop; 0 otherwise.
 int PavQdrIssPrtChd(const PavQdrEmt *element, const PavQdr *level);
 
 // As PavLstSwp, within one level (child levels travel with their elements).
@@ -92,11 +90,10 @@ void PavQdrSwp(PavQdr *level, PavQdrEmt *first, PavQdrEmt *second);
 // any pointer or *level is NULL.
 void PavQdrGetTopPrtEmt(PavQdr **level, PavQdrEmt **parent, UInt8 *expanded);
 
-// The number of visible elements before the element in display order
-// (collapsed levels not entered), walking from the head of *level.  The walk
-// uses the caller's *level: when the element is found, *level is the level
-// that holds it.  When the element does not occur, the count of every visible
-// element walked.  0 when level, *level or the element is NULL.
+// The element's row: how many visible rows come before it, starting at the
+// head of *level and skipping collapsed children.  On success *level is
+// updated to the element's own level; if the element is never met, the
+// answer is the number of rows walked.  0 for NULL arguments.
 UInt32 PavQdrFndCntBet(PavQdr **level, const PavQdrEmt *element);
 
 // Walk accessors of trees, typed and in the form the list view stores.
@@ -106,12 +103,12 @@ SInt16 PavQdrGetLvl(void *container);
 //   flags: the address of the element's flag word (NULL for NULL).
 UInt32 *PavQdrGetEmtUtl(PavQdrEmt *element);
 UInt32 *PavQdrGetEmtUtl(void *element);
-//   head: the first element of the level; NULL for NULL.
+//   head: the level's front element, or NULL.
 PavQdrEmt *PavQdrGetHed(PavQdr *level);
 void *PavQdrGetHed(void *container);
-//   tail: *element = the tail of *level; with all, then moved on by the next
-//   accessor (every level entered) as far as it goes: from the top level, the
-//   last element of the fully expanded tree, *level its level.
+//   tail: the level's last element; with all, the walk then descends into
+//   children as far as it can, so from the top it ends on the very last row
+//   of the tree as if everything were expanded (*level follows).
 void PavQdrGetTal(PavQdr **level, PavQdrEmt **element, UInt8 all);
 void PavQdrGetTal(void **container, void **element, UInt8 all);
 //   next: into the element's non-empty child level when all or the level is

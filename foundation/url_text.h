@@ -4,11 +4,11 @@
 
 #include "platform/toolbox_types.h"
 
-// Percent-decoding in place of a NUL-terminated string: a single-byte "%" and
-// the two characters after it become one byte (hex digits in either case,
-// anything else counts as 0); a decoded LF becomes CR unless a CR was written
-// just before it.  A "%" with fewer than two characters after it is copied as
-// it is.  The result is NUL-terminated.
+// Undoes %XX escapes in place.  Only a "%" that is a character by itself
+// starts an escape; a non-hex digit in it is read as 0, and a "%" too close
+// to the end to carry two digits stays literal.  Stored text ends lines with
+// CR, so an escaped LF becomes CR, unless it follows a CR and so completes a
+// CR LF pair, which is kept.
 void UrlDecPer(char *s);
 
 // The first URL within text[0, length): the earliest of "http://" and
@@ -17,6 +17,7 @@ void UrlDecPer(char *s);
 // there on that may belong to a URL.  NULL (and 0) when there is none.
 const char *UrlPic(const char *text, SInt32 length, UInt32 *urlLength);
 
-// Whether a byte may be part of a URL: 33 to 126 except < > [ ] ( ) and the
-// double quote.
+// true for printable ASCII that can appear inside a URL in running text;
+// blanks, controls, 8-bit bytes and the usual delimiters (< > [ ] ( ) ")
+// end it.
 Boolean UrlIss(UInt8 c);

@@ -1,5 +1,6 @@
 // Command-period: the user's way to stop a long loop.
 #pragma once
 
-// True while Command (key code 55) and period (key code 47) are both down.
+// Whether the user is holding Command-period right now (virtual keys 55 and
+// 47), read from the key map without waiting for an event.
 bool KeyIssAbr();

@@ -14,6 +14,6 @@ bool ColIssBlk(const RGBColor *rgb);
 // entries; entry 5 of global_col (mid grey) when none has it or no table is
 // given.
 RGBColor ColCtbGetCol(CTabHandle table, SInt16 value);
-// Accent colour (entry 11) := entry 5; then, with Appearance 1.1, the theme's
-// accent colour of value 1.
+// Chooses the accent colour (global_col entry 11): the theme's own accent
+// where Appearance 1.1 provides one, otherwise the same grey as entry 5.
 void ColSetAcc();

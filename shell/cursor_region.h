@@ -14,9 +14,11 @@ void CsrSetAlt(SInt16 index);
 // front non-floating window's cursor handler runs when it has one (and is not
 // collapsed), else the arrow is set.  Clears the mark.
 void CsrSet();
-// For cursor handlers; point and rect in the window's local coordinates.
-// Inside: the mouse region becomes the rect (global) and the answer is true.
-// Outside: the rect is cut out of the mouse region and the answer is false.
+// Used by cursor handlers to test the mouse against an area (point and rect
+// local to the window).  When the mouse is in it, the mouse region shrinks to
+// that area and the answer is true; otherwise the area is removed from the
+// region and the answer is false.  Either way the next mouse-moved event
+// comes when the mouse crosses the area's edge.
 bool CsrInnRct(WindowRef window, Point where, const Rect *rect);
 // The same with a region in global coordinates.
 bool CsrInnRgn(WindowRef window, Point where, RgnHandle rgn);

@@ -1,7 +1,7 @@
-// Requests to the Finder: open an item, move an item to the Trash.  They are
-// Apple events addressed to the Finder's signature; on Linux the Apple Event
-// Manager carries them out with the desktop's opener (xdg-open) and the
-// freedesktop.org trash (platform/apple_events/apple_events.h).
+// What we ask of the Finder: opening an item and putting one in the Trash.
+// Both go out as Apple events to the Finder's signature; on Linux the Apple
+// Event Manager performs them itself with the desktop's opener (xdg-open) and
+// the freedesktop.org trash (platform/apple_events/apple_events.h).
 #pragma once
 
 #include "foundation/error_codes.h"
@@ -16,10 +16,10 @@
 // the pending Finder requests under the event's return id until the answer
 // comes (shell/pending_finder_requests.h), which then moves the item to the
 // Trash.
-// Answers 0; kErrMemory when the alias, its descriptor, the target, the event
-// or its parameter cannot be made (or the request cannot be kept); otherwise
-// the send's own error (fnfErr when the item is gone, or when no opener is
-// installed), in which case no request is kept.
+// 0 when sent.  kErrMemory when memory runs out at any step of building the event or
+// keeping the request.  A failed send answers the send's code (fnfErr for an
+// item that no longer exists or when nothing can open it), and nothing is
+// left pending.
 SInt16 ExtFdrOpn(AEEventClass eventClass, AEEventID eventID, const FSSpec *file, AliasHandle alias, UInt8 wantReply,
                  UInt8 request);
 

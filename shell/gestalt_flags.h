@@ -8,8 +8,8 @@
 // Fills global_ges from Gestalt: a failing call leaves its flag 0, and the
 // system version stays 0x0700.  0 or kErrMemory.
 SInt16 GblInt_ges();
-// Before system 8.6 the three dynamic menu ranges start at 18 and are 75 ids
-// long; from 8.6 on they start at 10000 and are 1000 long.  0 or kErrMemory.
+// Sets the id ranges of the three menus built at run time: 75 ids from 18 on
+// systems before 8.6, 1000 ids from 10000 on 8.6 and later.  0 or kErrMemory.
 SInt16 GblInt_mnu();
 // The ranges for a system version (known: whether Gestalt answered it).
 struct MnuGbl;

@@ -1,9 +1,9 @@
-// The information dialogs: the shell's side of DlgInfNew (kind, code,
-// parameter; store/store_reports.h), which every failure that reaches the
-// user goes through.  DlgInfInt installs DlgInfShw as the reporter; the
-// message is the code's item of the alert string list 'STR#' 303 (plus the
-// language base), the parameter a second text passed with the call or left
-// beforehand by the function that failed (a file name, a server's reply).
+// The information dialogs, the shell's half of failure reporting: DlgInfInt
+// makes DlgInfShw the reporter behind DlgInfNew (store/store_reports.h), so
+// every report a lower layer makes is shown here.  The code chooses the
+// message (its string in the alert list 'STR#' 303 of the interface
+// language); the parameter, passed with the call or stored earlier by the
+// function that failed, adds a line such as a file name or a server's answer.
 //
 // Three forms: a modeless note (DLOG 140), a modeless caution (DLOG 141), and
 // the modal stop alert (ALRT 130, message as ^0 and parameter as ^1).  At most

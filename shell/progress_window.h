@@ -1,8 +1,8 @@
-// The progress window of a background job.  Its record is the job's only
-// channel to the rest of the program: the job thread writes its status text,
-// bar and counter into the record, the main thread draws them from the
-// window's idle handler, and the Stop request travels back through the cancel
-// flag.  The job's own working data lies in the tail of the same record.
+// The progress window of a background job.  A job talks to the rest of the
+// program only through this window's record: it stores its status line, bar
+// value and counter there and the main thread paints them at idle time; a
+// click on Stop sets the cancel flag, which the job polls.  Whatever the job
+// needs for itself is kept in its own fields after the common ones.
 //
 // Threads are cooperative: every access lies between yields, so no lock.
 // Every call does nothing (or answers 0) for a null window.
@@ -130,9 +130,9 @@ void WinPgsUpd(WindowRef window);
 Boolean WinPgsCon(WindowRef window, ControlRef control, SInt16 part, Point where, EventModifiers mods);
 void WinPgsAct(WindowRef window, Boolean active);
 void WinPgsKey(WindowRef window, SInt16 character, SInt16 modifiers);
-// Closes the window at the end of its job (only the job's own ending calls
-// it).  While a control of the window is being tracked the close waits until
-// the tracking ends.
+// Called by a job as it finishes, and by nothing else.  If the user is still
+// pressing one of the window's controls, closing is put off until the press
+// ends, so the tracking never works on a disposed control.
 void WinPgsCls(WindowRef window);
 
 // Open progress windows (the main loop does not end while it is above 0).

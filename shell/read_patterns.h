@@ -1,7 +1,7 @@
 // The read window's background patterns.
 #pragma once
 
-// The background := 'ppat' of the id chosen in the preferences, or 'ppat'
-// 1005 when that one cannot be had; the constant bar pattern := 'ppat' 10000.
-// Patterns chosen before are disposed.
+// Loads the read window's patterns: the background the user picked in the
+// preferences (the standard 'ppat' 1005 if it is missing) and the fixed bar
+// pattern ('ppat' 10000).  The patterns loaded by an earlier call are freed.
 void PatSetWinRed();

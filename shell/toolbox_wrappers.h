@@ -27,12 +27,12 @@ SInt32 ThrGivTim(WindowRef progressWindow);
 bool ScpCanPas();
 // Clears the current scrap; its result.
 OSStatus ScpClr();
-// Resizes `h` to the flavor's size and copies the flavor in; the size, or
-// -102 when no handle is given or the scrap, the flavor or the resize fails
-// (the handle then as it was).
+// Fetches a flavor of the scrap into h (resized to fit) and answers its size.
+// -102 for any failure (no handle, no scrap, no such flavor, no memory); h is
+// then left as it was.
 SInt32 ScpGet(Handle h, OSType flavor);
-// Puts `size` bytes as the flavor, no flavor flags: 0, the scrap's error, or
-// -100 when no data is given (the scrap untouched).
+// Stores `size` bytes under the flavor (plain, no flags).  0, the scrap's own
+// error, or -100 for missing data, in which case the scrap is not touched.
 OSStatus ScpPut(Size size, OSType flavor, const void *data);
 
 // Date and time text by the system's international settings; nothing when no

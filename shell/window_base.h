@@ -1,7 +1,8 @@
-// The window base: every window and modeless dialog of the program carries, as
-// its reference constant, a record that begins with the common window record
-// `WinRfc`: its kind, its toolbar metrics, its list geometry and twenty handler
-// slots in a fixed order.  The shell reaches a window only through that record.
+// The window base.  Each of our windows and modeless dialogs keeps a pointer
+// to its own record in the window's reference constant, and that record
+// starts with `WinRfc` (kind, toolbar sizes, list geometry, then twenty
+// handler slots at fixed places).  Shell code never looks at a window any
+// other way, so a new kind of window only fills in the record.
 //
 // Also here: making and closing windows and their records, look-ups by kind,
 // the generic grow, zoom and drag handling, and keeping rectangles on screen.
@@ -13,8 +14,8 @@
 #include "platform/dialogs/dialogs.h"
 #include "platform/windows/windows.h"
 
-// Kinds (`WinKnd`).  Bit 0x100 marks a window with handler slots, 0x200 a
-// modeless dialog.
+// Kinds (`WinKnd`).  0x100 set: the record has the handler slots; 0x200 set:
+// a modeless dialog.
 enum : SInt16 {
     kWinKndAbt = 0x4101,  // About window
     kWinKndMbx = 0x4102,  // mailbox window
@@ -39,11 +40,11 @@ enum : SInt16 {
 // List callbacks; the elements are the list view's own.
 using WinLstLvlPrc = SInt16 (*)(void *element);
 using WinLstFlgPrc = UInt32 (*)(void *element);
-using WinLstEndPrc = void *(*)(void *container);                 // head, tail
-using WinLstStpPrc = void *(*)(void *element);                   // next, previous
-using WinLstNthPrc = void *(*)(void *container, UInt32 index);   // n-th visible element
-using WinLstAllPrc = void (*)(WindowRef window);                 // redraw all
-using WinLstOnePrc = void (*)(WindowRef window, void *element);  // redraw one
+using WinLstEndPrc = void *(*)(void *container);                 // first or last element
+using WinLstStpPrc = void *(*)(void *element);                   // one step forward or back
+using WinLstNthPrc = void *(*)(void *container, UInt32 index);   // element shown at a row
+using WinLstAllPrc = void (*)(WindowRef window);                 // draw the whole list
+using WinLstOnePrc = void (*)(WindowRef window, void *element);  // draw one element's row
 using WinLstRowPrc = void (*)(WindowRef window, void *element, const Rect *row);
 using WinLstSclPrc = void (*)(ControlRef control, ControlPartCode part);
 
@@ -84,7 +85,8 @@ struct WinLst {
     WinLstSclPrc hScrollAction;
 };
 
-// Handler slots, in slot order.  An empty slot is a null one (see WinRfc).
+// The handler types, listed as the slots follow each other in WinRfc.  A
+// NULL slot means the default behaviour noted beside it there.
 using WinSltUpd = void (*)(WindowRef window);
 using WinSltCon = Boolean (*)(WindowRef window, ControlRef control, SInt16 part, Point where, EventModifiers mods);
 using WinSltAct = void (*)(WindowRef window, Boolean active);
@@ -102,7 +104,7 @@ struct WinRfc {
     SInt16 kind;  // WinKnd
     UInt32 bare;  // non-zero: a bare record, nothing below is there
     UInt8 modified;
-    UInt8 toolbarStyle;  // 0x81 icons, 0x82 labels, 0x83 Aqua (bit 7 set when valid)
+    UInt8 toolbarStyle;  // high bit set once chosen; low bits 1 icons, 2 labels, 3 Aqua
     UInt16 toolbarHeight;
     UInt16 barHeight;
     UInt16 columnHeaderHeight;
@@ -130,8 +132,8 @@ struct WinRfc {
     WinSltWhl wheel;          // 20
 };
 
-// The head of a bare record (information, loading and mailbox-properties
-// dialogs); its owner may append its own fields after it.
+// What every bare record begins with (the information, loading and
+// mailbox-properties dialogs); the dialog's own fields follow.
 struct WinRfcBar {
     SInt16 kind;
     UInt32 bare;

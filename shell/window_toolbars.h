@@ -17,7 +17,8 @@ SInt16 WinCtlTolCts(WindowRef window, Boolean flag);
 // most 5% more than there is.
 void WinCtlTolClc(WindowRef window, SInt16 count, SInt16 listId, SInt16 index, SInt16 *buttonWidth, SInt16 *spareWidth,
                   Boolean *fits);
-// On the Aqua layout, insets a button rectangle by 4 on every side.
+// Pulls a button's rectangle in by 4 pixels on each side when the Aqua layout
+// is active; otherwise leaves it alone.
 void WinAqaBtnRct(Rect *rect);
 // Clears the modified mark and shows `file` as the window's proxy.
 void WinDitInt(WindowRef window, const FSSpec *file);

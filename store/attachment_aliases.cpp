@@ -128,7 +128,10 @@ SInt16 FleCpyAta(FleHfs *record, ConstStr63Param newName)
     if (result == 0 && (PavFioFrh(out) != noErr || SetEOF(out->refNum, long(out->transferred)) != noErr))
         result = kErrCreate;
     PavFioCls(in);
-    PavFioCls(out);
+    // A resource fork reaches the disk when it is closed: a copy whose close
+    // failed holds no alias the record could point at.
+    if (PavFioCls(out) != noErr && result == 0)
+        result = 9;
     if (result == 0)
         record->fileSpec = copy;
     return result;

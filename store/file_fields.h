@@ -1,10 +1,12 @@
 // Fields of the store's files, read and written through a buffered stream.
 //
-// Every store file is big-endian.  A settings file begins with a u32 version;
-// a text field is a u32 length that counts the terminating NUL, then the text
-// and that NUL (a missing text is length 1 and one NUL); a handle field is a
-// u32 size, then the bytes (0 for no handle).  Nothing is ever written by
-// dumping a record: every field goes through the helpers below.
+// All numbers in store files are big-endian.  Settings files open with a
+// 32-bit version.  Texts are stored as a 32-bit byte count followed by the
+// bytes and their terminating NUL, which the count includes (so an absent
+// text is stored as count 1 and a lone NUL).  Handles are a 32-bit size and
+// the bytes; size 0 means no handle.  Records are written field by field
+// with these helpers and never copied from memory as a whole, so the layout
+// does not depend on the compiler.
 //
 // The raw helpers answer the File Manager's code (eofErr at the end of the
 // file); the field helpers answer the program's codes: 7 read error or bad

@@ -8,8 +8,8 @@
 
 struct FleGen {
     UInt8 first_run;     // a folder of the spool tree was made during this start
-    UInt8 old_store4;    // the mailbox file was of version 4 or older
-    UInt8 old_store5;    // the mailbox file was of version 5 or older (full load)
+    UInt8 old_store4;    // the mailbox file found at start had format 4 or below
+    UInt8 old_store5;    // ... format 5 or below: every table is then read in full
     UInt32 next_smr_id;  // next summary id, saved in the mailbox file
 };
 

@@ -16,9 +16,9 @@ enum : SInt16 {
     kHedMimLtnQ = 4,  // ISO-8859-1 in quoted-printable
 };
 
-// The program's text charset from the preferences (global_prf): 2 Japanese
-// (ISO-2022-JP on the wire, Shift_JIS inside), 1 ISO-8859-1, also before the
-// preferences are made.
+// Which text setup the preferences choose: 2 for Japanese (mail in
+// ISO-2022-JP, Shift_JIS in the program), otherwise 1 for Latin-1; 1 as well
+// while no preferences are loaded.
 UInt16 FleTxtCstGet();
 
 // The first occurrence of sub in text[from, length), ignoring ASCII case (NUL
@@ -43,16 +43,18 @@ SInt32 FleMsgParHedMim(char *text, SInt32 length, SInt16 *kind);
 // there.
 void FleMsgParCnvHed(SInt32 *length, char *line);
 
-// ISO-2022-JP or EUC-JP text to Shift_JIS in place (other text unchanged);
-// bytes the converter holds back at the end are kept.  Updates *length.
+// Turns JIS or EUC Japanese in text into Shift_JIS in place and updates
+// *length; text in neither encoding is left alone.  An unfinished sequence at
+// the end is not lost: its bytes stay in the output.
 void FleMsgParCnvKnj(SInt32 *length, char *text);
 
-// Japanese text declared in `code` (kKnjCdeJis or kKnjCdeEuc; Shift_JIS and
-// anything else are left as they are) to Shift_JIS in place, without
-// detection; bytes held back at the end are kept.  Updates *length.
+// Converts Japanese text whose encoding is already known (a declared
+// charset: kKnjCdeJis or kKnjCdeEuc) to Shift_JIS in place, trusting the
+// declaration instead of guessing; any other code leaves the text alone.  An
+// unfinished sequence at the end keeps its bytes.  Updates *length.
 void FleMsgParCnvCst(SInt32 *length, char *text, SInt16 code);
 
-// Text to the Mac character set in place: with the Japanese text charset from
-// ISO-2022-JP or EUC-JP to Shift_JIS (the length may shrink), else every byte
-// from 0x80 up from ISO-8859-1 to Mac Roman.
+// Makes mail text displayable in place: for a Japanese setup JIS or EUC text
+// becomes Shift_JIS (possibly shorter); otherwise the 8-bit bytes are mapped
+// from Latin-1 to Mac Roman.
 void MalParSub(char *text, SInt32 *length);

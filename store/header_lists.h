@@ -1,6 +1,7 @@
-// Header lists (MsgRcp): where each known header line of a stored message's
-// header lies, so that the read window, the compose code and the document
-// builders pick values out of the header without parsing it again.
+// Header lists (MsgRcp): an index of a stored header, one entry per header
+// line whose name we know, giving the value's place and size.  Built once from
+// the header, it lets readers of the header (reading, replying, building
+// documents) fetch a field without scanning the header again.
 #pragma once
 
 #include "foundation/error_codes.h"
@@ -9,9 +10,9 @@
 
 // One recognised header line.
 struct MsgRcp {
-    UInt16 hrp;     // index into the header-name table global_hrp
-    UInt16 offset;  // of the first byte after the name (the value with its blank)
-    UInt16 length;  // to the end of the line, continuation lines included
+    UInt16 hrp;     // which name: its row in global_hrp
+    UInt16 offset;  // where the value starts (just after the colon; any blank included)
+    UInt16 length;  // bytes up to the line end, folded lines counted in
 };
 
 MsgRcp *FleMsgRcpNew();
@@ -22,8 +23,8 @@ MsgRcp *FleMsgRcpNew();
 // separator line at the start is not recorded; its length (with its CR) goes
 // to *separatorLength when given.  Stops after the empty line.  Lines that
 // begin beyond 65,535 bytes are not recorded (the offsets are 16-bit) and a
-// length is cut to what 16 bits hold.  0, or kErrMemory when a record or list
-// element cannot be made (the records made so far stay in the list).
+// length is cut to what 16 bits hold.  0, or kErrMemory when memory runs out (the
+// entries already added stay).
 SInt16 FleMsgRcpBld(PavLst *list, UInt16 *separatorLength, Handle header, const TocSmr *smr);
 // The first record of that header index, or NULL.
 MsgRcp *FleMsgRcpFndBid(const PavLst *list, UInt16 hrp);

@@ -23,7 +23,7 @@ extern HrpGbl *global_hrp;
 // Makes global_hrp; 0 or kErrMemory.
 SInt16 GblInt_hrp();
 
-// The index of a NUL-terminated header name that includes its colon: the
-// first of 0 to 28 of the same length whose name matches it ignoring ASCII
-// case; kHrpNone for NULL or no match (index 29 never matches by name).
+// Looks up a header name given with its colon ("Subject:") among rows 0-28,
+// case-blind; kHrpNone when it is not there (or NULL).  Row 29 has no name
+// of its own and is never found this way.
 SInt16 HrpFndBtx(const char *name);

@@ -98,14 +98,17 @@ SInt16 FleMsgIncDec_core(SInt16 encoding, UInt32 bodyStart)
     }
     if (!err) {
         long eof = 0;
-        GetEOF(in->refNum, &eof);
-        UInt32 rest = eof > long(bodyStart) ? UInt32(eof - long(bodyStart)) : 0;
-        buf = static_cast<char *>(std::malloc(rest + 1));
-        n = rest;
-        if (!buf)
-            err = kErrMemory;
-        else if (PavFioRed(in, &n, buf) != noErr && n != rest)
-            err = kErrRead;
+        if (GetEOF(in->refNum, &eof) != noErr) {
+            err = kErrRead;  // without the file's length a cut rest would pass for the whole
+        } else {
+            UInt32 rest = eof > long(bodyStart) ? UInt32(eof - long(bodyStart)) : 0;
+            buf = static_cast<char *>(std::malloc(rest + 1));
+            n = rest;
+            if (!buf)
+                err = kErrMemory;
+            else if (PavFioRed(in, &n, buf) != noErr || n != rest)
+                err = kErrRead;
+        }
     }
     if (!err) {
         UInt32 keep = 0;
@@ -127,8 +130,12 @@ SInt16 FleMsgIncDec_core(SInt16 encoding, UInt32 bodyStart)
         }
     }
     std::free(buf);
-    if (out)
-        FleMsgIncTmpEnd(out, 0);
+    // The last bytes reach "Ic2.tmp" only here: a failure would leave a cut
+    // message to be filed as if it were whole.
+    if (out && FleMsgIncTmpEnd(out, 0) != 0 && !err) {
+        DlgInfSetPrmStr(global_fn_tmp_ic2);
+        err = kErrWrite;
+    }
     PavFioCls(in);
     FleMsgIncTmpDel(global_fn_tmp_inc);
     if (err)
@@ -166,6 +173,8 @@ SInt16 FleMsgIncCnv()
     if (!err) {
         err = FleMsgPar();
         FleMsgParEnd();
+        if (err == 7)
+            DlgInfSetPrmStr(name);  // the file that could not be read
     }
     FleMsgIncTmpDel(name);
     if (name != global_fn_tmp_inc)
@@ -194,12 +203,12 @@ SInt16 FleMsgIncTmpEnd(PavFio *stream, UInt8 cut)
 {
     if (!stream)
         return 0;
-    PavFioFrh(stream);
+    OSErr err = PavFioFrh(stream);
     long eof = 0;
-    if (cut && GetEOF(stream->refNum, &eof) == noErr && eof > 0)
-        SetEOF(stream->refNum, eof - 1);
-    PavFioCls(stream);
-    return 0;
+    if (err == noErr && cut && (err = GetEOF(stream->refNum, &eof)) == noErr && eof > 0)
+        err = SetEOF(stream->refNum, eof - 1);
+    const OSErr closed = PavFioCls(stream);
+    return err == noErr && closed == noErr ? 0 : 8;
 }
 
 OSErr FleMsgIncTmpDel(ConstStr255Param name)

@@ -1,9 +1,10 @@
-// Incorporation of received mail: the receive job writes each retrieved
-// message into "Inc.tmp" of the "Mailbox" folder (a separator line, then the
-// message as the server sent it); FleMsgIncCnv decodes a base64 or
-// quoted-printable text body into "Ic2.tmp" with CR line ends, then files the
-// message through the parser (the filters, else the Inbox).  Both files are
-// deleted on every path.
+// Filing received mail.  A downloaded message is first written, unchanged
+// after a separator line, to "Inc.tmp" in the "Mailbox" folder.  FleMsgIncCnv
+// then stores it: a plain-text body sent in base64 or quoted-printable is
+// decoded first (into "Ic2.tmp", with CR line ends) so that it can be read
+// and searched as text, and the parser files the result where the filters
+// say (the Inbox when none applies).  Neither temporary file outlives the
+// call, whatever happens.
 #pragma once
 
 #include "foundation/error_codes.h"
@@ -13,15 +14,18 @@
 extern const unsigned char global_fn_tmp_inc[];  // "Inc.tmp"
 extern const unsigned char global_fn_tmp_ic2[];  // "Ic2.tmp"
 
-// Files "Inc.tmp": 0, or the parse's code; kErrOpenRead when it cannot be
-// opened, kErrOpenWrite, kErrRead or kErrWrite when decoding fails (its file's
-// name left as the pending parameter).
+// Files "Inc.tmp": 0, or the parse's code; kErrOpenRead when it cannot be opened, kErrOpenWrite, kErrRead
+// or kErrWrite when decoding fails (its file's name left as the pending parameter),
+// kErrRead also when the file to parse cannot be read to its end.  A message that
+// failed is never filed cut short.
 SInt16 FleMsgIncCnv();
 // Opens a file of the "Mailbox" folder for writing (made when missing,
 // emptied) and writes a separator line for now; NULL (the file deleted) when
 // that fails.
 PavFio *FleMsgIncTmpBgn(ConstStr255Param name);
-// Flushes and closes; with cut, the file loses its last byte.  0.
+// Flushes and closes; with cut, the file loses its last byte.  0, or 8 when
+// the last bytes cannot be written, the file cannot be cut or the close
+// fails: the file may then hold less than was written, and must not be filed.
 SInt16 FleMsgIncTmpEnd(PavFio *stream, UInt8 cut);
 // Deletes a file of the "Mailbox" folder: the File Manager's result.
 OSErr FleMsgIncTmpDel(ConstStr255Param name);

@@ -1,7 +1,8 @@
-// The mailbox file "Mbx" in "Mail Spool" (creator 'Qvut', type 'Mbxs'): the
-// next summary id, the permanent tree in display order (every parent before
-// its children) with every mailbox's settings, then the three temporary
-// mailboxes.  Version 7 is written; versions 1 to 7 are read.
+// "Mbx" in "Mail Spool" (creator 'Qvut', type 'Mbxs') is the list of all
+// mailboxes with their settings: the counter for summary ids, the user's tree
+// walked parents-first (so reading can always attach a mailbox to a parent
+// already read), then the three result mailboxes.  We write format 7 and
+// read every format from 1 on.
 //
 // Version 7 layout (big-endian): u32 version, u32 next summary id, u32 count
 // of permanent records, then the records.  A record: name (length byte and 63

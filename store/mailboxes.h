@@ -1,7 +1,8 @@
-// Mailboxes: the Mbx record of every mailbox, the user's and the system's,
-// named everywhere by a 16-bit id, and the two mailbox trees of global_mbx:
-// the permanent tree (the user's nesting, with Inbox, Draft, Trash, Entire and
-// Unread) and the temporary tree (JustRcvd, Found and Related).
+// Mailboxes: one Mbx record per mailbox, built-in or the user's, always
+// referred to by its 16-bit id.  global_mbx holds two trees: the saved one
+// (the user's folders around the built-in Inbox, Draft, Trash, Entire and
+// Unread) and one rebuilt each run for the result lists (JustRcvd, Found,
+// Related).
 #pragma once
 
 #include "foundation/error_codes.h"
@@ -68,8 +69,8 @@ struct Mbx {
     UInt16 width[7];      // column widths
     UInt8 display[3];     // toolbar groups shown
     SInt8 thread;         // 0 / -1 flat, 1 under the root, 2 under the parent
-    UInt8 dead;           // the message file holds bytes of moved or deleted messages
-    UInt8 has_unread;     // held unread mail when its summaries were last in memory
+    UInt8 dead;           // its message file has space a compaction would reclaim
+    UInt8 has_unread;     // unread flag remembered while the summaries are not loaded
     UInt8 win_open;       // a folder window shows it
     UInt8 selected;       // selected row of the mailbox window
     UInt8 smr_loaded;     // its table of contents holds all its summaries

@@ -5,9 +5,9 @@
 // (TocSmr) holds its offset, its header length (separator line and empty line
 // included) and its body length.
 //
-// Also the two line readers that the parser and the receive, import, find and
-// thread jobs share.  Both are bounded by the caller's capacity; a line longer
-// than the buffer comes back in pieces, never overflowing it.
+// The two line readers used wherever stored or received mail is read line by
+// line live here too.  Neither writes past the capacity it is given: an
+// overlong line is returned in several pieces.
 #pragma once
 
 #include "foundation/error_codes.h"
@@ -63,11 +63,12 @@ SInt16 FleMsgCat(const Toc *toc, TocSmr *smr, const char *header, UInt32 headerL
 // Every stream writing the file must be closed first.
 void FleMsgCut(const Toc *toc, UInt32 end);
 
-// Reads a stored message back: the header (with its separator line and empty
-// line) and/or the body (NUL-terminated, one byte more than bd).  Either
-// handle pointer may be NULL.  0; kErrMessageRead when the summary is missing
-// or the file cannot be opened, positioned or read in full; kErrMemory out of
-// memory.  No handle survives a failure (both come back NULL).
+// Loads a message from its mailbox file into new handles: the header as
+// stored (separator line and blank line included) and the body with a NUL
+// after its bd bytes.  Pass NULL for the part that is not wanted.  0 on
+// success; kErrMessageRead when there is no summary or the bytes the summary promises
+// cannot all be read; kErrMemory without memory.  On failure nothing is returned
+// (both outputs are NULL), so no caller can show a half-read message.
 SInt16 FleMsgGetMsg(Handle *header, Handle *body, const TocSmr *smr);
 
 // Reads one line from the stream into buffer (capacity bytes, NUL included).

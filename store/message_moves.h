@@ -1,6 +1,7 @@
-// Moving one message to another mailbox: its bytes copied to the end of the
-// destination's message file, its summary moved from the source table to the
-// head of the destination table, its thread children kept in the source.
+// Moving a message between mailboxes.  The message is appended to the other
+// mailbox's file (the old copy stays until the source is compacted), and its
+// summary changes table, arriving first in the destination; replies nested
+// under it stay behind in the source table.
 #pragma once
 
 #include "foundation/error_codes.h"

@@ -633,6 +633,8 @@ SInt16 FleMsgParHed()
     if (err)
         return err;
     SInt32 r = FleMsgParHedHed();
+    if (r < 0 && par->src && par->src->readError)
+        return kErrRead;  // a header cut by a failed read is no message to file
     if (r < 0 && !g_xtr.hed_kept) {
         // Nothing but (at most) a separator line before the end: no message.
         FleTocSmrFre(par->smr);
@@ -679,8 +681,13 @@ SInt16 FleMsgParSmrCat(UInt32 bodyLength)
     smr->bd = bodyLength;
     if (par->cty > kCtsTxt && par->cty != kCtsMsg822)
         smr->flags |= kSmrAttach;
-    if (FleTocSmrLnkAll(par->dst_toc, smr, par->inc_lnk ? kTrue : kFalse) != 0)
+    if (FleTocSmrLnkAll(par->dst_toc, smr, par->inc_lnk ? kTrue : kFalse) != 0) {
+        if (par->dst) {  // a copy that no summary will ever point at
+            FleMsgParDstCls_core(par);
+            FleMsgCut(par->dst_toc, smr->off);
+        }
         return kErrMemory;
+    }
     par->smr = nullptr;  // it belongs to its table now
     if (global_msg_par_hok.summaryLinked)
         global_msg_par_hok.summaryLinked(par->dst_toc);
@@ -705,6 +712,7 @@ SInt16 FleMsgParBdy()
         FleMsgParCryFre_core();
         if (err) {
             FleMsgParDstCls_core(par);
+            FleMsgCut(par->dst_toc, par->smr->off);
             return kErrWrite;
         }
     }
@@ -760,6 +768,15 @@ SInt16 FleMsgParBdy()
             }
         }
         mid = piece;
+        if (r < 0 && par->src && par->src->readError) {
+            // The source failed, it did not end: what was copied of this
+            // message is taken back and it gets no summary.
+            if (par->dst) {
+                FleMsgParDstCls_core(par);
+                FleMsgCut(par->dst_toc, par->smr->off);
+            }
+            return kErrRead;
+        }
         if (r < 0) {
             SInt16 err = FleMsgParSmrCat(body);
             par->state = -1;

@@ -90,6 +90,11 @@ void FleMsgParFre();
 // another parse holds the state; kErrMemory without memory.
 SInt16 FleMsgParBgn(void *progress, UInt32 mode, UInt16 srcId, PavFio *src, Toc *fixToc, Toc *defToc, UInt32 smrFlags,
                     UInt8 bdyLtn, UInt8 cnvHed, UInt8 incLnk);
+// Parses the source to its end (or until the progress window is stopped).
+// 0, or the code that stopped it: 6 or 8 when the destination cannot be
+// written, 7 when the source cannot be read (a failed read is never taken
+// for the end of the source), 47, 48, 51.  The message being parsed when it
+// stopped gets no summary and none of its bytes stay in the destination.
 SInt16 FleMsgPar();
 void FleMsgParEnd();
 

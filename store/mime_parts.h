@@ -57,14 +57,14 @@ struct FleMsgTbl {
 extern const FleMsgTbl global_flemsg_cts_typ[24];
 extern const FleMsgTbl global_flemsg_trs_enc[7];
 
-// The content-type code.  With valueGiven 0 the text is a header block (or
-// one header line) and the value is the one after its last "Content-Type:";
-// with valueGiven 1 the text is the value.  The value ends at its first ';' or
-// at the end of its header field.  The code is that of the first table row
-// whose text occurs in the value, ignoring case (the specific rows come before
-// the general ones); 0 when none does or there is no Content-Type.  *charset
-// (when given) becomes 1 when "iso-8859-1" or "windows-1252" occurs from the
-// value to the end of the text, else 2 for "iso-2022-jp", else 0.
+// Classifies a Content-Type.  `text` is either a header (valueGiven 0: the
+// last "Content-Type:" in it counts) or the bare value (valueGiven 1).  Only
+// the media type is looked at, up to ';' or the end of the field, and the
+// table is searched in order for a row contained in it, case-blind; since
+// "text/plain" is listed before "text/", the most precise row wins.  0 means
+// no row fits or there is no such field.  With charset non-NULL, the rest of
+// the text is also searched for a charset we convert: 1 for Latin-1 (or its
+// Windows superset), 2 for ISO-2022-JP, 0 for anything else.
 SInt16 FleMsgAnaPrtTyp(const char *text, SInt32 length, UInt8 valueGiven, SInt16 *charset);
 
 // The transfer-encoding code of the first "Content-Transfer-Encoding:" (or of

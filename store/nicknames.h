@@ -20,6 +20,6 @@ struct Nic {
     SInt16 menuItem;    // run time only; -1 when not in the nickname menu
 };
 
-// The first entry, in display order, whose name equals the given
-// length-prefixed name ignoring case; NULL when there is none.
+// Looks a nickname up by its length-prefixed name, case-blind; when several
+// match, the one listed first wins.  NULL if none.
 Nic *FleNicFnd(ConstStr255Param name);

@@ -3,6 +3,7 @@
 
 #include "platform/toolbox_types.h"
 
-// True for the JPEG types 'JPEG', 'JPG ', 'Jpeg', 'jpeg', 'jpg ' always, and
-// for 'PNG ', 'TIFF', 'tiff', 'GIF ', 'gif ', 'PICT' unless jpegOnly is set.
+// Whether a file type is a picture we can show: any spelling of JPEG counts
+// ('JPEG', 'JPG ', 'Jpeg', 'jpeg', 'jpg '); PNG, TIFF, GIF and PICT
+// ('PNG ', 'TIFF', 'tiff', 'GIF ', 'gif ', 'PICT') only when jpegOnly is 0.
 bool FleIssImg(OSType type, Boolean jpegOnly);

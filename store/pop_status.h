@@ -47,9 +47,10 @@ struct Sts {
     PavLst *entries;  // of StsUdl
 };
 
-// Records.  FleStsNew: an empty record, NULL when out of memory.
-// FleStsUdlNew: with a text, a copy of it dated now (NULL when out of memory);
-// without, an empty entry for the reader.
+// Records.  FleStsNew makes an empty server record.  FleStsUdlNew makes an
+// entry holding a copy of the UIDL, stamped with the current time, or a
+// blank one for the file reader to fill when given NULL.  Both answer NULL
+// when memory runs out.
 Sts *FleStsNew();
 StsUdl *FleStsUdlNew(const char *uidl);
 // Frees a record with its texts and entries (NULL does nothing).

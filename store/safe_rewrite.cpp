@@ -1,4 +1,4 @@
-// Temporary file, flush, then rename into place.
+// Temporary file, flush, rename into place, then flush the folder.
 #include "store/safe_rewrite.h"
 
 #include "foundation/error_codes.h"
@@ -125,7 +125,8 @@ SInt16 FleSafCls(FleSaf *saf, SInt16 err)
         if (PavFioFrh(saf->fio) != noErr || FlushFork(saf->fio->refNum) != noErr)
             err = kErrWrite;
     }
-    PavFioCls(saf->fio);
+    if (PavFioCls(saf->fio) != noErr && err == 0)
+        err = kErrWrite;
     saf->fio = nullptr;
     if (err != 0) {
         FSpDelete(&saf->temp);
@@ -162,6 +163,11 @@ SInt16 FleSafCls(FleSaf *saf, SInt16 err)
             FSpDelete(&saf->temp);
         return kErrRename;
     }
+    // The renames live in the folder: until it is on the disk, a crash may
+    // bring back the old names.  Should that fail, the old content stays
+    // beside the target, where FleSafRcv finds it after a crash.
+    if (FlushFolder(saf->target.vRefNum, saf->target.parID) != noErr)
+        return kErrRename;
     if (hasTarget)
         FSpDelete(&old);
     return 0;

@@ -5,7 +5,8 @@
 // crash or a full disk leave a mix of new and old bytes; so the new content is
 // written to a temporary file "<name>/new" in the same folder and flushed to
 // the disk; only then the old file is renamed "<name>/old", the new one takes
-// its name, and the old one is deleted.  FleSafRcv completes or undoes that
+// its name, the folder is flushed so that the renames are on the disk too,
+// and the old one is deleted.  FleSafRcv completes or undoes that
 // last step after a crash: a "/new" file beside a missing target is complete
 // (it is renamed only after it was flushed).  The old file's resource fork (the
 // window-state records of a settings file) and its Finder flags stay with
@@ -32,10 +33,10 @@ struct FleSaf {
 SInt16 FleSafOpn(FleSaf *saf, const FSSpec *target, OSType creator, OSType type);
 
 // Ends the rewrite.  With err 0 the stream is flushed to the disk and the new
-// content takes the target's place: 0, or kErrWrite when the last bytes cannot
-// be written or flushed, kErrRename when the file cannot be put in place (the
-// old file then stays).  With any other err, or after a failure, the temporary
-// file is removed and err (or the failure's code) is answered.
+// content takes the target's place: 0, or kErrWrite when the last bytes cannot be
+// written, flushed or closed, kErrRename when the file cannot be put in place (the old
+// file then stays) or the folder holding the new name cannot be flushed.  With any other err, or after a failure, the temporary file is
+// removed and err (or the failure's code) is answered.
 SInt16 FleSafCls(FleSaf *saf, SInt16 err);
 
 // Finishes or undoes a replacement that a crash interrupted, so that the

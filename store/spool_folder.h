@@ -37,25 +37,26 @@ extern FleGbl *global_fle;
 SInt16 FleGblNew();
 void FleGblFre();
 
-// Finds or makes the whole tree and sets the spool-ready flag.  0, or
-// kErrFolder when a folder can neither be found nor made (its name is left as
-// the pending alert parameter).
+// Locates every folder of the spool, creating what is missing, and marks the
+// spool usable.  0; kErrFolder if some folder is neither there nor creatable, with
+// that folder's name stored for the alert.
 SInt16 FleDirInt();
-// Finds or makes the seven folders inside "Mail Spool" (global_fle->dirSpool)
-// and "Templates"; no aliases.  0 or kErrFolder.
+// The same for the folders under "Mail Spool" (global_fle->dirSpool) and
+// "Templates/System".  Aliases are not followed here.  0 or kErrFolder.
 SInt16 FleDirIntSdr();
 
-// Opens "user.rsrc" in "Resources" as a resource file shared for reading and
-// writing: its reference number; the File Manager's (negative) error when the
-// file is missing; -1 when it cannot be opened.
+// The user's own resource file, "Resources/user.rsrc", opened shared and
+// writable.  Answers its reference number, the File Manager's error (< 0) if
+// it does not exist, or -1 if opening it fails.
 SInt16 FleRscInt();
 
-// Flushes the spool volume once the spool is ready; nothing before.
+// Pushes everything written on the spool's volume to the disk; a no-op
+// until FleDirInt succeeded.
 void FleFlsVol();
 
-// Makes the FSSpec's name unique in its folder: while an item of
-// that name exists, the name becomes the first name followed by ".1", ".2",
-// ... with the first part cut so that the whole stays within 31 bytes.
+// Changes spec->name until nothing in its folder has it: the original name
+// with ".1", ".2", ... appended, the original shortened as needed so that
+// the result still fits in 31 bytes.
 void FleRep(FSSpec *spec);
 
 // The longest length up to `length` at which a name can be cut without

@@ -1,9 +1,9 @@
 // How failures reach the user, seen from below the windows.  A function that
 // fails deep down leaves a text (the name of the file that failed, a server's
 // reply line) as the pending parameter and returns its error code; the
-// caller that gives up reports the code with DlgInfNew.  The message shown is
-// the code's item of the alert string list 'STR#' 303 (plus the language
-// base).
+// caller that gives up reports the code with DlgInfNew.  The code is also the
+// number of the message's string in the alert list 'STR#' 303 of the
+// interface language.
 //
 // The store and the layers below the shell only leave texts and make
 // reports; showing them is the shell's business.  The shell installs its

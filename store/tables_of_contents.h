@@ -98,9 +98,9 @@ TocSmr *FleTocSmrNewMbx(Mbx *mbx);
 UInt32 FleTocSmrIdnNew();
 bool FleTocSmrIssNod(const TocSmr *smr);
 
-// Frees a summary: its subject, its Message-ID-hash entry, its Message-ID and
-// the record.  The elements that point at it are the caller's business (see
-// FleTocSmrDelAll).  NULL does nothing.
+// Releases a summary and everything it owns (texts, its Message-ID hash
+// entry).  It does not unlink the summary from any table: callers that
+// still list it must use FleTocSmrDelAll instead.  NULL is ignored.
 void FleTocSmrFre(TocSmr *smr);
 // Tree free callback: the element's summary and the element record.
 void FleTocSmrFreQdrEmt(PavQdrEmt *element);

@@ -11,24 +11,26 @@
 // The longest Message-ID looked up, without its brackets.
 constexpr UInt32 kTocMidCap = 256;
 
-// The first token '<' local part '@' domain '>' from the first '<' of
-// text[0, length) (a doubled '<' counts once), with at least 3 characters
-// before the '@' and 2 after it; the search stops at a NUL or an 8-bit byte.
-// Answers the token's '<' and its length with both brackets in
-// *tokenLength, or NULL and 0.
+// Finds the first plausible <local@domain> in text[0, length), starting at
+// the first '<' ("<<" is read as one).  To be taken, the id needs 3 or more
+// characters before the '@' and 2 or more after; a NUL or a byte above 0x7F
+// ends the search.  Returns a pointer to its '<' and sets *tokenLength to its
+// size including both brackets; NULL and 0 when nothing qualifies.
 const char *MidPic(const char *text, SInt32 length, SInt32 *tokenLength);
 
-// Sets smr->part_smr_id from the last bracketed Message-ID of an In-Reply-To
-// or References value, when a summary of that Message-ID exists and is neither
-// the summary itself nor one of its descendants by parent ids.  true when a
-// parent was set; else false and part_smr_id unchanged.  A Message-ID of
-// kTocMidCap bytes or more names no parent.
+// Links a reply to the message it answers: the last <id> of the given
+// In-Reply-To or References value is looked up, and if a summary has that
+// Message-ID its id becomes smr->part_smr_id.  A link that would make a loop
+// (the summary itself, or one of its own replies) is refused, as is an id too
+// long to be stored (kTocMidCap bytes or more).  true when linked; on false
+// part_smr_id keeps its value.
 bool FleTocSmrRel(TocSmr *smr, const char *value);
 
-// Rebuilds the nesting of a table whose mailbox shows threads: mode 0 and -1
-// flat, 1 every reply under the root of its thread, any other value every
-// reply under its parent.  Top-level summaries whose parent exists nowhere
-// (not in Entire) lose their parent id.  Clears the hash-changed mark.
+// Re-nests a table's rows for its mailbox's thread setting: 0 or -1 shows no
+// nesting, 1 puts each reply directly below the first message of its thread,
+// other values below the message it answers.  A top-level row whose parent id
+// matches no summary at all (Entire included) has that id cleared.  Resets
+// the hash-changed mark.
 void FleTocHerAdj(Toc *toc, SInt8 mode);
 
 // Where an element's children go while the element is taken out of a tree.

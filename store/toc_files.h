@@ -52,8 +52,8 @@ SInt16 FleTocDatCre(const Toc *toc);
 // Deletes the ".toc" file; a failure other than a missing file shows code 11
 // with the file name in the caution dialog when alert is set.
 void FleTocDel(const Toc *toc, Boolean alert);
-// Empties the ".toc" file by deleting and creating it again; a failure
-// (kErrDelete or kErrCreate) is shown in the caution dialog with the file name.
+// Replaces the ".toc" file with an empty one (delete, then create).  If either
+// step fails the user is told (code kErrDelete or kErrCreate, with the file's name).
 void FleTocClr(const Toc *toc);
 // Renames the ".toc" file of a user mailbox to the file name that newName
 // gives.  0, also when there is no file; kErrRename when the rename fails.
@@ -65,26 +65,27 @@ SInt16 FleTocRen(const Toc *toc, ConstStr63Param newName);
 // becomes that of the node rows); the general full-load mark forces every
 // record.  A table whose summaries are already in memory is not read twice.
 //
-// Answers 0; kErrBusy when the table is busy (untouched); kErrOpenRead when the
-// file could not be opened; kErrRead for a read error, a damaged field or an
-// unknown version; kErrMemory out of memory; for a new table the rebuild's
-// answer instead (kErrTocNotRebuilt when the user declined).  A reading that
-// fails part-way drops the records it had read, from the table, Entire and the
-// hashes, and the count goes back to the node rows: nothing half-read stays in
-// memory.  A table read from a file of version 1 to 4 is dirty (it is written
-// as version 6 at the next save); versions 1 to 3 get their Message-IDs from
-// the message file.
+// Answers 0; kErrBusy when the table is busy (untouched); kErrOpenRead when the file could not
+// be opened; kErrRead for a read error, a damaged field or an unknown version; kErrMemory
+// out of memory; for a new table the rebuild's answer instead (kErrTocNotRebuilt when the
+// user declined).  A reading that fails part-way drops the records it had
+// read, from the table, Entire and the hashes, and the count goes back to the
+// node rows: nothing half-read stays in memory.  Files older than version 5
+// leave the table marked dirty, so the next save upgrades them to version 6;
+// those before version 4 kept no Message-IDs, which are then taken from the
+// messages themselves.
 SInt16 FleTocFioRed(Mbx *mbx, void *loadingDialog, Boolean force, Boolean noSummaries);
 
-// Writes the table's file as version 6 through a temporary file: every
-// summary that is not a node row, in display order over all levels.  0 (also
-// for a NULL table, a virtual mailbox, which has no file, and a table whose
-// summaries are not in memory, whose file is left as it is); kErrBusy;
-// kErrCreate, kErrOpenWrite, kErrWrite or kErrRename.  Dirty is cleared only
-// after a complete write.
+// Saves the table as a version 6 file, replacing the old one safely
+// (store/safe_rewrite.h).  Each message summary is written once, walking all
+// levels in row order; rows that stand for child mailboxes are skipped.  0
+// (also for a NULL table, a virtual mailbox, which has no file, and a table
+// whose summaries are not in memory, whose file is left as it is); kErrBusy busy; kErrCreate,
+// kErrOpenWrite, kErrWrite or kErrRename.  Dirty is cleared only after a complete write.
 SInt16 FleTocFioWrt(Toc *toc);
-// Writes every listed table whose summaries are in memory and which is dirty;
-// stops at the first error other than 4 and answers it.
+// Saves each loaded table that has unsaved changes.  A busy table (4) is
+// skipped and saved another time; any other failure stops the loop and is
+// returned.
 SInt16 FleTocFioWrtAll();
 
 // Rebuilds a table from its message file: asks first unless withoutAsking

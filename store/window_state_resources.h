@@ -1,5 +1,5 @@
-// Resources in the resource forks of the settings files, and the window-state
-// resource 'RsmW' that every settings file uses to record its window's place.
+// Resources kept in the resource forks of settings files, chiefly 'RsmW': a
+// settings file remembers where the window that edits it was last shown.
 //
 // 'RsmW' is 20 bytes, big-endian: the window rectangle (top, left, bottom,
 // right; the content area in global coordinates), the user-state rectangle,
@@ -20,8 +20,8 @@ struct RsmW {
     SInt32 scroll;  // vertical list scroll value
 };
 
-// Number of resources of the type in the file's resource fork; 0 when the
-// fork cannot be opened.
+// How many resources of that type the file's resource fork holds (0 also
+// when the fork cannot be read).
 SInt16 RscRsmCnt(const FSSpec *file, ResType type);
 // A new handle with the data of (type, id): `size` bytes (zero beyond a
 // shorter resource) or, for size 0, the resource's own length.  NULL when the

@@ -390,6 +390,24 @@ OSErr FSpCatMove(const FSSpec *source, const FSSpec *dest)
     return noErr;
 }
 
+OSErr FlushFolder(SInt16 vRefNum, SInt32 dirID)
+{
+    Resolved r;
+    if (OSErr e = ResolveDir(vRefNum, dirID, r))
+        return e;
+    const int fd = open(r.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT || errno == ENOTDIR ? OSErr(dirNFErr) : ErrnoToOSErr(errno);
+    // A file system that cannot sync a folder (EINVAL) keeps no entry cache
+    // to write back: there is nothing more to wait for.
+    OSErr result = noErr;
+    if (fsync(fd) != 0 && errno != EINVAL)
+        result = ErrnoToOSErr(errno);
+    if (close(fd) != 0 && result == noErr)
+        result = ioErr;
+    return result;
+}
+
 OSErr FSpExchangeFiles(const FSSpec *source, const FSSpec *dest)
 {
     if (!source || !dest)

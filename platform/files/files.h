@@ -339,6 +339,12 @@ OSErr Allocate(SInt16 refNum, long *count);
 OSErr FlushFork(SInt16 refNum);
 // Writes everything waiting on the volume to the disk.
 OSErr FlushVol(ConstStr63Param volName, SInt16 vRefNum);
+// Puts the folder's own entries on the disk (fsync of the folder): a file
+// created, renamed or deleted in it before the call is found under its new
+// name after a crash.  A rename is complete on disk only after this.
+// dirNFErr when dirID names no folder, nsvErr for an unknown volume, ioErr
+// (or the disk's code) when the folder cannot be written back.
+OSErr FlushFolder(SInt16 vRefNum, SInt32 dirID);
 
 // ---------------------------------------------------------------------------
 // Creating, deleting, renaming, moving

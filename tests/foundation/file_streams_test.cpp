@@ -244,6 +244,41 @@ TEST_F(FileStreams, ResourceForkStreamsAndCallersBuffers)
     PavFioCls(r);  // the caller's buffers are not freed (the sanitizer would say)
 }
 
+// A read that fails is not the end of the file: the stream says which it
+// was, and answers the failure again rather than reading on past a gap.
+TEST_F(FileStreams, AFailedReadStopsTheStreamUntilItIsFlushed)
+{
+    const std::string data = Pattern(20);
+    FSSpec spec = Make("fails", data);
+    PavFio *s = PavFioOpn(&spec, 8, 0, 0, nullptr, nullptr);
+    ASSERT_NE(s, nullptr);
+    UInt8 b = 0;
+    for (int i = 0; i < 8; i++)
+        ASSERT_EQ(PavFioGtc(s, &b), noErr) << i;
+    // The path goes away under the stream: its next File Manager read fails.
+    ASSERT_EQ(FSClose(s->refNum), noErr);
+    for (int i = 0; i < 2; i++)
+        EXPECT_EQ(PavFioGtc(s, &b), rfNumErr) << i;
+    EXPECT_EQ(s->readError, rfNumErr);
+    EXPECT_FALSE(s->endOfFile);
+    EXPECT_EQ(s->transferred, 8u);
+    char some[4];
+    UInt32 n = sizeof some;
+    EXPECT_EQ(PavFioRed(s, &n, some), rfNumErr);
+    EXPECT_EQ(n, 0u);
+    // Opened again and moved (which flushes), it reads on from there.
+    ASSERT_EQ(FSpOpenDF(&spec, fsRdPerm, &s->refNum), noErr);
+    ASSERT_EQ(PavFioSek(s, fsFromStart, 8), noErr);
+    EXPECT_EQ(s->readError, noErr);
+    for (size_t i = 8; i < data.size(); i++) {
+        ASSERT_EQ(PavFioGtc(s, &b), noErr) << i;
+        EXPECT_EQ(b, UInt8(data[i])) << i;
+    }
+    EXPECT_EQ(PavFioGtc(s, &b), eofErr);
+    EXPECT_EQ(s->readError, noErr);
+    EXPECT_EQ(PavFioCls(s), noErr);
+}
+
 TEST_F(FileStreams, OpenFailures)
 {
     FSSpec missing = Spec("missing", fnfErr);

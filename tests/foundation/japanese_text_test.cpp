@@ -1,4 +1,4 @@
-// Japanese text: detection and the conversions, against the Part's rules, nkf
+// Japanese text: detection and the conversions, against hand-made cases, nkf
 // and iconv, on Python's CJK test texts, the rashomon texts and a fixture with
 // half-width katakana, NEC row 13 and the 0x5C/0x7E bytes.
 #include "foundation/japanese_text.h"
@@ -289,7 +289,7 @@ TEST(KnjPairs, AllCodesMatchNkfAndIconv)
     EXPECT_TRUE(SameBytes(SjsToJis(ours), jis));
 }
 
-// ------------------------------------------------- the Part's worked examples
+// ------------------------------------------- small cases worked out by hand
 
 struct CnvCase {
     const char *what;
@@ -559,7 +559,8 @@ TEST(KnjCnvSjsTooJis, Cases)
     for (const Case &c : cases) {
         EXPECT_TRUE(SameBytes(SjsToJis(c.in), c.out)) << c.what;
     }
-    // The Part's example: 8 + 1 bytes, and nothing written without a destination.
+    // One kanji and a letter need 8 + 1 bytes (two escapes of 3 around the
+    // kanji's 2, then the letter); the length is measured without a destination.
     UInt16 flag = 0;
     UInt32 pos = 0;
     EXPECT_EQ(KnjCnvSjsTooJis("\x82\xa0"

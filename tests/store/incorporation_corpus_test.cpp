@@ -135,9 +135,9 @@ protected:
         if (!tmp)
             return -1;
         UInt32 n = UInt32(message.size());
-        if (PavFioWrt(tmp, &n, message.data()) != noErr)
+        const OSErr written = PavFioWrt(tmp, &n, message.data());
+        if (FleMsgIncTmpEnd(tmp, 0) != 0 || written != noErr)
             return -1;
-        FleMsgIncTmpEnd(tmp, 0);
         return FleMsgIncCnv();
     }
     PrfGbl *saved_ = nullptr;

@@ -21,6 +21,7 @@
 #include "store/message_parser.h"
 #include "store/preferences.h"
 #include "store/spool_folder.h"
+#include "store/store_reports.h"
 #include "store/thread_links.h"
 #include "store/toc_names.h"
 
@@ -322,7 +323,7 @@ TEST_F(ParserTest, IncorporationDecodesTextBodiesOnly)
         ASSERT_NE(tmp, nullptr);
         UInt32 len = UInt32(c.message.size());
         ASSERT_EQ(PavFioWrt(tmp, &len, c.message.data()), noErr);
-        FleMsgIncTmpEnd(tmp, 0);
+        ASSERT_EQ(FleMsgIncTmpEnd(tmp, 0), 0);
         ASSERT_EQ(FleMsgIncCnv(), 0);
         EXPECT_FALSE(PathExists(SpoolPath() + "/Mailbox/Inc.tmp"));
         EXPECT_FALSE(PathExists(SpoolPath() + "/Mailbox/Ic2.tmp"));
@@ -480,6 +481,103 @@ TEST_F(ParserTest, WriteFailuresKeepWhatWasFiled)
     EXPECT_STREQ(Summaries(user)[0]->subj, "fits");
     // The part of the big message that reached the file is cut off again.
     EXPECT_EQ(MessageFile(user), small);
+}
+
+// A read of the source that fails is no end of the source: the parse stops
+// with 7, the messages read whole before stay filed, and nothing of the one
+// being read stays, wherever the read failed in it.
+TEST_F(ParserTest, AFailedReadOfTheSourceFilesNothingOfTheMessage)
+{
+    const std::string whole = kDvd + "Subject: whole\r\rshort\r";
+    const std::string cut = kDvd + "Subject: cut\r\r" + std::string(300, 'x') + "\r";
+    const std::string path = SpoolPath() + "/Mailbox/parser.src";
+    const std::string src = whole + cut;
+    WriteFileBytes(path, std::vector<unsigned char>(src.begin(), src.end()));
+    struct Case {
+        const char *where;
+        UInt32 readable;  // bytes the source gives before its reads fail
+        size_t filed;
+    } const cases[] = {
+        {"in the first separator line", 10, 0},
+        {"in the first body", UInt32(whole.size()) - 3, 0},
+        // The first message ends only when the next separator line is read
+        // whole: a failure inside that line leaves its end unknown.
+        {"in the next separator line", UInt32(whole.size()) + 16, 0},
+        {"in the second header", UInt32(whole.size() + kDvd.size()) + 5, 1},
+        {"in the second body", UInt32(whole.size()) + 120, 1},
+    };
+    UInt16 id = 0x100;
+    for (const Case &c : cases) {
+        Toc *user = Table(id, ("Read " + std::to_string(id)).c_str());
+        id++;
+        FSSpec spec;
+        ASSERT_EQ(PathToFSSpec(path.c_str(), &spec), noErr);
+        // A stream whose first buffer holds the readable bytes; its file is
+        // then closed under it, so that its next read fails.
+        PavFio *in = PavFioOpn(&spec, c.readable, 0, 0, nullptr, nullptr);
+        ASSERT_NE(in, nullptr);
+        UInt8 first = 0;
+        ASSERT_EQ(PavFioGtc(in, &first), noErr);
+        PavFioUgt(in, first);
+        ASSERT_EQ(FSClose(in->refNum), noErr);
+        ASSERT_EQ(FleMsgParBgn(nullptr, kMsgParImp, kMbxIdnTmp, in, user, nullptr, kSmrUnread, 0, 1, 0), 0);
+        const SInt16 err = FleMsgPar();
+        FleMsgParEnd();
+        EXPECT_EQ(err, kErrRead) << c.where;
+        ASSERT_EQ(Summaries(user).size(), c.filed) << c.where;
+        EXPECT_EQ(MessageFile(user), c.filed ? whole : "") << c.where;
+        if (c.filed) {
+            EXPECT_STREQ(Summaries(user)[0]->subj, "whole") << c.where;
+        }
+    }
+}
+
+// A full disk while "Ic2.tmp" is written.  Its last bytes reach the file only
+// when it is closed, so that is where the failure shows: nothing is filed,
+// the failure is reported with the file's name, and both temporary files go.
+TEST_F(ParserTest, FullDiskWhileDecodingFilesNothing)
+{
+    Toc *inbox = Table(kMbxIdnInbox);
+    // Lines the header conversion drops make the decoded file much larger
+    // than the copy filed from it: the copy of a cut "Ic2.tmp" fits below the
+    // limit, so only the close of "Ic2.tmp" meets the full disk.
+    std::string message = "Subject: cut short\r\n";
+    for (int i = 0; i < 80; i++)
+        message += "-" + std::string(70, 'h') + "\r\n";
+    message += "Content-Transfer-Encoding: quoted-printable\r\n\r\n";
+    std::string text;
+    for (int i = 0; i < 40; i++)
+        text += "line " + std::to_string(i) + " " + std::string(60, 'b') + "\r\n";
+    message += text;
+    auto receive = [&] {
+        PavFio *tmp = FleMsgIncTmpBgn(global_fn_tmp_inc);
+        ASSERT_NE(tmp, nullptr);
+        UInt32 len = UInt32(message.size());
+        ASSERT_EQ(PavFioWrt(tmp, &len, message.data()), noErr);
+        ASSERT_EQ(FleMsgIncTmpEnd(tmp, 0), 0);
+    };
+    receive();
+    // "Ic2.tmp" is "Inc.tmp" with the body's CR LF pairs made CR.
+    const long decoded = long(ReadFileBytes(SpoolPath() + "/Mailbox/Inc.tmp").size()) - 40;
+    SInt16 err;
+    {
+        FileSizeLimit limit(decoded - 1000);
+        err = FleMsgIncCnv();
+    }
+    EXPECT_EQ(err, kErrWrite);
+    EXPECT_EQ(FromPstr(DlgInfPrmGet()), "Ic2.tmp");
+    EXPECT_TRUE(Summaries(inbox).empty());
+    EXPECT_EQ(global_toc->jst->count, 0u);
+    EXPECT_EQ(MessageFile(inbox), "");
+    EXPECT_FALSE(PathExists(SpoolPath() + "/Mailbox/Inc.tmp"));
+    EXPECT_FALSE(PathExists(SpoolPath() + "/Mailbox/Ic2.tmp"));
+
+    // With room on the disk the same message is filed whole.
+    receive();
+    ASSERT_EQ(FleMsgIncCnv(), 0);
+    std::vector<TocSmr *> s = Summaries(inbox);
+    ASSERT_EQ(s.size(), 1u);
+    EXPECT_EQ(MessageFile(inbox).substr(s[0]->off + s[0]->head, s[0]->bd), WithCR(text));
 }
 
 }  // namespace

@@ -225,6 +225,38 @@ TEST_F(TemporaryFilesTest, CopiedAttachmentPointsAtTheSameFile)
     EXPECT_EQ(FromPstr(target.name), "photo.jpg");
 }
 
+// The copy's alias reaches the disk when its resource fork is closed: a full
+// disk there fails the copy, and the record keeps pointing at the original.
+TEST_F(TemporaryFilesTest, CopyThatCannotBeWrittenBackFails)
+{
+    OpenSpool();
+    FleHfs record{FOUR_CHAR_CODE("JPEG"), FOUR_CHAR_CODE("prvw"), 0, MakeAttached(config_ + "/../photo.jpg")};
+    FSSpec alias;
+    ASSERT_EQ(FleAliNew(&alias, &record), 0);
+    record.fileSpec = alias;
+    const std::string folder = SpoolPath() + "/Attachments/";
+    char path[1024], sidecar[1024];
+    ASSERT_EQ(FSSpecToPath(&alias, path, sizeof path), noErr);
+    SidecarPathOf(path, sidecar, sizeof sidecar);
+    const long full = long(ReadFileBytes(sidecar).size());
+    // A resource file with nothing in it, as the copy starts, is smaller.
+    FSSpec probe;
+    ASSERT_EQ(PathToFSSpec((folder + "probe").c_str(), &probe), fnfErr);
+    FSpCreateResFile(&probe, FOUR_CHAR_CODE("prvw"), FOUR_CHAR_CODE("JPEG"), 0);
+    ASSERT_EQ(ResError(), noErr);
+    ASSERT_LT(long(ReadFileBytes(folder + "._probe").size()), full - 1);
+    SInt16 err;
+    {
+        FileSizeLimit limit(full - 1);
+        err = FleCpyAta(&record, Pstr("copy.atc").data());
+    }
+    EXPECT_EQ(err, kErrCreate);
+    EXPECT_EQ(FromPstr(record.fileSpec.name), FromPstr(alias.name));
+    FSSpec target;
+    ASSERT_EQ(FleAliRso(&target, &record.fileSpec), 0);
+    EXPECT_EQ(FromPstr(target.name), "photo.jpg");
+}
+
 TEST_F(TemporaryFilesTest, CopyOfAMissingAliasFileFails)
 {
     OpenSpool();

@@ -289,4 +289,43 @@ TEST_F(Forks, OpenForkInformationAndFlushes)
     EXPECT_EQ(FSClose(rsrc), noErr);
 }
 
+// A folder's entries are flushed by its id; anything that is not a folder of
+// the volume is refused with the File Manager's code.
+TEST_F(Forks, FoldersAreFlushedByTheirId)
+{
+    SInt32 sub = 0;
+    ASSERT_EQ(DirCreate(kRootVRefNum, dirId_, P("sub").data(), &sub), noErr);
+    FSSpec file = Spec("file", fnfErr);
+    ASSERT_EQ(FSpCreate(&file, kCreator, kType, 0), noErr);
+    ASSERT_EQ(FSpRename(&file, P("renamed").data()), noErr);
+    CInfoPBRec pb{};
+    Str63 name;
+    std::memcpy(name, P("renamed").data(), 8);
+    pb.hFileInfo.ioNamePtr = name;
+    pb.hFileInfo.ioVRefNum = kRootVRefNum;
+    pb.hFileInfo.ioDirID = dirId_;
+    ASSERT_EQ(PBGetCatInfoSync(&pb), noErr);
+    const SInt32 fileId = pb.hFileInfo.ioDirID;
+    SInt32 gone = 0;
+    ASSERT_EQ(DirCreate(kRootVRefNum, dirId_, P("gone").data(), &gone), noErr);
+    ASSERT_EQ(HDelete(kRootVRefNum, dirId_, P("gone").data()), noErr);
+    struct Case {
+        const char *what;
+        SInt16 vRefNum;
+        SInt32 dirID;
+        OSErr result;
+    } const cases[] = {
+        {"the test folder", kRootVRefNum, dirId_, noErr},
+        {"a folder in it", kRootVRefNum, sub, noErr},
+        {"the root folder", 0, fsRtDirID, noErr},
+        {"a deleted folder", kRootVRefNum, gone, dirNFErr},
+        {"an id never given", kRootVRefNum, 0x7FFFFFF0, dirNFErr},
+        {"another volume", 3, dirId_, nsvErr},
+        {"a file", kRootVRefNum, fileId, dirNFErr},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(FlushFolder(c.vRefNum, c.dirID), c.result) << c.what;
+    EXPECT_EQ(Slurp(root_ + "/renamed"), "");
+}
+
 }  // namespace
