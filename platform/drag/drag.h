@@ -253,8 +253,8 @@ OSErr HideDragHilite(DragRef theDrag);
 // the window's pixels nothing the window scrolls carries it.
 OSErr DragPreScroll(DragRef theDrag, SInt16 dH, SInt16 dV);
 OSErr DragPostScroll(DragRef theDrag);
-// Changes the hilite's region to the one given (current port's local
-// coordinates).
+// After the window drew in `updateRgn`: the hilite shows over the new
+// pixels (it was never drawn into them).  paramErr for a NULL region.
 OSErr UpdateDragHilite(DragRef theDrag, RgnHandle updateRgn);
 // The colour of the drag hilite of a window: the highlight colour.
 OSErr GetDragHiliteColor(WindowRef window, RGBColor *color);

@@ -17,9 +17,10 @@
 namespace {
 
 // The width of the hilite band, and how opaque the image is for each
-// translucency asked (out of 0xFFFF).
+// translucency asked (out of 0xFFFF): the standard image lets 65% of what
+// lies under it show, the dark one 50%, the darker 25%, the opaque none.
 constexpr SInt16 kHiliteWidth = 2;
-constexpr UInt16 kOpacity[] = {0xA600, 0xC000, 0xD900, 0xFFFF};
+constexpr UInt16 kOpacity[] = {0x5999, 0x8000, 0xC000, 0xFFFF};
 
 struct Feedback {
     DragRef drag = nullptr;
@@ -322,11 +323,13 @@ OSErr UpdateDragHilite(DragRef theDrag, RgnHandle updateRgn)
 {
     if (!DRLive(theDrag))
         return badDragRefErr;
-    if (!fb().hiliteShown)
-        return noErr;
     if (!updateRgn)
         return paramErr;
-    return ShowDragHilite(theDrag, updateRgn, fb().hiliteInside);
+    // The hilite lies above the window's pixels, so drawing there never
+    // covered it; the next flush shows it over what was drawn.
+    if (fb().hiliteShown)
+        damage(hiliteBounds());
+    return noErr;
 }
 
 OSErr GetDragHiliteColor(WindowRef window, RGBColor *color)

@@ -178,3 +178,66 @@ TEST_F(DragImage, MidDragTheRowsAreTranslucentOverTheHilitedWindow)
 }
 
 }  // namespace
+
+namespace {
+
+// What the band's pixel showed after each hilite call, in order.
+std::vector<std::string> *g_hiliteSteps = nullptr;
+
+OSErr HiliteCallsTracker(DragTrackingMessage message, WindowRef w, void *, DragRef drag)
+{
+    if (message != kDragTrackingEnterWindow)
+        return noErr;
+    SetPortWindowPort(w);
+    Rect r;
+    GetWindowPortBounds(w, &r);
+    RgnHandle rgn = NewRgn();
+    RectRgn(rgn, &r);
+    Rect c;
+    GetWindowBounds(w, kWindowContentRgn, &c);
+    RGBColor hl;
+    GetDragHiliteColor(w, &hl);
+    auto band = [&](const char *step) {
+        WMFlushScreen();
+        bool lit = ScreenPixel(Point{SInt16(c.top + 40), c.left}) == QDPixelFromRGB(&hl);
+        g_hiliteSteps->push_back(std::string(step) + (lit ? " lit" : " dark"));
+    };
+    band("before");
+    EXPECT_EQ(ShowDragHilite(drag, rgn, kTrue), noErr);
+    band("shown");
+    EXPECT_EQ(DragPreScroll(drag, 0, -18), noErr);
+    band("scrolling");
+    EXPECT_EQ(DragPostScroll(drag), noErr);
+    band("scrolled");
+    // The window draws over the band's place: the hilite stays above it.
+    RGBColor ink{0, 0x8000, 0};
+    RGBForeColor(&ink);
+    PaintRect(&r);
+    ForeColor(blackColor);
+    EXPECT_EQ(UpdateDragHilite(drag, rgn), noErr);
+    band("drawn over");
+    EXPECT_EQ(HideDragHilite(drag), noErr);
+    band("hidden");
+    DisposeRgn(rgn);
+    return noErr;
+}
+
+TEST_F(DragImage, TheHiliteLiesAboveTheWindowThroughScrollsAndDrawing)
+{
+    std::vector<std::string> steps;
+    g_hiliteSteps = &steps;
+    ASSERT_EQ(InstallTrackingHandler(HiliteCallsTracker, b_, nullptr), noErr);
+    DragRef d = nullptr;
+    ASSERT_EQ(NewDrag(&d), noErr);
+    ASSERT_EQ(AddDragItemFlavor(d, 1, FOUR_CHAR_CODE("TEXT"), "x", 1, 0), noErr);
+    EventRecord e = Press(Center(a_), Center(b_), 3);
+    RgnHandle outline = Outline(e.where);
+    TrackDrag(d, &e, outline);
+    DisposeRgn(outline);
+    DisposeDrag(d);
+    g_hiliteSteps = nullptr;
+    EXPECT_EQ(steps, (std::vector<std::string>{"before dark", "shown lit", "scrolling dark", "scrolled lit",
+                                               "drawn over lit", "hidden dark"}));
+}
+
+}  // namespace
