@@ -25,10 +25,12 @@
 // (window NULL).
 //
 // Inside TrackDrag the drag's image (translucent, when one was set) or its
-// outline follows the mouse, the compositor keeps the screen current, and
-// other threads get their turns at every step, so background jobs and their
-// network work go on; handlers and send procedures run on the main thread and
-// may wait for a thread (GetNextEvent with the update mask still works).
+// outline follows the mouse, the compositor keeps the screen current, other
+// threads get their turns at every step, so background jobs and their
+// network work go on, and the program's update and idle work runs through
+// the procedure given to SetDragLoopEventProc.  Handlers and send procedures
+// run on the main thread and may wait for a thread (GetNextEvent with the
+// update mask still works).
 //
 // Nothing can be dragged out of the program: no other program takes a drag
 // and no drop location is ever set by the desktop.  Files and text dropped on
@@ -190,6 +192,14 @@ OSErr SetDragImage(DragRef theDrag, PixMapHandle imagePixMap, RgnHandle imageRgn
 // zooms back to where it came from.  badDragRefErr, paramErr for a missing
 // event or region; a drag already being tracked answers paramErr.
 OSErr TrackDrag(DragRef theDrag, const EventRecord *theEvent, RgnHandle theRegion);
+
+// The program's dispatcher of update and null events, for the time a drag
+// is tracked: at every step TrackDrag hands it one pending update event (so
+// windows that threads or handlers invalidated redraw) and a null event (so
+// idle work goes on).  NULL (the default) serves neither: updates then wait
+// for the end of the drag.
+using DragLoopEventProc = void (*)(EventRecord *event);
+void SetDragLoopEventProc(DragLoopEventProc proc);
 
 // ---------------------------------------------------------------- reading drags
 

@@ -8,12 +8,31 @@
 #include "platform/drag/proxy_drag.h"
 #include "platform/host/key_codes.h"
 #include "platform/quickdraw/regions.h"
+#include "platform/system/date_time.h"
 #include "platform/threads/threads.h"
 #include "platform/windows/windows.h"
 
 namespace {
 
 DragRef g_current = nullptr;
+DragLoopEventProc g_loopEvents = nullptr;
+
+// One update event, when a window needs one, and a null event for the
+// program's idle work.
+void serveProgram(DragRef d)
+{
+    if (!g_loopEvents)
+        return;
+    EventRecord e{};
+    if (EventsTakeUpdate(&e))
+        g_loopEvents(&e);
+    e = EventRecord{};
+    e.what = nullEvent;
+    e.when = TickCount();
+    e.where = d->mouse;
+    e.modifiers = GetCurrentKeyModifiers();
+    g_loopEvents(&e);
+}
 
 // Escape or Command-period typed during the drag cancels it.
 bool cancelTyped()
@@ -66,6 +85,8 @@ void DTSetCurrent(DragRef drag) { g_current = drag; }
 
 DragRef DragCurrent() { return g_current; }
 
+void SetDragLoopEventProc(DragLoopEventProc proc) { g_loopEvents = proc; }
+
 OSErr TrackDrag(DragRef theDrag, const EventRecord *theEvent, RgnHandle theRegion)
 {
     if (!DRLive(theDrag))
@@ -95,8 +116,9 @@ OSErr TrackDrag(DragRef theDrag, const EventRecord *theEvent, RgnHandle theRegio
             break;
         }
         // Background threads (and through their yields the network) run
-        // while the user drags.
+        // while the user drags; windows redraw.
         YieldToAnyThread();
+        serveProgram(d);
         if (!StillDown())
             break;
     }
@@ -129,6 +151,7 @@ void DragResetForTesting()
         g_current->tracking = false;
         g_current = nullptr;
     }
+    g_loopEvents = nullptr;
     DDReset();
     DHReset();
     DRDisposeAll();

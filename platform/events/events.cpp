@@ -501,6 +501,15 @@ void EventsPumpHost()
 
 Boolean EventsPumpHostOne(UInt32 waitMs) { return HostInputPumpOne(waitMs) ? kTrue : kFalse; }
 
+Boolean EventsTakeUpdate(EventRecord *event)
+{
+    EventState &s = state();
+    if (!event || !s.windows || !s.windows->nextUpdate || !s.windows->nextUpdate(event))
+        return kFalse;
+    completeWindowEvent(event);
+    return kTrue;
+}
+
 Boolean EventsTakeQueued(EventMask mask, EventRecord *event)
 {
     auto &q = state().queue;

@@ -262,6 +262,10 @@ Boolean EventsPumpHostOne(UInt32 waitMs);
 // without asking for update or activate events: for a tracking loop that
 // looks at keys typed meanwhile.
 Boolean EventsTakeQueued(EventMask mask, EventRecord *event);
+// An update event for the frontmost window that needs one, without taking
+// host input: for a tracking loop that lets windows redraw meanwhile.  The
+// window stays pending until its update region is emptied.
+Boolean EventsTakeUpdate(EventRecord *event);
 // The mouse location (global) and button as the host input taken so far left
 // them, without taking more: for loops that take input with StillDown.
 void EventsCurrentMouse(Point *globalMouse);

@@ -541,3 +541,55 @@ TEST_F(DragTracking, ThreadsRunDuringTheDragAndASendProcedureMayWaitForOne)
 }
 
 }  // namespace
+
+namespace {
+
+struct Served {
+    int nulls = 0;
+    std::vector<WindowRef> updated;
+};
+Served *g_served = nullptr;
+
+void ServeEvent(EventRecord *e)
+{
+    if (e->what == updateEvt) {
+        auto *w = reinterpret_cast<WindowRef>(e->message);
+        BeginUpdate(w);
+        EndUpdate(w);
+        g_served->updated.push_back(w);
+    } else if (e->what == nullEvent) {
+        g_served->nulls++;
+    }
+}
+
+TEST_F(DragTracking, WindowsRedrawAndIdleWorkGoesOnDuringTheDrag)
+{
+    Served served;
+    g_served = &served;
+    SetDragLoopEventProc(ServeEvent);
+    EventRecord e;
+    while (GetNextEvent(updateMask, &e)) {  // the windows' first updates
+        auto *w = reinterpret_cast<WindowRef>(e.message);
+        BeginUpdate(w);
+        EndUpdate(w);
+    }
+    // A handler invalidates B when the drag enters it, as a list does when
+    // it scrolls.
+    auto invalidating = [](DragTrackingMessage message, WindowRef w, void *, DragRef) -> OSErr {
+        if (message == kDragTrackingEnterWindow) {
+            Rect r{0, 0, 20, 20};
+            InvalWindowRect(w, &r);
+        }
+        return noErr;
+    };
+    ASSERT_EQ(InstallTrackingHandler(invalidating, b_, nullptr), noErr);
+    DragRef d = MessageDrag();
+    Track(d, Center(a_), Center(b_), 6);
+    EXPECT_GE(served.nulls, 6);
+    EXPECT_EQ(served.updated, std::vector<WindowRef>{b_}) << "B redrawn once, during the drag";
+    DisposeDrag(d);
+    SetDragLoopEventProc(nullptr);
+    g_served = nullptr;
+}
+
+}  // namespace
