@@ -88,7 +88,7 @@ protected:
         Rect r = Content(w);
         return Point{SInt16((r.top + r.bottom) / 2), SInt16((r.left + r.right) / 2)};
     }
-    // Posts a press at `from`, moves to `to` in steps, and (unless `hold`) the
+    // Posts a press at `from`, moves to `to` in steps, and (with `release`) the
     // release there; answers the mouse-down event record.
     static EventRecord Press(Point from, Point to, int steps, bool release = true)
     {
