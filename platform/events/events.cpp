@@ -24,6 +24,7 @@ struct EventState {
     std::deque<EventRecord> queue;
     const WindowEventSource *windows = nullptr;
     const HostInputHandlers *handlers = nullptr;
+    const HostDropHandlers *drops = nullptr;
     bool quitRequested = false;
     // The last position reported as mouse-moved, so that one position is
     // reported once.
@@ -174,6 +175,32 @@ void EventsHostFileDrop(const char *path, Point where)
     EventState &s = state();
     if (s.handlers && s.handlers->fileDropped)
         s.handlers->fileDropped(path, where);
+}
+
+void EventsHostDrop(HostEventKind kind, const char *text, Point where)
+{
+    const HostDropHandlers *d = state().drops;
+    if (!d)
+        return;
+    switch (kind) {
+    case HostEventKind::dropBegin:
+        if (d->began)
+            d->began(where);
+        break;
+    case HostEventKind::dropFiles:
+        if (d->file)
+            d->file(text, where);
+        break;
+    case HostEventKind::dropText:
+        if (d->text)
+            d->text(text, where);
+        break;
+    case HostEventKind::dropComplete:
+        if (d->completed)
+            d->completed(where);
+        break;
+    default: break;
+    }
 }
 
 void EventsHostForeground(bool foreground)
@@ -462,6 +489,8 @@ void SetWindowEventSource(const WindowEventSource *source) { state().windows = s
 
 void SetHostInputHandlers(const HostInputHandlers *handlers) { state().handlers = handlers; }
 
+void SetHostDropHandlers(const HostDropHandlers *handlers) { state().drops = handlers; }
+
 Boolean HostQuitRequested() { return state().quitRequested ? kTrue : kFalse; }
 
 void EventsPumpHost()
@@ -471,6 +500,15 @@ void EventsPumpHost()
 }
 
 Boolean EventsPumpHostOne(UInt32 waitMs) { return HostInputPumpOne(waitMs) ? kTrue : kFalse; }
+
+Boolean EventsTakeUpdate(EventRecord *event)
+{
+    EventState &s = state();
+    if (!event || !s.windows || !s.windows->nextUpdate || !s.windows->nextUpdate(event))
+        return kFalse;
+    completeWindowEvent(event);
+    return kTrue;
+}
 
 Boolean EventsTakeQueued(EventMask mask, EventRecord *event)
 {
@@ -501,7 +539,9 @@ void EventsResetForTesting()
 {
     EventState &s = state();
     const WindowEventSource *windows = s.windows;
+    const HostDropHandlers *drops = s.drops;
     s = EventState{};
     s.windows = windows;
+    s.drops = drops;  // the Drag Manager's, registered once
     HostInputReset();
 }

@@ -238,6 +238,19 @@ struct HostInputHandlers {
     void (*quitRequested)();
 };
 void SetHostInputHandlers(const HostInputHandlers *handlers);
+
+// The receiver of drops from the desktop (the Drag Manager).  A drop comes
+// as `began`, then its files (absolute paths) and texts (UTF-8) in order,
+// then `completed`, each with the global point where it was let go; the
+// mouse location is set to that point first.  A file or text that comes
+// without `began` is a drop of its own.  Each member may be NULL.
+struct HostDropHandlers {
+    void (*began)(Point where);
+    void (*file)(const char *path, Point where);
+    void (*text)(const char *utf8, Point where);
+    void (*completed)(Point where);
+};
+void SetHostDropHandlers(const HostDropHandlers *handlers);
 Boolean HostQuitRequested();
 
 // Runs the host's pending input into the queue without waiting (for code that
@@ -249,6 +262,10 @@ Boolean EventsPumpHostOne(UInt32 waitMs);
 // without asking for update or activate events: for a tracking loop that
 // looks at keys typed meanwhile.
 Boolean EventsTakeQueued(EventMask mask, EventRecord *event);
+// An update event for the frontmost window that needs one, without taking
+// host input: for a tracking loop that lets windows redraw meanwhile.  The
+// window stays pending until its update region is emptied.
+Boolean EventsTakeUpdate(EventRecord *event);
 // The mouse location (global) and button as the host input taken so far left
 // them, without taking more: for loops that take input with StillDown.
 void EventsCurrentMouse(Point *globalMouse);

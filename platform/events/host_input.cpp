@@ -175,7 +175,17 @@ void apply(const HostEvent &e)
         break;
     case HostEventKind::textInput: postText(e.text, 0, keyDown); break;
     case HostEventKind::textEditing: EventsHostComposition(e.text.c_str(), e.editStart, e.editLength); break;
-    case HostEventKind::dropFiles: EventsHostFileDrop(e.text.c_str(), Point{e.v, e.h}); break;
+    case HostEventKind::dropBegin:
+    case HostEventKind::dropText:
+    case HostEventKind::dropComplete:
+        s.mouse = Point{e.v, e.h};
+        EventsHostDrop(e.kind, e.text.c_str(), s.mouse);
+        break;
+    case HostEventKind::dropFiles:
+        s.mouse = Point{e.v, e.h};
+        EventsHostFileDrop(e.text.c_str(), s.mouse);
+        EventsHostDrop(e.kind, e.text.c_str(), s.mouse);
+        break;
     case HostEventKind::focusGained:
     case HostEventKind::focusLost: {
         bool fg = e.kind == HostEventKind::focusGained;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/events/events.h"
+#include "platform/host/host.h"
 
 // Takes one host event (waiting at most timeoutMs for it) and applies it.
 // True when one was taken.
@@ -39,6 +40,7 @@ void EventsQueueFromHost(const EventRecord &event);
 void EventsHostQuit();
 void EventsHostComposition(const char *utf8, SInt32 start, SInt32 length);
 void EventsHostFileDrop(const char *path, Point where);
+void EventsHostDrop(HostEventKind kind, const char *text, Point where);
 void EventsHostForeground(bool foreground);
 void EventsHostScreenResized();
 WindowRef EventsWindowAt(Point where);

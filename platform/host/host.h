@@ -7,7 +7,9 @@
 //   sdl2      a resizable window showing the screen; SDL events become host
 //             events (keys carry the original system's virtual key codes),
 //             text input with inline composition, clipboard text, dropped
-//             files, focus changes, the close box.
+//             files and text (one drop: dropBegin, its files or text, then
+//             dropComplete, each with the pointer where it was let go), focus
+//             changes, the close box.
 //
 // HostStart chooses the driver: the environment variable TOVANO_HOST
 // ("headless" or "sdl2") forces one; otherwise sdl2 when a display is there
@@ -23,20 +25,23 @@
 
 enum class HostEventKind : UInt8 {
     none,
-    mouseDown,    // h, v, button (1 left, 2 middle, 3 right), clicks
-    mouseUp,      // h, v, button
-    mouseMoved,   // h, v
-    wheel,        // h, v (mouse position), wheelDx, wheelDy (lines; down and right positive)
-    keyDown,      // keyCode, charCode, modifiers, isRepeat
-    keyUp,        // keyCode, charCode, modifiers
-    textInput,    // text (UTF-8): committed text from the keyboard or an input method
-    textEditing,  // text (UTF-8), editStart, editLength: the input method's composition
-    dropFiles,    // text: one absolute path (one event per file), h, v
-    focusGained,  // the program came to the front (resume)
-    focusLost,    // the program went to the back (suspend)
-    resized,      // width, height: the screen must take this size
-    exposed,      // the window must be presented again
-    quit,         // the close box, or the session asks the program to end
+    mouseDown,     // h, v, button (1 left, 2 middle, 3 right), clicks
+    mouseUp,       // h, v, button
+    mouseMoved,    // h, v
+    wheel,         // h, v (mouse position), wheelDx, wheelDy (lines; down and right positive)
+    keyDown,       // keyCode, charCode, modifiers, isRepeat
+    keyUp,         // keyCode, charCode, modifiers
+    textInput,     // text (UTF-8): committed text from the keyboard or an input method
+    textEditing,   // text (UTF-8), editStart, editLength: the input method's composition
+    dropBegin,     // h, v: a drop from the desktop begins; its files or text follow
+    dropFiles,     // text: one absolute path (one event per file), h, v
+    dropText,      // text (UTF-8): dropped text, h, v
+    dropComplete,  // h, v: the drop's last file or text has come
+    focusGained,   // the program came to the front (resume)
+    focusLost,     // the program went to the back (suspend)
+    resized,       // width, height: the screen must take this size
+    exposed,       // the window must be presented again
+    quit,          // the close box, or the session asks the program to end
 };
 
 // Modifier bits, in the original system's event-record layout.

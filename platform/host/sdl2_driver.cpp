@@ -36,6 +36,18 @@ UInt16 modifiers_from(SDL_Keymod m, bool buttonDown)
 
 bool any_button_down() { return SDL_GetMouseState(nullptr, nullptr) != 0; }
 
+// Where the pointer is now, in the window's coordinates.  A drop from
+// another program brings no motion events, so the window's own idea of the
+// mouse is stale: ask for the pointer itself.
+void pointer_in_window(SDL_Window *window, SInt16 *h, SInt16 *v)
+{
+    int gx = 0, gy = 0, wx = 0, wy = 0;
+    SDL_GetGlobalMouseState(&gx, &gy);
+    SDL_GetWindowPosition(window, &wx, &wy);
+    *h = SInt16(std::clamp(gx - wx, -32000, 32000));
+    *v = SInt16(std::clamp(gy - wy, -32000, 32000));
+}
+
 UInt8 button_of(Uint8 b)
 {
     switch (b) {
@@ -65,6 +77,9 @@ std::unique_ptr<HostDriver> Sdl2Driver::open()
     SDL_SetWindowMinimumSize(st->window, 320, 240);
     SDL_StopTextInput();
     SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
+    SDL_EventState(SDL_DROPTEXT, SDL_ENABLE);
+    SDL_EventState(SDL_DROPBEGIN, SDL_ENABLE);
+    SDL_EventState(SDL_DROPCOMPLETE, SDL_ENABLE);
     return std::unique_ptr<HostDriver>(new Sdl2Driver(std::move(st)));
 }
 
@@ -205,18 +220,20 @@ bool Sdl2Driver::nextEvent(HostEvent *event, UInt32 timeoutMs)
             out.editStart = e.editExt.start;
             out.editLength = e.editExt.length;
             break;
-        case SDL_DROPFILE: {
-            int x = 0, y = 0;
-            SDL_GetMouseState(&x, &y);
-            out.kind = HostEventKind::dropFiles;
-            out.h = SInt16(x);
-            out.v = SInt16(y);
+        case SDL_DROPBEGIN:
+        case SDL_DROPFILE:
+        case SDL_DROPTEXT:
+        case SDL_DROPCOMPLETE:
+            out.kind = e.type == SDL_DROPBEGIN  ? HostEventKind::dropBegin
+                       : e.type == SDL_DROPFILE ? HostEventKind::dropFiles
+                       : e.type == SDL_DROPTEXT ? HostEventKind::dropText
+                                                : HostEventKind::dropComplete;
+            pointer_in_window(s_->window, &out.h, &out.v);
             if (e.drop.file) {
                 out.text = e.drop.file;
                 SDL_free(e.drop.file);
             }
             break;
-        }
         default: break;
         }
         if (out.kind != HostEventKind::none) {

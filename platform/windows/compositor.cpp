@@ -18,6 +18,7 @@ namespace {
 struct CompositorState {
     RgnHandle damage = nullptr;
     ScreenOverlayProc overlay = nullptr;
+    ScreenOverlayProc dragOverlay = nullptr;
     bool hasOutline = false;
     Rect outline{0, 0, 0, 0};
     long presents = 0;
@@ -189,14 +190,16 @@ void compose(const Rect &area)
         if (SectRect(&around, &c.clip, &dummy))
             paintWindow(*it, c, c.clip);
     }
-    if (s.overlay) {
+    for (ScreenOverlayProc proc : {s.overlay, s.dragOverlay}) {
+        if (!proc)
+            continue;
         GrafPtr savePort;
         GetPort(&savePort);
         SetPort(QDScreenPort());
         RgnHandle saveClip = NewRgn();
         GetClip(saveClip);
         ClipRect(&c.clip);
-        s.overlay(&c.clip);
+        proc(&c.clip);
         SetClip(saveClip);
         DisposeRgn(saveClip);
         SetPort(savePort);
@@ -294,6 +297,12 @@ void CompositorSetOverlay(ScreenOverlayProc proc)
     CompositorDamageAll();
 }
 
+void CompositorSetDragOverlay(ScreenOverlayProc proc)
+{
+    cs().dragOverlay = proc;
+    CompositorDamageAll();
+}
+
 void CompositorSetOutline(const Rect *outline)
 {
     CompositorState &s = cs();
@@ -314,6 +323,7 @@ void CompositorReset()
 {
     CompositorState &s = cs();
     s.overlay = nullptr;
+    s.dragOverlay = nullptr;
     s.hasOutline = false;
     SetEmptyRgn(s.damage);
     CompositorDamageAll();

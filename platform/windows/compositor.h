@@ -15,6 +15,8 @@ void CompositorDamageAll();
 // and presents it.  Does nothing when nothing changed.
 void CompositorFlush();
 void CompositorSetOverlay(ScreenOverlayProc proc);
+// A second overlay above the first: the feedback of a drag being tracked.
+void CompositorSetDragOverlay(ScreenOverlayProc proc);
 // A grey outline (global structure rectangle) drawn above everything while a
 // window is grown or zoomed; NULL removes it.
 void CompositorSetOutline(const Rect *outline);

@@ -262,7 +262,21 @@ OSStatus TrackWindowProxyDrag(WindowRef window, Point startPt)
         return paramErr;
     if (!window->hasProxy)
         return errWindowDoesNotHaveProxy;
-    if (WaitMouseMoved(startPt))
-        DragWindow(window, startPt, nullptr);
+    if (!WaitMouseMoved(startPt))
+        return noErr;
+    WindowProxyDragProc proc = WTProxyDragProc();
+    if (proc && window->proxySpec.name[0] != 0) {
+        const FSSpec file = window->proxySpec;
+        return proc(window, startPt, &file);
+    }
+    DragWindow(window, startPt, nullptr);
     return noErr;
 }
+
+namespace {
+WindowProxyDragProc g_proxyDrag = nullptr;
+}
+
+WindowProxyDragProc WTProxyDragProc() { return g_proxyDrag; }
+
+void WMSetProxyDragProc(WindowProxyDragProc proc) { g_proxyDrag = proc; }

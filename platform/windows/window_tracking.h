@@ -12,3 +12,5 @@ bool WTTrackButton(WindowRef w, WindowPartCode part, const Rect &box);
 // The size a grow gives for a mouse position: the start size moved by the
 // mouse's travel, kept within the size rectangle.
 Point WTGrowSize(Point startSize, Point startPt, Point mouse, const Rect &sizeRect);
+// The proxy drag procedure the Drag Manager registered (NULL for none).
+WindowProxyDragProc WTProxyDragProc();

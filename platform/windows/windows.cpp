@@ -767,6 +767,12 @@ void WMSetScreenOverlay(ScreenOverlayProc proc)
     CompositorSetOverlay(proc);
 }
 
+void WMSetDragOverlay(ScreenOverlayProc proc)
+{
+    WMStart();
+    CompositorSetDragOverlay(proc);
+}
+
 void WMInvalidateScreenRect(const Rect *area)
 {
     WMStart();

@@ -273,9 +273,11 @@ OSStatus SetWindowProxyFSSpec(WindowRef window, const FSSpec *inFile);
 OSStatus GetWindowProxyFSSpec(WindowRef window, FSSpec *outFile);
 OSStatus SetWindowProxyCreatorAndType(WindowRef window, OSType fileCreator, OSType fileType, SInt16 vRefNum);
 OSStatus RemoveWindowProxy(WindowRef window);
-// A drag of the proxy icon: files cannot be dragged out of the program here,
-// so the window itself is dragged (as the original did for a proxy that
-// cannot be dragged).  noErr after the drag.
+// A press on the proxy icon: once the mouse moves, a window whose proxy is
+// a file drags that file (through the proxy drag procedure the Drag Manager
+// registers: the program's windows may take it; nothing outside the program
+// can); a proxy without a file, or no Drag Manager, moves the window
+// instead.  noErr after the drag, or when the button came up first.
 OSStatus TrackWindowProxyDrag(WindowRef window, Point startPt);
 // A Command-click in the title text.
 Boolean IsWindowPathSelectClick(WindowRef window, const EventRecord *event);
@@ -311,6 +313,14 @@ Boolean QDIsPortBuffered(CGrafPtr port);
 // screen port, inside `area` (global); the port's clip is set to it.
 using ScreenOverlayProc = void (*)(const Rect *area);
 void WMSetScreenOverlay(ScreenOverlayProc proc);
+// Draws the feedback of a drag (image, outline, the hilite of the window
+// under it) above everything else, menus included; NULL removes it.
+void WMSetDragOverlay(ScreenOverlayProc proc);
+// Drags the file of a window's proxy icon from `startPt` (global), the mouse
+// having moved; answers noErr once the drag is over (taken or not), or
+// the error that kept it from starting.  Set by the Drag Manager.
+using WindowProxyDragProc = OSStatus (*)(WindowRef window, Point startPt, const FSSpec *file);
+void WMSetProxyDragProc(WindowProxyDragProc proc);
 // Marks a global rectangle of the screen for recomposition at the next flush.
 void WMInvalidateScreenRect(const Rect *area);
 // Recomposes what changed and presents it.

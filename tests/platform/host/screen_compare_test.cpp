@@ -25,127 +25,11 @@
 #include "platform/host/png_writer.h"
 #include "platform/quickdraw/quickdraw.h"
 #include "test_card.h"
-
-extern char **environ;
+#include "tests/platform/host/child_process.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string find_in_path(const char *name)
-{
-    const char *path = std::getenv("PATH");
-    std::string all = path ? path : "/usr/bin:/bin";
-    size_t start = 0;
-    while (start <= all.size()) {
-        size_t end = all.find(':', start);
-        std::string dir = all.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        fs::path p = fs::path(dir.empty() ? "." : dir) / name;
-        if (::access(p.c_str(), X_OK) == 0)
-            return p.string();
-        if (end == std::string::npos)
-            break;
-        start = end + 1;
-    }
-    return {};
-}
-
-// A child process started without a shell; killed and reaped on destruction.
-struct Child {
-    pid_t pid = -1;
-    int out = -1;  // its standard output, when captured
-    Child() = default;
-    Child(const Child &) = delete;
-    Child &operator=(const Child &) = delete;
-    bool start(const std::vector<std::string> &argv, const std::vector<std::string> &extraEnv, bool capture)
-    {
-        std::vector<char *> args;
-        for (const auto &a : argv)
-            args.push_back(const_cast<char *>(a.c_str()));
-        args.push_back(nullptr);
-        std::vector<std::string> envStore;
-        for (char **e = environ; *e; ++e) {
-            std::string s = *e;
-            bool replaced = false;
-            for (const auto &x : extraEnv)
-                if (s.compare(0, x.find('=') + 1, x, 0, x.find('=') + 1) == 0)
-                    replaced = true;
-            if (!replaced)
-                envStore.push_back(s);
-        }
-        for (const auto &x : extraEnv)
-            envStore.push_back(x);
-        std::vector<char *> env;
-        for (auto &s : envStore)
-            env.push_back(s.data());
-        env.push_back(nullptr);
-        posix_spawn_file_actions_t fa;
-        posix_spawn_file_actions_init(&fa);
-        int pipefd[2] = {-1, -1};
-        if (capture) {
-            if (::pipe(pipefd) != 0)
-                return false;
-            posix_spawn_file_actions_adddup2(&fa, pipefd[1], 1);
-            posix_spawn_file_actions_addclose(&fa, pipefd[0]);
-        }
-        posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-        int rc = posix_spawn(&pid, argv[0].c_str(), &fa, nullptr, args.data(), env.data());
-        posix_spawn_file_actions_destroy(&fa);
-        if (capture) {
-            ::close(pipefd[1]);
-            out = pipefd[0];
-        }
-        return rc == 0;
-    }
-    // Reads its output until it holds a whole line with `word`, or the time
-    // runs out; `got` receives what was read.
-    bool wait_for(const char *word, int ms, std::string *seen = nullptr)
-    {
-        std::string local;
-        std::string &got = seen ? *seen : local;
-        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (std::chrono::steady_clock::now() < end) {
-            pollfd p{out, POLLIN, 0};
-            if (::poll(&p, 1, 100) > 0) {
-                char buf[256];
-                ssize_t n = ::read(out, buf, sizeof buf);
-                if (n <= 0)
-                    return false;
-                got.append(buf, size_t(n));
-                size_t at = got.find(word);
-                if (at != std::string::npos && got.find('\n', at) != std::string::npos)
-                    return true;
-            }
-        }
-        return false;
-    }
-    ~Child()
-    {
-        if (out >= 0)
-            ::close(out);
-        if (pid > 0) {
-            ::kill(pid, SIGTERM);
-            for (int i = 0; i < 50; ++i) {
-                if (::waitpid(pid, nullptr, WNOHANG) == pid)
-                    return;
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            }
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, nullptr, 0);
-        }
-    }
-};
-
-int run(const std::vector<std::string> &argv, const std::vector<std::string> &env)
-{
-    Child c;
-    if (!c.start(argv, env, false))
-        return -1;
-    int status = 0;
-    ::waitpid(c.pid, &status, 0);
-    c.pid = -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 UInt32 be32(const UInt8 *p) { return UInt32(p[0]) << 24 | UInt32(p[1]) << 16 | UInt32(p[2]) << 8 | p[3]; }
 
@@ -251,25 +135,10 @@ TEST(TestCard, Sdl2UnderXvfbShowsTheSameCard)
     std::string ref = (dir / "test_card_reference.png").string();
     ASSERT_EQ(run({QD_TEST_CARD_EXE, "--png", ref}, {"TOVANO_HOST=headless"}), 0);
 
-    // Xvfb picks a free display itself and tells its number (-displayfd), so
-    // two test runs never share a server.
+    // Xvfb picks a free display itself, so two test runs never share a server.
     Child server;
-    ASSERT_TRUE(server.start({xvfb, "-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp", "-noreset"},
-                             {}, true));
-    std::string number;
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (std::chrono::steady_clock::now() < until && number.find('\n') == std::string::npos) {
-        pollfd p{server.out, POLLIN, 0};
-        if (::poll(&p, 1, 100) > 0) {
-            char buf[32];
-            ssize_t n = ::read(server.out, buf, sizeof buf);
-            if (n <= 0)
-                break;
-            number.append(buf, size_t(n));
-        }
-    }
-    ASSERT_NE(number.find('\n'), std::string::npos) << "Xvfb did not start";
-    std::string name = ":" + number.substr(0, number.find('\n'));
+    std::string name = start_xvfb(server, xvfb, "1280x800x24");
+    ASSERT_FALSE(name.empty()) << "Xvfb did not start";
 
     Child card;
     ASSERT_TRUE(card.start({QD_TEST_CARD_EXE}, {"TOVANO_HOST=sdl2", "DISPLAY=" + name, "SDL_VIDEODRIVER=x11"}, true));

@@ -109,6 +109,32 @@ TEST_F(Sdl2Events, TextCompositionDropsFocusAndClose)
     EXPECT_EQ(quit.kind, HostEventKind::quit);
 }
 
+TEST_F(Sdl2Events, ADropComesAsBeginItsFilesAndTextThenComplete)
+{
+    struct Step {
+        Uint32 type;
+        const char *text;  // NULL for none
+        HostEventKind kind;
+    } steps[] = {
+        {SDL_DROPBEGIN, nullptr, HostEventKind::dropBegin},
+        {SDL_DROPFILE, "/home/user/a.txt", HostEventKind::dropFiles},
+        {SDL_DROPFILE, "/home/user/b.eml", HostEventKind::dropFiles},
+        {SDL_DROPTEXT, "dropped words", HostEventKind::dropText},
+        {SDL_DROPCOMPLETE, nullptr, HostEventKind::dropComplete},
+    };
+    for (const Step &s : steps) {
+        SDL_Event e{};
+        e.type = s.type;
+        e.drop.file = s.text ? SDL_strdup(s.text) : nullptr;
+        SDL_PushEvent(&e);
+    }
+    for (const Step &s : steps) {
+        HostEvent got = next();
+        EXPECT_EQ(got.kind, s.kind);
+        EXPECT_EQ(got.text, s.text ? s.text : "");
+    }
+}
+
 TEST_F(Sdl2Events, PostedEventsComeFirstAndTheWindowSizeIsTheScreen)
 {
     SDL_Event e{};

@@ -1,0 +1,158 @@
+// From the host's drop events to one drag per drop.
+#include "platform/drag/desktop_drops.h"
+
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/drag/drag_feedback.h"
+#include "platform/drag/drag_handlers.h"
+#include "platform/drag/drag_record.h"
+#include "platform/drag/drag_tracking.h"
+#include "platform/drag/hfs_flavors.h"
+#include "platform/events/host_input.h"
+#include "platform/windows/windows.h"
+
+namespace {
+
+// Dropped text is kept up to this many bytes (cut at a character).
+constexpr std::size_t kMaxDroppedText = 1u << 20;
+// A drop brings at most this many items; the rest are left out.
+constexpr std::size_t kMaxDroppedItems = 4096;
+
+struct Dropped {
+    bool isFile;
+    std::string text;  // the path, or the text in UTF-8
+};
+
+struct PendingDrop {
+    bool open = false;  // between a drop's begin and its completion
+    std::vector<Dropped> items;
+};
+
+PendingDrop &pending()
+{
+    static PendingDrop p;
+    return p;
+}
+
+std::string cutUTF8(const char *utf8)
+{
+    std::string s = utf8 ? utf8 : "";
+    if (s.size() <= kMaxDroppedText)
+        return s;
+    std::size_t n = kMaxDroppedText;
+    while (n > 0 && (UInt8(s[n]) & 0xC0) == 0x80)
+        n--;
+    s.resize(n);
+    return s;
+}
+
+// Adds the flavors of one dropped file; false when the file cannot be
+// named (it is then left out of the drag).
+bool addFile(DragRef d, DragItemRef ref, const std::string &path)
+{
+    HFSFlavor f{};
+    if (DragHFSFlavorForPath(path.c_str(), &f) != noErr) {
+        // A folder has no Finder information of its own here.
+        struct stat st;
+        FSSpec spec{};
+        if (stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || PathToFSSpec(path.c_str(), &spec) != noErr)
+            return false;
+        f = HFSFlavor{FOUR_CHAR_CODE("fold"), FOUR_CHAR_CODE("MACS"), 0, spec};
+    }
+    UInt8 packed[kHFSFlavorSize];
+    DragPackHFSFlavor(&f, packed);
+    const std::string url = DragFileURL(path.c_str());
+    return AddDragItemFlavor(d, ref, kDragFlavorTypeHFS, packed, kHFSFlavorSize, 0) == noErr &&
+           AddDragItemFlavor(d, ref, kDragFlavorTypeFileURL, url.data(), Size(url.size()), 0) == noErr;
+}
+
+void deliver(std::vector<Dropped> items, Point where)
+{
+    // One drag at a time: a drop that comes while a drag is tracked (or
+    // while a drop is being received) is refused.
+    if (DragCurrent() || items.empty())
+        return;
+    DragRef d = nullptr;
+    if (NewDrag(&d) != noErr)
+        return;
+    d->fromDesktop = true;
+    DragItemRef ref = 0;
+    for (const Dropped &item : items) {
+        if (ref >= kMaxDroppedItems)
+            break;
+        if (item.isFile) {
+            if (addFile(d, ref + 1, item.text))
+                ref++;
+        } else {
+            const std::string bytes = HostInputTextToScript(item.text);
+            if (!bytes.empty() &&
+                AddDragItemFlavor(d, ref + 1, kDragFlavorTypeText, bytes.data(), Size(bytes.size()), 0) == noErr)
+                ref++;
+        }
+    }
+    if (d->items.empty()) {
+        DisposeDrag(d);
+        return;
+    }
+    d->tracking = true;
+    d->origin = d->mouse = d->pinned = where;
+    d->modifiers = d->downModifiers = d->upModifiers = SInt16(GetCurrentKeyModifiers());
+    DTSetCurrent(d);
+    DFBegin(d, false);
+    DHTrackTo(d, DTWindowAt(where));
+    QDFlushPortBuffer(nullptr, nullptr);
+    DHReceive(d);
+    DHEnd(d);
+    DFEnd(d);
+    QDFlushPortBuffer(nullptr, nullptr);
+    DTSetCurrent(nullptr);
+    d->tracking = false;
+    DisposeDrag(d);
+}
+
+void collect(bool isFile, const char *text, Point where)
+{
+    PendingDrop &p = pending();
+    Dropped item{isFile, isFile ? std::string(text ? text : "") : cutUTF8(text)};
+    if (item.text.empty())
+        return;
+    if (!p.open) {
+        // Without a begin, the item is a drop of its own.
+        deliver({std::move(item)}, where);
+        return;
+    }
+    if (p.items.size() < kMaxDroppedItems)
+        p.items.push_back(std::move(item));
+}
+
+void began(Point)
+{
+    pending() = PendingDrop{};
+    pending().open = true;
+}
+
+void file(const char *path, Point where) { collect(true, path, where); }
+
+void text(const char *utf8, Point where) { collect(false, utf8, where); }
+
+void completed(Point where)
+{
+    PendingDrop &p = pending();
+    if (!p.open)
+        return;
+    std::vector<Dropped> items;
+    items.swap(p.items);
+    p.open = false;
+    deliver(std::move(items), where);
+}
+
+const HostDropHandlers kDropHandlers = {began, file, text, completed};
+
+}  // namespace
+
+void DDStart() { SetHostDropHandlers(&kDropHandlers); }
+
+void DDReset() { pending() = PendingDrop{}; }

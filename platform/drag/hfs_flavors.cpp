@@ -1,0 +1,141 @@
+// Packing and unpacking the file flavors, and making them for files.
+#include "platform/drag/hfs_flavors.h"
+
+#include <cstring>
+
+#include "platform/services/internet_config.h"
+
+namespace {
+
+constexpr OSType kUnknownCode = FOUR_CHAR_CODE("????");
+
+void put16(UInt8 *p, UInt16 v)
+{
+    p[0] = UInt8(v >> 8);
+    p[1] = UInt8(v);
+}
+
+void put32(UInt8 *p, UInt32 v)
+{
+    put16(p, UInt16(v >> 16));
+    put16(p + 2, UInt16(v));
+}
+
+UInt16 get16(const UInt8 *p) { return UInt16((p[0] << 8) | p[1]); }
+
+UInt32 get32(const UInt8 *p) { return (UInt32(get16(p)) << 16) | get16(p + 2); }
+
+// Type and creator by the name's extension, through the same mapping that
+// Internet Config answers.  Leaves them as they are when it knows none.
+void typeByExtension(const FSSpec *spec, HFSFlavor *flavor)
+{
+    ICInstance inst = nullptr;
+    if (ICStart(&inst, FOUR_CHAR_CODE("Tvno")) != noErr)
+        return;
+    ICMapEntry entry;
+    if (ICMapFilename(inst, spec->name, &entry) == noErr) {
+        flavor->fileType = entry.fileType;
+        flavor->fileCreator = entry.fileCreator;
+    }
+    ICStop(inst);
+}
+
+}  // namespace
+
+void DragPackHFSFlavor(const HFSFlavor *flavor, void *out)
+{
+    auto *p = static_cast<UInt8 *>(out);
+    std::memset(p, 0, kHFSFlavorSize);
+    put32(p, flavor->fileType);
+    put32(p + 4, flavor->fileCreator);
+    put16(p + 8, flavor->fdFlags);
+    put16(p + 10, UInt16(flavor->fileSpec.vRefNum));
+    put32(p + 12, UInt32(flavor->fileSpec.parID));
+    const UInt8 n = std::min<UInt8>(flavor->fileSpec.name[0], 63);
+    p[16] = n;
+    std::memcpy(p + 17, flavor->fileSpec.name + 1, n);
+}
+
+OSErr DragUnpackHFSFlavor(const void *data, Size size, HFSFlavor *flavor)
+{
+    if (!data || !flavor || size != kHFSFlavorSize)
+        return cantGetFlavorErr;
+    const auto *p = static_cast<const UInt8 *>(data);
+    if (p[16] > 63)
+        return cantGetFlavorErr;
+    HFSFlavor f{};
+    f.fileType = get32(p);
+    f.fileCreator = get32(p + 4);
+    f.fdFlags = get16(p + 8);
+    f.fileSpec.vRefNum = SInt16(get16(p + 10));
+    f.fileSpec.parID = SInt32(get32(p + 12));
+    std::memcpy(f.fileSpec.name, p + 16, std::size_t(p[16]) + 1);
+    *flavor = f;
+    return noErr;
+}
+
+void DragPackPromiseHFSFlavor(const PromiseHFSFlavor *promise, void *out)
+{
+    auto *p = static_cast<UInt8 *>(out);
+    put32(p, promise->fileType);
+    put32(p + 4, promise->fileCreator);
+    put16(p + 8, promise->fdFlags);
+    put32(p + 10, promise->promisedFlavor);
+}
+
+OSErr DragUnpackPromiseHFSFlavor(const void *data, Size size, PromiseHFSFlavor *promise)
+{
+    if (!data || !promise || size != kPromiseHFSFlavorSize)
+        return cantGetFlavorErr;
+    const auto *p = static_cast<const UInt8 *>(data);
+    promise->fileType = get32(p);
+    promise->fileCreator = get32(p + 4);
+    promise->fdFlags = get16(p + 8);
+    promise->promisedFlavor = get32(p + 10);
+    return noErr;
+}
+
+OSErr DragHFSFlavorForSpec(const FSSpec *spec, HFSFlavor *flavor)
+{
+    if (!spec || !flavor)
+        return paramErr;
+    FInfo info{};
+    if (OSErr err = FSpGetFInfo(spec, &info))
+        return err;
+    HFSFlavor f{};
+    f.fileSpec = *spec;
+    f.fileType = info.fdType;
+    f.fileCreator = info.fdCreator;
+    f.fdFlags = info.fdFlags;
+    if (f.fileType == kUnknownCode || f.fileType == 0)
+        typeByExtension(spec, &f);
+    *flavor = f;
+    return noErr;
+}
+
+OSErr DragHFSFlavorForPath(const char *path, HFSFlavor *flavor)
+{
+    FSSpec spec{};
+    if (OSErr err = PathToFSSpec(path, &spec))
+        return err;
+    return DragHFSFlavorForSpec(&spec, flavor);
+}
+
+std::string DragFileURL(const char *path)
+{
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string url = "file://";
+    for (const char *c = path; *c; ++c) {
+        const auto b = UInt8(*c);
+        const bool plain = (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || b == '-' ||
+                           b == '.' || b == '_' || b == '~' || b == '/';
+        if (plain) {
+            url += char(b);
+        } else {
+            url += '%';
+            url += kHex[b >> 4];
+            url += kHex[b & 15];
+        }
+    }
+    return url;
+}
