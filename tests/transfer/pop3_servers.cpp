@@ -1,0 +1,383 @@
+#include "tests/transfer/pop3_servers.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <pwd.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+std::string MakeTempDir(const char *stem)
+{
+    std::string pattern = (fs::temp_directory_path() / (std::string(stem) + "-XXXXXX")).string();
+    return mkdtemp(pattern.data()) ? pattern : std::string();
+}
+
+void RemoveDir(const std::string &dir)
+{
+    std::error_code ec;
+    if (!dir.empty())
+        fs::remove_all(dir, ec);
+}
+
+// Forks and execs argv with stdout to `outFd` and stderr to `errFd` (-1:
+// unchanged).  The child's pid, or -1.
+pid_t Spawn(const std::vector<std::string> &argv, int outFd, int errFd)
+{
+    std::vector<char *> args;
+    for (const std::string &a : argv)
+        args.push_back(const_cast<char *>(a.c_str()));
+    args.push_back(nullptr);
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (outFd >= 0)
+            dup2(outFd, 1);
+        if (errFd >= 0)
+            dup2(errFd, 2);
+        int devnull = open("/dev/null", O_RDONLY);
+        if (devnull >= 0)
+            dup2(devnull, 0);
+        execvp(args[0], args.data());
+        _exit(127);
+    }
+    return pid;
+}
+
+// Waits for a child at most `seconds`; its exit status, or -1 after killing it.
+int WaitChild(pid_t pid, int seconds)
+{
+    auto deadline = Clock::now() + std::chrono::seconds(seconds);
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (Clock::now() > deadline) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A JSON string of latin-1 bytes (each byte one code point).
+std::string JsonText(const std::string &bytes)
+{
+    std::string out = "\"";
+    for (unsigned char c : bytes) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += char(c);
+        } else if (c < 0x20 || c >= 0x7F) {
+            char esc[8];
+            std::snprintf(esc, sizeof esc, "\\u%04x", c);
+            out += esc;
+        } else {
+            out += char(c);
+        }
+    }
+    return out + "\"";
+}
+
+}  // namespace
+
+unsigned TestFreePort()
+{
+    int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    unsigned port = 0;
+    if (bind(s, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0 &&
+        getsockname(s, reinterpret_cast<sockaddr *>(&a), &len) == 0)
+        port = ntohs(a.sin_port);
+    close(s);
+    return port;
+}
+
+namespace {
+
+// Whether a POP3 greeting comes from the port within the bound.
+bool GreetsWithin(unsigned port, int seconds)
+{
+    auto deadline = Clock::now() + std::chrono::seconds(seconds);
+    while (Clock::now() < deadline) {
+        int s = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(uint16_t(port));
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (connect(s, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0) {
+            pollfd p{s, POLLIN, 0};
+            char buf[4] = {};
+            bool ok = poll(&p, 1, 5000) == 1 && read(s, buf, 3) == 3 && std::memcmp(buf, "+OK", 3) == 0;
+            close(s);
+            if (ok)
+                return true;
+        } else {
+            close(s);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+bool WriteFile(const std::string &path, const std::string &bytes)
+{
+    std::ofstream f(path, std::ios::binary);
+    f << bytes;
+    return bool(f);
+}
+
+}  // namespace
+
+std::string TestPython3() { return access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3"; }
+
+int TestRun(const std::vector<std::string> &argv, std::string *output)
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return -1;
+    pid_t pid = Spawn(argv, fds[1], fds[1]);
+    close(fds[1]);
+    if (pid < 0) {
+        close(fds[0]);
+        return -1;
+    }
+    std::string text;
+    char buf[65536];
+    ssize_t n;
+    while ((n = read(fds[0], buf, sizeof buf)) > 0)
+        text.append(buf, size_t(n));
+    close(fds[0]);
+    if (output)
+        *output = text;
+    return WaitChild(pid, 600);
+}
+
+ScriptedPop::ScriptedPop(const std::vector<PopStep> &steps)
+{
+    dir_ = MakeTempDir("tovano-scripted-pop");
+    std::string json = "[";
+    for (size_t i = 0; i < steps.size(); i++) {
+        const PopStep &s = steps[i];
+        json += (i ? ",[" : "[") + JsonText(s.kind);
+        if (s.kind == "send" || s.kind == "expect")
+            json += "," + JsonText(s.text);
+        else if (s.kind == "trickle")
+            json += "," + JsonText(s.text) + "," + std::to_string(s.ms);
+        else if (s.kind == "silence" || s.kind == "drain")
+            json += "," + std::to_string(s.ms);
+        json += "]";
+    }
+    json += "]";
+    std::string script = dir_ + "/script.json";
+    if (dir_.empty() || !WriteFile(script, json))
+        return;
+    int out[2];
+    if (pipe(out) != 0)
+        return;
+    int err = open((dir_ + "/stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_ =
+        Spawn({TestPython3(), std::string(TOVANO_SOURCE_DIR) + "/tests/transfer/scripted_pop.py", script}, out[1], err);
+    close(out[1]);
+    if (err >= 0)
+        close(err);
+    std::string line;
+    pollfd p{out[0], POLLIN, 0};
+    char c;
+    while (pid_ > 0 && poll(&p, 1, 30000) == 1 && read(out[0], &c, 1) == 1 && c != '\n')
+        line += c;
+    close(out[0]);
+    port_ = unsigned(std::strtoul(line.c_str(), nullptr, 10));
+}
+
+std::string ScriptedPop::Finish()
+{
+    if (pid_ <= 0)
+        return "the scripted server did not start";
+    int status = WaitChild(pid_, 120);
+    pid_ = -1;
+    if (status == 0)
+        return {};
+    std::ifstream f(dir_ + "/stderr");
+    std::stringstream text;
+    text << f.rdbuf();
+    return "exit " + std::to_string(status) + ": " + text.str();
+}
+
+ScriptedPop::~ScriptedPop()
+{
+    if (pid_ > 0) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+    RemoveDir(dir_);
+}
+
+PrivateDovecot &PrivateDovecot::Get()
+{
+    static PrivateDovecot *server = [] {
+        auto *s = new PrivateDovecot();
+        std::atexit([] { Get().Stop(); });
+        return s;
+    }();
+    return *server;
+}
+
+const std::vector<std::string> &PrivateDovecot::ReaderMessages()
+{
+    static const std::vector<std::string> messages = [] {
+        std::vector<std::string> m;
+        m.push_back("From: Alice <alice@example.org>\nTo: reader@example.org\nSubject: first\n"
+                    "Message-ID: <1@example.org>\n\nHello.\n.\n..two dots\n.one dot\nlast line\n");
+        m.push_back("From: =?ISO-2022-JP?B?GyRCJDMkcxsoQg==?= <b@example.jp>\nSubject: Japanese\n"
+                    "Content-Type: text/plain; charset=ISO-2022-JP\n\n\x1b$B$3$s$K$A$O\x1b(B\n8-bit \xe9\xfc\n");
+        std::string big = "From: big@example.org\nSubject: big\n\n";
+        for (int i = 0; i < 6000; i++)
+            big += (i % 50 == 0 ? "." : "") + std::string("line ") + std::to_string(i) +
+                   " of a long message, long enough to span many reads\n";
+        m.push_back(big);
+        m.push_back("From: header-only@example.org\nSubject: no body\n");
+        m.push_back("From: short@example.org\nSubject: six lines\n\n1\n2\n3\n4\n5\n6\n");
+        return m;
+    }();
+    return messages;
+}
+
+PrivateDovecot::PrivateDovecot()
+{
+    const char *dovecot = "/usr/sbin/dovecot";
+    if (access(dovecot, X_OK) != 0) {
+        error_ = "dovecot is not installed (dovecot-core, dovecot-pop3d)";
+        return;
+    }
+    dir_ = MakeTempDir("tovano-dovecot");
+    if (dir_.empty()) {
+        error_ = "no temporary folder";
+        return;
+    }
+    const bool root = geteuid() == 0;
+    const passwd *me = getpwuid(geteuid());
+    const std::string self = me ? me->pw_name : "";
+    // As root the mail belongs to nobody, who must be able to reach it.
+    if (root)
+        chmod(dir_.c_str(), 0711);
+    for (const char *d : {"base", "state", "mail"})
+        fs::create_directories(dir_ + "/" + d);
+    WriteFile(dir_ + "/passwd", "reader:{PLAIN}pass word::::::nodelay\ndeleter:{PLAIN}secret::::::nodelay\n");
+    for (int attempt = 0; attempt < 3 && !port_; attempt++) {
+        unsigned port = TestFreePort();
+        std::string users = root ? "default_login_user = dovenull\ndefault_internal_user = dovecot\n"
+                                 : "default_login_user = " + self + "\ndefault_internal_user = " + self + "\n";
+        std::string owner = root ? "uid=nobody gid=nogroup" : "uid=" + self + " gid=" + std::to_string(getegid());
+        std::string chroots = root ? "" : "service pop3-login {\n  chroot =\n}\nservice anvil {\n  chroot =\n}\n";
+        std::string conf = "base_dir = " + dir_ + "/base\nstate_dir = " + dir_ + "/state\nlog_path = " + dir_ +
+                           "/dovecot.log\ninfo_log_path = " + dir_ + "/dovecot.log\n" + "instance_name = tovano-" +
+                           std::to_string(getpid()) +
+                           "\nprotocols = pop3\nlisten = 127.0.0.1\nssl = no\n"
+                           "disable_plaintext_auth = no\nauth_mechanisms = plain login apop\n"
+                           "auth_failure_delay = 0\nmail_location = maildir:" +
+                           dir_ + "/mail/%u/Maildir\n" + users + "passdb {\n  driver = passwd-file\n  args = " + dir_ +
+                           "/passwd\n}\nuserdb {\n  driver = static\n  args = " + owner + " home=" + dir_ +
+                           "/mail/%u\n}\nservice pop3-login {\n  inet_listener pop3 {\n    address = 127.0.0.1\n"
+                           "    port = " +
+                           std::to_string(port) +
+                           "\n  }\n  inet_listener pop3s {\n    port = 0\n  }\n}\n"
+                           "service anvil {\n  unix_listener anvil-auth-penalty {\n    mode = 0\n  }\n}\n" +
+                           chroots;
+        WriteFile(dir_ + "/dovecot.conf", conf);
+        // The master stays behind as a daemon holding whatever output it
+        // was given: a file, not a pipe that would never end.
+        std::string outPath = dir_ + "/start.out";
+        int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        pid_t pid = Spawn({dovecot, "-c", dir_ + "/dovecot.conf"}, out, out);
+        if (out >= 0)
+            close(out);
+        if (pid < 0 || WaitChild(pid, 60) != 0) {
+            std::ifstream f(outPath);
+            std::stringstream text;
+            text << f.rdbuf();
+            error_ = "dovecot did not start: " + text.str();
+            continue;
+        }
+        if (GreetsWithin(port, 20)) {
+            port_ = port;
+            error_.clear();
+        } else {
+            error_ = "dovecot gave no greeting on port " + std::to_string(port);
+            StopMaster();
+        }
+    }
+    if (port_)
+        Deliver("reader", ReaderMessages());
+}
+
+bool PrivateDovecot::Deliver(const std::string &user, const std::vector<std::string> &messages)
+{
+    std::string maildir = dir_ + "/mail/" + user + "/Maildir";
+    for (const char *d : {"cur", "new", "tmp"})
+        fs::create_directories(maildir + "/" + d);
+    bool ok = true;
+    for (const std::string &m : messages) {
+        std::string name = maildir + "/new/" + std::to_string(++serial_) + ".tovano-test";
+        ok = WriteFile(name, m) && ok;
+    }
+    if (geteuid() == 0) {
+        const passwd *nobody = getpwnam("nobody");
+        if (!nobody)
+            return false;
+        for (const std::string &path : {dir_ + "/mail", dir_ + "/mail/" + user})
+            ok = chown(path.c_str(), nobody->pw_uid, nobody->pw_gid) == 0 && ok;
+        for (const auto &entry : fs::recursive_directory_iterator(maildir, fs::directory_options::none))
+            ok = chown(entry.path().c_str(), nobody->pw_uid, nobody->pw_gid) == 0 && ok;
+        ok = chown(maildir.c_str(), nobody->pw_uid, nobody->pw_gid) == 0 && ok;
+    }
+    return ok;
+}
+
+void PrivateDovecot::Empty(const std::string &user)
+{
+    std::string maildir = dir_ + "/mail/" + user + "/Maildir";
+    for (const char *d : {"cur", "new"}) {
+        std::error_code ec;
+        for (const auto &entry : fs::directory_iterator(maildir + "/" + d, ec))
+            fs::remove(entry.path(), ec);
+    }
+}
+
+void PrivateDovecot::Stop()
+{
+    StopMaster();
+    RemoveDir(dir_);
+    port_ = 0;
+}
+
+void PrivateDovecot::StopMaster()
+{
+    std::ifstream f(dir_ + "/base/master.pid");
+    pid_t master = 0;
+    if (f >> master && master > 0 && kill(master, SIGTERM) == 0) {
+        auto deadline = Clock::now() + std::chrono::seconds(15);
+        while (kill(master, 0) == 0 && Clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}

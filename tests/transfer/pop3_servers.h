@@ -1,0 +1,83 @@
+// The POP3 peers of the transfer tests, both on 127.0.0.1 at a free port:
+// a private Dovecot started once per test program, and the tests' own
+// scripted python3 server (scripted_pop.py) for the fault cases.  Neither is
+// started through a shell; both leave nothing behind.
+#pragma once
+
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+// The python3 that runs the helper scripts (Debian's, when there).
+std::string TestPython3();
+
+// One step of a scripted server (see scripted_pop.py).
+struct PopStep {
+    std::string kind;
+    std::string text;
+    int ms = 0;
+};
+namespace pop_script {
+inline PopStep Send(std::string t) { return {"send", std::move(t)}; }
+inline PopStep Trickle(std::string t, int ms) { return {"trickle", std::move(t), ms}; }
+inline PopStep Expect(std::string line) { return {"expect", std::move(line)}; }
+inline PopStep ExpectAny() { return {"expect_any", {}}; }
+inline PopStep Close() { return {"close", {}}; }
+inline PopStep Reset() { return {"reset", {}}; }
+inline PopStep Silence(int ms) { return {"silence", {}, ms}; }
+inline PopStep WaitClose() { return {"wait_close", {}}; }
+inline PopStep ExpectEof() { return {"expect_eof", {}}; }
+inline PopStep Drain(int bytes) { return {"drain", {}, bytes}; }
+}  // namespace pop_script
+
+class ScriptedPop {
+public:
+    // Starts the server on the script; port() is known when this returns
+    // (0 when it could not start).
+    explicit ScriptedPop(const std::vector<PopStep> &steps);
+    ~ScriptedPop();
+    unsigned port() const { return port_; }
+    // Waits for the server to end; its error text, empty when the script ran
+    // to its end.
+    std::string Finish();
+
+private:
+    std::string dir_;
+    pid_t pid_ = -1;
+    unsigned port_ = 0;
+};
+
+// A private Dovecot POP3 server with its own configuration, folders and
+// users, started at the first call and stopped (SIGTERM to its master) when
+// the program exits.  Users: "reader" (password "pass word"), whose
+// mailbox the tests only read, and "deleter" (password "secret"), whose
+// mailbox a test may refill and empty.
+class PrivateDovecot {
+public:
+    static PrivateDovecot &Get();
+    bool running() const { return port_ != 0; }
+    unsigned port() const { return port_; }
+    const std::string &error() const { return error_; }
+    // Puts the messages (LF line ends) into the user's maildir as new mail.
+    bool Deliver(const std::string &user, const std::vector<std::string> &messages);
+    // Removes every message of the user's maildir.
+    void Empty(const std::string &user);
+    // The messages every test program finds in the reader's mailbox.
+    static const std::vector<std::string> &ReaderMessages();
+
+private:
+    PrivateDovecot();
+    void Stop();
+    void StopMaster();
+    std::string dir_;
+    std::string error_;
+    unsigned port_ = 0;
+    int serial_ = 0;
+};
+
+// A port of 127.0.0.1 that was free a moment ago.
+unsigned TestFreePort();
+
+// Runs a program (no shell) with the arguments, its output captured;
+// answers its exit status (-1 when it could not run).
+int TestRun(const std::vector<std::string> &argv, std::string *output);

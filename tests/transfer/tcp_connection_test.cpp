@@ -1,0 +1,318 @@
+// The connection of a network job against the tests' own scripted server:
+// reply lines of every length and pace, dot-terminated replies whole and
+// streamed, closes, resets, silence, cancels and flow control.
+#include "transfer/tcp_connection.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/shell/window_loop.h"
+#include "tests/transfer/net_job.h"
+#include "tests/transfer/pop3_servers.h"
+#include "transfer/tcp_replies.h"
+
+namespace wl = window_loop;
+using namespace pop_script;
+
+namespace {
+
+const std::string kGreeting = "+OK ready\r\n";
+
+class Tcp : public ::testing::Test {
+protected:
+    void SetUp() override { wl::fresh(); }
+    void TearDown() override
+    {
+        OtpAsyStlSet(0);
+        wl::clear();
+    }
+};
+
+// Connects a job to the server and reads its greeting; then runs `then`.
+void Connected(ScriptedPop &server, const std::function<void(WindowRef, OtpAsyEpt *)> &then, NetJob *job = nullptr)
+{
+    NetJob local;
+    NetJob &j = job ? *job : local;
+    j.body = [&](WindowRef w) {
+        ASSERT_EQ(OtpAsyOpn(w, LocalServer(server.port()).c_str(), kOtpAsyPrtPop), 0);
+        OtpAsyEpt *ept = OtpAsyEptGet(w);
+        char line[kOtpAsyLinMax + 1];
+        ASSERT_EQ(OtpAsyResGet(ept, line), 0);
+        ASSERT_STREQ(line, "+OK ready");
+        then(w, ept);
+    };
+    ASSERT_TRUE(RunNetJob(j));
+}
+
+TEST_F(Tcp, ServerTextsGiveHostAndPort)
+{
+    struct Case {
+        const char *text;
+        SInt16 err;
+        const char *host;
+        UInt16 port;
+    } cases[] = {
+        {"pop.example.org:995", 0, "pop.example.org", 995},
+        {"pop.example.org:", 0, "pop.example.org", 110},
+        {"pop.example.org:0", 0, "pop.example.org", 110},
+        {"pop.example.org", 0, "pop.example.org", 110},
+        {"127.0.0.1:65535", 0, "127.0.0.1", 65535},
+        {"host:65536", 17, "host", 0},
+        {"\x83\x7a\x83\x58\x83\x67:25", 0, "\x83\x7a\x83\x58\x83\x67", 25},  // Japanese host text
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        char host[256] = {};
+        UInt16 port = 0;
+        EXPECT_EQ(OtpAsyHstPrs(c.text, 110, host, sizeof host, &port), c.err);
+        if (c.err == 0) {
+            EXPECT_STREQ(host, c.host);
+            EXPECT_EQ(port, c.port);
+        }
+    }
+    std::string longHost(300, 'h');
+    char host[256];
+    UInt16 port;
+    EXPECT_EQ(OtpAsyHstPrs(longHost.c_str(), 110, host, sizeof host, &port), 16);
+}
+
+// Reply lines: long ones are cut at 255 characters (the whole start kept,
+// whatever the length); LF alone ends a line, a lone CR does not.
+TEST_F(Tcp, ReplyLinesAreCutAt255CharactersKeepingTheirStart)
+{
+    std::string l300 = "+OK " + std::string(296, 'a');
+    std::string l5000 = "+OK ";
+    for (int i = 0; l5000.size() < 5000; i++)
+        l5000 += char('a' + i % 26);
+    ScriptedPop server({Send(kGreeting), Send(l300 + "\r\n"), Send(l5000 + "\r\n+OK after\n"), Send("ab\rcd\r\n"),
+                        Send("+OK end\r\n"), Expect("QUIT"), Send("+OK bye\r\n"), ExpectEof()});
+    std::vector<std::string> got;
+    Connected(server, [&](WindowRef, OtpAsyEpt *ept) {
+        char line[kOtpAsyLinMax + 1];
+        for (int i = 0; i < 5; i++) {
+            ASSERT_EQ(OtpAsyResGet(ept, line), 0);
+            got.push_back(line);
+        }
+    });
+    ASSERT_EQ(got.size(), 5u);
+    EXPECT_EQ(got[0], l300.substr(0, 255));
+    EXPECT_EQ(got[1], l5000.substr(0, 255)) << "a line longer than the buffer keeps its start";
+    EXPECT_EQ(got[2], "+OK after");
+    EXPECT_EQ(got[3], "ab\rcd");
+    EXPECT_EQ(got[4], "+OK end");
+    EXPECT_EQ(server.Finish(), "") << "QUIT on the sound connection";
+}
+
+TEST_F(Tcp, BytesTricklingInKeepTheProgramLiveAndNeverTimeOut)
+{
+    std::string reply = "+OK one byte at a time, slower than the stall time in all\r\n";
+    ScriptedPop server({Send(kGreeting), Expect("NOOP"), Trickle(reply, 25), Expect("QUIT"), Send("+OK\r\n")});
+    OtpAsyStlSet(30);  // half a second; the whole reply takes about 1.5 s
+    NetJob job;
+    std::string got;
+    SInt16 err = -1;
+    long passesBefore = 0;
+    Connected(
+        server,
+        [&](WindowRef, OtpAsyEpt *ept) {
+            char line[kOtpAsyLinMax + 1];
+            passesBefore = job.mainPasses;
+            err = OtpAsyCmd(ept, "NOOP", line);
+            got = line;
+        },
+        &job);
+    EXPECT_EQ(err, 0);
+    EXPECT_EQ(got + "\r\n", reply);
+    EXPECT_GT(job.mainPasses - passesBefore, 100) << "the main loop ran while the job waited";
+    EXPECT_EQ(server.Finish(), "");
+}
+
+TEST_F(Tcp, AReplyFollowedByACloseIsReadBeforeTheClose)
+{
+    ScriptedPop server({Send(kGreeting), Send("-ERR going away\r\n"), Close()});
+    SInt16 first = -1, second = -1, wait = -1;
+    std::string line1;
+    Connected(server, [&](WindowRef, OtpAsyEpt *ept) {
+        // Let the close arrive before the reply is read.
+        for (int i = 0; i < 1000000 && (wait = OtpAsyNul(ept, 0)) == 0; i++) {
+        }
+        char line[kOtpAsyLinMax + 1];
+        first = OtpAsyResGet(ept, line);
+        line1 = line;
+        second = OtpAsyResGet(ept, line);
+    });
+    EXPECT_EQ(wait, 27);
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(line1, "-ERR going away");
+    EXPECT_EQ(second, 27);
+    EXPECT_EQ(server.Finish(), "") << "no QUIT after the peer closed";
+}
+
+TEST_F(Tcp, SilenceFailsAfterTheStallTimeAndSkipsQuit)
+{
+    ScriptedPop server({Send(kGreeting), Expect("STAT"), Silence(4000), ExpectEof()});
+    OtpAsyStlSet(30);
+    SInt16 err = -1;
+    Connected(server, [&](WindowRef, OtpAsyEpt *ept) {
+        char line[kOtpAsyLinMax + 1];
+        err = OtpAsyCmd(ept, "STAT", line);
+        EXPECT_NE(ept->bits.state & kOtpAsyAbt, 0u);
+    });
+    EXPECT_EQ(err, 26);
+    EXPECT_EQ(server.Finish(), "");
+}
+
+TEST_F(Tcp, ACancelEndsAWaitAtOnce)
+{
+    ScriptedPop server({Send(kGreeting), Expect("STAT"), Silence(3000), ExpectEof()});
+    SInt16 err = -1;
+    bool waiting = false;
+    NetJob job;
+    job.onPass = [&](WindowRef w) {
+        if (waiting && !WinPgsCanGet(w))
+            WinPgsCanSet(w);
+    };
+    Connected(
+        server,
+        [&](WindowRef, OtpAsyEpt *ept) {
+            char line[kOtpAsyLinMax + 1];
+            ASSERT_EQ(OtpAsyCmd(ept, "STAT", nullptr), 0);
+            waiting = true;
+            err = OtpAsyResGet(ept, line);
+        },
+        &job);
+    EXPECT_EQ(err, 63);
+    EXPECT_EQ(server.Finish(), "");
+}
+
+TEST_F(Tcp, DotTerminatedRepliesWholeAndStreamed)
+{
+    const std::string body = "first\r\n..stuffed\r\n..\r\nlast\r\n";
+    struct Case {
+        const char *name;
+        std::vector<PopStep> sends;
+    } cases[] = {
+        {"at once", {Send("+OK\r\n" + body + ".\r\n")}},
+        {"terminator split", {Send("+OK\r\n" + body + ".\r"), Silence(200), Send("\n")}},
+        {"byte by byte", {Send("+OK\r\n"), Trickle(body + ".\r\n", 2)}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (bool streamed : {false, true}) {
+            std::vector<PopStep> steps = {Send(kGreeting), Expect("RETR 1")};
+            steps.insert(steps.end(), c.sends.begin(), c.sends.end());
+            steps.insert(steps.end(), {Expect("QUIT"), Send("+OK\r\n")});
+            ScriptedPop server(steps);
+            std::string text;
+            SInt16 err = -1;
+            Connected(server, [&](WindowRef, OtpAsyEpt *ept) {
+                char line[kOtpAsyLinMax + 1];
+                ASSERT_EQ(OtpAsyCmd(ept, "RETR 1", line), 0);
+                if (streamed) {
+                    err = OtpAsyTxtGet(
+                        ept, nullptr,
+                        [](const char *bytes, SInt32 n, void *ref) -> SInt16 {
+                            static_cast<std::string *>(ref)->append(bytes, size_t(n));
+                            return 0;
+                        },
+                        &text);
+                } else {
+                    Handle h = nullptr;
+                    err = OtpAsyTxtGet(ept, &h, nullptr, nullptr);
+                    if (h) {
+                        text.assign(*h, size_t(GetHandleSize(h)));
+                        DisposeHandle(h);
+                    }
+                }
+            });
+            EXPECT_EQ(err, 0);
+            EXPECT_EQ(text, streamed ? body : "first\r.stuffed\r.\rlast\r");
+            EXPECT_EQ(server.Finish(), "");
+        }
+    }
+}
+
+TEST_F(Tcp, OnlyTheDotLineIsAnEmptyText)
+{
+    ScriptedPop server({Send(kGreeting), Expect("TOP 1 0"), Send("+OK\r\n.\r\n"), Expect("QUIT"), Send("+OK\r\n")});
+    std::string text = "unset";
+    Connected(server, [&](WindowRef, OtpAsyEpt *ept) {
+        char line[kOtpAsyLinMax + 1];
+        ASSERT_EQ(OtpAsyCmd(ept, "TOP 1 0", line), 0);
+        Handle h = nullptr;
+        ASSERT_EQ(OtpAsyTxtGet(ept, &h, nullptr, nullptr), 0);
+        text.assign(*h, size_t(GetHandleSize(h)));
+        DisposeHandle(h);
+    });
+    EXPECT_EQ(text, "\r");
+    EXPECT_EQ(server.Finish(), "");
+}
+
+TEST_F(Tcp, AReplyCutOffByACloseOrAResetFails)
+{
+    for (bool reset : {false, true}) {
+        SCOPED_TRACE(reset ? "reset" : "close");
+        ScriptedPop server({Send(kGreeting), Expect("RETR 1"), Send("+OK\r\nsome\r\nlines\r\n"), Silence(200),
+                            reset ? Reset() : Close()});
+        SInt16 err = -1;
+        Connected(server, [&](WindowRef, OtpAsyEpt *ept) {
+            char line[kOtpAsyLinMax + 1];
+            ASSERT_EQ(OtpAsyCmd(ept, "RETR 1", line), 0);
+            Handle h = nullptr;
+            err = OtpAsyTxtGet(ept, &h, nullptr, nullptr);
+            EXPECT_EQ(h, nullptr);
+        });
+        EXPECT_EQ(err, 27);
+        EXPECT_EQ(server.Finish(), "");
+    }
+}
+
+TEST_F(Tcp, ARefusedConnectionIs17)
+{
+    unsigned port = TestFreePort();  // nothing listens there
+    NetJob job;
+    SInt16 err = -1;
+    job.body = [&](WindowRef w) { err = OtpAsyOpn(w, LocalServer(port).c_str(), kOtpAsyPrtPop); };
+    ASSERT_TRUE(RunNetJob(job));
+    EXPECT_EQ(err, 17);
+}
+
+TEST_F(Tcp, AnOverlongCommandIsRefusedAndNothingIsSent)
+{
+    ScriptedPop server({Send(kGreeting), Expect("NOOP"), Send("+OK\r\n"), Expect("QUIT"), Send("+OK\r\n")});
+    SInt16 longErr = -1, after = -1;
+    Connected(server, [&](WindowRef, OtpAsyEpt *ept) {
+        char line[kOtpAsyLinMax + 1];
+        std::string command(256, 'X');
+        longErr = OtpAsyCmd(ept, command.c_str(), line);
+        after = OtpAsyCmd(ept, "NOOP", line);
+    });
+    EXPECT_EQ(longErr, 23);
+    EXPECT_EQ(after, 0) << "the connection stays sound";
+    EXPECT_EQ(server.Finish(), "");
+}
+
+TEST_F(Tcp, BulkSendingAdvancesTheBarByTheBytesTaken)
+{
+    const int size = 8 * 1024 * 1024;  // more than the socket buffers take at once
+    ScriptedPop server(
+        {Send(kGreeting), Silence(300), Drain(size), Send("+OK got it\r\n"), Expect("QUIT"), Send("+OK\r\n")});
+    std::string block(size_t(size), 'm');
+    double bar = 0;
+    std::string reply;
+    Connected(server, [&](WindowRef w, OtpAsyEpt *ept) {
+        WinPgsBarSetTot(w, size);
+        ASSERT_EQ(OtpAsyTxtPutPtr(ept, block.data(), UInt32(size)), 0);
+        bar = WinPgsRfcGet(w)->barJob;
+        char line[kOtpAsyLinMax + 1];
+        ASSERT_EQ(OtpAsyResGet(ept, line), 0);
+        reply = line;
+    });
+    EXPECT_EQ(bar, double(size));
+    EXPECT_EQ(reply, "+OK got it");
+    EXPECT_EQ(server.Finish(), "");
+}
+
+}  // namespace

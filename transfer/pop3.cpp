@@ -1,0 +1,192 @@
+#include "transfer/pop3.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "shell/progress_window.h"
+
+namespace {
+
+constexpr SInt16 kPopErrCon = 17;
+
+// Formats a command line; false when it would pass the longest line or an
+// argument would carry a line end into it.
+bool PopCmdFmt_core(char *line, const char *format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    int n = std::vsnprintf(line, kOtpAsyLinMax + 1, format, args);
+    va_end(args);
+    return n >= 0 && size_t(n) <= kOtpAsyLinMax && !std::strpbrk(line, "\r\n");
+}
+
+// Sends one command and reads its status line: 0 with `reply` filled, the
+// connection's failure, or `refused` when the reply is not positive.
+SInt16 PopCmd_core(WindowRef window, const char *command, char *reply, SInt16 refused)
+{
+    OtpAsyEpt *ept = OtpAsyEptGet(window);
+    if (!ept)
+        return kPopErrCon;
+    if (SInt16 err = OtpAsyCmd(ept, command, reply))
+        return err;
+    return PopAna(reply) == 0 ? 0 : refused;
+}
+
+bool PopCan_core(void *window) { return WinPgsCanGet(static_cast<WindowRef>(window)) != 0; }
+
+SInt16 PopLis_core(WindowRef window, const char *command, PopLis *listing, bool uid)
+{
+    if (!window)
+        return 0;
+    char reply[kOtpAsyLinMax + 1];
+    if (SInt16 err = PopCmd_core(window, command, reply, kPopErrLis))
+        return err;
+    Handle text = nullptr;
+    if (OtpAsyTxtGet(OtpAsyEptGet(window), &text, nullptr, nullptr) != 0)
+        return kPopErrLis;
+    Size length = GetHandleSize(text);
+    SInt16 err = kPopErrLis;
+    if (length > 1) {
+        SetHandleSize(text, length + 1);
+        if (MemError() != noErr) {
+            err = 48;
+        } else {
+            (*text)[length] = 0;
+            err = uid ? PopAnaUdl_All(listing, *text, PopCan_core, window)
+                      : PopAnaLis_All(listing, *text, PopCan_core, window);
+        }
+    }
+    DisposeHandle(text);
+    return err;
+}
+
+}  // namespace
+
+SInt16 PopAna(const char *line) { return line && line[0] == '+' ? 0 : 1; }
+
+SInt16 PopAnaPas(const char *line)
+{
+    return line && std::strlen(line) >= 6 && line[5] == 'Y' ? kPopErrPasY : kPopErrPas;
+}
+
+SInt16 PopAnaSta(const char *line, UInt32 *count)
+{
+    *count = 0;
+    if (!line || !line[0] || line[0] == '-')
+        return kPopErrSta;
+    if (std::strlen(line) < 4)
+        return 0;
+    UInt64 value = 0;
+    for (const char *p = line + 4; *p >= '0' && *p <= '9'; p++) {
+        value = value * 10 + UInt64(*p - '0');
+        if (value > 0xFFFFFFFFu)
+            return kPopErrSta;
+    }
+    *count = UInt32(value);
+    return 0;
+}
+
+SInt16 PopAsyUSER(WindowRef window, const char *user)
+{
+    char line[kOtpAsyLinMax + 1], reply[kOtpAsyLinMax + 1];
+    if (!window)
+        return 0;
+    if (!PopCmdFmt_core(line, "USER %s", user))
+        return kPopErrUsr;
+    return PopCmd_core(window, line, reply, kPopErrUsr);
+}
+
+SInt16 PopAsyPASS(WindowRef window, const char *password)
+{
+    char line[kOtpAsyLinMax + 1], reply[kOtpAsyLinMax + 1];
+    if (!window)
+        return 0;
+    if (!PopCmdFmt_core(line, "PASS %s", password))
+        return kPopErrPas;
+    SInt16 err = PopCmd_core(window, line, reply, kPopErrPas);
+    std::memset(line, 0, sizeof line);
+    return err == kPopErrPas ? PopAnaPas(reply) : err;
+}
+
+SInt16 PopAsyAPOP(WindowRef window, const char *user, const char *digest)
+{
+    char line[kOtpAsyLinMax + 1], reply[kOtpAsyLinMax + 1];
+    if (!window)
+        return 0;
+    if (!PopCmdFmt_core(line, "APOP %s %s", user, digest))
+        return kPopErrApo;
+    return PopCmd_core(window, line, reply, kPopErrApo);
+}
+
+SInt16 PopAsySTAT(WindowRef window, UInt32 *count)
+{
+    char reply[kOtpAsyLinMax + 1];
+    *count = 0;
+    if (!window)
+        return 0;
+    OtpAsyEpt *ept = OtpAsyEptGet(window);
+    if (!ept)
+        return kPopErrCon;
+    if (SInt16 err = OtpAsyCmd(ept, "STAT", reply))
+        return err;
+    return PopAnaSta(reply, count);
+}
+
+SInt16 PopAsyUIDL(WindowRef window, PopLis *listing) { return PopLis_core(window, "UIDL", listing, true); }
+
+SInt16 PopAsyLISTAll(WindowRef window, PopLis *listing) { return PopLis_core(window, "LIST", listing, false); }
+
+SInt16 PopAsyTOP(WindowRef window, UInt32 number, Handle *text, SInt16 lines)
+{
+    char line[kOtpAsyLinMax + 1], reply[kOtpAsyLinMax + 1];
+    *text = nullptr;
+    if (!window)
+        return 0;
+    PopCmdFmt_core(line, "TOP %lu %d", static_cast<unsigned long>(number), int(lines));
+    if (SInt16 err = PopCmd_core(window, line, reply, kPopErrTop))
+        return err;
+    if (SInt16 err = OtpAsyTxtGet(OtpAsyEptGet(window), text, nullptr, nullptr))
+        return err;
+    // Stored text always ends in a CR: it becomes the C string's NUL.
+    Size length = GetHandleSize(*text);
+    (**text)[length - 1] = 0;
+    return 0;
+}
+
+SInt16 PopAsyRETR(WindowRef window, UInt32 number, OtpAsyChkFnc chunk, void *reference)
+{
+    char line[kOtpAsyLinMax + 1], reply[kOtpAsyLinMax + 1];
+    if (!window)
+        return 0;
+    PopCmdFmt_core(line, "RETR %lu", static_cast<unsigned long>(number));
+    if (SInt16 err = PopCmd_core(window, line, reply, kPopErrRtr))
+        return err;
+    return OtpAsyTxtGet(OtpAsyEptGet(window), nullptr, chunk, reference) ? kPopErrRtr : 0;
+}
+
+SInt16 PopAsyDELE(WindowRef window, UInt32 number)
+{
+    char line[kOtpAsyLinMax + 1], reply[kOtpAsyLinMax + 1];
+    if (!window)
+        return 0;
+    PopCmdFmt_core(line, "DELE %lu", static_cast<unsigned long>(number));
+    return PopCmd_core(window, line, reply, kPopErrDel);
+}
+
+SInt16 PopAsyNOOP(WindowRef window)
+{
+    char reply[kOtpAsyLinMax + 1];
+    if (!window)
+        return 0;
+    OtpAsyEpt *ept = OtpAsyEptGet(window);
+    return ept ? OtpAsyCmd(ept, "NOOP", reply) : kPopErrCon;
+}
+
+SInt16 PopAsyQUIT(WindowRef window)
+{
+    char reply[kOtpAsyLinMax + 1];
+    if (!window)
+        return 0;
+    return PopCmd_core(window, "QUIT", reply, kPopErrQut);
+}

@@ -1,0 +1,56 @@
+// The POP3 client commands of the receive job (USER, PASS, APOP, STAT,
+// UIDL, LIST, TOP, RETR, DELE, NOOP, QUIT) and the analysis of their replies.
+// Each works on the connection of the progress window's job and answers 0 or
+// a code: a failure of the connection (16, 17, 23, 26, 27, 48, 63) as it
+// came, a refusal by the server as the command's own code.  A missing window
+// answers 0 and does nothing; a window without connection 17.
+//
+// A command line longer than 255 characters, or an argument holding CR or
+// LF, is refused with the command's own code before anything is sent.
+#pragma once
+
+#include "platform/memory/memory.h"
+#include "platform/windows/windows.h"
+#include "transfer/pop3_listings.h"
+#include "transfer/tcp_replies.h"
+
+// Codes of the POP3 steps.
+constexpr SInt16 kPopErrApo = 29;
+constexpr SInt16 kPopErrUsr = 30;
+constexpr SInt16 kPopErrPas = 31;
+constexpr SInt16 kPopErrSta = 32;
+constexpr SInt16 kPopErrLis = 34;
+constexpr SInt16 kPopErrTop = 35;
+constexpr SInt16 kPopErrDel = 36;
+constexpr SInt16 kPopErrPasY = 37;  // PASS refused with 'Y' as sixth character: not retried
+constexpr SInt16 kPopErrRtr = 38;
+constexpr SInt16 kPopErrQut = 26;
+
+// Reply analysis.  PopAna: 0 for a positive reply (present, not empty,
+// beginning with '+'), else 1.  PopAnaPas: the code of a refused PASS.
+// PopAnaSta: the message count of a STAT reply (the decimal that begins at
+// its fifth character; 0 when there is none), or 32 for an empty or
+// negative reply (the count then 0).
+SInt16 PopAna(const char *line);
+SInt16 PopAnaPas(const char *line);
+SInt16 PopAnaSta(const char *line, UInt32 *count);
+
+SInt16 PopAsyUSER(WindowRef window, const char *user);
+SInt16 PopAsyPASS(WindowRef window, const char *password);
+SInt16 PopAsyAPOP(WindowRef window, const char *user, const char *digest);
+SInt16 PopAsySTAT(WindowRef window, UInt32 *count);
+// The listings are appended to `listing`; a reply that is refused, cannot be
+// read or holds no line gives 34.
+SInt16 PopAsyUIDL(WindowRef window, PopLis *listing);
+SInt16 PopAsyLISTAll(WindowRef window, PopLis *listing);
+// The header and the first `lines` lines of the message as a new handle
+// holding a C string of CR-ended lines (the last CR made the NUL).
+SInt16 PopAsyTOP(WindowRef window, UInt32 number, Handle *text, SInt16 lines);
+// The message streamed raw to `chunk` (CR LF and dot-stuffing as sent); any
+// failure, a cancel included, is 38.
+SInt16 PopAsyRETR(WindowRef window, UInt32 number, OtpAsyChkFnc chunk, void *reference);
+SInt16 PopAsyDELE(WindowRef window, UInt32 number);
+// Succeeds whatever the server answers, so long as a line arrives.
+SInt16 PopAsyNOOP(WindowRef window);
+// 26 when QUIT is refused.
+SInt16 PopAsyQUIT(WindowRef window);

@@ -1,0 +1,309 @@
+#include "transfer/tcp_connection.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "foundation/strings.h"
+#include "platform/system/bits.h"
+#include "platform/system/date_time.h"
+#include "platform/threads/threads.h"
+#include "shell/window_globals.h"
+#include "transfer/jobs.h"
+#include "transfer/pop3.h"
+
+namespace {
+
+constexpr UInt32 kOtpAsyStlDef = 5 * 60 * 60;  // five minutes of ticks
+UInt32 otp_asy_stl = kOtpAsyStlDef;
+
+constexpr SInt16 kOtpErrLkp = 16;
+constexpr SInt16 kOtpErrCon = 17;
+constexpr SInt16 kOtpErrRcv = 26;
+constexpr SInt16 kOtpErrPcl = 27;
+constexpr SInt16 kOtpErrMem = 48;
+constexpr SInt16 kOtpErrCan = 63;
+constexpr SInt16 kOtpErrOt = 25;
+
+// The notifiers run from the I/O poll, on the program's own thread; the
+// progress window may set the abort bit between them.
+void OtpBitSet_core(UInt32 *bits, UInt32 value) { __atomic_fetch_or(bits, value, __ATOMIC_SEQ_CST); }
+void OtpBitClr_core(UInt32 *bits, UInt32 value) { __atomic_fetch_and(bits, ~value, __ATOMIC_SEQ_CST); }
+bool OtpBitTst_core(const UInt32 *bits, UInt32 value) { return (__atomic_load_n(bits, __ATOMIC_SEQ_CST) & value) != 0; }
+
+void OtpAsyLkpNtf_core(void *context, OTEventCode code, OTResult result, void *cookie)
+{
+    auto *ept = static_cast<OtpAsyEpt *>(context);
+    UInt32 *bits = &ept->bits.lookupState;
+    if (code == T_OPENCOMPLETE && result == kOTNoError)
+        ept->service = static_cast<InetSvcRef>(cookie);  // kept so that closing frees it
+    if (WinBasQutIss()) {
+        OtpBitSet_core(bits, kOtpAsyAbt);
+        return;
+    }
+    if (code == T_OPENCOMPLETE) {
+        OtpBitClr_core(bits, kOtpAsyPnd);
+        if (result != kOTNoError) {
+            OtpBitSet_core(bits, kOtpAsyAbt);
+            return;
+        }
+        ept->status = OTInetStringToAddress(ept->service, ept->host, &ept->hinfo);
+        if (ept->status != kOTNoError)
+            OtpBitSet_core(bits, kOtpAsyAbt);
+    } else if (code == T_DNRSTRINGTOADDRCOMPLETE) {
+        ept->status = result;
+        OtpBitSet_core(bits, result == kOTNoError ? kOtpAsyRsv : kOtpAsyAbt);
+    }
+}
+
+void OtpAsyEptNtf_core(void *context, OTEventCode code, OTResult result, void *)
+{
+    auto *ept = static_cast<OtpAsyEpt *>(context);
+    UInt32 *bits = &ept->bits.state;
+    if (WinBasQutIss()) {
+        OtpBitSet_core(bits, kOtpAsyAbt);
+        return;
+    }
+    switch (code) {
+    case T_BINDCOMPLETE: {
+        OtpBitClr_core(bits, kOtpAsyPnd);
+        if (result != kOTNoError) {
+            OtpBitSet_core(bits, kOtpAsyAbt);
+            break;
+        }
+        InetAddress address;
+        OTInitInetAddress(&address, ept->port, ept->hinfo.addrs[0]);
+        TCall call{};
+        call.addr.buf = reinterpret_cast<UInt8 *>(&address);
+        call.addr.len = sizeof address;
+        call.addr.maxlen = sizeof address;
+        ept->status = OTConnect(ept->endpoint, &call, nullptr);
+        if (ept->status != kOTNoDataErr)
+            OtpBitSet_core(bits, kOtpAsyAbt);
+        break;
+    }
+    case T_CONNECT:
+        if (result != kOTNoError) {
+            OtpBitSet_core(bits, kOtpAsyAbt);
+            break;
+        }
+        ept->status = OTRcvConnect(ept->endpoint, nullptr);
+        OtpBitSet_core(bits, ept->status == kOTNoError ? kOtpAsyCon : kOtpAsyAbt);
+        break;
+    case T_DISCONNECT:
+        OtpBitSet_core(bits, kOtpAsyPcl);
+        if (ept->endpoint && OTRcvDisconnect(ept->endpoint, nullptr) == kOTNoError)
+            OTUnbind(ept->endpoint);
+        break;
+    case T_ORDREL:
+        if (ept->endpoint) {
+            OtpBitSet_core(bits, kOtpAsyPcl);
+            if (OTRcvOrderlyDisconnect(ept->endpoint) == kOTNoError && OTGetEndpointState(ept->endpoint) == T_IDLE)
+                OTUnbind(ept->endpoint);
+        }
+        break;
+    case T_DISCONNECTCOMPLETE:
+    case kOTProviderIsClosed: OtpBitSet_core(bits, kOtpAsyCld); break;
+    default: break;  // data is polled for by the job
+    }
+}
+
+// Yields until the lookup has resolved the host (0) or failed (16).
+SInt16 OtpAsyLkp_core(OtpAsyEpt *ept)
+{
+    UInt32 *bits = &ept->bits.lookupState;
+    OtpBitSet_core(bits, kOtpAsyPnd);
+    OtpBitClr_core(bits, kOtpAsyRsv | kOtpAsyAbt);
+    if (ept->service) {  // left by a failed first try
+        OTCloseProvider(ept->service);
+        ept->service = nullptr;
+    }
+    ept->status =
+        OTAsyncOpenInternetServicesInContext(kDefaultInternetServicesPath, 0, OtpAsyLkpNtf_core, ept, nullptr);
+    if (ept->status != kOTNoError) {
+        OtpBitClr_core(bits, kOtpAsyPnd);
+        return kOtpErrLkp;
+    }
+    for (;;) {
+        YieldToAnyThread();
+        if (OtpBitTst_core(bits, kOtpAsyAbt))
+            return kOtpErrLkp;
+        if (OtpBitTst_core(bits, kOtpAsyRsv))
+            return 0;
+        if (WinBasQutIss())
+            return kOtpErrLkp;
+    }
+}
+
+// Opens the endpoint, binds it and yields until the notifier has connected
+// it (0) or anything failed (17).
+SInt16 OtpAsyCnc_core(OtpAsyEpt *ept)
+{
+    UInt32 *bits = &ept->bits.state;
+    OSStatus err = kOTNoError;
+    ept->endpoint = OTOpenEndpointInContext(OTCreateConfiguration("tcp"), 0, nullptr, &err, nullptr);
+    if (!ept->endpoint || (err = OTSetAsynchronous(ept->endpoint)) != kOTNoError ||
+        (err = OTSetBlocking(ept->endpoint)) != kOTNoError ||
+        (err = OTInstallNotifier(ept->endpoint, OtpAsyEptNtf_core, ept)) != kOTNoError ||
+        (err = OTBind(ept->endpoint, nullptr, nullptr)) != kOTNoError) {
+        ept->status = err;
+        OtpBitClr_core(bits, kOtpAsyPnd);
+        return kOtpErrCon;
+    }
+    OtpAsyMov(ept);
+    for (;;) {
+        YieldToAnyThread();
+        if (OtpBitTst_core(bits, kOtpAsyAbt))
+            return kOtpErrCon;
+        // Connected before the peer closed: what it sent is still to be read
+        // (a refusal line, for example).
+        if (OtpBitTst_core(bits, kOtpAsyCon))
+            return 0;
+        if (OtpBitTst_core(bits, kOtpAsyPcl))
+            return kOtpErrCon;
+        if (WinBasQutIss() || OtpAsyIssStl(ept))
+            return kOtpErrCon;
+    }
+}
+
+}  // namespace
+
+void OtpAsyStlSet(UInt32 ticks) { otp_asy_stl = ticks ? ticks : kOtpAsyStlDef; }
+UInt32 OtpAsyStlGet() { return otp_asy_stl; }
+
+SInt16 OtpAsyInt()
+{
+    return InitOpenTransportInContext(kInitOTForApplicationMask, nullptr) == kOTNoError ? 0 : kOtpErrOt;
+}
+
+void OtpAsyFin() { CloseOpenTransportInContext(nullptr); }
+
+SInt16 OtpAsyHstPrs(const char *text, UInt16 defaultPort, char *host, size_t hostSize, UInt16 *port)
+{
+    const char *colon = PavStdStrChrSgl(text, ':');
+    size_t hostLength = colon ? size_t(colon - text) : std::strlen(text);
+    if (hostLength >= hostSize)
+        return kOtpErrLkp;
+    std::memcpy(host, text, hostLength);
+    host[hostLength] = 0;
+    UInt32 value = 0;
+    if (colon) {
+        for (const char *p = colon + 1; *p >= '0' && *p <= '9'; p++) {
+            value = value * 10 + UInt32(*p - '0');
+            if (value > 65535)
+                return kOtpErrCon;
+        }
+    }
+    *port = value ? UInt16(value) : defaultPort;
+    return 0;
+}
+
+OtpAsyEpt *OtpAsyEptGet(WindowRef window)
+{
+    OtpAsyEptBits **place = ThrJobCon(window);
+    return place ? reinterpret_cast<OtpAsyEpt *>(*place) : nullptr;
+}
+
+SInt16 OtpAsyOpn(WindowRef window, const char *server, UInt16 defaultPort)
+{
+    OtpAsyEptBits **place = ThrJobCon(window);
+    if (!place)
+        return kOtpErrCon;
+    if (*place)
+        OtpAsyCls(window);
+    auto *ept = static_cast<OtpAsyEpt *>(std::calloc(1, sizeof(OtpAsyEpt)));
+    if (!ept)
+        return kOtpErrMem;
+    *place = &ept->bits;
+    ept->window = window;
+    UInt32 *bits = &ept->bits.state;
+    OtpBitSet_core(bits, kOtpAsyPnd);
+    OtpBitClr_core(bits, kOtpAsyCon | kOtpAsyAbt | kOtpAsyPcl);
+    if (SInt16 err = OtpAsyHstPrs(server ? server : "", defaultPort, ept->host, sizeof ept->host, &ept->port))
+        return OtpAsyFal(ept, err);
+    const PrfGbl &prf = WinBasPrf();
+    if (!BitTst(prf.bits_a, kPrfA_NoDial) && !BitTst(prf.bits_a, kPrfA_NoDialOpen)) {
+        OtpAsyPppOpn();
+        YieldToAnyThread();
+    }
+    // A cancel that came before the connection existed reached only the flag.
+    if (OtpBitTst_core(bits, kOtpAsyAbt) || WinPgsCanGet(window))
+        return OtpAsyFal(ept, kOtpErrCan);
+    if (OtpAsyLkp_core(ept) != 0 && OtpAsyLkp_core(ept) != 0)
+        return OtpAsyFal(ept, kOtpErrLkp);
+    if (OtpAsyCnc_core(ept) != 0)
+        return OtpAsyFal(ept, kOtpErrCon);
+    return 0;
+}
+
+void OtpAsyCls(WindowRef window)
+{
+    OtpAsyEptBits **place = ThrJobCon(window);
+    OtpAsyEpt *ept = OtpAsyEptGet(window);
+    if (!ept)
+        return;
+    UInt32 *bits = &ept->bits.state;
+    if (OtpBitTst_core(bits, kOtpAsyCon)) {
+        if (!OtpBitTst_core(bits, kOtpAsyAbt | kOtpAsyPcl)) {
+            PopAsyQUIT(window);  // its answer changes nothing
+        } else if (ept->endpoint) {
+            OTSetSynchronous(ept->endpoint);
+            OTSndDisconnect(ept->endpoint, nullptr);
+        }
+    }
+    if (ept->endpoint) {
+        OTSetSynchronous(ept->endpoint);
+        OTCloseProvider(ept->endpoint);
+        ept->endpoint = nullptr;
+    }
+    if (ept->service) {
+        OTSetSynchronous(ept->service);
+        ept->status = OTCloseProvider(ept->service);
+        ept->service = nullptr;
+    }
+    std::free(ept);
+    *place = nullptr;
+}
+
+SInt16 OtpAsyNul(OtpAsyEpt *ept, SInt32 amount)
+{
+    if (amount && ept->window)
+        WinPgsBarAddCrt(ept->window, amount);
+    YieldToAnyThread();
+    if (WinPgsCanGet(ept->window))
+        return kOtpErrCan;
+    if (OtpBitTst_core(&ept->bits.state, kOtpAsyPcl))
+        return kOtpErrPcl;
+    return 0;
+}
+
+SInt16 OtpAsyRcv(OtpAsyEpt *ept, char *dst, UInt32 room, UInt32 *got)
+{
+    *got = 0;
+    if (room == 0)
+        return 0;
+    OTResult n = OTRcv(ept->endpoint, dst, room, nullptr);
+    if (n > 0) {
+        *got = UInt32(n);
+        OtpAsyMov(ept);
+        return 0;
+    }
+    if (n == kOTNoDataErr || (n == kOTLookErr && OTLook(ept->endpoint) == T_GODATA))
+        return 0;
+    ept->status = n;
+    return OtpBitTst_core(&ept->bits.state, kOtpAsyPcl) ? kOtpErrPcl : kOtpErrRcv;
+}
+
+void OtpAsyMov(OtpAsyEpt *ept) { ept->moved = TickCount(); }
+
+Boolean OtpAsyIssStl(const OtpAsyEpt *ept) { return TickCount() - ept->moved > otp_asy_stl; }
+
+SInt16 OtpAsyFal(OtpAsyEpt *ept, SInt16 code)
+{
+    OtpBitSet_core(&ept->bits.state, kOtpAsyAbt);
+    return code;
+}
+
+void OtpAsyPppOpn() {}
+void OtpAsyPppCls() {}
+Boolean OtpAsyPppIssPpp() { return false; }
+Boolean OtpAsyPppIssOpn() { return true; }

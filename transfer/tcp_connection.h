@@ -1,0 +1,96 @@
+// The one TCP connection of a network job, made and used from the job's
+// cooperative thread.  The network layer's notifiers only set state bits;
+// the thread waits for them by yielding, so the program and the other jobs
+// go on while a job waits.  Every wait also ends when the job is cancelled
+// (the progress window sets the abort bits), when the program quits, and
+// when no byte has moved for the stall time (five minutes by default).
+//
+// Codes: 0 success; 16 the name lookup failed; 17 opening, binding or
+// connecting failed (also a stalled connect); 23 sending failed (also a
+// stalled send); 26 receiving failed (also a stalled receive); 27 the peer
+// closed the connection and nothing more is buffered; 48 out of memory; 63
+// the job was cancelled.  Every failure on an open connection sets its abort
+// bit, after which closing skips the polite QUIT.
+#pragma once
+
+#include "platform/network/network.h"
+#include "shell/progress_window.h"
+
+// The state bits (values) of `bits.state`; the lookup uses kOtpAsyPnd,
+// kOtpAsyRsv and kOtpAsyAbt in `bits.lookupState`.
+constexpr UInt32 kOtpAsyPnd = 0x01;  // an asynchronous step is under way
+constexpr UInt32 kOtpAsyCon = 0x02;  // connected
+constexpr UInt32 kOtpAsyRsv = 0x02;  // (lookup) the name is resolved
+constexpr UInt32 kOtpAsyPcl = 0x04;  // the peer closed
+constexpr UInt32 kOtpAsyCld = 0x20;  // the endpoint is closed
+static_assert(kOtpAsyAbt == 0x08);
+
+constexpr size_t kOtpAsyLinSiz = 4096;  // received bytes held for reply lines
+constexpr size_t kOtpAsyLinMax = 255;   // the longest reply line or command
+
+constexpr UInt16 kOtpAsyPrtPop = 110;
+constexpr UInt16 kOtpAsyPrtSmt = 25;
+
+struct OtpAsyEpt {
+    OtpAsyEptBits bits;  // first: the progress window's Stop sets the abort bits
+    EndpointRef endpoint;
+    OSStatus status;  // of the last endpoint or service call
+    InetSvcRef service;
+    WindowRef window;              // progress and cancel; may be NULL
+    UInt32 dataEnd;                // received bytes in `line`
+    UInt32 readPos;                // first unread byte
+    UInt8 skipping;                // dropping the tail of an overlong line
+    char head[kOtpAsyLinMax + 1];  // the kept start of that line
+    UInt32 moved;                  // tick when a byte last moved
+    UInt16 port;
+    char host[256];
+    InetHostInfo hinfo;
+    char line[kOtpAsyLinSiz];
+};
+
+// The stall time in ticks after which a wait with no byte moving fails; the
+// tests shorten it.  0 restores the default.
+void OtpAsyStlSet(UInt32 ticks);
+UInt32 OtpAsyStlGet();
+
+// The network layer for the program: 0, or 25 when it cannot start.
+SInt16 OtpAsyInt();
+void OtpAsyFin();
+
+// Parses a server text "host" or "host:port" (the colon a single-byte
+// character of the Japanese script; digits after it up to the first other
+// byte); a port that is missing or 0 gives `defaultPort`.  0; 16 when the
+// host does not fit `hostSize`; 17 for a port above 65535.
+SInt16 OtpAsyHstPrs(const char *text, UInt16 defaultPort, char *host, size_t hostSize, UInt16 *port);
+
+// Makes the window's connection and connects it to `server` ("host" or
+// "host:port"): 0, 48, 63, 16 or 17.  The connection is kept in the job data
+// even after a failure, so that OtpAsyCls always frees it.
+SInt16 OtpAsyOpn(WindowRef window, const char *server, UInt16 defaultPort);
+// The connection of the window's job, or NULL.
+OtpAsyEpt *OtpAsyEptGet(WindowRef window);
+// Ends the window's connection (QUIT first only on a sound connection) and
+// frees it.  Nothing when the job has none.
+void OtpAsyCls(WindowRef window);
+
+// One wait step: advances the bar by `amount` (when not 0), yields to every
+// other thread, then answers 63 when the job is cancelled, 27 when the peer
+// closed, else 0.
+SInt16 OtpAsyNul(OtpAsyEpt *ept, SInt32 amount);
+
+// Receives what has arrived into `dst` (at most `room` bytes): 0 with the
+// count in *got (0 when nothing came), 26 on a receive error, 27 when the
+// peer closed and nothing is left.
+SInt16 OtpAsyRcv(OtpAsyEpt *ept, char *dst, UInt32 room, UInt32 *got);
+// Marks a byte moved now; and whether none has moved for the stall time.
+void OtpAsyMov(OtpAsyEpt *ept);
+Boolean OtpAsyIssStl(const OtpAsyEpt *ept);
+// Sets the abort bit and answers `code`.
+SInt16 OtpAsyFal(OtpAsyEpt *ept, SInt16 code);
+
+// Dial-up links do not exist on this system: opening and hanging up do
+// nothing, the network is never a dial-up link and is always up.
+void OtpAsyPppOpn();
+void OtpAsyPppCls();
+Boolean OtpAsyPppIssPpp();
+Boolean OtpAsyPppIssOpn();

@@ -1,0 +1,217 @@
+#include "transfer/tcp_replies.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "foundation/text_utils.h"
+
+namespace {
+
+constexpr SInt16 kOtpErrSnd = 23;
+constexpr SInt16 kOtpErrMem = 48;
+constexpr UInt32 kOtpAsyPce = 4000;     // bytes per piece sent or received
+constexpr UInt32 kOtpAsyLinFre = 2048;  // room always kept free for a reply line
+
+// One step of a read: a wait, then whatever has arrived.  A close noticed in
+// the wait still lets buffered bytes be read; 27 comes only once nothing is
+// left.  No byte for the stall time is 26.
+SInt16 OtpAsyRcvStp_core(OtpAsyEpt *ept, char *dst, UInt32 room, UInt32 *got, Boolean progress)
+{
+    SInt16 wait = OtpAsyNul(ept, 0);
+    if (wait != 0 && wait != 27)
+        return wait;
+    if (SInt16 err = OtpAsyRcv(ept, dst, room, got))
+        return err;
+    if (*got && progress && ept->window)
+        WinPgsBarAddCrt(ept->window, SInt32(*got));
+    if (*got == 0) {
+        if (wait == 27)
+            return wait;
+        if (OtpAsyIssStl(ept))
+            return 26;
+    }
+    return 0;
+}
+
+// The end of the first line from `from` (the index of its LF, or of the CR
+// of its CR LF), or `end` when no whole line is there.
+UInt32 OtpAsyLinEnd_core(const char *b, UInt32 from, UInt32 end)
+{
+    for (UInt32 i = from; i < end; i++) {
+        if (b[i] == '\n')
+            return i;
+        if (b[i] == '\r' && i + 1 < end && b[i + 1] == '\n')
+            return i;
+    }
+    return end;
+}
+
+void OtpAsyCpy_core(char *dst, const char *src, UInt32 length)
+{
+    UInt32 n = std::min<UInt32>(length, kOtpAsyLinMax);
+    std::memcpy(dst, src, n);
+    dst[n] = 0;
+}
+
+// Whether the held bytes end the reply: the dot line alone, or a line end
+// followed by the dot line.
+bool OtpAsyTxtEnd_core(const char *d, UInt32 held)
+{
+    return (held == 3 && std::memcmp(d, ".\r\n", 3) == 0) ||
+           (held >= 5 && std::memcmp(d + held - 5, "\r\n.\r\n", 5) == 0);
+}
+
+}  // namespace
+
+SInt16 OtpAsySnd(OtpAsyEpt *ept, const void *bytes, UInt32 count, Boolean progress)
+{
+    ept->readPos = ept->dataEnd = 0;
+    ept->skipping = 0;
+    auto *p = static_cast<const char *>(bytes);
+    OtpAsyMov(ept);
+    while (count > 0) {
+        if (SInt16 err = OtpAsyNul(ept, 0))
+            return OtpAsyFal(ept, err);
+        OTResult n = OTSnd(ept->endpoint, const_cast<char *>(p), count, 0);
+        if (n > 0) {
+            p += n;
+            count -= UInt32(n);
+            OtpAsyMov(ept);
+            if (progress && ept->window)
+                WinPgsBarAddCrt(ept->window, n);
+        } else if (n != 0 && n != kOTFlowErr) {
+            ept->status = n;
+            return OtpAsyFal(ept, kOtpErrSnd);
+        } else if (OtpAsyIssStl(ept)) {
+            return OtpAsyFal(ept, kOtpErrSnd);
+        }
+    }
+    return 0;
+}
+
+SInt16 OtpAsyTxtPutPtr(OtpAsyEpt *ept, const void *bytes, UInt32 count)
+{
+    if (!ept || !bytes)
+        return 0;
+    auto *p = static_cast<const char *>(bytes);
+    while (count > 0) {
+        UInt32 n = std::min(count, kOtpAsyPce);
+        if (SInt16 err = OtpAsySnd(ept, p, n, true))
+            return err;
+        p += n;
+        count -= n;
+    }
+    return 0;
+}
+
+SInt16 OtpAsyTxtPutHdl(OtpAsyEpt *ept, Handle handle)
+{
+    if (!ept || !handle || !*handle)
+        return 0;
+    SInt8 state = HGetState(handle);
+    HLock(handle);
+    SInt16 err = OtpAsyTxtPutPtr(ept, *handle, UInt32(GetHandleSize(handle)));
+    HSetState(handle, state);
+    return err;
+}
+
+SInt16 OtpAsyResGet(OtpAsyEpt *ept, char *reply)
+{
+    char *b = ept->line;
+    for (;;) {
+        UInt32 end = OtpAsyLinEnd_core(b, ept->readPos, ept->dataEnd);
+        if (end < ept->dataEnd) {
+            if (ept->skipping)
+                std::memcpy(reply, ept->head, sizeof ept->head);
+            else
+                OtpAsyCpy_core(reply, b + ept->readPos, end - ept->readPos);
+            ept->skipping = 0;
+            ept->readPos = end + (b[end] == '\n' ? 1 : 2);
+            return 0;
+        }
+        if (ept->readPos == ept->dataEnd) {
+            ept->readPos = ept->dataEnd = 0;
+        } else if (ept->dataEnd > kOtpAsyLinSiz - kOtpAsyLinFre) {
+            UInt32 unread = ept->dataEnd - ept->readPos;
+            if (unread > kOtpAsyLinFre) {
+                // A line this long keeps its start; the rest up to its end is
+                // dropped.  The last byte stays: it may be the CR of a CR LF.
+                if (!ept->skipping)
+                    OtpAsyCpy_core(ept->head, b + ept->readPos, unread);
+                ept->skipping = 1;
+                b[0] = b[ept->dataEnd - 1];
+                unread = 1;
+            } else {
+                std::memmove(b, b + ept->readPos, unread);
+            }
+            ept->readPos = 0;
+            ept->dataEnd = unread;
+        }
+        UInt32 got = 0;
+        if (SInt16 err = OtpAsyRcvStp_core(ept, b + ept->dataEnd, kOtpAsyLinSiz - ept->dataEnd, &got, false))
+            return OtpAsyFal(ept, err);
+        ept->dataEnd += got;
+    }
+}
+
+SInt16 OtpAsyCmd(OtpAsyEpt *ept, const char *command, char *reply)
+{
+    size_t n = std::strlen(command);
+    if (n > kOtpAsyLinMax)
+        return kOtpErrSnd;
+    char line[kOtpAsyLinMax + 2];
+    std::memcpy(line, command, n);
+    line[n] = '\r';
+    line[n + 1] = '\n';
+    if (SInt16 err = OtpAsySnd(ept, line, UInt32(n + 2), false))
+        return err;
+    return reply ? OtpAsyResGet(ept, reply) : 0;
+}
+
+SInt16 OtpAsyTxtGet(OtpAsyEpt *ept, Handle *text, OtpAsyChkFnc chunk, void *reference)
+{
+    if (text)
+        *text = nullptr;
+    const bool streaming = chunk && !text;
+    UInt32 held = ept->skipping ? 0 : ept->dataEnd - ept->readPos;
+    Size capacity = Size(held) + kOtpAsyPce + 5;
+    Handle h = NewHandle(capacity);
+    if (!h)
+        return OtpAsyFal(ept, kOtpErrMem);
+    std::memcpy(*h, ept->line + ept->readPos, held);
+    ept->readPos = ept->dataEnd = 0;
+    ept->skipping = 0;
+    SInt16 err = 0;
+    while (!OtpAsyTxtEnd_core(*h, held)) {
+        if (streaming && held > 5) {
+            if ((err = chunk(*h, SInt32(held - 5), reference)) != 0)
+                break;
+            std::memmove(*h, *h + held - 5, 5);
+            held = 5;
+        }
+        if (!streaming && capacity - Size(held) <= Size(kOtpAsyPce)) {
+            capacity += kOtpAsyPce;
+            SetHandleSize(h, capacity);
+            if (MemError() != noErr) {
+                err = kOtpErrMem;
+                break;
+            }
+        }
+        UInt32 got = 0;
+        UInt32 room = std::min<UInt32>(kOtpAsyPce, UInt32(capacity - Size(held)));
+        if ((err = OtpAsyRcvStp_core(ept, *h + held, room, &got, true)) != 0)
+            break;
+        held += got;
+    }
+    if (err == 0 && streaming && held > 3)
+        err = chunk(*h, SInt32(held - 3), reference);
+    if (err == 0 && text) {
+        if ((err = TxtMgeInn(h, SInt32(held), true)) == 0) {
+            *text = h;
+            return 0;
+        }
+        err = kOtpErrMem;
+    }
+    DisposeHandle(h);
+    return err ? OtpAsyFal(ept, err) : 0;
+}

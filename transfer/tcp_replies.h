@@ -1,0 +1,36 @@
+// Commands, reply lines, dot-terminated replies and bulk sending over the
+// connection of a network job (codes as in tcp_connection.h).  Every buffer
+// that the server fills is bounded: a reply line is cut at kOtpAsyLinMax
+// characters, a dot-terminated reply grows in steps checked for memory.
+#pragma once
+
+#include "platform/memory/memory.h"
+#include "transfer/tcp_connection.h"
+
+// Sends bytes; `progress` advances the bar by the bytes taken.  Unread input
+// is dropped first.  0, 23, 27 or 63.
+SInt16 OtpAsySnd(OtpAsyEpt *ept, const void *bytes, UInt32 count, Boolean progress);
+// Sends a block in pieces of at most 4000 bytes with progress; 0 at once for
+// no connection or no data.
+SInt16 OtpAsyTxtPutPtr(OtpAsyEpt *ept, const void *bytes, UInt32 count);
+SInt16 OtpAsyTxtPutHdl(OtpAsyEpt *ept, Handle handle);
+
+// Reads one reply line (LF or CR LF ends it; a lone CR does not) into
+// `reply` (kOtpAsyLinMax + 1 bytes), NUL-terminated, cut at kOtpAsyLinMax
+// characters; the rest of a longer line is dropped.  Bytes that arrived
+// before the peer closed are read before 27 is answered.
+SInt16 OtpAsyResGet(OtpAsyEpt *ept, char *reply);
+
+// Sends `command` with CR LF and, when `reply` is given, reads the first
+// reply line into it.  A command over kOtpAsyLinMax characters is refused
+// with 23 and nothing is sent.
+SInt16 OtpAsyCmd(OtpAsyEpt *ept, const char *command, char *reply);
+
+// A chunk of a streamed reply: 0 to go on, or a code that ends the read.
+using OtpAsyChkFnc = SInt16 (*)(const char *bytes, SInt32 count, void *reference);
+
+// Reads a dot-terminated reply.  With `text`, into a new handle made stored
+// text (terminator dropped, dot-stuffing undone, CR LF made CR, a final CR);
+// otherwise streamed raw to `chunk` (line ends and dot-stuffing as sent,
+// without the final dot line).  On failure no handle is given.
+SInt16 OtpAsyTxtGet(OtpAsyEpt *ept, Handle *text, OtpAsyChkFnc chunk, void *reference);
