@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <grp.h>
 #include <pwd.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -278,16 +279,20 @@ PrivateDovecot::PrivateDovecot()
     const bool root = geteuid() == 0;
     const passwd *me = getpwuid(geteuid());
     const std::string self = me ? me->pw_name : "";
+    const group *mine = getgrgid(getegid());
+    const std::string group = mine ? mine->gr_name : "";
     // As root the mail belongs to nobody, who must be able to reach it.
     if (root)
         chmod(dir_.c_str(), 0711);
     for (const char *d : {"base", "state", "mail"})
         fs::create_directories(dir_ + "/" + d);
-    WriteFile(dir_ + "/passwd", "reader:{PLAIN}pass word::::::nodelay\ndeleter:{PLAIN}secret::::::nodelay\n");
+    WriteFile(dir_ + "/passwd", "reader:{PLAIN}pass word::::::nodelay\ndeleter:{PLAIN}secret::::::nodelay\n"
+                                "bulk:{PLAIN}bulk pass::::::nodelay\n");
     for (int attempt = 0; attempt < 3 && !port_; attempt++) {
         unsigned port = TestFreePort();
         std::string users = root ? "default_login_user = dovenull\ndefault_internal_user = dovecot\n"
-                                 : "default_login_user = " + self + "\ndefault_internal_user = " + self + "\n";
+                                 : "default_login_user = " + self + "\ndefault_internal_user = " + self +
+                                       "\ndefault_internal_group = " + group + "\n";
         std::string owner = root ? "uid=nobody gid=nogroup" : "uid=" + self + " gid=" + std::to_string(getegid());
         std::string chroots = root ? "" : "service pop3-login {\n  chroot =\n}\nservice anvil {\n  chroot =\n}\n";
         std::string conf = "base_dir = " + dir_ + "/base\nstate_dir = " + dir_ + "/state\nlog_path = " + dir_ +

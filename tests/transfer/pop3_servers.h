@@ -51,7 +51,8 @@ private:
 // users, started at the first call and stopped (SIGTERM to its master) when
 // the program exits.  Users: "reader" (password "pass word"), whose
 // mailbox the tests only read, and "deleter" (password "secret"), whose
-// mailbox a test may refill and empty.
+// mailbox a test may refill and empty, and "bulk" (password "bulk pass"),
+// which the download benchmark fills.
 class PrivateDovecot {
 public:
     static PrivateDovecot &Get();

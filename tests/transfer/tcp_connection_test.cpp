@@ -269,14 +269,34 @@ TEST_F(Tcp, AReplyCutOffByACloseOrAResetFails)
     }
 }
 
-TEST_F(Tcp, ARefusedConnectionIs17)
+TEST_F(Tcp, OpeningFailsWithTheStepsCode)
 {
-    unsigned port = TestFreePort();  // nothing listens there
-    NetJob job;
-    SInt16 err = -1;
-    job.body = [&](WindowRef w) { err = OtpAsyOpn(w, LocalServer(port).c_str(), kOtpAsyPrtPop); };
-    ASSERT_TRUE(RunNetJob(job));
-    EXPECT_EQ(err, 17);
+    struct Case {
+        const char *name;
+        std::string server;
+        bool cancelFirst;
+        SInt16 code;
+    } cases[] = {
+        {"a name that cannot be looked up", ":110", false, 16},
+        {"a host name too long to look up", std::string(300, 'h'), false, 16},
+        {"a port out of range", "127.0.0.1:70000", false, 17},
+        {"nothing listens", LocalServer(TestFreePort()), false, 17},
+        {"cancelled before connecting", "127.0.0.1:110", true, 63},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        NetJob job;
+        SInt16 err = -1;
+        job.body = [&](WindowRef w) {
+            if (c.cancelFirst)
+                WinPgsCanSet(w);
+            err = OtpAsyOpn(w, c.server.c_str(), kOtpAsyPrtPop);
+            ASSERT_NE(OtpAsyEptGet(w), nullptr) << "kept for the close to free";
+            EXPECT_NE(OtpAsyEptGet(w)->bits.state & kOtpAsyAbt, 0u);
+        };
+        ASSERT_TRUE(RunNetJob(job));
+        EXPECT_EQ(err, c.code);
+    }
 }
 
 TEST_F(Tcp, AnOverlongCommandIsRefusedAndNothingIsSent)

@@ -1,0 +1,234 @@
+// Downloading a whole maildrop from a private Dovecot on 127.0.0.1: our
+// POP3 client (a job thread with its progress window, streaming each RETR)
+// against python3's poplib, process beside process.  Each side logs in,
+// fetches every message, writes the messages one after the other to a file
+// with the dot-stuffing undone, and quits; the two files must be equal.  The
+// runs alternate, and the median and worst of the pairs are printed.
+// TOVANO_BENCH_POP3_MESSAGES sets the number of messages (1000).  Prints
+// figures only; never fails a build.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/host/host.h"
+#include "platform/quickdraw/screen.h"
+#include "shell/global_records.h"
+#include "tests/transfer/pop3_servers.h"
+#include "transfer/jobs.h"
+#include "transfer/pop3.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// ------------------------------------------------------------ our client
+
+double Seconds() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
+
+struct Download {
+    const char *server = nullptr;
+    FILE *out = nullptr;
+    bool lineStart = true;
+    bool dotSeen = false;  // a first dot at a line start, not yet written
+    SInt16 err = -1;
+    bool finished = false;
+    std::string scratch;
+};
+
+Download *download = nullptr;
+
+// Writes the streamed bytes with the dot-stuffing undone: a dot that begins
+// a line and is followed by another dot is dropped.
+SInt16 WriteUnstuffed(const char *bytes, SInt32 n, void *reference)
+{
+    auto *d = static_cast<Download *>(reference);
+    std::string &out = d->scratch;
+    out.clear();
+    for (SInt32 i = 0; i < n; i++) {
+        char c = bytes[i];
+        if (d->dotSeen) {
+            d->dotSeen = false;
+            if (c != '.')
+                out += '.';
+        } else if (d->lineStart && c == '.') {
+            d->dotSeen = true;
+            d->lineStart = false;
+            continue;
+        }
+        out += c;
+        d->lineStart = c == '\n';
+    }
+    return std::fwrite(out.data(), 1, out.size(), d->out) == out.size() ? 0 : 8;
+}
+
+void *DownloadBody(void *param)
+{
+    auto w = static_cast<WindowRef>(param);
+    Download *d = download;
+    char greeting[kOtpAsyLinMax + 1];
+    UInt32 count = 0;
+    if ((d->err = OtpAsyOpn(w, d->server, kOtpAsyPrtPop)) == 0 &&
+        (d->err = OtpAsyResGet(OtpAsyEptGet(w), greeting)) == 0 && (d->err = PopAsyUSER(w, "bulk")) == 0 &&
+        (d->err = PopAsyPASS(w, "bulk pass")) == 0 && (d->err = PopAsySTAT(w, &count)) == 0) {
+        for (UInt32 n = 1; n <= count && d->err == 0; n++) {
+            d->lineStart = true;
+            d->err = PopAsyRETR(w, n, WriteUnstuffed, d);
+        }
+    }
+    OtpAsyCls(w);
+    ThrJobEnd(w, ThrJobEndOrd::closeOnly);
+    d->finished = true;
+    return nullptr;
+}
+
+int RunClient(const char *server, const char *output, const char *configDir)
+{
+    setenv("XDG_CONFIG_HOME", configDir, 1);
+    setenv("TOVANO_HOST", "headless", 1);
+    HostStartDriver("headless");
+    QDScreenInit(1280, 800);
+    double t0 = Seconds();
+    if (GblInt() != 0)
+        return 2;
+    if (std::getenv("TOVANO_BENCH_POP3_PHASES"))
+        std::fprintf(stderr, "start-up %.3f s\n", Seconds() - t0);
+    Download d;
+    d.server = server;
+    d.out = std::fopen(output, "wb");
+    if (!d.out)
+        return 2;
+    static char buffer[1 << 20];
+    std::setvbuf(d.out, buffer, _IOFBF, sizeof buffer);
+    download = &d;
+    OtpAsySsn ssn{};
+    if (!ThrJobNew(kPgsModRcv, kPgsLayNet, 1, &ssn, sizeof ssn, DownloadBody))
+        return 2;
+    while (!d.finished)
+        YieldToAnyThread();
+    std::fclose(d.out);
+    return d.err == 0 ? 0 : 1;
+}
+
+// ------------------------------------------------------------ the driver
+
+
+std::string Slurp(const std::string &path)
+{
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+std::vector<std::string> Messages(int count)
+{
+    std::vector<std::string> out;
+    UInt32 x = 2463534242u;
+    for (int i = 0; i < count; i++) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        std::string m = "From: sender" + std::to_string(i) + "@example.org\nTo: bulk@example.org\nSubject: message " +
+                        std::to_string(i) + "\nMessage-ID: <" + std::to_string(i) + "@example.org>\n\n";
+        int lines = 5 + int(x % 1200);  // about 0.2 to 60 KB
+        for (int l = 0; l < lines; l++)
+            m += (l % 37 == 0 ? "." : "") + std::string("line ") + std::to_string(l) +
+                 " of the body, plain text of a usual length for mail\n";
+        out.push_back(m);
+    }
+    return out;
+}
+
+double TimeRun(const std::vector<std::string> &argv)
+{
+    double start = Seconds();
+    std::string output;
+    int status = TestRun(argv, &output);
+    double seconds = Seconds() - start;
+    if (status != 0) {
+        std::fprintf(stderr, "%s failed (%d): %s\n", argv[0].c_str(), status, output.c_str());
+        return -1;
+    }
+    if (std::getenv("TOVANO_BENCH_POP3_PHASES"))
+        std::fprintf(stderr, "%s", output.c_str());
+    return seconds;
+}
+
+void Report(const char *name, std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    std::printf("%-22s median %8.3f s   worst %8.3f s\n", name, v[v.size() / 2], v.back());
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc == 5 && std::string(argv[1]) == "--client")
+        return RunClient(argv[2], argv[3], argv[4]);
+
+    const char *env = std::getenv("TOVANO_BENCH_POP3_MESSAGES");
+    int count = env ? std::max(1, std::atoi(env)) : 1000;
+    PrivateDovecot &server = PrivateDovecot::Get();
+    if (!server.running()) {
+        std::printf("pop3_download: no private Dovecot: %s\n", server.error().c_str());
+        return 0;
+    }
+    std::vector<std::string> messages = Messages(count);
+    size_t bytes = 0;
+    for (const std::string &m : messages)
+        bytes += m.size();
+    server.Empty("bulk");
+    server.Deliver("bulk", messages);
+
+    std::string dir = (fs::temp_directory_path() / "tovano-pop3-bench-XXXXXX").string();
+    if (!mkdtemp(dir.data()))
+        return 0;
+    std::string self = fs::canonical("/proc/self/exe").string();
+    std::string port = std::to_string(server.port());
+    std::vector<std::string> ours = {self, "--client", "127.0.0.1:" + port, dir + "/ours.out", dir};
+    std::vector<std::string> theirs = {TestPython3(),
+                                       std::string(TOVANO_SOURCE_DIR) + "/bench/pop3_download/poplib_download.py",
+                                       "127.0.0.1",
+                                       port,
+                                       "bulk",
+                                       "bulk pass",
+                                       dir + "/theirs.out"};
+    std::printf("pop3_download: %d messages, %.1f MB stored\n", count, double(bytes) / 1e6);
+    std::vector<double> a, b;
+    const int pairs = 5;
+    for (int i = 0; i < pairs; i++) {
+        double ta = TimeRun(ours), tb = TimeRun(theirs);
+        if (ta < 0 || tb < 0)
+            break;
+        if (i == 0 && Slurp(dir + "/ours.out") != Slurp(dir + "/theirs.out")) {
+            std::printf("pop3_download: the two downloads differ; no figures\n");
+            break;
+        }
+        a.push_back(ta);
+        b.push_back(tb);
+    }
+    if (!a.empty()) {
+        std::printf("output checked equal: %zu bytes\n", fs::file_size(dir + "/ours.out"));
+        Report("ours", a);
+        Report("python3 poplib", b);
+        std::vector<double> r;
+        for (size_t i = 0; i < a.size(); i++)
+            r.push_back(b[i] / a[i]);
+        std::sort(r.begin(), r.end());
+        std::printf("ours is %.2f times as fast (median of %zu alternated pairs; worst pair %.2f)\n", r[r.size() / 2],
+                    r.size(), r.front());
+    }
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    return 0;
+}
