@@ -96,11 +96,8 @@ int RunClient(const char *server, const char *output, const char *configDir)
     setenv("TOVANO_HOST", "headless", 1);
     HostStartDriver("headless");
     QDScreenInit(1280, 800);
-    double t0 = Seconds();
     if (GblInt() != 0)
         return 2;
-    if (std::getenv("TOVANO_BENCH_POP3_PHASES"))
-        std::fprintf(stderr, "start-up %.3f s\n", Seconds() - t0);
     Download d;
     d.server = server;
     d.out = std::fopen(output, "wb");
@@ -158,8 +155,6 @@ double TimeRun(const std::vector<std::string> &argv)
         std::fprintf(stderr, "%s failed (%d): %s\n", argv[0].c_str(), status, output.c_str());
         return -1;
     }
-    if (std::getenv("TOVANO_BENCH_POP3_PHASES"))
-        std::fprintf(stderr, "%s", output.c_str());
     return seconds;
 }
 

@@ -92,7 +92,10 @@ def main():
                 need -= len(data)
         elif kind == "wait_close":
             conn.settimeout(LIMIT)
-            while conn.recv(4096):
+            try:
+                while conn.recv(65536):
+                    pass
+            except ConnectionResetError:
                 pass
         else:
             raise RuntimeError("unknown step %r" % kind)

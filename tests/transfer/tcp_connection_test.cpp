@@ -164,6 +164,18 @@ TEST_F(Tcp, SilenceFailsAfterTheStallTimeAndSkipsQuit)
     EXPECT_EQ(server.Finish(), "");
 }
 
+TEST_F(Tcp, ASendThatTheServerNeverTakesFailsAfterTheStallTime)
+{
+    ScriptedPop server({Send(kGreeting), Silence(4000), WaitClose()});
+    OtpAsyStlSet(60);
+    const size_t size = 64 * 1024 * 1024;  // far more than the socket buffers hold
+    std::string block(size, 'm');
+    SInt16 err = -1;
+    Connected(server, [&](WindowRef, OtpAsyEpt *ept) { err = OtpAsyTxtPutPtr(ept, block.data(), UInt32(size)); });
+    EXPECT_EQ(err, 23);
+    EXPECT_EQ(server.Finish(), "");
+}
+
 TEST_F(Tcp, ACancelEndsAWaitAtOnce)
 {
     ScriptedPop server({Send(kGreeting), Expect("STAT"), Silence(3000), ExpectEof()});
