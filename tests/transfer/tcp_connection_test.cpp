@@ -311,6 +311,41 @@ TEST_F(Tcp, OpeningFailsWithTheStepsCode)
     }
 }
 
+// A Stop while the name is being looked up ends that lookup; the second
+// lookup runs to its end, and connecting then fails at once on the
+// connection's abort bit.
+TEST_F(Tcp, ACancelWhileOpeningEndsIn17WithTheJobCancelled)
+{
+    ScriptedPop server({});  // listening: without the cancel the connect would succeed
+    NetJob job;
+    bool duringLookup = false;
+    job.onPass = [&](WindowRef w) {
+        OtpAsyEpt *ept = OtpAsyEptGet(w);
+        if (!ept || WinPgsCanGet(w))
+            return;
+        bool looking = (ept->bits.lookupState & kOtpAsyPnd) || ept->service;
+        if (looking || ept->endpoint) {
+            duringLookup = looking && !(ept->bits.lookupState & kOtpAsyRsv);
+            WinPgsCanSet(w);
+        }
+    };
+    SInt16 err = -1;
+    UInt32 lookupAtEnd = 0;
+    UInt8 cancelled = 0;
+    job.body = [&](WindowRef w) {
+        err = OtpAsyOpn(w, LocalServer(server.port()).c_str(), kOtpAsyPrtPop);
+        lookupAtEnd = OtpAsyEptGet(w)->bits.lookupState;
+        cancelled = WinPgsCanGet(w);
+    };
+    ASSERT_TRUE(RunNetJob(job));
+    EXPECT_EQ(err, 17);
+    EXPECT_EQ(cancelled, 1) << "the job reports the cancel, not the code";
+    RecordProperty("cancelledDuringLookup", duringLookup ? "yes" : "no");
+    if (duringLookup) {
+        EXPECT_EQ(lookupAtEnd & (kOtpAsyRsv | kOtpAsyAbt), kOtpAsyRsv) << "the second lookup ran to its end";
+    }
+}
+
 TEST_F(Tcp, AnOverlongCommandIsRefusedAndNothingIsSent)
 {
     ScriptedPop server({Send(kGreeting), Expect("NOOP"), Send("+OK\r\n"), Expect("QUIT"), Send("+OK\r\n")});
