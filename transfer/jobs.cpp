@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "foundation/error_codes.h"
 #include "platform/events/events.h"
 #include "platform/system/date_time.h"
 #include "shell/information_dialogs.h"
@@ -27,8 +28,6 @@ constexpr ThrJobMod kThrJobMod[] = {
     {kPgsModFnd, 0, 45},
 };
 
-constexpr SInt16 kThrJobErrMem = 48;
-constexpr SInt16 kThrJobErrThr = 58;
 
 ThrJobSavFnc thr_job_sav = nullptr;
 
@@ -70,7 +69,7 @@ WindowRef ThrJobNew(UInt32 mode, UInt32 layout, UInt8 background, const void *da
                     ThreadEntryProcPtr body)
 {
     if (size > kWinPgsJobSiz) {
-        DlgInfNew(kDlgInfKndCau, kThrJobErrMem, nullptr);
+        DlgInfNew(kDlgInfKndCau, kErrMemory, nullptr);
         return nullptr;
     }
     WindowRef window = WinPgsNew(mode, layout, background);
@@ -86,7 +85,7 @@ WindowRef ThrJobNew(UInt32 mode, UInt32 layout, UInt8 background, const void *da
         YieldToAnyThread();
     }
     if (ThrNew(body, window, &WinPgsRfcGet(window)->thread) != 0) {
-        DlgInfNew(kDlgInfKndCau, kThrJobErrThr, nullptr);
+        DlgInfNew(kDlgInfKndCau, kErrThread, nullptr);
         WinPgsCls(window);
         return nullptr;
     }

@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "foundation/error_codes.h"
 #include "shell/progress_window.h"
 
 namespace {
 
-constexpr SInt16 kPopErrCon = 17;
 
 // Formats a command line; false when it would pass the longest line or an
 // argument would carry a line end into it.
@@ -27,7 +27,7 @@ SInt16 PopCmd_core(WindowRef window, const char *command, char *reply, SInt16 re
 {
     OtpAsyEpt *ept = OtpAsyEptGet(window);
     if (!ept)
-        return kPopErrCon;
+        return kErrConnect;
     if (SInt16 err = OtpAsyCmd(ept, command, reply))
         return err;
     return PopAna(reply) == 0 ? 0 : refused;
@@ -40,17 +40,17 @@ SInt16 PopLis_core(WindowRef window, const char *command, PopLis *listing, bool 
     if (!window)
         return 0;
     char reply[kOtpAsyLinMax + 1];
-    if (SInt16 err = PopCmd_core(window, command, reply, kPopErrLis))
+    if (SInt16 err = PopCmd_core(window, command, reply, kErrPopUidl))
         return err;
     Handle text = nullptr;
     if (OtpAsyTxtGet(OtpAsyEptGet(window), &text, nullptr, nullptr) != 0)
-        return kPopErrLis;
+        return kErrPopUidl;
     Size length = GetHandleSize(text);
-    SInt16 err = kPopErrLis;
+    SInt16 err = kErrPopUidl;
     if (length > 1) {
         SetHandleSize(text, length + 1);
         if (MemError() != noErr) {
-            err = 48;
+            err = kErrMemory;
         } else {
             (*text)[length] = 0;
             err = uid ? PopAnaUdl_All(listing, *text, PopCan_core, window)
@@ -67,21 +67,21 @@ SInt16 PopAna(const char *line) { return line && line[0] == '+' ? 0 : 1; }
 
 SInt16 PopAnaPas(const char *line)
 {
-    return line && std::strlen(line) >= 6 && line[5] == 'Y' ? kPopErrPasY : kPopErrPas;
+    return line && std::strlen(line) >= 6 && line[5] == 'Y' ? kErrPopInUse : kErrPopPass;
 }
 
 SInt16 PopAnaSta(const char *line, UInt32 *count)
 {
     *count = 0;
     if (!line || !line[0] || line[0] == '-')
-        return kPopErrSta;
+        return kErrPopStat;
     if (std::strlen(line) < 4)
         return 0;
     UInt64 value = 0;
     for (const char *p = line + 4; *p >= '0' && *p <= '9'; p++) {
         value = value * 10 + UInt64(*p - '0');
         if (value > 0xFFFFFFFFu)
-            return kPopErrSta;
+            return kErrPopStat;
     }
     *count = UInt32(value);
     return 0;
@@ -93,8 +93,8 @@ SInt16 PopAsyUSER(WindowRef window, const char *user)
     if (!window)
         return 0;
     if (!PopCmdFmt_core(line, "USER %s", user))
-        return kPopErrUsr;
-    return PopCmd_core(window, line, reply, kPopErrUsr);
+        return kErrPopUser;
+    return PopCmd_core(window, line, reply, kErrPopUser);
 }
 
 SInt16 PopAsyPASS(WindowRef window, const char *password)
@@ -103,10 +103,10 @@ SInt16 PopAsyPASS(WindowRef window, const char *password)
     if (!window)
         return 0;
     if (!PopCmdFmt_core(line, "PASS %s", password))
-        return kPopErrPas;
-    SInt16 err = PopCmd_core(window, line, reply, kPopErrPas);
+        return kErrPopPass;
+    SInt16 err = PopCmd_core(window, line, reply, kErrPopPass);
     std::memset(line, 0, sizeof line);
-    return err == kPopErrPas ? PopAnaPas(reply) : err;
+    return err == kErrPopPass ? PopAnaPas(reply) : err;
 }
 
 SInt16 PopAsyAPOP(WindowRef window, const char *user, const char *digest)
@@ -115,8 +115,8 @@ SInt16 PopAsyAPOP(WindowRef window, const char *user, const char *digest)
     if (!window)
         return 0;
     if (!PopCmdFmt_core(line, "APOP %s %s", user, digest))
-        return kPopErrApo;
-    return PopCmd_core(window, line, reply, kPopErrApo);
+        return kErrPopApop;
+    return PopCmd_core(window, line, reply, kErrPopApop);
 }
 
 SInt16 PopAsySTAT(WindowRef window, UInt32 *count)
@@ -127,7 +127,7 @@ SInt16 PopAsySTAT(WindowRef window, UInt32 *count)
         return 0;
     OtpAsyEpt *ept = OtpAsyEptGet(window);
     if (!ept)
-        return kPopErrCon;
+        return kErrConnect;
     if (SInt16 err = OtpAsyCmd(ept, "STAT", reply))
         return err;
     return PopAnaSta(reply, count);
@@ -144,7 +144,7 @@ SInt16 PopAsyTOP(WindowRef window, UInt32 number, Handle *text, SInt16 lines)
     if (!window)
         return 0;
     PopCmdFmt_core(line, "TOP %lu %d", static_cast<unsigned long>(number), int(lines));
-    if (SInt16 err = PopCmd_core(window, line, reply, kPopErrTop))
+    if (SInt16 err = PopCmd_core(window, line, reply, kErrPopTop))
         return err;
     if (SInt16 err = OtpAsyTxtGet(OtpAsyEptGet(window), text, nullptr, nullptr))
         return err;
@@ -160,9 +160,9 @@ SInt16 PopAsyRETR(WindowRef window, UInt32 number, OtpAsyChkFnc chunk, void *ref
     if (!window)
         return 0;
     PopCmdFmt_core(line, "RETR %lu", static_cast<unsigned long>(number));
-    if (SInt16 err = PopCmd_core(window, line, reply, kPopErrRtr))
+    if (SInt16 err = PopCmd_core(window, line, reply, kErrPopRetr))
         return err;
-    return OtpAsyTxtGet(OtpAsyEptGet(window), nullptr, chunk, reference) ? kPopErrRtr : 0;
+    return OtpAsyTxtGet(OtpAsyEptGet(window), nullptr, chunk, reference) ? kErrPopRetr : 0;
 }
 
 SInt16 PopAsyDELE(WindowRef window, UInt32 number)
@@ -171,7 +171,7 @@ SInt16 PopAsyDELE(WindowRef window, UInt32 number)
     if (!window)
         return 0;
     PopCmdFmt_core(line, "DELE %lu", static_cast<unsigned long>(number));
-    return PopCmd_core(window, line, reply, kPopErrDel);
+    return PopCmd_core(window, line, reply, kErrPopDele);
 }
 
 SInt16 PopAsyNOOP(WindowRef window)
@@ -180,7 +180,7 @@ SInt16 PopAsyNOOP(WindowRef window)
     if (!window)
         return 0;
     OtpAsyEpt *ept = OtpAsyEptGet(window);
-    return ept ? OtpAsyCmd(ept, "NOOP", reply) : kPopErrCon;
+    return ept ? OtpAsyCmd(ept, "NOOP", reply) : kErrConnect;
 }
 
 SInt16 PopAsyQUIT(WindowRef window)
@@ -188,5 +188,5 @@ SInt16 PopAsyQUIT(WindowRef window)
     char reply[kOtpAsyLinMax + 1];
     if (!window)
         return 0;
-    return PopCmd_core(window, "QUIT", reply, kPopErrQut);
+    return PopCmd_core(window, "QUIT", reply, kErrReceive);
 }

@@ -9,22 +9,11 @@
 // LF, is refused with the command's own code before anything is sent.
 #pragma once
 
+#include "foundation/error_codes.h"
 #include "platform/memory/memory.h"
 #include "platform/windows/windows.h"
 #include "transfer/pop3_listings.h"
 #include "transfer/tcp_replies.h"
-
-// Codes of the POP3 steps.
-constexpr SInt16 kPopErrApo = 29;
-constexpr SInt16 kPopErrUsr = 30;
-constexpr SInt16 kPopErrPas = 31;
-constexpr SInt16 kPopErrSta = 32;
-constexpr SInt16 kPopErrLis = 34;
-constexpr SInt16 kPopErrTop = 35;
-constexpr SInt16 kPopErrDel = 36;
-constexpr SInt16 kPopErrPasY = 37;  // PASS refused with 'Y' as sixth character: not retried
-constexpr SInt16 kPopErrRtr = 38;
-constexpr SInt16 kPopErrQut = 26;
 
 // Reply analysis.  PopAna: 0 for a positive reply (present, not empty,
 // beginning with '+'), else 1.  PopAnaPas: the code of a refused PASS.

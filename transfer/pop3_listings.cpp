@@ -3,13 +3,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "foundation/error_codes.h"
 #include "foundation/strings.h"
 
 namespace {
 
-constexpr SInt16 kPopErrLis = 34;
-constexpr SInt16 kPopErrMem = 48;
-constexpr SInt16 kPopErrCan = 63;
 
 // The decimal digits at p (at least one, below 2^32) into *value; the end of
 // the digits, or NULL.
@@ -48,7 +46,7 @@ SInt16 PopAnaAll_core(PopLis *listing, const char *text, bool uid, bool (*cancel
 {
     listing->complete = 0;
     if (!text || text[0] == '-')
-        return kPopErrLis;
+        return kErrPopUidl;
     const char *line = text;
     for (;;) {
         const char *blank = PavStdStrChrSgl(line, ' ');
@@ -66,7 +64,7 @@ SInt16 PopAnaAll_core(PopLis *listing, const char *text, bool uid, bool (*cancel
         if (uid) {
             entry.uid = static_cast<char *>(std::malloc(length + 1));
             if (!entry.uid)
-                return kPopErrMem;
+                return kErrMemory;
             std::memcpy(entry.uid, blank + 1, length);
             entry.uid[length] = 0;
         } else if (!PopAnaDec_core(blank + 1, &entry.size)) {
@@ -74,10 +72,10 @@ SInt16 PopAnaAll_core(PopLis *listing, const char *text, bool uid, bool (*cancel
         }
         if (!PopLisCat_core(listing, entry)) {
             std::free(entry.uid);
-            return kPopErrMem;
+            return kErrMemory;
         }
         if (cancelled && cancelled(context))
-            return kPopErrCan;
+            return kErrCancelled;
         line = cr + 1;
         if (*line == 0) {
             listing->complete = 1;

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "foundation/error_codes.h"
 #include "foundation/strings.h"
 #include "platform/system/bits.h"
 #include "platform/system/date_time.h"
@@ -16,13 +17,6 @@ namespace {
 constexpr UInt32 kOtpAsyStlDef = 5 * 60 * 60;  // five minutes of ticks
 UInt32 otp_asy_stl = kOtpAsyStlDef;
 
-constexpr SInt16 kOtpErrLkp = 16;
-constexpr SInt16 kOtpErrCon = 17;
-constexpr SInt16 kOtpErrRcv = 26;
-constexpr SInt16 kOtpErrPcl = 27;
-constexpr SInt16 kOtpErrMem = 48;
-constexpr SInt16 kOtpErrCan = 63;
-constexpr SInt16 kOtpErrOt = 25;
 
 // The notifiers run from the I/O poll, on the program's own thread; the
 // progress window may set the abort bit between them.
@@ -121,16 +115,16 @@ SInt16 OtpAsyLkp_core(OtpAsyEpt *ept)
         OTAsyncOpenInternetServicesInContext(kDefaultInternetServicesPath, 0, OtpAsyLkpNtf_core, ept, nullptr);
     if (ept->status != kOTNoError) {
         OtpBitClr_core(bits, kOtpAsyPnd);
-        return kOtpErrLkp;
+        return kErrLookup;
     }
     for (;;) {
         YieldToAnyThread();
         if (OtpBitTst_core(bits, kOtpAsyAbt))
-            return kOtpErrLkp;
+            return kErrLookup;
         if (OtpBitTst_core(bits, kOtpAsyRsv))
             return 0;
         if (WinBasQutIss())
-            return kOtpErrLkp;
+            return kErrLookup;
     }
 }
 
@@ -147,21 +141,21 @@ SInt16 OtpAsyCnc_core(OtpAsyEpt *ept)
         (err = OTBind(ept->endpoint, nullptr, nullptr)) != kOTNoError) {
         ept->status = err;
         OtpBitClr_core(bits, kOtpAsyPnd);
-        return kOtpErrCon;
+        return kErrConnect;
     }
     OtpAsyMov(ept);
     for (;;) {
         YieldToAnyThread();
         if (OtpBitTst_core(bits, kOtpAsyAbt))
-            return kOtpErrCon;
+            return kErrConnect;
         // Connected before the peer closed: what it sent is still to be read
         // (a refusal line, for example).
         if (OtpBitTst_core(bits, kOtpAsyCon))
             return 0;
         if (OtpBitTst_core(bits, kOtpAsyPcl))
-            return kOtpErrCon;
+            return kErrConnect;
         if (WinBasQutIss() || OtpAsyIssStl(ept))
-            return kOtpErrCon;
+            return kErrConnect;
     }
 }
 
@@ -172,7 +166,7 @@ UInt32 OtpAsyStlGet() { return otp_asy_stl; }
 
 SInt16 OtpAsyInt()
 {
-    return InitOpenTransportInContext(kInitOTForApplicationMask, nullptr) == kOTNoError ? 0 : kOtpErrOt;
+    return InitOpenTransportInContext(kInitOTForApplicationMask, nullptr) == kOTNoError ? 0 : kErrNetStart;
 }
 
 void OtpAsyFin() { CloseOpenTransportInContext(nullptr); }
@@ -182,7 +176,7 @@ SInt16 OtpAsyHstPrs(const char *text, UInt16 defaultPort, char *host, size_t hos
     const char *colon = PavStdStrChrSgl(text, ':');
     size_t hostLength = colon ? size_t(colon - text) : std::strlen(text);
     if (hostLength >= hostSize)
-        return kOtpErrLkp;
+        return kErrLookup;
     std::memcpy(host, text, hostLength);
     host[hostLength] = 0;
     UInt32 value = 0;
@@ -190,7 +184,7 @@ SInt16 OtpAsyHstPrs(const char *text, UInt16 defaultPort, char *host, size_t hos
         for (const char *p = colon + 1; *p >= '0' && *p <= '9'; p++) {
             value = value * 10 + UInt32(*p - '0');
             if (value > 65535)
-                return kOtpErrCon;
+                return kErrConnect;
         }
     }
     *port = value ? UInt16(value) : defaultPort;
@@ -207,12 +201,12 @@ SInt16 OtpAsyOpn(WindowRef window, const char *server, UInt16 defaultPort)
 {
     OtpAsyEptBits **place = ThrJobCon(window);
     if (!place)
-        return kOtpErrCon;
+        return kErrConnect;
     if (*place)
         OtpAsyCls(window);
     auto *ept = static_cast<OtpAsyEpt *>(std::calloc(1, sizeof(OtpAsyEpt)));
     if (!ept)
-        return kOtpErrMem;
+        return kErrMemory;
     *place = &ept->bits;
     ept->window = window;
     UInt32 *bits = &ept->bits.state;
@@ -227,11 +221,11 @@ SInt16 OtpAsyOpn(WindowRef window, const char *server, UInt16 defaultPort)
     }
     // A cancel that came before the connection existed reached only the flag.
     if (OtpBitTst_core(bits, kOtpAsyAbt) || WinPgsCanGet(window))
-        return OtpAsyFal(ept, kOtpErrCan);
+        return OtpAsyFal(ept, kErrCancelled);
     if (OtpAsyLkp_core(ept) != 0 && OtpAsyLkp_core(ept) != 0)
-        return OtpAsyFal(ept, kOtpErrLkp);
+        return OtpAsyFal(ept, kErrLookup);
     if (OtpAsyCnc_core(ept) != 0)
-        return OtpAsyFal(ept, kOtpErrCon);
+        return OtpAsyFal(ept, kErrConnect);
     return 0;
 }
 
@@ -270,9 +264,9 @@ SInt16 OtpAsyNul(OtpAsyEpt *ept, SInt32 amount)
         WinPgsBarAddCrt(ept->window, amount);
     YieldToAnyThread();
     if (WinPgsCanGet(ept->window))
-        return kOtpErrCan;
+        return kErrCancelled;
     if (OtpBitTst_core(&ept->bits.state, kOtpAsyPcl))
-        return kOtpErrPcl;
+        return kErrPeerClosed;
     return 0;
 }
 
@@ -290,7 +284,7 @@ SInt16 OtpAsyRcv(OtpAsyEpt *ept, char *dst, UInt32 room, UInt32 *got)
     if (n == kOTNoDataErr || (n == kOTLookErr && OTLook(ept->endpoint) == T_GODATA))
         return 0;
     ept->status = n;
-    return OtpBitTst_core(&ept->bits.state, kOtpAsyPcl) ? kOtpErrPcl : kOtpErrRcv;
+    return OtpBitTst_core(&ept->bits.state, kOtpAsyPcl) ? kErrPeerClosed : kErrReceive;
 }
 
 void OtpAsyMov(OtpAsyEpt *ept) { ept->moved = TickCount(); }

@@ -3,12 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "foundation/error_codes.h"
 #include "foundation/text_utils.h"
 
 namespace {
 
-constexpr SInt16 kOtpErrSnd = 23;
-constexpr SInt16 kOtpErrMem = 48;
 constexpr UInt32 kOtpAsyPce = 4000;     // bytes per piece sent or received
 constexpr UInt32 kOtpAsyLinFre = 2048;  // room always kept free for a reply line
 
@@ -18,17 +17,17 @@ constexpr UInt32 kOtpAsyLinFre = 2048;  // room always kept free for a reply lin
 SInt16 OtpAsyRcvStp_core(OtpAsyEpt *ept, char *dst, UInt32 room, UInt32 *got, Boolean progress)
 {
     SInt16 wait = OtpAsyNul(ept, 0);
-    if (wait != 0 && wait != 27)
+    if (wait != 0 && wait != kErrPeerClosed)
         return wait;
     if (SInt16 err = OtpAsyRcv(ept, dst, room, got))
         return err;
     if (*got && progress && ept->window)
         WinPgsBarAddCrt(ept->window, SInt32(*got));
     if (*got == 0) {
-        if (wait == 27)
+        if (wait == kErrPeerClosed)
             return wait;
         if (OtpAsyIssStl(ept))
-            return 26;
+            return kErrReceive;
     }
     return 0;
 }
@@ -81,9 +80,9 @@ SInt16 OtpAsySnd(OtpAsyEpt *ept, const void *bytes, UInt32 count, Boolean progre
                 WinPgsBarAddCrt(ept->window, n);
         } else if (n != 0 && n != kOTFlowErr) {
             ept->status = n;
-            return OtpAsyFal(ept, kOtpErrSnd);
+            return OtpAsyFal(ept, kErrSend);
         } else if (OtpAsyIssStl(ept)) {
-            return OtpAsyFal(ept, kOtpErrSnd);
+            return OtpAsyFal(ept, kErrSend);
         }
     }
     return 0;
@@ -158,7 +157,7 @@ SInt16 OtpAsyCmd(OtpAsyEpt *ept, const char *command, char *reply)
 {
     size_t n = std::strlen(command);
     if (n > kOtpAsyLinMax)
-        return kOtpErrSnd;
+        return kErrSend;
     char line[kOtpAsyLinMax + 2];
     std::memcpy(line, command, n);
     line[n] = '\r';
@@ -177,7 +176,7 @@ SInt16 OtpAsyTxtGet(OtpAsyEpt *ept, Handle *text, OtpAsyChkFnc chunk, void *refe
     Size capacity = Size(held) + kOtpAsyPce + 5;
     Handle h = NewHandle(capacity);
     if (!h)
-        return OtpAsyFal(ept, kOtpErrMem);
+        return OtpAsyFal(ept, kErrMemory);
     std::memcpy(*h, ept->line + ept->readPos, held);
     ept->readPos = ept->dataEnd = 0;
     ept->skipping = 0;
@@ -193,7 +192,7 @@ SInt16 OtpAsyTxtGet(OtpAsyEpt *ept, Handle *text, OtpAsyChkFnc chunk, void *refe
             capacity += kOtpAsyPce;
             SetHandleSize(h, capacity);
             if (MemError() != noErr) {
-                err = kOtpErrMem;
+                err = kErrMemory;
                 break;
             }
         }
@@ -210,7 +209,7 @@ SInt16 OtpAsyTxtGet(OtpAsyEpt *ept, Handle *text, OtpAsyChkFnc chunk, void *refe
             *text = h;
             return 0;
         }
-        err = kOtpErrMem;
+        err = kErrMemory;
     }
     DisposeHandle(h);
     return err ? OtpAsyFal(ept, err) : 0;
