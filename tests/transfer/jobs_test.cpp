@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/error_codes.h"
 #include "platform/system/date_time.h"
 #include "shell/information_dialogs.h"
 #include "shell/window_globals.h"
@@ -135,6 +136,19 @@ TEST_F(Jobs, TheModeTableGivesDelaysAndYieldIntervals)
     EXPECT_EQ(ThrJobModGet(0x12345).yieldEvery, 45u) << "an unknown mode walks like find";
 }
 
+TEST_F(Jobs, ReceiveWindowsShowAtOnceOthersAfterTheirDelay)
+{
+    Walk r, t;
+    r.runTicks = t.runTicks = 10;
+    WindowRef receive = StartWalk(&r, kPgsModRcv);
+    WindowRef transfer = StartWalk(&t, kPgsModTra);
+    ASSERT_TRUE(receive && transfer);
+    EXPECT_EQ(WinPgsRfcGet(receive)->shown, 1) << "shown before its thread first ran";
+    EXPECT_EQ(WinPgsRfcGet(transfer)->shown, 0);
+    RunUntil({&r, &t});
+    EXPECT_TRUE(r.finished && t.finished);
+}
+
 TEST_F(Jobs, AJobEndingBeforeItsDelayNeverShowsItsWindow)
 {
     Walk w;
@@ -222,7 +236,7 @@ TEST_F(Jobs, JobDataTooLargeForTheRecordIsOutOfMemory)
 {
     std::vector<char> big(kWinPgsJobSiz + 1);
     EXPECT_EQ(ThrJobNew(kPgsModFnd, kPgsLayStd, 0, big.data(), big.size(), WalkBody), nullptr);
-    EXPECT_EQ(DlgInfRptGet()->code, 48);
+    EXPECT_EQ(DlgInfRptGet()->code, kErrMemory);
     EXPECT_EQ(WinPgsOpnCnt(), 0);
 }
 

@@ -68,7 +68,7 @@ SInt16 Connect(WindowRef w, unsigned port, const Login &login)
     if (login.apop) {
         char digest[kMd5HexSiz];
         if (!Md5Gen(greeting, login.password.c_str(), digest))
-            return 29;
+            return kErrPopApop;
         return PopAsyAPOP(w, login.user.c_str(), digest);
     }
     if (SInt16 err = PopAsyUSER(w, login.user.c_str()))
@@ -236,7 +236,7 @@ TEST_F(Pop3, WrongPasswordsAreRefusedWithTheirStepsCodes)
         SInt16 err = -1;
         job.body = [&](WindowRef w) { err = Connect(w, server.port(), {"reader", "wrong", apop}); };
         ASSERT_TRUE(RunNetJob(job));
-        EXPECT_EQ(err, apop ? 29 : 31);
+        EXPECT_EQ(err, apop ? kErrPopApop : kErrPopPass);
     }
 }
 
@@ -257,7 +257,7 @@ TEST_F(Pop3, ADeletionIsSeenByTheNextLogin)
         ASSERT_EQ(uids.count, 3u);
         deletedUid = PopAnaUdl_All_GetUid(&uids, 2);
         EXPECT_EQ(PopAsyDELE(w, 2), 0);
-        EXPECT_EQ(PopAsyDELE(w, 2), 36) << "a deleted message cannot be deleted again";
+        EXPECT_EQ(PopAsyDELE(w, 2), kErrPopDele) << "a deleted message cannot be deleted again";
         PopAnaLis_All_Fre(&uids);
     };  // the job's end sends QUIT, which commits the deletion
     ASSERT_TRUE(RunNetJob(job));
@@ -316,44 +316,44 @@ TEST_F(Pop3, RefusalsGiveEachCommandsCode)
         {"PASS refused",
          {Expect("PASS x"), Send("-ERR [AUTH] failed\r\n"), Expect("QUIT"), Send("+OK\r\n")},
          [](WindowRef w) { return PopAsyPASS(w, "x"); },
-         31},
+         kErrPopPass},
         {"PASS refused with Y",
          {Expect("PASS x"), Send("-ERR Your account is locked\r\n"), Expect("QUIT"), Send("+OK\r\n")},
          [](WindowRef w) { return PopAsyPASS(w, "x"); },
-         37},
+         kErrPopInUse},
         {"USER refused",
          {Expect("USER u"), Send("-ERR no\r\n"), Expect("QUIT"), Send("+OK\r\n")},
          [](WindowRef w) { return PopAsyUSER(w, "u"); },
-         30},
+         kErrPopUser},
         {"TOP refused",
          {Expect("TOP 3 0"), Send("-ERR no such message\r\n"), Expect("QUIT"), Send("+OK\r\n")},
          top,
-         35},
+         kErrPopTop},
         {"RETR refused",
          {Expect("RETR 3"), Send("-ERR no such message\r\n"), Expect("QUIT"), Send("+OK\r\n")},
          retr,
-         38},
+         kErrPopRetr},
         {"RETR reset midway",
          {Expect("RETR 3"), Send("+OK 9000 octets\r\n" + std::string(3000, 'x') + "\r\n"), Silence(200), Reset()},
          retr,
-         38},
+         kErrPopRetr},
         {"RETR without terminator, then closed",
          {Expect("RETR 3"), Send("+OK\r\nline\r\nline\r\n"), Close()},
          retr,
-         38},
+         kErrPopRetr},
         {"DELE refused",
          {Expect("DELE 3"), Send("-ERR no\r\n"), Expect("QUIT"), Send("+OK\r\n")},
          [](WindowRef w) { return PopAsyDELE(w, 3); },
-         36},
+         kErrPopDele},
         {"STAT refused",
          {Expect("STAT"), Send("-ERR no\r\n"), Expect("QUIT"), Send("+OK\r\n")},
          [](WindowRef w) {
              UInt32 n;
              return PopAsySTAT(w, &n);
          },
-         32},
-        {"UIDL empty", {Expect("UIDL"), Send("+OK\r\n.\r\n"), Expect("QUIT"), Send("+OK\r\n")}, uidl, 34},
-        {"UIDL refused", {Expect("UIDL"), Send("-ERR no\r\n"), Expect("QUIT"), Send("+OK\r\n")}, uidl, 34},
+         kErrPopStat},
+        {"UIDL empty", {Expect("UIDL"), Send("+OK\r\n.\r\n"), Expect("QUIT"), Send("+OK\r\n")}, uidl, kErrPopUidl},
+        {"UIDL refused", {Expect("UIDL"), Send("-ERR no\r\n"), Expect("QUIT"), Send("+OK\r\n")}, uidl, kErrPopUidl},
         {"NOOP answered -ERR",
          {Expect("NOOP"), Send("-ERR whatever\r\n"), Expect("QUIT"), Send("+OK\r\n")},
          [](WindowRef w) { return PopAsyNOOP(w); },
@@ -361,7 +361,7 @@ TEST_F(Pop3, RefusalsGiveEachCommandsCode)
         {"QUIT refused",
          {Expect("QUIT"), Send("-ERR no\r\n"), Expect("QUIT"), Send("+OK\r\n")},
          [](WindowRef w) { return PopAsyQUIT(w); },
-         26},
+         kErrReceive},
         {"a close right after a reply",
          {Expect("DELE 1"), Send("+OK\r\n"), Close()},
          [](WindowRef w) {
@@ -371,17 +371,17 @@ TEST_F(Pop3, RefusalsGiveEachCommandsCode)
                  err = OtpAsyNul(OtpAsyEptGet(w), 0);
              return PopAsyDELE(w, 2);
          },
-         27},
+         kErrPeerClosed},
         {"an overlong user name is refused unsent",
          {Expect("NOOP"), Send("+OK\r\n"), Expect("QUIT"), Send("+OK\r\n")},
          [](WindowRef w) {
              std::string user(260, 'u');
              SInt16 err = PopAsyUSER(w, user.c_str());
-             EXPECT_EQ(PopAsyPASS(w, "a\r\nDELE 1"), 31) << "a line end never goes into a command";
+             EXPECT_EQ(PopAsyPASS(w, "a\r\nDELE 1"), kErrPopPass) << "a line end never goes into a command";
              EXPECT_EQ(PopAsyNOOP(w), 0);
              return err;
          },
-         30},
+         kErrPopUser},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/error_codes.h"
 #include "tests/shell/window_loop.h"
 #include "tests/transfer/net_job.h"
 #include "tests/transfer/pop3_servers.h"
@@ -59,7 +60,7 @@ TEST_F(Tcp, ServerTextsGiveHostAndPort)
         {"pop.example.org:0", 0, "pop.example.org", 110},
         {"pop.example.org", 0, "pop.example.org", 110},
         {"127.0.0.1:65535", 0, "127.0.0.1", 65535},
-        {"host:65536", 17, "host", 0},
+        {"host:65536", kErrConnect, "host", 0},
         {"\x83\x7a\x83\x58\x83\x67:25", 0, "\x83\x7a\x83\x58\x83\x67", 25},  // Japanese host text
     };
     for (const Case &c : cases) {
@@ -75,7 +76,7 @@ TEST_F(Tcp, ServerTextsGiveHostAndPort)
     std::string longHost(300, 'h');
     char host[256];
     UInt16 port;
-    EXPECT_EQ(OtpAsyHstPrs(longHost.c_str(), 110, host, sizeof host, &port), 16);
+    EXPECT_EQ(OtpAsyHstPrs(longHost.c_str(), 110, host, sizeof host, &port), kErrLookup);
 }
 
 // Reply lines: long ones are cut at 255 characters (the whole start kept,
@@ -143,10 +144,10 @@ TEST_F(Tcp, AReplyFollowedByACloseIsReadBeforeTheClose)
         line1 = line;
         second = OtpAsyResGet(ept, line);
     });
-    EXPECT_EQ(wait, 27);
+    EXPECT_EQ(wait, kErrPeerClosed);
     EXPECT_EQ(first, 0);
     EXPECT_EQ(line1, "-ERR going away");
-    EXPECT_EQ(second, 27);
+    EXPECT_EQ(second, kErrPeerClosed);
     EXPECT_EQ(server.Finish(), "") << "no QUIT after the peer closed";
 }
 
@@ -160,7 +161,7 @@ TEST_F(Tcp, SilenceFailsAfterTheStallTimeAndSkipsQuit)
         err = OtpAsyCmd(ept, "STAT", line);
         EXPECT_NE(ept->bits.state & kOtpAsyAbt, 0u);
     });
-    EXPECT_EQ(err, 26);
+    EXPECT_EQ(err, kErrReceive);
     EXPECT_EQ(server.Finish(), "");
 }
 
@@ -172,7 +173,7 @@ TEST_F(Tcp, ASendThatTheServerNeverTakesFailsAfterTheStallTime)
     std::string block(size, 'm');
     SInt16 err = -1;
     Connected(server, [&](WindowRef, OtpAsyEpt *ept) { err = OtpAsyTxtPutPtr(ept, block.data(), UInt32(size)); });
-    EXPECT_EQ(err, 23);
+    EXPECT_EQ(err, kErrSend);
     EXPECT_EQ(server.Finish(), "");
 }
 
@@ -195,7 +196,7 @@ TEST_F(Tcp, ACancelEndsAWaitAtOnce)
             err = OtpAsyResGet(ept, line);
         },
         &job);
-    EXPECT_EQ(err, 63);
+    EXPECT_EQ(err, kErrCancelled);
     EXPECT_EQ(server.Finish(), "");
 }
 
@@ -276,7 +277,7 @@ TEST_F(Tcp, AReplyCutOffByACloseOrAResetFails)
             err = OtpAsyTxtGet(ept, &h, nullptr, nullptr);
             EXPECT_EQ(h, nullptr);
         });
-        EXPECT_EQ(err, 27);
+        EXPECT_EQ(err, kErrPeerClosed);
         EXPECT_EQ(server.Finish(), "");
     }
 }
@@ -289,11 +290,11 @@ TEST_F(Tcp, OpeningFailsWithTheStepsCode)
         bool cancelFirst;
         SInt16 code;
     } cases[] = {
-        {"a name that cannot be looked up", ":110", false, 16},
-        {"a host name too long to look up", std::string(300, 'h'), false, 16},
-        {"a port out of range", "127.0.0.1:70000", false, 17},
-        {"nothing listens", LocalServer(TestFreePort()), false, 17},
-        {"cancelled before connecting", "127.0.0.1:110", true, 63},
+        {"a name that cannot be looked up", ":110", false, kErrLookup},
+        {"a host name too long to look up", std::string(300, 'h'), false, kErrLookup},
+        {"a port out of range", "127.0.0.1:70000", false, kErrConnect},
+        {"nothing listens", LocalServer(TestFreePort()), false, kErrConnect},
+        {"cancelled before connecting", "127.0.0.1:110", true, kErrCancelled},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -338,7 +339,7 @@ TEST_F(Tcp, ACancelWhileOpeningEndsIn17WithTheJobCancelled)
         cancelled = WinPgsCanGet(w);
     };
     ASSERT_TRUE(RunNetJob(job));
-    EXPECT_EQ(err, 17);
+    EXPECT_EQ(err, kErrConnect);
     EXPECT_EQ(cancelled, 1) << "the job reports the cancel, not the code";
     RecordProperty("cancelledDuringLookup", duringLookup ? "yes" : "no");
     if (duringLookup) {
@@ -356,7 +357,7 @@ TEST_F(Tcp, AnOverlongCommandIsRefusedAndNothingIsSent)
         longErr = OtpAsyCmd(ept, command.c_str(), line);
         after = OtpAsyCmd(ept, "NOOP", line);
     });
-    EXPECT_EQ(longErr, 23);
+    EXPECT_EQ(longErr, kErrSend);
     EXPECT_EQ(after, 0) << "the connection stays sound";
     EXPECT_EQ(server.Finish(), "");
 }
