@@ -240,6 +240,14 @@ TEST_F(Jobs, JobDataTooLargeForTheRecordIsOutOfMemory)
     EXPECT_EQ(WinPgsOpnCnt(), 0);
 }
 
+TEST_F(Jobs, AThreadThatCannotStartIsReportedAndItsWindowClosed)
+{
+    EXPECT_EQ(ThrJobNew(kPgsModFnd, kPgsLayStd, 0, nullptr, 0, nullptr), nullptr);  // no entry: refused
+    EXPECT_EQ(DlgInfRptGet()->code, kErrThread);
+    EXPECT_EQ(WinPgsOpnCnt(), 0);
+    EXPECT_EQ(WinFnd(kWinKndPgs), nullptr);
+}
+
 TEST_F(Jobs, TheMessageParserYieldsThroughTheJobFrame)
 {
     MsgParHok saved = global_msg_par_hok;
