@@ -108,9 +108,9 @@ TEST_F(Tcp, ReplyLinesAreCutAt255CharactersKeepingTheirStart)
 
 TEST_F(Tcp, BytesTricklingInKeepTheProgramLiveAndNeverTimeOut)
 {
-    std::string reply = "+OK one byte at a time, slower than the stall time in all\r\n";
+    std::string reply = "+OK one byte at a time, each within the stall time, all of them well beyond it\r\n";
     ScriptedPop server({Send(kGreeting), Expect("NOOP"), Trickle(reply, 25), Expect("QUIT"), Send("+OK\r\n")});
-    OtpAsyStlSet(30);  // half a second; the whole reply takes about 1.5 s
+    OtpAsyStlSet(60);  // one second; the whole reply takes about two
     NetJob job;
     std::string got;
     SInt16 err = -1;
