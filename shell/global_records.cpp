@@ -11,7 +11,7 @@
 #include "shell/gestalt_flags.h"
 #include "shell/information_dialogs.h"
 #include "shell/internet_config.h"
-#include "shell/key_table.h"
+#include "store/key_table.h"
 #include "shell/read_patterns.h"
 #include "store/accounts.h"
 #include "store/header_names.h"

@@ -29,8 +29,6 @@ SInt16 FleFilFal_core(SInt16 err)
     return err;
 }
 
-bool FleFilSpc_core(FSSpec *spec) { return FleSetSpc(kFilFioNam, spec); }
-
 // Whether pattern (a length byte and characters) stands in value[0, length)
 // as the kind asks, ignoring ASCII case.  Empty patterns and unknown kinds
 // never match.
@@ -474,15 +472,9 @@ SInt16 FleFilFioWrt()
 
 bool FleFilRscRed(Rect *window, Rect *user, SInt32 *scroll)
 {
-    FSSpec spec;
-    if (!FleFilSpc_core(&spec))
-        return false;
-    Handle h = RscRsmLod(&spec, kRscTypRsmW, kRsmWSiz, 128);
-    if (!h)
-        return false;
     RsmW state;
-    RsmWGet(reinterpret_cast<const UInt8 *>(*h), &state);
-    DisposeHandle(h);
+    if (!FleSetRsmLod(kFilFioNam, 128, &state))
+        return false;
     *window = state.window;
     *user = state.user;
     *scroll = state.scroll;
@@ -491,25 +483,5 @@ bool FleFilRscRed(Rect *window, Rect *user, SInt32 *scroll)
 
 SInt16 FleFilRscWrt(const RsmW *state)
 {
-    FSSpec spec;
-    if (!FleFilSpc_core(&spec))
-        return kErrCreate;
-    FInfo info;
-    if (FSpGetFInfo(&spec, &info) == fnfErr) {
-        FSpCreateResFile(&spec, kFilFioCrt, kFilFioTyp, 0);
-        if (ResError() != noErr)
-            return kErrCreate;
-    }
-    Handle h = NewHandle(kRsmWSiz);
-    if (!h)
-        return kErrMemory;
-    RsmWPut(*state, reinterpret_cast<UInt8 *>(*h));
-    SInt16 err = RscRsmSav(&spec, h, kRscTypRsmW, 128, nullptr);
-    if (err == kErrOpenWrite) {
-        // A file without a resource fork (a data fork written before): give it one.
-        FSpCreateResFile(&spec, kFilFioCrt, kFilFioTyp, 0);
-        err = RscRsmSav(&spec, h, kRscTypRsmW, 128, nullptr);
-    }
-    DisposeHandle(h);
-    return err;
+    return FleSetRsmSav(kFilFioNam, kFilFioCrt, kFilFioTyp, 128, nullptr, state);
 }

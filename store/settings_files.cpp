@@ -4,6 +4,8 @@
 
 #include "foundation/error_codes.h"
 #include "platform/files/files.h"
+#include "platform/memory/memory.h"
+#include "platform/resources/resources.h"
 #include "store/spool_folder.h"
 
 bool FleSetSpc(ConstStr255Param name, FSSpec *spec)
@@ -40,4 +42,43 @@ SInt16 FleSetOpnWrt(ConstStr255Param name, OSType creator, OSType type, bool own
     if (FSSpecToPath(&saf->temp, path, sizeof path) != noErr || chmod(path, 0600) != 0)
         return FleSafCls(saf, kErrCreate);
     return 0;
+}
+
+bool FleSetRsmLod(ConstStr255Param name, SInt16 id, RsmW *state)
+{
+    FSSpec spec;
+    return FleSetSpc(name, &spec) && RsmWLod(&spec, id, state);
+}
+
+SInt16 FleSetRscSav(ConstStr255Param name, OSType creator, OSType type, Handle data, ResType resType, SInt16 id,
+                    ConstStr255Param resName)
+{
+    FSSpec spec;
+    if (!FleSetSpc(name, &spec))
+        return kErrCreate;
+    FInfo info;
+    if (FSpGetFInfo(&spec, &info) == fnfErr) {
+        FSpCreateResFile(&spec, creator, type, 0);
+        if (ResError() != noErr)
+            return kErrCreate;
+    }
+    SInt16 err = RscRsmSav(&spec, data, resType, id, resName);
+    if (err == kErrOpenWrite) {
+        // A file without a resource fork (a data fork written before): give it one.
+        FSpCreateResFile(&spec, creator, type, 0);
+        err = RscRsmSav(&spec, data, resType, id, resName);
+    }
+    return err;
+}
+
+SInt16 FleSetRsmSav(ConstStr255Param name, OSType creator, OSType type, SInt16 id, ConstStr255Param resName,
+                    const RsmW *state)
+{
+    Handle h = NewHandle(kRsmWSiz);
+    if (!h)
+        return kErrMemory;
+    RsmWPut(*state, reinterpret_cast<UInt8 *>(*h));
+    const SInt16 err = FleSetRscSav(name, creator, type, h, kRscTypRsmW, id, resName);
+    DisposeHandle(h);
+    return err;
 }

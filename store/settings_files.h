@@ -7,6 +7,7 @@
 #include "foundation/error_codes.h"
 #include "foundation/file_streams.h"
 #include "store/safe_rewrite.h"
+#include "store/window_state_resources.h"
 
 // The file's FSSpec in "Mail Spool"; false when the spool is not ready.
 bool FleSetSpc(ConstStr255Param name, FSSpec *spec);
@@ -20,3 +21,17 @@ SInt16 FleSetOpnRed(ConstStr255Param name, PavFio **fio);
 // and writable by its owner alone before anything is written.  0, kErrOpenWrite
 // or kErrCreate.
 SInt16 FleSetOpnWrt(ConstStr255Param name, OSType creator, OSType type, bool ownerOnly, FleSaf *saf);
+
+// A window place kept as 'RsmW' `id` in the resource fork of the settings
+// file.  Load: false when the file, its fork or the resource is missing.
+bool FleSetRsmLod(ConstStr255Param name, SInt16 id, RsmW *state);
+// Stores a copy of the handle's data as (resType, id) in the resource fork of
+// the settings file: the file (creator, type) is made when missing, and a
+// file that has only a data fork gets a resource fork; the resource is named
+// `resName` ("Rsc" when NULL).  0, kErrCreate (the file cannot be made),
+// or RscRsmSav's code.
+SInt16 FleSetRscSav(ConstStr255Param name, OSType creator, OSType type, Handle data, ResType resType, SInt16 id,
+                    ConstStr255Param resName);
+// Saves a window place the same way; kErrMemory when memory is short.
+SInt16 FleSetRsmSav(ConstStr255Param name, OSType creator, OSType type, SInt16 id, ConstStr255Param resName,
+                    const RsmW *state);

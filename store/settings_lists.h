@@ -26,8 +26,8 @@ struct NicGbl {
 };
 struct FndGbl {
     UInt8 dirty;
-    UInt16 setting;
-    PavLst *list;
+    UInt32 options;  // the find window's option bits, kept as they are
+    PavLst *list;    // FndSet records, in the order of the set menu
 };
 
 extern SigGbl *global_sig;

@@ -6,7 +6,7 @@
 #include "shell/global_records.h"
 #include "shell/information_dialogs.h"
 #include "shell/internet_config.h"
-#include "shell/key_table.h"
+#include "store/key_table.h"
 #include "shell_fixture.h"
 #include "store/preferences.h"
 

@@ -3,7 +3,7 @@
 
 #include "foundation/error_codes.h"
 #include "shell/global_records.h"
-#include "shell/key_table.h"
+#include "store/key_table.h"
 #include "shell_fixture.h"
 #include "store/preferences.h"
 

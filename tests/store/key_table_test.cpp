@@ -1,6 +1,6 @@
 // Shortcut entries as stored and the defaults they start from.
 
-#include "shell/key_table.h"
+#include "store/key_table.h"
 
 #include <gtest/gtest.h>
 

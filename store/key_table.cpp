@@ -1,4 +1,4 @@
-#include "shell/key_table.h"
+#include "store/key_table.h"
 
 #include "platform/quickdraw/pict_format.h"
 

@@ -1,0 +1,205 @@
+#include "store/find_sets.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "foundation/error_codes.h"
+
+#include "store/file_fields.h"
+#include "store/settings_files.h"
+#include "store/store_reports.h"
+
+namespace {
+
+const unsigned char kFndFioNam[] = "\003Fnd";
+
+SInt16 FleFndFal_core(SInt16 err)
+{
+    DlgInfSetPrmStr(kFndFioNam);
+    return err;
+}
+
+void FleFndFre_core(FndSet *set)
+{
+    if (!set)
+        return;
+    std::free(set->name);
+    if (set->mailboxes)
+        PavLstFre(set->mailboxes, PavLstFreEmt, 0);
+    std::free(set);
+}
+
+// The element of the set list whose set has exactly this name.
+PavLstEmt *FleFndEmt_core(const char *name)
+{
+    if (!name || !global_fnd || !global_fnd->list)
+        return nullptr;
+    for (PavLstEmt *e = global_fnd->list->head; e; e = e->next) {
+        const FndSet *set = static_cast<const FndSet *>(e->data);
+        if (set->name && std::strcmp(set->name, name) == 0)
+            return e;
+    }
+    return nullptr;
+}
+
+// One set as stored; the smallest is a one-byte name and no ids (9 bytes).
+SInt16 FleFndRedOne_core(PavFio *fio, FndSet *set)
+{
+    SInt16 err = FleFioTxtRed(fio, &set->name, nullptr);
+    if (err)
+        return err;
+    UInt32 n = 0;
+    if (FleFioU32Red(fio, &n) != noErr)
+        return kErrRead;
+    const long rest = FleFioRst(fio);
+    if (rest < 0 || n > UInt32(rest) / 2)
+        return kErrRead;
+    for (UInt32 i = 0; i < n; i++) {
+        UInt16 id = 0;
+        if (FleFioU16Red(fio, &id) != noErr)
+            return kErrRead;
+        if (PavLstCat(set->mailboxes, FndSetDat(id), 0))
+            return kErrMemory;
+    }
+    return 0;
+}
+
+SInt16 FleFndWrtOne_core(PavFio *fio, const FndSet *set)
+{
+    if (FleFioTxtWrt(fio, set->name, -1) || FleFioU32Wrt(fio, PavLstCnt(set->mailboxes)) != noErr)
+        return kErrWrite;
+    for (const PavLstEmt *e = set->mailboxes->head; e; e = e->next)
+        if (FleFioU16Wrt(fio, FndSetId(e)) != noErr)
+            return kErrWrite;
+    return 0;
+}
+
+}  // namespace
+
+FndSet *FleFndNew()
+{
+    FndSet *set = static_cast<FndSet *>(std::calloc(1, sizeof(FndSet)));
+    if (!set)
+        return nullptr;
+    set->mailboxes = PavLstNew(0);
+    if (!set->mailboxes) {
+        std::free(set);
+        return nullptr;
+    }
+    return set;
+}
+
+void FleFndFreLstEmt(PavLstEmt *element)
+{
+    if (!element)
+        return;
+    FleFndFre_core(static_cast<FndSet *>(element->data));
+    element->data = nullptr;
+    PavLstFreEmt(element);
+}
+
+SInt16 FleFndFioRed()
+{
+    if (!global_fnd || !global_fnd->list)
+        return FleFndFal_core(kErrMemory);
+    PavFio *fio = nullptr;
+    SInt16 err = FleSetOpnRed(kFndFioNam, &fio);
+    if (err)
+        return FleFndFal_core(err);
+    if (!fio) {
+        global_fnd->dirty = 1;
+        return 0;
+    }
+    UInt32 version = 0, options = 0, count = 0;
+    if (FleVerFioRed(fio, &version) || FleFioU32Red(fio, &options) != noErr || FleFioU32Red(fio, &count) != noErr)
+        err = kErrRead;
+    if (!err) {
+        global_fnd->options = options;
+        const long rest = FleFioRst(fio);
+        if (rest < 0 || count > UInt32(rest) / 9)
+            err = kErrRead;
+    }
+    for (UInt32 i = 0; i < count && !err; i++) {
+        FndSet *set = FleFndNew();
+        if (!set) {
+            err = kErrMemory;
+            break;
+        }
+        err = FleFndRedOne_core(fio, set);
+        if (!err && PavLstCat(global_fnd->list, set, 0))
+            err = kErrMemory;
+        if (err)
+            FleFndFre_core(set);
+    }
+    PavFioCls(fio);
+    return err ? FleFndFal_core(err) : 0;
+}
+
+SInt16 FleFndFioWrt()
+{
+    if (!global_fnd || !global_fnd->list || !global_fnd->dirty)
+        return 0;
+    FleSaf saf;
+    SInt16 err = FleSetOpnWrt(kFndFioNam, kFndFioCrt, kFndFioTyp, false, &saf);
+    if (err)
+        return FleFndFal_core(err);
+    if (FleVerFioWrt(saf.fio, kFndFioVer) || FleFioU32Wrt(saf.fio, global_fnd->options) != noErr ||
+        FleFioU32Wrt(saf.fio, PavLstCnt(global_fnd->list)) != noErr)
+        err = kErrWrite;
+    for (const PavLstEmt *e = global_fnd->list->head; e && !err; e = e->next)
+        err = FleFndWrtOne_core(saf.fio, static_cast<const FndSet *>(e->data));
+    err = FleSafCls(&saf, err);
+    if (err)
+        return FleFndFal_core(err);
+    global_fnd->dirty = 0;
+    return 0;
+}
+
+bool FleFndChk(const char *name) { return !name || !FleFndEmt_core(name); }
+
+FndSet *FleFndFnd(const char *name)
+{
+    PavLstEmt *e = FleFndEmt_core(name);
+    return e ? static_cast<FndSet *>(e->data) : nullptr;
+}
+
+void FleFndDel(const char *name)
+{
+    PavLstEmt *e = FleFndEmt_core(name);
+    if (!e)
+        return;
+    PavLstDel(global_fnd->list, e, FleFndFreLstEmt, 0);
+    global_fnd->dirty = 1;
+}
+
+void FleFndSyc(UInt16 mailboxId)
+{
+    if (!global_fnd || !global_fnd->list)
+        return;
+    for (PavLstEmt *e = global_fnd->list->head; e; e = e->next) {
+        PavLst *ids = static_cast<FndSet *>(e->data)->mailboxes;
+        for (PavLstEmt *i = ids->head; i;) {
+            PavLstEmt *next = i->next;
+            if (FndSetId(i) == mailboxId)
+                PavLstDel(ids, i, PavLstFreEmt, 0);
+            i = next;
+        }
+    }
+    global_fnd->dirty = 1;
+}
+
+bool FleFndRscRed(Rect *window, Rect *user, SInt32 *scroll)
+{
+    RsmW state;
+    if (!FleSetRsmLod(kFndFioNam, 128, &state))
+        return false;
+    *window = state.window;
+    *user = state.user;
+    *scroll = state.scroll;
+    return true;
+}
+
+SInt16 FleFndRscWrt(const RsmW *state)
+{
+    return FleSetRsmSav(kFndFioNam, kFndFioCrt, kFndFioTyp, 128, nullptr, state);
+}
