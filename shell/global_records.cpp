@@ -12,6 +12,7 @@
 #include "shell/information_dialogs.h"
 #include "shell/internet_config.h"
 #include "store/key_table.h"
+#include "store/preferences_file.h"
 #include "shell/read_patterns.h"
 #include "store/accounts.h"
 #include "store/header_names.h"
@@ -229,6 +230,8 @@ SInt16 GblInt()
 {
     // Reports from here on, the store's among them, show as dialogs.
     DlgInfInt();
+    // The preferences come from the store's preferences file.
+    GblIntPrfSetRed(FlePrfFioRed, FlePrfRscRed);
     bool ok = GblNew(global_ena, kEnaGblSiz) && FleMbxGblNew() == 0 && FleTocGblNew() == 0 && GblNewLst(global_sig) &&
               GblNewLst(global_fil) && GblNewLst(global_sts) && GblNewLst(global_nic) && GblNewLst(global_fnd) &&
               GblNew(global_prf) && GblNew(global_pf2) && GblNew(global_key, kGblKeyCnt) && GblInt_gen() == 0 &&

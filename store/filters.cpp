@@ -481,7 +481,4 @@ bool FleFilRscRed(Rect *window, Rect *user, SInt32 *scroll)
     return true;
 }
 
-SInt16 FleFilRscWrt(const RsmW *state)
-{
-    return FleSetRsmSav(kFilFioNam, kFilFioCrt, kFilFioTyp, 128, nullptr, state);
-}
+SInt16 FleFilRscWrt(const RsmW *state) { return FleSetRsmSav(kFilFioNam, kFilFioCrt, kFilFioTyp, 128, nullptr, state); }

@@ -168,7 +168,7 @@ void FleFndDel(const char *name)
     PavLstEmt *e = FleFndEmt_core(name);
     if (!e)
         return;
-    PavLstDel(global_fnd->list, e, FleFndFreLstEmt, 0);
+    PavLstDel(global_fnd->list, e, FleFndFreLstEmt);
     global_fnd->dirty = 1;
 }
 
@@ -181,7 +181,7 @@ void FleFndSyc(UInt16 mailboxId)
         for (PavLstEmt *i = ids->head; i;) {
             PavLstEmt *next = i->next;
             if (FndSetId(i) == mailboxId)
-                PavLstDel(ids, i, PavLstFreEmt, 0);
+                PavLstDel(ids, i, PavLstFreEmt);
             i = next;
         }
     }
@@ -199,7 +199,4 @@ bool FleFndRscRed(Rect *window, Rect *user, SInt32 *scroll)
     return true;
 }
 
-SInt16 FleFndRscWrt(const RsmW *state)
-{
-    return FleSetRsmSav(kFndFioNam, kFndFioCrt, kFndFioTyp, 128, nullptr, state);
-}
+SInt16 FleFndRscWrt(const RsmW *state) { return FleSetRsmSav(kFndFioNam, kFndFioCrt, kFndFioTyp, 128, nullptr, state); }

@@ -1,5 +1,6 @@
 #include "store/preferences_file.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #include "foundation/error_codes.h"
@@ -53,13 +54,13 @@ SInt16 FlePrfFioRed_core(PavFio *fio, UInt32 *version)
         return 0;
     }
     const UInt32 tableSize = kGblKeyCnt * kGblKeyEntSiz;
-    UInt8 *table = static_cast<UInt8 *>(NewPtr(long(tableSize)));
+    UInt8 *table = static_cast<UInt8 *>(std::malloc(tableSize));
     if (!table)
         return kErrMemory;
     SInt16 err = 0;
     if (FleFioBytRed(fio, table, tableSize) != noErr || !GblKeyTblGet(global_key, table, long(tableSize)))
         err = kErrRead;
-    DisposePtr(reinterpret_cast<Ptr>(table));
+    std::free(table);
     if (!err && v == 5)
         global_key[kPfsKeyCleared] = GblKeyEnt{};
     return err;
@@ -94,7 +95,7 @@ SInt16 FlePrfFioWrt()
     const UInt32 tableSize = kGblKeyCnt * kGblKeyEntSiz;
     UInt8 block[kPf2GblSiz];
     Pf2GblPut(global_pf2, block);
-    UInt8 *table = static_cast<UInt8 *>(NewPtr(long(tableSize)));
+    UInt8 *table = static_cast<UInt8 *>(std::malloc(tableSize));
     if (!table)
         err = kErrMemory;
     else
@@ -103,7 +104,7 @@ SInt16 FlePrfFioWrt()
                  FleFioBytWrt(saf.fio, table, tableSize) != noErr))
         err = kErrWrite;
     if (table)
-        DisposePtr(reinterpret_cast<Ptr>(table));
+        std::free(table);
     err = FleSafCls(&saf, err);
     return err ? FlePrfFal_core(err) : 0;
 }
@@ -140,8 +141,8 @@ SInt16 FlePrfRscWrt()
     SInt16 err = FleSetRscSav(kPfsNam, kPfsCrt, kPfsTyp, h, kPfsRscPrf, 128, nullptr);
     DisposeHandle(h);
     if (global_prf_sck)
-        err = FleSetRscSav(kPfsNam, kPfsCrt, kPfsTyp, reinterpret_cast<Handle>(global_prf_sck), kPfsRscAli, 128,
-                           nullptr);
+        err =
+            FleSetRscSav(kPfsNam, kPfsCrt, kPfsTyp, reinterpret_cast<Handle>(global_prf_sck), kPfsRscAli, 128, nullptr);
     return err;
 }
 

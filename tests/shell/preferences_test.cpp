@@ -6,6 +6,9 @@
 #include "store/key_table.h"
 #include "shell_fixture.h"
 #include "store/preferences.h"
+#include "store/preferences_file.h"
+#include "store/spool_folder.h"
+#include "shell/information_dialogs.h"
 
 #include "platform/system/bits.h"
 #include "platform/system/script.h"
@@ -13,6 +16,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
+#include <fstream>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <cstring>
 
 namespace {
@@ -266,6 +273,63 @@ TEST_F(PrefsStartup, ReadWindowPatternChosen)
     GblIntPrf();
     ASSERT_NE(global_win->pat_red, nullptr);
     EXPECT_EQ(std::memcmp((*global_win->pat_red)->pat1Data.pat, "\0\0\0\0\0\0\0\0", 8), 0);
+}
+
+// The real preferences file: what one run writes, the next start reads back
+// equal, in a process of its own; a missing file gives the defaults silently.
+TEST_F(PrefsStartup, WhatARunWritesTheNextStartReads)
+{
+    ASSERT_EQ(FleDirInt(), 0);
+    GblIntPrfSetRed(FlePrfFioRed, FlePrfRscRed);
+    const std::string spool = std::string(std::getenv("XDG_CONFIG_HOME")) + "/TovanoSpool/Mail Spool";
+    std::filesystem::remove(spool + "/Pfs");
+    std::filesystem::remove(spool + "/._Pfs");
+
+    // No file: the defaults, and nothing is shown.
+    SetSystemLanguage(langEnglish);
+    DlgInfRptClr();
+    GblIntPrf();
+    EXPECT_EQ(DlgInfRptGet()->count, 0u);
+    EXPECT_EQ(global_key[42].chr, 'C');
+    EXPECT_EQ(global_prf->lng_base, 0);
+
+    // The user's changes, and a spelling application.
+    global_prf->tab_width = 7;
+    global_prf->lng_base = 2000;
+    global_pf2->shown_headers[0] = 0x5A;
+    global_key[42] = {'K', kGblKeyCmd | kGblKeyShf, 0, kGblKeySet | kGblKeyDef};
+    const std::string app = spool + "/../speller";
+    std::ofstream(app) << "#!/bin/sh\n";
+    FSSpec appSpec;
+    ASSERT_EQ(PathToFSSpec(app.c_str(), &appSpec), noErr);
+    ASSERT_EQ(NewAlias(nullptr, &appSpec, &global_prf_sck), noErr);
+    ASSERT_EQ(FlePrfFioWrt(), 0);
+    ASSERT_EQ(FlePrfRscWrt(), 0);
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // A fresh start: empty records, no alias, then the start-up reading.
+        std::memset(global_prf, 0, sizeof *global_prf);
+        std::memset(global_pf2, 0, sizeof *global_pf2);
+        std::memset(global_key, 0, sizeof(GblKeyEnt) * kGblKeyCnt);
+        global_prf_sck = nullptr;
+        GblIntPrf();
+        FSSpec target;
+        Boolean changed = false;
+        const bool same = global_prf->tab_width == 7 && global_prf->lng_base == 2000 &&
+                          global_pf2->shown_headers[0] == 0x5A && global_key[42].chr == 'K' &&
+                          global_key[42].mod == (kGblKeyCmd | kGblKeyShf) && global_prf_sck &&
+                          ResolveAlias(nullptr, global_prf_sck, &target, &changed) == noErr &&
+                          std::memcmp(target.name, "\007speller", 8) == 0 && global_gen->lng_base == 2000;
+        _exit(same ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    DisposeHandle(reinterpret_cast<Handle>(global_prf_sck));
+    global_prf_sck = nullptr;
+    std::filesystem::remove(app);
 }
 
 }  // namespace

@@ -33,6 +33,12 @@ std::vector<std::string> FilesOf(const std::string &dir, const std::string &pref
 
 bool RunMailReference(const std::vector<std::string> &args, const std::string &input, std::string *out)
 {
+    return RunReferenceScript("tests/fixtures/store2/mail_reference.py", args, input, out);
+}
+
+bool RunReferenceScript(const std::string &script, const std::vector<std::string> &args, const std::string &input,
+                        std::string *out)
+{
     const std::string python = "/usr/bin/python3";
     if (access(python.c_str(), X_OK) != 0)
         return false;
@@ -45,8 +51,7 @@ bool RunMailReference(const std::vector<std::string> &args, const std::string &i
     bool ok = write(in, input.data(), input.size()) == ssize_t(input.size());
     close(in);
     close(outFd);
-    std::vector<std::string> argv = {python,
-                                     std::string(TOVANO_SOURCE_DIR) + "/tests/fixtures/store2/mail_reference.py"};
+    std::vector<std::string> argv = {python, std::string(TOVANO_SOURCE_DIR) + "/" + script};
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char *> cargv;
     for (std::string &a : argv)

@@ -9,6 +9,10 @@
 // Runs mail_reference.py with the arguments and `input` on its standard input;
 // false when it could not be run or failed.  `out` receives its output.
 bool RunMailReference(const std::vector<std::string> &args, const std::string &input, std::string *out);
+// The same for another python3 script of the tests (a path from the top of
+// the tree).
+bool RunReferenceScript(const std::string &script, const std::vector<std::string> &args, const std::string &input,
+                        std::string *out);
 
 // The files of Python's email test messages and of the malformed and sample
 // messages of the Go MIME library's test data; empty when not installed.
