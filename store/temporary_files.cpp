@@ -7,6 +7,7 @@
 #include "foundation/error_codes.h"
 #include "platform/resources/resources.h"
 #include "platform/system/script.h"
+#include "store/shell_services.h"
 #include "store/spool_folder.h"
 #include "store/store_reports.h"
 
@@ -72,6 +73,17 @@ SInt16 FleTmpGen(FSSpec *spec, OSType creator, OSType type, ConstStr255Param wan
         if (tmp[0] > 31)
             tmp[0] = 31;
         std::memcpy(name, tmp, size_t(tmp[0]) + 1);
+    }
+    // A type or creator not known yet is asked of the extension mapping;
+    // only the unknown ones are replaced.
+    if (creator == kUnknownType || type == kUnknownType) {
+        OSType mappedCreator, mappedType;
+        if (FleShlIcfOst(name, &mappedCreator, &mappedType) == 0) {
+            if (creator == kUnknownType)
+                creator = mappedCreator;
+            if (type == kUnknownType)
+                type = mappedType;
+        }
     }
     OSErr err = FSMakeFSSpec(vRef, dir, name, spec);
     if (err != noErr && err != fnfErr)

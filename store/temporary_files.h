@@ -12,8 +12,10 @@
 // "Temporary".  The name is `wanted` (length-prefixed; made safe by
 // FleTmpNamSaf and shortened to its first 18 bytes, "..", and its last 8 when
 // longer than 28 bytes) or, when NULL or empty, a temporary name ending with
-// `suffix`.  Made unique in the folder and created with the creator and type
-// (as a resource file).  0, kErrNoDesktop or kErrCreate.
+// `suffix`.  A creator or type of '????' is replaced by what the name's
+// extension maps to (FleShlIcfOst), when it maps.  Made unique in the folder
+// and created with the creator and type (as a resource file).  0,
+// kErrNoDesktop or kErrCreate.
 SInt16 FleTmpGen(FSSpec *spec, OSType creator, OSType type, ConstStr255Param wanted, const char *suffix,
                  Boolean toDesktop, Boolean customIcon);
 

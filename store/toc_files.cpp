@@ -10,6 +10,7 @@
 #include "foundation/error_codes.h"
 #include "platform/resources/resources.h"
 #include "platform/system/date_time.h"
+#include "store/draft_files.h"
 #include "store/file_fields.h"
 #include "store/general_state.h"
 #include "store/message_files.h"
@@ -22,7 +23,7 @@
 #include "store/toc_lookups.h"
 #include "store/toc_names.h"
 
-FleTocHok global_toc_hok = {nullptr, nullptr, nullptr, nullptr};
+FleTocHok global_toc_hok = {nullptr, FleWegBldToc, nullptr, nullptr};
 
 namespace {
 

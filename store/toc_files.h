@@ -107,7 +107,7 @@ void FleTocCnv3t4(Mbx *mbx);
 
 // Services of higher layers, installed by them.  NULL is: no question (the
 // rebuild goes ahead), no Draft rebuild (the Draft table stays empty), no
-// loading dialog.
+// loading dialog.  The Draft rebuild starts as the store's own FleWegBldToc.
 struct FleTocHok {
     // The rebuild question for the mailbox: true to rebuild.
     bool (*askRebuild)(const Mbx *mbx);

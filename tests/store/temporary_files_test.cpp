@@ -8,6 +8,7 @@
 #include "platform/system/script.h"
 #include "store/attachment_aliases.h"
 #include "store/picture_types.h"
+#include "store/shell_services.h"
 #include "store/spool_folder.h"
 #include "store/store_reports.h"
 #include "store/temporary_files.h"
@@ -322,4 +323,44 @@ TEST_F(TemporaryFilesTest, HostileWantedNameIsMadeInTemporary)
     EXPECT_EQ(spec.parID, global_fle->dirTemporary);
     const std::string name = FromPstr(spec.name);
     EXPECT_EQ(name.substr(name.size() - 4), ".tmp");
+}
+
+namespace {
+
+SInt16 MapByExtension(ConstStr255Param name, OSType *creator, OSType *type)
+{
+    *creator = kUnknownType;
+    *type = kUnknownType;
+    const std::string n = FromPstr(name);
+    if (n.size() < 4 || n.compare(n.size() - 4, 4, ".txt") != 0)
+        return 1;
+    *creator = FOUR_CHAR_CODE("ttxt");
+    *type = FOUR_CHAR_CODE("TEXT");
+    return 0;
+}
+
+}  // namespace
+
+TEST_F(TemporaryFilesTest, UnknownTypeOrCreatorIsAskedOfTheExtensionMapping)
+{
+    OpenSpool();
+    global_shl_hok.icfOst = MapByExtension;
+    struct Case {
+        const char *name;
+        const char creator[5], type[5], wantCreator[5], wantType[5];
+    } const cases[] = {
+        {"a.txt", "????", "????", "ttxt", "TEXT"}, {"b.txt", "????", "BINA", "ttxt", "BINA"},
+        {"c.txt", "CARO", "????", "CARO", "TEXT"}, {"d.txt", "CARO", "PDF ", "CARO", "PDF "},
+        {"e.zzz", "????", "????", "????", "????"},
+    };
+    for (const auto &c : cases) {
+        FSSpec spec;
+        ASSERT_EQ(FleTmpGen(&spec, FOUR_CHAR_CODE(c.creator), FOUR_CHAR_CODE(c.type), Pstr(c.name).data(), "", 0, 0),
+                  0);
+        FInfo info;
+        ASSERT_EQ(FSpGetFInfo(&spec, &info), noErr);
+        EXPECT_EQ(info.fdCreator, FOUR_CHAR_CODE(c.wantCreator)) << c.name;
+        EXPECT_EQ(info.fdType, FOUR_CHAR_CODE(c.wantType)) << c.name;
+    }
+    global_shl_hok.icfOst = nullptr;
 }

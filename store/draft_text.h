@@ -1,0 +1,23 @@
+// A composed document as message text (saving it as text, turning drafts into
+// normal messages), and the look at a document that the send job takes before
+// choosing a character set.
+#pragma once
+
+#include "foundation/file_streams.h"
+#include "store/composed_documents.h"
+
+// Writes the headers whose contents are not empty ("Title: value", lines of
+// the value folded with a blank), an empty line, then the body and the footer
+// each followed by CR.  An attached file's marker becomes "[name]" (the name
+// of the file its alias leads to, or of the alias file when it leads
+// nowhere); other objects' markers write nothing.  With removeAttachments the
+// alias files are moved to the Trash once the whole text is written.
+// headerBytes and bodyBytes (either may be NULL) get the bytes of each part.
+// 0, 8 for a write error, 48 out of memory.
+SInt16 FleWegDmp(PavFio *fio, const Weg *doc, UInt32 *headerBytes, UInt32 *bodyBytes, Boolean removeAttachments);
+
+// Before sending: the bytes of the attached files (both forks of each file
+// an alias leads to), whether a Latin text has 8-bit bytes, and the character
+// set (the body's, or Japanese when the preferences write Japanese and the
+// body or footer holds Japanese text).
+void FleWegAna(const Weg *doc, UInt32 *attachmentBytes, Boolean *eightBit, UInt32 *charset);
