@@ -243,6 +243,12 @@ SInt16 FleEncB64Rsc(void *window, const FSSpec *file, UInt32 rscLength)
             DlgInfSetPrmStr(file->name);
             return 5;
         }
+        long eof = 0;
+        if (GetEOF(fork->refNum, &eof) != noErr || UInt32(eof) < rscLength) {
+            PavFioCls(fork);
+            DlgInfSetPrmStr(file->name);
+            return 7;
+        }
     }
     Enc *enc = FleEncNew(nullptr, kEncB64Lin, global_b64);
     if (!enc) {
