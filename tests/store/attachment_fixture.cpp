@@ -40,18 +40,25 @@ SInt16 RecDel(const FSSpec *file)
 
 const ShellCalls &Calls() { return shell_calls; }
 
+void ShellRecorderIns()
+{
+    shell_calls = ShellCalls{};
+    global_shl_hok = FleShlHok{nullptr, RecFlg, RecDat, RecDel};
+}
+
+void ShellRecorderRmv() { global_shl_hok = FleShlHok{}; }
+
 void AttachmentTest::SetUp()
 {
     StoreTest::SetUp();
-    shell_calls = ShellCalls{};
-    global_shl_hok = FleShlHok{nullptr, RecFlg, RecDat, RecDel};
+    ShellRecorderIns();
     OpenSpool();
     ASSERT_EQ(mkdir(Scratch().c_str(), 0700), 0);
 }
 
 void AttachmentTest::TearDown()
 {
-    global_shl_hok = FleShlHok{};
+    ShellRecorderRmv();
     StoreTest::TearDown();
 }
 

@@ -30,6 +30,10 @@ protected:
 };
 
 const ShellCalls &Calls();
+// Installs the recording Finder services (forgetting what they saw), and
+// takes them away.
+void ShellRecorderIns();
+void ShellRecorderRmv();
 
 // Runs `command` through /bin/sh with `input` on its standard input; false
 // when it could not be run or exited nonzero.  `out` gets its output.  Only
