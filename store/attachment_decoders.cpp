@@ -62,7 +62,7 @@ SInt16 ApdFrkWrt(ApdDec *dec, UInt8 rsrcFork, const UInt8 *bytes, UInt32 length)
 {
     dec->fio = PavFioOpn(dec->file, kPavFioBufferSize, 1, rsrcFork, nullptr, nullptr);
     if (!dec->fio)
-        return 1;
+        return kDecFail;
     UInt32 count = length;
     OSErr err = PavFioWrt(dec->fio, &count, bytes);
     if (!err)
@@ -79,10 +79,10 @@ SInt16 FleDecApdRsc(ApdDec *dec, const UInt8 *bytes, UInt32 length)
     if (!dec || !bytes)
         return 0;
     if (length < kApdHedLen)
-        return 1;
+        return kDecFail;
     const UInt16 count = Be16(bytes + 24);
     if (count > kApdEntMax || length - kApdHedLen < UInt32(count) * kApdDscLen)
-        return 1;
+        return kDecFail;
     dec->count = SInt16(count);
     for (UInt16 i = 0; i < count; i++) {
         const UInt8 *d = bytes + kApdHedLen + i * kApdDscLen;
@@ -92,7 +92,7 @@ SInt16 FleDecApdRsc(ApdDec *dec, const UInt8 *bytes, UInt32 length)
         e.length = Be32(d + 8);
         const bool used = e.id == kApdNam || e.id == kApdDat || e.id == kApdFnd || e.id == kApdRsc;
         if (used && (e.offset > length || e.length > length - e.offset || e.length < ApdNeed(e.id)))
-            return 1;
+            return kDecFail;
     }
 
     if (const ApdEnt *e = ApdFnd(dec, kApdNam)) {
@@ -110,7 +110,7 @@ SInt16 FleDecApdRsc(ApdDec *dec, const UInt8 *bytes, UInt32 length)
     Str255 wanted;
     std::memcpy(wanted, dec->file->name, size_t(dec->file->name[0]) + 1);
     if (FleTmpGen(dec->file, dec->creator, dec->type, wanted, "", Boolean(dec->desktop != 0), 0))
-        return 1;
+        return kDecFail;
     dec->created = 1;
     FleShlFlgSet(dec->file, dec->flags);
     if (const ApdEnt *e = ApdFnd(dec, kApdDat)) {
@@ -132,7 +132,7 @@ SInt16 FleDecApdDat(ApdDec *dec, const UInt8 *bytes, UInt32 length)
     if (!dec || !bytes || !length)
         return 0;
     if (!dec->created)
-        return 1;
+        return kDecFail;
     SInt16 err = ApdFrkWrt(dec, 0, bytes, length);
     if (err)
         ApdRmv(dec);
@@ -437,13 +437,13 @@ SInt16 FleDecBhxEnd(BhxDec *dec)
         PavFioCls(dec->fio);
         dec->fio = nullptr;
     }
-    return dec->error ? 1 : 0;
+    return dec->error ? kDecFail : 0;
 }
 
 SInt16 FleDecBhx(FSSpec *file, const char *text, UInt32 length, UInt8 desktop)
 {
     if (!file || !text)
-        return 1;
+        return kDecFail;
     BhxDec dec;
     FleDecBhxBeg(&dec, file, desktop);
     FleDecBhxPut(&dec, text, length);

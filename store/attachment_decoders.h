@@ -15,6 +15,9 @@
 
 constexpr SInt16 kApdEntMax = 32;
 
+// What a decode answers when the input is bad or the file cannot be made.
+constexpr SInt16 kDecFail = 1;
+
 // The 64 characters of BinHex 4.0, by value.
 inline constexpr char kBhxAlphabet[65] = "!\"#$%&'()*+,-012345689@ABCDEFGHIJKLMNPQRSTUVXYZ[`abcdefhijklmpqr";
 

@@ -1,4 +1,5 @@
 // Streaming base64 and BinHex 4.0 encoders of attachments.
+#include "foundation/error_codes.h"
 #include "store/attachment_encoders.h"
 
 #include <cstdio>
@@ -207,7 +208,7 @@ SInt16 FleEncB64Frk(void *window, PavFio *fork, Enc *enc)
         if (err == eofErr)
             break;
         if (err)
-            return 7;
+            return kErrRead;
         if (SInt16 e = FleEncB64Byt(window, enc, byte))
             return e;
         if (++step == kEncPgsStp) {
@@ -234,27 +235,27 @@ SInt16 FleEncB64Rsc(void *window, const FSSpec *file, UInt32 rscLength)
     pb.hFileInfo.ioDirID = file->parID;
     if (PBGetCatInfoSync(&pb) != noErr) {
         DlgInfSetPrmStr(file->name);
-        return 3;
+        return kErrOpen;
     }
     PavFio *fork = nullptr;
     if (rscLength) {
         fork = PavFioOpn(file, kPavFioBufferSize, 0, 1, nullptr, nullptr);
         if (!fork) {
             DlgInfSetPrmStr(file->name);
-            return 5;
+            return kErrOpenRead;
         }
         long eof = 0;
         if (GetEOF(fork->refNum, &eof) != noErr || UInt32(eof) < rscLength) {
             PavFioCls(fork);
             DlgInfSetPrmStr(file->name);
-            return 7;
+            return kErrRead;
         }
     }
     Enc *enc = FleEncNew(nullptr, kEncB64Lin, global_b64);
     if (!enc) {
         if (fork)
             PavFioCls(fork);
-        return 48;
+        return kErrMemory;
     }
     const UInt32 n = file->name[0];
     const UInt32 entries[4][3] = {{3, 74, n}, {8, 74 + n, 16}, {9, 90 + n, 16}, {2, 106 + n, rscLength}};
@@ -289,7 +290,7 @@ SInt16 FleEncB64Rsc(void *window, const FSSpec *file, UInt32 rscLength)
         UInt8 byte;
         if (PavFioGtc(fork, &byte) != noErr) {
             DlgInfSetPrmStr(file->name);
-            err = 7;
+            err = kErrRead;
             break;
         }
         err = FleEncB64Byt(window, enc, byte);
@@ -327,7 +328,7 @@ SInt16 FleEncBhxHed(void *window, Enc *enc)
     pb.fileParam.ioDirID = enc->file->parID;
     if (PBHGetFInfoSync(&pb) != noErr) {
         DlgInfSetPrmStr(enc->file->name);
-        return 5;
+        return kErrOpenRead;
     }
     UInt8 *out = EncOut(window, enc);
     if (!out)
@@ -376,15 +377,15 @@ SInt16 FleEncBhxFrk(void *window, Enc *enc, UInt8 rsrcFork)
     enc->fio = PavFioOpn(enc->file, kPavFioBufferSize, 0, rsrcFork, nullptr, nullptr);
     if (!enc->fio) {
         DlgInfSetPrmStr(enc->file->name);
-        return 5;
+        return kErrOpenRead;
     }
     long length = 0;
-    SInt16 err = GetEOF(enc->fio->refNum, &length) == noErr ? 0 : 7;
+    SInt16 err = GetEOF(enc->fio->refNum, &length) == noErr ? 0 : kErrRead;
     UInt32 step = 0;
     for (long i = 0; i < length && !err; i++) {
         UInt8 byte;
         if (PavFioGtc(enc->fio, &byte) != noErr) {
-            err = 7;
+            err = kErrRead;
             break;
         }
         err = BhxPut(window, enc, byte);
@@ -397,7 +398,7 @@ SInt16 FleEncBhxFrk(void *window, Enc *enc, UInt8 rsrcFork)
         err = BhxCrcPut(window, enc);
     PavFioCls(enc->fio);
     enc->fio = nullptr;
-    if (err == 7)
+    if (err == kErrRead)
         DlgInfSetPrmStr(enc->file->name);
     return err;
 }

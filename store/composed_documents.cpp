@@ -1,4 +1,5 @@
 // Composed documents: elements, lookups, options and the send job's copy.
+#include "foundation/error_codes.h"
 #include "store/composed_documents.h"
 
 #include <cstdlib>
@@ -30,9 +31,9 @@ WegEmt *FleWegNew(SInt16 kind, UInt8 isTitle, UInt8 readOnly)
 SInt16 FleWegNewTtl(Weg *doc, SInt16 kind, UInt8 readOnly)
 {
     if (!doc)
-        return 48;
+        return kErrMemory;
     if (!global_hrp && GblInt_hrp())
-        return 48;
+        return kErrMemory;
     int k = kind / 2;
     if (k > kHrpOther)
         k = kHrpOther;
@@ -40,11 +41,11 @@ SInt16 FleWegNewTtl(Weg *doc, SInt16 kind, UInt8 readOnly)
         k = 0;
     WegEmt *e = FleWegNew(kind, 1, readOnly);
     if (!e)
-        return 48;
+        return kErrMemory;
     const char *name = global_hrp->name[k];
     if (PtrToHand(name, &e->text, long(std::strlen(name))) != noErr || PavLstCat(doc, e, 0)) {
         FleWegFre(e);
-        return 48;
+        return kErrMemory;
     }
     return 0;
 }
@@ -52,13 +53,13 @@ SInt16 FleWegNewTtl(Weg *doc, SInt16 kind, UInt8 readOnly)
 SInt16 FleWegNewCts(Weg *doc, SInt16 kind, UInt8 readOnly)
 {
     if (!doc)
-        return 48;
+        return kErrMemory;
     if (FleWegFndBid(doc, kind))
         return 0;
     WegEmt *e = FleWegNew(kind, 0, readOnly);
     if (!e || PavLstCat(doc, e, 0)) {
         FleWegFre(e);
-        return 48;
+        return kErrMemory;
     }
     return 0;
 }
@@ -330,10 +331,10 @@ Handle HdlDup(Handle h)
 SInt16 FleWegGenSchAll(Weg **copy, const Weg *doc)
 {
     if (!copy)
-        return 48;
+        return kErrMemory;
     *copy = PavLstNew(0);
     if (!*copy)
-        return 48;
+        return kErrMemory;
     for (PavLstEmt *l = doc ? doc->head : nullptr; l; l = l->next) {
         const auto *src = static_cast<const WegEmt *>(l->data);
         auto *e = static_cast<WegEmt *>(std::calloc(1, sizeof(WegEmt)));
@@ -359,7 +360,7 @@ SInt16 FleWegGenSchAll(Weg **copy, const Weg *doc)
         if (!ok) {
             FleWegFreAll(*copy);
             *copy = nullptr;
-            return 48;
+            return kErrMemory;
         }
     }
     return 0;

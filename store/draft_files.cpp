@@ -1,4 +1,5 @@
 // Draft files: names, reading, writing, summaries and the Draft table rebuild.
+#include "foundation/error_codes.h"
 #include "store/draft_files.h"
 
 #include <cstdio>
@@ -29,8 +30,8 @@ SInt16 OptWrt(PavFio *fio, const WegOpt &o)
     const UInt32 words[8] = {o.enc, UInt32(o.column), o.sizeLimit, o.flags, o.mbx, o.charset, o.replied, o.forwarded};
     for (UInt32 w : words)
         if (FleFioU32Wrt(fio, w))
-            return 8;
-    return FleFioBytWrt(fio, o.reserved, kWegOptRsv) ? 8 : 0;
+            return kErrWrite;
+    return FleFioBytWrt(fio, o.reserved, kWegOptRsv) ? kErrWrite : 0;
 }
 
 SInt16 OptRed(PavFio *fio, WegOpt *o)
@@ -38,7 +39,7 @@ SInt16 OptRed(PavFio *fio, WegOpt *o)
     UInt32 words[8];
     for (UInt32 &w : words)
         if (FleFioU32Red(fio, &w))
-            return 7;
+            return kErrRead;
     o->enc = words[0];
     o->column = SInt32(words[1]);
     o->sizeLimit = words[2];
@@ -47,7 +48,7 @@ SInt16 OptRed(PavFio *fio, WegOpt *o)
     o->charset = words[5];
     o->replied = words[6];
     o->forwarded = words[7];
-    return FleFioBytRed(fio, o->reserved, kWegOptRsv) ? 7 : 0;
+    return FleFioBytRed(fio, o->reserved, kWegOptRsv) ? kErrRead : 0;
 }
 
 SInt16 ObjCnt(OSType, Handle, void *ref)
@@ -59,18 +60,18 @@ SInt16 ObjCnt(OSType, Handle, void *ref)
 SInt16 ObjWrt(OSType type, Handle data, void *ref)
 {
     auto *fio = static_cast<PavFio *>(ref);
-    return FleFioU32Wrt(fio, type) || FleFioHdlWrt(fio, data) ? 8 : 0;
+    return FleFioU32Wrt(fio, type) || FleFioHdlWrt(fio, data) ? kErrWrite : 0;
 }
 
 SInt16 EmtWrt(PavFio *fio, const WegEmt *e)
 {
     if (FleFioU16Wrt(fio, UInt16(e->kind)) || FleFioU8Wrt(fio, e->isTitle) || FleFioU8Wrt(fio, e->readOnly) ||
         FleFioHdlWrt(fio, FleWegGetTxt(e)) || OptWrt(fio, e->options))
-        return 8;
+        return kErrWrite;
     UInt32 count = 0;
     FleWegObjWlk(e, ObjCnt, &count);
     if (FleFioU32Wrt(fio, count))
-        return 8;
+        return kErrWrite;
     return FleWegObjWlk(e, ObjWrt, fio);
 }
 
@@ -86,7 +87,7 @@ SInt16 EmtRed(PavFio *fio, UInt32 version, WegEmt *e)
 {
     UInt16 kind;
     if (FleFioU16Red(fio, &kind) || FleFioU8Red(fio, &e->isTitle) || FleFioU8Red(fio, &e->readOnly))
-        return 7;
+        return kErrRead;
     e->kind = SInt16(kind);
     if (SInt16 err = FleFioHdlRed(fio, &e->text))
         return err;
@@ -96,23 +97,23 @@ SInt16 EmtRed(PavFio *fio, UInt32 version, WegEmt *e)
         return 0;
     }
     if (OptRed(fio, &e->options))
-        return 7;
+        return kErrRead;
     UInt32 count;
     if (FleFioU32Red(fio, &count) || !CntFit(fio, count, kWegObjMin))
-        return 7;
+        return kErrRead;
     if (count && !(e->objects = PavLstNew(0)))
-        return 48;
+        return kErrMemory;
     for (UInt32 i = 0; i < count; i++) {
         UInt32 type;
         Handle data = nullptr;
         if (FleFioU32Red(fio, &type))
-            return 7;
+            return kErrRead;
         if (SInt16 err = FleFioHdlRed(fio, &data))
             return err;
         if (PavLstCat(e->objects, data, type)) {
             if (data)
                 DisposeHandle(data);
-            return 48;
+            return kErrMemory;
         }
     }
     return 0;
@@ -219,11 +220,11 @@ SInt16 FleWegFleCre(UInt32 dateSecs, UInt32 tickStamp)
 {
     FSSpec spec;
     if (!FleWegFleSpc(&spec, dateSecs, tickStamp))
-        return 9;
+        return kErrCreate;
     FInfo info;
     if (FSpGetFInfo(&spec, &info) == noErr)
         return 0;
-    return FSpCreate(&spec, kWegFioCrt, kWegFioTyp, smSystemScript) == noErr ? 0 : 9;
+    return FSpCreate(&spec, kWegFioCrt, kWegFioTyp, smSystemScript) == noErr ? 0 : kErrCreate;
 }
 
 SInt16 FleWegFleDel(UInt32 dateSecs, UInt32 tickStamp)
@@ -235,7 +236,7 @@ SInt16 FleWegFleDel(UInt32 dateSecs, UInt32 tickStamp)
     if (err == noErr || err == fnfErr)
         return 0;
     DlgInfSetPrmStr(spec.name);
-    return 11;
+    return kErrDelete;
 }
 
 SInt16 FleWegFioWrtCor(PavFio *fio, const Weg *doc, UInt32 dateSecs, UInt32 tickStamp)
@@ -244,17 +245,17 @@ SInt16 FleWegFioWrtCor(PavFio *fio, const Weg *doc, UInt32 dateSecs, UInt32 tick
         return 0;
     if (FleVerFioWrt(fio, kWegFioVer) || FleFioU32Wrt(fio, dateSecs) || FleFioU32Wrt(fio, tickStamp) ||
         FleFioU32Wrt(fio, PavLstCnt(doc)))
-        return 8;
+        return kErrWrite;
     for (PavLstEmt *l = doc->head; l; l = l->next)
         if (EmtWrt(fio, static_cast<const WegEmt *>(l->data)))
-            return 8;
+            return kErrWrite;
     return 0;
 }
 
 SInt16 FleWegFioWrt(const Weg *doc, UInt32 dateSecs, UInt32 tickStamp)
 {
     FSSpec spec;
-    SInt16 result = 9;
+    SInt16 result = kErrCreate;
     if (FleWegFleSpc(&spec, dateSecs, tickStamp)) {
         FleSafRcv(&spec);
         FleSaf saf;
@@ -273,17 +274,17 @@ SInt16 FleWegFioRedRed(Weg *doc, PavFio *fio, UInt32 *dateSecs, UInt32 *tickStam
     UInt32 version, secs, ticks, count;
     if (FleVerFioRed(fio, &version) || (version != 1 && version != 2) || FleFioU32Red(fio, &secs) ||
         FleFioU32Red(fio, &ticks) || FleFioU32Red(fio, &count))
-        return 7;
+        return kErrRead;
     if (dateSecs)
         *dateSecs = secs;
     if (tickStamp)
         *tickStamp = ticks;
     if (!CntFit(fio, count, version < 2 ? kWegEmtMin1 : kWegEmtMin2))
-        return 7;
+        return kErrRead;
     for (UInt32 i = 0; i < count; i++) {
         auto *e = static_cast<WegEmt *>(std::calloc(1, sizeof(WegEmt)));
         if (!e)
-            return 48;
+            return kErrMemory;
         SInt16 err = EmtRed(fio, version, e);
         if (!err && (e->kind == kWegOldAtaTtl || e->kind == kWegOldAtaCts)) {
             // The old X-Attachments pair: its attachment file goes too.
@@ -293,7 +294,7 @@ SInt16 FleWegFioRedRed(Weg *doc, PavFio *fio, UInt32 *dateSecs, UInt32 *tickStam
             continue;
         }
         if (!err && PavLstCat(doc, e, 0))
-            err = 48;
+            err = kErrMemory;
         if (err) {
             FleWegFre(e);
             return err;
@@ -306,7 +307,7 @@ SInt16 FleWegFioRed(Weg *doc, UInt32 dateSecs, UInt32 tickStamp)
 {
     PavFio *fio = FleWegFioOpn(dateSecs, tickStamp, 0);
     if (!fio)
-        return 5;
+        return kErrOpenRead;
     SInt16 err = FleWegFioRedRed(doc, fio, nullptr, nullptr);
     PavFioCls(fio);
     return err;
@@ -322,13 +323,13 @@ SInt16 FleWegSmrGen(const Weg *doc, TocSmr *smr)
     if (toText) {
         char *text = HdlTxt(toText, -1);
         if (!text)
-            return 48;
+            return kErrMemory;
         smr->addr = AdsParOne(text);
         std::free(text);
     }
     char *subject = HdlTxt(FleWegGetTxt(FleWegFndBid(doc, kWegSubject)), '\r');
     if (!subject)
-        return 48;
+        return kErrMemory;
     std::free(smr->subj);
     smr->subj = subject;
     smr->head = 0;
@@ -367,12 +368,12 @@ SInt16 FleWegBldToc(Toc *toc)
             fio = PavFioOpn(&spec, kPavFioBufferSize, 0, 0, nullptr, nullptr);
         if (!fio) {
             DlgInfSetPrmStr(name);
-            return 5;
+            return kErrOpenRead;
         }
         Weg *doc = PavLstNew(0);
         TocSmr *smr = doc ? FleTocSmrNewWeg(toc) : nullptr;
         UInt32 secs = 0, ticks = 0;
-        SInt16 err = smr ? FleWegFioRedRed(doc, fio, &secs, &ticks) : 48;
+        SInt16 err = smr ? FleWegFioRedRed(doc, fio, &secs, &ticks) : kErrMemory;
         PavFioCls(fio);
         if (!err)
             err = FleWegSmrGen(doc, smr);

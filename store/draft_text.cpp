@@ -1,4 +1,5 @@
 // Composed documents as message text, and their analysis before sending.
+#include "foundation/error_codes.h"
 #include "store/draft_text.h"
 
 #include <cstring>
@@ -162,7 +163,7 @@ SInt16 FleWegDmp(PavFio *fio, const Weg *doc, UInt32 *headerBytes, UInt32 *bodyB
     if (bodyBytes)
         *bodyBytes = d.count;
     if (!ok)
-        return 8;
+        return kErrWrite;
     // Only a text written whole lets the alias files go.
     for (const FSSpec &alias : d.trash)
         FleShlFdrDel(&alias);
