@@ -61,6 +61,69 @@ inline void EncChr(Enc *enc, UInt8 *out, char c)
     }
 }
 
+// The bytes a read stream holds in its buffer after the byte just read,
+// taken at once (the stream then refills at its next read).  None after a
+// push-back or when the buffer is used up.
+UInt32 FioSpn(PavFio *s, const UInt8 **bytes)
+{
+    if (s->pushedBack || s->position == 0 || s->position >= s->readCount)
+        return 0;
+    *bytes = s->buffer[s->current] + s->position;
+    const UInt32 n = s->readCount - s->position;
+    s->transferred += n;
+    s->lastByte = (*bytes)[n - 1];
+    s->position = 0;
+    return n;
+}
+
+// A run of bytes through FleEncB64Byt's steps, whole groups of three at a
+// time while the phase allows.
+SInt16 EncB64Spn(void *window, Enc *enc, const UInt8 *p, UInt32 n)
+{
+    UInt8 *out = EncOut(window, enc);
+    if (!out)
+        return 0;
+    const char *a = enc->alphabet;
+    while (n) {
+        if (enc->phase || n < 3) {
+            if (SInt16 err = FleEncB64Byt(window, enc, *p++))
+                return err;
+            n--;
+            continue;
+        }
+        const UInt32 lineBytes = enc->lineLength % 4 == 0 ? UInt32(enc->lineLength) / 4 * 3 : 0;
+        // Whole lines from the start of a line, no column to count, while a
+        // whole line still fits below the sending mark.
+        auto wholeLine = [&] {
+            return lineBytes && enc->column == 0 && n >= lineBytes &&
+                   UInt32(enc->buffered) + enc->lineLength + 2 <= kEncSndAt + 1;
+        };
+        while (wholeLine()) {
+            UInt8 *o = out + enc->buffered;
+            for (const UInt8 *end = p + lineBytes; p < end; p += 3, o += 4) {
+                o[0] = UInt8(a[p[0] >> 2]);
+                o[1] = UInt8(a[(p[0] & 3) << 4 | p[1] >> 4]);
+                o[2] = UInt8(a[(p[1] & 15) << 2 | p[2] >> 6]);
+                o[3] = UInt8(a[p[2] & 63]);
+            }
+            o[0] = '\r';
+            o[1] = '\n';
+            enc->buffered = UInt16(enc->buffered + enc->lineLength + 2);
+            n -= lineBytes;
+        }
+        for (; n >= 3 && enc->buffered <= kEncSndAt && !wholeLine(); p += 3, n -= 3) {
+            EncChr(enc, out, a[p[0] >> 2]);
+            EncChr(enc, out, a[(p[0] & 3) << 4 | p[1] >> 4]);
+            EncChr(enc, out, a[(p[1] & 15) << 2 | p[2] >> 6]);
+            EncChr(enc, out, a[p[2] & 63]);
+        }
+        if (enc->buffered > kEncSndAt)
+            if (SInt16 err = EncFls(window, enc))
+                return err;
+    }
+    return 0;
+}
+
 void EncPgs(void *window, UInt32 bytes)
 {
     if (global_enc_hok.progressAdd && bytes)
@@ -211,10 +274,13 @@ SInt16 FleEncB64Frk(void *window, PavFio *fork, Enc *enc)
             return kErrRead;
         if (SInt16 e = FleEncB64Byt(window, enc, byte))
             return e;
-        if (++step == kEncPgsStp) {
-            EncPgs(window, step);
-            step = 0;
-        }
+        const UInt8 *run = nullptr;
+        const UInt32 n = FioSpn(fork, &run);
+        if (n)
+            if (SInt16 e = EncB64Spn(window, enc, run, n))
+                return e;
+        for (step += 1 + n; step >= kEncPgsStp; step -= kEncPgsStp)
+            EncPgs(window, kEncPgsStp);
     }
     EncPgs(window, step);
     return FleEncB64Tal(window, enc);
