@@ -14,6 +14,7 @@
 #include "store/draft_text.h"
 #include "store/file_fields.h"
 #include "store/mailboxes.h"
+#include "store/preferences.h"
 #include "store/spool_folder.h"
 #include "store/toc_files.h"
 #include "store/toc_lookups.h"
@@ -568,6 +569,45 @@ TEST_F(DraftTest, ElementsAndOptions)
     EXPECT_EQ(HandleText(FleWegGetSchTxt(copied)), "rewritten");
     EXPECT_EQ(HandleText(body->text), "text");
     FleWegFreAll(copy);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DraftTest, SentDocumentMarksWhatItRepliedToAndForwarded)
+{
+    Toc *inbox = Table(kMbxIdnInbox);
+    TocSmr *replied = Linked(inbox, "r@x", kSmrRplPnd);
+    TocSmr *forwarded = Linked(inbox, "f@x", kSmrFwdPnd);
+    WegEmt *body = Add(doc_, kWegBody, 0, "");
+    FleWegOptRfmSet(body, 1, replied->smr_id);
+    FleWegOptRfmSet(body, 2, forwarded->smr_id);
+    FleWegOptRfmApl(doc_, true);
+    EXPECT_EQ(replied->flags, kSmrReplied);
+    EXPECT_EQ(forwarded->flags, kSmrForwarded);
+}
+
+TEST_F(DraftTest, JapaneseTextChoosesTheJapaneseCharset)
+{
+    PrfGbl prf{};
+    prf.charset = kPrfChrJpn;
+    PrfGbl *saved = global_prf;
+    global_prf = &prf;
+    WegEmt *body = Add(doc_, kWegBody, 0, "plain");
+    FleWegOptChrSet(body, 1);
+    Add(doc_, kWegFooter, 0, "\x93\xfa\x96\x7b");  // Shift_JIS
+    UInt32 charset = 0;
+    Boolean eightBit = true;
+    FleWegAna(doc_, nullptr, &eightBit, &charset);
+    EXPECT_EQ(charset, 2u);
+    EXPECT_FALSE(eightBit);
+    // Without the Japanese preference the same text is 8-bit Latin.
+    prf.charset = kPrfChrLt1;
+    FleWegAna(doc_, nullptr, &eightBit, &charset);
+    EXPECT_EQ(charset, 1u);
+    EXPECT_TRUE(eightBit);
+    global_prf = saved;
 }
 
 }  // namespace
