@@ -611,3 +611,18 @@ TEST_F(DraftTest, JapaneseTextChoosesTheJapaneseCharset)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DraftTest, RebuildingTheDraftTableReadsTheDraftFolder)
+{
+    Sample(doc_);
+    ASSERT_EQ(FleWegFioWrt(doc_, secs_, 11), 0);
+    ASSERT_EQ(FleWegFioWrt(doc_, secs_ + 60, 12), 0);
+    // A file of another type in the folder is no draft.
+    WriteFileBytes(SpoolPath() + "/Drafts/notes.txt", {'x'});
+    ASSERT_EQ(FleTocGen(draft_, true), 0);
+    EXPECT_EQ(draft_->count, 2u);
+}
+
+}  // namespace
