@@ -37,6 +37,29 @@ void LstKeyTal_core(const WinLst *lst, void **c, void **e)
         lst->nthVisible(c, e, lst->rowCount - 1);
 }
 
+// Keeps the last (or first) selected row alone: every other visible element
+// is deselected, those inside collapsed threads too, so that the kept one is
+// a row the move can start from.
+void LstKeyKep_core(WindowRef window, SInt32 *count, bool last)
+{
+    const WinLst *lst = LstGet(window);
+    void *kept = nullptr, *c, *e;
+    if (last)
+        LstKeyTal_core(lst, &c, &e);
+    else
+        LstKeyHed_core(lst, &c, &e);
+    for (; e && !kept; LstStpVis(lst, &c, &e, !last))
+        if (LstIssSelEmt(lst, e))
+            kept = e;
+    c = lst->container;
+    e = lst->head ? lst->head(c) : nullptr;
+    for (; e; LstStp(lst, &c, &e, true, 1))
+        if (e != kept && PavLstIssVis(c, e))
+            LstKeySet_core(lst, e, false);
+    *count = kept ? 1 : 0;
+    LstUpdAllCb(window);
+}
+
 void LstKeyRef_core(void **container, void **element, WindowRef window, SInt32 *count, SInt32 *current, Boolean extend,
                     bool last)
 {
@@ -81,7 +104,7 @@ void LstKeyMov_core(WindowRef window, SInt32 *count, SInt32 *current, Boolean ex
     GetPort(&saved);
     SetPortWindowPort(window);
     if (!extend && *count > 1)
-        (down ? LstSelClrWotTal : LstSelClrWotHed)(window, count);
+        LstKeyKep_core(window, count, down);
     const SInt32 top = WinGetSclVal(window);
     const SInt32 limit = top + lst->shownRows;
     void *ec, *e;
@@ -197,7 +220,7 @@ void LstKeyTab(WindowRef window, UInt16 modifiers, SInt32 *count, SInt32 *curren
         return;
     const bool shift = modifiers & kLstModShf;
     if (*count > 1)
-        (shift ? LstSelClrWotHed : LstSelClrWotTal)(window, count);
+        LstKeyKep_core(window, count, !shift);
     if (*current == (shift ? 0 : lst->rowCount - 1))
         LstSelUns(window, count);
     if (*count == 0)

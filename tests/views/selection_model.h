@@ -23,6 +23,14 @@ public:
     void shiftClick(int absRow);
     // After a plain click at `anchor`, the selection swept to `to`.
     void sweep(int anchor, int to, bool withChildren = true);
+    // Sets or clears a bit without counting (a moved single selection).
+    void set(void *element, bool on)
+    {
+        if (on)
+            sel_.insert(element);
+        else
+            sel_.erase(element);
+    }
     std::vector<int> ids() const;
     bool isSelected(void *e) const { return sel_.count(e) != 0; }
     SInt32 count = 0;
