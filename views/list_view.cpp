@@ -7,6 +7,7 @@
 #include "shell/colours.h"
 #include "shell/global_records.h"
 #include "shell/offscreen_world.h"
+#include "views/icon_plotting.h"
 
 namespace {
 
@@ -192,7 +193,7 @@ void LstDrwTri(void *element, WindowRef window, SInt16 indent)
     const WinLst *lst = LstGet(window);
     const bool pressed = lst && lst->triTracking && lst->triInside;
     Rect r{0, SInt16(indent + 4), 16, SInt16(indent + 20)};
-    PlotIconID(&r, kAlignNone, pressed ? kTransformSelected : kTransformNone, expanded ? kLstTriExp : kLstTriClp);
+    VwsPltIcnID(&r, kAlignNone, pressed ? kTransformSelected : kTransformNone, expanded ? kLstTriExp : kLstTriClp);
 }
 
 // ---------------------------------------------------------------- drawing
