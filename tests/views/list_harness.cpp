@@ -12,6 +12,7 @@
 #include "shell/colours.h"
 #include "shell/global_records.h"
 #include "shell/offscreen_world.h"
+#include "views/control_routines.h"
 #include "views/list_clicks.h"
 #include "views/list_keys.h"
 #include "views/list_scrolling.h"
@@ -95,10 +96,56 @@ void DrawRow(void *container, void *element, WindowRef w)
     RGBForeColor(&black);
 }
 
+// The column header above the rows, when the list has one.
+void DrawHeader(WindowRef w)
+{
+    WinLst *lst = LstGet(w);
+    if (lst->rect.top <= 0)
+        return;
+    SetPortWindowPort(w);
+    const SInt16 width = SInt16(lst->rect.right - lst->rect.left);
+    for (SInt16 v = 0; v < lst->rect.top; v++) {
+        const UInt16 g = UInt16(0xFAFA - v * 0x0180);
+        RGBColor c{g, g, g};
+        RGBForeColor(&c);
+        MoveTo(0, v);
+        LineTo(SInt16(width - 1), v);
+    }
+    RGBColor line{0xB0B0, 0xB0B0, 0xB0B0};
+    RGBForeColor(&line);
+    MoveTo(0, SInt16(lst->rect.top - 1));
+    LineTo(SInt16(width - 1), SInt16(lst->rect.top - 1));
+    const SInt16 senderLeft = SInt16(width * 55 / 100), dateLeft = SInt16(width * 80 / 100);
+    for (SInt16 x : {SInt16(senderLeft - 6), SInt16(dateLeft - 6)}) {
+        MoveTo(x, 3);
+        LineTo(x, SInt16(lst->rect.top - 4));
+    }
+    RGBColor ink{0x3333, 0x3333, 0x3333};
+    RGBForeColor(&ink);
+    TextFont(1);
+    TextSize(11);
+    const SInt16 base = SInt16(lst->rect.top - 6);
+    DrawText_core(SInt16(lst->level ? 24 : 24), base, "Subject", 200);
+    DrawText_core(senderLeft, base, "From", 200);
+    DrawText_core(dateLeft, base, "Date", 200);
+    RGBColor black{0, 0, 0};
+    RGBForeColor(&black);
+}
+
 void SltUpd(WindowRef w)
 {
+    DrawHeader(w);
     LstUpdAll(w);
     DrawControls(w);
+}
+
+// Activation changes the look of the selection (filled or outlined).
+// Activation changes the look of the selection (filled or outlined) and of
+// the scroll bar.
+void SltAct(WindowRef w, Boolean active)
+{
+    CtlAct(LstGet(w)->vScroll, active);
+    LstUpdAll(w);
 }
 
 void SltRel(WindowRef w)
@@ -245,13 +292,14 @@ void Harness::make(const Options &options)
     WinRfc *rfc = &rec->rfc;
     const SInt16 h = WinGetHgt(nullptr);
     Rect b = options.bounds;
-    b.bottom = SInt16(b.top + options.pageRows * h);
+    b.bottom = SInt16(b.top + options.header + options.pageRows * h);
     window_ = WinNewWin(&b, options.title, kWindowDocumentProc, kFirstWindowOfClass, true, rfc);
     WinLst &l = rfc->lst;
     const SInt16 width = SInt16(b.right - b.left);
-    l.rect = Rect{0, 0, SInt16(options.pageRows * h), SInt16(width - kBarWidth)};
+    l.rect = Rect{options.header, 0, SInt16(options.header + options.pageRows * h), SInt16(width - kBarWidth)};
+    l.headHeight = UInt16(options.header);
     l.pageRows = options.pageRows;
-    Rect bar{-1, SInt16(width - kBarWidth), SInt16(options.pageRows * h + 1), SInt16(width + 1)};
+    Rect bar{-1, SInt16(width - kBarWidth), SInt16(options.header + options.pageRows * h + 1), SInt16(width + 1)};
     l.vScroll = NewControl(window_, &bar, nullptr, true, 0, 0, 0, kControlScrollBarProc, 0);
     CtlLngAta(l.vScroll);
     if (tree_) {
@@ -277,6 +325,7 @@ void Harness::make(const Options &options)
     l.drawRow = DrawRow;
     rfc->update = SltUpd;
     rfc->relayout = SltRel;
+    rfc->activate = SltAct;
     rfc->content = SltCon;
     rfc->key = SltKey;
     rfc->openRow = SltOpn;

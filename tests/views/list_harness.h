@@ -28,6 +28,7 @@ struct Options {
     Rect bounds{60, 40, 0, 560};  // top, left; bottom from the page rows; right
     bool tree = false;
     bool withChildren = true;
+    SInt16 header = 0;  // a column header of this height above the rows
     const unsigned char *title = reinterpret_cast<const unsigned char *>("\x05Inbox");
 };
 
