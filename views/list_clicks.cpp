@@ -114,7 +114,6 @@ UInt8 LstClk(WindowRef window, Point where, UInt16 modifiers, SInt32 *count, SIn
         GetGlobalMouse(&mouse);
         WinRfc *rfc = WinRfcGet(window);
         if (dragStart && WaitMouseMoved(mouse)) {
-            GetGlobalMouse(&mouse);
             if (SInt16 e = dragStart(window, mouse))
                 DlgInfNew(0x4202, e, nullptr);
             return done(0);

@@ -118,6 +118,9 @@ void LstKeyMov_core(WindowRef window, SInt32 *count, SInt32 *current, Boolean ex
             *current = down ? lst->rowCount - 1 : 0;
             LstKeySet_core(lst, x, true);
             CtlLngSetVal(lst->vScroll, down ? CtlLngGetMax(lst->vScroll) : 0);
+            // The cached rows follow the new scroll value before anything
+            // draws from them.
+            LstInt(window);
             WinRfc *rfc = WinRfcGet(window);
             if (rfc->relayout)
                 rfc->relayout(window);

@@ -244,8 +244,9 @@ void LstUpdOne(WindowRef window, void *container, void *element, SInt32 pageRow)
     if (lst->drawRow)
         lst->drawRow(container, element, window);
     LstUpd_draw_offscreen(GetWindowPort(window), &src, &dst);
-    SetPort(saved);
+    SetPortWindowPort(window);
     RGBBackColor(&back);
+    SetPort(saved);
 }
 
 void LstUpdAll(WindowRef window)
@@ -292,8 +293,9 @@ void LstUpdAll(WindowRef window)
             LstStp(lst, &c, &e, true, 0);
     }
     ForeColor(blackColor);
-    SetPort(saved);
+    SetPortWindowPort(window);
     RGBBackColor(&back);
+    SetPort(saved);
 
     if (selected && !EmptyRgn(selected)) {
         SetPortWindowPort(window);

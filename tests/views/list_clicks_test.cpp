@@ -363,3 +363,45 @@ TEST_F(ListClicks, SelectionOperations)
 }
 
 }  // namespace
+
+namespace {
+
+int dragCalls = 0;
+SInt16 dragResult = 0;
+SInt16 DragStart(WindowRef, Point)
+{
+    dragCalls++;
+    return dragResult;
+}
+
+// A press on a selected row that moves starts a drag; an error it reports
+// is shown, and the selection stays as it was.
+TEST_F(ListClicks, MovingPressOnASelectedRowStartsADrag)
+{
+    Flat();
+    Click(2);
+    Click(4, 0x200);
+    const std::vector<int> before = h->selectedIds();
+    for (SInt16 result : {SInt16(0), SInt16(75)}) {
+        dragCalls = 0;
+        dragResult = result;
+        const Point p = h->rowPoint(3);
+        hs::down(p);
+        hs::move(Point{SInt16(p.v + 30), SInt16(p.h + 30)});
+        hs::up(Point{SInt16(p.v + 30), SInt16(p.h + 30)});
+        EventRecord e;
+        ASSERT_TRUE(hs::next(mDownMask, &e));
+        SetPortWindowPort(h->window());
+        Point local = e.where;
+        GlobalToLocal(&local);
+        Relax();
+        const UInt8 r = LstClk(h->window(), local, 0, &h->count, &h->current, 1, DragStart, nullptr, nullptr, nullptr);
+        EXPECT_EQ(r, 0);
+        EXPECT_EQ(dragCalls, 1);
+        EXPECT_EQ(h->selectedIds(), before);
+        EXPECT_EQ(WinFnd(kWinKndCau) != nullptr, result != 0) << "the error dialog";
+        h->settle();
+    }
+}
+
+}  // namespace
