@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "platform/quickdraw/quickdraw.h"
+#include "platform/quickdraw/screen.h"
 #include "shell/global_records.h"
 #include "tests/platform/events/host_script.h"
 #include "tests/views/selection_model.h"
@@ -107,14 +108,18 @@ TEST_F(ListScrolling, ArrowAndPagePresses)
 // its bottom edge.
 TEST_F(ListScrolling, OneRowScrollsRedrawOnlyWhatTheyUncover)
 {
-    for (SInt16 top : {SInt16(80), SInt16(700), SInt16(760)}) {
+    for (SInt16 top : {SInt16(80), SInt16(700), SInt16(760), SInt16(4)}) {
         list_harness::Options o;
         o.bounds = Rect{top, 100, 0, 700};
         h = std::make_unique<Harness>(40, std::vector<int>{5}, o);
         SetPortWindowPort(h->window());
         Point bottom{SInt16(h->lst().rect.top + 12 * h->rowHeight()), 0};
         LocalToGlobal(&bottom);
-        SCOPED_TRACE(bottom.v > 800 ? "below the screen" : "on the screen");
+        Point listTop{h->lst().rect.top, 0};
+        LocalToGlobal(&listTop);
+        SCOPED_TRACE(bottom.v > 800                ? "below the screen"
+                     : listTop.v < GetMBarHeight() ? "above the menu bar's edge"
+                                                   : "on the screen");
         global_gen->lst_click = 0;
         h->setSelected(h->rowElement(3), true);
         h->setSelected(h->rowElement(4), true);
@@ -177,6 +182,56 @@ TEST_F(ListScrolling, LiveThumbOnAHundredThousandRows)
     EXPECT_EQ(WinGetSclVal(h->window()), max);
     EXPECT_EQ(GetControlValue(bar), 32767);
     Consistent("at the end");
+}
+
+SInt32 hDeltas = 0;
+int hCalls = 0;
+void HorizontalScroll(WindowRef, ControlRef, SInt32 delta)
+{
+    hDeltas += delta;
+    hCalls++;
+}
+
+// The horizontal thumb goes through the same live tracking and hands each
+// step to the window's horizontal-scroll callback.
+TEST_F(ListScrolling, HorizontalThumbReachesTheWindowsCallback)
+{
+    h = std::make_unique<Harness>(50, std::vector<int>{});
+    WindowRef w = h->window();
+    const Rect &lr = h->lst().rect;
+    Rect b{lr.bottom, lr.left, SInt16(lr.bottom + 16), lr.right};
+    ControlRef bar = NewControl(w, &b, nullptr, true, 0, 0, 0, kControlScrollBarProc, 0);
+    ASSERT_EQ(CtlLngAta(bar), 0);
+    CtlLngSetMax(bar, 500);
+    h->lst().hScroll = bar;
+    h->lst().hScrollAction = HorizontalScroll;
+    SetPortWindowPort(w);
+    // The thumb's middle, found along the bar.
+    Point local{SInt16(b.top + 8), 0};
+    for (SInt16 x = b.left; x < b.right; x++)
+        if (TestControl(bar, Point{local.v, x}) == kLstPrtThm) {
+            local.h = SInt16(x + 4);
+            break;
+        }
+    ASSERT_NE(local.h, 0);
+    Point global = local;
+    LocalToGlobal(&global);
+    hs::move(global);
+    hs::down(global);
+    for (int dx : {10, 40, 25})
+        hs::move(Point{global.v, SInt16(global.h + dx)});
+    hs::up(Point{global.v, SInt16(global.h + 25)});
+    EventRecord e;
+    ASSERT_TRUE(hs::next(mDownMask, &e));
+    hDeltas = 0;
+    hCalls = 0;
+    LstScl(bar, local, kLstPrtThm, true);
+    EXPECT_EQ(hCalls, 3);
+    EXPECT_LT(hDeltas, 0) << "the thumb moved right: toward the end";
+    EXPECT_EQ(WinGetSclVal(w), 0) << "the vertical value did not move";
+    h->lst().hScroll = nullptr;
+    CtlLngDet(bar);
+    DisposeControl(bar);
 }
 
 }  // namespace
