@@ -1,5 +1,7 @@
 #include "views/list_scrolling.h"
 
+#include <algorithm>
+
 #include "platform/quickdraw/quickdraw.h"
 #include "platform/quickdraw/screen.h"
 #include "platform/system/fixed_math.h"
@@ -130,7 +132,11 @@ SInt32 LstSclPrcPrc(WindowRef window, ControlRef bar, SInt32 delta)
     GetPort(&saved);
     SetPortWindowPort(window);
     const SInt16 h = WinGetHgt(window);
-    SclExc(&lst->rect, SInt16(n * h));
+    // A scroll of a page or more moves every pixel out: the amount is kept
+    // to the list's height, which also keeps it inside 16 bits.
+    const SInt32 span = lst->rect.bottom - lst->rect.top;
+    const SInt32 pixels = std::clamp<SInt32>(n * SInt32(h), -span, span);
+    SclExc(&lst->rect, SInt16(pixels));
     if (delta == -1)
         LstSclPst_Upw(window, h);
     else if (delta == 1)

@@ -235,3 +235,21 @@ TEST_F(ListScrolling, HorizontalThumbReachesTheWindowsCallback)
 }
 
 }  // namespace
+
+namespace {
+
+// A scroll by more rows than 16 bits of pixels can hold lands where asked,
+// and the page is drawn as a full redraw would draw it.
+TEST_F(ListScrolling, LongJumpsOnAHundredThousandRows)
+{
+    h = std::make_unique<Harness>(100000, std::vector<int>{});
+    ControlRef bar = h->lst().vScroll;
+    EXPECT_EQ(LstSclPrcPrc(h->window(), bar, -90000), -90000);
+    EXPECT_EQ(WinGetSclVal(h->window()), 90000);
+    Consistent("far toward the end");
+    EXPECT_EQ(LstSclPrcPrc(h->window(), bar, 95000), 90000) << "clamped at the start";
+    EXPECT_EQ(WinGetSclVal(h->window()), 0);
+    Consistent("back at the start");
+}
+
+}  // namespace
