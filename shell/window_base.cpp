@@ -11,6 +11,8 @@
 #include "shell/scrolling.h"
 #include "shell/window_globals.h"
 #include "shell/window_positions.h"
+#include "views/control_routines.h"
+#include "views/scroll_values.h"
 
 namespace {
 
@@ -184,16 +186,18 @@ SInt16 WinGetHgt(WindowRef window)
     return h > 0 ? h : 1;
 }
 
+// The list's scroll bars carry 32-bit ranges: their values and maxima are
+// read and set only through them.
 SInt32 WinGetSclVal(WindowRef window)
 {
     const WinRfc *rfc = WinRfcGet(window);
-    return WinIssFul_core(rfc) && rfc->lst.vScroll ? GetControl32BitValue(rfc->lst.vScroll) : 0;
+    return WinIssFul_core(rfc) ? CtlLngGetVal(rfc->lst.vScroll) : 0;
 }
 
 SInt32 WinGetSclMax(WindowRef window)
 {
     const WinRfc *rfc = WinRfcGet(window);
-    return WinIssFul_core(rfc) && rfc->lst.vScroll ? GetControl32BitMaximum(rfc->lst.vScroll) : 0;
+    return WinIssFul_core(rfc) ? CtlLngGetMax(rfc->lst.vScroll) : 0;
 }
 
 void WinCtlAdjScl(WindowRef window)
@@ -202,16 +206,15 @@ void WinCtlAdjScl(WindowRef window)
     if (!WinIssFul_core(rfc))
         return;
     if (ControlRef v = rfc->lst.vScroll) {
-        SInt32 page = SInt32(rfc->lst.rowsPerPage);
-        SInt32 max = SInt32(rfc->lst.rowCount) - page;
-        SetControlViewSize(v, page);
-        SetControl32BitMaximum(v, max > 0 ? max : 0);
+        SInt32 max = rfc->lst.rowCount - rfc->lst.shownRows;
+        CtlViwSiz(v, rfc->lst.shownRows);
+        CtlLngSetMax(v, max > 0 ? max : 0);
     }
     if (ControlRef h = rfc->lst.hScroll) {
         SInt32 right = rfc->lst.rect.right;
         SInt32 max = SInt32(rfc->lst.totalWidth) - right;
-        SetControlViewSize(h, right);
-        SetControl32BitMaximum(h, max > 0 ? max : 0);
+        CtlViwSiz(h, right);
+        CtlLngSetMax(h, max > 0 ? max : 0);
     }
 }
 
@@ -231,7 +234,7 @@ void WinGrw(WindowRef window, Point start)
     if (!window || !WinIssFul_core(rfc))
         return;
     SInt32 vBefore = WinGetSclVal(window);
-    SInt32 hBefore = rfc->lst.hScroll ? GetControl32BitValue(rfc->lst.hScroll) : 0;
+    SInt32 hBefore = CtlLngGetVal(rfc->lst.hScroll);
 
     Rect screen;
     QDScreenBounds(&screen);
@@ -258,7 +261,7 @@ void WinGrw(WindowRef window, Point start)
     // The new size may have moved the scroll bars: move the list's pixels
     // along so that the rows stay where they were.
     SInt32 vAfter = WinGetSclVal(window);
-    SInt32 hAfter = rfc->lst.hScroll ? GetControl32BitValue(rfc->lst.hScroll) : 0;
+    SInt32 hAfter = CtlLngGetVal(rfc->lst.hScroll);
     GrafPtr saved;
     GetPort(&saved);
     SetPortWindowPort(window);

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 
+#include "foundation/lists.h"
 #include "platform/controls/controls.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/windows/windows.h"
@@ -37,52 +38,58 @@ enum : SInt16 {
     kWinKndMpr = 0x4220,  // mailbox-properties dialog
 };
 
-// List callbacks; the elements are the list view's own.
-using WinLstLvlPrc = SInt16 (*)(void *element);
-using WinLstFlgPrc = UInt32 (*)(void *element);
-using WinLstEndPrc = void *(*)(void *container);                 // first or last element
-using WinLstStpPrc = void *(*)(void *element);                   // one step forward or back
-using WinLstNthPrc = void *(*)(void *container, UInt32 index);   // element shown at a row
-using WinLstAllPrc = void (*)(WindowRef window);                 // draw the whole list
-using WinLstOnePrc = void (*)(WindowRef window, void *element);  // draw one element's row
-using WinLstRowPrc = void (*)(WindowRef window, void *element, const Rect *row);
-using WinLstSclPrc = void (*)(ControlRef control, ControlPartCode part);
+// List callbacks.  The list view reaches the rows only through them, so one
+// list view serves a flat list and a tree: the walk accessors of
+// foundation/lists.h and tree_lists.h fit the first six, the window module
+// supplies the rest.
+using WinLstLvlPrc = PavWlkLvlFnc;                // container -> depth (0 the top level); trees only
+using WinLstFlgPrc = PavWlkUtlFnc;                // element -> address of its flag word
+using WinLstHedPrc = PavWlkHedFnc;                // container -> first element
+using WinLstPosPrc = PavWlkPosFnc;                // tail, next, previous: (container, element, walk-all) in place
+using WinLstBctPrc = PavWlkBctFnc;                // n-th visible element from *element (from the head when NULL)
+using WinLstAllPrc = void (*)(WindowRef window);  // redraw every row of the page
+using WinLstOnePrc = void (*)(WindowRef window, void *container, void *element, SInt32 pageRow);
+using WinLstRowPrc = void (*)(void *container, void *element, WindowRef window);  // draw one row offscreen
+using WinLstHscPrc = void (*)(WindowRef window, ControlRef bar, SInt32 delta);    // horizontal scroll
 
-// The list part of a full record, owned by the list view.
+// The list part of a full record.  The window module fills the geometry, the
+// counts, the container and the callbacks; the list view writes the cached
+// page rows, the triangle fields and the drag fields.
 struct WinLst {
-    Rect rect;          // the list's rectangle
-    UInt16 headHeight;  // height above the first row
-    UInt32 visibleHeight;
-    UInt32 rowsPerPage;
-    ControlRef vScroll;  // vertical scroll bar (32-bit range)
-    UInt32 dragScroll;   // drag auto-scroll state
-    UInt32 clickLoop;    // click-loop state
-    UInt8 flag;
-    ControlRef hScroll;  // horizontal scroll bar, when there is one
-    UInt32 totalWidth;
-    UInt8 triangle[2];     // disclosure-triangle tracking
+    Rect rect;           // the rows' area in window coordinates; its top is page row 0's
+    UInt16 headHeight;   // height above the first row
+    UInt16 bottomBand;   // a band at the port's bottom that drag feedback leaves out
+    SInt32 pageRows;     // rows that fit in the list area
+    SInt32 shownRows;    // the smaller of pageRows and rowCount
+    ControlRef vScroll;  // vertical scroll bar (a 32-bit range, views/scroll_values.h)
+    UInt32 autoScrollTick;
+    ControlRef hScroll;    // horizontal scroll bar, when there is one
+    UInt32 totalWidth;     // the width the horizontal scroll bar covers
+    UInt8 triTracking;     // a press on a disclosure triangle is followed
+    UInt8 triInside;       // ... and the mouse is inside the triangle
     RgnHandle dragHilite;  // drag-hilite region
-    UInt8 dragFlags[2];
-    UInt32 dragTarget;
-    UInt8 dragMore[2];
-    UInt32 dropPlace;
-    void *container;  // the shown list or tree
-    UInt32 rowCount;
-    void *firstRow;  // cached first and last visible rows
-    UInt32 firstIndex;
-    void *lastRow;
-    UInt32 lastIndex;
+    UInt8 dragAccepted;
+    UInt8 dragShown;
+    UInt32 dragFlavor;
+    UInt8 dragOnRow;  // the mailbox window's own
+    SInt32 insertRow;
+    void *container;  // the shown list, or the top level of the shown tree
+    SInt32 rowCount;
+    void *topContainer;  // the element of page row 0 and its container
+    void *topElement;
+    void *bottomContainer;  // the element of the last shown page row and its container
+    void *bottomElement;
     WinLstLvlPrc level;
     WinLstFlgPrc flags;
-    WinLstEndPrc head;
-    WinLstEndPrc tail;
-    WinLstStpPrc next;
-    WinLstStpPrc previous;
-    WinLstNthPrc nthVisible;
-    WinLstAllPrc redrawAll;
-    WinLstOnePrc redrawOne;
+    WinLstHedPrc head;
+    WinLstPosPrc tail;
+    WinLstPosPrc next;
+    WinLstPosPrc previous;
+    WinLstBctPrc nthVisible;
+    WinLstAllPrc updateAll;
+    WinLstOnePrc updateOne;
     WinLstRowPrc drawRow;
-    WinLstSclPrc hScrollAction;
+    WinLstHscPrc hScrollAction;
 };
 
 // The handler types, listed as the slots follow each other in WinRfc.  A

@@ -1,0 +1,200 @@
+#include "views/control_routines.h"
+
+#include "platform/quickdraw/quickdraw.h"
+#include "platform/services/appearance.h"
+#include "platform/system/delay.h"
+#include "shell/global_records.h"
+#include "shell/qd_accessors.h"
+#include "shell/window_globals.h"
+
+namespace {
+
+constexpr SInt16 kCtlAppFnt = 1;  // the application font
+
+bool CtlAppHas11_core() { return global_ges && global_ges->appearance11; }
+
+void CtlFsh_core(WindowRef window, ControlRef control, unsigned long ticks)
+{
+    if (!window || !control || GetControlHilite(control) != 0)
+        return;
+    GrafPtr saved;
+    GetPort(&saved);
+    SetPortWindowPort(window);
+    HiliteControl(control, kCtlFshHil);
+    Draw1Control(control);
+    Delay(ticks, nullptr);
+    HiliteControl(control, 0);
+    SetPort(saved);
+}
+
+// The chosen menu and item of a popup.  The program's own popup control
+// keeps them in its record; until that control exists every popup is a
+// standard popup button, whose menu id and value say the same.
+void CtlMnuGetSel_core(ControlRef control, SInt16 *menuId, SInt16 *item)
+{
+    *menuId = GetControlPopupMenuID(control);
+    *item = GetControlValue(control);
+}
+
+}  // namespace
+
+OSStatus CtlAprSet_proc(ControlRef, SInt16, SInt16 depth, Boolean colourDevice)
+{
+    return SetThemeBackground(kThemeBrushUtilityWindowBackgroundActive, depth, colourDevice);
+}
+
+void CtlAprSet(ControlRef control, ControlColorUPP colourProc)
+{
+    if (!control || !WinBasAqa())
+        return;
+    static const ControlColorUPP standard = NewControlColorUPP(CtlAprSet_proc);
+    SetControlColorProc(control, colourProc ? colourProc : standard);
+    SetUpControlTextColor(control, 0, true);
+}
+
+void CtlFntSet(ControlRef control, SInt16 size)
+{
+    if (!control)
+        return;
+    ControlFontStyleRec style{};
+    style.flags = kControlUseFontMask | kControlUseSizeMask;
+    style.font = kCtlAppFnt;
+    style.size = size;
+    SetControlFontStyle(control, &style);
+}
+
+void CtlColSet(ControlRef control, const RGBColor *colour)
+{
+    if (!control)
+        return;
+    ControlFontStyleRec style{};
+    style.flags = kControlUseFontMask | kControlUseSizeMask | kControlUseForeColorMask;
+    style.font = kCtlAppFnt;
+    style.size = 9;
+    if (colour)
+        style.backColor = *colour;
+    SetControlFontStyle(control, &style);
+}
+
+void CtlPopGly(ControlRef control, Boolean centred)
+{
+    if (!control)
+        return;
+    UInt8 b = centred ? 1 : 0;
+    SetControlData(control, 0, kControlBevelButtonCenterPopupGlyphTag, 1, &b);
+}
+
+void CtlViwSiz(ControlRef control, SInt32 viewSize)
+{
+    if (control && CtlAppHas11_core())
+        SetControlViewSize(control, viewSize);
+}
+
+void CtlRsz(ControlRef control, double h, double v)
+{
+    if (!control)
+        return;
+    Rect r;
+    GetControlBounds(control, &r);
+    QkdAccRctRsz(&r, h, v);
+    SetControlBounds(control, &r);
+}
+
+void CtlValTgl(ControlRef control)
+{
+    if (control)
+        SetControlValue(control, GetControlValue(control) == 0 ? 1 : 0);
+}
+
+void CtlAct(ControlRef control, Boolean on)
+{
+    if (!control || bool(IsControlActive(control)) == bool(on))
+        return;
+    if (on)
+        ActivateControl(control);
+    else
+        DeactivateControl(control);
+}
+
+void CtlVis(ControlRef control, Boolean on)
+{
+    if (!control || bool(IsControlVisible(control)) == bool(on))
+        return;
+    if (on)
+        ShowControl(control);
+    else
+        HideControl(control);
+}
+
+SInt16 CtlAccGetHil(ControlRef control) { return control ? SInt16(GetControlHilite(control)) : 0; }
+
+void CtlHil(ControlRef control, SInt16 hilite)
+{
+    if (control && CtlAccGetHil(control) != hilite)
+        HiliteControl(control, hilite);
+}
+
+void CtlFsh(WindowRef window, ControlRef control) { CtlFsh_core(window, control, 6); }
+void CtlFshFst(WindowRef window, ControlRef control) { CtlFsh_core(window, control, 2); }
+
+SInt16 CtlMnuGetVal(ControlRef control)
+{
+    if (!control)
+        return 0;
+    SInt16 menuId, item;
+    CtlMnuGetSel_core(control, &menuId, &item);
+    return item > 0 ? item : 0;
+}
+
+UInt32 CtlMnuGetCmd(ControlRef control)
+{
+    if (!control)
+        return 0;
+    SInt16 menuId, item;
+    CtlMnuGetSel_core(control, &menuId, &item);
+    if (menuId == 0 || item <= 0)
+        return 0;
+    MenuRef menu = GetMenuHandle(menuId);
+    MenuCommand cmd = 0;
+    if (!menu || GetMenuItemCommandID(menu, MenuItemIndex(item), &cmd) != noErr)
+        return 0;
+    return cmd;
+}
+
+URefCon CtlMnuGetRef(ControlRef control)
+{
+    if (!control)
+        return 0;
+    SInt16 menuId, item;
+    CtlMnuGetSel_core(control, &menuId, &item);
+    if (menuId == 0 || item <= 0)
+        return 0;
+    // The shell's menu look-up: the menu by its id, then the item's value.
+    MenuRef menu = GetMenuHandle(menuId);
+    URefCon ref = 0;
+    if (!menu || GetMenuItemRefCon(menu, MenuItemIndex(item), &ref) != noErr)
+        return 0;
+    return ref;
+}
+
+MenuRef CtlPopMnuGet(ControlRef control)
+{
+    if (!control)
+        return nullptr;
+    MenuRef menu = nullptr;
+    Size got = 0;
+    if (GetControlData(control, 0, kControlPopupButtonMenuHandleTag, sizeof menu, &menu, &got) != noErr ||
+        got != Size(sizeof menu))
+        return nullptr;
+    return menu;
+}
+
+void CtlMnuGetStr(ControlRef control, Str255 text)
+{
+    if (!text)
+        return;
+    if (MenuRef menu = CtlPopMnuGet(control))
+        GetMenuItemText(menu, MenuItemIndex(GetControlValue(control)), text);
+}
+
+MenuRef NewThemeMenu(SInt16 menuId, ConstStr255Param title) { return NewMenu(MenuID(menuId), title); }
