@@ -1,0 +1,240 @@
+// Inline input: the input method's composition shown in the text at the
+// caret, underlined, with the host's candidate window placed there.  The
+// composition is in the text only while it is shown: it never enters the
+// undo history; what the input method commits arrives as typed text.
+#include <iconv.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/events/events.h"
+#include "platform/host/host.h"
+#include "platform/quickdraw/fonts.h"
+#include "platform/quickdraw/ports.h"
+#include "platform/system/script.h"
+#include "platform/text_engine/engine_instance.h"
+#include "platform/text_engine/style_scrap.h"
+
+namespace {
+
+struct InlineState {
+    WEReference active = nullptr;
+    bool installed = false;
+    WEInlineReceiverProcPtr receiver = nullptr;
+    void *context = nullptr;
+};
+
+InlineState &state()
+{
+    static InlineState s;
+    return s;
+}
+
+// One character of UTF-8 in the script's bytes ("" when it has none).
+std::string convertOne(const std::string &utf8, ScriptCode script)
+{
+    iconv_t cd = iconv_open(script == smJapanese ? "CP932" : "MACINTOSH", "UTF-8");
+    if (cd == iconv_t(-1))
+        return std::string();
+    char out[16];
+    char *in = const_cast<char *>(utf8.data());
+    size_t inLeft = utf8.size(), outLeft = sizeof out;
+    char *o = out;
+    size_t r = iconv(cd, &in, &inLeft, &o, &outLeft);
+    iconv_close(cd);
+    if (r == size_t(-1) || inLeft != 0)
+        return std::string();
+    return std::string(out, size_t(o - out));
+}
+
+void placeCandidateWindow(WEReference we)
+{
+    if (!we->port || we->lines.empty())
+        return;
+    GrafPtr saved;
+    GetPort(&saved);
+    SetPort(we->port);
+    SInt32 at = we->inSession ? we->inputStart + we->inputCaret : we->selEnd;
+    Rect r = WECaretRect(we, at);
+    Point tl{r.top, r.left}, br{r.bottom, r.right};
+    LocalToGlobal(&tl);
+    LocalToGlobal(&br);
+    SetPort(saved);
+    Host()->setTextInputRect(Rect{tl.v, tl.h, br.v, br.h});
+}
+
+void endSession(WEReference we)
+{
+    if (!we->inSession)
+        return;
+    bool continues = we->typingContinues;
+    SInt32 start = we->inputStart, length = we->inputLength;
+    we->inSession = false;
+    we->inputLength = 0;
+    WEReplaceRange(we, start, length, WEScrap(), WEEditKind::internal, weAKTyping);
+    WESetSelectionQuiet(we, start, start);
+    we->typingContinues = continues;
+    WERedrawRange(we, start, we->text.length());
+}
+
+}  // namespace
+
+void WEConvertComposition(const char *utf8, SInt32 caret, SInt32 selectionLength, ScriptCode script, std::string *bytes,
+                          SInt32 *caretByte, SInt32 *selectionBytes)
+{
+    bytes->clear();
+    *caretByte = *selectionBytes = -1;
+    std::string s = utf8 ? utf8 : "";
+    SInt32 index = 0;
+    size_t i = 0;
+    SInt32 selEndByte = -1;
+    while (i <= s.size()) {
+        if (index == caret)
+            *caretByte = SInt32(bytes->size());
+        if (index == caret + selectionLength)
+            selEndByte = SInt32(bytes->size());
+        if (i == s.size())
+            break;
+        size_t n = 1;
+        UInt8 b = UInt8(s[i]);
+        if (b >= 0xF0)
+            n = 4;
+        else if (b >= 0xE0)
+            n = 3;
+        else if (b >= 0xC0)
+            n = 2;
+        n = std::min(n, s.size() - i);
+        *bytes += convertOne(s.substr(i, n), script);
+        i += n;
+        index++;
+    }
+    if (*caretByte < 0)
+        *caretByte = SInt32(bytes->size());
+    if (selEndByte < *caretByte)
+        selEndByte = *caretByte;
+    *selectionBytes = selEndByte - *caretByte;
+}
+
+void WEHandleComposition(const char *utf8, SInt32 caret, SInt32 selectionLength)
+{
+    InlineState &st = state();
+    if (st.receiver) {
+        st.receiver(st.context, utf8, caret, selectionLength);
+        return;
+    }
+    WEReference we = st.active;
+    if (!we || WEFeature(we, weFReadOnly))
+        return;
+    if (!utf8 || !*utf8) {
+        if (we->inSession) {
+            if (we->preUpdate)
+                we->preUpdate(we);
+            endSession(we);
+            if (we->postUpdate)
+                we->postUpdate(we, 0, we->selStart, we->selStart, we->selStart, we->selStart);
+        }
+        return;
+    }
+    WEStyle style = WEStyleForTyping(we);
+    std::string bytes;
+    SInt32 caretByte, selBytes;
+    WEConvertComposition(utf8, caret, selectionLength, QDFontScript(style.font), &bytes, &caretByte, &selBytes);
+    if (we->preUpdate)
+        we->preUpdate(we);
+    style = WEStyleForTyping(we);  // the pre hook may have set the font
+    if (!we->inSession) {
+        if (we->selStart != we->selEnd) {
+            WEReplaceSelection(we, WEScrap(), weAKTyping);
+            we->typingContinues = true;
+        }
+        we->inSession = true;
+        we->inputStart = we->selStart;
+        we->inputLength = 0;
+    }
+    bool continues = we->typingContinues;
+    WEScrap scrap(bytes, {WEStyleSpan{SInt32(bytes.size()), style}});
+    if (bytes.empty())
+        scrap = WEScrap();
+    if (we->caretOn)
+        WEDrawCaret(we, false);
+    WEReplaceRange(we, we->inputStart, we->inputLength, scrap, WEEditKind::internal, weAKTyping);
+    we->inputLength = SInt32(bytes.size());
+    we->inputCaret = caretByte;
+    we->inputSelLength = selBytes;
+    WESetSelectionQuiet(we, we->inputStart + caretByte, we->inputStart + caretByte);
+    we->typingStyle = style;
+    we->typingStyleSet = true;
+    we->typingContinues = continues;
+    WERedrawRange(we, we->inputStart, we->text.length());
+    if (WEFeature(we, weFAutoScroll))
+        WEScrollToSelection(we);
+    placeCandidateWindow(we);
+    if (we->postUpdate)
+        we->postUpdate(we, 0, we->inputStart, we->inputStart + we->inputLength, we->inputStart + caretByte,
+                       we->inputStart + caretByte + selBytes);
+}
+
+void WEFixComposition(WEReference we)
+{
+    if (!we || !we->inSession)
+        return;
+    std::string text = we->text.slice(we->inputStart, we->inputLength);
+    WEStyle style = we->runs.styleAt(we->inputStart);
+    endSession(we);
+    WEReplaceSelection(we, WEScrap(text, {WEStyleSpan{SInt32(text.size()), style}}), weAKTyping);
+    we->typingContinues = true;
+    // The input method forgets what it was composing.
+    Host()->stopTextInput();
+    if (we->active)
+        Host()->startTextInput();
+}
+
+Boolean WEInInlineSession(WEReference we) { return we && we->inSession; }
+
+void WEEndSessionForEdit(WEReference we)
+{
+    if (we && we->inSession)
+        endSession(we);
+}
+
+void WEInlineActivated(WEReference we, bool active)
+{
+    InlineState &st = state();
+    if (active) {
+        st.active = we;
+        Host()->startTextInput();
+        placeCandidateWindow(we);
+    } else if (st.active == we) {
+        endSession(we);
+        st.active = nullptr;
+        Host()->stopTextInput();
+    }
+}
+
+void WEInlineDisposed(WEReference we)
+{
+    if (state().active == we)
+        state().active = nullptr;
+}
+
+OSErr WEInstallTSMHandlers()
+{
+    static const HostInputHandlers handlers{WEHandleComposition, nullptr, nullptr};
+    SetHostInputHandlers(&handlers);
+    state().installed = true;
+    return noErr;
+}
+
+OSErr WEFinishTSM()
+{
+    if (state().installed)
+        SetHostInputHandlers(nullptr);
+    state().installed = false;
+    return noErr;
+}
+
+void WESetInlineReceiver(WEInlineReceiverProcPtr receiver, void *context)
+{
+    state().receiver = receiver;
+    state().context = context;
+}
