@@ -1,0 +1,573 @@
+// The engine's text, layout, styles, undo steps, objects and hooks, called
+// directly.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/memory/memory.h"
+#include "platform/quickdraw/drawing.h"
+#include "platform/quickdraw/regions.h"
+#include "tests/platform/text_engine/engine_fixture.h"
+
+using namespace te_test;
+
+namespace {
+
+using Engine = EngineTest;
+
+TEST_F(Engine, CharByteClassifiesShiftJISOnlyInJapaneseRuns)
+{
+    WEReference we = make();
+    // "a" + NI (0x93 0xFA) + "b" in Japanese, then 0x93 0xFA again in a Roman run.
+    put(we,
+        std::string("a\x93\xFA"
+                    "b",
+                    4),
+        kJapaneseFont);
+    put(we, std::string("\x93\xFA", 2), kRomanFont);
+    struct Case {
+        SInt32 offset;
+        SInt16 expected;
+    } cases[] = {{0, 0}, {1, -1}, {2, 1}, {3, 0}, {4, 0}, {5, 0}, {6, 0}, {-1, 0}, {99, 0}};
+    for (const Case &c : cases)
+        EXPECT_EQ(WECharByte(c.offset, we), c.expected) << c.offset;
+    EXPECT_EQ(WEGetChar(1, we), 0x93);
+    EXPECT_EQ(WEGetChar(99, we), 0);
+}
+
+TEST_F(Engine, SelectionNeverSplitsATwoByteCharacter)
+{
+    WEReference we = make();
+    put(we, std::string("\x82\xA0\x82\xA2", 4), kJapaneseFont);
+    WESetSelection(1, 3, we);
+    SInt32 s, e;
+    WEGetSelection(&s, &e, we);
+    EXPECT_EQ(s, 0);
+    EXPECT_EQ(e, 2);
+    // Backspace at the end deletes the whole last character.
+    WESetSelection(4, 4, we);
+    WEKey(8, 0, we);
+    EXPECT_EQ(textOf(we), std::string("\x82\xA0", 2));
+}
+
+TEST_F(Engine, ParagraphsEndAfterTheirReturn)
+{
+    WEReference we = make();
+    put(we, "one\rtwo\rthree");
+    struct Case {
+        SInt32 offset, start, end;
+        bool last;
+    } cases[] = {{0, 0, 4, false}, {3, 0, 4, false}, {4, 4, 8, false}, {9, 8, 13, true}, {13, 8, 13, true}};
+    for (const Case &c : cases) {
+        SInt32 s, e;
+        Boolean last;
+        WEFindParagraph(c.offset, kTrailing, &s, &e, &last, we);
+        EXPECT_EQ(s, c.start) << c.offset;
+        EXPECT_EQ(e, c.end) << c.offset;
+        EXPECT_EQ(bool(last), c.last) << c.offset;
+    }
+}
+
+// The line starts of the text.
+std::vector<SInt32> lineStarts(WEReference we)
+{
+    std::vector<SInt32> out;
+    for (SInt32 i = 0; i < WECountLines(we); i++) {
+        SInt32 s, e;
+        WEGetLineRange(i, &s, &e, we);
+        out.push_back(s);
+    }
+    return out;
+}
+
+TEST_F(Engine, LinesBreakAtBlanksAndTheDestinationIsAsTallAsTheText)
+{
+    WEReference we = make(60);
+    put(we, "aaaa bbbb cccc dddd");
+    std::vector<SInt32> starts = lineStarts(we);
+    ASSERT_GE(starts.size(), 2u);
+    for (SInt32 s : starts)
+        EXPECT_TRUE(s == 0 || textOf(we)[size_t(s) - 1] == ' ') << s;
+    LongRect d;
+    WEGetDestRect(&d, we);
+    EXPECT_EQ(d.bottom - d.top, WEGetHeight(0, WECountLines(we), we));
+    // An empty text is one line of the font's height; a final return adds a line.
+    WEReference empty = make();
+    EXPECT_EQ(WECountLines(empty), 1);
+    EXPECT_GT(WEGetHeight(0, 1, empty), 10);
+    put(empty, "x\r");
+    EXPECT_EQ(WECountLines(empty), 2);
+}
+
+TEST_F(Engine, AWordLongerThanTheLineBreaksBetweenCharacters)
+{
+    WEReference we = make(40);
+    put(we, "abcdefghijklmnopqrstuvwxyz");
+    EXPECT_GT(WECountLines(we), 2);
+    for (SInt32 i = 0; i < WECountLines(we); i++) {
+        SInt32 s, e;
+        WEGetLineRange(i, &s, &e, we);
+        EXPECT_GT(e, s);
+    }
+}
+
+TEST_F(Engine, JapaneseLinesBreakBetweenCharactersAndTheRulesKeepAFullStopUp)
+{
+    // Twelve hiragana A then an ideographic full stop: without the rules the
+    // stop can start a line; with them it never does.
+    std::string text;
+    for (int i = 0; i < 40; i++)
+        text += "\x82\xA0";
+    text += "\x81\x42";
+    for (bool rules : {false, true}) {
+        bool startsWithStop = false;
+        for (SInt32 width = 60; width < 200; width += 3) {
+            WEReference we = make(width, rules ? UInt32(weDoJapaneseLineBreak) : 0u);
+            put(we, text, kJapaneseFont);
+            for (SInt32 s : lineStarts(we)) {
+                EXPECT_NE(WECharByte(s, we), 1) << "a line starts inside a character";
+                if (s == SInt32(text.size()) - 2)
+                    startsWithStop = true;
+            }
+            forget(we);
+            WEDispose(we);
+        }
+        EXPECT_EQ(startsWithStop, !rules);
+    }
+}
+
+TEST_F(Engine, OpeningBracketMovesDownWithTheRules)
+{
+    std::string text;
+    for (int i = 0; i < 40; i++)
+        text += "\x82\xA0";
+    for (SInt32 width = 60; width < 200; width += 3) {
+        // A corner bracket at each position in turn, followed by more kana.
+        WEReference we = make(width, weDoJapaneseLineBreak);
+        std::string t = text;
+        t.insert(20, "\x81\x75");
+        put(we, t, kJapaneseFont);
+        for (SInt32 s : lineStarts(we)) {
+            if (s > 2) {
+                EXPECT_NE(std::string(textOf(we).substr(size_t(s) - 2, 2)), std::string("\x81\x75"))
+                    << "a line ends with an opening bracket at width " << width;
+            }
+        }
+        forget(we);
+        WEDispose(we);
+    }
+}
+
+SInt16 crOnlyBreak(const char *text, SInt32 length, SInt32 start, SInt32 end, Fixed *, SInt32 *offset, WEReference)
+{
+    (void)end;
+    for (SInt32 i = start; i < length; i++)
+        if (text[i] == '\r') {
+            *offset = i + 1;
+            return smBreakWord;
+        }
+    *offset = length;
+    return smBreakOverflow;
+}
+
+TEST_F(Engine, TheLineBreakHookDecidesWhereLinesEnd)
+{
+    WEReference we = make(30);
+    WELineBreakProcPtr hook = crOnlyBreak;
+    ASSERT_EQ(WESetInfo(weLineBreakHook, &hook, we), noErr);
+    put(we, "a long line without returns\rsecond");
+    EXPECT_EQ(lineStarts(we), (std::vector<SInt32>{0, 28}));
+    WELineBreakProcPtr got = nullptr;
+    WEGetInfo(weLineBreakHook, &got, we);
+    EXPECT_EQ(got, hook);
+}
+
+TEST_F(Engine, PointsAndOffsetsRoundTrip)
+{
+    WEReference we = make(120);
+    put(we, "The quick brown fox jumps over the lazy dog\rand again");
+    for (SInt32 o = 0; o <= WEGetTextLength(we); o++) {
+        LongPoint p;
+        SInt16 h;
+        WEGetPoint(o, 0, &p, &h, we);
+        LongPoint mid{p.v + h / 2, p.h};
+        SInt32 back = WEGetOffset(&mid, nullptr, we);
+        // The end of a wrapped line and the start of the next are one place.
+        SInt32 line = WEOffsetToLine(o, we), lineStart, lineEnd;
+        WEGetLineRange(line, &lineStart, &lineEnd, we);
+        EXPECT_TRUE(back == o || (o == lineEnd && back == lineEnd)) << o << " came back as " << back;
+    }
+}
+
+TEST_F(Engine, StyleModesChangeOnlyTheirFields)
+{
+    struct Case {
+        WEStyleMode mode;
+        Style face;
+        UInt16 red;
+        SInt16 size;
+    } cases[] = {
+        {0, 0, 0, 12},
+        {weDoFace, bold, 0, 12},
+        {weDoColor, 0, 0xFFFF, 12},
+        {WEStyleMode(weDoFace | weDoColor), bold, 0xFFFF, 12},
+        {weDoAll, bold, 0xFFFF, 18},
+    };
+    for (const Case &c : cases) {
+        WEReference we = make();
+        put(we, "styled");
+        WESetSelection(1, 4, we);
+        TextStyle ts{kRomanFont, bold, 18, RGBColor{0xFFFF, 0, 0}};
+        ASSERT_EQ(WESetStyle(c.mode, &ts, we), noErr);
+        std::vector<ByteStyle> st = stylesOf(we);
+        EXPECT_EQ(st[0], (ByteStyle{kRomanFont, 0, 12, 0, nullptr}));
+        EXPECT_EQ(st[2], (ByteStyle{kRomanFont, c.face, c.size, c.red, nullptr})) << c.mode;
+        EXPECT_EQ(st[5], (ByteStyle{kRomanFont, 0, 12, 0, nullptr}));
+        WEStyleMode m = weDoAll;
+        TextStyle got;
+        EXPECT_TRUE(WEContinuousStyle(&m, &got, we));
+        WESetSelection(0, 6, we);
+        m = weDoAll;
+        EXPECT_EQ(bool(WEContinuousStyle(&m, &got, we)), c.mode == 0);
+        forget(we);
+        WEDispose(we);
+    }
+}
+
+TEST_F(Engine, StyleScrapRoundTrips)
+{
+    WEReference a = make(), b = make();
+    put(a, "red ", kRomanFont);
+    Handle st = styleScrap(4, kJapaneseFont, bold, 14, 0xFFFF);
+    WEInsert("\x82\xA0\x82\xA2", 4, st, nullptr, a);
+    DisposeHandle(st);
+    Handle text = NewHandle(0), styles = NewHandle(0);
+    ASSERT_EQ(WECopyRange(0, 0x7FFFFFFF, text, styles, nullptr, a), noErr);
+    EXPECT_EQ(std::string(*text, size_t(GetHandleSize(text))), textOf(a));
+    // The same text in b, then the style scrap laid over it.
+    WEInsert(*text, SInt32(GetHandleSize(text)), nullptr, nullptr, b);
+    WESetSelection(0, 0x7FFFFFFF, b);
+    ASSERT_EQ(WEUseStyleScrap(styles, b), noErr);
+    EXPECT_EQ(stylesOf(b), stylesOf(a));
+    DisposeHandle(text);
+    DisposeHandle(styles);
+}
+
+TEST_F(Engine, DamagedStyleScrapsAreIgnored)
+{
+    WEReference we = make();
+    const std::vector<std::string> scraps = {
+        std::string("\xFF\xFF\xFF\xFF", 4),                  // a count past the end
+        std::string("\x00\x00\x00\x01\x00\x00\x00\x09", 8),  // cut short
+        std::string("\x00\x00\x00\x01\x7F\xFF\xFF\xFF\x00\x14\x00\x00\x00\x0C"
+                    "abcdef",
+                    20),  // start past the text
+    };
+    for (const std::string &s : scraps) {
+        Handle h = NewHandle(Size(s.size()));
+        std::memcpy(*h, s.data(), s.size());
+        EXPECT_EQ(WEInsert("abc", 3, h, nullptr, we), noErr);
+        DisposeHandle(h);
+    }
+    EXPECT_EQ(textOf(we), "abcabcabc");
+    for (const ByteStyle &b : stylesOf(we))
+        EXPECT_EQ(b.font, kRomanFont);
+}
+
+// ---------------------------------------------------------------- undo
+
+TEST_F(Engine, ATypingRunIsOneStepAndASecondUndoRedoes)
+{
+    WEReference we = make(300, weDoUndo);
+    put(we, "Hello");
+    for (char c : std::string(" world"))
+        WEKey(c, 0, we);
+    WEKey(8, 0, we);
+    EXPECT_EQ(textOf(we), "Hello worl");
+    ASSERT_EQ(WEUndo(we), noErr);
+    EXPECT_EQ(textOf(we), "Hello");
+    ASSERT_EQ(WEUndo(we), noErr);  // one step of history: this redoes
+    EXPECT_EQ(textOf(we), "Hello worl");
+}
+
+TEST_F(Engine, ActionBracketsMakeOneStep)
+{
+    WEReference we = make();
+    put(we, "abc");
+    WEBeginAction(we);
+    WESetSelection(0, 0, we);
+    put(we, "X");
+    WESetSelection(4, 4, we);
+    put(we, "Y");
+    TextStyle ts{0, bold, 0, RGBColor{}};
+    WESetSelection(0, 5, we);
+    WESetStyle(weDoFace, &ts, we);
+    WEEndAction(4, we);
+    EXPECT_EQ(textOf(we), "XabcY");
+    ASSERT_EQ(WEUndo(we), noErr);
+    EXPECT_EQ(textOf(we), "abc");
+    EXPECT_EQ(stylesOf(we)[1].face, 0);
+    ASSERT_EQ(WEUndo(we), noErr);  // the insertion of "abc"
+    EXPECT_EQ(textOf(we), "");
+}
+
+TEST_F(Engine, EditsWithRecordingStoppedNeverMisplaceAnOlderStep)
+{
+    WEReference we = make();
+    put(we, "abc");
+    WESetSelection(3, 3, we);
+    put(we, "def");  // the step to be undone: "def" at 3
+    WEStopUndoRecording(we);
+    WESetSelection(0, 0, we);
+    put(we, "12345");  // moves "def" to 8
+    WEBeginUndoRecording(we);
+    // Undoing now must not remove bytes 3..6 ("45a"): the history is gone.
+    EXPECT_EQ(WEUndo(we), weCantUndoErr);
+    EXPECT_EQ(textOf(we), "12345abcdef");
+    // A style change with recording stopped keeps the history in place.
+    put(we, "!");
+    WEStopUndoRecording(we);
+    WESetSelection(0, 3, we);
+    TextStyle ts{0, 0, 0, RGBColor{0xFFFF, 0, 0}};
+    WESetStyle(weDoColor, &ts, we);
+    WEBeginUndoRecording(we);
+    ASSERT_EQ(WEUndo(we), noErr);
+    EXPECT_EQ(textOf(we), "12345abcdef");
+    EXPECT_EQ(stylesOf(we)[0].red, 0xFFFF);
+}
+
+TEST_F(Engine, ReadOnlyRefusesEdits)
+{
+    WEReference we = make(300, weDoReadOnly);
+    EXPECT_EQ(WEInsert("x", 1, nullptr, nullptr, we), weReadOnlyErr);
+    WEKey('a', 0, we);
+    EXPECT_EQ(WEGetTextLength(we), 0);
+    EXPECT_EQ(WEFeatureFlag(weFReadOnly, weBitClear, we), 1);
+    EXPECT_EQ(WEInsert("x", 1, nullptr, nullptr, we), noErr);
+}
+
+// ---------------------------------------------------------------- objects
+
+std::map<std::string, int> gCalls;
+Point gLastSize;
+SInt16 gLastStreamDest = -1;
+
+OSErr objNew(Point *size, WEObjectReference)
+{
+    gCalls["new"]++;
+    *size = Point{20, 30};
+    return noErr;
+}
+OSErr objFree(WEObjectReference obj)
+{
+    gCalls["free"]++;
+    DisposeHandle(WEGetObjectDataHandle(obj));
+    return noErr;
+}
+OSErr objDraw(const Rect *r, WEObjectReference)
+{
+    gCalls["draw"]++;
+    gLastSize = Point{SInt16(r->bottom - r->top), SInt16(r->right - r->left)};
+    return noErr;
+}
+Boolean objClick(Point, EventModifiers mods, UInt32, WEObjectReference)
+{
+    gCalls[(mods & 1) ? "double" : "single"]++;
+    return (mods & 1) != 0;
+}
+OSErr objStream(SInt16 dest, FlavorType *type, Handle out, WEObjectReference obj, DragRef)
+{
+    gLastStreamDest = dest;
+    *type = WETag("Tobj");
+    if (out)
+        PtrAndHand(*WEGetObjectDataHandle(obj), out, GetHandleSize(WEGetObjectDataHandle(obj)));
+    return noErr;
+}
+
+class Objects : public EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        gCalls.clear();
+    }
+    void install(WEReference we)
+    {
+        FlavorType t = WETag("Tobj");
+        WEInstallObjectHandler(t, weNewHandler, reinterpret_cast<WEObjectHandlerProcPtr>(objNew), we);
+        WEInstallObjectHandler(t, weDisposeHandler, reinterpret_cast<WEObjectHandlerProcPtr>(objFree), we);
+        WEInstallObjectHandler(t, weDrawHandler, reinterpret_cast<WEObjectHandlerProcPtr>(objDraw), we);
+        WEInstallObjectHandler(t, weClickHandler, reinterpret_cast<WEObjectHandlerProcPtr>(objClick), we);
+        WEInstallObjectHandler(t, weStreamHandler, reinterpret_cast<WEObjectHandlerProcPtr>(objStream), we);
+    }
+    void insert(WEReference we, const char *data)
+    {
+        Handle h = NewHandle(Size(std::strlen(data)));
+        std::memcpy(*h, data, std::strlen(data));
+        ASSERT_EQ(WEInsertObject(WETag("Tobj"), h, Point{0, 0}, we), noErr);
+    }
+};
+
+TEST_F(Objects, AnObjectIsOneCharacterSizedByItsNewHandler)
+{
+    WEReference we = make();
+    install(we);
+    put(we, "ab");
+    insert(we, "data");
+    put(we, "c");
+    EXPECT_EQ(textOf(we), std::string("ab\x01"
+                                      "c",
+                                      4));
+    WEObjectReference obj = nullptr;
+    EXPECT_EQ(WEFindNextObject(-1, &obj, we), 2);
+    ASSERT_NE(obj, nullptr);
+    EXPECT_EQ(WEFindNextObject(2, &obj, we), -1);
+    EXPECT_EQ(obj, nullptr);
+    WEFindNextObject(-1, &obj, we);
+    EXPECT_EQ(WEGetObjectSize(obj).h, 30);
+    EXPECT_EQ(WEGetObjectSize(obj).v, 20);
+    EXPECT_EQ(WEGetObjectType(obj), WETag("Tobj"));
+    EXPECT_EQ(WEGetObjectOwner(obj), we);
+    int ref = 7;
+    WESetObjectRefCon(obj, &ref);
+    EXPECT_EQ(WEGetObjectRefCon(obj), &ref);
+    // The line is at least as tall as the object.
+    EXPECT_GE(WEGetHeight(0, 1, we), 20);
+    WEUpdate(nullptr, we);
+    EXPECT_GE(gCalls["draw"], 1);
+    EXPECT_EQ(gLastSize.h, 30);
+    EXPECT_EQ(gCalls["new"], 1);
+}
+
+TEST_F(Objects, FreeRunsOnceWhenNeitherTextNorUndoHoldsTheObject)
+{
+    WEReference we = make();
+    install(we);
+    insert(we, "x");
+    WESetSelection(0, 1, we);
+    WEDelete(we);
+    EXPECT_EQ(gCalls["free"], 0);  // the undo history holds it
+    ASSERT_EQ(WEUndo(we), noErr);
+    EXPECT_EQ(textOf(we), "\x01");
+    EXPECT_EQ(gCalls["free"], 0);
+    WEClearUndo(we);
+    EXPECT_EQ(gCalls["free"], 0);  // the text holds it
+    WESetSelection(0, 1, we);
+    WEDelete(we);
+    WEClearUndo(we);
+    EXPECT_EQ(gCalls["free"], 1);
+    insert(we, "y");
+    forget(we);
+    WEDispose(we);
+    EXPECT_EQ(gCalls["free"], 2);
+}
+
+TEST_F(Objects, CopiedOutAsOneByteAndStreamedForTheSoup)
+{
+    WEReference we = make();
+    install(we);
+    put(we, "a");
+    insert(we, "payload");
+    Handle text = NewHandle(0), soup = NewHandle(0);
+    ASSERT_EQ(WECopyRange(0, 2, text, nullptr, soup, we), noErr);
+    EXPECT_EQ(std::string(*text, size_t(GetHandleSize(text))), "a\x01");
+    EXPECT_EQ(gLastStreamDest, weToSoup);
+    // The soup brings the object back in another instance with the handler.
+    WEReference other = make();
+    install(other);
+    ASSERT_EQ(WEInsert(*text, SInt32(GetHandleSize(text)), nullptr, soup, other), noErr);
+    WEObjectReference obj = nullptr;
+    ASSERT_EQ(WEFindNextObject(-1, &obj, other), 1);
+    Handle data = WEGetObjectDataHandle(obj);
+    EXPECT_EQ(std::string(*data, size_t(GetHandleSize(data))), "payload");
+    DisposeHandle(text);
+    DisposeHandle(soup);
+}
+
+TEST_F(Objects, ADoubleClickGoesToTheClickHandler)
+{
+    WEReference we = make();
+    install(we);
+    put(we, "ab");
+    insert(we, "x");
+    LongPoint p;
+    WEGetPoint(2, 0, &p, nullptr, we);
+    SInt16 h;
+    WEGetPoint(2, 0, &p, &h, we);
+    Point inside{SInt16(p.v + h - 5), SInt16(p.h + 10)};
+    WEClick(inside, 0, 100, we);
+    WEClick(inside, 0, 105, we);
+    EXPECT_EQ(gCalls["single"], 1);
+    EXPECT_EQ(gCalls["double"], 1);
+}
+
+// ---------------------------------------------------------------- hooks and settings
+
+int gErased = 0, gInverted = 0;
+OSErr eraseHook(const Rect *r, WEReference)
+{
+    gErased++;
+    EraseRect(r);
+    return noErr;
+}
+OSErr invertHook(RgnHandle rgn, WEReference)
+{
+    gInverted++;
+    InvertRgn(rgn);
+    return noErr;
+}
+
+TEST_F(Engine, EraseAndInvertHooksDrawTheBackgroundAndSelection)
+{
+    WEReference we = make();
+    WEEraseProcPtr e = eraseHook;
+    WEInvertProcPtr i = invertHook;
+    WESetInfo(weEraseHook, &e, we);
+    WESetInfo(weInvertHook, &i, we);
+    put(we, "select me");
+    WEActivate(we);
+    gErased = gInverted = 0;
+    WESetSelection(0, 6, we);
+    WEUpdate(nullptr, we);
+    EXPECT_GT(gErased, 0);
+    EXPECT_GT(gInverted, 0);
+}
+
+TEST_F(Engine, InfoTagsAndUserInfo)
+{
+    WEReference we = make();
+    int window = 0;
+    SRefCon ref = &window;
+    ASSERT_EQ(WESetInfo(weRefCon, &ref, we), noErr);
+    SRefCon got = nullptr;
+    ASSERT_EQ(WEGetInfo(weRefCon, &got, we), noErr);
+    EXPECT_EQ(got, &window);
+    SInt32 t = 230000;
+    WESetInfo(weTranslucencyThreshold, &t, we);
+    SInt32 tg = 0;
+    WEGetInfo(weTranslucencyThreshold, &tg, we);
+    EXPECT_EQ(tg, 230000);
+    EXPECT_EQ(WEGetInfo(WETag("what"), &tg, we), weUndefinedSelectorErr);
+    SInt32 v = 0;
+    EXPECT_EQ(WEGetUserInfo(WETag("icDT"), &v, we), weUndefinedSelectorErr);
+    WESetUserInfo(WETag("icDT"), 42, we);
+    EXPECT_EQ(WEGetUserInfo(WETag("icDT"), &v, we), noErr);
+    EXPECT_EQ(v, 42);
+}
+
+TEST_F(Engine, TabsGoToTheNextStopWithTheTabHooks)
+{
+    WEReference we = make(400);
+    put(we, "a\tb");
+    LongPoint before, after;
+    WEInstallTabHooks(we);
+    WESetTabSize(50, we);
+    WEGetPoint(2, 0, &after, nullptr, we);
+    WEGetPoint(0, 0, &before, nullptr, we);
+    EXPECT_EQ(after.h - before.h, 50);
+}
+
+}  // namespace
