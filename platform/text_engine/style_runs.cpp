@@ -79,5 +79,8 @@ void WEStyleRuns::normalize(SInt32 textLength)
     if (out.empty())
         out.push_back(Run{0, runs_.empty() ? WEStyle{} : runs_.back().style});
     out[0].start = 0;
+    // An empty text keeps a style for what is typed next, never an object.
+    if (textLength == 0)
+        out[0].style.object = nullptr;
     runs_.swap(out);
 }

@@ -465,6 +465,21 @@ TEST_F(Objects, FreeRunsOnceWhenNeitherTextNorUndoHoldsTheObject)
     EXPECT_EQ(gCalls["free"], 2);
 }
 
+TEST_F(Objects, TextTypedAfterTheLastObjectWentIsNoObject)
+{
+    // The empty text's style must not keep the freed object.
+    WEReference we = make();
+    install(we);
+    insert(we, "x");
+    WESetSelection(0, 1, we);
+    WEDelete(we);
+    WEClearUndo(we);
+    EXPECT_EQ(gCalls["free"], 1);
+    put(we, "ab");
+    EXPECT_EQ(stylesOf(we)[0].object, nullptr);
+    EXPECT_EQ(WECountLines(we), 1);
+}
+
 TEST_F(Objects, CopiedOutAsOneByteAndStreamedForTheSoup)
 {
     WEReference we = make();
