@@ -8,7 +8,7 @@
 #include "platform/quickdraw/geometry.h"
 #include "platform/quickdraw/ports.h"
 #include "platform/quickdraw/regions.h"
-#include "platform/services/sound.h"
+#include "platform/host/host.h"
 #include "platform/system/date_time.h"
 #include "platform/text_engine/char_classes.h"
 #include "platform/text_engine/engine_instance.h"
@@ -136,7 +136,7 @@ void scrollBy(WEReference we, SInt32 dv)
 void typeBytes(WEReference we, const char *bytes, SInt32 count)
 {
     if (WEFeature(we, weFReadOnly)) {
-        SysBeep(1);
+        Host()->beep();
         return;
     }
     WEStyle style = WEStyleForTyping(we);
@@ -149,7 +149,7 @@ void typeBytes(WEReference we, const char *bytes, SInt32 count)
 void deleteRange(WEReference we, SInt32 start, SInt32 end, bool continues)
 {
     if (WEFeature(we, weFReadOnly)) {
-        SysBeep(1);
+        Host()->beep();
         return;
     }
     if (start >= end)

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "platform/memory/memory.h"
-#include "platform/services/scrap.h"
+#include "platform/scrap/scrap.h"
 
 namespace {
 
