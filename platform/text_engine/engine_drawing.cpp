@@ -203,7 +203,8 @@ void drawLineText(WEReference we, SInt32 line)
             RGBColor black{0, 0, 0};
             RGBForeColor(&black);
             SInt32 x0 = we->dest.left + WEOffsetToX(we, line, a), x1 = we->dest.left + WEOffsetToX(we, line, e);
-            SInt16 y = clamp16(baseline + 2);
+            // Under the baseline, inside the line (whose descent may be small).
+            SInt16 y = clamp16(std::min(baseline + 2, we->dest.top + l.top + l.height - 2));
             Rect thin{y, clamp16(x0 + 1), SInt16(y + 1), clamp16(x1 - 1)};
             PaintRect(&thin);
             SInt32 ca = we->inputStart + we->inputCaret, ce = ca + we->inputSelLength;

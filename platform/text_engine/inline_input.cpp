@@ -165,6 +165,8 @@ void WEHandleComposition(const char *utf8, SInt32 caret, SInt32 selectionLength)
     we->typingStyle = style;
     we->typingStyleSet = true;
     we->typingContinues = continues;
+    if (we->active && !we->caretHidden)
+        we->caretOn = true;
     WERedrawRange(we, we->inputStart, we->text.length());
     if (WEFeature(we, weFAutoScroll))
         WEScrollToSelection(we);
