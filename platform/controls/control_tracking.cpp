@@ -18,6 +18,7 @@
 #include "platform/scrap/scrap.h"
 #include "platform/system/date_time.h"
 #include "platform/system/script.h"
+#include "platform/text_engine/text_engine.h"
 
 namespace {
 
@@ -170,8 +171,50 @@ ControlPartCode trackPopup(ControlRef c)
     return kControlMenuPart;
 }
 
+// Where the input method's window goes: under the field's caret.
+void placeCandidateWindow(ControlRef c)
+{
+    if (!c->owner)
+        return;
+    GrafPtr saved;
+    GetPort(&saved);
+    SetPortWindowPort(c->owner);
+    Rect r = CKEditTextBox(c);
+    SInt16 x = SInt16(r.left - c->edit.scrollH + EFCaretX(c->edit));
+    Point tl{r.top, x}, br{r.bottom, SInt16(x + 1)};
+    LocalToGlobal(&tl);
+    LocalToGlobal(&br);
+    SetPort(saved);
+    Host()->setTextInputRect(Rect{tl.v, tl.h, br.v, br.h});
+}
+
+// The input method's composition while an edit text has the focus.
+void editComposition(void *context, const char *utf8, SInt32 caret, SInt32 selection)
+{
+    ControlRef c = static_cast<ControlRef>(context);
+    if (!CRValid(c) || c->kind != ControlKind::editText) {
+        WESetInlineReceiver(nullptr, nullptr);
+        return;
+    }
+    {
+        CRPortScope scope(c);
+        c->edit.japanese = QDFontScript(GetPortTextFont(QDGetCurrentPort())) == smJapanese;
+    }
+    std::string bytes;
+    SInt32 caretByte = 0, clause = 0;
+    WEConvertComposition(utf8, caret, selection, c->edit.japanese ? smJapanese : smRoman, &bytes, &caretByte, &clause);
+    EFSetComposition(c->edit, bytes, caretByte, clause);
+    c->edit.caretOn = true;
+    CRRedraw(c);
+    placeCandidateWindow(c);
+}
+
 void focusChanged(WindowRef w, ControlRef old, ControlRef now)
 {
+    if (old && CRValid(old) && old->kind == ControlKind::editText && !old->edit.composition.empty()) {
+        EFSetComposition(old->edit, std::string(), 0, 0);
+        CRRedraw(old);
+    }
     if (old && CRValid(old) && old->kind == ControlKind::clock) {
         CFNormalize(old->date);
         old->clockTyped.clear();
@@ -197,8 +240,10 @@ void focusChanged(WindowRef w, ControlRef old, ControlRef now)
         LocalToGlobal(&br);
         SetPort(saved);
         Host()->setTextInputRect(Rect{tl.v, tl.h, br.v, br.h});
+        WESetInlineReceiver(editComposition, now);
     } else if (old && old->kind == ControlKind::editText) {
         Host()->stopTextInput();
+        WESetInlineReceiver(nullptr, nullptr);
     }
     if (now)
         CRRedraw(now);

@@ -256,8 +256,49 @@ long EFOffsetAt(const EditField &f, SInt16 left, SInt16 h)
     return best;
 }
 
+namespace {
+
+// The text as drawn while a composition is shown: the composition in place
+// of the selection.
+std::string composedText(const EditField &f)
+{
+    std::string shown = EFDisplayText(f);
+    long a = displayOffset(f, f.selStart), b = displayOffset(f, f.selEnd);
+    return shown.substr(0, size_t(a)) + f.composition + shown.substr(size_t(b));
+}
+
+SInt16 composedWidth(const EditField &f, long upTo)
+{
+    std::string t = composedText(f);
+    return upTo <= 0 ? 0 : TextWidth(t.data(), 0, SInt16(std::min<long>(upTo, 32767)));
+}
+
+}  // namespace
+
+void EFSetComposition(EditField &f, const std::string &bytes, long caret, long clause)
+{
+    f.composition = bytes;
+    f.compositionCaret = std::clamp<long>(caret, 0, long(bytes.size()));
+    f.compositionSelection = std::clamp<long>(clause, 0, long(bytes.size()) - f.compositionCaret);
+}
+
+SInt16 EFCaretX(const EditField &f)
+{
+    if (f.composition.empty())
+        return widthTo(f, f.selEnd);
+    return composedWidth(f, displayOffset(f, f.selStart) + f.compositionCaret);
+}
+
 void EFScrollToCaret(EditField &f, SInt16 width)
 {
+    if (!f.composition.empty()) {
+        SInt16 x = EFCaretX(f);
+        if (x - f.scrollH > width - 2)
+            f.scrollH = SInt16(x - width + 2);
+        if (x - f.scrollH < 0)
+            f.scrollH = x;
+        return;
+    }
     long caret = (f.anchor == f.selEnd) ? f.selStart : f.selEnd;
     SInt16 x = widthTo(f, caret);
     SInt16 total = widthTo(f, long(f.text.size()));
@@ -277,6 +318,32 @@ void EFDraw(EditField &f, const Rect &box, bool active, bool focused)
     ClipScope clip(box);
     SInt16 base = SInt16(box.top + (box.bottom - box.top + fi.ascent - fi.descent) / 2);
     SInt16 left = SInt16(box.left - f.scrollH);
+    if (focused && !f.composition.empty()) {
+        // The composition where the selection was: underlined thin, its
+        // converted clause thick, the caret in it.
+        std::string shown = composedText(f);
+        MoveTo(left, base);
+        TextMode(srcOr);
+        DrawText(shown.data(), 0, SInt16(std::min<size_t>(shown.size(), 32767)));
+        long from = displayOffset(f, f.selStart);
+        SInt16 x0 = SInt16(left + composedWidth(f, from));
+        SInt16 x1 = SInt16(left + composedWidth(f, from + long(f.composition.size())));
+        SInt16 y = SInt16(std::min<int>(base + 2, box.bottom - 2));
+        Rect thin{y, SInt16(x0 + 1), SInt16(y + 1), SInt16(x1 - 1)};
+        LookFill(thin, 0x00000000);
+        if (f.compositionSelection > 0) {
+            SInt16 c0 = SInt16(left + composedWidth(f, from + f.compositionCaret));
+            SInt16 c1 = SInt16(left + composedWidth(f, from + f.compositionCaret + f.compositionSelection));
+            Rect thick{y, SInt16(c0 + 1), SInt16(y + 2), SInt16(c1 - 1)};
+            LookFill(thick, 0x00000000);
+        }
+        if (active) {
+            SInt16 x = SInt16(left + EFCaretX(f));
+            Rect caret{SInt16(base - fi.ascent), x, SInt16(base + fi.descent), SInt16(x + 1)};
+            LookFill(caret, 0x00000000);
+        }
+        return;
+    }
     if (f.selStart != f.selEnd && focused) {
         Rect sel{SInt16(base - fi.ascent), SInt16(left + widthTo(f, f.selStart)), SInt16(base + fi.descent),
                  SInt16(left + widthTo(f, f.selEnd))};

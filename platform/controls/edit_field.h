@@ -23,6 +23,11 @@ struct EditField {
     long maxBytes = 32767;  // longest text kept
     UInt32 clickTick = 0;   // the last click, for double clicks
     long clickAt = -1;
+    // An input method's composition, shown in place of the selection until
+    // it is committed (then it arrives as typed text) or given up.
+    std::string composition;
+    long compositionCaret = 0;      // byte offset in the composition
+    long compositionSelection = 0;  // bytes of its converted clause after the caret
 };
 
 // The text as drawn: the text itself, or one bullet per character.
@@ -51,5 +56,11 @@ long EFOffsetAt(const EditField &f, SInt16 left, SInt16 h);
 // current port; `active` shows the selection in the hilite colour, else
 // as an outline-free grey.
 void EFDraw(EditField &f, const Rect &box, bool active, bool focused);
+// Shows a composition (bytes in the field's script, caret and clause as byte
+// offsets in it); an empty one ends it.
+void EFSetComposition(EditField &f, const std::string &bytes, long caret, long clause);
+// The horizontal position of the caret (in the composition while there is
+// one) from the text's left, for placing the input method's window.
+SInt16 EFCaretX(const EditField &f);
 // Keeps the caret inside the visible width.
 void EFScrollToCaret(EditField &f, SInt16 width);

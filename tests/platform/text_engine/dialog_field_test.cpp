@@ -1,0 +1,112 @@
+// A dialog's one-line edit field shows the input method's composition at its
+// caret (the candidate window placed there) until the input method commits,
+// when the text arrives typed.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "platform/controls/control_record.h"
+#include "platform/controls/controls.h"
+#include "platform/host/headless_driver.h"
+#include "platform/quickdraw/drawing.h"
+#include "platform/system/script.h"
+#include "tests/platform/text_engine/engine_fixture.h"
+
+using namespace te_test;
+
+namespace {
+
+class DialogField : public EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        SetSystemLanguage(langJapanese);
+        WEInstallTSMHandlers();
+    }
+    void TearDown() override
+    {
+        KillControls(window);
+        WEFinishTSM();
+        ResetSystemLanguageFromLocale();
+        EngineTest::TearDown();
+    }
+    void run(ControlRef edit)
+    {
+        EventRecord e;
+        for (int idle = 0; idle < 4;) {
+            if (!WaitNextEvent(everyEvent, &e, 0, nullptr)) {
+                idle++;
+                continue;
+            }
+            idle = 0;
+            if (e.what == keyDown)
+                HandleControlKey(edit, SInt16((e.message >> 8) & 0xFF), SInt16(e.message & 0xFF), e.modifiers);
+        }
+    }
+    std::string fieldText(ControlRef edit)
+    {
+        char text[256];
+        Size size = 0;
+        GetControlData(edit, 0, kControlEditTextTextTag, sizeof text, text, &size);
+        return std::string(text, size_t(size));
+    }
+    void compose(const char *utf8, SInt32 caret, SInt32 length)
+    {
+        HostEvent c;
+        c.kind = HostEventKind::textEditing;
+        c.text = utf8;
+        c.editStart = caret;
+        c.editLength = length;
+        HostPostEvent(c);
+    }
+};
+
+TEST_F(DialogField, ShowsTheCompositionAndTakesTheCommit)
+{
+    Rect r{20, 20, 44, 300};
+    ControlRef edit = nullptr;
+    TextFont(0);
+    unsigned char title[] = "\x02\x82\xA0";  // "あ"
+    ASSERT_EQ(CreateEditTextControl(window, &r, title, kFalse, kFalse, nullptr, &edit), noErr);
+    ASSERT_EQ(SetKeyboardFocus(window, edit, kControlEditTextPart), noErr);
+    ControlEditTextSelectionRec sel{2, 2};
+    SetControlData(edit, 0, kControlEditTextSelectionTag, sizeof sel, &sel);
+    compose("にほん", 3, 0);
+    run(edit);
+    EXPECT_EQ(edit->edit.composition, "\x82\xC9\x82\xD9\x82\xF1");
+    EXPECT_EQ(fieldText(edit), "\x82\xA0");  // nothing committed yet
+    // The candidate window is under the caret, after the composition.
+    auto *headless = dynamic_cast<HeadlessDriver *>(Host());
+    ASSERT_NE(headless, nullptr);
+    Point fieldLeft{r.top, r.left};
+    LocalToGlobal(&fieldLeft);
+    EXPECT_GT(headless->textInputRect().left, fieldLeft.h + 20);
+    // The composition is drawn underlined.
+    Draw1Control(edit);
+    int black = 0;
+    for (SInt16 y = r.top; y < r.bottom; y++) {
+        RGBColor c;
+        GetCPixel(SInt16(r.left + 30), y, &c);
+        black += c.red < 0x2000 && c.green < 0x2000 && c.blue < 0x2000;
+    }
+    EXPECT_GT(black, 0);
+    // Commit: the composition goes, the text comes typed.
+    compose("", 0, 0);
+    host_script::text("日本");
+    run(edit);
+    EXPECT_TRUE(edit->edit.composition.empty());
+    EXPECT_EQ(fieldText(edit), "\x82\xA0\x93\xFA\x96\x7B");
+    // Leaving the field ends its composition and gives compositions back.
+    compose("か", 1, 0);
+    run(edit);
+    EXPECT_FALSE(edit->edit.composition.empty());
+    ClearKeyboardFocus(window);
+    EXPECT_TRUE(edit->edit.composition.empty());
+    compose("き", 1, 0);
+    run(edit);
+    EXPECT_TRUE(edit->edit.composition.empty());
+}
+
+}  // namespace
