@@ -6,7 +6,6 @@
 // the destination must be as tall as its lines; every object must be freed
 // exactly once when the instance goes.
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <set>
@@ -125,10 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     int depth = 0;
     while (in.more()) {
         SInt32 len = WEGetTextLength(we);
-        int op = in.byte() % 13;
-        if (getenv("TE_FUZZ_TRACE"))
-            fprintf(stderr, "op %d len %d\n", op, int(len));
-        switch (op) {
+        switch (in.byte() % 13) {
         case 0: {
             TextStyle ts{SInt16(in.byte() & 1 ? 16384 : 20), 0, 12, RGBColor{0, 0, 0}};
             WESetStyle(weDoFont, &ts, we);

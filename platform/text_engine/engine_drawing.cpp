@@ -142,24 +142,37 @@ void drawLineText(WEReference we, SInt32 line)
     const WELine &l = we->lines[size_t(line)];
     SInt32 left = we->dest.left + WELineLeft(we, line);
     SInt32 baseline = we->dest.top + l.top + l.ascent;
-    std::string pending;
-    const WEStyle *pendingStyle = nullptr;
-    SInt32 pendingX = 0;
+    // Runs go to the draw-text hook whole: a tab ends its run (the next run
+    // starts at the tab stop) and the line's return is the last byte of its
+    // run, so that a hook can mark them.
+    SInt32 runStart = -1, runEnd = -1;
+    const WEStyle *runStyle = nullptr;
+    SInt32 runX = 0;
+    WEDrawTextProcPtr hook = we->drawTextHook ? we->drawTextHook : WEDefaultDrawText;
+    bool ownHook = hook != WEDefaultDrawText;
+    if (ownHook)
+        we->text.handle();  // close the gap first: the walk below reads the text in place
     auto flush = [&]() {
-        if (pending.empty() || !pendingStyle)
+        if (runStart < 0 || runEnd <= runStart || !runStyle)
             return;
-        const WEStyle &s = *pendingStyle;
+        const WEStyle &s = *runStyle;
         TextFont(s.font);
         TextSize(s.size);
         TextFace(s.face);
         TextMode(srcOr);
         RGBForeColor(&s.color);
-        MoveTo(clamp16(left + pendingX), clamp16(baseline));
-        if (we->drawTextHook)
-            we->drawTextHook(pending.data(), SInt32(pending.size()), 0, 0, we);
-        else
-            DrawText(pending.data(), 0, SInt16(std::min<size_t>(pending.size(), 32767)));
-        pending.clear();
+        MoveTo(clamp16(left + runX), clamp16(baseline));
+        std::string scratch;
+        const char *bytes;
+        if (ownHook) {
+            // A hook may compare the run with the text handle: give it the text itself.
+            Handle h = we->text.handle();
+            bytes = *h + runStart;
+        } else {
+            bytes = reinterpret_cast<const char *>(we->text.span(runStart, runEnd - runStart, scratch));
+        }
+        hook(bytes, runEnd - runStart, 0, 0, we);
+        runStart = runEnd = -1;
     };
     WEWalkLine(we, line, [&](const WELineChar &c) {
         if (c.style->object) {
@@ -178,19 +191,15 @@ void drawLineText(WEReference we, SInt32 line)
             }
             return true;
         }
-        UInt8 b = we->text.at(c.offset);
-        if (b == 0x0D || b == 0x09) {
+        if (runStyle != c.style || runStart < 0) {
             flush();
-            return true;
+            runStyle = c.style;
+            runStart = c.offset;
+            runX = c.x;
         }
-        if (pendingStyle != c.style || pending.empty()) {
+        runEnd = c.offset + c.bytes;
+        if (we->text.at(c.offset) == 0x09)
             flush();
-            pendingStyle = c.style;
-            pendingX = c.x;
-        }
-        pending.push_back(char(b));
-        if (c.bytes == 2)
-            pending.push_back(char(we->text.at(c.offset + 1)));
         return true;
     });
     flush();
@@ -308,6 +317,21 @@ void visibleLines(WEReference we, SInt32 *first, SInt32 *last)
 }
 
 }  // namespace
+
+void WEDefaultDrawText(const char *text, SInt32 length, Fixed, SInt16, WEReference)
+{
+    // Tabs and returns end their runs and draw nothing themselves.
+    while (length > 0 && (text[length - 1] == 0x09 || text[length - 1] == 0x0D))
+        length--;
+    if (length > 0)
+        DrawText(text, 0, SInt16(std::min<SInt32>(length, 32767)));
+}
+
+SInt16 WEDefaultCharToPixel(const char *text, SInt32 length, Fixed, SInt32 offset, SInt16, SInt16, SInt16, WEReference)
+{
+    offset = std::clamp<SInt32>(offset, 0, length);
+    return offset > 0 ? TextWidth(text, 0, SInt16(std::min<SInt32>(offset, 32767))) : 0;
+}
 
 Rect WECaretRect(WEReference we, SInt32 offset)
 {

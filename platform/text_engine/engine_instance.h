@@ -111,9 +111,9 @@ struct OpaqueWEReference {
     WEPostUpdateProcPtr postUpdate = nullptr;
     WEEraseProcPtr eraseHook = nullptr;
     WEInvertProcPtr invertHook = nullptr;
-    WEDrawTextProcPtr drawTextHook = nullptr;
-    WELineBreakProcPtr lineBreakHook = nullptr;
-    WECharToPixelProcPtr charToPixelHook = nullptr;
+    WEDrawTextProcPtr drawTextHook = WEDefaultDrawText;
+    WELineBreakProcPtr lineBreakHook = nullptr;  // none: the engine's own breaking
+    WECharToPixelProcPtr charToPixelHook = WEDefaultCharToPixel;
     SInt32 translucencyThreshold = 0;
     std::map<WESelector, SInt32> userInfo;
     bool tabHooks = false;

@@ -228,6 +228,15 @@ using WEPreUpdateProcPtr = OSErr (*)(WEReference we);
 using WEPostUpdateProcPtr = OSErr (*)(WEReference we, SInt32 fixLength, SInt32 inputAreaStart, SInt32 inputAreaEnd,
                                       SInt32 pinRangeStart, SInt32 pinRangeEnd);
 
+// The engine's own 'draw' and 'c2p ' hooks (what WEGetInfo answers until
+// others are set): drawing a run in the port's current style at the pen
+// (tabs and a final return draw nothing), and the width of the run's first
+// `offset` bytes.  A draw-text hook gets the bytes of the instance's text
+// itself, so it may tell them from a copy by their address.
+void WEDefaultDrawText(const char *text, SInt32 length, Fixed slop, SInt16 styleRunPosition, WEReference we);
+SInt16 WEDefaultCharToPixel(const char *text, SInt32 length, Fixed slop, SInt32 offset, SInt16 direction,
+                            SInt16 styleRunPosition, SInt16 hPos, WEReference we);
+
 // Object handlers (installed per instance and object type).
 using WENewObjectProcPtr = OSErr (*)(Point *defaultObjectSize, WEObjectReference obj);
 using WEDisposeObjectProcPtr = OSErr (*)(WEObjectReference obj);

@@ -95,6 +95,8 @@ Handle WETextStore::handle()
 {
     if (!handle_)
         return nullptr;
+    if (gapLength_ == 0 && gapStart_ == length_)
+        return handle_;  // already closed: the handle and its block stay where they are
     moveGap(length_, 0);
     SetHandleSize(handle_, length_);
     gapStart_ = length_;

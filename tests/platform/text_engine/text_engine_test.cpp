@@ -551,6 +551,54 @@ TEST_F(Engine, EraseAndInvertHooksDrawTheBackgroundAndSelection)
     EXPECT_GT(gInverted, 0);
 }
 
+// A draw-text hook of the kind that marks tabs and returns: it keeps the
+// engine's own hook and calls it, and places marks with the 'c2p ' hook.
+struct SeenRun {
+    std::string bytes;
+    bool inText;
+    SInt16 penH;
+    std::vector<SInt16> tabX;
+};
+std::vector<SeenRun> gRuns;
+WEDrawTextProcPtr gKept = nullptr;
+
+void markingHook(const char *text, SInt32 length, Fixed slop, SInt16 position, WEReference we)
+{
+    Point pen;
+    GetPen(&pen);
+    gKept(text, length, slop, position, we);
+    Handle h = WEGetText(we);
+    SeenRun run{std::string(text, size_t(length)), text >= *h && text + length <= *h + GetHandleSize(h), pen.h, {}};
+    WECharToPixelProcPtr c2p = nullptr;
+    WEGetInfo(weCharToPixelHook, &c2p, we);
+    for (SInt32 i = 0; i < length; i++)
+        if (text[i] == '\t')
+            run.tabX.push_back(SInt16(pen.h + c2p(text, length, slop, i, 0, position, pen.h, we)));
+    gRuns.push_back(run);
+}
+
+TEST_F(Engine, ADrawHookSeesRunsWithTheirTabsAndReturnAndCanPlaceThem)
+{
+    WEReference we = make(400);
+    put(we, "one\ttwo\rthree");
+    ASSERT_EQ(WEGetInfo(weDrawTextHook, &gKept, we), noErr);
+    ASSERT_NE(gKept, nullptr);
+    WEDrawTextProcPtr hook = markingHook;
+    WESetInfo(weDrawTextHook, &hook, we);
+    gRuns.clear();
+    WEUpdate(nullptr, we);
+    ASSERT_EQ(gRuns.size(), 3u);
+    EXPECT_EQ(gRuns[0].bytes, "one\t");
+    EXPECT_EQ(gRuns[1].bytes, "two\r");
+    EXPECT_EQ(gRuns[2].bytes, "three");
+    for (const SeenRun &r : gRuns)
+        EXPECT_TRUE(r.inText);
+    LongPoint tab;
+    WEGetPoint(3, 0, &tab, nullptr, we);
+    ASSERT_EQ(gRuns[0].tabX.size(), 1u);
+    EXPECT_EQ(gRuns[0].tabX[0], tab.h);
+}
+
 TEST_F(Engine, InfoTagsAndUserInfo)
 {
     WEReference we = make();

@@ -381,8 +381,6 @@ protected:
             } else {  // copy and paste inside (styles and objects go through the scrap)
                 what += " nothing";
             }
-            if (getenv("TE_TRACE"))
-                fprintf(stderr, "%s text=%zu sel=%d,%d\n", what.c_str(), m.doc.size(), m.selStart, m.selEnd);
             compare(we, m, what);
             if (HasFatalFailure())
                 return;
