@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "platform/memory/memory.h"
+#include "platform/quickdraw/fonts.h"
+#include "platform/system/script.h"
 #include "platform/scrap/scrap.h"
 
 namespace {
@@ -382,5 +384,16 @@ OSErr WEPaste(WEReference we)
     bool hasStyles = readFlavor(ref, kTypeStyles, &styles);
     bool hasObjects = readFlavor(ref, kTypeObjects, &objects);
     WEScrap scrap = WEScrapFromBytes(we, text, hasStyles ? &styles : nullptr, hasObjects ? &objects : nullptr);
+    if (!hasStyles && WEFeature(we, weFMonoStyled) == false) {
+        // Text from another program is in the system script: when the typing
+        // font reads another script, show it in the system script's font.
+        WEStyle typing = WEStyleForTyping(we);
+        ScriptCode system = GetSystemScript();
+        bool wide = std::any_of(text.begin(), text.end(), [](char c) { return UInt8(c) >= 0x80; });
+        if (wide && QDFontScript(typing.font) != system) {
+            typing.font = SInt16(GetScriptVariable(system, smScriptAppFond));
+            scrap = WEScrap(text, {WEStyleSpan{SInt32(text.size()), typing}});
+        }
+    }
     return WEReplaceSelection(we, scrap, weAKPaste);
 }

@@ -285,6 +285,13 @@ TEST_F(EngineEvents, TheHostClipboardRoundTripsJapanese)
     WEReference other = make();
     ASSERT_EQ(WEPaste(other), noErr);
     EXPECT_EQ(sjisToUtf8(textOf(other)), "テスト\r二行");
+    // Into a pane whose typing font is Roman, Japanese from another program
+    // comes in the Japanese font.
+    TextFont(kRomanFont);
+    WEReference roman = make();
+    ASSERT_EQ(WEPaste(roman), noErr);
+    EXPECT_EQ(sjisToUtf8(textOf(roman)), "テスト\r二行");
+    EXPECT_EQ(stylesOf(roman)[0].font, kJapaneseFont);
     // Cut and paste inside keeps the styles.
     WESetSelection(0, 4, we);
     ASSERT_EQ(WECut(we), noErr);
