@@ -104,6 +104,15 @@ void lineMetrics(WEReference we, SInt32 start, SInt32 end, WELine &line)
     line.height = SInt16(ascent + below);
 }
 
+// Appends the line [start, end) at `top`; answers the next line's top.
+SInt32 addLine(WEReference we, SInt32 start, SInt32 end, SInt32 top, std::vector<WELine> &out)
+{
+    WELine l{start, top, 0, 0};
+    lineMetrics(we, start, end, l);
+    out.push_back(l);
+    return top + l.height;
+}
+
 // Moves a break so that no line starts with a character of the no-line-start
 // set and none ends with an opening bracket; `starts` are the character
 // starts of the line being broken.
@@ -159,10 +168,7 @@ void layoutRange(WEReference we, SInt32 from, SInt32 to, SInt32 top, std::vector
                 end = std::min(WEAlignToChar(we, end), paraEnd);
                 if (end <= lineStart)
                     end = paraEnd;
-                WELine l{lineStart, top, 0, 0};
-                lineMetrics(we, lineStart, end, l);
-                top += l.height;
-                out.push_back(l);
+                top = addLine(we, lineStart, end, top, out);
                 lineStart = end;
             }
             paraStart = paraEnd;
@@ -203,10 +209,7 @@ void layoutRange(WEReference we, SInt32 from, SInt32 to, SInt32 top, std::vector
                 walk.advance(c.bytes);
                 prevWide = wide;
             }
-            WELine l{lineStart, top, 0, 0};
-            lineMetrics(we, lineStart, lineEnd, l);
-            top += l.height;
-            out.push_back(l);
+            top = addLine(we, lineStart, lineEnd, top, out);
             lineStart = lineEnd;
         }
         paraStart = paraEnd;

@@ -34,16 +34,10 @@ protected:
     }
     void run(ControlRef edit)
     {
-        EventRecord e;
-        for (int idle = 0; idle < 4;) {
-            if (!WaitNextEvent(everyEvent, &e, 0, nullptr)) {
-                idle++;
-                continue;
-            }
-            idle = 0;
+        pumpEvents([&](const EventRecord &e) {
             if (e.what == keyDown)
                 HandleControlKey(edit, SInt16((e.message >> 8) & 0xFF), SInt16(e.message & 0xFF), e.modifiers);
-        }
+        });
     }
     std::string fieldText(ControlRef edit)
     {

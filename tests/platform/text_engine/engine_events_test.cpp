@@ -47,13 +47,7 @@ protected:
     // The window's event loop, until the queue stays empty.
     void run(WEReference we)
     {
-        EventRecord e;
-        for (int idle = 0; idle < 4;) {
-            if (!WaitNextEvent(everyEvent, &e, 0, nullptr)) {
-                idle++;
-                continue;
-            }
-            idle = 0;
+        pumpEvents([&](const EventRecord &e) {
             if (e.what == keyDown || e.what == autoKey) {
                 WEKey(SInt16(e.message & charCodeMask), e.modifiers, we);
             } else if (e.what == mouseDown) {
@@ -65,7 +59,7 @@ protected:
                 WEUpdate(nullptr, we);
                 EndUpdate(window);
             }
-        }
+        });
     }
     // The global point of a text offset (middle of its line's height).
     Point at(WEReference we, SInt32 offset, SInt16 dh = 1)

@@ -90,6 +90,21 @@ inline Handle styleScrap(SInt32 length, SInt16 font, Style face, SInt16 size, UI
     return h;
 }
 
+// Runs the event loop until the queue stays empty, handing each event to
+// `handle`.
+template <typename Handler> void pumpEvents(Handler handle)
+{
+    EventRecord e;
+    for (int idle = 0; idle < 4;) {
+        if (!WaitNextEvent(everyEvent, &e, 0, nullptr)) {
+            idle++;
+            continue;
+        }
+        idle = 0;
+        handle(e);
+    }
+}
+
 class EngineTest : public ::testing::Test {
 protected:
     void SetUp() override
