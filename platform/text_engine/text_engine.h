@@ -420,6 +420,10 @@ Boolean WEInInlineSession(WEReference we);
 // Starts and ends the input-method support: while it is installed, the host's
 // compositions go to the active instance (shown underlined at the caret, the
 // host's candidate window placed there) and committed text is typed.
+// WEInstallTSMHandlers installs the Event Manager's host input receivers with
+// WEHandleComposition as the composition receiver and no others; code that
+// also wants the quit or file receivers installs one set of its own whose
+// composition receiver is WEHandleComposition.
 OSErr WEInstallTSMHandlers();
 OSErr WEFinishTSM();
 // The composition (UTF-8, caret position and selection length in
