@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/memory/memory.h"
+#include "platform/quickdraw/cursors.h"
 #include "platform/quickdraw/drawing.h"
 #include "platform/quickdraw/regions.h"
 #include "tests/platform/text_engine/engine_fixture.h"
@@ -183,6 +184,37 @@ TEST_F(Engine, TheLineBreakHookDecidesWhereLinesEnd)
     WELineBreakProcPtr got = nullptr;
     WEGetInfo(weLineBreakHook, &got, we);
     EXPECT_EQ(got, hook);
+}
+
+int gParagraphsLaidOut = 0;
+SInt16 countingBreak(const char *text, SInt32 length, SInt32 start, SInt32 end, Fixed *w, SInt32 *offset,
+                     WEReference we)
+{
+    if (start == 0)
+        gParagraphsLaidOut++;
+    return crOnlyBreak(text, length, start, end, w, offset, we);
+}
+
+TEST_F(Engine, AKeystrokeLaysOutOnlyItsParagraph)
+{
+    WEReference we = make(200);
+    WELineBreakProcPtr hook = countingBreak;
+    WESetInfo(weLineBreakHook, &hook, we);
+    std::string text;
+    for (int i = 0; i < 100; i++)
+        text += "paragraph " + std::to_string(i) + "\r";
+    put(we, text);
+    SInt32 s, e;
+    WEFindParagraph(500, kLeading, &s, &e, nullptr, we);
+    WESetSelection(s + 3, s + 3, we);
+    gParagraphsLaidOut = 0;
+    WEKey('x', 0, we);
+    EXPECT_EQ(gParagraphsLaidOut, 1);
+    // A return splits it: the two halves.
+    gParagraphsLaidOut = 0;
+    WEKey('\r', 0, we);
+    EXPECT_EQ(gParagraphsLaidOut, 2);
+    EXPECT_EQ(WECountLines(we), 102);
 }
 
 TEST_F(Engine, PointsAndOffsetsRoundTrip)
@@ -597,6 +629,40 @@ TEST_F(Engine, ADrawHookSeesRunsWithTheirTabsAndReturnAndCanPlaceThem)
     WEGetPoint(3, 0, &tab, nullptr, we);
     ASSERT_EQ(gRuns[0].tabX.size(), 1u);
     EXPECT_EQ(gRuns[0].tabX[0], tab.h);
+}
+
+TEST_F(Engine, CursorAndCaret)
+{
+    WEReference we = make(200, weDoUndo, 100);
+    Point inside{50, 50}, outside{200, 300};
+    LocalToGlobal(&inside);
+    LocalToGlobal(&outside);
+    RgnHandle mouseRgn = NewRgn();
+    SetRectRgn(mouseRgn, -32000, -32000, 32000, 32000);
+    EXPECT_TRUE(WEAdjustCursor(inside, mouseRgn, we));
+    Cursor now;
+    Boolean visible;
+    QDCurrentCursor(&now, &visible);
+    CursHandle beam = GetCursor(iBeamCursor);
+    ASSERT_NE(beam, nullptr);
+    EXPECT_EQ(std::memcmp(&now, *beam, sizeof now), 0);
+    // The mouse region shrinks to the view, so the cursor is asked again on leaving it.
+    Rect box;
+    GetRegionBounds(mouseRgn, &box);
+    EXPECT_LT(box.right - box.left, 300);
+    EXPECT_FALSE(WEAdjustCursor(outside, nullptr, we));
+    DisposeRgn(mouseRgn);
+    EXPECT_EQ(WEGetCaretState(we), 0);
+    WEActivate(we);
+    EXPECT_EQ(WEGetCaretState(we), 1);
+    WEHideCaret(we);
+    EXPECT_EQ(WEGetCaretState(we), 0);
+    WEShowCaret(we);
+    EXPECT_EQ(WEGetCaretState(we), 1);
+    EXPECT_TRUE(WEIsActive(we));
+    WEDeactivate(we);
+    EXPECT_FALSE(WEIsActive(we));
+    EXPECT_EQ(WEGetCaretState(we), 0);
 }
 
 TEST_F(Engine, InfoTagsAndUserInfo)
