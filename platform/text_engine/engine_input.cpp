@@ -326,6 +326,20 @@ void WEClick(Point hitPt, EventModifiers modifiers, UInt32 clickTime, WEReferenc
         }
     }
 
+    // A press inside the selection that moves drags it.
+    if (WEFeature(we, weFDragAndDrop) && we->selStart != we->selEnd && !(modifiers & shiftKey) && we->clickCount == 1 &&
+        offset >= we->selStart && offset <= we->selEnd) {
+        RgnHandle hilite = WEGetHiliteRgn(we->selStart, we->selEnd, we);
+        bool inSelection = PtInRgn(hitPt, hilite);
+        DisposeRgn(hilite);
+        Point global = hitPt;
+        LocalToGlobal(&global);
+        if (inSelection && WaitMouseMoved(global)) {
+            WEDragSelection(we, hitPt, modifiers);
+            SetPort(saved);
+            return;
+        }
+    }
     SInt32 us, ue;
     unitAt(we, offset, we->clickCount, &us, &ue);
     if (modifiers & shiftKey) {

@@ -194,6 +194,10 @@ void WEHistoryAfterEdit(WEReference we, WEEditKind kind);
 void WECloseStep(WEReference we);
 void WEClearHistory(WEReference we);
 
+// ---- engine_drags.cpp
+// Drags the selection (the mouse moved from a click inside it).
+bool WEDragSelection(WEReference we, Point hitPt, EventModifiers modifiers);
+
 // ---- inline_input.cpp
 void WEEndSessionForEdit(WEReference we);
 void WEInlineActivated(WEReference we, bool active);

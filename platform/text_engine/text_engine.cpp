@@ -447,6 +447,3 @@ OSErr WESetTabSize(SInt16 tabSize, WEReference we)
         WELayoutAll(we);
     return noErr;
 }
-
-// Nothing can be dragged out of the program, so no drag ends on the trash.
-Boolean WEDraggedToTrash(DragRef) { return false; }

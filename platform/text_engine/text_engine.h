@@ -435,8 +435,25 @@ void WEFixComposition(WEReference we);
 
 // ---------------------------------------------------------------- drags
 
-// Whether a drag ended on the desktop's trash: never here (the desktop's
-// trash is not a drop target of our windows).
+// With weFDragAndDrop, a click in the selection that moves the mouse drags
+// the selection (its text, styles and objects, and each object's own flavor
+// from its stream handler, promised): dropped in the same instance it moves
+// there (one undoable step), in another it is copied.
+//
+// The window's tracking handler passes its messages here: the drop caret
+// follows the mouse (at the nearest offset also outside the view when
+// `outside` is set) and the drop area is hilited (by the 'hidr' hook when
+// there is one).  weDragNotAcceptedErr when the instance cannot take the
+// drag (read-only, nothing it reads).
+OSErr WETrackDrag(SInt16 message, DragRef drag, Boolean outside, WEReference we);
+// The window's receive handler passes the drop here: noErr when the instance
+// took it (at the mouse, or with `outside` at the offset nearest the mouse),
+// weDragNotAcceptedErr when not.
+OSErr WEReceiveDrag(DragRef drag, Boolean outside, WEReference we);
+// Shows the drop caret at an offset; -1 hides it.
+void WEUpdateDragCaret(SInt32 offset, WEReference we);
+// Whether a drag ended on the desktop's trash: never here (nothing can be
+// dragged out of the program).
 Boolean WEDraggedToTrash(DragRef drag);
 
 // Where compositions go instead of the active instance (a dialog's one-line
