@@ -4,6 +4,7 @@
 
 #include "platform/drag/drag.h"
 #include "platform/memory/memory.h"
+#include "platform/quickdraw/copy_bits.h"
 #include "platform/quickdraw/geometry.h"
 #include "platform/quickdraw/ports.h"
 #include "platform/quickdraw/regions.h"
@@ -251,6 +252,24 @@ bool WEDragSelection(WEReference we, Point hitPt, EventModifiers modifiers)
     Point origin{0, 0};
     LocalToGlobal(&origin);
     OffsetRgn(outline, origin.h, origin.v);
+    // A selection smaller than the translucency threshold (pixels of area)
+    // is dragged as a translucent picture of itself.
+    GWorldPtr image = nullptr;
+    Rect box;
+    GetRegionBounds(outline, &box);
+    SInt32 area = SInt32(box.right - box.left) * SInt32(box.bottom - box.top);
+    if (area > 0 && area <= we->translucencyThreshold) {
+        Rect local{0, 0, SInt16(box.bottom - box.top), SInt16(box.right - box.left)};
+        if (NewGWorld(&image, 32, &local, nullptr, nullptr, 0) == noErr) {
+            Rect source = box;
+            OffsetRect(&source, SInt16(-origin.h), SInt16(-origin.v));
+            CopyBits(GetPortBitMapForCopyBits(QDGetCurrentPort()), GetPortBitMapForCopyBits(image), &source, &local,
+                     srcCopy, nullptr);
+            PixMapHandle pm = GetGWorldPixMap(image);
+            OffsetRect(&(*pm)->bounds, box.left, box.top);
+            SetDragImage(drag, pm, outline, Point{0, 0}, kDragStandardTranslucency);
+        }
+    }
     EventRecord event{};
     event.what = mouseDown;
     event.where = hitPt;
@@ -260,7 +279,9 @@ bool WEDragSelection(WEReference we, Point hitPt, EventModifiers modifiers)
     gSource = DragSource{we, we->selStart, we->selEnd};
     TrackDrag(drag, &event, outline);
     gSource = DragSource{};
-    DisposeRgn(outline);
     DisposeDrag(drag);
+    if (image)
+        DisposeGWorld(image);
+    DisposeRgn(outline);
     return true;
 }

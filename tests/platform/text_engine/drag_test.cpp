@@ -104,6 +104,9 @@ TEST_F(Drags, ASelectionMovesInsideItsPaneAsOneStep)
 
 TEST_F(Drags, ASelectionIsCopiedIntoAnotherPaneWithItsStyles)
 {
+    // Small enough to go as a translucent picture of itself.
+    SInt32 threshold = 230000;
+    WESetInfo(weTranslucencyThreshold, &threshold, gPanes.top);
     put(gPanes.top, "copy me", kJapaneseFont);
     put(gPanes.bottom, "[]");
     WESetSelection(0, 7, gPanes.top);
