@@ -61,15 +61,6 @@ protected:
         DragResetForTesting();
         EngineTest::TearDown();
     }
-    Point at(WEReference we, SInt32 offset, SInt16 dh = 1)
-    {
-        LongPoint p;
-        SInt16 h;
-        WEGetPoint(offset, 0, &p, &h, we);
-        Point g{SInt16(p.v + h / 2), SInt16(p.h + dh)};
-        LocalToGlobal(&g);
-        return g;
-    }
     void run()
     {
         pumpEvents([&](const EventRecord &e) {

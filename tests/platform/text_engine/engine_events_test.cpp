@@ -61,16 +61,6 @@ protected:
             }
         });
     }
-    // The global point of a text offset (middle of its line's height).
-    Point at(WEReference we, SInt32 offset, SInt16 dh = 1)
-    {
-        LongPoint p;
-        SInt16 h;
-        WEGetPoint(offset, 0, &p, &h, we);
-        Point g{SInt16(p.v + h / 2), SInt16(p.h + dh)};
-        LocalToGlobal(&g);
-        return g;
-    }
 };
 
 TEST_F(EngineEvents, KeysEditAsAUserExpects)

@@ -140,6 +140,17 @@ protected:
         return we;
     }
     void forget(WEReference we) { made.erase(std::remove(made.begin(), made.end(), we), made.end()); }
+    // The global point of a text offset (the middle of its line's height),
+    // `dh` pixels right of it.
+    static Point at(WEReference we, SInt32 offset, SInt16 dh = 1)
+    {
+        LongPoint p;
+        SInt16 h;
+        WEGetPoint(offset, 0, &p, &h, we);
+        Point g{SInt16(p.v + h / 2), SInt16(p.h + dh)};
+        LocalToGlobal(&g);
+        return g;
+    }
     static void put(WEReference we, const std::string &text, SInt16 font = kRomanFont, SInt16 size = 12)
     {
         Handle st = styleScrap(SInt32(text.size()), font, 0, size, 0);
