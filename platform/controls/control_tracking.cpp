@@ -533,6 +533,8 @@ ControlPartCode HandleControlKey(ControlRef c, SInt16 inKeyCode, SInt16 inCharCo
         }
         if (c->locked)
             return kControlNoPart;
+        if (!c->edit.composition.empty())
+            return kControlEditTextPart;  // the input method's key, not the field's
         c->edit.japanese = false;
         {
             CRPortScope scope(c);

@@ -170,6 +170,10 @@ void WEKey(SInt16 key, EventModifiers modifiers, WEReference we)
 {
     if (!we)
         return;
+    // While a composition is shown the keyboard is the input method's: its
+    // keys (Return to commit, arrows between clauses) are not the text's.
+    if (we->inSession)
+        return;
     UInt8 k = UInt8(key);
     bool shift = modifiers & shiftKey, command = modifiers & cmdKey, option = modifiers & optionKey;
     if (we->pendingLead >= 0) {

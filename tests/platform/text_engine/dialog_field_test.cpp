@@ -86,6 +86,10 @@ TEST_F(DialogField, ShowsTheCompositionAndTakesTheCommit)
         black += c.red < 0x2000 && c.green < 0x2000 && c.blue < 0x2000;
     }
     EXPECT_GT(black, 0);
+    // Keys during the composition are the input method's.
+    host_script::key(0x33, 8);
+    run(edit);
+    EXPECT_EQ(fieldText(edit), "\x82\xA0");
     // Commit: the composition goes, the text comes typed.
     compose("", 0, 0);
     host_script::text("日本");

@@ -199,6 +199,11 @@ TEST_F(EngineEvents, CompositionIsShownAtTheCaretAndCommittedAsTyping)
     LocalToGlobal(&g);
     EXPECT_EQ(headless->textInputRect().left, g.h);
     EXPECT_EQ(headless->textInputRect().top, g.v);
+    // Keys during the composition are the input method's.
+    hs::key(0x24, 13);
+    hs::key(0x7B, 28);
+    run(we);
+    EXPECT_EQ(sjisToUtf8(textOf(we)), "あにほん");
     // Conversion, then commit: the composition ends and the text is typed.
     c.text = "日本";
     c.editStart = 0;
