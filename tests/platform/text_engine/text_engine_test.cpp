@@ -497,6 +497,45 @@ TEST_F(Objects, FreeRunsOnceWhenNeitherTextNorUndoHoldsTheObject)
     EXPECT_EQ(gCalls["free"], 2);
 }
 
+OSErr objFreeClearingUndo(WEObjectReference obj)
+{
+    // As an attachment's handler does: its owner's undo can no longer bring it back.
+    WEClearUndo(WEGetObjectOwner(obj));
+    return objFree(obj);
+}
+
+TEST_F(Objects, AFreeHandlerMayClearItsInstancesUndo)
+{
+    WEReference we = make();
+    install(we);
+    WEInstallObjectHandler(WETag("Tobj"), weDisposeHandler,
+                           reinterpret_cast<WEObjectHandlerProcPtr>(objFreeClearingUndo), we);
+    insert(we, "a");
+    insert(we, "b");
+    put(we, "text");
+    WESetSelection(0, 1, we);
+    WEDelete(we);
+    WESetSelection(0, 1, we);
+    WEDelete(we);
+    EXPECT_EQ(gCalls["free"], 0);
+    WEClearUndo(we);
+    EXPECT_EQ(gCalls["free"], 2);
+    EXPECT_EQ(WEUndo(we), weCantUndoErr);
+    // With one step of history, the next edit lets go of the older step's object.
+    WEFeatureFlag(weFMultipleUndo, weBitClear, we);
+    insert(we, "c");
+    WESetSelection(0, 1, we);
+    WEDelete(we);
+    EXPECT_EQ(gCalls["free"], 2);  // the deletion step holds it
+    put(we, "x");                  // and is replaced by this one
+    EXPECT_EQ(gCalls["free"], 3);
+    EXPECT_EQ(textOf(we), "xtext");
+    insert(we, "d");
+    forget(we);
+    WEDispose(we);
+    EXPECT_EQ(gCalls["free"], 4);
+}
+
 TEST_F(Objects, TextTypedAfterTheLastObjectWentIsNoObject)
 {
     // The empty text's style must not keep the freed object.
