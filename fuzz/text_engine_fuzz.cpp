@@ -5,6 +5,7 @@
 // the selection and every line start must lie on a character boundary and
 // the destination must be as tall as its lines; every object must be freed
 // exactly once when the instance goes.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -47,6 +48,14 @@ OSErr newObject(Point *size, WEObjectReference)
 {
     *size = Point{12, 9};
     return noErr;
+}
+
+// A line-break hook that cuts every 7 bytes, whatever lies there: the engine
+// must still start every line on a character.
+SInt16 everySeventh(const char *, SInt32 length, SInt32 start, SInt32, Fixed *, SInt32 *offset, WEReference)
+{
+    *offset = std::min(start + 7, length);
+    return *offset == length ? smBreakOverflow : smBreakChar;
 }
 
 class Input {
@@ -124,7 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     int depth = 0;
     while (in.more()) {
         SInt32 len = WEGetTextLength(we);
-        switch (in.byte() % 13) {
+        switch (in.byte() % 14) {
         case 0: {
             TextStyle ts{SInt16(in.byte() & 1 ? 16384 : 20), 0, 12, RGBColor{0, 0, 0}};
             WESetStyle(weDoFont, &ts, we);
@@ -184,6 +193,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             WEGetDestRect(&d, we);
             d.right = d.left + 20 + in.byte();
             WESetDestRect(&d, we);
+            break;
+        }
+        case 12: {
+            WELineBreakProcPtr hook = (in.byte() & 1) ? everySeventh : nullptr;
+            WESetInfo(weLineBreakHook, &hook, we);
             break;
         }
         default: WEUpdate(nullptr, we); break;

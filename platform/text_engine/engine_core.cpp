@@ -116,13 +116,20 @@ bool WETwoByteAt(WEReference we, SInt32 offset)
 
 // Classifying needs a place known to start a character: the start of the
 // line holding the offset (lines never split a character), or of its run.
+// (While the lines are being laid out, or wait to be, the start of the
+// paragraph: a return is never the second byte of a character.)
 static SInt32 knownBoundaryBefore(WEReference we, SInt32 offset)
 {
     SInt32 start = 0;
-    if (!we->lines.empty() && !we->layoutDirty)
+    SInt32 runStart = we->runs.run(we->runs.indexAt(offset)).start;
+    if (!we->lines.empty() && !we->layoutDirty) {
         start = we->lines[size_t(WELineAt(we, offset))].start;
-    SInt32 run = we->runs.indexAt(offset);
-    return std::max(start, we->runs.run(run).start);
+    } else {
+        start = offset;
+        while (start > runStart && we->text.at(start - 1) != 0x0D)
+            start--;
+    }
+    return std::max(start, runStart);
 }
 
 SInt32 WEAlignToChar(WEReference we, SInt32 offset)

@@ -241,6 +241,7 @@ SInt32 WETextHeight(WEReference we)
 
 void WELayoutAll(WEReference we)
 {
+    we->layoutDirty = true;  // the old lines say nothing about the text while it is laid out
     std::vector<WELine> lines;
     layoutRange(we, 0, we->text.length(), 0, lines);
     addTrailingLine(we, lines.empty() ? 0 : lines.back().top + lines.back().height, lines);
@@ -258,6 +259,7 @@ void WERelayout(WEReference we, SInt32 lo, SInt32 oldLength, SInt32 newLength)
     SInt32 len = we->text.length();
     SInt32 delta = newLength - oldLength;
     SInt32 oldLen = len - delta;
+    we->layoutDirty = true;  // the old lines say nothing about the text while it is laid out
     SInt32 ps = lo;
     while (ps > 0 && we->text.at(ps - 1) != kReturn)
         ps--;
@@ -293,6 +295,7 @@ void WERelayout(WEReference we, SInt32 lo, SInt32 oldLength, SInt32 newLength)
     }
     we->lines.erase(we->lines.begin() + long(firstIndex), we->lines.begin() + long(lastIndex));
     we->lines.insert(we->lines.begin() + long(firstIndex), fresh.begin(), fresh.end());
+    we->layoutDirty = false;
     updateDestBottom(we);
 }
 
