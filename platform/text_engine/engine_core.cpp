@@ -311,9 +311,10 @@ void WEFindParagraph(SInt32 offset, WEEdge edge, SInt32 *paragraphStart, SInt32 
 {
     SInt32 len = we ? we->text.length() : 0;
     offset = std::clamp(offset, SInt32(0), len);
-    // At a paragraph's end the leading edge belongs to the paragraph before.
-    if (edge == kLeading && offset > 0 && offset == len && we->text.at(offset - 1) != 0x0D)
-        offset = len;
+    // The trailing edge is the character before the offset: just after a
+    // return, that return's paragraph.
+    if (edge == kTrailing && offset > 0)
+        offset--;
     SInt32 start = offset;
     while (start > 0 && we->text.at(start - 1) != 0x0D)
         start--;

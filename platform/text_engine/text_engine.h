@@ -270,7 +270,10 @@ SInt16 WEGetChar(SInt32 offset, WEReference we);
 // (by the script of the run's font); 0 outside the text.
 SInt16 WECharByte(SInt32 offset, WEReference we);
 // The paragraph holding `offset`: its start and its end after its carriage
-// return; *isLast (when given) whether it is the last paragraph.
+// return; *isLast (when given) whether it is the last paragraph.  With
+// kLeading the offset stands for the character after it (just after a return:
+// the next paragraph), with kTrailing for the character before it (that
+// return's paragraph).
 void WEFindParagraph(SInt32 offset, WEEdge edge, SInt32 *paragraphStart, SInt32 *paragraphEnd, Boolean *isLast,
                      WEReference we);
 void WEGetSelection(SInt32 *selStart, SInt32 *selEnd, WEReference we);

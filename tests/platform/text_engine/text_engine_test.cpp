@@ -59,13 +59,19 @@ TEST_F(Engine, ParagraphsEndAfterTheirReturn)
     WEReference we = make();
     put(we, "one\rtwo\rthree");
     struct Case {
-        SInt32 offset, start, end;
+        SInt32 offset;
+        WEEdge edge;
+        SInt32 start, end;
         bool last;
-    } cases[] = {{0, 0, 4, false}, {3, 0, 4, false}, {4, 4, 8, false}, {9, 8, 13, true}, {13, 8, 13, true}};
+    } cases[] = {
+        {0, kLeading, 0, 4, false},   {3, kLeading, 0, 4, false},  {4, kLeading, 4, 8, false},
+        {4, kTrailing, 0, 4, false},  {9, kLeading, 8, 13, true},  {13, kLeading, 8, 13, true},
+        {13, kTrailing, 8, 13, true}, {0, kTrailing, 0, 4, false},
+    };
     for (const Case &c : cases) {
         SInt32 s, e;
         Boolean last;
-        WEFindParagraph(c.offset, kTrailing, &s, &e, &last, we);
+        WEFindParagraph(c.offset, c.edge, &s, &e, &last, we);
         EXPECT_EQ(s, c.start) << c.offset;
         EXPECT_EQ(e, c.end) << c.offset;
         EXPECT_EQ(bool(last), c.last) << c.offset;
