@@ -9,6 +9,11 @@
 #include "platform/system/script.h"
 #include "platform/text_engine/char_classes.h"
 #include "platform/text_engine/engine_instance.h"
+#include "platform/text_engine/engine_core.h"
+#include "platform/text_engine/engine_drawing.h"
+#include "platform/text_engine/undo_history.h"
+#include "platform/text_engine/inline_input.h"
+#include "platform/text_engine/line_layout.h"
 #include "platform/text_engine/style_scrap.h"
 
 namespace {

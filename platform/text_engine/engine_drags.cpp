@@ -9,7 +9,10 @@
 #include "platform/quickdraw/ports.h"
 #include "platform/quickdraw/regions.h"
 #include "platform/text_engine/engine_instance.h"
-#include "platform/text_engine/line_layout.h"
+#include "platform/text_engine/engine_core.h"
+#include "platform/text_engine/engine_drawing.h"
+#include "platform/text_engine/engine_drags.h"
+#include "platform/text_engine/inline_input.h"
 #include "platform/text_engine/style_scrap.h"
 
 namespace {

@@ -5,6 +5,7 @@
 
 #include "platform/memory/memory.h"
 #include "platform/text_engine/engine_instance.h"
+#include "platform/text_engine/engine_core.h"
 #include "platform/text_engine/style_scrap.h"
 
 OSErr WEInsertObject(FlavorType objectType, Handle objectDataHandle, Point objectSize, WEReference we)

@@ -13,6 +13,9 @@
 #include "platform/quickdraw/ports.h"
 #include "platform/system/script.h"
 #include "platform/text_engine/engine_instance.h"
+#include "platform/text_engine/engine_core.h"
+#include "platform/text_engine/engine_drawing.h"
+#include "platform/text_engine/inline_input.h"
 #include "platform/text_engine/style_scrap.h"
 
 namespace {

@@ -1,3 +1,4 @@
+#include "platform/text_engine/engine_core.h"
 #include "platform/text_engine/line_layout.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+#include "platform/text_engine/engine_core.h"
+#include "platform/text_engine/engine_drawing.h"
 #include "platform/text_engine/style_scrap.h"
 
 #include <algorithm>

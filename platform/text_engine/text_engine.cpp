@@ -9,6 +9,10 @@
 #include "platform/memory/memory.h"
 #include "platform/system/date_time.h"
 #include "platform/text_engine/engine_instance.h"
+#include "platform/text_engine/engine_core.h"
+#include "platform/text_engine/engine_drawing.h"
+#include "platform/text_engine/undo_history.h"
+#include "platform/text_engine/inline_input.h"
 #include "platform/text_engine/line_layout.h"
 #include "platform/text_engine/style_scrap.h"
 

@@ -15,8 +15,10 @@
 // the destination.
 //
 // Pieces: text_store (a gap buffer that is the text handle), style_runs,
-// line_layout with width_cache, undo_history, engine_objects, inline_input;
-// engine_instance holds them together.
+// line_layout with width_cache and char_classes, undo_history, inline_input,
+// engine_drags, engine_drawing, style_scrap (the clipboard's flavors);
+// engine_instance is the record that holds them, engine_core the one edit
+// every change goes through.  text_edit is the small TextEdit record on top.
 #pragma once
 
 #include <string>

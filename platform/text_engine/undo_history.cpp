@@ -11,6 +11,10 @@
 #include <algorithm>
 
 #include "platform/text_engine/engine_instance.h"
+#include "platform/text_engine/engine_core.h"
+#include "platform/text_engine/engine_drawing.h"
+#include "platform/text_engine/undo_history.h"
+#include "platform/text_engine/inline_input.h"
 
 namespace {
 
