@@ -56,14 +56,14 @@ void WESetDestRect(const LongRect *destRect, WEReference we)
 {
     if (!we || !destRect)
         return;
+    // Taken as given (a caller may set a bottom of its own); a new width lays
+    // the text out again, which makes the bottom the text's.
     bool widthChanged = destRect->right - destRect->left != we->dest.right - we->dest.left;
     we->dest = *destRect;
     if (widthChanged && !WEFeature(we, weFInhibitRecal))
         WELayoutAll(we);
     else if (widthChanged)
         we->layoutDirty = true;
-    else
-        we->dest.bottom = we->dest.top + WETextHeight(we);
 }
 
 void WEGetViewRect(LongRect *viewRect, WEReference we)

@@ -318,6 +318,8 @@ RgnHandle WEGetHiliteRgn(SInt32 rangeStart, SInt32 rangeEnd, WEReference we);
 
 // ---------------------------------------------------------------- geometry
 
+// The destination as it stands: its bottom is the text's after every layout
+// (edits, WECalText, a new width); WESetDestRect takes it as given.
 void WEGetDestRect(LongRect *destRect, WEReference we);
 void WESetDestRect(const LongRect *destRect, WEReference we);
 void WEGetViewRect(LongRect *viewRect, WEReference we);

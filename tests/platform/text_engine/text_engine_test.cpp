@@ -101,6 +101,15 @@ TEST_F(Engine, LinesBreakAtBlanksAndTheDestinationIsAsTallAsTheText)
     LongRect d;
     WEGetDestRect(&d, we);
     EXPECT_EQ(d.bottom - d.top, WEGetHeight(0, WECountLines(we), we));
+    // A bottom set by hand stays until the text is calculated again.
+    d.bottom -= 5;
+    WESetDestRect(&d, we);
+    LongRect got;
+    WEGetDestRect(&got, we);
+    EXPECT_EQ(got.bottom, d.bottom);
+    WECalText(we);
+    WEGetDestRect(&got, we);
+    EXPECT_EQ(got.bottom - got.top, WEGetHeight(0, WECountLines(we), we));
     // An empty text is one line of the font's height; a final return adds a line.
     WEReference empty = make();
     EXPECT_EQ(WECountLines(empty), 1);
