@@ -121,6 +121,40 @@ void setHilite(WEReference we, DragRef drag, bool on)
     SetPort(saved);
 }
 
+// With weFAutoScroll, a drag resting in the band along the view's top or
+// bottom edge scrolls the text a few pixels a step, so that a drop can reach
+// what is out of view.
+void autoScroll(WEReference we, DragRef drag)
+{
+    constexpr SInt16 kBand = 12;
+    constexpr SInt32 kStep = 8;
+    if (!WEFeature(we, weFAutoScroll))
+        return;
+    Point mouse;
+    if (GetDragMouse(drag, &mouse, nullptr) != noErr)
+        return;
+    GrafPtr saved;
+    GetPort(&saved);
+    if (we->port)
+        SetPort(we->port);
+    GlobalToLocal(&mouse);
+    SInt32 dv = 0;
+    if (mouse.h >= we->view.left && mouse.h < we->view.right) {
+        SInt32 height = we->dest.bottom - we->dest.top, viewHeight = we->view.bottom - we->view.top;
+        SInt32 lowest = we->view.top - std::max<SInt32>(0, height - viewHeight);
+        if (mouse.v >= we->view.top && mouse.v < we->view.top + kBand)
+            dv = std::min<SInt32>(kStep, we->view.top - we->dest.top);
+        else if (mouse.v < we->view.bottom && mouse.v >= we->view.bottom - kBand)
+            dv = -std::min<SInt32>(kStep, we->dest.top - lowest);
+    }
+    if (dv != 0) {
+        DragPreScroll(drag, 0, SInt16(dv));
+        WEScroll(0, dv, we);
+        DragPostScroll(drag);
+    }
+    SetPort(saved);
+}
+
 }  // namespace
 
 void WEUpdateDragCaret(SInt32 offset, WEReference we)
@@ -151,6 +185,7 @@ OSErr WETrackDrag(SInt16 message, DragRef drag, Boolean outside, WEReference we)
     case kDragTrackingInWindow: {
         if (!acceptable)
             break;
+        autoScroll(we, drag);
         SInt32 offset = dropOffset(drag, outside, we);
         if (offset >= 0 && fromThisSelection(we, offset))
             offset = -1;  // a drop there would change nothing

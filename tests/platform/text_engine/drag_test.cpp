@@ -125,6 +125,37 @@ TEST_F(Drags, TheOutsideFlagTakesADropBesideTheText)
     }
 }
 
+TEST_F(Drags, ADragRestingAtAPanesBottomEdgeScrollsIt)
+{
+    WEFeatureFlag(weFAutoScroll, weBitSet, gPanes.bottom);
+    std::string lines;
+    for (int i = 0; i < 30; i++)
+        lines += "line " + std::to_string(i) + "\r";
+    put(gPanes.bottom, lines);
+    // Back to the top (typing scrolled to the end).
+    LongRect d, v;
+    WEGetViewRect(&v, gPanes.bottom);
+    d = v;
+    d.bottom = d.top + WEGetHeight(0, WECountLines(gPanes.bottom), gPanes.bottom);
+    WESetDestRect(&d, gPanes.bottom);
+    put(gPanes.top, "drop");
+    WESetSelection(0, 4, gPanes.top);
+    // Down to the bottom pane's lowest band, resting there a while.
+    Point edge{SInt16(v.bottom - 4), SInt16(v.left + 60)};
+    LocalToGlobal(&edge);
+    hs::down(at(gPanes.top, 2));
+    for (int i = 1; i <= 6; i++)
+        hs::move(Point{SInt16(edge.v - 60 + 10 * i), edge.h});
+    for (int i = 0; i < 10; i++)
+        hs::move(edge);
+    hs::up(edge);
+    run();
+    LongRect after;
+    WEGetDestRect(&after, gPanes.bottom);
+    EXPECT_LT(after.top, d.top);
+    EXPECT_NE(textOf(gPanes.bottom).find("drop"), std::string::npos);
+}
+
 TEST_F(Drags, AReadOnlyPaneRefusesTheDrop)
 {
     put(gPanes.top, "text");
