@@ -84,21 +84,19 @@ enum : OSErr {
 };
 
 // Features (bit numbers of WENew's option bits, and WEFeatureFlag's first
-// argument).
+// argument).  Temporary memory is the same heap here, so weFUseTempMem only
+// says what was asked.
 enum : SInt16 {
     weFAutoScroll = 0,
     weFOutlineHilite = 2,
     weFReadOnly = 5,
     weFUndo = 6,
-    weFIntCutAndPaste = 7,
     weFDragAndDrop = 8,
     weFInhibitRecal = 9,
     weFUseTempMem = 10,
-    weFDrawOffscreen = 11,
     weFInhibitRedraw = 12,
     weFMonoStyled = 13,
     weFMultipleUndo = 14,
-    weFNoKeyboardSync = 15,
     // Our own: Japanese line-breaking rules (no line starts with a small kana,
     // a closing bracket or a full stop; none ends with an opening bracket).
     weFJapaneseLineBreak = 20,
@@ -177,7 +175,6 @@ enum : WESelector {
     weDrawTextHook = WETag("draw"),   // WEDrawTextProcPtr
     weLineBreakHook = WETag("lbrk"),  // WELineBreakProcPtr
     weCharToPixelHook = WETag("c2p "),
-    wePixelToCharHook = WETag("p2c "),
     weTranslucencyThreshold = WETag("tluc"),  // SInt32 pixels
     wePort = WETag("port"),                   // GrafPtr
     weTSMPreUpdate = wePreTSMHook,
