@@ -351,12 +351,9 @@ void WEClick(Point hitPt, EventModifiers modifiers, UInt32 clickTime, WEReferenc
     SInt32 us, ue;
     unitAt(we, offset, we->clickCount, &us, &ue);
     if (modifiers & shiftKey) {
-        // Extend from the end of the selection that stays.
-        if (we->anchorStart == we->anchorEnd && (we->selStart != we->anchorStart && we->selEnd != we->anchorStart)) {
-            we->anchorStart = we->anchorEnd = we->selStart;
-        }
-        if (we->selStart == we->selEnd)
-            we->anchorStart = we->anchorEnd = we->selStart;
+        // Extend: the end of the selection away from the click stays.
+        SInt32 stays = offset < we->selStart ? we->selEnd : we->selStart;
+        we->anchorStart = we->anchorEnd = stays;
     } else {
         we->anchorStart = us;
         we->anchorEnd = ue;

@@ -155,6 +155,12 @@ TEST_F(EngineEvents, ClicksPlaceSelectWordsLinesAndExtend)
     WEGetSelection(&s, &e, we);
     EXPECT_EQ(s, 2);
     EXPECT_EQ(e, 20);
+    // Shift-click before the selection keeps its end.
+    hs::click(at(we, 1, 0), kHostShiftKey);
+    run(we);
+    WEGetSelection(&s, &e, we);
+    EXPECT_EQ(s, 1);
+    EXPECT_EQ(e, 20);
 }
 
 TEST_F(EngineEvents, DraggingSelectsAndCallsTheClickLoop)
