@@ -242,8 +242,9 @@ void focusChanged(WindowRef w, ControlRef old, ControlRef now)
         Host()->setTextInputRect(Rect{tl.v, tl.h, br.v, br.h});
         WESetInlineReceiver(editComposition, now);
     } else if (old && old->kind == ControlKind::editText) {
-        Host()->stopTextInput();
         WESetInlineReceiver(nullptr, nullptr);
+        if (!WETakesTextInput())  // a text pane still active keeps the input on
+            Host()->stopTextInput();
     }
     if (now)
         CRRedraw(now);

@@ -212,7 +212,8 @@ void WEInlineActivated(WEReference we, bool active)
     } else if (st.active == we) {
         endSession(we);
         st.active = nullptr;
-        Host()->stopTextInput();
+        if (!st.receiver)  // a dialog's field with the focus still takes input
+            Host()->stopTextInput();
     }
 }
 
@@ -237,6 +238,8 @@ OSErr WEFinishTSM()
     state().installed = false;
     return noErr;
 }
+
+Boolean WETakesTextInput() { return state().active != nullptr; }
 
 void WESetInlineReceiver(WEInlineReceiverProcPtr receiver, void *context)
 {

@@ -465,6 +465,9 @@ Boolean WEDraggedToTrash(DragRef drag);
 // gave it; NULL gives them back to the active instance.
 using WEInlineReceiverProcPtr = void (*)(void *context, const char *utf8, SInt32 caret, SInt32 selectionLength);
 void WESetInlineReceiver(WEInlineReceiverProcPtr receiver, void *context);
+// Whether an active instance takes typed text (so that a field losing the
+// focus leaves the host's text input on).
+Boolean WETakesTextInput();
 // Converts a composition to the bytes of a script (Shift_JIS for
 // smJapanese, Mac Roman otherwise), with its caret and selection as byte
 // offsets; characters the script lacks are left out.

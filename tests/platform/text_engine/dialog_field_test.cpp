@@ -107,4 +107,28 @@ TEST_F(DialogField, ShowsTheCompositionAndTakesTheCommit)
     EXPECT_TRUE(edit->edit.composition.empty());
 }
 
+TEST_F(DialogField, TextInputStaysOnForWhicheverHasTheKeyboard)
+{
+    auto *headless = dynamic_cast<HeadlessDriver *>(Host());
+    ASSERT_NE(headless, nullptr);
+    Rect r{20, 20, 44, 300};
+    ControlRef edit = nullptr;
+    ASSERT_EQ(
+        CreateEditTextControl(window, &r, reinterpret_cast<ConstStr255Param>("\0"), kFalse, kFalse, nullptr, &edit),
+        noErr);
+    // A pane active behind a dialog's field that takes the focus, then goes
+    // inactive: the field keeps the input.
+    WEReference pane = make();
+    WEActivate(pane);
+    ASSERT_EQ(SetKeyboardFocus(window, edit, kControlEditTextPart), noErr);
+    WEDeactivate(pane);
+    EXPECT_TRUE(headless->textInputActive());
+    // The field gives the focus up while a pane is active: the pane keeps it.
+    WEActivate(pane);
+    ClearKeyboardFocus(window);
+    EXPECT_TRUE(headless->textInputActive());
+    WEDeactivate(pane);
+    EXPECT_FALSE(headless->textInputActive());
+}
+
 }  // namespace
