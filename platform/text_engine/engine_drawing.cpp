@@ -249,10 +249,21 @@ void finishSelection(WEReference we, SInt32 line)
     if (we->active && we->invertHook) {
         we->invertHook(rgn, we);
     } else if (!we->active && WEFeature(we, weFOutlineHilite)) {
+        // One outline around the whole selection, drawn a line at a time.
+        RgnHandle whole = WEGetHiliteRgn(we->selStart, we->selEnd, we);
+        RgnHandle clip = NewRgn(), lineClip = NewRgn();
+        GetClip(clip);
+        RectRgn(lineClip, &lr);
+        SectRgn(lineClip, clip, lineClip);
+        SetClip(lineClip);
         RGBColor hilite;
         GetPortHiliteColor(QDGetCurrentPort(), &hilite);
         RGBForeColor(&hilite);
-        FrameRgn(rgn);
+        FrameRgn(whole);
+        SetClip(clip);
+        DisposeRgn(lineClip);
+        DisposeRgn(clip);
+        DisposeRgn(whole);
     }
     DisposeRgn(one);
     DisposeRgn(rgn);
