@@ -3,7 +3,7 @@
 // for temporary files.
 #pragma once
 
-#include "platform/system/date_time.h"
+#include "platform/system/system.h"
 #include "platform/toolbox_types.h"
 
 // One moment of a message being sent.  Date, Message-ID and boundary of one

@@ -1,7 +1,7 @@
 // The debug log.
 #include "foundation/debug_log.h"
 
-#include "platform/system/date_time.h"
+#include "platform/system/system.h"
 
 #include <cstdlib>
 #include <cstring>

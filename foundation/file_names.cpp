@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/system/script.h"
+#include "platform/system/system.h"
 
 namespace {
 

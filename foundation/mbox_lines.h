@@ -2,7 +2,7 @@
 // a mail file, with the date it carries.
 #pragma once
 
-#include "platform/system/date_time.h"
+#include "platform/system/system.h"
 #include "platform/toolbox_types.h"
 
 // The longest rest of a separator line after its sender that is looked at;

@@ -1,7 +1,7 @@
 // Length-prefixed strings.
 #include "foundation/pascal_strings.h"
 
-#include "platform/system/script.h"
+#include "platform/system/system.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -3,8 +3,8 @@
 
 #include "foundation/small_utils.h"
 
-#include "platform/quickdraw/qd_random.h"
-#include "platform/system/date_time.h"
+#include "platform/quickdraw/quickdraw.h"
+#include "platform/system/system.h"
 
 void PavRdmInt()
 {

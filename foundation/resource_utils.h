@@ -3,7 +3,6 @@
 #pragma once
 
 #include "platform/files/files.h"
-#include "platform/resources/icons.h"
 #include "platform/resources/resources.h"
 
 // FSpOpenResFile; -1 when ResError reports a failure.

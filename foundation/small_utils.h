@@ -2,7 +2,7 @@
 // rectangle, toggling Toolbox-numbered bits, and the volume of an open file.
 #pragma once
 
-#include "platform/system/bits.h"
+#include "platform/system/system.h"
 #include "platform/toolbox_types.h"
 
 // A four-character code as readable text ('TEXT' -> "TEXT").  The answer

@@ -2,7 +2,7 @@
 #include "foundation/strings.h"
 
 #include "platform/memory/memory.h"
-#include "platform/system/script.h"
+#include "platform/system/system.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -7,7 +7,7 @@
 #include "foundation/random_numbers.h"
 #include "foundation/text_settings.h"
 #include "platform/resources/resources.h"
-#include "platform/system/date_time.h"
+#include "platform/system/system.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "foundation/text_search_scan.h"
-#include "platform/system/script.h"
+#include "platform/system/system.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "foundation/memory_utils.h"
 #include "foundation/strings.h"
 #include "platform/memory/memory.h"
-#include "platform/system/script.h"
+#include "platform/system/system.h"
 
 namespace {
 

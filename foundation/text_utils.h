@@ -7,7 +7,7 @@
 // own, so that a trail byte of a two-byte character never counts.
 #pragma once
 
-#include "platform/system/script.h"
+#include "platform/system/system.h"
 #include "platform/toolbox_types.h"
 
 // Whether the current script has two-byte (Shift_JIS) characters.

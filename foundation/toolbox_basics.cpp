@@ -4,7 +4,7 @@
 #include "foundation/small_utils.h"
 
 #include "platform/events/events.h"
-#include "platform/quickdraw/cursors.h"
+#include "platform/quickdraw/quickdraw.h"
 
 void PavMscInt()
 {

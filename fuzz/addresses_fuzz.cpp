@@ -9,7 +9,7 @@
 
 #include "foundation/addresses.h"
 #include "foundation/text_settings.h"
-#include "platform/system/script.h"
+#include "platform/system/system.h"
 
 namespace {
 

@@ -2,8 +2,7 @@
 #include "shell/app_launch.h"
 
 #include "platform/files/files.h"
-#include "platform/services/desktop_open.h"
-#include "platform/services/internet_config.h"
+#include "platform/services/services.h"
 #include "shell/internet_config.h"
 #include "shell/process_lookups.h"
 

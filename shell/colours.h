@@ -3,8 +3,8 @@
 // test for "black enough to draw as black".
 #pragma once
 
-#include "platform/quickdraw/qd_types.h"
-#include "platform/services/appearance.h"
+#include "platform/quickdraw/quickdraw.h"
+#include "platform/services/services.h"
 
 // Entry 10 of global_col.
 RGBColor ColGetHil();

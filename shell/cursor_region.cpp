@@ -1,9 +1,6 @@
 #include "shell/cursor_region.h"
 
-#include "platform/quickdraw/cursors.h"
-#include "platform/quickdraw/geometry.h"
-#include "platform/quickdraw/ports.h"
-#include "platform/quickdraw/regions.h"
+#include "platform/quickdraw/quickdraw.h"
 #include "shell/global_records.h"
 #include "shell/window_base.h"
 

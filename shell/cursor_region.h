@@ -4,7 +4,7 @@
 // exactly when the cursor may have to change.
 #pragma once
 
-#include "platform/quickdraw/qd_types.h"
+#include "platform/quickdraw/quickdraw.h"
 #include "platform/windows/windows.h"
 
 // Sets cursor `index` (0 to 11 except 4, the busy cursor, which sets

@@ -3,7 +3,7 @@
 
 #include "platform/apple_events/apple_events.h"
 #include "platform/memory/memory.h"
-#include "platform/system/processes.h"
+#include "platform/system/system.h"
 #include "shell/app_launch.h"
 #include "shell/internet_config.h"
 #include "shell/process_lookups.h"

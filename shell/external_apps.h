@@ -4,7 +4,6 @@
 // (shell/app_launch.h).
 #pragma once
 
-#include "platform/files/aliases.h"
 #include "platform/files/files.h"
 #include "platform/toolbox_types.h"
 

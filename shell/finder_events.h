@@ -6,7 +6,6 @@
 
 #include "foundation/error_codes.h"
 #include "platform/apple_events/apple_events.h"
-#include "platform/files/aliases.h"
 #include "platform/files/files.h"
 
 // Sends the Finder the event (eventClass, eventID) about one item, named by

@@ -8,7 +8,6 @@
 // (platform/files/files.h).
 #pragma once
 
-#include "platform/files/aliases.h"
 #include "platform/files/files.h"
 #include "platform/toolbox_types.h"
 

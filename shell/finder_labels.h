@@ -3,7 +3,7 @@
 // index 0 is "None", black.
 #pragma once
 
-#include "platform/quickdraw/qd_types.h"
+#include "platform/quickdraw/quickdraw.h"
 #include "platform/toolbox_types.h"
 
 constexpr SInt16 kColLblCnt = 8;

@@ -1,8 +1,6 @@
 #include "shell/font_records.h"
 
-#include "platform/quickdraw/fonts.h"
-#include "platform/quickdraw/ports.h"
-#include "platform/quickdraw/text_drawing.h"
+#include "platform/quickdraw/quickdraw.h"
 #include "store/accounts.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "shell/gestalt_flags.h"
 
 #include "foundation/error_codes.h"
-#include "platform/system/gestalt.h"
+#include "platform/system/system.h"
 #include "shell/global_records.h"
 
 #include <cstdlib>

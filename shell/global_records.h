@@ -18,8 +18,8 @@
 
 #include "foundation/error_codes.h"
 #include "foundation/lists.h"
-#include "platform/quickdraw/qd_types.h"
-#include "platform/resources/icons.h"
+#include "platform/quickdraw/quickdraw.h"
+#include "platform/resources/resources.h"
 #include "platform/toolbox_types.h"
 #include "store/accounts.h"
 #include "store/settings_lists.h"

@@ -4,12 +4,10 @@
 #include <cstring>
 
 #include "foundation/error_codes.h"
-#include "platform/dialogs/alerts.h"
+#include "platform/dialogs/dialogs.h"
 #include "platform/events/events.h"
 #include "platform/quickdraw/quickdraw.h"
-#include "platform/quickdraw/screen.h"
-#include "platform/services/notification.h"
-#include "platform/services/sound.h"
+#include "platform/services/services.h"
 #include "shell/cursor_region.h"
 #include "shell/window_base.h"
 #include "shell/window_globals.h"

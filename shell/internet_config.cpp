@@ -5,7 +5,7 @@
 #include "foundation/password_scrambler.h"
 #include "foundation/pascal_strings.h"
 #include "foundation/strings.h"
-#include "platform/system/date_time.h"
+#include "platform/system/system.h"
 #include "platform/threads/threads.h"
 #include "shell/global_records.h"
 #include "shell/toolbox_wrappers.h"

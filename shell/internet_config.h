@@ -10,7 +10,7 @@
 #pragma once
 
 #include "foundation/error_codes.h"
-#include "platform/services/internet_config.h"
+#include "platform/services/services.h"
 #include "platform/toolbox_types.h"
 #include "store/accounts.h"
 

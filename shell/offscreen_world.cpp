@@ -1,9 +1,8 @@
 #include "shell/offscreen_world.h"
 
 #include "foundation/error_codes.h"
-#include "platform/quickdraw/ports.h"
-#include "platform/quickdraw/screen.h"
-#include "platform/system/date_time.h"
+#include "platform/quickdraw/quickdraw.h"
+#include "platform/system/system.h"
 #include "platform/windows/windows.h"
 #include "shell/global_records.h"
 #include "shell/window_base.h"

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "foundation/error_codes.h"
-#include "platform/quickdraw/qd_types.h"
+#include "platform/quickdraw/quickdraw.h"
 
 constexpr UInt32 kScrIntIvl = 180;  // ticks between two looks at the screen
 

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "foundation/lists.h"
-#include "platform/files/aliases.h"
+#include "platform/files/files.h"
 
 struct AevDel {
     AliasHandle alias;  // the item concerned (owned by the record)

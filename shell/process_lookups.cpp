@@ -2,7 +2,7 @@
 #include "shell/process_lookups.h"
 
 #include "foundation/debug_log.h"
-#include "platform/system/processes.h"
+#include "platform/system/system.h"
 
 #include <sys/types.h>
 #include <sys/wait.h>

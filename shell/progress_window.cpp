@@ -6,10 +6,8 @@
 
 #include "foundation/error_codes.h"
 #include "platform/quickdraw/quickdraw.h"
-#include "platform/quickdraw/screen.h"
-#include "platform/services/appearance.h"
-#include "platform/system/bits.h"
-#include "platform/system/date_time.h"
+#include "platform/services/services.h"
+#include "platform/system/system.h"
 #include "shell/abort_key.h"
 #include "shell/information_dialogs.h"
 #include "shell/window_globals.h"

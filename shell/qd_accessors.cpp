@@ -1,11 +1,6 @@
 #include "shell/qd_accessors.h"
 
-#include "platform/quickdraw/cursors.h"
-#include "platform/quickdraw/patterns.h"
-#include "platform/quickdraw/ports.h"
-#include "platform/quickdraw/qd_random.h"
-#include "platform/quickdraw/regions.h"
-#include "platform/quickdraw/screen.h"
+#include "platform/quickdraw/quickdraw.h"
 #include "shell/global_records.h"
 
 Rect *QkdAccGetPotRct(CGrafPtr port)

@@ -5,7 +5,7 @@
 // accessor overwrites: callers copy the value.
 #pragma once
 
-#include "platform/quickdraw/qd_types.h"
+#include "platform/quickdraw/quickdraw.h"
 #include "platform/windows/windows.h"
 
 Rect *QkdAccGetPotRct(CGrafPtr port);                    // NULL without a port

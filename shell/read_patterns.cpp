@@ -1,6 +1,6 @@
 #include "shell/read_patterns.h"
 
-#include "platform/quickdraw/patterns.h"
+#include "platform/quickdraw/quickdraw.h"
 #include "shell/global_records.h"
 #include "store/preferences.h"
 

@@ -1,6 +1,6 @@
 #include "shell/scrolling.h"
 
-#include "platform/quickdraw/drawing.h"
+#include "platform/quickdraw/quickdraw.h"
 
 void SclExc(const Rect *rect, SInt16 dv)
 {

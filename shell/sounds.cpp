@@ -1,7 +1,7 @@
 #include "shell/sounds.h"
 
 #include "platform/resources/resources.h"
-#include "platform/services/sound.h"
+#include "platform/services/services.h"
 #include "shell/global_records.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // Appearance Manager.
 #pragma once
 
-#include "platform/services/appearance.h"
+#include "platform/services/services.h"
 #include "platform/toolbox_types.h"
 
 // Plays the 'snd ' resource of that name without waiting, on a channel of its

@@ -4,7 +4,7 @@
 // safe answer when its object is missing.
 #pragma once
 
-#include "platform/system/date_time.h"
+#include "platform/system/system.h"
 #include "platform/threads/threads.h"
 #include "platform/windows/windows.h"
 #include "platform/toolbox_types.h"

@@ -4,10 +4,9 @@
 #include <cstring>
 
 #include "foundation/small_utils.h"
-#include "platform/events/carbon_events.h"
+#include "platform/events/events.h"
 #include "platform/quickdraw/quickdraw.h"
-#include "platform/quickdraw/screen.h"
-#include "platform/system/bits.h"
+#include "platform/system/system.h"
 #include "shell/scrolling.h"
 #include "shell/window_globals.h"
 #include "shell/window_positions.h"

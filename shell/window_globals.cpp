@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "platform/quickdraw/screen.h"
+#include "platform/quickdraw/quickdraw.h"
 #include "platform/resources/resources.h"
-#include "platform/system/bits.h"
+#include "platform/system/system.h"
 #include "platform/windows/windows.h"
 #include "shell/toolbox_wrappers.h"
 

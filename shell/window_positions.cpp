@@ -1,7 +1,6 @@
 #include "shell/window_positions.h"
 
 #include "platform/quickdraw/quickdraw.h"
-#include "platform/quickdraw/screen.h"
 #include "shell/progress_window.h"
 #include "shell/window_base.h"
 #include "shell/window_globals.h"

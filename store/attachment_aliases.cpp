@@ -6,7 +6,7 @@
 #include "foundation/dates_ids.h"
 #include "foundation/error_codes.h"
 #include "foundation/file_streams.h"
-#include "platform/files/aliases.h"
+#include "platform/files/files.h"
 #include "platform/memory/memory.h"
 #include "platform/resources/resources.h"
 #include "store/spool_folder.h"

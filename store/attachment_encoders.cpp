@@ -9,7 +9,7 @@
 #include "foundation/dates_ids.h"
 #include "foundation/japanese_text.h"
 #include "foundation/mime_codecs.h"
-#include "platform/system/script.h"
+#include "platform/system/system.h"
 #include "store/attachment_decoders.h"
 #include "store/spool_folder.h"
 #include "store/store_reports.h"

@@ -5,8 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/system/bits.h"
-#include "platform/system/script.h"
+#include "platform/system/system.h"
 #include "store/header_names.h"
 #include "store/preferences.h"
 #include "store/thread_links.h"

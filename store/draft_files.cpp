@@ -7,8 +7,7 @@
 #include <cstring>
 
 #include "foundation/addresses.h"
-#include "platform/system/date_time.h"
-#include "platform/system/script.h"
+#include "platform/system/system.h"
 #include "store/attachment_decoders.h"
 #include "store/file_fields.h"
 #include "store/mailboxes.h"

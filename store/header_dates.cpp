@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "platform/system/date_time.h"
+#include "platform/system/system.h"
 
 namespace {
 

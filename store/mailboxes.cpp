@@ -7,7 +7,7 @@
 
 #include "foundation/error_codes.h"
 #include "platform/resources/resources.h"
-#include "platform/system/bits.h"
+#include "platform/system/system.h"
 #include "store/tables_of_contents.h"
 #include "store/toc_lookups.h"
 

@@ -12,7 +12,7 @@
 
 #include "foundation/error_codes.h"
 #include "foundation/file_streams.h"
-#include "platform/system/date_time.h"
+#include "platform/system/system.h"
 #include "store/tables_of_contents.h"
 
 constexpr OSType kFleMsgCrt = FOUR_CHAR_CODE("Qvut");

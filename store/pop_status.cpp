@@ -6,7 +6,7 @@
 
 #include "foundation/error_codes.h"
 #include "platform/files/files.h"
-#include "platform/system/date_time.h"
+#include "platform/system/system.h"
 #include "store/file_fields.h"
 #include "store/safe_rewrite.h"
 #include "store/settings_files.h"

@@ -15,7 +15,7 @@
 // shell fills them at start-up (GblIntPrf, shell/global_records.h).
 #pragma once
 
-#include "platform/quickdraw/qd_types.h"
+#include "platform/quickdraw/quickdraw.h"
 #include "platform/toolbox_types.h"
 
 constexpr UInt32 kPrfGblSiz = 52;

@@ -10,7 +10,7 @@
 // fork is replaced through a temporary file, keeping the resource fork.
 #pragma once
 
-#include "platform/files/aliases.h"
+#include "platform/files/files.h"
 #include "platform/toolbox_types.h"
 #include "store/tables_of_contents.h"
 #include "store/window_state_resources.h"

@@ -6,7 +6,7 @@
 
 #include "foundation/error_codes.h"
 #include "platform/resources/resources.h"
-#include "platform/system/script.h"
+#include "platform/system/system.h"
 #include "store/attachment_aliases.h"
 #include "store/general_state.h"
 #include "store/store_reports.h"

@@ -6,7 +6,7 @@
 #include <initializer_list>
 
 #include "foundation/error_codes.h"
-#include "platform/system/date_time.h"
+#include "platform/system/system.h"
 #include "store/general_state.h"
 #include "store/summary_hashes.h"
 #include "store/toc_lookups.h"

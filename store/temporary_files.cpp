@@ -6,7 +6,7 @@
 #include "foundation/dates_ids.h"
 #include "foundation/error_codes.h"
 #include "platform/resources/resources.h"
-#include "platform/system/script.h"
+#include "platform/system/system.h"
 #include "store/shell_services.h"
 #include "store/spool_folder.h"
 #include "store/store_reports.h"

@@ -9,7 +9,7 @@
 #include "foundation/addresses.h"
 #include "foundation/error_codes.h"
 #include "platform/resources/resources.h"
-#include "platform/system/date_time.h"
+#include "platform/system/system.h"
 #include "store/draft_files.h"
 #include "store/file_fields.h"
 #include "store/general_state.h"

@@ -4,7 +4,7 @@
 
 #include "foundation/error_codes.h"
 #include "platform/events/events.h"
-#include "platform/system/date_time.h"
+#include "platform/system/system.h"
 #include "shell/information_dialogs.h"
 #include "shell/toolbox_wrappers.h"
 #include "store/message_parser.h"

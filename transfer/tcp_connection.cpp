@@ -5,8 +5,7 @@
 
 #include "foundation/error_codes.h"
 #include "foundation/strings.h"
-#include "platform/system/bits.h"
-#include "platform/system/date_time.h"
+#include "platform/system/system.h"
 #include "platform/threads/threads.h"
 #include "shell/window_globals.h"
 #include "transfer/jobs.h"

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "platform/host/host.h"
-#include "platform/quickdraw/screen.h"
+#include "platform/quickdraw/quickdraw.h"
 #include "shell/global_records.h"
 #include "tests/transfer/pop3_servers.h"
 #include "transfer/jobs.h"

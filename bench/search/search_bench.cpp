@@ -14,7 +14,7 @@
 
 #include "bench/common/bench_tools.h"
 #include "foundation/text_search.h"
-#include "platform/system/script.h"
+#include "platform/system/system.h"
 
 namespace {
 

@@ -235,3 +235,6 @@ OSErr StandardAlert(AlertType inAlertType, ConstStr255Param inError, ConstStr255
 
 // The dialog's items as they stand, e.g. to find where to click.
 Rect DialogItemRect(DialogRef dialog, DialogItemIndex item);
+
+// Alerts are part of the Dialog Manager.
+#include "platform/dialogs/alerts.h"

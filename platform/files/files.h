@@ -424,3 +424,6 @@ void SidecarPathOf(const char *path, char *sidecar, size_t capacity);
 // The script that names are written in: smJapanese (1) when the system script
 // is Japanese, else smRoman (0).
 ScriptCode FileNameScript();
+
+// The Alias Manager is part of this manager.
+#include "platform/files/aliases.h"

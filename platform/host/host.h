@@ -142,3 +142,8 @@ UInt32 HostMilliseconds();
 // Takes the first posted event; false when none.  Drivers call it first in
 // nextEvent.
 bool HostTakePostedEvent(HostEvent *event);
+
+// The headless driver that tests drive, and the PNG writer it uses, are part
+// of this interface.
+#include "platform/host/headless_driver.h"
+#include "platform/host/png_writer.h"

@@ -134,3 +134,6 @@ void GetIndString(Str255 theString, SInt16 strListID, SInt16 index);
 
 // For tests: closes every file but the program's own and resets the chain.
 void ResetResourceChainForTesting();
+
+// Icon Services are part of this manager.
+#include "platform/resources/icons.h"

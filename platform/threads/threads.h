@@ -119,3 +119,6 @@ OSErr ThreadEndCritical();
 // How many threads exist besides the application thread (for tests and the
 // quit logic).
 long CountOtherThreads();
+
+// The I/O poll that every yield runs is part of this manager.
+#include "platform/threads/io_poll.h"

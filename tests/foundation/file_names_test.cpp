@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/system/script.h"
+#include "platform/system/system.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "mime_tool.h"
-#include "platform/system/script.h"
+#include "platform/system/system.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "foundation/quoting.h"
 #include "foundation/text_utils.h"
 #include "foundation/url_text.h"
-#include "platform/system/script.h"
+#include "platform/system/system.h"
 
 namespace {
 

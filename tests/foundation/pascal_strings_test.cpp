@@ -1,6 +1,6 @@
 #include "foundation/pascal_strings.h"
 
-#include "platform/system/script.h"
+#include "platform/system/system.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "foundation/strings.h"
 
 #include "platform/memory/memory.h"
-#include "platform/system/script.h"
+#include "platform/system/system.h"
 
 #include <gtest/gtest.h>
 

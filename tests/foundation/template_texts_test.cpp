@@ -7,26 +7,28 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
 
 #include "foundation/text_settings.h"
+#include "platform/files/files.h"
 #include "platform/memory/memory.h"
-#include "platform/resources/resource_fork_format.h"
 #include "platform/resources/resources.h"
 
 namespace {
 
 std::string Text(Handle h) { return std::string(*h, size_t(GetHandleSize(h))); }
 
-void Add(resfork::Image &image, ResType type, SInt16 id, const std::string &text)
+void Add(ResType type, SInt16 id, const std::string &text)
 {
-    resfork::Resource r;
-    r.type = type;
-    r.id = id;
-    r.data.assign(text.begin(), text.end());
-    image.resources.push_back(r);
+    Handle h = NewHandle(Size(text.size()));
+    ASSERT_NE(h, nullptr);
+    std::memcpy(*h, text.data(), text.size());
+    AddResource(h, type, id, nullptr);
+    ASSERT_EQ(ResError(), noErr);
 }
 
 // A resource file with the texts, opened first in the search chain.
@@ -34,35 +36,36 @@ class TextsFile : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        resfork::Image image;
-        Add(image, kTxtFtnEng, 128, "Fortune one.\r");
-        Add(image, kTxtFtnEng, 129, "Fortune two.\r");
-        Add(image, kTxtFtnEng, 130, "Fortune three.\r");
-        Add(image, kTxtFtnJpn, 128, "\x93\xfa\x96\x7b\r");
-        Add(image, kTxtHelTyp, 128, "Good morning.\r");
-        Add(image, kTxtHelTyp, 129, "Hello.\r");
-        Add(image, kTxtHelTyp, 130, "Good evening.\r");
-        Add(image, kTxtHelTyp, 1129, "\x82\xb1\x82\xf1\x82\xc9\x82\xbf\x82\xcd\r");
-        std::vector<std::uint8_t> bytes;
-        ASSERT_TRUE(resfork::Encode(image, bytes));
         const char *dir = std::getenv("TMPDIR");
-        path_ = std::string(dir && *dir ? dir : "/tmp") + "/tovano-texts-XXXXXX";
-        int fd = mkstemp(path_.data());
-        ASSERT_GE(fd, 0);
-        ASSERT_EQ(write(fd, bytes.data(), bytes.size()), ssize_t(bytes.size()));
-        close(fd);
-        ref_ = OpenResourceDataFile(path_.c_str(), 1);
+        folder_ = std::string(dir && *dir ? dir : "/tmp") + "/tovano-texts-XXXXXX";
+        ASSERT_NE(mkdtemp(folder_.data()), nullptr);
+        FSSpec spec;
+        ASSERT_EQ(PathToFSSpec((folder_ + "/Texts").c_str(), &spec), fnfErr);
+        FSpCreateResFile(&spec, FOUR_CHAR_CODE("Qvut"), FOUR_CHAR_CODE("rsrc"), 0);
+        ASSERT_EQ(ResError(), noErr);
+        ref_ = FSpOpenResFile(&spec, fsRdWrPerm);
+        ASSERT_GE(ref_, 0);
+        Add(kTxtFtnEng, 128, "Fortune one.\r");
+        Add(kTxtFtnEng, 129, "Fortune two.\r");
+        Add(kTxtFtnEng, 130, "Fortune three.\r");
+        Add(kTxtFtnJpn, 128, "\x93\xfa\x96\x7b\r");
+        Add(kTxtHelTyp, 128, "Good morning.\r");
+        Add(kTxtHelTyp, 129, "Hello.\r");
+        Add(kTxtHelTyp, 130, "Good evening.\r");
+        Add(kTxtHelTyp, 1129, "\x82\xb1\x82\xf1\x82\xc9\x82\xbf\x82\xcd\r");
+        CloseResFile(ref_);
+        ref_ = FSpOpenResFile(&spec, fsRdPerm);
         ASSERT_GE(ref_, 0);
     }
     void TearDown() override
     {
         if (ref_ >= 0)
             CloseResFile(ref_);
-        unlink(path_.c_str());
+        std::filesystem::remove_all(folder_);
         global_txt_cfg.languageBase = 0;
     }
 
-    std::string path_;
+    std::string folder_;
     SInt16 ref_ = -1;
 };
 

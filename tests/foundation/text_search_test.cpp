@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "mime_tool.h"
-#include "platform/system/script.h"
+#include "platform/system/system.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "foundation/word_lists.h"
 #include "mime_tool.h"
 #include "platform/memory/memory.h"
-#include "platform/system/script.h"
+#include "platform/system/system.h"
 
 namespace {
 

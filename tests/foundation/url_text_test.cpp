@@ -8,7 +8,7 @@
 
 #include "foundation/text_settings.h"
 #include "mime_tool.h"
-#include "platform/system/script.h"
+#include "platform/system/system.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include "shell/font_records.h"
 #include "shell_fixture.h"
 
-#include "platform/quickdraw/fonts.h"
-#include "platform/system/script.h"
+#include "platform/quickdraw/quickdraw.h"
+#include "platform/system/system.h"
 #include "store/accounts.h"
 
 #include <gtest/gtest.h>

@@ -11,11 +11,9 @@
 #include "store/preferences.h"
 
 #include "foundation/dates_ids.h"
-#include "platform/quickdraw/cursors.h"
-#include "platform/quickdraw/regions.h"
-#include "platform/quickdraw/screen.h"
+#include "platform/quickdraw/quickdraw.h"
 #include "platform/resources/resources.h"
-#include "platform/system/gestalt.h"
+#include "platform/system/system.h"
 #include "store/general_state.h"
 #include "store/mailboxes.h"
 #include "store/message_parser.h"

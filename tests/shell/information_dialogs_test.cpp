@@ -9,11 +9,11 @@
 #include <string>
 
 #include "foundation/error_codes.h"
-#include "platform/host/headless_driver.h"
+#include "platform/host/host.h"
 #include "platform/files/files.h"
 #include "platform/memory/memory.h"
 #include "platform/resources/resources.h"
-#include "platform/services/notification.h"
+#include "platform/services/services.h"
 #include "shell/window_base.h"
 #include "shell/window_globals.h"
 #include "tests/platform/events/host_script.h"

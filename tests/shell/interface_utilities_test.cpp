@@ -13,16 +13,11 @@
 #include "shell_fixture.h"
 
 #include "platform/events/events.h"
-#include "platform/host/headless_driver.h"
 #include "platform/host/host.h"
-#include "platform/quickdraw/cursors.h"
-#include "platform/quickdraw/drawing.h"
-#include "platform/quickdraw/ports.h"
-#include "platform/quickdraw/regions.h"
-#include "platform/services/appearance.h"
-#include "platform/services/sound.h"
-#include "platform/system/date_time.h"
-#include "platform/threads/io_poll.h"
+#include "platform/quickdraw/quickdraw.h"
+#include "platform/services/services.h"
+#include "platform/system/system.h"
+#include "platform/threads/threads.h"
 
 #include <gtest/gtest.h>
 

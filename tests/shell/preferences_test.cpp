@@ -10,8 +10,7 @@
 #include "store/spool_folder.h"
 #include "shell/information_dialogs.h"
 
-#include "platform/system/bits.h"
-#include "platform/system/script.h"
+#include "platform/system/system.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "platform/system/date_time.h"
+#include "platform/system/system.h"
 #include "shell/information_dialogs.h"
 #include "shell/toolbox_wrappers.h"
 #include "shell/window_globals.h"

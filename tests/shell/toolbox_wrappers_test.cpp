@@ -8,14 +8,9 @@
 #include "shell/progress_window.h"
 
 #include "platform/memory/memory.h"
-#include "platform/quickdraw/cursors.h"
-#include "platform/quickdraw/drawing.h"
-#include "platform/quickdraw/patterns.h"
-#include "platform/quickdraw/ports.h"
-#include "platform/quickdraw/regions.h"
-#include "platform/quickdraw/screen.h"
+#include "platform/quickdraw/quickdraw.h"
 #include "platform/scrap/scrap.h"
-#include "platform/system/date_time.h"
+#include "platform/system/system.h"
 
 #include <gtest/gtest.h>
 

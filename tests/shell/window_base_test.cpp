@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "platform/quickdraw/quickdraw.h"
-#include "platform/quickdraw/screen.h"
 #include "shell/toolbox_wrappers.h"
 #include "shell/window_globals.h"
 #include "shell/window_toolbars.h"

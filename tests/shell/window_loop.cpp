@@ -6,9 +6,8 @@
 #include <string>
 
 #include "platform/dialogs/dialogs.h"
-#include "platform/host/png_writer.h"
+#include "platform/host/host.h"
 #include "platform/quickdraw/quickdraw.h"
-#include "platform/quickdraw/screen.h"
 #include "platform/threads/threads.h"
 #include "shell/information_dialogs.h"
 #include "shell/progress_window.h"

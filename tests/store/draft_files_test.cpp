@@ -8,7 +8,7 @@
 #include "foundation/addresses.h"
 #include "foundation/file_streams.h"
 #include "mail_store_fixture.h"
-#include "platform/system/date_time.h"
+#include "platform/system/system.h"
 #include "store/attachment_aliases.h"
 #include "store/draft_files.h"
 #include "store/draft_text.h"

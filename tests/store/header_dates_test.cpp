@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/system/date_time.h"
+#include "platform/system/system.h"
 #include "reference_tool.h"
 
 namespace {

@@ -14,7 +14,7 @@
 
 #include "foundation/addresses.h"
 #include "parser_fixture.h"
-#include "platform/system/date_time.h"
+#include "platform/system/system.h"
 #include "reference_tool.h"
 #include "store/incorporation.h"
 #include "store/message_parser.h"

@@ -13,7 +13,7 @@
 #include "foundation/latin1_text.h"
 #include "mail_store_fixture.h"
 #include "parser_fixture.h"
-#include "platform/system/date_time.h"
+#include "platform/system/system.h"
 #include "store/accounts.h"
 #include "store/filters.h"
 #include "store/incorporation.h"

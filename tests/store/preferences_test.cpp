@@ -3,8 +3,7 @@
 
 #include "store/preferences.h"
 
-#include "platform/system/bits.h"
-#include "platform/system/script.h"
+#include "platform/system/system.h"
 
 #include <gtest/gtest.h>
 

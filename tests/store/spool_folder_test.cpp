@@ -5,7 +5,7 @@
 #include <unistd.h>
 
 #include "foundation/error_codes.h"
-#include "platform/files/aliases.h"
+#include "platform/files/files.h"
 #include "platform/resources/resources.h"
 #include "store/attachment_aliases.h"
 #include "store/general_state.h"

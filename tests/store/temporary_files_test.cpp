@@ -5,7 +5,7 @@
 
 #include "foundation/error_codes.h"
 #include "platform/resources/resources.h"
-#include "platform/system/script.h"
+#include "platform/system/system.h"
 #include "store/attachment_aliases.h"
 #include "store/picture_types.h"
 #include "store/shell_services.h"

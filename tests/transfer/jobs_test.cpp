@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "foundation/error_codes.h"
-#include "platform/system/date_time.h"
+#include "platform/system/system.h"
 #include "shell/information_dialogs.h"
 #include "shell/window_globals.h"
 #include "shell/window_positions.h"

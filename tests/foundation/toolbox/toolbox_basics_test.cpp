@@ -4,8 +4,8 @@
 
 #include "platform/events/events.h"
 #include "platform/host/host.h"
-#include "platform/quickdraw/qd_random.h"
-#include "platform/system/date_time.h"
+#include "platform/quickdraw/quickdraw.h"
+#include "platform/system/system.h"
 
 #include <gtest/gtest.h>
 
