@@ -2,6 +2,7 @@
 #include "foundation/small_utils.h"
 
 #include "platform/files/files.h"
+#include "platform/memory/memory.h"
 
 SInt32 PavMscPin(SInt32 a, SInt32 b)
 {
@@ -19,10 +20,7 @@ SInt32 PavMscPin(SInt32 a, SInt32 b)
 const char *PavMscGetTypTxt(OSType code)
 {
     static char text[5];
-    text[0] = char(code >> 24);
-    text[1] = char(code >> 16);
-    text[2] = char(code >> 8);
-    text[3] = char(code);
+    PutU32BE(text, code);
     text[4] = 0;
     return text;
 }

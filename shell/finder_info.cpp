@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "platform/memory/memory.h"
+
 namespace {
 
 // A catalogue block set up to name `file` (the item in its parent folder).
@@ -49,22 +51,6 @@ void FdrBitTgl(const FSSpec *file, UInt16 mask, UInt8 on)
     flags = on ? UInt16(flags | mask) : UInt16(flags & ~mask);
     FdrCatWrt(&pb, file);
 }
-
-void FdrPutU16(UInt8 *p, UInt16 v)
-{
-    p[0] = UInt8(v >> 8);
-    p[1] = UInt8(v);
-}
-
-void FdrPutU32(UInt8 *p, UInt32 v)
-{
-    FdrPutU16(p, UInt16(v >> 16));
-    FdrPutU16(p + 2, UInt16(v));
-}
-
-UInt16 FdrGetU16(const UInt8 *p) { return UInt16((p[0] << 8) | p[1]); }
-
-UInt32 FdrGetU32(const UInt8 *p) { return (UInt32(FdrGetU16(p)) << 16) | FdrGetU16(p + 2); }
 
 }  // namespace
 
@@ -127,11 +113,11 @@ OSErr FdrSpcTooHfs(FdrHfs *hfs, const FSSpec *spec)
 void FdrHfsPut(const FdrHfs *hfs, UInt8 out[kFdrHfsSiz])
 {
     std::memset(out, 0, kFdrHfsSiz);
-    FdrPutU32(out, hfs->fileType);
-    FdrPutU32(out + 4, hfs->fileCreator);
-    FdrPutU16(out + 8, hfs->fdFlags);
-    FdrPutU16(out + 10, UInt16(hfs->fileSpec.vRefNum));
-    FdrPutU32(out + 12, UInt32(hfs->fileSpec.parID));
+    PutU32BE(out, hfs->fileType);
+    PutU32BE(out + 4, hfs->fileCreator);
+    PutU16BE(out + 8, hfs->fdFlags);
+    PutU16BE(out + 10, UInt16(hfs->fileSpec.vRefNum));
+    PutU32BE(out + 12, UInt32(hfs->fileSpec.parID));
     UInt8 len = hfs->fileSpec.name[0] > 63 ? 63 : hfs->fileSpec.name[0];
     out[16] = len;
     std::memcpy(out + 17, hfs->fileSpec.name + 1, len);
@@ -145,11 +131,11 @@ bool FdrHfsGet(FdrHfs *hfs, const void *bytes, long size)
     if (p[16] > 63)
         return false;
     std::memset(hfs, 0, sizeof *hfs);
-    hfs->fileType = FdrGetU32(p);
-    hfs->fileCreator = FdrGetU32(p + 4);
-    hfs->fdFlags = FdrGetU16(p + 8);
-    hfs->fileSpec.vRefNum = SInt16(FdrGetU16(p + 10));
-    hfs->fileSpec.parID = SInt32(FdrGetU32(p + 12));
+    hfs->fileType = GetU32BE(p);
+    hfs->fileCreator = GetU32BE(p + 4);
+    hfs->fdFlags = GetU16BE(p + 8);
+    hfs->fileSpec.vRefNum = SInt16(GetU16BE(p + 10));
+    hfs->fileSpec.parID = SInt32(GetU32BE(p + 12));
     std::memcpy(hfs->fileSpec.name, p + 16, size_t(p[16]) + 1);
     return true;
 }

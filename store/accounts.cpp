@@ -8,6 +8,7 @@
 #include "foundation/password_scrambler.h"
 #include "foundation/strings.h"
 #include "foundation/text_settings.h"
+#include "platform/memory/memory.h"
 #include "platform/resources/resources.h"
 #include "platform/system/system.h"
 #include "store/file_fields.h"
@@ -226,19 +227,9 @@ void FleAcoTxtCfg_core()
 
 }  // namespace
 
-UInt32 FleAcoBlkGet(const UInt8 *blk, int offset)
-{
-    return (UInt32(blk[offset]) << 24) | (UInt32(blk[offset + 1]) << 16) | (UInt32(blk[offset + 2]) << 8) |
-           blk[offset + 3];
-}
+UInt32 FleAcoBlkGet(const UInt8 *blk, int offset) { return GetU32BE(blk + offset); }
 
-void FleAcoBlkSet(UInt8 *blk, int offset, UInt32 value)
-{
-    blk[offset] = UInt8(value >> 24);
-    blk[offset + 1] = UInt8(value >> 16);
-    blk[offset + 2] = UInt8(value >> 8);
-    blk[offset + 3] = UInt8(value);
-}
+void FleAcoBlkSet(UInt8 *blk, int offset, UInt32 value) { PutU32BE(blk + offset, value); }
 
 bool FleAcoFlgTst(const Aco *aco, long bit)
 {

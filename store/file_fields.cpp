@@ -7,6 +7,7 @@
 #include "foundation/error_codes.h"
 #include "foundation/memory_utils.h"
 #include "platform/files/files.h"
+#include "platform/memory/memory.h"
 
 namespace {
 
@@ -63,7 +64,8 @@ OSErr FleFioU8Red(PavFio *fio, UInt8 *value) { return FleFioBytRed(fio, value, 1
 
 OSErr FleFioU16Wrt(PavFio *fio, UInt16 value)
 {
-    const UInt8 b[2] = {UInt8(value >> 8), UInt8(value)};
+    UInt8 b[2];
+    PutU16BE(b, value);
     return FleFioBytWrt(fio, b, 2);
 }
 
@@ -72,13 +74,14 @@ OSErr FleFioU16Red(PavFio *fio, UInt16 *value)
     UInt8 b[2];
     OSErr err = FleFioBytRed(fio, b, 2);
     if (err == noErr)
-        *value = UInt16((b[0] << 8) | b[1]);
+        *value = GetU16BE(b);
     return err;
 }
 
 OSErr FleFioU32Wrt(PavFio *fio, UInt32 value)
 {
-    const UInt8 b[4] = {UInt8(value >> 24), UInt8(value >> 16), UInt8(value >> 8), UInt8(value)};
+    UInt8 b[4];
+    PutU32BE(b, value);
     return FleFioBytWrt(fio, b, 4);
 }
 
@@ -87,7 +90,7 @@ OSErr FleFioU32Red(PavFio *fio, UInt32 *value)
     UInt8 b[4];
     OSErr err = FleFioBytRed(fio, b, 4);
     if (err == noErr)
-        *value = (UInt32(b[0]) << 24) | (UInt32(b[1]) << 16) | (UInt32(b[2]) << 8) | UInt32(b[3]);
+        *value = GetU32BE(b);
     return err;
 }
 

@@ -1,6 +1,6 @@
 #include "store/key_table.h"
 
-#include "platform/quickdraw/pict_format.h"
+#include "platform/memory/memory.h"
 
 #include <cstring>
 
@@ -82,22 +82,21 @@ const KeyDef *GblKeyDefFnd(SInt16 index)
 
 void GblKeyEntPut(const GblKeyEnt *ent, UInt8 out[kGblKeyEntSiz])
 {
-    PictWriter w;
-    w.u32(UInt32(ent->chr));
-    w.u32(UInt32(ent->mod));
-    w.u32(UInt32(ent->gly));
+    ByteWriter w(out, kGblKeyEntSiz);
+    w.s32(ent->chr);
+    w.s32(ent->mod);
+    w.s32(ent->gly);
     w.u32(ent->flg);
-    std::memcpy(out, w.bytes.data(), kGblKeyEntSiz);
 }
 
 bool GblKeyEntGet(GblKeyEnt *ent, const void *bytes, long size)
 {
     if (!ent || !bytes || size < long(kGblKeyEntSiz))
         return false;
-    PictReader r{static_cast<const UInt8 *>(bytes), size_t(size)};
-    ent->chr = SInt32(r.u32());
-    ent->mod = SInt32(r.u32());
-    ent->gly = SInt32(r.u32());
+    ByteReader r(bytes, size_t(size));
+    ent->chr = r.s32();
+    ent->mod = r.s32();
+    ent->gly = r.s32();
     ent->flg = r.u32();
     return true;
 }

@@ -1,9 +1,9 @@
 #include "store/preferences.h"
 
-#include "platform/quickdraw/pict_format.h"
-#include "platform/system/bits.h"
-#include "platform/system/script.h"
+#include "platform/memory/memory.h"
+#include "platform/system/system.h"
 
+#include <cassert>
 #include <cstring>
 
 PrfGbl *global_prf = nullptr;
@@ -51,32 +51,38 @@ bool PrfSysJpn() { return GetScriptVariable(smSystemScript, smScriptLang) == lan
 // big-endian, PrfIn reads it back.  One list per record keeps the two
 // directions from drifting apart.
 struct PrfOut {
-    PictWriter w;
+    ByteWriter w;
     void u8(const UInt8 &v) { w.u8(v); }
     void u16(const UInt16 &v) { w.u16(v); }
-    void s16(const SInt16 &v) { w.u16(UInt16(v)); }
+    void s16(const SInt16 &v) { w.s16(v); }
     void u32(const UInt32 &v) { w.u32(v); }
-    void s32(const SInt32 &v) { w.u32(UInt32(v)); }
-    void bytes(const UInt8 *v, size_t n) { w.data(v, n); }
+    void s32(const SInt32 &v) { w.s32(v); }
+    void bytes(const UInt8 *v, size_t n) { w.bytes(v, n); }
     void rgb(const RGBColor *v, int n)
     {
-        for (int i = 0; i < n; i++)
-            w.rgb(v[i]);
+        for (int i = 0; i < n; i++) {
+            w.u16(v[i].red);
+            w.u16(v[i].green);
+            w.u16(v[i].blue);
+        }
     }
 };
 
 struct PrfIn {
-    PictReader r;
+    ByteReader r;
     void u8(UInt8 &v) { v = r.u8(); }
     void u16(UInt16 &v) { v = r.u16(); }
     void s16(SInt16 &v) { v = r.s16(); }
     void u32(UInt32 &v) { v = r.u32(); }
-    void s32(SInt32 &v) { v = SInt32(r.u32()); }
-    void bytes(UInt8 *v, size_t n) { std::memcpy(v, r.take(n), n); }
+    void s32(SInt32 &v) { v = r.s32(); }
+    void bytes(UInt8 *v, size_t n) { r.copy(v, n); }
     void rgb(RGBColor *v, int n)
     {
-        for (int i = 0; i < n; i++)
-            v[i] = r.rgb();
+        for (int i = 0; i < n; i++) {
+            v[i].red = r.u16();
+            v[i].green = r.u16();
+            v[i].blue = r.u16();
+        }
     }
 };
 
@@ -132,32 +138,32 @@ template <typename IO, typename P> void Pf2GblFld(IO &io, P &p)
 
 void PrfGblPut(const PrfGbl *p, UInt8 out[kPrfGblSiz])
 {
-    PrfOut o;
+    PrfOut o{ByteWriter(out, kPrfGblSiz)};
     PrfGblFld(o, *p);
-    std::memcpy(out, o.w.bytes.data(), kPrfGblSiz);
+    assert(o.w.ok() && o.w.size() == kPrfGblSiz);
 }
 
 bool PrfGblGet(PrfGbl *p, const void *bytes, long size)
 {
     if (!p || !bytes || size < long(kPrfGblSiz))
         return false;
-    PrfIn in{PictReader{static_cast<const UInt8 *>(bytes), kPrfGblSiz}};
+    PrfIn in{ByteReader(bytes, kPrfGblSiz)};
     PrfGblFld(in, *p);
     return true;
 }
 
 void Pf2GblPut(const Pf2Gbl *p, UInt8 out[kPf2GblSiz])
 {
-    PrfOut o;
+    PrfOut o{ByteWriter(out, kPf2GblSiz)};
     Pf2GblFld(o, *p);
-    std::memcpy(out, o.w.bytes.data(), kPf2GblSiz);
+    assert(o.w.ok() && o.w.size() == kPf2GblSiz);
 }
 
 bool Pf2GblGet(Pf2Gbl *p, const void *bytes, long size)
 {
     if (!p || !bytes || size < long(kPf2GblSiz))
         return false;
-    PrfIn in{PictReader{static_cast<const UInt8 *>(bytes), kPf2GblSiz}};
+    PrfIn in{ByteReader(bytes, kPf2GblSiz)};
     Pf2GblFld(in, *p);
     return true;
 }

@@ -5,6 +5,8 @@
 #include "foundation/error_codes.h"
 #include "foundation/resource_utils.h"
 
+#include "platform/memory/memory.h"
+
 namespace {
 
 // Opens the fork for one call and makes it the current resource file; the
@@ -31,26 +33,15 @@ private:
     SInt16 ref_;
 };
 
-void RsmPut16_core(UInt8 *p, SInt16 v)
-{
-    p[0] = UInt8(UInt16(v) >> 8);
-    p[1] = UInt8(UInt16(v));
-}
-
-SInt16 RsmGet16_core(const UInt8 *p) { return SInt16(UInt16(p[0] << 8 | p[1])); }
-
 void RsmPutRct_core(UInt8 *p, const Rect &r)
 {
-    RsmPut16_core(p, r.top);
-    RsmPut16_core(p + 2, r.left);
-    RsmPut16_core(p + 4, r.bottom);
-    RsmPut16_core(p + 6, r.right);
+    PutS16BE(p, r.top);
+    PutS16BE(p + 2, r.left);
+    PutS16BE(p + 4, r.bottom);
+    PutS16BE(p + 6, r.right);
 }
 
-Rect RsmGetRct_core(const UInt8 *p)
-{
-    return Rect{RsmGet16_core(p), RsmGet16_core(p + 2), RsmGet16_core(p + 4), RsmGet16_core(p + 6)};
-}
+Rect RsmGetRct_core(const UInt8 *p) { return Rect{GetS16BE(p), GetS16BE(p + 2), GetS16BE(p + 4), GetS16BE(p + 6)}; }
 
 }  // namespace
 
@@ -117,18 +108,14 @@ void RsmWPut(const RsmW &state, UInt8 out[kRsmWSiz])
 {
     RsmPutRct_core(out, state.window);
     RsmPutRct_core(out + 8, state.user);
-    UInt32 s = UInt32(state.scroll);
-    out[16] = UInt8(s >> 24);
-    out[17] = UInt8(s >> 16);
-    out[18] = UInt8(s >> 8);
-    out[19] = UInt8(s);
+    PutS32BE(out + 16, state.scroll);
 }
 
 void RsmWGet(const UInt8 in[kRsmWSiz], RsmW *state)
 {
     state->window = RsmGetRct_core(in);
     state->user = RsmGetRct_core(in + 8);
-    state->scroll = SInt32(UInt32(in[16]) << 24 | UInt32(in[17]) << 16 | UInt32(in[18]) << 8 | in[19]);
+    state->scroll = GetS32BE(in + 16);
 }
 
 bool RsmWLod(const FSSpec *file, SInt16 id, RsmW *state)

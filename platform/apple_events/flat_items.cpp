@@ -3,18 +3,15 @@
 
 #include <cstring>
 
+#include "platform/memory/memory.h"
+
 namespace ae {
 
 void PutU32(std::string &s, std::uint32_t v)
 {
-    char b[4] = {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+    char b[4];
+    PutU32BE(b, v);
     s.append(b, 4);
-}
-
-std::uint32_t GetU32(const char *p)
-{
-    auto u = reinterpret_cast<const unsigned char *>(p);
-    return (std::uint32_t(u[0]) << 24) | (std::uint32_t(u[1]) << 16) | (std::uint32_t(u[2]) << 8) | u[3];
 }
 
 bool DecodeItems(const char *bytes, size_t size, Items &out)
@@ -24,7 +21,7 @@ bool DecodeItems(const char *bytes, size_t size, Items &out)
         return true;  // an empty handle is an empty list
     if (size < 4 || size > kMaxFlatSize)
         return false;
-    std::uint32_t count = GetU32(bytes);
+    std::uint32_t count = GetU32BE(bytes);
     // Each item takes at least 12 bytes: a count that cannot fit is damage.
     if (count > (size - 4) / 12)
         return false;
@@ -34,9 +31,9 @@ bool DecodeItems(const char *bytes, size_t size, Items &out)
         if (size - at < 12)
             return false;
         Item item;
-        item.key = GetU32(bytes + at);
-        item.type = GetU32(bytes + at + 4);
-        std::uint32_t len = GetU32(bytes + at + 8);
+        item.key = GetU32BE(bytes + at);
+        item.type = GetU32BE(bytes + at + 4);
+        std::uint32_t len = GetU32BE(bytes + at + 8);
         at += 12;
         if (len > size - at)
             return false;
@@ -66,7 +63,7 @@ bool DecodeEvent(const char *bytes, size_t size, Items &attributes, Items &param
     parameters.clear();
     if (size < 4 || size > kMaxFlatSize)
         return false;
-    std::uint32_t attrSize = GetU32(bytes);
+    std::uint32_t attrSize = GetU32BE(bytes);
     if (attrSize > size - 4)
         return false;
     return DecodeItems(bytes + 4, attrSize, attributes) &&

@@ -36,6 +36,5 @@ std::string DescBytes(const AEDesc *desc);
 OSErr MakeDesc(DescType type, const std::string &bytes, AEDesc *desc);
 
 void PutU32(std::string &s, std::uint32_t v);
-std::uint32_t GetU32(const char *p);
 
 }  // namespace ae

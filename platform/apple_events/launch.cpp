@@ -7,6 +7,7 @@
 
 #include "platform/apple_events/coercion.h"
 #include "platform/apple_events/flat_items.h"
+#include "platform/memory/memory.h"
 #include "platform/services/desktop_open.h"
 #include "platform/services/xdg_dirs.h"
 #include "platform/threads/io_poll.h"
@@ -229,7 +230,7 @@ void OnClientData(int fd, short, void *context)
             DropClient(c);
             return;
         }
-        std::uint32_t len = ae::GetU32(c->buffer.data() + 4);
+        std::uint32_t len = GetU32BE(c->buffer.data() + 4);
         if (len > kMaxFrame) {
             DropClient(c);
             return;

@@ -28,8 +28,6 @@ std::map<SInt16, ControlDefSpec> &registry()
     return map;
 }
 
-SInt16 be16(const UInt8 *p) { return SInt16((p[0] << 8) | p[1]); }
-
 std::string pstr(ConstStr255Param s)
 {
     return s ? std::string(reinterpret_cast<const char *>(s + 1), s[0]) : std::string();
@@ -46,7 +44,7 @@ void loadTabs(ControlRef c, SInt16 resID)
     long size = GetHandleSize(h);
     if (size < 4)
         return;
-    int count = be16(p + 2);
+    int count = GetS16BE(p + 2);
     long at = 4;
     for (int i = 0; i < count && at + 3 <= size; i++) {
         at += 2;
@@ -120,10 +118,10 @@ void setUpKind(ControlRef c, SInt16 value, SInt16 minimum, SInt16 maximum)
         if (Handle h = GetResource(FOUR_CHAR_CODE("ldes"), value)) {
             const UInt8 *p = reinterpret_cast<const UInt8 *>(*h);
             if (GetHandleSize(h) >= 14) {
-                rows = be16(p + 2);
-                cols = std::max<SInt16>(1, be16(p + 4));
-                cellHeight = be16(p + 6);
-                cellWidth = be16(p + 8);
+                rows = GetS16BE(p + 2);
+                cols = std::max<SInt16>(1, GetS16BE(p + 4));
+                cellHeight = GetS16BE(p + 6);
+                cellWidth = GetS16BE(p + 8);
                 vert = p[10] != 0;
                 horiz = p[12] != 0;
             }
@@ -356,11 +354,11 @@ ControlRef GetNewControl(SInt16 resourceID, WindowRef owningWindow)
     if (!h || GetHandleSize(h) < 23)
         return nullptr;
     const UInt8 *p = reinterpret_cast<const UInt8 *>(*h);
-    Rect r{be16(p), be16(p + 2), be16(p + 4), be16(p + 6)};
-    SInt16 value = be16(p + 8);
+    Rect r{GetS16BE(p), GetS16BE(p + 2), GetS16BE(p + 4), GetS16BE(p + 6)};
+    SInt16 value = GetS16BE(p + 8);
     Boolean visible = p[10] != 0;
-    SInt16 maximum = be16(p + 12), minimum = be16(p + 14), procID = be16(p + 16);
-    UInt32 refCon = (UInt32(p[18]) << 24) | (UInt32(p[19]) << 16) | (UInt32(p[20]) << 8) | p[21];
+    SInt16 maximum = GetS16BE(p + 12), minimum = GetS16BE(p + 14), procID = GetS16BE(p + 16);
+    UInt32 refCon = GetU32BE(p + 18);
     Str255 title;
     UInt8 len = p[22];
     if (23 + len > GetHandleSize(h))

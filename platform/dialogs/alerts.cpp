@@ -19,8 +19,6 @@ namespace {
 SInt16 gStage = 0;
 SInt16 gLastAlert = 0;
 
-SInt16 be16(const UInt8 *p) { return SInt16((p[0] << 8) | p[1]); }
-
 void iconPaneDraw(ControlRef c, SInt16)
 {
     DialogRef d = DRFromWindow(GetControlOwner(c));
@@ -81,10 +79,10 @@ DialogItemIndex alert(SInt16 alertID, ModalFilterUPP filter, SInt16 kind)
     if (!h || GetHandleSize(h) < 12)
         return -1;
     const UInt8 *p = reinterpret_cast<const UInt8 *>(*h);
-    Rect r{be16(p), be16(p + 2), be16(p + 4), be16(p + 6)};
-    SInt16 itemsID = be16(p + 8);
-    UInt16 stages = UInt16(be16(p + 10));
-    if (GetHandleSize(h) >= 14 && be16(p + 12) != 0)
+    Rect r{GetS16BE(p), GetS16BE(p + 2), GetS16BE(p + 4), GetS16BE(p + 6)};
+    SInt16 itemsID = GetS16BE(p + 8);
+    UInt16 stages = UInt16(GetS16BE(p + 10));
+    if (GetHandleSize(h) >= 14 && GetS16BE(p + 12) != 0)
         DRPlace(&r, 0x300A);
     Handle items = GetResource(FOUR_CHAR_CODE("DITL"), itemsID);
     if (!items)

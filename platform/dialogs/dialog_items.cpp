@@ -15,14 +15,6 @@ std::array<std::string, 4> &params()
     return p;
 }
 
-SInt16 be16(const UInt8 *p) { return SInt16((p[0] << 8) | p[1]); }
-
-void put16(std::string &out, SInt16 v)
-{
-    out.push_back(char(UInt16(v) >> 8));
-    out.push_back(char(v & 0xFF));
-}
-
 Str255 *pstring(const std::string &s, Str255 &buf)
 {
     size_t n = std::min<size_t>(s.size(), 255);
@@ -38,7 +30,7 @@ bool DIParse(const void *bytes, long size, std::vector<DITLItem> *items)
     const auto *p = static_cast<const UInt8 *>(bytes);
     if (!p || size < 2 || !items)
         return false;
-    int count = be16(p) + 1;
+    int count = GetS16BE(p) + 1;
     long at = 2;
     items->clear();
     for (int i = 0; i < count; i++) {
@@ -46,7 +38,7 @@ bool DIParse(const void *bytes, long size, std::vector<DITLItem> *items)
             return false;
         DITLItem item;
         at += 4;
-        item.rect = Rect{be16(p + at), be16(p + at + 2), be16(p + at + 4), be16(p + at + 6)};
+        item.rect = Rect{GetS16BE(p + at), GetS16BE(p + at + 2), GetS16BE(p + at + 4), GetS16BE(p + at + 6)};
         at += 8;
         item.type = p[at];
         UInt8 len = p[at + 1];
@@ -62,23 +54,24 @@ bool DIParse(const void *bytes, long size, std::vector<DITLItem> *items)
 
 Handle DIBuild(const std::vector<DITLItem> &items)
 {
-    std::string out;
-    put16(out, SInt16(int(items.size()) - 1));
+    ByteWriter out;
+    out.s16(SInt16(int(items.size()) - 1));
     for (const DITLItem &item : items) {
-        out.append(4, '\0');
-        put16(out, item.rect.top);
-        put16(out, item.rect.left);
-        put16(out, item.rect.bottom);
-        put16(out, item.rect.right);
-        out.push_back(char(item.type));
+        out.zeros(4);
+        out.s16(item.rect.top);
+        out.s16(item.rect.left);
+        out.s16(item.rect.bottom);
+        out.s16(item.rect.right);
+        out.u8(item.type);
         size_t len = std::min<size_t>(item.data.size(), 255);
-        out.push_back(char(len));
-        out.append(item.data.substr(0, len));
-        if (len & 1)
-            out.push_back('\0');
+        out.u8(UInt8(len));
+        out.bytes(item.data.data(), len);
+        out.pad();
     }
+    if (!out.ok())
+        return nullptr;
     Handle h = NewHandle(Size(out.size()));
-    if (h)
+    if (h && out.size())
         std::memcpy(*h, out.data(), out.size());
     return h;
 }
@@ -87,7 +80,7 @@ SInt16 DIResourceID(const DITLItem &item)
 {
     if (item.data.size() < 2)
         return 0;
-    return be16(reinterpret_cast<const UInt8 *>(item.data.data()));
+    return GetS16BE(reinterpret_cast<const UInt8 *>(item.data.data()));
 }
 
 void DISetParams(ConstStr255Param p0, ConstStr255Param p1, ConstStr255Param p2, ConstStr255Param p3)

@@ -25,8 +25,6 @@ std::unordered_map<WindowRef, DialogRef> &dialogs()
     return map;
 }
 
-SInt16 be16(const UInt8 *p) { return SInt16((p[0] << 8) | p[1]); }
-
 DialogItemRecord *itemOf(DialogRef d, DialogItemIndex item)
 {
     if (!d || item < 1 || item > DialogItemIndex(d->items.size()))
@@ -237,12 +235,12 @@ DialogRef GetNewDialog(SInt16 dialogID, void *dStorage, WindowRef behind)
         return nullptr;
     const UInt8 *p = reinterpret_cast<const UInt8 *>(*h);
     long size = GetHandleSize(h);
-    Rect r{be16(p), be16(p + 2), be16(p + 4), be16(p + 6)};
-    SInt16 procID = be16(p + 8);
+    Rect r{GetS16BE(p), GetS16BE(p + 2), GetS16BE(p + 4), GetS16BE(p + 6)};
+    SInt16 procID = GetS16BE(p + 8);
     Boolean visible = p[10] != 0;
     Boolean goAway = p[12] != 0;
-    UInt32 refCon = (UInt32(p[14]) << 24) | (UInt32(p[15]) << 16) | (UInt32(p[16]) << 8) | p[17];
-    SInt16 itemsID = be16(p + 18);
+    UInt32 refCon = GetU32BE(p + 14);
+    SInt16 itemsID = GetS16BE(p + 18);
     Str255 title;
     UInt8 len = p[20];
     if (21 + len > size)
@@ -252,7 +250,7 @@ DialogRef GetNewDialog(SInt16 dialogID, void *dStorage, WindowRef behind)
     long at = 21 + len;
     at += at & 1;
     if (at + 2 <= size)
-        DRPlace(&r, UInt16(be16(p + at)));
+        DRPlace(&r, UInt16(GetS16BE(p + at)));
     Handle items = GetResource(FOUR_CHAR_CODE("DITL"), itemsID);
     if (!items)
         return nullptr;

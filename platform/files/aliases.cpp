@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace files;
@@ -29,40 +30,26 @@ struct AliasData {
     std::string relativePath;
 };
 
-void Put16(std::vector<std::uint8_t> &v, UInt16 x)
-{
-    v.push_back(UInt8(x >> 8));
-    v.push_back(UInt8(x));
-}
-void Put32(std::vector<std::uint8_t> &v, UInt32 x)
-{
-    Put16(v, UInt16(x >> 16));
-    Put16(v, UInt16(x));
-}
-UInt16 Get16(const std::uint8_t *p) { return UInt16((p[0] << 8) | p[1]); }
-UInt32 Get32(const std::uint8_t *p) { return (UInt32(Get16(p)) << 16) | Get16(p + 2); }
-
 std::vector<std::uint8_t> Encode(const AliasData &a)
 {
-    std::vector<std::uint8_t> v;
-    Put32(v, a.userType);
-    Put16(v, 0);  // size, set below
-    Put32(v, kAliasRecordMagic);
-    Put16(v, kFormatVersion);
-    Put32(v, UInt32(a.parentId));
-    Put32(v, a.fileType);
-    Put32(v, a.creator);
-    Put32(v, UInt32(a.targetId));
-    v.push_back(a.isFolder ? 1 : 0);
-    v.push_back(UInt8(a.name.size()));
-    v.insert(v.end(), a.name.begin(), a.name.end());
-    Put16(v, UInt16(a.absolutePath.size()));
-    v.insert(v.end(), a.absolutePath.begin(), a.absolutePath.end());
-    Put16(v, UInt16(a.relativePath.size()));
-    v.insert(v.end(), a.relativePath.begin(), a.relativePath.end());
-    v[4] = UInt8(v.size() >> 8);
-    v[5] = UInt8(v.size());
-    return v;
+    ByteWriter w;
+    w.u32(a.userType);
+    w.u16(0);  // size, set below
+    w.u32(kAliasRecordMagic);
+    w.u16(kFormatVersion);
+    w.s32(a.parentId);
+    w.u32(a.fileType);
+    w.u32(a.creator);
+    w.s32(a.targetId);
+    w.u8(a.isFolder ? 1 : 0);
+    w.u8(UInt8(a.name.size()));
+    w.bytes(a.name.data(), a.name.size());
+    w.u16(UInt16(a.absolutePath.size()));
+    w.bytes(a.absolutePath.data(), a.absolutePath.size());
+    w.u16(UInt16(a.relativePath.size()));
+    w.bytes(a.relativePath.data(), a.relativePath.size());
+    w.patchU16(4, UInt16(w.size()));
+    return std::move(w.buffer());
 }
 
 // Every length is checked against the record's size.
@@ -71,32 +58,31 @@ bool Decode(AliasHandle h, AliasData &a)
     if (!h || !*h)
         return false;
     const Size size = GetHandleSize(reinterpret_cast<Handle>(h));
-    const auto *p = reinterpret_cast<const std::uint8_t *>(*h);
-    if (size < Size(kFixedSize) || Get32(p + 6) != kAliasRecordMagic || Get16(p + 10) != kFormatVersion)
+    if (size < Size(kFixedSize))
         return false;
-    a.userType = Get32(p);
-    a.parentId = SInt32(Get32(p + 12));
-    a.fileType = Get32(p + 16);
-    a.creator = Get32(p + 20);
-    a.targetId = SInt32(Get32(p + 24));
-    a.isFolder = p[28] != 0;
-    size_t at = 29;
-    const size_t nameLen = p[at++];
-    if (nameLen > 63 || at + nameLen + 2 > size_t(size))
+    ByteReader r(*h, size_t(size));
+    a.userType = r.u32();
+    r.skip(2);  // size
+    if (r.u32() != kAliasRecordMagic || r.u16() != kFormatVersion)
         return false;
-    a.name.assign(reinterpret_cast<const char *>(p + at), nameLen);
-    at += nameLen;
+    a.parentId = r.s32();
+    a.fileType = r.u32();
+    a.creator = r.u32();
+    a.targetId = r.s32();
+    a.isFolder = r.u8() != 0;
+    const size_t nameLen = r.u8();
+    const UInt8 *name = nameLen > 63 ? nullptr : r.take(nameLen);
+    if (!name)
+        return false;
+    a.name.assign(reinterpret_cast<const char *>(name), nameLen);
     for (std::string *s : {&a.absolutePath, &a.relativePath}) {
-        if (at + 2 > size_t(size))
+        const size_t n = r.u16();
+        const UInt8 *text = n > kMaxPath ? nullptr : r.take(n);
+        if (!text || !r.ok())
             return false;
-        const size_t n = Get16(p + at);
-        at += 2;
-        if (n > kMaxPath || at + n > size_t(size))
-            return false;
-        s->assign(reinterpret_cast<const char *>(p + at), n);
-        at += n;
+        s->assign(reinterpret_cast<const char *>(text), n);
     }
-    return true;
+    return r.ok();
 }
 
 // The path of `to` written relative to folder `from` ("../x/y").

@@ -5,6 +5,9 @@
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
+#include <utility>
+
+#include "platform/memory/memory.h"
 
 namespace files {
 namespace {
@@ -16,21 +19,6 @@ constexpr std::uint32_t kEntryFileDates = 8;
 constexpr std::uint32_t kEntryFinderInfo = 9;
 constexpr size_t kHeaderSize = 26;
 constexpr size_t kMaxSidecar = 64u * 1024 * 1024;
-
-std::uint32_t Be32(const std::uint8_t *p)
-{
-    return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (p[2] << 8) | p[3];
-}
-void Put32(std::vector<std::uint8_t> &v, std::uint32_t x)
-{
-    for (int s = 24; s >= 0; s -= 8)
-        v.push_back(std::uint8_t(x >> s));
-}
-void Put16(std::vector<std::uint8_t> &v, std::uint16_t x)
-{
-    v.push_back(std::uint8_t(x >> 8));
-    v.push_back(std::uint8_t(x));
-}
 
 bool IsDefault(const Sidecar &s)
 {
@@ -68,56 +56,56 @@ void SidecarSetDefaults(Sidecar &s)
     std::memset(s.finderInfo, '?', 8);  // type and creator '????'
 }
 
-OSType SidecarType(const Sidecar &s) { return Be32(s.finderInfo); }
-OSType SidecarCreator(const Sidecar &s) { return Be32(s.finderInfo + 4); }
-UInt16 SidecarFlags(const Sidecar &s) { return UInt16((s.finderInfo[8] << 8) | s.finderInfo[9]); }
+OSType SidecarType(const Sidecar &s) { return GetU32BE(s.finderInfo); }
+OSType SidecarCreator(const Sidecar &s) { return GetU32BE(s.finderInfo + 4); }
+UInt16 SidecarFlags(const Sidecar &s) { return GetU16BE(s.finderInfo + 8); }
 
 std::vector<std::uint8_t> EncodeSidecar(const Sidecar &in)
 {
     const std::uint16_t count = in.hasDates ? 3 : 2;
-    std::vector<std::uint8_t> v;
-    Put32(v, kMagic);
-    Put32(v, kVersion2);
-    v.insert(v.end(), 16, 0);
-    Put16(v, count);
+    ByteWriter w;
+    w.u32(kMagic);
+    w.u32(kVersion2);
+    w.zeros(16);
+    w.u16(count);
     std::uint32_t offset = std::uint32_t(kHeaderSize + 12 * count);
-    Put32(v, kEntryFinderInfo);
-    Put32(v, offset);
-    Put32(v, 32);
+    w.u32(kEntryFinderInfo);
+    w.u32(offset);
+    w.u32(32);
     offset += 32;
     if (in.hasDates) {
-        Put32(v, kEntryFileDates);
-        Put32(v, offset);
-        Put32(v, 16);
+        w.u32(kEntryFileDates);
+        w.u32(offset);
+        w.u32(16);
         offset += 16;
     }
-    Put32(v, kEntryResourceFork);
-    Put32(v, offset);
-    Put32(v, std::uint32_t(in.resourceFork.size()));
-    v.insert(v.end(), in.finderInfo, in.finderInfo + 32);
+    w.u32(kEntryResourceFork);
+    w.u32(offset);
+    w.u32(std::uint32_t(in.resourceFork.size()));
+    w.bytes(in.finderInfo, 32);
     if (in.hasDates)
         for (SInt32 d : in.dates)
-            Put32(v, std::uint32_t(d));
-    v.insert(v.end(), in.resourceFork.begin(), in.resourceFork.end());
-    return v;
+            w.s32(d);
+    w.bytes(in.resourceFork.data(), in.resourceFork.size());
+    return std::move(w.buffer());
 }
 
 bool DecodeSidecar(const std::uint8_t *bytes, size_t size, Sidecar &out)
 {
     out = Sidecar{};
     SidecarSetDefaults(out);
-    if (size < kHeaderSize || Be32(bytes) != kMagic)
+    if (size < kHeaderSize || GetU32BE(bytes) != kMagic)
         return false;
-    const std::uint32_t version = Be32(bytes + 4);
+    const std::uint32_t version = GetU32BE(bytes + 4);
     if (version != kVersion2 && version != 0x00010000)
         return false;
-    const size_t count = (bytes[24] << 8) | bytes[25];
+    const size_t count = GetU16BE(bytes + 24);
     if (kHeaderSize + 12 * count > size)
         return false;
     out.present = true;
     for (size_t i = 0; i < count; i++) {
         const std::uint8_t *d = bytes + kHeaderSize + 12 * i;
-        const std::uint32_t id = Be32(d), off = Be32(d + 4), len = Be32(d + 8);
+        const std::uint32_t id = GetU32BE(d), off = GetU32BE(d + 4), len = GetU32BE(d + 8);
         if (std::uint64_t(off) + len > size)
             continue;  // an entry that does not fit is ignored
         if (id == kEntryFinderInfo)
@@ -127,7 +115,7 @@ bool DecodeSidecar(const std::uint8_t *bytes, size_t size, Sidecar &out)
         else if (id == kEntryFileDates && len >= 16) {
             out.hasDates = true;
             for (int k = 0; k < 4; k++)
-                out.dates[k] = SInt32(Be32(bytes + off + 4 * k));
+                out.dates[k] = SInt32(GetU32BE(bytes + off + 4 * k));
         }
     }
     return true;

@@ -9,6 +9,7 @@
 #include "platform/files/file_specs.h"
 #include "platform/system/date_time.h"
 #include "platform/system/script.h"
+#include "platform/memory/memory.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -34,63 +35,50 @@ SInt64 UnixFromMac(UInt32 mac)
     return guess - LocalZoneOffsetAt(guess);
 }
 
-void PutBe16(std::uint8_t *p, UInt16 v)
-{
-    p[0] = UInt8(v >> 8);
-    p[1] = UInt8(v);
-}
-void PutBe32(std::uint8_t *p, UInt32 v)
-{
-    PutBe16(p, UInt16(v >> 16));
-    PutBe16(p + 2, UInt16(v));
-}
-UInt16 Be16(const std::uint8_t *p) { return UInt16((p[0] << 8) | p[1]); }
-UInt32 Be32(const std::uint8_t *p) { return (UInt32(Be16(p)) << 16) | Be16(p + 2); }
-
 void FInfoFromSidecar(const Sidecar &s, FInfo *f)
 {
     const std::uint8_t *b = s.finderInfo;
-    f->fdType = Be32(b);
-    f->fdCreator = Be32(b + 4);
-    f->fdFlags = Be16(b + 8);
-    f->fdLocation.v = SInt16(Be16(b + 10));
-    f->fdLocation.h = SInt16(Be16(b + 12));
-    f->fdFldr = SInt16(Be16(b + 14));
+    f->fdType = GetU32BE(b);
+    f->fdCreator = GetU32BE(b + 4);
+    f->fdFlags = GetU16BE(b + 8);
+    f->fdLocation.v = SInt16(GetU16BE(b + 10));
+    f->fdLocation.h = SInt16(GetU16BE(b + 12));
+    f->fdFldr = SInt16(GetU16BE(b + 14));
 }
 
 void FInfoToSidecar(const FInfo *f, Sidecar &s)
 {
     std::uint8_t *b = s.finderInfo;
-    PutBe32(b, f->fdType);
-    PutBe32(b + 4, f->fdCreator);
-    PutBe16(b + 8, f->fdFlags);
-    PutBe16(b + 10, UInt16(f->fdLocation.v));
-    PutBe16(b + 12, UInt16(f->fdLocation.h));
-    PutBe16(b + 14, UInt16(f->fdFldr));
+    PutU32BE(b, f->fdType);
+    PutU32BE(b + 4, f->fdCreator);
+    PutU16BE(b + 8, f->fdFlags);
+    PutU16BE(b + 10, UInt16(f->fdLocation.v));
+    PutU16BE(b + 12, UInt16(f->fdLocation.h));
+    PutU16BE(b + 14, UInt16(f->fdFldr));
 }
 
 void FXInfoFromSidecar(const Sidecar &s, FXInfo *x)
 {
     const std::uint8_t *b = s.finderInfo + 16;
-    x->fdIconID = SInt16(Be16(b));
+    x->fdIconID = SInt16(GetU16BE(b));
     for (int i = 0; i < 3; i++)
-        x->fdReserved[i] = SInt16(Be16(b + 2 + 2 * i));
+        x->fdReserved[i] = SInt16(GetU16BE(b + 2 + 2 * i));
     x->fdScript = SInt8(b[8]);
     x->fdXFlags = SInt8(b[9]);
-    x->fdComment = SInt16(Be16(b + 10));
-    x->fdPutAway = SInt32(Be32(b + 12));
+    x->fdComment = SInt16(GetU16BE(b + 10));
+    x->fdPutAway = SInt32(GetU32BE(b + 12));
 }
 
 void FXInfoToSidecar(const FXInfo *x, Sidecar &s)
 {
     std::uint8_t *b = s.finderInfo + 16;
-    PutBe16(b, UInt16(x->fdIconID));
+    PutU16BE(b, UInt16(x->fdIconID));
     for (int i = 0; i < 3; i++)
-        PutBe16(b + 2 + 2 * i, UInt16(x->fdReserved[i]));
+        PutU16BE(b + 2 + 2 * i, UInt16(x->fdReserved[i]));
     b[8] = UInt8(x->fdScript);
     b[9] = UInt8(x->fdXFlags);
-    PutBe16(b + 10, UInt16(x->fdComment));
-    PutBe32(b + 12, UInt32(x->fdPutAway));
+    PutU16BE(b + 10, UInt16(x->fdComment));
+    PutU32BE(b + 12, UInt32(x->fdPutAway));
 }
 
 void CopyName(const std::string &mac, StringPtr out, size_t max = 63)

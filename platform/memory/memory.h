@@ -5,8 +5,12 @@
 // code expects: (*h)[i] reaches byte i.  Blocks never move on their own (there
 // is no heap compaction here); only SetHandleSize may move a block, and it
 // updates the master pointer.  Every call records its result for MemError().
+//
+// This header also brings in byte_order.h, the big-endian reading and writing
+// of stored bytes, which belongs to this manager.
 #pragma once
 
+#include "platform/memory/byte_order.h"
 #include "platform/toolbox_types.h"
 
 // Handle state bits answered by HGetState and taken by HSetState.

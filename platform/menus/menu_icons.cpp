@@ -9,9 +9,6 @@
 
 namespace {
 
-UInt16 u16(const UInt8 *p) { return UInt16((p[0] << 8) | p[1]); }
-SInt16 s16(const UInt8 *p) { return SInt16(u16(p)); }
-
 // A bit map header inside the record: row bytes and bounds.
 struct BitsHeader {
     int rowBytes;
@@ -22,9 +19,9 @@ struct BitsHeader {
 BitsHeader bitsAt(const UInt8 *p)
 {
     BitsHeader b;
-    b.rowBytes = u16(p + 4) & 0x3FFF;
-    b.height = s16(p + 10) - s16(p + 6);
-    b.width = s16(p + 12) - s16(p + 8);
+    b.rowBytes = GetU16BE(p + 4) & 0x3FFF;
+    b.height = GetS16BE(p + 10) - GetS16BE(p + 6);
+    b.width = GetS16BE(p + 12) - GetS16BE(p + 8);
     return b;
 }
 
@@ -38,7 +35,7 @@ bool MIDecodeColorIcon(const UInt8 *data, long size, IconImage &out)
     if (!data || size < kHeader)
         return false;
     BitsHeader pix = bitsAt(data);
-    int pixelSize = u16(data + 32);
+    int pixelSize = GetU16BE(data + 32);
     BitsHeader mask = bitsAt(data + 50);
     BitsHeader bw = bitsAt(data + 64);
     if (pix.width <= 0 || pix.height <= 0 || pix.width > 256 || pix.height > 256)
@@ -57,7 +54,7 @@ bool MIDecodeColorIcon(const UInt8 *data, long size, IconImage &out)
     const UInt8 *maskBits = data + pos;
     pos += maskBytes + bwBytes;
     // Colour table: seed, flags, count - 1, then (value, r, g, b) entries.
-    int entries = s16(data + pos + 6) + 1;
+    int entries = GetS16BE(data + pos + 6) + 1;
     if (entries < 0 || entries > 256)
         return false;
     pos += 8;
@@ -66,7 +63,7 @@ bool MIDecodeColorIcon(const UInt8 *data, long size, IconImage &out)
     UInt32 colors[256] = {};
     for (int i = 0; i < entries; i++) {
         const UInt8 *e = data + pos + i * 8;
-        int value = u16(e) & 0xFF;
+        int value = GetU16BE(e) & 0xFF;
         colors[value] = (UInt32(e[2]) << 16) | (UInt32(e[4]) << 8) | UInt32(e[6]);
         (void)i;
     }

@@ -175,8 +175,6 @@ void appendPlain(MenuRef menu, ConstStr255Param text, std::size_t at)
     menu->items.insert(menu->items.begin() + long(at), item);
 }
 
-UInt16 readU16(const UInt8 *p) { return UInt16((p[0] << 8) | p[1]); }
-
 }  // namespace
 
 // ---------------------------------------------------------------- model for the other modules
@@ -281,8 +279,8 @@ MenuRef GetMenu(SInt16 resourceID)
     // id, width, height, definition id, filler, enable flags, title.
     if (size < 15)
         return nullptr;
-    MenuID id = MenuID(readU16(p));
-    UInt32 flags = (UInt32(p[10]) << 24) | (UInt32(p[11]) << 16) | (UInt32(p[12]) << 8) | p[13];
+    MenuID id = MenuID(GetU16BE(p));
+    UInt32 flags = GetU32BE(p + 10);
     long pos = 14;
     long titleLen = p[pos];
     if (pos + 1 + titleLen > size)
@@ -435,12 +433,12 @@ MenuBarHandle GetNewMBar(SInt16 menuBarID)
     if (!h || !*h || GetHandleSize(h) < 2)
         return nullptr;
     const UInt8 *p = reinterpret_cast<const UInt8 *>(*h);
-    long count = readU16(p);
+    long count = GetU16BE(p);
     if (GetHandleSize(h) < 2 + 2 * count)
         return nullptr;
     std::vector<MenuRef> menus;
     for (long i = 0; i < count; i++) {
-        MenuRef m = GetMenu(SInt16(readU16(p + 2 + 2 * i)));
+        MenuRef m = GetMenu(SInt16(GetU16BE(p + 2 + 2 * i)));
         if (!m)
             return nullptr;
         menus.push_back(m);

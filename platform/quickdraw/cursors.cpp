@@ -17,15 +17,11 @@ Cursor make(const UInt16 (&data)[16], const UInt16 (&mask)[16], SInt16 v, SInt16
 {
     Cursor c{};
     for (int i = 0; i < 16; ++i) {
-        c.data[2 * i] = UInt8(data[i] >> 8);
-        c.data[2 * i + 1] = UInt8(data[i]);
-        c.mask[2 * i] = UInt8(mask[i] >> 8);
-        c.mask[2 * i + 1] = UInt8(mask[i]);
+        PutU16BE(c.data + 2 * i, data[i]);
+        PutU16BE(c.mask + 2 * i, mask[i]);
     }
-    c.hotSpot[0] = UInt8(UInt16(v) >> 8);
-    c.hotSpot[1] = UInt8(v);
-    c.hotSpot[2] = UInt8(UInt16(h) >> 8);
-    c.hotSpot[3] = UInt8(h);
+    PutS16BE(c.hotSpot, v);
+    PutS16BE(c.hotSpot + 2, h);
     return c;
 }
 
@@ -164,15 +160,15 @@ void QDCursorImage(const Cursor *crsr, UInt32 argb[256], SInt16 *hotH, SInt16 *h
     if (!crsr || !argb)
         return;
     for (int y = 0; y < 16; ++y) {
-        UInt16 d = UInt16(crsr->data[2 * y] << 8 | crsr->data[2 * y + 1]);
-        UInt16 m = UInt16(crsr->mask[2 * y] << 8 | crsr->mask[2 * y + 1]);
+        UInt16 d = GetU16BE(crsr->data + 2 * y);
+        UInt16 m = GetU16BE(crsr->mask + 2 * y);
         for (int x = 0; x < 16; ++x) {
             bool db = (d >> (15 - x)) & 1, mb = (m >> (15 - x)) & 1;
             argb[y * 16 + x] = mb ? (db ? 0xFF000000u : 0xFFFFFFFFu) : (db ? 0xFF000000u : 0u);
         }
     }
     if (hotV)
-        *hotV = SInt16(crsr->hotSpot[0] << 8 | crsr->hotSpot[1]);
+        *hotV = GetS16BE(crsr->hotSpot);
     if (hotH)
-        *hotH = SInt16(crsr->hotSpot[2] << 8 | crsr->hotSpot[3]);
+        *hotH = GetS16BE(crsr->hotSpot + 2);
 }

@@ -29,10 +29,6 @@ Pattern *put(Pattern *dst, const Pattern &src)
     return dst;
 }
 
-UInt16 be16(const UInt8 *p) { return UInt16(p[0] << 8 | p[1]); }
-
-UInt32 be32(const UInt8 *p) { return UInt32(p[0]) << 24 | UInt32(p[1]) << 16 | UInt32(p[2]) << 8 | p[3]; }
-
 PixPatHandle new_block()
 {
     auto *b = new (std::nothrow) PixPatBlock{};
@@ -118,7 +114,7 @@ PixPatHandle NewPixPatFromData(const void *data, long size)
     const auto *d = static_cast<const UInt8 *>(data);
     if (!d || size < 28)
         return nullptr;
-    UInt16 type = be16(d);
+    UInt16 type = GetU16BE(d);
     if (type != 0 && type != 1)
         return nullptr;
     PixPatHandle pp = new_block();
@@ -129,7 +125,7 @@ PixPatHandle NewPixPatFromData(const void *data, long size)
     if (type == 0)
         return pp;
 
-    UInt32 mapOff = be32(d + 2), dataOff = be32(d + 6);
+    UInt32 mapOff = GetU32BE(d + 2), dataOff = GetU32BE(d + 6);
     // The pixel map: base address (4), row bytes (2), bounds (8), version (2),
     // pack type (2), pack size (4), resolutions (8), pixel type (2), pixel size
     // (2), component count (2), component size (2), plane bytes (4), colour
@@ -139,11 +135,11 @@ PixPatHandle NewPixPatFromData(const void *data, long size)
         return nullptr;
     }
     const UInt8 *m = d + mapOff;
-    UInt32 rowBytes = be16(m + 4) & 0x3FFF;
-    int top = SInt16(be16(m + 6)), left = SInt16(be16(m + 8)), bottom = SInt16(be16(m + 10)),
-        right = SInt16(be16(m + 12));
-    UInt16 pixelSize = be16(m + 32);
-    UInt32 tableOff = be32(m + 42);
+    UInt32 rowBytes = GetU16BE(m + 4) & 0x3FFF;
+    int top = SInt16(GetU16BE(m + 6)), left = SInt16(GetU16BE(m + 8)), bottom = SInt16(GetU16BE(m + 10)),
+        right = SInt16(GetU16BE(m + 12));
+    UInt16 pixelSize = GetU16BE(m + 32);
+    UInt32 tableOff = GetU32BE(m + 42);
     int w = right - left, h = bottom - top;
     bool indexed = pixelSize == 1 || pixelSize == 2 || pixelSize == 4 || pixelSize == 8;
     bool direct = pixelSize == 16 || pixelSize == 32;
@@ -161,15 +157,15 @@ PixPatHandle NewPixPatFromData(const void *data, long size)
             return nullptr;
         }
         const UInt8 *t = d + tableOff;
-        UInt32 count = UInt32(be16(t + 6)) + 1;
-        bool devIndexed = be16(t + 4) & 0x8000;
+        UInt32 count = UInt32(GetU16BE(t + 6)) + 1;
+        bool devIndexed = GetU16BE(t + 4) & 0x8000;
         if (count > 256 || UInt32(size) - tableOff - 8 < count * 8) {
             DisposePixPat(pp);
             return nullptr;
         }
         for (UInt32 i = 0; i < count; ++i) {
             const UInt8 *e = t + 8 + i * 8;
-            UInt32 idx = devIndexed ? i : (be16(e) & 0xFF);
+            UInt32 idx = devIndexed ? i : (GetU16BE(e) & 0xFF);
             table[idx] = UInt32(e[2]) << 16 | UInt32(e[4]) << 8 | e[6];
         }
     }
@@ -186,7 +182,7 @@ PixPatHandle NewPixPatFromData(const void *data, long size)
             if (pixelSize == 32) {
                 px = UInt32(row[x * 4 + 1]) << 16 | UInt32(row[x * 4 + 2]) << 8 | row[x * 4 + 3];
             } else if (pixelSize == 16) {
-                UInt16 v = be16(row + x * 2);
+                UInt16 v = GetU16BE(row + x * 2);
                 auto five = [](int c) { return UInt32((c << 3) | (c >> 2)); };
                 px = five(v >> 10 & 31) << 16 | five(v >> 5 & 31) << 8 | five(v & 31);
             } else {

@@ -73,31 +73,31 @@ void QDWriteRegion(PictWriter *w, RgnHandle rgn)
     }
     write_line(&body, prevBottom, prev);
     body.u16(0x7FFF);
-    size_t size = 10 + body.bytes.size();
+    size_t size = 10 + body.size();
     w->u16(UInt16(std::min<size_t>(size, 0xFFFF)));
     w->rect(bbox);
-    w->data(body.bytes.data(), body.bytes.size());
+    w->bytes(body.data(), body.size());
 }
 
 bool QDReadRegion(PictReader *r, RgnHandle rgn)
 {
-    size_t start = r->pos;
+    size_t start = r->position();
     UInt16 size = r->u16();
     Rect bbox = r->rect();
-    if (!r->ok || size < 10)
+    if (!r->ok() || size < 10)
         return false;
     if (size == 10) {
         RectRgn(rgn, &bbox);
         return true;
     }
     size_t end = start + size;
-    if (end > r->size)
+    if (end > r->size())
         return false;
     std::vector<pixman_box32_t> boxes;
     std::vector<int> edges;  // the current row's edges, sorted
     int y = 0;
     bool haveRow = false;
-    while (r->pos + 2 <= end) {
+    while (r->position() + 2 <= end) {
         UInt16 v = r->u16();
         if (v == 0x7FFF)
             break;
@@ -110,7 +110,7 @@ bool QDReadRegion(PictReader *r, RgnHandle rgn)
                 boxes.push_back({edges[k], y, edges[k + 1], ny});
         std::vector<int> points;
         for (;;) {
-            if (r->pos + 2 > end)
+            if (r->position() + 2 > end)
                 return false;
             UInt16 x = r->u16();
             if (x == 0x7FFF)
@@ -125,11 +125,11 @@ bool QDReadRegion(PictReader *r, RgnHandle rgn)
         y = ny;
         haveRow = true;
     }
-    r->pos = end;
+    r->seek(end);
     pixman_region32_t *dst = QDRegionPixman(rgn);
     pixman_region32_fini(dst);
     pixman_region32_init_rects(dst, boxes.data(), int(boxes.size()));
-    return r->ok;
+    return r->ok();
 }
 
 void QDPackBits(const UInt8 *src, long n, std::vector<UInt8> *out)

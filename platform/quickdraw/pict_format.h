@@ -1,10 +1,12 @@
 // The byte-level pieces of PICT version 2 shared by the recorder and the
-// player: opcodes, big-endian writing and bounded reading, regions and
-// PackBits (not for use outside platform/quickdraw).
+// player: opcodes, the QuickDraw records on top of the layer's bounded
+// big-endian reader and writer, regions and PackBits (not for use outside
+// platform/quickdraw).
 #pragma once
 
 #include <vector>
 
+#include "platform/memory/memory.h"
 #include "platform/quickdraw/qd_types.h"
 
 enum : UInt16 {
@@ -58,31 +60,19 @@ enum : UInt16 {
     kPictHeader = 0x0C00,
 };
 
-// Appends big-endian values.
-struct PictWriter {
-    std::vector<UInt8> bytes;
-    void u8(UInt8 v) { bytes.push_back(v); }
-    void u16(UInt16 v)
-    {
-        bytes.push_back(UInt8(v >> 8));
-        bytes.push_back(UInt8(v));
-    }
-    void u32(UInt32 v)
-    {
-        u16(UInt16(v >> 16));
-        u16(UInt16(v));
-    }
+// Appends big-endian values, with the QuickDraw records on top.
+struct PictWriter : ByteWriter {
     void rect(const Rect &r)
     {
-        u16(UInt16(r.top));
-        u16(UInt16(r.left));
-        u16(UInt16(r.bottom));
-        u16(UInt16(r.right));
+        s16(r.top);
+        s16(r.left);
+        s16(r.bottom);
+        s16(r.right);
     }
     void point(Point p)
     {
-        u16(UInt16(p.v));
-        u16(UInt16(p.h));
+        s16(p.v);
+        s16(p.h);
     }
     void rgb(const RGBColor &c)
     {
@@ -90,53 +80,12 @@ struct PictWriter {
         u16(c.green);
         u16(c.blue);
     }
-    void data(const void *p, size_t n)
-    {
-        auto *b = static_cast<const UInt8 *>(p);
-        bytes.insert(bytes.end(), b, b + n);
-    }
-    void pad()
-    {
-        if (bytes.size() & 1)
-            bytes.push_back(0);
-    }
 };
 
-// Reads big-endian values without passing the end; `ok` turns false (and
-// reads answer 0) once a read would pass it.
-struct PictReader {
-    const UInt8 *p;
-    size_t size;
-    size_t pos = 0;
-    bool ok = true;
-    bool has(size_t n)
-    {
-        if (!ok || size - pos < n) {
-            ok = false;
-            return false;
-        }
-        return true;
-    }
-    UInt8 u8()
-    {
-        if (!has(1))
-            return 0;
-        return p[pos++];
-    }
-    UInt16 u16()
-    {
-        if (!has(2))
-            return 0;
-        UInt16 v = UInt16(p[pos] << 8 | p[pos + 1]);
-        pos += 2;
-        return v;
-    }
-    UInt32 u32()
-    {
-        UInt32 hi = u16();
-        return hi << 16 | u16();
-    }
-    SInt16 s16() { return SInt16(u16()); }
+// Reads big-endian values without passing the end (see ByteReader), with the
+// QuickDraw records on top.
+struct PictReader : ByteReader {
+    using ByteReader::ByteReader;
     Rect rect()
     {
         Rect r;
@@ -160,20 +109,6 @@ struct PictReader {
         c.green = u16();
         c.blue = u16();
         return c;
-    }
-    const UInt8 *take(size_t n)
-    {
-        if (!has(n))
-            return nullptr;
-        const UInt8 *q = p + pos;
-        pos += n;
-        return q;
-    }
-    void skip(size_t n) { take(n); }
-    void align()
-    {
-        if (pos & 1)
-            skip(1);
     }
 };
 

@@ -39,8 +39,8 @@ namespace {
 // Sends the bytes through the port's putPicProc in pieces of at most 32,767.
 void emit(CGrafPtr, const PictWriter &w)
 {
-    const UInt8 *p = w.bytes.data();
-    size_t n = w.bytes.size();
+    const UInt8 *p = w.data();
+    size_t n = w.size();
     const CQDProcs *procs = QDCurrentProcs();
     while (n > 0) {
         size_t chunk = std::min<size_t>(n, 32767);
@@ -73,7 +73,7 @@ void sync(CGrafPtr port, PictWriter *w, bool text, bool pen)
     if (std::memcmp(&r->bkPat, &port->bkPat, 8) != 0) {
         r->bkPat = port->bkPat;
         w->u16(kPictBkPat);
-        w->data(r->bkPat.pat, 8);
+        w->bytes(r->bkPat.pat, 8);
     }
     if (pen) {
         if (r->pnSize.h != port->pnSize.h || r->pnSize.v != port->pnSize.v) {
@@ -89,12 +89,12 @@ void sync(CGrafPtr port, PictWriter *w, bool text, bool pen)
         if (std::memcmp(&r->pnPat, &port->pnPat, 8) != 0) {
             r->pnPat = port->pnPat;
             w->u16(kPictPnPat);
-            w->data(r->pnPat.pat, 8);
+            w->bytes(r->pnPat.pat, 8);
         }
         if (std::memcmp(&r->fillPat, &port->fillPat, 8) != 0) {
             r->fillPat = port->fillPat;
             w->u16(kPictFillPat);
-            w->data(r->fillPat.pat, 8);
+            w->bytes(r->fillPat.pat, 8);
         }
     }
     if (text) {
@@ -106,7 +106,7 @@ void sync(CGrafPtr port, PictWriter *w, bool text, bool pen)
             w->u16(kPictFontName);
             w->u16(UInt16(2 + 1 + name[0]));
             w->u16(UInt16(r->txFont));
-            w->data(name, size_t(name[0]) + 1);
+            w->bytes(name, size_t(name[0]) + 1);
             w->pad();
             w->u16(kPictTxFont);
             w->u16(UInt16(r->txFont));
@@ -178,7 +178,7 @@ void write_rows(PictWriter *w, const BitMap *src, const Rect &area)
             w->u16(UInt16(packed.size()));
         else
             w->u8(UInt8(packed.size()));
-        w->data(packed.data(), packed.size());
+        w->bytes(packed.data(), packed.size());
     }
 }
 
@@ -343,7 +343,7 @@ void QDRecordText(CGrafPtr port, Point location, const void *text, SInt16 byteCo
         w.u16(kPictLongText);
         w.point(at);
         w.u8(UInt8(n));
-        w.data(t + done, size_t(n));
+        w.bytes(t + done, size_t(n));
         w.pad();
         // The next run starts where this one ends.
         Point numer{1, 1}, denom{1, 1};
@@ -394,7 +394,7 @@ void QDRecordComment(CGrafPtr port, SInt16 kind, SInt16 dataSize, Handle dataHan
         w.u16(kPictLongComment);
         w.u16(UInt16(kind));
         w.u16(UInt16(dataSize));
-        w.data(*dataHandle, size_t(dataSize));
+        w.bytes(*dataHandle, size_t(dataSize));
         w.pad();
     } else {
         w.u16(kPictShortComment);

@@ -145,7 +145,7 @@ bool Player::bits(UInt16 op)
             return false;
         }
     }
-    bool sizeOk = in.ok && width > 0 && height > 0 && long(width) * height <= kMaxImagePixels;
+    bool sizeOk = in.ok() && width > 0 && height > 0 && long(width) * height <= kMaxImagePixels;
     bool depthOk = direct ? (pixelSize == 32 || pixelSize == 16)
                           : (pixelSize == 1 || pixelSize == 2 || pixelSize == 4 || pixelSize == 8);
     long minRow = direct ? (pixelSize == 32 ? (packType == 2   ? width * 3L
@@ -229,7 +229,7 @@ bool Player::run()
 {
     for (;;) {
         UInt16 op = in.u16();
-        if (!in.ok)
+        if (!in.ok())
             return false;
         switch (op) {
         case kPictNop:
@@ -297,7 +297,7 @@ bool Player::run()
             if (!d || len < 3 || d[2] > len - 3)
                 return false;
             // The name wins over the stored number when we know it.
-            SInt16 num = SInt16(d[0] << 8 | d[1]);
+            SInt16 num = GetS16BE(d);
             Str255 name;
             std::memcpy(name, d + 2, size_t(d[2]) + 1);
             SInt16 byName = 0;
@@ -407,7 +407,7 @@ bool Player::run()
                 poly->polySize = SInt16(size);
                 for (int i = 0; i < count; ++i)
                     poly->polyPoints[i] = map(in.point());
-                if (in.ok)
+                if (in.ok())
                     QDCurrentProcs()->polyProc(v, reinterpret_cast<PolyHandle>(h));
                 DisposeHandle(h);
             }
@@ -456,7 +456,7 @@ void SetPictureFrame(PicHandle pic, const Rect *frame)
     PictWriter w;
     w.u16(0);
     w.rect(*frame);
-    std::memcpy(*pic, w.bytes.data(), sizeof(Picture));
+    std::memcpy(*pic, w.data(), sizeof(Picture));
 }
 
 void DrawPicture(PicHandle myPicture, const Rect *dstRect)
@@ -518,7 +518,7 @@ void DrawPicture(PicHandle myPicture, const Rect *dstRect)
     PictReader *outer = g_playing;
     g_playing = &player.in;
     // Version 1 pictures (one-byte opcodes) are not read.
-    bool ok = player.in.size >= 2 && player.run();
+    bool ok = player.in.size() >= 2 && player.run();
     g_playing = outer;
     if (!ok)
         QDSetError(noMemForPictPlaybackErr);

@@ -7,6 +7,7 @@
 #include <array>
 #include <memory>
 
+#include "platform/memory/memory.h"
 #include "platform/system/script.h"
 
 namespace {
@@ -23,9 +24,7 @@ UInt32 decode_one(iconv_t cd, const UInt8 *bytes, size_t n)
     size_t il = n, ol = sizeof out;
     if (iconv(cd, &ip, &il, &op, &ol) == size_t(-1) || il != 0 || ol != 4)
         return 0;
-    const auto *u = reinterpret_cast<const UInt8 *>(out);
-    UInt32 cp = UInt32(u[0]) << 24 | UInt32(u[1]) << 16 | UInt32(u[2]) << 8 | u[3];
-    return cp;
+    return GetU32BE(out);
 }
 
 struct Tables {

@@ -1,6 +1,7 @@
 // Icon suites and their decoding.
 #include "platform/resources/icons.h"
 
+#include "platform/memory/memory.h"
 #include "platform/resources/icon_palettes.h"
 
 #include <png.h>
@@ -152,9 +153,7 @@ OSErr IconFamilyToIconSuite(IconFamilyHandle family, IconSelectorValue selector,
         return paramErr;
     const auto *p = reinterpret_cast<const std::uint8_t *>(*family);
     const size_t size = size_t(GetHandleSize(family));
-    auto be32 = [&](size_t at) {
-        return (UInt32(p[at]) << 24) | (UInt32(p[at + 1]) << 16) | (UInt32(p[at + 2]) << 8) | p[at + 3];
-    };
+    auto be32 = [&](size_t at) { return GetU32BE(p + at); };
     if (size < 8 || be32(0) != FOUR_CHAR_CODE("icns") || be32(4) > size || be32(4) < 8)
         return paramErr;
     const size_t end = be32(4);

@@ -2,7 +2,10 @@
 // encoding into a compact image.
 #include "platform/resources/resource_fork_format.h"
 
+#include <algorithm>
 #include <map>
+
+#include "platform/memory/memory.h"
 
 namespace resfork {
 namespace {
@@ -10,33 +13,6 @@ namespace {
 constexpr std::uint32_t kDataStart = 256;
 constexpr std::uint32_t kMapHeaderSize = 28;
 constexpr std::size_t kMaxData = 16u * 1024 * 1024;  // u24 data offsets
-
-std::uint16_t Get16(const std::uint8_t *p) { return std::uint16_t((p[0] << 8) | p[1]); }
-std::uint32_t Get24(const std::uint8_t *p) { return (std::uint32_t(p[0]) << 16) | (p[1] << 8) | p[2]; }
-std::uint32_t Get32(const std::uint8_t *p)
-{
-    return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (p[2] << 8) | p[3];
-}
-void Put16(std::vector<std::uint8_t> &v, std::uint16_t x)
-{
-    v.push_back(std::uint8_t(x >> 8));
-    v.push_back(std::uint8_t(x));
-}
-void Put32(std::vector<std::uint8_t> &v, std::uint32_t x)
-{
-    Put16(v, std::uint16_t(x >> 16));
-    Put16(v, std::uint16_t(x));
-}
-void Set16(std::vector<std::uint8_t> &v, std::size_t at, std::uint16_t x)
-{
-    v[at] = std::uint8_t(x >> 8);
-    v[at + 1] = std::uint8_t(x);
-}
-void Set32(std::vector<std::uint8_t> &v, std::size_t at, std::uint32_t x)
-{
-    Set16(v, at, std::uint16_t(x >> 16));
-    Set16(v, at + 2, std::uint16_t(x));
-}
 
 }  // namespace
 
@@ -47,37 +23,37 @@ DecodeResult DecodeMap(const std::uint8_t *bytes, std::size_t size, Map &out)
         return DecodeResult::empty;
     if (size < 16)
         return DecodeResult::damaged;
-    const std::uint64_t dataOff = Get32(bytes), mapOff = Get32(bytes + 4);
-    const std::uint64_t dataLen = Get32(bytes + 8), mapLen = Get32(bytes + 12);
+    const std::uint64_t dataOff = GetU32BE(bytes), mapOff = GetU32BE(bytes + 4);
+    const std::uint64_t dataLen = GetU32BE(bytes + 8), mapLen = GetU32BE(bytes + 12);
     if (dataOff + dataLen > size || mapOff + mapLen > size || mapLen < kMapHeaderSize)
         return DecodeResult::damaged;
     const std::uint8_t *map = bytes + mapOff;
-    const std::uint32_t typeListOff = Get16(map + 24), nameListOff = Get16(map + 26);
-    out.fileAttributes = Get16(map + 22);
+    const std::uint32_t typeListOff = GetU16BE(map + 24), nameListOff = GetU16BE(map + 26);
+    out.fileAttributes = GetU16BE(map + 22);
     if (typeListOff + 2u > mapLen || nameListOff > mapLen)
         return DecodeResult::damaged;
     const std::uint8_t *typeList = map + typeListOff;
-    const std::uint32_t typeCount = std::uint16_t(Get16(typeList) + 1);  // 0xFFFF means none
+    const std::uint32_t typeCount = std::uint16_t(GetU16BE(typeList) + 1);  // 0xFFFF means none
     if (typeListOff + 2u + 8u * typeCount > mapLen)
         return DecodeResult::damaged;
     for (std::uint32_t t = 0; t < typeCount; t++) {
         const std::uint8_t *te = typeList + 2 + 8 * t;
-        const std::uint32_t type = Get32(te);
-        const std::uint32_t count = Get16(te + 4) + 1u;
-        const std::uint64_t refOff = typeListOff + std::uint64_t(Get16(te + 6));
+        const std::uint32_t type = GetU32BE(te);
+        const std::uint32_t count = GetU16BE(te + 4) + 1u;
+        const std::uint64_t refOff = typeListOff + std::uint64_t(GetU16BE(te + 6));
         if (refOff + 12ull * count > mapLen)
             return DecodeResult::damaged;
         for (std::uint32_t r = 0; r < count; r++) {
             const std::uint8_t *re = map + refOff + 12 * r;
             Entry e;
             e.type = type;
-            e.id = std::int16_t(Get16(re));
-            const std::uint16_t nameOff = Get16(re + 2);
+            e.id = std::int16_t(GetU16BE(re));
+            const std::uint16_t nameOff = GetU16BE(re + 2);
             e.attributes = re[4];
-            const std::uint64_t off = dataOff + Get24(re + 5);
+            const std::uint64_t off = dataOff + GetU24BE(re + 5);
             if (off + 4 > dataOff + dataLen)
                 return DecodeResult::damaged;
-            e.dataLength = Get32(bytes + off);
+            e.dataLength = GetU32BE(bytes + off);
             e.dataOffset = std::uint32_t(off + 4);
             if (std::uint64_t(e.dataOffset) + e.dataLength > dataOff + dataLen)
                 return DecodeResult::damaged;
@@ -91,7 +67,7 @@ DecodeResult DecodeMap(const std::uint8_t *bytes, std::size_t size, Map &out)
             out.entries.push_back(std::move(e));
         }
     }
-    if (Get16(typeList) == 0xFFFF)
+    if (GetU16BE(typeList) == 0xFFFF)
         out.entries.clear();
     return DecodeResult::ok;
 }
@@ -129,68 +105,69 @@ bool Encode(const Image &image, std::vector<std::uint8_t> &out)
         list.push_back(&r);
     }
 
-    std::vector<std::uint8_t> data;
+    ByteWriter data;
     std::vector<std::uint32_t> dataOffsets;  // per resource, in type order
     for (std::uint32_t t : types)
         for (const Resource *r : byType[t]) {
             if (data.size() + 4 + r->data.size() > kMaxData)
                 return false;
             dataOffsets.push_back(std::uint32_t(data.size()));
-            Put32(data, std::uint32_t(r->data.size()));
-            data.insert(data.end(), r->data.begin(), r->data.end());
+            data.u32(std::uint32_t(r->data.size()));
+            data.bytes(r->data.data(), r->data.size());
         }
 
-    std::vector<std::uint8_t> map(kMapHeaderSize, 0);
-    Set16(map, 22, image.fileAttributes);
-    Set16(map, 24, kMapHeaderSize);
-    Put16(map, std::uint16_t(types.size() - 1));  // 0xFFFF for an empty map
+    ByteWriter map;
+    map.zeros(kMapHeaderSize);
+    map.patchU16(22, image.fileAttributes);
+    map.patchU16(24, kMapHeaderSize);
+    map.u16(std::uint16_t(types.size() - 1));  // 0xFFFF for an empty map
     std::size_t refListAt = 2 + 8 * types.size();
     for (std::uint32_t t : types) {
-        Put32(map, t);
-        Put16(map, std::uint16_t(byType[t].size() - 1));
+        map.u32(t);
+        map.u16(std::uint16_t(byType[t].size() - 1));
         if (refListAt > 0xFFFF)
             return false;
-        Put16(map, std::uint16_t(refListAt));
+        map.u16(std::uint16_t(refListAt));
         refListAt += 12 * byType[t].size();
     }
-    std::vector<std::uint8_t> names;
+    ByteWriter names;
     std::size_t i = 0;
     for (std::uint32_t t : types)
         for (const Resource *r : byType[t]) {
-            Put16(map, std::uint16_t(r->id));
+            map.u16(std::uint16_t(r->id));
             if (r->hasName) {
                 if (names.size() > 0xFFFE || r->name.size() > 255)
                     return false;
-                Put16(map, std::uint16_t(names.size()));
-                names.push_back(std::uint8_t(r->name.size()));
-                names.insert(names.end(), r->name.begin(), r->name.end());
+                map.u16(std::uint16_t(names.size()));
+                names.u8(std::uint8_t(r->name.size()));
+                names.bytes(r->name.data(), r->name.size());
             } else {
-                Put16(map, 0xFFFF);
+                map.u16(0xFFFF);
             }
-            const std::uint32_t off = dataOffsets[i++];
-            map.push_back(r->attributes);
-            map.push_back(std::uint8_t(off >> 16));
-            map.push_back(std::uint8_t(off >> 8));
-            map.push_back(std::uint8_t(off));
-            Put32(map, 0);
+            map.u8(r->attributes);
+            map.u24(dataOffsets[i++]);
+            map.u32(0);
         }
     if (map.size() > 0xFFFF)
         return false;
-    Set16(map, 26, std::uint16_t(map.size()));
-    map.insert(map.end(), names.begin(), names.end());
+    map.patchU16(26, std::uint16_t(map.size()));
+    map.bytes(names.data(), names.size());
     if (map.size() > 0xFFFFFF)
         return false;
 
-    out.assign(kDataStart, 0);
+    // The header leads the file and is repeated at the start of the map.
     const std::uint32_t mapOff = kDataStart + std::uint32_t(data.size());
-    Set32(out, 0, kDataStart);
-    Set32(out, 4, mapOff);
-    Set32(out, 8, std::uint32_t(data.size()));
-    Set32(out, 12, std::uint32_t(map.size()));
-    for (int k = 0; k < 16; k++)
-        map[k] = out[k];
-    out.insert(out.end(), data.begin(), data.end());
-    out.insert(out.end(), map.begin(), map.end());
+    ByteWriter header(map.buffer().data(), 16);
+    header.u32(kDataStart);
+    header.u32(mapOff);
+    header.u32(std::uint32_t(data.size()));
+    header.u32(std::uint32_t(map.size()));
+    if (!data.ok() || !map.ok() || !names.ok() || !header.ok())
+        return false;
+    out.assign(kDataStart, 0);
+    std::copy(map.data(), map.data() + 16, out.begin());
+    out.insert(out.end(), data.data(), data.data() + data.size());
+    out.insert(out.end(), map.data(), map.data() + map.size());
     return true;
 }
 

@@ -2,6 +2,7 @@
 // resources loaded into handles.
 #include "platform/resources/resources.h"
 
+#include "platform/memory/memory.h"
 #include "platform/resources/resource_fork_format.h"
 
 #include <algorithm>
@@ -936,7 +937,7 @@ void GetIndString(Str255 theString, SInt16 strListID, SInt16 index)
     const size_t size = size_t(GetHandleSize(h));
     if (size < 2)
         return;
-    const size_t count = size_t((p[0] << 8) | p[1]);
+    const size_t count = GetU16BE(p);
     if (size_t(index) > count)
         return;
     size_t at = 2;

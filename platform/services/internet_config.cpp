@@ -2,6 +2,7 @@
 #include "platform/services/internet_config.h"
 
 #include "platform/services/desktop_open.h"
+#include "platform/memory/memory.h"
 #include "platform/services/xdg_dirs.h"
 #include "platform/system/script.h"
 
@@ -256,8 +257,7 @@ ICError Encode(const std::string &key, const std::string &value, std::string &ou
         if (!ToSystemScript(Trim(value.substr(4)), name))
             return icPrefDataErr;
         app.fCreator = FOUR_CHAR_CODE("????");
-        app.fCreator = (OSType(UInt8(value[0])) << 24) | (OSType(UInt8(value[1])) << 16) |
-                       (OSType(UInt8(value[2])) << 8) | OSType(UInt8(value[3]));
+        app.fCreator = GetU32BE(value.data());
         SetPString(app.name, sizeof app.name, name);
         out.assign(reinterpret_cast<const char *>(&app), sizeof app);
         return noErr;
@@ -401,10 +401,7 @@ std::string MimeOf(const std::string &ext)
     return mime;
 }
 
-OSType Code(const char *s)
-{
-    return (OSType(UInt8(s[0])) << 24) | (OSType(UInt8(s[1])) << 16) | (OSType(UInt8(s[2])) << 8) | OSType(UInt8(s[3]));
-}
+OSType Code(const char *s) { return GetU32BE(s); }
 
 }  // namespace
 

@@ -15,6 +15,7 @@
 
 #include "platform/host/host.h"
 #include "platform/threads/io_poll.h"
+#include "platform/memory/memory.h"
 
 struct ChannelState {
     std::deque<SndCommand> queue;
@@ -53,9 +54,6 @@ SDL_AudioDeviceID audioDevice()
         SDL_PauseAudioDevice(gDevice, 0);
     return gDevice;
 }
-
-UInt32 be32(const UInt8 *p) { return (UInt32(p[0]) << 24) | (UInt32(p[1]) << 16) | (UInt32(p[2]) << 8) | p[3]; }
-UInt16 be16(const UInt8 *p) { return UInt16((p[0] << 8) | p[1]); }
 
 void run(SndChannelPtr chan);
 
@@ -173,9 +171,9 @@ OSErr SndDecode(const void *data, long size, std::int16_t **samples, long *count
         return badFormat;
     *samples = nullptr;
     long at = 0;
-    UInt16 format = be16(p);
+    UInt16 format = GetU16BE(p);
     if (format == 1) {
-        UInt16 mods = be16(p + 2);
+        UInt16 mods = GetU16BE(p + 2);
         at = 4 + long(mods) * 6;
     } else if (format == 2) {
         at = 4;
@@ -184,23 +182,23 @@ OSErr SndDecode(const void *data, long size, std::int16_t **samples, long *count
     }
     if (at + 2 > size)
         return resProblem;
-    UInt16 commands = be16(p + at);
+    UInt16 commands = GetU16BE(p + at);
     at += 2;
     long header = -1;
     for (UInt16 i = 0; i < commands; i++, at += 8) {
         if (at + 8 > size)
             return resProblem;
-        UInt16 cmd = be16(p + at);
+        UInt16 cmd = GetU16BE(p + at);
         if ((cmd & ~dataOffsetFlag) == bufferCmd || (cmd & ~dataOffsetFlag) == soundCmd) {
-            header = long(be32(p + at + 4));
+            header = long(GetU32BE(p + at + 4));
             break;
         }
     }
     if (header < 0 || header + 22 > size)
         return resProblem;
     const UInt8 *h = p + header;
-    UInt32 length = be32(h + 4);
-    *rate = long(be32(h + 8) >> 16);
+    UInt32 length = GetU32BE(h + 4);
+    *rate = long(GetU32BE(h + 8) >> 16);
     UInt8 encode = h[20];
     std::vector<std::int16_t> out;
     if (encode == 0x00) {
@@ -214,8 +212,8 @@ OSErr SndDecode(const void *data, long size, std::int16_t **samples, long *count
         if (header + 64 > size)
             return resProblem;
         UInt32 channels = std::max<UInt32>(1, length);
-        UInt32 frames = be32(h + 22);
-        UInt16 bits = be16(h + 48);
+        UInt32 frames = GetU32BE(h + 22);
+        UInt16 bits = GetU16BE(h + 48);
         long start = header + 64;
         if (channels > 8 || (bits != 8 && bits != 16))
             return badFormat;
@@ -227,7 +225,7 @@ OSErr SndDecode(const void *data, long size, std::int16_t **samples, long *count
             long sum = 0;
             for (UInt32 c = 0; c < channels; c++) {
                 const UInt8 *s = p + start + long((UInt64(f) * channels + c) * (bits / 8));
-                sum += bits == 16 ? std::int16_t(be16(s)) : (int(s[0]) - 128) << 8;
+                sum += bits == 16 ? std::int16_t(GetU16BE(s)) : (int(s[0]) - 128) << 8;
             }
             out[f] = std::int16_t(sum / long(channels));
         }

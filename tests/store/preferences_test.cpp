@@ -3,6 +3,7 @@
 
 #include "store/preferences.h"
 
+#include "platform/memory/memory.h"
 #include "platform/system/system.h"
 
 #include <gtest/gtest.h>
@@ -22,8 +23,6 @@ Bytes52 PrfBytes(const PrfGbl &p)
     return b;
 }
 
-UInt16 Be16(const UInt8 *p) { return UInt16(p[0] << 8 | p[1]); }
-UInt32 Be32(const UInt8 *p) { return UInt32(p[0]) << 24 | UInt32(p[1]) << 16 | UInt32(p[2]) << 8 | p[3]; }
 
 // Every field of the main record at its own offset, with distinct values.
 TEST(PrefsLayout, MainRecordFieldsAtTheirOffsets)
@@ -135,7 +134,7 @@ TEST(PrefsLayout, SecondBlockOffsetsAndDefaults)
 
     // Shown headers: To 0, Cc 1, Subject 3, From 4, Date 6, Reply-To 7,
     // In-Reply-To 8, References 9, X-Face 28.
-    EXPECT_EQ(Be32(&b[0]), 0xDBC00008u);
+    EXPECT_EQ(GetU32BE(&b[0]), 0xDBC00008u);
     EXPECT_EQ(b[4], 0x5A);
     struct Col {
         int offset;
@@ -159,9 +158,9 @@ TEST(PrefsLayout, SecondBlockOffsetsAndDefaults)
         {260 + 36, 0xFFFF, 0, 0xA000},       // compose 6 size-limit mark
     };
     for (const Col &c : cols) {
-        EXPECT_EQ(Be16(&b[c.offset]), c.r) << c.offset;
-        EXPECT_EQ(Be16(&b[c.offset + 2]), c.g) << c.offset;
-        EXPECT_EQ(Be16(&b[c.offset + 4]), c.bl) << c.offset;
+        EXPECT_EQ(GetU16BE(&b[c.offset]), c.r) << c.offset;
+        EXPECT_EQ(GetU16BE(&b[c.offset + 2]), c.g) << c.offset;
+        EXPECT_EQ(GetU16BE(&b[c.offset + 4]), c.bl) << c.offset;
     }
     // Reserved runs between the colour blocks stay as they were.
     for (int i : {98, 187, 242, 259, 302, 647})

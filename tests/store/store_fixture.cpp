@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/memory/memory.h"
 #include "store/file_fields.h"
 #include "store/general_state.h"
 #include "store/mailboxes.h"
@@ -125,9 +126,19 @@ Bytes &Bytes::u8(unsigned x)
     return *this;
 }
 
-Bytes &Bytes::u16(unsigned x) { return u8(x >> 8).u8(x & 0xFF); }
+Bytes &Bytes::u16(unsigned x)
+{
+    v.resize(v.size() + 2);
+    PutU16BE(v.data() + v.size() - 2, UInt16(x));
+    return *this;
+}
 
-Bytes &Bytes::u32(unsigned long x) { return u16((x >> 16) & 0xFFFF).u16(x & 0xFFFF); }
+Bytes &Bytes::u32(unsigned long x)
+{
+    v.resize(v.size() + 4);
+    PutU32BE(v.data() + v.size() - 4, UInt32(x));
+    return *this;
+}
 
 Bytes &Bytes::raw(const std::string &s)
 {

@@ -1,6 +1,7 @@
 // Parser of the resource text format (resources/README.md).
 #include "tools/resource_compiler/resource_text.h"
 
+#include "platform/memory/memory.h"
 #include "platform/resources/icon_palettes.h"
 
 #include <png.h>
@@ -206,10 +207,7 @@ std::uint32_t IconMemberForPng(const std::vector<std::uint8_t> &png, std::string
         return 0;
     }
     // IHDR follows the signature: length, "IHDR", width, height.
-    const auto be32 = [&](size_t at) {
-        return (std::uint32_t(png[at]) << 24) | (png[at + 1] << 16) | (png[at + 2] << 8) | png[at + 3];
-    };
-    const std::uint32_t w = be32(16), h = be32(20);
+    const std::uint32_t w = GetU32BE(png.data() + 16), h = GetU32BE(png.data() + 20);
     if (w != h) {
         error = "an icon PNG must be square";
         return 0;
@@ -295,15 +293,16 @@ bool ClassicFromPng(std::uint32_t type, const std::vector<std::uint8_t> &png, st
     return true;
 }
 
+// Appends the low 16 or 32 bits of `v`.
 void Append16(std::vector<std::uint8_t> &d, long long v)
 {
-    d.push_back(std::uint8_t(v >> 8));
-    d.push_back(std::uint8_t(v));
+    d.resize(d.size() + 2);
+    PutU16BE(d.data() + d.size() - 2, std::uint16_t(v));
 }
 void Append32(std::vector<std::uint8_t> &d, long long v)
 {
-    Append16(d, v >> 16);
-    Append16(d, v);
+    d.resize(d.size() + 4);
+    PutU32BE(d.data() + d.size() - 4, std::uint32_t(v));
 }
 
 class Parser {

@@ -425,8 +425,9 @@ protected:
     }
     static void put16(std::string &s, SInt16 v)
     {
-        s.push_back(char(UInt16(v) >> 8));
-        s.push_back(char(v & 0xFF));
+        char b[2];
+        PutS16BE(b, v);
+        s.append(b, 2);
     }
     void add(ResType type, SInt16 id, const std::string &bytes)
     {

@@ -23,6 +23,7 @@
 
 #include "platform/host/host.h"
 #include "platform/host/png_writer.h"
+#include "platform/memory/memory.h"
 #include "platform/quickdraw/quickdraw.h"
 #include "test_card.h"
 #include "tests/platform/host/child_process.h"
@@ -30,8 +31,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-UInt32 be32(const UInt8 *p) { return UInt32(p[0]) << 24 | UInt32(p[1]) << 16 | UInt32(p[2]) << 8 | p[3]; }
 
 // Reads a ZPixmap XWD dump of a 24- or 32-bit TrueColor screen.
 bool read_xwd(const std::string &path, std::vector<UInt32> *pixels, int *width, int *height, std::string *why)
@@ -42,9 +41,9 @@ bool read_xwd(const std::string &path, std::vector<UInt32> *pixels, int *width, 
         *why = "short file";
         return false;
     }
-    UInt32 headerSize = be32(&d[0]), format = be32(&d[8]), w = be32(&d[16]), h = be32(&d[20]);
-    UInt32 byteOrder = be32(&d[28]), bpp = be32(&d[44]), bpl = be32(&d[48]);
-    UInt32 rmask = be32(&d[56]), gmask = be32(&d[60]), bmask = be32(&d[64]), ncolors = be32(&d[76]);
+    UInt32 headerSize = GetU32BE(&d[0]), format = GetU32BE(&d[8]), w = GetU32BE(&d[16]), h = GetU32BE(&d[20]);
+    UInt32 byteOrder = GetU32BE(&d[28]), bpp = GetU32BE(&d[44]), bpl = GetU32BE(&d[48]);
+    UInt32 rmask = GetU32BE(&d[56]), gmask = GetU32BE(&d[60]), bmask = GetU32BE(&d[64]), ncolors = GetU32BE(&d[76]);
     if (format != 2 || (bpp != 32 && bpp != 24) || w == 0 || h == 0 || w > 8192 || h > 8192) {
         *why = "unexpected XWD format";
         return false;

@@ -24,14 +24,16 @@ inline std::vector<unsigned char> P(const std::string &s)
 
 inline void put16(std::string &out, int v)
 {
-    out.push_back(char((v >> 8) & 0xFF));
-    out.push_back(char(v & 0xFF));
+    char b[2];
+    PutU16BE(b, UInt16(v));
+    out.append(b, 2);
 }
 
 inline void put32(std::string &out, UInt32 v)
 {
-    put16(out, int(v >> 16));
-    put16(out, int(v & 0xFFFF));
+    char b[4];
+    PutU32BE(b, v);
+    out.append(b, 4);
 }
 
 struct ResItem {

@@ -109,7 +109,7 @@ TEST_F(Pictures, PlaybackEqualsDirectDrawing)
     Rect f;
     GetPictureFrame(pic, &f);
     EXPECT_TRUE(EqualRect(&f, &frame));
-    EXPECT_EQ(UInt16(b[0] << 8 | b[1]), UInt16(size));
+    EXPECT_EQ(GetU16BE(b), UInt16(size));
     EXPECT_EQ(b[10], 0x00);
     EXPECT_EQ(b[11], 0x11);
     EXPECT_EQ(b[12], 0x02);
@@ -283,38 +283,34 @@ TEST_F(Pictures, DamagedOrTruncatedDataStopsSafely)
 TEST_F(Pictures, IndexedPackedBitsArePlayed)
 {
     // A hand-made picture: PackBitsRect of a 16 x 2, 1-bit bitmap.
-    std::vector<UInt8> d;
-    auto u16 = [&](UInt16 v) {
-        d.push_back(UInt8(v >> 8));
-        d.push_back(UInt8(v));
-    };
-    u16(0);
-    u16(0);
-    u16(0);
-    u16(2);
-    u16(16);
-    u16(0x0011);
-    u16(0x02FF);
-    u16(0x0090);  // BitsRect (unpacked: rows of 2 bytes < 8)
-    u16(2);       // row bytes, a bitmap
-    u16(0);
-    u16(0);
-    u16(2);
-    u16(16);  // bounds
-    u16(0);
-    u16(0);
-    u16(2);
-    u16(16);  // source
-    u16(0);
-    u16(0);
-    u16(2);
-    u16(16);  // destination
-    u16(0);   // srcCopy
-    d.push_back(0xF0);
-    d.push_back(0x0F);
-    d.push_back(0x0F);
-    d.push_back(0xF0);
-    u16(0x00FF);
+    ByteWriter d;
+    d.u16(0);
+    d.u16(0);
+    d.u16(0);
+    d.u16(2);
+    d.u16(16);
+    d.u16(0x0011);
+    d.u16(0x02FF);
+    d.u16(0x0090);  // BitsRect (unpacked: rows of 2 bytes < 8)
+    d.u16(2);       // row bytes, a bitmap
+    d.u16(0);
+    d.u16(0);
+    d.u16(2);
+    d.u16(16);  // bounds
+    d.u16(0);
+    d.u16(0);
+    d.u16(2);
+    d.u16(16);  // source
+    d.u16(0);
+    d.u16(0);
+    d.u16(2);
+    d.u16(16);  // destination
+    d.u16(0);   // srcCopy
+    d.u8(0xF0);
+    d.u8(0x0F);
+    d.u8(0x0F);
+    d.u8(0xF0);
+    d.u16(0x00FF);
     Handle h = NewHandle(Size(d.size()));
     std::memcpy(*h, d.data(), d.size());
     Rect dst{0, 0, 2, 16};

@@ -4,8 +4,10 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <utility>
 #include <vector>
 
+#include "platform/memory/memory.h"
 #include "platform/resources/resource_fork_format.h"
 #include "platform/resources/resources.h"
 #include "qd_fixture.h"
@@ -145,60 +147,52 @@ TEST_F(Shapes, TallPolygonsPaintOnlyWhatShows)
 // A 'ppat' of type 1 with a 2 x 2, 8-bit indexed image and a colour table.
 std::vector<UInt8> ppat_data()
 {
-    std::vector<UInt8> d;
-    auto u16 = [&](UInt16 v) {
-        d.push_back(UInt8(v >> 8));
-        d.push_back(UInt8(v));
-    };
-    auto u32 = [&](UInt32 v) {
-        u16(UInt16(v >> 16));
-        u16(UInt16(v));
-    };
-    u16(1);   // type
-    u32(28);  // pixel map
-    u32(78);  // pixel data
-    u32(0);
-    u16(0);
-    u32(0);
+    ByteWriter d;
+    d.u16(1);   // type
+    d.u32(28);  // pixel map
+    d.u32(78);  // pixel data
+    d.u32(0);
+    d.u16(0);
+    d.u32(0);
     for (int i = 0; i < 8; ++i)
-        d.push_back(i % 2 ? 0x55 : 0xAA);
+        d.u8(i % 2 ? 0x55 : 0xAA);
     // pixel map at 28
-    u32(0);
-    u16(0x8000 | 2);
-    u16(0);
-    u16(0);
-    u16(2);
-    u16(2);
-    u16(0);
-    u16(0);
-    u32(0);
-    u32(0x00480000);
-    u32(0x00480000);
-    u16(0);
-    u16(8);
-    u16(1);
-    u16(8);
-    u32(0);
-    u32(82);  // colour table
-    u32(0);
+    d.u32(0);
+    d.u16(0x8000 | 2);
+    d.u16(0);
+    d.u16(0);
+    d.u16(2);
+    d.u16(2);
+    d.u16(0);
+    d.u16(0);
+    d.u32(0);
+    d.u32(0x00480000);
+    d.u32(0x00480000);
+    d.u16(0);
+    d.u16(8);
+    d.u16(1);
+    d.u16(8);
+    d.u32(0);
+    d.u32(82);  // colour table
+    d.u32(0);
     // pixel data at 78: rows of 2 bytes
-    d.push_back(0);
-    d.push_back(1);
-    d.push_back(1);
-    d.push_back(0);
+    d.u8(0);
+    d.u8(1);
+    d.u8(1);
+    d.u8(0);
     // colour table at 82
-    u32(0);
-    u16(0);
-    u16(1);
-    u16(0);
-    u16(0xFFFF);
-    u16(0);
-    u16(0);
-    u16(1);
-    u16(0);
-    u16(0);
-    u16(0xFFFF);
-    return d;
+    d.u32(0);
+    d.u16(0);
+    d.u16(1);
+    d.u16(0);
+    d.u16(0xFFFF);
+    d.u16(0);
+    d.u16(0);
+    d.u16(1);
+    d.u16(0);
+    d.u16(0);
+    d.u16(0xFFFF);
+    return std::move(d.buffer());
 }
 
 TEST_F(Shapes, ColourPatternFromPpatDataTiles)

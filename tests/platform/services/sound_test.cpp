@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/host/headless_driver.h"
+#include "platform/memory/memory.h"
 #include "platform/host/host.h"
 #include "platform/services/appearance.h"
 #include "platform/threads/io_poll.h"
@@ -18,13 +19,15 @@ namespace {
 
 void put16(std::string &s, UInt16 v)
 {
-    s.push_back(char(v >> 8));
-    s.push_back(char(v & 0xFF));
+    char b[2];
+    PutU16BE(b, v);
+    s.append(b, 2);
 }
 void put32(std::string &s, UInt32 v)
 {
-    put16(s, UInt16(v >> 16));
-    put16(s, UInt16(v & 0xFFFF));
+    char b[4];
+    PutU32BE(b, v);
+    s.append(b, 4);
 }
 
 // A format-1 'snd ' with one sampled-synth modifier and a bufferCmd whose
