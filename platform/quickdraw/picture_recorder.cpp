@@ -243,9 +243,7 @@ void QDRecorderClose(CGrafPtr port)
     if (MemError() == noErr) {
         if (!rec->data.empty())
             std::memcpy(*h + sizeof(Picture), rec->data.data(), rec->data.size());
-        UInt16 low = UInt16(total & 0xFFFF);
-        (*h)[0] = char(low >> 8);
-        (*h)[1] = char(low);
+        PutU16BE(*h, UInt16(total & 0xFFFF));
     } else {
         QDSetError(memFullErr);
     }

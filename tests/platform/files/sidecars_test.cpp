@@ -3,6 +3,7 @@
 #include "files_test_support.h"
 
 #include "platform/files/apple_double.h"
+#include "platform/memory/memory.h"
 
 #include <sys/stat.h>
 
@@ -14,8 +15,8 @@ using files::Sidecar;
 
 void Put32(std::vector<std::uint8_t> &v, std::uint32_t x)
 {
-    for (int s = 24; s >= 0; s -= 8)
-        v.push_back(std::uint8_t(x >> s));
+    v.resize(v.size() + 4);
+    PutU32BE(v.data() + v.size() - 4, x);
 }
 
 TEST(Sidecars, OurLayoutHasFinderInformationThenTheResourceFork)

@@ -4,6 +4,8 @@
 
 #include <array>
 
+#include "platform/memory/memory.h"
+
 namespace {
 
 TEST(Bits, BytesCountFromTheHighBitOfTheFirstByte)
@@ -34,7 +36,8 @@ TEST(Bits, WordsNumberAsTheirBigEndianBytes)
         UInt32 w = 0;
         BitSet(&w, n);
         EXPECT_EQ(w, ToolboxBitMask32(unsigned(n)));
-        const UInt8 stored[4] = {UInt8(w >> 24), UInt8(w >> 16), UInt8(w >> 8), UInt8(w)};
+        UInt8 stored[4];
+        PutU32BE(stored, w);
         for (long k = 0; k < 32; ++k)
             EXPECT_EQ(BitTst(stored, k), k == n) << n << " " << k;
         SInt32 s = 0;
