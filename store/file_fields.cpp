@@ -62,37 +62,34 @@ OSErr FleFioU8Wrt(PavFio *fio, UInt8 value) { return FleFioBytWrt(fio, &value, 1
 
 OSErr FleFioU8Red(PavFio *fio, UInt8 *value) { return FleFioBytRed(fio, value, 1); }
 
-OSErr FleFioU16Wrt(PavFio *fio, UInt16 value)
+namespace {
+
+// One big-endian number of the width of T, through the byte calls above.
+template <typename T, void (*Put)(void *, T)> OSErr FleFioNumWrt_core(PavFio *fio, T value)
 {
-    UInt8 b[2];
-    PutU16BE(b, value);
-    return FleFioBytWrt(fio, b, 2);
+    UInt8 b[sizeof(T)];
+    Put(b, value);
+    return FleFioBytWrt(fio, b, sizeof b);
 }
 
-OSErr FleFioU16Red(PavFio *fio, UInt16 *value)
+template <typename T, T (*Get)(const void *)> OSErr FleFioNumRed_core(PavFio *fio, T *value)
 {
-    UInt8 b[2];
-    OSErr err = FleFioBytRed(fio, b, 2);
+    UInt8 b[sizeof(T)];
+    OSErr err = FleFioBytRed(fio, b, sizeof b);
     if (err == noErr)
-        *value = GetU16BE(b);
+        *value = Get(b);
     return err;
 }
 
-OSErr FleFioU32Wrt(PavFio *fio, UInt32 value)
-{
-    UInt8 b[4];
-    PutU32BE(b, value);
-    return FleFioBytWrt(fio, b, 4);
-}
+}  // namespace
 
-OSErr FleFioU32Red(PavFio *fio, UInt32 *value)
-{
-    UInt8 b[4];
-    OSErr err = FleFioBytRed(fio, b, 4);
-    if (err == noErr)
-        *value = GetU32BE(b);
-    return err;
-}
+OSErr FleFioU16Wrt(PavFio *fio, UInt16 value) { return FleFioNumWrt_core<UInt16, PutU16BE>(fio, value); }
+
+OSErr FleFioU16Red(PavFio *fio, UInt16 *value) { return FleFioNumRed_core<UInt16, GetU16BE>(fio, value); }
+
+OSErr FleFioU32Wrt(PavFio *fio, UInt32 value) { return FleFioNumWrt_core<UInt32, PutU32BE>(fio, value); }
+
+OSErr FleFioU32Red(PavFio *fio, UInt32 *value) { return FleFioNumRed_core<UInt32, GetU32BE>(fio, value); }
 
 long FleFioRst(PavFio *fio)
 {
