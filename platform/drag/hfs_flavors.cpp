@@ -3,27 +3,12 @@
 
 #include <cstring>
 
+#include "platform/memory/memory.h"
 #include "platform/services/internet_config.h"
 
 namespace {
 
 constexpr OSType kUnknownCode = FOUR_CHAR_CODE("????");
-
-void put16(UInt8 *p, UInt16 v)
-{
-    p[0] = UInt8(v >> 8);
-    p[1] = UInt8(v);
-}
-
-void put32(UInt8 *p, UInt32 v)
-{
-    put16(p, UInt16(v >> 16));
-    put16(p + 2, UInt16(v));
-}
-
-UInt16 get16(const UInt8 *p) { return UInt16((p[0] << 8) | p[1]); }
-
-UInt32 get32(const UInt8 *p) { return (UInt32(get16(p)) << 16) | get16(p + 2); }
 
 // Type and creator by the name's extension, through the same mapping that
 // Internet Config answers.  Leaves them as they are when it knows none.
@@ -46,11 +31,11 @@ void DragPackHFSFlavor(const HFSFlavor *flavor, void *out)
 {
     auto *p = static_cast<UInt8 *>(out);
     std::memset(p, 0, kHFSFlavorSize);
-    put32(p, flavor->fileType);
-    put32(p + 4, flavor->fileCreator);
-    put16(p + 8, flavor->fdFlags);
-    put16(p + 10, UInt16(flavor->fileSpec.vRefNum));
-    put32(p + 12, UInt32(flavor->fileSpec.parID));
+    PutU32BE(p, flavor->fileType);
+    PutU32BE(p + 4, flavor->fileCreator);
+    PutU16BE(p + 8, flavor->fdFlags);
+    PutU16BE(p + 10, UInt16(flavor->fileSpec.vRefNum));
+    PutU32BE(p + 12, UInt32(flavor->fileSpec.parID));
     const UInt8 n = std::min<UInt8>(flavor->fileSpec.name[0], 63);
     p[16] = n;
     std::memcpy(p + 17, flavor->fileSpec.name + 1, n);
@@ -64,11 +49,11 @@ OSErr DragUnpackHFSFlavor(const void *data, Size size, HFSFlavor *flavor)
     if (p[16] > 63)
         return cantGetFlavorErr;
     HFSFlavor f{};
-    f.fileType = get32(p);
-    f.fileCreator = get32(p + 4);
-    f.fdFlags = get16(p + 8);
-    f.fileSpec.vRefNum = SInt16(get16(p + 10));
-    f.fileSpec.parID = SInt32(get32(p + 12));
+    f.fileType = GetU32BE(p);
+    f.fileCreator = GetU32BE(p + 4);
+    f.fdFlags = GetU16BE(p + 8);
+    f.fileSpec.vRefNum = SInt16(GetU16BE(p + 10));
+    f.fileSpec.parID = SInt32(GetU32BE(p + 12));
     std::memcpy(f.fileSpec.name, p + 16, std::size_t(p[16]) + 1);
     *flavor = f;
     return noErr;
@@ -77,10 +62,10 @@ OSErr DragUnpackHFSFlavor(const void *data, Size size, HFSFlavor *flavor)
 void DragPackPromiseHFSFlavor(const PromiseHFSFlavor *promise, void *out)
 {
     auto *p = static_cast<UInt8 *>(out);
-    put32(p, promise->fileType);
-    put32(p + 4, promise->fileCreator);
-    put16(p + 8, promise->fdFlags);
-    put32(p + 10, promise->promisedFlavor);
+    PutU32BE(p, promise->fileType);
+    PutU32BE(p + 4, promise->fileCreator);
+    PutU16BE(p + 8, promise->fdFlags);
+    PutU32BE(p + 10, promise->promisedFlavor);
 }
 
 OSErr DragUnpackPromiseHFSFlavor(const void *data, Size size, PromiseHFSFlavor *promise)
@@ -88,10 +73,10 @@ OSErr DragUnpackPromiseHFSFlavor(const void *data, Size size, PromiseHFSFlavor *
     if (!data || !promise || size != kPromiseHFSFlavorSize)
         return cantGetFlavorErr;
     const auto *p = static_cast<const UInt8 *>(data);
-    promise->fileType = get32(p);
-    promise->fileCreator = get32(p + 4);
-    promise->fdFlags = get16(p + 8);
-    promise->promisedFlavor = get32(p + 10);
+    promise->fileType = GetU32BE(p);
+    promise->fileCreator = GetU32BE(p + 4);
+    promise->fdFlags = GetU16BE(p + 8);
+    promise->promisedFlavor = GetU32BE(p + 10);
     return noErr;
 }
 
