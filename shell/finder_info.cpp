@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "platform/memory/memory.h"
+#include "platform/drag/drag.h"
 
 namespace {
 
@@ -110,33 +110,27 @@ OSErr FdrSpcTooHfs(FdrHfs *hfs, const FSSpec *spec)
     return noErr;
 }
 
+// The 'hfs ' record is the Drag Manager's file flavor, stored the same way.
+static_assert(kFdrHfsSiz == UInt32(kHFSFlavorSize));
+
 void FdrHfsPut(const FdrHfs *hfs, UInt8 out[kFdrHfsSiz])
 {
-    std::memset(out, 0, kFdrHfsSiz);
-    PutU32BE(out, hfs->fileType);
-    PutU32BE(out + 4, hfs->fileCreator);
-    PutU16BE(out + 8, hfs->fdFlags);
-    PutU16BE(out + 10, UInt16(hfs->fileSpec.vRefNum));
-    PutU32BE(out + 12, UInt32(hfs->fileSpec.parID));
-    UInt8 len = hfs->fileSpec.name[0] > 63 ? 63 : hfs->fileSpec.name[0];
-    out[16] = len;
-    std::memcpy(out + 17, hfs->fileSpec.name + 1, len);
+    const HFSFlavor flavor{hfs->fileType, hfs->fileCreator, hfs->fdFlags, hfs->fileSpec};
+    DragPackHFSFlavor(&flavor, out);
 }
 
 bool FdrHfsGet(FdrHfs *hfs, const void *bytes, long size)
 {
     if (!hfs || !bytes || size < long(kFdrHfsSiz))
         return false;
-    auto p = static_cast<const UInt8 *>(bytes);
-    if (p[16] > 63)
+    HFSFlavor flavor;
+    if (DragUnpackHFSFlavor(bytes, kHFSFlavorSize, &flavor) != noErr)
         return false;
     std::memset(hfs, 0, sizeof *hfs);
-    hfs->fileType = GetU32BE(p);
-    hfs->fileCreator = GetU32BE(p + 4);
-    hfs->fdFlags = GetU16BE(p + 8);
-    hfs->fileSpec.vRefNum = SInt16(GetU16BE(p + 10));
-    hfs->fileSpec.parID = SInt32(GetU32BE(p + 12));
-    std::memcpy(hfs->fileSpec.name, p + 16, size_t(p[16]) + 1);
+    hfs->fileType = flavor.fileType;
+    hfs->fileCreator = flavor.fileCreator;
+    hfs->fdFlags = flavor.fdFlags;
+    hfs->fileSpec = flavor.fileSpec;
     return true;
 }
 
