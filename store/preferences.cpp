@@ -134,38 +134,43 @@ template <typename IO, typename P> void Pf2GblFld(IO &io, P &p)
     io.bytes(p.rsv302, sizeof p.rsv302);
 }
 
+// Writes a record into exactly `size` bytes through its field list.
+template <typename P, typename Fields> void PrfRecPut_core(const P *p, UInt8 *out, UInt32 size, Fields fields)
+{
+    PrfOut o{ByteWriter(out, size)};
+    fields(o, *p);
+    assert(o.w.ok() && o.w.size() == size);
+}
+
+// Reads a record of `size` bytes through its field list; false for NULL
+// pointers or fewer bytes.
+template <typename P, typename Fields>
+bool PrfRecGet_core(P *p, const void *bytes, long have, UInt32 size, Fields fields)
+{
+    if (!p || !bytes || have < long(size))
+        return false;
+    PrfIn in{ByteReader(bytes, size)};
+    fields(in, *p);
+    return true;
+}
+
+constexpr auto kPrfGblFields = [](auto &io, auto &p) { PrfGblFld(io, p); };
+constexpr auto kPf2GblFields = [](auto &io, auto &p) { Pf2GblFld(io, p); };
+
 }  // namespace
 
-void PrfGblPut(const PrfGbl *p, UInt8 out[kPrfGblSiz])
-{
-    PrfOut o{ByteWriter(out, kPrfGblSiz)};
-    PrfGblFld(o, *p);
-    assert(o.w.ok() && o.w.size() == kPrfGblSiz);
-}
+void PrfGblPut(const PrfGbl *p, UInt8 out[kPrfGblSiz]) { PrfRecPut_core(p, out, kPrfGblSiz, kPrfGblFields); }
 
 bool PrfGblGet(PrfGbl *p, const void *bytes, long size)
 {
-    if (!p || !bytes || size < long(kPrfGblSiz))
-        return false;
-    PrfIn in{ByteReader(bytes, kPrfGblSiz)};
-    PrfGblFld(in, *p);
-    return true;
+    return PrfRecGet_core(p, bytes, size, kPrfGblSiz, kPrfGblFields);
 }
 
-void Pf2GblPut(const Pf2Gbl *p, UInt8 out[kPf2GblSiz])
-{
-    PrfOut o{ByteWriter(out, kPf2GblSiz)};
-    Pf2GblFld(o, *p);
-    assert(o.w.ok() && o.w.size() == kPf2GblSiz);
-}
+void Pf2GblPut(const Pf2Gbl *p, UInt8 out[kPf2GblSiz]) { PrfRecPut_core(p, out, kPf2GblSiz, kPf2GblFields); }
 
 bool Pf2GblGet(Pf2Gbl *p, const void *bytes, long size)
 {
-    if (!p || !bytes || size < long(kPf2GblSiz))
-        return false;
-    PrfIn in{ByteReader(bytes, kPf2GblSiz)};
-    Pf2GblFld(in, *p);
-    return true;
+    return PrfRecGet_core(p, bytes, size, kPf2GblSiz, kPf2GblFields);
 }
 
 void GblIntPrfPf2ColViw(RGBColor col[kPf2ColViw]) { std::memcpy(col, kColViw, sizeof kColViw); }
