@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "foundation/dates_ids.h"
+#include "platform/memory/memory.h"
 #include "store/draft_files.h"
 #include "store/shell_services.h"
 #include "store/spool_folder.h"
@@ -18,8 +19,6 @@ constexpr UInt32 kApdDat = 8;
 constexpr UInt32 kApdFnd = 9;
 constexpr UInt32 kApdRsc = 2;
 
-UInt16 Be16(const UInt8 *p) { return UInt16(UInt16(p[0]) << 8 | p[1]); }
-UInt32 Be32(const UInt8 *p) { return UInt32(p[0]) << 24 | UInt32(p[1]) << 16 | UInt32(p[2]) << 8 | p[3]; }
 
 // The first entry of the id; NULL when the header has none.
 const ApdEnt *ApdFnd(const ApdDec *dec, UInt32 id)
@@ -80,16 +79,16 @@ SInt16 FleDecApdRsc(ApdDec *dec, const UInt8 *bytes, UInt32 length)
         return 0;
     if (length < kApdHedLen)
         return kDecFail;
-    const UInt16 count = Be16(bytes + 24);
+    const UInt16 count = GetU16BE(bytes + 24);
     if (count > kApdEntMax || length - kApdHedLen < UInt32(count) * kApdDscLen)
         return kDecFail;
     dec->count = SInt16(count);
     for (UInt16 i = 0; i < count; i++) {
         const UInt8 *d = bytes + kApdHedLen + i * kApdDscLen;
         ApdEnt &e = dec->entries[i];
-        e.id = Be32(d);
-        e.offset = Be32(d + 4);
-        e.length = Be32(d + 8);
+        e.id = GetU32BE(d);
+        e.offset = GetU32BE(d + 4);
+        e.length = GetU32BE(d + 8);
         const bool used = e.id == kApdNam || e.id == kApdDat || e.id == kApdFnd || e.id == kApdRsc;
         if (used && (e.offset > length || e.length > length - e.offset || e.length < ApdNeed(e.id)))
             return kDecFail;
@@ -102,9 +101,9 @@ SInt16 FleDecApdRsc(ApdDec *dec, const UInt8 *bytes, UInt32 length)
         dec->file->name[0] = UInt8(n);
     }
     if (const ApdEnt *e = ApdFnd(dec, kApdFnd)) {
-        dec->type = Be32(bytes + e->offset);
-        dec->creator = Be32(bytes + e->offset + 4);
-        dec->flags = Be16(bytes + e->offset + 8);
+        dec->type = GetU32BE(bytes + e->offset);
+        dec->creator = GetU32BE(bytes + e->offset + 4);
+        dec->flags = GetU16BE(bytes + e->offset + 8);
     }
 
     Str255 wanted;
@@ -115,7 +114,8 @@ SInt16 FleDecApdRsc(ApdDec *dec, const UInt8 *bytes, UInt32 length)
     FleShlFlgSet(dec->file, dec->flags);
     if (const ApdEnt *e = ApdFnd(dec, kApdDat)) {
         const UInt8 *p = bytes + e->offset;
-        FleShlDatSet(dec->file, TimGetDifY2KDec(Be32(p)), TimGetDifY2KDec(Be32(p + 4)), TimGetDifY2KDec(Be32(p + 8)));
+        FleShlDatSet(dec->file, TimGetDifY2KDec(GetU32BE(p)), TimGetDifY2KDec(GetU32BE(p + 4)),
+                     TimGetDifY2KDec(GetU32BE(p + 8)));
     }
     if (const ApdEnt *e = ApdFnd(dec, kApdRsc)) {
         SInt16 err = ApdFrkWrt(dec, 1, bytes + e->offset, e->length);
@@ -232,10 +232,10 @@ bool BhxFrkOpn(BhxDec *dec, UInt8 rsrcFork)
 void BhxHedEnd(BhxDec *dec)
 {
     const UInt8 *h = dec->header;
-    dec->storedCrc = Be16(h + 18);
+    dec->storedCrc = GetU16BE(h + 18);
     BhxCrcChk(dec);
-    const OSType type = Be32(h);
-    const OSType creator = Be32(h + 4);
+    const OSType type = GetU32BE(h);
+    const OSType creator = GetU32BE(h + 4);
     Str255 wanted;
     std::memcpy(wanted, dec->file->name, size_t(dec->file->name[0]) + 1);
     if (FleTmpGen(dec->file, creator, type, wanted, "", dec->desktop, 0)) {
@@ -243,12 +243,12 @@ void BhxHedEnd(BhxDec *dec)
         return;
     }
     dec->created = 1;
-    FleShlFlgSet(dec->file, Be16(h + 8));
+    FleShlFlgSet(dec->file, GetU16BE(h + 8));
     if (!BhxFrkOpn(dec, 0)) {
         BhxAbt(dec);
         return;
     }
-    dec->count = Be32(h + 10);
+    dec->count = GetU32BE(h + 10);
     dec->state = kBhxData;
 }
 
@@ -270,7 +270,7 @@ void BhxFrkEnd(BhxDec *dec)
             BhxAbt(dec);
             return;
         }
-        dec->count = Be32(dec->header + 14);
+        dec->count = GetU32BE(dec->header + 14);
     } else {
         dec->state = kBhxClosing;
     }

@@ -9,6 +9,7 @@
 #include "foundation/dates_ids.h"
 #include "foundation/japanese_text.h"
 #include "foundation/mime_codecs.h"
+#include "platform/memory/memory.h"
 #include "platform/system/system.h"
 #include "store/attachment_decoders.h"
 #include "store/spool_folder.h"
@@ -159,16 +160,21 @@ SInt16 BhxCrcPut(void *window, Enc *enc)
 
 SInt16 EncU32(void *window, Enc *enc, UInt32 v)
 {
-    for (int shift = 24; shift >= 0; shift -= 8)
-        if (SInt16 err = FleEncB64Byt(window, enc, UInt8(v >> shift)))
+    UInt8 bytes[4];
+    PutU32BE(bytes, v);
+    for (UInt8 c : bytes)
+        if (SInt16 err = FleEncB64Byt(window, enc, c))
             return err;
     return 0;
 }
 
+// The low `bytes` bytes of `v` (2 or 4), big-endian.
 SInt16 BhxU32(void *window, Enc *enc, UInt32 v, int bytes)
 {
-    for (int shift = (bytes - 1) * 8; shift >= 0; shift -= 8)
-        if (SInt16 err = BhxPut(window, enc, UInt8(v >> shift)))
+    UInt8 stored[4];
+    PutU32BE(stored, v);
+    for (int i = 4 - bytes; i < 4; i++)
+        if (SInt16 err = BhxPut(window, enc, stored[i]))
             return err;
     return 0;
 }

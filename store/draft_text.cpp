@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "foundation/japanese_text.h"
+#include "platform/memory/memory.h"
 #include "store/attachment_aliases.h"
 #include "store/file_fields.h"
 #include "store/preferences.h"
@@ -42,8 +43,8 @@ bool HfsSpc(Handle data, FSSpec *spec)
     const auto *p = reinterpret_cast<const UInt8 *>(*data) + 10;
     if (p[6] > 63)
         return false;
-    spec->vRefNum = SInt16(UInt16(p[0] << 8 | p[1]));
-    spec->parID = SInt32(UInt32(p[2]) << 24 | UInt32(p[3]) << 16 | UInt32(p[4]) << 8 | p[5]);
+    spec->vRefNum = GetS16BE(p);
+    spec->parID = GetS32BE(p + 2);
     std::memcpy(spec->name, p + 6, size_t(p[6]) + 1);
     return true;
 }

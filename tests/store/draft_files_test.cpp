@@ -8,6 +8,7 @@
 #include "foundation/addresses.h"
 #include "foundation/file_streams.h"
 #include "mail_store_fixture.h"
+#include "platform/memory/memory.h"
 #include "platform/system/system.h"
 #include "store/attachment_aliases.h"
 #include "store/draft_files.h"
@@ -439,10 +440,8 @@ TEST_F(DraftTest, TextDump)
     FSSpec alias;
     ASSERT_EQ(FleAliNew(&alias, &dragged), 0);
     UInt8 record[80] = {};
-    record[10] = UInt8(alias.vRefNum >> 8);
-    record[11] = UInt8(alias.vRefNum);
-    for (int i = 0; i < 4; i++)
-        record[12 + i] = UInt8(UInt32(alias.parID) >> (24 - 8 * i));
+    PutS16BE(record + 10, alias.vRefNum);
+    PutS32BE(record + 12, alias.parID);
     std::memcpy(record + 16, alias.name, size_t(alias.name[0]) + 1);
 
     Add(doc_, 0, 1, "To:");
