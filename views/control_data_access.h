@@ -7,7 +7,7 @@
 
 #include "platform/controls/controls.h"
 #include "platform/controls/list_manager.h"
-#include "platform/system/date_time.h"
+#include "platform/system/system.h"
 
 // Texts are length-prefixed; a read gives at most 255 bytes.
 OSErr GetEditTextText(ControlRef control, Str255 text);

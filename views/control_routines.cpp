@@ -1,8 +1,8 @@
 #include "views/control_routines.h"
 
 #include "platform/quickdraw/quickdraw.h"
-#include "platform/services/appearance.h"
-#include "platform/system/delay.h"
+#include "platform/services/services.h"
+#include "platform/system/system.h"
 #include "shell/global_records.h"
 #include "shell/qd_accessors.h"
 #include "shell/window_globals.h"

@@ -3,7 +3,7 @@
 // until one is installed the views put theirs in place on first need.
 #pragma once
 
-#include "platform/resources/icons.h"
+#include "platform/resources/resources.h"
 
 // PlotIconID, installing the views' plotter first when no plotter answers.
 OSErr VwsPltIcnID(const Rect *rect, IconAlignmentType align, IconTransformType transform, SInt16 resID);

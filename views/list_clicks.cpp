@@ -5,7 +5,7 @@
 #include "foundation/tree_lists.h"
 #include "platform/events/events.h"
 #include "platform/quickdraw/quickdraw.h"
-#include "platform/system/date_time.h"
+#include "platform/system/system.h"
 #include "shell/global_records.h"
 #include "store/store_reports.h"
 #include "views/list_scrolling.h"

@@ -3,8 +3,7 @@
 #include <algorithm>
 
 #include "platform/quickdraw/quickdraw.h"
-#include "platform/quickdraw/screen.h"
-#include "platform/system/fixed_math.h"
+#include "platform/system/system.h"
 #include "shell/global_records.h"
 #include "shell/scrolling.h"
 #include "shell/sounds.h"

@@ -3,7 +3,7 @@
 #include "foundation/lists.h"
 #include "foundation/tree_lists.h"
 #include "platform/quickdraw/quickdraw.h"
-#include "platform/resources/icons.h"
+#include "platform/resources/resources.h"
 #include "shell/colours.h"
 #include "shell/global_records.h"
 #include "shell/offscreen_world.h"

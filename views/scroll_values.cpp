@@ -4,7 +4,7 @@
 
 #include "foundation/memory_utils.h"
 #include "platform/memory/memory.h"
-#include "platform/system/fixed_math.h"
+#include "platform/system/system.h"
 
 namespace {
 

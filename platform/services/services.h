@@ -1,7 +1,7 @@
 // Desktop services: the Appearance Manager, Internet Config, opening files
 // and URLs with the desktop's opener, Finder requests, the Notification and
-// Sound Managers.  This header brings in every part; each
-// part's own header states the contract of its calls.
+// Sound Managers.  This header brings in every part; each part's own header
+// states the contract of its calls.
 #pragma once
 
 #include "platform/services/appearance.h"

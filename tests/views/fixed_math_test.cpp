@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "platform/system/fixed_math.h"
+#include "platform/system/system.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "platform/quickdraw/quickdraw.h"
-#include "platform/system/date_time.h"
+#include "platform/system/system.h"
 #include "shell/global_records.h"
 #include "tests/platform/events/host_script.h"
 #include "tests/shell/window_loop.h"

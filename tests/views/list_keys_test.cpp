@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "platform/host/key_codes.h"
-#include "platform/system/date_time.h"
+#include "platform/system/system.h"
 #include "shell/global_records.h"
 #include "tests/platform/events/host_script.h"
 #include "tests/views/selection_model.h"

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "platform/system/date_time.h"
+#include "platform/system/system.h"
 #include "shell/global_records.h"
 #include "tests/platform/events/host_script.h"
 #include "tests/shell/window_loop.h"

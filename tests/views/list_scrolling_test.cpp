@@ -10,7 +10,6 @@
 #include <memory>
 
 #include "platform/quickdraw/quickdraw.h"
-#include "platform/quickdraw/screen.h"
 #include "shell/global_records.h"
 #include "tests/platform/events/host_script.h"
 #include "tests/views/selection_model.h"
