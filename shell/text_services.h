@@ -4,7 +4,7 @@
 #pragma once
 
 #include "platform/events/events.h"
-#include "platform/text_engine/text_edit.h"
+#include "platform/text_engine/text_engine.h"
 
 // Starts inline input: the in-use flag of global_ges becomes whether the
 // system has input methods and the engine's handlers went in.

@@ -6,7 +6,6 @@
 #pragma once
 
 #include "platform/controls/controls.h"
-#include "platform/controls/list_manager.h"
 #include "platform/system/system.h"
 
 // Texts are length-prefixed; a read gives at most 255 bytes.

@@ -632,3 +632,6 @@ Boolean EditTextCommandFor(ControlRef editText, EditTextCommand command);
 ControlRef ControlsIndexed(WindowRef window, UInt16 index);
 // The edit text's caret is shown now (blink phase), for tests.
 Boolean EditTextCaretShown(ControlRef editText);
+
+// The List Manager is part of this manager.
+#include "platform/controls/list_manager.h"

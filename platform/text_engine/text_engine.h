@@ -473,3 +473,6 @@ Boolean WETakesTextInput();
 // offsets; characters the script lacks are left out.
 void WEConvertComposition(const char *utf8, SInt32 caret, SInt32 selectionLength, ScriptCode script, std::string *bytes,
                           SInt32 *caretByte, SInt32 *selectionBytes);
+
+// The TextEdit record on the engine is part of this manager.
+#include "platform/text_engine/text_edit.h"

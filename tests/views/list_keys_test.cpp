@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "platform/host/key_codes.h"
+#include "platform/events/events.h"
 #include "platform/system/system.h"
 #include "shell/global_records.h"
 #include "tests/platform/events/host_script.h"
