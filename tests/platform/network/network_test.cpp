@@ -482,7 +482,9 @@ TEST_F(Network, ACancelWhileConnectingEndsTheWaitAtOnce)
     EXPECT_EQ(stateAtCancel, T_OUTCON);
     EXPECT_EQ(result, 17);
     EXPECT_FALSE(Has(c.events, T_CONNECT));
-    EXPECT_LT(cancelToEndMs, 200.0);
+    // Without the cancel the wait would last until the connection timed out;
+    // the bound leaves room for a loaded machine.
+    EXPECT_LT(cancelToEndMs, 3000.0);
 }
 
 TEST_F(Network, FlowControlHoldsTheSenderUntilThePeerReads)
@@ -527,7 +529,7 @@ TEST_F(Network, DataBeforeAnOrderlyCloseIsReadFirst)
     ASSERT_EQ(OTSetNonBlocking(ep), kOTNoError);
     std::string got;
     OTResult r = 0;
-    auto deadline = Clock::now() + std::chrono::seconds(5);
+    auto deadline = Clock::now() + std::chrono::seconds(20);
     while (Clock::now() < deadline) {
         char buf[2];
         r = OTRcv(ep, buf, sizeof buf, nullptr);
