@@ -584,12 +584,21 @@ TEST_F(Network, CallsOutOfTurnAndOnClosedProvidersAreRefused)
 
 TEST_F(Network, ClosingTheServiceForgetsALookupUnderWay)
 {
+    // A numeric lookup ends within microseconds, sometimes before the first
+    // poll hands over the open: try until one is caught still under way.
     Conn c;
-    std::strcpy(c.host, "127.0.0.1");
-    ASSERT_EQ(OTAsyncOpenInternetServicesInContext(kDefaultInternetServicesPath, 0, LookupNotifier, &c, nullptr),
-              kOTNoError);
-    IOPollRun(0);  // open completes and the lookup starts
-    ASSERT_EQ(c.events, std::vector<OTEventCode>{T_OPENCOMPLETE});
+    for (int attempt = 0; attempt < 200; attempt++) {
+        if (c.svc)
+            OTCloseProvider(c.svc);
+        c = Conn{};
+        std::strcpy(c.host, "127.0.0.1");
+        ASSERT_EQ(OTAsyncOpenInternetServicesInContext(kDefaultInternetServicesPath, 0, LookupNotifier, &c, nullptr),
+                  kOTNoError);
+        IOPollRun(0);  // open completes and the lookup starts
+        if (c.events == std::vector<OTEventCode>{T_OPENCOMPLETE})
+            break;
+    }
+    ASSERT_EQ(c.events, std::vector<OTEventCode>{T_OPENCOMPLETE}) << "no lookup was caught under way";
     ASSERT_NE(c.svc, nullptr);
     std::memset(&c.hinfo, 0xAB, sizeof c.hinfo);
     EXPECT_EQ(OTCloseProvider(c.svc), kOTNoError);
