@@ -5,7 +5,8 @@
 #   scripts/build.sh plain     -O2 with assertions, no sanitizers, tests
 #                              and benchmarks                          (build/plain)
 #   scripts/build.sh fuzz      the libFuzzer targets, clang, sanitized   (build/fuzz)
-# ccache is used when it is installed.
+# ccache is used when it is installed (the test set-up installs it); paths
+# are hashed relative to the tree, so another clone of it hits the cache too.
 set -euo pipefail
 mode=${1:-release}
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -28,6 +29,7 @@ case "$mode" in
   *) echo "build.sh: unknown mode $mode" >&2; exit 2 ;;
 esac
 if command -v ccache >/dev/null; then
+  export CCACHE_BASEDIR="$top"
   flags+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 fi
 cmake -S "$top" -B "$dir" -G Ninja "${flags[@]}" >/dev/null
