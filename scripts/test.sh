@@ -1,11 +1,45 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds with AddressSanitizer and
-# UndefinedBehaviorSanitizer (warnings are errors), and runs every test.
+# Installs what is missing, then builds and runs every check:
+#   sanitized  AddressSanitizer and UndefinedBehaviorSanitizer build (warnings
+#              are errors), every test under ctest          (build/test)
+#   plain      -O2 with assertions, no sanitizers, every test (build/plain)
+#   shuffled   each test program of the plain build run whole, its tests in
+#              a random order (the seed is printed)
+#   fuzz       every fuzz target built with clang and run briefly on its
+#              seed corpus                                    (build/fuzz)
+# No test is retried unless it carries its own ctest retry property.
+#   scripts/test.sh              all four, in that order
+#   scripts/test.sh plain fuzz   only those named
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
+steps=("$@")
+[ ${#steps[@]} -gt 0 ] || steps=(sanitized plain shuffled fuzz)
+for s in "${steps[@]}"; do
+  case "$s" in
+    sanitized | plain | shuffled | fuzz) ;;
+    *) echo "test.sh: unknown step $s (sanitized, plain, shuffled, fuzz)" >&2; exit 2 ;;
+  esac
+done
+
 "$top/scripts/install-deps.sh" test
-"$top/scripts/build.sh" test
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-cd "$top/build/test"
-ctest --output-on-failure -j "$(nproc)" --timeout 300 --repeat until-pass:2
+jobs=${TOVANO_JOBS:-$(nproc)}
+
+for s in "${steps[@]}"; do
+  echo "==== test.sh: $s"
+  case "$s" in
+    sanitized)
+      "$top/scripts/build.sh" test
+      ctest --test-dir "$top/build/test" --output-on-failure -j "$jobs" --timeout 300 ;;
+    plain)
+      "$top/scripts/build.sh" plain
+      ctest --test-dir "$top/build/plain" --output-on-failure -j "$jobs" --timeout 300 ;;
+    shuffled)
+      "$top/scripts/build.sh" plain
+      "$top/scripts/shuffled.sh" "$top/build/plain" ;;
+    fuzz)
+      "$top/scripts/build.sh" fuzz
+      "$top/scripts/fuzz.sh" 15 ;;
+  esac
+done

@@ -22,24 +22,12 @@ std::unordered_map<WindowRef, WindowControls> &windows()
     return map;
 }
 
-bool windowExists(WindowRef w)
+// A window that goes takes its controls, and its entry here, with it before
+// its address can be handed to a new window.
+void disposeWindowControls(WindowRef w)
 {
-    for (WindowRef x = GetWindowList(); x; x = GetNextWindow(x))
-        if (x == w)
-            return true;
-    return false;
-}
-
-// A window disposed without KillControls leaves its records behind; they
-// are freed here, before a new window at the same address could see them.
-void forget(std::unordered_map<WindowRef, WindowControls>::iterator it)
-{
-    for (ControlRef c : it->second.all) {
-        if (c->list)
-            LDispose(c->list);
-        delete c;
-    }
-    windows().erase(it);
+    KillControls(w);
+    windows().erase(w);
 }
 
 }  // namespace
@@ -49,17 +37,12 @@ WindowControls *CRWindow(WindowRef w, bool make)
     if (!w)
         return nullptr;
     auto &map = windows();
-    for (auto x = map.begin(); x != map.end();) {
-        auto next = std::next(x);
-        if (!windowExists(x->first))
-            forget(x);
-        x = next;
-    }
     auto it = map.find(w);
     if (it != map.end())
         return &it->second;
     if (!make)
         return nullptr;
+    AddWindowDisposeHook(disposeWindowControls);
     return &map[w];
 }
 

@@ -321,8 +321,9 @@ long CompositorPresentCount() { return cs().presents; }
 
 void CompositorReset()
 {
+    // The menu overlay stays: the Menu Manager registers it once per
+    // process.  A drag's overlay lives only as long as the drag.
     CompositorState &s = cs();
-    s.overlay = nullptr;
     s.dragOverlay = nullptr;
     s.hasOutline = false;
     SetEmptyRgn(s.damage);

@@ -22,4 +22,5 @@ void CompositorSetDragOverlay(ScreenOverlayProc proc);
 void CompositorSetOutline(const Rect *outline);
 // The number of presents made, for tests.
 long CompositorPresentCount();
+// Forgets the outline and damage and repaints everything; for tests.
 void CompositorReset();

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "platform/quickdraw/geometry.h"
 #include "platform/quickdraw/ports.h"
@@ -38,6 +39,12 @@ const WindowEventSource kSource = {WLNextActivate,  WLNextUpdate,      windowAt,
                                    CompositorFlush, foregroundChanged, screenResized};
 
 bool valid(WindowRef w) { return w && WLContains(w); }
+
+std::vector<WindowDisposeHook> &disposeHooks()
+{
+    static std::vector<WindowDisposeHook> hooks;
+    return hooks;
+}
 
 Rect contentRect(WindowRef w)
 {
@@ -149,10 +156,19 @@ OSStatus CreateNewWindow(WindowClass windowClass, WindowAttributes attributes, c
     return noErr;
 }
 
+void AddWindowDisposeHook(WindowDisposeHook hook)
+{
+    auto &hooks = disposeHooks();
+    if (hook && std::find(hooks.begin(), hooks.end(), hook) == hooks.end())
+        hooks.push_back(hook);
+}
+
 void DisposeWindow(WindowRef window)
 {
     if (!valid(window))
         return;
+    for (WindowDisposeHook hook : disposeHooks())
+        hook(window);
     if (window->visible)
         CompositorDamageWindow(window);
     WLRemove(window);

@@ -160,7 +160,13 @@ WindowRef NewWindow(void *wStorage, const Rect *boundsRect, ConstStr255Param tit
 OSStatus CreateNewWindow(WindowClass windowClass, WindowAttributes attributes, const Rect *contentBounds,
                          WindowRef *outWindow);
 // Hides the window, removes it from the list, frees its port and target.
+// The dispose hooks run first, while the window is still whole.
 void DisposeWindow(WindowRef window);
+// A manager that keeps records per window (the controls) frees them here
+// when the window goes, so a new window at the same address starts empty.
+// Hooks run in the order added; adding one twice keeps it once.
+using WindowDisposeHook = void (*)(WindowRef window);
+void AddWindowDisposeHook(WindowDisposeHook hook);
 
 // ---------------------------------------------------------------- ports and bounds
 

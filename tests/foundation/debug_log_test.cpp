@@ -11,23 +11,21 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "tests/scratch_folder.h"
+
 namespace {
 
 class DebugLog : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char tmpl[] = "/tmp/tovano-dbg-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        root_ = tmpl;
+        ASSERT_TRUE(folder_.made());
+        root_ = folder_.path();
         log_ = root_ + "/pavo_carbon.txt";
         PavDbgSetPathForTesting(log_.c_str());
     }
-    void TearDown() override
-    {
-        PavDbgSetPathForTesting(nullptr);
-        ASSERT_EQ(std::system(("rm -rf '" + root_ + "'").c_str()), 0);
-    }
+    void TearDown() override { PavDbgSetPathForTesting(nullptr); }
+    ScratchFolder folder_{"tovano-dbg"};
     std::string Slurp(const std::string &p)
     {
         std::ifstream f(p, std::ios::binary);

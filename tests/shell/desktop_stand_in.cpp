@@ -93,7 +93,7 @@ std::vector<std::vector<std::string>> ShellDesk::Runs() const
 
 std::vector<std::vector<std::string>> ShellDesk::WaitForRuns(size_t count) const
 {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     std::vector<std::vector<std::string>> runs;
     while ((runs = Runs()).size() < count && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));

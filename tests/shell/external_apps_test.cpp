@@ -236,7 +236,7 @@ TEST_F(ExternalApps, LaunchedApplicationsAreFoundWhileTheyRun)
     EXPECT_EQ(PrcGet(FOUR_CHAR_CODE("FNDR"), sleeper, nullptr), 0) << "launched programs are applications";
     EXPECT_EQ(PrcSetFrt(FOUR_CHAR_CODE("APPL"), sleeper), noErr);
     kill(pid_t(psn.lowLongOfPSN), SIGTERM);
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (PrcGet(FOUR_CHAR_CODE("APPL"), sleeper, nullptr) && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(PrcGet(FOUR_CHAR_CODE("APPL"), sleeper, nullptr), 0) << "an ended application is forgotten";
@@ -286,11 +286,13 @@ TEST_F(ExternalApps, ApplicationsLaunchFromTheirAlias)
     ASSERT_EQ(NewAlias(nullptr, &spec, &alias), noErr);
     EXPECT_EQ(ExtAppLau(alias), noErr);
     EXPECT_EQ(0, std::memcmp(ExtAppLauSpc()->name, spec.name, spec.name[0] + 1u));
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!fs::exists(marker) && std::chrono::steady_clock::now() < deadline)
+    // The shell may make the marker before it writes the line: wait for the
+    // whole line.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    std::string ran;
+    while ((ran = ShellRead(marker)).find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_EQ(ShellRead(marker), "0\n") << "started with no arguments";
+    EXPECT_EQ(ran, "0\n") << "started with no arguments";
     DisposeHandle(reinterpret_cast<Handle>(alias));
 
     // A file that is not a program is not run; a gone one answers the

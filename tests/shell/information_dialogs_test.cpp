@@ -17,6 +17,7 @@
 #include "shell/window_base.h"
 #include "shell/window_globals.h"
 #include "tests/platform/events/host_script.h"
+#include "tests/scratch_folder.h"
 #include "tests/shell/window_loop.h"
 
 namespace hs = host_script;
@@ -288,8 +289,9 @@ namespace {
 // asks the program to quit at once: it cannot report anything any more.
 TEST_F(InformationDialogs, ADialogThatCannotBeMadeEndsTheProgram)
 {
-    std::string dir = std::string(::testing::TempDir()) + "/dlginf-XXXXXX";
-    ASSERT_NE(mkdtemp(dir.data()), nullptr);
+    ScratchFolder folder("dlginf");
+    ASSERT_TRUE(folder.made());
+    const std::string &dir = folder.path();
     FSSpec spec;
     PathToFSSpec((dir + "/user.rsrc").c_str(), &spec);
     FSpCreateResFile(&spec, FOUR_CHAR_CODE("TOVA"), FOUR_CHAR_CODE("rsrc"), 0);

@@ -11,6 +11,7 @@
 #include "shell/sounds.h"
 #include "shell/window_base.h"
 #include "shell_fixture.h"
+#include "tests/platform/events/host_script.h"
 
 #include "platform/events/events.h"
 #include "platform/host/host.h"
@@ -324,6 +325,7 @@ void PostKey(HostEventKind kind, UInt16 code, UInt8 chr, UInt16 mods)
 
 TEST(AbortKey, CommandPeriodHeld)
 {
+    host_script::fresh();  // no event or held key left by another test
     EXPECT_FALSE(KeyIssAbr());
     PostKey(HostEventKind::keyDown, 47, '.', 0);
     EXPECT_FALSE(KeyIssAbr());  // period alone

@@ -20,15 +20,6 @@ namespace window_loop {
 
 namespace {
 
-// The records as start-up made them, put back after each test.
-struct Saved {
-    WinGbl win;
-    GenGbl gen;
-    PrfGbl prf;
-    FntGbl fnt[kFntCnt];
-};
-Saved saved;
-
 void idleAll()
 {
     for (WindowRef w = FrontWindow(); w;) {
@@ -66,11 +57,6 @@ void fresh()
 {
     host_script::fresh();
     ASSERT_EQ(ShellGblOnce(), 0);
-    saved.win = *global_win;
-    saved.gen = *global_gen;
-    saved.prf = *global_prf;
-    for (int i = 0; i < kFntCnt; i++)
-        saved.fnt[i] = *global_fnt[i];
     WinBasQutGet() = WinBasQut{};
     global_gen->mnu_adjust = 0;
     WinPosRst();
@@ -99,11 +85,7 @@ void clear()
     }
     WMResetForTesting();
     WinBasQutGet() = WinBasQut{};
-    *global_win = saved.win;
-    *global_gen = saved.gen;
-    *global_prf = saved.prf;
-    for (int i = 0; i < kFntCnt; i++)
-        *global_fnt[i] = saved.fnt[i];
+    ShellGblReset();
 }
 
 bool dispatch(const EventRecord &e)

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -74,8 +75,8 @@ void StoreTest::TearDown()
     FleMbxTocRedPrc = nullptr;
     FleMbxSetWinPrc = nullptr;
     std::string root = config_.substr(0, config_.size() - 7);
-    std::string cmd = "rm -rf '" + root + "'";
-    (void)std::system(cmd.c_str());
+    std::error_code ec;
+    std::filesystem::remove_all(root, ec);
 }
 
 void StoreTest::OpenSpool() { ASSERT_EQ(FleDirInt(), 0); }

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,9 @@ struct ArrowCase {
     ControlPartCode part;
     SInt32 after;  // value after one click from 50
 };
+
+// Test names and failure messages show the case's name, not its bytes.
+void PrintTo(const ArrowCase &c, std::ostream *os) { *os << c.name; }
 
 class ScrollParts : public Controls, public ::testing::WithParamInterface<ArrowCase> {};
 

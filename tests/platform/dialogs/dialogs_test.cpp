@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,9 @@ struct Answer {
     UInt16 modifiers;
     DialogItemIndex expected;
 };
+
+// Test names and failure messages show the case's name, not its bytes.
+void PrintTo(const Answer &a, std::ostream *os) { *os << a.name; }
 
 class ModalAnswers : public Dialogs, public ::testing::WithParamInterface<Answer> {};
 

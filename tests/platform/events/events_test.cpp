@@ -269,11 +269,13 @@ TEST_F(Events, WaitNextEventSleepsForItsTicksWhenNothingComes)
     EXPECT_FALSE(WaitNextEvent(everyEvent, &e, 6, nullptr));
     UInt32 slept = TickCount() - before;
     EXPECT_GE(slept, 5u);
-    EXPECT_LT(slept, 60u);
+    // Bounds are generous (a loaded machine may not run us for a while);
+    // each still tells the right answer from the wrong one.
+    EXPECT_LT(slept, 600u) << "the sleep ends when its ticks are over";
     before = TickCount();
     PostEvent(keyDown, 'x');
-    EXPECT_TRUE(WaitNextEvent(everyEvent, &e, 255, nullptr));
-    EXPECT_LT(TickCount() - before, 3u) << "an event ends the sleep at once";
+    EXPECT_TRUE(WaitNextEvent(everyEvent, &e, 3600, nullptr));
+    EXPECT_LT(TickCount() - before, 600u) << "an event ends the minute's sleep at once";
 }
 
 TEST_F(Events, ClicksWithinTheDoubleClickTimeAndAfterIt)

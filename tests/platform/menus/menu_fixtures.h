@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -107,8 +108,10 @@ public:
     {
         if (ref_ != kResFileNotOpened)
             CloseResFile(ref_);
-        if (!root_.empty())
-            std::system(("rm -rf '" + root_ + "'").c_str());
+        if (!root_.empty()) {
+            std::error_code ec;
+            std::filesystem::remove_all(root_, ec);
+        }
     }
 
 private:

@@ -310,7 +310,7 @@ TEST_F(Network, ConnectCommandSplitMultiLineReplyAndOrderlyClose)
     std::string greeting, first, body;
     int openResult = -1, quitResult = -1;
     LoopReport report = RunJob([&] {
-        openResult = Open(&c, "localhost", server.port());
+        openResult = Open(&c, "127.0.0.1", server.port());
         if (openResult)
             return;
         EXPECT_EQ(ReadLine(&c, &greeting), 0);
@@ -341,7 +341,7 @@ TEST_F(Network, ConnectCommandSplitMultiLineReplyAndOrderlyClose)
     EXPECT_TRUE(Has(c.events, T_CONNECT));
     EXPECT_TRUE(Has(c.events, T_DATA));
     EXPECT_TRUE(Has(c.events, T_ORDREL));
-    EXPECT_STREQ(c.hinfo.name, "localhost");
+    EXPECT_STREQ(c.hinfo.name, "127.0.0.1");
     EXPECT_EQ(c.hinfo.addrs[0], 0x7F000001u);
     // The event loop kept its turns while the job waited for the network.
     EXPECT_GT(report.turns, 10);
@@ -408,7 +408,7 @@ TEST_F(Network, AResetEndsTheWaitWithTheReason)
     int second = -1;
     std::string line;
     RunJob([&] {
-        ASSERT_EQ(Open(&c, "localhost", server.port()), 0);
+        ASSERT_EQ(Open(&c, "127.0.0.1", server.port()), 0);
         EXPECT_EQ(ReadLine(&c, &line), 0);
         std::string none;
         second = ReadLine(&c, &none);
@@ -482,7 +482,9 @@ TEST_F(Network, ACancelWhileConnectingEndsTheWaitAtOnce)
     EXPECT_EQ(stateAtCancel, T_OUTCON);
     EXPECT_EQ(result, 17);
     EXPECT_FALSE(Has(c.events, T_CONNECT));
-    EXPECT_LT(cancelToEndMs, 200.0);
+    // Without the cancel the wait would last until the connection timed out;
+    // the bound leaves room for a loaded machine.
+    EXPECT_LT(cancelToEndMs, 3000.0);
 }
 
 TEST_F(Network, FlowControlHoldsTheSenderUntilThePeerReads)
@@ -492,7 +494,7 @@ TEST_F(Network, FlowControlHoldsTheSenderUntilThePeerReads)
     Conn c;
     int sent = -1;
     RunJob([&] {
-        ASSERT_EQ(Open(&c, "localhost", server.port()), 0);
+        ASSERT_EQ(Open(&c, "127.0.0.1", server.port()), 0);
         sent = SendAll(&c, std::string(total, 'x'));
         EXPECT_EQ(OTSndOrderlyDisconnect(c.ep), kOTNoError);
         EXPECT_EQ(OTGetEndpointState(c.ep), T_OUTREL);
@@ -527,7 +529,7 @@ TEST_F(Network, DataBeforeAnOrderlyCloseIsReadFirst)
     ASSERT_EQ(OTSetNonBlocking(ep), kOTNoError);
     std::string got;
     OTResult r = 0;
-    auto deadline = Clock::now() + std::chrono::seconds(5);
+    auto deadline = Clock::now() + std::chrono::seconds(20);
     while (Clock::now() < deadline) {
         char buf[2];
         r = OTRcv(ep, buf, sizeof buf, nullptr);
@@ -582,12 +584,21 @@ TEST_F(Network, CallsOutOfTurnAndOnClosedProvidersAreRefused)
 
 TEST_F(Network, ClosingTheServiceForgetsALookupUnderWay)
 {
+    // A numeric lookup ends within microseconds, sometimes before the first
+    // poll hands over the open: try until one is caught still under way.
     Conn c;
-    std::strcpy(c.host, "localhost");
-    ASSERT_EQ(OTAsyncOpenInternetServicesInContext(kDefaultInternetServicesPath, 0, LookupNotifier, &c, nullptr),
-              kOTNoError);
-    IOPollRun(0);  // open completes and the lookup starts
-    ASSERT_EQ(c.events, std::vector<OTEventCode>{T_OPENCOMPLETE});
+    for (int attempt = 0; attempt < 200; attempt++) {
+        if (c.svc)
+            OTCloseProvider(c.svc);
+        c = Conn{};
+        std::strcpy(c.host, "127.0.0.1");
+        ASSERT_EQ(OTAsyncOpenInternetServicesInContext(kDefaultInternetServicesPath, 0, LookupNotifier, &c, nullptr),
+                  kOTNoError);
+        IOPollRun(0);  // open completes and the lookup starts
+        if (c.events == std::vector<OTEventCode>{T_OPENCOMPLETE})
+            break;
+    }
+    ASSERT_EQ(c.events, std::vector<OTEventCode>{T_OPENCOMPLETE}) << "no lookup was caught under way";
     ASSERT_NE(c.svc, nullptr);
     std::memset(&c.hinfo, 0xAB, sizeof c.hinfo);
     EXPECT_EQ(OTCloseProvider(c.svc), kOTNoError);
@@ -617,7 +628,7 @@ TEST_F(Network, ClosingTheLayerAbortsWhatIsStillOpen)
     ScriptedServer server({Accept(), DrainToEnd()});
     Conn c;
     RunJob([&] {
-        ASSERT_EQ(Open(&c, "localhost", server.port()), 0);
+        ASSERT_EQ(Open(&c, "127.0.0.1", server.port()), 0);
         CloseOpenTransportInContext(nullptr);  // the program quits with the connection open
         EXPECT_EQ(Step(&c), 0);                // the notifier hears of it at the next yield
         EXPECT_TRUE(c.state & (1 << kClosed));

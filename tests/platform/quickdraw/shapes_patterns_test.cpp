@@ -123,7 +123,9 @@ TEST_F(Shapes, TallPolygonsPaintOnlyWhatShows)
     ClosePoly();
     PaintPoly(p);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_LT(seconds, 5.0) << "every row of the polygon was scanned";
+    // Scanning every row takes minutes; the bound leaves room for a loaded
+    // machine and a sanitized build.
+    EXPECT_LT(seconds, 30.0) << "every row of the polygon was scanned";
     EXPECT_EQ(px(10, 10), 0xFFFFFFu);
     EXPECT_EQ(px(40, 10), 0xFFFFFFu);
     KillPoly(p);

@@ -1,6 +1,7 @@
 // Transfer modes: the pixel rule of every mode, and each mode through
 // CopyBits, PaintRect and text in an offscreen world.
 #include <cctype>
+#include <ostream>
 #include <string>
 
 #include "qd_fixture.h"
@@ -14,6 +15,9 @@ struct ModeCase {
     SInt16 mode;
     UInt32 s, d, fg, bg, hil, op, want;
 };
+
+// Test names and failure messages show the case's name, not its bytes.
+void PrintTo(const ModeCase &c, std::ostream *os) { *os << c.name; }
 
 const ModeCase kCases[] = {
     {"srcCopy plain", srcCopy, 0x123456, 0xABCDEF, kBlack, kWhite, 0, 0, 0x123456},

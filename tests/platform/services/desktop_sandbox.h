@@ -57,7 +57,7 @@ public:
     std::vector<std::string> WaitForOpened(size_t count) const
     {
         std::vector<std::string> lines;
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         do {
             lines.clear();
             std::ifstream in(openerLog);

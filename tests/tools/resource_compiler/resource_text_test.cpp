@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/scratch_folder.h"
+
 namespace {
 
 std::string Data(const resfork::Resource &r) { return std::string(r.data.begin(), r.data.end()); }
@@ -110,9 +112,9 @@ TEST(ResourceText, ErrorsNameTheLine)
 
 TEST(ResourceText, CompiledFileReadsBackAndRefusesDuplicates)
 {
-    char tmpl[] = "/tmp/tovano-rc-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    const std::string dir = tmpl;
+    ScratchFolder folder("tovano-rc");
+    ASSERT_TRUE(folder.made());
+    const std::string &dir = folder.path();
     std::ofstream(dir + "/a.rsrc.txt") << "resource 'STR ' 1 \"one\" { pstring \"x\" }\n"
                                           "resource 'Tble' 128 { file \"t.bin\" }\n";
     std::ofstream(dir + "/t.bin", std::ios::binary) << std::string("\x00\x01\x02", 3);
@@ -127,7 +129,6 @@ TEST(ResourceText, CompiledFileReadsBackAndRefusesDuplicates)
     EXPECT_EQ(Data(img.resources[1]), std::string("\x00\x01\x02", 3));
     EXPECT_FALSE(rctext::CompileFiles({dir + "/a.rsrc.txt", dir + "/b.rsrc.txt"}, image, err));
     EXPECT_NE(err.message.find("also defined"), std::string::npos) << err.message;
-    ASSERT_EQ(std::system(("rm -rf '" + dir + "'").c_str()), 0);
 }
 
 // One resource, laid out by hand from the format's description: the encoder
@@ -208,9 +209,9 @@ void WriteHalfBlackPng(const std::string &path, int side)
 
 TEST(ResourceText, PngBecomesCursorsClassicIconsAndFamilyMembers)
 {
-    char tmpl[] = "/tmp/tovano-rcpng-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    const std::string dir = tmpl;
+    ScratchFolder folder("tovano-rcpng");
+    ASSERT_TRUE(folder.made());
+    const std::string &dir = folder.path();
     WriteHalfBlackPng(dir + "/c16.png", 16);
     WriteHalfBlackPng(dir + "/i32.png", 32);
     std::vector<resfork::Resource> out;
@@ -240,7 +241,6 @@ TEST(ResourceText, PngBecomesCursorsClassicIconsAndFamilyMembers)
     EXPECT_FALSE(rctext::Parse("resource 'ICN#' 1 { png \"c16.png\" }", "t", dir, out, err));
     EXPECT_NE(err.message.find("32 x 32"), std::string::npos) << err.message;
     EXPECT_FALSE(rctext::Parse("resource 'TEXT' 1 { png \"c16.png\" }", "t", dir, out, err));
-    ASSERT_EQ(std::system(("rm -rf '" + dir + "'").c_str()), 0);
 }
 
 // Every truncation and a flipped byte at every place of a real resource file

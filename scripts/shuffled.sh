@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Runs every GoogleTest program of a build whole, in one process, with its
+# tests in a random order, so that a test which leans on what an earlier one
+# left behind shows.  Each program's seed is printed; rerun one order with
+#   <program> --gtest_shuffle --gtest_random_seed=<seed>
+# from the folder and with the environment ctest gives it.
+#   scripts/shuffled.sh <build folder>
+set -euo pipefail
+build=${1:?usage: shuffled.sh <build folder>}
+jobs=${TOVANO_JOBS:-$(nproc)}
+logs=$(mktemp -d)
+trap 'rm -rf "$logs"' EXIT
+
+# One line per program: its path, working folder and environment, as ctest
+# would run it (every test of a program shares them).
+ctest --test-dir "$build" --show-only=json-v1 | python3 -c '
+import json, sys
+seen = set()
+for t in json.load(sys.stdin)["tests"]:
+    cmd = t.get("command") or []
+    if not cmd or cmd[0] in seen:
+        continue
+    seen.add(cmd[0])
+    props = {p["name"]: p["value"] for p in t.get("properties", [])}
+    env = props.get("ENVIRONMENT", [])
+    print("\t".join([cmd[0], props.get("WORKING_DIRECTORY", ".")] + env))
+' >"$logs/programs"
+
+run_one() {
+  local line=$1 logs=$2
+  IFS=$'\t' read -r -a f <<<"$line"
+  local program=${f[0]} dir=${f[1]}
+  local env=("${f[@]:2}")
+  local name seed
+  name=$(basename "$program")
+  seed=$((RANDOM % 99999 + 1))
+  if (cd "$dir" && env "${env[@]}" timeout 900 "$program" --gtest_shuffle --gtest_random_seed="$seed" \
+        --gtest_brief=1) >"$logs/$name.log" 2>&1; then
+    echo "shuffled: $name seed $seed passed"
+  else
+    echo "shuffled: $name seed $seed FAILED"
+    touch "$logs/$name.failed"
+  fi
+}
+export -f run_one
+
+tr '\n' '\0' <"$logs/programs" | xargs -0 -P "$jobs" -I{} bash -c 'run_one "$1" "$2"' _ {} "$logs"
+
+total=$(wc -l <"$logs/programs")
+failed=0
+for f in "$logs"/*.failed; do
+  [ -e "$f" ] || continue
+  failed=$((failed + 1))
+  name=$(basename "$f" .failed)
+  echo "---- $name"
+  tail -n 60 "$logs/$name.log"
+done
+echo "shuffled: $((total - failed)) passed, $failed failed"
+[ "$failed" -eq 0 ]
