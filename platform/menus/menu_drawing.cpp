@@ -341,6 +341,12 @@ void MDStart()
     WMSetScreenOverlay(overlay);
 }
 
+void MDRestart()
+{
+    ds().started = false;
+    MDStart();
+}
+
 void MDBarChanged()
 {
     MDStart();

@@ -18,6 +18,8 @@ struct OpenMenu {
 
 // Registers the overlay with the Window Manager (idempotent).
 void MDStart();
+// Registers it again (the Window Manager was reset and forgot it).
+void MDRestart();
 // The bar's look changed (titles, enabling, the hilited title).
 void MDBarChanged();
 void MDMenuDisposed(MenuRef menu);

@@ -306,7 +306,9 @@ MenuRef GetMenu(SInt16 resourceID)
         pos += 4;
         index++;
         if (item.keyChar == hMenuCmd) {
+            // The mark byte of a parent holds its submenu's id, not a mark.
             item.submenu = item.mark;
+            item.mark = 0;
         }
         if (len == 1 && item.text[1] == '-') {
             item.separator = true;

@@ -530,6 +530,7 @@ void MenusResetForTesting()
     MDSetHilited(nullptr);
     MMReset();
     gLastChoice = 0;
+    MDRestart();
 }
 
 void MenusShowOpenForTesting(MenuID menuID, MenuItemIndex submenuItem, MenuItemIndex selectedItem)

@@ -233,6 +233,7 @@ OSStatus WindowPathSelect(OpaqueWindowPtr *window, MenuRef menu, SInt32 *outMenu
 // ---------------------------------------------------------------- for tests
 
 // Forgets every menu, the bar and any open menu: a fresh start for tests.
+// The (empty) bar is put back on the screen, also after WMResetForTesting.
 void MenusResetForTesting();
 // Opens the bar menu `menuID` and, with `submenuItem` non-zero, the submenu
 // of that item, selects `selectedItem` in the deepest one, and leaves them
