@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "foundation/lists.h"
 #include "platform/controls/controls.h"
@@ -104,7 +105,9 @@ using WinSltZsz = void (*)(WindowRef window, SInt16 *width, SInt16 *height);
 using WinSltSnp = Boolean (*)(WindowRef window);
 using WinSltLim = void (*)(WindowRef window, SInt16 *minWidth, SInt16 *maxWidth);
 using WinSltKey = void (*)(WindowRef window, SInt16 character, SInt16 modifiers);
-using WinSltMnu = Boolean (*)(WindowRef window, SInt16 command, std::intptr_t reference);
+// The command is a menu command number (shell/menu_commands.h), the reference
+// the chosen item's pointer-sized reference value.
+using WinSltMnu = Boolean (*)(WindowRef window, UInt32 command, std::uintptr_t reference);
 using WinSltWhl = OSStatus (*)(WindowRef window, UInt16 axis, SInt32 delta);
 
 struct WinRfc {

@@ -1,0 +1,42 @@
+#include "shell/dialog_events.h"
+
+#include "shell/dialog_stand_ins.h"
+#include "shell/information_dialogs.h"
+#include "shell/window_base.h"
+
+void EvtDlgDoo(const EventRecord *event)
+{
+    if (!event)
+        return;
+    DialogRef dialog = nullptr;
+    DialogItemIndex item = 0;
+    if (!DialogSelect(event, &dialog, &item) || !dialog)
+        return;
+    switch (WinGetKnd(GetDialogWindow(dialog))) {
+    case kWinKndNte:
+    case kWinKndCau:
+    case kWinKndStp: DlgInfEvtHit(dialog, item); break;
+    case kWinKndAco: DlgAcoEvtHit(dialog, item); break;
+    case kWinKndPrf: DlgPrrEvtHit(dialog, item); break;
+    case kWinKndMpr: DlgMbpEvtHit(dialog, item); break;
+    default: break;
+    }
+}
+
+Boolean EvtDlgRet(const EventRecord *event)
+{
+    if (!event)
+        return false;
+    DialogRef dialog = GetDialogFromWindow(FrontNonFloatingWindow());
+    if (!dialog)
+        return false;
+    switch (WinGetKnd(GetDialogWindow(dialog))) {
+    case kWinKndNte:
+    case kWinKndCau:
+    case kWinKndStp: return DlgInfEvtKey(dialog, event);
+    case kWinKndAco: return DlgAcoEvtKey(dialog, event);
+    case kWinKndPrf: return DlgPrrEvtKey(dialog, event);
+    case kWinKndMpr: return DlgMbpEvtKey(dialog, event);
+    default: return false;
+    }
+}

@@ -1,0 +1,33 @@
+#include "shell/job_stand_ins.h"
+
+#include "platform/services/sound.h"
+
+namespace {
+
+std::vector<CmdCal> &CmdCalVec_core()
+{
+    static std::vector<CmdCal> calls;
+    return calls;
+}
+
+void CmdCalAdd_core(const char *name, SInt32 mode, const void *object, const char *text)
+{
+    CmdCalVec_core().push_back(CmdCal{name, mode, reinterpret_cast<std::uintptr_t>(object), text ? text : ""});
+    SysBeep(1);
+}
+
+}  // namespace
+
+void CmdAsyRcv(SInt16 mode, Aco *account, UInt8, UInt8) { CmdCalAdd_core("CmdAsyRcv", mode, account, nullptr); }
+void CmdCmp(TocSmr *, SInt16 kind, const char *address, const char *, const FSSpec *tpl, Mbx *)
+{
+    CmdCalAdd_core("CmdCmp", kind, tpl, address);
+}
+void CmdEmp() { CmdCalAdd_core("CmdEmp", 0, nullptr, nullptr); }
+void CmdGarAll() { CmdCalAdd_core("CmdGarAll", 0, nullptr, nullptr); }
+void CmdImp(void *files, Toc *) { CmdCalAdd_core("CmdImp", 0, files, nullptr); }
+void CmdImpNic() { CmdCalAdd_core("CmdImpNic", 0, nullptr, nullptr); }
+void CmdTepEdt(const FSSpec *tpl, UInt16 mode) { CmdCalAdd_core("CmdTepEdt", mode, tpl, nullptr); }
+
+const std::vector<CmdCal> &CmdCalLog() { return CmdCalVec_core(); }
+void CmdCalClr() { CmdCalVec_core().clear(); }

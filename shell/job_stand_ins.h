@@ -1,0 +1,41 @@
+// The commands of the mail jobs that the menus start: checking and listing
+// mail, writing a new message, emptying the Trash, compacting, importing and
+// editing templates.  Until the jobs are built, each command records the call
+// (so that the menus can be tested) and beeps, so that the user knows nothing
+// was started.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/files/files.h"
+#include "store/accounts.h"
+#include "store/mailboxes.h"
+#include "store/tables_of_contents.h"
+
+// Receive job: mode 0 check (the account given, or every account marked for
+// checking), 1 the interval check, 2 the remote listing.
+void CmdAsyRcv(SInt16 mode, Aco *account, UInt8 progressFlags, UInt8 waitFirst);
+// A new message in a compose window: kind 0 new, 1 reply, 2 reply to all, 3
+// forward, 4 send again, 5 from a template.
+void CmdCmp(TocSmr *summary, SInt16 kind, const char *address, const char *quote, const FSSpec *tpl, Mbx *mailbox);
+void CmdEmp();
+void CmdGarAll();
+void CmdImp(void *files, Toc *destination);
+void CmdImpNic();
+// A template in a compose window: mode 0x1000 a user template (a new empty
+// one when no file is given), 0x1110, 0x1120, 0x1140 and 0x1180 the four
+// standard templates.
+void CmdTepEdt(const FSSpec *tpl, UInt16 mode);
+
+// One recorded call: the command's name, its numbers and its text argument.
+struct CmdCal {
+    std::string name;
+    SInt32 mode = 0;            // mode or kind
+    std::uintptr_t object = 0;  // account, file specification or mailbox
+    std::string text;           // address
+};
+// The calls recorded since the last clear, oldest first.
+const std::vector<CmdCal> &CmdCalLog();
+void CmdCalClr();

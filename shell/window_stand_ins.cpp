@@ -1,0 +1,158 @@
+#include "shell/window_stand_ins.h"
+
+#include <cstdlib>
+
+#include "platform/quickdraw/quickdraw.h"
+#include "shell/toolbox_wrappers.h"
+
+namespace {
+
+constexpr SInt16 kWinTtlLst = 306;  // titles of the tool windows
+
+WinStdRfc *WinStdGet_core(WindowRef window)
+{
+    return WinGetKnd(window) && GetWRefCon(window) ? static_cast<WinStdRfc *>(GetWRefCon(window)) : nullptr;
+}
+
+void WinStdUpd_core(WindowRef window)
+{
+    SetPortWindowPort(window);
+    Rect r;
+    GetWindowPortBounds(window, &r);
+    EraseRect(&r);
+}
+
+void WinStdCls_core(WindowRef window) { WinClsWin(window); }
+
+Boolean WinStdMnu_core(WindowRef window, UInt32 command, std::uintptr_t reference)
+{
+    if (WinStdRfc *rfc = WinStdGet_core(window)) {
+        rfc->last_cmd = command;
+        rfc->last_ref = reference;
+        rfc->cmd_count++;
+    }
+    return false;  // a plain window carries nothing out
+}
+
+// The open window of a kind, brought to the front when asked.
+WindowRef WinStdFnd_core(SInt16 kind, Boolean front)
+{
+    WindowRef w = WinFnd(kind);
+    if (w && front)
+        SelectWindow(w);
+    return w;
+}
+
+void WinStdOpn_core(SInt16 kind, SInt16 listId, SInt16 item)
+{
+    if (WinStdFnd_core(kind, true))
+        return;
+    Str255 title;
+    StrGetIdx(title, listId, item);
+    WinStdNew(kind, title);
+}
+
+}  // namespace
+
+WindowRef WinStdNew(SInt16 kind, ConstStr255Param title)
+{
+    auto *rfc = static_cast<WinStdRfc *>(WinRfcNew(kind, sizeof(WinStdRfc), 0));
+    if (!rfc)
+        return nullptr;
+    rfc->rfc.update = WinStdUpd_core;
+    rfc->rfc.close = WinStdCls_core;
+    rfc->rfc.menu = WinStdMnu_core;
+    // Each new window a step right and down from the last, within the screen.
+    int open = 0;
+    for (WindowRef w = FrontWindow(); w; w = GetNextWindow(w))
+        open += WinGetKnd(w) ? 1 : 0;
+    Rect usable;
+    WinScrUsb(&usable);
+    const SInt16 step = SInt16(open % 12);
+    Rect bounds{SInt16(usable.top + 40 + step * 18), SInt16(usable.left + 60 + step * 20),
+                SInt16(usable.top + 340 + step * 18), SInt16(usable.left + 560 + step * 20)};
+    static const unsigned char kNone[] = {0};
+    WindowRef w = WinNewWin(&bounds, title ? title : kNone, kWindowFullZoomGrowDocumentProc,
+                            reinterpret_cast<WindowRef>(-1), true, rfc);
+    if (!w) {
+        std::free(rfc);
+        return nullptr;
+    }
+    WinShw(w);
+    SelectWindow(w);
+    return w;
+}
+
+WindowRef WinFolFnd(const Mbx *mbx)
+{
+    if (!mbx)
+        return nullptr;
+    for (WindowRef w = FrontWindow(); w; w = GetNextWindow(w))
+        if (WinGetKnd(w) == kWinKndFol && WinFolGetMbxIdd(w) == mbx->id)
+            return w;
+    return nullptr;
+}
+
+UInt16 WinFolGetMbxIdd(WindowRef window)
+{
+    WinStdRfc *rfc = WinGetKnd(window) == kWinKndFol ? WinStdGet_core(window) : nullptr;
+    return rfc ? rfc->mbx_id : 0;
+}
+
+WindowRef WinFolOpn(Mbx *mbx, Boolean select)
+{
+    if (!mbx)
+        return nullptr;
+    WindowRef w = WinFolFnd(mbx);
+    if (!w) {
+        w = WinStdNew(kWinKndFol, mbx->name);
+        if (WinStdRfc *rfc = WinStdGet_core(w))
+            rfc->mbx_id = mbx->id;
+    } else if (select) {
+        SelectWindow(w);
+    }
+    return w;
+}
+
+void WinMbxOpn() { WinStdOpn_core(kWinKndMbx, 132, 1); }
+WindowRef WinMbxFnd(Boolean front) { return WinStdFnd_core(kWinKndMbx, front); }
+void WinMbxMnuSelNew(WindowRef window)
+{
+    if (window)
+        SelectWindow(window);
+    else
+        WinMbxOpn();
+}
+
+void WinAbtOpn() { WinStdOpn_core(kWinKndAbt, 128, 1); }
+void WinSigOpn() { WinStdOpn_core(kWinKndSig, kWinTtlLst, 1); }
+void WinFilOpn() { WinStdOpn_core(kWinKndFil, kWinTtlLst, 2); }
+void WinNicOpn() { WinStdOpn_core(kWinKndNic, kWinTtlLst, 3); }
+void WinFndOpn() { WinStdOpn_core(kWinKndFnd, kWinTtlLst, 4); }
+WindowRef WinSigFnd(Boolean front) { return WinStdFnd_core(kWinKndSig, front); }
+WindowRef WinFilFnd(Boolean front) { return WinStdFnd_core(kWinKndFil, front); }
+WindowRef WinNicFnd(Boolean front) { return WinStdFnd_core(kWinKndNic, front); }
+
+void WinSigMnuFleNew(WindowRef window, ConstStr255Param)
+{
+    if (window)
+        SelectWindow(window);
+    else
+        WinSigOpn();
+}
+
+void WinFilMnuFleNew(WindowRef window)
+{
+    if (window)
+        SelectWindow(window);
+    else
+        WinFilOpn();
+}
+
+void WinNicMnuFleNew(WindowRef window, ConstStr255Param, ConstStr255Param)
+{
+    if (window)
+        SelectWindow(window);
+    else
+        WinNicOpn();
+}

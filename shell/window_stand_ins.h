@@ -1,0 +1,53 @@
+// The window openers of the mailbox, message-list and tool windows that the
+// menus call.  Until those windows are built, each opens a plain window of
+// its kind and title, with a close box and a menu-command slot that keeps the
+// last command it was given; a second call brings the open one to the front.
+#pragma once
+
+#include <cstdint>
+
+#include "shell/window_base.h"
+#include "store/mailboxes.h"
+
+// The record of a plain window: the common record, the mailbox a folder
+// window shows, and the last menu command and reference value its slot was
+// handed (and how many it was handed).
+struct WinStdRfc {
+    WinRfc rfc;
+    UInt16 mbx_id;
+    UInt32 last_cmd;
+    std::uintptr_t last_ref;
+    UInt32 cmd_count;
+};
+
+// A plain window of `kind` titled `title`, in front of the others and shown.
+// NULL when it cannot be made.
+WindowRef WinStdNew(SInt16 kind, ConstStr255Param title);
+
+// Folder windows: the front-most one showing the mailbox, opened when none
+// is (and brought to the front with `select`).  Nothing for no mailbox.
+WindowRef WinFolOpn(Mbx *mbx, Boolean select);
+// The front-most folder window of the mailbox with that record's id; NULL
+// when none (or no record).
+WindowRef WinFolFnd(const Mbx *mbx);
+UInt16 WinFolGetMbxIdd(WindowRef window);
+
+// The mailbox window.
+void WinMbxOpn();
+WindowRef WinMbxFnd(Boolean front);
+void WinMbxMnuSelNew(WindowRef window);
+
+// The About, signature, filter, nickname and find windows.
+void WinAbtOpn();
+void WinSigOpn();
+void WinFilOpn();
+void WinNicOpn();
+void WinFndOpn();
+WindowRef WinSigFnd(Boolean front);
+WindowRef WinFilFnd(Boolean front);
+WindowRef WinNicFnd(Boolean front);
+// A new signature, filter or nickname: the window is opened (or brought to
+// the front) for it.
+void WinSigMnuFleNew(WindowRef window, ConstStr255Param name);
+void WinFilMnuFleNew(WindowRef window);
+void WinNicMnuFleNew(WindowRef window, ConstStr255Param name, ConstStr255Param address);
