@@ -131,7 +131,7 @@ bool MnuSelCmdSel_core(MnuCmdId command, URefCon ref, Boolean *result)
         return true;
     }
     case Q(104): SelectWindow(reinterpret_cast<WindowRef>(ref)); return true;
-    default: return false;
+    default: *result = false; return false;
     }
 }
 

@@ -170,7 +170,8 @@ void MenuTest::AddFile(const std::string &path, OSType type)
     std::filesystem::create_directories(full.parent_path());
     FSSpec spec;
     std::string posix = full.string();
-    ASSERT_EQ(PathToFSSpec(posix.c_str(), &spec), noErr) << posix;
+    const OSErr made = PathToFSSpec(posix.c_str(), &spec);
+    ASSERT_TRUE(made == noErr || made == fnfErr) << posix;
     ASSERT_EQ(FSpCreate(&spec, FOUR_CHAR_CODE("Qvut"), type, 0), noErr) << posix;
 }
 
@@ -239,6 +240,10 @@ std::vector<Point> MnuOpenPath(MenuID menuID, const std::vector<UInt16> &path)
     for (std::size_t i = 0; i < bar.size(); i++)
         if (bar[i]->id == menuID)
             title = int(i);
+    // The apple menu's items open with the application menu.
+    const bool apple = MMAppleMenu() && MMAppleMenu()->id == menuID && !MMShownInBar(MMAppleMenu());
+    if (apple)
+        title = 0;
     if (title < 0)
         return {};
     points.push_back(Mid(MDTitleRect(title)));
@@ -249,7 +254,8 @@ std::vector<Point> MnuOpenPath(MenuID menuID, const std::vector<UInt16> &path)
             return {};
         int row = -1;
         for (std::size_t r = 0; r < open[level].rows.size(); r++)
-            if (open[level].rows[r].menu == open[level].menu && open[level].rows[r].item == path[level])
+            if (open[level].rows[r].item == path[level] &&
+                open[level].rows[r].menu == (apple && level == 0 ? MMAppleMenu() : open[level].menu))
                 row = int(r);
         if (row < 0)
             return {};
