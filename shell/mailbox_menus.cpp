@@ -46,6 +46,24 @@ SInt16 MnuMbxKey_core(UInt16 id)
 
 bool MnuMbxTra_core(UInt16 id) { return id <= 0x7FFE || id == kMbxIdnInbox; }
 
+// A submenu titled `name` for item `item`, with the next id of the range;
+// NULL when the range is used up or the menu cannot be made.
+MenuRef MnuMbxSub_core(MenuRef parent, SInt16 item, ConstStr255Param name, MnuRng &rng)
+{
+    SInt16 id = 0;
+    if (!rng.take(&id))
+        return nullptr;
+    MenuRef sub = NewMenu(id, name);
+    if (!sub)
+        return nullptr;
+    if (SetMenuItemHierarchicalID(parent, UInt16(item), id) != noErr) {
+        DisposeMenu(sub);
+        return nullptr;
+    }
+    InsertMenu(sub, kInsertHierarchicalMenu);
+    return sub;
+}
+
 // Fills the two menus (either may be NULL) with one level of the tree, from
 // their items `mbxItem` and `traItem`, and the levels below it through
 // submenus taken from the ranges.
@@ -73,26 +91,8 @@ void MnuMbxLvl_core(PavQdr *level, MenuRef mbxMenu, SInt16 mbxItem, MenuRef traM
         PavQdr *child = e->child;
         if (!child || !child->head)
             continue;
-        MenuRef subMbx = nullptr, subTra = nullptr;
-        SInt16 id = 0;
-        if (mi && mbxRng.take(&id)) {
-            subMbx = NewMenu(id, mbx->name);
-            if (subMbx && SetMenuItemHierarchicalID(mbxMenu, UInt16(mi), id) == noErr)
-                InsertMenu(subMbx, kInsertHierarchicalMenu);
-            else if (subMbx) {
-                DisposeMenu(subMbx);
-                subMbx = nullptr;
-            }
-        }
-        if (ti && traRng.take(&id)) {
-            subTra = NewMenu(id, mbx->name);
-            if (subTra && SetMenuItemHierarchicalID(traMenu, UInt16(ti), id) == noErr)
-                InsertMenu(subTra, kInsertHierarchicalMenu);
-            else if (subTra) {
-                DisposeMenu(subTra);
-                subTra = nullptr;
-            }
-        }
+        MenuRef subMbx = mi ? MnuMbxSub_core(mbxMenu, mi, mbx->name, mbxRng) : nullptr;
+        MenuRef subTra = ti ? MnuMbxSub_core(traMenu, ti, mbx->name, traRng) : nullptr;
         if (subMbx || subTra)
             MnuMbxLvl_core(child, subMbx, 1, subTra, 1, mbxRng, traRng);
     }

@@ -210,22 +210,16 @@ Boolean MnuSel(SInt32 menuResult)
 
 MnuCmdId MnuGetCmd(MenuRef menu, SInt16 menuID, SInt16 item)
 {
-    if (!menu)
-        menu = GetMenuHandle(menuID);
     MnuCmdId command = 0;
-    if (!menu || GetMenuItemCommandID(menu, UInt16(item), &command) != noErr)
-        return 0;
-    return command;
+    MenuRef m = menu ? menu : GetMenuHandle(menuID);
+    return m && GetMenuItemCommandID(m, UInt16(item), &command) == noErr ? command : 0;
 }
 
 URefCon MnuGetRef(MenuRef menu, SInt16 menuID, SInt16 item)
 {
-    if (!menu)
-        menu = GetMenuHandle(menuID);
     URefCon ref = 0;
-    if (!menu || GetMenuItemRefCon(menu, UInt16(item), &ref) != noErr)
-        return 0;
-    return ref;
+    MenuRef m = menu ? menu : GetMenuHandle(menuID);
+    return m && GetMenuItemRefCon(m, UInt16(item), &ref) == noErr ? ref : 0;
 }
 
 SInt16 MnuGetIdx(MenuRef menu, SInt16 menuID, URefCon value)
