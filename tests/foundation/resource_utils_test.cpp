@@ -146,7 +146,7 @@ TEST_F(ResourceUtils, IconSuitePrefersTheFamilyAndFallsBackOnClassicIcons)
     DisposeIconSuite(family, kTrue);
 
     EXPECT_EQ(PavIcnGetSut(201, 0), nullptr) << "no classic icons for 201";
-    EXPECT_EQ(PavIcnGetSut(202, 1), nullptr);
+    EXPECT_EQ(PavIcnGetSut(29990, 1), nullptr) << "an id that no resource file has";
 
     SetIconPlotter(RecordPlot);
     const Rect r{0, 0, 16, 16};
