@@ -19,6 +19,7 @@
 #include "shell/template_menus.h"
 #include "shell/window_menu.h"
 #include "shell/window_stand_ins.h"
+#include "store/mailbox_file.h"
 #include "store/spool_folder.h"
 #include "tests/shell/menu_fixture.h"
 
@@ -154,6 +155,42 @@ TEST_F(DynamicMenus, MailboxesThreeDeep)
     MnuRstMbx();
     EXPECT_EQ(GetMenuID(Sub(GetMenuHandle(MnuIdBas(kMnuMbx)), 8)), before);
     EXPECT_EQ(GetMenuHandle(SInt16(global_mnu->first_mbx + 2)), nullptr);
+}
+
+TEST_F(DynamicMenus, MenusOfAStoreReadBackFromItsFiles)
+{
+    // Accounts and mailboxes written to the store's files and read back, as
+    // a later start reads them.
+    AddAccount("Work", "ada@example.org", true, true);
+    AddAccount("Home", "ada@home.example", true, false);
+    Mbx *top = AddMailbox("Projects", kMbxIdnTop);
+    Mbx *mid = AddMailbox("Tovano", top->id);
+    AddMailbox("Menus", mid->id);
+    const UInt16 midId = mid->id;
+    global_mbx->dirty = 1;
+    global_aco->dirty = 1;
+    ASSERT_EQ(FleAcoFioWrt(), 0);
+    ASSERT_EQ(FleMbxFioWrt(), 0);
+    FleAcoFreAll(global_aco->accounts);
+    ASSERT_EQ(FleMbxGblNew(), 0);
+    ASSERT_EQ(FleAcoFioRed(), 0);
+    ASSERT_EQ(FleMbxFioRed(), 0);
+    Build();
+    MenuRef mbx = GetMenuHandle(MnuIdBas(kMnuMbx));
+    ASSERT_EQ(CountMenuItems(mbx), 8);
+    EXPECT_EQ(MnuItemBytes(mbx, 8), "Projects");
+    MenuRef deepest = Sub(Sub(mbx, 8), 1);
+    ASSERT_NE(deepest, nullptr);
+    EXPECT_EQ(MnuItemBytes(deepest, 1), "Menus");
+    const Mbx *menus = FleMbxFndBid(UInt16(Ref(deepest, 1)), nullptr, nullptr);
+    ASSERT_NE(menus, nullptr);
+    EXPECT_EQ(menus->parent, midId);
+    MenuRef rcv = GetMenuHandle(kMnuAcoRcv), snd = GetMenuHandle(kMnuAcoSmt);
+    ASSERT_EQ(CountMenuItems(rcv), 2);
+    EXPECT_EQ(MnuItemBytes(rcv, 2), "Home");
+    ASSERT_EQ(CountMenuItems(snd), 1);
+    EXPECT_EQ(MnuItemBytes(snd, 1), "Work");
+    EXPECT_EQ(reinterpret_cast<Aco *>(Ref(rcv, 1)), FleAcoFndSmt());
 }
 
 TEST_F(DynamicMenus, SubmenuIdsNeverRunPastTheirRange)
