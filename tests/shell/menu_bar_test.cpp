@@ -4,6 +4,7 @@
 // the label submenu in colour.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <regex>
@@ -15,6 +16,7 @@
 #include "shell/finder_labels.h"
 #include "shell/global_records.h"
 #include "shell/list_menus.h"
+#include "shell/toolbox_wrappers.h"
 #include "shell/menu_bar.h"
 #include "shell/menu_commands.h"
 #include "shell/menu_adjust.h"
@@ -171,8 +173,13 @@ protected:
     {
         // The system mailboxes named in the language, as a store made in it has them.
         global_gen->lng_base = base;
-        for (PavQdrEmt *e = global_mbx->perm->head; e; e = e->next)
-            FleMbxSysNam(static_cast<Mbx *>(e->data)->id, static_cast<Mbx *>(e->data)->name);
+        const std::pair<UInt16, SInt16> names[] = {
+            {kMbxIdnInbox, 3}, {kMbxIdnDraft, 4}, {kMbxIdnTrash, 5}, {kMbxIdnEntire, 6}, {kMbxIdnUnread, 7}};
+        for (auto [id, item] : names) {
+            Str255 name;
+            StrGetIdx(name, 132, item);
+            std::memcpy(FleMbxFndBid(id, nullptr, nullptr)->name, name, std::size_t(name[0]) + 1);
+        }
         AddAccount("Work", "ada@example.org", true, true);
         AddAccount("Home", "ada@home.example", true, true);
         Mbx *lists = AddMailbox("Mailing lists", kMbxIdnTop);
