@@ -327,6 +327,24 @@ TEST_F(DynamicMenus, TemplatesFromDisk)
               "Reply");
 }
 
+TEST_F(DynamicMenus, TemplateFoldersPastTheRangeAreListedWithoutContents)
+{
+    const MnuGbl saved = *global_mnu;
+    global_mnu->range = 2;  // one folder: a submenu in menu 12 and one in menu 248
+    AddTemplate("A folder/Inside A", 0);
+    AddTemplate("B folder/Inside B", 0);
+    Build();
+    MenuRef reply = GetMenuHandle(kMnuTepRpl);
+    ASSERT_EQ(CountMenuItems(reply), 2);
+    EXPECT_NE(Sub(reply, 1), nullptr);
+    EXPECT_EQ(Sub(reply, 2), nullptr);
+    EXPECT_EQ(MnuItemBytes(reply, 2), "B folder");
+    EXPECT_EQ(CountMenuItems(GetMenuHandle(kMnuTepPop)), 1) << "only A's template was reached";
+    EXPECT_EQ(GetMenuHandle(SInt16(global_mnu->first_tpl + 2)), nullptr);
+    *global_mnu = saved;
+    MnuRstTep();
+}
+
 TEST_F(DynamicMenus, AtMost64Templates)
 {
     for (int i = 0; i < 70; i++) {

@@ -134,6 +134,33 @@ TEST_F(MenuBarTest, EveryTextReadsBackAsItsSourceInEachLanguage)
     }
 }
 
+TEST_F(MenuBarTest, WithoutTheApplicationMenuTheFileMenuKeepsPreferencesAndQuit)
+{
+    const UInt8 aqua = global_ges->aqua;
+    global_ges->aqua = 0;
+    Build();
+    MenuRef file = GetMenuHandle(kMnuFle);
+    ASSERT_EQ(CountMenuItems(file), 20);
+    EXPECT_EQ(MnuGetCmd(file, 0, 16), kMnuCmdPrf);
+    EXPECT_EQ(MnuGetCmd(file, 0, 17), kMnuCmdAco);
+    EXPECT_EQ(MnuGetCmd(file, 0, 18), kMnuCmdPau);
+    EXPECT_EQ(MnuGetCmd(file, 0, 20), MnuCmdQut(0));
+    CharParameter key = 0;
+    GetItemCmd(file, 20, &key);
+    EXPECT_EQ(key, 'Q');
+    EXPECT_EQ(CountMenuItems(GetMenuHandle(kMnuApl)), 2);
+    global_ges->aqua = aqua;
+    if (aqua) {
+        TearDown();
+        SetUp();
+        Build();
+        file = GetMenuHandle(kMnuFle);
+        ASSERT_EQ(CountMenuItems(file), 17);
+        EXPECT_EQ(MnuGetCmd(file, 0, 16), kMnuCmdAco);
+        EXPECT_EQ(MnuGetCmd(file, 0, 17), kMnuCmdPau);
+    }
+}
+
 TEST_F(MenuBarTest, AMissingMenuBarIsReportedAndInstallsNothing)
 {
     global_gen->lng_base = 3000;  // no bar of that language

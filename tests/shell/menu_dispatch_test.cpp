@@ -13,6 +13,7 @@
 #include "platform/dialogs/dialogs.h"
 #include "platform/memory/memory.h"
 #include "platform/system/bits.h"
+#include "shell/dialog_events.h"
 #include "shell/dialog_stand_ins.h"
 #include "shell/global_records.h"
 #include "shell/job_stand_ins.h"
@@ -430,6 +431,31 @@ TEST_F(MenuDispatch, CutCopyPasteReachAModelessDialogAsKeys)
     EXPECT_EQ(std::string(reinterpret_cast<char *>(text + 1), text[0]), "hello");
     DisposeHandle(scrap);
     EXPECT_EQ(Slot(front_)->cmd_count, 0u);
+}
+
+TEST_F(MenuDispatch, TheSettingsDialogsOpenOnceAndCloseByKeyOrButton)
+{
+    DlgPrrOpn();
+    DialogRef prefs = static_cast<DialogRef>(WinBasWin().dlg_prf);
+    ASSERT_NE(prefs, nullptr);
+    SelectWindow(front_);
+    DlgPrrOpn();
+    EXPECT_EQ(WinBasWin().dlg_prf, prefs) << "the open one comes to the front";
+    EXPECT_EQ(WinFrtWin(1), GetDialogWindow(prefs));
+    // Return closes it through the dialog routing's key handler.
+    EventRecord key{};
+    key.what = keyDown;
+    key.message = 13;
+    EXPECT_TRUE(EvtDlgRet(&key));
+    EXPECT_EQ(WinBasWin().dlg_prf, nullptr);
+    EXPECT_EQ(WinFnd(kWinKndPrf), nullptr);
+    // Another key is not the dialog's to take.
+    DlgAcoOpn();
+    key.message = 'a';
+    EXPECT_FALSE(EvtDlgRet(&key));
+    // OK closes it.
+    DlgAcoEvtHit(static_cast<DialogRef>(WinBasWin().dlg_aco), 1);
+    EXPECT_EQ(WinBasWin().dlg_aco, nullptr);
 }
 
 TEST_F(MenuDispatch, CloseWithNothingOpenAndEmptyChoices)
