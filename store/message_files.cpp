@@ -120,6 +120,8 @@ SInt16 FleMsgCat(const Toc *toc, TocSmr *smr, const char *header, UInt32 headerL
 {
     if (!toc || !smr)
         return kErrOpenWrite;
+    if (FleMsgEndLin(toc) != 0)
+        return kErrWrite;
     PavFio *out = FleMsgFioOpnBid(toc, 1);
     if (!out)
         return kErrOpenWrite;
@@ -145,6 +147,43 @@ SInt16 FleMsgCat(const Toc *toc, TocSmr *smr, const char *header, UInt32 headerL
     smr->head = sepLength + headerLength + (lastCR ? 0 : 1) + 1;
     smr->bd = bodyLength;
     return 0;
+}
+
+long FleMsgFioLen(const Toc *toc)
+{
+    FSSpec spec;
+    SInt16 ref = 0;
+    if (!FleMsgFioSpc(toc, &spec) || FSpOpenDF(&spec, fsRdPerm, &ref) != noErr)
+        return -1;
+    long eof = 0;
+    const OSErr err = GetEOF(ref, &eof);
+    FSClose(ref);
+    return err == noErr ? eof : -1;
+}
+
+SInt16 FleMsgEndLin(const Toc *toc)
+{
+    FSSpec spec;
+    SInt16 ref = 0;
+    if (!FleMsgFioSpc(toc, &spec) || FSpOpenDF(&spec, fsRdWrPerm, &ref) != noErr)
+        return 0;  // nothing to end; opening for the append reports the rest
+    long eof = 0;
+    UInt8 last = kCR;
+    long one = 1;
+    OSErr err = GetEOF(ref, &eof);
+    if (err == noErr && eof > 0 && (err = SetFPos(ref, fsFromStart, eof - 1)) == noErr)
+        err = FSRead(ref, &one, &last);
+    if (err == noErr && last != kCR && last != kLF) {
+        one = 1;
+        last = kCR;
+        if ((err = SetFPos(ref, fsFromLEOF, 0)) == noErr)
+            err = FSWrite(ref, &one, &last);
+        if (err == noErr)
+            err = FlushFork(ref);
+    }
+    if (FSClose(ref) != noErr && err == noErr)
+        err = ioErr;
+    return err == noErr ? 0 : kErrWrite;
 }
 
 void FleMsgCut(const Toc *toc, UInt32 end)

@@ -58,6 +58,15 @@ SInt16 FleMsgRen(const Mbx *mbx, ConstStr63Param newName);
 SInt16 FleMsgCat(const Toc *toc, TocSmr *smr, const char *header, UInt32 headerLength, const char *body,
                  UInt32 bodyLength);
 
+// The length of the table's message file; -1 when it is missing or cannot be
+// read.
+long FleMsgFioLen(const Toc *toc);
+// Makes sure the table's message file ends with a line end, so that the next
+// separator line starts a line of its own: a file cut inside a line by a crash
+// gets a CR.  0 (also for a missing or empty file), or kErrWrite.  No stream
+// may be writing the file.
+SInt16 FleMsgEndLin(const Toc *toc);
+
 // Cuts the table's message file back to `end` bytes (nothing when it is
 // shorter): what a failed append or move leaves behind its last whole message.
 // Every stream writing the file must be closed first.

@@ -25,6 +25,7 @@
 #include "store/store_reports.h"
 #include "store/summary_hashes.h"
 #include "store/thread_links.h"
+#include "store/toc_names.h"
 
 MsgParHok global_msg_par_hok = {};
 
@@ -421,6 +422,7 @@ SInt16 FleMsgParBgn(void *progress, UInt32 mode, UInt16 srcId, PavFio *src, Toc 
     par->mode = mode;
     par->src_id = srcId;
     par->src = src;
+    par->msg_start = src ? src->transferred : 0;  // a source may start inside a file
     par->fix_toc = fixToc;
     par->def_toc = defToc;
     par->smr_flags = smrFlags;
@@ -518,7 +520,6 @@ SInt32 FleMsgParHedHed()
             break;
         bool isDvd = false;
         if (par->hed_len == 0) {
-            par->msg_start = 0;
             UInt32 secs = 0;
             if (FleMsgParDvdSecs_core(line, &secs)) {
                 par->dvd_seen = 1;
@@ -595,6 +596,14 @@ SInt16 FleMsgParCpyBgn()
     }
     if (id != par->dst_id || !par->dst) {
         FleMsgParDstCls_core(par);
+        // A file cut inside a line (by a crash) is ended first, so that this
+        // message's separator line starts a line and is found again.
+        if (FleMsgEndLin(toc) != 0) {
+            Str63 name;
+            FleTocFilNam(toc, 0, name);
+            DlgInfSetPrmStr(name);
+            return kErrOpenWrite;
+        }
         par->dst = FleMsgFioOpnBid(toc, 1);
         long eof = 0;
         if (!par->dst || GetEOF(par->dst->refNum, &eof) != noErr || PavFioSek(par->dst, fsFromStart, eof) != noErr) {
@@ -825,18 +834,97 @@ SInt16 FleMsgPar()
 
 // ------------------------------------------------------------------ rebuild
 
-SInt16 FleMsgBldToc(Toc *toc)
+SInt16 FleMsgBldToc(Toc *toc) { return FleMsgBldTocFrm(toc, 0); }
+
+namespace {
+
+// A parse suspended while a table is loaded for it (the filters chose a
+// mailbox whose summaries were not in memory): its state and header are set
+// aside while the loading parses a message file's tail, then put back.
+struct MsgParStash {
+    MsgPar par;
+    MsgParXtr xtr;
+    char *hed;
+};
+
+bool FleMsgParStash_core(MsgParStash *stash)
+{
+    MsgPar *par = FleMsgParGet();
+    stash->hed = static_cast<char *>(std::malloc(par->hed_len + 1));
+    if (!stash->hed)
+        return false;
+    std::memcpy(stash->hed, par->hed, par->hed_len + 1);
+    stash->par = *par;
+    stash->xtr = g_xtr;
+    // The kept lines belong to the suspended parse: the inner one must not
+    // free them.
+    g_xtr.irt = g_xtr.ref = g_xtr.carry = nullptr;
+    g_xtr.carry_len = 0;
+    par->busy = 0;
+    par->src = nullptr;
+    par->dst = nullptr;
+    par->smr = nullptr;
+    return true;
+}
+
+void FleMsgParUnstash_core(MsgParStash *stash)
+{
+    MsgPar *par = FleMsgParGet();
+    char *hed = par->hed;
+    *par = stash->par;
+    par->hed = hed;
+    std::memcpy(hed, stash->hed, stash->par.hed_len + 1);
+    g_xtr = stash->xtr;
+    std::free(stash->hed);
+}
+
+// Puts the stream at `from` as if the bytes before had been read, past the
+// line ends there (the empty line after the last message).  False when no
+// separator line starts there: the bytes are no message of their own, and
+// nothing can tell where one starts.
+bool FleMsgParSrcAt_core(PavFio *src, UInt32 from)
+{
+    if (from > 0x7FFFFFFFu || PavFioSek(src, fsFromStart, SInt32(from)) != noErr)
+        return false;
+    UInt8 c = 0;
+    while (PavFioGtc(src, &c) == noErr && (c == '\r' || c == '\n'))
+        from++;
+    char line[kFleMsgDvdCap + 16];
+    if (src->readError != noErr || from > 0x7FFFFFFFu || PavFioSek(src, fsFromStart, SInt32(from)) != noErr ||
+        FleMsgRedLin(line, sizeof line, src, 0) <= 0 || !TxtIssDvd(line, nullptr))
+        return false;
+    if (PavFioSek(src, fsFromStart, SInt32(from)) != noErr)
+        return false;
+    src->transferred = from;
+    return true;
+}
+
+}  // namespace
+
+SInt16 FleMsgBldTocFrm(Toc *toc, UInt32 from)
 {
     if (!toc || !toc->mbx)
         return kErrOpenRead;
     PavFio *src = FleMsgFioOpnBid(toc, 0);
     if (!src)
         return kErrOpenRead;
+    if (from && !FleMsgParSrcAt_core(src, from)) {
+        PavFioCls(src);
+        return 0;  // nothing there that reads as a message
+    }
+    MsgParStash stash;
+    const bool stashed = FleMsgParGet()->busy;
+    if (stashed && !FleMsgParStash_core(&stash)) {
+        PavFioCls(src);
+        return kErrMemory;
+    }
     SInt16 err = FleMsgParBgn(nullptr, kMsgParBld, toc->mbx->id, src, toc, toc, kSmrUnread | kSmrExpanded, 0, 0, 0);
-    if (err)
-        return err;
-    err = FleMsgPar();
-    FleMsgParEnd();
-    toc->dirty = 1;
+    if (!err) {
+        err = FleMsgPar();
+        FleMsgParEnd();
+        toc->dirty = 1;
+    }
+    if (stashed)
+        FleMsgParUnstash_core(&stash);
     return err;
 }

@@ -121,6 +121,12 @@ SInt32 FleMsgParRedLin(char *buffer, UInt32 capacity, PavFio *stream, UInt8 *end
 // table holds; the caller empties it first).  0, kErrOpenRead, kErrMemory or
 // kErrTocLoad.
 SInt16 FleMsgBldToc(Toc *toc);
+// The same for the part of the message file from `from` on (the line ends
+// there skipped): the messages appended after the table was last written.
+// Runs also while another parse is suspended (a table loaded for it), whose
+// state is set aside and put back.  0, kErrOpenRead, kErrRead, kErrMemory or
+// kErrTocLoad.
+SInt16 FleMsgBldTocFrm(Toc *toc, UInt32 from);
 
 // The yield points of a long parse, installed by the thread layer: between
 // messages only.  NULL: no yielding.  The progress window's bar and stop
