@@ -72,6 +72,18 @@ PavFio *FleMsgFioOpn(ConstStr255Param name, SInt16 mode)
     return PavFioOpn(&spec, kPavFioBufferSize, mode, 0, nullptr, nullptr);
 }
 
+PavFio *FleMsgFioNew(ConstStr255Param name)
+{
+    FSSpec spec;
+    OSErr err = FleMsgSpc_core(name, &spec);
+    if (err == noErr)
+        err = FSpDelete(&spec);
+    // A dangling link reads as missing; the exclusive creation refuses it.
+    if ((err != noErr && err != fnfErr) || FSpCreate(&spec, kFleMsgCrt, kFleMsgTyp, smSystemScript) != noErr)
+        return nullptr;
+    return PavFioOpn(&spec, kPavFioBufferSize, 1, 0, nullptr, nullptr);
+}
+
 bool FleMsgFioSpc(const Toc *toc, FSSpec *spec)
 {
     if (!toc || !toc->mbx)

@@ -33,6 +33,11 @@ UInt16 FleMsgDvdFmt(char *buffer, const DateTimeRec *date);
 // with a 32,768-byte buffer: mode 0 reads, 1 writes.  NULL when it cannot be
 // created or opened.
 PavFio *FleMsgFioOpn(ConstStr255Param name, SInt16 mode);
+// Makes a file of the "Mailbox" folder anew and opens it for writing (a
+// temporary file of the parser): a leftover of that name, a planted link
+// included, is removed first and the new file is created exclusively, so
+// that nothing is ever written through a link.  NULL when it cannot be made.
+PavFio *FleMsgFioNew(ConstStr255Param name);
 // The message file of the table's mailbox; its name is left as the pending
 // alert parameter for the caller's report (kErrOpenRead reading, kErrOpenWrite
 // writing).
