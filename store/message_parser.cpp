@@ -111,24 +111,35 @@ bool FleMsgParDvdSecs_core(const char *line, UInt32 *secs)
 
 // Joins the continuation lines that follow a line read without unfolding,
 // as the unfolding reader would: line end and leading blanks dropped.
-// Answers the new length, or -1 when the source ended.
-SInt32 FleMsgParUnf_core(PavFio *src, char *line, SInt32 length, UInt32 capacity)
+// Answers the new length, or -1 when the source ended.  *cut is set when a
+// continuation did not fit the capacity: the stream is then left inside it.
+SInt32 FleMsgParUnf_core(PavFio *src, char *line, SInt32 length, UInt32 capacity, bool *cut)
 {
+    *cut = false;
     for (;;) {
         UInt8 next = 0;
         if (PavFioGtc(src, &next) != noErr)
             return length;  // the end comes with the next read
         PavFioUgt(src, next);
-        if ((next != ' ' && next != '\t') || UInt32(length) + 2 >= capacity)
+        if (next != ' ' && next != '\t')
             return length;
+        if (UInt32(length) + 2 >= capacity) {
+            *cut = true;
+            return length;
+        }
         char *more = line + length;
-        SInt32 r = FleMsgRedLin(more, capacity - UInt32(length), src, 1);
-        SInt32 n = r >= 0 ? r : SInt32(std::strlen(more));
-        SInt32 skip = 0;
+        UInt8 ended = 0;
+        UInt32 n = 0;
+        const SInt32 r = FleMsgParRedLin(more, capacity - UInt32(length), src, &ended, &n);
+        UInt32 skip = 0;
         while (skip < n && (more[skip] == ' ' || more[skip] == '\t'))
             skip++;
         std::memmove(more, more + skip, size_t(n - skip) + 1);
-        length += n - skip;
+        length += SInt32(n - skip);
+        if (r >= 0 && !ended) {
+            *cut = true;
+            return length;
+        }
         if (r < 0)
             return -1;
     }
@@ -184,9 +195,11 @@ void FleMsgParPosSet_core(MsgPar *par, int which, UInt32 lineStart, SInt32 nameL
     par->pos[which].len = UInt32(length - nameLength - skip);
 }
 
-// Acts on one header line at par->hed + par->hed_len (NUL-terminated).
-// Answers false when the line ends the header (no colon, no separator).
-bool FleMsgParHedLin_core(MsgPar *par, char *line, SInt32 length)
+// Acts on one header line, NUL-terminated: at par->hed + par->hed_len when
+// `keep` (its value's position is recorded for the filters), else in a
+// scratch buffer (the summary only).  Answers false when the line ends the
+// header (no colon, no separator).
+bool FleMsgParHedLin_core(MsgPar *par, char *line, SInt32 length, bool keep)
 {
     TocSmr *smr = par->smr;
     int hit = -1;
@@ -241,23 +254,38 @@ bool FleMsgParHedLin_core(MsgPar *par, char *line, SInt32 length)
         break;
     }
     case kHdrTo:
-        FleMsgParPosSet_core(par, kMsgParTo, at, nl, line, length);
+        if (keep)
+            FleMsgParPosSet_core(par, kMsgParTo, at, nl, line, length);
         if ((par->smr_flags & kSmrFromMe) || (par->mode == kMsgParImp && !par->received))
             FleMsgParHedAdr(smr, value);
         break;
     case kHdrFrm:
-        FleMsgParPosSet_core(par, kMsgParFrom, at, nl, line, length);
+        if (keep)
+            FleMsgParPosSet_core(par, kMsgParFrom, at, nl, line, length);
         if (par->mode == kMsgParImp && !par->received && FleAcoFndFrmStr(value, vlen))
             smr->flags |= kSmrFromMe;
         if (!(smr->flags & kSmrFromMe))
             FleMsgParHedAdr(smr, value);
         break;
-    case kHdrCc: FleMsgParPosSet_core(par, kMsgParCc, at, nl, line, length); break;
-    case kHdrRpl: FleMsgParPosSet_core(par, kMsgParRpl, at, nl, line, length); break;
-    case kHdrMl: FleMsgParPosSet_core(par, kMsgParMl, at, nl, line, length); break;
-    case kHdrMlr: FleMsgParPosSet_core(par, kMsgParMlr, at, nl, line, length); break;
+    case kHdrCc:
+        if (keep)
+            FleMsgParPosSet_core(par, kMsgParCc, at, nl, line, length);
+        break;
+    case kHdrRpl:
+        if (keep)
+            FleMsgParPosSet_core(par, kMsgParRpl, at, nl, line, length);
+        break;
+    case kHdrMl:
+        if (keep)
+            FleMsgParPosSet_core(par, kMsgParMl, at, nl, line, length);
+        break;
+    case kHdrMlr:
+        if (keep)
+            FleMsgParPosSet_core(par, kMsgParMlr, at, nl, line, length);
+        break;
     case kHdrCty: {
-        FleMsgParPosSet_core(par, kMsgParCty, at, nl, line, length);
+        if (keep)
+            FleMsgParPosSet_core(par, kMsgParCty, at, nl, line, length);
         SInt16 cst = 0;
         par->cty = FleMsgAnaPrtTyp(value, vlen, 1, &cst);
         par->cst = cst;
@@ -486,33 +514,157 @@ SInt16 FleMsgParSmrNew()
     return 0;
 }
 
+namespace {
+
+// Keeps the line that ended a header without a colon, for a copy to write as
+// the first body line, so that no text of the message is lost.
+void FleMsgParCry_core(MsgPar *par, const char *line, SInt32 length)
+{
+    g_xtr.hed_kept = 1;  // a message, however damaged
+    FleMsgParCryFre_core();
+    if (par->mode != kMsgParBld && par->mode != kMsgParHed)
+        if ((g_xtr.carry = FleMsgParDup_core(line, length)) != nullptr)
+            g_xtr.carry_len = length;
+}
+
+// The rest of a header that does not fit the buffer, from the line at
+// par->ovf_start on.  Its lines are still read for the summary (into the
+// scratch buffer, unfolded as far as it holds them), but no position is
+// recorded and nothing is kept: the copy takes these bytes from the source
+// as they are.  Sets par->ovf_end to the start of the line that ended the
+// header (the empty line, the colon-less line) or to the source's end, and
+// answers as FleMsgParHedHed.
+SInt32 FleMsgParHedOvf_core(MsgPar *par)
+{
+    char *line = g_xtr.scr;
+    const UInt32 cap = kFleMsgLinCap;
+    for (;;) {
+        const UInt32 start = FleMsgParSrcPos_core(par);
+        UInt8 ended = 0;
+        SInt32 r = FleMsgParRedLin(line, cap, par->src, &ended, nullptr);
+        bool cut = r >= 0 && !ended;
+        if (!cut && ended && r > 0)
+            r = FleMsgParUnf_core(par->src, line, r, cap, &cut);
+        const SInt32 length = r >= 0 ? r : SInt32(std::strlen(line));
+        // What the scratch buffer cannot hold is read and dropped: the
+        // summary takes the start of such a line, the copy all of it.
+        if (cut && FleMsgParDrp_core(par->src))
+            r = -1;
+        if (r == 0 || (r < 0 && length == 0)) {
+            par->ovf_end = r == 0 ? start : FleMsgParSrcPos_core(par);
+            return r;
+        }
+        if (!std::memchr(line, ':', size_t(length)) && !TxtIssDvd(line, nullptr)) {
+            // No header line: it ends the header.  A copy starts its body
+            // with it, read again whole; a reading without copy counts it in
+            // the header, as for a shorter header.
+            par->ovf_end = start;
+            g_xtr.hed_kept = 1;
+            if (par->mode == kMsgParBld || par->mode == kMsgParHed)
+                return r >= 0 ? (length > 0 ? length : 1) : -1;
+            if (PavFioSek(par->src, fsFromStart, SInt32(start)) != noErr)
+                return -1;
+            par->src->transferred = start;
+            return 1;
+        }
+        SInt32 n = length;
+        if (par->cnv_hed)
+            FleMsgParCnvHed(&n, line);
+        FleMsgParHedLin_core(par, line, n, false);
+        if (r < 0) {
+            par->ovf_end = FleMsgParSrcPos_core(par);
+            return r;
+        }
+    }
+}
+
+// Copies the part of the header that did not fit the buffer from the source
+// to the destination, line ends made CR; *written receives the bytes written.
+// The source is put back where it was.
+SInt16 FleMsgParOvfCpy_core(MsgPar *par, UInt32 *written)
+{
+    *written = 0;
+    PavFio *src = par->src;
+    const UInt32 back = src->transferred;
+    if (PavFioSek(src, fsFromStart, SInt32(par->ovf_start)) != noErr)
+        return kErrRead;
+    src->transferred = par->ovf_start;
+    char chunk[4096];
+    UInt32 n = 0;
+    SInt16 err = 0;
+    bool afterCR = false;
+    for (UInt32 at = par->ovf_start; at < par->ovf_end && !err; at++) {
+        UInt8 c = 0;
+        if (PavFioGtc(src, &c) != noErr) {
+            err = kErrRead;
+            break;
+        }
+        const bool lf = c == '\n';
+        if (lf && afterCR) {
+            afterCR = false;
+            continue;  // the LF of a CR LF pair
+        }
+        afterCR = c == '\r';
+        chunk[n++] = lf ? '\r' : char(c);
+        if (n == sizeof chunk) {
+            err = FleMsgParWrt_core(par, chunk, n);
+            *written += n;
+            n = 0;
+        }
+    }
+    if (!err && n) {
+        err = FleMsgParWrt_core(par, chunk, n);
+        *written += n;
+    }
+    if (PavFioSek(src, fsFromStart, SInt32(back)) != noErr && !err)
+        err = kErrRead;
+    src->transferred = back;
+    return err;
+}
+
+}  // namespace
+
 SInt32 FleMsgParHedHed()
 {
     MsgPar *par = FleMsgParGet();
     if (!par || !par->src || !par->smr)
         return -1;
+    par->ovf_start = par->ovf_end = 0;
     SInt32 result = -1;
     for (;;) {
-        // Lines beyond the buffer's room are read and dropped: a header of
-        // any size is bounded, and still ends where it ends.
         // A line is kept only while the room left can hold the start of any
         // header line (its name and colon), so that a cut line is still
-        // judged by its name.
+        // judged by its name.  The rest of a longer header is read for the
+        // summary only, and copied from the source as it stands.
+        const UInt32 start = FleMsgParSrcPos_core(par);
         UInt32 room = kMsgParHedCap - 1 - par->hed_len;
-        bool fits = room >= kMsgParHedMin;
-        char *line = fits ? par->hed + par->hed_len : g_xtr.scr;
-        UInt32 cap = fits ? room : kFleMsgLinCap;
+        if (room < kMsgParHedMin) {
+            par->ovf_start = start;
+            result = FleMsgParHedOvf_core(par);
+            break;
+        }
+        char *line = par->hed + par->hed_len;
         // The first line of a source may be its separator line, which a
         // folded line after it must never join: it is read alone, and
         // unfolded by hand when it turns out to be a header line.
-        bool first = fits && par->hed_len == 0;
+        bool first = par->hed_len == 0;
         UInt8 ended = 0;
-        SInt32 r = FleMsgParRedLin(line, cap, par->src, &ended, nullptr);
-        if (ended && r > 0 && (!first || !TxtIssDvd(line, nullptr)))
-            r = FleMsgParUnf_core(par->src, line, r, cap);
+        SInt32 r = FleMsgParRedLin(line, room, par->src, &ended, nullptr);
+        // A line longer than the room, or one whose continuation the room
+        // cannot take: the header is read again from that line's start, for
+        // the summary only, and copied from the source as it stands.
+        bool cut = r >= 0 && !ended;
+        if (!cut && ended && r > 0 && (!first || !TxtIssDvd(line, nullptr)))
+            r = FleMsgParUnf_core(par->src, line, r, room, &cut);
+        if (cut && !first) {
+            if (PavFioSek(par->src, fsFromStart, SInt32(start)) != noErr)
+                return -1;
+            par->src->transferred = start;
+            par->ovf_start = start;
+            result = FleMsgParHedOvf_core(par);
+            break;
+        }
         SInt32 length = r >= 0 ? r : SInt32(std::strlen(line));
-        // The rest of a line longer than the room is dropped, with the
-        // lines that continue it.
         if (r >= 0 && !ended && FleMsgParDrp_core(par->src))
             r = -1;
         result = r;
@@ -535,27 +687,19 @@ SInt32 FleMsgParHedHed()
             }
             FleMsgParCnvHed(&length, line);
         }
-        if (!fits && !isDvd && !std::memchr(line, ':', size_t(length)) && !TxtIssDvd(line, nullptr))
-            break;  // the end of a header too long to keep
-        if (fits && !isDvd && !FleMsgParHedLin_core(par, line, length)) {
-            // The line without a colon ends the header.  A copy keeps it as
-            // the first body line, so that no text of the message is lost.
-            g_xtr.hed_kept = 1;  // a message, however damaged
-            FleMsgParCryFre_core();
-            if (par->mode != kMsgParBld && par->mode != kMsgParHed)
-                if ((g_xtr.carry = FleMsgParDup_core(line, length)) != nullptr)
-                    g_xtr.carry_len = length;
+        if (!isDvd && !FleMsgParHedLin_core(par, line, length, true)) {
+            FleMsgParCry_core(par, line, length);
             break;
         }
-        if (fits) {
-            line[length] = '\r';
-            par->hed_len += UInt32(length) + 1;
-            if (!isDvd)
-                g_xtr.hed_kept = 1;
-        }
+        line[length] = '\r';
+        par->hed_len += UInt32(length) + 1;
+        if (!isDvd)
+            g_xtr.hed_kept = 1;
         if (r < 0)
             break;
     }
+    if (par->ovf_end > par->ovf_start)
+        g_xtr.hed_kept = 1;
     par->hed[par->hed_len] = '\r';
     par->hed_len += 1;
     par->hed[par->hed_len] = 0;
@@ -622,14 +766,23 @@ SInt16 FleMsgParCpyBgn()
         FleMsgDvdCat(dvd, &dvdLen);
         err = FleMsgParWrt_core(par, dvd, dvdLen);
     }
-    if (!err)
+    UInt32 ovf = 0;
+    if (!err && par->ovf_end > par->ovf_start) {
+        // The kept lines, the rest of the header as it came, the empty line.
+        err = FleMsgParWrt_core(par, par->hed, par->hed_len - 1);
+        if (!err)
+            err = FleMsgParOvfCpy_core(par, &ovf);
+        if (!err)
+            err = FleMsgParWrt_core(par, "\r", 1);
+    } else if (!err) {
         err = FleMsgParWrt_core(par, par->hed, par->hed_len);
+    }
     if (err) {
         FleMsgParDstCls_core(par);
         FleMsgCut(toc, par->smr->off);
-        return kErrOpenWrite;
+        return err == kErrRead ? kErrRead : kErrOpenWrite;
     }
-    par->smr->head += dvdLen;
+    par->smr->head += dvdLen + ovf;
     return 0;
 }
 

@@ -170,13 +170,15 @@ TEST_F(ParserTest, ShortMessageIdsAndHugeHeadersAreBounded)
     EXPECT_STREQ(s[4]->msg_id, "id@host");
     EXPECT_EQ(s[4]->off, src.size() - last.size());
 
-    // Incorporated, the copy of the header is cut at the buffer, the body kept.
+    // Incorporated, the copy keeps the whole header, and the summary reads
+    // the Subject found past the buffer.
     Toc *inbox = Table(kMbxIdnInbox);
     ASSERT_EQ(Parse(huge, kMsgParInc, nullptr, inbox, kSmrUnread, 1, 1), 0);
     ASSERT_EQ(Summaries(inbox).size(), 1u);
     TocSmr *one = Summaries(inbox)[0];
-    EXPECT_LE(one->head, kMsgParHedCap);
-    EXPECT_EQ(MessageFile(inbox).substr(one->head), "body\r");
+    EXPECT_EQ(one->head, huge.size() - 5);
+    EXPECT_EQ(MessageFile(inbox), huge);
+    EXPECT_STREQ(one->subj, "after the filler");
 }
 
 TEST_F(ParserTest, ASecondParseWhileOneIsSuspendedIsRefused)
