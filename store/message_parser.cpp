@@ -109,8 +109,10 @@ bool FleMsgParDvdSecs_core(const char *line, UInt32 *secs)
     return true;
 }
 
-// Joins the continuation lines that follow a line read without unfolding,
-// as the unfolding reader would: line end and leading blanks dropped.
+// Joins the continuation lines that follow a line read without unfolding:
+// only the line break goes, the blanks that begin the continuation stay
+// ("its" and "  hazards" make "its  hazards"), as mail's unfolding rule has
+// it.  Blanks between two encoded words go later, when they are decoded.
 // Answers the new length, or -1 when the source ended.  *cut is set when a
 // continuation did not fit the capacity: the stream is then left inside it.
 SInt32 FleMsgParUnf_core(PavFio *src, char *line, SInt32 length, UInt32 capacity, bool *cut)
@@ -131,11 +133,7 @@ SInt32 FleMsgParUnf_core(PavFio *src, char *line, SInt32 length, UInt32 capacity
         UInt8 ended = 0;
         UInt32 n = 0;
         const SInt32 r = FleMsgParRedLin(more, capacity - UInt32(length), src, &ended, &n);
-        UInt32 skip = 0;
-        while (skip < n && (more[skip] == ' ' || more[skip] == '\t'))
-            skip++;
-        std::memmove(more, more + skip, size_t(n - skip) + 1);
-        length += SInt32(n - skip);
+        length += SInt32(n);
         if (r >= 0 && !ended) {
             *cut = true;
             return length;

@@ -56,4 +56,28 @@ TEST_F(HostileHeadersTest, HeaderLongerThanTheBufferIsStoredWhole)
     ExpectRebuildAgrees(InboxTable());
 }
 
+// Unfolding takes out the line break only; the blanks between two encoded
+// words go when they are decoded.
+TEST_F(HostileHeadersTest, FoldedSubjectsKeepTheirBlanks)
+{
+    struct Case {
+        const char *subject;  // as sent, after "Subject:"
+        const char *stored;   // the summary's subject
+    };
+    const Case cases[] = {
+        {" its\r\n    hazards", "its    hazards"},
+        {" a\r\n\tb", "a\tb"},
+        {" one\r\n two\r\n three", "one two three"},
+        {" =?ISO-8859-1?Q?cafe?=\r\n =?ISO-8859-1?Q?_au_lait?=", "cafe au lait"},
+        {" =?ISO-8859-1?Q?cafe?=\r\n and more", "cafe and more"},
+    };
+    Start();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.subject);
+        ASSERT_EQ(Receive(std::string("From: a@example.org\r\nSubject:") + c.subject + "\r\n\r\nbody\r\n"), 0);
+        EXPECT_STREQ(AllSummaries(InboxTable()).back()->subj, c.stored);
+    }
+    ExpectRebuildAgrees(InboxTable());
+}
+
 }  // namespace

@@ -90,13 +90,13 @@ TEST_F(ParserTest, HeaderLinesFoldedDroppedAndEndingTheHeader)
     ASSERT_EQ(Parse(src, kMsgParInc, nullptr, inbox, kSmrUnread | kSmrExpanded, 1, 1), 0);
     std::vector<TocSmr *> s = Summaries(inbox);
     ASSERT_EQ(s.size(), 1u);
-    EXPECT_STREQ(s[0]->subj, "abcdef");
+    EXPECT_STREQ(s[0]->subj, "abc def");  // only the line break of the fold goes
     ASSERT_NE(s[0]->addr, nullptr);
     EXPECT_STREQ(static_cast<AdsEnt *>(s[0]->addr)->address, "ann@x.org");
     const std::string stored = MessageFile(inbox);
     EXPECT_EQ(stored.find("+OK"), std::string::npos);
     // The colon-less line is not part of the header but is kept as the first body line.
-    EXPECT_EQ(stored, kDvd + "Subject: abcdef\rFrom: Ann <ann@x.org>\r\rno colon here\rX-Late: y\r\rbody\r");
+    EXPECT_EQ(stored, kDvd + "Subject: abc def\rFrom: Ann <ann@x.org>\r\rno colon here\rX-Late: y\r\rbody\r");
     EXPECT_EQ(s[0]->head + s[0]->bd, stored.size());
 
     // Mode 0 keeps the '+' line.
@@ -104,7 +104,7 @@ TEST_F(ParserTest, HeaderLinesFoldedDroppedAndEndingTheHeader)
     WriteMessageFile(user, src);
     ASSERT_EQ(FleMsgBldToc(user), 0);
     ASSERT_EQ(Summaries(user).size(), 1u);
-    EXPECT_STREQ(Summaries(user)[0]->subj, "abcdef");
+    EXPECT_STREQ(Summaries(user)[0]->subj, "abc def");
     EXPECT_EQ(Summaries(user)[0]->head, src.find("no colon here\r") + 14);
 }
 
@@ -419,8 +419,8 @@ TEST_F(ParserTest, FirstLineOfASourceIsNeverJoinedToTheSeparator)
                     kSmrUnread, 1, 0),
               0);
     ASSERT_EQ(Summaries(user).size(), 1u);
-    EXPECT_STREQ(Summaries(user)[0]->subj, "foldedfirst");
-    EXPECT_NE(MessageFile(user).find("\rReceived: from aby b\rSubject: foldedfirst\r\rbody\r"), std::string::npos);
+    EXPECT_STREQ(Summaries(user)[0]->subj, "folded first");
+    EXPECT_NE(MessageFile(user).find("\rReceived: from a\tby b\rSubject: folded first\r\rbody\r"), std::string::npos);
 }
 
 // The header reading of a stored message for the filters (subsystem 6 drives
