@@ -1056,6 +1056,10 @@ SInt16 FleMsgBldTocFrm(Toc *toc, UInt32 from)
 {
     if (!toc || !toc->mbx)
         return kErrOpenRead;
+    // A file a crash cut inside a line or a header is ended first, so that
+    // what is found now is what every later reading finds (when it cannot be
+    // written, the next append tries again).
+    FleMsgEndLin(toc);
     PavFio *src = FleMsgFioOpnBid(toc, 0);
     if (!src)
         return kErrOpenRead;

@@ -124,7 +124,8 @@ bool FleMsgParHedHedBlk(const char *line, SInt32 index);
 SInt32 FleMsgParRedLin(char *buffer, UInt32 capacity, PavFio *stream, UInt8 *ended, UInt32 *textLength);
 
 // Rebuilds a table's summaries from its message file (appended to what the
-// table holds; the caller empties it first).  0, kErrOpenRead, kErrMemory or
+// table holds; the caller empties it first), after ending a file that a crash
+// cut inside a line or a header (FleMsgEndLin).  0, kErrOpenRead, kErrMemory or
 // kErrTocLoad.
 SInt16 FleMsgBldToc(Toc *toc);
 // The same for the part of the message file from `from` on (the line ends

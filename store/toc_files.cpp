@@ -452,14 +452,16 @@ void FleTocDrpLnk_core(Toc *toc, PavQdrEmt *last, const std::unordered_set<UInt3
 }
 
 // Adds the summaries of the messages that lie in the message file past the
-// end the table covers.  A file cut inside a line is ended first, so that what
-// is found now is what every later rebuild finds.
-void FleTocRcv_core(Toc *toc, UInt32 end)
+// end the table covers.
+void FleTocRcv_core(Toc *toc, UInt32 end, bool exact)
 {
+    // Past an exact end, the start of a separator line cut short by a crash
+    // is no message: it goes, so that it never lengthens the last one.
+    if (exact)
+        FleMsgCutPrt(toc, end);
     const long len = FleMsgFioLen(toc);
     if (len <= 0 || UInt32(len) <= end)
         return;
-    FleMsgEndLin(toc);  // when it cannot be written, the next append tries again
     // The parse marks the table dirty, so the next save covers the tail.  A
     // parse that fails (no memory) keeps what it found.
     FleMsgBldTocFrm(toc, end);
@@ -607,7 +609,8 @@ SInt16 FleTocFioRed(Mbx *mbx, void *loadingDialog, Boolean force, Boolean noSumm
     SInt16 err = 0;
     bool opened = false;
     UInt32 version = 0;
-    long rcvEnd = -1;  // the end the records cover, once they were read
+    long rcvEnd = -1;       // the end the records cover, once they were read
+    bool rcvExact = false;  // as the trailer recorded it
     PavFio *fio = FleTocFioOpn(toc, 0);
     if (!fio) {
         err = kErrOpenRead;
@@ -647,6 +650,7 @@ SInt16 FleTocFioRed(Mbx *mbx, void *loadingDialog, Boolean force, Boolean noSumm
             toc->count = count + before;
             if (records) {
                 rcvEnd = FleTocEndRed_core(&r, lastBefore);
+                rcvExact = r.trailer && long(r.fio->transferred) + long(kTocFioTrlLen) == r.length;
                 FleTocDrpLnk_core(toc, lastBefore, dropped);
             }
         }
@@ -670,7 +674,7 @@ SInt16 FleTocFioRed(Mbx *mbx, void *loadingDialog, Boolean force, Boolean noSumm
         toc->dirty = 1;
     }
     if (!err && rcvEnd >= 0 && mbx->id != kMbxIdnDraft)
-        FleTocRcv_core(toc, UInt32(rcvEnd));
+        FleTocRcv_core(toc, UInt32(rcvEnd), rcvExact);
     if (!loaded) {
         FleTocSmrHshAll_core(toc);
         FleTocHerAdj(toc, mbx->thread);

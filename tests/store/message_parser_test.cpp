@@ -111,14 +111,20 @@ TEST_F(ParserTest, HeaderLinesFoldedDroppedAndEndingTheHeader)
 TEST_F(ParserTest, HeaderOnlyMessagesAreKeptEmptySourcesGiveNothing)
 {
     Toc *inbox = Table(kMbxIdnInbox);
+    // A file that a crash left inside a header is ended first (its header
+    // closed, a lone separator line cut off), so that the next message
+    // appended starts a message of its own.
     struct Case {
         std::string src;
         size_t summaries;
+        std::string file;  // after the rebuild
     } cases[] = {
-        {"", 0},
-        {kDvd, 0},
-        {kDvd + "Subject: only header\rFrom: a@b.org", 1},
-        {kDvd + "Subject: first\r\rbody\r" + kDvd + "Subject: second, all header\r", 2},
+        {"", 0, ""},
+        {kDvd, 0, ""},
+        {kDvd + "Subject: only header\rFrom: a@b.org", 1, kDvd + "Subject: only header\rFrom: a@b.org\r\r"},
+        {kDvd + "Subject: first\r\rbody\r" + kDvd + "Subject: second, all header\r", 2,
+         kDvd + "Subject: first\r\rbody\r" + kDvd + "Subject: second, all header\r\r"},
+        {kDvd + "Subject: first\r\rbody\r" + kDvd, 1, kDvd + "Subject: first\r\rbody\r"},
     };
     for (const Case &c : cases) {
         Toc *toc = Table(0x100, "HeaderOnly");
@@ -126,9 +132,10 @@ TEST_F(ParserTest, HeaderOnlyMessagesAreKeptEmptySourcesGiveNothing)
         ASSERT_EQ(FleMsgBldToc(toc), 0);
         std::vector<TocSmr *> s = Summaries(toc);
         ASSERT_EQ(s.size(), c.summaries) << c.src;
+        EXPECT_EQ(MessageFile(toc), c.file);
         if (!s.empty()) {
-            EXPECT_EQ(s.back()->bd, 0u);
-            EXPECT_EQ(s.back()->off + s.back()->head, c.src.size());
+            EXPECT_EQ(s.back()->bd, c.summaries == 1 && c.src.find("body") != std::string::npos ? 5u : 0u);
+            EXPECT_EQ(s.back()->off + s.back()->head + s.back()->bd, c.file.size());
         }
     }
     // Incorporated, it is stored with the empty line that ends a header.
