@@ -1,6 +1,7 @@
 #include "receive_fixture.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <sys/stat.h>
@@ -12,6 +13,7 @@
 #include "store/general_state.h"
 #include "store/incorporation.h"
 #include "store/spool_folder.h"
+#include "store/store_reports.h"
 #include "store/mailbox_file.h"
 #include "store/mailboxes.h"
 #include "store/message_parser.h"
@@ -47,7 +49,7 @@ void ReceiveTest::Start()
 void ReceiveTest::FreshStore(const std::string &name)
 {
     const std::string home = config_ + "/" + name;
-    ASSERT_EQ(mkdir(home.c_str(), 0700), 0);
+    ASSERT_TRUE(mkdir(home.c_str(), 0700) == 0 || errno == EEXIST) << home;
     FleMsgParFre();
     FleTocGblFre();
     FleMbxGblFre();
@@ -60,15 +62,21 @@ void ReceiveTest::FreshStore(const std::string &name)
 
 SInt16 ReceiveTest::Receive(const std::string &message)
 {
+    // As the receive job reports them: the temporary file cannot be made
+    // (kErrCreate) or written (kErrWrite), its name pending.
     PavFio *tmp = FleMsgIncTmpBgn(global_fn_tmp_inc);
-    if (!tmp)
-        return -1;
+    if (!tmp) {
+        DlgInfSetPrmStr(global_fn_tmp_inc);
+        return kErrCreate;
+    }
     UInt32 n = UInt32(message.size());
     const OSErr written = PavFioWrt(tmp, &n, message.data());
-    if (SInt16 err = FleMsgIncTmpEnd(tmp, 0))
-        return err;
-    if (written != noErr)
-        return -1;
+    const SInt16 ended = FleMsgIncTmpEnd(tmp, 0);
+    if (written != noErr || ended != 0) {
+        FleMsgIncTmpDel(global_fn_tmp_inc);
+        DlgInfSetPrmStr(global_fn_tmp_inc);
+        return kErrWrite;
+    }
     return FleMsgIncCnv();
 }
 

@@ -26,7 +26,8 @@ protected:
     // Drops every table and mailbox in memory and reads the store again from
     // its files (the mailbox file and every table of contents).
     void Start();
-    // Incorporates one message (LF or CR LF line ends): 0 or the code.
+    // Incorporates one message (LF or CR LF line ends) as the receive job
+    // does: 0 or the code, the file's name left as the pending parameter.
     SInt16 Receive(const std::string &message);
     // Writes every dirty table and the mailbox file: 0 or the first code.
     SInt16 Save();
