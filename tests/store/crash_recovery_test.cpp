@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "foundation/addresses.h"
 #include "receive_fixture.h"
+#include "store/filters.h"
 #include "store/mailbox_file.h"
 #include "store/mailboxes.h"
 #include "store/message_files.h"
@@ -188,6 +190,48 @@ TEST_F(CrashRecoveryTest, DuplicateIdsGetFreshIdsAndLoseTheirLinks)
     // New mail takes ids above all of them.
     ASSERT_EQ(Receive(Message(3)), 0);
     EXPECT_GT(Summaries(inbox).back()->smr_id, *ids.rbegin());
+}
+
+// A mailbox loaded on demand is first loaded while a parse holds the
+// parser (the filters chose it for a message): its unsaved messages are found
+// then, and the parse goes on unharmed.
+TEST_F(CrashRecoveryTest, RecoveryWhileTheFiltersLoadAMailbox)
+{
+    Start();
+    Mbx *work = FleMbxNew(0x100);
+    work->name[0] = 4;
+    std::memcpy(work->name + 1, "Work", 4);
+    FleMbxFlgSet(work, kMbxFlgOnDemand, true);
+    ASSERT_EQ(PavQdrCat(global_mbx->perm, work, 0), 0);
+    ASSERT_EQ(FleTocFioRed(work, nullptr, 1, 0), 0);
+    AddRule(3, "work", kFilActMov, 0x100);  // Subject
+    const std::string work1 =
+        "From: a@example.org\r\nSubject: work one\r\nMessage-ID: <work-1@example.org>\r\n\r\nx\r\n";
+    const std::string work2 =
+        "From: a@example.org\r\nSubject: work two\r\nMessage-ID: <work-2@example.org>\r\n\r\ny\r\n";
+    const std::string work3 =
+        "From: a@example.org\r\nSubject: work three\r\nMessage-ID: <work-3@example.org>\r\n\r\nz\r\n";
+    ASSERT_EQ(Receive(work1), 0);
+    ASSERT_EQ(Save(), 0);
+    ASSERT_EQ(Receive(work2), 0);  // never saved
+    Start();
+    Mbx *again = FleMbxFndBid(0x100, nullptr, nullptr);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->smr_loaded, 0);
+    ASSERT_EQ(Receive(Message(1)), 0);
+    ASSERT_EQ(Receive(work3), 0);  // loads Work in the middle of its parse
+    Toc *toc = FleTocFndBid(again);
+    ASSERT_NE(toc, nullptr);
+    EXPECT_EQ(Subjects(toc), "work one|work two|work three");
+    EXPECT_EQ(Subjects(InboxTable()), "message 1");
+    std::set<UInt32> ids;
+    for (Toc *t : {toc, InboxTable()})
+        for (TocSmr *smr : AllSummaries(t))
+            EXPECT_TRUE(ids.insert(smr->smr_id).second);
+    ASSERT_EQ(Save(), 0);
+    Start();
+    ASSERT_EQ(FleTocMemLod(FleMbxFndBid(0x100, nullptr, nullptr), 1), 0);
+    EXPECT_EQ(Subjects(FleTocFndBid(FleMbxFndBid(0x100, nullptr, nullptr))), "work one|work two|work three");
 }
 
 }  // namespace
