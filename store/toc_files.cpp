@@ -367,8 +367,23 @@ SInt16 FleTocSmrWrt_core(PavFio *fio, const TocSmr *smr)
     return 0;
 }
 
+// The end of the furthest summary of a table that lies in its file.
+UInt32 FleTocSmrEnd_core(const Toc *toc)
+{
+    UInt64 end = 0;
+    PavQdr *level = toc->tree;
+    for (PavQdrEmt *e = level ? level->head : nullptr; e; PavQdrGetNxtEmt(&level, &e, 1)) {
+        const TocSmr *smr = static_cast<const TocSmr *>(e->data);
+        if (smr && !FleTocSmrIssNod(smr) && smr->owner == toc && UInt64(smr->off) + smr->head + smr->bd > end)
+            end = UInt64(smr->off) + smr->head + smr->bd;
+    }
+    return end > 0xFFFFFFFFu ? 0xFFFFFFFFu : UInt32(end);
+}
+
 // How much of the message file the table covers: its length, or less when a
-// parse is writing a message to it that has no summary yet.
+// parse is writing a message to it that has no summary yet; never less than
+// its summaries reach (also when the length cannot be had), so that no
+// message is ever taken for a new one.
 UInt32 FleTocEnd_core(const Toc *toc)
 {
     const long len = FleMsgFioLen(toc);
@@ -376,7 +391,8 @@ UInt32 FleTocEnd_core(const Toc *toc)
     const MsgPar *par = FleMsgParGet();
     if (par->busy && par->dst && par->dst_toc == toc && par->smr && par->smr->off < end)
         end = par->smr->off;
-    return end;
+    const UInt32 covered = FleTocSmrEnd_core(toc);
+    return end > covered ? end : covered;
 }
 
 SInt16 FleTocWrt_core(PavFio *fio, const Toc *toc)
@@ -459,6 +475,10 @@ void FleTocRcv_core(Toc *toc, UInt32 end, bool exact)
     // is no message: it goes, so that it never lengthens the last one.
     if (exact)
         FleMsgCutPrt(toc, end);
+    // Whatever the end says, the messages that have summaries are not new.
+    const UInt32 covered = FleTocSmrEnd_core(toc);
+    if (end < covered)
+        end = covered;
     const long len = FleMsgFioLen(toc);
     if (len <= 0 || UInt32(len) <= end)
         return;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <set>
 #include <string>
@@ -101,6 +102,21 @@ TEST_F(CrashRecoveryTest, MessagesMovedAwayAreNotBroughtBack)
     ASSERT_EQ(Save(), 0);
     Start();
     EXPECT_EQ(Subjects(InboxTable()), "message 1");
+}
+
+TEST_F(CrashRecoveryTest, ATableSavedWhileItsFileWasAwayBringsNothingTwice)
+{
+    // The message file cannot be measured when the table is written: the
+    // recorded end is where the summaries reach, never 0.
+    Start();
+    ASSERT_EQ(Receive(Message(1)), 0);
+    ASSERT_EQ(Receive(Message(2)), 0);
+    ASSERT_EQ(rename(MailboxPath("_Inbox").c_str(), MailboxPath("away").c_str()), 0);
+    InboxTable()->dirty = 1;
+    ASSERT_EQ(Save(), 0);
+    ASSERT_EQ(rename(MailboxPath("away").c_str(), MailboxPath("_Inbox").c_str()), 0);
+    Start();
+    EXPECT_EQ(Subjects(InboxTable()), "message 1|message 2");
 }
 
 TEST_F(CrashRecoveryTest, CutOffMessageDoesNotSwallowTheNext)
