@@ -77,8 +77,8 @@ SInt16 FleMsgIncDec_core(SInt16 encoding, UInt32 bodyStart)
         return kErrOpenRead;
     }
     SInt16 err = 0;
-    PavFio *out = FleMsgFioOpn(global_fn_tmp_ic2, 1);
-    if (!out || SetEOF(out->refNum, 0) != noErr) {
+    PavFio *out = FleMsgFioNew(global_fn_tmp_ic2);
+    if (!out) {
         DlgInfSetPrmStr(global_fn_tmp_ic2);
         err = kErrOpenWrite;
     }
@@ -184,14 +184,14 @@ SInt16 FleMsgIncCnv()
 
 PavFio *FleMsgIncTmpBgn(ConstStr255Param name)
 {
-    PavFio *fio = FleMsgFioOpn(name, 1);
+    PavFio *fio = FleMsgFioNew(name);
     if (!fio)
         return nullptr;
     char dvd[kFleMsgDvdCap];
     UInt16 len = 0;
     FleMsgDvdCat(dvd, &len);
     UInt32 n = len;
-    if (SetEOF(fio->refNum, 0) != noErr || PavFioWrt(fio, &n, dvd) != noErr || n != len) {
+    if (PavFioWrt(fio, &n, dvd) != noErr || n != len) {
         PavFioCls(fio);
         FleMsgIncTmpDel(name);
         return nullptr;

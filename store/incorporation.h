@@ -19,9 +19,10 @@ extern const unsigned char global_fn_tmp_ic2[];  // "Ic2.tmp"
 // kErrRead also when the file to parse cannot be read to its end.  A message that
 // failed is never filed cut short.
 SInt16 FleMsgIncCnv();
-// Opens a file of the "Mailbox" folder for writing (made when missing,
-// emptied) and writes a separator line for now; NULL (the file deleted) when
-// that fails.
+// Makes a file of the "Mailbox" folder anew for writing (a leftover or a
+// planted link of that name removed first, the file created exclusively)
+// and writes a separator line for now; NULL (the file deleted) when that
+// fails.
 PavFio *FleMsgIncTmpBgn(ConstStr255Param name);
 // Flushes and closes; with cut, the file loses its last byte.  0, or 8 when
 // the last bytes cannot be written, the file cannot be cut or the close

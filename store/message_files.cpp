@@ -4,9 +4,11 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "foundation/dates_ids.h"
 #include "foundation/error_codes.h"
+#include "foundation/mbox_lines.h"
 #include "foundation/memory_utils.h"
 #include "platform/memory/memory.h"
 #include "platform/system/system.h"
@@ -72,6 +74,18 @@ PavFio *FleMsgFioOpn(ConstStr255Param name, SInt16 mode)
     return PavFioOpn(&spec, kPavFioBufferSize, mode, 0, nullptr, nullptr);
 }
 
+PavFio *FleMsgFioNew(ConstStr255Param name)
+{
+    FSSpec spec;
+    OSErr err = FleMsgSpc_core(name, &spec);
+    if (err == noErr)
+        err = FSpDelete(&spec);
+    // A dangling link reads as missing; the exclusive creation refuses it.
+    if ((err != noErr && err != fnfErr) || FSpCreate(&spec, kFleMsgCrt, kFleMsgTyp, smSystemScript) != noErr)
+        return nullptr;
+    return PavFioOpn(&spec, kPavFioBufferSize, 1, 0, nullptr, nullptr);
+}
+
 bool FleMsgFioSpc(const Toc *toc, FSSpec *spec)
 {
     if (!toc || !toc->mbx)
@@ -120,6 +134,8 @@ SInt16 FleMsgCat(const Toc *toc, TocSmr *smr, const char *header, UInt32 headerL
 {
     if (!toc || !smr)
         return kErrOpenWrite;
+    if (FleMsgEndLin(toc) != 0)
+        return kErrWrite;
     PavFio *out = FleMsgFioOpnBid(toc, 1);
     if (!out)
         return kErrOpenWrite;
@@ -145,6 +161,127 @@ SInt16 FleMsgCat(const Toc *toc, TocSmr *smr, const char *header, UInt32 headerL
     smr->head = sepLength + headerLength + (lastCR ? 0 : 1) + 1;
     smr->bd = bodyLength;
     return 0;
+}
+
+long FleMsgFioLen(const Toc *toc)
+{
+    FSSpec spec;
+    SInt16 ref = 0;
+    if (!FleMsgFioSpc(toc, &spec) || FSpOpenDF(&spec, fsRdPerm, &ref) != noErr)
+        return -1;
+    long eof = 0;
+    const OSErr err = GetEOF(ref, &eof);
+    FSClose(ref);
+    return err == noErr ? eof : -1;
+}
+
+namespace {
+
+// Whether the file's last message is still inside its header: a separator
+// line with no empty line after it (a crash cut it there): 1, or 2 when that
+// separator line is the file's last line (*sep: its offset); 0 when not.
+// The file is read backwards, block by block, until one of the two is found.
+int FleMsgHedOpn_core(SInt16 ref, long eof, long *sep)
+{
+    std::string tail;
+    for (long at = eof; at > 0;) {
+        long n = at < 65536 ? at : 65536;
+        at -= n;
+        std::string block(size_t(n), '\0');
+        if (SetFPos(ref, fsFromStart, at) != noErr || FSRead(ref, &n, block.data()) != noErr)
+            return 0;
+        tail.insert(0, block);
+        // The first line is whole only at the start of the file.
+        size_t s = 0;
+        if (at > 0) {
+            s = tail.find_first_of("\r\n");
+            if (s == std::string::npos)
+                continue;
+            s += tail[s] == '\r' && s + 1 < tail.size() && tail[s + 1] == '\n' ? 2 : 1;
+        }
+        long lastSep = -1, lastEmpty = -1, lastLine = -1;
+        while (s < tail.size()) {
+            lastLine = long(s);
+            size_t e = tail.find_first_of("\r\n", s);
+            if (e == std::string::npos)
+                e = tail.size();
+            if (e == s)
+                lastEmpty = long(s);
+            else if (e - s > 5 && tail.compare(s, 5, "From ") == 0 && TxtIssDvd(tail.substr(s, e - s).c_str(), nullptr))
+                lastSep = long(s);
+            s = e + (e + 1 < tail.size() && tail[e] == '\r' && tail[e + 1] == '\n' ? 2 : 1);
+        }
+        if (lastSep >= 0 || lastEmpty >= 0) {
+            if (lastSep <= lastEmpty)
+                return 0;
+            *sep = at + lastSep;
+            return lastSep == lastLine ? 2 : 1;
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+SInt16 FleMsgEndLin(const Toc *toc)
+{
+    FSSpec spec;
+    SInt16 ref = 0;
+    if (!FleMsgFioSpc(toc, &spec) || FSpOpenDF(&spec, fsRdWrPerm, &ref) != noErr)
+        return 0;  // nothing to end; opening for the append reports the rest
+    long eof = 0;
+    UInt8 last = kCR;
+    long one = 1;
+    OSErr err = GetEOF(ref, &eof);
+    if (err == noErr && eof > 0 && (err = SetFPos(ref, fsFromStart, eof - 1)) == noErr)
+        err = FSRead(ref, &one, &last);
+    // The missing line end, and the empty line of a header left open, so
+    // that the next separator line starts a message of its own; a separator
+    // line with nothing after it (an append cut right after it) goes.
+    const UInt8 ends[2] = {kCR, kCR};
+    long add = err == noErr && eof > 0 && last != kCR && last != kLF ? 1 : 0;
+    long sep = 0;
+    const int open = err == noErr && eof > 0 ? FleMsgHedOpn_core(ref, eof, &sep) : 0;
+    if (open == 2) {
+        add = 0;
+        err = SetEOF(ref, sep);
+    } else if (open == 1) {
+        add++;
+    }
+    if (err == noErr && add) {
+        if ((err = SetFPos(ref, fsFromLEOF, 0)) == noErr)
+            err = FSWrite(ref, &add, ends);
+    }
+    if (err == noErr && (add || open == 2))
+        err = FlushFork(ref);
+    if (FSClose(ref) != noErr && err == noErr)
+        err = ioErr;
+    return err == noErr ? 0 : kErrWrite;
+}
+
+void FleMsgCutPrt(const Toc *toc, UInt32 end)
+{
+    FSSpec spec;
+    SInt16 ref = 0;
+    if (!FleMsgFioSpc(toc, &spec) || FSpOpenDF(&spec, fsRdWrPerm, &ref) != noErr)
+        return;
+    long eof = 0;
+    char rest[kFleMsgDvdCap + 8];
+    long n = eof - long(end);
+    if (GetEOF(ref, &eof) == noErr && (n = eof - long(end)) > 0 && n < long(kFleMsgDvdCap) &&
+        SetFPos(ref, fsFromStart, long(end)) == noErr && FSRead(ref, &n, rest) == noErr) {
+        long i = 0;
+        while (i < n && (rest[i] == kCR || rest[i] == kLF))
+            i++;
+        bool partial = i < n;
+        for (long k = i; k < n && partial; k++)
+            partial = rest[k] != kCR && rest[k] != kLF;
+        rest[n] = 0;
+        if (partial && std::strncmp(rest + i, "From ", size_t(n - i < 5 ? n - i : 5)) == 0 &&
+            !TxtIssDvd(rest + i, nullptr))
+            SetEOF(ref, long(end));
+    }
+    FSClose(ref);
 }
 
 void FleMsgCut(const Toc *toc, UInt32 end)

@@ -33,6 +33,11 @@ UInt16 FleMsgDvdFmt(char *buffer, const DateTimeRec *date);
 // with a 32,768-byte buffer: mode 0 reads, 1 writes.  NULL when it cannot be
 // created or opened.
 PavFio *FleMsgFioOpn(ConstStr255Param name, SInt16 mode);
+// Makes a file of the "Mailbox" folder anew and opens it for writing (a
+// temporary file of the parser): a leftover of that name, a planted link
+// included, is removed first and the new file is created exclusively, so
+// that nothing is ever written through a link.  NULL when it cannot be made.
+PavFio *FleMsgFioNew(ConstStr255Param name);
 // The message file of the table's mailbox; its name is left as the pending
 // alert parameter for the caller's report (kErrOpenRead reading, kErrOpenWrite
 // writing).
@@ -58,6 +63,22 @@ SInt16 FleMsgRen(const Mbx *mbx, ConstStr63Param newName);
 SInt16 FleMsgCat(const Toc *toc, TocSmr *smr, const char *header, UInt32 headerLength, const char *body,
                  UInt32 bodyLength);
 
+// The length of the table's message file; -1 when it is missing or cannot be
+// read.
+long FleMsgFioLen(const Toc *toc);
+// Makes sure the next separator line appended to the table's message file
+// starts a message of its own: a file cut inside a line by a crash gets a
+// CR, and a last message cut inside its header gets its empty line too (else
+// the separator would read as one more header line of it); a separator line
+// with nothing after it, no message yet, is cut off.  0 (also for a
+// missing or empty file), or kErrWrite.  No stream may be writing the file.
+SInt16 FleMsgEndLin(const Toc *toc);
+
+// Cuts the table's message file back to `end` when all it holds past that
+// end is the start of a separator line (a crash between the first bytes of an
+// append and the end of its first line): no message, and no byte of one,
+// lies there.  Anything else past `end` stays.
+void FleMsgCutPrt(const Toc *toc, UInt32 end);
 // Cuts the table's message file back to `end` bytes (nothing when it is
 // shorter): what a failed append or move leaves behind its last whole message.
 // Every stream writing the file must be closed first.

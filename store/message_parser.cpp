@@ -25,6 +25,7 @@
 #include "store/store_reports.h"
 #include "store/summary_hashes.h"
 #include "store/thread_links.h"
+#include "store/toc_names.h"
 
 MsgParHok global_msg_par_hok = {};
 
@@ -108,26 +109,35 @@ bool FleMsgParDvdSecs_core(const char *line, UInt32 *secs)
     return true;
 }
 
-// Joins the continuation lines that follow a line read without unfolding,
-// as the unfolding reader would: line end and leading blanks dropped.
-// Answers the new length, or -1 when the source ended.
-SInt32 FleMsgParUnf_core(PavFio *src, char *line, SInt32 length, UInt32 capacity)
+// Joins the continuation lines that follow a line read without unfolding:
+// only the line break goes, the blanks that begin the continuation stay
+// ("its" and "  hazards" make "its  hazards"), as mail's unfolding rule has
+// it.  Blanks between two encoded words go later, when they are decoded.
+// Answers the new length, or -1 when the source ended.  *cut is set when a
+// continuation did not fit the capacity: the stream is then left inside it.
+SInt32 FleMsgParUnf_core(PavFio *src, char *line, SInt32 length, UInt32 capacity, bool *cut)
 {
+    *cut = false;
     for (;;) {
         UInt8 next = 0;
         if (PavFioGtc(src, &next) != noErr)
             return length;  // the end comes with the next read
         PavFioUgt(src, next);
-        if ((next != ' ' && next != '\t') || UInt32(length) + 2 >= capacity)
+        if (next != ' ' && next != '\t')
             return length;
+        if (UInt32(length) + 2 >= capacity) {
+            *cut = true;
+            return length;
+        }
         char *more = line + length;
-        SInt32 r = FleMsgRedLin(more, capacity - UInt32(length), src, 1);
-        SInt32 n = r >= 0 ? r : SInt32(std::strlen(more));
-        SInt32 skip = 0;
-        while (skip < n && (more[skip] == ' ' || more[skip] == '\t'))
-            skip++;
-        std::memmove(more, more + skip, size_t(n - skip) + 1);
-        length += n - skip;
+        UInt8 ended = 0;
+        UInt32 n = 0;
+        const SInt32 r = FleMsgParRedLin(more, capacity - UInt32(length), src, &ended, &n);
+        length += SInt32(n);
+        if (r >= 0 && !ended) {
+            *cut = true;
+            return length;
+        }
         if (r < 0)
             return -1;
     }
@@ -183,9 +193,11 @@ void FleMsgParPosSet_core(MsgPar *par, int which, UInt32 lineStart, SInt32 nameL
     par->pos[which].len = UInt32(length - nameLength - skip);
 }
 
-// Acts on one header line at par->hed + par->hed_len (NUL-terminated).
-// Answers false when the line ends the header (no colon, no separator).
-bool FleMsgParHedLin_core(MsgPar *par, char *line, SInt32 length)
+// Acts on one header line, NUL-terminated: at par->hed + par->hed_len when
+// `keep` (its value's position is recorded for the filters), else in a
+// scratch buffer (the summary only).  Answers false when the line ends the
+// header (no colon, no separator).
+bool FleMsgParHedLin_core(MsgPar *par, char *line, SInt32 length, bool keep)
 {
     TocSmr *smr = par->smr;
     int hit = -1;
@@ -240,23 +252,38 @@ bool FleMsgParHedLin_core(MsgPar *par, char *line, SInt32 length)
         break;
     }
     case kHdrTo:
-        FleMsgParPosSet_core(par, kMsgParTo, at, nl, line, length);
+        if (keep)
+            FleMsgParPosSet_core(par, kMsgParTo, at, nl, line, length);
         if ((par->smr_flags & kSmrFromMe) || (par->mode == kMsgParImp && !par->received))
             FleMsgParHedAdr(smr, value);
         break;
     case kHdrFrm:
-        FleMsgParPosSet_core(par, kMsgParFrom, at, nl, line, length);
+        if (keep)
+            FleMsgParPosSet_core(par, kMsgParFrom, at, nl, line, length);
         if (par->mode == kMsgParImp && !par->received && FleAcoFndFrmStr(value, vlen))
             smr->flags |= kSmrFromMe;
         if (!(smr->flags & kSmrFromMe))
             FleMsgParHedAdr(smr, value);
         break;
-    case kHdrCc: FleMsgParPosSet_core(par, kMsgParCc, at, nl, line, length); break;
-    case kHdrRpl: FleMsgParPosSet_core(par, kMsgParRpl, at, nl, line, length); break;
-    case kHdrMl: FleMsgParPosSet_core(par, kMsgParMl, at, nl, line, length); break;
-    case kHdrMlr: FleMsgParPosSet_core(par, kMsgParMlr, at, nl, line, length); break;
+    case kHdrCc:
+        if (keep)
+            FleMsgParPosSet_core(par, kMsgParCc, at, nl, line, length);
+        break;
+    case kHdrRpl:
+        if (keep)
+            FleMsgParPosSet_core(par, kMsgParRpl, at, nl, line, length);
+        break;
+    case kHdrMl:
+        if (keep)
+            FleMsgParPosSet_core(par, kMsgParMl, at, nl, line, length);
+        break;
+    case kHdrMlr:
+        if (keep)
+            FleMsgParPosSet_core(par, kMsgParMlr, at, nl, line, length);
+        break;
     case kHdrCty: {
-        FleMsgParPosSet_core(par, kMsgParCty, at, nl, line, length);
+        if (keep)
+            FleMsgParPosSet_core(par, kMsgParCty, at, nl, line, length);
         SInt16 cst = 0;
         par->cty = FleMsgAnaPrtTyp(value, vlen, 1, &cst);
         par->cst = cst;
@@ -421,6 +448,7 @@ SInt16 FleMsgParBgn(void *progress, UInt32 mode, UInt16 srcId, PavFio *src, Toc 
     par->mode = mode;
     par->src_id = srcId;
     par->src = src;
+    par->msg_start = src ? src->transferred : 0;  // a source may start inside a file
     par->fix_toc = fixToc;
     par->def_toc = defToc;
     par->smr_flags = smrFlags;
@@ -484,33 +512,157 @@ SInt16 FleMsgParSmrNew()
     return 0;
 }
 
+namespace {
+
+// Keeps the line that ended a header without a colon, for a copy to write as
+// the first body line, so that no text of the message is lost.
+void FleMsgParCry_core(MsgPar *par, const char *line, SInt32 length)
+{
+    g_xtr.hed_kept = 1;  // a message, however damaged
+    FleMsgParCryFre_core();
+    if (par->mode != kMsgParBld && par->mode != kMsgParHed)
+        if ((g_xtr.carry = FleMsgParDup_core(line, length)) != nullptr)
+            g_xtr.carry_len = length;
+}
+
+// The rest of a header that does not fit the buffer, from the line at
+// par->ovf_start on.  Its lines are still read for the summary (into the
+// scratch buffer, unfolded as far as it holds them), but no position is
+// recorded and nothing is kept: the copy takes these bytes from the source
+// as they are.  Sets par->ovf_end to the start of the line that ended the
+// header (the empty line, the colon-less line) or to the source's end, and
+// answers as FleMsgParHedHed.
+SInt32 FleMsgParHedOvf_core(MsgPar *par)
+{
+    char *line = g_xtr.scr;
+    const UInt32 cap = kFleMsgLinCap;
+    for (;;) {
+        const UInt32 start = FleMsgParSrcPos_core(par);
+        UInt8 ended = 0;
+        SInt32 r = FleMsgParRedLin(line, cap, par->src, &ended, nullptr);
+        bool cut = r >= 0 && !ended;
+        if (!cut && ended && r > 0)
+            r = FleMsgParUnf_core(par->src, line, r, cap, &cut);
+        const SInt32 length = r >= 0 ? r : SInt32(std::strlen(line));
+        // What the scratch buffer cannot hold is read and dropped: the
+        // summary takes the start of such a line, the copy all of it.
+        if (cut && FleMsgParDrp_core(par->src))
+            r = -1;
+        if (r == 0 || (r < 0 && length == 0)) {
+            par->ovf_end = r == 0 ? start : FleMsgParSrcPos_core(par);
+            return r;
+        }
+        if (!std::memchr(line, ':', size_t(length)) && !TxtIssDvd(line, nullptr)) {
+            // No header line: it ends the header.  A copy starts its body
+            // with it, read again whole; a reading without copy counts it in
+            // the header, as for a shorter header.
+            par->ovf_end = start;
+            g_xtr.hed_kept = 1;
+            if (par->mode == kMsgParBld || par->mode == kMsgParHed)
+                return r >= 0 ? (length > 0 ? length : 1) : -1;
+            if (PavFioSek(par->src, fsFromStart, SInt32(start)) != noErr)
+                return -1;
+            par->src->transferred = start;
+            return 1;
+        }
+        SInt32 n = length;
+        if (par->cnv_hed)
+            FleMsgParCnvHed(&n, line);
+        FleMsgParHedLin_core(par, line, n, false);
+        if (r < 0) {
+            par->ovf_end = FleMsgParSrcPos_core(par);
+            return r;
+        }
+    }
+}
+
+// Copies the part of the header that did not fit the buffer from the source
+// to the destination, line ends made CR; *written receives the bytes written.
+// The source is put back where it was.
+SInt16 FleMsgParOvfCpy_core(MsgPar *par, UInt32 *written)
+{
+    *written = 0;
+    PavFio *src = par->src;
+    const UInt32 back = src->transferred;
+    if (PavFioSek(src, fsFromStart, SInt32(par->ovf_start)) != noErr)
+        return kErrRead;
+    src->transferred = par->ovf_start;
+    char chunk[4096];
+    UInt32 n = 0;
+    SInt16 err = 0;
+    bool afterCR = false;
+    for (UInt32 at = par->ovf_start; at < par->ovf_end && !err; at++) {
+        UInt8 c = 0;
+        if (PavFioGtc(src, &c) != noErr) {
+            err = kErrRead;
+            break;
+        }
+        const bool lf = c == '\n';
+        if (lf && afterCR) {
+            afterCR = false;
+            continue;  // the LF of a CR LF pair
+        }
+        afterCR = c == '\r';
+        chunk[n++] = lf ? '\r' : char(c);
+        if (n == sizeof chunk) {
+            err = FleMsgParWrt_core(par, chunk, n);
+            *written += n;
+            n = 0;
+        }
+    }
+    if (!err && n) {
+        err = FleMsgParWrt_core(par, chunk, n);
+        *written += n;
+    }
+    if (PavFioSek(src, fsFromStart, SInt32(back)) != noErr && !err)
+        err = kErrRead;
+    src->transferred = back;
+    return err;
+}
+
+}  // namespace
+
 SInt32 FleMsgParHedHed()
 {
     MsgPar *par = FleMsgParGet();
     if (!par || !par->src || !par->smr)
         return -1;
+    par->ovf_start = par->ovf_end = 0;
     SInt32 result = -1;
     for (;;) {
-        // Lines beyond the buffer's room are read and dropped: a header of
-        // any size is bounded, and still ends where it ends.
         // A line is kept only while the room left can hold the start of any
         // header line (its name and colon), so that a cut line is still
-        // judged by its name.
+        // judged by its name.  The rest of a longer header is read for the
+        // summary only, and copied from the source as it stands.
+        const UInt32 start = FleMsgParSrcPos_core(par);
         UInt32 room = kMsgParHedCap - 1 - par->hed_len;
-        bool fits = room >= kMsgParHedMin;
-        char *line = fits ? par->hed + par->hed_len : g_xtr.scr;
-        UInt32 cap = fits ? room : kFleMsgLinCap;
+        if (room < kMsgParHedMin) {
+            par->ovf_start = start;
+            result = FleMsgParHedOvf_core(par);
+            break;
+        }
+        char *line = par->hed + par->hed_len;
         // The first line of a source may be its separator line, which a
         // folded line after it must never join: it is read alone, and
         // unfolded by hand when it turns out to be a header line.
-        bool first = fits && par->hed_len == 0;
+        bool first = par->hed_len == 0;
         UInt8 ended = 0;
-        SInt32 r = FleMsgParRedLin(line, cap, par->src, &ended, nullptr);
-        if (ended && r > 0 && (!first || !TxtIssDvd(line, nullptr)))
-            r = FleMsgParUnf_core(par->src, line, r, cap);
+        SInt32 r = FleMsgParRedLin(line, room, par->src, &ended, nullptr);
+        // A line longer than the room, or one whose continuation the room
+        // cannot take: the header is read again from that line's start, for
+        // the summary only, and copied from the source as it stands.
+        bool cut = r >= 0 && !ended;
+        if (!cut && ended && r > 0 && (!first || !TxtIssDvd(line, nullptr)))
+            r = FleMsgParUnf_core(par->src, line, r, room, &cut);
+        if (cut && !first) {
+            if (PavFioSek(par->src, fsFromStart, SInt32(start)) != noErr)
+                return -1;
+            par->src->transferred = start;
+            par->ovf_start = start;
+            result = FleMsgParHedOvf_core(par);
+            break;
+        }
         SInt32 length = r >= 0 ? r : SInt32(std::strlen(line));
-        // The rest of a line longer than the room is dropped, with the
-        // lines that continue it.
         if (r >= 0 && !ended && FleMsgParDrp_core(par->src))
             r = -1;
         result = r;
@@ -518,7 +670,6 @@ SInt32 FleMsgParHedHed()
             break;
         bool isDvd = false;
         if (par->hed_len == 0) {
-            par->msg_start = 0;
             UInt32 secs = 0;
             if (FleMsgParDvdSecs_core(line, &secs)) {
                 par->dvd_seen = 1;
@@ -534,27 +685,19 @@ SInt32 FleMsgParHedHed()
             }
             FleMsgParCnvHed(&length, line);
         }
-        if (!fits && !isDvd && !std::memchr(line, ':', size_t(length)) && !TxtIssDvd(line, nullptr))
-            break;  // the end of a header too long to keep
-        if (fits && !isDvd && !FleMsgParHedLin_core(par, line, length)) {
-            // The line without a colon ends the header.  A copy keeps it as
-            // the first body line, so that no text of the message is lost.
-            g_xtr.hed_kept = 1;  // a message, however damaged
-            FleMsgParCryFre_core();
-            if (par->mode != kMsgParBld && par->mode != kMsgParHed)
-                if ((g_xtr.carry = FleMsgParDup_core(line, length)) != nullptr)
-                    g_xtr.carry_len = length;
+        if (!isDvd && !FleMsgParHedLin_core(par, line, length, true)) {
+            FleMsgParCry_core(par, line, length);
             break;
         }
-        if (fits) {
-            line[length] = '\r';
-            par->hed_len += UInt32(length) + 1;
-            if (!isDvd)
-                g_xtr.hed_kept = 1;
-        }
+        line[length] = '\r';
+        par->hed_len += UInt32(length) + 1;
+        if (!isDvd)
+            g_xtr.hed_kept = 1;
         if (r < 0)
             break;
     }
+    if (par->ovf_end > par->ovf_start)
+        g_xtr.hed_kept = 1;
     par->hed[par->hed_len] = '\r';
     par->hed_len += 1;
     par->hed[par->hed_len] = 0;
@@ -595,6 +738,14 @@ SInt16 FleMsgParCpyBgn()
     }
     if (id != par->dst_id || !par->dst) {
         FleMsgParDstCls_core(par);
+        // A file cut inside a line (by a crash) is ended first, so that this
+        // message's separator line starts a line and is found again.
+        if (FleMsgEndLin(toc) != 0) {
+            Str63 name;
+            FleTocFilNam(toc, 0, name);
+            DlgInfSetPrmStr(name);
+            return kErrOpenWrite;
+        }
         par->dst = FleMsgFioOpnBid(toc, 1);
         long eof = 0;
         if (!par->dst || GetEOF(par->dst->refNum, &eof) != noErr || PavFioSek(par->dst, fsFromStart, eof) != noErr) {
@@ -613,14 +764,23 @@ SInt16 FleMsgParCpyBgn()
         FleMsgDvdCat(dvd, &dvdLen);
         err = FleMsgParWrt_core(par, dvd, dvdLen);
     }
-    if (!err)
+    UInt32 ovf = 0;
+    if (!err && par->ovf_end > par->ovf_start) {
+        // The kept lines, the rest of the header as it came, the empty line.
+        err = FleMsgParWrt_core(par, par->hed, par->hed_len - 1);
+        if (!err)
+            err = FleMsgParOvfCpy_core(par, &ovf);
+        if (!err)
+            err = FleMsgParWrt_core(par, "\r", 1);
+    } else if (!err) {
         err = FleMsgParWrt_core(par, par->hed, par->hed_len);
+    }
     if (err) {
         FleMsgParDstCls_core(par);
         FleMsgCut(toc, par->smr->off);
-        return kErrOpenWrite;
+        return err == kErrRead ? kErrRead : kErrOpenWrite;
     }
-    par->smr->head += dvdLen;
+    par->smr->head += dvdLen + ovf;
     return 0;
 }
 
@@ -825,18 +985,101 @@ SInt16 FleMsgPar()
 
 // ------------------------------------------------------------------ rebuild
 
-SInt16 FleMsgBldToc(Toc *toc)
+SInt16 FleMsgBldToc(Toc *toc) { return FleMsgBldTocFrm(toc, 0); }
+
+namespace {
+
+// A parse suspended while a table is loaded for it (the filters chose a
+// mailbox whose summaries were not in memory): its state and header are set
+// aside while the loading parses a message file's tail, then put back.
+struct MsgParStash {
+    MsgPar par;
+    MsgParXtr xtr;
+    char *hed;
+};
+
+bool FleMsgParStash_core(MsgParStash *stash)
+{
+    MsgPar *par = FleMsgParGet();
+    stash->hed = static_cast<char *>(std::malloc(par->hed_len + 1));
+    if (!stash->hed)
+        return false;
+    std::memcpy(stash->hed, par->hed, par->hed_len + 1);
+    stash->par = *par;
+    stash->xtr = g_xtr;
+    // The kept lines belong to the suspended parse: the inner one must not
+    // free them.
+    g_xtr.irt = g_xtr.ref = g_xtr.carry = nullptr;
+    g_xtr.carry_len = 0;
+    par->busy = 0;
+    par->src = nullptr;
+    par->dst = nullptr;
+    par->smr = nullptr;
+    return true;
+}
+
+void FleMsgParUnstash_core(MsgParStash *stash)
+{
+    MsgPar *par = FleMsgParGet();
+    char *hed = par->hed;
+    *par = stash->par;
+    par->hed = hed;
+    std::memcpy(hed, stash->hed, stash->par.hed_len + 1);
+    g_xtr = stash->xtr;
+    std::free(stash->hed);
+}
+
+// Puts the stream at `from` as if the bytes before had been read, past the
+// line ends there (the empty line after the last message).  False when no
+// separator line starts there: the bytes are no message of their own, and
+// nothing can tell where one starts.
+bool FleMsgParSrcAt_core(PavFio *src, UInt32 from)
+{
+    if (from > 0x7FFFFFFFu || PavFioSek(src, fsFromStart, SInt32(from)) != noErr)
+        return false;
+    UInt8 c = 0;
+    while (PavFioGtc(src, &c) == noErr && (c == '\r' || c == '\n'))
+        from++;
+    char line[kFleMsgDvdCap + 16];
+    if (src->readError != noErr || from > 0x7FFFFFFFu || PavFioSek(src, fsFromStart, SInt32(from)) != noErr ||
+        FleMsgRedLin(line, sizeof line, src, 0) <= 0 || !TxtIssDvd(line, nullptr))
+        return false;
+    if (PavFioSek(src, fsFromStart, SInt32(from)) != noErr)
+        return false;
+    src->transferred = from;
+    return true;
+}
+
+}  // namespace
+
+SInt16 FleMsgBldTocFrm(Toc *toc, UInt32 from)
 {
     if (!toc || !toc->mbx)
         return kErrOpenRead;
+    // A file a crash cut inside a line or a header is ended first, so that
+    // what is found now is what every later reading finds (when it cannot be
+    // written, the next append tries again).
+    FleMsgEndLin(toc);
     PavFio *src = FleMsgFioOpnBid(toc, 0);
     if (!src)
         return kErrOpenRead;
+    if (from && !FleMsgParSrcAt_core(src, from)) {
+        PavFioCls(src);
+        return 0;  // nothing there that reads as a message
+    }
+    MsgParStash stash;
+    const bool stashed = FleMsgParGet()->busy;
+    if (stashed && !FleMsgParStash_core(&stash)) {
+        PavFioCls(src);
+        return kErrMemory;
+    }
     SInt16 err = FleMsgParBgn(nullptr, kMsgParBld, toc->mbx->id, src, toc, toc, kSmrUnread | kSmrExpanded, 0, 0, 0);
-    if (err)
-        return err;
-    err = FleMsgPar();
-    FleMsgParEnd();
-    toc->dirty = 1;
+    if (!err) {
+        err = FleMsgPar();
+        FleMsgParEnd();
+        toc->dirty = 1;
+    }
+    if (stashed)
+        FleMsgParUnstash_core(&stash);
     return err;
 }

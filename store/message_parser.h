@@ -41,7 +41,8 @@ enum : int {
 };
 
 // The header buffer: one header with its separator line (65,536 bytes) and
-// its NUL.  A longer header is cut: its remaining lines are read and dropped.
+// its NUL.  The lines of a longer header that do not fit are read for the
+// summary only; the copy takes them from the source whole.
 constexpr UInt32 kMsgParHedCap = 65537;
 
 struct MsgParPos {
@@ -78,6 +79,11 @@ struct MsgPar {
     UInt8 busy;          // a parse holds the state
     UInt8 dvd_written;   // the copy start wrote a separator line
     UInt32 dst_written;  // bytes written to the destination since it was opened
+    // The part of the header that did not fit the buffer: source offsets of
+    // its first line and of the line that ended the header (equal: none).
+    // The copy takes it from the source as it stands, line ends made CR.
+    UInt32 ovf_start;
+    UInt32 ovf_end;
 };
 
 // The parser state (also reached through global_fle->msg_par); never NULL.
@@ -118,9 +124,16 @@ bool FleMsgParHedHedBlk(const char *line, SInt32 index);
 SInt32 FleMsgParRedLin(char *buffer, UInt32 capacity, PavFio *stream, UInt8 *ended, UInt32 *textLength);
 
 // Rebuilds a table's summaries from its message file (appended to what the
-// table holds; the caller empties it first).  0, kErrOpenRead, kErrMemory or
+// table holds; the caller empties it first), after ending a file that a crash
+// cut inside a line or a header (FleMsgEndLin).  0, kErrOpenRead, kErrMemory or
 // kErrTocLoad.
 SInt16 FleMsgBldToc(Toc *toc);
+// The same for the part of the message file from `from` on (the line ends
+// there skipped): the messages appended after the table was last written.
+// Runs also while another parse is suspended (a table loaded for it), whose
+// state is set aside and put back.  0, kErrOpenRead, kErrRead, kErrMemory or
+// kErrTocLoad.
+SInt16 FleMsgBldTocFrm(Toc *toc, UInt32 from);
 
 // The yield points of a long parse, installed by the thread layer: between
 // messages only.  NULL: no yielding.  The progress window's bar and stop

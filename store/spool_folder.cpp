@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "foundation/error_codes.h"
+#include "platform/files/owner_only.h"
 #include "platform/resources/resources.h"
 #include "platform/system/system.h"
 #include "store/attachment_aliases.h"
@@ -81,6 +82,14 @@ SInt16 FleDirInt_core(bool aliasOk, SInt32 parent, ConstStr63Param name, SInt32 
         if (found[0] == name[0] && std::memcmp(found + 1, name + 1, name[0]) == 0)
             break;
     }
+    // A folder inside the spool is never reached through a symbolic link:
+    // one planted there would send the store's files, and the clean-up of
+    // "Temporary", to a folder elsewhere.
+    FSSpec item;
+    Boolean link = kFalse;
+    if (!aliasOk &&
+        (FSMakeFSSpec(global_fle->vRefNum, parent, name, &item) != noErr || FSpIsLink(&item, &link) != noErr || link))
+        return FleDirFal_core(name);
     if (pb.hFileInfo.ioFlAttrib & kioFlAttribDirMask) {
         *id = pb.dirInfo.ioDrDirID;
         return 0;
@@ -146,6 +155,11 @@ SInt16 FleDirInt()
     SInt16 err = FleDirInt_core(true, prefs, kNamTop, &top);
     if (err == 0)
         err = FleDirInt_core(true, top, kNamSpool, &global_fle->dirSpool);
+    // The mail is the user's alone: the spool and everything in it are
+    // made owner-only, what an older run left readable included.
+    if (err == 0 && (FilesOwnerOnly(global_fle->vRefNum, top) != noErr ||
+                     FilesOwnerOnly(global_fle->vRefNum, global_fle->dirSpool) != noErr))
+        err = FleDirFal_core(kNamSpool);
     if (err == 0)
         err = FleDirIntSdr();
     if (err == 0)

@@ -120,6 +120,17 @@ UInt32 FleTocSmrIdnNew()
     return global_fle_gen.next_smr_id++;
 }
 
+UInt32 FleTocSmrIdnNxt() { return global_fle_gen.next_smr_id ? global_fle_gen.next_smr_id : 1; }
+
+void FleTocSmrIdnAbv(UInt32 id)
+{
+    if (id == 0xFFFFFFFFu || global_fle_gen.next_smr_id > id)
+        return;
+    global_fle_gen.next_smr_id = id + 1;
+    if (global_mbx)
+        global_mbx->dirty = 1;
+}
+
 TocSmr *FleTocSmrNew(Boolean withId)
 {
     TocSmr *smr = static_cast<TocSmr *>(std::calloc(1, sizeof(TocSmr)));

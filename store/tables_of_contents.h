@@ -96,6 +96,10 @@ TocSmr *FleTocSmrNew(Boolean withId);
 TocSmr *FleTocSmrNewWeg(Toc *owner);
 TocSmr *FleTocSmrNewMbx(Mbx *mbx);
 UInt32 FleTocSmrIdnNew();
+// The id the next summary would get (without taking it).
+UInt32 FleTocSmrIdnNxt();
+// Makes the next id greater than `id` (an id found in a table).
+void FleTocSmrIdnAbv(UInt32 id);
 bool FleTocSmrIssNod(const TocSmr *smr);
 
 // Releases a summary and everything it owns (texts, its Message-ID hash

@@ -5,6 +5,7 @@
 
 #include "foundation/dates_ids.h"
 #include "foundation/error_codes.h"
+#include "platform/files/owner_only.h"
 #include "platform/resources/resources.h"
 #include "platform/system/system.h"
 #include "store/shell_services.h"
@@ -121,6 +122,14 @@ SInt16 FleTmpPut(FSSpec *spec, const void *data, long length, OSType creator, OS
 void FleTmpDelAll()
 {
     if (!global_fle || !global_fle->spool_ready)
+        return;
+    // "Temporary" replaced by a link since start-up: its target's files are
+    // not ours to delete.
+    static const unsigned char kNamTemporary[] = "\x09Temporary";
+    FSSpec folder;
+    Boolean link = kTrue;
+    if (FSMakeFSSpec(global_fle->vRefNum, global_fle->dirSpool, kNamTemporary, &folder) != noErr ||
+        FSpIsLink(&folder, &link) != noErr || link)
         return;
     for (SInt16 index = 1;;) {
         Str63 name;

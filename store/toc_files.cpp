@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_set>
 
 #include "foundation/addresses.h"
 #include "foundation/error_codes.h"
@@ -56,7 +57,10 @@ struct TocRed {
     Toc *toc;
     UInt32 version;
     void *dialog;
-    long length;  // of the file, -1 when unknown
+    long length;                          // of the file, -1 when unknown
+    bool trailer;                         // the file ends with a trailer
+    UInt32 end;                           // the message file's end it records
+    std::unordered_set<UInt32> *dropped;  // ids that duplicates had
 };
 
 SInt16 FleTocU32Red_core(PavFio *fio, UInt32 *value) { return FleFioU32Red(fio, value) == noErr ? 0 : kErrRead; }
@@ -216,8 +220,18 @@ SInt16 FleTocSmrRed_core(TocRed *r, TocSmr **out)
     // Old files have no ids; a damaged or copied file may repeat an id that a
     // summary in memory already has: both get a fresh one, so that an id
     // always names one summary.  Entire holds every summary but the drafts.
+    // A duplicate's fresh id is above every id known (the trailers of every
+    // table read so far, the ids read), so it names no other summary; its
+    // own thread link and the links of this table to its old id are dropped,
+    // since they may mean either summary.
     const Toc *ids = r->toc->mbx->id < kMbxIdnDraft && global_toc && global_toc->entire ? global_toc->entire : r->toc;
+    if (smr->smr_id != 0)
+        FleTocSmrIdnAbv(smr->smr_id);
     if (smr->smr_id == 0 || FleTocEmtHshFndBid(ids, smr->smr_id)) {
+        if (smr->smr_id != 0 && r->version >= 4 && r->dropped) {
+            r->dropped->insert(smr->smr_id);
+            smr->part_smr_id = 0;
+        }
         smr->smr_id = FleTocSmrIdnNew();
         if (r->version <= 3)
             smr->part_smr_id = 0;
@@ -353,6 +367,34 @@ SInt16 FleTocSmrWrt_core(PavFio *fio, const TocSmr *smr)
     return 0;
 }
 
+// The end of the furthest summary of a table that lies in its file.
+UInt32 FleTocSmrEnd_core(const Toc *toc)
+{
+    UInt64 end = 0;
+    PavQdr *level = toc->tree;
+    for (PavQdrEmt *e = level ? level->head : nullptr; e; PavQdrGetNxtEmt(&level, &e, 1)) {
+        const TocSmr *smr = static_cast<const TocSmr *>(e->data);
+        if (smr && !FleTocSmrIssNod(smr) && smr->owner == toc && UInt64(smr->off) + smr->head + smr->bd > end)
+            end = UInt64(smr->off) + smr->head + smr->bd;
+    }
+    return end > 0xFFFFFFFFu ? 0xFFFFFFFFu : UInt32(end);
+}
+
+// How much of the message file the table covers: its length, or less when a
+// parse is writing a message to it that has no summary yet; never less than
+// its summaries reach (also when the length cannot be had), so that no
+// message is ever taken for a new one.
+UInt32 FleTocEnd_core(const Toc *toc)
+{
+    const long len = FleMsgFioLen(toc);
+    UInt32 end = len > 0 ? UInt32(len) : 0;
+    const MsgPar *par = FleMsgParGet();
+    if (par->busy && par->dst && par->dst_toc == toc && par->smr && par->smr->off < end)
+        end = par->smr->off;
+    const UInt32 covered = FleTocSmrEnd_core(toc);
+    return end > covered ? end : covered;
+}
+
 SInt16 FleTocWrt_core(PavFio *fio, const Toc *toc)
 {
     if (FleVerFioWrt(fio, kTocFioVer) || FleFioU32Wrt(fio, FleTocSmrCnt(toc, 0)) != noErr)
@@ -364,7 +406,85 @@ SInt16 FleTocWrt_core(PavFio *fio, const Toc *toc)
             if (SInt16 err = FleTocSmrWrt_core(fio, smr))
                 return err;
     }
+    if (FleFioU32Wrt(fio, kTocFioEndTag) != noErr || FleFioU32Wrt(fio, FleTocEnd_core(toc)) != noErr ||
+        FleFioU32Wrt(fio, FleTocSmrIdnNxt()) != noErr)
+        return kErrWrite;
     return 0;
+}
+
+UInt32 FleTocBe32_core(const UInt8 *p)
+{
+    return (UInt32(p[0]) << 24) | (UInt32(p[1]) << 16) | (UInt32(p[2]) << 8) | p[3];
+}
+
+// The trailer at the end of the file, read before anything else so that the
+// summary ids it vouches for are known before the first record is judged:
+// the next id is raised above every id the table holds, also for a table
+// whose records are not read now.  False when the file has none.
+bool FleTocTrlRed_core(TocRed *r)
+{
+    long eof = 0;
+    UInt8 b[kTocFioTrlLen];
+    long n = kTocFioTrlLen;
+    if (r->fio->transferred != 0 || GetEOF(r->fio->refNum, &eof) != noErr || eof < long(8 + kTocFioTrlLen))
+        return false;
+    const bool read = SetFPos(r->fio->refNum, fsFromStart, eof - long(kTocFioTrlLen)) == noErr &&
+                      FSRead(r->fio->refNum, &n, b) == noErr && n == long(kTocFioTrlLen);
+    if (SetFPos(r->fio->refNum, fsFromStart, 0) != noErr || !read || FleTocBe32_core(b) != kTocFioEndTag)
+        return false;
+    r->trailer = true;
+    r->end = FleTocBe32_core(b + 4);
+    FleTocSmrIdnAbv(FleTocBe32_core(b + 8) - 1);
+    return true;
+}
+
+// The end of the message file that the records just read cover: the
+// trailer's, else the end of the furthest summary read (those after `last`).
+UInt32 FleTocEndRed_core(TocRed *r, PavQdrEmt *last)
+{
+    if (r->trailer && long(r->fio->transferred) + long(kTocFioTrlLen) == r->length)
+        return r->end;
+    UInt32 end = 0;
+    for (PavQdrEmt *e = last ? last->next : r->toc->tree->head; e; e = e->next) {
+        const TocSmr *smr = static_cast<const TocSmr *>(e->data);
+        const UInt64 to = UInt64(smr->off) + smr->head + smr->bd;
+        if (to > end)
+            end = to > 0xFFFFFFFFu ? 0xFFFFFFFFu : UInt32(to);
+    }
+    return end;
+}
+
+// Drops the thread links of the summaries read (those after `last`) that
+// point at an id a duplicate had: which of the two they meant is unknown.
+void FleTocDrpLnk_core(Toc *toc, PavQdrEmt *last, const std::unordered_set<UInt32> &ids)
+{
+    if (ids.empty())
+        return;
+    for (PavQdrEmt *e = last ? last->next : toc->tree->head; e; e = e->next) {
+        TocSmr *smr = static_cast<TocSmr *>(e->data);
+        if (smr->part_smr_id && ids.count(smr->part_smr_id))
+            smr->part_smr_id = 0;
+    }
+}
+
+// Adds the summaries of the messages that lie in the message file past the
+// end the table covers.
+void FleTocRcv_core(Toc *toc, UInt32 end, bool exact)
+{
+    // Past an exact end, the start of a separator line cut short by a crash
+    // is no message: it goes, so that it never lengthens the last one.
+    if (exact)
+        FleMsgCutPrt(toc, end);
+    // Whatever the end says, the messages that have summaries are not new.
+    const UInt32 covered = FleTocSmrEnd_core(toc);
+    if (end < covered)
+        end = covered;
+    const long len = FleMsgFioLen(toc);
+    if (len <= 0 || UInt32(len) <= end)
+        return;
+    // The parse marks the table dirty, so the next save covers the tail.  A
+    // parse that fails (no memory) keeps what it found.
+    FleMsgBldTocFrm(toc, end);
 }
 
 // ------------------------------------------------------------ Message-IDs
@@ -509,14 +629,19 @@ SInt16 FleTocFioRed(Mbx *mbx, void *loadingDialog, Boolean force, Boolean noSumm
     SInt16 err = 0;
     bool opened = false;
     UInt32 version = 0;
+    long rcvEnd = -1;       // the end the records cover, once they were read
+    bool rcvExact = false;  // as the trailer recorded it
     PavFio *fio = FleTocFioOpn(toc, 0);
     if (!fio) {
         err = kErrOpenRead;
     } else {
         opened = true;
         toc->busy = 1;
-        TocRed r{fio, toc, 0, loadingDialog, FleFioRst(fio)};
+        std::unordered_set<UInt32> dropped;
+        TocRed r{fio, toc, 0, loadingDialog, FleFioRst(fio), false, 0, &dropped};
+        FleTocTrlRed_core(&r);
         UInt32 count = 0;
+        bool records = false;
         if (FleVerFioRed(fio, &version) || version < 1 || version > kTocFioVer)
             err = kErrRead;
         r.version = version;
@@ -531,6 +656,7 @@ SInt16 FleTocFioRed(Mbx *mbx, void *loadingDialog, Boolean force, Boolean noSumm
                 count = 0;
             } else {
                 err = FleTocSmrRedAll_core(&r, count);
+                records = !err;
             }
         }
         if (err) {
@@ -542,6 +668,11 @@ SInt16 FleTocFioRed(Mbx *mbx, void *loadingDialog, Boolean force, Boolean noSumm
             mbx->smr_loaded = loaded;
         } else {
             toc->count = count + before;
+            if (records) {
+                rcvEnd = FleTocEndRed_core(&r, lastBefore);
+                rcvExact = r.trailer && long(r.fio->transferred) + long(kTocFioTrlLen) == r.length;
+                FleTocDrpLnk_core(toc, lastBefore, dropped);
+            }
         }
         PavFioCls(fio);
         toc->busy = 0;
@@ -562,6 +693,8 @@ SInt16 FleTocFioRed(Mbx *mbx, void *loadingDialog, Boolean force, Boolean noSumm
             FleTocSmrMidReb(toc);
         toc->dirty = 1;
     }
+    if (!err && rcvEnd >= 0 && mbx->id != kMbxIdnDraft)
+        FleTocRcv_core(toc, UInt32(rcvEnd), rcvExact);
     if (!loaded) {
         FleTocSmrHshAll_core(toc);
         FleTocHerAdj(toc, mbx->thread);

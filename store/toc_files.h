@@ -13,6 +13,13 @@
 //   (s bytes, NUL included); [versions 1-5: a third text of t bytes, skipped];
 //   [versions 4-6: the Message-ID as a text field, u32 smr_id, u32
 //   part_smr_id].  Version 6 writes t as 1.
+//   After the records this program writes a trailer that older readers never
+//   reach: the tag 'TEnd', the u32 length of the message file that the
+//   table covers and the u32 next summary id (above every id in the table,
+//   so that ids stay unique when the mailbox file is lost or older).  What lies past it was appended after the table was
+//   written (and a crash or a full disk kept the table from being saved): on
+//   loading it is parsed and its summaries added.  Without a trailer the end
+//   of the last summary is taken.
 //
 // Files are replaced through a temporary file (store/safe_rewrite.h), so a
 // crash or a full disk never leaves a mixed file; readers stop after the
@@ -28,6 +35,8 @@
 constexpr UInt32 kTocFioVer = 6;
 constexpr OSType kTocFioCrt = FOUR_CHAR_CODE("Qvut");
 constexpr OSType kTocFioTyp = FOUR_CHAR_CODE("Tocs");
+constexpr OSType kTocFioEndTag = FOUR_CHAR_CODE("TEnd");
+constexpr UInt32 kTocFioTrlLen = 12;  // the trailer: tag, end, next summary id
 // What a record's address text and old third text are read into.  A longer
 // address text is cut (two-byte characters kept whole); a third text is
 // skipped whatever its length.

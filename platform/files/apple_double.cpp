@@ -1,5 +1,6 @@
 // AppleDouble sidecar files.
 #include "platform/files/apple_double.h"
+#include "platform/files/owner_only.h"
 
 #include <cerrno>
 #include <cstring>
@@ -161,7 +162,7 @@ OSErr WriteSidecar(const std::string &path, const Sidecar &in)
     }
     const std::vector<std::uint8_t> bytes = EncodeSidecar(in);
     const std::string tmp = sc + ".tvtmp";
-    const int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
+    const int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, files::NewFileMode(path));
     if (fd < 0)
         return ErrnoToOSErr(errno);
     size_t done = 0;

@@ -2,6 +2,7 @@
 // to the resource fork (held in memory while open and written back into the
 // sidecar on flush and close).
 #include "platform/files/file_access.h"
+#include "platform/files/owner_only.h"
 
 #include "platform/files/apple_double.h"
 #include "platform/files/catalogue.h"
@@ -135,9 +136,11 @@ OSErr OpenFork(const Resolved &r, bool resource, SInt8 permission, SInt16 *refNu
 
     Path p;
     if (!resource) {
-        p.fd = open(r.path.c_str(), (wantWrite ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+        // In an owner-only folder a planted link is never opened.
+        const int noLink = OwnerOnlyPath(r.path) ? O_NOFOLLOW : 0;
+        p.fd = open(r.path.c_str(), (wantWrite ? O_RDWR : O_RDONLY) | O_CLOEXEC | noLink);
         if (p.fd < 0)
-            return errno == EACCES ? OSErr(permErr) : ErrnoToOSErr(errno);
+            return errno == EACCES || errno == ELOOP ? OSErr(permErr) : ErrnoToOSErr(errno);
     }
     if (!fork) {
         fork = std::make_shared<Fork>();

@@ -7,6 +7,7 @@
 #include "platform/files/file_access.h"
 #include "platform/files/file_names.h"
 #include "platform/files/file_specs.h"
+#include "platform/files/owner_only.h"
 #include "platform/system/date_time.h"
 #include "platform/system/script.h"
 #include "platform/memory/memory.h"
@@ -134,7 +135,7 @@ OSErr CreateFileAt(const Resolved &r, OSErr resolveErr, OSType creator, OSType f
         return dupFNErr;
     if (resolveErr != fnfErr)
         return resolveErr;
-    const int fd = open(r.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    const int fd = open(r.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, NewFileMode(r.path));
     if (fd < 0)
         return ErrnoToOSErr(errno);
     close(fd);
@@ -293,7 +294,7 @@ OSErr DirCreate(SInt16 vRefNum, SInt32 parentDirID, ConstStr255Param name, SInt3
         return dupFNErr;
     if (e != fnfErr)
         return e;
-    if (mkdir(r.path.c_str(), 0755) != 0)
+    if (mkdir(r.path.c_str(), NewFolderMode(r.path)) != 0)
         return ErrnoToOSErr(errno);
     CatalogueInvalidate(r.parentId);
     const SInt32 id = CatalogueIdOf(r.parentId, r.disk);

@@ -182,7 +182,7 @@ TEST_F(CorpusTest, RealMailAgreesWithPythonAndRebuildsTheSame)
     ASSERT_EQ(got.size(), files.size());
 
     std::string command =
-        "/usr/bin/python3 '" + std::string(TOVANO_SOURCE_DIR) + "/tests/fixtures/store3/summary_reference.py'";
+        "/usr/bin/python3 '" + std::string(TOVANO_SOURCE_DIR) + "/tests/store/unfolded_summary_reference.py'";
     for (const std::string &f : files)
         command += " '" + f + "'";
     std::string out;

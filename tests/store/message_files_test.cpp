@@ -222,7 +222,9 @@ TEST_F(MessageFileTest, FailedAppendCutsTheFileBack)
     TocSmr *a = Linked(inbox, "a@x");
     TocSmr *b = Linked(inbox, "b@x");
     ASSERT_EQ(FleMsgCat(inbox, a, "To: a\r", 6, "short", 5), 0);
-    const std::string before = MessageFile("_Inbox");
+    // The file ended inside a line: the next append ends it first, and that
+    // line end stays after a failed append.
+    const std::string before = MessageFile("_Inbox") + "\r";
     const std::string big(200000, 'y');
     {
         FileSizeLimit limit(100000);
@@ -336,6 +338,9 @@ TEST_F(MessageFileTest, CorporaAppendAndReadBackByteExact)
         EXPECT_EQ(header.substr(38), wantHeader + "\r");
         EXPECT_EQ(std::string(*body, s.smr->bd), s.body);
         EXPECT_EQ((*body)[s.smr->bd], 0);
+        // A body without a last line end gets one before the next message.
+        if (!expectedFile.empty() && expectedFile.back() != '\r' && expectedFile.back() != '\n')
+            expectedFile += '\r';
         expectedFile += header + s.body;
         DisposeHandle(h);
         DisposeHandle(body);

@@ -90,13 +90,13 @@ TEST_F(ParserTest, HeaderLinesFoldedDroppedAndEndingTheHeader)
     ASSERT_EQ(Parse(src, kMsgParInc, nullptr, inbox, kSmrUnread | kSmrExpanded, 1, 1), 0);
     std::vector<TocSmr *> s = Summaries(inbox);
     ASSERT_EQ(s.size(), 1u);
-    EXPECT_STREQ(s[0]->subj, "abcdef");
+    EXPECT_STREQ(s[0]->subj, "abc def");  // only the line break of the fold goes
     ASSERT_NE(s[0]->addr, nullptr);
     EXPECT_STREQ(static_cast<AdsEnt *>(s[0]->addr)->address, "ann@x.org");
     const std::string stored = MessageFile(inbox);
     EXPECT_EQ(stored.find("+OK"), std::string::npos);
     // The colon-less line is not part of the header but is kept as the first body line.
-    EXPECT_EQ(stored, kDvd + "Subject: abcdef\rFrom: Ann <ann@x.org>\r\rno colon here\rX-Late: y\r\rbody\r");
+    EXPECT_EQ(stored, kDvd + "Subject: abc def\rFrom: Ann <ann@x.org>\r\rno colon here\rX-Late: y\r\rbody\r");
     EXPECT_EQ(s[0]->head + s[0]->bd, stored.size());
 
     // Mode 0 keeps the '+' line.
@@ -104,21 +104,27 @@ TEST_F(ParserTest, HeaderLinesFoldedDroppedAndEndingTheHeader)
     WriteMessageFile(user, src);
     ASSERT_EQ(FleMsgBldToc(user), 0);
     ASSERT_EQ(Summaries(user).size(), 1u);
-    EXPECT_STREQ(Summaries(user)[0]->subj, "abcdef");
+    EXPECT_STREQ(Summaries(user)[0]->subj, "abc def");
     EXPECT_EQ(Summaries(user)[0]->head, src.find("no colon here\r") + 14);
 }
 
 TEST_F(ParserTest, HeaderOnlyMessagesAreKeptEmptySourcesGiveNothing)
 {
     Toc *inbox = Table(kMbxIdnInbox);
+    // A file that a crash left inside a header is ended first (its header
+    // closed, a lone separator line cut off), so that the next message
+    // appended starts a message of its own.
     struct Case {
         std::string src;
         size_t summaries;
+        std::string file;  // after the rebuild
     } cases[] = {
-        {"", 0},
-        {kDvd, 0},
-        {kDvd + "Subject: only header\rFrom: a@b.org", 1},
-        {kDvd + "Subject: first\r\rbody\r" + kDvd + "Subject: second, all header\r", 2},
+        {"", 0, ""},
+        {kDvd, 0, ""},
+        {kDvd + "Subject: only header\rFrom: a@b.org", 1, kDvd + "Subject: only header\rFrom: a@b.org\r\r"},
+        {kDvd + "Subject: first\r\rbody\r" + kDvd + "Subject: second, all header\r", 2,
+         kDvd + "Subject: first\r\rbody\r" + kDvd + "Subject: second, all header\r\r"},
+        {kDvd + "Subject: first\r\rbody\r" + kDvd, 1, kDvd + "Subject: first\r\rbody\r"},
     };
     for (const Case &c : cases) {
         Toc *toc = Table(0x100, "HeaderOnly");
@@ -126,9 +132,10 @@ TEST_F(ParserTest, HeaderOnlyMessagesAreKeptEmptySourcesGiveNothing)
         ASSERT_EQ(FleMsgBldToc(toc), 0);
         std::vector<TocSmr *> s = Summaries(toc);
         ASSERT_EQ(s.size(), c.summaries) << c.src;
+        EXPECT_EQ(MessageFile(toc), c.file);
         if (!s.empty()) {
-            EXPECT_EQ(s.back()->bd, 0u);
-            EXPECT_EQ(s.back()->off + s.back()->head, c.src.size());
+            EXPECT_EQ(s.back()->bd, c.summaries == 1 && c.src.find("body") != std::string::npos ? 5u : 0u);
+            EXPECT_EQ(s.back()->off + s.back()->head + s.back()->bd, c.file.size());
         }
     }
     // Incorporated, it is stored with the empty line that ends a header.
@@ -170,13 +177,15 @@ TEST_F(ParserTest, ShortMessageIdsAndHugeHeadersAreBounded)
     EXPECT_STREQ(s[4]->msg_id, "id@host");
     EXPECT_EQ(s[4]->off, src.size() - last.size());
 
-    // Incorporated, the copy of the header is cut at the buffer, the body kept.
+    // Incorporated, the copy keeps the whole header, and the summary reads
+    // the Subject found past the buffer.
     Toc *inbox = Table(kMbxIdnInbox);
     ASSERT_EQ(Parse(huge, kMsgParInc, nullptr, inbox, kSmrUnread, 1, 1), 0);
     ASSERT_EQ(Summaries(inbox).size(), 1u);
     TocSmr *one = Summaries(inbox)[0];
-    EXPECT_LE(one->head, kMsgParHedCap);
-    EXPECT_EQ(MessageFile(inbox).substr(one->head), "body\r");
+    EXPECT_EQ(one->head, huge.size() - 5);
+    EXPECT_EQ(MessageFile(inbox), huge);
+    EXPECT_STREQ(one->subj, "after the filler");
 }
 
 TEST_F(ParserTest, ASecondParseWhileOneIsSuspendedIsRefused)
@@ -417,8 +426,8 @@ TEST_F(ParserTest, FirstLineOfASourceIsNeverJoinedToTheSeparator)
                     kSmrUnread, 1, 0),
               0);
     ASSERT_EQ(Summaries(user).size(), 1u);
-    EXPECT_STREQ(Summaries(user)[0]->subj, "foldedfirst");
-    EXPECT_NE(MessageFile(user).find("\rReceived: from aby b\rSubject: foldedfirst\r\rbody\r"), std::string::npos);
+    EXPECT_STREQ(Summaries(user)[0]->subj, "folded first");
+    EXPECT_NE(MessageFile(user).find("\rReceived: from a\tby b\rSubject: folded first\r\rbody\r"), std::string::npos);
 }
 
 // The header reading of a stored message for the filters (subsystem 6 drives

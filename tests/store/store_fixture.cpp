@@ -1,5 +1,7 @@
 #include "store_fixture.h"
 
+#include "platform/files/owner_only.h"
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -71,6 +73,7 @@ void StoreTest::TearDown()
     FleTocGblFre();
     FleMbxGblFre();
     FleGblFre();
+    FilesOwnerOnlyClr();
     FleTocMemLodPrc = nullptr;
     FleMbxTocRedPrc = nullptr;
     FleMbxSetWinPrc = nullptr;

@@ -242,13 +242,17 @@ TEST_F(TocFileTest, WritesVersionSixByteForByte)
     want.u16(22).u16(3).u16(1).raw("Ann <ann@example.org>").u8(0).raw("Hi").u8(0);
     want.text("a@x").u32(a->smr_id).u32(0);
     want.zeros(24).u16(1).u16(1).u16(1).u8(0).u8(0).text(nullptr).u32(b->smr_id).u32(0);
+    // The trailer: no message file yet, so the end the summaries reach (1 +
+    // 2 + 3), and the next summary id.
+    want.u32(kTocFioEndTag).u32(6).u32(FleTocSmrIdnNxt());
     EXPECT_EQ(ReadFileBytes(Path("_Inbox.toc")), want.v);
 
     // Only node rows: version 6 and count 0.
     Toc *empty = Table(kMbxIdnTrash);
     ASSERT_EQ(FleTocCat(empty, FleTocSmrNewMbx(sub), 0), 0);
     ASSERT_EQ(FleTocFioWrt(empty), 0);
-    EXPECT_EQ(ReadFileBytes(Path("_Trash.toc")), Bytes().u32(6).u32(0).v);
+    EXPECT_EQ(ReadFileBytes(Path("_Trash.toc")),
+              Bytes().u32(6).u32(0).u32(kTocFioEndTag).u32(0).u32(FleTocSmrIdnNxt()).v);
 
     // A busy table is left alone.
     toc->busy = 1;
@@ -800,7 +804,8 @@ TEST_F(TocFileTest, StartUpReadsEveryMailboxThroughTheInstalledReader)
     EXPECT_EQ(global_toc->entire->count, 3u);
     EXPECT_EQ(PavLstCnt(global_toc->list), 3u);
     ASSERT_EQ(FleTocFioWrtAll(), 0);
-    EXPECT_EQ(ReadFileBytes(Path("_Inbox.toc")), Bytes().u32(6).u32(0).v);
+    EXPECT_EQ(ReadFileBytes(Path("_Inbox.toc")),
+              Bytes().u32(6).u32(0).u32(kTocFioEndTag).u32(0).u32(FleTocSmrIdnNxt()).v);
 }
 
 }  // namespace

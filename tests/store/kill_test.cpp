@@ -1,0 +1,138 @@
+// The program killed at any moment while it receives: a child process runs
+// the receive job (each message incorporated, the tables and the mailbox file
+// saved at the end of every job of three) and is killed with SIGKILL the
+// moment a write would take any file past a limit, which puts the kill at a
+// byte anywhere in the message file, the temporary files or the tables.
+// After each kill a fresh start lists every message that reached the message
+// file exactly once, as python reads it, and receiving goes on.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "receive_fixture.h"
+
+namespace {
+
+class KillTest : public ReceiveTest {
+protected:
+    // Runs the receive job in a child killed at `limit` bytes (0: never).
+    // true when the child was killed or finished.
+    bool RunChild(const std::vector<std::string> &messages, long limit, bool *killed);
+    // Every message in the message file is listed once; the whole ones as
+    // python reads them.
+    void ExpectEveryMessageOnce(const std::vector<std::string> &messages,
+                                const std::vector<std::vector<std::string>> &rows);
+};
+
+void KillAtTheLimit(int) { kill(getpid(), SIGKILL); }
+
+bool KillTest::RunChild(const std::vector<std::string> &messages, long limit, bool *killed)
+{
+    const pid_t pid = fork();
+    if (pid < 0)
+        return false;
+    if (pid == 0) {
+        if (limit > 0) {
+            signal(SIGXFSZ, KillAtTheLimit);
+            struct rlimit rl;
+            getrlimit(RLIMIT_FSIZE, &rl);
+            rl.rlim_cur = rlim_t(limit);
+            setrlimit(RLIMIT_FSIZE, &rl);
+        }
+        for (size_t i = 0; i < messages.size(); i++) {
+            if (Receive(messages[i]) != 0)
+                _exit(2);
+            if ((i + 1) % 3 == 0 || i + 1 == messages.size())
+                if (Save() != 0)
+                    _exit(3);
+        }
+        _exit(0);
+    }
+    int status = 0;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    pid_t done = 0;
+    while ((done = waitpid(pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (done != pid) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        return false;
+    }
+    *killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    return *killed || (WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+void KillTest::ExpectEveryMessageOnce(const std::vector<std::string> &messages,
+                                      const std::vector<std::vector<std::string>> &rows)
+{
+    Toc *inbox = InboxTable();
+    ASSERT_NE(inbox, nullptr);
+    const std::string file = PathExists(MailboxPath("_Inbox")) ? FileText(MailboxPath("_Inbox")) : "";
+    const std::vector<TocSmr *> all = AllSummaries(inbox);
+    EXPECT_EQ(all.size(), SeparatorCount(file));
+    std::multiset<std::string> ids;
+    for (const TocSmr *smr : all)
+        if (smr->msg_id && *smr->msg_id)
+            ids.insert(smr->msg_id);
+    for (size_t i = 0; i < messages.size(); i++) {
+        const int n = int(i) + 1;
+        SCOPED_TRACE("message " + std::to_string(n));
+        if (file.find("Message-ID: <" + NumberedId(n) + ">\r") == std::string::npos)
+            continue;
+        EXPECT_EQ(ids.count(NumberedId(n)), 1u);
+        if (file.find("end of " + std::to_string(n) + "\r") == std::string::npos || rows.empty())
+            continue;
+        for (const TocSmr *smr : all)
+            if (smr->msg_id && NumberedId(n) == smr->msg_id)
+                ExpectLikePython(smr, rows[i]);
+    }
+}
+
+TEST_F(KillTest, NothingThatReachedTheMessageFileIsLost)
+{
+    std::vector<std::string> messages;
+    for (int n = 1; n <= 9; n++)
+        messages.push_back(NumberedMessage(n, size_t(200 + 350 * (n % 4))));
+    const std::vector<std::vector<std::string>> rows = PythonSummaries(messages);
+    if (rows.empty())
+        std::printf("python3 is not installed: subjects, senders and dates are not compared\n");
+
+    // A run to the end gives the sizes to sweep.
+    FreshStore("whole");
+    bool killed = false;
+    ASSERT_TRUE(RunChild(messages, 0, &killed));
+    ASSERT_FALSE(killed);
+    Start();
+    ExpectEveryMessageOnce(messages, rows);
+    ASSERT_EQ(AllSummaries(InboxTable()).size(), messages.size());
+    const long whole = long(FileText(MailboxPath("_Inbox")).size());
+
+    int kills = 0;
+    for (long limit = 40; limit < whole + 200; limit += whole / 37) {
+        SCOPED_TRACE("killed at " + std::to_string(limit) + " bytes");
+        FreshStore("at" + std::to_string(limit));
+        ASSERT_TRUE(RunChild(messages, limit, &killed));
+        kills += killed ? 1 : 0;
+        Start();
+        ExpectEveryMessageOnce(messages, rows);
+        // Receiving goes on after the crash, and nothing is lost or doubled.
+        std::vector<std::string> more = messages;
+        more.push_back(NumberedMessage(10, 100));
+        ASSERT_EQ(Receive(more.back()), 0);
+        ASSERT_EQ(Save(), 0);
+        Start();
+        ExpectEveryMessageOnce(more, rows.empty() ? rows : std::vector<std::vector<std::string>>{});
+        ExpectRebuildAgrees(InboxTable());
+    }
+    EXPECT_GT(kills, 30);
+}
+
+}  // namespace
