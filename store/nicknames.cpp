@@ -16,8 +16,6 @@ namespace {
 
 const unsigned char kNicFioNam[] = "\003Nic";
 
-// The smallest stored entry: name field, five empty texts, no address, block.
-constexpr UInt32 kNicFioMin = 256 + 5 * 5 + 4 + kNicBlkSiz;
 // The smallest stored address: an empty text field.
 constexpr UInt32 kNicFioAdsMin = 5;
 
@@ -179,11 +177,6 @@ SInt16 FleNicFioRed()
     UInt32 version = 0, count = 0;
     if (FleVerFioRed(fio, &version) || FleFioU32Red(fio, &count) != noErr)
         err = kErrRead;
-    if (!err) {
-        const long rest = FleFioRst(fio);
-        if (rest < 0 || count > UInt32(rest) / kNicFioMin)
-            err = kErrRead;
-    }
     for (UInt32 i = 0; i < count && !err; i++) {
         Nic *nic = FleNicNew(nullptr);
         if (!nic) {

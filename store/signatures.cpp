@@ -16,8 +16,6 @@ namespace {
 
 const unsigned char kSigFioNam[] = "\003Sig";
 
-// The smallest stored signature: the name field and a zero text length.
-constexpr UInt32 kSigFioMin = 64 + 4;
 
 SInt16 FleSigFal_core(SInt16 err)
 {
@@ -145,11 +143,6 @@ SInt16 FleSigFioRed()
         UInt32 version = 0, count = 0;
         if (FleVerFioRed(fio, &version) || FleFioU32Red(fio, &count) != noErr)
             err = kErrRead;
-        if (!err) {
-            const long rest = FleFioRst(fio);
-            if (rest < 0 || count > UInt32(rest) / kSigFioMin)
-                err = kErrRead;
-        }
         for (UInt32 i = 0; i < count && !err; i++) {
             Sig *sig = FleSigNew();
             if (!sig) {
