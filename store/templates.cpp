@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "foundation/error_codes.h"
+#include "platform/files/file_names.h"
 #include "platform/system/script.h"
 #include "store/draft_files.h"
 #include "store/message_documents.h"
@@ -199,7 +200,7 @@ SInt16 FleTepNewSpc(ConstStr255Param typed, FSSpec *spec)
         if (c != ':' && c != '/' && c >= 0x20 && c != 0x7F)
             name[++name[0]] = c;
     }
-    name[0] = UInt8(FleNamCutLen(name + 1, name[0] > 63 ? 63 : name[0]));
+    name[0] = UInt8(FleNamCutLen(name + 1, name[0] > files::kMaxNameBytes ? files::kMaxNameBytes : name[0]));
     const bool dots = (name[0] == 1 && name[1] == '.') || (name[0] == 2 && name[1] == '.' && name[2] == '.');
     if (name[0] == 0 || dots || (name[0] >= 2 && name[1] == '.' && name[2] == '_'))
         return kErrCreate;

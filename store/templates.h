@@ -67,7 +67,8 @@ SInt16 FleTepRst(Weg *doc, SInt16 kind);
 SInt16 FleTepFdr();
 
 // The FSSpec of a new user template in "Templates" named as the user typed
-// it: colons, '/', NUL and control bytes removed, cut to 63 bytes.  0;
+// it: colons, '/', NUL and control bytes removed, cut to the longest file
+// name (31 bytes).  0;
 // kErrCreate for a name that is then empty, "." or "..", or begins with "._";
 // kErrNameUsed when a file of that name exists.
 SInt16 FleTepNewSpc(ConstStr255Param typed, FSSpec *spec);
