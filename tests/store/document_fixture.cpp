@@ -62,6 +62,7 @@ void DocumentTest::SetUp()
     saved_prf_ = global_prf;
     global_prf = &prf_;
     doc_ = PavLstNew(0);
+    inbox_ = nullptr;
 }
 
 void DocumentTest::TearDown()
@@ -94,15 +95,20 @@ Aco *DocumentTest::AddAccount(const char *address, const char *fullName, const c
 
 TocSmr *DocumentTest::Receive(const std::string &message)
 {
-    Toc *inbox = Table(kMbxIdnInbox);
+    if (!inbox_)
+        inbox_ = Table(kMbxIdnInbox);
+    Toc *inbox = inbox_;
     const UInt32 before = inbox->count;
     PavFio *tmp = FleMsgIncTmpBgn(global_fn_tmp_inc);
     if (!tmp)
         return nullptr;
     UInt32 n = UInt32(message.size());
     const OSErr written = PavFioWrt(tmp, &n, message.data());
-    if (FleMsgIncTmpEnd(tmp, 0) != 0 || written != noErr || FleMsgIncCnv() != 0 || inbox->count != before + 1)
+    const SInt16 end = FleMsgIncTmpEnd(tmp, 0), cnv = written == noErr && end == 0 ? FleMsgIncCnv() : -1;
+    if (cnv != 0 || inbox->count != before + 1) {
+        ADD_FAILURE() << "incorporation: " << end << " " << cnv << " " << before << " " << inbox->count;
         return nullptr;
+    }
     std::vector<TocSmr *> all = Summaries(inbox);
     return all.empty() ? nullptr : all.back();
 }

@@ -44,6 +44,7 @@ protected:
     static std::vector<int> Kinds(const Weg *doc);
 
     Weg *doc_ = nullptr;
+    Toc *inbox_ = nullptr;  // made by the first Receive
 
 private:
     AcoGbl aco_ = {};
