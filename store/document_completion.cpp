@@ -40,10 +40,31 @@ SInt16 FleWegTxtRpl_core(WegEmt *e, const char *a, const char *b, const char *c,
     return 0;
 }
 
+// Recipients are the same when their bare addresses are, ASCII case
+// ignored: "Bob <bob@example.org>" in Cc and bob@example.org from a nickname
+// are one mailbox, which must get the message once.  Entries with a bare
+// address come first; those without one compare by their texts.
+bool FleWegAdsHas_core(const AdsEnt *e) { return e && e->address && *e->address; }
+
 int FleWegAdsCmp_core(void *a, void *b)
 {
-    const SInt32 r = AdsCmpTwo(static_cast<const AdsEnt *>(a), static_cast<const AdsEnt *>(b));
-    return r < 0 ? -1 : r > 0;
+    const AdsEnt *x = static_cast<const AdsEnt *>(a), *y = static_cast<const AdsEnt *>(b);
+    const bool hx = FleWegAdsHas_core(x), hy = FleWegAdsHas_core(y);
+    if (hx != hy)
+        return hx ? -1 : 1;
+    if (!hx) {
+        const SInt32 r = AdsCmpTwo(x, y);
+        return r < 0 ? -1 : r > 0;
+    }
+    for (const char *p = x->address, *q = y->address;; p++, q++) {
+        UInt8 c = UInt8(*p), d = UInt8(*q);
+        if (c >= 'A' && c <= 'Z')
+            c = UInt8(c + 32);
+        if (d >= 'A' && d <= 'Z')
+            d = UInt8(d + 32);
+        if (c != d || !c)
+            return c < d ? -1 : c > d;
+    }
 }
 
 // Parses one address field of the send copy into the list (nicknames

@@ -35,6 +35,7 @@ SInt16 FleWegNewInsFot(Weg *doc);
 // (of AdsEnt): the To, Cc and Bcc contents are parsed with nicknames
 // expanded and each rewritten as the addresses it gave, two per line; the
 // Reply-To contents are rewritten the same way but add no recipient.  The
-// list is then sorted and each address kept once.  0, kErrMemory, or
+// list is then sorted and each mailbox kept once (bare addresses compared
+// with ASCII case ignored).  0, kErrMemory, or
 // kErrNoRecipient when there is none.
 SInt16 FleWegAdrGet(PavLst *list, Weg *doc);
