@@ -245,6 +245,47 @@ TEST_F(MessageDocumentsTest, AReplyQuotesTheBodyAndNamesTheSender)
     EXPECT_EQ(FleWegFndBid(doc_, kWegBody)->objects, nullptr);
 }
 
+TEST_F(MessageDocumentsTest, AForwardCarriesTheHeadersAndTheBody)
+{
+    const TocSmr *smr =
+        Receive("From: Ann Lee <ann@example.org>\nTo: t@example.org\nSubject: Lunch\nMessage-ID: <2@example.org>\n"
+                "Date: Mon, 14 Dec 2026 10:00:00 +0000\n\nhi\n");
+    ASSERT_NE(smr, nullptr);
+    FSSpec forward;
+    ASSERT_TRUE(FleTepSpc(kTepFwd, &forward));
+    // Without the standard templates and without leave to make them: 5.
+    EXPECT_EQ(FleWegCnvTep(doc_, smr, nullptr, &forward, false), kErrOpenRead);
+    Fresh();
+    Handle body = nullptr;
+    PtrToHand("hi\r", &body, 3);
+    ASSERT_EQ(FleWegCnvTep(doc_, smr, body, &forward, true), 0);
+    EXPECT_EQ(Text(doc_, kWegSubject), "Fwd: Lunch");
+    EXPECT_EQ(Text(doc_, kWegBody), "------- Forwarded Message\rTo: t@example.org\rCc: \rSubject: Lunch\r"
+                                    "From: Ann Lee <ann@example.org>\rDate: Mon, 14 Dec 2026 10:00:00 +0000\r"
+                                    "Message-ID: <2@example.org>\r\rhi\r\r------- End of Forwarded Message");
+    EXPECT_EQ(Text(doc_, kWegTo), "");
+}
+
+TEST_F(MessageDocumentsTest, TheAttributionFollowsTheInterfaceLanguage)
+{
+    struct Case {
+        UInt16 base;
+        const char *text;
+    } const cases[] = {
+        {0, "\x01 wrote:\r\x01"},
+        {1000, "\x01 \x82\xb3\x82\xf1\x82\xcd\x8f\x91\x82\xab\x82\xdc\x82\xb5\x82\xbd:\r\x01"},
+        {2000, "\x01 schrieb:\r\x01"},
+    };
+    for (const auto &c : cases) {
+        global_prf->lng_base = c.base;
+        Fresh();
+        ASSERT_EQ(FleWegNewLst(doc_, kTepRpl), 0);
+        ASSERT_EQ(FleWegNewLstDef(doc_, kTepRpl), 0);
+        EXPECT_EQ(Text(doc_, kWegBody), c.text) << c.base;
+    }
+    global_prf->lng_base = 0;
+}
+
 TEST_F(MessageDocumentsTest, SendAgainTakesTheHeadersAndTheBody)
 {
     const TocSmr *smr = Receive(
