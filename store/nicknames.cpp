@@ -172,8 +172,12 @@ SInt16 FleNicFioRed()
     SInt16 err = FleSetOpnRed(kNicFioNam, &fio);
     if (err)
         return FleNicFal_core(err);
-    if (!fio)
+    // No file, or one that only holds the window's place: no nicknames.
+    if (!fio || FleFioRst(fio) == 0) {
+        if (fio)
+            PavFioCls(fio);
         return 0;
+    }
     UInt32 version = 0, count = 0;
     if (FleVerFioRed(fio, &version) || FleFioU32Red(fio, &count) != noErr)
         err = kErrRead;

@@ -33,7 +33,8 @@ struct Nic {
 };
 
 // Reads "Nic" into global_nic and installs the look-up through which the
-// address parser expands nicknames.  No file: no nicknames, 0.  The first
+// address parser expands nicknames.  No file (or one with an empty data
+// fork, made to keep the window's place): no nicknames, 0.  The first
 // failure stops the reading and keeps the entries read so far; an address
 // text that does not parse is skipped.  0, kErrOpenRead, kErrRead or
 // kErrMemory ("Nic" the alert parameter on a failure).

@@ -245,6 +245,9 @@ TEST_F(NicknamesTest, TheNicknameWindowsPlace)
     EXPECT_FALSE(FleNicRscRed(&w, &u, &scroll));
     RsmW state = {{40, 20, 400, 500}, {0, 0, 700, 900}, 12};
     ASSERT_EQ(FleNicRscWrt(&state), 0);
+    // The file made for the place alone holds no nicknames and no error.
+    EXPECT_EQ(FleNicFioRed(), 0);
+    EXPECT_TRUE(Names().empty());
     Add("kept", {});
     ASSERT_EQ(FleNicFioWrt(), 0);
     ASSERT_TRUE(FleNicRscRed(&w, &u, &scroll));
