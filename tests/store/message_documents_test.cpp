@@ -136,7 +136,7 @@ std::string Unfolded(const std::string &s)
     return out.substr(from);
 }
 
-TEST_F(MessageDocumentsTest, RepliesToPythonsTestMessagesAgreeWithItsEmailPackage)
+TEST_F(MessageDocumentsTest, RepliesAndForwardsOfPythonsTestMessagesAgreeWithItsEmailPackage)
 {
     const std::vector<std::string> files = PythonMessages();
     if (files.empty() || !HavePython())
@@ -152,10 +152,11 @@ TEST_F(MessageDocumentsTest, RepliesToPythonsTestMessagesAgreeWithItsEmailPackag
     const std::vector<std::string> rows = Split(out, '\n'), wanted = Split(recipients, '\n');
     ASSERT_GE(rows.size(), files.size());
     ASSERT_GE(wanted.size(), files.size());
-    FSSpec all;
+    FSSpec all, forward;
     ASSERT_TRUE(FleTepSpc(kTepRpa, &all));
+    ASSERT_TRUE(FleTepSpc(kTepFwd, &forward));
     std::string ccTexts;
-    int subjects = 0, noAddress = 0;
+    int subjects = 0;
     for (size_t i = 0; i < files.size(); i++) {
         SCOPED_TRACE(files[i]);
         const std::vector<unsigned char> bytes = ReadFileBytes(files[i]);
@@ -168,7 +169,6 @@ TEST_F(MessageDocumentsTest, RepliesToPythonsTestMessagesAgreeWithItsEmailPackag
         const SInt16 err = FleWegCnvTep(doc_, smr, nullptr, &all, true);
         if (f[0] == "-") {
             EXPECT_EQ(err, kErrUnreported);
-            noAddress++;
             ccTexts += "\n";
             continue;
         }
@@ -191,6 +191,17 @@ TEST_F(MessageDocumentsTest, RepliesToPythonsTestMessagesAgreeWithItsEmailPackag
             EXPECT_EQ(Unfolded(Text(doc_, 19)), refs + mid);
         }
         ccTexts += Hex(Text(doc_, 3)) + "\n";
+        // The forward of the same message.
+        Fresh();
+        ASSERT_EQ(FleWegCnvTep(doc_, smr, nullptr, &forward, true), 0);
+        if (f[3] != "-") {
+            EXPECT_EQ(Text(doc_, kWegSubject), "Fwd: " + FromHex(f[3]));
+        }
+        const std::string body = Text(doc_, kWegBody);
+        const size_t at = body.find("\rMessage-ID: "), end = body.find("\r\r", at);
+        ASSERT_NE(at, std::string::npos);
+        EXPECT_EQ(Unfolded(body.substr(at + 13, end - at - 13)), mid);
+        EXPECT_EQ(body.substr(0, 30), "------- Forwarded Message\rTo: ");
     }
     EXPECT_GT(subjects, 20);
     // The Cc of a reply to all: To and Cc once each, without our address.
@@ -209,7 +220,6 @@ TEST_F(MessageDocumentsTest, RepliesToPythonsTestMessagesAgreeWithItsEmailPackag
         const std::string ours = got[i].empty() ? "" : lines[row++];
         EXPECT_EQ(ours, wanted[i]);
     }
-    (void)noAddress;
 }
 
 TEST_F(MessageDocumentsTest, AReplyWithoutAnyAddressFails)
