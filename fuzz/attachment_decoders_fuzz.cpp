@@ -11,25 +11,17 @@
 #include <sys/stat.h>
 
 #include "fuzz_files.h"
+#include "fuzz_store.h"
 #include "store/attachment_decoders.h"
 #include "store/general_state.h"
 #include "store/spool_folder.h"
 
 namespace {
 
-// The "Temporary" folder of a store in the private folder, made once.
+// The "Temporary" folder of a private store.
 const std::string &TemporaryPath()
 {
-    static const std::string path = [] {
-        const std::string config = FuzzTempDir() + "/config";
-        if (::mkdir(config.c_str(), 0700) != 0)
-            std::abort();
-        ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-        global_fle_gen = FleGen{};
-        if (FleGblNew() != 0 || FleDirInt() != 0)
-            std::abort();
-        return config + "/TovanoSpool/Mail Spool/Temporary";
-    }();
+    static const std::string path = FuzzSpoolPath() + "/Temporary";
     return path;
 }
 

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
-#include <sys/stat.h>
 
 #include "fuzz_files.h"
+#include "fuzz_store.h"
 #include "store/general_state.h"
 #include "store/mailbox_file.h"
 #include "store/mailboxes.h"
@@ -15,21 +15,8 @@
 
 namespace {
 
-// A store in the private folder, made once.
-std::string MbxPath()
-{
-    static const std::string path = [] {
-        const std::string config = FuzzTempDir() + "/config";
-        if (::mkdir(config.c_str(), 0700) != 0)
-            std::abort();
-        ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-        global_fle_gen = FleGen{};
-        if (FleGblNew() != 0 || FleMbxGblNew() != 0 || FleDirInt() != 0)
-            std::abort();
-        return config + "/TovanoSpool/Mail Spool/Mbx";
-    }();
-    return path;
-}
+// The mailbox file of a private store.
+std::string MbxPath() { return FuzzSpoolPath() + "/Mbx"; }
 
 }  // namespace
 

@@ -52,7 +52,6 @@ bool FleAcoTxtEmp_core(const char *s) { return !s || !*s; }
 
 // The language base of the interface: the preferences' once they are made,
 // else the one the text routines were given.
-SInt16 FleAcoLngBas_core() { return global_prf ? SInt16(global_prf->lng_base) : global_txt_cfg.languageBase; }
 
 AcoCmn *FleAcoCmn_core() { return global_aco ? global_aco->cmn : nullptr; }
 
@@ -486,7 +485,7 @@ SInt16 FleAcoInt()
     // No Internet settings: one empty account under the default name.
     IcfAcoPrf empty;
     std::memset(&empty, 0, sizeof empty);
-    GetIndString(empty.name, SInt16(132 + FleAcoLngBas_core()), 2);
+    GetIndString(empty.name, SInt16(132 + FlePrfLngBas()), 2);
     return FleAcoIntMak_core(&empty, kFalse, nullptr) == kErrMemory ? kErrMemory : kNteDefaultAccounts;
 }
 
@@ -494,7 +493,7 @@ void FleAcoIntCmn()
 {
     AcoCmn *cmn = global_aco->cmn;
     FleAcoBlkSet(cmn->blk, kAcoCmnNid, 1);
-    const char *font = FleAcoLngBas_core() == 1000 ? "Osaka\x81\x7C\x93\x99\x95\x9D" : "Monaco";
+    const char *font = FlePrfLngBas() == 1000 ? "Osaka\x81\x7C\x93\x99\x95\x9D" : "Monaco";
     for (int i : {0, 1, 2, 7}) {
         std::free(cmn->txt[i]);
         cmn->txt[i] = FleAcoStrDup_core(font);

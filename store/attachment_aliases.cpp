@@ -7,10 +7,42 @@
 #include "foundation/error_codes.h"
 #include "foundation/file_streams.h"
 #include "platform/files/files.h"
+#include "platform/memory/byte_order.h"
 #include "platform/memory/memory.h"
 #include "platform/resources/resources.h"
 #include "store/spool_folder.h"
 #include "store/store_reports.h"
+
+bool FleHfsGet(Handle data, FleHfs *record)
+{
+    if (!data || GetHandleSize(data) < Size(kFleHfsSiz))
+        return false;
+    const auto *p = reinterpret_cast<const UInt8 *>(*data);
+    if (p[16] > 63)
+        return false;
+    std::memset(record, 0, sizeof *record);
+    record->fileType = GetU32BE(p);
+    record->fileCreator = GetU32BE(p + 4);
+    record->fdFlags = GetU16BE(p + 8);
+    record->fileSpec.vRefNum = GetS16BE(p + 10);
+    record->fileSpec.parID = GetS32BE(p + 12);
+    std::memcpy(record->fileSpec.name, p + 16, size_t(p[16]) + 1);
+    return true;
+}
+
+void FleHfsPut(const FleHfs *record, Handle data)
+{
+    auto *p = reinterpret_cast<UInt8 *>(*data);
+    std::memset(p, 0, kFleHfsSiz);
+    PutU32BE(p, record->fileType);
+    PutU32BE(p + 4, record->fileCreator);
+    PutU16BE(p + 8, record->fdFlags);
+    PutS16BE(p + 10, record->fileSpec.vRefNum);
+    PutU32BE(p + 12, UInt32(record->fileSpec.parID));
+    const size_t n = record->fileSpec.name[0] > 63 ? 63 : record->fileSpec.name[0];
+    p[16] = UInt8(n);
+    std::memcpy(p + 17, record->fileSpec.name + 1, n);
+}
 
 SInt16 FleAliNew(FSSpec *spec, const FleHfs *dragged)
 {

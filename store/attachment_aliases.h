@@ -17,6 +17,17 @@ struct FleHfs {
     FSSpec fileSpec;
 };
 
+// The record's stored form in an attached-file object: 80 bytes, big-endian
+// (type, creator, Finder flags, then the FSSpec: volume, parent id and the
+// name field of 64 bytes), zeros after the name.
+constexpr UInt32 kFleHfsSiz = 80;
+// Reads the stored record: false when the data is short or the name longer
+// than 63 bytes.
+bool FleHfsGet(Handle data, FleHfs *record);
+// Writes the stored record into a handle of at least kFleHfsSiz bytes; the
+// bytes past the name are zeroed.
+void FleHfsPut(const FleHfs *record, Handle data);
+
 constexpr OSType kFleAliRscTyp = 0x616C6973;  // 'alis'
 
 // Records an attached file by creating, in "Attachments", a new alias file

@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr UInt32 kHfsSiz = 80;
-
 struct WegObj {
     OSType type;
     Handle data;
@@ -34,18 +32,13 @@ std::vector<WegObj> ObjAll(const WegEmt *e)
     return all;
 }
 
-// The alias file that an attached-file object's 80-byte record names (its
-// FSSpec at offset 10: volume, parent id, name of at most 63 bytes).
+// The alias file that an attached-file object's record names.
 bool HfsSpc(Handle data, FSSpec *spec)
 {
-    if (!data || GetHandleSize(data) < Size(kHfsSiz))
+    FleHfs record;
+    if (!FleHfsGet(data, &record))
         return false;
-    const auto *p = reinterpret_cast<const UInt8 *>(*data) + 10;
-    if (p[6] > 63)
-        return false;
-    spec->vRefNum = GetS16BE(p);
-    spec->parID = GetS32BE(p + 2);
-    std::memcpy(spec->name, p + 6, size_t(p[6]) + 1);
+    *spec = record.fileSpec;
     return true;
 }
 

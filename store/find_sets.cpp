@@ -188,15 +188,6 @@ void FleFndSyc(UInt16 mailboxId)
     global_fnd->dirty = 1;
 }
 
-bool FleFndRscRed(Rect *window, Rect *user, SInt32 *scroll)
-{
-    RsmW state;
-    if (!FleSetRsmLod(kFndFioNam, 128, &state))
-        return false;
-    *window = state.window;
-    *user = state.user;
-    *scroll = state.scroll;
-    return true;
-}
+bool FleFndRscRed(Rect *window, Rect *user, SInt32 *scroll) { return FleSetRsmGet(kFndFioNam, window, user, scroll); }
 
 SInt16 FleFndRscWrt(const RsmW *state) { return FleSetRsmSav(kFndFioNam, kFndFioCrt, kFndFioTyp, 128, nullptr, state); }

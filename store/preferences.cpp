@@ -1,6 +1,8 @@
 #include "store/preferences.h"
 
+#include "foundation/text_settings.h"
 #include "platform/memory/memory.h"
+#include "platform/resources/resources.h"
 #include "platform/system/system.h"
 
 #include <cassert>
@@ -267,4 +269,12 @@ void GblIntPrfNew(PrfGbl *prf)
         BitSet(b, kPrfB_CmpBtn);
         break;
     }
+}
+
+SInt16 FlePrfLngBas() { return global_prf ? SInt16(global_prf->lng_base) : global_txt_cfg.languageBase; }
+
+void FlePrfStrGet(Str255 out, SInt16 list, SInt16 item)
+{
+    out[0] = 0;
+    GetIndString(out, SInt16(list + FlePrfLngBas()), item);
 }

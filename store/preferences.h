@@ -170,3 +170,10 @@ void FlePrfRscRed_ver7(PrfGbl *prf);
 // The main record of a first run: the defaults, then the choices of the
 // system's language (its language base, wrapping and compose buttons).
 void GblIntPrfNew(PrfGbl *prf);
+
+// The interface's language base (0 English, 1000 Japanese, 2000 German): the
+// preferences' when they are loaded, else the text settings'.
+SInt16 FlePrfLngBas();
+// Item `item` of the string list `list` of the interface language (the list
+// number plus the language base); empty when there is none.
+void FlePrfStrGet(Str255 out, SInt16 list, SInt16 item);

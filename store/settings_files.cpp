@@ -50,6 +50,17 @@ bool FleSetRsmLod(ConstStr255Param name, SInt16 id, RsmW *state)
     return FleSetSpc(name, &spec) && RsmWLod(&spec, id, state);
 }
 
+bool FleSetRsmGet(ConstStr255Param name, Rect *window, Rect *user, SInt32 *scroll)
+{
+    RsmW state;
+    if (!FleSetRsmLod(name, 128, &state))
+        return false;
+    *window = state.window;
+    *user = state.user;
+    *scroll = state.scroll;
+    return true;
+}
+
 SInt16 FleSetRscSav(ConstStr255Param name, OSType creator, OSType type, Handle data, ResType resType, SInt16 id,
                     ConstStr255Param resName)
 {

@@ -25,6 +25,9 @@ SInt16 FleSetOpnWrt(ConstStr255Param name, OSType creator, OSType type, bool own
 // A window place kept as 'RsmW' `id` in the resource fork of the settings
 // file.  Load: false when the file, its fork or the resource is missing.
 bool FleSetRsmLod(ConstStr255Param name, SInt16 id, RsmW *state);
+// The same place as its three parts ('RsmW' 128): false, with nothing
+// changed, when there is none.
+bool FleSetRsmGet(ConstStr255Param name, Rect *window, Rect *user, SInt32 *scroll);
 // Stores a copy of the handle's data as (resType, id) in the resource fork of
 // the settings file: the file (creator, type) is made when missing, and a
 // file that has only a data fork gets a resource fork; the resource is named

@@ -33,3 +33,10 @@ SInt16 FleShlFdrDel(const FSSpec *file)
         return fnfErr;
     return global_shl_hok.extFdrDel(file);
 }
+
+SInt16 FleShlFdrOpn(const FSSpec *folder)
+{
+    if (!global_shl_hok.fdrOpn)
+        return fnfErr;
+    return global_shl_hok.fdrOpn(folder);
+}

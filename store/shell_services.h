@@ -19,6 +19,9 @@ struct FleShlHok {
     // Asks the Finder to move the file to the Trash: 0 once taken, else the
     // request's error (the file then stays).  NULL: nothing is moved, fnfErr.
     SInt16 (*extFdrDel)(const FSSpec *file);
+    // Shows a folder in a Finder window and brings the Finder to the front:
+    // 0, or the File Manager's or the request's error.  NULL: fnfErr.
+    SInt16 (*fdrOpn)(const FSSpec *folder);
 };
 extern FleShlHok global_shl_hok;
 
@@ -27,3 +30,4 @@ SInt16 FleShlIcfOst(ConstStr255Param fileName, OSType *creator, OSType *fileType
 void FleShlFlgSet(const FSSpec *file, UInt16 flags);
 void FleShlDatSet(const FSSpec *file, UInt32 created, UInt32 modified, UInt32 backedUp);
 SInt16 FleShlFdrDel(const FSSpec *file);
+SInt16 FleShlFdrOpn(const FSSpec *folder);

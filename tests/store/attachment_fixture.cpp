@@ -43,7 +43,7 @@ const ShellCalls &Calls() { return shell_calls; }
 void ShellRecorderIns()
 {
     shell_calls = ShellCalls{};
-    global_shl_hok = FleShlHok{nullptr, RecFlg, RecDat, RecDel};
+    global_shl_hok = FleShlHok{nullptr, RecFlg, RecDat, RecDel, nullptr};
 }
 
 void ShellRecorderRmv() { global_shl_hok = FleShlHok{}; }

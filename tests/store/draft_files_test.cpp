@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include "attachment_fixture.h"
+#include "document_fixture.h"
 #include "foundation/addresses.h"
 #include "foundation/file_streams.h"
 #include "mail_store_fixture.h"
@@ -21,38 +22,6 @@
 #include "store/toc_lookups.h"
 
 namespace {
-
-// A text-engine view standing in for the styled-text engine: its text, its
-// objects in text order, and whether it was disposed of.
-struct StandInView {
-    Handle text = nullptr;
-    std::vector<std::pair<OSType, Handle>> objects;
-    bool freed = false;
-};
-
-void ViewFre(void *view) { static_cast<StandInView *>(view)->freed = true; }
-UInt8 ViewHasObj(void *view) { return !static_cast<StandInView *>(view)->objects.empty(); }
-Handle ViewText(void *view) { return static_cast<StandInView *>(view)->text; }
-// Objects are found by their 0x01 bytes; an object reference is its index + 1.
-SInt32 ViewNxtObj(void *view, SInt32 offset, void **object)
-{
-    auto *v = static_cast<StandInView *>(view);
-    const SInt32 n = SInt32(GetHandleSize(v->text));
-    SInt32 index = 0;
-    for (SInt32 i = 0; i < n; i++) {
-        if ((*v->text)[i] != 0x01)
-            continue;
-        if (i > offset && size_t(index) < v->objects.size()) {
-            *object = &v->objects[size_t(index)];
-            return i;
-        }
-        index++;
-    }
-    *object = nullptr;
-    return -1;
-}
-OSType ViewObjTyp(void *object) { return static_cast<std::pair<OSType, Handle> *>(object)->first; }
-Handle ViewObjDat(void *object) { return static_cast<std::pair<OSType, Handle> *>(object)->second; }
 
 Handle H(const std::string &s)
 {
@@ -120,7 +89,7 @@ protected:
     {
         MailStoreTest::SetUp();
         ShellRecorderIns();
-        global_weg_viw_hok = FleWegViwHok{ViewFre, ViewHasObj, ViewText, ViewNxtObj, ViewObjTyp, ViewObjDat};
+        StandInViewIns();
         global_toc_hok.buildDrafts = FleWegBldToc;
         draft_ = Table(kMbxIdnDraft);
         doc_ = PavLstNew(0);

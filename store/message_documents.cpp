@@ -1,0 +1,390 @@
+// Composed documents made from messages: element sets, default template
+// contents, template expansion, mailto, send again and draft copies.
+#include "store/message_documents.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+#include <iterator>
+
+#include "foundation/error_codes.h"
+#include "foundation/strings.h"
+#include "foundation/dates_ids.h"
+#include "foundation/text_utils.h"
+#include "foundation/url_text.h"
+#include "platform/system/delay.h"
+#include "store/attachment_aliases.h"
+#include "store/document_completion.h"
+#include "store/draft_files.h"
+#include "store/header_lists.h"
+#include "store/message_files.h"
+#include "store/preferences.h"
+#include "store/template_parameters.h"
+#include "store/templates.h"
+
+namespace {
+
+// Element kinds of the headers that the builders touch (contents kinds; the
+// title is the kind before).
+constexpr SInt16 kWegCc = 3, kWegBcc = 5, kWegSender = 11, kWegReplyTo = 15, kWegInReplyTo = 17, kWegReferences = 19,
+                 kWegPriority = 45, kWegFace = 57;
+
+// The attribution line of a reply: item 26 of 'STR#' 131.
+constexpr SInt16 kWegAtrStrLst = 131;
+constexpr SInt16 kWegAtrStrItm = 26;
+
+// Adds the read-only title and the contents of a header kind when missing.
+SInt16 FleWegNewPar_core(Weg *doc, SInt16 contentsKind)
+{
+    SInt16 err = 0;
+    if (!FleWegFndBid(doc, SInt16(contentsKind - 1)))
+        err = FleWegNewTtl(doc, SInt16(contentsKind - 1), 1);
+    return err ? err : FleWegNewCts(doc, contentsKind, 0);
+}
+
+// Replaces the element's text by a copy of the bytes.
+SInt16 FleWegTxtSet_core(WegEmt *e, const char *text, SInt32 length)
+{
+    Handle h = nullptr;
+    if (PtrToHand(text, &h, length) != noErr)
+        return kErrMemory;
+    if (e->text)
+        DisposeHandle(e->text);
+    e->text = h;
+    return 0;
+}
+
+// One step of the default contents: a parameter (code > 0) or a text.
+struct FleWegDefStp {
+    UInt8 code;
+    const char *text;
+};
+
+SInt16 FleWegDefCat_core(WegEmt *e, const FleWegDefStp *steps, size_t count)
+{
+    SInt16 err = 0;
+    for (size_t i = 0; i < count && !err; i++)
+        err = steps[i].code ? FleWegPrmCat(e, steps[i].code)
+                            : FleWegTxtCat(e, steps[i].text, SInt32(std::strlen(steps[i].text)));
+    return err;
+}
+
+SInt16 FleWegDefRpl_core(Weg *doc, SInt16 kind)
+{
+    struct Field {
+        SInt16 kind;
+        FleWegDefStp steps[2];
+        size_t count;
+    };
+    const Field fields[] = {
+        {kWegTo, {{kWeePrmRplAdr, nullptr}}, 1},
+        {kWegCc, {{kWeePrmToCcWom, nullptr}}, kind == 3 ? 1u : 0u},
+        {kWegSubject, {{kWeePrmSbjRe, nullptr}}, 1},
+        {kWegInReplyTo, {{kWeePrmMid, nullptr}}, 1},
+        {kWegReferences, {{kWeePrmRef, nullptr}, {kWeePrmMid, nullptr}}, 2},
+    };
+    SInt16 err = 0;
+    for (const Field &f : fields)
+        if (WegEmt *e = f.count ? FleWegFndBid(doc, f.kind) : nullptr; e && !err)
+            err = FleWegDefCat_core(e, f.steps, f.count);
+    WegEmt *body = FleWegFndBid(doc, kWegBody);
+    if (err || !body)
+        return err;
+    Str255 attribution;
+    FlePrfStrGet(attribution, kWegAtrStrLst, kWegAtrStrItm);
+    err = FleWegPrmCat(body, kWeePrmFrmNam);
+    if (!err)
+        err = attribution[0] ? FleWegTxtCat(body, reinterpret_cast<const char *>(attribution + 1), attribution[0])
+                             : FleWegTxtCat(body, "wrotes:\r", 8);
+    return err ? err : FleWegPrmCat(body, kWeePrmBdyQuo);
+}
+
+SInt16 FleWegDefFwd_core(Weg *doc)
+{
+    static constexpr FleWegDefStp kSubject[] = {{0, "Fwd: "}, {kWeePrmSbj, nullptr}};
+    static constexpr FleWegDefStp kBody[] = {
+        {0, "------- Forwarded Message\r"},
+        {0, "To: "},
+        {kWeePrmTo, nullptr},
+        {0, "\rCc: "},
+        {kWeePrmCc, nullptr},
+        {0, "\rSubject: "},
+        {kWeePrmSbj, nullptr},
+        {0, "\rFrom: "},
+        {kWeePrmFrm, nullptr},
+        {0, "\rDate: "},
+        {kWeePrmDat, nullptr},
+        {0, "\rMessage-ID: "},
+        {kWeePrmMid, nullptr},
+        {0, "\r\r"},
+        {kWeePrmBdy, nullptr},
+        {0, "\r------- End of Forwarded Message"},
+    };
+    SInt16 err = 0;
+    if (WegEmt *e = FleWegFndBid(doc, kWegSubject))
+        err = FleWegDefCat_core(e, kSubject, std::size(kSubject));
+    if (WegEmt *e = FleWegFndBid(doc, kWegBody); e && !err)
+        err = FleWegDefCat_core(e, kBody, std::size(kBody));
+    return err;
+}
+
+bool FleWegCtsIssEmp_core(const Weg *doc, SInt16 kind)
+{
+    Handle h = FleWegGetTxt(FleWegFndBid(doc, kind));
+    return !h || GetHandleSize(h) == 0;
+}
+
+// The first place of a mailto key in the query: at its start or right after
+// a single-byte '&', ASCII case ignored; NULL when absent.
+const char *FleWegKeyFnd_core(const char *query, const char *key)
+{
+    const size_t n = std::strlen(key), length = std::strlen(query);
+    const Boolean twoByte = TxtScpTwoByte();
+    bool atStart = true;
+    for (size_t i = 0; i < length;) {
+        if (atStart && length - i >= n && PavStdStrCmpIsvPat(query + i, key, UInt32(n)) == 0)
+            return query + i + n;
+        const SInt32 c = TxtChrLen(query, SInt32(i), SInt32(length), twoByte);
+        atStart = c == 1 && query[i] == '&';
+        i += size_t(c);
+    }
+    return nullptr;
+}
+
+// The value that starts at `value`: up to the next single-byte '&'.
+size_t FleWegValLen_core(const char *value)
+{
+    const size_t length = std::strlen(value);
+    const Boolean twoByte = TxtScpTwoByte();
+    size_t i = 0;
+    while (i < length) {
+        const SInt32 c = TxtChrLen(value, SInt32(i), SInt32(length), twoByte);
+        if (c == 1 && value[i] == '&')
+            break;
+        i += size_t(c);
+    }
+    return i;
+}
+
+// Sets one mailto value, percent-decoded, as the contents of the kind (added
+// with its title when missing; the body has no title).
+SInt16 FleWegNmlSet_core(Weg *doc, SInt16 kind, const char *value, size_t length)
+{
+    char *text = static_cast<char *>(std::malloc(length + 1));
+    if (!text)
+        return kErrMemory;
+    std::memcpy(text, value, length);
+    text[length] = 0;
+    UrlDecPer(text);
+    SInt16 err = kind == kWegBody ? FleWegNewCts(doc, kind, 0) : FleWegNewPar_core(doc, kind);
+    if (!err)
+        err = FleWegTxtSet_core(FleWegFndBid(doc, kind), text, SInt32(std::strlen(text)));
+    std::free(text);
+    return err;
+}
+
+// Gives every attached file of the element its own copy of its alias file.
+SInt16 FleWegAtaCpy_core(WegEmt *e)
+{
+    for (PavLstEmt *o = e && e->objects ? e->objects->head : nullptr; o; o = o->next) {
+        Handle data = static_cast<Handle>(o->data);
+        FleHfs record;
+        if (o->flags != kWegObjHfs || !FleHfsGet(data, &record))
+            continue;
+        Str255 name;
+        TxtTmpGet(name, ".atc");
+        if (name[0] > 63)
+            name[0] = 63;
+        const SInt16 err = FleCpyAta(&record, name);
+        if (err)
+            return err;
+        FleHfsPut(&record, data);
+        // The temporary names count ticks: the next one must differ.
+        Delay(1, nullptr);
+    }
+    return 0;
+}
+
+}  // namespace
+
+SInt16 FleWegNewLst(Weg *doc, SInt16 templateKind)
+{
+    if (!doc)
+        return kErrMemory;
+    SInt16 err = 0;
+    for (SInt16 kind : {kWegTo, kWegCc, kWegSubject})
+        if (!err)
+            err = FleWegNewPar_core(doc, kind);
+    if (!err && (templateKind == kTepRpl || templateKind == kTepRpa))
+        for (SInt16 kind : {kWegInReplyTo, kWegReferences})
+            if (!err)
+                err = FleWegNewPar_core(doc, kind);
+    if (!err)
+        err = FleWegNewCts(doc, kWegBody, 0);
+    PavLstSrt(doc, FleWegSrt);
+    return err;
+}
+
+SInt16 FleWegNewLstDef(Weg *doc, SInt16 templateKind)
+{
+    SInt16 err = 0;
+    if (templateKind == kTepRpl || templateKind == kTepRpa)
+        err = FleWegDefRpl_core(doc, templateKind);
+    else if (templateKind == kTepFwd)
+        err = FleWegDefFwd_core(doc);
+    return err ? err : FleWegNewInsFot(doc);
+}
+
+SInt16 FleWegCnvTep(Weg *doc, const TocSmr *smr, Handle body, const FSSpec *tep, Boolean createStandard)
+{
+    FleWegCnvCtx ctx{smr, nullptr, nullptr, body};
+    SInt16 err = 0;
+    if (doc && tep) {
+        err = FleTepFioRed(doc, tep);
+        if (err == kErrOpenRead && createStandard) {
+            err = FleTepInt();
+            if (!err)
+                err = FleTepFioRed(doc, tep);
+        }
+        if (!err && smr) {
+            err = FleMsgGetMsg(&ctx.header, nullptr, smr);
+            if (!err && !(ctx.records = PavLstNew(0)))
+                err = kErrMemory;
+            if (!err)
+                err = FleMsgRcpBld(ctx.records, nullptr, ctx.header, smr);
+        }
+        for (PavLstEmt *l = err ? nullptr : doc->head; l && !err; l = l->next)
+            err = FleWegCnvTep_conv(static_cast<WegEmt *>(l->data), &ctx);
+    }
+    if (body)
+        DisposeHandle(body);
+    if (ctx.header)
+        DisposeHandle(ctx.header);
+    if (ctx.records)
+        FleMsgRcpFre(ctx.records);
+    return err;
+}
+
+SInt16 FleWegNewNml(Weg *doc, const char *text)
+{
+    if (!doc || !text)
+        return 0;
+    const size_t length = std::strlen(text);
+    bool hasMailto = false;
+    for (size_t i = 0; i + 6 <= length && !hasMailto; i++)
+        hasMailto = PavStdStrCmpIsvPat(text + i, "mailto", 6) == 0;
+    if (!hasMailto) {
+        SInt16 err = FleWegNewPar_core(doc, kWegTo);
+        return err ? err : FleWegTxtSet_core(FleWegFndBid(doc, kWegTo), text, SInt32(length));
+    }
+    const char *rest = length >= 7 && PavStdStrCmpIsvPat(text, "mailto:", 7) == 0 ? text + 7 : text;
+    const size_t restLength = std::strlen(rest);
+    const Boolean twoByte = TxtScpTwoByte();
+    size_t toLength = 0;
+    while (toLength < restLength) {
+        const SInt32 c = TxtChrLen(rest, SInt32(toLength), SInt32(restLength), twoByte);
+        if (c == 1 && rest[toLength] == '?')
+            break;
+        toLength += size_t(c);
+    }
+    const char *query = toLength < restLength ? rest + toLength + 1 : nullptr;
+    SInt16 err = FleWegNmlSet_core(doc, kWegTo, rest, toLength);
+    struct Key {
+        const char *key;
+        SInt16 kind;
+    };
+    static constexpr Key kKeys[] = {
+        {"subject=", kWegSubject}, {"cc=", kWegCc}, {"bcc=", kWegBcc}, {"reply-to=", kWegReplyTo}, {"body=", kWegBody},
+    };
+    for (const Key &k : kKeys) {
+        const char *value = query && !err ? FleWegKeyFnd_core(query, k.key) : nullptr;
+        if (value)
+            err = FleWegNmlSet_core(doc, k.kind, value, FleWegValLen_core(value));
+    }
+    return err;
+}
+
+void FleWegNewRpl(Weg *doc)
+{
+    for (SInt16 kind : {kWegInReplyTo, kWegReferences})
+        if (FleWegCtsIssEmp_core(doc, kind)) {
+            FleWegDel(doc, nullptr, SInt16(kind - 1));
+            FleWegDel(doc, nullptr, kind);
+        }
+}
+
+SInt16 FleWegNewSagNml(Weg *doc, const TocSmr *smr)
+{
+    if (!doc)
+        return kErrMemory;
+    Handle header = nullptr, body = nullptr;
+    SInt16 err = FleMsgGetMsg(&header, &body, smr);
+    PavLst *records = err ? nullptr : PavLstNew(0);
+    if (!err && !records)
+        err = kErrMemory;
+    if (!err)
+        err = FleMsgRcpBld(records, nullptr, header, smr);
+    struct Pair {
+        SInt16 kind;
+        UInt16 hrp;
+    };
+    static constexpr Pair kPairs[] = {{kWegTo, 0},      {kWegCc, 1},     {kWegBcc, 2},       {kWegSubject, 3},
+                                      {kWegReplyTo, 7}, {kWegSender, 5}, {kWegPriority, 22}, {kWegFace, 28}};
+    for (const Pair &p : kPairs) {
+        const MsgRcp *rcp = err ? nullptr : FleMsgRcpFndBid(records, p.hrp);
+        if (!rcp)
+            continue;
+        const SInt32 size = SInt32(GetHandleSize(header));
+        SInt32 start = rcp->offset > size ? size : rcp->offset, n = rcp->length;
+        if (n > size - start)
+            n = size - start;
+        // Only the blank after the colon goes; a value written without one
+        // keeps its first character.
+        if (n > 0 && ((*header)[start] == ' ' || (*header)[start] == '\t')) {
+            start++;
+            n--;
+        }
+        err = FleWegNewPar_core(doc, p.kind);
+        if (!err)
+            err = FleWegTxtSet_core(FleWegFndBid(doc, p.kind), *header + start, n);
+    }
+    if (!err)
+        err = FleWegNewCts(doc, kWegBody, 0);
+    if (!err) {
+        // The read adds a NUL after the body; a stored body ends with a CR.
+        // Each is dropped only when it is there.
+        SInt32 n = SInt32(GetHandleSize(body));
+        if (n > 0 && (*body)[n - 1] == 0)
+            n--;
+        if (n > 0 && (*body)[n - 1] == '\r')
+            n--;
+        err = FleWegTxtSet_core(FleWegFndBid(doc, kWegBody), *body, n);
+    }
+    if (header)
+        DisposeHandle(header);
+    if (body)
+        DisposeHandle(body);
+    if (records)
+        FleMsgRcpFre(records);
+    if (!err)
+        PavLstSrt(doc, FleWegSrt);
+    return err;
+}
+
+SInt16 FleWegNewSagDrf(Weg *doc, const TocSmr *smr)
+{
+    if (!doc || !smr)
+        return kErrMessageRead;
+    SInt16 err = FleWegFioRed(doc, smr->secs, smr->dSecs);
+    if (err)
+        return err;
+    // Headers the program writes itself are made anew when the copy is sent.
+    for (SInt16 kind = 20; kind <= 43; kind++)
+        FleWegDel(doc, nullptr, kind);
+    for (SInt16 kind : {10, 11, 12, 13, 46, 47, 50, 51})
+        FleWegDel(doc, nullptr, kind);
+    for (SInt16 kind : {kWegBody, kWegFooter})
+        if (!err)
+            err = FleWegAtaCpy_core(FleWegFndBid(doc, kind));
+    return err;
+}

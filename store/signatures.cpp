@@ -1,0 +1,219 @@
+// Signatures: the file, the default signature, the name rule and the
+// selection.
+#include "store/signatures.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "foundation/error_codes.h"
+#include "store/accounts.h"
+#include "store/file_fields.h"
+#include "store/preferences.h"
+#include "store/settings_files.h"
+#include "store/store_reports.h"
+
+namespace {
+
+const unsigned char kSigFioNam[] = "\003Sig";
+
+
+SInt16 FleSigFal_core(SInt16 err)
+{
+    DlgInfSetPrmStr(kSigFioNam);
+    return err;
+}
+
+PavLst *FleSigLst_core() { return global_sig ? global_sig->list : nullptr; }
+
+void FleSigRec_core(Sig *sig)
+{
+    if (!sig)
+        return;
+    if (sig->text)
+        DisposeHandle(sig->text);
+    std::free(sig);
+}
+
+// Copies a name into the 64-byte field, cut to 63 bytes, zeros after it.
+void FleSigNamSet_core(unsigned char field[64], ConstStr255Param name)
+{
+    std::memset(field, 0, 64);
+    const size_t n = name ? (name[0] > 63 ? 63 : name[0]) : 0;
+    field[0] = UInt8(n);
+    if (n)
+        std::memcpy(field + 1, name + 1, n);
+}
+
+SInt16 FleSigRedOne_core(PavFio *fio, Sig *sig)
+{
+    unsigned char field[64];
+    if (FleFioBytRed(fio, field, 64) != noErr)
+        return kErrRead;
+    FleSigNamSet_core(sig->name, field);
+    Handle text = nullptr;
+    SInt16 err = FleFioHdlRed(fio, &text);
+    if (err)
+        return err;
+    if (text) {
+        DisposeHandle(sig->text);
+        sig->text = text;
+    }
+    return 0;
+}
+
+SInt16 FleSigWrtOne_core(PavFio *fio, const Sig *sig)
+{
+    unsigned char field[64];
+    FleSigNamSet_core(field, sig->name);
+    if (FleFioBytWrt(fio, field, 64) != noErr || FleFioHdlWrt(fio, sig->text))
+        return kErrWrite;
+    return 0;
+}
+
+// Appends bytes to a handle; false when it cannot grow.
+bool FleSigCat_core(Handle h, const char *bytes, size_t count)
+{
+    return count == 0 || PtrAndHand(bytes, h, long(count)) == noErr;
+}
+
+size_t FleSigCut_core(const char *text)
+{
+    const size_t n = text ? std::strlen(text) : 0;
+    return n > kSigDefCut ? kSigDefCut : n;
+}
+
+}  // namespace
+
+Sig *FleSigNew()
+{
+    Sig *sig = static_cast<Sig *>(std::calloc(1, sizeof(Sig)));
+    if (!sig)
+        return nullptr;
+    sig->text = NewHandle(0);
+    if (!sig->text) {
+        std::free(sig);
+        return nullptr;
+    }
+    return sig;
+}
+
+void FleSigFre(PavLstEmt *element)
+{
+    if (!element)
+        return;
+    FleSigRec_core(static_cast<Sig *>(element->data));
+    element->data = nullptr;
+    PavLstFreEmt(element);
+}
+
+SInt16 FleSigDef()
+{
+    if (!FleSigLst_core())
+        return kErrMemory;
+    const Aco *aco = global_aco && global_aco->accounts && global_aco->accounts->head
+                         ? static_cast<const Aco *>(global_aco->accounts->head->data)
+                         : nullptr;
+    if (!aco)
+        return 0;
+    Sig *sig = FleSigNew();
+    if (!sig)
+        return kErrMemory;
+    Str255 name;
+    FlePrfStrGet(name, kSigDefStrLst, kSigDefStrItm);
+    FleSigNamSet_core(sig->name, name);
+    const char *full = aco->txt[kAcoTxtFul], *address = aco->txt[kAcoTxtAdr];
+    const bool ok = FleSigCat_core(sig->text, "-- \r", 4) && FleSigCat_core(sig->text, full, FleSigCut_core(full)) &&
+                    FleSigCat_core(sig->text, "\r<mailto:", 9) &&
+                    FleSigCat_core(sig->text, address, FleSigCut_core(address)) && FleSigCat_core(sig->text, ">", 1) &&
+                    PavLstCat(global_sig->list, sig, 0) == 0;
+    if (!ok) {
+        FleSigRec_core(sig);
+        return kErrMemory;
+    }
+    return 0;
+}
+
+SInt16 FleSigFioRed()
+{
+    if (!FleSigLst_core())
+        return FleSigFal_core(kErrMemory);
+    PavFio *fio = nullptr;
+    SInt16 err = FleSetOpnRed(kSigFioNam, &fio);
+    if (!err && fio) {
+        UInt32 version = 0, count = 0;
+        if (FleVerFioRed(fio, &version) || FleFioU32Red(fio, &count) != noErr)
+            err = kErrRead;
+        for (UInt32 i = 0; i < count && !err; i++) {
+            Sig *sig = FleSigNew();
+            if (!sig) {
+                err = kErrMemory;
+                break;
+            }
+            err = FleSigRedOne_core(fio, sig);
+            if (!err && PavLstCat(global_sig->list, sig, 0))
+                err = kErrMemory;
+            if (err)
+                FleSigRec_core(sig);
+        }
+        PavFioCls(fio);
+        if (!err)
+            return 0;
+    }
+    if (err == kErrMemory)
+        return FleSigFal_core(err);
+    // No file, or a damaged one: the user still gets a signature.
+    err = FleSigDef();
+    return err ? FleSigFal_core(err) : 0;
+}
+
+SInt16 FleSigFioWrt()
+{
+    if (!FleSigLst_core() || !global_sig->dirty)
+        return 0;
+    FleSaf saf;
+    SInt16 err = FleSetOpnWrt(kSigFioNam, kSigFioCrt, kSigFioTyp, false, &saf);
+    if (err)
+        return FleSigFal_core(err);
+    if (FleVerFioWrt(saf.fio, kSigFioVer) || FleFioU32Wrt(saf.fio, PavLstCnt(global_sig->list)) != noErr)
+        err = kErrWrite;
+    for (const PavLstEmt *e = global_sig->list->head; e && !err; e = e->next)
+        err = FleSigWrtOne_core(saf.fio, static_cast<const Sig *>(e->data));
+    err = FleSafCls(&saf, err);
+    if (err)
+        return FleSigFal_core(err);
+    global_sig->dirty = 0;
+    return 0;
+}
+
+bool FleSigChk(ConstStr255Param name, SInt32 position)
+{
+    unsigned char field[64];
+    FleSigNamSet_core(field, name);
+    SInt32 index = 0;
+    for (const PavLstEmt *e = FleSigLst_core() ? global_sig->list->head : nullptr; e; e = e->next, index++)
+        if (index != position) {
+            const unsigned char *other = static_cast<const Sig *>(e->data)->name;
+            if (other[0] == field[0] && std::memcmp(other + 1, field + 1, field[0]) == 0)
+                return false;
+        }
+    return true;
+}
+
+Sig *FleSigFndBct(SInt32 position)
+{
+    PavLstEmt *e = FleSigLst_core() ? global_sig->list->head : nullptr;
+    for (; e && position > 0; position--)
+        e = e->next;
+    return e && position == 0 ? static_cast<Sig *>(e->data) : nullptr;
+}
+
+void FleSigSel(SInt32 position)
+{
+    SInt32 index = 0;
+    for (PavLstEmt *e = FleSigLst_core() ? global_sig->list->head : nullptr; e; e = e->next, index++)
+        static_cast<Sig *>(e->data)->selected = index == position;
+}
+
+bool FleSigRscRed(Rect *window, Rect *user, SInt32 *scroll) { return FleSetRsmGet(kSigFioNam, window, user, scroll); }
+
+SInt16 FleSigRscWrt(const RsmW *state) { return FleSetRsmSav(kSigFioNam, kSigFioCrt, kSigFioTyp, 128, nullptr, state); }

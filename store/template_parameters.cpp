@@ -1,0 +1,363 @@
+// Template parameters: labels, expansion of each code, expansion of a
+// field, and the address layout.
+#include "store/template_parameters.h"
+
+#include <cstring>
+#include <initializer_list>
+
+#include "foundation/addresses.h"
+#include "foundation/error_codes.h"
+#include "foundation/memory_utils.h"
+#include "foundation/quoting.h"
+#include "foundation/strings.h"
+#include "foundation/template_texts.h"
+#include "foundation/text_settings.h"
+#include "foundation/text_utils.h"
+#include "platform/system/date_time.h"
+#include "store/accounts.h"
+#include "store/header_lists.h"
+#include "store/header_names.h"
+
+namespace {
+
+// Header rows of global_hrp that the parameters read.
+enum : UInt16 {
+    kHrpTo = 0,
+    kHrpCc = 1,
+    kHrpFrom = 4,
+    kHrpSender = 5,
+    kHrpDate = 6,
+    kHrpReplyTo = 7,
+    kHrpInReplyTo = 8,
+    kHrpReferences = 9,
+    kHrpMessageId = 10,
+};
+
+struct FleWegPrmDef {
+    UInt8 code;
+    SInt16 hrp;  // the header whose name is the label, or -1
+    const char *label;
+};
+
+constexpr FleWegPrmDef kFleWegPrmDefs[] = {
+    {kWeePrmRplAdr, -1, "Addresses to reply"},
+    {kWeePrmFrm, kHrpFrom, "From:"},
+    {kWeePrmFrmNam, -1, "From: (Name)"},
+    {kWeePrmSbj, 3, "Subject:"},
+    {kWeePrmSbjRe, -1, "Subject: (Re:)"},
+    {kWeePrmDat, kHrpDate, "Date:"},
+    {kWeePrmDatShr, -1, "Date: (short)"},
+    {kWeePrmBdy, -1, "Body"},
+    {kWeePrmBdyQuo, -1, "> Body"},
+    {kWeePrmTo, kHrpTo, "To:"},
+    {kWeePrmCc, kHrpCc, "Cc:"},
+    {kWeePrmToCc, -1, "To: & Cc:"},
+    {kWeePrmMid, kHrpMessageId, "Message-ID:"},
+    {kWeePrmIrt, kHrpInReplyTo, "In-Reply-To:"},
+    {kWeePrmRef, kHrpReferences, "References:"},
+    {kWeePrmToCcWom, -1, "To: & Cc: (w/o me)"},
+    {kWeePrmNowDat, -1, "Current Date"},
+    {kWeePrmNowTim, -1, "Current Time"},
+    {kWeePrmFtn, -1, "Fortune"},
+    {kWeePrmHel, -1, "Hello"},
+};
+
+// The value of the first header line of that row, without a leading blank;
+// false when the message has no such line.
+bool FleWegHdrGet_core(const FleWegCnvCtx *ctx, UInt16 hrp, const char **value, SInt32 *length)
+{
+    if (!ctx || !ctx->header || !ctx->records)
+        return false;
+    const MsgRcp *rcp = FleMsgRcpFndBid(ctx->records, hrp);
+    if (!rcp)
+        return false;
+    const SInt32 size = SInt32(GetHandleSize(ctx->header));
+    SInt32 start = rcp->offset, n = rcp->length;
+    if (start > size)
+        start = size;
+    if (n > size - start)
+        n = size - start;
+    if (n > 0 && ((*ctx->header)[start] == ' ' || (*ctx->header)[start] == '\t')) {
+        start++;
+        n--;
+    }
+    *value = *ctx->header + start;
+    *length = n;
+    return true;
+}
+
+SInt16 FleWegPut_core(Handle h, const void *bytes, SInt32 count)
+{
+    return count <= 0 || TxtHdlCat(h, bytes, count) == noErr ? 0 : kErrMemory;
+}
+
+SInt16 FleWegPutStr_core(Handle h, const char *text)
+{
+    return text ? FleWegPut_core(h, text, SInt32(std::strlen(text))) : 0;
+}
+
+SInt16 FleWegPutHdr_core(Handle h, const FleWegCnvCtx *ctx, UInt16 hrp)
+{
+    const char *value = nullptr;
+    SInt32 n = 0;
+    return FleWegHdrGet_core(ctx, hrp, &value, &n) ? FleWegPut_core(h, value, n) : 0;
+}
+
+// The body text: the handle's bytes up to a NUL.
+SInt32 FleWegBdyLen_core(Handle body)
+{
+    const SInt32 size = SInt32(GetHandleSize(body));
+    const void *nul = std::memchr(*body, 0, size_t(size));
+    return nul ? SInt32(static_cast<const char *>(nul) - *body) : size;
+}
+
+bool FleWegAdsEqu_core(const char *a, const char *b)
+{
+    const size_t n = std::strlen(a);
+    return n == std::strlen(b) && PavStdStrCmpIsvPat(a, b, UInt32(n)) == 0;
+}
+
+bool FleWegAdsIssOwn_core(const AdsEnt *ads)
+{
+    if (!global_aco || !global_aco->accounts || !ads->address)
+        return false;
+    for (const PavLstEmt *e = global_aco->accounts->head; e; e = e->next) {
+        const char *own = static_cast<const Aco *>(e->data)->txt[kAcoTxtAdr];
+        if (own && *own && FleWegAdsEqu_core(own, ads->address))
+            return true;
+    }
+    return false;
+}
+
+// Codes 42 and 46: the addresses of To and Cc, each once, optionally without
+// the accounts' own.
+SInt16 FleWegPutToCc_core(Handle h, const FleWegCnvCtx *ctx, bool withoutOwn)
+{
+    Handle both = NewHandle(0);
+    PavLst *list = PavLstNew(0);
+    SInt16 err = both && list ? 0 : kErrMemory;
+    bool any = false;
+    for (UInt16 hrp : {kHrpTo, kHrpCc}) {
+        const char *value = nullptr;
+        SInt32 n = 0;
+        if (err || !FleWegHdrGet_core(ctx, hrp, &value, &n))
+            continue;
+        if (any)
+            err = FleWegPut_core(both, ", ", 2);
+        if (!err)
+            err = FleWegPut_core(both, value, n);
+        any = true;
+    }
+    if (!err && GetHandleSize(both) > 0 && AdsPar(list, *both, SInt32(GetHandleSize(both)), 0) != noErr)
+        err = kErrMemory;
+    if (!err) {
+        for (PavLstEmt *e = list->head; e;) {
+            PavLstEmt *next = e->next;
+            const AdsEnt *ads = static_cast<const AdsEnt *>(e->data);
+            bool drop = !ads || !ads->address || (withoutOwn && FleWegAdsIssOwn_core(ads));
+            for (const PavLstEmt *p = list->head; p != e && !drop; p = p->next)
+                drop = FleWegAdsEqu_core(static_cast<const AdsEnt *>(p->data)->address, ads->address);
+            if (drop)
+                PavLstDel(list, e, PavLstFreEmt);
+            e = next;
+        }
+        err = FleWegAdrFmt(h, list);
+    }
+    if (list)
+        PavLstFre(list, PavLstFreEmt, 0);
+    if (both)
+        DisposeHandle(both);
+    return err;
+}
+
+SInt16 FleWegPutSbjRe_core(Handle h, const char *subject)
+{
+    const bool hasRe = subject && (subject[0] == 'R' || subject[0] == 'r') &&
+                       (subject[1] == 'E' || subject[1] == 'e') && subject[2] == ':';
+    SInt16 err = hasRe ? 0 : FleWegPut_core(h, "Re: ", 4);
+    return err ? err : FleWegPutStr_core(h, subject);
+}
+
+SInt16 FleWegPutDat_core(Handle h, UInt32 secs, bool date, bool time)
+{
+    Str255 text;
+    SInt16 err = 0;
+    if (date) {
+        DateString(secs, abbrevDate, text, nullptr);
+        err = FleWegPut_core(h, text + 1, text[0]);
+    }
+    if (!err && date && time)
+        err = FleWegPut_core(h, " ", 1);
+    if (!err && time) {
+        TimeString(secs, true, text, nullptr);
+        err = FleWegPut_core(h, text + 1, text[0]);
+    }
+    return err;
+}
+
+SInt16 FleWegPutAdr_core(Handle h, const FleWegCnvCtx *ctx)
+{
+    for (UInt16 hrp : {kHrpReplyTo, kHrpFrom, kHrpSender}) {
+        const char *value = nullptr;
+        SInt32 n = 0;
+        if (FleWegHdrGet_core(ctx, hrp, &value, &n))
+            return FleWegPut_core(h, value, n);
+    }
+    return kErrUnreported;
+}
+
+SInt16 FleWegPrmExp_core(Handle h, UInt8 code, const FleWegCnvCtx *ctx)
+{
+    const TocSmr *smr = ctx ? ctx->smr : nullptr;
+    const AdsEnt *sender = smr ? static_cast<const AdsEnt *>(smr->addr) : nullptr;
+    const bool hasHeader = ctx && ctx->header && ctx->records;
+    const bool hasBody = ctx && ctx->body;
+    UInt32 now = 0;
+    switch (code) {
+    case kWeePrmRplAdr: return hasHeader ? FleWegPutAdr_core(h, ctx) : 0;
+    case kWeePrmFrm: return sender ? FleWegPutStr_core(h, sender->text) : 0;
+    case kWeePrmFrmNam:
+        return sender ? FleWegPutStr_core(h, sender->name && *sender->name ? sender->name : sender->text) : 0;
+    case kWeePrmSbj: return smr ? FleWegPutStr_core(h, smr->subj) : 0;
+    case kWeePrmSbjRe: return smr ? FleWegPutSbjRe_core(h, smr->subj) : 0;
+    case kWeePrmDatShr: return smr ? FleWegPutDat_core(h, smr->secs, true, true) : 0;
+    case kWeePrmDat: return FleWegPutHdr_core(h, ctx, kHrpDate);
+    case kWeePrmTo: return FleWegPutHdr_core(h, ctx, kHrpTo);
+    case kWeePrmCc: return FleWegPutHdr_core(h, ctx, kHrpCc);
+    case kWeePrmMid: return FleWegPutHdr_core(h, ctx, kHrpMessageId);
+    case kWeePrmIrt: return FleWegPutHdr_core(h, ctx, kHrpInReplyTo);
+    case kWeePrmRef: return FleWegPutHdr_core(h, ctx, kHrpReferences);
+    case kWeePrmToCc:
+    case kWeePrmToCcWom: return hasHeader ? FleWegPutToCc_core(h, ctx, code == kWeePrmToCcWom) : 0;
+    case kWeePrmBdy:
+    case kWeePrmBdyQuo: {
+        if (!hasBody)
+            return 0;
+        SInt16 err = FleWegPut_core(h, *ctx->body, FleWegBdyLen_core(ctx->body));
+        if (!err && code == kWeePrmBdyQuo) {
+            const Size before = GetHandleSize(h);
+            TxtInsPbl(h);
+            if (GetHandleSize(h) == before)
+                err = kErrMemory;
+        }
+        return err;
+    }
+    case kWeePrmNowDat:
+    case kWeePrmNowTim:
+        GetDateTime(&now);
+        return FleWegPutDat_core(h, now, code == kWeePrmNowDat, code == kWeePrmNowTim);
+    case kWeePrmFtn: TxtFtn(h, global_txt_cfg.languageBase == 1000); return 0;
+    case kWeePrmHel: TxtHel(h); return 0;
+    default: return 0;
+    }
+}
+
+}  // namespace
+
+const char *FleWegPrmLbl(UInt8 code)
+{
+    for (const FleWegPrmDef &d : kFleWegPrmDefs)
+        if (d.code == code)
+            return d.hrp >= 0 && global_hrp ? global_hrp->name[d.hrp] : d.label;
+    return nullptr;
+}
+
+SInt16 FleWegCnvTepPrm(Handle *out, UInt8 code, const FleWegCnvCtx *ctx)
+{
+    *out = nullptr;
+    Handle h = NewHandle(0);
+    if (!h)
+        return kErrMemory;
+    const SInt16 err = FleWegPrmExp_core(h, code, ctx);
+    if (err || GetHandleSize(h) == 0) {
+        DisposeHandle(h);
+        return err;
+    }
+    TxtDelObj(h);
+    *out = h;
+    return 0;
+}
+
+SInt16 FleWegCnvTep_conv(WegEmt *element, const FleWegCnvCtx *ctx)
+{
+    if (!element || !element->text || !element->objects)
+        return 0;
+    PavLstEmt *object = element->objects->head;
+    SInt32 i = 0;
+    SInt16 err = 0;
+    while (!err && object && i < SInt32(GetHandleSize(element->text))) {
+        if ((*element->text)[i] != 0x01) {
+            i++;
+            continue;
+        }
+        PavLstEmt *next = object->next;
+        Handle data = static_cast<Handle>(object->data);
+        if (object->flags != kWegObjPrm || !data || GetHandleSize(data) < 1) {
+            object = next;
+            i++;
+            continue;
+        }
+        Handle exp = nullptr;
+        err = FleWegCnvTepPrm(&exp, UInt8(**data), ctx);
+        if (err)
+            break;
+        DisposeHandle(data);
+        PavLstDel(element->objects, object, PavLstFreEmt);
+        object = next;
+        const SInt32 n = exp ? SInt32(GetHandleSize(exp)) : 0;
+        if (Munger(element->text, i, nullptr, 1, exp ? *exp : "", n) < 0)
+            err = kErrMemory;
+        if (exp)
+            DisposeHandle(exp);
+        i += n;
+    }
+    if (!element->objects->head) {
+        PavLstFre(element->objects, PavLstFreEmt, 0);
+        element->objects = nullptr;
+    }
+    return err;
+}
+
+SInt16 FleWegAdrFmt(Handle h, const PavLst *list)
+{
+    int onLine = 0;
+    for (const PavLstEmt *e = list ? list->head : nullptr; e; e = e->next) {
+        const AdsEnt *ads = static_cast<const AdsEnt *>(e->data);
+        if (!ads)
+            continue;
+        SInt16 err = 0;
+        if (onLine == 2) {
+            err = FleWegPut_core(h, ",\r", 2);
+            onLine = 0;
+        } else if (onLine > 0) {
+            err = FleWegPut_core(h, ", ", 2);
+        }
+        if (!err)
+            err = FleWegPutStr_core(h, ads->text);
+        if (err)
+            return err;
+        onLine++;
+    }
+    return 0;
+}
+
+SInt16 FleWegTxtCat(WegEmt *element, const char *text, SInt32 length)
+{
+    if (!element->text && !(element->text = NewHandle(0)))
+        return kErrMemory;
+    return FleWegPut_core(element->text, text, length);
+}
+
+SInt16 FleWegPrmCat(WegEmt *element, UInt8 code)
+{
+    if (!element->objects && !(element->objects = PavLstNew(0)))
+        return kErrMemory;
+    Handle data = nullptr;
+    if (PtrToHand(&code, &data, 1) != noErr)
+        return kErrMemory;
+    if (PavLstCat(element->objects, data, kWegObjPrm)) {
+        DisposeHandle(data);
+        return kErrMemory;
+    }
+    return FleWegTxtCat(element, "\x01", 1);
+}
