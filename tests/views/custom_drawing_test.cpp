@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "platform/quickdraw/patterns.h"
 #include "platform/quickdraw/regions.h"
 #include "platform/quickdraw/text_drawing.h"
 #include "shell/read_patterns.h"
@@ -129,6 +130,10 @@ TEST_F(CustomDrawing, APatternFillsThePatternFace)
     PavCtlErfGet(c)->pattern = nullptr;
     Draw(c, kPavSttNml);
     EXPECT_EQ(Px(40, 30), Col(2)) << "no pattern: the plain colour";
+    for (PixPatHandle *p : {&global_win->pat_red, &global_win->pat_bar}) {
+        DisposePixPat(*p);
+        *p = nullptr;
+    }
 }
 
 TEST_F(CustomDrawing, AccentBandsFollowTheThemeTable)
