@@ -250,11 +250,22 @@ void DrgHdrDrwLin(WindowRef window, SInt32 row)
     SInt32 y = row == -1 && value == 0 ? lst->rect.top : (row - value) * h + h + lst->rect.top - 4;
     if (y < lst->rect.top || y + kDrgBarHgt > lst->rect.bottom)
         return;
-    DrgPort port(window);
-    Rect bar{SInt16(y), lst->rect.left, SInt16(y + kDrgBarHgt), lst->rect.right};
-    PenMode(hilitetransfermode);
-    PaintRect(&bar);
-    PenMode(patCopy);
+    if (lst->dragShown) {
+        // Taken away by drawing the row it lies in again.
+        SInt32 pageRow = row == -1 && value == 0 ? 0 : row - value;
+        if (lst->updateOne)
+            lst->updateOne(window, lst->container, nullptr, pageRow);
+        else
+            LstUpdOne(window, lst->container, nullptr, pageRow);
+    } else {
+        DrgPort port(window);
+        Rect bar{SInt16(y), lst->rect.left, SInt16(y + kDrgBarHgt), lst->rect.right};
+        RGBColor colour;
+        LMGetHiliteRGB(&colour);
+        RGBForeColor(&colour);
+        PaintRect(&bar);
+        ForeColor(blackColor);
+    }
     lst->dragShown = lst->dragShown ? 0 : 1;
 }
 

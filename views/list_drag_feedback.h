@@ -43,8 +43,9 @@ void DrgHdrScl_at(WindowRef window, UInt32 now);
 // Moves the insertion bar to the row under the mouse.
 void DrgHdrSel(WindowRef window);
 // Toggles the insertion bar after the absolute row (-1: before the first):
-// drawing it twice leaves the pixels as they were.  Outside the list it is
-// neither drawn nor counted.
+// drawn in the highlight colour, taken away by drawing the row it lies in
+// again, so that drawing it twice leaves the pixels as they were.  Outside
+// the list it is neither drawn nor counted.
 void DrgHdrDrwLin(WindowRef window, SInt32 row);
 
 // The row procedure the drag image is drawn with.
