@@ -3,13 +3,9 @@
 #include <algorithm>
 
 #include "platform/events/events.h"
-#include "platform/quickdraw/drawing.h"
-#include "platform/quickdraw/geometry.h"
-#include "platform/quickdraw/ports.h"
-#include "platform/quickdraw/text_drawing.h"
-#include "platform/resources/icons.h"
+#include "platform/quickdraw/quickdraw.h"
 #include "platform/resources/resources.h"
-#include "platform/services/appearance.h"
+#include "platform/services/services.h"
 #include "views/custom_drawing.h"
 #include "views/icon_plotting.h"
 

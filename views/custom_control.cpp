@@ -2,11 +2,8 @@
 
 #include <cstdlib>
 
-#include "platform/quickdraw/geometry.h"
-#include "platform/quickdraw/ports.h"
-#include "platform/quickdraw/regions.h"
-#include "platform/quickdraw/screen.h"
-#include "platform/services/appearance.h"
+#include "platform/quickdraw/quickdraw.h"
+#include "platform/services/services.h"
 #include "shell/global_records.h"
 #include "views/custom_drawing.h"
 

@@ -12,7 +12,7 @@
 #include <cstdint>
 
 #include "platform/controls/controls.h"
-#include "platform/quickdraw/qd_types.h"
+#include "platform/quickdraw/quickdraw.h"
 
 // Face kinds (low byte of PavCtlErf::face, compared as a whole byte) and the
 // underline bit.

@@ -1,14 +1,35 @@
 #include "views/custom_drawing.h"
 
-#include "platform/controls/clip_scope.h"
 #include "platform/events/events.h"
-#include "platform/quickdraw/drawing.h"
-#include "platform/quickdraw/geometry.h"
-#include "platform/quickdraw/ports.h"
-#include "platform/quickdraw/text_drawing.h"
+#include "platform/quickdraw/quickdraw.h"
 #include "views/custom_contents.h"
 
 namespace {
+
+// Narrows the current port's clip to a rectangle for a scope (within what
+// it was) and puts the old clip back at the end.
+class PavClp {
+public:
+    explicit PavClp(const Rect &r) : saved_(NewRgn()), clip_(NewRgn())
+    {
+        GetClip(saved_);
+        RectRgn(clip_, &r);
+        SectRgn(clip_, saved_, clip_);
+        SetClip(clip_);
+    }
+    ~PavClp()
+    {
+        SetClip(saved_);
+        DisposeRgn(saved_);
+        DisposeRgn(clip_);
+    }
+    PavClp(const PavClp &) = delete;
+    PavClp &operator=(const PavClp &) = delete;
+
+private:
+    RgnHandle saved_;
+    RgnHandle clip_;
+};
 
 constexpr RGBColor kPgsDon{0xCCCD, 0xCCCD, 0xFFFF};  // progress bar, done part
 constexpr RGBColor kPgsRst{0x451E, 0x451E, 0x451E};  // progress bar, remaining part
@@ -148,7 +169,7 @@ void BeginDraw(ControlRef control, SInt16, SInt16)
     SetPortWindowPort(owner);
     Rect bounds;
     GetControlBounds(control, &bounds);
-    ClipScope clip(bounds);
+    PavClp clip(bounds);
     PenState pen;
     GetPenState(&pen);
     PenNormal();
@@ -201,7 +222,7 @@ void DrawControl_core(ControlRef control, PavCtlErf *record, SInt16 state)
     DrawFace(&bounds, record, state, depth, control);
     Rect inner = bounds;
     InsetRect(&inner, 2, 1);
-    ClipScope clip(inner);
+    PavClp clip(inner);
     Rect icon;
     DrawIcon(&bounds, record, state, &icon, control);
     DrawTitl(&bounds, record, state, &icon, control);

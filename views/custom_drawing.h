@@ -8,7 +8,7 @@
 #pragma once
 
 #include "platform/controls/controls.h"
-#include "platform/services/appearance.h"
+#include "platform/services/services.h"
 #include "views/custom_control.h"
 
 // The frame: the owner's port, clipped to the control's bounds, pen and

@@ -3,11 +3,8 @@
 #include <algorithm>
 
 #include "platform/events/events.h"
-#include "platform/quickdraw/drawing.h"
-#include "platform/quickdraw/geometry.h"
-#include "platform/quickdraw/ports.h"
-#include "platform/quickdraw/regions.h"
-#include "platform/system/date_time.h"
+#include "platform/quickdraw/quickdraw.h"
+#include "platform/system/system.h"
 #include "platform/windows/windows.h"
 #include "shell/colours.h"
 #include "shell/global_records.h"

@@ -15,7 +15,7 @@
 
 #include "platform/drag/drag.h"
 #include "platform/files/files.h"
-#include "platform/quickdraw/qd_types.h"
+#include "platform/quickdraw/quickdraw.h"
 #include "shell/window_base.h"
 
 // Accepts the drag when an item has the flavor and the drag comes from this

@@ -1,8 +1,7 @@
 #include "views/separator_drawing.h"
 
-#include "platform/quickdraw/drawing.h"
-#include "platform/quickdraw/ports.h"
-#include "platform/services/appearance.h"
+#include "platform/quickdraw/quickdraw.h"
+#include "platform/services/services.h"
 #include "shell/colours.h"
 #include "shell/window_globals.h"
 

@@ -2,7 +2,7 @@
 // separator line under a bar, the frame of a text field and the focus ring.
 #pragma once
 
-#include "platform/quickdraw/qd_types.h"
+#include "platform/quickdraw/quickdraw.h"
 
 // Two lines across the rectangle's bottom: grey over black when active,
 // light grey over mid grey when not.  The foreground ends black.

@@ -9,9 +9,7 @@
 #include <vector>
 
 #include "platform/controls/controls.h"
-#include "platform/quickdraw/drawing.h"
-#include "platform/quickdraw/ports.h"
-#include "platform/quickdraw/geometry.h"
+#include "platform/quickdraw/quickdraw.h"
 #include "shell/global_records.h"
 #include "tests/views/list_harness.h"
 #include "views/custom_control.h"

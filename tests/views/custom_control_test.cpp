@@ -10,7 +10,7 @@
 #include <string>
 
 #include "platform/menus/menu_drawing.h"
-#include "platform/quickdraw/regions.h"
+#include "platform/quickdraw/quickdraw.h"
 #include "tests/platform/events/host_script.h"
 #include "tests/views/control_fixture.h"
 #include "views/control_routines.h"
@@ -246,7 +246,6 @@ TEST_F(CustomControl, APlainButtonAndANoClickControlReportTheirParts)
     Rect b;
     GetControlBounds(label, &b);
     EXPECT_EQ(TestControl(label, Mid(b)), kPavPrtNoClk);
-
 }
 
 // A popup button over menu 401: Date, Subject, Disabled, More (submenu 402:

@@ -8,9 +8,7 @@
 
 #include <algorithm>
 
-#include "platform/quickdraw/patterns.h"
-#include "platform/quickdraw/regions.h"
-#include "platform/quickdraw/text_drawing.h"
+#include "platform/quickdraw/quickdraw.h"
 #include "shell/read_patterns.h"
 #include "tests/views/control_fixture.h"
 #include "views/custom_contents.h"

@@ -10,11 +10,8 @@
 #include <functional>
 #include <vector>
 
-#include "platform/quickdraw/drawing.h"
-#include "platform/quickdraw/geometry.h"
-#include "platform/quickdraw/ports.h"
-#include "platform/quickdraw/regions.h"
-#include "platform/system/date_time.h"
+#include "platform/quickdraw/quickdraw.h"
+#include "platform/system/system.h"
 #include "tests/platform/events/host_script.h"
 #include "tests/views/list_harness.h"
 #include "views/list_view.h"
