@@ -118,6 +118,24 @@ TEST_F(CustomControl, RegionsAreTheBoundsAndAnInvisibleControlDrawsNothing)
     EXPECT_FALSE(CleanOutside(Rect{0, 0, 0, 0}));
 }
 
+TEST_F(CustomControl, AToolbarButtonGetsItsContentsAndThePatternFace)
+{
+    PixPatHandle bar = NewPixPat();
+    global_win->pat_bar = bar;
+    ControlRef c = Make(Rect{4, 4, 52, 56}, "Reply");
+    PavCtlErf *r = PavCtlErfGet(c);
+    WinCtlTolCtsSet(window, r, 0x11A, false);
+    EXPECT_EQ(r->flags, 0x11A);
+    EXPECT_EQ(r->face, kPavFacPat);
+    EXPECT_EQ(r->pattern, bar);
+    WinCtlTolCtsSet(window, r, 0x118, true);
+    EXPECT_EQ(r->flags, 0x118);
+    EXPECT_EQ(r->face, kPavFacPat | kPavFacUln);
+    WinCtlTolCtsSet(window, nullptr, 0x102, false);  // nothing to set
+    global_win->pat_bar = nullptr;
+    DisposePixPat(bar);
+}
+
 struct HitCase {
     const char *what;
     UInt16 flags;
