@@ -64,9 +64,9 @@ TEST_F(ControlsScreenshot, EveryFaceInEveryState)
     SetWTitle(window, P("\x0D"
                         "Toolbar faces"));
     Clear();
-    const Button bar[] = {{"Get Mail", 208, false}, {"Send", 212, false},    {"New", 200, false},
-                          {"Reply", 202, false},    {"Forward", 203, false}, {"Trash", 205, false},
-                          {"Filter", 206, false},   {"Move", 207, true}};
+    const Button bar[] = {{"Get Mail", 208, false}, {"Send", 212, false},   {"Forward", 203, false},
+                          {"Trash", 205, false},    {"Filter", 206, false}, {"Move", 207, true}};
+    const int buttons = int(sizeof bar / sizeof bar[0]);
     const char *states[4] = {"inactive", "disabled", "normal", "pressed"};
     const UInt16 hilites[4] = {255, 254, 0, 0};
     for (int s = 0; s < 4; s++) {
@@ -75,11 +75,11 @@ TEST_F(ControlsScreenshot, EveryFaceInEveryState)
         Rect band{top, 0, SInt16(top + 48), 980};
         FillCRect(&band, global_win->pat_bar);
         std::vector<ControlRef> row;
-        for (int i = 0; i < 8; i++) {
+        for (int i = 0; i < buttons; i++) {
             Rect b{top, SInt16(4 + i * 56), SInt16(top + 48), SInt16(4 + i * 56 + 52)};
             UInt16 flags = 0;
             ControlRef c = Add(b, bar[i].title, 0, 0);
-            WinCtlTolCtsSet(window, PavCtlErfGet(c), 0x11A, i == 7);
+            WinCtlTolCtsSet(window, PavCtlErfGet(c), 0x11A, i == buttons - 1);
             flags = PavCtlErfGet(c)->flags | kPavFlgPrsMov;
             if (bar[i].popup)
                 flags |= s == 3 ? kPavFlgTri | kPavFlgIcnR : kPavFlgPop | kPavFlgIcnR;
@@ -87,7 +87,7 @@ TEST_F(ControlsScreenshot, EveryFaceInEveryState)
             PavCtlErfGet(c)->iconIds[0] = bar[i].icon;
             row.push_back(c);
         }
-        SInt16 x = 4 + 8 * 56 + 8;
+        SInt16 x = SInt16(4 + buttons * 56 + 8);
         auto next = [&](SInt16 w) {
             Rect b{SInt16(top + 12), x, SInt16(top + 34), SInt16(x + w)};
             x = SInt16(x + w + 6);
@@ -123,7 +123,7 @@ TEST_F(ControlsScreenshot, EveryFaceInEveryState)
     }
     window_loop::screenshot("controls_toolbar_faces");
     // The last button's underline and a pressed background made it.
-    EXPECT_EQ(Px(SInt16(4 + 7 * 56 + 20), SInt16(8 + 3 * 80 + 47)), control_fixture::Gry(0x7000));
+    EXPECT_EQ(Px(SInt16(4 + 5 * 56 + 20), SInt16(8 + 3 * 80 + 47)), control_fixture::Gry(0x7000));
 }
 
 TEST_F(ControlsScreenshot, AnOpenPopupWithASubmenuAndCheckMarks)
