@@ -6,6 +6,7 @@
 #include "platform/quickdraw/quickdraw.h"
 #include "platform/resources/resources.h"
 #include "platform/services/services.h"
+#include "shell/menu_items.h"
 #include "views/custom_drawing.h"
 #include "views/icon_plotting.h"
 
@@ -52,19 +53,6 @@ void PavTtlCol(const PavCtlErf *record, SInt16 state)
 }
 
 }  // namespace
-
-void PavMnuSetFlg(MenuRef menu, UInt32 mask)
-{
-    if (!menu)
-        return;
-    UInt16 count = std::min<UInt16>(CountMenuItems(menu), 31);
-    for (MenuItemIndex i = 1; i <= count; i++) {
-        if (mask & (UInt32(1) << i))
-            EnableMenuItem(menu, i);
-        else
-            DisableMenuItem(menu, i);
-    }
-}
 
 void DrawIcon(const Rect *bounds, const PavCtlErf *record, SInt16 state, Rect *icon, ControlRef control)
 {
@@ -180,7 +168,7 @@ void DrawMenu(const Rect *bounds, PavCtlErf *record, SInt16 state, ControlRef)
     MenuRef menu = PavMnuGet(record->menuIds[PavTgl(record)]);
     if (!menu)
         return;
-    PavMnuSetFlg(menu, record->masks[0]);
+    MnuSetFlg(menu, record->masks[0]);
     InsertMenu(menu, kInsertHierarchicalMenu);
     int submenus = 0;
     UInt16 count = CountMenuItems(menu);
@@ -200,7 +188,7 @@ void DrawMenu(const Rect *bounds, PavCtlErf *record, SInt16 state, ControlRef)
         // The record holds masks for eight submenus; later ones keep their
         // items as they are.
         if (++submenus < kPavMskCnt)
-            PavMnuSetFlg(sub, record->masks[submenus]);
+            MnuSetFlg(sub, record->masks[submenus]);
         InsertMenu(sub, kInsertHierarchicalMenu);
     }
     long choice = PopUpMenuSelect(menu, corner.v, corner.h, 1);

@@ -15,7 +15,3 @@ void DrawTrgl(const Rect *bounds, const PavCtlErf *record, SInt16 state);
 // Pops the menu of a pressed popup button up under it and records the
 // choice; posts a mouse-up so that the press's tracking ends.
 void DrawMenu(const Rect *bounds, PavCtlErf *record, SInt16 state, ControlRef control);
-
-// Item i (1 to 31) of the menu enabled when bit i of the mask is set,
-// disabled otherwise; later items keep their state.
-void PavMnuSetFlg(MenuRef menu, UInt32 mask);

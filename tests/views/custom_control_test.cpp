@@ -14,7 +14,6 @@
 #include "tests/platform/events/host_script.h"
 #include "tests/views/control_fixture.h"
 #include "views/control_routines.h"
-#include "views/custom_contents.h"
 #include "views/custom_drawing.h"
 
 namespace {
@@ -410,22 +409,6 @@ TEST_F(Popup, SubmenusPastTheEighthKeepTheirItems)
     }
     DeleteMenu(410);
     DisposeMenu(big);
-}
-
-TEST_F(Popup, MasksEnableItemsOneToThirtyOne)
-{
-    MenuRef many = NewMenu(420, P("\x01m"));
-    for (int i = 0; i < 33; i++)
-        AppendMenu(many, P("\x01i"));
-    DisableMenuItem(many, 32);
-    PavMnuSetFlg(many, 0xAAAAAAAAu);  // odd bits set: odd items enabled
-    EXPECT_TRUE(IsMenuItemEnabled(many, 1));
-    EXPECT_FALSE(IsMenuItemEnabled(many, 2));
-    EXPECT_TRUE(IsMenuItemEnabled(many, 31));
-    EXPECT_FALSE(IsMenuItemEnabled(many, 32)) << "beyond 31: as it was";
-    EXPECT_TRUE(IsMenuItemEnabled(many, 33));
-    PavMnuSetFlg(nullptr, 0);
-    DisposeMenu(many);
 }
 
 }  // namespace
