@@ -326,9 +326,20 @@ TEST_F(DragFeedback, ScrollZonesAndTheirTick)
                       }});
     // The top zone of a scrolled list scrolls back toward the start.
     checks.push_back({top, [&](WindowRef w) {
+                          // With the frame shown: after the step toward the
+                          // start the list is a clean redraw plus the frame.
+                          lst.dragAccepted = 1;
+                          DrgHdrHilShw(w);
                           DrgHdrScl_at(w, 2000);
                           DrgHdrScl_at(w, 2019);
                           EXPECT_EQ(WinGetSclVal(w), 1);
+                          std::vector<UInt32> now = Pixels(list);
+                          LstUpdAll(w);
+                          DrgHdrHilShw(w);
+                          EXPECT_EQ(Pixels(list), now);
+                          DisposeRgn(lst.dragHilite);
+                          lst.dragHilite = nullptr;
+                          LstUpdAll(w);
                       }});
     Drag({kOwn}, {list.rowPoint(3), bottom, middle, top});
     EXPECT_EQ(next, 3u);
@@ -477,6 +488,21 @@ TEST_F(DragFeedback, TheDragImageLiesOverTheRowsInAnOffscreenWorld)
     EXPECT_NE(port, reinterpret_cast<CGrafPtr>(world)) << "the previous world restored";
     DisposeGWorld(world);
     DisposeRgn(rows);
+}
+
+TEST_F(DragFeedback, AFailingQueryAnswersMinusOne)
+{
+    Harness list(3, {});
+    DragRef drag = nullptr;
+    ASSERT_EQ(NewDrag(&drag), noErr);
+    AddDragItemFlavor(drag, 1, kOwn, "x", 1, 0);
+    EXPECT_EQ(DrgHdrInt(list.window(), drag, kOwn), 0);
+    EXPECT_EQ(list.lst().dragAccepted, 1) << "a drag of this program, with the flavor";
+    EXPECT_EQ(DrgHdrInt(list.window(), drag, FOUR_CHAR_CODE("TEXT")), 0);
+    EXPECT_EQ(list.lst().dragAccepted, 0);
+    DisposeDrag(drag);
+    EXPECT_EQ(DrgHdrInt(list.window(), drag, kOwn), -1) << "a disposed drag";
+    EXPECT_EQ(list.lst().dragAccepted, 0);
 }
 
 TEST_F(DragFeedback, ADragWithoutADropLocationHasNone)
