@@ -6,6 +6,7 @@
 #include "shell/global_records.h"
 #include "shell/qd_accessors.h"
 #include "shell/window_globals.h"
+#include "views/custom_control.h"
 
 namespace {
 
@@ -27,13 +28,17 @@ void CtlFsh_core(WindowRef window, ControlRef control, unsigned long ticks)
     SetPort(saved);
 }
 
-// The chosen menu and item of a popup.  The program's own popup control
-// keeps them in its record; until that control exists every popup is a
-// standard popup button, whose menu id and value say the same.
-void CtlMnuGetSel_core(ControlRef control, SInt16 *menuId, SInt16 *item)
+// The chosen menu and item of one of the program's own popups, from the
+// record on the control; false when it has none.
+bool CtlMnuGetSel_core(ControlRef control, SInt16 *menuId, SInt16 *item, UInt8 *noChoice)
 {
-    *menuId = GetControlPopupMenuID(control);
-    *item = GetControlValue(control);
+    const PavCtlErf *record = control ? PavCtlErfGet(control) : nullptr;
+    if (!record)
+        return false;
+    *menuId = record->chosenMenu;
+    *item = record->chosenItem;
+    *noChoice = record->noChoice;
+    return true;
 }
 
 }  // namespace
@@ -139,20 +144,18 @@ void CtlFshFst(WindowRef window, ControlRef control) { CtlFsh_core(window, contr
 
 SInt16 CtlMnuGetVal(ControlRef control)
 {
-    if (!control)
-        return 0;
     SInt16 menuId, item;
-    CtlMnuGetSel_core(control, &menuId, &item);
-    return item > 0 ? item : 0;
+    UInt8 noChoice;
+    if (!CtlMnuGetSel_core(control, &menuId, &item, &noChoice) || noChoice)
+        return 0;
+    return item;
 }
 
 UInt32 CtlMnuGetCmd(ControlRef control)
 {
-    if (!control)
-        return 0;
     SInt16 menuId, item;
-    CtlMnuGetSel_core(control, &menuId, &item);
-    if (menuId == 0 || item <= 0)
+    UInt8 noChoice;
+    if (!CtlMnuGetSel_core(control, &menuId, &item, &noChoice) || menuId == 0 || item == 0)
         return 0;
     MenuRef menu = GetMenuHandle(menuId);
     MenuCommand cmd = 0;
@@ -163,13 +166,11 @@ UInt32 CtlMnuGetCmd(ControlRef control)
 
 URefCon CtlMnuGetRef(ControlRef control)
 {
-    if (!control)
-        return 0;
     SInt16 menuId, item;
-    CtlMnuGetSel_core(control, &menuId, &item);
-    if (menuId == 0 || item <= 0)
+    UInt8 noChoice;
+    if (!CtlMnuGetSel_core(control, &menuId, &item, &noChoice) || menuId == 0)
         return 0;
-    // The shell's menu look-up: the menu by its id, then the item's value.
+    // The menu by its id, then the item's reference value.
     MenuRef menu = GetMenuHandle(menuId);
     URefCon ref = 0;
     if (!menu || GetMenuItemRefCon(menu, MenuItemIndex(item), &ref) != noErr)

@@ -44,9 +44,11 @@ void CtlFsh(WindowRef window, ControlRef control);
 void CtlFshFst(WindowRef window, ControlRef control);
 constexpr SInt16 kCtlFshHil = 57;
 
-// Popup menus.  The chosen item (0 when nothing is chosen); the chosen
-// item's command id; its reference value; the text of the item at a popup
-// button's value; the popup button's menu.
+// Popup menus.  The first three read the choice that one of the program's
+// own popups (views/custom_control.h) recorded: the chosen item (0 when
+// nothing valid was chosen or the control has no record); the chosen item's
+// command id; its reference value.  The last two serve standard popup
+// buttons: the text of the item at the button's value; the button's menu.
 SInt16 CtlMnuGetVal(ControlRef control);
 UInt32 CtlMnuGetCmd(ControlRef control);
 URefCon CtlMnuGetRef(ControlRef control);

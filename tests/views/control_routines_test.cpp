@@ -2,6 +2,7 @@
 // undrawn, the shortcut flash, the popup readers and the typed control-data
 // accessors.
 #include "views/control_routines.h"
+#include "views/custom_control.h"
 
 #include <gtest/gtest.h>
 
@@ -141,17 +142,35 @@ TEST_F(ControlRoutines, PopupReaders)
     Rect b{40, 10, 60, 200};
     ControlRef popup = nullptr;
     ASSERT_EQ(CreatePopupButtonControl(window, &b, nullptr, 301, false, 0, 0, 0, &popup), noErr);
+    // The program's own popup keeps its choice in its record.
+    ControlRef own =
+        CtlAccNewPavCus(window, &b, reinterpret_cast<const unsigned char *>("\x04Sort"), true, 0, 0, 1, 0, 0);
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(CtlMnuGetVal(own), 0) << "no record yet";
+    PavCtlErf *record = PavCtlErfAta(own, 7);
+    ASSERT_NE(record, nullptr);
+    record->chosenMenu = 301;
+    record->chosenItem = 2;
+    EXPECT_EQ(CtlMnuGetVal(own), 2);
+    EXPECT_EQ(CtlMnuGetCmd(own), UInt32(FOUR_CHAR_CODE("subj")));
+    EXPECT_EQ(CtlMnuGetRef(own), URefCon(0xBEEF));
+    record->noChoice = 1;
+    EXPECT_EQ(CtlMnuGetVal(own), 0) << "a disabled item is no choice";
+    EXPECT_EQ(CtlMnuGetRef(own), URefCon(0xBEEF)) << "the reference is read all the same";
+    record->noChoice = 0;
+    record->chosenItem = 3;
+    EXPECT_EQ(CtlMnuGetCmd(own), 0u) << "an item without a command";
+    record->chosenMenu = 0;
+    EXPECT_EQ(CtlMnuGetCmd(own), 0u);
+    EXPECT_EQ(CtlMnuGetRef(own), 0u);
+    PavCtlErfDet(own);
+    DisposeControl(own);
     SetControlValue(popup, 2);
-    EXPECT_EQ(CtlMnuGetVal(popup), 2);
-    EXPECT_EQ(CtlMnuGetCmd(popup), UInt32(FOUR_CHAR_CODE("subj")));
-    EXPECT_EQ(CtlMnuGetRef(popup), URefCon(0xBEEF));
     Str255 text;
     text[0] = 0;
     CtlMnuGetStr(popup, text);
     EXPECT_EQ(std::string(reinterpret_cast<char *>(text + 1), text[0]), "Subject");
     EXPECT_EQ(CtlPopMnuGet(popup), menu);
-    SetControlValue(popup, 3);
-    EXPECT_EQ(CtlMnuGetCmd(popup), 0u) << "an item without a command";
     EXPECT_EQ(CtlMnuGetVal(nullptr), 0);
     EXPECT_EQ(CtlMnuGetCmd(nullptr), 0u);
     EXPECT_EQ(CtlMnuGetRef(nullptr), 0u);
