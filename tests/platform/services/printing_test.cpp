@@ -205,6 +205,9 @@ TEST_F(Printing, TestPageSavedAsPdfReadsBackWithPoppler)
     SInt32 w = 0, h = 0;
     std::string err;
     ASSERT_TRUE(HostReadPNG(prefix + "-1.png", &err, &rendered, &w, &h)) << err;
+    // Kept for a person to look at.
+    std::filesystem::copy_file(prefix + "-1.png", std::string(TOVANO_BINARY_DIR) + "/printed_page.png",
+                               std::filesystem::copy_options::overwrite_existing);
     ASSERT_EQ(w, 595);
     ASSERT_EQ(h, 842);
     long far = 0;
