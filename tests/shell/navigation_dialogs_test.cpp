@@ -26,6 +26,7 @@
 #include "platform/windows/windows.h"
 #include "shell/event_dispatch.h"
 #include "shell/global_records.h"
+#include "shell/window_base.h"
 #include "shell_fixture.h"
 #include "store/preferences.h"
 #include "store/spool_folder.h"
@@ -240,6 +241,36 @@ TEST_F(NavigationDialogs, KeysOpenFoldersGoUpAndTypedNamesSelect)
     EXPECT_EQ(FileName(spec), "message.eml");
     g_answer = [&](DialogRef, int) { hs::key(kVK_Escape, 0x1B); };
     EXPECT_EQ(NavApp(&spec), -1);
+}
+
+int g_updates;
+void CountUpdate(WindowRef) { g_updates++; }
+
+// While a dialog is up, the program's own windows are still redrawn: their
+// update events reach their update slots through the dialog's handler.
+TEST_F(NavigationDialogs, WindowsBehindTheDialogAreRedrawn)
+{
+    auto *rfc = static_cast<WinRfc *>(WinRfcNew(kWinKndFol, sizeof(WinRfc), 0));
+    ASSERT_NE(rfc, nullptr);
+    rfc->update = CountUpdate;
+    Rect bounds{60, 40, 300, 400};
+    WindowRef w = WinNewWin(&bounds,
+                            reinterpret_cast<ConstStr255Param>("\x06"
+                                                               "Behind"),
+                            kWindowDocumentProc, kFirstWindowOfClass, true, rfc);
+    ASSERT_NE(w, nullptr);
+    WinShw(w);
+    g_updates = 0;
+    g_answer = [&](DialogRef, int) {
+        Rect all{0, 0, 240, 360};
+        InvalWindowRect(w, &all);
+        // No key: updates come after keys, and with no input left the
+        // headless host answers Cancel once the update has been served.
+    };
+    FSSpec spec;
+    EXPECT_EQ(NavApp(&spec), -1);
+    EXPECT_GE(g_updates, 1);
+    WinClsWin(w);
 }
 
 TEST_F(NavigationDialogs, AttachPopupSetsThePreferenceEvenWhenCancelled)
