@@ -2,6 +2,7 @@
 #include "platform/services/printing.h"
 
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -559,6 +560,13 @@ OSStatus PMSessionBeginDocument(PMPrintSession s, PMPrintSettings settings, PMPa
     if (fd < 0) {
         s->tempPath.clear();
         return Fail(s, kPMGeneralError);
+    }
+    if (!s->toPrinter) {
+        // A saved PDF is an ordinary document: the usual permissions, not
+        // the private ones of a temporary file.
+        mode_t mask = umask(0);
+        umask(mask);
+        fchmod(fd, 0666 & ~mask);
     }
     close(fd);
     SInt16 w, h;

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -184,6 +186,9 @@ TEST_F(Printing, TestPageSavedAsPdfReadsBackWithPoppler)
     EXPECT_EQ(script.shown[0], 1);
     EXPECT_EQ(script.shown[1], 1);
     ASSERT_TRUE(std::filesystem::exists(pdf));
+    mode_t mask = umask(0);
+    umask(mask);
+    EXPECT_EQ(unsigned(std::filesystem::status(pdf).permissions()), unsigned(0666 & ~mask));
 
     std::string info = Output("pdfinfo '" + pdf + "'");
     EXPECT_NE(info.find("Pages:           2"), std::string::npos) << info;
