@@ -98,6 +98,9 @@ protected:
     {
         ASSERT_EQ(ShellGblOnce(), 0);
         ASSERT_EQ(FleDirInt(), 0);
+        // The English texts, whatever another test left.
+        savedBase = global_gen->lng_base;
+        global_gen->lng_base = 0;
         hs::fresh();
         NavSetDialogShownProc(Shown);
         folder = desk.root + "/docs";
@@ -116,6 +119,7 @@ protected:
     void TearDown() override
     {
         g_answer = nullptr;
+        global_gen->lng_base = savedBase;
         NavSetDialogShownProc(nullptr);
         NavSetStartFolder(nullptr);
         EvtQutClr();
@@ -135,6 +139,7 @@ protected:
 
     DesktopSandbox desk;
     std::string folder;
+    UInt16 savedBase = 0;
 };
 
 TEST_F(NavigationDialogs, ImportListsWhatTheFilterShowsAndTakesThreeFiles)
