@@ -14,6 +14,7 @@
 #include "platform/memory/memory.h"
 #include "platform/quickdraw/pictures.h"
 #include "platform/quickdraw/ports.h"
+#include "platform/quickdraw/regions.h"
 #include "platform/services/image_import.h"
 #include "tests/platform/services/image_fixture_folder.h"
 
@@ -235,6 +236,61 @@ TEST_F(ImageDecodingTest, ImporterRefusesOtherFiles)
     EXPECT_EQ(imp, nullptr);
     ASSERT_EQ(folder->Spec("missing.png", &spec), fnfErr);
     EXPECT_EQ(GetGraphicsImporterForFile(&spec, &imp), fnfErr);
+}
+
+}  // namespace
+
+namespace {
+
+// DecompressImage into a world: the image scaled to half size by nearest
+// pixel, and only inside the mask region.
+TEST_F(ImageDecodingTest, DecompressImageScalesAndMasks)
+{
+    std::string bytes = ImageFixtureFolder::Slurp(folder->Path("baseline.jpg"));
+    OSErr err;
+    DecodedImage full = DecodeFile(folder->Path("baseline.jpg"), &err);
+    ASSERT_EQ(err, noErr);
+    Handle desc = NewHandleClear(kImageDescSize);
+    auto *d = reinterpret_cast<UInt8 *>(*desc);
+    d[kImageDescOffCodec] = 'j';
+    d[kImageDescOffCodec + 1] = 'p';
+    d[kImageDescOffCodec + 2] = 'e';
+    d[kImageDescOffCodec + 3] = 'g';
+    d[kImageDescOffWidth + 1] = 37;
+    d[kImageDescOffHeight + 1] = 23;
+    Rect bounds{0, 0, 40, 40};
+    GWorldPtr world = nullptr;
+    ASSERT_EQ(NewGWorld(&world, 32, &bounds, nullptr, nullptr, 0), noErr);
+    PixMapHandle pm = GetGWorldPixMap(world);
+    auto px = [&](int x, int y) { return reinterpret_cast<UInt32 *>((*pm)->baseAddr + y * (*pm)->rowBytes)[x]; };
+    for (int y = 0; y < 40; y++)
+        for (int x = 0; x < 40; x++)
+            reinterpret_cast<UInt32 *>((*pm)->baseAddr + y * (*pm)->rowBytes)[x] = 0x123456;
+    Rect src{0, 0, 22, 36}, dst{5, 5, 16, 23};
+    RgnHandle mask = NewRgn();
+    SetRectRgn(mask, 5, 5, 14, 16);  // the left half of the destination
+    ASSERT_EQ(DecompressImage(bytes.data(), SInt32(bytes.size()), desc, pm, &src, &dst, srcCopy, mask), noErr);
+    for (int y = 5; y < 16; y++)
+        for (int x = 5; x < 23; x++) {
+            UInt32 got = px(x, y) & 0xFFFFFF;
+            if (x >= 14) {
+                EXPECT_EQ(got, 0x123456u) << x << "," << y;
+                continue;
+            }
+            int sx = (x - 5) * 36 / 18, sy = (y - 5) * 22 / 11;
+            const std::uint8_t *s = &full.rgba[size_t(sy * 37 + sx) * 4];
+            EXPECT_EQ(got, UInt32(s[0]) << 16 | UInt32(s[1]) << 8 | s[2]) << x << "," << y;
+        }
+    EXPECT_EQ(px(4, 4) & 0xFFFFFF, 0x123456u);
+    // A description whose size is not the image's, and other modes, are refused.
+    d[kImageDescOffWidth + 1] = 36;
+    EXPECT_EQ(DecompressImage(bytes.data(), SInt32(bytes.size()), desc, pm, &src, &dst, srcCopy, nullptr),
+              kImageErrFormat);
+    d[kImageDescOffWidth + 1] = 37;
+    EXPECT_EQ(DecompressImage(bytes.data(), SInt32(bytes.size()), desc, pm, &src, &dst, srcOr, nullptr), paramErr);
+    DisposeRgn(mask);
+    DisposeGWorld(world);
+    DisposeHandle(desc);
 }
 
 }  // namespace
