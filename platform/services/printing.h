@@ -1,0 +1,115 @@
+// The Printing Manager: page formats, print settings and print sessions; the
+// Page Setup and Print dialogs (our own Dialog Manager, 'DLOG' 210 and 211
+// plus the language base); pages drawn with QuickDraw into a port that is
+// written as PDF (pdf_port.h), then sent to the default printer with `lp`
+// (spawned directly, the PDF's path one argument) or kept as a PDF file.
+//
+// Objects are reference counted (PMRetain, PMRelease).  A session's error
+// (PMSessionError) is the first error of its document; every call after it
+// does nothing and answers it.
+#pragma once
+
+#include "platform/dialogs/dialogs.h"
+#include "platform/files/files.h"
+#include "platform/quickdraw/qd_types.h"
+
+struct PMObjectRecord;
+using PMPrintSession = PMObjectRecord *;
+using PMPageFormat = PMObjectRecord *;
+using PMPrintSettings = PMObjectRecord *;
+using PMObject = PMObjectRecord *;
+
+struct PMRect {
+    double top;
+    double left;
+    double bottom;
+    double right;
+};
+
+enum : OSStatus {
+    kPMNoError = 0,
+    kPMCancel = 128,  // the user cancelled a dialog
+    kPMGeneralError = -30870,
+    kPMInvalidParameter = paramErr,
+    kPMOutOfScope = -30871,  // a call out of order (a page outside a document ...)
+    kPMInvalidPrintSession = -30876,
+    kPMInvalidPageFormat = -30877,
+    kPMInvalidPrintSettings = -30878,
+};
+
+// Paper sizes and orientations of a page format.
+enum PMPaper : UInt8 { kPMPaperA4 = 0, kPMPaperLetter = 1 };
+enum : UInt16 { kPMPortrait = 1, kPMLandscape = 2 };
+// Where a job goes.
+enum PMDestination : UInt8 { kPMDestinationPrinter = 1, kPMDestinationFile = 2 };
+
+// The graphics context kind of PMSessionGetGraphicsContext.
+constexpr const char *kPMGraphicsContextQuickDraw = "com.apple.graphicscontext.quickdraw";
+
+// Margins kept round the printable area, in points (half an inch).
+constexpr SInt16 kPMMargin = 36;
+
+OSStatus PMCreateSession(PMPrintSession *session);
+OSStatus PMCreatePageFormat(PMPageFormat *format);
+OSStatus PMCreatePrintSettings(PMPrintSettings *settings);
+OSStatus PMRetain(PMObject object);
+// Releases one reference; the object goes with the last one (a session with
+// an open document closes it without sending anything).
+OSStatus PMRelease(PMObject object);
+
+// Defaults: the paper of the locale (US Letter for en_US and en_CA, A4
+// elsewhere), portrait; all pages, to the printer when `lp` is on PATH, else
+// to a file.
+OSStatus PMSessionDefaultPageFormat(PMPrintSession session, PMPageFormat format);
+OSStatus PMSessionValidatePageFormat(PMPrintSession session, PMPageFormat format, Boolean *changed);
+OSStatus PMSessionDefaultPrintSettings(PMPrintSession session, PMPrintSettings settings);
+
+OSStatus PMSetPaper(PMPageFormat format, PMPaper paper);
+OSStatus PMGetPaper(PMPageFormat format, PMPaper *paper);
+OSStatus PMSetOrientation(PMPageFormat format, UInt16 orientation, Boolean lock);
+OSStatus PMGetOrientation(PMPageFormat format, UInt16 *orientation);
+// The printable area in the page's own coordinates ((0, 0) at its top-left)
+// and the paper in the same coordinates (so its top-left is negative).
+OSStatus PMGetAdjustedPageRect(PMPageFormat format, PMRect *pageRect);
+OSStatus PMGetAdjustedPaperRect(PMPageFormat format, PMRect *paperRect);
+
+// The pages the dialog offers (min .. max) and the pages chosen.
+OSStatus PMSetPageRange(PMPrintSettings settings, UInt32 minPage, UInt32 maxPage);
+OSStatus PMGetPageRange(PMPrintSettings settings, UInt32 *minPage, UInt32 *maxPage);
+OSStatus PMSetFirstPage(PMPrintSettings settings, UInt32 first, Boolean lock);
+OSStatus PMGetFirstPage(PMPrintSettings settings, UInt32 *first);
+OSStatus PMSetLastPage(PMPrintSettings settings, UInt32 last, Boolean lock);
+OSStatus PMGetLastPage(PMPrintSettings settings, UInt32 *last);
+OSStatus PMSetDestination(PMPrintSettings settings, PMDestination destination, const FSSpec *file);
+OSStatus PMGetDestination(PMPrintSettings settings, PMDestination *destination, FSSpec *file);
+OSStatus PMSetJobName(PMPrintSettings settings, ConstStr255Param name);
+
+// The dialogs, run modally: *accepted true for OK/Print, false for Cancel.
+// The Print dialog's choice of a PDF file asks for its place through the
+// save-location procedure (PMSetSaveLocationProc); without one the file goes
+// to the desktop folder under the job's name.
+OSStatus PMSessionPageSetupDialog(PMPrintSession session, PMPageFormat format, Boolean *accepted);
+OSStatus PMSessionPrintDialog(PMPrintSession session, PMPrintSettings settings, PMPageFormat format, Boolean *accepted);
+
+// Where a PDF is saved: true with *file chosen, false when cancelled.
+using PMSaveLocationProc = Boolean (*)(ConstStr255Param defaultName, FSSpec *file);
+void PMSetSaveLocationProc(PMSaveLocationProc proc);
+// Called when a printing dialog is up, before its first event (tests answer
+// the dialog from here).  kind: 0 Page Setup, 1 Print.
+using PMDialogShownProc = void (*)(DialogRef dialog, int kind);
+void PMSetDialogShownProc(PMDialogShownProc proc);
+// The language base of the dialogs' resources (0, 1000, 2000).
+void PMSetDialogLanguageBase(SInt16 base);
+
+// The document: begun into a temporary PDF (in the destination's folder for
+// a file, so that the finished file replaces any old one by a rename, never
+// before it is complete); each page gets the port erased; the end sends it to
+// `lp` or renames it into place.  kPMOutOfScope for calls out of order.
+OSStatus PMSessionBeginDocument(PMPrintSession session, PMPrintSettings settings, PMPageFormat format);
+OSStatus PMSessionBeginPage(PMPrintSession session, PMPageFormat format, const PMRect *pageFrame);
+OSStatus PMSessionEndPage(PMPrintSession session);
+OSStatus PMSessionEndDocument(PMPrintSession session);
+// The port pages are drawn into (between BeginPage and EndPage).
+OSStatus PMSessionGetGraphicsContext(PMPrintSession session, const char *graphicsContext, void **context);
+OSStatus PMSessionError(PMPrintSession session);
+OSStatus PMSessionSetError(PMPrintSession session, OSStatus error);

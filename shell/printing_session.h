@@ -1,0 +1,34 @@
+// The printing session of the read window: Page Setup, and the start and end
+// of a print job with its print dialog.  The page format lives for the whole
+// run (until a Page Setup is cancelled); settings and session live for one
+// job and are released on every path out of it.
+#pragma once
+
+#include "platform/services/printing.h"
+
+// The read window's layout: called once the page rectangle is known, it sets
+// the page count (and its own lines per page) for that rectangle.
+using PrtCbnLayPrc = void (*)(void *context, PMRect *pageRect, SInt32 *pageCount, SInt32 *linesPerPage);
+
+// Page Setup: 0, kPMCancel (the page format is then forgotten) or the
+// Printing Manager's error.
+OSStatus PrtCbnSsnPgeInt();
+// Starts a job: page format (Page Setup first when there is none), settings,
+// the layout callback, the print dialog (pages 1 .. count offered), then the
+// document and its first page.  0 when the caller may draw the first page;
+// kPMCancel or an error otherwise, with the job's settings and session
+// released.  *pageFlag is set to 0; *pageCount is lowered to the last page
+// chosen.
+OSStatus PrtCbnSsnBgn(void *context, PMRect *pageRect, SInt32 *pageCount, SInt32 *linesPerPage, UInt8 *pageFlag,
+                      PrtCbnLayPrc layout);
+// Ends the page and the document (the PDF goes to the printer or its file)
+// and releases the job's settings and session.  The document's result.
+OSStatus PrtCbnSsnEnd();
+
+// The job's first and last page (after PrtCbnSsnBgn).
+UInt32 PrtCbnSsnFstPge();
+UInt32 PrtCbnSsnLstPge();
+// The port of the current page (between PrtCbnSsnBgn and PrtCbnSsnEnd).
+CGrafPtr PrtCbnSsnPot();
+// Ends the current page and begins the next one: 0 or the error.
+OSStatus PrtCbnSsnNxtPge();
