@@ -25,6 +25,7 @@
 #include "views/contents_objects.h"
 #include "views/object_restore.h"
 #include "views/parameter_objects.h"
+#include "views/object_hooks.h"
 #include "views/text_view.h"
 
 using namespace objects_test;
@@ -393,6 +394,48 @@ TEST_F(TextObjects, PlacardsAreTwoReadLinesHighAndFortyWiderThanTheirLabel)
     EXPECT_EQ(html.v, 2 * global_win->row_hgt[kWinHgtRed]);
     EXPECT_EQ(unnamed.v, html.v);
     EXPECT_GT(html.h, unnamed.h) << "\"HTML document\" is longer than \"Attachment\"";
+}
+
+}  // namespace
+
+namespace {
+
+SInt16 CollectType(OSType type, Handle, void *ref)
+{
+    static_cast<std::vector<OSType> *>(ref)->push_back(type);
+    return 0;
+}
+
+TEST_F(TextObjects, TheStoreReachesAShownFieldThroughTheViewsHooks)
+{
+    FSSpec alias = Attach("shown.txt", "s");
+    SetPortWindowPort(window);
+    LongRect r{200, 10, 300, 500};
+    WEReference view = nullptr;
+    ASSERT_EQ(WeeNew(&r, &view), 0);
+    SRefCon owner = window;
+    WESetInfo(weRefCon, &owner, view);
+    ASSERT_EQ(WeeHokObj(view, FOUR_CHAR_CODE("hfs ")), noErr);
+    ASSERT_EQ(WeeHokObj(view, FOUR_CHAR_CODE("Prmv")), noErr);
+    WEInsert("see ", 4, nullptr, nullptr, view);
+    InsertFile(view, alias);
+    InsertParameter(view, 30);
+    WegEmt *element = FleWegNew(kWegBody, 0, 0);
+    ASSERT_NE(element, nullptr);
+    EXPECT_FALSE(FleWegHasObj(element));
+    element->view = view;
+    EXPECT_TRUE(FleWegHasObj(element));
+    Handle text = FleWegGetTxt(element);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(std::string(*text, size_t(GetHandleSize(text))), "see \x01\x01");
+    std::vector<OSType> types;
+    EXPECT_EQ(FleWegObjWlk(element, CollectType, &types), 0);
+    EXPECT_EQ(types, (std::vector<OSType>{FOUR_CHAR_CODE("hfs "), FOUR_CHAR_CODE("Prmv")}));
+    // Freeing the element disposes of its view (its window is not closing, so
+    // the attachment's alias file goes to the Trash with the object).
+    std::string aliasPath = PathOf(alias);
+    FleWegFre(element);
+    EXPECT_FALSE(std::filesystem::exists(aliasPath));
 }
 
 }  // namespace
