@@ -9,7 +9,7 @@
 
 #include "platform/files/files.h"
 #include "platform/text_engine/text_engine.h"
-#include "views/contents_records.h"
+#include "views/contents_objects.h"
 
 // Decodes the object's part into a new file; a new handle holding the file's
 // FSSpec (the caller disposes of it), or NULL when no file was written.  The

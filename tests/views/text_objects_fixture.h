@@ -15,7 +15,7 @@
 #include "platform/windows/windows.h"
 #include "tests/shell/desktop_stand_in.h"
 #include "tests/shell/shell_fixture.h"
-#include "views/contents_records.h"
+#include "views/contents_objects.h"
 
 namespace objects_test {
 

@@ -217,17 +217,32 @@ TEST_F(TextObjects, ASingleClickOpensNothing)
 TEST_F(TextObjects, AReceiverAskingADraggedPartForAFileGetsTheDecodedFile)
 {
     Fixture f = Load("uu");
-    InsertPart(pane, f);
+    InsertPart(pane, f, FOUR_CHAR_CODE("UUap"), FOUR_CHAR_CODE("BINA"));
     WindowRef other = NewWindow(Rect{120, 700, 400, 1000}, "Folder");
     NewPane(other, Rect{10, 10, 270, 290});
-    gReceiver.flavor = kDragFlavorTypeHFS;
     InstallReceiveHandler(Receive, other, nullptr);
+    // The promise first, as a receiver that honours it reads it; nothing is
+    // decoded for it.
+    gReceiver.flavor = kDragFlavorTypePromiseHFS;
+    SetPortWindowPort(window);
+    DragObject(pane, 0, Point{250, 850});
+    ASSERT_EQ(gReceiver.taken.size(), 1u);
+    PromiseHFSFlavor promise{};
+    ASSERT_EQ(DragUnpackPromiseHFSFlavor(gReceiver.taken[0].data(), Size(gReceiver.taken[0].size()), &promise), noErr);
+    EXPECT_EQ(promise.promisedFlavor, kDragFlavorTypeHFS);
+    EXPECT_EQ(promise.fileType, FOUR_CHAR_CODE("BINA"));
+    EXPECT_EQ(promise.fileCreator, FOUR_CHAR_CODE("UUap"));
+    EXPECT_TRUE(Files(Temporary()).empty());
+    // Then the file itself.
+    gReceiver = Receiver{};
+    gReceiver.flavor = kDragFlavorTypeHFS;
     SetPortWindowPort(window);
     DragObject(pane, 0, Point{250, 850});
     ASSERT_EQ(gReceiver.taken.size(), 1u);
     HFSFlavor flavor{};
     ASSERT_EQ(DragUnpackHFSFlavor(gReceiver.taken[0].data(), Size(gReceiver.taken[0].size()), &flavor), noErr);
     EXPECT_EQ(PathOf(flavor.fileSpec), Temporary() + "/u.bin");
+    EXPECT_EQ(flavor.fileType, FOUR_CHAR_CODE("BINA"));
     EXPECT_EQ(ReadAll(Temporary() + "/u.bin"), f.data);
     RemoveReceiveHandler(Receive, other);
 }
