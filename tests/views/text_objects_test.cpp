@@ -325,6 +325,35 @@ TEST_F(TextObjects, AParameterDraggedInItsWindowMovesAndToAnotherIsCopied)
     RemoveReceiveHandler(Receive, other);
 }
 
+TEST_F(TextObjects, AnAttachmentDraggedInsideItsWindowMovesAndKeepsTheSelection)
+{
+    FSSpec alias = Attach("moved.txt", "m");
+    WEInsert("ab", 2, nullptr, nullptr, pane);
+    InsertFile(pane, alias);
+    WEInsert("cdef", 4, nullptr, nullptr, pane);
+    WESetSelection(4, 6, pane);
+    gReceiver.flavor = kDragFlavorTypeHFS;
+    InstallReceiveHandler(Receive, window, nullptr);
+    SetPortWindowPort(window);
+    LongPoint lp;
+    SInt16 h;
+    WEGetPoint(6, 0, &lp, &h, pane);
+    Point to{SInt16(lp.v + h / 2), SInt16(lp.h + 2)};
+    LocalToGlobal(&to);
+    DragObject(pane, 2, to);
+    ASSERT_EQ(gReceiver.taken.size(), 1u);
+    HFSFlavor flavor{};
+    ASSERT_EQ(DragUnpackHFSFlavor(gReceiver.taken[0].data(), Size(gReceiver.taken[0].size()), &flavor), noErr);
+    EXPECT_EQ(PathOf(flavor.fileSpec), PathOf(alias));
+    EXPECT_EQ(TextOf(pane), "abcdef") << "the object left its place";
+    SInt32 s = 0, e = 0;
+    WEGetSelection(&s, &e, pane);
+    EXPECT_EQ(s, 4);
+    EXPECT_EQ(e, 6);
+    EXPECT_TRUE(std::filesystem::exists(PathOf(alias))) << "undo still holds the object";
+    RemoveReceiveHandler(Receive, window);
+}
+
 TEST_F(TextObjects, SavedObjectsComeBackOnlyForFilesAndParameters)
 {
     FSSpec alias = Attach("draft.txt", "d");
