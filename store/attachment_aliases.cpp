@@ -129,6 +129,9 @@ SInt16 FleCpyAta(FleHfs *record, ConstStr63Param newName)
     std::memcpy(copy.name, newName, size_t(newName[0] > 63 ? 63 : newName[0]) + 1);
     if (newName[0] > 63)
         copy.name[0] = 63;
+    // Names made from the clock can meet a file made in the same tick: the
+    // copy never takes over another draft's alias file.
+    FleRep(&copy);
     FSpCreateResFile(&copy, record->fileCreator, record->fileType, 0);
     if (ResError() != noErr)
         return kErrCreate;
@@ -163,7 +166,7 @@ SInt16 FleCpyAta(FleHfs *record, ConstStr63Param newName)
     // A resource fork reaches the disk when it is closed: a copy whose close
     // failed holds no alias the record could point at.
     if (PavFioCls(out) != noErr && result == 0)
-        result = 9;
+        result = kErrCreate;
     if (result == 0)
         record->fileSpec = copy;
     return result;

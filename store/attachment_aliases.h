@@ -45,7 +45,8 @@ SInt16 FleAliRso(FSSpec *target, const FSSpec *aliasFile);
 void FleAliSetBit(const FSSpec *spec);
 
 // Duplicates the record's alias file under newName (length-prefixed, at most 63
-// bytes) in the same folder and points the record at the copy.  0; kErrCreate when the
+// bytes; made unique as FleRep does when a file has it) in the same folder and
+// points the record at the copy.  0; kErrCreate when the
 // copy cannot be created, a byte cannot be copied or the copy cannot be written
 // back when it is closed (the record is then unchanged); kErrOpenWrite when the copy cannot
 // be opened for writing (newName left as alert parameter); kErrOpenRead when the old file

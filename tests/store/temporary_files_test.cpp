@@ -224,6 +224,15 @@ TEST_F(TemporaryFilesTest, CopiedAttachmentPointsAtTheSameFile)
     FSSpec target;
     ASSERT_EQ(FleAliRso(&target, &copy.fileSpec), 0);
     EXPECT_EQ(FromPstr(target.name), "photo.jpg");
+    // A second copy under a name already taken (two copies made in one tick)
+    // gets a name of its own and leaves the first one alone.
+    FleHfs again = record;
+    again.fileSpec = alias;
+    ASSERT_EQ(FleCpyAta(&again, Pstr("copy.atc").data()), 0);
+    EXPECT_EQ(FromPstr(again.fileSpec.name), "copy.atc.1");
+    ASSERT_EQ(FleAliRso(&target, &copy.fileSpec), 0);
+    ASSERT_EQ(FleAliRso(&target, &again.fileSpec), 0);
+    EXPECT_EQ(FromPstr(target.name), "photo.jpg");
 }
 
 // The copy's alias reaches the disk when its resource fork is closed: a full
