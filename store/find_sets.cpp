@@ -113,12 +113,11 @@ SInt16 FleFndFioRed()
     UInt32 version = 0, options = 0, count = 0;
     if (FleVerFioRed(fio, &version) || FleFioU32Red(fio, &options) != noErr || FleFioU32Red(fio, &count) != noErr)
         err = kErrRead;
-    if (!err) {
+    if (!err)
         global_fnd->options = options;
-        const long rest = FleFioRst(fio);
-        if (rest < 0 || count > UInt32(rest) / 9)
-            err = kErrRead;
-    }
+    // Sets are made one at a time and each field is checked against the file,
+    // so a count larger than the file holds ends at the first missing set,
+    // keeping the ones before it.
     for (UInt32 i = 0; i < count && !err; i++) {
         FndSet *set = FleFndNew();
         if (!set) {

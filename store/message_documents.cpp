@@ -191,10 +191,20 @@ SInt16 FleWegAtaCpy_core(WegEmt *e)
         FleHfs record;
         if (o->flags != kWegObjHfs || !FleHfsGet(data, &record))
             continue;
+        // A name from the clock that a file of this tick already has (the
+        // original alias, made moments ago) waits for the next tick.
         Str255 name;
-        TxtTmpGet(name, ".atc");
-        if (name[0] > 63)
-            name[0] = 63;
+        FSSpec probe = record.fileSpec;
+        for (int tries = 0; tries < 120; tries++) {
+            TxtTmpGet(name, ".atc");
+            if (name[0] > 63)
+                name[0] = 63;
+            std::memcpy(probe.name, name, size_t(name[0]) + 1);
+            FInfo info;
+            if (FSpGetFInfo(&probe, &info) != noErr)
+                break;
+            Delay(1, nullptr);
+        }
         const SInt16 err = FleCpyAta(&record, name);
         if (err)
             return err;

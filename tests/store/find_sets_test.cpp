@@ -130,6 +130,8 @@ TEST_F(FindSetsTest, DamagedFilesKeepWhatWasRead)
         {"cut inside the second set", Bytes().u32(1).u32(5).u32(2).text("one").u32(1).u16(7).text("two").u32(3).u16(1),
          kErrRead, 1},
         {"a count larger than the file", Bytes().u32(1).u32(0).u32(0xFFFFFFFF), kErrRead, 0},
+        {"a count larger than the sets present", Bytes().u32(1).u32(0).u32(10).text("a").u32(0).text("b").u32(1).u16(3),
+         kErrRead, 2},
         {"an id count larger than the file", Bytes().u32(1).u32(0).u32(1).text("x").u32(0x7FFFFFFF), kErrRead, 0},
         {"a name length beyond the file", Bytes().u32(1).u32(0).u32(1).u32(0x00FFFFFF).raw("abc"), kErrRead, 0},
         {"no header", Bytes().u16(1), kErrRead, 0},
