@@ -386,3 +386,68 @@ void PrivateDovecot::StopMaster()
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
 }
+
+SmtpSink::SmtpSink(const std::vector<std::string> &options)
+{
+    dir_ = MakeTempDir("tovano-smtp-sink");
+    if (dir_.empty())
+        return;
+    std::vector<std::string> argv = {TestPython3(), std::string(TOVANO_SOURCE_DIR) + "/tests/transfer/smtp_sink.py",
+                                     dir_ + "/messages"};
+    argv.insert(argv.end(), options.begin(), options.end());
+    int out[2];
+    if (pipe(out) != 0)
+        return;
+    pid_ = Spawn(argv, out[1], -1);
+    close(out[1]);
+    std::string line;
+    pollfd p{out[0], POLLIN, 0};
+    char c;
+    while (pid_ > 0 && poll(&p, 1, 30000) == 1 && read(out[0], &c, 1) == 1 && c != '\n')
+        line += c;
+    close(out[0]);
+    port_ = unsigned(std::strtoul(line.c_str(), nullptr, 10));
+}
+
+SmtpSink::~SmtpSink()
+{
+    if (pid_ > 0) {
+        kill(pid_, SIGTERM);
+        WaitChild(pid_, 10);
+    }
+    RemoveDir(dir_);
+}
+
+std::vector<SinkMessage> SmtpSink::Messages() const
+{
+    // Each line is JSON; python3 turns it into fields separated by NUL.
+    std::string output;
+    TestRun({TestPython3(), "-c",
+             "import json,sys\n"
+             "for l in open(sys.argv[1]):\n"
+             "  e=json.loads(l)\n"
+             "  f=[e['helo'] or '',e['login'] or '',e['from'] or '',' '.join(e['to']),e['data']]\n"
+             "  sys.stdout.write('\\0'.join(f)+'\\n')\n",
+             dir_ + "/messages"},
+            &output);
+    std::vector<SinkMessage> messages;
+    std::istringstream lines(output);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::vector<std::string> f;
+        size_t start = 0;
+        for (size_t z; (z = line.find('\0', start)) != std::string::npos; start = z + 1)
+            f.push_back(line.substr(start, z - start));
+        f.push_back(line.substr(start));
+        if (f.size() != 5)
+            continue;
+        SinkMessage m{f[0], f[1], f[2], {}, {}};
+        std::istringstream to(f[3]);
+        for (std::string a; to >> a;)
+            m.to.push_back(a);
+        for (size_t i = 0; i + 1 < f[4].size(); i += 2)
+            m.data += char(std::strtoul(f[4].substr(i, 2).c_str(), nullptr, 16));
+        messages.push_back(std::move(m));
+    }
+    return messages;
+}

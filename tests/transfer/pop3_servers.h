@@ -82,3 +82,26 @@ unsigned TestFreePort();
 // Runs a program (no shell) with the arguments, its output captured;
 // answers its exit status (-1 when it could not run).
 int TestRun(const std::vector<std::string> &argv, std::string *output);
+
+// The tests' SMTP server (smtp_sink.py over python3-aiosmtpd) on 127.0.0.1
+// at a free port, keeping every accepted message; stopped and its folder
+// removed when the object goes.
+struct SinkMessage {
+    std::string helo, login, from;
+    std::vector<std::string> to;
+    std::string data;
+};
+class SmtpSink {
+public:
+    // Options as smtp_sink.py takes them ("--auth", user, password, ...).
+    explicit SmtpSink(const std::vector<std::string> &options = {});
+    ~SmtpSink();
+    unsigned port() const { return port_; }
+    // The messages accepted so far.
+    std::vector<SinkMessage> Messages() const;
+
+private:
+    std::string dir_;
+    pid_t pid_ = -1;
+    unsigned port_ = 0;
+};

@@ -1,0 +1,275 @@
+#include "transfer/smtp.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "foundation/error_codes.h"
+#include "foundation/password_scrambler.h"
+#include "platform/system/date_time.h"
+#include "platform/threads/threads.h"
+#include "store/attachment_encoders.h"
+#include "store/store_reports.h"
+#include "transfer/jobs.h"
+#include "transfer/pop3.h"
+
+namespace {
+
+constexpr UInt32 kPopFreshTicks = 30;
+constexpr UInt32 kPopPauseTicks = 60;
+
+bool HasControlByte(const char *text)
+{
+    for (const unsigned char *p = reinterpret_cast<const unsigned char *>(text); *p; p++)
+        if (*p < 0x20 || *p == 0x7F)
+            return true;
+    return false;
+}
+
+// Formats the command into `line` (kOtpAsyLinMax + 1 bytes); false when the
+// argument holds a control byte or the command does not fit.
+bool FormatCommand(char *line, const char *format, const char *argument)
+{
+    if (!argument) {
+        if (std::strlen(format) > kOtpAsyLinMax)
+            return false;
+        std::strcpy(line, format);
+        return true;
+    }
+    if (HasControlByte(argument))
+        return false;
+    const char *slot = std::strstr(format, "%s");
+    if (!slot)
+        return false;
+    size_t head = size_t(slot - format);
+    size_t arg = std::strlen(argument);
+    size_t tail = std::strlen(slot + 2);
+    if (head + arg + tail > kOtpAsyLinMax)
+        return false;
+    std::memcpy(line, format, head);
+    std::memcpy(line + head, argument, arg);
+    std::memcpy(line + head + arg, slot + 2, tail + 1);
+    return true;
+}
+
+// Reads the rest of a reply whose first line is in `reply`; true when its
+// last line begins with one of the codes.  A failed read answers false with
+// what was read kept in `reply`.
+bool JudgeReply(OtpAsyEpt *ept, char *reply, const char *code1, const char *code2, bool *readFailed)
+{
+    *readFailed = false;
+    for (;;) {
+        Boolean last = true;
+        size_t n = std::strlen(reply);
+        bool match = SmtAna(reply, n, code1, &last) == 0;
+        if (!match && code2)
+            match = SmtAna(reply, n, code2, &last) == 0;
+        if (last)
+            return match;
+        if (OtpAsyResGet(ept, reply) != 0) {
+            *readFailed = true;
+            return false;
+        }
+    }
+}
+
+// Sends one address of the envelope, bracketed; a NULL address sends
+// nothing.
+SInt16 SendAddress(WindowRef window, const char *format, const char *address, SInt16 error)
+{
+    if (!address)
+        return 0;
+    return SmtAsyCmd(window, format, address, "250", "251", error);
+}
+
+SInt16 Greeting(OtpAsyEpt *ept)
+{
+    char line[kOtpAsyLinMax + 1];
+    for (;;) {
+        line[0] = 0;
+        if (SInt16 err = OtpAsyResGet(ept, line)) {
+            DlgInfSetPrmTxt(line);
+            return err;
+        }
+        Boolean last = true;
+        if (SmtAna(line, std::strlen(line), "220", &last) != 0) {
+            // Read on to the reply's end only to judge it by its last line.
+            while (!last) {
+                if (OtpAsyResGet(ept, line) != 0)
+                    break;
+                SmtAna(line, std::strlen(line), "220", &last);
+            }
+            DlgInfSetPrmTxt(line);
+            return kErrSmtpGreeting;
+        }
+        if (last)
+            return 0;
+    }
+}
+
+// HELO, or EHLO and AUTH LOGIN with the account's user name and password.
+SInt16 Hello(WindowRef window, const Aco *aco)
+{
+    char name[256];
+    SmtHelNam(name, sizeof name);
+    if (!FleAcoFlgTst(aco, kAcoFlgAut)) {
+        WinPgsTxtSetIdx(window, 43, nullptr);
+        return SmtAsyCmd(window, "HELO %s", name, "250", nullptr, kErrSmtpHelo);
+    }
+    WinPgsTxtSetIdx(window, 44, nullptr);
+    if (SInt16 err = SmtAsyCmd(window, "EHLO %s", name, "250", nullptr, kErrSmtpEhlo))
+        return err;
+    if (SInt16 err = SmtAsyCmd(window, "AUTH LOGIN", nullptr, "334", nullptr, kErrSmtpEhlo))
+        return err;
+    char encoded[4 * (kAcoPasCap + 2) / 3 + 8];
+    const char *user = aco->txt[kAcoTxtAutUsr] ? aco->txt[kAcoTxtAutUsr] : "";
+    size_t userLength = std::strlen(user);
+    if (userLength > kAcoPasCap)
+        return kErrSmtpEhlo;
+    FleEncB64Str(user, SInt16(userLength), encoded);
+    if (SInt16 err = SmtAsyCmd(window, "%s", encoded, "334", nullptr, kErrSmtpEhlo))
+        return err;
+    char password[kAcoPasCap + 1] = {};
+    UInt16 length = aco->aut_pas_len;
+    if (length > kAcoPasCap || !aco->txt[kAcoTxtAutPas])
+        length = 0;
+    if (length)
+        std::memcpy(password, aco->txt[kAcoTxtAutPas], length);
+    TxtScbPas(password, length);
+    FleEncB64Str(password, SInt16(length), encoded);
+    std::memset(password, 0, sizeof password);
+    SInt16 err = SmtAsyCmd(window, "%s", encoded, "235", nullptr, kErrSmtpEhlo);
+    std::memset(encoded, 0, sizeof encoded);
+    return err;
+}
+
+SInt16 Sender(WindowRef window, const Aco *aco, const char *from)
+{
+    const char *own = aco->txt[kAcoTxtAdr];
+    if (FleAcoFlgTst(aco, kAcoFlgAut) && own && *own) {
+        const AdsEnt *ent = AdsParOne(own);
+        if (!ent)
+            return kErrSmtpFrom;
+        return SendAddress(window, "MAIL FROM:<%s>", ent->address, kErrSmtpFrom);
+    }
+    const char *sender = "";
+    if (from && std::strlen(from) <= kOtpAsyLinMax)
+        if (const AdsEnt *ent = AdsParOne(from))
+            sender = ent->address;
+    if (HasControlByte(sender))
+        return kErrSmtpFrom;
+    if (SendAddress(window, "MAIL FROM:<%s>", sender, kErrSmtpFrom) == 0)
+        return 0;
+    // Kept: one more try with the empty sender, which some servers accept.
+    return SmtAsyCmd(window, "MAIL FROM:<%s>", "", "250", "251", kErrSmtpFrom);
+}
+
+}  // namespace
+
+SInt16 SmtAna(const char *line, size_t length, const char *code, Boolean *last)
+{
+    *last = !(length > 3 && line[3] == '-');
+    if (length < 3)
+        return 1;
+    return std::strncmp(line, code, 3) == 0 ? 0 : 1;
+}
+
+SInt16 SmtAsyCmd(WindowRef window, const char *format, const char *argument, const char *code1, const char *code2,
+                 SInt16 error)
+{
+    OtpAsyEpt *ept = OtpAsyEptGet(window);
+    if (!ept)
+        return error;
+    char line[kOtpAsyLinMax + 1];
+    if (!FormatCommand(line, format, argument))
+        return error;
+    char reply[kOtpAsyLinMax + 1] = {};
+    SInt16 err = OtpAsyCmd(ept, line, code1 ? reply : nullptr);
+    std::memset(line, 0, sizeof line);
+    if (err) {
+        DlgInfSetPrmTxt(reply);
+        return error;
+    }
+    if (!code1)
+        return 0;
+    bool readFailed = false;
+    if (JudgeReply(ept, reply, code1, code2, &readFailed))
+        return 0;
+    DlgInfSetPrmTxt(reply);
+    return error;
+}
+
+void SmtHelNam(char *name, size_t size)
+{
+    char host[256] = {};
+    if (gethostname(host, sizeof host - 1) != 0 || !host[0] || HasControlByte(host) || std::strchr(host, ' '))
+        std::strcpy(host, "localhost");
+    std::snprintf(name, size, "%s", host);
+}
+
+SInt16 SmtPopBfr(WindowRef window, Aco *aco)
+{
+    SInt16 err = 0;
+    if (aco->pop_tick + kPopFreshTicks < TickCount() && FleAcoIssPop(aco)) {
+        err = OtpAsyOpn(window, aco->txt[kAcoTxtPop], kOtpAsyPrtPop);
+        char greeting[kOtpAsyLinMax + 1] = {};
+        if (!err)
+            err = OtpAsyResGet(OtpAsyEptGet(window), greeting);
+        if (!err && PopAna(greeting) != 0)
+            err = kErrPopGreeting;
+        if (!err)
+            err = PopAsyUSER(window, aco->txt[kAcoTxtUsr] ? aco->txt[kAcoTxtUsr] : "");
+        if (!err) {
+            char password[kAcoPasCap + 1] = {};
+            if (aco->pas_typed[0]) {
+                std::snprintf(password, sizeof password, "%s", aco->pas_typed);
+            } else if (aco->txt[kAcoTxtPas] && aco->pas_len <= kAcoPasCap) {
+                std::memcpy(password, aco->txt[kAcoTxtPas], aco->pas_len);
+                TxtScbPas(password, aco->pas_len);
+            }
+            err = PopAsyPASS(window, password);
+            std::memset(password, 0, sizeof password);
+        }
+        if (!err)
+            aco->pop_tick = TickCount();
+        OtpAsyCls(window);
+        UInt32 closed = TickCount();
+        while (TickCount() - closed < kPopPauseTicks)
+            YieldToAnyThread();
+    }
+    if (OtpAsyEptBits **con = ThrJobCon(window))
+        *con = nullptr;
+    return err;
+}
+
+SInt16 ThrCmdSndSmtInt(WindowRef window, const char *from, const AdsEnt *const *recipients, UInt32 count, Aco **used)
+{
+    Aco *aco = FleAcoFndSmt();
+    if (used)
+        *used = aco;
+    if (!aco)
+        return kErrSmtpNoAccount;
+    WinPgsTxtSetIdx(window, 42, nullptr);
+    if (FleAcoFlgTst(aco, kAcoFlgPopSmt))
+        if (SInt16 err = SmtPopBfr(window, aco))
+            return err;
+    if (SInt16 err = OtpAsyOpn(window, aco->txt[kAcoTxtSmt] ? aco->txt[kAcoTxtSmt] : "", kOtpAsyPrtSmt))
+        return err;
+    if (SInt16 err = Greeting(OtpAsyEptGet(window)))
+        return err;
+    if (SInt16 err = Hello(window, aco))
+        return err;
+    WinPgsTxtSetIdx(window, 45, nullptr);
+    if (SInt16 err = Sender(window, aco, from))
+        return err;
+    WinPgsTxtSetIdx(window, 46, nullptr);
+    for (UInt32 i = 0; i < count; i++)
+        if (SInt16 err =
+                SendAddress(window, "RCPT TO:<%s>", recipients[i] ? recipients[i]->address : nullptr, kErrSmtpRcpt))
+            return err;
+    WinPgsTxtSetIdx(window, 47, nullptr);
+    return SmtAsyCmd(window, "DATA", nullptr, "354", nullptr, kErrSmtpData);
+}
+
+SInt16 SmtDatEnd(WindowRef window) { return SmtAsyCmd(window, ".", nullptr, "250", nullptr, kErrSmtpData); }

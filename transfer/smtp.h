@@ -1,0 +1,54 @@
+// The SMTP client of the send job: the envelope of one message (sending
+// account, optional POP login first, greeting, HELO or EHLO with AUTH LOGIN,
+// MAIL FROM, RCPT TO, DATA) and the end of its data.  Every step works on
+// the connection of the progress window's job; a refusal or a network
+// failure inside a command gives the step's own code (kErrSmtpGreeting to
+// kErrSmtpData) and keeps the server's last line as the parameter of the
+// next error message.  A reply is judged by its last line.
+//
+// Commands over kOtpAsyLinMax characters, and arguments holding a control
+// byte, are refused with the step's code before anything is sent.  The AUTH
+// password goes to the server in base64 over plain TCP (no TLS), and is
+// never kept as an error parameter.
+#pragma once
+
+#include "foundation/addresses.h"
+#include "platform/windows/windows.h"
+#include "store/accounts.h"
+#include "transfer/tcp_replies.h"
+
+// No account is marked as the default sending account.
+constexpr SInt16 kErrSmtpNoAccount = 95;
+
+// Reply line analysis: 0 when the line begins with `code` (three
+// characters), else 1; *last tells whether the line ends its reply (it does
+// unless its fourth character is '-').  A line shorter than three characters
+// never matches and is a last line.
+SInt16 SmtAna(const char *line, size_t length, const char *code, Boolean *last);
+
+// Sends `format` (with `argument` put in its one "%s" when given) and, when
+// `code1` is given, reads the whole reply: 0 when its last line begins with
+// `code1` or `code2` (which may be NULL), else `error`.  Without codes only
+// the send is judged.
+SInt16 SmtAsyCmd(WindowRef window, const char *format, const char *argument, const char *code1, const char *code2,
+                 SInt16 error);
+
+// The name this host gives in HELO and EHLO: its host name, or "localhost"
+// when it has none (never the server's name).
+void SmtHelNam(char *name, size_t size);
+
+// POP before SMTP for the account: nothing when its last POP login is under
+// 30 ticks old or it has no POP server; else connects to its POP server,
+// logs in with USER and PASS (recording the login time on success), closes
+// and waits until 60 ticks have passed since the close.  0 or the code of
+// the connect or the login.
+SInt16 SmtPopBfr(WindowRef window, Aco *aco);
+
+// The envelope of one message, up to and including DATA accepted.  `from`
+// is the text of the message's From field (NULL when it has none),
+// `recipients` the To, Cc and Bcc addresses in order.  The account used is
+// the default sending account; *used receives it (may be NULL).
+SInt16 ThrCmdSndSmtInt(WindowRef window, const char *from, const AdsEnt *const *recipients, UInt32 count, Aco **used);
+
+// Ends the data: the line "." with 250 expected (kErrSmtpData).
+SInt16 SmtDatEnd(WindowRef window);
