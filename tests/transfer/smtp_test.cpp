@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -18,6 +19,7 @@
 #include "tests/shell/window_loop.h"
 #include "tests/transfer/net_job.h"
 #include "tests/transfer/pop3_servers.h"
+#include "transfer/send_hook.h"
 
 namespace wl = window_loop;
 using namespace pop_script;
@@ -371,4 +373,44 @@ TEST_F(Smtp, PopBeforeSmtpLogsInUnlessFresh)
     aco_->pop_tick = TickCount();
     EXPECT_EQ(Deliver(sink.port(), nullptr, {"a@example.com"}, kBody), 0);
     EXPECT_EQ(sink.Messages().size(), 2u);
+}
+
+TEST_F(Smtp, TheEncodersSendThroughTheInstalledHook)
+{
+    SmtEncHokIns();
+    SmtpSink sink;
+    SetText(aco_, kAcoTxtSmt, LocalServer(sink.port()));
+    std::string bytes;
+    for (int i = 0; i < 10000; i++)
+        bytes += char((i * 37 + i / 256) & 0xFF);
+    const AdsEnt *to = AdsParOne("a@example.com");
+    SInt16 err = -1;
+    NetJob job;
+    job.mode = kPgsModSnd;
+    job.body = [&](WindowRef w) {
+        err = ThrCmdSndSmtInt(w, "t@example.jp", &to, 1, nullptr);
+        const char head[] = "Subject: data\r\n\r\n";
+        if (!err)
+            err = OtpAsySnd(OtpAsyEptGet(w), head, sizeof head - 1, false);
+        Enc *enc = FleEncNew(nullptr, kEncB64Lin, global_b64);
+        for (size_t i = 0; !err && i < bytes.size(); i++)
+            err = FleEncB64Byt(w, enc, UInt8(bytes[i]));
+        if (!err)
+            err = FleEncB64Tal(w, enc);
+        FleEncFre(enc);
+        if (!err)
+            err = SmtDatEnd(w);
+    };
+    ASSERT_TRUE(RunNetJob(job));
+    global_enc_hok = FleEncHok{};
+    ASSERT_EQ(err, 0);
+    std::string expected = "Subject: data\r\n\r\n";
+    for (size_t i = 0; i < bytes.size(); i += 54) {
+        char line[80];
+        size_t n = std::min<size_t>(54, bytes.size() - i);
+        expected += std::string(FleEncB64Str(bytes.data() + i, SInt16(n), line)) + "\r\n";
+    }
+    std::vector<SinkMessage> got = sink.Messages();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].data, expected);
 }
