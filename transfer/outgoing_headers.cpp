@@ -1,0 +1,122 @@
+#include "transfer/outgoing_headers.h"
+
+#include <cstring>
+#include <string>
+
+#include "foundation/error_codes.h"
+#include "platform/memory/memory.h"
+#include "transfer/tcp_replies.h"
+
+namespace {
+
+bool IsValue(const WegEmt *e) { return e && !e->isTitle && e->kind < kSndHedEnd; }
+
+std::string Text(Handle h) { return h && *h ? std::string(*h, size_t(GetHandleSize(h))) : std::string(); }
+
+// Replaces the element's text by `text`; 48 when memory runs out.
+SInt16 Replace(WegEmt *e, const std::string &text)
+{
+    if (!e->text) {
+        if (PtrToHand(text.data(), &e->text, long(text.size())) != noErr)
+            return kErrMemory;
+        return 0;
+    }
+    SetHandleSize(e->text, Size(text.size()));
+    if (MemError() != noErr)
+        return kErrMemory;
+    if (!text.empty())
+        std::memcpy(*e->text, text.data(), text.size());
+    return 0;
+}
+
+// Applies `change` to the text of every header value.
+template <typename Change> SInt16 EachValue(Weg *doc, Change change)
+{
+    for (PavLstEmt *l = doc ? doc->head : nullptr; l; l = l->next) {
+        auto *e = static_cast<WegEmt *>(l->data);
+        if (!IsValue(e) || !e->text)
+            continue;
+        std::string before = Text(e->text);
+        std::string after = change(before);
+        if (after != before)
+            if (SInt16 err = Replace(e, after))
+                return err;
+    }
+    return 0;
+}
+
+}  // namespace
+
+SInt16 ThrCmdSndBlk(Weg *doc, Boolean fold)
+{
+    return EachValue(doc, [fold](const std::string &value) {
+        std::string out;
+        for (char c : value) {
+            if (c == '\n')
+                c = '\r';  // a stray LF (pasted text) is a line end as well
+            if (c == '\r' && !out.empty() && out.back() == '\r')
+                continue;  // no empty line
+            out += c;
+        }
+        if (!fold)
+            return out;
+        while (!out.empty() && out.back() == '\r')
+            out.pop_back();
+        std::string folded;
+        for (char c : out) {
+            folded += c;
+            if (c == '\r')
+                folded += '\t';
+        }
+        return folded;
+    });
+}
+
+SInt16 ThrCmdSndCrl(Weg *doc)
+{
+    return EachValue(doc, [](const std::string &value) {
+        std::string out;
+        for (size_t i = 0; i < value.size(); i++) {
+            char c = value[i];
+            if (c == '\n' && i > 0 && value[i - 1] == '\r')
+                continue;  // already CR LF
+            if (c == '\r' || c == '\n')
+                out += "\r\n";
+            else
+                out += c;
+        }
+        return out;
+    });
+}
+
+SInt16 ThrCmdSndHedBlk(const Weg *doc, Handle *block)
+{
+    *block = nullptr;
+    std::string out;
+    const WegEmt *previous = nullptr;
+    for (PavLstEmt *l = doc ? doc->head : nullptr; l; previous = static_cast<WegEmt *>(l->data), l = l->next) {
+        auto *e = static_cast<WegEmt *>(l->data);
+        if (!IsValue(e) || e->kind == kSndHedBccCts || e->kind == kSndHedBccTtl)
+            continue;
+        std::string value = Text(e->text);
+        if (value.empty() || !previous || !previous->isTitle)
+            continue;
+        out += Text(previous->text) + " " + value + "\r\n";
+    }
+    out += "\r\n";
+    if (PtrToHand(out.data(), block, long(out.size())) != noErr) {
+        *block = nullptr;
+        return kErrMemory;
+    }
+    return 0;
+}
+
+SInt16 ThrCmdSndSmtHed(WindowRef window, const Weg *doc)
+{
+    Handle block = nullptr;
+    if (SInt16 err = ThrCmdSndHedBlk(doc, &block))
+        return err;
+    SInt16 err = OtpAsyTxtPutHdl(OtpAsyEptGet(window), block);
+    DisposeHandle(block);
+    return err;
+}
