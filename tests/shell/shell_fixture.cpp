@@ -51,7 +51,15 @@ void TakeMade()
 }
 
 class ResetBeforeEachTest : public ::testing::EmptyTestEventListener {
-    void OnTestStart(const ::testing::TestInfo &) override { ShellGblReset(); }
+    void OnTestStart(const ::testing::TestInfo &) override
+    {
+        // A test that lent the configuration folder to a desktop stand-in
+        // puts back what it found, which may be nothing when it ran before
+        // the first start-up: every test starts in the tests' own folder.
+        if (!config_dir.empty())
+            setenv("XDG_CONFIG_HOME", config_dir.c_str(), 1);
+        ShellGblReset();
+    }
 };
 
 // Registered while the program starts, before any test runs.
