@@ -81,7 +81,9 @@ PavFio *FleMsgFioNew(ConstStr255Param name)
     if (err == noErr)
         err = FSpDelete(&spec);
     // A dangling link reads as missing; the exclusive creation refuses it.
-    if ((err != noErr && err != fnfErr) || FSpCreate(&spec, kFleMsgCrt, kFleMsgTyp, smSystemScript) != noErr)
+    // A temporary file is deleted moments later: it is made with the default
+    // Finder information, so no sidecar is written (nor synced) for it.
+    if ((err != noErr && err != fnfErr) || FSpCreate(&spec, kUnknownType, kUnknownType, smRoman) != noErr)
         return nullptr;
     return PavFioOpn(&spec, kPavFioBufferSize, 1, 0, nullptr, nullptr);
 }

@@ -36,7 +36,8 @@ PavFio *FleMsgFioOpn(ConstStr255Param name, SInt16 mode);
 // Makes a file of the "Mailbox" folder anew and opens it for writing (a
 // temporary file of the parser): a leftover of that name, a planted link
 // included, is removed first and the new file is created exclusively, so
-// that nothing is ever written through a link.  NULL when it cannot be made.
+// that nothing is ever written through a link.  It has no Finder information
+// (no sidecar).  NULL when it cannot be made.
 PavFio *FleMsgFioNew(ConstStr255Param name);
 // The message file of the table's mailbox; its name is left as the pending
 // alert parameter for the caller's report (kErrOpenRead reading, kErrOpenWrite

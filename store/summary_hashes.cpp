@@ -4,10 +4,69 @@
 #include <cstdlib>
 #include <cstring>
 
-SmrHshMid *SmrHshMidTbl[kSmrHshMidBkt];
+namespace {
+
+// The Message-ID hash's first buckets need no allocation; grown ones do.
+SmrHshMid *SmrHshMidIni_core[kSmrHshMidBkt];
+
+}  // namespace
+
+SmrHshMidTab SmrHshMidTbl = {SmrHshMidIni_core, kSmrHshMidBkt, 0};
 FleTocMemLodFnc FleTocMemLodPrc;
 
 namespace {
+
+// Doubles a bucket array, keeping the order of every chain.  With twice the
+// buckets a chain of bucket b splits into b and b + old, so walking each old
+// chain and appending at the tails keeps the nodes in their old order.
+// `key` gives a node's hash value; `keep` is an array not to free (it is
+// emptied instead).  False (nothing changed) when memory runs
+// out: the chains are then only longer.
+template <typename Node, typename Key> bool FleHshDbl_core(Node **&heads, UInt32 &buckets, Node *const *keep, Key key)
+{
+    if (buckets == 0 || buckets > 0x7FFFFFFFu / 2)
+        return false;
+    const UInt32 grown = buckets * 2;
+    Node **fresh = static_cast<Node **>(std::calloc(grown, sizeof(Node *)));
+    if (!fresh)
+        return false;
+    Node **tails = static_cast<Node **>(std::calloc(grown, sizeof(Node *)));
+    if (!tails) {
+        std::free(fresh);
+        return false;
+    }
+    for (UInt32 b = 0; b < buckets; b++) {
+        for (Node *node = heads[b]; node;) {
+            Node *next = node->next;
+            const UInt32 to = key(node) % grown;
+            node->next = nullptr;
+            if (tails[to])
+                tails[to]->next = node;
+            else
+                fresh[to] = node;
+            tails[to] = node;
+            node = next;
+        }
+    }
+    std::free(tails);
+    if (heads != keep)
+        std::free(heads);
+    else
+        std::memset(heads, 0, buckets * sizeof(Node *));  // ready for reuse, empty
+    heads = fresh;
+    buckets = grown;
+    return true;
+}
+
+// Keeps the load factor of a table's id hash at most one.
+void FleTocEmtHshGrw_core(Toc *toc)
+{
+    if (toc->nodes <= toc->buckets)
+        return;
+    FleHshDbl_core(toc->hash, toc->buckets, static_cast<TocHsh *const *>(nullptr), [](const TocHsh *node) {
+        return node->element && node->element->data ? static_cast<const TocSmr *>(node->element->data)->smr_id : 0u;
+    });
+}
 
 // Walks the chain of a bucket; `match` picks the node.  *prev gets the node
 // before the one found (NULL at the chain head).
@@ -36,12 +95,12 @@ TocHsh *FleTocEmtHshFndPrv_core(const Toc *toc, const TocSmr *smr, TocHsh **prev
     return FleTocEmtHshWlk_core(toc, smr->smr_id, prev, [smr](const TocSmr *s) { return s == smr; });
 }
 
-UInt32 FleTocSmrHshBkt_core(const char *text) { return FleTocSmrHshVal(text, long(std::strlen(text))) % kSmrHshMidBkt; }
+UInt32 FleTocSmrHshValStr_core(const char *text) { return FleTocSmrHshVal(text, long(std::strlen(text))); }
 
-SmrHshMid *FleTocSmrHshFnd_core(const char *text, SmrHshMid **prev)
+SmrHshMid *FleTocSmrHshFnd_core(const char *text, UInt32 value, SmrHshMid **prev)
 {
     SmrHshMid *before = nullptr;
-    for (SmrHshMid *e = SmrHshMidTbl[FleTocSmrHshBkt_core(text)]; e; e = e->next) {
+    for (SmrHshMid *e = SmrHshMidTbl[value % SmrHshMidTbl.buckets]; e; e = e->next) {
         if (e->smr && e->smr->msg_id && std::strcmp(e->smr->msg_id, text) == 0) {
             if (prev)
                 *prev = before;
@@ -86,14 +145,23 @@ void FleTocEmtHshCat(Toc *toc, PavQdr *level, PavQdrEmt *element)
         node->element = element;
         return;
     }
+    // On failure the summary stays out of the hash; nothing else changes.
+    FleTocEmtHshPsh(toc, level, element);
+}
+
+SInt16 FleTocEmtHshPsh(Toc *toc, PavQdr *level, PavQdrEmt *element)
+{
+    if (!toc || !toc->hash || toc->buckets == 0 || !element || !element->data)
+        return 0;
     TocHsh *node = static_cast<TocHsh *>(std::malloc(sizeof(TocHsh)));
     if (!node)
-        return;  // the summary stays out of the hash; nothing else changes
-    TocHsh **head = &toc->hash[smr->smr_id % toc->buckets];
-    node->next = *head;
-    node->level = level;
-    node->element = element;
+        return kErrMemory;
+    TocHsh **head = &toc->hash[static_cast<const TocSmr *>(element->data)->smr_id % toc->buckets];
+    *node = TocHsh{*head, level, element};
     *head = node;
+    toc->nodes++;
+    FleTocEmtHshGrw_core(toc);
+    return 0;
 }
 
 void FleTocEmtHshDel(Toc *toc, const TocSmr *smr)
@@ -107,6 +175,7 @@ void FleTocEmtHshDel(Toc *toc, const TocSmr *smr)
     else
         toc->hash[smr->smr_id % toc->buckets] = node->next;
     std::free(node);
+    toc->nodes--;
     toc->hsh_changed = 1;
 }
 
@@ -133,6 +202,7 @@ void FleTocEmtHshClr(Toc *toc)
         }
         toc->hash[b] = nullptr;
     }
+    toc->nodes = 0;
 }
 
 UInt32 FleTocSmrHshVal(const char *text, long length)
@@ -152,7 +222,8 @@ void FleTocSmrHshCat(TocSmr *smr)
 {
     if (!smr || !smr->msg_id || !smr->msg_id[0])
         return;
-    if (SmrHshMid *entry = FleTocSmrHshFnd_core(smr->msg_id, nullptr)) {
+    const UInt32 value = FleTocSmrHshValStr_core(smr->msg_id);
+    if (SmrHshMid *entry = FleTocSmrHshFnd_core(smr->msg_id, value, nullptr)) {
         // One entry per Message-ID; a received copy wins over the user's own.
         if (!(smr->flags & kSmrFromMe))
             entry->smr = smr;
@@ -161,17 +232,19 @@ void FleTocSmrHshCat(TocSmr *smr)
     SmrHshMid *entry = static_cast<SmrHshMid *>(std::malloc(sizeof(SmrHshMid)));
     if (!entry)
         return;
-    SmrHshMid **head = &SmrHshMidTbl[FleTocSmrHshBkt_core(smr->msg_id)];
-    entry->next = *head;
-    entry->smr = smr;
+    SmrHshMid **head = &SmrHshMidTbl[value % SmrHshMidTbl.buckets];
+    *entry = SmrHshMid{*head, smr, value};
     *head = entry;
+    if (++SmrHshMidTbl.entries > SmrHshMidTbl.buckets)
+        FleHshDbl_core(SmrHshMidTbl.heads, SmrHshMidTbl.buckets, static_cast<SmrHshMid *const *>(SmrHshMidIni_core),
+                       [](const SmrHshMid *e) { return e->value; });
 }
 
 TocSmr *FleTocSmrHshFndMid(const char *msgId)
 {
     if (!msgId || !msgId[0])
         return nullptr;
-    SmrHshMid *entry = FleTocSmrHshFnd_core(msgId, nullptr);
+    SmrHshMid *entry = FleTocSmrHshFnd_core(msgId, FleTocSmrHshValStr_core(msgId), nullptr);
     return entry ? entry->smr : nullptr;
 }
 
@@ -180,7 +253,8 @@ void FleTocSmrHshDel(const TocSmr *smr)
     if (!smr || !smr->msg_id || !smr->msg_id[0])
         return;
     SmrHshMid *prev;
-    SmrHshMid *entry = FleTocSmrHshFnd_core(smr->msg_id, &prev);
+    const UInt32 value = FleTocSmrHshValStr_core(smr->msg_id);
+    SmrHshMid *entry = FleTocSmrHshFnd_core(smr->msg_id, value, &prev);
     // The one entry of a Message-ID may answer for another copy; freeing this
     // copy must not make the live one unfindable.
     if (!entry || entry->smr != smr)
@@ -188,8 +262,9 @@ void FleTocSmrHshDel(const TocSmr *smr)
     if (prev)
         prev->next = entry->next;
     else
-        SmrHshMidTbl[FleTocSmrHshBkt_core(smr->msg_id)] = entry->next;
+        SmrHshMidTbl[value % SmrHshMidTbl.buckets] = entry->next;
     std::free(entry);
+    SmrHshMidTbl.entries--;
 }
 
 void FleTocSmrHshClrAll()
@@ -201,4 +276,7 @@ void FleTocSmrHshClrAll()
             head = next;
         }
     }
+    if (SmrHshMidTbl.heads != SmrHshMidIni_core)
+        std::free(SmrHshMidTbl.heads);
+    SmrHshMidTbl = {SmrHshMidIni_core, kSmrHshMidBkt, 0};
 }

@@ -6,15 +6,27 @@
 #include "foundation/error_codes.h"
 #include "store/tables_of_contents.h"
 
+// The Message-ID hash starts with this many buckets and doubles whenever it
+// holds more entries than buckets.
 constexpr UInt32 kSmrHshMidBkt = 10243;
 
 struct SmrHshMid {
     SmrHshMid *next;
     TocSmr *smr;
+    UInt32 value;  // FleTocSmrHshVal of the Message-ID when entered
 };
 
-// The Message-ID hash's bucket heads, shared by all tables.
-extern SmrHshMid *SmrHshMidTbl[kSmrHshMidBkt];
+// The Message-ID hash's bucket heads, shared by all tables.  Indexing and
+// iterating see the current buckets; an entry lies in bucket value % buckets.
+struct SmrHshMidTab {
+    SmrHshMid **heads;
+    UInt32 buckets;
+    UInt32 entries;
+    SmrHshMid *&operator[](UInt32 bucket) { return heads[bucket]; }
+    SmrHshMid **begin() { return heads; }
+    SmrHshMid **end() { return heads + buckets; }
+};
+extern SmrHshMidTab SmrHshMidTbl;
 
 // Id hash of a table.
 TocHsh *FleTocEmtHshFnd(const Toc *toc, const TocSmr *smr);
@@ -24,6 +36,9 @@ TocHsh *FleTocEmtHshFndBid(const Toc *toc, UInt32 smrId);
 // searched again.  NULL when absent.
 TocSmr *FleTocEmtHshFndBidAll(UInt32 smrId, Boolean load);
 void FleTocEmtHshCat(Toc *toc, PavQdr *level, PavQdrEmt *element);
+// Pushes a node for an element known to have none (a summary just read), with
+// no look-up first.  0, or kErrMemory with the hash unchanged.
+SInt16 FleTocEmtHshPsh(Toc *toc, PavQdr *level, PavQdrEmt *element);
 void FleTocEmtHshDel(Toc *toc, const TocSmr *smr);
 void FleTocEmtHshSet(TocHsh *node, PavQdr *level, PavQdrEmt *element);
 // Frees every node of the table's id hash, leaving the buckets empty.
@@ -34,7 +49,8 @@ UInt32 FleTocSmrHshVal(const char *text, long length);
 void FleTocSmrHshCat(TocSmr *smr);
 TocSmr *FleTocSmrHshFndMid(const char *msgId);
 void FleTocSmrHshDel(const TocSmr *smr);
-// Empties the whole Message-ID hash (end of the store).
+// Empties the whole Message-ID hash (end of the store); its buckets go back to
+// the initial count.
 void FleTocSmrHshClrAll();
 
 // Installed by the table-of-contents files: loads the summaries of a mailbox

@@ -68,8 +68,9 @@ struct Toc {
     UInt8 hsh_changed;  // thread links or id hash changed since the last rebuild
     UInt32 selected;
     UInt32 unread;
-    UInt32 buckets;
-    TocHsh **hash;  // bucket heads; NULL when buckets is 0
+    UInt32 buckets;  // grows (doubling) as nodes are added
+    TocHsh **hash;   // bucket heads; NULL when buckets is 0
+    UInt32 nodes;    // nodes in the id hash
 };
 
 // The globals behind global_toc.
@@ -82,6 +83,8 @@ struct TocGbl {
 
 extern TocGbl *global_toc;
 
+// Initial bucket counts; a table's id hash doubles whenever it holds more nodes
+// than buckets.
 constexpr UInt32 kTocBktMbx = 1023;  // a mailbox's, JustRcvd's and Unread's buckets
 constexpr UInt32 kTocBktEntire = 10243;
 

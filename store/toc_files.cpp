@@ -242,22 +242,13 @@ SInt16 FleTocSmrRed_core(TocRed *r, TocSmr **out)
 
 // Appends a summary just read to a table's top level with its id-hash node.
 // The summary is new, so the node is pushed without the look-up for an
-// existing one that a general link makes: with a thousand buckets and a large
-// mailbox that look-up would cost more than the whole reading.
+// existing one that a general link makes.
 SInt16 FleTocSmrRedCat_core(Toc *toc, TocSmr *smr)
 {
     if (PavQdrCat(toc->tree, smr, 0) != 0)
         return kErrMemory;
     toc->count++;
-    if (!toc->hash || toc->buckets == 0)
-        return 0;
-    TocHsh *node = static_cast<TocHsh *>(std::malloc(sizeof(TocHsh)));
-    if (!node)
-        return kErrMemory;
-    TocHsh **head = &toc->hash[smr->smr_id % toc->buckets];
-    *node = TocHsh{*head, toc->tree, toc->tree->tail};
-    *head = node;
-    return 0;
+    return FleTocEmtHshPsh(toc, toc->tree, toc->tree->tail);
 }
 
 // Links a summary read from the file into its table and, for the Inbox, the

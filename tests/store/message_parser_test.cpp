@@ -347,6 +347,41 @@ TEST_F(ParserTest, IncorporationDecodesTextBodiesOnly)
     EXPECT_EQ(FleMsgIncCnv(), kErrOpenRead);
 }
 
+TEST_F(ParserTest, IncorporationTemporaryFilesHaveNoSidecar)
+{
+    Toc *inbox = Table(kMbxIdnInbox);
+    const std::string mailbox = SpoolPath() + "/Mailbox/";
+    // Each temporary file of incorporation, made anew over a leftover with a
+    // sidecar: the new file has none.
+    for (const unsigned char *name : {global_fn_tmp_inc, global_fn_tmp_ic2}) {
+        const std::string file(reinterpret_cast<const char *>(name) + 1, name[0]);
+        PavFio *old = FleMsgFioOpn(name, 1);
+        ASSERT_NE(old, nullptr);
+        ASSERT_EQ(PavFioCls(old), noErr);
+        ASSERT_TRUE(PathExists(mailbox + "._" + file)) << file;  // a message file carries its type
+        PavFio *fresh = FleMsgFioNew(name);
+        ASSERT_NE(fresh, nullptr) << file;
+        EXPECT_TRUE(PathExists(mailbox + file));
+        EXPECT_FALSE(PathExists(mailbox + "._" + file)) << file;
+        ASSERT_EQ(PavFioCls(fresh), noErr);
+        ASSERT_EQ(FleMsgIncTmpDel(name), noErr);
+    }
+    // A whole incorporation (base64, so through both files) leaves no sidecar
+    // of them behind and files the message.
+    PavFio *tmp = FleMsgIncTmpBgn(global_fn_tmp_inc);
+    ASSERT_NE(tmp, nullptr);
+    EXPECT_FALSE(PathExists(mailbox + "._Inc.tmp"));
+    const std::string message = "Subject: s\r\nContent-Transfer-Encoding: base64\r\n\r\nYWJj\r\n";
+    UInt32 len = UInt32(message.size());
+    ASSERT_EQ(PavFioWrt(tmp, &len, message.data()), noErr);
+    ASSERT_EQ(FleMsgIncTmpEnd(tmp, 0), 0);
+    EXPECT_FALSE(PathExists(mailbox + "._Inc.tmp"));
+    ASSERT_EQ(FleMsgIncCnv(), 0);
+    for (const char *gone : {"Inc.tmp", "._Inc.tmp", "Ic2.tmp", "._Ic2.tmp"})
+        EXPECT_FALSE(PathExists(mailbox + gone)) << gone;
+    ASSERT_EQ(Summaries(inbox).size(), 1u);
+}
+
 }  // namespace
 
 namespace {

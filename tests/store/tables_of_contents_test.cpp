@@ -1,9 +1,11 @@
 // Tables of contents: the id hash and the Message-ID hash, the linking of
 // summaries into Entire, JustRcvd and Unread, freeing without a pointer left
 // behind, node rows, counts, look-ups and labels.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "store/general_state.h"
 #include "store/mailboxes.h"
@@ -517,4 +519,93 @@ TEST(TocLabels, CommandsAndMenuItems)
     EXPECT_EQ(FleTocSmrLblGetCur(nullptr, &m), 2u);
     EXPECT_EQ(FleTocSmrLblGetCur(nullptr, nullptr), 0u);
     EXPECT_EQ(FleTocSmrLblGetMnu(&s, &m), 6);
+}
+
+// The ids of a bucket's chain, head first.
+std::vector<UInt32> Chain(const Toc *toc, UInt32 bucket)
+{
+    std::vector<UInt32> ids;
+    for (const TocHsh *node = toc->hash[bucket]; node; node = node->next)
+        ids.push_back(static_cast<const TocSmr *>(node->element->data)->smr_id);
+    return ids;
+}
+
+TEST_F(TocTest, RehashingKeepsEachChainInOrder)
+{
+    Toc *toc = FleTocNew(4);
+    ASSERT_NE(toc, nullptr);
+    std::vector<TocSmr *> made;
+    const auto add = [&](std::initializer_list<UInt32> ids) {
+        for (UInt32 id : ids) {
+            made.push_back(Summary(nullptr, 0, id));
+            ASSERT_EQ(FleTocSmrLnk(toc, made.back(), 0), 0);
+        }
+    };
+    add({1, 9, 17, 2});
+    EXPECT_EQ(toc->buckets, 4u);  // four nodes in four buckets: no growth yet
+    EXPECT_EQ(Chain(toc, 1), (std::vector<UInt32>{17, 9, 1}));
+    add({3});
+    EXPECT_EQ(toc->buckets, 8u);
+    EXPECT_EQ(Chain(toc, 1), (std::vector<UInt32>{17, 9, 1}));
+    add({4, 5, 6, 7});
+    EXPECT_EQ(toc->buckets, 16u);
+    EXPECT_EQ(Chain(toc, 1), (std::vector<UInt32>{17, 1}));
+    EXPECT_EQ(Chain(toc, 9), (std::vector<UInt32>{9}));
+    EXPECT_EQ(toc->nodes, 9u);
+    FleTocSmrFreAll(toc, 1);
+    for (TocSmr *smr : made)
+        FleTocSmrFre(smr);
+}
+
+TEST_F(TocTest, HashesGrowWithTheirTables)
+{
+    constexpr int kMany = 20000;
+    std::vector<TocSmr *> all;
+    for (int i = 0; i < kMany; i++) {
+        TocSmr *smr = Summary(("many" + std::to_string(i) + "@x").c_str(), 0, UInt32(100000 + i));
+        ASSERT_EQ(FleTocSmrLnkAll(inbox_, smr, 0), 0);
+        all.push_back(smr);
+    }
+    const auto longest = [](auto *const *heads, UInt32 buckets) {
+        size_t worst = 0;
+        for (UInt32 b = 0; b < buckets; b++) {
+            size_t n = 0;
+            for (auto *e = heads[b]; e; e = e->next)
+                n++;
+            worst = std::max(worst, n);
+        }
+        return worst;
+    };
+    for (Toc *t : {inbox_, global_toc->entire}) {
+        EXPECT_EQ(t->nodes, UInt32(kMany));
+        EXPECT_GE(t->buckets, t->nodes);  // load factor at most one
+        EXPECT_GT(t->buckets, kTocBktEntire);
+        EXPECT_LE(longest(t->hash, t->buckets), 1u);  // the ids run in sequence
+    }
+    EXPECT_EQ(SmrHshMidTbl.entries, UInt32(kMany));
+    EXPECT_GE(SmrHshMidTbl.buckets, SmrHshMidTbl.entries);
+    EXPECT_GT(SmrHshMidTbl.buckets, kSmrHshMidBkt);
+    // The Message-ID hash value mixes few bits, so its chains are less even.
+    EXPECT_LE(longest(SmrHshMidTbl.heads, SmrHshMidTbl.buckets), 64u);
+    // Removing half leaves the other half findable, and only it.
+    for (int i = 0; i < kMany; i += 2)
+        FleTocSmrDelAll(all[size_t(i)]);
+    for (int i = 0; i < kMany; i++) {
+        const std::string mid = "many" + std::to_string(i) + "@x";
+        const bool kept = i % 2 == 1;
+        ASSERT_EQ(FleTocSmrHshFndMid(mid.c_str()), kept ? all[size_t(i)] : nullptr) << i;
+        for (Toc *t : {inbox_, global_toc->entire}) {
+            TocHsh *node = FleTocEmtHshFndBid(t, UInt32(100000 + i));
+            ASSERT_EQ(node != nullptr, kept) << i;
+            if (kept) {
+                ASSERT_EQ(node->element->data, all[size_t(i)]) << i;
+            }
+        }
+    }
+    EXPECT_EQ(inbox_->nodes, UInt32(kMany / 2));
+    EXPECT_EQ(SmrHshMidTbl.entries, UInt32(kMany / 2));
+    // The end of the store gives the Message-ID hash its first buckets back.
+    FleTocGblFre();
+    EXPECT_EQ(SmrHshMidTbl.buckets, kSmrHshMidBkt);
+    EXPECT_EQ(SmrHshMidTbl.entries, 0u);
 }

@@ -1,0 +1,133 @@
+// One mailbox at 10,000, 100,000 and 300,000 generated messages: each message
+// incorporated as the receive job does it (through "Inc.tmp"), then the
+// table saved, unloaded and loaded again, and rebuilt from the message file.
+// Each phase reports its seconds and its microseconds per message, so that a
+// cost growing with the mailbox shows as a rising per-message figure; peak_mb
+// is the process's peak resident size so far.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <random>
+#include <string>
+
+#include <sys/resource.h>
+
+#include "bench/common/bench_store.h"
+#include "bench/common/bench_tools.h"
+#include "store/general_state.h"
+#include "store/incorporation.h"
+#include "store/mailboxes.h"
+#include "store/message_files.h"
+#include "store/message_parser.h"
+#include "store/tables_of_contents.h"
+#include "store/toc_files.h"
+#include "store/toc_loading.h"
+#include "store/toc_lookups.h"
+
+namespace {
+
+std::string Message(std::mt19937 &rng, size_t i)
+{
+    char header[512];
+    const int n =
+        std::snprintf(header, sizeof header,
+                      "Received: from relay%zu.example.org by mx.example.org; Mon, 14 Dec 2026 18:00:00 +0000\r\n"
+                      "From: Sender %zu <sender%zu@example.org>\r\nTo: list@example.org\r\n"
+                      "Subject: message number %zu about the store\r\n"
+                      "Message-ID: <%zu.scale@example.org>\r\nDate: Mon, 14 Dec 2026 18:%02zu:00 +0900\r\n"
+                      "Content-Type: text/plain; charset=us-ascii\r\n\r\n",
+                      i % 13, i % 97, i % 97, i, i, i % 60);
+    std::string text(header, size_t(n));
+    bench_store::AppendBody(rng, 300 + rng() % 1200, &text);
+    return text;
+}
+
+bool Incorporate(const std::string &message)
+{
+    PavFio *tmp = FleMsgIncTmpBgn(global_fn_tmp_inc);
+    if (!tmp)
+        return false;
+    UInt32 n = UInt32(message.size());
+    const OSErr written = PavFioWrt(tmp, &n, message.data());
+    if (FleMsgIncTmpEnd(tmp, 0) != 0 || written != noErr)
+        return false;
+    return FleMsgIncCnv() == 0;
+}
+
+double PeakMegabytes()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_maxrss) / 1024.0;
+}
+
+void Report(benchmark::State &state, const char *phase, double seconds, size_t messages)
+{
+    state.counters[std::string(phase) + "_s"] = seconds;
+    state.counters[std::string(phase) + "_us_per_msg"] = seconds * 1e6 / double(messages);
+}
+
+void BM_StoreScale(benchmark::State &state)
+{
+    const size_t messages = size_t(state.range(0));
+    for (auto _ : state) {
+        bench_store::OpenStore("scale-config");
+        Mbx *inbox = FleMbxFndBid(kMbxIdnInbox, nullptr, nullptr);
+        if (!inbox || FleTocFioRed(inbox, nullptr, 1, 0) != 0 || !FleTocFndBid(inbox)) {
+            state.SkipWithError("no Inbox table");
+            bench_store::CloseStore();
+            return;
+        }
+        std::mt19937 rng(7);
+        double start = bench_tools::Now();
+        for (size_t i = 0; i < messages; i++) {
+            if (!Incorporate(Message(rng, i))) {
+                state.SkipWithError("incorporation failed");
+                break;
+            }
+        }
+        const double incorporate = bench_tools::Now() - start;
+        Toc *toc = FleTocFndBid(inbox);
+        start = bench_tools::Now();
+        const SInt16 saved = FleTocFioWrt(toc);
+        const double save = bench_tools::Now() - start;
+        FleTocMemUnl(inbox);
+        start = bench_tools::Now();
+        const SInt16 loaded = FleTocMemLod(inbox, 1);
+        const double load = bench_tools::Now() - start;
+        const double peak = PeakMegabytes();
+        toc = FleTocFndBid(inbox);
+        if (saved != 0 || loaded != 0 || !toc || toc->count != messages)
+            state.SkipWithError("save or load lost messages");
+        Toc *rebuilt = FleTocNew(kTocBktMbx);
+        rebuilt->mbx = inbox;
+        start = bench_tools::Now();
+        const SInt16 built = FleMsgBldToc(rebuilt);
+        const double rebuild = bench_tools::Now() - start;
+        if (built != 0 || rebuilt->count != messages)
+            state.SkipWithError("the rebuild missed messages");
+        for (PavQdrEmt *e = rebuilt->tree ? rebuilt->tree->head : nullptr; e; e = e->next)
+            FleTocSmrFre(static_cast<TocSmr *>(e->data));
+        FleTocSmrFreAll(rebuilt, 1);
+        state.SetIterationTime(incorporate + save + load + rebuild);
+        Report(state, "incorporate", incorporate, messages);
+        Report(state, "save", save, messages);
+        Report(state, "load", load, messages);
+        Report(state, "rebuild", rebuild, messages);
+        state.counters["peak_mb"] = peak;
+        FleMsgParFre();
+        bench_store::CloseStore();
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_StoreScale)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(300000)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
