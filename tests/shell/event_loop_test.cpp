@@ -9,6 +9,7 @@
 
 #include "shell/event_dispatch.h"
 #include "shell/global_records.h"
+#include "shell/progress_window.h"
 #include "shell/window_base.h"
 #include "shell/window_stand_ins.h"
 #include "tests/platform/events/host_script.h"
@@ -226,6 +227,27 @@ TEST_F(EventLoop, LoopEndsWhenQuittingIsComplete)
     EXPECT_FALSE(EvtLopOne());
     EvtQutClr();
     EXPECT_TRUE(EvtLopOne());
+}
+
+// While a job's progress window is open the loop sleeps 0 ticks and does not
+// end on quitting; the window is told to cancel at its next idle and the
+// loop ends once it has closed.
+TEST_F(EventLoop, QuittingWaitsForTheProgressWindow)
+{
+    WindowRef job = WinPgsNew(kPgsModSnd, kPgsLayStd, 0);
+    ASSERT_NE(job, nullptr);
+    EXPECT_EQ(EvtLopSlp(), 0u);
+    global_gen->in_background = 1;
+    EXPECT_EQ(EvtLopSlp(), 0u) << "a running job wins over the background";
+    global_gen->in_background = 0;
+    EvtQutSet(false);
+    EXPECT_FALSE(WinPgsCanGet(job));
+    EXPECT_TRUE(EvtLopOne()) << "the job window keeps the loop going";
+    EvtNul();
+    EXPECT_TRUE(WinPgsCanGet(job)) << "cancelled at its idle";
+    EXPECT_TRUE(EvtLopOne());
+    WinPgsCls(job);
+    EXPECT_FALSE(EvtLopOne());
 }
 
 }  // namespace
