@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "platform/controls/controls.h"
 #include "shell/event_dispatch.h"
 #include "shell/global_records.h"
 #include "shell/progress_window.h"
@@ -248,6 +249,32 @@ TEST_F(EventLoop, QuittingWaitsForTheProgressWindow)
     EXPECT_TRUE(EvtLopOne());
     WinPgsCls(job);
     EXPECT_FALSE(EvtLopOne());
+}
+
+int arrowSteps = 0;
+void CountArrow(ControlRef, ControlPartCode) { arrowSteps++; }
+
+// Without a wheel slot one wheel event is one arrow step of the list's
+// vertical bar, whatever its size, and the part is kept for the list view.
+TEST_F(EventLoop, WheelStepsOneRowAndKeepsThePart)
+{
+    WindowRef w = Window("Wheel");
+    ASSERT_NE(w, nullptr);
+    WinRfc *rfc = WinRfcGet(w);
+    Rect bar{0, 485, 300, 500};
+    rfc->lst.vScroll = NewControl(w, &bar, nullptr, true, 0, 0, 100, kControlScrollBarProc, 0);
+    ASSERT_NE(rfc->lst.vScroll, nullptr);
+    SetControlAction(rfc->lst.vScroll, CountArrow);
+    Pump();
+    arrowSteps = 0;
+    hs::wheel(Inside(w, 0, 0), 7);
+    Pump();
+    EXPECT_EQ(arrowSteps, 1);
+    EXPECT_EQ(global_win->scl_part, kControlDownButtonPart) << "turned towards the user: down";
+    hs::wheel(Inside(w, 0, 0), -1);
+    Pump();
+    EXPECT_EQ(arrowSteps, 2);
+    EXPECT_EQ(global_win->scl_part, kControlUpButtonPart);
 }
 
 }  // namespace
