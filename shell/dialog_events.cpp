@@ -40,3 +40,27 @@ Boolean EvtDlgRet(const EventRecord *event)
     default: return false;
     }
 }
+
+Boolean EvtDlg(const EventRecord *event)
+{
+    if (!event)
+        return false;
+    if (event->what == keyDown) {
+        if (event->modifiers & cmdKey) {
+            const UInt8 ch = UInt8(event->message & charCodeMask);
+            switch (ch) {
+            case 'C':
+            case 'V':
+            case 'X':
+            case 'c':
+            case 'v':
+            case 'x': EvtDlgDoo(event); return true;
+            default: return false;
+            }
+        }
+        if (EvtDlgRet(event))
+            return true;
+    }
+    EvtDlgDoo(event);
+    return true;
+}

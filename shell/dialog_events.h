@@ -4,6 +4,10 @@
 
 #include "platform/dialogs/dialogs.h"
 
+// Routes an event that belongs to a dialog; true when handled.  Command-C,
+// -V and -X go to the dialog, other Command keys are left to the menus; a
+// plain key goes to the dialog's key handler first.
+Boolean EvtDlg(const EventRecord *event);
 // Lets the Dialog Manager handle the event; an item hit goes to the hit
 // handler of the dialog's kind (information dialogs, accounts, preferences,
 // mailbox properties).

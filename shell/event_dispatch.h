@@ -1,20 +1,50 @@
-// Dispatching events that no dialog took, and the pending-quit flag.
+// Dispatching the events that no dialog took, and the pending-quit flag.
 //
-// This is the part of the event loop that the file dialogs need while they
-// are up: update and activate events of the program's windows go to the
-// windows' handler slots.  The event loop completes the dispatch (mouse,
-// keys, menus, high-level events) around it.
+// Events reach the program's windows only through the handler slots of their
+// records, and only windows whose kind has the 0x100 bit and whose record is
+// full (not bare) have slots.  Foreign windows are left alone, except that a
+// click in one brings it to the front.
 #pragma once
 
 #include "platform/events/events.h"
+#include "platform/windows/windows.h"
+#include "shell/window_base.h"
 
-// An update event: BeginUpdate, the window's update slot, EndUpdate.  An
-// activate event: the window's activate slot.  Other kinds are not handled
-// here yet (false).  True when the event was handled.
+// The record of one of our windows that carries handler slots; NULL for a
+// foreign window, a dialog's bare record or no window.
+WinRfc *EvtRfc(WindowRef window);
+
+// One event by its kind: mouse-down, key-down and auto-key, update, activate,
+// disk-inserted (nothing), operating-system and high-level events; the other
+// kinds are ignored.  True when the kind is one the program handles.
 bool EvtSel(EventRecord *event);
+// A mouse-down, by the part of the window (or the menu bar) under it.
+void EvtMse(const EventRecord *event);
+// A key-down or auto-key: function keys, then Command chords through the
+// menus, then the front window's key slot.
+void EvtKey(const EventRecord *event);
+// An update of one of our windows through its update slot.
+void EvtUdt(WindowRef window);
+// An activate event; the cursor is marked for recomputation.
+void EvtAct(const EventRecord *event);
+// The activate slot, then a direct redraw through the update slot.
+void EvtActWin(WindowRef window, bool active);
+// Suspend, resume and mouse-moved; `front` is the front non-floating window.
+void EvtOse(const EventRecord *event, WindowRef front);
 
-// The quit flag: set when a quit was asked for and is under way, cleared when
-// a save question is cancelled.
-void EvtQutSet();
+// Whether the last content-region mouse-down was a double click: within the
+// double-click time of the one before and at most 4 pixels away from it,
+// each way.
+bool EvtMseDbl();
+
+// The quit flag, clear at launch.  `EvtQutSet` sets it; unless `noClose`,
+// it then closes every compose window through its close slot, front to
+// back, and stops as soon as one of them clears the flag again (its save
+// question was cancelled).  `noClose` is the fatal form: nothing more is
+// asked or saved.  A quit from the host (close box of the session, logout)
+// is EvtQutSet(false), like the Quit command.
+void EvtQutSet(bool noClose);
 void EvtQutClr();
 bool EvtQutIss();
+// Whether the flag was set in its fatal (no-close) form.
+bool EvtQutIssFtl();

@@ -8,6 +8,7 @@
 #include "platform/events/events.h"
 #include "platform/quickdraw/quickdraw.h"
 #include "platform/services/services.h"
+#include "shell/event_dispatch.h"
 #include "shell/cursor_region.h"
 #include "shell/window_base.h"
 #include "shell/window_globals.h"
@@ -88,7 +89,7 @@ void DlgInfStp_core(ConstStr255Param param)
     dlg_inf_rpt.shown = 1;
     if (StopAlert(kDlgInfAlrStp, nullptr) == -1) {
         dlg_inf_rpt.shown = 0;
-        WinBasQutSetFtl();
+        EvtQutSet(true);
     }
 }
 
@@ -102,7 +103,7 @@ void DlgInfDlg_core(UInt32 kind, SInt16 code, ConstStr255Param param)
         rfc ? WinNewDlg(kind == kDlgInfKndNte ? kDlgInfDlgNte : kDlgInfDlgCau, kFirstWindowOfClass, rfc) : nullptr;
     if (!dialog) {
         std::free(rfc);
-        WinBasQutSetFtl();
+        EvtQutSet(true);
         return;
     }
     WindowRef window = GetDialogWindow(dialog);
@@ -152,10 +153,10 @@ void DlgInfShw(UInt32 kind, SInt16 code, ConstStr255Param param)
 
     DlgInfClsAll();
 
-    if (WinBasQutIss()) {
+    if (EvtQutIss()) {
         // A save that fails while the program quits would otherwise be lost
         // without a word: show it, modally, with the file's name.
-        if (!WinBasQutGet().fatal && DlgInfIssSav_core(code)) {
+        if (!EvtQutIssFtl() && DlgInfIssSav_core(code)) {
             if (!param && DlgInfPrmGet()[0] != 0)
                 param = DlgInfPrmGet();
             Str255 shown;

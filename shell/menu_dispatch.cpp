@@ -6,6 +6,7 @@
 #include "platform/system/date_time.h"
 #include "shell/dialog_events.h"
 #include "shell/dialog_stand_ins.h"
+#include "shell/event_dispatch.h"
 #include "shell/finder_events.h"
 #include "shell/home_page.h"
 #include "shell/job_stand_ins.h"
@@ -71,7 +72,7 @@ bool MnuSelCmdSel_core(MnuCmdId command, URefCon ref, Boolean *result)
         WinBasPrf().net_pause = WinBasPrf().net_pause ? 0 : 1;
         FleAcoIvlInt(true);
         return true;
-    case Q(0): WinBasQutGet().pending = true; return true;
+    case Q(0): EvtQutSet(false); return true;
     case Q(1): WinMbxMnuSelNew(WinMbxFnd(true)); return true;
     case Q(2): WinSigMnuFleNew(WinSigFnd(true), nullptr); return true;
     case Q(3): WinFilMnuFleNew(WinFilFnd(true)); return true;

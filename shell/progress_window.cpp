@@ -9,6 +9,7 @@
 #include "platform/services/services.h"
 #include "platform/system/system.h"
 #include "shell/abort_key.h"
+#include "shell/event_dispatch.h"
 #include "shell/information_dialogs.h"
 #include "shell/window_globals.h"
 #include "shell/window_positions.h"
@@ -397,7 +398,7 @@ void WinPgsIdl(WindowRef window)
     if (p->redraw)
         WinPgsUpd(window);
     SetPort(saved);
-    if (WinBasQutIss())
+    if (EvtQutIss())
         WinPgsCanSet(window);
 }
 

@@ -7,6 +7,7 @@
 #include "platform/events/events.h"
 #include "platform/quickdraw/quickdraw.h"
 #include "platform/system/system.h"
+#include "shell/event_loop.h"
 #include "shell/scrolling.h"
 #include "shell/window_globals.h"
 #include "shell/window_positions.h"
@@ -16,33 +17,6 @@
 namespace {
 
 bool WinIssFul_core(const WinRfc *rfc) { return rfc && rfc->bare == 0; }
-
-// The wheel: the window's wheel slot, else one arrow step of its vertical
-// list scroll bar; not handled without either.
-OSStatus WinWhl_core(EventHandlerCallRef, EventRef event, void *userData)
-{
-    WindowRef window = static_cast<WindowRef>(userData);
-    WinRfc *rfc = WinRfcGet(window);
-    if (!WinIssFul_core(rfc))
-        return eventNotHandledErr;
-    EventMouseWheelAxis axis = 0;
-    SInt32 delta = 0;
-    GetEventParameter(event, kEventParamMouseWheelAxis, typeMouseWheelAxis, nullptr, sizeof axis, nullptr, &axis);
-    GetEventParameter(event, kEventParamMouseWheelDelta, typeSInt32, nullptr, sizeof delta, nullptr, &delta);
-    if (rfc->wheel)
-        return rfc->wheel(window, axis, delta);
-    ControlRef bar = rfc->lst.vScroll;
-    if (!bar || axis != kEventMouseWheelAxisY || delta == 0)
-        return eventNotHandledErr;
-    InvokeControlActionUPP(bar, delta > 0 ? kControlUpButtonPart : kControlDownButtonPart, GetControlAction(bar));
-    return noErr;
-}
-
-void WinWhlIns_core(WindowRef window)
-{
-    static const EventTypeSpec spec{kEventClassMouse, kEventMouseWheelMoved};
-    InstallEventHandler(GetWindowEventTarget(window), WinWhl_core, 1, &spec, window, nullptr);
-}
 
 // The header height above the first row (list part).
 SInt16 WinHdrHgt_core(const WinRfc *rfc) { return WinIssFul_core(rfc) ? SInt16(rfc->lst.headHeight) : 0; }
@@ -96,7 +70,7 @@ WindowRef WinNewWin(const Rect *bounds, ConstStr255Param title, SInt16 procID, W
         return nullptr;
     WindowRef window = NewCWindow(nullptr, bounds, title, false, procID, behind, closeBox, record);
     if (window)
-        WinWhlIns_core(window);
+        EvtCbnWinInt(window);
     return window;
 }
 
@@ -107,7 +81,7 @@ DialogRef WinNewDlg(SInt16 dialogID, WindowRef behind, void *record)
         return nullptr;
     WindowRef window = GetDialogWindow(dialog);
     SetWRefCon(window, record);
-    WinWhlIns_core(window);
+    EvtCbnWinInt(window);
     return dialog;
 }
 

@@ -34,8 +34,6 @@ WinGbl &WinBasWinDef_core()
     return win;
 }
 
-WinBasQut win_bas_qut;
-
 }  // namespace
 
 WinGbl &WinBasWin() { return global_win ? *global_win : WinBasWinDef_core(); }
@@ -83,14 +81,4 @@ void WinBasStrGet(Str255 out, SInt16 listId, SInt16 index)
     StrGetIdx(out, listId, index);
     if (out[0] == 0 && WinBasGen().lng_base != 0)
         GetIndString(out, listId, index);
-}
-
-WinBasQut &WinBasQutGet() { return win_bas_qut; }
-
-bool WinBasQutIss() { return win_bas_qut.pending; }
-
-void WinBasQutSetFtl()
-{
-    win_bas_qut.pending = true;
-    win_bas_qut.fatal = true;
 }

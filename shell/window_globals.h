@@ -30,15 +30,15 @@ void WinBasMnuAdj();
 // list's item when the language's list lacks it.
 void WinBasStrGet(Str255 out, SInt16 listId, SInt16 index);
 
-// Quitting: whether it has begun, its fatal form (nothing more is saved or
-// asked; the loop ends), and the request itself.
+// Quitting moved to the event loop (shell/event_dispatch.h: EvtQutSet,
+// EvtQutClr, EvtQutIss).  These two still serve the transfer layer, which
+// reads and sets the same flag through them.
 struct WinBasQut {
     bool pending = false;
     bool fatal = false;
 };
 WinBasQut &WinBasQutGet();
 bool WinBasQutIss();
-void WinBasQutSetFtl();
 
 // The sum of the remote-mailbox window's four column widths, from that
 // window's constant table (its default place is made from it).

@@ -1,6 +1,7 @@
 // The reporter: every code shows its message from the alert texts in the
 // right form (note, caution or stop alert) with its parameter; one note or
 // caution at a time; the beep, background and quitting rules.
+#include "shell/event_dispatch.h"
 #include "shell/information_dialogs.h"
 
 #include <gtest/gtest.h>
@@ -230,7 +231,7 @@ TEST_F(InformationDialogs, QuittingDropsReportsButShowsSaveFailures)
 {
     DlgInfNew(kDlgInfKndCau, kErrConnect, nullptr);
     ASSERT_NE(Open(kWinKndCau), nullptr);
-    WinBasQutGet().pending = true;
+    EvtQutSet(false);
     DlgInfNew(kDlgInfKndCau, kErrPeerClosed, nullptr);
     EXPECT_EQ(Open(kWinKndCau), nullptr) << "the open dialog is still closed";
     EXPECT_EQ(DlgInfRptGet()->shown, 0);
@@ -314,8 +315,8 @@ TEST_F(InformationDialogs, ADialogThatCannotBeMadeEndsTheProgram)
     DlgInfNew(kDlgInfKndCau, kErrWrite, nullptr);
     EXPECT_EQ(WinFnd(kWinKndCau), nullptr);
     EXPECT_EQ(DlgInfRptGet()->shown, 0);
-    EXPECT_TRUE(WinBasQutGet().pending);
-    EXPECT_TRUE(WinBasQutGet().fatal);
+    EXPECT_TRUE(EvtQutIss());
+    EXPECT_TRUE(EvtQutIssFtl());
     RemoveResource(bad);
     DisposeHandle(bad);
     CloseResFile(ref);

@@ -15,6 +15,7 @@
 #include "platform/system/bits.h"
 #include "shell/dialog_events.h"
 #include "shell/dialog_stand_ins.h"
+#include "shell/event_dispatch.h"
 #include "shell/global_records.h"
 #include "shell/job_stand_ins.h"
 #include "shell/list_menus.h"
@@ -140,7 +141,7 @@ TEST_F(MenuDispatch, EveryStaticRowByMouseAndByShortcut)
             const UInt8 pause = WinBasPrf().net_pause;
             UInt8 bitsB[4];
             std::memcpy(bitsB, WinBasPrf().bits_b, 4);
-            WinBasQutGet() = WinBasQut{};
+            EvtQutClr();
             const SInt16 item = aqua ? e.itemAqa : e.item;
             long result = 0;
             if (how == 0) {
@@ -189,7 +190,7 @@ TEST_F(MenuDispatch, EveryStaticRowByMouseAndByShortcut)
                 {kMnuCmdPrf, [&] { return frontKind() == kWinKndPrf; }},
                 {kMnuCmdAco, [&] { return frontKind() == kWinKndAco; }},
                 {kMnuCmdPau, [&] { return WinBasPrf().net_pause != pause; }},
-                {Q(0), [&] { return WinBasQutIss(); }},
+                {Q(0), [&] { return EvtQutIss(); }},
                 {Q(1), [&] { return frontKind() == kWinKndMbx; }},
                 {Q(2), [&] { return frontKind() == kWinKndSig; }},
                 {Q(3), [&] { return frontKind() == kWinKndFil; }},

@@ -387,7 +387,7 @@ TEST_F(NavigationDialogs, SaveChangesQuestion)
     };
     for (Case c : {Case{false, kVK_Return, 0x0D, 1, 1}, Case{true, kVK_Escape, 0x1B, 0, 0}}) {
         if (c.quitting)
-            EvtQutSet();
+            EvtQutSet(false);
         else
             EvtQutClr();
         std::string texts;

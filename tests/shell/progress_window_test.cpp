@@ -2,6 +2,7 @@
 // which appears after its delay at its cascaded home; Stop, Command-period
 // and quitting cancel the job; the job's own ending closes the window, even
 // while its Stop button is held.
+#include "shell/event_dispatch.h"
 #include "shell/progress_window.h"
 
 #include <gtest/gtest.h>
@@ -177,7 +178,7 @@ TEST_F(ProgressWindow, StopCommandPeriodAndQuittingCancel)
         switch (way) {
         case Way::stop: hs::click(Global(job.window, p->stop)); break;
         case Way::commandPeriod: hs::key(0x2F, '.', kHostCmdKey); break;
-        case Way::quit: WinBasQutGet().pending = true; break;
+        case Way::quit: EvtQutSet(false); break;
         }
         RunUntil(job);
         EXPECT_TRUE(job.finished);

@@ -9,6 +9,7 @@
 #include "platform/quickdraw/patterns.h"
 #include "platform/quickdraw/ports.h"
 #include "platform/quickdraw/regions.h"
+#include "shell/event_dispatch.h"
 #include "store/preferences.h"
 
 namespace {
@@ -91,6 +92,7 @@ SInt16 ShellGblOnce()
 
 void ShellGblReset()
 {
+    EvtQutClr();
     if (!made.taken)
         return;
     // What a test made into the window record goes with it.

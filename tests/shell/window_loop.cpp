@@ -9,6 +9,7 @@
 #include "platform/host/host.h"
 #include "platform/quickdraw/quickdraw.h"
 #include "platform/threads/threads.h"
+#include "shell/event_dispatch.h"
 #include "shell/information_dialogs.h"
 #include "shell/progress_window.h"
 #include "shell/window_globals.h"
@@ -57,7 +58,7 @@ void fresh()
 {
     host_script::fresh();
     ASSERT_EQ(ShellGblOnce(), 0);
-    WinBasQutGet() = WinBasQut{};
+    EvtQutClr();
     global_gen->mnu_adjust = 0;
     WinPosRst();
     DlgInfRptClr();
@@ -84,7 +85,7 @@ void clear()
         w = next;
     }
     WMResetForTesting();
-    WinBasQutGet() = WinBasQut{};
+    EvtQutClr();
     ShellGblReset();
 }
 

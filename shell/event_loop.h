@@ -1,0 +1,22 @@
+// The program's main event loop and what runs at null events.
+#pragma once
+
+#include "platform/events/events.h"
+#include "platform/windows/windows.h"
+
+// Runs until quitting is complete: the quit flag is set and no progress
+// window and no remote-mailbox window is left open.
+void EvtLop();
+// One pass of the loop: false, taking no event, when quitting is complete.
+bool EvtLopOne();
+// The ticks WaitNextEvent may sleep: 0 while a background job runs, 255 in
+// the background, else 2.
+UInt32 EvtLopSlp();
+// A null event: the threads get a turn, the menus are recomputed when asked,
+// every window's idle handler runs (front to back, the next window taken
+// before each runs), then the screen watch.
+void EvtNul();
+// Installs the mouse-wheel handler on a window.  The window's wheel slot
+// gets the wheel first; without one, a list's vertical scroll bar takes one
+// arrow step; otherwise (and always for a bare record) the system handles it.
+void EvtCbnWinInt(WindowRef window);
