@@ -33,7 +33,7 @@ void CmdTepEdt(const FSSpec *tpl, UInt16 mode);
 struct CmdCal {
     std::string name;
     SInt32 mode = 0;            // mode or kind
-    std::uintptr_t object = 0;  // account, file specification or mailbox
+    std::uintptr_t object = 0;  // account, FSSpec or mailbox
     std::string text;           // address
 };
 // The calls recorded since the last clear, oldest first.

@@ -26,7 +26,7 @@ protected:
         global_icf->hlp_web = FOUR_CHAR_CODE("WWWb");
         global_icf->hlp_edt = FOUR_CHAR_CODE("ttxt");
     }
-    // Exports the object; its specification (name empty when no file).
+    // Exports the object; its FSSpec (name empty when no file).
     FSSpec Export(WEObjectReference obj, UInt8 toDesktop)
     {
         FSSpec spec{};

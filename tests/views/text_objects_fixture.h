@@ -46,7 +46,7 @@ protected:
     std::string Temporary() const;
     std::string Desktop() const { return desk.root + "/Desktop"; }
     std::string TrashFiles() const { return desk.root + "/data/Trash/files"; }
-    // The path of a file specification.
+    // The path an FSSpec names.
     static std::string PathOf(const FSSpec &spec);
     // The files in a folder (sidecars left out), sorted.
     static std::vector<std::string> Files(const std::string &folder);
