@@ -1,0 +1,106 @@
+#include "shell/modal_dialogs.h"
+
+#include "shell/cursor_region.h"
+#include "shell/window_base.h"
+#include "shell/window_globals.h"
+
+namespace {
+
+DlgShnPrc dlg_shn_prc;
+SInt16 dlg_shn_alr;  // the alert the filter still has to report, 0 when none
+
+}  // namespace
+
+SInt16 DlgRscId(SInt16 id) { return SInt16(id + WinBasGen().lng_base); }
+
+void DlgShnSet(DlgShnPrc proc) { dlg_shn_prc = std::move(proc); }
+
+void DlgShnAlr(SInt16 id) { dlg_shn_alr = id; }
+
+Boolean DlgShnFlt(DialogRef dialog, EventRecord *, DialogItemIndex *)
+{
+    if (dlg_shn_alr != 0) {
+        const SInt16 id = dlg_shn_alr;
+        dlg_shn_alr = 0;
+        if (dlg_shn_prc)
+            dlg_shn_prc(dialog, id);
+    }
+    return false;
+}
+
+bool DlgMdlNew(DlgMdl *m, SInt16 id)
+{
+    GetPort(&m->saved);
+    m->id = id;
+    CsrSetAlt(0);
+    m->dialog = WinNewDlg(DlgRscId(id), reinterpret_cast<WindowRef>(-1), nullptr);
+    if (!m->dialog) {
+        SetPort(m->saved);
+        return false;
+    }
+    SetPortDialogPort(m->dialog);
+    SetDialogDefaultItem(m->dialog, kStdOkItemIndex);
+    SetDialogCancelItem(m->dialog, kStdCancelItemIndex);
+    return true;
+}
+
+DialogItemIndex DlgMdlRun(DlgMdl *m, const std::function<void(DialogItemIndex)> &other)
+{
+    WindowRef window = GetDialogWindow(m->dialog);
+    AutoSizeDialog(m->dialog);
+    ShowWindow(window);
+    SelectWindow(window);
+    DrawDialog(m->dialog);
+    if (dlg_shn_prc)
+        dlg_shn_prc(m->dialog, m->id);
+    DialogItemIndex item = 0;
+    for (;;) {
+        ModalDialog(nullptr, &item);
+        if (item == kStdOkItemIndex || item == kStdCancelItemIndex)
+            return item;
+        // The headless host answers 0 (or the cancel item) when no one is
+        // left to answer; take that as Cancel so that nothing waits forever.
+        if (item == 0)
+            return kStdCancelItemIndex;
+        if (other)
+            other(item);
+    }
+}
+
+void DlgMdlCls(DlgMdl *m)
+{
+    if (!m->dialog)
+        return;
+    ClearKeyboardFocus(GetDialogWindow(m->dialog));
+    WinClsDlg(m->dialog);
+    m->dialog = nullptr;
+    SetPort(m->saved);
+}
+
+ControlRef DlgItmCtl(DialogRef dialog, DialogItemIndex item)
+{
+    ControlRef control = nullptr;
+    GetDialogItemAsControl(dialog, item, &control);
+    return control;
+}
+
+void DlgItmTxtSet(DialogRef dialog, DialogItemIndex item, ConstStr255Param text)
+{
+    DialogItemType type;
+    Handle h = nullptr;
+    Rect box;
+    GetDialogItem(dialog, item, &type, &h, &box);
+    if (h)
+        SetDialogItemText(h, text);
+}
+
+void DlgItmTxtGet(DialogRef dialog, DialogItemIndex item, Str255 text)
+{
+    text[0] = 0;
+    DialogItemType type;
+    Handle h = nullptr;
+    Rect box;
+    GetDialogItem(dialog, item, &type, &h, &box);
+    if (h)
+        GetDialogItemText(h, text);
+}

@@ -1,0 +1,320 @@
+// The small questions: yes or no, a short name (cut at 26 bytes, never
+// inside a two-byte character), saving changes (worded for quitting while
+// the program quits), the wrap column, and the key filters of edit fields.
+#include "shell/question_dialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <iconv.h>
+
+#include <cstring>
+#include <string>
+
+#include "platform/controls/controls.h"
+#include "platform/host/key_codes.h"
+#include "platform/system/script.h"
+#include "shell/dialog_keys.h"
+#include "shell/event_dispatch.h"
+#include "shell/modal_dialogs.h"
+#include "shell/window_globals.h"
+#include "dialog_script.h"
+#include "shell_fixture.h"
+#include "tests/platform/events/host_script.h"
+
+namespace ds = dialog_script;
+namespace hs = host_script;
+
+namespace {
+
+std::string Text(DialogRef d, DialogItemIndex item)
+{
+    Str255 s;
+    DlgItmTxtGet(d, item, s);
+    return std::string(reinterpret_cast<char *>(s + 1), s[0]);
+}
+
+std::string Str(ConstStr255Param s) { return std::string(reinterpret_cast<const char *>(s + 1), s[0]); }
+
+// The text in the program's Japanese encoding, converted by iconv.
+std::string Sjis(const std::string &utf8)
+{
+    iconv_t cd = iconv_open("CP932", "UTF-8");
+    std::string out(utf8.size() * 2 + 4, '\0');
+    char *in = const_cast<char *>(utf8.data());
+    size_t inLeft = utf8.size(), outLeft = out.size();
+    char *o = out.data();
+    EXPECT_NE(iconv(cd, &in, &inLeft, &o, &outLeft), size_t(-1));
+    iconv_close(cd);
+    out.resize(out.size() - outLeft);
+    return out;
+}
+
+// A length-prefixed text.
+std::string Pstr(const std::string &bytes) { return std::string(1, char(bytes.size())) + bytes; }
+
+const unsigned char kTrash[] = "\x15"
+                               "Empty the Trash now? ";
+const unsigned char kCount[] = "\x02"
+                               "12";
+
+class QuestionDialogs : public ds::Fixture {};
+
+TEST_F(QuestionDialogs, AskJoinsItsTextsAndAnswersYesOnlyForOk)
+{
+    struct Case {
+        const char *what;
+        std::function<void(DialogRef)> answer;
+        UInt8 yes;
+    } cases[] = {
+        {"Return", [](DialogRef) { hs::key(kVK_Return, 0x0D); }, 1},
+        {"OK button", [](DialogRef d) { hs::click(ds::centre(d, 1)); }, 1},
+        {"Escape", [](DialogRef) { hs::key(kVK_Escape, 0x1B); }, 0},
+        {"Cancel button", [](DialogRef d) { hs::click(ds::centre(d, 2)); }, 0},
+        {"no one answers", [](DialogRef) {}, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string text;
+        onShown([&](DialogRef d, SInt16 id) {
+            EXPECT_EQ(id, kDlgAskAlr);
+            text = Text(d, 3);
+            c.answer(d);
+        });
+        UInt8 yes = 7;
+        DlgAsk(&yes, kTrash, kCount, nullptr, nullptr);
+        EXPECT_EQ(yes, c.yes);
+        // A missing text stands as one space.
+        EXPECT_EQ(text, "Empty the Trash now? 12  ");
+        EXPECT_EQ(FrontWindow(), nullptr);
+    }
+}
+
+TEST_F(QuestionDialogs, AskScreenshots)
+{
+    for (UInt16 base : {0, 1000}) {
+        language(base);
+        Str255 before, after;
+        WinBasStrGet(before, kDlgAskStrLst, 7);
+        WinBasStrGet(after, kDlgAskStrLst, 8);
+        onShown([&](DialogRef d, SInt16) {
+            ds::snap(d, base ? "ask_ja" : "ask_en");
+            hs::key(kVK_Return, 0x0D);
+        });
+        UInt8 yes = 0;
+        DlgAsk(&yes, before, kCount, after, nullptr);
+        EXPECT_EQ(yes, 1);
+    }
+}
+
+TEST_F(QuestionDialogs, AskStrCutsAt26BytesWithoutSplittingACharacter)
+{
+    const std::string kanji40 = [] {
+        std::string s;
+        const char *k[] = {"日", "本", "語", "漢", "字"};
+        for (int i = 0; i < 40; i++)
+            s += k[i % 5];
+        return s;
+    }();
+    struct Case {
+        UInt16 base;
+        std::string typed;  // UTF-8
+        std::string back;   // UTF-8
+    } cases[] = {
+        {0, std::string(40, 'x'), std::string(26, 'x')},
+        {1000, kanji40, kanji40.substr(0, 13 * 3)},
+        // One byte first: the 26th byte would be the first half of a
+        // character, so the cut comes before it.
+        {1000, "a" + kanji40, "a" + kanji40.substr(0, 12 * 3)},
+        // Half-width kana are one byte each.
+        {1000, "ｱｲｳ" + kanji40, "ｱｲｳ" + kanji40.substr(0, 11 * 3)},
+        {1000, "短い", "短い"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        language(c.base);
+        onShown([&](DialogRef d, SInt16 id) {
+            EXPECT_EQ(id, kDlgAskStrDlg);
+            EXPECT_EQ(GetDialogKeyboardFocusItem(d), 4);
+            ds::type(c.typed);
+            hs::key(kVK_Return, 0x0D);
+        });
+        Str255 text = "\x03"
+                      "old";
+        UInt8 ok = 0;
+        DlgAskStr(text, &ok, nullptr, nullptr);
+        EXPECT_EQ(ok, 1);
+        const std::string want = c.base ? Sjis(c.back) : c.back;
+        EXPECT_EQ(Str(text), want);
+        EXPECT_LE(text[0], kDlgAskStrMax);
+        // Every character of the answer is whole.
+        if (text[0] > 0) {
+            EXPECT_NE(CharacterByteType(text + 1, text[0] - 1, smSystemScript), smFirstByte);
+        }
+    }
+}
+
+TEST_F(QuestionDialogs, AskStrShowsItsPromptsAndCancelSaysNo)
+{
+    const unsigned char kName[] = "\x12"
+                                  "Name of the set:  ";
+    const unsigned char kMore[] = "\x07"
+                                  "(short)";
+    std::string prompt;
+    onShown([&](DialogRef d, SInt16) {
+        prompt = Text(d, 3);
+        ds::type("Work");
+        ds::snap(d, "ask_string_en");
+        hs::key(kVK_Escape, 0x1B);
+    });
+    Str255 text = "\x03"
+                  "old";
+    UInt8 ok = 9;
+    DlgAskStr(text, &ok, kName, kMore);
+    EXPECT_EQ(ok, 0);
+    EXPECT_EQ(prompt, "Name of the set:  (short)  ");
+
+    language(1000);
+    onShown([&](DialogRef d, SInt16) {
+        ds::type("仕事");
+        ds::snap(d, "ask_string_ja");
+        hs::key(kVK_Return, 0x0D);
+    });
+    const std::string jaPrompt = Pstr(Sjis("検索セットの名前:"));
+    DlgAskStr(text, &ok, reinterpret_cast<const unsigned char *>(jaPrompt.data()), nullptr);
+    EXPECT_EQ(ok, 1);
+    EXPECT_EQ(Str(text), Sjis("仕事"));
+}
+
+TEST_F(QuestionDialogs, AskSavWordingAndAnswers)
+{
+    const unsigned char kDoc[] = "\x0E"
+                                 "Letter to Anna";
+    struct Case {
+        const char *what;
+        bool quitting;
+        std::function<void(DialogRef)> answer;
+        UInt8 close, save;
+    } cases[] = {
+        {"Save", false, [](DialogRef) { hs::key(kVK_Return, 0x0D); }, 1, 1},
+        {"Don't Save", false, [](DialogRef d) { hs::click(ds::centre(d, 3)); }, 1, 0},
+        {"Cancel", false, [](DialogRef) { hs::key(kVK_Escape, 0x1B); }, 0, 0},
+        {"Save while quitting", true, [](DialogRef d) { hs::click(ds::centre(d, 1)); }, 1, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.quitting)
+            EvtQutSet(false);
+        Str255 wording;
+        WinBasStrGet(wording, kDlgAskStrLst, c.quitting ? 2 : 1);
+        std::string text;
+        onShown([&](DialogRef d, SInt16 id) {
+            EXPECT_EQ(id, kDlgAskSavAlr);
+            text = Text(d, 4);
+            if (c.quitting)
+                ds::snap(d, "save_changes_quitting_en");
+            c.answer(d);
+        });
+        UInt8 close = 5, save = 5;
+        DlgAskSav(kDoc, &close, &save);
+        EvtQutClr();
+        EXPECT_EQ(close, c.close);
+        EXPECT_EQ(save, c.save);
+        EXPECT_EQ(text, Str(wording) + " \xD2Letter to Anna\xD3?");
+    }
+    language(1000);
+    onShown([&](DialogRef d, SInt16) {
+        ds::snap(d, "save_changes_ja");
+        hs::key(kVK_Escape, 0x1B);
+    });
+    const std::string doc = Pstr(Sjis("手紙の下書き"));
+    UInt8 close = 5, save = 5;
+    DlgAskSav(reinterpret_cast<const unsigned char *>(doc.data()), &close, &save);
+    EXPECT_EQ(close + save, 0);
+}
+
+TEST_F(QuestionDialogs, WrapColumnTakesOnlyNumbersUpTo255)
+{
+    struct Case {
+        const char *typed;
+        bool ok;  // OK pressed (else Cancel)
+        UInt8 answer;
+        SInt16 column;
+        long beeps;
+    } cases[] = {
+        {"300", true, 0, 60, 1},  // out of range: a beep, counted as Cancel
+        {"0", true, 1, 0, 0},    {"255", true, 1, 255, 0}, {"", true, 0, 60, 1},  // nothing typed is no number
+        {"72", false, 0, 60, 0},                                                  // Cancel never changes the column
+        {"7x2", true, 1, 72, 1},                                                  // the letter is refused with a beep
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        std::string current, offered;
+        onShown([&](DialogRef d, SInt16 id) {
+            EXPECT_EQ(id, kDlgWrpDlg);
+            current = Text(d, 5);
+            offered = Text(d, 4);
+            EXPECT_EQ(GetDialogKeyboardFocusItem(d), 4);
+            hs::key(kVK_Delete, 0x08);
+            if (*c.typed)
+                ds::type(c.typed);
+            hs::key(c.ok ? kVK_Return : kVK_Escape, c.ok ? 0x0D : 0x1B);
+        });
+        SInt16 column = 60;
+        const long before = ds::beeps();
+        EXPECT_EQ(DlgWrp(&column, 76), c.answer);
+        EXPECT_EQ(column, c.column);
+        EXPECT_EQ(ds::beeps() - before, c.beeps);
+        EXPECT_EQ(current, "76");
+        EXPECT_EQ(offered, "60");
+    }
+}
+
+TEST_F(QuestionDialogs, WrapColumnScreenshots)
+{
+    for (UInt16 base : {0, 1000}) {
+        language(base);
+        onShown([&](DialogRef d, SInt16) {
+            ds::snap(d, base ? "wrap_ja" : "wrap_en");
+            hs::key(kVK_Return, 0x0D);
+        });
+        SInt16 column = 72;
+        EXPECT_EQ(DlgWrp(&column, 76), 1);
+        EXPECT_EQ(column, 72);
+    }
+}
+
+TEST(DialogKeys, FiltersPassBlockAndBeep)
+{
+    ASSERT_EQ(ShellGblOnce(), 0);
+    hs::fresh();
+    struct Case {
+        SInt16 ch;
+        EventModifiers mods;
+        ControlKeyFilterResult general, numeric;
+        long numericBeeps;
+    } cases[] = {
+        {'a', 0, kControlKeyFilterPassKey, kControlKeyFilterBlockKey, 1},
+        {'5', 0, kControlKeyFilterPassKey, kControlKeyFilterPassKey, 0},
+        {'v', cmdKey, kControlKeyFilterPassKey, kControlKeyFilterPassKey, 0},  // paste
+        {13, 0, kControlKeyFilterBlockKey, kControlKeyFilterBlockKey, 0},      // Return
+        {3, 0, kControlKeyFilterBlockKey, kControlKeyFilterBlockKey, 0},       // Enter
+        {27, 0, kControlKeyFilterBlockKey, kControlKeyFilterBlockKey, 1},      // Escape
+        {30, 0, kControlKeyFilterBlockKey, kControlKeyFilterBlockKey, 1},      // up
+        {31, 0, kControlKeyFilterBlockKey, kControlKeyFilterBlockKey, 1},      // down
+        {28, 0, kControlKeyFilterPassKey, kControlKeyFilterPassKey, 0},        // left
+        {29, 0, kControlKeyFilterPassKey, kControlKeyFilterPassKey, 0},        // right
+        {8, 0, kControlKeyFilterPassKey, kControlKeyFilterPassKey, 0},         // Backspace
+        {' ', 0, kControlKeyFilterPassKey, kControlKeyFilterBlockKey, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.ch);
+        SInt16 key = 0, ch = c.ch;
+        EventModifiers mods = c.mods;
+        EXPECT_EQ(DlgKeyFilGen(nullptr, &key, &ch, &mods), c.general);
+        const long before = ds::beeps();
+        EXPECT_EQ(DlgKeyFilNum(nullptr, &key, &ch, &mods), c.numeric);
+        EXPECT_EQ(ds::beeps() - before, c.numericBeeps);
+    }
+}
+
+}  // namespace
