@@ -18,7 +18,7 @@ SInt16 DlgOng_rsc_id;
 
 namespace {
 
-enum : DialogItemIndex { kDlgOngArw = 1, kDlgOngDetItm = 2, kDlgOngBar = 3 };
+enum : DialogItemIndex { kDlgOngArw = 1, kDlgOngDetItm = 2, kDlgOngBar = 3, kDlgOngTtl = 4 };
 constexpr SInt16 kDlgOngDetShf = 18;  // the detail line's move to the left
 constexpr SInt16 kDlgOngStrLod = 9;   // "Loading:" in the questions list
 
@@ -70,6 +70,15 @@ DialogRef DlgOngNew()
     const Rect detail = DialogItemRect(dialog, kDlgOngDetItm);
     MoveDialogItem(dialog, kDlgOngDetItm, SInt16(detail.left - kDlgOngDetShf), detail.top);
     HideDialogItem(dialog, kDlgOngBar);
+    // The program's name above the detail line, in the system font.
+    if (ControlRef title = DlgItmCtl(dialog, kDlgOngTtl)) {
+        ControlFontStyleRec face{};
+        face.flags = kControlUseFontMask | kControlUseSizeMask | kControlUseFaceMask;
+        face.font = systemFont;
+        face.size = 12;
+        face.style = bold;
+        SetControlFontStyle(title, &face);
+    }
     if (ControlRef arrows = DlgItmCtl(dialog, kDlgOngArw))
         Draw1Control(arrows);
     Str255 loading;

@@ -42,6 +42,17 @@ void snap(DialogRef dialog, const std::string &name)
               noErr);
 }
 
+void settle()
+{
+    EventRecord e;
+    while (GetNextEvent(everyEvent, &e)) {
+        DialogRef d = nullptr;
+        DialogItemIndex item = 0;
+        if (IsDialogEvent(&e))
+            DialogSelect(&e, &d, &item);
+    }
+}
+
 long beeps() { return HostHeadless()->beepCount(); }
 
 void Fixture::SetUp()

@@ -16,6 +16,9 @@ namespace dialog_script {
 Point centre(DialogRef dialog, DialogItemIndex item);
 // Types UTF-8 text as an input method delivers it.
 void type(const std::string &utf8);
+// Hands the input posted so far to the front dialog, as its modal loop
+// would, without taking item hits: typed text shows before a picture.
+void settle();
 // Writes the dialog and a margin around it as
 // <build>/screenshots/dialogs/<name>.png.
 void snap(DialogRef dialog, const std::string &name);

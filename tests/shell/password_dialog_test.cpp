@@ -72,6 +72,7 @@ TEST_F(PasswordDialog, OkOnTheJobThreadGivesTheTypedPassword)
         EXPECT_EQ(Text(d, 6), "hanako");
         EXPECT_EQ(GetDialogKeyboardFocusItem(d), 7);
         ds::type("s3cret pass");
+        ds::settle();
         ds::snap(d, "password_en");
         hs::key(kVK_Return, 0x0D);
     });

@@ -163,6 +163,7 @@ TEST_F(QuestionDialogs, AskStrShowsItsPromptsAndCancelSaysNo)
     onShown([&](DialogRef d, SInt16) {
         prompt = Text(d, 3);
         ds::type("Work");
+        ds::settle();
         ds::snap(d, "ask_string_en");
         hs::key(kVK_Escape, 0x1B);
     });
@@ -176,6 +177,7 @@ TEST_F(QuestionDialogs, AskStrShowsItsPromptsAndCancelSaysNo)
     language(1000);
     onShown([&](DialogRef d, SInt16) {
         ds::type("仕事");
+        ds::settle();
         ds::snap(d, "ask_string_ja");
         hs::key(kVK_Return, 0x0D);
     });
