@@ -7,6 +7,7 @@
 #include "shell/dialog_events.h"
 #include "shell/event_dispatch.h"
 #include "shell/global_records.h"
+#include "shell/modeless_dialogs.h"
 #include "shell/menu_adjust.h"
 #include "shell/offscreen_world.h"
 #include "shell/progress_window.h"
@@ -15,6 +16,9 @@
 #include "views/control_routines.h"
 
 namespace {
+
+// Kinds with this bit are the program's modeless dialogs.
+constexpr SInt16 kEvtKndDlg = 0x0200;
 
 OSStatus EvtCbnWinInt_proc(EventHandlerCallRef, EventRef event, void *userData)
 {
@@ -84,6 +88,8 @@ void EvtNul()
         WinRfc *rfc = EvtRfc(w);
         if (rfc && rfc->idle)
             rfc->idle(w);
+        else if (DialogRef dialog = GetDialogFromWindow(w); dialog && (WinGetKnd(w) & kEvtKndDlg))
+            DlgIdl(dialog);
         w = next;
     }
     ScrIntIvl();

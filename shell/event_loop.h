@@ -13,7 +13,8 @@ bool EvtLopOne();
 // the background, else 2.
 UInt32 EvtLopSlp();
 // A null event: the threads get a turn, the menus are recomputed when asked,
-// every window's idle handler runs (front to back, the next window taken
+// every window's idle handler runs, and each modeless dialog of the program
+// without one gets its idle time (front to back, the next window taken
 // before each runs), then the screen watch.
 void EvtNul();
 // Installs the mouse-wheel handler on a window.  The window's wheel slot

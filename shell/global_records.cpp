@@ -9,6 +9,7 @@
 #include "shell/gestalt_flags.h"
 #include "shell/information_dialogs.h"
 #include "shell/internet_config.h"
+#include "shell/loading_dialog.h"
 #include "store/key_table.h"
 #include "store/preferences_file.h"
 #include "shell/read_patterns.h"
@@ -226,8 +227,11 @@ void GblIntPrf()
 
 SInt16 GblInt()
 {
-    // Reports from here on, the store's among them, show as dialogs.
+    // Reports from here on, the store's among them, show as dialogs; the
+    // store asks before rebuilding a table of contents and feeds the
+    // loading dialog.
     DlgInfInt();
+    DlgTocHokInt();
     // The preferences come from the store's preferences file.
     GblIntPrfSetRed(FlePrfFioRed, FlePrfRscRed);
     bool ok = GblNew(global_ena, kEnaGblSiz) && FleMbxGblNew() == 0 && FleTocGblNew() == 0 && GblNewLst(global_sig) &&

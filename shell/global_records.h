@@ -172,7 +172,8 @@ extern BufGbl *global_buf;
 extern IcfGbl *global_icf;
 extern FntGbl *global_fnt[kFntCnt];
 
-// Makes every record in order; 0, or kErrMemory when memory ran out (reported
+// Installs the dialogs behind the store's reports and questions, then makes
+// every record in order; 0, or kErrMemory when memory ran out (reported
 // with the out-of-memory stop alert; the program cannot run without them).
 SInt16 GblInt();
 

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "platform/controls/controls.h"
 #include "platform/host/key_codes.h"
 #include "platform/quickdraw/screen.h"
+#include "shell/event_loop.h"
 #include "shell/modal_dialogs.h"
 #include "shell/modeless_dialogs.h"
 #include "shell/question_dialogs.h"
@@ -165,20 +167,31 @@ TEST_F(LoadingDialog, UpdatingKeepsHighLevelEventsAndDropsInput)
     DlgOngCls(d);
 }
 
+// Its own idle routine, and the main loop's null events, turn the indicator.
 TEST_F(LoadingDialog, IdleTimeTurnsTheIndicator)
 {
-    DialogRef d = DlgOngNew();
-    ASSERT_NE(d, nullptr);
-    DlgOngUpd(d);
-    const std::vector<UInt32> first = Pixels(d, 1);
-    bool turned = false;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!turned && std::chrono::steady_clock::now() < until) {
-        DlgIdl(d);
-        turned = Pixels(d, 1) != first;
+    struct Case {
+        const char *what;
+        std::function<void(DialogRef)> idle;
+    } cases[] = {
+        {"DlgIdl", [](DialogRef d) { DlgIdl(d); }},
+        {"null event", [](DialogRef) { EvtNul(); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        DialogRef d = DlgOngNew();
+        ASSERT_NE(d, nullptr);
+        DlgOngUpd(d);
+        const std::vector<UInt32> first = Pixels(d, 1);
+        bool turned = false;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!turned && std::chrono::steady_clock::now() < until) {
+            c.idle(d);
+            turned = Pixels(d, 1) != first;
+        }
+        EXPECT_TRUE(turned);
+        DlgOngCls(d);
     }
-    EXPECT_TRUE(turned);
-    DlgOngCls(d);
 }
 
 TEST_F(LoadingDialog, TheStoreAsksBeforeRebuildingAndFeedsTheDialog)
