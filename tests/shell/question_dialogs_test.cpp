@@ -320,3 +320,30 @@ TEST(DialogKeys, FiltersPassBlockAndBeep)
 }
 
 }  // namespace
+
+namespace {
+
+// The German texts fit their dialogs too.
+TEST_F(QuestionDialogs, GermanScreenshots)
+{
+    language(2000);
+    onShown([&](DialogRef d, SInt16 id) {
+        ds::snap(d, "german_" + std::to_string(id));
+        hs::key(kVK_Escape, 0x1B);
+    });
+    const unsigned char kDoc[] = "\x0B"
+                                 "Brief an Jo";
+    UInt8 close = 1, save = 1;
+    DlgAskSav(kDoc, &close, &save);
+    EXPECT_EQ(close + save, 0);
+    SInt16 column = 72;
+    EXPECT_EQ(DlgWrp(&column, 76), 0);
+    Str255 before;
+    WinBasStrGet(before, kDlgAskStrLst, 6);
+    UInt8 yes = 1;
+    DlgAsk(&yes, before, nullptr, nullptr, nullptr);
+    EXPECT_EQ(yes, 0);
+    EXPECT_EQ(shown, 3);
+}
+
+}  // namespace
