@@ -44,10 +44,9 @@ bool DlgMdlNew(DlgMdl *m, SInt16 id)
     return true;
 }
 
-DialogItemIndex DlgMdlRun(DlgMdl *m, const std::function<void(DialogItemIndex)> &other)
+DialogItemIndex DlgMdlRun(DlgMdl *m)
 {
     WindowRef window = GetDialogWindow(m->dialog);
-    AutoSizeDialog(m->dialog);
     ShowWindow(window);
     SelectWindow(window);
     DrawDialog(m->dialog);
@@ -62,8 +61,6 @@ DialogItemIndex DlgMdlRun(DlgMdl *m, const std::function<void(DialogItemIndex)> 
         // left to answer; take that as Cancel so that nothing waits forever.
         if (item == 0)
             return kStdCancelItemIndex;
-        if (other)
-            other(item);
     }
 }
 

@@ -40,9 +40,9 @@ struct DlgMdl {
 // until DlgMdlRun.  False (port restored) when it cannot be made.
 bool DlgMdlNew(DlgMdl *m, SInt16 id);
 // Shows and draws the dialog, calls the test hook, and runs ModalDialog
-// until item 1 or 2 is hit; answers that item.  `other` (may be empty) is
-// told every other item hit, e.g. a list's clicks.
-DialogItemIndex DlgMdlRun(DlgMdl *m, const std::function<void(DialogItemIndex)> &other = {});
+// until item 1 or 2 is hit (other items, a list or a field, keep it
+// running); answers that item.
+DialogItemIndex DlgMdlRun(DlgMdl *m);
 // Clears the keyboard focus, closes the dialog and puts the port back.
 void DlgMdlCls(DlgMdl *m);
 

@@ -87,6 +87,8 @@ void DlgAskStr(Str255 text, UInt8 *ok, ConstStr255Param prompt0, ConstStr255Para
     if (!DlgMdlNew(&m, kDlgAskStrDlg))
         return;
     SelectDialogItemText(m.dialog, 4, 0, 32767);
+    // Long prompts take more lines; the field and buttons move down.
+    AutoSizeDialog(m.dialog);
     const DialogItemIndex item = DlgMdlRun(&m);
     Str255 typed;
     DlgItmTxtGet(m.dialog, 4, typed);

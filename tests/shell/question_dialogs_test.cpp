@@ -174,6 +174,18 @@ TEST_F(QuestionDialogs, AskStrShowsItsPromptsAndCancelSaysNo)
     EXPECT_EQ(ok, 0);
     EXPECT_EQ(prompt, "Name of the set:  (short)  ");
 
+    // A prompt of several lines pushes the field below it.
+    const std::string longer = Pstr(std::string(40, 'w') + " " + std::string(40, 'w') + " " + std::string(40, 'w'));
+    Rect promptBox{}, field{};
+    onShown([&](DialogRef d, SInt16) {
+        promptBox = DialogItemRect(d, 3);
+        field = DialogItemRect(d, 4);
+        ds::snap(d, "ask_string_long_prompt_en");
+    });
+    DlgAskStr(text, &ok, reinterpret_cast<const unsigned char *>(longer.data()), nullptr);
+    EXPECT_GT(promptBox.bottom - promptBox.top, 16);
+    EXPECT_GE(field.top, promptBox.bottom);
+
     language(1000);
     onShown([&](DialogRef d, SInt16) {
         ds::type("仕事");
