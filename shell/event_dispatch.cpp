@@ -85,7 +85,10 @@ bool EvtSel(EventRecord *event)
         return false;
     WindowRef w = reinterpret_cast<WindowRef>(event->message);
     switch (event->what) {
-    case mouseDown: EvtMse(event); return true;
+    case mouseDown:
+        EvtMse(event);
+        MnuAdjTol();
+        return true;
     case keyDown:
     case autoKey: EvtKey(event); return true;
     case updateEvt: EvtUdt(w); return true;

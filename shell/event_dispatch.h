@@ -14,7 +14,7 @@
 // foreign window, a dialog's bare record or no window.
 WinRfc *EvtRfc(WindowRef window);
 
-// One event by its kind: mouse-down, key-down and auto-key, update, activate,
+// One event by its kind: mouse-down (then the short menu adjust), key-down and auto-key, update, activate,
 // disk-inserted (nothing), operating-system and high-level events; the other
 // kinds are ignored.  True when the kind is one the program handles.
 bool EvtSel(EventRecord *event);

@@ -43,6 +43,18 @@ OSStatus EvtCbnWinInt_proc(EventHandlerCallRef, EventRef event, void *userData)
     return noErr;
 }
 
+// A quit asked for by the host (the session's close box, a logout) is the
+// Quit command.  The host keeps its request once made, so only its coming is
+// acted on.
+void EvtLopHstQut_core()
+{
+    static bool asked = false;
+    const bool now = HostQuitRequested();
+    if (now && !asked)
+        EvtQutSet(false);
+    asked = now;
+}
+
 }  // namespace
 
 UInt32 EvtLopSlp()
@@ -58,6 +70,7 @@ bool EvtLopOne()
         return false;
     EventRecord event{};
     const bool got = WaitNextEvent(everyEvent, &event, EvtLopSlp(), global_csr->mse_rgn);
+    EvtLopHstQut_core();
     if (global_ges->tsm_in_use && TsmEvt(&event) != 0)
         return true;
     if (got) {

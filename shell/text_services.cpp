@@ -4,6 +4,8 @@
 
 #include "platform/memory/memory.h"
 #include "shell/global_records.h"
+#include "shell/mailbox_window_records.h"
+#include "shell/message_window_records.h"
 
 namespace {
 
@@ -29,7 +31,22 @@ void TsmFin()
 
 OSStatus TsmAccRst() { return WEInstallTSMHandlers(); }
 
-bool WinKeySpc() { return false; }
+bool WinKeySpc()
+{
+    WindowRef front = WinFrtWin(true);
+    switch (WinGetKnd(front)) {
+    case kWinKndFol: {
+        const auto *w = reinterpret_cast<const WinFolRfc *>(WinRfcGet(front));
+        return !(w->barShw[kFolBarQfl] && w->tedAct >= 0);
+    }
+    case kWinKndRed: {
+        const auto *w = reinterpret_cast<const WinRedRfc *>(WinRfcGet(front));
+        return !w->patShw && !(w->fndShw && w->fndAct);
+    }
+    case kWinKndCmp: return reinterpret_cast<const WinWrtRfc *>(WinRfcGet(front))->redOnl != 0;
+    default: return false;
+    }
+}
 
 SInt16 TsmEvt(EventRecord *event)
 {

@@ -19,9 +19,10 @@ OSStatus TsmAccRst();
 // becomes a plain space (key 49, character 32), so that no input method turns
 // it into other text.  Never consumes the event: always 0.
 SInt16 TsmEvt(EventRecord *event);
-// Whether the front window takes the space bar as a command key.  No window
-// of the program does so yet; the folder, read and compose windows add their
-// cases when they are built.
+// Whether the front window takes the space bar as a command key: a folder
+// window unless a field of its quick-filter bar is active, a read window
+// unless its patch bar is shown or its find field is active, a compose
+// window only while it is read only; no other window.
 bool WinKeySpc();
 
 // The field's text as a length-prefixed string of at most 255 bytes, cut

@@ -4,6 +4,7 @@
 
 #include "platform/quickdraw/quickdraw.h"
 #include "shell/toolbox_wrappers.h"
+#include "store/toc_lookups.h"
 
 namespace {
 
@@ -52,6 +53,27 @@ void WinStdOpn_core(SInt16 kind, SInt16 listId, SInt16 item)
     WinStdNew(kind, title);
 }
 
+// Selections and active fields start at none.
+void WinStdNon_core(WinStdRfc *rfc)
+{
+    switch (rfc->rfc.kind) {
+    case kWinKndFol:
+        rfc->fol.tedAct = -1;
+        rfc->fol.dspModSav = -1;
+        rfc->fol.extVis = -1;
+        break;
+    case kWinKndMbx: rfc->mbx.selRow = -1; break;
+    case kWinKndSig: rfc->sig.selPos = -1; break;
+    case kWinKndFil: rfc->fil.selPos = -1; break;
+    case kWinKndNic:
+        rfc->nic.selRow = -1;
+        rfc->nic.panAct = -1;
+        break;
+    case kWinKndFnd: rfc->fnd.focus = -1; break;
+    default: break;
+    }
+}
+
 }  // namespace
 
 WindowRef WinStdNew(SInt16 kind, ConstStr255Param title)
@@ -62,6 +84,7 @@ WindowRef WinStdNew(SInt16 kind, ConstStr255Param title)
     rfc->rfc.update = WinStdUpd_core;
     rfc->rfc.close = WinStdCls_core;
     rfc->rfc.menu = WinStdMnu_core;
+    WinStdNon_core(rfc);
     // Each new window a step right and down from the last, within the screen.
     int open = 0;
     for (WindowRef w = FrontWindow(); w; w = GetNextWindow(w))
@@ -106,8 +129,10 @@ WindowRef WinFolOpn(Mbx *mbx, Boolean select)
     WindowRef w = WinFolFnd(mbx);
     if (!w) {
         w = WinStdNew(kWinKndFol, mbx->name);
-        if (WinStdRfc *rfc = WinStdGet_core(w))
+        if (WinStdRfc *rfc = WinStdGet_core(w)) {
             rfc->mbx_id = mbx->id;
+            rfc->fol.toc = FleTocFndBid(mbx);
+        }
     } else if (select) {
         SelectWindow(w);
     }
@@ -122,6 +147,18 @@ void WinMbxMnuSelNew(WindowRef window)
         SelectWindow(window);
     else
         WinMbxOpn();
+}
+
+void WinMbxTedCls(WindowRef window)
+{
+    WinStdRfc *rfc = WinGetKnd(window) == kWinKndMbx ? WinStdGet_core(window) : nullptr;
+    if (!rfc || !rfc->mbx.tedRen)
+        return;
+    rfc->mbx.tedRen = 0;
+    if (rfc->mbx.tedNam) {
+        TEDispose(rfc->mbx.tedNam);
+        rfc->mbx.tedNam = nullptr;
+    }
 }
 
 void WinAbtOpn() { WinStdOpn_core(kWinKndAbt, 128, 1); }

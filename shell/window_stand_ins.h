@@ -6,14 +6,30 @@
 
 #include <cstdint>
 
+#include "shell/mailbox_window_records.h"
+#include "shell/message_window_records.h"
+#include "shell/tool_window_records.h"
 #include "shell/window_base.h"
 #include "store/mailboxes.h"
 
-// The record of a plain window: the common record, the mailbox a folder
-// window shows, and the last menu command and reference value its slot was
-// handed (and how many it was handed).
+// The record of a plain window: its kind's record (zero-filled but for the
+// selections and active fields, which start at none; a folder window's table
+// is its mailbox's when loaded), the mailbox a folder window shows, and the
+// last menu command and reference value its slot was handed (and how many
+// it was handed).
 struct WinStdRfc {
-    WinRfc rfc;
+    union {
+        WinRfc rfc;
+        WinFolRfc fol;
+        WinMbxRfc mbx;
+        WinRmtRfc rmt;
+        WinRedRfc red;
+        WinWrtRfc wrt;
+        WinSigRfc sig;
+        WinFilRfc fil;
+        WinNicRfc nic;
+        WinFndRfc fnd;
+    };
     UInt16 mbx_id;
     UInt32 last_cmd;
     std::uintptr_t last_ref;
@@ -36,6 +52,9 @@ UInt16 WinFolGetMbxIdd(WindowRef window);
 void WinMbxOpn();
 WindowRef WinMbxFnd(Boolean front);
 void WinMbxMnuSelNew(WindowRef window);
+// Ends an in-place rename in the mailbox window.  The plain window never
+// opens its name field, so there is no name to keep: the field is closed.
+void WinMbxTedCls(WindowRef window);
 
 // The About, signature, filter, nickname and find windows.
 void WinAbtOpn();

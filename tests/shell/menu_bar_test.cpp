@@ -22,6 +22,7 @@
 #include "shell/menu_adjust.h"
 #include "shell/menu_dispatch.h"
 #include "shell/window_stand_ins.h"
+#include "store/toc_lookups.h"
 #include "tests/shell/menu_fixture.h"
 #include "tests/shell/window_loop.h"
 
@@ -250,6 +251,11 @@ TEST_F(MenuPictures, MailboxWindowAndLabelMenusInThreeLanguages)
         ASSERT_FALSE(MnuOpenPath(SInt16(kMnuMbx + lang.base), {8, 1, 1}).empty());
         window_loop::screenshot((std::string("menus_mailbox_") + lang.name).c_str());
         MnuClosePath();
+        // A message selected in the front folder window gives the Label item
+        // something to label.
+        TocSmr *smr = FleTocSmrNew(false);
+        smr->owner = FleTocFndBid(kernel_);
+        ASSERT_EQ(FleTocCat(smr->owner, smr, kTocEmtSelected), 0);
         MnuAdj();
         ASSERT_FALSE(MnuOpenPath(SInt16(kMnuWin + lang.base), {4}).empty());
         window_loop::screenshot((std::string("menus_window_") + lang.name).c_str());

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -104,6 +105,7 @@ void ShellGblReset()
     if (win.pat_bar && win.pat_bar != made.win.pat_bar && win.pat_bar != win.pat_red)
         DisposePixPat(win.pat_bar);
     *global_gen = made.gen;
+    std::memset(global_ena, 0, kEnaGblSiz);
     *global_win = made.win;
     *global_prf = made.prf;
     *global_pf2 = made.pf2;

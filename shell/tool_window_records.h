@@ -1,0 +1,72 @@
+// The records of the signature, filter, nickname and find windows.  Each
+// begins with the common record `WinRfc`; the window modules own and fill the
+// fields that follow, and the menu enabling reads some of them.  A record is
+// made zero-filled by WinRfcNew with the size of the whole record.
+#pragma once
+
+#include "foundation/lists.h"
+#include "platform/controls/controls.h"
+#include "platform/text_engine/text_edit.h"
+#include "platform/text_engine/text_engine.h"
+#include "shell/window_base.h"
+
+// ---------------------------------------------------------------- signature window
+
+// What has the keyboard focus in the signature window.
+enum : SInt16 { kSigFocLst = 0, kSigFocTxt = 1, kSigFocRen = 2 };
+
+struct WinSigRfc {
+    WinRfc rfc;
+    WEReference pane;  // the selected signature's text
+    Rect paneRct;
+    TEHandle tedNam;  // in-place rename field
+    ControlRef ctlRot, ctlHdr, ctlNew, ctlDup, ctlDel, ctlCfm;
+    SInt16 focus;   // kSigFoc...
+    UInt8 clkIcn;   // the last list click was on an icon
+    UInt8 renPnd;   // the last list click was on a name
+    SInt32 selPos;  // selected signature, -1 none
+    PavLstEmt *selEmt;
+};
+
+// ---------------------------------------------------------------- filter window
+
+constexpr int kFilCtlCnt = 33;
+
+struct WinFilRfc {
+    WinRfc rfc;
+    SInt32 selPos;  // selected rule, -1 none
+    PavLstEmt *selEmt;
+    ControlRef ctl[kFilCtlCnt];  // 0 root, 1 header, 2 New, 3 Duplicate, 4 Delete, 5 confirm, 6-32 editor
+};
+
+// ---------------------------------------------------------------- nickname window
+
+constexpr int kNicPanCnt = 3;  // name, addresses, note
+
+struct WinNicRfc {
+    WinRfc rfc;
+    WEReference pane[kNicPanCnt];
+    Rect paneRct[kNicPanCnt];
+    Rect paneAre;   // the face right of the list
+    SInt16 panAct;  // pane that takes typing, -1 none
+    ControlRef ctlRot, ctlHdr, ctlNew, ctlDup, ctlDel, ctlCfm;
+    ControlRef adrScl;  // the address pane's scroll bar
+    SInt32 selRow;      // selected nickname, -1 none
+    PavLstEmt *selEmt;
+    WEReference drgPan;  // the pane tracking a text drag
+};
+
+// ---------------------------------------------------------------- find window
+
+constexpr int kFndCtlCnt = 15;
+constexpr int kFndFldCnt = 3;  // words, header name, header value
+
+struct WinFndRfc {
+    WinRfc rfc;
+    Rect wrdRct, btnRct, mbxRct, crtRct, lstFrm;
+    ControlRef ctl[kFndCtlCnt];
+    WEReference fld[kFndFldCnt];
+    Rect fldRct[kFndFldCnt];
+    SInt16 lstCtl;  // control clicked last
+    SInt16 focus;   // field with the keyboard focus, -1 none
+};
