@@ -19,6 +19,7 @@
 #include "store/preferences.h"
 #include "tests/platform/events/host_script.h"
 #include "tests/shell/enabling_fixture.h"
+#include "tests/shell/window_loop.h"
 
 namespace hs = host_script;
 
@@ -392,6 +393,44 @@ TEST_F(MenuAdjust, ShortAdjustDrivesTheToolbarOnly)
     EXPECT_GE(toolbarCalls, 2);
     // The next null event runs the full adjust, which clears the flag.
     EXPECT_EQ(global_gen->mnu_adjust, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A picture of the Edit menu opened with Shift held over a compose window
+// whose draft waits in the send job: Shift texts and keys, and only what may
+// be done to a draft that can no longer change (Copy, Select All, Select
+// None, the two wrapping settings) enabled.
+class EditMenuPicture : public MenuAdjust {};
+
+TEST_F(EditMenuPicture, ShiftHeldOverAComposeWindow)
+{
+    Build();
+    WinStdRfc *w = Front(kWinKndCmp, "Draft");
+    w->wrt.mode = kWrtModDrf;
+    w->wrt.smr = Summary(TocOf(System(kMbxIdnDraft)), kSmrDraft | kSmrSndWait, false);
+    static WegEmt body;
+    body = WegEmt{};
+    body.kind = kWrtFldBdy;
+    body.view = EnablingTest::Text(w, "Dear all,", 0, 4);
+    w->wrt.actFld = w->wrt.bdyFld = &body;
+    Shift(true);
+    MnuAdj();
+    MenuRef edit = Bar(kMnuEdt);
+    EXPECT_EQ(Text(edit, 11), "Reflow Quotation at Column…");
+    EXPECT_EQ(Text(edit, 17), "Wrap at Column…");
+    std::vector<UInt16> on;
+    for (UInt16 i = 1; i <= CountMenuItems(edit); i++)
+        if (On(edit, i) && Text(edit, i) != "-")
+            on.push_back(i);
+    EXPECT_EQ(on, (std::vector<UInt16>{4, 8, 9, 12, 13, 15}));
+    MenusShowOpenForTesting(MnuIdBas(kMnuEdt), 0, 0);
+    WMFlushScreen();
+    window_loop::screenshot("menus_edit_shift_compose");
+    MenusShowOpenForTesting(0, 0, 0);
+    Shift(false);
 }
 
 }  // namespace
