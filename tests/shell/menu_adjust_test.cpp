@@ -108,6 +108,10 @@ TEST_F(MenuAdjust, NothingOpenLeavesOnlyProgramWideCommands)
     for (UInt16 item : {9, 10, 11, 13})
         EXPECT_TRUE(On(file, item)) << "File item " << item;
     EXPECT_TRUE(On(Bar(kMnuApl), 1));
+    // The mailbox window changes entry 3 itself and has it applied again.
+    global_ena[3] = 1;
+    MnuAdjFleDel();
+    EXPECT_TRUE(On(file, 4));
     // Of the Edit menu only the two wrapping options, which are settings of
     // the program, stay on.
     MenuRef edit = Bar(kMnuEdt);
