@@ -44,15 +44,12 @@ OSStatus EvtCbnWinInt_proc(EventHandlerCallRef, EventRef event, void *userData)
 }
 
 // A quit asked for by the host (the session's close box, a logout) is the
-// Quit command.  The host keeps its request once made, so only its coming is
-// acted on.
+// Quit command.  Each request is taken once, so a second logout after a
+// cancelled save question is the Quit command again.
 void EvtLopHstQut_core()
 {
-    static bool asked = false;
-    const bool now = HostQuitRequested();
-    if (now && !asked)
+    if (HostQuitTake())
         EvtQutSet(false);
-    asked = now;
 }
 
 }  // namespace

@@ -493,6 +493,14 @@ void SetHostDropHandlers(const HostDropHandlers *handlers) { state().drops = han
 
 Boolean HostQuitRequested() { return state().quitRequested ? kTrue : kFalse; }
 
+Boolean HostQuitTake()
+{
+    auto &s = state();
+    const bool asked = s.quitRequested;
+    s.quitRequested = false;
+    return asked ? kTrue : kFalse;
+}
+
 void EventsPumpHost()
 {
     while (HostInputPumpOne(0)) {

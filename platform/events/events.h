@@ -252,6 +252,9 @@ struct HostDropHandlers {
 };
 void SetHostDropHandlers(const HostDropHandlers *handlers);
 Boolean HostQuitRequested();
+// Answers whether the host asked to quit since the last call, and forgets the
+// request, so that a later request (a second logout) is seen again.
+Boolean HostQuitTake();
 
 // Runs the host's pending input into the queue without waiting (for code that
 // polls, such as a tracking loop of another manager).

@@ -459,3 +459,18 @@ TEST_F(Events, KeyTranslateGivesTheCharacterOfAKeyWithModifiers)
         EXPECT_EQ(KeyTranslate(nullptr, UInt16(c.code | c.modifiers), &state) & 0xFF, c.want) << c.code;
     }
 }
+
+TEST_F(Events, EachQuitFromTheHostIsTakenOnce)
+{
+    HostQuitTake();  // whatever an earlier test left
+    HostEvent quit;
+    quit.kind = HostEventKind::quit;
+    for (int round = 0; round < 2; round++) {
+        HostPostEvent(quit);
+        EventsPumpHost();
+        EXPECT_TRUE(HostQuitRequested()) << "round " << round;
+        EXPECT_TRUE(HostQuitTake()) << "round " << round;
+        EXPECT_FALSE(HostQuitTake()) << "round " << round << ": taken already";
+        EXPECT_FALSE(HostQuitRequested()) << "round " << round;
+    }
+}
