@@ -70,7 +70,7 @@ MnuAdjTxt MnuAdjTxtWe(WEReference we)
     const UInt32 changes = WEGetModCount(we);
     t.paste = writable && MnuAdjScrTxt();
     t.chg = changes != 0;
-    t.undo = writable && t.chg && WEFeatureFlag(weFUndo, weBitTest, we) != 0;
+    t.undo = writable && WEFeatureFlag(weFUndo, weBitTest, we) != 0 && WEGetUndoInfo(nullptr, we) != weAKNone;
     return t;
 }
 

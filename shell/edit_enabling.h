@@ -19,7 +19,7 @@ struct MnuAdjTxt {
 };
 // A text-engine instance: paste needs the clipboard to hold text and the
 // instance to be writable; undo needs its undo on, the instance writable and
-// at least one change counted (any count, 256 included).
+// a step in its history (whatever the change count, 256 included).
 MnuAdjTxt MnuAdjTxtWe(WEReference we);
 // A TextEdit field (the rename fields): paste is whether the clipboard holds
 // text.

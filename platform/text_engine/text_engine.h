@@ -371,6 +371,9 @@ OSErr WEPaste(WEReference we);
 // history is empty.
 OSErr WEUndo(WEReference we);
 void WEClearUndo(WEReference we);
+// The kind of the step WEUndo would act on next, weAKNone when the history is
+// empty; *redoFlag (when given) says whether that step would be redone.
+WEActionKind WEGetUndoInfo(Boolean *redoFlag, WEReference we);
 void WEStopUndoRecording(WEReference we);
 void WEBeginUndoRecording(WEReference we);
 // Groups the edits until the matching WEEndAction into one step.

@@ -199,6 +199,26 @@ OSErr WEUndo(WEReference we)
     return noErr;
 }
 
+WEActionKind WEGetUndoInfo(Boolean *redoFlag, WEReference we)
+{
+    // A step recorded without a kind still counts as one.
+    auto known = [](WEActionKind kind) { return kind == weAKNone ? WEActionKind(weAKUnspecified) : kind; };
+    if (redoFlag)
+        *redoFlag = kFalse;
+    if (!we)
+        return weAKNone;
+    if (we->stepOpen && (we->openStep.newLength != 0 || we->openStep.saved.length() != 0))
+        return known(we->openStep.kind);
+    if (!we->undoStack.empty())
+        return known(we->undoStack.back().kind);
+    if (!we->redoStack.empty()) {
+        if (redoFlag)
+            *redoFlag = kTrue;
+        return known(we->redoStack.back().kind);
+    }
+    return weAKNone;
+}
+
 void WEClearUndo(WEReference we)
 {
     if (!we)

@@ -58,6 +58,7 @@ WEReference EnablingTest::Text(const WinStdRfc *rfc, const char *text, SInt32 st
     WEInsert(text, SInt32(std::strlen(text)), nullptr, nullptr, we);
     WESetSelection(start, end, we);
     WEResetModCount(we);
+    WEClearUndo(we);  // a field just filled has nothing to undo
     if (readOnly)
         WEFeatureFlag(weFReadOnly, weBitSet, we);
     texts_.push_back(we);

@@ -340,6 +340,24 @@ TEST_F(Engine, ATypingRunIsOneStepAndASecondUndoRedoes)
     EXPECT_EQ(textOf(we), "Hello worl");
 }
 
+TEST_F(Engine, UndoInfoNamesTheStepUndoWouldTake)
+{
+    WEReference we = make(300, weDoUndo);
+    Boolean redo = kTrue;
+    EXPECT_EQ(WEGetUndoInfo(&redo, we), weAKNone);
+    EXPECT_FALSE(redo);
+    for (char c : std::string("ab"))
+        WEKey(c, 0, we);
+    EXPECT_EQ(WEGetUndoInfo(&redo, we), weAKTyping) << "the typing run is still open";
+    EXPECT_FALSE(redo);
+    ASSERT_EQ(WEUndo(we), noErr);
+    EXPECT_EQ(WEGetUndoInfo(&redo, we), weAKTyping);
+    EXPECT_TRUE(redo) << "the next WEUndo redoes";
+    WEClearUndo(we);
+    EXPECT_EQ(WEGetUndoInfo(nullptr, we), weAKNone);
+    EXPECT_EQ(WEGetUndoInfo(nullptr, nullptr), weAKNone);
+}
+
 TEST_F(Engine, ActionBracketsMakeOneStep)
 {
     WEReference we = make();
