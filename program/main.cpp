@@ -1,9 +1,32 @@
 // Tovano: a desktop mail client.
 //
-// The application shell (event loop, windows, menus) is not built yet, so the
-// program can only say so.  Once the shell stands, main() hands over to it.
+// main() gives the shell what the layers above it provide (the text views'
+// hooks, the mail jobs' saver and yields, the sending hook, the network) and
+// hands over to it; the shell runs the program and ends the process.
 #include <cstdio>
 #include <cstring>
+
+#include "shell/global_records.h"
+#include "shell/list_saving.h"
+#include "shell/program_start.h"
+#include "store/accounts.h"
+#include "transfer/jobs.h"
+#include "transfer/send_hook.h"
+#include "transfer/tcp_connection.h"
+#include "views/object_hooks.h"
+
+namespace {
+
+void InstallUpperLayers()
+{
+    WeeHokIns();
+    ThrJobMsgParHokSet();
+    ThrJobSavSet(SafSav);
+    SmtEncHokIns();
+    global_aco_ivl.dialUpOpen = [] { return OtpAsyPppIssOpn() != 0; };
+}
+
+}  // namespace
 
 int main(int argc, char **argv)
 {
@@ -11,7 +34,5 @@ int main(int argc, char **argv)
         std::printf("tovano 0.1\n");
         return 0;
     }
-    std::printf("tovano 0.1: the program is built, but its windows are not yet; "
-                "only the libraries and their tests run.\n");
-    return 0;
+    ShlMan(argc, argv, ShlUpp{InstallUpperLayers, OtpAsyInt, OtpAsyFin});
 }

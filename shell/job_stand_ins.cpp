@@ -25,6 +25,7 @@ void CmdCmp(TocSmr *, SInt16 kind, const char *address, const char *, const FSSp
 }
 void CmdEmp() { CmdCalAdd_core("CmdEmp", 0, nullptr, nullptr); }
 void CmdGarAll() { CmdCalAdd_core("CmdGarAll", 0, nullptr, nullptr); }
+void CmdReb(Toc *toc) { CmdCalAdd_core("CmdReb", 0, toc, nullptr); }
 void CmdImp(void *files, Toc *) { CmdCalAdd_core("CmdImp", 0, files, nullptr); }
 void CmdImpNic() { CmdCalAdd_core("CmdImpNic", 0, nullptr, nullptr); }
 void CmdTepEdt(const FSSpec *tpl, UInt16 mode) { CmdCalAdd_core("CmdTepEdt", mode, tpl, nullptr); }

@@ -22,6 +22,8 @@ void CmdAsyRcv(SInt16 mode, Aco *account, UInt8 progressFlags, UInt8 waitFirst);
 void CmdCmp(TocSmr *summary, SInt16 kind, const char *address, const char *quote, const FSSpec *tpl, Mbx *mailbox);
 void CmdEmp();
 void CmdGarAll();
+// Rebuilds the thread links of one mailbox, or of every mailbox without one.
+void CmdReb(Toc *toc);
 void CmdImp(void *files, Toc *destination);
 void CmdImpNic();
 // A template in a compose window: mode 0x1000 a user template (a new empty

@@ -6,6 +6,7 @@
 #include "platform/files/aliases.h"
 #include "platform/memory/memory.h"
 #include "platform/system/processes.h"
+#include "shell/event_targets.h"
 #include "shell/external_apps.h"
 #include "shell/finder_info.h"
 #include "shell/navigation_dialogs.h"
@@ -113,13 +114,11 @@ OSErr SvcDoo_core(OSType creator)
     OSErr err = FindProcessBySignature(FOUR_CHAR_CODE("APPL"), creator, &psn);
     if (err != noErr)
         return err;
-    AEDesc target{typeNull, nullptr}, event{typeNull, nullptr}, list{typeNull, nullptr}, spec{typeNull, nullptr};
+    AEDesc event{typeNull, nullptr}, list{typeNull, nullptr}, spec{typeNull, nullptr};
     AppleEvent reply{typeNull, nullptr};
     err = SvcTxtNew(1, 1, &spec);
     if (err == noErr)
-        err = AECreateDesc(typeProcessSerialNumber, &psn, sizeof psn, &target);
-    if (err == noErr)
-        err = AECreateAppleEvent(kWSrvClass, kWSrvBatch, &target, kAutoGenerateReturnID, kAnyTransactionID, &event);
+        err = AEHMakeEventProcessTarget(&psn, kWSrvClass, kWSrvBatch, &event);
     if (err == noErr)
         err = AECreateList(nullptr, 0, false, &list);
     if (err == noErr)
@@ -130,7 +129,6 @@ OSErr SvcDoo_core(OSType creator)
         err = AESend(&event, &reply, kSvcSndMod, kAENormalPriority, kSvcTimeOut, nullptr, nullptr);
     AEDisposeDesc(&spec);
     AEDisposeDesc(&list);
-    AEDisposeDesc(&target);
     AEDisposeDesc(&event);
     AEDisposeDesc(&reply);
     return err;

@@ -1,0 +1,179 @@
+#include "shell/apple_event_handlers.h"
+
+#include <cstring>
+
+#include "foundation/strings.h"
+#include "shell/dialog_stand_ins.h"
+#include "shell/event_dispatch.h"
+#include "shell/finder_events.h"
+#include "shell/global_records.h"
+#include "shell/job_stand_ins.h"
+#include "shell/program_start.h"
+#include "shell/store_start.h"
+#include "store/spool_folder.h"
+
+namespace {
+
+// The text of one URL item, shared with nobody else here; the last byte
+// stays for the terminating NUL.
+constexpr Size kAevUrlSiz = 1024;
+char aev_url[kAevUrlSiz];
+
+// Which store files live directly in "Mail Spool" and which one level down.
+constexpr OSType kAevSplTop[] = {FOUR_CHAR_CODE("Opwr"), FOUR_CHAR_CODE("Fltr"), FOUR_CHAR_CODE("Acnt"),
+                                 FOUR_CHAR_CODE("Mbxs"), FOUR_CHAR_CODE("Nick"), FOUR_CHAR_CODE("Stts"),
+                                 FOUR_CHAR_CODE("Pref"), FOUR_CHAR_CODE("Sigs"), FOUR_CHAR_CODE("Urls")};
+constexpr OSType kAevSplSub[] = {FOUR_CHAR_CODE("Attc"), FOUR_CHAR_CODE("Msgs"), FOUR_CHAR_CODE("Tocs")};
+constexpr OSType kAevDocCmp = FOUR_CHAR_CODE("Wegs");
+
+template <size_t N> bool AevTypIn_core(OSType type, const OSType (&types)[N])
+{
+    for (OSType t : types)
+        if (t == type)
+            return true;
+    return false;
+}
+
+// The direct object as a list, with its item count.
+OSErr AevLstGet_core(const AppleEvent *event, AEDescList *list, long *count)
+{
+    AEInitializeDesc(list);
+    OSErr err = AEGetParamDesc(event, keyDirectObject, typeAEList, list);
+    if (err == noErr)
+        err = AECountItems(list, count);
+    return err;
+}
+
+// One document opened before start-up completed.
+void AevDocOpn_core(const FSSpec *spec)
+{
+    FInfo info;
+    if (FSpGetFInfo(spec, &info) != noErr)
+        return;
+    SInt32 dir = 0;
+    bool quit = false;
+    if (AevDocSpl(spec, info.fdType, &dir, &quit)) {
+        global_fle->vRefNum = spec->vRefNum;
+        global_fle->dirSpool = dir;
+        global_fle->spool_ready = 1;
+    } else if (quit) {
+        // Nothing is loaded yet, so nothing is lost.
+        ShlExt(0);
+    }
+}
+
+}  // namespace
+
+bool AevDocSpl(const FSSpec *spec, OSType fileType, SInt32 *spoolDir, bool *quit)
+{
+    *quit = false;
+    if (AevTypIn_core(fileType, kAevSplTop)) {
+        *spoolDir = spec->parID;
+        return true;
+    }
+    if (AevTypIn_core(fileType, kAevSplSub)) {
+        // The folder's own catalogue entry gives its parent.
+        CInfoPBRec pb{};
+        pb.dirInfo.ioVRefNum = spec->vRefNum;
+        pb.dirInfo.ioDrDirID = spec->parID;
+        pb.dirInfo.ioFDirIndex = -1;
+        if (PBGetCatInfoSync(&pb) != noErr)
+            return false;
+        *spoolDir = pb.dirInfo.ioDrParID;
+        return true;
+    }
+    *quit = fileType == kAevDocCmp;
+    return false;
+}
+
+OSErr AEHandler_OAPP(const AppleEvent *event, AppleEvent *, SRefCon)
+{
+    AEDescList list;
+    long count = 0;
+    AevLstGet_core(event, &list, &count);
+    AEDisposeDesc(&list);
+    Rdy();
+    return noErr;
+}
+
+OSErr AEHandler_ODOC(const AppleEvent *event, AppleEvent *, SRefCon)
+{
+    AEDescList list;
+    long count = 0;
+    OSErr err = AevLstGet_core(event, &list, &count);
+    if (err != noErr) {
+        AEDisposeDesc(&list);
+        return err;
+    }
+    for (long i = 1; i <= count; i++) {
+        FSSpec spec;
+        AEKeyword key;
+        DescType type;
+        Size size = 0;
+        // An item that cannot be named as a file (gone, or not a file) is
+        // skipped: one bad document must not keep the program from starting.
+        if (AEGetNthPtr(&list, i, typeFSS, &key, &type, &spec, sizeof spec, &size) != noErr)
+            continue;
+        if (global_gen->ready || !global_fle)
+            continue;
+        AevDocOpn_core(&spec);
+    }
+    Rdy();
+    return AEDisposeDesc(&list);
+}
+
+OSErr AEHandler_PDOC(const AppleEvent *, AppleEvent *, SRefCon) { return noErr; }
+
+OSErr AEHandler_QUIT(const AppleEvent *, AppleEvent *, SRefCon)
+{
+    EvtQutSet(false);
+    return noErr;
+}
+
+OSErr AEHandler_GURL(const AppleEvent *event, AppleEvent *, SRefCon)
+{
+    AEDescList list;
+    long count = 0;
+    OSErr err = AevLstGet_core(event, &list, &count);
+    if (err != noErr) {
+        AEDisposeDesc(&list);
+        return err;
+    }
+    Rdy();
+    for (long i = 1; i <= count; i++) {
+        AEKeyword key;
+        DescType type;
+        Size size = 0;
+        err = AEGetNthPtr(&list, i, typeChar, &key, &type, aev_url, kAevUrlSiz - 1, &size);
+        if (err != noErr)
+            break;
+        aev_url[size < kAevUrlSiz - 1 ? size : kAevUrlSiz - 1] = 0;
+        if (PavStdStrCmpIsvPat(aev_url, "mailto:", 7) == 0)
+            CmdCmp(nullptr, 0, aev_url, nullptr, nullptr, nullptr);
+    }
+    const OSErr disposed = AEDisposeDesc(&list);
+    return err != noErr ? err : disposed;
+}
+
+OSErr AEHandler_PREF(const AppleEvent *, AppleEvent *, SRefCon)
+{
+    DlgPrrOpn();
+    return noErr;
+}
+
+void AevInt()
+{
+    struct Entry {
+        AEEventClass eventClass;
+        AEEventID eventID;
+        AEEventHandlerProcPtr proc;
+    };
+    static const Entry kHandlers[] = {
+        {kCoreEventClass, kAEOpenApplication, AEHandler_OAPP}, {kCoreEventClass, kAEQuitApplication, AEHandler_QUIT},
+        {kCoreEventClass, kAEOpenDocuments, AEHandler_ODOC},   {kCoreEventClass, kAEPrintDocuments, AEHandler_PDOC},
+        {kCoreEventClass, kAEAnswer, AEHandler_ANSR},          {kInternetEventClass, kAEGetURL, AEHandler_GURL},
+        {kCoreEventClass, kAEShowPreferences, AEHandler_PREF},
+    };
+    for (const Entry &e : kHandlers)
+        AEInstallEventHandler(e.eventClass, e.eventID, NewAEEventHandlerUPP(e.proc), 0, false);
+}

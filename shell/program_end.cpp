@@ -1,0 +1,81 @@
+#include "shell/program_end.h"
+
+#include "platform/services/appearance.h"
+#include "shell/event_dispatch.h"
+#include "shell/internet_config.h"
+#include "shell/list_saving.h"
+#include "shell/navigation_dialogs.h"
+#include "shell/pictures.h"
+#include "shell/program_start.h"
+#include "shell/progress_window.h"
+#include "shell/resume_file.h"
+#include "shell/text_services.h"
+#include "shell/window_base.h"
+#include "shell/window_positions.h"
+#include "store/accounts.h"
+#include "store/find_sets.h"
+#include "store/preferences_file.h"
+#include "store/spool_folder.h"
+#include "store/store_reports.h"
+#include "store/temporary_files.h"
+
+namespace {
+
+const unsigned char kFinMbxNam[] = "\x03Mbx";
+
+void FinRpt_core(UInt32 kind, SInt16 err)
+{
+    if (err)
+        DlgInfNew(kind, err, nullptr);
+}
+
+}  // namespace
+
+void FinWinCls(SInt16 kind)
+{
+    WindowRef w = WinFrtWin(false);
+    while (w) {
+        WindowRef next = WinAccGetNxt(w);
+        if (WinGetKnd(w) == kind) {
+            if (kind == kWinKndPgs) {
+                WinPgsCanSet(w);
+            } else if (WinRfc *rfc = EvtRfc(w); rfc && rfc->close) {
+                rfc->close(w);
+            }
+        }
+        w = next;
+    }
+}
+
+void FinSav()
+{
+    if (!global_fle || !global_fle->spool_ready)
+        return;
+    FinRpt_core(kDlgInfKndCau, FlePrfFioWrt());
+    FinRpt_core(kDlgInfKndCau, FlePrfRscWrt());
+    FinRpt_core(kDlgInfKndStp, FleAcoFioWrt());
+    FinRpt_core(kDlgInfKndStp, FleFndFioWrt());
+    FSSpec mbx;
+    FSMakeFSSpec(global_fle->vRefNum, global_fle->dirSpool, kFinMbxNam, &mbx);
+    WinPosSav(&mbx);
+    // Read windows are closed before the resume file is written, so they are
+    // never recorded; the other windows are recorded as they stand.
+    FinWinCls(kWinKndRed);
+    WinRsmWrt();
+    for (SInt16 kind : {kWinKndPgs, kWinKndCmp, kWinKndSig, kWinKndFil, kWinKndMbx, kWinKndFol, kWinKndNic, kWinKndFnd})
+        FinWinCls(kind);
+    SafSav();
+    FleTmpDelAll();
+}
+
+void Fin()
+{
+    FinSav();
+    MovFin();
+    TsmFin();
+    ShlNetFin();
+    IcfEnd();
+    NavFin();
+    UnregisterAppearanceClient();
+    ShlExt(0);
+}

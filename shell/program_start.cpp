@@ -1,0 +1,108 @@
+#include "shell/program_start.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "foundation/dates_ids.h"
+#include "foundation/debug_log.h"
+#include "foundation/latin1_text.h"
+#include "foundation/random_numbers.h"
+#include "foundation/toolbox_basics.h"
+#include "platform/apple_events/launch.h"
+#include "platform/host/host.h"
+#include "platform/services/appearance.h"
+#include "platform/system/gestalt.h"
+#include "shell/apple_event_handlers.h"
+#include "shell/event_loop.h"
+#include "shell/global_records.h"
+#include "shell/pictures.h"
+#include "shell/program_end.h"
+#include "shell/service_hooks.h"
+#include "shell/text_services.h"
+#include "store/store_reports.h"
+
+namespace {
+
+ShlUpp shl_upp;
+
+// The program's creator, which Apple events sent to ourselves name.
+constexpr OSType kShlCrt = FOUR_CHAR_CODE("Qvut");
+
+}  // namespace
+
+SInt16 EnvChk()
+{
+    SInt32 r = 0;
+    if (Gestalt(gestaltSystemVersion, &r) == noErr && r <= 0x070F)
+        return 84;
+    if (!global_ges->drag)
+        return 80;
+    if (!global_ges->threads)
+        return 81;
+    if (!global_ges->appearance)
+        return 79;
+    if (Gestalt(gestaltOpenTpt, &r) != noErr || r == 0 || !(r & gestaltOpenTptTCPPresentMask))
+        return 82;
+    return 0;
+}
+
+void ShlNetFin()
+{
+    if (shl_upp.netFin)
+        shl_upp.netFin();
+}
+
+SInt16 ShlInt(const ShlUpp &upper)
+{
+    shl_upp = upper;
+    PavMscInt();
+    if (SInt16 err = GblInt())
+        return err;  // shown by GblInt
+    RegisterAppearanceClient();
+    AESetApplicationSignature(kShlCrt);
+    AevInt();
+    ShlHokIns();
+    if (shl_upp.install)
+        shl_upp.install();
+    TsmInt();
+    LtnInt(FOUR_CHAR_CODE("Tble"), 128, 129);
+    MovInt();
+    PavDbgPrtInt(0);
+    SInt16 err = EnvChk();
+    if (!err && shl_upp.netInt)
+        err = shl_upp.netInt();
+    if (err) {
+        DlgInfNew(kDlgInfKndStp, err, nullptr);
+        return err;
+    }
+    PavRdmInt();
+    TimCur();
+    return 0;
+}
+
+void ShlExt(int status)
+{
+    AELaunchShutdown();
+    HostStop();
+    std::fflush(nullptr);
+    std::_Exit(status);
+}
+
+void ShlMan(int argc, char **argv, const ShlUpp &upper)
+{
+    // Before anything is shown or read: a second start on the same store
+    // only hands its events to the running instance.
+    Boolean forwarded = false;
+    const OSErr err = AELaunchFromCommandLine(argc, argv, &forwarded);
+    if (err != noErr) {
+        std::fprintf(stderr, "tovano: the mail store is in use by another start that cannot be reached (%d)\n",
+                     int(err));
+        std::_Exit(1);
+    }
+    if (forwarded)
+        std::_Exit(0);
+    if (ShlInt(upper) != 0)
+        ShlExt(1);
+    EvtLop();
+    Fin();
+}
