@@ -1,0 +1,64 @@
+// The program as a user starts it: the real executable with the sdl2 driver
+// under an X server of the test's own (Xvfb), with a fresh configuration
+// folder, a runtime folder for the one-instance socket and a home folder,
+// all in a temporary folder removed afterwards.  Screenshots are taken with
+// xwd and turned into PNG by ImageMagick's convert.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <filesystem>
+#include <memory>
+
+class ProgramSession {
+public:
+    ProgramSession();
+    ~ProgramSession();
+    // Empty when everything needed is there; otherwise what is missing
+    // (the test is then skipped).
+    const std::string &missing() const { return missing_; }
+
+    // Starts the program with `args` and waits until its screen is drawn and
+    // stays unchanged.  False when it did not get there.
+    bool start(const std::vector<std::string> &args = {});
+    // Runs a second start to its end; its exit status (-1 when it did not end
+    // within ten seconds).
+    int second(const std::vector<std::string> &args);
+    bool running();
+
+    // Ways to quit.  Each answers the program's exit status once it ended
+    // (-1 when it did not end within twenty seconds).
+    int quitByCommandQ();
+    int quitByCloseBox();
+    int quitByLogout();  // the session ends (SIGTERM)
+    // A drag with the mouse from one point of the screen to another.
+    void drag(int h1, int v1, int h2, int v2);
+    // Keys through xdotool, e.g. "ctrl+l".
+    void key(const std::string &keys);
+    // Waits until the screen stays the same for a moment.
+    bool settle();
+    // Writes the screen as PNG at `path`.
+    bool screenshot(const std::string &path);
+
+    std::string spool() const { return config_ + "/TovanoSpool/Mail Spool"; }
+    // The 'Opwr' records of "Wnd" as the python3 reader prints them.
+    std::vector<std::string> resumeRecords();
+
+private:
+    int waitExit();
+    std::string window();
+    std::vector<std::string> env() const;
+
+    std::string missing_;
+    std::string top_, config_, runtime_, home_, display_;
+    std::string xvfb_, xdotool_, xwd_, convert_, python_;
+    struct Children;
+    std::unique_ptr<Children> kids_;
+};
+
+// Every file below `folder` (relative path -> contents), leaving out the
+// names in `skip`.
+std::vector<std::pair<std::string, std::string>> FolderFiles(const std::string &folder,
+                                                             const std::vector<std::string> &skip);

@@ -1,0 +1,132 @@
+// The program started as a user starts it (the real executable, the sdl2
+// driver under Xvfb, a fresh configuration folder): the first run, the
+// windows kept across a quit, quitting three ways, a second start handing
+// its request over, and a damaged nickname file.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+
+#include "program_session.h"
+
+namespace {
+
+std::string ShotPath(const char *name) { return std::string(TOVANO_BINARY_DIR) + "/tests/program/" + name; }
+
+#define SKIP_WITHOUT_SESSION(s) \
+    if (!(s).missing().empty()) \
+        GTEST_SKIP() << (s).missing();
+
+void WriteFile(const std::string &path, const std::string &bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+std::string U32(uint32_t v) { return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; }
+
+std::string TextField(const std::string &text) { return U32(uint32_t(text.size() + 1)) + text + '\0'; }
+
+// One nickname entry as the store writes it: the 256-byte name field, five
+// text fields, the addresses and the 20-byte block.
+std::string NicEntry(const std::string &name, const std::string &address)
+{
+    std::string field(256, '\0');
+    field[0] = char(name.size());
+    field.replace(1, name.size(), name);
+    std::string e = field;
+    for (int i = 0; i < 5; i++)
+        e += TextField("");
+    e += U32(1) + TextField(address);
+    e += std::string(20, '\0');
+    return e;
+}
+
+TEST(StartUp, FirstRunMakesTheStoreAndShowsTheInboxAndTheAccounts)
+{
+    ProgramSession s;
+    SKIP_WITHOUT_SESSION(s);
+    ASSERT_TRUE(s.start());
+    for (const char *folder :
+         {"", "/Mailbox", "/Drafts", "/Attachments", "/Temporary", "/Resources", "/Templates/System"})
+        EXPECT_TRUE(std::filesystem::is_directory(s.spool() + folder)) << folder;
+    ASSERT_TRUE(s.screenshot(ShotPath("first_run.png")));
+    EXPECT_EQ(s.quitByCommandQ(), 0);
+    // The Inbox's folder window is recorded; the accounts dialog is not.
+    EXPECT_EQ(s.resumeRecords(), (std::vector<std::string>{"1 4104 fffb"}));
+    // The settings were written and the temporary files removed.
+    EXPECT_TRUE(std::filesystem::exists(s.spool() + "/Pfs"));
+    EXPECT_TRUE(std::filesystem::exists(s.spool() + "/Aco"));
+    EXPECT_TRUE(std::filesystem::is_empty(s.spool() + "/Temporary"));
+}
+
+TEST(StartUp, WindowsOpenAtQuitComeBackInTheSameOrderWhicheverWayTheProgramQuits)
+{
+    ProgramSession s;
+    SKIP_WITHOUT_SESSION(s);
+    ASSERT_TRUE(s.start());
+    s.key("ctrl+l");        // the mailbox window
+    s.key("ctrl+shift+f");  // the find window, now in front
+    ASSERT_TRUE(s.settle());
+    ASSERT_EQ(s.quitByCommandQ(), 0);
+    const std::vector<std::string> order{"1 4122 0000", "2 4102 0000", "3 4104 fffb"};
+    EXPECT_EQ(s.resumeRecords(), order);
+
+    // Each later start opens them back to front, so the records come out the
+    // same whether the program then quits by its close box or by a logout.
+    ASSERT_TRUE(s.start());
+    ASSERT_TRUE(s.screenshot(ShotPath("reopened.png")));
+    ASSERT_EQ(s.quitByCloseBox(), 0);
+    EXPECT_EQ(s.resumeRecords(), order);
+    ASSERT_TRUE(s.start());
+    ASSERT_EQ(s.quitByLogout(), 0);
+    EXPECT_EQ(s.resumeRecords(), order);
+}
+
+TEST(StartUp, ASecondStartOnTheSameStoreHandsOverAndEnds)
+{
+    ProgramSession s;
+    SKIP_WITHOUT_SESSION(s);
+    ASSERT_TRUE(s.start());
+    const auto before = FolderFiles(s.spool(), {});
+    EXPECT_EQ(s.second({"mailto:joe@example.org"}), 0);
+    EXPECT_EQ(s.second({}), 0);
+    EXPECT_TRUE(s.running());
+    // The second start wrote nothing into the store.
+    EXPECT_EQ(FolderFiles(s.spool(), {}), before);
+    EXPECT_EQ(s.quitByCommandQ(), 0);
+}
+
+TEST(StartUp, ACutNicknameFileIsReportedAndStartUpGoesOnLeavingTheStoreAsItWas)
+{
+    ProgramSession s;
+    SKIP_WITHOUT_SESSION(s);
+    ASSERT_TRUE(s.start());
+    ASSERT_EQ(s.quitByCommandQ(), 0);
+    // Mail in the Inbox's message file, and a nickname file whose second
+    // entry ends in the middle of its name field.
+    const std::string mail = "From ???@??? Mon Jan  1 10:20:30 2024\rSubject: one\r\rbody one\r"
+                             "From ???@??? Mon Jan  1 10:20:31 2024\rSubject: two\r\rbody two\r";
+    WriteFile(s.spool() + "/Mailbox/In", mail);
+    const std::string full = NicEntry("ann", "ann@example.org") + NicEntry("bob", "bob@example.org");
+    const std::string nic = U32(1) + U32(2) + full.substr(0, full.size() / 2 + 100);
+    WriteFile(s.spool() + "/Nic", nic);
+    // What quitting writes every time is left out of the comparison.
+    const std::vector<std::string> written{"Wnd", "._Wnd", "Pfs", "._Pfs", "Aco", "._Aco", "Fnd", "._Fnd"};
+    const auto before = FolderFiles(s.spool(), written);
+
+    ASSERT_TRUE(s.start());
+    // The caution opened before the Inbox window came back over it: the
+    // window is dragged aside by its title bar to show the caution whole.
+    s.drag(250, 93, 250, 520);
+    ASSERT_TRUE(s.settle());
+    ASSERT_TRUE(s.screenshot(ShotPath("cut_nicknames.png")));
+    EXPECT_EQ(s.resumeRecords(), (std::vector<std::string>{"1 4104 fffb"}));
+    ASSERT_EQ(s.quitByCommandQ(), 0);
+    EXPECT_EQ(FolderFiles(s.spool(), written), before);
+    EXPECT_EQ(FolderFiles(s.spool(), written).size(), before.size());
+    // The Inbox window came back although the nicknames could not be read.
+    EXPECT_EQ(s.resumeRecords(), (std::vector<std::string>{"1 4104 fffb"}));
+}
+
+}  // namespace
