@@ -15,6 +15,7 @@
 #include "shell/apple_event_handlers.h"
 #include "shell/event_loop.h"
 #include "shell/global_records.h"
+#include "shell/loading_dialog.h"
 #include "shell/pictures.h"
 #include "shell/program_end.h"
 #include "shell/service_hooks.h"
@@ -62,6 +63,7 @@ SInt16 ShlInt(const ShlUpp &upper)
     AESetApplicationSignature(kShlCrt);
     AevInt();
     ShlHokIns();
+    DlgTocHokInt();
     if (shl_upp.install)
         shl_upp.install();
     TsmInt();

@@ -1,17 +1,19 @@
 #include "shell/store_start.h"
 
 #include "foundation/small_utils.h"
-#include "platform/services/sound.h"
+#include "foundation/pascal_strings.h"
 #include "shell/cursor_region.h"
 #include "shell/dialog_stand_ins.h"
 #include "shell/event_dispatch.h"
 #include "shell/font_records.h"
 #include "shell/global_records.h"
 #include "shell/job_stand_ins.h"
+#include "shell/loading_dialog.h"
 #include "shell/menu_bar.h"
 #include "shell/offscreen_world.h"
 #include "shell/toolbox_wrappers.h"
 #include "shell/program_start.h"
+#include "shell/question_dialogs.h"
 #include "shell/resume_file.h"
 #include "shell/window_positions.h"
 #include "shell/window_stand_ins.h"
@@ -31,27 +33,23 @@
 
 namespace {
 
-RdyOng rdy_ong;
-
 const unsigned char kRdyMbxNam[] = "\x03Mbx";
 
-void *RdyOngOpn_core() { return rdy_ong.open ? rdy_ong.open() : nullptr; }
-void RdyOngDet_core(void *dialog, const char *text)
+// A detail line of the loading dialog (when there is one).
+void RdyOngDet_core(DialogRef dialog, const char *text)
 {
-    if (dialog && rdy_ong.detail)
-        rdy_ong.detail(dialog, text);
-}
-void RdyOngCls_core(void *dialog)
-{
-    if (dialog && rdy_ong.close)
-        rdy_ong.close(dialog);
+    if (!dialog)
+        return;
+    Str255 line;
+    PavMscC2P(line, text);
+    DlgOngDet(dialog, line);
 }
 
 // A failure the program cannot run with: shown with the stop alert, then the
 // process ends (nothing was changed yet, so nothing is saved).
-[[noreturn]] void RdyEnd_core(void *dialog, UInt32 kind, SInt16 err)
+[[noreturn]] void RdyEnd_core(DialogRef dialog, UInt32 kind, SInt16 err)
 {
-    RdyOngCls_core(dialog);
+    DlgOngCls(dialog);
     DlgInfNew(kind, err, nullptr);
     ShlExt(1);
 }
@@ -62,20 +60,16 @@ void RdyCau_core(SInt16 err)
         DlgInfNew(kDlgInfKndCau, err, nullptr);
 }
 
-// The question that refuses a system without the Aqua menu layout comes with
-// the common dialogs; until then the refusal is a beep.
-void RdyAsk_core(ConstStr255Param) { SysBeep(1); }
-
 }  // namespace
-
-void RdyOngSet(const RdyOng *ong) { rdy_ong = ong ? *ong : RdyOng{}; }
 
 void Rdy()
 {
     if (global_gen->ready)
         return;
     CsrSetAlt(kCsrBsy);
-    void *dialog = RdyOngOpn_core();
+    DialogRef dialog = DlgOngNew();
+    if (dialog)
+        DlgOngUpd(dialog);
     RdyOngDet_core(dialog, "Searching Folders...");
 
     // A document opened at launch may have chosen the store's folder.
@@ -106,14 +100,15 @@ void Rdy()
     FSSpec mbx;
     FSMakeFSSpec(global_fle->vRefNum, global_fle->dirSpool, kRdyMbxNam, &mbx);
     WinPosLod(&mbx);
-    RdyOngCls_core(dialog);
+    DlgOngCls(dialog);
     if ((err = MnuInt()) != 0)
         RdyEnd_core(nullptr, kDlgInfKndStp, err);
     WinRsmRed();
     if (!global_ges->aqua) {
         Str255 text;
         StrGetIdx(text, 128, 16);
-        RdyAsk_core(text);
+        UInt8 yes = 0;
+        DlgAsk(&yes, text, nullptr, nullptr, nullptr);
         EvtQutSet(true);
         return;
     }

@@ -10,13 +10,3 @@
 // templates) are shown and end the process; a damaged settings file is
 // shown and start-up goes on without what could not be read.
 void Rdy();
-
-// The loading dialog's calls as start-up makes them.  The common dialogs
-// give the real dialog; until they are installed (RdyOngSet) start-up shows
-// none.
-struct RdyOng {
-    void *(*open)();  // the dialog, or NULL
-    void (*detail)(void *dialog, const char *text);
-    void (*close)(void *dialog);
-};
-void RdyOngSet(const RdyOng *ong);
