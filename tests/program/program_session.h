@@ -23,6 +23,9 @@ public:
     // Starts the program with `args` and waits until its screen is drawn and
     // stays unchanged.  False when it did not get there.
     bool start(const std::vector<std::string> &args = {});
+    // Starts the program and waits for it to end by itself: its exit status
+    // (-1 when it did not end within ten seconds).
+    int startToEnd(const std::vector<std::string> &args) { return second(args); }
     // Runs a second start to its end; its exit status (-1 when it did not end
     // within ten seconds).
     int second(const std::vector<std::string> &args);
@@ -43,6 +46,8 @@ public:
     bool screenshot(const std::string &path);
 
     std::string spool() const { return config_ + "/TovanoSpool/Mail Spool"; }
+    // A folder of the session's own, outside the configuration folder.
+    std::string other() const { return top_ + "/other"; }
     // The 'Opwr' records of "Wnd" as the python3 reader prints them.
     std::vector<std::string> resumeRecords();
 

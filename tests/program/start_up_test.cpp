@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <fstream>
 
+#include "platform/files/files.h"
 #include "program_session.h"
 
 namespace {
@@ -127,6 +128,41 @@ TEST(StartUp, ACutNicknameFileIsReportedAndStartUpGoesOnLeavingTheStoreAsItWas)
     EXPECT_EQ(FolderFiles(s.spool(), written).size(), before.size());
     // The Inbox window came back although the nicknames could not be read.
     EXPECT_EQ(s.resumeRecords(), (std::vector<std::string>{"1 4104 fffb"}));
+}
+
+
+// A file of `type` made as the program's file layer makes it (the type in
+// its sidecar), in folders made as needed.
+void MakeTyped(const std::string &path, uint32_t type)
+{
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    FSSpec spec;
+    ASSERT_EQ(PathToFSSpec(path.c_str(), &spec), fnfErr);
+    ASSERT_EQ(FSpCreate(&spec, FOUR_CHAR_CODE("Qvut"), type, 0), noErr);
+}
+
+TEST(StartUp, AMessageFileOfAnotherStoreOpensThatStore)
+{
+    ProgramSession s;
+    SKIP_WITHOUT_SESSION(s);
+    const std::string other = s.other() + "/Mail Spool";
+    MakeTyped(other + "/Mailbox/In", FOUR_CHAR_CODE("Msgs"));
+    ASSERT_TRUE(s.start({other + "/Mailbox/In"}));
+    ASSERT_EQ(s.quitByCommandQ(), 0);
+    EXPECT_TRUE(std::filesystem::is_directory(other + "/Temporary"));
+    EXPECT_TRUE(std::filesystem::exists(other + "/Wnd"));
+    EXPECT_FALSE(std::filesystem::exists(s.spool())) << "the default store was not touched";
+}
+
+TEST(StartUp, ADraftOpenedAtLaunchEndsTheProgramBeforeAnythingIsShownOrRead)
+{
+    ProgramSession s;
+    SKIP_WITHOUT_SESSION(s);
+    const std::string draft = s.other() + "/Mail Spool/Drafts/Note";
+    MakeTyped(draft, FOUR_CHAR_CODE("Wegs"));
+    EXPECT_EQ(s.startToEnd({draft}), 0);
+    EXPECT_FALSE(std::filesystem::exists(s.spool()));
+    EXPECT_FALSE(std::filesystem::exists(s.other() + "/Mail Spool/Temporary"));
 }
 
 }  // namespace
