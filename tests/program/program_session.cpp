@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <sstream>
 
@@ -32,6 +33,39 @@ int RunCapture(const std::vector<std::string> &argv, const std::vector<std::stri
     ::waitpid(c.pid, &status, 0);
     c.pid = -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+uint32_t Be32(const std::string &b, size_t at)
+{
+    return at + 4 > b.size() ? 0
+                             : uint32_t(uint8_t(b[at])) << 24 | uint32_t(uint8_t(b[at + 1])) << 16 |
+                                   uint32_t(uint8_t(b[at + 2])) << 8 | uint8_t(b[at + 3]);
+}
+
+// Whether an X window dump of the screen (32 bits a pixel, as Xvfb at depth
+// 24 gives it) shows the program's menu bar: a light strip whose first
+// title, the program's name in bold, puts dark pixels at its left.
+bool MenuBarDrawn(const std::string &xwd)
+{
+    const uint32_t header = Be32(xwd, 0), bitsPerPixel = Be32(xwd, 44), bytesPerLine = Be32(xwd, 48);
+    const uint32_t colours = Be32(xwd, 76);
+    const size_t pixels = size_t(header) + size_t(colours) * 12;
+    if (bitsPerPixel != 32 || xwd.size() < pixels + size_t(bytesPerLine) * 20)
+        return false;
+    // Blue, green and red added up; the fourth byte is padding.
+    auto brightness = [&](size_t h, size_t v) {
+        const size_t at = pixels + v * bytesPerLine + h * 4;
+        return uint8_t(xwd[at]) + uint8_t(xwd[at + 1]) + uint8_t(xwd[at + 2]);
+    };
+    // The bar is light (an X screen without the program is black) ...
+    if (brightness(5, 2) < 600 || brightness(600, 2) < 600)
+        return false;
+    // ... and carries the first title.
+    for (size_t v = 4; v < 16; v++)
+        for (size_t h = 20; h < 80; h++)
+            if (brightness(h, v) < 120)
+                return true;
+    return false;
 }
 
 }  // namespace
@@ -92,16 +126,21 @@ bool ProgramSession::start(const std::vector<std::string> &args)
     argv.insert(argv.end(), args.begin(), args.end());
     if (!kids_->program.start(argv, env(), false))
         return false;
-    // Drawn: the program's window exists and its screen has stopped changing.
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (std::chrono::steady_clock::now() < until && window().empty() && running())
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    return !window().empty() && settle();
+    // Drawn: the store was read (the menu bar is there) and the screen has
+    // stopped changing.
+    return settle();
 }
 
 bool ProgramSession::running()
 {
-    return kids_->program.pid > 0 && ::waitpid(kids_->program.pid, nullptr, WNOHANG) == 0;
+    if (kids_->program.pid <= 0)
+        return false;
+    int status = 0;
+    if (::waitpid(kids_->program.pid, &status, WNOHANG) != kids_->program.pid)
+        return true;
+    kids_->program.pid = -1;
+    exited_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return false;
 }
 
 std::string ProgramSession::window()
@@ -113,15 +152,18 @@ std::string ProgramSession::window()
 
 bool ProgramSession::settle()
 {
-    // Three equal screenshots in a row, a quarter of a second apart.
+    // Three equal screenshots in a row, a quarter of a second apart, that
+    // show the menu bar.
     std::string last;
     int same = 0;
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (std::chrono::steady_clock::now() < until) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < until && running()) {
         std::string shot;
+        // A capture can fail while a window is being made or taken away;
+        // that counts as a change.
         if (RunCapture({xwd_, "-root", "-silent"}, env(), &shot) != 0)
-            return false;
-        same = shot == last ? same + 1 : 0;
+            shot.clear();
+        same = MenuBarDrawn(shot) && shot == last ? same + 1 : 0;
         if (same >= 2)
             return true;
         last = std::move(shot);
@@ -164,20 +206,27 @@ void ProgramSession::drag(int h1, int v1, int h2, int v2)
 int ProgramSession::waitExit()
 {
     auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (std::chrono::steady_clock::now() < until) {
-        int status = 0;
-        if (::waitpid(kids_->program.pid, &status, WNOHANG) == kids_->program.pid) {
-            kids_->program.pid = -1;
-            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        }
+    while (running() && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return -1;
+    if (running())
+        return -1;
+    // The X server takes the window away a moment after its program ended;
+    // until then a search would still find it.
+    while (!window().empty() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return exited_;
 }
 
 int ProgramSession::quitByCommandQ()
 {
-    key("ctrl+q");
+    // A key pressed before the window has the keyboard is lost; pressing
+    // Command-Q again while the program quits changes nothing.
+    for (int tries = 0; tries < 4 && running(); tries++) {
+        key("ctrl+q");
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (running() && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
     return waitExit();
 }
 

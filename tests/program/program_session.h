@@ -40,7 +40,8 @@ public:
     void drag(int h1, int v1, int h2, int v2);
     // Keys through xdotool, e.g. "ctrl+l".
     void key(const std::string &keys);
-    // Waits until the screen stays the same for a moment.
+    // Waits until the screen shows the menu bar and stays the same for a
+    // moment; false when the program ended or the time ran out.
     bool settle();
     // Writes the screen as PNG at `path`.
     bool screenshot(const std::string &path);
@@ -57,6 +58,7 @@ private:
     std::vector<std::string> env() const;
 
     std::string missing_;
+    int exited_ = -1;  // the exit status of a program that ended by itself
     std::string top_, config_, runtime_, home_, display_;
     std::string xvfb_, xdotool_, xwd_, convert_, python_;
     struct Children;
