@@ -22,6 +22,17 @@ TEST(LaunchHandover, ASecondStartsMailtoReachesTheRunningProgram)
 {
     std::string top = (fs::temp_directory_path() / "tovano-handover-XXXXXX").string();
     ASSERT_NE(mkdtemp(top.data()), nullptr);
+    // Whatever happens below: the store given up and the folder removed.
+    struct Cleanup {
+        std::string top;
+        ~Cleanup()
+        {
+            AELaunchShutdown();
+            CmdCalClr();
+            std::error_code ec;
+            fs::remove_all(top, ec);
+        }
+    } cleanup{top};
     fs::create_directories(top + "/config");
     fs::create_directories(top + "/runtime");
     fs::permissions(top + "/runtime", fs::perms::owner_all, fs::perm_options::replace);
@@ -61,10 +72,6 @@ TEST(LaunchHandover, ASecondStartsMailtoReachesTheRunningProgram)
     EXPECT_EQ(CmdCalLog()[0].text, "mailto:Joe@Example.org?subject=Hello");
     // The second start read nothing and made nothing in the store.
     EXPECT_FALSE(fs::exists(top + "/config/TovanoSpool"));
-
-    AELaunchShutdown();
-    CmdCalClr();
-    fs::remove_all(top);
 }
 
 }  // namespace
