@@ -45,6 +45,15 @@ Boolean EvtDlg(const EventRecord *event)
 {
     if (!event)
         return false;
+    if (event->what == mouseDown) {
+        // A click in a modeless dialog behind other windows brings it to the
+        // front; only the front dialog's items take clicks.
+        WindowRef window = nullptr;
+        if (FindWindow(event->where, &window) == inContent && window && window != FrontNonFloatingWindow()) {
+            SelectWindow(window);
+            return true;
+        }
+    }
     if (event->what == keyDown) {
         if (event->modifiers & cmdKey) {
             const UInt8 ch = UInt8(event->message & charCodeMask);

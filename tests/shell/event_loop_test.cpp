@@ -9,7 +9,9 @@
 
 #include "platform/controls/controls.h"
 #include "shell/event_dispatch.h"
+#include "foundation/error_codes.h"
 #include "shell/global_records.h"
+#include "shell/information_dialogs.h"
 #include "shell/progress_window.h"
 #include "shell/window_base.h"
 #include "shell/window_stand_ins.h"
@@ -140,6 +142,37 @@ TEST_F(EventLoop, ContentClickSelectsOnlyWhenTheSlotSaysSo)
     hs::click(Point{SInt16(r.top + 100), SInt16(r.left + 5)});
     Pump();
     EXPECT_EQ(FrontWindow(), front);
+}
+
+// A caution left behind a window comes to the front when clicked, and its
+// OK button does nothing until then.
+TEST_F(EventLoop, ClickOnADialogBehindBringsItForward)
+{
+    DlgInfShw(kDlgInfKndCau, kErrWrite, nullptr);
+    WindowRef caution = WinFnd(kWinKndCau);
+    ASSERT_NE(caution, nullptr);
+    WindowRef front = Window("\005Front");
+    ASSERT_NE(front, nullptr);
+    Pump();
+    ASSERT_EQ(FrontWindow(), front);
+    Rect dialog{}, covering{};
+    GetWindowBounds(caution, kWindowContentRgn, &dialog);
+    GetWindowBounds(front, kWindowStructureRgn, &covering);
+    // A point of the caution that the front window leaves uncovered.
+    Point spot{-1, -1};
+    for (SInt16 v = SInt16(dialog.top + 2); v < dialog.bottom && spot.v < 0; v += 4)
+        for (SInt16 h = SInt16(dialog.left + 2); h < dialog.right; h += 4)
+            if (!PtInRect(Point{v, h}, &covering)) {
+                spot = Point{v, h};
+                break;
+            }
+    ASSERT_GE(spot.v, 0) << "the caution is wholly covered";
+    hs::click(spot);
+    Pump();
+    EXPECT_EQ(FrontWindow(), caution);
+    EXPECT_EQ(WinFnd(kWinKndCau), caution) << "the click only selected it";
+    DlgInfClsAll();
+    WinClsWin(front);
 }
 
 // A plain key and a function key other than F1 to F4 reach the front
