@@ -2,9 +2,11 @@
 // readers.
 #include "store/message_files.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "foundation/dates_ids.h"
 #include "foundation/error_codes.h"
@@ -30,6 +32,23 @@ OSErr FleMsgSpc_core(ConstStr255Param name, FSSpec *spec)
     if (!global_fle || !name)
         return paramErr;
     return FSMakeFSSpec(global_fle->vRefNum, global_fle->dirMailbox, name, spec);
+}
+
+// The message files appended to since the last FleMsgFioSyn, by name.
+std::vector<std::string> &FleMsgSynLst_core()
+{
+    static std::vector<std::string> names;
+    return names;
+}
+
+void FleMsgSynNte_core(const Toc *toc)
+{
+    Str63 name;
+    FleTocFilNam(toc, 0, name);
+    const std::string key(reinterpret_cast<const char *>(name), size_t(name[0]) + 1);
+    std::vector<std::string> &names = FleMsgSynLst_core();
+    if (std::find(names.begin(), names.end(), key) == names.end())
+        names.push_back(key);
 }
 
 // Writes count bytes; false when one cannot be written.
@@ -136,16 +155,10 @@ SInt16 FleMsgCat(const Toc *toc, TocSmr *smr, const char *header, UInt32 headerL
 {
     if (!toc || !smr)
         return kErrOpenWrite;
-    if (FleMsgEndLin(toc) != 0)
-        return kErrWrite;
-    PavFio *out = FleMsgFioOpnBid(toc, 1);
-    if (!out)
-        return kErrOpenWrite;
+    PavFio *out = nullptr;
     long end = 0;
-    if (GetEOF(out->refNum, &end) != noErr || PavFioSek(out, fsFromLEOF, 0) != noErr) {
-        PavFioCls(out);
-        return kErrOpenWrite;
-    }
+    if (const SInt16 err = FleMsgFioApp(toc, &out, &end))
+        return err;
     char sep[kFleMsgDvdCap];
     const UInt16 sepLength = FleMsgDvdCat(sep, nullptr);
     const bool lastCR = headerLength > 0 && UInt8(header[headerLength - 1]) == kCR;
@@ -165,6 +178,40 @@ SInt16 FleMsgCat(const Toc *toc, TocSmr *smr, const char *header, UInt32 headerL
     return 0;
 }
 
+SInt16 FleMsgFioSyn()
+{
+    std::vector<std::string> &names = FleMsgSynLst_core();
+    if (!global_fle) {
+        names.clear();  // no store open: nothing left to keep
+        return 0;
+    }
+    SInt16 result = 0;
+    for (const std::string &key : names) {
+        FSSpec spec;
+        SInt16 ref = 0;
+        const auto *name = reinterpret_cast<const unsigned char *>(key.data());
+        if (FleMsgSpc_core(name, &spec) != noErr)
+            continue;  // renamed or deleted since: nothing of it is left to keep
+        OSErr err = FSpOpenDF(&spec, fsRdWrPerm, &ref);
+        if (err == noErr) {
+            err = FlushFork(ref);
+            if (FSClose(ref) != noErr && err == noErr)
+                err = ioErr;
+        }
+        if (err != noErr && result == 0) {
+            DlgInfSetPrmStr(name);
+            result = kErrWrite;
+        }
+    }
+    // A message file made by these appends is found after a crash only once
+    // the folder's entries are on the disk too.
+    if (!names.empty() && FlushFolder(global_fle->vRefNum, global_fle->dirMailbox) != noErr && result == 0)
+        result = kErrWrite;
+    if (result == 0)
+        names.clear();
+    return result;
+}
+
 long FleMsgFioLen(const Toc *toc)
 {
     FSSpec spec;
@@ -182,42 +229,43 @@ namespace {
 // Whether the file's last message is still inside its header: a separator
 // line with no empty line after it (a crash cut it there): 1, or 2 when that
 // separator line is the file's last line (*sep: its offset); 0 when not.
-// The file is read backwards, block by block, until one of the two is found.
+// The lines are walked backwards from the end of the file, so only the last
+// message's body is looked at; a further block is read only while the
+// earliest line in memory may have begun before it.
 int FleMsgHedOpn_core(SInt16 ref, long eof, long *sep)
 {
     std::string tail;
     for (long at = eof; at > 0;) {
-        long n = at < 65536 ? at : 65536;
+        // A small first block holds a usual last message whole; each further
+        // block doubles what is in memory.
+        const long want = tail.empty() ? 4096 : long(tail.size());
+        long n = at < want ? at : want;
         at -= n;
         std::string block(size_t(n), '\0');
         if (SetFPos(ref, fsFromStart, at) != noErr || FSRead(ref, &n, block.data()) != noErr)
             return 0;
         tail.insert(0, block);
-        // The first line is whole only at the start of the file.
-        size_t s = 0;
-        if (at > 0) {
-            s = tail.find_first_of("\r\n");
-            if (s == std::string::npos)
-                continue;
-            s += tail[s] == '\r' && s + 1 < tail.size() && tail[s + 1] == '\n' ? 2 : 1;
-        }
-        long lastSep = -1, lastEmpty = -1, lastLine = -1;
-        while (s < tail.size()) {
-            lastLine = long(s);
-            size_t e = tail.find_first_of("\r\n", s);
-            if (e == std::string::npos)
-                e = tail.size();
+        const char *t = tail.data();
+        // A line ends at CR, LF or CR LF; the file's last line end ends the
+        // last line, not an empty one after it.
+        size_t e = tail.size();
+        if (e > 0 && (t[e - 1] == '\r' || t[e - 1] == '\n'))
+            e -= e > 1 && t[e - 1] == '\n' && t[e - 2] == '\r' ? 2 : 1;
+        for (bool lastLine = true;; lastLine = false) {
+            size_t s = e;
+            while (s > 0 && t[s - 1] != '\r' && t[s - 1] != '\n')
+                s--;
+            if (s == 0 && at > 0)
+                break;  // the line may start in the block before
             if (e == s)
-                lastEmpty = long(s);
-            else if (e - s > 5 && tail.compare(s, 5, "From ") == 0 && TxtIssDvd(tail.substr(s, e - s).c_str(), nullptr))
-                lastSep = long(s);
-            s = e + (e + 1 < tail.size() && tail[e] == '\r' && tail[e + 1] == '\n' ? 2 : 1);
-        }
-        if (lastSep >= 0 || lastEmpty >= 0) {
-            if (lastSep <= lastEmpty)
+                return 0;  // an empty line after any separator line
+            if (e - s > 5 && tail.compare(s, 5, "From ") == 0 && TxtIssDvd(tail.substr(s, e - s).c_str(), nullptr)) {
+                *sep = at + long(s);
+                return lastLine ? 2 : 1;
+            }
+            if (s == 0)
                 return 0;
-            *sep = at + lastSep;
-            return lastSep == lastLine ? 2 : 1;
+            e = s - (s > 1 && t[s - 1] == '\n' && t[s - 2] == '\r' ? 2 : 1);
         }
     }
     return 0;
@@ -225,12 +273,11 @@ int FleMsgHedOpn_core(SInt16 ref, long eof, long *sep)
 
 }  // namespace
 
-SInt16 FleMsgEndLin(const Toc *toc)
+namespace {
+
+// FleMsgEndLin on a file open for reading and writing.
+SInt16 FleMsgEndLin_core(SInt16 ref)
 {
-    FSSpec spec;
-    SInt16 ref = 0;
-    if (!FleMsgFioSpc(toc, &spec) || FSpOpenDF(&spec, fsRdWrPerm, &ref) != noErr)
-        return 0;  // nothing to end; opening for the append reports the rest
     long eof = 0;
     UInt8 last = kCR;
     long one = 1;
@@ -256,9 +303,41 @@ SInt16 FleMsgEndLin(const Toc *toc)
     }
     if (err == noErr && (add || open == 2))
         err = FlushFork(ref);
-    if (FSClose(ref) != noErr && err == noErr)
-        err = ioErr;
     return err == noErr ? 0 : kErrWrite;
+}
+
+}  // namespace
+
+SInt16 FleMsgEndLin(const Toc *toc)
+{
+    FSSpec spec;
+    SInt16 ref = 0;
+    if (!FleMsgFioSpc(toc, &spec) || FSpOpenDF(&spec, fsRdWrPerm, &ref) != noErr)
+        return 0;  // nothing to end; opening for the append reports the rest
+    SInt16 err = FleMsgEndLin_core(ref);
+    if (FSClose(ref) != noErr)
+        err = kErrWrite;
+    return err;
+}
+
+SInt16 FleMsgFioApp(const Toc *toc, PavFio **out, long *end)
+{
+    *out = nullptr;
+    *end = 0;
+    PavFio *fio = FleMsgFioOpnBid(toc, 1);
+    if (!fio)
+        return kErrOpenWrite;
+    if (FleMsgEndLin_core(fio->refNum) != 0) {
+        PavFioCls(fio);
+        return kErrWrite;
+    }
+    if (GetEOF(fio->refNum, end) != noErr || PavFioSek(fio, fsFromStart, *end) != noErr) {
+        PavFioCls(fio);
+        return kErrOpenWrite;
+    }
+    FleMsgSynNte_core(toc);
+    *out = fio;
+    return 0;
 }
 
 void FleMsgCutPrt(const Toc *toc, UInt32 end)

@@ -740,16 +740,11 @@ SInt16 FleMsgParCpyBgn()
         FleMsgParDstCls_core(par);
         // A file cut inside a line (by a crash) is ended first, so that this
         // message's separator line starts a line and is found again.
-        if (FleMsgEndLin(toc) != 0) {
+        long eof = 0;
+        if (FleMsgFioApp(toc, &par->dst, &eof) != 0) {
             Str63 name;
             FleTocFilNam(toc, 0, name);
             DlgInfSetPrmStr(name);
-            return kErrOpenWrite;
-        }
-        par->dst = FleMsgFioOpnBid(toc, 1);
-        long eof = 0;
-        if (!par->dst || GetEOF(par->dst->refNum, &eof) != noErr || PavFioSek(par->dst, fsFromStart, eof) != noErr) {
-            FleMsgParDstCls_core(par);
             return kErrOpenWrite;
         }
         par->dst_id = id;

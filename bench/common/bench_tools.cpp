@@ -69,16 +69,21 @@ double Now() { return std::chrono::duration<double>(std::chrono::steady_clock::n
 
 double RunTool(const std::vector<std::string> &argv, const std::string &stdinPath)
 {
+    // Output goes to a real file: some tools (grep) stop at the first match
+    // when they see their output is /dev/null.
+    static const std::string out = TempFile("out", {});
+    return RunToolTo(argv, stdinPath, out);
+}
+
+double RunToolTo(const std::vector<std::string> &argv, const std::string &stdinPath, const std::string &out)
+{
     if (access(argv[0].c_str(), X_OK) != 0) {
         return -1;
     }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, stdinPath.empty() ? "/dev/null" : stdinPath.c_str(), O_RDONLY, 0);
-    // Output goes to a real file: some tools (grep) stop at the first match
-    // when they see their output is /dev/null.
-    static const std::string out = TempFile("out", {});
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     std::vector<char *> args;
     for (const std::string &a : argv) {
         args.push_back(const_cast<char *>(a.c_str()));
