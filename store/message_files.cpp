@@ -34,21 +34,29 @@ OSErr FleMsgSpc_core(ConstStr255Param name, FSSpec *spec)
     return FSMakeFSSpec(global_fle->vRefNum, global_fle->dirMailbox, name, spec);
 }
 
-// The message files appended to since the last FleMsgFioSyn, by name.
-std::vector<std::string> &FleMsgSynLst_core()
+// The message files appended to since the last FleMsgFioSyn, by name, and
+// whether one of them was empty (perhaps made just now): its folder entry
+// must then reach the disk too.
+struct FleMsgSynLst {
+    std::vector<std::string> names;
+    bool folder = false;
+};
+
+FleMsgSynLst &FleMsgSynLst_core()
 {
-    static std::vector<std::string> names;
-    return names;
+    static FleMsgSynLst list;
+    return list;
 }
 
-void FleMsgSynNte_core(const Toc *toc)
+void FleMsgSynNte_core(const Toc *toc, long end)
 {
     Str63 name;
     FleTocFilNam(toc, 0, name);
     const std::string key(reinterpret_cast<const char *>(name), size_t(name[0]) + 1);
-    std::vector<std::string> &names = FleMsgSynLst_core();
-    if (std::find(names.begin(), names.end(), key) == names.end())
-        names.push_back(key);
+    FleMsgSynLst &list = FleMsgSynLst_core();
+    if (std::find(list.names.begin(), list.names.end(), key) == list.names.end())
+        list.names.push_back(key);
+    list.folder = list.folder || end == 0;
 }
 
 // Writes count bytes; false when one cannot be written.
@@ -180,13 +188,13 @@ SInt16 FleMsgCat(const Toc *toc, TocSmr *smr, const char *header, UInt32 headerL
 
 SInt16 FleMsgFioSyn()
 {
-    std::vector<std::string> &names = FleMsgSynLst_core();
+    FleMsgSynLst &list = FleMsgSynLst_core();
     if (!global_fle) {
-        names.clear();  // no store open: nothing left to keep
+        list = {};  // no store open: nothing left to keep
         return 0;
     }
     SInt16 result = 0;
-    for (const std::string &key : names) {
+    for (const std::string &key : list.names) {
         FSSpec spec;
         SInt16 ref = 0;
         const auto *name = reinterpret_cast<const unsigned char *>(key.data());
@@ -205,10 +213,10 @@ SInt16 FleMsgFioSyn()
     }
     // A message file made by these appends is found after a crash only once
     // the folder's entries are on the disk too.
-    if (!names.empty() && FlushFolder(global_fle->vRefNum, global_fle->dirMailbox) != noErr && result == 0)
+    if (list.folder && FlushFolder(global_fle->vRefNum, global_fle->dirMailbox) != noErr && result == 0)
         result = kErrWrite;
     if (result == 0)
-        names.clear();
+        list = {};
     return result;
 }
 
@@ -335,7 +343,7 @@ SInt16 FleMsgFioApp(const Toc *toc, PavFio **out, long *end)
         PavFioCls(fio);
         return kErrOpenWrite;
     }
-    FleMsgSynNte_core(toc);
+    FleMsgSynNte_core(toc, *end);
     *out = fio;
     return 0;
 }
