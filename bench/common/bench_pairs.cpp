@@ -117,6 +117,14 @@ void Counters(benchmark::State &state, const Result &r, const std::string &prefi
     state.counters[prefix + "ratio_worst"] = r.worst;
 }
 
+void Register(const std::string &name, const std::function<void(benchmark::State &)> &run)
+{
+    benchmark::RegisterBenchmark(name.c_str(), [run](benchmark::State &state) { run(state); })
+        ->UseManualTime()
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
+}
+
 void PrintAll()
 {
     std::printf("\nwhole processes, outputs equal; ratio = peer time / our time (median and worst of the pairs)\n");

@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,10 @@ void Compare(benchmark::State &state, const std::string &name, const Command &ou
 // Sets the counters ours_s, peer_s, ratio_median and ratio_worst (after
 // `prefix`).
 void Counters(benchmark::State &state, const Result &r, const std::string &prefix = {});
+
+// Registers a benchmark named `name` of one iteration, in manual time, that
+// runs `run` (for a table of comparisons, before Main).
+void Register(const std::string &name, const std::function<void(benchmark::State &)> &run);
 
 // Prints every recorded comparison: medians, MB/s of ours and the ratios.
 void PrintAll();

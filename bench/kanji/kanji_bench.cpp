@@ -117,58 +117,36 @@ std::vector<std::string> Python(const char *from, const char *to)
                 to + "'))\n"};
 }
 
-void BM_JisToSjsVsNkf(benchmark::State &s)
-{
-    Pair(s, kJis, "jis-to-sjis", {kNkf, "-J", "-s"}, "ISO-2022-JP -> Shift_JIS: ours vs nkf");
-}
-void BM_JisToSjsVsIconv(benchmark::State &s)
-{
-    Pair(s, kJis, "jis-to-sjis", {kIconv, "-f", "ISO-2022-JP", "-t", "SHIFT_JIS"},
-         "ISO-2022-JP -> Shift_JIS: ours vs iconv");
-}
-void BM_JisToSjsVsPython(benchmark::State &s)
-{
-    Pair(s, kJis, "jis-to-sjis", Python("iso-2022-jp", "shift_jis"), "ISO-2022-JP -> Shift_JIS: ours vs python3");
-}
-void BM_EucToSjsVsNkf(benchmark::State &s)
-{
-    Pair(s, kEuc, "euc-to-sjis", {kNkf, "-E", "-s"}, "EUC-JP -> Shift_JIS: ours vs nkf");
-}
-void BM_EucToSjsVsIconv(benchmark::State &s)
-{
-    Pair(s, kEuc, "euc-to-sjis", {kIconv, "-f", "EUC-JP", "-t", "SHIFT_JIS"}, "EUC-JP -> Shift_JIS: ours vs iconv");
-}
-void BM_EucToSjsVsPython(benchmark::State &s)
-{
-    Pair(s, kEuc, "euc-to-sjis", Python("euc-jp", "shift_jis"), "EUC-JP -> Shift_JIS: ours vs python3");
-}
-void BM_SjsToJisVsNkf(benchmark::State &s)
-{
-    Pair(s, kSjs, "sjis-to-jis", {kNkf, "-S", "-j"}, "Shift_JIS -> ISO-2022-JP: ours vs nkf");
-}
-void BM_SjsToJisVsIconv(benchmark::State &s)
-{
-    Pair(s, kSjs, "sjis-to-jis", {kIconv, "-f", "SHIFT_JIS", "-t", "ISO-2022-JP"},
-         "Shift_JIS -> ISO-2022-JP: ours vs iconv");
-}
-void BM_SjsToJisVsPython(benchmark::State &s)
-{
-    Pair(s, kSjs, "sjis-to-jis", Python("shift_jis", "iso-2022-jp"), "Shift_JIS -> ISO-2022-JP: ours vs python3");
-}
-
 }  // namespace
 
 BENCHMARK(BM_OursJisToSjs)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OursEucToSjs)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OursSjsToJis)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_JisToSjsVsNkf)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_JisToSjsVsIconv)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_JisToSjsVsPython)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EucToSjsVsNkf)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EucToSjsVsIconv)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EucToSjsVsPython)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SjsToJisVsNkf)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SjsToJisVsIconv)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SjsToJisVsPython)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-
-int main(int argc, char **argv) { return bench_pairs::Main(argc, argv); }
+int main(int argc, char **argv)
+{
+    struct Peer {
+        const char *file, *ours;
+        std::vector<std::string> argv;
+        const char *name;
+    };
+    const Peer peers[] = {
+        {kJis, "jis-to-sjis", {kNkf, "-J", "-s"}, "ISO-2022-JP -> Shift_JIS: ours vs nkf"},
+        {kJis,
+         "jis-to-sjis",
+         {kIconv, "-f", "ISO-2022-JP", "-t", "SHIFT_JIS"},
+         "ISO-2022-JP -> Shift_JIS: ours vs iconv"},
+        {kJis, "jis-to-sjis", Python("iso-2022-jp", "shift_jis"), "ISO-2022-JP -> Shift_JIS: ours vs python3"},
+        {kEuc, "euc-to-sjis", {kNkf, "-E", "-s"}, "EUC-JP -> Shift_JIS: ours vs nkf"},
+        {kEuc, "euc-to-sjis", {kIconv, "-f", "EUC-JP", "-t", "SHIFT_JIS"}, "EUC-JP -> Shift_JIS: ours vs iconv"},
+        {kEuc, "euc-to-sjis", Python("euc-jp", "shift_jis"), "EUC-JP -> Shift_JIS: ours vs python3"},
+        {kSjs, "sjis-to-jis", {kNkf, "-S", "-j"}, "Shift_JIS -> ISO-2022-JP: ours vs nkf"},
+        {kSjs,
+         "sjis-to-jis",
+         {kIconv, "-f", "SHIFT_JIS", "-t", "ISO-2022-JP"},
+         "Shift_JIS -> ISO-2022-JP: ours vs iconv"},
+        {kSjs, "sjis-to-jis", Python("shift_jis", "iso-2022-jp"), "Shift_JIS -> ISO-2022-JP: ours vs python3"},
+    };
+    for (const Peer &p : peers)
+        bench_pairs::Register(p.name, [p](benchmark::State &s) { Pair(s, p.file, p.ours, p.argv, p.name); });
+    return bench_pairs::Main(argc, argv);
+}

@@ -184,52 +184,48 @@ void Pair(benchmark::State &state, const char *name, const Input &in, const char
     bench_pairs::Compare(state, name, {{bench_pairs::OursCli(), ours}, in.path}, {peer, in.path}, in.stored.size());
 }
 
-void BM_Base64VsCoreutils(benchmark::State &s)
+// python3 applying a binascii function to all of standard input.
+std::vector<std::string> Binascii(const char *function)
 {
-    Pair(s, "base64 decode: ours vs base64 -d", Base64Input(), "base64-decode", {"/usr/bin/base64", "-d"});
+    return {kPython, "-c",
+            std::string("import sys, binascii\nsys.stdout.buffer.write(binascii.") + function +
+                "(sys.stdin.buffer.read()))\n"};
 }
-void BM_Base64VsPython(benchmark::State &s)
-{
-    Pair(s, "base64 decode: ours vs python3 binascii", Base64Input(), "base64-decode",
-         {kPython, "-c",
-          "import sys, binascii\n"
-          "sys.stdout.buffer.write(binascii.a2b_base64(sys.stdin.buffer.read()))\n"});
-}
-void BM_QpVsQprint(benchmark::State &s)
-{
-    Pair(s, "quoted-printable decode: ours vs qprint -d", QpInput(), "qp-decode", {"/usr/bin/qprint", "-d"});
-}
-void BM_QpVsPython(benchmark::State &s)
-{
-    Pair(s, "quoted-printable decode: ours vs python3 a2b_qp", QpInput(), "qp-decode",
-         {kPython, "-c",
-          "import sys, binascii\n"
-          "sys.stdout.buffer.write(binascii.a2b_qp(sys.stdin.buffer.read()))\n"});
-}
-void BM_HeadersVsPython(benchmark::State &s)
-{
-    Pair(s, "header words: ours vs python3 email.header", HeaderInput(), "header-words",
-         {kPython, "-c",
-          "import sys\n"
-          "from email.header import decode_header\n"
-          "out = []\n"
-          "for line in sys.stdin.buffer.read().decode('latin-1').split('\\n')[:-1]:\n"
-          "    text = b''\n"
-          "    for part, charset in decode_header(line):\n"
-          "        text += part.encode('latin-1') if isinstance(part, str) else part\n"
-          "    out.append(text)\n"
-          "sys.stdout.buffer.write(b'\\n'.join(out) + b'\\n')\n"});
-}
+
+// python3 decoding each line's encoded words to the bytes they carry.
+const std::vector<std::string> kPythonHeaders = {
+    kPython, "-c",
+    "import sys\n"
+    "from email.header import decode_header\n"
+    "out = []\n"
+    "for line in sys.stdin.buffer.read().decode('latin-1').split('\\n')[:-1]:\n"
+    "    text = b''\n"
+    "    for part, charset in decode_header(line):\n"
+    "        text += part.encode('latin-1') if isinstance(part, str) else part\n"
+    "    out.append(text)\n"
+    "sys.stdout.buffer.write(b'\\n'.join(out) + b'\\n')\n"};
 
 }  // namespace
 
 BENCHMARK(BM_OursBase64)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OursQp)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OursHeaders)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Base64VsCoreutils)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Base64VsPython)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_QpVsQprint)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_QpVsPython)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_HeadersVsPython)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-
-int main(int argc, char **argv) { return bench_pairs::Main(argc, argv); }
+int main(int argc, char **argv)
+{
+    struct Peer {
+        const Input &(*input)();
+        const char *ours;
+        std::vector<std::string> argv;
+        const char *name;
+    };
+    const Peer peers[] = {
+        {Base64Input, "base64-decode", {"/usr/bin/base64", "-d"}, "base64 decode: ours vs base64 -d"},
+        {Base64Input, "base64-decode", Binascii("a2b_base64"), "base64 decode: ours vs python3 binascii"},
+        {QpInput, "qp-decode", {"/usr/bin/qprint", "-d"}, "quoted-printable decode: ours vs qprint -d"},
+        {QpInput, "qp-decode", Binascii("a2b_qp"), "quoted-printable decode: ours vs python3 a2b_qp"},
+        {HeaderInput, "header-words", kPythonHeaders, "header words: ours vs python3 email.header"},
+    };
+    for (const Peer &p : peers)
+        bench_pairs::Register(p.name, [p](benchmark::State &s) { Pair(s, p.name, p.input(), p.ours, p.argv); });
+    return bench_pairs::Main(argc, argv);
+}
