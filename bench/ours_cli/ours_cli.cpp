@@ -18,12 +18,11 @@
 //                                     message file (the store of
 //                                     $XDG_CONFIG_HOME); one line of summary
 //                                     fields per message
+#include <emmintrin.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <array>
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -45,7 +44,7 @@
 
 namespace {
 
-constexpr size_t kBlock = 1 << 20;
+constexpr size_t kBlock = 1 << 18;
 
 bool WriteAll(const char *bytes, size_t size)
 {
@@ -72,7 +71,7 @@ std::string ReadAll()
     return data;
 }
 
-// Reads standard input in blocks of 1 MB; `cut` answers how much of what is
+// Reads standard input in blocks of 256 KB (they stay in the cache); `cut` answers how much of what is
 // in memory ends in whole units (lines, base64 groups), `convert` converts
 // that much in place and answers the length of its output, which is written;
 // the rest waits for the next block.  At the end of the input all of it goes.
@@ -105,21 +104,32 @@ size_t CutAtLine(const char *text, size_t size)
     return lf ? size_t(static_cast<const char *>(lf) - text) + 1 : 0;
 }
 
-// Up to the end of the last whole group of four base64 characters.
+// Up to the end of the last whole group of four base64 characters (bytes
+// that MimDecB64 decodes: the alphabet and "=").  Only the count modulo 4
+// matters, so each byte lane counts in 8 bits, wrapping.
 size_t CutAtGroup(const char *text, size_t size)
 {
-    static const auto isBase64 = [] {
-        std::array<bool, 256> t{};
-        for (int c = 0; c < 256; c++)
-            t[size_t(c)] = std::isalnum(c) || c == '+' || c == '/' || c == '=';
-        return t;
-    }();
-    size_t count = 0;
-    for (size_t i = 0; i < size; i++)
-        count += isBase64[UInt8(text[i])];
+    __m128i lanes = _mm_setzero_si128();
+    size_t i = 0;
+    for (; i + 16 <= size; i += 16) {
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + i));
+        const auto in = [&c](char low, char high) {
+            return _mm_and_si128(_mm_cmpgt_epi8(c, _mm_set1_epi8(char(low - 1))),
+                                 _mm_cmplt_epi8(c, _mm_set1_epi8(char(high + 1))));
+        };
+        const __m128i one =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(c, _mm_set1_epi8('+')), _mm_cmpeq_epi8(c, _mm_set1_epi8('/'))),
+                         _mm_cmpeq_epi8(c, _mm_set1_epi8('=')));
+        lanes = _mm_sub_epi8(lanes,
+                             _mm_or_si128(_mm_or_si128(in('A', 'Z'), in('a', 'z')), _mm_or_si128(in('0', '9'), one)));
+    }
+    const __m128i sums = _mm_sad_epu8(lanes, _mm_setzero_si128());
+    size_t count = size_t(_mm_cvtsi128_si32(sums)) + size_t(_mm_extract_epi16(sums, 4));
+    for (; i < size; i++)
+        count += global_mim_dec[UInt8(text[i])] != kMimDecBad;
     size_t extra = count % 4, at = size;
     while (extra > 0 && at > 0)
-        extra -= isBase64[UInt8(text[--at])];
+        extra -= global_mim_dec[UInt8(text[--at])] != kMimDecBad;
     return at;
 }
 
