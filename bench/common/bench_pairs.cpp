@@ -65,16 +65,16 @@ Result Measure(const std::string &name, const Command &ours, const Command &thei
         r.error = name + ": the outputs differ";
         return r;
     }
-    std::vector<double> oursTimes, theirsTimes, ratios;
+    std::vector<double> oursTimes, theirsTimes, ratios, cpuRatios;
     const int pairs = Pairs();
     for (int i = 0; i < pairs; i++) {
-        double a = 0, b = 0;
+        double a = 0, b = 0, aCpu = 0, bCpu = 0;
         if (i % 2 == 0) {
-            a = bench_tools::RunToolTo(ours.argv, ours.stdinPath, oursOut);
-            b = bench_tools::RunToolTo(theirs.argv, theirs.stdinPath, theirsOut);
+            a = bench_tools::RunToolTo(ours.argv, ours.stdinPath, oursOut, &aCpu);
+            b = bench_tools::RunToolTo(theirs.argv, theirs.stdinPath, theirsOut, &bCpu);
         } else {
-            b = bench_tools::RunToolTo(theirs.argv, theirs.stdinPath, theirsOut);
-            a = bench_tools::RunToolTo(ours.argv, ours.stdinPath, oursOut);
+            b = bench_tools::RunToolTo(theirs.argv, theirs.stdinPath, theirsOut, &bCpu);
+            a = bench_tools::RunToolTo(ours.argv, ours.stdinPath, oursOut, &aCpu);
         }
         if (a <= 0 || b <= 0) {
             r.error = name + ": a command failed";
@@ -83,6 +83,7 @@ Result Measure(const std::string &name, const Command &ours, const Command &thei
         oursTimes.push_back(a);
         theirsTimes.push_back(b);
         ratios.push_back(b / a);
+        cpuRatios.push_back(aCpu > 0 ? bCpu / aCpu : 0);
     }
     r.ok = true;
     r.pairs = pairs;
@@ -90,6 +91,7 @@ Result Measure(const std::string &name, const Command &ours, const Command &thei
     r.theirs = Median(theirsTimes);
     r.median = Median(ratios);
     r.worst = *std::min_element(ratios.begin(), ratios.end());
+    r.cpu = Median(cpuRatios);
     All().push_back({name, bytes, r});
     return r;
 }
@@ -115,6 +117,7 @@ void Counters(benchmark::State &state, const Result &r, const std::string &prefi
     state.counters[prefix + "peer_s"] = r.theirs;
     state.counters[prefix + "ratio_median"] = r.median;
     state.counters[prefix + "ratio_worst"] = r.worst;
+    state.counters[prefix + "cpu_ratio_median"] = r.cpu;
 }
 
 void Register(const std::string &name, const std::function<void(benchmark::State &)> &run)
@@ -127,12 +130,13 @@ void Register(const std::string &name, const std::function<void(benchmark::State
 
 void PrintAll()
 {
-    std::printf("\nwhole processes, outputs equal; ratio = peer time / our time (median and worst of the pairs)\n");
-    std::printf("%-52s %6s %9s %9s %9s %8s %8s\n", "comparison", "pairs", "ours s", "peer s", "ours MB/s", "median",
-                "worst");
+    std::printf("\nwhole processes, outputs equal; ratio = peer time / our time: wall-clock median and worst of the "
+                "pairs, and the median of processor time\n");
+    std::printf("%-56s %5s %8s %8s %9s %7s %7s %7s\n", "comparison", "pairs", "ours s", "peer s", "ours MB/s", "median",
+                "worst", "cpu");
     for (const Figures &f : All())
-        std::printf("%-52s %6d %9.3f %9.3f %9.1f %7.2fx %7.2fx\n", f.name.c_str(), f.r.pairs, f.r.ours, f.r.theirs,
-                    f.r.ours > 0 ? double(f.bytes) / f.r.ours / 1e6 : 0.0, f.r.median, f.r.worst);
+        std::printf("%-56s %5d %8.3f %8.3f %9.1f %6.2fx %6.2fx %6.2fx\n", f.name.c_str(), f.r.pairs, f.r.ours,
+                    f.r.theirs, f.r.ours > 0 ? double(f.bytes) / f.r.ours / 1e6 : 0.0, f.r.median, f.r.worst, f.r.cpu);
 }
 
 int Main(int argc, char **argv)

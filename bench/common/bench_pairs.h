@@ -2,7 +2,8 @@
 // same way, reading the same input and writing to a file of their own.  The
 // two outputs are checked equal first; then the commands run alternately
 // (which one goes first changes from pair to pair) and each pair gives the
-// ratio peer time / our time, so a figure above 1 means ours is faster.
+// ratio peer time / our time, so a figure above 1 means ours is faster; both
+// wall-clock and processor time are compared.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -26,13 +27,14 @@ std::string OursCli();
 // than 1).
 int Pairs();
 
-// The figures of one comparison: medians of both sides' seconds, and the
-// median and worst (lowest) of the pairs' ratios.
+// The figures of one comparison: medians of both sides' wall-clock seconds,
+// the median and worst (lowest) of the pairs' wall-clock ratios, and the
+// median of their processor-time ratios (less disturbed by a busy machine).
 struct Result {
     bool ok = false;
     std::string error;
     int pairs = 0;
-    double ours = 0, theirs = 0, median = 0, worst = 0;
+    double ours = 0, theirs = 0, median = 0, worst = 0, cpu = 0;
 };
 
 // Compares `ours` with `theirs` over `bytes` of input and records the figures
@@ -45,8 +47,8 @@ Result Measure(const std::string &name, const Command &ours, const Command &thei
 void Compare(benchmark::State &state, const std::string &name, const Command &ours, const Command &theirs,
              size_t bytes);
 
-// Sets the counters ours_s, peer_s, ratio_median and ratio_worst (after
-// `prefix`).
+// Sets the counters ours_s, peer_s, ratio_median, ratio_worst and
+// cpu_ratio_median (after `prefix`).
 void Counters(benchmark::State &state, const Result &r, const std::string &prefix = {});
 
 // Registers a benchmark named `name` of one iteration, in manual time, that

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -75,7 +76,8 @@ double RunTool(const std::vector<std::string> &argv, const std::string &stdinPat
     return RunToolTo(argv, stdinPath, out);
 }
 
-double RunToolTo(const std::vector<std::string> &argv, const std::string &stdinPath, const std::string &out)
+double RunToolTo(const std::vector<std::string> &argv, const std::string &stdinPath, const std::string &out,
+                 double *cpu)
 {
     if (access(argv[0].c_str(), X_OK) != 0) {
         return -1;
@@ -97,9 +99,14 @@ double RunToolTo(const std::vector<std::string> &argv, const std::string &stdinP
         return -1;
     }
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0) {
+    rusage usage{};
+    while (wait4(pid, &status, 0, &usage) < 0) {
     }
     const double seconds = Now() - start;
+    if (cpu) {
+        *cpu = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+               double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    }
     // grep -c answers 1 when it counted nothing; only a signal or 2+ fails.
     if (!WIFEXITED(status) || WEXITSTATUS(status) > 1) {
         return -1;
