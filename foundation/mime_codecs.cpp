@@ -164,8 +164,12 @@ const UInt8 global_mim_dec[256] = {
 
 const char global_mim_enc[65] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
-SInt32 MimDecB64(char *dst, const char *src, SInt32 length)
+SInt32 MimDecB64Prt(char *dst, const char *src, SInt32 length, SInt32 *used)
 {
+    SInt32 scratch = 0;
+    if (!used)
+        used = &scratch;
+    *used = 0;
     if (dst == nullptr || src == nullptr || length <= 0)
         return 0;
     const UInt8 *s = reinterpret_cast<const UInt8 *>(src);
@@ -177,6 +181,8 @@ SInt32 MimDecB64(char *dst, const char *src, SInt32 length)
         if (length - pos >= 16 && MimDecB64Vec_core())
             pos += MimDecB64Blk_core(s + pos, length - pos, d, &count);
 #endif
+        const SInt32 start = pos;
+        *used = start;
         UInt8 v[4];
         // The common case: four alphabet characters in a row.
         if (length - pos >= 4) {
@@ -202,6 +208,7 @@ SInt32 MimDecB64(char *dst, const char *src, SInt32 length)
             if (c == kMimDecBad)
                 continue;
             if (c == kMimDecPad) {
+                *used = -1;
                 if (k < 2)
                     return count;  // padding this early holds no byte
                 // The group counts only with all its "=" marks ("xx==" or
@@ -214,8 +221,11 @@ SInt32 MimDecB64(char *dst, const char *src, SInt32 length)
                     else if (p != kMimDecBad)
                         break;
                 }
-                if (missing > 0)
+                if (missing > 0) {
+                    if (pos >= length && k >= 2)
+                        *used = start;  // the rest of the marks may come with the next piece
                     return count;
+                }
                 d[count++] = UInt8((v[0] << 2) | (v[1] >> 4));
                 if (k == 3)
                     d[count++] = UInt8((v[1] << 4) | (v[2] >> 2));
@@ -223,14 +233,19 @@ SInt32 MimDecB64(char *dst, const char *src, SInt32 length)
             }
             v[k++] = c;
         }
-        if (k < 4)
-            return count;  // a final group cut short is not decoded
+        if (k < 4) {
+            if (k == 0)
+                *used = pos;  // only bytes outside the alphabet were left
+            return count;     // a final group cut short is not decoded
+        }
         d[count] = UInt8((v[0] << 2) | (v[1] >> 4));
         d[count + 1] = UInt8((v[1] << 4) | (v[2] >> 2));
         d[count + 2] = UInt8((v[2] << 6) | v[3]);
         count += 3;
     }
 }
+
+SInt32 MimDecB64(char *dst, const char *src, SInt32 length) { return MimDecB64Prt(dst, src, length, nullptr); }
 
 SInt32 QupDec(char *text, SInt32 length)
 {

@@ -18,7 +18,6 @@
 //                                     message file (the store of
 //                                     $XDG_CONFIG_HOME); one line of summary
 //                                     fields per message
-#include <emmintrin.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -104,38 +103,30 @@ size_t CutAtLine(const char *text, size_t size)
     return lf ? size_t(static_cast<const char *>(lf) - text) + 1 : 0;
 }
 
-// Up to the end of the last whole group of four base64 characters (bytes
-// that MimDecB64 decodes: the alphabet and "=").  Only the count modulo 4
-// matters, so each byte lane counts in 8 bits, wrapping.
-size_t CutAtGroup(const char *text, size_t size)
-{
-    __m128i lanes = _mm_setzero_si128();
-    size_t i = 0;
-    for (; i + 16 <= size; i += 16) {
-        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + i));
-        const auto in = [&c](char low, char high) {
-            return _mm_and_si128(_mm_cmpgt_epi8(c, _mm_set1_epi8(char(low - 1))),
-                                 _mm_cmplt_epi8(c, _mm_set1_epi8(char(high + 1))));
-        };
-        const __m128i one =
-            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(c, _mm_set1_epi8('+')), _mm_cmpeq_epi8(c, _mm_set1_epi8('/'))),
-                         _mm_cmpeq_epi8(c, _mm_set1_epi8('=')));
-        lanes = _mm_sub_epi8(lanes,
-                             _mm_or_si128(_mm_or_si128(in('A', 'Z'), in('a', 'z')), _mm_or_si128(in('0', '9'), one)));
-    }
-    const __m128i sums = _mm_sad_epu8(lanes, _mm_setzero_si128());
-    size_t count = size_t(_mm_cvtsi128_si32(sums)) + size_t(_mm_extract_epi16(sums, 4));
-    for (; i < size; i++)
-        count += global_mim_dec[UInt8(text[i])] != kMimDecBad;
-    size_t extra = count % 4, at = size;
-    while (extra > 0 && at > 0)
-        extra -= global_mim_dec[UInt8(text[--at])] != kMimDecBad;
-    return at;
-}
-
+// Decodes standard input piece by piece: what does not end a whole group
+// waits in front of the next piece.
 int Base64Decode()
 {
-    return Stream(CutAtGroup, [](char *text, SInt32 n) { return MimDecB64(text, text, n); });
+    std::vector<char> buf(2 * kBlock);
+    size_t have = 0;
+    for (bool end = false; !end;) {
+        if (have + kBlock > buf.size())
+            buf.resize(have + kBlock);
+        const ssize_t n = read(0, buf.data() + have, kBlock);
+        if (n < 0)
+            return 1;
+        end = n == 0;
+        have += size_t(n);
+        SInt32 used = 0;
+        const SInt32 out = MimDecB64Prt(buf.data(), buf.data(), SInt32(have), &used);
+        if (!WriteAll(buf.data(), size_t(out)))
+            return 1;
+        if (used < 0)
+            break;  // padding ended the data
+        std::memmove(buf.data(), buf.data() + used, have - size_t(used));
+        have -= size_t(used);
+    }
+    return 0;
 }
 
 int QpDecode()

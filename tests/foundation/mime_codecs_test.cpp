@@ -163,6 +163,39 @@ TEST(MimDecB64, CasesGiveTheSameWhereverTheyLie)
             }
 }
 
+// Text in pieces, each piece's unused rest put in front of the next one,
+// decodes to the bytes of the whole: one byte at a time and in pieces that
+// cut groups, padding and line ends anywhere.
+TEST(MimDecB64, PiecesDecodeAsTheWhole)
+{
+    std::vector<std::string> texts;
+    for (const Case &c : kB64Cases)
+        texts.push_back(c.in);
+    for (unsigned seed = 1; seed <= 3; seed++) {
+        std::string enc = Tool({"/usr/bin/base64", "-w", "76"}, mime_tool::RandomBytes(200 + seed * 37, seed));
+        texts.push_back(Replace(enc, "\n", "\r\n"));
+        texts.push_back(enc + "QUJD");  // nothing after the padding
+    }
+    texts.push_back("QU=\r\n=QUJD");  // padding split by a line end
+    for (const std::string &text : texts)
+        for (size_t piece : {size_t(1), size_t(3), size_t(5), size_t(17), size_t(64)}) {
+            std::string pending, out;
+            bool ended = false;
+            for (size_t at = 0; at <= text.size() && !ended; at += piece) {
+                pending += text.substr(at, piece);
+                std::string buf = pending;
+                SInt32 used = 0;
+                const SInt32 n = MimDecB64Prt(buf.data(), buf.data(), SInt32(buf.size()), &used);
+                out += buf.substr(0, size_t(n));
+                ASSERT_LE(used, SInt32(pending.size()));
+                ended = used < 0;
+                if (!ended)
+                    pending.erase(0, size_t(used));
+            }
+            EXPECT_EQ(out, B64(text)) << piece << " " << text.substr(0, 40);
+        }
+}
+
 TEST(MimDecB64, SeparateDestination)
 {
     std::string src = "SGVsbG8sIHdvcmxk";
