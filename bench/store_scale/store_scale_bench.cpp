@@ -5,7 +5,8 @@
 // unloaded and loaded again, and rebuilt from the message file.  Each phase
 // reports its seconds and its microseconds per message, so that a cost
 // growing with the mailbox shows as a rising per-message figure; peak_mb is
-// the process's peak resident size so far (the loaded table included).
+// the process's peak resident size so far (the loaded table included);
+// incorporate_sync_s is the part of incorporation spent in the syncs.
 // Generating the messages is not timed.
 //
 // Then the rebuild runs as a whole process (bench/ours_cli rebuild) beside
@@ -98,18 +99,23 @@ void BM_StoreScale(benchmark::State &state)
         }
         std::mt19937 rng(7);
         const size_t batch = Batch();
-        double incorporate = 0;
+        double incorporate = 0, sync = 0;
         for (size_t i = 0; i < messages; i++) {
             const std::string message = Message(rng, i);
             const double at = bench_tools::Now();
-            const bool batchEnd = (i + 1) % batch == 0 || i + 1 == messages;
-            const bool ok = Incorporate(message) && (!batchEnd || FleMsgFioSyn() == 0);
+            bool ok = Incorporate(message);
+            const double filed = bench_tools::Now();
+            if (ok && ((i + 1) % batch == 0 || i + 1 == messages)) {
+                ok = FleMsgFioSyn() == 0;
+                sync += bench_tools::Now() - filed;
+            }
             incorporate += bench_tools::Now() - at;
             if (!ok) {
                 state.SkipWithError("incorporation failed");
                 break;
             }
         }
+        state.counters["incorporate_sync_s"] = sync;
         state.counters["batch"] = double(batch);
         Toc *toc = FleTocFndBid(inbox);
         double start = bench_tools::Now();
