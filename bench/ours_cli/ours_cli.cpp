@@ -19,7 +19,6 @@
 //                                     $XDG_CONFIG_HOME); one line of summary
 //                                     fields per message
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -55,19 +54,6 @@ bool WriteAll(const char *bytes, size_t size)
         size -= size_t(n);
     }
     return true;
-}
-
-// Standard input whole, in a buffer of its size (a file) or grown as needed.
-std::string ReadAll()
-{
-    std::string data;
-    struct stat st {};
-    if (fstat(0, &st) == 0 && S_ISREG(st.st_mode))
-        data.reserve(size_t(st.st_size) + 1);
-    char block[65536];
-    for (ssize_t n; (n = read(0, block, sizeof block)) > 0;)
-        data.append(block, size_t(n));
-    return data;
 }
 
 // Reads standard input in blocks of 256 KB (they stay in the cache); `cut` answers how much of what is
@@ -157,24 +143,33 @@ int Md5(const char *path, bool md5sum)
     return 0;
 }
 
+// Converted a line-ended piece at a time: no character or escape sequence
+// is cut, and the mode goes on from piece to piece.
 int ToSjs(SInt16 code)
 {
-    std::string data = ReadAll();
     UInt16 mode = kKnjModAsc;
-    UInt16 carried = 0;
-    char carry[3];
-    const SInt32 n = KnjCnvJisTooSjs(data.data(), SInt32(data.size()), code, carry, &carried, &mode);
-    return WriteAll(data.data(), size_t(n)) && WriteAll(carry, carried) ? 0 : 1;
+    return Stream(CutAtLine, [code, &mode](char *text, SInt32 length) {
+        UInt16 carried = 0;
+        char carry[3];
+        const SInt32 n = KnjCnvJisTooSjs(text, length, code, carry, &carried, &mode);
+        std::memcpy(text + n, carry, carried);  // an incomplete sequence at the very end stays
+        return n + SInt32(carried);
+    });
 }
 
 int SjsToJis()
 {
-    const std::string data = ReadAll();
-    std::string out(3 * data.size() + 2, '\0');
-    UInt16 flag = 0;
-    UInt32 pos = 0;
-    const SInt32 n = KnjCnvSjsTooJis(data.data(), out.data(), SInt32(data.size()), &flag, &pos);
-    return WriteAll(out.data(), size_t(n)) ? 0 : 1;
+    std::vector<char> out;
+    bool written = true;
+    const int rc = Stream(CutAtLine, [&out, &written](char *text, SInt32 length) {
+        out.resize(3 * size_t(length) + 2);
+        UInt16 flag = 0;
+        UInt32 pos = 0;
+        const SInt32 n = KnjCnvSjsTooJis(text, out.data(), length, &flag, &pos);
+        written = WriteAll(out.data(), size_t(n)) && written;
+        return SInt32(0);  // written here: the output is not in place
+    });
+    return rc == 0 && written ? 0 : 1;
 }
 
 int Count(const char *word, const char *path)
