@@ -155,7 +155,16 @@ SInt16 FleMsgRen(const Mbx *mbx, ConstStr63Param newName)
     FSSpec spec;
     if (FleMsgSpc_core(oldFile, &spec) != noErr)
         return 0;
-    return FSpRename(&spec, newFile) == noErr ? 0 : kErrRename;
+    if (FSpRename(&spec, newFile) != noErr)
+        return kErrRename;
+    // Appends waiting for a sync are synced under the new name.
+    const auto key = [](const unsigned char *name) {
+        return std::string(reinterpret_cast<const char *>(name), size_t(name[0]) + 1);
+    };
+    for (std::string &name : FleMsgSynLst_core().names)
+        if (name == key(oldFile))
+            name = key(newFile);
+    return 0;
 }
 
 SInt16 FleMsgCat(const Toc *toc, TocSmr *smr, const char *header, UInt32 headerLength, const char *body,

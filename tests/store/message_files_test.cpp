@@ -292,9 +292,20 @@ TEST_F(MessageFileTest, SyncKeepsEveryFileAppendedToAndAFailureIsRetried)
     ASSERT_EQ(rmdir(path.c_str()), 0);
     ASSERT_EQ(rename((path + ".away").c_str(), path.c_str()), 0);
     EXPECT_EQ(FleMsgFioSyn(), 0);
-    // A file deleted since its append has nothing left to keep.
+    // A mailbox renamed since its append is synced under its new name.
     ASSERT_EQ(FleMsgCat(user, b, "To: b\r", 6, "two\r", 4), 0);
-    ASSERT_EQ(unlink(path.c_str()), 0);
+    std::vector<unsigned char> newName = Pstr("Renamed");
+    ASSERT_EQ(FleMsgRen(user->mbx, newName.data()), 0);
+    std::memcpy(user->mbx->name, newName.data(), newName[0] + 1);
+    const std::string renamed = SpoolPath() + "/Mailbox/Renamed";
+    ASSERT_EQ(rename(renamed.c_str(), (renamed + ".away").c_str()), 0);
+    ASSERT_EQ(mkdir(renamed.c_str(), 0700), 0);
+    EXPECT_EQ(FleMsgFioSyn(), kErrWrite);
+    EXPECT_EQ(FromPstr(DlgInfPrmGet()), "Renamed");
+    ASSERT_EQ(rmdir(renamed.c_str()), 0);
+    ASSERT_EQ(rename((renamed + ".away").c_str(), renamed.c_str()), 0);
+    // A file deleted since its append has nothing left to keep.
+    ASSERT_EQ(unlink(renamed.c_str()), 0);
     EXPECT_EQ(FleMsgFioSyn(), 0);
     EXPECT_EQ(MessageFile("_Inbox").substr(a->off + 38), "To: a\r\rone\r");
 }
