@@ -90,6 +90,15 @@ UInt16 FleMsgDvdCat(char *buffer, UInt16 *length)
 
 PavFio *FleMsgFioOpn(ConstStr255Param name, SInt16 mode)
 {
+    // Opening resolves the name in the folder itself, just as FSMakeFSSpec
+    // would: the file is looked up once when it exists (every append), and
+    // made first only when it does not.
+    if (global_fle && name && name[0] <= 63) {
+        FSSpec direct = {global_fle->vRefNum, global_fle->dirMailbox, {}};
+        std::memcpy(direct.name, name, size_t(name[0]) + 1);
+        if (PavFio *fio = PavFioOpn(&direct, kPavFioBufferSize, mode, 0, nullptr, nullptr))
+            return fio;
+    }
     FSSpec spec;
     const OSErr err = FleMsgSpc_core(name, &spec);
     if (err == fnfErr) {
