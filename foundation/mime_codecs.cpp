@@ -4,6 +4,10 @@
 #include <array>
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace {
 
 constexpr char kCR = '\r';
@@ -41,6 +45,113 @@ inline unsigned QupHex_core(UInt8 c)
 
 inline bool QupIsWhite_core(UInt8 c) { return c == ' ' || c == '\t'; }
 
+#if defined(__x86_64__)
+
+// Decodes groups of four alphabet characters 16 bytes at a time for as long
+// as whole groups come; bytes outside the alphabet between groups (line
+// ends) are skipped, as the scalar loop skips them.  Stops before a group
+// that holds another byte or "=" padding, and before the last 16 bytes.
+// Answers the characters used and adds the bytes written to *count.  dst may
+// be src: each block is read whole before its bytes are stored, and they land
+// before it.
+__attribute__((target("ssse3"))) SInt32 MimDecB64Blk_core(const UInt8 *s, SInt32 length, UInt8 *d, SInt32 *count)
+{
+    SInt32 pos = 0;
+    for (;;) {
+        while (pos < length && kDec[s[pos]] == kMimDecBad)
+            pos++;
+        if (length - pos < 16)
+            break;
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + pos));
+        // Each byte's high nibble picks what it adds to reach its value and
+        // which low nibbles are of the alphabet (a bit per high nibble in a
+        // table by low nibble); bytes from 0x80 up match no bit.  "/" shares
+        // its high nibble with "+" and adds 16 where "+" adds 19.
+        const __m128i high = _mm_and_si128(_mm_srli_epi32(c, 4), _mm_set1_epi8(0x0F));
+        const __m128i low = _mm_and_si128(c, _mm_set1_epi8(0x0F));
+        const __m128i masks =
+            _mm_setr_epi8(char(0xA8), char(0xF8), char(0xF8), char(0xF8), char(0xF8), char(0xF8), char(0xF8),
+                          char(0xF8), char(0xF8), char(0xF8), char(0xF0), 0x54, 0x50, 0x50, 0x50, 0x54);
+        const __m128i bits = _mm_setr_epi8(1, 2, 4, 8, 16, 32, 64, char(0x80), 0, 0, 0, 0, 0, 0, 0, 0);
+        const __m128i outside = _mm_cmpeq_epi8(
+            _mm_and_si128(_mm_shuffle_epi8(masks, low), _mm_shuffle_epi8(bits, high)), _mm_setzero_si128());
+        const unsigned bad = unsigned(_mm_movemask_epi8(outside));
+        const SInt32 groups = bad ? SInt32(__builtin_ctz(bad)) / 4 : 4;
+        if (groups == 0)
+            break;
+        const __m128i adds = _mm_setr_epi8(0, 0, 19, 4, -65, -65, -71, -71, 0, 0, 0, 0, 0, 0, 0, 0);
+        const __m128i slash = _mm_and_si128(_mm_cmpeq_epi8(c, _mm_set1_epi8('/')), _mm_set1_epi8(-3));
+        const __m128i v = _mm_add_epi8(c, _mm_add_epi8(_mm_shuffle_epi8(adds, high), slash));
+        // Four 6-bit values to three bytes: pairs to 12 bits, then to 24.
+        const __m128i pairs = _mm_maddubs_epi16(v, _mm_set1_epi32(0x01400140));
+        const __m128i quads = _mm_madd_epi16(pairs, _mm_set1_epi32(0x00011000));
+        const __m128i bytes =
+            _mm_shuffle_epi8(quads, _mm_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1));
+        // 3 bytes a group, stored by pieces of known sizes (no byte beyond).
+        const UInt64 first = UInt64(_mm_cvtsi128_si64(bytes));
+        const UInt32 rest = UInt32(_mm_cvtsi128_si32(_mm_srli_si128(bytes, 8)));
+        UInt8 *at = d + *count;
+        switch (groups) {
+        case 4:
+            std::memcpy(at, &first, 8);
+            std::memcpy(at + 8, &rest, 4);
+            break;
+        case 3:
+            std::memcpy(at, &first, 8);
+            at[8] = UInt8(rest);
+            break;
+        case 2:
+            std::memcpy(at, &first, 4);
+            std::memcpy(at + 4, reinterpret_cast<const UInt8 *>(&first) + 4, 2);
+            break;
+        default:
+            std::memcpy(at, &first, 2);
+            at[2] = UInt8(first >> 16);
+            break;
+        }
+        *count += 3 * groups;
+        pos += 4 * groups;
+    }
+    return pos;
+}
+
+bool MimDecB64Vec_core()
+{
+    static const bool ssse3 = __builtin_cpu_supports("ssse3");
+    return ssse3;
+}
+
+// Moves the run at t + r that QupDec keeps unchanged (no "=" and no NUL in
+// it, no blank at its end, since a blank's fate depends on what follows it)
+// to t + w (w <= r), looking at whole blocks of 16 bytes; answers its
+// length, 0 when the first block has no such run.  When the output trails the
+// input by 16 bytes or more (or not at all), whole blocks are stored: what
+// lands past the run is written over later.
+SInt32 QupRun_core(UInt8 *t, SInt32 r, SInt32 w, SInt32 length)
+{
+    const bool wide = r - w >= 16 || r == w;
+    SInt32 n = 0;
+    while (length - (r + n) >= 16) {
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i *>(t + r + n));
+        const unsigned stop = unsigned(_mm_movemask_epi8(
+            _mm_or_si128(_mm_cmpeq_epi8(c, _mm_set1_epi8('=')), _mm_cmpeq_epi8(c, _mm_setzero_si128()))));
+        SInt32 run = stop ? SInt32(__builtin_ctz(stop)) : 16;
+        const SInt32 whole = run;
+        while (run > 0 && QupIsWhite_core(t[r + n + run - 1]))
+            run--;
+        if (wide)
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(t + w + n), c);
+        else
+            std::memmove(t + w + n, t + r + n, size_t(run));
+        n += run;
+        if (whole < 16 || run < 16)
+            break;
+    }
+    return n;
+}
+
+#endif
+
 }  // namespace
 
 const UInt8 global_mim_dec[256] = {
@@ -53,8 +164,12 @@ const UInt8 global_mim_dec[256] = {
 
 const char global_mim_enc[65] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
-SInt32 MimDecB64(char *dst, const char *src, SInt32 length)
+SInt32 MimDecB64Prt(char *dst, const char *src, SInt32 length, SInt32 *used)
 {
+    SInt32 scratch = 0;
+    if (!used)
+        used = &scratch;
+    *used = 0;
     if (dst == nullptr || src == nullptr || length <= 0)
         return 0;
     const UInt8 *s = reinterpret_cast<const UInt8 *>(src);
@@ -62,6 +177,12 @@ SInt32 MimDecB64(char *dst, const char *src, SInt32 length)
     SInt32 pos = 0;
     SInt32 count = 0;
     for (;;) {
+#if defined(__x86_64__)
+        if (length - pos >= 16 && MimDecB64Vec_core())
+            pos += MimDecB64Blk_core(s + pos, length - pos, d, &count);
+#endif
+        const SInt32 start = pos;
+        *used = start;
         UInt8 v[4];
         // The common case: four alphabet characters in a row.
         if (length - pos >= 4) {
@@ -87,6 +208,7 @@ SInt32 MimDecB64(char *dst, const char *src, SInt32 length)
             if (c == kMimDecBad)
                 continue;
             if (c == kMimDecPad) {
+                *used = -1;
                 if (k < 2)
                     return count;  // padding this early holds no byte
                 // The group counts only with all its "=" marks ("xx==" or
@@ -99,8 +221,11 @@ SInt32 MimDecB64(char *dst, const char *src, SInt32 length)
                     else if (p != kMimDecBad)
                         break;
                 }
-                if (missing > 0)
+                if (missing > 0) {
+                    if (pos >= length && k >= 2)
+                        *used = start;  // the rest of the marks may come with the next piece
                     return count;
+                }
                 d[count++] = UInt8((v[0] << 2) | (v[1] >> 4));
                 if (k == 3)
                     d[count++] = UInt8((v[1] << 4) | (v[2] >> 2));
@@ -108,14 +233,19 @@ SInt32 MimDecB64(char *dst, const char *src, SInt32 length)
             }
             v[k++] = c;
         }
-        if (k < 4)
-            return count;  // a final group cut short is not decoded
+        if (k < 4) {
+            if (k == 0)
+                *used = pos;  // only bytes outside the alphabet were left
+            return count;     // a final group cut short is not decoded
+        }
         d[count] = UInt8((v[0] << 2) | (v[1] >> 4));
         d[count + 1] = UInt8((v[1] << 4) | (v[2] >> 2));
         d[count + 2] = UInt8((v[2] << 6) | v[3]);
         count += 3;
     }
 }
+
+SInt32 MimDecB64(char *dst, const char *src, SInt32 length) { return MimDecB64Prt(dst, src, length, nullptr); }
 
 SInt32 QupDec(char *text, SInt32 length)
 {
@@ -125,8 +255,21 @@ SInt32 QupDec(char *text, SInt32 length)
     SInt32 r = 0;
     SInt32 w = 0;
     while (r < length) {
+#if defined(__x86_64__)
+        if (const SInt32 run = QupRun_core(t, r, w, length)) {
+            w += run;
+            r += run;
+            if (r >= length)
+                break;
+        }
+#endif
         UInt8 c = t[r];
         if (c == '=') {
+            if (r + 2 < length && QupIsHex_core(t[r + 1]) && QupIsHex_core(t[r + 2])) {
+                t[w++] = UInt8(QupHex_core(t[r + 1]) * 16 + QupHex_core(t[r + 2]));
+                r += 3;
+                continue;
+            }
             // "=" with only blanks before the line end is a soft break: the
             // "=", the blanks and the line end all go.
             SInt32 e = r + 1;
@@ -138,11 +281,6 @@ SInt32 QupDec(char *text, SInt32 length)
                 if (e < length && t[e] == '\n')
                     e++;
                 r = e;
-                continue;
-            }
-            if (r + 2 < length && QupIsHex_core(t[r + 1]) && QupIsHex_core(t[r + 2])) {
-                t[w++] = UInt8(QupHex_core(t[r + 1]) * 16 + QupHex_core(t[r + 2]));
-                r += 3;
                 continue;
             }
             // Not an escape: the "=" stands for itself, and so does what follows.

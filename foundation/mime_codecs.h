@@ -24,6 +24,11 @@ constexpr UInt8 kMimDecBad = 0xFF;
 // of fewer than four characters.  `dst` needs room for
 // 3 bytes per 4 source characters.  Answers the number of bytes written.
 SInt32 MimDecB64(char *dst, const char *src, SInt32 length);
+// The same for text that comes in pieces: *used receives how much of src
+// ends in whole groups (what follows is to be put in front of the next
+// piece), or -1 when "=" padding ended the data (nothing after it is
+// decoded).  Decoding the pieces so gives the bytes of decoding the whole.
+SInt32 MimDecB64Prt(char *dst, const char *src, SInt32 length, SInt32 *used);
 
 // Quoted-printable decoding in place over `length` bytes; answers the new
 // length.  "=" followed by nothing but blanks up to a line end (CR, LF or CR

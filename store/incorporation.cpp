@@ -20,11 +20,17 @@ const unsigned char global_fn_tmp_ic2[] = "\007Ic2.tmp";
 
 namespace {
 
+// The record of a temporary file of the "Mailbox" folder.  The names are
+// plain ASCII, the same on disk, and every call given the record looks the
+// file up itself, so it is filled in directly rather than looked up twice.
 bool FleMsgIncSpc_core(ConstStr255Param name, FSSpec *spec)
 {
-    if (!global_fle || !global_fle->spool_ready)
+    if (!global_fle || !global_fle->spool_ready || name[0] > 63)
         return false;
-    return FSMakeFSSpec(global_fle->vRefNum, global_fle->dirMailbox, name, spec) == noErr;
+    spec->vRefNum = global_fle->vRefNum;
+    spec->parID = global_fle->dirMailbox;
+    std::memcpy(spec->name, name, size_t(name[0]) + 1);
+    return true;
 }
 
 // Opens an existing file of the "Mailbox" folder for reading; NULL (with its
@@ -40,12 +46,13 @@ PavFio *FleMsgIncOpn_core(ConstStr255Param name)
 }
 
 // The content type and transfer encoding of the header, and where the body
-// starts.  false when the file cannot be opened.
-bool FleMsgIncScn_core(SInt16 *type, SInt16 *encoding, UInt32 *bodyStart)
+// starts.  Answers "Inc.tmp" open and rewound, ready for the parser, or NULL
+// when it cannot be opened.
+PavFio *FleMsgIncScn_core(SInt16 *type, SInt16 *encoding, UInt32 *bodyStart)
 {
     PavFio *fio = FleMsgIncOpn_core(global_fn_tmp_inc);
     if (!fio)
-        return false;
+        return nullptr;
     *type = kCtsTxtPln;
     *encoding = kTrs7bt;
     char *line = static_cast<char *>(std::malloc(kFleMsgLinCap));
@@ -64,8 +71,14 @@ bool FleMsgIncScn_core(SInt16 *type, SInt16 *encoding, UInt32 *bodyStart)
         std::free(line);
     }
     *bodyStart = fio->transferred;
-    PavFioCls(fio);
-    return true;
+    if (PavFioSek(fio, fsFromStart, 0) != noErr) {
+        PavFioCls(fio);
+        DlgInfSetPrmStr(global_fn_tmp_inc);
+        return nullptr;
+    }
+    fio->transferred = 0;
+    fio->lastByte = 0;
+    return fio;
 }
 
 // "Inc.tmp" with its text body decoded into "Ic2.tmp"; "Inc.tmp" is deleted.
@@ -149,22 +162,23 @@ SInt16 FleMsgIncCnv()
 {
     SInt16 type = 0, encoding = 0;
     UInt32 bodyStart = 0;
-    if (!FleMsgIncScn_core(&type, &encoding, &bodyStart)) {
+    PavFio *src = FleMsgIncScn_core(&type, &encoding, &bodyStart);
+    if (!src) {
         FleMsgIncTmpDel(global_fn_tmp_inc);
         return kErrOpenRead;
     }
     bool text = type <= kCtsTxt || type == kCtsMsg822;
     const unsigned char *name = global_fn_tmp_inc;
     if (text && (encoding == kTrsB64 || encoding == kTrsQup)) {
+        PavFioCls(src);
         SInt16 err = FleMsgIncDec_core(encoding, bodyStart);
         if (err)
             return err;
         name = global_fn_tmp_ic2;
-    }
-    PavFio *src = FleMsgIncOpn_core(name);
-    if (!src) {
-        FleMsgIncTmpDel(name);
-        return kErrOpenRead;
+        if (!(src = FleMsgIncOpn_core(name))) {
+            FleMsgIncTmpDel(name);
+            return kErrOpenRead;
+        }
     }
     Mbx *inbox = FleMbxFndBid(kMbxIdnInbox, nullptr, nullptr);
     Toc *toc = inbox ? FleTocFndBid(inbox) : nullptr;

@@ -4,7 +4,10 @@
 // decoded first (into "Ic2.tmp", with CR line ends) so that it can be read
 // and searched as text, and the parser files the result where the filters
 // say (the Inbox when none applies).  Neither temporary file outlives the
-// call, whatever happens.
+// call, whatever happens.  Filing does not sync the message files one message
+// at a time: the receive job calls FleMsgFioSyn (message_files.h) after each
+// batch of messages, and always before it lets the server delete its copies
+// of them; only a 0 from that call says the batch is on the disk.
 #pragma once
 
 #include "foundation/error_codes.h"

@@ -2,9 +2,11 @@
 // readers.
 #include "store/message_files.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "foundation/dates_ids.h"
 #include "foundation/error_codes.h"
@@ -30,6 +32,31 @@ OSErr FleMsgSpc_core(ConstStr255Param name, FSSpec *spec)
     if (!global_fle || !name)
         return paramErr;
     return FSMakeFSSpec(global_fle->vRefNum, global_fle->dirMailbox, name, spec);
+}
+
+// The message files appended to since the last FleMsgFioSyn, by name, and
+// whether one of them was empty (perhaps made just now): its folder entry
+// must then reach the disk too.
+struct FleMsgSynLst {
+    std::vector<std::string> names;
+    bool folder = false;
+};
+
+FleMsgSynLst &FleMsgSynLst_core()
+{
+    static FleMsgSynLst list;
+    return list;
+}
+
+void FleMsgSynNte_core(const Toc *toc, long end)
+{
+    Str63 name;
+    FleTocFilNam(toc, 0, name);
+    const std::string key(reinterpret_cast<const char *>(name), size_t(name[0]) + 1);
+    FleMsgSynLst &list = FleMsgSynLst_core();
+    if (std::find(list.names.begin(), list.names.end(), key) == list.names.end())
+        list.names.push_back(key);
+    list.folder = list.folder || end == 0;
 }
 
 // Writes count bytes; false when one cannot be written.
@@ -63,6 +90,15 @@ UInt16 FleMsgDvdCat(char *buffer, UInt16 *length)
 
 PavFio *FleMsgFioOpn(ConstStr255Param name, SInt16 mode)
 {
+    // Opening resolves the name in the folder itself, just as FSMakeFSSpec
+    // would: the file is looked up once when it exists (every append), and
+    // made first only when it does not.
+    if (global_fle && name && name[0] <= 63) {
+        FSSpec direct = {global_fle->vRefNum, global_fle->dirMailbox, {}};
+        std::memcpy(direct.name, name, size_t(name[0]) + 1);
+        if (PavFio *fio = PavFioOpn(&direct, kPavFioBufferSize, mode, 0, nullptr, nullptr))
+            return fio;
+    }
     FSSpec spec;
     const OSErr err = FleMsgSpc_core(name, &spec);
     if (err == fnfErr) {
@@ -128,7 +164,16 @@ SInt16 FleMsgRen(const Mbx *mbx, ConstStr63Param newName)
     FSSpec spec;
     if (FleMsgSpc_core(oldFile, &spec) != noErr)
         return 0;
-    return FSpRename(&spec, newFile) == noErr ? 0 : kErrRename;
+    if (FSpRename(&spec, newFile) != noErr)
+        return kErrRename;
+    // Appends waiting for a sync are synced under the new name.
+    const auto key = [](const unsigned char *name) {
+        return std::string(reinterpret_cast<const char *>(name), size_t(name[0]) + 1);
+    };
+    for (std::string &name : FleMsgSynLst_core().names)
+        if (name == key(oldFile))
+            name = key(newFile);
+    return 0;
 }
 
 SInt16 FleMsgCat(const Toc *toc, TocSmr *smr, const char *header, UInt32 headerLength, const char *body,
@@ -136,16 +181,10 @@ SInt16 FleMsgCat(const Toc *toc, TocSmr *smr, const char *header, UInt32 headerL
 {
     if (!toc || !smr)
         return kErrOpenWrite;
-    if (FleMsgEndLin(toc) != 0)
-        return kErrWrite;
-    PavFio *out = FleMsgFioOpnBid(toc, 1);
-    if (!out)
-        return kErrOpenWrite;
+    PavFio *out = nullptr;
     long end = 0;
-    if (GetEOF(out->refNum, &end) != noErr || PavFioSek(out, fsFromLEOF, 0) != noErr) {
-        PavFioCls(out);
-        return kErrOpenWrite;
-    }
+    if (const SInt16 err = FleMsgFioApp(toc, &out, &end))
+        return err;
     char sep[kFleMsgDvdCap];
     const UInt16 sepLength = FleMsgDvdCat(sep, nullptr);
     const bool lastCR = headerLength > 0 && UInt8(header[headerLength - 1]) == kCR;
@@ -165,6 +204,40 @@ SInt16 FleMsgCat(const Toc *toc, TocSmr *smr, const char *header, UInt32 headerL
     return 0;
 }
 
+SInt16 FleMsgFioSyn()
+{
+    FleMsgSynLst &list = FleMsgSynLst_core();
+    if (!global_fle) {
+        list = {};  // no store open: nothing left to keep
+        return 0;
+    }
+    SInt16 result = 0;
+    for (const std::string &key : list.names) {
+        FSSpec spec;
+        SInt16 ref = 0;
+        const auto *name = reinterpret_cast<const unsigned char *>(key.data());
+        if (FleMsgSpc_core(name, &spec) != noErr)
+            continue;  // renamed or deleted since: nothing of it is left to keep
+        OSErr err = FSpOpenDF(&spec, fsRdWrPerm, &ref);
+        if (err == noErr) {
+            err = FlushFork(ref);
+            if (FSClose(ref) != noErr && err == noErr)
+                err = ioErr;
+        }
+        if (err != noErr && result == 0) {
+            DlgInfSetPrmStr(name);
+            result = kErrWrite;
+        }
+    }
+    // A message file made by these appends is found after a crash only once
+    // the folder's entries are on the disk too.
+    if (list.folder && FlushFolder(global_fle->vRefNum, global_fle->dirMailbox) != noErr && result == 0)
+        result = kErrWrite;
+    if (result == 0)
+        list = {};
+    return result;
+}
+
 long FleMsgFioLen(const Toc *toc)
 {
     FSSpec spec;
@@ -182,42 +255,43 @@ namespace {
 // Whether the file's last message is still inside its header: a separator
 // line with no empty line after it (a crash cut it there): 1, or 2 when that
 // separator line is the file's last line (*sep: its offset); 0 when not.
-// The file is read backwards, block by block, until one of the two is found.
+// The lines are walked backwards from the end of the file, so only the last
+// message's body is looked at; a further block is read only while the
+// earliest line in memory may have begun before it.
 int FleMsgHedOpn_core(SInt16 ref, long eof, long *sep)
 {
     std::string tail;
     for (long at = eof; at > 0;) {
-        long n = at < 65536 ? at : 65536;
+        // A small first block holds a usual last message whole; each further
+        // block doubles what is in memory.
+        const long want = tail.empty() ? 4096 : long(tail.size());
+        long n = at < want ? at : want;
         at -= n;
         std::string block(size_t(n), '\0');
         if (SetFPos(ref, fsFromStart, at) != noErr || FSRead(ref, &n, block.data()) != noErr)
             return 0;
         tail.insert(0, block);
-        // The first line is whole only at the start of the file.
-        size_t s = 0;
-        if (at > 0) {
-            s = tail.find_first_of("\r\n");
-            if (s == std::string::npos)
-                continue;
-            s += tail[s] == '\r' && s + 1 < tail.size() && tail[s + 1] == '\n' ? 2 : 1;
-        }
-        long lastSep = -1, lastEmpty = -1, lastLine = -1;
-        while (s < tail.size()) {
-            lastLine = long(s);
-            size_t e = tail.find_first_of("\r\n", s);
-            if (e == std::string::npos)
-                e = tail.size();
+        const char *t = tail.data();
+        // A line ends at CR, LF or CR LF; the file's last line end ends the
+        // last line, not an empty one after it.
+        size_t e = tail.size();
+        if (e > 0 && (t[e - 1] == '\r' || t[e - 1] == '\n'))
+            e -= e > 1 && t[e - 1] == '\n' && t[e - 2] == '\r' ? 2 : 1;
+        for (bool lastLine = true;; lastLine = false) {
+            size_t s = e;
+            while (s > 0 && t[s - 1] != '\r' && t[s - 1] != '\n')
+                s--;
+            if (s == 0 && at > 0)
+                break;  // the line may start in the block before
             if (e == s)
-                lastEmpty = long(s);
-            else if (e - s > 5 && tail.compare(s, 5, "From ") == 0 && TxtIssDvd(tail.substr(s, e - s).c_str(), nullptr))
-                lastSep = long(s);
-            s = e + (e + 1 < tail.size() && tail[e] == '\r' && tail[e + 1] == '\n' ? 2 : 1);
-        }
-        if (lastSep >= 0 || lastEmpty >= 0) {
-            if (lastSep <= lastEmpty)
+                return 0;  // an empty line after any separator line
+            if (e - s > 5 && tail.compare(s, 5, "From ") == 0 && TxtIssDvd(tail.substr(s, e - s).c_str(), nullptr)) {
+                *sep = at + long(s);
+                return lastLine ? 2 : 1;
+            }
+            if (s == 0)
                 return 0;
-            *sep = at + lastSep;
-            return lastSep == lastLine ? 2 : 1;
+            e = s - (s > 1 && t[s - 1] == '\n' && t[s - 2] == '\r' ? 2 : 1);
         }
     }
     return 0;
@@ -225,12 +299,11 @@ int FleMsgHedOpn_core(SInt16 ref, long eof, long *sep)
 
 }  // namespace
 
-SInt16 FleMsgEndLin(const Toc *toc)
+namespace {
+
+// FleMsgEndLin on a file open for reading and writing.
+SInt16 FleMsgEndLin_core(SInt16 ref)
 {
-    FSSpec spec;
-    SInt16 ref = 0;
-    if (!FleMsgFioSpc(toc, &spec) || FSpOpenDF(&spec, fsRdWrPerm, &ref) != noErr)
-        return 0;  // nothing to end; opening for the append reports the rest
     long eof = 0;
     UInt8 last = kCR;
     long one = 1;
@@ -256,9 +329,41 @@ SInt16 FleMsgEndLin(const Toc *toc)
     }
     if (err == noErr && (add || open == 2))
         err = FlushFork(ref);
-    if (FSClose(ref) != noErr && err == noErr)
-        err = ioErr;
     return err == noErr ? 0 : kErrWrite;
+}
+
+}  // namespace
+
+SInt16 FleMsgEndLin(const Toc *toc)
+{
+    FSSpec spec;
+    SInt16 ref = 0;
+    if (!FleMsgFioSpc(toc, &spec) || FSpOpenDF(&spec, fsRdWrPerm, &ref) != noErr)
+        return 0;  // nothing to end; opening for the append reports the rest
+    SInt16 err = FleMsgEndLin_core(ref);
+    if (FSClose(ref) != noErr)
+        err = kErrWrite;
+    return err;
+}
+
+SInt16 FleMsgFioApp(const Toc *toc, PavFio **out, long *end)
+{
+    *out = nullptr;
+    *end = 0;
+    PavFio *fio = FleMsgFioOpnBid(toc, 1);
+    if (!fio)
+        return kErrOpenWrite;
+    if (FleMsgEndLin_core(fio->refNum) != 0) {
+        PavFioCls(fio);
+        return kErrWrite;
+    }
+    if (GetEOF(fio->refNum, end) != noErr || PavFioSek(fio, fsFromStart, *end) != noErr) {
+        PavFioCls(fio);
+        return kErrOpenWrite;
+    }
+    FleMsgSynNte_core(toc, *end);
+    *out = fio;
+    return 0;
 }
 
 void FleMsgCutPrt(const Toc *toc, UInt32 end)

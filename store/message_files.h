@@ -67,6 +67,19 @@ SInt16 FleMsgCat(const Toc *toc, TocSmr *smr, const char *header, UInt32 headerL
 // The length of the table's message file; -1 when it is missing or cannot be
 // read.
 long FleMsgFioLen(const Toc *toc);
+// Puts on the disk every message file appended to (through FleMsgCat or the
+// parser) since the last successful call, and the "Mailbox" folder's entries
+// with them.  Appends are not synced one by one: whoever must know that mail
+// is safe calls this once for the lot (the receive job after each batch of
+// messages and before it lets the server delete its copies).  0, or
+// kErrWrite (a failing file's name left as the pending parameter); after a
+// failure the same files are synced again by the next call.
+SInt16 FleMsgFioSyn();
+// Opens the table's message file for appending (made when missing), ended
+// first as FleMsgEndLin does, with the mark at its end (*end).  0;
+// kErrOpenWrite when it cannot be opened (its name left as the pending
+// parameter); kErrWrite when its last line cannot be ended.
+SInt16 FleMsgFioApp(const Toc *toc, PavFio **out, long *end);
 // Makes sure the next separator line appended to the table's message file
 // starts a message of its own: a file cut inside a line by a crash gets a
 // CR, and a last message cut inside its header gets its empty line too (else

@@ -361,9 +361,11 @@ SInt32 FleMsgParRedLin(char *buffer, UInt32 capacity, PavFio *s, UInt8 *ended, U
             const UInt8 *p = s->buffer[s->current] + s->position;
             UInt32 avail = s->readCount - s->position;
             UInt32 lim = avail < capacity - 1 - n ? avail : capacity - 1 - n;
-            UInt32 k = 0;
-            while (k < lim && p[k] != '\r' && p[k] != '\n')
-                k++;
+            // The first CR, then the first LF before it.
+            const void *cr = std::memchr(p, '\r', lim);
+            UInt32 k = cr ? UInt32(static_cast<const UInt8 *>(cr) - p) : lim;
+            if (const void *lf = std::memchr(p, '\n', k))
+                k = UInt32(static_cast<const UInt8 *>(lf) - p);
             std::memcpy(buffer + n, p, k);
             n += k;
             if (textLength)
@@ -740,16 +742,11 @@ SInt16 FleMsgParCpyBgn()
         FleMsgParDstCls_core(par);
         // A file cut inside a line (by a crash) is ended first, so that this
         // message's separator line starts a line and is found again.
-        if (FleMsgEndLin(toc) != 0) {
+        long eof = 0;
+        if (FleMsgFioApp(toc, &par->dst, &eof) != 0) {
             Str63 name;
             FleTocFilNam(toc, 0, name);
             DlgInfSetPrmStr(name);
-            return kErrOpenWrite;
-        }
-        par->dst = FleMsgFioOpnBid(toc, 1);
-        long eof = 0;
-        if (!par->dst || GetEOF(par->dst->refNum, &eof) != noErr || PavFioSek(par->dst, fsFromStart, eof) != noErr) {
-            FleMsgParDstCls_core(par);
             return kErrOpenWrite;
         }
         par->dst_id = id;

@@ -95,13 +95,11 @@ TocHsh *FleTocEmtHshFndPrv_core(const Toc *toc, const TocSmr *smr, TocHsh **prev
     return FleTocEmtHshWlk_core(toc, smr->smr_id, prev, [smr](const TocSmr *s) { return s == smr; });
 }
 
-UInt32 FleTocSmrHshValStr_core(const char *text) { return FleTocSmrHshVal(text, long(std::strlen(text))); }
-
 SmrHshMid *FleTocSmrHshFnd_core(const char *text, UInt32 value, SmrHshMid **prev)
 {
     SmrHshMid *before = nullptr;
     for (SmrHshMid *e = SmrHshMidTbl[value % SmrHshMidTbl.buckets]; e; e = e->next) {
-        if (e->smr && e->smr->msg_id && std::strcmp(e->smr->msg_id, text) == 0) {
+        if (e->value == value && e->smr && e->smr->msg_id && std::strcmp(e->smr->msg_id, text) == 0) {
             if (prev)
                 *prev = before;
             return e;
@@ -205,6 +203,14 @@ void FleTocEmtHshClr(Toc *toc)
     toc->nodes = 0;
 }
 
+UInt32 FleTocSmrHshKey(const char *msgId)
+{
+    UInt32 h = 2166136261u;
+    for (long i = 0; msgId[i] && i < 32767; i++)
+        h = (h ^ UInt8(msgId[i])) * 16777619u;
+    return h;
+}
+
 UInt32 FleTocSmrHshVal(const char *text, long length)
 {
     // The length counts as a signed 16-bit value, so at most 32767 bytes.
@@ -222,7 +228,7 @@ void FleTocSmrHshCat(TocSmr *smr)
 {
     if (!smr || !smr->msg_id || !smr->msg_id[0])
         return;
-    const UInt32 value = FleTocSmrHshValStr_core(smr->msg_id);
+    const UInt32 value = FleTocSmrHshKey(smr->msg_id);
     if (SmrHshMid *entry = FleTocSmrHshFnd_core(smr->msg_id, value, nullptr)) {
         // One entry per Message-ID; a received copy wins over the user's own.
         if (!(smr->flags & kSmrFromMe))
@@ -244,7 +250,7 @@ TocSmr *FleTocSmrHshFndMid(const char *msgId)
 {
     if (!msgId || !msgId[0])
         return nullptr;
-    SmrHshMid *entry = FleTocSmrHshFnd_core(msgId, FleTocSmrHshValStr_core(msgId), nullptr);
+    SmrHshMid *entry = FleTocSmrHshFnd_core(msgId, FleTocSmrHshKey(msgId), nullptr);
     return entry ? entry->smr : nullptr;
 }
 
@@ -253,7 +259,7 @@ void FleTocSmrHshDel(const TocSmr *smr)
     if (!smr || !smr->msg_id || !smr->msg_id[0])
         return;
     SmrHshMid *prev;
-    const UInt32 value = FleTocSmrHshValStr_core(smr->msg_id);
+    const UInt32 value = FleTocSmrHshKey(smr->msg_id);
     SmrHshMid *entry = FleTocSmrHshFnd_core(smr->msg_id, value, &prev);
     // The one entry of a Message-ID may answer for another copy; freeing this
     // copy must not make the live one unfindable.

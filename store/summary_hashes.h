@@ -13,7 +13,7 @@ constexpr UInt32 kSmrHshMidBkt = 10243;
 struct SmrHshMid {
     SmrHshMid *next;
     TocSmr *smr;
-    UInt32 value;  // FleTocSmrHshVal of the Message-ID when entered
+    UInt32 value;  // FleTocSmrHshKey of the Message-ID when entered
 };
 
 // The Message-ID hash's bucket heads, shared by all tables.  Indexing and
@@ -44,8 +44,14 @@ void FleTocEmtHshSet(TocHsh *node, PavQdr *level, PavQdrEmt *element);
 // Frees every node of the table's id hash, leaving the buckets empty.
 void FleTocEmtHshClr(Toc *toc);
 
-// Message-ID hash.
+// Message-ID hash.  FleTocSmrHshVal is the hash value of a Message-ID as the
+// program has always computed it; it mixes too few bits to place entries (100,000
+// Message-IDs of one pattern share about 13,000 values), so the table places
+// each Message-ID by FleTocSmrHshKey (FNV-1a over its bytes, at most 32767),
+// in bucket key % buckets.  Each Message-ID has one entry, so where it lies
+// changes no answer.
 UInt32 FleTocSmrHshVal(const char *text, long length);
+UInt32 FleTocSmrHshKey(const char *msgId);
 void FleTocSmrHshCat(TocSmr *smr);
 TocSmr *FleTocSmrHshFndMid(const char *msgId);
 void FleTocSmrHshDel(const TocSmr *smr);

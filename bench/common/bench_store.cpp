@@ -31,6 +31,8 @@ void OpenStore(const char *tag)
     FleMbxSysNew();
 }
 
+std::string MailboxFolder() { return config + "/TovanoSpool/Mail Spool/Mailbox"; }
+
 void CloseStore()
 {
     FleTocGblFre();

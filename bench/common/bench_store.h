@@ -12,6 +12,9 @@ namespace bench_store {
 // makes the store's records, spool folder and system mailboxes in it.
 void OpenStore(const char *tag);
 
+// The "Mailbox" folder of the store made by OpenStore (message files).
+std::string MailboxFolder();
+
 // Frees the store's records made by OpenStore and removes its folder.
 void CloseStore();
 

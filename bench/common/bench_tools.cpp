@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -69,16 +70,22 @@ double Now() { return std::chrono::duration<double>(std::chrono::steady_clock::n
 
 double RunTool(const std::vector<std::string> &argv, const std::string &stdinPath)
 {
+    // Output goes to a real file: some tools (grep) stop at the first match
+    // when they see their output is /dev/null.
+    static const std::string out = TempFile("out", {});
+    return RunToolTo(argv, stdinPath, out);
+}
+
+double RunToolTo(const std::vector<std::string> &argv, const std::string &stdinPath, const std::string &out,
+                 double *cpu)
+{
     if (access(argv[0].c_str(), X_OK) != 0) {
         return -1;
     }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, stdinPath.empty() ? "/dev/null" : stdinPath.c_str(), O_RDONLY, 0);
-    // Output goes to a real file: some tools (grep) stop at the first match
-    // when they see their output is /dev/null.
-    static const std::string out = TempFile("out", {});
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     std::vector<char *> args;
     for (const std::string &a : argv) {
         args.push_back(const_cast<char *>(a.c_str()));
@@ -92,9 +99,14 @@ double RunTool(const std::vector<std::string> &argv, const std::string &stdinPat
         return -1;
     }
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0) {
+    rusage usage{};
+    while (wait4(pid, &status, 0, &usage) < 0) {
     }
     const double seconds = Now() - start;
+    if (cpu) {
+        *cpu = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+               double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    }
     // grep -c answers 1 when it counted nothing; only a signal or 2+ fails.
     if (!WIFEXITED(status) || WEXITSTATUS(status) > 1) {
         return -1;

@@ -30,6 +30,11 @@ void RemoveTempFiles();
 // Answers the wall-clock seconds, or a negative number when the tool could
 // not run or failed.
 double RunTool(const std::vector<std::string> &argv, const std::string &stdinPath = {});
+// The same with standard output to the file `out` (made or emptied first);
+// *cpu (when given) receives the processor seconds the process used, its own
+// and the system's on its behalf.
+double RunToolTo(const std::vector<std::string> &argv, const std::string &stdinPath, const std::string &out,
+                 double *cpu = nullptr);
 
 // Seconds of a monotonic clock.
 double Now();

@@ -1,7 +1,9 @@
 // Japanese conversion of a large text (100 MB by default; TOVANO_BENCH_KANJI_MB
-// sets another size) against nkf and iconv on the same input.  The text is
-// the rashomon story repeated; ours converts it in memory, the tools read it
-// from a file and write to /dev/null.
+// sets another size).  The text is the rashomon story repeated.  In memory,
+// ours converts it and prints its speed; beside nkf, iconv and python3's
+// codecs ours runs as a whole process (bench/ours_cli): each side reads the
+// same file on standard input and writes its output to a file, and the
+// outputs are checked equal first.
 #include <benchmark/benchmark.h>
 
 #include <fstream>
@@ -9,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "bench/common/bench_pairs.h"
 #include "bench/common/bench_tools.h"
 #include "foundation/japanese_text.h"
 
@@ -93,49 +96,57 @@ void BM_OursSjsToJis(benchmark::State &state)
     bench_tools::Finish(state, in.text.size(), best, "ours Shift_JIS -> ISO-2022-JP");
 }
 
-void Tool(benchmark::State &state, const char *file, std::vector<std::string> argv, const char *name)
+const std::string kPython = "/usr/bin/python3";
+
+void Pair(benchmark::State &state, const char *file, const char *ours, const std::vector<std::string> &peer,
+          const char *name)
 {
     const Input &in = Text(file);
-    bench_tools::TimeTool(state, argv, in.path, in.text.size(), name);
+    if (in.text.empty()) {
+        state.SkipWithError("corpus missing (scripts/install-deps.sh test)");
+        return;
+    }
+    bench_pairs::Compare(state, name, {{bench_pairs::OursCli(), ours}, in.path}, {peer, in.path}, in.text.size());
 }
 
-void BM_NkfJisToSjs(benchmark::State &s) { Tool(s, kJis, {kNkf, "-J", "-s"}, "nkf ISO-2022-JP -> Shift_JIS"); }
-void BM_IconvJisToSjs(benchmark::State &s)
+// python3 reads and writes bytes, converting through its codecs.
+std::vector<std::string> Python(const char *from, const char *to)
 {
-    Tool(s, kJis, {kIconv, "-f", "ISO-2022-JP", "-t", "CP932"}, "iconv ISO-2022-JP -> Shift_JIS");
-}
-void BM_NkfEucToSjs(benchmark::State &s) { Tool(s, kEuc, {kNkf, "-E", "-s"}, "nkf EUC-JP -> Shift_JIS"); }
-void BM_IconvEucToSjs(benchmark::State &s)
-{
-    Tool(s, kEuc, {kIconv, "-f", "EUC-JP", "-t", "CP932"}, "iconv EUC-JP -> Shift_JIS");
-}
-void BM_NkfSjsToJis(benchmark::State &s) { Tool(s, kSjs, {kNkf, "-S", "-j"}, "nkf Shift_JIS -> ISO-2022-JP"); }
-void BM_IconvSjsToJis(benchmark::State &s)
-{
-    Tool(s, kSjs, {kIconv, "-f", "CP932", "-t", "ISO-2022-JP"}, "iconv Shift_JIS -> ISO-2022-JP");
+    return {kPython, "-c",
+            std::string("import sys\nsys.stdout.buffer.write(sys.stdin.buffer.read().decode('") + from + "').encode('" +
+                to + "'))\n"};
 }
 
 }  // namespace
 
 BENCHMARK(BM_OursJisToSjs)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_NkfJisToSjs)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_IconvJisToSjs)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OursEucToSjs)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_NkfEucToSjs)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_IconvEucToSjs)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OursSjsToJis)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_NkfSjsToJis)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_IconvSjsToJis)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
-
 int main(int argc, char **argv)
 {
-    return bench_tools::RunAndCompare(argc, argv,
-                                      {
-                                          {"ours ISO-2022-JP -> Shift_JIS", "nkf ISO-2022-JP -> Shift_JIS"},
-                                          {"ours ISO-2022-JP -> Shift_JIS", "iconv ISO-2022-JP -> Shift_JIS"},
-                                          {"ours EUC-JP -> Shift_JIS", "nkf EUC-JP -> Shift_JIS"},
-                                          {"ours EUC-JP -> Shift_JIS", "iconv EUC-JP -> Shift_JIS"},
-                                          {"ours Shift_JIS -> ISO-2022-JP", "nkf Shift_JIS -> ISO-2022-JP"},
-                                          {"ours Shift_JIS -> ISO-2022-JP", "iconv Shift_JIS -> ISO-2022-JP"},
-                                      });
+    struct Peer {
+        const char *file, *ours;
+        std::vector<std::string> argv;
+        const char *name;
+    };
+    const Peer peers[] = {
+        {kJis, "jis-to-sjis", {kNkf, "-J", "-s"}, "ISO-2022-JP -> Shift_JIS: ours vs nkf"},
+        {kJis,
+         "jis-to-sjis",
+         {kIconv, "-f", "ISO-2022-JP", "-t", "SHIFT_JIS"},
+         "ISO-2022-JP -> Shift_JIS: ours vs iconv"},
+        {kJis, "jis-to-sjis", Python("iso-2022-jp", "shift_jis"), "ISO-2022-JP -> Shift_JIS: ours vs python3"},
+        {kEuc, "euc-to-sjis", {kNkf, "-E", "-s"}, "EUC-JP -> Shift_JIS: ours vs nkf"},
+        {kEuc, "euc-to-sjis", {kIconv, "-f", "EUC-JP", "-t", "SHIFT_JIS"}, "EUC-JP -> Shift_JIS: ours vs iconv"},
+        {kEuc, "euc-to-sjis", Python("euc-jp", "shift_jis"), "EUC-JP -> Shift_JIS: ours vs python3"},
+        {kSjs, "sjis-to-jis", {kNkf, "-S", "-j"}, "Shift_JIS -> ISO-2022-JP: ours vs nkf"},
+        {kSjs,
+         "sjis-to-jis",
+         {kIconv, "-f", "SHIFT_JIS", "-t", "ISO-2022-JP"},
+         "Shift_JIS -> ISO-2022-JP: ours vs iconv"},
+        {kSjs, "sjis-to-jis", Python("shift_jis", "iso-2022-jp"), "Shift_JIS -> ISO-2022-JP: ours vs python3"},
+    };
+    for (const Peer &p : peers)
+        bench_pairs::Register(p.name, [p](benchmark::State &s) { Pair(s, p.file, p.ours, p.argv, p.name); });
+    return bench_pairs::Main(argc, argv);
 }

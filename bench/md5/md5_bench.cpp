@@ -1,6 +1,7 @@
 // MD5 of a large file (1 GB by default; TOVANO_BENCH_MD5_MB sets another
-// size) against openssl md5 and md5sum reading the same file.  Ours reads
-// it in 1 MB blocks as well, so every side pays for the reads.
+// size).  In process, ours reads it in 1 MB blocks and prints its speed;
+// beside openssl dgst -md5 and md5sum ours runs as a whole process
+// (bench/ours_cli) naming the same file and printing the same line.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/common/bench_pairs.h"
 #include "bench/common/bench_tools.h"
 #include "foundation/md5.h"
 
@@ -58,24 +60,21 @@ void BM_OursMd5(benchmark::State &state)
     bench_tools::Finish(state, in.size, best, "ours md5");
 }
 
-void Tool(benchmark::State &state, const std::vector<std::string> &argv, const char *name)
+void Pair(benchmark::State &state, const char *ours, const std::vector<std::string> &peer, const char *name)
 {
     const bench_tools::BenchFile &in = File();
-    std::vector<std::string> args = argv;
+    std::vector<std::string> args = peer;
     args.push_back(in.path);
-    bench_tools::TimeTool(state, args, {}, in.size, name);
+    bench_pairs::Compare(state, name, {{bench_pairs::OursCli(), ours, in.path}, {}}, {args, {}}, in.size);
 }
 
-void BM_OpensslMd5(benchmark::State &s) { Tool(s, {"/usr/bin/openssl", "md5"}, "openssl md5"); }
-void BM_Md5sum(benchmark::State &s) { Tool(s, {"/usr/bin/md5sum"}, "md5sum"); }
+void BM_VsOpenssl(benchmark::State &s) { Pair(s, "md5", {"/usr/bin/openssl", "dgst", "-md5"}, "md5: ours vs openssl"); }
+void BM_VsMd5sum(benchmark::State &s) { Pair(s, "md5sum", {"/usr/bin/md5sum"}, "md5: ours vs md5sum"); }
 
 }  // namespace
 
 BENCHMARK(BM_OursMd5)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpensslMd5)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Md5sum)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VsOpenssl)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VsMd5sum)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char **argv)
-{
-    return bench_tools::RunAndCompare(argc, argv, {{"ours md5", "openssl md5"}, {"ours md5", "md5sum"}});
-}
+int main(int argc, char **argv) { return bench_pairs::Main(argc, argv); }

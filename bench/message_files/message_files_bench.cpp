@@ -1,8 +1,11 @@
 // A large mailbox (20,000 messages of mixed sizes, 100 MB by default;
 // TOVANO_BENCH_MBX_MB sets another size): indexing it line by line and reading
-// every message back through the message-file routines, beside python's
-// mailbox module indexing the same messages as an mbox file and reading each
-// one's bytes.
+// every message back through the message-file routines, in process, and
+// python's mailbox module indexing the same messages as an mbox file and
+// reading each one's bytes, as a whole process.  The two are printed side by
+// side for reference only: one runs in process, the other pays a process
+// start, so no ratio is claimed (the whole-process comparison of the same
+// work is the rebuild in store_rebuild and store_scale).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -143,9 +146,7 @@ BENCHMARK(BM_PythonMailbox)->UseManualTime()->Iterations(2)->Unit(benchmark::kMi
 
 int main(int argc, char **argv)
 {
-    const int rc = bench_tools::RunAndCompare(
-        argc, argv,
-        {{"ours index lines", "python mailbox index+read"}, {"ours read messages", "python mailbox index+read"}});
+    const int rc = bench_tools::RunAndCompare(argc, argv, {});
     BoxFre();
     return rc;
 }

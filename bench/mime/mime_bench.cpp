@@ -1,14 +1,19 @@
 // Base64 and quoted-printable decoding of a large body (100 MB of encoded
-// text by default; TOVANO_BENCH_MIME_MB sets another size) against coreutils
-// base64 -d and qprint -d on the same input, and decoding the encoded words
-// of the Subject and From of 100,000 headers against python3's
-// email.header.decode_header.  Ours works in memory on stored text (CR line
-// ends); the tools read the same text with LF line ends from a file.
+// text by default; TOVANO_BENCH_MIME_MB sets another size) and decoding the
+// encoded words of the Subject and From of 100,000 headers.  In memory, ours
+// works on stored text (CR line ends) and prints its speed.  Beside the peers
+// (coreutils base64 -d and python3's binascii.a2b_base64, qprint -d and
+// binascii.a2b_qp, python3's email.header) ours runs as a whole process too
+// (bench/ours_cli): both read the same file with LF line ends from standard
+// input and write the same bytes to a file.  For headers both write each
+// line with its words decoded to the bytes they carry (no character set
+// conversion on either side).
 #include <benchmark/benchmark.h>
 
 #include <random>
 #include <string>
 
+#include "bench/common/bench_pairs.h"
 #include "bench/common/bench_tools.h"
 #include "foundation/encoded_words.h"
 #include "foundation/mime_codecs.h"
@@ -136,11 +141,6 @@ void BM_OursBase64(benchmark::State &state)
          [](std::string &w) { return MimDecB64(w.data(), w.data(), SInt32(w.size())); });
 }
 
-void BM_CoreutilsBase64(benchmark::State &state)
-{
-    const Input &in = Base64Input();
-    bench_tools::TimeTool(state, {"/usr/bin/base64", "-d"}, in.path, in.stored.size(), "base64 -d");
-}
 
 void BM_OursQp(benchmark::State &state)
 {
@@ -148,11 +148,6 @@ void BM_OursQp(benchmark::State &state)
          [](std::string &w) { return QupDec(w.data(), SInt32(w.size())); });
 }
 
-void BM_Qprint(benchmark::State &state)
-{
-    const Input &in = QpInput();
-    bench_tools::TimeTool(state, {"/usr/bin/qprint", "-d"}, in.path, in.stored.size(), "qprint -d");
-}
 
 // Each value goes through the decoders of the stored-header reader: the B
 // words of ISO-2022-JP, Shift_JIS and ISO-8859-1, then the Q words of
@@ -180,33 +175,57 @@ void BM_OursHeaders(benchmark::State &state)
     });
 }
 
-void BM_PythonHeaders(benchmark::State &state)
+
+const std::string kPython = "/usr/bin/python3";
+
+void Pair(benchmark::State &state, const char *name, const Input &in, const char *ours,
+          const std::vector<std::string> &peer)
 {
-    const Input &in = HeaderInput();
-    bench_tools::TimeTool(state,
-                          {"/usr/bin/python3", "-c",
-                           "import sys\n"
-                           "from email.header import decode_header\n"
-                           "for line in sys.stdin.buffer.read().decode('latin-1').splitlines():\n"
-                           "    decode_header(line)\n"},
-                          in.path, in.stored.size(), "python3 email.header");
+    bench_pairs::Compare(state, name, {{bench_pairs::OursCli(), ours}, in.path}, {peer, in.path}, in.stored.size());
 }
+
+// python3 applying a binascii function to all of standard input.
+std::vector<std::string> Binascii(const char *function)
+{
+    return {kPython, "-c",
+            std::string("import sys, binascii\nsys.stdout.buffer.write(binascii.") + function +
+                "(sys.stdin.buffer.read()))\n"};
+}
+
+// python3 decoding each line's encoded words to the bytes they carry.
+const std::vector<std::string> kPythonHeaders = {
+    kPython, "-c",
+    "import sys\n"
+    "from email.header import decode_header\n"
+    "out = []\n"
+    "for line in sys.stdin.buffer.read().decode('latin-1').split('\\n')[:-1]:\n"
+    "    text = b''\n"
+    "    for part, charset in decode_header(line):\n"
+    "        text += part.encode('latin-1') if isinstance(part, str) else part\n"
+    "    out.append(text)\n"
+    "sys.stdout.buffer.write(b'\\n'.join(out) + b'\\n')\n"};
 
 }  // namespace
 
 BENCHMARK(BM_OursBase64)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CoreutilsBase64)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OursQp)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Qprint)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OursHeaders)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PythonHeaders)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
-
 int main(int argc, char **argv)
 {
-    return bench_tools::RunAndCompare(argc, argv,
-                                      {
-                                          {"ours base64 decode", "base64 -d"},
-                                          {"ours quoted-printable decode", "qprint -d"},
-                                          {"ours header words", "python3 email.header"},
-                                      });
+    struct Peer {
+        const Input &(*input)();
+        const char *ours;
+        std::vector<std::string> argv;
+        const char *name;
+    };
+    const Peer peers[] = {
+        {Base64Input, "base64-decode", {"/usr/bin/base64", "-d"}, "base64 decode: ours vs base64 -d"},
+        {Base64Input, "base64-decode", Binascii("a2b_base64"), "base64 decode: ours vs python3 binascii"},
+        {QpInput, "qp-decode", {"/usr/bin/qprint", "-d"}, "quoted-printable decode: ours vs qprint -d"},
+        {QpInput, "qp-decode", Binascii("a2b_qp"), "quoted-printable decode: ours vs python3 a2b_qp"},
+        {HeaderInput, "header-words", kPythonHeaders, "header words: ours vs python3 email.header"},
+    };
+    for (const Peer &p : peers)
+        bench_pairs::Register(p.name, [p](benchmark::State &s) { Pair(s, p.name, p.input(), p.ours, p.argv); });
+    return bench_pairs::Main(argc, argv);
 }

@@ -1,8 +1,10 @@
 // Search of a large mailbox file for a word (1 GB by default;
-// TOVANO_BENCH_SEARCH_MB sets another size), case ignored, against
-// grep -c -i -F on the same file.  Ours reads the file in 32 KB blocks as the
-// find job does and counts every match; once in the Roman script and once in
-// the Japanese script with the two-byte test on.
+// TOVANO_BENCH_SEARCH_MB sets another size), case ignored.  Ours reads the
+// file in 32 KB blocks as the find job does and counts every match, once in
+// the Roman script and once in the Japanese script with the two-byte test on:
+// in process it prints its speed; beside grep -c -i -F (in the C locale and
+// in a UTF-8 one) it runs as a whole process (bench/ours_cli) naming the
+// same file and printing the same count (one match a line at most here).
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -12,8 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "bench/common/bench_pairs.h"
 #include "bench/common/bench_tools.h"
-#include "foundation/text_search.h"
+#include "bench/common/match_count.h"
 #include "platform/system/system.h"
 
 namespace {
@@ -59,30 +62,12 @@ void Ours(benchmark::State &state, bool japanese, const char *name)
 {
     const bench_tools::BenchFile &in = File();
     japanese ? SetSystemLanguage(langJapanese) : SetSystemLanguage(langEnglish);
-    std::vector<char> block(32768);
-    const SInt16 length = SInt16(std::strlen(kWord));
     double best = 0;
     long count = 0;
     for (auto _ : state) {
         const double start = bench_tools::Now();
         const int fd = open(in.path.c_str(), O_RDONLY);
-        count = 0;
-        SInt16 matched = 0;
-        UInt16 skipped = 0;
-        for (ssize_t n; (n = read(fd, block.data(), block.size())) > 0;) {
-            SInt32 remaining = SInt32(n);
-            while (remaining > 0) {
-                const char *at = block.data() + (n - remaining);
-                if (!FndCin(at, kWord, &remaining, &matched, &skipped, 0, 1)) {
-                    break;
-                }
-                if (matched == length) {
-                    ++count;
-                    matched = 0;
-                    skipped = 0;
-                }
-            }
-        }
+        count = CountMatches(fd, kWord);
         close(fd);
         const double seconds = bench_tools::Now() - start;
         state.SetIterationTime(seconds);
@@ -96,21 +81,32 @@ void Ours(benchmark::State &state, bool japanese, const char *name)
 void BM_OursRoman(benchmark::State &s) { Ours(s, false, "ours FndCin"); }
 void BM_OursJapanese(benchmark::State &s) { Ours(s, true, "ours FndCin, two-byte test"); }
 
-void BM_Grep(benchmark::State &state)
+void Pair(benchmark::State &state, const char *ours, const char *locale, const std::string &name)
 {
     const bench_tools::BenchFile &in = File();
-    bench_tools::TimeTool(state, {"/usr/bin/env", "LC_ALL=C", "grep", "-c", "-i", "-F", kWord, in.path}, {}, in.size,
-                          "grep -c -i -F");
+    bench_pairs::Compare(
+        state, name, {{bench_pairs::OursCli(), ours, kWord, in.path}, {}},
+        {{"/usr/bin/env", std::string("LC_ALL=") + locale, "grep", "-c", "-i", "-F", kWord, in.path}, {}}, in.size);
+}
+
+void BM_VsGrepC(benchmark::State &s) { Pair(s, "count", "C", "search: ours vs grep -c -i -F (C)"); }
+void BM_VsGrepUtf8(benchmark::State &s) { Pair(s, "count", "C.UTF-8", "search: ours vs grep -c -i -F (C.UTF-8)"); }
+void BM_JapaneseVsGrepC(benchmark::State &s)
+{
+    Pair(s, "count-japanese", "C", "search, two-byte test: ours vs grep -c -i -F (C)");
+}
+void BM_JapaneseVsGrepUtf8(benchmark::State &s)
+{
+    Pair(s, "count-japanese", "C.UTF-8", "search, two-byte test: ours vs grep -c -i -F (C.UTF-8)");
 }
 
 }  // namespace
 
 BENCHMARK(BM_OursRoman)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OursJapanese)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Grep)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VsGrepC)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VsGrepUtf8)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JapaneseVsGrepC)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JapaneseVsGrepUtf8)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char **argv)
-{
-    return bench_tools::RunAndCompare(
-        argc, argv, {{"ours FndCin", "grep -c -i -F"}, {"ours FndCin, two-byte test", "grep -c -i -F"}});
-}
+int main(int argc, char **argv) { return bench_pairs::Main(argc, argv); }

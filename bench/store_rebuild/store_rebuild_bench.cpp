@@ -1,8 +1,11 @@
 // Rebuilding the table of contents of a large mailbox (100,000 messages, about
 // 150 MB by default; TOVANO_BENCH_REBUILD_MB sets another size, the message
-// count following it) from its message file through the message parser,
-// beside python's mailbox module indexing the same messages as an mbox file
-// (keys only) and reading each message's subject, sender and date.
+// count following it) from its message file through the message parser.  In
+// process, ours prints its speed, and python's mailbox module indexing the
+// same messages as an mbox file is timed for reference.  The comparison is
+// between whole processes: bench/ours_cli rebuilding the table beside python3
+// extracting the same summary fields from the same file
+// (bench/store_scale/summaries.py, headers only), outputs checked equal.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -12,6 +15,7 @@
 
 #include <sys/stat.h>
 
+#include "bench/common/bench_pairs.h"
 #include "bench/common/bench_store.h"
 #include "bench/common/bench_tools.h"
 #include "store/general_state.h"
@@ -113,16 +117,14 @@ void BM_PythonIndex(benchmark::State &state)
                           {}, box.bytes, "python mailbox index");
 }
 
-void BM_PythonSummaries(benchmark::State &state)
+void BM_RebuildVsPython(benchmark::State &state)
 {
     const Mailbox &box = Box();
-    bench_tools::TimeTool(state,
-                          {"/usr/bin/python3", "-c",
-                           "import mailbox, sys\n"
-                           "b = mailbox.mbox(sys.argv[1], create=False)\n"
-                           "s = [(m['subject'], m['from'], m['date']) for m in b]\n",
-                           box.mbox},
-                          {}, box.bytes, "python mailbox summaries");
+    bench_pairs::Compare(state, "rebuild: ours vs python3 summaries", {{bench_pairs::OursCli(), "rebuild"}, {}},
+                         {{"/usr/bin/python3", TOVANO_SOURCE_DIR "/bench/store_scale/summaries.py",
+                           bench_store::MailboxFolder() + "/_Inbox"},
+                          {}},
+                         box.bytes);
 }
 
 void BoxFre()
@@ -135,12 +137,11 @@ void BoxFre()
 
 BENCHMARK(BM_OursRebuild)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PythonIndex)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PythonSummaries)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RebuildVsPython)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    const int rc = bench_tools::RunAndCompare(
-        argc, argv, {{"ours rebuild", "python mailbox index"}, {"ours rebuild", "python mailbox summaries"}});
+    const int rc = bench_pairs::Main(argc, argv);
     BoxFre();
     return rc;
 }

@@ -1,17 +1,29 @@
 // One mailbox at 10,000, 100,000 and 300,000 generated messages: each message
-// incorporated as the receive job does it (through "Inc.tmp"), then the
-// table saved, unloaded and loaded again, and rebuilt from the message file.
-// Each phase reports its seconds and its microseconds per message, so that a
-// cost growing with the mailbox shows as a rising per-message figure; peak_mb
-// is the process's peak resident size so far.
+// incorporated as the receive job does it (through "Inc.tmp", the message
+// files synced after every batch of TOVANO_BENCH_BATCH messages, 100 by
+// default, as before the server's copies are deleted), then the table saved,
+// unloaded and loaded again, and rebuilt from the message file.  Each phase
+// reports its seconds and its microseconds per message, so that a cost
+// growing with the mailbox shows as a rising per-message figure; peak_mb is
+// the process's peak resident size so far (the loaded table included);
+// incorporate_sync_s is the part of incorporation spent in the syncs.
+// Generating the messages is not timed.
+//
+// Then the rebuild runs as a whole process (bench/ours_cli rebuild) beside
+// python3 extracting the same summary fields from the same message file
+// (summaries.py, headers only); both print one line per message and the
+// outputs are checked equal.  TOVANO_BENCH_SCALE_MAX caps the sizes run
+// (e.g. 10000 for a quick run).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <string>
 
 #include <sys/resource.h>
 
+#include "bench/common/bench_pairs.h"
 #include "bench/common/bench_store.h"
 #include "bench/common/bench_tools.h"
 #include "store/general_state.h"
@@ -54,6 +66,13 @@ bool Incorporate(const std::string &message)
     return FleMsgIncCnv() == 0;
 }
 
+size_t Batch()
+{
+    const char *v = std::getenv("TOVANO_BENCH_BATCH");
+    const long n = v && *v ? std::atol(v) : 100;
+    return n < 1 ? 1 : size_t(n);
+}
+
 double PeakMegabytes()
 {
     rusage u{};
@@ -79,16 +98,27 @@ void BM_StoreScale(benchmark::State &state)
             return;
         }
         std::mt19937 rng(7);
-        double start = bench_tools::Now();
+        const size_t batch = Batch();
+        double incorporate = 0, sync = 0;
         for (size_t i = 0; i < messages; i++) {
-            if (!Incorporate(Message(rng, i))) {
+            const std::string message = Message(rng, i);
+            const double at = bench_tools::Now();
+            bool ok = Incorporate(message);
+            const double filed = bench_tools::Now();
+            if (ok && ((i + 1) % batch == 0 || i + 1 == messages)) {
+                ok = FleMsgFioSyn() == 0;
+                sync += bench_tools::Now() - filed;
+            }
+            incorporate += bench_tools::Now() - at;
+            if (!ok) {
                 state.SkipWithError("incorporation failed");
                 break;
             }
         }
-        const double incorporate = bench_tools::Now() - start;
+        state.counters["incorporate_sync_s"] = sync;
+        state.counters["batch"] = double(batch);
         Toc *toc = FleTocFndBid(inbox);
-        start = bench_tools::Now();
+        double start = bench_tools::Now();
         const SInt16 saved = FleTocFioWrt(toc);
         const double save = bench_tools::Now() - start;
         FleTocMemUnl(inbox);
@@ -116,18 +146,33 @@ void BM_StoreScale(benchmark::State &state)
         Report(state, "rebuild", rebuild, messages);
         state.counters["peak_mb"] = peak;
         FleMsgParFre();
+        char name[64];
+        std::snprintf(name, sizeof name, "rebuild %zu: ours vs python3 summaries", messages);
+        const std::string file = bench_store::MailboxFolder() + "/_Inbox";
+        const bench_pairs::Result r =
+            bench_pairs::Measure(name, {{bench_pairs::OursCli(), "rebuild"}, {}},
+                                 {{"/usr/bin/python3", TOVANO_SOURCE_DIR "/bench/store_scale/summaries.py", file}, {}},
+                                 size_t(FleMsgFioLen(toc)));
+        if (r.ok)
+            bench_pairs::Counters(state, r, "process_rebuild_");
+        else
+            state.SkipWithError(r.error.c_str());
         bench_store::CloseStore();
     }
 }
 
 }  // namespace
 
-BENCHMARK(BM_StoreScale)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Arg(300000)
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
+// The sizes, up to TOVANO_BENCH_SCALE_MAX when it is set.
+static void Sizes(benchmark::internal::Benchmark *b)
+{
+    const char *v = std::getenv("TOVANO_BENCH_SCALE_MAX");
+    const long max = v && *v ? std::atol(v) : 0;
+    for (long n : {10000L, 100000L, 300000L})
+        if (max <= 0 || n <= max)
+            b->Arg(n);
+}
 
-BENCHMARK_MAIN();
+BENCHMARK(BM_StoreScale)->Apply(Sizes)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv) { return bench_pairs::Main(argc, argv); }

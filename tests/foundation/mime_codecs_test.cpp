@@ -7,6 +7,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "mime_tool.h"
 
@@ -72,6 +73,54 @@ std::string TextLines(unsigned seed, int lines)
     return s;
 }
 
+struct Case {
+    std::string in, out;
+};
+
+const Case kB64Cases[] = {
+    {"QUJD\rREVG", "ABCDEF"},
+    {"QUI=", "AB"},
+    {"QQ==", "A"},
+    {"QUJD\r\r\rREVG\r", "ABCDEF"},
+    {"QUJDREVG*0hJ", "ABCDEF"},  // a stray character is skipped; "0hJ" is short
+    {"QUJD\nREVG", "ABCDEF"},    // line ends of any kind are skipped
+    {"QU JD\tRE VG", "ABCDEF"},  // so are blanks and tabs a gateway inserts
+    {"QUJD*REVG", "ABCDEF"},
+    {"QUJDREVGR0", "ABCDEF"},  // a final short group is not decoded
+    {"QUI=QUJD", "AB"},        // nothing after the padding
+    {"====", ""},              // padding cannot open a group
+    {"QUJ", ""},
+    {"", ""},
+    {"QU\rJD", "ABC"},  // CR between characters
+    {"\rQUJD", "ABC"},  // a leading CR is skipped too
+    {"QUJ=", "AB"},
+    {"QU=\r=", "A"},  // padding split by a line end
+    {"QU=", ""},      // padding cut short
+    {"q4=", ""},
+    {"QU=x=", ""},
+};
+
+const Case kQpCases[] = {
+    {"abc=\rdef", "abcdef"},
+    {"a=41", "aA"},
+    {"abc   ", "abc"},
+    {"a=3d=3D", "a=="},
+    {"soft= \rbreak", "softbreak"},  // blanks between "=" and the line end go too
+    {"tab=\t  \rx", "tabx"},
+    {"crlf=\r\nx", "crlfx"},
+    {"lf= \nx", "lfx"},
+    {"a= b", "a= b"},  // "=" and a blank inside a line: kept as written
+    {"a b\tc", "a b\tc"},
+    {"line \rnext", "line \rnext"},  // inner trailing blanks stay
+    {"a=ZZb", "a=ZZb"},              // "=" without two hex digits stands for itself
+    {"content=\"text/html\"", "content=\"text/html\""},
+    {"=4g=41", "=4gA"},
+    {"abc=", "abc"},     // trailing "=": a soft break, no overread
+    {"abc=4", "abc=4"},  // a short escape is kept as it is
+    {"=", ""},
+    {"x\r", "x\r"},
+};
+
 }  // namespace
 
 TEST(MimeTables, AlphabetAndMarks)
@@ -87,32 +136,64 @@ TEST(MimeTables, AlphabetAndMarks)
 
 TEST(MimDecB64, Cases)
 {
-    struct Case {
-        std::string in, out;
-    } cases[] = {
-        {"QUJD\rREVG", "ABCDEF"},
-        {"QUI=", "AB"},
-        {"QQ==", "A"},
-        {"QUJD\r\r\rREVG\r", "ABCDEF"},
-        {"QUJDREVG*0hJ", "ABCDEF"},  // a stray character is skipped; "0hJ" is short
-        {"QUJD\nREVG", "ABCDEF"},    // line ends of any kind are skipped
-        {"QU JD\tRE VG", "ABCDEF"},  // so are blanks and tabs a gateway inserts
-        {"QUJD*REVG", "ABCDEF"},
-        {"QUJDREVGR0", "ABCDEF"},  // a final short group is not decoded
-        {"QUI=QUJD", "AB"},        // nothing after the padding
-        {"====", ""},              // padding cannot open a group
-        {"QUJ", ""},
-        {"", ""},
-        {"QU\rJD", "ABC"},  // CR between characters
-        {"\rQUJD", "ABC"},  // a leading CR is skipped too
-        {"QUJ=", "AB"},
-        {"QU=\r=", "A"},  // padding split by a line end
-        {"QU=", ""},       // padding cut short
-        {"q4=", ""},
-        {"QU=x=", ""},
-    };
-    for (const Case &c : cases)
+    for (const Case &c : kB64Cases)
         EXPECT_EQ(B64(c.in), c.out) << c.in;
+}
+
+// Long texts are decoded 16 characters at a time: each case after 0 to 9
+// whole groups and line ends of any count, followed by enough stray bytes
+// (skipped) to be looked at in blocks, decodes as it does alone.  A separate
+// destination of the exact size shows any write past it.
+TEST(MimDecB64, CasesGiveTheSameWhereverTheyLie)
+{
+    for (const Case &c : kB64Cases)
+        for (int groups = 0; groups <= 9; groups++)
+            for (int ends : {0, 1, 2, 3, 5, 16, 17}) {
+                std::string in, want;
+                for (int g = 0; g < groups; g++) {
+                    in += g % 3 ? "QUJD" : "QUJD\r\n";
+                    want += "ABC";
+                }
+                in += std::string(size_t(ends), '\n') + c.in + std::string(20, '*');
+                want += c.out;
+                std::vector<char> dst(want.size());
+                const SInt32 n = MimDecB64(dst.data(), in.data(), SInt32(in.size()));
+                EXPECT_EQ(std::string(dst.data(), size_t(n)), want) << groups << " " << ends << " " << c.in;
+                EXPECT_EQ(B64(in), want) << groups << " " << ends << " " << c.in;
+            }
+}
+
+// Text in pieces, each piece's unused rest put in front of the next one,
+// decodes to the bytes of the whole: one byte at a time and in pieces that
+// cut groups, padding and line ends anywhere.
+TEST(MimDecB64, PiecesDecodeAsTheWhole)
+{
+    std::vector<std::string> texts;
+    for (const Case &c : kB64Cases)
+        texts.push_back(c.in);
+    for (unsigned seed = 1; seed <= 3; seed++) {
+        std::string enc = Tool({"/usr/bin/base64", "-w", "76"}, mime_tool::RandomBytes(200 + seed * 37, seed));
+        texts.push_back(Replace(enc, "\n", "\r\n"));
+        texts.push_back(enc + "QUJD");  // nothing after the padding
+    }
+    texts.push_back("QU=\r\n=QUJD");  // padding split by a line end
+    for (const std::string &text : texts)
+        for (size_t piece : {size_t(1), size_t(3), size_t(5), size_t(17), size_t(64)}) {
+            std::string pending, out;
+            bool ended = false;
+            for (size_t at = 0; at <= text.size() && !ended; at += piece) {
+                pending += text.substr(at, piece);
+                std::string buf = pending;
+                SInt32 used = 0;
+                const SInt32 n = MimDecB64Prt(buf.data(), buf.data(), SInt32(buf.size()), &used);
+                out += buf.substr(0, size_t(n));
+                ASSERT_LE(used, SInt32(pending.size()));
+                ended = used < 0;
+                if (!ended)
+                    pending.erase(0, size_t(used));
+            }
+            EXPECT_EQ(out, B64(text)) << piece << " " << text.substr(0, 40);
+        }
 }
 
 TEST(MimDecB64, SeparateDestination)
@@ -191,30 +272,33 @@ TEST(MimDecB64, IndentedAttachmentComesBackWhole)
 
 TEST(QupDec, Cases)
 {
-    struct Case {
-        std::string in, out;
-    } cases[] = {
-        {"abc=\rdef", "abcdef"},
-        {"a=41", "aA"},
-        {"abc   ", "abc"},
-        {"a=3d=3D", "a=="},
-        {"soft= \rbreak", "softbreak"},  // blanks between "=" and the line end go too
-        {"tab=\t  \rx", "tabx"},
-        {"crlf=\r\nx", "crlfx"},
-        {"lf= \nx", "lfx"},
-        {"a= b", "a= b"},  // "=" and a blank inside a line: kept as written
-        {"a b\tc", "a b\tc"},
-        {"line \rnext", "line \rnext"},  // inner trailing blanks stay
-        {"a=ZZb", "a=ZZb"},              // "=" without two hex digits stands for itself
-        {"content=\"text/html\"", "content=\"text/html\""},
-        {"=4g=41", "=4gA"},
-        {"abc=", "abc"},     // trailing "=": a soft break, no overread
-        {"abc=4", "abc=4"},  // a short escape is kept as it is
-        {"=", ""},
-        {"x\r", "x\r"},
-    };
-    for (const Case &c : cases)
+    for (const Case &c : kQpCases)
         EXPECT_EQ(Qp(c.in), c.out) << c.in;
+}
+
+// Long runs are moved 16 bytes at a time: each case after 0 to 40 plain
+// bytes, and after escapes that leave the output behind its input, decodes
+// as it does alone.
+TEST(QupDec, CasesGiveTheSameWhereverTheyLie)
+{
+    for (const Case &c : kQpCases)
+        for (int escapes : {0, 3, 9})
+            for (int plain = 0; plain <= 40; plain++) {
+                std::string in, want;
+                for (int e = 0; e < escapes; e++) {
+                    in += "=41";
+                    want += "A";
+                }
+                in += std::string(size_t(plain), 'p') + c.in;
+                want += std::string(size_t(plain), 'p') + c.out;
+                EXPECT_EQ(Qp(in), want) << escapes << " " << plain << " " << c.in;
+                // The same with a long plain tail (unless that changes the
+                // meaning of a blank or "=" at its end).
+                const char last = c.in.empty() ? 'x' : c.in.back();
+                if (last != ' ' && last != '\t' && last != '=') {
+                    EXPECT_EQ(Qp(in + std::string(33, 't')), want + std::string(33, 't')) << plain << " " << c.in;
+                }
+            }
 }
 
 TEST(QupDec, TrailingEqualsReadsNothingBeyondTheLength)

@@ -3,6 +3,7 @@
 // start, a message cut inside a line by a crash does not swallow the next
 // one, and summary ids stay unique when the mailbox file is lost.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "foundation/addresses.h"
+#include "foundation/error_codes.h"
 #include "receive_fixture.h"
 #include "store/filters.h"
 #include "store/mailbox_file.h"
@@ -20,6 +22,7 @@
 #include "store/message_parser.h"
 #include "store/toc_files.h"
 #include "store/toc_loading.h"
+#include "store/store_reports.h"
 #include "store/toc_lookups.h"
 
 namespace {
@@ -137,6 +140,29 @@ TEST_F(CrashRecoveryTest, CutOffMessageDoesNotSwallowTheNext)
     const std::string file = MailStoreTest::MessageFile("_Inbox");
     EXPECT_NE(file.find("half of a li\rFrom ???@???"), std::string::npos);
     ExpectRebuildAgrees(InboxTable());
+}
+
+// Received messages reach the disk when the receive job asks, batch by
+// batch: the sync covers the files that incorporation appended to since the
+// last one, and one that fails says which file it could not keep.
+TEST_F(CrashRecoveryTest, ReceivedMessagesAreSyncedWhenTheReceiveJobAsks)
+{
+    Start();
+    ASSERT_EQ(Receive(Message(1)), 0);
+    ASSERT_EQ(Receive(Message(2)), 0);
+    EXPECT_EQ(FleMsgFioSyn(), 0);
+    EXPECT_EQ(FleMsgFioSyn(), 0);  // nothing new since
+    ASSERT_EQ(Receive(Message(3)), 0);
+    const std::string inbox = MailboxPath("_Inbox");
+    ASSERT_EQ(rename(inbox.c_str(), (inbox + ".away").c_str()), 0);
+    ASSERT_EQ(mkdir(inbox.c_str(), 0700), 0);
+    EXPECT_EQ(FleMsgFioSyn(), kErrWrite);
+    EXPECT_EQ(FromPstr(DlgInfPrmGet()), "_Inbox");
+    DlgInfPrmClr();
+    ASSERT_EQ(rmdir(inbox.c_str()), 0);
+    ASSERT_EQ(rename((inbox + ".away").c_str(), inbox.c_str()), 0);
+    EXPECT_EQ(FleMsgFioSyn(), 0);
+    EXPECT_EQ(SeparatorCount(FileText(inbox)), 3u);
 }
 
 TEST_F(CrashRecoveryTest, CutOffMessageBeforeAnAppendWithoutALoad)

@@ -4,6 +4,8 @@
 #include "store/message_files.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -231,6 +233,81 @@ TEST_F(MessageFileTest, FailedAppendCutsTheFileBack)
         EXPECT_EQ(FleMsgCat(inbox, b, "To: b\r", 6, big.data(), UInt32(big.size())), kErrWrite);
     }
     EXPECT_EQ(MessageFile("_Inbox"), before);
+}
+
+TEST_F(MessageFileTest, AnOpenHeaderIsEndedHoweverFarBackItsSeparatorLies)
+{
+    // The file is searched backwards from its end; headers and bodies longer
+    // than the blocks it reads make it read on, and every line end counts.
+    Toc *inbox = Table(kMbxIdnInbox);
+    const std::string sep = "From ???@??? Mon Jan  1 10:20:30 2024";
+    for (const std::string eol : {"\r", "\n", "\r\n"}) {
+        for (const size_t filler : {size_t(0), size_t(3000), size_t(70000), size_t(200000)}) {
+            std::string lines, body;
+            for (size_t i = 0; lines.size() < filler; i++)
+                lines += "X-Filler-" + std::to_string(i) + ": some text" + eol;
+            for (size_t i = 0; body.size() < filler; i++)
+                body += (i % 7 ? "body line " : "From here on, no separator ") + std::to_string(i) + eol;
+            const std::string first = sep + eol + "Subject: a" + eol + eol + "one" + eol;
+            struct Case {
+                std::string file, ended;
+            } cases[] = {
+                {first + sep + eol + "Subject: open" + eol + lines,
+                 first + sep + eol + "Subject: open" + eol + lines + "\r"},
+                {first + sep + eol + lines + "X-Cut: no line end",
+                 first + sep + eol + lines + "X-Cut: no line end\r\r"},
+                {first + sep + eol + "Subject: b" + eol + eol + body,
+                 first + sep + eol + "Subject: b" + eol + eol + body},
+                {first + sep + eol + "Subject: b" + eol + eol + body + sep + eol,
+                 first + sep + eol + "Subject: b" + eol + eol + body},
+                {first + body + lines, first + body + lines},
+            };
+            for (const Case &c : cases) {
+                WriteFileBytes(SpoolPath() + "/Mailbox/_Inbox",
+                               std::vector<unsigned char>(c.file.begin(), c.file.end()));
+                ASSERT_EQ(FleMsgEndLin(inbox), 0);
+                EXPECT_EQ(MessageFile("_Inbox"), c.ended) << filler << " " << c.file.substr(c.file.size() - 60);
+            }
+        }
+    }
+}
+
+TEST_F(MessageFileTest, SyncKeepsEveryFileAppendedToAndAFailureIsRetried)
+{
+    Toc *inbox = Table(kMbxIdnInbox);
+    Toc *user = Table(5, "Lists");
+    TocSmr *a = Linked(inbox, "a@x");
+    TocSmr *b = Linked(user, "b@x");
+    EXPECT_EQ(FleMsgFioSyn(), 0);  // nothing appended: nothing to do
+    ASSERT_EQ(FleMsgCat(inbox, a, "To: a\r", 6, "one\r", 4), 0);
+    ASSERT_EQ(FleMsgCat(user, b, "To: b\r", 6, "two\r", 4), 0);
+    // A file that cannot be opened any more (a folder stands in its place)
+    // fails the sync, names the file and is tried again by the next call.
+    const std::string path = SpoolPath() + "/Mailbox/Lists";
+    ASSERT_EQ(rename(path.c_str(), (path + ".away").c_str()), 0);
+    ASSERT_EQ(mkdir(path.c_str(), 0700), 0);
+    ReportsClr();
+    EXPECT_EQ(FleMsgFioSyn(), kErrWrite);
+    EXPECT_EQ(FromPstr(DlgInfPrmGet()), "Lists");
+    ASSERT_EQ(rmdir(path.c_str()), 0);
+    ASSERT_EQ(rename((path + ".away").c_str(), path.c_str()), 0);
+    EXPECT_EQ(FleMsgFioSyn(), 0);
+    // A mailbox renamed since its append is synced under its new name.
+    ASSERT_EQ(FleMsgCat(user, b, "To: b\r", 6, "two\r", 4), 0);
+    std::vector<unsigned char> newName = Pstr("Renamed");
+    ASSERT_EQ(FleMsgRen(user->mbx, newName.data()), 0);
+    std::memcpy(user->mbx->name, newName.data(), newName[0] + 1);
+    const std::string renamed = SpoolPath() + "/Mailbox/Renamed";
+    ASSERT_EQ(rename(renamed.c_str(), (renamed + ".away").c_str()), 0);
+    ASSERT_EQ(mkdir(renamed.c_str(), 0700), 0);
+    EXPECT_EQ(FleMsgFioSyn(), kErrWrite);
+    EXPECT_EQ(FromPstr(DlgInfPrmGet()), "Renamed");
+    ASSERT_EQ(rmdir(renamed.c_str()), 0);
+    ASSERT_EQ(rename((renamed + ".away").c_str(), renamed.c_str()), 0);
+    // A file deleted since its append has nothing left to keep.
+    ASSERT_EQ(unlink(renamed.c_str()), 0);
+    EXPECT_EQ(FleMsgFioSyn(), 0);
+    EXPECT_EQ(MessageFile("_Inbox").substr(a->off + 38), "To: a\r\rone\r");
 }
 
 TEST_F(MessageFileTest, OpenRenameAndDelete)

@@ -192,11 +192,11 @@ TEST_F(TocTest, MessageIdChainOfThree)
 {
     // Three Message-IDs of one bucket.
     std::vector<std::string> ids;
-    const UInt32 bucket = FleTocSmrHshVal("m0", 2) % kSmrHshMidBkt;
+    const UInt32 bucket = FleTocSmrHshKey("m0") % kSmrHshMidBkt;
     ids.push_back("m0");
     for (int i = 1; ids.size() < 3; i++) {
         std::string s = "m" + std::to_string(i);
-        if (FleTocSmrHshVal(s.c_str(), long(s.size())) % kSmrHshMidBkt == bucket)
+        if (FleTocSmrHshKey(s.c_str()) % kSmrHshMidBkt == bucket)
             ids.push_back(s);
     }
     TocSmr *s[3];
@@ -585,8 +585,9 @@ TEST_F(TocTest, HashesGrowWithTheirTables)
     EXPECT_EQ(SmrHshMidTbl.entries, UInt32(kMany));
     EXPECT_GE(SmrHshMidTbl.buckets, SmrHshMidTbl.entries);
     EXPECT_GT(SmrHshMidTbl.buckets, kSmrHshMidBkt);
-    // The Message-ID hash value mixes few bits, so its chains are less even.
-    EXPECT_LE(longest(SmrHshMidTbl.heads, SmrHshMidTbl.buckets), 64u);
+    // Message-IDs are placed by a key that spreads them (their hash value
+    // alone would leave chains of dozens).
+    EXPECT_LE(longest(SmrHshMidTbl.heads, SmrHshMidTbl.buckets), 12u);
     // Removing half leaves the other half findable, and only it.
     for (int i = 0; i < kMany; i += 2)
         FleTocSmrDelAll(all[size_t(i)]);
