@@ -101,8 +101,57 @@ const char *NextLink(const char *text, SInt32 length, SInt32 *linkLength, UInt32
     return token;
 }
 
-SInt16 InsertWithLinks(PavLst *ranges, UInt32 bodyOffset, const char *line, SInt32 length, SInt16 level,
-                       SInt16 *previous, bool inBlock, WEReference we)
+// Text waiting to be inserted.  Consecutive lines of one level go into the
+// pane in one insertion: the result is the same as line by line, and a long
+// body costs a few hundred insertions instead of one per line.
+struct InsOut {
+    WEReference we;
+    SInt16 previous = kLvlNone;  // the level whose colour is set; kLvlNone after a link
+    const char *text = nullptr;
+    SInt32 length = 0;
+    SInt16 level = 0;
+};
+
+SInt16 SetLevel(InsOut &out, SInt16 level)
+{
+    if (level == out.previous)
+        return 0;
+    RGBColor color;
+    if (SInt16 err = SetStyle(weDoFace | weDoColor, normal, *WeeInsBdyRcl(&color, level), out.we))
+        return err;
+    out.previous = level;
+    return 0;
+}
+
+SInt16 Flush(InsOut &out)
+{
+    if (out.length <= 0)
+        return 0;
+    if (SInt16 err = SetLevel(out, out.level))
+        return err;
+    const SInt32 n = out.length;
+    out.length = 0;
+    return WEInsert(out.text, n, nullptr, nullptr, out.we) == noErr ? 0 : kErrMemory;
+}
+
+SInt16 Queue(InsOut &out, const char *text, SInt32 length, SInt16 level)
+{
+    if (length <= 0)
+        return 0;
+    if (out.length > 0 && (level != out.level || text != out.text + out.length)) {
+        if (SInt16 err = Flush(out))
+            return err;
+    }
+    if (out.length == 0) {
+        out.text = text;
+        out.level = level;
+    }
+    out.length += length;
+    return 0;
+}
+
+SInt16 InsertWithLinks(PavLst *ranges, UInt32 bodyOffset, const char *line, SInt32 length, SInt16 level, InsOut &out,
+                       bool inBlock)
 {
     SInt32 linkLength = 0;
     UInt32 kind = 0;
@@ -110,35 +159,40 @@ SInt16 InsertWithLinks(PavLst *ranges, UInt32 bodyOffset, const char *line, SInt
         const char *link = NextLink(line, length, &linkLength, &kind);
         if (!link)
             break;
-        if (SInt16 err = WeeIns_line_text(line, SInt32(link - line), level, previous, we))
+        if (SInt16 err = Queue(out, line, SInt32(link - line), level))
             return err;
-        if (ranges && WinRedRngCat(ranges, WEGetTextLength(we) - SInt32(bodyOffset), UInt32(linkLength), kind))
+        if (SInt16 err = Flush(out))
+            return err;
+        // The link keeps the colour of an advertisement block.
+        if (SInt16 err = SetLevel(out, level))
+            return err;
+        if (ranges && WinRedRngCat(ranges, WEGetTextLength(out.we) - SInt32(bodyOffset), UInt32(linkLength), kind))
             return kErrMemory;
-        SInt16 err = inBlock ? SetStyle(weDoFace, underline, RGBColor{}, we)
-                             : SetStyle(weDoFace | weDoColor, underline, SlotColor(kColLink), we);
+        SInt16 err = inBlock ? SetStyle(weDoFace, underline, RGBColor{}, out.we)
+                             : SetStyle(weDoFace | weDoColor, underline, SlotColor(kColLink), out.we);
         if (err)
             return err;
-        *previous = kLvlNone;
-        if (WEInsert(link, linkLength, nullptr, nullptr, we) != noErr)
+        out.previous = kLvlNone;
+        if (WEInsert(link, linkLength, nullptr, nullptr, out.we) != noErr)
             return kErrMemory;
         length -= SInt32(link - line) + linkLength;
         line = link + linkLength;
     }
-    return WeeIns_line_text(line, length, level, previous, we);
+    return Queue(out, line, length, level);
 }
 
-SInt16 InsertLine(PavLst *ranges, UInt32 bodyOffset, const char *line, SInt32 length, SInt16 *level, SInt16 *previous,
-                  UInt8 option, WEReference we)
+SInt16 InsertLine(PavLst *ranges, UInt32 bodyOffset, const char *line, SInt32 length, SInt16 level, InsOut &out,
+                  UInt8 option)
 {
     if (!(option & kWeeAdvDetect))
-        return InsertWithLinks(ranges, bodyOffset, line, length, *level, previous, false, we);
+        return InsertWithLinks(ranges, bodyOffset, line, length, level, out, false);
     const bool ends = (option & kWeeAdvList) ? UpdateList(line, length) : UpdateMagazine(line, length);
     const bool inBlock = gRun.inBlock;
     if (inBlock)
-        *level = kWeeLvlAdv;
+        level = kWeeLvlAdv;
     SInt16 err = 0;
     if (!(inBlock && (option & kWeeAdvHide)))
-        err = InsertWithLinks(ranges, bodyOffset, line, length, *level, previous, inBlock, we);
+        err = InsertWithLinks(ranges, bodyOffset, line, length, level, out, inBlock);
     if (ends)
         gRun.inBlock = false;
     return err;
@@ -189,14 +243,11 @@ SInt16 WeeInsBdy_level(const char *line, SInt32 length)
 
 SInt16 WeeIns_line_text(const char *text, SInt32 length, SInt16 level, SInt16 *previous, WEReference we)
 {
-    if (level != *previous) {
-        RGBColor color;
-        if (SInt16 err = SetStyle(weDoFace | weDoColor, normal, *WeeInsBdyRcl(&color, level), we))
-            return err;
-        *previous = level;
-    }
-    if (length <= 0)
-        return 0;
+    InsOut out{we, *previous};
+    SInt16 err = SetLevel(out, level);
+    *previous = out.previous;
+    if (err || length <= 0)
+        return err;
     return WEInsert(text, length, nullptr, nullptr, we) == noErr ? 0 : kErrMemory;
 }
 
@@ -205,7 +256,7 @@ SInt16 WeeInsBdy(PavLst *ranges, UInt32 bodyOffset, const char *text, SInt32 len
     if (!text || length <= 0 || !we)
         return 0;
     gRun = InsRun{};
-    SInt16 previous = kLvlNone;
+    InsOut out{we};
     const char *end = text + length;
     const char *line = text;
     while (line < end) {
@@ -213,18 +264,16 @@ SInt16 WeeInsBdy(PavLst *ranges, UInt32 bodyOffset, const char *text, SInt32 len
         if (!cr)
             break;
         const SInt32 n = SInt32(cr + 1 - line);
-        SInt16 level = WeeInsBdy_level(line, n);
-        if (SInt16 err = InsertLine(ranges, bodyOffset, line, n, &level, &previous, option, we))
+        if (SInt16 err = InsertLine(ranges, bodyOffset, line, n, WeeInsBdy_level(line, n), out, option))
             return err;
-        previous = level;
         gRun.lines++;
         line = cr + 1;
     }
-    if (line < end) {
-        if (SInt16 err =
-                WeeIns_line_text(line, SInt32(end - line), WeeInsBdy_level(line, SInt32(end - line)), &previous, we))
-            return err;
-    }
+    // A last line without its CR: coloured, but no links and no block.
+    if (SInt16 err = Queue(out, line, SInt32(end - line), WeeInsBdy_level(line, SInt32(end - line))))
+        return err;
+    if (SInt16 err = Flush(out))
+        return err;
     return SetStyle(weDoFace | weDoColor, normal, RGBColor{0, 0, 0}, we);
 }
 

@@ -21,6 +21,8 @@ namespace {
 
 constexpr FlavorType kCnts = FOUR_CHAR_CODE("Cnts");
 
+SInt32 gMemLmt = -1;  // MalParTstMemLmt
+
 // One part as the walk hands it down.  The file name points at the store's
 // look-up buffer, which stays valid until the next part's look-up.
 struct MalPrt {
@@ -116,7 +118,7 @@ SInt16 MalPar_core_attach(MalPrt &part, MalCtx &ctx, PicHandle picture, UInt8 ht
     const UInt8 bodyOnly = part.top || html;
     const char *data = bodyOnly ? part.body : part.header;
     const UInt32 length = bodyOnly ? part.bodyLength : part.headerLength + part.bodyLength;
-    Handle h = NewHandle(Size(length));
+    Handle h = gMemLmt >= 0 && length > UInt32(gMemLmt) ? nullptr : NewHandle(Size(length));
     WeeCts *record = h ? WeeCtsNew(part.kind, part.encoding, part.creator, part.type, length, part.headerLength,
                                    part.bodyLength, part.fileName, picture, nullptr, bodyOnly, html)
                        : nullptr;
@@ -243,7 +245,13 @@ SInt16 MalPar_core(MalPrt &part, MalCtx &ctx, int depth)
             std::strncpy(ctx.record->bnd, delimiter, kWinRedStrCap - 1);
             ctx.record->bnd[kWinRedStrCap - 1] = 0;
         }
+        // The walk stays inside this part: a nested multipart that reuses an
+        // outer boundary would otherwise walk the parts after it again, once
+        // per level, which mail can make exponential.
+        const char saved = part.body[part.bodyLength];
+        part.body[part.bodyLength] = 0;
         const SInt16 err = MalPar_sub_part(part.body, delimiter, ctx, depth);
+        part.body[part.bodyLength] = saved;
         std::free(delimiter);
         return err;
     }
@@ -281,10 +289,25 @@ SInt16 MalPar_core(MalPrt &part, MalCtx &ctx, int depth)
 
 }  // namespace
 
+namespace {
+
+// The first occurrence of `needle` in the NUL-terminated `text`.  Unlike
+// strstr this never looks at the text past the match, so a walk over a large
+// body stays linear whatever the library (or a checker) does in strstr.
+const char *MalParFnd(const char *text, const char *needle, size_t n)
+{
+    for (const char *p = text; *p; p++)
+        if (*p == needle[0] && std::strncmp(p, needle, n) == 0)
+            return p;
+    return nullptr;
+}
+
+}  // namespace
+
 const char *MalParFndDlm(const char *text, const char *delimiter)
 {
     const size_t n = std::strlen(delimiter);
-    for (const char *p = text; (p = std::strstr(p, delimiter)) != nullptr; p++) {
+    for (const char *p = text; (p = MalParFnd(p, delimiter, n)) != nullptr; p++) {
         const char *after = p + n;
         const bool lineStart = p == text || p[-1] == '\r';
         const bool lineEnd =
@@ -294,6 +317,8 @@ const char *MalParFndDlm(const char *text, const char *delimiter)
     }
     return nullptr;
 }
+
+void MalParTstMemLmt(SInt32 bytes) { gMemLmt = bytes; }
 
 void MalPar_fit_bod(char **body, UInt32 *bodyLength, UInt32 *headerLength)
 {
@@ -352,7 +377,7 @@ Boolean MalParGetNxt(const char *text, const char **partStart, const char **body
         return false;
     *partStart = part;
     // A delimiter is never empty, so the byte after its start is inside the text.
-    const char *blank = std::strstr(part + 1, "\r\r");
+    const char *blank = MalParFnd(part + 1, "\r\r", 2);
     if (!blank)
         return false;
     *bodyStart = blank + 2;

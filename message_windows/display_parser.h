@@ -45,6 +45,10 @@ const char *MalParFndDlm(const char *text, const char *delimiter);
 Boolean MalParGetNxt(const char *text, const char **partStart, const char **bodyStart, const char **next,
                      const char *delimiter);
 
+// For tests: placard data longer than `bytes` cannot be allocated, as when
+// memory runs out; -1 (the default) for no limit.
+void MalParTstMemLmt(SInt32 bytes);
+
 // Drops the CRs that open a body (moving them to the header, which grows)
 // and those that end it.
 void MalPar_fit_bod(char **body, UInt32 *bodyLength, UInt32 *headerLength);

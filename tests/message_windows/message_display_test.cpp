@@ -265,6 +265,50 @@ TEST_F(Display, AttachmentNamesNeverLeaveTheTemporaryFolder)
     EXPECT_EQ(Slurp(path), "bytes");
 }
 
+// A part that cannot be kept as a placard would vanish from the message:
+// it is reported (48) and the parts after it are not shown.
+TEST_F(Display, APlacardWithoutMemoryIsReported)
+{
+    const std::string message =
+        kHead + Multipart("mixed", "m",
+                          {"Content-Type: text/plain\n\nbefore\n",
+                           "Content-Type: application/zip; name=\"big.zip\"\nContent-Transfer-Encoding: base64\n\n" +
+                               Base64(std::string(600, 'z')),
+                           "Content-Type: text/plain\n\nafter\n"});
+    for (SInt32 limit : {100, -1}) {
+        SCOPED_TRACE("limit " + std::to_string(limit));
+        OpenWindow("Memory");
+        Stored m = Incorporate(message);
+        MalParTstMemLmt(limit);
+        const SInt16 err = Show(m);
+        MalParTstMemLmt(-1);
+        if (limit >= 0) {
+            EXPECT_EQ(err, 48);
+            EXPECT_EQ(Text(), "before\r");
+            EXPECT_EQ(record->obj_cnt, 0);
+        } else {
+            EXPECT_EQ(err, 0);
+            EXPECT_EQ(Text(), "before\r\r\x01"
+                              "after\r");
+            EXPECT_EQ(record->obj_cnt, 1);
+        }
+        CloseWindow();
+    }
+}
+
+// A pane that cannot take text (read-only) fails the display with 48.
+TEST_F(Display, AReadOnlyPaneRefusesTheText)
+{
+    OpenWindow("Read-only");
+    Stored m = Incorporate(kHead + "Content-Type: text/plain\n\n> quoted\nplain\n");
+    WEFeatureFlag(weFReadOnly, weBitSet, pane);
+    EXPECT_EQ(Show(m), 48);
+    EXPECT_EQ(Text(), "");
+    WEFeatureFlag(weFReadOnly, weBitClear, pane);
+    EXPECT_EQ(Show(m), 0);
+    EXPECT_EQ(Text(), "> quoted\rplain\r");
+}
+
 TEST_F(Display, DeepNestingStopsAtTheDepthLimit)
 {
     OpenWindow("Deep");
@@ -287,6 +331,21 @@ TEST_F(Display, DeepNestingStopsAtTheDepthLimit)
     std::string quoted;
     ASSERT_EQ(Quote(shallow, &quoted), 0);
     EXPECT_EQ(quoted, "near text\r");
+}
+
+// Parts that are multiparts with the boundary of the message itself: each
+// walk stays inside its own part, so every text shows once and the work
+// stays linear (an unbounded walk would take 2^40 steps here).
+TEST_F(Display, NestedPartsReusingTheBoundaryAreWalkedOnce)
+{
+    std::string body;
+    for (int i = 0; i < 40; i++)
+        body += "--same\nContent-Type: multipart/mixed; boundary=\"same\"\n\n";
+    body += "--same\nContent-Type: text/plain\n\nonce\n--same--\n";
+    Stored m = Incorporate(kHead + "Content-Type: multipart/mixed; boundary=\"same\"\n\n" + body);
+    std::string quoted;
+    ASSERT_EQ(Quote(m, &quoted), 0);
+    EXPECT_EQ(quoted, "once\r");
 }
 
 // Every cut of a three-level message is shown without a fault, and a cut
