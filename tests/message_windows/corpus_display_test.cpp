@@ -69,7 +69,7 @@ struct Expected {
     bool topText = false;                                    // the message itself is the text
     struct Placard {
         bool html, base64;
-        std::string name, bytes;
+        std::string name, bytes, type;
     };
     std::vector<Placard> placards;
 };
@@ -95,17 +95,16 @@ std::vector<Expected> Reference(const std::vector<std::string> &files)
             all.back().texts.emplace_back(line.substr(2, sp - 2), hex == "-" ? std::string() : FromHex(hex));
             all.back().topText = all.back().topText || line.substr(sp2 + 1) == "1";
         } else if (line.rfind("P ", 0) == 0) {
-            // P html base64 name bytes
+            // P html base64 name bytes type
             std::vector<std::string> f;
             size_t from = 2;
-            for (int i = 0; i < 3; i++) {
+            for (int i = 0; i < 5; i++) {
                 const size_t sp = line.find(' ', from);
-                f.push_back(line.substr(from, sp - from));
+                f.push_back(line.substr(from, sp == std::string::npos ? std::string::npos : sp - from));
                 from = sp + 1;
             }
-            f.push_back(line.substr(from));
-            all.back().placards.push_back(
-                {f[0] == "1", f[1] == "1", f[2] == "-" ? std::string() : FromHex(f[2]), FromHex(f[3])});
+            all.back().placards.push_back({f[0] == "1", f[1] == "1", f[2] == "-" ? std::string() : FromHex(f[2]),
+                                           f[3] == "-" ? std::string() : FromHex(f[3]), f[4]});
         }
     }
     return all;
@@ -136,6 +135,25 @@ std::string Lines(std::string s)
     return out;
 }
 
+// Whether a placard's content-type code is one the media type can have.
+bool KindFits(SInt16 kind, const std::string &type)
+{
+    const std::string major = type.substr(0, type.find('/'));
+    if (type == "text/html")
+        return kind == kCtsTxtHtm;
+    if (major == "text")
+        return kind == kCtsTxtPln || kind == kCtsTxt;
+    if (major == "image")
+        return kind >= kCtsImgJpg && kind <= kCtsImg;
+    if (major == "application")
+        return kind >= kCtsAppFle && kind <= kCtsApp;
+    if (major == "audio")
+        return kind == kCtsAud;
+    if (major == "video")
+        return kind == kCtsVid;
+    return false;
+}
+
 std::string Exported(WEObjectReference obj)
 {
     Handle spec = WeeExp(obj, 0);
@@ -149,6 +167,33 @@ std::string Exported(WEObjectReference obj)
     }
     DisposeHandle(spec);
     return bytes;
+}
+
+// Where the display differs from python by design.
+bool KnownDifference(const std::string &why)
+{
+    static const char *const reasons[] = {
+        "no_boundary",    // a multipart without boundary shows nothing of its body
+        "message_part",   // a message/rfc822 part is shown as raw text, not walked
+        "appledouble",    // an AppleDouble part is one placard
+        "uuencode",       // uuencoded text is shown as it stands
+        "unknown_type",   // python could not read the multipart at all
+        "python_failed",  // nothing to compare with
+        // No header at all: python takes the first lines for one, the store
+        // for the body.
+        "data/msg_19.txt",
+        // Outer delimiter lines inside a nested text part: python ends the
+        // inner multiparts there and then recovers; each walk here ends at
+        // them too but does not recover the text after them.
+        "data/msg_38.txt",
+        // Declared base64 but not base64: python keeps the raw text, the
+        // display decodes what there is.
+        "mime-bad-content-transfer-encoding.raw",
+    };
+    for (const char *r : reasons)
+        if (why.find(r) != std::string::npos)
+            return true;
+    return false;
 }
 
 std::string Where(const std::string &a, const std::string &b)
@@ -181,8 +226,18 @@ TEST_F(CorpusDisplay, TextPartsAndPlacardsAgreeWithPython)
         WESetSelection(0, WEGetTextLength(pane), pane);
         WEDelete(pane);
         ASSERT_EQ(Show(stored), 0);
-        if (!reference[i].compare)
+        if (!reference[i].compare) {
+            // Mail python reads with defects or parts shown apart: every
+            // plain text part python decodes is still in what a reply quotes,
+            // unless the table of differences says why not.
+            if (KnownDifference(reference[i].why))
+                continue;
+            for (const auto &[charset, bytes] : reference[i].texts) {
+                const std::string text = Lines(MacText(charset, bytes));
+                EXPECT_NE(Lines(quoted).find(text), std::string::npos) << "text part not shown: " << text.substr(0, 80);
+            }
             continue;
+        }
         compared++;
         std::string want;
         for (const auto &[charset, bytes] : reference[i].texts)
@@ -204,6 +259,7 @@ TEST_F(CorpusDisplay, TextPartsAndPlacardsAgreeWithPython)
             const WeeCts *r = static_cast<const WeeCts *>(WEGetObjectRefCon(objects[k]));
             ASSERT_NE(r, nullptr);
             EXPECT_EQ(r->html != 0, p.html);
+            EXPECT_TRUE(KindFits(r->kind, p.type)) << r->kind << " for " << p.type;
             if (!p.name.empty()) {
                 EXPECT_EQ(std::string(reinterpret_cast<const char *>(r->fileName + 1), r->fileName[0]), p.name);
             }

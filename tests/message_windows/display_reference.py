@@ -6,7 +6,7 @@
 #   T <charset> <hex> <top>    a text part: the decoded bytes, line ends CR
 #                              (top 1: the message itself, whose line ends
 #                              at the end the store may keep)
-#   P <html> <base64> <hex name or -> <hex bytes>   a placard's part
+#   P <html> <base64> <hex name or -> <hex bytes> <type>   a placard's part
 #   E                          end of the message
 # The display walk keeps the line end before a delimiter with an unencoded
 # part (it belongs to the delimiter in MIME); the T lines add it likewise.
@@ -78,16 +78,16 @@ def walk(part, top, out, skip):
             text += b"\r"
         disposition = part.get("Content-Disposition", "") or ""
         if ctype == "text/html":
-            out.append("P 1 %s %s %s" % (b64, hexname, cr(payload).hex()))
+            out.append("P 1 %s %s %s %s" % (b64, hexname, cr(payload).hex() or "-", ctype))
             return
         out.append("T %s %s %d" % (charset_of(part), text.hex() or "-", 1 if top else 0))
         if name and "inline" not in disposition.lower():
-            out.append("P 0 %s %s %s" % (b64, hexname, text.hex()))
+            out.append("P 0 %s %s %s %s" % (b64, hexname, text.hex() or "-", ctype))
         return
     if major in PLACARD_MAJOR:
         if raw.strip("\r\n") == "":
             return
-        out.append("P 0 %s %s %s" % (b64, hexname, payload.hex()))
+        out.append("P 0 %s %s %s %s" % (b64, hexname, payload.hex() or "-", ctype))
         return
     skip.append("unknown type " + ctype)
 
