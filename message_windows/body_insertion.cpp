@@ -5,8 +5,11 @@
 #include "foundation/error_codes.h"
 #include "foundation/quoting.h"
 #include "foundation/strings.h"
+#include "foundation/text_settings.h"
 #include "foundation/url_text.h"
 #include "message_windows/read_window_record.h"
+#include "platform/system/system.h"
+#include "store/header_conversion.h"
 #include "store/mailboxes.h"
 #include "store/preferences.h"
 #include "store/thread_links.h"
@@ -255,6 +258,12 @@ SInt16 WeeInsBdy(PavLst *ranges, UInt32 bodyOffset, const char *text, SInt32 len
 {
     if (!text || length <= 0 || !we)
         return 0;
+    // Quote marks and links follow the preferences as they are now: the
+    // foundation's copies of these two settings are refreshed from them.
+    if (global_prf) {
+        global_txt_cfg.textCharset = SInt16(FleTxtCstGet());
+        global_txt_cfg.urlMoreSchemes = BitTst(global_prf->bits_b, kPrfB_MoreLinks);
+    }
     gRun = InsRun{};
     InsOut out{we};
     const char *end = text + length;

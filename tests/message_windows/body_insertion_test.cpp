@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "foundation/text_settings.h"
+#include "platform/system/system.h"
+#include "store/preferences.h"
 #include "message_windows/body_insertion.h"
 #include "tests/message_windows/pane_fixture.h"
 
@@ -133,7 +135,10 @@ TEST_P(BodyInsertion, RunsAndRanges)
 {
     const InsCase &c = GetParam();
     OpenWindow("Body");
-    global_txt_cfg.urlMoreSchemes = c.moreSchemes;
+    if (c.moreSchemes)
+        BitSet(global_prf->bits_b, kPrfB_MoreLinks);
+    else
+        BitClr(global_prf->bits_b, kPrfB_MoreLinks);
     // A header block before the body: ranges count from its end.
     const std::string head = "Subject: x\r\r";
     WEInsert(head.data(), SInt32(head.size()), nullptr, nullptr, pane);
@@ -191,9 +196,12 @@ TEST_F(BodyInsertionWindow, JapaneseMarksOnlyInTheJapaneseSetup)
 {
     OpenWindow("Marks");
     const std::string text = "\x81\x84\x81\x84wide\r";
-    SetCharset(kPrfChrLt1);
+    // The preferences decide, whatever the foundation's copy said before.
+    global_prf->charset = kPrfChrLt1;
+    global_txt_cfg.textCharset = kPrfChrJpn;
     EXPECT_EQ(WeeInsBdy(nullptr, 0, text.data(), SInt32(text.size()), 0, pane), 0);
-    SetCharset(kPrfChrJpn);
+    global_prf->charset = kPrfChrJpn;
+    global_txt_cfg.textCharset = kPrfChrLt1;
     EXPECT_EQ(WeeInsBdy(nullptr, 0, text.data(), SInt32(text.size()), 0, pane), 0);
     std::vector<StyleRun> runs = Runs();
     ASSERT_EQ(runs.size(), 2u);

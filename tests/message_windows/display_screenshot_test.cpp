@@ -11,6 +11,7 @@
 #include "foundation/text_settings.h"
 #include "message_windows/display_parser.h"
 #include "platform/quickdraw/drawing.h"
+#include "platform/system/system.h"
 #include "platform/quickdraw/pictures.h"
 #include "platform/quickdraw/ports.h"
 #include "shell/font_records.h"
@@ -113,8 +114,8 @@ TEST_F(DisplayScreenshot, AJapaneseMessageWithAPhotographAndAttachments)
     if (photo.empty() || access("/usr/bin/nkf", X_OK) != 0)
         GTEST_SKIP() << "python3, cjpeg or nkf are not installed";
     SetCharset(kPrfChrJpn);
-    GblIntPrfPf2ColViw(global_pf2->col_viw);  // the colours a user sees
-    global_txt_cfg.urlMoreSchemes = 1;
+    GblIntPrfPf2ColViw(global_pf2->col_viw);      // the colours a user sees
+    BitSet(global_prf->bits_b, kPrfB_MoreLinks);  // https links too
     FntIntInt(global_fnt[kFntRed], kJapaneseFont, 12);
     FntInt_baseline(global_fnt[kFntRed]);
 

@@ -16,6 +16,7 @@
 #include "platform/memory/memory.h"
 #include "platform/quickdraw/ports.h"
 #include "platform/quickdraw/text_drawing.h"
+#include "platform/system/system.h"
 #include "shell/font_records.h"
 #include "shell/global_records.h"
 #include "shell/window_base.h"
@@ -75,6 +76,7 @@ void PaneTest::TearDown()
     global_prf->charset = savedCharset_;
     global_txt_cfg.textCharset = savedTextCharset_;
     global_txt_cfg.urlMoreSchemes = 0;
+    BitClr(global_prf->bits_b, kPrfB_MoreLinks);
     FleTocGblFre();
     FleMbxGblFre();
     FleGblFre();
