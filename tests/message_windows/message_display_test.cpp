@@ -309,6 +309,38 @@ TEST_F(Display, AReadOnlyPaneRefusesTheText)
     EXPECT_EQ(Text(), "> quoted\rplain\r");
 }
 
+// Outside input in the header: a 100 KB To: line before the MIME fields, a
+// boundary longer than the record keeps, a file name longer than a placard
+// shows.
+TEST_F(Display, LongHeadersBoundariesAndNames)
+{
+    std::string to = "To: ";
+    while (to.size() < 100000)
+        to += "someone" + std::to_string(to.size()) + "@example.org, ";
+    const std::string boundary(300, 'q');
+    const std::string name = std::string(2000, 'n') + ".bin";
+    Stored m = Incorporate("From: ann@example.org\n" + to + "x@example.org\nSubject: long\nMIME-Version: 1.0\n" +
+                           Multipart("mixed", boundary,
+                                     {"Content-Type: text/plain\n\nshort text\n",
+                                      "Content-Type: application/octet-stream; name=\"" + name + "\"\n\nbytes\n"}));
+    ASSERT_GT(m.header.size(), 100000u);
+    OpenWindow("Long");
+    ASSERT_EQ(Show(m), 0);
+    EXPECT_EQ(Text(), "short text\r\r\x01");
+    // The record keeps 255 characters of the delimiter; the walk used it whole.
+    EXPECT_EQ(std::string(record->bnd), ("--" + boundary).substr(0, 255));
+    std::vector<WEObjectReference> objects = Objects();
+    ASSERT_EQ(objects.size(), 1u);
+    EXPECT_EQ(Name(Record(objects[0])), std::string(255, 'n'));
+    Handle spec = WeeExp(objects[0], 0);
+    ASSERT_NE(spec, nullptr);
+    char path[4096];
+    ASSERT_EQ(FSSpecToPath(reinterpret_cast<FSSpec *>(*spec), path, sizeof path), noErr);
+    DisposeHandle(spec);
+    EXPECT_EQ(std::filesystem::path(path).parent_path().filename(), "Temporary");
+    EXPECT_EQ(Slurp(path), "bytes");
+}
+
 TEST_F(Display, DeepNestingStopsAtTheDepthLimit)
 {
     OpenWindow("Deep");
