@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
@@ -200,6 +201,9 @@ struct Pane {
     WEReference we = nullptr;
 };
 
+// The configuration folder the bench's start-up reads and writes.
+std::string gConfig;
+
 Pane MakePane()
 {
     static Pane p;
@@ -209,8 +213,10 @@ Pane MakePane()
     HostStartDriver("headless");
     QDScreenInit(1280, 800);
     char dir[] = "/tmp/tovano-bench-display-XXXXXX";
-    if (mkdtemp(dir))
+    if (mkdtemp(dir)) {
+        gConfig = dir;
         setenv("XDG_CONFIG_HOME", dir, 1);
+    }
     if (GblInt() != 0)
         std::abort();
     FntInt();
@@ -375,5 +381,7 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     bench_tools::RemoveTempFiles();
+    if (!gConfig.empty())
+        std::filesystem::remove_all(gConfig);
     return 0;
 }
