@@ -23,6 +23,17 @@ constexpr FlavorType kCnts = FOUR_CHAR_CODE("Cnts");
 
 SInt32 gMemLmt = -1;  // MalParTstMemLmt
 
+// The first occurrence of `needle` in the NUL-terminated `text`.  Unlike
+// strstr this never looks at the text past the match, so a walk over a large
+// body stays linear whatever the library (or a checker) does in strstr.
+const char *MalParFnd(const char *text, const char *needle, size_t n)
+{
+    for (const char *p = text; *p; p++)
+        if (*p == needle[0] && std::strncmp(p, needle, n) == 0)
+            return p;
+    return nullptr;
+}
+
 // One part as the walk hands it down.  The file name points at the store's
 // look-up buffer, which stays valid until the next part's look-up.
 struct MalPrt {
@@ -65,10 +76,12 @@ SInt16 MalParTyp(const char *header, UInt32 length, SInt16 *charset)
         value = at + 13;
     if (value < 0)
         return kind;
-    bool slash = false, known = FleMsgFndIsv(header, value, SInt32(length), "text/plain") >= 0;
-    for (SInt32 i = value; i < SInt32(length) && header[i] != ';' && header[i] != '\r'; i++)
-        slash = slash || header[i] == '/';
-    return slash && !known ? SInt16(kCtsEnd) : kind;
+    SInt32 end = value;
+    bool slash = false;
+    for (; end < SInt32(length) && header[end] != ';' && header[end] != '\r'; end++)
+        slash = slash || header[end] == '/';
+    const bool plain = FleMsgFndIsv(header, value, end, "text/plain") >= 0;
+    return slash && !plain ? SInt16(kCtsEnd) : kind;
 }
 
 void ReadCodes(MalPrt &part, const char *header, UInt32 length)
@@ -285,21 +298,6 @@ SInt16 MalPar_core(MalPrt &part, MalCtx &ctx, int depth)
             return err;
         return WinRedWeeIns(ctx.window, part.body, SInt32(part.bodyLength), ctx.we);
     }
-}
-
-}  // namespace
-
-namespace {
-
-// The first occurrence of `needle` in the NUL-terminated `text`.  Unlike
-// strstr this never looks at the text past the match, so a walk over a large
-// body stays linear whatever the library (or a checker) does in strstr.
-const char *MalParFnd(const char *text, const char *needle, size_t n)
-{
-    for (const char *p = text; *p; p++)
-        if (*p == needle[0] && std::strncmp(p, needle, n) == 0)
-            return p;
-    return nullptr;
 }
 
 }  // namespace
