@@ -288,7 +288,7 @@ SInt16 WeeInsBdy(PavLst *ranges, UInt32 bodyOffset, const char *text, SInt32 len
 
 SInt16 WinRedWeeIns(WindowRef window, const char *text, SInt32 length, WEReference we)
 {
-    if (!window || !text || length <= 0)
+    if (!window || !text || length <= 0 || !we)
         return 0;
     SetPortWindowPort(window);
     if (length > kWeeInsBdyMax)

@@ -26,7 +26,8 @@ constexpr SInt32 kWeeInsBdyMax = 65535;
 // of at most kWeeInsBdyMax bytes through WeeInsBdy with the window's body
 // ranges and body offset and the shown message's mailbox switches, a longer
 // one unchanged in the current style.  Makes the window's port current.  0
-// and nothing without a window or text; kErrMemory when an insertion fails.
+// and nothing without a window, text or pane; kErrMemory when an insertion
+// fails.
 SInt16 WinRedWeeIns(WindowRef window, const char *text, SInt32 length, WEReference we);
 
 // Inserts `text` line by line (a line ends with its CR) at the selection:
