@@ -1,16 +1,54 @@
-// The message display parser of the read window: how a stored message is cut
-// into its MIME parts for showing.  So far its boundary scanner, which the
-// export of received AppleDouble parts also uses to find their two sub-parts.
+// The message display parser of the read window: a stored message (its
+// header block and its NUL-terminated body) becomes what the reader sees.
+// Text parts are decoded and converted to Mac text, pictures decoded, and
+// every other part (attachments, HTML, named parts) shown as a placard, a
+// 'Cnts' object in the text.  Without a window the same walk collects the
+// text parts, which a reply quotes.  Base64 and quoted-printable text parts
+// of a multipart body are decoded in place: the caller's copy of the body
+// changes, the store never does.
 #pragma once
 
+#include "platform/memory/memory.h"
+#include "platform/text_engine/text_engine.h"
 #include "platform/toolbox_types.h"
+#include "platform/windows/windows.h"
+
+// Nested multiparts deeper than this show nothing of their parts: mail
+// decides the depth, and each level costs the walk some stack.
+constexpr int kMalParDptMax = 64;
+
+// Shows one message.  `header` (headerLength bytes, possibly starting with
+// the store's separator line) gives the message's own MIME fields; `body`
+// holds bodyLength bytes and a NUL after them.  With a read window and its
+// pane `we`, everything is inserted at the pane's selection and the window's
+// record notes the placard count, the top-level boundary and the header of
+// the first text part of a multipart body; without one, the text parts
+// (HTML left out) are appended to `out` (when given).  `forcePlain` shows
+// the whole body as plain text (mail the user sent).  0, or kErrMemory (48)
+// when text, a placard or the record's copy cannot be made: what came
+// before stays and the parts after are not shown.
+SInt16 MalPar(const char *header, UInt32 headerLength, char *body, UInt32 bodyLength, Handle out, WindowRef window,
+              WEReference we, UInt8 forcePlain);
+
+// The first delimiter line in the NUL-terminated `text`: `delimiter` ("--"
+// and the boundary) at the start of the text or of a line, followed by the
+// line's end, blanks or "--".  A longer boundary that merely begins with
+// this one is no match.  NULL when there is none.
+const char *MalParFndDlm(const char *text, const char *delimiter);
 
 // Finds one whole part of a multipart body in the NUL-terminated `text`:
-// *partStart at the first occurrence of `delimiter` ("--" and the boundary),
+// *partStart at the first delimiter line (MalParFndDlm),
 // *bodyStart after the first empty line ("\r\r") found from the byte after
-// *partStart, and *next at the first occurrence of the delimiter from
-// *bodyStart on.  All three are set to NULL first, and those found before a
+// *partStart, and *next at the first delimiter line from *bodyStart on.  All three are set to NULL first, and those found before a
 // failure keep their values.  True only when all three were found; false for
 // a NULL text or an empty delimiter.
 Boolean MalParGetNxt(const char *text, const char **partStart, const char **bodyStart, const char **next,
                      const char *delimiter);
+
+// For tests: placard data longer than `bytes` cannot be allocated, as when
+// memory runs out; -1 (the default) for no limit.
+void MalParTstMemLmt(SInt32 bytes);
+
+// Drops the CRs that open a body (moving them to the header, which grows)
+// and those that end it.
+void MalPar_fit_bod(char **body, UInt32 *bodyLength, UInt32 *headerLength);

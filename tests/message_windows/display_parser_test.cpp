@@ -35,6 +35,11 @@ TEST(MalParGetNxt, FindsPartBodyAndNextDelimiter)
         {"no delimiter at all", "A: 1\r\rbody\r", {false, -1, -1, -1}},
         // The blank line is looked for from the byte after the delimiter's start.
         {"closing delimiter only", "--XY--\r", {false, 0, -1, -1}},
+        // Only whole delimiter lines count: not a longer boundary that begins
+        // with this one, nor the delimiter inside a line.
+        {"longer boundary", "--XYZ\r\rin\r--XY\rB: 2\r\rtwo\r--XY--\r", {true, 10, 21, 25}},
+        {"inside a line", "x--XY\r--XY\r\rb\r--XY--", {true, 6, 12, 14}},
+        {"blanks after it", "--XY \r\rb\r--XY\t\r", {true, 0, 7, 9}},
     };
     for (const auto &c : cases) {
         Found f = Scan(c.text, "--XY");

@@ -1,0 +1,111 @@
+#!/usr/bin/python3
+# What python's email package finds in each message given on the command
+# line, in the terms of the read window's display: the text parts a reply
+# quotes and the parts shown as placards.  One block per message:
+#   M <file> ok|skip <reason>
+#   T <charset> <hex> <top>    a text part: the decoded bytes, line ends CR
+#                              (top 1: the message itself, whose line ends
+#                              at the end the store may keep)
+#   P <html> <base64> <hex name or -> <hex bytes> <type>   a placard's part
+#   E                          end of the message
+# The display walk keeps the line end before a delimiter with an unencoded
+# part (it belongs to the delimiter in MIME); the T lines add it likewise.
+import email
+import email.policy
+import quopri
+import sys
+
+PLACARD_MAJOR = ("image", "application", "audio", "video")
+
+
+def cr(data):
+    return data.replace(b"\r\n", b"\r").replace(b"\n", b"\r")
+
+
+def charset_of(part):
+    cs = (part.get_content_charset() or "").lower()
+    if cs in ("iso-8859-1", "windows-1252", "latin1", "latin-1", "iso_8859-1"):
+        return "latin"
+    if cs == "iso-2022-jp":
+        return "jis"
+    return "other"
+
+
+def walk(part, top, out, skip):
+    ctype = part.get_content_type()
+    major = part.get_content_maintype()
+    cte = part.get("Content-Transfer-Encoding", "").strip().lower()
+    if part.is_multipart():
+        if ctype in ("multipart/appledouble", "multipart/applesingle"):
+            skip.append("appledouble")
+            return
+        if not part.get_boundary():
+            skip.append("no boundary")
+            return
+        for sub in part.get_payload():
+            walk(sub, False, out, skip)
+        return
+    if ctype == "message/rfc822" or major == "message":
+        skip.append("message part")
+        return
+    if cte in ("x-uuencode", "uuencode", "x-uue"):
+        skip.append("uuencode")
+        return
+    payload = part.get_payload(decode=True) or b""
+    raw = part.get_payload()
+    if not isinstance(raw, str):
+        skip.append("odd payload")
+        return
+    name = part.get_filename()
+    hexname = name.encode("latin-1", "replace").hex() if name and name.isascii() else "-"
+    b64 = "1" if cte == "base64" else "0"
+    if major == "text" or part.get("Content-Type") is None:
+        if ctype == "text/enriched":
+            return
+        if ctype not in ("text/plain", "text/html") and ctype.startswith("text/") is False:
+            skip.append("odd text")
+            return
+        if not top and cte == "quoted-printable":
+            # The display cuts the line ends around an encoded body first.
+            payload = quopri.decodestring(raw.strip("\r\n").encode("latin-1", "replace"))
+        if not top and not payload:
+            # Whether the line end before the delimiter is there cannot be
+            # told from the payload.
+            skip.append("empty text part")
+            return
+        text = cr(payload)
+        if not top and cte not in ("base64", "quoted-printable"):
+            text += b"\r"
+        disposition = part.get("Content-Disposition", "") or ""
+        if ctype == "text/html":
+            out.append("P 1 %s %s %s %s" % (b64, hexname, cr(payload).hex() or "-", ctype))
+            return
+        out.append("T %s %s %d" % (charset_of(part), text.hex() or "-", 1 if top else 0))
+        if name and "inline" not in disposition.lower():
+            out.append("P 0 %s %s %s %s" % (b64, hexname, text.hex() or "-", ctype))
+        return
+    if major in PLACARD_MAJOR:
+        if raw.strip("\r\n") == "":
+            return
+        out.append("P 0 %s %s %s %s" % (b64, hexname, payload.hex() or "-", ctype))
+        return
+    skip.append("unknown type " + ctype)
+
+
+for path in sys.argv[1:]:
+    with open(path, "rb") as f:
+        msg = email.message_from_binary_file(f, policy=email.policy.compat32)
+    out, skip = [], []
+    try:
+        walk(msg, True, out, skip)
+    except Exception as e:  # noqa: BLE001 - any failure means python cannot judge it
+        skip.append("python failed: %s" % type(e).__name__)
+    defects = list(msg.defects)
+    for p in msg.walk():
+        defects += p.defects
+    if defects:
+        skip.append("defects")
+    print("M %s %s" % (path, "skip " + skip[0].replace(" ", "_") if skip else "ok"))
+    for line in out:
+        print(line)
+    print("E")

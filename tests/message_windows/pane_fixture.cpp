@@ -1,0 +1,277 @@
+#include "tests/message_windows/pane_fixture.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "foundation/file_streams.h"
+#include "foundation/latin1_text.h"
+#include "foundation/text_settings.h"
+#include "message_windows/display_parser.h"
+#include "platform/memory/memory.h"
+#include "platform/quickdraw/ports.h"
+#include "platform/quickdraw/text_drawing.h"
+#include "platform/system/system.h"
+#include "shell/font_records.h"
+#include "shell/global_records.h"
+#include "shell/window_base.h"
+#include "store/incorporation.h"
+#include "store/mailboxes.h"
+#include "store/message_files.h"
+#include "store/spool_folder.h"
+#include "store/tables_of_contents.h"
+#include "tests/shell/window_loop.h"
+#include "views/object_hooks.h"
+#include "views/text_view.h"
+
+extern char **environ;
+
+namespace pane_test {
+
+RGBColor PaneTest::SlotColor(int slot)
+{
+    // Far apart and never black, so a run's colour names its slot.
+    return RGBColor{UInt16(0x1000 + slot * 0x1000), UInt16(0x8000 - slot * 0x0800), UInt16(0x0100 * (slot + 1))};
+}
+
+void PaneTest::SetUp()
+{
+    ASSERT_EQ(gbl, 0);
+    window_loop::fresh();
+    FntInt();
+    ASSERT_EQ(FleGblNew(), 0);
+    ASSERT_EQ(FleDirInt(), 0);
+    ASSERT_EQ(FleTocGblNew(), 0);
+    ASSERT_EQ(FleMbxGblNew(), 0);
+    ASSERT_EQ(FleMbxSysNew(), 0);
+    ASSERT_EQ(FleTocFioIntJst(), 0);
+    ASSERT_EQ(FleTocFioIntUnr(), 0);
+    ASSERT_EQ(FleTocFioIntEntPre(), 0);
+    WeeHokIns();
+    ASSERT_EQ(LtnInt(FOUR_CHAR_CODE("Tble"), 128, 129), 0);
+    savedPf2_ = *global_pf2;
+    for (int i = 0; i < kPf2ColViw; i++)
+        global_pf2->col_viw[i] = SlotColor(i);
+    savedCharset_ = global_prf->charset;
+    savedTextCharset_ = global_txt_cfg.textCharset;
+    SetCharset(kPrfChrLt1);
+    Mbx *mbx = FleMbxFndBid(kMbxIdnInbox, nullptr, nullptr);
+    ASSERT_NE(mbx, nullptr);
+    inbox = FleTocNew(kTocBktMbx);
+    inbox->mbx = mbx;
+    mbx->smr_loaded = 1;
+    ASSERT_EQ(PavLstCat(global_toc->list, inbox, 0), 0);
+}
+
+void PaneTest::TearDown()
+{
+    CloseWindow();
+    window_loop::clear();
+    *global_pf2 = savedPf2_;
+    global_prf->charset = savedCharset_;
+    global_txt_cfg.textCharset = savedTextCharset_;
+    global_txt_cfg.urlMoreSchemes = 0;
+    BitClr(global_prf->bits_b, kPrfB_MoreLinks);
+    FleTocGblFre();
+    FleMbxGblFre();
+    FleGblFre();
+    ASSERT_EQ(FleTocGblNew(), 0);
+    ASSERT_EQ(FleMbxGblNew(), 0);
+}
+
+void PaneTest::SetCharset(UInt16 charset)
+{
+    global_prf->charset = charset;
+    global_txt_cfg.textCharset = SInt16(charset);
+}
+
+void PaneTest::OpenWindow(const char *title, const Rect &bounds)
+{
+    void *made = WinRfcNew(kWinKndRed, sizeof(WinRedRfc), 0);
+    ASSERT_NE(made, nullptr);
+    Str255 t;
+    t[0] = UInt8(std::strlen(title));
+    std::memcpy(t + 1, title, t[0]);
+    window = WinNewWin(&bounds, t, kWindowDocumentProc, reinterpret_cast<WindowRef>(-1), true, made);
+    ASSERT_NE(window, nullptr);
+    record = WinRedRfcGet(window);
+    ASSERT_NE(record, nullptr);
+    record->hed_rng = PavLstNew(0);
+    record->bdy_rng = PavLstNew(0);
+    WinShw(window);
+    SelectWindow(window);
+    SetPortWindowPort(window);
+    TextFont(global_fnt[kFntRed]->font);
+    TextSize(global_fnt[kFntRed]->size);
+    Rect port;
+    GetWindowPortBounds(window, &port);
+    LongRect r{port.top + 4, port.left + 4, port.bottom - 4, port.right - 4};
+    ASSERT_EQ(WeeNew(&r, &pane), 0);
+    record->we = pane;
+    SRefCon owner = window;
+    WESetInfo(weRefCon, &owner, pane);
+    ASSERT_EQ(WeeHokObj(pane, FOUR_CHAR_CODE("PICT")), noErr);
+    ASSERT_EQ(WeeHokObj(pane, FOUR_CHAR_CODE("Cnts")), noErr);
+}
+
+void PaneTest::CloseWindow()
+{
+    if (!window)
+        return;
+    WeeFre(pane);
+    PavLstFre(record->hed_rng, PavLstFreEmt, 0);
+    PavLstFre(record->bdy_rng, PavLstFreEmt, 0);
+    std::free(record->prt_hed);
+    WinClsWin(window);
+    window = nullptr;
+    record = nullptr;
+    pane = nullptr;
+}
+
+Stored PaneTest::Incorporate(const std::string &message)
+{
+    Stored m;
+    PavFio *tmp = FleMsgIncTmpBgn(global_fn_tmp_inc);
+    EXPECT_NE(tmp, nullptr);
+    if (!tmp)
+        return m;
+    UInt32 n = UInt32(message.size());
+    EXPECT_EQ(PavFioWrt(tmp, &n, message.data()), noErr);
+    EXPECT_EQ(FleMsgIncTmpEnd(tmp, 0), 0);
+    EXPECT_EQ(FleMsgIncCnv(), 0);
+    PavQdrEmt *last = inbox->tree ? inbox->tree->tail : nullptr;
+    EXPECT_NE(last, nullptr);
+    if (!last)
+        return m;
+    m.smr = static_cast<TocSmr *>(last->data);
+    Handle header = nullptr, body = nullptr;
+    EXPECT_EQ(FleMsgGetMsg(&header, &body, m.smr), 0);
+    if (header && body) {
+        m.header.assign(*header, size_t(GetHandleSize(header)));
+        m.body.assign(*body, m.smr->bd);
+    }
+    DisposeHandle(header);
+    DisposeHandle(body);
+    return m;
+}
+
+SInt16 PaneTest::Show(Stored &m, UInt8 forcePlain)
+{
+    SetPortWindowPort(window);
+    return MalPar(m.header.data(), UInt32(m.header.size()), m.body.data(), UInt32(m.body.size()), nullptr, window, pane,
+                  forcePlain);
+}
+
+SInt16 PaneTest::Quote(Stored &m, std::string *quoted)
+{
+    Handle out = NewHandle(0);
+    SInt16 err = MalPar(m.header.data(), UInt32(m.header.size()), m.body.data(), UInt32(m.body.size()), out, nullptr,
+                        nullptr, 0);
+    quoted->assign(*out, size_t(GetHandleSize(out)));
+    DisposeHandle(out);
+    return err;
+}
+
+std::string PaneTest::Text() const
+{
+    Handle h = WEGetText(pane);
+    return std::string(*h, size_t(WEGetTextLength(pane)));
+}
+
+std::vector<StyleRun> PaneTest::Runs() const
+{
+    std::vector<StyleRun> out;
+    const std::string text = Text();
+    for (SInt32 at = 0; at < SInt32(text.size());) {
+        WERunInfo info{};
+        WEGetRunInfo(at, &info, pane);
+        int slot = -1;
+        for (int i = 0; i < kPf2ColViw; i++) {
+            const RGBColor c = SlotColor(i);
+            if (c.red == info.runStyle.tsColor.red && c.green == info.runStyle.tsColor.green &&
+                c.blue == info.runStyle.tsColor.blue)
+                slot = i;
+        }
+        const SInt32 end = std::max(info.runEnd, at + 1);
+        // Neighbouring runs that look the same are one.
+        if (!out.empty() && out.back().slot == slot && out.back().face == info.runStyle.tsFace)
+            out.back().text += text.substr(size_t(at), size_t(end - at));
+        else
+            out.push_back(StyleRun{text.substr(size_t(at), size_t(end - at)), slot, info.runStyle.tsFace});
+        at = end;
+    }
+    return out;
+}
+
+std::vector<WEObjectReference> PaneTest::Objects() const
+{
+    std::vector<WEObjectReference> out;
+    WEObjectReference obj = nullptr;
+    for (SInt32 at = WEFindNextObject(-1, &obj, pane); at >= 0 && obj; at = WEFindNextObject(at, &obj, pane))
+        out.push_back(obj);
+    return out;
+}
+
+bool RunProgram(const std::vector<std::string> &argv, const std::string &input, std::string *out)
+{
+    char inName[] = "/tmp/tovano-display-in-XXXXXX";
+    char outName[] = "/tmp/tovano-display-out-XXXXXX";
+    const int in = mkstemp(inName);
+    const int outFd = mkstemp(outName);
+    if (in < 0 || outFd < 0)
+        return false;
+    bool ok = write(in, input.data(), input.size()) == ssize_t(input.size());
+    close(in);
+    close(outFd);
+    std::vector<std::string> args = argv;
+    std::vector<char *> cargv;
+    for (std::string &a : args)
+        cargv.push_back(a.data());
+    cargv.push_back(nullptr);
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 0, inName, O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&fa, 1, outName, O_WRONLY | O_TRUNC, 0600);
+    pid_t pid = 0;
+    int status = -1;
+    if (ok && posix_spawn(&pid, args[0].c_str(), &fa, nullptr, cargv.data(), environ) == 0)
+        waitpid(pid, &status, 0);
+    posix_spawn_file_actions_destroy(&fa);
+    ok = ok && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    out->clear();
+    if (FILE *f = std::fopen(outName, "rb")) {
+        char buf[65536];
+        for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;)
+            out->append(buf, n);
+        std::fclose(f);
+    }
+    unlink(inName);
+    unlink(outName);
+    return ok;
+}
+
+std::string FromHex(const std::string &hex)
+{
+    std::string out;
+    for (size_t i = 0; i + 1 < hex.size(); i += 2)
+        out.push_back(char(std::strtoul(hex.substr(i, 2).c_str(), nullptr, 16)));
+    return out;
+}
+
+std::vector<std::string> SplitLines(const std::string &text)
+{
+    std::vector<std::string> out;
+    size_t from = 0;
+    for (size_t at; (at = text.find('\n', from)) != std::string::npos; from = at + 1)
+        out.push_back(text.substr(from, at - from));
+    if (from < text.size())
+        out.push_back(text.substr(from));
+    return out;
+}
+
+}  // namespace pane_test
