@@ -137,7 +137,9 @@ void QDDrawTextRun(CGrafPtr port, const UInt8 *text, long count, Point numer, Po
             }
         }
         if ((s.face & underline) && width > 0) {
-            int y = baseline + std::min<int>(s.strike->underlinePosition(), std::max<int>(1, fi.descent));
+            // The line stays within the descent: the row at baseline + descent
+            // already belongs to the next line of text, which would erase it.
+            int y = baseline + std::min<int>(s.strike->underlinePosition(), std::max<int>(0, fi.descent - 1));
             pixman_region32_t line;
             pixman_region32_init_rect(&line, penH, y, unsigned(width), 1);
             Pattern black;

@@ -268,6 +268,37 @@ TEST_F(Text, UnderlineDrawsBelowTheBaseline)
     TextFace(normal);
 }
 
+// The underline keeps to its own line's descent, in every bundled face and
+// size, so the next line of text (which paints its cells first) cannot erase it.
+TEST_F(Text, UnderlineStaysWithinTheLine)
+{
+    for (bool japanese : {false, true}) {
+        SetSystemLanguage(japanese ? langJapanese : langEnglish);
+        for (SInt16 font : {SInt16(0), SInt16(20)})
+            for (SInt16 size : {SInt16(9), SInt16(10), SInt16(12), SInt16(14), SInt16(18)}) {
+                TextFont(font);
+                TextSize(size);
+                TextFace(underline);
+                FontInfo fi{};
+                GetFontInfo(&fi);
+                fill(0xFFFFFF);
+                MoveTo(4, 30);
+                DrawString(reinterpret_cast<const UInt8 *>("\x03..."));
+                const SInt16 w = StringWidth(reinterpret_cast<const UInt8 *>("\x03..."));
+                long inside = 0, below = 0;
+                for (int h = 4; h < 4 + w; ++h) {
+                    for (int v = 30; v < 30 + fi.descent; ++v)
+                        inside += px(h, v) == 0;
+                    below += px(h, 30 + fi.descent) == 0;
+                }
+                EXPECT_GE(inside, w) << "font " << font << " size " << size << " japanese " << japanese;
+                EXPECT_EQ(below, 0) << "font " << font << " size " << size << " japanese " << japanese;
+            }
+    }
+    TextFace(normal);
+    ResetSystemLanguageFromLocale();
+}
+
 TEST_F(Text, FontZeroFollowsTheSystemScript)
 {
     SetSystemLanguage(langJapanese);
