@@ -3,7 +3,10 @@
 #include <cstring>
 #include <string>
 
+#include "foundation/encoded_words.h"
 #include "foundation/error_codes.h"
+#include "foundation/japanese_text.h"
+#include "foundation/text_utils.h"
 #include "platform/memory/memory.h"
 #include "transfer/tcp_replies.h"
 
@@ -29,7 +32,8 @@ SInt16 Replace(WegEmt *e, const std::string &text)
     return 0;
 }
 
-// Applies `change` to the text of every header value.
+// Applies `change` (given the value and its kind) to the text of every
+// header value.
 template <typename Change> SInt16 EachValue(Weg *doc, Change change)
 {
     for (PavLstEmt *l = doc ? doc->head : nullptr; l; l = l->next) {
@@ -37,7 +41,7 @@ template <typename Change> SInt16 EachValue(Weg *doc, Change change)
         if (!IsValue(e) || !e->text)
             continue;
         std::string before = Text(e->text);
-        std::string after = change(before);
+        std::string after = change(before, e->kind);
         if (after != before)
             if (SInt16 err = Replace(e, after))
                 return err;
@@ -49,7 +53,7 @@ template <typename Change> SInt16 EachValue(Weg *doc, Change change)
 
 SInt16 ThrCmdSndBlk(Weg *doc, Boolean fold)
 {
-    return EachValue(doc, [fold](const std::string &value) {
+    return EachValue(doc, [fold](const std::string &value, SInt16) {
         std::string out;
         for (char c : value) {
             if (c == '\n')
@@ -72,9 +76,37 @@ SInt16 ThrCmdSndBlk(Weg *doc, Boolean fold)
     });
 }
 
+SInt16 ThrCmdSndKnj(Weg *doc)
+{
+    return EachValue(doc, [](const std::string &value, SInt16) {
+        const SInt32 n = SInt32(value.size());
+        std::string out(size_t(3 * n + 2), '\0');
+        UInt16 kana = 0;
+        UInt32 kanaAt = 0;
+        out.resize(size_t(KnjCnvSjsTooJis(value.data(), out.data(), n, &kana, &kanaAt)));
+        // Half-width katakana (and stray 8-bit bytes) have no place in
+        // ISO-2022-JP; they go as "?", as in the body.
+        TxtRep8bt(out.data(), SInt32(out.size()));
+        return out;
+    });
+}
+
+SInt16 ThrCmdSndMim(Weg *doc, SInt16 charset)
+{
+    return EachValue(doc, [charset](const std::string &value, SInt16 kind) {
+        if (value.empty())
+            return value;
+        const SInt32 n = SInt32(value.size());
+        std::string out(size_t(20 * n), '\0');
+        const SInt16 coder = charset == kSndChrJpn ? kMimEncJis : kMimEncLatin;
+        out.resize(size_t(MimEncHed(out.data(), value.data(), n, coder, kind == kSndHedFrmCts ? 0 : 1)));
+        return out.size() == value.size() ? value : out;
+    });
+}
+
 SInt16 ThrCmdSndCrl(Weg *doc)
 {
-    return EachValue(doc, [](const std::string &value) {
+    return EachValue(doc, [](const std::string &value, SInt16) {
         std::string out;
         for (size_t i = 0; i < value.size(); i++) {
             char c = value[i];

@@ -9,6 +9,11 @@
 
 // Kinds from which on elements are no header fields (body, footer).
 constexpr SInt16 kSndHedEnd = 32765;
+// The From contents kind: its encoded words are never folded.
+constexpr SInt16 kSndHedFrmCts = 9;
+// Character sets of an outgoing message.
+constexpr SInt16 kSndChrLtn = 1;  // US-ASCII or ISO-8859-1
+constexpr SInt16 kSndChrJpn = 2;  // ISO-2022-JP
 // The Bcc title and contents kinds.
 constexpr SInt16 kSndHedBccTtl = 4;
 constexpr SInt16 kSndHedBccCts = 5;
@@ -17,6 +22,16 @@ constexpr SInt16 kSndHedBccCts = 5;
 // CR; with `fold`, every CR then becomes CR TAB, and a value ending in CR
 // loses it.  0 or 48.
 SInt16 ThrCmdSndBlk(Weg *doc, Boolean fold);
+// Shift_JIS to ISO-2022-JP in every header value (for Japanese messages);
+// half-width katakana and other bytes of 0x80 or more left after the
+// conversion become "?".  0 or 48.
+SInt16 ThrCmdSndKnj(Weg *doc);
+// Encoded words in every non-empty header value: ISO-2022-JP B words for
+// charset kSndChrJpn, else ISO-8859-1 Q words of the Mac Roman 8-bit span of
+// each line.  Folds come out as single CRs (ThrCmdSndBlk then makes them
+// continuation lines); the From value is folded only between Q words.  A
+// value that comes out as long as it was stays as it was.  0 or 48.
+SInt16 ThrCmdSndMim(Weg *doc, SInt16 charset);
 // Every CR of the header values becomes CR LF; a lone LF is taken as a line
 // end too, so no bare CR or LF remains.  0 or 48.
 SInt16 ThrCmdSndCrl(Weg *doc);
