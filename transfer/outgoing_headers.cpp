@@ -2,12 +2,14 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "foundation/encoded_words.h"
 #include "foundation/error_codes.h"
 #include "foundation/japanese_text.h"
 #include "foundation/text_utils.h"
 #include "platform/memory/memory.h"
+#include "transfer/header_words.h"
 #include "transfer/tcp_replies.h"
 
 namespace {
@@ -67,9 +69,10 @@ SInt16 ThrCmdSndBlk(Weg *doc, Boolean fold)
         while (!out.empty() && out.back() == '\r')
             out.pop_back();
         std::string folded;
-        for (char c : out) {
-            folded += c;
-            if (c == '\r')
+        for (size_t i = 0; i < out.size(); i++) {
+            folded += out[i];
+            // A line that already begins with a blank continues as it is.
+            if (out[i] == '\r' && (i + 1 == out.size() || (out[i + 1] != ' ' && out[i + 1] != '\t')))
                 folded += '\t';
         }
         return folded;
@@ -96,11 +99,19 @@ SInt16 ThrCmdSndMim(Weg *doc, SInt16 charset)
     return EachValue(doc, [charset](const std::string &value, SInt16 kind) {
         if (value.empty())
             return value;
+        if (charset != kSndChrJpn)
+            return ThrCmdSndMimLtn(value);
         const SInt32 n = SInt32(value.size());
         std::string out(size_t(20 * n), '\0');
-        const SInt16 coder = charset == kSndChrJpn ? kMimEncJis : kMimEncLatin;
-        out.resize(size_t(MimEncHed(out.data(), value.data(), n, coder, kind == kSndHedFrmCts ? 0 : 1)));
-        return out.size() == value.size() ? value : out;
+        out.resize(size_t(MimEncHed(out.data(), value.data(), n, kMimEncJis, kind == kSndHedFrmCts ? 0 : 1)));
+        if (out.size() == value.size())
+            return value;
+        // A fold put after a blank goes before it, so that the blank itself
+        // starts the continuation line and unfolding gives the text back.
+        for (size_t at = 1; at < out.size(); at++)
+            if (out[at] == '\r' && out[at - 1] == ' ')
+                std::swap(out[at], out[at - 1]);
+        return out;
     });
 }
 

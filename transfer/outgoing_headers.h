@@ -19,18 +19,20 @@ constexpr SInt16 kSndHedBccTtl = 4;
 constexpr SInt16 kSndHedBccCts = 5;
 
 // For every header value: LF counts as CR, and every run of them becomes one
-// CR; with `fold`, every CR then becomes CR TAB, and a value ending in CR
-// loses it.  0 or 48.
+// CR; with `fold`, a value ending in CR loses it and every CR then becomes
+// CR TAB, or stays a CR where a blank or TAB already follows it (that blank
+// begins the continuation line).  0 or 48.
 SInt16 ThrCmdSndBlk(Weg *doc, Boolean fold);
 // Shift_JIS to ISO-2022-JP in every header value (for Japanese messages);
 // half-width katakana and other bytes of 0x80 or more left after the
 // conversion become "?".  0 or 48.
 SInt16 ThrCmdSndKnj(Weg *doc);
 // Encoded words in every non-empty header value: ISO-2022-JP B words for
-// charset kSndChrJpn, else ISO-8859-1 Q words of the Mac Roman 8-bit span of
-// each line.  Folds come out as single CRs (ThrCmdSndBlk then makes them
-// continuation lines); the From value is folded only between Q words.  A
-// value that comes out as long as it was stays as it was.  0 or 48.
+// charset kSndChrJpn (the From value unfolded), else ISO-8859-1 Q words of
+// the runs of words with 8-bit bytes (ThrCmdSndMimLtn).  Folds come out as
+// single CRs, put before a blank where there is one, for ThrCmdSndBlk to
+// make continuation lines of.  A Japanese value that comes out as long as it
+// was stays as it was.  0 or 48.
 SInt16 ThrCmdSndMim(Weg *doc, SInt16 charset);
 // Every CR of the header values becomes CR LF; a lone LF is taken as a line
 // end too, so no bare CR or LF remains.  0 or 48.

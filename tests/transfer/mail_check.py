@@ -7,12 +7,14 @@ Prints one "key<TAB>value" line per fact, the value as hex of its UTF-8
 bytes: "maxline" (longest line without CR LF), "bare" (1 when a CR or LF
 stands outside a CR LF pair), "date" (the Date header as email.utils reads
 it, ISO form), "header <Name>" (each header as the email package decodes
-it, in order), and for the n-th part of msg.walk(): "<n> type", "<n> cte",
+it, in order), "rfc2047 <Name>" (the header as decode_header reads its
+encoded words, white space between two of them dropped as RFC 2047 says), and for the n-th part of msg.walk(): "<n> type", "<n> cte",
 "<n> filename", "<n> param <name>", "<n> text" (text parts decoded to str),
 "<n> raw" and "<n> data" (files in OUT_DIR holding the part's body as sent
 and decoded).
 """
 import email
+import email.header
 import email.policy
 import email.utils
 import os
@@ -35,6 +37,10 @@ def main():
         put("date", email.utils.parsedate_to_datetime(str(msg["Date"])).isoformat())
     for name, value in msg.items():
         put("header " + name, str(value))
+    raw = email.message_from_bytes(data, policy=email.policy.compat32)
+    for name, value in raw.items():
+        unfolded = re.sub(r"\r\n(?=[ \t])", "", value)
+        put("rfc2047 " + name, str(email.header.make_header(email.header.decode_header(unfolded))))
     for n, part in enumerate(msg.walk()):
         put("%d type" % n, part.get_content_type())
         put("%d cte" % n, part.get("Content-Transfer-Encoding", ""))
