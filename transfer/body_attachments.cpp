@@ -21,8 +21,10 @@
 namespace {
 
 // Percent-encoded pieces of an RFC 2231 value are cut at this many
-// characters, so that each continuation fits a short header line.
+// characters (the first, which follows the charset, at fewer), so that each
+// continuation fits a short header line.
 constexpr size_t kBodPrmSeg = 60;
+constexpr size_t kBodPrmFst = 40;
 
 SInt16 BodSnd(WindowRef window, const std::string &text)
 {
@@ -76,14 +78,36 @@ std::string ThrBodPrmNam(const char *key, const unsigned char *name)
         bytes = raw;
         LtnMapMacTooLtnPtr(bytes.data(), SInt32(bytes.size()));
     }
+    // Pieces never split a character, and in ISO-2022-JP each one returns
+    // to ASCII at its end: some readers decode every piece on its own.
     static const char hex[] = "0123456789ABCDEF";
+    const bool jis = FileNameScript() == smJapanese;
+    const std::string leave = "%1B%28B", enter = "%1B$B";
     std::vector<std::string> pieces(1);
-    for (char ch : bytes) {
-        const UInt8 c = UInt8(ch);
-        std::string one = BodPrmPln(c) ? std::string(1, ch) : std::string{'%', hex[c >> 4], hex[c & 15]};
-        if (pieces.back().size() + one.size() > kBodPrmSeg)
-            pieces.emplace_back();
-        pieces.back() += one;
+    bool kanji = false;
+    for (size_t i = 0; i < bytes.size();) {
+        size_t len = 1;
+        bool next = kanji;
+        if (jis && bytes[i] == '\x1B' && i + 3 <= bytes.size()) {
+            len = 3;
+            next = bytes.compare(i, 3, "\x1B$B") == 0;
+        } else if (jis && kanji && i + 2 <= bytes.size()) {
+            len = 2;
+        }
+        std::string unit;
+        for (size_t k = i; k < i + len; k++) {
+            const UInt8 c = UInt8(bytes[k]);
+            unit += BodPrmPln(c) ? std::string(1, char(c)) : std::string{'%', hex[c >> 4], hex[c & 15]};
+        }
+        const size_t limit = (pieces.size() == 1 ? kBodPrmFst : kBodPrmSeg) - (next ? leave.size() : 0);
+        if (!pieces.back().empty() && pieces.back().size() + unit.size() > limit) {
+            if (kanji)
+                pieces.back() += leave;
+            pieces.push_back(kanji ? enter : "");
+        }
+        pieces.back() += unit;
+        kanji = next;
+        i += len;
     }
     const std::string head = std::string(charset) + "''";
     if (pieces.size() == 1)

@@ -333,3 +333,274 @@ TEST_F(OutgoingMessage, JapaneseTextIsIso2022JpAndItsHeadersBWords)
     EXPECT_GT(std::count(back.begin(), back.end(), '\n'), 4);
     EXPECT_EQ(unbroken(mail["0 text"]), unbroken(Utf8FromSjis(expected, dir)));
 }
+
+namespace {
+
+std::string Noise(size_t n, UInt32 seed)
+{
+    std::string s(n, '\0');
+    for (size_t i = 0; i < n; i++) {
+        seed = seed * 1103515245 + 12345;
+        s[i] = char(seed >> 16);
+    }
+    return s;
+}
+
+// The first part after `from` whose file name is `name`; -1 when none.
+int PartNamed(const ReadMail &mail, const std::string &name, int from = -1)
+{
+    for (int n = from + 1; !mail[std::to_string(n) + " type"].empty(); n++)
+        if (mail[std::to_string(n) + " filename"] == name)
+            return n;
+    return -1;
+}
+
+std::string Key(int part, const char *what) { return std::to_string(part) + " " + what; }
+
+}  // namespace
+
+TEST_F(OutgoingMessage, Base64PartsCarryEachFileAndName)
+{
+    const AtaFile files[] = {
+        {"data.bin", Noise(10000, 1), "a resource fork that base64 alone drops"},
+        {"picture.gif", "GIF89a" + Noise(300, 2), "", FOUR_CHAR_CODE("GIF "), FOUR_CHAR_CODE("8BIM")},
+        {"photo.jpg", Noise(50, 3), "", FOUR_CHAR_CODE("JPEG"), FOUR_CHAR_CODE("8BIM")},
+        {"empty.txt", "", ""},
+        {"say \"hi\" \\ now.txt", "quoted", ""},
+    };
+    Compose({{0, "To:", "a@example.com"}, {6, "Subject:", "files"}, {8, "From:", "me@example.jp"}}, "Here they are:\r",
+            "-- \rme");
+    FleWegOptEncSet(body_, kBodEncB64);
+    for (const AtaFile &f : files)
+        Attach(body_, f);
+    Attach(footer_, {"footer.txt", "from the footer", ""});
+    ReadMail mail;
+    SendAndRead(&mail);
+    EXPECT_EQ(mail["0 type"], "multipart/mixed");
+    EXPECT_EQ(mail["header MIME-Version"], "1.0");
+    EXPECT_EQ(mail["header Content-Transfer-Encoding"], "7bit");
+    EXPECT_EQ(mail["1 type"], "text/plain");
+    // The line end before a boundary belongs to the boundary.
+    EXPECT_EQ(mail["1 text"], "Here they are:\r\n\r\n-- \r\nme") << "no object markers";
+    struct Want {
+        std::string name, data, type, disposition;
+    } const wants[] = {
+        {"data.bin", files[0].data, "application/octet-stream", "attachment"},
+        {"picture.gif", files[1].data, "image/gif", "inline"},
+        {"photo.jpg", files[2].data, "image/jpeg", "inline"},
+        {"empty.txt", "", "application/octet-stream", "attachment"},
+        {"say hi  now.txt", "quoted", "application/octet-stream", "attachment"},
+        {"footer.txt", "from the footer", "application/octet-stream", "attachment"},
+    };
+    int last = 1;
+    for (const Want &w : wants) {
+        const int n = PartNamed(mail, w.name);
+        ASSERT_GT(n, last) << w.name << " in order";
+        last = n;
+        EXPECT_EQ(mail[Key(n, "type")], w.type) << w.name;
+        EXPECT_EQ(mail[Key(n, "cte")], "base64") << w.name;
+        EXPECT_EQ(mail.File(Key(n, "data")), w.data) << w.name;
+        EXPECT_EQ(ToolOn({"cmp", mail[Key(n, "data")]}, w.data, spool_.path()), "") << w.name;
+    }
+    EXPECT_EQ(mail[Key(PartNamed(mail, "picture.gif"), "param x-mac-type")], "47494620");
+    EXPECT_EQ(mail[Key(PartNamed(mail, "data.bin"), "param x-mac-creator")], "74747874");
+    EXPECT_EQ(mail.Part("multipart/appledouble"), -1) << "base64 only drops the resource fork";
+}
+
+TEST_F(OutgoingMessage, AppleDoubleCarriesTheResourceForkTypeAndCreator)
+{
+    if (TestRun({"lsar", "--help"}, nullptr) < 0)
+        GTEST_SKIP() << "lsar (Debian package unar) is not installed";
+    const AtaFile forked{"Letter.doc", "data fork bytes", Noise(5000, 4), FOUR_CHAR_CODE("W8BN"),
+                         FOUR_CHAR_CODE("MSWD")};
+    const AtaFile image{"chart.gif", "GIF89a-chart", "rsrc", FOUR_CHAR_CODE("GIF "), FOUR_CHAR_CODE("8BIM")};
+    const AtaFile plain{"notes.txt", "no fork here", ""};
+    Compose({{0, "To:", "a@example.com"}, {6, "Subject:", "forks"}, {8, "From:", "me@example.jp"}}, "see\r", "");
+    FleWegOptEncSet(body_, kBodEncApd);
+    for (const AtaFile &f : {forked, image, plain})
+        Attach(body_, f);
+    ReadMail mail;
+    SendAndRead(&mail);
+    for (const AtaFile &f : {forked, image}) {
+        const int outer = PartNamed(mail, f.name);
+        ASSERT_GT(outer, 1) << f.name;
+        EXPECT_EQ(mail[Key(outer, "type")], "multipart/appledouble");
+        const int header = PartNamed(mail, f.name, outer);
+        const int data = PartNamed(mail, f.name, header);
+        ASSERT_GT(header, outer);
+        ASSERT_GT(data, header);
+        EXPECT_EQ(mail[Key(header, "type")], "application/applefile");
+        EXPECT_EQ(mail.File(Key(data, "data")), f.data);
+        // An image inside AppleDouble is an attachment, not shown inline.
+        EXPECT_EQ(mail[Key(data, "type")], f.type == FOUR_CHAR_CODE("GIF ") ? "image/gif" : "application/octet-stream");
+
+        // lsar reads the header part as the sidecar of the data file.
+        const std::string dir = spool_ / ("ad-" + f.name);
+        ASSERT_EQ(TestRun({"mkdir", "-p", dir}, nullptr), 0);
+        std::ofstream(dir + "/" + f.name, std::ios::binary) << f.data;
+        const std::string sidecar = mail.File(Key(header, "data"));
+        std::ofstream(dir + "/._" + f.name, std::ios::binary).write(sidecar.data(), std::streamsize(sidecar.size()));
+        std::string json;
+        ASSERT_EQ(TestRun({"lsar", "-j", dir + "/._" + f.name}, &json), 0) << json;
+        auto number = [&json](const std::string &key) {
+            std::smatch m;
+            return std::regex_search(json, m, std::regex("\"" + key + "\": *([0-9]+)")) ? std::stol(m[1]) : -1;
+        };
+        EXPECT_EQ(number("XADFileType"), long(f.type)) << json;
+        EXPECT_EQ(number("XADFileCreator"), long(f.creator)) << json;
+        EXPECT_EQ(number("XADFileSize"), long(f.rsrc.size())) << json;
+    }
+    const int single = PartNamed(mail, plain.name);
+    EXPECT_EQ(mail[Key(single, "type")], "application/octet-stream") << "no resource fork: one part";
+    EXPECT_EQ(mail.File(Key(single, "data")), plain.data);
+}
+
+TEST_F(OutgoingMessage, BinHexPartsDecodeWithHexbinAndUnar)
+{
+    if (TestRun({"hexbin", "-h"}, nullptr) < 0 || TestRun({"unar", "--help"}, nullptr) < 0)
+        GTEST_SKIP() << "hexbin (macutils) or unar is not installed";
+    const AtaFile files[] = {
+        {"Program", Noise(7000, 5) + std::string(200, '\x90'), Noise(900, 6), FOUR_CHAR_CODE("APPL"),
+         FOUR_CHAR_CODE("Dxyz")},
+        {"blank", "", "", FOUR_CHAR_CODE("TEXT"), FOUR_CHAR_CODE("ttxt")},
+    };
+    Compose({{0, "To:", "a@example.com"}, {6, "Subject:", "binhex"}, {8, "From:", "me@example.jp"}}, "two\r", "");
+    FleWegOptEncSet(body_, kBodEncBhx);
+    for (const AtaFile &f : files)
+        Attach(body_, f);
+    ReadMail mail;
+    SendAndRead(&mail);
+    for (const AtaFile &f : files) {
+        const int n = PartNamed(mail, f.name);
+        ASSERT_GT(n, 1) << f.name;
+        EXPECT_EQ(mail[Key(n, "type")], "application/mac-binhex40");
+        EXPECT_EQ(mail[Key(n, "cte")], "") << "no transfer encoding line";
+        const std::string dir = spool_ / ("hqx-" + f.name);
+        ASSERT_EQ(TestRun({"mkdir", "-p", dir + "/h", dir + "/u"}, nullptr), 0);
+        const std::string hqx = dir + "/file.hqx";
+        std::ofstream(hqx, std::ios::binary) << mail.File(Key(n, "raw"));
+        std::string said;
+        ASSERT_EQ(TestRun({"sh", "-c", "cd \"$1\" && hexbin -3 ../file.hqx", "sh", dir + "/h"}, &said), 0) << said;
+        auto read = [](const std::string &path) {
+            std::ifstream in(path, std::ios::binary);
+            return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        };
+        EXPECT_EQ(read(dir + "/h/" + f.name + ".data"), f.data) << f.name;
+        EXPECT_EQ(read(dir + "/h/" + f.name + ".rsrc"), f.rsrc) << f.name;
+        const std::string info = read(dir + "/h/" + f.name + ".info");
+        ASSERT_GE(info.size(), 73u);
+        const std::string codes{char(f.type >> 24),    char(f.type >> 16),    char(f.type >> 8),    char(f.type),
+                                char(f.creator >> 24), char(f.creator >> 16), char(f.creator >> 8), char(f.creator)};
+        EXPECT_EQ(info.substr(65, 8), codes) << f.name;
+        ASSERT_EQ(TestRun({"unar", "-q", "-f", "-o", dir + "/u", hqx}, &said), 0) << said;
+        EXPECT_EQ(read(dir + "/u/" + f.name), f.data) << f.name;
+    }
+}
+
+TEST_F(OutgoingMessage, NamesOutsideAsciiAreRfc2231Parameters)
+{
+    struct Case {
+        LangCode language;
+        std::string name;      // in the file names' script
+        std::string expected;  // UTF-8
+    } const cases[] = {
+        {langEnglish, "Caf\x8E cr\x8Ame.txt", "Caf\xC3\xA9 cr\xC3\xA4me.txt"},
+        {langJapanese, "\x93\xFA\x96\x7B\x8C\xEA\x82\xCC\x8E\x91\x97\xBF \"v2\".txt",
+         "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81\xAE\xE8\xB3\x87\xE6\x96\x99 \"v2\".txt"},
+        {langJapanese,
+         "\x92\xB7\x82\xA2\x96\xBC\x91\x4F\x82\xCC\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xC5\x82\xB7\x81\x42.dat", ""},
+    };
+    for (const Case &c : cases) {
+        SetSystemLanguage(c.language);
+        FleWegFreAll(doc_);
+        doc_ = PavLstNew(0);
+        Compose({{0, "To:", "a@example.com"}, {6, "Subject:", "names"}, {8, "From:", "me@example.jp"}}, "x", "",
+                c.language == langJapanese ? kSndChrJpn : kSndChrLtn);
+        FleWegOptEncSet(body_, kBodEncB64);
+        Attach(body_, {c.name, "named " + c.name, ""});
+        ReadMail mail;
+        SinkMessage kept;
+        SendAndRead(&mail, &kept);
+        EXPECT_NE(kept.data.find("filename*"), std::string::npos) << "an RFC 2231 parameter";
+        const std::string expected = c.expected.empty() ? Utf8FromSjis(c.name, spool_.path()) : c.expected;
+        const int n = PartNamed(mail, expected);
+        ASSERT_GT(n, 1) << c.name;
+        EXPECT_EQ(mail.File(Key(n, "data")), "named " + c.name);
+        ResetSystemLanguageFromLocale();
+    }
+}
+
+TEST_F(OutgoingMessage, EmptyFilesStillMakeAMultipartMessage)
+{
+    Compose({{0, "To:", "a@example.com"}, {6, "Subject:", "empty"}, {8, "From:", "me@example.jp"}}, "text\r", "");
+    FleWegOptEncSet(body_, kBodEncApd);
+    Attach(body_, {"nothing.txt", "", ""});
+    ReadMail mail;
+    SinkMessage kept;
+    SendAndRead(&mail, &kept);
+    EXPECT_EQ(mail["0 type"], "multipart/mixed");
+    EXPECT_EQ(kept.data.find('\x01'), std::string::npos) << "no object marker goes out";
+    const int n = PartNamed(mail, "nothing.txt");
+    ASSERT_GT(n, 1);
+    EXPECT_EQ(mail.File(Key(n, "data")), "");
+}
+
+TEST_F(OutgoingMessage, AnAliasLeadingNowhereStopsTheMessage)
+{
+    Compose({{0, "To:", "a@example.com"}, {6, "Subject:", "gone"}, {8, "From:", "me@example.jp"}}, "text\r", "");
+    Attach(body_, {"gone.txt", "soon gone", ""});
+    FSSpec file;
+    const unsigned char name[] = "\x08gone.txt";
+    FSMakeFSSpec(global_fle->vRefNum, global_fle->dirTemporary, name, &file);
+    ASSERT_EQ(FSpDelete(&file), noErr);
+    SmtpSink sink;
+    SinkMessage kept;
+    EXPECT_EQ(Send(sink, &kept), kErrRead);
+    EXPECT_TRUE(sink.Messages().empty()) << "the data never ended";
+}
+
+TEST_F(OutgoingMessage, LongNamesGoInContinuationsThatReadersJoin)
+{
+    struct Case {
+        LangCode language;
+        std::string name;  // up to 63 bytes, in the file names' script
+    } const cases[] = {
+        {langJapanese,
+         [] {
+             std::string s;
+             for (int i = 0; i < 15; i++)
+                 s += "\x83\x74\x83\x40";  // katakana, many bytes to escape
+             return s + ".x";
+         }()},
+        {langEnglish, std::string(20, '\x8E') + std::string(20, ' ') + std::string(20, '%')},
+        {langEnglish, std::string(63, 'a')},
+    };
+    for (const Case &c : cases) {
+        SetSystemLanguage(c.language);
+        std::vector<unsigned char> name(1, UInt8(c.name.size()));
+        name.insert(name.end(), c.name.begin(), c.name.end());
+        const std::string parameter = ThrBodPrmNam("filename", name.data());
+        for (size_t start = 0, at; start < parameter.size(); start = at + 2) {
+            at = parameter.find("\r\n", start);
+            if (at == std::string::npos)
+                at = parameter.size();
+            EXPECT_LE(at - start, 78u) << parameter;
+        }
+        ReadMail mail;
+        ASSERT_TRUE(MailRead("Content-Type: application/octet-stream\r\nContent-Disposition: attachment ; " +
+                                 parameter + "\r\n\r\nx\r\n",
+                             spool_.path(), &mail))
+            << mail["error"];
+        std::string expected = c.language == langJapanese ? Utf8FromSjis(c.name, spool_.path()) : "";
+        if (c.language != langJapanese) {
+            std::string latin = c.name;
+            LtnMapMacTooLtnPtr(latin.data(), SInt32(latin.size()));
+            for (char ch : latin)
+                expected += UInt8(ch) < 0x80
+                                ? std::string(1, ch)
+                                : std::string{char(0xC0 | UInt8(ch) >> 6), char(0x80 | (UInt8(ch) & 0x3F))};
+        }
+        EXPECT_EQ(mail["0 filename"], expected) << parameter;
+        ResetSystemLanguageFromLocale();
+    }
+}
