@@ -68,6 +68,24 @@ SInt16 ThrCmdSndBlk(Weg *doc, Boolean fold)
             return out;
         while (!out.empty() && out.back() == '\r')
             out.pop_back();
+        // A line too long for SMTP folds before a blank (unfolding gives it
+        // back); a line without one is left as it stands.
+        for (size_t start = 0; out.size() - start > kSndHedLinMax;) {
+            const size_t cr = out.find('\r', start);
+            if (cr != std::string::npos && cr - start <= kSndHedLinMax) {
+                start = cr + 1;
+                continue;
+            }
+            const size_t blank = out.find_last_of(" \t", start + kSndHedLinMax);
+            if (blank == std::string::npos || blank <= start) {
+                if (cr == std::string::npos)
+                    break;
+                start = cr + 1;
+                continue;
+            }
+            out.insert(blank, 1, '\r');
+            start = blank + 1;
+        }
         std::string folded;
         for (size_t i = 0; i < out.size(); i++) {
             folded += out[i];

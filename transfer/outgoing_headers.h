@@ -9,6 +9,9 @@
 
 // Kinds from which on elements are no header fields (body, footer).
 constexpr SInt16 kSndHedEnd = 32765;
+// Longest line of a header value after folding, leaving room for the
+// field's name within SMTP's 998 octets.
+constexpr size_t kSndHedLinMax = 900;
 // The From contents kind: its encoded words are never folded.
 constexpr SInt16 kSndHedFrmCts = 9;
 // Character sets of an outgoing message.
@@ -19,9 +22,10 @@ constexpr SInt16 kSndHedBccTtl = 4;
 constexpr SInt16 kSndHedBccCts = 5;
 
 // For every header value: LF counts as CR, and every run of them becomes one
-// CR; with `fold`, a value ending in CR loses it and every CR then becomes
-// CR TAB, or stays a CR where a blank or TAB already follows it (that blank
-// begins the continuation line).  0 or 48.
+// CR; with `fold`, a value ending in CR loses it, a line longer than
+// kSndHedLinMax gets a CR before a blank, and every CR then becomes CR TAB,
+// or stays a CR where a blank or TAB already follows it (that blank begins
+// the continuation line).  0 or 48.
 SInt16 ThrCmdSndBlk(Weg *doc, Boolean fold);
 // Shift_JIS to ISO-2022-JP in every header value (for Japanese messages);
 // half-width katakana and other bytes of 0x80 or more left after the

@@ -223,8 +223,11 @@ std::string Subject(const ReadMail &mail) { return mail["header Subject"]; }
 
 TEST_F(OutgoingMessage, AsciiMessageReadsAsTyped)
 {
-    const std::string subject =
+    // Longer than SMTP's line: it is folded before a blank.
+    std::string subject =
         "A subject long enough to run past the width of one line of a header, " + std::string(120, 'w') + " and on";
+    while (subject.size() < 2500)
+        subject += " and on";
     Compose({{0, "To:", "a@example.com, B Person <b@example.net>"},
              {2, "Cc:", "c@example.com"},
              {4, "Bcc:", "hidden@example.org"},
