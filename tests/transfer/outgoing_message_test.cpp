@@ -21,6 +21,7 @@
 #include "store/attachment_aliases.h"
 #include "store/document_completion.h"
 #include "store/draft_text.h"
+#include "store/preferences.h"
 #include "store/spool_folder.h"
 #include "store/store_reports.h"
 #include "tests/scratch_folder.h"
@@ -605,5 +606,24 @@ TEST_F(OutgoingMessage, LongNamesGoInContinuationsThatReadersJoin)
         }
         EXPECT_EQ(mail["0 filename"], expected) << parameter;
         ResetSystemLanguageFromLocale();
+    }
+}
+
+TEST_F(OutgoingMessage, TabsFollowThePreferences)
+{
+    struct Case {
+        UInt8 expand, width;
+    } const cases[] = {{1, 8}, {1, 0}, {0, 8}};
+    for (const Case &c : cases) {
+        global_prf->snd_body = c.expand;
+        global_prf->tab_width = c.width;
+        FleWegFreAll(doc_);
+        doc_ = PavLstNew(0);
+        Compose({{0, "To:", "a@example.com"}, {6, "Subject:", "tabs"}, {8, "From:", "me@example.jp"}}, "ab\tc\r\tx",
+                "");
+        ReadMail mail;
+        SendAndRead(&mail);
+        const std::string expected = c.expand && c.width ? "ab      c\r\n        x\r\n" : "ab\tc\r\n\tx\r\n";
+        EXPECT_EQ(mail["0 text"], expected) << int(c.expand) << " " << int(c.width);
     }
 }
