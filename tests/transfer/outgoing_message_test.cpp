@@ -284,6 +284,7 @@ TEST_F(OutgoingMessage, LatinTextIsQuotedPrintableAndItsHeadersQWords)
     // The address parser of python3 puts a blank between the encoded words
     // of a name; the words themselves stay whole.
     EXPECT_EQ(std::regex_replace(mail["header From"], std::regex(" +"), " "), typed + " <j@example.de>");
+    EXPECT_EQ(kept.from, "j@example.de") << "the folded From still gives the sender";
     // The From's Q words go on continuation lines that begin with a TAB.
     EXPECT_NE(kept.data.find("?=\r\n\t=?ISO-8859-1?Q?"), std::string::npos) << kept.data.substr(0, 600);
     EXPECT_EQ(mail["0 cte"], "quoted-printable");
@@ -319,6 +320,7 @@ TEST_F(OutgoingMessage, JapaneseTextIsIso2022JpAndItsHeadersBWords)
     EXPECT_EQ(Subject(mail), Utf8FromSjis(kanji + " ?? " + longSubject, dir));
     EXPECT_EQ(mail["header From"], Utf8FromSjis("\x8E\x52\x93\x63 \x91\xBE\x98\x59", dir) + " <taro@example.jp>");
     EXPECT_EQ(mail["header To"], Utf8FromSjis("\x8E\xF3\x90\x4D\x8E\xD2", dir) + " <r@example.jp>");
+    EXPECT_EQ(kept.from, "taro@example.jp");
     EXPECT_EQ(mail["0 param charset"], "ISO-2022-JP");
     EXPECT_EQ(mail["0 cte"], "7bit");
     // The long subject is folded into several words on continuation lines.
