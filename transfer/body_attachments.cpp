@@ -15,6 +15,7 @@
 #include "store/attachment_encoders.h"
 #include "store/picture_types.h"
 #include "store/store_reports.h"
+#include "transfer/jis_pieces.h"
 #include "transfer/send_state.h"
 #include "transfer/tcp_replies.h"
 
@@ -40,6 +41,22 @@ std::string BodHex8(OSType code)
 
 // Whether a byte may stand as itself in an RFC 2231 value (attribute-char).
 bool BodPrmPln(UInt8 c) { return c > 0x20 && c < 0x7F && !std::strchr("*'%()<>@,;:\\\"/[]?=", c); }
+
+// Bytes as an RFC 2231 value writes them.
+std::string BodPrmPct(const std::string &bytes)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    std::string out;
+    for (char ch : bytes) {
+        const UInt8 c = UInt8(ch);
+        if (BodPrmPln(c))
+            out += ch;
+        else
+            out += std::string{'%', hex[c >> 4], hex[c & 15]};
+    }
+    return out;
+}
+size_t BodPrmCst(const std::string &bytes) { return BodPrmPct(bytes).size(); }
 
 SInt16 BodAtaObj(OSType type, Handle data, void *ref);
 
@@ -78,37 +95,10 @@ std::string ThrBodPrmNam(const char *key, const unsigned char *name)
         bytes = raw;
         LtnMapMacTooLtnPtr(bytes.data(), SInt32(bytes.size()));
     }
-    // Pieces never split a character, and in ISO-2022-JP each one returns
-    // to ASCII at its end: some readers decode every piece on its own.
-    static const char hex[] = "0123456789ABCDEF";
-    const bool jis = FileNameScript() == smJapanese;
-    const std::string leave = "%1B%28B", enter = "%1B$B";
-    std::vector<std::string> pieces(1);
-    bool kanji = false;
-    for (size_t i = 0; i < bytes.size();) {
-        size_t len = 1;
-        bool next = kanji;
-        if (jis && bytes[i] == '\x1B' && i + 3 <= bytes.size()) {
-            len = 3;
-            next = bytes.compare(i, 3, "\x1B$B") == 0;
-        } else if (jis && kanji && i + 2 <= bytes.size()) {
-            len = 2;
-        }
-        std::string unit;
-        for (size_t k = i; k < i + len; k++) {
-            const UInt8 c = UInt8(bytes[k]);
-            unit += BodPrmPln(c) ? std::string(1, char(c)) : std::string{'%', hex[c >> 4], hex[c & 15]};
-        }
-        const size_t limit = (pieces.size() == 1 ? kBodPrmFst : kBodPrmSeg) - (next ? leave.size() : 0);
-        if (!pieces.back().empty() && pieces.back().size() + unit.size() > limit) {
-            if (kanji)
-                pieces.back() += leave;
-            pieces.push_back(kanji ? enter : "");
-        }
-        pieces.back() += unit;
-        kanji = next;
-        i += len;
-    }
+    // Pieces stand alone (JisCut): some readers decode every piece by itself.
+    std::vector<std::string> pieces;
+    for (const std::string &piece : JisCut(bytes, kBodPrmFst, kBodPrmSeg, BodPrmCst))
+        pieces.push_back(BodPrmPct(piece));
     const std::string head = std::string(charset) + "''";
     if (pieces.size() == 1)
         return std::string(key) + "*=" + head + pieces[0];

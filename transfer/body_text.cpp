@@ -12,14 +12,13 @@
 #include "platform/memory/memory.h"
 #include "store/preferences.h"
 #include "transfer/generated_headers.h"
+#include "transfer/jis_pieces.h"
 #include "transfer/outgoing_headers.h"
 #include "transfer/send_state.h"
 #include "transfer/tcp_replies.h"
 
 namespace {
 
-constexpr char kEscKanji[] = "\x1B$B";
-constexpr char kEscAscii[] = "\x1B(B";
 constexpr char kObjectMark = 0x01;
 
 // Tabs become blanks up to the next multiple of the width; the column counts
@@ -41,44 +40,15 @@ std::string BodTxtTab(std::string_view line, UInt8 width, Boolean twoByte)
     return out;
 }
 
-// Breaks a converted line into pieces of at most `limit` octets at character
-// boundaries, joined by CR LF.  In ISO-2022-JP a piece that ends inside a
-// two-byte run returns to ASCII and the next one opens the run again.
-std::string BodTxtBrk(const std::string &line, bool jis, size_t limit)
+// Breaks a converted line into pieces of at most `limit` octets joined by
+// CR LF (JisCut keeps characters whole and ISO-2022-JP pieces in ASCII at
+// their ends).
+std::string BodTxtBrk(const std::string &line, size_t limit)
 {
-    if (line.size() <= limit)
-        return line;
     std::string out;
-    std::string piece;
-    bool kanji = false;
-    for (size_t i = 0; i < line.size();) {
-        size_t len = 1;
-        bool next = kanji;
-        if (jis && line[i] == '\x1B' && i + 3 <= line.size()) {
-            if (line.compare(i, 3, kEscKanji) == 0) {
-                len = 3;
-                next = true;
-            } else if (line.compare(i, 3, kEscAscii) == 0) {
-                len = 3;
-                next = false;
-            }
-        } else if (jis && kanji && i + 2 <= line.size()) {
-            len = 2;
-        }
-        // Inside a run keep room for the escape that leaves it.
-        const size_t reserve = jis && next ? 3 : 0;
-        if (!piece.empty() && piece.size() + len + reserve > limit) {
-            if (kanji)
-                piece += kEscAscii;
-            out += piece;
-            out += "\r\n";
-            piece = kanji ? kEscKanji : "";
-        }
-        piece.append(line, i, len);
-        kanji = next;
-        i += len;
-    }
-    return out + piece;
+    for (const std::string &piece : JisCut(line, limit, limit, JisCstLen))
+        out += (out.empty() ? "" : "\r\n") + piece;
+    return out;
 }
 
 // One more "." before a "." that begins the line or follows a CR LF inside
@@ -102,14 +72,12 @@ std::string BodTxtLin(std::string_view text, const BodTxtFmt *format)
         line = BodTxtTab(line, format->tabWidth, TxtScpTwoByte());
     const SInt32 n = SInt32(line.size());
     std::string wire;
-    bool jis = false;
     if (format->charset == kSndChrJpn) {
         wire.resize(size_t(3 * n + 2));
         UInt16 kana = 0;
         UInt32 kanaAt = 0;
         wire.resize(size_t(KnjCnvSjsTooJis(line.data(), wire.data(), n, &kana, &kanaAt)));
         TxtRep8bt(wire.data(), SInt32(wire.size()));
-        jis = true;
     } else if (format->eightBit) {
         LtnMapMacTooLtnPtr(line.data(), n);
         wire.resize(size_t(3 * n + 3 * (3 * n / 70 + 2)));
@@ -119,7 +87,7 @@ std::string BodTxtLin(std::string_view text, const BodTxtFmt *format)
         wire = std::move(line);
     }
     // One octet is left for a doubled dot.
-    return BodTxtBrk(wire, jis, size_t(kBodLinMax - 1));
+    return BodTxtBrk(wire, size_t(kBodLinMax - 1));
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
-// Latin encoded words of outgoing header values (RFC 2047 Q words in
-// ISO-8859-1).  Each run of blank-separated words holding a byte of 0x80 or
-// more becomes encoded words as a whole, so that every encoded word stands
-// as a token of its own: a reader decodes it in an address field too, and
-// the plain words around it (addresses, commas) stay as they are.
+// Encoded words of outgoing header values (RFC 2047): ISO-8859-1 Q words of
+// Latin text and ISO-2022-JP B words of Japanese text.  Each run of
+// blank-separated words that needs encoding (8-bit bytes in Latin text,
+// two-byte runs in Japanese) becomes encoded words as a whole, so that every
+// encoded word stands as a token of its own: a reader decodes it in an
+// address field too, and the plain words around it (addresses, commas) stay
+// as they are.  A run too long for one word is split into several, each
+// decodable alone, between which a single CR marks a fold.
 #pragma once
 
 #include <string>
@@ -10,7 +13,9 @@
 // Longest encoded word written, "=?" through "?=".
 constexpr size_t kHedWrdMax = 75;
 
-// The value (Mac Roman, CR between lines) with each such run of every line
-// as Q words, split where a word would pass kHedWrdMax by a single CR (a
-// fold).  A value without 8-bit bytes comes back unchanged.
+// The value (Mac Roman, CR between lines) with its Latin runs as Q words; a
+// value without 8-bit bytes comes back unchanged.
 std::string ThrCmdSndMimLtn(const std::string &value);
+// The value (ISO-2022-JP, CR between lines) with its runs holding escape
+// sequences as B words; a plain ASCII value comes back unchanged.
+std::string ThrCmdSndMimJis(const std::string &value);

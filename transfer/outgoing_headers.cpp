@@ -2,9 +2,7 @@
 
 #include <cstring>
 #include <string>
-#include <utility>
 
-#include "foundation/encoded_words.h"
 #include "foundation/error_codes.h"
 #include "foundation/japanese_text.h"
 #include "foundation/text_utils.h"
@@ -114,22 +112,8 @@ SInt16 ThrCmdSndKnj(Weg *doc)
 
 SInt16 ThrCmdSndMim(Weg *doc, SInt16 charset)
 {
-    return EachValue(doc, [charset](const std::string &value, SInt16 kind) {
-        if (value.empty())
-            return value;
-        if (charset != kSndChrJpn)
-            return ThrCmdSndMimLtn(value);
-        const SInt32 n = SInt32(value.size());
-        std::string out(size_t(20 * n), '\0');
-        out.resize(size_t(MimEncHed(out.data(), value.data(), n, kMimEncJis, kind == kSndHedFrmCts ? 0 : 1)));
-        if (out.size() == value.size())
-            return value;
-        // A fold put after a blank goes before it, so that the blank itself
-        // starts the continuation line and unfolding gives the text back.
-        for (size_t at = 1; at < out.size(); at++)
-            if (out[at] == '\r' && out[at - 1] == ' ')
-                std::swap(out[at], out[at - 1]);
-        return out;
+    return EachValue(doc, [charset](const std::string &value, SInt16) {
+        return charset == kSndChrJpn ? ThrCmdSndMimJis(value) : ThrCmdSndMimLtn(value);
     });
 }
 

@@ -12,7 +12,7 @@ constexpr SInt16 kSndHedEnd = 32765;
 // Longest line of a header value after folding, leaving room for the
 // field's name within SMTP's 998 octets.
 constexpr size_t kSndHedLinMax = 900;
-// The From contents kind: its encoded words are never folded.
+// The From contents kind.
 constexpr SInt16 kSndHedFrmCts = 9;
 // Character sets of an outgoing message.
 constexpr SInt16 kSndChrLtn = 1;  // US-ASCII or ISO-8859-1
@@ -31,12 +31,10 @@ SInt16 ThrCmdSndBlk(Weg *doc, Boolean fold);
 // half-width katakana and other bytes of 0x80 or more left after the
 // conversion become "?".  0 or 48.
 SInt16 ThrCmdSndKnj(Weg *doc);
-// Encoded words in every non-empty header value: ISO-2022-JP B words for
-// charset kSndChrJpn (the From value unfolded), else ISO-8859-1 Q words of
-// the runs of words with 8-bit bytes (ThrCmdSndMimLtn).  Folds come out as
-// single CRs, put before a blank where there is one, for ThrCmdSndBlk to
-// make continuation lines of.  A Japanese value that comes out as long as it
-// was stays as it was.  0 or 48.
+// Encoded words in every header value: ISO-2022-JP B words for charset
+// kSndChrJpn, else ISO-8859-1 Q words (header_words.h).  Folds between the
+// words of a long run come out as single CRs, for ThrCmdSndBlk to make
+// continuation lines of.  0 or 48.
 SInt16 ThrCmdSndMim(Weg *doc, SInt16 charset);
 // Every CR of the header values becomes CR LF; a lone LF is taken as a line
 // end too, so no bare CR or LF remains.  0 or 48.

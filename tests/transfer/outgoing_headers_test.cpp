@@ -174,7 +174,8 @@ TEST(OutgoingHeaders, LatinWordsAreWholeTokensAndAddressesStayPlain)
         {"a Caf\x8E b", "a =?ISO-8859-1?Q?Caf=E9?= b"},
         {"J\x8Er\x9Ame", "=?ISO-8859-1?Q?J=E9r=F6me?="},
         {"Zo\x91 <z@example.com>, J\x9Arg <j@example.com>",
-         "=?ISO-8859-1?Q?Zo=EB?= <z@example.com>, =?ISO-8859-1?Q?J=F6rg?= <j@example.com>"},
+         // The second word would pass the line's end: a fold before its blank.
+         "=?ISO-8859-1?Q?Zo=EB?= <z@example.com>,\r =?ISO-8859-1?Q?J=F6rg?= <j@example.com>"},
         {"\x8E\x8E twice", "=?ISO-8859-1?Q?=E9=E9?= twice"},
         {"Caf\x8E cr\x8Ame", "=?ISO-8859-1?Q?Caf=E9_cr=E4me?="},
         {"line\x8E\rsecond", "=?ISO-8859-1?Q?line=E9?=\rsecond"},
@@ -228,7 +229,8 @@ TEST(OutgoingHeaders, JapaneseValuesBecomeIso2022JpWordsFoldedAtBlanks)
     DisposeHandle(h);
     EXPECT_EQ(block.find("\x1B"), std::string::npos) << "only encoded words";
     EXPECT_EQ(block.find(" \r\n"), std::string::npos) << "a fold goes before its blank";
-    EXPECT_NE(block.find("=?ISO-2022-JP?B?GyRCN29MPhsoQg==?= ??\r\n =?ISO-2022-JP?B?"), std::string::npos) << block;
+    EXPECT_NE(block.find("Subject: =?ISO-2022-JP?B?GyRCN29MPhsoQg==?= ??\r\n =?ISO-2022-JP?B?"), std::string::npos)
+        << block;
     EXPECT_NE(block.find("From: =?ISO-2022-JP?B?GyRCOzNFRBsoQg==?= <y@example.jp>\r\n"), std::string::npos);
     for (size_t start = 0, at; (at = block.find("\r\n", start)) != std::string::npos; start = at + 2)
         EXPECT_LE(at - start, 78u) << block.substr(start, at - start);

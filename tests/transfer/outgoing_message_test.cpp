@@ -308,7 +308,9 @@ TEST_F(OutgoingMessage, JapaneseTextIsIso2022JpAndItsHeadersBWords)
     std::string longLine;
     for (int i = 0; i < 150; i++)
         longLine += bodyLine + " ";
-    Compose({{0, "To:", "\x8E\xF3\x90\x4D\x8E\xD2 <r@example.jp>"},
+    // A name whose word mixes ASCII and kanji ("ABC株式会社 受信者").
+    const std::string company = "ABC\x8A\x94\x8E\xAE\x89\xEF\x8E\xD0 \x8E\xF3\x90\x4D\x8E\xD2";
+    Compose({{0, "To:", company + " <r@example.jp>"},
              {6, "Subject:", kanji + " \xB6\xC5 " + longSubject},
              {8, "From:", "\x8E\x52\x93\x63 \x91\xBE\x98\x59 <taro@example.jp>"}},
             bodyLine + "\r.\xB6\xC5\r" + longLine, "\x8F\x90\x96\xBC", kSndChrJpn);
@@ -319,7 +321,8 @@ TEST_F(OutgoingMessage, JapaneseTextIsIso2022JpAndItsHeadersBWords)
     // Readers decode the words to the typed text; half-width kana are "?".
     EXPECT_EQ(Subject(mail), Utf8FromSjis(kanji + " ?? " + longSubject, dir));
     EXPECT_EQ(mail["header From"], Utf8FromSjis("\x8E\x52\x93\x63 \x91\xBE\x98\x59", dir) + " <taro@example.jp>");
-    EXPECT_EQ(mail["header To"], Utf8FromSjis("\x8E\xF3\x90\x4D\x8E\xD2", dir) + " <r@example.jp>");
+    EXPECT_EQ(mail["header To"], Utf8FromSjis(company, dir) + " <r@example.jp>");
+    EXPECT_EQ(mail["rfc2047 To"], Utf8FromSjis(company, dir) + " <r@example.jp>");
     EXPECT_EQ(kept.from, "taro@example.jp");
     EXPECT_EQ(mail["0 param charset"], "ISO-2022-JP");
     EXPECT_EQ(mail["0 cte"], "7bit");
