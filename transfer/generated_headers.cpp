@@ -38,6 +38,11 @@ SInt16 AddField(Weg *doc, SInt16 kind, const std::string &value)
 
 }  // namespace
 
+const char *ThrCmdSndChrNam(SInt16 charset, Boolean eightBit)
+{
+    return charset == 2 ? "ISO-2022-JP" : charset == 1 && eightBit ? "ISO-8859-1" : "US-ASCII";
+}
+
 void ThrCmdSndHedDel(Weg *doc)
 {
     for (SInt16 kind : kGenKinds)
@@ -90,10 +95,7 @@ SInt16 ThrCmdSndHed(Weg *doc, const GenMsg *msg, char *boundary)
         TxtBndGet(boundary, &stamp);
         type = std::string("multipart/mixed; boundary=\"") + boundary + "\"";
     } else {
-        const char *charset = msg->charset == 2                    ? "ISO-2022-JP"
-                              : msg->charset == 1 && msg->eightBit ? "ISO-8859-1"
-                                                                   : "US-ASCII";
-        type = std::string("text/plain; charset=\"") + charset + "\"";
+        type = std::string("text/plain; charset=\"") + ThrCmdSndChrNam(msg->charset, msg->eightBit) + "\"";
     }
     if (SInt16 err = AddField(doc, kGenContentType, type))
         return err;

@@ -24,6 +24,9 @@ struct GenMsg {
     const char *mailer;   // the X-Mailer value; NULL or empty: no line
 };
 
+// The charset name of a text: "ISO-2022-JP" for charset 2, "ISO-8859-1" for
+// an 8-bit charset 1, else "US-ASCII".
+const char *ThrCmdSndChrNam(SInt16 charset, Boolean eightBit);
 // Removes the generated fields (the first element of each of their kinds).
 void ThrCmdSndHedDel(Weg *doc);
 // Adds the generated fields with fresh values and sorts the document by

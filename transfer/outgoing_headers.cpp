@@ -4,7 +4,10 @@
 #include <string>
 
 #include "foundation/error_codes.h"
+#include "foundation/japanese_text.h"
+#include "foundation/text_utils.h"
 #include "platform/memory/memory.h"
+#include "transfer/header_words.h"
 #include "transfer/tcp_replies.h"
 
 namespace {
@@ -29,7 +32,8 @@ SInt16 Replace(WegEmt *e, const std::string &text)
     return 0;
 }
 
-// Applies `change` to the text of every header value.
+// Applies `change` (given the value and its kind) to the text of every
+// header value.
 template <typename Change> SInt16 EachValue(Weg *doc, Change change)
 {
     for (PavLstEmt *l = doc ? doc->head : nullptr; l; l = l->next) {
@@ -37,7 +41,7 @@ template <typename Change> SInt16 EachValue(Weg *doc, Change change)
         if (!IsValue(e) || !e->text)
             continue;
         std::string before = Text(e->text);
-        std::string after = change(before);
+        std::string after = change(before, e->kind);
         if (after != before)
             if (SInt16 err = Replace(e, after))
                 return err;
@@ -49,7 +53,7 @@ template <typename Change> SInt16 EachValue(Weg *doc, Change change)
 
 SInt16 ThrCmdSndBlk(Weg *doc, Boolean fold)
 {
-    return EachValue(doc, [fold](const std::string &value) {
+    return EachValue(doc, [fold](const std::string &value, SInt16) {
         std::string out;
         for (char c : value) {
             if (c == '\n')
@@ -62,19 +66,60 @@ SInt16 ThrCmdSndBlk(Weg *doc, Boolean fold)
             return out;
         while (!out.empty() && out.back() == '\r')
             out.pop_back();
+        // A line too long for SMTP folds before a blank (unfolding gives it
+        // back); a line without one is left as it stands.
+        for (size_t start = 0; out.size() - start > kSndHedLinMax;) {
+            const size_t cr = out.find('\r', start);
+            if (cr != std::string::npos && cr - start <= kSndHedLinMax) {
+                start = cr + 1;
+                continue;
+            }
+            const size_t blank = out.find_last_of(" \t", start + kSndHedLinMax);
+            if (blank == std::string::npos || blank <= start) {
+                if (cr == std::string::npos)
+                    break;
+                start = cr + 1;
+                continue;
+            }
+            out.insert(blank, 1, '\r');
+            start = blank + 1;
+        }
         std::string folded;
-        for (char c : out) {
-            folded += c;
-            if (c == '\r')
+        for (size_t i = 0; i < out.size(); i++) {
+            folded += out[i];
+            // A line that already begins with a blank continues as it is.
+            if (out[i] == '\r' && (i + 1 == out.size() || (out[i + 1] != ' ' && out[i + 1] != '\t')))
                 folded += '\t';
         }
         return folded;
     });
 }
 
+SInt16 ThrCmdSndKnj(Weg *doc)
+{
+    return EachValue(doc, [](const std::string &value, SInt16) {
+        const SInt32 n = SInt32(value.size());
+        std::string out(size_t(3 * n + 2), '\0');
+        UInt16 kana = 0;
+        UInt32 kanaAt = 0;
+        out.resize(size_t(KnjCnvSjsTooJis(value.data(), out.data(), n, &kana, &kanaAt)));
+        // Half-width katakana (and stray 8-bit bytes) have no place in
+        // ISO-2022-JP; they go as "?", as in the body.
+        TxtRep8bt(out.data(), SInt32(out.size()));
+        return out;
+    });
+}
+
+SInt16 ThrCmdSndMim(Weg *doc, SInt16 charset)
+{
+    return EachValue(doc, [charset](const std::string &value, SInt16) {
+        return charset == kSndChrJpn ? ThrCmdSndMimJis(value) : ThrCmdSndMimLtn(value);
+    });
+}
+
 SInt16 ThrCmdSndCrl(Weg *doc)
 {
-    return EachValue(doc, [](const std::string &value) {
+    return EachValue(doc, [](const std::string &value, SInt16) {
         std::string out;
         for (size_t i = 0; i < value.size(); i++) {
             char c = value[i];

@@ -9,14 +9,33 @@
 
 // Kinds from which on elements are no header fields (body, footer).
 constexpr SInt16 kSndHedEnd = 32765;
+// Longest line of a header value after folding, leaving room for the
+// field's name within SMTP's 998 octets.
+constexpr size_t kSndHedLinMax = 900;
+// The From contents kind.
+constexpr SInt16 kSndHedFrmCts = 9;
+// Character sets of an outgoing message.
+constexpr SInt16 kSndChrLtn = 1;  // US-ASCII or ISO-8859-1
+constexpr SInt16 kSndChrJpn = 2;  // ISO-2022-JP
 // The Bcc title and contents kinds.
 constexpr SInt16 kSndHedBccTtl = 4;
 constexpr SInt16 kSndHedBccCts = 5;
 
 // For every header value: LF counts as CR, and every run of them becomes one
-// CR; with `fold`, every CR then becomes CR TAB, and a value ending in CR
-// loses it.  0 or 48.
+// CR; with `fold`, a value ending in CR loses it, a line longer than
+// kSndHedLinMax gets a CR before a blank, and every CR then becomes CR TAB,
+// or stays a CR where a blank or TAB already follows it (that blank begins
+// the continuation line).  0 or 48.
 SInt16 ThrCmdSndBlk(Weg *doc, Boolean fold);
+// Shift_JIS to ISO-2022-JP in every header value (for Japanese messages);
+// half-width katakana and other bytes of 0x80 or more left after the
+// conversion become "?".  0 or 48.
+SInt16 ThrCmdSndKnj(Weg *doc);
+// Encoded words in every header value: ISO-2022-JP B words for charset
+// kSndChrJpn, else ISO-8859-1 Q words (header_words.h).  Folds between the
+// words of a long run come out as single CRs, for ThrCmdSndBlk to make
+// continuation lines of.  0 or 48.
+SInt16 ThrCmdSndMim(Weg *doc, SInt16 charset);
 // Every CR of the header values becomes CR LF; a lone LF is taken as a line
 // end too, so no bare CR or LF remains.  0 or 48.
 SInt16 ThrCmdSndCrl(Weg *doc);

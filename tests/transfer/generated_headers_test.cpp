@@ -10,6 +10,7 @@
 
 #include "platform/memory/memory.h"
 #include "store/header_names.h"
+#include "tests/shell/shell_fixture.h"
 #include "tests/transfer/pop3_servers.h"
 
 namespace {
@@ -18,9 +19,10 @@ class GeneratedHeaders : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!global_hrp) {
-            ASSERT_EQ(GblInt_hrp(), 0);
-        }
+        // The program's records, header names among them, made once for the
+        // whole test program (a table made here would be replaced by them).
+        ASSERT_EQ(ShellGblOnce(), 0);
+        ASSERT_NE(global_hrp, nullptr);
         doc_ = PavLstNew(0);
         WegEmt *title = FleWegNew(8, 1, 0);
         WegEmt *from = FleWegNew(kGenFromCts, 0, 0);

@@ -10,10 +10,13 @@
 #include <vector>
 
 #include "foundation/error_codes.h"
+#include "foundation/latin1_text.h"
+#include "platform/system/script.h"
 #include "platform/memory/memory.h"
 #include "tests/shell/window_loop.h"
 #include "tests/transfer/net_job.h"
 #include "tests/transfer/pop3_servers.h"
+#include "transfer/header_words.h"
 #include "transfer/tcp_replies.h"
 
 namespace wl = window_loop;
@@ -158,4 +161,79 @@ TEST(OutgoingHeaders, TheBlockIsSentAfterData)
     EXPECT_EQ(got[0].to, std::vector<std::string>{"a@example.com"});
     FleWegFreAll(doc);
     wl::clear();
+}
+
+TEST(OutgoingHeaders, LatinWordsAreWholeTokensAndAddressesStayPlain)
+{
+    ASSERT_EQ(LtnInt(FOUR_CHAR_CODE("Tble"), 128, 129), 0);
+    struct Case {
+        const char *value;  // Mac Roman
+        const char *wire;
+    } cases[] = {
+        {"plain text", "plain text"},
+        {"a Caf\x8E b", "a =?ISO-8859-1?Q?Caf=E9?= b"},
+        {"J\x8Er\x9Ame", "=?ISO-8859-1?Q?J=E9r=F6me?="},
+        {"Zo\x91 <z@example.com>, J\x9Arg <j@example.com>",
+         // The second word would pass the line's end: a fold before its blank.
+         "=?ISO-8859-1?Q?Zo=EB?= <z@example.com>,\r =?ISO-8859-1?Q?J=F6rg?= <j@example.com>"},
+        {"\x8E\x8E twice", "=?ISO-8859-1?Q?=E9=E9?= twice"},
+        {"Caf\x8E cr\x8Ame", "=?ISO-8859-1?Q?Caf=E9_cr=E4me?="},
+        {"line\x8E\rsecond", "=?ISO-8859-1?Q?line=E9?=\rsecond"},
+        {"a_b=c?d \x8E", "a_b=c?d =?ISO-8859-1?Q?=E9?="},
+        {"=_? \x8E", "=_? =?ISO-8859-1?Q?=E9?="},
+        {"a=b_c?\x8E", "=?ISO-8859-1?Q?a=3Db=5Fc=3F=E9?="},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ThrCmdSndMimLtn(c.value), c.wire) << c.value;
+
+    // A long run is split after a blank, each word within 75 characters.
+    std::string run;
+    for (int i = 0; i < 12; i++)
+        run += "M\x8A\xA7ler ";
+    run.pop_back();
+    const std::string wire = ThrCmdSndMimLtn(run);
+    size_t start = 0;
+    for (size_t cr; start <= wire.size(); start = cr + 1) {
+        cr = wire.find('\r', start);
+        if (cr == std::string::npos)
+            cr = wire.size();
+        const std::string word = wire.substr(start, cr - start);
+        EXPECT_LE(word.size(), kHedWrdMax) << word;
+        EXPECT_EQ(word.substr(word.size() - 3), "_?=") << "ends after a blank";
+        if (cr == wire.size() || wire.find('\r', cr + 1) == std::string::npos)
+            break;
+    }
+    gLatin1ToMacTable = nullptr;
+    gMacToLatin1Table = nullptr;
+}
+
+TEST(OutgoingHeaders, JapaneseValuesBecomeIso2022JpWordsFoldedAtBlanks)
+{
+    SetSystemLanguage(langJapanese);
+    // "件名" and half-width "ｶﾅ", then a long kanji run after a blank.
+    std::string longRun;
+    for (int i = 0; i < 20; i++)
+        longRun += "\x8C\x8F\x96\xBC";
+    const std::string typed = "\x8C\x8F\x96\xBC \xB6\xC5 " + longRun;
+    Weg *doc = MakeDocument({{6, "Subject:", typed.c_str()}, {8, "From:", "\x8E\x52\x93\x63 <y@example.jp>"}});
+    ASSERT_EQ(ThrCmdSndKnj(doc), 0);
+    const WegEmt *subject = FleWegFndBid(doc, 7);
+    const std::string converted(*subject->text, size_t(GetHandleSize(subject->text)));
+    EXPECT_EQ(converted.substr(0, 14), "\x1B$B7oL>\x1B(B ?? ") << "half-width kana become ?";
+    ASSERT_EQ(ThrCmdSndMim(doc, kSndChrJpn), 0);
+    ASSERT_EQ(ThrCmdSndBlk(doc, true), 0);
+    ASSERT_EQ(ThrCmdSndCrl(doc), 0);
+    Handle h = nullptr;
+    ASSERT_EQ(ThrCmdSndHedBlk(doc, &h), 0);
+    const std::string block(*h, size_t(GetHandleSize(h)));
+    DisposeHandle(h);
+    EXPECT_EQ(block.find("\x1B"), std::string::npos) << "only encoded words";
+    EXPECT_EQ(block.find(" \r\n"), std::string::npos) << "a fold goes before its blank";
+    EXPECT_NE(block.find("Subject: =?ISO-2022-JP?B?GyRCN29MPhsoQg==?= ??\r\n =?ISO-2022-JP?B?"), std::string::npos)
+        << block;
+    EXPECT_NE(block.find("From: =?ISO-2022-JP?B?GyRCOzNFRBsoQg==?= <y@example.jp>\r\n"), std::string::npos);
+    for (size_t start = 0, at; (at = block.find("\r\n", start)) != std::string::npos; start = at + 2)
+        EXPECT_LE(at - start, 78u) << block.substr(start, at - start);
+    FleWegFreAll(doc);
+    ResetSystemLanguageFromLocale();
 }

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,18 +20,13 @@
 #include "tests/shell/window_loop.h"
 #include "tests/transfer/net_job.h"
 #include "tests/transfer/pop3_servers.h"
+#include "tests/transfer/smtp_account.h"
 #include "transfer/send_hook.h"
 
 namespace wl = window_loop;
 using namespace pop_script;
 
 namespace {
-
-void SetText(Aco *aco, int index, const std::string &text)
-{
-    std::free(aco->txt[index]);
-    aco->txt[index] = strdup(text.c_str());
-}
 
 std::string PendingParam()
 {
@@ -43,37 +39,19 @@ protected:
     void SetUp() override
     {
         wl::fresh();
-        saved_ = global_aco;
-        gbl_.cmn = FleAcoCmnNew();
-        gbl_.accounts = PavLstNew(0);
-        global_aco = &gbl_;
-        aco_ = FleAcoNew(kTrue);
-        FleAcoFlgSet(aco_, kAcoFlgSmt, true);
-        SetText(aco_, kAcoTxtAdr, "owner@example.org");
-        PavLstCat(gbl_.accounts, aco_, 0);
+        account_ = std::make_unique<SmtpAccount>();
+        aco_ = account_->aco();
         DlgInfPrmClr();
     }
     void TearDown() override
     {
-        FleAcoFreAll(gbl_.accounts);
-        std::free(gbl_.accounts);
-        FleAcoFreCmn(gbl_.cmn);
-        global_aco = saved_;
+        account_.reset();
         DlgInfPrmClr();
         OtpAsyStlSet(0);
         wl::clear();
     }
-    void UseAuth(const std::string &user, const std::string &password)
-    {
-        FleAcoFlgSet(aco_, kAcoFlgAut, true);
-        SetText(aco_, kAcoTxtAutUsr, user);
-        std::string scrambled = password;
-        TxtScbPas(scrambled.data(), SInt32(scrambled.size()));
-        std::free(aco_->txt[kAcoTxtAutPas]);
-        aco_->txt[kAcoTxtAutPas] = static_cast<char *>(std::malloc(scrambled.size() + 1));
-        std::memcpy(aco_->txt[kAcoTxtAutPas], scrambled.c_str(), scrambled.size() + 1);
-        aco_->aut_pas_len = UInt16(password.size());
-    }
+    void SetText(Aco *, int index, const std::string &text) { account_->SetText(index, text); }
+    void UseAuth(const std::string &user, const std::string &password) { account_->UseAuth(user, password); }
     // Runs the envelope, then (when it succeeds) `data` and the end.
     SInt16 Deliver(unsigned port, const char *from, const std::vector<std::string> &to, const std::string &data)
     {
@@ -94,8 +72,7 @@ protected:
         EXPECT_TRUE(RunNetJob(job));
         return err;
     }
-    AcoGbl gbl_{};
-    AcoGbl *saved_ = nullptr;
+    std::unique_ptr<SmtpAccount> account_;
     Aco *aco_ = nullptr;
 };
 

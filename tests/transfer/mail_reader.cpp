@@ -1,0 +1,97 @@
+#include "tests/transfer/mail_reader.h"
+
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <strings.h>
+
+#include "tests/transfer/pop3_servers.h"
+
+namespace {
+
+std::string Unhex(const std::string &hex)
+{
+    std::string out;
+    for (size_t i = 0; i + 1 < hex.size(); i += 2)
+        out += char(std::stoul(hex.substr(i, 2), nullptr, 16));
+    return out;
+}
+
+std::string ReadAll(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteAll(const std::string &path, const std::string &bytes)
+{
+    std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+}  // namespace
+
+std::string ReadMail::operator[](const std::string &key) const
+{
+    auto it = facts.find(key);
+    return it == facts.end() ? std::string() : it->second;
+}
+
+std::string ReadMail::File(const std::string &key) const { return ReadAll((*this)[key]); }
+
+bool ReadMail::Has(const std::string &name) const
+{
+    for (const auto &h : headers)
+        if (strcasecmp(h.first.c_str(), name.c_str()) == 0)
+            return true;
+    return false;
+}
+
+int ReadMail::Part(const std::string &type, int from) const
+{
+    for (int n = from + 1; facts.count(std::to_string(n) + " type"); n++)
+        if ((*this)[std::to_string(n) + " type"] == type)
+            return n;
+    return -1;
+}
+
+bool MailRead(const std::string &data, const std::string &dir, ReadMail *mail)
+{
+    *mail = ReadMail{};
+    const std::string path = dir + "/message.eml";
+    WriteAll(path, data);
+    std::string output;
+    const int status =
+        TestRun({TestPython3(), std::string(TOVANO_SOURCE_DIR) + "/tests/transfer/mail_check.py", path, dir}, &output);
+    if (status != 0) {
+        mail->facts["error"] = output;
+        return false;
+    }
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);) {
+        const size_t tab = line.find('\t');
+        if (tab == std::string::npos)
+            continue;
+        const std::string key = line.substr(0, tab);
+        const std::string value = Unhex(line.substr(tab + 1));
+        mail->facts[key] = value;
+        if (key.compare(0, 7, "header ") == 0)
+            mail->headers.emplace_back(key.substr(7), value);
+    }
+    return true;
+}
+
+std::string ToolOn(std::vector<std::string> argv, const std::string &bytes, const std::string &dir)
+{
+    const std::string path = dir + "/tool-input";
+    WriteAll(path, bytes);
+    argv.push_back(path);
+    std::string output;
+    return TestRun(argv, &output) == 0 ? output : "<failed>";
+}
+
+std::string Nkf(const std::vector<std::string> &options, const std::string &bytes, const std::string &dir)
+{
+    std::vector<std::string> argv{"nkf"};
+    argv.insert(argv.end(), options.begin(), options.end());
+    return ToolOn(argv, bytes, dir);
+}

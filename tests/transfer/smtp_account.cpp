@@ -1,0 +1,44 @@
+#include "tests/transfer/smtp_account.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "foundation/password_scrambler.h"
+
+SmtpAccount::SmtpAccount()
+{
+    saved_ = global_aco;
+    gbl_.cmn = FleAcoCmnNew();
+    gbl_.accounts = PavLstNew(0);
+    global_aco = &gbl_;
+    aco_ = FleAcoNew(kTrue);
+    FleAcoFlgSet(aco_, kAcoFlgSmt, true);
+    SetText(kAcoTxtAdr, "owner@example.org");
+    PavLstCat(gbl_.accounts, aco_, 0);
+}
+
+SmtpAccount::~SmtpAccount()
+{
+    FleAcoFreAll(gbl_.accounts);
+    std::free(gbl_.accounts);
+    FleAcoFreCmn(gbl_.cmn);
+    global_aco = saved_;
+}
+
+void SmtpAccount::SetText(int index, const std::string &text)
+{
+    std::free(aco_->txt[index]);
+    aco_->txt[index] = strdup(text.c_str());
+}
+
+void SmtpAccount::UseAuth(const std::string &user, const std::string &password)
+{
+    FleAcoFlgSet(aco_, kAcoFlgAut, true);
+    SetText(kAcoTxtAutUsr, user);
+    std::string scrambled = password;
+    TxtScbPas(scrambled.data(), SInt32(scrambled.size()));
+    std::free(aco_->txt[kAcoTxtAutPas]);
+    aco_->txt[kAcoTxtAutPas] = static_cast<char *>(std::malloc(scrambled.size() + 1));
+    std::memcpy(aco_->txt[kAcoTxtAutPas], scrambled.c_str(), scrambled.size() + 1);
+    aco_->aut_pas_len = UInt16(password.size());
+}

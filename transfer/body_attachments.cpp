@@ -1,0 +1,253 @@
+#include "transfer/body_attachments.h"
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "foundation/error_codes.h"
+#include "foundation/file_streams.h"
+#include "foundation/japanese_text.h"
+#include "foundation/latin1_text.h"
+#include "foundation/text_utils.h"
+#include "platform/system/date_time.h"
+#include "shell/progress_window.h"
+#include "store/attachment_aliases.h"
+#include "store/attachment_encoders.h"
+#include "store/picture_types.h"
+#include "store/store_reports.h"
+#include "transfer/jis_pieces.h"
+#include "transfer/send_state.h"
+#include "transfer/tcp_replies.h"
+
+namespace {
+
+// Percent-encoded pieces of an RFC 2231 value are cut at this many
+// characters (the first, which follows the charset, at fewer), so that each
+// continuation fits a short header line.
+constexpr size_t kBodPrmSeg = 60;
+constexpr size_t kBodPrmFst = 40;
+
+SInt16 BodSnd(WindowRef window, const std::string &text)
+{
+    return OtpAsySnd(OtpAsyEptGet(window), text.data(), UInt32(text.size()), false);
+}
+
+std::string BodHex8(OSType code)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%8.8lX", static_cast<unsigned long>(code));
+    return text;
+}
+
+// Whether a byte may stand as itself in an RFC 2231 value (attribute-char).
+bool BodPrmPln(UInt8 c) { return c > 0x20 && c < 0x7F && !std::strchr("*'%()<>@,;:\\\"/[]?=", c); }
+
+// Bytes as an RFC 2231 value writes them.
+std::string BodPrmPct(const std::string &bytes)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    std::string out;
+    for (char ch : bytes) {
+        const UInt8 c = UInt8(ch);
+        if (BodPrmPln(c))
+            out += ch;
+        else
+            out += std::string{'%', hex[c >> 4], hex[c & 15]};
+    }
+    return out;
+}
+size_t BodPrmCst(const std::string &bytes) { return BodPrmPct(bytes).size(); }
+
+SInt16 BodAtaObj(OSType type, Handle data, void *ref);
+
+struct BodAtaWlk {
+    WindowRef window;
+    UInt32 encoding;
+};
+
+}  // namespace
+
+std::string ThrBodPrmNam(const char *key, const unsigned char *name)
+{
+    std::string raw(reinterpret_cast<const char *>(name + 1), name[0]);
+    bool ascii = true;
+    std::string quoted;
+    for (char ch : raw) {
+        const UInt8 c = UInt8(ch);
+        if (c >= 0x80)
+            ascii = false;
+        else if (c >= 0x20 && c != 0x7F && c != '"' && c != '\\')
+            quoted += ch;
+    }
+    if (ascii)
+        return std::string(key) + "=\"" + quoted + "\"";
+
+    std::string bytes;
+    const char *charset = "ISO-8859-1";
+    if (FileNameScript() == smJapanese) {
+        charset = "ISO-2022-JP";
+        bytes.resize(3 * raw.size() + 2);
+        UInt16 kana = 0;
+        UInt32 kanaAt = 0;
+        bytes.resize(size_t(KnjCnvSjsTooJis(raw.data(), bytes.data(), SInt32(raw.size()), &kana, &kanaAt)));
+        TxtRep8bt(bytes.data(), SInt32(bytes.size()));  // half-width katakana, as in headers
+    } else {
+        bytes = raw;
+        LtnMapMacTooLtnPtr(bytes.data(), SInt32(bytes.size()));
+    }
+    // Pieces stand alone (JisCut): some readers decode every piece by itself.
+    std::vector<std::string> pieces;
+    for (const std::string &piece : JisCut(bytes, kBodPrmFst, kBodPrmSeg, BodPrmCst))
+        pieces.push_back(BodPrmPct(piece));
+    const std::string head = std::string(charset) + "''";
+    if (pieces.size() == 1)
+        return std::string(key) + "*=" + head + pieces[0];
+    std::string out;
+    for (size_t i = 0; i < pieces.size(); i++) {
+        if (i)
+            out += " ;\r\n ";
+        out += std::string(key) + "*" + std::to_string(i) + "*=" + (i ? "" : head) + pieces[i];
+    }
+    return out;
+}
+
+void ThrBodB64_get_datafork_type(OSType type, char *media)
+{
+    if (FleIssImg(type, true))
+        std::snprintf(media, 64, "image/jpeg");
+    else if (FleIssImg(type, false))
+        std::snprintf(media, 64, "image/%c%c%c%c", char(type >> 24), char(type >> 16), char(type >> 8), char(type));
+    else
+        std::snprintf(media, 64, "application/octet-stream");
+}
+
+SInt16 ThrBodB64(WindowRef window, const FSSpec *file, Boolean singleOnly)
+{
+    const SndMsg *msg = ThrSndMsg(window);
+    if (!msg)
+        return 0;
+    FInfo info{};
+    OSType type = FOUR_CHAR_CODE("????");
+    OSType creator = FOUR_CHAR_CODE("????");
+    if (FSpGetFInfo(file, &info) == noErr) {
+        type = info.fdType;
+        creator = info.fdCreator;
+    }
+    const std::string mac = " ; x-mac-type=\"" + BodHex8(type) + "\" ; x-mac-creator=\"" + BodHex8(creator) + "\"";
+    const std::string name = ThrBodPrmNam("name", file->name);
+    const std::string filename = ThrBodPrmNam("filename", file->name);
+    char inner[kTxtBndMax + 16];
+    std::snprintf(inner, sizeof inner, "%lX_%s", static_cast<unsigned long>(TickCount()), msg->boundary);
+
+    UInt32 rsrcLength = 0;
+    SInt16 ref = 0;
+    if (!singleOnly && FSpOpenRF(file, fsRdPerm, &ref) == noErr) {
+        long eof = 0;
+        if (GetEOF(ref, &eof) == noErr && eof > 0)
+            rsrcLength = UInt32(eof);
+        FSClose(ref);
+    }
+    const bool appleDouble = rsrcLength > 0;
+    if (appleDouble) {
+        const std::string head = std::string("Content-Type: multipart/appledouble ; boundary=\"") + inner +
+                                 "\" ;\r\n " + name + mac + "\r\nContent-Disposition: attachment ; " + filename +
+                                 "\r\n\r\n\r\n--" + inner + "\r\nContent-Type: application/applefile ;\r\n " + name +
+                                 mac + "\r\nContent-Transfer-Encoding: base64\r\nContent-Disposition: attachment ; " +
+                                 filename + "\r\n\r\n";
+        if (SInt16 err = BodSnd(window, head))
+            return err;
+        if (SInt16 err = FleEncB64Rsc(window, file, rsrcLength))
+            return err;
+    }
+    PavFio *fork = PavFioOpn(file, kPavFioBufferSize, 0, 0, nullptr, nullptr);
+    if (!fork) {
+        // The part would be missing while the message counts as sent.
+        DlgInfSetPrmStr(file->name);
+        return kErrOpenRead;
+    }
+    char media[64];
+    ThrBodB64_get_datafork_type(type, media);
+    const char *disposition = !appleDouble && FleIssImg(type, false) ? "inline" : "attachment";
+    const std::string head = (appleDouble ? std::string("--") + inner + "\r\n" : std::string()) +
+                             "Content-Type: " + media + " ;\r\n " + name + mac +
+                             "\r\nContent-Transfer-Encoding: base64\r\nContent-Disposition: " + disposition + " ; " +
+                             filename + "\r\n\r\n";
+    SInt16 err = BodSnd(window, head);
+    Enc *enc = err ? nullptr : FleEncNew(nullptr, kEncB64Lin, global_b64);
+    if (!err && !enc)
+        err = kErrMemory;
+    if (!err)
+        err = FleEncB64Frk(window, fork, enc);
+    FleEncFre(enc);
+    PavFioCls(fork);
+    if (!err && appleDouble)
+        err = BodSnd(window, std::string("--") + inner + "--\r\n");
+    return err;
+}
+
+SInt16 ThrBodBhx(WindowRef window, FSSpec *file)
+{
+    Enc *enc = FleEncNew(file, kEncBhxLin, global_bhx);
+    if (!enc)
+        return kErrMemory;
+    SInt16 err = FleEncBhxHed(window, enc);
+    if (!err)
+        err = FleEncBhxFrk(window, enc, 0);
+    if (!err)
+        err = FleEncBhxFrk(window, enc, 1);
+    if (!err)
+        err = FleEncBhxTal(window, enc);
+    FleEncFre(enc);
+    return err;
+}
+
+namespace {
+
+SInt16 BodAtaObj(OSType type, Handle data, void *ref)
+{
+    if (type != kWegObjHfs)
+        return 0;
+    const auto *walk = static_cast<const BodAtaWlk *>(ref);
+    FleHfs record{};
+    FSSpec file{};
+    SInt16 err = FleHfsGet(data, &record) ? FleAliRso(&file, &record.fileSpec) : kErrRead;
+    if (err) {
+        DlgInfNew(kDlgInfKndCau, err, record.fileSpec.name);
+        return err;
+    }
+    WinPgsTxtSetIdx(walk->window, 50, file.name);
+    if ((err = ThrBodBnd(walk->window, false)) != 0)
+        return err;
+    switch (walk->encoding) {
+    case kBodEncBhx: return ThrBodBhx(walk->window, &file);
+    case kBodEncB64: return ThrBodB64(walk->window, &file, true);
+    default: return ThrBodB64(walk->window, &file, false);
+    }
+}
+
+}  // namespace
+
+Boolean ThrCmdSndHasAta(const WegEmt *body, const WegEmt *footer)
+{
+    auto any = [](OSType type, Handle, void *) -> SInt16 { return type == kWegObjHfs ? 1 : 0; };
+    return FleWegObjWlk(body, any, nullptr) || FleWegObjWlk(footer, any, nullptr);
+}
+
+SInt16 ThrCmdSndSmtBodObj_weg(WindowRef window, const WegEmt *element, UInt32 encoding)
+{
+    BodAtaWlk walk{window, encoding};
+    return FleWegObjWlk(element, BodAtaObj, &walk);
+}
+
+SInt16 ThrCmdSndSmtBodObj(WindowRef window, const WegEmt *body, const WegEmt *footer)
+{
+    const SndMsg *msg = ThrSndMsg(window);
+    if (!msg || !msg->multipart)
+        return 0;
+    UInt32 encoding = body ? FleWegOptEncGet(body) : kBodEncApd;
+    if (encoding > kBodEncB64)
+        encoding = kBodEncApd;
+    if (SInt16 err = ThrCmdSndSmtBodObj_weg(window, body, encoding))
+        return err;
+    return ThrCmdSndSmtBodObj_weg(window, footer, encoding);
+}

@@ -1,0 +1,50 @@
+// The attached files of an outgoing message, each a part of its
+// multipart/mixed body: AppleDouble (a multipart/appledouble of the
+// application/applefile header and the data fork), a single base64 part of
+// the data fork, or BinHex 4.0, through the store's streaming encoders.
+//
+// File names go into the name and filename parameters: printable ASCII
+// quoted, without '"' and '\'; any other name as an RFC 2231 parameter
+// (ISO-2022-JP for Japanese names, ISO-8859-1 for others), split into
+// continuations that keep the header lines short.
+#pragma once
+
+#include <string>
+
+#include "platform/files/files.h"
+#include "platform/windows/windows.h"
+#include "store/composed_documents.h"
+
+// Attachment encodings (the body's option; other values count as
+// kBodEncApd).
+constexpr UInt32 kBodEncApd = 0;  // AppleDouble when there is a resource fork
+constexpr UInt32 kBodEncBhx = 1;  // BinHex 4.0
+constexpr UInt32 kBodEncB64 = 2;  // base64 of the data fork only
+
+// The parameter `key` of a file name (length-prefixed, in the file names'
+// script) as it stands in a part header, e.g. `name="a.txt"` or
+// `name*=ISO-2022-JP''%1B%24B...`.
+std::string ThrBodPrmNam(const char *key, const unsigned char *name);
+
+// The media type of a data fork by its file type: "image/jpeg" for the JPEG
+// types, "image/" and the four characters for the other picture types,
+// "application/octet-stream" for the rest.  `media` holds 64 bytes.
+void ThrBodB64_get_datafork_type(OSType type, char *media);
+
+// One file as a base64 part, or (unless singleOnly) as AppleDouble when it
+// has a resource fork.  0, 5 when a fork cannot be opened (the file's name
+// as the alert parameter), 7, 48 or the network's code.
+SInt16 ThrBodB64(WindowRef window, const FSSpec *file, Boolean singleOnly);
+// One file as a BinHex part.  0, 5, 7, 48 or the network's code.
+SInt16 ThrBodBhx(WindowRef window, FSSpec *file);
+
+// Whether the body or the footer holds an attached file (an empty one
+// counts): such a message is multipart.
+Boolean ThrCmdSndHasAta(const WegEmt *body, const WegEmt *footer);
+// The parts of the element's attached files, in text order, each after a
+// boundary line.  An alias that leads nowhere is shown with the alias file's
+// name and ends the message with its code.
+SInt16 ThrCmdSndSmtBodObj_weg(WindowRef window, const WegEmt *element, UInt32 encoding);
+// The parts of the body's and then the footer's attached files, with the
+// body's encoding; nothing unless the message is multipart.
+SInt16 ThrCmdSndSmtBodObj(WindowRef window, const WegEmt *body, const WegEmt *footer);

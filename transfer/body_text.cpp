@@ -1,0 +1,180 @@
+#include "transfer/body_text.h"
+
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "foundation/error_codes.h"
+#include "foundation/japanese_text.h"
+#include "foundation/latin1_text.h"
+#include "foundation/mime_codecs.h"
+#include "foundation/text_utils.h"
+#include "platform/memory/memory.h"
+#include "store/preferences.h"
+#include "transfer/generated_headers.h"
+#include "transfer/jis_pieces.h"
+#include "transfer/outgoing_headers.h"
+#include "transfer/send_state.h"
+#include "transfer/tcp_replies.h"
+
+namespace {
+
+constexpr char kObjectMark = 0x01;
+
+// Tabs become blanks up to the next multiple of the width; the column counts
+// the bytes written so far.  A TAB that is the trail byte of a two-byte
+// character is no tab.
+std::string BodTxtTab(std::string_view line, UInt8 width, Boolean twoByte)
+{
+    std::string out;
+    out.reserve(line.size());
+    const SInt32 n = SInt32(line.size());
+    for (SInt32 i = 0; i < n;) {
+        const SInt32 len = TxtChrLen(line.data(), i, n, twoByte);
+        if (len == 1 && line[size_t(i)] == '\t')
+            out.append(width - out.size() % width, ' ');
+        else
+            out.append(line.data() + i, size_t(len));
+        i += len;
+    }
+    return out;
+}
+
+// Breaks a converted line into pieces of at most `limit` octets joined by
+// CR LF (JisCut keeps characters whole and ISO-2022-JP pieces in ASCII at
+// their ends).
+std::string BodTxtBrk(const std::string &line, size_t limit)
+{
+    std::string out;
+    for (const std::string &piece : JisCut(line, limit, limit, JisCstLen))
+        out += (out.empty() ? "" : "\r\n") + piece;
+    return out;
+}
+
+// One more "." before a "." that begins the line or follows a CR LF inside
+// it (a soft break of quoted-printable, or a break of a long line).
+void BodTxtPrd(const std::string &line, std::string *out)
+{
+    if (!line.empty() && line[0] == '.')
+        *out += '.';
+    for (size_t i = 0; i < line.size(); i++) {
+        *out += line[i];
+        if (line[i] == '\n' && i > 0 && line[i - 1] == '\r' && i + 1 < line.size() && line[i + 1] == '.')
+            *out += '.';
+    }
+}
+
+// One line of Mac text (no line end) in its wire form, without CR LF.
+std::string BodTxtLin(std::string_view text, const BodTxtFmt *format)
+{
+    std::string line(text);
+    if (format->expandTabs && format->tabWidth)
+        line = BodTxtTab(line, format->tabWidth, TxtScpTwoByte());
+    const SInt32 n = SInt32(line.size());
+    std::string wire;
+    if (format->charset == kSndChrJpn) {
+        wire.resize(size_t(3 * n + 2));
+        UInt16 kana = 0;
+        UInt32 kanaAt = 0;
+        wire.resize(size_t(KnjCnvSjsTooJis(line.data(), wire.data(), n, &kana, &kanaAt)));
+        TxtRep8bt(wire.data(), SInt32(wire.size()));
+    } else if (format->eightBit) {
+        LtnMapMacTooLtnPtr(line.data(), n);
+        wire.resize(size_t(3 * n + 3 * (3 * n / 70 + 2)));
+        wire.resize(size_t(QupEnc(line.data(), wire.data(), n)));
+        return wire;  // soft breaks keep its lines short
+    } else {
+        wire = std::move(line);
+    }
+    // One octet is left for a doubled dot.
+    return BodTxtBrk(wire, size_t(kBodLinMax - 1));
+}
+
+}  // namespace
+
+SInt16 ThrBodTxtWir(const char *text, SInt32 length, const BodTxtFmt *format, Handle *wire)
+{
+    *wire = nullptr;
+    std::string clean;
+    clean.reserve(size_t(length > 0 ? length : 0));
+    for (SInt32 i = 0; i < length; i++)
+        if (text[i] != kObjectMark)
+            clean += text[i];
+    std::string out;
+    out.reserve(clean.size() + clean.size() / 8 + 16);
+    size_t start = 0;
+    for (;;) {
+        size_t end = clean.find_first_of("\r\n", start);
+        const size_t stop = end == std::string::npos ? clean.size() : end;
+        BodTxtPrd(BodTxtLin(std::string_view(clean).substr(start, stop - start), format), &out);
+        out += "\r\n";
+        if (end == std::string::npos)
+            break;
+        if (clean[end] == '\r' && end + 1 < clean.size() && clean[end + 1] == '\n')
+            end++;
+        start = end + 1;
+    }
+    if (PtrToHand(out.data(), wire, long(out.size())) != noErr) {
+        *wire = nullptr;
+        return kErrMemory;
+    }
+    return 0;
+}
+
+SInt16 ThrBodTxt(WindowRef window, const char *text, SInt32 length)
+{
+    const SndMsg *msg = ThrSndMsg(window);
+    if (!msg)
+        return 0;
+    BodTxtFmt format{msg->charset, msg->eightBit, 0, 0};
+    if (global_prf) {
+        format.expandTabs = global_prf->snd_body;
+        format.tabWidth = global_prf->tab_width;
+    }
+    Handle wire = nullptr;
+    if (SInt16 err = ThrBodTxtWir(text, length, &format, &wire))
+        return err;
+    SInt16 err = OtpAsyTxtPutHdl(OtpAsyEptGet(window), wire);
+    DisposeHandle(wire);
+    return err;
+}
+
+SInt16 ThrBodTxtHed(WindowRef window)
+{
+    const SndMsg *msg = ThrSndMsg(window);
+    if (!msg)
+        return 0;
+    if (SInt16 err = ThrBodBnd(window, false))
+        return err;
+    const bool qp = msg->charset != kSndChrJpn && msg->eightBit;
+    const std::string head = std::string("Content-Type:text/plain; charset=\"") +
+                             ThrCmdSndChrNam(msg->charset, msg->eightBit) +
+                             "\"\r\nContent-Transfer-Encoding: " + (qp ? "quoted-printable" : "7bit") + "\r\n\r\n";
+    return OtpAsySnd(OtpAsyEptGet(window), head.data(), UInt32(head.size()), false);
+}
+
+SInt16 ThrCmdSndSmtBodTxt(WindowRef window, const WegEmt *body, const WegEmt *footer)
+{
+    const SndMsg *msg = ThrSndMsg(window);
+    if (!msg)
+        return 0;
+    if (msg->multipart)
+        if (SInt16 err = ThrBodTxtHed(window))
+            return err;
+    for (const WegEmt *e : {body, footer}) {
+        Handle h = e ? FleWegGetSchTxt(e) : nullptr;
+        if (!h || !*h)
+            continue;
+        const SInt32 n = SInt32(GetHandleSize(h));
+        bool empty = true;
+        for (SInt32 i = 0; i < n && empty; i++)
+            empty = (*h)[i] == kObjectMark;
+        if (empty)
+            continue;
+        // The text is copied first: sending yields, and the handle may move.
+        std::string text(*h, size_t(n));
+        if (SInt16 err = ThrBodTxt(window, text.data(), SInt32(text.size())))
+            return err;
+    }
+    return 0;
+}

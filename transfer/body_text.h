@@ -1,0 +1,42 @@
+// The text of an outgoing message: the body and then the footer, line by
+// line in the wire form of the message's character set (US-ASCII as it is,
+// ISO-8859-1 quoted-printable, or ISO-2022-JP), tabs expanded when the
+// preferences ask for it, leading dots doubled, every line ended by CR LF.
+// Embedded-object markers never go out, and no line sent is longer than
+// kBodLinMax octets.
+#pragma once
+
+#include "platform/windows/windows.h"
+#include "store/composed_documents.h"
+
+// Longest line sent, without its CR LF (RFC 5321).
+constexpr SInt32 kBodLinMax = 998;
+
+// How a text goes on the wire.
+struct BodTxtFmt {
+    SInt16 charset;    // kSndChrLtn or kSndChrJpn
+    Boolean eightBit;  // Latin: quoted-printable ISO-8859-1
+    UInt8 expandTabs;  // 0: tabs stay
+    UInt8 tabWidth;    // 0 expands nothing
+};
+
+// The wire form of text[0, length): each piece between line ends (CR, LF or
+// CR LF) is one line ending in CR LF, so a text that ends with a line end
+// ends with one empty line more.  0x01 markers are dropped first.  A line
+// too long for kBodLinMax octets is broken between characters (ISO-2022-JP
+// back to ASCII before the break and on again after it).  0 or 48 (*wire
+// NULL).
+SInt16 ThrBodTxtWir(const char *text, SInt32 length, const BodTxtFmt *format, Handle *wire);
+
+// Sends the wire form of the text over the job's connection, with progress.
+// 0, 48 or the network's code.
+SInt16 ThrBodTxt(WindowRef window, const char *text, SInt32 length);
+
+// Sends the boundary line and the header of the text part (its content type
+// and transfer encoding), then the empty line.  0 or the network's code.
+SInt16 ThrBodTxtHed(WindowRef window);
+
+// The text part of the message: its header when the message is multipart,
+// then the body's and the footer's texts (either element may be NULL).
+// 0, 48 or the network's code.
+SInt16 ThrCmdSndSmtBodTxt(WindowRef window, const WegEmt *body, const WegEmt *footer);

@@ -1,0 +1,163 @@
+#include "transfer/header_words.h"
+
+#include <algorithm>
+
+#include "foundation/latin1_text.h"
+#include "store/attachment_encoders.h"
+#include "transfer/jis_pieces.h"
+
+namespace {
+
+constexpr char kLtnOpener[] = "=?ISO-8859-1?Q?";
+constexpr char kJisOpener[] = "=?ISO-2022-JP?B?";
+constexpr char kCloser[] = "?=";
+constexpr size_t kHedLinLen = 76;  // a header line holding encoded words
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// Letters, digits and "!*+-/" stand as themselves anywhere a word may stand.
+bool IsQPlain(UInt8 c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '!' || c == '*' ||
+           c == '+' || c == '-' || c == '/';
+}
+
+// Characters of a word's payload that fit on the current line after what
+// `out` holds (the field's name counted as 10).  When fewer than `need`
+// remain and a blank precedes the run, a fold goes before that blank and
+// the run starts a continuation line.  0 when nothing fits.
+size_t HedRoom(std::string *out, size_t overhead, size_t need)
+{
+    const size_t cr = out->rfind('\r');
+    size_t column = cr == std::string::npos ? out->size() + 10 : out->size() - cr;
+    if (column + overhead + need > kHedLinLen && !out->empty() && IsBlank(out->back())) {
+        out->insert(out->size() - 1, 1, '\r');
+        column = 1;
+    }
+    return column + overhead < kHedLinLen ? kHedLinLen - column - overhead : 0;
+}
+
+// A run (Mac Roman) as Q words separated by folds.
+void HedWrdLtn(std::string text, std::string *out)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    LtnMapMacTooLtnPtr(text.data(), SInt32(text.size()));
+    const size_t overhead = (sizeof kLtnOpener - 1) + (sizeof kCloser - 1);
+    const size_t full = kHedWrdMax - overhead;
+    size_t room = std::min(full, HedRoom(out, overhead, 12));
+    if (room < 3)
+        room = full;
+    std::string word;
+    bool folded = false;
+    auto flush = [&] {
+        if (word.empty())
+            return;
+        if (folded)
+            *out += '\r';  // a fold between two words of the run
+        folded = true;
+        *out += kLtnOpener + word + kCloser;
+        word.clear();
+        room = full;
+    };
+    for (char ch : text) {
+        const UInt8 c = UInt8(ch);
+        std::string one = c == ' '      ? "_"
+                          : IsQPlain(c) ? std::string(1, ch)
+                                        : std::string{'=', hex[c >> 4], hex[c & 15]};
+        if (word.size() + one.size() > room) {
+            // Split after the word's last blank when it has one: readers
+            // that treat each encoded word of a name as a word of its own
+            // then still see whole words.
+            const size_t blank = word.rfind('_');
+            std::string carry = blank != std::string::npos ? word.substr(blank + 1) : std::string();
+            word.resize(word.size() - carry.size());
+            flush();
+            word = carry;
+        }
+        word += one;
+    }
+    flush();
+}
+
+// A run (ISO-2022-JP) as B words separated by folds, each word's bytes
+// ending in ASCII.
+void HedWrdJis(std::string text, std::string *out)
+{
+    const size_t overhead = (sizeof kJisOpener - 1) + (sizeof kCloser - 1);
+    const size_t full = (kHedWrdMax - overhead) / 4 * 3;
+    size_t first = std::min(full, HedRoom(out, overhead, 16) / 4 * 3);
+    if (first < 9)  // no room even for one character with its escapes
+        first = full;
+    bool folded = false;
+    for (const std::string &piece : JisCut(text, first, full, JisCstLen)) {
+        char encoded[4 * ((kHedWrdMax + 2) / 3) + 1];
+        if (folded)
+            *out += '\r';
+        folded = true;
+        *out += kJisOpener + std::string(FleEncB64Str(piece.data(), SInt16(piece.size()), encoded)) + kCloser;
+    }
+}
+
+bool IsHigh(char c) { return UInt8(c) >= 0x80; }
+bool IsEsc(char c) { return c == '\x1B'; }
+
+// One line: plain words as they are; runs of words holding a byte that
+// `special` picks (and the blanks between those words) through `encode`.
+void HedLin(const std::string &line, bool (*special)(char), void (*encode)(std::string, std::string *),
+            std::string *out)
+{
+    auto wordEnd = [&line](size_t at, bool *has, bool (*pick)(char)) {
+        *has = false;
+        for (; at < line.size() && !IsBlank(line[at]); at++)
+            *has = *has || pick(line[at]);
+        return at;
+    };
+    size_t i = 0;
+    while (i < line.size()) {
+        if (IsBlank(line[i])) {
+            *out += line[i++];
+            continue;
+        }
+        bool has = false;
+        size_t runEnd = wordEnd(i, &has, special);
+        if (!has) {
+            out->append(line, i, runEnd - i);
+            i = runEnd;
+            continue;
+        }
+        // Take the following words while they need encoding too.
+        for (;;) {
+            size_t next = runEnd;
+            while (next < line.size() && IsBlank(line[next]))
+                next++;
+            bool more = false;
+            const size_t end = wordEnd(next, &more, special);
+            if (!more || next == end)
+                break;
+            runEnd = end;
+        }
+        encode(line.substr(i, runEnd - i), out);
+        i = runEnd;
+    }
+}
+
+std::string HedVal(const std::string &value, bool (*special)(char), void (*encode)(std::string, std::string *))
+{
+    std::string out;
+    size_t start = 0;
+    for (;;) {
+        const size_t cr = value.find('\r', start);
+        HedLin(value.substr(start, cr == std::string::npos ? std::string::npos : cr - start), special, encode, &out);
+        if (cr == std::string::npos)
+            break;
+        out += '\r';
+        start = cr + 1;
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string ThrCmdSndMimLtn(const std::string &value) { return HedVal(value, IsHigh, HedWrdLtn); }
+
+std::string ThrCmdSndMimJis(const std::string &value) { return HedVal(value, IsEsc, HedWrdJis); }

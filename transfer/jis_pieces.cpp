@@ -1,0 +1,43 @@
+#include "transfer/jis_pieces.h"
+
+namespace {
+
+const std::string kEnter = "\x1B$B";
+const std::string kLeave = "\x1B(B";
+
+}  // namespace
+
+std::vector<std::string> JisCut(const std::string &jis, size_t first, size_t limit, JisCst cost)
+{
+    if (cost(jis) <= first)
+        return {jis};
+    std::vector<std::string> pieces(1);
+    size_t used = 0;
+    bool kanji = false;
+    for (size_t i = 0; i < jis.size();) {
+        size_t len = 1;
+        bool next = kanji;
+        if (jis[i] == '\x1B' && i + 3 <= jis.size() &&
+            (jis.compare(i, 3, kEnter) == 0 || jis.compare(i, 3, kLeave) == 0)) {
+            len = 3;
+            next = jis.compare(i, 3, kEnter) == 0;
+        } else if (kanji && i + 2 <= jis.size()) {
+            len = 2;
+        }
+        const std::string unit = jis.substr(i, len);
+        const size_t unitCost = cost(unit);
+        // Inside a run keep room for the escape that leaves it.
+        const size_t room = (pieces.size() == 1 ? first : limit) - (next ? cost(kLeave) : 0);
+        if (!pieces.back().empty() && used + unitCost > room) {
+            if (kanji)
+                pieces.back() += kLeave;
+            pieces.push_back(kanji ? kEnter : std::string());
+            used = kanji ? cost(kEnter) : 0;
+        }
+        pieces.back() += unit;
+        used += unitCost;
+        kanji = next;
+        i += len;
+    }
+    return pieces;
+}
