@@ -7,7 +7,6 @@
 // message parts, AppleDouble, uuencode), are shown without a fault but not
 // compared.
 #include <gtest/gtest.h>
-#include <dirent.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -35,21 +34,6 @@ std::string Slurp(const std::string &path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-std::vector<std::string> FilesOf(const std::string &dir, const std::string &prefix, const std::string &suffix)
-{
-    std::vector<std::string> out;
-    if (DIR *d = opendir(dir.c_str())) {
-        while (dirent *e = readdir(d)) {
-            const std::string n = e->d_name;
-            if (n.size() > prefix.size() + suffix.size() && n.compare(0, prefix.size(), prefix) == 0 &&
-                n.compare(n.size() - suffix.size(), suffix.size(), suffix) == 0)
-                out.push_back(dir + "/" + n);
-        }
-        closedir(d);
-    }
-    std::sort(out.begin(), out.end());
-    return out;
-}
 
 std::vector<std::string> Corpus()
 {

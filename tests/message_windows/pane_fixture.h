@@ -15,6 +15,7 @@
 #include "store/preferences.h"
 #include "tests/shell/desktop_stand_in.h"
 #include "tests/shell/shell_fixture.h"
+#include "tests/store/reference_tool.h"
 
 namespace pane_test {
 
@@ -76,10 +77,6 @@ private:
     SInt16 savedTextCharset_ = 0;
 };
 
-// Output of a program run with the arguments (no shell), its standard input
-// fed from `input`; false when it could not run or failed.
-bool RunProgram(const std::vector<std::string> &argv, const std::string &input, std::string *out);
-std::string FromHex(const std::string &hex);
 std::vector<std::string> SplitLines(const std::string &text);
 
 }  // namespace pane_test

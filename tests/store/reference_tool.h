@@ -14,6 +14,13 @@ bool RunMailReference(const std::vector<std::string> &args, const std::string &i
 bool RunReferenceScript(const std::string &script, const std::vector<std::string> &args, const std::string &input,
                         std::string *out);
 
+// Output of a program run with the arguments (no shell), its standard input
+// fed from `input`; false when it could not run or failed.
+bool RunProgram(const std::vector<std::string> &argv, const std::string &input, std::string *out);
+// The files in `dir` whose names start with `prefix` and end with `suffix`,
+// sorted.
+std::vector<std::string> FilesOf(const std::string &dir, const std::string &prefix, const std::string &suffix);
+
 // The files of Python's email test messages and of the malformed and sample
 // messages of the Go MIME library's test data; empty when not installed.
 std::vector<std::string> MailCorpus();
