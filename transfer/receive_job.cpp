@@ -10,6 +10,7 @@
 #include "shell/dialog_stand_ins.h"
 #include "shell/information_dialogs.h"
 #include "shell/job_stand_ins.h"
+#include "shell/password_dialog.h"
 #include "shell/progress_window.h"
 #include "shell/window_globals.h"
 #include "store/filters.h"
@@ -23,8 +24,6 @@
 namespace {
 
 constexpr UInt32 kRcvWaitTicks = 60;  // the pause before a check at start-up
-
-ThrCmdAsyRcvPasFnc rcv_pas_ask = nullptr;
 
 // A C string as a length-prefixed one (cut at 255 bytes).
 void RcvPstr_core(Str255 out, const char *text)
@@ -48,8 +47,6 @@ void RcvTtl_core(WindowRef window, bool remote, const char *name)
 }
 
 }  // namespace
-
-void ThrCmdAsyRcvPasSet(ThrCmdAsyRcvPasFnc ask) { rcv_pas_ask = ask; }
 
 void ThrCmdAsyRcvNew(SInt16 mode, Aco *account, UInt8 background, UInt8 waitFirst)
 {
@@ -91,11 +88,10 @@ SInt16 ThrCmdAsyRcvAcc(WindowRef window)
     } else if (aco->pas_typed[0]) {
         std::snprintf(password, sizeof password, "%s", aco->pas_typed);
     } else {
-        SInt16 asked = rcv_pas_ask ? rcv_pas_ask(aco, password, sizeof password) : kErrCancelled;
-        password[kAcoPasCap] = 0;
-        if (asked) {
+        static_assert(sizeof password == 256, "the dialog fills 256 bytes");
+        if (!DlgPas(password, aco)) {
             std::memset(password, 0, sizeof password);
-            return asked;
+            return kErrCancelled;
         }
         typed = true;
     }

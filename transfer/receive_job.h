@@ -8,8 +8,6 @@
 // (47) is not.  The walk over the accounts stops at the first failure.
 #pragma once
 
-#include <cstddef>
-
 #include "platform/windows/windows.h"
 #include "store/accounts.h"
 
@@ -33,17 +31,11 @@ SInt16 ThrCmdAsyRcvInt(WindowRef window);
 // records the time of a successful login for POP before SMTP.
 SInt16 ThrCmdAsyRcvAth(WindowRef window);
 // One login try: the stored password, else the one typed earlier in this
-// run, else the one the user types now; APOP when the account asks for it,
+// run, else the one the user types now in the password dialog (63 when it
+// is cancelled); APOP when the account asks for it,
 // else USER and PASS.  A password that worked is kept for the run (never
 // saved); one that was refused is forgotten.
 SInt16 ThrCmdAsyRcvAcc(WindowRef window);
 // Ends the job: the new-mail notice when `notice` is set, the save of every
 // changed list, and the window closed.
 void ThrCmdAsyRcvFin(WindowRef window, Boolean notice);
-
-// How the job asks for a password that is not stored (on the job's thread):
-// 0 with the password in `password` (`size` bytes, NUL-terminated), or 63
-// when the user cancels.  None installed answers 63: the account cannot be
-// checked until a password is stored or a question is installed.
-using ThrCmdAsyRcvPasFnc = SInt16 (*)(const Aco *aco, char *password, std::size_t size);
-void ThrCmdAsyRcvPasSet(ThrCmdAsyRcvPasFnc ask);

@@ -11,6 +11,7 @@
 #include "platform/system/bits.h"
 #include "shell/dialog_stand_ins.h"
 #include "shell/job_stand_ins.h"
+#include "shell/modal_dialogs.h"
 #include "shell/information_dialogs.h"
 #include "shell/progress_window.h"
 #include "store/general_state.h"
@@ -92,15 +93,14 @@ void ReceiveJobTest::SetUp()
     global_aco = &gbl_;
     ThrJobSavSet(SaveAll);
     ThrJobMsgParHokSet();
-    ThrCmdAsyRcvPasSet(nullptr);
     ThrCmdAsyRcvIns();
     reports_ = DlgInfRptGet()->count;
 }
 
 void ReceiveJobTest::TearDown()
 {
+    DlgShnSet(nullptr);
     wl::clear();
-    ThrCmdAsyRcvPasSet(nullptr);
     ThrJobSavSet(nullptr);
     FleAcoFreAll(gbl_.accounts);
     std::free(gbl_.accounts);

@@ -15,8 +15,13 @@
 
 #include "foundation/error_codes.h"
 #include "foundation/japanese_text.h"
+#include "platform/host/key_codes.h"
 #include "shell/information_dialogs.h"
+#include "shell/modal_dialogs.h"
+#include "shell/password_dialog.h"
 #include "store/mailboxes.h"
+#include "tests/platform/events/host_script.h"
+#include "tests/shell/dialog_script.h"
 #include "tests/transfer/net_job.h"
 #include "tests/transfer/pop3_servers.h"
 #include "tests/transfer/receive_fixture.h"
@@ -238,16 +243,17 @@ TEST_F(ReceiveJob, PasswordsRefusedTypedAndRemembered)
         FleAcoFlgSet(aco, kAcoFlgAll, false);
     }
     // Without a stored password the question is asked, and asked once in the run.
-    static int asked;
-    static bool cancel;
-    asked = 0;
-    cancel = true;
-    ThrCmdAsyRcvPasSet([](const Aco *, char *password, std::size_t size) -> SInt16 {
+    int asked = 0;
+    bool cancel = true;
+    DlgShnSet([&](DialogRef, SInt16 id) {
+        EXPECT_EQ(id, kDlgPasDlg);
         asked++;
-        if (cancel)
-            return kErrCancelled;
-        std::snprintf(password, size, "right one");
-        return 0;
+        if (cancel) {
+            host_script::key(kVK_Escape, 0x1B);
+            return;
+        }
+        dialog_script::type("right one");
+        host_script::key(kVK_Return, 0x0D);
     });
     Aco *aco = Account("typed", server(), user, "", false, true);
     FleAcoFlgSet(aco, kAcoFlgSavPas, false);
