@@ -10,7 +10,7 @@
 
 namespace {
 
-struct WinRmtRfc {
+struct WinRmtStd {
     WinRfc rfc;
     PavLst *rows;
     WinRmtAns *answer;
@@ -18,15 +18,15 @@ struct WinRmtRfc {
 
 constexpr SInt16 kRmtRowHgt = 14;
 
-WinRmtRfc *WinRmtGet_core(WindowRef window)
+WinRmtStd *WinRmtGet_core(WindowRef window)
 {
-    return WinGetKnd(window) == kWinKndRmt ? static_cast<WinRmtRfc *>(GetWRefCon(window)) : nullptr;
+    return WinGetKnd(window) == kWinKndRmt ? static_cast<WinRmtStd *>(GetWRefCon(window)) : nullptr;
 }
 
 // One text line of a row: the sender and the subject, then the first lines.
 void WinRmtUpd_core(WindowRef window)
 {
-    WinRmtRfc *rfc = WinRmtGet_core(window);
+    WinRmtStd *rfc = WinRmtGet_core(window);
     SetPortWindowPort(window);
     Rect r;
     GetWindowPortBounds(window, &r);
@@ -61,7 +61,7 @@ WindowRef WinRmtOpn(PavLst *rows, const char *suffix, WinRmtAns *answer)
 {
     answer->open = 0;
     answer->accepted = 0;
-    auto *rfc = static_cast<WinRmtRfc *>(WinRfcNew(kWinKndRmt, sizeof(WinRmtRfc), 0));
+    auto *rfc = static_cast<WinRmtStd *>(WinRfcNew(kWinKndRmt, sizeof(WinRmtStd), 0));
     if (!rfc)
         return nullptr;
     rfc->rfc.update = WinRmtUpd_core;
@@ -92,7 +92,7 @@ void WinRmtCls(WindowRef window) { WinRmtEnd(window, false); }
 
 void WinRmtChs(WindowRef window, UInt32 row, Boolean receive, Boolean remove)
 {
-    WinRmtRfc *rfc = WinRmtGet_core(window);
+    WinRmtStd *rfc = WinRmtGet_core(window);
     if (!rfc || !rfc->rows)
         return;
     PavLstEmt *e = rfc->rows->head;
@@ -108,7 +108,7 @@ void WinRmtChs(WindowRef window, UInt32 row, Boolean receive, Boolean remove)
 
 void WinRmtEnd(WindowRef window, Boolean ok)
 {
-    WinRmtRfc *rfc = WinRmtGet_core(window);
+    WinRmtStd *rfc = WinRmtGet_core(window);
     if (!rfc)
         return;
     if (rfc->answer) {
@@ -122,6 +122,6 @@ void WinRmtEnd(WindowRef window, Boolean ok)
 
 PavLst *WinRmtRows(WindowRef window)
 {
-    WinRmtRfc *rfc = WinRmtGet_core(window);
+    WinRmtStd *rfc = WinRmtGet_core(window);
     return rfc ? rfc->rows : nullptr;
 }
