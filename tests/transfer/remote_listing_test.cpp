@@ -14,6 +14,7 @@
 #include "platform/services/services.h"
 #include "shell/event_dispatch.h"
 #include "shell/information_dialogs.h"
+#include "shell/job_stand_ins.h"
 #include "shell/window_globals.h"
 #include "shell/window_stand_ins.h"
 #include "store/mailboxes.h"
@@ -262,4 +263,43 @@ TEST_F(NewMailNotice, SoundWindowNotificationAndNoMailNote)
         EXPECT_FALSE(NtcNteIss());
         window_loop::clear();
     }
+}
+
+TEST_F(RemoteListing, TwoListingsOpenAtOnceEachActOnlyOnItsOwnAnswer)
+{
+    PrivateDovecot &dovecot = PrivateDovecot::Get();
+    const std::string accepted = dovecot.NewUser("accepted", "pw"), refused = dovecot.NewUser("refused", "pw");
+    ASSERT_TRUE(dovecot.Deliver(accepted, {"Subject: from the accepted\nMessage-ID: <a@x>\n\na\n"}));
+    ASSERT_TRUE(dovecot.Deliver(refused, {"Subject: from the refused\nMessage-ID: <r@x>\n\nr\n"}));
+    Aco *a = Account("accepted", LocalServer(dovecot.port()), accepted, "pw", false, true);
+    Aco *r = Account("refused", LocalServer(dovecot.port()), refused, "pw", false, true);
+    CmdAsyRcv(2, a, 0, 0);
+    bool answered = false;
+    // Both windows are open before either is answered: the refused one is
+    // cancelled first, then the accepted one takes OK.
+    ASSERT_TRUE(Check(2, r, [&] {
+        std::vector<WindowRef> open;
+        for (WindowRef w = FrontWindow(); w; w = GetNextWindow(w))
+            if (WinGetKnd(w) == kWinKndRmt)
+                open.push_back(w);
+        if (answered || open.size() < 2)
+            return;
+        answered = true;
+        for (WindowRef w : open)
+            WinRmtChs(w, 0, true, true);
+        WindowRef accept = nullptr, cancel = nullptr;
+        for (WindowRef w : open) {
+            Str255 title;
+            GetWTitle(w, title);
+            (std::string(reinterpret_cast<char *>(title + 1), title[0]) == "accepted" ? accept : cancel) = w;
+        }
+        WinRmtEnd(cancel, false);
+        WinRmtEnd(accept, true);
+    }));
+    EXPECT_TRUE(answered);
+    std::vector<std::string> inbox = Stored(kMbxIdnInbox);
+    ASSERT_EQ(inbox.size(), 1u);
+    EXPECT_NE(inbox[0].find("from the accepted"), std::string::npos);
+    EXPECT_TRUE(ServerSubjects(dovecot.port(), accepted, "pw").empty()) << "chosen to delete";
+    EXPECT_EQ(ServerSubjects(dovecot.port(), refused, "pw"), std::vector<std::string>{"from the refused"});
 }
