@@ -5,11 +5,14 @@
 
 #include "foundation/error_codes.h"
 #include "foundation/file_streams.h"
+#include "platform/files/files.h"
 #include "platform/memory/memory.h"
 #include "platform/system/system.h"
 #include "shell/progress_window.h"
 #include "store/header_conversion.h"
 #include "store/incorporation.h"
+#include "store/message_files.h"
+#include "store/tables_of_contents.h"
 #include "transfer/jobs.h"
 #include "transfer/new_mail_notice.h"
 #include "transfer/pop3.h"
@@ -34,6 +37,27 @@ constexpr RcvHedFld kRcvHedFld[] = {
     {"X-ML-Name:", &FilRcvHed::ml_name},
     {"X-Mailer:", &FilRcvHed::mailer},
 };
+
+// Puts the message files of every changed mailbox on the disk, so that no
+// message leaves the server before the store holds it for good: 0, or 8.
+SInt16 ThrCmdAsyRcvSyn_core()
+{
+    if (!global_toc || !global_toc->list)
+        return 0;
+    for (PavLstEmt *e = global_toc->list->head; e; e = e->next) {
+        const Toc *toc = static_cast<const Toc *>(e->data);
+        if (!toc->dirty || !toc->mbx)
+            continue;
+        PavFio *file = FleMsgFioOpnBid(toc, 0);
+        if (!file)
+            continue;  // no message file: nothing of it to lose
+        OSErr flushed = FlushFork(file->refNum);
+        PavFioCls(file);
+        if (flushed != noErr)
+            return kErrWrite;
+    }
+    return 0;
+}
 
 }  // namespace
 
@@ -195,6 +219,9 @@ SInt16 ThrCmdAsyRcvDel(WindowRef window, PavLst *entries, Boolean deleteOld)
         if (!doomed)
             continue;
         if (first) {
+            if (ssn->received)
+                if (SInt16 err = ThrCmdAsyRcvSyn_core())
+                    return err;
             WinPgsTxtSetIdx(window, 36, nullptr);
             first = false;
         }

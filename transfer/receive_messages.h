@@ -37,4 +37,6 @@ SInt16 ThrCmdAsyRcvMsg_chunk(const char *bytes, SInt32 count, void *reference);
 // Deletes on the server: in the remote listing what was chosen; otherwise
 // what is marked delete-after, and with deleteOld the messages received in
 // an earlier check that were first seen longer ago than the account's days.
+// When the job has received mail, the changed message files are put on the
+// disk before the first DELE (8 and nothing deleted when that fails).
 SInt16 ThrCmdAsyRcvDel(WindowRef window, PavLst *entries, Boolean deleteOld);

@@ -146,8 +146,10 @@ TEST_F(RemoteListing, RowsChoicesAndCancel)
 
 namespace {
 
+// The wait's own clock: a second passes at each look, so that the time a
+// NOOP takes on a loaded machine does not count.
 UInt32 fake_now = 0;
-UInt32 FakeClock() { return fake_now; }
+UInt32 FakeClock() { return fake_now += 60; }
 
 std::vector<PopStep> ListingOfOne(std::vector<PopStep> more)
 {
@@ -188,11 +190,9 @@ TEST_F(RemoteScripted, TenMinutesOfWaitingSendThreeNoops)
     fake_now = 0;
     ThrCmdAsyRcvRmtClkSet(FakeClock);
     ASSERT_TRUE(Check(2, aco, [] {
-        if (WindowRef w = WinFnd(kWinKndRmt)) {
-            fake_now += 60;  // a second a pass
+        if (WindowRef w = WinFnd(kWinKndRmt))
             if (fake_now >= 36000)
-                WinRmtEnd(w, true);  // OK with nothing chosen
-        }
+                WinRmtEnd(w, true);  // OK with nothing chosen after ten minutes
     }));
     ThrCmdAsyRcvRmtClkSet(nullptr);
     EXPECT_EQ(pop.Finish(), "");
