@@ -49,8 +49,7 @@ void Ntc_JustMbx(Boolean front)
     WindowRef open = WinFolFnd(mbx);
     if (front && open && IsWindowCollapsed(open))
         return;  // the user put it away: leave it so
-    WindowRef w = WinFolOpn(mbx, front);
-    WinBasWin().win_jst = w;
+    WinFolOpn(mbx, front);
 }
 
 void Ntc_Sound()
