@@ -23,10 +23,12 @@
 #include "shell/job_stand_ins.h"
 #include "shell/progress_window.h"
 #include "shell/window_globals.h"
+#include "shell/window_stand_ins.h"
 #include "store/mailboxes.h"
 #include "tests/transfer/net_job.h"
 #include "tests/transfer/pop3_servers.h"
 #include "tests/transfer/receive_fixture.h"
+#include "transfer/new_mail_notice.h"
 
 using namespace pop_script;
 
@@ -124,11 +126,14 @@ TEST_F(ReceiveWalk, AFailingAccountStopsTheWalkAndIsNamed)
     Account("first", LocalServer(dovecot().port()), first, "pw", false, true);
     Account("second", LocalServer(refusing.port()), "u", "p", false, true);
     Account("third", LocalServer(dovecot().port()), third, "pw", false, true);
+    Notice(kNtcFlgJst, true);
     ASSERT_TRUE(Check(0, nullptr));
     EXPECT_EQ(refusing.Finish(), "");
     EXPECT_EQ(LastReport(), kErrPopPass);
     EXPECT_EQ(Param(), "second");
     EXPECT_EQ(Subjects(Summaries(kMbxIdnInbox)), std::vector<std::string>{"from the first"});
+    EXPECT_NE(WinFolFnd(FleMbxFndBid(kMbxIdnJustRcvd, nullptr, nullptr)), nullptr)
+        << "the just-received mailbox opened with the first message, failure or not";
     // The one account named is checked even when it is not included.
     ASSERT_TRUE(Check(0, excluded));
     EXPECT_EQ(Subjects(Summaries(kMbxIdnInbox)), (std::vector<std::string>{"from the first", "not included"}));
@@ -211,4 +216,21 @@ TEST_F(ReceiveListingEnds, AListingThatEndsEarlyDropsNoStatusEntry)
     EXPECT_EQ(LastReport(), 0);
     for (const char *id : {"kept-a", "kept-b", "kept-c"})
         EXPECT_NE(StatusEntry(aco, id), nullptr) << id << " may still be on the server";
+}
+
+TEST_F(ReceiveListingEnds, AnEmptyMaildropLeavesTheStatusAsItWas)
+{
+    ScriptedPop pop({Send("+OK ready\r\n"), Expect("USER u"), Send("+OK\r\n"), Expect("PASS p"), Send("+OK\r\n"),
+                     Expect("STAT"), Send("+OK 0 0\r\n"), Expect("QUIT"), Send("+OK\r\n"), WaitClose()});
+    Aco *aco = Account("empty", LocalServer(pop.port()), "u", "p", false, false);
+    Sts *sts = FleStsGet(aco);
+    ASSERT_NE(sts, nullptr);
+    FleStsUdlCat(sts, "seen-before", 10)->seen = 0;
+    global_sts->dirty = 0;
+    ASSERT_TRUE(Check(0, aco));
+    EXPECT_EQ(pop.Finish(), "");
+    EXPECT_EQ(LastReport(), 0);
+    EXPECT_NE(StatusEntry(aco, "seen-before"), nullptr);
+    EXPECT_EQ(PavLstCnt(sts->entries), 1u);
+    EXPECT_TRUE(Stored(kMbxIdnInbox).empty());
 }
