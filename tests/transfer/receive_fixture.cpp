@@ -102,6 +102,8 @@ void ReceiveJobTest::TearDown()
     DlgShnSet(nullptr);
     wl::clear();
     ThrJobSavSet(nullptr);
+    global_aco_ivl.startCheck = nullptr;
+    global_aco_ivl.jobRunning = nullptr;
     FleAcoFreAll(gbl_.accounts);
     std::free(gbl_.accounts);
     FleAcoFreCmn(gbl_.cmn);
@@ -138,6 +140,11 @@ bool ReceiveJobTest::Check(SInt16 mode, Aco *aco, const std::function<void()> &o
     CmdAsyRcv(mode, aco, 0, 0);
     if (WinPgsOpnCnt() == 0)
         return false;
+    return RunJobs(onPass);
+}
+
+bool ReceiveJobTest::RunJobs(const std::function<void()> &onPass)
+{
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     while (WinPgsOpnCnt() > 0 && std::chrono::steady_clock::now() < deadline) {
         wl::run(1);

@@ -26,6 +26,8 @@ protected:
     // closed; `onPass` runs on the main thread after every pass meanwhile.
     // False when the job did not end in time.
     bool Check(SInt16 mode, Aco *aco, const std::function<void()> &onPass = {});
+    // Runs the loop until every job has ended; false when one did not in time.
+    bool RunJobs(const std::function<void()> &onPass = {});
     // The messages of a mailbox (header and body as stored) in file order.
     std::vector<std::string> Stored(UInt16 mailboxId);
     std::vector<TocSmr *> Summaries(UInt16 mailboxId);

@@ -234,3 +234,26 @@ TEST_F(ReceiveListingEnds, AnEmptyMaildropLeavesTheStatusAsItWas)
     EXPECT_EQ(PavLstCnt(sts->entries), 1u);
     EXPECT_TRUE(Stored(kMbxIdnInbox).empty());
 }
+
+TEST_F(ReceiveWalk, TheIdleCheckStartsAnIntervalCheckOfTheDueAccounts)
+{
+    const std::string due = dovecot().NewUser("due", "pw"), notDue = dovecot().NewUser("not-due", "pw");
+    ASSERT_TRUE(dovecot().Deliver(due, {"Subject: due now\n\n1\n"}));
+    ASSERT_TRUE(dovecot().Deliver(notDue, {"Subject: not yet\n\n2\n"}));
+    Aco *a = Account("due", LocalServer(dovecot().port()), due, "pw", false, true);
+    Aco *b = Account("not due", LocalServer(dovecot().port()), notDue, "pw", false, true);
+    for (Aco *aco : {a, b}) {
+        FleAcoFlgSet(aco, kAcoFlgIvl, true);
+        FleAcoBlkSet(aco->blk, kAcoBlkIvl, 10);
+        aco->ivl_tick = TickCount();
+    }
+    a->ivl_tick -= 11 * 3600;  // due a minute ago
+    FleAcoIvlChk();
+    ASSERT_EQ(WinPgsOpnCnt(), 1) << "one interval check started";
+    FleAcoIvlChk();
+    EXPECT_EQ(WinPgsOpnCnt(), 1) << "none while a job runs";
+    ASSERT_TRUE(RunJobs());
+    EXPECT_EQ(Subjects(Summaries(kMbxIdnInbox)), std::vector<std::string>{"due now"});
+    EXPECT_FALSE(FleAcoIvlIss(a)) << "its timer restarted";
+    EXPECT_EQ(LastReport(), 0);
+}
