@@ -52,11 +52,13 @@ std::vector<std::string> Split(const std::string &line, char sep)
     return out;
 }
 
-std::vector<std::string> PoplibRows(unsigned port, const std::string &user, const std::string &password)
+// What python3 reads from each message's TOP 5 text; `japanese`: the body
+// read in its charset and given in Shift_JIS, as the Japanese setup shows it.
+std::vector<std::string> PoplibRows(unsigned port, const std::string &user, const std::string &password, bool japanese)
 {
     std::string output;
     EXPECT_EQ(TestRun({TestPython3(), std::string(TOVANO_SOURCE_DIR) + "/tests/transfer/poplib_dump.py", "127.0.0.1",
-                       std::to_string(port), user, password, "user", "top5"},
+                       std::to_string(port), user, password, "user", "top5", japanese ? "japanese" : "latin"},
                       &output),
               0)
         << output;
@@ -91,19 +93,26 @@ TEST_F(RemoteListing, RowsChoicesAndCancel)
     const std::string user = dovecot.NewUser("remote", "pw");
     ASSERT_TRUE(dovecot.Deliver(user, {kFirst, kJapanese, kShort}));
     Aco *aco = Account("listed", LocalServer(dovecot.port()), user, "pw", false, false);
-    std::vector<std::string> want = PoplibRows(dovecot.port(), user, "pw");
+    std::vector<std::string> want = PoplibRows(dovecot.port(), user, "pw", false);
     ASSERT_EQ(want.size(), 3u);
 
-    // Cancel: nothing is received or deleted, and nothing is said.
-    bool seen = false;
+    // In the Japanese setup the first lines are shown in Shift_JIS.  Cancel:
+    // nothing is received or deleted, and nothing is said.
+    std::vector<std::string> wantJapanese = PoplibRows(dovecot.port(), user, "pw", true), haveJapanese;
+    global_prf->charset = kPrfChrJpn;
     ASSERT_TRUE(Check(2, aco, [&] {
         if (WindowRef w = WinFnd(kWinKndRmt)) {
-            seen = true;
+            for (PavLstEmt *e = WinRmtRows(w)->head; e; e = e->next) {
+                const RmtSmr *row = static_cast<const RmtSmr *>(e->data);
+                haveJapanese.push_back(Hex(row->from) + "\t" + Hex(row->subject) + "\t" + Hex(row->body));
+            }
             WinRmtChs(w, 0, true, true);
             WinRmtEnd(w, false);
         }
     }));
-    EXPECT_TRUE(seen);
+    global_prf->charset = kPrfChrLt1;
+    EXPECT_EQ(haveJapanese, wantJapanese);
+    EXPECT_NE(haveJapanese[1].find(Hex("\x82\xb1\x82\xf1\x82\xc9\x82\xbf\x82\xcd...")), std::string::npos);
     EXPECT_EQ(LastReport(), 0);
     EXPECT_TRUE(Stored(kMbxIdnInbox).empty());
     EXPECT_EQ(ServerSubjects(dovecot.port(), user, "pw").size(), 3u);
@@ -129,9 +138,7 @@ TEST_F(RemoteListing, RowsChoicesAndCancel)
         SCOPED_TRACE("row " + std::to_string(i));
         EXPECT_EQ(a[0], b[0]) << "From";
         EXPECT_EQ(a[1], b[1]) << "Subject";
-        if (i != 1) {  // the Japanese body is converted to Shift_JIS, python keeps the escapes
-            EXPECT_EQ(a[2], b[2]) << "first lines";
-        }
+        EXPECT_EQ(a[2], b[2]) << "first lines";
     }
     EXPECT_EQ(Split(have[0], '\t')[2], Hex("Hello...two dotsafter an empty linefour...")) << "five lines, then ...";
     EXPECT_NE(date, 0u);
