@@ -2,6 +2,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <new>
+#include <string_view>
+#include <unordered_map>
 
 #include "foundation/error_codes.h"
 #include "shell/progress_window.h"
@@ -84,9 +87,18 @@ SInt16 ThrCmdAsyRcvUdl_alternate(WindowRef window, UInt32 count, PopLis *listing
     return 0;
 }
 
-SInt16 ThrCmdAsyRcvUdlSyn(WindowRef window, const PopLis *listing, Sts *sts, PavLst *entries, UInt32 *toReceive)
+namespace {
+
+SInt16 ThrCmdAsyRcvUdlSyn_core(WindowRef window, const PopLis *listing, Sts *sts, PavLst *entries, UInt32 *toReceive)
 {
     OtpAsySsn *ssn = ThrCmdAsyRcvSsn(window);
+    // The status entries by id, so that a large maildrop is matched in
+    // linear time (the first entry of an id wins, as in FleStsUdlFnd).
+    std::unordered_map<std::string_view, StsUdl *> known;
+    known.reserve(PavLstCnt(sts->entries) + listing->count);
+    for (PavLstEmt *e = sts->entries->head; e; e = e->next)
+        if (StsUdl *udl = static_cast<StsUdl *>(e->data); udl->uidl)
+            known.emplace(udl->uidl, udl);
     PopLis sizes = {};
     bool sized = false;
     SInt16 err = 0;
@@ -98,7 +110,8 @@ SInt16 ThrCmdAsyRcvUdlSyn(WindowRef window, const PopLis *listing, Sts *sts, Pav
             err = kErrMemory;
             break;
         }
-        StsUdl *status = FleStsUdlFnd(sts, pair.uid);
+        auto found = known.find(pair.uid);
+        StsUdl *status = found != known.end() ? found->second : nullptr;
         bool isNew;
         if (!status) {
             if (!sized) {
@@ -112,6 +125,7 @@ SInt16 ThrCmdAsyRcvUdlSyn(WindowRef window, const PopLis *listing, Sts *sts, Pav
                 err = kErrMemory;
                 break;
             }
+            known.emplace(status->uidl, status);
             isNew = true;
         } else {
             isNew = FleStsIssTobRcv(status, ssn->filtersChanged);
@@ -129,6 +143,18 @@ SInt16 ThrCmdAsyRcvUdlSyn(WindowRef window, const PopLis *listing, Sts *sts, Pav
     // was whole and every pair was matched.
     FleStsUdlDelSyn(sts, !err && listing->complete);
     return err;
+}
+
+}  // namespace
+
+SInt16 ThrCmdAsyRcvUdlSyn(WindowRef window, const PopLis *listing, Sts *sts, PavLst *entries, UInt32 *toReceive)
+{
+    try {
+        return ThrCmdAsyRcvUdlSyn_core(window, listing, sts, entries, toReceive);
+    } catch (const std::bad_alloc &) {
+        FleStsUdlDelSyn(sts, false);
+        return kErrMemory;
+    }
 }
 
 SInt16 ThrCmdAsyRcvUdl(WindowRef window, UInt32 count, Sts *sts, PavLst *entries, UInt32 *toReceive)
