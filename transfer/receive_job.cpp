@@ -62,17 +62,7 @@ void ThrCmdAsyRcvNew(SInt16 mode, Aco *account, UInt8 background, UInt8 waitFirs
     ThrJobNew(mode == 2 ? kPgsModRmt : kPgsModRcv, kPgsLayNet, background, &data, sizeof data, ThrCmdAsyRcv);
 }
 
-void ThrCmdAsyRcvIns()
-{
-    CmdAsyRcvSet(ThrCmdAsyRcvNew);
-    // The accounts' idle check starts an interval check of every due
-    // account, unless a job is running.
-    global_aco_ivl.jobRunning = [] { return WinPgsOpnCnt() > 0; };
-    global_aco_ivl.startCheck = [] {
-        const PrfGbl &prf = WinBasPrf();
-        CmdAsyRcv(1, nullptr, BitTst(static_cast<const void *>(prf.bits_b), kPrfB_AutoChk) ? 1 : 0, 0);
-    };
-}
+void ThrCmdAsyRcvIns() { CmdAsyRcvSet(ThrCmdAsyRcvNew); }
 
 SInt16 ThrCmdAsyRcvInt(WindowRef window)
 {

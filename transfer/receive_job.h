@@ -15,9 +15,8 @@
 // `account`); `account` NULL checks every account marked for checking.  With
 // no account usable for receiving, the accounts dialog opens and 95 is shown.
 void ThrCmdAsyRcvNew(SInt16 mode, Aco *account, UInt8 background, UInt8 waitFirst);
-// Makes ThrCmdAsyRcvNew the shell's receive command (CmdAsyRcv), and the
-// interval check of the accounts' idle check (FleAcoIvlChk) start it in mode
-// 1, in the background when the preferences ask for it.
+// Makes ThrCmdAsyRcvNew the shell's receive command (CmdAsyRcv), which the
+// menus, the toolbar and the accounts' interval check call.
 void ThrCmdAsyRcvIns();
 
 // The thread body; its argument is the progress window.

@@ -102,8 +102,6 @@ void ReceiveJobTest::TearDown()
     DlgShnSet(nullptr);
     wl::clear();
     ThrJobSavSet(nullptr);
-    global_aco_ivl.startCheck = nullptr;
-    global_aco_ivl.jobRunning = nullptr;
     FleAcoFreAll(gbl_.accounts);
     std::free(gbl_.accounts);
     FleAcoFreCmn(gbl_.cmn);

@@ -248,10 +248,15 @@ TEST_F(ReceiveWalk, TheIdleCheckStartsAnIntervalCheckOfTheDueAccounts)
         aco->ivl_tick = TickCount();
     }
     a->ivl_tick -= 11 * 3600;  // due a minute ago
+    // The idle check's hooks as the shell installs them.
+    const FleAcoIvlHok saved = global_aco_ivl;
+    global_aco_ivl.jobRunning = [] { return WinPgsOpnCnt() > 0; };
+    global_aco_ivl.startCheck = [] { CmdAsyRcv(1, nullptr, 0, 0); };
     FleAcoIvlChk();
     ASSERT_EQ(WinPgsOpnCnt(), 1) << "one interval check started";
     FleAcoIvlChk();
     EXPECT_EQ(WinPgsOpnCnt(), 1) << "none while a job runs";
+    global_aco_ivl = saved;
     ASSERT_TRUE(RunJobs());
     EXPECT_EQ(Subjects(Summaries(kMbxIdnInbox)), std::vector<std::string>{"due now"});
     EXPECT_FALSE(FleAcoIvlIss(a)) << "its timer restarted";
