@@ -12,7 +12,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -430,25 +429,6 @@ std::string PrivateDovecot::NewUser(const std::string &stem, const std::string &
     while (!LogsIn(port_, name, password) && Clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     return name;
-}
-
-std::vector<std::string> PrivateDovecot::MaildirFiles(const std::string &user) const
-{
-    std::vector<std::pair<long, std::string>> found;
-    std::string maildir = dir_ + "/mail/" + user + "/Maildir";
-    for (const char *d : {"cur", "new"}) {
-        std::error_code ec;
-        for (const auto &entry : fs::directory_iterator(maildir + "/" + d, ec)) {
-            // Delivered as "<serial>.tovano-test", whatever Dovecot appended.
-            std::string name = entry.path().filename().string();
-            found.emplace_back(std::strtol(name.c_str(), nullptr, 10), entry.path().string());
-        }
-    }
-    std::sort(found.begin(), found.end());
-    std::vector<std::string> paths;
-    for (auto &f : found)
-        paths.push_back(f.second);
-    return paths;
 }
 
 void PrivateDovecot::Stop()

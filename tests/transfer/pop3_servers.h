@@ -66,9 +66,6 @@ public:
     // A new user with that password and an empty maildir, its name made from
     // `stem` and unique in this server's life (so tests never share one).
     std::string NewUser(const std::string &stem, const std::string &password);
-    // The paths of the files in the user's maildir (new and cur), sorted by
-    // the order they were delivered in.
-    std::vector<std::string> MaildirFiles(const std::string &user) const;
     // The messages every test program finds in the reader's mailbox.
     static const std::vector<std::string> &ReaderMessages();
 
