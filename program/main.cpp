@@ -1,8 +1,9 @@
 // Tovano: a desktop mail client.
 //
 // main() gives the shell what the layers above it provide (the text views'
-// hooks, the mail jobs' saver and yields, the sending hook, the network) and
-// hands over to it; the shell runs the program and ends the process.
+// hooks, the mail jobs' saver and yields, the receive job, the sending hook,
+// the network) and hands over to it; the shell runs the program and ends the
+// process.
 #include <cstdio>
 #include <cstring>
 
@@ -11,6 +12,7 @@
 #include "shell/program_start.h"
 #include "store/accounts.h"
 #include "transfer/jobs.h"
+#include "transfer/receive_job.h"
 #include "transfer/send_hook.h"
 #include "transfer/tcp_connection.h"
 #include "views/object_hooks.h"
@@ -22,6 +24,7 @@ void InstallUpperLayers()
     WeeHokIns();
     ThrJobMsgParHokSet();
     ThrJobSavSet(SafSav);
+    ThrCmdAsyRcvIns();
     SmtEncHokIns();
     global_aco_ivl.dialUpOpen = [] { return OtpAsyPppIssOpn() != 0; };
 }

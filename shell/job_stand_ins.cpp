@@ -18,7 +18,19 @@ void CmdCalAdd_core(const char *name, SInt32 mode, const void *object, const cha
 
 }  // namespace
 
-void CmdAsyRcv(SInt16 mode, Aco *account, UInt8, UInt8) { CmdCalAdd_core("CmdAsyRcv", mode, account, nullptr); }
+namespace {
+CmdAsyRcvFnc cmd_asy_rcv = nullptr;
+}  // namespace
+
+void CmdAsyRcvSet(CmdAsyRcvFnc start) { cmd_asy_rcv = start; }
+
+void CmdAsyRcv(SInt16 mode, Aco *account, UInt8 progressFlags, UInt8 waitFirst)
+{
+    if (cmd_asy_rcv)
+        cmd_asy_rcv(mode, account, progressFlags, waitFirst);
+    else
+        CmdCalAdd_core("CmdAsyRcv", mode, account, nullptr);
+}
 void CmdCmp(TocSmr *, SInt16 kind, const char *address, const char *, const FSSpec *tpl, Mbx *)
 {
     CmdCalAdd_core("CmdCmp", kind, tpl, address);

@@ -16,7 +16,11 @@
 
 // Receive job: mode 0 check (the account given, or every account marked for
 // checking), 1 the interval check, 2 the remote listing.
+// The mail transfer layer installs the job with CmdAsyRcvSet; until then
+// the call is only recorded.
 void CmdAsyRcv(SInt16 mode, Aco *account, UInt8 progressFlags, UInt8 waitFirst);
+using CmdAsyRcvFnc = void (*)(SInt16 mode, Aco *account, UInt8 progressFlags, UInt8 waitFirst);
+void CmdAsyRcvSet(CmdAsyRcvFnc start);
 // A new message in a compose window: kind 0 new, 1 reply, 2 reply to all, 3
 // forward, 4 send again, 5 from a template.
 void CmdCmp(TocSmr *summary, SInt16 kind, const char *address, const char *quote, const FSSpec *tpl, Mbx *mailbox);

@@ -343,8 +343,10 @@ const char *FleFilRcvVal_core(const FilRcvHed *hed, SInt16 header)
 
 bool FleFilRcvHdr_core(const FilRcvHed *hed, SInt16 header, const UInt8 *pattern, UInt16 kind)
 {
+    // A header the message lacks holds no condition, whatever the kind: so
+    // a rule that deletes on the server never takes mail it cannot judge.
     const char *v = FleFilRcvVal_core(hed, header);
-    return FleFilTst_core(v ? v : "", v ? SInt32(std::strlen(v)) : 0, pattern, kind, true);
+    return v && FleFilTst_core(v, SInt32(std::strlen(v)), pattern, kind, true);
 }
 
 }  // namespace

@@ -101,7 +101,8 @@ void FleFilAssFre(FilRcvHed *hed);
 // What the receive job does with a message still on the server, by the first
 // rule that admits incoming mail, acts on the server (0x0200) and matches:
 // true with *download and *keepOrDelete (keep on the server after download,
-// or delete without download); false when no rule decides.
+// or delete without download); false when no rule decides.  A header the
+// message lacks (a NULL field) fails every kind of condition on it.
 bool FleFilRcvAss(const FilRcvHed *hed, UInt32 sizeBytes, bool *download, bool *keepOrDelete);
 
 // The file.  FleFilFioRed: 0 (also with no file), kErrOpenRead, kErrRead or

@@ -369,6 +369,68 @@ void PrivateDovecot::Empty(const std::string &user)
     }
 }
 
+namespace {
+
+// One line from the socket (CR LF ended), within the bound.
+std::string ReadLine(int s, Clock::time_point deadline)
+{
+    std::string line;
+    char c;
+    while (Clock::now() < deadline) {
+        pollfd p{s, POLLIN, 0};
+        if (poll(&p, 1, 200) != 1)
+            continue;
+        if (read(s, &c, 1) != 1)
+            break;
+        if (c == '\n')
+            return line;
+        if (c != '\r')
+            line += c;
+    }
+    return line;
+}
+
+// Whether the server takes the login now.
+bool LogsIn(unsigned port, const std::string &user, const std::string &password)
+{
+    int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(uint16_t(port));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bool ok = false;
+    auto deadline = Clock::now() + std::chrono::seconds(10);
+    if (connect(s, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0 && ReadLine(s, deadline).rfind("+OK", 0) == 0) {
+        std::string command = "USER " + user + "\r\n";
+        ok = write(s, command.data(), command.size()) == ssize_t(command.size()) &&
+             ReadLine(s, deadline).rfind("+OK", 0) == 0;
+        command = "PASS " + password + "\r\n";
+        ok = ok && write(s, command.data(), command.size()) == ssize_t(command.size()) &&
+             ReadLine(s, deadline).rfind("+OK", 0) == 0;
+        if (write(s, "QUIT\r\n", 6) == 6)
+            ReadLine(s, deadline);
+    }
+    close(s);
+    return ok;
+}
+
+}  // namespace
+
+std::string PrivateDovecot::NewUser(const std::string &stem, const std::string &password)
+{
+    std::string name = stem + "-" + std::to_string(++serial_);
+    std::ofstream f(dir_ + "/passwd", std::ios::app);
+    f << name << ":{PLAIN}" << password << "::::::nodelay\n";
+    f.close();
+    Deliver(name, {});
+    // Dovecot looks at the password file again at most once a second: wait
+    // until it knows the user.
+    auto deadline = Clock::now() + std::chrono::seconds(30);
+    while (!LogsIn(port_, name, password) && Clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    return name;
+}
+
 void PrivateDovecot::Stop()
 {
     StopMaster();

@@ -63,6 +63,9 @@ public:
     bool Deliver(const std::string &user, const std::vector<std::string> &messages);
     // Removes every message of the user's maildir.
     void Empty(const std::string &user);
+    // A new user with that password and an empty maildir, its name made from
+    // `stem` and unique in this server's life (so tests never share one).
+    std::string NewUser(const std::string &stem, const std::string &password);
     // The messages every test program finds in the reader's mailbox.
     static const std::vector<std::string> &ReaderMessages();
 

@@ -2,11 +2,18 @@
 """What python3's poplib reads from a POP3 server, one line per result, in
 the form the transfer tests build from their own client's results.
 
-Usage: poplib_dump.py HOST PORT USER PASSWORD apop|user all|listing
-  all:     STAT, LIST, UIDL, then for each message TOP 0, TOP 5 (lines
-           joined with CR, as hex) and RETR (lines ended with CR LF, hex)
-  listing: STAT and UIDL only
+Usage: poplib_dump.py HOST PORT USER PASSWORD apop|user all|listing|subjects|top5 [japanese]
+  all:      STAT, LIST, UIDL, then for each message TOP 0, TOP 5 (lines
+            joined with CR, as hex) and RETR (lines ended with CR LF, hex)
+  listing:  STAT and UIDL only
+  subjects: the Subject of each message, one a line, nothing else
+  top5:     for each message TOP 5 as python's email reads it: From,
+            Subject (decoded, as Shift_JIS hex) and the body lines joined
+            with "..." after them, tab-separated; with "japanese" the body
+            is read in its declared charset and given in Shift_JIS
 """
+import email
+import email.header
 import poplib
 import sys
 
@@ -21,6 +28,31 @@ def main():
         p.pass_(password)
     out = []
     count, size = p.stat()
+    if what in ("subjects", "top5"):
+        for i in range(1, count + 1):
+            lines = p.top(i, 0 if what == "subjects" else 5)[1]
+            msg = email.message_from_bytes(b"\r\n".join(lines))
+            if what == "subjects":
+                out.append(msg.get("Subject", ""))
+                continue
+            row = []
+            for name in ("From", "Subject"):
+                value = msg.get(name)
+                text = "" if value is None else str(email.header.make_header(email.header.decode_header(value)))
+                row.append(text.encode("cp932").hex())
+            body = msg.get_payload()
+            parts = [l for l in body.split("\r\n") if l] if body else []
+            text = ("".join(parts) + "..." if body else "").encode("latin-1")
+            if len(sys.argv) > 7 and sys.argv[7] == "japanese":
+                # Mail without a declared charset is taken as ISO-2022-JP, which
+                # leaves plain ASCII as it is.
+                text = text.decode(msg.get_content_charset() or "iso2022_jp").encode("cp932")
+            row.append(text.hex())
+            out.append("\t".join(row))
+        p.quit()
+        if out:
+            print("\n".join(out))
+        return
     out.append("STAT %d %d" % (count, size))
     if what == "all":
         out += ["LIST " + l.decode("latin-1") for l in p.list()[1]]

@@ -1,0 +1,369 @@
+// The receive job against the private Dovecot and the tests' scripted
+// server: two accounts (APOP, USER and PASS) checked into the store and read
+// back by python3's email package; what stays on the server by the account's
+// options and the filters, judged by python3's poplib; the id of each message
+// read with TOP from a server without UIDL; a connection reset in the middle
+// of a message; refused and typed passwords.
+#include "transfer/receive_job.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "foundation/error_codes.h"
+#include "foundation/japanese_text.h"
+#include "platform/host/key_codes.h"
+#include "shell/information_dialogs.h"
+#include "shell/modal_dialogs.h"
+#include "shell/password_dialog.h"
+#include "store/mailboxes.h"
+#include "tests/platform/events/host_script.h"
+#include "tests/shell/dialog_script.h"
+#include "tests/transfer/net_job.h"
+#include "tests/transfer/pop3_servers.h"
+#include "tests/transfer/receive_fixture.h"
+#include "transfer/new_mail_notice.h"
+#include "transfer/tcp_connection.h"
+
+using namespace pop_script;
+
+namespace {
+
+constexpr SInt16 kHdrSubj = 3, kHdrFrom = 4, kHdrRpl = 7;
+
+std::string SubjectOf(const TocSmr *smr) { return smr->subj ? smr->subj : ""; }
+
+std::string Hex(const std::string &bytes)
+{
+    static const char *digits = "0123456789abcdef";
+    std::string out;
+    for (unsigned char c : bytes) {
+        out += digits[c >> 4];
+        out += digits[c & 15];
+    }
+    return out;
+}
+
+class ReceiveJob : public ReceiveJobTest {
+protected:
+    void SetUp() override
+    {
+        ReceiveJobTest::SetUp();
+        if (!PrivateDovecot::Get().running())
+            GTEST_SKIP() << PrivateDovecot::Get().error();
+    }
+    PrivateDovecot &dovecot() { return PrivateDovecot::Get(); }
+    std::string server() { return LocalServer(dovecot().port()); }
+};
+
+const std::string kPlain1 = "From: Alice <alice@example.org>\nTo: someone@example.org\nSubject: plain one\n"
+                            "Date: Mon, 7 Dec 2026 10:00:00 +0900\nMessage-ID: <p1@example.org>\n\n"
+                            "Hello.\n.\n..two dots\n.one dot\nlast line\n";
+const std::string kJapanese = "From: =?ISO-2022-JP?B?GyRCJDMkcxsoQg==?= <b@example.jp>\n"
+                              "Subject: =?ISO-2022-JP?B?GyRCRnxLXDhsJE4lYSE8JWsbKEI=?=\n"
+                              "Message-ID: <jp@example.jp>\nContent-Type: text/plain; charset=ISO-2022-JP\n\n"
+                              "\x1b$B$3$s$K$A$O\x1b(B\n";
+const std::string kSpam = "From: spam@example.com\nSubject: buy now\nMessage-ID: <s@example.com>\n\nbuy\n";
+const std::string kPlain2 = "From: Bob <bob@example.net>\nTo: a@example.org,\n  b@example.org\n"
+                            "Subject: plain two, with a header\n folded once\nMessage-ID: <p2@example.net>\n\n"
+                            "Body of two.\n";
+const std::string kLater = "From: carol@example.net\nSubject: later\nMessage-ID: <l@example.net>\n\nlate\n";
+
+}  // namespace
+
+TEST_F(ReceiveJob, TwoAccountsFileTheirMailWhereTheFiltersSayAndNeverTwice)
+{
+    const std::string apopUser = dovecot().NewUser("apop", "apop word");
+    const std::string plainUser = dovecot().NewUser("plain", "plain word");
+    ASSERT_TRUE(dovecot().Deliver(apopUser, {kPlain1, kJapanese, kSpam}));
+    ASSERT_TRUE(dovecot().Deliver(plainUser, {kPlain2}));
+    Account("first", server(), apopUser, "apop word", true, true);
+    Account("second", server(), plainUser, "plain word", false, true);
+    Rule(kHdrFrom, "SPAM@", kFilKndHas, kFilActTrs);
+
+    ASSERT_TRUE(Check(0, nullptr));
+    EXPECT_EQ(LastReport(), 0) << "no failure shown";
+    std::vector<std::string> inbox = Stored(kMbxIdnInbox), trash = Stored(kMbxIdnTrash);
+    ASSERT_EQ(inbox.size(), 3u);
+    ASSERT_EQ(trash.size(), 1u);
+
+    // Each stored message reads as the file the server keeps.
+    std::vector<std::string> sent = {kPlain1, kJapanese, kPlain2, kSpam};
+    std::vector<std::string> stored = {inbox[0], inbox[1], inbox[2], trash[0]};
+    std::vector<std::string> want = PythonHeaders(sent, false), have = PythonHeaders(stored, true);
+    ASSERT_EQ(want.size(), 4u);
+    EXPECT_EQ(have, want);
+    // Plain ASCII mail with no folded line is stored as it came, in CR lines.
+    for (int i : {0, 3})
+        EXPECT_EQ(stored[size_t(i)], CrLines(sent[size_t(i)])) << "message " << i << " byte for byte";
+    // The summary of the Japanese message holds its subject in Shift_JIS.
+    std::vector<TocSmr *> summaries = Summaries(kMbxIdnInbox);
+    EXPECT_EQ(Hex(SubjectOf(summaries[1])), "93fa967b8cea82cc8381815b838b");
+    EXPECT_EQ(SubjectOf(summaries[2]), "plain two, with a header folded once");
+
+    // Nothing is fetched twice; a message added later is the only one.
+    Notice(kNtcFlgNon, true);
+    ASSERT_TRUE(Check(0, nullptr));
+    EXPECT_EQ(Stored(kMbxIdnInbox).size(), 3u);
+    ASSERT_TRUE(dovecot().Deliver(plainUser, {kLater}));
+    ASSERT_TRUE(Check(0, nullptr));
+    inbox = Stored(kMbxIdnInbox);
+    ASSERT_EQ(inbox.size(), 4u);
+    EXPECT_EQ(inbox[3], CrLines(kLater));
+    EXPECT_EQ(Stored(kMbxIdnTrash).size(), 1u);
+    EXPECT_EQ(LastReport(), kNteNoNewMail) << "the second check said so";
+}
+
+namespace {
+
+const std::string kKeeper = "From: keeper@example.org\nSubject: keep me\nMessage-ID: <k@x>\n\nk\n";
+const std::string kJunk = "From: junk@example.org\nSubject: junk offer\nMessage-ID: <j@x>\n\nj\n";
+const std::string kNoReply = "From: plain@example.org\nSubject: no reply-to\nMessage-ID: <n@x>\n\nn\n";
+
+struct ServerCase {
+    const char *name;
+    bool keep;
+    void (*rules)(ReceiveJobTest *);
+    std::vector<std::string> onServer;  // subjects left on the server
+    std::vector<std::string> fetched;   // subjects in the Inbox
+};
+
+const std::vector<std::string> kAll = {"keep me", "junk offer", "no reply-to"};
+
+}  // namespace
+
+class ReceiveServerSide : public ReceiveJob, public ::testing::WithParamInterface<ServerCase> {
+public:
+    using ReceiveJobTest::Rule;
+};
+
+TEST_P(ReceiveServerSide, LeavesOnTheServerWhatTheOptionsAndFiltersSay)
+{
+    const ServerCase &c = GetParam();
+    const std::string user = dovecot().NewUser("server", "pw");
+    ASSERT_TRUE(dovecot().Deliver(user, {kKeeper, kJunk, kNoReply}));
+    Aco *aco = Account("acc", server(), user, "pw", false, c.keep);
+    if (c.rules)
+        c.rules(this);
+    ASSERT_TRUE(Check(0, aco));
+    EXPECT_EQ(LastReport(), 0);
+    std::vector<std::string> subjects;
+    for (const TocSmr *smr : Summaries(kMbxIdnInbox))
+        subjects.push_back(SubjectOf(smr));
+    EXPECT_EQ(subjects, c.fetched);
+    EXPECT_EQ(ServerSubjects(dovecot().port(), user, "pw"), c.onServer);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReceiveServerSide,
+    ::testing::Values(ServerCase{"KeepOnServer", true, nullptr, kAll, kAll},
+                      ServerCase{"DeleteAfterReceiving", false, nullptr, {}, kAll},
+                      // Not fetched, deleted on the server.
+                      ServerCase{"FilterDeletesOnServer",
+                                 true,
+                                 [](ReceiveJobTest *t) {
+                                     static_cast<ReceiveServerSide *>(t)->Rule(kHdrSubj, "JUNK", kFilKndHas,
+                                                                               kFilActSrv | kFilActDel);
+                                 },
+                                 {"keep me", "no reply-to"},
+                                 {"keep me", "no reply-to"}},
+                      // Not fetched, left alone although the account keeps nothing.
+                      ServerCase{"FilterLeavesUnfetched",
+                                 false,
+                                 [](ReceiveJobTest *t) {
+                                     static_cast<ReceiveServerSide *>(t)->Rule(kHdrSubj, "junk", kFilKndBgn,
+                                                                               kFilActSrv);
+                                 },
+                                 {"junk offer"},
+                                 {"keep me", "no reply-to"}},
+                      // Fetched and kept although the account keeps nothing.
+                      ServerCase{"FilterKeepsAfterReceiving",
+                                 false,
+                                 [](ReceiveJobTest *t) {
+                                     static_cast<ReceiveServerSide *>(t)->Rule(kHdrFrom, "keeper@", kFilKndHas,
+                                                                               kFilActSrv | kFilActDwn | kFilActKep);
+                                 },
+                                 {"keep me"},
+                                 kAll},
+                      // A header the message lacks holds no condition, whatever the kind.
+                      ServerCase{"MissingHeaderHoldsNoCondition", true,
+                                 [](ReceiveJobTest *t) {
+                                     auto *s = static_cast<ReceiveServerSide *>(t);
+                                     s->Rule(kHdrRpl, "x@example.org", kFilKndIss, kFilActSrv | kFilActDel);
+                                     s->Rule(kHdrRpl, "x", kFilKndBgn, kFilActSrv | kFilActDel);
+                                     s->Rule(kHdrRpl, "x", kFilKndNot, kFilActSrv | kFilActDel);
+                                 },
+                                 kAll, kAll}),
+    [](const ::testing::TestParamInfo<ServerCase> &info) { return std::string(info.param.name); });
+
+TEST_F(ReceiveJob, DeletionByAgeTakesOnlyReceivedMailFirstSeenLongEnoughAgo)
+{
+    const std::string user = dovecot().NewUser("age", "pw");
+    ASSERT_TRUE(dovecot().Deliver(user, {kKeeper, kJunk, kNoReply}));
+    Aco *aco = Account("acc", server(), user, "pw", false, true);
+    FleAcoFlgSet(aco, kAcoFlgDelDays, true);
+    FleAcoBlkSet(aco->blk, kAcoBlkDays, 3);
+    Rule(kHdrSubj, "junk", kFilKndHas, kFilActSrv);  // left on the server unfetched
+    ASSERT_TRUE(Check(0, aco));
+    EXPECT_EQ(ServerSubjects(dovecot().port(), user, "pw"), kAll);
+    Sts *sts = Status(aco);
+    ASSERT_NE(sts, nullptr);
+    ASSERT_EQ(PavLstCnt(sts->entries), 3u);
+    // First seen four days ago for the first two, two days for the third.
+    int i = 0;
+    for (PavLstEmt *e = sts->entries->head; e; e = e->next, i++)
+        static_cast<StsUdl *>(e->data)->date -= UInt32((i < 2 ? 4 : 2) * 86400);
+    ASSERT_TRUE(Check(0, aco));
+    EXPECT_EQ(LastReport(), 0);
+    // The old received one goes; the old one never fetched and the young one stay.
+    EXPECT_EQ(ServerSubjects(dovecot().port(), user, "pw"), (std::vector<std::string>{"junk offer", "no reply-to"}));
+    ASSERT_TRUE(Check(0, aco));
+    EXPECT_EQ(PavLstCnt(Status(aco)->entries), 2u) << "the deleted message's status entry goes at the next check";
+}
+
+TEST_F(ReceiveJob, PasswordsRefusedTypedAndRemembered)
+{
+    const std::string user = dovecot().NewUser("login", "right one");
+    ASSERT_TRUE(dovecot().Deliver(user, {kKeeper}));
+    for (bool apop : {false, true}) {
+        SCOPED_TRACE(apop ? "APOP" : "USER/PASS");
+        Aco *aco = Account(apop ? "by apop" : "by pass", server(), user, "wrong one", apop, true);
+        ASSERT_TRUE(Check(0, aco));
+        EXPECT_EQ(LastReport(), apop ? kErrPopApop : kErrPopPass);
+        const DlgInfRpt *r = DlgInfRptGet();
+        EXPECT_NE(
+            std::string(reinterpret_cast<const char *>(r->param + 1), r->param[0]).find(apop ? "by apop" : "by pass"),
+            std::string::npos)
+            << "the account is named";
+        EXPECT_TRUE(Stored(kMbxIdnInbox).empty());
+        EXPECT_EQ(aco->pop_tick, UInt32(-30)) << "no login recorded";
+        FleAcoFlgSet(aco, kAcoFlgAll, false);
+    }
+    // Without a stored password the question is asked, and asked once in the run.
+    int asked = 0;
+    bool cancel = true;
+    DlgShnSet([&](DialogRef, SInt16 id) {
+        EXPECT_EQ(id, kDlgPasDlg);
+        asked++;
+        if (cancel) {
+            host_script::key(kVK_Escape, 0x1B);
+            return;
+        }
+        dialog_script::type("right one");
+        host_script::key(kVK_Return, 0x0D);
+    });
+    Aco *aco = Account("typed", server(), user, "", false, true);
+    FleAcoFlgSet(aco, kAcoFlgSavPas, false);
+    ASSERT_TRUE(Check(0, aco));
+    EXPECT_EQ(LastReport(), kErrCancelled);
+    EXPECT_EQ(asked, 1);
+    cancel = false;
+    ASSERT_TRUE(Check(0, aco));
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(Stored(kMbxIdnInbox).size(), 1u);
+    EXPECT_STREQ(aco->pas_typed, "right one");
+    EXPECT_NE(aco->pop_tick, UInt32(-30));
+    ASSERT_TRUE(Check(0, aco));
+    EXPECT_EQ(asked, 2) << "remembered for the run";
+}
+
+// ------------------------------------------------------------ scripted server
+
+namespace {
+
+std::vector<PopStep> Login(std::vector<PopStep> more)
+{
+    std::vector<PopStep> steps = {Send("+OK ready\r\n"), Expect("USER u"), Send("+OK\r\n"), Expect("PASS p"),
+                                  Send("+OK\r\n")};
+    steps.insert(steps.end(), more.begin(), more.end());
+    return steps;
+}
+
+// The status records follow the account to another server.
+void MoveStatus(Aco *aco, const std::string &server)
+{
+    std::free(aco->txt[kAcoTxtPop]);
+    aco->txt[kAcoTxtPop] = strdup(server.c_str());
+    for (PavLstEmt *e = global_sts->list->head; e; e = e->next) {
+        Sts *r = static_cast<Sts *>(e->data);
+        std::free(r->host);
+        r->host = strdup(server.c_str());
+    }
+}
+
+}  // namespace
+
+using ReceiveScripted = ReceiveJobTest;
+
+TEST_F(ReceiveScripted, AServerWithoutUidlIsReadByMessageId)
+{
+    const std::string head1 = "From: a@example.org\r\nMessage-ID: <one@x>\r\nSubject: one\r\n";
+    const std::string head2 = "From: b@example.org\r\nSubject: no id\r\n";
+    ScriptedPop pop(
+        Login({Expect("STAT"), Send("+OK 2 300\r\n"), Expect("UIDL"), Send("-ERR not here\r\n"), Expect("TOP 1 0"),
+               Send("+OK\r\n" + head1 + "\r\n.\r\n"), Expect("TOP 2 0"), Send("+OK\r\n" + head2 + "\r\n.\r\n"),
+               Expect("LIST"), Send("+OK\r\n1 100\r\n2 200\r\n.\r\n"), Expect("TOP 1 0"),
+               Send("+OK\r\n" + head1 + "\r\n.\r\n"), Expect("RETR 1"),
+               Send("+OK\r\n" + head1 + "\r\nbody\r\n..dot\r\n.\r\n"), Expect("QUIT"), Send("+OK\r\n"), WaitClose()}));
+    ASSERT_NE(pop.port(), 0u);
+    Aco *aco = Account("old server", LocalServer(pop.port()), "u", "p", false, true);
+    ASSERT_TRUE(Check(0, aco));
+    EXPECT_EQ(pop.Finish(), "");
+    EXPECT_EQ(LastReport(), 0);
+    std::vector<std::string> inbox = Stored(kMbxIdnInbox);
+    ASSERT_EQ(inbox.size(), 1u);
+    EXPECT_EQ(inbox[0], CrLines("From: a@example.org\nMessage-ID: <one@x>\nSubject: one\n\nbody\n.dot\n"));
+    StsUdl *entry = StatusEntry(aco, " <one@x>");
+    ASSERT_NE(entry, nullptr) << "the id is the header's text after the colon";
+    EXPECT_EQ(entry->flags & kStsUdlRcv, kStsUdlRcv);
+    EXPECT_EQ(entry->size, 100u);
+    EXPECT_EQ(PavLstCnt(Status(aco)->entries), 1u);
+}
+
+TEST_F(ReceiveScripted, AResetInTheMiddleOfAMessageLosesNothingAndFetchesNothingTwice)
+{
+    const std::string m1 = "From: a@x\nSubject: first\n\none\n";
+    const std::string m2 = "From: b@x\nSubject: second\n\n" + std::string(3000, 'z') + "\ntwo\n";
+    auto wire = [](const std::string &m) {
+        std::string out;
+        for (char c : m)
+            out += c == '\n' ? std::string("\r\n") : std::string(1, c);
+        return out;
+    };
+    const std::string uidl = "+OK\r\n1 uid-1\r\n2 uid-2\r\n.\r\n";
+    const std::string top1 = "+OK\r\nFrom: a@x\r\nSubject: first\r\n\r\n.\r\n";
+    const std::string top2 = "+OK\r\nFrom: b@x\r\nSubject: second\r\n\r\n.\r\n";
+    Aco *aco = nullptr;
+    {
+        ScriptedPop pop(Login({Expect("STAT"), Send("+OK 2 3100\r\n"), Expect("UIDL"), Send(uidl), Expect("LIST"),
+                               Send("+OK\r\n1 40\r\n2 3060\r\n.\r\n"), Expect("TOP 1 0"), Send(top1), Expect("RETR 1"),
+                               Send("+OK\r\n" + wire(m1) + ".\r\n"), Expect("TOP 2 0"), Send(top2), Expect("RETR 2"),
+                               Send("+OK\r\n" + wire(m2).substr(0, 1500)), Reset()}));
+        aco = Account("dropped", LocalServer(pop.port()), "u", "p", false, false);
+        ASSERT_TRUE(Check(0, aco));
+        EXPECT_EQ(pop.Finish(), "");
+        // The message cut off (38), or the reply line itself lost to the
+        // reset (27): either way a failure is shown.
+        EXPECT_TRUE(LastReport() == kErrPopRetr || LastReport() == kErrPeerClosed) << LastReport();
+        EXPECT_EQ(Stored(kMbxIdnInbox), std::vector<std::string>{CrLines(m1)});
+        ASSERT_NE(StatusEntry(aco, "uid-1"), nullptr);
+        ASSERT_NE(StatusEntry(aco, "uid-2"), nullptr);
+        EXPECT_EQ(StatusEntry(aco, "uid-1")->flags & kStsUdlRcv, kStsUdlRcv);
+        EXPECT_EQ(StatusEntry(aco, "uid-2")->flags & kStsUdlRcv, 0u) << "the cut message is still to come";
+    }
+    // The next check fetches only the second one, and deletes both: the
+    // first one's deletion was cut short by the reset.
+    ScriptedPop pop(
+        Login({Expect("STAT"), Send("+OK 2 3100\r\n"), Expect("UIDL"), Send(uidl), Expect("TOP 2 0"), Send(top2),
+               Expect("RETR 2"), Send("+OK\r\n" + wire(m2) + ".\r\n"), Expect("DELE 1"), Send("+OK\r\n"),
+               Expect("DELE 2"), Send("+OK\r\n"), Expect("QUIT"), Send("+OK\r\n"), WaitClose()}));
+    MoveStatus(aco, LocalServer(pop.port()));
+    const UInt32 reports = DlgInfRptGet()->count;
+    ASSERT_TRUE(Check(0, aco));
+    EXPECT_EQ(pop.Finish(), "");
+    EXPECT_EQ(DlgInfRptGet()->count, reports) << "nothing failed";
+    EXPECT_EQ(Stored(kMbxIdnInbox), (std::vector<std::string>{CrLines(m1), CrLines(m2)}));
+}

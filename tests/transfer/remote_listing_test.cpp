@@ -1,0 +1,312 @@
+// The remote listing: its rows against python3 email's reading of the same
+// TOP text, the choices received or deleted, Cancel touching nothing, the
+// keep-alive NOOPs on a tick clock of the test's own, quitting while the
+// window is open; and the new-mail notice.
+#include "transfer/remote_listing.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "foundation/error_codes.h"
+#include "platform/host/headless_driver.h"
+#include "platform/services/services.h"
+#include "shell/event_dispatch.h"
+#include "shell/information_dialogs.h"
+#include "shell/job_stand_ins.h"
+#include "shell/window_globals.h"
+#include "shell/window_stand_ins.h"
+#include "store/mailboxes.h"
+#include "tests/shell/window_loop.h"
+#include "tests/transfer/net_job.h"
+#include "tests/transfer/pop3_servers.h"
+#include "tests/transfer/receive_fixture.h"
+#include "transfer/new_mail_notice.h"
+#include "transfer/remote_window.h"
+
+using namespace pop_script;
+
+namespace {
+
+std::string Hex(const char *text)
+{
+    static const char *digits = "0123456789abcdef";
+    std::string out;
+    for (const unsigned char *p = reinterpret_cast<const unsigned char *>(text ? text : ""); *p; p++) {
+        out += digits[*p >> 4];
+        out += digits[*p & 15];
+    }
+    return out;
+}
+
+std::vector<std::string> Split(const std::string &line, char sep)
+{
+    std::vector<std::string> out(1);
+    for (char c : line) {
+        if (c == sep)
+            out.emplace_back();
+        else
+            out.back() += c;
+    }
+    return out;
+}
+
+// What python3 reads from each message's TOP 5 text; `japanese`: the body
+// read in its charset and given in Shift_JIS, as the Japanese setup shows it.
+std::vector<std::string> PoplibRows(unsigned port, const std::string &user, const std::string &password, bool japanese)
+{
+    std::string output;
+    EXPECT_EQ(TestRun({TestPython3(), std::string(TOVANO_SOURCE_DIR) + "/tests/transfer/poplib_dump.py", "127.0.0.1",
+                       std::to_string(port), user, password, "user", "top5", japanese ? "japanese" : "latin"},
+                      &output),
+              0)
+        << output;
+    std::vector<std::string> rows = Split(output, '\n');
+    if (!rows.empty() && rows.back().empty())
+        rows.pop_back();
+    return rows;
+}
+
+const std::string kFirst = "From: Alice <alice@example.org>\nSubject: first\nDate: Mon, 7 Dec 2026 10:00:00 +0900\n"
+                           "Message-ID: <r1@x>\n\nHello.\n..two dots\n\nafter an empty line\nfour\nfive\nsix\n";
+const std::string kJapanese = "From: =?ISO-2022-JP?B?GyRCJDMkcxsoQg==?= <b@example.jp>\n"
+                              "Subject: =?ISO-2022-JP?B?GyRCRnxLXDhsJE4lYSE8JWsbKEI=?=\nMessage-ID: <r2@x>\n\n"
+                              "\x1b$B$3$s$K$A$O\x1b(B\n";
+const std::string kShort = "From: short@example.org\nSubject: two lines\nMessage-ID: <r3@x>\n\none\ntwo\n";
+
+class RemoteListing : public ReceiveJobTest {
+protected:
+    void SetUp() override
+    {
+        ReceiveJobTest::SetUp();
+        if (!PrivateDovecot::Get().running())
+            GTEST_SKIP() << PrivateDovecot::Get().error();
+    }
+};
+
+}  // namespace
+
+TEST_F(RemoteListing, RowsChoicesAndCancel)
+{
+    PrivateDovecot &dovecot = PrivateDovecot::Get();
+    const std::string user = dovecot.NewUser("remote", "pw");
+    ASSERT_TRUE(dovecot.Deliver(user, {kFirst, kJapanese, kShort}));
+    Aco *aco = Account("listed", LocalServer(dovecot.port()), user, "pw", false, false);
+    std::vector<std::string> want = PoplibRows(dovecot.port(), user, "pw", false);
+    ASSERT_EQ(want.size(), 3u);
+
+    // In the Japanese setup the first lines are shown in Shift_JIS.  Cancel:
+    // nothing is received or deleted, and nothing is said.
+    std::vector<std::string> wantJapanese = PoplibRows(dovecot.port(), user, "pw", true), haveJapanese;
+    global_prf->charset = kPrfChrJpn;
+    ASSERT_TRUE(Check(2, aco, [&] {
+        if (WindowRef w = WinFnd(kWinKndRmt)) {
+            for (PavLstEmt *e = WinRmtRows(w)->head; e; e = e->next) {
+                const RmtSmr *row = static_cast<const RmtSmr *>(e->data);
+                haveJapanese.push_back(Hex(row->from) + "\t" + Hex(row->subject) + "\t" + Hex(row->body));
+            }
+            WinRmtChs(w, 0, true, true);
+            WinRmtEnd(w, false);
+        }
+    }));
+    global_prf->charset = kPrfChrLt1;
+    EXPECT_EQ(haveJapanese, wantJapanese);
+    EXPECT_NE(haveJapanese[1].find(Hex("\x82\xb1\x82\xf1\x82\xc9\x82\xbf\x82\xcd...")), std::string::npos);
+    EXPECT_EQ(LastReport(), 0);
+    EXPECT_TRUE(Stored(kMbxIdnInbox).empty());
+    EXPECT_EQ(ServerSubjects(dovecot.port(), user, "pw").size(), 3u);
+
+    std::vector<std::string> have;
+    UInt32 date = 0;
+    ASSERT_TRUE(Check(2, aco, [&] {
+        WindowRef w = WinFnd(kWinKndRmt);
+        if (!w)
+            return;
+        for (PavLstEmt *e = WinRmtRows(w)->head; e; e = e->next) {
+            const RmtSmr *row = static_cast<const RmtSmr *>(e->data);
+            have.push_back(Hex(row->from) + "\t" + Hex(row->subject) + "\t" + Hex(row->body));
+            date = date ? date : row->date;
+        }
+        WinRmtChs(w, 0, true, false);
+        WinRmtChs(w, 2, false, true);
+        WinRmtEnd(w, true);
+    }));
+    ASSERT_EQ(have.size(), 3u);
+    for (size_t i = 0; i < 3; i++) {
+        std::vector<std::string> a = Split(have[i], '\t'), b = Split(want[i], '\t');
+        SCOPED_TRACE("row " + std::to_string(i));
+        EXPECT_EQ(a[0], b[0]) << "From";
+        EXPECT_EQ(a[1], b[1]) << "Subject";
+        EXPECT_EQ(a[2], b[2]) << "first lines";
+    }
+    EXPECT_EQ(Split(have[0], '\t')[2], Hex("Hello...two dotsafter an empty linefour...")) << "five lines, then ...";
+    EXPECT_NE(date, 0u);
+    EXPECT_EQ(LastReport(), 0);
+    std::vector<std::string> inbox = Stored(kMbxIdnInbox);
+    ASSERT_EQ(inbox.size(), 1u);
+    EXPECT_EQ(inbox[0], CrLines(kFirst));
+    EXPECT_EQ(ServerSubjects(dovecot.port(), user, "pw"),
+              (std::vector<std::string>{"first", "=?ISO-2022-JP?B?GyRCRnxLXDhsJE4lYSE8JWsbKEI=?="}))
+        << "only the chosen one deleted, the received one kept";
+}
+
+namespace {
+
+// The wait's own clock: a second passes at each look, so that the time a
+// NOOP takes on a loaded machine does not count.
+UInt32 fake_now = 0;
+UInt32 FakeClock() { return fake_now += 60; }
+
+std::vector<PopStep> ListingOfOne(std::vector<PopStep> more)
+{
+    std::vector<PopStep> steps = {Send("+OK ready\r\n"),
+                                  Expect("USER u"),
+                                  Send("+OK\r\n"),
+                                  Expect("PASS p"),
+                                  Send("+OK\r\n"),
+                                  Expect("STAT"),
+                                  Send("+OK 1 10\r\n"),
+                                  Expect("UIDL"),
+                                  Send("+OK\r\n1 only\r\n.\r\n"),
+                                  Expect("LIST"),
+                                  Send("+OK\r\n1 10\r\n.\r\n"),
+                                  Expect("TOP 1 5"),
+                                  Send("+OK\r\nSubject: s\r\n\r\nx\r\n.\r\n")};
+    steps.insert(steps.end(), more.begin(), more.end());
+    return steps;
+}
+
+}  // namespace
+
+using RemoteScripted = ReceiveJobTest;
+
+TEST_F(RemoteScripted, TenMinutesOfWaitingSendThreeNoops)
+{
+    std::vector<PopStep> noops;
+    for (int i = 0; i < 3; i++) {
+        noops.push_back(Expect("NOOP"));
+        noops.push_back(Send("+OK\r\n"));
+    }
+    noops.push_back(Expect("QUIT"));
+    noops.push_back(Send("+OK\r\n"));
+    noops.push_back(WaitClose());
+    ScriptedPop pop(ListingOfOne(noops));
+    Aco *aco = Account("slow reader", LocalServer(pop.port()), "u", "p", false, true);
+    Notice(kNtcFlgNon, true);
+    fake_now = 0;
+    ThrCmdAsyRcvRmtClkSet(FakeClock);
+    ASSERT_TRUE(Check(2, aco, [] {
+        if (WindowRef w = WinFnd(kWinKndRmt))
+            if (fake_now >= 36000)
+                WinRmtEnd(w, true);  // OK with nothing chosen after ten minutes
+    }));
+    ThrCmdAsyRcvRmtClkSet(nullptr);
+    EXPECT_EQ(pop.Finish(), "");
+    EXPECT_EQ(LastReport(), 0) << "a listing never says that no mail came";
+    EXPECT_TRUE(Stored(kMbxIdnInbox).empty());
+}
+
+TEST_F(RemoteScripted, QuittingWhileTheListIsOpenClosesItAndEnds)
+{
+    ScriptedPop pop(ListingOfOne({WaitClose()}));
+    Aco *aco = Account("quitter", LocalServer(pop.port()), "u", "p", false, true);
+    ASSERT_TRUE(Check(2, aco, [] {
+        if (WinFnd(kWinKndRmt))
+            EvtQutSet(false);
+    }));
+    EXPECT_EQ(WinFnd(kWinKndRmt), nullptr);
+    EXPECT_EQ(WinBasWin().n_rmt, 0);
+    EvtQutClr();
+    EXPECT_EQ(pop.Finish(), "");
+    EXPECT_TRUE(Stored(kMbxIdnInbox).empty());
+}
+
+// ------------------------------------------------------------------- notice
+
+using NewMailNotice = ReceiveJobTest;
+
+TEST_F(NewMailNotice, SoundWindowNotificationAndNoMailNote)
+{
+    auto *host = dynamic_cast<HeadlessDriver *>(Host());
+    ASSERT_NE(host, nullptr);
+    Mbx *just = FleMbxFndBid(kMbxIdnJustRcvd, nullptr, nullptr);
+    struct Case {
+        const char *name;
+        UInt32 received;
+        Boolean noMail;
+        bool background;
+        std::vector<long> bits;
+        long beeps;
+        long notifications;
+        bool window;
+        SInt16 report;
+    } cases[] = {
+        {"everything in front", 2, true, false, {kNtcFlgNte, kNtcFlgJst, kNtcFlgSnd, kNtcFlgNon}, 1, 0, true, 0},
+        {"everything behind", 1, true, true, {kNtcFlgNte, kNtcFlgSnd}, 1, 1, false, 0},
+        {"nothing asked", 3, true, true, {}, 0, 0, false, 0},
+        {"no mail", 0, true, false, {kNtcFlgNte, kNtcFlgJst, kNtcFlgSnd, kNtcFlgNon}, 0, 0, false, kNteNoNewMail},
+        {"no mail in a listing", 0, false, false, {kNtcFlgNon}, 0, 0, false, 0},
+        {"no mail, not asked", 0, true, false, {kNtcFlgJst}, 0, 0, false, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (long bit = 0; bit <= 4; bit++)
+            Notice(bit, false);
+        for (long bit : c.bits)
+            Notice(bit, true);
+        WinBasGen().in_background = c.background ? 1 : 0;
+        const long beeps = host->beepCount(), pending = NMPendingCount();
+        const UInt32 reports = DlgInfRptGet()->count;
+        Ntc(c.received, c.noMail);
+        EXPECT_EQ(host->beepCount() - beeps, c.beeps) << "no sound of that name: the beep";
+        EXPECT_EQ(NMPendingCount() - pending, c.notifications);
+        EXPECT_EQ(WinFolFnd(just) != nullptr, c.window);
+        EXPECT_EQ(DlgInfRptGet()->count > reports ? DlgInfRptGet()->code : 0, c.report);
+        NtcNteRmv(false);
+        EXPECT_EQ(NtcNteIss(), c.background && c.notifications > 0) << "kept while behind";
+        WinBasGen().in_background = 0;
+        NtcNteRmv(false);
+        EXPECT_FALSE(NtcNteIss());
+        window_loop::clear();
+    }
+}
+
+TEST_F(RemoteListing, TwoListingsOpenAtOnceEachActOnlyOnItsOwnAnswer)
+{
+    PrivateDovecot &dovecot = PrivateDovecot::Get();
+    const std::string accepted = dovecot.NewUser("accepted", "pw"), refused = dovecot.NewUser("refused", "pw");
+    ASSERT_TRUE(dovecot.Deliver(accepted, {"Subject: from the accepted\nMessage-ID: <a@x>\n\na\n"}));
+    ASSERT_TRUE(dovecot.Deliver(refused, {"Subject: from the refused\nMessage-ID: <r@x>\n\nr\n"}));
+    Aco *a = Account("accepted", LocalServer(dovecot.port()), accepted, "pw", false, true);
+    Aco *r = Account("refused", LocalServer(dovecot.port()), refused, "pw", false, true);
+    CmdAsyRcv(2, a, 0, 0);
+    bool answered = false;
+    // Both windows are open before either is answered: the refused one is
+    // cancelled first, then the accepted one takes OK.
+    ASSERT_TRUE(Check(2, r, [&] {
+        std::vector<WindowRef> open;
+        for (WindowRef w = FrontWindow(); w; w = GetNextWindow(w))
+            if (WinGetKnd(w) == kWinKndRmt)
+                open.push_back(w);
+        if (answered || open.size() < 2)
+            return;
+        answered = true;
+        for (WindowRef w : open)
+            WinRmtChs(w, 0, true, true);
+        WindowRef accept = nullptr, cancel = nullptr;
+        for (WindowRef w : open) {
+            Str255 title;
+            GetWTitle(w, title);
+            (std::string(reinterpret_cast<char *>(title + 1), title[0]) == "accepted" ? accept : cancel) = w;
+        }
+        WinRmtEnd(cancel, false);
+        WinRmtEnd(accept, true);
+    }));
+    EXPECT_TRUE(answered);
+    std::vector<std::string> inbox = Stored(kMbxIdnInbox);
+    ASSERT_EQ(inbox.size(), 1u);
+    EXPECT_NE(inbox[0].find("from the accepted"), std::string::npos);
+    EXPECT_TRUE(ServerSubjects(dovecot.port(), accepted, "pw").empty()) << "chosen to delete";
+    EXPECT_EQ(ServerSubjects(dovecot.port(), refused, "pw"), std::vector<std::string>{"from the refused"});
+}

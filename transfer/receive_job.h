@@ -1,0 +1,42 @@
+// The receive job: checks the POP3 accounts for new mail.  Its front end
+// starts it for one account or for every account marked for checking; its
+// thread connects to each account's server in turn, logs in (APOP or USER
+// and PASS), works on the maildrop (receive_listing.h), and at the end tells
+// the user about new mail and saves the store.
+//
+// Failures are shown with the account's name; a cancelled remote listing
+// (47) is not.  The walk over the accounts stops at the first failure.
+#pragma once
+
+#include "platform/windows/windows.h"
+#include "store/accounts.h"
+
+// Starts the job: mode 0 check, 1 interval check, 2 remote listing (of
+// `account`); `account` NULL checks every account marked for checking.  With
+// no account usable for receiving, the accounts dialog opens and 95 is shown.
+void ThrCmdAsyRcvNew(SInt16 mode, Aco *account, UInt8 background, UInt8 waitFirst);
+// Makes ThrCmdAsyRcvNew the shell's receive command (CmdAsyRcv), which the
+// menus, the toolbar and the accounts' interval check call.
+void ThrCmdAsyRcvIns();
+
+// The thread body; its argument is the progress window.
+void *ThrCmdAsyRcv(void *window);
+
+// Checks the job's current account: connect, log in, work on the messages;
+// the connection is closed in every case.
+SInt16 ThrCmdAsyRcv_Rcv(WindowRef window);
+// Connects to the account's POP server and reads the greeting (28 when it
+// is not positive).
+SInt16 ThrCmdAsyRcvInt(WindowRef window);
+// Logs in once with the password as held (63 when the job was cancelled);
+// records the time of a successful login for POP before SMTP.
+SInt16 ThrCmdAsyRcvAth(WindowRef window);
+// One login try: the stored password, else the one typed earlier in this
+// run, else the one the user types now in the password dialog (63 when it
+// is cancelled); APOP when the account asks for it,
+// else USER and PASS.  A password that worked is kept for the run (never
+// saved); one that was refused is forgotten.
+SInt16 ThrCmdAsyRcvAcc(WindowRef window);
+// Ends the job: the new-mail notice when `notice` is set, the save of every
+// changed list, and the window closed.
+void ThrCmdAsyRcvFin(WindowRef window, Boolean notice);
