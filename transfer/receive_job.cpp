@@ -79,7 +79,11 @@ SInt16 ThrCmdAsyRcvInt(WindowRef window)
 SInt16 ThrCmdAsyRcvAcc(WindowRef window)
 {
     OtpAsySsn *ssn = ThrCmdAsyRcvSsn(window);
-    Aco *aco = ssn->aco;
+    return PopLogIn(window, ssn->aco, ssn->greeting);
+}
+
+SInt16 PopLogIn(WindowRef window, Aco *aco, const char *greeting)
+{
     char password[kAcoPasCap + 1] = {};
     bool typed = false;
     if (FleAcoFlgTst(aco, kAcoFlgSavPas)) {
@@ -99,7 +103,7 @@ SInt16 ThrCmdAsyRcvAcc(WindowRef window)
     SInt16 err;
     if (FleAcoFlgTst(aco, kAcoFlgApop)) {
         char digest[kMd5HexSiz];
-        if (!Md5Gen(ssn->greeting, password, digest)) {
+        if (!Md5Gen(greeting, password, digest)) {
             err = kErrPopApop;
         } else {
             WinPgsTxtSetIdx(window, 31, nullptr);

@@ -37,6 +37,10 @@ SInt16 ThrCmdAsyRcvAth(WindowRef window);
 // else USER and PASS.  A password that worked is kept for the run (never
 // saved); one that was refused is forgotten.
 SInt16 ThrCmdAsyRcvAcc(WindowRef window);
+// The same try for `aco` on the connection of the job `window`, whose server
+// greeted with `greeting` (the APOP time stamp); POP before SMTP logs in
+// with it too.
+SInt16 PopLogIn(WindowRef window, Aco *aco, const char *greeting);
 // Ends the job: the new-mail notice when `notice` is set, the save of every
 // changed list, and the window closed.
 void ThrCmdAsyRcvFin(WindowRef window, Boolean notice);

@@ -6,13 +6,14 @@
 #include <cstring>
 
 #include "foundation/error_codes.h"
-#include "foundation/password_scrambler.h"
 #include "platform/system/date_time.h"
 #include "platform/threads/threads.h"
 #include "store/attachment_encoders.h"
+#include "shell/progress_window.h"
 #include "store/store_reports.h"
 #include "transfer/jobs.h"
 #include "transfer/pop3.h"
+#include "transfer/receive_job.h"
 
 namespace {
 
@@ -136,7 +137,6 @@ SInt16 Hello(WindowRef window, const Aco *aco)
         length = 0;
     if (length)
         std::memcpy(password, aco->txt[kAcoTxtAutPas], length);
-    TxtScbPas(password, length);
     FleEncB64Str(password, SInt16(length), encoded);
     std::memset(password, 0, sizeof password);
     SInt16 err = SmtAsyCmd(window, "%s", encoded, "235", nullptr, kErrSmtpEhlo);
@@ -219,18 +219,7 @@ SInt16 SmtPopBfr(WindowRef window, Aco *aco)
         if (!err && PopAna(greeting) != 0)
             err = kErrPopGreeting;
         if (!err)
-            err = PopAsyUSER(window, aco->txt[kAcoTxtUsr] ? aco->txt[kAcoTxtUsr] : "");
-        if (!err) {
-            char password[kAcoPasCap + 1] = {};
-            if (aco->pas_typed[0]) {
-                std::snprintf(password, sizeof password, "%s", aco->pas_typed);
-            } else if (aco->txt[kAcoTxtPas] && aco->pas_len <= kAcoPasCap) {
-                std::memcpy(password, aco->txt[kAcoTxtPas], aco->pas_len);
-                TxtScbPas(password, aco->pas_len);
-            }
-            err = PopAsyPASS(window, password);
-            std::memset(password, 0, sizeof password);
-        }
+            err = WinPgsCanGet(window) ? kErrCancelled : PopLogIn(window, aco, greeting);
         if (!err)
             aco->pop_tick = TickCount();
         OtpAsyCls(window);

@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "foundation/password_scrambler.h"
 
 SmtpAccount::SmtpAccount()
 {
@@ -35,10 +34,7 @@ void SmtpAccount::UseAuth(const std::string &user, const std::string &password)
 {
     FleAcoFlgSet(aco_, kAcoFlgAut, true);
     SetText(kAcoTxtAutUsr, user);
-    std::string scrambled = password;
-    TxtScbPas(scrambled.data(), SInt32(scrambled.size()));
-    std::free(aco_->txt[kAcoTxtAutPas]);
-    aco_->txt[kAcoTxtAutPas] = static_cast<char *>(std::malloc(scrambled.size() + 1));
-    std::memcpy(aco_->txt[kAcoTxtAutPas], scrambled.c_str(), scrambled.size() + 1);
+    // Held in the clear in memory, as the accounts file reader leaves it.
+    SetText(kAcoTxtAutPas, password);
     aco_->aut_pas_len = UInt16(password.size());
 }

@@ -332,6 +332,7 @@ TEST_F(Smtp, PopBeforeSmtpLogsInUnlessFresh)
     SetText(aco_, kAcoTxtPop, LocalServer(dovecot.port()));
     SetText(aco_, kAcoTxtUsr, "reader");
     std::string password = "pass word";
+    FleAcoFlgSet(aco_, kAcoFlgSavPas, false);  // the password typed earlier in this run
     std::snprintf(aco_->pas_typed, sizeof aco_->pas_typed, "%s", password.c_str());
     SmtpSink sink;
     UInt32 before = TickCount();
@@ -350,6 +351,21 @@ TEST_F(Smtp, PopBeforeSmtpLogsInUnlessFresh)
     aco_->pop_tick = TickCount();
     EXPECT_EQ(Deliver(sink.port(), nullptr, {"a@example.com"}, kBody), 0);
     EXPECT_EQ(sink.Messages().size(), 2u);
+
+    // A stored password, held in the clear as the accounts file leaves it in
+    // memory, logs in by USER and PASS and by APOP as the receive job does.
+    std::memset(aco_->pas_typed, 0, sizeof aco_->pas_typed);
+    FleAcoFlgSet(aco_, kAcoFlgSavPas, true);
+    SetText(aco_, kAcoTxtPas, password);
+    aco_->pas_len = UInt16(password.size());
+    for (bool apop : {false, true}) {
+        FleAcoFlgSet(aco_, kAcoFlgApop, apop);
+        aco_->pop_tick = TickCount() - 1000;
+        const UInt32 start = TickCount();
+        EXPECT_EQ(Deliver(sink.port(), nullptr, {"a@example.com"}, kBody), 0) << "apop " << apop;
+        EXPECT_GE(aco_->pop_tick, start) << "apop " << apop;
+    }
+    EXPECT_EQ(sink.Messages().size(), 4u);
 }
 
 TEST_F(Smtp, TheEncodersSendThroughTheInstalledHook)
