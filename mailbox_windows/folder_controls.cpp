@@ -204,8 +204,13 @@ SInt16 WinFolCtlInt_Fot(WindowRef window, ControlRef root)
     fol->ctl[kFolCtlFtrLin] =
         WinFolCtlNew_core(window, root, r, nullptr, true, 0, 0, 0, kControlScrollBarLiveProc, kFolCtlFtrLin);
     WinFolCtlClcFot(&r, window, kFolCtlFtrTxt);
+    // The text belongs inside the line; where a scroll bar holds no other
+    // controls it goes in the root beside it.
     fol->ctl[kFolCtlFtrTxt] = WinFolCtlNew_core(window, fol->ctl[kFolCtlFtrLin], r, nullptr, true, 0, 0, 0,
                                                 kControlStaticTextProc, kFolCtlFtrTxt);
+    if (!fol->ctl[kFolCtlFtrTxt])
+        fol->ctl[kFolCtlFtrTxt] =
+            WinFolCtlNew_core(window, root, r, nullptr, true, 0, 0, 0, kControlStaticTextProc, kFolCtlFtrTxt);
     if (fol->ctl[kFolCtlFtrTxt] && global_col)
         CtlColSet(fol->ctl[kFolCtlFtrTxt], &global_col->col[3]);
     return 0;
