@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "mailbox_windows/folder_control_states.h"
-#include "mailbox_windows/folder_view_settings.h"
+#include "mailbox_windows/folder_records.h"
 #include "shell/window_globals.h"
 #include "views/list_scrolling.h"
 #include "views/list_view.h"

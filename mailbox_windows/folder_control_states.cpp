@@ -4,7 +4,7 @@
 
 #include "mailbox_windows/folder_controls.h"
 #include "mailbox_windows/folder_layout.h"
-#include "mailbox_windows/folder_view_settings.h"
+#include "mailbox_windows/folder_records.h"
 #include "platform/quickdraw/drawing.h"
 #include "platform/quickdraw/geometry.h"
 #include "platform/quickdraw/ports.h"
@@ -31,18 +31,6 @@ void WinFolCtlMov_core(ControlRef c, const Rect &r)
     SetControlBounds(c, &r);
 }
 
-class WinFolPot_core {
-public:
-    explicit WinFolPot_core(WindowRef window)
-    {
-        GetPort(&saved_);
-        SetPortWindowPort(window);
-    }
-    ~WinFolPot_core() { SetPort(saved_); }
-
-private:
-    GrafPtr saved_ = nullptr;
-};
 
 bool WinFolEna_core(int index) { return global_ena && global_ena[index] != 0; }
 
@@ -142,7 +130,7 @@ void WinFolCtlAdjSws(WindowRef window)
     GetControlBounds(c, &old);
     if (EqualRect(&old, &r))
         return;
-    WinFolPot_core port(window);
+    WinFolPot port(window);
     EraseRect(&old);
     InvalWindowRect(window, &old);
     MoveControl(c, r.left, r.top);
@@ -169,7 +157,7 @@ void WinFolCtlShw(WindowRef window)
     WinFolRfc *fol = WinFolGet(window);
     if (!fol)
         return;
-    WinFolPot_core port(window);
+    WinFolPot port(window);
     CtlVis(fol->rfc.lst.vScroll, true);
     CtlVis(fol->rfc.lst.hScroll, true);
     WinFolCtlShw_Sub(window, true, kFolCtlQfl, kFolCtlQfl);

@@ -1,7 +1,7 @@
 #include "mailbox_windows/folder_controls.h"
 
 #include "mailbox_windows/folder_layout.h"
-#include "mailbox_windows/folder_view_settings.h"
+#include "mailbox_windows/folder_records.h"
 #include "shell/colours.h"
 #include "shell/window_globals.h"
 #include "views/control_routines.h"

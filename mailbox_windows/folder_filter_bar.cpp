@@ -2,7 +2,7 @@
 
 #include "mailbox_windows/folder_controls.h"
 #include "mailbox_windows/folder_layout.h"
-#include "mailbox_windows/folder_view_settings.h"
+#include "mailbox_windows/folder_records.h"
 
 void WinFolTedClcCel(Rect *cell, WindowRef window, SInt16 field)
 {

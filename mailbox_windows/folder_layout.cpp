@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "mailbox_windows/folder_view_settings.h"
+#include "mailbox_windows/folder_records.h"
 #include "platform/quickdraw/geometry.h"
 #include "shell/window_globals.h"
 #include "shell/window_toolbars.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "mailbox_windows/folder_windows.h"
+#include "mailbox_windows/folder_records.h"
 #include "shell/window_globals.h"
 
 namespace {
@@ -19,14 +19,6 @@ SInt16 WinFolOfsStp_core(SInt16 room, SInt16 size, SInt16 step, UInt16 open)
 }
 
 }  // namespace
-
-WinFolRfc *WinFolGet(WindowRef window)
-{
-    // Other windows may share the kind (plain windows made before this one
-    // existed); only a record with this module's close handler is ours.
-    WinRfc *rfc = WinGetKnd(window) == kWinKndFol ? WinRfcGet(window) : nullptr;
-    return rfc && !rfc->bare && rfc->close == WinFolCls ? reinterpret_cast<WinFolRfc *>(rfc) : nullptr;
-}
 
 bool WinFolSrtKeyIssLgl(SInt16 key, const Mbx *mbx)
 {

@@ -3,7 +3,7 @@
 // the window, and the cascade step of new folder windows.
 #pragma once
 
-#include "shell/mailbox_window_records.h"
+#include "mailbox_windows/folder_records.h"
 
 // Copies the settings from the window's mailbox into the window, the primary
 // key checked first (WinFolMbxAdjSrt).
@@ -25,7 +25,3 @@ bool WinFolSrtKeyIssLgl(SInt16 key, const Mbx *mbx);
 // usable screen; backwards with `back`.  No step when the screen leaves no
 // room for one in a direction.
 void WinFolOfs(Rect *rect, SInt16 width, SInt16 height, Boolean back);
-
-// The folder window's record, or NULL for any other window (also before its
-// handler slots are filled).
-WinFolRfc *WinFolGet(WindowRef window);

@@ -4,7 +4,7 @@
 #include "mailbox_windows/folder_control_states.h"
 #include "mailbox_windows/folder_filter_bar.h"
 #include "mailbox_windows/folder_layout.h"
-#include "mailbox_windows/folder_view_settings.h"
+#include "mailbox_windows/folder_records.h"
 #include "platform/quickdraw/drawing.h"
 #include "platform/quickdraw/geometry.h"
 #include "platform/quickdraw/ports.h"
@@ -18,18 +18,6 @@ namespace {
 constexpr SInt16 kFolStrLst = 129;  // items 19 to 21 label the three cells
 constexpr SInt16 kFolLblItm = 19;
 
-class WinFolPot_core {
-public:
-    explicit WinFolPot_core(WindowRef window)
-    {
-        GetPort(&saved_);
-        SetPortWindowPort(window);
-    }
-    ~WinFolPot_core() { SetPort(saved_); }
-
-private:
-    GrafPtr saved_ = nullptr;
-};
 
 // The bar's background and, in each cell, its label and an empty field.
 void WinFolUpdBar_core(WindowRef window, const WinFolRfc *fol)
@@ -77,7 +65,7 @@ void WinFolUpd(WindowRef window)
     WinFolRfc *fol = WinFolGet(window);
     if (!fol)
         return;
-    WinFolPot_core port(window);
+    WinFolPot port(window);
     WinFolUpdBar_core(window, fol);
     DrawControls(window);
     LstUpdAll(window);
@@ -87,7 +75,7 @@ void WinFolAct(WindowRef window, Boolean active)
 {
     if (!WinFolGet(window))
         return;
-    WinFolPot_core port(window);
+    WinFolPot port(window);
     WinFolCtlHilBar(window, active);
     WinFolTedAct(window, active, false);
 }
@@ -97,7 +85,7 @@ void WinFolRsz(WindowRef window)
     WinFolRfc *fol = WinFolGet(window);
     if (!fol)
         return;
-    WinFolPot_core port(window);
+    WinFolPot port(window);
     WinFolLstClcVrw(window);
     WinFolCtlAdjScl(window);
     if (!fol->rfc.lst.triTracking) {
@@ -115,7 +103,7 @@ void WinFolPgw(WindowRef window)
     WinFolRfc *fol = WinFolGet(window);
     if (!fol)
         return;
-    WinFolPot_core port(window);
+    WinFolPot port(window);
     WinFolLstClmClc(window);
     WinFolCtlAdjItm(window);
     WinFolCtlAdjExt(window);

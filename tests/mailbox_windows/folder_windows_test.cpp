@@ -18,6 +18,7 @@
 #include "store/preferences_file.h"
 #include "store/toc_loading.h"
 #include "store/toc_lookups.h"
+#include "views/scroll_values.h"
 #include "tests/mailbox_windows/folder_window_fixture.h"
 #include "tests/shell/window_loop.h"
 
@@ -366,4 +367,41 @@ TEST_F(FolderTest, WithoutTheReleaseOptionSummariesStay)
     WinFolCls(w);
     EXPECT_EQ(user->smr_loaded, 1);
     EXPECT_EQ(user->win_open, 0);
+}
+
+TEST_F(FolderTest, AHiddenWindowComesBackBehindTheOthersUnlessSelected)
+{
+    WindowRef inbox = WinFolOpn(Box(kMbxIdnInbox), true);
+    WindowRef trash = WinFolOpn(Box(kMbxIdnTrash), true);
+    ASSERT_NE(inbox, nullptr);
+    ASSERT_NE(trash, nullptr);
+    HideWindow(inbox);
+    EXPECT_EQ(WinFolFnd(Box(kMbxIdnInbox)), inbox) << "hidden windows are found too";
+    EXPECT_EQ(WinFolOpn(Box(kMbxIdnInbox), false), inbox);
+    EXPECT_TRUE(IsWindowVisible(inbox));
+    EXPECT_EQ(FrontWindow(), trash);
+    HideWindow(inbox);
+    EXPECT_EQ(WinFolOpn(Box(kMbxIdnInbox), true), inbox);
+    EXPECT_EQ(FrontWindow(), inbox);
+    EXPECT_EQ(WinBasWin().n_fol, 2);
+}
+
+TEST_F(FolderTest, SavedStatesOpenTheWindowAtItsStandardPlace)
+{
+    Mbx *inbox = Box(kMbxIdnInbox);
+    Toc *toc = FleTocFndBid(inbox);
+    RsmW state{};
+    state.window = Rect{90, 70, 330, 590};
+    state.user = Rect{120, 100, 300, 500};
+    state.scroll = 50;  // beyond the rows there are: lowered to the maximum
+    ASSERT_EQ(FleTocRscWrt(toc, &state), 0);
+    WindowRef w = WinFolOpn(inbox, true);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(RectText(Content(w)), RectText(state.window));
+    Rect std, usr;
+    WinAccGetStdStt(w, &std);
+    WinAccGetUsrStt(w, &usr);
+    EXPECT_EQ(RectText(std), RectText(state.window));
+    EXPECT_EQ(RectText(usr), RectText(state.user));
+    EXPECT_EQ(CtlLngGetVal(WinFolGet(w)->rfc.lst.vScroll), 0);
 }
