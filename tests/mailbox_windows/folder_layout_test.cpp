@@ -15,12 +15,14 @@
 #include "mailbox_windows/folder_control_states.h"
 #include "mailbox_windows/folder_controls.h"
 #include "mailbox_windows/folder_layout.h"
+#include "mailbox_windows/folder_records.h"
 #include "mailbox_windows/folder_view_settings.h"
 #include "mailbox_windows/folder_window_events.h"
 #include "mailbox_windows/folder_windows.h"
 #include "shell/window_globals.h"
 #include "store/toc_lookups.h"
 #include "tests/mailbox_windows/folder_window_fixture.h"
+#include "tests/platform/events/host_script.h"
 #include "tests/shell/window_loop.h"
 #include "views/custom_control.h"
 #include "views/scroll_values.h"
@@ -284,6 +286,48 @@ TEST_F(FolderLayout, TheColumnsScrollSidewaysWithTheHeader)
     EXPECT_EQ(CtlLngGetVal(bar), max);
     EXPECT_EQ(WinFolCtlHriSclPrcPrc_Adj(bar, max + 5), max);
     EXPECT_EQ(CtlLngGetVal(bar), 0);
+}
+
+TEST_F(FolderLayout, ClicksOnTheHorizontalArrowsAndPagesScrollByCharacters)
+{
+    WindowRef w = Open(kMbxIdnInbox, 0x83);
+    ASSERT_NE(w, nullptr);
+    MoveWindow(w, 40, 60, true);
+    Shape(w, true, true, 300);
+    WinFolCtlShw(w);
+    WinFolCtlHilBar(w, true);
+    WinFolRfc *fol = WinFolGet(w);
+    ControlRef bar = fol->rfc.lst.hScroll;
+    const SInt32 cw = WinBasChrWid(kFntLst);
+    const Rect r = Bounds(bar);
+    struct Case {
+        const char *what;
+        SInt16 h;      // local point pressed, on the bar's middle line
+        SInt32 moved;  // change of the value
+    } cases[] = {
+        {"right arrow", SInt16(r.right - 6), cw},
+        {"page right", SInt16(r.right - 24), 16 * cw},
+        {"left arrow", SInt16(r.left + 6), -cw},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const SInt32 before = CtlLngGetVal(bar);
+        Point local{SInt16((r.top + r.bottom) / 2), c.h};
+        Point global = local;
+        {
+            WinFolPot port(w);
+            LocalToGlobal(&global);
+        }
+        host_script::click(global);
+        EventRecord e;
+        ASSERT_TRUE(host_script::next(mDownMask, &e));
+        ControlRef hit = nullptr;
+        const ControlPartCode part = FindControl(local, w, &hit);
+        ASSERT_EQ(hit, bar);
+        WinFolCtlHriScl(bar, local, part);
+        EXPECT_EQ(CtlLngGetVal(bar) - before, c.moved);
+        EXPECT_EQ(fol->rfc.lst.rect.left, -CtlLngGetVal(bar));
+    }
 }
 
 TEST_F(FolderLayout, ScreenshotsOfTheThreeStyles)
