@@ -30,6 +30,7 @@
 #include "store/store_reports.h"
 #include "store/tables_of_contents.h"
 #include "store/templates.h"
+#include "store/toc_loading.h"
 
 namespace {
 
@@ -87,6 +88,7 @@ void Rdy()
     FleAcoIvlInt(1);
     if ((err = ScrInt()) != 0)
         RdyEnd_core(dialog, kDlgInfKndStp, err);
+    FleTocFioIns();  // every mailbox's table is read with the mailbox file
     if ((err = FleMbxInt(dialog)) != 0)
         RdyEnd_core(dialog, kDlgInfKndStp, err);
     RdyOngDet_core(dialog, "Misc.");

@@ -4,7 +4,6 @@
 
 #include "platform/quickdraw/quickdraw.h"
 #include "shell/toolbox_wrappers.h"
-#include "store/toc_lookups.h"
 
 namespace {
 
@@ -103,39 +102,6 @@ WindowRef WinStdNew(SInt16 kind, ConstStr255Param title)
     }
     WinShw(w);
     SelectWindow(w);
-    return w;
-}
-
-WindowRef WinFolFnd(const Mbx *mbx)
-{
-    if (!mbx)
-        return nullptr;
-    for (WindowRef w = FrontWindow(); w; w = GetNextWindow(w))
-        if (WinGetKnd(w) == kWinKndFol && WinFolGetMbxIdd(w) == mbx->id)
-            return w;
-    return nullptr;
-}
-
-UInt16 WinFolGetMbxIdd(WindowRef window)
-{
-    WinStdRfc *rfc = WinGetKnd(window) == kWinKndFol ? WinStdGet_core(window) : nullptr;
-    return rfc ? rfc->mbx_id : 0;
-}
-
-WindowRef WinFolOpn(Mbx *mbx, Boolean select)
-{
-    if (!mbx)
-        return nullptr;
-    WindowRef w = WinFolFnd(mbx);
-    if (!w) {
-        w = WinStdNew(kWinKndFol, mbx->name);
-        if (WinStdRfc *rfc = WinStdGet_core(w)) {
-            rfc->mbx_id = mbx->id;
-            rfc->fol.toc = FleTocFndBid(mbx);
-        }
-    } else if (select) {
-        SelectWindow(w);
-    }
     return w;
 }
 

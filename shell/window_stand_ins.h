@@ -1,11 +1,14 @@
-// The window openers of the mailbox, message-list and tool windows that the
-// menus call.  Until those windows are built, each opens a plain window of
-// its kind and title, with a close box and a menu-command slot that keeps the
-// last command it was given; a second call brings the open one to the front.
+// The window openers of the mailbox and tool windows that the menus call.
+// Until those windows are built, each opens a plain window of its kind and
+// title, with a close box and a menu-command slot that keeps the last command
+// it was given; a second call brings the open one to the front.  Folder
+// windows are real (mailbox_windows/folder_windows.h); a plain window of the
+// folder kind still serves tests of the menus.
 #pragma once
 
 #include <cstdint>
 
+#include "mailbox_windows/folder_windows.h"
 #include "shell/mailbox_window_records.h"
 #include "shell/message_window_records.h"
 #include "shell/tool_window_records.h"
@@ -13,10 +16,9 @@
 #include "store/mailboxes.h"
 
 // The record of a plain window: its kind's record (zero-filled but for the
-// selections and active fields, which start at none; a folder window's table
-// is its mailbox's when loaded), the mailbox a folder window shows, and the
-// last menu command and reference value its slot was handed (and how many
-// it was handed).
+// selections and active fields, which start at none) and the last menu
+// command and reference value its slot was handed (and how many it was
+// handed).
 struct WinStdRfc {
     union {
         WinRfc rfc;
@@ -30,7 +32,6 @@ struct WinStdRfc {
         WinNicRfc nic;
         WinFndRfc fnd;
     };
-    UInt16 mbx_id;
     UInt32 last_cmd;
     std::uintptr_t last_ref;
     UInt32 cmd_count;
@@ -39,14 +40,6 @@ struct WinStdRfc {
 // A plain window of `kind` titled `title`, in front of the others and shown.
 // NULL when it cannot be made.
 WindowRef WinStdNew(SInt16 kind, ConstStr255Param title);
-
-// Folder windows: the front-most one showing the mailbox, opened when none
-// is (and brought to the front with `select`).  Nothing for no mailbox.
-WindowRef WinFolOpn(Mbx *mbx, Boolean select);
-// The front-most folder window of the mailbox with that record's id; NULL
-// when none (or no record).
-WindowRef WinFolFnd(const Mbx *mbx);
-UInt16 WinFolGetMbxIdd(WindowRef window);
 
 // The mailbox window.
 void WinMbxOpn();

@@ -142,6 +142,21 @@ OSErr setStandard(ControlRef c, ResType tag, Size size, const void *data)
             }
             if (tag == kControlBevelButtonTextAlignTag)
                 return take(&c->textAlign, size, data);
+            if (tag == kControlBevelButtonTextOffsetTag)
+                return take(&c->textOffset, size, data);
+            if (tag == kControlBevelButtonTextPlaceTag)
+                return take(&c->textPlace, size, data);
+            if (tag == kControlBevelButtonGraphicAlignTag)
+                return take(&c->graphicAlign, size, data);
+            if (tag == kControlBevelButtonContentTag) {
+                ControlButtonContentInfo info;
+                OSErr e = take(&info, size, data);
+                if (!e) {
+                    c->contentType = info.contentType;
+                    c->contentResID = info.resID;
+                }
+                return e;
+            }
             if (tag == kControlBevelButtonMenuValueTag)
                 return take(&c->menuValue, size, data);
         }
@@ -245,6 +260,10 @@ OSErr getStandard(ControlRef c, ResType tag, Size bufferSize, void *buffer, Size
             return put(c->menuValue, bufferSize, buffer, actual);
         if (tag == kControlBevelButtonCenterPopupGlyphTag && c->kind == ControlKind::bevelButton)
             return put(Boolean(c->popupGlyphCentred), bufferSize, buffer, actual);
+        if (tag == kControlBevelButtonTextAlignTag && c->kind == ControlKind::bevelButton)
+            return put(c->textAlign, bufferSize, buffer, actual);
+        if (tag == kControlBevelButtonContentTag && c->kind == ControlKind::bevelButton)
+            return put(ControlButtonContentInfo{c->contentType, c->contentResID}, bufferSize, buffer, actual);
         break;
     case ControlKind::icon:
         if (tag == kControlIconTransformTag)

@@ -171,21 +171,44 @@ void drawBevel(ControlRef c)
 {
     LookState s = CKState(c);
     eraseUnder(c, c->bounds);
-    bool on = (c->behavior & kControlBehaviorToggles) && c->value != 0;
+    bool on = (c->behavior & (kControlBehaviorToggles | kControlBehaviorSticky)) && c->value != 0;
     LookBevelButton(c->bounds, s, on);
     setTextColour(c);
     Rect in = c->bounds;
-    SInt16 w = textWidth(c->title);
     SInt16 right = in.right;
     if (c->menu) {
         right = SInt16(in.right - 14);
         LookDownTriangle(SInt16(in.right - 12), SInt16(baseline(in) - 5), 7,
                          s == LookState::normal || s == LookState::pressed ? 0x00303030 : 0x00A0A0A0);
     }
-    SInt16 x = SInt16(in.left + std::max(4, (right - in.left - w) / 2));
-    if (c->textAlign == -2 /* flush left */)
-        x = SInt16(in.left + 6);
-    drawFitted(c->title, x, baseline(in), SInt16(right - in.left - 8));
+    // The icon family: centred unless aligned to an edge with an offset.
+    SInt16 left = in.left;
+    if (c->contentType == kControlContentIconSuiteRes && c->contentResID) {
+        SInt16 size = 16;
+        SInt16 x = SInt16((in.left + right - size) / 2);
+        if (c->graphicAlign == kControlBevelButtonAlignLeft || c->graphicAlign == kControlBevelButtonAlignSysDirection)
+            x = SInt16(in.left + c->graphicOffsetH);
+        else if (c->graphicAlign == kControlBevelButtonAlignRight)
+            x = SInt16(right - size - c->graphicOffsetH);
+        SInt16 y = SInt16((in.top + in.bottom - size) / 2 + c->graphicOffsetV);
+        Rect icon{y, x, SInt16(y + size), SInt16(x + size)};
+        IconTransformType t = s == LookState::normal || s == LookState::pressed ? kTransformNone : kTransformDisabled;
+        if (s == LookState::pressed || on)
+            t = IconTransformType(t | kTransformSelected);
+        PlotIconID(&icon, kAlignAbsoluteCenter, t, c->contentResID);
+        if (c->textPlace == kControlBevelButtonPlaceToRightOfGraphic)
+            left = SInt16(icon.right + 2);
+    }
+    if (c->title.empty())
+        return;
+    setTextColour(c);
+    SInt16 w = textWidth(c->title);
+    SInt16 x = SInt16(left + std::max(4, (right - left - w) / 2));
+    if (c->textAlign == kControlBevelButtonAlignTextFlushLeft)
+        x = SInt16(left + (c->textOffset ? c->textOffset : 6));
+    else if (c->textAlign == kControlBevelButtonAlignTextFlushRight)
+        x = SInt16(right - w - (c->textOffset ? c->textOffset : 6));
+    drawFitted(c->title, x, baseline(in), SInt16(right - x - 2));
 }
 
 void drawScrollBar(ControlRef c)

@@ -76,6 +76,12 @@ struct OpaqueControlRef {
     bool popupGlyphCentred = false;
     SInt16 menuValue = 0;  // bevel buttons
     SInt16 textAlign = 0;
+    SInt16 textOffset = 0;    // pixels from the aligned edge
+    SInt16 textPlace = 0;     // where the title sits beside the graphic
+    SInt16 graphicAlign = 0;  // where the graphic sits in the button
+    SInt16 graphicOffsetH = 0, graphicOffsetV = 0;
+    SInt16 contentType = 0;   // kControlContent*: text only or an icon family
+    SInt16 contentResID = 0;  // the icon family's id
     SInt16 behavior = 0;
     SInt16 iconTransform = 0, iconAlignment = 0, iconID = 0;
     std::vector<TabEntry> tabs;  // tabs

@@ -415,6 +415,10 @@ ControlPartCode HandleControlClick(ControlRef c, Point where, EventModifiers mod
         if (part && (c->behavior & kControlBehaviorToggles)) {
             c->value = c->value ? 0 : 1;
             CRRedraw(c);
+        } else if (part && (c->behavior & kControlBehaviorSticky) && !c->value) {
+            // A sticky button stays down once pressed; only its owner lets it up.
+            c->value = 1;
+            CRRedraw(c);
         }
         return part;
     case ControlKind::editText: {

@@ -83,7 +83,17 @@ void setUpKind(ControlRef c, SInt16 value, SInt16 minimum, SInt16 maximum)
         c->container = true;
         break;
     case ControlKind::bevelButton:
-        c->behavior = value;
+        // Behaviour in the minimum's high byte, content type in its low byte,
+        // the content's id in the maximum, a menu id in the value.
+        c->behavior = SInt16(minimum & 0xFF00);
+        c->contentType = SInt16(minimum & 0x00FF);
+        c->contentResID = maximum;
+        if (value) {
+            c->menuID = value;
+            c->menu = GetMenuHandle(value);
+            if (!c->menu)
+                c->menu = GetMenu(value);
+        }
         c->value = 0;
         c->minimum = 0;
         c->maximum = 1;
@@ -518,10 +528,13 @@ OSStatus CreateUserPaneControl(WindowRef window, const Rect *bounds, UInt32, Con
 }
 
 OSStatus CreateBevelButtonControl(WindowRef window, const Rect *bounds, ConstStr255Param title, SInt16 thickness,
-                                  SInt16 behavior, void *, SInt16 menuID, SInt16, SInt16, ControlRef *out)
+                                  SInt16 behavior, void *info, SInt16 menuID, SInt16, SInt16, ControlRef *out)
 {
-    ControlRef c = NewControl(window, bounds, title, kTrue, behavior, 0, 0,
-                              SInt16(kControlBevelButtonSmallBevelProc + std::clamp<SInt16>(thickness, 0, 2)), 0);
+    const auto *content = static_cast<const ControlButtonContentInfo *>(info);
+    const SInt16 type = content ? SInt16(content->contentType & 0xFF) : SInt16(kControlContentTextOnly);
+    ControlRef c =
+        NewControl(window, bounds, title, kTrue, 0, SInt16((behavior & 0xFF00) | type), content ? content->resID : 0,
+                   SInt16(kControlBevelButtonSmallBevelProc + std::clamp<SInt16>(thickness, 0, 2)), 0);
     if (c && menuID) {
         c->menuID = menuID;
         c->menu = GetMenuHandle(menuID);
@@ -1071,3 +1084,74 @@ ControlRef ControlsIndexed(WindowRef window, UInt16 index)
 }
 
 Boolean EditTextCaretShown(ControlRef c) { return CRValid(c) && c->kind == ControlKind::editText && c->edit.caretOn; }
+
+// ---------------------------------------------------------------- bevel button looks
+
+namespace {
+
+OSErr bevelSet(ControlRef c, void (*apply)(ControlRef, const SInt16 *), const SInt16 *values)
+{
+    if (!c || c->kind != ControlKind::bevelButton)
+        return errDataNotSupported;
+    apply(c, values);
+    CRRedraw(c);
+    return noErr;
+}
+
+}  // namespace
+
+OSErr SetBevelButtonTextAlignment(ControlRef inButton, SInt16 inAlign, SInt16 inHOffset)
+{
+    const SInt16 v[] = {inAlign, inHOffset};
+    return bevelSet(
+        inButton,
+        [](ControlRef c, const SInt16 *a) {
+            c->textAlign = a[0];
+            c->textOffset = a[1];
+        },
+        v);
+}
+
+OSErr SetBevelButtonGraphicAlignment(ControlRef inButton, SInt16 inAlign, SInt16 inHOffset, SInt16 inVOffset)
+{
+    const SInt16 v[] = {inAlign, inHOffset, inVOffset};
+    return bevelSet(
+        inButton,
+        [](ControlRef c, const SInt16 *a) {
+            c->graphicAlign = a[0];
+            c->graphicOffsetH = a[1];
+            c->graphicOffsetV = a[2];
+        },
+        v);
+}
+
+OSErr SetBevelButtonTextPlacement(ControlRef inButton, SInt16 inWhere)
+{
+    return bevelSet(
+        inButton, [](ControlRef c, const SInt16 *a) { c->textPlace = a[0]; }, &inWhere);
+}
+
+OSErr SetBevelButtonContentInfo(ControlRef inButton, const ControlButtonContentInfo *inContent)
+{
+    if (!inContent)
+        return paramErr;
+    const SInt16 v[] = {inContent->contentType, inContent->resID};
+    return bevelSet(
+        inButton,
+        [](ControlRef c, const SInt16 *a) {
+            c->contentType = a[0];
+            c->contentResID = a[1];
+        },
+        v);
+}
+
+OSErr GetBevelButtonContentInfo(ControlRef inButton, ControlButtonContentInfo *outContent)
+{
+    if (!inButton || inButton->kind != ControlKind::bevelButton)
+        return errDataNotSupported;
+    if (!outContent)
+        return paramErr;
+    outContent->contentType = inButton->contentType;
+    outContent->resID = inButton->contentResID;
+    return noErr;
+}

@@ -154,6 +154,38 @@ enum : SInt16 {
     kControlBehaviorOffsetContents = SInt16(0x8000),
 };
 
+// What a bevel button shows beside its title.  Made with NewControl, a bevel
+// button takes its behaviour (high byte) and content type (low byte) from the
+// minimum and the content's resource id from the maximum; its value starts
+// at 0.
+enum : SInt16 {
+    kControlContentTextOnly = 0,
+    kControlContentIconSuiteRes = 1,
+};
+struct ControlButtonContentInfo {
+    SInt16 contentType;
+    SInt16 resID;
+};
+// Title alignment, graphic alignment and title placement of a bevel button.
+enum : SInt16 {
+    kControlBevelButtonAlignTextSysDirection = 0,
+    kControlBevelButtonAlignTextCenter = 1,
+    kControlBevelButtonAlignTextFlushRight = -1,
+    kControlBevelButtonAlignTextFlushLeft = -2,
+};
+enum : SInt16 {
+    kControlBevelButtonAlignSysDirection = -1,
+    kControlBevelButtonAlignCenter = 0,
+    kControlBevelButtonAlignLeft = 1,
+    kControlBevelButtonAlignRight = 2,
+};
+enum : SInt16 {
+    kControlBevelButtonPlaceSysDirection = -1,
+    kControlBevelButtonPlaceNormally = 0,
+    kControlBevelButtonPlaceToRightOfGraphic = 1,
+    kControlBevelButtonPlaceToLeftOfGraphic = 2,
+};
+
 // ---------------------------------------------------------------- definition messages
 
 enum : ControlDefProcMessage {
@@ -358,6 +390,16 @@ OSStatus CreateListBoxControl(WindowRef window, const Rect *bounds, Boolean auto
 // ---------------------------------------------------------------- embedding
 
 // A user pane covering the window that contains every control made after it.
+// The title's alignment and its distance from the aligned edge; the
+// graphic's alignment and offset; where the title sits beside the graphic;
+// the content (text only, or an icon family by id).  errDataNotSupported for
+// a control that is not a bevel button; the button is redrawn when visible.
+OSErr SetBevelButtonTextAlignment(ControlRef inButton, SInt16 inAlign, SInt16 inHOffset);
+OSErr SetBevelButtonGraphicAlignment(ControlRef inButton, SInt16 inAlign, SInt16 inHOffset, SInt16 inVOffset);
+OSErr SetBevelButtonTextPlacement(ControlRef inButton, SInt16 inWhere);
+OSErr SetBevelButtonContentInfo(ControlRef inButton, const ControlButtonContentInfo *inContent);
+OSErr GetBevelButtonContentInfo(ControlRef inButton, ControlButtonContentInfo *outContent);
+
 OSErr CreateRootControl(WindowRef inWindow, ControlRef *outControl);
 OSErr GetRootControl(WindowRef inWindow, ControlRef *outControl);
 // Moves inControl (and what it contains) into inContainer, which must belong
@@ -525,6 +567,10 @@ enum : ResType {
     kControlBevelButtonTextAlignTag = FOUR_CHAR_CODE("tali"),
     kControlBevelButtonCenterPopupGlyphTag = FOUR_CHAR_CODE("pglc"),
     kControlBevelButtonContentTag = FOUR_CHAR_CODE("cont"),
+    kControlBevelButtonTextOffsetTag = FOUR_CHAR_CODE("toff"),
+    kControlBevelButtonTextPlaceTag = FOUR_CHAR_CODE("tplc"),
+    kControlBevelButtonGraphicAlignTag = FOUR_CHAR_CODE("gali"),
+    kControlBevelButtonGraphicOffsetTag = FOUR_CHAR_CODE("goff"),
     kControlIconTransformTag = FOUR_CHAR_CODE("trfm"),
     kControlIconAlignmentTag = FOUR_CHAR_CODE("algn"),
     kControlIconResourceIDTag = FOUR_CHAR_CODE("ires"),

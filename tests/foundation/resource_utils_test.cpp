@@ -120,15 +120,15 @@ TEST_F(ResourceUtils, IconSuitePrefersTheFamilyAndFallsBackOnClassicIcons)
     ASSERT_EQ(PavRscCre(&spec, 0, 0, 0), noErr);
     const SInt16 ref = PavRscOpn(&spec, fsRdWrPerm);
     ASSERT_GT(ref, 0);
-    // Id 200: classic icons only (a black square with a full mask).
+    // Id 29980: classic icons only (a black square with a full mask).
     std::vector<std::uint8_t> icn(256, 0xFF);
-    AddResource(MakeHandle(icn), FOUR_CHAR_CODE("ICN#"), 200, nullptr);
-    // Id 201: a family with a red PNG.
-    AddResource(MakeHandle(Family(Png16(0xFF, 0, 0))), FOUR_CHAR_CODE("icns"), 201, nullptr);
+    AddResource(MakeHandle(icn), FOUR_CHAR_CODE("ICN#"), 29980, nullptr);
+    // Id 29981: a family with a red PNG.
+    AddResource(MakeHandle(Family(Png16(0xFF, 0, 0))), FOUR_CHAR_CODE("icns"), 29981, nullptr);
     UpdateResFile(ref);
     ASSERT_EQ(ResError(), noErr);
 
-    IconSuiteRef classic = PavIcnGetSut(200, 1);
+    IconSuiteRef classic = PavIcnGetSut(29980, 1);
     ASSERT_NE(classic, nullptr);
     Handle data = nullptr;
     EXPECT_EQ(GetIconFromSuite(&data, classic, FOUR_CHAR_CODE("ICN#")), noErr);
@@ -138,20 +138,20 @@ TEST_F(ResourceUtils, IconSuitePrefersTheFamilyAndFallsBackOnClassicIcons)
     EXPECT_EQ(img.argb[0], 0xFF000000u);
     DisposeIconSuite(classic, kTrue);
 
-    IconSuiteRef family = PavIcnGetSut(201, 1);
+    IconSuiteRef family = PavIcnGetSut(29981, 1);
     ASSERT_NE(family, nullptr);
     ASSERT_TRUE(IconSuiteImage(family, 16, img));
     EXPECT_EQ(img.width, 16);
     EXPECT_EQ(img.argb[5], 0xFFFF0000u);
     DisposeIconSuite(family, kTrue);
 
-    EXPECT_EQ(PavIcnGetSut(201, 0), nullptr) << "no classic icons for 201";
+    EXPECT_EQ(PavIcnGetSut(29981, 0), nullptr) << "no classic icons for 29981";
     EXPECT_EQ(PavIcnGetSut(29990, 1), nullptr) << "an id that no resource file has";
 
     SetIconPlotter(RecordPlot);
     const Rect r{0, 0, 16, 16};
-    PavIcnPlt(&r, kAlignNone, kTransformNone, 201, nullptr, 1);
-    PavIcnPlt(&r, kAlignNone, kTransformNone, 200, nullptr, 0);
+    PavIcnPlt(&r, kAlignNone, kTransformNone, 29981, nullptr, 1);
+    PavIcnPlt(&r, kAlignNone, kTransformNone, 29980, nullptr, 0);
     ASSERT_EQ(gPlotted.size(), 2u);
     EXPECT_EQ(gPlotted[0].argb[0], 0xFFFF0000u);
     EXPECT_EQ(gPlotted[1].argb[0], 0xFF000000u);

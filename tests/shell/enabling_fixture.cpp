@@ -72,6 +72,7 @@ Toc *EnablingTest::TocOf(Mbx *mbx)
     Toc *toc = FleTocNew(kTocBktMbx);
     toc->mbx = mbx;
     PavLstCat(global_toc->list, toc, 0);
+    mbx->smr_loaded = 1;  // made here, in memory: no file to read
     return toc;
 }
 

@@ -236,8 +236,10 @@ TEST_F(MenuPictures, MailboxWindowAndLabelMenusInThreeLanguages)
         SCOPED_TRACE(lang.name);
         Fill(lang.base);
         Build(lang.base);
-        WinFolOpn(FleMbxFndBid(kMbxIdnInbox, nullptr, nullptr), true);
-        WinFolOpn(kernel_, true);
+        GiveTable(FleMbxFndBid(kMbxIdnInbox, nullptr, nullptr));
+        GiveTable(kernel_);
+        ASSERT_NE(WinFolOpn(FleMbxFndBid(kMbxIdnInbox, nullptr, nullptr), true), nullptr);
+        ASSERT_NE(WinFolOpn(kernel_, true), nullptr);
         WinMbxOpn();
         MnuSelCmd(MnuCmdQut(104), reinterpret_cast<URefCon>(WinFolFnd(kernel_)));
         window_loop::run(20);

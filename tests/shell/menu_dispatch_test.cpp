@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 
+#include "mailbox_windows/folder_controls.h"
 #include "foundation/lists.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/memory/memory.h"
@@ -88,6 +89,7 @@ protected:
             if (DialogRef d = GetDialogFromWindow(w); d && WinGetKnd(w)) {
                 DlgAcoEvtHit(d, 1);
             } else if (WinGetKnd(w)) {
+                WinFolCtlRls(w);  // a folder window's controls' records go first
                 WinClsWin(w);
             }
             w = next;
@@ -254,6 +256,8 @@ TEST_F(MenuDispatch, DynamicItemsCarryTheirObjects)
     Aco *home = AddAccount("Home", "ada@home.example", true, true);
     Mbx *lists = AddMailbox("Lists", kMbxIdnTop);
     Mbx *dev = AddMailbox("Dev", lists->id);
+    GiveTable(lists);
+    GiveTable(dev);
     AddNickname("bob", true);
     Nic *carol = AddNickname("carol", true);
     AddSignature("Formal");

@@ -125,6 +125,17 @@ Mbx *MenuTest::AddMailbox(const char *name, UInt16 parent)
     return mbx;
 }
 
+void MenuTest::GiveTable(Mbx *mbx)
+{
+    if (!FleTocFndBid(mbx)) {
+        Toc *toc = FleTocNew(0);
+        ASSERT_NE(toc, nullptr);
+        toc->mbx = mbx;
+        PavLstCat(global_toc->list, toc, 0);
+    }
+    mbx->smr_loaded = 1;
+}
+
 void MenuTest::MarkUnread(Mbx *mbx)
 {
     if (!FleTocFndBid(mbx)) {

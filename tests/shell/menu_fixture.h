@@ -25,6 +25,9 @@ protected:
     Aco *AddAccount(const char *name, const char *address, bool receive, bool send);
     // A user mailbox below `parent` (kMbxIdnTop for the top level).
     Mbx *AddMailbox(const char *name, UInt16 parent);
+    // Gives the mailbox an empty table of contents with all its (no)
+    // summaries in memory, so that its folder window opens without files.
+    void GiveTable(Mbx *mbx);
     // Gives the mailbox a table of contents that holds unread mail.
     void MarkUnread(Mbx *mbx);
     Nic *AddNickname(const char *name, bool inMenu);

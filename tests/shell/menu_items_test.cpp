@@ -119,6 +119,8 @@ TEST_F(MenuItems, ThePathOfAFolderWindowOpensAParent)
     Mbx *a = AddMailbox("Alpha", kMbxIdnTop);
     Mbx *b = AddMailbox("Beta", a->id);
     Mbx *c = AddMailbox("Gamma", b->id);
+    for (Mbx *m : {a, b, c})
+        GiveTable(m);
     WindowRef w = WinFolOpn(c, true);
     ASSERT_NE(w, nullptr);
     Rect text;

@@ -40,6 +40,7 @@ protected:
         ASSERT_EQ(FleTocGblNew(), 0);
         ASSERT_EQ(FleMbxGblNew(), 0);
         ASSERT_EQ(FleMbxSysNew(), 0);
+        wl::tables();
     }
     void TearDown() override
     {

@@ -18,7 +18,6 @@
 #include "shell/window_stand_ins.h"
 #include "store/mailboxes.h"
 #include "store/spool_folder.h"
-#include "store/tables_of_contents.h"
 #include "store/window_state_resources.h"
 #include "tests/shell/window_loop.h"
 
@@ -73,6 +72,7 @@ protected:
         ASSERT_EQ(FleTocGblNew(), 0);
         ASSERT_EQ(FleMbxGblNew(), 0);
         ASSERT_EQ(FleMbxSysNew(), 0);
+        wl::tables();
         ASSERT_TRUE(WinRsmSpc(&file_));
         FSpDelete(&file_);
     }

@@ -1,5 +1,9 @@
 #include "tests/shell/window_loop.h"
 
+#include "mailbox_windows/folder_controls.h"
+#include "store/mailboxes.h"
+#include "store/tables_of_contents.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -77,6 +81,7 @@ void clear()
     for (WindowRef w = FrontWindow(); w;) {
         WindowRef next = GetNextWindow(w);
         if (WinGetKnd(w)) {
+            WinFolCtlRls(w);  // a folder window's controls' records go first
             if (DialogRef d = GetDialogFromWindow(w))
                 WinClsDlg(d);
             else
@@ -164,6 +169,19 @@ void run(int passes)
         EventRecord e;
         WaitNextEvent(everyEvent, &e, 0, nullptr);
         dispatch(e);
+    }
+}
+
+void tables()
+{
+    for (UInt16 id : {kMbxIdnInbox, kMbxIdnTrash, kMbxIdnDraft}) {
+        Mbx *mbx = FleMbxFndBid(id, nullptr, nullptr);
+        ASSERT_NE(mbx, nullptr);
+        Toc *toc = FleTocNew(kTocBktMbx);
+        ASSERT_NE(toc, nullptr);
+        toc->mbx = mbx;
+        PavLstCat(global_toc->list, toc, 0);
+        mbx->smr_loaded = 1;
     }
 }
 

@@ -19,6 +19,9 @@ bool dispatch(const EventRecord &event);
 // Runs the loop `passes` times (each pass lets the job threads run, then
 // takes one event).
 void run(int passes);
+// Gives Inbox, Trash and Draft empty tables in memory, all their (no)
+// summaries loaded, so that their folder windows open without files.
+void tables();
 // Writes the screen as screenshots/<name>.png under the build folder.
 void screenshot(const char *name);
 

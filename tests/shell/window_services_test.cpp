@@ -71,8 +71,9 @@ TEST_F(WindowServices, MailboxWindowFollowsTheFrontFolderWindow)
     // A result list has no row: nothing stays selected.
     Toc *found = FleTocNew(kTocBktMbx);
     found->mbx = System(kMbxIdnFound);
-    WindowRef foundWin = WinFolOpn(found->mbx, true);
-    reinterpret_cast<WinStdRfc *>(WinRfcGet(foundWin))->fol.toc = found;
+    PavQdrCat(found->tree, TocOf(work)->tree->head->data, 0);  // lists Work's summary
+    WindowRef foundWin = WinFolOpnAlt(found);
+    ASSERT_NE(foundWin, nullptr);
     MnuAdj();
     EXPECT_EQ(mbx->mbx.selRow, -1);
     EXPECT_EQ(mbx->mbx.selEmt, nullptr);
@@ -89,8 +90,7 @@ TEST_F(WindowServices, MailboxWindowFollowsTheFrontFolderWindow)
     MnuAdj();
     EXPECT_EQ(mbx->mbx.selRow, 5);
     (void)inner;
-    WinClsWin(foundWin);
-    FleTocSmrFreAll(found, true);
+    WinFolCls(foundWin);  // and its table with it
 }
 
 TEST_F(WindowServices, SpaceBarIsACommandKeyInListsAndReadOnlyTexts)

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <cstring>
 #include <ostream>
 #include <string>
@@ -814,3 +815,103 @@ TEST_F(Controls, ListBoxSelectsByClickShiftClickAndArrows)
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- bevel buttons
+
+namespace {
+
+// The leftmost column inside `r` that holds a dark (text) pixel, relative to
+// r.left; -1 when none.
+int FirstDarkColumn(const Rect &r, const std::function<UInt32(SInt16, SInt16)> &at)
+{
+    for (SInt16 h = SInt16(r.left + 1); h < r.right - 1; h++)
+        for (SInt16 v = SInt16(r.top + 2); v < r.bottom - 2; v++) {
+            const UInt32 p = at(h, v);
+            if (((p >> 16) & 0xFF) < 0x60 && ((p >> 8) & 0xFF) < 0x60 && (p & 0xFF) < 0x60)
+                return h - r.left;
+        }
+    return -1;
+}
+
+}  // namespace
+
+TEST_F(Controls, BevelButtonsTakeBehaviourAndContentFromTheirRange)
+{
+    // The minimum carries the behaviour (high byte) and the content type, the
+    // maximum the content's id, the value a menu id.
+    Rect r{20, 20, 40, 120};
+    ControlRef c = NewControl(window, &r, P("Date"), kTrue, 0,
+                              SInt16(int(kControlBehaviorSticky) | int(kControlContentIconSuiteRes)), 228,
+                              kControlBevelButtonSmallBevelProc, 0);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(GetControlValue(c), 0);
+    ControlButtonContentInfo info{};
+    ASSERT_EQ(GetBevelButtonContentInfo(c, &info), noErr);
+    EXPECT_EQ(info.contentType, kControlContentIconSuiteRes);
+    EXPECT_EQ(info.resID, 228);
+    // The content changes through the call and through its data tag alike.
+    const ControlButtonContentInfo other{kControlContentIconSuiteRes, 229};
+    ASSERT_EQ(SetBevelButtonContentInfo(c, &other), noErr);
+    Size actual = 0;
+    ASSERT_EQ(GetControlData(c, 0, kControlBevelButtonContentTag, sizeof info, &info, &actual), noErr);
+    EXPECT_EQ(info.resID, 229);
+    // A sticky button stays down once pressed; only its owner lets it up.
+    for (int i = 0; i < 2; i++) {
+        hs::click(global(50, 29));
+        EXPECT_NE(TrackControl(c, takeMouseDown(), nullptr), kControlNoPart);
+        EXPECT_EQ(GetControlValue(c), 1) << i;
+    }
+    SetControlValue(c, 0);
+    EXPECT_EQ(GetControlValue(c), 0);
+    // Another kind of control does not take the bevel calls.
+    ControlRef push = nullptr;
+    Rect pr{60, 20, 80, 120};
+    ASSERT_EQ(CreatePushButtonControl(window, &pr, P("OK"), &push), noErr);
+    EXPECT_EQ(SetBevelButtonTextAlignment(push, kControlBevelButtonAlignTextFlushLeft, 4), errDataNotSupported);
+    EXPECT_EQ(SetBevelButtonGraphicAlignment(push, kControlBevelButtonAlignLeft, 4, 0), errDataNotSupported);
+    EXPECT_EQ(SetBevelButtonTextPlacement(push, kControlBevelButtonPlaceToRightOfGraphic), errDataNotSupported);
+    EXPECT_EQ(GetBevelButtonContentInfo(push, &info), errDataNotSupported);
+}
+
+TEST_F(Controls, BevelButtonTitlesFollowTheirAlignmentAndPlacement)
+{
+    struct Case {
+        const char *what;
+        SInt16 content;  // icon family id, 0 for text only
+        SInt16 align, offset;
+        bool besideGraphic;
+        int low, high;  // where the first dark column may fall
+    } cases[] = {
+        {"centred", 0, kControlBevelButtonAlignTextCenter, 0, false, 30, 60},
+        {"flush left by 4", 0, kControlBevelButtonAlignTextFlushLeft, 4, false, 3, 6},
+        {"flush left by 12", 0, kControlBevelButtonAlignTextFlushLeft, 12, false, 11, 14},
+        {"flush left beside a graphic at 4", 211, kControlBevelButtonAlignTextFlushLeft, 2, true, 4 + 16 + 2,
+         4 + 16 + 6},
+    };
+    SInt16 top = 20;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Rect r{top, 20, SInt16(top + 20), 160};
+        top = SInt16(top + 30);
+        ControlRef b = NewControl(window, &r, P("Wide"), kTrue, 0,
+                                  c.content ? kControlContentIconSuiteRes : kControlContentTextOnly, c.content,
+                                  kControlBevelButtonSmallBevelProc, 0);
+        ASSERT_NE(b, nullptr);
+        if (c.besideGraphic) {
+            ASSERT_EQ(SetBevelButtonGraphicAlignment(b, kControlBevelButtonAlignLeft, 4, 0), noErr);
+            ASSERT_EQ(SetBevelButtonTextPlacement(b, kControlBevelButtonPlaceToRightOfGraphic), noErr);
+        }
+        ASSERT_EQ(SetBevelButtonTextAlignment(b, c.align, c.offset), noErr);
+        Draw1Control(b);
+        // Only the title is dark: look right of where a graphic would be
+        // when one is placed, so that an icon cannot be taken for text.
+        Rect probe = r;
+        if (c.besideGraphic)
+            probe.left = SInt16(r.left + 4 + 16 + 1);
+        int first = FirstDarkColumn(probe, [this](SInt16 h, SInt16 v) { return pixel(h, v); });
+        if (first >= 0)
+            first += probe.left - r.left;
+        EXPECT_GE(first, c.low);
+        EXPECT_LE(first, c.high);
+    }
+}

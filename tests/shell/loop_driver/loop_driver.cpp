@@ -129,8 +129,8 @@ int main()
     WinRfcGet(compose)->close = CloseCompose;
     reinterpret_cast<WinStdRfc *>(WinRfcGet(compose))->wrt.mode = kWrtModDrf;
     WindowRef job = WinPgsNew(kPgsModRcv, kPgsLayStd, 0);
-    Mbx *inbox = FleMbxFndBid(kMbxIdnInbox, nullptr, nullptr);
-    WindowRef folder = WinFolOpn(inbox, true);
+    // A plain window of the folder kind whose slots this driver fills.
+    WindowRef folder = WinStdNew(kWinKndFol, reinterpret_cast<ConstStr255Param>("\002In"));
     auto *fol = reinterpret_cast<WinStdRfc *>(WinRfcGet(folder));
     fol->rfc.content = Content;
     fol->rfc.wheel = Wheel;

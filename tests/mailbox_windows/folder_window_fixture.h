@@ -1,0 +1,29 @@
+// The folder window tests: a fresh headless screen and a fresh store (the
+// system mailboxes, their tables, no saved places, no mailbox file) for each
+// test, every window closed again afterwards.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "shell/mailbox_window_records.h"
+
+class FolderTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    static Mbx *Box(UInt16 id);
+    // A user mailbox at the top level, its (empty) table read.
+    Mbx *AddMailbox(const char *name);
+    // A new summary in the table, unread when asked.
+    TocSmr *AddSummary(Toc *toc, bool unread);
+    // A Found table holding one summary.
+    Toc *FoundToc();
+    // Closes every folder window through its close slot.
+    void CloseAll();
+};
+
+// The rectangle as "l t r b".
+std::string RectText(const Rect &r);
