@@ -96,13 +96,11 @@ SInt32 WinWrtWegJstAutTabOfs(SInt32 start, SInt32 end, SInt16 tabWidth, WERefere
     const SInt32 length = WEGetTextLength(we);
     start = std::clamp<SInt32>(start, 0, length);
     end = std::clamp<SInt32>(end, start, length);
-    Handle text = WEGetText(we);
-    if (!text || start == end)
-        return 0;
-    const auto *p = reinterpret_cast<const UInt8 *>(*text);
+    // Byte by byte through the engine: taking the text handle would close
+    // the engine's gap, a copy of the whole text after every edit.
     SInt32 c = 0;
     for (SInt32 i = start; i < end; i++)
-        c += p[i] == '\t' ? tab - c % tab : 1;
+        c += WrpByte(i, we) == '\t' ? tab - c % tab : 1;
     return c - (end - start);
 }
 
@@ -232,10 +230,15 @@ void WinWrtWegJstWrp(SInt32 lineStart, SInt32 *paraEnd, SInt32 *selStart, SInt32
     const bool setAside = end > lineStart && WrpByte(end - 1, we) == '\r';
     if (setAside)
         end--;
-    SInt32 width = end - lineStart + WinWrtWegJstAutTabOfs(lineStart, end, tab, we);
+    // Most paragraphs have no tab: their columns are their bytes.
+    bool tabs = false;
+    for (SInt32 i = lineStart; i < end && !tabs; i++)
+        tabs = WrpByte(i, we) == '\t';
+    auto tabColumns = [&](SInt32 from) { return tabs ? WinWrtWegJstAutTabOfs(from, end, tab, we) : 0; };
+    SInt32 width = end - lineStart + tabColumns(lineStart);
     while (width > column) {
         const SInt32 rest = end - lineStart;
-        SInt32 candidate = column - WinWrtWegJstAutTabOfs(lineStart, end, tab, we);
+        SInt32 candidate = column - tabColumns(lineStart);
         if (candidate <= 1)
             candidate = column;
         // Keep the search inside the paragraph (tabs can make the column
@@ -258,7 +261,7 @@ void WinWrtWegJstWrp(SInt32 lineStart, SInt32 *paraEnd, SInt32 *selStart, SInt32
             WrpPut(at, at + 1, "\r", 1, we);
         }
         lineStart = at + 1;
-        width = end - lineStart + WinWrtWegJstAutTabOfs(lineStart, end, tab, we);
+        width = end - lineStart + tabColumns(lineStart);
     }
     *paraEnd = setAside ? end + 1 : end;
 }

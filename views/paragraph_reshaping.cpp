@@ -64,14 +64,18 @@ SInt32 WeeJstQuoLen(SInt32 offset, WEReference we)
     if (!global_aco || !global_aco->quotes)
         return 0;
     const SInt32 left = WEGetTextLength(we) - offset;
-    Handle text = WEGetText(we);
-    if (!text || left <= 0)
+    if (left <= 0)
         return 0;
-    const char *at = *text + offset;
+    // The bytes there, as many as the longest mark can need (read through
+    // the engine, which keeps its text in a gap buffer).
+    char at[256];
+    const SInt32 have = std::min<SInt32>(left, SInt32(sizeof at));
+    for (SInt32 i = 0; i < have; i++)
+        at[i] = char(JstByte(offset + i, we));
     for (PavLstEmt *e = global_aco->quotes->head; e; e = e->next) {
         const auto *mark = static_cast<const char *>(e->data);
         const SInt32 n = mark ? SInt32(std::strlen(mark)) : 0;
-        if (n > 0 && n <= left && CompareText(at, mark, SInt16(n), SInt16(n), nullptr) == 0)
+        if (n > 0 && n <= have && CompareText(at, mark, SInt16(n), SInt16(n), nullptr) == 0)
             return n;
     }
     return 0;

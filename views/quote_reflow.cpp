@@ -40,7 +40,6 @@ template <typename Fn> void QuoEach(SInt32 from, SInt32 *to, Fn fn, WEReference 
 SInt32 WinWrtWegJstAutQuoGet_get(SInt32 position, char *prefix, UInt8 *quoted, WEReference we)
 {
     const bool blanks = QuoBit(kPrfB_JpnBreak);
-    Handle text = WEGetText(we);
     SInt32 length = 0;
     SInt32 at = position;
     prefix[0] = 0;
@@ -55,7 +54,8 @@ SInt32 WinWrtWegJstAutQuoGet_get(SInt32 position, char *prefix, UInt8 *quoted, W
         // would not fit.
         if (n == 0 || length + n > kWrpQuoMax)
             break;
-        std::memcpy(prefix + length, *text + at, size_t(n));
+        for (SInt32 i = 0; i < n; i++)
+            prefix[length + i] = char(WEGetChar(at + i, we));
         length += n;
         prefix[length] = 0;
         at += n;

@@ -44,6 +44,14 @@ void WinWrtWegJst(WindowRef window, SInt16 operation, SInt16 column)
     WEGetDestRect(&dest, we);
     const SInt32 oldHeight = dest.bottom - dest.top;
     const SInt16 inhibited = WEFeatureFlag(weFInhibitRedraw, weBitSet, we);
+    // The undo step starts out covering every paragraph the command may
+    // touch, so that the many small edits inside it only ever narrow it
+    // (widening a step copies what it keeps, which would make a long wrap
+    // quadratic).
+    SInt32 first, last, ignored;
+    WEFindParagraph(selStart, kLeading, &first, &ignored, nullptr, we);
+    WEFindParagraph(selEnd, selEnd > selStart ? kTrailing : kLeading, &ignored, &last, nullptr, we);
+    WESetSelection(first, last, we);
     WeeAtnRecBgn(we);
     const SInt16 tab = w->tabWidth < 1 ? 1 : w->tabWidth;
     switch (operation) {
