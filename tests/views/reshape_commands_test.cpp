@@ -8,10 +8,12 @@
 #include <string>
 
 #include "tests/platform/events/host_script.h"
+#include "foundation/lists.h"
 #include "tests/views/compose_harness.h"
 #include "views/paragraph_reshaping.h"
 #include "views/quote_reflow.h"
 #include "views/reshape_commands.h"
+#include "views/text_view.h"
 
 using namespace compose_test;
 
@@ -298,6 +300,57 @@ TEST_F(Reshaping, ReturnAfterAnIndentedLineIndents)
     host_script::key(0x24, '\r');
     Pump();
     EXPECT_EQ(Text(), "plain\r");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Reshaping, FieldsBelowMoveWithTheBodyAndTheCaretStaysInView)
+{
+    // The body over a signature field, both fields of the document.
+    LongRect top{8, 8, 120, 592};
+    WESetViewRect(&top, body);
+    WESetDestRect(&top, body);
+    LongRect below{130, 8, 200, 592};
+    WEReference signature = nullptr;
+    ASSERT_EQ(WeeNew(&below, &signature), 0);
+    WegEmt *signatureEmt = FleWegNew(kWegFooter, 0, 0);
+    signatureEmt->view = signature;
+    Weg *doc = PavLstNew(0);
+    PavLstCat(doc, bodyEmt, 0);
+    PavLstCat(doc, signatureEmt, 0);
+    rfc->document = doc;
+
+    std::string words;
+    for (int i = 0; i < 40; i++)
+        words += "word" + std::to_string(i) + " ";
+    SetText(words);
+    LongRect before;
+    WEGetDestRect(&before, body);
+    rfc->column = 20;
+    Select(0, WEGetTextLength(body));
+    Command(kWrtJstWrp);
+    LongRect after;
+    WEGetDestRect(&after, body);
+    const SInt32 grown = (after.bottom - after.top) - (before.bottom - before.top);
+    EXPECT_GT(grown, 0);
+    LongRect moved;
+    WEGetViewRect(&moved, signature);
+    EXPECT_EQ(moved.top, below.top + grown);
+    EXPECT_EQ(moved.bottom, below.bottom + grown);
+    // The caret (the end of the selection) is inside the body's view.
+    LongPoint p;
+    SInt16 lineHeight = 0;
+    WEGetPoint(Selection().second, 0, &p, &lineHeight, body);
+    EXPECT_GE(p.v, top.top);
+    EXPECT_LE(p.v + lineHeight, top.bottom);
+
+    rfc->document = nullptr;
+    PavLstFre(doc, PavLstFreEmt, 0);
+    signatureEmt->view = nullptr;
+    FleWegFre(signatureEmt);
+    WeeFre(signature);
 }
 
 }  // namespace
