@@ -4,9 +4,11 @@
 // must end, keep every byte (a line end is only ever added, or put where a
 // blank was), start every line on a character, and keep the selection inside
 // the text.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "platform/quickdraw/quickdraw.h"
 #include "platform/system/bits.h"
@@ -75,18 +77,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (s < 0 || e < s || e > length)
         std::abort();
     if (!reflow) {
-        // Every byte kept; line ends only added or in place of a blank.
-        size_t j = 0;
-        for (size_t i = 0; i < after.size(); i++) {
-            if (j < before.size() && after[i] == before[j]) {
-                j++;
-            } else if (after[i] == '\r' && j < before.size() && before[j] == ' ') {
-                j++;
-            } else if (after[i] != '\r') {
-                std::abort();
+        // Every byte kept; line ends only added or in place of a blank.  A
+        // line end beside a blank may be either, so every reading is kept.
+        std::vector<size_t> at{0}, next;
+        for (char c : after) {
+            next.clear();
+            for (size_t j : at) {
+                if (j < before.size() && (c == before[j] || (c == '\r' && before[j] == ' ')))
+                    next.push_back(j + 1);
+                if (c == '\r')
+                    next.push_back(j);
             }
+            std::sort(next.begin(), next.end());
+            next.erase(std::unique(next.begin(), next.end()), next.end());
+            if (next.empty())
+                std::abort();
+            at.swap(next);
         }
-        if (j != before.size())
+        if (std::find(at.begin(), at.end(), before.size()) == at.end())
             std::abort();
     }
     for (SInt32 i = 1; i < length; i++)

@@ -39,13 +39,6 @@ UInt8 WrpByte(SInt32 offset, WEReference we) { return UInt8(WEGetChar(offset, we
 
 bool WrpPrecise() { return global_prf && BitTst(global_prf->bits_b, kPrfB_WrapPrecise); }
 
-// Replaces [from, to) by `text` through the engine.
-void WrpPut(SInt32 from, SInt32 to, const char *text, SInt32 length, WEReference we)
-{
-    WESetSelection(from, to, we);
-    WEInsert(text, length, nullptr, nullptr, we);
-}
-
 // The start of the character before `offset` (offset > 0).
 SInt32 WrpPrevChar(SInt32 offset, WEReference we) { return WECharByte(offset - 1, we) == 1 ? offset - 2 : offset - 1; }
 
@@ -61,6 +54,18 @@ bool WrpClosing(SInt32 offset, SInt32 lineStart, WEReference we)
 }
 
 }  // namespace
+
+bool WeeJstPut(SInt32 from, SInt32 to, const char *text, SInt32 length, WEReference we)
+{
+    WESetSelection(from, to, we);
+    SInt32 s, e;
+    WEGetSelection(&s, &e, we);
+    if (s != from || e != to)
+        return false;
+    if (length > 0)
+        return WEInsert(text, length, nullptr, nullptr, we) == noErr;
+    return WEDelete(we) == noErr;
+}
 
 void WeeJstClcCarIns(SInt32 *selStart, SInt32 *selEnd, SInt32 at, SInt32 count)
 {
@@ -174,7 +179,10 @@ void WinWrtWegJstWrp_find_wrap_point(SInt16 *action, SInt32 *candidate, SInt32 l
         SInt16 kind = WECharByte(at, we);
         if (kind == 0) {
             const UInt8 b = WrpByte(at, we);
-            if (b == 0 || b == '\r' || b == ' ') {
+            // The end of the text reads as NUL; a NUL byte inside the text
+            // is no blank and is never overwritten.
+            const bool end = b == 0 && at >= WEGetTextLength(we);
+            if (end || b == '\r' || b == ' ') {
                 *action = kWrpActRep;
                 decided = true;
             } else if (b == '\t') {
@@ -254,11 +262,12 @@ void WinWrtWegJstWrp(SInt32 lineStart, SInt32 *paraEnd, SInt32 *selStart, SInt32
         if (action == kWrpActStp || at >= end)
             break;
         if (action == kWrpActIns) {
-            WrpPut(at, at, "\r", 1, we);
+            if (!WeeJstPut(at, at, "\r", 1, we))
+                break;
             WeeJstClcCarIns(selStart, selEnd, at, 1);
             end++;
-        } else {
-            WrpPut(at, at + 1, "\r", 1, we);
+        } else if (!WeeJstPut(at, at + 1, "\r", 1, we)) {
+            break;
         }
         lineStart = at + 1;
         width = end - lineStart + tabColumns(lineStart);

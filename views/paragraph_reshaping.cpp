@@ -17,32 +17,25 @@ UInt8 JstByte(SInt32 offset, WEReference we) { return UInt8(WEGetChar(offset, we
 
 bool JstWideBlank() { return !(global_prf && BitTst(global_prf->bits_b, kPrfB_NoDblSpc)); }
 
-void JstPut(SInt32 from, SInt32 to, const char *text, SInt32 length, WEReference we)
-{
-    WESetSelection(from, to, we);
-    if (length > 0)
-        WEInsert(text, length, nullptr, nullptr, we);
-    else
-        WEDelete(we);
-}
-
 // Inserts `text` at `at`, keeping the paragraph end and the selection.
-void JstIns(SInt32 at, const char *text, SInt32 length, SInt32 *paraEnd, SInt32 *selStart, SInt32 *selEnd,
+bool JstIns(SInt32 at, const char *text, SInt32 length, SInt32 *paraEnd, SInt32 *selStart, SInt32 *selEnd,
             WEReference we)
 {
-    if (length <= 0)
-        return;
-    JstPut(at, at, text, length, we);
+    if (length <= 0 || !WeeJstPut(at, at, text, length, we))
+        return false;
     WeeJstClcCarIns(selStart, selEnd, at, length);
     *paraEnd += length;
+    return true;
 }
 
 // Deletes [at, at + length), keeping the paragraph end and the selection.
-void JstDel(SInt32 at, SInt32 length, SInt32 *paraEnd, SInt32 *selStart, SInt32 *selEnd, WEReference we)
+bool JstDel(SInt32 at, SInt32 length, SInt32 *paraEnd, SInt32 *selStart, SInt32 *selEnd, WEReference we)
 {
-    JstPut(at, at + length, nullptr, 0, we);
+    if (!WeeJstPut(at, at + length, nullptr, 0, we))
+        return false;
     WeeJstClcCarDel(selStart, selEnd, at, at + length);
     *paraEnd -= length;
+    return true;
 }
 
 }  // namespace
@@ -92,7 +85,8 @@ void WeeJstSftLef(SInt32 paraStart, SInt32 *paraEnd, SInt32 *selStart, SInt32 *s
         if (n == 0)
             break;
         budget -= n == 2 ? 2 : JstByte(paraStart, we) == '\t' ? (tabWidth < 1 ? 1 : tabWidth) : 1;
-        JstDel(paraStart, n, paraEnd, selStart, selEnd, we);
+        if (!JstDel(paraStart, n, paraEnd, selStart, selEnd, we))
+            break;
     }
 }
 
@@ -127,10 +121,10 @@ void WeeJstUnw(SInt32 rangeStart, SInt32 *rangeEnd, SInt32 *selStart, SInt32 *se
         if (hard)
             continue;
         if (WECharByte(i - 1, we) == 1) {
-            JstDel(i, 1, rangeEnd, selStart, selEnd, we);
-            i--;
+            if (JstDel(i, 1, rangeEnd, selStart, selEnd, we))
+                i--;
         } else {
-            JstPut(i, i + 1, " ", 1, we);
+            WeeJstPut(i, i + 1, " ", 1, we);
         }
     }
 }
@@ -158,10 +152,10 @@ SInt32 WeeIdt(SInt32 caret, WEReference we)
     WEHideCaret(we);
     const SInt16 inhibited = WEFeatureFlag(weFInhibitRedraw, weBitSet, we);
     WEBeginAction(we);
-    JstPut(caret, caret, indent.data(), n, we);
+    const bool made = WeeJstPut(caret, caret, indent.data(), n, we);
     WEEndAction(weAKTyping, we);
     WEFeatureFlag(weFInhibitRedraw, inhibited ? weBitSet : weBitClear, we);
     WEShowCaret(we);
     WEUpdate(nullptr, we);
-    return n;
+    return made ? n : 0;
 }

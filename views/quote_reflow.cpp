@@ -23,7 +23,7 @@ void QuoPara(SInt32 offset, SInt32 *start, SInt32 *end, Boolean *last, WEReferen
 template <typename Fn> void QuoEach(SInt32 from, SInt32 *to, Fn fn, WEReference we)
 {
     SInt32 at = from;
-    while (at < *to) {
+    while (at < *to && at < WEGetTextLength(we)) {
         SInt32 start, end;
         QuoPara(at, &start, &end, nullptr, we);
         if (end <= start)
@@ -90,9 +90,7 @@ void WinWrtWegJstAut_block(SInt32 blockStart, SInt32 *blockEnd, SInt32 *selStart
         blockStart, blockEnd,
         [&](SInt32 start, SInt32 *end) {
             // Every paragraph of the block begins with the prefix.
-            if (n > 0 && *end - start >= n) {
-                WESetSelection(start, start + n, we);
-                WEDelete(we);
+            if (n > 0 && *end - start >= n && WeeJstPut(start, start + n, nullptr, 0, we)) {
                 WeeJstClcCarDel(selStart, selEnd, start, start + n);
                 *end -= n;
             }
@@ -115,10 +113,10 @@ void WinWrtWegJstAut_block(SInt32 blockStart, SInt32 *blockEnd, SInt32 *selStart
         QuoEach(
             blockStart, blockEnd,
             [&](SInt32 start, SInt32 *end) {
-                WESetSelection(start, start, we);
-                WEInsert(prefix, n, nullptr, nullptr, we);
-                WeeJstClcCarIns(selStart, selEnd, start, n);
-                *end += n;
+                if (WeeJstPut(start, start, prefix, n, we)) {
+                    WeeJstClcCarIns(selStart, selEnd, start, n);
+                    *end += n;
+                }
             },
             we);
     }

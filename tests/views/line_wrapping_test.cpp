@@ -198,6 +198,13 @@ TEST_F(Wrapping, TableOfCasesInBothModes)
     }
 }
 
+TEST_F(Wrapping, ANulByteInsideTheTextIsNoBlank)
+{
+    // Only the end of the text reads as NUL; a NUL byte from mail is kept.
+    const std::string text("abc\0defghijk", 12);
+    EXPECT_EQ(Wrap(text, 6), std::string("abc\0de\rfghijk", 13));
+}
+
 TEST_F(Wrapping, ColumnsCountTabStops)
 {
     struct Case {

@@ -354,3 +354,31 @@ TEST_F(Reshaping, FieldsBelowMoveWithTheBodyAndTheCaretStaysInView)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Reshaping, AStrayLeadByteBeforeAReturnIsLeftAlone)
+{
+    // Broken Shift_JIS from mail: the engine pairs the lone lead byte with
+    // the return after it, so that return is no place for an edit.
+    const std::string text = "ab\x82\rcd\ref\r";
+    SetText(text);
+    SInt32 s = 0, e = 0, end = WEGetTextLength(body);
+    WeeJstUnw(0, &end, &s, &e, body);
+    EXPECT_EQ(Text(), "ab\x82\rcd ef\r");
+    EXPECT_EQ(end, WEGetTextLength(body));
+
+    Quotes("> ");
+    rfc->column = 4;
+    SetText("> ab\x82\r> cdefgh ij\r");
+    Select(0, WEGetTextLength(body));
+    Command(kWrtJstAut);
+    std::string kept;
+    for (char c : Text())
+        if (c != '\r' && c != ' ' && c != '>')
+            kept.push_back(c);
+    EXPECT_EQ(kept, "ab\x82"
+                    "cdefghij");
+}
+
+}  // namespace
