@@ -154,6 +154,16 @@ TEST_F(BodyMarks, OnlyTheChangedActiveBodyUnlessWhole)
     WinWrtWegIlm(window, 0);
     EXPECT_TRUE(ColourAt(0) == Level(1));
     EXPECT_EQ(rfc->marksDirty, 0);
+
+    // A draft that may no longer be edited is coloured all the same, and
+    // stays read-only.
+    SetText(">>b");
+    rfc->readOnly = 1;
+    WEFeatureFlag(weFReadOnly, weBitSet, body);
+    WinWrtWegIlm(window, 1);
+    EXPECT_TRUE(ColourAt(0) == Level(2));
+    EXPECT_EQ(WEFeatureFlag(weFReadOnly, weBitTest, body), 1);
+    WEFeatureFlag(weFReadOnly, weBitClear, body);
 }
 
 TEST_F(BodyMarks, NothingDuringInlineInput)
