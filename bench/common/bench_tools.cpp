@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -176,6 +177,15 @@ int RunAndCompare(int argc, char **argv, const std::vector<std::pair<std::string
     PrintRatios(pairs);
     benchmark::Shutdown();
     return 0;
+}
+
+void PrintMedianWorst(const char *name, std::vector<double> seconds, const char *unit, double scale)
+{
+    if (seconds.empty())
+        return;
+    std::sort(seconds.begin(), seconds.end());
+    std::printf("  %-40s median %9.3f %s   worst %9.3f %s\n", name, seconds[seconds.size() / 2] * scale, unit,
+                seconds.back() * scale, unit);
 }
 
 }  // namespace bench_tools

@@ -39,6 +39,10 @@ double RunToolTo(const std::vector<std::string> &argv, const std::string &stdinP
 // Seconds of a monotonic clock.
 double Now();
 
+// Prints the median and the worst of a series of timings (seconds, shown
+// multiplied by `scale` in `unit`) under `name`.
+void PrintMedianWorst(const char *name, std::vector<double> seconds, const char *unit, double scale);
+
 // Records the best throughput seen for a named measurement.
 void Record(const std::string &name, double bytesPerSecond);
 

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/common/bench_tools.h"
 #include "platform/memory/memory.h"
 #include "platform/quickdraw/quickdraw.h"
 #include "platform/text_engine/text_engine.h"
@@ -122,13 +123,6 @@ struct Figures {
     std::vector<double> insert, layout, loop, page, key;
 };
 
-void summary(const char *name, std::vector<double> v, const char *unit, double scale)
-{
-    std::sort(v.begin(), v.end());
-    std::printf("  %-34s median %9.3f %s   worst %9.3f %s\n", name, v[v.size() / 2] * scale, unit, v.back() * scale,
-                unit);
-}
-
 }  // namespace
 
 int main()
@@ -191,11 +185,11 @@ int main()
     std::printf("text engine on %zu bytes of mixed Japanese and English, %d pixels wide: %zu lines\n", text.size(),
                 int(kWidth), ours.size());
     std::printf("  line starts %s the FreeType loop's (%zu lines)\n", same ? "equal" : "DIFFER FROM", theirs.size());
-    summary("insert (lays the text out)", f.insert, "s ", 1);
-    summary("layout again (WECalText)", f.layout, "s ", 1);
-    summary("FreeType loop (iconv, advances, wrap)", f.loop, "s ", 1);
-    summary("page drawn", f.page, "ms", 1000);
-    summary("key typed in the middle", f.key, "ms", 1000);
+    bench_tools::PrintMedianWorst("insert (lays the text out)", f.insert, "s ", 1);
+    bench_tools::PrintMedianWorst("layout again (WECalText)", f.layout, "s ", 1);
+    bench_tools::PrintMedianWorst("FreeType loop (iconv, advances, wrap)", f.loop, "s ", 1);
+    bench_tools::PrintMedianWorst("page drawn", f.page, "ms", 1000);
+    bench_tools::PrintMedianWorst("key typed in the middle", f.key, "ms", 1000);
     std::vector<double> ratio;
     for (size_t i = 0; i < f.layout.size(); i++)
         ratio.push_back(f.loop[i] / f.layout[i]);
