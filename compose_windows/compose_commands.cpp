@@ -101,6 +101,9 @@ void WinWrtKey(WindowRef window, SInt16 character, SInt16 modifiers)
     }
     if (!act || act->readOnly || (modifiers & kModCmd) || !View_core(act))
         return;
+    GrafPtr saved = nullptr;
+    GetPort(&saved);
+    SetPortWindowPort(window);
     const SInt32 height = WinWrtWegGetHgt(act);
     WEKey(key, EventModifiers(modifiers), View_core(act));
     WinWrtKeyPst(window, height, Moves_core(key) ? 0 : 1);
@@ -113,6 +116,7 @@ void WinWrtKey(WindowRef window, SInt16 character, SInt16 modifiers)
     if (act->isTitle)
         WinWrtWegUpd(window, nullptr);
     WinWrtRulDrw(window);
+    SetPort(saved);
 }
 
 Boolean WinWrtCon(WindowRef window, ControlRef, SInt16, Point where, EventModifiers mods)

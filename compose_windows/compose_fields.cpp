@@ -32,11 +32,19 @@ RGBColor CmpCol_core(int slot)
 
 bool AdrFld_core(SInt16 kind) { return kind == 1 || kind == 3 || kind == 5 || kind == 15; }
 
-void FntSet_core()
+// The compose text's font and size; a record without a size (no font could
+// be measured) stands for 12 points, so that measuring and drawing agree.
+TextStyle Fnt_core()
 {
     const FntGbl *f = global_fnt[kFntCmp];
-    TextFont(f ? f->font : 0);
-    TextSize(f ? f->size : 12);
+    return TextStyle{f ? f->font : SInt16(0), 0, f && f->size > 0 ? f->size : SInt16(12), RGBColor{0, 0, 0}};
+}
+
+void FntSet_core()
+{
+    const TextStyle ts = Fnt_core();
+    TextFont(ts.tsFont);
+    TextSize(ts.tsSize);
     TextFace(0);
 }
 
@@ -102,8 +110,7 @@ SInt16 New_core(WindowRef window, WinWrtRfc *rfc, WegEmt *e, WEReference we)
         WESetInfo(wePostTSMHook, &global_win->hok[kWinHokCmpTsmPst], we);
     }
     WeeSetDrgThh(we);
-    const FntGbl *f = global_fnt[kFntCmp];
-    TextStyle ts{f ? f->font : SInt16(0), 0, f ? f->size : SInt16(12), RGBColor{0, 0, 0}};
+    const TextStyle ts = Fnt_core();
     WESetStyle(weDoFont | weDoSize | weDoFace, &ts, we);
     if (e->isTitle)
         WESetAlignment(weFlushRight, we);

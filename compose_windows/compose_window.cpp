@@ -89,6 +89,11 @@ void WinWrtOpn(UInt16 mode, TocSmr *smr, Weg *doc, UInt8 isNew, const FSSpec *tp
         return;
     if (!WinAccIssVis(w)) {
         WinShw(w);
+        // Its first update paints the whole window, whatever was drawn into
+        // the port while it was hidden.
+        Rect all;
+        GetWindowPortBounds(w, &all);
+        InvalWindowRect(w, &all);
         MnuAdjTol();
     }
     SelectWindow(w);

@@ -21,6 +21,9 @@
 #include "shell/window_positions.h"
 #include "shell_fixture.h"
 #include "store/document_completion.h"
+#include "store/message_files.h"
+#include "store/draft_files.h"
+#include "store/preferences.h"
 #include "store/message_documents.h"
 #include "store/templates.h"
 #include "tests/platform/events/host_script.h"
@@ -33,6 +36,10 @@ void ComposeTest::SetUp()
     const PrfGbl made = *global_prf;
     DocumentTest::SetUp();
     *global_prf = made;
+    // A first run's preferences and colours, as start-up makes them when no
+    // preferences file exists.
+    GblIntPrfNew(global_prf);
+    GblIntPrfPf2(global_pf2);
     FntInt();  // the text areas' fonts and row heights, as start-up measures them
     // The start-up's hooks: the views behind the store, the input-method
     // hooks of the compose fields (the shell's records were just reset).
@@ -76,7 +83,11 @@ WindowRef ComposeTest::Compose(SInt16 kind, const TocSmr *smr, const char *to)
         FSSpec tpl;
         if (!FleTepSpc(kind, &tpl))
             return nullptr;
-        err = FleWegCnvTep(doc, smr, nullptr, &tpl, true);
+        // The answered message's body, for the quotation.
+        Handle body = nullptr;
+        if (kind != kTepNml && FleMsgGetMsg(nullptr, &body, smr) == 0)
+            SetHandleSize(body, long(smr->bd));
+        err = FleWegCnvTep(doc, smr, body, &tpl, true);
         if (!err && (kind == kTepRpl || kind == kTepRpa))
             FleWegNewRpl(doc);
         // The answered or forwarded message waits with its pending mark,
@@ -94,6 +105,8 @@ WindowRef ComposeTest::Compose(SInt16 kind, const TocSmr *smr, const char *to)
     if (!err)
         err = FleWegAddMsc(doc, nullptr, nullptr, kWegAddFrmAll, true);
     TocSmr *draft = err ? nullptr : FleTocSmrNewWeg(drafts_);
+    if (draft)
+        FleWegSmrGen(doc, draft);  // the summary names recipient and subject from the start
     if (!draft) {
         // A message without a reply address cannot be answered.
         if (err != kErrUnreported)
@@ -191,15 +204,18 @@ void ComposeTest::Snap(WindowRef window, const std::string &name)
               noErr);
 }
 
-std::string ComposeTest::Sjis(const std::string &utf8)
+std::string ComposeTest::Encode(const char *charset, const std::string &utf8)
 {
-    iconv_t cd = iconv_open("SHIFT_JIS", "UTF-8");
-    std::string out(utf8.size() * 2 + 4, '\0');
+    iconv_t cd = iconv_open(charset, "UTF-8");
+    std::string out(utf8.size() * 3 + 16, '\0');
     char *in = const_cast<char *>(utf8.data());
     size_t inLeft = utf8.size(), outLeft = out.size();
     char *o = out.data();
     EXPECT_NE(iconv(cd, &in, &inLeft, &o, &outLeft), size_t(-1));
+    EXPECT_NE(iconv(cd, nullptr, nullptr, &o, &outLeft), size_t(-1));  // back to ASCII
     iconv_close(cd);
     out.resize(out.size() - outLeft);
     return out;
 }
+
+std::string ComposeTest::Sjis(const std::string &utf8) { return Encode("SHIFT_JIS", utf8); }

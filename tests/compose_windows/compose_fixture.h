@@ -45,6 +45,7 @@ protected:
     Toc *drafts_ = nullptr;
     // Writes the screen around the window as <build>/screenshots/compose/<name>.png.
     static void Snap(WindowRef window, const std::string &name);
-    // Shift_JIS bytes of UTF-8 text, through iconv.
+    // UTF-8 text in another character set, through iconv.
+    static std::string Encode(const char *charset, const std::string &utf8);
     static std::string Sjis(const std::string &utf8);
 };
