@@ -26,6 +26,7 @@
 #include "shell/menu_commands.h"
 #include "shell/question_dialogs.h"
 #include "store/draft_files.h"
+#include "store/store_reports.h"
 #include "store/signatures.h"
 #include "store/templates.h"
 #include "store/thread_links.h"
@@ -592,4 +593,68 @@ TEST_F(ComposeWindow, TitlesFollowTheMode)
         Rfc(w)->clsNoAsk = 1;
         Rfc(w)->rfc.close(w);
     }
+}
+
+TEST_F(ComposeWindow, ADraftWhoseFileCannotBeReadOpensNoWindowAndSaysWhy)
+{
+    TocSmr *smr = FleTocSmrNewWeg(drafts_);
+    ASSERT_NE(smr, nullptr);
+    ReportsClr();
+    WinWrtOpn(kWrtModDrf, smr, nullptr, 0, nullptr);
+    EXPECT_EQ(WinWrtFnd(kWrtModDrf, smr, nullptr), nullptr);
+    EXPECT_EQ(Reports().code, kErrOpenRead);
+    EXPECT_EQ(global_win->n_cmp, 0);
+    // Without a summary, or a template without a document, nothing at all.
+    ReportsClr();
+    EXPECT_EQ(WinWrtNew(kWrtModDrf, nullptr, nullptr, 1, nullptr), nullptr);
+    EXPECT_EQ(WinWrtNew(kWrtModTpl, nullptr, nullptr, 1, nullptr), nullptr);
+    EXPECT_EQ(Reports().count, 0u);
+    FleTocSmrFre(smr);
+}
+
+TEST_F(ComposeWindow, ADraftInTheSendRunOrSentTakesNoTyping)
+{
+    struct Case {
+        UInt32 flags;
+        SInt16 note;
+    } cases[] = {{kSmrSndWait, 64}, {kSmrSndNow, 64}, {kSmrSent, 65}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.flags);
+        WindowRef w = Compose(kTepNml, nullptr, nullptr);
+        ASSERT_NE(w, nullptr);
+        WinWrtRfc *rfc = Rfc(w);
+        rfc->smr->flags |= c.flags;
+        ReportsClr();
+        Type("x");
+        EXPECT_EQ(FieldText(rfc->actFld), "");
+        EXPECT_EQ(Reports().code, c.note);
+        EXPECT_EQ(Reports().kind, kDlgInfKndNte);
+        EXPECT_FALSE(WinDitIss(w));
+        // Moving keys change nothing and say nothing.
+        ReportsClr();
+        Key(0x30, 0x09);
+        EXPECT_EQ(Reports().count, 0u);
+        rfc->smr->flags &= ~c.flags;
+        rfc->rfc.close(w);
+    }
+}
+
+TEST_F(ComposeWindow, LayingADraftOutAgainAnswersWhetherItsWindowIsOpen)
+{
+    WindowRef w = Compose(kTepNml, nullptr, "ann@example.org");
+    ASSERT_NE(w, nullptr);
+    WinWrtRfc *rfc = Rfc(w);
+    // The body grows by lines put in from outside the window.
+    const SInt32 before = WinWrtWegGetHgt(rfc->bdyFld);
+    const char lines[] = "one\rtwo\rthree\r";
+    ASSERT_EQ(WEInsert(lines, sizeof lines - 1, nullptr, nullptr, View(rfc->bdyFld)), noErr);
+    EXPECT_TRUE(WinWrtUpdBsm(rfc->smr));
+    EXPECT_GT(WinWrtWegGetHgt(rfc->bdyFld), before);
+    // The signature moved down below the longer body.
+    LongRect body, sig;
+    WEGetDestRect(&body, View(rfc->bdyFld));
+    WEGetDestRect(&sig, View(FleWegFndBid(rfc->doc, kWegFooter)));
+    EXPECT_EQ(sig.top, body.bottom);
+    TocSmr other{};
+    EXPECT_FALSE(WinWrtUpdBsm(&other));
 }
