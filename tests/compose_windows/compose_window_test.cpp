@@ -17,6 +17,7 @@
 #include "foundation/addresses.h"
 #include "foundation/error_codes.h"
 #include "mail_store_fixture.h"
+#include "platform/drag/drag.h"
 #include "platform/events/events.h"
 #include "platform/system/script.h"
 #include "reference_tool.h"
@@ -657,4 +658,44 @@ TEST_F(ComposeWindow, LayingADraftOutAgainAnswersWhetherItsWindowIsOpen)
     EXPECT_EQ(sig.top, body.bottom);
     TocSmr other{};
     EXPECT_FALSE(WinWrtUpdBsm(&other));
+}
+
+TEST_F(ComposeWindow, ClosingADraftKeepsTheAliasFilesOfItsAttachments)
+{
+    // A body holding one attached file: its marker byte and its saved object,
+    // the packed file flavor of the alias file, as a draft file keeps them.
+    const std::string alias = SpoolPath() + "/Temporary/report.atc";
+    WriteFileBytes(alias, {'a', 'l', 'i', 'a', 's'});
+    HFSFlavor flavor{};
+    flavor.fileType = FOUR_CHAR_CODE("TEXT");
+    ASSERT_EQ(PathToFSSpec(alias.c_str(), &flavor.fileSpec), noErr);
+    Handle data = NewHandle(kHFSFlavorSize);
+    ASSERT_NE(data, nullptr);
+    DragPackHFSFlavor(&flavor, *data);
+
+    Weg *doc = PavLstNew(0);
+    ASSERT_EQ(FleTepIntSet(doc, kTepNml), 0);
+    WegEmt *body = FleWegFndBid(doc, kWegBody);
+    ASSERT_EQ(PtrToHand("See \x01 attached.", &body->text, 15), noErr);
+    body->objects = PavLstNew(0);
+    PavLstCat(body->objects, data, kWegObjHfs);
+    TocSmr *smr = FleTocSmrNewWeg(drafts_);
+    WinWrtOpn(kWrtModDrf, smr, doc, 1, nullptr);
+    WindowRef w = WinWrtFnd(kWrtModDrf, smr, nullptr);
+    ASSERT_NE(w, nullptr);
+    Pump();
+    EXPECT_TRUE(FleWegHasObj(Rfc(w)->bdyFld));
+    // Saved, then closed: the draft still points at the alias file.
+    WinDitSet(w, true);
+    ASSERT_EQ(WinWrtMnuFleSav(w), 0);
+    Rfc(w)->rfc.close(w);
+    EXPECT_EQ(WinWrtFnd(kWrtModDrf, smr, nullptr), nullptr);
+    EXPECT_TRUE(PathExists(alias));
+    // Reopened from the draft file, the attachment is there again.
+    WinWrtOpn(kWrtModDrf, smr, nullptr, 0, nullptr);
+    w = WinWrtFnd(kWrtModDrf, smr, nullptr);
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(FleWegHasObj(Rfc(w)->bdyFld));
+    Rfc(w)->rfc.close(w);
+    EXPECT_TRUE(PathExists(alias));
 }
