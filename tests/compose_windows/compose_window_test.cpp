@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
 
 #include "compose_fixture.h"
 #include "compose_windows/compose_closing.h"
@@ -570,6 +571,16 @@ TEST_F(ComposeWindow, ASecondWindowOpensOneStepDownAndRight)
     EXPECT_EQ(rb.left - ra.left, 20);
     EXPECT_EQ(rb.top - ra.top, 18);
     EXPECT_EQ(global_win->n_cmp, 2);
+    // Closing the second steps the remembered place back: the next window
+    // takes the place the closed one had.
+    Rfc(b)->rfc.close(b);
+    EXPECT_EQ(global_win->n_cmp, 1);
+    WindowRef c = Compose(kTepNml, nullptr, nullptr);
+    ASSERT_NE(c, nullptr);
+    Rect rc;
+    GetWindowBounds(c, kWindowContentRgn, &rc);
+    EXPECT_EQ(rc.left, rb.left);
+    EXPECT_EQ(rc.top, rb.top);
 }
 
 TEST_F(ComposeWindow, TitlesFollowTheMode)
@@ -698,4 +709,54 @@ TEST_F(ComposeWindow, ClosingADraftKeepsTheAliasFilesOfItsAttachments)
     EXPECT_TRUE(FleWegHasObj(Rfc(w)->bdyFld));
     Rfc(w)->rfc.close(w);
     EXPECT_TRUE(PathExists(alias));
+}
+
+TEST_F(ComposeWindow, TemplatesAreFoundByTheirWholeFileSpecification)
+{
+    // Two template files of one name in different folders.
+    FSSpec user, system;
+    ASSERT_TRUE(FleTepSpc(kTepNml, &system));
+    const std::string name(reinterpret_cast<const char *>(system.name + 1), system.name[0]);
+    WriteFileBytes(SpoolPath() + "/Templates/" + name, {});
+    ASSERT_EQ(PathToFSSpec((SpoolPath() + "/Templates/" + name).c_str(), &user), noErr);
+    ASSERT_NE(user.parID, system.parID);
+    WindowRef a = Template(kWrtModTpl, kTepNml, &user);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(WinWrtFnd(kWrtModTpl, nullptr, &user), a);
+    EXPECT_EQ(WinWrtFnd(kWrtModTpl, nullptr, &system), nullptr);
+    EXPECT_EQ(WinWrtFnd(kWrtModTplNew, nullptr, &user), nullptr);  // another mode
+    WindowRef b = Template(kWrtModTpl, kTepNml, &system);
+    ASSERT_NE(b, nullptr);
+    EXPECT_NE(a, b);
+    EXPECT_EQ(WinWrtFnd(kWrtModTpl, nullptr, &system), b);
+    // Opening the first again brings it forward instead of making a third.
+    Weg *doc = PavLstNew(0);
+    WinWrtOpn(kWrtModTpl, nullptr, doc, 0, &user);
+    EXPECT_EQ(FrontWindow(), a);
+    FleWegFreAll(doc);
+}
+
+TEST_F(ComposeWindow, SaveAsCutByAFullDiskLeavesTheOldFileAsItWas)
+{
+    WindowRef w = Compose(kTepNml, nullptr, "ann@example.org");
+    ASSERT_NE(w, nullptr);
+    WinWrtRfc *rfc = Rfc(w);
+    const std::string more(30000, 'y');
+    ASSERT_EQ(WEInsert(more.data(), SInt32(more.size()), nullptr, nullptr, View(rfc->bdyFld)), noErr);
+    const std::string path = config_ + "/letter.txt";
+    WriteFileBytes(path, {'o', 'l', 'd'});
+    FSSpec spec;
+    ASSERT_EQ(PathToFSSpec(path.c_str(), &spec), noErr);
+    {
+        FileSizeLimit limit(4096);
+        EXPECT_NE(WinWrtSvaWrt(rfc->doc, &spec), 0);
+    }
+    EXPECT_EQ(ReadFileBytes(path), (std::vector<unsigned char>{'o', 'l', 'd'}));
+    // Nothing else is left beside it.
+    int files = 0;
+    for (const auto &e : std::filesystem::directory_iterator(config_))
+        files += e.path().filename().string().rfind("letter", 0) == 0 ? 1 : 0;
+    EXPECT_EQ(files, 1);
+    ASSERT_EQ(WinWrtSvaWrt(rfc->doc, &spec), 0);
+    EXPECT_GT(ReadFileBytes(path).size(), more.size());
 }
