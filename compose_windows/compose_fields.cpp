@@ -105,7 +105,7 @@ SInt16 New_core(WindowRef window, WinWrtRfc *rfc, WegEmt *e, WEReference we)
     WEFeatureFlag(weFUndo, weBitSet, we);
     WEFeatureFlag(weFOutlineHilite, weBitSet, we);
     WEFeatureFlag(weFJapaneseLineBreak, weBitSet, we);
-    if (global_win && global_win->hok[kWinHokCmpTsmPre]) {
+    if (global_ges && global_ges->tsm_in_use && global_win && global_win->hok[kWinHokCmpTsmPre]) {
         WESetInfo(wePreTSMHook, &global_win->hok[kWinHokCmpTsmPre], we);
         WESetInfo(wePostTSMHook, &global_win->hok[kWinHokCmpTsmPst], we);
     }

@@ -760,3 +760,30 @@ TEST_F(ComposeWindow, SaveAsCutByAFullDiskLeavesTheOldFileAsItWas)
     ASSERT_EQ(WinWrtSvaWrt(rfc->doc, &spec), 0);
     EXPECT_GT(ReadFileBytes(path).size(), more.size());
 }
+
+TEST_F(ComposeWindow, AnInputMethodsCompositionMarksTheWindowAndMovesTheFieldsBelow)
+{
+    global_ges->tsm_in_use = 1;
+    SetSystemLanguage(langJapanese);
+    WindowRef w = Compose(kTepNml, nullptr, "mailto:ann@example.org?subject=Hi");
+    ASSERT_NE(w, nullptr);
+    WinWrtRfc *rfc = Rfc(w);
+    ASSERT_EQ(rfc->actFld, rfc->bdyFld);
+    ASSERT_FALSE(WinDitIss(w));
+    const SInt32 before = WinWrtWegGetHgt(rfc->bdyFld);
+    // A composition long enough to wrap onto more lines.
+    std::string text;
+    for (int i = 0; i < 12; i++)
+        text += "日本語の入力です。";
+    WEHandleComposition(text.c_str(), 0, 0);
+    EXPECT_TRUE(WEInInlineSession(View(rfc->bdyFld)));
+    EXPECT_TRUE(WinDitIss(w));
+    EXPECT_TRUE(rfc->mrkDty);
+    EXPECT_GT(WinWrtWegGetHgt(rfc->bdyFld), before);
+    LongRect body, sig;
+    WEGetDestRect(&body, View(rfc->bdyFld));
+    WEGetDestRect(&sig, View(FleWegFndBid(rfc->doc, kWegFooter)));
+    EXPECT_EQ(sig.top, body.bottom);
+    WEFixComposition(View(rfc->bdyFld));
+    EXPECT_EQ(FieldText(rfc->bdyFld), Sjis(text));
+}
