@@ -188,13 +188,38 @@ void WinWrtDrwOut(WindowRef window)
     WinWrtCol_core(0, 0, 0);
 }
 
+SInt32 WinWrtSclVal(WindowRef window)
+{
+    const WinWrtRfc *rfc = WinWrtGet(window);
+    if (!rfc || !rfc->doc || !rfc->doc->head)
+        return 0;
+    const auto *first = static_cast<const WegEmt *>(rfc->doc->head->data);
+    if (!first->view)
+        return 0;
+    LongRect d;
+    WEGetDestRect(&d, static_cast<WEReference>(first->view));
+    return SInt32(rfc->rfc.lst.rect.top) + 4 - d.top;
+}
+
 void WinWrtCtlPrcScl(WindowRef window, SInt16)
 {
     WinWrtRfc *rfc = WinWrtGet(window);
-    if (!rfc || !global_win)
+    if (!rfc || !global_win || !rfc->doc || !rfc->doc->tail)
         return;
-    const SInt32 amount = SInt32(global_win->scl_amount);
+    SInt32 amount = SInt32(global_win->scl_amount);
     global_win->scl_amount = 0;
+    // Within the fields: never above the first one's place, never further
+    // than the last one's end reaching the bottom of the text area.
+    const SInt32 value = WinWrtSclVal(window);
+    if (amount > value)
+        amount = value;
+    const auto *last = static_cast<const WegEmt *>(rfc->doc->tail->data);
+    if (amount < 0 && last->view) {
+        LongRect d;
+        WEGetDestRect(&d, static_cast<WEReference>(last->view));
+        const SInt32 room = d.bottom - (rfc->rfc.lst.rect.bottom - 4);
+        amount = room <= 0 ? 0 : (-amount > room ? -room : amount);
+    }
     if (!amount)
         return;
     WinWrtWegOfsAll(window, SInt16(amount));

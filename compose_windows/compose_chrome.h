@@ -19,5 +19,8 @@ void WinWrtRulDrw(WindowRef window);
 void WinWrtTolDrw(WindowRef window);
 void WinWrtFotDrw(WindowRef window);
 void WinWrtDrwOut(WindowRef window);
-// Scrolls the fields by the pending amount of the window globals.
+// How far the fields are scrolled: 0 at the top.
+SInt32 WinWrtSclVal(WindowRef window);
+// Scrolls the fields by the pending amount of the window globals (positive
+// towards the top), kept within the fields.
 void WinWrtCtlPrcScl(WindowRef window, SInt16 part);

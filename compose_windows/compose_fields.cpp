@@ -4,6 +4,7 @@
 #include "compose_windows/compose_focus.h"
 #include "compose_windows/compose_window.h"
 #include "foundation/error_codes.h"
+#include "platform/events/events.h"
 #include "platform/quickdraw/quickdraw.h"
 #include "platform/system/bits.h"
 #include "shell/global_records.h"
@@ -18,7 +19,8 @@
 namespace {
 
 constexpr int kWrtColSig = 42, kWrtColSigBak = 43, kWrtColTtl = 44, kWrtColTtlBak = 45;
-constexpr SInt16 kWrtRgtGap = 19;  // fields end this far left of the right edge
+constexpr SInt16 kWrtRgtGap = 19;
+constexpr SInt16 kWrtSclPnd = 129;  // scroll by the pending amount  // fields end this far left of the right edge
 
 WEReference View_core(const WegEmt *e) { return e ? static_cast<WEReference>(e->view) : nullptr; }
 WegEmt *Emt_core(const PavLstEmt *l) { return static_cast<WegEmt *>(l->data); }
@@ -97,6 +99,29 @@ OSErr TsmPst_core(WEReference we, SInt32, SInt32, SInt32, SInt32, SInt32)
     return noErr;
 }
 
+// The engine's click loop: dragging a selection above or below the text
+// area scrolls the fields one row at a time.  Always goes on.
+Boolean ClkLop_core(WEReference we)
+{
+    SRefCon ref = nullptr;
+    WEGetInfo(weRefCon, &ref, we);
+    auto window = static_cast<WindowRef>(ref);
+    WinWrtRfc *rfc = WinWrtGet(window);
+    if (!rfc || !global_win)
+        return true;
+    Point p;
+    GetMouse(&p);
+    const SInt16 row = WinGetHgt(window);
+    if (p.v < rfc->rfc.lst.rect.top)
+        global_win->scl_amount = UInt32(SInt32(row));
+    else if (p.v > rfc->rfc.lst.rect.bottom)
+        global_win->scl_amount = UInt32(-SInt32(row));
+    else
+        return true;
+    WinWrtCtlPrcScl(window, kWrtSclPnd);
+    return true;
+}
+
 // Sets up a freshly made instance and loads the element's text.
 SInt16 New_core(WindowRef window, WinWrtRfc *rfc, WegEmt *e, WEReference we)
 {
@@ -116,6 +141,8 @@ SInt16 New_core(WindowRef window, WinWrtRfc *rfc, WegEmt *e, WEReference we)
         WESetAlignment(weFlushRight, we);
     const SRefCon ref = window;
     WESetInfo(weRefCon, &ref, we);
+    if (global_win && global_win->hok[kWinHokCmpClkLop])
+        WESetInfo(weClickLoop, &global_win->hok[kWinHokCmpClkLop], we);
     if (e->kind > kWegBody - 1) {
         WeeHokObj(we, kWegObjHfs);
         WESetInfo(weHiliteDropAreaHook, reinterpret_cast<const void *>(&global_win->hok[kWinHokDrgHil]), we);
@@ -476,4 +503,5 @@ void WinWrtWegIntAtmTsmHdrInt()
         return;
     global_win->hok[kWinHokCmpTsmPre] = reinterpret_cast<void *>(TsmPre_core);
     global_win->hok[kWinHokCmpTsmPst] = reinterpret_cast<void *>(TsmPst_core);
+    global_win->hok[kWinHokCmpClkLop] = reinterpret_cast<void *>(ClkLop_core);
 }

@@ -28,5 +28,6 @@ void WinWrtWegCol(const WegEmt *element);
 void WinWrtWegColBak(const WegEmt *element);
 // Redraws the fields (all of them for a NULL region).
 void WinWrtWegUpd(WindowRef window, RgnHandle region);
-// Stores the inline-input hooks in the window globals (once at start-up).
+// Stores the inline-input hooks and the click loop of the fields in the
+// window globals (once at start-up).
 void WinWrtWegIntAtmTsmHdrInt();

@@ -322,7 +322,7 @@ Boolean WinWrtUpdBsm(const TocSmr *smr)
     GrafPtr saved = nullptr;
     GetPort(&saved);
     SetPortWindowPort(w);
-    WinWrtWegInt(w, -WinGetSclVal(w));
+    WinWrtWegInt(w, -WinWrtSclVal(w));
     SetPort(saved);
     WinWrtRsz(w);
     WinWrtUpd(w);

@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "compose_fixture.h"
+#include "compose_windows/compose_chrome.h"
 #include "compose_windows/compose_closing.h"
 #include "compose_windows/compose_fields.h"
 #include "compose_windows/compose_focus.h"
@@ -786,4 +787,36 @@ TEST_F(ComposeWindow, AnInputMethodsCompositionMarksTheWindowAndMovesTheFieldsBe
     EXPECT_EQ(sig.top, body.bottom);
     WEFixComposition(View(rfc->bdyFld));
     EXPECT_EQ(FieldText(rfc->bdyFld), Sjis(text));
+}
+
+TEST_F(ComposeWindow, TypingPastTheBottomScrollsTheCaretIntoViewWithinTheFields)
+{
+    WindowRef w = Compose(kTepNml, nullptr, "mailto:ann@example.org?subject=Hi");
+    ASSERT_NE(w, nullptr);
+    WinWrtRfc *rfc = Rfc(w);
+    ASSERT_EQ(rfc->actFld, rfc->bdyFld);
+    EXPECT_EQ(WinWrtSclVal(w), 0);
+    for (int i = 0; i < 30; i++)
+        Key(0x24, 0x0D);
+    Type("last line");
+    EXPECT_GT(WinWrtSclVal(w), 0);
+    // The caret's line lies inside the text area.
+    LongPoint caret;
+    SInt16 height = 0;
+    WEGetPoint(WEGetTextLength(View(rfc->bdyFld)), 0, &caret, &height, View(rfc->bdyFld));
+    EXPECT_GE(caret.v, rfc->rfc.lst.rect.top);
+    EXPECT_LE(caret.v + height, rfc->rfc.lst.rect.bottom);
+    // Scrolling is kept within the fields both ways.
+    global_win->scl_amount = 100000;
+    WinWrtCtlPrcScl(w, 129);
+    EXPECT_EQ(WinWrtSclVal(w), 0);
+    global_win->scl_amount = UInt32(-100000);
+    WinWrtCtlPrcScl(w, 129);
+    LongRect sig;
+    WEGetDestRect(&sig, View(FleWegFndBid(rfc->doc, kWegFooter)));
+    EXPECT_EQ(sig.bottom, rfc->rfc.lst.rect.bottom - 4);
+    // Laid out again, the draft keeps its scroll.
+    const SInt32 value = WinWrtSclVal(w);
+    ASSERT_TRUE(WinWrtUpdBsm(rfc->smr));
+    EXPECT_EQ(WinWrtSclVal(w), value);
 }
