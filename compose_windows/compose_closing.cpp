@@ -1,0 +1,171 @@
+#include "compose_windows/compose_closing.h"
+
+#include <cstring>
+
+#include "compose_windows/compose_saving.h"
+#include "compose_windows/compose_window.h"
+#include "platform/services/services.h"
+#include "shell/event_dispatch.h"
+#include "shell/global_records.h"
+#include "shell/navigation_dialogs.h"
+#include "shell/question_dialogs.h"
+#include "shell/toolbox_wrappers.h"
+#include "shell/window_positions.h"
+#include "shell/window_stand_ins.h"
+#include "store/attachment_decoders.h"
+#include "store/mailboxes.h"
+#include "store/toc_lookups.h"
+#include "views/object_windows.h"
+
+namespace {
+
+constexpr UInt16 kWrtMbxDrf = 0xFFFD;
+constexpr SInt16 kWrtTxtLst = 131;
+constexpr SInt16 kWrtTxtHdr = 28;  // the missing reply headers question
+constexpr SInt16 kWrtKndIrt = 16, kWrtKndRef = 18;
+
+bool HasTitle_core(const Weg *doc, SInt16 kind)
+{
+    const WegEmt *e = FleWegFndBid(doc, kind);
+    return e && e->isTitle;
+}
+
+void Pstr_core(Str255 out, const char *s)
+{
+    const size_t n = s ? (std::strlen(s) < 255 ? std::strlen(s) : 255) : 0;
+    out[0] = UInt8(n);
+    if (n)
+        std::memcpy(out + 1, s, n);
+}
+
+}  // namespace
+
+Boolean WinWrtCls_Ask_header_check(WindowRef window)
+{
+    const WinWrtRfc *rfc = WinWrtGet(window);
+    if (!rfc || !rfc->doc)
+        return true;
+    const bool reply = rfc->mode == kWrtModTplRpl || rfc->mode == kWrtModTplRpa ||
+                       (rfc->mode == kWrtModTpl && rfc->bdyFld && FleWegOptFlgBitTst(rfc->bdyFld, kWegFlgRpl));
+    if (!reply)
+        return true;
+    const bool noIrt = !HasTitle_core(rfc->doc, kWrtKndIrt), noRef = !HasTitle_core(rfc->doc, kWrtKndRef);
+    if (!noIrt && !noRef)
+        return true;
+    Str255 question;
+    StrGetIdx(question, kWrtTxtLst, kWrtTxtHdr);
+    static const unsigned char kIrt[] = "\x0D In-Reply-To:";
+    static const unsigned char kRef[] = "\x0C References:";
+    static const unsigned char kNone[] = {0};
+    UInt8 yes = 0;
+    DlgAsk(&yes, question, noIrt ? kIrt : kNone, noRef ? kRef : kNone, kNone);
+    return yes != 0;
+}
+
+void WinWrtCls_fre(WindowRef window)
+{
+    WinWrtRfc *rfc = WinWrtGet(window);
+    if (!rfc || !rfc->newDoc)
+        return;
+    if (rfc->doc)
+        FleWegOptRfmApl(rfc->doc, false);
+    if (rfc->mode == kWrtModDrf && rfc->smr) {
+        FleTocSmrFre(rfc->smr);
+        rfc->smr = nullptr;
+    }
+}
+
+void WinWrtCls_Ask(WindowRef window, UInt8 *proceed)
+{
+    *proceed = 0;
+    WinWrtRfc *rfc = WinWrtGet(window);
+    if (!rfc)
+        return;
+    if (rfc->mode == kWrtModDrf && rfc->smr && !FleTocSmrIssEbl(rfc->smr)) {
+        // A draft already handed to the send job: nothing to ask or save.
+        *proceed = 1;
+        WinDitSet(window, false);
+        return;
+    }
+    Str255 name;
+    if (rfc->mode == kWrtModDrf)
+        Pstr_core(name, rfc->smr ? rfc->smr->subj : nullptr);
+    else
+        std::memcpy(name, rfc->tplSpc.name, size_t(rfc->tplSpc.name[0]) + 1);
+    if (!name[0])
+        StrGetIdx(name, 132, 2);
+    UInt8 close = 0, save = 0;
+    if (global_ges && global_ges->nav)
+        NavAskSav(window, name, &close, &save);
+    else
+        DlgAskSav(name, &close, &save);
+    if (close && save) {
+        // A save that fails (shown already) keeps the window open.
+        *proceed = WinWrtMnuFleSav(window) == 0 ? 1 : 0;
+        if (!*proceed)
+            EvtQutClr();
+    } else if (close) {
+        *proceed = 1;
+        WinWrtCls_fre(window);
+    } else {
+        EvtQutClr();
+    }
+}
+
+void WinWrtCls(WindowRef window)
+{
+    WinWrtRfc *rfc = WinWrtGet(window);
+    if (!rfc)
+        return;
+    WeeWinClsSet(window, 1);
+    if (!(rfc->smr && FleTocSmrPgsInnSnd(rfc->smr)) && !rfc->clsNoAsk) {
+        if (WinWrtIssTep(window) && !WinWrtCls_Ask_header_check(window)) {
+            WeeWinClsSet(window, 0);
+            return;
+        }
+        if (WinDitIss(window)) {
+            UInt8 proceed = 0;
+            WinWrtCls_Ask(window, &proceed);
+            if (!proceed) {
+                WeeWinClsSet(window, 0);
+                return;
+            }
+        } else {
+            WinWrtCls_fre(window);
+        }
+    }
+    if (global_win && global_win->n_cmp > 1)
+        WinPosOfs(window);
+    HideWindow(window);
+    FleWegFreAll(rfc->doc);
+    rfc->doc = nullptr;
+    rfc->actFld = rfc->bdyFld = nullptr;
+    if (global_win && global_win->n_cmp)
+        global_win->n_cmp--;
+    WeeWinClsSet(window, 0);
+    WinClsWin(window);
+}
+
+void WinWrtTolDelToc(PavQdrEmt *element, UInt8 freeSummary)
+{
+    if (!element)
+        return;
+    Mbx *mbx = FleMbxFndBid(kWrtMbxDrf, nullptr, nullptr);
+    Toc *toc = FleTocFndBid(mbx);
+    FleAtaDel(static_cast<const TocSmr *>(element->data));
+    if (!toc)
+        return;
+    if ((element->flags & kTocEmtSelected) && toc->selected)
+        toc->selected--;
+    PavQdrDel(toc->tree, element, freeSummary ? FleTocSmrFreQdrEmt : PavQdrFreEmt);
+    if (toc->count)
+        toc->count--;
+    toc->dirty = 1;
+    if (mbx)
+        mbx->dead = 1;
+    if (WindowRef folder = WinFolFnd(mbx)) {
+        Rect all;
+        GetWindowPortBounds(folder, &all);
+        InvalWindowRect(folder, &all);
+    }
+}

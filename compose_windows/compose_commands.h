@@ -1,0 +1,11 @@
+// Keys, clicks and menu commands of a compose window in their first form:
+// typing goes to the active field, Tab moves on, a draft that is being sent
+// refuses edits, and the menu does Close, Save, Save As and editing.
+#pragma once
+
+#include "shell/message_window_records.h"
+
+void WinWrtKey(WindowRef window, SInt16 character, SInt16 modifiers);
+Boolean WinWrtCon(WindowRef window, ControlRef control, SInt16 part, Point where, EventModifiers mods);
+Boolean WinWrtMnuSel(WindowRef window, UInt32 command, std::uintptr_t reference);
+void WinWrtIdl(WindowRef window);

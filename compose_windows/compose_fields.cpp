@@ -1,0 +1,507 @@
+#include "compose_windows/compose_fields.h"
+
+#include "compose_windows/compose_chrome.h"
+#include "compose_windows/compose_focus.h"
+#include "compose_windows/compose_window.h"
+#include "foundation/error_codes.h"
+#include "platform/events/events.h"
+#include "platform/quickdraw/quickdraw.h"
+#include "platform/system/bits.h"
+#include "shell/global_records.h"
+#include "shell/window_globals.h"
+#include "shell/menu_adjust.h"
+#include "store/accounts.h"
+#include "store/toc_lookups.h"
+#include "views/object_hooks.h"
+#include "views/object_restore.h"
+#include "views/text_view.h"
+
+namespace {
+
+constexpr int kWrtColSig = 42, kWrtColSigBak = 43, kWrtColTtl = 44, kWrtColTtlBak = 45;
+constexpr SInt16 kWrtRgtGap = 19;
+constexpr SInt16 kWrtSclPnd = 129;  // scroll by the pending amount  // fields end this far left of the right edge
+
+WEReference View_core(const WegEmt *e) { return e ? static_cast<WEReference>(e->view) : nullptr; }
+WegEmt *Emt_core(const PavLstEmt *l) { return static_cast<WegEmt *>(l->data); }
+
+RGBColor CmpCol_core(int slot)
+{
+    if (global_pf2 && slot >= 42 && slot < 42 + kPf2ColCmp)
+        return global_pf2->col_cmp[slot - 42];
+    return RGBColor{0, 0, 0};
+}
+
+bool AdrFld_core(SInt16 kind) { return kind == 1 || kind == 3 || kind == 5 || kind == 15; }
+
+// The compose text's font and size; a record without a size (no font could
+// be measured) stands for 12 points, so that measuring and drawing agree.
+TextStyle Fnt_core()
+{
+    const FntGbl *f = global_fnt[kFntCmp];
+    return TextStyle{f ? f->font : SInt16(0), 0, f && f->size > 0 ? f->size : SInt16(12), RGBColor{0, 0, 0}};
+}
+
+void FntSet_core()
+{
+    const TextStyle ts = Fnt_core();
+    TextFont(ts.tsFont);
+    TextSize(ts.tsSize);
+    TextFace(0);
+}
+
+// The view of a new field is its destination as the engine laid the text
+// out; a title (and any field laid out again) keeps the rectangle given.
+void Place_core(WEReference we, const WegEmt *e, LongRect *r, bool fresh)
+{
+    if (e->isTitle) {
+        WESetDestRect(r, we);
+        WESetViewRect(r, we);
+        WECalText(we);
+    } else {
+        LongRect d = *r;
+        if (!fresh)
+            WESetDestRect(&d, we);
+        WECalText(we);
+        WEGetDestRect(&d, we);
+        d.bottom = d.top + WEGetHeight(0, 0x7FFFFFFF, we);
+        WESetDestRect(&d, we);
+        WESetViewRect(&d, we);
+    }
+    WEGetDestRect(r, we);
+    if (!e->isTitle)
+        r->bottom = r->top + WEGetHeight(0, 0x7FFFFFFF, we);
+}
+
+// The active field's height when an input method began to change it.
+SInt32 tsm_height = -1;
+
+OSErr TsmPre_core(WEReference we)
+{
+    LongRect d;
+    WEGetDestRect(&d, we);
+    tsm_height = d.bottom - d.top;
+    return noErr;
+}
+
+OSErr TsmPst_core(WEReference we, SInt32, SInt32, SInt32, SInt32, SInt32)
+{
+    SRefCon ref = nullptr;
+    WEGetInfo(weRefCon, &ref, we);
+    auto window = static_cast<WindowRef>(ref);
+    WinWrtRfc *rfc = WinWrtGet(window);
+    if (!rfc)
+        return noErr;
+    WinWrtKeyPst(window, tsm_height, 1);
+    WinDitSet(window, true);
+    rfc->mrkDty = 1;
+    MnuAdjTol();
+    return noErr;
+}
+
+// The engine's click loop: dragging a selection above or below the text
+// area scrolls the fields one row at a time.  Always goes on.
+Boolean ClkLop_core(WEReference we)
+{
+    SRefCon ref = nullptr;
+    WEGetInfo(weRefCon, &ref, we);
+    auto window = static_cast<WindowRef>(ref);
+    WinWrtRfc *rfc = WinWrtGet(window);
+    if (!rfc || !global_win)
+        return true;
+    Point p;
+    GetMouse(&p);
+    const SInt16 row = WinGetHgt(window);
+    if (p.v < rfc->rfc.lst.rect.top)
+        global_win->scl_amount = UInt32(SInt32(row));
+    else if (p.v > rfc->rfc.lst.rect.bottom)
+        global_win->scl_amount = UInt32(-SInt32(row));
+    else
+        return true;
+    WinWrtCtlPrcScl(window, kWrtSclPnd);
+    return true;
+}
+
+// Sets up a freshly made instance and loads the element's text.
+SInt16 New_core(WindowRef window, WinWrtRfc *rfc, WegEmt *e, WEReference we)
+{
+    WEFeatureFlag(weFDragAndDrop, weBitSet, we);
+    WEFeatureFlag(weFMultipleUndo, weBitSet, we);
+    WEFeatureFlag(weFUndo, weBitSet, we);
+    WEFeatureFlag(weFOutlineHilite, weBitSet, we);
+    WEFeatureFlag(weFJapaneseLineBreak, weBitSet, we);
+    if (global_ges && global_ges->tsm_in_use && global_win && global_win->hok[kWinHokCmpTsmPre]) {
+        WESetInfo(wePreTSMHook, &global_win->hok[kWinHokCmpTsmPre], we);
+        WESetInfo(wePostTSMHook, &global_win->hok[kWinHokCmpTsmPst], we);
+    }
+    WeeSetDrgThh(we);
+    const TextStyle ts = Fnt_core();
+    WESetStyle(weDoFont | weDoSize | weDoFace, &ts, we);
+    if (e->isTitle)
+        WESetAlignment(weFlushRight, we);
+    const SRefCon ref = window;
+    WESetInfo(weRefCon, &ref, we);
+    if (global_win && global_win->hok[kWinHokCmpClkLop])
+        WESetInfo(weClickLoop, &global_win->hok[kWinHokCmpClkLop], we);
+    if (e->kind > kWegBody - 1) {
+        WeeHokObj(we, kWegObjHfs);
+        WESetInfo(weHiliteDropAreaHook, reinterpret_cast<const void *>(&global_win->hok[kWinHokDrgHil]), we);
+        WESetTabSize(SInt16(rfc->tabWid * WinBasChrWid(kFntCmp)), we);
+        WEInstallTabHooks(we);
+    }
+    if (rfc->mode & kWrtModTpl)
+        WeeHokObj(we, kWegObjPrm);
+    if (e->text && GetHandleSize(e->text) > 0) {
+        HLock(e->text);
+        const OSErr err = WEInsert(*e->text, GetHandleSize(e->text), nullptr, nullptr, we);
+        HUnlock(e->text);
+        if (err)
+            return kErrMemory;
+        if (e->objects)
+            WeeObjRep(e->objects, we);
+    }
+    // The engine holds the text now; a draft in the running send job keeps
+    // its own copy for the job.
+    if (e->text && !(rfc->smr && FleTocSmrPgsInnSnd(rfc->smr))) {
+        DisposeHandle(e->text);
+        e->text = nullptr;
+    }
+    WinWrtWegCol(e);
+    if (e->readOnly || rfc->redOnl)
+        WEFeatureFlag(weFReadOnly, weBitSet, we);
+    WESetSelection(0, 0, we);
+    WEClearUndo(we);
+    WEResetModCount(we);
+    return 0;
+}
+
+// Makes or re-places one field; *r comes back as its destination.
+SInt16 Atm_core(WindowRef window, WinWrtRfc *rfc, WegEmt *e, LongRect *r)
+{
+    WEReference we = View_core(e);
+    if (!we) {
+        if (SInt16 err = WeeNew(r, &we))
+            return err;
+        e->view = we;
+        if (SInt16 err = New_core(window, rfc, e, we)) {
+            WeeFre(we);
+            e->view = nullptr;
+            return err;
+        }
+        Place_core(we, e, r, true);
+    } else {
+        Place_core(we, e, r, false);
+    }
+    return 0;
+}
+
+}  // namespace
+
+SInt16 WinWrtWegIntHedTtl(const Weg *doc)
+{
+    if (!doc)
+        return 0;
+    SInt16 widest = 0;
+    for (PavLstEmt *l = doc->head; l; l = l->next) {
+        const WegEmt *e = Emt_core(l);
+        if (!e->isTitle)
+            continue;
+        Handle h = FleWegGetTxt(e);
+        if (!h)
+            continue;
+        const SInt16 w = TextWidth(*h, 0, SInt16(GetHandleSize(h)));
+        widest = w > widest ? w : widest;
+    }
+    return widest;
+}
+
+SInt16 WinWrtWegInt(WindowRef window, SInt32 top)
+{
+    WinWrtRfc *rfc = WinWrtGet(window);
+    if (!rfc || !rfc->doc)
+        return 0;
+    FntSet_core();
+    RGBColor white{0xFFFF, 0xFFFF, 0xFFFF};
+    RGBBackColor(&white);
+    Rect all;
+    GetWindowPortBounds(window, &all);
+    SInt32 y = top + 4 + WinWrtTolHgt(rfc) + (rfc->rulShw ? kWrtRulHgt : 0);
+    const SInt16 column = SInt16(WinWrtWegIntHedTtl(rfc->doc) + 12);
+    // Headers: each contents field, then its title beside it.
+    PavLstEmt *prev = nullptr;
+    for (PavLstEmt *l = rfc->doc->head; l; prev = l, l = l->next) {
+        WegEmt *e = Emt_core(l);
+        if (e->isTitle || e->kind >= kWegBody)
+            continue;
+        LongRect r{y, column + 4, y + 100, all.right - kWrtRgtGap};
+        if (SInt16 err = Atm_core(window, rfc, e, &r))
+            return err;
+        if (AdrFld_core(e->kind))
+            WeeHokObj(View_core(e), FOUR_CHAR_CODE("Nick"));
+        const SInt32 height = r.bottom - r.top;
+        if (prev && Emt_core(prev)->isTitle) {
+            LongRect t{y, 4, y + height, column};
+            if (SInt16 err = Atm_core(window, rfc, Emt_core(prev), &t))
+                return err;
+        }
+        y += height;
+    }
+    y += WinGetHgt(window);
+    // The signature field takes no typing in a draft unless the preferences
+    // let it.
+    if (WegEmt *sig = FleWegFndBid(rfc->doc, kWegFooter)) {
+        sig->readOnly = rfc->mode == kWrtModDrf && !(global_prf && BitTst(global_prf->bits_a, 0)) ? 1 : 0;
+        if (WEReference we = View_core(sig))
+            WEFeatureFlag(weFReadOnly, sig->readOnly || rfc->redOnl ? weBitSet : weBitClear, we);
+    }
+    for (SInt16 kind : {kWegBody, kWegFooter}) {
+        WegEmt *e = FleWegFndBid(rfc->doc, kind);
+        if (!e)
+            continue;
+        LongRect r{y, 4, y + 1, all.right - kWrtRgtGap};
+        if (SInt16 err = Atm_core(window, rfc, e, &r))
+            return err;
+        y += r.bottom - r.top;
+        if (kind == kWegBody)
+            rfc->bdyFld = e;
+    }
+    if (!rfc->actFld)
+        WinWrtWegInt_set_act(window);
+    WinWrtWegClc(window);
+    return 0;
+}
+
+void WinWrtWegAdjDst(WindowRef window)
+{
+    WinWrtRfc *rfc = WinWrtGet(window);
+    if (!rfc || !rfc->doc)
+        return;
+    Rect all;
+    GetWindowPortBounds(window, &all);
+    SInt32 d = 0;
+    LongRect contents{};
+    // Titles stand before their contents: lay the contents first, then the
+    // title takes its height.
+    for (PavLstEmt *l = rfc->doc->head; l; l = l->next) {
+        WegEmt *e = Emt_core(l);
+        WEReference we = View_core(e);
+        if (!we || e->isTitle)
+            continue;
+        LongRect r;
+        WEGetDestRect(&r, we);
+        r.top += d;
+        r.bottom += d;
+        r.right = all.right - kWrtRgtGap;
+        const SInt32 before = r.bottom;
+        WESetDestRect(&r, we);
+        WECalText(we);
+        r.bottom = r.top + WEGetHeight(0, 0x7FFFFFFF, we);
+        WESetDestRect(&r, we);
+        d += r.bottom - before;
+        contents = r;
+        if (l->prev && Emt_core(l->prev)->isTitle)
+            if (WEReference t = View_core(Emt_core(l->prev))) {
+                LongRect tr;
+                WEGetDestRect(&tr, t);
+                tr.top = contents.top;
+                tr.bottom = contents.bottom;
+                WESetDestRect(&tr, t);
+            }
+    }
+}
+
+void WinWrtWegAdjViw(WindowRef window)
+{
+    WinWrtRfc *rfc = WinWrtGet(window);
+    if (!rfc || !rfc->doc)
+        return;
+    Rect area = rfc->rfc.lst.rect;
+    InsetRect(&area, 4, 4);
+    LongRect la;
+    WERectToLongRect(&area, &la);
+    for (PavLstEmt *l = rfc->doc->tail; l; l = l->prev) {
+        WegEmt *e = Emt_core(l);
+        WEReference we = View_core(e);
+        if (!we)
+            continue;
+        LongRect d;
+        WEGetDestRect(&d, we);
+        if (e->isTitle && l->next)
+            if (WEReference c = View_core(Emt_core(l->next))) {
+                LongRect cd;
+                WEGetDestRect(&cd, c);
+                d.bottom = cd.bottom;
+                WESetDestRect(&d, we);
+            }
+        LongRect v{d.top > la.top ? d.top : la.top, d.left > la.left ? d.left : la.left,
+                   d.bottom < la.bottom ? d.bottom : la.bottom, d.right < la.right ? d.right : la.right};
+        if (v.bottom < v.top)
+            v.bottom = v.top;
+        WESetViewRect(&v, we);
+    }
+}
+
+static void WinWrtWegOfs_core(WindowRef window, SInt16 dy, bool afterActive)
+{
+    WinWrtRfc *rfc = WinWrtGet(window);
+    if (!rfc || !rfc->doc || !dy)
+        return;
+    bool moving = !afterActive;
+    for (PavLstEmt *l = rfc->doc->head; l; l = l->next) {
+        WegEmt *e = Emt_core(l);
+        if (moving)
+            if (WEReference we = View_core(e)) {
+                LongRect d;
+                WEGetDestRect(&d, we);
+                WEOffsetLongRect(&d, 0, dy);
+                WESetDestRect(&d, we);
+            }
+        if (e == rfc->actFld)
+            moving = true;
+    }
+}
+
+void WinWrtWegOfsAll(WindowRef window, SInt16 dy) { WinWrtWegOfs_core(window, dy, false); }
+void WinWrtWegOfsTal(WindowRef window, SInt16 dy) { WinWrtWegOfs_core(window, dy, true); }
+
+SInt32 WinWrtWegGetHgt(const WegEmt *element)
+{
+    WEReference we = View_core(element);
+    if (!we)
+        return 0;
+    LongRect d;
+    WEGetDestRect(&d, we);
+    return d.bottom - d.top;
+}
+
+void WinWrtWegClc(WindowRef window)
+{
+    WinWrtRfc *rfc = WinWrtGet(window);
+    if (!rfc || !rfc->doc)
+        return;
+    for (PavLstEmt *l = rfc->doc->head; l; l = l->next) {
+        WegEmt *e = Emt_core(l);
+        e->layoutLength = View_core(e) ? UInt32(WEGetTextLength(View_core(e))) : 0;
+        e->layoutHeight = UInt32(WinWrtWegGetHgt(e));
+    }
+}
+
+Boolean WinWrtWegClcIssMod(WindowRef window)
+{
+    WinWrtRfc *rfc = WinWrtGet(window);
+    if (!rfc || !rfc->doc)
+        return false;
+    for (PavLstEmt *l = rfc->doc->head; l; l = l->next) {
+        const WegEmt *e = Emt_core(l);
+        const UInt32 len = View_core(e) ? UInt32(WEGetTextLength(View_core(e))) : 0;
+        if (len != e->layoutLength || UInt32(WinWrtWegGetHgt(e)) != e->layoutHeight)
+            return true;
+    }
+    return false;
+}
+
+void WinWrtWegCol(const WegEmt *element)
+{
+    WEReference we = View_core(element);
+    if (!we)
+        return;
+    RGBColor c{0, 0, 0};
+    if (element->isTitle) {
+        c = CmpCol_core(kWrtColTtl);
+    } else if (element->kind == kWegFrom) {
+        c = CmpCol_core(kWrtColTtl);
+        if (const Aco *aco = FleAcoFndBid(FleWegOptAcoGet(element)); aco && BitTst(aco->blk + kAcoBlkFlg, kAcoFlgCol))
+            c = RGBColor{UInt16((aco->blk[kAcoBlkCol] << 8) | aco->blk[kAcoBlkCol + 1]),
+                         UInt16((aco->blk[kAcoBlkCol + 2] << 8) | aco->blk[kAcoBlkCol + 3]),
+                         UInt16((aco->blk[kAcoBlkCol + 4] << 8) | aco->blk[kAcoBlkCol + 5])};
+    } else if (element->kind == kWegFooter) {
+        c = CmpCol_core(kWrtColSig);
+    }
+    SInt32 s = 0, e = 0;
+    WEGetSelection(&s, &e, we);
+    const bool undo = WEFeatureFlag(weFUndo, weBitTest, we) > 0;
+    WEFeatureFlag(weFUndo, weBitClear, we);
+    WESetSelection(0, 0x7FFFFFFF, we);
+    TextStyle ts{0, 0, 0, c};
+    WESetStyle(weDoColor, &ts, we);
+    WESetSelection(s, e, we);
+    if (undo)
+        WEFeatureFlag(weFUndo, weBitSet, we);
+}
+
+void WinWrtWegColBak(const WegEmt *element)
+{
+    RGBColor c{0xFFFF, 0xFFFF, 0xFFFF};
+    if (element && element->isTitle)
+        c = CmpCol_core(kWrtColTtlBak);
+    else if (element && element->kind == kWegFooter)
+        c = CmpCol_core(kWrtColSigBak);
+    RGBBackColor(&c);
+}
+
+void WinWrtWegUpd(WindowRef window, RgnHandle region)
+{
+    WinWrtRfc *rfc = WinWrtGet(window);
+    if (!rfc || !rfc->doc)
+        return;
+    RgnHandle clip = NewRgn();
+    GetClip(clip);
+    Rect area = rfc->rfc.lst.rect;
+    InsetRect(&area, 4, 4);
+    ClipRect(&area);
+    Rect all;
+    GetWindowPortBounds(window, &all);
+    for (PavLstEmt *l = rfc->doc->head; l; l = l->next) {
+        WegEmt *e = Emt_core(l);
+        WEReference we = View_core(e);
+        if (!we)
+            continue;
+        WinWrtWegColBak(e);
+        // Titles and the signature paint their band across their whole
+        // height, so they are redrawn in full.
+        if (e->isTitle || e->kind == kWegFooter) {
+            LongRect d;
+            WEGetDestRect(&d, we);
+            Rect r;
+            WELongRectToRect(&d, &r);
+            if (e->kind == kWegFooter) {
+                r.left = 0;
+                r.right = SInt16(all.right - kWrtSclWid);
+                r.bottom = rfc->rfc.lst.rect.bottom;
+            }
+            EraseRect(&r);
+            WEUpdate(nullptr, we);
+        } else {
+            WEUpdate(region, we);
+        }
+    }
+    RGBColor white{0xFFFF, 0xFFFF, 0xFFFF};
+    RGBBackColor(&white);
+    // Separator lines: below every header row, and above the body.
+    RGBColor line{0xD8D8, 0xD8D8, 0xDCDC};
+    RGBForeColor(&line);
+    for (PavLstEmt *l = rfc->doc->head; l; l = l->next) {
+        WegEmt *e = Emt_core(l);
+        WEReference we = View_core(e);
+        if (!we || e->isTitle || e->kind >= kWegBody)
+            continue;
+        LongRect d;
+        WEGetDestRect(&d, we);
+        MoveTo(4, SInt16(d.bottom));
+        LineTo(SInt16(all.right - kWrtSclWid - 4), SInt16(d.bottom));
+    }
+    RGBColor black{0, 0, 0};
+    RGBForeColor(&black);
+    SetClip(clip);
+    DisposeRgn(clip);
+    WinWrtDrwOut(window);
+}
+
+void WinWrtWegIntAtmTsmHdrInt()
+{
+    if (!global_win)
+        return;
+    global_win->hok[kWinHokCmpTsmPre] = reinterpret_cast<void *>(TsmPre_core);
+    global_win->hok[kWinHokCmpTsmPst] = reinterpret_cast<void *>(TsmPst_core);
+    global_win->hok[kWinHokCmpClkLop] = reinterpret_cast<void *>(ClkLop_core);
+}

@@ -1,0 +1,33 @@
+// The fields of a compose window: one text-engine instance per element of
+// its document, laid out as header titles with their contents beside them,
+// then the body and the signature field.  Layout, set-up, colours and redraw.
+#pragma once
+
+#include "shell/message_window_records.h"
+
+// Makes the missing instances and lays out every field from `top` (0 for a
+// new window, minus the scroll value when laid out again).  0 or the first
+// failure's code.
+SInt16 WinWrtWegInt(WindowRef window, SInt32 top);
+// The widest title text in the compose font (0 for no document).
+SInt16 WinWrtWegIntHedTtl(const Weg *doc);
+// Re-places the fields after a width change, each moving by what the ones
+// above it grew or shrank.
+void WinWrtWegAdjDst(WindowRef window);
+// Fits every view rectangle to the text area.
+void WinWrtWegAdjViw(WindowRef window);
+void WinWrtWegOfsAll(WindowRef window, SInt16 dy);
+// Moves the fields after the active one.
+void WinWrtWegOfsTal(WindowRef window, SInt16 dy);
+// Remembers every field's length and height.
+void WinWrtWegClc(WindowRef window);
+Boolean WinWrtWegClcIssMod(WindowRef window);
+SInt32 WinWrtWegGetHgt(const WegEmt *element);
+// The whole text of a field in its colour, and the port's background for it.
+void WinWrtWegCol(const WegEmt *element);
+void WinWrtWegColBak(const WegEmt *element);
+// Redraws the fields (all of them for a NULL region).
+void WinWrtWegUpd(WindowRef window, RgnHandle region);
+// Stores the inline-input hooks and the click loop of the fields in the
+// window globals (once at start-up).
+void WinWrtWegIntAtmTsmHdrInt();

@@ -1,0 +1,242 @@
+#include "compose_windows/compose_focus.h"
+
+#include "compose_windows/compose_fields.h"
+#include "compose_windows/compose_window.h"
+#include "foundation/error_codes.h"
+#include "platform/events/events.h"
+#include "platform/quickdraw/quickdraw.h"
+#include "platform/system/date_time.h"
+
+namespace {
+
+WEReference View_core(const WegEmt *e) { return e ? static_cast<WEReference>(e->view) : nullptr; }
+WegEmt *Emt_core(const PavLstEmt *l) { return l ? static_cast<WegEmt *>(l->data) : nullptr; }
+
+bool Empty_core(const WegEmt *e)
+{
+    if (!e)
+        return false;
+    if (WEReference we = View_core(e))
+        return WEGetTextLength(we) == 0;
+    return !e->text || GetHandleSize(e->text) == 0;
+}
+
+// A field the keyboard stops at: no title, not the From contents.
+bool Stop_core(const WegEmt *e) { return !e->isTitle && e->kind != kWegFrom; }
+
+}  // namespace
+
+void WinWrtWegInt_set_act(WindowRef window)
+{
+    WinWrtRfc *rfc = WinWrtGet(window);
+    if (!rfc || !rfc->doc)
+        return;
+    WegEmt *to = FleWegFndBid(rfc->doc, kWegTo);
+    WegEmt *subject = FleWegFndBid(rfc->doc, kWegSubject);
+    WegEmt *target = to && Empty_core(to) ? to : subject && Empty_core(subject) ? subject : rfc->bdyFld;
+    if (!target)
+        target = FleWegFndBid(rfc->doc, kWegBody);
+    if (target && View_core(target))
+        WinWrtWegActAct(window, target);
+}
+
+void WinWrtWegActAct(WindowRef window, WegEmt *element)
+{
+    WinWrtRfc *rfc = WinWrtGet(window);
+    if (!rfc || !element || !View_core(element))
+        return;
+    rfc->actFld = element;
+    WinWrtWegColBak(element);
+    WEActivate(View_core(element));
+}
+
+void WinWrtWegActDea(WindowRef window)
+{
+    WinWrtRfc *rfc = WinWrtGet(window);
+    if (!rfc || !rfc->actFld)
+        return;
+    if (WEReference we = View_core(rfc->actFld)) {
+        WEDeactivate(we);
+        SInt32 s = 0, e = 0;
+        WEGetSelection(&s, &e, we);
+        WESetSelection(e, e, we);
+    }
+}
+
+void WinWrtWegClkClk(WindowRef window, WegEmt *element)
+{
+    WinWrtRfc *rfc = WinWrtGet(window);
+    if (!rfc || !element || !View_core(element))
+        return;
+    WinWrtWegColBak(rfc->actFld);
+    if (!WEIsActive(View_core(element))) {
+        WinWrtWegActDea(window);
+        WinWrtWegActAct(window, element);
+    }
+}
+
+void WinWrtWegActAll(WindowRef window, Boolean activate)
+{
+    WinWrtRfc *rfc = WinWrtGet(window);
+    if (!rfc || !rfc->doc)
+        return;
+    for (PavLstEmt *l = rfc->doc->head; l; l = l->next) {
+        WegEmt *e = Emt_core(l);
+        WEReference we = View_core(e);
+        if (!we)
+            continue;
+        if (e == rfc->actFld) {
+            SInt32 s = 0, end = 0;
+            WEGetSelection(&s, &end, we);
+            if (activate)
+                WEActivate(we);
+            else
+                WEDeactivate(we);
+            WESetSelection(s, end, we);
+        }
+        if (e->isTitle) {
+            LongRect v;
+            WEGetViewRect(&v, we);
+            Rect r;
+            WELongRectToRect(&v, &r);
+            InvalWindowRect(window, &r);
+        }
+    }
+}
+
+WegEmt *WinWrtWegHit(WindowRef window, Point where)
+{
+    WinWrtRfc *rfc = WinWrtGet(window);
+    if (!rfc || !rfc->doc)
+        return nullptr;
+    WegEmt *hit = nullptr;
+    // Backward, each hit replacing the last: the earliest field wins.
+    for (PavLstEmt *l = rfc->doc->tail; l; l = l->prev) {
+        WegEmt *e = Emt_core(l);
+        WEReference we = View_core(e);
+        if (!we)
+            continue;
+        LongRect v;
+        WEGetViewRect(&v, we);
+        Rect r;
+        WELongRectToRect(&v, &r);
+        if (e->kind >= kWegBody) {
+            r.left = SInt16(r.left - 4);
+            r.right = SInt16(r.right + 4);
+        } else if (!e->isTitle) {
+            r.right = SInt16(r.right + 4);
+        }
+        if (!PtInRect(where, &r))
+            continue;
+        hit = e;
+        if (e->isTitle && e->readOnly)
+            hit = WinWrtWegFndNxt(rfc->doc, e, false);
+    }
+    return hit ? hit : rfc->bdyFld;
+}
+
+Boolean WinWrtWegClk(WindowRef window, Point where, EventModifiers modifiers)
+{
+    WinWrtRfc *rfc = WinWrtGet(window);
+    if (!rfc)
+        return false;
+    const bool active = IsWindowHilited(window);
+    WegEmt *hit = WinWrtWegHit(window, where);
+    if (!hit || !View_core(hit))
+        return !active;
+    if (!active) {
+        // A press on the selection of a background window that moves drags
+        // the selection; anything else only brings the window forward.
+        SInt32 s = 0, e = 0;
+        WEGetSelection(&s, &e, View_core(hit));
+        bool inSelection = false;
+        if (s != e) {
+            RgnHandle rgn = WEGetHiliteRgn(s, e, View_core(hit));
+            inSelection = rgn && PtInRgn(where, rgn);
+            if (rgn)
+                DisposeRgn(rgn);
+        }
+        if (!inSelection)
+            return true;
+        Point global = where;
+        LocalToGlobal(&global);
+        if (!WaitMouseMoved(global))
+            return true;
+    } else {
+        WinWrtWegClkClk(window, hit);
+    }
+    WEClick(where, modifiers, TickCount(), View_core(hit));
+    return false;
+}
+
+WegEmt *WinWrtWegFndNxt(const Weg *doc, const WegEmt *element, Boolean wrap)
+{
+    if (!doc || !element)
+        return nullptr;
+    PavLstEmt *at = FleWegFndLstEmtBwg(doc, element);
+    if (!at)
+        return nullptr;
+    for (PavLstEmt *l = at->next;; l = l->next) {
+        if (!l) {
+            if (!wrap)
+                return const_cast<WegEmt *>(element);
+            l = doc->head;
+        }
+        if (l == at)
+            return const_cast<WegEmt *>(element);
+        if (Stop_core(Emt_core(l)))
+            return Emt_core(l);
+    }
+}
+
+WegEmt *WinWrtWegFndPrv(const Weg *doc, const WegEmt *element, Boolean wrap)
+{
+    if (!doc || !element)
+        return nullptr;
+    PavLstEmt *at = FleWegFndLstEmtBwg(doc, element);
+    if (!at)
+        return nullptr;
+    for (PavLstEmt *l = at->prev;; l = l->prev) {
+        if (!l) {
+            if (!wrap)
+                return const_cast<WegEmt *>(element);
+            l = doc->tail;
+        }
+        if (l == at)
+            return const_cast<WegEmt *>(element);
+        if (Stop_core(Emt_core(l)))
+            return Emt_core(l);
+    }
+}
+
+SInt16 WinWrtWegGetUsrMax(WindowRef window)
+{
+    WinWrtRfc *rfc = WinWrtGet(window);
+    if (!rfc || !rfc->doc)
+        return kWegUsrFst - 1;
+    SInt16 most = 0;
+    for (PavLstEmt *l = rfc->doc->head; l; l = l->next)
+        if (Emt_core(l)->kind < kWegBody && Emt_core(l)->kind > most)
+            most = Emt_core(l)->kind;
+    const SInt16 next = SInt16(most + 1);
+    return next < kWegUsrFst ? kWegUsrFst : next;
+}
+
+SInt16 WinWrtWegAdd(WindowRef window, SInt16 titleKind, UInt8 titleReadOnly, UInt8 contentsReadOnly, WegEmt **field)
+{
+    WinWrtRfc *rfc = WinWrtGet(window);
+    if (field)
+        *field = nullptr;
+    if (!rfc || !rfc->doc)
+        return 0;
+    if (SInt16 err = FleWegNewTtl(rfc->doc, titleKind, titleReadOnly))
+        return err;
+    WegEmt *title = Emt_core(rfc->doc->tail);
+    if (SInt16 err = FleWegNewCts(rfc->doc, SInt16(titleKind + 1), contentsReadOnly))
+        return err;
+    WegEmt *contents = FleWegFndBid(rfc->doc, SInt16(titleKind + 1));
+    PavLstSrt(rfc->doc, FleWegSrt);
+    if (field)
+        *field = titleKind >= kWegUsrFst ? title : contents;
+    return 0;
+}

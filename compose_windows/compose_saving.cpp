@@ -1,0 +1,175 @@
+#include "compose_windows/compose_saving.h"
+
+#include <cstring>
+
+#include "compose_windows/compose_fields.h"
+#include "compose_windows/compose_window.h"
+#include "foundation/error_codes.h"
+#include "foundation/file_names.h"
+#include "shell/cursor_region.h"
+#include "shell/global_records.h"
+#include "shell/navigation_dialogs.h"
+#include "shell/question_dialogs.h"
+#include "shell/template_menus.h"
+#include "shell/toolbox_wrappers.h"
+#include "shell/window_stand_ins.h"
+#include "store/draft_files.h"
+#include "store/draft_text.h"
+#include "store/mailboxes.h"
+#include "store/safe_rewrite.h"
+#include "store/spool_folder.h"
+#include "store/store_reports.h"
+#include "store/templates.h"
+#include "store/toc_lookups.h"
+
+namespace {
+
+constexpr UInt16 kWrtMbxDrf = 0xFFFD;
+constexpr SInt16 kWrtTxtLst = 131;
+constexpr SInt16 kWrtTxtNam = 25;  // the new template's name prompt
+constexpr OSType kWrtTxtTyp = FOUR_CHAR_CODE("TEXT");
+constexpr OSType kWrtTxtCrt = FOUR_CHAR_CODE("ttxt");
+
+Toc *DrfToc_core() { return FleTocFndBid(FleMbxFndBid(kWrtMbxDrf, nullptr, nullptr)); }
+
+void DrfWinRdw_core()
+{
+    if (WindowRef folder = WinFolFnd(FleMbxFndBid(kWrtMbxDrf, nullptr, nullptr))) {
+        Rect all;
+        GetWindowPortBounds(folder, &all);
+        InvalWindowRect(folder, &all);
+    }
+}
+
+}  // namespace
+
+SInt16 WinWrtMnuFleSavSav(Weg *doc, TocSmr *smr, UInt16 mode, const FSSpec *tpl)
+{
+    if (!doc)
+        return 0;
+    SInt16 err = 0;
+    CsrSetAlt(4);
+    if (mode != kWrtModDrf) {
+        err = FleTepFioWrt(doc, tpl);
+    } else if (smr) {
+        err = FleWegSmrGen(doc, smr);
+        if (!err)
+            err = FleWegFioWrt(doc, smr->secs, smr->dSecs);
+    }
+    CsrSetAlt(0);
+    return err;
+}
+
+SInt16 WinWrtMnuFleSav_set_template_spec(WindowRef window)
+{
+    WinWrtRfc *rfc = WinWrtGet(window);
+    if (!rfc)
+        return 0;
+    Str255 prompt, typed;
+    StrGetIdx(prompt, kWrtTxtLst, kWrtTxtNam);
+    typed[0] = 0;
+    UInt8 ok = 0;
+    DlgAskStr(typed, &ok, prompt, nullptr);
+    if (!ok)
+        return kErrCancelled;
+    // Colons first, then the store's rule for a file name of the user's own
+    // (no '/', control bytes, "." or "..", at most 31 bytes).
+    Str255 name;
+    name[0] = 0;
+    for (int i = 1; i <= typed[0]; i++)
+        if (typed[i] != ':')
+            name[++name[0]] = typed[i];
+    FSSpec spec{};
+    if (SInt16 err = FleTepNewSpc(name, &spec)) {
+        DlgInfNew(kDlgInfKndCau, err, nullptr);
+        return err;
+    }
+    rfc->tplSpc = spec;
+    return 0;
+}
+
+SInt16 WinWrtMnuFleSavSmr(WindowRef window)
+{
+    WinWrtRfc *rfc = WinWrtGet(window);
+    if (!rfc || !rfc->smr)
+        return 0;
+    Toc *toc = DrfToc_core();
+    if (SInt16 err = toc ? FleTocCat(toc, rfc->smr, 0) : SInt16(kErrMemory))
+        return err;
+    DrfWinRdw_core();
+    rfc->smrEmt = FleTocSmrFndDrfBsc(rfc->smr);
+    rfc->newDoc = 0;
+    return 0;
+}
+
+SInt16 WinWrtMnuFleSav(WindowRef window)
+{
+    WinWrtRfc *rfc = WinWrtGet(window);
+    if (!rfc || !rfc->doc || !WinDitIss(window))
+        return 0;
+    if (rfc->bdyFld)
+        FleWegOptClmSet(rfc->bdyFld, rfc->wrpClm);
+    const bool tpl = (rfc->mode & kWrtModTpl) != 0;
+    if (tpl && rfc->newDoc) {
+        if (SInt16 err = WinWrtMnuFleSav_set_template_spec(window))
+            return err;
+        WinWrtAdjTtl(window);
+    }
+    if (SInt16 err = WinWrtMnuFleSavSav(rfc->doc, rfc->smr, rfc->mode, &rfc->tplSpc)) {
+        DlgInfNew(kDlgInfKndCau, err, nullptr);
+        return err;
+    }
+    if (!tpl) {
+        DrfWinRdw_core();
+        WinWrtAdjTtl(window);
+        WinWrtWegClc(window);
+        if (rfc->newDoc)
+            if (SInt16 err = WinWrtMnuFleSavSmr(window)) {
+                DlgInfNew(kDlgInfKndCau, err, nullptr);
+                return err;
+            }
+    } else if (rfc->newDoc) {
+        MnuRstTep();
+        rfc->newDoc = 0;
+    }
+    WinDitSet(window, false);
+    FleFlsVol();
+    return 0;
+}
+
+SInt16 WinWrtSvaWrt(const Weg *doc, const FSSpec *spec)
+{
+    const OSType creator = global_icf && global_icf->hlp_edt ? global_icf->hlp_edt : kWrtTxtCrt;
+    FleSaf saf{};
+    if (SInt16 err = FleSafOpn(&saf, spec, creator, kWrtTxtTyp))
+        return err;
+    return FleSafCls(&saf, FleWegDmp(saf.fio, doc, nullptr, nullptr, false));
+}
+
+SInt16 WinWrtMnuFleSva(WindowRef window)
+{
+    WinWrtRfc *rfc = WinWrtGet(window);
+    if (!rfc || !rfc->doc)
+        return 0;
+    char proposed[64];
+    if (rfc->mode & kWrtModTpl) {
+        std::memcpy(proposed, rfc->tplSpc.name + 1, rfc->tplSpc.name[0]);
+        proposed[rfc->tplSpc.name[0]] = 0;
+    } else {
+        const char *safe = TxtGenFnn(rfc->smr && rfc->smr->subj ? rfc->smr->subj : "");
+        std::strncpy(proposed, safe ? safe : "", sizeof proposed - 1);
+        proposed[sizeof proposed - 1] = 0;
+    }
+    FSSpec spec{};
+    NavReplyRecord reply{};
+    if (NavSvaSgl(proposed[0] ? proposed : nullptr, &spec, &reply) != 1)
+        return 0;
+    CsrSetAlt(4);
+    const SInt16 err = WinWrtSvaWrt(rfc->doc, &spec);
+    CsrSetAlt(0);
+    if (err)
+        DlgInfNew(kDlgInfKndCau, err, nullptr);
+    NavCompleteSave(&reply, 0);
+    NavDisposeReply(&reply);
+    return err;
+}

@@ -1,0 +1,24 @@
+// Saving a compose window's document: as a draft file with its summary in the
+// Draft table of contents, as a template file (a new one named first), or as
+// message text anywhere (Save As).
+#pragma once
+
+#include "shell/message_window_records.h"
+
+// Save: writes the document when the window is marked modified.  0 when it
+// was saved or there was nothing to save; otherwise the code of the failure,
+// which has been shown (63 when the template name was cancelled).
+SInt16 WinWrtMnuFleSav(WindowRef window);
+// Writes a document as a draft file (mode 1) or a template file.
+SInt16 WinWrtMnuFleSavSav(Weg *doc, TocSmr *smr, UInt16 mode, const FSSpec *tpl);
+// Asks a new template's name and sets the window's template file.  0, 63
+// when cancelled, or the naming rule's code (76 for a name in use), shown.
+SInt16 WinWrtMnuFleSav_set_template_spec(WindowRef window);
+// The first save of a new draft: its summary joins the Draft table.
+SInt16 WinWrtMnuFleSavSmr(WindowRef window);
+// Save As: the document as message text in a file the user names.  0, or the
+// code shown.
+SInt16 WinWrtMnuFleSva(WindowRef window);
+// The text a document is saved as by Save As, written to `spec` through a
+// temporary file that replaces it once complete.  0 or the code.
+SInt16 WinWrtSvaWrt(const Weg *doc, const FSSpec *spec);

@@ -1,0 +1,367 @@
+#include "compose_windows/compose_window.h"
+
+#include <cstring>
+
+#include "compose_windows/compose_chrome.h"
+#include "compose_windows/compose_closing.h"
+#include "compose_windows/compose_commands.h"
+#include "compose_windows/compose_fields.h"
+#include "compose_windows/compose_focus.h"
+#include "compose_windows/compose_saving.h"
+#include "foundation/error_codes.h"
+#include "platform/quickdraw/quickdraw.h"
+#include "platform/system/date_time.h"
+#include "shell/cursor_region.h"
+#include "shell/global_records.h"
+#include "shell/window_globals.h"
+#include "shell/mailbox_menus.h"
+#include "shell/menu_adjust.h"
+#include "shell/toolbox_wrappers.h"
+#include "shell/window_positions.h"
+#include "store/draft_files.h"
+#include "store/mailboxes.h"
+#include "store/store_reports.h"
+#include "store/toc_lookups.h"
+#include "views/object_hooks.h"
+#include "views/text_view.h"
+
+namespace {
+
+constexpr SInt16 kWrtTxtLst = 131;  // compose window texts
+constexpr SInt16 kWrtTxtStd = 22;   // "Standard template: "
+constexpr SInt16 kWrtTxtTpl = 23;   // "Template: "
+constexpr SInt16 kWrtTxtUnt = 24;   // "untitled"
+constexpr UInt16 kWrtModStd = 0x100;
+
+// Appends a length-prefixed text to another, cut at 255 bytes.
+void WinWrtTtlCat_core(Str255 out, const unsigned char *more)
+{
+    const unsigned room = 255u - out[0];
+    const unsigned n = more[0] < room ? more[0] : room;
+    std::memcpy(out + 1 + out[0], more + 1, n);
+    out[0] = UInt8(out[0] + n);
+}
+
+// The height the window shows around its text area, for the remembered places.
+SInt16 WinWrtBarPrc_core(WindowRef window) { return WinWrtBarHgt(window); }
+
+}  // namespace
+
+WinWrtRfc *WinWrtGet(WindowRef window)
+{
+    return WinGetKnd(window) == kWinKndCmp ? static_cast<WinWrtRfc *>(GetWRefCon(window)) : nullptr;
+}
+
+Boolean WinWrtIssTep(WindowRef window)
+{
+    const WinWrtRfc *rfc = WinWrtGet(window);
+    return rfc && (rfc->mode & kWrtModTpl);
+}
+
+WindowRef WinWrtFnd(UInt16 mode, const TocSmr *smr, const FSSpec *tpl)
+{
+    for (WindowRef w = WinFrtWin(false); w; w = WinAccGetNxt(w)) {
+        const WinWrtRfc *rfc = WinWrtGet(w);
+        if (!rfc || rfc->mode != mode)
+            continue;
+        if (rfc->mode & kWrtModTpl) {
+            // The whole file specification must match: two templates of one
+            // name in different folders are different documents.
+            if (tpl && rfc->tplSpc.name[0] && rfc->tplSpc.vRefNum == tpl->vRefNum && rfc->tplSpc.parID == tpl->parID &&
+                std::memcmp(rfc->tplSpc.name, tpl->name, size_t(tpl->name[0]) + 1) == 0)
+                return w;
+        } else if (rfc->smr == smr) {
+            return w;
+        }
+    }
+    return nullptr;
+}
+
+void WinWrtOpn(UInt16 mode, TocSmr *smr, Weg *doc, UInt8 isNew, const FSSpec *tpl)
+{
+    WindowRef w = WinWrtFnd(mode, smr, tpl);
+    if (!w) {
+        CsrSetAlt(4);
+        w = WinWrtNew(mode, smr, doc, isNew, tpl);
+        CsrSetAlt(0);
+    }
+    if (!w)
+        return;
+    if (!WinAccIssVis(w)) {
+        WinShw(w);
+        // Its first update paints the whole window, whatever was drawn into
+        // the port while it was hidden.
+        Rect all;
+        GetWindowPortBounds(w, &all);
+        InvalWindowRect(w, &all);
+        MnuAdjTol();
+    }
+    SelectWindow(w);
+}
+
+void WinWrtNew_Prc(WindowRef window)
+{
+    WinWrtRfc *rfc = WinWrtGet(window);
+    if (!rfc)
+        return;
+    rfc->rfc.update = WinWrtUpd;
+    rfc->rfc.content = WinWrtCon;
+    rfc->rfc.activate = WinWrtAct;
+    rfc->rfc.close = WinWrtCls;
+    rfc->rfc.relayout = WinWrtRsz;
+    rfc->rfc.zoom = WinZom;
+    rfc->rfc.idle = WinWrtIdl;
+    rfc->rfc.key = WinWrtKey;
+    rfc->rfc.menu = WinWrtMnuSel;
+}
+
+WindowRef WinWrtNew(UInt16 mode, TocSmr *smr, Weg *doc, UInt8 isNew, const FSSpec *tpl)
+{
+    if (mode == kWrtModDrf ? !smr : !doc)
+        return nullptr;
+    static const bool kHooked = [] {
+        WeeHokIns();
+        WinWrtWegIntAtmTsmHdrInt();
+        WinPosBarSet(kWinKndCmp, WinWrtBarPrc_core);
+        return true;
+    }();
+    (void)kHooked;
+    auto *rfc = static_cast<WinWrtRfc *>(WinRfcNew(kWinKndCmp, sizeof(WinWrtRfc), 0));
+    if (!rfc) {
+        DlgInfNew(kDlgInfKndCau, kErrMemory, nullptr);
+        return nullptr;
+    }
+    rfc->mode = mode;
+    const PrfGbl *prf = global_prf;
+    Weg *read = nullptr;  // a document read here is freed on failure
+    if (mode == kWrtModDrf) {
+        if (!doc) {
+            read = doc = PavLstNew(0);
+            SInt16 err = doc ? FleWegFioRed(doc, smr->secs, smr->dSecs) : SInt16(kErrMemory);
+            if (err) {
+                if (doc)
+                    FleWegFreAll(doc);
+                std::free(rfc);
+                DlgInfNew(kDlgInfKndCau, err, nullptr);
+                return nullptr;
+            }
+        }
+        rfc->smr = smr;
+        rfc->smrEmt = FleTocSmrFndDrfBsc(smr);
+        rfc->redOnl = !FleTocSmrIssEbl(smr);
+        rfc->tolShw = prf && prf->cmp_tbr_hidden ? 0 : 1;
+    } else {
+        if (tpl)
+            rfc->tplSpc = *tpl;
+        rfc->tolShw = 1;
+    }
+    rfc->doc = doc;
+    rfc->rulShw = prf && prf->cmp_ruler_hidden ? 0 : 1;
+    rfc->ftrShw = prf && prf->cmp_footer_hidden ? 0 : 1;
+    rfc->newDoc = isNew;
+    rfc->tabWid = prf && prf->tab_width ? prf->tab_width : 4;
+    rfc->rfc.footerHeight = rfc->ftrShw ? kWrtFotHgt : 0;
+
+    // The remembered places are those of the text area: add the chrome back.
+    Rect std{}, usr{};
+    Boolean equal = false;
+    WinPosGet(&std, &usr, &equal, kWinPosCmp);
+    const SInt16 add = SInt16(8 + WinWrtTolHgt(rfc) + (rfc->rulShw ? kWrtRulHgt : 0) + rfc->rfc.footerHeight);
+    std.bottom = SInt16(std.bottom + add);
+    usr.bottom = SInt16(usr.bottom + add);
+    if (global_win && global_win->n_cmp > 0) {
+        OffsetRect(&std, 20, 18);
+        OffsetRect(&usr, 20, 18);
+    }
+    WinSht(&std, &usr);
+    static const unsigned char kEmpty[] = {0};
+    WindowRef w = WinNewWin(&std, kEmpty, kWindowFullZoomGrowDocumentProc, reinterpret_cast<WindowRef>(-1), true, rfc);
+    if (!w) {
+        std::free(rfc);
+        if (read)
+            FleWegFreAll(read);
+        DlgInfNew(kDlgInfKndCau, kErrMemory, nullptr);
+        return nullptr;
+    }
+    WinDitSet(w, false);
+    WinWrtNew_Prc(w);
+    if (equal) {
+        WinAccSetUsrStt(w, &std);
+    } else {
+        WinAccSetStdStt(w, &std);
+        WinAccSetUsrStt(w, &usr);
+    }
+    WinPosSet(w);
+
+    GrafPtr saved = nullptr;
+    GetPort(&saved);
+    SetPortWindowPort(w);
+    WinWrtCtsClcRct(w);
+    const SInt16 err = WinWrtWegInt(w, 0);
+    if (err) {
+        SetPort(saved);
+        WinClsWin(w);  // frees the record; the document is the caller's or ours
+        if (read)
+            FleWegFreAll(read);
+        else
+            for (PavLstEmt *e = doc->head; e; e = e->next)
+                if (auto *el = static_cast<WegEmt *>(e->data); el->view) {
+                    WeeFre(static_cast<WEReference>(el->view));
+                    el->view = nullptr;
+                }
+        DlgInfNew(kDlgInfKndCau, err, nullptr);
+        return nullptr;
+    }
+    if (rfc->bdyFld)
+        rfc->wrpClm = FleWegOptClmGet(rfc->bdyFld);
+    WinWrtWegAdjViw(w);
+    WinWrtAdjTtl(w);
+    WinWrtWegClc(w);
+    if (global_win)
+        global_win->n_cmp++;
+    SetPort(saved);
+    if (isNew && rfc->bdyFld && FleWegOptFlgBitTst(rfc->bdyFld, kWegFlgCmp))
+        WinDitSet(w, true);
+    rfc->chgTick = TickCount();
+    MnuAdjTol();
+    return w;
+}
+
+void WinWrtAdjTtl(WindowRef window)
+{
+    const WinWrtRfc *rfc = WinWrtGet(window);
+    if (!rfc)
+        return;
+    Str255 title;
+    title[0] = 0;
+    if (rfc->mode == kWrtModDrf) {
+        const char *s = rfc->smr && rfc->smr->subj ? rfc->smr->subj : "";
+        const size_t n = std::strlen(s) < 255 ? std::strlen(s) : 255;
+        title[0] = UInt8(n);
+        std::memcpy(title + 1, s, n);
+    } else if (rfc->mode == kWrtModTpl) {
+        StrGetIdx(title, kWrtTxtLst, kWrtTxtTpl);
+        if (rfc->tplSpc.name[0]) {
+            WinWrtTtlCat_core(title, rfc->tplSpc.name);
+        } else {
+            Str255 untitled;
+            StrGetIdx(untitled, kWrtTxtLst, kWrtTxtUnt);
+            WinWrtTtlCat_core(title, untitled);
+        }
+    } else if ((rfc->mode & kWrtModTpl) && (rfc->mode & kWrtModStd) &&
+               (rfc->mode == kWrtModTplNew || rfc->mode == kWrtModTplRpl || rfc->mode == kWrtModTplRpa ||
+                rfc->mode == kWrtModTplFwd)) {
+        StrGetIdx(title, kWrtTxtLst, kWrtTxtStd);
+        WinWrtTtlCat_core(title, rfc->tplSpc.name);
+    }
+    GrafPtr saved = nullptr;
+    GetPort(&saved);
+    SetPortWindowPort(window);
+    SetWTitle(window, title);
+    SetPort(saved);
+}
+
+void WinWrtAct(WindowRef window, Boolean active)
+{
+    if (!WinWrtGet(window))
+        return;
+    WinBasMnuAdj();
+    WinWrtWegActAll(window, active);
+    if (active)
+        WinWrtFotDrw(window);
+}
+
+void WinWrtUpd(WindowRef window)
+{
+    if (!WinWrtGet(window))
+        return;
+    GrafPtr saved = nullptr;
+    GetPort(&saved);
+    SetPortWindowPort(window);
+    Rect all;
+    GetWindowPortBounds(window, &all);
+    RGBColor white{0xFFFF, 0xFFFF, 0xFFFF};
+    RGBBackColor(&white);
+    EraseRect(&all);
+    WinWrtTolDrw(window);
+    WinWrtRulDrw(window);
+    WinWrtWegUpd(window, nullptr);
+    WinWrtFotDrw(window);
+    WinAccUpdAqa(window);
+    SetPort(saved);
+}
+
+void WinWrtUpdAll()
+{
+    for (WindowRef w = WinFrtWin(false); w; w = WinAccGetNxt(w))
+        if (WinWrtGet(w))
+            WinWrtUpd(w);
+}
+
+void WinWrtRsz(WindowRef window)
+{
+    if (!WinWrtGet(window))
+        return;
+    GrafPtr saved = nullptr;
+    GetPort(&saved);
+    SetPortWindowPort(window);
+    WinWrtCtsClcRct(window);
+    WinWrtWegAdjDst(window);
+    WinWrtWegAdjViw(window);
+    Rect all;
+    GetWindowPortBounds(window, &all);
+    InvalWindowRect(window, &all);
+    SetPort(saved);
+}
+
+Boolean WinWrtUpdBsm(const TocSmr *smr)
+{
+    WindowRef w = WinWrtFnd(kWrtModDrf, smr, nullptr);
+    if (!w)
+        return false;
+    GrafPtr saved = nullptr;
+    GetPort(&saved);
+    SetPortWindowPort(w);
+    WinWrtWegInt(w, -WinWrtSclVal(w));
+    SetPort(saved);
+    WinWrtRsz(w);
+    WinWrtUpd(w);
+    return true;
+}
+
+void WinWrtSavBsm(const TocSmr *smr, UInt8 markChanged)
+{
+    WindowRef w = WinWrtFnd(kWrtModDrf, smr, nullptr);
+    if (!w)
+        return;
+    if (markChanged)
+        WinDitSet(w, true);
+    WinWrtMnuFleSav(w);
+}
+
+void WinWrtKeyPst(WindowRef window, SInt32 heightBefore, UInt8 fitEnd)
+{
+    WinWrtRfc *rfc = WinWrtGet(window);
+    if (!rfc || !rfc->actFld || !rfc->actFld->view)
+        return;
+    GrafPtr saved = nullptr;
+    GetPort(&saved);
+    SetPortWindowPort(window);
+    if (heightBefore >= 0) {
+        const SInt32 change = WinWrtWegGetHgt(rfc->actFld) - heightBefore;
+        if (change) {
+            Rect all, r = rfc->rfc.lst.rect;
+            GetWindowPortBounds(window, &all);
+            r.bottom = SInt16(all.bottom - (rfc->ftrShw ? kWrtFotHgt : 0));
+            r.right = SInt16(all.right - kWrtSclWid);
+            InvalWindowRect(window, &r);
+            WinWrtWegOfsTal(window, SInt16(change));
+            WinWrtWegAdjViw(window);
+        }
+    }
+    Rect view = rfc->rfc.lst.rect;
+    InsetRect(&view, 4, 4);
+    WeeCrtFit(fitEnd ? 0 : 1, window, &view, static_cast<WEReference>(rfc->actFld->view), WinWrtCtlPrcScl);
+    WinWrtFotDrw(window);
+    SetPort(saved);
+}

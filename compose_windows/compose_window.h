@@ -1,0 +1,37 @@
+// The compose window: one composed document (a draft or a template) shown as
+// a stack of fields.  This module makes, finds, titles, activates, redraws
+// and re-lays out the window; closing is compose_closing.h, the fields
+// compose_fields.h, saving compose_saving.h.
+#pragma once
+
+#include "shell/message_window_records.h"
+
+// The window's record, or NULL for none or another kind.
+WinWrtRfc *WinWrtGet(WindowRef window);
+
+// Brings the open window of the mode, draft summary and template file to the
+// front, or makes and shows one.
+void WinWrtOpn(UInt16 mode, TocSmr *smr, Weg *doc, UInt8 isNew, const FSSpec *tpl);
+// The front-most window of the mode that shows the draft summary, or, for a
+// template mode, the template file of that name.  NULL when none.
+WindowRef WinWrtFnd(UInt16 mode, const TocSmr *smr, const FSSpec *tpl);
+// Makes the window, invisible.  A draft needs its summary (its document is
+// read from the draft file when none is given), a template its document.
+// Failures are shown and leave no window: NULL.
+WindowRef WinWrtNew(UInt16 mode, TocSmr *smr, Weg *doc, UInt8 isNew, const FSSpec *tpl);
+void WinWrtNew_Prc(WindowRef window);
+Boolean WinWrtIssTep(WindowRef window);
+// The title the mode gives the window.
+void WinWrtAdjTtl(WindowRef window);
+void WinWrtAct(WindowRef window, Boolean active);
+void WinWrtUpd(WindowRef window);
+void WinWrtUpdAll();
+// Lays out and redraws the window of a draft again; false when none is open.
+Boolean WinWrtUpdBsm(const TocSmr *smr);
+// Saves the open window of a draft, marking it modified first when asked.
+void WinWrtSavBsm(const TocSmr *smr, UInt8 markChanged);
+// After a key or an edit: moves the fields below the active one by the
+// change of its height, keeps the caret in view, refreshes the footer.
+void WinWrtKeyPst(WindowRef window, SInt32 heightBefore, UInt8 fitEnd);
+// Re-lays out the fields for the window's present size.
+void WinWrtRsz(WindowRef window);

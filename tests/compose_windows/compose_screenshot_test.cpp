@@ -1,0 +1,66 @@
+// Pictures of compose windows for a person to look at, written as PNG under
+// <build>/screenshots/compose/: a reply to a Japanese message with Japanese
+// text typed, in the Japanese interface, and the standard reply template.
+#include <gtest/gtest.h>
+
+#include "compose_fixture.h"
+#include "compose_windows/compose_window.h"
+#include "platform/system/script.h"
+#include "shell/global_records.h"
+#include "store/signatures.h"
+#include "store/templates.h"
+
+namespace {
+
+class ComposeScreenshot : public ComposeTest {
+protected:
+    void Signature(const std::string &text)
+    {
+        Sig *sig = FleSigNew();
+        ASSERT_NE(sig, nullptr);
+        ASSERT_EQ(PtrAndHand(text.data(), sig->text, long(text.size())), noErr);
+        PavLstCat(global_sig->list, sig, 0);
+    }
+};
+
+TEST_F(ComposeScreenshot, AJapaneseReply)
+{
+    global_gen->lng_base = 1000;
+    SetSystemLanguage(langJapanese);
+    AddAccount("sato@example.jp", Sjis("佐藤 一郎").c_str());
+    Signature(Sjis("-- \r佐藤 一郎 <sato@example.jp>"));
+    std::string msg = "From: =?ISO-2022-JP?B?GyRCOzNFRBsoQiAbJEIyVjtSGyhC?= <yamada@example.jp>\r\n"
+                      "To: sato@example.jp\r\n"
+                      "Subject: =?ISO-2022-JP?B?GyRCPTVLdiROQkckQTlnJG8kOyRLJEQkJCRGGyhC?=\r\n"
+                      "Message-ID: <meeting.7@example.jp>\r\n"
+                      "Date: Tue, 15 Dec 2026 09:30:00 +0900\r\n"
+                      "MIME-Version: 1.0\r\n"
+                      "Content-Type: text/plain; charset=ISO-2022-JP\r\n"
+                      "Content-Transfer-Encoding: 7bit\r\n"
+                      "\r\n";
+    msg += Encode("ISO-2022-JP", "佐藤さん\r\n\r\n土曜日の打ち合わせは午後二時からでよろしいでしょうか。\r\n"
+                                 "資料は前日までにお送りします。\r\n\r\n山田\r\n");
+    const TocSmr *smr = Receive(msg);
+    ASSERT_NE(smr, nullptr);
+    WindowRef w = Compose(kTepRpl, smr);
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(WinWrtGet(w)->actFld->kind, kWegBody);
+    Type("山田さん、");
+    Key(0x24, 0x0D);
+    Key(0x24, 0x0D);
+    Type("承知しました。午後二時に伺います。");
+    Key(0x24, 0x0D);
+    Snap(w, "japanese_reply");
+}
+
+TEST_F(ComposeScreenshot, TheStandardReplyTemplate)
+{
+    AddAccount("bperson@dom.ain", "B. Person");
+    FSSpec spec;
+    ASSERT_TRUE(FleTepSpc(kTepRpl, &spec));
+    WindowRef w = Template(kWrtModTplRpl, kTepRpl, &spec);
+    ASSERT_NE(w, nullptr);
+    Snap(w, "standard_reply_template");
+}
+
+}  // namespace
