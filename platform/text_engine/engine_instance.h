@@ -44,11 +44,17 @@ struct WELine {
 };
 
 // One undoable step: the text [lo, lo + newLength) replaced what `saved` holds.
+// A step made inside an action bracket also keeps the selection that applying
+// it gives back (the one the action started from); other steps select the
+// text they put back.
 struct WEUndoStep {
     SInt32 lo = 0;
     SInt32 newLength = 0;
     WEScrap saved;
     WEActionKind kind = weAKUnspecified;
+    bool keepsSelection = false;
+    SInt32 selStart = 0;
+    SInt32 selEnd = 0;
 };
 
 struct WEObjectHandlers {
@@ -128,6 +134,8 @@ struct OpaqueWEReference {
     WEUndoStep openStep;
     bool typingContinues = false;  // the open step is a typing run the next key may extend
     int actionDepth = 0;
+    SInt32 actionSelStart = 0;  // the selection when the outermost bracket began
+    SInt32 actionSelEnd = 0;
     int recordingStopped = 0;
     UInt32 modCount = 0;
 

@@ -131,6 +131,9 @@ void WEHistoryBeforeEdit(WEReference we, SInt32 lo, SInt32 oldLength, SInt32 new
         we->openStep.saved = WETakeScrap(we, lo, lo + oldLength);
         we->openStep.newLength = newLength;
         we->openStep.kind = we->actionDepth > 0 ? WEActionKind(weAKUnspecified) : action;
+        we->openStep.keepsSelection = we->actionDepth > 0;
+        we->openStep.selStart = we->actionSelStart;
+        we->openStep.selEnd = we->actionSelEnd;
     } else {
         WEUndoStep &s = we->openStep;
         SInt32 hi = s.lo + s.newLength;
@@ -157,7 +160,10 @@ void WEHistoryAfterEdit(WEReference we, WEEditKind kind)
 }
 
 // Replaces the step's range by its saved text and answers the step that
-// undoes that.
+// undoes that.  A step of an action bracket gives back the selection it keeps
+// (moved onto character starts inside the text); its inverse keeps the
+// selection that stood before, so undoing and redoing an action each restore
+// the selection of their time.
 static WEUndoStep applyStep(WEReference we, const WEUndoStep &step)
 {
     WEUndoStep inverse;
@@ -165,8 +171,14 @@ static WEUndoStep applyStep(WEReference we, const WEUndoStep &step)
     inverse.newLength = step.saved.length();
     inverse.saved = WETakeScrap(we, step.lo, step.lo + step.newLength);
     inverse.kind = step.kind;
+    inverse.keepsSelection = step.keepsSelection;
+    inverse.selStart = we->selStart;
+    inverse.selEnd = we->selEnd;
     WEReplaceRange(we, step.lo, step.newLength, step.saved, WEEditKind::internal, step.kind);
-    WESetSelectionQuiet(we, step.lo, step.lo + step.saved.length());
+    if (step.keepsSelection)
+        WESetSelectionQuiet(we, step.selStart, step.selEnd);
+    else
+        WESetSelectionQuiet(we, step.lo, step.lo + step.saved.length());
     return inverse;
 }
 
@@ -182,17 +194,14 @@ OSErr WEUndo(WEReference we)
         return weCantUndoErr;
     if (we->caretOn)
         WEDrawCaret(we, false);
-    SInt32 oldStart = we->selStart, oldEnd = we->selEnd;
-    if (!we->undoStack.empty()) {
-        WEUndoStep step = std::move(we->undoStack.back());
-        we->undoStack.pop_back();
-        we->redoStack.push_back(applyStep(we, step));
-    } else {
-        WEUndoStep step = std::move(we->redoStack.back());
-        we->redoStack.pop_back();
-        we->undoStack.push_back(applyStep(we, step));
-    }
-    WERedrawRange(we, std::min(oldStart, we->selStart), std::max(oldEnd, we->text.length()));
+    std::vector<WEUndoStep> &source = we->undoStack.empty() ? we->redoStack : we->undoStack;
+    std::vector<WEUndoStep> &target = we->undoStack.empty() ? we->undoStack : we->redoStack;
+    WEUndoStep step = std::move(source.back());
+    source.pop_back();
+    // Redrawn: the old highlight, the changed text and the new highlight.
+    SInt32 from = std::min(we->selStart, step.lo);
+    target.push_back(applyStep(we, step));
+    WERedrawRange(we, std::min(from, we->selStart), we->text.length());
     if (WEFeature(we, weFAutoScroll))
         WEScrollToSelection(we);
     WEFlushObjectFrees();
@@ -245,8 +254,11 @@ OSErr WEBeginAction(WEReference we)
 {
     if (!we)
         return paramErr;
-    if (we->actionDepth++ == 0)
+    if (we->actionDepth++ == 0) {
         WECloseStep(we);
+        we->actionSelStart = we->selStart;
+        we->actionSelEnd = we->selEnd;
+    }
     return noErr;
 }
 

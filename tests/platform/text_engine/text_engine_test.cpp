@@ -375,8 +375,50 @@ TEST_F(Engine, ActionBracketsMakeOneStep)
     ASSERT_EQ(WEUndo(we), noErr);
     EXPECT_EQ(textOf(we), "abc");
     EXPECT_EQ(stylesOf(we)[1].face, 0);
-    ASSERT_EQ(WEUndo(we), noErr);  // the insertion of "abc"
+    SInt32 s = -1, e = -1;
+    WEGetSelection(&s, &e, we);
+    EXPECT_EQ(std::pair(s, e), std::pair(3, 3)) << "the selection the action started from";
+    ASSERT_EQ(WEUndo(we), noErr);  // the insertion of "abc", made outside a bracket
     EXPECT_EQ(textOf(we), "");
+    WEGetSelection(&s, &e, we);
+    EXPECT_EQ(std::pair(s, e), std::pair(0, 0));
+}
+
+// Undo gives back the selection that stood when the outermost bracket began,
+// redo the one that stood before the undo (the action's last); steps outside
+// brackets select the text they put back.
+TEST_F(Engine, UndoingAnActionRestoresItsSelections)
+{
+    WEReference we = make(300, weDoUndo);
+    put(we, "one two three");
+    WESetSelection(4, 7, we);
+    WEBeginAction(we);
+    WEBeginAction(we);
+    WESetSelection(0, 3, we);
+    put(we, "1");
+    WEEndAction(weAKUnspecified, we);
+    WESetSelection(8, 8, we);
+    put(we, "!");
+    WESetSelection(2, 6, we);
+    WEEndAction(weAKUnspecified, we);
+    ASSERT_EQ(textOf(we), "1 two th!ree");
+    SInt32 s = -1, e = -1;
+    ASSERT_EQ(WEUndo(we), noErr);
+    EXPECT_EQ(textOf(we), "one two three");
+    WEGetSelection(&s, &e, we);
+    EXPECT_EQ(std::pair(s, e), std::pair(4, 7));
+    WESetSelection(1, 1, we);
+    ASSERT_EQ(WEUndo(we), noErr);  // one step only: this redoes
+    EXPECT_EQ(textOf(we), "1 two th!ree");
+    WEGetSelection(&s, &e, we);
+    EXPECT_EQ(std::pair(s, e), std::pair(2, 6)) << "the selection that stood before the undo";
+    // A plain edit still selects what its undo puts back.
+    WESetSelection(2, 5, we);
+    ASSERT_EQ(WEDelete(we), noErr);
+    ASSERT_EQ(WEUndo(we), noErr);
+    EXPECT_EQ(textOf(we), "1 two th!ree");
+    WEGetSelection(&s, &e, we);
+    EXPECT_EQ(std::pair(s, e), std::pair(2, 5));
 }
 
 TEST_F(Engine, EditsWithRecordingStoppedNeverMisplaceAnOlderStep)

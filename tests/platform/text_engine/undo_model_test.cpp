@@ -46,8 +46,11 @@ OSErr freeObject(WEObjectReference obj)
     return noErr;
 }
 
+// A step of an action bracket also holds the selection undoing it gives back.
 struct Step {
     Doc before, after;
+    bool bracketed = false;
+    SInt32 selStart = 0, selEnd = 0;
 };
 
 // The plain model.
@@ -57,7 +60,9 @@ struct Model {
     std::vector<Step> undo, redo;
     bool open = false, openTyping = false, typingContinues = false;
     Doc openBefore;
+    bool openBracketed = false;
     int depth = 0;
+    SInt32 actionSelStart = 0, actionSelEnd = 0;
     bool stopped = false;
     bool multiple = true;
 
@@ -100,7 +105,7 @@ struct Model {
         diff(openBefore, doc, &p, &s);
         if (p == SInt32(openBefore.size()) - s && p == SInt32(doc.size()) - s)
             return;
-        undo.push_back(Step{openBefore, doc});
+        undo.push_back(Step{openBefore, doc, openBracketed, actionSelStart, actionSelEnd});
         if (!multiple && undo.size() > 1)
             undo.erase(undo.begin(), undo.end() - 1);
     }
@@ -122,6 +127,7 @@ struct Model {
                 closeStep();
                 open = true;
                 openTyping = depth == 0 && typing;
+                openBracketed = depth > 0;
                 openBefore = doc;
             }
             redo.clear();
@@ -164,15 +170,19 @@ struct Model {
         Doc result(doc.begin(), doc.begin() + p);
         result.insert(result.end(), st.before.begin() + p, st.before.end() - s);
         result.insert(result.end(), doc.end() - s, doc.end());
-        to->push_back(Step{doc, result});
+        to->push_back(Step{doc, result, st.bracketed, selStart, selEnd});
         if (!multiple && to == &undo && undo.size() > 1)
             undo.erase(undo.begin(), undo.end() - 1);
         doc = result;
-        // The restored range, its ends moved back onto character starts.
+        // A bracket's step gives back the selection it holds, any other the
+        // restored range; the ends are moved back onto character starts
+        // inside the text.
         std::vector<SInt32> b = boundaries();
-        auto down = [&](SInt32 o) { return *(std::upper_bound(b.begin(), b.end(), o) - 1); };
-        selStart = down(p);
-        selEnd = down(SInt32(st.before.size()) - s);
+        auto down = [&](SInt32 o) {
+            return *(std::upper_bound(b.begin(), b.end(), std::min(o, SInt32(doc.size()))) - 1);
+        };
+        selStart = down(st.bracketed ? st.selStart : p);
+        selEnd = down(st.bracketed ? st.selEnd : SInt32(st.before.size()) - s);
         return true;
     }
     // Objects the model could still show: in the text, or in what a step
@@ -355,6 +365,8 @@ protected:
                 if (m.depth == 0 && pick(2)) {
                     WEBeginAction(we);
                     m.closeStep();
+                    m.actionSelStart = m.selStart;
+                    m.actionSelEnd = m.selEnd;
                     m.depth++;
                     what += " begin";
                 } else if (m.depth > 0) {
