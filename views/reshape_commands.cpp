@@ -47,10 +47,11 @@ void WinWrtWegJst(WindowRef window, SInt16 operation, SInt16 column)
     // The undo step starts out covering every paragraph the command may
     // touch, so that the many small edits inside it only ever narrow it
     // (widening a step copies what it keeps, which would make a long wrap
-    // quadratic).
+    // quadratic).  The outer bracket keeps the user's selection for Undo.
     SInt32 first, last, ignored;
     WEFindParagraph(selStart, kLeading, &first, &ignored, nullptr, we);
     WEFindParagraph(selEnd, selEnd > selStart ? kTrailing : kLeading, &ignored, &last, nullptr, we);
+    WEBeginAction(we);
     WESetSelection(first, last, we);
     WeeAtnRecBgn(we);
     const SInt16 tab = w->tabWidth < 1 ? 1 : w->tabWidth;
@@ -95,6 +96,7 @@ void WinWrtWegJst(WindowRef window, SInt16 operation, SInt16 column)
     case kWrtJstAut: WinWrtWegJstAut(selStart, &selStart, &selEnd, column, tab, 0, 0, we); break;
     }
     WeeAtnRecEnd(we);
+    WEEndAction(kWeeAtnKnd, we);
     WESetSelection(selStart, selEnd, we);
     WEFeatureFlag(weFInhibitRedraw, inhibited ? weBitSet : weBitClear, we);
     WinWrtKeyPst(window, oldHeight, 1);

@@ -3,6 +3,9 @@
 // bracket) widen the step to cover them all; when the step closes it is cut
 // down to what really differs, so that undo touches no more than the step
 // changed.  Undo puts `saved` back and keeps what it replaced as the redo step.
+// Undo of a typing run, cut or paste selects the text it puts back; undo of an
+// action selects what was selected when the action began, and its redo what
+// was selected before the undo.
 //
 // Edits made while recording is stopped are not undoable.  One that changes
 // only styles leaves the history alone (its offsets stay right); one that

@@ -196,33 +196,49 @@ TEST_F(Reshaping, ReflowKeepsThePrefixOnEveryLine)
     }
 }
 
+// Undo gives back the text and the selection the command started from, redo
+// the text and selection it left, each byte for byte, and the command is one
+// step: a third Undo (a redo of the redo) undoes it again.
 TEST_F(Reshaping, EachCommandUndoesInOneStep)
 {
     Quotes("> ");
     rfc->column = 16;
-    const std::string text = "first line of text\r\t  indented line here\r> quoted words that run on\r"
-                             "> and on\r\rlast one here";
+    const std::string english = "first line of text\r\t  indented line here\r> quoted words that run on\r"
+                                "> and on\r\rlast one here";
+    const std::string japanese = Sjis("日本語の文章です。\r　字下げの行\r> 引用の行です。まだ続きます");
     struct Case {
+        const std::string &text;
         SInt16 op;
         SInt32 s, e;
     } const cases[] = {
-        {kWrtJstSftLef, 20, 30}, {kWrtJstSftRig, 0, 45}, {kWrtJstUnw, 0, 70}, {kWrtJstWrp, 3, 90},
-        {kWrtJstQuoDel, 42, 80}, {kWrtJstQuoIns, 5, 5},  {kWrtJstAut, 0, 91},
+        {english, kWrtJstSftLef, 20, 30},  {english, kWrtJstSftRig, 0, 45},  {english, kWrtJstUnw, 0, 70},
+        {english, kWrtJstWrp, 3, 90},      {english, kWrtJstQuoDel, 42, 80}, {english, kWrtJstQuoIns, 5, 5},
+        {english, kWrtJstAut, 0, 91},      {english, kWrtJstWrp, 50, 50},    {japanese, kWrtJstWrp, 4, 40},
+        {japanese, kWrtJstSftLef, 19, 21}, {japanese, kWrtJstQuoIns, 4, 40}, {japanese, kWrtJstUnw, 0, 46},
+        {japanese, kWrtJstAut, 36, 36},
     };
     for (const Case &c : cases) {
-        SetText(text);
+        const std::string what = "op " + std::to_string(c.op) + " on " + std::to_string(c.s) + ".." +
+                                 std::to_string(c.e) + " of " + Utf8(c.text).substr(0, 6);
+        SetText(c.text);
         Select(c.s, c.e);
+        const auto before = Selection();
+        ASSERT_EQ(before, std::make_pair(c.s, c.e)) << what;
         Command(c.op);
-        EXPECT_NE(Text(), text) << c.op;
-        EXPECT_TRUE(rfc->marksDirty) << c.op;
+        EXPECT_NE(Text(), c.text) << what;
+        EXPECT_TRUE(rfc->marksDirty) << what;
         rfc->marksDirty = 0;
         const std::string done = Text();
-        ASSERT_EQ(WEUndo(body), noErr) << c.op;
-        EXPECT_EQ(Text(), text) << "op " << c.op;
-        ASSERT_EQ(WEUndo(body), noErr) << c.op;
-        EXPECT_EQ(Text(), done) << "redone, op " << c.op;
+        const auto after = Selection();
+        ASSERT_EQ(WEUndo(body), noErr) << what;
+        EXPECT_EQ(Text(), c.text) << what;
+        EXPECT_EQ(Selection(), before) << what;
+        ASSERT_EQ(WEUndo(body), noErr) << what;
+        EXPECT_EQ(Text(), done) << "redone, " << what;
+        EXPECT_EQ(Selection(), after) << "redone, " << what;
         EXPECT_EQ(WEUndo(body), noErr);
-        EXPECT_EQ(Text(), text) << "one step only, op " << c.op;
+        EXPECT_EQ(Text(), c.text) << "one step only, " << what;
+        EXPECT_EQ(Selection(), before) << "one step only, " << what;
     }
 }
 
@@ -284,10 +300,13 @@ TEST_F(Reshaping, ReturnAfterAnIndentedLineIndents)
     // always goes back where it was.
     ASSERT_EQ(WEUndo(body), noErr);
     EXPECT_EQ(Text(), "\t  indented\r\t  ");
+    EXPECT_EQ(Selection(), std::make_pair(SInt32(15), SInt32(15)));
     ASSERT_EQ(WEUndo(body), noErr);
     EXPECT_EQ(Text(), "\t  indented\r");
+    EXPECT_EQ(Selection(), std::make_pair(SInt32(12), SInt32(12))) << "the caret before the indent";
     ASSERT_EQ(WEUndo(body), noErr);
     EXPECT_EQ(Text(), "\t  indented");
+    EXPECT_EQ(Selection(), std::make_pair(SInt32(11), SInt32(11)));
 
     // Full-width spaces are an indent too; none gives nothing.
     SetText(Sjis("　x"));
