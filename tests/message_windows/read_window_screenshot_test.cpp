@@ -11,6 +11,7 @@
 
 #include "message_windows/read_window.h"
 #include "platform/system/bits.h"
+#include "platform/system/script.h"
 #include "shell/font_records.h"
 #include "shell/global_records.h"
 #include "shell/window_positions.h"
@@ -153,7 +154,7 @@ TEST_F(ReadScreenshot, AnEnglishLetter)
         "Hi Bob,\n\nHere is the sunset from Saturday, as promised.\n\n"
         "> Did you get any good pictures?\n> The weather looked perfect.\n"
         ">> We should go back in spring.\n\n"
-        "The full album is at https://photos.example.org/coast and the\n"
+        "The full album is at http://photos.example.org/coast and the\n"
         "route notes are attached.\n\nAlice\n"
         "--sea\nContent-Type: image/jpeg; name=\"sunset.jpg\"\nContent-Transfer-Encoding: base64\n\n" +
         Tool({"/usr/bin/base64", "-w", "76"}, photo) +
@@ -166,7 +167,11 @@ TEST_F(ReadScreenshot, AJapaneseLetter)
 {
     if (access("/usr/bin/nkf", X_OK) != 0)
         GTEST_SKIP() << "nkf is not installed";
+    // A Japanese user's desktop: window titles in Shift_JIS too.
+    const LangCode language = GetSystemLanguage();
+    SetSystemLanguage(langJapanese);
     SetCharset(kPrfChrJpn);
+    BitSet(global_prf->bits_b, kPrfB_MoreLinks);  // https links too
     FntIntInt(global_fnt[kFntRed], kJapaneseFont, 12);
     FntInt_baseline(global_fnt[kFntRed]);
     const std::string body =
@@ -174,8 +179,8 @@ TEST_F(ReadScreenshot, AJapaneseLetter)
                                            "来週の打ち合わせの資料をお送りします。\n\n"
                                            "> 資料は金曜日までにいただけますか？\n>> よろしくお願いします。\n\n"
                                            "詳細は https://example.jp/meeting をご覧ください。\n\n鈴木\n");
-    const std::string subject = Tool({"/usr/bin/nkf", "-W", "-M"}, "打ち合わせ資料");
-    const std::string from = Tool({"/usr/bin/nkf", "-W", "-M"}, "鈴木 一郎");
+    const std::string subject = Tool({"/usr/bin/nkf", "-W", "-j", "-M"}, "打ち合わせ資料");
+    const std::string from = Tool({"/usr/bin/nkf", "-W", "-j", "-M"}, "鈴木 一郎");
     auto trim = [](std::string s) {
         while (!s.empty() && (s.back() == '\n' || s.back() == '\r'))
             s.pop_back();
@@ -194,6 +199,7 @@ TEST_F(ReadScreenshot, AJapaneseLetter)
                                 "Content-Transfer-Encoding: 7bit\n\n" +
                                 body;
     Shoot(Incorporate(message), "read_window_japanese");
+    SetSystemLanguage(language);
 }
 
 }  // namespace
