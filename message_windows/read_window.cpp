@@ -322,6 +322,8 @@ WindowRef WinRedNew(Toc *toc, PavQdr *level, PavQdrEmt *element, const char *fin
         WinZomAut(window);
         WinRedRsz(window);
     }
+    // The remembered place leaves out the bars above the pane.
+    WinPosBarSet(kWinKndRed, WinRedTolGetHgt);
     WinPosSet(window);
     SetPort(saved);
     return window;

@@ -13,6 +13,7 @@
 #include "message_windows/message_pane.h"
 #include "message_windows/read_window.h"
 #include "platform/system/bits.h"
+#include "shell/font_records.h"
 #include "shell/global_records.h"
 #include "shell/job_stand_ins.h"
 #include "shell/window_positions.h"
@@ -297,10 +298,23 @@ TEST_F(ReadWindow, OpeningMarksReadAndASecondOpenBringsItForward)
         count += WinGetKnd(x) == kWinKndRed;
     EXPECT_EQ(count, 2);
 
+    // Closing the second steps the remembered place back: the next window
+    // opens where it was.
+    WinRedCls(w2);
+    Stored third = Incorporate("From: y@example.org\nSubject: third\n\nhi\n");
+    WindowRef w3 = Open(third);
+    ASSERT_NE(w3, nullptr);
+    Rect c;
+    GetWindowBounds(w3, kWindowStructureRgn, &c);
+    EXPECT_EQ(c.left, b.left);
+    EXPECT_EQ(c.top, b.top);
+    EXPECT_EQ(c.bottom - c.top, b.bottom - b.top);
+    WinRedCls(w3);
+
     // Whoever frees a summary closes every read window showing it.
     WinRedClsSmr(first.smr);
     EXPECT_EQ(WinRedFnd(first.smr), nullptr);
-    EXPECT_EQ(global_win->n_red, before + 1);
+    EXPECT_EQ(global_win->n_red, before);
     EXPECT_TRUE(gReports.empty());
 }
 
@@ -354,6 +368,40 @@ TEST_F(ReadWindow, AFailedLoadLeavesAnEmptyPane)
     EXPECT_EQ(PavLstCnt(r->hed_rng), 0u);
     EXPECT_EQ(PavLstCnt(r->bdy_rng), 0u);
     EXPECT_EQ(r->hed, kept);
+}
+
+}  // namespace
+
+namespace {
+
+// With the fit option a new window zooms to 80 characters and the text's
+// height; growing the window carries the pane and its scroll bar along.
+TEST_F(ReadWindow, FitsToItsMessageAndFollowsItsSize)
+{
+    Stored m = Incorporate(kLetter);
+    BitSet(global_prf->bits_b, kPrfB_RedLay);
+    WindowRef w = Open(m);
+    BitClr(global_prf->bits_b, kPrfB_RedLay);
+    ASSERT_NE(w, nullptr);
+    WinRedRfc *r = WinRedRfcGet(w);
+    SInt16 width = 0, height = 0;
+    WinRedWeeFitWid(w, &width, &height);
+    EXPECT_EQ(width, 80 * global_fnt[kFntRed]->chr_width + 23);
+    Rect port;
+    GetWindowPortBounds(w, &port);
+    EXPECT_EQ(port.right - port.left, width);
+    EXPECT_EQ(port.bottom - port.top, height);
+
+    SizeWindow(w, 420, 300, true);
+    WinRedRsz(w);
+    LongRect view;
+    WEGetViewRect(&view, r->we);
+    EXPECT_EQ(view.right, 420 - kWinRedSclWid - 4);
+    EXPECT_EQ(r->rfc.lst.rect.right, 420 - kWinRedSclWid);
+    Rect bar;
+    GetControlBounds(r->rfc.lst.vScroll, &bar);
+    EXPECT_EQ(bar.left, 420 - kWinRedSclWid);
+    EXPECT_EQ(bar.bottom, 300 - kWinRedSclWid + 1);
 }
 
 }  // namespace
