@@ -18,6 +18,7 @@
 #include "store/header_names.h"
 #include "store/toc_lookups.h"
 #include "tests/message_windows/pane_fixture.h"
+#include "tests/store/reference_tool.h"
 #include "tests/shell/window_loop.h"
 
 using namespace pane_test;
@@ -58,69 +59,37 @@ std::string Tool(const std::vector<std::string> &argv, const std::string &in)
     return out;
 }
 
-// A smiling face in the reference tools' text form.
+// A smiling face, encoded by the reference encoder and folded.
 std::string Face()
 {
-    std::string hex;
-    char word[16];
-    for (int y = 0; y < 48; y++) {
-        for (int w = 0; w < 3; w++) {
-            unsigned v = 0;
-            for (int b = 0; b < 16; b++) {
-                const int x = w * 16 + b;
-                const int dx = x - 24, dy = y - 24;
-                const int d = dx * dx + dy * dy;
-                const bool ring = d >= 400 && d < 484;
-                const bool eye =
-                    (dx + 8) * (dx + 8) + (dy + 6) * (dy + 6) < 10 || (dx - 8) * (dx - 8) + (dy + 6) * (dy + 6) < 10;
-                const bool smile = dy > 4 && dy < 12 && d >= 100 && d < 160;
-                v = (v << 1) | unsigned(ring || eye || smile);
-            }
-            std::snprintf(word, sizeof word, "0x%04X,", v);
-            hex += word;
+    std::vector<int> cells;
+    for (int y = 0; y < 48; y++)
+        for (int x = 0; x < 48; x++) {
+            const int dx = x - 24, dy = y - 24;
+            const int d = dx * dx + dy * dy;
+            const bool ring = d >= 400 && d < 484;
+            const bool eye =
+                (dx + 8) * (dx + 8) + (dy + 6) * (dy + 6) < 10 || (dx - 8) * (dx - 8) + (dy + 6) * (dy + 6) < 10;
+            const bool smile = dy > 4 && dy < 12 && d >= 100 && d < 160;
+            cells.push_back(ring || eye || smile);
         }
-        hex += "\n";
-    }
-    std::string flat;
-    for (char c : Tool({"/usr/bin/compface"}, hex))
-        if (c > ' ')
-            flat += c;
-    std::string folded;
-    for (size_t i = 0; i < flat.size(); i += 70)
-        folded += (i ? "\n " : " ") + flat.substr(i, 70);
-    return folded;
+    return XFaceFold(Tool({"/usr/bin/compface"}, XFaceHex(cells)));
 }
 
-class ReadScreenshot : public PaneTest {
+class ReadScreenshot : public ReadWindowTest {
 protected:
     void SetUp() override
     {
-        PaneTest::SetUp();
-        WinPosRst();
-        WinPosLod(nullptr);
-        ASSERT_NE(global_hrp, nullptr);
+        ReadWindowTest::SetUp();
         GblIntPrfPf2ColViw(global_pf2->col_viw);  // the colours a user sees
-        global_prf->red_mime = 1;
-        std::memset(global_pf2->shown_headers, 0, sizeof global_pf2->shown_headers);
-        for (int f : {0, 1, 3, 4, 6, 28})  // To, Cc, Subject, From, Date, X-Face
-            BitSet(global_pf2->shown_headers, long(f));
-    }
-    void TearDown() override
-    {
-        for (WindowRef w; (w = WinFnd(kWinKndRed)) != nullptr;)
-            WinRedCls(w);
-        PaneTest::TearDown();
+        ShowOnly({0, 1, 3, 4, 6, 28});            // To, Cc, Subject, From, Date, X-Face
     }
     void Shoot(const Stored &m, const char *name)
     {
         for (int full = 0; full < 2; full++) {
             global_prf->red_fmt_header = UInt8(!full);
             global_prf->red_full_header = UInt8(full);
-            PavQdr *level = nullptr;
-            PavQdrEmt *element = nullptr;
-            FleTocSmrFndBof(&level, &element, inbox, inbox, m.smr);
-            WinRedOpn(inbox, level, element, nullptr);
-            WindowRef w = WinRedFnd(m.smr);
+            WindowRef w = Open(m);
             ASSERT_NE(w, nullptr);
             SizeWindow(w, 660, 640, true);
             MoveWindow(w, 30, 50, true);

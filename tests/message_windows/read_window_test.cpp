@@ -22,6 +22,7 @@
 #include "store/store_reports.h"
 #include "store/toc_lookups.h"
 #include "tests/message_windows/pane_fixture.h"
+#include "tests/store/reference_tool.h"
 
 using namespace pane_test;
 
@@ -30,44 +31,20 @@ namespace {
 std::vector<SInt16> gReports;
 void Record(UInt32, SInt16 code, ConstStr255Param) { gReports.push_back(code); }
 
-class ReadWindow : public PaneTest {
+class ReadWindow : public ReadWindowTest {
 protected:
     void SetUp() override
     {
-        PaneTest::SetUp();
-        WinPosRst();
-        WinPosLod(nullptr);
+        ReadWindowTest::SetUp();
         gReports.clear();
         savedHok_ = global_dlg_inf_hok;
         global_dlg_inf_hok.show = Record;
         CmdCalClr();
-        ASSERT_NE(global_hrp, nullptr);
-        global_prf->red_mime = 1;
-        global_prf->red_fmt_header = 1;
-        global_prf->red_full_header = 0;
     }
     void TearDown() override
     {
-        for (WindowRef w; (w = WinFnd(kWinKndRed)) != nullptr;)
-            WinRedCls(w);
         global_dlg_inf_hok = savedHok_;
-        PaneTest::TearDown();
-    }
-    // Opens the stored message as the folder window does.
-    WindowRef Open(const Stored &m, const char *find = nullptr)
-    {
-        PavQdr *level = nullptr;
-        PavQdrEmt *element = nullptr;
-        FleTocSmrFndBof(&level, &element, inbox, inbox, m.smr);
-        EXPECT_NE(element, nullptr);
-        WinRedOpn(inbox, level, element, find);
-        return WinRedFnd(m.smr);
-    }
-    static void ShowOnly(const std::vector<int> &fields)
-    {
-        std::memset(global_pf2->shown_headers, 0, sizeof global_pf2->shown_headers);
-        for (int f : fields)
-            BitSet(global_pf2->shown_headers, long(f));
+        ReadWindowTest::TearDown();
     }
     static std::string PaneText(WindowRef w)
     {

@@ -18,83 +18,22 @@
 #include "store/header_names.h"
 #include "store/toc_lookups.h"
 #include "tests/message_windows/pane_fixture.h"
+#include "tests/store/reference_tool.h"
 
 using namespace pane_test;
 
 namespace {
 
-// The reference tools' text form: 48 rows of three "0xXXXX," words.
-std::string HexFace(const std::vector<int> &cells)
-{
-    std::string out;
-    char word[16];
-    for (int row = 0; row < kXfcSid; row++) {
-        for (int w = 0; w < 3; w++) {
-            unsigned v = 0;
-            for (int b = 0; b < 16; b++)
-                v = (v << 1) | unsigned(cells[size_t(row * kXfcSid + w * 16 + b)]);
-            std::snprintf(word, sizeof word, "0x%04X,", v);
-            out += word;
-        }
-        out += "\n";
-    }
-    return out;
-}
-
-std::vector<int> ParseHex(const std::string &text)
-{
-    std::vector<int> cells;
-    for (size_t at = 0; (at = text.find("0x", at)) != std::string::npos; at += 2) {
-        const unsigned v = unsigned(std::stoul(text.substr(at + 2, 4), nullptr, 16));
-        for (int b = 15; b >= 0; b--)
-            cells.push_back(int((v >> b) & 1));
-    }
-    return cells;
-}
-
-// The value folded as mail folds long headers: CRLF and a blank before
-// every 70 characters.
-std::string Fold(const std::string &encoded)
-{
-    std::string flat;
-    for (char c : encoded)
-        if (c > ' ')
-            flat += c;
-    std::string out;
-    for (size_t i = 0; i < flat.size(); i += 70)
-        out += (i ? "\n " : " ") + flat.substr(i, 70);
-    return out;
-}
-
-class XFace : public PaneTest {
+class XFace : public ReadWindowTest {
 protected:
     void SetUp() override
     {
-        PaneTest::SetUp();
-        WinPosRst();
-        WinPosLod(nullptr);
-        ASSERT_NE(global_hrp, nullptr);
-        global_prf->red_mime = 1;
-        global_prf->red_fmt_header = 1;
-        global_prf->red_full_header = 0;
-        std::memset(global_pf2->shown_headers, 0, sizeof global_pf2->shown_headers);
-        BitSet(global_pf2->shown_headers, 3);   // Subject
-        BitSet(global_pf2->shown_headers, 28);  // X-Face
+        ReadWindowTest::SetUp();
+        ShowOnly({3, 28});  // Subject, X-Face
     }
-    void TearDown() override
+    WindowRef OpenFace(const std::string &face)
     {
-        for (WindowRef w; (w = WinFnd(kWinKndRed)) != nullptr;)
-            WinRedCls(w);
-        PaneTest::TearDown();
-    }
-    WindowRef Open(const std::string &face)
-    {
-        Stored m = Incorporate("From: a@example.org\nSubject: face\nX-Face:" + face + "\n\nbody\n");
-        PavQdr *level = nullptr;
-        PavQdrEmt *element = nullptr;
-        FleTocSmrFndBof(&level, &element, inbox, inbox, m.smr);
-        WinRedOpn(inbox, level, element, nullptr);
-        return WinRedFnd(m.smr);
+        return Open(Incorporate("From: a@example.org\nSubject: face\nX-Face:" + face + "\n\nbody\n"));
     }
     // The cells a 'PICT' object draws: set where the pixel is not white.
     static std::vector<int> Drawn(WEObjectReference obj)
@@ -132,12 +71,12 @@ TEST_F(XFace, RandomFacesDrawTheReferenceDecodersCells)
         for (int &c : cells)
             c = ink(random) ? 1 : 0;
         std::string encoded, decoded;
-        ASSERT_TRUE(RunProgram({"/usr/bin/compface"}, HexFace(cells), &encoded));
+        ASSERT_TRUE(RunProgram({"/usr/bin/compface"}, XFaceHex(cells), &encoded));
         ASSERT_TRUE(RunProgram({"/usr/bin/uncompface"}, encoded, &decoded));
-        const std::vector<int> reference = ParseHex(decoded);
+        const std::vector<int> reference = XFaceCells(decoded);
         ASSERT_EQ(reference.size(), size_t(kXfcCel));
 
-        WindowRef w = Open(Fold(encoded));
+        WindowRef w = OpenFace(XFaceFold(encoded));
         ASSERT_NE(w, nullptr);
         pane = WinRedRfcGet(w)->we;
         const std::vector<WEObjectReference> objects = Objects();
@@ -161,8 +100,8 @@ TEST_F(XFace, DamagedFacesShowTheMessageWithoutAFace)
     std::vector<int> cells(kXfcCel);
     for (size_t i = 0; i < cells.size(); i++)
         cells[i] = int((i / 7 + i / 48) % 3 == 0);
-    ASSERT_TRUE(RunProgram({"/usr/bin/compface"}, HexFace(cells), &good));
-    const std::string folded = Fold(good);
+    ASSERT_TRUE(RunProgram({"/usr/bin/compface"}, XFaceHex(cells), &good));
+    const std::string folded = XFaceFold(good);
     const std::vector<std::string> damaged = {
         folded.substr(0, folded.size() / 2),                // cut
         folded.substr(0, 20) + "\xE9" + folded.substr(21),  // a foreign byte
@@ -171,7 +110,7 @@ TEST_F(XFace, DamagedFacesShowTheMessageWithoutAFace)
         " !",
     };
     for (const std::string &value : damaged) {
-        WindowRef w = Open(value);
+        WindowRef w = OpenFace(value);
         ASSERT_NE(w, nullptr) << value.size();
         pane = WinRedRfcGet(w)->we;
         EXPECT_TRUE(Objects().empty());
