@@ -96,10 +96,15 @@ SInt16 WinRedWeeInsHedAdr(const char *value, SInt32 length, SInt32 indent, PavLs
         return kErrMemory;
     SInt16 err = 0;
     if (AdsPar(list, value, length, 0) != noErr || !list->head) {
+        // Nothing to click: the value as it stands, on its own line.
         err = Style_(weDoFace | weDoColor, normal, Slot(kColLnk), we);
         if (!err)
             err = Put(value, length, we);
-        *inserted += length;
+        if (!err)
+            err = Style_(weDoFace | weDoColor, normal, Slot(kColVal), we);
+        if (!err)
+            err = Put("\r", 1, we);
+        *inserted += length + 1;
         PavLstFre(list, PavLstFreEmt, 0);
         return err;
     }
@@ -211,7 +216,7 @@ SInt16 WinRedWeeHedIns(WindowRef window, Handle header, WEReference we, const Pa
     if (lines)
         for (const PavLstEmt *e = lines->head; e; e = e->next) {
             const UInt16 hrp = static_cast<const MsgRcp *>(e->data)->hrp;
-            if (hrp < kHrpCnt && Shown(hrp) && hrp != kHrpXfc)
+            if (hrp < kHrpCnt && Shown(hrp))
                 width = std::max(width, NameLen(hrp) + 1);
         }
     SInt16 err = Style_(weDoAll, normal, Slot(kColVal), we);

@@ -202,6 +202,17 @@ TEST_F(ReadWindow, AddressRangesMatchPython)
     }
 }
 
+// A list with no address (an empty group) is shown as written, not clickable.
+TEST_F(ReadWindow, AnAddressListWithoutAddressesIsShownAsWritten)
+{
+    Stored m = Incorporate("From: a@example.org\nTo: undisclosed-recipients:;\nSubject: x\n\nbody\n");
+    ShowOnly({0, 3});
+    WindowRef w = Open(m);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(PaneText(w), "     To: undisclosed-recipients:;\rSubject: x\r\rbody\r");
+    EXPECT_EQ(PavLstCnt(WinRedRfcGet(w)->hed_rng), 0u);
+}
+
 // The full view is the stored header without its separator line.
 TEST_F(ReadWindow, FullViewIsTheStoredHeader)
 {
