@@ -13,13 +13,18 @@
 #include "foundation/latin1_text.h"
 #include "foundation/text_settings.h"
 #include "message_windows/display_parser.h"
+#include "message_windows/read_window.h"
 #include "platform/memory/memory.h"
 #include "platform/quickdraw/ports.h"
 #include "platform/quickdraw/text_drawing.h"
+#include "platform/system/bits.h"
 #include "platform/system/system.h"
 #include "shell/font_records.h"
 #include "shell/global_records.h"
 #include "shell/window_base.h"
+#include "shell/window_positions.h"
+#include "store/header_names.h"
+#include "store/toc_lookups.h"
 #include "store/incorporation.h"
 #include "store/mailboxes.h"
 #include "store/message_files.h"
@@ -214,6 +219,81 @@ std::vector<WEObjectReference> PaneTest::Objects() const
     WEObjectReference obj = nullptr;
     for (SInt32 at = WEFindNextObject(-1, &obj, pane); at >= 0 && obj; at = WEFindNextObject(at, &obj, pane))
         out.push_back(obj);
+    return out;
+}
+
+void ReadWindowTest::SetUp()
+{
+    PaneTest::SetUp();
+    WinPosRst();
+    WinPosLod(nullptr);
+    ASSERT_NE(global_hrp, nullptr);
+    global_prf->red_mime = 1;
+    global_prf->red_fmt_header = 1;
+    global_prf->red_full_header = 0;
+}
+
+void ReadWindowTest::TearDown()
+{
+    for (WindowRef w; (w = WinFnd(kWinKndRed)) != nullptr;)
+        WinRedCls(w);
+    PaneTest::TearDown();
+}
+
+WindowRef ReadWindowTest::Open(const Stored &m, const char *findText)
+{
+    PavQdr *level = nullptr;
+    PavQdrEmt *element = nullptr;
+    FleTocSmrFndBof(&level, &element, inbox, inbox, m.smr);
+    EXPECT_NE(element, nullptr);
+    WinRedOpn(inbox, level, element, findText);
+    return WinRedFnd(m.smr);
+}
+
+void ReadWindowTest::ShowOnly(const std::vector<int> &fields)
+{
+    std::memset(global_pf2->shown_headers, 0, sizeof global_pf2->shown_headers);
+    for (int f : fields)
+        BitSet(global_pf2->shown_headers, long(f));
+}
+
+std::string XFaceHex(const std::vector<int> &cells)
+{
+    std::string out;
+    char word[16];
+    for (size_t row = 0; row < 48; row++) {
+        for (size_t w = 0; w < 3; w++) {
+            unsigned v = 0;
+            for (size_t b = 0; b < 16; b++)
+                v = (v << 1) | unsigned(cells[row * 48 + w * 16 + b] != 0);
+            std::snprintf(word, sizeof word, "0x%04X,", v);
+            out += word;
+        }
+        out += "\n";
+    }
+    return out;
+}
+
+std::vector<int> XFaceCells(const std::string &hex)
+{
+    std::vector<int> cells;
+    for (size_t at = 0; (at = hex.find("0x", at)) != std::string::npos; at += 2) {
+        const unsigned v = unsigned(std::strtoul(hex.substr(at + 2, 4).c_str(), nullptr, 16));
+        for (int b = 15; b >= 0; b--)
+            cells.push_back(int((v >> b) & 1));
+    }
+    return cells;
+}
+
+std::string XFaceFold(const std::string &encoded)
+{
+    std::string flat;
+    for (char c : encoded)
+        if (c > ' ')
+            flat += c;
+    std::string out;
+    for (size_t i = 0; i < flat.size(); i += 70)
+        out += (i ? "\n " : " ") + flat.substr(i, 70);
     return out;
 }
 

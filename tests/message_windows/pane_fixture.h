@@ -77,6 +77,27 @@ private:
     SInt16 savedTextCharset_ = 0;
 };
 
+// A store with read windows opened as the folder window opens them: the
+// remembered places at their defaults, the MIME view and the formatted
+// header on, every read window closed at the end.
+class ReadWindowTest : public PaneTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // Opens the stored message (WinRedOpn) and answers its window, or NULL.
+    WindowRef Open(const Stored &m, const char *findText = nullptr);
+    // Shows only these header fields (indexes of the header table).
+    static void ShowOnly(const std::vector<int> &fields);
+};
+
+// Faces in the reference tools' text form (48 rows of three "0xXXXX,"
+// words) from 48 x 48 cells, and back.
+std::string XFaceHex(const std::vector<int> &cells);
+std::vector<int> XFaceCells(const std::string &hex);
+// An encoded face as a header value folded as mail folds long headers: a
+// blank and 70 characters a line.
+std::string XFaceFold(const std::string &encoded);
+
 std::vector<std::string> SplitLines(const std::string &text);
 
 }  // namespace pane_test
