@@ -185,22 +185,22 @@ void MnuAdjCalEdtRed(WindowRef window)
     const auto *w = EdtRec_core<WinRedRfc>(window);
     if (!w)
         return;
-    if (w->patShw) {
-        const MnuAdjTxt t = MnuAdjTxtWe(w->patAct ? w->patFld : w->pane);
+    if (w->pch_shw) {
+        const MnuAdjTxt t = MnuAdjTxtWe(w->pch_fcs ? w->pch_we : w->we);
         Ena(13) = t.undo;
         EnaSet_core({14, 15, 18, 20}, t.sel);
         Ena(16) = t.paste;
         Ena(19) = !t.all;
         EnaSet_core({22, 24, 25, 27, 28}, true);
-    } else if (w->fndShw && w->fndAct) {
-        const MnuAdjTxt t = MnuAdjTxtWe(w->fndFld);
+    } else if (w->fnd_shw && w->fnd_fcs) {
+        const MnuAdjTxt t = MnuAdjTxtWe(w->fnd_we);
         Ena(13) = t.undo;
         EnaSet_core({14, 15, 18, 20}, t.sel);
         Ena(16) = t.paste;
         Ena(19) = !t.all;
     } else {
         // The message text is read only.
-        const MnuAdjTxt t = MnuAdjTxtWe(w->pane);
+        const MnuAdjTxt t = MnuAdjTxtWe(w->we);
         EnaSet_core({15, 20}, t.sel);
         Ena(19) = !t.all;
     }

@@ -54,7 +54,7 @@ bool EnaFleDel_core(WindowRef window, SInt16 kind, UInt32 jobs)
     }
     case kWinKndRed: {
         const auto *w = EnaRec_core<WinRedRfc>(window);
-        return !w->patMod && !EnaMbxIs_core(EnaRedMbx_core(w), kMbxIdnTrash) && !mbxJob;
+        return !w->pch_mod && !EnaMbxIs_core(EnaRedMbx_core(w), kMbxIdnTrash) && !mbxJob;
     }
     case kWinKndCmp: {
         // A draft in the running send job is never offered for deletion,
@@ -99,7 +99,7 @@ void MnuAdjCalFle(WindowRef window, SInt16 kind, UInt32 jobs)
     Ena(3) = EnaFleDel_core(window, kind, jobs);
     Ena(4) = kind == kWinKndCmp && WinDitIss(window);
     switch (kind) {
-    case kWinKndRed: Ena(5) = !EnaRec_core<WinRedRfc>(window)->patMod; break;
+    case kWinKndRed: Ena(5) = !EnaRec_core<WinRedRfc>(window)->pch_mod; break;
     case kWinKndCmp: Ena(5) = 1; break;
     case kWinKndFol: {
         const auto *w = EnaRec_core<WinFolRfc>(window);
@@ -125,10 +125,10 @@ void MnuAdjCalViw(WindowRef window, SInt16 kind, UInt8 marks[3])
     case kWinKndRed: {
         const auto *w = EnaRec_core<WinRedRfc>(window);
         Ena(33) = 1;
-        Ena(34) = Ena(35) = !w->patMod;
-        marks[0] = w->tolShw;
-        marks[1] = w->fmtViw;
-        marks[2] = w->fulViw;
+        Ena(34) = Ena(35) = !w->pch_mod;
+        marks[0] = w->tbr_shw;
+        marks[1] = w->hed_fmt;
+        marks[2] = w->hed_ful;
         break;
     }
     case kWinKndFol: {
@@ -188,7 +188,7 @@ void MnuAdjCalMal(WindowRef window, SInt16 kind, UInt32 jobs)
         break;
     }
     case kWinKndRed: {
-        const bool free = !EnaRec_core<WinRedRfc>(window)->patMod;
+        const bool free = !EnaRec_core<WinRedRfc>(window)->pch_mod;
         Ena(38) = Ena(39) = Ena(40) = Ena(41) = free;
         Ena(42) = Ena(43) = free && !mbxJob;
         Ena(45) = Ena(49) = 1;
@@ -268,5 +268,5 @@ void MnuAdjCalWin(SInt16 kind)
 bool MnuAdjRedSel(WindowRef window, SInt16 kind)
 {
     const auto *w = kind == kWinKndRed ? EnaRec_core<WinRedRfc>(window) : nullptr;
-    return w && MnuAdjTxtWe(w->pane).sel;
+    return w && MnuAdjTxtWe(w->we).sel;
 }

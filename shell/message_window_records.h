@@ -16,54 +16,58 @@
 
 // ---------------------------------------------------------------- read window
 
-constexpr int kRedCtlCnt = 16;
+// Controls of the window: the header-view switch, the eleven toolbar buttons,
+// the page-up and page-down alternates of the last two, the patch bar's two.
+constexpr int kWinRedCtlCnt = 16;
+// Text fields that hold a C string of at most 255 characters.
+constexpr int kWinRedStrCap = 256;
 
 struct WinRedRfc {
-    WinRfc rfc;
-    ControlRef ctl[kRedCtlCnt];  // header-view switch, toolbar 1-11, page up/down, patch bar 2
-    SInt16 ctlHil[kRedCtlCnt];   // hilite while active: 0 active, 254 disabled
-    UInt8 tolShw;                // toolbar shown
-    UInt8 fmtViw;                // formatted header block shown
-    UInt8 fulViw;                // whole stored header shown
-    UInt8 fndShw;                // find bar shown
-    UInt8 patShw;                // patch (edit) bar shown
-    UInt8 atBot;                 // pane scrolled to its end
-    UInt8 atTop;                 // pane scrolled to its start
-    WEReference pane;            // the message text
-    UInt32 bdyOfs;               // where the body begins in the pane
-    Handle styles;               // style runs saved after loading
-    WEReference fndFld;          // the find bar's field
-    Rect fndRct;
-    Rect barRct;     // the find or patch bar
-    UInt8 fndAct;    // typing goes to the find field
-    PavLst *hdrRng;  // clickable ranges of the header block
-    PavLst *bdyRng;  // clickable ranges of the body
-    Toc *toc;        // the table the window was opened from
-    TocSmr *smr;     // the message shown
-    PavQdr *lvl;     // level holding the shown element
-    PavQdrEmt *emt;
-    PavQdr *nxtLvl;  // what stepping forward shows
-    PavQdrEmt *nxtEmt;
-    PavQdr *prvLvl;  // what stepping back shows
-    PavQdrEmt *prvEmt;
-    Handle hdrTxt;     // the stored header
-    SInt16 sepLen;     // separator line length
-    SInt16 fmtLen;     // formatted block length
-    PavLst *hdrLin;    // recognised header lines
-    SInt16 objCnt;     // embedded placards
-    char fndTxt[256];  // text marked in the pane
-    UInt32 fndLen;
-    SInt32 hitCnt;
-    UInt8 mrkDue;        // the next idle marks the find text again
-    char bnd[256];       // top-level MIME boundary
-    char *prtHdr;        // header of the first text part (malloc)
-    UInt8 patMod;        // the stored message is being edited in place
-    UInt8 panMod;        // the text was changed in patch mode
-    WEReference patFld;  // the patch bar's field (the subject)
-    Rect patRct;
-    UInt8 patAct;     // typing goes to the patch field
-    UInt8 patFldMod;  // the subject was changed
-    UInt8 rclDue;     // the next idle recolours the quote levels
+    WinRfc rfc;  // kind kWinKndRed
+    ControlRef ctl[kWinRedCtlCnt];
+    SInt16 ctl_stt[kWinRedCtlCnt];  // highlight while active: 0 active, 254 disabled
+    UInt8 tbr_shw;                  // the toolbar is shown
+    UInt8 hed_fmt;                  // the formatted header block is shown
+    UInt8 hed_ful;                  // the full stored header is shown
+    UInt8 fnd_shw;                  // the find bar is shown
+    UInt8 pch_shw;                  // the patch bar is shown
+    UInt8 at_btm;                   // scrolled to the end
+    UInt8 at_top;                   // scrolled to the start
+    WEReference we;                 // the message pane
+    UInt32 bdy_ofs;                 // where the body begins: the header block's length
+    Handle sty;                     // style runs of the whole text after loading
+    WEReference fnd_we;             // the find bar's field
+    Rect fnd_rct;
+    Rect bar_rct;  // the find or patch bar
+    UInt8 fnd_fcs;
+    PavLst *hed_rng;  // WinRedRng of the header block (absolute offsets)
+    PavLst *bdy_rng;  // WinRedRng of the body (offsets from bdy_ofs)
+    Toc *toc;         // the table the window was opened from
+    TocSmr *smr;      // the message shown
+    PavQdr *lst;      // the tree level holding emt
+    PavQdrEmt *emt;   // the element whose payload is smr
+    PavQdr *nxt_lst;
+    PavQdrEmt *nxt_emt;
+    PavQdr *prv_lst;
+    PavQdrEmt *prv_emt;
+    Handle hed;      // the stored header of the message shown
+    SInt16 sep_len;  // its separator line's length
+    SInt16 fmt_len;  // length of the formatted header block
+    PavLst *rcp;     // MsgRcp: the recognised header lines
+    SInt16 obj_cnt;  // 'Cnts' placards in the text
+    char fnd_txt[kWinRedStrCap];
+    UInt32 fnd_len;
+    SInt32 hit_cnt;
+    UInt8 mrk_due;
+    char bnd[kWinRedStrCap];  // "--" and the boundary of a multipart message
+    char *prt_hed;            // malloc'ed header of the first text part of a multipart body
+    UInt8 pch_mod;            // patch mode
+    UInt8 pch_chg;            // the pane was changed in patch mode
+    WEReference pch_we;       // the patch bar's subject field
+    Rect pch_rct;
+    UInt8 pch_fcs;
+    UInt8 pch_fld_chg;
+    UInt8 rcl_due;  // the next idle recolours the quote levels
 };
 
 // ---------------------------------------------------------------- compose window

@@ -41,7 +41,7 @@ bool WinKeySpc()
     }
     case kWinKndRed: {
         const auto *w = reinterpret_cast<const WinRedRfc *>(WinRfcGet(front));
-        return !w->patShw && !(w->fndShw && w->fndAct);
+        return !w->pch_shw && !(w->fnd_shw && w->fnd_fcs);
     }
     case kWinKndCmp: return reinterpret_cast<const WinWrtRfc *>(WinRfcGet(front))->redOnl != 0;
     default: return false;

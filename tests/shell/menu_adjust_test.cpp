@@ -66,7 +66,7 @@ protected:
         Toc *inbox = TocOf(System(kMbxIdnInbox));
         w->red.toc = inbox;
         w->red.smr = Summary(inbox, 0, false);
-        w->red.pane = EnablingTest::Text(w, "Hello world", start, end, true);
+        w->red.we = EnablingTest::Text(w, "Hello world", start, end, true);
         return w;
     }
 };
@@ -88,7 +88,7 @@ TEST_F(MenuAdjust, ItemsFollowTheirEntries)
     EXPECT_TRUE(On(Bar(kMnuFle), 14)) << "Print";
     EXPECT_TRUE(On(Bar(kMnuSpe), 9)) << "Add Sender to Nicknames";
     // Patch mode: the message commands go off.
-    w->red.patShw = w->red.patMod = 1;
+    w->red.pch_shw = w->red.pch_mod = 1;
     MnuAdj();
     EXPECT_FALSE(On(Bar(kMnuMal), 6));
     EXPECT_FALSE(On(Bar(kMnuFle), 6)) << "Save As";
@@ -276,15 +276,15 @@ TEST_F(MenuAdjust, ViewSubmenuIsRebuiltForTheFrontWindow)
         return t;
     };
     WinStdRfc *red = Reader(0, 0);
-    red->red.tolShw = 1;
-    red->red.fulViw = 1;
+    red->red.tbr_shw = 1;
+    red->red.hed_ful = 1;
     MnuAdj();
     std::vector<Item> r = items();
     EXPECT_EQ(texts(r), (std::vector<std::string>{"Toolbar+", "-(off)", "Show All Headers", "Show Raw Message+"}));
     EXPECT_EQ(r[0].command, MnuCmdQut(95));
     EXPECT_EQ(r[3].command, MnuCmdQut(97));
     EXPECT_TRUE(On(special, 4));
-    red->red.patMod = 1;
+    red->red.pch_mod = 1;
     MnuAdj();
     EXPECT_EQ(texts(items()),
               (std::vector<std::string>{"Toolbar+", "-(off)", "Show All Headers(off)", "Show Raw Message+(off)"}));

@@ -175,7 +175,7 @@ const Row kRows[] = {
          Toc *trash = t.TocOf(t.System(kMbxIdnTrash));
          w->red.toc = trash;
          w->red.smr = t.Summary(trash, 0, false);
-         w->red.pane = t.Text(w, "Hello world", 0, 5, true);
+         w->red.we = t.Text(w, "Hello world", 0, 5, true);
      },
      With(kIdle, {2, 5, 8, 10, 15, 19, 20, 26, 33, 34, 35, 39, 40, 41, 42, 43, 45, 49, 50, 56, 57, 59, 62, 66, 67})},
     {"ReadWindowPatchMode",
@@ -184,8 +184,8 @@ const Row kRows[] = {
          Toc *inbox = t.TocOf(t.System(kMbxIdnInbox));
          w->red.toc = inbox;
          w->red.smr = t.Summary(inbox, 0, false);
-         w->red.pane = t.Text(w, "Hello world", 0, 0);
-         w->red.patShw = w->red.patMod = 1;
+         w->red.we = t.Text(w, "Hello world", 0, 0);
+         w->red.pch_shw = w->red.pch_mod = 1;
      },
      // Editing in place: the pane is writable text, the message commands
      // wait.

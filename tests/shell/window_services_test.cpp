@@ -111,14 +111,14 @@ TEST_F(WindowServices, SpaceBarIsACommandKeyInListsAndReadOnlyTexts)
          },
          false},
         {"read", kWinKndRed, [](WinStdRfc *) {}, true},
-        {"read, find bar", kWinKndRed, [](WinStdRfc *w) { w->red.fndShw = 1; }, true},
+        {"read, find bar", kWinKndRed, [](WinStdRfc *w) { w->red.fnd_shw = 1; }, true},
         {"read, find field active", kWinKndRed,
          [](WinStdRfc *w) {
-             w->red.fndShw = 1;
-             w->red.fndAct = 1;
+             w->red.fnd_shw = 1;
+             w->red.fnd_fcs = 1;
          },
          false},
-        {"read, patch bar", kWinKndRed, [](WinStdRfc *w) { w->red.patShw = 1; }, false},
+        {"read, patch bar", kWinKndRed, [](WinStdRfc *w) { w->red.pch_shw = 1; }, false},
         {"compose", kWinKndCmp, [](WinStdRfc *) {}, false},
         {"compose, read only", kWinKndCmp, [](WinStdRfc *w) { w->wrt.redOnl = 1; }, true},
         {"nickname", kWinKndNic, [](WinStdRfc *) {}, false},
