@@ -10,6 +10,7 @@
 #include "mailbox_windows/folder_controls.h"
 #include "mailbox_windows/folder_drag.h"
 #include "mailbox_windows/folder_filter_bar.h"
+#include "mailbox_windows/folder_rows.h"
 #include "mailbox_windows/folder_view_settings.h"
 #include "mailbox_windows/folder_window_events.h"
 #include "platform/quickdraw/geometry.h"
@@ -68,6 +69,7 @@ void WinFolNew_Prc(WindowRef window)
     lst.previous = static_cast<WinLstPosPrc>(PavQdrGetPrvEmt);
     lst.nthVisible = static_cast<WinLstBctPrc>(PavQdrFndEmtBct);
     lst.updateOne = LstUpdOne;
+    lst.drawRow = WinFolLstDrwEmt;
     lst.hScrollAction = WinFolCtlHriSclPrcPrc;
     WinRfc &rfc = fol->rfc;
     rfc.update = WinFolUpd;
