@@ -13,6 +13,7 @@
 #include "mailbox_windows/folder_dividers.h"
 #include "mailbox_windows/folder_input.h"
 #include "mailbox_windows/folder_records.h"
+#include "mailbox_windows/folder_row_text.h"
 #include "mailbox_windows/folder_row_sync.h"
 #include "mailbox_windows/folder_window_events.h"
 #include "mailbox_windows/folder_windows.h"
@@ -438,4 +439,38 @@ TEST_F(FolderList, KeysWheelZoomAndGrow)
     host_script::click(Global(w, Point{SInt16(p.bottom - 30), 100}));
     window_loop::run(6);
     EXPECT_EQ(toc->selected, 0u);
+}
+
+TEST_F(FolderList, ExtremeWidthsAndLongJapaneseSubjectsStayInTheRowBuffer)
+{
+    std::string subject;
+    for (int i = 0; i < 900; i++)
+        subject += i % 2 ? "\x93\xfa" : "a";  // 1,350 bytes, two-byte characters among single ones
+    for (bool fixed : {true, false}) {
+        SCOPED_TRACE(fixed ? "fixed" : "proportional");
+        Font(fixed);
+        Toc *toc = Fill();
+        UInt32 now;
+        GetDateTime(&now);
+        Make(toc, subject.c_str(), subject.c_str(), now, -32400, kSmrUnread | kSmrAttach, 999999);
+        Mbx *inbox = Box(kMbxIdnInbox);
+        const UInt16 widths[7] = {2, 3, 4000, 1021, 0, 1022, 65535};
+        std::copy(widths, widths + 7, inbox->width);
+        WindowRef w = Open();
+        ASSERT_NE(w, nullptr);
+        WinFolRfc *fol = WinFolGet(w);
+        // Every row painted, scrolled sideways to the far end and back.
+        ControlRef bar = fol->rfc.lst.hScroll;
+        ASSERT_NE(bar, nullptr);
+        WinFolCtlHriSclPrcPrc(w, bar, -CtlLngGetMax(bar));
+        window_loop::run(6);
+        WinFolCtlHriSclPrcPrc(w, bar, CtlLngGetMax(bar));
+        window_loop::run(6);
+        char line[kFolRowBufSiz];
+        for (PavQdrEmt *e = toc->tree->head; e; e = e->next)
+            EXPECT_LT(WinFolLstDrwEmtTxtFix_lin(static_cast<TocSmr *>(e->data), 0, false, fol->clmWid, line),
+                      kFolRowBufSiz);
+        CloseAll();
+        Empty(toc);
+    }
 }
