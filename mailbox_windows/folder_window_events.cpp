@@ -73,11 +73,14 @@ void WinFolUpd(WindowRef window)
 
 void WinFolAct(WindowRef window, Boolean active)
 {
-    if (!WinFolGet(window))
+    WinFolRfc *fol = WinFolGet(window);
+    if (!fol)
         return;
     WinFolPot port(window);
+    InvalWindowRect(window, &fol->rfc.lst.rect);
     WinFolCtlHilBar(window, active);
-    WinFolTedAct(window, active, false);
+    if (fol->barShw[kFolBarQfl])
+        WinFolTedAct(window, active, true);
 }
 
 void WinFolRsz(WindowRef window)

@@ -10,8 +10,13 @@
 #include "mailbox_windows/folder_controls.h"
 #include "mailbox_windows/folder_drag.h"
 #include "mailbox_windows/folder_filter_bar.h"
+#include "mailbox_windows/folder_idle.h"
+#include "mailbox_windows/folder_input.h"
+#include "mailbox_windows/folder_row_sync.h"
+#include "mailbox_windows/folder_rows.h"
 #include "mailbox_windows/folder_view_settings.h"
 #include "mailbox_windows/folder_window_events.h"
+#include "mailbox_windows/folder_zoom.h"
 #include "platform/quickdraw/geometry.h"
 #include "platform/quickdraw/ports.h"
 #include "platform/services/sound.h"
@@ -68,6 +73,8 @@ void WinFolNew_Prc(WindowRef window)
     lst.previous = static_cast<WinLstPosPrc>(PavQdrGetPrvEmt);
     lst.nthVisible = static_cast<WinLstBctPrc>(PavQdrFndEmtBct);
     lst.updateOne = LstUpdOne;
+    lst.drawRow = WinFolLstDrwEmt;
+    FleTocTreChgPrc = WinFolSynTreChg;
     lst.hScrollAction = WinFolCtlHriSclPrcPrc;
     WinRfc &rfc = fol->rfc;
     rfc.update = WinFolUpd;
@@ -77,6 +84,13 @@ void WinFolNew_Prc(WindowRef window)
     rfc.afterGrow = WinFolPgw;
     rfc.relayout = WinFolRsz;
     rfc.zoom = WinZom;
+    rfc.content = WinFolCon;
+    rfc.cursor = WinFolCsr;
+    rfc.key = WinFolKey;
+    rfc.idle = WinFolIdl;
+    rfc.wheel = WinFolWhe;
+    rfc.zoomSize = WinFolZomClc;
+    rfc.afterZoom = WinFolZomPst;
     rfc.toolbarAdjust = WinFolTolAdj;
 }
 

@@ -12,6 +12,13 @@
 #include "store/toc_lookups.h"
 
 TocGbl *global_toc;
+void (*FleTocTreChgPrc)(const Toc *toc);
+
+void FleTocTreChg(const Toc *toc)
+{
+    if (FleTocTreChgPrc && toc)
+        FleTocTreChgPrc(toc);
+}
 
 namespace {
 
@@ -27,6 +34,7 @@ void FleTocFreTbl_core(Toc *toc)
 {
     if (!toc)
         return;
+    FleTocTreChg(toc);
     FleTocEmtHshClr(toc);
     if (toc->tree)
         PavQdrFre(toc->tree, FleTocFreSmrChd_core, 0);
@@ -185,6 +193,7 @@ void FleTocSmrFreAll(Toc *toc, Boolean freeRecord)
 {
     if (!toc)
         return;
+    FleTocTreChg(toc);
     // The id hash's nodes point at the elements about to go: empty it too.
     FleTocEmtHshClr(toc);
     if (freeRecord) {
@@ -231,6 +240,7 @@ void FleTocEmtDel(Toc *toc, PavQdr *level, PavQdrEmt *element)
 {
     if (!toc || !level || !element)
         return;
+    FleTocTreChg(toc);
     TocSmr *smr = static_cast<TocSmr *>(element->data);
     FleTocEmtHshDel(toc, smr);
     // The children take the element's place, in their order.

@@ -93,6 +93,12 @@ constexpr UInt32 kTocBktEntire = 10243;
 SInt16 FleTocGblNew();
 void FleTocGblFre();
 
+// Told (when set) before a table's tree loses levels or elements: the table
+// is freed or emptied, unloaded, re-threaded or loses an element.  Windows
+// that remember a level of a table forget it here.
+extern void (*FleTocTreChgPrc)(const Toc *toc);
+void FleTocTreChg(const Toc *toc);
+
 // Records.
 Toc *FleTocNew(UInt32 buckets);
 TocSmr *FleTocSmrNew(Boolean withId);

@@ -175,6 +175,7 @@ void FleTocHerAdj(Toc *toc, SInt8 mode)
 {
     if (!toc || !toc->tree || !FleMbxIssThd(toc->mbx))
         return;
+    FleTocTreChg(toc);
     TocFlt_core(toc);
     if (mode != 0 && mode != -1)
         TocNst_core(toc, mode);

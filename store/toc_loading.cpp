@@ -75,6 +75,7 @@ SInt16 FleTocMemUnl(Mbx *mbx)
     if (toc->dirty)
         if (SInt16 err = FleTocFioWrt(toc))
             return err;
+    FleTocTreChg(toc);
     std::unordered_set<const TocSmr *> gone;
     PavQdr *level = toc->tree;
     for (PavQdrEmt *e = level->head; e; PavQdrGetNxtEmt(&level, &e, 1)) {
