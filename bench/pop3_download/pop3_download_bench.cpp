@@ -22,17 +22,17 @@
 #include "platform/host/host.h"
 #include "platform/quickdraw/quickdraw.h"
 #include "shell/global_records.h"
+#include "bench/common/maildrop_runs.h"
 #include "tests/transfer/pop3_servers.h"
 #include "transfer/jobs.h"
 #include "transfer/pop3.h"
 
 namespace fs = std::filesystem;
+using namespace maildrop_runs;
 
 namespace {
 
 // ------------------------------------------------------------ our client
-
-double Seconds() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
 struct Download {
     const char *server = nullptr;
@@ -118,52 +118,6 @@ int RunClient(const char *server, const char *output, const char *configDir)
 // ------------------------------------------------------------ the driver
 
 
-std::string Slurp(const std::string &path)
-{
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
-std::vector<std::string> Messages(int count)
-{
-    std::vector<std::string> out;
-    UInt32 x = 2463534242u;
-    for (int i = 0; i < count; i++) {
-        x ^= x << 13;
-        x ^= x >> 17;
-        x ^= x << 5;
-        std::string m = "From: sender" + std::to_string(i) + "@example.org\nTo: bulk@example.org\nSubject: message " +
-                        std::to_string(i) + "\nMessage-ID: <" + std::to_string(i) + "@example.org>\n\n";
-        int lines = 5 + int(x % 1200);  // about 0.2 to 60 KB
-        for (int l = 0; l < lines; l++)
-            m += (l % 37 == 0 ? "." : "") + std::string("line ") + std::to_string(l) +
-                 " of the body, plain text of a usual length for mail\n";
-        out.push_back(m);
-    }
-    return out;
-}
-
-double TimeRun(const std::vector<std::string> &argv)
-{
-    double start = Seconds();
-    std::string output;
-    int status = TestRun(argv, &output);
-    double seconds = Seconds() - start;
-    if (status != 0) {
-        std::fprintf(stderr, "%s failed (%d): %s\n", argv[0].c_str(), status, output.c_str());
-        return -1;
-    }
-    return seconds;
-}
-
-void Report(const char *name, std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    std::printf("%-22s median %8.3f s   worst %8.3f s\n", name, v[v.size() / 2], v.back());
-}
-
 }  // namespace
 
 int main(int argc, char **argv)
@@ -178,7 +132,7 @@ int main(int argc, char **argv)
         std::printf("pop3_download: no private Dovecot: %s\n", server.error().c_str());
         return 0;
     }
-    std::vector<std::string> messages = Messages(count);
+    std::vector<std::string> messages = Messages(count, 1200, false);
     size_t bytes = 0;
     for (const std::string &m : messages)
         bytes += m.size();
@@ -212,17 +166,9 @@ int main(int argc, char **argv)
         a.push_back(ta);
         b.push_back(tb);
     }
-    if (!a.empty()) {
+    if (!a.empty())
         std::printf("output checked equal: %zu bytes\n", fs::file_size(dir + "/ours.out"));
-        Report("ours", a);
-        Report("python3 poplib", b);
-        std::vector<double> r;
-        for (size_t i = 0; i < a.size(); i++)
-            r.push_back(b[i] / a[i]);
-        std::sort(r.begin(), r.end());
-        std::printf("ours is %.2f times as fast (median of %zu alternated pairs; worst pair %.2f)\n", r[r.size() / 2],
-                    r.size(), r.front());
-    }
+    ReportPairs("ours", a, "python3 poplib", b);
     std::error_code ec;
     fs::remove_all(dir, ec);
     return 0;

@@ -32,15 +32,15 @@
 #include "store/toc_files.h"
 #include "store/toc_loading.h"
 #include "store/toc_lookups.h"
+#include "bench/common/maildrop_runs.h"
 #include "tests/transfer/pop3_servers.h"
 #include "transfer/jobs.h"
 #include "transfer/receive_job.h"
 
 namespace fs = std::filesystem;
+using namespace maildrop_runs;
 
 namespace {
-
-double Seconds() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
 SInt16 SaveAll()
 {
@@ -115,54 +115,6 @@ int RunClient(const char *server, const char *configDir, const char *dump)
     return 0;
 }
 
-std::string Slurp(const std::string &path)
-{
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
-// About 10 KB a message on average, plain text with some stuffed lines.
-std::vector<std::string> Messages(int count)
-{
-    std::vector<std::string> out;
-    UInt32 x = 2463534242u;
-    for (int i = 0; i < count; i++) {
-        x ^= x << 13;
-        x ^= x >> 17;
-        x ^= x << 5;
-        std::string m = "From: sender" + std::to_string(i) + "@example.org\nTo: bulk@example.org\nSubject: message " +
-                        std::to_string(i) + "\nDate: Mon, 7 Dec 2026 10:00:00 +0900\nMessage-ID: <" +
-                        std::to_string(i) + "@example.org>\n\n";
-        int lines = 5 + int(x % 350);
-        for (int l = 0; l < lines; l++)
-            m += (l % 37 == 0 ? "." : "") + std::string("line ") + std::to_string(l) +
-                 " of the body, plain text of a usual length for mail\n";
-        out.push_back(m);
-    }
-    return out;
-}
-
-double TimeRun(const std::vector<std::string> &argv)
-{
-    double start = Seconds();
-    std::string output;
-    int status = TestRun(argv, &output);
-    double seconds = Seconds() - start;
-    if (status != 0) {
-        std::fprintf(stderr, "%s failed (%d): %s\n", argv[0].c_str(), status, output.c_str());
-        return -1;
-    }
-    return seconds;
-}
-
-void Report(const char *name, std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    std::printf("%-22s median %8.3f s   worst %8.3f s\n", name, v[v.size() / 2], v.back());
-}
-
 }  // namespace
 
 int main(int argc, char **argv)
@@ -177,7 +129,7 @@ int main(int argc, char **argv)
         std::printf("receive_check: no private Dovecot: %s\n", server.error().c_str());
         return 0;
     }
-    std::vector<std::string> messages = Messages(count);
+    std::vector<std::string> messages = Messages(count, 350, true);
     size_t bytes = 0;
     for (const std::string &m : messages)
         bytes += m.size();
@@ -226,16 +178,7 @@ int main(int argc, char **argv)
         a.push_back(ta);
         b.push_back(tb);
     }
-    if (!a.empty()) {
-        Report("ours (into the store)", a);
-        Report("python3 poplib", b);
-        std::vector<double> r;
-        for (size_t i = 0; i < a.size(); i++)
-            r.push_back(b[i] / a[i]);
-        std::sort(r.begin(), r.end());
-        std::printf("ours is %.2f times as fast (median of %zu alternated pairs; worst pair %.2f)\n", r[r.size() / 2],
-                    r.size(), r.front());
-    }
+    ReportPairs("ours (into the store)", a, "python3 poplib", b);
     std::error_code ec;
     fs::remove_all(dir, ec);
     return 0;
