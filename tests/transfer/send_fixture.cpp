@@ -142,7 +142,7 @@ Mbx *SendStoreTest::UserMailbox(const std::string &name)
     return mbx;
 }
 
-TocSmr *SendStoreTest::Draft(const DraftSpec &spec)
+TocSmr *MakeDraft(const DraftSpec &spec, Aco *account, UInt32 *stamp)
 {
     Weg *doc = PavLstNew(0);
     auto add = [&](SInt16 kind, UInt8 title, const std::string &text) {
@@ -162,10 +162,10 @@ TocSmr *SendStoreTest::Draft(const DraftSpec &spec)
         FleWegOptRfmSet(body, 1, spec.replyTo);
     if (spec.fromMbx)
         FleWegOptMbxSet(body, spec.fromMbx);
-    EXPECT_EQ(FleWegAddMsc(doc, nullptr, account_->aco(), 3, 0), 0);
-    Toc *drafts = Table(kMbxIdnDraft);
+    EXPECT_EQ(FleWegAddMsc(doc, nullptr, account, 3, 0), 0);
+    Toc *drafts = FleTocFndBid(FleMbxFndBid(kMbxIdnDraft, nullptr, nullptr));
     TocSmr *smr = FleTocSmrNewWeg(drafts);
-    smr->dSecs += ++stamp_;  // two drafts of one tick get files of their own
+    smr->dSecs += ++*stamp;  // two drafts of one tick get files of their own
     EXPECT_EQ(FleWegSmrGen(doc, smr), 0);
     EXPECT_EQ(FleWegFioWrt(doc, smr->secs, smr->dSecs), 0);
     smr->flags |= spec.flags;

@@ -27,6 +27,17 @@ struct StoredMail {
     std::string body;
 };
 
+// A draft saved as the compose window saves one, in the Draft mailbox: To,
+// Subject and the body, the From line of `account`; `flags` added to its
+// summary's.  `stamp` keeps drafts made in one tick apart.
+struct DraftSpec {
+    std::string to, subject, body;
+    UInt32 flags = 0;
+    UInt32 replyTo = 0;  // summary id answered
+    UInt16 fromMbx = 0;  // mailbox written from
+};
+TocSmr *MakeDraft(const DraftSpec &spec, Aco *account, UInt32 *stamp);
+
 class SendStoreTest : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -36,15 +47,8 @@ protected:
     Toc *Table(UInt16 id);
     // A new user mailbox of that name with its (empty) table.
     Mbx *UserMailbox(const std::string &name);
-    // A draft saved as the compose window saves one, in the Draft mailbox:
-    // To, Subject and the body; `flags` added to its summary's.
-    struct DraftSpec {
-        std::string to, subject, body;
-        UInt32 flags = 0;
-        UInt32 replyTo = 0;  // summary id answered
-        UInt16 fromMbx = 0;  // mailbox written from
-    };
-    TocSmr *Draft(const DraftSpec &spec);
+    // A draft from the test's account.
+    TocSmr *Draft(const DraftSpec &spec) { return MakeDraft(spec, account_->aco(), &stamp_); }
     // A stored message of the Inbox with a summary id and `flags`.
     TocSmr *InboxMessage(const std::string &message, UInt32 flags);
     // Runs the window loop until no job runs; false when one outlives the
