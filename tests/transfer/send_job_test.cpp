@@ -213,6 +213,24 @@ TEST_F(SendJob, AFailedFilingKeepsTheSentDraftAndEveryMessage)
     EXPECT_EQ(FleTocSmrCnt(FleTocFndBid(sent), 0), 0u);
 }
 
+TEST_F(SendJob, AMissingDraftFileEndsTheJobAndLeavesNoDraftInTheRun)
+{
+    SmtpSink sink;
+    ASSERT_NE(sink.port(), 0u);
+    account_->SetText(kAcoTxtSmt, "127.0.0.1:" + std::to_string(sink.port()));
+    TocSmr *gone = Draft({"friend@example.net", "Gone", "x", kSmrQueued});
+    TocSmr *next = Draft({"friend@example.net", "Next", "y", kSmrQueued});
+    FSSpec spec;
+    ASSERT_TRUE(FleWegFleSpc(&spec, gone->secs, gone->dSecs));
+    ASSERT_EQ(FSpDelete(&spec), noErr);
+    ASSERT_NE(CmdSndQue(0), nullptr);
+    ASSERT_TRUE(RunJobs());
+    EXPECT_EQ(LastReport(), kErrOpenRead);
+    EXPECT_TRUE(sink.Messages().empty());
+    for (const TocSmr *smr : {gone, next})
+        EXPECT_EQ(smr->flags & (kRunFlags | kSmrSent | kSmrQueued), kSmrQueued);
+}
+
 TEST_F(SendJob, NoSendingAccountSendsNothing)
 {
     FleAcoFlgSet(account_->aco(), kAcoFlgSmt, false);
