@@ -11,10 +11,12 @@
 #include "shell/list_saving.h"
 #include "shell/program_start.h"
 #include "store/accounts.h"
+#include "transfer/compose_command.h"
 #include "transfer/jobs.h"
 #include "transfer/receive_job.h"
 #include "transfer/send_hook.h"
 #include "transfer/tcp_connection.h"
+#include "transfer/template_command.h"
 #include "views/object_hooks.h"
 
 namespace {
@@ -25,6 +27,8 @@ void InstallUpperLayers()
     ThrJobMsgParHokSet();
     ThrJobSavSet(SafSav);
     ThrCmdAsyRcvIns();
+    CmdCmpIns();
+    CmdTepEdtIns();
     SmtEncHokIns();
     global_aco_ivl.dialUpOpen = [] { return OtpAsyPppIssOpn() != 0; };
 }

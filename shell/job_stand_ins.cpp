@@ -20,9 +20,13 @@ void CmdCalAdd_core(const char *name, SInt32 mode, const void *object, const cha
 
 namespace {
 CmdAsyRcvFnc cmd_asy_rcv = nullptr;
+CmdCmpFnc cmd_cmp = nullptr;
+CmdTepEdtFnc cmd_tep_edt = nullptr;
 }  // namespace
 
 void CmdAsyRcvSet(CmdAsyRcvFnc start) { cmd_asy_rcv = start; }
+void CmdCmpSet(CmdCmpFnc compose) { cmd_cmp = compose; }
+void CmdTepEdtSet(CmdTepEdtFnc edit) { cmd_tep_edt = edit; }
 
 void CmdAsyRcv(SInt16 mode, Aco *account, UInt8 progressFlags, UInt8 waitFirst)
 {
@@ -31,16 +35,25 @@ void CmdAsyRcv(SInt16 mode, Aco *account, UInt8 progressFlags, UInt8 waitFirst)
     else
         CmdCalAdd_core("CmdAsyRcv", mode, account, nullptr);
 }
-void CmdCmp(TocSmr *, SInt16 kind, const char *address, const char *, const FSSpec *tpl, Mbx *)
+void CmdCmp(TocSmr *summary, SInt16 kind, const char *address, const char *quote, const FSSpec *tpl, Mbx *mailbox)
 {
-    CmdCalAdd_core("CmdCmp", kind, tpl, address);
+    if (cmd_cmp)
+        cmd_cmp(summary, kind, address, quote, tpl, mailbox);
+    else
+        CmdCalAdd_core("CmdCmp", kind, tpl, address);
 }
 void CmdEmp() { CmdCalAdd_core("CmdEmp", 0, nullptr, nullptr); }
 void CmdGarAll() { CmdCalAdd_core("CmdGarAll", 0, nullptr, nullptr); }
 void CmdReb(Toc *toc) { CmdCalAdd_core("CmdReb", 0, toc, nullptr); }
 void CmdImp(void *files, Toc *) { CmdCalAdd_core("CmdImp", 0, files, nullptr); }
 void CmdImpNic() { CmdCalAdd_core("CmdImpNic", 0, nullptr, nullptr); }
-void CmdTepEdt(const FSSpec *tpl, UInt16 mode) { CmdCalAdd_core("CmdTepEdt", mode, tpl, nullptr); }
+void CmdTepEdt(const FSSpec *tpl, UInt16 mode)
+{
+    if (cmd_tep_edt)
+        cmd_tep_edt(tpl, mode);
+    else
+        CmdCalAdd_core("CmdTepEdt", mode, tpl, nullptr);
+}
 
 const std::vector<CmdCal> &CmdCalLog() { return CmdCalVec_core(); }
 void CmdCalClr() { CmdCalVec_core().clear(); }

@@ -23,7 +23,12 @@ using CmdAsyRcvFnc = void (*)(SInt16 mode, Aco *account, UInt8 progressFlags, UI
 void CmdAsyRcvSet(CmdAsyRcvFnc start);
 // A new message in a compose window: kind 0 new, 1 reply, 2 reply to all, 3
 // forward, 4 send again, 5 from a template.
+// The mail transfer layer installs the commands with CmdCmpSet and
+// CmdTepEdtSet; until then the calls are only recorded.
 void CmdCmp(TocSmr *summary, SInt16 kind, const char *address, const char *quote, const FSSpec *tpl, Mbx *mailbox);
+using CmdCmpFnc = void (*)(TocSmr *summary, SInt16 kind, const char *address, const char *quote, const FSSpec *tpl,
+                           Mbx *mailbox);
+void CmdCmpSet(CmdCmpFnc compose);
 void CmdEmp();
 void CmdGarAll();
 // Rebuilds the thread links of one mailbox, or of every mailbox without one.
@@ -34,6 +39,8 @@ void CmdImpNic();
 // one when no file is given), 0x1110, 0x1120, 0x1140 and 0x1180 the four
 // standard templates.
 void CmdTepEdt(const FSSpec *tpl, UInt16 mode);
+using CmdTepEdtFnc = SInt16 (*)(const FSSpec *tpl, UInt16 mode);
+void CmdTepEdtSet(CmdTepEdtFnc edit);
 
 // One recorded call: the command's name, its numbers and its text argument.
 struct CmdCal {

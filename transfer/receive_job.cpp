@@ -19,6 +19,7 @@
 #include "transfer/new_mail_notice.h"
 #include "transfer/pop3.h"
 #include "transfer/receive_listing.h"
+#include "transfer/send_job.h"
 #include "transfer/tcp_connection.h"
 
 namespace {
@@ -207,6 +208,12 @@ void ThrCmdAsyRcvFin(WindowRef window, Boolean notice)
     if (notice)
         Ntc(ssn->received, ssn->rcvMode != 2);
     ssn->received = 0;
+    // Mail queued to be sent later goes now, in a send job of its own.
+    if (notice && CmdSndQueCnt() > 0) {
+        ThrJobEnd(window, ThrJobEndOrd::saveThenClose);
+        CmdSndQue(1);
+        return;
+    }
     const PrfGbl &prf = WinBasPrf();
     if (!WinPgsCanGet(window) && !BitTst(static_cast<const void *>(prf.bits_a), kPrfA_NoDial) &&
         BitTst(static_cast<const void *>(prf.bits_b), kPrfB_HangUp)) {

@@ -1,0 +1,268 @@
+#include "tests/transfer/send_fixture.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <sstream>
+
+#include "compose_windows/compose_closing.h"
+#include "compose_windows/compose_saving.h"
+#include "compose_windows/compose_window.h"
+#include "shell/information_dialogs.h"
+#include "shell/progress_window.h"
+#include "store/document_completion.h"
+#include "store/draft_files.h"
+#include "store/message_files.h"
+#include "store/general_state.h"
+#include "store/mailbox_file.h"
+#include "store/mailboxes.h"
+#include "store/message_parser.h"
+#include "store/signatures.h"
+#include "store/spool_folder.h"
+#include "store/toc_files.h"
+#include "store/toc_loading.h"
+#include "store/toc_lookups.h"
+#include "store/toc_names.h"
+#include "tests/shell/window_loop.h"
+#include "tests/transfer/pop3_servers.h"
+#include "transfer/jobs.h"
+#include "transfer/send_hook.h"
+
+namespace wl = window_loop;
+namespace fs = std::filesystem;
+
+namespace {
+
+SInt16 SaveAll()
+{
+    if (SInt16 err = FleTocFioWrtAll())
+        return err;
+    return FleMbxFioWrt();
+}
+
+void FreeStore()
+{
+    FleMsgParFre();
+    FleTocGblFre();
+    FleMbxGblFre();
+}
+
+std::string Unhex(const std::string &hex)
+{
+    std::string out;
+    for (size_t i = 0; i + 1 < hex.size(); i += 2)
+        out.push_back(char(std::stoi(hex.substr(i, 2), nullptr, 16)));
+    return out;
+}
+
+Handle TextHandle(const std::string &text)
+{
+    Handle h = nullptr;
+    PtrToHand(text.data(), &h, long(text.size()));
+    return h;
+}
+
+}  // namespace
+
+void SendStoreTest::SetUp()
+{
+    wl::fresh();
+    std::string pattern = (fs::temp_directory_path() / "tovano-send-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    root_ = pattern;
+    fs::create_directories(root_ + "/config");
+    setenv("XDG_CONFIG_HOME", (root_ + "/config").c_str(), 1);
+    FreeStore();
+    ASSERT_EQ(FleGblNew(), 0);
+    ASSERT_EQ(FleDirInt(), 0);
+    global_fle_gen = FleGen{};
+    ASSERT_EQ(FleMbxGblNew(), 0);
+    ASSERT_EQ(FleTocGblNew(), 0);
+    FleTocFioIns();
+    ASSERT_EQ(FleMbxInt(nullptr), 0);
+    account_ = std::make_unique<SmtpAccount>();
+    account_->SetText(kAcoTxtNam, "Owner");
+    account_->SetText(kAcoTxtFul, "Owner");
+    FleAcoMrkAll();
+    savedSig_ = global_sig;
+    sig_.list = PavLstNew(0);
+    global_sig = &sig_;
+    Sig *sig = FleSigNew();
+    sig->name[0] = 3;
+    std::memcpy(sig->name + 1, "Sig", 3);
+    DisposeHandle(sig->text);
+    sig->text = TextHandle("-- \rThe owner");
+    PavLstCat(sig_.list, sig, 0);
+    ThrJobSavSet(SaveAll);
+    ThrJobMsgParHokSet();
+    SmtEncHokIns();
+    reports_ = DlgInfRptGet()->count;
+}
+
+void SendStoreTest::TearDown()
+{
+    // Compose windows close through their own slot, which frees their
+    // documents (and a never-saved draft's summary).
+    for (WindowRef w = FrontWindow(); w;) {
+        WindowRef next = GetNextWindow(w);
+        if (WinWrtRfc *rfc = WinWrtGet(w)) {
+            if (WinWrtIssTep(w))
+                rfc->clsNoAsk = 1;
+            else
+                WinDitSet(w, 0);  // a never-saved draft is given up, its summary freed
+            WinWrtCls(w);
+        }
+        w = next;
+    }
+    wl::clear();
+    ThrJobSavSet(nullptr);
+    PavLstFre(sig_.list, FleSigFre, 0);
+    global_sig = savedSig_;
+    account_.reset();
+    FreeStore();
+    FleMbxGblNew();
+    FleTocGblNew();
+    std::error_code ec;
+    fs::remove_all(root_, ec);
+}
+
+Toc *SendStoreTest::Table(UInt16 id) { return FleTocFndBid(FleMbxFndBid(id, nullptr, nullptr)); }
+
+Mbx *SendStoreTest::UserMailbox(const std::string &name)
+{
+    Mbx *mbx = FleMbxNew(FleMbxGetNid());
+    mbx->name[0] = UInt8(name.size());
+    std::memcpy(mbx->name + 1, name.data(), name.size());
+    EXPECT_EQ(PavQdrCat(global_mbx->perm, mbx, 0), 0);
+    Toc *toc = FleTocNew(kTocBktMbx);
+    toc->mbx = mbx;
+    mbx->smr_loaded = 1;
+    EXPECT_EQ(PavLstCat(global_toc->list, toc, 0), 0);
+    return mbx;
+}
+
+TocSmr *MakeDraft(const DraftSpec &spec, Aco *account, UInt32 *stamp)
+{
+    Weg *doc = PavLstNew(0);
+    auto add = [&](SInt16 kind, UInt8 title, const std::string &text) {
+        WegEmt *e = FleWegNew(kind, title, 0);
+        if (!text.empty())
+            e->text = TextHandle(text);
+        PavLstCat(doc, e, 0);
+        return e;
+    };
+    add(0, 1, "To:");
+    add(1, 0, spec.to);
+    add(6, 1, "Subject:");
+    add(7, 0, spec.subject);
+    WegEmt *body = add(kWegBody, 0, spec.body);
+    FleWegOptChrSet(body, 1);
+    if (spec.replyTo)
+        FleWegOptRfmSet(body, 1, spec.replyTo);
+    if (spec.fromMbx)
+        FleWegOptMbxSet(body, spec.fromMbx);
+    EXPECT_EQ(FleWegAddMsc(doc, nullptr, account, 3, 0), 0);
+    Toc *drafts = FleTocFndBid(FleMbxFndBid(kMbxIdnDraft, nullptr, nullptr));
+    TocSmr *smr = FleTocSmrNewWeg(drafts);
+    smr->dSecs += ++*stamp;  // two drafts of one tick get files of their own
+    EXPECT_EQ(FleWegSmrGen(doc, smr), 0);
+    EXPECT_EQ(FleWegFioWrt(doc, smr->secs, smr->dSecs), 0);
+    smr->flags |= spec.flags;
+    EXPECT_EQ(FleTocCat(drafts, smr, 0), 0);
+    FleWegFreAll(doc);
+    return smr;
+}
+
+TocSmr *SendStoreTest::InboxMessage(const std::string &message, UInt32 flags)
+{
+    Toc *inbox = Table(kMbxIdnInbox);
+    const size_t before = inbox->tree ? PavQdrCnt(inbox->tree, 1) : 0;
+    PavFio *src = nullptr;
+    {
+        const std::string path = MailboxPath("source.tmp");
+        std::string text = "From ???@??? Mon Jan  5 10:00:00 2026\r" + message;
+        for (char &c : text)
+            c = c == '\n' ? '\r' : c;
+        FILE *f = std::fopen(path.c_str(), "wb");
+        std::fwrite(text.data(), 1, text.size(), f);
+        std::fclose(f);
+        src = FleMsgFioOpn(reinterpret_cast<const unsigned char *>("\012source.tmp"), 0);
+    }
+    EXPECT_NE(src, nullptr);
+    EXPECT_EQ(FleMsgParBgn(nullptr, kMsgParImp, kMbxIdnTmp, src, inbox, inbox, 0, 0, 1, 0), 0);
+    EXPECT_EQ(FleMsgPar(), 0);
+    FleMsgParEnd();
+    std::remove(MailboxPath("source.tmp").c_str());
+    PavQdrEmt *last = inbox->tree ? inbox->tree->tail : nullptr;
+    EXPECT_EQ(PavQdrCnt(inbox->tree, 1), before + 1);
+    auto *smr = last ? static_cast<TocSmr *>(last->data) : nullptr;
+    if (smr)
+        smr->flags |= flags;
+    return smr;
+}
+
+bool SendStoreTest::RunJobs(const std::function<void()> &onPass)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    wl::run(1);
+    while (WinPgsOpnCnt() > 0 && std::chrono::steady_clock::now() < deadline) {
+        wl::run(1);
+        if (onPass)
+            onPass();
+    }
+    return WinPgsOpnCnt() == 0;
+}
+
+std::string SendStoreTest::MailboxPath(const std::string &name) const
+{
+    return root_ + "/config/TovanoSpool/Mail Spool/Mailbox/" + name;
+}
+
+std::string SendStoreTest::MessageFileName(const Mbx *mbx) const
+{
+    Toc *toc = FleTocFndBid(mbx);
+    Str63 name;
+    FleTocFilNam(toc, 0, name);
+    return std::string(reinterpret_cast<const char *>(name + 1), name[0]);
+}
+
+std::vector<StoredMail> SendStoreTest::ReadMailbox(const Mbx *mbx) { return ReadMailboxFile(MessageFileName(mbx)); }
+
+std::vector<StoredMail> SendStoreTest::ReadMailboxFile(const std::string &name)
+{
+    std::vector<StoredMail> out;
+    std::string output;
+    const int status = TestRun(
+        {TestPython3(), std::string(TOVANO_SOURCE_DIR) + "/tests/transfer/mbox_read.py", MailboxPath(name)}, &output);
+    EXPECT_EQ(status, 0) << output;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);) {
+        if (line == "message") {
+            out.emplace_back();
+            continue;
+        }
+        const size_t tab = line.find('\t');
+        if (tab == std::string::npos || out.empty())
+            continue;
+        const std::string key = line.substr(0, tab), value = Unhex(line.substr(tab + 1));
+        if (key == "body")
+            out.back().body = value;
+        else if (key.compare(0, 7, "header ") == 0)
+            out.back().headers[key.substr(7)] = value;
+    }
+    return out;
+}
+
+std::vector<TocSmr *> SendStoreTest::Drafts()
+{
+    std::vector<TocSmr *> out;
+    Toc *toc = Table(kMbxIdnDraft);
+    for (PavQdrEmt *e = toc && toc->tree ? toc->tree->head : nullptr; e; e = e->next)
+        out.push_back(static_cast<TocSmr *>(e->data));
+    return out;
+}
+
+SInt16 SendStoreTest::LastReport() const { return DlgInfRptGet()->count != reports_ ? DlgInfRptGet()->code : 0; }
+
+UInt32 SendStoreTest::Reports() const { return DlgInfRptGet()->count - reports_; }

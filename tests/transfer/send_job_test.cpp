@@ -1,0 +1,243 @@
+// The send job through its front end against the tests' aiosmtpd server:
+// queued drafts sent in turn and stopped at the first refusal, the flags of
+// each draft afterwards, the answered message marked, the sent copy filed
+// where the mailbox it was written from or the preferences say, and a filing
+// that fails losing nothing.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "platform/system/bits.h"
+#include "store/draft_files.h"
+#include "store/draft_text.h"
+#include "store/mailboxes.h"
+#include "store/preferences.h"
+#include "store/toc_lookups.h"
+#include "tests/scratch_folder.h"
+#include "tests/store/store_fixture.h"
+#include "tests/transfer/mail_reader.h"
+#include "tests/transfer/pop3_servers.h"
+#include "tests/transfer/send_fixture.h"
+#include "transfer/send_job.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr UInt32 kRunFlags = kSmrSndWait | kSmrSndNow;
+
+class SendJob : public SendStoreTest {
+protected:
+    // The sent-copy settings of a mailbox written from: its copies go to
+    // `sent`, past the outgoing filters when `forced`.
+    void SentCopies(Mbx *from, const Mbx *sent, bool forced)
+    {
+        FleMbxFlgSet(from, kMbxFlgSntCpy, true);
+        FleMbxFlgSet(from, kMbxFlgSntNoFil, forced);
+        from->set.snt_mbx = sent->id;
+    }
+    // The document of a draft still in the Draft mailbox, as its file holds it.
+    std::string DraftText(const TocSmr *smr)
+    {
+        Weg *doc = PavLstNew(0);
+        EXPECT_EQ(FleWegFioRed(doc, smr->secs, smr->dSecs), 0);
+        std::string text;
+        for (PavLstEmt *l = doc->head; l; l = l->next) {
+            const auto *e = static_cast<const WegEmt *>(l->data);
+            if (e->text)
+                text.append(*e->text, size_t(GetHandleSize(e->text))).push_back('\n');
+        }
+        FleWegFreAll(doc);
+        return text;
+    }
+    bool DraftFileExists(const TocSmr *smr)
+    {
+        FSSpec spec;
+        FInfo info;
+        return FleWegFleSpc(&spec, smr->secs, smr->dSecs) && FSpGetFInfo(&spec, &info) == noErr;
+    }
+};
+
+TEST_F(SendJob, QueuedDraftsStopAtTheRefusedRecipient)
+{
+    SmtpSink sink({"--refuse-rcpt", "refused@example.net"});
+    ASSERT_NE(sink.port(), 0u);
+    account_->SetText(kAcoTxtSmt, "127.0.0.1:" + std::to_string(sink.port()));
+    Mbx *work = UserMailbox("Work");
+    Mbx *sent = UserMailbox("Sent");
+    SentCopies(work, sent, true);
+
+    TocSmr *answered = InboxMessage(
+        "From: friend@example.net\nTo: owner@example.org\nSubject: Question\nMessage-ID: <q1@example.net>\n\nWhy?\n",
+        kSmrRplPnd);
+    ASSERT_NE(answered, nullptr);
+    ASSERT_NE(answered->smr_id, 0u);
+    TocSmr *first =
+        Draft({"friend@example.net", "Re: Question", "Because.\rSecond line.", kSmrQueued, answered->smr_id, work->id});
+    TocSmr *second = Draft({"refused@example.net", "Second", "Not to be.", kSmrQueued});
+    TocSmr *third = Draft({"third@example.net", "Third", "Never tried.", kSmrQueued});
+    const UInt32 firstStamp = first->dSecs;
+
+    ASSERT_NE(CmdSndQue(0), nullptr);
+    ASSERT_TRUE(RunJobs());
+
+    // One message reached the server: the first, as typed.
+    const std::vector<SinkMessage> got = sink.Messages();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].to, std::vector<std::string>{"friend@example.net"});
+    ScratchFolder dir{"tovano-send-read"};
+    ReadMail mail;
+    ASSERT_TRUE(MailRead(got[0].data, dir.path(), &mail)) << mail["error"];
+    EXPECT_EQ(mail["header From"], "owner@example.org");  // the comment is not part of the address
+    EXPECT_EQ(mail["header To"], "friend@example.net");
+    EXPECT_EQ(mail["header Subject"], "Re: Question");
+    EXPECT_EQ(mail["0 text"], "Because.\r\nSecond line.\r\n");
+    const std::string messageId = mail["header Message-ID"];
+    ASSERT_FALSE(messageId.empty());
+
+    // The first left the Draft mailbox only as a sent copy of "Sent", which
+    // carries the Message-ID and date it was sent with.
+    const std::vector<TocSmr *> left = Drafts();
+    ASSERT_EQ(left.size(), 2u);
+    EXPECT_EQ(left[0], second);
+    EXPECT_EQ(left[1], third);
+    for (const TocSmr *smr : left)
+        EXPECT_NE(smr->dSecs, firstStamp);
+    const std::vector<StoredMail> copies = ReadMailbox(sent);
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(copies[0].headers.at("Message-ID"), messageId);
+    EXPECT_EQ(copies[0].headers.at("Subject"), "Re: Question");
+    EXPECT_EQ(copies[0].body.substr(0, 8), "Because.");
+    Toc *sentToc = FleTocFndBid(sent);
+    ASSERT_EQ(FleTocSmrCnt(sentToc, 0), 1u);
+    const auto *copy = static_cast<const TocSmr *>(sentToc->tree->head->data);
+    EXPECT_EQ(copy->flags & (kSmrFromMe | kSmrDraft), kSmrFromMe);
+
+    // The refusal was shown; the second keeps its queued mark, and neither it
+    // nor the third is left in the send run.
+    EXPECT_EQ(LastReport(), kErrSmtpRcpt);
+    EXPECT_EQ(second->flags & (kRunFlags | kSmrSent | kSmrQueued), kSmrQueued);
+    EXPECT_EQ(third->flags & (kRunFlags | kSmrSent), 0u);
+    EXPECT_EQ(answered->flags & (kSmrReplied | kSmrRplPnd), kSmrReplied);
+}
+
+TEST_F(SendJob, WithoutSentCopyMailboxTheDraftStaysSentWithItsNewHeader)
+{
+    SmtpSink sink;
+    ASSERT_NE(sink.port(), 0u);
+    account_->SetText(kAcoTxtSmt, "127.0.0.1:" + std::to_string(sink.port()));
+    BitClr(global_prf->bits_b, kPrfB_SntMbx);
+    TocSmr *draft = Draft({"friend@example.net", "Plain", "Just this."});
+    PavLst *list = PavLstNew(0);
+    PavLstCat(list, draft, 0);
+    ASSERT_NE(CmdSnd(list, 0), nullptr);
+    ASSERT_TRUE(RunJobs());
+    const std::vector<SinkMessage> got = sink.Messages();
+    ASSERT_EQ(got.size(), 1u);
+    ScratchFolder dir{"tovano-send-read"};
+    ReadMail mail;
+    ASSERT_TRUE(MailRead(got[0].data, dir.path(), &mail)) << mail["error"];
+    ASSERT_EQ(Drafts().size(), 1u);
+    EXPECT_EQ(draft->flags & (kRunFlags | kSmrSent | kSmrDraft), kSmrSent | kSmrDraft);
+    // The Message-ID and Date sent are in the draft's file.
+    const std::string text = DraftText(draft);
+    ASSERT_FALSE(mail["header Message-ID"].empty());
+    EXPECT_NE(text.find(mail["header Message-ID"]), std::string::npos) << text;
+    EXPECT_NE(text.find(mail["header Date"]), std::string::npos) << text;
+    EXPECT_EQ(LastReport(), 0);
+}
+
+TEST_F(SendJob, APreferenceMailboxTakesTheCopyWhenTheDraftNamesNone)
+{
+    SmtpSink sink;
+    ASSERT_NE(sink.port(), 0u);
+    account_->SetText(kAcoTxtSmt, "127.0.0.1:" + std::to_string(sink.port()));
+    Mbx *sent = UserMailbox("Outbox copies");
+    BitSet(global_prf->bits_b, kPrfB_SntMbx);
+    global_prf->snt_mbx = sent->id;
+    Draft({"friend@example.net", "By preference", "Filed by the preferences."});
+    PavLst *list = PavLstNew(0);
+    PavLstCat(list, Drafts()[0], 0);
+    ASSERT_NE(CmdSnd(list, 0), nullptr);
+    ASSERT_TRUE(RunJobs());
+    EXPECT_TRUE(Drafts().empty());
+    const std::vector<StoredMail> copies = ReadMailbox(sent);
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(copies[0].headers.at("Subject"), "By preference");
+    BitClr(global_prf->bits_b, kPrfB_SntMbx);
+}
+
+TEST_F(SendJob, AFailedFilingKeepsTheSentDraftAndEveryMessage)
+{
+    SmtpSink sink;
+    ASSERT_NE(sink.port(), 0u);
+    account_->SetText(kAcoTxtSmt, "127.0.0.1:" + std::to_string(sink.port()));
+    Mbx *work = UserMailbox("Work");
+    Mbx *sent = UserMailbox("Sent");
+    SentCopies(work, sent, true);
+    // The sent-copy mailbox's file is near the size limit: the temporary
+    // copy can be written, the mailbox's file cannot grow.
+    const std::string sentPath = MailboxPath(MessageFileName(sent));
+    std::string before = "From ???@??? Mon Jan  5 10:00:00 2026\rSubject: old\r\r";
+    before += std::string(60000, 'x') + "\r";
+    {
+        FILE *f = std::fopen(sentPath.c_str(), "wb");
+        std::fwrite(before.data(), 1, before.size(), f);
+        std::fclose(f);
+    }
+    TocSmr *draft = Draft({"friend@example.net", "Kept", "Sent but not filed.", 0, 0, work->id});
+    PavLst *list = PavLstNew(0);
+    PavLstCat(list, draft, 0);
+    {
+        FileSizeLimit limit(long(before.size()) + 200);
+        ASSERT_NE(CmdSnd(list, 0), nullptr);
+        ASSERT_TRUE(RunJobs());
+    }
+    ASSERT_EQ(sink.Messages().size(), 1u);
+    // Reported; the draft is still there, marked sent, with its file.
+    EXPECT_NE(LastReport(), 0);
+    ASSERT_EQ(Drafts().size(), 1u);
+    EXPECT_EQ(Drafts()[0], draft);
+    EXPECT_EQ(draft->flags & (kSmrSent | kRunFlags), kSmrSent);
+    EXPECT_TRUE(DraftFileExists(draft));
+    EXPECT_NE(DraftText(draft).find("Sent but not filed."), std::string::npos);
+    // The mailbox's file is as it was; no temporary copy is left.
+    std::FILE *f = std::fopen(sentPath.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    std::string after(before.size() + 1000, '\0');
+    after.resize(std::fread(after.data(), 1, after.size(), f));
+    std::fclose(f);
+    EXPECT_EQ(after, before);
+    EXPECT_FALSE(fs::exists(MailboxPath("Snt.tmp")));
+    EXPECT_EQ(FleTocSmrCnt(FleTocFndBid(sent), 0), 0u);
+}
+
+TEST_F(SendJob, AMissingDraftFileEndsTheJobAndLeavesNoDraftInTheRun)
+{
+    SmtpSink sink;
+    ASSERT_NE(sink.port(), 0u);
+    account_->SetText(kAcoTxtSmt, "127.0.0.1:" + std::to_string(sink.port()));
+    TocSmr *gone = Draft({"friend@example.net", "Gone", "x", kSmrQueued});
+    TocSmr *next = Draft({"friend@example.net", "Next", "y", kSmrQueued});
+    FSSpec spec;
+    ASSERT_TRUE(FleWegFleSpc(&spec, gone->secs, gone->dSecs));
+    ASSERT_EQ(FSpDelete(&spec), noErr);
+    ASSERT_NE(CmdSndQue(0), nullptr);
+    ASSERT_TRUE(RunJobs());
+    EXPECT_EQ(LastReport(), kErrOpenRead);
+    EXPECT_TRUE(sink.Messages().empty());
+    for (const TocSmr *smr : {gone, next})
+        EXPECT_EQ(smr->flags & (kRunFlags | kSmrSent | kSmrQueued), kSmrQueued);
+}
+
+TEST_F(SendJob, NoSendingAccountSendsNothing)
+{
+    FleAcoFlgSet(account_->aco(), kAcoFlgSmt, false);
+    TocSmr *draft = Draft({"friend@example.net", "Nothing", "x", kSmrQueued});
+    EXPECT_EQ(CmdSndQue(0), nullptr);
+    EXPECT_EQ(LastReport(), 95);
+    EXPECT_EQ(draft->flags & (kRunFlags | kSmrQueued), kSmrQueued);
+}
+
+}  // namespace

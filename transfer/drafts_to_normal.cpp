@@ -1,0 +1,247 @@
+#include "transfer/drafts_to_normal.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "compose_windows/compose_closing.h"
+#include "compose_windows/compose_saving.h"
+#include "compose_windows/compose_window.h"
+#include "store/draft_files.h"
+#include "store/draft_text.h"
+#include "store/incorporation.h"
+#include "store/message_files.h"
+#include "store/message_parser.h"
+#include "store/spool_folder.h"
+#include "store/store_reports.h"
+#include "store/toc_lookups.h"
+#include "transfer/jobs.h"
+
+const unsigned char global_fn_tmp_d2n[] = "\007D2N.tmp";
+
+namespace {
+
+constexpr SInt16 kPgsTxtDrf = 28;       // "Converting drafts..."
+constexpr UInt32 kDrfSmrFlags = 0x180;  // from me, thread expanded
+
+struct DrfJob {
+    WinPgsJobHdr hdr;
+    Toc *dst;
+};
+
+Toc *DrfToc_core()
+{
+    Mbx *mbx = FleMbxFndBid(kMbxIdnDraft, nullptr, nullptr);
+    return mbx ? FleTocFndBid(mbx) : nullptr;
+}
+
+bool MbxFilExs_core(ConstStr255Param name)
+{
+    FSSpec spec;
+    return global_fle && FSMakeFSSpec(global_fle->vRefNum, global_fle->dirMailbox, name, &spec) == noErr;
+}
+
+// Copies `from`, without its first `skip` messages, into a new file of the
+// "Mailbox" folder with a free name made from its own ("D2N 1.tmp", ...),
+// then deletes `from`.  A message begins at a separator line, which the
+// program writes as "From ???@??? " at the start of a line.  True when the
+// copy is whole; `kept` names it.
+bool MbxFilKep_core(ConstStr255Param from, UInt32 skip, Str255 kept)
+{
+    static const char kDvd[] = "From ???@??? ";
+    const size_t stem = from[0] > 4 ? size_t(from[0]) - 4 : size_t(from[0]);  // without ".tmp"
+    for (unsigned n = 1; n < 1000; n++) {
+        char text[64];
+        const int len =
+            std::snprintf(text, sizeof(text), "%.*s %u.tmp", int(stem), reinterpret_cast<const char *>(from + 1), n);
+        kept[0] = UInt8(len);
+        std::memcpy(kept + 1, text, size_t(len));
+        if (!MbxFilExs_core(kept))
+            break;
+    }
+    PavFio *src = FleMsgFioOpn(from, 0);
+    PavFio *dst = src ? FleMsgFioNew(kept) : nullptr;
+    bool ok = src && dst;
+    UInt32 seen = 0;  // separator lines met
+    std::string line;
+    for (bool more = ok; more && ok;) {
+        UInt8 byte = 0;
+        const OSErr err = PavFioGtc(src, &byte);
+        more = err == noErr;
+        ok = more || err == eofErr;
+        if (more)
+            line.push_back(char(byte));
+        if (!line.empty() && (!more || byte == '\r' || byte == '\n')) {
+            if (line.compare(0, sizeof(kDvd) - 1, kDvd) == 0)
+                seen++;
+            UInt32 count = UInt32(line.size());
+            if (seen > skip)
+                ok = ok && PavFioWrt(dst, &count, line.data()) == noErr && count == line.size();
+            line.clear();
+        }
+    }
+    if (src)
+        PavFioCls(src);
+    if (dst)
+        ok = FleMsgIncTmpEnd(dst, 0) == 0 && ok;
+    if (!ok) {
+        if (dst)
+            FleMsgIncTmpDel(kept);
+        std::memcpy(kept, from, size_t(from[0]) + 1);
+        return false;
+    }
+    FleMsgIncTmpDel(from);
+    return true;
+}
+
+bool ParStopped_never(void *) { return false; }
+
+}  // namespace
+
+SInt16 CmdDrfTooNmlTmpGenDoc(PavFio *fio, const Weg *doc, Boolean removeAttachments)
+{
+    char line[kFleMsgDvdCap];
+    UInt16 length = 0;
+    FleMsgDvdCat(line, &length);
+    UInt32 count = length;
+    if (PavFioWrt(fio, &count, line) != noErr || count != length)
+        return kErrWrite;
+    return FleWegDmp(fio, doc, nullptr, nullptr, removeAttachments);
+}
+
+SInt16 CmdDrfTooNmlTmpGenRmv(PavQdrEmt *element, TocSmr *smr, const Weg *doc)
+{
+    const SInt16 err = FleWegFleDel(smr->secs, smr->dSecs);
+    FleWegOptRfmApl(doc, 0);
+    WinWrtTolDelToc(element, 1);
+    return err;
+}
+
+SInt16 CmdDrfTooNmlTmpGenEmt(PavFio *fio, PavQdrEmt *element, TocSmr *smr)
+{
+    if (!element)
+        element = FleTocSmrFndDrfBsc(smr);
+    if (!element)
+        return kErrNoDraft;
+    if (WindowRef w = WinWrtFnd(kWrtModDrf, smr, nullptr)) {
+        // Edits not yet saved go into the draft before it is converted.
+        if (WinDitIss(w))
+            if (SInt16 err = WinWrtMnuFleSav(w))
+                return err;
+        WinWrtGet(w)->clsNoAsk = 1;
+        WinWrtCls(w);
+    }
+    Weg *doc = PavLstNew(0);
+    if (!doc)
+        return kErrMemory;
+    SInt16 err = FleWegFioRed(doc, smr->secs, smr->dSecs);
+    if (!err)
+        err = CmdDrfTooNmlTmpGenDoc(fio, doc, 1);
+    if (!err)
+        err = CmdDrfTooNmlTmpGenRmv(element, smr, doc);
+    FleWegFreAll(doc);
+    return err;
+}
+
+SInt16 CmdDrfTooNml_TmpGen(PavQdrEmt *element, UInt32 *written)
+{
+    *written = 0;
+    Str255 kept;
+    // A file left by a failed filing is set aside before a new one is made.
+    if (MbxFilExs_core(global_fn_tmp_d2n) && !MbxFilKep_core(global_fn_tmp_d2n, 0, kept)) {
+        DlgInfSetPrmStr(global_fn_tmp_d2n);
+        return kErrOpenWrite;
+    }
+    PavFio *fio = FleMsgFioNew(global_fn_tmp_d2n);
+    if (!fio) {
+        DlgInfSetPrmStr(global_fn_tmp_d2n);
+        return kErrOpenWrite;
+    }
+    SInt16 err = 0;
+    if (element) {
+        err = CmdDrfTooNmlTmpGenEmt(fio, element, static_cast<TocSmr *>(element->data));
+        *written += err ? 0 : 1;
+    } else if (Toc *drafts = DrfToc_core()) {
+        // Drafts are a flat list; the next row is taken before the current
+        // one leaves it.
+        for (PavQdrEmt *e = drafts->tree ? drafts->tree->head : nullptr; e && !err;) {
+            PavQdrEmt *next = e->next;
+            if (e->flags & kTocEmtSelected) {
+                err = CmdDrfTooNmlTmpGenEmt(fio, e, static_cast<TocSmr *>(e->data));
+                *written += err ? 0 : 1;
+            }
+            e = next;
+        }
+    }
+    if (SInt16 end = FleMsgIncTmpEnd(fio, 0); end && !err) {
+        DlgInfSetPrmStr(global_fn_tmp_d2n);
+        err = end;
+    }
+    return err;
+}
+
+void CmdDrfTooNml(Toc *destination, PavQdrEmt *element)
+{
+    UInt32 written = 0;
+    const SInt16 err = CmdDrfTooNml_TmpGen(element, &written);
+    if (err)
+        DlgInfNew(kDlgInfKndCau, err, nullptr);
+    // The drafts written have left the Draft mailbox: they are filed even
+    // when a later one failed.
+    if (!written) {
+        FleMsgIncTmpDel(global_fn_tmp_d2n);
+        return;
+    }
+    const DrfJob job{{}, destination};
+    ThrJobNew(kPgsModDrf, 0, 0, &job, sizeof(job), ThrCmdDrfTooNml);
+}
+
+SInt16 CmdDrfTooNmlPar(ConstStr255Param name, WindowRef progress, UInt32 mode, Toc *fixed, Toc *fallback, Str255 kept)
+{
+    std::memcpy(kept, name, size_t(name[0]) + 1);
+    PavFio *src = FleMsgFioOpn(name, 0);
+    if (!src) {
+        DlgInfSetPrmStr(name);
+        return kErrOpenRead;
+    }
+    if (progress) {
+        WinPgsTxtSetIdx(progress, kPgsTxtDrf, nullptr);
+        long size = 0;
+        GetEOF(src->refNum, &size);
+        WinPgsBarSetTot(progress, SInt32(size));
+    }
+    SInt16 err = FleMsgParBgn(progress, mode, kMbxIdnTmp, src, fixed, fallback, kDrfSmrFlags, 0, 1, 0);
+    if (err)
+        return err;  // the file stays as it is, named in `kept`
+    // A stop is noticed only once the whole file is filed: what it holds has
+    // already left the Draft mailbox.
+    bool (*stopped)(void *) = global_msg_par_hok.progressStopped;
+    global_msg_par_hok.progressStopped = ParStopped_never;
+    const UInt32 before = fixed ? FleTocSmrCnt(fixed, 0) : 0;
+    do {
+        err = FleMsgPar();
+    } while (!err && FleMsgParGet()->state != -1);
+    global_msg_par_hok.progressStopped = stopped;
+    FleMsgParEnd();
+    // With a fixed destination every message filed is one summary more there.
+    const UInt32 filed = fixed ? FleTocSmrCnt(fixed, 0) - before : 0;
+    if (fixed)
+        fixed->dirty = 1;
+    if (!err)
+        FleMsgIncTmpDel(name);
+    else
+        MbxFilKep_core(name, filed, kept);
+    return err;
+}
+
+void *ThrCmdDrfTooNml(void *arg)
+{
+    auto window = static_cast<WindowRef>(arg);
+    const auto *job = static_cast<const DrfJob *>(WinPgsJob(window));
+    Str255 kept;
+    const SInt16 err = CmdDrfTooNmlPar(global_fn_tmp_d2n, window, kMsgParDrf, job->dst, job->dst, kept);
+    if (err)
+        DlgInfNew(kDlgInfKndCau, err, kept);
+    ThrJobEnd(window, ThrJobEndOrd::closeThenSave);
+    return nullptr;
+}

@@ -1,0 +1,330 @@
+#include "transfer/send_job.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "platform/resources/resources.h"
+#include "platform/system/system.h"
+#include "platform/threads/threads.h"
+#include "compose_windows/compose_closing.h"
+#include "compose_windows/compose_saving.h"
+#include "compose_windows/compose_window.h"
+#include "mailbox_windows/folder_windows.h"
+#include "shell/dialog_stand_ins.h"
+#include "shell/window_globals.h"
+#include "store/accounts.h"
+#include "store/document_completion.h"
+#include "store/draft_files.h"
+#include "store/draft_text.h"
+#include "store/incorporation.h"
+#include "store/message_files.h"
+#include "store/message_parser.h"
+#include "store/preferences.h"
+#include "store/store_reports.h"
+#include "store/toc_lookups.h"
+#include "transfer/drafts_to_normal.h"
+#include "transfer/generated_headers.h"
+#include "transfer/jobs.h"
+#include "transfer/outgoing_headers.h"
+#include "transfer/send_hook.h"
+#include "transfer/send_state.h"
+#include "transfer/smtp.h"
+#include "transfer/smtp_message.h"
+#include "transfer/body_attachments.h"
+
+const unsigned char global_fn_tmp_snt[] = "\007Snt.tmp";
+
+namespace {
+
+constexpr SInt16 kPgsTxtSnd = 40;     // "Sending mail..."
+constexpr SInt16 kPgsTxtSndMsg = 41;  // one message
+constexpr SInt16 kPgsTxtSndEnd = 51;
+constexpr SInt16 kPgsTxtHngUp = 53;
+constexpr UInt32 kSntSmrFlags = 0x180;  // from me, thread expanded
+
+OtpAsySsnSnd *SndJob_core(WindowRef window) { return static_cast<OtpAsySsnSnd *>(WinPgsJob(window)); }
+
+// The row of the summary is drawn again (least form until the folder
+// window redraws single rows: the folder window of its mailbox is drawn
+// again whole) and the menus are recomputed.
+void SmrRdw_core(const TocSmr *smr)
+{
+    const Mbx *mbx = smr && smr->owner ? smr->owner->mbx : FleMbxFndBid(kMbxIdnDraft, nullptr, nullptr);
+    if (WindowRef w = WinFolFnd(mbx)) {
+        Rect r;
+        GetWindowPortBounds(w, &r);
+        InvalWindowRect(w, &r);
+    }
+    WinBasMnuAdj();
+}
+
+// The X-Mailer value: the long version text of 'vers' 2, empty without it.
+void SndMailer_core(char *mailer, size_t size)
+{
+    mailer[0] = 0;
+    Handle h = GetResource(FOUR_CHAR_CODE("vers"), 2);
+    if (!h)
+        return;
+    const auto *p = reinterpret_cast<const UInt8 *>(*h);
+    const size_t total = size_t(GetHandleSize(h));
+    if (total > 6 && size_t(7 + p[6]) < total) {
+        const UInt8 *lng = p + 7 + p[6];
+        const size_t n = std::min<size_t>({size_t(lng[0]), size - 1, total - size_t(lng + 1 - p)});
+        std::memcpy(mailer, lng + 1, n);
+        mailer[n] = 0;
+    }
+}
+
+Toc *MbxToc_core(UInt16 id)
+{
+    Mbx *mbx = id ? FleMbxFndBid(id, nullptr, nullptr) : nullptr;
+    return mbx ? FleTocFndBid(mbx) : nullptr;
+}
+
+}  // namespace
+
+WindowRef CmdSnd(PavLst *summaries, SInt16 mode)
+{
+    if (!FleAcoFndSmt()) {
+        DlgAcoOpn();
+        DlgInfNew(kDlgInfKndCau, kErrSmtpNoAccount, nullptr);
+        PavLstFre(summaries, PavLstFreEmt, 0);
+        return nullptr;
+    }
+    SmtEncHokIns();
+    OtpAsySsnSnd job{};
+    job.fromReceive = mode == 1 ? 1 : 0;
+    job.summaries = summaries;
+    WindowRef window = ThrJobNew(kPgsModSnd, 0, 0, &job, sizeof(job), ThrCmdSnd);
+    if (!window)
+        PavLstFre(summaries, PavLstFreEmt, 0);
+    else
+        WinPgsShtSet(window, 0);
+    return window;
+}
+
+namespace {
+
+bool SndQue_core(const TocSmr *smr)
+{
+    return smr && (smr->flags & kSmrQueued) && !(smr->flags & (kSmrSndWait | kSmrSndNow));
+}
+
+}  // namespace
+
+UInt32 CmdSndQueCnt()
+{
+    Toc *drafts = MbxToc_core(kMbxIdnDraft);
+    UInt32 count = 0;
+    for (PavQdrEmt *e = drafts && drafts->tree ? drafts->tree->head : nullptr; e; e = e->next)
+        count += SndQue_core(static_cast<const TocSmr *>(e->data)) ? 1 : 0;
+    return count;
+}
+
+WindowRef CmdSndQue(SInt16 mode)
+{
+    Toc *drafts = MbxToc_core(kMbxIdnDraft);
+    if (!drafts)
+        return nullptr;
+    PavLst *list = PavLstNew(0);
+    if (!list)
+        return nullptr;
+    for (PavQdrEmt *e = drafts->tree ? drafts->tree->head : nullptr; e; e = e->next) {
+        auto *smr = static_cast<TocSmr *>(e->data);
+        if (SndQue_core(smr) && PavLstCat(list, smr, 0) != 0)
+            break;
+    }
+    if (!list->head) {
+        PavLstFre(list, PavLstFreEmt, 0);
+        return nullptr;
+    }
+    return CmdSnd(list, mode);
+}
+
+void *ThrCmdSnd(void *arg)
+{
+    auto window = static_cast<WindowRef>(arg);
+    YieldToAnyThread();
+    PavLst *list = SndJob_core(window)->summaries;
+    if (list) {
+        UInt32 count = 0;
+        for (PavLstEmt *l = list->head; l; l = l->next)
+            if (auto *smr = static_cast<TocSmr *>(l->data)) {
+                smr->flags |= kSmrSndWait;
+                count++;
+            }
+        WinPgsTxtSetIdx(window, kPgsTxtSnd, nullptr);
+        WinPgsCntSetTot(window, count);
+        WinPgsCntSetCrt(window, 0);
+        for (PavLstEmt *l = list->head; l; l = l->next) {
+            auto *smr = static_cast<TocSmr *>(l->data);
+            if (!smr)
+                continue;
+            WinPgsCntAddCur(window, 1);
+            WinPgsBarSetCrt(window, 0);
+            Boolean filed = 0;
+            const SInt16 err = ThrCmdSndEnt(window, smr, &filed);
+            if (filed)
+                l->data = nullptr;  // its summary left the Draft mailbox and is freed
+            if (WinPgsCanGet(window))
+                DlgInfNew(kDlgInfKndCau, kErrCancelled, nullptr);
+            else if (err)
+                DlgInfNew(kDlgInfKndCau, err, nullptr);
+            if (err)
+                break;
+        }
+        for (PavLstEmt *l = list->head; l; l = l->next)
+            if (auto *smr = static_cast<TocSmr *>(l->data); smr && (smr->flags & kSmrSndWait)) {
+                smr->flags &= kSndMskWait;
+                SmrRdw_core(smr);
+            }
+        PavLstFre(list, PavLstFreEmt, 0);
+        SndJob_core(window)->summaries = nullptr;
+    }
+    ThrCmdSndFin(window);
+    return nullptr;
+}
+
+SInt16 ThrCmdSndEnt(WindowRef window, TocSmr *smr, Boolean *filed)
+{
+    *filed = 0;
+    Weg *doc = PavLstNew(0);
+    if (!doc)
+        return kErrMemory;
+    SInt16 err = FleWegFioRed(doc, smr->secs, smr->dSecs);
+    if (err) {
+        FleWegFreAll(doc);
+        return err;
+    }
+    smr->flags = (smr->flags & kSndMskWait) | kSmrSndNow;
+    SmrRdw_core(smr);
+    err = ThrCmdSndSnd(window, smr, doc);
+    smr->flags &= kSndMskNow;
+    if (!err)
+        smr->flags = (smr->flags | kSmrSent) & kSndMskQueued;
+    SmrRdw_core(smr);
+    if (!err)
+        *filed = ThrCmdSndEnt_success(smr, doc);
+    FleWegFreAll(doc);
+    return err;
+}
+
+SInt16 ThrCmdSndSnd(WindowRef window, TocSmr *smr, Weg *doc)
+{
+    WinPgsTxtSetIdx(window, kPgsTxtSndMsg, nullptr);
+    SndMsg *msg = ThrSndMsg(window);
+    UInt32 bytes = 0, charset = kSndChrLtn;
+    Boolean eightBit = 0;
+    FleWegAna(doc, &bytes, &eightBit, &charset);
+    *msg = SndMsg{};
+    msg->attachmentBytes = bytes;
+    msg->eightBit = eightBit;
+    msg->charset = SInt16(charset);
+    msg->multipart = ThrCmdSndHasAta(FleWegFndBid(doc, kWegBody), FleWegFndBid(doc, kWegFooter));
+    char mailer[256];
+    SndMailer_core(mailer, sizeof(mailer));
+    const GenMsg gen{msg->multipart, eightBit, SInt16(charset), mailer};
+    ThrCmdSndHedDel(doc);
+    if (SInt16 err = ThrCmdSndHed(doc, &gen, msg->boundary))
+        return err;
+    Weg *copy = nullptr;
+    if (SInt16 err = FleWegGenSchAll(&copy, doc))
+        return err;
+    PavLst *list = PavLstNew(0);
+    SInt16 err = list ? ThrCmdSndBlk(copy, false) : kErrMemory;
+    if (!err)
+        err = FleWegAdrGet(list, copy);
+    if (!err && charset == kSndChrJpn)
+        err = ThrCmdSndKnj(copy);
+    if (!err)
+        err = ThrCmdSndMim(copy, SInt16(charset));
+    if (!err)
+        err = ThrCmdSndBlk(copy, true);
+    if (!err)
+        err = ThrCmdSndCrl(copy);
+    std::vector<const AdsEnt *> recipients;
+    for (PavLstEmt *l = list ? list->head : nullptr; l; l = l->next)
+        recipients.push_back(static_cast<const AdsEnt *>(l->data));
+    if (!err)
+        err = ThrCmdSndSmt(window, recipients.data(), UInt32(recipients.size()), copy, smr ? smr->bd : 0);
+    if (list)
+        PavLstFre(list, PavLstFreEmt, 0);
+    FleWegFreAll(copy);
+    return err;
+}
+
+Boolean ThrCmdSndEnt_success(TocSmr *smr, Weg *doc)
+{
+    Boolean filed = 0;
+    if (SInt16 err = WinWrtMnuFleSavSav(doc, smr, kWrtModDrf, nullptr))
+        DlgInfNew(kDlgInfKndCau, err, nullptr);
+    SmrRdw_core(smr);
+    if (WindowRef w = WinWrtFnd(kWrtModDrf, smr, nullptr)) {
+        WinDitSet(w, 0);
+        WinWrtCls(w);
+    }
+    FleWegOptRfmApl(doc, 1);
+    UInt16 mbxId = 0;
+    if (const WegEmt *body = FleWegFndBid(doc, kWegBody))
+        FleWegOptMbxGet(body, &mbxId);
+    if (mbxId || (global_prf && BitTst(global_prf->bits_b, kPrfB_SntMbx)))
+        if (SInt16 err = ThrCmdSndDrfTooNml(smr, doc, mbxId, &filed))
+            DlgInfNew(kDlgInfKndCau, err, nullptr);
+    WinBasMnuAdj();
+    return filed;
+}
+
+SInt16 ThrCmdSndDrfTooNml(TocSmr *smr, const Weg *doc, UInt16 mbxId, Boolean *filed)
+{
+    *filed = 0;
+    Toc *forced = nullptr, *fallback = nullptr;
+    if (Mbx *from = mbxId ? FleMbxFndBid(mbxId, nullptr, nullptr) : nullptr;
+        from && FleMbxFlgTst(from, kMbxFlgSntCpy)) {
+        fallback = MbxToc_core(UInt16(from->set.snt_mbx & 0xFFFF));
+        if (FleMbxFlgTst(from, kMbxFlgSntNoFil))
+            forced = fallback;
+    }
+    if (!fallback && global_prf && BitTst(global_prf->bits_b, kPrfB_SntMbx))
+        fallback = MbxToc_core(global_prf->snt_mbx);
+    if (!fallback)
+        return 0;
+    PavQdrEmt *element = FleTocSmrFndDrfBsc(smr);
+    PavFio *fio = FleMsgFioNew(global_fn_tmp_snt);
+    if (!fio) {
+        DlgInfSetPrmStr(global_fn_tmp_snt);
+        return kErrOpenWrite;
+    }
+    SInt16 err = CmdDrfTooNmlTmpGenDoc(fio, doc, 0);
+    if (SInt16 end = FleMsgIncTmpEnd(fio, 0); end && !err)
+        err = end;
+    Str255 kept;
+    std::memcpy(kept, global_fn_tmp_snt, size_t(global_fn_tmp_snt[0]) + 1);
+    if (!err)
+        err = CmdDrfTooNmlPar(global_fn_tmp_snt, nullptr, kMsgParSnt, forced, fallback, kept);
+    if (err) {
+        // The draft stays and holds the message: no copy of it is kept.
+        FleMsgIncTmpDel(global_fn_tmp_snt);
+        if (kept[0] != global_fn_tmp_snt[0] || std::memcmp(kept + 1, global_fn_tmp_snt + 1, kept[0]) != 0)
+            FleMsgIncTmpDel(kept);
+        return err;
+    }
+    if (element) {
+        CmdDrfTooNmlTmpGenRmv(element, smr, doc);
+        *filed = 1;
+    }
+    return 0;
+}
+
+void ThrCmdSndFin(WindowRef window)
+{
+    WinPgsTxtSetIdx(window, kPgsTxtSndEnd, nullptr);
+    if (SndJob_core(window)->fromReceive && !WinPgsCanGet(window) && global_prf &&
+        !BitTst(global_prf->bits_a, kPrfA_NoDial) && BitTst(global_prf->bits_b, kPrfB_HangUp)) {
+        // There is no dial-up link on this platform to close: the text is
+        // shown so that the user sees the step was taken.
+        WinPgsTxtSetIdx(window, kPgsTxtHngUp, nullptr);
+        WinPgsIdl(window);
+    }
+    ThrJobEnd(window, ThrJobEndOrd::closeThenSave);
+}
