@@ -86,9 +86,7 @@ OSErr TsmPre_core(WEReference we)
 
 OSErr TsmPst_core(WEReference we, SInt32, SInt32, SInt32, SInt32, SInt32)
 {
-    SRefCon ref = nullptr;
-    WEGetInfo(weRefCon, &ref, we);
-    auto window = static_cast<WindowRef>(ref);
+    WindowRef window = WinWrtWinOfWe(we);
     WinWrtRfc *rfc = WinWrtGet(window);
     if (!rfc)
         return noErr;
@@ -103,9 +101,7 @@ OSErr TsmPst_core(WEReference we, SInt32, SInt32, SInt32, SInt32, SInt32)
 // area scrolls the fields one row at a time.  Always goes on.
 Boolean ClkLop_core(WEReference we)
 {
-    SRefCon ref = nullptr;
-    WEGetInfo(weRefCon, &ref, we);
-    auto window = static_cast<WindowRef>(ref);
+    WindowRef window = WinWrtWinOfWe(we);
     WinWrtRfc *rfc = WinWrtGet(window);
     if (!rfc || !global_win)
         return true;

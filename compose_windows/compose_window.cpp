@@ -47,11 +47,6 @@ SInt16 WinWrtBarPrc_core(WindowRef window) { return WinWrtBarHgt(window); }
 
 }  // namespace
 
-WinWrtRfc *WinWrtGet(WindowRef window)
-{
-    return WinGetKnd(window) == kWinKndCmp ? static_cast<WinWrtRfc *>(GetWRefCon(window)) : nullptr;
-}
-
 Boolean WinWrtIssTep(WindowRef window)
 {
     const WinWrtRfc *rfc = WinWrtGet(window);
@@ -99,6 +94,12 @@ void WinWrtOpn(UInt16 mode, TocSmr *smr, Weg *doc, UInt8 isNew, const FSSpec *tp
     SelectWindow(w);
 }
 
+void WinWrtHokIns()
+{
+    global_wrt_hok.keyPst = WinWrtKeyPst;
+    global_wrt_hok.wegUpd = WinWrtWegUpd;
+}
+
 void WinWrtNew_Prc(WindowRef window)
 {
     WinWrtRfc *rfc = WinWrtGet(window);
@@ -122,6 +123,7 @@ WindowRef WinWrtNew(UInt16 mode, TocSmr *smr, Weg *doc, UInt8 isNew, const FSSpe
     static const bool kHooked = [] {
         WeeHokIns();
         WinWrtWegIntAtmTsmHdrInt();
+        WinWrtHokIns();
         WinPosBarSet(kWinKndCmp, WinWrtBarPrc_core);
         return true;
     }();

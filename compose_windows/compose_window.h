@@ -5,9 +5,11 @@
 #pragma once
 
 #include "shell/message_window_records.h"
+#include "views/compose_services.h"  // WinWrtGet, WinWrtWinOfWe
 
-// The window's record, or NULL for none or another kind.
-WinWrtRfc *WinWrtGet(WindowRef window);
+// Gives the views' reshaping and body marks this window's services (done by
+// the first WinWrtNew).
+void WinWrtHokIns();
 
 // Brings the open window of the mode, draft summary and template file to the
 // front, or makes and shows one.

@@ -47,14 +47,14 @@ SInt16 IlmLevel(const char *text, SInt32 length)
 
 WEReference WinWrtWegIlm_get_we(WindowRef window, UInt8 whole, UInt8 changed)
 {
-    WinWrtRfc *w = WinWrtRfcGet(window);
+    WinWrtRfc *w = WinWrtGet(window);
     if (!w)
         return nullptr;
     if (whole)
-        return w->body ? static_cast<WEReference>(w->body->view) : nullptr;
-    if (!changed || !w->active || w->active != w->body || w->active->kind != kWegBody)
+        return w->bdyFld ? static_cast<WEReference>(w->bdyFld->view) : nullptr;
+    if (!changed || !w->actFld || w->actFld != w->bdyFld || w->actFld->kind != kWegBody)
         return nullptr;
-    return static_cast<WEReference>(w->active->view);
+    return static_cast<WEReference>(w->actFld->view);
 }
 
 SInt32 WinWrtWegIlm_clm_limit(WEReference we, SInt32 paraStart, SInt32 paraEnd, SInt16 column, SInt16 tabWidth)
@@ -91,7 +91,7 @@ void WinWrtWegIlm_core(WinWrtRfc *record, Handle text, WEReference we)
     RGBColor colour;
     WeeInsBdyRcl(&colour, 0);
     const SInt32 length = WEGetTextLength(we);
-    const SInt16 tab = record->tabWidth < 1 ? 1 : record->tabWidth;
+    const SInt16 tab = record->tabWid < 1 ? 1 : record->tabWid;
     SInt32 at = 0;
     while (at < length) {
         SInt32 start, end;
@@ -101,20 +101,20 @@ void WinWrtWegIlm_core(WinWrtRfc *record, Handle text, WEReference we)
         const SInt32 body = end - start - (UInt8((*text)[end - 1]) == '\r' ? 1 : 0);
         if (body > 0)
             WeeInsBdyRcl(&colour, IlmLevel(*text + start, body));
-        const SInt32 inColumn = record->rulerShown ? WinWrtWegIlm_clm_limit(we, start, end, record->column, tab) : end;
+        const SInt32 inColumn = record->rulShw ? WinWrtWegIlm_clm_limit(we, start, end, record->wrpClm, tab) : end;
         IlmPaint(start, inColumn, colour, we);
         at = end;
     }
-    if (record->sizeLimit)
-        WinWrtWegIlm_size_limit(we, record->sizeLimit);
+    if (record->sizLmt)
+        WinWrtWegIlm_size_limit(we, record->sizLmt);
 }
 
 void WinWrtWegIlm_auto_wrap(WindowRef window)
 {
-    WinWrtRfc *w = WinWrtRfcGet(window);
-    if (!w || !w->active || w->active != w->body || !w->active->view)
+    WinWrtRfc *w = WinWrtGet(window);
+    if (!w || !w->actFld || w->actFld != w->bdyFld || !w->actFld->view)
         return;
-    auto we = static_cast<WEReference>(w->active->view);
+    auto we = static_cast<WEReference>(w->actFld->view);
     if (WEInInlineSession(we))
         return;
     SInt32 selStart, selEnd;
@@ -129,9 +129,9 @@ void WinWrtWegIlm_auto_wrap(WindowRef window)
     }
     SInt32 start, end;
     WEFindParagraph(selStart, kLeading, &start, &end, nullptr, we);
-    const SInt16 tab = w->tabWidth < 1 ? 1 : w->tabWidth;
+    const SInt16 tab = w->tabWid < 1 ? 1 : w->tabWid;
     const SInt32 body = end - start - (UInt8(WEGetChar(end - 1, we)) == '\r' ? 1 : 0);
-    if (body + WinWrtWegJstAutTabOfs(start, start + body, tab, we) <= w->column)
+    if (body + WinWrtWegJstAutTabOfs(start, start + body, tab, we) <= w->wrpClm)
         return;
     LongRect dest;
     WEGetDestRect(&dest, we);
@@ -139,20 +139,20 @@ void WinWrtWegIlm_auto_wrap(WindowRef window)
     const SInt16 inhibited = WEFeatureFlag(weFInhibitRedraw, weBitSet, we);
     // Its own undo step: Undo puts the paragraph back as it was typed.
     WEBeginAction(we);
-    WinWrtWegJstAut(start, &selStart, &selEnd, w->column, tab, 1, IlmBit(kPrfB_WrapColumn) ? 0 : 1, we);
+    WinWrtWegJstAut(start, &selStart, &selEnd, w->wrpClm, tab, 1, IlmBit(kPrfB_WrapColumn) ? 0 : 1, we);
     WEEndAction(weAKUnspecified, we);
     WESetSelection(selStart, selEnd, we);
     WEFeatureFlag(weFInhibitRedraw, inhibited ? weBitSet : weBitClear, we);
-    WinWrtKeyPst(window, oldHeight, 1);
+    WinWrtHokKeyPst(window, oldHeight, 1);
 }
 
 void WinWrtWegIlm(WindowRef window, UInt8 whole)
 {
-    WinWrtRfc *w = WinWrtRfcGet(window);
+    WinWrtRfc *w = WinWrtGet(window);
     if (!w)
         return;
-    const UInt8 changed = w->marksDirty;
-    w->marksDirty = 0;
+    const UInt8 changed = w->mrkDty;
+    w->mrkDty = 0;
     GrafPtr saved;
     GetPort(&saved);
     SetPortWindowPort(window);
@@ -163,7 +163,7 @@ void WinWrtWegIlm(WindowRef window, UInt8 whole)
         SetPort(saved);
         return;
     }
-    const SInt16 readOnly = w->readOnly ? WEFeatureFlag(weFReadOnly, weBitClear, we) : 0;
+    const SInt16 readOnly = w->redOnl ? WEFeatureFlag(weFReadOnly, weBitClear, we) : 0;
     WEStopUndoRecording(we);
     SInt32 selStart, selEnd;
     WEGetSelection(&selStart, &selEnd, we);
@@ -177,7 +177,7 @@ void WinWrtWegIlm(WindowRef window, UInt8 whole)
         WESetStyle(weDoColor, &ts, we);
     }
     WEFeatureFlag(weFInhibitRedraw, inhibited ? weBitSet : weBitClear, we);
-    if (w->readOnly && readOnly)
+    if (w->redOnl && readOnly)
         WEFeatureFlag(weFReadOnly, weBitSet, we);
     WEBeginUndoRecording(we);
     WEUpdate(nullptr, we);

@@ -89,7 +89,7 @@ SInt16 WinWrtWegJstTabWdt(WEReference we)
 {
     SInt16 width = 0;
     if (WindowRef window = WinWrtWinOfWe(we))
-        width = WinWrtRfcGet(window)->tabWidth;
+        width = WinWrtGet(window)->tabWid;
     else if (global_prf)
         width = global_prf->tab_width;
     return std::max<SInt16>(width, 1);

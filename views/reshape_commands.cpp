@@ -29,12 +29,12 @@ template <typename Fn> void JstWlk(SInt32 *selStart, SInt32 *selEnd, Fn fn, WERe
 
 void WinWrtWegJst(WindowRef window, SInt16 operation, SInt16 column)
 {
-    WinWrtRfc *w = WinWrtRfcGet(window);
-    if (!w || !w->active || w->active->kind <= 32764 || !w->active->view)
+    WinWrtRfc *w = WinWrtGet(window);
+    if (!w || !w->actFld || w->actFld->kind <= 32764 || !w->actFld->view)
         return;
     if (operation < kWrtJstSftLef || operation > kWrtJstAut)
         return;
-    auto we = static_cast<WEReference>(w->active->view);
+    auto we = static_cast<WEReference>(w->actFld->view);
     GrafPtr saved;
     GetPort(&saved);
     SetPortWindowPort(window);
@@ -54,7 +54,7 @@ void WinWrtWegJst(WindowRef window, SInt16 operation, SInt16 column)
     WEBeginAction(we);
     WESetSelection(first, last, we);
     WeeAtnRecBgn(we);
-    const SInt16 tab = w->tabWidth < 1 ? 1 : w->tabWidth;
+    const SInt16 tab = w->tabWid < 1 ? 1 : w->tabWid;
     switch (operation) {
     case kWrtJstSftLef:
         JstWlk(
@@ -99,9 +99,9 @@ void WinWrtWegJst(WindowRef window, SInt16 operation, SInt16 column)
     WEEndAction(kWeeAtnKnd, we);
     WESetSelection(selStart, selEnd, we);
     WEFeatureFlag(weFInhibitRedraw, inhibited ? weBitSet : weBitClear, we);
-    WinWrtKeyPst(window, oldHeight, 1);
-    WinWrtWegUpd(window, nullptr);
+    WinWrtHokKeyPst(window, oldHeight, 1);
+    WinWrtHokWegUpd(window, nullptr);
     WinDitSet(window, 1);
-    w->marksDirty = 1;
+    w->mrkDty = 1;
     SetPort(saved);
 }

@@ -154,10 +154,10 @@ int main()
     // Recolouring a 64 KB body: quote levels, the over-column part (ruler
     // shown) and the over-size part.
     WinWrtRfc record{};
-    record.rulerShown = 1;
-    record.column = 72;
-    record.tabWidth = 8;
-    record.sizeLimit = 60000;
+    record.rulShw = 1;
+    record.wrpClm = 72;
+    record.tabWid = 8;
+    record.sizLmt = 60000;
     const std::string body = crText.substr(0, size_t(kWrtIlmMax));
     std::vector<double> colour;
     for (int i = 0; i < 9; i++) {

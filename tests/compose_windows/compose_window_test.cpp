@@ -34,6 +34,7 @@
 #include "store/templates.h"
 #include "store/thread_links.h"
 #include "tests/platform/events/host_script.h"
+#include "views/reshape_commands.h"
 #include "views/text_view.h"
 
 namespace hs = host_script;
@@ -819,4 +820,30 @@ TEST_F(ComposeWindow, TypingPastTheBottomScrollsTheCaretIntoViewWithinTheFields)
     const SInt32 value = WinWrtSclVal(w);
     ASSERT_TRUE(WinWrtUpdBsm(rfc->smr));
     EXPECT_EQ(WinWrtSclVal(w), value);
+}
+
+TEST_F(ComposeWindow, TheViewsReshapingLaysTheFieldsOutThroughThisWindow)
+{
+    WindowRef w = Compose(kTepNml, nullptr, "mailto:ann@example.org?subject=Hi");
+    ASSERT_NE(w, nullptr);
+    WinWrtRfc *rfc = Rfc(w);
+    ASSERT_EQ(rfc->actFld, rfc->bdyFld);
+    // Making the window gave the views this window's services.
+    EXPECT_EQ(global_wrt_hok.keyPst, &WinWrtKeyPst);
+    EXPECT_EQ(global_wrt_hok.wegUpd, &WinWrtWegUpd);
+    WEReference body = View(rfc->bdyFld);
+    EXPECT_EQ(WinWrtWinOfWe(body), w);
+    EXPECT_EQ(WinWrtWinOfWe(View(FleWegFndBid(rfc->doc, kWegFooter))), w);
+    Type("one two three four five six seven eight nine ten eleven twelve");
+    LongRect before;
+    WEGetDestRect(&before, body);
+    WESetSelection(0, WEGetTextLength(body), body);
+    WinWrtWegJst(w, kWrtJstWrp, 12);
+    EXPECT_EQ(FieldText(rfc->bdyFld), "one two\rthree four\rfive six\rseven eight\rnine ten\releven\rtwelve");
+    LongRect after, sig;
+    WEGetDestRect(&after, body);
+    WEGetDestRect(&sig, View(FleWegFndBid(rfc->doc, kWegFooter)));
+    EXPECT_GT(after.bottom - after.top, before.bottom - before.top);
+    EXPECT_EQ(sig.top, after.bottom);
+    EXPECT_TRUE(rfc->mrkDty);
 }

@@ -90,14 +90,14 @@ TEST_F(BodyMarks, ParagraphsTakeTheirQuoteLevel)
 
 TEST_F(BodyMarks, TheOverColumnPartWhileTheRulerIsShown)
 {
-    rfc->column = 72;
+    rfc->wrpClm = 72;
     const std::string latin(80, 'x');
     const std::string straddle = std::string(71, 'y') + Sjis("あい");
     SetText(">" + latin.substr(1) + "\r" + straddle + "\r\tz\r");
     WinWrtWegIlm(window, 1);
     ExpectRun(0, 81, Level(1), "ruler hidden: all in the level colour");
 
-    rfc->rulerShown = 1;
+    rfc->rulShw = 1;
     WinWrtWegIlm(window, 1);
     ExpectRun(0, 72, Level(1), "within the column");
     ExpectRun(72, 81, Compose(47), "last 8 and the return");
@@ -109,7 +109,7 @@ TEST_F(BodyMarks, TheOverColumnPartWhileTheRulerIsShown)
 
 TEST_F(BodyMarks, TheOverSizePart)
 {
-    rfc->sizeLimit = 1000;
+    rfc->sizLmt = 1000;
     SetText(std::string(1200, 'a'));
     WinWrtWegIlm(window, 1);
     ExpectRun(0, 1000, Level(0), "within the limit");
@@ -136,7 +136,7 @@ TEST_F(BodyMarks, TypingAfterAReturnIsBlack)
     rfc->rfc.idle = nullptr;  // only the colouring below
     SetText(">> quoted\r");
     Select(10, 10);
-    rfc->marksDirty = 1;
+    rfc->mrkDty = 1;
     WinWrtWegIlm(window, 0);
     EXPECT_TRUE(ColourAt(3) == Level(2));
     host_script::text("new");
@@ -150,15 +150,15 @@ TEST_F(BodyMarks, OnlyTheChangedActiveBodyUnlessWhole)
     SetText(">a");
     WinWrtWegIlm(window, 0);
     EXPECT_TRUE(ColourAt(0) == kBlack) << "not changed";
-    rfc->marksDirty = 1;
+    rfc->mrkDty = 1;
     WinWrtWegIlm(window, 0);
     EXPECT_TRUE(ColourAt(0) == Level(1));
-    EXPECT_EQ(rfc->marksDirty, 0);
+    EXPECT_EQ(rfc->mrkDty, 0);
 
     // A draft that may no longer be edited is coloured all the same, and
     // stays read-only.
     SetText(">>b");
-    rfc->readOnly = 1;
+    rfc->redOnl = 1;
     WEFeatureFlag(weFReadOnly, weBitSet, body);
     WinWrtWegIlm(window, 1);
     EXPECT_TRUE(ColourAt(0) == Level(2));
@@ -178,7 +178,7 @@ TEST_F(BodyMarks, NothingDuringInlineInput)
     HostPostEvent(c);
     Pump();
     ASSERT_TRUE(WEInInlineSession(body));
-    rfc->marksDirty = 1;
+    rfc->mrkDty = 1;
     WinWrtWegIlm(window, 1);
     EXPECT_TRUE(ColourAt(0) == kBlack) << "recoloured during a composition";
     WEFixComposition(body);
@@ -195,7 +195,7 @@ TEST_F(BodyMarks, ColouringIsNoUndoStep)
     Select(15, 15);
     host_script::text("er");
     Pump();
-    rfc->marksDirty = 1;
+    rfc->mrkDty = 1;
     WinWrtWegIlm(window, 0);
     ASSERT_EQ(WEUndo(body), noErr);
     EXPECT_EQ(Text(), ">> quoted\rplain") << "the typing is still the step to undo";
@@ -204,7 +204,7 @@ TEST_F(BodyMarks, ColouringIsNoUndoStep)
 TEST_F(BodyMarks, WrapWhileTyping)
 {
     Bit(kPrfB_WrapTyping, true);
-    rfc->column = 20;
+    rfc->wrpClm = 20;
     SetText("the quick brown fox jumps over the lazy do");
     Select(42, 42);
     host_script::text("g");
@@ -236,9 +236,9 @@ TEST_F(BodyMarks, Screenshot)
 {
     *global_pf2 = defaults_;
     Quotes("> ");
-    rfc->rulerShown = 1;
-    rfc->column = 40;
-    rfc->sizeLimit = 330;
+    rfc->rulShw = 1;
+    rfc->wrpClm = 40;
+    rfc->sizLmt = 330;
     SetText("Hello,\r\r> first level of quoting\r>> second level of quoting, a little longer\r"
             ">>> third level\r# a comment line > not a quote\r\r"
             "This line runs on past the wrap column of forty and shows the overrun.\r" +

@@ -14,7 +14,15 @@
 #include "shell/menu_commands.h"
 #include "shell/window_base.h"
 #include "tests/shell/window_loop.h"
+#include "compose_windows/compose_closing.h"
+#include "compose_windows/compose_fields.h"
+#include "compose_windows/compose_focus.h"
+#include "compose_windows/compose_window.h"
+#include "shell/font_records.h"
+#include "shell/window_globals.h"
+#include "shell/window_positions.h"
 #include "views/body_marks.h"
+#include "views/object_hooks.h"
 #include "views/paragraph_reshaping.h"
 #include "views/reshape_commands.h"
 #include "views/text_view.h"
@@ -38,25 +46,14 @@ std::string Convert(const std::string &in, const char *to, const char *from)
     return out;
 }
 
-// The compose window's handler slots, as far as these routines are
-// concerned.
-void Update(WindowRef window)
-{
-    SetPortWindowPort(window);
-    Rect r;
-    GetWindowPortBounds(window, &r);
-    RGBColor white{0xFFFF, 0xFFFF, 0xFFFF};
-    RGBBackColor(&white);
-    EraseRect(&r);
-    WinWrtWegUpd(window, nullptr);
-}
-
+// The handler slots the reshaping and colouring will get from the compose
+// window (its own key, menu and idle handlers do not call them yet).
 void Key(WindowRef window, SInt16 character, SInt16 modifiers)
 {
-    WinWrtRfc *w = WinWrtRfcGet(window);
-    if (!w->active || !w->active->view)
+    WinWrtRfc *w = WinWrtGet(window);
+    if (!w->actFld || !w->actFld->view)
         return;
-    auto we = static_cast<WEReference>(w->active->view);
+    auto we = static_cast<WEReference>(w->actFld->view);
     SetPortWindowPort(window);
     WEKey(character, EventModifiers(modifiers), we);
     if (character == '\r') {
@@ -64,15 +61,15 @@ void Key(WindowRef window, SInt16 character, SInt16 modifiers)
         WEGetSelection(&s, &e, we);
         WeeIdt(s, we);
     }
-    w->marksDirty = 1;
+    w->mrkDty = 1;
 }
 
 Boolean Menu(WindowRef window, UInt32 command, std::uintptr_t)
 {
-    WinWrtRfc *w = WinWrtRfcGet(window);
+    WinWrtRfc *w = WinWrtGet(window);
     for (SInt16 op = kWrtJstSftLef; op <= kWrtJstAut; op++) {
         if (command == JstCommand(op)) {
-            WinWrtWegJst(window, op, w->column);
+            WinWrtWegJst(window, op, w->wrpClm);
             return true;
         }
     }
@@ -81,8 +78,8 @@ Boolean Menu(WindowRef window, UInt32 command, std::uintptr_t)
 
 void Idle(WindowRef window)
 {
-    WinWrtRfc *w = WinWrtRfcGet(window);
-    if (w->marksDirty)
+    WinWrtRfc *w = WinWrtGet(window);
+    if (w->mrkDty)
         WinWrtWegIlm(window, 0);
 }
 
@@ -114,48 +111,56 @@ void ComposeTest::SetUp()
     Quotes("");
     std::memset(global_prf->bits_b, 0, sizeof savedBits_);
 
-    void *record = WinRfcNew(kWinKndCmp, sizeof(WinWrtRfc), 0);
-    ASSERT_NE(record, nullptr);
-    Rect bounds{60, 40, 460, 640};
-    static const UInt8 title[] = "\x07"
-                                 "Compose";
-    window = WinNewWin(&bounds, title, kWindowDocumentProc, reinterpret_cast<WindowRef>(-1), true, record);
+    // The compose window's hooks in the shell's window globals, which each
+    // fresh start makes anew (the first window made installs them only once;
+    // its services behind the views stay).
+    WeeHokIns();
+    WinWrtWegIntAtmTsmHdrInt();
+    global_win->n_cmp = 0;
+    FntInt();            // the text areas' fonts and row heights, as start-up measures them
+    WinPosLod(nullptr);  // and from them the default places
+
+    // A real compose window over a user template of a body and a signature.
+    Weg *doc = PavLstNew(0);
+    ASSERT_NE(doc, nullptr);
+    bodyEmt = FleWegNew(kWegBody, 0, 0);
+    signatureEmt = FleWegNew(kWegFooter, 0, 0);
+    ASSERT_TRUE(bodyEmt && signatureEmt);
+    ASSERT_EQ(PavLstCat(doc, bodyEmt, 0), 0);
+    ASSERT_EQ(PavLstCat(doc, signatureEmt, 0), 0);
+    window = WinWrtNew(kWrtModTpl, nullptr, doc, 1, nullptr);
     ASSERT_NE(window, nullptr);
-    rfc = WinWrtRfcGet(window);
+    rfc = WinWrtGet(window);
     ASSERT_NE(rfc, nullptr);
-    rfc->rfc.update = Update;
+    ASSERT_EQ(rfc->bdyFld, bodyEmt);
+    body = static_cast<WEReference>(bodyEmt->view);
+    ASSERT_NE(body, nullptr);
     rfc->rfc.key = Key;
     rfc->rfc.menu = Menu;
     rfc->rfc.idle = Idle;
-    rfc->column = 72;
-    rfc->tabWidth = 8;
+    // Whether the ruler is shown is each test's choice; none to start with.
+    rfc->rulShw = 0;
+    rfc->rfc.relayout(window);
+    rfc->wrpClm = 72;
+    rfc->tabWid = 8;
     WinShw(window);
     SelectWindow(window);
     SetPortWindowPort(window);
-    TextFont(kJapaneseApplFontId);
-    TextSize(12);
-    LongRect r{8, 8, 392, 592};
-    ASSERT_EQ(WeeNew(&r, &body), 0);
-    WEFeatureFlag(weFUndo, weBitSet, body);
-    WEFeatureFlag(weFMultipleUndo, weBitSet, body);
-    SRefCon owner = window;
-    WESetInfo(weRefCon, &owner, body);
-    bodyEmt = FleWegNew(kWegBody, 0, 0);
-    ASSERT_NE(bodyEmt, nullptr);
-    bodyEmt->view = body;
-    rfc->body = bodyEmt;
-    rfc->active = bodyEmt;
-    WEActivate(body);
+    WinWrtWegActAct(window, bodyEmt);
+    Pump();
 }
 
 void ComposeTest::TearDown()
 {
-    if (WEInInlineSession(body))
+    if (body && WEInInlineSession(body))
         WEFixComposition(body);
     WEFinishTSM();
-    bodyEmt->view = nullptr;
-    FleWegFre(bodyEmt);
-    WeeFre(body);
+    if (rfc) {
+        // Closed without a question; the document goes with the window.
+        rfc->clsNoAsk = 1;
+        WinWrtCls_fre(window);
+        WinWrtCls(window);
+    }
     window_loop::clear();
     FleAcoQuoFre();
     FleAcoFreCmn(aco_.cmn);
@@ -166,6 +171,7 @@ void ComposeTest::TearDown()
 
 void ComposeTest::SetText(const std::string &bytes)
 {
+    const SInt32 height = WinWrtWegGetHgt(bodyEmt);
     WESetSelection(0, WEGetTextLength(body), body);
     WEDelete(body);
     TextStyle ts{};
@@ -175,6 +181,9 @@ void ComposeTest::SetText(const std::string &bytes)
     WEInsert(bytes.data(), SInt32(bytes.size()), nullptr, nullptr, body);
     WEClearUndo(body);
     WESetSelection(0, 0, body);
+    // The fields below follow the body's new height, as after any edit.
+    SetPortWindowPort(window);
+    WinWrtKeyPst(window, height, 1);
 }
 
 std::string ComposeTest::Text() const

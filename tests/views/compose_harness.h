@@ -1,9 +1,10 @@
 // A compose window on the headless host for the reshaping and body-mark
-// tests: a compose record whose body is one text-engine pane in a Japanese
-// font, the account quote strings and option bits under the test's control,
-// and the handler slots the compose window will give these routines: keys
-// typed into the body (with the indent after a Return), the reshaping menu
-// commands, and recolouring at idle.  Also Shift_JIS made with iconv.
+// tests: a real compose window (a user template of a body and a signature)
+// whose body is set in a Japanese font, the account quote strings and option
+// bits under the test's control, and the handler slots the compose window
+// will give these routines: keys typed into the body (with the indent after a
+// Return), the reshaping menu commands, and recolouring at idle.  Also
+// Shift_JIS made with iconv.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,7 +15,7 @@
 #include "platform/text_engine/text_engine.h"
 #include "store/accounts.h"
 #include "store/preferences.h"
-#include "views/compose_services.h"
+#include "shell/message_window_records.h"
 
 namespace compose_test {
 
@@ -31,7 +32,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Replaces the body's text (plain black) and forgets the undo history.
+    // Replaces the body's text (plain black), forgets the undo history and
+    // lays the fields out again for its height.
     void SetText(const std::string &bytes);
     std::string Text() const;
     void Select(SInt32 start, SInt32 end);
@@ -50,6 +52,7 @@ protected:
     WinWrtRfc *rfc = nullptr;
     WEReference body = nullptr;
     WegEmt *bodyEmt = nullptr;
+    WegEmt *signatureEmt = nullptr;  // the field below the body
 
 private:
     AcoGbl *savedAco_ = nullptr;

@@ -188,7 +188,7 @@ TEST_F(Wrapping, TableOfCasesInBothModes)
     for (const bool precise : {false, true}) {
         Bit(kPrfB_WrapPrecise, precise);
         for (const Case &c : cases) {
-            rfc->tabWidth = c.tab;
+            rfc->tabWid = c.tab;
             std::string want = c.precise && precise ? c.precise : c.plain;
             for (char &ch : want)
                 if (ch == '|')

@@ -145,7 +145,7 @@ TEST_F(Reshaping, QuotePrefixes)
 TEST_F(Reshaping, ReflowKeepsThePrefixOnEveryLine)
 {
     Quotes("> ");
-    rfc->column = 20;
+    rfc->wrpClm = 20;
     struct Case {
         const char *in;
         const char *out;
@@ -178,7 +178,7 @@ TEST_F(Reshaping, ReflowKeepsThePrefixOnEveryLine)
         text += "\r";
     }
     for (SInt16 column : {12, 30, 72}) {
-        rfc->column = column;
+        rfc->wrpClm = column;
         SetText(text);
         Select(0, WEGetTextLength(body));
         Command(kWrtJstAut);
@@ -202,7 +202,7 @@ TEST_F(Reshaping, ReflowKeepsThePrefixOnEveryLine)
 TEST_F(Reshaping, EachCommandUndoesInOneStep)
 {
     Quotes("> ");
-    rfc->column = 16;
+    rfc->wrpClm = 16;
     const std::string english = "first line of text\r\t  indented line here\r> quoted words that run on\r"
                                 "> and on\r\rlast one here";
     const std::string japanese = Sjis("日本語の文章です。\r　字下げの行\r> 引用の行です。まだ続きます");
@@ -226,8 +226,8 @@ TEST_F(Reshaping, EachCommandUndoesInOneStep)
         ASSERT_EQ(before, std::make_pair(c.s, c.e)) << what;
         Command(c.op);
         EXPECT_NE(Text(), c.text) << what;
-        EXPECT_TRUE(rfc->marksDirty) << what;
-        rfc->marksDirty = 0;
+        EXPECT_TRUE(rfc->mrkDty) << what;
+        rfc->mrkDty = 0;
         const std::string done = Text();
         const auto after = Selection();
         ASSERT_EQ(WEUndo(body), noErr) << what;
@@ -272,15 +272,15 @@ TEST_F(Reshaping, OnlyTheBodyOrSignatureIsReshaped)
     SetText("abc");
     WegEmt *header = FleWegNew(kWegSubject, 0, 0);
     header->view = body;
-    rfc->active = header;
+    rfc->actFld = header;
     Command(kWrtJstSftRig);
     EXPECT_EQ(Text(), "abc");
-    rfc->active = nullptr;
+    rfc->actFld = nullptr;
     Command(kWrtJstSftRig);
     EXPECT_EQ(Text(), "abc");
     header->view = nullptr;
     FleWegFre(header);
-    rfc->active = bodyEmt;
+    rfc->actFld = bodyEmt;
     Command(kWrtJstSftRig);
     EXPECT_EQ(Text(), "\tabc");
 }
@@ -327,49 +327,36 @@ namespace {
 
 TEST_F(Reshaping, FieldsBelowMoveWithTheBodyAndTheCaretStaysInView)
 {
-    // The body over a signature field, both fields of the document.
-    LongRect top{8, 8, 120, 592};
-    WESetViewRect(&top, body);
-    WESetDestRect(&top, body);
-    LongRect below{130, 8, 200, 592};
-    WEReference signature = nullptr;
-    ASSERT_EQ(WeeNew(&below, &signature), 0);
-    WegEmt *signatureEmt = FleWegNew(kWegFooter, 0, 0);
-    signatureEmt->view = signature;
-    Weg *doc = PavLstNew(0);
-    PavLstCat(doc, bodyEmt, 0);
-    PavLstCat(doc, signatureEmt, 0);
-    rfc->document = doc;
-
+    // The window's signature field lies below the body.
+    ASSERT_NE(signatureEmt, nullptr);
+    auto signature = static_cast<WEReference>(signatureEmt->view);
     std::string words;
     for (int i = 0; i < 40; i++)
         words += "word" + std::to_string(i) + " ";
     SetText(words);
-    LongRect before;
+    LongRect before, below;
     WEGetDestRect(&before, body);
-    rfc->column = 20;
+    WEGetDestRect(&below, signature);
+    rfc->wrpClm = 20;
     Select(0, WEGetTextLength(body));
     Command(kWrtJstWrp);
     LongRect after;
     WEGetDestRect(&after, body);
     const SInt32 grown = (after.bottom - after.top) - (before.bottom - before.top);
     EXPECT_GT(grown, 0);
+    // The signature moved by the growth and by whatever the fields scrolled.
     LongRect moved;
-    WEGetViewRect(&moved, signature);
-    EXPECT_EQ(moved.top, below.top + grown);
-    EXPECT_EQ(moved.bottom, below.bottom + grown);
+    WEGetDestRect(&moved, signature);
+    EXPECT_EQ(moved.top - below.top, grown + (after.top - before.top));
+    EXPECT_EQ(moved.top - after.bottom, below.top - before.bottom);
     // The caret (the end of the selection) is inside the body's view.
+    LongRect view;
+    WEGetViewRect(&view, body);
     LongPoint p;
     SInt16 lineHeight = 0;
     WEGetPoint(Selection().second, 0, &p, &lineHeight, body);
-    EXPECT_GE(p.v, top.top);
-    EXPECT_LE(p.v + lineHeight, top.bottom);
-
-    rfc->document = nullptr;
-    PavLstFre(doc, PavLstFreEmt, 0);
-    signatureEmt->view = nullptr;
-    FleWegFre(signatureEmt);
-    WeeFre(signature);
+    EXPECT_GE(p.v, view.top);
+    EXPECT_LE(p.v + lineHeight, view.bottom);
 }
 
 }  // namespace
@@ -388,7 +375,7 @@ TEST_F(Reshaping, AStrayLeadByteBeforeAReturnIsLeftAlone)
     EXPECT_EQ(end, WEGetTextLength(body));
 
     Quotes("> ");
-    rfc->column = 4;
+    rfc->wrpClm = 4;
     SetText("> ab\x82\r> cdefgh ij\r");
     Select(0, WEGetTextLength(body));
     Command(kWrtJstAut);
