@@ -92,6 +92,7 @@ TEST_F(SendJob, QueuedDraftsStopAtTheRefusedRecipient)
     EXPECT_EQ(mail["header From"], "owner@example.org");  // the comment is not part of the address
     EXPECT_EQ(mail["header To"], "friend@example.net");
     EXPECT_EQ(mail["header Subject"], "Re: Question");
+    EXPECT_EQ(mail["header X-Mailer"], "Tovano 0.1");  // the program's version resource
     EXPECT_EQ(mail["0 text"], "Because.\r\nSecond line.\r\n");
     const std::string messageId = mail["header Message-ID"];
     ASSERT_FALSE(messageId.empty());
