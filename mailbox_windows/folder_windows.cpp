@@ -14,6 +14,7 @@
 #include "mailbox_windows/folder_input.h"
 #include "mailbox_windows/folder_row_sync.h"
 #include "mailbox_windows/folder_rows.h"
+#include "mailbox_windows/folder_sort.h"
 #include "mailbox_windows/folder_view_settings.h"
 #include "mailbox_windows/folder_window_events.h"
 #include "mailbox_windows/folder_zoom.h"
@@ -75,6 +76,7 @@ void WinFolNew_Prc(WindowRef window)
     lst.updateOne = LstUpdOne;
     lst.drawRow = WinFolLstDrwEmt;
     FleTocTreChgPrc = WinFolSynTreChg;
+    WinFolLstSrtPrc = WinFolLstSrt;
     lst.hScrollAction = WinFolCtlHriSclPrcPrc;
     WinRfc &rfc = fol->rfc;
     rfc.update = WinFolUpd;

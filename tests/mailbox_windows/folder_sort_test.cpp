@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -16,9 +17,14 @@
 #include <vector>
 
 #include "foundation/addresses.h"
+#include "mailbox_windows/folder_input.h"
+#include "mailbox_windows/folder_records.h"
 #include "mailbox_windows/folder_sort.h"
+#include "mailbox_windows/folder_windows.h"
 #include "store/mailboxes.h"
 #include "store/tables_of_contents.h"
+#include "store/toc_lookups.h"
+#include "tests/mailbox_windows/folder_window_fixture.h"
 
 namespace {
 
@@ -353,4 +359,49 @@ TEST_F(SortTest, RunAtTheEndIsSortedBySecondKeyAndThreadsTravel)
     EXPECT_EQ(Order(), (std::vector<int>{3, 2, 1, 0}));
     ASSERT_NE(level_->tail->child, nullptr);
     EXPECT_EQ(level_->tail->child->head->data, &reply);
+}
+
+TEST_F(FolderTest, WindowSortsByItsKeysUnlessAQuickFilterRuns)
+{
+    Mbx *mbx = AddMailbox("Sorted");
+    Toc *toc = FleTocFndBid(mbx);
+    const char *subj[] = {"b", "a", "c", "a"};
+    const UInt32 secs[] = {40, 30, 20, 10};
+    std::vector<TocSmr *> smr;
+    for (int i = 0; i < 4; i++) {
+        smr.push_back(AddSummary(toc, false));
+        smr.back()->subj = strdup(subj[i]);
+        smr.back()->secs = secs[i];
+    }
+    WindowRef w = WinFolOpn(mbx, true);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(WinFolLstSrtPrc, &WinFolLstSrt) << "the idle re-sort and the header buttons reach the sort";
+    auto order = [&] {
+        std::vector<TocSmr *> out;
+        for (PavQdrEmt *e = toc->tree->head; e; e = e->next)
+            out.push_back(static_cast<TocSmr *>(e->data));
+        return out;
+    };
+    WinFolRfc *fol = WinFolGet(w);
+    fol->srtKey = 3;
+    fol->srtKe2 = 6;
+    toc->dirty = 0;
+    WinFolLstSrt(w);
+    const std::vector<TocSmr *> sorted{smr[3], smr[1], smr[0], smr[2]};
+    EXPECT_EQ(order(), sorted);
+    EXPECT_EQ(toc->dirty, 1) << "the new order goes into the table's file";
+
+    fol->srtKey = -3;
+    fol->extRun = 1;
+    toc->dirty = 0;
+    WinFolLstSrt(w);
+    EXPECT_EQ(order(), sorted);
+    EXPECT_EQ(toc->dirty, 0);
+    fol->extRun = 0;
+
+    // The offset sort puts the file order back.
+    for (int i = 0; i < 4; i++)
+        smr[i]->off = UInt32(i) * 1000;
+    WinFolLstSrtOfs(w);
+    EXPECT_EQ(order(), smr);
 }
