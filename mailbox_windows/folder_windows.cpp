@@ -15,6 +15,7 @@
 #include "mailbox_windows/folder_row_sync.h"
 #include "mailbox_windows/folder_rows.h"
 #include "mailbox_windows/folder_sort.h"
+#include "mailbox_windows/folder_update.h"
 #include "mailbox_windows/folder_view_settings.h"
 #include "mailbox_windows/folder_window_events.h"
 #include "mailbox_windows/folder_zoom.h"
@@ -26,6 +27,7 @@
 #include "shell/menu_adjust.h"
 #include "shell/progress_window.h"
 #include "shell/window_globals.h"
+#include "store/message_parser.h"
 #include "store/preferences_file.h"
 #include "store/store_reports.h"
 #include "store/thread_links.h"
@@ -73,10 +75,12 @@ void WinFolNew_Prc(WindowRef window)
     lst.next = static_cast<WinLstPosPrc>(PavQdrGetNxtEmt);
     lst.previous = static_cast<WinLstPosPrc>(PavQdrGetPrvEmt);
     lst.nthVisible = static_cast<WinLstBctPrc>(PavQdrFndEmtBct);
+    lst.updateAll = WinFolUpdLst;
     lst.updateOne = LstUpdOne;
     lst.drawRow = WinFolLstDrwEmt;
     FleTocTreChgPrc = WinFolSynTreChg;
     WinFolLstSrtPrc = WinFolLstSrt;
+    global_msg_par_hok.summaryLinked = WinFolSmrLnk;
     lst.hScrollAction = WinFolCtlHriSclPrcPrc;
     WinRfc &rfc = fol->rfc;
     rfc.update = WinFolUpd;
