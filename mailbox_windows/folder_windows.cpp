@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "mailbox_windows/folder_columns.h"
+#include "mailbox_windows/folder_commands.h"
 #include "mailbox_windows/folder_control_states.h"
 #include "mailbox_windows/folder_controls.h"
 #include "mailbox_windows/folder_drag.h"
@@ -94,6 +95,9 @@ void WinFolNew_Prc(WindowRef window)
     rfc.cursor = WinFolCsr;
     rfc.key = WinFolKey;
     rfc.idle = WinFolIdl;
+    rfc.menu = WinFolMnuSel;
+    rfc.openRow = WinFolMnuSelOpn;
+    rfc.pathSelect = WinFolPthSel;
     rfc.wheel = WinFolWhe;
     rfc.zoomSize = WinFolZomClc;
     rfc.afterZoom = WinFolZomPst;
