@@ -11,6 +11,7 @@
 #include "mailbox_windows/folder_window_events.h"
 #include "mailbox_windows/folder_windows.h"
 #include "message_windows/display_parser.h"
+#include "message_windows/read_window.h"
 #include "platform/memory/memory.h"
 #include "platform/services/sound.h"
 #include "shell/abort_key.h"
@@ -48,14 +49,14 @@ bool IssDrf(const WinFolRfc *fol)
     return mbx && mbx->id == kMbxIdnDraft;
 }
 
-// The selected rows, all levels, in list order.
-std::vector<PavQdrEmt *> Selected(WinFolRfc *fol)
+// The selected rows with their levels, all levels, in list order.
+std::vector<std::pair<PavQdr *, PavQdrEmt *>> Selected(WinFolRfc *fol)
 {
-    std::vector<PavQdrEmt *> out;
+    std::vector<std::pair<PavQdr *, PavQdrEmt *>> out;
     PavQdr *level = fol->toc ? fol->toc->tree : nullptr;
     for (PavQdrEmt *e = level ? level->head : nullptr; e; PavQdrGetNxtEmt(&level, &e, 1))
         if (e->flags & kTocEmtSelected)
-            out.push_back(e);
+            out.emplace_back(level, e);
     return out;
 }
 
@@ -115,8 +116,8 @@ void WinFolTolCmdCmp(WindowRef window, SInt16 kind, std::uintptr_t reference)
     Mbx *mbx = MbxOf(fol);
     bool found = false;
     if (fol->toc->selected) {
-        for (PavQdrEmt *e : Selected(fol)) {
-            auto *smr = static_cast<TocSmr *>(e->data);
+        for (const auto &row : Selected(fol)) {
+            auto *smr = static_cast<TocSmr *>(row.second->data);
             if (!smr || FleTocSmrIssNod(smr))
                 continue;
             found = true;
@@ -138,12 +139,8 @@ void WinFolTol_reset(WindowRef window)
     if (toc->selected) {
         // Each row leaves the table as a deletion from it would: its id-hash
         // node and every count go with it.
-        for (PavQdrEmt *e : Selected(fol)) {
-            PavQdr *level = toc->tree;
-            for (PavQdrEmt *x = level->head; x && x != e; PavQdrGetNxtEmt(&level, &x, 1)) {
-            }
+        for (const auto &[level, e] : Selected(fol))
             FleTocEmtDel(toc, level, e);
-        }
     } else {
         FleTocSmrFreAll(toc, 0);
     }
@@ -208,20 +205,20 @@ void WinFolMnuSelOpn(WindowRef window)
         if (!yes)
             return;
     }
-    std::vector<PavQdrEmt *> rows = Selected(fol);
+    const auto rows = Selected(fol);
     // Last to first, so that the topmost row's window ends in front.
     for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
         if (KeyIssAbr()) {
             DlgInfNew(kWinKndNte, kErrOpnAbr, nullptr);
             return;
         }
-        auto *smr = static_cast<TocSmr *>((*it)->data);
+        auto *smr = static_cast<TocSmr *>(it->second->data);
         if (!smr)
             continue;
         if (FleTocSmrIssNod(smr))
             WinFolOpn(static_cast<Mbx *>(smr->addr), true);
-        // Read and compose windows for the other rows are not part of the
-        // folder window's program yet: they are left.
+        else if (!IssDrf(fol))  // drafts open in compose windows, not built here yet
+            WinRedOpn(fol->toc, it->first, it->second, nullptr);
     }
 }
 

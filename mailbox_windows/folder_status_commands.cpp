@@ -1,6 +1,7 @@
 #include "mailbox_windows/folder_status_commands.h"
 
 #include "mailbox_windows/folder_records.h"
+#include "message_windows/read_window.h"
 #include "platform/services/sound.h"
 #include "platform/windows/windows.h"
 #include "shell/window_base.h"
@@ -185,6 +186,7 @@ void WinFolLstDel(TocSmr *smr)
 {
     if (!smr)
         return;
+    WinRedClsSmr(smr);
     Toc *owner = smr->owner;
     if (owner) {
         owner->dirty = 1;

@@ -8,13 +8,17 @@
 #include <vector>
 
 #include "foundation/file_streams.h"
+#include "foundation/latin1_text.h"
 #include "mailbox_windows/folder_commands.h"
 #include "mailbox_windows/folder_records.h"
+#include "mailbox_windows/folder_status_commands.h"
 #include "mailbox_windows/folder_update.h"
 #include "mailbox_windows/folder_window_events.h"
 #include "mailbox_windows/folder_windows.h"
+#include "message_windows/read_window.h"
 #include "platform/controls/controls.h"
 #include "platform/host/headless_driver.h"
+#include "shell/font_records.h"
 #include "shell/global_records.h"
 #include "shell/information_dialogs.h"
 #include "shell/job_stand_ins.h"
@@ -25,6 +29,7 @@
 #include "store/toc_lookups.h"
 #include "tests/mailbox_windows/folder_window_fixture.h"
 #include "tests/shell/window_loop.h"
+#include "views/object_hooks.h"
 
 namespace {
 
@@ -248,4 +253,30 @@ TEST_F(FolderTest, ViewTogglesResizeTheWindowByTheBar)
             window_loop::run(5);
             window_loop::screenshot(("folder_view_" + std::to_string(shot++)).c_str());
         }
+}
+
+TEST_F(FolderTest, OpeningRowsShowsMessagesAndSubMailboxes)
+{
+    // What the program's start gives a read window: fonts, the text
+    // engine's object hooks and the Latin-1 tables.
+    FntInt();
+    WeeHokIns();
+    ASSERT_EQ(LtnInt(FOUR_CHAR_CODE("Tble"), 128, 129), 0);
+    TocSmr *smr = Incorporate("From: Hanako <hanako@example.jp>\r\nSubject: Open me\r\n\r\nBody.\r\n");
+    ASSERT_NE(smr, nullptr);
+    Mbx *sub = AddMailbox("Sub");
+    WindowRef w = WinFolOpn(Box(kMbxIdnInbox), true);
+    ASSERT_NE(w, nullptr);
+    Toc *toc = WinFolGet(w)->toc;
+    TocSmr *node = FleTocSmrNewMbx(sub);
+    ASSERT_EQ(FleTocCat(toc, node, 0), 0);
+    SelectOnly(toc, {smr, node});
+    DlgInfRptClr();
+    EXPECT_TRUE(WinFolMnuSel(w, kMnuCmdOpn, 0));
+    WindowRef read = WinRedFnd(smr);
+    ASSERT_NE(read, nullptr) << (DlgInfRptGet() ? DlgInfRptGet()->code : -1);
+    EXPECT_NE(WinFolFnd(sub), nullptr);
+    // The message leaves its table: its read window closes first.
+    WinFolLstDel(smr);
+    EXPECT_EQ(WinRedFnd(smr), nullptr);
 }
