@@ -1,6 +1,7 @@
 #include "mailbox_windows/folder_input.h"
 
 #include "mailbox_windows/folder_columns.h"
+#include "mailbox_windows/folder_commands.h"
 #include "mailbox_windows/folder_control_states.h"
 #include "mailbox_windows/folder_dividers.h"
 #include "mailbox_windows/folder_filter_bar.h"
@@ -116,6 +117,16 @@ UInt8 WinFolCon_Btn(ControlRef control, Point where, Boolean tracked)
             return 0;
         WinFolUne(window);
         return 1;
+    case kFolCtlNew:
+    case kFolCtlTpl:
+    case kFolCtlRpl:
+    case kFolCtlFwd:
+    case kFolCtlFil:
+    case kFolCtlTrs:
+    case kFolCtlFlt:
+    case kFolCtlMov:
+    case kFolCtlChk:
+    case kFolCtlJst: return UInt8(WinFolTol(window, id, control));
     default: return 0;
     }
 }

@@ -5,6 +5,7 @@
 #include "mailbox_windows/folder_filter_bar.h"
 #include "mailbox_windows/folder_layout.h"
 #include "mailbox_windows/folder_records.h"
+#include "mailbox_windows/folder_update.h"
 #include "platform/quickdraw/drawing.h"
 #include "platform/quickdraw/geometry.h"
 #include "platform/quickdraw/ports.h"
@@ -65,9 +66,12 @@ void WinFolUpd(WindowRef window)
     WinFolRfc *fol = WinFolGet(window);
     if (!fol)
         return;
+    WinFolUpdCrt critical(window);
     WinFolPot port(window);
+    WinFolUpdFot(window);
     WinFolUpdBar_core(window, fol);
     DrawControls(window);
+    critical.Clc(window);
     LstUpdAll(window);
 }
 

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "mailbox_windows/folder_columns.h"
+#include "mailbox_windows/folder_commands.h"
 #include "mailbox_windows/folder_control_states.h"
 #include "mailbox_windows/folder_controls.h"
 #include "mailbox_windows/folder_drag.h"
@@ -14,6 +15,8 @@
 #include "mailbox_windows/folder_input.h"
 #include "mailbox_windows/folder_row_sync.h"
 #include "mailbox_windows/folder_rows.h"
+#include "mailbox_windows/folder_sort.h"
+#include "mailbox_windows/folder_update.h"
 #include "mailbox_windows/folder_view_settings.h"
 #include "mailbox_windows/folder_window_events.h"
 #include "mailbox_windows/folder_zoom.h"
@@ -25,6 +28,7 @@
 #include "shell/menu_adjust.h"
 #include "shell/progress_window.h"
 #include "shell/window_globals.h"
+#include "store/message_parser.h"
 #include "store/preferences_file.h"
 #include "store/store_reports.h"
 #include "store/thread_links.h"
@@ -72,9 +76,12 @@ void WinFolNew_Prc(WindowRef window)
     lst.next = static_cast<WinLstPosPrc>(PavQdrGetNxtEmt);
     lst.previous = static_cast<WinLstPosPrc>(PavQdrGetPrvEmt);
     lst.nthVisible = static_cast<WinLstBctPrc>(PavQdrFndEmtBct);
+    lst.updateAll = WinFolUpdLst;
     lst.updateOne = LstUpdOne;
     lst.drawRow = WinFolLstDrwEmt;
     FleTocTreChgPrc = WinFolSynTreChg;
+    WinFolLstSrtPrc = WinFolLstSrt;
+    global_msg_par_hok.summaryLinked = WinFolSmrLnk;
     lst.hScrollAction = WinFolCtlHriSclPrcPrc;
     WinRfc &rfc = fol->rfc;
     rfc.update = WinFolUpd;
@@ -88,6 +95,9 @@ void WinFolNew_Prc(WindowRef window)
     rfc.cursor = WinFolCsr;
     rfc.key = WinFolKey;
     rfc.idle = WinFolIdl;
+    rfc.menu = WinFolMnuSel;
+    rfc.openRow = WinFolMnuSelOpn;
+    rfc.pathSelect = WinFolPthSel;
     rfc.wheel = WinFolWhe;
     rfc.zoomSize = WinFolZomClc;
     rfc.afterZoom = WinFolZomPst;

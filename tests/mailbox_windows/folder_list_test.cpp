@@ -106,6 +106,7 @@ protected:
         for (PavQdrEmt *e = toc->tree->head; e; e = e->next)
             static_cast<TocSmr *>(e->data)->flags |= kSmrExpanded;
         inbox->thread = 1;
+        inbox->sort = -6;  // newest first: the order they are made in
         const UInt16 widths[7] = {2, 3, 34, 22, 0, 30, 9};
         std::copy(widths, widths + 7, inbox->width);
         return toc;
