@@ -128,6 +128,31 @@ void WinFolTolCmdCmp(WindowRef window, SInt16 kind, std::uintptr_t reference)
         CmdCmp(nullptr, 5, nullptr, nullptr, reinterpret_cast<const FSSpec *>(reference), mbx);
 }
 
+void WinFolTolCmdSnd(WindowRef window)
+{
+    WinFolRfc *fol = WinFolGet(window);
+    if (!fol || !fol->toc || fol->toc->selected == 0)
+        return;
+    PavLst *list = PavLstNew(0);
+    if (!list) {
+        DlgInfNew(kDlgInfKndCau, kErrMemory, nullptr);
+        return;
+    }
+    // The shown rows from the top; drafts sent already are left out.
+    PavQdr *level = fol->toc->tree;
+    for (PavQdrEmt *e = level ? level->head : nullptr; e; PavQdrGetNxtEmt(&level, &e, 0)) {
+        auto *smr = static_cast<TocSmr *>(e->data);
+        if (!(e->flags & kTocEmtSelected) || !smr || (smr->flags & kSmrSent))
+            continue;
+        if (PavLstCat(list, smr, e->flags) != 0) {
+            PavLstFre(list, PavLstFreEmt, 0);
+            DlgInfNew(kDlgInfKndCau, kErrMemory, nullptr);
+            return;
+        }
+    }
+    CmdSndSel(list);
+}
+
 void WinFolTol_reset(WindowRef window)
 {
     WinFolRfc *fol = WinFolGet(window);
@@ -172,12 +197,20 @@ SInt16 WinFolTol(WindowRef window, SInt16 id, ControlRef control)
     case kFolCtlFwd: WinFolTolCmdCmp(window, 3, 0); break;
     case kFolCtlChk:
         if (draft)
-            SysBeep(1);  // sending the drafts is not part of the program yet
+            WinFolTolCmdSnd(window);
         else
             CmdAsyRcv(0, nullptr, 0, 0);
         break;
     case kFolCtlJst: WinFolTol_reset(window); break;
     case kFolCtlTrs:
+        if (draft) {
+            // The selected drafts become ordinary messages in the Trash.
+            Mbx *trash = FleMbxFndBid(kMbxIdnTrash, nullptr, nullptr);
+            if (Toc *toc = trash ? FleTocFndBid(trash) : nullptr)
+                CmdDrfTooNmlRun(toc, nullptr);
+            break;
+        }
+        [[fallthrough]];
     case kFolCtlFlt:
     case kFolCtlMov:
         // Moving and filtering mail are not part of the program yet.
@@ -340,6 +373,12 @@ Boolean WinFolMnuSel(WindowRef window, UInt32 command, std::uintptr_t reference)
         return true;
     case 55: WinFolTolCmdCmp(window, 4, 0); return true;
     case 57: CmdReb(fol->toc); return true;
+    case 64:
+        if (!IssDrf(fol))
+            return false;
+        Flash(window, fol, kFolCtlChk);
+        WinFolTolCmdSnd(window);
+        return true;
     case 61:
     case 95:
     case 96: WinFolMnuSelViw(window, command); return true;

@@ -23,6 +23,9 @@ SInt16 WinFolTol(WindowRef window, SInt16 id, ControlRef control);
 void WinFolTolCmdCmp(WindowRef window, SInt16 kind, std::uintptr_t reference);
 // JustRcvd's reset: the selected rows, or all, leave the list (the
 // summaries stay in their mailboxes).
+// Sends the selected drafts that are not sent yet (the Draft window's send
+// button and command).
+void WinFolTolCmdSnd(WindowRef window);
 void WinFolTol_reset(WindowRef window);
 // The path pop-up of the window's mailbox.
 void WinFolPthSel(WindowRef window);

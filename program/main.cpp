@@ -15,6 +15,7 @@
 #include "transfer/jobs.h"
 #include "transfer/receive_job.h"
 #include "transfer/send_hook.h"
+#include "transfer/send_job.h"
 #include "transfer/tcp_connection.h"
 #include "transfer/template_command.h"
 #include "views/object_hooks.h"
@@ -29,6 +30,7 @@ void InstallUpperLayers()
     ThrCmdAsyRcvIns();
     CmdCmpIns();
     CmdTepEdtIns();
+    CmdSndIns();
     SmtEncHokIns();
     global_aco_ivl.dialUpOpen = [] { return OtpAsyPppIssOpn() != 0; };
 }

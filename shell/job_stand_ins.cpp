@@ -22,11 +22,15 @@ namespace {
 CmdAsyRcvFnc cmd_asy_rcv = nullptr;
 CmdCmpFnc cmd_cmp = nullptr;
 CmdTepEdtFnc cmd_tep_edt = nullptr;
+CmdSndSelFnc cmd_snd_sel = nullptr;
+CmdDrfTooNmlFnc cmd_drf_too_nml = nullptr;
 }  // namespace
 
 void CmdAsyRcvSet(CmdAsyRcvFnc start) { cmd_asy_rcv = start; }
 void CmdCmpSet(CmdCmpFnc compose) { cmd_cmp = compose; }
 void CmdTepEdtSet(CmdTepEdtFnc edit) { cmd_tep_edt = edit; }
+void CmdSndSelSet(CmdSndSelFnc send) { cmd_snd_sel = send; }
+void CmdDrfTooNmlSet(CmdDrfTooNmlFnc convert) { cmd_drf_too_nml = convert; }
 
 void CmdAsyRcv(SInt16 mode, Aco *account, UInt8 progressFlags, UInt8 waitFirst)
 {
@@ -53,6 +57,24 @@ void CmdTepEdt(const FSSpec *tpl, UInt16 mode)
         cmd_tep_edt(tpl, mode);
     else
         CmdCalAdd_core("CmdTepEdt", mode, tpl, nullptr);
+}
+
+WindowRef CmdSndSel(PavLst *summaries)
+{
+    if (cmd_snd_sel)
+        return cmd_snd_sel(summaries);
+    CmdCalAdd_core("CmdSndSel", SInt16(summaries ? PavLstCnt(summaries) : 0), nullptr, nullptr);
+    if (summaries)
+        PavLstFre(summaries, PavLstFreEmt, 0);
+    return nullptr;
+}
+
+void CmdDrfTooNmlRun(Toc *destination, PavQdrEmt *element)
+{
+    if (cmd_drf_too_nml)
+        cmd_drf_too_nml(destination, element);
+    else
+        CmdCalAdd_core("CmdDrfTooNml", 0, destination, nullptr);
 }
 
 const std::vector<CmdCal> &CmdCalLog() { return CmdCalVec_core(); }

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "foundation/lists.h"
 #include "platform/files/files.h"
+#include "platform/windows/windows.h"
 #include "store/accounts.h"
 #include "store/mailboxes.h"
 #include "store/tables_of_contents.h"
@@ -39,6 +41,19 @@ void CmdImpNic();
 // one when no file is given), 0x1110, 0x1120, 0x1140 and 0x1180 the four
 // standard templates.
 void CmdTepEdt(const FSSpec *tpl, UInt16 mode);
+// Sends the draft summaries of `summaries` (a list the send job takes over),
+// saving their open compose windows first; answers the job's window.  Until
+// the send job is installed the call is recorded, the list freed and NULL
+// answered.
+WindowRef CmdSndSel(PavLst *summaries);
+using CmdSndSelFnc = WindowRef (*)(PavLst *summaries);
+void CmdSndSelSet(CmdSndSelFnc send);
+// Turns the draft of `element`, or every selected draft, into ordinary
+// messages of `destination`.  Until that job is installed the call is
+// recorded.
+void CmdDrfTooNmlRun(Toc *destination, PavQdrEmt *element);
+using CmdDrfTooNmlFnc = void (*)(Toc *destination, PavQdrEmt *element);
+void CmdDrfTooNmlSet(CmdDrfTooNmlFnc convert);
 using CmdTepEdtFnc = SInt16 (*)(const FSSpec *tpl, UInt16 mode);
 void CmdTepEdtSet(CmdTepEdtFnc edit);
 

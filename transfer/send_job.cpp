@@ -23,6 +23,7 @@
 #include "store/preferences.h"
 #include "store/store_reports.h"
 #include "store/toc_lookups.h"
+#include "shell/job_stand_ins.h"
 #include "transfer/drafts_to_normal.h"
 #include "transfer/generated_headers.h"
 #include "transfer/jobs.h"
@@ -120,6 +121,20 @@ UInt32 CmdSndQueCnt()
     for (PavQdrEmt *e = drafts && drafts->tree ? drafts->tree->head : nullptr; e; e = e->next)
         count += SndQue_core(static_cast<const TocSmr *>(e->data)) ? 1 : 0;
     return count;
+}
+
+WindowRef CmdSndSelSav(PavLst *summaries)
+{
+    for (PavLstEmt *l = summaries ? summaries->head : nullptr; l; l = l->next)
+        if (const auto *smr = static_cast<const TocSmr *>(l->data))
+            WinWrtSavBsm(smr, 1);
+    return CmdSnd(summaries, 0);
+}
+
+void CmdSndIns()
+{
+    CmdSndSelSet(CmdSndSelSav);
+    CmdDrfTooNmlSet(CmdDrfTooNml);
 }
 
 WindowRef CmdSndQue(SInt16 mode)

@@ -29,6 +29,13 @@ constexpr UInt32 kSndMskQueued = 0x7000FDFF;
 // nothing runs.
 WindowRef CmdSnd(PavLst *summaries, SInt16 mode);
 
+// The folder window's send command: saves the open compose window of each
+// draft of `summaries`, then starts the job with them (mode 0).
+WindowRef CmdSndSelSav(PavLst *summaries);
+// Makes CmdSndSelSav and CmdDrfTooNml the shell's send and convert
+// commands (CmdSndSel, CmdDrfTooNmlRun).
+void CmdSndIns();
+
 // Starts the job for every draft of the Draft mailbox queued to be sent
 // later (0x200), as the end of a check does; NULL when there is none.
 WindowRef CmdSndQue(SInt16 mode);

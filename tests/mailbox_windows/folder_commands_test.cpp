@@ -62,6 +62,12 @@ void SelectOnly(Toc *toc, const std::vector<const TocSmr *> &smrs)
     }
 }
 
+std::vector<const TocSmr *> &SendingTaken()
+{
+    static std::vector<const TocSmr *> taken;
+    return taken;
+}
+
 std::vector<std::string> Calls()
 {
     std::vector<std::string> names;
@@ -166,7 +172,8 @@ TEST_F(FolderTest, ToolbarButtonsCheckMailComposeAndRefuse)
         {w, kFolCtlTrs, "", true},  // moving mail: not yet
         {w, kFolCtlFlt, "", true},
         {w, kFolCtlMov, "", true},
-        {d, kFolCtlChk, "", true},  // sending drafts: not yet
+        {d, kFolCtlChk, "", false},               // no draft selected: nothing to send
+        {d, kFolCtlTrs, "CmdDrfTooNml:0", true},  // the recording stand-in beeps
         {w, kFolCtlFil, "", false},
         {w, kFolCtlTpl, "", false},  // no template chosen
     };
@@ -183,6 +190,47 @@ TEST_F(FolderTest, ToolbarButtonsCheckMailComposeAndRefuse)
         }
         EXPECT_EQ(HostHeadless()->beepCount() > beeps, c.beep) << c.id;
     }
+}
+
+// The Draft window's send button and command send the selected drafts that
+// are not sent yet, in row order.
+TEST_F(FolderTest, SendingTakesTheSelectedUnsentDrafts)
+{
+    Toc *drafts = FleTocFndBid(Box(kMbxIdnDraft));
+    ASSERT_NE(drafts, nullptr);
+    TocSmr *a = AddSummary(drafts, false);
+    TocSmr *sent = AddSummary(drafts, false);
+    TocSmr *b = AddSummary(drafts, false);
+    TocSmr *other = AddSummary(drafts, false);
+    ASSERT_TRUE(a && sent && b && other);
+    sent->flags |= kSmrSent;
+    WindowRef d = WinFolOpn(Box(kMbxIdnDraft), true);
+    ASSERT_NE(d, nullptr);
+    CmdSndSelSet([](PavLst *list) -> WindowRef {
+        std::vector<const TocSmr *> got;
+        for (PavLstEmt *l = list->head; l; l = l->next)
+            got.push_back(static_cast<const TocSmr *>(l->data));
+        SendingTaken() = got;
+        PavLstFre(list, PavLstFreEmt, 0);
+        return nullptr;
+    });
+    for (bool byMenu : {false, true}) {
+        SendingTaken().clear();
+        SelectOnly(drafts, {a, sent, b});
+        if (byMenu)
+            EXPECT_TRUE(WinFolMnuSel(d, MnuCmdQut(64), 0));
+        else
+            EXPECT_EQ(WinFolTol(d, kFolCtlChk, WinFolGet(d)->ctl[kFolCtlChk]), 0);
+        EXPECT_EQ(SendingTaken(), (std::vector<const TocSmr *>{a, b})) << "by menu " << byMenu;
+    }
+    SendingTaken().clear();
+    SelectOnly(drafts, {sent});
+    WinFolTol(d, kFolCtlChk, WinFolGet(d)->ctl[kFolCtlChk]);
+    EXPECT_TRUE(SendingTaken().empty()) << "a sent draft is not sent again";
+    CmdSndSelSet(nullptr);
+    WindowRef w = WinFolOpn(Box(kMbxIdnInbox), true);
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(WinFolMnuSel(w, MnuCmdQut(64), 0)) << "only the Draft window sends";
 }
 
 TEST_F(FolderTest, JustReceivedResetTakesRowsOutOfTheHashAndCounts)
