@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "compose_windows/compose_chrome.h"
+#include "shell/job_stand_ins.h"
 #include "compose_windows/compose_closing.h"
 #include "compose_windows/compose_commands.h"
 #include "compose_windows/compose_fields.h"
@@ -92,6 +93,11 @@ void WinWrtOpn(UInt16 mode, TocSmr *smr, Weg *doc, UInt8 isNew, const FSSpec *tp
         MnuAdjTol();
     }
     SelectWindow(w);
+}
+
+void WinWrtOpnDrfIns()
+{
+    WinWrtOpnDrfSet([](TocSmr *smr) { WinWrtOpn(kWrtModDrf, smr, nullptr, 0, nullptr); });
 }
 
 void WinWrtHokIns()

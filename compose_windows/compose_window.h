@@ -10,6 +10,9 @@
 // Gives the views' reshaping and body marks this window's services (done by
 // the first WinWrtNew).
 void WinWrtHokIns();
+// Makes this window the shell's way of opening a draft (WinWrtOpnDrf), which
+// the folder window's open command uses.
+void WinWrtOpnDrfIns();
 
 // Brings the open window of the mode, draft summary and template file to the
 // front, or makes and shows one.

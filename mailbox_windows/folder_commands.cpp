@@ -250,7 +250,9 @@ void WinFolMnuSelOpn(WindowRef window)
             continue;
         if (FleTocSmrIssNod(smr))
             WinFolOpn(static_cast<Mbx *>(smr->addr), true);
-        else if (!IssDrf(fol))  // drafts open in compose windows, not built here yet
+        else if (IssDrf(fol))
+            WinWrtOpnDrf(smr);
+        else
             WinRedOpn(fol->toc, it->first, it->second, nullptr);
     }
 }

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "compose_windows/compose_window.h"
 #include "shell/global_records.h"
 #include "shell/list_saving.h"
 #include "shell/program_start.h"
@@ -31,6 +32,7 @@ void InstallUpperLayers()
     CmdCmpIns();
     CmdTepEdtIns();
     CmdSndIns();
+    WinWrtOpnDrfIns();
     SmtEncHokIns();
     global_aco_ivl.dialUpOpen = [] { return OtpAsyPppIssOpn() != 0; };
 }

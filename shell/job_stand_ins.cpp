@@ -24,6 +24,7 @@ CmdCmpFnc cmd_cmp = nullptr;
 CmdTepEdtFnc cmd_tep_edt = nullptr;
 CmdSndSelFnc cmd_snd_sel = nullptr;
 CmdDrfTooNmlFnc cmd_drf_too_nml = nullptr;
+WinWrtOpnDrfFnc win_wrt_opn_drf = nullptr;
 }  // namespace
 
 void CmdAsyRcvSet(CmdAsyRcvFnc start) { cmd_asy_rcv = start; }
@@ -31,6 +32,7 @@ void CmdCmpSet(CmdCmpFnc compose) { cmd_cmp = compose; }
 void CmdTepEdtSet(CmdTepEdtFnc edit) { cmd_tep_edt = edit; }
 void CmdSndSelSet(CmdSndSelFnc send) { cmd_snd_sel = send; }
 void CmdDrfTooNmlSet(CmdDrfTooNmlFnc convert) { cmd_drf_too_nml = convert; }
+void WinWrtOpnDrfSet(WinWrtOpnDrfFnc open) { win_wrt_opn_drf = open; }
 
 void CmdAsyRcv(SInt16 mode, Aco *account, UInt8 progressFlags, UInt8 waitFirst)
 {
@@ -75,6 +77,14 @@ void CmdDrfTooNmlRun(Toc *destination, PavQdrEmt *element)
         cmd_drf_too_nml(destination, element);
     else
         CmdCalAdd_core("CmdDrfTooNml", 0, destination, nullptr);
+}
+
+void WinWrtOpnDrf(TocSmr *smr)
+{
+    if (win_wrt_opn_drf)
+        win_wrt_opn_drf(smr);
+    else
+        CmdCalAdd_core("WinWrtOpnDrf", 0, smr, nullptr);
 }
 
 const std::vector<CmdCal> &CmdCalLog() { return CmdCalVec_core(); }

@@ -54,6 +54,11 @@ void CmdSndSelSet(CmdSndSelFnc send);
 void CmdDrfTooNmlRun(Toc *destination, PavQdrEmt *element);
 using CmdDrfTooNmlFnc = void (*)(Toc *destination, PavQdrEmt *element);
 void CmdDrfTooNmlSet(CmdDrfTooNmlFnc convert);
+// Opens the draft of `smr` in a compose window (brought to the front when it
+// is open).  Until the compose window is installed the call is recorded.
+void WinWrtOpnDrf(TocSmr *smr);
+using WinWrtOpnDrfFnc = void (*)(TocSmr *smr);
+void WinWrtOpnDrfSet(WinWrtOpnDrfFnc open);
 using CmdTepEdtFnc = SInt16 (*)(const FSSpec *tpl, UInt16 mode);
 void CmdTepEdtSet(CmdTepEdtFnc edit);
 

@@ -233,6 +233,28 @@ TEST_F(FolderTest, SendingTakesTheSelectedUnsentDrafts)
     EXPECT_FALSE(WinFolMnuSel(w, MnuCmdQut(64), 0)) << "only the Draft window sends";
 }
 
+// Opening rows in the Draft window opens each selected draft in a compose
+// window, the bottom one first so that the top one ends in front.
+TEST_F(FolderTest, OpeningDraftsGoesToComposeWindows)
+{
+    Toc *drafts = FleTocFndBid(Box(kMbxIdnDraft));
+    ASSERT_NE(drafts, nullptr);
+    TocSmr *a = AddSummary(drafts, false);
+    TocSmr *b = AddSummary(drafts, false);
+    ASSERT_TRUE(a && b);
+    WindowRef d = WinFolOpn(Box(kMbxIdnDraft), true);
+    ASSERT_NE(d, nullptr);
+    SelectOnly(drafts, {a, b});
+    CmdCalClr();
+    WinFolMnuSelOpn(d);
+    std::vector<std::uintptr_t> opened;
+    for (const CmdCal &c : CmdCalLog())
+        if (c.name == "WinWrtOpnDrf")
+            opened.push_back(c.object);
+    EXPECT_EQ(opened, (std::vector<std::uintptr_t>{std::uintptr_t(b), std::uintptr_t(a)}));
+    EXPECT_EQ(WinRedFnd(a), nullptr) << "no read window for a draft";
+}
+
 TEST_F(FolderTest, JustReceivedResetTakesRowsOutOfTheHashAndCounts)
 {
     Toc *inbox = FleTocFndBid(Box(kMbxIdnInbox));
