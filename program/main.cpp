@@ -15,6 +15,7 @@
 #include "transfer/jobs.h"
 #include "transfer/receive_job.h"
 #include "transfer/send_hook.h"
+#include "transfer/store_job_hooks.h"
 #include "transfer/tcp_connection.h"
 #include "transfer/template_command.h"
 #include "views/object_hooks.h"
@@ -30,6 +31,7 @@ void InstallUpperLayers()
     CmdCmpIns();
     CmdTepEdtIns();
     SmtEncHokIns();
+    StoJobHokIns();
     global_aco_ivl.dialUpOpen = [] { return OtpAsyPppIssOpn() != 0; };
 }
 
