@@ -2,5 +2,10 @@
 
 #include "shell/job_stand_ins.h"
 #include "transfer/compaction.h"
+#include "transfer/nickname_import.h"
 
-void StoJobHokIns() { global_cmd_job_hok.compact = CmdGarAllJob; }
+void StoJobHokIns()
+{
+    global_cmd_job_hok.compact = CmdGarAllJob;
+    global_cmd_job_hok.importNicknames = CmdImpNicJob;
+}
