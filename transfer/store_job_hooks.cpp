@@ -2,10 +2,12 @@
 
 #include "shell/job_stand_ins.h"
 #include "transfer/compaction.h"
+#include "transfer/mail_import.h"
 #include "transfer/nickname_import.h"
 
 void StoJobHokIns()
 {
     global_cmd_job_hok.compact = CmdGarAllJob;
     global_cmd_job_hok.importNicknames = CmdImpNicJob;
+    global_cmd_job_hok.import = CmdImpJob;
 }
