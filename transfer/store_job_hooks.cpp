@@ -4,10 +4,12 @@
 #include "transfer/compaction.h"
 #include "transfer/mail_import.h"
 #include "transfer/nickname_import.h"
+#include "transfer/thread_rebuild.h"
 
 void StoJobHokIns()
 {
     global_cmd_job_hok.compact = CmdGarAllJob;
     global_cmd_job_hok.importNicknames = CmdImpNicJob;
     global_cmd_job_hok.import = CmdImpJob;
+    global_cmd_job_hok.rebuild = CmdRebJob;
 }
