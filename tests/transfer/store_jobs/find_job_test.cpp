@@ -152,6 +152,7 @@ protected:
         }
         EXPECT_EQ(result->count, hits.size());
         FleTocSmrFreAll(result, 1);
+        ThrCmdFndCls(&request_);
         PavLstFre(request_.words, PavLstFreEmt, 0);
         request_.words = nullptr;
         return hits;
