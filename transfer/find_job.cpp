@@ -1,8 +1,10 @@
 #include "transfer/find_job.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <strings.h>
+#include <vector>
 
 #include "foundation/text_search.h"
 #include "foundation/text_utils.h"
@@ -181,11 +183,29 @@ bool ThrCmdFndSmr(TocSmr *smr, FndDat *request)
     return !(words && ThrCmdFndSmr_fail_word(smr, request));
 }
 
-bool ThrCmdFndSng_do_core(ThrJobWlk *walk, PavQdr *tree, UInt16 mbxId, FndDat *request, Toc *result)
+bool ThrCmdFndSng_do_core(ThrJobWlk *walk, Toc *toc, UInt16 mbxId, FndDat *request, Toc *result)
 {
-    UInt32 offset = 0xFFFFFFFFu;
-    while (TocSmr *smr = FleTocSmrFndBofLmt(tree, offset, mbxId)) {
-        offset = smr->off;
+    // The messages in file order, taken once: asking the tree for the next
+    // offset at every step would cost a walk of the whole tree per message.
+    // Each is looked up again by its id before it is tested, so one deleted
+    // while the job yielded is passed over.
+    struct Due {
+        UInt32 off, id;
+    };
+    std::vector<Due> due;
+    PavQdr *level = toc ? toc->tree : nullptr;
+    for (PavQdrEmt *e = level ? level->head : nullptr; e; PavQdrGetNxtEmt(&level, &e, 1)) {
+        const auto *smr = static_cast<const TocSmr *>(e->data);
+        if (smr && !FleTocSmrIssNod(smr) &&
+            (mbxId == 0 || (smr->owner && smr->owner->mbx && smr->owner->mbx->id == mbxId)))
+            due.push_back(Due{smr->off, smr->smr_id});
+    }
+    std::stable_sort(due.begin(), due.end(), [](const Due &a, const Due &b) { return a.off < b.off; });
+    for (const Due &d : due) {
+        const TocHsh *node = FleTocEmtHshFndBid(toc, d.id);
+        auto *smr = node && node->element ? static_cast<TocSmr *>(node->element->data) : nullptr;
+        if (!smr || smr->smr_id != d.id)
+            continue;
         if (ThrCmdFndSmr(smr, request) && FleTocCat(result, smr, 0) == 0)
             FleTocEmtHshCat(result, result->tree, result->tree->tail);
         if (walk && ThrJobWlkStp(walk))
@@ -201,7 +221,7 @@ void ThrCmdFndMlt(ThrJobWlk *walk, FndDat *request, Toc *result)
         Toc *toc = FleTocFndBid(FleMbxFndBid(id, nullptr, nullptr));
         if (!toc || !toc->tree)
             continue;
-        if (!ThrCmdFndSng_do_core(walk, toc->tree, 0, request, result))
+        if (!ThrCmdFndSng_do_core(walk, toc, 0, request, result))
             return;
         if (walk && WinPgsCanGet(walk->window))
             return;

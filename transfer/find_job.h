@@ -41,10 +41,11 @@ void CmdFnd(FndDat *request);
 // sub-mailbox never does); opens message files through the request.
 bool ThrCmdFndSmr(TocSmr *smr, FndDat *request);
 
-// Walks one tree by rising file offset (restricted to the mailbox id unless
+// Walks one table by rising file offset (restricted to the mailbox id unless
 // 0), appending each summary that passes to the result table, yielding
-// through `walk` (none: no yields).  False when the walk was cancelled.
-bool ThrCmdFndSng_do_core(ThrJobWlk *walk, PavQdr *tree, UInt16 mbxId, FndDat *request, Toc *result);
+// through `walk` (none: no yields).  A summary deleted meanwhile is passed
+// over.  False when the walk was cancelled.
+bool ThrCmdFndSng_do_core(ThrJobWlk *walk, Toc *toc, UInt16 mbxId, FndDat *request, Toc *result);
 
 // Searches the listed mailboxes (their folder window's table when one is
 // open, else their own) into the result.

@@ -136,7 +136,7 @@ protected:
         std::snprintf(request_.headerName, sizeof request_.headerName, "%s", r.name.c_str());
         std::snprintf(request_.headerValue, sizeof request_.headerValue, "%s", r.value.c_str());
         Toc *result = FleTocNew(kTocBktMbx);
-        EXPECT_TRUE(ThrCmdFndSng_do_core(nullptr, inbox_->tree, 0, &request_, result));
+        EXPECT_TRUE(ThrCmdFndSng_do_core(nullptr, inbox_, 0, &request_, result));
         std::set<size_t> hits;
         UInt32 last = 0;
         bool first = true;
