@@ -10,6 +10,8 @@
 #include "foundation/text_utils.h"
 #include "platform/services/sound.h"
 #include "shell/progress_window.h"
+#include "shell/mailbox_window_records.h"
+#include "shell/window_base.h"
 #include "shell/window_stand_ins.h"
 #include "store/mailboxes.h"
 #include "store/message_files.h"
@@ -129,6 +131,35 @@ bool ThrCmdFndWrd_core(const FndDat *request)
     return request->words && request->words->head && (request->headers || request->bodies);
 }
 
+// The front-most folder window's table, unless it shows a Found or Related
+// result or the Draft mailbox.
+Toc *ThrCmdFndSng_tgt()
+{
+    for (WindowRef w = FrontNonFloatingWindow(); w; w = GetNextWindow(w)) {
+        if (WinGetKnd(w) != kWinKndFol)
+            continue;
+        Mbx *mbx = FleMbxFndBid(WinFolGetMbxIdd(w), nullptr, nullptr);
+        if (!mbx || FleMbxIssMlt(mbx) || mbx->id == kMbxIdnDraft)
+            return nullptr;
+        const auto *fol = reinterpret_cast<const WinFolRfc *>(WinRfcGet(w));
+        return fol && fol->toc ? fol->toc : FleTocFndBid(mbx);
+    }
+    return nullptr;
+}
+
+void ThrCmdFndSng(ThrJobWlk *walk, FndDat *request, Toc *result)
+{
+    Toc *toc = ThrCmdFndSng_tgt();
+    if (!toc)
+        return;
+    WinPgsBarSetTot(walk->window, SInt32(toc->count));
+    WinPgsCntSetTot(walk->window, toc->count);
+    if (FleMbxIssVtl(toc->mbx))
+        ThrCmdFndSng_do_multi(walk, toc, request, result);
+    else
+        ThrCmdFndSng_do_core(walk, toc, 0, request, result);
+}
+
 void *ThrCmdFnd(void *param)
 {
     auto window = static_cast<WindowRef>(param);
@@ -139,13 +170,15 @@ void *ThrCmdFnd(void *param)
         ThrJobWlk walk;
         ThrJobWlkInt(&walk, window);
         WinPgsTxtSetIdx(window, kThrCmdFndTxt, nullptr);
-        if (request->multiple) {
+        if (request->multiple)
             ThrCmdFndMlt(&walk, request, result);
-        }
+        else
+            ThrCmdFndSng(&walk, request, result);
         YieldToAnyThread();
         result->mbx = FleMbxFndBid(kMbxIdnFound, nullptr, nullptr);
         // Until folder windows show a given table, the Found mailbox's
-        // window is opened; no hit only beeps.
+        // window is opened; no hit only beeps.  The table stays listed
+        // nowhere: it is the window's once windows show tables.
         if (result->count == 0 || !WinFolOpn(result->mbx, 1))
             SysBeep(1);
     }
@@ -212,6 +245,20 @@ bool ThrCmdFndSng_do_core(ThrJobWlk *walk, Toc *toc, UInt16 mbxId, FndDat *reque
             return false;
     }
     return true;
+}
+
+void ThrCmdFndSng_do_multi(ThrJobWlk *walk, Toc *toc, FndDat *request, Toc *result)
+{
+    // Each mailbox's part of the virtual table in its own file order, the
+    // mailboxes depth-first with collapsed levels included.
+    PavQdr *level = global_mbx ? global_mbx->perm : nullptr;
+    for (PavQdrEmt *e = level ? level->head : nullptr; e; PavQdrGetNxtEmt(&level, &e, 1)) {
+        const auto *mbx = static_cast<const Mbx *>(e->data);
+        if (!mbx || !ThrCmdFndSng_do_core(walk, toc, mbx->id, request, result))
+            return;
+        if (walk && WinPgsCanGet(walk->window))
+            return;
+    }
 }
 
 void ThrCmdFndMlt(ThrJobWlk *walk, FndDat *request, Toc *result)

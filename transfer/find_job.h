@@ -47,6 +47,10 @@ bool ThrCmdFndSmr(TocSmr *smr, FndDat *request);
 // over.  False when the walk was cancelled.
 bool ThrCmdFndSng_do_core(ThrJobWlk *walk, Toc *toc, UInt16 mbxId, FndDat *request, Toc *result);
 
+// Walks a virtual table (Entire, Unread, JustRcvd) mailbox by mailbox, in
+// the order of the mailbox tree, each in its own file order.
+void ThrCmdFndSng_do_multi(ThrJobWlk *walk, Toc *toc, FndDat *request, Toc *result);
+
 // Searches the listed mailboxes (their folder window's table when one is
 // open, else their own) into the result.
 void ThrCmdFndMlt(ThrJobWlk *walk, FndDat *request, Toc *result);

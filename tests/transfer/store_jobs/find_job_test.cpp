@@ -201,3 +201,49 @@ TEST_F(FindJobTest, HitsAreThosePythonFindsInTheSameFile)
 }
 
 }  // namespace
+
+namespace {
+
+// The Entire mailbox is searched mailbox by mailbox, each part in its own
+// file order, and finds what the mailboxes searched one by one find.
+TEST_F(FindJobTest, EntireIsSearchedMailboxByMailboxInFileOrder)
+{
+    Toc *other = Table(0x100, "Other");
+    for (int i = 0; i < 4; i++) {
+        TocSmr *smr = FleTocSmrNew(1);
+        const std::string body = i % 2 ? "an apple\r" : "a pear\r";
+        ASSERT_EQ(FleMsgCat(other, smr, "Subject: fruit\r", 15, body.c_str(), UInt32(body.size())), 0);
+        ASSERT_EQ(FleTocSmrLnkAll(other, smr, 0), 0);
+    }
+    request_ = FndDat{};
+    request_.bodies = 1;
+    request_.words = PavLstNew(0);
+    PavLstCat(request_.words, const_cast<char *>("apple"), 0);
+    Toc *entire = FleTocNew(kTocBktMbx), *one = FleTocNew(kTocBktMbx);
+    ThrCmdFndSng_do_multi(nullptr, global_toc->entire, &request_, entire);
+    ASSERT_TRUE(ThrCmdFndSng_do_core(nullptr, inbox_, 0, &request_, one));
+    ASSERT_TRUE(ThrCmdFndSng_do_core(nullptr, other, 0, &request_, one));
+    std::vector<const TocSmr *> got, each;
+    for (PavQdrEmt *e = entire->tree->head; e; e = e->next)
+        got.push_back(static_cast<const TocSmr *>(e->data));
+    for (PavQdrEmt *e = one->tree->head; e; e = e->next)
+        each.push_back(static_cast<const TocSmr *>(e->data));
+    EXPECT_EQ(got.size(), 5u);  // three in the Inbox, two in Other
+    EXPECT_EQ(std::set<const TocSmr *>(got.begin(), got.end()), std::set<const TocSmr *>(each.begin(), each.end()));
+    // One run per mailbox, rising offsets inside each.
+    int runs = 1;
+    for (size_t i = 1; i < got.size(); i++) {
+        if (got[i]->owner != got[i - 1]->owner)
+            runs++;
+        else
+            EXPECT_GT(got[i]->off, got[i - 1]->off);
+    }
+    EXPECT_EQ(runs, 2);
+    FleTocSmrFreAll(entire, 1);
+    FleTocSmrFreAll(one, 1);
+    ThrCmdFndCls(&request_);
+    PavLstFre(request_.words, PavLstFreEmt, 0);
+    request_.words = nullptr;
+}
+
+}  // namespace
