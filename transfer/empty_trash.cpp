@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "platform/system/bits.h"
-#include "shell/mailbox_window_records.h"
+#include "mailbox_windows/folder_row_sync.h"
 #include "shell/progress_window.h"
 #include "shell/question_dialogs.h"
 #include "shell/toolbox_wrappers.h"
@@ -40,8 +40,7 @@ TocSmr *ThrCmdEmpTal_core(Toc *toc)
     return nullptr;
 }
 
-// Tells the folder window of each table the deletions touch to rebuild its
-// rows, with the table's new count.
+// Has the folder window of each table the deletions touch rebuild its rows.
 void ThrCmdEmpRcl_core(bool changed)
 {
     for (UInt16 id : {kMbxIdnTrash, kMbxIdnEntire, kMbxIdnJustRcvd, kMbxIdnUnread}) {
@@ -49,13 +48,9 @@ void ThrCmdEmpRcl_core(bool changed)
         Toc *toc = FleTocFndBid(mbx);
         if (!toc)
             continue;
-        if (WindowRef w = WinFolFnd(mbx)) {
-            auto *fol = reinterpret_cast<WinFolRfc *>(WinRfcGet(w));
-            if (fol) {
-                fol->clcPnd = 1;
-                fol->rfc.lst.rowCount = SInt32(toc->count);
-            }
-        }
+        // Rebuilt at once: the window may draw before its next idle.
+        if (WindowRef w = WinFolFnd(mbx))
+            WinFolLstClc(w);
         if (changed)
             toc->dirty = 1;
     }

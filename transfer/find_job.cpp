@@ -8,7 +8,6 @@
 
 #include "foundation/text_search.h"
 #include "foundation/text_utils.h"
-#include "platform/services/sound.h"
 #include "shell/progress_window.h"
 #include "shell/mailbox_window_records.h"
 #include "shell/window_base.h"
@@ -176,11 +175,9 @@ void *ThrCmdFnd(void *param)
             ThrCmdFndSng(&walk, request, result);
         YieldToAnyThread();
         result->mbx = FleMbxFndBid(kMbxIdnFound, nullptr, nullptr);
-        // Until folder windows show a given table, the Found mailbox's
-        // window is opened; no hit only beeps.  The table stays listed
-        // nowhere: it is the window's once windows show tables.
-        if (result->count == 0 || !WinFolOpn(result->mbx, 1))
-            SysBeep(1);
+        // The window takes the table; a table without rows only beeps.
+        if (!WinFolOpnAlt(result))
+            FleTocSmrFreAll(result, 1);
     }
     ThrCmdFndCls(request);
     ThrJobEnd(window, ThrJobEndOrd::closeOnly);

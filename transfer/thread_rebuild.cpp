@@ -5,11 +5,13 @@
 #include <strings.h>
 #include <vector>
 
+#include "mailbox_windows/folder_row_sync.h"
 #include "platform/system/bits.h"
 #include "platform/system/system.h"
 #include "shell/progress_window.h"
 #include "shell/question_dialogs.h"
 #include "shell/toolbox_wrappers.h"
+#include "shell/window_base.h"
 #include "store/header_names.h"
 #include "store/mailboxes.h"
 #include "store/message_files.h"
@@ -70,7 +72,11 @@ void *ThrCmdReb(void *param)
             ThrCmdReb_one(&walk, toc, 1);
         }
     }
-    // The tables changed are saved with the next save of the changed lists.
+    // Every folder window shows the new threads; the tables changed are
+    // saved with the next save of the changed lists.
+    for (WindowRef w = FrontNonFloatingWindow(); w; w = GetNextWindow(w))
+        if (WinGetKnd(w) == kWinKndFol)
+            WinFolLstClc(w);
     ThrJobEnd(window, ThrJobEndOrd::closeOnly);
     return nullptr;
 }
