@@ -17,6 +17,7 @@
 #include "transfer/receive_job.h"
 #include "transfer/send_hook.h"
 #include "transfer/send_job.h"
+#include "transfer/store_job_hooks.h"
 #include "transfer/tcp_connection.h"
 #include "transfer/template_command.h"
 #include "views/object_hooks.h"
@@ -34,6 +35,7 @@ void InstallUpperLayers()
     CmdSndIns();
     WinWrtOpnDrfIns();
     SmtEncHokIns();
+    StoJobHokIns();
     global_aco_ivl.dialUpOpen = [] { return OtpAsyPppIssOpn() != 0; };
 }
 

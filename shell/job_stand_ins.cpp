@@ -48,11 +48,43 @@ void CmdCmp(TocSmr *summary, SInt16 kind, const char *address, const char *quote
     else
         CmdCalAdd_core("CmdCmp", kind, tpl, address);
 }
-void CmdEmp() { CmdCalAdd_core("CmdEmp", 0, nullptr, nullptr); }
-void CmdGarAll() { CmdCalAdd_core("CmdGarAll", 0, nullptr, nullptr); }
-void CmdReb(Toc *toc) { CmdCalAdd_core("CmdReb", 0, toc, nullptr); }
-void CmdImp(void *files, Toc *) { CmdCalAdd_core("CmdImp", 0, files, nullptr); }
-void CmdImpNic() { CmdCalAdd_core("CmdImpNic", 0, nullptr, nullptr); }
+CmdJobHok global_cmd_job_hok = {};
+
+void CmdEmp()
+{
+    if (global_cmd_job_hok.emptyTrash)
+        global_cmd_job_hok.emptyTrash();
+    else
+        CmdCalAdd_core("CmdEmp", 0, nullptr, nullptr);
+}
+void CmdGarAll()
+{
+    if (global_cmd_job_hok.compact)
+        global_cmd_job_hok.compact();
+    else
+        CmdCalAdd_core("CmdGarAll", 0, nullptr, nullptr);
+}
+void CmdReb(Toc *toc)
+{
+    if (global_cmd_job_hok.rebuild)
+        global_cmd_job_hok.rebuild(toc);
+    else
+        CmdCalAdd_core("CmdReb", 0, toc, nullptr);
+}
+void CmdImp(void *files, Toc *destination)
+{
+    if (global_cmd_job_hok.import)
+        global_cmd_job_hok.import(files, destination);
+    else
+        CmdCalAdd_core("CmdImp", 0, files, nullptr);
+}
+void CmdImpNic()
+{
+    if (global_cmd_job_hok.importNicknames)
+        global_cmd_job_hok.importNicknames();
+    else
+        CmdCalAdd_core("CmdImpNic", 0, nullptr, nullptr);
+}
 void CmdTepEdt(const FSSpec *tpl, UInt16 mode)
 {
     if (cmd_tep_edt)

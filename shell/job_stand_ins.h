@@ -1,8 +1,8 @@
 // The commands of the mail jobs that the menus start: checking and listing
 // mail, writing a new message, emptying the Trash, compacting, importing and
-// editing templates.  Until the jobs are built, each command records the call
-// (so that the menus can be tested) and beeps, so that the user knows nothing
-// was started.
+// editing templates.  A command whose job the layer above has installed runs
+// it; one without records the call (so that the menus can be tested) and
+// beeps, so that the user knows nothing was started.
 #pragma once
 
 #include <cstdint>
@@ -61,6 +61,18 @@ using WinWrtOpnDrfFnc = void (*)(TocSmr *smr);
 void WinWrtOpnDrfSet(WinWrtOpnDrfFnc open);
 using CmdTepEdtFnc = SInt16 (*)(const FSSpec *tpl, UInt16 mode);
 void CmdTepEdtSet(CmdTepEdtFnc edit);
+
+// The store jobs (empty trash, compact, rebuild, import of mail and of
+// nicknames), which live above the shell: installed once at start-up; until
+// then the calls are only recorded.
+struct CmdJobHok {
+    void (*emptyTrash)();
+    void (*compact)();
+    void (*rebuild)(Toc *toc);
+    void (*import)(void *files, Toc *destination);
+    void (*importNicknames)();
+};
+extern CmdJobHok global_cmd_job_hok;
 
 // One recorded call: the command's name, its numbers and its text argument.
 struct CmdCal {

@@ -386,7 +386,7 @@ UInt32 FleTocEnd_core(const Toc *toc)
     return end > covered ? end : covered;
 }
 
-SInt16 FleTocWrt_core(PavFio *fio, const Toc *toc)
+SInt16 FleTocWrt_core(PavFio *fio, const Toc *toc, const UInt32 *end)
 {
     if (FleVerFioWrt(fio, kTocFioVer) || FleFioU32Wrt(fio, FleTocSmrCnt(toc, 0)) != noErr)
         return kErrWrite;
@@ -397,7 +397,7 @@ SInt16 FleTocWrt_core(PavFio *fio, const Toc *toc)
             if (SInt16 err = FleTocSmrWrt_core(fio, smr))
                 return err;
     }
-    if (FleFioU32Wrt(fio, kTocFioEndTag) != noErr || FleFioU32Wrt(fio, FleTocEnd_core(toc)) != noErr ||
+    if (FleFioU32Wrt(fio, kTocFioEndTag) != noErr || FleFioU32Wrt(fio, end ? *end : FleTocEnd_core(toc)) != noErr ||
         FleFioU32Wrt(fio, FleTocSmrIdnNxt()) != noErr)
         return kErrWrite;
     return 0;
@@ -716,7 +716,7 @@ SInt16 FleTocFioWrt(Toc *toc)
     if ((err = FleSafOpn(&saf, &spec, kTocFioCrt, kTocFioTyp)) != 0)
         return err;
     toc->busy = 1;
-    err = FleTocWrt_core(saf.fio, toc);
+    err = FleTocWrt_core(saf.fio, toc, nullptr);
     err = FleSafCls(&saf, err);
     toc->busy = 0;
     if (err) {
@@ -725,6 +725,11 @@ SInt16 FleTocFioWrt(Toc *toc)
     }
     toc->dirty = 0;
     return 0;
+}
+
+SInt16 FleTocFioWrtStm(PavFio *fio, const Toc *toc, UInt32 end)
+{
+    return fio && toc ? FleTocWrt_core(fio, toc, &end) : kErrWrite;
 }
 
 SInt16 FleTocFioWrtAll()

@@ -92,6 +92,10 @@ SInt16 FleTocFioRed(Mbx *mbx, void *loadingDialog, Boolean force, Boolean noSumm
 // whose summaries are not in memory, whose file is left as it is); kErrBusy busy; kErrCreate,
 // kErrOpenWrite, kErrWrite or kErrRename.  Dirty is cleared only after a complete write.
 SInt16 FleTocFioWrt(Toc *toc);
+// Writes the table in the same layout to an open stream, its trailer naming
+// `end` as the end of the message file it covers (for a table whose message
+// file is being replaced).  0 or kErrWrite.
+SInt16 FleTocFioWrtStm(PavFio *fio, const Toc *toc, UInt32 end);
 // Saves each loaded table that has unsaved changes.  A busy table (4) is
 // skipped and saved another time; any other failure stops the loop and is
 // returned.

@@ -1,0 +1,222 @@
+#include "store/mailbox_compaction.h"
+
+#include <cstring>
+
+#include "foundation/error_codes.h"
+#include "platform/files/files.h"
+#include "store/message_files.h"
+#include "store/spool_folder.h"
+#include "store/store_reports.h"
+#include "store/toc_files.h"
+#include "store/toc_names.h"
+
+const unsigned char global_fn_tmp_gar[] = "\007Gar.tmp";
+const unsigned char global_fn_tmp_gar_toc[] = "\007Gar.toc";
+const unsigned char global_fn_tmp_gar_jnl[] = "\007Gar.jnl";
+
+namespace {
+
+const unsigned char kGarJnlTmp[] = "\007Gar.jnn";
+constexpr OSType kGarJnlTag = FOUR_CHAR_CODE("GarJ");
+
+bool FleGarSpc_core(ConstStr255Param name, FSSpec *spec)
+{
+    if (!global_fle || !global_fle->spool_ready)
+        return false;
+    const OSErr err = FSMakeFSSpec(global_fle->vRefNum, global_fle->dirMailbox, name, spec);
+    return err == noErr || err == fnfErr;
+}
+
+bool FleGarExs_core(ConstStr255Param name)
+{
+    FSSpec spec;
+    return global_fle && FSMakeFSSpec(global_fle->vRefNum, global_fle->dirMailbox, name, &spec) == noErr;
+}
+
+void FleGarDel_core(ConstStr255Param name)
+{
+    FSSpec spec;
+    if (FleGarSpc_core(name, &spec))
+        FSpDelete(&spec);
+}
+
+OSErr FleGarFlf_core() { return FlushFolder(global_fle->vRefNum, global_fle->dirMailbox); }
+
+// Makes a file of the folder anew and opens it for writing.
+PavFio *FleGarNew_core(ConstStr255Param name, OSType creator, OSType type)
+{
+    FSSpec spec;
+    if (!FleGarSpc_core(name, &spec))
+        return nullptr;
+    const OSErr err = FSpDelete(&spec);
+    if ((err != noErr && err != fnfErr) || FSpCreate(&spec, creator, type, smRoman) != noErr)
+        return nullptr;
+    return PavFioOpn(&spec, kPavFioBufferSize, 1, 0, nullptr, nullptr);
+}
+
+// Flushes the stream's bytes to the disk and closes it: 0 or kErrWrite.
+SInt16 FleGarSyn_core(PavFio *fio, SInt16 err)
+{
+    if (!err && (PavFioFrh(fio) != noErr || FlushFork(fio->refNum) != noErr))
+        err = kErrWrite;
+    if (PavFioCls(fio) != noErr && !err)
+        err = kErrWrite;
+    return err;
+}
+
+// Puts `from` in the place of `to`: the old `to` is deleted first (the
+// commit decided the new content), then the rename.
+bool FleGarPut_core(ConstStr255Param from, ConstStr255Param to)
+{
+    FSSpec src, dst;
+    if (!FleGarSpc_core(from, &src) || !FleGarSpc_core(to, &dst))
+        return false;
+    const OSErr del = FSpDelete(&dst);
+    if (del != noErr && del != fnfErr)
+        return false;
+    return FSpRename(&src, to) == noErr;
+}
+
+// A name the journal may hold: a plain file name of the folder.
+bool FleGarNamOkk_core(const unsigned char *name)
+{
+    if (name[0] == 0 || name[0] > 31)
+        return false;
+    for (UInt8 i = 1; i <= name[0]; i++)
+        if (name[i] == '/' || name[i] == ':' || name[i] < 0x20)
+            return false;
+    return !(name[0] <= 2 && name[1] == '.' && (name[0] == 1 || name[2] == '.'));
+}
+
+// Reads the journal: the message file's and the table's names.
+bool FleGarJnlRed_core(Str63 message, Str63 table)
+{
+    FSSpec spec;
+    if (!FleGarSpc_core(global_fn_tmp_gar_jnl, &spec))
+        return false;
+    PavFio *fio = PavFioOpn(&spec, kPavFioBufferSize, 0, 0, nullptr, nullptr);
+    if (!fio)
+        return false;
+    UInt8 b[4 + 64 + 64 + 4];
+    UInt32 n = sizeof(b);
+    PavFioRed(fio, &n, b);
+    PavFioCls(fio);
+    const auto tag = [](const UInt8 *p) {
+        return (UInt32(p[0]) << 24) | (UInt32(p[1]) << 16) | (UInt32(p[2]) << 8) | p[3];
+    };
+    if (n != sizeof(b) || tag(b) != kGarJnlTag || tag(b + 132) != kGarJnlTag)
+        return false;
+    std::memcpy(message, b + 4, 64);
+    std::memcpy(table, b + 68, 64);
+    return message[0] <= 63 && table[0] <= 63 && FleGarNamOkk_core(message) && FleGarNamOkk_core(table);
+}
+
+// Writes the journal under its temporary name, flushed, and renames it into
+// place: the commit point.
+bool FleGarJnlWrt_core(ConstStr63Param message, ConstStr63Param table)
+{
+    PavFio *fio = FleGarNew_core(kGarJnlTmp, kFleMsgCrt, kFleMsgTyp);
+    if (!fio)
+        return false;
+    UInt8 b[4 + 64 + 64 + 4] = {};
+    const UInt8 tag[4] = {'G', 'a', 'r', 'J'};
+    std::memcpy(b, tag, 4);
+    std::memcpy(b + 4, message, size_t(message[0]) + 1);
+    std::memcpy(b + 68, table, size_t(table[0]) + 1);
+    std::memcpy(b + 132, tag, 4);
+    UInt32 n = sizeof(b);
+    SInt16 err = PavFioWrt(fio, &n, b) != noErr || n != sizeof(b) ? kErrWrite : 0;
+    err = FleGarSyn_core(fio, err);
+    if (!err && FleGarPut_core(kGarJnlTmp, global_fn_tmp_gar_jnl) && FleGarFlf_core() == noErr)
+        return true;
+    FleGarDel_core(kGarJnlTmp);
+    return false;
+}
+
+// Puts the copies named by a whole journal in place and removes it.  False
+// when a step failed (the journal then stays, for the next start).
+bool FleGarFin_core(ConstStr63Param message, ConstStr63Param table)
+{
+    if (FleGarExs_core(global_fn_tmp_gar) && !FleGarPut_core(global_fn_tmp_gar, message))
+        return false;
+    if (FleGarExs_core(global_fn_tmp_gar_toc) && !FleGarPut_core(global_fn_tmp_gar_toc, table))
+        return false;
+    if (FleGarFlf_core() != noErr)
+        return false;
+    FleGarDel_core(global_fn_tmp_gar_jnl);
+    FleGarFlf_core();
+    return true;
+}
+
+}  // namespace
+
+PavFio *FleGarOpn()
+{
+    PavFio *fio = FleGarNew_core(global_fn_tmp_gar, kFleMsgCrt, kFleMsgTyp);
+    if (!fio)
+        DlgInfSetPrmStr(global_fn_tmp_gar);
+    return fio;
+}
+
+SInt16 FleGarCmt(Toc *toc, PavFio *gar, UInt32 end)
+{
+    if (!gar)
+        return kErrWrite;
+    SInt16 err = FleGarSyn_core(gar, 0);
+    Str63 message, table;
+    FleTocFilNam(toc, 0, message);
+    FleTocFilNam(toc, 1, table);
+    if (!err && (message[0] == 0 || table[0] == 0))
+        err = kErrCreate;
+    if (!err) {
+        PavFio *fio = FleGarNew_core(global_fn_tmp_gar_toc, kTocFioCrt, kTocFioTyp);
+        err = fio ? FleGarSyn_core(fio, FleTocFioWrtStm(fio, toc, end)) : kErrCreate;
+    }
+    if (!err && !FleGarJnlWrt_core(message, table))
+        err = kErrRename;
+    if (err) {
+        FleGarDel_core(global_fn_tmp_gar);
+        FleGarDel_core(global_fn_tmp_gar_toc);
+        DlgInfSetPrmStr(message);
+        return err;
+    }
+    // Committed: a crash from here on leaves the new pair, finished at the
+    // next start.  A rename refused now (the program goes on) is undone or
+    // finished at once, so that no journal outlives this call.
+    if (!FleGarPut_core(global_fn_tmp_gar, message)) {
+        FleGarDel_core(global_fn_tmp_gar_jnl);
+        FleGarDel_core(global_fn_tmp_gar);
+        FleGarDel_core(global_fn_tmp_gar_toc);
+        FleGarFlf_core();
+        DlgInfSetPrmStr(message);
+        return kErrRename;
+    }
+    const bool tablePut = FleGarPut_core(global_fn_tmp_gar_toc, table);
+    FleGarFlf_core();
+    FleGarDel_core(global_fn_tmp_gar_jnl);
+    FleGarDel_core(global_fn_tmp_gar_toc);
+    FleGarFlf_core();
+    // Without its new file the table is written by the next save.
+    toc->dirty = tablePut ? 0 : 1;
+    return 0;
+}
+
+void FleGarRcv()
+{
+    if (!global_fle || !global_fle->spool_ready)
+        return;
+    Str63 message, table;
+    if (FleGarExs_core(global_fn_tmp_gar_jnl)) {
+        // A journal that cannot be finished now stays, with its copies,
+        // for the next start.
+        if (FleGarJnlRed_core(message, table)) {
+            FleGarFin_core(message, table);
+            return;
+        }
+        FleGarDel_core(global_fn_tmp_gar_jnl);
+    }
+    FleGarDel_core(kGarJnlTmp);
+    FleGarDel_core(global_fn_tmp_gar);
+    FleGarDel_core(global_fn_tmp_gar_toc);
+    FleGarFlf_core();
+}

@@ -1,0 +1,129 @@
+#include "transfer/empty_trash.h"
+
+#include <cstdio>
+
+#include "platform/system/bits.h"
+#include "mailbox_windows/folder_row_sync.h"
+#include "shell/progress_window.h"
+#include "shell/question_dialogs.h"
+#include "shell/toolbox_wrappers.h"
+#include "shell/window_base.h"
+#include "shell/window_stand_ins.h"
+#include "store/mailboxes.h"
+#include "store/message_files.h"
+#include "store/preferences.h"
+#include "store/toc_files.h"
+#include "store/toc_lookups.h"
+
+namespace {
+
+constexpr UInt32 kThrCmdEmpMod = 0x4000080;
+constexpr SInt16 kThrCmdEmpTxt = 25;
+constexpr SInt16 kThrCmdEmpStr = 302;
+
+Toc *ThrCmdEmpToc_core() { return FleTocFndBid(FleMbxFndBid(kMbxIdnTrash, nullptr, nullptr)); }
+
+// The Trash's last message row, taken afresh: the tree may have changed
+// while the job yielded.
+TocSmr *ThrCmdEmpTal_core(Toc *toc)
+{
+    PavQdr *level = toc ? toc->tree : nullptr;
+    PavQdrEmt *e = nullptr;
+    if (!level)
+        return nullptr;
+    PavQdrGetTal(&level, &e, 1);
+    for (; e; PavQdrGetPrvEmt(&level, &e, 1)) {
+        auto *smr = static_cast<TocSmr *>(e->data);
+        if (smr && !FleTocSmrIssNod(smr))
+            return smr;
+    }
+    return nullptr;
+}
+
+// Has the folder window of each table the deletions touch rebuild its rows.
+void ThrCmdEmpRcl_core(bool changed)
+{
+    for (UInt16 id : {kMbxIdnTrash, kMbxIdnEntire, kMbxIdnJustRcvd, kMbxIdnUnread}) {
+        Mbx *mbx = FleMbxFndBid(id, nullptr, nullptr);
+        Toc *toc = FleTocFndBid(mbx);
+        if (!toc)
+            continue;
+        // Rebuilt at once: the window may draw before its next idle.
+        if (WindowRef w = WinFolFnd(mbx))
+            WinFolLstClc(w);
+        if (changed)
+            toc->dirty = 1;
+    }
+}
+
+void *ThrCmdEmp(void *param)
+{
+    auto window = static_cast<WindowRef>(param);
+    Toc *toc = ThrCmdEmpToc_core();
+    if (toc) {
+        WinPgsTxtSetIdx(window, kThrCmdEmpTxt, nullptr);
+        WinPgsBarSetTot(window, SInt32(toc->count));
+        WinPgsCntSetTot(window, toc->count);
+        YieldToAnyThread();
+    }
+    ThrJobWlk walk;
+    ThrJobWlkInt(&walk, window);
+    ThrCmdEmp_core(&walk);
+    ThrJobEnd(window, ThrJobEndOrd::closeThenSave);
+    return nullptr;
+}
+
+}  // namespace
+
+UInt32 ThrCmdEmp_core(ThrJobWlk *walk)
+{
+    UInt32 deleted = 0;
+    Toc *toc = ThrCmdEmpToc_core();
+    while (TocSmr *smr = ThrCmdEmpTal_core(toc)) {
+        // Its bytes stay in the message file until it is deleted or
+        // compacted.
+        if (smr->owner && smr->owner->mbx)
+            smr->owner->mbx->dead = 1;
+        FleTocSmrDelAll(smr);
+        deleted++;
+        if (walk) {
+            // The windows are told before the job lets any other code run.
+            ThrCmdEmpRcl_core(false);
+            if (ThrJobWlkStp(walk))
+                break;
+            toc = ThrCmdEmpToc_core();
+        }
+    }
+    ThrCmdEmpRcl_core(deleted > 0);
+    if (walk)
+        YieldToAnyThread();
+    toc = ThrCmdEmpToc_core();
+    if (toc && toc->mbx && !ThrCmdEmpTal_core(toc)) {
+        FleTocClr(toc);
+        FleMsgDel(toc, 0);
+        toc->mbx->dead = 0;
+        toc->dirty = 1;
+        if (global_mbx)
+            global_mbx->dirty = 1;
+    }
+    return deleted;
+}
+
+void CmdEmpJob()
+{
+    Toc *toc = ThrCmdEmpToc_core();
+    const UInt32 count = toc ? FleTocSmrCnt(toc, 0) : 0;
+    if (count == 0)
+        return;
+    if (global_prf && BitTst(static_cast<const void *>(global_prf->bits_b), kPrfB_AskTrash)) {
+        Str255 before, number, after;
+        StrGetIdx(before, kThrCmdEmpStr, 8);
+        number[0] = UInt8(std::snprintf(reinterpret_cast<char *>(number + 1), 250, "%u", unsigned(count)));
+        StrGetIdx(after, kThrCmdEmpStr, 9);
+        UInt8 yes = 0;
+        DlgAsk(&yes, before, number, after, nullptr);
+        if (!yes)
+            return;
+    }
+    ThrJobNew(kThrCmdEmpMod, kPgsLayStd, 0, nullptr, 0, ThrCmdEmp);
+}

@@ -1,0 +1,279 @@
+#include "transfer/find_job.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <strings.h>
+#include <vector>
+
+#include "foundation/text_search.h"
+#include "foundation/text_utils.h"
+#include "shell/progress_window.h"
+#include "shell/mailbox_window_records.h"
+#include "shell/window_base.h"
+#include "shell/window_stand_ins.h"
+#include "store/mailboxes.h"
+#include "store/message_files.h"
+#include "store/summary_hashes.h"
+#include "store/toc_loading.h"
+#include "store/toc_lookups.h"
+
+namespace {
+
+constexpr UInt32 kThrCmdFndMod = 0x7002000;
+constexpr SInt16 kThrCmdFndTxt = 30;
+
+struct FndJob {
+    FndDat *request;
+};
+
+// Positions the request's message file at the message (plus its header
+// when the body is wanted); false when the file cannot be opened or set.
+bool ThrCmdFndSmr_open(TocSmr *smr, FndDat *request, bool body)
+{
+    if (request->fioToc != smr->owner || !request->fio) {
+        ThrCmdFndCls(request);
+        request->fio = FleMsgFioOpnBid(smr->owner, 0);
+        request->fioToc = smr->owner;
+    }
+    if (!request->fio)
+        return false;
+    PavFioFrh(request->fio);
+    return PavFioSek(request->fio, fsFromStart, SInt32(smr->off + (body ? smr->head : 0))) == noErr;
+}
+
+// Whether text[0, length) holds the pattern.
+bool ThrCmdFndHas_core(const char *text, UInt32 length, const char *pattern, UInt8 exact)
+{
+    const auto need = SInt16(std::strlen(pattern));
+    if (need == 0)
+        return true;
+    SInt32 remaining = SInt32(length);
+    SInt16 matched = 0;
+    UInt16 skipped = 0;
+    return length > 0 && FndCin(text, pattern, &remaining, &matched, &skipped, exact, TxtScpTwoByte()) &&
+           matched == need;
+}
+
+bool ThrCmdFndSmr_fail_limit_header(TocSmr *smr, FndDat *request)
+{
+    if (!ThrCmdFndSmr_open(smr, request, false))
+        return true;
+    const size_t length = std::strlen(request->headerName);
+    if (length == 0)
+        return true;
+    bool piece = false;
+    for (;;) {
+        const SInt32 n = FleMsgRedLin(request->buffer, kFndBlk, request->fio, 1);
+        if (n <= 0 && !piece)
+            return true;
+        if (!piece && size_t(n) >= length && strncasecmp(request->buffer, request->headerName, length) == 0)
+            return !ThrCmdFndHas_core(request->buffer + length, UInt32(n) - UInt32(length), request->headerValue,
+                                      request->exact);
+        if (n < 0)
+            return true;
+        piece = UInt32(n) == kFndBlk - 1;
+    }
+}
+
+bool ThrCmdFndSmr_fail_word_core(TocSmr *smr, FndDat *request, const char *word)
+{
+    const auto need = SInt16(std::strlen(word));
+    if (need == 0)
+        return false;
+    if (!ThrCmdFndSmr_open(smr, request, !request->headers))
+        return true;
+    UInt32 amount = (request->headers ? smr->head : 0) + (request->bodies ? smr->bd : 0);
+    SInt16 matched = 0;
+    UInt16 skipped = 0;
+    while (amount > 0) {
+        UInt32 n = amount < kFndBlk ? amount : kFndBlk;
+        const OSErr err = PavFioRed(request->fio, &n, request->buffer);
+        if (err != noErr && err != eofErr) {
+            // A block that cannot be read is passed over.
+            PavFioFrh(request->fio);
+            n = amount < kFndBlk ? amount : kFndBlk;
+            amount -= n;
+            matched = 0;
+            continue;
+        }
+        if (n == 0)
+            break;
+        amount -= n;
+        SInt32 remaining = SInt32(n);
+        const char *at = request->buffer;
+        while (remaining > 0) {
+            const SInt32 before = remaining;
+            const char *hit = FndCin(at, word, &remaining, &matched, &skipped, request->exact, TxtScpTwoByte());
+            if (!hit)
+                break;
+            if (matched == need)
+                return false;
+            if (remaining >= before)
+                break;
+            at = request->buffer + (n - UInt32(remaining));
+        }
+    }
+    return true;
+}
+
+bool ThrCmdFndSmr_fail_word(TocSmr *smr, FndDat *request)
+{
+    for (PavLstEmt *e = request->words->head; e; e = e->next)
+        if (ThrCmdFndSmr_fail_word_core(smr, request, static_cast<const char *>(e->data)))
+            return true;
+    return false;
+}
+
+bool ThrCmdFndWrd_core(const FndDat *request)
+{
+    return request->words && request->words->head && (request->headers || request->bodies);
+}
+
+// The front-most folder window's table, unless it shows a Found or Related
+// result or the Draft mailbox.
+Toc *ThrCmdFndSng_tgt()
+{
+    for (WindowRef w = FrontNonFloatingWindow(); w; w = GetNextWindow(w)) {
+        if (WinGetKnd(w) != kWinKndFol)
+            continue;
+        Mbx *mbx = FleMbxFndBid(WinFolGetMbxIdd(w), nullptr, nullptr);
+        if (!mbx || FleMbxIssMlt(mbx) || mbx->id == kMbxIdnDraft)
+            return nullptr;
+        const auto *fol = reinterpret_cast<const WinFolRfc *>(WinRfcGet(w));
+        return fol && fol->toc ? fol->toc : FleTocFndBid(mbx);
+    }
+    return nullptr;
+}
+
+void ThrCmdFndSng(ThrJobWlk *walk, FndDat *request, Toc *result)
+{
+    Toc *toc = ThrCmdFndSng_tgt();
+    if (!toc)
+        return;
+    WinPgsBarSetTot(walk->window, SInt32(toc->count));
+    WinPgsCntSetTot(walk->window, toc->count);
+    if (FleMbxIssVtl(toc->mbx))
+        ThrCmdFndSng_do_multi(walk, toc, request, result);
+    else
+        ThrCmdFndSng_do_core(walk, toc, 0, request, result);
+}
+
+void *ThrCmdFnd(void *param)
+{
+    auto window = static_cast<WindowRef>(param);
+    FndDat *request = static_cast<FndJob *>(WinPgsJob(window))->request;
+    FleTocMemLod(nullptr, 1);
+    Toc *result = FleTocNew(kTocBktMbx);
+    if (result) {
+        ThrJobWlk walk;
+        ThrJobWlkInt(&walk, window);
+        WinPgsTxtSetIdx(window, kThrCmdFndTxt, nullptr);
+        if (request->multiple)
+            ThrCmdFndMlt(&walk, request, result);
+        else
+            ThrCmdFndSng(&walk, request, result);
+        YieldToAnyThread();
+        result->mbx = FleMbxFndBid(kMbxIdnFound, nullptr, nullptr);
+        // The window takes the table; a table without rows only beeps.
+        if (!WinFolOpnAlt(result))
+            FleTocSmrFreAll(result, 1);
+    }
+    ThrCmdFndCls(request);
+    ThrJobEnd(window, ThrJobEndOrd::closeOnly);
+    return nullptr;
+}
+
+}  // namespace
+
+void ThrCmdFndCls(FndDat *request)
+{
+    if (request->fio)
+        PavFioCls(request->fio);
+    request->fio = nullptr;
+    request->fioToc = nullptr;
+}
+
+bool ThrCmdFndSmr(TocSmr *smr, FndDat *request)
+{
+    if (!smr || FleTocSmrIssNod(smr))
+        return false;
+    const bool words = ThrCmdFndWrd_core(request);
+    if (!request->labelSet && !request->headerSet && !request->upperSet && !request->lowerSet && !words)
+        return false;
+    if (request->labelSet && ((smr->flags & kSmrLabel) >> 28) != request->label)
+        return false;
+    const UInt32 when = smr->secs + smr->dSecs;
+    if (request->upperSet && when > request->upper)
+        return false;
+    if (request->lowerSet && when < request->lower)
+        return false;
+    if (request->headerSet && ThrCmdFndSmr_fail_limit_header(smr, request))
+        return false;
+    return !(words && ThrCmdFndSmr_fail_word(smr, request));
+}
+
+bool ThrCmdFndSng_do_core(ThrJobWlk *walk, Toc *toc, UInt16 mbxId, FndDat *request, Toc *result)
+{
+    // The messages in file order, taken once: asking the tree for the next
+    // offset at every step would cost a walk of the whole tree per message.
+    // Each is looked up again by its id before it is tested, so one deleted
+    // while the job yielded is passed over.
+    struct Due {
+        UInt32 off, id;
+    };
+    std::vector<Due> due;
+    PavQdr *level = toc ? toc->tree : nullptr;
+    for (PavQdrEmt *e = level ? level->head : nullptr; e; PavQdrGetNxtEmt(&level, &e, 1)) {
+        const auto *smr = static_cast<const TocSmr *>(e->data);
+        if (smr && !FleTocSmrIssNod(smr) &&
+            (mbxId == 0 || (smr->owner && smr->owner->mbx && smr->owner->mbx->id == mbxId)))
+            due.push_back(Due{smr->off, smr->smr_id});
+    }
+    std::stable_sort(due.begin(), due.end(), [](const Due &a, const Due &b) { return a.off < b.off; });
+    for (const Due &d : due) {
+        const TocHsh *node = FleTocEmtHshFndBid(toc, d.id);
+        auto *smr = node && node->element ? static_cast<TocSmr *>(node->element->data) : nullptr;
+        if (!smr || smr->smr_id != d.id)
+            continue;
+        if (ThrCmdFndSmr(smr, request) && FleTocCat(result, smr, 0) == 0)
+            FleTocEmtHshCat(result, result->tree, result->tree->tail);
+        if (walk && ThrJobWlkStp(walk))
+            return false;
+    }
+    return true;
+}
+
+void ThrCmdFndSng_do_multi(ThrJobWlk *walk, Toc *toc, FndDat *request, Toc *result)
+{
+    // Each mailbox's part of the virtual table in its own file order, the
+    // mailboxes depth-first with collapsed levels included.
+    PavQdr *level = global_mbx ? global_mbx->perm : nullptr;
+    for (PavQdrEmt *e = level ? level->head : nullptr; e; PavQdrGetNxtEmt(&level, &e, 1)) {
+        const auto *mbx = static_cast<const Mbx *>(e->data);
+        if (!mbx || !ThrCmdFndSng_do_core(walk, toc, mbx->id, request, result))
+            return;
+        if (walk && WinPgsCanGet(walk->window))
+            return;
+    }
+}
+
+void ThrCmdFndMlt(ThrJobWlk *walk, FndDat *request, Toc *result)
+{
+    for (PavLstEmt *e = request->mailboxes ? request->mailboxes->head : nullptr; e; e = e->next) {
+        const auto id = UInt16(reinterpret_cast<std::uintptr_t>(e->data));
+        Toc *toc = FleTocFndBid(FleMbxFndBid(id, nullptr, nullptr));
+        if (!toc || !toc->tree)
+            continue;
+        if (!ThrCmdFndSng_do_core(walk, toc, 0, request, result))
+            return;
+        if (walk && WinPgsCanGet(walk->window))
+            return;
+    }
+}
+
+void CmdFnd(FndDat *request)
+{
+    FndJob job{request};
+    ThrJobNew(kThrCmdFndMod, kPgsLayStd, 0, &job, sizeof job, ThrCmdFnd);
+}

@@ -1,0 +1,59 @@
+// The find job: the messages of one mailbox, or of a set of mailboxes, that
+// meet every condition of a search request (label, date range, a text in a
+// named header, words in headers and/or bodies) are listed in a new table of
+// the Found mailbox.  Message files are read front to back, in blocks.
+#pragma once
+
+#include "foundation/file_streams.h"
+#include "foundation/lists.h"
+#include "store/tables_of_contents.h"
+#include "transfer/jobs.h"
+
+constexpr UInt32 kFndBlk = 32768;
+
+// The search request, in the order the find window fills it.
+struct FndDat {
+    UInt8 headers;  // words are looked for in headers
+    UInt8 bodies;   // and/or in bodies
+    UInt8 unused;
+    UInt8 exact;        // words and the header text compare with case
+    PavLst *words;      // element data: NUL-terminated texts, all must occur
+    UInt8 multiple;     // search the mailbox set, not the front window's mailbox
+    PavLst *mailboxes;  // element data: a mailbox id (16-bit) held as the pointer value
+    UInt8 upperSet;
+    UInt32 upper;  // latest date, seconds since 1904, universal time
+    UInt8 lowerSet;
+    UInt32 lower;  // earliest date
+    UInt8 headerSet;
+    char headerName[256];  // with its colon
+    char headerValue[256];
+    UInt8 labelSet;
+    UInt16 label;  // 0 to 7
+    PavFio *fio;   // the open message file, NULL none
+    Toc *fioToc;   // whose message file it is
+    char buffer[kFndBlk];
+};
+
+// Starts the find job on the request (which the find window keeps).
+void CmdFnd(FndDat *request);
+
+// Whether the summary meets every condition set in the request (a row for a
+// sub-mailbox never does); opens message files through the request.
+bool ThrCmdFndSmr(TocSmr *smr, FndDat *request);
+
+// Walks one table by rising file offset (restricted to the mailbox id unless
+// 0), appending each summary that passes to the result table, yielding
+// through `walk` (none: no yields).  A summary deleted meanwhile is passed
+// over.  False when the walk was cancelled.
+bool ThrCmdFndSng_do_core(ThrJobWlk *walk, Toc *toc, UInt16 mbxId, FndDat *request, Toc *result);
+
+// Walks a virtual table (Entire, Unread, JustRcvd) mailbox by mailbox, in
+// the order of the mailbox tree, each in its own file order.
+void ThrCmdFndSng_do_multi(ThrJobWlk *walk, Toc *toc, FndDat *request, Toc *result);
+
+// Searches the listed mailboxes (their folder window's table when one is
+// open, else their own) into the result.
+void ThrCmdFndMlt(ThrJobWlk *walk, FndDat *request, Toc *result);
+
+// Closes the request's message file.
+void ThrCmdFndCls(FndDat *request);

@@ -1,0 +1,103 @@
+#include "transfer/mail_import.h"
+
+#include <cstdlib>
+
+#include "foundation/error_codes.h"
+#include "shell/mailbox_menus.h"
+#include "shell/menu_dispatch.h"
+#include "shell/navigation_dialogs.h"
+#include "shell/progress_window.h"
+#include "store/mailboxes.h"
+#include "store/message_parser.h"
+#include "store/store_reports.h"
+#include "store/toc_lookups.h"
+#include "transfer/jobs.h"
+
+namespace {
+
+constexpr UInt32 kThrCmdImpMod = 0x1000004;
+constexpr SInt16 kThrCmdImpTxt = 20;
+constexpr SInt16 kThrCmdImpMnu = 10;  // the mailbox menu of the import dialog
+
+struct MalImpJob {
+    PavLst *files;
+    Toc *destination;
+};
+
+void MalImpFilFre_core(PavLstEmt *element)
+{
+    std::free(element->data);
+    PavLstFreEmt(element);
+}
+
+void *ThrCmdImp(void *param)
+{
+    auto window = static_cast<WindowRef>(param);
+    const MalImpJob job = *static_cast<MalImpJob *>(WinPgsJob(window));
+    for (PavLstEmt *e = job.files ? job.files->head : nullptr; e; e = e->next) {
+        const auto *spec = static_cast<const FSSpec *>(e->data);
+        if (const SInt16 err = ThrCmdImp_BldToc(window, job.destination, spec)) {
+            DlgInfNew(kDlgInfKndCau, err, spec->name);
+            break;
+        }
+    }
+    PavLstFre(job.files, MalImpFilFre_core, 0);
+    ThrJobEnd(window, ThrJobEndOrd::closeThenSave);
+    return nullptr;
+}
+
+}  // namespace
+
+SInt16 ThrCmdImp_BldToc(WindowRef window, Toc *destination, const FSSpec *file)
+{
+    PavFio *fio = PavFioOpn(file, kPavFioBufferSize, 0, 0, nullptr, nullptr);
+    if (!fio) {
+        DlgInfSetPrmStr(file->name);
+        return kErrOpenRead;
+    }
+    long length = 0;
+    GetEOF(fio->refNum, &length);
+    if (window) {
+        WinPgsTxtSetIdx(window, kThrCmdImpTxt, file->name);
+        WinPgsBarSetTot(window, SInt32(length));
+    }
+    Toc *inbox = FleTocFndBid(FleMbxFndBid(kMbxIdnInbox, nullptr, nullptr));
+    // Imported mail is unread with its thread open; its own text is kept as
+    // it is, the received headers are converted, and it is not linked into
+    // JustRcvd and Unread as new mail would be.
+    SInt16 err =
+        FleMsgParBgn(window, kMsgParImp, kMbxIdnTmp, fio, destination, inbox, kSmrUnread | kSmrExpanded, 0, 1, 0);
+    if (!err) {
+        err = FleMsgPar();
+        FleMsgParEnd();
+    }
+    if (destination)
+        destination->dirty = 1;
+    return err;
+}
+
+void CmdImpJob(void *files, Toc *destination)
+{
+    auto *list = static_cast<PavLst *>(files);
+    if (!list) {
+        if (!(list = PavLstNew(0))) {
+            DlgInfNew(kDlgInfKndCau, kErrMemory, nullptr);
+            return;
+        }
+        UInt8 anyMailbox = 1;
+        UInt16 item = 0;
+        if (!NavImp(list, &anyMailbox, &item) || !list->head) {
+            PavLstFre(list, MalImpFilFre_core, 0);
+            return;
+        }
+        destination = nullptr;
+        if (!anyMailbox) {
+            const auto id = UInt16(MnuGetRef(nullptr, kThrCmdImpMnu, SInt16(item)));
+            destination = FleTocFndBid(FleMbxFndBid(id, nullptr, nullptr));
+        }
+    }
+    MnuRstMbx();
+    MalImpJob job{list, destination};
+    if (!ThrJobNew(kThrCmdImpMod, kPgsLayStd, 0, &job, sizeof job, ThrCmdImp))
+        PavLstFre(list, MalImpFilFre_core, 0);
+}

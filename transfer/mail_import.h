@@ -1,0 +1,19 @@
+// Importing mail files (messages back to back, each opened by a separator
+// line) into the store: into a chosen mailbox, or where the filters say with
+// the Inbox as fallback.  Imported messages are unread.
+#pragma once
+
+#include "foundation/lists.h"
+#include "platform/files/files.h"
+#include "platform/windows/windows.h"
+#include "store/tables_of_contents.h"
+
+// The Import command: with no files, asks for them and for the mailbox
+// (none: the filters choose); then starts the job, which takes the list
+// (FSSpecs made with calloc) over.
+void CmdImpJob(void *files, Toc *destination);
+
+// Imports one file into the destination (NULL: the filters, then the
+// Inbox), reporting into the window (NULL: none).  0, kErrOpenRead with the
+// file's name pending, or the parser's code.
+SInt16 ThrCmdImp_BldToc(WindowRef window, Toc *destination, const FSSpec *file);
