@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "mailbox_windows/folder_status_commands.h"
 #include "platform/system/bits.h"
 #include "mailbox_windows/folder_row_sync.h"
 #include "shell/progress_window.h"
@@ -80,11 +81,10 @@ UInt32 ThrCmdEmp_core(ThrJobWlk *walk)
     UInt32 deleted = 0;
     Toc *toc = ThrCmdEmpToc_core();
     while (TocSmr *smr = ThrCmdEmpTal_core(toc)) {
-        // Its bytes stay in the message file until it is deleted or
-        // compacted.
-        if (smr->owner && smr->owner->mbx)
-            smr->owner->mbx->dead = 1;
-        FleTocSmrDelAll(smr);
+        // Out of every table and window that holds it, read windows and open
+        // Found and Related results included; its mailbox keeps the dead-bytes
+        // mark until the message file is deleted or compacted.
+        WinFolLstDel(smr);
         deleted++;
         if (walk) {
             // The windows are told before the job lets any other code run.
