@@ -61,7 +61,7 @@ WindowRef WinWrtFnd(UInt16 mode, const TocSmr *smr, const FSSpec *tpl)
         if (!rfc || rfc->mode != mode)
             continue;
         if (rfc->mode & kWrtModTpl) {
-            // The whole file specification must match: two templates of one
+            // The whole FSSpec must match: two templates of one
             // name in different folders are different documents.
             if (tpl && rfc->tplSpc.name[0] && rfc->tplSpc.vRefNum == tpl->vRefNum && rfc->tplSpc.parID == tpl->parID &&
                 std::memcmp(rfc->tplSpc.name, tpl->name, size_t(tpl->name[0]) + 1) == 0)

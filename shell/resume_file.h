@@ -18,7 +18,7 @@ extern const unsigned char global_fn_opw[];  // "Wnd"
 constexpr OSType kRsmOpwTyp = FOUR_CHAR_CODE("Opwr");
 constexpr OSType kRsmOpwCrt = FOUR_CHAR_CODE("Qvut");
 
-// The specification of "Wnd" in the spool folder; false before the spool is
+// The FSSpec of "Wnd" in the spool folder; false before the spool is
 // known.
 bool WinRsmSpc(FSSpec *spec);
 

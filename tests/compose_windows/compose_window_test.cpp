@@ -713,7 +713,7 @@ TEST_F(ComposeWindow, ClosingADraftKeepsTheAliasFilesOfItsAttachments)
     EXPECT_TRUE(PathExists(alias));
 }
 
-TEST_F(ComposeWindow, TemplatesAreFoundByTheirWholeFileSpecification)
+TEST_F(ComposeWindow, TemplatesAreFoundByTheirWholeFSSpec)
 {
     // Two template files of one name in different folders.
     FSSpec user, system;
