@@ -72,6 +72,50 @@ void WinWrtCtsClcRct(WindowRef window)
     rfc->visClm = SInt16((rfc->rfc.lst.rect.right - rfc->rfc.lst.rect.left - 8) / (cw > 0 ? cw : 7));
 }
 
+Boolean WinWrtTolBtnRct(WindowRef window, SInt16 index, Rect *rect)
+{
+    const WinWrtRfc *rfc = WinWrtGet(window);
+    if (!rfc || !rfc->tolShw || index < 0 || index >= kWrtTolCnt)
+        return false;
+    Rect all;
+    GetWindowPortBounds(window, &all);
+    const SInt16 height = WinWrtTolHgt(rfc);
+    WinWrtFnt_core(11);
+    SInt16 x = 8;
+    const SInt16 bh = SInt16(height - 10 > 18 ? 22 : height - 6);
+    const SInt16 by = SInt16((height - bh) / 2);
+    for (SInt16 i = 0; i <= index; i++) {
+        Str255 label;
+        StrGetIdx(label, kWrtTxtLst, SInt16(kWrtTolLbl + i));
+        if (!label[0]) {
+            if (i == index)
+                return false;
+            continue;
+        }
+        const SInt16 w = SInt16(StringWidth(label) + 18);
+        if (x + w > all.right - 8)
+            return false;
+        if (i == index) {
+            *rect = Rect{by, x, SInt16(by + bh), SInt16(x + w)};
+            return true;
+        }
+        x = SInt16(x + w + 6);
+    }
+    return false;
+}
+
+SInt16 WinWrtTolBtnAt(WindowRef window, Point where)
+{
+    // The drawn labels in order: Send, Send Later, Save (kept as a draft).
+    static constexpr SInt16 kIds[kWrtTolCnt] = {8, 7, 6, -1, -1, -1, -1};
+    for (SInt16 i = 0; i < kWrtTolCnt; i++) {
+        Rect b;
+        if (WinWrtTolBtnRct(window, i, &b) && PtInRect(where, &b))
+            return kIds[i];
+    }
+    return -1;
+}
+
 void WinWrtTolDrw(WindowRef window)
 {
     const WinWrtRfc *rfc = WinWrtGet(window);
@@ -84,29 +128,21 @@ void WinWrtTolDrw(WindowRef window)
     WinWrtCol_core(0xA0A0, 0xA0A0, 0xA8A8);
     MoveTo(0, SInt16(band.bottom - 1));
     LineTo(all.right, SInt16(band.bottom - 1));
-    // The buttons: labelled rounded boxes from the left; they act from the
-    // toolbar's own module on, so here they show greyed out.
+    // The buttons: labelled rounded boxes from the left.
     WinWrtFnt_core(11);
-    SInt16 x = 8;
-    const SInt16 bh = SInt16(band.bottom - band.top - 10 > 18 ? 22 : band.bottom - band.top - 6);
-    const SInt16 by = SInt16((band.bottom - bh) / 2);
     for (SInt16 i = 0; i < kWrtTolCnt; i++) {
+        Rect b;
+        if (!WinWrtTolBtnRct(window, i, &b))
+            continue;
         Str255 label;
         StrGetIdx(label, kWrtTxtLst, SInt16(kWrtTolLbl + i));
-        if (!label[0])
-            continue;
-        const SInt16 w = SInt16(StringWidth(label) + 18);
-        if (x + w > all.right - 8)
-            break;
-        Rect b{by, x, SInt16(by + bh), SInt16(x + w)};
         WinWrtCol_core(0xFCFC, 0xFCFC, 0xFFFF);
         PaintRoundRect(&b, 8, 8);
         WinWrtCol_core(0x8C8C, 0x8C8C, 0x9494);
         FrameRoundRect(&b, 8, 8);
         WinWrtCol_core(0x3030, 0x3030, 0x3838);
-        MoveTo(SInt16(x + 9), SInt16(by + bh / 2 + 4));
+        MoveTo(SInt16(b.left + 9), SInt16(b.top + (b.bottom - b.top) / 2 + 4));
         DrawString(label);
-        x = SInt16(x + w + 6);
     }
     WinWrtCol_core(0, 0, 0);
 }

@@ -17,6 +17,12 @@ SInt16 WinWrtBarHgt(WindowRef window);
 void WinWrtCtsClcRct(WindowRef window);
 void WinWrtRulDrw(WindowRef window);
 void WinWrtTolDrw(WindowRef window);
+// The rectangle of toolbar button `index` in window coordinates; false when
+// the button is not shown.
+Boolean WinWrtTolBtnRct(WindowRef window, SInt16 index, Rect *rect);
+// The action id of the toolbar button under `where` (window coordinates), or
+// -1 for none or a button without an action yet.
+SInt16 WinWrtTolBtnAt(WindowRef window, Point where);
 void WinWrtFotDrw(WindowRef window);
 void WinWrtDrwOut(WindowRef window);
 // How far the fields are scrolled: 0 at the top.

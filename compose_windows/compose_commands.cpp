@@ -5,6 +5,7 @@
 #include "compose_windows/compose_fields.h"
 #include "compose_windows/compose_focus.h"
 #include "compose_windows/compose_saving.h"
+#include "compose_windows/compose_sending.h"
 #include "compose_windows/compose_window.h"
 #include "foundation/error_codes.h"
 #include "platform/system/date_time.h"
@@ -128,6 +129,11 @@ Boolean WinWrtCon(WindowRef window, ControlRef, SInt16, Point where, EventModifi
     GetPort(&saved);
     SetPortWindowPort(window);
     GlobalToLocal(&where);  // the shell hands the click in screen coordinates
+    if (const SInt16 id = WinWrtTolBtnAt(window, where); id >= 0) {
+        SetPort(saved);
+        WinWrtConBtn(window, id);
+        return false;
+    }
     if (!PtInRect(where, &rfc->rfc.lst.rect)) {
         SetPort(saved);
         return !IsWindowHilited(window);

@@ -1,0 +1,89 @@
+#include "compose_windows/compose_sending.h"
+
+#include "compose_windows/compose_closing.h"
+#include "foundation/error_codes.h"
+#include "compose_windows/compose_saving.h"
+#include "store/store_reports.h"
+#include "store/toc_lookups.h"
+#include "views/compose_services.h"
+#include "shell/job_stand_ins.h"
+#include "store/mailboxes.h"
+#include "store/tables_of_contents.h"
+
+namespace {
+
+// Marks the window modified and saves it, so that the draft file and its
+// summary in the Draft table are current.  A failure has been shown and the
+// mark stays.
+SInt16 WinWrtSavNow_core(WindowRef window)
+{
+    WinDitSet(window, true);
+    return WinWrtMnuFleSav(window);
+}
+
+void WinWrtDrfDty_core()
+{
+    if (Toc *toc = FleTocFndBid(FleMbxFndBid(kMbxIdnDraft, nullptr, nullptr)))
+        toc->dirty = 1;
+}
+
+}  // namespace
+
+SInt16 WinWrtConBtn_send_now(WindowRef window)
+{
+    WinWrtRfc *rfc = WinWrtGet(window);
+    if (!rfc || !rfc->smr || (rfc->mode & kWrtModTpl))
+        return 0;
+    if (SInt16 err = WinWrtSavNow_core(window))
+        return err;
+    PavLst *list = PavLstNew(0);
+    if (!list || PavLstCat(list, rfc->smr, 0)) {
+        if (list)
+            PavLstFre(list, nullptr, 0);
+        DlgInfNew(kDlgInfKndCau, kErrMemory, nullptr);
+        return kErrMemory;
+    }
+    CmdSndSel(list);
+    return 0;
+}
+
+SInt16 WinWrtConBtn_send_lator(WindowRef window, bool queued)
+{
+    WinWrtRfc *rfc = WinWrtGet(window);
+    if (!rfc || !rfc->smr || (rfc->mode & kWrtModTpl))
+        return 0;
+    const UInt32 old = rfc->smr->flags;
+    if (queued)
+        rfc->smr->flags |= kSmrQueued;
+    else
+        rfc->smr->flags &= ~UInt32(kSmrQueued);
+    if (SInt16 err = WinWrtSavNow_core(window)) {
+        rfc->smr->flags = old;
+        return err;
+    }
+    WinWrtDrfDty_core();
+    WinWrtCls(window);
+    return 0;
+}
+
+SInt16 WinWrtConBtn(WindowRef window, SInt16 id)
+{
+    WinWrtRfc *rfc = WinWrtGet(window);
+    if (!rfc)
+        return 0;
+    switch (id) {
+    case kWrtBtnNow: return WinWrtConBtn_send_now(window);
+    case kWrtBtnLat: return WinWrtConBtn_send_lator(window, true);
+    case kWrtBtnKep: return WinWrtConBtn_send_lator(window, false);
+    case kWrtBtnDel:
+        if (rfc->smr && !(rfc->mode & kWrtModTpl)) {
+            if (SInt16 err = WinWrtSavNow_core(window))
+                return err;
+            Mbx *trash = FleMbxFndBid(kMbxIdnTrash, nullptr, nullptr);
+            if (Toc *toc = trash ? FleTocFndBid(trash) : nullptr)
+                CmdDrfTooNmlRun(toc, rfc->smrEmt);
+        }
+        return 0;
+    default: return 0;
+    }
+}

@@ -1,0 +1,23 @@
+// The compose window's sending actions: send now, send later, keep as draft
+// and delete, each carried out on the window's draft.
+#pragma once
+
+#include "shell/message_window_records.h"
+
+// The window's buttons by what they do (the toolbar's indexes).
+enum WrtBtn : SInt16 {
+    kWrtBtnDel = 2,
+    kWrtBtnKep = 6,
+    kWrtBtnLat = 7,
+    kWrtBtnNow = 8,
+};
+
+// Carries out the button `id` on the window.  0, or the code of the failure,
+// which has been shown; ids without an action answer 0 and do nothing.
+SInt16 WinWrtConBtn(WindowRef window, SInt16 id);
+// Saves the draft and hands it to the send job; the window stays open for the
+// job to close.  A failed save sends nothing and keeps the window modified.
+SInt16 WinWrtConBtn_send_now(WindowRef window);
+// Sets (later) or clears (keep) the queued mark, saves and closes the window;
+// a failed save leaves it open and modified.
+SInt16 WinWrtConBtn_send_lator(WindowRef window, bool queued);

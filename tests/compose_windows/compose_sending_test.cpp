@@ -1,0 +1,192 @@
+// The compose window's sending actions: send now, send later, keep as draft
+// and delete, by call and by a click on the drawn buttons, and a save that
+// fails stopping them.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "compose_fixture.h"
+#include "compose_windows/compose_chrome.h"
+#include "compose_windows/compose_closing.h"
+#include "compose_windows/compose_saving.h"
+#include "compose_windows/compose_sending.h"
+#include "compose_windows/compose_window.h"
+#include "mail_store_fixture.h"
+#include "shell/job_stand_ins.h"
+#include "shell/window_base.h"
+#include "store/draft_files.h"
+#include "store/store_reports.h"
+#include "store/templates.h"
+#include "store/toc_lookups.h"
+#include "tests/platform/events/host_script.h"
+
+namespace hs = host_script;
+
+namespace {
+
+const char kPlain[] = "From: Ann Example <ann@example.org>\r\n"
+                      "To: B. Person <bperson@dom.ain>\r\n"
+                      "Subject: Lunch on Friday\r\n"
+                      "Message-ID: <lunch.2@example.org>\r\n"
+                      "Date: Tue, 15 Dec 2026 10:00:00 +0000\r\n"
+                      "\r\n"
+                      "Shall we meet at noon?\r\n";
+
+// The summaries handed to the send job by the stand-in below.
+std::vector<const TocSmr *> &Sent()
+{
+    static std::vector<const TocSmr *> sent;
+    return sent;
+}
+
+WindowRef RecordSending(PavLst *list)
+{
+    for (PavLstEmt *l = list->head; l; l = l->next)
+        Sent().push_back(static_cast<const TocSmr *>(l->data));
+    PavLstFre(list, PavLstFreEmt, 0);
+    return nullptr;
+}
+
+}  // namespace
+
+class ComposeSending : public ComposeTest {
+protected:
+    void SetUp() override
+    {
+        ComposeTest::SetUp();
+        AddAccount("bperson@dom.ain", "B. Person");
+        Sent().clear();
+        CmdCalClr();
+        CmdSndSelSet(RecordSending);
+        ASSERT_NE(Table(kMbxIdnTrash), nullptr);  // where deleted drafts go
+    }
+    void TearDown() override
+    {
+        CmdSndSelSet(nullptr);
+        ComposeTest::TearDown();
+    }
+    // Closes a window left open without questions and empties the Draft table.
+    void Finish(WindowRef w, const TocSmr *smr)
+    {
+        if (WinWrtFnd(kWrtModDrf, const_cast<TocSmr *>(smr), nullptr) == w) {
+            WinWrtRfc *rfc = WinWrtGet(w);
+            rfc->clsNoAsk = 1;
+            WinWrtCls_fre(w);
+            rfc->rfc.close(w);
+        }
+        while (drafts_->tree && drafts_->tree->head)
+            WinWrtTolDelToc(drafts_->tree->head, 1);
+    }
+};
+
+TEST_F(ComposeSending, EachActionSavesTheDraftThenSendsQueuesKeepsOrTrashesIt)
+{
+    const TocSmr *msg = Receive(kPlain);
+    ASSERT_NE(msg, nullptr);
+    struct Case {
+        const char *what;
+        SInt16 id;
+        bool queuedBefore;
+        bool queuedAfter;
+        bool closed;
+        size_t sent;       // summaries handed to the send job
+        size_t trashCall;  // drafts handed to the Trash job
+    } cases[] = {
+        {"send now", kWrtBtnNow, false, false, false, 1, 0},
+        {"send later", kWrtBtnLat, false, true, true, 0, 0},
+        {"send later, already queued", kWrtBtnLat, true, true, true, 0, 0},
+        {"keep as draft", kWrtBtnKep, true, false, true, 0, 0},
+        {"delete", kWrtBtnDel, false, false, false, 0, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Sent().clear();
+        CmdCalClr();
+        WindowRef w = Compose(kTepRpl, msg);
+        ASSERT_NE(w, nullptr);
+        WinWrtRfc *rfc = WinWrtGet(w);
+        TocSmr *smr = rfc->smr;
+        Type("see you there");
+        if (c.queuedBefore)
+            smr->flags |= kSmrQueued;
+        const auto typed = Fields(rfc->doc);
+        drafts_->dirty = 0;
+        EXPECT_EQ(WinWrtConBtn(w, c.id), 0);
+        EXPECT_EQ((smr->flags & kSmrQueued) != 0, c.queuedAfter);
+        EXPECT_EQ(WinWrtFnd(kWrtModDrf, smr, nullptr) == nullptr, c.closed);
+        EXPECT_EQ(drafts_->count, 1u) << "the draft is in the Draft table";
+        EXPECT_TRUE(drafts_->dirty);
+        Weg *back = PavLstNew(0);
+        ASSERT_EQ(FleWegFioRed(back, smr->secs, smr->dSecs), 0);
+        EXPECT_EQ(Fields(back), typed) << "the draft file holds what was typed";
+        FleWegFreAll(back);
+        EXPECT_EQ(Sent().size(), c.sent);
+        if (c.sent) {
+            EXPECT_EQ(Sent().front(), smr);
+        }
+        size_t trash = 0;
+        for (const CmdCal &call : CmdCalLog())
+            if (call.name == "CmdDrfTooNml") {
+                EXPECT_EQ(call.object,
+                          reinterpret_cast<std::uintptr_t>(FleTocFndBid(FleMbxFndBid(kMbxIdnTrash, nullptr, nullptr))));
+                trash++;
+            }
+        EXPECT_EQ(trash, c.trashCall);
+        if (!c.closed) {
+            EXPECT_FALSE(WinDitIss(w)) << "saved before the job takes it";
+        }
+        Finish(w, smr);
+    }
+}
+
+TEST_F(ComposeSending, ASaveCutByAFileSizeLimitSendsNothingAndKeepsTheWindowModified)
+{
+    const TocSmr *msg = Receive(kPlain);
+    ASSERT_NE(msg, nullptr);
+    for (SInt16 id : {kWrtBtnNow, kWrtBtnLat, kWrtBtnKep}) {
+        SCOPED_TRACE(id);
+        Sent().clear();
+        WindowRef w = Compose(kTepRpl, msg);
+        ASSERT_NE(w, nullptr);
+        TocSmr *smr = WinWrtGet(w)->smr;
+        Type(std::string(20000, 'x'));
+        const UInt32 flags = smr->flags;
+        ReportsClr();
+        {
+            FileSizeLimit limit(100);
+            EXPECT_NE(WinWrtConBtn(w, id), 0);
+        }
+        EXPECT_GE(Reports().count, 1u) << "the failure is shown";
+        EXPECT_EQ(WinWrtFnd(kWrtModDrf, smr, nullptr), w) << "the window stays";
+        EXPECT_TRUE(WinDitIss(w));
+        EXPECT_EQ(smr->flags, flags);
+        EXPECT_TRUE(Sent().empty());
+        Finish(w, smr);
+    }
+}
+
+TEST_F(ComposeSending, AClickOnTheSendButtonSendsTheDraftNow)
+{
+    const TocSmr *msg = Receive(kPlain);
+    ASSERT_NE(msg, nullptr);
+    WindowRef w = Compose(kTepRpl, msg);
+    ASSERT_NE(w, nullptr);
+    TocSmr *smr = WinWrtGet(w)->smr;
+    Type("on my way");
+    Rect b;
+    ASSERT_TRUE(WinWrtTolBtnRct(w, 0, &b)) << "the first button is Send";
+    GrafPtr saved = nullptr;
+    GetPort(&saved);
+    SetPortWindowPort(w);
+    Point p{SInt16((b.top + b.bottom) / 2), SInt16((b.left + b.right) / 2)};
+    LocalToGlobal(&p);
+    SetPort(saved);
+    hs::click(p);
+    Pump();
+    ASSERT_EQ(Sent().size(), 1u);
+    EXPECT_EQ(Sent().front(), smr);
+    EXPECT_FALSE(WinDitIss(w));
+    EXPECT_EQ(drafts_->count, 1u);
+    Finish(w, smr);
+}
