@@ -79,7 +79,7 @@ const char kLetter[] =
     "\n"
     "See you there.\n";
 
-// The formatted block for the Part's edge cases, field by field.
+// The formatted block for the hard cases, field by field.
 TEST_F(ReadWindow, FormattedBlockLaysOutEachFieldKind)
 {
     Stored m = Incorporate(kLetter);
