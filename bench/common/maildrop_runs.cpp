@@ -43,6 +43,22 @@ std::vector<std::string> Messages(int count, int spreadLines, bool dated)
     return out;
 }
 
+int FillMaildrop(const char *bench, int count, int spreadLines, bool dated, size_t *bytes)
+{
+    PrivateDovecot &server = PrivateDovecot::Get();
+    if (!server.running()) {
+        std::printf("%s: no private Dovecot: %s\n", bench, server.error().c_str());
+        return 0;
+    }
+    std::vector<std::string> messages = Messages(count, spreadLines, dated);
+    *bytes = 0;
+    for (const std::string &m : messages)
+        *bytes += m.size();
+    server.Empty("bulk");
+    server.Deliver("bulk", messages);
+    return server.port();
+}
+
 std::string Slurp(const std::string &path)
 {
     std::ifstream f(path, std::ios::binary);

@@ -12,6 +12,11 @@ namespace maildrop_runs {
 // adds a Date line.  The same count always gives the same messages.
 std::vector<std::string> Messages(int count, int spreadLines, bool dated);
 
+// Starts (once) the private Dovecot and fills user "bulk"'s maildrop with
+// Messages(count, spreadLines, dated); answers the server's port, or 0 (after
+// a line naming `bench`) when no server runs.  *bytes gets the maildrop's size.
+int FillMaildrop(const char *bench, int count, int spreadLines, bool dated, size_t *bytes);
+
 // The whole content of a file ("" when it cannot be read).
 std::string Slurp(const std::string &path);
 

@@ -127,23 +127,16 @@ int main(int argc, char **argv)
 
     const char *env = std::getenv("TOVANO_BENCH_POP3_MESSAGES");
     int count = env ? std::max(1, std::atoi(env)) : 1000;
-    PrivateDovecot &server = PrivateDovecot::Get();
-    if (!server.running()) {
-        std::printf("pop3_download: no private Dovecot: %s\n", server.error().c_str());
-        return 0;
-    }
-    std::vector<std::string> messages = Messages(count, 1200, false);
     size_t bytes = 0;
-    for (const std::string &m : messages)
-        bytes += m.size();
-    server.Empty("bulk");
-    server.Deliver("bulk", messages);
+    const int serverPort = FillMaildrop("pop3_download", count, 1200, false, &bytes);
+    if (!serverPort)
+        return 0;
 
     std::string dir = (fs::temp_directory_path() / "tovano-pop3-bench-XXXXXX").string();
     if (!mkdtemp(dir.data()))
         return 0;
     std::string self = fs::canonical("/proc/self/exe").string();
-    std::string port = std::to_string(server.port());
+    std::string port = std::to_string(serverPort);
     std::vector<std::string> ours = {self, "--client", "127.0.0.1:" + port, dir + "/ours.out", dir};
     std::vector<std::string> theirs = {TestPython3(),
                                        std::string(TOVANO_SOURCE_DIR) + "/bench/pop3_download/poplib_download.py",

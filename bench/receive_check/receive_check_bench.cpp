@@ -124,23 +124,16 @@ int main(int argc, char **argv)
 
     const char *env = std::getenv("TOVANO_BENCH_RECEIVE_MESSAGES");
     int count = env ? std::max(1, std::atoi(env)) : 10000;
-    PrivateDovecot &server = PrivateDovecot::Get();
-    if (!server.running()) {
-        std::printf("receive_check: no private Dovecot: %s\n", server.error().c_str());
-        return 0;
-    }
-    std::vector<std::string> messages = Messages(count, 350, true);
     size_t bytes = 0;
-    for (const std::string &m : messages)
-        bytes += m.size();
-    server.Empty("bulk");
-    server.Deliver("bulk", messages);
+    const int serverPort = FillMaildrop("receive_check", count, 350, true, &bytes);
+    if (!serverPort)
+        return 0;
 
     std::string dir = (fs::temp_directory_path() / "tovano-receive-bench-XXXXXX").string();
     if (!mkdtemp(dir.data()))
         return 0;
     std::string self = fs::canonical("/proc/self/exe").string();
-    std::string port = std::to_string(server.port());
+    std::string port = std::to_string(serverPort);
     auto ours = [&](int run, bool dump) {
         std::string store = dir + "/store" + std::to_string(run);
         fs::create_directories(store);
