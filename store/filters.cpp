@@ -13,6 +13,7 @@
 #include "store/mailboxes.h"
 #include "store/preferences.h"
 #include "store/settings_files.h"
+#include "store/settings_records.h"
 #include "store/store_reports.h"
 #include "store/toc_lookups.h"
 
@@ -437,18 +438,10 @@ SInt16 FleFilFioRed()
     UInt32 version = 0, count = 0;
     if (FleVerFioRed(fio, &version) || version == 0 || FleFioU32Red(fio, &count) != noErr)
         err = kErrRead;
-    for (UInt32 i = 0; i < count && !err; i++) {
-        Fil *rule = FleFilNew();
-        if (!rule) {
-            err = kErrMemory;
-            break;
-        }
-        err = FleFilRedOne_core(fio, version, rule);
-        if (!err && PavLstCat(global_fil->list, rule, 0))
-            err = kErrMemory;
-        if (err)
-            FleFilFre(rule);
-    }
+    if (!err)
+        err = FleSetLstRed(
+            fio, count, global_fil->list, FleFilNew,
+            [version](PavFio *f, Fil *rule) { return FleFilRedOne_core(f, version, rule); }, FleFilFre);
     PavFioCls(fio);
     return err ? FleFilFal_core(err) : 0;
 }
@@ -457,15 +450,8 @@ SInt16 FleFilFioWrt()
 {
     if (!global_fil || !global_fil->list || !global_fil->dirty)
         return 0;
-    FleSaf saf;
-    SInt16 err = FleSetOpnWrt(kFilFioNam, kFilFioCrt, kFilFioTyp, false, &saf);
-    if (err)
-        return FleFilFal_core(err);
-    if (FleVerFioWrt(saf.fio, kFilFioVer) || FleFioU32Wrt(saf.fio, PavLstCnt(global_fil->list)) != noErr)
-        err = kErrWrite;
-    for (PavLstEmt *e = global_fil->list->head; e && !err; e = e->next)
-        err = FleFilWrtOne_core(saf.fio, static_cast<const Fil *>(e->data));
-    err = FleSafCls(&saf, err);
+    SInt16 err =
+        FleSetLstWrt<Fil>(kFilFioNam, kFilFioCrt, kFilFioTyp, kFilFioVer, {}, global_fil->list, FleFilWrtOne_core);
     if (err)
         return FleFilFal_core(err);
     global_fil->dirty = 0;

@@ -7,6 +7,7 @@
 
 #include "store/file_fields.h"
 #include "store/settings_files.h"
+#include "store/settings_records.h"
 #include "store/store_reports.h"
 
 namespace {
@@ -118,18 +119,8 @@ SInt16 FleFndFioRed()
     // Sets are made one at a time and each field is checked against the file,
     // so a count larger than the file holds ends at the first missing set,
     // keeping the ones before it.
-    for (UInt32 i = 0; i < count && !err; i++) {
-        FndSet *set = FleFndNew();
-        if (!set) {
-            err = kErrMemory;
-            break;
-        }
-        err = FleFndRedOne_core(fio, set);
-        if (!err && PavLstCat(global_fnd->list, set, 0))
-            err = kErrMemory;
-        if (err)
-            FleFndFre_core(set);
-    }
+    if (!err)
+        err = FleSetLstRed(fio, count, global_fnd->list, FleFndNew, FleFndRedOne_core, FleFndFre_core);
     PavFioCls(fio);
     return err ? FleFndFal_core(err) : 0;
 }
@@ -138,16 +129,8 @@ SInt16 FleFndFioWrt()
 {
     if (!global_fnd || !global_fnd->list || !global_fnd->dirty)
         return 0;
-    FleSaf saf;
-    SInt16 err = FleSetOpnWrt(kFndFioNam, kFndFioCrt, kFndFioTyp, false, &saf);
-    if (err)
-        return FleFndFal_core(err);
-    if (FleVerFioWrt(saf.fio, kFndFioVer) || FleFioU32Wrt(saf.fio, global_fnd->options) != noErr ||
-        FleFioU32Wrt(saf.fio, PavLstCnt(global_fnd->list)) != noErr)
-        err = kErrWrite;
-    for (const PavLstEmt *e = global_fnd->list->head; e && !err; e = e->next)
-        err = FleFndWrtOne_core(saf.fio, static_cast<const FndSet *>(e->data));
-    err = FleSafCls(&saf, err);
+    SInt16 err = FleSetLstWrt<FndSet>(kFndFioNam, kFndFioCrt, kFndFioTyp, kFndFioVer, {global_fnd->options},
+                                      global_fnd->list, FleFndWrtOne_core);
     if (err)
         return FleFndFal_core(err);
     global_fnd->dirty = 0;

@@ -10,6 +10,7 @@
 #include "platform/system/bits.h"
 #include "store/file_fields.h"
 #include "store/settings_files.h"
+#include "store/settings_records.h"
 #include "store/store_reports.h"
 
 namespace {
@@ -181,18 +182,9 @@ SInt16 FleNicFioRed()
     UInt32 version = 0, count = 0;
     if (FleVerFioRed(fio, &version) || FleFioU32Red(fio, &count) != noErr)
         err = kErrRead;
-    for (UInt32 i = 0; i < count && !err; i++) {
-        Nic *nic = FleNicNew(nullptr);
-        if (!nic) {
-            err = kErrMemory;
-            break;
-        }
-        err = FleNicRedOne_core(fio, nic);
-        if (!err && PavLstCat(global_nic->list, nic, 0))
-            err = kErrMemory;
-        if (err)
-            FleNicFre(nic);
-    }
+    if (!err)
+        err = FleSetLstRed(
+            fio, count, global_nic->list, [] { return FleNicNew(nullptr); }, FleNicRedOne_core, FleNicFre);
     PavFioCls(fio);
     return err ? FleNicFal_core(err) : 0;
 }
@@ -201,15 +193,8 @@ SInt16 FleNicFioWrt()
 {
     if (!FleNicLst_core() || !global_nic->dirty)
         return 0;
-    FleSaf saf;
-    SInt16 err = FleSetOpnWrt(kNicFioNam, kNicFioCrt, kNicFioTyp, false, &saf);
-    if (err)
-        return FleNicFal_core(err);
-    if (FleVerFioWrt(saf.fio, kNicFioVer) || FleFioU32Wrt(saf.fio, PavLstCnt(global_nic->list)) != noErr)
-        err = kErrWrite;
-    for (const PavLstEmt *e = global_nic->list->head; e && !err; e = e->next)
-        err = FleNicWrtOne_core(saf.fio, static_cast<const Nic *>(e->data));
-    err = FleSafCls(&saf, err);
+    SInt16 err =
+        FleSetLstWrt<Nic>(kNicFioNam, kNicFioCrt, kNicFioTyp, kNicFioVer, {}, global_nic->list, FleNicWrtOne_core);
     if (err)
         return FleNicFal_core(err);
     global_nic->dirty = 0;

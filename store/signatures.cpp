@@ -10,6 +10,7 @@
 #include "store/file_fields.h"
 #include "store/preferences.h"
 #include "store/settings_files.h"
+#include "store/settings_records.h"
 #include "store/store_reports.h"
 
 namespace {
@@ -143,18 +144,8 @@ SInt16 FleSigFioRed()
         UInt32 version = 0, count = 0;
         if (FleVerFioRed(fio, &version) || FleFioU32Red(fio, &count) != noErr)
             err = kErrRead;
-        for (UInt32 i = 0; i < count && !err; i++) {
-            Sig *sig = FleSigNew();
-            if (!sig) {
-                err = kErrMemory;
-                break;
-            }
-            err = FleSigRedOne_core(fio, sig);
-            if (!err && PavLstCat(global_sig->list, sig, 0))
-                err = kErrMemory;
-            if (err)
-                FleSigRec_core(sig);
-        }
+        if (!err)
+            err = FleSetLstRed(fio, count, global_sig->list, FleSigNew, FleSigRedOne_core, FleSigRec_core);
         PavFioCls(fio);
         if (!err)
             return 0;
@@ -170,15 +161,8 @@ SInt16 FleSigFioWrt()
 {
     if (!FleSigLst_core() || !global_sig->dirty)
         return 0;
-    FleSaf saf;
-    SInt16 err = FleSetOpnWrt(kSigFioNam, kSigFioCrt, kSigFioTyp, false, &saf);
-    if (err)
-        return FleSigFal_core(err);
-    if (FleVerFioWrt(saf.fio, kSigFioVer) || FleFioU32Wrt(saf.fio, PavLstCnt(global_sig->list)) != noErr)
-        err = kErrWrite;
-    for (const PavLstEmt *e = global_sig->list->head; e && !err; e = e->next)
-        err = FleSigWrtOne_core(saf.fio, static_cast<const Sig *>(e->data));
-    err = FleSafCls(&saf, err);
+    SInt16 err =
+        FleSetLstWrt<Sig>(kSigFioNam, kSigFioCrt, kSigFioTyp, kSigFioVer, {}, global_sig->list, FleSigWrtOne_core);
     if (err)
         return FleSigFal_core(err);
     global_sig->dirty = 0;
