@@ -139,6 +139,10 @@ void WinWrtCls(WindowRef window)
     HideWindow(window);
     FleWegFreAll(rfc->doc);
     rfc->doc = nullptr;
+    if (rfc->hdrNamSav) {
+        DisposeHandle(rfc->hdrNamSav);  // a header name kept while it was edited
+        rfc->hdrNamSav = nullptr;
+    }
     rfc->actFld = rfc->bdyFld = nullptr;
     if (global_win && global_win->n_cmp)
         global_win->n_cmp--;

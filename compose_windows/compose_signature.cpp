@@ -1,0 +1,115 @@
+#include "compose_windows/compose_signature.h"
+
+#include "compose_windows/compose_chrome.h"
+#include "compose_windows/compose_fields.h"
+#include "compose_windows/compose_focus.h"
+#include "compose_windows/compose_header_commands.h"
+#include "compose_windows/compose_window.h"
+#include "platform/quickdraw/quickdraw.h"
+#include "platform/text_engine/text_engine.h"
+#include "store/signatures.h"
+#include "store/store_reports.h"
+#include "views/text_view.h"
+
+namespace {
+
+WEReference View_core(const WegEmt *e) { return e ? static_cast<WEReference>(e->view) : nullptr; }
+
+// The signature field, made and laid out when the document has none.
+WegEmt *Fot_core(WindowRef window, WinWrtRfc *rfc)
+{
+    if (WegEmt *footer = FleWegFndBid(rfc->doc, kWegFooter))
+        return footer;
+    if (SInt16 err = FleWegNewCts(rfc->doc, kWegFooter, 0)) {
+        DlgInfNew(kDlgInfKndCau, err, nullptr);
+        return nullptr;
+    }
+    PavLstSrt(rfc->doc, FleWegSrt);
+    GrafPtr saved = nullptr;
+    GetPort(&saved);
+    SetPortWindowPort(window);
+    const SInt16 err = WinWrtWegInt(window, -WinWrtSclVal(window));
+    SetPort(saved);
+    if (err) {
+        DlgInfNew(kDlgInfKndCau, err, nullptr);
+        return nullptr;
+    }
+    return FleWegFndBid(rfc->doc, kWegFooter);
+}
+
+// The signature's text in place of the field's, the attachments kept after
+// a carriage return.
+void Put_core(WegEmt *footer, const Sig *sig)
+{
+    WEReference we = View_core(footer);
+    if (!we)
+        return;
+    const bool readOnly = WEFeatureFlag(weFReadOnly, weBitTest, we) > 0;
+    WEFeatureFlag(weFReadOnly, weBitClear, we);
+    WEFeatureFlag(weFInhibitRedraw, weBitSet, we);
+    WeeDelEcpObj(we, 1);
+    WESetSelection(0, 0, we);
+    if (sig->text && GetHandleSize(sig->text) > 0) {
+        HLock(sig->text);
+        WEInsert(*sig->text, GetHandleSize(sig->text), nullptr, nullptr, we);
+        HUnlock(sig->text);
+    }
+    WinWrtWegCol(footer);
+    WESetSelection(0, 0, we);
+    WEFeatureFlag(weFInhibitRedraw, weBitClear, we);
+    if (readOnly)
+        WEFeatureFlag(weFReadOnly, weBitSet, we);
+}
+
+// No signature: the field's text goes, and the field too unless it holds
+// attachments.
+void Tak_core(WindowRef window, WinWrtRfc *rfc)
+{
+    WegEmt *footer = FleWegFndBid(rfc->doc, kWegFooter);
+    if (!footer)
+        return;
+    if (rfc->actFld == footer) {
+        WegEmt *body = FleWegFndBid(rfc->doc, kWegBody);
+        if (WEReference we = View_core(body)) {
+            const SInt32 end = WEGetTextLength(we);
+            WESetSelection(end, end, we);
+            WinWrtWegActAct(window, body);
+        }
+    }
+    if (FleWegHasObj(footer)) {
+        if (WEReference we = View_core(footer)) {
+            const bool readOnly = WEFeatureFlag(weFReadOnly, weBitTest, we) > 0;
+            WEFeatureFlag(weFReadOnly, weBitClear, we);
+            WeeDelEcpObj(we, 0);
+            if (readOnly)
+                WEFeatureFlag(weFReadOnly, weBitSet, we);
+        }
+        return;
+    }
+    if (rfc->actFld == footer)
+        rfc->actFld = nullptr;
+    if (rfc->drgFld == footer)
+        rfc->drgFld = nullptr;
+    FleWegDel(rfc->doc, footer, 0);
+}
+
+}  // namespace
+
+void WinWrtTolSig(WindowRef window, SInt16 item)
+{
+    WinWrtRfc *rfc = WinWrtGet(window);
+    if (!rfc || !rfc->doc || item <= 0)
+        return;
+    const Sig *sig = FleSigFndBct(item - 1);
+    const SInt16 noted = WinWrtTolActKnd(window);
+    WinWrtWegActDea(window);
+    if (sig) {
+        WegEmt *footer = Fot_core(window, rfc);
+        if (!footer)
+            return;
+        Put_core(footer, sig);
+    } else {
+        Tak_core(window, rfc);
+    }
+    WinWrtTolActRst(window, noted);
+}
