@@ -1,6 +1,7 @@
 #include "compose_windows/compose_focus.h"
 
 #include "compose_windows/compose_fields.h"
+#include "compose_windows/compose_header_names.h"
 #include "compose_windows/compose_window.h"
 #include "foundation/error_codes.h"
 #include "platform/events/events.h"
@@ -48,6 +49,9 @@ void WinWrtWegActAct(WindowRef window, WegEmt *element)
     rfc->actFld = element;
     WinWrtWegColBak(element);
     WEActivate(View_core(element));
+    // Entering the name of a header of the user's own: keep it.
+    if (element->isTitle && !element->readOnly)
+        WinWrtTolHedAddUsrPre(window);
 }
 
 void WinWrtWegActDea(WindowRef window)
@@ -55,6 +59,9 @@ void WinWrtWegActDea(WindowRef window)
     WinWrtRfc *rfc = WinWrtGet(window);
     if (!rfc || !rfc->actFld)
         return;
+    // Leaving the name of a header of the user's own: check it.
+    if (rfc->actFld->isTitle && !rfc->actFld->readOnly)
+        WinWrtTolHedAddUsrPst(window);
     if (WEReference we = View_core(rfc->actFld)) {
         WEDeactivate(we);
         SInt32 s = 0, e = 0;

@@ -1,0 +1,123 @@
+#include "compose_windows/compose_header_names.h"
+
+#include "compose_windows/compose_chrome.h"
+#include "compose_windows/compose_fields.h"
+#include "compose_windows/compose_header_commands.h"
+#include "compose_windows/compose_window.h"
+#include "foundation/error_codes.h"
+#include "platform/quickdraw/quickdraw.h"
+#include "platform/text_engine/text_engine.h"
+#include "store/header_names.h"
+#include "store/store_reports.h"
+
+namespace {
+
+// The title of a header of the user's own: open to typing.
+bool Usr_core(const WegEmt *e) { return e && e->isTitle && !e->readOnly; }
+
+std::string Txt_core(const WegEmt *e)
+{
+    Handle h = FleWegGetTxt(e);
+    return h ? std::string(*h, size_t(GetHandleSize(h))) : std::string();
+}
+
+// A field name of a message header: printable ASCII without blank or colon
+// (so a name never breaks or splits the header block it goes into).
+bool Fld_core(const std::string &name)
+{
+    if (name.size() < 2 || name.size() > kWrtHedNamMax || name.back() != ':')
+        return false;
+    for (size_t i = 0; i + 1 < name.size(); i++) {
+        const auto c = UInt8(name[i]);
+        if (c < 33 || c > 126 || c == ':')
+            return false;
+    }
+    return true;
+}
+
+void Rlo_core(WindowRef window, WinWrtRfc *rfc)
+{
+    PavLstSrt(rfc->doc, FleWegSrt);
+    GrafPtr saved = nullptr;
+    GetPort(&saved);
+    SetPortWindowPort(window);
+    const SInt16 err = WinWrtWegInt(window, -WinWrtSclVal(window));
+    SetPort(saved);
+    if (err)
+        DlgInfNew(kDlgInfKndCau, err, nullptr);
+    WinWrtRsz(window);
+}
+
+}  // namespace
+
+SInt16 WinWrtTolHedNamChk(const Weg *doc, const std::string &name, SInt16 *known)
+{
+    if (known)
+        *known = kHrpNone;
+    if (!Fld_core(name))
+        return kErrHeaderName;
+    if (FleWegIssDup(doc, name.c_str()))
+        return kErrHeaderTwice;
+    const SInt16 k = HrpFndBtx(name.c_str());
+    if (k != kHrpNone && global_hrp && global_hrp->generated[k])
+        return kErrHeaderOwn;
+    if (known)
+        *known = k;
+    return 0;
+}
+
+void WinWrtTolHedAddUsrPre(WindowRef window)
+{
+    WinWrtRfc *rfc = WinWrtGet(window);
+    if (!rfc || !Usr_core(rfc->actFld))
+        return;
+    if (rfc->hdrNamSav)
+        DisposeHandle(rfc->hdrNamSav);
+    rfc->hdrNamSav = nullptr;
+    const std::string name = Txt_core(rfc->actFld);
+    if (PtrToHand(name.data(), &rfc->hdrNamSav, SInt32(name.size())) != noErr)
+        rfc->hdrNamSav = nullptr;
+}
+
+void WinWrtTolHedAddUsrRst(WindowRef window, WegEmt *field)
+{
+    WinWrtRfc *rfc = WinWrtGet(window);
+    if (!rfc || !field)
+        return;
+    std::string name = global_hrp ? global_hrp->name[kHrpOther] : "X-xxxxxx:";
+    if (rfc->hdrNamSav)
+        name.assign(*rfc->hdrNamSav, size_t(GetHandleSize(rfc->hdrNamSav)));
+    WinWrtTolTxtRpl(field, name.data(), SInt32(name.size()));
+}
+
+void WinWrtTolHedAddUsrPst(WindowRef window)
+{
+    WinWrtRfc *rfc = WinWrtGet(window);
+    if (!rfc || !rfc->doc || !Usr_core(rfc->actFld))
+        return;
+    WegEmt *title = rfc->actFld;
+    const std::string name = Txt_core(title);
+    SInt16 known = kHrpNone;
+    if (const SInt16 err = WinWrtTolHedNamChk(rfc->doc, name, &known)) {
+        Str255 param;
+        param[0] = UInt8(name.size() > 255 ? 255 : name.size());
+        BlockMoveData(name.data(), param + 1, param[0]);
+        DlgInfNew(kDlgInfKndCau, err, param);
+        WinWrtTolHedAddUsrRst(window, title);
+    } else if (known != kHrpNone && known * 2 != kWegOldAtaTtl) {
+        // The pair becomes that header: a fixed title and the header's kinds.
+        // (Not the old attachments header, whose pair a draft drops when read
+        // back, taking the draft's attachment file with it.)
+        WegEmt *contents = FleWegFndBid(rfc->doc, SInt16(title->kind + 1));
+        title->kind = SInt16(2 * known);
+        title->readOnly = 1;
+        if (title->view)
+            WEFeatureFlag(weFReadOnly, weBitSet, static_cast<WEReference>(title->view));
+        if (contents)
+            contents->kind = SInt16(2 * known + 1);
+    }
+    if (rfc->hdrNamSav)
+        DisposeHandle(rfc->hdrNamSav);
+    rfc->hdrNamSav = nullptr;
+    Rlo_core(window, rfc);
+}
