@@ -246,7 +246,7 @@ SInt16 WinWrtWegInt(WindowRef window, SInt32 top)
     // The signature field takes no typing in a draft unless the preferences
     // let it.
     if (WegEmt *sig = FleWegFndBid(rfc->doc, kWegFooter)) {
-        sig->readOnly = rfc->mode == kWrtModDrf && !(global_prf && BitTst(global_prf->bits_a, 0)) ? 1 : 0;
+        sig->readOnly = rfc->mode == kWrtModDrf && !(global_prf && BitTst(global_prf->bits_b, kPrfB_CmpSav)) ? 1 : 0;
         if (WEReference we = View_core(sig))
             WEFeatureFlag(weFReadOnly, sig->readOnly || rfc->redOnl ? weBitSet : weBitClear, we);
     }

@@ -6,6 +6,10 @@
 #include "store/store_reports.h"
 #include "store/toc_lookups.h"
 #include "views/compose_services.h"
+#include "platform/system/bits.h"
+#include "store/preferences.h"
+#include "shell/question_dialogs.h"
+#include "shell/toolbox_wrappers.h"
 #include "shell/job_stand_ins.h"
 #include "store/mailboxes.h"
 #include "store/tables_of_contents.h"
@@ -19,6 +23,25 @@ SInt16 WinWrtSavNow_core(WindowRef window)
 {
     WinDitSet(window, true);
     return WinWrtMnuFleSav(window);
+}
+
+constexpr SInt16 kAskSbj = 3;  // the no-subject question in the questions list
+
+// Whether the send goes on: without a subject (or with an empty one) and the
+// question asked for, the user decides.
+bool WinWrtSbjChk_core(const WinWrtRfc *rfc)
+{
+    if (!global_prf || !BitTst(global_prf->bits_b, kPrfB_ChkSnd))
+        return true;
+    Handle subject = FleWegGetTxt(FleWegFndBid(rfc->doc, kWegSubject));
+    if (subject && GetHandleSize(subject) > 0)
+        return true;
+    Str255 question;
+    StrGetIdx(question, kDlgAskStrLst, kAskSbj);
+    static const unsigned char kNone[] = {0};
+    UInt8 yes = 0;
+    DlgAsk(&yes, question, kNone, kNone, kNone);
+    return yes != 0;
 }
 
 void WinWrtDrfDty_core()
@@ -66,14 +89,24 @@ SInt16 WinWrtConBtn_send_lator(WindowRef window, bool queued)
     return 0;
 }
 
+SInt16 WinWrtConBtn_send(WindowRef window, UInt8 now)
+{
+    WinWrtRfc *rfc = WinWrtGet(window);
+    if (!rfc || !rfc->smr || (rfc->mode & kWrtModTpl))
+        return 0;
+    if (!WinWrtSbjChk_core(rfc))
+        return 0;
+    return now ? WinWrtConBtn_send_now(window) : WinWrtConBtn_send_lator(window, true);
+}
+
 SInt16 WinWrtConBtn(WindowRef window, SInt16 id)
 {
     WinWrtRfc *rfc = WinWrtGet(window);
     if (!rfc)
         return 0;
     switch (id) {
-    case kWrtBtnNow: return WinWrtConBtn_send_now(window);
-    case kWrtBtnLat: return WinWrtConBtn_send_lator(window, true);
+    case kWrtBtnNow: return WinWrtConBtn_send(window, 1);
+    case kWrtBtnLat: return WinWrtConBtn_send(window, 0);
     case kWrtBtnKep: return WinWrtConBtn_send_lator(window, false);
     case kWrtBtnDel:
         if (rfc->smr && !(rfc->mode & kWrtModTpl)) {

@@ -15,6 +15,9 @@ enum WrtBtn : SInt16 {
 // Carries out the button `id` on the window.  0, or the code of the failure,
 // which has been shown; ids without an action answer 0 and do nothing.
 SInt16 WinWrtConBtn(WindowRef window, SInt16 id);
+// Sends now or later; with the preferences' subject question on, a draft
+// without a subject asks first, and a No leaves it untouched and unsaved.
+SInt16 WinWrtConBtn_send(WindowRef window, UInt8 now);
 // Saves the draft and hands it to the send job; the window stays open for the
 // job to close.  A failed save sends nothing and keeps the window modified.
 SInt16 WinWrtConBtn_send_now(WindowRef window);

@@ -3,6 +3,7 @@
 // fails stopping them.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,11 @@
 #include "compose_windows/compose_saving.h"
 #include "compose_windows/compose_sending.h"
 #include "compose_windows/compose_window.h"
+#include "dialog_script.h"
+#include "platform/system/bits.h"
+#include "shell/modal_dialogs.h"
+#include "shell/question_dialogs.h"
+#include "shell/toolbox_wrappers.h"
 #include "mail_store_fixture.h"
 #include "shell/job_stand_ins.h"
 #include "shell/window_base.h"
@@ -22,6 +28,7 @@
 #include "tests/platform/events/host_script.h"
 
 namespace hs = host_script;
+namespace ds = dialog_script;
 
 namespace {
 
@@ -189,4 +196,80 @@ TEST_F(ComposeSending, AClickOnTheSendButtonSendsTheDraftNow)
     EXPECT_FALSE(WinDitIss(w));
     EXPECT_EQ(drafts_->count, 1u);
     Finish(w, smr);
+}
+
+TEST_F(ComposeSending, WithoutASubjectTheSendAsksFirstAndNoLeavesTheDraftAsItWas)
+{
+    struct Case {
+        const char *what;
+        bool ask;             // the preference asks
+        const char *subject;  // NULL: no Subject field at all
+        SInt16 id;
+        int asked;
+        bool confirm;
+        bool goesOn;
+    } cases[] = {
+        {"not asked for", false, "", kWrtBtnNow, 0, false, true},
+        {"a subject", true, "Lunch", kWrtBtnNow, 0, false, true},
+        {"empty, confirmed, now", true, "", kWrtBtnNow, 1, true, true},
+        {"empty, refused, now", true, "", kWrtBtnNow, 1, false, false},
+        {"empty, refused, later", true, "", kWrtBtnLat, 1, false, false},
+        {"empty, confirmed, later", true, "", kWrtBtnLat, 1, true, true},
+        {"no Subject field, refused", true, nullptr, kWrtBtnNow, 1, false, false},
+        {"keep as draft never asks", true, "", kWrtBtnKep, 0, false, true},
+    };
+    Str255 expected;
+    StrGetIdx(expected, kDlgAskStrLst, 3);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Sent().clear();
+        questions = 0;
+        if (c.ask)
+            BitSet(global_prf->bits_b, kPrfB_ChkSnd);
+        else
+            BitClr(global_prf->bits_b, kPrfB_ChkSnd);
+        WindowRef w = Compose(kTepNml, nullptr, "ann@example.org");
+        ASSERT_NE(w, nullptr);
+        WinWrtRfc *rfc = WinWrtGet(w);
+        TocSmr *smr = rfc->smr;
+        WegEmt *subject = FleWegFndBid(rfc->doc, kWegSubject);
+        ASSERT_NE(subject, nullptr);
+        if (!c.subject) {
+            FleWegDel(rfc->doc, nullptr, 6);
+            if (rfc->actFld == subject)
+                rfc->actFld = nullptr;
+            FleWegDel(rfc->doc, subject, 0);
+        } else if (*c.subject) {
+            WEInsert(c.subject, SInt32(std::strlen(c.subject)), nullptr, nullptr,
+                     static_cast<WEReference>(subject->view));
+        }
+        WinDitSet(w, true);
+        const UInt32 flags = smr->flags;
+        std::string seen;
+        OnQuestion([&](DialogRef d, SInt16 id) {
+            EXPECT_EQ(id, kDlgAskAlr);
+            Str255 t;
+            DlgItmTxtGet(d, 3, t);
+            seen = std::string(reinterpret_cast<char *>(t + 1), t[0]);
+            hs::click(ds::centre(d, c.confirm ? 1 : 2));
+        });
+        EXPECT_EQ(WinWrtConBtn(w, c.id), 0);
+        DlgShnSet(nullptr);
+        EXPECT_EQ(questions, c.asked);
+        if (c.asked) {
+            EXPECT_EQ(seen, std::string(reinterpret_cast<char *>(expected + 1), expected[0]));
+        }
+        if (c.goesOn) {
+            EXPECT_EQ(drafts_->count, 1u) << "saved";
+            EXPECT_EQ(Sent().size(), c.id == kWrtBtnNow ? 1u : 0u);
+        } else {
+            EXPECT_EQ(WinWrtFnd(kWrtModDrf, smr, nullptr), w) << "the window stays";
+            EXPECT_TRUE(WinDitIss(w)) << "still modified";
+            EXPECT_TRUE(rfc->newDoc) << "never saved";
+            EXPECT_EQ(drafts_->count, 0u);
+            EXPECT_EQ(smr->flags, flags);
+            EXPECT_TRUE(Sent().empty());
+        }
+        Finish(w, smr);
+    }
 }
