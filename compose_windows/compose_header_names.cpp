@@ -92,13 +92,23 @@ void WinWrtTolHedAddUsrRst(WindowRef window, WegEmt *field)
 
 void WinWrtTolHedAddUsrPst(WindowRef window)
 {
+    WinWrtTolHedAddUsrChk(window);
+    if (WinWrtRfc *rfc = WinWrtGet(window); rfc && rfc->hdrNamSav) {
+        DisposeHandle(rfc->hdrNamSav);
+        rfc->hdrNamSav = nullptr;
+    }
+}
+
+SInt16 WinWrtTolHedAddUsrChk(WindowRef window)
+{
     WinWrtRfc *rfc = WinWrtGet(window);
     if (!rfc || !rfc->doc || !Usr_core(rfc->actFld))
-        return;
+        return 0;
     WegEmt *title = rfc->actFld;
     const std::string name = Txt_core(title);
     SInt16 known = kHrpNone;
-    if (const SInt16 err = WinWrtTolHedNamChk(rfc->doc, name, &known)) {
+    const SInt16 err = WinWrtTolHedNamChk(rfc->doc, name, &known);
+    if (err) {
         Str255 param;
         param[0] = UInt8(name.size() > 255 ? 255 : name.size());
         BlockMoveData(name.data(), param + 1, param[0]);
@@ -116,8 +126,9 @@ void WinWrtTolHedAddUsrPst(WindowRef window)
         if (contents)
             contents->kind = SInt16(2 * known + 1);
     }
-    if (rfc->hdrNamSav)
-        DisposeHandle(rfc->hdrNamSav);
-    rfc->hdrNamSav = nullptr;
     Rlo_core(window, rfc);
+    // The name in force is the one to come back to while the field stays.
+    if (!err && Usr_core(title))
+        WinWrtTolHedAddUsrPre(window);
+    return err;
 }

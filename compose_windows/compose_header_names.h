@@ -25,6 +25,10 @@ SInt16 WinWrtTolHedNamChk(const Weg *doc, const std::string &name, SInt16 *known
 // is sorted and the fields and the window are laid out again.
 void WinWrtTolHedAddUsrPre(WindowRef window);
 void WinWrtTolHedAddUsrPst(WindowRef window);
+// The same check for a name still being typed when the draft leaves the
+// window (sent, queued or kept): 0, or the error that was shown (the kept
+// name is then back).
+SInt16 WinWrtTolHedAddUsrChk(WindowRef window);
 // Puts the kept name back into a title field (the placeholder "X-xxxxxx:"
 // when none was kept).
 void WinWrtTolHedAddUsrRst(WindowRef window, WegEmt *field);

@@ -1,6 +1,7 @@
 #include "compose_windows/compose_sending.h"
 
 #include "compose_windows/compose_closing.h"
+#include "compose_windows/compose_header_names.h"
 #include "foundation/error_codes.h"
 #include "compose_windows/compose_saving.h"
 #include "store/store_reports.h"
@@ -57,6 +58,8 @@ SInt16 WinWrtConBtn_send_now(WindowRef window)
     WinWrtRfc *rfc = WinWrtGet(window);
     if (!rfc || !rfc->smr || (rfc->mode & kWrtModTpl))
         return 0;
+    if (SInt16 err = WinWrtTolHedAddUsrChk(window))
+        return err;
     if (SInt16 err = WinWrtSavNow_core(window))
         return err;
     PavLst *list = PavLstNew(0);
@@ -75,6 +78,8 @@ SInt16 WinWrtConBtn_send_lator(WindowRef window, bool queued)
     WinWrtRfc *rfc = WinWrtGet(window);
     if (!rfc || !rfc->smr || (rfc->mode & kWrtModTpl))
         return 0;
+    if (SInt16 err = WinWrtTolHedAddUsrChk(window))
+        return err;
     const UInt32 old = rfc->smr->flags;
     if (queued)
         rfc->smr->flags |= kSmrQueued;

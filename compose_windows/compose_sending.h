@@ -18,6 +18,9 @@ SInt16 WinWrtConBtn(WindowRef window, SInt16 id);
 // Sends now or later; with the preferences' subject question on, a draft
 // without a subject asks first, and a No leaves it untouched and unsaved.
 SInt16 WinWrtConBtn_send(WindowRef window, UInt8 now);
+// Each of the three below first checks a header name still being typed in
+// the active field; a refused name stops them (its error answered).
+//
 // Saves the draft and hands it to the send job; the window stays open for the
 // job to close.  A failed save sends nothing and keeps the window modified.
 SInt16 WinWrtConBtn_send_now(WindowRef window);

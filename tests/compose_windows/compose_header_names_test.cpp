@@ -6,13 +6,16 @@
 #include <string>
 
 #include "compose_fixture.h"
+#include "compose_windows/compose_closing.h"
 #include "compose_windows/compose_focus.h"
 #include "compose_windows/compose_header_commands.h"
 #include "compose_windows/compose_header_names.h"
+#include "compose_windows/compose_sending.h"
 #include "compose_windows/compose_window.h"
 #include "foundation/error_codes.h"
 #include "mail_store_fixture.h"
 #include "shell/menu_commands.h"
+#include "store/draft_files.h"
 #include "store/header_names.h"
 #include "store/store_reports.h"
 #include "store/templates.h"
@@ -168,4 +171,39 @@ TEST_F(ComposeHeaderNames, TheCheckAloneAnswersForAnyDocument)
     EXPECT_EQ(WinWrtTolHedNamChk(doc, "From:", &known), kErrHeaderOwn);
     EXPECT_EQ(WinWrtTolHedNamChk(doc, "X-\x7F:", &known), kErrHeaderName);
     FleWegFreAll(doc);
+}
+
+TEST_F(ComposeHeaderNames, ANameStillBeingTypedIsCheckedBeforeTheDraftLeavesTheWindow)
+{
+    WegEmt *title = nullptr;
+    WindowRef w = WithUserHeader(&title);
+    ASSERT_NE(w, nullptr);
+    TocSmr *smr = WinWrtGet(w)->smr;
+    for (SInt16 id : {kWrtBtnNow, kWrtBtnLat, kWrtBtnKep}) {
+        SCOPED_TRACE(id);
+        ReportsClr();
+        Retype(title, "X-A\rB:");
+        EXPECT_EQ(WinWrtConBtn(w, id), kErrHeaderName);
+        EXPECT_EQ(Reports().code, kErrHeaderName);
+        EXPECT_EQ(FieldText(title), "X-xxxxxx:");
+        EXPECT_EQ(WinWrtFnd(kWrtModDrf, smr, nullptr), w) << "nothing sent, queued or kept";
+        EXPECT_EQ(drafts_->count, 0u);
+    }
+    // A good name checked so becomes the one to come back to.
+    Retype(title, "X-Good:");
+    EXPECT_EQ(WinWrtTolHedAddUsrChk(w), 0);
+    Retype(title, "X Bad:");
+    EXPECT_EQ(WinWrtTolHedAddUsrChk(w), kErrHeaderName);
+    EXPECT_EQ(FieldText(title), "X-Good:");
+    // A good name goes with the draft.
+    ReportsClr();
+    ASSERT_EQ(WinWrtConBtn(w, kWrtBtnKep), 0);
+    EXPECT_EQ(Reports().count, 0u);
+    EXPECT_EQ(WinWrtFnd(kWrtModDrf, smr, nullptr), nullptr);
+    Weg *back = PavLstNew(0);
+    ASSERT_EQ(FleWegFioRed(back, smr->secs, smr->dSecs), 0);
+    EXPECT_EQ(Text(back, 58), "X-Good:");
+    FleWegFreAll(back);
+    while (drafts_->tree && drafts_->tree->head)
+        WinWrtTolDelToc(drafts_->tree->head, 1);
 }
