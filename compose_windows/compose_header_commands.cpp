@@ -154,9 +154,14 @@ void WinWrtTolHed(WindowRef window, UInt32 command, std::uintptr_t reference)
     }
     WegEmt *added = nullptr;
     SInt16 err = 0;
-    if (command == MnuCmdQut(kWrtHedDel))
+    if (command == MnuCmdQut(kWrtHedDel)) {
+        // Nothing to delete (no active field, the body, the signature field)
+        // leaves the window as it was.
+        const WegEmt *field = rfc->actFld;
+        if (!field || field->kind + (field->isTitle ? 1 : 0) > kWegBody - 1)
+            return;
         err = WinWrtTolHedDel(window, rfc->actFld);
-    else if (WinWrtTolHedKnd(window, command) >= 0)
+    } else if (WinWrtTolHedKnd(window, command) >= 0)
         err = WinWrtTolHedAdd(window, command, &added);
     else
         return;

@@ -171,12 +171,20 @@ TEST_F(ComposeHeaders, DeletingTakesTheActiveHeaderAndMovesTheFieldsBelowUp)
     EXPECT_EQ(FleWegFndBid(doc, 59), nullptr);
     EXPECT_EQ(Reports().count, 0u);
 
-    // The body and the signature field are never deleted.
+    // The body and the signature field are never deleted, and the command
+    // on them leaves the window as it was.
     for (SInt16 kind : {kWegBody, kWegFooter}) {
         const std::vector<int> before = Kinds(doc);
         ASSERT_EQ(WinWrtTolHedDel(w, FleWegFndBid(doc, kind)), 0);
         EXPECT_EQ(Kinds(doc), before) << kind;
     }
+    Rfc(w)->actFld = nullptr;
+    WinWrtWegActAct(w, Rfc(w)->bdyFld);
+    WinDitSet(w, false);
+    const std::vector<int> before = Kinds(doc);
+    WinWrtTolHed(w, MnuCmdQut(kWrtHedDel), 0);
+    EXPECT_EQ(Kinds(doc), before);
+    EXPECT_FALSE(WinDitIss(w));
 }
 
 TEST_F(ComposeHeaders, AnAccountSetsFromAndAddsFillsOrRemovesReplyTo)
