@@ -10,6 +10,7 @@
 #include "shell/window_globals.h"
 #include "shell/toolbox_wrappers.h"
 #include "store/composed_documents.h"
+#include "views/control_data_access.h"
 
 namespace {
 
@@ -17,6 +18,7 @@ constexpr SInt16 kWrtTxtLst = 131;
 constexpr SInt16 kWrtTolLbl = 40;  // first toolbar label of the list
 constexpr SInt16 kWrtTolCnt = 7;
 constexpr SInt16 kWrtFotLbl = 47;  // "bytes"
+constexpr int kWrtCtlFotTxt = 16;  // the footer's size-text control
 
 void WinWrtFnt_core(SInt16 size)
 {
@@ -54,22 +56,6 @@ SInt16 WinWrtBarHgt(WindowRef window)
     if (!rfc)
         return 0;
     return SInt16(8 + WinWrtTolHgt(rfc) + (rfc->rulShw ? kWrtRulHgt : 0) + (rfc->ftrShw ? kWrtFotHgt : 0));
-}
-
-void WinWrtCtsClcRct(WindowRef window)
-{
-    WinWrtRfc *rfc = WinWrtGet(window);
-    if (!rfc)
-        return;
-    Rect all;
-    GetWindowPortBounds(window, &all);
-    const SInt16 top = SInt16(WinWrtTolHgt(rfc) + (rfc->rulShw ? kWrtRulHgt : 0));
-    rfc->rulRct = Rect{SInt16(top - (rfc->rulShw ? kWrtRulHgt : 0)), 0, top, SInt16(all.right - kWrtSclWid)};
-    rfc->rfc.lst.rect =
-        Rect{top, 0, SInt16(all.bottom - (rfc->ftrShw ? kWrtFotHgt : 0)), SInt16(all.right - kWrtSclWid)};
-    rfc->rfc.lst.headHeight = UInt16(top);
-    const SInt16 cw = WinBasChrWid(kFntCmp);
-    rfc->visClm = SInt16((rfc->rfc.lst.rect.right - rfc->rfc.lst.rect.left - 8) / (cw > 0 ? cw : 7));
 }
 
 Boolean WinWrtTolBtnRct(WindowRef window, SInt16 index, Rect *rect)
@@ -147,34 +133,21 @@ void WinWrtTolDrw(WindowRef window)
     WinWrtCol_core(0, 0, 0);
 }
 
-void WinWrtRulDrw(WindowRef window)
+void WinWrtFotTxt(WindowRef window, Str255 text)
 {
+    text[0] = 0;
     const WinWrtRfc *rfc = WinWrtGet(window);
-    if (!rfc || !rfc->rulShw)
+    if (!rfc)
         return;
-    const Rect r = rfc->rulRct;
-    WinWrtCol_core(0xF0F0, 0xF0F0, 0xF0F0);
-    PaintRect(&r);
-    WinWrtCol_core(0x7070, 0x7070, 0x7070);
-    const SInt16 cw = WinBasChrWid(kFntCmp) > 0 ? WinBasChrWid(kFntCmp) : 7;
-    for (SInt16 c = 0; 4 + c * cw < r.right; c++) {
-        const SInt16 x = SInt16(4 + c * cw);
-        MoveTo(x, SInt16(r.bottom - (c % 10 == 0 ? 8 : c % 5 == 0 ? 5 : 3)));
-        LineTo(x, SInt16(r.bottom - 1));
-    }
-    // The wrap column as a small triangle.
-    if (rfc->wrpClm > 0) {
-        const SInt16 x = SInt16(4 + rfc->wrpClm * cw);
-        WinWrtCol_core(0x2020, 0x5050, 0xC0C0);
-        for (SInt16 i = 0; i < 5; i++) {
-            MoveTo(SInt16(x - i), SInt16(r.top + 1 + i));
-            LineTo(SInt16(x + i), SInt16(r.top + 1 + i));
-        }
-    }
-    WinWrtCol_core(0xB0B0, 0xB0B0, 0xB0B0);
-    MoveTo(0, SInt16(r.bottom - 1));
-    LineTo(r.right, SInt16(r.bottom - 1));
-    WinWrtCol_core(0, 0, 0);
+    long bytes = 0;
+    if (const WegEmt *body = rfc->bdyFld)
+        bytes = body->view ? long(WEGetTextLength(static_cast<WEReference>(body->view)))
+                           : (FleWegGetTxt(body) ? long(GetHandleSize(FleWegGetTxt(body))) : 0);
+    char out[64];
+    const int n = rfc->sizLmt ? std::snprintf(out, sizeof out, "%ld / %ld", bytes, long(rfc->sizLmt))
+                              : std::snprintf(out, sizeof out, "%ld", bytes);
+    text[0] = UInt8(n);
+    std::memcpy(text + 1, out, size_t(n));
 }
 
 void WinWrtFotDrw(WindowRef window)
@@ -182,83 +155,33 @@ void WinWrtFotDrw(WindowRef window)
     const WinWrtRfc *rfc = WinWrtGet(window);
     if (!rfc || !rfc->ftrShw)
         return;
+    Str255 size;
+    WinWrtFotTxt(window, size);
+    if (ControlRef text = rfc->ctl[kWrtCtlFotTxt]) {
+        SetStaticTextText(text, size, true);
+        return;
+    }
+    GrafPtr saved = nullptr;
+    GetPort(&saved);
+    SetPortWindowPort(window);
     Rect all;
     GetWindowPortBounds(window, &all);
-    const Rect f{SInt16(all.bottom - kWrtFotHgt), 0, all.bottom, SInt16(all.right - kWrtSclWid)};
+    const Rect f{SInt16(all.bottom - kWrtFotHgt), 0, all.bottom, SInt16(all.right - kWrtSclWid + 1)};
     WinWrtBnd_core(f);
     WinWrtCol_core(0xA0A0, 0xA0A0, 0xA8A8);
     MoveTo(0, f.top);
-    LineTo(all.right, f.top);
-    // The document's size: the bytes of every field's text.
-    UInt32 bytes = 0;
-    if (rfc->doc)
-        for (PavLstEmt *e = rfc->doc->head; e; e = e->next)
-            if (Handle h = FleWegGetTxt(static_cast<WegEmt *>(e->data)))
-                bytes += UInt32(GetHandleSize(h));
+    LineTo(f.right, f.top);
     Str255 unit;
     StrGetIdx(unit, kWrtTxtLst, kWrtFotLbl);
-    char text[300];
-    const int n = std::snprintf(text, sizeof text, "%lu %.*s", static_cast<unsigned long>(bytes), int(unit[0]),
-                                reinterpret_cast<const char *>(unit + 1));
     WinWrtFnt_core(10);
     WinWrtCol_core(0x3030, 0x3030, 0x3030);
-    MoveTo(SInt16(f.right - 8 - TextWidth(text, 0, SInt16(n))), SInt16(f.bottom - 7));
-    DrawText(text, 0, SInt16(n));
-    WinWrtCol_core(0, 0, 0);
-}
-
-void WinWrtDrwOut(WindowRef window)
-{
-    const WinWrtRfc *rfc = WinWrtGet(window);
-    if (!rfc)
-        return;
-    Rect all;
-    GetWindowPortBounds(window, &all);
-    // The scroll bar's column, until the bar itself is made.
-    const Rect col{rfc->rfc.lst.rect.top, SInt16(all.right - kWrtSclWid), rfc->rfc.lst.rect.bottom, all.right};
-    WinWrtCol_core(0xEEEE, 0xEEEE, 0xEEEE);
-    PaintRect(&col);
-    WinWrtCol_core(0xB0B0, 0xB0B0, 0xB0B0);
-    MoveTo(col.left, col.top);
-    LineTo(col.left, col.bottom);
-    WinWrtCol_core(0, 0, 0);
-}
-
-SInt32 WinWrtSclVal(WindowRef window)
-{
-    const WinWrtRfc *rfc = WinWrtGet(window);
-    if (!rfc || !rfc->doc || !rfc->doc->head)
-        return 0;
-    const auto *first = static_cast<const WegEmt *>(rfc->doc->head->data);
-    if (!first->view)
-        return 0;
-    LongRect d;
-    WEGetDestRect(&d, static_cast<WEReference>(first->view));
-    return SInt32(rfc->rfc.lst.rect.top) + 4 - d.top;
-}
-
-void WinWrtCtlPrcScl(WindowRef window, SInt16)
-{
-    WinWrtRfc *rfc = WinWrtGet(window);
-    if (!rfc || !global_win || !rfc->doc || !rfc->doc->tail)
-        return;
-    SInt32 amount = SInt32(global_win->scl_amount);
-    global_win->scl_amount = 0;
-    // Within the fields: never above the first one's place, never further
-    // than the last one's end reaching the bottom of the text area.
-    const SInt32 value = WinWrtSclVal(window);
-    if (amount > value)
-        amount = value;
-    const auto *last = static_cast<const WegEmt *>(rfc->doc->tail->data);
-    if (amount < 0 && last->view) {
-        LongRect d;
-        WEGetDestRect(&d, static_cast<WEReference>(last->view));
-        const SInt32 room = d.bottom - (rfc->rfc.lst.rect.bottom - 4);
-        amount = room <= 0 ? 0 : (-amount > room ? -room : amount);
+    const SInt16 w = SInt16(StringWidth(size) + (unit[0] ? 4 + StringWidth(unit) : 0));
+    MoveTo(SInt16(f.right - 10 - w), SInt16(f.bottom - 7));
+    DrawString(size);
+    if (unit[0]) {
+        Move(4, 0);
+        DrawString(unit);
     }
-    if (!amount)
-        return;
-    WinWrtWegOfsAll(window, SInt16(amount));
-    WinWrtWegAdjViw(window);
-    InvalWindowRect(window, &rfc->rfc.lst.rect);
+    WinWrtCol_core(0, 0, 0);
+    SetPort(saved);
 }

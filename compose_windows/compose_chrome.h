@@ -1,6 +1,5 @@
-// The parts of a compose window around its fields, in their first form: the
-// toolbar band with its buttons' labels, the ruler, the footer with the
-// document's size, the frame, and the scrolling the fields need.
+// The bars of a compose window: the toolbar band with its buttons' labels
+// (drawn until the toolbar's controls exist) and the footer's size text.
 #pragma once
 
 #include "shell/message_window_records.h"
@@ -13,9 +12,6 @@ constexpr SInt16 kWrtSclWid = 15;
 SInt16 WinWrtTolHgt(const WinWrtRfc *rfc);
 // The height added below and above the text area (8 plus the shown bars).
 SInt16 WinWrtBarHgt(WindowRef window);
-// Computes the text area (the common record's list rectangle) and the ruler.
-void WinWrtCtsClcRct(WindowRef window);
-void WinWrtRulDrw(WindowRef window);
 void WinWrtTolDrw(WindowRef window);
 // The rectangle of toolbar button `index` in window coordinates; false when
 // the button is not shown.
@@ -23,10 +19,9 @@ Boolean WinWrtTolBtnRct(WindowRef window, SInt16 index, Rect *rect);
 // The action id of the toolbar button under `where` (window coordinates), or
 // -1 for none or a button without an action yet.
 SInt16 WinWrtTolBtnAt(WindowRef window, Point where);
+// The footer's size text: the body's length in bytes, followed by " / " and
+// the size limit when one is set.
+void WinWrtFotTxt(WindowRef window, Str255 text);
+// Puts the size text into the footer (only while the footer is shown): into
+// its size-text control when the window has one, else drawn on the footer.
 void WinWrtFotDrw(WindowRef window);
-void WinWrtDrwOut(WindowRef window);
-// How far the fields are scrolled: 0 at the top.
-SInt32 WinWrtSclVal(WindowRef window);
-// Scrolls the fields by the pending amount of the window globals (positive
-// towards the top), kept within the fields.
-void WinWrtCtlPrcScl(WindowRef window, SInt16 part);

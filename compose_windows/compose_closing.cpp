@@ -4,6 +4,7 @@
 
 #include "compose_windows/compose_saving.h"
 #include "compose_windows/compose_window.h"
+#include "views/scroll_values.h"
 #include "platform/services/services.h"
 #include "shell/event_dispatch.h"
 #include "shell/global_records.h"
@@ -147,6 +148,7 @@ void WinWrtCls(WindowRef window)
     if (global_win && global_win->n_cmp)
         global_win->n_cmp--;
     WeeWinClsSet(window, 0);
+    CtlLngDet(rfc->rfc.lst.vScroll);  // the scroll bar's range goes with the window
     WinClsWin(window);
 }
 

@@ -4,6 +4,8 @@
 #include "compose_windows/compose_closing.h"
 #include "compose_windows/compose_fields.h"
 #include "compose_windows/compose_focus.h"
+#include "compose_windows/compose_ruler.h"
+#include "compose_windows/compose_scrolling.h"
 #include "compose_windows/compose_saving.h"
 #include "compose_windows/compose_sending.h"
 #include "compose_windows/compose_window.h"
@@ -116,7 +118,7 @@ void WinWrtKey(WindowRef window, SInt16 character, SInt16 modifiers)
     }
     if (act->isTitle)
         WinWrtWegUpd(window, nullptr);
-    WinWrtRulDrw(window);
+    WinWrtRulDrw(window, 0);
     SetPort(saved);
 }
 
@@ -129,6 +131,18 @@ Boolean WinWrtCon(WindowRef window, ControlRef, SInt16, Point where, EventModifi
     GetPort(&saved);
     SetPortWindowPort(window);
     GlobalToLocal(&where);  // the shell hands the click in screen coordinates
+    if (rfc->rulShw && PtInRect(where, &rfc->rulRct) && WinWrtRulDivDrg(window, where)) {
+        SetPort(saved);
+        return false;
+    }
+    ControlPartCode part = 0;
+    ControlRef control = FindControlUnderMouse(where, window, &part);
+    if (control && control == rfc->rfc.lst.vScroll &&
+        ((part >= kWrtSclUp && part <= kWrtSclPgDwn) || part == kWrtSclThm)) {
+        WinWrtConScl(control, where, part);
+        SetPort(saved);
+        return false;
+    }
     if (const SInt16 id = WinWrtTolBtnAt(window, where); id >= 0) {
         SetPort(saved);
         WinWrtConBtn(window, id);
@@ -139,6 +153,8 @@ Boolean WinWrtCon(WindowRef window, ControlRef, SInt16, Point where, EventModifi
         return !IsWindowHilited(window);
     }
     const Boolean front = WinWrtWegClk(window, where, mods);
+    WinWrtFotDrw(window);
+    WinWrtRulDrw(window, 1);
     SetPort(saved);
     return front;
 }
@@ -160,13 +176,4 @@ Boolean WinWrtMnuSel(WindowRef window, UInt32 command, std::uintptr_t)
         return false;
     WinBasMnuAdj();
     return true;
-}
-
-void WinWrtIdl(WindowRef window)
-{
-    WinWrtRfc *rfc = WinWrtGet(window);
-    if (!rfc || !rfc->actFld || !View_core(rfc->actFld))
-        return;
-    UInt32 sleep = 0;
-    WEIdle(&sleep, View_core(rfc->actFld));
 }

@@ -8,4 +8,3 @@
 void WinWrtKey(WindowRef window, SInt16 character, SInt16 modifiers);
 Boolean WinWrtCon(WindowRef window, ControlRef control, SInt16 part, Point where, EventModifiers mods);
 Boolean WinWrtMnuSel(WindowRef window, UInt32 command, std::uintptr_t reference);
-void WinWrtIdl(WindowRef window);

@@ -2,6 +2,8 @@
 
 #include "compose_windows/compose_chrome.h"
 #include "compose_windows/compose_focus.h"
+#include "compose_windows/compose_layout.h"
+#include "compose_windows/compose_scrolling.h"
 #include "compose_windows/compose_window.h"
 #include "foundation/error_codes.h"
 #include "platform/events/events.h"
@@ -114,7 +116,7 @@ Boolean ClkLop_core(WEReference we)
         global_win->scl_amount = UInt32(-SInt32(row));
     else
         return true;
-    WinWrtCtlPrcScl(window, kWrtSclPnd);
+    WinWrtSclPrc(window, kWrtSclPnd);
     return true;
 }
 
@@ -473,21 +475,7 @@ void WinWrtWegUpd(WindowRef window, RgnHandle region)
     }
     RGBColor white{0xFFFF, 0xFFFF, 0xFFFF};
     RGBBackColor(&white);
-    // Separator lines: below every header row, and above the body.
-    RGBColor line{0xD8D8, 0xD8D8, 0xDCDC};
-    RGBForeColor(&line);
-    for (PavLstEmt *l = rfc->doc->head; l; l = l->next) {
-        WegEmt *e = Emt_core(l);
-        WEReference we = View_core(e);
-        if (!we || e->isTitle || e->kind >= kWegBody)
-            continue;
-        LongRect d;
-        WEGetDestRect(&d, we);
-        MoveTo(4, SInt16(d.bottom));
-        LineTo(SInt16(all.right - kWrtSclWid - 4), SInt16(d.bottom));
-    }
-    RGBColor black{0, 0, 0};
-    RGBForeColor(&black);
+    WinWrtDrwLin(window);
     SetClip(clip);
     DisposeRgn(clip);
     WinWrtDrwOut(window);

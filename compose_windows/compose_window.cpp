@@ -3,6 +3,9 @@
 #include <cstring>
 
 #include "compose_windows/compose_chrome.h"
+#include "compose_windows/compose_cursor.h"
+#include "compose_windows/compose_ruler.h"
+#include "compose_windows/compose_scrolling.h"
 #include "shell/job_stand_ins.h"
 #include "compose_windows/compose_closing.h"
 #include "compose_windows/compose_commands.h"
@@ -41,6 +44,17 @@ void WinWrtTtlCat_core(Str255 out, const unsigned char *more)
     const unsigned n = more[0] < room ? more[0] : room;
     std::memcpy(out + 1 + out[0], more + 1, n);
     out[0] = UInt8(out[0] + n);
+}
+
+// The root control and the scroll bar; the toolbar and footer controls are
+// made by their own module.
+SInt16 WinWrtCtlInt_Root(WindowRef window)
+{
+    ControlRef root = nullptr;
+    if (GetRootControl(window, &root) != noErr || !root)
+        if (CreateRootControl(window, &root) != noErr)
+            return kErrMemory;
+    return WinWrtCtlInt_Scroll(window, root);
 }
 
 // The height the window shows around its text area, for the remembered places.
@@ -84,6 +98,7 @@ void WinWrtOpn(UInt16 mode, TocSmr *smr, Weg *doc, UInt8 isNew, const FSSpec *tp
     if (!w)
         return;
     if (!WinAccIssVis(w)) {
+        WinWrtCtlShwScl(w);
         WinShw(w);
         // Its first update paints the whole window, whatever was drawn into
         // the port while it was hidden.
@@ -115,11 +130,15 @@ void WinWrtNew_Prc(WindowRef window)
     rfc->rfc.content = WinWrtCon;
     rfc->rfc.activate = WinWrtAct;
     rfc->rfc.close = WinWrtCls;
+    rfc->rfc.grow = WinWrtGrw;
     rfc->rfc.relayout = WinWrtRsz;
     rfc->rfc.zoom = WinZom;
+    rfc->rfc.zoomSize = WinWrtZomClc;
     rfc->rfc.idle = WinWrtIdl;
     rfc->rfc.key = WinWrtKey;
+    rfc->rfc.cursor = WinWrtCsr;
     rfc->rfc.menu = WinWrtMnuSel;
+    rfc->rfc.wheel = WinWrtWhe;
 }
 
 WindowRef WinWrtNew(UInt16 mode, TocSmr *smr, Weg *doc, UInt8 isNew, const FSSpec *tpl)
@@ -205,7 +224,9 @@ WindowRef WinWrtNew(UInt16 mode, TocSmr *smr, Weg *doc, UInt8 isNew, const FSSpe
     GetPort(&saved);
     SetPortWindowPort(w);
     WinWrtCtsClcRct(w);
-    const SInt16 err = WinWrtWegInt(w, 0);
+    SInt16 err = WinWrtWegInt(w, 0);
+    if (!err)
+        err = WinWrtCtlInt_Root(w);
     if (err) {
         SetPort(saved);
         WinClsWin(w);  // frees the record; the document is the caller's or ours
@@ -274,6 +295,7 @@ void WinWrtAct(WindowRef window, Boolean active)
     if (!WinWrtGet(window))
         return;
     WinBasMnuAdj();
+    WinWrtCtlHilScl(window, active);
     WinWrtWegActAll(window, active);
     if (active)
         WinWrtFotDrw(window);
@@ -291,8 +313,9 @@ void WinWrtUpd(WindowRef window)
     RGBColor white{0xFFFF, 0xFFFF, 0xFFFF};
     RGBBackColor(&white);
     EraseRect(&all);
+    DrawControls(window);
     WinWrtTolDrw(window);
-    WinWrtRulDrw(window);
+    WinWrtRulDrw(window, 1);
     WinWrtWegUpd(window, nullptr);
     WinWrtFotDrw(window);
     WinAccUpdAqa(window);
@@ -304,22 +327,6 @@ void WinWrtUpdAll()
     for (WindowRef w = WinFrtWin(false); w; w = WinAccGetNxt(w))
         if (WinWrtGet(w))
             WinWrtUpd(w);
-}
-
-void WinWrtRsz(WindowRef window)
-{
-    if (!WinWrtGet(window))
-        return;
-    GrafPtr saved = nullptr;
-    GetPort(&saved);
-    SetPortWindowPort(window);
-    WinWrtCtsClcRct(window);
-    WinWrtWegAdjDst(window);
-    WinWrtWegAdjViw(window);
-    Rect all;
-    GetWindowPortBounds(window, &all);
-    InvalWindowRect(window, &all);
-    SetPort(saved);
 }
 
 Boolean WinWrtUpdBsm(const TocSmr *smr)
@@ -365,11 +372,13 @@ void WinWrtKeyPst(WindowRef window, SInt32 heightBefore, UInt8 fitEnd)
             InvalWindowRect(window, &r);
             WinWrtWegOfsTal(window, SInt16(change));
             WinWrtWegAdjViw(window);
+            WinWrtCtlAdjScl(window);
+            WinWrtCtlShwScl(window);
         }
     }
     Rect view = rfc->rfc.lst.rect;
     InsetRect(&view, 4, 4);
-    WeeCrtFit(fitEnd ? 0 : 1, window, &view, static_cast<WEReference>(rfc->actFld->view), WinWrtCtlPrcScl);
+    WeeCrtFit(fitEnd ? 0 : 1, window, &view, static_cast<WEReference>(rfc->actFld->view), WinWrtSclPrc);
     WinWrtFotDrw(window);
     SetPort(saved);
 }

@@ -4,6 +4,7 @@
 // compose_fields.h, saving compose_saving.h.
 #pragma once
 
+#include "compose_windows/compose_layout.h"  // WinWrtRsz
 #include "shell/message_window_records.h"
 #include "views/compose_services.h"  // WinWrtGet, WinWrtWinOfWe
 
@@ -38,5 +39,3 @@ void WinWrtSavBsm(const TocSmr *smr, UInt8 markChanged);
 // After a key or an edit: moves the fields below the active one by the
 // change of its height, keeps the caret in view, refreshes the footer.
 void WinWrtKeyPst(WindowRef window, SInt32 heightBefore, UInt8 fitEnd);
-// Re-lays out the fields for the window's present size.
-void WinWrtRsz(WindowRef window);

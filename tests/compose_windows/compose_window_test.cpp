@@ -14,6 +14,7 @@
 #include "compose_windows/compose_fields.h"
 #include "compose_windows/compose_focus.h"
 #include "compose_windows/compose_saving.h"
+#include "compose_windows/compose_scrolling.h"
 #include "compose_windows/compose_window.h"
 #include "dialog_script.h"
 #include "foundation/addresses.h"
@@ -809,10 +810,10 @@ TEST_F(ComposeWindow, TypingPastTheBottomScrollsTheCaretIntoViewWithinTheFields)
     EXPECT_LE(caret.v + height, rfc->rfc.lst.rect.bottom);
     // Scrolling is kept within the fields both ways.
     global_win->scl_amount = 100000;
-    WinWrtCtlPrcScl(w, 129);
+    WinWrtSclPrc(w, 129);
     EXPECT_EQ(WinWrtSclVal(w), 0);
     global_win->scl_amount = UInt32(-100000);
-    WinWrtCtlPrcScl(w, 129);
+    WinWrtSclPrc(w, 129);
     LongRect sig;
     WEGetDestRect(&sig, View(FleWegFndBid(rfc->doc, kWegFooter)));
     EXPECT_EQ(sig.bottom, rfc->rfc.lst.rect.bottom - 4);
