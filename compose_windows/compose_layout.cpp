@@ -72,6 +72,15 @@ void WinWrtRsz(WindowRef window)
     GetPort(&saved);
     SetPortWindowPort(window);
     WinWrtCtsClcRct(window);
+    // The fields hang from the text area's top less the scroll value, also
+    // when a bar above them came or went.
+    const WinWrtRfc *rfc = WinWrtGet(window);
+    if (const WegEmt *first = rfc->doc && rfc->doc->head ? static_cast<const WegEmt *>(rfc->doc->head->data) : nullptr;
+        View_core(first)) {
+        LongRect d;
+        WEGetDestRect(&d, View_core(first));
+        WinWrtWegOfsAll(window, SInt16(rfc->rfc.lst.rect.top + 4 - WinWrtSclVal(window) - d.top));
+    }
     WinWrtWegAdjDst(window);
     WinWrtWegAdjViw(window);
     WinWrtCtlAdjScl(window);

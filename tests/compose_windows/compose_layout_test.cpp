@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "compose_fixture.h"
 #include "compose_windows/compose_chrome.h"
@@ -147,6 +148,47 @@ TEST_F(ComposeLayout, TheGeometryFollowsTheBarsShown)
     EXPECT_EQ(rfc->rfc.lst.rect.top, t);
     EXPECT_EQ(rfc->rfc.lst.rect.bottom, all.bottom);
     EXPECT_EQ(rfc->rulRct.top, t) << "the ruler's place is kept while it is hidden";
+    const WegEmt *first = static_cast<const WegEmt *>(rfc->doc->head->data);
+    EXPECT_EQ(DestTop(first), t + 4) << "the fields moved up with the text area";
+}
+
+TEST_F(ComposeLayout, ScrollingRedrawsOnlyTheStripYetLooksAsAWholeRedraw)
+{
+    WindowRef w = Draft();
+    ASSERT_NE(w, nullptr);
+    WinWrtRfc *rfc = Rfc(w);
+    Body(w, Lines(120));
+    WESetSelection(0, 0, View(rfc->bdyFld));
+    global_win->scl_amount = 1 << 20;
+    WinWrtSclPrc(w, kWrtSclUp);
+    WinWrtUpd(w);
+    Rect inner = rfc->rfc.lst.rect;
+    InsetRect(&inner, 4, 4);
+    // The text area's pixels as the port holds them.
+    auto pixels = [&] {
+        PixMapHandle pm = GetPortPixMap(GetWindowPort(w));
+        const Rect &b = (*pm)->bounds;
+        std::vector<UInt32> out;
+        for (SInt16 v = inner.top; v < inner.bottom; v++) {
+            const auto *row =
+                reinterpret_cast<const UInt32 *>((*pm)->baseAddr + (v - b.top) * ((*pm)->rowBytes & 0x3FFF));
+            for (SInt16 h = inner.left; h < inner.right; h++)
+                out.push_back(row[h - b.left] & 0xFFFFFF);
+        }
+        return out;
+    };
+    const SInt32 line = WinGetHgt(w);
+    struct Case {
+        SInt16 part;
+        SInt32 amount;
+    } cases[] = {{kWrtSclDwn, -line}, {kWrtSclDwn, -3 * line - 5}, {kWrtSclUp, line + 2}, {kWrtSclPgDwn, -10 * line}};
+    for (const Case &c : cases) {
+        global_win->scl_amount = UInt32(c.amount);
+        WinWrtCtlPrcScl(Bar(w), c.part);
+        const std::vector<UInt32> scrolled = pixels();
+        WinWrtUpd(w);
+        EXPECT_TRUE(scrolled == pixels()) << "by " << c.amount;
+    }
 }
 
 TEST_F(ComposeLayout, TheScrollMaximumOfAShortAndALongDocument)
