@@ -43,7 +43,7 @@ struct Ruler {
     SInt16 mark;     // caret marker's x in the world, or -1
 };
 
-void Background_core(const Ruler &k)
+void WinWrtRulDrw_background(const Ruler &k)
 {
     const RGBColor c = Deep_core() ? Grey_core(2, 0xEE00) : RGBColor{0xFFFF, 0xFFFF, 0xFFFF};
     RGBForeColor(&c);
@@ -51,7 +51,7 @@ void Background_core(const Ruler &k)
 }
 
 // The lines along the bottom; answers the y the ticks end above.
-SInt16 BottomLine_core(const Ruler &k)
+SInt16 WinWrtRulDrw_bottom_line(const Ruler &k)
 {
     SInt16 y = SInt16(k.r.bottom - 2);
     if (Deep_core()) {
@@ -66,7 +66,7 @@ SInt16 BottomLine_core(const Ruler &k)
     return y;
 }
 
-void Separators_core(const Ruler &k, SInt16 y)
+void WinWrtRulDrw_separators(const Ruler &k, SInt16 y)
 {
     TextFont(kFntGeneva);
     TextSize(9);
@@ -92,7 +92,7 @@ void Separators_core(const Ruler &k, SInt16 y)
     }
 }
 
-void Slider_core(const Ruler &k)
+void WinWrtRulDrw_slider(const Ruler &k)
 {
     const SInt16 x = SInt16(k.r.left + k.wrap * k.cw + 5);
     const Rect shade{k.r.top, x, SInt16(k.r.bottom - 1), k.r.right};
@@ -108,7 +108,7 @@ void Slider_core(const Ruler &k)
 
 }  // namespace
 
-SInt32 WinWrtRulClm(const UInt8 *text, SInt32 length, SInt16 tabWidth, const bool *single)
+SInt32 WinWrtRulClm(const UInt8 *text, SInt32 length, SInt16 tabWidth, const UInt8 *single)
 {
     const SInt32 tab = tabWidth < 1 ? 1 : tabWidth;
     SInt32 column = 0;
@@ -134,13 +134,12 @@ Boolean WinWrtRulDrw_we(WindowRef window, SInt16 *x, Boolean *shown)
     if (start == paraEnd && start > paraStart && WEGetChar(start - 1, we) == '\r')
         n = 0;
     std::vector<UInt8> bytes(size_t(n > 0 ? n : 0));
-    std::vector<char> single(bytes.size());
+    std::vector<UInt8> single(bytes.size());
     for (SInt32 i = 0; i < n; i++) {
         bytes[size_t(i)] = UInt8(WEGetChar(paraStart + i, we));
         single[size_t(i)] = WECharByte(paraStart + i, we) == 0;
     }
-    static_assert(sizeof(bool) == sizeof(char));
-    const SInt32 column = WinWrtRulClm(bytes.data(), n, rfc->tabWid, reinterpret_cast<const bool *>(single.data()));
+    const SInt32 column = WinWrtRulClm(bytes.data(), n, rfc->tabWid, single.data());
     if (x) {
         const SInt32 at = 4 + column * WinWrtChrWid();
         *x = SInt16(rfc->rulRct.left + (column ? at - 2 : at));
@@ -183,9 +182,9 @@ void WinWrtRulDrw(WindowRef window, UInt8 force)
                      SInt16(bounds.left - from + width)},
                 WinWrtChrWid(), rfc->visClm, rfc->wrpClm, -1};
         k.mark = mark < 0 ? SInt16(-1) : SInt16(mark - dst.left + k.r.left);
-        Background_core(k);
-        Separators_core(k, BottomLine_core(k));
-        Slider_core(k);
+        WinWrtRulDrw_background(k);
+        WinWrtRulDrw_separators(k, WinWrtRulDrw_bottom_line(k));
+        WinWrtRulDrw_slider(k);
         ForeColor(blackColor);
         BackColor(whiteColor);
         const SInt16 w = SInt16(width - from < piece ? width - from : piece);

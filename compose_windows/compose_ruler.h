@@ -20,8 +20,9 @@ Boolean WinWrtRulDrw_we(WindowRef window, SInt16 *x, Boolean *shown);
 // The display column after `length` bytes of a paragraph: a tab goes on to
 // the next multiple of `tabWidth` columns (a width below 1 counts as 1),
 // every other byte takes one column.  `single` tells for each byte whether it
-// stands alone (a tab byte inside a two-byte character is no tab); NULL: all.
-SInt32 WinWrtRulClm(const UInt8 *text, SInt32 length, SInt16 tabWidth, const bool *single = nullptr);
+// stands alone (non-zero; a tab byte inside a two-byte character is no tab);
+// NULL: every byte does.
+SInt32 WinWrtRulClm(const UInt8 *text, SInt32 length, SInt16 tabWidth, const UInt8 *single = nullptr);
 
 // Whether `where` (window coordinates) is on the wrap-column divider; the
 // divider's rectangle in *rect.  Shapes the cursor's mouse region.

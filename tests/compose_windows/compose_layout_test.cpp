@@ -26,6 +26,7 @@
 #include "shell/global_records.h"
 #include "store/composed_documents.h"
 #include "store/preferences.h"
+#include "store/signatures.h"
 #include "store/templates.h"
 #include "tests/platform/events/host_script.h"
 #include "views/control_data_access.h"
@@ -491,7 +492,7 @@ TEST_F(ComposeLayout, TheCaretMarkerStandsAtTheCaretsColumnAfterTabs)
             << "\"" << c.text << "\" tab " << c.tab;
     // A byte 9 inside a two-byte character is no tab.
     const UInt8 two[] = {0x81, 0x09, 'a'};
-    const bool single[] = {false, false, true};
+    const UInt8 single[] = {0, 0, 1};
     EXPECT_EQ(WinWrtRulClm(two, 3, 4, single), 3);
 
     WindowRef w = Draft();
@@ -579,6 +580,42 @@ TEST_F(ComposeLayout, TheRulerIsShadedPastTheWrapColumnAndTintedInTheSignature)
     SetPort(saved);
     EXPECT_GT(tinted.red, tinted.blue) << "yellow";
     EXPECT_GT(tinted.green, tinted.blue);
+}
+
+TEST_F(ComposeLayout, ARulerWiderThanTheOffscreenWorldIsDrawnInPieces)
+{
+    WindowRef w = Draft();
+    ASSERT_NE(w, nullptr);
+    WinWrtRfc *rfc = Rfc(w);
+    rfc->wrpClm = 33;
+    GrafPtr saved;
+    GetPort(&saved);
+    SetPortWindowPort(w);
+    const Rect &r = rfc->rulRct;
+    auto pixels = [&] {
+        std::vector<UInt32> out;
+        for (SInt16 v = r.top; v < r.bottom; v++)
+            for (SInt16 h = r.left; h < r.right; h++) {
+                RGBColor c;
+                GetCPixel(h, v, &c);
+                out.push_back(UInt32(c.red >> 8) << 16 | UInt32(c.green >> 8) << 8 | (c.blue >> 8));
+            }
+        return out;
+    };
+    WinWrtRulDrw(w, 1);
+    const std::vector<UInt32> whole = pixels();
+    GWorldPtr wide = global_win->offscreen, narrow = nullptr;
+    const Rect small{0, 0, 32, 97};
+    ASSERT_EQ(NewGWorld(&narrow, 32, &small, nullptr, nullptr, 0), noErr);
+    global_win->offscreen = narrow;
+    EraseRect(&r);
+    SetPortWindowPort(w);
+    WinWrtRulDrw(w, 1);
+    global_win->offscreen = wide;
+    DisposeGWorld(narrow);
+    SetPortWindowPort(w);
+    EXPECT_TRUE(pixels() == whole);
+    SetPort(saved);
 }
 
 TEST_F(ComposeLayout, TheFooterShowsTheBodysLengthAndItsLimit)
@@ -682,6 +719,11 @@ TEST_F(ComposeLayout, TheIdleTimeRecoloursTheBodyAfterAPause)
 
 TEST_F(ComposeLayout, ScreenshotOfADraftWithRulerAndFooter)
 {
+    Sig *sig = FleSigNew();
+    ASSERT_NE(sig, nullptr);
+    const char text[] = "-- \rB. Person";
+    ASSERT_EQ(PtrAndHand(text, sig->text, sizeof text - 1), noErr);
+    PavLstCat(global_sig->list, sig, 0);
     WindowRef w = Draft();
     ASSERT_NE(w, nullptr);
     WinWrtRfc *rfc = Rfc(w);
@@ -695,6 +737,9 @@ TEST_F(ComposeLayout, ScreenshotOfADraftWithRulerAndFooter)
     Key(0x24, 0x0D);
     Key(0x30, 0x09);
     Type("Indented by a tab.");
+    for (int i = 0; i < 4; i++)
+        Key(0x24, 0x0D);
+    Type("Best regards,");
     WinWrtUpd(w);
     Snap(w, "draft_ruler_footer");
 }
