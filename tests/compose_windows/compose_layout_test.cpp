@@ -23,6 +23,7 @@
 #include "platform/quickdraw/quickdraw.h"
 #include "platform/system/bits.h"
 #include "platform/system/date_time.h"
+#include "shell/cursor_region.h"
 #include "shell/global_records.h"
 #include "store/composed_documents.h"
 #include "store/preferences.h"
@@ -698,6 +699,63 @@ TEST_F(ComposeLayout, TheCursorShowsTheDividerAndTheButtons)
     EXPECT_EQ(box.left, btl.h);
     EXPECT_EQ(box.top, btl.v);
     EXPECT_EQ(box.right - box.left, button.right - button.left);
+}
+
+TEST_F(ComposeLayout, TheCursorByPlace)
+{
+    WindowRef w = Draft();
+    ASSERT_NE(w, nullptr);
+    WinWrtRfc *rfc = Rfc(w);
+    rfc->wrpClm = 12;
+    auto image = [] {
+        const HostCursorImage &c = HostHeadless()->cursor();
+        return std::vector<UInt32>(c.argb, c.argb + 256);
+    };
+    auto slot = [&](SInt16 index) {
+        CsrSetAlt(index);
+        return image();
+    };
+    Rect button;
+    ASSERT_TRUE(WinWrtTolBtnRct(w, 1, &button));
+    LongRect body;
+    WEGetViewRect(&body, View(rfc->bdyFld));
+    Rect all;
+    GetWindowPortBounds(w, &all);
+    const SInt16 divider = SInt16(4 + 12 * WinWrtChrWid());
+    struct Case {
+        const char *what;
+        Point at;
+        UInt16 modifiers;
+        SInt16 cursor;
+    } cases[] = {
+        {"a toolbar button", Point{SInt16(button.top + 4), SInt16(button.left + 4)}, 0, 6},
+        {"the divider", Point{SInt16(rfc->rulRct.top + 5), divider}, 0, 5},
+        {"the divider with Option", Point{SInt16(rfc->rulRct.top + 5), SInt16(divider + 2)}, kHostOptionKey, 10},
+        {"the divider with Command", Point{SInt16(rfc->rulRct.top + 5), SInt16(divider - 2)}, kHostCmdKey, 10},
+        {"the ruler off the divider", Point{SInt16(rfc->rulRct.top + 5), SInt16(divider + 40)}, 0, 0},
+        {"the body", Point{SInt16(body.top + 4), SInt16(body.left + 30)}, 0, 1},
+        {"the footer", Point{SInt16(all.bottom - 8), 40}, 0, 0},
+    };
+    ASSERT_FALSE(slot(5) == slot(10));
+    for (const Case &c : cases) {
+        const std::vector<UInt32> want = slot(c.cursor);
+        CsrSetAlt(c.cursor == 0 ? 5 : 0);  // something else first
+        // The modifier key held down, the mouse moved there.
+        const UInt16 key = c.modifiers == kHostOptionKey ? 0x3A : 0x37;
+        if (c.modifiers)
+            hs::key(key, 0, c.modifiers);
+        const Point g = Global(w, c.at);
+        hs::move(g);
+        Pump();
+        WinWrtCsr(w);
+        EXPECT_TRUE(image() == want) << c.what;
+        if (c.modifiers) {
+            hs::keyUp(key, 0, 0);
+            Pump();
+        }
+    }
+    hs::post(HostEventKind::mouseMoved, 0, 0, kHostBtnState);
+    Pump();
 }
 
 TEST_F(ComposeLayout, TheIdleTimeRecoloursTheBodyAfterAPause)
