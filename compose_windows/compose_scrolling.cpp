@@ -147,6 +147,10 @@ void WinWrtCtlHilScl(WindowRef window, UInt8 active)
         CtlHil(root, hilite);
     CtlHil(rfc->rfc.lst.vScroll, hilite);
     WinWrtCtlAdjScl(window);
+    // A bar hidden by a relayout while the window was in the background
+    // comes back with the window.
+    if (active && WinAccIssVis(window))
+        WinWrtCtlShwScl(window);
 }
 
 void WinWrtCtlShwScl(WindowRef window)

@@ -143,6 +143,11 @@ TEST_F(ComposeLayout, TheGeometryFollowsTheBarsShown)
     EXPECT_EQ(bar.right, all.right + 1);
     EXPECT_EQ(bar.bottom, all.bottom - 14);
     EXPECT_TRUE(IsControlVisible(Bar(w)));
+    // Hidden by a relayout in the background, shown again with the window.
+    WinWrtAct(w, false);
+    HideControl(Bar(w));
+    WinWrtAct(w, true);
+    EXPECT_TRUE(IsControlVisible(Bar(w)));
     // Ruler and footer hidden: the text area takes their place.
     rfc->rulShw = 0;
     rfc->ftrShw = 0;
