@@ -13,6 +13,7 @@
 #include "compose_windows/compose_chrome.h"
 #include "compose_windows/compose_cursor.h"
 #include "compose_windows/compose_fields.h"
+#include "compose_windows/compose_focus.h"
 #include "compose_windows/compose_layout.h"
 #include "compose_windows/compose_ruler.h"
 #include "compose_windows/compose_scrolling.h"
@@ -805,4 +806,11 @@ TEST_F(ComposeLayout, ScreenshotOfADraftWithRulerAndFooter)
     Type("Best regards,");
     WinWrtUpd(w);
     Snap(w, "draft_ruler_footer");
+    // In the signature the ruler is tinted yellow.
+    WegEmt *signature = FleWegFndBid(rfc->doc, kWegFooter);
+    ASSERT_NE(signature, nullptr);
+    WinWrtWegClkClk(w, signature);
+    WinWrtKeyPst(w, -1, 1);
+    WinWrtUpd(w);
+    Snap(w, "draft_ruler_signature");
 }
