@@ -764,6 +764,41 @@ TEST_F(ComposeLayout, TheCursorByPlace)
     Pump();
 }
 
+TEST_F(ComposeLayout, TheSeparatorLineAndTheErasingAroundTheFields)
+{
+    WindowRef w = Draft();
+    ASSERT_NE(w, nullptr);
+    WinWrtRfc *rfc = Rfc(w);
+    GrafPtr saved;
+    GetPort(&saved);
+    SetPortWindowPort(w);
+    WinWrtUpd(w);
+    LongRect body;
+    WEGetViewRect(&body, View(rfc->bdyFld));
+    const SInt16 y = WinWrtDrwLinY(w);
+    EXPECT_EQ(y, body.top - WinGetHgt(w) / 2);
+    auto at = [](SInt16 h, SInt16 v) {
+        RGBColor c;
+        GetCPixel(h, v, &c);
+        return UInt32(c.red >> 8) << 16 | UInt32(c.green >> 8) << 8 | (c.blue >> 8);
+    };
+    EXPECT_EQ(at(40, y), 0xE0E0E0u) << "the light grey line";
+    Rect all;
+    GetWindowPortBounds(w, &all);
+    EXPECT_EQ(at(SInt16(all.right - 20), y), 0xE0E0E0u) << "to 20 pixels short of the edge";
+    EXPECT_EQ(at(3, y), 0xFFFFFFu) << "from x 4";
+    // Everything black, then erased outside the fields and the line.
+    ForeColor(blackColor);
+    PaintRect(&rfc->rfc.lst.rect);
+    WinWrtDrwOut(w);
+    ForeColor(blackColor);
+    EXPECT_EQ(at(1, SInt16(body.top + 2)), 0xFFFFFFu) << "the margin left of the body";
+    EXPECT_EQ(at(40, SInt16(y - 1)), 0xFFFFFFu) << "the gap above the line";
+    EXPECT_EQ(at(40, y), 0u) << "the line's strip is kept";
+    EXPECT_EQ(at(SInt16(body.left + 5), SInt16(body.top + 2)), 0u) << "the body is left alone";
+    SetPort(saved);
+}
+
 TEST_F(ComposeLayout, TheIdleTimeRecoloursTheBodyAfterAPause)
 {
     WindowRef w = Draft();
