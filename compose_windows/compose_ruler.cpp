@@ -133,13 +133,15 @@ Boolean WinWrtRulDrw_we(WindowRef window, SInt16 *x, Boolean *shown)
     SInt32 n = start - paraStart;
     if (start == paraEnd && start > paraStart && WEGetChar(start - 1, we) == '\r')
         n = 0;
-    std::vector<UInt8> bytes(size_t(n > 0 ? n : 0));
-    std::vector<UInt8> single(bytes.size());
-    for (SInt32 i = 0; i < n; i++) {
-        bytes[size_t(i)] = UInt8(WEGetChar(paraStart + i, we));
-        single[size_t(i)] = WECharByte(paraStart + i, we) == 0;
-    }
-    const SInt32 column = WinWrtRulClm(bytes.data(), n, rfc->tabWid, single.data());
+    // The paragraph's bytes up to the caret; only a tab byte needs asking
+    // whether it stands alone (the engine answers that by scanning).
+    Handle text = WEGetText(we);
+    const auto *bytes = text && n > 0 ? reinterpret_cast<const UInt8 *>(*text) + paraStart : nullptr;
+    std::vector<UInt8> single(size_t(n > 0 ? n : 0), 1);
+    for (SInt32 i = 0; bytes && i < n; i++)
+        if (bytes[i] == '\t')
+            single[size_t(i)] = WECharByte(paraStart + i, we) == 0;
+    const SInt32 column = WinWrtRulClm(bytes, n, rfc->tabWid, single.data());
     if (x) {
         const SInt32 at = 4 + column * WinWrtChrWid();
         *x = SInt16(rfc->rulRct.left + (column ? at - 2 : at));
