@@ -26,6 +26,7 @@
 #include "platform/system/date_time.h"
 #include "shell/cursor_region.h"
 #include "shell/global_records.h"
+#include "store/accounts.h"
 #include "store/composed_documents.h"
 #include "store/preferences.h"
 #include "store/signatures.h"
@@ -447,25 +448,50 @@ TEST_F(ComposeLayout, TheDividerMovesTheWrapColumnByRoundedCharacters)
     EXPECT_EQ(rfc->wrpClm, 23);
 }
 
-TEST_F(ComposeLayout, OptionWrapsTheSelectionWhileTheWrapColumnStays)
+TEST_F(ComposeLayout, OptionWrapsAndCommandReflowsTheSelectionWhileTheWrapColumnStays)
 {
     WindowRef w = Draft();
     ASSERT_NE(w, nullptr);
     WinWrtRfc *rfc = Rfc(w);
     const SInt16 cw = WinWrtChrWid(), half = WinWrtHlfWid();
-    rfc->wrpClm = 30;
-    Body(w, "one two three four five six seven eight nine ten eleven twelve thirteen\r");
-    WEReference we = View(rfc->bdyFld);
-    WESetSelection(0, WEGetTextLength(we), we);
-    DragDivider(w, SInt16(-(10 * cw + half + 1)), optionKey);
-    EXPECT_EQ(rfc->wrpClm, 30) << "the column stays";
-    const std::string text(*WEGetText(we), size_t(WEGetTextLength(we)));
-    size_t from = 0, longest = 0, lines = 0;
-    for (size_t cr; (cr = text.find('\r', from)) != std::string::npos; from = cr + 1, lines++)
-        longest = std::max(longest, cr - from);
-    EXPECT_GT(lines, 2u) << text;
-    EXPECT_LE(longest, 19u) << "wrapped at 30 - 11 columns: " << text;
-    EXPECT_TRUE(WinDitIss(w));
+    struct Case {
+        const char *what;
+        UInt16 modifiers;
+        const char *body;
+        const char *prefix;  // every line begins with it
+    } cases[] = {
+        {"Option wraps", optionKey, "one two three four five six seven eight nine ten eleven twelve thirteen\r", ""},
+        {"Command re-flows the quotation", cmdKey,
+         "> one two three four five six\r> seven eight nine ten eleven twelve thirteen fourteen\r", "> "},
+    };
+    // "> " is the accounts' quote mark.
+    char *savedQuotes = global_aco->cmn->txt[3];
+    global_aco->cmn->txt[3] = strdup("> ");
+    FleAcoBlkSet(global_aco->cmn->blk, kAcoCmnQuo, 0);
+    ASSERT_EQ(FleAcoQuoInt(), 0);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        rfc->wrpClm = 30;
+        Body(w, c.body);
+        WEReference we = View(rfc->bdyFld);
+        WESetSelection(0, WEGetTextLength(we), we);
+        WinDitSet(w, false);
+        DragDivider(w, SInt16(-(10 * cw + half + 1)), c.modifiers);
+        EXPECT_EQ(rfc->wrpClm, 30) << "the column stays";
+        const std::string text(*WEGetText(we), size_t(WEGetTextLength(we)));
+        size_t from = 0, longest = 0, lines = 0;
+        for (size_t cr; (cr = text.find('\r', from)) != std::string::npos; from = cr + 1, lines++) {
+            longest = std::max(longest, cr - from);
+            EXPECT_EQ(text.compare(from, std::strlen(c.prefix), c.prefix), 0) << text;
+        }
+        EXPECT_GT(lines, 3u) << text;
+        EXPECT_LE(longest, 19u) << "at 30 - 11 columns: " << text;
+        EXPECT_NE(text.find("thirteen"), std::string::npos) << "no word lost: " << text;
+        EXPECT_TRUE(WinDitIss(w));
+    }
+    FleAcoQuoFre();
+    std::free(global_aco->cmn->txt[3]);
+    global_aco->cmn->txt[3] = savedQuotes;
 }
 
 TEST_F(ComposeLayout, ADraftBeingSentRefusesTheDividerWithABeep)
