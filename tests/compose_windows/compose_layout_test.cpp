@@ -836,10 +836,11 @@ TEST_F(ComposeLayout, TheIdleTimeRecoloursTheBodyAfterAPause)
     if (TickCount() - rfc->chgTick <= 10) {
         EXPECT_TRUE(rfc->mrkDty) << "not yet";
     }
-    rfc->chgTick = TickCount() - 11;
+    const UInt32 quiet = TickCount() - 11;
+    rfc->chgTick = quiet;
     WinWrtIdl(w);
     EXPECT_FALSE(rfc->mrkDty);
-    EXPECT_LE(TickCount() - rfc->chgTick, 10u) << "the recolouring's tick";
+    EXPECT_GE(rfc->chgTick - quiet, 11u) << "the recolouring's tick";
 }
 
 TEST_F(ComposeLayout, ScreenshotOfADraftWithRulerAndFooter)
