@@ -1,8 +1,8 @@
 #include "compose_windows/compose_header_names.h"
 
-#include "compose_windows/compose_chrome.h"
 #include "compose_windows/compose_fields.h"
 #include "compose_windows/compose_header_commands.h"
+#include "compose_windows/compose_scrolling.h"
 #include "compose_windows/compose_window.h"
 #include "foundation/error_codes.h"
 #include "platform/quickdraw/quickdraw.h"

@@ -1,9 +1,9 @@
 #include "compose_windows/compose_signature.h"
 
-#include "compose_windows/compose_chrome.h"
 #include "compose_windows/compose_fields.h"
 #include "compose_windows/compose_focus.h"
 #include "compose_windows/compose_header_commands.h"
+#include "compose_windows/compose_scrolling.h"
 #include "compose_windows/compose_window.h"
 #include "platform/quickdraw/quickdraw.h"
 #include "platform/text_engine/text_engine.h"

@@ -1,8 +1,8 @@
 #include "compose_windows/compose_template_tools.h"
 
-#include "compose_windows/compose_chrome.h"
 #include "compose_windows/compose_fields.h"
 #include "compose_windows/compose_focus.h"
+#include "compose_windows/compose_scrolling.h"
 #include "compose_windows/compose_window.h"
 #include "platform/quickdraw/quickdraw.h"
 #include "platform/text_engine/text_engine.h"
