@@ -75,8 +75,11 @@ struct ProgramSession::Children {
     Child program;
 };
 
-ProgramSession::ProgramSession() : kids_(std::make_unique<Children>())
+ProgramSession::ProgramSession() : ProgramSession(Options{}) {}
+
+ProgramSession::ProgramSession(const Options &options) : kids_(std::make_unique<Children>())
 {
+    lang_ = options.lang;
     xvfb_ = find_in_path("Xvfb");
     xdotool_ = find_in_path("xdotool");
     xwd_ = find_in_path("xwd");
@@ -99,7 +102,8 @@ ProgramSession::ProgramSession() : kids_(std::make_unique<Children>())
     for (const auto &d : {config_, runtime_, home_})
         std::filesystem::create_directories(d);
     ::chmod(runtime_.c_str(), 0700);
-    display_ = start_xvfb(kids_->server, xvfb_, "1280x800x24");
+    ownDisplay_ = options.display.empty();
+    display_ = ownDisplay_ ? start_xvfb(kids_->server, xvfb_, "1280x800x24") : options.display;
     if (display_.empty())
         missing_ = "Xvfb did not start";
 }
@@ -117,7 +121,7 @@ ProgramSession::~ProgramSession()
 std::vector<std::string> ProgramSession::env() const
 {
     return {"DISPLAY=" + display_,         "TOVANO_HOST=sdl2", "SDL_AUDIODRIVER=dummy", "XDG_CONFIG_HOME=" + config_,
-            "XDG_RUNTIME_DIR=" + runtime_, "HOME=" + home_,    "LANG=C.UTF-8"};
+            "XDG_RUNTIME_DIR=" + runtime_, "HOME=" + home_,    "LANG=" + lang_};
 }
 
 bool ProgramSession::start(const std::vector<std::string> &args)
@@ -146,14 +150,35 @@ bool ProgramSession::running()
 std::string ProgramSession::window()
 {
     std::string out;
-    RunCapture({xdotool_, "search", "--name", "."}, env(), &out);
+    // On a display of its own the program's is the one named window; on a
+    // person's display it is found by the program's pid.
+    if (ownDisplay_)
+        RunCapture({xdotool_, "search", "--name", "."}, env(), &out);
+    else if (kids_->program.pid > 0)
+        RunCapture({xdotool_, "search", "--pid", std::to_string(kids_->program.pid)}, env(), &out);
     return out.substr(0, out.find('\n'));
 }
 
-bool ProgramSession::settle()
+namespace {
+
+// How many pixels of two captures of the same size differ (all of them when
+// the sizes differ).
+size_t ChangedPixels(const std::string &a, const std::string &b)
 {
-    // Three equal screenshots in a row, a quarter of a second apart, that
-    // show the menu bar.
+    if (a.size() != b.size())
+        return std::max(a.size(), b.size());
+    size_t n = 0;
+    for (size_t at = 0; at + 4 <= a.size(); at += 4)
+        n += a.compare(at, 4, b, at, 4) != 0;
+    return n;
+}
+
+}  // namespace
+
+bool ProgramSession::settle(size_t blink)
+{
+    // Three screenshots in a row, a quarter of a second apart, that show
+    // the menu bar and differ in no more than `blink` pixels (a caret).
     std::string last;
     int same = 0;
     auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -161,9 +186,9 @@ bool ProgramSession::settle()
         std::string shot;
         // A capture can fail while a window is being made or taken away;
         // that counts as a change.
-        if (RunCapture({xwd_, "-root", "-silent"}, env(), &shot) != 0)
+        if (RunCapture(capture({}), env(), &shot) != 0)
             shot.clear();
-        same = MenuBarDrawn(shot) && shot == last ? same + 1 : 0;
+        same = MenuBarDrawn(shot) && !last.empty() && ChangedPixels(shot, last) <= blink ? same + 1 : 0;
         if (same >= 2)
             return true;
         last = std::move(shot);
@@ -176,7 +201,7 @@ bool ProgramSession::screenshot(const std::string &path)
 {
     const std::string xwdFile = top_ + "/screen.xwd";
     std::string out;
-    if (RunCapture({xwd_, "-root", "-silent", "-out", xwdFile}, env(), &out) != 0)
+    if (RunCapture(capture({"-out", xwdFile}), env(), &out) != 0)
         return false;
     return RunCapture({convert_, "xwd:" + xwdFile, "png:" + path}, env(), &out) == 0;
 }
@@ -187,6 +212,42 @@ void ProgramSession::key(const std::string &keys)
     std::string out;
     RunCapture({xdotool_, "windowfocus", "--sync", w}, env(), &out);
     RunCapture({xdotool_, "key", "--window", w, keys}, env(), &out);
+}
+
+void ProgramSession::type(const std::string &text)
+{
+    const std::string w = window();
+    std::string out;
+    RunCapture({xdotool_, "windowfocus", "--sync", w}, env(), &out);
+    RunCapture({xdotool_, "type", "--window", w, "--delay", "40", text}, env(), &out);
+}
+
+void ProgramSession::click(int h, int v)
+{
+    const std::string w = window();
+    std::string out;
+    RunCapture({xdotool_, "windowfocus", "--sync", w}, env(), &out);
+    RunCapture({xdotool_, "mousemove", "--window", w, "--sync", std::to_string(h), std::to_string(v), "click", "1"},
+               env(), &out);
+}
+
+int ProgramSession::run(const std::vector<std::string> &argv, std::string *out)
+{
+    std::string ignored;
+    return RunCapture(argv, env(), out ? out : &ignored);
+}
+
+std::vector<std::string> ProgramSession::capture(const std::vector<std::string> &more)
+{
+    std::vector<std::string> argv{xwd_, "-silent"};
+    if (ownDisplay_) {
+        argv.push_back("-root");
+    } else {
+        argv.push_back("-id");
+        argv.push_back(window());
+    }
+    argv.insert(argv.end(), more.begin(), more.end());
+    return argv;
 }
 
 void ProgramSession::drag(int h1, int v1, int h2, int v2)

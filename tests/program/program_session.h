@@ -5,16 +5,21 @@
 // xwd and turned into PNG by ImageMagick's convert.
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include <filesystem>
-#include <memory>
-
 class ProgramSession {
 public:
+    struct Options {
+        std::string lang = "C.UTF-8";  // the program's LANG
+        // An X display to use instead of a private Xvfb (the person's own,
+        // to watch a run); the program's window is then found by its pid.
+        std::string display;
+    };
     ProgramSession();
+    explicit ProgramSession(const Options &options);
     ~ProgramSession();
     // Empty when everything needed is there; otherwise what is missing
     // (the test is then skipped).
@@ -40,12 +45,23 @@ public:
     void drag(int h1, int v1, int h2, int v2);
     // Keys through xdotool, e.g. "ctrl+l".
     void key(const std::string &keys);
+    // Text typed through xdotool.
+    void type(const std::string &text);
+    // A click of the first button at a point of the program's screen.
+    void click(int h, int v);
+    // Runs a helper to its end with the session's display and folders, its
+    // output captured; its exit status.
+    int run(const std::vector<std::string> &argv, std::string *out = nullptr);
+    // The environment the program runs in (DISPLAY, XDG_CONFIG_HOME, ...).
+    std::vector<std::string> env() const;
     // Waits until the screen shows the menu bar and stays the same for a
-    // moment; false when the program ended or the time ran out.
-    bool settle();
+    // moment, but for at most `blink` pixels (a blinking caret); false when
+    // the program ended or the time ran out.
+    bool settle(size_t blink = 0);
     // Writes the screen as PNG at `path`.
     bool screenshot(const std::string &path);
 
+    std::string config() const { return config_; }
     std::string spool() const { return config_ + "/TovanoSpool/Mail Spool"; }
     // A folder of the session's own, outside the configuration folder.
     std::string other() const { return top_ + "/other"; }
@@ -55,11 +71,13 @@ public:
 private:
     int waitExit();
     std::string window();
-    std::vector<std::string> env() const;
+    // The xwd command that captures the screen (with `more` arguments).
+    std::vector<std::string> capture(const std::vector<std::string> &more);
 
     std::string missing_;
     int exited_ = -1;  // the exit status of a program that ended by itself
-    std::string top_, config_, runtime_, home_, display_;
+    std::string top_, config_, runtime_, home_, display_, lang_;
+    bool ownDisplay_ = true;
     std::string xvfb_, xdotool_, xwd_, convert_, python_;
     struct Children;
     std::unique_ptr<Children> kids_;

@@ -68,6 +68,8 @@ public:
     std::string NewUser(const std::string &stem, const std::string &password);
     // The messages every test program finds in the reader's mailbox.
     static const std::vector<std::string> &ReaderMessages();
+    // The server's log file.
+    std::string log() const { return dir_ + "/dovecot.log"; }
 
 private:
     PrivateDovecot();
@@ -102,6 +104,8 @@ public:
     unsigned port() const { return port_; }
     // The messages accepted so far.
     std::vector<SinkMessage> Messages() const;
+    // The file of what it accepted, one JSON line a message.
+    std::string record() const { return dir_ + "/messages"; }
 
 private:
     std::string dir_;

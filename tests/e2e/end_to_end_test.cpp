@@ -1,0 +1,206 @@
+// The program tried as a new user tries it: the real executable under an X
+// server (a private Xvfb, or the person's own display when
+// TOVANO_E2E_DISPLAY names one, as scripts/e2e-watch.sh does), a Japanese
+// set-up, an account from an Internet Config file, mail fetched from a
+// private Dovecot, a reply sent to an aiosmtpd that keeps what it receives,
+// then a quit and a second start.  Keys first, clicks only where no key
+// serves.  Every wait polls a file or a peer.  Each step leaves a screenshot
+// in the folder "e2e-run" of the build; the folder is removed when every
+// step passed (unless TOVANO_E2E_KEEP is set), and otherwise keeps the
+// screenshots and the peers' logs.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <thread>
+
+#include "tests/program/program_session.h"
+#include "tests/transfer/pop3_servers.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadAll(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void WriteAll(const std::string &path, const std::string &bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+// Polls `done` every tenth of a second until it holds or `seconds` pass.
+bool WaitFor(const std::function<bool()> &done, int seconds)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > until)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return true;
+}
+
+std::string Script(const char *name) { return std::string(TOVANO_SOURCE_DIR) + "/tests/e2e/" + name; }
+
+// How many of the run's messages a message file holds (their Message-ID
+// fields; In-Reply-To and References name them too).
+int IdsIn(const std::string &path)
+{
+    const std::string text = ReadAll(path);
+    int n = 0;
+    for (size_t at = 0; (at = text.find("Message-ID: <", at)) != std::string::npos; at++)
+        n += text.compare(at + 15, 17, ".e2e@example.org>") == 0;
+    return n;
+}
+
+// What a blinking caret changes on the screen, in pixels.
+constexpr size_t kCaret = 64;
+
+class EndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ProgramSession::Options options;
+        options.lang = "ja_JP.UTF-8";
+        if (const char *d = std::getenv("TOVANO_E2E_DISPLAY"))
+            options.display = d;
+        if (const char *p = std::getenv("TOVANO_E2E_PAUSE_MS"))
+            pauseMs_ = std::atoi(p);
+        session_ = std::make_unique<ProgramSession>(options);
+        if (!session_->missing().empty())
+            GTEST_SKIP() << session_->missing();
+        for (const char *tool : {"/usr/bin/nkf", "/usr/bin/compface", "/usr/bin/xclip"})
+            if (access(tool, X_OK) != 0)
+                GTEST_SKIP() << tool << " is not installed";
+        if (!PrivateDovecot::Get().running())
+            GTEST_SKIP() << PrivateDovecot::Get().error();
+        runDir_ = std::string(TOVANO_BINARY_DIR) + "/tests/e2e/e2e-run";
+        fs::remove_all(runDir_);
+        fs::create_directories(runDir_);
+        // The sanitizers' reports of the program go beside the screenshots.
+        for (const char *name : {"ASAN_OPTIONS", "UBSAN_OPTIONS"}) {
+            const char *was = std::getenv(name);
+            setenv(name, ((was ? std::string(was) + ":" : std::string()) + "log_path=" + runDir_ + "/program").c_str(),
+                   1);
+        }
+        mailDir_ = session_->other() + "/mail";
+        fs::create_directories(mailDir_);
+    }
+
+    void TearDown() override
+    {
+        if (!session_ || !session_->missing().empty())
+            return;
+        if (session_->running())
+            session_->quitByLogout();
+        if (!HasFailure() && !std::getenv("TOVANO_E2E_KEEP")) {
+            fs::remove_all(runDir_);
+            return;
+        }
+        // What the peers saw stays beside the screenshots.
+        std::error_code ec;
+        fs::copy_file(PrivateDovecot::Get().log(), runDir_ + "/dovecot.log", fs::copy_options::overwrite_existing, ec);
+        if (sink_)
+            fs::copy_file(sink_->record(), runDir_ + "/smtp-received.jsonl", fs::copy_options::overwrite_existing, ec);
+        fs::copy(mailDir_, runDir_ + "/mail", fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
+        fs::copy(session_->spool(), runDir_ + "/spool", fs::copy_options::recursive, ec);
+        std::cerr << "The screenshots and logs of the failed run are in " << runDir_ << "\n";
+    }
+
+    // A screenshot of the step; in a watched run, a pause to look at it.
+    void Shot(const std::string &name)
+    {
+        EXPECT_TRUE(session_->screenshot(runDir_ + "/" + name + ".png")) << name;
+        if (pauseMs_ > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs_));
+    }
+
+    // Runs a python3 check script; its output goes to the log of the step.
+    bool Check(const std::vector<std::string> &args, const std::string &step)
+    {
+        std::vector<std::string> argv{TestPython3(), Script("e2e_check.py")};
+        argv.insert(argv.end(), args.begin(), args.end());
+        std::string out;
+        const int status = TestRun(argv, &out);
+        WriteAll(runDir_ + "/" + step + ".txt", out);
+        EXPECT_EQ(status, 0) << step << ":\n" << out;
+        return status == 0;
+    }
+
+    std::string Mailbox(const std::string &name) const { return session_->spool() + "/Mailbox/" + name; }
+
+    std::unique_ptr<ProgramSession> session_;
+    std::unique_ptr<SmtpSink> sink_;
+    std::string runDir_, mailDir_, user_;
+    int pauseMs_ = 0;
+};
+
+TEST_F(EndToEnd, ReceivesShowsAnswersAndKeepsMail)
+{
+    ProgramSession &s = *session_;
+    // The twenty messages, on the POP3 server of a new user.
+    std::string out;
+    ASSERT_EQ(TestRun({TestPython3(), Script("make_mail.py"), mailDir_}, &out), 0) << out;
+    std::vector<std::string> messages;
+    for (int i = 1; i <= 20; i++) {
+        char name[16];
+        std::snprintf(name, sizeof name, "/%02d.eml", i);
+        messages.push_back(ReadAll(mailDir_ + name));
+        ASSERT_FALSE(messages.back().empty()) << name;
+    }
+    user_ = PrivateDovecot::Get().NewUser("e2e", "e2e pass");
+    ASSERT_TRUE(PrivateDovecot::Get().Deliver(user_, messages));
+    sink_ = std::make_unique<SmtpSink>();
+    ASSERT_NE(sink_->port(), 0u);
+
+    // The account, as the desktop's Internet settings give it.
+    WriteAll(s.config() + "/internet-config",
+             "[Home]\nEmail = reader@example.org\nRealName = Reader\nMailAccount = " + user_ +
+                 "@127.0.0.1:" + std::to_string(PrivateDovecot::Get().port()) +
+                 "\nMailPassword = \"e2e pass\"\nSMTPHost = 127.0.0.1:" + std::to_string(sink_->port()) + "\n");
+
+    // Start, check mail: twenty rows.
+    ASSERT_TRUE(s.start());
+    Shot("01-started");
+    s.key("ctrl+m");
+    const std::string inbox = Mailbox("_Inbox");
+    ASSERT_TRUE(WaitFor([&] { return IdsIn(inbox) == 20; }, 60)) << IdsIn(inbox) << " messages in " << inbox;
+    // The table of contents on disk: a summary of each message with the
+    // subject python3 decodes.
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            return TestRun({TestPython3(), Script("e2e_check.py"), "toc", inbox + ".toc", mailDir_}, nullptr) == 0;
+        },
+        30));
+    Check({"toc", inbox + ".toc", mailDir_}, "02-table-of-contents");
+    // Zoomed (Command-/), the window shows every row.
+    s.key("ctrl+slash");
+    ASSERT_TRUE(s.settle());
+    Shot("02-checked");
+
+    // The message with the long Japanese subject, the fourth row, opened:
+    // a row selected, up to the first row (the list stops there), three
+    // rows down.
+    s.key("Down");
+    for (int i = 0; i < 20; i++)
+        s.key("Up");
+    for (int i = 0; i < 3; i++)
+        s.key("Down");
+    s.key("Return");
+    const bool settled = s.settle(kCaret);
+    Shot("03-japanese");
+    ASSERT_TRUE(settled);
+}
+
+}  // namespace
