@@ -95,16 +95,15 @@ void keyDownEvent(const HostEvent &e)
     if (isModifierKey(e.keyCode) || e.keyCode == kHostNoKey)
         return;
     EventKind what = e.isRepeat ? autoKey : keyDown;
-    if (e.charCode != 0) {
-        postKey(what, e.keyCode, e.charCode);
-        return;
-    }
     if (s.keyModifiers & (cmdKey | controlKey)) {
-        postKey(what, e.keyCode, HostInputCharForKey(e.keyCode, s.keyModifiers));
+        postKey(what, e.keyCode, e.charCode ? e.charCode : HostInputCharForKey(e.keyCode, s.keyModifiers));
         return;
     }
-    // The character comes as text right after the key; without it, the
-    // key's character on the US layout.
+    // A typed character comes as text right after its key, and the text is
+    // what the key means (Shift, the layout, the input method); a host may
+    // also name a character for the key (SDL names the unshifted one), which
+    // must not make a second character.  Without text: the host's character,
+    // else the key's character on the US layout.
     HostEvent next;
     if (takeHostEvent(&next, 0)) {
         if (next.kind == HostEventKind::textInput) {
@@ -112,6 +111,10 @@ void keyDownEvent(const HostEvent &e)
             return;
         }
         s.lookahead.push_front(std::move(next));
+    }
+    if (e.charCode != 0) {
+        postKey(what, e.keyCode, e.charCode);
+        return;
     }
     UInt8 ch = HostInputCharForKey(e.keyCode, s.keyModifiers);
     if (ch)

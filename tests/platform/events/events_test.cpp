@@ -143,6 +143,12 @@ TEST_F(Events, KeysCarryTheirCodeAndCharacter)
         {"control-K", kVK_ANSI_K, 0, kHostControlKey, "", 0x0B},
         {"F3", kVK_F3, 0x10, 0, "", 0x10},
         {"letter without text", kVK_ANSI_Q, 0, 0, "", 'q'},
+        // The sdl2 driver names the unshifted character of a letter key and
+        // then sends its text: one character, the text's.
+        {"letter named by the host, then its text", kVK_ANSI_H, 'h', 0, "h", 'h'},
+        {"shifted letter named by the host", kVK_ANSI_T, 't', kHostShiftKey, "T", 'T'},
+        {"space named by the host", kVK_Space, ' ', 0, " ", ' '},
+        {"control-T named by the host", kVK_ANSI_T, 't', kHostControlKey, "", 't'},
     };
     for (const Case &c : cases) {
         hs::key(c.code, c.hostChar, c.modifiers);
