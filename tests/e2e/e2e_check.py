@@ -18,6 +18,12 @@ on a difference.
       original's lines quoted; every header line at most 78 characters, a
       fold a line starting with white space, each encoded word whole on one
       line, no CR or LF alone.
+  e2e_check.py face SCREENSHOT
+      The screenshot shows the face make_mail.py encoded, black on light,
+      pixel for pixel somewhere.
+  e2e_check.py picture SCREENSHOT
+      The screenshot shows the JPEG's sun: at least 600 pixels of its
+      colour (the sun is a disc of some 1,250 pixels).
 """
 import email
 import email.header
@@ -128,10 +134,55 @@ def check_reply(sent, original, typed):
     print(body)
 
 
+def face_cells():
+    """The face of make_mail.py, 48 rows of 48 cells (1 = black)."""
+    rows = []
+    for y in range(48):
+        row = ""
+        for x in range(48):
+            dx, dy = x - 24, y - 24
+            d = dx * dx + dy * dy
+            on = (400 <= d < 484 or (dx + 8) ** 2 + (dy + 6) ** 2 < 10 or (dx - 8) ** 2 + (dy + 6) ** 2 < 10 or
+                  (4 < dy < 12 and 100 <= d < 160))
+            row += "1" if on else "0"
+        rows.append(row)
+    return rows
+
+
+def check_face(shot):
+    from PIL import Image
+    img = Image.open(shot).convert("L")
+    w, h = img.size
+    px = img.load()
+    screen = ["".join("1" if px[x, y] < 96 else "0" for x in range(w)) for y in range(h)]
+    face = face_cells()
+    for y in range(h - 47):
+        at = screen[y].find(face[0])
+        while at >= 0:
+            if all(screen[y + r][at:at + 48] == face[r] for r in range(48)):
+                print("the face at %d,%d" % (at, y))
+                return
+            at = screen[y].find(face[0], at + 1)
+    fail("the face is nowhere on the screen")
+
+
+def check_picture(shot):
+    from PIL import Image
+    img = Image.open(shot).convert("RGB")
+    sun = sum(1 for r, g, b in img.getdata() if abs(r - 255) < 24 and abs(g - 200) < 24 and abs(b - 60) < 24)
+    print("%d pixels of the sun's colour" % sun)
+    if sun < 600:
+        fail("the picture is not shown (%d pixels of the sun's colour)" % sun)
+
+
 def main():
     what = sys.argv[1]
     if what == "toc":
         check_toc(sys.argv[2], sys.argv[3])
+    elif what == "face":
+        check_face(sys.argv[2])
+    elif what == "picture":
+        check_picture(sys.argv[2])
     elif what == "reply":
         check_reply(sys.argv[2], sys.argv[3], sys.argv[4])
     else:

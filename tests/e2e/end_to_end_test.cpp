@@ -18,6 +18,7 @@
 #include <sstream>
 #include <thread>
 
+#include "tests/platform/host/child_process.h"
 #include "tests/program/program_session.h"
 #include "tests/transfer/pop3_servers.h"
 
@@ -65,7 +66,7 @@ int IdsIn(const std::string &path)
 }
 
 // What a blinking caret changes on the screen, in pixels.
-constexpr size_t kCaret = 64;
+constexpr size_t kCaret = 400;  // as tall as a picture beside it
 
 class EndToEnd : public ::testing::Test {
 protected:
@@ -198,8 +199,61 @@ TEST_F(EndToEnd, ReceivesShowsAnswersAndKeepsMail)
     for (int i = 0; i < 3; i++)
         s.key("Down");
     s.key("Return");
-    const bool settled = s.settle(kCaret);
+    bool settled = s.settle(kCaret);
     Shot("03-japanese");
+    ASSERT_TRUE(settled);
+
+    // The X-Face message (row 7) shows the face, the JPEG one (row 6) the
+    // picture.  Closing the read window brings the folder window back.
+    s.key("ctrl+w");
+    ASSERT_TRUE(s.settle(kCaret));
+    for (int i = 0; i < 3; i++)
+        s.key("Down");
+    s.key("Return");
+    settled = s.settle(kCaret);
+    Shot("04-face");
+    ASSERT_TRUE(settled);
+    Check({"face", runDir_ + "/04-face.png"}, "04-face");
+    s.key("ctrl+w");
+    ASSERT_TRUE(s.settle(kCaret));
+    s.key("Up");
+    s.key("Return");
+    settled = s.settle(kCaret);
+    Shot("05-picture");
+    ASSERT_TRUE(settled);
+    Check({"picture", runDir_ + "/05-picture.png"}, "05-picture");
+
+    // A reply to the Japanese message (row 4) from the folder window.
+    s.key("ctrl+w");
+    ASSERT_TRUE(s.settle(kCaret));
+    s.key("Up");
+    s.key("Up");
+    s.key("ctrl+r");
+    settled = s.settle(kCaret);
+    Shot("06-reply");
+    ASSERT_TRUE(settled);
+
+    // A line typed, its Japanese half pasted from the clipboard (no input
+    // method runs here), then Send Now (Command-G).
+    const std::string english = "Thank you for the note. ";
+    const std::string japanese = "\xe3\x81\x82\xe3\x82\x8a\xe3\x81\x8c\xe3\x81\xa8\xe3\x81\x86\xe3\x81\x94"
+                                 "\xe3\x81\x96\xe3\x81\x84\xe3\x81\xbe\xe3\x81\x99\xe3\x80\x82";  // arigatou
+    const std::string clip = s.other() + "/clipboard.txt";
+    WriteAll(clip, japanese);
+    Child xclip;
+    ASSERT_TRUE(xclip.start({"/usr/bin/xclip", "-quiet", "-selection", "clipboard", "-t", "UTF8_STRING", "-i", clip},
+                            s.env(), false));
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            std::string held;
+            return s.run({"/usr/bin/xclip", "-o", "-selection", "clipboard"}, &held) == 0 && held == japanese;
+        },
+        20));
+    s.type(english);
+    s.key("ctrl+v");
+    s.key("Return");
+    settled = s.settle(kCaret);
+    Shot("07-typed");
     ASSERT_TRUE(settled);
 }
 
