@@ -172,6 +172,8 @@ Boolean WinWrtMnuSel(WindowRef window, UInt32 command, std::uintptr_t)
         WinWrtMnuFleSva(window);
     else if (command >= kMnuCmdQut + 16 && command <= kMnuCmdQut + 23 && command != kMnuCmdQut + 20)
         Edit_core(window, rfc, command);
+    else if (command == kMnuCmdQut + 64 || command == kMnuCmdQut + 65)
+        WinWrtConBtn(window, command == kMnuCmdQut + 64 ? kWrtBtnNow : kWrtBtnLat);  // Send Now, Send Later
     else
         return false;
     WinBasMnuAdj();

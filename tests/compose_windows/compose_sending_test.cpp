@@ -10,6 +10,7 @@
 #include "compose_fixture.h"
 #include "compose_windows/compose_chrome.h"
 #include "compose_windows/compose_closing.h"
+#include "compose_windows/compose_commands.h"
 #include "compose_windows/compose_saving.h"
 #include "compose_windows/compose_sending.h"
 #include "compose_windows/compose_window.h"
@@ -20,6 +21,7 @@
 #include "shell/toolbox_wrappers.h"
 #include "mail_store_fixture.h"
 #include "shell/job_stand_ins.h"
+#include "shell/menu_commands.h"
 #include "shell/window_base.h"
 #include "store/draft_files.h"
 #include "store/store_reports.h"
@@ -169,6 +171,28 @@ TEST_F(ComposeSending, ASaveCutByAFileSizeLimitSendsNothingAndKeepsTheWindowModi
         EXPECT_TRUE(WinDitIss(w));
         EXPECT_EQ(smr->flags, flags);
         EXPECT_TRUE(Sent().empty());
+        Finish(w, smr);
+    }
+}
+
+// The Mail menu's Send Now and Send Later (Command-G, Command-Shift-G) do
+// what the buttons do.
+TEST_F(ComposeSending, SendNowAndSendLaterFromTheMailMenu)
+{
+    const TocSmr *msg = Receive(kPlain);
+    ASSERT_NE(msg, nullptr);
+    for (const bool now : {true, false}) {
+        SCOPED_TRACE(now ? "send now" : "send later");
+        Sent().clear();
+        WindowRef w = Compose(kTepRpl, msg);
+        ASSERT_NE(w, nullptr);
+        TocSmr *smr = WinWrtGet(w)->smr;
+        Type("by the menu");
+        EXPECT_TRUE(WinWrtMnuSel(w, kMnuCmdQut + (now ? 64 : 65), 0));
+        EXPECT_EQ(Sent().size(), now ? 1u : 0u);
+        EXPECT_EQ((smr->flags & kSmrQueued) != 0, !now);
+        EXPECT_EQ(WinWrtFnd(kWrtModDrf, smr, nullptr) == nullptr, !now) << "send later closes the window";
+        EXPECT_EQ(drafts_->count, 1u);
         Finish(w, smr);
     }
 }
