@@ -255,6 +255,17 @@ TEST_F(EndToEnd, ReceivesShowsAnswersAndKeepsMail)
     settled = s.settle(kCaret);
     Shot("07-typed");
     ASSERT_TRUE(settled);
+    s.key("ctrl+g");
+    const bool arrived = WaitFor([&] { return !sink_->Messages().empty(); }, 60);
+    settled = s.settle(kCaret);
+    Shot("08-sent");
+    ASSERT_TRUE(arrived) << "nothing reached the SMTP server";
+    ASSERT_TRUE(settled);
+    const std::vector<SinkMessage> sent = sink_->Messages();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].to, std::vector<std::string>{"hanako@example.jp"});
+    WriteAll(runDir_ + "/sent.eml", sent[0].data);
+    Check({"reply", runDir_ + "/sent.eml", mailDir_ + "/04.eml", english + japanese}, "08-reply");
 }
 
 }  // namespace
