@@ -18,6 +18,10 @@ on a difference.
       original's lines quoted; every header line at most 78 characters, a
       fold a line starting with white space, each encoded word whole on one
       line, no CR or LF alone.
+  e2e_check.py dump TOC_FILE
+      One line per summary: its Message-ID, flags (hex) and subject (hex),
+      in the table's order ("-" for an empty field: a draft's summary has
+      no Message-ID).
   e2e_check.py face SCREENSHOT
       The screenshot shows the face make_mail.py encoded, black on light,
       pixel for pixel somewhere.
@@ -179,6 +183,9 @@ def main():
     what = sys.argv[1]
     if what == "toc":
         check_toc(sys.argv[2], sys.argv[3])
+    elif what == "dump":
+        for r in read_toc(sys.argv[2]):
+            print("%s %08x %s" % (r["id"] or "-", r["flags"], r["subject"].hex() or "-"))
     elif what == "face":
         check_face(sys.argv[2])
     elif what == "picture":

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <sstream>
 #include <thread>
 
@@ -63,6 +64,15 @@ int IdsIn(const std::string &path)
     for (size_t at = 0; (at = text.find("Message-ID: <", at)) != std::string::npos; at++)
         n += text.compare(at + 15, 17, ".e2e@example.org>") == 0;
     return n;
+}
+
+// How many pixels of two PNG screenshots differ, as ImageMagick's compare
+// counts them.
+size_t ChangedPixels(const std::string &a, const std::string &b)
+{
+    std::string out;
+    TestRun({"/usr/bin/compare", "-metric", "AE", a, b, "null:"}, &out);
+    return size_t(std::strtoull(out.c_str(), nullptr, 10));
 }
 
 // What a blinking caret changes on the screen, in pixels.
@@ -137,6 +147,55 @@ protected:
         WriteAll(runDir_ + "/" + step + ".txt", out);
         EXPECT_EQ(status, 0) << step << ":\n" << out;
         return status == 0;
+    }
+
+    // The message files and drafts of the store (not the tables of
+    // contents, which are written at quit), by path below the spool.
+    std::vector<std::pair<std::string, std::string>> StoreFiles(const std::string &spool) const
+    {
+        std::vector<std::pair<std::string, std::string>> files;
+        for (const char *folder : {"Mailbox", "Drafts"})
+            for (auto &[name, bytes] : FolderFiles(spool + "/" + folder, {}))
+                if (name.rfind("._", 0) != 0 && !name.ends_with(".toc"))
+                    files.emplace_back(std::string(folder) + "/" + name, std::move(bytes));
+        return files;
+    }
+    void CopyStore(const std::string &to) const
+    {
+        for (const auto &[name, bytes] : StoreFiles(session_->spool())) {
+            fs::create_directories(fs::path(to + "/" + name).parent_path());
+            WriteAll(to + "/" + name, bytes);
+        }
+    }
+
+    // What a quit leaves: the resume records, the windows' places (the
+    // mailbox file's resource fork), the Inbox's and the Draft's summaries
+    // (Message-ID, or subject for a draft, to flags).
+    struct Kept {
+        std::vector<std::string> windows;
+        std::string places;
+        std::map<std::string, uint32_t> inbox, drafts;
+    };
+    Kept Keep()
+    {
+        Kept k;
+        k.windows = session_->resumeRecords();
+        k.places = ReadAll(session_->spool() + "/._Mbx");
+        k.inbox = Summaries(Mailbox("_Inbox.toc"));
+        k.drafts = Summaries(Mailbox("_Draft.toc"));
+        return k;
+    }
+    std::map<std::string, uint32_t> Summaries(const std::string &toc)
+    {
+        std::string out;
+        EXPECT_EQ(TestRun({TestPython3(), Script("e2e_check.py"), "dump", toc}, &out), 0) << out;
+        std::map<std::string, uint32_t> rows;
+        std::istringstream in(out);
+        std::string id, subject;
+        uint32_t flags;
+        while (in >> id >> std::hex >> flags >> subject)
+            rows[id == "-" ? subject : id] = flags;
+        return rows;
     }
 
     std::string Mailbox(const std::string &name) const { return session_->spool() + "/Mailbox/" + name; }
@@ -266,6 +325,40 @@ TEST_F(EndToEnd, ReceivesShowsAnswersAndKeepsMail)
     EXPECT_EQ(sent[0].to, std::vector<std::string>{"hanako@example.jp"});
     WriteAll(runDir_ + "/sent.eml", sent[0].data);
     Check({"reply", runDir_ + "/sent.eml", mailDir_ + "/04.eml", english + japanese}, "08-reply");
+
+    // Quit (Command-Q) and start again: the folder windows come back where
+    // they were, the messages, marks and the sent draft are kept, and the
+    // message and draft files are those of before the quit, byte for byte.
+    Shot("09-before-quit");
+    const std::string before = s.other() + "/before";
+    CopyStore(before);
+    ASSERT_EQ(s.quitByCommandQ(), 0);
+    const Kept first = Keep();
+    // The marks as the session left them: read (rows 4, 6, 7), replied (4).
+    ASSERT_EQ(first.inbox.size(), 20u);
+    for (const auto &[id, flags] : first.inbox) {
+        const int n = std::atoi(id.c_str());
+        EXPECT_EQ((flags & 0x1) != 0, n != 4 && n != 6 && n != 7) << id << " unread";
+        EXPECT_EQ((flags & 0x20) != 0, n == 4) << id << " replied";
+    }
+    ASSERT_EQ(first.drafts.size(), 1u) << "the sent draft";
+    EXPECT_NE(first.drafts.begin()->second & 0x10, 0u) << "the draft is marked sent";
+    // The Inbox's folder window; the Just Received window the check opened
+    // behind it is never recorded, the read and compose windows are closed.
+    EXPECT_EQ(first.windows, std::vector<std::string>{"1 4104 fffb"});
+
+    ASSERT_TRUE(s.start());
+    Shot("10-started-again");
+    for (const auto &[name, bytes] : StoreFiles(before))
+        EXPECT_EQ(TestRun({"/usr/bin/cmp", before + "/" + name, s.spool() + "/" + name}, nullptr), 0) << name;
+    const size_t moved = ChangedPixels(runDir_ + "/09-before-quit.png", runDir_ + "/10-started-again.png");
+    EXPECT_LT(moved, 20000u) << "pixels changed between the screen before the quit and after the start";
+    ASSERT_EQ(s.quitByCommandQ(), 0);
+    const Kept second = Keep();
+    EXPECT_EQ(second.windows, first.windows) << "the folder windows reopened, and where they were";
+    EXPECT_EQ(second.places, first.places);
+    EXPECT_EQ(second.inbox, first.inbox);
+    EXPECT_EQ(second.drafts, first.drafts);
 }
 
 }  // namespace
