@@ -27,14 +27,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadAll(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 void WriteAll(const std::string &path, const std::string &bytes)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -135,6 +127,17 @@ protected:
         EXPECT_TRUE(session_->screenshot(runDir_ + "/" + name + ".png")) << name;
         if (pauseMs_ > 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs_));
+    }
+
+    // Presses the keys, waits for the screen to settle and takes the step's
+    // screenshot; whether the screen settled.
+    bool Step(const std::vector<std::string> &keys, const std::string &name)
+    {
+        for (const std::string &k : keys)
+            session_->key(k);
+        const bool settled = session_->settle(kCaret);
+        Shot(name);
+        return settled;
     }
 
     // Runs a python3 check script; its output goes to the log of the step.
@@ -245,9 +248,7 @@ TEST_F(EndToEnd, ReceivesShowsAnswersAndKeepsMail)
         30));
     Check({"toc", inbox + ".toc", mailDir_}, "02-table-of-contents");
     // Zoomed (Command-/), the window shows every row.
-    s.key("ctrl+slash");
-    ASSERT_TRUE(s.settle());
-    Shot("02-checked");
+    ASSERT_TRUE(Step({"ctrl+slash"}, "02-checked"));
 
     // The message with the long Japanese subject, the fourth row, opened:
     // a row selected, up to the first row (the list stops there), three
@@ -257,40 +258,17 @@ TEST_F(EndToEnd, ReceivesShowsAnswersAndKeepsMail)
         s.key("Up");
     for (int i = 0; i < 3; i++)
         s.key("Down");
-    s.key("Return");
-    bool settled = s.settle(kCaret);
-    Shot("03-japanese");
-    ASSERT_TRUE(settled);
+    ASSERT_TRUE(Step({"Return"}, "03-japanese"));
 
     // The X-Face message (row 7) shows the face, the JPEG one (row 6) the
     // picture.  Closing the read window brings the folder window back.
-    s.key("ctrl+w");
-    ASSERT_TRUE(s.settle(kCaret));
-    for (int i = 0; i < 3; i++)
-        s.key("Down");
-    s.key("Return");
-    settled = s.settle(kCaret);
-    Shot("04-face");
-    ASSERT_TRUE(settled);
+    ASSERT_TRUE(Step({"ctrl+w", "Down", "Down", "Down", "Return"}, "04-face"));
     Check({"face", runDir_ + "/04-face.png"}, "04-face");
-    s.key("ctrl+w");
-    ASSERT_TRUE(s.settle(kCaret));
-    s.key("Up");
-    s.key("Return");
-    settled = s.settle(kCaret);
-    Shot("05-picture");
-    ASSERT_TRUE(settled);
+    ASSERT_TRUE(Step({"ctrl+w", "Up", "Return"}, "05-picture"));
     Check({"picture", runDir_ + "/05-picture.png"}, "05-picture");
 
     // A reply to the Japanese message (row 4) from the folder window.
-    s.key("ctrl+w");
-    ASSERT_TRUE(s.settle(kCaret));
-    s.key("Up");
-    s.key("Up");
-    s.key("ctrl+r");
-    settled = s.settle(kCaret);
-    Shot("06-reply");
-    ASSERT_TRUE(settled);
+    ASSERT_TRUE(Step({"ctrl+w", "Up", "Up", "ctrl+r"}, "06-reply"));
 
     // A line typed, its Japanese half pasted from the clipboard (no input
     // method runs here), then Send Now (Command-G).
@@ -309,17 +287,11 @@ TEST_F(EndToEnd, ReceivesShowsAnswersAndKeepsMail)
         },
         20));
     s.type(english);
-    s.key("ctrl+v");
-    s.key("Return");
-    settled = s.settle(kCaret);
-    Shot("07-typed");
-    ASSERT_TRUE(settled);
+    ASSERT_TRUE(Step({"ctrl+v", "Return"}, "07-typed"));
     s.key("ctrl+g");
     const bool arrived = WaitFor([&] { return !sink_->Messages().empty(); }, 60);
-    settled = s.settle(kCaret);
-    Shot("08-sent");
+    ASSERT_TRUE(Step({}, "08-sent"));
     ASSERT_TRUE(arrived) << "nothing reached the SMTP server";
-    ASSERT_TRUE(settled);
     const std::vector<SinkMessage> sent = sink_->Messages();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].to, std::vector<std::string>{"hanako@example.jp"});

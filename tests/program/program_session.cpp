@@ -9,8 +9,6 @@
 
 #include "tests/platform/host/child_process.h"
 
-namespace {
-
 std::string ReadAll(const std::string &path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -18,6 +16,8 @@ std::string ReadAll(const std::string &path)
     s << in.rdbuf();
     return s.str();
 }
+
+namespace {
 
 // Runs a helper to its end with its output captured; its status.
 int RunCapture(const std::vector<std::string> &argv, const std::vector<std::string> &env, std::string *out)

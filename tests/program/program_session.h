@@ -83,6 +83,9 @@ private:
     std::unique_ptr<Children> kids_;
 };
 
+// A file's bytes (empty when it cannot be read).
+std::string ReadAll(const std::string &path);
+
 // Every file below `folder` (relative path -> contents), leaving out the
 // names in `skip`.
 std::vector<std::pair<std::string, std::string>> FolderFiles(const std::string &folder,
