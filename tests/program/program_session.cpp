@@ -222,15 +222,6 @@ void ProgramSession::type(const std::string &text)
     RunCapture({xdotool_, "type", "--window", w, "--delay", "40", text}, env(), &out);
 }
 
-void ProgramSession::click(int h, int v)
-{
-    const std::string w = window();
-    std::string out;
-    RunCapture({xdotool_, "windowfocus", "--sync", w}, env(), &out);
-    RunCapture({xdotool_, "mousemove", "--window", w, "--sync", std::to_string(h), std::to_string(v), "click", "1"},
-               env(), &out);
-}
-
 int ProgramSession::run(const std::vector<std::string> &argv, std::string *out)
 {
     std::string ignored;

@@ -47,8 +47,6 @@ public:
     void key(const std::string &keys);
     // Text typed through xdotool.
     void type(const std::string &text);
-    // A click of the first button at a point of the program's screen.
-    void click(int h, int v);
     // Runs a helper to its end with the session's display and folders, its
     // output captured; its exit status.
     int run(const std::vector<std::string> &argv, std::string *out = nullptr);
