@@ -28,6 +28,7 @@
 #include "tests/transfer/pop3_servers.h"
 #include "transfer/jobs.h"
 #include "transfer/send_hook.h"
+#include "platform/menus/menus.h"
 
 namespace wl = window_loop;
 namespace fs = std::filesystem;
@@ -116,6 +117,7 @@ void SendStoreTest::TearDown()
         w = next;
     }
     wl::clear();
+    MenusResetForTesting();  // the menus the compose windows loaded
     ThrJobSavSet(nullptr);
     PavLstFre(sig_.list, FleSigFre, 0);
     global_sig = savedSig_;

@@ -26,6 +26,7 @@
 #include "views/paragraph_reshaping.h"
 #include "views/reshape_commands.h"
 #include "views/text_view.h"
+#include "platform/menus/menus.h"
 
 namespace compose_test {
 
@@ -162,6 +163,7 @@ void ComposeTest::TearDown()
         WinWrtCls(window);
     }
     window_loop::clear();
+    MenusResetForTesting();  // the menus the compose windows loaded
     FleAcoQuoFre();
     FleAcoFreCmn(aco_.cmn);
     global_aco = savedAco_;
