@@ -1,5 +1,6 @@
 #include "compose_windows/compose_closing.h"
 
+#include "compose_windows/compose_controls.h"
 #include <cstring>
 
 #include "compose_windows/compose_saving.h"
@@ -149,6 +150,7 @@ void WinWrtCls(WindowRef window)
         global_win->n_cmp--;
     WeeWinClsSet(window, 0);
     CtlLngDet(rfc->rfc.lst.vScroll);  // the scroll bar's range goes with the window
+    WinWrtCtlRls(window);
     WinClsWin(window);
 }
 

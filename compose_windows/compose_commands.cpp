@@ -122,43 +122,6 @@ void WinWrtKey(WindowRef window, SInt16 character, SInt16 modifiers)
     SetPort(saved);
 }
 
-Boolean WinWrtCon(WindowRef window, ControlRef, SInt16, Point where, EventModifiers mods)
-{
-    WinWrtRfc *rfc = WinWrtGet(window);
-    if (!rfc)
-        return true;
-    GrafPtr saved = nullptr;
-    GetPort(&saved);
-    SetPortWindowPort(window);
-    GlobalToLocal(&where);  // the shell hands the click in screen coordinates
-    if (rfc->rulShw && PtInRect(where, &rfc->rulRct) && WinWrtRulDivDrg(window, where)) {
-        SetPort(saved);
-        return false;
-    }
-    ControlPartCode part = 0;
-    ControlRef control = FindControlUnderMouse(where, window, &part);
-    if (control && control == rfc->rfc.lst.vScroll &&
-        ((part >= kWrtSclUp && part <= kWrtSclPgDwn) || part == kWrtSclThm)) {
-        WinWrtConScl(control, where, part);
-        SetPort(saved);
-        return false;
-    }
-    if (const SInt16 id = WinWrtTolBtnAt(window, where); id >= 0) {
-        SetPort(saved);
-        WinWrtConBtn(window, id);
-        return false;
-    }
-    if (!PtInRect(where, &rfc->rfc.lst.rect)) {
-        SetPort(saved);
-        return !IsWindowHilited(window);
-    }
-    const Boolean front = WinWrtWegClk(window, where, mods);
-    WinWrtFotDrw(window);
-    WinWrtRulDrw(window, 1);
-    SetPort(saved);
-    return front;
-}
-
 Boolean WinWrtMnuSel(WindowRef window, UInt32 command, std::uintptr_t)
 {
     WinWrtRfc *rfc = WinWrtGet(window);

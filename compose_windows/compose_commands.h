@@ -3,8 +3,8 @@
 // refuses edits, and the menu does Close, Save, Save As and editing.
 #pragma once
 
+#include "compose_windows/compose_controls.h"  // WinWrtCon
 #include "shell/message_window_records.h"
 
 void WinWrtKey(WindowRef window, SInt16 character, SInt16 modifiers);
-Boolean WinWrtCon(WindowRef window, ControlRef control, SInt16 part, Point where, EventModifiers mods);
 Boolean WinWrtMnuSel(WindowRef window, UInt32 command, std::uintptr_t reference);

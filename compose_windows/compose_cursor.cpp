@@ -10,7 +10,6 @@
 namespace {
 
 constexpr int kWrtTolCtlCnt = 12;
-constexpr int kWrtTolDrwCnt = 7;  // the buttons compose_chrome draws while there are no controls
 constexpr SInt16 kCsrBtn = 6, kCsrDiv = 5, kCsrDivAlt = 10;
 
 }  // namespace
@@ -20,24 +19,13 @@ Boolean WinWrtCsr_button(WindowRef window, Point where, Rect *rect)
     const WinWrtRfc *rfc = WinWrtGet(window);
     if (!rfc || !rfc->tolShw)
         return false;
-    bool controls = false;
     for (int i = 0; i < kWrtTolCtlCnt; i++) {
         ControlRef c = rfc->ctl[i];
         if (!c)
             continue;
-        controls = true;
         Rect r;
         GetControlBounds(c, &r);
         if (i != 1 && IsControlVisible(c) && r.right > r.left && PtInRect(where, &r)) {
-            *rect = r;
-            return true;
-        }
-    }
-    if (controls)
-        return false;
-    for (SInt16 i = 0; i < kWrtTolDrwCnt; i++) {
-        Rect r;
-        if (WinWrtTolBtnRct(window, i, &r) && PtInRect(where, &r)) {
             *rect = r;
             return true;
         }

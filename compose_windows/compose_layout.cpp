@@ -1,5 +1,8 @@
 #include "compose_windows/compose_layout.h"
 
+#include "compose_windows/compose_controls.h"
+#include "compose_windows/compose_footer.h"
+#include "compose_windows/compose_toolbar.h"
 #include "compose_windows/compose_chrome.h"
 #include "compose_windows/compose_fields.h"
 #include "compose_windows/compose_ruler.h"
@@ -84,8 +87,13 @@ void WinWrtRsz(WindowRef window)
     WinWrtWegAdjDst(window);
     WinWrtWegAdjViw(window);
     WinWrtCtlAdjScl(window);
+    WinWrtCtlAdjTol(window);
+    WinWrtCtlAdjFot(window);
     if (IsWindowHilited(window))
         WinWrtCtlShwScl(window);
+    // Controls a move hid come back while the window is shown.
+    if (WinAccIssVis(window))
+        WinWrtCtlShw(window);
     Rect all;
     GetWindowPortBounds(window, &all);
     InvalWindowRect(window, &all);

@@ -1,7 +1,14 @@
 #include "compose_windows/compose_sending.h"
 
 #include "compose_windows/compose_closing.h"
+#include "compose_windows/compose_footer.h"
+#include "compose_windows/compose_header_commands.h"
 #include "compose_windows/compose_header_names.h"
+#include "compose_windows/compose_signature.h"
+#include "compose_windows/compose_template_tools.h"
+#include "shell/spelling_handoff.h"
+#include "views/control_routines.h"
+#include "views/custom_control.h"
 #include "foundation/error_codes.h"
 #include "compose_windows/compose_saving.h"
 #include "store/store_reports.h"
@@ -104,23 +111,55 @@ SInt16 WinWrtConBtn_send(WindowRef window, UInt8 now)
     return now ? WinWrtConBtn_send_now(window) : WinWrtConBtn_send_lator(window, true);
 }
 
-SInt16 WinWrtConBtn(WindowRef window, SInt16 id)
+SInt16 WinWrtConBtn(WindowRef window, SInt16 id, ControlRef control)
 {
     WinWrtRfc *rfc = WinWrtGet(window);
     if (!rfc)
         return 0;
+    const bool tpl = (rfc->mode & kWrtModTpl) != 0;
+    // The choice a popup recorded; nothing when the popup ended without one
+    // (also when a disabled item was let go on).
+    const PavCtlErf *erf = control ? PavCtlErfGet(control) : nullptr;
+    const bool chosen = erf && !erf->noChoice;
     switch (id) {
+    case kWrtBtnNew: CmdCmp(nullptr, 0, nullptr, nullptr, nullptr, nullptr); return 0;
     case kWrtBtnNow: return WinWrtConBtn_send(window, 1);
     case kWrtBtnLat: return WinWrtConBtn_send(window, 0);
     case kWrtBtnKep: return WinWrtConBtn_send_lator(window, false);
     case kWrtBtnDel:
-        if (rfc->smr && !(rfc->mode & kWrtModTpl)) {
+        if (rfc->smr && !tpl) {
             if (SInt16 err = WinWrtSavNow_core(window))
                 return err;
             Mbx *trash = FleMbxFndBid(kMbxIdnTrash, nullptr, nullptr);
             if (Toc *toc = trash ? FleTocFndBid(trash) : nullptr)
                 CmdDrfTooNmlRun(toc, rfc->smrEmt);
         }
+        return 0;
+    case kWrtBtnHed:
+        if (const UInt32 command = chosen ? CtlMnuGetCmd(control) : 0)
+            WinWrtTolHed(window, command, CtlMnuGetRef(control));
+        return 0;
+    case kWrtBtnSig:
+        if (const SInt16 item = control ? CtlMnuGetVal(control) : 0)
+            WinWrtTolSig(window, item);
+        return 0;
+    case kWrtBtnSpl: SvcDoo(); return 0;
+    case kWrtBtnPrm:
+        if (tpl && chosen)
+            WinWrtConBtn_prm(window, erf->chosenItem);
+        return 0;
+    case kWrtBtnOpt:
+        if (rfc->mode == kWrtModTpl && chosen)
+            WinWrtConBtn_opt(window, erf->chosenItem);
+        return 0;
+    case kWrtBtnRst:
+        if (tpl && (rfc->mode & 0x100))
+            WinWrtConBtn_rst(window);
+        return 0;
+    case kWrtCtlChr: WinWrtConBtn_charset(window); return 0;
+    case kWrtCtlSiz:
+        if (control)
+            WinWrtConBtn_size(window, WinWrtBevMnuGet(control));
         return 0;
     default: return 0;
     }

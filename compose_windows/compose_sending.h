@@ -2,19 +2,14 @@
 // and delete, each carried out on the window's draft.
 #pragma once
 
+#include "compose_windows/compose_controls.h"  // the buttons' ids
 #include "shell/message_window_records.h"
 
-// The window's buttons by what they do (the toolbar's indexes).
-enum WrtBtn : SInt16 {
-    kWrtBtnDel = 2,
-    kWrtBtnKep = 6,
-    kWrtBtnLat = 7,
-    kWrtBtnNow = 8,
-};
-
-// Carries out the button `id` on the window.  0, or the code of the failure,
-// which has been shown; ids without an action answer 0 and do nothing.
-SInt16 WinWrtConBtn(WindowRef window, SInt16 id);
+// Carries out the button `id` (compose_windows/compose_controls.h) on the
+// window; the popups read their choice from `control`.  0, or the code of the
+// failure, which has been shown; ids without an action answer 0 and do
+// nothing.
+SInt16 WinWrtConBtn(WindowRef window, SInt16 id, ControlRef control = nullptr);
 // Sends now or later; with the preferences' subject question on, a draft
 // without a subject asks first, and a No leaves it untouched and unsaved.
 SInt16 WinWrtConBtn_send(WindowRef window, UInt8 now);

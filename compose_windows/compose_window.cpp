@@ -9,6 +9,9 @@
 #include "shell/job_stand_ins.h"
 #include "compose_windows/compose_closing.h"
 #include "compose_windows/compose_commands.h"
+#include "compose_windows/compose_controls.h"
+#include "compose_windows/compose_footer.h"
+#include "compose_windows/compose_toolbar.h"
 #include "compose_windows/compose_fields.h"
 #include "compose_windows/compose_focus.h"
 #include "compose_windows/compose_saving.h"
@@ -44,17 +47,6 @@ void WinWrtTtlCat_core(Str255 out, const unsigned char *more)
     const unsigned n = more[0] < room ? more[0] : room;
     std::memcpy(out + 1 + out[0], more + 1, n);
     out[0] = UInt8(out[0] + n);
-}
-
-// The root control and the scroll bar; the toolbar and footer controls are
-// made by their own module.
-SInt16 WinWrtCtlInt_Root(WindowRef window)
-{
-    ControlRef root = nullptr;
-    if (GetRootControl(window, &root) != noErr || !root)
-        if (CreateRootControl(window, &root) != noErr)
-            return kErrMemory;
-    return WinWrtCtlInt_Scroll(window, root);
 }
 
 // The height the window shows around its text area, for the remembered places.
@@ -98,7 +90,7 @@ void WinWrtOpn(UInt16 mode, TocSmr *smr, Weg *doc, UInt8 isNew, const FSSpec *tp
     if (!w)
         return;
     if (!WinAccIssVis(w)) {
-        WinWrtCtlShwScl(w);
+        WinWrtCtlShw(w);
         WinShw(w);
         // Its first update paints the whole window, whatever was drawn into
         // the port while it was hidden.
@@ -139,6 +131,7 @@ void WinWrtNew_Prc(WindowRef window)
     rfc->rfc.cursor = WinWrtCsr;
     rfc->rfc.menu = WinWrtMnuSel;
     rfc->rfc.wheel = WinWrtWhe;
+    rfc->rfc.toolbarAdjust = WinWrtTolAdj;
 }
 
 WindowRef WinWrtNew(UInt16 mode, TocSmr *smr, Weg *doc, UInt8 isNew, const FSSpec *tpl)
@@ -226,9 +219,10 @@ WindowRef WinWrtNew(UInt16 mode, TocSmr *smr, Weg *doc, UInt8 isNew, const FSSpe
     WinWrtCtsClcRct(w);
     SInt16 err = WinWrtWegInt(w, 0);
     if (!err)
-        err = WinWrtCtlInt_Root(w);
+        err = WinWrtCtlInt(w);
     if (err) {
         SetPort(saved);
+        WinWrtCtlRls(w);
         WinClsWin(w);  // frees the record; the document is the caller's or ours
         if (read)
             FleWegFreAll(read);
@@ -243,6 +237,7 @@ WindowRef WinWrtNew(UInt16 mode, TocSmr *smr, Weg *doc, UInt8 isNew, const FSSpe
     }
     if (rfc->bdyFld)
         rfc->wrpClm = FleWegOptClmGet(rfc->bdyFld);
+    WinWrtCtlAdjFot(w);
     WinWrtWegAdjViw(w);
     WinWrtAdjTtl(w);
     WinWrtWegClc(w);
@@ -253,6 +248,8 @@ WindowRef WinWrtNew(UInt16 mode, TocSmr *smr, Weg *doc, UInt8 isNew, const FSSpe
         WinDitSet(w, true);
     rfc->chgTick = TickCount();
     MnuAdjTol();
+    WinWrtCtlAdjFotChr(w);
+    WinWrtCtlHilBar(w, false);
     return w;
 }
 
@@ -296,6 +293,7 @@ void WinWrtAct(WindowRef window, Boolean active)
         return;
     WinBasMnuAdj();
     WinWrtCtlHilScl(window, active);
+    WinWrtCtlHilBar(window, active);
     WinWrtWegActAll(window, active);
     if (active)
         WinWrtFotDrw(window);
@@ -313,8 +311,10 @@ void WinWrtUpd(WindowRef window)
     RGBColor white{0xFFFF, 0xFFFF, 0xFFFF};
     RGBBackColor(&white);
     EraseRect(&all);
-    DrawControls(window);
-    WinWrtTolDrw(window);
+    {
+        WrtFotTon tone(window);
+        DrawControls(window);
+    }
     WinWrtRulDrw(window, 1);
     WinWrtWegUpd(window, nullptr);
     WinWrtFotDrw(window);

@@ -1,5 +1,7 @@
 #include "compose_fixture.h"
 
+#include "platform/menus/menus.h"
+
 #include <iconv.h>
 #include <sys/stat.h>
 
@@ -69,6 +71,7 @@ void ComposeTest::TearDown()
         w = next;
     }
     WMResetForTesting();
+    MenusResetForTesting();  // the popups' menus the windows loaded
     ResetSystemLanguageFromLocale();
     DocumentTest::TearDown();
 }

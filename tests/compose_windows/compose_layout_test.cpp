@@ -11,6 +11,7 @@
 
 #include "compose_fixture.h"
 #include "compose_windows/compose_chrome.h"
+#include "compose_windows/compose_controls.h"
 #include "compose_windows/compose_cursor.h"
 #include "compose_windows/compose_fields.h"
 #include "compose_windows/compose_focus.h"
@@ -658,12 +659,9 @@ TEST_F(ComposeLayout, TheFooterShowsTheBodysLengthAndItsLimit)
     WinWrtRfc *rfc = Rfc(w);
     Body(w, "Hello, world.\r");
     const long n = WEGetTextLength(View(rfc->bdyFld));
-    // The size text control, as the footer's controls provide it.
-    Rect r{0, 0, 12, 80};
-    static const unsigned char kNone[] = {0};
-    ControlRef text = NewControl(w, &r, kNone, true, 0, 0, 0, kControlStaticTextProc, 0);
+    // The footer's size-text control.
+    ControlRef text = rfc->ctl[kWrtCtlTxt];
     ASSERT_NE(text, nullptr);
-    rfc->ctl[16] = text;
     struct Case {
         UInt32 limit;
         bool shown;
@@ -686,8 +684,6 @@ TEST_F(ComposeLayout, TheFooterShowsTheBodysLengthAndItsLimit)
     Str255 own;
     WinWrtFotTxt(w, own);
     EXPECT_EQ(std::string(reinterpret_cast<const char *>(own + 1), own[0]), std::to_string(n) + " / 384");
-    rfc->ctl[16] = nullptr;
-    DisposeControl(text);
 }
 
 TEST_F(ComposeLayout, TheCursorShowsTheDividerAndTheButtons)
@@ -719,7 +715,8 @@ TEST_F(ComposeLayout, TheCursorShowsTheDividerAndTheButtons)
     EXPECT_EQ(box.right - box.left, 8);
     // Over a toolbar button, that button's rectangle.
     Rect button;
-    ASSERT_TRUE(WinWrtTolBtnRct(w, 0, &button));
+    GetControlBounds(rfc->ctl[kWrtBtnNew], &button);
+    ASSERT_GT(button.right, button.left) << "a draft shows New";
     const Point on{SInt16(button.top + 3), SInt16(button.left + 3)};
     EXPECT_TRUE(WinWrtCsr_button(w, on, &r));
     EXPECT_TRUE(EqualRect(&r, &button));
@@ -748,7 +745,8 @@ TEST_F(ComposeLayout, TheCursorByPlace)
         return image();
     };
     Rect button;
-    ASSERT_TRUE(WinWrtTolBtnRct(w, 1, &button));
+    GetControlBounds(rfc->ctl[kWrtBtnNew], &button);
+    ASSERT_GT(button.right, button.left) << "a draft shows New";
     LongRect body;
     WEGetViewRect(&body, View(rfc->bdyFld));
     Rect all;

@@ -206,7 +206,8 @@ TEST_F(ComposeSending, AClickOnTheSendButtonSendsTheDraftNow)
     TocSmr *smr = WinWrtGet(w)->smr;
     Type("on my way");
     Rect b;
-    ASSERT_TRUE(WinWrtTolBtnRct(w, 0, &b)) << "the first button is Send";
+    GetControlBounds(WinWrtGet(w)->ctl[kWrtBtnNow], &b);
+    ASSERT_GT(b.right, b.left) << "a draft shows Send";
     GrafPtr saved = nullptr;
     GetPort(&saved);
     SetPortWindowPort(w);
