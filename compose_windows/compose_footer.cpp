@@ -194,9 +194,11 @@ SInt16 WinWrtCtlInt_Foot(WindowRef window, ControlRef root)
         rfc->ctl[i] = c;
         if (!c)
             continue;
-        ControlRef parent = i == kWrtCtlFot ? root : placard;
-        if (parent)
-            EmbedControl(c, parent);
+        // Inside the placard where it can hold controls, else beside it in
+        // the root (made after it, so drawn over it).
+        if (i == kWrtCtlFot || !placard || EmbedControl(c, placard) != noErr)
+            if (root)
+                EmbedControl(c, root);
         if (i == kWrtCtlFot)
             placard = c;
         PavCtlErfAta(c, i);

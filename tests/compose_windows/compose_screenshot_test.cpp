@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "compose_fixture.h"
+#include "compose_windows/compose_closing.h"
 #include "compose_windows/compose_window.h"
+#include "platform/system/bits.h"
 #include "platform/system/script.h"
 #include "shell/global_records.h"
 #include "store/signatures.h"
@@ -61,6 +63,35 @@ TEST_F(ComposeScreenshot, TheStandardReplyTemplate)
     WindowRef w = Template(kWrtModTplRpl, kTepRpl, &spec);
     ASSERT_NE(w, nullptr);
     Snap(w, "standard_reply_template");
+}
+
+// A draft in each toolbar style, with the spelling button and both send
+// buttons, and the footer below.
+TEST_F(ComposeScreenshot, ADraftInEachToolbarStyle)
+{
+    AddAccount("bperson@dom.ain", "B. Person");
+    global_prf->cmp_tbr_layout = 2;
+    BitSet(global_prf->bits_b, kPrfB_CmpBtn);
+    for (const auto &[style, name] :
+         {std::pair<UInt8, const char *>{0x81, "draft_icons"}, {0x82, "draft_labels"}, {0x83, "draft_icons_labels"}}) {
+        SCOPED_TRACE(name);
+        global_prf->tbr_style = style;
+        WindowRef w = Compose(kTepNml, nullptr, "ann@example.org");
+        ASSERT_NE(w, nullptr);
+        Type("Shall we meet on Friday?");
+        Snap(w, name);
+        WinWrtGet(w)->clsNoAsk = 1;
+        WinWrtCls_fre(w);
+        WinWrtCls(w);
+    }
+}
+
+TEST_F(ComposeScreenshot, AUserTemplate)
+{
+    global_prf->tbr_style = 0x83;
+    WindowRef w = Template(kWrtModTpl, kTepNml, nullptr);
+    ASSERT_NE(w, nullptr);
+    Snap(w, "user_template");
 }
 
 }  // namespace
