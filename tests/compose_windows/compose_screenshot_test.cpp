@@ -16,6 +16,17 @@ namespace {
 
 class ComposeScreenshot : public ComposeTest {
 protected:
+    void SetUp() override
+    {
+        ComposeTest::SetUp();
+        prf_ = *global_prf;
+    }
+    void TearDown() override
+    {
+        ComposeTest::TearDown();
+        *global_prf = prf_;  // the toolbar settings a picture chose
+    }
+    PrfGbl prf_{};
     void Signature(const std::string &text)
     {
         Sig *sig = FleSigNew();
