@@ -90,8 +90,8 @@ SInt16 WinWrtConBtn_send_lator(WindowRef window, bool queued)
     const UInt32 old = rfc->smr->flags;
     if (queued)
         rfc->smr->flags |= kSmrQueued;
-    else
-        rfc->smr->flags &= ~UInt32(kSmrQueued);
+    else  // kept as a draft: its label and the low flags stay, less the queued mark
+        rfc->smr->flags &= (kSmrLabel | 0xFFFFu) & ~UInt32(kSmrQueued);
     if (SInt16 err = WinWrtSavNow_core(window)) {
         rfc->smr->flags = old;
         return err;

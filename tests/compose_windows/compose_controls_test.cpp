@@ -497,9 +497,12 @@ TEST_F(ComposeControls, ClicksOnTheDraftsButtonsReachTheirActions)
     w = WinWrtFnd(kWrtModDrf, smr, nullptr);
     ASSERT_NE(w, nullptr);
     MnuAdjTol();
+    smr->flags |= 0x30000000 | 0x00020000;  // a label, and a bit above the low word
     Click(w, kWrtBtnKep);
     EXPECT_EQ(WinWrtFnd(kWrtModDrf, smr, nullptr), nullptr);
     EXPECT_FALSE(smr->flags & kSmrQueued);
+    EXPECT_EQ(smr->flags & kSmrLabel, 0x30000000u) << "the label stays";
+    EXPECT_FALSE(smr->flags & 0x00020000) << "only the label and the low word stay";
 }
 
 // The popups' choices reach the header, signature, parameter and option
