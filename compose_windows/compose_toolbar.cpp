@@ -11,6 +11,8 @@
 #include "store/preferences.h"
 #include "views/custom_control.h"
 
+WinWrtTolFalFnc WinWrtTolFalPrc = nullptr;
+
 namespace {
 
 constexpr SInt16 kWrtStrLst = 131;
@@ -139,8 +141,10 @@ SInt16 WinWrtCtlInt_Tool(WindowRef window, ControlRef root)
         title[0] = 0;
         if (style != 0x81 && i != kWrtBtnFil)
             WinBasStrGet(title, kWrtStrLst, SInt16(i + 1));
-        ControlRef c = CtlAccNewPavCus(window, &btn[i].rect, title, false, btn[i].menu, SInt16(0x2000 + (style & 0x01)),
-                                       btn[i].icon, 0, 0);
+        ControlRef c = WinWrtTolFalPrc && WinWrtTolFalPrc(i)
+                           ? nullptr
+                           : CtlAccNewPavCus(window, &btn[i].rect, title, false, btn[i].menu,
+                                             SInt16(0x2000 + (style & 0x01)), btn[i].icon, 0, 0);
         rfc->ctl[i] = c;
         PavCtlErf *erf = c ? PavCtlErfAta(c, i) : nullptr;
         if (!erf)

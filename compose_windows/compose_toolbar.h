@@ -27,6 +27,10 @@ void WinWrtCtlClcTol(WrtTolBtn *out, WindowRef window, SInt16 index, SInt16 x, S
                      Boolean fits);
 // Every button in order, as WinWrtCtlClcTol places them.
 void WinWrtCtlClcTolAll(WindowRef window, WrtTolBtn out[12]);
+// NULL in the program; a test's function answers true for the making of
+// button `index` to fail as if memory had run out.
+using WinWrtTolFalFnc = bool (*)(SInt16 index);
+extern WinWrtTolFalFnc WinWrtTolFalPrc;
 // Makes the twelve buttons, hidden, embedded in `root`: 0 or 48.
 SInt16 WinWrtCtlInt_Tool(WindowRef window, ControlRef root);
 // Places the buttons again: one that moved or changed size is hidden until

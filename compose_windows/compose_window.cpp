@@ -30,6 +30,7 @@
 #include "store/store_reports.h"
 #include "store/toc_lookups.h"
 #include "views/object_hooks.h"
+#include "views/scroll_values.h"
 #include "views/text_view.h"
 
 namespace {
@@ -223,7 +224,8 @@ WindowRef WinWrtNew(UInt16 mode, TocSmr *smr, Weg *doc, UInt8 isNew, const FSSpe
     if (err) {
         SetPort(saved);
         WinWrtCtlRls(w);
-        WinClsWin(w);  // frees the record; the document is the caller's or ours
+        CtlLngDet(rfc->rfc.lst.vScroll);  // the scroll bar's range, made before a failing button
+        WinClsWin(w);                     // frees the record; the document is the caller's or ours
         if (read)
             FleWegFreAll(read);
         else

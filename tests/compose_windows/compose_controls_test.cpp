@@ -198,6 +198,29 @@ TEST_F(ComposeControls, TheToolbarShowsTheButtonsOfTheWindowsKind)
     }
 }
 
+// A toolbar button that cannot be made stops the making of the window: error
+// 48 is shown and no window is left, nor the buttons made before it.
+TEST_F(ComposeControls, AButtonThatCannotBeMadeLeavesNoWindow)
+{
+    for (SInt16 failing : {0, 7, 11}) {
+        SCOPED_TRACE(failing);
+        static SInt16 fail;
+        fail = failing;
+        WinWrtTolFalPrc = [](SInt16 index) { return index == fail; };
+        ReportsClr();
+        Weg *doc = PavLstNew(0);
+        ASSERT_NE(doc, nullptr);
+        ASSERT_EQ(FleTepIntSet(doc, kTepNml), 0);
+        EXPECT_EQ(WinWrtNew(kWrtModTpl, nullptr, doc, 1, nullptr), nullptr);
+        WinWrtTolFalPrc = nullptr;
+        EXPECT_EQ(Reports().count, 1u);
+        EXPECT_EQ(Reports().code, 48);
+        for (WindowRef w = FrontWindow(); w; w = GetNextWindow(w))
+            EXPECT_EQ(WinWrtGet(w), nullptr) << "no compose window";
+        FleWegFreAll(doc);
+    }
+}
+
 // Growing the window gives the stretched button and the filler the room;
 // the buttons before them stay where they are.
 TEST_F(ComposeControls, AWiderWindowPlacesTheButtonsAgain)
