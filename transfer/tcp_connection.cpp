@@ -8,6 +8,7 @@
 #include "platform/system/system.h"
 #include "platform/threads/threads.h"
 #include "shell/window_globals.h"
+#include "store/store_reports.h"
 #include "transfer/jobs.h"
 #include "transfer/pop3.h"
 
@@ -211,6 +212,9 @@ SInt16 OtpAsyOpn(WindowRef window, const char *server, UInt16 defaultPort)
     UInt32 *bits = &ept->bits.state;
     OtpBitSet_core(bits, kOtpAsyPnd);
     OtpBitClr_core(bits, kOtpAsyCon | kOtpAsyAbt | kOtpAsyPcl);
+    // A failure to reach the server names it beside the message; a name some
+    // earlier file step left pending must not appear there instead.
+    DlgInfSetPrmTxt(server);
     if (SInt16 err = OtpAsyHstPrs(server ? server : "", defaultPort, ept->host, sizeof ept->host, &ept->port))
         return OtpAsyFal(ept, err);
     const PrfGbl &prf = WinBasPrf();
@@ -225,6 +229,7 @@ SInt16 OtpAsyOpn(WindowRef window, const char *server, UInt16 defaultPort)
         return OtpAsyFal(ept, kErrLookup);
     if (OtpAsyCnc_core(ept) != 0)
         return OtpAsyFal(ept, kErrConnect);
+    DlgInfPrmClr();
     return 0;
 }
 

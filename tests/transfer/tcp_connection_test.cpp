@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "foundation/error_codes.h"
+#include "store/store_reports.h"
 #include "tests/shell/window_loop.h"
 #include "tests/transfer/net_job.h"
 #include "tests/transfer/pop3_servers.h"
@@ -307,8 +308,17 @@ TEST_F(Tcp, OpeningFailsWithTheStepsCode)
             ASSERT_NE(OtpAsyEptGet(w), nullptr) << "kept for the close to free";
             EXPECT_NE(OtpAsyEptGet(w)->bits.state & kOtpAsyAbt, 0u);
         };
+        DlgInfSetPrmTxt("20261215_042558_78");  // a draft's file name left by a save
         ASSERT_TRUE(RunNetJob(job));
         EXPECT_EQ(err, c.code);
+        // The report beside a failure to reach the server names the server,
+        // never the file.
+        if (c.code != kErrCancelled) {
+            Str255 shown;
+            DlgInfPrmTak(shown, c.code, nullptr);
+            EXPECT_EQ(std::string(reinterpret_cast<const char *>(shown + 1), shown[0]), c.server.substr(0, 255));
+        }
+        DlgInfPrmClr();
     }
 }
 
