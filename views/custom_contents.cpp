@@ -199,6 +199,9 @@ void DrawMenu(const Rect *bounds, PavCtlErf *record, SInt16 state, ControlRef)
         choice = MenuChoice();
         record->noChoice = 1;
     }
+    // The mouse is let go over the menu, outside the control: the choice
+    // itself tells the tracking that the press counts.
+    record->choiceHeld = record->noChoice ? 0 : 1;
     record->chosenMenu = SInt16(choice >> 16);
     record->chosenItem = SInt16(choice & 0xFFFF);
     record->checkedItem = record->chosenItem;

@@ -156,7 +156,7 @@ SInt32 PavCtlRscCbn(SInt16 variation, ControlRef control, ControlDefProcMessage 
 
 ControlPartCode FindControlPart(ControlRef control, SInt16, Point where)
 {
-    const PavCtlErf *record = control ? PavCtlErfGet(control) : nullptr;
+    PavCtlErf *record = control ? PavCtlErfGet(control) : nullptr;
     if (!record)
         return kControlNoPart;
     UInt16 hilite = GetControlHilite(control);
@@ -165,6 +165,10 @@ ControlPartCode FindControlPart(ControlRef control, SInt16, Point where)
         return IsControlVisible(control) && enabled ? kPavPrtNoClk : ControlPartCode(kControlNoPart);
     if ((record->flags & kPavFlgTglOn) && record->toggle == 1)
         return kControlNoPart;
+    if (record->choiceHeld) {
+        record->choiceHeld = 0;
+        return kPavPrtPrs;
+    }
     Rect r;
     GetControlBounds(control, &r);
     if ((record->face & kPavFacPat) && r.right - r.left > 12)

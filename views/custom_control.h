@@ -64,6 +64,7 @@ struct PavCtlErf {
     SInt16 chosenMenu;  // the last popup choice
     SInt16 chosenItem;
     UInt8 noChoice;      // 1: the last popup ended without an enabled choice
+    UInt8 choiceHeld;    // a popup choice the press's tracking has not taken yet
     SInt16 checkedItem;  // the item with the check mark (check-mark popups)
     UInt32 masks[kPavMskCnt];
     SInt16 font;

@@ -135,6 +135,27 @@ TEST_F(MenuBarTest, EveryTextReadsBackAsItsSourceInEachLanguage)
     }
 }
 
+// Each item of the add-header submenu carries the command that adds the
+// header it names (the English texts; the other languages follow them item by
+// item through the check above).
+TEST_F(MenuBarTest, TheAddHeaderItemsCarryTheCommandsOfTheHeadersTheyName)
+{
+    Build(0);
+    const std::map<UInt32, std::string> names = {
+        {35, "To"},         {36, "Cc"},     {37, "Bcc"},      {38, "Subject"}, {39, "Reply-To"},    {40, "In-Reply-To"},
+        {41, "References"}, {42, "Sender"}, {43, "Priority"}, {44, "X-Face"},  {45, "Other Field"},
+    };
+    MenuRef menu = GetMenuHandle(kMnuHdrAdd);
+    ASSERT_NE(menu, nullptr);
+    std::map<UInt32, std::string> got;
+    for (UInt16 i = 1; i <= CountMenuItems(menu); i++) {
+        MenuCommand cmd = 0;
+        if (GetMenuItemCommandID(menu, i, &cmd) == noErr && cmd)
+            got[cmd - MnuCmdQut(0)] = MnuItemUtf8(menu, i, 0);
+    }
+    EXPECT_EQ(got, names);
+}
+
 TEST_F(MenuBarTest, WithoutTheApplicationMenuTheFileMenuKeepsPreferencesAndQuit)
 {
     const UInt8 aqua = global_ges->aqua;

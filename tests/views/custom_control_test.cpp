@@ -322,7 +322,8 @@ protected:
 TEST_F(Popup, AChosenItemIsRecorded)
 {
     OpenMenu m = Layout();
-    Press(*this, control, {RowMid(m, 1), RowMid(m, 2)});
+    EXPECT_EQ(Press(*this, control, {RowMid(m, 1), RowMid(m, 2)}), kPavPrtPrs)
+        << "a choice counts as a press, though the mouse is let go over the menu";
     EXPECT_EQ(record->chosenMenu, 401);
     EXPECT_EQ(record->chosenItem, 2);
     EXPECT_EQ(record->noChoice, 0);
@@ -338,7 +339,7 @@ TEST_F(Popup, AChosenItemIsRecorded)
 TEST_F(Popup, ADisabledItemUnderTheMouseIsNoChoice)
 {
     OpenMenu m = Layout();
-    Press(*this, control, {RowMid(m, 3)});
+    EXPECT_EQ(Press(*this, control, {RowMid(m, 3)}), kControlNoPart);
     EXPECT_EQ(record->chosenMenu, 401);
     EXPECT_EQ(record->chosenItem, 3);
     EXPECT_EQ(record->noChoice, 1);
@@ -350,7 +351,7 @@ TEST_F(Popup, ASubmenuGetsTheNextMaskAndItsChoiceIsRecorded)
     OpenMenu m = Layout();
     Point parent = RowMid(m, 4);
     Point inSub{parent.v, SInt16(m.frame.right + 12)};
-    Press(*this, control, {parent, Point{parent.v, SInt16(m.frame.right - 6)}, inSub});
+    EXPECT_EQ(Press(*this, control, {parent, Point{parent.v, SInt16(m.frame.right - 6)}, inSub}), kPavPrtPrs);
     EXPECT_FALSE(IsMenuItemEnabled(sub, 2)) << "mask [1]";
     EXPECT_TRUE(IsMenuItemEnabled(sub, 1));
     EXPECT_EQ(record->chosenMenu, 402);
