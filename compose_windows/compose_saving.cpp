@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "compose_windows/compose_header_names.h"
 #include "compose_windows/compose_fields.h"
 #include "compose_windows/compose_window.h"
 #include "foundation/error_codes.h"
@@ -107,6 +108,9 @@ SInt16 WinWrtMnuFleSav(WindowRef window)
     WinWrtRfc *rfc = WinWrtGet(window);
     if (!rfc || !rfc->doc || !WinDitIss(window))
         return 0;
+    // A header name still being typed is checked first; a refused one is
+    // reported and the name kept before it goes into the file instead.
+    WinWrtTolHedAddUsrChk(window);
     if (rfc->bdyFld)
         FleWegOptClmSet(rfc->bdyFld, rfc->wrpClm);
     const bool tpl = (rfc->mode & kWrtModTpl) != 0;

@@ -10,6 +10,7 @@
 #include "compose_windows/compose_focus.h"
 #include "compose_windows/compose_header_commands.h"
 #include "compose_windows/compose_header_names.h"
+#include "compose_windows/compose_saving.h"
 #include "compose_windows/compose_sending.h"
 #include "compose_windows/compose_window.h"
 #include "foundation/error_codes.h"
@@ -204,6 +205,27 @@ TEST_F(ComposeHeaderNames, ANameStillBeingTypedIsCheckedBeforeTheDraftLeavesTheW
     ASSERT_EQ(FleWegFioRed(back, smr->secs, smr->dSecs), 0);
     EXPECT_EQ(Text(back, 58), "X-Good:");
     FleWegFreAll(back);
+    while (drafts_->tree && drafts_->tree->head)
+        WinWrtTolDelToc(drafts_->tree->head, 1);
+}
+
+TEST_F(ComposeHeaderNames, SavingWhileANameIsTypedKeepsTheCheckedName)
+{
+    WegEmt *title = nullptr;
+    WindowRef w = WithUserHeader(&title);
+    ASSERT_NE(w, nullptr);
+    TocSmr *smr = WinWrtGet(w)->smr;
+    Retype(title, "X Bad:");
+    WinDitSet(w, true);
+    ReportsClr();
+    ASSERT_EQ(WinWrtMnuFleSav(w), 0);
+    EXPECT_EQ(Reports().code, kErrHeaderName);
+    Weg *back = PavLstNew(0);
+    ASSERT_EQ(FleWegFioRed(back, smr->secs, smr->dSecs), 0);
+    EXPECT_EQ(Text(back, 58), "X-xxxxxx:") << "the refused name never reaches the draft file";
+    FleWegFreAll(back);
+    WinDitSet(w, false);
+    WinWrtCls(w);
     while (drafts_->tree && drafts_->tree->head)
         WinWrtTolDelToc(drafts_->tree->head, 1);
 }
