@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "compose_windows/compose_header_names.h"
 #include "compose_windows/compose_fields.h"
+#include "compose_windows/compose_header_names.h"
 #include "compose_windows/compose_window.h"
 #include "foundation/error_codes.h"
 #include "foundation/file_names.h"
