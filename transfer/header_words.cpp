@@ -121,6 +121,9 @@ void HedLin(const std::string &line, bool (*special)(char), void (*encode)(std::
         bool has = false;
         size_t runEnd = wordEnd(i, &has, special);
         if (!has) {
+            // A plain word that would pass the line's end starts a
+            // continuation line too, its blank before it.
+            HedRoom(out, 0, runEnd - i);
             out->append(line, i, runEnd - i);
             i = runEnd;
             continue;
@@ -143,6 +146,8 @@ void HedLin(const std::string &line, bool (*special)(char), void (*encode)(std::
 
 std::string HedVal(const std::string &value, bool (*special)(char), void (*encode)(std::string, std::string *))
 {
+    if (std::none_of(value.begin(), value.end(), special))
+        return value;
     std::string out;
     size_t start = 0;
     for (;;) {

@@ -5,7 +5,9 @@
 // encoded word stands as a token of its own: a reader decodes it in an
 // address field too, and the plain words around it (addresses, commas) stay
 // as they are.  A run too long for one word is split into several, each
-// decodable alone, between which a single CR marks a fold.
+// decodable alone, between which a single CR marks a fold.  In a value with
+// encoded words a plain word that would pass the line's end folds before
+// its blank as well; a value without any is left as it is.
 #pragma once
 
 #include <string>

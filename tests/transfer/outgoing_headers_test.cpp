@@ -182,6 +182,13 @@ TEST(OutgoingHeaders, LatinWordsAreWholeTokensAndAddressesStayPlain)
         {"a_b=c?d \x8E", "a_b=c?d =?ISO-8859-1?Q?=E9?="},
         {"=_? \x8E", "=_? =?ISO-8859-1?Q?=E9?="},
         {"a=b_c?\x8E", "=?ISO-8859-1?Q?a=3Db=5Fc=3F=E9?="},
+        // A plain word that would pass the line's end after a word folds
+        // before its blank too.
+        {"someone@example.com, J\x9Arg M\x9Aller <joerg.mueller@example.com>",
+         "someone@example.com, =?ISO-8859-1?Q?J=F6rg_M=F6ller?=\r <joerg.mueller@example.com>"},
+        // A value without words keeps its long lines.
+        {"someone@example.com, Joerg Mueller <joerg.mueller@example.com> (the one from the office)",
+         "someone@example.com, Joerg Mueller <joerg.mueller@example.com> (the one from the office)"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(ThrCmdSndMimLtn(c.value), c.wire) << c.value;
@@ -215,7 +222,10 @@ TEST(OutgoingHeaders, JapaneseValuesBecomeIso2022JpWordsFoldedAtBlanks)
     for (int i = 0; i < 20; i++)
         longRun += "\x8C\x8F\x96\xBC";
     const std::string typed = "\x8C\x8F\x96\xBC \xB6\xC5 " + longRun;
-    Weg *doc = MakeDocument({{6, "Subject:", typed.c_str()}, {8, "From:", "\x8E\x52\x93\x63 <y@example.jp>"}});
+    // A Cc line whose address would pass the end after the name's word.
+    Weg *doc = MakeDocument({{2, "Cc:", "hanako@example.net, \x97\xE9\x96\xD8 \x88\xEA\x98\x59 <suzuki@example.net>"},
+                             {6, "Subject:", typed.c_str()},
+                             {8, "From:", "\x8E\x52\x93\x63 <y@example.jp>"}});
     ASSERT_EQ(ThrCmdSndKnj(doc), 0);
     const WegEmt *subject = FleWegFndBid(doc, 7);
     const std::string converted(*subject->text, size_t(GetHandleSize(subject->text)));
@@ -232,6 +242,11 @@ TEST(OutgoingHeaders, JapaneseValuesBecomeIso2022JpWordsFoldedAtBlanks)
     EXPECT_NE(block.find("Subject: =?ISO-2022-JP?B?GyRCN29MPhsoQg==?= ??\r\n =?ISO-2022-JP?B?"), std::string::npos)
         << block;
     EXPECT_NE(block.find("From: =?ISO-2022-JP?B?GyRCOzNFRBsoQg==?= <y@example.jp>\r\n"), std::string::npos);
+    EXPECT_NE(
+        block.find(
+            "Cc: hanako@example.net, =?ISO-2022-JP?B?GyRCTmtMWhsoQiAbJEIwbE86GyhC?=\r\n <suzuki@example.net>\r\n"),
+        std::string::npos)
+        << block;
     for (size_t start = 0, at; (at = block.find("\r\n", start)) != std::string::npos; start = at + 2)
         EXPECT_LE(at - start, 78u) << block.substr(start, at - start);
     FleWegFreAll(doc);

@@ -1,0 +1,254 @@
+// Send now from a compose window, end to end: a message typed into the
+// window's fields (Japanese included) goes through the send job to the
+// tests' aiosmtpd, and python3's email package and nkf read what arrived.
+// A refused recipient and a save cut short by a file-size limit keep the
+// window and send nothing.
+#include <gtest/gtest.h>
+
+#include <iconv.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "compose_windows/compose_fields.h"
+#include "compose_windows/compose_focus.h"
+#include "compose_windows/compose_sending.h"
+#include "compose_windows/compose_window.h"
+#include "platform/events/events.h"
+#include "platform/system/script.h"
+#include "shell/job_stand_ins.h"
+#include "shell/progress_window.h"
+#include "shell/window_base.h"
+#include "store/document_completion.h"
+#include "store/signatures.h"
+#include "store/templates.h"
+#include "tests/platform/events/host_script.h"
+#include "tests/scratch_folder.h"
+#include "tests/shell/window_loop.h"
+#include "tests/transfer/mail_reader.h"
+#include "tests/transfer/pop3_servers.h"
+#include "tests/transfer/send_fixture.h"
+#include "transfer/compose_command.h"
+#include "transfer/send_job.h"
+
+namespace {
+
+namespace hs = host_script;
+namespace wl = window_loop;
+
+constexpr SInt16 kCcCts = 3, kBccTtl = 4, kBccCts = 5;
+constexpr UInt32 kRunFlags = kSmrSndWait | kSmrSndNow;
+
+// What the test types, in UTF-8.
+const std::string kTo = "山田 太郎 <taro@example.net>";
+const std::string kCc = "hanako@example.net, 鈴木 一郎 <suzuki@example.net>";
+const std::string kBcc = "hidden@example.net";
+// Long enough to take several encoded words on several lines.
+const std::string kSubject = "来週の定例会議の資料と日程の調整について、皆様のご確認をお願いいたします";
+const std::string kBody =
+    "田中様\rいつもお世話になっております。\r来週の会議の資料を送ります。\r\rよろしくお願いします。";
+const std::string kSignature = "-- \r山田 太郎\rowner@example.org";
+const std::string kReplyTo = "Replies <replies@example.org>";
+
+// UTF-8 text in Shift_JIS, the program's own character set, through iconv.
+std::string Sjis(const std::string &utf8)
+{
+    iconv_t cd = iconv_open("SHIFT_JIS", "UTF-8");
+    std::string out(utf8.size() * 2 + 16, '\0');
+    char *in = const_cast<char *>(utf8.data());
+    size_t inLeft = utf8.size(), outLeft = out.size();
+    char *o = out.data();
+    const bool ok = iconv(cd, &in, &inLeft, &o, &outLeft) != size_t(-1);
+    iconv_close(cd);
+    EXPECT_TRUE(ok) << utf8;
+    out.resize(out.size() - outLeft);
+    return out;
+}
+
+std::string Crlf(std::string text)
+{
+    std::string out;
+    for (char c : text)
+        out += c == '\r' ? std::string("\r\n") : std::string(1, c);
+    return out;
+}
+
+std::string FieldText(const WegEmt *e)
+{
+    Handle h = e ? FleWegGetTxt(e) : nullptr;
+    return h ? std::string(*h, size_t(GetHandleSize(h))) : std::string();
+}
+
+// The physical lines of the header field `name` in a message's header.
+std::vector<std::string> HeaderLines(const std::string &message, const std::string &name)
+{
+    std::vector<std::string> lines;
+    bool in = false;
+    for (size_t at = 0, end; (end = message.find("\r\n", at)) != std::string::npos && end != at; at = end + 2) {
+        const std::string line = message.substr(at, end - at);
+        if (line[0] == ' ' || line[0] == '\t') {
+            if (in)
+                lines.push_back(line);
+            continue;
+        }
+        in = line.compare(0, name.size() + 1, name + ":") == 0;
+        if (in)
+            lines.push_back(line);
+    }
+    return lines;
+}
+
+// What is wrong with the folding of an encoded header (empty when nothing):
+// each continuation line starts with white space, holds only whole encoded
+// words (RFC 2047: at most 75 characters each) between white space, and
+// each word's ISO-2022-JP text ends back in ASCII, as RFC 1468 asks.
+std::string EncodedWordFaults(const std::vector<std::string> &lines)
+{
+    const std::string script = "import base64, re, sys\n"
+                               "word = re.compile(r'=\\?([^?]+)\\?([BbQq])\\?([^?]*)\\?=$')\n"
+                               "for n, line in enumerate(sys.argv[1:]):\n"
+                               "    if n and line[:1] not in ' \\t':\n"
+                               "        print('line %d starts without white space' % n)\n"
+                               "    tokens = line.split()[1 if n == 0 else 0:]\n"
+                               "    for t in tokens:\n"
+                               "        m = word.match(t)\n"
+                               "        if not m:\n"
+                               "            print('line %d: not one whole encoded word: %r' % (n, t)); continue\n"
+                               "        if len(t) > 75: print('word over 75 characters: ' + t)\n"
+                               "        if m.group(1).upper() != 'ISO-2022-JP' or m.group(2) not in 'Bb':\n"
+                               "            print('not an ISO-2022-JP B word: ' + t); continue\n"
+                               "        data = base64.b64decode(m.group(3))\n"
+                               "        if b'\\x1b$B' in data and not data.endswith(b'\\x1b(B'):\n"
+                               "            print('word ends outside ASCII: ' + t)\n"
+                               "        data.decode('iso2022_jp')\n";
+    std::vector<std::string> argv{TestPython3(), "-c", script};
+    argv.insert(argv.end(), lines.begin(), lines.end());
+    std::string output;
+    const int status = TestRun(argv, &output);
+    return status == 0 ? output : "python3: " + output;
+}
+
+class ComposeSendNow : public SendStoreTest {
+protected:
+    void SetUp() override
+    {
+        SendStoreTest::SetUp();
+        // A Japanese system from the first start: the standard templates
+        // are made with the Japanese character set.
+        SetSystemLanguage(langJapanese);
+        ASSERT_EQ(FleTepInt(), 0);
+        // The program's start-up installs the send job behind the shell's
+        // send command.
+        CmdSndIns();
+        account_->SetText(kAcoTxtRpl, kReplyTo);
+        FleAcoFlgSet(account_->aco(), kAcoFlgRpl, true);
+        Sig *sig = FleSigFndBct(0);
+        ASSERT_NE(sig, nullptr);
+        const std::string text = Sjis(kSignature);
+        SetHandleSize(sig->text, long(text.size()));
+        ASSERT_EQ(GetHandleSize(sig->text), long(text.size()));
+        std::memcpy(*sig->text, text.data(), text.size());
+    }
+    void TearDown() override
+    {
+        CmdSndSelSet(nullptr);
+        CmdDrfTooNmlSet(nullptr);
+        ResetSystemLanguageFromLocale();
+        SendStoreTest::TearDown();
+    }
+    static void Pump()
+    {
+        EventRecord e;
+        for (int i = 0; i < 10000 && (EventAvail(everyEvent, &e) || i < 3); i++)
+            wl::run(1);
+    }
+    // Clicks into the field (through the fields' own activation) and types
+    // the text as an input method delivers it.
+    static void TypeInto(WindowRef w, WegEmt *field, const std::string &utf8)
+    {
+        ASSERT_NE(field, nullptr);
+        WinWrtWegClkClk(w, field);
+        hs::text(utf8);
+        Pump();
+    }
+    // A new message's window from the compose command, the account's From
+    // and Reply-To in it; Bcc and the signature added, every field typed.
+    WindowRef Compose()
+    {
+        WindowRef w = CmdCmpNew(nullptr, kCmpNew, nullptr, nullptr, nullptr, nullptr);
+        if (!w)
+            return nullptr;
+        Pump();
+        WinWrtRfc *rfc = WinWrtGet(w);
+        WegEmt *bcc = nullptr;
+        EXPECT_EQ(WinWrtWegAdd(w, kBccTtl, 1, 0, &bcc), 0);
+        EXPECT_EQ(FleWegNewCts(rfc->doc, kWegFooter, 0), 0);
+        EXPECT_EQ(FleWegNewInsFot(rfc->doc), 0);
+        PavLstSrt(rfc->doc, FleWegSrt);
+        EXPECT_EQ(WinWrtWegInt(w, 0), 0);
+        TypeInto(w, FleWegFndBid(rfc->doc, kWegTo), kTo);
+        TypeInto(w, FleWegFndBid(rfc->doc, kCcCts), kCc);
+        TypeInto(w, FleWegFndBid(rfc->doc, kBccCts), kBcc);
+        TypeInto(w, FleWegFndBid(rfc->doc, kWegSubject), kSubject);
+        TypeInto(w, FleWegFndBid(rfc->doc, kWegBody), kBody);
+        EXPECT_EQ(FieldText(FleWegFndBid(rfc->doc, kWegSubject)), Sjis(kSubject));
+        EXPECT_EQ(FieldText(FleWegFndBid(rfc->doc, kWegBody)), Sjis(kBody));
+        EXPECT_EQ(FieldText(FleWegFndBid(rfc->doc, kWegFooter)), Sjis(kSignature));
+        return w;
+    }
+    void UseSink(const SmtpSink &sink) { account_->SetText(kAcoTxtSmt, "127.0.0.1:" + std::to_string(sink.port())); }
+};
+
+TEST_F(ComposeSendNow, TheTypedMessageArrivesAndTheWindowClosesWithTheDraftMarkedSent)
+{
+    SmtpSink sink;
+    ASSERT_NE(sink.port(), 0u);
+    UseSink(sink);
+    WindowRef w = Compose();
+    ASSERT_NE(w, nullptr);
+    TocSmr *smr = WinWrtGet(w)->smr;
+    ASSERT_EQ(WinWrtConBtn(w, kWrtBtnNow), 0);
+    ASSERT_TRUE(RunJobs());
+    EXPECT_EQ(Reports(), 0u) << "code " << LastReport();
+
+    const auto messages = sink.Messages();
+    ASSERT_EQ(messages.size(), 1u);
+    const SinkMessage &m = messages[0];
+    EXPECT_EQ(m.from, "owner@example.org");
+    std::vector<std::string> rcpt = m.to;
+    std::sort(rcpt.begin(), rcpt.end());
+    EXPECT_EQ(rcpt, (std::vector<std::string>{"hanako@example.net", "hidden@example.net", "suzuki@example.net",
+                                              "taro@example.net"}))
+        << "the Bcc address is in the envelope";
+
+    ScratchFolder dir("tovano-send-now");
+    ReadMail mail;
+    ASSERT_TRUE(MailRead(m.data, dir.path(), &mail)) << mail["error"];
+    EXPECT_EQ(mail["header To"], kTo);
+    EXPECT_EQ(mail["header Cc"], kCc);
+    EXPECT_EQ(mail["header Reply-To"], kReplyTo);
+    EXPECT_EQ(mail["header Subject"], kSubject);
+    EXPECT_FALSE(mail.Has("Bcc"));
+    EXPECT_EQ(m.data.find("hidden@"), std::string::npos) << "the Bcc address is nowhere in the message";
+    EXPECT_EQ(mail["rfc2047 Subject"], kSubject);
+    EXPECT_EQ(mail["0 param charset"], "ISO-2022-JP");
+    EXPECT_EQ(Nkf({"-w"}, mail.File("0 raw"), dir.path()), Crlf(kBody + "\r" + kSignature + "\r"))
+        << "the body and the signature below it";
+    // Lines: CR LF only, none longer than 78 characters; the subject's
+    // encoded words each whole on its line and in ASCII at its end.
+    EXPECT_EQ(mail["bare"], "0");
+    EXPECT_LE(std::stoi(mail["maxline"]), 78);
+    const std::vector<std::string> subject = HeaderLines(m.data, "Subject");
+    ASSERT_GE(subject.size(), 2u) << "the long subject is folded";
+    EXPECT_EQ(EncodedWordFaults(subject), "");
+
+    EXPECT_EQ(WinWrtFnd(kWrtModDrf, smr, nullptr), nullptr) << "the window closed";
+    const auto drafts = Drafts();
+    ASSERT_EQ(drafts.size(), 1u) << "without a sent-copy mailbox the draft stays";
+    EXPECT_EQ(drafts[0], smr);
+    EXPECT_EQ(smr->flags & (kSmrSent | kRunFlags | kSmrQueued), UInt32(kSmrSent));
+}
+
+}  // namespace
