@@ -9,24 +9,33 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "compose_windows/compose_closing.h"
 #include "compose_windows/compose_fields.h"
 #include "compose_windows/compose_focus.h"
+#include "compose_windows/compose_saving.h"
 #include "compose_windows/compose_sending.h"
 #include "compose_windows/compose_window.h"
+#include "foundation/error_codes.h"
 #include "platform/events/events.h"
+#include "platform/files/files.h"
 #include "platform/system/script.h"
+#include "shell/information_dialogs.h"
 #include "shell/job_stand_ins.h"
 #include "shell/progress_window.h"
 #include "shell/window_base.h"
 #include "store/document_completion.h"
+#include "store/draft_files.h"
 #include "store/signatures.h"
 #include "store/templates.h"
 #include "tests/platform/events/host_script.h"
 #include "tests/scratch_folder.h"
 #include "tests/shell/window_loop.h"
+#include "tests/store/store_fixture.h"
 #include "tests/transfer/mail_reader.h"
 #include "tests/transfer/pop3_servers.h"
 #include "tests/transfer/send_fixture.h"
@@ -39,6 +48,7 @@ namespace hs = host_script;
 namespace wl = window_loop;
 
 constexpr SInt16 kCcCts = 3, kBccTtl = 4, kBccCts = 5;
+constexpr UInt16 kReturnKey = 0x24, kDeleteKey = 0x33;
 constexpr UInt32 kRunFlags = kSmrSndWait | kSmrSndNow;
 
 // What the test types, in UTF-8.
@@ -198,6 +208,18 @@ protected:
         EXPECT_EQ(FieldText(FleWegFndBid(rfc->doc, kWegFooter)), Sjis(kSignature));
         return w;
     }
+    // The draft file's bytes, empty when there is none.
+    static std::string DraftBytes(const TocSmr *smr)
+    {
+        FSSpec spec;
+        if (!FleWegFleSpc(&spec, smr->secs, smr->dSecs))
+            return {};
+        char path[1024];
+        if (FSSpecToPath(&spec, path, sizeof path) != noErr)
+            return {};
+        std::ifstream f(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(f), {});
+    }
     void UseSink(const SmtpSink &sink) { account_->SetText(kAcoTxtSmt, "127.0.0.1:" + std::to_string(sink.port())); }
 };
 
@@ -249,6 +271,104 @@ TEST_F(ComposeSendNow, TheTypedMessageArrivesAndTheWindowClosesWithTheDraftMarke
     ASSERT_EQ(drafts.size(), 1u) << "without a sent-copy mailbox the draft stays";
     EXPECT_EQ(drafts[0], smr);
     EXPECT_EQ(smr->flags & (kSmrSent | kRunFlags | kSmrQueued), UInt32(kSmrSent));
+}
+
+TEST_F(ComposeSendNow, ARefusedRecipientKeepsTheWindowOpenAndEditable)
+{
+    SmtpSink refusing({"--refuse-rcpt", "hidden@example.net"});
+    ASSERT_NE(refusing.port(), 0u);
+    UseSink(refusing);
+    WindowRef w = Compose();
+    ASSERT_NE(w, nullptr);
+    WinWrtRfc *rfc = WinWrtGet(w);
+    TocSmr *smr = rfc->smr;
+    ASSERT_EQ(WinWrtConBtn(w, kWrtBtnNow), 0);
+    ASSERT_TRUE(RunJobs());
+    EXPECT_TRUE(refusing.Messages().empty());
+    EXPECT_EQ(LastReport(), kErrSmtpRcpt) << "the refusal is shown";
+    ASSERT_EQ(WinWrtFnd(kWrtModDrf, smr, nullptr), w) << "the window stays";
+    EXPECT_EQ(smr->flags & (kSmrSent | kRunFlags), 0u) << "neither sent nor in a run";
+    ASSERT_EQ(Drafts().size(), 1u);
+    // The user dismisses the alert and mends the message: typing reaches the
+    // body again, and the Bcc address goes.
+    ASSERT_GE(DlgInfOpnCnt(), 1);
+    hs::key(kReturnKey, '\r');
+    hs::keyUp(kReturnKey, '\r');
+    Pump();
+    EXPECT_EQ(DlgInfOpnCnt(), 0);
+    TypeInto(w, FleWegFndBid(rfc->doc, kWegBody), "\r追伸");
+    EXPECT_EQ(FieldText(FleWegFndBid(rfc->doc, kWegBody)), Sjis(kBody + "\r追伸"));
+    EXPECT_TRUE(WinDitIss(w));
+    WegEmt *bcc = FleWegFndBid(rfc->doc, kBccCts);
+    WinWrtWegClkClk(w, bcc);
+    for (size_t i = 0; i < kBcc.size(); i++) {
+        hs::key(kDeleteKey, '\b');
+        hs::keyUp(kDeleteKey, '\b');
+    }
+    Pump();
+    EXPECT_EQ(FieldText(bcc), "");
+
+    // Sent again, the mended message goes out once, as it now stands.
+    ASSERT_EQ(WinWrtConBtn(w, kWrtBtnNow), 0);
+    ASSERT_TRUE(RunJobs());
+    const auto messages = refusing.Messages();
+    ASSERT_EQ(messages.size(), 1u);
+    std::vector<std::string> rcpt = messages[0].to;
+    std::sort(rcpt.begin(), rcpt.end());
+    EXPECT_EQ(rcpt, (std::vector<std::string>{"hanako@example.net", "suzuki@example.net", "taro@example.net"}));
+    ScratchFolder dir("tovano-send-now");
+    ReadMail mail;
+    ASSERT_TRUE(MailRead(messages[0].data, dir.path(), &mail)) << mail["error"];
+    EXPECT_EQ(Nkf({"-w"}, mail.File("0 raw"), dir.path()), Crlf(kBody + "\r追伸\r" + kSignature + "\r"));
+    for (const char *generated : {"Date", "Message-ID", "MIME-Version", "Content-Type"}) {
+        size_t count = 0;
+        for (const auto &h : mail.headers)
+            count += h.first == generated ? 1 : 0;
+        EXPECT_EQ(count, 1u) << generated << " once, though the draft was sent twice";
+    }
+    EXPECT_EQ(WinWrtFnd(kWrtModDrf, smr, nullptr), nullptr);
+    EXPECT_EQ(smr->flags & (kSmrSent | kRunFlags), UInt32(kSmrSent));
+}
+
+TEST_F(ComposeSendNow, ASaveCutByAFileSizeLimitSendsNothing)
+{
+    SmtpSink sink;
+    ASSERT_NE(sink.port(), 0u);
+    UseSink(sink);
+    for (bool savedBefore : {false, true}) {
+        SCOPED_TRACE(savedBefore ? "a draft saved before" : "a new draft");
+        WindowRef w = Compose();
+        ASSERT_NE(w, nullptr);
+        WinWrtRfc *rfc = WinWrtGet(w);
+        TocSmr *smr = rfc->smr;
+        std::string kept;
+        if (savedBefore) {
+            ASSERT_EQ(WinWrtMnuFleSav(w), 0);
+            kept = DraftBytes(smr);
+            ASSERT_FALSE(kept.empty());
+            TypeInto(w, FleWegFndBid(rfc->doc, kWegBody), "\r" + std::string(2000, 'x'));
+        }
+        const UInt32 flags = smr->flags;
+        const size_t drafts = Drafts().size();
+        const UInt32 reports = Reports();
+        {
+            FileSizeLimit limit(100);
+            EXPECT_EQ(WinWrtConBtn(w, kWrtBtnNow), kErrWrite);
+        }
+        EXPECT_EQ(WinPgsOpnCnt(), 0) << "no send job started";
+        ASSERT_TRUE(RunJobs());
+        EXPECT_TRUE(sink.Messages().empty());
+        EXPECT_EQ(Reports(), reports + 1) << "the failed save is shown";
+        EXPECT_EQ(WinWrtFnd(kWrtModDrf, smr, nullptr), w);
+        EXPECT_TRUE(WinDitIss(w)) << "still modified";
+        EXPECT_EQ(smr->flags, flags);
+        EXPECT_EQ(Drafts().size(), drafts) << "no summary without its file";
+        EXPECT_EQ(DraftBytes(smr), kept) << "the last saved draft stays as it was";
+        DlgInfClsAll();
+        rfc->clsNoAsk = 1;
+        WinDitSet(w, 0);
+        WinWrtCls(w);
+    }
 }
 
 }  // namespace
