@@ -364,8 +364,8 @@ TEST_F(ComposeSendNow, ASaveCutByAFileSizeLimitSendsNothing)
         EXPECT_EQ(smr->flags, flags);
         EXPECT_EQ(Drafts().size(), drafts) << "no summary without its file";
         EXPECT_EQ(DraftBytes(smr), kept) << "the last saved draft stays as it was";
+        // Closed without saving: a draft never saved is given up.
         DlgInfClsAll();
-        rfc->clsNoAsk = 1;
         WinDitSet(w, 0);
         WinWrtCls(w);
     }
