@@ -8,6 +8,7 @@
 #include "foundation/text_utils.h"
 #include "platform/memory/memory.h"
 #include "transfer/header_words.h"
+#include "transfer/jis_pieces.h"
 #include "transfer/tcp_replies.h"
 
 namespace {
@@ -97,17 +98,7 @@ SInt16 ThrCmdSndBlk(Weg *doc, Boolean fold)
 
 SInt16 ThrCmdSndKnj(Weg *doc)
 {
-    return EachValue(doc, [](const std::string &value, SInt16) {
-        const SInt32 n = SInt32(value.size());
-        std::string out(size_t(3 * n + 2), '\0');
-        UInt16 kana = 0;
-        UInt32 kanaAt = 0;
-        out.resize(size_t(KnjCnvSjsTooJis(value.data(), out.data(), n, &kana, &kanaAt)));
-        // Half-width katakana (and stray 8-bit bytes) have no place in
-        // ISO-2022-JP; they go as "?", as in the body.
-        TxtRep8bt(out.data(), SInt32(out.size()));
-        return out;
-    });
+    return EachValue(doc, [](const std::string &value, SInt16) { return JisFromSjs(value); });
 }
 
 SInt16 ThrCmdSndMim(Weg *doc, SInt16 charset)

@@ -27,9 +27,10 @@ constexpr SInt16 kSndHedBccCts = 5;
 // or stays a CR where a blank or TAB already follows it (that blank begins
 // the continuation line).  0 or 48.
 SInt16 ThrCmdSndBlk(Weg *doc, Boolean fold);
-// Shift_JIS to ISO-2022-JP in every header value (for Japanese messages);
-// half-width katakana and other bytes of 0x80 or more left after the
-// conversion become "?".  0 or 48.
+// Shift_JIS to ISO-2022-JP in every header value (for Japanese messages),
+// as JisFromSjs makes it: IBM extension characters as their NEC-selected
+// twins, half-width katakana and other characters without a place in it
+// "?".  0 or 48.
 SInt16 ThrCmdSndKnj(Weg *doc);
 // Encoded words in every header value: ISO-2022-JP B words for charset
 // kSndChrJpn, else ISO-8859-1 Q words (header_words.h).  Folds between the

@@ -252,3 +252,14 @@ TEST(OutgoingHeaders, JapaneseValuesBecomeIso2022JpWordsFoldedAtBlanks)
     FleWegFreAll(doc);
     ResetSystemLanguageFromLocale();
 }
+
+TEST(OutgoingHeaders, IbmExtensionKanjiGoAsTheirNecSelectedTwins)
+{
+    // "髙橋 ⅰ" as an input method types it; the bytes are nkf's own
+    // conversion of it (nkf -S -j).
+    Weg *doc = MakeDocument({{6, "Subject:", "\xFB\xFC\x8B\xB4 \xFA\x40"}});
+    ASSERT_EQ(ThrCmdSndKnj(doc), 0);
+    const WegEmt *subject = FleWegFndBid(doc, 7);
+    EXPECT_EQ(std::string(*subject->text, size_t(GetHandleSize(subject->text))), "\x1B$B|b66\x1B(B \x1B$B|q\x1B(B");
+    FleWegFreAll(doc);
+}
