@@ -51,21 +51,21 @@ constexpr SInt16 kCcCts = 3, kBccTtl = 4, kBccCts = 5;
 constexpr UInt16 kReturnKey = 0x24, kDeleteKey = 0x33;
 constexpr UInt32 kRunFlags = kSmrSndWait | kSmrSndNow;
 
-// What the test types, in UTF-8.
+// What the test types, in UTF-8 (髙 is one of the IBM extension kanji).
 const std::string kTo = "山田 太郎 <taro@example.net>";
 const std::string kCc = "hanako@example.net, 鈴木 一郎 <suzuki@example.net>";
 const std::string kBcc = "hidden@example.net";
 // Long enough to take several encoded words on several lines.
 const std::string kSubject = "来週の定例会議の資料と日程の調整について、皆様のご確認をお願いいたします";
 const std::string kBody =
-    "田中様\rいつもお世話になっております。\r来週の会議の資料を送ります。\r\rよろしくお願いします。";
+    "髙橋様\rいつもお世話になっております。\r来週の会議の資料を送ります。\r\rよろしくお願いします。";
 const std::string kSignature = "-- \r山田 太郎\rowner@example.org";
 const std::string kReplyTo = "Replies <replies@example.org>";
 
-// UTF-8 text in Shift_JIS, the program's own character set, through iconv.
+// UTF-8 text in the program's own Shift_JIS (as the input methods extend it).
 std::string Sjis(const std::string &utf8)
 {
-    iconv_t cd = iconv_open("SHIFT_JIS", "UTF-8");
+    iconv_t cd = iconv_open("CP932", "UTF-8");
     std::string out(utf8.size() * 2 + 16, '\0');
     char *in = const_cast<char *>(utf8.data());
     size_t inLeft = utf8.size(), outLeft = out.size();
