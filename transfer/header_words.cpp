@@ -101,15 +101,54 @@ void HedWrdJis(std::string text, std::string *out)
 bool IsHigh(char c) { return UInt8(c) >= 0x80; }
 bool IsEsc(char c) { return c == '\x1B'; }
 
-// One line: plain words as they are; runs of words holding a byte that
-// `special` picks (and the blanks between those words) through `encode`.
-void HedLin(const std::string &line, bool (*special)(char), void (*encode)(std::string, std::string *),
+// Whether bytes [from, to) of the line need encoding: a byte `special`
+// picks, or text a reader would take for an encoded word ("=?").
+bool Needs(const std::string &line, size_t from, size_t to, bool (*special)(char))
+{
+    for (size_t i = from; i < to; i++)
+        if (special(line[i]) || (line[i] == '=' && i + 1 < to && line[i + 1] == '?'))
+            return true;
+    return false;
+}
+
+// The end of the quoted string that opens at `at` (past its closing quote),
+// npos when it does not close on the line.
+size_t QuoteEnd(const std::string &line, size_t at)
+{
+    for (size_t i = at + 1; i < line.size(); i++) {
+        if (line[i] == '\\')
+            i++;
+        else if (line[i] == '"')
+            return i + 1;
+    }
+    return std::string::npos;
+}
+
+// A quoted string's text without its quotes and backslashes.
+std::string Unquote(const std::string &quoted)
+{
+    std::string out;
+    for (size_t i = 1; i + 1 < quoted.size(); i++) {
+        if (quoted[i] == '\\' && i + 2 < quoted.size())
+            i++;
+        out += quoted[i];
+    }
+    return out;
+}
+
+// One line: plain words as they are; runs of words that need encoding (and
+// the blanks between those words) through `encode`.  In an address value a
+// quoted string is one word, and one that needs encoding becomes encoded
+// words of its text: an encoded word inside quotes is none (RFC 2047).
+void HedLin(const std::string &line, bool address, bool (*special)(char), void (*encode)(std::string, std::string *),
             std::string *out)
 {
-    auto wordEnd = [&line](size_t at, bool *has, bool (*pick)(char)) {
-        *has = false;
-        for (; at < line.size() && !IsBlank(line[at]); at++)
-            *has = *has || pick(line[at]);
+    auto wordEnd = [&line, address](size_t at) {
+        if (address && line[at] == '"')
+            if (const size_t end = QuoteEnd(line, at); end != std::string::npos)
+                return end;
+        for (; at < line.size() && !IsBlank(line[at]); at++) {
+        }
         return at;
     };
     size_t i = 0;
@@ -118,13 +157,17 @@ void HedLin(const std::string &line, bool (*special)(char), void (*encode)(std::
             *out += line[i++];
             continue;
         }
-        bool has = false;
-        size_t runEnd = wordEnd(i, &has, special);
-        if (!has) {
+        size_t runEnd = wordEnd(i);
+        if (!Needs(line, i, runEnd, special)) {
             // A plain word that would pass the line's end starts a
             // continuation line too, its blank before it.
             HedRoom(out, 0, runEnd - i);
             out->append(line, i, runEnd - i);
+            i = runEnd;
+            continue;
+        }
+        if (address && line[i] == '"' && QuoteEnd(line, i) == runEnd) {
+            encode(Unquote(line.substr(i, runEnd - i)), out);
             i = runEnd;
             continue;
         }
@@ -133,9 +176,10 @@ void HedLin(const std::string &line, bool (*special)(char), void (*encode)(std::
             size_t next = runEnd;
             while (next < line.size() && IsBlank(line[next]))
                 next++;
-            bool more = false;
-            const size_t end = wordEnd(next, &more, special);
-            if (!more || next == end)
+            if (next == line.size() || (address && line[next] == '"'))
+                break;
+            const size_t end = wordEnd(next);
+            if (!Needs(line, next, end, special))
                 break;
             runEnd = end;
         }
@@ -144,15 +188,17 @@ void HedLin(const std::string &line, bool (*special)(char), void (*encode)(std::
     }
 }
 
-std::string HedVal(const std::string &value, bool (*special)(char), void (*encode)(std::string, std::string *))
+std::string HedVal(const std::string &value, bool address, bool (*special)(char),
+                   void (*encode)(std::string, std::string *))
 {
-    if (std::none_of(value.begin(), value.end(), special))
+    if (!Needs(value, 0, value.size(), special))
         return value;
     std::string out;
     size_t start = 0;
     for (;;) {
         const size_t cr = value.find('\r', start);
-        HedLin(value.substr(start, cr == std::string::npos ? std::string::npos : cr - start), special, encode, &out);
+        HedLin(value.substr(start, cr == std::string::npos ? std::string::npos : cr - start), address, special, encode,
+               &out);
         if (cr == std::string::npos)
             break;
         out += '\r';
@@ -163,6 +209,9 @@ std::string HedVal(const std::string &value, bool (*special)(char), void (*encod
 
 }  // namespace
 
-std::string ThrCmdSndMimLtn(const std::string &value) { return HedVal(value, IsHigh, HedWrdLtn); }
+std::string ThrCmdSndMimLtn(const std::string &value, bool address)
+{
+    return HedVal(value, address, IsHigh, HedWrdLtn);
+}
 
-std::string ThrCmdSndMimJis(const std::string &value) { return HedVal(value, IsEsc, HedWrdJis); }
+std::string ThrCmdSndMimJis(const std::string &value, bool address) { return HedVal(value, address, IsEsc, HedWrdJis); }

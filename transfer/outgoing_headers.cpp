@@ -103,8 +103,10 @@ SInt16 ThrCmdSndKnj(Weg *doc)
 
 SInt16 ThrCmdSndMim(Weg *doc, SInt16 charset)
 {
-    return EachValue(doc, [charset](const std::string &value, SInt16) {
-        return charset == kSndChrJpn ? ThrCmdSndMimJis(value) : ThrCmdSndMimLtn(value);
+    return EachValue(doc, [charset](const std::string &value, SInt16 kind) {
+        const bool address = kind == kWegTo || kind == kSndHedCcCts || kind == kSndHedBccCts || kind == kSndHedFrmCts ||
+                             kind == kSndHedRplCts;
+        return charset == kSndChrJpn ? ThrCmdSndMimJis(value, address) : ThrCmdSndMimLtn(value, address);
     });
 }
 

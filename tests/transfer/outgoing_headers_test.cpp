@@ -13,7 +13,9 @@
 #include "foundation/latin1_text.h"
 #include "platform/system/script.h"
 #include "platform/memory/memory.h"
+#include "tests/scratch_folder.h"
 #include "tests/shell/window_loop.h"
+#include "tests/transfer/mail_reader.h"
 #include "tests/transfer/net_job.h"
 #include "tests/transfer/pop3_servers.h"
 #include "transfer/header_words.h"
@@ -191,14 +193,14 @@ TEST(OutgoingHeaders, LatinWordsAreWholeTokensAndAddressesStayPlain)
          "someone@example.com, Joerg Mueller <joerg.mueller@example.com> (the one from the office)"},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(ThrCmdSndMimLtn(c.value), c.wire) << c.value;
+        EXPECT_EQ(ThrCmdSndMimLtn(c.value, false), c.wire) << c.value;
 
     // A long run is split after a blank, each word within 75 characters.
     std::string run;
     for (int i = 0; i < 12; i++)
         run += "M\x8A\xA7ler ";
     run.pop_back();
-    const std::string wire = ThrCmdSndMimLtn(run);
+    const std::string wire = ThrCmdSndMimLtn(run, false);
     size_t start = 0;
     for (size_t cr; start <= wire.size(); start = cr + 1) {
         cr = wire.find('\r', start);
@@ -262,4 +264,56 @@ TEST(OutgoingHeaders, IbmExtensionKanjiGoAsTheirNecSelectedTwins)
     const WegEmt *subject = FleWegFndBid(doc, 7);
     EXPECT_EQ(std::string(*subject->text, size_t(GetHandleSize(subject->text))), "\x1B$B|b66\x1B(B \x1B$B|q\x1B(B");
     FleWegFreAll(doc);
+}
+
+TEST(OutgoingHeaders, ReadersGetTheTypedNamesAndTextBack)
+{
+    ASSERT_EQ(LtnInt(FOUR_CHAR_CODE("Tble"), 128, 129), 0);
+    SetSystemLanguage(langJapanese);
+    struct Case {
+        SInt16 charset;
+        Field field;
+        const char *read;  // what python3's email package reads, UTF-8
+    } cases[] = {
+        // A quoted name is one word: encoded without its quotes, not with
+        // them inside the encoded word.
+        {kSndChrJpn,
+         {0, "To:", "\"\x8E\x52\x93\x63, \x91\xBE\x98\x59\" <taro@example.net>"},
+         "\"山田, 太郎\" <taro@example.net>"},
+        {kSndChrJpn,
+         {2, "Cc:", "\"Taro \x8E\x52\x93\x63\" <taro@example.net>, b@example.net"},
+         "Taro 山田 <taro@example.net>, b@example.net"},
+        {kSndChrLtn, {8, "From:", "\"M\x9Fller, J\x9Arg\" <j@example.com>"}, "\"Müller, Jörg\" <j@example.com>"},
+        {kSndChrLtn, {14, "Reply-To:", "\"Plain, Name\" <p@example.com>"}, "\"Plain, Name\" <p@example.com>"},
+        // Outside addresses quotes are text.
+        {kSndChrJpn, {6, "Subject:", "\"\x88\xF8\x97\x70\" \x82\xC6"}, "\"引用\" と"},
+        // Typed text that looks like an encoded word arrives as typed.
+        {kSndChrJpn,
+         {6, "Subject:", "=?ISO-2022-JP?B?GyRCJDMkcxsoQg==?= \x95\xB6\x8E\x9A"},
+         "=?ISO-2022-JP?B?GyRCJDMkcxsoQg==?= 文字"},
+        {kSndChrLtn, {6, "Subject:", "see =?utf-8?q?x?= caf\x8E"}, "see =?utf-8?q?x?= café"},
+        {kSndChrLtn, {6, "Subject:", "=?utf-8?q?x?="}, "=?utf-8?q?x?="},
+    };
+    ScratchFolder dir("tovano-headers");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.field.value);
+        Weg *doc = MakeDocument({c.field});
+        ASSERT_EQ(ThrCmdSndBlk(doc, false), 0);
+        if (c.charset == kSndChrJpn) {
+            ASSERT_EQ(ThrCmdSndKnj(doc), 0);
+        }
+        ASSERT_EQ(ThrCmdSndMim(doc, c.charset), 0);
+        const std::string block = Block(doc);
+        FleWegFreAll(doc);
+        ReadMail mail;
+        ASSERT_TRUE(MailRead(block + "body\r\n", dir.path(), &mail)) << mail["error"];
+        const std::string name = std::string(c.field.name).substr(0, std::strlen(c.field.name) - 1);
+        EXPECT_EQ(mail["header " + name], c.read) << block;
+        EXPECT_EQ(mail["rfc2047 " + name].find("=?") == std::string::npos,
+                  std::string(c.read).find("=?") == std::string::npos)
+            << "no encoded word left for readers that only decode";
+    }
+    gLatin1ToMacTable = nullptr;
+    gMacToLatin1Table = nullptr;
+    ResetSystemLanguageFromLocale();
 }
