@@ -111,41 +111,60 @@ bool Needs(const std::string &line, size_t from, size_t to, bool (*special)(char
     return false;
 }
 
-// The end of the quoted string that opens at `at` (past its closing quote),
-// npos when it does not close on the line.
-size_t QuoteEnd(const std::string &line, size_t at)
+// The end (past its closing mark) of the quoted string or comment that
+// opens at `at`, npos when it does not close on the line.  Comments nest;
+// the two-byte runs of ISO-2022-JP text hold no marks.
+size_t GroupEnd(const std::string &line, size_t at)
 {
-    for (size_t i = at + 1; i < line.size(); i++) {
-        if (line[i] == '\\')
+    const char open = line[at], close = open == '(' ? ')' : '"';
+    int depth = 0;
+    bool twoByte = false;
+    for (size_t i = at; i < line.size(); i++) {
+        if (line[i] == '\x1B' && i + 2 < line.size()) {
+            twoByte = line[i + 1] == '$';
+            i += 2;
+        } else if (twoByte) {
+            continue;
+        } else if (line[i] == '\\') {
             i++;
-        else if (line[i] == '"')
+        } else if (line[i] == close && (i > at || open == '(') && --depth == 0) {
             return i + 1;
+        } else if (line[i] == open && (open == '(' || i == at)) {
+            depth++;
+        }
     }
     return std::string::npos;
 }
 
-// A quoted string's text without its quotes and backslashes.
-std::string Unquote(const std::string &quoted)
+// A quoted string's text without its quotes and backslashes; a comment's
+// without its outer parentheses.
+std::string Ungroup(const std::string &group)
 {
     std::string out;
-    for (size_t i = 1; i + 1 < quoted.size(); i++) {
-        if (quoted[i] == '\\' && i + 2 < quoted.size())
+    bool twoByte = false;
+    for (size_t i = 1; i + 1 < group.size(); i++) {
+        if (group[i] == '\x1B' && i + 2 < group.size())
+            twoByte = group[i + 1] == '$';
+        else if (!twoByte && group[0] == '"' && group[i] == '\\' && i + 2 < group.size())
             i++;
-        out += quoted[i];
+        out += group[i];
     }
     return out;
 }
 
 // One line: plain words as they are; runs of words that need encoding (and
 // the blanks between those words) through `encode`.  In an address value a
-// quoted string is one word, and one that needs encoding becomes encoded
-// words of its text: an encoded word inside quotes is none (RFC 2047).
+// quoted string or a comment is one word; one that needs encoding becomes
+// encoded words of its text, a comment's inside its parentheses: an encoded
+// word inside quotes is none, and one that swallowed a parenthesis would
+// break the comment (RFC 2047).
 void HedLin(const std::string &line, bool address, bool (*special)(char), void (*encode)(std::string, std::string *),
             std::string *out)
 {
-    auto wordEnd = [&line, address](size_t at) {
-        if (address && line[at] == '"')
-            if (const size_t end = QuoteEnd(line, at); end != std::string::npos)
+    auto grouped = [&line, address](size_t at) { return address && (line[at] == '"' || line[at] == '('); };
+    auto wordEnd = [&line, &grouped](size_t at) {
+        if (grouped(at))
+            if (const size_t end = GroupEnd(line, at); end != std::string::npos)
                 return end;
         for (; at < line.size() && !IsBlank(line[at]); at++) {
         }
@@ -166,8 +185,16 @@ void HedLin(const std::string &line, bool address, bool (*special)(char), void (
             i = runEnd;
             continue;
         }
-        if (address && line[i] == '"' && QuoteEnd(line, i) == runEnd) {
-            encode(Unquote(line.substr(i, runEnd - i)), out);
+        if (grouped(i) && GroupEnd(line, i) == runEnd) {
+            const std::string text = Ungroup(line.substr(i, runEnd - i));
+            if (line[i] == '(') {
+                HedRoom(out, 0, 18);  // the parenthesis goes with the first word
+                *out += '(';
+                encode(text, out);
+                *out += ')';
+            } else {
+                encode(text, out);
+            }
             i = runEnd;
             continue;
         }
@@ -176,7 +203,7 @@ void HedLin(const std::string &line, bool address, bool (*special)(char), void (
             size_t next = runEnd;
             while (next < line.size() && IsBlank(line[next]))
                 next++;
-            if (next == line.size() || (address && line[next] == '"'))
+            if (next == line.size() || grouped(next))
                 break;
             const size_t end = wordEnd(next);
             if (!Needs(line, next, end, special))

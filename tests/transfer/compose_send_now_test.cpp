@@ -61,6 +61,7 @@ const std::string kBody =
     "髙橋様\rいつもお世話になっております。\r来週の会議の資料を送ります。\r\rよろしくお願いします。";
 const std::string kSignature = "-- \r山田 太郎\rowner@example.org";
 const std::string kReplyTo = "Replies <replies@example.org>";
+const std::string kFullName = "山田 太郎";  // the account's, in its From line
 
 // UTF-8 text in the program's own Shift_JIS (as the input methods extend it).
 std::string Sjis(const std::string &utf8)
@@ -152,6 +153,7 @@ protected:
         // The program's start-up installs the send job behind the shell's
         // send command.
         CmdSndIns();
+        account_->SetText(kAcoTxtFul, Sjis(kFullName));
         account_->SetText(kAcoTxtRpl, kReplyTo);
         FleAcoFlgSet(account_->aco(), kAcoFlgRpl, true);
         Sig *sig = FleSigFndBct(0);
@@ -251,6 +253,7 @@ TEST_F(ComposeSendNow, TheTypedMessageArrivesAndTheWindowClosesWithTheDraftMarke
     EXPECT_EQ(mail["header To"], kTo);
     EXPECT_EQ(mail["header Cc"], kCc);
     EXPECT_EQ(mail["header Reply-To"], kReplyTo);
+    EXPECT_EQ(mail["rfc2047 From"], "owner@example.org (" + kFullName + ")");
     EXPECT_EQ(mail["header Subject"], kSubject);
     EXPECT_FALSE(mail.Has("Bcc"));
     EXPECT_EQ(m.data.find("hidden@"), std::string::npos) << "the Bcc address is nowhere in the message";

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/addresses.h"
 #include "foundation/error_codes.h"
 #include "foundation/latin1_text.h"
 #include "platform/system/script.h"
@@ -274,6 +275,9 @@ TEST(OutgoingHeaders, ReadersGetTheTypedNamesAndTextBack)
         SInt16 charset;
         Field field;
         const char *read;  // what python3's email package reads, UTF-8
+        // What its decode_header reads, where that is not the same (the
+        // address reader drops comments).
+        const char *decoded = nullptr;
     } cases[] = {
         // A quoted name is one word: encoded without its quotes, not with
         // them inside the encoded word.
@@ -285,6 +289,19 @@ TEST(OutgoingHeaders, ReadersGetTheTypedNamesAndTextBack)
          "Taro 山田 <taro@example.net>, b@example.net"},
         {kSndChrLtn, {8, "From:", "\"M\x9Fller, J\x9Arg\" <j@example.com>"}, "\"Müller, Jörg\" <j@example.com>"},
         {kSndChrLtn, {14, "Reply-To:", "\"Plain, Name\" <p@example.com>"}, "\"Plain, Name\" <p@example.com>"},
+        // A comment keeps its parentheses around its words.
+        {kSndChrJpn,
+         {8, "From:", "owner@example.org (\x8E\x52\x93\x63 \x91\xBE\x98\x59)"},
+         "owner@example.org",
+         "owner@example.org (山田 太郎)"},
+        {kSndChrLtn,
+         {8, "From:", "j@example.com (J\x9Arg (M\x9Fller))"},
+         "j@example.com",
+         "j@example.com (Jörg (Müller))"},
+        {kSndChrJpn,
+         {8, "From:", "owner@example.org (\x8E\x52\x93\x63 \x91\xBE\x98\x59 \x81\x69\x8E\xD0\x92\xB7\x81\x6A)"},
+         "owner@example.org",
+         "owner@example.org (山田 太郎 （社長）)"},
         // Outside addresses quotes are text.
         {kSndChrJpn, {6, "Subject:", "\"\x88\xF8\x97\x70\" \x82\xC6"}, "\"引用\" と"},
         // Typed text that looks like an encoded word arrives as typed.
@@ -309,6 +326,17 @@ TEST(OutgoingHeaders, ReadersGetTheTypedNamesAndTextBack)
         ASSERT_TRUE(MailRead(block + "body\r\n", dir.path(), &mail)) << mail["error"];
         const std::string name = std::string(c.field.name).substr(0, std::strlen(c.field.name) - 1);
         EXPECT_EQ(mail["header " + name], c.read) << block;
+        if (c.decoded) {
+            EXPECT_EQ(mail["rfc2047 " + name], c.decoded) << block;
+            // The program's own reader of addresses finds the address.
+            std::string raw = block.substr(block.find(name + ": ") + name.size() + 2);
+            raw = raw.substr(0, raw.find("\r\n\r\n"));
+            for (size_t at; (at = raw.find("\r\n")) != std::string::npos;)
+                raw.erase(at, 2);  // unfolded
+            const AdsEnt *ent = AdsParOne(raw.c_str());
+            ASSERT_NE(ent, nullptr);
+            EXPECT_EQ(std::string(ent->address), mail["header " + name]);
+        }
         EXPECT_EQ(mail["rfc2047 " + name].find("=?") == std::string::npos,
                   std::string(c.read).find("=?") == std::string::npos)
             << "no encoded word left for readers that only decode";
