@@ -94,14 +94,25 @@ WindowRef CmdSnd(PavLst *summaries, SInt16 mode)
         return nullptr;
     }
     SmtEncHokIns();
+    // The drafts are the job's from here: their windows take no more edits,
+    // which the send would lose, even before the job's thread first runs.
+    std::vector<TocSmr *> marked;
+    for (PavLstEmt *l = summaries ? summaries->head : nullptr; l; l = l->next)
+        if (auto *smr = static_cast<TocSmr *>(l->data); smr && !(smr->flags & kSmrSndWait)) {
+            smr->flags |= kSmrSndWait;
+            marked.push_back(smr);
+        }
     OtpAsySsnSnd job{};
     job.fromReceive = mode == 1 ? 1 : 0;
     job.summaries = summaries;
     WindowRef window = ThrJobNew(kPgsModSnd, 0, 0, &job, sizeof(job), ThrCmdSnd);
-    if (!window)
+    if (!window) {
+        for (TocSmr *smr : marked)
+            smr->flags &= ~UInt32(kSmrSndWait);
         PavLstFre(summaries, PavLstFreEmt, 0);
-    else
+    } else {
         WinPgsShtSet(window, 0);
+    }
     return window;
 }
 

@@ -23,7 +23,8 @@ constexpr UInt32 kSndMskNow = 0x7000FFF7;
 constexpr UInt32 kSndMskQueued = 0x7000FDFF;
 
 // Starts the job for the draft summaries of `summaries` (the job owns the
-// list from here and frees it, not the summaries).  Mode 1: the receive job
+// list from here and frees it, not the summaries), marking them waiting at
+// once.  Mode 1: the receive job
 // started it.  Without a default sending account the accounts dialog opens,
 // 95 is shown and nothing is sent.  Answers the job's window, NULL when
 // nothing runs.

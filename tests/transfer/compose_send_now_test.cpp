@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "compose_windows/compose_closing.h"
+#include "compose_windows/compose_commands.h"
 #include "compose_windows/compose_fields.h"
 #include "compose_windows/compose_focus.h"
 #include "compose_windows/compose_saving.h"
@@ -372,6 +373,32 @@ TEST_F(ComposeSendNow, ASaveCutByAFileSizeLimitSendsNothing)
         WinDitSet(w, 0);
         WinWrtCls(w);
     }
+}
+
+TEST_F(ComposeSendNow, TypingAfterSendNowIsRefusedFromTheClickOn)
+{
+    SmtpSink sink;
+    ASSERT_NE(sink.port(), 0u);
+    UseSink(sink);
+    WindowRef w = Compose();
+    ASSERT_NE(w, nullptr);
+    WinWrtRfc *rfc = WinWrtGet(w);
+    TocSmr *smr = rfc->smr;
+    ASSERT_EQ(WinWrtConBtn(w, kWrtBtnNow), 0);
+    // Keys typed ahead before the job's thread first runs: the draft is
+    // already the job's, so they are refused rather than lost when the
+    // window closes.
+    EXPECT_NE(smr->flags & kRunFlags, 0u);
+    const UInt32 reports = Reports();
+    WinWrtKey(w, 'X', 0);
+    EXPECT_EQ(FieldText(FleWegFndBid(rfc->doc, kWegBody)), Sjis(kBody));
+    EXPECT_EQ(Reports(), reports + 1) << "the refusal is shown";
+    DlgInfClsAll();
+    ASSERT_TRUE(RunJobs());
+    const auto messages = sink.Messages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(WinWrtFnd(kWrtModDrf, smr, nullptr), nullptr);
+    EXPECT_EQ(smr->flags & (kSmrSent | kRunFlags), UInt32(kSmrSent));
 }
 
 }  // namespace

@@ -241,4 +241,22 @@ TEST_F(SendJob, NoSendingAccountSendsNothing)
     EXPECT_EQ(draft->flags & (kRunFlags | kSmrQueued), kSmrQueued);
 }
 
+TEST_F(SendJob, TheDraftsAreTheJobsFromTheStartOn)
+{
+    SmtpSink sink;
+    ASSERT_NE(sink.port(), 0u);
+    account_->SetText(kAcoTxtSmt, "127.0.0.1:" + std::to_string(sink.port()));
+    TocSmr *draft = Draft({"friend@example.net", "At once", "x", 0});
+    PavLst *list = PavLstNew(0);
+    ASSERT_EQ(PavLstCat(list, draft, 0), 0);
+    ASSERT_NE(CmdSnd(list, 0), nullptr);
+    // Before the job's thread has run: waiting, so that a compose window of
+    // it takes no edits the send would lose.
+    EXPECT_EQ(draft->flags & kRunFlags, kSmrSndWait);
+    EXPECT_FALSE(FleTocSmrIssEbl(draft));
+    ASSERT_TRUE(RunJobs());
+    EXPECT_EQ(sink.Messages().size(), 1u);
+    EXPECT_EQ(draft->flags & (kRunFlags | kSmrSent), kSmrSent);
+}
+
 }  // namespace
