@@ -16,10 +16,12 @@
 
 #include "compose_windows/compose_closing.h"
 #include "compose_windows/compose_commands.h"
-#include "compose_windows/compose_fields.h"
 #include "compose_windows/compose_focus.h"
+#include "compose_windows/compose_from_account.h"
+#include "compose_windows/compose_header_commands.h"
 #include "compose_windows/compose_saving.h"
 #include "compose_windows/compose_sending.h"
+#include "compose_windows/compose_signature.h"
 #include "compose_windows/compose_window.h"
 #include "foundation/error_codes.h"
 #include "platform/events/events.h"
@@ -27,9 +29,9 @@
 #include "platform/system/script.h"
 #include "shell/information_dialogs.h"
 #include "shell/job_stand_ins.h"
+#include "shell/menu_commands.h"
 #include "shell/progress_window.h"
 #include "shell/window_base.h"
-#include "store/document_completion.h"
 #include "store/draft_files.h"
 #include "store/signatures.h"
 #include "store/templates.h"
@@ -48,7 +50,8 @@ namespace {
 namespace hs = host_script;
 namespace wl = window_loop;
 
-constexpr SInt16 kCcCts = 3, kBccTtl = 4, kBccCts = 5;
+constexpr SInt16 kCcCts = 3, kBccCts = 5, kRplCts = 15;
+constexpr UInt32 kWrtHedAddBcc = kWrtHedAddTo + 2;
 constexpr UInt16 kReturnKey = 0x24, kDeleteKey = 0x33;
 constexpr UInt32 kRunFlags = kSmrSndWait | kSmrSndNow;
 
@@ -60,7 +63,7 @@ const std::string kBcc = "hidden@example.net";
 const std::string kSubject = "来週の定例会議の資料と日程の調整について、皆様のご確認をお願いいたします";
 const std::string kBody =
     "髙橋様\rいつもお世話になっております。\r来週の会議の資料を送ります。\r\rよろしくお願いします。";
-const std::string kSignature = "-- \r山田 太郎\rowner@example.org";
+const std::string kSignature = "-- \r山田 太郎\ryamada@example.org";
 const std::string kReplyTo = "Replies <replies@example.org>";
 const std::string kFullName = "山田 太郎";  // the account's, in its From line
 
@@ -154,9 +157,17 @@ protected:
         // The program's start-up installs the send job behind the shell's
         // send command.
         CmdSndIns();
-        account_->SetText(kAcoTxtFul, Sjis(kFullName));
-        account_->SetText(kAcoTxtRpl, kReplyTo);
-        FleAcoFlgSet(account_->aco(), kAcoFlgRpl, true);
+        // The account the message goes from, chosen in the window: its
+        // own full name and a Reply-To line.  The default account sends.
+        from_ = FleAcoNew(kTrue);
+        ASSERT_NE(from_, nullptr);
+        from_->txt[kAcoTxtNam] = strdup("Yamada");
+        from_->txt[kAcoTxtAdr] = strdup("yamada@example.org");
+        from_->txt[kAcoTxtFul] = strdup(Sjis(kFullName).c_str());
+        from_->txt[kAcoTxtRpl] = strdup(kReplyTo.c_str());
+        FleAcoFlgSet(from_, kAcoFlgRpl, true);
+        ASSERT_EQ(PavLstCat(global_aco->accounts, from_, 0), 0);
+        FleAcoMrkAll();
         Sig *sig = FleSigFndBct(0);
         ASSERT_NE(sig, nullptr);
         const std::string text = Sjis(kSignature);
@@ -195,12 +206,13 @@ protected:
             return nullptr;
         Pump();
         WinWrtRfc *rfc = WinWrtGet(w);
-        WegEmt *bcc = nullptr;
-        EXPECT_EQ(WinWrtWegAdd(w, kBccTtl, 1, 0, &bcc), 0);
-        EXPECT_EQ(FleWegNewCts(rfc->doc, kWegFooter, 0), 0);
-        EXPECT_EQ(FleWegNewInsFot(rfc->doc), 0);
-        PavLstSrt(rfc->doc, FleWegSrt);
-        EXPECT_EQ(WinWrtWegInt(w, 0), 0);
+        // The header commands: Bcc added, the From account chosen (which
+        // adds its Reply-To line), the first signature put in.
+        WinWrtTolHed(w, MnuCmdQut(kWrtHedAddBcc), 0);
+        WinWrtTolHed(w, MnuCmdQut(kWrtHedFrm), reinterpret_cast<std::uintptr_t>(from_));
+        WinWrtTolSig(w, 1);
+        Pump();
+        EXPECT_EQ(FieldText(FleWegFndBid(rfc->doc, kRplCts)), kReplyTo);
         TypeInto(w, FleWegFndBid(rfc->doc, kWegTo), kTo);
         TypeInto(w, FleWegFndBid(rfc->doc, kCcCts), kCc);
         TypeInto(w, FleWegFndBid(rfc->doc, kBccCts), kBcc);
@@ -223,6 +235,7 @@ protected:
         std::ifstream f(path, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(f), {});
     }
+    Aco *from_ = nullptr;
     void UseSink(const SmtpSink &sink) { account_->SetText(kAcoTxtSmt, "127.0.0.1:" + std::to_string(sink.port())); }
 };
 
@@ -241,7 +254,7 @@ TEST_F(ComposeSendNow, TheTypedMessageArrivesAndTheWindowClosesWithTheDraftMarke
     const auto messages = sink.Messages();
     ASSERT_EQ(messages.size(), 1u);
     const SinkMessage &m = messages[0];
-    EXPECT_EQ(m.from, "owner@example.org");
+    EXPECT_EQ(m.from, "yamada@example.org");
     std::vector<std::string> rcpt = m.to;
     std::sort(rcpt.begin(), rcpt.end());
     EXPECT_EQ(rcpt, (std::vector<std::string>{"hanako@example.net", "hidden@example.net", "suzuki@example.net",
@@ -254,7 +267,7 @@ TEST_F(ComposeSendNow, TheTypedMessageArrivesAndTheWindowClosesWithTheDraftMarke
     EXPECT_EQ(mail["header To"], kTo);
     EXPECT_EQ(mail["header Cc"], kCc);
     EXPECT_EQ(mail["header Reply-To"], kReplyTo);
-    EXPECT_EQ(mail["rfc2047 From"], "owner@example.org (" + kFullName + ")");
+    EXPECT_EQ(mail["rfc2047 From"], "yamada@example.org (" + kFullName + ")");
     EXPECT_EQ(mail["header Subject"], kSubject);
     EXPECT_FALSE(mail.Has("Bcc"));
     EXPECT_EQ(m.data.find("hidden@"), std::string::npos) << "the Bcc address is nowhere in the message";
