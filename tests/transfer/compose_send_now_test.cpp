@@ -26,6 +26,7 @@
 #include "foundation/error_codes.h"
 #include "platform/events/events.h"
 #include "platform/files/files.h"
+#include "platform/system/bits.h"
 #include "platform/system/script.h"
 #include "shell/information_dialogs.h"
 #include "shell/job_stand_ins.h"
@@ -33,6 +34,9 @@
 #include "shell/progress_window.h"
 #include "shell/window_base.h"
 #include "store/draft_files.h"
+#include "store/preferences.h"
+
+#include "store/toc_lookups.h"
 #include "store/signatures.h"
 #include "store/templates.h"
 #include "tests/platform/events/host_script.h"
@@ -179,6 +183,7 @@ protected:
     {
         CmdSndSelSet(nullptr);
         CmdDrfTooNmlSet(nullptr);
+        BitClr(global_prf->bits_b, kPrfB_SntMbx);
         ResetSystemLanguageFromLocale();
         SendStoreTest::TearDown();
     }
@@ -412,6 +417,38 @@ TEST_F(ComposeSendNow, TypingAfterSendNowIsRefusedFromTheClickOn)
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(WinWrtFnd(kWrtModDrf, smr, nullptr), nullptr);
     EXPECT_EQ(smr->flags & (kSmrSent | kRunFlags), UInt32(kSmrSent));
+}
+
+TEST_F(ComposeSendNow, TheSentCopyIsFiledAsTyped)
+{
+    SmtpSink sink;
+    ASSERT_NE(sink.port(), 0u);
+    UseSink(sink);
+    Mbx *sent = UserMailbox("Sent copies");
+    BitSet(global_prf->bits_b, kPrfB_SntMbx);
+    global_prf->snt_mbx = sent->id;
+    WindowRef w = Compose();
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(WinWrtConBtn(w, kWrtBtnNow), 0);
+    ASSERT_TRUE(RunJobs());
+    EXPECT_EQ(Reports(), 0u) << "code " << LastReport();
+    EXPECT_EQ(sink.Messages().size(), 1u);
+    EXPECT_TRUE(Drafts().empty()) << "the draft left the Draft mailbox for its copy";
+    ASSERT_EQ(FleTocFndBid(sent)->count, 1u);
+    // The store keeps text in its own Shift_JIS, CR ending lines: nkf reads
+    // the copy's header lines and body back as typed, Bcc kept in the
+    // sender's own copy.
+    std::ifstream file(MailboxPath(MessageFileName(sent)), std::ios::binary);
+    std::string stored((std::istreambuf_iterator<char>(file)), {});
+    ScratchFolder dir("tovano-send-now");
+    const std::string text = Nkf({"-S", "-w", "-Lu"}, stored, dir.path());
+    for (const std::string &line : {"To: " + kTo, "Cc: " + kCc, "Bcc: " + kBcc, "Subject: " + kSubject,
+                                    "From: yamada@example.org (" + kFullName + ")", "Reply-To: " + kReplyTo})
+        EXPECT_NE(text.find("\n" + line + "\n"), std::string::npos) << line << "\n" << text;
+    std::string body = kBody + "\r" + kSignature;
+    for (char &c : body)
+        c = c == '\r' ? '\n' : c;
+    EXPECT_NE(text.find("\n\n" + body + "\n"), std::string::npos) << text;
 }
 
 }  // namespace
