@@ -23,13 +23,13 @@ bool IsQPlain(UInt8 c)
 }
 
 // Characters of a word's payload that fit on the current line after what
-// `out` holds (the field's name counted as 10).  When fewer than `need`
+// `out` holds (on the first line, a stand-in for the field's name first).  When fewer than `need`
 // remain and a blank precedes the run, a fold goes before that blank and
 // the run starts a continuation line.  0 when nothing fits.
 size_t HedRoom(std::string *out, size_t overhead, size_t need)
 {
     const size_t cr = out->rfind('\r');
-    size_t column = cr == std::string::npos ? out->size() + 10 : out->size() - cr;
+    size_t column = cr == std::string::npos ? out->size() : out->size() - cr;
     if (column + overhead + need > kHedLinLen && !out->empty() && IsBlank(out->back())) {
         out->insert(out->size() - 1, 1, '\r');
         column = 1;
@@ -44,7 +44,17 @@ void HedWrdLtn(std::string text, std::string *out)
     LtnMapMacTooLtnPtr(text.data(), SInt32(text.size()));
     const size_t overhead = (sizeof kLtnOpener - 1) + (sizeof kCloser - 1);
     const size_t full = kHedWrdMax - overhead;
-    size_t room = std::min(full, HedRoom(out, overhead, 12));
+    auto encoded = [](UInt8 c) {
+        return c == ' '      ? std::string("_")
+               : IsQPlain(c) ? std::string(1, char(c))
+                             : std::string{'=', hex[c >> 4], hex[c & 15]};
+    };
+    // The run starts a continuation line when its first word (or a dozen
+    // characters of it) would not fit on this one.
+    size_t first = 0;
+    for (size_t i = 0; i < text.size() && text[i] != ' '; i++)
+        first += encoded(UInt8(text[i])).size();
+    size_t room = std::min(full, HedRoom(out, overhead, std::min(std::max<size_t>(first, 12), full)));
     if (room < 3)
         room = full;
     std::string word;
@@ -60,10 +70,7 @@ void HedWrdLtn(std::string text, std::string *out)
         room = full;
     };
     for (char ch : text) {
-        const UInt8 c = UInt8(ch);
-        std::string one = c == ' '      ? "_"
-                          : IsQPlain(c) ? std::string(1, ch)
-                                        : std::string{'=', hex[c >> 4], hex[c & 15]};
+        const std::string one = encoded(UInt8(ch));
         if (word.size() + one.size() > room) {
             // Split after the word's last blank when it has one: readers
             // that treat each encoded word of a name as a word of its own
@@ -215,12 +222,13 @@ void HedLin(const std::string &line, bool address, bool (*special)(char), void (
     }
 }
 
-std::string HedVal(const std::string &value, bool address, bool (*special)(char),
+std::string HedVal(const std::string &value, bool address, size_t name, bool (*special)(char),
                    void (*encode)(std::string, std::string *))
 {
     if (!Needs(value, 0, value.size(), special))
         return value;
-    std::string out;
+    // The name and its blank stand first on the line, as no blank.
+    std::string out(name, 'x');
     size_t start = 0;
     for (;;) {
         const size_t cr = value.find('\r', start);
@@ -231,14 +239,17 @@ std::string HedVal(const std::string &value, bool address, bool (*special)(char)
         out += '\r';
         start = cr + 1;
     }
-    return out;
+    return out.substr(name);
 }
 
 }  // namespace
 
-std::string ThrCmdSndMimLtn(const std::string &value, bool address)
+std::string ThrCmdSndMimLtn(const std::string &value, bool address, size_t name)
 {
-    return HedVal(value, address, IsHigh, HedWrdLtn);
+    return HedVal(value, address, name, IsHigh, HedWrdLtn);
 }
 
-std::string ThrCmdSndMimJis(const std::string &value, bool address) { return HedVal(value, address, IsEsc, HedWrdJis); }
+std::string ThrCmdSndMimJis(const std::string &value, bool address, size_t name)
+{
+    return HedVal(value, address, name, IsEsc, HedWrdJis);
+}

@@ -18,9 +18,11 @@ constexpr size_t kHedWrdMax = 75;
 
 // The value (Mac Roman, CR between lines) with its Latin runs as Q words; a
 // value without 8-bit bytes or "=?" comes back unchanged.  `address`: the
-// value is a list of addresses, whose quoted strings are words of their own.
-std::string ThrCmdSndMimLtn(const std::string &value, bool address);
+// value is a list of addresses, whose quoted strings and comments are words
+// of their own.  `name`: the width of the field's name and the blank after
+// it, which its first line starts with.
+std::string ThrCmdSndMimLtn(const std::string &value, bool address, size_t name);
 // The value (ISO-2022-JP, CR between lines) with its runs holding escape
 // sequences as B words; a plain ASCII value without "=?" comes back
 // unchanged.
-std::string ThrCmdSndMimJis(const std::string &value, bool address);
+std::string ThrCmdSndMimJis(const std::string &value, bool address, size_t name);

@@ -33,16 +33,20 @@ SInt16 Replace(WegEmt *e, const std::string &text)
     return 0;
 }
 
-// Applies `change` (given the value and its kind) to the text of every
-// header value.
+// Applies `change` (given the value, its kind and the width of its field's
+// name with the blank after it) to the text of every header value.
 template <typename Change> SInt16 EachValue(Weg *doc, Change change)
 {
+    const WegEmt *title = nullptr;
     for (PavLstEmt *l = doc ? doc->head : nullptr; l; l = l->next) {
         auto *e = static_cast<WegEmt *>(l->data);
+        if (e && e->isTitle)
+            title = e;
         if (!IsValue(e) || !e->text)
             continue;
+        const size_t name = title && title->text ? size_t(GetHandleSize(title->text)) + 1 : 0;
         std::string before = Text(e->text);
-        std::string after = change(before, e->kind);
+        std::string after = change(before, e->kind, name);
         if (after != before)
             if (SInt16 err = Replace(e, after))
                 return err;
@@ -54,7 +58,7 @@ template <typename Change> SInt16 EachValue(Weg *doc, Change change)
 
 SInt16 ThrCmdSndBlk(Weg *doc, Boolean fold)
 {
-    return EachValue(doc, [fold](const std::string &value, SInt16) {
+    return EachValue(doc, [fold](const std::string &value, SInt16, size_t) {
         std::string out;
         for (char c : value) {
             if (c == '\n')
@@ -98,21 +102,21 @@ SInt16 ThrCmdSndBlk(Weg *doc, Boolean fold)
 
 SInt16 ThrCmdSndKnj(Weg *doc)
 {
-    return EachValue(doc, [](const std::string &value, SInt16) { return JisFromSjs(value); });
+    return EachValue(doc, [](const std::string &value, SInt16, size_t) { return JisFromSjs(value); });
 }
 
 SInt16 ThrCmdSndMim(Weg *doc, SInt16 charset)
 {
-    return EachValue(doc, [charset](const std::string &value, SInt16 kind) {
+    return EachValue(doc, [charset](const std::string &value, SInt16 kind, size_t name) {
         const bool address = kind == kWegTo || kind == kSndHedCcCts || kind == kSndHedBccCts || kind == kSndHedFrmCts ||
                              kind == kSndHedRplCts;
-        return charset == kSndChrJpn ? ThrCmdSndMimJis(value, address) : ThrCmdSndMimLtn(value, address);
+        return charset == kSndChrJpn ? ThrCmdSndMimJis(value, address, name) : ThrCmdSndMimLtn(value, address, name);
     });
 }
 
 SInt16 ThrCmdSndCrl(Weg *doc)
 {
-    return EachValue(doc, [](const std::string &value, SInt16) {
+    return EachValue(doc, [](const std::string &value, SInt16, size_t) {
         std::string out;
         for (size_t i = 0; i < value.size(); i++) {
             char c = value[i];

@@ -35,7 +35,6 @@
 #include "shell/window_base.h"
 #include "store/draft_files.h"
 #include "store/preferences.h"
-
 #include "store/toc_lookups.h"
 #include "store/signatures.h"
 #include "store/templates.h"

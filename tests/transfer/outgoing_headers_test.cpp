@@ -189,19 +189,25 @@ TEST(OutgoingHeaders, LatinWordsAreWholeTokensAndAddressesStayPlain)
         // before its blank too.
         {"someone@example.com, J\x9Arg M\x9Aller <joerg.mueller@example.com>",
          "someone@example.com, =?ISO-8859-1?Q?J=F6rg_M=F6ller?=\r <joerg.mueller@example.com>"},
+        // A run whose first word would not fit whole goes to the next line
+        // rather than being cut inside the word.
+        {"a234567890b234567890c234567890d234567890 Gro\xA7"
+         "bergen-Schlo\xA7"
+         "stadt",
+         "a234567890b234567890c234567890d234567890\r =?ISO-8859-1?Q?Gro=DFbergen-Schlo=DFstadt?="},
         // A value without words keeps its long lines.
         {"someone@example.com, Joerg Mueller <joerg.mueller@example.com> (the one from the office)",
          "someone@example.com, Joerg Mueller <joerg.mueller@example.com> (the one from the office)"},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(ThrCmdSndMimLtn(c.value, false), c.wire) << c.value;
+        EXPECT_EQ(ThrCmdSndMimLtn(c.value, false, 10), c.wire) << c.value;
 
     // A long run is split after a blank, each word within 75 characters.
     std::string run;
     for (int i = 0; i < 12; i++)
         run += "M\x8A\xA7ler ";
     run.pop_back();
-    const std::string wire = ThrCmdSndMimLtn(run, false);
+    const std::string wire = ThrCmdSndMimLtn(run, false, 10);
     size_t start = 0;
     for (size_t cr; start <= wire.size(); start = cr + 1) {
         cr = wire.find('\r', start);
@@ -343,5 +349,39 @@ TEST(OutgoingHeaders, ReadersGetTheTypedNamesAndTextBack)
     }
     gLatin1ToMacTable = nullptr;
     gMacToLatin1Table = nullptr;
+    ResetSystemLanguageFromLocale();
+}
+
+TEST(OutgoingHeaders, TheFirstLineCountsTheFieldsOwnName)
+{
+    SetSystemLanguage(langJapanese);
+    std::string kanji;
+    for (int i = 0; i < 30; i++)
+        kanji += "\x8C\x8F\x96\xBC";  // 件名
+    struct Case {
+        SInt16 kind;
+        const char *name;
+        bool wordOnFirstLine;  // else it starts the next line
+    } cases[] = {
+        {0, "To:", true},
+        {6, "Subject:", true},
+        {58, "X-A-Rather-Long-Header-Name-Of-Our-Own:", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Weg *doc = MakeDocument({{c.kind, c.name, ("ab " + kanji + " <x@example.jp>").c_str()}});
+        ASSERT_EQ(ThrCmdSndBlk(doc, false), 0);
+        ASSERT_EQ(ThrCmdSndKnj(doc), 0);
+        ASSERT_EQ(ThrCmdSndMim(doc, kSndChrJpn), 0);
+        const std::string block = Block(doc);
+        FleWegFreAll(doc);
+        size_t lines = 0;
+        for (size_t start = 0, at; (at = block.find("\r\n", start)) != std::string::npos && at > start;
+             start = at + 2, lines++)
+            EXPECT_LE(at - start, 78u) << block.substr(start, at - start);
+        EXPECT_GE(lines, 3u);
+        const std::string first = std::string(c.name) + (c.wordOnFirstLine ? " ab =?ISO-2022-JP?B?" : " ab\r\n =?");
+        EXPECT_EQ(block.compare(0, first.size(), first), 0) << block;
+    }
     ResetSystemLanguageFromLocale();
 }
