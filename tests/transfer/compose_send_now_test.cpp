@@ -450,4 +450,24 @@ TEST_F(ComposeSendNow, TheSentCopyIsFiledAsTyped)
     EXPECT_NE(text.find("\n\n" + body + "\n"), std::string::npos) << text;
 }
 
+TEST_F(ComposeSendNow, ASecondClickOnSendNowSendsTheMessageOnce)
+{
+    SmtpSink sink;
+    ASSERT_NE(sink.port(), 0u);
+    UseSink(sink);
+    WindowRef w = Compose();
+    ASSERT_NE(w, nullptr);
+    TocSmr *smr = WinWrtGet(w)->smr;
+    ASSERT_EQ(WinWrtConBtn(w, kWrtBtnNow), 0);
+    // The second click finds the draft the job's: it says so and does nothing.
+    EXPECT_EQ(WinWrtConBtn(w, kWrtBtnNow), 0);
+    EXPECT_EQ(Reports(), 1u);
+    EXPECT_EQ(LastReport(), kWrtNteSnding);
+    DlgInfClsAll();
+    ASSERT_TRUE(RunJobs());
+    EXPECT_EQ(sink.Messages().size(), 1u);
+    EXPECT_EQ(WinWrtFnd(kWrtModDrf, smr, nullptr), nullptr);
+    EXPECT_EQ(smr->flags & (kSmrSent | kRunFlags), UInt32(kSmrSent));
+}
+
 }  // namespace
