@@ -1,8 +1,10 @@
 // Send now from a compose window, end to end: a message typed into the
-// window's fields (Japanese included) goes through the send job to the
-// tests' aiosmtpd, and python3's email package and nkf read what arrived.
-// A refused recipient and a save cut short by a file-size limit keep the
-// window and send nothing.
+// window's fields (Japanese included), with Bcc, the From account's Reply-To
+// and a signature put in by the window's commands, goes through the send job
+// to the tests' aiosmtpd, and python3's email package and nkf read what
+// arrived; the window closes and the draft is marked sent or filed.  A
+// refused recipient and a save cut short by a file-size limit keep the window
+// and send nothing; keys and a second click after Send change nothing.
 #include <gtest/gtest.h>
 
 #include <iconv.h>
