@@ -52,6 +52,16 @@ bool WinWrtSbjChk_core(const WinWrtRfc *rfc)
     return yes != 0;
 }
 
+// A draft handed to the send job, or sent, is the job's: its buttons do
+// nothing but say so, as typing into it does.
+bool WinWrtInRun_core(const WinWrtRfc *rfc)
+{
+    if (rfc->mode != kWrtModDrf || !rfc->smr || FleTocSmrIssEbl(rfc->smr))
+        return false;
+    DlgInfNew(kDlgInfKndNte, (rfc->smr->flags & kSmrSent) ? kWrtNteSent : kWrtNteSnding, nullptr);
+    return true;
+}
+
 void WinWrtDrfDty_core()
 {
     if (Toc *toc = FleTocFndBid(FleMbxFndBid(kMbxIdnDraft, nullptr, nullptr)))
@@ -115,6 +125,8 @@ SInt16 WinWrtConBtn(WindowRef window, SInt16 id, ControlRef control)
 {
     WinWrtRfc *rfc = WinWrtGet(window);
     if (!rfc)
+        return 0;
+    if ((id == kWrtBtnNow || id == kWrtBtnLat || id == kWrtBtnKep || id == kWrtBtnDel) && WinWrtInRun_core(rfc))
         return 0;
     const bool tpl = (rfc->mode & kWrtModTpl) != 0;
     // The choice a popup recorded; nothing when the popup ended without one

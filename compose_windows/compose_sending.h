@@ -5,10 +5,14 @@
 #include "compose_windows/compose_controls.h"  // the buttons' ids
 #include "shell/message_window_records.h"
 
+// The notes shown when a draft in the send run, or sent, is to be changed.
+constexpr SInt16 kWrtNteSnding = 64, kWrtNteSent = 65;
+
 // Carries out the button `id` (compose_windows/compose_controls.h) on the
 // window; the popups read their choice from `control`.  0, or the code of the
 // failure, which has been shown; ids without an action answer 0 and do
-// nothing.
+// nothing, and so do send now, send later, keep and delete on a draft in the
+// send run or sent (the note says why).
 SInt16 WinWrtConBtn(WindowRef window, SInt16 id, ControlRef control = nullptr);
 // Sends now or later; with the preferences' subject question on, a draft
 // without a subject asks first, and a No leaves it untouched and unsaved.

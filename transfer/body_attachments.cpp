@@ -86,11 +86,7 @@ std::string ThrBodPrmNam(const char *key, const unsigned char *name)
     const char *charset = "ISO-8859-1";
     if (FileNameScript() == smJapanese) {
         charset = "ISO-2022-JP";
-        bytes.resize(3 * raw.size() + 2);
-        UInt16 kana = 0;
-        UInt32 kanaAt = 0;
-        bytes.resize(size_t(KnjCnvSjsTooJis(raw.data(), bytes.data(), SInt32(raw.size()), &kana, &kanaAt)));
-        TxtRep8bt(bytes.data(), SInt32(bytes.size()));  // half-width katakana, as in headers
+        bytes = JisFromSjs(raw);
     } else {
         bytes = raw;
         LtnMapMacTooLtnPtr(bytes.data(), SInt32(bytes.size()));

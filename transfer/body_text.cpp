@@ -73,11 +73,7 @@ std::string BodTxtLin(std::string_view text, const BodTxtFmt *format)
     const SInt32 n = SInt32(line.size());
     std::string wire;
     if (format->charset == kSndChrJpn) {
-        wire.resize(size_t(3 * n + 2));
-        UInt16 kana = 0;
-        UInt32 kanaAt = 0;
-        wire.resize(size_t(KnjCnvSjsTooJis(line.data(), wire.data(), n, &kana, &kanaAt)));
-        TxtRep8bt(wire.data(), SInt32(wire.size()));
+        wire = JisFromSjs(line);
     } else if (format->eightBit) {
         LtnMapMacTooLtnPtr(line.data(), n);
         wire.resize(size_t(3 * n + 3 * (3 * n / 70 + 2)));

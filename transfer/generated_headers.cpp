@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <string>
 
 #include "foundation/error_codes.h"
@@ -69,6 +70,25 @@ void ThrCmdSndHedDom(const char *from, size_t length, char *domain)
     domain[end - start] = 0;
 }
 
+namespace {
+
+// The stamp of a message's Message-ID and boundary, its ticks above those of
+// every stamp before it: two messages made in one tick (two send runs at
+// once, or a quick run) would share them otherwise.
+void UniqueStamp_core(TimStm *stamp)
+{
+    static std::mutex lock;
+    static bool any = false;
+    static UInt32 last = 0;
+    std::lock_guard<std::mutex> hold(lock);
+    if (any && SInt32(stamp->ticks - last) <= 0)
+        stamp->ticks = last + 1;
+    last = stamp->ticks;
+    any = true;
+}
+
+}  // namespace
+
 SInt16 ThrCmdSndHed(Weg *doc, const GenMsg *msg, char *boundary)
 {
     boundary[0] = 0;
@@ -76,6 +96,7 @@ SInt16 ThrCmdSndHed(Weg *doc, const GenMsg *msg, char *boundary)
     TimStm stamp{};
     char date[kTxtDatMax];
     TxtTimGetNow(date, &stamp);
+    UniqueStamp_core(&stamp);
     if (SInt16 err = AddField(doc, kGenDate, date))
         return err;
 

@@ -23,13 +23,13 @@ bool IsQPlain(UInt8 c)
 }
 
 // Characters of a word's payload that fit on the current line after what
-// `out` holds (the field's name counted as 10).  When fewer than `need`
+// `out` holds (on the first line, a stand-in for the field's name first).  When fewer than `need`
 // remain and a blank precedes the run, a fold goes before that blank and
 // the run starts a continuation line.  0 when nothing fits.
 size_t HedRoom(std::string *out, size_t overhead, size_t need)
 {
     const size_t cr = out->rfind('\r');
-    size_t column = cr == std::string::npos ? out->size() + 10 : out->size() - cr;
+    size_t column = cr == std::string::npos ? out->size() : out->size() - cr;
     if (column + overhead + need > kHedLinLen && !out->empty() && IsBlank(out->back())) {
         out->insert(out->size() - 1, 1, '\r');
         column = 1;
@@ -44,7 +44,17 @@ void HedWrdLtn(std::string text, std::string *out)
     LtnMapMacTooLtnPtr(text.data(), SInt32(text.size()));
     const size_t overhead = (sizeof kLtnOpener - 1) + (sizeof kCloser - 1);
     const size_t full = kHedWrdMax - overhead;
-    size_t room = std::min(full, HedRoom(out, overhead, 12));
+    auto encoded = [](UInt8 c) {
+        return c == ' '      ? std::string("_")
+               : IsQPlain(c) ? std::string(1, char(c))
+                             : std::string{'=', hex[c >> 4], hex[c & 15]};
+    };
+    // The run starts a continuation line when its first word (or a dozen
+    // characters of it) would not fit on this one.
+    size_t first = 0;
+    for (size_t i = 0; i < text.size() && text[i] != ' '; i++)
+        first += encoded(UInt8(text[i])).size();
+    size_t room = std::min(full, HedRoom(out, overhead, std::min(std::max<size_t>(first, 12), full)));
     if (room < 3)
         room = full;
     std::string word;
@@ -60,10 +70,7 @@ void HedWrdLtn(std::string text, std::string *out)
         room = full;
     };
     for (char ch : text) {
-        const UInt8 c = UInt8(ch);
-        std::string one = c == ' '      ? "_"
-                          : IsQPlain(c) ? std::string(1, ch)
-                                        : std::string{'=', hex[c >> 4], hex[c & 15]};
+        const std::string one = encoded(UInt8(ch));
         if (word.size() + one.size() > room) {
             // Split after the word's last blank when it has one: readers
             // that treat each encoded word of a name as a word of its own
@@ -101,15 +108,73 @@ void HedWrdJis(std::string text, std::string *out)
 bool IsHigh(char c) { return UInt8(c) >= 0x80; }
 bool IsEsc(char c) { return c == '\x1B'; }
 
-// One line: plain words as they are; runs of words holding a byte that
-// `special` picks (and the blanks between those words) through `encode`.
-void HedLin(const std::string &line, bool (*special)(char), void (*encode)(std::string, std::string *),
+// Whether bytes [from, to) of the line need encoding: a byte `special`
+// picks, or text a reader would take for an encoded word ("=?").
+bool Needs(const std::string &line, size_t from, size_t to, bool (*special)(char))
+{
+    for (size_t i = from; i < to; i++)
+        if (special(line[i]) || (line[i] == '=' && i + 1 < to && line[i + 1] == '?'))
+            return true;
+    return false;
+}
+
+// The end (past its closing mark) of the quoted string or comment that
+// opens at `at`, npos when it does not close on the line.  Comments nest;
+// the two-byte runs of ISO-2022-JP text hold no marks.
+size_t GroupEnd(const std::string &line, size_t at)
+{
+    const char open = line[at], close = open == '(' ? ')' : '"';
+    int depth = 0;
+    bool twoByte = false;
+    for (size_t i = at; i < line.size(); i++) {
+        if (line[i] == '\x1B' && i + 2 < line.size()) {
+            twoByte = line[i + 1] == '$';
+            i += 2;
+        } else if (twoByte) {
+            continue;
+        } else if (line[i] == '\\') {
+            i++;
+        } else if (line[i] == close && (i > at || open == '(') && --depth == 0) {
+            return i + 1;
+        } else if (line[i] == open && (open == '(' || i == at)) {
+            depth++;
+        }
+    }
+    return std::string::npos;
+}
+
+// A quoted string's text without its quotes and backslashes; a comment's
+// without its outer parentheses.
+std::string Ungroup(const std::string &group)
+{
+    std::string out;
+    bool twoByte = false;
+    for (size_t i = 1; i + 1 < group.size(); i++) {
+        if (group[i] == '\x1B' && i + 2 < group.size())
+            twoByte = group[i + 1] == '$';
+        else if (!twoByte && group[0] == '"' && group[i] == '\\' && i + 2 < group.size())
+            i++;
+        out += group[i];
+    }
+    return out;
+}
+
+// One line: plain words as they are; runs of words that need encoding (and
+// the blanks between those words) through `encode`.  In an address value a
+// quoted string or a comment is one word; one that needs encoding becomes
+// encoded words of its text, a comment's inside its parentheses: an encoded
+// word inside quotes is none, and one that swallowed a parenthesis would
+// break the comment (RFC 2047).
+void HedLin(const std::string &line, bool address, bool (*special)(char), void (*encode)(std::string, std::string *),
             std::string *out)
 {
-    auto wordEnd = [&line](size_t at, bool *has, bool (*pick)(char)) {
-        *has = false;
-        for (; at < line.size() && !IsBlank(line[at]); at++)
-            *has = *has || pick(line[at]);
+    auto grouped = [&line, address](size_t at) { return address && (line[at] == '"' || line[at] == '('); };
+    auto wordEnd = [&line, &grouped](size_t at) {
+        if (grouped(at))
+            if (const size_t end = GroupEnd(line, at); end != std::string::npos)
+                return end;
+        for (; at < line.size() && !IsBlank(line[at]); at++) {
+        }
         return at;
     };
     size_t i = 0;
@@ -118,10 +183,25 @@ void HedLin(const std::string &line, bool (*special)(char), void (*encode)(std::
             *out += line[i++];
             continue;
         }
-        bool has = false;
-        size_t runEnd = wordEnd(i, &has, special);
-        if (!has) {
+        size_t runEnd = wordEnd(i);
+        if (!Needs(line, i, runEnd, special)) {
+            // A plain word that would pass the line's end starts a
+            // continuation line too, its blank before it.
+            HedRoom(out, 0, runEnd - i);
             out->append(line, i, runEnd - i);
+            i = runEnd;
+            continue;
+        }
+        if (grouped(i) && GroupEnd(line, i) == runEnd) {
+            const std::string text = Ungroup(line.substr(i, runEnd - i));
+            if (line[i] == '(') {
+                HedRoom(out, 0, 18);  // the parenthesis goes with the first word
+                *out += '(';
+                encode(text, out);
+                *out += ')';
+            } else {
+                encode(text, out);
+            }
             i = runEnd;
             continue;
         }
@@ -130,9 +210,10 @@ void HedLin(const std::string &line, bool (*special)(char), void (*encode)(std::
             size_t next = runEnd;
             while (next < line.size() && IsBlank(line[next]))
                 next++;
-            bool more = false;
-            const size_t end = wordEnd(next, &more, special);
-            if (!more || next == end)
+            if (next == line.size() || grouped(next))
+                break;
+            const size_t end = wordEnd(next);
+            if (!Needs(line, next, end, special))
                 break;
             runEnd = end;
         }
@@ -141,23 +222,34 @@ void HedLin(const std::string &line, bool (*special)(char), void (*encode)(std::
     }
 }
 
-std::string HedVal(const std::string &value, bool (*special)(char), void (*encode)(std::string, std::string *))
+std::string HedVal(const std::string &value, bool address, size_t name, bool (*special)(char),
+                   void (*encode)(std::string, std::string *))
 {
-    std::string out;
+    if (!Needs(value, 0, value.size(), special))
+        return value;
+    // The name and its blank stand first on the line, as no blank.
+    std::string out(name, 'x');
     size_t start = 0;
     for (;;) {
         const size_t cr = value.find('\r', start);
-        HedLin(value.substr(start, cr == std::string::npos ? std::string::npos : cr - start), special, encode, &out);
+        HedLin(value.substr(start, cr == std::string::npos ? std::string::npos : cr - start), address, special, encode,
+               &out);
         if (cr == std::string::npos)
             break;
         out += '\r';
         start = cr + 1;
     }
-    return out;
+    return out.substr(name);
 }
 
 }  // namespace
 
-std::string ThrCmdSndMimLtn(const std::string &value) { return HedVal(value, IsHigh, HedWrdLtn); }
+std::string ThrCmdSndMimLtn(const std::string &value, bool address, size_t name)
+{
+    return HedVal(value, address, name, IsHigh, HedWrdLtn);
+}
 
-std::string ThrCmdSndMimJis(const std::string &value) { return HedVal(value, IsEsc, HedWrdJis); }
+std::string ThrCmdSndMimJis(const std::string &value, bool address, size_t name)
+{
+    return HedVal(value, address, name, IsEsc, HedWrdJis);
+}

@@ -1,11 +1,14 @@
 // Encoded words of outgoing header values (RFC 2047): ISO-8859-1 Q words of
 // Latin text and ISO-2022-JP B words of Japanese text.  Each run of
 // blank-separated words that needs encoding (8-bit bytes in Latin text,
-// two-byte runs in Japanese) becomes encoded words as a whole, so that every
+// two-byte runs in Japanese, and typed text that readers would take for an
+// encoded word) becomes encoded words as a whole, so that every
 // encoded word stands as a token of its own: a reader decodes it in an
 // address field too, and the plain words around it (addresses, commas) stay
 // as they are.  A run too long for one word is split into several, each
-// decodable alone, between which a single CR marks a fold.
+// decodable alone, between which a single CR marks a fold.  In a value with
+// encoded words a plain word that would pass the line's end folds before
+// its blank as well; a value without any is left as it is.
 #pragma once
 
 #include <string>
@@ -14,8 +17,12 @@
 constexpr size_t kHedWrdMax = 75;
 
 // The value (Mac Roman, CR between lines) with its Latin runs as Q words; a
-// value without 8-bit bytes comes back unchanged.
-std::string ThrCmdSndMimLtn(const std::string &value);
+// value without 8-bit bytes or "=?" comes back unchanged.  `address`: the
+// value is a list of addresses, whose quoted strings and comments are words
+// of their own.  `name`: the width of the field's name and the blank after
+// it, which its first line starts with.
+std::string ThrCmdSndMimLtn(const std::string &value, bool address, size_t name);
 // The value (ISO-2022-JP, CR between lines) with its runs holding escape
-// sequences as B words; a plain ASCII value comes back unchanged.
-std::string ThrCmdSndMimJis(const std::string &value);
+// sequences as B words; a plain ASCII value without "=?" comes back
+// unchanged.
+std::string ThrCmdSndMimJis(const std::string &value, bool address, size_t name);

@@ -1,10 +1,18 @@
-// Cutting ISO-2022-JP text into pieces that each stand alone, for the places
-// where outgoing mail must split it: long body lines, encoded words of a
-// header, continuations of an RFC 2231 parameter.
+// ISO-2022-JP text for outgoing mail: made from the program's Shift_JIS, and
+// cut into pieces that each stand alone, for the places where outgoing mail
+// must split it: long body lines, encoded words of a header, continuations
+// of an RFC 2231 parameter.
 #pragma once
 
 #include <string>
 #include <vector>
+
+// Shift_JIS text (with the extensions the input methods type: NEC's row 13
+// and the IBM extension characters) as ISO-2022-JP ending in ASCII.  An IBM
+// extension character goes as its NEC-selected twin, which the usual
+// converters read back as the same character; half-width katakana,
+// user-defined characters and stray 8-bit bytes become "?".
+std::string JisFromSjs(const std::string &sjis);
 
 // The room a run of bytes takes where the pieces go (its length, or the
 // length of its encoded form).

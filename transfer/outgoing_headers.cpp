@@ -8,6 +8,7 @@
 #include "foundation/text_utils.h"
 #include "platform/memory/memory.h"
 #include "transfer/header_words.h"
+#include "transfer/jis_pieces.h"
 #include "transfer/tcp_replies.h"
 
 namespace {
@@ -32,16 +33,20 @@ SInt16 Replace(WegEmt *e, const std::string &text)
     return 0;
 }
 
-// Applies `change` (given the value and its kind) to the text of every
-// header value.
+// Applies `change` (given the value, its kind and the width of its field's
+// name with the blank after it) to the text of every header value.
 template <typename Change> SInt16 EachValue(Weg *doc, Change change)
 {
+    const WegEmt *title = nullptr;
     for (PavLstEmt *l = doc ? doc->head : nullptr; l; l = l->next) {
         auto *e = static_cast<WegEmt *>(l->data);
+        if (e && e->isTitle)
+            title = e;
         if (!IsValue(e) || !e->text)
             continue;
+        const size_t name = title && title->text ? size_t(GetHandleSize(title->text)) + 1 : 0;
         std::string before = Text(e->text);
-        std::string after = change(before, e->kind);
+        std::string after = change(before, e->kind, name);
         if (after != before)
             if (SInt16 err = Replace(e, after))
                 return err;
@@ -53,7 +58,7 @@ template <typename Change> SInt16 EachValue(Weg *doc, Change change)
 
 SInt16 ThrCmdSndBlk(Weg *doc, Boolean fold)
 {
-    return EachValue(doc, [fold](const std::string &value, SInt16) {
+    return EachValue(doc, [fold](const std::string &value, SInt16, size_t) {
         std::string out;
         for (char c : value) {
             if (c == '\n')
@@ -97,29 +102,21 @@ SInt16 ThrCmdSndBlk(Weg *doc, Boolean fold)
 
 SInt16 ThrCmdSndKnj(Weg *doc)
 {
-    return EachValue(doc, [](const std::string &value, SInt16) {
-        const SInt32 n = SInt32(value.size());
-        std::string out(size_t(3 * n + 2), '\0');
-        UInt16 kana = 0;
-        UInt32 kanaAt = 0;
-        out.resize(size_t(KnjCnvSjsTooJis(value.data(), out.data(), n, &kana, &kanaAt)));
-        // Half-width katakana (and stray 8-bit bytes) have no place in
-        // ISO-2022-JP; they go as "?", as in the body.
-        TxtRep8bt(out.data(), SInt32(out.size()));
-        return out;
-    });
+    return EachValue(doc, [](const std::string &value, SInt16, size_t) { return JisFromSjs(value); });
 }
 
 SInt16 ThrCmdSndMim(Weg *doc, SInt16 charset)
 {
-    return EachValue(doc, [charset](const std::string &value, SInt16) {
-        return charset == kSndChrJpn ? ThrCmdSndMimJis(value) : ThrCmdSndMimLtn(value);
+    return EachValue(doc, [charset](const std::string &value, SInt16 kind, size_t name) {
+        const bool address = kind == kWegTo || kind == kSndHedCcCts || kind == kSndHedBccCts || kind == kSndHedFrmCts ||
+                             kind == kSndHedRplCts;
+        return charset == kSndChrJpn ? ThrCmdSndMimJis(value, address, name) : ThrCmdSndMimLtn(value, address, name);
     });
 }
 
 SInt16 ThrCmdSndCrl(Weg *doc)
 {
-    return EachValue(doc, [](const std::string &value, SInt16) {
+    return EachValue(doc, [](const std::string &value, SInt16, size_t) {
         std::string out;
         for (size_t i = 0; i < value.size(); i++) {
             char c = value[i];

@@ -12,8 +12,10 @@ constexpr SInt16 kSndHedEnd = 32765;
 // Longest line of a header value after folding, leaving room for the
 // field's name within SMTP's 998 octets.
 constexpr size_t kSndHedLinMax = 900;
-// The From contents kind.
+// The Cc, From and Reply-To contents kinds.
+constexpr SInt16 kSndHedCcCts = 3;
 constexpr SInt16 kSndHedFrmCts = 9;
+constexpr SInt16 kSndHedRplCts = 15;
 // Character sets of an outgoing message.
 constexpr SInt16 kSndChrLtn = 1;  // US-ASCII or ISO-8859-1
 constexpr SInt16 kSndChrJpn = 2;  // ISO-2022-JP
@@ -27,12 +29,14 @@ constexpr SInt16 kSndHedBccCts = 5;
 // or stays a CR where a blank or TAB already follows it (that blank begins
 // the continuation line).  0 or 48.
 SInt16 ThrCmdSndBlk(Weg *doc, Boolean fold);
-// Shift_JIS to ISO-2022-JP in every header value (for Japanese messages);
-// half-width katakana and other bytes of 0x80 or more left after the
-// conversion become "?".  0 or 48.
+// Shift_JIS to ISO-2022-JP in every header value (for Japanese messages),
+// as JisFromSjs makes it: IBM extension characters as their NEC-selected
+// twins, half-width katakana and other characters without a place in it
+// "?".  0 or 48.
 SInt16 ThrCmdSndKnj(Weg *doc);
 // Encoded words in every header value: ISO-2022-JP B words for charset
-// kSndChrJpn, else ISO-8859-1 Q words (header_words.h).  Folds between the
+// kSndChrJpn, else ISO-8859-1 Q words (header_words.h); To, Cc, Bcc, From
+// and Reply-To are taken as address lists.  Folds between the
 // words of a long run come out as single CRs, for ThrCmdSndBlk to make
 // continuation lines of.  0 or 48.
 SInt16 ThrCmdSndMim(Weg *doc, SInt16 charset);

@@ -1,7 +1,9 @@
 #include "transfer/send_job.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/resources/resources.h"
@@ -34,7 +36,6 @@
 #include "transfer/smtp_message.h"
 #include "transfer/body_attachments.h"
 
-const unsigned char global_fn_tmp_snt[] = "\007Snt.tmp";
 
 namespace {
 
@@ -77,6 +78,18 @@ void SndMailer_core(char *mailer, size_t size)
     }
 }
 
+// The name of a new temporary file for a sent copy ("Snt 1.tmp", "Snt
+// 2.tmp", ...), so that two send runs at once never write, parse or delete
+// each other's copy.
+void SndTmpNam_core(Str255 name)
+{
+    static std::atomic<UInt32> serial{0};
+    const UInt32 n = ++serial;
+    const std::string text = "Snt " + std::to_string(n) + ".tmp";
+    name[0] = UInt8(text.size());
+    std::memcpy(name + 1, text.data(), text.size());
+}
+
 Toc *MbxToc_core(UInt16 id)
 {
     Mbx *mbx = id ? FleMbxFndBid(id, nullptr, nullptr) : nullptr;
@@ -94,14 +107,34 @@ WindowRef CmdSnd(PavLst *summaries, SInt16 mode)
         return nullptr;
     }
     SmtEncHokIns();
+    // A draft another run already has (a second click on Send) is left to
+    // that run: sent twice, or freed by that run's filing under this one,
+    // otherwise.  The others are this job's from here: their windows take
+    // no more edits, which the send would lose, even before the job's
+    // thread first runs.
+    std::vector<TocSmr *> marked;
+    for (PavLstEmt *l = summaries ? summaries->head : nullptr; l; l = l->next)
+        if (auto *smr = static_cast<TocSmr *>(l->data); smr && FleTocSmrPgsInnSnd(smr)) {
+            l->data = nullptr;
+        } else if (smr) {
+            smr->flags |= kSmrSndWait;
+            marked.push_back(smr);
+        }
+    if (marked.empty()) {
+        PavLstFre(summaries, PavLstFreEmt, 0);
+        return nullptr;
+    }
     OtpAsySsnSnd job{};
     job.fromReceive = mode == 1 ? 1 : 0;
     job.summaries = summaries;
     WindowRef window = ThrJobNew(kPgsModSnd, 0, 0, &job, sizeof(job), ThrCmdSnd);
-    if (!window)
+    if (!window) {
+        for (TocSmr *smr : marked)
+            smr->flags &= ~UInt32(kSmrSndWait);
         PavLstFre(summaries, PavLstFreEmt, 0);
-    else
+    } else {
         WinPgsShtSet(window, 0);
+    }
     return window;
 }
 
@@ -305,22 +338,24 @@ SInt16 ThrCmdSndDrfTooNml(TocSmr *smr, const Weg *doc, UInt16 mbxId, Boolean *fi
     if (!fallback)
         return 0;
     PavQdrEmt *element = FleTocSmrFndDrfBsc(smr);
-    PavFio *fio = FleMsgFioNew(global_fn_tmp_snt);
+    Str255 name;
+    SndTmpNam_core(name);
+    PavFio *fio = FleMsgFioNew(name);
     if (!fio) {
-        DlgInfSetPrmStr(global_fn_tmp_snt);
+        DlgInfSetPrmStr(name);
         return kErrOpenWrite;
     }
     SInt16 err = CmdDrfTooNmlTmpGenDoc(fio, doc, 0);
     if (SInt16 end = FleMsgIncTmpEnd(fio, 0); end && !err)
         err = end;
     Str255 kept;
-    std::memcpy(kept, global_fn_tmp_snt, size_t(global_fn_tmp_snt[0]) + 1);
+    std::memcpy(kept, name, size_t(name[0]) + 1);
     if (!err)
-        err = CmdDrfTooNmlPar(global_fn_tmp_snt, nullptr, kMsgParSnt, forced, fallback, kept);
+        err = CmdDrfTooNmlPar(name, nullptr, kMsgParSnt, forced, fallback, kept);
     if (err) {
         // The draft stays and holds the message: no copy of it is kept.
-        FleMsgIncTmpDel(global_fn_tmp_snt);
-        if (kept[0] != global_fn_tmp_snt[0] || std::memcmp(kept + 1, global_fn_tmp_snt + 1, kept[0]) != 0)
+        FleMsgIncTmpDel(name);
+        if (kept[0] != name[0] || std::memcmp(kept + 1, name + 1, kept[0]) != 0)
             FleMsgIncTmpDel(kept);
         return err;
     }

@@ -14,8 +14,6 @@
 #include "store/composed_documents.h"
 #include "store/tables_of_contents.h"
 
-extern const unsigned char global_fn_tmp_snt[];  // "Snt.tmp"
-
 // Summary flag masks of the job: each clears its bit together with bits 16
 // to 27 and 31.
 constexpr UInt32 kSndMskWait = 0x7000FFFB;
@@ -23,7 +21,9 @@ constexpr UInt32 kSndMskNow = 0x7000FFF7;
 constexpr UInt32 kSndMskQueued = 0x7000FDFF;
 
 // Starts the job for the draft summaries of `summaries` (the job owns the
-// list from here and frees it, not the summaries).  Mode 1: the receive job
+// list from here and frees it, not the summaries), marking them waiting at
+// once; summaries already in a run are left to it (NULL when no other is
+// left).  Mode 1: the receive job
 // started it.  Without a default sending account the accounts dialog opens,
 // 95 is shown and nothing is sent.  Answers the job's window, NULL when
 // nothing runs.

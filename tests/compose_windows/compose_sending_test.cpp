@@ -197,6 +197,40 @@ TEST_F(ComposeSending, SendNowAndSendLaterFromTheMailMenu)
     }
 }
 
+TEST_F(ComposeSending, ADraftInTheSendRunOrSentTakesNoActionAndSaysWhy)
+{
+    const TocSmr *msg = Receive(kPlain);
+    ASSERT_NE(msg, nullptr);
+    struct Case {
+        UInt32 flags;
+        SInt16 note;
+    } cases[] = {{kSmrSndWait, kWrtNteSnding}, {kSmrSndNow, kWrtNteSnding}, {kSmrSent, kWrtNteSent}};
+    for (const Case &c : cases) {
+        for (SInt16 id : {kWrtBtnNow, kWrtBtnLat, kWrtBtnKep, kWrtBtnDel}) {
+            SCOPED_TRACE(testing::Message() << "flags " << c.flags << " button " << id);
+            Sent().clear();
+            CmdCalClr();
+            WindowRef w = Compose(kTepRpl, msg);
+            ASSERT_NE(w, nullptr);
+            TocSmr *smr = WinWrtGet(w)->smr;
+            Type("typed before the send");
+            ASSERT_EQ(WinWrtMnuFleSav(w), 0);
+            smr->flags |= c.flags;
+            const UInt32 flags = smr->flags;
+            ReportsClr();
+            EXPECT_EQ(WinWrtConBtn(w, id), 0);
+            EXPECT_EQ(Reports().count, 1u);
+            EXPECT_EQ(Reports().code, c.note);
+            EXPECT_TRUE(Sent().empty()) << "not handed to the send job again";
+            EXPECT_TRUE(CmdCalLog().empty()) << "nor to the Trash";
+            EXPECT_EQ(smr->flags, flags);
+            EXPECT_EQ(WinWrtFnd(kWrtModDrf, smr, nullptr), w) << "the job closes the window, not the button";
+            smr->flags &= ~c.flags;
+            Finish(w, smr);
+        }
+    }
+}
+
 TEST_F(ComposeSending, AClickOnTheSendButtonSendsTheDraftNow)
 {
     const TocSmr *msg = Receive(kPlain);

@@ -177,3 +177,37 @@ TEST_F(BodyText, LongLinesBreakBetweenCharactersAndLeaveTwoByteRunsFirst)
         }
     }
 }
+
+TEST_F(BodyText, IbmExtensionCharactersGoAsTheirNecSelectedTwins)
+{
+    SetSystemLanguage(langJapanese);
+    // Every IBM extension character (0xFA40-0xFC4B), as an input method
+    // types 髙 or ⅰ, one line of them per lead byte.
+    std::string text;
+    for (unsigned lead = 0xFA; lead <= 0xFC; lead++) {
+        for (unsigned trail = 0x40; trail <= 0xFC && (lead << 8 | trail) <= 0xFC4B; trail++)
+            if (trail != 0x7F)
+                text += {char(lead), char(trail)};
+        text += '\r';
+    }
+    text.pop_back();
+    const std::string wire = Wire(text, kJapanese);
+    ExpectSmtpLines(wire);
+    std::string sent;
+    for (const std::string &line : Lines(wire))
+        sent += line + "\n";
+    // nkf's own conversion of the typed Shift_JIS gives the same bytes, and
+    // reads the kanji back as typed.
+    std::string typed = text;
+    for (char &c : typed)
+        c = c == '\r' ? '\n' : c;
+    EXPECT_EQ(sent, Nkf({"-S", "-j"}, typed + "\n", dir_.path()));
+    EXPECT_EQ(Nkf({"-J", "-w"}, Wire("\xFB\xFC\xFA\xB1", kJapanese), dir_.path()), "髙﨑\r\n");
+    // Characters with no place in ISO-2022-JP become "?": user-defined ones
+    // (0xF040-0xF9FC) and codes past the extension.
+    EXPECT_EQ(Wire("a\xF0\x40"
+                   "b\xF9\xFC"
+                   "c\xFC\xFC",
+                   kJapanese),
+              "a?b?c?\r\n");
+}

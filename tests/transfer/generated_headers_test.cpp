@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
 #include <string>
 
 #include "platform/memory/memory.h"
@@ -146,4 +147,21 @@ TEST_F(GeneratedHeaders, ASecondRunReplacesTheFirst)
     for (SInt16 k : {kGenDate, kGenMessageId, kGenContentType, kGenEncoding, kGenMailer})
         EXPECT_EQ(Count(k) + Count(SInt16(k + 1)), 2) << k;
     EXPECT_EQ(Count(kGenFromCts), 1);
+}
+
+TEST_F(GeneratedHeaders, MessagesMadeInOneTickGetIdsAndBoundariesOfTheirOwn)
+{
+    // Many messages at once, as two send runs or a quick run make them:
+    // far more than one tick holds.
+    GenMsg msg{true, false, 1, nullptr};
+    std::set<std::string> ids, boundaries;
+    for (int i = 0; i < 50; i++) {
+        char boundary[kTxtBndMax];
+        ASSERT_EQ(ThrCmdSndHed(doc_, &msg, boundary), 0);
+        ids.insert(Value(kGenMessageId));
+        boundaries.insert(boundary);
+        ThrCmdSndHedDel(doc_);
+    }
+    EXPECT_EQ(ids.size(), 50u);
+    EXPECT_EQ(boundaries.size(), 50u);
 }

@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <set>
 #include <filesystem>
 
+#include "foundation/error_codes.h"
 #include "platform/system/bits.h"
 #include "store/draft_files.h"
 #include "store/draft_text.h"
@@ -239,6 +241,75 @@ TEST_F(SendJob, NoSendingAccountSendsNothing)
     EXPECT_EQ(CmdSndQue(0), nullptr);
     EXPECT_EQ(LastReport(), 95);
     EXPECT_EQ(draft->flags & (kRunFlags | kSmrQueued), kSmrQueued);
+}
+
+TEST_F(SendJob, TheDraftsAreTheJobsFromTheStartOn)
+{
+    SmtpSink sink;
+    ASSERT_NE(sink.port(), 0u);
+    account_->SetText(kAcoTxtSmt, "127.0.0.1:" + std::to_string(sink.port()));
+    TocSmr *draft = Draft({"friend@example.net", "At once", "x", 0});
+    PavLst *list = PavLstNew(0);
+    ASSERT_EQ(PavLstCat(list, draft, 0), 0);
+    ASSERT_NE(CmdSnd(list, 0), nullptr);
+    // Before the job's thread has run: waiting, so that a compose window of
+    // it takes no edits the send would lose.
+    EXPECT_EQ(draft->flags & kRunFlags, kSmrSndWait);
+    EXPECT_FALSE(FleTocSmrIssEbl(draft));
+    ASSERT_TRUE(RunJobs());
+    EXPECT_EQ(sink.Messages().size(), 1u);
+    EXPECT_EQ(draft->flags & (kRunFlags | kSmrSent), kSmrSent);
+}
+
+TEST_F(SendJob, ADraftAlreadyInARunIsLeftToIt)
+{
+    SmtpSink sink;
+    ASSERT_NE(sink.port(), 0u);
+    account_->SetText(kAcoTxtSmt, "127.0.0.1:" + std::to_string(sink.port()));
+    Mbx *sent = UserMailbox("Sent");
+    BitSet(global_prf->bits_b, kPrfB_SntMbx);
+    global_prf->snt_mbx = sent->id;
+    TocSmr *first = Draft({"friend@example.net", "Once", "Sent once.", 0});
+    TocSmr *second = Draft({"friend@example.net", "Also", "Sent too.", 0});
+    auto listOf = [](std::initializer_list<TocSmr *> drafts) {
+        PavLst *list = PavLstNew(0);
+        for (TocSmr *d : drafts)
+            EXPECT_EQ(PavLstCat(list, d, 0), 0);
+        return list;
+    };
+    ASSERT_NE(CmdSnd(listOf({first}), 0), nullptr);
+    // Sent again before the first run got to it (a second click): alone it
+    // starts nothing; with another draft only that one joins the new run.
+    EXPECT_EQ(CmdSnd(listOf({first}), 0), nullptr);
+    ASSERT_NE(CmdSnd(listOf({first, second}), 0), nullptr);
+    ASSERT_TRUE(RunJobs());
+    BitClr(global_prf->bits_b, kPrfB_SntMbx);
+    const auto messages = sink.Messages();
+    ASSERT_EQ(messages.size(), 2u) << "each draft once";
+    // The two runs went at once: each message once, in either order, with
+    // a Message-ID of its own.
+    std::multiset<std::string> bodies, copies;
+    std::set<std::string> ids;
+    ScratchFolder dir{"tovano-send-read"};
+    for (const SinkMessage &m : messages) {
+        ReadMail mail;
+        ASSERT_TRUE(MailRead(m.data, dir.path(), &mail)) << mail["error"];
+        bodies.insert(mail["0 text"]);
+        ids.insert(mail["header Message-ID"]);
+    }
+    EXPECT_EQ(bodies, (std::multiset<std::string>{"Sent once.\r\n", "Sent too.\r\n"}));
+    EXPECT_EQ(ids.size(), 2u);
+    // Each sent draft is filed, or, when the other run held the Sent mailbox
+    // just then, stays marked sent with the busy mailbox reported: none is
+    // lost or filed twice.
+    for (const StoredMail &copy : ReadMailbox(sent))
+        copies.insert(copy.headers.count("Subject") ? copy.headers.at("Subject") : "");
+    for (const TocSmr *left : Drafts()) {
+        EXPECT_EQ(left->flags & (kRunFlags | kSmrSent), kSmrSent);
+        copies.insert(left->subj ? left->subj : "");
+    }
+    EXPECT_EQ(copies, (std::multiset<std::string>{"Also", "Once"}));
+    EXPECT_TRUE(LastReport() == 0 || LastReport() == kErrBusy) << LastReport();
 }
 
 }  // namespace
