@@ -64,7 +64,7 @@ void WinFolUpdBar_core(WindowRef window, const WinFolRfc *fol)
 void WinFolUpd(WindowRef window)
 {
     WinFolRfc *fol = WinFolGet(window);
-    if (!fol)
+    if (!fol || WinFolUpdWhl(window))
         return;
     WinFolUpdCrt critical(window);
     WinFolPot port(window);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "platform/system/date_time.h"
 #include "platform/system/script.h"
 #include "shell/font_records.h"
+#include "shell/window_base.h"
 #include "shell/window_globals.h"
 #include "store/mailboxes.h"
 #include "store/thread_links.h"
@@ -473,5 +475,94 @@ TEST_F(FolderList, ExtremeWidthsAndLongJapaneseSubjectsStayInTheRowBuffer)
                       kFolRowBufSiz);
         CloseAll();
         Empty(toc);
+    }
+}
+
+namespace {
+
+// The pixels of the column header row, left to right, top to bottom.
+std::vector<UInt32> HeaderPixels(WindowRef w)
+{
+    WinFolPot port(w);
+    Rect head, p;
+    GetControlBounds(WinFolGet(w)->ctl[kFolCtlHdrMrk], &head);
+    GetWindowPortBounds(w, &p);
+    std::vector<UInt32> px;
+    for (SInt16 v = head.top; v < head.bottom; v++)
+        for (SInt16 h = 0; h < p.right; h++) {
+            RGBColor c;
+            GetCPixel(h, v, &c);
+            px.push_back(UInt32(c.red >> 8) << 16 | UInt32(c.green >> 8) << 8 | UInt32(c.blue >> 8));
+        }
+    return px;
+}
+
+}  // namespace
+
+// Updates that cover the header only in part (the zoom of a window already
+// as wide as its columns, a ragged region of invalid rectangles) leave every
+// header title and icon as a whole redraw shows them.
+TEST_F(FolderList, PartialUpdatesKeepTheHeaderTitles)
+{
+    Fill(9);
+    const UInt16 widths[7] = {2, 3, 22, 18, 0, 5, 8};  // a new mailbox's columns
+    std::copy(widths, widths + 7, Box(kMbxIdnInbox)->width);
+    WindowRef w = Open(397, 165);
+    ASSERT_NE(w, nullptr);
+    WinFolRfc *fol = WinFolGet(w);
+    SInt16 zw = 0, zh = 0;
+    WinFolZomClc(w, &zw, &zh);
+    SizeWindow(w, zw, 165, true);
+    WinFolPgw(w);
+    Rect all;
+    GetWindowPortBounds(w, &all);
+    InvalWindowRect(w, &all);
+    window_loop::run(10);
+    const std::vector<UInt32> whole = HeaderPixels(w);
+    auto item = [&](SInt16 id) {
+        Rect r;
+        GetControlBounds(fol->ctl[id], &r);
+        return r;
+    };
+    const Rect date = item(kFolCtlHdrDat);
+    struct Case {
+        const char *name;
+        std::function<void()> make;
+    };
+    const Case cases[] = {
+        {"zoom to the same width", [&] { WinZom(w, inZoomOut); }},
+        {"zoom back", [&] { WinZom(w, inZoomIn); }},
+        {"the From title and a row below Size",
+         [&] {
+             Rect from = item(kFolCtlHdrAdr), size = item(kFolCtlHdrSiz);
+             InvalWindowRect(w, &from);
+             Rect row{SInt16(fol->rfc.lst.rect.top + 20), size.left, SInt16(fol->rfc.lst.rect.top + 30), size.right};
+             InvalWindowRect(w, &row);
+         }},
+        {"half of the Date title and the footer",
+         [&] {
+             Rect date = item(kFolCtlHdrDat);
+             date.right = SInt16((date.left + date.right) / 2);
+             InvalWindowRect(w, &date);
+             Rect foot = item(kFolCtlFtrTxt);
+             InvalWindowRect(w, &foot);
+         }},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        {
+            WinFolPot port(w);
+            k.make();
+        }
+        window_loop::run(10);
+        const std::vector<UInt32> now = HeaderPixels(w);
+        ASSERT_EQ(now.size(), whole.size());
+        std::size_t differ = 0;
+        for (std::size_t i = 0; i < now.size(); i++)
+            differ += now[i] != whole[i];
+        EXPECT_EQ(differ, 0u);
+        // The same titles in the same places.
+        const Rect moved = item(kFolCtlHdrDat);
+        EXPECT_TRUE(EqualRect(&date, &moved));
     }
 }
