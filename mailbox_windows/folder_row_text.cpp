@@ -84,6 +84,7 @@ public:
         std::memcpy(buf_ + len_, text, n);
         len_ += n;
     }
+    std::size_t Len() const { return len_; }
     std::size_t End()
     {
         buf_[len_] = 0;
@@ -216,12 +217,20 @@ void WinFolLstSmrMbx(const TocSmr *smr, char out[kFolDteBufSiz])
 }
 
 std::size_t WinFolLstDrwEmtTxtFix_lin(const TocSmr *smr, SInt16 depth, bool strip, const UInt16 clmWid[7],
-                                      char out[kFolRowBufSiz])
+                                      char out[kFolRowBufSiz], std::size_t *starts)
 {
     WinFolLin lin(out);
-    if (!smr)
+    std::size_t ignored[kFolRowClmCnt];
+    if (!starts)
+        starts = ignored;
+    auto begin = [&](int column) { starts[column] = lin.Len(); };
+    if (!smr) {
+        for (int k = 0; k < kFolRowClmCnt; k++)
+            begin(k);
         return lin.End();
+    }
     // Subject, indented two spaces a level; at least two spaces follow it.
+    begin(0);
     if (const long w = clmWid[2]) {
         long indent = 0, length = 0, end = 0;
         const char *text = WinFolLstSmrSbj(smr, strip);
@@ -243,6 +252,7 @@ std::size_t WinFolLstDrwEmtTxtFix_lin(const TocSmr *smr, SInt16 depth, bool stri
         lin.Spc(w - end + 1);
     }
     // Address, "=>" first for mail from the user.
+    begin(1);
     {
         const long w = clmWid[3];
         const char *text = WinFolLstSmrAds(smr);
@@ -260,6 +270,7 @@ std::size_t WinFolLstDrwEmtTxtFix_lin(const TocSmr *smr, SInt16 depth, bool stri
         }
     }
     // The message's own mailbox (virtual mailboxes only).
+    begin(2);
     if (const long w = clmWid[4]) {
         char name[kFolDteBufSiz];
         WinFolLstSmrMbx(smr, name);
@@ -269,6 +280,7 @@ std::size_t WinFolLstDrwEmtTxtFix_lin(const TocSmr *smr, SInt16 depth, bool stri
         lin.Spc(w - length + 1);
     }
     // Date and time.
+    begin(3);
     {
         const long w = clmWid[5];
         char date[kFolDteBufSiz];
@@ -280,6 +292,7 @@ std::size_t WinFolLstDrwEmtTxtFix_lin(const TocSmr *smr, SInt16 depth, bool stri
         lin.Spc(w - length + 1 + 2);
     }
     // Size; nothing follows it.
+    begin(4);
     if (const long w = long(clmWid[6]) - 2; w > 0) {
         char size[16];
         TxtFmtSiz(size, SInt32(smr->head + smr->bd));

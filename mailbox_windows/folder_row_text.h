@@ -44,7 +44,13 @@ void WinFolLstSmrDte(const TocSmr *smr, char out[kFolDteBufSiz]);
 // when unknown.
 void WinFolLstSmrMbx(const TocSmr *smr, char out[kFolDteBufSiz]);
 
+// The columns of that line: subject, address, mailbox, date, size.
+constexpr int kFolRowClmCnt = 5;
+
 // The line of a message row in a monospaced font from the column widths
 // (by sort key 1..7 at index 0..6), NUL-ended in out; answers its length.
+// With starts, starts[k] gets the offset where column k begins (a hidden
+// column begins where the next one does): one byte a cell, so that a
+// column can be drawn from its own place whatever its bytes draw as.
 std::size_t WinFolLstDrwEmtTxtFix_lin(const TocSmr *smr, SInt16 depth, bool strip, const UInt16 clmWid[7],
-                                      char out[kFolRowBufSiz]);
+                                      char out[kFolRowBufSiz], std::size_t *starts = nullptr);

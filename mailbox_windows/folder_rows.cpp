@@ -1,5 +1,6 @@
 #include "mailbox_windows/folder_rows.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "mailbox_windows/folder_records.h"
@@ -97,11 +98,12 @@ void WinFolLstDrwEmtLbl(WindowRef window, const TocSmr *smr)
     ForeColor(blackColor);
 }
 
-void WinFolLstDrwEmtTxtDrw(const char *text)
+void WinFolLstDrwEmtTxtDrw(const char *text) { WinFolLstDrwEmtTxtDrw(text, text ? std::strlen(text) : 0); }
+
+void WinFolLstDrwEmtTxtDrw(const char *text, std::size_t n)
 {
-    if (!text || !*text)
+    if (!text || !n)
         return;
-    std::size_t n = std::strlen(text);
     if (CharacterByteType(text, long(n - 1), ScriptCode(GetScriptManagerVariable(smSysScript))) == smFirstByte)
         n--;
     DrawText(text, 0, SInt16(n > 0x7FFF ? 0x7FFF : n));
@@ -190,11 +192,31 @@ void WinFolLstDrwEmtTxtFix(PavQdrEmt *element, const TocSmr *smr, SInt16 depth, 
         return;
     WinFolLstDrwEmtIcn(element, smr, window);
     char line[kFolRowBufSiz];
-    WinFolLstDrwEmtTxtFix_lin(smr, depth, strip, fol->clmWid, line);
+    std::size_t starts[kFolRowClmCnt];
+    const std::size_t n = WinFolLstDrwEmtTxtFix_lin(smr, depth, strip, fol->clmWid, line, starts);
     WinFolLstDrwEmtAtc(smr, SInt16(WinFolItmRct(fol, kFolCtlHdrSiz).left + 4), window);
+    // Each column from its own cell and clipped to its cells: bytes that
+    // draw as less (or more) than a cell each, such as a lead byte whose
+    // second byte is no character, cannot move the columns after them.
     const FntGbl &f = WinFolFnt();
-    MoveTo(SInt16(f.chr_width * 13 / 2), f.ascent);
-    WinFolLstDrwEmtTxtDrw(line);
+    const long origin = f.chr_width * 13 / 2;
+    auto at = [&](std::size_t offset) { return SInt16(std::min<long>(origin + long(offset) * f.chr_width, 0x7FFF)); };
+    RgnHandle saved = NewRgn(), cell = NewRgn();
+    GetClip(saved);
+    for (int k = 0; k < kFolRowClmCnt; k++) {
+        const std::size_t from = starts[k], to = k + 1 < kFolRowClmCnt ? starts[k + 1] : n;
+        if (to <= from)
+            continue;
+        const Rect r{0, at(from), 0x7FFF, k + 1 < kFolRowClmCnt ? at(to) : SInt16(0x7FFF)};
+        RectRgn(cell, &r);
+        SectRgn(cell, saved, cell);
+        SetClip(cell);
+        MoveTo(r.left, f.ascent);
+        WinFolLstDrwEmtTxtDrw(line + from, to - from);
+    }
+    SetClip(saved);
+    DisposeRgn(cell);
+    DisposeRgn(saved);
 }
 
 void WinFolLstDrwEmtTxtVal(PavQdrEmt *element, const TocSmr *smr, SInt16 depth, bool strip, WindowRef window)

@@ -5,6 +5,8 @@
 // sending animation of the status column.
 #pragma once
 
+#include <cstddef>
+
 #include "shell/mailbox_window_records.h"
 
 // The draw-row callback of the list view: into the offscreen world, in row
@@ -25,8 +27,9 @@ RGBColor WinFolLstDrwEmtlblColMbx(const Mbx *mbx);
 // Paints a row's left part, to the mark column's right edge, in the label
 // colour.
 void WinFolLstDrwEmtLbl(WindowRef window, const TocSmr *smr);
-// Draws a NUL-ended text at the pen, without a last byte that opens a
-// two-byte character.
+// Draws a NUL-ended text (or n bytes of one) at the pen, without a last
+// byte that opens a two-byte character.
 void WinFolLstDrwEmtTxtDrw(const char *text);
+void WinFolLstDrwEmtTxtDrw(const char *text, std::size_t n);
 // One step of the sending animation: the left part of each shown row again.
 void WinFolLstDrwPgs(WindowRef window);

@@ -480,21 +480,38 @@ TEST_F(FolderList, ExtremeWidthsAndLongJapaneseSubjectsStayInTheRowBuffer)
 
 namespace {
 
-// The pixels of the column header row, left to right, top to bottom.
-std::vector<UInt32> HeaderPixels(WindowRef w)
+// The pixels of a rectangle of the window, left to right, top to bottom.
+std::vector<UInt32> Pixels(WindowRef w, const Rect &r)
 {
     WinFolPot port(w);
-    Rect head, p;
-    GetControlBounds(WinFolGet(w)->ctl[kFolCtlHdrMrk], &head);
-    GetWindowPortBounds(w, &p);
     std::vector<UInt32> px;
-    for (SInt16 v = head.top; v < head.bottom; v++)
-        for (SInt16 h = 0; h < p.right; h++) {
+    for (SInt16 v = r.top; v < r.bottom; v++)
+        for (SInt16 h = r.left; h < r.right; h++) {
             RGBColor c;
             GetCPixel(h, v, &c);
             px.push_back(UInt32(c.red >> 8) << 16 | UInt32(c.green >> 8) << 8 | UInt32(c.blue >> 8));
         }
     return px;
+}
+
+// The column header row.
+std::vector<UInt32> HeaderPixels(WindowRef w)
+{
+    Rect head, p;
+    GetControlBounds(WinFolGet(w)->ctl[kFolCtlHdrMrk], &head);
+    GetWindowPortBounds(w, &p);
+    return Pixels(w, Rect{head.top, 0, head.bottom, p.right});
+}
+
+// The number of pixels that differ (all of them for different sizes).
+std::size_t Differ(const std::vector<UInt32> &a, const std::vector<UInt32> &b)
+{
+    if (a.size() != b.size())
+        return std::max(a.size(), b.size());
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < a.size(); i++)
+        n += a[i] != b[i];
+    return n;
 }
 
 }  // namespace
@@ -555,14 +572,75 @@ TEST_F(FolderList, PartialUpdatesKeepTheHeaderTitles)
             k.make();
         }
         window_loop::run(10);
-        const std::vector<UInt32> now = HeaderPixels(w);
-        ASSERT_EQ(now.size(), whole.size());
-        std::size_t differ = 0;
-        for (std::size_t i = 0; i < now.size(); i++)
-            differ += now[i] != whole[i];
-        EXPECT_EQ(differ, 0u);
+        EXPECT_EQ(Differ(HeaderPixels(w), whole), 0u);
         // The same titles in the same places.
         const Rect moved = item(kFolCtlHdrDat);
         EXPECT_TRUE(EqualRect(&date, &moved));
     }
+}
+
+// Rows whose subject and address bytes are not all Shift_JIS characters
+// (Latin-1 text, lone lead bytes, lead bytes before bytes that cannot follow
+// them, bytes that are no character) drawn in the monospaced font: the
+// address begins, and the date and size are drawn, exactly where a plain
+// row has them.
+TEST_F(FolderList, RowsWithAnyBytesKeepTheirColumns)
+{
+    struct Case {
+        const char *name, *subject, *from;
+    };
+    const Case cases[] = {
+        {"plain", "Plain subject", "Fred Plain <fred@example.org>"},
+        {"Latin-1",
+         "Caf\xe9 cr\xe8"
+         "me br\xfbl\xe9"
+         "e",
+         "Fran\xe7ois L\xe9ger <f@example.fr>"},
+        {"lone lead bytes at the ends", "ends in a lead \x81", "F \x9f <f@example.org>"},
+        {"leads before spaces and controls", "\x81\x20\x81\x0a\x81\x7f!", "F\xe9 \xe9 \xe9 \xe9 <f@example.org>"},
+        {"no characters", "\x80\xa0\xfd\xfe\xff", "F\x80\x80\xff\xff <f@example.org>"},
+        {"a cut on a lead byte", "abcdefghijklmnopqrst\xe9", "Fbcdefghijklmnopq\xe9 <f@example.org>"},
+    };
+    Mbx *inbox = Box(kMbxIdnInbox);
+    Toc *toc = FleTocFndBid(inbox);
+    UInt32 now;
+    GetDateTime(&now);
+    for (const Case &k : cases)
+        Make(toc, k.subject, k.from, now - 3600, -32400, 0, 3000);
+    inbox->thread = 0;
+    const UInt16 widths[7] = {2, 3, 22, 18, 0, 5, 8};
+    std::copy(widths, widths + 7, inbox->width);
+    WindowRef w = Open(500, 330);
+    ASSERT_NE(w, nullptr);
+    WinFolRfc *fol = WinFolGet(w);
+    ASSERT_EQ(fol->rfc.lst.rowCount, SInt32(std::size(cases)));
+    const SInt16 rowH = WinGetHgt(w), cw = global_fnt[kFntLst]->chr_width;
+    const Rect list = fol->rfc.lst.rect;
+    // Where the address and the date begin, from the plain row's line.
+    SInt32 plainRow = -1;
+    for (SInt32 i = 0; i < fol->rfc.lst.rowCount; i++)
+        if (std::strcmp(static_cast<TocSmr *>(Row(w, i)->data)->subj, cases[0].subject) == 0)
+            plainRow = i;
+    ASSERT_GE(plainRow, 0);
+    char line[kFolRowBufSiz];
+    std::size_t starts[kFolRowClmCnt];
+    WinFolLstDrwEmtTxtFix_lin(static_cast<TocSmr *>(Row(w, plainRow)->data), 0, false, fol->clmWid, line, starts);
+    const SInt16 fromX = SInt16(list.left + cw * 13 / 2 + SInt16(starts[1]) * cw);
+    const SInt16 dateX = SInt16(list.left + cw * 13 / 2 + SInt16(starts[3]) * cw);
+    auto pixels = [&](SInt32 row, SInt16 left, SInt16 right) {
+        return Pixels(w, Rect{SInt16(list.top + row * rowH), left, SInt16(list.top + (row + 1) * rowH), right});
+    };
+    const std::vector<UInt32> plainFrom = pixels(plainRow, fromX, SInt16(fromX + cw));
+    const std::vector<UInt32> plainDate = pixels(plainRow, dateX, list.right);
+    // The plain row does show something there: its 'F' and its date.
+    EXPECT_NE(std::count(plainFrom.begin(), plainFrom.end(), plainFrom.front()), std::ptrdiff_t(plainFrom.size()));
+    EXPECT_NE(std::count(plainDate.begin(), plainDate.end(), plainDate.front()), std::ptrdiff_t(plainDate.size()));
+    for (SInt32 i = 0; i < fol->rfc.lst.rowCount; i++) {
+        const char *subject = static_cast<TocSmr *>(Row(w, i)->data)->subj;
+        SCOPED_TRACE(subject);
+        EXPECT_EQ(Differ(pixels(i, fromX, SInt16(fromX + cw)), plainFrom), 0u);
+        EXPECT_EQ(Differ(pixels(i, dateX, list.right), plainDate), 0u);
+    }
+    CloseAll();
+    Empty(toc);
 }

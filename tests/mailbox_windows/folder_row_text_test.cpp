@@ -71,7 +71,7 @@ protected:
     }
 
     // Builds the row's line; also gives the JSON case for the python3 model.
-    std::string Line(const Row &r, std::string *json = nullptr)
+    std::string Line(const Row &r, std::string *json = nullptr, std::size_t *starts = nullptr)
     {
         Mbx mbx{};
         mbx.name[0] = UInt8(std::strlen(r.mbx));
@@ -92,7 +92,7 @@ protected:
         smr.owner = &toc;
         char out[kFolRowBufSiz];
         std::memset(out, 'X', sizeof out);
-        const std::size_t n = WinFolLstDrwEmtTxtFix_lin(&smr, r.depth, r.strip, r.widths.data(), out);
+        const std::size_t n = WinFolLstDrwEmtTxtFix_lin(&smr, r.depth, r.strip, r.widths.data(), out, starts);
         EXPECT_LT(n, kFolRowBufSiz);
         EXPECT_EQ(std::strlen(out), n) << r.name;
         if (json) {
@@ -366,4 +366,50 @@ TEST_F(RowTextTest, CollapsedThreadRootStandsForItsReplies)
     // Without the element (a table without unread mail) the root's own icon.
     EXPECT_EQ(WinFolLstSmrIcn(nullptr, &root), 470);
     PavQdrFre(top, PavQdrFreEmtChd, 0);
+}
+
+// Whatever the bytes of the subject and the address (Latin-1 read as
+// Shift_JIS, lone lead bytes, lead bytes before bytes that cannot follow
+// them, bytes that are no character), every column begins at the same
+// offset as in a plain row and the date and size read the same.
+TEST_F(RowTextTest, ColumnsBeginInTheSamePlaceWhateverTheBytes)
+{
+    struct Case {
+        const char *name, *subj, *text;
+    };
+    const Case cases[] = {
+        {"Latin-1",
+         "Caf\xe9 cr\xe8"
+         "me br\xfbl\xe9"
+         "e",
+         "Fran\xe7ois L\xe9ger"},
+        {"lone lead bytes at the ends", "ends in a lead \x81", "F \x9f"},
+        {"leads before spaces and controls", "\x81\x20\x81\x0a\x81\x7f!", "\xe9 \xe9 \xe9 \xe9"},
+        {"no characters", "\x80\xa0\xfd\xfe\xff", "\x80\x80\xff\xff"},
+        {"a cut after a lead byte", "abcdefghijklmnopqrs\x93\xfa\x93\xfa", "abcdefghijklm\x93\xfa"},
+        {"a cut on a lead byte without its second", "abcdefghijklmnopqrst\xe9", "abcdefghijklmn\xe9 "},
+        {"Shift_JIS", kJpn, "\x8d\xb2\x93\xa1"},
+    };
+    Row plain;
+    plain.subj = "Plain subject";
+    plain.text = "Fred Plain";
+    plain.widths = {2, 3, 22, 16, 0, 30, 8};
+    std::size_t want[kFolRowClmCnt];
+    const std::string reference = Line(plain, nullptr, want);
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        Row r = plain;
+        r.subj = k.subj;
+        r.text = k.text;
+        std::size_t got[kFolRowClmCnt];
+        const std::string line = Line(r, nullptr, got);
+        for (int c = 0; c < kFolRowClmCnt; c++)
+            EXPECT_EQ(got[c], want[c]) << "column " << c;
+        EXPECT_EQ(line.substr(want[3]), reference.substr(want[3]));
+        EXPECT_EQ(line.size(), reference.size());
+    }
+    // A hidden column begins where the next one does.
+    EXPECT_EQ(want[2], want[3]);
+    EXPECT_EQ(want[0], 0u);
+    EXPECT_EQ(want[1], 23u);
 }
