@@ -573,6 +573,11 @@ TEST_F(FolderList, PartialUpdatesKeepTheHeaderTitles)
         }
         window_loop::run(10);
         EXPECT_EQ(Differ(HeaderPixels(w), whole), 0u);
+        // One more pass at most: nothing is left to draw.
+        RgnHandle pending = NewRgn();
+        GetWindowRegion(w, kWindowUpdateRgn, pending);
+        EXPECT_TRUE(EmptyRgn(pending));
+        DisposeRgn(pending);
         // The same titles in the same places.
         const Rect moved = item(kFolCtlHdrDat);
         EXPECT_TRUE(EqualRect(&date, &moved));
