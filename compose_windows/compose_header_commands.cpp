@@ -48,19 +48,22 @@ SInt16 WinWrtTolActKnd(WindowRef window)
     return rfc && rfc->actFld ? rfc->actFld->kind : kWegBody;
 }
 
-void WinWrtTolRlo(WindowRef window, WegEmt *activate)
+SInt16 WinWrtTolWegInt(WindowRef window)
 {
-    if (!WinWrtGet(window))
-        return;
     GrafPtr saved = nullptr;
     GetPort(&saved);
     SetPortWindowPort(window);
     const SInt16 err = WinWrtWegInt(window, -WinWrtSclVal(window));
     SetPort(saved);
-    if (err) {
+    if (err)
         DlgInfNew(kDlgInfKndCau, err, nullptr);
+    return err;
+}
+
+void WinWrtTolRlo(WindowRef window, WegEmt *activate)
+{
+    if (!WinWrtGet(window) || WinWrtTolWegInt(window))
         return;
-    }
     if (activate)
         WinWrtWegClkClk(window, activate);
     WinDitSet(window, true);

@@ -36,6 +36,9 @@ SInt16 WinWrtTolHedDel(WindowRef window, WegEmt *field);
 // makes `activate` (when given) the active field, marks the window modified
 // and lays the window out again.
 void WinWrtTolRlo(WindowRef window, WegEmt *activate);
+// Lays the fields out again from the scroll position, in the window's port;
+// a failure is shown and its code answered.
+SInt16 WinWrtTolWegInt(WindowRef window);
 // The kind of the active field (the body when there is none), which the
 // commands that rebuild fields note before they deactivate it.
 SInt16 WinWrtTolActKnd(WindowRef window);

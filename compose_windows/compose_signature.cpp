@@ -25,15 +25,8 @@ WegEmt *Fot_core(WindowRef window, WinWrtRfc *rfc)
         return nullptr;
     }
     PavLstSrt(rfc->doc, FleWegSrt);
-    GrafPtr saved = nullptr;
-    GetPort(&saved);
-    SetPortWindowPort(window);
-    const SInt16 err = WinWrtWegInt(window, -WinWrtSclVal(window));
-    SetPort(saved);
-    if (err) {
-        DlgInfNew(kDlgInfKndCau, err, nullptr);
+    if (WinWrtTolWegInt(window))
         return nullptr;
-    }
     return FleWegFndBid(rfc->doc, kWegFooter);
 }
 

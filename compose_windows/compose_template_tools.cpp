@@ -2,6 +2,7 @@
 
 #include "compose_windows/compose_fields.h"
 #include "compose_windows/compose_focus.h"
+#include "compose_windows/compose_header_commands.h"
 #include "compose_windows/compose_scrolling.h"
 #include "compose_windows/compose_window.h"
 #include "platform/quickdraw/quickdraw.h"
@@ -157,17 +158,5 @@ void WinWrtConBtn_rst(WindowRef window)
     rfc->bdyFld = body;
     if (body)
         rfc->wrpClm = FleWegOptClmGet(body);
-    GrafPtr saved = nullptr;
-    GetPort(&saved);
-    SetPortWindowPort(window);
-    const SInt16 err = WinWrtWegInt(window, -WinWrtSclVal(window));
-    SetPort(saved);
-    if (err) {
-        DlgInfNew(kDlgInfKndCau, err, nullptr);
-        return;
-    }
-    if (body)
-        WinWrtWegClkClk(window, body);
-    WinDitSet(window, true);
-    WinWrtRsz(window);
+    WinWrtTolRlo(window, body);
 }
