@@ -56,6 +56,10 @@ void WinFolLstDrwEmtIcn(const PavQdrEmt *element, const TocSmr *smr, WindowRef w
         PlotIconID(&WinBasWin().icn_rect, kAlignNone, WinFolTrn(window), icon);
 }
 
+// The attachment icon sits this far right of the size column's left and is
+// this wide.
+constexpr SInt16 kFolAtcInset = 4, kFolAtcWid = 16;
+
 // The attachment icon between left and left + 16, at the icon row.
 void WinFolLstDrwEmtAtc(const TocSmr *smr, SInt16 left, WindowRef window)
 {
@@ -63,9 +67,14 @@ void WinFolLstDrwEmtAtc(const TocSmr *smr, SInt16 left, WindowRef window)
         return;
     Rect r = WinBasWin().icn_rect;
     r.left = left;
-    r.right = SInt16(left + 16);
+    r.right = SInt16(left + kFolAtcWid);
     PlotIconID(&r, kAlignNone, WinFolTrn(window), kFolIcnAttach);
 }
+
+// Where the size text begins given where it would and the icon's left: never
+// under the icon, with a pixel between. Every row keeps the place free, with
+// or without an attachment, so the sizes stay lined up.
+SInt16 WinFolLstSizLft(SInt16 text, SInt16 icon) { return std::max(text, SInt16(icon + kFolAtcWid + 1)); }
 
 bool WinFolStrTag(const TocSmr *smr)
 {
@@ -194,7 +203,8 @@ void WinFolLstDrwEmtTxtFix(PavQdrEmt *element, const TocSmr *smr, SInt16 depth, 
     char line[kFolRowBufSiz];
     std::size_t starts[kFolRowClmCnt];
     const std::size_t n = WinFolLstDrwEmtTxtFix_lin(smr, depth, strip, fol->clmWid, line, starts);
-    WinFolLstDrwEmtAtc(smr, SInt16(WinFolItmRct(fol, kFolCtlHdrSiz).left + 4), window);
+    const SInt16 icon = SInt16(WinFolItmRct(fol, kFolCtlHdrSiz).left + kFolAtcInset);
+    WinFolLstDrwEmtAtc(smr, icon, window);
     // Each column from its own cell and clipped to its cells: bytes that
     // draw as less (or more) than a cell each, such as a lead byte whose
     // second byte is no character, cannot move the columns after them.
@@ -207,7 +217,8 @@ void WinFolLstDrwEmtTxtFix(PavQdrEmt *element, const TocSmr *smr, SInt16 depth, 
         const std::size_t from = starts[k], to = k + 1 < kFolRowClmCnt ? starts[k + 1] : n;
         if (to <= from)
             continue;
-        const Rect r{0, at(from), 0x7FFF, k + 1 < kFolRowClmCnt ? at(to) : SInt16(0x7FFF)};
+        const bool last = k + 1 == kFolRowClmCnt;  // the size
+        const Rect r{0, last ? WinFolLstSizLft(at(from), icon) : at(from), 0x7FFF, last ? SInt16(0x7FFF) : at(to)};
         RectRgn(cell, &r);
         SectRgn(cell, saved, cell);
         SetClip(cell);
@@ -237,9 +248,12 @@ void WinFolLstDrwEmtTxtVal(PavQdrEmt *element, const TocSmr *smr, SInt16 depth, 
         r.top = 0;
         r.bottom = 64;
         ClipRect(&r);
-        if (id == kFolCtlHdrSiz)
-            WinFolLstDrwEmtAtc(smr, SInt16(r.left + 4), window);
-        MoveTo(SInt16(r.left + pen), f.ascent);
+        SInt16 x = SInt16(r.left + pen);
+        if (id == kFolCtlHdrSiz) {
+            WinFolLstDrwEmtAtc(smr, SInt16(r.left + kFolAtcInset), window);
+            x = WinFolLstSizLft(x, SInt16(r.left + kFolAtcInset));
+        }
+        MoveTo(x, f.ascent);
         WinFolLstDrwEmtTxtDrw(pre);
         WinFolLstDrwEmtTxtDrw(text);
     };
