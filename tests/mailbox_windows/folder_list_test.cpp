@@ -5,10 +5,12 @@
 
 #include <cstring>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "foundation/addresses.h"
+#include "foundation/text_utils.h"
 #include "mailbox_windows/folder_columns.h"
 #include "mailbox_windows/folder_control_states.h"
 #include "mailbox_windows/folder_dividers.h"
@@ -648,4 +650,124 @@ TEST_F(FolderList, RowsWithAnyBytesKeepTheirColumns)
     }
     CloseAll();
     Empty(toc);
+}
+
+// Sizes of every width, each with and without an attachment, in both list
+// fonts: the paper clip stays where the size column begins, the size text
+// starts right of it with a pixel between, no text pixel is covered or
+// changed by it, and the rows with a clip show their sizes exactly where the
+// rows without one do.
+TEST_F(FolderList, SizeTextsKeepClearOfTheAttachmentIcon)
+{
+    struct Size {
+        UInt32 bytes;
+        const char *text;
+    };
+    const Size sizes[] = {{999, "  999"}, {10650, " 10.4K"}, {154010, "150.4K"}, {3355443, "  3.2M"}};
+    for (const Size &s : sizes) {
+        char text[16];
+        TxtFmtSiz(text, SInt32(s.bytes));
+        ASSERT_STREQ(text, s.text);
+    }
+    for (bool fixed : {true, false}) {
+        SCOPED_TRACE(fixed ? "fixed" : "proportional");
+        Font(fixed);
+        Mbx *inbox = Box(kMbxIdnInbox);
+        Toc *toc = FleTocFndBid(inbox);
+        UInt32 now;
+        GetDateTime(&now);
+        UInt32 age = 48;  // no recent dot
+        for (const Size &s : sizes)
+            for (UInt32 flags : {0u, UInt32(kSmrAttach)})
+                Make(toc, s.text, "Ken <ken@example.com>", now - age++ * 3600, -32400, flags, s.bytes);
+        inbox->thread = 0;
+        inbox->sort = -6;
+        const UInt16 widths[7] = {2, 3, 22, 18, 0, 30, 8};  // the default 8-character size column
+        std::copy(widths, widths + 7, inbox->width);
+        WindowRef w = Open();
+        ASSERT_NE(w, nullptr);
+        WinFolRfc *fol = WinFolGet(w);
+        ASSERT_EQ(fol->rfc.lst.rowCount, SInt32(2 * std::size(sizes)));
+        window_loop::screenshot(fixed ? "folder_list_sizes_fixed" : "folder_list_sizes_proportional");
+        Rect column;
+        GetControlBounds(fol->ctl[kFolCtlHdrSiz], &column);
+        const Rect list = fol->rfc.lst.rect;
+        const SInt16 rowH = WinGetHgt(w), line = SInt16(WinBasWin().lst_line);
+        const SInt16 cw = global_fnt[kFntLst]->chr_width, h = global_fnt[kFntLst]->half_width;
+        const SInt16 iconLeft = SInt16(column.left + (fixed ? 0 : h) + 4), width = SInt16(column.right - column.left);
+        // The size column of a row above its separator line, by summary.
+        auto pixels = [&](const TocSmr *smr) {
+            for (SInt32 i = 0; i < fol->rfc.lst.rowCount; i++)
+                if (Row(w, i)->data == smr) {
+                    const SInt16 top = SInt16(list.top + i * rowH);
+                    return Pixels(w, Rect{top, column.left, SInt16(top + line), column.right});
+                }
+            ADD_FAILURE() << "no row";
+            return std::vector<UInt32>{};
+        };
+        // The leftmost and rightmost x of the marked pixels.
+        auto extent = [&](const std::vector<bool> &mark) {
+            SInt16 lo = 0x7FFF, hi = -1;
+            for (std::size_t i = 0; i < mark.size(); i++)
+                if (mark[i]) {
+                    lo = std::min(lo, SInt16(column.left + SInt16(i % std::size_t(width))));
+                    hi = std::max(hi, SInt16(column.left + SInt16(i % std::size_t(width))));
+                }
+            return std::pair<SInt16, SInt16>{lo, hi};
+        };
+        std::map<std::string, SInt16> firstInk;
+        PavQdr *level = toc->tree;
+        for (PavQdrEmt *e = level->head; e; e = e->next) {
+            const TocSmr *plain = static_cast<TocSmr *>(e->data);
+            if (plain->flags & kSmrAttach)
+                continue;
+            const TocSmr *clip = nullptr;
+            for (PavQdrEmt *o = level->head; o; o = o->next)
+                if (o != e && std::strcmp(static_cast<TocSmr *>(o->data)->subj, plain->subj) == 0)
+                    clip = static_cast<TocSmr *>(o->data);
+            ASSERT_NE(clip, nullptr);
+            SCOPED_TRACE(plain->subj);
+            const std::vector<UInt32> p = pixels(plain), a = pixels(clip);
+            ASSERT_EQ(p.size(), a.size());
+            ASSERT_FALSE(p.empty());
+            // Text: what differs from the row's background (its most common
+            // pixel); icon: what the clip row has that the plain row lacks.
+            std::map<UInt32, std::size_t> counts;
+            for (UInt32 px : p)
+                counts[px]++;
+            const UInt32 background = std::max_element(counts.begin(), counts.end(), [](auto &x, auto &y) {
+                                          return x.second < y.second;
+                                      })->first;
+            std::vector<bool> text(p.size()), icon(p.size());
+            std::size_t covered = 0;
+            for (std::size_t i = 0; i < p.size(); i++) {
+                text[i] = p[i] != background;
+                icon[i] = a[i] != p[i];
+                covered += text[i] && icon[i];
+            }
+            EXPECT_EQ(covered, 0u);
+            const auto [textLo, textHi] = extent(text);
+            const auto [iconLo, iconHi] = extent(icon);
+            ASSERT_GE(textHi, 0) << "no size text";
+            ASSERT_GE(iconHi, 0) << "no attachment icon";
+            EXPECT_GE(iconLo, iconLeft);
+            EXPECT_LT(iconHi, iconLeft + 16);
+            EXPECT_GT(textLo, iconLeft + 16);
+            EXPECT_LT(textHi, column.right - 1);  // whole, inside the column
+            firstInk[plain->subj] = textLo;
+        }
+        ASSERT_EQ(firstInk.size(), std::size(sizes));
+        // The same '1' begins " 10.4K" and "150.4K": one cell apart in the
+        // monospaced font, one space's width in the proportional one.
+        SInt16 space = cw;
+        if (!fixed) {
+            WinFolPot port(w);
+            TextFont(global_fnt[kFntLst]->font);
+            TextSize(global_fnt[kFntLst]->size);
+            space = TextWidth(" ", 0, 1);
+        }
+        EXPECT_EQ(firstInk[" 10.4K"] - firstInk["150.4K"], space);
+        CloseAll();
+        Empty(toc);
+    }
 }
