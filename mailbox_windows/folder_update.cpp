@@ -5,9 +5,6 @@
 #include "mailbox_windows/folder_window_events.h"
 #include "mailbox_windows/folder_windows.h"
 #include "platform/controls/controls.h"
-#include "platform/quickdraw/geometry.h"
-#include "platform/quickdraw/ports.h"
-#include "platform/quickdraw/regions.h"
 #include "platform/threads/threads.h"
 #include "shell/global_records.h"
 #include "shell/window_globals.h"
@@ -71,44 +68,6 @@ void WinFolUpdCrt::Clc(WindowRef window)
         return;
     fol->clcPnd = 0;
     WinFolLstClc(window);
-}
-
-bool WinFolUpdWhl(WindowRef window)
-{
-    WinFolRfc *fol = WinFolGet(window);
-    if (!fol)
-        return false;
-    RgnHandle vis = NewRgn(), part = NewRgn();
-    GetPortVisibleRegion(GetWindowPort(window), vis);
-    Rect box;
-    GetRegionBounds(vis, &box);
-    RectRgn(part, &box);
-    bool widen = false;
-    if (!EmptyRgn(vis) && !EqualRgn(vis, part)) {
-        ControlRef all[kFolCtlCnt + 2];
-        int n = 0;
-        for (int id = 1; id < kFolCtlCnt; id++)
-            all[n++] = fol->ctl[id];
-        all[n++] = fol->rfc.lst.vScroll;
-        all[n++] = fol->rfc.lst.hScroll;
-        for (int i = 0; i < n && !widen; i++) {
-            ControlRef c = all[i];
-            Rect r, meet;
-            if (!c || !IsControlVisible(c))
-                continue;
-            GetControlBounds(c, &r);
-            if (!SectRect(&r, &box, &meet))
-                continue;
-            RectRgn(part, &r);
-            DiffRgn(part, vis, part);
-            widen = !EmptyRgn(part);
-        }
-    }
-    DisposeRgn(part);
-    DisposeRgn(vis);
-    if (widen)
-        InvalWindowRect(window, &box);
-    return widen;
 }
 
 void WinFolUpdFot(WindowRef window)

@@ -28,15 +28,6 @@ private:
     bool open_ = false;
 };
 
-// Within an update whose region is not a rectangle: when some control lies
-// partly outside the region but within its bounds, the whole bounding
-// rectangle is made invalid and true answered, and the caller draws nothing
-// now; the next update, over a plain rectangle, draws every control whole.
-// (Control bodies are painted clipped to the bounds of the visible region,
-// their titles and icons to the region itself, so a control drawn over a
-// ragged region would lose its title.)
-bool WinFolUpdWhl(WindowRef window);
-
 // The footer's text put into its control and drawn.
 void WinFolUpdFot(WindowRef window);
 // Rows only: a pending recalculation first where the section applies.

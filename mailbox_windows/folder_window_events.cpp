@@ -64,7 +64,7 @@ void WinFolUpdBar_core(WindowRef window, const WinFolRfc *fol)
 void WinFolUpd(WindowRef window)
 {
     WinFolRfc *fol = WinFolGet(window);
-    if (!fol || WinFolUpdWhl(window))
+    if (!fol)
         return;
     WinFolUpdCrt critical(window);
     WinFolPot port(window);

@@ -575,7 +575,7 @@ TEST_F(FolderList, PartialUpdatesKeepTheHeaderTitles)
         }
         window_loop::run(10);
         EXPECT_EQ(Differ(HeaderPixels(w), whole), 0u);
-        // One more pass at most: nothing is left to draw.
+        // The update was drawn in full: nothing is left pending.
         RgnHandle pending = NewRgn();
         GetWindowRegion(w, kWindowUpdateRgn, pending);
         EXPECT_TRUE(EmptyRgn(pending));
