@@ -5,6 +5,7 @@
 #include "compose_windows/compose_chrome.h"
 #include "compose_windows/compose_focus.h"
 #include "compose_windows/compose_footer.h"
+#include "compose_windows/compose_popup_menus.h"
 #include "compose_windows/compose_ruler.h"
 #include "compose_windows/compose_scrolling.h"
 #include "compose_windows/compose_sending.h"
@@ -145,6 +146,7 @@ void WinWrtTolAdj(WindowRef window)
         return;
     WinWrtCtlHilBarClc(window);
     WinWrtCtlHilBar(window, IsWindowHilited(window));
+    WinWrtMnuAdjPop(window);
 }
 
 Boolean WinWrtCon(WindowRef window, ControlRef control, SInt16 part, Point where, EventModifiers mods)

@@ -48,7 +48,7 @@ SInt16 WinWrtCtlIdx(WindowRef window, ControlRef control);
 void WinWrtCtlHilBarClc(WindowRef window);
 // Applies them while active, 254 while not; the root control too.
 void WinWrtCtlHilBar(WindowRef window, Boolean active);
-// The toolbar-adjust slot.
+// The toolbar-adjust slot: the hilites, and what the popups offer.
 void WinWrtTolAdj(WindowRef window);
 
 // The content-click slot: `where` in global coordinates.  True asks the shell
