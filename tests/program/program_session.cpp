@@ -255,6 +255,25 @@ void ProgramSession::drag(int h1, int v1, int h2, int v2)
     RunCapture({xdotool_, "mouseup", "1"}, env(), &out);
 }
 
+void ProgramSession::press(const std::vector<std::pair<int, int>> &path)
+{
+    if (path.empty())
+        return;
+    std::string out;
+    RunCapture({xdotool_, "windowfocus", "--sync", window()}, env(), &out);
+    for (size_t i = 0; i < path.size(); i++) {
+        std::vector<std::string> argv{xdotool_, "mousemove", "--sync", std::to_string(path[i].first),
+                                      std::to_string(path[i].second)};
+        if (i == 0)
+            argv.insert(argv.end(), {"mousedown", "1"});
+        RunCapture(argv, env(), &out);
+        // A menu follows the mouse at its own pace: each point is let settle
+        // (a submenu opened) before the next move.
+        settle(64);
+    }
+    RunCapture({xdotool_, "mouseup", "1"}, env(), &out);
+}
+
 int ProgramSession::waitExit()
 {
     auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class ProgramSession {
@@ -43,6 +44,9 @@ public:
     int quitByLogout();  // the session ends (SIGTERM)
     // A drag with the mouse from one point of the screen to another.
     void drag(int h1, int v1, int h2, int v2);
+    // The mouse pressed at the first point, moved through the others in turn
+    // (a popup's item, then its submenu's) and let go at the last.
+    void press(const std::vector<std::pair<int, int>> &path);
     // Keys through xdotool, e.g. "ctrl+l".
     void key(const std::string &keys);
     // Text typed through xdotool.
