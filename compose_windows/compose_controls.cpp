@@ -186,6 +186,12 @@ Boolean WinWrtCon(WindowRef window, ControlRef control, SInt16 part, Point where
         SetPort(saved);
         return front;
     }
+    // The footer's placard and the toolbar's filler carry no action; pressing
+    // the placard would draw it over the controls that sit on it.
+    if (id == kWrtCtlFot || id == kWrtBtnFil) {
+        SetPort(saved);
+        return false;
+    }
     const bool popup = part == kControlLabelPart || (part == kControlMenuPart && id == kWrtCtlEnc);
     const bool button = part == kControlButtonPart || part == kPavPrtPrs || part == kControlMenuPart;
     if (id < 0 || (!popup && !button)) {

@@ -528,6 +528,42 @@ TEST_F(ComposeControls, ClicksOnTheDraftsButtonsReachTheirActions)
     EXPECT_FALSE(smr->flags & 0x00020000) << "only the label and the low word stay";
 }
 
+// A click on the footer's bare placard, between its controls, neither acts
+// nor draws the placard over the controls it carries: the footer looks the
+// same after it.
+TEST_F(ComposeControls, AClickOnTheFootersPlacardLeavesItsControlsDrawn)
+{
+    WindowRef w = Draft();
+    ASSERT_NE(w, nullptr);
+    WinWrtRfc *rfc = WinWrtGet(w);
+    MnuAdjTol();
+    Pump();
+    const Rect foot = Bounds(rfc->ctl[kWrtCtlFot]);
+    auto pixels = [&] {
+        SetPortWindowPort(w);
+        std::vector<UInt32> out;
+        for (SInt16 v = SInt16(foot.top + 1); v < foot.bottom - 1; v++)
+            for (SInt16 h = SInt16(foot.left + 1); h < foot.right - 1; h++) {
+                RGBColor c;
+                GetCPixel(h, v, &c);
+                out.push_back(UInt32(c.red >> 8) << 16 | UInt32(c.green >> 8) << 8 | UInt32(c.blue >> 8));
+            }
+        return out;
+    };
+    const auto before = pixels();
+    const SInt16 gap = SInt16((Bounds(rfc->ctl[kWrtCtlTxt]).right + Bounds(rfc->ctl[kWrtCtlEnc]).left) / 2);
+    ASSERT_LT(Bounds(rfc->ctl[kWrtCtlTxt]).right, gap);
+    WinDitSet(w, false);
+    Click(w, kWrtCtlFot, SInt16(gap - foot.left));
+    const auto after = pixels();
+    ASSERT_EQ(after.size(), before.size());
+    size_t changed = 0;
+    for (size_t i = 0; i < after.size(); i++)
+        changed += after[i] != before[i];
+    EXPECT_EQ(changed, 0u) << "pixels of the footer";
+    EXPECT_FALSE(WinDitIss(w));
+}
+
 // The popups' choices reach the header, signature, parameter and option
 // actions; a popup that ended without a choice (a disabled item let go on)
 // does nothing.  Reset runs from a click on a standard template's button.
