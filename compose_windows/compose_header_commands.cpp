@@ -173,6 +173,16 @@ void WinWrtTolHed(WindowRef window, UInt32 command, std::uintptr_t reference)
         return;
     }
     WinWrtTolRlo(window, added);
+    // A header of the user's own starts with a placeholder name: selected
+    // whole, so that the name typed takes its place.
+    if (added && added->isTitle && !added->readOnly && rfc->actFld == added)
+        if (WEReference we = static_cast<WEReference>(added->view)) {
+            GrafPtr saved = nullptr;
+            GetPort(&saved);
+            SetPortWindowPort(window);
+            WESetSelection(0, WEGetTextLength(we), we);
+            SetPort(saved);
+        }
 }
 
 SInt16 WinWrtTolTxtRpl(WegEmt *field, const void *text, SInt32 length)

@@ -129,6 +129,24 @@ TEST_F(ComposeHeaders, EachAddCommandAddsItsTitleAndContentsAndActivatesThem)
     }
 }
 
+// The placeholder name of a header of the user's own is selected whole, so
+// the name typed replaces it; the name is then checked as it is left.
+TEST_F(ComposeHeaders, TheNameTypedForTheUsersOwnHeaderReplacesThePlaceholder)
+{
+    WindowRef w = NewMessage();
+    ASSERT_NE(w, nullptr);
+    Weg *doc = Rfc(w)->doc;
+    WinWrtTolHed(w, MnuCmdQut(kWrtHedAddUsr), 0);
+    const WegEmt *title = Title(doc, 58);
+    ASSERT_NE(title, nullptr);
+    ASSERT_EQ(Rfc(w)->actFld, title);
+    Type("X-Test:");
+    EXPECT_EQ(FieldText(title), "X-Test:");
+    WinWrtWegClkClk(w, FleWegFndBid(doc, kWegBody));
+    EXPECT_EQ(FieldText(Title(doc, 58)), "X-Test:") << "a good name stays";
+    EXPECT_EQ(Reports().count, 0u);
+}
+
 TEST_F(ComposeHeaders, AHeaderThereAlreadyIsOnlyActivated)
 {
     WindowRef w = NewMessage();
