@@ -2,9 +2,8 @@
 """Writes the compose window's 16 x 16 toolbar and footer icons as PNG files
 beside this script, drawn as character grids in the palette of
 toolbar_icons.py; run it again after a change."""
-import os
 
-from toolbar_icons import PALETTE, png
+from toolbar_icons import PALETTE, png, write_icons
 
 ICONS = {
     # 218 header fields: a sheet whose top lines are labelled.
@@ -182,11 +181,7 @@ ICONS = {
 
 
 def main():
-    here = os.path.dirname(os.path.abspath(__file__))
-    for name, rows in ICONS.items():
-        assert len(rows) == 16 and all(len(r) == 16 for r in rows), name
-        with open(os.path.join(here, name), 'wb') as f:
-            f.write(png(rows))
+    write_icons(ICONS)
 
 
 if __name__ == '__main__':

@@ -5,7 +5,6 @@ Drawn as a character grid like the toolbar's icons, whose PNG writer and
 colours it uses.  The ruler shows only the top rows (it is 12 pixels high),
 and the slider's point, column 3, stands on the wrap column's divider.
 """
-import os
 
 import toolbar_icons
 
@@ -32,11 +31,7 @@ ICONS = {
 
 
 def main():
-    here = os.path.dirname(os.path.abspath(__file__))
-    for name, rows in ICONS.items():
-        assert len(rows) == 16 and all(len(r) == 16 for r in rows), name
-        with open(os.path.join(here, name), 'wb') as f:
-            f.write(toolbar_icons.png(rows))
+    toolbar_icons.write_icons(ICONS)
 
 
 if __name__ == '__main__':

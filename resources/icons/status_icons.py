@@ -91,11 +91,7 @@ ICONS.update(TALL)
 
 
 def main():
-    here = os.path.dirname(os.path.abspath(__file__))
-    for name, rows in ICONS.items():
-        assert len(rows) == 16 and all(len(r) == 16 for r in rows), name
-        with open(os.path.join(here, name), 'wb') as f:
-            f.write(toolbar_icons.png(rows))
+    toolbar_icons.write_icons(ICONS)
 
 
 if __name__ == '__main__':

@@ -325,12 +325,17 @@ def png(rows):
     return b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', header) + chunk(b'IDAT', zlib.compress(raw, 9)) + chunk(b'IEND', b'')
 
 
-def main():
+def write_icons(icons):
+    """Writes each 16 x 16 icon of the table as a PNG beside this script."""
     here = os.path.dirname(os.path.abspath(__file__))
-    for name, rows in ICONS.items():
+    for name, rows in icons.items():
         assert len(rows) == 16 and all(len(r) == 16 for r in rows), name
         with open(os.path.join(here, name), 'wb') as f:
             f.write(png(rows))
+
+
+def main():
+    write_icons(ICONS)
 
 
 if __name__ == '__main__':
