@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/controls/clip_scope.h"
 #include "platform/controls/clock_field.h"
 #include "platform/controls/control_look.h"
 #include "platform/controls/scroll_bar.h"
@@ -85,7 +86,36 @@ void drawFitted(const std::string &s, SInt16 h, SInt16 v, SInt16 maxWidth)
     DrawText(t.data(), 0, SInt16(t.size()));
 }
 
-void eraseUnder(ControlRef c, const Rect &r) { LookFill(r, CKBackground(c)); }
+// Whether `p` is a visible panel that paints its own look (placards and
+// window headers, which embed nothing, so a control made after one and
+// overlapping it is drawn over it).
+bool panelShowsThrough(ControlRef p)
+{
+    return (p->kind == ControlKind::placard || p->kind == ControlKind::windowHeader) && CREffectiveVisible(p);
+}
+
+// Erases to the embedder's background: the flat back colour, then the look
+// of every visible placard or window header made earlier that lies beneath,
+// clipped to `r`.
+void eraseUnder(ControlRef c, const Rect &r)
+{
+    LookFill(r, CKBackground(c));
+    WindowControls *wc = c->owner ? CRWindow(c->owner, false) : nullptr;
+    if (!wc)
+        return;
+    for (ControlRef p : wc->all) {
+        if (p == c)
+            break;
+        Rect shared;
+        if (!panelShowsThrough(p) || !SectRect(&r, &p->bounds, &shared))
+            continue;
+        ClipScope clip(shared);
+        if (p->kind == ControlKind::placard)
+            LookPlacard(p->bounds, CKState(p));
+        else
+            LookWindowHeader(p->bounds);
+    }
+}
 
 std::string menuItemText(MenuRef m, SInt16 item)
 {
