@@ -24,8 +24,6 @@ constexpr SInt16 kWrtIcnChr1 = 290;
 constexpr SInt16 kWrtIcnChr2 = 291;
 constexpr SInt16 kWrtChrVal = 16009;
 constexpr SInt16 kWrtSizItmOth = 12;
-// The footer's middle tone, under its static texts.
-constexpr RGBColor kWrtFotTon{0xEEEE, 0xEEEE, 0xEEEE};
 
 struct WrtSizEnt {
     SInt16 item;
@@ -71,15 +69,9 @@ WrtFotTon::WrtFotTon(WindowRef window)
 {
     GetPort(&saved_);
     SetPortWindowPort(window);
-    GetBackColor(&back_);
-    RGBBackColor(&kWrtFotTon);
 }
 
-WrtFotTon::~WrtFotTon()
-{
-    RGBBackColor(&back_);
-    SetPort(saved_);
-}
+WrtFotTon::~WrtFotTon() { SetPort(saved_); }
 
 Boolean WinWrtSizLmt(SInt16 item, UInt32 *limit)
 {

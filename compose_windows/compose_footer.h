@@ -46,9 +46,8 @@ SInt16 WinWrtSizItm(UInt32 limit);
 SInt16 WinWrtBevMnuGet(ControlRef control);
 void WinWrtBevMnuSet(ControlRef control, SInt16 item);
 
-// While it lives, the window's port is current and controls erase to the
-// footer's tone (static texts and popups on the placard); the port and its
-// back colour are put back afterwards.
+// While it lives, the window's port is current (controls on the footer's
+// placard are drawn over its own look); the port is put back afterwards.
 class WrtFotTon {
 public:
     explicit WrtFotTon(WindowRef window);
@@ -58,5 +57,4 @@ public:
 
 private:
     GrafPtr saved_ = nullptr;
-    RGBColor back_{};
 };
