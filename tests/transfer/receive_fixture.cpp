@@ -26,6 +26,7 @@
 #include "store/toc_lookups.h"
 #include "tests/shell/window_loop.h"
 #include "tests/transfer/pop3_servers.h"
+#include "tests/transfer/store_sandbox.h"
 #include "transfer/jobs.h"
 #include "transfer/receive_job.h"
 
@@ -59,31 +60,15 @@ std::vector<std::string> Lines(const std::string &text)
     return out;
 }
 
-void FreeStore()
-{
-    FleMsgParFre();
-    FleTocGblFre();
-    FleMbxGblFre();
-}
 
 }  // namespace
 
 void ReceiveJobTest::SetUp()
 {
     wl::fresh();
-    std::string pattern = (fs::temp_directory_path() / "tovano-receive-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
-    fs::create_directories(root_ + "/config");
-    setenv("XDG_CONFIG_HOME", (root_ + "/config").c_str(), 1);
-    FreeStore();
-    ASSERT_EQ(FleGblNew(), 0);
-    ASSERT_EQ(FleDirInt(), 0);
-    global_fle_gen = FleGen{};
-    ASSERT_EQ(FleMbxGblNew(), 0);
-    ASSERT_EQ(FleTocGblNew(), 0);
-    FleTocFioIns();
-    ASSERT_EQ(FleMbxInt(nullptr), 0);
+    StoreSandboxOpen("tovano-receive", &root_);
+    if (HasFatalFailure())
+        return;
     PavLstFre(global_sts->list, FleStsFreEmt, 1);
     PavLstFre(global_fil->list, FleFilFreLstEmt, 1);
     global_sts->dirty = 0;
@@ -108,11 +93,7 @@ void ReceiveJobTest::TearDown()
     global_aco = saved_;
     PavLstFre(global_sts->list, FleStsFreEmt, 1);
     PavLstFre(global_fil->list, FleFilFreLstEmt, 1);
-    FreeStore();
-    FleMbxGblNew();
-    FleTocGblNew();
-    std::error_code ec;
-    fs::remove_all(root_, ec);
+    StoreSandboxClose(root_);
 }
 
 Aco *ReceiveJobTest::Account(const std::string &name, const std::string &server, const std::string &user,

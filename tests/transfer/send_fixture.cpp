@@ -26,6 +26,7 @@
 #include "store/toc_names.h"
 #include "tests/shell/window_loop.h"
 #include "tests/transfer/pop3_servers.h"
+#include "tests/transfer/store_sandbox.h"
 #include "transfer/jobs.h"
 #include "transfer/send_hook.h"
 #include "platform/menus/menus.h"
@@ -42,12 +43,6 @@ SInt16 SaveAll()
     return FleMbxFioWrt();
 }
 
-void FreeStore()
-{
-    FleMsgParFre();
-    FleTocGblFre();
-    FleMbxGblFre();
-}
 
 std::string Unhex(const std::string &hex)
 {
@@ -69,19 +64,9 @@ Handle TextHandle(const std::string &text)
 void SendStoreTest::SetUp()
 {
     wl::fresh();
-    std::string pattern = (fs::temp_directory_path() / "tovano-send-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
-    fs::create_directories(root_ + "/config");
-    setenv("XDG_CONFIG_HOME", (root_ + "/config").c_str(), 1);
-    FreeStore();
-    ASSERT_EQ(FleGblNew(), 0);
-    ASSERT_EQ(FleDirInt(), 0);
-    global_fle_gen = FleGen{};
-    ASSERT_EQ(FleMbxGblNew(), 0);
-    ASSERT_EQ(FleTocGblNew(), 0);
-    FleTocFioIns();
-    ASSERT_EQ(FleMbxInt(nullptr), 0);
+    StoreSandboxOpen("tovano-send", &root_);
+    if (HasFatalFailure())
+        return;
     account_ = std::make_unique<SmtpAccount>();
     account_->SetText(kAcoTxtNam, "Owner");
     account_->SetText(kAcoTxtFul, "Owner");
@@ -122,11 +107,7 @@ void SendStoreTest::TearDown()
     PavLstFre(sig_.list, FleSigFre, 0);
     global_sig = savedSig_;
     account_.reset();
-    FreeStore();
-    FleMbxGblNew();
-    FleTocGblNew();
-    std::error_code ec;
-    fs::remove_all(root_, ec);
+    StoreSandboxClose(root_);
 }
 
 Toc *SendStoreTest::Table(UInt16 id) { return FleTocFndBid(FleMbxFndBid(id, nullptr, nullptr)); }
