@@ -34,6 +34,7 @@
 #include "transfer/generated_headers.h"
 #include "transfer/outgoing_headers.h"
 #include "transfer/send_hook.h"
+#include "transfer/send_job.h"
 #include "transfer/send_state.h"
 #include "transfer/smtp_message.h"
 
@@ -54,49 +55,6 @@ struct AtaFile {
     OSType type = FOUR_CHAR_CODE("TEXT");
     OSType creator = FOUR_CHAR_CODE("ttxt");
 };
-
-// The send job's preparation of one message and its SMTP dialogue, as the
-// job runs them: analysis, generated fields, the sending copy, recipients,
-// header conversion, then the dialogue.
-SInt16 SendDocument(WindowRef window, Weg *doc)
-{
-    SndMsg *msg = ThrSndMsg(window);
-    UInt32 bytes = 0, charset = 1;
-    Boolean eightBit = 0;
-    FleWegAna(doc, &bytes, &eightBit, &charset);
-    *msg = SndMsg{};
-    msg->attachmentBytes = bytes;
-    msg->eightBit = eightBit;
-    msg->charset = SInt16(charset);
-    msg->multipart = ThrCmdSndHasAta(FleWegFndBid(doc, kWegBody), FleWegFndBid(doc, kWegFooter));
-    const GenMsg gen{msg->multipart, eightBit, SInt16(charset), "Tovano test"};
-    ThrCmdSndHedDel(doc);
-    if (SInt16 err = ThrCmdSndHed(doc, &gen, msg->boundary))
-        return err;
-    Weg *copy = nullptr;
-    if (SInt16 err = FleWegGenSchAll(&copy, doc))
-        return err;
-    PavLst *list = PavLstNew(0);
-    SInt16 err = ThrCmdSndBlk(copy, false);
-    if (!err)
-        err = FleWegAdrGet(list, copy);
-    if (!err && charset == kSndChrJpn)
-        err = ThrCmdSndKnj(copy);
-    if (!err)
-        err = ThrCmdSndMim(copy, SInt16(charset));
-    if (!err)
-        err = ThrCmdSndBlk(copy, true);
-    if (!err)
-        err = ThrCmdSndCrl(copy);
-    std::vector<const AdsEnt *> recipients;
-    for (PavLstEmt *l = list->head; l; l = l->next)
-        recipients.push_back(static_cast<const AdsEnt *>(l->data));
-    if (!err)
-        err = ThrCmdSndSmt(window, recipients.data(), UInt32(recipients.size()), copy, 0);
-    PavLstFre(list, PavLstFreEmt, 0);
-    FleWegFreAll(copy);
-    return err;
-}
 
 std::string Utf8FromSjis(const std::string &sjis, const std::string &dir) { return Nkf({"-S", "-w", "-x"}, sjis, dir); }
 
@@ -186,7 +144,7 @@ protected:
         SInt16 err = -1;
         NetJob job;
         job.mode = kPgsModSnd;
-        job.body = [&](WindowRef w) { err = SendDocument(w, doc_); };
+        job.body = [&](WindowRef w) { err = ThrCmdSndSnd(w, nullptr, doc_); };
         EXPECT_TRUE(RunNetJob(job));
         std::vector<SinkMessage> got = sink.Messages();
         if (!err && got.size() == 1)
