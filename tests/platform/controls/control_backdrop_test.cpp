@@ -11,19 +11,9 @@
 #include "platform/quickdraw/drawing.h"
 #include "platform/quickdraw/ports.h"
 #include "tests/platform/events/host_script.h"
+#include "tests/platform/pascal_text.h"
 
 namespace {
-
-struct P {
-    unsigned char b[256];
-    explicit P(const char *s)
-    {
-        size_t n = std::min<size_t>(std::strlen(s), 255);
-        b[0] = static_cast<unsigned char>(n);
-        std::memcpy(b + 1, s, n);
-    }
-    operator ConstStr255Param() const { return b; }
-};
 
 constexpr UInt32 kBack = 0x00D8E4F0;
 constexpr const char *kText = "Size: 124";

@@ -15,19 +15,9 @@
 #include "platform/quickdraw/ports.h"
 #include "platform/quickdraw/regions.h"
 #include "tests/platform/events/host_script.h"
+#include "tests/platform/pascal_text.h"
 
 namespace {
-
-struct P {
-    unsigned char b[256];
-    explicit P(const char *s)
-    {
-        size_t n = std::min<size_t>(std::strlen(s), 255);
-        b[0] = static_cast<unsigned char>(n);
-        std::memcpy(b + 1, s, n);
-    }
-    operator ConstStr255Param() const { return b; }
-};
 
 constexpr UInt32 kBack = 0x00D8E4F0;  // what lies under the controls
 constexpr UInt32 kMark = 0x00FF00FF;  // outside the region, must stay

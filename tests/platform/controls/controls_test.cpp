@@ -22,22 +22,11 @@
 #include "platform/quickdraw/screen.h"
 #include "platform/system/script.h"
 #include "tests/platform/events/host_script.h"
+#include "tests/platform/pascal_text.h"
 
 namespace hs = host_script;
 
 namespace {
-
-// A length-prefixed copy of a C string.
-struct P {
-    unsigned char b[256];
-    explicit P(const char *s)
-    {
-        size_t n = std::min<size_t>(std::strlen(s), 255);
-        b[0] = static_cast<unsigned char>(n);
-        std::memcpy(b + 1, s, n);
-    }
-    operator ConstStr255Param() const { return b; }
-};
 
 const P kTitle("Control");
 
