@@ -12,6 +12,7 @@
 #include "dialog_script.h"
 #include "foundation/error_codes.h"
 #include "mail_store_fixture.h"
+#include "platform/drag/drag.h"
 #include "platform/host/png_writer.h"
 #include "platform/quickdraw/screen.h"
 #include "platform/system/script.h"
@@ -222,3 +223,20 @@ std::string ComposeTest::Encode(const char *charset, const std::string &utf8)
 }
 
 std::string ComposeTest::Sjis(const std::string &utf8) { return Encode("SHIFT_JIS", utf8); }
+
+Handle ComposeTest::AttachedFile(const std::string &name)
+{
+    const std::string alias = SpoolPath() + "/Temporary/" + name;
+    WriteFileBytes(alias, {'a', 'l', 'i', 'a', 's'});
+    HFSFlavor flavor{};
+    flavor.fileType = FOUR_CHAR_CODE("TEXT");
+    if (PathToFSSpec(alias.c_str(), &flavor.fileSpec) != noErr) {
+        ADD_FAILURE() << alias;
+        return nullptr;
+    }
+    Handle data = NewHandle(kHFSFlavorSize);
+    EXPECT_NE(data, nullptr);
+    if (data)
+        DragPackHFSFlavor(&flavor, *data);
+    return data;
+}

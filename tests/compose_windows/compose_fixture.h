@@ -48,4 +48,8 @@ protected:
     // UTF-8 text in another character set, through iconv.
     static std::string Encode(const char *charset, const std::string &utf8);
     static std::string Sjis(const std::string &utf8);
+    // An attached file as a draft keeps it: an alias file `name` made in the
+    // spool's Temporary folder, and its packed file flavor (NULL, with the
+    // test failed, when it cannot be had).
+    Handle AttachedFile(const std::string &name);
 };

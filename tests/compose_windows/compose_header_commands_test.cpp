@@ -320,13 +320,8 @@ TEST_F(ComposeHeaders, AttachmentsInTheSignatureFieldStayThroughEverySignature)
 {
     // A draft whose signature field holds an attached file after its text.
     const std::string alias = SpoolPath() + "/Temporary/sig.atc";
-    WriteFileBytes(alias, {'a', 'l', 'i', 'a', 's'});
-    HFSFlavor flavor{};
-    flavor.fileType = FOUR_CHAR_CODE("TEXT");
-    ASSERT_EQ(PathToFSSpec(alias.c_str(), &flavor.fileSpec), noErr);
-    Handle data = NewHandle(kHFSFlavorSize);
+    Handle data = AttachedFile("sig.atc");
     ASSERT_NE(data, nullptr);
-    DragPackHFSFlavor(&flavor, *data);
     Weg *doc = PavLstNew(0);
     ASSERT_EQ(FleTepIntSet(doc, kTepNml), 0);
     ASSERT_EQ(FleWegNewCts(doc, kWegFooter, 0), 0);

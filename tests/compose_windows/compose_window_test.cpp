@@ -679,13 +679,8 @@ TEST_F(ComposeWindow, ClosingADraftKeepsTheAliasFilesOfItsAttachments)
     // A body holding one attached file: its marker byte and its saved object,
     // the packed file flavor of the alias file, as a draft file keeps them.
     const std::string alias = SpoolPath() + "/Temporary/report.atc";
-    WriteFileBytes(alias, {'a', 'l', 'i', 'a', 's'});
-    HFSFlavor flavor{};
-    flavor.fileType = FOUR_CHAR_CODE("TEXT");
-    ASSERT_EQ(PathToFSSpec(alias.c_str(), &flavor.fileSpec), noErr);
-    Handle data = NewHandle(kHFSFlavorSize);
+    Handle data = AttachedFile("report.atc");
     ASSERT_NE(data, nullptr);
-    DragPackHFSFlavor(&flavor, *data);
 
     Weg *doc = PavLstNew(0);
     ASSERT_EQ(FleTepIntSet(doc, kTepNml), 0);
