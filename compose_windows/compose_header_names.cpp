@@ -38,13 +38,7 @@ bool Fld_core(const std::string &name)
 void Rlo_core(WindowRef window, WinWrtRfc *rfc)
 {
     PavLstSrt(rfc->doc, FleWegSrt);
-    GrafPtr saved = nullptr;
-    GetPort(&saved);
-    SetPortWindowPort(window);
-    const SInt16 err = WinWrtWegInt(window, -WinWrtSclVal(window));
-    SetPort(saved);
-    if (err)
-        DlgInfNew(kDlgInfKndCau, err, nullptr);
+    WinWrtTolWegInt(window);
     WinWrtRsz(window);
 }
 

@@ -16,6 +16,7 @@
 #include "platform/quickdraw/regions.h"
 #include "tests/platform/events/host_script.h"
 #include "tests/platform/pascal_text.h"
+#include "tests/platform/pixel_reading.h"
 
 namespace {
 
@@ -126,17 +127,7 @@ protected:
         RGBColor black{0, 0, 0};
         RGBForeColor(&black);
     }
-    std::vector<UInt32> pixels(const Rect &r)
-    {
-        std::vector<UInt32> out;
-        for (SInt16 v = r.top; v < r.bottom; v++)
-            for (SInt16 h = r.left; h < r.right; h++) {
-                RGBColor c;
-                GetCPixel(h, v, &c);
-                out.push_back((UInt32(c.red >> 8) << 16) | (UInt32(c.green >> 8) << 8) | (c.blue >> 8));
-            }
-        return out;
-    }
+    std::vector<UInt32> pixels(const Rect &r) { return PixelsIn(r); }
     // The control drawn whole over the background.
     std::vector<UInt32> drawnWhole(ControlRef c, const Rect &area)
     {
