@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "message_windows/xface_picture.h"
+#include "read_windows/xface_picture.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

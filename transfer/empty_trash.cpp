@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "mailbox_windows/folder_status_commands.h"
+#include "folder_windows/folder_status_commands.h"
 #include "platform/system/bits.h"
-#include "mailbox_windows/folder_row_sync.h"
+#include "folder_windows/folder_row_sync.h"
 #include "shell/progress_window.h"
 #include "shell/question_dialogs.h"
 #include "shell/toolbox_wrappers.h"

@@ -12,7 +12,7 @@
 #include "compose_windows/compose_closing.h"
 #include "compose_windows/compose_saving.h"
 #include "compose_windows/compose_window.h"
-#include "mailbox_windows/folder_windows.h"
+#include "folder_windows/folder_windows.h"
 #include "shell/dialog_stand_ins.h"
 #include "shell/window_globals.h"
 #include "store/accounts.h"

@@ -5,7 +5,7 @@
 #include <strings.h>
 #include <vector>
 
-#include "mailbox_windows/folder_row_sync.h"
+#include "folder_windows/folder_row_sync.h"
 #include "platform/system/bits.h"
 #include "platform/system/system.h"
 #include "shell/progress_window.h"

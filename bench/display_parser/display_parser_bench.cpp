@@ -25,8 +25,8 @@
 #include "foundation/latin1_text.h"
 #include "foundation/mime_codecs.h"
 #include "foundation/text_settings.h"
-#include "message_windows/display_parser.h"
-#include "message_windows/read_window_record.h"
+#include "read_windows/display_parser.h"
+#include "read_windows/read_window_record.h"
 #include "platform/host/host.h"
 #include "platform/memory/memory.h"
 #include "platform/quickdraw/ports.h"
@@ -280,7 +280,7 @@ std::string Python(const std::string &script, const std::string &path)
 bool CheckEqual(const std::string &path)
 {
     const std::string listing =
-        Python(std::string(TOVANO_SOURCE_DIR) + "/tests/message_windows/display_reference.py", path);
+        Python(std::string(TOVANO_SOURCE_DIR) + "/tests/read_windows/display_reference.py", path);
     std::string want;
     size_t placards = 0;
     for (size_t from = 0, at; (at = listing.find('\n', from)) != std::string::npos; from = at + 1) {

@@ -9,7 +9,7 @@
 #include <map>
 #include <string>
 
-#include "mailbox_windows/folder_controls.h"
+#include "folder_windows/folder_controls.h"
 #include "foundation/lists.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/memory/memory.h"

@@ -1,6 +1,6 @@
 #include "tests/shell/window_loop.h"
 
-#include "mailbox_windows/folder_controls.h"
+#include "folder_windows/folder_controls.h"
 #include "store/mailboxes.h"
 #include "store/tables_of_contents.h"
 

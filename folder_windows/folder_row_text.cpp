@@ -1,0 +1,305 @@
+#include "folder_windows/folder_row_text.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "foundation/addresses.h"
+#include "foundation/strings.h"
+#include "foundation/text_utils.h"
+#include "platform/system/bits.h"
+#include "platform/system/date_time.h"
+#include "platform/system/script.h"
+#include "shell/toolbox_wrappers.h"
+#include "shell/window_globals.h"
+#include "store/preferences.h"
+
+namespace {
+
+constexpr UInt32 kSmrMarks = kSmrReplied | kSmrForwarded | kSmrRplPnd | kSmrFwdPnd;
+
+// The frame of the sending animation for the counter, then the counter steps.
+SInt16 WinFolLstSmrTasFrm()
+{
+    UInt16 &counter = WinBasWin().fol_drw_state;
+    const SInt16 frame = counter < 3 ? SInt16(counter) : 3;
+    counter = UInt16(counter + 1 > 3 ? 0 : counter + 1);
+    return frame;
+}
+
+SInt16 WinFolLstSmrTasIcn_core(UInt32 flags)
+{
+    if (flags & kSmrSndNow)
+        return SInt16(410 + WinFolLstSmrTasFrm());
+    if (flags & kSmrSndWait)
+        return 403;
+    if (flags & kSmrSent)
+        return 404;
+    if (flags & kSmrQueued)
+        return 408;
+    if (flags & kSmrDraft)
+        return 402;
+    if (flags & kSmrUnread)
+        return kFolIcnUnread;
+    switch (flags & kSmrMarks) {
+    case 0: return 400;
+    case kSmrReplied: return 450;
+    case kSmrForwarded: return 451;
+    case kSmrReplied | kSmrForwarded: return 452;
+    case kSmrRplPnd:
+    case kSmrRplPnd | kSmrReplied: return 453;
+    case kSmrFwdPnd:
+    case kSmrFwdPnd | kSmrForwarded: return 454;
+    default: break;
+    }
+    if ((flags & kSmrRplPnd) && (flags & kSmrFwdPnd))
+        return 457;
+    return (flags & kSmrRplPnd) ? 455 : 456;
+}
+
+// Shortens a cut of n bytes of text so that it does not end inside a
+// two-byte character.
+std::size_t WinFolSafLen(const char *text, std::size_t n)
+{
+    if (n > 0 && CharacterByteType(text, long(n - 1), ScriptCode(GetScriptManagerVariable(smSysScript))) == smFirstByte)
+        n--;
+    return n;
+}
+
+// The line being built: every write stops at the buffer's end (one byte kept
+// for the terminator) and a cut text never ends inside a character.
+class WinFolLin {
+public:
+    explicit WinFolLin(char *buf) : buf_(buf) {}
+    void Spc(long n)
+    {
+        for (; n > 0 && len_ < kFolRowBufSiz - 1; n--)
+            buf_[len_++] = ' ';
+    }
+    void Txt(const char *text, std::size_t n)
+    {
+        const std::size_t room = kFolRowBufSiz - 1 - len_;
+        if (n > room)
+            n = WinFolSafLen(text, room);
+        std::memcpy(buf_ + len_, text, n);
+        len_ += n;
+    }
+    std::size_t Len() const { return len_; }
+    std::size_t End()
+    {
+        buf_[len_] = 0;
+        return len_;
+    }
+
+private:
+    char *buf_;
+    std::size_t len_ = 0;
+};
+
+}  // namespace
+
+SInt16 WinFolLstSmrTasIcn(UInt32 flags) { return SInt16(WinFolLstSmrTasIcn_core(flags) + WinBasWin().icn_col); }
+
+SInt16 WinFolLstSmrTasIcnPrt(const PavQdrEmt *element)
+{
+    if (!element || !element->child)
+        return 0;
+    // Depth first without recursion: threads may nest very deep.
+    const PavQdr *top = element->child, *level = top;
+    const PavQdrEmt *e = level->head;
+    for (;;) {
+        if (!e) {
+            if (level == top)
+                return 0;
+            e = level->parentElement ? level->parentElement->next : nullptr;
+            level = level->parentLevel;
+            continue;
+        }
+        const TocSmr *smr = static_cast<const TocSmr *>(e->data);
+        if (smr && (smr->flags & kSmrUnread))
+            return kFolIcnUnread;
+        if (e->child && e->child->head) {
+            level = e->child;
+            e = level->head;
+        } else {
+            e = e->next;
+        }
+    }
+}
+
+SInt16 WinFolLstSmrIcn(const PavQdrEmt *element, const TocSmr *smr)
+{
+    if (element && element->child && !element->child->expanded && element->child->head)
+        return WinFolLstSmrTasIcnPrt(element);
+    if (smr && (smr->flags & 0xFFFF))
+        return WinFolLstSmrTasIcn(smr->flags);
+    return 0;
+}
+
+char WinFolLstSmrTas(const TocSmr *smr)
+{
+    const UInt32 flags = smr ? smr->flags : 0;
+    if (flags & kSmrSndNow)
+        return char('1' + WinFolLstSmrTasFrm());
+    if (flags & kSmrSndWait)
+        return ':';
+    if (flags & kSmrDraft)
+        return 'D';
+    if (flags & kSmrUnread)
+        return char(0xA5);
+    return ' ';
+}
+
+const char *WinFolLstSmrSbj(const TocSmr *smr, bool strip)
+{
+    const char *text = smr ? smr->subj : nullptr;
+    if (!text || !strip || text[0] != '[')
+        return text;
+    const char *close = PavStdStrChrSgl(text, ']');
+    if (!close)
+        return text;
+    text = close + 1;
+    return *text == ' ' ? text + 1 : text;
+}
+
+const char *WinFolLstSmrAds(const TocSmr *smr)
+{
+    const AdsEnt *ads = smr ? static_cast<const AdsEnt *>(smr->addr) : nullptr;
+    if (!ads)
+        return nullptr;
+    if (BitTst(WinBasPrf().bits_b, kPrfB_FolTxt) || !ads->name)
+        return ads->text;
+    return ads->name;
+}
+
+void WinFolLstSmrDte(const TocSmr *smr, char out[kFolDteBufSiz])
+{
+    out[0] = 0;
+    if (!smr)
+        return;
+    const UInt32 d = smr->secs;
+    const bool zone = !(smr->flags & (kSmrDraft | kSmrSent));
+    const SInt32 z = SInt32(smr->dSecs);
+    const long long a = std::llabs(static_cast<long long>(z));
+    const char sign = z > 0 ? '-' : '+';
+    const int zh = int(a / 3600), zm = int(a % 3600 / 60);
+    if (BitTst(WinBasPrf().bits_b, kPrfB_Date1)) {
+        Str255 dte, tim;
+        TxtAccGetDte(d, BitTst(WinBasPrf().bits_b, kPrfB_Date2) ? abbrevDate : shortDate, dte);
+        TxtAccGetTim(d, true, tim);
+        int n = std::snprintf(out, kFolDteBufSiz, "%.*s %.*s", int(dte[0]), reinterpret_cast<const char *>(dte + 1),
+                              int(tim[0]), reinterpret_cast<const char *>(tim + 1));
+        if (zone && n >= 0 && std::size_t(n) < kFolDteBufSiz)
+            std::snprintf(out + n, kFolDteBufSiz - std::size_t(n), " %c%02d:%02d", sign, zh, zm);
+        return;
+    }
+    static const char *const kDay[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    DateTimeRec t;
+    SecondsToDate(d, &t);
+    const char *day = kDay[(t.dayOfWeek + 6) % 7];
+    if (zone)
+        std::snprintf(out, kFolDteBufSiz, "%2d/%2d %3s %2d:%02d:%02d %c%02d:%02d %04d", t.month, t.day, day, t.hour,
+                      t.minute, t.second, sign, zh, zm, t.year);
+    else
+        std::snprintf(out, kFolDteBufSiz, "%2d/%2d %3s %2d:%02d:%02d %04d", t.month, t.day, day, t.hour, t.minute,
+                      t.second, t.year);
+}
+
+void WinFolLstSmrMbx(const TocSmr *smr, char out[kFolDteBufSiz])
+{
+    out[0] = 0;
+    const Mbx *mbx = smr && smr->owner ? smr->owner->mbx : nullptr;
+    if (!mbx)
+        return;
+    const std::size_t n = mbx->name[0] < kFolDteBufSiz ? mbx->name[0] : kFolDteBufSiz - 1;
+    std::memcpy(out, mbx->name + 1, n);
+    out[n] = 0;
+}
+
+std::size_t WinFolLstDrwEmtTxtFix_lin(const TocSmr *smr, SInt16 depth, bool strip, const UInt16 clmWid[7],
+                                      char out[kFolRowBufSiz], std::size_t *starts)
+{
+    WinFolLin lin(out);
+    std::size_t ignored[kFolRowClmCnt];
+    if (!starts)
+        starts = ignored;
+    auto begin = [&](int column) { starts[column] = lin.Len(); };
+    if (!smr) {
+        for (int k = 0; k < kFolRowClmCnt; k++)
+            begin(k);
+        return lin.End();
+    }
+    // Subject, indented two spaces a level; at least two spaces follow it.
+    begin(0);
+    if (const long w = clmWid[2]) {
+        long indent = 0, length = 0, end = 0;
+        const char *text = WinFolLstSmrSbj(smr, strip);
+        if (text) {
+            indent = long(depth) * 2;
+            length = long(std::strlen(text));
+            end = indent + length;
+            if (end >= w) {
+                end = w - 1;
+                length = end - indent < 0 ? 0 : end - indent;
+                indent = end - length;
+            }
+            const long safe = long(WinFolSafLen(text, std::size_t(length)));
+            end -= length - safe;
+            length = safe;
+            lin.Spc(indent);
+            lin.Txt(text, std::size_t(length));
+        }
+        lin.Spc(w - end + 1);
+    }
+    // Address, "=>" first for mail from the user.
+    begin(1);
+    {
+        const long w = clmWid[3];
+        const char *text = WinFolLstSmrAds(smr);
+        if (text) {
+            const long p = (smr->flags & kSmrFromMe) ? 2 : 0;
+            long length = long(std::strlen(text));
+            if (p + length >= w)
+                length = w - p - 1 < 0 ? 0 : w - p - 1;
+            length = long(WinFolSafLen(text, std::size_t(length)));
+            lin.Txt("=>", std::size_t(p));
+            lin.Txt(text, std::size_t(length));
+            lin.Spc(w - (p + length) + 1);
+        } else {
+            lin.Spc(w + 1);
+        }
+    }
+    // The message's own mailbox (virtual mailboxes only).
+    begin(2);
+    if (const long w = clmWid[4]) {
+        char name[kFolDteBufSiz];
+        WinFolLstSmrMbx(smr, name);
+        long length = long(std::strlen(name));
+        length = long(WinFolSafLen(name, std::size_t(length > w ? w : length)));
+        lin.Txt(name, std::size_t(length));
+        lin.Spc(w - length + 1);
+    }
+    // Date and time.
+    begin(3);
+    {
+        const long w = clmWid[5];
+        char date[kFolDteBufSiz];
+        WinFolLstSmrDte(smr, date);
+        long length = long(std::strlen(date));
+        if (length > w)
+            length = w;
+        lin.Txt(date, std::size_t(length));
+        lin.Spc(w - length + 1 + 2);
+    }
+    // Size; nothing follows it.
+    begin(4);
+    if (const long w = long(clmWid[6]) - 2; w > 0) {
+        char size[16];
+        TxtFmtSiz(size, SInt32(smr->head + smr->bd));
+        long length = long(std::strlen(size));
+        if (length > w)
+            length = long(WinFolSafLen(size, std::size_t(w)));
+        lin.Txt(size, std::size_t(length));
+    }
+    return lin.End();
+}

@@ -1,0 +1,158 @@
+#include "folder_windows/folder_update.h"
+
+#include "folder_windows/folder_records.h"
+#include "folder_windows/folder_row_sync.h"
+#include "folder_windows/folder_window_events.h"
+#include "folder_windows/folder_windows.h"
+#include "platform/controls/controls.h"
+#include "platform/threads/threads.h"
+#include "shell/global_records.h"
+#include "shell/window_globals.h"
+#include "store/tables_of_contents.h"
+#include "store/toc_lookups.h"
+#include "views/list_view.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr UInt16 kLngJapanese = 1000;
+
+bool IssCrt(const WinFolRfc *fol)
+{
+    const Mbx *mbx = fol && fol->toc ? fol->toc->mbx : nullptr;
+    return mbx && (FleMbxIssVtl(mbx) || mbx->id == kMbxIdnTrash);
+}
+
+}  // namespace
+
+void WinFolFotTxt(char out[64], UInt32 count, UInt32 unread, UInt32 selected, Boolean isVirtual, Boolean japanese,
+                  SInt32 shown)
+{
+    char sel[64] = "", unr[64] = "";
+    if (SInt32(selected) > 0)
+        std::snprintf(sel, sizeof sel, " <%ld>", long(selected));
+    if (unread && !isVirtual)
+        // " ( unread %ld )" in Shift_JIS: the two characters of "unread".
+        std::snprintf(unr, sizeof unr, japanese ? " ( \x96\xa2\x93\xc7 %ld )" : " (%ld Unread)", long(SInt32(unread)));
+    // Every part fits 63 bytes at the widest counts; the wide buffer only
+    // keeps the formatting checkable.
+    char whole[160];
+    if (shown < 0)
+        std::snprintf(whole, sizeof whole, " %5ld %s%s", long(SInt32(count)), unr, sel);
+    else
+        std::snprintf(whole, sizeof whole, " %ld/%ld %s%s", long(shown), long(SInt32(count)), unr, sel);
+    const size_t n = std::min<size_t>(std::strlen(whole), 63);
+    std::memcpy(out, whole, n);
+    out[n] = 0;
+}
+
+WinFolUpdCrt::WinFolUpdCrt(WindowRef window)
+{
+    if (IssCrt(WinFolGet(window)))
+        open_ = ThreadBeginCritical() == noErr;
+}
+
+WinFolUpdCrt::~WinFolUpdCrt()
+{
+    if (open_)
+        ThreadEndCritical();
+}
+
+void WinFolUpdCrt::Clc(WindowRef window)
+{
+    WinFolRfc *fol = WinFolGet(window);
+    if (!open_ || !fol || !fol->clcPnd)
+        return;
+    fol->clcPnd = 0;
+    WinFolLstClc(window);
+}
+
+void WinFolUpdFot(WindowRef window)
+{
+    WinFolRfc *fol = WinFolGet(window);
+    if (!fol || !fol->toc || !fol->ctl[kFolCtlFtrTxt])
+        return;
+    WinFolPot port(window);
+    const Toc *toc = fol->toc;
+    char text[64];
+    WinFolFotTxt(text, toc->count, toc->unread, toc->selected, FleMbxIssVtl(toc->mbx),
+                 global_gen && global_gen->lng_base == kLngJapanese, fol->extVis);
+    SetControlData(fol->ctl[kFolCtlFtrTxt], 0, kControlStaticTextTextTag, Size(std::strlen(text)), text);
+    Draw1Control(fol->ctl[kFolCtlFtrTxt]);
+}
+
+void WinFolUpdLst(WindowRef window)
+{
+    if (!WinFolGet(window))
+        return;
+    WinFolUpdCrt critical(window);
+    WinFolPot port(window);
+    critical.Clc(window);
+    LstUpdAll(window);
+}
+
+void WinFolUpdAll(Boolean virtualOnly, Boolean resort)
+{
+    for (WindowRef w = GetWindowList(); w; w = GetNextWindow(w)) {
+        WinFolRfc *fol = WinFolGet(w);
+        if (!fol || !fol->toc)
+            continue;
+        if (virtualOnly && !FleMbxIssVtl(fol->toc->mbx))
+            continue;
+        if (resort)
+            fol->srtPnd = 1;
+        {
+            WinFolPot port(w);
+            WinFolLstClc(w);
+        }
+        WinFolRsz(w);
+        WinFolUpd(w);
+    }
+}
+
+void WinFolAdjAll()
+{
+    for (WindowRef w = GetWindowList(); w; w = GetNextWindow(w))
+        if (WinFolGet(w))
+            WinFolUpd(w);
+}
+
+void WinFolUpdBsm(const TocSmr *smr)
+{
+    if (!smr || !smr->owner || !smr->owner->mbx)
+        return;
+    if (WindowRef w = WinFolFnd(smr->owner->mbx))
+        WinFolUpd(w);
+}
+
+void WinFolFndUpd(const Mbx *mbx, Boolean resort, Boolean recalculate, Boolean redraw)
+{
+    WindowRef w = mbx ? WinFolFnd(mbx) : nullptr;
+    WinFolRfc *fol = WinFolGet(w);
+    if (!fol)
+        return;
+    fol->srtPnd = resort ? 1 : 0;
+    fol->clcPnd = recalculate ? 1 : 0;
+    if (const Toc *toc = FleTocFndBid(mbx))
+        fol->rfc.lst.rowCount = SInt32(toc->count);
+    if (redraw)
+        WinFolUpd(w);
+}
+
+void ThrWinFol_upate(const Mbx *mbx)
+{
+    WindowRef w = mbx ? WinFolFnd(mbx) : nullptr;
+    if (!WinFolGet(w))
+        return;
+    WinFolPot port(w);
+    WinFolLstClc(w);
+}
+
+void WinFolSmrLnk(Toc *toc)
+{
+    if (toc && toc->mbx)
+        WinFolFndUpd(toc->mbx, true, true, false);
+}

@@ -1,0 +1,121 @@
+#include "folder_windows/folder_window_events.h"
+
+#include "folder_windows/folder_columns.h"
+#include "folder_windows/folder_control_states.h"
+#include "folder_windows/folder_filter_bar.h"
+#include "folder_windows/folder_layout.h"
+#include "folder_windows/folder_records.h"
+#include "folder_windows/folder_update.h"
+#include "platform/quickdraw/drawing.h"
+#include "platform/quickdraw/geometry.h"
+#include "platform/quickdraw/ports.h"
+#include "platform/quickdraw/text_drawing.h"
+#include "shell/window_globals.h"
+#include "views/list_view.h"
+#include "views/separator_drawing.h"
+
+namespace {
+
+constexpr SInt16 kFolStrLst = 129;  // items 19 to 21 label the three cells
+constexpr SInt16 kFolLblItm = 19;
+
+
+// The bar's background and, in each cell, its label and an empty field.
+void WinFolUpdBar_core(WindowRef window, const WinFolRfc *fol)
+{
+    SInt16 tb, qf, hd;
+    WinFolBarHgt(fol, &tb, &qf, &hd);
+    if (!qf)
+        return;
+    Rect p;
+    GetWindowPortBounds(window, &p);
+    const bool active = IsWindowHilited(window);
+    Rect bar{tb, 0, SInt16(tb + qf), p.right};
+    const RGBColor back{0xEEEE, 0xEEEE, 0xEEEE}, line{0xB0B0, 0xB0B0, 0xB0B0}, black{0, 0, 0},
+        grey{0x8080, 0x8080, 0x8080};
+    RGBForeColor(&back);
+    PaintRect(&bar);
+    RGBForeColor(&line);
+    MoveTo(0, SInt16(bar.bottom - 1));
+    LineTo(p.right, SInt16(bar.bottom - 1));
+    TextFont(applFont);
+    TextSize(9);
+    for (SInt16 i = 0; i < kFolTedCnt; i++) {
+        const Rect &cell = fol->tedRct[i];
+        Str255 label;
+        WinBasStrGet(label, kFolStrLst, SInt16(kFolLblItm + i));
+        const SInt16 top = SInt16(cell.top + (cell.bottom - cell.top - 15) / 2);
+        Rect view{top, SInt16(cell.left + StringWidth(label) + 6), SInt16(top + 15), SInt16(cell.right - 6)};
+        if (view.right <= view.left)
+            continue;
+        RGBForeColor(active ? &black : &grey);
+        MoveTo(SInt16(cell.left + 4), SInt16(view.top + 10));
+        DrawString(label);
+        EraseRect(&view);
+        Rect frame = view;
+        InsetRect(&frame, -1, -1);
+        DrwBblRctBko(&frame, active);
+    }
+    RGBForeColor(&black);
+}
+
+}  // namespace
+
+void WinFolUpd(WindowRef window)
+{
+    WinFolRfc *fol = WinFolGet(window);
+    if (!fol)
+        return;
+    WinFolUpdCrt critical(window);
+    WinFolPot port(window);
+    WinFolUpdFot(window);
+    WinFolUpdBar_core(window, fol);
+    DrawControls(window);
+    critical.Clc(window);
+    LstUpdAll(window);
+}
+
+void WinFolAct(WindowRef window, Boolean active)
+{
+    WinFolRfc *fol = WinFolGet(window);
+    if (!fol)
+        return;
+    WinFolPot port(window);
+    InvalWindowRect(window, &fol->rfc.lst.rect);
+    WinFolCtlHilBar(window, active);
+    if (fol->barShw[kFolBarQfl])
+        WinFolTedAct(window, active, true);
+}
+
+void WinFolRsz(WindowRef window)
+{
+    WinFolRfc *fol = WinFolGet(window);
+    if (!fol)
+        return;
+    WinFolPot port(window);
+    WinFolLstClcVrw(window);
+    WinFolCtlAdjScl(window);
+    if (!fol->rfc.lst.triTracking) {
+        WinFolCtlAdjSws(window);
+        WinFolCtlAdjBar(window);
+        WinFolTedAdj(window);
+        WinFolTedAct(window, true, fol->barShw[kFolBarQfl] != 0);
+        WinFolCtlShw(window);
+    }
+    LstInt(window);
+}
+
+void WinFolPgw(WindowRef window)
+{
+    WinFolRfc *fol = WinFolGet(window);
+    if (!fol)
+        return;
+    WinFolPot port(window);
+    WinFolLstClmClc(window);
+    WinFolCtlAdjItm(window);
+    WinFolCtlAdjExt(window);
+    Rect list = fol->rfc.lst.rect;
+    list.bottom = SInt16(list.bottom + 15);
+    InvalWindowRect(window, &list);
+    WinFolRsz(window);
+}

@@ -1,0 +1,387 @@
+#include "read_windows/display_parser.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "foundation/error_codes.h"
+#include "foundation/japanese_text.h"
+#include "foundation/latin1_text.h"
+#include "foundation/mime_codecs.h"
+#include "foundation/text_utils.h"
+#include "read_windows/body_insertion.h"
+#include "read_windows/read_window_record.h"
+#include "platform/system/system.h"
+#include "shell/pictures.h"
+#include "store/header_conversion.h"
+#include "store/mime_parts.h"
+#include "store/preferences.h"
+#include "views/contents_objects.h"
+
+namespace {
+
+constexpr FlavorType kCnts = FOUR_CHAR_CODE("Cnts");
+
+SInt32 gMemLmt = -1;  // MalParTstMemLmt
+
+// The first occurrence of `needle` in the NUL-terminated `text`.  Unlike
+// strstr this never looks at the text past the match, so a walk over a large
+// body stays linear whatever the library (or a checker) does in strstr.
+const char *MalParFnd(const char *text, const char *needle, size_t n)
+{
+    for (const char *p = text; *p; p++)
+        if (*p == needle[0] && std::strncmp(p, needle, n) == 0)
+            return p;
+    return nullptr;
+}
+
+// One part as the walk hands it down.  The file name points at the store's
+// look-up buffer, which stays valid until the next part's look-up.
+struct MalPrt {
+    SInt16 kind = 0;
+    SInt16 encoding = 0;
+    SInt16 charset = 0;
+    const char *fileName = nullptr;
+    UInt8 inl = 0;
+    OSType creator = FOUR_CHAR_CODE("????");
+    OSType type = FOUR_CHAR_CODE("????");
+    UInt8 top = 0;
+    char *header = nullptr;
+    char *body = nullptr;
+    UInt32 headerLength = 0;
+    UInt32 bodyLength = 0;
+};
+
+// What stays the same over one message.
+struct MalCtx {
+    SInt32 cursor = -1;  // offset of the last embedded object met
+    Handle out = nullptr;
+    WindowRef window = nullptr;
+    WinRedRfc *record = nullptr;
+    WEReference we = nullptr;
+};
+
+SInt16 MalPar_core(MalPrt &part, MalCtx &ctx, int depth);
+
+// The store's look-up answers 0 both without a Content-Type and for a media
+// type of no row.  The display tells them apart: a type/subtype of no row is
+// shown raw; a value that is no media type at all counts as missing, so the
+// part reads as plain text (as RFC 2045 asks).
+SInt16 MalParTyp(const char *header, UInt32 length, SInt16 *charset)
+{
+    const SInt16 kind = FleMsgAnaPrtTyp(header, SInt32(length), 0, charset);
+    if (kind != kCtsTxtPln)
+        return kind;
+    SInt32 value = -1;
+    for (SInt32 at = 0; (at = FleMsgFndIsv(header, at, SInt32(length), "content-type:")) >= 0; at++)
+        value = at + 13;
+    if (value < 0)
+        return kind;
+    SInt32 end = value;
+    bool slash = false;
+    for (; end < SInt32(length) && header[end] != ';' && header[end] != '\r'; end++)
+        slash = slash || header[end] == '/';
+    const bool plain = FleMsgFndIsv(header, value, end, "text/plain") >= 0;
+    return slash && !plain ? SInt16(kCtsEnd) : kind;
+}
+
+void ReadCodes(MalPrt &part, const char *header, UInt32 length)
+{
+    part.kind = MalParTyp(header, length, &part.charset);
+    part.encoding = FleMsgAnaPrtEnc(header, SInt32(length), 0);
+    part.fileName = FleMsgAnaPrtFln(header, SInt32(length), &part.creator, &part.type);
+    // An empty name is no name.
+    if (part.fileName && !*part.fileName)
+        part.fileName = nullptr;
+    part.inl = part.fileName ? UInt8(FleMsgAnaPrtInl(header, SInt32(length), 0)) : 0;
+}
+
+bool PicturesOff() { return global_prf && BitTst(global_prf->bits_b, kPrfB_RedMime); }
+
+// Converts a text span to Mac text in place.  The converters end their
+// output with a NUL, which for a span that does not shrink falls on the
+// byte after it (the next part's delimiter): that byte is put back.
+void ConvertText(MalPrt &part)
+{
+    SInt32 length = SInt32(part.bodyLength);
+    const char after = part.body[length];
+    length = TxtCrf(part.body, length);
+    switch (part.charset) {
+    case kCstLtn: LtnMapLtnTooMacPtr(part.body, length); break;
+    case kCstJis:
+        // The store has already converted a message that is itself ISO-2022-JP.
+        if (!part.top)
+            FleMsgParCnvKnj(&length, part.body);
+        break;
+    case kCstEuc:
+        if (!part.top)
+            FleMsgParCnvCst(&length, part.body, kKnjCdeEuc);
+        break;
+    case kCstSjs: break;
+    default: MalParSub(part.body, &length); break;
+    }
+    part.body[part.bodyLength] = after;
+    part.bodyLength = UInt32(length);
+}
+
+// A placard for the part: a 'Cnts' object holding the raw part (its header
+// too when it lies inside a multipart body and is not HTML, so that it can
+// be decoded again by its own header).
+SInt16 MalPar_core_attach(MalPrt &part, MalCtx &ctx, PicHandle picture, UInt8 html)
+{
+    const UInt8 bodyOnly = part.top || html;
+    const char *data = bodyOnly ? part.body : part.header;
+    const UInt32 length = bodyOnly ? part.bodyLength : part.headerLength + part.bodyLength;
+    Handle h = gMemLmt >= 0 && length > UInt32(gMemLmt) ? nullptr : NewHandle(Size(length));
+    WeeCts *record = h ? WeeCtsNew(part.kind, part.encoding, part.creator, part.type, length, part.headerLength,
+                                   part.bodyLength, part.fileName, picture, nullptr, bodyOnly, html)
+                       : nullptr;
+    if (!record || WEInsert("\r", 1, nullptr, nullptr, ctx.we) != noErr) {
+        // A part that cannot be shown would vanish from the message (and from
+        // an edited copy saved later): this is reported, not skipped.
+        DisposeHandle(h);
+        std::free(record);
+        if (picture)
+            KillPicture(picture);
+        return kErrMemory;
+    }
+    if (length)
+        std::memcpy(*h, data, length);
+    WeeHdlCtsNewClc(ctx.we, html, part.fileName, picture, nullptr);
+    if (WEInsertObject(kCnts, h, Point{0, 0}, ctx.we) != noErr) {
+        std::free(record);
+        if (picture)
+            KillPicture(picture);
+        return 0;
+    }
+    WEObjectReference obj = nullptr;
+    const SInt32 at = WEFindNextObject(ctx.cursor, &obj, ctx.we);
+    if (at >= 0 && obj) {
+        ctx.cursor = at;
+        WESetObjectRefCon(obj, record);
+    } else {
+        std::free(record);
+        if (picture)
+            KillPicture(picture);
+    }
+    if (ctx.record)
+        ctx.record->obj_cnt++;
+    return 0;
+}
+
+SInt16 MalPar_picture(MalPrt &part, MalCtx &ctx)
+{
+    if (!ctx.window)
+        return 0;
+    MalPar_fit_bod(&part.body, &part.bodyLength, &part.headerLength);
+    if (part.bodyLength == 0)
+        return 0;
+    PicHandle picture = nullptr;
+    if (part.encoding == kTrsB64 && !PicturesOff()) {
+        // Decoded aside: the part keeps its base64 text for export.
+        if (char *buf = static_cast<char *>(std::malloc(part.bodyLength))) {
+            const SInt32 n = MimDecB64(buf, part.body, SInt32(part.bodyLength));
+            if (n > 0)
+                picture = part.kind == kCtsImgJpg ? JpgDec(buf, n) : JpgDecGip(buf, n);
+            std::free(buf);
+        }
+    }
+    return MalPar_core_attach(part, ctx, picture, 0);
+}
+
+SInt16 MalPar_text(MalPrt &part, MalCtx &ctx)
+{
+    const UInt8 html = part.kind == kCtsTxtHtm;
+    if (!part.top) {
+        switch (part.encoding) {
+        case kTrsB64:
+            MalPar_fit_bod(&part.body, &part.bodyLength, &part.headerLength);
+            part.bodyLength = UInt32(MimDecB64(part.body, part.body, SInt32(part.bodyLength)));
+            break;
+        case kTrsQup:
+            MalPar_fit_bod(&part.body, &part.bodyLength, &part.headerLength);
+            part.bodyLength = UInt32(QupDec(part.body, SInt32(part.bodyLength)));
+            break;
+        case kTrsUue: MalPar_fit_bod(&part.body, &part.bodyLength, &part.headerLength); break;
+        default: break;
+        }
+        if (ctx.record && !ctx.record->prt_hed) {
+            char *copy = static_cast<char *>(std::malloc(part.headerLength + 1));
+            if (!copy)
+                return kErrMemory;
+            std::memcpy(copy, part.header, part.headerLength);
+            copy[part.headerLength] = 0;
+            ctx.record->prt_hed = copy;
+        }
+    }
+    if (!html)
+        ConvertText(part);
+    if (!ctx.window)
+        return html ? 0 : TxtHdlCat(ctx.out, part.body, SInt32(part.bodyLength));
+    if (html || (part.fileName && !part.inl))
+        return MalPar_core_attach(part, ctx, nullptr, html);
+    return WinRedWeeIns(ctx.window, part.body, SInt32(part.bodyLength), ctx.we);
+}
+
+// The walk over a multipart body: each part from its delimiter line to the
+// next delimiter.  The first failure ends it.
+SInt16 MalPar_sub_part(char *body, const char *delimiter, MalCtx &ctx, int depth)
+{
+    const char *cursor = body;
+    const char *start = nullptr, *bodyStart = nullptr, *next = nullptr;
+    while (MalParGetNxt(cursor, &start, &bodyStart, &next, delimiter)) {
+        MalPrt part;
+        // The text is the caller's own (MalPar takes it writable).
+        part.header = const_cast<char *>(start);
+        part.body = const_cast<char *>(bodyStart);
+        part.headerLength = UInt32(bodyStart - start);
+        part.bodyLength = UInt32(next - bodyStart);
+        ReadCodes(part, part.header, part.headerLength);
+        cursor = next;
+        if (SInt16 err = MalPar_core(part, ctx, depth + 1))
+            return err;
+    }
+    return 0;
+}
+
+SInt16 MalPar_core(MalPrt &part, MalCtx &ctx, int depth)
+{
+    switch (part.kind) {
+    case kCtsMltMix:
+    case kCtsMltRel:
+    case kCtsMltAlt: {
+        if (depth >= kMalParDptMax)
+            return 0;
+        char *delimiter = FleMsgAnaPrtBnd(part.header, SInt32(part.headerLength));
+        if (!delimiter)
+            return 0;
+        if (part.top && ctx.record) {
+            std::strncpy(ctx.record->bnd, delimiter, kWinRedStrCap - 1);
+            ctx.record->bnd[kWinRedStrCap - 1] = 0;
+        }
+        // The walk stays inside this part: a nested multipart that reuses an
+        // outer boundary would otherwise walk the parts after it again, once
+        // per level, which mail can make exponential.
+        const char saved = part.body[part.bodyLength];
+        part.body[part.bodyLength] = 0;
+        const SInt16 err = MalPar_sub_part(part.body, delimiter, ctx, depth);
+        part.body[part.bodyLength] = saved;
+        std::free(delimiter);
+        return err;
+    }
+    case kCtsImgJpg:
+    case kCtsImgPct:
+    case kCtsImg: return MalPar_picture(part, ctx);
+    case kCtsTxtPln:
+    case kCtsTxtHtm:
+    case kCtsTxt:
+    case kCtsMsg822: return MalPar_text(part, ctx);
+    case kCtsMltDbl:
+    case kCtsMltSgl:
+    case kCtsAppFle:
+    case kCtsAppOct:
+    case kCtsAppHqx:
+    case kCtsApp:
+    case kCtsAud:
+    case kCtsVid:
+        if (!ctx.window)
+            return 0;
+        MalPar_fit_bod(&part.body, &part.bodyLength, &part.headerLength);
+        if (part.bodyLength == 0)
+            return 0;
+        return MalPar_core_attach(part, ctx, nullptr, 0);
+    default:
+        // Enriched text and types we do not know: shown as they stand, a
+        // sub-part with its own header lines.
+        if (part.top)
+            return WinRedWeeIns(ctx.window, part.body, SInt32(part.bodyLength), ctx.we);
+        if (SInt16 err = WinRedWeeIns(ctx.window, part.header, SInt32(part.headerLength), ctx.we))
+            return err;
+        return WinRedWeeIns(ctx.window, part.body, SInt32(part.bodyLength), ctx.we);
+    }
+}
+
+}  // namespace
+
+const char *MalParFndDlm(const char *text, const char *delimiter)
+{
+    const size_t n = std::strlen(delimiter);
+    for (const char *p = text; (p = MalParFnd(p, delimiter, n)) != nullptr; p++) {
+        const char *after = p + n;
+        const bool lineStart = p == text || p[-1] == '\r';
+        const bool lineEnd =
+            *after == '\r' || *after == 0 || *after == ' ' || *after == '\t' || (after[0] == '-' && after[1] == '-');
+        if (lineStart && lineEnd)
+            return p;
+    }
+    return nullptr;
+}
+
+void MalParTstMemLmt(SInt32 bytes) { gMemLmt = bytes; }
+
+void MalPar_fit_bod(char **body, UInt32 *bodyLength, UInt32 *headerLength)
+{
+    while (*bodyLength > 0 && **body == '\r') {
+        (*body)++;
+        (*bodyLength)--;
+        (*headerLength)++;
+    }
+    while (*bodyLength > 0 && (*body)[*bodyLength - 1] == '\r')
+        (*bodyLength)--;
+}
+
+SInt16 MalPar(const char *header, UInt32 headerLength, char *body, UInt32 bodyLength, Handle out, WindowRef window,
+              WEReference we, UInt8 forcePlain)
+{
+    if (!header || !body)
+        return 0;
+    MalCtx ctx;
+    ctx.out = out;
+    ctx.window = window;
+    ctx.we = we;
+    ctx.record = WinRedRfcGet(window);
+    if (ctx.record) {
+        ctx.record->obj_cnt = 0;
+        std::free(ctx.record->prt_hed);
+        ctx.record->prt_hed = nullptr;
+        ctx.record->bnd[0] = 0;
+    }
+    MalPrt part;
+    ReadCodes(part, header, headerLength);
+    if (forcePlain)
+        part.kind = kCtsTxtPln;
+    if (window && we) {
+        WEObjectReference obj = nullptr;
+        ctx.cursor = WEFindNextObject(-1, &obj, we);
+    }
+    part.top = 1;
+    // The message's own header is only read, never written.
+    part.header = const_cast<char *>(header);
+    part.headerLength = headerLength;
+    part.body = body;
+    part.bodyLength = bodyLength;
+    return MalPar_core(part, ctx, 0);
+}
+
+Boolean MalParGetNxt(const char *text, const char **partStart, const char **bodyStart, const char **next,
+                     const char *delimiter)
+{
+    *partStart = nullptr;
+    *bodyStart = nullptr;
+    *next = nullptr;
+    if (!text || !delimiter || !*delimiter)
+        return false;
+    const char *part = MalParFndDlm(text, delimiter);
+    if (!part)
+        return false;
+    *partStart = part;
+    // A delimiter is never empty, so the byte after its start is inside the text.
+    const char *blank = MalParFnd(part + 1, "\r\r", 2);
+    if (!blank)
+        return false;
+    *bodyStart = blank + 2;
+    const char *following = MalParFndDlm(*bodyStart, delimiter);
+    if (!following)
+        return false;
+    *next = following;
+    return true;
+}

@@ -1,0 +1,32 @@
+// The read window: one stored message in a window of its own, opened from a
+// folder window or a clicked message id, marked read once it is shown, and
+// closed with everything it holds.  A message already shown in a read
+// window is brought forward instead of being opened twice.
+#pragma once
+
+#include "read_windows/read_window_record.h"
+
+// The front-most read window showing that very summary; NULL when none.
+WindowRef WinRedFnd(const TocSmr *smr);
+// Shows the element's message: in its open read window, else in a new one;
+// brought to the front.  A failure is reported to the user.  Nothing without
+// a level or element.
+void WinRedOpn(Toc *toc, PavQdr *level, PavQdrEmt *element, const char *findText);
+// Opens the stored message with that Message-ID (no angle brackets); when
+// the store holds none, starts a new message addressed to the text.
+void WinRedOpnMid(const char *messageId);
+// Closes a read window, freeing everything it holds.
+void WinRedCls(WindowRef window);
+// Closes every read window showing the summary (callers about to free it).
+void WinRedClsSmr(const TocSmr *smr);
+
+// Marks the window's message read: its table's unread count, the summary's
+// flags (the label and other low bits kept) and the table's dirty mark.
+void WinRedMrkRed(WinRedRfc *record);
+
+// The handler slots.
+void WinRedUpd(WindowRef window);
+void WinRedAct(WindowRef window, Boolean active);
+void WinRedIdl(WindowRef window);
+// Lays the window out again after its size changed.
+void WinRedRsz(WindowRef window);

@@ -1,0 +1,358 @@
+// Where the folder window's controls go: every control's bounds in the
+// Inbox, Draft, Trash, JustRcvd and a Found window, in the three toolbar
+// styles, with the bars shown and hidden, with and without the horizontal
+// bar, wide and narrower than its buttons, against a reviewed golden table
+// (TOVANO_UPDATE_GOLDEN=1 rewrites it); the rules the table follows checked
+// on their own; and screenshots of the three styles.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "folder_windows/folder_columns.h"
+#include "folder_windows/folder_control_states.h"
+#include "folder_windows/folder_controls.h"
+#include "folder_windows/folder_layout.h"
+#include "folder_windows/folder_records.h"
+#include "folder_windows/folder_view_settings.h"
+#include "folder_windows/folder_window_events.h"
+#include "folder_windows/folder_windows.h"
+#include "shell/window_globals.h"
+#include "store/toc_lookups.h"
+#include "tests/folder_windows/folder_window_fixture.h"
+#include "tests/platform/events/host_script.h"
+#include "tests/shell/window_loop.h"
+#include "views/custom_control.h"
+#include "views/scroll_values.h"
+
+namespace {
+
+const char *const kGolden = TOVANO_SOURCE_DIR "/tests/folder_windows/folder_layout_golden.txt";
+
+struct Box {
+    const char *name;
+    UInt16 id;
+};
+constexpr Box kBoxes[] = {{"Inbox", kMbxIdnInbox},
+                          {"Draft", kMbxIdnDraft},
+                          {"Trash", kMbxIdnTrash},
+                          {"JustRcvd", kMbxIdnJustRcvd},
+                          {"Found", kMbxIdnFound}};
+constexpr UInt8 kStyles[] = {0x81, 0x82, 0x83};
+
+Rect Bounds(ControlRef c)
+{
+    Rect r{};
+    if (c)
+        GetControlBounds(c, &r);
+    return r;
+}
+
+}  // namespace
+
+class FolderLayout : public FolderTest {
+protected:
+    WindowRef Open(UInt16 id, UInt8 style)
+    {
+        WinBasPrf().tbr_style = style;
+        Mbx *mbx = Box(id);
+        // Fixed column widths, so that the header does not depend on defaults.
+        const UInt16 widths[7] = {2, 3, 28, 18, 0, 12, 6};
+        std::copy(widths, widths + 7, mbx->width);
+        if (id == kMbxIdnFound)
+            return WinFolOpnAlt(FoundToc());
+        if (id == kMbxIdnJustRcvd)
+            PavQdrCat(global_toc->jst->tree, AddSummary(FleTocFndBid(Box(kMbxIdnInbox)), true), 0);
+        return WinFolOpn(mbx, true);
+    }
+    // Applies bars, the horizontal bar and a width through the window's own
+    // relayout.
+    static void Shape(WindowRef w, bool bars, bool hri, SInt16 width)
+    {
+        WinFolRfc *fol = WinFolGet(w);
+        for (UInt8 &b : fol->barShw)
+            b = bars ? 1 : 0;
+        fol->hriNon = hri ? 0 : 1;
+        SizeWindow(w, width, 300, true);
+        WinFolRsz(w);
+    }
+};
+
+TEST_F(FolderLayout, EveryControlInEveryShapeMatchesTheGoldenTable)
+{
+    std::ostringstream out;
+    for (const auto &box : kBoxes)
+        for (UInt8 style : kStyles) {
+            WindowRef w = Open(box.id, style);
+            ASSERT_NE(w, nullptr) << box.name;
+            WinFolRfc *fol = WinFolGet(w);
+            for (bool bars : {true, false})
+                for (bool hri : {true, false})
+                    for (SInt16 width : {SInt16(640), SInt16(240)}) {
+                        Shape(w, bars, hri, width);
+                        Rect expect[kFolRctCnt];
+                        UInt16 contents[kFolCtlCnt];
+                        WinFolCtlClcAll(expect, contents, w);
+                        out << box.name << " style " << std::hex << int(style) << std::dec
+                            << (bars ? " bars" : " nobars") << (hri ? " hbar" : " nohbar") << " width " << width
+                            << "\n";
+                        for (int id = 0; id < kFolRctCnt; id++) {
+                            ControlRef c = id == kFolRctVsc   ? fol->rfc.lst.vScroll
+                                           : id == kFolRctHsc ? fol->rfc.lst.hScroll
+                                                              : fol->ctl[id];
+                            const Rect r = Bounds(c);
+                            // The controls stand where the layout says.
+                            EXPECT_EQ(RectText(r), RectText(expect[id])) << box.name << " control " << id;
+                            out << "  " << id << ": " << RectText(r);
+                            if (id >= kFolCtlNew && id <= kFolCtlJst)
+                                out << " contents " << std::hex << PavCtlErfGet(c)->flags << std::dec;
+                            out << "\n";
+                        }
+                    }
+            WinFolCls(w);
+        }
+    if (std::getenv("TOVANO_UPDATE_GOLDEN")) {
+        std::ofstream(kGolden) << out.str();
+        GTEST_SKIP() << "golden table written";
+    }
+    std::ifstream in(kGolden);
+    ASSERT_TRUE(in) << kGolden;
+    std::stringstream golden;
+    golden << in.rdbuf();
+    EXPECT_EQ(out.str(), golden.str());
+}
+
+TEST_F(FolderLayout, TheRulesTheTableFollows)
+{
+    // The Draft mailbox shows five buttons, no display-mode button and "To".
+    WindowRef w = Open(kMbxIdnDraft, 0x83);
+    ASSERT_NE(w, nullptr);
+    Shape(w, true, true, 640);
+    WinFolRfc *fol = WinFolGet(w);
+    for (int id : {kFolCtlTpl, kFolCtlRpl, kFolCtlFwd, kFolCtlJst}) {
+        const Rect r = Bounds(fol->ctl[id]);
+        EXPECT_EQ(r.right, r.left) << id;
+    }
+    EXPECT_EQ(Bounds(fol->ctl[kFolCtlDsp]).right, Bounds(fol->ctl[kFolCtlDsp]).left);
+    Str255 title;
+    GetControlTitle(fol->ctl[kFolCtlHdrAdr], title);
+    EXPECT_EQ(std::string(reinterpret_cast<char *>(title + 1), title[0]), "To");
+    // Five buttons of 48 from the left; the filler takes the rest at the right.
+    EXPECT_EQ(RectText(Bounds(fol->ctl[kFolCtlNew])), "0 0 48 40");
+    EXPECT_EQ(RectText(Bounds(fol->ctl[kFolCtlChk])), "192 0 240 40");
+    EXPECT_EQ(RectText(Bounds(fol->ctl[kFolCtlFil])), "240 0 640 40");
+    // Without toolbar and quick-filter bar the header sits at -1; the
+    // mailbox column of a real mailbox has no width and no shared pixel.
+    fol->barShw[kFolBarTol] = fol->barShw[kFolBarQfl] = 0;
+    WinFolRsz(w);
+    EXPECT_EQ(Bounds(fol->ctl[kFolCtlHdrSbj]).top, -1);
+    const Rect mbxItem = Bounds(fol->ctl[kFolCtlHdrMbx]);
+    EXPECT_EQ(mbxItem.left, mbxItem.right);
+    EXPECT_EQ(Bounds(fol->ctl[kFolCtlHdrDat]).left, mbxItem.left);
+    // The last column ends at the scroll-bar column; the direction button
+    // stands over it.
+    EXPECT_EQ(Bounds(fol->ctl[kFolCtlHdrSiz]).right, 640 - 15);
+    EXPECT_EQ(RectText(Bounds(fol->ctl[kFolCtlSrt])), "625 -1 641 17");
+    // Without the horizontal bar the footer text reaches the scroll-bar column.
+    fol->hriNon = 1;
+    WinFolRsz(w);
+    EXPECT_EQ(RectText(Bounds(fol->rfc.lst.hScroll)), "0 0 0 0");
+    EXPECT_EQ(Bounds(fol->ctl[kFolCtlFtrTxt]).right, 640 - 15);
+    WinFolCls(w);
+
+    // Narrower than its buttons: equal shares, no filler; the titles show
+    // only while the shortage is at most 5%.
+    struct Case {
+        SInt16 width;
+        SInt16 button;
+        UInt16 contents;
+    } cases[] = {{384, 48, 0x11A}, {370, 46, 0x11A}, {366, 45, 0x11A}, {360, 45, 0x102}, {200, 25, 0x102}};
+    w = Open(kMbxIdnInbox, 0x83);
+    fol = WinFolGet(w);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.width);
+        Shape(w, true, true, c.width);
+        EXPECT_EQ(Bounds(fol->ctl[kFolCtlNew]).right, c.button);
+        EXPECT_EQ(PavCtlErfGet(fol->ctl[kFolCtlNew])->flags, c.contents);
+        // The last shown button takes what the equal shares leave over.
+        const Rect filler = Bounds(fol->ctl[kFolCtlFil]);
+        EXPECT_EQ(filler.right - filler.left, 0);
+        EXPECT_EQ(Bounds(fol->ctl[kFolCtlFlt]).right, 6 * c.button);
+        EXPECT_EQ(Bounds(fol->ctl[kFolCtlChk]).right, c.width);
+    }
+}
+
+TEST_F(FolderLayout, TheHeaderShowsTheSortAndTheDisplayMode)
+{
+    Box(kMbxIdnInbox)->sort = -4;
+    WindowRef w = Open(kMbxIdnInbox, 0x83);
+    ASSERT_NE(w, nullptr);
+    WinFolRfc *fol = WinFolGet(w);
+    EXPECT_EQ(GetControlValue(fol->ctl[kFolCtlHdrAdr]), 1);
+    ControlButtonContentInfo info{};
+    ASSERT_EQ(GetBevelButtonContentInfo(fol->ctl[kFolCtlSrt], &info), noErr);
+    EXPECT_EQ(info.resID, kFolIcnDsc);
+    fol->srtKey = 6;
+    WinFolCtlAdjItmSrt(w);
+    EXPECT_EQ(GetControlValue(fol->ctl[kFolCtlHdrAdr]), 0);
+    ASSERT_EQ(GetBevelButtonContentInfo(fol->ctl[kFolCtlSrt], &info), noErr);
+    EXPECT_EQ(info.resID, kFolIcnAsc);
+    const struct {
+        SInt8 mode, shown;
+        SInt16 icon;
+    } modes[] = {{0, 0, 234}, {1, 1, 235}, {2, 2, 236}, {-1, -1, 237}, {7, 0, 234}};
+    for (const auto &m : modes) {
+        fol->dspMod = m.mode;
+        WinFolCtlAdjThr(w);
+        EXPECT_EQ(fol->dspMod, m.shown);
+        ASSERT_EQ(GetBevelButtonContentInfo(fol->ctl[kFolCtlDsp], &info), noErr);
+        EXPECT_EQ(info.resID, m.icon) << int(m.mode);
+    }
+}
+
+TEST_F(FolderLayout, ButtonStatesFollowTheMenusAndTheQuickFilter)
+{
+    WindowRef w = Open(kMbxIdnDraft, 0x83);
+    ASSERT_NE(w, nullptr);
+    WinFolRfc *fol = WinFolGet(w);
+    struct Case {
+        int enable;  // the enable byte set, -1 none
+        int id;      // the button that follows it
+    } cases[] = {{0, kFolCtlNew}, {0, kFolCtlTpl},  {39, kFolCtlRpl}, {39, kFolCtlFwd},
+                 {3, kFolCtlTrs}, {43, kFolCtlFlt}, {42, kFolCtlMov}, {54, kFolCtlChk}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.id);
+        std::fill(global_ena, global_ena + kEnaGblSiz, 0);
+        WinFolCtlHilBarClc(w);
+        EXPECT_EQ(fol->ctlHil[c.id], 254);
+        global_ena[c.enable] = 1;
+        WinFolCtlHilBarClc(w);
+        EXPECT_EQ(fol->ctlHil[c.id], 0);
+    }
+    // In the Draft mailbox the send button follows byte 54, not 6.
+    std::fill(global_ena, global_ena + kEnaGblSiz, 0);
+    global_ena[6] = 1;
+    WinFolCtlHilBarClc(w);
+    EXPECT_EQ(fol->ctlHil[kFolCtlChk], 254);
+    // Reset while a result is shown; Extract never without text in a field.
+    EXPECT_EQ(fol->ctlHil[kFolCtlQflRst], 254);
+    fol->extVis = 3;
+    WinFolCtlHilBarClc(w);
+    EXPECT_EQ(fol->ctlHil[kFolCtlQflRst], 0);
+    EXPECT_EQ(fol->ctlHil[kFolCtlQflExt], 254);
+    // Applied: the states while active, 254 for all while not.
+    WinFolCtlHilBar(w, true);
+    EXPECT_EQ(GetControlHilite(fol->ctl[kFolCtlQflRst]), 0);
+    EXPECT_EQ(GetControlHilite(fol->ctl[kFolCtlNew]), 254);
+    WinFolCtlHilBar(w, false);
+    EXPECT_EQ(GetControlHilite(fol->ctl[kFolCtlQflRst]), 254);
+    EXPECT_EQ(GetControlHilite(fol->rfc.lst.vScroll), 254);
+    std::fill(global_ena, global_ena + kEnaGblSiz, 0);
+}
+
+TEST_F(FolderLayout, TheColumnsScrollSidewaysWithTheHeader)
+{
+    Mbx *inbox = Box(kMbxIdnInbox);
+    WindowRef w = Open(kMbxIdnInbox, 0x83);
+    ASSERT_NE(w, nullptr);
+    (void)inbox;
+    WinFolRfc *fol = WinFolGet(w);
+    Shape(w, true, true, 300);
+    WinFolLstClmClc(w);
+    WinCtlAdjScl(w);
+    const SInt32 cw = WinBasChrWid(kFntLst);
+    EXPECT_EQ(fol->clmChr, 8 + 3 + 28 + 18 + 0 + 12 + 6);
+    EXPECT_EQ(SInt32(fol->rfc.lst.totalWidth), fol->clmChr * cw);
+    ControlRef bar = fol->rfc.lst.hScroll;
+    const SInt32 max = CtlLngGetMax(bar);
+    ASSERT_GT(max, 0);
+    const Rect subject = Bounds(fol->ctl[kFolCtlHdrSbj]);
+    // Toward the start at 0: nothing moves.
+    WinFolCtlHriSclPrcPrc(w, bar, 10);
+    EXPECT_EQ(CtlLngGetVal(bar), 0);
+    EXPECT_EQ(RectText(Bounds(fol->ctl[kFolCtlHdrSbj])), RectText(subject));
+    // One page to the right: the list and the header move left together.
+    EXPECT_EQ(WinFolCtlHriSclPrcPrc_Adj(bar, -16 * cw), -16 * cw);
+    WinFolCtlHriSclPrcPrc_Adj(bar, 16 * cw);
+    WinFolCtlHriSclPrcPrc(w, bar, -16 * cw);
+    EXPECT_EQ(CtlLngGetVal(bar), std::min<SInt32>(16 * cw, max));
+    EXPECT_EQ(fol->rfc.lst.rect.left, -CtlLngGetVal(bar));
+    EXPECT_EQ(Bounds(fol->ctl[kFolCtlHdrSbj]).left, subject.left - CtlLngGetVal(bar));
+    // Past the end stops at the maximum and says how far it went.
+    const SInt32 at = CtlLngGetVal(bar);
+    EXPECT_EQ(WinFolCtlHriSclPrcPrc_Adj(bar, -(max + 100)), at - max);
+    EXPECT_EQ(CtlLngGetVal(bar), max);
+    EXPECT_EQ(WinFolCtlHriSclPrcPrc_Adj(bar, max + 5), max);
+    EXPECT_EQ(CtlLngGetVal(bar), 0);
+}
+
+TEST_F(FolderLayout, ClicksOnTheHorizontalArrowsAndPagesScrollByCharacters)
+{
+    WindowRef w = Open(kMbxIdnInbox, 0x83);
+    ASSERT_NE(w, nullptr);
+    MoveWindow(w, 40, 60, true);
+    Shape(w, true, true, 300);
+    WinFolCtlShw(w);
+    WinFolCtlHilBar(w, true);
+    WinFolRfc *fol = WinFolGet(w);
+    ControlRef bar = fol->rfc.lst.hScroll;
+    const SInt32 cw = WinBasChrWid(kFntLst);
+    const Rect r = Bounds(bar);
+    struct Case {
+        const char *what;
+        SInt16 h;      // local point pressed, on the bar's middle line
+        SInt32 moved;  // change of the value
+    } cases[] = {
+        {"right arrow", SInt16(r.right - 6), cw},
+        {"page right", SInt16(r.right - 24), 16 * cw},
+        {"left arrow", SInt16(r.left + 6), -cw},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const SInt32 before = CtlLngGetVal(bar);
+        Point local{SInt16((r.top + r.bottom) / 2), c.h};
+        Point global = local;
+        {
+            WinFolPot port(w);
+            LocalToGlobal(&global);
+        }
+        host_script::click(global);
+        EventRecord e;
+        ASSERT_TRUE(host_script::next(mDownMask, &e));
+        ControlRef hit = nullptr;
+        const ControlPartCode part = FindControl(local, w, &hit);
+        ASSERT_EQ(hit, bar);
+        WinFolCtlHriScl(bar, local, part);
+        EXPECT_EQ(CtlLngGetVal(bar) - before, c.moved);
+        EXPECT_EQ(fol->rfc.lst.rect.left, -CtlLngGetVal(bar));
+    }
+}
+
+TEST_F(FolderLayout, ScreenshotsOfTheThreeStyles)
+{
+    for (UInt8 style : kStyles) {
+        WindowRef w = Open(kMbxIdnInbox, style);
+        ASSERT_NE(w, nullptr);
+        MoveWindow(w, 40, 60, true);
+        SizeWindow(w, 640, 320, true);
+        WinFolRsz(w);
+        std::fill(global_ena, global_ena + kEnaGblSiz, 1);
+        WinFolTolAdj(w);
+        window_loop::run(10);
+        const std::string name = "folder_window_style_" + std::to_string(style & 3);
+        window_loop::screenshot(name.c_str());
+        WinFolCls(w);
+        std::fill(global_ena, global_ena + kEnaGblSiz, 0);
+    }
+    // The quick-filter bar shown, in a narrow window.
+    WindowRef w = Open(kMbxIdnInbox, 0x83);
+    WinFolRfc *fol = WinFolGet(w);
+    fol->barShw[kFolBarQfl] = 1;
+    MoveWindow(w, 40, 60, true);
+    SizeWindow(w, 330, 260, true);
+    WinFolRsz(w);
+    window_loop::run(10);
+    window_loop::screenshot("folder_window_narrow_filter_bar");
+}

@@ -1,0 +1,773 @@
+// The message list of a real folder window, headless: screenshots of both
+// font modes, active and inactive; divider drags, triangle presses and row
+// syncs; posted clicks, keys and wheel turns; zoom and grow.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "foundation/addresses.h"
+#include "foundation/text_utils.h"
+#include "folder_windows/folder_columns.h"
+#include "folder_windows/folder_control_states.h"
+#include "folder_windows/folder_dividers.h"
+#include "folder_windows/folder_input.h"
+#include "folder_windows/folder_records.h"
+#include "folder_windows/folder_row_text.h"
+#include "folder_windows/folder_row_sync.h"
+#include "folder_windows/folder_window_events.h"
+#include "folder_windows/folder_windows.h"
+#include "folder_windows/folder_zoom.h"
+#include "platform/system/date_time.h"
+#include "platform/system/script.h"
+#include "shell/font_records.h"
+#include "shell/window_base.h"
+#include "shell/window_globals.h"
+#include "store/mailboxes.h"
+#include "store/thread_links.h"
+#include "store/toc_lookups.h"
+#include "tests/folder_windows/folder_window_fixture.h"
+#include "tests/platform/events/host_script.h"
+#include "tests/shell/window_loop.h"
+#include "views/list_view.h"
+#include "views/scroll_values.h"
+
+namespace {
+
+struct Msg {
+    const char *subject;
+    const char *from;
+    SInt32 ageHours;  // before now
+    SInt32 zone;
+    UInt32 flags;
+    UInt32 size;
+    int parent;  // index of the thread parent, -1 none
+};
+
+// Shift_JIS subjects beside plain ones.
+const Msg kMsgs[] = {
+    {"Meeting notes for Thursday", "Hanako Yamada <hanako@example.jp>", 2, -32400, kSmrUnread, 2300, -1},
+    {"Re: Meeting notes for Thursday", "Taro <taro@example.com>", 1, -32400, kSmrReplied, 1200, 0},
+    {"Re: Meeting notes for Thursday", "hanako@example.jp", 0, -32400, kSmrUnread, 900, 1},
+    {"\x8c\x8e\x97\xe1\x89\xef\x8b\x63\x82\xcc\x82\xa8\x92\x6d\x82\xe7\x82\xb9", "\x8d\xb2\x93\xa1 <sato@example.jp>",
+     30, -32400, kSmrAttach, 154000, -1},
+    {"[dev:42] Build failed on main", "ci@example.org", 40, 0, kSmrForwarded, 4100, -1},
+    {"Invoice 2026-12", "billing@example.net", 50, 18000, kSmrReplied | kSmrForwarded, 88000, -1},
+    {"Lunch?", "Jiro <jiro@example.com>", 70, -32400, kSmrRplPnd, 640, -1},
+    {"Re: Lunch?", "Me <me@example.com>", 69, -32400, kSmrFromMe | kSmrSent, 700, 6},
+    {"Photos from the trip", "Ken <ken@example.com>", 100, -3600, kSmrAttach, 3400000, -1},
+    {"\x8f\x54\x96\x96\x82\xcc\x97\x5c\x92\xe8", "\x93\x63\x92\x86 <tanaka@example.jp>", 120, -32400, kSmrFwdPnd, 1500,
+     -1},
+    {"Quarterly report draft", "Me <me@example.com>", 150, -32400, kSmrFromMe | kSmrSent | kSmrAttach, 51000, -1},
+};
+
+}  // namespace
+
+class FolderList : public FolderTest {
+protected:
+    void SetUp() override
+    {
+        FolderTest::SetUp();
+        SetSystemLanguage(langJapanese);
+        Font(true);
+    }
+    void TearDown() override
+    {
+        FolderTest::TearDown();
+        ResetSystemLanguageFromLocale();
+    }
+    // The list font: fixed (Osaka fixed) or proportional (Osaka), 12 points.
+    static void Font(bool fixed)
+    {
+        FntIntInt(global_fnt[kFntLst], fixed ? 16385 : 16384, 12);
+        FntInt_baseline(global_fnt[kFntLst]);
+        FntIntRow(global_win, global_fnt);
+    }
+    // Inbox with the messages above (threads under their roots), `extra`
+    // more plain ones.
+    Toc *Fill(int extra = 0)
+    {
+        Mbx *inbox = Box(kMbxIdnInbox);
+        Toc *toc = FleTocFndBid(inbox);
+        UInt32 now;
+        GetDateTime(&now);
+        std::vector<TocSmr *> made;
+        for (const Msg &m : kMsgs) {
+            TocSmr *s = Make(toc, m.subject, m.from, now - UInt32(m.ageHours) * 3600, m.zone, m.flags, m.size);
+            if (m.parent >= 0) {
+                s->part_smr_id = made[std::size_t(m.parent)]->smr_id;
+                toc->hsh_changed = 1;
+            }
+            made.push_back(s);
+        }
+        for (int i = 0; i < extra; i++) {
+            const std::string subject = "Message number " + std::to_string(i);
+            Make(toc, subject.c_str(), "list@example.org", now - UInt32(200 + i) * 3600, -32400, 0, 1000 + i);
+        }
+        for (PavQdrEmt *e = toc->tree->head; e; e = e->next)
+            static_cast<TocSmr *>(e->data)->flags |= kSmrExpanded;
+        inbox->thread = 1;
+        inbox->sort = -6;  // newest first: the order they are made in
+        const UInt16 widths[7] = {2, 3, 34, 22, 0, 30, 9};
+        std::copy(widths, widths + 7, inbox->width);
+        return toc;
+    }
+    static TocSmr *Make(Toc *toc, const char *subject, const char *from, UInt32 secs, SInt32 zone, UInt32 flags,
+                        UInt32 size)
+    {
+        TocSmr *s = FleTocSmrNew(true);
+        s->subj = strdup(subject);
+        s->addr = AdsParOne(from);
+        s->secs = secs;
+        s->dSecs = UInt32(zone);
+        s->flags = flags;
+        s->head = size / 3;
+        s->bd = size - size / 3;
+        s->owner = toc;
+        EXPECT_EQ(FleTocSmrLnkAll(toc, s, false), 0);
+        return s;
+    }
+    WindowRef Open(SInt16 width = 760, SInt16 height = 330)
+    {
+        WinBasPrf().tbr_style = 0x83;
+        WindowRef w = WinFolOpn(Box(kMbxIdnInbox), true);
+        EXPECT_NE(w, nullptr);
+        if (!w)
+            return nullptr;
+        MoveWindow(w, 30, 60, true);
+        SizeWindow(w, width, height, true);
+        WinFolPgw(w);
+        window_loop::run(10);
+        return w;
+    }
+    // Frees every summary of the table and empties it.
+    static void Empty(Toc *toc)
+    {
+        std::vector<TocSmr *> all;
+        PavQdr *level = toc->tree;
+        for (PavQdrEmt *e = level->head; e; PavQdrGetNxtEmt(&level, &e, 1))
+            all.push_back(static_cast<TocSmr *>(e->data));
+        FleTocSmrFreAll(toc, 0);
+        for (TocSmr *s : all)
+            FleTocSmrFre(s);
+    }
+    static Point Global(WindowRef w, Point local)
+    {
+        WinFolPot port(w);
+        LocalToGlobal(&local);
+        return local;
+    }
+    static PavQdrEmt *Row(WindowRef w, SInt32 absRow)
+    {
+        void *c = WinFolGet(w)->rfc.lst.container, *e = nullptr;
+        PavQdrFndEmtBct(&c, &e, absRow);
+        return static_cast<PavQdrEmt *>(e);
+    }
+    static SInt32 Top(WindowRef w) { return CtlLngGetVal(WinFolGet(w)->rfc.lst.vScroll); }
+};
+
+TEST_F(FolderList, ScreenshotsOfBothFontModesActiveAndInactive)
+{
+    for (bool fixed : {true, false}) {
+        Font(fixed);
+        Fill();
+        WindowRef w = Open();
+        ASSERT_NE(w, nullptr);
+        WinFolRfc *fol = WinFolGet(w);
+        EXPECT_EQ(fol->rfc.lst.rowCount, SInt32(std::size(kMsgs)));
+        EXPECT_NE(fol->toc->tree->head->child, nullptr);
+        // Two rows selected, the date column sorted.
+        fol->srtKey = -6;
+        Row(w, 0)->flags |= kLstSel;
+        Row(w, 3)->flags |= kLstSel;
+        fol->toc->selected = 2;
+        InvalWindowRect(w, &fol->rfc.lst.rect);
+        window_loop::run(10);
+        const std::string mode = fixed ? "fixed" : "proportional";
+        window_loop::screenshot(("folder_list_" + mode + "_active").c_str());
+        // A second window in front makes the first inactive.
+        WindowRef other = WinFolOpn(Box(kMbxIdnTrash), true);
+        ASSERT_NE(other, nullptr);
+        MoveWindow(other, 300, 420, true);
+        SizeWindow(other, 400, 150, true);
+        window_loop::run(10);
+        EXPECT_FALSE(IsWindowHilited(w));
+        window_loop::screenshot(("folder_list_" + mode + "_inactive").c_str());
+        CloseAll();
+        Empty(FleTocFndBid(Box(kMbxIdnInbox)));
+    }
+}
+
+namespace {
+
+// The width change the dividers give a drag of dh pixels: whole characters,
+// a remainder beyond half a character rounds away from zero.
+SInt32 Chars(SInt32 dh, SInt32 c, SInt32 h)
+{
+    SInt32 d = dh / c;
+    const SInt32 r = dh - d * c;
+    if (r > 0 && r > h)
+        d++;
+    if (r <= 0 && r < -h)
+        d--;
+    return d;
+}
+
+}  // namespace
+
+TEST_F(FolderList, DividerDragsRoundToCharactersAndStayInBounds)
+{
+    Fill();
+    WindowRef w = Open();
+    ASSERT_NE(w, nullptr);
+    WinFolRfc *fol = WinFolGet(w);
+    const SInt32 c = WinBasChrWid(kFntLst), h = global_fnt[kFntLst]->half_width;
+    struct Case {
+        const char *what;
+        SInt16 item;
+        SInt32 dh;  // INT16_MIN: to the far left
+        bool outside;
+    } cases[] = {
+        {"less than half a character", kFolCtlHdrSbj, h, false},
+        {"more than half a character", kFolCtlHdrSbj, h + 1, false},
+        {"two characters and a pixel", kFolCtlHdrAdr, 2 * c + 1, false},
+        {"left, beyond half", kFolCtlHdrAdr, -(c + h + 1), false},
+        {"date, left one character", kFolCtlHdrDat, -c, false},
+        {"far left stops at two characters", kFolCtlHdrSbj, INT16_MIN, false},
+        {"released outside the window", kFolCtlHdrSbj, 3 * c, true},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        global_mbx->dirty = 0;
+        const UInt16 before = fol->clmWid[k.item - 1];
+        Rect item;
+        GetControlBounds(fol->ctl[k.item], &item);
+        const Point start{SInt16((item.top + item.bottom) / 2), item.right};
+        SInt16 hit = 0;
+        ASSERT_TRUE(WinFolLstDivInnRct(w, start, &hit));
+        ASSERT_EQ(hit, k.item);
+        // Far left: released inside the window, left of the limit.
+        SInt32 dh = k.dh == INT16_MIN ? item.left + 1 - start.h : k.dh;
+        Point end{start.v, SInt16(start.h + dh)};
+        if (k.outside)
+            end.v = -200;
+        host_script::drag(Global(w, start), Global(w, end));
+        window_loop::run(12);
+        if (k.dh == INT16_MIN)  // the limit: two characters less a pixel right of the column's left
+            dh = item.left + 2 * c - 1 - start.h;
+        const SInt32 wanted = k.outside ? before : std::max<SInt32>(1, before + Chars(dh, c, h));
+        EXPECT_EQ(fol->clmWid[k.item - 1], wanted);
+        EXPECT_EQ(global_mbx->dirty, 1);
+        EXPECT_EQ(fol->clmChr, 8 + fol->clmWid[1] + fol->clmWid[2] + fol->clmWid[3] + fol->clmWid[4] + fol->clmWid[5] +
+                                   fol->clmWid[6]);
+    }
+    // The widest a column gets, and no width of 0 or less.
+    WinFolLstDivDrg_upd(w, kFolCtlHdrSbj, kFolCtlHdrAdr, 100000);
+    EXPECT_EQ(fol->clmWid[2], 255);
+    WinFolLstDivDrg_upd(w, kFolCtlHdrSbj, kFolCtlHdrAdr, -100000);
+    EXPECT_EQ(fol->clmWid[2], 255);
+    // No mailbox divider outside virtual mailboxes; none with the header hidden.
+    Rect mbx;
+    GetControlBounds(fol->ctl[kFolCtlHdrMbx], &mbx);
+    SInt16 hit = 0;
+    ASSERT_TRUE(WinFolLstDivInnRct(w, Point{SInt16(mbx.top + 2), mbx.right}, &hit));
+    EXPECT_NE(hit, kFolCtlHdrMbx);
+    fol->barShw[kFolBarHdr] = 0;
+    EXPECT_FALSE(WinFolLstDivInnRct(w, Point{SInt16(mbx.top + 2), mbx.right}, &hit));
+}
+
+TEST_F(FolderList, TrianglePressesKeepTheStateInTheSummary)
+{
+    Fill();
+    WindowRef w = Open();
+    ASSERT_NE(w, nullptr);
+    WinFolRfc *fol = WinFolGet(w);
+    PavQdrEmt *root = Row(w, 0);
+    TocSmr *smr = static_cast<TocSmr *>(root->data);
+    smr->flags |= 0x00FF0000u;  // bits outside the label and the low 16 bits
+    Rect tri;
+    void *level = nullptr, *element = nullptr;
+    LstTriClc(w, &tri, &level, &element, 0, SInt16(2 * WinBasChrWid(kFntLst)), 0);
+    ASSERT_FALSE(EmptyRect(&tri));
+    const Point mid{SInt16((tri.top + tri.bottom) / 2), SInt16((tri.left + tri.right) / 2)};
+    // Released outside: nothing changes.
+    host_script::drag(Global(w, mid), Global(w, Point{SInt16(mid.v + 60), SInt16(mid.h + 200)}));
+    window_loop::run(12);
+    EXPECT_EQ(root->child->expanded, 1);
+    EXPECT_TRUE(smr->flags & kSmrExpanded);
+    // Collapsed: the stored flag and the bits outside the kept fields go.
+    fol->toc->dirty = 0;
+    host_script::click(Global(w, mid));
+    window_loop::run(12);
+    EXPECT_EQ(root->child->expanded, 0);
+    EXPECT_EQ(smr->flags & (kSmrExpanded | 0x00FF0000u), 0u);
+    EXPECT_EQ(fol->toc->dirty, 1);
+    EXPECT_EQ(fol->rfc.lst.rowCount, SInt32(std::size(kMsgs)) - 2);
+    // Opened again: the flag is back.
+    host_script::click(Global(w, mid));
+    window_loop::run(12);
+    EXPECT_EQ(root->child->expanded, 1);
+    EXPECT_TRUE(smr->flags & kSmrExpanded);
+}
+
+TEST_F(FolderList, RowSyncOpensTheThreadAndScrollsHalfAPage)
+{
+    Toc *toc = Fill(80);
+    WindowRef w = Open(760, 300);
+    ASSERT_NE(w, nullptr);
+    WinFolRfc *fol = WinFolGet(w);
+    const SInt32 page = fol->rfc.lst.pageRows;
+    ASSERT_GT(page, 4);
+    // Collapse the "Lunch?" thread (row 6) and scroll to the end.
+    PavQdrEmt *lunch = Row(w, 6);
+    ASSERT_NE(lunch->child, nullptr);
+    lunch->child->expanded = 0;
+    WinFolLstClc(w);
+    CtlLngSetVal(fol->rfc.lst.vScroll, CtlLngGetMax(fol->rfc.lst.vScroll));
+    LstInt(w);
+    // The reply: its thread opens, and it lands half a page below the top.
+    PavQdrEmt *reply = lunch->child->head;
+    WinFolSynSmr(w, lunch->child, reply);
+    EXPECT_EQ(lunch->child->expanded, 1);
+    EXPECT_EQ(WinFolSynAutLvl(), lunch->child);
+    EXPECT_TRUE(WinFolSynSmr_is_in_view(w, lunch->child, reply));
+    EXPECT_EQ(Top(w), std::max<SInt32>(0, 7 - page / 2));
+    // A top-level row far below: the thread closes and the row lands half a
+    // page above the bottom.
+    PavQdrEmt *far = toc->tree->tail->prev->prev;
+    WinFolSynSmr(w, toc->tree, far);
+    EXPECT_EQ(lunch->child->expanded, 0);
+    EXPECT_EQ(WinFolSynAutLvl(), nullptr);
+    EXPECT_TRUE(WinFolSynSmr_is_in_view(w, toc->tree, far));
+    const SInt32 rows = fol->rfc.lst.rowCount;
+    EXPECT_EQ(Top(w), std::min<SInt32>(rows - page, rows - 3 - page + 1 + page / 2));
+    // Opened again, then the table re-threaded: the level is forgotten.
+    WinFolSynSmr(w, lunch->child, reply);
+    ASSERT_EQ(WinFolSynAutLvl(), lunch->child);
+    toc->hsh_changed = 1;
+    FleTocHerAdj(toc, 1);
+    EXPECT_EQ(WinFolSynAutLvl(), nullptr);
+    WinFolLstClc(w);
+    lunch->child->expanded = 0;
+    WinFolSynSmr(w, lunch->child, reply);
+    ASSERT_NE(WinFolSynAutLvl(), nullptr);
+    Empty(toc);
+    EXPECT_EQ(WinFolSynAutLvl(), nullptr);
+    WinFolLstClc(w);
+}
+
+TEST_F(FolderList, KeysWheelZoomAndGrow)
+{
+    Toc *toc = Fill(80);
+    WindowRef w = Open(760, 300);
+    ASSERT_NE(w, nullptr);
+    WinFolRfc *fol = WinFolGet(w);
+    auto key = [&](UInt8 ch, UInt16 mods = 0) {
+        host_script::key(0, ch, mods);
+        window_loop::run(6);
+    };
+    // Return with nothing selected selects the first row and opens nothing.
+    key(13);
+    EXPECT_TRUE(Row(w, 0)->flags & kLstSel);
+    EXPECT_EQ(toc->selected, 1u);
+    key(31);
+    EXPECT_TRUE(Row(w, 1)->flags & kLstSel);
+    key(31, kHostShiftKey);
+    EXPECT_EQ(toc->selected, 2u);
+    // Command-arrows open and close the selected roots only.
+    key(30);
+    key(30);
+    PavQdrEmt *root = Row(w, 0);
+    key(28, kHostCmdKey);
+    EXPECT_EQ(root->child->expanded, 0);
+    EXPECT_FALSE(static_cast<TocSmr *>(root->data)->flags & kSmrExpanded);
+    key(28, kHostCmdKey);
+    EXPECT_EQ(root->child->expanded, 0);
+    key(29, kHostCmdKey);
+    EXPECT_EQ(root->child->expanded, 1);
+    EXPECT_TRUE(static_cast<TocSmr *>(root->data)->flags & kSmrExpanded);
+    // Page Down and Page Up move one page of shown rows.
+    const SInt32 shown = fol->rfc.lst.shownRows;
+    key(12);
+    EXPECT_EQ(Top(w), shown);
+    key(11);
+    EXPECT_EQ(Top(w), 0);
+    // The wheel: three rows a step, three characters sideways.
+    Rect list = fol->rfc.lst.rect;
+    const Point inList = Global(w, Point{SInt16(list.top + 20), 200});
+    // (The host's downward turn is a negative wheel delta: toward the end.)
+    host_script::wheel(inList, 2);
+    window_loop::run(6);
+    EXPECT_EQ(Top(w), 6);
+    host_script::wheel(inList, -1);
+    window_loop::run(6);
+    EXPECT_EQ(Top(w), 3);
+    ASSERT_NE(fol->rfc.lst.hScroll, nullptr);
+    SizeWindow(w, 300, 300, true);
+    WinFolPgw(w);
+    host_script::wheel(inList, 0, 1);
+    window_loop::run(6);
+    EXPECT_EQ(CtlLngGetVal(fol->rfc.lst.hScroll), 3 * WinBasChrWid(kFntLst));
+    EXPECT_EQ(fol->rfc.lst.rect.left, -3 * WinBasChrWid(kFntLst));
+    // Zoom: every column, and rows up to the usable screen in whole rows.
+    SInt16 zw = 0, zh = 0;
+    WinFolZomClc(w, &zw, &zh);
+    const SInt32 row = WinGetHgt(w);
+    EXPECT_EQ(zw, WinBasChrWid(kFntLst) * fol->clmChr + global_fnt[kFntLst]->half_width + 15);
+    const Rect &s = WinBasWin().scr_usable;
+    EXPECT_LE(zh, s.bottom - s.top);
+    EXPECT_EQ((zh - fol->rfc.lst.headHeight) % row, 0);
+    WinFolZomPst(w);
+    EXPECT_EQ(CtlLngGetVal(fol->rfc.lst.hScroll), 0);
+    EXPECT_EQ(fol->rfc.lst.rect.left, 0);
+    // Grow: the page follows the new height.
+    SizeWindow(w, 700, 420, true);
+    WinFolPgw(w);
+    Rect p;
+    GetWindowPortBounds(w, &p);
+    EXPECT_EQ(fol->rfc.lst.pageRows, (p.bottom - fol->rfc.lst.rect.top - 15) / row);
+    // A click below the rows deselects; one in the scroll-bar column does not.
+    key(13);
+    ASSERT_GT(toc->selected, 0u);
+    Empty(toc);
+    WinFolLstClc(w);
+    Fill(0);
+    WinFolLstClc(w);
+    Row(w, 2)->flags |= kLstSel;
+    toc->selected = 1;
+    host_script::click(Global(w, Point{SInt16(p.bottom - 30), SInt16(p.right - 5)}));
+    window_loop::run(6);
+    EXPECT_EQ(toc->selected, 1u);
+    host_script::click(Global(w, Point{SInt16(p.bottom - 30), 100}));
+    window_loop::run(6);
+    EXPECT_EQ(toc->selected, 0u);
+}
+
+TEST_F(FolderList, ExtremeWidthsAndLongJapaneseSubjectsStayInTheRowBuffer)
+{
+    std::string subject;
+    for (int i = 0; i < 900; i++)
+        subject += i % 2 ? "\x93\xfa" : "a";  // 1,350 bytes, two-byte characters among single ones
+    for (bool fixed : {true, false}) {
+        SCOPED_TRACE(fixed ? "fixed" : "proportional");
+        Font(fixed);
+        Toc *toc = Fill();
+        UInt32 now;
+        GetDateTime(&now);
+        Make(toc, subject.c_str(), subject.c_str(), now, -32400, kSmrUnread | kSmrAttach, 999999);
+        Mbx *inbox = Box(kMbxIdnInbox);
+        const UInt16 widths[7] = {2, 3, 4000, 1021, 0, 1022, 65535};
+        std::copy(widths, widths + 7, inbox->width);
+        WindowRef w = Open();
+        ASSERT_NE(w, nullptr);
+        WinFolRfc *fol = WinFolGet(w);
+        // Every row painted, scrolled sideways to the far end and back.
+        ControlRef bar = fol->rfc.lst.hScroll;
+        ASSERT_NE(bar, nullptr);
+        WinFolCtlHriSclPrcPrc(w, bar, -CtlLngGetMax(bar));
+        window_loop::run(6);
+        WinFolCtlHriSclPrcPrc(w, bar, CtlLngGetMax(bar));
+        window_loop::run(6);
+        char line[kFolRowBufSiz];
+        for (PavQdrEmt *e = toc->tree->head; e; e = e->next)
+            EXPECT_LT(WinFolLstDrwEmtTxtFix_lin(static_cast<TocSmr *>(e->data), 0, false, fol->clmWid, line),
+                      kFolRowBufSiz);
+        CloseAll();
+        Empty(toc);
+    }
+}
+
+namespace {
+
+// The pixels of a rectangle of the window, left to right, top to bottom.
+std::vector<UInt32> Pixels(WindowRef w, const Rect &r)
+{
+    WinFolPot port(w);
+    std::vector<UInt32> px;
+    for (SInt16 v = r.top; v < r.bottom; v++)
+        for (SInt16 h = r.left; h < r.right; h++) {
+            RGBColor c;
+            GetCPixel(h, v, &c);
+            px.push_back(UInt32(c.red >> 8) << 16 | UInt32(c.green >> 8) << 8 | UInt32(c.blue >> 8));
+        }
+    return px;
+}
+
+// The column header row.
+std::vector<UInt32> HeaderPixels(WindowRef w)
+{
+    Rect head, p;
+    GetControlBounds(WinFolGet(w)->ctl[kFolCtlHdrMrk], &head);
+    GetWindowPortBounds(w, &p);
+    return Pixels(w, Rect{head.top, 0, head.bottom, p.right});
+}
+
+// The number of pixels that differ (all of them for different sizes).
+std::size_t Differ(const std::vector<UInt32> &a, const std::vector<UInt32> &b)
+{
+    if (a.size() != b.size())
+        return std::max(a.size(), b.size());
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < a.size(); i++)
+        n += a[i] != b[i];
+    return n;
+}
+
+}  // namespace
+
+// Updates that cover the header only in part (the zoom of a window already
+// as wide as its columns, a ragged region of invalid rectangles) leave every
+// header title and icon as a whole redraw shows them.
+TEST_F(FolderList, PartialUpdatesKeepTheHeaderTitles)
+{
+    Fill(9);
+    const UInt16 widths[7] = {2, 3, 22, 18, 0, 5, 8};  // a new mailbox's columns
+    std::copy(widths, widths + 7, Box(kMbxIdnInbox)->width);
+    WindowRef w = Open(397, 165);
+    ASSERT_NE(w, nullptr);
+    WinFolRfc *fol = WinFolGet(w);
+    SInt16 zw = 0, zh = 0;
+    WinFolZomClc(w, &zw, &zh);
+    SizeWindow(w, zw, 165, true);
+    WinFolPgw(w);
+    Rect all;
+    GetWindowPortBounds(w, &all);
+    InvalWindowRect(w, &all);
+    window_loop::run(10);
+    const std::vector<UInt32> whole = HeaderPixels(w);
+    auto item = [&](SInt16 id) {
+        Rect r;
+        GetControlBounds(fol->ctl[id], &r);
+        return r;
+    };
+    const Rect date = item(kFolCtlHdrDat);
+    struct Case {
+        const char *name;
+        std::function<void()> make;
+    };
+    const Case cases[] = {
+        {"zoom to the same width", [&] { WinZom(w, inZoomOut); }},
+        {"zoom back", [&] { WinZom(w, inZoomIn); }},
+        {"the From title and a row below Size",
+         [&] {
+             Rect from = item(kFolCtlHdrAdr), size = item(kFolCtlHdrSiz);
+             InvalWindowRect(w, &from);
+             Rect row{SInt16(fol->rfc.lst.rect.top + 20), size.left, SInt16(fol->rfc.lst.rect.top + 30), size.right};
+             InvalWindowRect(w, &row);
+         }},
+        {"half of the Date title and the footer",
+         [&] {
+             Rect date = item(kFolCtlHdrDat);
+             date.right = SInt16((date.left + date.right) / 2);
+             InvalWindowRect(w, &date);
+             Rect foot = item(kFolCtlFtrTxt);
+             InvalWindowRect(w, &foot);
+         }},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        {
+            WinFolPot port(w);
+            k.make();
+        }
+        window_loop::run(10);
+        EXPECT_EQ(Differ(HeaderPixels(w), whole), 0u);
+        // The update was drawn in full: nothing is left pending.
+        RgnHandle pending = NewRgn();
+        GetWindowRegion(w, kWindowUpdateRgn, pending);
+        EXPECT_TRUE(EmptyRgn(pending));
+        DisposeRgn(pending);
+        // The same titles in the same places.
+        const Rect moved = item(kFolCtlHdrDat);
+        EXPECT_TRUE(EqualRect(&date, &moved));
+    }
+}
+
+// Rows whose subject and address bytes are not all Shift_JIS characters
+// (Latin-1 text, lone lead bytes, lead bytes before bytes that cannot follow
+// them, bytes that are no character) drawn in the monospaced font: the
+// address begins, and the date and size are drawn, exactly where a plain
+// row has them.
+TEST_F(FolderList, RowsWithAnyBytesKeepTheirColumns)
+{
+    struct Case {
+        const char *name, *subject, *from;
+    };
+    const Case cases[] = {
+        {"plain", "Plain subject", "Fred Plain <fred@example.org>"},
+        {"Latin-1",
+         "Caf\xe9 cr\xe8"
+         "me br\xfbl\xe9"
+         "e",
+         "Fran\xe7ois L\xe9ger <f@example.fr>"},
+        {"lone lead bytes at the ends", "ends in a lead \x81", "F \x9f <f@example.org>"},
+        {"leads before spaces and controls", "\x81\x20\x81\x0a\x81\x7f!", "F\xe9 \xe9 \xe9 \xe9 <f@example.org>"},
+        {"no characters", "\x80\xa0\xfd\xfe\xff", "F\x80\x80\xff\xff <f@example.org>"},
+        {"a cut on a lead byte", "abcdefghijklmnopqrst\xe9", "Fbcdefghijklmnopq\xe9 <f@example.org>"},
+    };
+    Mbx *inbox = Box(kMbxIdnInbox);
+    Toc *toc = FleTocFndBid(inbox);
+    UInt32 now;
+    GetDateTime(&now);
+    for (const Case &k : cases)
+        Make(toc, k.subject, k.from, now - 3600, -32400, 0, 3000);
+    inbox->thread = 0;
+    const UInt16 widths[7] = {2, 3, 22, 18, 0, 5, 8};
+    std::copy(widths, widths + 7, inbox->width);
+    WindowRef w = Open(500, 330);
+    ASSERT_NE(w, nullptr);
+    WinFolRfc *fol = WinFolGet(w);
+    ASSERT_EQ(fol->rfc.lst.rowCount, SInt32(std::size(cases)));
+    const SInt16 rowH = WinGetHgt(w), cw = global_fnt[kFntLst]->chr_width;
+    const Rect list = fol->rfc.lst.rect;
+    // Where the address and the date begin, from the plain row's line.
+    SInt32 plainRow = -1;
+    for (SInt32 i = 0; i < fol->rfc.lst.rowCount; i++)
+        if (std::strcmp(static_cast<TocSmr *>(Row(w, i)->data)->subj, cases[0].subject) == 0)
+            plainRow = i;
+    ASSERT_GE(plainRow, 0);
+    char line[kFolRowBufSiz];
+    std::size_t starts[kFolRowClmCnt];
+    WinFolLstDrwEmtTxtFix_lin(static_cast<TocSmr *>(Row(w, plainRow)->data), 0, false, fol->clmWid, line, starts);
+    const SInt16 fromX = SInt16(list.left + cw * 13 / 2 + SInt16(starts[1]) * cw);
+    const SInt16 dateX = SInt16(list.left + cw * 13 / 2 + SInt16(starts[3]) * cw);
+    auto pixels = [&](SInt32 row, SInt16 left, SInt16 right) {
+        return Pixels(w, Rect{SInt16(list.top + row * rowH), left, SInt16(list.top + (row + 1) * rowH), right});
+    };
+    const std::vector<UInt32> plainFrom = pixels(plainRow, fromX, SInt16(fromX + cw));
+    const std::vector<UInt32> plainDate = pixels(plainRow, dateX, list.right);
+    // The plain row does show something there: its 'F' and its date.
+    EXPECT_NE(std::count(plainFrom.begin(), plainFrom.end(), plainFrom.front()), std::ptrdiff_t(plainFrom.size()));
+    EXPECT_NE(std::count(plainDate.begin(), plainDate.end(), plainDate.front()), std::ptrdiff_t(plainDate.size()));
+    for (SInt32 i = 0; i < fol->rfc.lst.rowCount; i++) {
+        const char *subject = static_cast<TocSmr *>(Row(w, i)->data)->subj;
+        SCOPED_TRACE(subject);
+        EXPECT_EQ(Differ(pixels(i, fromX, SInt16(fromX + cw)), plainFrom), 0u);
+        EXPECT_EQ(Differ(pixels(i, dateX, list.right), plainDate), 0u);
+    }
+    CloseAll();
+    Empty(toc);
+}
+
+// Sizes of every width, each with and without an attachment, in both list
+// fonts: the paper clip stays where the size column begins, the size text
+// starts right of it with a pixel between, no text pixel is covered or
+// changed by it, and the rows with a clip show their sizes exactly where the
+// rows without one do.
+TEST_F(FolderList, SizeTextsKeepClearOfTheAttachmentIcon)
+{
+    struct Size {
+        UInt32 bytes;
+        const char *text;
+    };
+    const Size sizes[] = {{999, "  999"}, {10650, " 10.4K"}, {154010, "150.4K"}, {3355443, "  3.2M"}};
+    for (const Size &s : sizes) {
+        char text[16];
+        TxtFmtSiz(text, SInt32(s.bytes));
+        ASSERT_STREQ(text, s.text);
+    }
+    for (bool fixed : {true, false}) {
+        SCOPED_TRACE(fixed ? "fixed" : "proportional");
+        Font(fixed);
+        Mbx *inbox = Box(kMbxIdnInbox);
+        Toc *toc = FleTocFndBid(inbox);
+        UInt32 now;
+        GetDateTime(&now);
+        UInt32 age = 48;  // no recent dot
+        for (const Size &s : sizes)
+            for (UInt32 flags : {0u, UInt32(kSmrAttach)})
+                Make(toc, s.text, "Ken <ken@example.com>", now - age++ * 3600, -32400, flags, s.bytes);
+        inbox->thread = 0;
+        inbox->sort = -6;
+        const UInt16 widths[7] = {2, 3, 22, 18, 0, 30, 8};  // the default 8-character size column
+        std::copy(widths, widths + 7, inbox->width);
+        WindowRef w = Open();
+        ASSERT_NE(w, nullptr);
+        WinFolRfc *fol = WinFolGet(w);
+        ASSERT_EQ(fol->rfc.lst.rowCount, SInt32(2 * std::size(sizes)));
+        window_loop::screenshot(fixed ? "folder_list_sizes_fixed" : "folder_list_sizes_proportional");
+        Rect column;
+        GetControlBounds(fol->ctl[kFolCtlHdrSiz], &column);
+        const Rect list = fol->rfc.lst.rect;
+        const SInt16 rowH = WinGetHgt(w), line = SInt16(WinBasWin().lst_line);
+        const SInt16 cw = global_fnt[kFntLst]->chr_width, h = global_fnt[kFntLst]->half_width;
+        const SInt16 iconLeft = SInt16(column.left + (fixed ? 0 : h) + 4), width = SInt16(column.right - column.left);
+        // The size column of a row above its separator line, by summary.
+        auto pixels = [&](const TocSmr *smr) {
+            for (SInt32 i = 0; i < fol->rfc.lst.rowCount; i++)
+                if (Row(w, i)->data == smr) {
+                    const SInt16 top = SInt16(list.top + i * rowH);
+                    return Pixels(w, Rect{top, column.left, SInt16(top + line), column.right});
+                }
+            ADD_FAILURE() << "no row";
+            return std::vector<UInt32>{};
+        };
+        // The leftmost and rightmost x of the marked pixels.
+        auto extent = [&](const std::vector<bool> &mark) {
+            SInt16 lo = 0x7FFF, hi = -1;
+            for (std::size_t i = 0; i < mark.size(); i++)
+                if (mark[i]) {
+                    lo = std::min(lo, SInt16(column.left + SInt16(i % std::size_t(width))));
+                    hi = std::max(hi, SInt16(column.left + SInt16(i % std::size_t(width))));
+                }
+            return std::pair<SInt16, SInt16>{lo, hi};
+        };
+        std::map<std::string, SInt16> firstInk;
+        PavQdr *level = toc->tree;
+        for (PavQdrEmt *e = level->head; e; e = e->next) {
+            const TocSmr *plain = static_cast<TocSmr *>(e->data);
+            if (plain->flags & kSmrAttach)
+                continue;
+            const TocSmr *clip = nullptr;
+            for (PavQdrEmt *o = level->head; o; o = o->next)
+                if (o != e && std::strcmp(static_cast<TocSmr *>(o->data)->subj, plain->subj) == 0)
+                    clip = static_cast<TocSmr *>(o->data);
+            ASSERT_NE(clip, nullptr);
+            SCOPED_TRACE(plain->subj);
+            const std::vector<UInt32> p = pixels(plain), a = pixels(clip);
+            ASSERT_EQ(p.size(), a.size());
+            ASSERT_FALSE(p.empty());
+            // Text: what differs from the row's background (its most common
+            // pixel); icon: what the clip row has that the plain row lacks.
+            std::map<UInt32, std::size_t> counts;
+            for (UInt32 px : p)
+                counts[px]++;
+            const UInt32 background = std::max_element(counts.begin(), counts.end(), [](auto &x, auto &y) {
+                                          return x.second < y.second;
+                                      })->first;
+            std::vector<bool> text(p.size()), icon(p.size());
+            std::size_t covered = 0;
+            for (std::size_t i = 0; i < p.size(); i++) {
+                text[i] = p[i] != background;
+                icon[i] = a[i] != p[i];
+                covered += text[i] && icon[i];
+            }
+            EXPECT_EQ(covered, 0u);
+            const auto [textLo, textHi] = extent(text);
+            const auto [iconLo, iconHi] = extent(icon);
+            ASSERT_GE(textHi, 0) << "no size text";
+            ASSERT_GE(iconHi, 0) << "no attachment icon";
+            EXPECT_GE(iconLo, iconLeft);
+            EXPECT_LT(iconHi, iconLeft + 16);
+            EXPECT_GT(textLo, iconLeft + 16);
+            EXPECT_LT(textHi, column.right - 1);  // whole, inside the column
+            firstInk[plain->subj] = textLo;
+        }
+        ASSERT_EQ(firstInk.size(), std::size(sizes));
+        // The same '1' begins " 10.4K" and "150.4K": one cell apart in the
+        // monospaced font, one space's width in the proportional one.
+        SInt16 space = cw;
+        if (!fixed) {
+            WinFolPot port(w);
+            TextFont(global_fnt[kFntLst]->font);
+            TextSize(global_fnt[kFntLst]->size);
+            space = TextWidth(" ", 0, 1);
+        }
+        EXPECT_EQ(firstInk[" 10.4K"] - firstInk["150.4K"], space);
+        CloseAll();
+        Empty(toc);
+    }
+}

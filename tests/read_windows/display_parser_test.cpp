@@ -1,0 +1,74 @@
+// The boundary scanner of the display parser.
+#include "read_windows/display_parser.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Found {
+    bool ok;
+    long part, body, next;  // offsets into the text, -1 for none
+};
+
+Found Scan(const std::string &text, const char *delimiter)
+{
+    const char *p, *b, *n;
+    bool ok = MalParGetNxt(text.c_str(), &p, &b, &n, delimiter);
+    auto at = [&](const char *x) { return x ? long(x - text.c_str()) : -1L; };
+    return Found{ok, at(p), at(b), at(n)};
+}
+
+TEST(MalParGetNxt, FindsPartBodyAndNextDelimiter)
+{
+    struct Case {
+        const char *name;
+        std::string text;
+        Found want;
+    } const cases[] = {
+        {"two parts", "preamble\r--XY\rA: 1\r\rbody one\r--XY\rB: 2\r\rtwo\r--XY--\r", {true, 9, 20, 29}},
+        {"empty header", "--XY\r\rbody\r--XY--", {true, 0, 6, 11}},
+        {"no blank line", "--XY\rA: 1\rbody\r--XY--", {false, 0, -1, -1}},
+        {"no following delimiter", "--XY\rA: 1\r\rbody only", {false, 0, 11, -1}},
+        {"no delimiter at all", "A: 1\r\rbody\r", {false, -1, -1, -1}},
+        // The blank line is looked for from the byte after the delimiter's start.
+        {"closing delimiter only", "--XY--\r", {false, 0, -1, -1}},
+        // Only whole delimiter lines count: not a longer boundary that begins
+        // with this one, nor the delimiter inside a line.
+        {"longer boundary", "--XYZ\r\rin\r--XY\rB: 2\r\rtwo\r--XY--\r", {true, 10, 21, 25}},
+        {"inside a line", "x--XY\r--XY\r\rb\r--XY--", {true, 6, 12, 14}},
+        {"blanks after it", "--XY \r\rb\r--XY\t\r", {true, 0, 7, 9}},
+    };
+    for (const auto &c : cases) {
+        Found f = Scan(c.text, "--XY");
+        EXPECT_EQ(f.ok, c.want.ok) << c.name;
+        EXPECT_EQ(f.part, c.want.part) << c.name;
+        EXPECT_EQ(f.body, c.want.body) << c.name;
+        EXPECT_EQ(f.next, c.want.next) << c.name;
+    }
+}
+
+TEST(MalParGetNxt, WalksEveryPartFromTheNextDelimiter)
+{
+    std::string text = "--b\rH: 1\r\rone\r--b\rH: 2\r\rtwo\r--b\rH: 3\r\rthree\r--b--\r";
+    std::vector<std::string> bodies;
+    const char *at = text.c_str(), *p, *b, *n;
+    while (MalParGetNxt(at, &p, &b, &n, "--b")) {
+        bodies.emplace_back(b, n);
+        at = n;
+    }
+    EXPECT_EQ(bodies, (std::vector<std::string>{"one\r", "two\r", "three\r"}));
+}
+
+TEST(MalParGetNxt, RefusesMissingTextOrDelimiter)
+{
+    const char *p = "x", *b = "x", *n = "x";
+    EXPECT_FALSE(MalParGetNxt(nullptr, &p, &b, &n, "--b"));
+    EXPECT_EQ(p, nullptr);
+    EXPECT_FALSE(MalParGetNxt("--b\r\r--b", &p, &b, &n, ""));
+    EXPECT_EQ(b, nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,174 @@
+// Screenshots of read windows for a person to look at (build/test/
+// screenshots/read_window_*.png): an English letter with the sender's face,
+// quoted lines, a link, a photograph and an attachment, and a Japanese
+// ISO-2022-JP letter, each in the formatted and in the full header view.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "read_windows/read_window.h"
+#include "platform/system/bits.h"
+#include "platform/system/script.h"
+#include "shell/font_records.h"
+#include "shell/global_records.h"
+#include "shell/window_positions.h"
+#include "store/header_names.h"
+#include "store/toc_lookups.h"
+#include "tests/read_windows/pane_fixture.h"
+#include "tests/store/reference_tool.h"
+#include "tests/shell/window_loop.h"
+
+using namespace pane_test;
+
+namespace {
+
+constexpr SInt16 kJapaneseFont = 16384;
+
+// A sunset over the sea, drawn by python as a PPM and made JPEG by cjpeg.
+std::string Sunset()
+{
+    const char *script = R"(
+import sys
+w, h = 320, 180
+out = bytearray()
+for y in range(h):
+    for x in range(w):
+        if y < 110:
+            r, g, b = 250 - y // 2, 140 + y // 3, 90 + y
+            if (x - 160) ** 2 + (y - 100) ** 2 < 900: r, g, b = 255, 210, 90
+        else:
+            r, g, b = 30, 60 + (y - 110) // 2, 110 + (y - 110)
+            if abs(x - 160) < 40 - (y - 110) // 3 and (y + x // 9) % 6 < 2: r, g, b = 240, 180, 90
+        out += bytes((min(255, r), min(255, g), min(255, b)))
+sys.stdout.buffer.write(b"P6\n%d %d\n255\n" % (w, h) + bytes(out))
+)";
+    std::string ppm, jpeg;
+    if (!RunProgram({"/usr/bin/python3", "-c", script}, "", &ppm) ||
+        !RunProgram({"/usr/bin/cjpeg", "-quality", "88"}, ppm, &jpeg))
+        return std::string();
+    return jpeg;
+}
+
+std::string Tool(const std::vector<std::string> &argv, const std::string &in)
+{
+    std::string out;
+    EXPECT_TRUE(RunProgram(argv, in, &out));
+    return out;
+}
+
+// A smiling face, encoded by the reference encoder and folded.
+std::string Face()
+{
+    std::vector<int> cells;
+    for (int y = 0; y < 48; y++)
+        for (int x = 0; x < 48; x++) {
+            const int dx = x - 24, dy = y - 24;
+            const int d = dx * dx + dy * dy;
+            const bool ring = d >= 400 && d < 484;
+            const bool eye =
+                (dx + 8) * (dx + 8) + (dy + 6) * (dy + 6) < 10 || (dx - 8) * (dx - 8) + (dy + 6) * (dy + 6) < 10;
+            const bool smile = dy > 4 && dy < 12 && d >= 100 && d < 160;
+            cells.push_back(ring || eye || smile);
+        }
+    return XFaceFold(Tool({"/usr/bin/compface"}, XFaceHex(cells)));
+}
+
+class ReadScreenshot : public ReadWindowTest {
+protected:
+    void SetUp() override
+    {
+        ReadWindowTest::SetUp();
+        GblIntPrfPf2ColViw(global_pf2->col_viw);  // the colours a user sees
+        ShowOnly({0, 1, 3, 4, 6, 28});            // To, Cc, Subject, From, Date, X-Face
+    }
+    void Shoot(const Stored &m, const char *name)
+    {
+        for (int full = 0; full < 2; full++) {
+            global_prf->red_fmt_header = UInt8(!full);
+            global_prf->red_full_header = UInt8(full);
+            WindowRef w = Open(m);
+            ASSERT_NE(w, nullptr);
+            SizeWindow(w, 660, 640, true);
+            MoveWindow(w, 30, 50, true);
+            WinRedRsz(w);
+            window_loop::run(60);
+            window_loop::screenshot((std::string(name) + (full ? "_full" : "")).c_str());
+            WinRedCls(w);
+        }
+    }
+};
+
+TEST_F(ReadScreenshot, AnEnglishLetter)
+{
+    const std::string photo = Sunset();
+    if (photo.empty() || access("/usr/bin/compface", X_OK) != 0)
+        GTEST_SKIP() << "python3, cjpeg or compface are not installed";
+    const std::string message =
+        "Received: from mail.example.org by mx.example.net; Mon, 14 Dec 2026 18:02:05 +0000\n"
+        "From: Alice Walker <alice@example.org>\n"
+        "To: Bob Stone <bob@example.net>, \"Carol, design\" <carol@example.net>, dave@example.com\n"
+        "Cc: team@example.org\n"
+        "Subject: Photos from the coast\n"
+        "Date: Mon, 14 Dec 2026 18:02:00 +0000\n"
+        "Message-ID: <coast.42@example.org>\n"
+        "X-Face:" +
+        Face() +
+        "\n"
+        "MIME-Version: 1.0\n"
+        "Content-Type: multipart/mixed; boundary=\"sea\"\n\n"
+        "--sea\nContent-Type: text/plain; charset=us-ascii\n\n"
+        "Hi Bob,\n\nHere is the sunset from Saturday, as promised.\n\n"
+        "> Did you get any good pictures?\n> The weather looked perfect.\n"
+        ">> We should go back in spring.\n\n"
+        "The full album is at http://photos.example.org/coast and the\n"
+        "route notes are attached.\n\nAlice\n"
+        "--sea\nContent-Type: image/jpeg; name=\"sunset.jpg\"\nContent-Transfer-Encoding: base64\n\n" +
+        Tool({"/usr/bin/base64", "-w", "76"}, photo) +
+        "--sea\nContent-Type: application/pdf; name=\"route-notes.pdf\"\nContent-Transfer-Encoding: base64\n\n" +
+        Tool({"/usr/bin/base64", "-w", "76"}, "%PDF-1.4 route notes\n") + "--sea--\n";
+    Shoot(Incorporate(message), "read_window_english");
+}
+
+TEST_F(ReadScreenshot, AJapaneseLetter)
+{
+    if (access("/usr/bin/nkf", X_OK) != 0)
+        GTEST_SKIP() << "nkf is not installed";
+    // A Japanese user's desktop: window titles in Shift_JIS too.
+    const LangCode language = GetSystemLanguage();
+    SetSystemLanguage(langJapanese);
+    SetCharset(kPrfChrJpn);
+    BitSet(global_prf->bits_b, kPrfB_MoreLinks);  // https links too
+    FntIntInt(global_fnt[kFntRed], kJapaneseFont, 12);
+    FntInt_baseline(global_fnt[kFntRed]);
+    const std::string body =
+        Tool({"/usr/bin/nkf", "-W", "-j"}, "佐藤様\n\nいつもお世話になっております。\n"
+                                           "来週の打ち合わせの資料をお送りします。\n\n"
+                                           "> 資料は金曜日までにいただけますか？\n>> よろしくお願いします。\n\n"
+                                           "詳細は https://example.jp/meeting をご覧ください。\n\n鈴木\n");
+    const std::string subject = Tool({"/usr/bin/nkf", "-W", "-j", "-M"}, "打ち合わせ資料");
+    const std::string from = Tool({"/usr/bin/nkf", "-W", "-j", "-M"}, "鈴木 一郎");
+    auto trim = [](std::string s) {
+        while (!s.empty() && (s.back() == '\n' || s.back() == '\r'))
+            s.pop_back();
+        return s;
+    };
+    const std::string message = "From: " + trim(from) +
+                                " <suzuki@example.jp>\n"
+                                "To: sato@example.jp\n"
+                                "Subject: " +
+                                trim(subject) +
+                                "\n"
+                                "Date: Tue, 15 Dec 2026 09:30:00 +0900\n"
+                                "Message-ID: <meeting.7@example.jp>\n"
+                                "MIME-Version: 1.0\n"
+                                "Content-Type: text/plain; charset=ISO-2022-JP\n"
+                                "Content-Transfer-Encoding: 7bit\n\n" +
+                                body;
+    Shoot(Incorporate(message), "read_window_japanese");
+    SetSystemLanguage(language);
+}
+
+}  // namespace
