@@ -5,7 +5,7 @@
 #pragma once
 
 #include "foundation/lists.h"
-#include "platform/services/navigation.h"
+#include "platform/dialogs/navigation.h"
 
 // The size the caller's items last proposed during the negotiation, and the
 // item list loaded while a dialog with added items is up.

@@ -4,7 +4,7 @@
 // job and are released on every path out of it.
 #pragma once
 
-#include "platform/services/printing.h"
+#include "platform/dialogs/printing.h"
 
 // The read window's layout: called once the page rectangle is known, it sets
 // the page count (and its own lines per page) for that rectangle.

@@ -7,7 +7,7 @@
 
 #include "platform/controls/clip_scope.h"
 #include "platform/controls/clock_field.h"
-#include "platform/controls/control_look.h"
+#include "platform/windows/control_look.h"
 #include "platform/controls/scroll_bar.h"
 #include "platform/controls/text_box.h"
 #include "platform/quickdraw/drawing.h"

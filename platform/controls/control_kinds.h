@@ -3,7 +3,7 @@
 // animation; all reached through StandardControlDef (control_record.h).
 #pragma once
 
-#include "platform/controls/control_look.h"
+#include "platform/windows/control_look.h"
 #include "platform/controls/control_record.h"
 
 // The kind a procedure id makes; false for an id that is not built in.

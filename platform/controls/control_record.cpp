@@ -6,7 +6,7 @@
 #include <unordered_set>
 
 #include "platform/controls/clip_scope.h"
-#include "platform/controls/control_look.h"
+#include "platform/windows/control_look.h"
 #include "platform/quickdraw/drawing.h"
 #include "platform/quickdraw/geometry.h"
 #include "platform/quickdraw/ports.h"

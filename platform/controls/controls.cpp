@@ -7,7 +7,7 @@
 #include <map>
 
 #include "platform/controls/control_kinds.h"
-#include "platform/controls/control_look.h"
+#include "platform/windows/control_look.h"
 #include "platform/controls/control_record.h"
 #include "platform/controls/list_manager.h"
 #include "platform/memory/memory.h"

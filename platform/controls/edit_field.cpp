@@ -5,7 +5,7 @@
 #include <cctype>
 #include <vector>
 
-#include "platform/controls/control_look.h"
+#include "platform/windows/control_look.h"
 #include "platform/controls/clip_scope.h"
 #include "platform/quickdraw/drawing.h"
 #include "platform/quickdraw/geometry.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/controls/clip_scope.h"
-#include "platform/controls/control_look.h"
+#include "platform/windows/control_look.h"
 #include "platform/controls/scroll_bar.h"
 #include "platform/quickdraw/drawing.h"
 #include "platform/quickdraw/geometry.h"

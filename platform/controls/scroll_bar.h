@@ -3,7 +3,7 @@
 // thumb proportional to the view size (a square one without it).
 #pragma once
 
-#include "platform/controls/control_look.h"
+#include "platform/windows/control_look.h"
 #include "platform/toolbox_types.h"
 
 struct ScrollBarGeometry {

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/controls/control_look.h"
+#include "platform/windows/control_look.h"
 #include "platform/dialogs/dialog_record.h"
 #include "platform/memory/memory.h"
 #include "platform/quickdraw/geometry.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <unordered_map>
 
-#include "platform/controls/control_look.h"
+#include "platform/windows/control_look.h"
 #include "platform/dialogs/dialog_record.h"
 #include "platform/memory/memory.h"
 #include "platform/quickdraw/geometry.h"

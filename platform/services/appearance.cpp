@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/controls/control_look.h"
+#include "platform/windows/control_look.h"
 #include "platform/memory/memory.h"
 #include "platform/quickdraw/patterns.h"
 #include "platform/quickdraw/ports.h"

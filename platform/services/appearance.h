@@ -2,7 +2,7 @@
 // accent colours, the theme drawing the program calls directly (focus ring,
 // edit-text frame, placard, separator), theme sounds and the anti-aliased
 // text switch.  The theme is the Aqua-like one the controls and window
-// frames draw (platform/controls/control_look.h).
+// frames draw (platform/windows/control_look.h).
 #pragma once
 
 #include "platform/quickdraw/qd_types.h"

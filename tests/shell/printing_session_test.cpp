@@ -11,7 +11,7 @@
 #include "shell/global_records.h"
 #include "shell_fixture.h"
 #include "tests/platform/services/desktop_sandbox.h"
-#include "tests/platform/services/print_dialog_script.h"
+#include "tests/platform/dialogs/print_dialog_script.h"
 
 namespace {
 

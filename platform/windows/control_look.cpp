@@ -1,5 +1,5 @@
 // The theme's painting, on the raster painter of the Window Manager.
-#include "platform/controls/control_look.h"
+#include "platform/windows/control_look.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
 // File dialogs drawn with our own Dialog, Control and List Managers.
-#include "platform/services/navigation.h"
+#include "platform/dialogs/navigation.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,5 +1,5 @@
 // Printing Manager on cairo's PDF output and `lp`.
-#include "platform/services/printing.h"
+#include "platform/dialogs/printing.h"
 
 #include <spawn.h>
 #include <sys/stat.h>

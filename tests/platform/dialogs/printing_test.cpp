@@ -3,7 +3,7 @@
 // for how it looks against the port's own pixels); a stand-in `lp` first on
 // PATH receives the PDF as one argument; a failed job leaves an existing file
 // as it was; the dialogs are answered by clicks and keys on the headless host.
-#include "platform/services/printing.h"
+#include "platform/dialogs/printing.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +27,7 @@
 #include "platform/windows/windows.h"
 #include "tests/platform/events/host_script.h"
 #include "tests/platform/services/desktop_sandbox.h"
-#include "tests/platform/services/print_dialog_script.h"
+#include "tests/platform/dialogs/print_dialog_script.h"
 
 
 namespace {
