@@ -5,13 +5,14 @@
 
 #include "compose_windows/compose_saving.h"
 #include "compose_windows/compose_window.h"
-#include "views/scroll_values.h"
+#include "shell/scroll_values.h"
 #include "platform/services/services.h"
 #include "shell/event_dispatch.h"
 #include "shell/global_records.h"
 #include "shell/navigation_dialogs.h"
 #include "shell/question_dialogs.h"
 #include "shell/toolbox_wrappers.h"
+#include "shell/window_hooks.h"
 #include "shell/window_positions.h"
 #include "shell/window_stand_ins.h"
 #include "store/attachment_decoders.h"
@@ -171,7 +172,7 @@ void WinWrtTolDelToc(PavQdrEmt *element, UInt8 freeSummary)
     toc->dirty = 1;
     if (mbx)
         mbx->dead = 1;
-    if (WindowRef folder = WinFolFnd(mbx)) {
+    if (WindowRef folder = WinFolHokFnd(mbx)) {
         Rect all;
         GetWindowPortBounds(folder, &all);
         InvalWindowRect(folder, &all);

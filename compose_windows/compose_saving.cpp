@@ -13,6 +13,7 @@
 #include "shell/question_dialogs.h"
 #include "shell/template_menus.h"
 #include "shell/toolbox_wrappers.h"
+#include "shell/window_hooks.h"
 #include "shell/window_stand_ins.h"
 #include "store/draft_files.h"
 #include "store/draft_text.h"
@@ -35,7 +36,7 @@ Toc *DrfToc_core() { return FleTocFndBid(FleMbxFndBid(kWrtMbxDrf, nullptr, nullp
 
 void DrfWinRdw_core()
 {
-    if (WindowRef folder = WinFolFnd(FleMbxFndBid(kWrtMbxDrf, nullptr, nullptr))) {
+    if (WindowRef folder = WinFolHokFnd(FleMbxFndBid(kWrtMbxDrf, nullptr, nullptr))) {
         Rect all;
         GetWindowPortBounds(folder, &all);
         InvalWindowRect(folder, &all);

@@ -12,7 +12,7 @@
 #include "shell/window_globals.h"
 #include "views/compose_services.h"
 #include "views/control_routines.h"
-#include "views/scroll_values.h"
+#include "shell/scroll_values.h"
 
 namespace {
 

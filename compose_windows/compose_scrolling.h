@@ -1,5 +1,5 @@
 // The compose window's vertical scroll bar: a standard scroll bar whose
-// 32-bit value (views/scroll_values.h) is how many pixels the fields are
+// 32-bit value (shell/scroll_values.h) is how many pixels the fields are
 // scrolled up.  Arrows, pages, the live thumb, the wheel, the keys and the
 // caret fitting all run one action routine, which takes its step from the
 // pending scroll amount of the window globals (positive towards the top).

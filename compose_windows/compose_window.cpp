@@ -29,8 +29,9 @@
 #include "store/mailboxes.h"
 #include "store/store_reports.h"
 #include "store/toc_lookups.h"
+#include "transfer/compose_window_hooks.h"
 #include "views/object_hooks.h"
-#include "views/scroll_values.h"
+#include "shell/scroll_values.h"
 #include "views/text_view.h"
 
 namespace {
@@ -106,6 +107,17 @@ void WinWrtOpn(UInt16 mode, TocSmr *smr, Weg *doc, UInt8 isNew, const FSSpec *tp
 void WinWrtOpnDrfIns()
 {
     WinWrtOpnDrfSet([](TocSmr *smr) { WinWrtOpn(kWrtModDrf, smr, nullptr, 0, nullptr); });
+}
+
+void WinWrtCmdHokIns()
+{
+    global_cmd_wrt_hok.opn = WinWrtOpn;
+    global_cmd_wrt_hok.fnd = WinWrtFnd;
+    global_cmd_wrt_hok.cls = WinWrtCls;
+    global_cmd_wrt_hok.tolDelToc = WinWrtTolDelToc;
+    global_cmd_wrt_hok.mnuFleSav = WinWrtMnuFleSav;
+    global_cmd_wrt_hok.mnuFleSavSav = WinWrtMnuFleSavSav;
+    global_cmd_wrt_hok.savBsm = WinWrtSavBsm;
 }
 
 void WinWrtHokIns()

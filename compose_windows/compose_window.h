@@ -14,6 +14,9 @@ void WinWrtHokIns();
 // Makes this window the shell's way of opening a draft (WinWrtOpnDrf), which
 // the folder window's open command uses.
 void WinWrtOpnDrfIns();
+// Puts this window behind the mail commands' compose-window hooks
+// (transfer/compose_window_hooks.h).
+void WinWrtCmdHokIns();
 
 // Brings the open window of the mode, draft summary and template file to the
 // front, or makes and shows one.

@@ -7,7 +7,7 @@
 #include "shell/window_globals.h"
 #include "views/list_scrolling.h"
 #include "views/list_view.h"
-#include "views/scroll_values.h"
+#include "shell/scroll_values.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "folder_windows/folder_update.h"
 #include "folder_windows/folder_window_events.h"
 #include "folder_windows/folder_windows.h"
-#include "read_windows/display_parser.h"
-#include "read_windows/read_window.h"
+#include "shell/window_hooks.h"
+#include "views/display_parser.h"
 #include "platform/memory/memory.h"
 #include "platform/services/sound.h"
 #include "shell/abort_key.h"
@@ -253,7 +253,7 @@ void WinFolMnuSelOpn(WindowRef window)
         else if (IssDrf(fol))
             WinWrtOpnDrf(smr);
         else
-            WinRedOpn(fol->toc, it->first, it->second, nullptr);
+            WinRedHokOpn(fol->toc, it->first, it->second, nullptr);
     }
 }
 

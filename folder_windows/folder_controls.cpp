@@ -6,7 +6,7 @@
 #include "shell/window_globals.h"
 #include "views/control_routines.h"
 #include "views/custom_control.h"
-#include "views/scroll_values.h"
+#include "shell/scroll_values.h"
 
 WinFolFalFnc WinFolFalPrc = nullptr;
 

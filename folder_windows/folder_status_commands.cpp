@@ -1,13 +1,13 @@
 #include "folder_windows/folder_status_commands.h"
 
 #include "folder_windows/folder_records.h"
-#include "read_windows/read_window.h"
 #include "platform/services/sound.h"
 #include "platform/windows/windows.h"
 #include "shell/window_base.h"
 #include "shell/cursor_region.h"
 #include "shell/global_records.h"
 #include "shell/menu_commands.h"
+#include "shell/window_hooks.h"
 #include "store/tables_of_contents.h"
 #include "store/toc_lookups.h"
 #include "views/list_view.h"
@@ -186,7 +186,7 @@ void WinFolLstDel(TocSmr *smr)
 {
     if (!smr)
         return;
-    WinRedClsSmr(smr);
+    WinRedHokClsSmr(smr);
     Toc *owner = smr->owner;
     if (owner) {
         owner->dirty = 1;

@@ -16,6 +16,7 @@
 #include "folder_windows/folder_row_sync.h"
 #include "folder_windows/folder_rows.h"
 #include "folder_windows/folder_sort.h"
+#include "folder_windows/folder_status_commands.h"
 #include "folder_windows/folder_update.h"
 #include "folder_windows/folder_view_settings.h"
 #include "folder_windows/folder_window_events.h"
@@ -27,6 +28,7 @@
 #include "shell/cursor_region.h"
 #include "shell/menu_adjust.h"
 #include "shell/progress_window.h"
+#include "shell/window_hooks.h"
 #include "shell/window_globals.h"
 #include "store/message_parser.h"
 #include "store/preferences_file.h"
@@ -35,7 +37,7 @@
 #include "store/toc_loading.h"
 #include "store/toc_lookups.h"
 #include "views/list_view.h"
-#include "views/scroll_values.h"
+#include "shell/scroll_values.h"
 
 namespace {
 
@@ -436,4 +438,14 @@ void WinFolCls_release_toc_memory(Mbx *mbx)
                (mbx->id == kMbxIdnJustRcvd && !entire && !unr)) {
         WinFolCls_release_toc_memory_all();
     }
+}
+
+void WinFolHokIns()
+{
+    global_fol_hok.opn = WinFolOpn;
+    global_fol_hok.opnAlt = WinFolOpnAlt;
+    global_fol_hok.fnd = [](const Mbx *mbx, const Toc *toc) { return WinFolFnd(mbx, toc); };
+    global_fol_hok.getMbxIdd = WinFolGetMbxIdd;
+    global_fol_hok.lstClc = WinFolLstClc;
+    global_fol_hok.lstDel = WinFolLstDel;
 }

@@ -47,3 +47,6 @@ void WinFolCls(WindowRef window);
 // no open window needs (only while no job runs).
 void WinFolCls_release_toc_memory(Mbx *mbx);
 void WinFolCls_release_toc_memory_all();
+
+// Puts this window behind the shell's folder-window hooks (shell/window_hooks.h).
+void WinFolHokIns();

@@ -6,7 +6,7 @@
 #include "folder_windows/folder_window_events.h"
 #include "shell/scrolling.h"
 #include "shell/window_globals.h"
-#include "views/scroll_values.h"
+#include "shell/scroll_values.h"
 
 void WinFolZomClc(WindowRef window, SInt16 *width, SInt16 *height)
 {

@@ -1,13 +1,14 @@
 // Tovano: a desktop mail client.
 //
-// main() gives the shell what the layers above it provide (the text views'
-// hooks, the mail jobs' saver and yields, the receive job, the sending hook,
-// the network) and hands over to it; the shell runs the program and ends the
-// process.
+// main() gives the shell what the layers above it provide (the windows' and
+// the text views' hooks, the mail jobs' saver and yields, the receive job,
+// the sending hook, the network) and hands over to it; the shell runs the
+// program and ends the process.
 #include <cstdio>
 #include <cstring>
 
 #include "compose_windows/compose_window.h"
+#include "program/window_hooks.h"
 #include "shell/global_records.h"
 #include "shell/list_saving.h"
 #include "shell/program_start.h"
@@ -26,6 +27,7 @@ namespace {
 
 void InstallUpperLayers()
 {
+    WinHokIns();
     WeeHokIns();
     ThrJobMsgParHokSet();
     ThrJobSavSet(SafSav);

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "foundation/lists.h"
-#include "read_windows/read_window_record.h"
+#include "shell/read_window_record.h"
 
 // Address lists wrap before this column.
 constexpr SInt32 kWinRedAdrCol = 70;

@@ -5,8 +5,8 @@
 
 #include "foundation/error_codes.h"
 #include "foundation/small_utils.h"
-#include "read_windows/body_insertion.h"
-#include "read_windows/display_parser.h"
+#include "views/body_insertion.h"
+#include "views/display_parser.h"
 #include "read_windows/header_block.h"
 #include "platform/memory/memory.h"
 #include "platform/quickdraw/quickdraw.h"
@@ -16,7 +16,7 @@
 #include "store/message_files.h"
 #include "store/preferences.h"
 #include "views/object_hooks.h"
-#include "views/scroll_values.h"
+#include "shell/scroll_values.h"
 #include "views/text_view.h"
 
 namespace {

@@ -4,7 +4,7 @@
 // the window zooms to.
 #pragma once
 
-#include "read_windows/read_window_record.h"
+#include "shell/read_window_record.h"
 
 // Width of the vertical scroll bar at the pane's right.
 constexpr SInt16 kWinRedSclWid = 15;

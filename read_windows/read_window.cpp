@@ -17,13 +17,14 @@
 #include "shell/menu_commands.h"
 #include "shell/window_base.h"
 #include "shell/window_positions.h"
+#include "shell/window_hooks.h"
 #include "store/header_lists.h"
 #include "store/preferences.h"
 #include "store/store_reports.h"
 #include "store/summary_hashes.h"
 #include "store/toc_loading.h"
 #include "store/toc_lookups.h"
-#include "views/scroll_values.h"
+#include "shell/scroll_values.h"
 #include "views/text_view.h"
 
 namespace {
@@ -492,4 +493,10 @@ void WinRedRsz(WindowRef window)
     Rect port{};
     GetWindowPortBounds(window, &port);
     InvalWindowRect(window, &port);
+}
+
+void WinRedHokIns()
+{
+    global_red_hok.opn = WinRedOpn;
+    global_red_hok.clsSmr = WinRedClsSmr;
 }

@@ -4,7 +4,7 @@
 // window is brought forward instead of being opened twice.
 #pragma once
 
-#include "read_windows/read_window_record.h"
+#include "shell/read_window_record.h"
 
 // The front-most read window showing that very summary; NULL when none.
 WindowRef WinRedFnd(const TocSmr *smr);
@@ -30,3 +30,6 @@ void WinRedAct(WindowRef window, Boolean active);
 void WinRedIdl(WindowRef window);
 // Lays the window out again after its size changed.
 void WinRedRsz(WindowRef window);
+
+// Puts this window behind the shell's read-window hooks (shell/window_hooks.h).
+void WinRedHokIns();

@@ -13,7 +13,6 @@
 #include "shell/progress_window.h"
 #include "shell/text_services.h"
 #include "store/accounts.h"
-#include "views/control_routines.h"
 
 namespace {
 

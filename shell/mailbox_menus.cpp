@@ -4,6 +4,7 @@
 #include "shell/global_records.h"
 #include "shell/menu_commands.h"
 #include "shell/menu_shortcuts.h"
+#include "shell/window_hooks.h"
 #include "shell/window_stand_ins.h"
 
 namespace {
@@ -171,7 +172,7 @@ void MnuPth(WindowRef window, const Mbx *mbx)
     if (WindowPathSelect(window, menu, &result) == noErr && result != 0) {
         URefCon ref = 0;
         if (GetMenuItemRefCon(menu, UInt16(result & 0xFFFF), &ref) == noErr)
-            WinFolOpn(FleMbxFndBid(UInt16(ref), nullptr, nullptr), true);
+            WinFolHokOpn(FleMbxFndBid(UInt16(ref), nullptr, nullptr), true);
     }
     DeleteMenu(kMnuPth);
     DisposeMenu(menu);

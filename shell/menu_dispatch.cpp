@@ -15,6 +15,7 @@
 #include "shell/menu_commands.h"
 #include "shell/window_base.h"
 #include "shell/window_globals.h"
+#include "shell/window_hooks.h"
 #include "shell/window_stand_ins.h"
 #include "store/accounts.h"
 #include "store/nicknames.h"
@@ -100,7 +101,7 @@ bool MnuSelCmdSel_core(MnuCmdId command, URefCon ref, Boolean *result)
     }
     case Q(62): WinFndOpn(); return true;
     case Q(74): WinMbxOpn(); return true;
-    case Q(75): WinFolOpn(FleMbxFndBid(UInt16(ref), nullptr, nullptr), true); return true;
+    case Q(75): WinFolHokOpn(FleMbxFndBid(UInt16(ref), nullptr, nullptr), true); return true;
     case Q(77): CmdEmp(); return true;
     case Q(78): CmdGarAll(); return true;
     case Q(80): WinSigOpn(); return true;

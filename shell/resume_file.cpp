@@ -5,6 +5,7 @@
 #include "platform/memory/memory.h"
 #include "platform/system/script.h"
 #include "shell/window_base.h"
+#include "shell/window_hooks.h"
 #include "shell/window_stand_ins.h"
 #include "store/mailboxes.h"
 #include "store/spool_folder.h"
@@ -25,7 +26,7 @@ bool WinRsmRecorded_core(WindowRef window, SInt16 kind)
     case kWinKndFil:
     case kWinKndNic:
     case kWinKndFnd: return true;
-    case kWinKndFol: return WinFolGetMbxIdd(window) != kMbxIdnJustRcvd;
+    case kWinKndFol: return WinFolHokGetMbxIdd(window) != kMbxIdnJustRcvd;
     default: return false;
     }
 }
@@ -36,7 +37,7 @@ void WinRsmOpn_core(UInt16 kind, UInt16 mbxId)
     case kWinKndMbx: WinMbxOpn(); break;
     case kWinKndFol:
         if (Mbx *mbx = FleMbxFndBid(mbxId, nullptr, nullptr))
-            WinFolOpn(mbx, true);
+            WinFolHokOpn(mbx, true);
         break;
     case kWinKndSig: WinSigOpn(); break;
     case kWinKndFil: WinFilOpn(); break;
@@ -58,7 +59,7 @@ bool WinRsmSpc(FSSpec *spec)
 
 SInt16 WinRsmWrt_Opw(WindowRef window, SInt16 kind, const FSSpec *file, SInt16 id)
 {
-    const UInt16 mbxId = kind == kWinKndFol ? WinFolGetMbxIdd(window) : 0;
+    const UInt16 mbxId = kind == kWinKndFol ? WinFolHokGetMbxIdd(window) : 0;
     Handle h = NewHandle(kOpwSiz);
     if (!h)
         return kErrMemory;

@@ -15,6 +15,7 @@
 #include "shell/program_start.h"
 #include "shell/question_dialogs.h"
 #include "shell/resume_file.h"
+#include "shell/window_hooks.h"
 #include "shell/window_positions.h"
 #include "shell/window_stand_ins.h"
 #include "store/accounts.h"
@@ -115,7 +116,7 @@ void Rdy()
         return;
     }
     if (global_fle_gen.first_run)
-        WinFolOpn(FleMbxFndBid(kMbxIdnInbox, nullptr, nullptr), true);
+        WinFolHokOpn(FleMbxFndBid(kMbxIdnInbox, nullptr, nullptr), true);
     if (acoErr == kNteDefaultAccounts)
         DlgAcoOpn();
     global_gen->ready = 1;

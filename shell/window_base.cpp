@@ -8,11 +8,10 @@
 #include "platform/quickdraw/quickdraw.h"
 #include "platform/system/system.h"
 #include "shell/event_loop.h"
+#include "shell/scroll_values.h"
 #include "shell/scrolling.h"
 #include "shell/window_globals.h"
 #include "shell/window_positions.h"
-#include "views/control_routines.h"
-#include "views/scroll_values.h"
 
 namespace {
 

@@ -62,7 +62,7 @@ struct WinLst {
     UInt16 bottomBand;   // a band at the port's bottom that drag feedback leaves out
     SInt32 pageRows;     // rows that fit in the list area
     SInt32 shownRows;    // the smaller of pageRows and rowCount
-    ControlRef vScroll;  // vertical scroll bar (a 32-bit range, views/scroll_values.h)
+    ControlRef vScroll;  // vertical scroll bar (a 32-bit range, shell/scroll_values.h)
     UInt32 autoScrollTick;
     ControlRef hScroll;    // horizontal scroll bar, when there is one
     UInt32 totalWidth;     // the width the horizontal scroll bar covers

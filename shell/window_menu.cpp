@@ -3,6 +3,7 @@
 #include "shell/menu_commands.h"
 #include "shell/toolbox_wrappers.h"
 #include "shell/window_base.h"
+#include "shell/window_hooks.h"
 #include "shell/window_stand_ins.h"
 
 namespace {
@@ -26,7 +27,7 @@ constexpr WinGrp kGrp[] = {
 // A folder window's icon follows its mailbox.
 SInt16 WinFolIcn_core(WindowRef w)
 {
-    switch (WinFolGetMbxIdd(w)) {
+    switch (WinFolHokGetMbxIdd(w)) {
     case kMbxIdnInbox: return 300;
     case kMbxIdnDraft: return 301;
     case kMbxIdnTrash: return 302;

@@ -2,13 +2,12 @@
 // Until those windows are built, each opens a plain window of its kind and
 // title, with a close box and a menu-command slot that keeps the last command
 // it was given; a second call brings the open one to the front.  Folder
-// windows are real (folder_windows/folder_windows.h); a plain window of the
-// folder kind still serves tests of the menus.
+// windows are real (reached through shell/window_hooks.h); a plain window of
+// the folder kind still serves tests of the menus.
 #pragma once
 
 #include <cstdint>
 
-#include "folder_windows/folder_windows.h"
 #include "shell/mailbox_window_records.h"
 #include "shell/message_window_records.h"
 #include "shell/tool_window_records.h"

@@ -5,9 +5,6 @@
 #include <string>
 
 #include "foundation/word_lists.h"
-#include "compose_windows/compose_closing.h"
-#include "compose_windows/compose_saving.h"
-#include "compose_windows/compose_window.h"
 #include "shell/cursor_region.h"
 #include "shell/finder_info.h"
 #include "shell/job_stand_ins.h"
@@ -22,6 +19,7 @@
 #include "store/store_reports.h"
 #include "store/templates.h"
 #include "store/toc_lookups.h"
+#include "transfer/compose_window_hooks.h"
 
 namespace {
 
@@ -277,8 +275,8 @@ WindowRef CmdCmpNew(TocSmr *source, SInt16 kind, const char *address, const char
             DlgInfNew(kDlgInfKndCau, err, nullptr);
         return nullptr;
     }
-    WinWrtOpn(kWrtModDrf, smr, doc, 1, nullptr);
-    return WinWrtFnd(kWrtModDrf, smr, nullptr);
+    WinWrtHokOpn(kWrtModDrf, smr, doc, 1, nullptr);
+    return WinWrtHokFnd(kWrtModDrf, smr, nullptr);
 }
 
 void CmdCmpIns() { CmdCmpSet(CmdCmpAdp_core); }

@@ -4,9 +4,6 @@
 #include <cstring>
 #include <string>
 
-#include "compose_windows/compose_closing.h"
-#include "compose_windows/compose_saving.h"
-#include "compose_windows/compose_window.h"
 #include "store/draft_files.h"
 #include "store/draft_text.h"
 #include "store/incorporation.h"
@@ -15,7 +12,9 @@
 #include "store/spool_folder.h"
 #include "store/store_reports.h"
 #include "store/toc_lookups.h"
+#include "transfer/compose_window_hooks.h"
 #include "transfer/jobs.h"
+#include "views/compose_services.h"
 
 const unsigned char global_fn_tmp_d2n[] = "\007D2N.tmp";
 
@@ -113,7 +112,7 @@ SInt16 CmdDrfTooNmlTmpGenRmv(PavQdrEmt *element, TocSmr *smr, const Weg *doc)
 {
     const SInt16 err = FleWegFleDel(smr->secs, smr->dSecs);
     FleWegOptRfmApl(doc, 0);
-    WinWrtTolDelToc(element, 1);
+    WinWrtHokTolDelToc(element, 1);
     return err;
 }
 
@@ -123,13 +122,13 @@ SInt16 CmdDrfTooNmlTmpGenEmt(PavFio *fio, PavQdrEmt *element, TocSmr *smr)
         element = FleTocSmrFndDrfBsc(smr);
     if (!element)
         return kErrNoDraft;
-    if (WindowRef w = WinWrtFnd(kWrtModDrf, smr, nullptr)) {
+    if (WindowRef w = WinWrtHokFnd(kWrtModDrf, smr, nullptr)) {
         // Edits not yet saved go into the draft before it is converted.
         if (WinDitIss(w))
-            if (SInt16 err = WinWrtMnuFleSav(w))
+            if (SInt16 err = WinWrtHokMnuFleSav(w))
                 return err;
         WinWrtGet(w)->clsNoAsk = 1;
-        WinWrtCls(w);
+        WinWrtHokCls(w);
     }
     Weg *doc = PavLstNew(0);
     if (!doc)

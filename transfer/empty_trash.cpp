@@ -2,13 +2,12 @@
 
 #include <cstdio>
 
-#include "folder_windows/folder_status_commands.h"
 #include "platform/system/bits.h"
-#include "folder_windows/folder_row_sync.h"
 #include "shell/progress_window.h"
 #include "shell/question_dialogs.h"
 #include "shell/toolbox_wrappers.h"
 #include "shell/window_base.h"
+#include "shell/window_hooks.h"
 #include "shell/window_stand_ins.h"
 #include "store/mailboxes.h"
 #include "store/message_files.h"
@@ -50,8 +49,8 @@ void ThrCmdEmpRcl_core(bool changed)
         if (!toc)
             continue;
         // Rebuilt at once: the window may draw before its next idle.
-        if (WindowRef w = WinFolFnd(mbx))
-            WinFolLstClc(w);
+        if (WindowRef w = WinFolHokFnd(mbx))
+            WinFolHokLstClc(w);
         if (changed)
             toc->dirty = 1;
     }
@@ -84,7 +83,7 @@ UInt32 ThrCmdEmp_core(ThrJobWlk *walk)
         // Out of every table and window that holds it, read windows and open
         // Found and Related results included; its mailbox keeps the dead-bytes
         // mark until the message file is deleted or compacted.
-        WinFolLstDel(smr);
+        WinFolHokLstDel(smr);
         deleted++;
         if (walk) {
             // The windows are told before the job lets any other code run.

@@ -11,6 +11,7 @@
 #include "shell/progress_window.h"
 #include "shell/mailbox_window_records.h"
 #include "shell/window_base.h"
+#include "shell/window_hooks.h"
 #include "shell/window_stand_ins.h"
 #include "store/mailboxes.h"
 #include "store/message_files.h"
@@ -137,7 +138,7 @@ Toc *ThrCmdFndSng_tgt()
     for (WindowRef w = FrontNonFloatingWindow(); w; w = GetNextWindow(w)) {
         if (WinGetKnd(w) != kWinKndFol)
             continue;
-        Mbx *mbx = FleMbxFndBid(WinFolGetMbxIdd(w), nullptr, nullptr);
+        Mbx *mbx = FleMbxFndBid(WinFolHokGetMbxIdd(w), nullptr, nullptr);
         if (!mbx || FleMbxIssMlt(mbx) || mbx->id == kMbxIdnDraft)
             return nullptr;
         const auto *fol = reinterpret_cast<const WinFolRfc *>(WinRfcGet(w));
@@ -176,7 +177,7 @@ void *ThrCmdFnd(void *param)
         YieldToAnyThread();
         result->mbx = FleMbxFndBid(kMbxIdnFound, nullptr, nullptr);
         // The window takes the table; a table without rows only beeps.
-        if (!WinFolOpnAlt(result))
+        if (!WinFolHokOpnAlt(result))
             FleTocSmrFreAll(result, 1);
     }
     ThrCmdFndCls(request);

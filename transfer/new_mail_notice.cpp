@@ -10,6 +10,7 @@
 #include "shell/information_dialogs.h"
 #include "shell/sounds.h"
 #include "shell/window_globals.h"
+#include "shell/window_hooks.h"
 #include "shell/window_stand_ins.h"
 #include "store/accounts.h"
 #include "store/mailboxes.h"
@@ -46,10 +47,10 @@ void NtcNteRmv_remove()
 void Ntc_JustMbx(Boolean front)
 {
     Mbx *mbx = FleMbxFndBid(kMbxIdnJustRcvd, nullptr, nullptr);
-    WindowRef open = WinFolFnd(mbx);
+    WindowRef open = WinFolHokFnd(mbx);
     if (front && open && IsWindowCollapsed(open))
         return;  // the user put it away: leave it so
-    WinFolOpn(mbx, front);
+    WinFolHokOpn(mbx, front);
 }
 
 void Ntc_Sound()

@@ -9,12 +9,9 @@
 #include "platform/resources/resources.h"
 #include "platform/system/system.h"
 #include "platform/threads/threads.h"
-#include "compose_windows/compose_closing.h"
-#include "compose_windows/compose_saving.h"
-#include "compose_windows/compose_window.h"
-#include "folder_windows/folder_windows.h"
 #include "shell/dialog_stand_ins.h"
 #include "shell/window_globals.h"
+#include "shell/window_hooks.h"
 #include "store/accounts.h"
 #include "store/document_completion.h"
 #include "store/draft_files.h"
@@ -26,6 +23,7 @@
 #include "store/store_reports.h"
 #include "store/toc_lookups.h"
 #include "shell/job_stand_ins.h"
+#include "transfer/compose_window_hooks.h"
 #include "transfer/drafts_to_normal.h"
 #include "transfer/generated_headers.h"
 #include "transfer/jobs.h"
@@ -53,7 +51,7 @@ OtpAsySsnSnd *SndJob_core(WindowRef window) { return static_cast<OtpAsySsnSnd *>
 void SmrRdw_core(const TocSmr *smr)
 {
     const Mbx *mbx = smr && smr->owner ? smr->owner->mbx : FleMbxFndBid(kMbxIdnDraft, nullptr, nullptr);
-    if (WindowRef w = WinFolFnd(mbx)) {
+    if (WindowRef w = WinFolHokFnd(mbx)) {
         Rect r;
         GetWindowPortBounds(w, &r);
         InvalWindowRect(w, &r);
@@ -160,7 +158,7 @@ WindowRef CmdSndSelSav(PavLst *summaries)
 {
     for (PavLstEmt *l = summaries ? summaries->head : nullptr; l; l = l->next)
         if (const auto *smr = static_cast<const TocSmr *>(l->data))
-            WinWrtSavBsm(smr, 1);
+            WinWrtHokSavBsm(smr, 1);
     return CmdSnd(summaries, 0);
 }
 
@@ -305,12 +303,12 @@ SInt16 ThrCmdSndSnd(WindowRef window, TocSmr *smr, Weg *doc)
 Boolean ThrCmdSndEnt_success(TocSmr *smr, Weg *doc)
 {
     Boolean filed = 0;
-    if (SInt16 err = WinWrtMnuFleSavSav(doc, smr, kWrtModDrf, nullptr))
+    if (SInt16 err = WinWrtHokMnuFleSavSav(doc, smr, kWrtModDrf, nullptr))
         DlgInfNew(kDlgInfKndCau, err, nullptr);
     SmrRdw_core(smr);
-    if (WindowRef w = WinWrtFnd(kWrtModDrf, smr, nullptr)) {
+    if (WindowRef w = WinWrtHokFnd(kWrtModDrf, smr, nullptr)) {
         WinDitSet(w, 0);
-        WinWrtCls(w);
+        WinWrtHokCls(w);
     }
     FleWegOptRfmApl(doc, 1);
     UInt16 mbxId = 0;

@@ -1,14 +1,12 @@
 #include "transfer/template_command.h"
 
-#include "compose_windows/compose_closing.h"
-#include "compose_windows/compose_saving.h"
-#include "compose_windows/compose_window.h"
 #include "shell/cursor_region.h"
 #include "shell/job_stand_ins.h"
 #include "store/document_completion.h"
 #include "store/message_documents.h"
 #include "store/store_reports.h"
 #include "store/templates.h"
+#include "transfer/compose_window_hooks.h"
 
 namespace {
 
@@ -57,7 +55,7 @@ SInt16 CmdTepEdtRun(const FSSpec *tpl, UInt16 mode)
         DlgInfNew(kDlgInfKndCau, err, nullptr);
         return err;
     }
-    WinWrtOpn(mode, nullptr, doc, tpl ? 0 : 1, tpl);
+    WinWrtHokOpn(mode, nullptr, doc, tpl ? 0 : 1, tpl);
     return 0;
 }
 

@@ -5,13 +5,13 @@
 #include <strings.h>
 #include <vector>
 
-#include "folder_windows/folder_row_sync.h"
 #include "platform/system/bits.h"
 #include "platform/system/system.h"
 #include "shell/progress_window.h"
 #include "shell/question_dialogs.h"
 #include "shell/toolbox_wrappers.h"
 #include "shell/window_base.h"
+#include "shell/window_hooks.h"
 #include "store/header_names.h"
 #include "store/mailboxes.h"
 #include "store/message_files.h"
@@ -76,7 +76,7 @@ void *ThrCmdReb(void *param)
     // saved with the next save of the changed lists.
     for (WindowRef w = FrontNonFloatingWindow(); w; w = GetNextWindow(w))
         if (WinGetKnd(w) == kWinKndFol)
-            WinFolLstClc(w);
+            WinFolHokLstClc(w);
     ThrJobEnd(window, ThrJobEndOrd::closeOnly);
     return nullptr;
 }

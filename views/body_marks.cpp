@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "foundation/quoting.h"
-#include "read_windows/body_insertion.h"
+#include "views/body_insertion.h"
 #include "platform/quickdraw/ports.h"
 #include "platform/system/bits.h"
 #include "shell/global_records.h"

@@ -12,8 +12,6 @@ namespace {
 
 constexpr SInt16 kCtlAppFnt = 1;  // the application font
 
-bool CtlAppHas11_core() { return global_ges && global_ges->appearance11; }
-
 void CtlFsh_core(WindowRef window, ControlRef control, unsigned long ticks)
 {
     if (!window || !control || GetControlHilite(control) != 0)
@@ -87,12 +85,6 @@ void CtlPopGly(ControlRef control, Boolean centred)
         return;
     UInt8 b = centred ? 1 : 0;
     SetControlData(control, 0, kControlBevelButtonCenterPopupGlyphTag, 1, &b);
-}
-
-void CtlViwSiz(ControlRef control, SInt32 viewSize)
-{
-    if (control && CtlAppHas11_core())
-        SetControlViewSize(control, viewSize);
 }
 
 void CtlRsz(ControlRef control, double h, double v)

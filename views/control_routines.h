@@ -23,9 +23,6 @@ void CtlFntSet(ControlRef control, SInt16 size);
 void CtlColSet(ControlRef control, const RGBColor *colour);
 // A bevel button's popup glyph centred or not.
 void CtlPopGly(ControlRef control, Boolean centred);
-// The view size of a scroll bar (a proportional thumb) when the Appearance
-// features allow it.
-void CtlViwSiz(ControlRef control, SInt32 viewSize);
 // Scales the control's bounds: left and right by h, top and bottom by v,
 // each truncated toward zero.
 void CtlRsz(ControlRef control, double h, double v);

@@ -8,7 +8,7 @@
 #include "views/list_scrolling.h"
 #include "views/list_selection.h"
 #include "views/list_view.h"
-#include "views/scroll_values.h"
+#include "shell/scroll_values.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "shell/scrolling.h"
 #include "shell/sounds.h"
 #include "views/list_view.h"
-#include "views/scroll_values.h"
+#include "shell/scroll_values.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "foundation/tree_lists.h"
 #include "platform/quickdraw/quickdraw.h"
 #include "views/list_view.h"
-#include "views/scroll_values.h"
+#include "shell/scroll_values.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "foundation/error_codes.h"
 #include "foundation/memory_utils.h"
 #include "foundation/mime_codecs.h"
-#include "read_windows/display_parser.h"
+#include "views/display_parser.h"
 #include "platform/memory/memory.h"
 #include "shell/cursor_region.h"
 #include "shell/finder_events.h"

@@ -36,7 +36,7 @@
 #include "store/toc_files.h"
 #include "store/toc_lookups.h"
 #include "views/list_view.h"
-#include "views/scroll_values.h"
+#include "shell/scroll_values.h"
 
 namespace {
 

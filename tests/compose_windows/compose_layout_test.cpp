@@ -34,7 +34,7 @@
 #include "store/templates.h"
 #include "tests/platform/events/host_script.h"
 #include "views/control_data_access.h"
-#include "views/scroll_values.h"
+#include "shell/scroll_values.h"
 
 namespace hs = host_script;
 

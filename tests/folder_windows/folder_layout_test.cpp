@@ -25,7 +25,7 @@
 #include "tests/platform/events/host_script.h"
 #include "tests/shell/window_loop.h"
 #include "views/custom_control.h"
-#include "views/scroll_values.h"
+#include "shell/scroll_values.h"
 
 namespace {
 

@@ -33,7 +33,7 @@
 #include "tests/platform/events/host_script.h"
 #include "tests/shell/window_loop.h"
 #include "views/list_view.h"
-#include "views/scroll_values.h"
+#include "shell/scroll_values.h"
 
 namespace {
 

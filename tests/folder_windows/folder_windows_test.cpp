@@ -18,7 +18,7 @@
 #include "store/preferences_file.h"
 #include "store/toc_loading.h"
 #include "store/toc_lookups.h"
-#include "views/scroll_values.h"
+#include "shell/scroll_values.h"
 #include "tests/folder_windows/folder_window_fixture.h"
 #include "tests/shell/window_loop.h"
 

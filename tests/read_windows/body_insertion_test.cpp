@@ -8,7 +8,7 @@
 #include "foundation/text_settings.h"
 #include "platform/system/system.h"
 #include "store/preferences.h"
-#include "read_windows/body_insertion.h"
+#include "views/body_insertion.h"
 #include "tests/read_windows/pane_fixture.h"
 
 using namespace pane_test;

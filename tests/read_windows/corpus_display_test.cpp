@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "foundation/latin1_text.h"
-#include "read_windows/display_parser.h"
+#include "views/display_parser.h"
 #include "platform/files/files.h"
 #include "platform/memory/memory.h"
 #include "store/mime_parts.h"

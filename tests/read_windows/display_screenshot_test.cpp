@@ -9,7 +9,7 @@
 #include <string>
 
 #include "foundation/text_settings.h"
-#include "read_windows/display_parser.h"
+#include "views/display_parser.h"
 #include "platform/quickdraw/drawing.h"
 #include "platform/system/system.h"
 #include "platform/quickdraw/pictures.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "read_windows/display_parser.h"
+#include "views/display_parser.h"
 #include "platform/files/files.h"
 #include "platform/memory/memory.h"
 #include "platform/quickdraw/pictures.h"

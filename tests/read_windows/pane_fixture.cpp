@@ -12,7 +12,7 @@
 #include "foundation/file_streams.h"
 #include "foundation/latin1_text.h"
 #include "foundation/text_settings.h"
-#include "read_windows/display_parser.h"
+#include "views/display_parser.h"
 #include "read_windows/read_window.h"
 #include "platform/memory/memory.h"
 #include "platform/quickdraw/ports.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "read_windows/read_window_record.h"
+#include "shell/read_window_record.h"
 #include "platform/text_engine/text_engine.h"
 #include "store/preferences.h"
 #include "tests/shell/desktop_stand_in.h"

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "folder_windows/folder_windows.h"
 #include "platform/quickdraw/quickdraw.h"
 #include "platform/scrap/scrap.h"
 #include "shell/global_records.h"

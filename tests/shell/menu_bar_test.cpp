@@ -10,6 +10,7 @@
 #include <regex>
 #include <sstream>
 
+#include "folder_windows/folder_windows.h"
 #include "platform/menus/menu_model.h"
 #include "platform/menus/menu_icons.h"
 #include "platform/quickdraw/screen.h"

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "folder_windows/folder_controls.h"
+#include "folder_windows/folder_windows.h"
 #include "foundation/lists.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/memory/memory.h"

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "folder_windows/folder_windows.h"
 #include "platform/menus/menu_drawing.h"
 #include "shell/global_records.h"
 #include "shell/mailbox_menus.h"

@@ -3,6 +3,7 @@
 // the writing part of the shut-down: read windows are closed before the
 // resume file is written, every other window is recorded and then closed,
 // and the temporary files are removed.
+#include "folder_windows/folder_windows.h"
 #include "shell/program_end.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 // The resume file: which windows were open at quit, front to back, read back
 // by a python3 reader of the resource-fork layout, and opened again at the
 // next start in the same order.
+#include "folder_windows/folder_windows.h"
 #include "shell/resume_file.h"
 
 #include <gtest/gtest.h>

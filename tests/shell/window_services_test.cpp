@@ -4,6 +4,7 @@
 // command key.
 #include <gtest/gtest.h>
 
+#include "folder_windows/folder_windows.h"
 #include "shell/mailbox_window_services.h"
 #include "shell/menu_adjust.h"
 #include "shell/text_services.h"

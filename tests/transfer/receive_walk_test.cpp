@@ -3,6 +3,7 @@
 // with 63 and puts the due interval checks off; and its memory across checks:
 // a message a filter left on the server comes again only when the filters
 // change, and a listing that ends early drops no status entry.
+#include "folder_windows/folder_windows.h"
 #include "transfer/receive_job.h"
 
 #include <gtest/gtest.h>

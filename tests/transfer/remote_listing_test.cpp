@@ -2,6 +2,7 @@
 // TOP text, the choices received or deleted, Cancel touching nothing, the
 // keep-alive NOOPs on a tick clock of the test's own, quitting while the
 // window is open; and the new-mail notice.
+#include "folder_windows/folder_windows.h"
 #include "transfer/remote_listing.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "read_windows/body_insertion.h"
+#include "views/body_insertion.h"
 #include "platform/system/bits.h"
 #include "shell/global_records.h"
 #include "tests/platform/events/host_script.h"

@@ -10,7 +10,7 @@
 
 #include "tests/views/list_harness.h"
 #include "views/control_data_access.h"
-#include "views/scroll_values.h"
+#include "shell/scroll_values.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "views/custom_drawing.h"
 #include "views/list_drag_feedback.h"
 #include "views/list_view.h"
-#include "views/scroll_values.h"
+#include "shell/scroll_values.h"
 
 namespace {
 

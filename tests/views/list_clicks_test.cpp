@@ -14,7 +14,7 @@
 #include "tests/views/selection_model.h"
 #include "views/list_selection.h"
 #include "views/list_view.h"
-#include "views/scroll_values.h"
+#include "shell/scroll_values.h"
 
 namespace hs = host_script;
 namespace wl = window_loop;

@@ -15,7 +15,7 @@
 #include "tests/platform/events/host_script.h"
 #include "tests/views/list_harness.h"
 #include "views/list_view.h"
-#include "views/scroll_values.h"
+#include "shell/scroll_values.h"
 #include "views/separator_drawing.h"
 
 namespace {

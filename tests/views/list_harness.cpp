@@ -17,7 +17,7 @@
 #include "views/list_keys.h"
 #include "views/list_scrolling.h"
 #include "views/list_view.h"
-#include "views/scroll_values.h"
+#include "shell/scroll_values.h"
 #include "tests/platform/events/host_script.h"
 #include "tests/shell/window_loop.h"
 

@@ -10,7 +10,7 @@
 #include "tests/shell/window_loop.h"
 #include "tests/views/list_harness.h"
 #include "views/list_view.h"
-#include "views/scroll_values.h"
+#include "shell/scroll_values.h"
 
 namespace hs = host_script;
 using list_harness::Harness;

@@ -14,7 +14,7 @@
 #include "tests/platform/events/host_script.h"
 #include "tests/views/selection_model.h"
 #include "views/list_view.h"
-#include "views/scroll_values.h"
+#include "shell/scroll_values.h"
 
 namespace hs = host_script;
 using list_harness::Harness;

@@ -8,7 +8,7 @@
 
 #include "platform/quickdraw/quickdraw.h"
 #include "tests/views/list_harness.h"
-#include "views/scroll_values.h"
+#include "shell/scroll_values.h"
 
 using list_harness::Harness;
 using list_harness::Node;

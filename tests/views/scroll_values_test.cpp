@@ -1,7 +1,7 @@
 // 32-bit scroll values on real scroll bars: the clamps, the 16-bit range, and
 // the thumb image, judged by an exact model of the 16.16 arithmetic written
 // with python3's fractions module.
-#include "views/scroll_values.h"
+#include "shell/scroll_values.h"
 
 #include <gtest/gtest.h>
 

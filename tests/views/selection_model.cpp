@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "views/scroll_values.h"
+#include "shell/scroll_values.h"
 
 namespace list_harness {
 

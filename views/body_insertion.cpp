@@ -1,4 +1,4 @@
-#include "read_windows/body_insertion.h"
+#include "views/body_insertion.h"
 
 #include <cstring>
 
@@ -7,7 +7,7 @@
 #include "foundation/strings.h"
 #include "foundation/text_settings.h"
 #include "foundation/url_text.h"
-#include "read_windows/read_window_record.h"
+#include "shell/read_window_record.h"
 #include "platform/system/system.h"
 #include "store/header_conversion.h"
 #include "store/mailboxes.h"

@@ -1,5 +1,5 @@
 // The boundary scanner of the display parser.
-#include "read_windows/display_parser.h"
+#include "views/display_parser.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,11 @@
-#include "views/scroll_values.h"
+#include "shell/scroll_values.h"
 
 #include <cstdint>
 
 #include "foundation/memory_utils.h"
 #include "platform/memory/memory.h"
 #include "platform/system/system.h"
+#include "shell/global_records.h"
 
 namespace {
 
@@ -141,4 +142,10 @@ void CtlLngSyn(ControlRef control)
     const Fixed r = range > kFixedMax ? kFixedMax : Fixed(range);
     std::int64_t v = std::int64_t(lng->minimum) + FixMul(FixRatio(SInt16(off), SInt16(span)), r);
     lng->value = SInt32(v > lng->maximum ? lng->maximum : v < lng->minimum ? lng->minimum : v);
+}
+
+void CtlViwSiz(ControlRef control, SInt32 viewSize)
+{
+    if (control && global_ges && global_ges->appearance11)
+        SetControlViewSize(control, viewSize);
 }

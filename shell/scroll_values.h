@@ -1,4 +1,4 @@
-// 32-bit scroll values (CtlLng).  A scroll bar of a list or a text view
+// 32-bit scroll values (CtlLng) and the proportional thumb.  A scroll bar of a list or a text view
 // carries, as its reference value, a 12-byte block with a 32-bit value,
 // minimum and maximum; the control's own value is kept as the proportional
 // image of that value in the control's 16-bit range, so that the thumb sits
@@ -39,3 +39,7 @@ void CtlLngSyn(ControlRef control);
 // The control's 16-bit image of `value` within (minimum, maximum), as
 // CtlLngSetVal computes it; for tests and for callers that draw a thumb.
 SInt16 CtlLngImg(SInt32 value, SInt32 minimum, SInt32 maximum, SInt16 min16, SInt16 max16);
+
+// The view size of a scroll bar (a proportional thumb) when the Appearance
+// features allow it.
+void CtlViwSiz(ControlRef control, SInt32 viewSize);

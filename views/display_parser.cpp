@@ -1,4 +1,4 @@
-#include "read_windows/display_parser.h"
+#include "views/display_parser.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -8,8 +8,8 @@
 #include "foundation/latin1_text.h"
 #include "foundation/mime_codecs.h"
 #include "foundation/text_utils.h"
-#include "read_windows/body_insertion.h"
-#include "read_windows/read_window_record.h"
+#include "views/body_insertion.h"
+#include "shell/read_window_record.h"
 #include "platform/system/system.h"
 #include "shell/pictures.h"
 #include "store/header_conversion.h"

@@ -1,4 +1,4 @@
-#include "read_windows/read_window_record.h"
+#include "shell/read_window_record.h"
 
 #include <cstdint>
 

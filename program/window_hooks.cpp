@@ -1,0 +1,12 @@
+#include "program/window_hooks.h"
+
+#include "compose_windows/compose_window.h"
+#include "folder_windows/folder_windows.h"
+#include "read_windows/read_window.h"
+
+void WinHokIns()
+{
+    WinFolHokIns();
+    WinRedHokIns();
+    WinWrtCmdHokIns();
+}

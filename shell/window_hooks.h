@@ -1,0 +1,45 @@
+// What the shell, the jobs and the other windows call of the folder and read
+// windows, whose libraries stand above them: two hook records, each filled by
+// its window's library at start-up (WinFolHokIns, WinRedHokIns; the program
+// does it through WinHokIns in program/window_hooks.h, and so do the tests
+// that reach these windows).
+//
+// A NULL slot means the window's library is not part of the process (a tool,
+// or a test of a lower layer): the calls that look a window up answer none,
+// those that would open or change a window do nothing, and a deletion takes
+// the summary out of its tables only (no window can hold it).
+#pragma once
+
+#include "shell/window_base.h"
+#include "store/mailboxes.h"
+#include "store/tables_of_contents.h"
+
+// The folder (message-list) window.  The slots have the contracts of the
+// folder window's own calls of the same name (folder_windows/).
+struct WinFolHok {
+    WindowRef (*opn)(Mbx *mbx, Boolean select);         // WinFolOpn
+    WindowRef (*opnAlt)(Toc *toc);                      // WinFolOpnAlt
+    WindowRef (*fnd)(const Mbx *mbx, const Toc *toc);   // WinFolFnd
+    UInt16 (*getMbxIdd)(WindowRef window);              // WinFolGetMbxIdd
+    void (*lstClc)(WindowRef window);                   // WinFolLstClc
+    void (*lstDel)(TocSmr *smr);                        // WinFolLstDel
+};
+extern WinFolHok global_fol_hok;
+
+// The read window (read_windows/).
+struct WinRedHok {
+    void (*opn)(Toc *toc, PavQdr *level, PavQdrEmt *element, const char *findText);  // WinRedOpn
+    void (*clsSmr)(const TocSmr *smr);                                               // WinRedClsSmr
+};
+extern WinRedHok global_red_hok;
+
+// The calls through the records, with the NULL behaviour above: no window
+// (NULL, or mailbox id 0), and nothing done.
+WindowRef WinFolHokOpn(Mbx *mbx, Boolean select);
+WindowRef WinFolHokOpnAlt(Toc *toc);
+WindowRef WinFolHokFnd(const Mbx *mbx, const Toc *toc = nullptr);
+UInt16 WinFolHokGetMbxIdd(WindowRef window);
+void WinFolHokLstClc(WindowRef window);
+void WinFolHokLstDel(TocSmr *smr);
+void WinRedHokOpn(Toc *toc, PavQdr *level, PavQdrEmt *element, const char *findText);
+void WinRedHokClsSmr(const TocSmr *smr);
