@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every check:
+#   layers     the layer check (scripts/layer_check.py): no include of a
+#              higher layer's header, no link cycle, no upward link
 #   sanitized  AddressSanitizer and UndefinedBehaviorSanitizer build (warnings
 #              are errors), every test under ctest          (build/test)
 #   plain      -O2 with assertions, no sanitizers, every test (build/plain)
@@ -8,16 +10,16 @@
 #   fuzz       every fuzz target built with clang and run briefly on its
 #              seed corpus                                    (build/fuzz)
 # No test is retried unless it carries its own ctest retry property.
-#   scripts/test.sh              all four, in that order
+#   scripts/test.sh              all five, in that order
 #   scripts/test.sh plain fuzz   only those named
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 steps=("$@")
-[ ${#steps[@]} -gt 0 ] || steps=(sanitized plain shuffled fuzz)
+[ ${#steps[@]} -gt 0 ] || steps=(layers sanitized plain shuffled fuzz)
 for s in "${steps[@]}"; do
   case "$s" in
-    sanitized | plain | shuffled | fuzz) ;;
-    *) echo "test.sh: unknown step $s (sanitized, plain, shuffled, fuzz)" >&2; exit 2 ;;
+    layers | sanitized | plain | shuffled | fuzz) ;;
+    *) echo "test.sh: unknown step $s (layers, sanitized, plain, shuffled, fuzz)" >&2; exit 2 ;;
   esac
 done
 
@@ -29,6 +31,8 @@ jobs=${TOVANO_JOBS:-$(nproc)}
 for s in "${steps[@]}"; do
   echo "==== test.sh: $s"
   case "$s" in
+    layers)
+      python3 "$top/scripts/layer_check.py" ;;
     sanitized)
       "$top/scripts/build.sh" test
       ctest --test-dir "$top/build/test" --output-on-failure -j "$jobs" --timeout 300 ;;
