@@ -23,6 +23,7 @@
 #include "tests/read_windows/pane_fixture.h"
 #include "views/contents_objects.h"
 #include "views/part_export.h"
+#include "tests/common/required_tools.h"
 
 using namespace pane_test;
 
@@ -193,9 +194,10 @@ class CorpusDisplay : public PaneTest {};
 
 TEST_F(CorpusDisplay, TextPartsAndPlacardsAgreeWithPython)
 {
+    REQUIRE_TOOL("/usr/bin/python3", "nkf");
+    REQUIRE_FILE("/usr/lib/python3.11/test/test_email/data", "/usr/share/gocode/src/github.com/jhillyerd/enmime/testdata");
     const std::vector<std::string> files = Corpus();
-    if (files.empty() || access("/usr/bin/python3", X_OK) != 0 || access("/usr/bin/nkf", X_OK) != 0)
-        GTEST_SKIP() << "the mail corpora, Debian's python3 or nkf are not installed";
+    ASSERT_FALSE(files.empty());
     const std::vector<Expected> reference = Reference(files);
     ASSERT_EQ(reference.size(), files.size());
     OpenWindow("Corpus");

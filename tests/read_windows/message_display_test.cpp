@@ -20,6 +20,7 @@
 #include "tests/read_windows/pane_fixture.h"
 #include "views/contents_objects.h"
 #include "views/part_export.h"
+#include "tests/common/required_tools.h"
 
 using namespace pane_test;
 
@@ -126,9 +127,9 @@ TEST_F(Display, ANamedTextPartIsAPlacardUnlessInline)
 
 TEST_F(Display, PicturesUnlessTheSettingTurnsThemOff)
 {
+    REQUIRE_FILE(kJpeg);
     const std::string jpeg = Slurp(kJpeg);
-    if (jpeg.empty())
-        GTEST_SKIP() << kJpeg << " is not installed";
+    ASSERT_FALSE(jpeg.empty());
     const std::string message =
         kHead + Multipart("mixed", "pic",
                           {"Content-Type: text/plain\n\nlook\n",

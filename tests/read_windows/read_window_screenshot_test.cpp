@@ -1,11 +1,14 @@
-// Screenshots of read windows for a person to look at (build/test/
-// screenshots/read_window_*.png): an English letter with the sender's face,
-// quoted lines, a link, a photograph and an attachment, and a Japanese
-// ISO-2022-JP letter, each in the formatted and in the full header view.
+// Screenshots of read windows (build/test/screenshots/read_window_*.png): an
+// English letter with the sender's face, quoted lines, a link, a photograph
+// and an attachment, and a Japanese ISO-2022-JP letter, each in the
+// formatted and in the full header view.  Each is also read back: the face
+// pixel for pixel, the photograph's sun by its colour, and the full view's
+// extra header lines as more lines of ink above the body.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,6 +23,7 @@
 #include "tests/read_windows/pane_fixture.h"
 #include "tests/store/reference_tool.h"
 #include "tests/shell/window_loop.h"
+#include "tests/common/required_tools.h"
 
 using namespace pane_test;
 
@@ -59,8 +63,8 @@ std::string Tool(const std::vector<std::string> &argv, const std::string &in)
     return out;
 }
 
-// A smiling face, encoded by the reference encoder and folded.
-std::string Face()
+// A smiling face as 48 x 48 cells (1 for ink).
+std::vector<int> FaceCells()
 {
     std::vector<int> cells;
     for (int y = 0; y < 48; y++)
@@ -73,7 +77,70 @@ std::string Face()
             const bool smile = dy > 4 && dy < 12 && d >= 100 && d < 160;
             cells.push_back(ring || eye || smile);
         }
-    return XFaceFold(Tool({"/usr/bin/compface"}, XFaceHex(cells)));
+    return cells;
+}
+
+// The face encoded by the reference encoder and folded.
+std::string Face() { return XFaceFold(Tool({"/usr/bin/compface"}, XFaceHex(FaceCells()))); }
+
+bool Ink(UInt32 px) { return ((px >> 16 & 255) + (px >> 8 & 255) + (px & 255)) < 3 * 0x60; }
+
+// Where the face's cells stand on the screen inside `area`, one pixel a
+// cell, ink exactly where a cell is set; {-1, -1} when nowhere.
+Point FindFace(const Rect &area, const std::vector<int> &cells)
+{
+    const std::vector<UInt32> px = window_loop::grab(area);
+    const int w = area.right - area.left, h = area.bottom - area.top;
+    for (int y = 0; y + 48 <= h; y++)
+        for (int x = 0; x + 48 <= w; x++) {
+            bool same = true;
+            for (int i = 0; i < 48 * 48 && same; i++)
+                same = Ink(px[size_t((y + i / 48) * w + x + i % 48)]) == (cells[size_t(i)] != 0);
+            if (same)
+                return Point{SInt16(area.top + y), SInt16(area.left + x)};
+        }
+    return Point{-1, -1};
+}
+
+// The photograph's sun (255, 210, 90 before JPEG): warm yellow pixels.
+bool Sun(UInt32 px)
+{
+    const UInt32 r = px >> 16 & 255, g = px >> 8 & 255, b = px & 255;
+    return r >= 0xF0 && g >= 0xC0 && g <= 0xE6 && b >= 0x38 && b <= 0x80;
+}
+
+// For each row of `area`, whether a pixel of it passes `test`.
+std::vector<bool> RowsWith(const Rect &area, bool (*test)(UInt32))
+{
+    const std::vector<UInt32> px = window_loop::grab(area);
+    const size_t w = size_t(area.right - area.left);
+    std::vector<bool> rows(size_t(area.bottom - area.top));
+    for (size_t i = 0; i < px.size(); i++)
+        if (test(px[i]))
+            rows[i / w] = true;
+    return rows;
+}
+
+// The top row of the sun in `area` (from the area's top), or -1.
+int SunTop(const Rect &area)
+{
+    const std::vector<bool> rows = RowsWith(area, Sun);
+    for (size_t y = 0; y < rows.size(); y++)
+        if (rows[y])
+            return int(y);
+    return -1;
+}
+
+// The number of bands of rows holding ink (lines of text) in `area`.
+int InkBands(const Rect &area)
+{
+    int bands = 0;
+    bool inBand = false;
+    for (const bool ink : RowsWith(area, Ink)) {
+        bands += ink && !inBand ? 1 : 0;
+        inBand = ink;
+    }
+    return bands;
 }
 
 class ReadScreenshot : public ReadWindowTest {
@@ -84,7 +151,9 @@ protected:
         GblIntPrfPf2ColViw(global_pf2->col_viw);  // the colours a user sees
         ShowOnly({0, 1, 3, 4, 6, 28});            // To, Cc, Subject, From, Date, X-Face
     }
-    void Shoot(const Stored &m, const char *name)
+    // Shoots the formatted then the full header view; `check` reads each
+    // back from the screen while its window is open (global content area).
+    void Shoot(const Stored &m, const char *name, const std::function<void(bool full, const Rect &content)> &check)
     {
         for (int full = 0; full < 2; full++) {
             global_prf->red_fmt_header = UInt8(!full);
@@ -96,6 +165,9 @@ protected:
             WinRedRsz(w);
             window_loop::run(60);
             window_loop::screenshot((std::string(name) + (full ? "_full" : "")).c_str());
+            Rect content;
+            GetWindowBounds(w, kWindowContentRgn, &content);
+            check(full != 0, content);
             WinRedCls(w);
         }
     }
@@ -103,9 +175,9 @@ protected:
 
 TEST_F(ReadScreenshot, AnEnglishLetter)
 {
+    REQUIRE_TOOL("/usr/bin/python3", "cjpeg", "compface");
     const std::string photo = Sunset();
-    if (photo.empty() || access("/usr/bin/compface", X_OK) != 0)
-        GTEST_SKIP() << "python3, cjpeg or compface are not installed";
+    ASSERT_FALSE(photo.empty());
     const std::string message =
         "Received: from mail.example.org by mx.example.net; Mon, 14 Dec 2026 18:02:05 +0000\n"
         "From: Alice Walker <alice@example.org>\n"
@@ -129,13 +201,26 @@ TEST_F(ReadScreenshot, AnEnglishLetter)
         Tool({"/usr/bin/base64", "-w", "76"}, photo) +
         "--sea\nContent-Type: application/pdf; name=\"route-notes.pdf\"\nContent-Transfer-Encoding: base64\n\n" +
         Tool({"/usr/bin/base64", "-w", "76"}, "%PDF-1.4 route notes\n") + "--sea--\n";
-    Shoot(Incorporate(message), "read_window_english");
+    int sunTop[2] = {-1, -1};
+    Shoot(Incorporate(message), "read_window_english", [&](bool full, const Rect &content) {
+        // The photograph is shown whole in both views: its sun is a disc of
+        // about 2,800 pixels.
+        EXPECT_GT(window_loop::count_pixels(content, Sun), 2000) << (full ? "full" : "formatted");
+        sunTop[full] = SunTop(content);
+        if (!full) {
+            const Point face = FindFace(content, FaceCells());
+            EXPECT_GE(face.h, content.left) << "the sender's face is not drawn cell for cell";
+            EXPECT_LT(face.v, content.top + 100) << "the face belongs beside the header";
+        }
+    });
+    // Received, Message-ID, MIME-Version and Content-Type: four more lines
+    // push the body down in the full view.
+    EXPECT_GE(sunTop[1] - sunTop[0], 4 * 10);
 }
 
 TEST_F(ReadScreenshot, AJapaneseLetter)
 {
-    if (access("/usr/bin/nkf", X_OK) != 0)
-        GTEST_SKIP() << "nkf is not installed";
+    REQUIRE_TOOL("nkf");
     // A Japanese user's desktop: window titles in Shift_JIS too.
     const LangCode language = GetSystemLanguage();
     SetSystemLanguage(langJapanese);
@@ -167,7 +252,14 @@ TEST_F(ReadScreenshot, AJapaneseLetter)
                                 "Content-Type: text/plain; charset=ISO-2022-JP\n"
                                 "Content-Transfer-Encoding: 7bit\n\n" +
                                 body;
-    Shoot(Incorporate(message), "read_window_japanese");
+    int bands[2] = {0, 0};
+    Shoot(Incorporate(message), "read_window_japanese", [&](bool full, const Rect &content) {
+        bands[full] = InkBands(content);
+    });
+    // From, To, Subject, Date and nine lines of body at least; the full view
+    // adds Message-ID, MIME-Version, Content-Type and the encoding.
+    EXPECT_GE(bands[0], 4 + 9);
+    EXPECT_GE(bands[1], bands[0] + 4);
     SetSystemLanguage(language);
 }
 

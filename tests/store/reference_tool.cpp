@@ -104,12 +104,3 @@ std::vector<std::string> Split(const std::string &text, char sep)
     return out;
 }
 
-std::string FromHex(const std::string &hex)
-{
-    std::string out;
-    if (hex == "-")
-        return out;
-    for (size_t i = 0; i + 1 < hex.size(); i += 2)
-        out.push_back(char(std::strtoul(hex.substr(i, 2).c_str(), nullptr, 16)));
-    return out;
-}

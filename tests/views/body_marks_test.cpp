@@ -1,9 +1,10 @@
 // Body marks: quote-level colours by paragraph, the over-column and
 // over-size parts, black typing after a line end, the size bound, nothing
 // during inline input, nothing in the undo history; wrapping while typing;
-// and a screenshot of it all.
+// and a screenshot of it all, read back for each mark's colour.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "read_windows/body_insertion.h"
@@ -248,6 +249,28 @@ TEST_F(BodyMarks, Screenshot)
     WinWrtWegIlm(window, 1);
     window_loop::run(10);
     window_loop::screenshot("body_marks");
+
+    // What the marks gave the text must reach the screen: strokes in each
+    // quote level's colour, the over-column and the over-size colour.
+    Rect content;
+    GetWindowBounds(window, kWindowContentRgn, &content);
+    const auto strokes = [&content](const RGBColor &c) {
+        const int r = c.red >> 8, g = c.green >> 8, b = c.blue >> 8;
+        return window_loop::count_pixels(content, [r, g, b](UInt32 px) {
+            return std::abs(int(px >> 16 & 255) - r) <= 8 && std::abs(int(px >> 8 & 255) - g) <= 8 &&
+                   std::abs(int(px & 255) - b) <= 8;
+        });
+    };
+    const struct {
+        const char *what;
+        RGBColor colour;
+    } kMarks[] = {{"quote level 1", Level(1)},
+                  {"quote level 2", Level(2)},
+                  {"quote level 3", Level(3)},
+                  {"past the wrap column", Compose(47)},
+                  {"past the size limit", Compose(48)}};
+    for (const auto &m : kMarks)
+        EXPECT_GT(strokes(m.colour), 40) << m.what;
 }
 
 }  // namespace

@@ -17,8 +17,11 @@
 #include "store/toc_names.h"
 #include "tests/store/receive_fixture.h"
 #include "tests/store/reference_tool.h"
+#include "tests/common/hex.h"
 
 namespace {
+
+using test_common::Hex;
 
 std::string Sjis(const std::string &utf8)
 {
@@ -32,15 +35,6 @@ std::string Sjis(const std::string &utf8)
     iconv_close(cd);
     out.resize(out.size() - outLeft);
     return out;
-}
-
-std::string Hex(const std::string &s)
-{
-    static const char *d = "0123456789abcdef";
-    std::string out;
-    for (unsigned char c : s)
-        out += std::string{d[c >> 4], d[c & 15]};
-    return out.empty() ? "" : out;
 }
 
 struct Request {
