@@ -31,6 +31,5 @@ void LstSclAdj(WindowRef window, SInt32 rows);
 // at that edge.
 void LstSclPst_Upw(WindowRef window, SInt16 rowHeight);
 void LstSclPst_Dwn(WindowRef window, SInt16 rowHeight);
-// Live tracking of the thumb: the list follows it while it moves.
+// Dragging the thumb: the list follows it while it moves (views/live_thumb.h).
 void LstSclLiv(ControlRef bar, Point start, WindowRef window, Boolean horizontal);
-void LstSclLiv_core(WindowRef window, ControlRef bar, Point start, SInt16 travel, Boolean horizontal, const Rect *slop);

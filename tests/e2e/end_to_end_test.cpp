@@ -23,16 +23,13 @@
 #include "tests/program/program_session.h"
 #include "tests/transfer/pop3_servers.h"
 #include "tests/common/required_tools.h"
+#include "tests/common/files.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-void WriteAll(const std::string &path, const std::string &bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
+using test_common::WriteAll;
 
 // Polls `done` every tenth of a second until it holds or `seconds` pass.
 bool WaitFor(const std::function<bool()> &done, int seconds)
@@ -84,6 +81,7 @@ protected:
         session_ = std::make_unique<ProgramSession>(options);
         REQUIRE_PRESENT(session_->missing());
         REQUIRE_TOOL("nkf", "compface", "xclip");
+        REQUIRE_PYTHON_MODULE("PIL");
         REQUIRE_PRESENT(PrivateDovecot::Get().running() ? "" : PrivateDovecot::Get().error());
         runDir_ = std::string(TOVANO_BINARY_DIR) + "/tests/e2e/e2e-run";
         fs::remove_all(runDir_);

@@ -14,6 +14,7 @@
 
 #include "mime_tool.h"
 #include "tests/common/required_tools.h"
+#include "tests/common/files.h"
 
 namespace {
 
@@ -24,11 +25,9 @@ const std::string kIconv = "/usr/bin/iconv";
 
 std::string ReadFile(const std::string &path)
 {
-    std::ifstream f(path, std::ios::binary);
-    EXPECT_TRUE(f.good()) << "missing " << path << " (run scripts/install-deps.sh test)";
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
+    const std::string bytes = test_common::ReadAll(path);
+    EXPECT_FALSE(bytes.empty()) << "missing " << path << " (run scripts/install-deps.sh test)";
+    return bytes;
 }
 
 std::string Fixture(const char *name)

@@ -24,16 +24,11 @@
 #include "views/contents_objects.h"
 #include "views/part_export.h"
 #include "tests/common/required_tools.h"
+#include "tests/common/files.h"
 
 using namespace pane_test;
 
 namespace {
-
-std::string Slurp(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 
 std::vector<std::string> Corpus()
@@ -147,7 +142,7 @@ std::string Exported(WEObjectReference obj)
     char path[4096];
     std::string bytes;
     if (FSSpecToPath(reinterpret_cast<FSSpec *>(*spec), path, sizeof path) == noErr) {
-        bytes = Slurp(path);
+        bytes = test_common::ReadAll(path);
         unlink(path);
     }
     DisposeHandle(spec);
@@ -204,7 +199,7 @@ TEST_F(CorpusDisplay, TextPartsAndPlacardsAgreeWithPython)
     int compared = 0;
     for (size_t i = 0; i < files.size(); i++) {
         SCOPED_TRACE(reference[i].why);
-        Stored stored = Incorporate(Slurp(files[i]));
+        Stored stored = Incorporate(test_common::ReadAll(files[i]));
         ASSERT_NE(stored.smr, nullptr);
         Stored forQuote = stored;
         std::string quoted;

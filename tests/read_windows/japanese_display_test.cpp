@@ -11,18 +11,13 @@
 
 #include "tests/read_windows/pane_fixture.h"
 #include "tests/common/required_tools.h"
+#include "tests/common/files.h"
 
 using namespace pane_test;
 
 namespace {
 
 const std::string kTexts = "/usr/share/gocode/src/golang.org/x/text/encoding/testdata/";
-
-std::string Slurp(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 std::string CR(std::string s)
 {
@@ -57,8 +52,8 @@ protected:
     {
         PaneTest::SetUp();
         SetCharset(kPrfChrJpn);
-        jis = Slurp(kTexts + "rashomon-iso-2022-jp.txt");
-        euc = Slurp(kTexts + "rashomon-euc-jp.txt");
+        jis = test_common::ReadAll(kTexts + "rashomon-iso-2022-jp.txt");
+        euc = test_common::ReadAll(kTexts + "rashomon-euc-jp.txt");
     }
     std::string jis, euc;
 };

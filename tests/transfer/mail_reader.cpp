@@ -8,19 +8,12 @@
 #include "tests/transfer/pop3_servers.h"
 #include "tests/common/hex.h"
 #include "tests/common/required_tools.h"
+#include "tests/common/files.h"
 
 namespace {
 
-std::string ReadAll(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteAll(const std::string &path, const std::string &bytes)
-{
-    std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
-}
+using test_common::ReadAll;
+using test_common::WriteAll;
 
 }  // namespace
 
