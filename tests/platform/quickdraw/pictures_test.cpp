@@ -1,5 +1,6 @@
 // Pictures: recording and playing back equal to drawing directly, the
 // picture-data procedure, stored forms, and damaged data.
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -306,10 +307,22 @@ TEST_F(Pictures, DamagedOrTruncatedDataStopsSafely)
         return changed == 0;
     };
 
+    // Every recording starts from the same pen and text state: the steps
+    // leave theirs in the port, and a picture records only changes.
+    const auto fresh = [&]() {
+        SetGWorld(world_, nullptr);
+        PenNormal();
+        ForeColor(blackColor);
+        BackColor(whiteColor);
+        TextFont(0);
+        TextSize(0);
+        TextFace(normal);
+    };
+
     // What the first k steps draw, for k = 0 .. all of them.
     std::vector<std::vector<UInt32>> prefixes;
     for (size_t k = 0; k <= steps.size(); k++) {
-        SetGWorld(world_, nullptr);
+        fresh();
         PicHandle part = OpenPicture(&frame);
         for (size_t i = 0; i < k; i++)
             steps[i]();
@@ -319,7 +332,7 @@ TEST_F(Pictures, DamagedOrTruncatedDataStopsSafely)
     }
     ASSERT_NE(prefixes.front(), prefixes.back());
 
-    SetGWorld(world_, nullptr);
+    fresh();
     PicHandle pic = OpenPicture(&frame);
     draw_scene(image);
     ClosePicture();
@@ -371,6 +384,22 @@ TEST_F(Pictures, DamagedOrTruncatedDataStopsSafely)
         play(pic);
         ASSERT_TRUE(outsideUntouched());
     }
+
+    // A shape reaching far past the frame is cut at the frame's edge: the
+    // whole frame black, the margin as it was.
+    fresh();
+    PicHandle wide = OpenPicture(&frame);
+    const Rect huge{-1000, -1000, 1000, 1000};
+    ClipRect(&huge);  // recorded: the picture's own clip is wider than its frame
+    const Rect beyond{-20, -20, SInt16(kH + 20), SInt16(kW + 20)};
+    PaintRect(&beyond);
+    ClosePicture();
+    ClipRect(&frame);
+    const std::vector<UInt32> covered = play(wide);
+    EXPECT_TRUE(outsideUntouched()) << "the oversized shape painted outside the frame";
+    EXPECT_EQ(std::count(covered.begin(), covered.end(), 0u), long(kW) * kH);
+    KillPicture(wide);
+
     SetGWorld(world_, nullptr);
     KillPicture(pic);
     DisposeGWorld(big);
