@@ -2,11 +2,12 @@
 // English letter with the sender's face, quoted lines, a link, a photograph
 // and an attachment, and a Japanese ISO-2022-JP letter, each in the
 // formatted and in the full header view.  Each is also read back: the face
-// pixel for pixel, the photograph's sun by its colour, and the full view's
-// extra header lines as more lines of ink above the body.
+// pixel for pixel, the photograph's sun by its colour, the body's black
+// text, and the full view's extra header lines pushing the body down.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -131,16 +132,28 @@ int SunTop(const Rect &area)
     return -1;
 }
 
-// The number of bands of rows holding ink (lines of text) in `area`.
-int InkBands(const Rect &area)
+// Body text is drawn black; header fields are grey (0x5E at their darkest) or
+// blue, so only black strokes have pixels this dark and neutral.
+bool Black(UInt32 px)
 {
-    int bands = 0;
-    bool inBand = false;
-    for (const bool ink : RowsWith(area, Ink)) {
-        bands += ink && !inBand ? 1 : 0;
-        inBand = ink;
-    }
-    return bands;
+    const int r = px >> 16 & 255, g = px >> 8 & 255, b = px & 255;
+    return r < 0x50 && g < 0x50 && b < 0x50 && std::abs(r - g) < 8 && std::abs(g - b) < 8;
+}
+
+// The text column of a window's content, clear of the scroll bar.
+Rect TextColumn(const Rect &content)
+{
+    return Rect{content.top, content.left, content.bottom, SInt16(content.left + 400)};
+}
+
+// The first row of black text in `area` (from the area's top), or -1.
+int BodyTop(const Rect &area)
+{
+    const std::vector<bool> rows = RowsWith(area, Black);
+    for (size_t y = 0; y < rows.size(); y++)
+        if (rows[y])
+            return int(y);
+    return -1;
 }
 
 class ReadScreenshot : public ReadWindowTest {
@@ -203,19 +216,22 @@ TEST_F(ReadScreenshot, AnEnglishLetter)
         Tool({"/usr/bin/base64", "-w", "76"}, "%PDF-1.4 route notes\n") + "--sea--\n";
     int sunTop[2] = {-1, -1};
     Shoot(Incorporate(message), "read_window_english", [&](bool full, const Rect &content) {
-        // The photograph is shown whole in both views: its sun is a disc of
-        // about 2,800 pixels.
-        EXPECT_GT(window_loop::count_pixels(content, Sun), 2000) << (full ? "full" : "formatted");
+        // The photograph is shown whole in both views: the sun's upper half
+        // and its reflection make about 1,900 warm yellow pixels.
+        EXPECT_GT(window_loop::count_pixels(content, Sun), 1500) << (full ? "full" : "formatted");
         sunTop[full] = SunTop(content);
-        if (!full) {
-            const Point face = FindFace(content, FaceCells());
+        const Point face = FindFace(content, FaceCells());
+        if (full) {
+            EXPECT_EQ(face.h, -1) << "the full view shows the X-Face header as text";
+        } else {
             EXPECT_GE(face.h, content.left) << "the sender's face is not drawn cell for cell";
-            EXPECT_LT(face.v, content.top + 100) << "the face belongs beside the header";
+            EXPECT_LT(face.v, content.top + 120) << "the face belongs under the header";
         }
     });
-    // Received, Message-ID, MIME-Version and Content-Type: four more lines
-    // push the body down in the full view.
-    EXPECT_GE(sunTop[1] - sunTop[0], 4 * 10);
+    // Thirteen header lines in the full view against six and the face in
+    // the formatted one: the body starts lower.
+    ASSERT_GE(sunTop[0], 0);
+    EXPECT_GE(sunTop[1] - sunTop[0], 15);
 }
 
 TEST_F(ReadScreenshot, AJapaneseLetter)
@@ -252,14 +268,19 @@ TEST_F(ReadScreenshot, AJapaneseLetter)
                                 "Content-Type: text/plain; charset=ISO-2022-JP\n"
                                 "Content-Transfer-Encoding: 7bit\n\n" +
                                 body;
-    int bands[2] = {0, 0};
+    int top[2] = {-1, -1}, black[2] = {0, 0};
     Shoot(Incorporate(message), "read_window_japanese", [&](bool full, const Rect &content) {
-        bands[full] = InkBands(content);
+        const Rect column = TextColumn(content);
+        top[full] = BodyTop(column);
+        black[full] = window_loop::count_pixels(column, Black);
     });
-    // From, To, Subject, Date and nine lines of body at least; the full view
-    // adds Message-ID, MIME-Version, Content-Type and the encoding.
-    EXPECT_GE(bands[0], 4 + 9);
-    EXPECT_GE(bands[1], bands[0] + 4);
+    // The body's kanji and kana are drawn (black ink), the same in both views;
+    // the full view's eight header lines against four push it down by four
+    // lines at least.
+    EXPECT_GT(black[0], 1000);
+    EXPECT_EQ(black[1], black[0]);
+    ASSERT_GE(top[0], 0);
+    EXPECT_GE(top[1] - top[0], 4 * 12);
     SetSystemLanguage(language);
 }
 

@@ -254,11 +254,25 @@ TEST_F(BodyMarks, Screenshot)
     // quote level's colour, the over-column and the over-size colour.
     Rect content;
     GetWindowBounds(window, kWindowContentRgn, &content);
+    // Text is smoothed: a stroke pixel is the colour mixed with the white
+    // page, at least half of it, every channel in the same proportion.
     const auto strokes = [&content](const RGBColor &c) {
-        const int r = c.red >> 8, g = c.green >> 8, b = c.blue >> 8;
-        return window_loop::count_pixels(content, [r, g, b](UInt32 px) {
-            return std::abs(int(px >> 16 & 255) - r) <= 8 && std::abs(int(px >> 8 & 255) - g) <= 8 &&
-                   std::abs(int(px & 255) - b) <= 8;
+        const int want[3] = {c.red >> 8, c.green >> 8, c.blue >> 8};
+        return window_loop::count_pixels(content, [&want](UInt32 px) {
+            const int got[3] = {int(px >> 16 & 255), int(px >> 8 & 255), int(px & 255)};
+            int m = 0;
+            for (int i = 1; i < 3; i++)
+                if (255 - want[i] > 255 - want[m])
+                    m = i;
+            if (255 - want[m] < 32)
+                return false;
+            const double share = double(255 - got[m]) / (255 - want[m]);
+            if (share < 0.5 || share > 1.05)
+                return false;
+            for (int i = 0; i < 3; i++)
+                if (std::abs(got[i] - (255 - share * (255 - want[i]))) > 10)
+                    return false;
+            return true;
         });
     };
     const struct {
