@@ -11,6 +11,7 @@
 #include "mime_tool.h"
 #include "platform/system/system.h"
 #include "tests/common/required_tools.h"
+#include "tests/common/run_tool.h"
 
 namespace {
 
@@ -125,7 +126,7 @@ TEST(AdsPar, RealListsAgainstPython)
                              "for n,a in email.utils.getaddresses([sys.argv[1]]): print(n + '\\t' + a)";
         std::string out;
         int status = 0;
-        ASSERT_TRUE(mime_tool::Run({mime_tool::Python(), "-c", script, c.text}, "", &out, &status));
+        ASSERT_TRUE(test_common::RunTool({mime_tool::Python(), "-c", script, c.text}, "", &out, &status));
         ASSERT_EQ(status, 0) << c.text;
         size_t start = 0;
         size_t k = 0;

@@ -15,6 +15,7 @@
 #include "platform/memory/memory.h"
 #include "tests/common/hex.h"
 #include "tests/common/required_tools.h"
+#include "tests/common/run_tool.h"
 
 using mime_tool::Python;
 using mime_tool::Replace;
@@ -51,7 +52,7 @@ std::string Tool(std::vector<std::string> argv, const std::string &input)
     argv[0] = test_common::ToolOrFailure(argv[0]);
     if (argv[0].empty())
         return out;
-    EXPECT_TRUE(mime_tool::Run(argv, input, &out)) << argv[0];
+    EXPECT_TRUE(test_common::RunTool(argv, input, &out)) << argv[0];
     return out;
 }
 

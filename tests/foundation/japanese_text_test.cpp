@@ -15,6 +15,7 @@
 #include "mime_tool.h"
 #include "tests/common/required_tools.h"
 #include "tests/common/files.h"
+#include "tests/common/run_tool.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ std::string Tool(const std::vector<std::string> &argv, const std::string &input,
             *ok = false;
         return out;
     }
-    const bool ran = mime_tool::Run(args, input, &out, &status);
+    const bool ran = test_common::RunTool(args, input, &out, &status);
     EXPECT_TRUE(ran) << "could not run " << argv[0];
     if (ok) {
         *ok = ran && status == 0;

@@ -11,6 +11,7 @@
 #include "mime_tool.h"
 #include "platform/system/system.h"
 #include "tests/common/hex.h"
+#include "tests/common/run_tool.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ TEST(Md5, RandomDataMatchesMd5sum)
                         size_t(4096), size_t(100003), size_t(1) << 20}) {
         const std::string data = mime_tool::RandomBytes(size, unsigned(size));
         std::string out;
-        ASSERT_TRUE(mime_tool::Run({"/usr/bin/md5sum"}, data, &out));
+        ASSERT_TRUE(test_common::RunTool({"/usr/bin/md5sum"}, data, &out));
         const std::string want = out.substr(0, 32);
         EXPECT_EQ(Md5Of(data), want) << size;
         EXPECT_EQ(Md5Of(data, {size_t(rng() % 200 + 1), 64, size_t(rng() % 7 + 1)}), want) << size;
