@@ -5,7 +5,8 @@
 #       Headers are included from the top of the tree: "platform/memory/memory.h".
 #   tovano_test(<name> [DEPS ...] [SOURCES ...])
 #       A GoogleTest executable made of every .cpp file of the calling folder
-#       (or of SOURCES), registered with ctest test by test.
+#       (or of SOURCES), registered with ctest test by test, linked with the
+#       shared test helpers of tests/common.
 #   tovano_bench(<name> [DEPS ...] [SOURCES ...])
 #       A Google Benchmark executable; benchmarks never run under ctest.
 
@@ -61,7 +62,7 @@ function(tovano_test name)
   target_compile_definitions(${name} PRIVATE
       TOVANO_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
       TOVANO_BINARY_DIR="${CMAKE_BINARY_DIR}")
-  target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${A_DEPS} test_common GTest::gtest GTest::gmock GTest::gtest_main)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
       PROPERTIES ENVIRONMENT "TOVANO_SOURCE_DIR=${CMAKE_SOURCE_DIR};TOVANO_BINARY_DIR=${CMAKE_BINARY_DIR}")

@@ -5,9 +5,9 @@
 
 #include "shell/message_window_records.h"
 
-// Makes the missing instances and lays out every field from `top` (0 for a
-// new window, minus the scroll value when laid out again).  0 or the first
-// failure's code.
+// Makes the missing instances and lays out every field from `top`: 0 in a
+// new window; a window laid out again passes its negated scroll value so the
+// fields keep their place under the scroll.  0 or the first failure's code.
 SInt16 WinWrtWegInt(WindowRef window, SInt32 top);
 // The widest title text in the compose font (0 for no document).
 SInt16 WinWrtWegIntHedTtl(const Weg *doc);

@@ -16,8 +16,9 @@ void WinWrtWegActAll(WindowRef window, Boolean activate);
 // document order whose widened view holds it, titles handing over to their
 // contents; the body when none does.
 WegEmt *WinWrtWegHit(WindowRef window, Point where);
-// A content click in the text area; true when it only brought the window
-// forward.
+// Handles a click in the fields' area.  Answers true when the click was used
+// up activating a background window, so the caller does not also treat it as
+// a click on a field.
 Boolean WinWrtWegClk(WindowRef window, Point where, EventModifiers modifiers);
 // The next and previous field in keyboard order (titles and From skipped).
 WegEmt *WinWrtWegFndNxt(const Weg *doc, const WegEmt *element, Boolean wrap);

@@ -14,7 +14,8 @@ SInt16 WinWrtMnuFleSavSav(Weg *doc, TocSmr *smr, UInt16 mode, const FSSpec *tpl)
 // Asks a new template's name and sets the window's template file.  0, 63
 // when cancelled, or the naming rule's code (76 for a name in use), shown.
 SInt16 WinWrtMnuFleSav_set_template_spec(WindowRef window);
-// The first save of a new draft: its summary joins the Draft table.
+// Called when a draft is written for the first time: until then it has no row
+// in the Draft mailbox, so one is added here.
 SInt16 WinWrtMnuFleSavSmr(WindowRef window);
 // Save As: the document as message text in a file the user names.  0, or the
 // code shown.

@@ -1,6 +1,7 @@
-// A folder window's menu commands and toolbar buttons: which action each
-// starts and with what, opening the selected rows, the View commands that
-// show and hide the three bars, the JustRcvd reset and the path pop-up.
+// Everything a folder window does when the user picks a menu item or presses
+// a toolbar button.  The menu and the toolbar reach the same routines here, so
+// a command behaves alike whichever way it came: opening rows, toggling the
+// bars of the View menu, emptying JustRcvd, the path pop-up.
 #pragma once
 
 #include <cstdint>
@@ -18,8 +19,9 @@ void WinFolMnuSelOpn(WindowRef window);
 void WinFolMnuSelViw(WindowRef window, UInt32 command);
 // The toolbar's buttons 9 to 18; answers 0.
 SInt16 WinFolTol(WindowRef window, SInt16 id, ControlRef control);
-// A compose window for each selected message (kind 1 reply, 2 reply to all,
-// 3 forward, 4 send again, 5 from the template `reference`).
+// Opens one compose window per selected message; `kind` is the compose kind
+// of CmdCmp (1..4 answer, answer all, pass on, resend; 5 uses the template
+// `reference` names).
 void WinFolTolCmdCmp(WindowRef window, SInt16 kind, std::uintptr_t reference);
 // JustRcvd's reset: the selected rows, or all, leave the list (the
 // summaries stay in their mailboxes).

@@ -20,7 +20,8 @@ void WinFolCtlClcSws(Rect *rect, WindowRef window);
 // Header item `id` (1 to 8) starting at x; *width gets the step to the next
 // item.
 void WinFolCtlClcItm(Rect *rect, WindowRef window, SInt16 id, SInt16 x, SInt16 *width);
-// The button width b, the spare width s and whether the titles fit.
+// Splits the toolbar's width: each button's share, what is left over for the
+// stretched one, and whether the titles still fit beside the icons.
 void WinFolCtlClcTolInt(WindowRef window, SInt16 *buttonWidth, SInt16 *spareWidth, Boolean *fits);
 // Toolbar button `id` (9 to 18) starting at x: its rectangle, its step and
 // its contents flags, from b, s and the fit.

@@ -1,8 +1,8 @@
 // Sorting a folder window's rows in place: a comb sort over the linked top
 // level of the table's tree (threads travel with their roots), by a primary
-// key and, among rows equal under it, a secondary key.  Keys name columns (1
-// mark, 3 subject, 4 address, 5 mailbox, 6 date, 7 size); a negative key
-// sorts descending.
+// key and, among rows equal under it, a secondary key.  A key is the id of a
+// column header control (kFolCtlHdr*); its sign gives the direction, negative
+// meaning descending.
 #pragma once
 
 #include "foundation/tree_lists.h"

@@ -8,13 +8,13 @@
 // Copies the settings from the window's mailbox into the window, the primary
 // key checked first (WinFolMbxAdjSrt).
 void WinFolMbxLod(WindowRef window);
-// Checks the keys, then copies the settings back into the mailbox record,
-// marking the mailbox file dirty when any of them changed.
+// Checks the keys, then stores the window's view settings in its mailbox
+// record; the mailbox list is rewritten later only if something differs.
 void WinFolMbxSav(WindowRef window);
-// A primary key that the mailbox cannot sort by (0, 2, out of range, or the
-// mailbox column outside a virtual mailbox) becomes the date, ascending, for
-// both keys in the window and in the mailbox record, and the mailbox file is
-// marked dirty.  The secondary key is not checked on its own.
+// Repairs a primary key this mailbox cannot sort by (0, 2, out of range, or
+// the mailbox column in an ordinary mailbox): both keys fall back to date,
+// ascending, in the window and the record alike, and the record is flagged
+// for saving.  A bad secondary key alone is left as it is.
 void WinFolMbxAdjSrt(WindowRef window);
 // Whether a primary key is one the mailbox can sort by.
 bool WinFolSrtKeyIssLgl(SInt16 key, const Mbx *mbx);

@@ -12,8 +12,9 @@ WindowRef WinRedFnd(const TocSmr *smr);
 // brought to the front.  A failure is reported to the user.  Nothing without
 // a level or element.
 void WinRedOpn(Toc *toc, PavQdr *level, PavQdrEmt *element, const char *findText);
-// Opens the stored message with that Message-ID (no angle brackets); when
-// the store holds none, starts a new message addressed to the text.
+// Opens the stored message whose Message-ID is given (no angle brackets).  If
+// none has that id, the text is taken for an address and a new message to it
+// is started instead, so the click still does something useful.
 void WinRedOpnMid(const char *messageId);
 // Closes a read window, freeing everything it holds.
 void WinRedCls(WindowRef window);

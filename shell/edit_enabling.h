@@ -46,8 +46,8 @@ void MnuAdjCalEdtRmt(WindowRef window);
 void MnuAdjCalEdtFnd(WindowRef window);
 void MnuAdjCalEdtMsc(SInt16 kind);
 
-// Compose window inputs shared with the File and Mail calculations: the
-// draft is waiting in or being sent by the running send job; the document
-// may be edited.
+// Facts about a compose window that several menus' enabling depends on:
+// whether the send job holds the draft (queued or going out), and whether
+// the document can still be edited.
 bool MnuAdjWrtInnSnd(WindowRef window);
 bool MnuAdjWrtEbl(WindowRef window);

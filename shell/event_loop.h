@@ -4,8 +4,9 @@
 #include "platform/events/events.h"
 #include "platform/windows/windows.h"
 
-// Runs until quitting is complete: the quit flag is set and no progress
-// window and no remote-mailbox window is left open.
+// Runs until quitting is complete.  Setting the quit flag is not enough:
+// windows of running jobs and remote mailboxes may still need the loop to
+// close cleanly, so it keeps going until those are gone too.
 void EvtLop();
 // One pass of the loop: false, taking no event, when quitting is complete.
 // A quit the host asks for (the session's close box, a logout) comes in

@@ -22,9 +22,9 @@
 SInt16 ExtFdrOpn(AEEventClass eventClass, AEEventID eventID, const FSSpec *file, AliasHandle alias, UInt8 wantReply,
                  UInt8 request);
 
-// Asks the Finder to move the item to the Trash ('core'/'delo').  `alias`
-// names it when given (it stays its owner's), else an alias is made of
-// `file` and released afterwards.  0 once the Finder took it; kErrMemory when
+// Has the desktop put the item in its Trash (event 'core'/'delo'), so the user
+// can still get it back.  A given `alias` is used as it is and stays the
+// caller's; otherwise one is made from `file` for the request and freed.  0 once the Finder took it; kErrMemory when
 // the request cannot be built; otherwise the send's error (the item then stays
 // where it was).
 SInt16 ExtFdrDel(const FSSpec *file, AliasHandle alias);

@@ -23,10 +23,11 @@
 void CmdAsyRcv(SInt16 mode, Aco *account, UInt8 progressFlags, UInt8 waitFirst);
 using CmdAsyRcvFnc = void (*)(SInt16 mode, Aco *account, UInt8 progressFlags, UInt8 waitFirst);
 void CmdAsyRcvSet(CmdAsyRcvFnc start);
-// A new message in a compose window: kind 0 new, 1 reply, 2 reply to all, 3
-// forward, 4 send again, 5 from a template.
-// The mail transfer layer installs the commands with CmdCmpSet and
-// CmdTepEdtSet; until then the calls are only recorded.
+// Opens a compose window; `kind` says how it starts (0 blank, 1 answer, 2
+// answer all, 3 pass on, 4 resend, 5 from `tpl`).  The real command lives in
+// the transfer layer, above the shell, which plugs it in with CmdCmpSet and
+// CmdTepEdtSet at start-up; before that a call is only recorded, which is what
+// the shell's tests look at.
 void CmdCmp(TocSmr *summary, SInt16 kind, const char *address, const char *quote, const FSSpec *tpl, Mbx *mailbox);
 using CmdCmpFnc = void (*)(TocSmr *summary, SInt16 kind, const char *address, const char *quote, const FSSpec *tpl,
                            Mbx *mailbox);

@@ -75,7 +75,7 @@ struct MnuTblEnt {
     SInt16 key;
 };
 
-// Every static item, in the order the shortcuts are installed: the Apple,
-// File, Edit, Mail, Mailbox, Special and Window menus, then the submenus 6, 2,
-// 9, 4, 5, 1, 13 and 15.
+// Every item that is not built at run time, listed in the order the keyboard
+// shortcuts are handed out (menu bar left to right, then the submenus), so
+// that the shortcut table's slots line up with it.
 std::span<const MnuTblEnt> MnuTbl();

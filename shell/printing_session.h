@@ -1,7 +1,7 @@
-// The printing session of the read window: Page Setup, and the start and end
-// of a print job with its print dialog.  The page format lives for the whole
-// run (until a Page Setup is cancelled); settings and session live for one
-// job and are released on every path out of it.
+// Printing from a read window.  The page format survives between jobs so a
+// Page Setup choice sticks for the run (a cancelled Page Setup drops it); the
+// print settings and session belong to one job and are freed however that
+// job ends, so a failed print leaks nothing.
 #pragma once
 
 #include "platform/dialogs/printing.h"

@@ -58,8 +58,8 @@ void FinSav()
     FSSpec mbx;
     FSMakeFSSpec(global_fle->vRefNum, global_fle->dirSpool, kFinMbxNam, &mbx);
     WinPosSav(&mbx);
-    // Read windows are closed before the resume file is written, so they are
-    // never recorded; the other windows are recorded as they stand.
+    // Read windows go first: a message window should not come back at the
+    // next start, so it must be gone before the resume file is written.
     FinWinCls(kWinKndRed);
     WinRsmWrt();
     for (SInt16 kind : {kWinKndPgs, kWinKndCmp, kWinKndSig, kWinKndFil, kWinKndMbx, kWinKndFol, kWinKndNic, kWinKndFnd})

@@ -4,10 +4,10 @@
 // image of that value in the control's 16-bit range, so that the thumb sits
 // where it should even for a list of more rows than 16 bits can count.
 //
-// After every setter: minimum <= value <= maximum; the control's 16-bit
-// minimum and maximum are the 32-bit ones cut to -32768 and 32767; its value
-// is changed only when the image differs, so an unchanged thumb is never
-// redrawn.  Only a control with a block attached may be given to the setters
+// Every setter keeps the value within its bounds and clips the bounds into
+// the control's 16-bit range.  The control's own value is touched only when
+// the thumb would really move, which avoids a flicker of redraws while a
+// long list scrolls.  Only a control with a block attached may be given to the setters
 // and getters; a NULL control does nothing (and reads 0).
 #pragma once
 

@@ -49,10 +49,10 @@ struct ApdDec {
 // the name (3), the Finder information (9: type, creator, flags), the dates
 // (8) and the resource fork (2); other entries are ignored, so an AppleSingle
 // data fork is not written.  Then makes the file (FleTmpGen), gives it its
-// flags and dates and writes its resource fork.  0; 1 for a header cut short,
-// more than 32 entries, an entry used that reaches past the bytes given or is
-// too short for what is read from it, a file that cannot be made or a fork
-// that cannot be opened; a write's File Manager error.  On any failure no
+// flags and dates and writes its resource fork.  0; 1 when the header is
+// damaged (cut short, over 32 entries, an entry out of bounds or too small for
+// its field) or the file or its fork cannot be opened; the File Manager's
+// error from a write.  On any failure no
 // file stays.  0 without doing anything for a NULL state or bytes.
 SInt16 FleDecApdRsc(ApdDec *dec, const UInt8 *bytes, UInt32 length);
 

@@ -1,7 +1,7 @@
 // Draft files: one file per draft in the "Drafts" folder (type 'Wegs',
 // creator 'Qvut'), named from the draft summary's date and tick stamps; the
-// same format serves template files.  Also the draft summaries, and the
-// rebuild of the Draft table of contents from the folder.
+// same format serves template files.  Also the draft summaries and, for a
+// damaged or missing Draft table, rebuilding it by reading every file.
 //
 // Layout, big-endian, version 2 written, 1 and 2 read:
 //   u32 version; u32 date stamp; u32 tick stamp (both 0 in templates);

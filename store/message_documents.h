@@ -38,8 +38,8 @@ SInt16 FleWegCnvTep(Weg *doc, const TocSmr *smr, Handle body, const FSSpec *tep,
 // 0 or kErrMemory.
 SInt16 FleWegNewNml(Weg *doc, const char *text);
 
-// Removes the In-Reply-To pair and the References pair when their contents
-// are empty (after a reply template was expanded).
+// A reply template may leave In-Reply-To and References with nothing in them;
+// an empty one would go out as a bare header, so the pair is dropped.
 void FleWegNewRpl(Weg *doc);
 
 // Fills an empty document from a stored message to be sent again: To, Cc,

@@ -5,9 +5,8 @@
 //
 // "Sts", big-endian, version 3 written, 1 to 3 read:
 //   u32 version; u32 record count; per record: POP host (text field), user
-//   name (text field, from version 3 on), u32 entry count; per entry: UIDL
-//   (text field), u32 date first seen, u32 size (from version 2 on), u32 flag
-//   word (from version 2 on).
+//   name (text field, v3+), u32 entry count; per entry: UIDL (text field),
+//   u32 first-seen date, [v2+: u32 size, u32 flags].
 // A version-1 entry comes back marked received.  A record of versions 1 and 2
 // takes the user name of the first account whose POP host is exactly its
 // host, or "???".  A file of a newer version than 3 is refused (kErrRead)

@@ -43,8 +43,8 @@ constexpr RGBColor kColCmp[kPf2ColCmp] = {
     {0xF0A2, 0x6147, 0x5709}, {0xFFFF, 0, 0xA000},
 };
 
-// Header indexes shown by the formatted header: To, Cc, Subject, From, Date,
-// Reply-To, In-Reply-To, References, X-Face.
+// What a new user's formatted header shows, as indexes of the header table:
+// the addressing fields, subject, date, reply links and the face.
 constexpr long kShownHeaders[] = {0, 1, 3, 4, 6, 7, 8, 9, 28};
 
 bool PrfSysJpn() { return GetScriptVariable(smSystemScript, smScriptLang) == langJapanese; }

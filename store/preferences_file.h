@@ -1,8 +1,8 @@
-// The preferences file "Pfs" in "Mail Spool": its data fork holds the second
-// preference block and the keyboard-shortcut table, its resource fork the
-// main preference record ('RsmP' 128), the alias of the chosen spelling
-// application ('alis' 128) and the place of every folder window ('RsmW' with
-// the mailbox id as resource id and the mailbox's name as resource name).
+// The preferences file "Pfs" in "Mail Spool".  Its data fork holds the
+// second preference block and the keyboard shortcuts; its resource fork holds
+// the main record ('RsmP' 128), the spelling checker's alias ('alis' 128) and
+// one 'RsmW' per folder window's place, keyed by mailbox id and named after
+// the mailbox so a person can tell them apart in a resource editor.
 //
 // Data fork, big-endian, 8,844 bytes: version 7 (u32), the 648-byte block,
 // 512 shortcut entries of 16 bytes.  Versions 1 to 4 stored the block alone,
@@ -39,8 +39,9 @@ SInt16 FlePrfFioRed(UInt32 *version);
 // parameter on a failure.
 SInt16 FlePrfFioWrt();
 
-// Reads 'RsmP' 128 into global_prf and, when there is one, 'alis' 128 into
-// global_prf_sck.  True when 'RsmP' was there.
+// Loads the main record and the spelling checker's alias from the resource
+// fork.  False means the file had no main record, so the caller keeps the
+// defaults.
 Boolean FlePrfRscRed();
 
 // Saves global_prf as 'RsmP' 128 and, when one is chosen, the spelling

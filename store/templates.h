@@ -3,9 +3,9 @@
 // spool, the user's own in "Templates" and its sub-folders.  A template file
 // is a draft file (store/draft_files.h) whose two stamps are 0.
 //
-// A template's kind is kept in its body's option flags (bit 0 reply, bit 1
-// forward) and, for the template menus, in two Finder flags of its file:
-// 0x0400 for a reply template, 0x0080 for a forward template.
+// A template's kind is kept twice: in its body's option flags (bit 0 reply,
+// bit 1 forward), and in Finder flags of the file (0x0400 reply, 0x0080
+// forward) so the template menus can be built without opening every file.
 #pragma once
 
 #include "foundation/file_streams.h"
@@ -56,10 +56,10 @@ PavFio *FleTepFioOpn(const FSSpec *file, SInt16 mode);
 // set, the body options (the system script's character set, column 72, no
 // size limit, the kind bits) and the default contents.  0 or kErrMemory.
 SInt16 FleTepIntSet(Weg *doc, SInt16 kind);
-// Resets a standard template being edited to the defaults of its kind: every
-// element but the body goes, the body is emptied (a shown body's view is
-// disposed of, so the window builds new views), then the defaults are filled
-// and the document sorted.  0 or kErrMemory.
+// The Reset button of a standard template's window: back to what a fresh
+// spool would hold for that kind.  Only the body survives, emptied; its view
+// is dropped so the window makes new ones for the refilled document.  0 or
+// kErrMemory.
 SInt16 FleTepRst(Weg *doc, SInt16 kind);
 
 // Shows the "Templates" folder in the Finder (through the shell's service).

@@ -1,7 +1,7 @@
-// The header fields the program writes itself into an outgoing message:
-// Date, Message-ID, X-Mailer, Content-Type, Content-Transfer-Encoding and,
-// when the message needs MIME, MIME-Version.  Date, Message-ID and the
-// multipart boundary come from one time stamp.
+// Header fields the user never types but every outgoing message needs (the
+// date, its id, the mailer's name, the MIME fields when the body is not plain
+// ASCII or has attachments).  One time stamp feeds the date, the id and the
+// boundary, so they agree and two messages never share an id.
 #pragma once
 
 #include "foundation/dates_ids.h"
@@ -29,9 +29,10 @@ struct GenMsg {
 const char *ThrCmdSndChrNam(SInt16 charset, Boolean eightBit);
 // Removes the generated fields (the first element of each of their kinds).
 void ThrCmdSndHedDel(Weg *doc);
-// Adds the generated fields with fresh values and sorts the document by
-// kind; with attachments the boundary (kTxtBndMax bytes) is written to
-// `boundary`, else it is made empty.  0 or 48.
+// Puts freshly made values of those fields into the document, then restores
+// the document's order.  With attachments the boundary (kTxtBndMax bytes)
+// goes to `boundary` for the body writer; without, `boundary` is emptied.
+// 0 or 48.
 SInt16 ThrCmdSndHed(Weg *doc, const GenMsg *msg, char *boundary);
 // The domain of a From value for the Message-ID: the text after the first
 // '@' up to the first byte that cannot be part of a domain, but only when

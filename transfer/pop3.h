@@ -1,8 +1,9 @@
 // The POP3 client commands of the receive job (USER, PASS, APOP, STAT,
 // UIDL, LIST, TOP, RETR, DELE, NOOP, QUIT) and the analysis of their replies.
 // Each works on the connection of the progress window's job and answers 0 or
-// a code: a failure of the connection (16, 17, 23, 26, 27, 48, 63) as it
-// came, a refusal by the server as the command's own code.  A missing window
+// a code.  A broken connection passes its own error up unchanged; a server
+// saying no gives the code of the command it refused, so the user is told
+// which step failed.  A missing window
 // answers 0 and does nothing; a window without connection 17.
 //
 // A command line longer than 255 characters, or an argument holding CR or

@@ -1,8 +1,9 @@
-// The colours of the compose body: each paragraph in the colour of its quote
-// level (comment lines apart), the part of a line beyond the wrap column in
-// a warning colour while the ruler is shown, and the text beyond the size
-// limit in another; and the optional re-flow of the paragraph being typed.
-// The colouring is a style change made outside the undo history.
+// Colours that tell the writer about the text while typing: quoted
+// paragraphs take their quote level's colour (comment lines stay plain), with
+// the ruler up anything past the wrap column stands out, and so does what
+// will not fit the size limit.  Also re-flows the paragraph being typed when
+// asked.  The colouring is kept out of the undo history, so Undo takes back
+// typing, never a recolouring.
 #pragma once
 
 #include "platform/text_engine/text_engine.h"

@@ -55,8 +55,10 @@ Boolean WinWrtWegJstWrp_is_hidari_kakko(UInt8 first, SInt32 candidate, SInt32 li
 Boolean WinWrtWegJstWrp_is_kutoten(UInt8 first, SInt32 candidate, SInt32 lineStart, WEReference we);
 Boolean WinWrtWegJstWrp_is_kitsuon(UInt8 first, SInt32 candidate, SInt32 lineStart, WEReference we);
 
-// The Japanese rule at a candidate on the first byte of a two-byte
-// character: may move the candidate and set the action; true when decided.
+// Applies the Japanese line-break rules when the candidate break lands on a
+// lead byte: closing punctuation hangs at the end of a line and an opening
+// bracket moves down with what follows it, so the break may shift.  True when
+// it settled the break (and `action`).
 Boolean WinWrtWegJstWrp_find_wrap_point_kanji(SInt16 *action, SInt32 *candidate, SInt32 lineStart, WEReference we);
 
 // Chooses where the line that starts at lineStart breaks, searching back

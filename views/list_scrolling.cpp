@@ -6,9 +6,9 @@
 #include "platform/system/system.h"
 #include "shell/global_records.h"
 #include "shell/scrolling.h"
-#include "shell/sounds.h"
 #include "views/list_view.h"
 #include "shell/scroll_values.h"
+#include "views/live_thumb.h"
 
 namespace {
 
@@ -205,55 +205,31 @@ void LstSclPst_Dwn(WindowRef window, SInt16 h)
     LstRedRng_core(window, lst, c, e, 0, i);
 }
 
-void LstSclLiv(ControlRef bar, Point start, WindowRef window, Boolean horizontal)
+namespace {
+
+// One step of a live thumb: a horizontal bar belongs to the window's own
+// columns (its action scrolls them), a vertical one scrolls the rows.
+void LstSclLivMove(WindowRef window, ControlRef bar, WinLst *lst, Boolean horizontal, SInt32 last, SInt32 value)
 {
-    if (!bar || !window)
+    if (horizontal) {
+        if (lst->hScrollAction)
+            lst->hScrollAction(window, bar, last - value);
         return;
-    GrafPtr saved;
-    GetPort(&saved);
-    SetPortWindowPort(window);
-    HiliteControl(bar, kLstPrtThm);
-    IndicatorDragConstraint k{};
-    k.limitRect.top = start.v;
-    k.limitRect.left = start.h;
-    SclLivSem(bar, thumbCntl, &k);
-    const SInt16 travel =
-        horizontal ? SInt16(k.limitRect.right - k.limitRect.left) : SInt16(k.limitRect.bottom - k.limitRect.top);
-    SndDrgBgn();
-    LstSclLiv_core(window, bar, start, travel, horizontal, &k.slopRect);
-    SndDrgEnd();
-    HiliteControl(bar, 0);
-    SetPort(saved);
+    }
+    CtlLngSetVal(bar, value);
+    LstSclAdj(window, last - value);
+    LstUpdAllCb(window);
 }
 
-void LstSclLiv_core(WindowRef window, ControlRef bar, Point start, SInt16 travel, Boolean horizontal, const Rect *slop)
+}  // namespace
+
+void LstSclLiv(ControlRef bar, Point start, WindowRef window, Boolean horizontal)
 {
     WinLst *lst = LstGet(window);
-    if (!lst || !bar || !slop)
+    if (!lst)
         return;
-    const SInt32 from = CtlLngGetVal(bar), max = CtlLngGetMax(bar);
-    SInt32 last = from, current = from;
-    for (;;) {
-        Point p;
-        MouseTrackingResult result = 0;
-        if (TrackMouseLocation(reinterpret_cast<GrafPtr>(GetWindowPort(window)), &p, &result) != noErr ||
-            result == kMouseTrackingMouseUp)
-            break;
-        if (PtInRect(p, slop)) {
-            const SInt16 d = SInt16(horizontal ? p.h - start.h : p.v - start.v);
-            current = from + FixMul(max, FixRatio(d, travel));
-            current = current < 0 ? 0 : current > max ? max : current;
-        }
-        if (current == last)
-            continue;
-        if (horizontal) {
-            if (lst->hScrollAction)
-                lst->hScrollAction(window, bar, last - current);
-        } else {
-            CtlLngSetVal(bar, current);
-            LstSclAdj(window, last - current);
-            LstUpdAllCb(window);
-        }
-        last = current;
-    }
+    LiveThumbTrack(bar, start, window, horizontal, kLstPrtThm,
+                   [window, bar, lst, horizontal](SInt32 last, SInt32 value) {
+                       LstSclLivMove(window, bar, lst, horizontal, last, value);
+                   });
 }

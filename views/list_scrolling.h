@@ -1,10 +1,10 @@
-// Vertical scrolling of the list view: the scroll bar's arrow and page parts,
-// live tracking of the thumb, scrolling by a number of rows with a pixel
-// scroll and a redraw of only the uncovered row, and moving the cached page
-// rows along.
+// Vertical scrolling of the list view.  Rows move by copying pixels and only
+// the rows that come into view are drawn, so holding an arrow stays smooth on
+// long lists; the cached first and last page rows follow every move so the
+// next walk starts from them.
 //
-// A scroll delta counts rows and is positive toward the start of the list
-// (the content moves down, the scroll value decreases).
+// A scroll delta is a number of rows; a positive one brings earlier rows into
+// view, i.e. it lowers the scroll value and the rows slide down.
 #pragma once
 
 #include "shell/window_base.h"
@@ -21,8 +21,8 @@ void LstSclPrc(ControlRef bar, SInt16 part);
 // Scrolls by `delta` rows, moving the pixels and drawing what they uncover;
 // answers the rows actually scrolled (0: nothing moved, nothing drawn).
 SInt32 LstSclPrcPrc(WindowRef window, ControlRef bar, SInt32 delta);
-// Clamps and applies the new scroll value and moves the cached rows; answers
-// the rows actually scrolled.
+// Scrolls by `delta` rows, held to the list's ends; answers how far it really
+// went, which callers need near an end.
 SInt32 LstSclPrcAdj(ControlRef bar, SInt32 delta);
 // Moves the cached top and bottom rows by `rows` (negative toward the end).
 void LstSclAdj(WindowRef window, SInt32 rows);
@@ -31,6 +31,5 @@ void LstSclAdj(WindowRef window, SInt32 rows);
 // at that edge.
 void LstSclPst_Upw(WindowRef window, SInt16 rowHeight);
 void LstSclPst_Dwn(WindowRef window, SInt16 rowHeight);
-// Live tracking of the thumb: the list follows it while it moves.
+// Dragging the thumb: the list follows it while it moves (views/live_thumb.h).
 void LstSclLiv(ControlRef bar, Point start, WindowRef window, Boolean horizontal);
-void LstSclLiv_core(WindowRef window, ControlRef bar, Point start, SInt16 travel, Boolean horizontal, const Rect *slop);

@@ -37,8 +37,8 @@ void LstSelAll(WindowRef window, SInt32 *count);
 // Deselects visible selected elements, stopping when the count reaches 0.
 void LstSelUns(WindowRef window, SInt32 *count);
 
-// The outline of the selected rows on the page, for a drag: *rows gets a new
-// region of the selected rows (window coordinates); the answer is a new
-// region one pixel wide around them, in global coordinates.  The caller
-// disposes of both.
+// The shape the Drag Manager shows while selected rows are dragged: *rows
+// gets the visible selected rows (window coordinates) and the answer is a
+// one-pixel frame around them in global coordinates.  Both regions are new
+// and belong to the caller.
 RgnHandle LstDrgRgn(WindowRef window, RgnHandle *rows);

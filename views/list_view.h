@@ -1,14 +1,15 @@
 // The list view: one set of routines that draws, scrolls and selects the rows
-// of every list of the program.  It owns no data: it reaches the rows only
-// through the list part of the window's record (WinLst), whose callbacks walk
-// a flat list or a tree, so the same code serves both.
+// of every list of the program.  The rows themselves stay with the window:
+// the view asks for them through the callbacks of the window's WinLst, which
+// walk a flat list or a tree, so one piece of code serves both shapes.
 //
-// Terms.  A row is a visible element that a walk through expanded levels
-// reaches; rows are numbered from 0 (the absolute row); the page row is the
-// absolute row less the scroll value, the 32-bit value of the vertical scroll
-// bar.  The list keeps the elements of page row 0 and of the last shown page
-// row (the cached top and bottom rows); every routine that works on page rows
-// starts its walk there.
+// Terms.  A row is an element reached by walking the expanded levels, counted
+// from 0 over the whole list (the absolute row).  A page row counts from the
+// first row in view instead: the absolute row minus the scroll bar's 32-bit
+// value.  Walking a long tree from its start for every row drawn would be
+// slow, so the view keeps the elements at the first and last page rows (the
+// cached top and bottom rows) and every routine on page rows walks from one
+// of them.
 //
 // Every row is composed in the shared offscreen world and copied to its
 // window in one step, so no erased row is ever seen.  Every routine does

@@ -23,10 +23,10 @@ SInt32 WeeJstBlkLen(SInt32 offset, WEReference we);
 // text's end.
 SInt32 WeeJstQuoLen(SInt32 offset, WEReference we);
 
-// Removes leading blanks: all of them with `unlimited`, else whole blanks
-// until one tab width of columns is used (a space costs 1, a tab the tab
-// width, a full-width space 2), always at least one.  A paragraph that is
-// only its carriage return is left alone.
+// Shift Left: removes leading blanks, all of them with `unlimited`, else
+// about one tab stop's worth counted in columns (full-width spaces are two
+// columns wide), never less than one blank so the command always does
+// something.  An empty paragraph is left alone.
 void WeeJstSftLef(SInt32 paraStart, SInt32 *paraEnd, SInt32 *selStart, SInt32 *selEnd, UInt8 unlimited, SInt16 tabWidth,
                   WEReference we);
 // Inserts one tab at the paragraph's start.

@@ -1,6 +1,7 @@
-// The program's own add-ons to the styled-text engine: a draw-text hook that
-// shows tabs and returns as small grey marks over the text the engine drew,
-// and a line-break hook that breaks lines only at carriage returns.
+// Two hooks we add to the styled-text engine: one draws faint marks for tabs
+// and returns on top of the engine's own drawing (so the writer can see
+// invisible characters), the other keeps every paragraph on one line unless
+// it holds a return, for views that must not wrap.
 //
 // The previous draw hook and the marks' colour are kept per instance in the
 // engine's user-information slots 'icDT', 'icRG' (red high 16 bits, green low)

@@ -308,20 +308,32 @@ bool Player::run()
         }
         case kPictLine: {
             Point a = in.point(), b = in.point();
+            if (!in.ok())
+                return false;  // a cut operand must not draw from zeros
             port->pnLoc = map(a);
             QDCurrentProcs()->lineProc(map(b));
             break;
         }
-        case kPictLineFrom: QDCurrentProcs()->lineProc(map(in.point())); break;
+        case kPictLineFrom: {
+            const Point to = in.point();
+            if (!in.ok())
+                return false;
+            QDCurrentProcs()->lineProc(map(to));
+            break;
+        }
         case kPictShortLine: {
             Point a = in.point();
             SInt8 dh = SInt8(in.u8()), dv = SInt8(in.u8());
+            if (!in.ok())
+                return false;
             port->pnLoc = map(a);
             QDCurrentProcs()->lineProc(map(Point{SInt16(a.v + dv), SInt16(a.h + dh)}));
             break;
         }
         case kPictShortLineFrom: {
             SInt8 dh = SInt8(in.u8()), dv = SInt8(in.u8());
+            if (!in.ok())
+                return false;
             Point to{SInt16(port->pnLoc.v + dv), SInt16(port->pnLoc.h + dh)};
             QDCurrentProcs()->lineProc(to);
             break;
@@ -375,6 +387,8 @@ bool Player::run()
             GrafVerbParam v = GrafVerbParam(verb);
             if (base == 0x0030 || base == 0x0040 || base == 0x0050)
                 lastRect = in.rect();
+            if (!in.ok())
+                return false;
             if (base <= 0x0058) {
                 Rect r = map(lastRect);
                 if (base == 0x0030 || base == 0x0038)

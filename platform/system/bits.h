@@ -1,6 +1,6 @@
-// Bit fields in the Toolbox numbering: bit n of a run of bytes is bit
-// 7 - (n mod 8) of byte n / 8, so bit 0 is the high bit (0x80) of the first
-// byte.  Stored flag words are big-endian, so the same numbering on a 32-bit
+// Bit fields in the Toolbox numbering, which counts from the most significant
+// end: bit 0 of a run of bytes is 0x80 of its first byte, bit 8 is 0x80 of the
+// second, and so on.  Stored flag words are big-endian, so the same numbering on a 32-bit
 // word makes bit 0 the mask 0x80000000 and bit 31 the mask 0x00000001.
 //
 // In memory on this machine words are little-endian, so there is one overload

@@ -1,10 +1,10 @@
 // Thread Manager: cooperative threads on ucontext.
 //
 // Every thread has its own stack (mmap, with an inaccessible guard page below
-// it so that an overflow faults instead of writing into a neighbour).  Only one
-// thread runs at a time and a thread gives up the processor only inside
-// YieldToAnyThread, YieldToThread, SetThreadState of itself, DisposeThread of
-// itself, or by returning from its entry.  The main thread of the process is
+// it so that an overflow faults instead of writing into a neighbour).  The
+// switching is cooperative: nothing preempts, so a thread keeps running until
+// it calls YieldToAnyThread, YieldToThread, SetThreadState or DisposeThread
+// on itself, or returns from its entry; shared records need no locks.  The main thread of the process is
 // the application thread; it exists from the start and is never disposed.
 //
 // Every yield first runs the I/O poll (platform/threads/io_poll.h) without

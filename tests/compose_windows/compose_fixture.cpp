@@ -2,7 +2,6 @@
 
 #include "platform/menus/menus.h"
 
-#include <iconv.h>
 #include <sys/stat.h>
 
 #include "compose_windows/compose_closing.h"
@@ -30,6 +29,7 @@
 #include "store/message_documents.h"
 #include "store/templates.h"
 #include "tests/platform/events/host_script.h"
+#include "tests/common/iconv_text.h"
 
 void ComposeTest::SetUp()
 {
@@ -210,16 +210,7 @@ void ComposeTest::Snap(WindowRef window, const std::string &name)
 
 std::string ComposeTest::Encode(const char *charset, const std::string &utf8)
 {
-    iconv_t cd = iconv_open(charset, "UTF-8");
-    std::string out(utf8.size() * 3 + 16, '\0');
-    char *in = const_cast<char *>(utf8.data());
-    size_t inLeft = utf8.size(), outLeft = out.size();
-    char *o = out.data();
-    EXPECT_NE(iconv(cd, &in, &inLeft, &o, &outLeft), size_t(-1));
-    EXPECT_NE(iconv(cd, nullptr, nullptr, &o, &outLeft), size_t(-1));  // back to ASCII
-    iconv_close(cd);
-    out.resize(out.size() - outLeft);
-    return out;
+    return test_common::Iconv(utf8, charset, "UTF-8");
 }
 
 std::string ComposeTest::Sjis(const std::string &utf8) { return Encode("SHIFT_JIS", utf8); }

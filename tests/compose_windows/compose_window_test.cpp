@@ -37,13 +37,12 @@
 #include "tests/platform/events/host_script.h"
 #include "views/reshape_commands.h"
 #include "views/text_view.h"
+#include "tests/common/required_tools.h"
 
 namespace hs = host_script;
 namespace ds = dialog_script;
 
 namespace {
-
-bool HavePython() { return access("/usr/bin/python3", X_OK) == 0; }
 
 std::vector<std::string> PythonMessages()
 {
@@ -90,9 +89,9 @@ protected:
 
 TEST_F(ComposeWindow, RepliesAndForwardsOfPythonsTestMessagesStartWhereTheFieldsWantText)
 {
+    REQUIRE_FILE("/usr/lib/python3.11/test/test_email/data");
     const std::vector<std::string> files = PythonMessages();
-    if (files.empty())
-        GTEST_SKIP() << "Python's email test messages are not installed";
+    ASSERT_FALSE(files.empty());
     int replies = 0, forwards = 0;
     for (const std::string &file : files) {
         SCOPED_TRACE(file);
@@ -297,8 +296,7 @@ TEST_F(ComposeWindow, AUserHeaderAddsTwoFieldsAndTheTitleTakesTheName)
 
 TEST_F(ComposeWindow, SaveAsWritesMessageTextThatPythonReads)
 {
-    if (!HavePython())
-        GTEST_SKIP() << "Debian's python3 is not installed";
+    REQUIRE_TOOL("/usr/bin/python3");
     const TocSmr *msg = Receive(kPlain);
     WindowRef w = Compose(kTepRpl, msg);
     ASSERT_NE(w, nullptr);

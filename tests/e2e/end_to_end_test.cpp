@@ -22,16 +22,14 @@
 #include "tests/platform/host/child_process.h"
 #include "tests/program/program_session.h"
 #include "tests/transfer/pop3_servers.h"
+#include "tests/common/required_tools.h"
+#include "tests/common/files.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-void WriteAll(const std::string &path, const std::string &bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
+using test_common::WriteAll;
 
 // Polls `done` every tenth of a second until it holds or `seconds` pass.
 bool WaitFor(const std::function<bool()> &done, int seconds)
@@ -81,13 +79,10 @@ protected:
         if (const char *p = std::getenv("TOVANO_E2E_PAUSE_MS"))
             pauseMs_ = std::atoi(p);
         session_ = std::make_unique<ProgramSession>(options);
-        if (!session_->missing().empty())
-            GTEST_SKIP() << session_->missing();
-        for (const char *tool : {"/usr/bin/nkf", "/usr/bin/compface", "/usr/bin/xclip"})
-            if (access(tool, X_OK) != 0)
-                GTEST_SKIP() << tool << " is not installed";
-        if (!PrivateDovecot::Get().running())
-            GTEST_SKIP() << PrivateDovecot::Get().error();
+        REQUIRE_PRESENT(session_->missing());
+        REQUIRE_TOOL("nkf", "compface", "xclip");
+        REQUIRE_PYTHON_MODULE("PIL");
+        REQUIRE_PRESENT(PrivateDovecot::Get().running() ? "" : PrivateDovecot::Get().error());
         runDir_ = std::string(TOVANO_BINARY_DIR) + "/tests/e2e/e2e-run";
         fs::remove_all(runDir_);
         fs::create_directories(runDir_);

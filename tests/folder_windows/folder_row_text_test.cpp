@@ -20,8 +20,11 @@
 #include "shell/window_globals.h"
 #include "store/preferences.h"
 #include "tests/folder_windows/folder_window_fixture.h"
+#include "tests/common/hex.h"
 
 namespace {
+
+using test_common::Hex;
 
 // 3 March 2005 10:05:09 (a Thursday), local seconds since 1904.
 constexpr UInt32 kMarch3 = 3192689109u;
@@ -41,17 +44,6 @@ struct Row {
     UInt32 flags = 0;
     UInt32 size = 512;
 };
-
-std::string Hex(const char *s, std::size_t n)
-{
-    std::string h;
-    char b[3];
-    for (std::size_t i = 0; i < n; i++) {
-        std::snprintf(b, sizeof b, "%02x", unsigned(UInt8(s[i])));
-        h += b;
-    }
-    return h;
-}
 
 class RowTextTest : public FolderTest {
 protected:
@@ -98,17 +90,17 @@ protected:
         if (json) {
             const char *shown = r.text ? (r.display ? r.display : r.text) : nullptr;
             *json = "{\"name\":\"" + r.name +
-                    "\",\"subj\":" + (r.subj ? "\"" + Hex(r.subj, std::strlen(r.subj)) + "\"" : std::string("null")) +
-                    ",\"ads\":" + (shown ? "\"" + Hex(shown, std::strlen(shown)) + "\"" : std::string("null")) +
+                    "\",\"subj\":" + (r.subj ? "\"" + Hex(r.subj) + "\"" : std::string("null")) +
+                    ",\"ads\":" + (shown ? "\"" + Hex(shown) + "\"" : std::string("null")) +
                     ",\"fromme\":" + (r.fromMe ? "true" : "false") + ",\"depth\":" + std::to_string(r.depth) +
                     ",\"widths\":[";
             for (int i = 0; i < 7; i++)
                 *json += std::to_string(r.widths[std::size_t(i)]) + (i < 6 ? "," : "]");
             *json += std::string(",\"strip\":") + (r.strip ? "true" : "false") + ",\"mbx\":\"" +
-                     Hex(r.mbx, std::strlen(r.mbx)) + "\",\"secs\":" + std::to_string(r.secs) +
+                     Hex(r.mbx) + "\",\"secs\":" + std::to_string(r.secs) +
                      ",\"zone\":" + std::to_string(r.zone) +
                      ",\"nozone\":" + ((r.flags & (kSmrDraft | kSmrSent)) ? "true" : "false") +
-                     ",\"size\":" + std::to_string(r.size) + ",\"line\":\"" + Hex(out, n) + "\"}";
+                     ",\"size\":" + std::to_string(r.size) + ",\"line\":\"" + Hex({out, n}) + "\"}";
         }
         return std::string(out, n);
     }

@@ -25,19 +25,11 @@
 #include "store/tables_of_contents.h"
 #include "store/toc_lookups.h"
 #include "tests/folder_windows/folder_window_fixture.h"
+#include "tests/common/hex.h"
 
 namespace {
 
-std::string Hex(const char *s)
-{
-    static const char digits[] = "0123456789abcdef";
-    std::string out;
-    for (; *s; ++s) {
-        out += digits[(UInt8(*s) >> 4) & 15];
-        out += digits[UInt8(*s) & 15];
-    }
-    return out;
-}
+using test_common::Hex;
 
 std::string JsonText(const char *s) { return s ? "\"" + Hex(s) + "\"" : "null"; }
 

@@ -10,6 +10,8 @@
 #include "foundation/text_settings.h"
 #include "mime_tool.h"
 #include "platform/system/system.h"
+#include "tests/common/required_tools.h"
+#include "tests/common/run_tool.h"
 
 namespace {
 
@@ -124,8 +126,8 @@ TEST(AdsPar, RealListsAgainstPython)
                              "for n,a in email.utils.getaddresses([sys.argv[1]]): print(n + '\\t' + a)";
         std::string out;
         int status = 0;
-        if (!mime_tool::Run({mime_tool::Python(), "-c", script, c.text}, "", &out, &status) || status != 0)
-            GTEST_SKIP() << "/usr/bin/python3 could not be run";
+        ASSERT_TRUE(test_common::RunTool({mime_tool::Python(), "-c", script, c.text}, "", &out, &status));
+        ASSERT_EQ(status, 0) << c.text;
         size_t start = 0;
         size_t k = 0;
         while (start < out.size()) {

@@ -12,6 +12,7 @@
 #include "foundation/password_scrambler.h"
 #include "foundation/text_settings.h"
 #include "mime_tool.h"
+#include "tests/common/run_tool.h"
 
 namespace {
 
@@ -102,7 +103,7 @@ TEST(TxtTimGetNow, ZoneOfTheMachineAndReadBackByPython)
         EXPECT_NE(stamp.seconds, 0u);
         // python3's email package reads the value back as the same moment.
         std::string out;
-        ASSERT_TRUE(mime_tool::Run({mime_tool::Python(), "-c",
+        ASSERT_TRUE(test_common::RunTool({mime_tool::Python(), "-c",
                                     "import sys,email.utils\n"
                                     "t=email.utils.parsedate_tz(sys.stdin.read())\n"
                                     "print(t[0],t[1],t[2],t[3],t[4],t[5],t[9])"},
@@ -194,7 +195,7 @@ TEST(TxtMidGet, WithAccountAndLongDomain)
     // python3 takes it as a Message-ID.
     TxtMidGet(buf, &stamp, nullptr);
     std::string out;
-    ASSERT_TRUE(mime_tool::Run({mime_tool::Python(), "-c",
+    ASSERT_TRUE(test_common::RunTool({mime_tool::Python(), "-c",
                                 "import sys\n"
                                 "from email.headerregistry import HeaderRegistry\n"
                                 "h=HeaderRegistry()('Message-ID',sys.stdin.read())\n"

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "tests/scratch_folder.h"
+#include "tests/common/required_tools.h"
 
 namespace {
 
@@ -89,8 +90,7 @@ TEST_F(DebugLog, RefusesAHardLinkAndAFileOfAnotherUser)
     PavDbgPrt("attack", 1);
     EXPECT_EQ(Slurp(other), "keep");
 
-    if (geteuid() != 0)
-        GTEST_SKIP() << "changing a file's owner needs root";
+    REQUIRE_PRESENT(geteuid() == 0 ? "" : "root, to change a file's owner");
     PavDbgSetPathForTesting(log_.c_str());
     ASSERT_EQ(unlink(log_.c_str()), 0);
     std::ofstream(log_) << "theirs";

@@ -13,11 +13,16 @@
 #include "foundation/latin1_text.h"
 #include "mime_tool.h"
 #include "platform/memory/memory.h"
+#include "tests/common/hex.h"
+#include "tests/common/required_tools.h"
+#include "tests/common/run_tool.h"
 
 using mime_tool::Python;
 using mime_tool::Replace;
 
 namespace {
+
+using test_common::Hex;
 
 std::string DecB(std::string text, const std::string &opener)
 {
@@ -41,29 +46,13 @@ std::string Enc(const std::string &source, SInt16 kind, UInt8 fold)
     return out.substr(0, size_t(n));
 }
 
-std::string Unhex(const std::string &hex)
-{
-    std::string s;
-    for (size_t i = 0; i + 1 < hex.size(); i += 2)
-        s.push_back(char(std::stoi(hex.substr(i, 2), nullptr, 16)));
-    return s;
-}
-
-std::string Hex(const std::string &s)
-{
-    static const char digits[] = "0123456789abcdef";
-    std::string h;
-    for (unsigned char c : s) {
-        h.push_back(digits[c >> 4]);
-        h.push_back(digits[c & 15]);
-    }
-    return h;
-}
-
-std::string Tool(const std::vector<std::string> &argv, const std::string &input)
+std::string Tool(std::vector<std::string> argv, const std::string &input)
 {
     std::string out;
-    EXPECT_TRUE(mime_tool::Run(argv, input, &out)) << argv[0];
+    argv[0] = test_common::ToolOrFailure(argv[0]);
+    if (argv[0].empty())
+        return out;
+    EXPECT_TRUE(test_common::RunTool(argv, input, &out)) << argv[0];
     return out;
 }
 
@@ -201,23 +190,23 @@ TEST(MimDecHed, PythonEmailTestSuiteHeaders)
         std::getline(fields, openers, '\t');
         std::string strict;
         std::getline(fields, strict, '\t');
-        std::string got = Unhex(text);
+        std::string got = test_common::FromHex(text);
         std::stringstream ops(openers);
         std::string op;
         while (std::getline(ops, op, ',')) {
-            std::string opener = Unhex(op);
+            std::string opener = test_common::FromHex(op);
             char enc = opener[opener.size() - 2];
             got = (enc == 'b' || enc == 'B') ? DecB(got, opener) : DecQ(got, opener);
             words++;
         }
         if (strict == "1") {
-            EXPECT_EQ(Hex(got), want) << Unhex(text);
+            EXPECT_EQ(Hex(got), want) << test_common::FromHex(text);
             cases++;
         } else {
             // python3 skips characters outside the base64 alphabet and keeps
             // "=" without two hex digits; ours drops such a B word and
             // counts a non-hex digit as 0.  Either way nothing grows.
-            EXPECT_LE(got.size(), Unhex(text).size()) << Unhex(text);
+            EXPECT_LE(got.size(), test_common::FromHex(text).size()) << test_common::FromHex(text);
             lenient++;
         }
     }
@@ -239,7 +228,7 @@ TEST(MimDecHed, JapaneseHeadersAgainstNkf)
                                     "sys.stdout.write(Header(sys.stdin.read(),'iso-2022-jp').encode())"},
                                    subject);
         ASSERT_EQ(encoded.rfind("=?iso-2022-jp?b?", 0), 0u) << encoded;
-        std::string nkf = Tool({"/usr/bin/nkf", "-m", "-s"}, encoded);
+        std::string nkf = Tool({"nkf", "-m", "-s"}, encoded);
         // python3 folds between words with CRLF and a blank, which nkf drops
         // and we keep: take the words of one line each.
         std::string ours;
@@ -268,7 +257,7 @@ TEST(MimDecHed, JapaneseHeadersAgainstNkf)
                               "b=sys.stdin.read().encode('iso-2022-jp')\n"
                               "sys.stdout.write('Subject: =?iso-2022-jp?q?'+''.join('=%02X'%c for c in b)+'?=')"},
                              subject);
-        nkf = Tool({"/usr/bin/nkf", "-m", "-s"}, q);
+        nkf = Tool({"nkf", "-m", "-s"}, q);
         sjis = DecQ(q, "=?ISO-2022-JP?Q?");
         carryCount = 0;
         mode = kKnjModAsc;

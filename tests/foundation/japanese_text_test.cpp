@@ -13,21 +13,22 @@
 #include <vector>
 
 #include "mime_tool.h"
+#include "tests/common/required_tools.h"
+#include "tests/common/files.h"
+#include "tests/common/run_tool.h"
 
 namespace {
 
 const std::string kCjkDir = "/usr/lib/python3.11/test/cjkencodings/";
 const std::string kGoDir = "/usr/share/gocode/src/golang.org/x/text/encoding/testdata/";
-const std::string kNkf = "/usr/bin/nkf";
+const std::string kNkf = "nkf";  // looked up on PATH by Tool()
 const std::string kIconv = "/usr/bin/iconv";
 
 std::string ReadFile(const std::string &path)
 {
-    std::ifstream f(path, std::ios::binary);
-    EXPECT_TRUE(f.good()) << "missing " << path << " (run scripts/install-deps.sh test)";
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
+    const std::string bytes = test_common::ReadAll(path);
+    EXPECT_FALSE(bytes.empty()) << "missing " << path << " (run scripts/install-deps.sh test)";
+    return bytes;
 }
 
 std::string Fixture(const char *name)
@@ -40,7 +41,14 @@ std::string Tool(const std::vector<std::string> &argv, const std::string &input,
 {
     std::string out;
     int status = -1;
-    const bool ran = mime_tool::Run(argv, input, &out, &status);
+    std::vector<std::string> args = argv;
+    args[0] = test_common::ToolOrFailure(argv[0]);
+    if (args[0].empty()) {
+        if (ok)
+            *ok = false;
+        return out;
+    }
+    const bool ran = test_common::RunTool(args, input, &out, &status);
     EXPECT_TRUE(ran) << "could not run " << argv[0];
     if (ok) {
         *ok = ran && status == 0;

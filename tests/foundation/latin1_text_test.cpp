@@ -12,6 +12,7 @@
 
 #include "mime_tool.h"
 #include "platform/memory/memory.h"
+#include "tests/common/run_tool.h"
 
 namespace {
 
@@ -120,7 +121,7 @@ TEST_F(Latin1Test, SharedCharactersMatchIconv)
     for (const auto &[from, to, table] :
          {std::tuple{"MACINTOSH", "ISO-8859-1", &toLatin1}, std::tuple{"ISO-8859-1", "MACINTOSH", &toMac}}) {
         std::string out;
-        ASSERT_TRUE(mime_tool::Run({"/usr/bin/iconv", "-c", "-f", from, "-t", to}, all, &out));
+        ASSERT_TRUE(test_common::RunTool({"/usr/bin/iconv", "-c", "-f", from, "-t", to}, all, &out));
         std::istringstream lines(out);
         int b = 0x80;
         int shared = 0;

@@ -10,19 +10,12 @@
 
 #include "mime_tool.h"
 #include "platform/system/system.h"
+#include "tests/common/hex.h"
+#include "tests/common/run_tool.h"
 
 namespace {
 
-std::string Hex(const UInt8 *digest)
-{
-    static const char kHex[] = "0123456789abcdef";
-    std::string s;
-    for (int i = 0; i < 16; ++i) {
-        s += kHex[digest[i] >> 4];
-        s += kHex[digest[i] & 15];
-    }
-    return s;
-}
+using test_common::Hex;
 
 // The digest of `data` fed in pieces of the given sizes (cycled), or whole.
 std::string Md5Of(const std::string &data, const std::vector<size_t> &pieces = {})
@@ -37,7 +30,7 @@ std::string Md5Of(const std::string &data, const std::vector<size_t> &pieces = {
         at += n;
     }
     Md5Fin(&ctx);
-    return Hex(ctx.digest);
+    return Hex({reinterpret_cast<const char *>(ctx.digest), 16});
 }
 
 TEST(Md5, Rfc1321TestSuite)
@@ -65,7 +58,7 @@ TEST(Md5, RandomDataMatchesMd5sum)
                         size_t(4096), size_t(100003), size_t(1) << 20}) {
         const std::string data = mime_tool::RandomBytes(size, unsigned(size));
         std::string out;
-        ASSERT_TRUE(mime_tool::Run({"/usr/bin/md5sum"}, data, &out));
+        ASSERT_TRUE(test_common::RunTool({"/usr/bin/md5sum"}, data, &out));
         const std::string want = out.substr(0, 32);
         EXPECT_EQ(Md5Of(data), want) << size;
         EXPECT_EQ(Md5Of(data, {size_t(rng() % 200 + 1), 64, size_t(rng() % 7 + 1)}), want) << size;
@@ -82,7 +75,7 @@ TEST(Md5, EverySplitOfAShortMessage)
         Md5Upd(&ctx, data.data(), UInt32(cut));
         Md5Upd(&ctx, data.data() + cut, UInt32(data.size() - cut));
         Md5Fin(&ctx);
-        ASSERT_EQ(Hex(ctx.digest), whole) << cut;
+        ASSERT_EQ(Hex({reinterpret_cast<const char *>(ctx.digest), 16}), whole) << cut;
     }
 }
 

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "mime_tool.h"
+#include "tests/common/run_tool.h"
+#include "tests/common/required_tools.h"
 
 using mime_tool::Python;
 using mime_tool::Replace;
@@ -49,7 +51,7 @@ std::string Tool(const std::vector<std::string> &argv, const std::string &input)
 {
     std::string out;
     int status = 0;
-    EXPECT_TRUE(mime_tool::Run(argv, input, &out, &status)) << argv[0];
+    EXPECT_TRUE(test_common::RunTool(argv, input, &out, &status)) << argv[0];
     return out;
 }
 
@@ -206,7 +208,7 @@ TEST(MimDecB64, SeparateDestination)
 
 TEST(MimDecB64, AgreesWithCoreutilsAndPython)
 {
-    ASSERT_TRUE(mime_tool::Have("/usr/bin/base64"));
+    REQUIRE_TOOL("base64");
     for (unsigned seed = 1; seed <= 6; seed++) {
         std::string data = mime_tool::RandomBytes(1000 + seed * 777, seed);
         std::string enc = Tool({"/usr/bin/base64", "-w", "76"}, data);
@@ -334,7 +336,7 @@ TEST(QupDec, MalformedEscapesAndSoftBreaksAgainstTheTools)
 
 TEST(QupDec, AgreesWithQprintAndQuopri)
 {
-    ASSERT_TRUE(mime_tool::Have("/usr/bin/qprint"));
+    REQUIRE_TOOL("qprint");
     for (unsigned seed = 10; seed < 16; seed++) {
         std::string text = TextLines(seed, 40);
         std::string enc = Tool(
@@ -402,7 +404,7 @@ TEST(QupEnc, DecodedByQprintAndQuopri)
 
 TEST(UuuDec, AgreesWithUuencodeAndBinascii)
 {
-    ASSERT_TRUE(mime_tool::Have("/usr/bin/uuencode"));
+    REQUIRE_TOOL("uuencode");
     for (unsigned seed = 30; seed < 35; seed++) {
         std::string data = mime_tool::RandomBytes(seed * 301, seed);
         std::string enc = Tool({"/usr/bin/uuencode", "file.bin"}, data);

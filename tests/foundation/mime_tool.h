@@ -1,5 +1,5 @@
-// Runs a reference tool for the codec tests: fixed arguments, no shell, the
-// input through a temporary file, the output read back whole.
+// Small helpers of the codec tests (the reference tools themselves run
+// through tests/common/run_tool.h).
 #pragma once
 
 #include <string>
@@ -8,14 +8,6 @@
 #include "platform/toolbox_types.h"
 
 namespace mime_tool {
-
-// Runs argv[0] (an absolute path) with the given arguments and `input` on its
-// standard input.  Answers true when it could be run; `out` receives its
-// standard output and `status` its exit status.
-bool Run(const std::vector<std::string> &argv, const std::string &input, std::string *out, int *status = nullptr);
-
-// True when the file exists and is executable.
-bool Have(const std::string &path);
 
 // Debian's own python3 (other python3 builds first on PATH may lack the
 // modules the tests use).

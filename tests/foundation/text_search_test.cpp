@@ -16,6 +16,7 @@
 
 #include "mime_tool.h"
 #include "platform/system/system.h"
+#include "tests/common/run_tool.h"
 
 namespace {
 
@@ -235,7 +236,7 @@ TEST(FndCin, LineCountsMatchGrep)
     }
     for (const char *word : {"meeting", "MEET", "ting", "\x82\xa0", "e"}) {
         std::string out;
-        ASSERT_TRUE(mime_tool::Run({"/usr/bin/env", "LC_ALL=C", "grep", "-c", "-a", "-i", "-F", word}, big, &out));
+        ASSERT_TRUE(test_common::RunTool({"/usr/bin/env", "LC_ALL=C", "grep", "-c", "-a", "-i", "-F", word}, big, &out));
         std::istringstream lines(big);
         int count = 0;
         for (std::string line; std::getline(lines, line);) {

@@ -9,6 +9,7 @@
 #include "foundation/text_settings.h"
 #include "mime_tool.h"
 #include "platform/system/system.h"
+#include "tests/common/run_tool.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ TEST(UrlDecPer, AgreesWithPython)
 {
     std::string s = "mailto:someone@example.com?subject=Hello%20World%21&body=caf%C3%A9%2B%25";
     std::string out;
-    ASSERT_TRUE(mime_tool::Run({mime_tool::Python(), "-c",
+    ASSERT_TRUE(test_common::RunTool({mime_tool::Python(), "-c",
                                 "import sys,urllib.parse\n"
                                 "sys.stdout.buffer.write(urllib.parse.unquote_to_bytes(sys.stdin.read()))"},
                                s, &out));

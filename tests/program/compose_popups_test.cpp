@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "program_session.h"
+#include "tests/common/required_tools.h"
 
 namespace {
 
@@ -85,8 +86,7 @@ std::string TheDraft(const ProgramSession &s)
 TEST(ComposePopups, ABccFromTheHeaderPopupAndA384ByteLimitFromTheFooterReachTheDraft)
 {
     ProgramSession s;
-    if (!s.missing().empty())
-        GTEST_SKIP() << s.missing();
+    REQUIRE_PRESENT(s.missing());
     // An account, so that the first start opens no account dialog; its
     // servers are never asked.
     {

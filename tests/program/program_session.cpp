@@ -9,14 +9,6 @@
 
 #include "tests/platform/host/child_process.h"
 
-std::string ReadAll(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 namespace {
 
 // Runs a helper to its end with its output captured; its status.

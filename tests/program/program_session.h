@@ -10,6 +10,7 @@
 #include <string>
 #include <utility>
 #include <vector>
+#include "tests/common/files.h"
 
 class ProgramSession {
 public:
@@ -85,8 +86,7 @@ private:
     std::unique_ptr<Children> kids_;
 };
 
-// A file's bytes (empty when it cannot be read).
-std::string ReadAll(const std::string &path);
+using test_common::ReadAll;
 
 // Every file below `folder` (relative path -> contents), leaving out the
 // names in `skip`.

@@ -9,14 +9,13 @@
 
 #include "platform/files/files.h"
 #include "program_session.h"
+#include "tests/common/required_tools.h"
 
 namespace {
 
 std::string ShotPath(const char *name) { return std::string(TOVANO_BINARY_DIR) + "/tests/program/" + name; }
 
-#define SKIP_WITHOUT_SESSION(s) \
-    if (!(s).missing().empty()) \
-        GTEST_SKIP() << (s).missing();
+#define SKIP_WITHOUT_SESSION(s) REQUIRE_PRESENT((s).missing())
 
 void WriteFile(const std::string &path, const std::string &bytes)
 {

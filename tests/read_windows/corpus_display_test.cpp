@@ -23,16 +23,12 @@
 #include "tests/read_windows/pane_fixture.h"
 #include "views/contents_objects.h"
 #include "views/part_export.h"
+#include "tests/common/required_tools.h"
+#include "tests/common/files.h"
 
 using namespace pane_test;
 
 namespace {
-
-std::string Slurp(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 
 std::vector<std::string> Corpus()
@@ -146,7 +142,7 @@ std::string Exported(WEObjectReference obj)
     char path[4096];
     std::string bytes;
     if (FSSpecToPath(reinterpret_cast<FSSpec *>(*spec), path, sizeof path) == noErr) {
-        bytes = Slurp(path);
+        bytes = test_common::ReadAll(path);
         unlink(path);
     }
     DisposeHandle(spec);
@@ -193,16 +189,17 @@ class CorpusDisplay : public PaneTest {};
 
 TEST_F(CorpusDisplay, TextPartsAndPlacardsAgreeWithPython)
 {
+    REQUIRE_TOOL("/usr/bin/python3", "nkf");
+    REQUIRE_FILE("/usr/lib/python3.11/test/test_email/data", "/usr/share/gocode/src/github.com/jhillyerd/enmime/testdata");
     const std::vector<std::string> files = Corpus();
-    if (files.empty() || access("/usr/bin/python3", X_OK) != 0 || access("/usr/bin/nkf", X_OK) != 0)
-        GTEST_SKIP() << "the mail corpora, Debian's python3 or nkf are not installed";
+    ASSERT_FALSE(files.empty());
     const std::vector<Expected> reference = Reference(files);
     ASSERT_EQ(reference.size(), files.size());
     OpenWindow("Corpus");
     int compared = 0;
     for (size_t i = 0; i < files.size(); i++) {
         SCOPED_TRACE(reference[i].why);
-        Stored stored = Incorporate(Slurp(files[i]));
+        Stored stored = Incorporate(test_common::ReadAll(files[i]));
         ASSERT_NE(stored.smr, nullptr);
         Stored forQuote = stored;
         std::string quoted;

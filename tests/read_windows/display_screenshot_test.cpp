@@ -19,6 +19,7 @@
 #include "tests/read_windows/pane_fixture.h"
 #include "tests/shell/window_loop.h"
 #include "views/contents_objects.h"
+#include "tests/common/required_tools.h"
 
 using namespace pane_test;
 
@@ -110,9 +111,9 @@ class DisplayScreenshot : public PaneTest {};
 
 TEST_F(DisplayScreenshot, AJapaneseMessageWithAPhotographAndAttachments)
 {
+    REQUIRE_TOOL("/usr/bin/python3", "cjpeg", "nkf");
     const std::string photo = Photo();
-    if (photo.empty() || access("/usr/bin/nkf", X_OK) != 0)
-        GTEST_SKIP() << "python3, cjpeg or nkf are not installed";
+    ASSERT_FALSE(photo.empty());
     SetCharset(kPrfChrJpn);
     GblIntPrfPf2ColViw(global_pf2->col_viw);      // the colours a user sees
     BitSet(global_prf->bits_b, kPrfB_MoreLinks);  // https links too

@@ -10,18 +10,14 @@
 #include <string>
 
 #include "tests/read_windows/pane_fixture.h"
+#include "tests/common/required_tools.h"
+#include "tests/common/files.h"
 
 using namespace pane_test;
 
 namespace {
 
 const std::string kTexts = "/usr/share/gocode/src/golang.org/x/text/encoding/testdata/";
-
-std::string Slurp(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 std::string CR(std::string s)
 {
@@ -56,17 +52,16 @@ protected:
     {
         PaneTest::SetUp();
         SetCharset(kPrfChrJpn);
-        jis = Slurp(kTexts + "rashomon-iso-2022-jp.txt");
-        euc = Slurp(kTexts + "rashomon-euc-jp.txt");
+        jis = test_common::ReadAll(kTexts + "rashomon-iso-2022-jp.txt");
+        euc = test_common::ReadAll(kTexts + "rashomon-euc-jp.txt");
     }
-    bool Missing() const { return jis.empty() || euc.empty() || access("/usr/bin/nkf", X_OK) != 0; }
     std::string jis, euc;
 };
 
 TEST_F(JapaneseDisplay, ATopLevelIso2022JpMessageIsNotConvertedTwice)
 {
-    if (Missing())
-        GTEST_SKIP() << "nkf or the Japanese texts are not installed";
+    REQUIRE_TOOL("nkf");
+    REQUIRE_FILE(kTexts + "rashomon-iso-2022-jp.txt", kTexts + "rashomon-euc-jp.txt");
     Stored m = Incorporate(kHead + "Content-Type: text/plain; charset=ISO-2022-JP\n\n" + jis);
     std::string quoted;
     ASSERT_EQ(Quote(m, &quoted), 0);
@@ -75,8 +70,8 @@ TEST_F(JapaneseDisplay, ATopLevelIso2022JpMessageIsNotConvertedTwice)
 
 TEST_F(JapaneseDisplay, Iso2022JpPartsInsideAMultipartAreConverted)
 {
-    if (Missing())
-        GTEST_SKIP() << "nkf or the Japanese texts are not installed";
+    REQUIRE_TOOL("nkf");
+    REQUIRE_FILE(kTexts + "rashomon-iso-2022-jp.txt", kTexts + "rashomon-euc-jp.txt");
     const std::string message = kHead +
                                 "Content-Type: multipart/mixed; boundary=\"jp\"\n\n"
                                 "--jp\nContent-Type: text/plain; charset=ISO-2022-JP\n"
@@ -102,8 +97,8 @@ TEST_F(JapaneseDisplay, Iso2022JpPartsInsideAMultipartAreConverted)
 // not touch the next part's delimiter, so the part after it still shows.
 TEST_F(JapaneseDisplay, AnUndeclaredEucPartLeavesTheNextPartInPlace)
 {
-    if (Missing())
-        GTEST_SKIP() << "nkf or the Japanese texts are not installed";
+    REQUIRE_TOOL("nkf");
+    REQUIRE_FILE(kTexts + "rashomon-iso-2022-jp.txt", kTexts + "rashomon-euc-jp.txt");
     const std::string line = euc.substr(0, euc.find('\n', 200) + 1);
     const std::string message = kHead +
                                 "Content-Type: multipart/mixed; boundary=\"e\"\n\n"

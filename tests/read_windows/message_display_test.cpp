@@ -20,18 +20,14 @@
 #include "tests/read_windows/pane_fixture.h"
 #include "views/contents_objects.h"
 #include "views/part_export.h"
+#include "tests/common/required_tools.h"
+#include "tests/common/files.h"
 
 using namespace pane_test;
 
 namespace {
 
 const char *const kJpeg = "/usr/lib/python3.11/test/test_email/data/python.jpg";
-
-std::string Slurp(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 std::string Base64(const std::string &bytes)
 {
@@ -126,9 +122,9 @@ TEST_F(Display, ANamedTextPartIsAPlacardUnlessInline)
 
 TEST_F(Display, PicturesUnlessTheSettingTurnsThemOff)
 {
-    const std::string jpeg = Slurp(kJpeg);
-    if (jpeg.empty())
-        GTEST_SKIP() << kJpeg << " is not installed";
+    REQUIRE_FILE(kJpeg);
+    const std::string jpeg = test_common::ReadAll(kJpeg);
+    ASSERT_FALSE(jpeg.empty());
     const std::string message =
         kHead + Multipart("mixed", "pic",
                           {"Content-Type: text/plain\n\nlook\n",
@@ -163,7 +159,7 @@ TEST_F(Display, PicturesUnlessTheSettingTurnsThemOff)
         ASSERT_NE(spec, nullptr);
         char path[4096];
         ASSERT_EQ(FSSpecToPath(reinterpret_cast<FSSpec *>(*spec), path, sizeof path), noErr);
-        EXPECT_EQ(Slurp(path), jpeg);
+        EXPECT_EQ(test_common::ReadAll(path), jpeg);
         DisposeHandle(spec);
         CloseWindow();
     }
@@ -242,7 +238,7 @@ TEST_F(Display, TopLevelPartsArePlacardsOfTheirBodyAlone)
     ASSERT_NE(spec, nullptr);
     char path[4096];
     ASSERT_EQ(FSSpecToPath(reinterpret_cast<FSSpec *>(*spec), path, sizeof path), noErr);
-    EXPECT_EQ(Slurp(path), std::string("\x00\x01\x02\xff", 4));
+    EXPECT_EQ(test_common::ReadAll(path), std::string("\x00\x01\x02\xff", 4));
     DisposeHandle(spec);
 }
 
@@ -262,7 +258,7 @@ TEST_F(Display, AttachmentNamesNeverLeaveTheTemporaryFolder)
     DisposeHandle(spec);
     const std::filesystem::path written(path);
     EXPECT_EQ(written.parent_path().filename(), "Temporary");
-    EXPECT_EQ(Slurp(path), "bytes");
+    EXPECT_EQ(test_common::ReadAll(path), "bytes");
 }
 
 // A part that cannot be kept as a placard would vanish from the message:
@@ -338,7 +334,7 @@ TEST_F(Display, LongHeadersBoundariesAndNames)
     ASSERT_EQ(FSSpecToPath(reinterpret_cast<FSSpec *>(*spec), path, sizeof path), noErr);
     DisposeHandle(spec);
     EXPECT_EQ(std::filesystem::path(path).parent_path().filename(), "Temporary");
-    EXPECT_EQ(Slurp(path), "bytes");
+    EXPECT_EQ(test_common::ReadAll(path), "bytes");
 }
 
 TEST_F(Display, DeepNestingStopsAtTheDepthLimit)

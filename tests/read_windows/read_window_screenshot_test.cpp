@@ -1,11 +1,15 @@
-// Screenshots of read windows for a person to look at (build/test/
-// screenshots/read_window_*.png): an English letter with the sender's face,
-// quoted lines, a link, a photograph and an attachment, and a Japanese
-// ISO-2022-JP letter, each in the formatted and in the full header view.
+// Screenshots of read windows (build/test/screenshots/read_window_*.png): an
+// English letter with the sender's face, quoted lines, a link, a photograph
+// and an attachment, and a Japanese ISO-2022-JP letter, each in the
+// formatted and in the full header view.  Each is also read back: the face
+// pixel for pixel, the photograph's sun by its colour, the body's black
+// text, and the full view's extra header lines pushing the body down.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,6 +24,7 @@
 #include "tests/read_windows/pane_fixture.h"
 #include "tests/store/reference_tool.h"
 #include "tests/shell/window_loop.h"
+#include "tests/common/required_tools.h"
 
 using namespace pane_test;
 
@@ -59,8 +64,8 @@ std::string Tool(const std::vector<std::string> &argv, const std::string &in)
     return out;
 }
 
-// A smiling face, encoded by the reference encoder and folded.
-std::string Face()
+// A smiling face as 48 x 48 cells (1 for ink).
+std::vector<int> FaceCells()
 {
     std::vector<int> cells;
     for (int y = 0; y < 48; y++)
@@ -73,7 +78,62 @@ std::string Face()
             const bool smile = dy > 4 && dy < 12 && d >= 100 && d < 160;
             cells.push_back(ring || eye || smile);
         }
-    return XFaceFold(Tool({"/usr/bin/compface"}, XFaceHex(cells)));
+    return cells;
+}
+
+// The face encoded by the reference encoder and folded.
+std::string Face() { return XFaceFold(Tool({"/usr/bin/compface"}, XFaceHex(FaceCells()))); }
+
+bool Ink(UInt32 px) { return ((px >> 16 & 255) + (px >> 8 & 255) + (px & 255)) < 3 * 0x60; }
+
+// Where the face's cells stand on the screen inside `area`, one pixel a
+// cell, ink exactly where a cell is set; {-1, -1} when nowhere.
+Point FindFace(const Rect &area, const std::vector<int> &cells)
+{
+    const std::vector<UInt32> px = window_loop::grab(area);
+    const int w = area.right - area.left, h = area.bottom - area.top;
+    for (int y = 0; y + 48 <= h; y++)
+        for (int x = 0; x + 48 <= w; x++) {
+            bool same = true;
+            for (int i = 0; i < 48 * 48 && same; i++)
+                same = Ink(px[size_t((y + i / 48) * w + x + i % 48)]) == (cells[size_t(i)] != 0);
+            if (same)
+                return Point{SInt16(area.top + y), SInt16(area.left + x)};
+        }
+    return Point{-1, -1};
+}
+
+// The photograph's sun (255, 210, 90 before JPEG): warm yellow pixels.
+bool Sun(UInt32 px)
+{
+    const UInt32 r = px >> 16 & 255, g = px >> 8 & 255, b = px & 255;
+    return r >= 0xF0 && g >= 0xC0 && g <= 0xE6 && b >= 0x38 && b <= 0x80;
+}
+
+// The first row of `area` (counted from its top) holding a pixel that
+// passes `test`, or -1.
+int FirstRow(const Rect &area, bool (*test)(UInt32))
+{
+    const std::vector<UInt32> px = window_loop::grab(area);
+    const size_t w = size_t(area.right - area.left);
+    for (size_t i = 0; i < px.size(); i++)
+        if (test(px[i]))
+            return int(i / w);
+    return -1;
+}
+
+// Body text is drawn black; header fields are grey (0x5E at their darkest) or
+// blue, so only black strokes have pixels this dark and neutral.
+bool Black(UInt32 px)
+{
+    const int r = px >> 16 & 255, g = px >> 8 & 255, b = px & 255;
+    return r < 0x50 && g < 0x50 && b < 0x50 && std::abs(r - g) < 8 && std::abs(g - b) < 8;
+}
+
+// The text column of a window's content, clear of the scroll bar.
+Rect TextColumn(const Rect &content)
+{
+    return Rect{content.top, content.left, content.bottom, SInt16(content.left + 400)};
 }
 
 class ReadScreenshot : public ReadWindowTest {
@@ -84,7 +144,9 @@ protected:
         GblIntPrfPf2ColViw(global_pf2->col_viw);  // the colours a user sees
         ShowOnly({0, 1, 3, 4, 6, 28});            // To, Cc, Subject, From, Date, X-Face
     }
-    void Shoot(const Stored &m, const char *name)
+    // Shoots the formatted then the full header view; `check` reads each
+    // back from the screen while its window is open (global content area).
+    void Shoot(const Stored &m, const char *name, const std::function<void(bool full, const Rect &content)> &check)
     {
         for (int full = 0; full < 2; full++) {
             global_prf->red_fmt_header = UInt8(!full);
@@ -96,6 +158,9 @@ protected:
             WinRedRsz(w);
             window_loop::run(60);
             window_loop::screenshot((std::string(name) + (full ? "_full" : "")).c_str());
+            Rect content;
+            GetWindowBounds(w, kWindowContentRgn, &content);
+            check(full != 0, content);
             WinRedCls(w);
         }
     }
@@ -103,9 +168,9 @@ protected:
 
 TEST_F(ReadScreenshot, AnEnglishLetter)
 {
+    REQUIRE_TOOL("/usr/bin/python3", "cjpeg", "compface");
     const std::string photo = Sunset();
-    if (photo.empty() || access("/usr/bin/compface", X_OK) != 0)
-        GTEST_SKIP() << "python3, cjpeg or compface are not installed";
+    ASSERT_FALSE(photo.empty());
     const std::string message =
         "Received: from mail.example.org by mx.example.net; Mon, 14 Dec 2026 18:02:05 +0000\n"
         "From: Alice Walker <alice@example.org>\n"
@@ -129,13 +194,29 @@ TEST_F(ReadScreenshot, AnEnglishLetter)
         Tool({"/usr/bin/base64", "-w", "76"}, photo) +
         "--sea\nContent-Type: application/pdf; name=\"route-notes.pdf\"\nContent-Transfer-Encoding: base64\n\n" +
         Tool({"/usr/bin/base64", "-w", "76"}, "%PDF-1.4 route notes\n") + "--sea--\n";
-    Shoot(Incorporate(message), "read_window_english");
+    int sunTop[2] = {-1, -1};
+    Shoot(Incorporate(message), "read_window_english", [&](bool full, const Rect &content) {
+        // The photograph is shown whole in both views: the sun's upper half
+        // and its reflection make about 1,900 warm yellow pixels.
+        EXPECT_GT(window_loop::count_pixels(content, Sun), 1500) << (full ? "full" : "formatted");
+        sunTop[full] = FirstRow(content, Sun);
+        const Point face = FindFace(content, FaceCells());
+        if (full) {
+            EXPECT_EQ(face.h, -1) << "the full view shows the X-Face header as text";
+        } else {
+            EXPECT_GE(face.h, content.left) << "the sender's face is not drawn cell for cell";
+            EXPECT_LT(face.v, content.top + 120) << "the face belongs under the header";
+        }
+    });
+    // Thirteen header lines in the full view against six and the face in
+    // the formatted one: the body starts lower.
+    ASSERT_GE(sunTop[0], 0);
+    EXPECT_GE(sunTop[1] - sunTop[0], 15);
 }
 
 TEST_F(ReadScreenshot, AJapaneseLetter)
 {
-    if (access("/usr/bin/nkf", X_OK) != 0)
-        GTEST_SKIP() << "nkf is not installed";
+    REQUIRE_TOOL("nkf");
     // A Japanese user's desktop: window titles in Shift_JIS too.
     const LangCode language = GetSystemLanguage();
     SetSystemLanguage(langJapanese);
@@ -167,7 +248,20 @@ TEST_F(ReadScreenshot, AJapaneseLetter)
                                 "Content-Type: text/plain; charset=ISO-2022-JP\n"
                                 "Content-Transfer-Encoding: 7bit\n\n" +
                                 body;
-    Shoot(Incorporate(message), "read_window_japanese");
+    int top[2] = {-1, -1}, black[2] = {0, 0};
+    Shoot(Incorporate(message), "read_window_japanese", [&](bool full, const Rect &content) {
+        const Rect column = TextColumn(content);
+        top[full] = FirstRow(column, Black);
+        black[full] = window_loop::count_pixels(column, Black);
+    });
+    // The body's kanji and kana are drawn (black ink), the same in both views;
+    // the full view's eight header lines against four push it down by four
+    // lines at least.
+    // (The caret, one line tall, may be shown in one view only.)
+    EXPECT_GT(black[0], 800);
+    EXPECT_NEAR(black[1], black[0], 16);
+    ASSERT_GE(top[0], 0);
+    EXPECT_GE(top[1] - top[0], 4 * 12);
     SetSystemLanguage(language);
 }
 

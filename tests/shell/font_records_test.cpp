@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <tuple>
+#include "tests/common/required_tools.h"
 
 namespace {
 
@@ -36,8 +37,7 @@ protected:
     void SetUp() override
     {
         ASSERT_EQ(ShellGblOnce(), 0);
-        if (!QDFontsAvailable())
-            GTEST_SKIP() << "the pinned fonts are not installed";
+        REQUIRE_PRESENT(QDFontsAvailable() ? "" : "the pinned fonts (scripts/packages)");
         SetSystemLanguage(langEnglish);
         AcoCmn *cmn = global_aco->cmn;
         SetAcoFont(cmn, 0, "Monaco", kAcoCmnSiz0, 12);

@@ -57,27 +57,27 @@ TEST(GlobalRecords, EveryRecordMadeWithItsShape)
     EXPECT_NE(global_aco->accounts, nullptr);
     for (int i = 0; i < kFntCnt; i++)
         EXPECT_NE(global_fnt[i], nullptr) << i;
-    // The store's part of the general record is the store's own.
-    EXPECT_EQ(&global_fle_gen.next_smr_id, &global_fle_gen.next_smr_id);
 }
 
+// Our system layer answers Gestalt with fixed values (system 10.4.9,
+// appearance 1.1.4, drag with images, threads, text services, the Aqua menu
+// layout, QuickTime 7): every flag a feature of the program hangs on must
+// come out set, the system version as it is.
 TEST(GlobalRecords, GestaltFlagsFollowTheSystem)
 {
     ASSERT_EQ(ShellGblOnce(), 0);
-    SInt32 sysv = 0, apvr = 0, drag = 0, menu = 0;
-    ASSERT_EQ(Gestalt(gestaltSystemVersion, &sysv), noErr);
-    ASSERT_EQ(Gestalt(gestaltAppearanceVersion, &apvr), noErr);
-    ASSERT_EQ(Gestalt(gestaltDragMgrAttr, &drag), noErr);
-    ASSERT_EQ(Gestalt(gestaltMenuMgrAttr, &menu), noErr);
     const GesGbl &g = *global_ges;
-    EXPECT_EQ(g.sys_version, UInt32(sysv));
+    EXPECT_EQ(g.sys_version, 0x1049u);
     EXPECT_EQ(g.appearance, 1);
-    EXPECT_EQ(g.appearance11, apvr > 0x010F ? 1 : 0);
-    EXPECT_EQ(g.drag, (drag & 1) ? 1 : 0);
-    EXPECT_EQ(g.drag_images, (drag & 8) ? 1 : 0);
-    EXPECT_EQ(g.aqua, (menu & 2) ? 1 : 0);
-    EXPECT_EQ(g.sys85_icons, sysv > 0x084F ? 1 : 0);
-    EXPECT_EQ(g.sys85_proxies, g.sys85_icons);
+    EXPECT_EQ(g.appearance11, 1);
+    EXPECT_EQ(g.tsm, 1);
+    EXPECT_EQ(g.drag, 1);
+    EXPECT_EQ(g.drag_images, 1);
+    EXPECT_EQ(g.threads, 1);
+    EXPECT_EQ(g.quicktime25, 1);
+    EXPECT_EQ(g.aqua, 1);
+    EXPECT_EQ(g.sys85_icons, 1);
+    EXPECT_EQ(g.sys85_proxies, 1);
     EXPECT_EQ(g.nav, 1);
     EXPECT_EQ(g.tsm_in_use, 0);
 }

@@ -18,6 +18,7 @@
 
 #include "tests/platform/host/child_process.h"
 #include "tests/scratch_folder.h"
+#include "tests/common/required_tools.h"
 
 namespace {
 
@@ -89,8 +90,7 @@ int ShellValue(const std::string &text, const std::string &key)
 TEST(LoopUnderX, UserInputAndALogoutReachSlotsMenusAndTheQuitFlag)
 {
     const std::string xvfb = find_in_path("Xvfb"), xdotool = find_in_path("xdotool");
-    if (xvfb.empty() || xdotool.empty())
-        GTEST_SKIP() << "Xvfb or xdotool is not installed (scripts/packages/drag.test)";
+    REQUIRE_TOOL("Xvfb", "xdotool");
     Child server;
     const std::string display = start_xvfb(server, xvfb, "1400x1000x24");
     ASSERT_FALSE(display.empty()) << "Xvfb did not start";

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <iconv.h>
 
 #include <cstring>
 #include <string>
@@ -20,6 +19,7 @@
 #include "dialog_script.h"
 #include "shell_fixture.h"
 #include "tests/platform/events/host_script.h"
+#include "tests/common/iconv_text.h"
 
 namespace ds = dialog_script;
 namespace hs = host_script;
@@ -38,15 +38,7 @@ std::string Str(ConstStr255Param s) { return std::string(reinterpret_cast<const 
 // The text in the program's Japanese encoding, converted by iconv.
 std::string Sjis(const std::string &utf8)
 {
-    iconv_t cd = iconv_open("CP932", "UTF-8");
-    std::string out(utf8.size() * 2 + 4, '\0');
-    char *in = const_cast<char *>(utf8.data());
-    size_t inLeft = utf8.size(), outLeft = out.size();
-    char *o = out.data();
-    EXPECT_NE(iconv(cd, &in, &inLeft, &o, &outLeft), size_t(-1));
-    iconv_close(cd);
-    out.resize(out.size() - outLeft);
-    return out;
+    return test_common::Iconv(utf8, "CP932", "UTF-8");
 }
 
 // A length-prefixed text.

@@ -9,6 +9,7 @@
 #include "store/attachment_decoders.h"
 #include "store/draft_files.h"
 #include "store/spool_folder.h"
+#include "tests/common/required_tools.h"
 
 namespace {
 
@@ -331,8 +332,8 @@ TEST_F(BhxTest, BrokenTextsFailAndLeaveNoFile)
 
 TEST_F(BhxTest, TextsOfConvertBinHexDecodeToTheirForks)
 {
-    if (!HaveTool("perl") || !RunTool("perl -MConvert::BinHex -e 1", "", nullptr))
-        GTEST_SKIP() << "Convert::BinHex (libconvert-binhex-perl) is not installed";
+    REQUIRE_TOOL("perl");
+    REQUIRE_PRESENT(RunTool("perl -MConvert::BinHex -e 1", "", nullptr) ? "" : "perl module Convert::BinHex");
     struct Case {
         std::string name, data, rsrc;
     } const cases[] = {

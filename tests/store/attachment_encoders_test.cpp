@@ -9,6 +9,7 @@
 #include "store/attachment_encoders.h"
 #include "store/spool_folder.h"
 #include "store/store_reports.h"
+#include "tests/common/required_tools.h"
 
 namespace {
 
@@ -191,8 +192,7 @@ TEST(EncMim, NamesForTheHeader)
 
 TEST_F(EncTest, AppleDoubleHeaderPartIsListedByLsar)
 {
-    if (!HaveTool("lsar"))
-        GTEST_SKIP() << "lsar (Debian package unar) is not installed";
+    REQUIRE_TOOL("lsar");
     const std::string rsrc = Pattern(5000);
     const FSSpec spec = MakeFile("Letter.doc", "data fork bytes", rsrc, FOUR_CHAR_CODE("W8BN"), FOUR_CHAR_CODE("MSWD"));
     ASSERT_EQ(FleEncB64Rsc(&job_, &spec, UInt32(rsrc.size())), 0);
@@ -244,8 +244,7 @@ TEST_F(EncTest, AppleDoubleWithAnUnreadableResourceForkSendsNothing)
 
 TEST_F(EncTest, BinHexIsDecodedByHexbinUnarAndOurDecoder)
 {
-    if (!HaveTool("hexbin") || !HaveTool("unar"))
-        GTEST_SKIP() << "hexbin (macutils) or unar is not installed";
+    REQUIRE_TOOL("hexbin", "unar");
     struct Case {
         std::string name, data, rsrc;
     } const cases[] = {

@@ -20,19 +20,12 @@
 #include "store/nicknames.h"
 #include "store/signatures.h"
 #include "store/template_parameters.h"
+#include "tests/common/hex.h"
+#include "tests/common/required_tools.h"
 
 namespace {
 
-std::string Hex(const std::string &s)
-{
-    static const char *digits = "0123456789abcdef";
-    std::string out;
-    for (unsigned char c : s) {
-        out.push_back(digits[c >> 4]);
-        out.push_back(digits[c & 15]);
-    }
-    return out;
-}
+using test_common::Hex;
 
 class CompletionTest : public DocumentTest {
 protected:
@@ -160,8 +153,7 @@ TEST_F(CompletionTest, RecipientsWithNicknamesAreThoseOfGetaddressesEachOnce)
               "bob@example.org, Carol <carol@example.net>,\rann@example.org, \"Lee, Ann\" <ann.lee@example.org>");
     EXPECT_EQ(Text(doc_, 3), "Bob <BOB@example.org>, ANN@example.org,\rdave@example.com");
     EXPECT_EQ(Text(doc_, 15), "bob@example.org, Carol <carol@example.net>");
-    if (access("/usr/bin/python3", X_OK) != 0)
-        GTEST_SKIP() << "Debian's python3 is not installed";
+    REQUIRE_TOOL("/usr/bin/python3");
     std::string out;
     const std::string input = Hex(Text(doc_, kWegTo)) + "\t" + Hex(Text(doc_, 3)) + "\t" + Hex(Text(doc_, 5)) + "\n";
     ASSERT_TRUE(RunReferenceScript("tests/fixtures/store6/documents_reference.py", {"addresses"}, input, &out));

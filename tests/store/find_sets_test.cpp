@@ -13,6 +13,7 @@
 #include "store/store_reports.h"
 #include "reference_tool.h"
 #include "store_fixture.h"
+#include "tests/common/required_tools.h"
 
 namespace {
 
@@ -108,9 +109,9 @@ TEST_F(FindSetsTest, ADeletedMailboxLeavesEverySetAndTheFile)
     EXPECT_EQ(Ids(FleFndFnd("B")), std::vector<UInt16>{0x102});
     EXPECT_EQ(Ids(FleFndFnd("C")), std::vector<UInt16>{0x103});
     ASSERT_EQ(FleFndFioWrt(), 0);
+    REQUIRE_TOOL("/usr/bin/python3");
     const std::string out = Outside();
-    if (out.empty())
-        GTEST_SKIP() << "/usr/bin/python3 is not available";
+    ASSERT_FALSE(out.empty());
     EXPECT_EQ(out, "1 0 3\nA\t258\nB\t258\nC\t259\n");
     // And back in.
     PavLstFre(global_fnd->list, FleFndFreLstEmt, 1);

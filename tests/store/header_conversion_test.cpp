@@ -12,6 +12,7 @@
 #include "reference_tool.h"
 #include "store/mime_parts.h"
 #include "store/preferences.h"
+#include "tests/common/required_tools.h"
 
 namespace {
 
@@ -72,8 +73,7 @@ TEST_F(HeaderConversionTest, OnlyTheFirstKindInTableOrderIsDecoded)
 
 TEST_F(HeaderConversionTest, LatinWordsBecomeMacRoman)
 {
-    if (!latin_)
-        GTEST_SKIP() << "the Latin-1 tables are not in the resource file";
+    ASSERT_TRUE(latin_) << "the Latin-1 tables are not in the resource file";
     EXPECT_EQ(Converted("Subject: =?ISO-8859-1?Q?Caf=E9_au_lait?="), "Subject: Caf\x8E au lait");
     EXPECT_EQ(Converted("Subject: =?ISO-8859-1?B?Q2Fm6Q==?="), "Subject: Caf\x8E");
     // No encoded word: the raw bytes are taken as ISO-8859-1.
@@ -184,11 +184,10 @@ TEST_F(HeaderConversionTest, FoldedJapaneseFileNameComesBackAsOneName)
 // Latin-1 text come back as python's Shift_JIS and Mac Roman.
 TEST_F(HeaderConversionTest, WordsOfPythonsEncodersDecodeToPythonsText)
 {
-    if (!latin_)
-        GTEST_SKIP() << "the Latin-1 tables are not in the resource file";
+    ASSERT_TRUE(latin_) << "the Latin-1 tables are not in the resource file";
+    REQUIRE_TOOL("/usr/bin/python3");
     std::string out;
-    if (!RunMailReference({"words"}, "", &out))
-        GTEST_SKIP() << "/usr/bin/python3 or its test texts are not available";
+    ASSERT_TRUE(RunMailReference({"words"}, "", &out));
     int cases = 0;
     for (const std::string &row : Split(out, '\n')) {
         const std::vector<std::string> f = Split(row, '\t');

@@ -12,6 +12,7 @@
 
 #include "platform/system/system.h"
 #include "reference_tool.h"
+#include "tests/common/required_tools.h"
 
 namespace {
 
@@ -117,9 +118,9 @@ TEST(HeaderDates, AgreesWithPythonWhereTheReadingsMatch)
     std::string input;
     for (const DateCase &c : kCases)
         input += std::string(c.value) + "\n";
+    REQUIRE_TOOL("/usr/bin/python3");
     std::string out;
-    if (!RunMailReference({"dates"}, input, &out))
-        GTEST_SKIP() << "/usr/bin/python3 is not available";
+    ASSERT_TRUE(RunMailReference({"dates"}, input, &out));
     const std::vector<std::string> lines = Split(out, '\n');
     ASSERT_GE(lines.size(), std::size(kCases));
     for (size_t k = 0; k < std::size(kCases); k++) {

@@ -19,8 +19,12 @@
 #include "store/incorporation.h"
 #include "store/message_parser.h"
 #include "store/preferences.h"
+#include "tests/common/hex.h"
+#include "tests/common/required_tools.h"
 
 namespace {
+
+using test_common::Hex;
 
 // Output of a command line (the arguments are file paths we made or found).
 bool RunCommand(const std::string &command, const std::string &input, std::string *out)
@@ -43,17 +47,6 @@ bool RunCommand(const std::string &command, const std::string &input, std::strin
     }
     unlink(inName);
     return ok;
-}
-
-std::string Hex(const std::string &s)
-{
-    static const char *digits = "0123456789abcdef";
-    std::string out;
-    for (unsigned char c : s) {
-        out.push_back(digits[c >> 4]);
-        out.push_back(digits[c & 15]);
-    }
-    return out;
 }
 
 std::string CR(const std::string &text)
@@ -169,9 +162,10 @@ void ExpectSameSummaries(const std::vector<TocSmr *> &a, const std::vector<TocSm
 
 TEST_F(CorpusTest, RealMailAgreesWithPythonAndRebuildsTheSame)
 {
+    REQUIRE_TOOL("/usr/bin/python3");
+    REQUIRE_FILE("/usr/lib/python3.11/test/test_email/data", "/usr/share/gocode/src/github.com/jhillyerd/enmime/testdata");
     const std::vector<std::string> files = MailCorpus();
-    if (files.empty() || access("/usr/bin/python3", X_OK) != 0)
-        GTEST_SKIP() << "the mail corpora or Debian's python3 are not installed";
+    ASSERT_FALSE(files.empty());
     Toc *inbox = Table(kMbxIdnInbox);
     for (const std::string &f : files) {
         std::vector<unsigned char> b = ReadFileBytes(f);
@@ -236,9 +230,10 @@ TEST_F(CorpusTest, RealMailAgreesWithPythonAndRebuildsTheSame)
 
 TEST_F(CorpusTest, JapaneseMessagesStoredAsShiftJis)
 {
+    REQUIRE_TOOL("nkf");
+    REQUIRE_FILE("/usr/lib/python3.11/test/cjkencodings");
     std::vector<Japanese> messages = JapaneseMessages();
-    if (messages.empty())
-        GTEST_SKIP() << "nkf or the CJK test texts are not installed";
+    ASSERT_EQ(messages.size(), 3u);
     prf_.charset = kPrfChrJpn;
     Toc *inbox = Table(kMbxIdnInbox);
     for (const Japanese &j : messages)

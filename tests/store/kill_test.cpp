@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "receive_fixture.h"
+#include "tests/common/required_tools.h"
 
 namespace {
 
@@ -101,9 +102,9 @@ TEST_F(KillTest, NothingThatReachedTheMessageFileIsLost)
     std::vector<std::string> messages;
     for (int n = 1; n <= 9; n++)
         messages.push_back(NumberedMessage(n, size_t(200 + 350 * (n % 4))));
+    REQUIRE_TOOL("/usr/bin/python3");
     const std::vector<std::vector<std::string>> rows = PythonSummaries(messages);
-    if (rows.empty())
-        std::printf("python3 is not installed: subjects, senders and dates are not compared\n");
+    ASSERT_EQ(rows.size(), messages.size());
 
     // A run to the end gives the sizes to sweep.
     FreshStore("whole");

@@ -19,19 +19,12 @@
 #include "store/draft_files.h"
 #include "store/spool_folder.h"
 #include "store/templates.h"
+#include "tests/common/hex.h"
+#include "tests/common/required_tools.h"
 
 namespace {
 
-std::string Hex(const std::string &s)
-{
-    static const char *digits = "0123456789abcdef";
-    std::string out;
-    for (unsigned char c : s) {
-        out.push_back(digits[c >> 4]);
-        out.push_back(digits[c & 15]);
-    }
-    return out;
-}
+using test_common::Hex;
 
 // Stored text ends lines with CR: a lone LF becomes CR, CR LF stays.
 std::string StoredLines(const std::string &s)
@@ -41,8 +34,6 @@ std::string StoredLines(const std::string &s)
         out.push_back(s[i] == '\n' && (i == 0 || s[i - 1] != '\r') ? '\r' : s[i]);
     return out;
 }
-
-bool HavePython() { return access("/usr/bin/python3", X_OK) == 0; }
 
 class MessageDocumentsTest : public DocumentTest {
 protected:
@@ -55,8 +46,7 @@ protected:
 
 TEST_F(MessageDocumentsTest, MailtoValuesAreThoseOfUrllib)
 {
-    if (!HavePython())
-        GTEST_SKIP() << "Debian's python3 is not installed";
+    REQUIRE_TOOL("/usr/bin/python3");
     const std::vector<std::string> urls = {
         "mailto:x?subject=Hi%20there&body=Line1%0ALine2",
         "mailto:ann@example.org?bcc=z@example.org",
@@ -138,9 +128,10 @@ std::string Unfolded(const std::string &s)
 
 TEST_F(MessageDocumentsTest, RepliesAndForwardsOfPythonsTestMessagesAgreeWithItsEmailPackage)
 {
+    REQUIRE_TOOL("/usr/bin/python3");
+    REQUIRE_FILE("/usr/lib/python3.11/test/test_email/data");
     const std::vector<std::string> files = PythonMessages();
-    if (files.empty() || !HavePython())
-        GTEST_SKIP() << "Python's email test messages or Debian's python3 are not installed";
+    ASSERT_FALSE(files.empty());
     AddAccount("bperson@dom.ain", "B. Person");
     std::string out, recipients;
     std::vector<std::string> args = {"reply"};

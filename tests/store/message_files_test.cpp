@@ -22,6 +22,7 @@
 #include "store/spool_folder.h"
 #include "store/store_reports.h"
 #include "store/toc_names.h"
+#include "tests/common/required_tools.h"
 
 namespace {
 
@@ -372,9 +373,9 @@ TEST_F(MessageFileTest, LongMailboxNamesHaveAFileOfTheirOwn)
 // message file and read back byte for byte, whole and line by line.
 TEST_F(MessageFileTest, CorporaAppendAndReadBackByteExact)
 {
+    REQUIRE_FILE("/usr/lib/python3.11/test/test_email/data", "/usr/share/gocode/src/github.com/jhillyerd/enmime/testdata");
     const std::vector<std::string> files = MailCorpus();
-    if (files.empty())
-        GTEST_SKIP() << "libpython3.11-testsuite and golang-github-jhillyerd-enmime-dev are not installed";
+    ASSERT_FALSE(files.empty());
     Toc *inbox = Table(kMbxIdnInbox);
     struct Stored {
         TocSmr *smr;

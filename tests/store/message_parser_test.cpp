@@ -465,8 +465,9 @@ TEST_F(ParserTest, FirstLineOfASourceIsNeverJoinedToTheSeparator)
     EXPECT_NE(MessageFile(user).find("\rReceived: from a\tby b\rSubject: folded first\r\rbody\r"), std::string::npos);
 }
 
-// The header reading of a stored message for the filters (subsystem 6 drives
-// it), and a stop from the progress window keeping what was filed.
+// The header reading of a stored message for the filters (run when
+// filtering from a window), and a stop from the progress window keeping
+// what was filed.
 TEST_F(ParserTest, HeaderReadForTheFiltersAndStoppedImports)
 {
     AddRule(1, "boss@", kFilActMov, 0x100);  // Cc

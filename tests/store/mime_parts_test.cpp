@@ -14,6 +14,7 @@
 
 #include "platform/memory/memory.h"
 #include "reference_tool.h"
+#include "tests/common/required_tools.h"
 
 namespace {
 
@@ -156,9 +157,9 @@ TEST(MimeParts, Boundaries)
 // code, transfer encoding, boundary and plain file name here.
 TEST(MimeParts, CorporaClassifiedAsPythonSeesThem)
 {
+    REQUIRE_FILE("/usr/lib/python3.11/test/test_email/data", "/usr/share/gocode/src/github.com/jhillyerd/enmime/testdata");
     const std::vector<std::string> files = MailCorpus();
-    if (files.empty())
-        GTEST_SKIP() << "the mail corpora are not installed";
+    ASSERT_FALSE(files.empty());
     std::vector<std::string> args = {"parts"};
     args.insert(args.end(), files.begin(), files.end());
     std::string out;

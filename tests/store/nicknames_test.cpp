@@ -16,19 +16,12 @@
 #include "foundation/error_codes.h"
 #include "reference_tool.h"
 #include "store/store_reports.h"
+#include "tests/common/hex.h"
+#include "tests/common/required_tools.h"
 
 namespace {
 
-std::string Hex(const std::string &s)
-{
-    static const char *digits = "0123456789abcdef";
-    std::string out;
-    for (unsigned char c : s) {
-        out.push_back(digits[c >> 4]);
-        out.push_back(digits[c & 15]);
-    }
-    return out;
-}
+using test_common::Hex;
 
 class NicknamesTest : public DocumentTest {
 protected:
@@ -87,7 +80,8 @@ TEST_F(NicknamesTest, WrittenAsTheLayoutSaysAndReadBackEqual)
     Three();
     ASSERT_EQ(FleNicFioWrt(), 0);
     EXPECT_EQ(global_nic->dirty, 0);
-    if (access("/usr/bin/python3", X_OK) == 0) {
+    REQUIRE_TOOL("/usr/bin/python3");
+    {
         const std::string none = Hex("");
         std::string expected = "version 1\n";
         expected += Hex("ann") + "\tzero\t" + Hex("met in Kyoto") + "\t\t\t\t\t|\t" + Hex("Ann Lee <ann@example.org>") +

@@ -18,6 +18,7 @@
 #include "store/store_reports.h"
 #include "mail_store_fixture.h"
 #include "reference_tool.h"
+#include "tests/common/required_tools.h"
 
 namespace {
 
@@ -171,9 +172,9 @@ TEST_F(PreferencesFileTest, VersionSevenIsWrittenWholeAndReadByAnOutsideReader)
     const std::vector<unsigned char> block = Stored(global_pf2);
     EXPECT_TRUE(std::equal(block.begin(), block.end(), file.begin() + 4));
 
+    REQUIRE_TOOL("/usr/bin/python3");
     std::string out;
-    if (!RunReferenceScript("tests/fixtures/store7/settings_reference.py", {"pfs", PfsPath()}, "", &out))
-        GTEST_SKIP() << "/usr/bin/python3 is not available";
+    ASSERT_TRUE(RunReferenceScript("tests/fixtures/store7/settings_reference.py", {"pfs", PfsPath()}, "", &out));
     const std::vector<std::string> lines = Split(out, '\n');
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines[0], "7 8844 648");
@@ -270,9 +271,10 @@ TEST_F(PreferencesFileTest, FolderWindowPlacesAreNamedByTheirMailboxes)
     EXPECT_EQ(u.bottom, 700);
     EXPECT_EQ(scroll, 123456);
 
+    REQUIRE_TOOL("/usr/bin/python3");
     std::string out;
-    if (!RunReferenceScript("tests/fixtures/store7/settings_reference.py", {"rsrc", PfsPath(), "RsmW", "-5"}, "", &out))
-        GTEST_SKIP() << "/usr/bin/python3 is not available";
+    ASSERT_TRUE(
+        RunReferenceScript("tests/fixtures/store7/settings_reference.py", {"rsrc", PfsPath(), "RsmW", "-5"}, "", &out));
     UInt8 bytes[kRsmWSiz];
     RsmWPut(state, bytes);
     std::string hex;

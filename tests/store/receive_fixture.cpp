@@ -20,6 +20,7 @@
 #include "store/toc_files.h"
 #include "store/toc_loading.h"
 #include "store/toc_lookups.h"
+#include "tests/common/hex.h"
 
 void ReceiveTest::SetUp()
 {
@@ -217,16 +218,7 @@ std::vector<std::vector<std::string>> PythonSummaries(const std::vector<std::str
 
 namespace {
 
-std::string HexOf(const std::string &s)
-{
-    static const char *digits = "0123456789abcdef";
-    std::string out;
-    for (unsigned char c : s) {
-        out.push_back(digits[c >> 4]);
-        out.push_back(digits[c & 15]);
-    }
-    return out;
-}
+using test_common::Hex;
 
 }  // namespace
 
@@ -234,10 +226,10 @@ void ExpectLikePython(const TocSmr *smr, const std::vector<std::string> &row)
 {
     ASSERT_EQ(row.size(), 4u);
     if (row[1] != "skip") {
-        EXPECT_EQ(HexOf(smr->subj ? smr->subj : ""), row[1] == "-" ? "" : row[1]);
+        EXPECT_EQ(Hex(smr->subj ? smr->subj : ""), row[1] == "-" ? "" : row[1]);
     }
     if (row[2] != "skip") {
-        EXPECT_EQ(HexOf(SummaryAddress(smr)), row[2] == "-" ? "" : row[2]);
+        EXPECT_EQ(Hex(SummaryAddress(smr)), row[2] == "-" ? "" : row[2]);
     }
     if (row[3] != "-") {
         const std::vector<std::string> t = Split(row[3], ' ');

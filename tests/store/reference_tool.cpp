@@ -4,12 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
+#include "tests/common/run_tool.h"
 
-extern char **environ;
 
 bool RunMailReference(const std::vector<std::string> &args, const std::string &input, std::string *out)
 {
@@ -29,42 +26,8 @@ bool RunReferenceScript(const std::string &script, const std::vector<std::string
 
 bool RunProgram(const std::vector<std::string> &argv, const std::string &input, std::string *out)
 {
-    if (argv.empty())
-        return false;
-    char inName[] = "/tmp/tovano-run-in-XXXXXX";
-    char outName[] = "/tmp/tovano-run-out-XXXXXX";
-    const int in = mkstemp(inName);
-    const int outFd = mkstemp(outName);
-    if (in < 0 || outFd < 0)
-        return false;
-    bool ok = write(in, input.data(), input.size()) == ssize_t(input.size());
-    close(in);
-    close(outFd);
-    std::vector<std::string> args = argv;
-    std::vector<char *> cargv;
-    for (std::string &a : args)
-        cargv.push_back(a.data());
-    cargv.push_back(nullptr);
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 0, inName, O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&fa, 1, outName, O_WRONLY | O_TRUNC, 0600);
-    pid_t pid = 0;
     int status = -1;
-    if (ok && posix_spawn(&pid, args[0].c_str(), &fa, nullptr, cargv.data(), environ) == 0)
-        waitpid(pid, &status, 0);
-    posix_spawn_file_actions_destroy(&fa);
-    ok = ok && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    out->clear();
-    if (FILE *f = std::fopen(outName, "rb")) {
-        char buf[65536];
-        for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;)
-            out->append(buf, n);
-        std::fclose(f);
-    }
-    unlink(inName);
-    unlink(outName);
-    return ok;
+    return test_common::RunTool(argv, input, out, &status) && status == 0;
 }
 
 std::vector<std::string> FilesOf(const std::string &dir, const std::string &prefix, const std::string &suffix)
@@ -104,12 +67,3 @@ std::vector<std::string> Split(const std::string &text, char sep)
     return out;
 }
 
-std::string FromHex(const std::string &hex)
-{
-    std::string out;
-    if (hex == "-")
-        return out;
-    for (size_t i = 0; i + 1 < hex.size(); i += 2)
-        out.push_back(char(std::strtoul(hex.substr(i, 2).c_str(), nullptr, 16)));
-    return out;
-}

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <vector>
+#include "tests/common/hex.h"
 
 // Runs mail_reference.py with the arguments and `input` on its standard input;
 // false when it could not be run or failed.  `out` receives its output.
@@ -27,4 +28,5 @@ std::vector<std::string> MailCorpus();
 
 // Splits text at each `sep` (the last piece kept even when empty).
 std::vector<std::string> Split(const std::string &text, char sep);
-std::string FromHex(const std::string &hex);
+
+using test_common::FromHex;

@@ -14,19 +14,12 @@
 #include "foundation/error_codes.h"
 #include "platform/resources/resources.h"
 #include "reference_tool.h"
+#include "tests/common/hex.h"
+#include "tests/common/required_tools.h"
 
 namespace {
 
-std::string Hex(const std::string &s)
-{
-    static const char *digits = "0123456789abcdef";
-    std::string out;
-    for (unsigned char c : s) {
-        out.push_back(digits[c >> 4]);
-        out.push_back(digits[c & 15]);
-    }
-    return out;
-}
+using test_common::Hex;
 
 class SignaturesTest : public DocumentTest {
 protected:
@@ -66,12 +59,11 @@ TEST_F(SignaturesTest, WrittenAsTheLayoutSaysAndReadBackEqual)
     Add("", "");
     ASSERT_EQ(FleSigFioWrt(), 0);
     EXPECT_EQ(global_sig->dirty, 0);
-    if (access("/usr/bin/python3", X_OK) == 0) {
-        std::string out;
-        ASSERT_TRUE(RunReferenceScript("tests/fixtures/store6/lists_reader.py", {"sig", SigPath()}, "", &out));
-        EXPECT_EQ(out, "version 1\n" + Hex("Work") + "\tzero\t" + Hex("-- \rAnn Lee\rExample Ltd") + "\n" +
-                           Hex("Home") + "\tzero\t" + Hex("Ann") + "\n\tzero\t\ntrailing 0\n");
-    }
+    REQUIRE_TOOL("/usr/bin/python3");
+    std::string out;
+    ASSERT_TRUE(RunReferenceScript("tests/fixtures/store6/lists_reader.py", {"sig", SigPath()}, "", &out));
+    EXPECT_EQ(out, "version 1\n" + Hex("Work") + "\tzero\t" + Hex("-- \rAnn Lee\rExample Ltd") + "\n" + Hex("Home") +
+                       "\tzero\t" + Hex("Ann") + "\n\tzero\t\ntrailing 0\n");
     Clear();
     AddAccount("ann@example.org", "Ann Lee");  // a good file gets no default
     ASSERT_EQ(FleSigFioRed(), 0);

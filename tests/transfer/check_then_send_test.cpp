@@ -11,6 +11,7 @@
 #include "tests/transfer/pop3_servers.h"
 #include "tests/transfer/receive_fixture.h"
 #include "tests/transfer/send_fixture.h"
+#include "tests/common/required_tools.h"
 
 namespace {
 
@@ -19,8 +20,7 @@ protected:
     void SetUp() override
     {
         ReceiveJobTest::SetUp();
-        if (!PrivateDovecot::Get().running())
-            GTEST_SKIP() << PrivateDovecot::Get().error();
+        REQUIRE_PRESENT(PrivateDovecot::Get().running() ? "" : PrivateDovecot::Get().error());
     }
 };
 

@@ -7,7 +7,6 @@
 // and send nothing; keys and a second click after Send change nothing.
 #include <gtest/gtest.h>
 
-#include <iconv.h>
 
 #include <algorithm>
 #include <cstring>
@@ -49,6 +48,7 @@
 #include "tests/transfer/send_fixture.h"
 #include "transfer/compose_command.h"
 #include "transfer/send_job.h"
+#include "tests/common/iconv_text.h"
 
 namespace {
 
@@ -75,16 +75,7 @@ const std::string kFullName = "山田 太郎";  // the account's, in its From li
 // UTF-8 text in the program's own Shift_JIS (as the input methods extend it).
 std::string Sjis(const std::string &utf8)
 {
-    iconv_t cd = iconv_open("CP932", "UTF-8");
-    std::string out(utf8.size() * 2 + 16, '\0');
-    char *in = const_cast<char *>(utf8.data());
-    size_t inLeft = utf8.size(), outLeft = out.size();
-    char *o = out.data();
-    const bool ok = iconv(cd, &in, &inLeft, &o, &outLeft) != size_t(-1);
-    iconv_close(cd);
-    EXPECT_TRUE(ok) << utf8;
-    out.resize(out.size() - outLeft);
-    return out;
+    return test_common::Iconv(utf8, "CP932", "UTF-8");
 }
 
 std::string Crlf(std::string text)

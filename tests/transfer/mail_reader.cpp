@@ -6,27 +6,14 @@
 #include <strings.h>
 
 #include "tests/transfer/pop3_servers.h"
+#include "tests/common/hex.h"
+#include "tests/common/required_tools.h"
+#include "tests/common/files.h"
 
 namespace {
 
-std::string Unhex(const std::string &hex)
-{
-    std::string out;
-    for (size_t i = 0; i + 1 < hex.size(); i += 2)
-        out += char(std::stoul(hex.substr(i, 2), nullptr, 16));
-    return out;
-}
-
-std::string ReadAll(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteAll(const std::string &path, const std::string &bytes)
-{
-    std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
-}
+using test_common::ReadAll;
+using test_common::WriteAll;
 
 }  // namespace
 
@@ -72,7 +59,7 @@ bool MailRead(const std::string &data, const std::string &dir, ReadMail *mail)
         if (tab == std::string::npos)
             continue;
         const std::string key = line.substr(0, tab);
-        const std::string value = Unhex(line.substr(tab + 1));
+        const std::string value = test_common::FromHex(line.substr(tab + 1));
         mail->facts[key] = value;
         if (key.compare(0, 7, "header ") == 0)
             mail->headers.emplace_back(key.substr(7), value);
@@ -91,6 +78,8 @@ std::string ToolOn(std::vector<std::string> argv, const std::string &bytes, cons
 
 std::string Nkf(const std::vector<std::string> &options, const std::string &bytes, const std::string &dir)
 {
+    if (test_common::ToolOrFailure("nkf").empty())
+        return "<nkf is missing>";
     std::vector<std::string> argv{"nkf"};
     argv.insert(argv.end(), options.begin(), options.end());
     return ToolOn(argv, bytes, dir);

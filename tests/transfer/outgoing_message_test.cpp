@@ -37,6 +37,7 @@
 #include "transfer/send_job.h"
 #include "transfer/send_state.h"
 #include "transfer/smtp_message.h"
+#include "tests/common/required_tools.h"
 
 namespace wl = window_loop;
 
@@ -376,8 +377,7 @@ TEST_F(OutgoingMessage, Base64PartsCarryEachFileAndName)
 
 TEST_F(OutgoingMessage, AppleDoubleCarriesTheResourceForkTypeAndCreator)
 {
-    if (TestRun({"lsar", "--help"}, nullptr) < 0)
-        GTEST_SKIP() << "lsar (Debian package unar) is not installed";
+    REQUIRE_TOOL("lsar");
     const AtaFile forked{"Letter.doc", "data fork bytes", Noise(5000, 4), FOUR_CHAR_CODE("W8BN"),
                          FOUR_CHAR_CODE("MSWD")};
     const AtaFile image{"chart.gif", "GIF89a-chart", "rsrc", FOUR_CHAR_CODE("GIF "), FOUR_CHAR_CODE("8BIM")};
@@ -424,8 +424,7 @@ TEST_F(OutgoingMessage, AppleDoubleCarriesTheResourceForkTypeAndCreator)
 
 TEST_F(OutgoingMessage, BinHexPartsDecodeWithHexbinAndUnar)
 {
-    if (TestRun({"hexbin", "-h"}, nullptr) < 0 || TestRun({"unar", "--help"}, nullptr) < 0)
-        GTEST_SKIP() << "hexbin (macutils) or unar is not installed";
+    REQUIRE_TOOL("hexbin", "unar");
     const AtaFile files[] = {
         {"Program", Noise(7000, 5) + std::string(200, '\x90'), Noise(900, 6), FOUR_CHAR_CODE("APPL"),
          FOUR_CHAR_CODE("Dxyz")},

@@ -13,22 +13,14 @@
 #include "tests/shell/window_loop.h"
 #include "tests/transfer/net_job.h"
 #include "tests/transfer/pop3_servers.h"
+#include "tests/common/hex.h"
 
 namespace wl = window_loop;
 using namespace pop_script;
 
 namespace {
 
-std::string Hex(const std::string &bytes)
-{
-    std::string out;
-    char b[3];
-    for (unsigned char c : bytes) {
-        std::snprintf(b, sizeof b, "%02x", c);
-        out += b;
-    }
-    return out;
-}
+using test_common::Hex;
 
 // The message as it was stored: the dot-stuffing of each line undone.
 std::string Unstuff(const std::string &raw)

@@ -27,33 +27,25 @@
 #include "tests/transfer/receive_fixture.h"
 #include "transfer/new_mail_notice.h"
 #include "transfer/tcp_connection.h"
+#include "tests/common/hex.h"
+#include "tests/common/required_tools.h"
 
 using namespace pop_script;
 
 namespace {
 
+using test_common::Hex;
+
 constexpr SInt16 kHdrSubj = 3, kHdrFrom = 4, kHdrRpl = 7;
 
 std::string SubjectOf(const TocSmr *smr) { return smr->subj ? smr->subj : ""; }
-
-std::string Hex(const std::string &bytes)
-{
-    static const char *digits = "0123456789abcdef";
-    std::string out;
-    for (unsigned char c : bytes) {
-        out += digits[c >> 4];
-        out += digits[c & 15];
-    }
-    return out;
-}
 
 class ReceiveJob : public ReceiveJobTest {
 protected:
     void SetUp() override
     {
         ReceiveJobTest::SetUp();
-        if (!PrivateDovecot::Get().running())
-            GTEST_SKIP() << PrivateDovecot::Get().error();
+        REQUIRE_PRESENT(PrivateDovecot::Get().running() ? "" : PrivateDovecot::Get().error());
     }
     PrivateDovecot &dovecot() { return PrivateDovecot::Get(); }
     std::string server() { return LocalServer(dovecot().port()); }

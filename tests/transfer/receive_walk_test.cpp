@@ -30,6 +30,7 @@
 #include "tests/transfer/pop3_servers.h"
 #include "tests/transfer/receive_fixture.h"
 #include "transfer/new_mail_notice.h"
+#include "tests/common/required_tools.h"
 
 using namespace pop_script;
 
@@ -106,8 +107,7 @@ protected:
     void SetUp() override
     {
         ReceiveJobTest::SetUp();
-        if (!PrivateDovecot::Get().running())
-            GTEST_SKIP() << PrivateDovecot::Get().error();
+        REQUIRE_PRESENT(PrivateDovecot::Get().running() ? "" : PrivateDovecot::Get().error());
     }
     PrivateDovecot &dovecot() { return PrivateDovecot::Get(); }
 };

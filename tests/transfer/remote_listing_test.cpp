@@ -25,21 +25,17 @@
 #include "tests/transfer/receive_fixture.h"
 #include "transfer/new_mail_notice.h"
 #include "transfer/remote_window.h"
+#include "tests/common/hex.h"
+#include "tests/common/required_tools.h"
 
 using namespace pop_script;
 
 namespace {
 
-std::string Hex(const char *text)
-{
-    static const char *digits = "0123456789abcdef";
-    std::string out;
-    for (const unsigned char *p = reinterpret_cast<const unsigned char *>(text ? text : ""); *p; p++) {
-        out += digits[*p >> 4];
-        out += digits[*p & 15];
-    }
-    return out;
-}
+using test_common::Hex;
+
+// A row's text, "" for a field the listing left out.
+std::string Text(const char *s) { return s ? s : ""; }
 
 std::vector<std::string> Split(const std::string &line, char sep)
 {
@@ -81,8 +77,7 @@ protected:
     void SetUp() override
     {
         ReceiveJobTest::SetUp();
-        if (!PrivateDovecot::Get().running())
-            GTEST_SKIP() << PrivateDovecot::Get().error();
+        REQUIRE_PRESENT(PrivateDovecot::Get().running() ? "" : PrivateDovecot::Get().error());
     }
 };
 
@@ -105,7 +100,7 @@ TEST_F(RemoteListing, RowsChoicesAndCancel)
         if (WindowRef w = WinFnd(kWinKndRmt)) {
             for (PavLstEmt *e = WinRmtRows(w)->head; e; e = e->next) {
                 const RmtSmr *row = static_cast<const RmtSmr *>(e->data);
-                haveJapanese.push_back(Hex(row->from) + "\t" + Hex(row->subject) + "\t" + Hex(row->body));
+                haveJapanese.push_back(Hex(Text(row->from)) + "\t" + Hex(Text(row->subject)) + "\t" + Hex(Text(row->body)));
             }
             WinRmtChs(w, 0, true, true);
             WinRmtEnd(w, false);
@@ -126,7 +121,7 @@ TEST_F(RemoteListing, RowsChoicesAndCancel)
             return;
         for (PavLstEmt *e = WinRmtRows(w)->head; e; e = e->next) {
             const RmtSmr *row = static_cast<const RmtSmr *>(e->data);
-            have.push_back(Hex(row->from) + "\t" + Hex(row->subject) + "\t" + Hex(row->body));
+            have.push_back(Hex(Text(row->from)) + "\t" + Hex(Text(row->subject)) + "\t" + Hex(Text(row->body)));
             date = date ? date : row->date;
         }
         WinRmtChs(w, 0, true, false);

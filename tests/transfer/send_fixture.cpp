@@ -30,6 +30,7 @@
 #include "transfer/jobs.h"
 #include "transfer/send_hook.h"
 #include "platform/menus/menus.h"
+#include "tests/common/hex.h"
 
 namespace wl = window_loop;
 namespace fs = std::filesystem;
@@ -43,14 +44,6 @@ SInt16 SaveAll()
     return FleMbxFioWrt();
 }
 
-
-std::string Unhex(const std::string &hex)
-{
-    std::string out;
-    for (size_t i = 0; i + 1 < hex.size(); i += 2)
-        out.push_back(char(std::stoi(hex.substr(i, 2), nullptr, 16)));
-    return out;
-}
 
 Handle TextHandle(const std::string &text)
 {
@@ -228,7 +221,7 @@ std::vector<StoredMail> SendStoreTest::ReadMailboxFile(const std::string &name)
         const size_t tab = line.find('\t');
         if (tab == std::string::npos || out.empty())
             continue;
-        const std::string key = line.substr(0, tab), value = Unhex(line.substr(tab + 1));
+        const std::string key = line.substr(0, tab), value = test_common::FromHex(line.substr(tab + 1));
         if (key == "body")
             out.back().body = value;
         else if (key.compare(0, 7, "header ") == 0)

@@ -1,9 +1,10 @@
 // Body marks: quote-level colours by paragraph, the over-column and
 // over-size parts, black typing after a line end, the size bound, nothing
 // during inline input, nothing in the undo history; wrapping while typing;
-// and a screenshot of it all.
+// and a screenshot of it all, read back for each mark's colour.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "views/body_insertion.h"
@@ -248,6 +249,42 @@ TEST_F(BodyMarks, Screenshot)
     WinWrtWegIlm(window, 1);
     window_loop::run(10);
     window_loop::screenshot("body_marks");
+
+    // What the marks gave the text must reach the screen: strokes in each
+    // quote level's colour, the over-column and the over-size colour.
+    Rect content;
+    GetWindowBounds(window, kWindowContentRgn, &content);
+    // Text is smoothed: a stroke pixel is the colour mixed with the white
+    // page, at least half of it, every channel in the same proportion.
+    const auto strokes = [&content](const RGBColor &c) {
+        const int want[3] = {c.red >> 8, c.green >> 8, c.blue >> 8};
+        return window_loop::count_pixels(content, [&want](UInt32 px) {
+            const int got[3] = {int(px >> 16 & 255), int(px >> 8 & 255), int(px & 255)};
+            int m = 0;
+            for (int i = 1; i < 3; i++)
+                if (255 - want[i] > 255 - want[m])
+                    m = i;
+            if (255 - want[m] < 32)
+                return false;
+            const double share = double(255 - got[m]) / (255 - want[m]);
+            if (share < 0.5 || share > 1.05)
+                return false;
+            for (int i = 0; i < 3; i++)
+                if (std::abs(got[i] - (255 - share * (255 - want[i]))) > 10)
+                    return false;
+            return true;
+        });
+    };
+    const struct {
+        const char *what;
+        RGBColor colour;
+    } kMarks[] = {{"quote level 1", Level(1)},
+                  {"quote level 2", Level(2)},
+                  {"quote level 3", Level(3)},
+                  {"past the wrap column", Compose(47)},
+                  {"past the size limit", Compose(48)}};
+    for (const auto &m : kMarks)
+        EXPECT_GT(strokes(m.colour), 40) << m.what;
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "tests/views/compose_harness.h"
 
-#include <iconv.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -27,25 +26,11 @@
 #include "views/reshape_commands.h"
 #include "views/text_view.h"
 #include "platform/menus/menus.h"
+#include "tests/common/iconv_text.h"
 
 namespace compose_test {
 
 namespace {
-
-std::string Convert(const std::string &in, const char *to, const char *from)
-{
-    iconv_t cd = iconv_open(to, from);
-    EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1));
-    std::string out(in.size() * 3 + 8, '\0');
-    char *src = const_cast<char *>(in.data());
-    char *dst = out.data();
-    size_t srcLeft = in.size(), dstLeft = out.size();
-    const size_t r = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
-    iconv_close(cd);
-    EXPECT_NE(r, size_t(-1)) << "not convertible: " << in;
-    out.resize(out.size() - dstLeft);
-    return out;
-}
 
 // The handler slots the reshaping and colouring will get from the compose
 // window (its own key, menu and idle handlers do not call them yet).
@@ -86,8 +71,8 @@ void Idle(WindowRef window)
 
 }  // namespace
 
-std::string Sjis(const std::string &utf8) { return Convert(utf8, "SHIFT_JIS", "UTF-8"); }
-std::string Utf8(const std::string &sjis) { return Convert(sjis, "UTF-8", "SHIFT_JIS"); }
+std::string Sjis(const std::string &utf8) { return test_common::Iconv(utf8, "SHIFT_JIS", "UTF-8"); }
+std::string Utf8(const std::string &sjis) { return test_common::Iconv(sjis, "UTF-8", "SHIFT_JIS"); }
 
 UInt32 JstCommand(SInt16 operation)
 {

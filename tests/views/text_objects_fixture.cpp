@@ -219,12 +219,6 @@ WEObjectReference ObjectsTest::InsertPart(WEReference we, const Fixture &f, OSTy
     return obj;
 }
 
-std::string ReadAll(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 std::string ReadRsrc(const FSSpec &spec)
 {
     SInt16 ref = 0;

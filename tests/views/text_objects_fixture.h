@@ -16,6 +16,7 @@
 #include "tests/shell/desktop_stand_in.h"
 #include "tests/shell/shell_fixture.h"
 #include "views/contents_objects.h"
+#include "tests/common/files.h"
 
 namespace objects_test {
 
@@ -71,8 +72,7 @@ protected:
     std::string fixtures;  // the folder part_fixtures.py wrote
 };
 
-// Bytes of a file through Linux; of its resource fork through the File Manager.
-std::string ReadAll(const std::string &path);
+using test_common::ReadAll;
 std::string ReadRsrc(const FSSpec &spec);
 std::string TextOf(WEReference we);
 // The global point at the middle of the object's character.

@@ -10,6 +10,7 @@
 #include "platform/drag/hfs_flavors.h"
 #include "tests/platform/drag/drag_test_support.h"
 #include "tests/platform/host/child_process.h"
+#include "tests/common/required_tools.h"
 
 namespace {
 
@@ -81,8 +82,8 @@ TEST_F(XdndDrop, AFileDraggedFromAnotherProgramLandsAtThePointer)
 {
     const std::string xvfb = find_in_path("Xvfb"), xdotool = find_in_path("xdotool");
     const std::string python = "/usr/bin/python3";  // Debian's, which sees python3-gi
-    if (xvfb.empty() || xdotool.empty() || ::access(python.c_str(), X_OK) != 0)
-        GTEST_SKIP() << "Xvfb, xdotool or Debian's python3 is not installed (scripts/packages/drag.test)";
+    REQUIRE_TOOL("Xvfb", "xdotool", python);
+    REQUIRE_PYTHON_MODULE("gi");
     Child server;
     const std::string display = start_xvfb(server, xvfb, "1600x1100x24");
     ASSERT_FALSE(display.empty()) << "Xvfb did not start";

@@ -27,6 +27,7 @@
 #include "platform/quickdraw/quickdraw.h"
 #include "test_card.h"
 #include "tests/platform/host/child_process.h"
+#include "tests/common/required_tools.h"
 
 namespace {
 
@@ -126,8 +127,7 @@ TEST(TestCard, HeadlessDriverWritesTheCardAsPNG)
 TEST(TestCard, Sdl2UnderXvfbShowsTheSameCard)
 {
     std::string xvfb = find_in_path("Xvfb"), xwd = find_in_path("xwd");
-    if (xvfb.empty() || xwd.empty())
-        GTEST_SKIP() << "Xvfb or xwd is not installed";
+    REQUIRE_TOOL("Xvfb", "xwd");
 
     // The headless reference, from the same program.
     fs::path dir = out_dir();

@@ -10,6 +10,7 @@
 
 #include "platform/host/host.h"
 #include "platform/host/key_codes.h"
+#include "tests/common/required_tools.h"
 
 namespace {
 
@@ -19,8 +20,7 @@ protected:
     {
         ::setenv("SDL_VIDEODRIVER", "dummy", 1);
         driver_ = HostStartDriver("sdl2");
-        if (!driver_)
-            GTEST_SKIP() << "SDL cannot start even its dummy video driver";
+        REQUIRE_PRESENT(driver_ ? "" : "SDL's dummy video driver");
         HostEvent e;
         while (driver_->nextEvent(&e, 0)) {
         }  // window-shown and focus events of the start

@@ -1,6 +1,9 @@
 // Pictures: recording and playing back equal to drawing directly, the
 // picture-data procedure, stored forms, and damaged data.
+#include <algorithm>
 #include <cstring>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/memory/memory.h"
@@ -8,48 +11,73 @@
 
 namespace {
 
-// Draws a bit of everything the recorder stores.
+// A bit of everything the recorder stores, one drawing operation (with the
+// state it sets first) a step, so that a test can draw any first few.
+std::vector<std::function<void()>> scene_steps(GWorldPtr pixels)
+{
+    std::vector<std::function<void()>> steps;
+    steps.push_back([] {
+        Rect r{4, 4, 20, 30};
+        PaintRect(&r);
+    });
+    steps.push_back([] {
+        RGBColor blue{0, 0, 0xFFFF};
+        RGBForeColor(&blue);
+        PenSize(2, 2);
+        MoveTo(0, 40);
+        LineTo(60, 30);
+    });
+    steps.push_back([] {
+        Rect o{22, 34, 44, 60};
+        FrameOval(&o);
+    });
+    steps.push_back([] {
+        Rect rr{24, 2, 46, 30};
+        PaintRoundRect(&rr, 10, 10);
+    });
+    steps.push_back([] {
+        PenNormal();
+        RgnHandle rgn = NewRgn();
+        SetRectRgn(rgn, 40, 2, 50, 12);
+        RgnHandle hole = NewRgn();
+        SetRectRgn(hole, 43, 5, 46, 8);
+        DiffRgn(rgn, hole, rgn);
+        RGBColor green{0, 0x8000, 0};
+        RGBForeColor(&green);
+        PaintRgn(rgn);
+        DisposeRgn(rgn);
+        DisposeRgn(hole);
+    });
+    steps.push_back([] {
+        RGBColor black{0, 0, 0};
+        RGBForeColor(&black);
+        TextFont(20);
+        TextSize(10);
+        TextFace(bold);
+        MoveTo(32, 18);
+        DrawString(reinterpret_cast<const UInt8 *>("\x03"
+                                                   "AbC"));
+    });
+    steps.push_back([] {
+        TextFace(normal);
+        TextFont(16384);
+        MoveTo(2, 47);
+        DrawText("\x93\xFA\x96\x7B", 0, 4);
+    });
+    if (pixels)
+        steps.push_back([pixels] {
+            Rect src{0, 0, 8, 8}, dst{30, 52, 38, 60};
+            CopyBits(GetPortBitMapForCopyBits(pixels), GetPortBitMapForCopyBits(QDGetCurrentPort()), &src, &dst,
+                     srcCopy, nullptr);
+        });
+    return steps;
+}
+
+// Draws the whole scene.
 void draw_scene(GWorldPtr pixels)
 {
-    Rect r{4, 4, 20, 30};
-    PaintRect(&r);
-    RGBColor blue{0, 0, 0xFFFF};
-    RGBForeColor(&blue);
-    PenSize(2, 2);
-    MoveTo(0, 40);
-    LineTo(60, 30);
-    Rect o{22, 34, 44, 60};
-    FrameOval(&o);
-    Rect rr{24, 2, 46, 30};
-    PaintRoundRect(&rr, 10, 10);
-    PenNormal();
-    RgnHandle rgn = NewRgn();
-    SetRectRgn(rgn, 40, 2, 50, 12);
-    RgnHandle hole = NewRgn();
-    SetRectRgn(hole, 43, 5, 46, 8);
-    DiffRgn(rgn, hole, rgn);
-    RGBColor green{0, 0x8000, 0};
-    RGBForeColor(&green);
-    PaintRgn(rgn);
-    DisposeRgn(rgn);
-    DisposeRgn(hole);
-    RGBColor black{0, 0, 0};
-    RGBForeColor(&black);
-    TextFont(20);
-    TextSize(10);
-    TextFace(bold);
-    MoveTo(32, 18);
-    DrawString(reinterpret_cast<const UInt8 *>("\x03"
-                                               "AbC"));
-    TextFace(normal);
-    TextFont(16384);
-    MoveTo(2, 47);
-    DrawText("\x93\xFA\x96\x7B", 0, 4);
-    if (pixels) {
-        Rect src{0, 0, 8, 8}, dst{30, 52, 38, 60};
-        CopyBits(GetPortBitMapForCopyBits(pixels), GetPortBitMapForCopyBits(QDGetCurrentPort()), &src, &dst, srcCopy,
-                 nullptr);
-    }
+    for (const auto &step : scene_steps(pixels))
+        step();
 }
 
 GWorldPtr checker()
@@ -235,33 +263,113 @@ TEST_F(Pictures, ReplacedPutPicProcReceivesTheDataAndMakesAPlayablePicture)
     DisposeGWorld(big);
 }
 
+// A picture cut short draws the operations that fit whole and stops: what
+// it leaves is what a picture of the first few steps draws, never less as
+// the cut grows.  Damaged or random bytes may draw anything inside the
+// frame, but nothing outside it changes.
 TEST_F(Pictures, DamagedOrTruncatedDataStopsSafely)
 {
-    Rect frame{0, 0, kH, kW};
+    const Rect frame{0, 0, kH, kW};
     GWorldPtr image = checker();
+    const std::vector<std::function<void()>> steps = scene_steps(image);
+
+    // A larger world with the frame in its middle, the margin a colour no
+    // step draws.
+    constexpr SInt16 kMargin = 16;
+    constexpr UInt32 kOutside = 0xFF00FF;
+    const Rect all{0, 0, SInt16(kH + 2 * kMargin), SInt16(kW + 2 * kMargin)};
+    const Rect target{kMargin, kMargin, SInt16(kH + kMargin), SInt16(kW + kMargin)};
+    GWorldPtr big = nullptr;
+    ASSERT_EQ(NewGWorld(&big, 0, &all, nullptr, nullptr, 0), noErr);
+    const auto play = [&](PicHandle p) {
+        SetGWorld(big, nullptr);
+        PixMapHandle pm = GetGWorldPixMap(big);
+        for (int v = 0; v < all.bottom; v++)
+            for (int h = 0; h < all.right; h++)
+                reinterpret_cast<UInt32 *>((*pm)->baseAddr + long(v) * (*pm)->rowBytes)[h] = kOutside;
+        PenNormal();
+        ForeColor(blackColor);
+        BackColor(whiteColor);
+        EraseRect(&target);
+        DrawPicture(p, &target);
+        std::vector<UInt32> inside;
+        for (int v = target.top; v < target.bottom; v++)
+            for (int h = target.left; h < target.right; h++)
+                inside.push_back(px_of(big, h, v));
+        return inside;
+    };
+    const auto outsideUntouched = [&]() {
+        long changed = 0;
+        for (int v = 0; v < all.bottom; v++)
+            for (int h = 0; h < all.right; h++)
+                if (v < target.top || v >= target.bottom || h < target.left || h >= target.right)
+                    changed += px_of(big, h, v) != kOutside;
+        return changed == 0;
+    };
+
+    // Every recording starts from the same pen and text state: the steps
+    // leave theirs in the port, and a picture records only changes.
+    const auto fresh = [&]() {
+        SetGWorld(world_, nullptr);
+        PenNormal();
+        ForeColor(blackColor);
+        BackColor(whiteColor);
+        TextFont(0);
+        TextSize(0);
+        TextFace(normal);
+    };
+
+    // What the first k steps draw, for k = 0 .. all of them.
+    std::vector<std::vector<UInt32>> prefixes;
+    for (size_t k = 0; k <= steps.size(); k++) {
+        fresh();
+        PicHandle part = OpenPicture(&frame);
+        for (size_t i = 0; i < k; i++)
+            steps[i]();
+        ClosePicture();
+        prefixes.push_back(play(part));
+        KillPicture(part);
+    }
+    ASSERT_NE(prefixes.front(), prefixes.back());
+
+    fresh();
     PicHandle pic = OpenPicture(&frame);
     draw_scene(image);
     ClosePicture();
     Handle h = reinterpret_cast<Handle>(pic);
-    Size full = GetHandleSize(h);
-    std::vector<UInt8> bytes(reinterpret_cast<UInt8 *>(*h), reinterpret_cast<UInt8 *>(*h) + full);
-    // Every shorter length, and bytes changed at many places.
+    const Size full = GetHandleSize(h);
+    const std::vector<UInt8> bytes(reinterpret_cast<UInt8 *>(*h), reinterpret_cast<UInt8 *>(*h) + full);
+    EXPECT_EQ(play(pic), prefixes.back());
+
+    size_t reached = 0;
     for (Size cut = 10; cut < full; cut += 7) {
+        SCOPED_TRACE("cut at " + std::to_string(cut) + " of " + std::to_string(full) + " bytes");
         SetHandleSize(h, cut);
         std::memcpy(*h, bytes.data(), size_t(cut));
-        DrawPicture(pic, &frame);
+        const std::vector<UInt32> drawn = play(pic);
+        EXPECT_TRUE(outsideUntouched());
+        size_t k = reached;
+        while (k < prefixes.size() && prefixes[k] != drawn)
+            k++;
+        ASSERT_LT(k, prefixes.size()) << "not the picture of any first steps, nor of more than the last cut drew";
+        reached = k;
     }
+    EXPECT_LT(reached, steps.size()) << "a cut picture drew the whole scene";
+
     for (Size at = 10; at < full; at += 5) {
+        SCOPED_TRACE("byte " + std::to_string(at) + " damaged");
         SetHandleSize(h, full);
         std::memcpy(*h, bytes.data(), size_t(full));
         (*h)[at] = char(0xFF);
-        DrawPicture(pic, &frame);
+        play(pic);
+        ASSERT_TRUE(outsideUntouched());
     }
     SetHandleSize(h, 12);
-    DrawPicture(pic, &frame);
+    EXPECT_EQ(play(pic), prefixes.front()) << "a header alone draws nothing";
     // Random opcode streams after a valid header, from a fixed seed.
     SetQDGlobalsRandomSeed(12345);
     for (int round = 0; round < 300; ++round) {
+        SCOPED_TRACE("random round " + std::to_string(round));
         Size n = 12 + (UInt16(Random()) % 400);
         SetHandleSize(h, n);
         std::memcpy(*h, bytes.data(), 14);
@@ -273,11 +381,29 @@ TEST_F(Pictures, DamagedOrTruncatedDataStopsSafely)
             (*h)[14] = 0;
             (*h)[15] = char(ops[UInt16(Random()) % sizeof ops]);
         }
-        DrawPicture(pic, &frame);
+        play(pic);
+        ASSERT_TRUE(outsideUntouched());
     }
+
+    // A shape reaching far past the frame is cut at the frame's edge: the
+    // whole frame black, the margin as it was.
+    fresh();
+    PicHandle wide = OpenPicture(&frame);
+    const Rect huge{-1000, -1000, 1000, 1000};
+    ClipRect(&huge);  // recorded: the picture's own clip is wider than its frame
+    const Rect beyond{-20, -20, SInt16(kH + 20), SInt16(kW + 20)};
+    PaintRect(&beyond);
+    ClosePicture();
+    ClipRect(&frame);
+    const std::vector<UInt32> covered = play(wide);
+    EXPECT_TRUE(outsideUntouched()) << "the oversized shape painted outside the frame";
+    EXPECT_EQ(std::count(covered.begin(), covered.end(), 0u), long(kW) * kH);
+    KillPicture(wide);
+
+    SetGWorld(world_, nullptr);
     KillPicture(pic);
+    DisposeGWorld(big);
     DisposeGWorld(image);
-    SUCCEED() << "no crash, no sanitizer report";
 }
 
 TEST_F(Pictures, IndexedPackedBitsArePlayed)

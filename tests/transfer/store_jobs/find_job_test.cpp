@@ -5,7 +5,6 @@
 #include "transfer/find_job.h"
 
 #include <gtest/gtest.h>
-#include <iconv.h>
 
 #include <cstdint>
 #include <map>
@@ -17,30 +16,16 @@
 #include "store/toc_names.h"
 #include "tests/store/receive_fixture.h"
 #include "tests/store/reference_tool.h"
+#include "tests/common/hex.h"
+#include "tests/common/iconv_text.h"
 
 namespace {
 
+using test_common::Hex;
+
 std::string Sjis(const std::string &utf8)
 {
-    iconv_t cd = iconv_open("SHIFT_JIS", "UTF-8");
-    EXPECT_NE(cd, iconv_t(-1));
-    std::string out(utf8.size() * 2 + 8, '\0');
-    char *in = const_cast<char *>(utf8.data());
-    size_t inLeft = utf8.size(), outLeft = out.size();
-    char *o = out.data();
-    EXPECT_NE(iconv(cd, &in, &inLeft, &o, &outLeft), size_t(-1));
-    iconv_close(cd);
-    out.resize(out.size() - outLeft);
-    return out;
-}
-
-std::string Hex(const std::string &s)
-{
-    static const char *d = "0123456789abcdef";
-    std::string out;
-    for (unsigned char c : s)
-        out += std::string{d[c >> 4], d[c & 15]};
-    return out.empty() ? "" : out;
+    return test_common::Iconv(utf8, "SHIFT_JIS", "UTF-8");
 }
 
 struct Request {

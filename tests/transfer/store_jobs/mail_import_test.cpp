@@ -16,6 +16,7 @@
 #include "store/filters.h"
 #include "tests/store/parser_fixture.h"
 #include "tests/store/reference_tool.h"
+#include "tests/common/required_tools.h"
 
 namespace {
 
@@ -102,10 +103,11 @@ void ExpectLikePython(const TocSmr *smr, const std::string &row)
 
 TEST_F(MailImportTest, EveryMessageArrivesAsPythonReadsItWhateverTheLineEnds)
 {
+    REQUIRE_TOOL("/usr/bin/python3");
+    REQUIRE_FILE("/usr/lib/python3.11/test/test_email/data", "/usr/share/gocode/src/github.com/jhillyerd/enmime/testdata");
     std::string mbox;
     const std::vector<std::string> rows = Reference(&mbox);
-    if (rows.empty())
-        GTEST_SKIP() << "python3, libpython3.11-testsuite or the Go MIME test data is missing";
+    ASSERT_FALSE(rows.empty());
     for (const char *end : {"\n", "\r\n", "\r"}) {
         SCOPED_TRACE(end[0] == '\n' ? "LF" : end[1] ? "CR LF" : "CR");
         Toc *into = Table(UInt16(0x100 + end[0] + end[1]), end[0] == '\n' ? "LF" : end[1] ? "CRLF" : "CR");

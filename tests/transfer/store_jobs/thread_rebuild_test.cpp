@@ -16,6 +16,7 @@
 #include "store/preferences.h"
 #include "tests/store/receive_fixture.h"
 #include "tests/store/reference_tool.h"
+#include "tests/common/required_tools.h"
 
 namespace {
 
@@ -80,11 +81,12 @@ TEST_F(ThreadRebuildTest, ParentsAreThoseThePythonReadingOfTheHeadersGives)
     std::string list;
     for (const std::string &f : files)
         list += f + "\n";
+    REQUIRE_TOOL("/usr/bin/python3");
     for (const bool references : {false, true}) {
         SCOPED_TRACE(references ? "References used" : "In-Reply-To only");
         std::string out;
-        if (!RunReferenceScript("tests/transfer/store_jobs/rebuild_reference.py", {references ? "1" : "0"}, list, &out))
-            GTEST_SKIP() << "python3 is not installed";
+        ASSERT_TRUE(
+            RunReferenceScript("tests/transfer/store_jobs/rebuild_reference.py", {references ? "1" : "0"}, list, &out));
         std::vector<std::string> rows = Split(out, '\n');
         rows.pop_back();
         ASSERT_EQ(rows.size(), files.size());
