@@ -5,7 +5,7 @@
 #include "platform/system/system.h"
 #include "shell/scrolling.h"
 #include "shell/sounds.h"
-#include "views/scroll_values.h"
+#include "shell/scroll_values.h"
 
 SInt32 LiveThumbValue(SInt32 start, SInt32 maximum, SInt16 distance, SInt16 travel)
 {

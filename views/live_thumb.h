@@ -1,4 +1,4 @@
-// Dragging the thumb of a 32-bit scroll bar (views/scroll_values.h) with the
+// Dragging the thumb of a 32-bit scroll bar (shell/scroll_values.h) with the
 // content following the mouse at once, as the list view and the compose
 // window both do.  One loop serves both so a thumb feels the same
 // everywhere: the mouse's offset along the bar is turned into a value in
