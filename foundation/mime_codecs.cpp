@@ -45,6 +45,8 @@ inline unsigned QupHex_core(UInt8 c)
 
 inline bool QupIsWhite_core(UInt8 c) { return c == ' ' || c == '\t'; }
 
+inline bool MimIsEol_core(UInt8 c) { return c == UInt8(kCR) || c == '\n'; }
+
 #if defined(__x86_64__)
 
 // Decodes groups of four alphabet characters 16 bytes at a time for as long
@@ -54,12 +56,17 @@ inline bool QupIsWhite_core(UInt8 c) { return c == ' ' || c == '\t'; }
 // Answers the characters used and adds the bytes written to *count.  dst may
 // be src: each block is read whole before its bytes are stored, and they land
 // before it.
-__attribute__((target("ssse3"))) SInt32 MimDecB64Blk_core(const UInt8 *s, SInt32 length, UInt8 *d, SInt32 *count)
+__attribute__((target("ssse3"))) SInt32 MimDecB64Blk_core(const UInt8 *s, SInt32 length, UInt8 *d, SInt32 *count, SInt32 *lineCount)
 {
     SInt32 pos = 0;
     for (;;) {
-        while (pos < length && kDec[s[pos]] == kMimDecBad)
+        while (pos < length && kDec[s[pos]] == kMimDecBad) {
+            if (MimIsEol_core(s[pos]))
+                *lineCount = *count;  // blocks end on whole groups
+            else if (!QupIsWhite_core(s[pos]))
+                return pos;  // the scalar reader judges it
             pos++;
+        }
         if (length - pos < 16)
             break;
         const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + pos));
@@ -176,10 +183,13 @@ SInt32 MimDecB64Prt(char *dst, const char *src, SInt32 length, SInt32 *used)
     UInt8 *d = reinterpret_cast<UInt8 *>(dst);
     SInt32 pos = 0;
     SInt32 count = 0;
+    // The bytes written when the current line began on a whole group, -1
+    // when it did not (or began before this text).
+    SInt32 lineCount = -1;
     for (;;) {
 #if defined(__x86_64__)
         if (length - pos >= 16 && MimDecB64Vec_core())
-            pos += MimDecB64Blk_core(s + pos, length - pos, d, &count);
+            pos += MimDecB64Blk_core(s + pos, length - pos, d, &count, &lineCount);
 #endif
         const SInt32 start = pos;
         *used = start;
@@ -204,9 +214,20 @@ SInt32 MimDecB64Prt(char *dst, const char *src, SInt32 length, SInt32 *used)
         // gateways insert them; "=" padding ends the data.
         int k = 0;
         while (k < 4 && pos < length) {
+            const UInt8 b = s[pos];
             const UInt8 c = kDec[s[pos++]];
-            if (c == kMimDecBad)
+            if (c == kMimDecBad) {
+                if (MimIsEol_core(b)) {
+                    lineCount = k == 0 ? count : -1;
+                } else if (!QupIsWhite_core(b) && lineCount >= 0) {
+                    // A line of plain text after the data (a signature
+                    // after base64 without padding): the data ended before
+                    // it, and what this line decoded so far is no data.
+                    *used = -1;
+                    return lineCount;
+                }
                 continue;
+            }
             if (c == kMimDecPad) {
                 *used = -1;
                 if (k < 2)
@@ -294,6 +315,10 @@ SInt32 QupDec(char *text, SInt32 length)
                 e++;
             if (e >= length || t[e] == 0)
                 break;  // trailing white space is dropped
+            if (t[e] == UInt8(kCR) || t[e] == '\n') {
+                r = e;  // so are blanks at a line's end: transport padding
+                continue;
+            }
             while (r < e)
                 t[w++] = t[r++];
             continue;

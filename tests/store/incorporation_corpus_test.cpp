@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -53,6 +54,14 @@ std::string Hex(const std::string &s)
         out.push_back(digits[c >> 4]);
         out.push_back(digits[c & 15]);
     }
+    return out;
+}
+
+std::string Unhex(const std::string &hex)
+{
+    std::string out;
+    for (size_t i = 0; i + 1 < hex.size(); i += 2)
+        out.push_back(char(std::stoi(hex.substr(i, 2), nullptr, 16)));
     return out;
 }
 
@@ -256,5 +265,61 @@ TEST_F(CorpusTest, JapaneseMessagesStoredAsShiftJis)
     ASSERT_EQ(FleMsgBldToc(rebuilt), 0);
     ExpectSameSummaries(got, Summaries(rebuilt));
 }
+
+// Mail in UTF-8 and the other charsets of today's mail, made by python3's
+// email package (tests/store/charset_messages.py): each stored subject,
+// sender's name and body is python's own decoding as the program keeps text,
+// in a Japanese set-up (Shift_JIS, geta for what it lacks) and otherwise (Mac
+// Roman, "?").
+class OtherCharsetsTest : public CorpusTest {
+protected:
+    void Check(bool japanese)
+    {
+        if (access("/usr/bin/python3", X_OK) != 0) {
+            ASSERT_EQ(std::getenv("CI"), nullptr) << "Debian's python3 is missing";
+            GTEST_SKIP() << "Debian's python3 is not installed";
+        }
+        std::string out;
+        ASSERT_TRUE(RunCommand(
+            "/usr/bin/python3 '" + std::string(TOVANO_SOURCE_DIR) + "/tests/store/charset_messages.py'", "", &out));
+        std::vector<std::vector<std::string>> cases;
+        for (const std::string &line : Split(out, '\n')) {
+            if (line.empty())
+                continue;
+            std::vector<std::string> f = Split(line, '\t');
+            ASSERT_EQ(f.size(), 7u);
+            for (std::string &x : f)
+                x = Unhex(x);
+            cases.push_back(f);
+        }
+        ASSERT_GE(cases.size(), 20u);
+        prf_.charset = japanese ? kPrfChrJpn : kPrfChrLt1;
+        Toc *inbox = Table(kMbxIdnInbox);
+        for (const auto &c : cases)
+            ASSERT_EQ(Incorporate(c[0]), 0);
+        std::vector<TocSmr *> got = Summaries(inbox);
+        ASSERT_EQ(got.size(), cases.size());
+        const std::string file = MessageFile(inbox);
+        const auto trim = [](std::string t) {
+            while (!t.empty() && t.back() == '\r')
+                t.pop_back();
+            return t;
+        };
+        const size_t k = japanese ? 1 : 4;
+        for (size_t i = 0; i < cases.size(); i++) {
+            SCOPED_TRACE("message " + std::to_string(i) + ": " + cases[i][0].substr(0, 240));
+            const TocSmr *smr = got[i];
+            EXPECT_EQ(Hex(smr->subj), Hex(cases[i][k]));
+            const AdsEnt *e = static_cast<const AdsEnt *>(smr->addr);
+            ASSERT_NE(e, nullptr);
+            EXPECT_EQ(Hex(e->name ? e->name : ""), Hex(cases[i][k + 1]));
+            EXPECT_EQ(Hex(trim(file.substr(smr->off + smr->head, smr->bd))), Hex(cases[i][k + 2]));
+        }
+    }
+};
+
+TEST_F(OtherCharsetsTest, StoredAsPythonDecodesThemInShiftJis) { Check(true); }
+
+TEST_F(OtherCharsetsTest, StoredAsPythonDecodesThemInMacRoman) { Check(false); }
 
 }  // namespace
