@@ -19,9 +19,10 @@ constexpr UInt8 kMimDecBad = 0xFF;
 
 // Decodes base64 body text of `length` bytes into `dst`, which may be `src`
 // itself.  Bytes outside the alphabet (line ends, blanks, stray characters)
-// are skipped, except that a line holding a byte that is neither of the
-// alphabet, "=" nor a blank ends the data when it begins after a whole group
-// (plain text, a signature, after base64 written without its padding).
+// are skipped, except that a line that holds a byte neither of the alphabet,
+// "=" nor a blank, or a blank before more text, ends the data when it begins
+// after a whole group (plain text, a signature, after base64 written without
+// its padding); on the first line such bytes are skipped.
 // Decoding stops after the group that holds "=" padding (which
 // counts only with all its marks, "xx==" or "xxx=") and before a final group
 // of fewer than four characters.  `dst` needs room for
