@@ -92,6 +92,17 @@ UInt16 ChsMacLookUp(UInt32 c)
     return ChsIcvOne(mac, c, b) == 1 ? UInt8(b[0]) : kChsNone;
 }
 
+// The table's entry for c, looked up when first met; `none` beyond the
+// basic plane.
+inline UInt16 ChsTbl(UInt16 *table, UInt32 c, UInt16 (*lookUp)(UInt32), UInt16 none)
+{
+    if (c > 0xFFFF)
+        return none;
+    if (table[c] == kChsUnset)
+        table[c] = lookUp(c);
+    return table[c];
+}
+
 // Writes character c at p; answers the bytes written (1 or 2).
 inline size_t ChsPut(UInt32 c, SInt16 target, char *p)
 {
@@ -99,15 +110,8 @@ inline size_t ChsPut(UInt32 c, SInt16 target, char *p)
         p[0] = char(c);
         return 1;
     }
-    UInt16 v;
     if (target == kChsTgtSjs) {
-        if (c > 0xFFFF) {
-            v = kChsGeta;
-        } else {
-            v = gChsSjs[c];
-            if (v == kChsUnset)
-                v = gChsSjs[c] = ChsSjsLookUp(c);
-        }
+        const UInt16 v = ChsTbl(gChsSjs, c, ChsSjsLookUp, kChsGeta);
         if (v < 0x100) {
             p[0] = char(v);
             return 1;
@@ -116,13 +120,7 @@ inline size_t ChsPut(UInt32 c, SInt16 target, char *p)
         p[1] = char(v & 0xFF);
         return 2;
     }
-    if (c > 0xFFFF) {
-        v = kChsNone;
-    } else {
-        v = gChsMac[c];
-        if (v == kChsUnset)
-            v = gChsMac[c] = ChsMacLookUp(c);
-    }
+    const UInt16 v = ChsTbl(gChsMac, c, ChsMacLookUp, kChsNone);
     p[0] = v == kChsNone ? '?' : char(v);
     return 1;
 }

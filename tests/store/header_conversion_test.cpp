@@ -206,17 +206,6 @@ TEST_F(HeaderConversionTest, WordsOfPythonsEncodersDecodeToPythonsText)
 
 namespace {
 
-std::string Hex(const std::string &s)
-{
-    static const char *digits = "0123456789abcdef";
-    std::string out;
-    for (unsigned char c : s) {
-        out.push_back(digits[c >> 4]);
-        out.push_back(digits[c & 15]);
-    }
-    return out;
-}
-
 // Converted with room to grow.
 std::string Grown(const std::string &line, SInt32 capacity)
 {
@@ -256,7 +245,7 @@ TEST_F(HeaderConversionTest, WordsOfOtherCharsetsBecomeTheSetUpsText)
         {"Subject: =?X-NONE?B?5pel?=", "Subject: =?X-NONE?B?5pel?="},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(Hex(Grown(c.line, 256)), Hex(c.sjis)) << c.line;
+        EXPECT_EQ(Grown(c.line, 256), c.sjis) << c.line;
 
     Charset(kPrfChrLt1);
     EXPECT_EQ(Grown("Subject: =?UTF-8?Q?Caf=C3=A9_=E2=80=9Cok=E2=80=9D?=", 256), "Subject: Caf\x8E \xD2ok\xD3");
