@@ -53,6 +53,13 @@ size_t ChsIcvOne(iconv_t cd, UInt32 c, char out[8])
 
 UInt16 ChsSjsLookUp(UInt32 c)
 {
+    // The one-byte codes of the Windows table that iconv leaves out.
+    if (c == 0x80)
+        return 0x80;
+    if (c == 0xF8F0)
+        return 0xA0;
+    if (c >= 0xF8F1 && c <= 0xF8F3)
+        return UInt16(0xFD + (c - 0xF8F1));
     static iconv_t cp932 = iconv_open("CP932", "UCS-4LE");
     static iconv_t jis = iconv_open("ISO-2022-JP", "UCS-4LE");
     char b[8];
@@ -82,11 +89,14 @@ UInt16 ChsSjsLookUp(UInt32 c)
 UInt16 ChsMacLookUp(UInt32 c)
 {
     // Apple's table names these two where iconv has other characters for
-    // the same bytes; both readings are taken.
+    // the same bytes; both readings are taken, but not iconv's private-use
+    // stand-in for the apple.
     if (c == 0x2206)
         return 0xC6;
     if (c == 0xF8FF)
         return 0xF0;
+    if (c == 0xE01E)
+        return kChsNone;
     static iconv_t mac = iconv_open("MACINTOSH", "UCS-4LE");
     char b[8];
     return ChsIcvOne(mac, c, b) == 1 ? UInt8(b[0]) : kChsNone;
@@ -383,8 +393,6 @@ void ChsCnvEnd(ChsCnv *cnv, std::string *out)
         out->append(p, ChsPut(kChsBad, cnv->target, p));
         cnv->kept = 0;
     }
-    if (cnv->cd != iconv_t(-1))
-        iconv(cnv->cd, nullptr, nullptr, nullptr, nullptr);
 }
 
 void ChsCnvCls(ChsCnv *cnv)

@@ -40,8 +40,9 @@ ChsCnv *ChsCnvOpn(const char *name, SInt32 length, SInt16 target);
 // pieces cut anywhere.
 void ChsCnvRun(ChsCnv *cnv, const char *in, size_t n, std::string *out);
 
-// Ends the text: kept bytes become one replacement, and the next piece
-// starts a new text.
+// Ends a line or the text: kept bytes (a character cut off) become one
+// replacement.  The state of a charset with shifts (ISO-2022-KR, UTF-7)
+// goes on into the next piece, as its designations hold for the whole text.
 void ChsCnvEnd(ChsCnv *cnv, std::string *out);
 
 void ChsCnvCls(ChsCnv *cnv);
