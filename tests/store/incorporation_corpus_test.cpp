@@ -322,4 +322,22 @@ TEST_F(OtherCharsetsTest, StoredAsPythonDecodesThemInShiftJis) { Check(true); }
 
 TEST_F(OtherCharsetsTest, StoredAsPythonDecodesThemInMacRoman) { Check(false); }
 
+// A line longer than the parser's line buffer comes in pieces; a character
+// cut by a piece's end is converted whole with the next piece.
+TEST_F(OtherCharsetsTest, ALineLongerThanTheReaderIsConvertedWhole)
+{
+    prf_.charset = kPrfChrJpn;
+    std::string utf8, sjis;
+    for (int i = 0; i < 30001; i++) {
+        utf8 += i % 7 ? "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e" : "x\xe6\x97\xa5";  // shifts the cut
+        sjis += i % 7 ? "\x93\xfa\x96\x7b\x8c\xea" : "x\x93\xfa";
+    }
+    Toc *inbox = Table(kMbxIdnInbox);
+    ASSERT_EQ(Incorporate("Subject: long\nContent-Type: text/plain; charset=utf-8\n\n" + utf8 + "\nend\n"), 0);
+    std::vector<TocSmr *> got = Summaries(inbox);
+    ASSERT_EQ(got.size(), 1u);
+    const std::string body = MessageFile(inbox).substr(got[0]->off + got[0]->head, got[0]->bd);
+    EXPECT_TRUE(body == sjis + "\rend\r") << body.size() << " bytes, wanted " << sjis.size() + 5;
+}
+
 }  // namespace
