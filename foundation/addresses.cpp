@@ -130,21 +130,26 @@ void AdsUnq_core(char *s, Boolean twoByte)
 }
 
 // A malloc'ed copy of the text without every open..close region (a region
-// never closed runs to the end), with blanks trimmed at both ends.
+// never closed runs to the end; comments, whose open and close differ, nest
+// and take quoted pairs), with blanks trimmed at both ends.
 char *AdsDelRgn_core(const char *text, SInt32 n, Boolean twoByte, char open, char close)
 {
     char *s = static_cast<char *>(std::malloc(size_t(n) + 1));
     if (s == nullptr)
         return nullptr;
     size_t w = 0;
-    bool inside = false;
+    SInt32 depth = 0;
+    const bool nests = open != close;
     SInt32 i = 0;
     while (i < n) {
         SInt32 len = TxtChrLen(text, i, n, twoByte);
-        if (len == 1 && !inside && text[i] == open) {
-            inside = true;
+        const bool inside = depth > 0;
+        if (len == 1 && inside && nests && text[i] == '\\' && i + 1 < n) {
+            len += TxtChrLen(text, i + 1, n, twoByte);
+        } else if (len == 1 && (!inside || nests) && text[i] == open) {
+            depth++;
         } else if (len == 1 && inside && text[i] == close) {
-            inside = false;
+            depth--;
         } else if (!inside) {
             std::memcpy(s + w, text + i, size_t(len));
             w += size_t(len);
@@ -242,6 +247,9 @@ AdsEnt *AdsParOne(const char *text)
     AdsPrt quoted = AdsPrtFnd_core(text, n, twoByte, '"', '"', false);
     AdsPrt comment = AdsPrtFnd_core(text, n, twoByte, '(', ')', false);
     AdsPrt angle = AdsPrtFnd_core(text, n, twoByte, '<', '>', true);
+    // A comment inside the angle part belongs to the address, not to the name.
+    if (!angle.Empty() && comment.start >= angle.start && comment.start < angle.start + angle.length)
+        comment = AdsPrt{};
 
     // The display name: the longer of comment and quoted text (quoted on a tie).
     AdsPrt name;
@@ -260,7 +268,15 @@ AdsEnt *AdsParOne(const char *text)
     bool ok = true;
     const bool quotedName = nameOpen == '"';
     if (!angle.Empty()) {
-        address = AdsPrtCopy_core(angle, twoByte);
+        // Comments inside the angle part are no part of the address (RFC 5322 CFWS).
+        AdsPrt bare = angle;
+        char *plain = AdsDelRgn_core(angle.start, SInt32(angle.length), twoByte, '(', ')');
+        if (plain) {
+            bare.start = plain;
+            bare.length = std::strlen(plain);
+        }
+        address = AdsPrtCopy_core(bare, twoByte);
+        std::free(plain);
         nameText = name.Empty() ? AdsDelRgn_core(text, n, twoByte, '<', '>') : AdsPrtCopy_core(name, twoByte);
         ok = address != nullptr && nameText != nullptr;
     } else if (!name.Empty()) {

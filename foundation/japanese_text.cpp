@@ -10,38 +10,48 @@ constexpr UInt8 kEucSs3 = 0x8F;    // EUC-JP single shift before a JIS X 0212 pa
 constexpr UInt8 kSjsGeta1 = 0x81;  // the geta mark, written for a character
 constexpr UInt8 kSjsGeta2 = 0xAC;  // Shift_JIS cannot hold
 
-// What the three bytes after an ESC designate, for the ISO-2022-JP reader.
-enum class KnjEsc { kAsc, kKnj, kKana, kNeedMore, kOther };
+// What an escape sequence does, for the ISO-2022-JP reader.
+enum class KnjEsc {
+    kAsc,       // one-byte characters: ASCII, JIS X 0201 Roman, or another
+                // national variant of ASCII read as ASCII
+    kKnj,       // JIS X 0208 (or plane 1 of JIS X 0213, which holds it)
+    kKana,      // JIS X 0201 katakana
+    kOth,       // another two-byte set (JIS X 0212, GB 2312, KS C 5601, ...):
+                // each of its characters becomes the geta mark
+    kSingle,    // a single shift (ESC N, ESC O): the next character, from a
+                // set we do not read, becomes the geta mark
+    kDrop,      // an announcement or a designation that changes nothing here
+    kNeedMore,  // the sequence goes on past the block
+};
 
 // Classifies the escape sequence at p[0] (== ESC) with `avail` bytes in view.
-// `used` is set to the length of a recognised sequence.
+// `used` is set to its length: ESC, intermediate bytes 0x20-0x2F (at most
+// two are looked at, so that an unfinished sequence fits the carry), and a
+// final byte.
 KnjEsc KnjEscCls(const UInt8 *p, SInt32 avail, SInt32 *used)
 {
-    if (avail < 3) {
+    SInt32 k = 1;
+    while (k < avail && k < 3 && p[k] >= 0x20 && p[k] <= 0x2F)
+        k++;
+    if (k >= avail)
         return KnjEsc::kNeedMore;
+    *used = k + 1;
+    const UInt8 f = p[k];
+    if (f < 0x30 || f > 0x7E) {
+        *used = k;  // no final byte: the escape ends before this byte
+        return KnjEsc::kDrop;
     }
-    *used = 3;
-    if (p[1] == '$' && (p[2] == '@' || p[2] == 'B')) {
-        return KnjEsc::kKnj;
-    }
-    if (p[1] == '(' && (p[2] == 'J' || p[2] == 'B')) {
-        return KnjEsc::kAsc;
-    }
-    if (p[1] == '(' && p[2] == 'I') {
-        return KnjEsc::kKana;
-    }
-    if (p[1] == '$' && p[2] == '(') {
-        if (avail < 4) {
-            return KnjEsc::kNeedMore;
-        }
-        if (p[3] == 'B') {
-            *used = 4;
-            return KnjEsc::kKnj;
-        }
-        *used = 4;  // copied with its final byte, unchanged
-        return KnjEsc::kOther;
-    }
-    return KnjEsc::kOther;
+    if (k == 1)
+        return f == 'N' || f == 'O' ? KnjEsc::kSingle : KnjEsc::kDrop;
+    const UInt8 i1 = p[1];
+    if (k == 2 && i1 == '$')
+        return f == '@' || f == 'B' ? KnjEsc::kKnj : KnjEsc::kOth;
+    if (k == 2 && i1 == '(')
+        return f == 'I' ? KnjEsc::kKana : KnjEsc::kAsc;
+    if (k == 3 && i1 == '$' && p[2] == '(')
+        return f == 'B' || f == 'O' || f == 'Q' ? KnjEsc::kKnj : KnjEsc::kOth;
+    // Designations to G1-G3 (used with shifts), ESC & @ and the rest.
+    return KnjEsc::kDrop;
 }
 
 bool KnjIsKanaSjs(UInt8 b) { return b >= 0xA1 && b <= 0xDF; }
@@ -90,6 +100,33 @@ bool KnjIsWhole(const UInt8 *t, SInt32 length, bool euc)
     return true;
 }
 
+// Whether every 8-bit byte of the text is one Shift_JIS reads as half-width
+// katakana (0xA1-0xDF), and there is one.
+bool KnjIsKanaOnly(const UInt8 *t, SInt32 length)
+{
+    bool any = false;
+    for (SInt32 i = 0; i < length; i++) {
+        if (t[i] >= 0x80 && !KnjIsKanaSjs(t[i]))
+            return false;
+        any = any || t[i] >= 0x80;
+    }
+    return any;
+}
+
+// Whether every EUC-JP pair of the text (read whole) is of rows 1-5: symbols,
+// hiragana, katakana.
+bool KnjIsEucKana(const UInt8 *t, SInt32 length)
+{
+    for (SInt32 i = 0; i < length; i++) {
+        if (t[i] < 0x80)
+            continue;
+        if (t[i] > 0xA5)
+            return false;
+        i++;
+    }
+    return true;
+}
+
 // Keeps the tail p[0, n) (1 to 3 bytes) for the caller's next block.
 void KnjCarry(const UInt8 *p, SInt32 n, char carry[3], UInt16 *carryCount)
 {
@@ -103,32 +140,46 @@ SInt32 KnjCnvJisTooSjs_jis(UInt8 *t, SInt32 length, char carry[3], UInt16 *carry
 {
     SInt32 in = 0;
     SInt32 out = 0;
-    UInt16 state = *mode;
-    if (state > kKnjModKana) {
+    UInt16 state = *mode & kKnjModSetMask;
+    bool shiftedOut = (*mode & kKnjModShiftOut) != 0;  // SO: JIS X 0201 katakana
+    if (state > kKnjModOth)
         state = kKnjModAsc;
-    }
+    auto keep = [&](SInt32 n) {
+        KnjCarry(t + in, n, carry, carryCount);
+        *mode = UInt16(state | (shiftedOut ? kKnjModShiftOut : 0));
+        return out;
+    };
     while (in < length) {
         const UInt8 b = t[in];
         if (b == kEsc) {
             SInt32 used = 0;
             switch (KnjEscCls(t + in, length - in, &used)) {
-            case KnjEsc::kNeedMore:
-                KnjCarry(t + in, length - in, carry, carryCount);
-                *mode = state;
-                return out;
+            case KnjEsc::kNeedMore: return keep(length - in);
             case KnjEsc::kAsc: state = kKnjModAsc; break;
             case KnjEsc::kKnj: state = kKnjModKnj; break;
             case KnjEsc::kKana: state = kKnjModKana; break;
-            case KnjEsc::kOther:
-                for (SInt32 i = 0; i < used; ++i) {
-                    t[out++] = t[in + i];
+            case KnjEsc::kOth: state = kKnjModOth; break;
+            case KnjEsc::kDrop: break;
+            case KnjEsc::kSingle:
+                // The shift, and the character it takes from its set.
+                if (in + used >= length)
+                    return keep(length - in);
+                if (t[in + used] > 0x20) {
+                    t[out++] = kSjsGeta1;
+                    t[out++] = kSjsGeta2;
+                    used++;
                 }
                 break;
             }
             in += used;
             continue;
         }
-        if (state == kKnjModKana) {
+        if (b == 0x0E || b == 0x0F) {
+            shiftedOut = b == 0x0E;
+            ++in;
+            continue;
+        }
+        if (state == kKnjModKana || (shiftedOut && b > 0x20 && b < 0x80)) {
             // JIS X 0201 katakana 0x21-0x5F are Shift_JIS 0xA1-0xDF; anything
             // else in a katakana run (controls, space) passes unchanged.
             t[out++] = (b >= 0x21 && b <= 0x5F) ? UInt8(b + 0x80) : b;
@@ -140,16 +191,18 @@ SInt32 KnjCnvJisTooSjs_jis(UInt8 *t, SInt32 length, char carry[3], UInt16 *carry
             ++in;
             continue;
         }
-        if (in + 1 >= length) {
-            KnjCarry(t + in, 1, carry, carryCount);
-            *mode = state;
-            return out;
+        if (in + 1 >= length)
+            return keep(1);
+        if (state == kKnjModOth) {
+            t[out++] = kSjsGeta1;
+            t[out++] = kSjsGeta2;
+        } else {
+            KnjCnvJ2S(b, t[in + 1], &t[out], &t[out + 1]);
+            out += 2;
         }
-        KnjCnvJ2S(b, t[in + 1], &t[out], &t[out + 1]);
-        out += 2;
         in += 2;
     }
-    *mode = state;
+    *mode = UInt16(state | (shiftedOut ? kKnjModShiftOut : 0));
     return out;
 }
 
@@ -193,7 +246,31 @@ SInt32 KnjCnvJisTooSjs_euc(UInt8 *t, SInt32 length, char carry[3], UInt16 *carry
     return out;
 }
 
+// A trail byte's place among the 188 of its lead (0x40-0x7E, 0x80-0xFC).
+unsigned KnjTrlOrd(UInt8 trail) { return unsigned(trail - 0x40 - (trail > 0x7F ? 1 : 0)); }
+
+// The twins of the IBM extension's first 28 characters (small and capital
+// Roman numerals, signs), which stand elsewhere in the NEC tables.
+constexpr UInt16 kKnjIbmSigns[28] = {0xEEEF, 0xEEF0, 0xEEF1, 0xEEF2, 0xEEF3, 0xEEF4, 0xEEF5, 0xEEF6, 0xEEF7, 0xEEF8,
+                                     0x8754, 0x8755, 0x8756, 0x8757, 0x8758, 0x8759, 0x875A, 0x875B, 0x875C, 0x875D,
+                                     0x81CA, 0xEEFA, 0xEEFB, 0xEEFC, 0x878A, 0x8782, 0x8784, 0x81E6};
+
 }  // namespace
+
+UInt16 KnjIbmTwn(UInt8 lead, UInt8 trail)
+{
+    if (lead < 0xFA || lead > 0xFC || trail < 0x40 || trail == 0x7F || trail > 0xFC)
+        return 0;
+    const unsigned at = unsigned(lead - 0xFA) * 188 + KnjTrlOrd(trail);
+    if (at < 28)
+        return kKnjIbmSigns[at];
+    // The 360 kanji stand in the same order from 0xED40.
+    const unsigned kanji = at - 28;
+    if (kanji >= 360)
+        return 0;
+    const unsigned o = kanji % 188;
+    return UInt16((0xED + kanji / 188) << 8 | (o < 63 ? 0x40 + o : 0x80 + o - 63));
+}
 
 void KnjCnvJ2S(UInt8 j1, UInt8 j2, UInt8 *s1, UInt8 *s2)
 {
@@ -297,6 +374,12 @@ SInt16 KnjGetCde(const char *text, SInt32 length, SInt16 *code, UInt16 *mode)
     // Half-width katakana and the extension rows of Shift_JIS can pass for
     // EUC-JP byte by byte; text that only Shift_JIS reads whole is Shift_JIS.
     if (found == kKnjCdeEuc && !KnjIsWhole(t, length, true) && KnjIsWhole(t, length, false)) {
+        found = kKnjCdeSjs;
+    }
+    // Text whose 8-bit bytes all read as half-width katakana is read so even
+    // when it is whole EUC-JP too, unless every EUC-JP pair is of the kana
+    // and symbol rows (as short hiragana text in EUC-JP is).
+    if (found == kKnjCdeEuc && KnjIsKanaOnly(t, length) && KnjIsWhole(t, length, false) && !KnjIsEucKana(t, length)) {
         found = kKnjCdeSjs;
     }
     if (code) {

@@ -24,6 +24,9 @@ enum : UInt16 {
     kKnjModAsc = 0,   // one-byte characters (after ESC ( B, ESC ( J or at the start)
     kKnjModKnj = 1,   // a run of JIS X 0208 pairs (after ESC $ B, ESC $ @, ESC $ ( B)
     kKnjModKana = 2,  // half-width katakana of JIS X 0201 (after ESC ( I)
+    kKnjModOth = 3,   // pairs of a two-byte set we do not read (ESC $ ( D, ESC $ A, ...)
+    kKnjModSetMask = 0x0F,
+    kKnjModShiftOut = 0x10,  // added to the above after SO, until SI
 };
 
 // Detects the Japanese encoding of text[0, length).  The scan stops at the
@@ -41,14 +44,20 @@ SInt16 KnjGetCde(const char *text, SInt32 length, SInt16 *code, UInt16 *mode);
 // result is never longer): code 1 reads ISO-2022-JP, code 2 EUC-JP.  Returns
 // the length of the converted text, which starts at text[0].
 //
-// ISO-2022-JP: ESC $ B, ESC $ @ and ESC $ ( B open a run of JIS X 0208 pairs,
-// ESC ( B and ESC ( J return to one-byte characters (0x5C and 0x7E pass
-// unchanged), ESC ( I opens a run of JIS X 0201 katakana; these escapes are
-// dropped, any other escape is copied.  Inside a two-byte run, controls, space
-// and bytes 0xA1-0xDF pass unchanged and every other byte begins a pair.
-// Inside a katakana run, bytes 0x21-0x5F become the one-byte Shift_JIS
-// katakana 0xA1-0xDF and every other byte passes unchanged; the run lasts
-// until the next escape.
+// ISO-2022-JP: ESC $ B, ESC $ @ and ESC $ ( B open a run of JIS X 0208 pairs
+// (so do ESC $ ( O and ESC $ ( Q, JIS X 0213 plane 1), ESC ( B and ESC ( J
+// return to one-byte characters (0x5C and 0x7E pass unchanged; so does any
+// other one-byte set, a variant of ASCII), ESC ( I opens a run of JIS X 0201
+// katakana.  Any other two-byte set (ESC $ ( D JIS X 0212, ESC $ A, ...)
+// opens a run whose every pair becomes the geta mark 0x81 0xAC.  SO (0x0E)
+// reads the bytes 0x21-0x7F as JIS X 0201 katakana until SI (0x0F); a
+// single shift (ESC N, ESC O) and its character become the geta mark.  No
+// escape sequence, SO or SI is left in the text: the others (ESC & @, ESC )
+// I, ...) are dropped.  Inside a two-byte run, controls, space and bytes
+// 0xA1-0xDF pass unchanged and every other byte begins a pair.  Inside a
+// katakana run, bytes 0x21-0x5F become the one-byte Shift_JIS katakana
+// 0xA1-0xDF and every other byte passes unchanged; the run lasts until the
+// next escape.
 //
 // EUC-JP: a byte 0xA1-0xFE and the next one are a pair; 0x8E xx (half-width
 // katakana) becomes xx; 0x8F and two bytes 0xA1-0xFE (JIS X 0212, which
@@ -57,7 +66,7 @@ SInt16 KnjGetCde(const char *text, SInt32 length, SInt16 *code, UInt16 *mode);
 //
 // Bytes at the end of the block that begin an escape sequence or a two-byte
 // character are not converted: they are copied to carry[0..*carryCount)
-// (1 to 3 bytes) and are not counted in the answer.  To convert a text that
+// (1 to 3 bytes; an escape with more intermediate bytes than that is cut) and are not counted in the answer.  To convert a text that
 // arrives in pieces, put the carried bytes in front of the next piece and keep
 // *mode between the calls; the result is then the same as converting the
 // whole text at once.  At the very end of a text, carried bytes are an
@@ -94,3 +103,8 @@ void KnjCnvJ2S(UInt8 j1, UInt8 j2, UInt8 *s1, UInt8 *s2);
 void KnjCnvE2S(UInt8 e1, UInt8 e2, UInt8 *s1, UInt8 *s2);
 void KnjCnvS2J(UInt8 s1, UInt8 s2, UInt8 *j1, UInt8 *j2);
 void KnjCnvS2E(UInt8 s1, UInt8 s2, UInt8 *e1, UInt8 *e2);
+
+// The NEC-selected twin of an IBM extension character of Shift_JIS
+// (0xFA40-0xFC4B): the code of the same character in NEC's rows (0xED, 0xEE,
+// row 13 or JIS X 0208), which ISO-2022-JP can carry.  0 for any other code.
+UInt16 KnjIbmTwn(UInt8 lead, UInt8 trail);

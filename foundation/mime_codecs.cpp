@@ -45,6 +45,23 @@ inline unsigned QupHex_core(UInt8 c)
 
 inline bool QupIsWhite_core(UInt8 c) { return c == ' ' || c == '\t'; }
 
+inline bool MimIsEol_core(UInt8 c) { return c == UInt8(kCR) || c == '\n'; }
+
+// Whether the blank at s[at] stands between two words of its line (not in
+// the indentation nor at the line's end), as in text.
+bool MimB64Gap_core(const UInt8 *s, SInt32 at, SInt32 length)
+{
+    SInt32 after = at + 1;
+    while (after < length && QupIsWhite_core(s[after]))
+        after++;
+    if (after >= length || MimIsEol_core(s[after]))
+        return false;
+    SInt32 before = at - 1;
+    while (before >= 0 && QupIsWhite_core(s[before]))
+        before--;
+    return before >= 0 && !MimIsEol_core(s[before]);
+}
+
 #if defined(__x86_64__)
 
 // Decodes groups of four alphabet characters 16 bytes at a time for as long
@@ -54,12 +71,16 @@ inline bool QupIsWhite_core(UInt8 c) { return c == ' ' || c == '\t'; }
 // Answers the characters used and adds the bytes written to *count.  dst may
 // be src: each block is read whole before its bytes are stored, and they land
 // before it.
-__attribute__((target("ssse3"))) SInt32 MimDecB64Blk_core(const UInt8 *s, SInt32 length, UInt8 *d, SInt32 *count)
+__attribute__((target("ssse3"))) SInt32 MimDecB64Blk_core(const UInt8 *s, SInt32 length, UInt8 *d, SInt32 *count, SInt32 *lineCount)
 {
     SInt32 pos = 0;
     for (;;) {
-        while (pos < length && kDec[s[pos]] == kMimDecBad)
+        while (pos < length && kDec[s[pos]] == kMimDecBad) {
+            if (!MimIsEol_core(s[pos]))
+                return pos;  // the scalar reader judges it
+            *lineCount = *count;  // blocks end on whole groups
             pos++;
+        }
         if (length - pos < 16)
             break;
         const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + pos));
@@ -121,7 +142,7 @@ bool MimDecB64Vec_core()
     return ssse3;
 }
 
-// Moves the run at t + r that QupDec keeps unchanged (no "=" and no NUL in
+// Moves the run at t + r that QupDec keeps unchanged (no "=", NUL or line end in
 // it, no blank at its end, since a blank's fate depends on what follows it)
 // to t + w (w <= r), looking at whole blocks of 16 bytes; answers its
 // length, 0 when the first block has no such run.  When the output trails the
@@ -133,8 +154,10 @@ SInt32 QupRun_core(UInt8 *t, SInt32 r, SInt32 w, SInt32 length)
     SInt32 n = 0;
     while (length - (r + n) >= 16) {
         const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i *>(t + r + n));
-        const unsigned stop = unsigned(_mm_movemask_epi8(
-            _mm_or_si128(_mm_cmpeq_epi8(c, _mm_set1_epi8('=')), _mm_cmpeq_epi8(c, _mm_setzero_si128()))));
+        // Line ends stop a run too: blanks before them go.
+        const __m128i eol = _mm_or_si128(_mm_cmpeq_epi8(c, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(c, _mm_set1_epi8('\n')));
+        const unsigned stop = unsigned(_mm_movemask_epi8(_mm_or_si128(
+            eol, _mm_or_si128(_mm_cmpeq_epi8(c, _mm_set1_epi8('=')), _mm_cmpeq_epi8(c, _mm_setzero_si128())))));
         SInt32 run = stop ? SInt32(__builtin_ctz(stop)) : 16;
         const SInt32 whole = run;
         while (run > 0 && QupIsWhite_core(t[r + n + run - 1]))
@@ -176,10 +199,13 @@ SInt32 MimDecB64Prt(char *dst, const char *src, SInt32 length, SInt32 *used)
     UInt8 *d = reinterpret_cast<UInt8 *>(dst);
     SInt32 pos = 0;
     SInt32 count = 0;
+    // The bytes written when the current line began on a whole group, -1
+    // when it did not (or began before this text).
+    SInt32 lineCount = -1;
     for (;;) {
 #if defined(__x86_64__)
         if (length - pos >= 16 && MimDecB64Vec_core())
-            pos += MimDecB64Blk_core(s + pos, length - pos, d, &count);
+            pos += MimDecB64Blk_core(s + pos, length - pos, d, &count, &lineCount);
 #endif
         const SInt32 start = pos;
         *used = start;
@@ -204,9 +230,21 @@ SInt32 MimDecB64Prt(char *dst, const char *src, SInt32 length, SInt32 *used)
         // gateways insert them; "=" padding ends the data.
         int k = 0;
         while (k < 4 && pos < length) {
+            const UInt8 b = s[pos];
             const UInt8 c = kDec[s[pos++]];
-            if (c == kMimDecBad)
+            if (c == kMimDecBad) {
+                if (MimIsEol_core(b)) {
+                    lineCount = k == 0 ? count : -1;
+                } else if (lineCount >= 0 && (!QupIsWhite_core(b) || MimB64Gap_core(s, pos - 1, length))) {
+                    // A line of plain text after the data (a signature
+                    // after base64 without padding; words with blanks
+                    // between them): the data ended before it, and what
+                    // this line decoded so far is no data.
+                    *used = -1;
+                    return lineCount;
+                }
                 continue;
+            }
             if (c == kMimDecPad) {
                 *used = -1;
                 if (k < 2)
@@ -294,6 +332,10 @@ SInt32 QupDec(char *text, SInt32 length)
                 e++;
             if (e >= length || t[e] == 0)
                 break;  // trailing white space is dropped
+            if (t[e] == UInt8(kCR) || t[e] == '\n') {
+                r = e;  // so are blanks at a line's end: transport padding
+                continue;
+            }
             while (r < e)
                 t[w++] = t[r++];
             continue;

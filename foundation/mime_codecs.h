@@ -19,7 +19,11 @@ constexpr UInt8 kMimDecBad = 0xFF;
 
 // Decodes base64 body text of `length` bytes into `dst`, which may be `src`
 // itself.  Bytes outside the alphabet (line ends, blanks, stray characters)
-// are skipped.  Decoding stops after the group that holds "=" padding (which
+// are skipped, except that a line that holds a byte neither of the alphabet,
+// "=" nor a blank, or a blank before more text, ends the data when it begins
+// after a whole group (plain text, a signature, after base64 written without
+// its padding); on the first line such bytes are skipped.
+// Decoding stops after the group that holds "=" padding (which
 // counts only with all its marks, "xx==" or "xxx=") and before a final group
 // of fewer than four characters.  `dst` needs room for
 // 3 bytes per 4 source characters.  Answers the number of bytes written.
@@ -34,8 +38,9 @@ SInt32 MimDecB64Prt(char *dst, const char *src, SInt32 length, SInt32 *used);
 // length.  "=" followed by nothing but blanks up to a line end (CR, LF or CR
 // LF) or the end of the text is a soft break and vanishes with them; "=" and
 // two hex digits (either case) give one byte; a "=" that opens no escape is
-// kept as it stands, with what follows it.  White space that runs to the end
-// of the text is dropped.  Never reads beyond `length`.
+// kept as it stands, with what follows it.  Blanks at the end of a line or
+// of the text are transport padding and are dropped.  Never reads beyond
+// `length`.
 SInt32 QupDec(char *text, SInt32 length);
 
 // Quoted-printable encoding of one line of `length` bytes into `dst`, with a

@@ -3,7 +3,9 @@
 // or by its MIME structure; the same message shown in a read window's pane
 // on the headless screen (pictures off); and the received-body inserter over
 // the body with the input's mailbox switches.  What the parser collects
-// never exceeds the body (decoding and conversion only shrink text), the
+// never exceeds eight times the body (decoding shrinks text; a conversion
+// from another charset writes two bytes for each character, and a few
+// charsets give several characters for one byte), the
 // pane holds exactly the placards the record counts, each with a record
 // whose lengths lie inside its data, the inserter never inserts more than it
 // was given, and every clickable range lies in the text.
@@ -191,7 +193,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     if (MalPar(header.data(), UInt32(header.size()), body.data(), UInt32(body.size()), out, nullptr, nullptr,
                (flags >> 2) & 1) == 0 &&
-        GetHandleSize(out) > Size(body.size()))
+        GetHandleSize(out) > 8 * Size(body.size()))
         std::abort();
     DisposeHandle(out);
 

@@ -30,6 +30,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     std::vector<char> line = text;
     SInt32 n = length;
     FleMsgParCnvHed(&n, line.data());
+    if (n > length)
+        std::abort();
+    // With room to grow (words of other charsets may), the line stays in it.
+    std::vector<char> wide(2 * size + 1);
+    std::memcpy(wide.data(), data, size);
+    n = length;
+    FleMsgParCnvHedCap(&n, wide.data(), SInt32(wide.size()));
+    if (n < 0 || size_t(n) >= wide.size() || wide[size_t(n)] != 0)
+        std::abort();
 
     char small[9];
     UInt32 index = 0;

@@ -3,16 +3,21 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
+#include "foundation/charset_text.h"
 #include "foundation/encoded_words.h"
 #include "foundation/japanese_text.h"
 #include "foundation/latin1_text.h"
+#include "foundation/text_utils.h"
 #include "store/preferences.h"
 
 namespace {
 
-// The charset an opener declares, which its decoded bytes are converted from.
-enum class FleMsgSrc { kJis, kSjs, kEuc, kLtn };
+// The charset an opener declares, which its decoded bytes are converted from
+// (kOth: any other charset iconv reads, kAsc: US-ASCII, whose stray 8-bit
+// bytes are guessed at as plain text's are).
+enum class FleMsgSrc { kJis, kSjs, kEuc, kLtn, kOth, kAsc };
 
 struct FleMsgOpn {
     const char *opener;
@@ -20,9 +25,10 @@ struct FleMsgOpn {
     FleMsgSrc src;
 };
 
-// Searched in this order; the first opener present decides which words of a
-// line are decoded.  The EUC-JP and Shift_JIS Q openers come last so that
-// they never change which of the others wins.
+// Searched in this order; the first opener present decides the line's kind
+// and how the text between its words is converted.  The EUC-JP and
+// Shift_JIS Q openers come last so that they never change which of the
+// others wins.
 constexpr FleMsgOpn kOpeners[] = {
     {"=?ISO-2022-JP?B?", kHedMimJisB, FleMsgSrc::kJis}, {"=?Shift_Jis?B?", kHedMimJisB, FleMsgSrc::kSjs},
     {"=?ISO-8859-1?B?", kHedMimLtnB, FleMsgSrc::kLtn},  {"=?ISO-2022-JP?Q?", kHedMimJisQ, FleMsgSrc::kJis},
@@ -40,115 +46,233 @@ const FleMsgOpn *FleMsgOpnFnd_core(const char *text, SInt32 length)
 
 bool FleMsgIsLws_core(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-// Converts a run of decoded bytes from the charset its words declared.
-// ISO-2022-JP starts and ends the run in its one-byte state, so a word that
-// forgets its closing escape does not carry two-byte mode into the text
-// after it; bytes of a character cut off at the run's end are kept as they
-// are.  Never lengthens the run.
-SInt32 FleMsgCnvRun_core(char *run, SInt32 n, FleMsgSrc src)
+bool FleMsgSamNam_core(const char *a, SInt32 an, const char *b, SInt32 bn)
 {
-    if (n <= 0)
-        return 0;
-    if (src == FleMsgSrc::kLtn) {
-        LtnMapLtnTooMacPtr(run, n);
-        return n;
-    }
-    if (src == FleMsgSrc::kSjs)
-        return n;
-    char carry[3];
-    UInt16 carried = 0;
-    UInt16 mode = kKnjModAsc;
-    SInt32 m = KnjCnvJisTooSjs(run, n, src == FleMsgSrc::kJis ? kKnjCdeJis : kKnjCdeEuc, carry, &carried, &mode);
-    for (UInt16 k = 0; k < carried && m < n; k++)
-        run[m++] = carry[k];
-    return m;
+    if (an != bn)
+        return false;
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+    for (SInt32 i = 0; i < an; i++)
+        if (lower(a[i]) != lower(b[i]))
+            return false;
+    return true;
 }
 
-// Plain header text between the words, converted by the kind of the line's
-// words: Japanese kinds by detection, Latin-1 kinds byte by byte.
-SInt32 FleMsgCnvPln_core(char *text, SInt32 n, SInt16 kind)
-{
-    if (n <= 0)
-        return 0;
-    if (kind == kHedMimLtnB || kind == kHedMimLtnQ) {
-        LtnMapLtnTooMacPtr(text, n);
-        return n;
-    }
-    FleMsgParCnvKnj(&n, text);
-    return n;
-}
+SInt16 FleMsgTgt_core() { return FleTxtCstGet() == kPrfChrJpn ? kChsTgtSjs : kChsTgtMac; }
 
-// Decodes the words of opener o into out (room for length + 1 bytes), with
-// the white space that only separates two of them dropped, so that bytes of
-// one character split across adjacent words join again.  With convert, each
-// run of adjacent words is converted from its declared charset and the text
-// between runs by the kind; without, everything is left as decoded.  A word
-// that is not whole stays as written.  CR, LF and NUL bytes that words decode
-// to become blanks.  Answers the length written.
-SInt32 FleMsgDecWrd_core(const char *text, SInt32 length, const FleMsgOpn &o, char *out, bool convert)
+// The source a word's charset names.  false when nothing here reads it.
+bool FleMsgWrdSrc_core(const MimWrd &w, FleMsgSrc *src)
 {
-    const SInt32 on = SInt32(std::strlen(o.opener));
-    SInt32 w = 0;
-    SInt32 plain = 0;  // start of the text not yet written
-    SInt32 pos = 0;
-    while ((pos = FleMsgFndIsv(text, pos, length, o.opener)) >= 0) {
-        MimWrd word;
-        if (!MimWrdPrs(text + pos, length - pos, &word)) {
-            pos += on;
-            continue;
+    static const struct {
+        const char *name;
+        FleMsgSrc src;
+    } kNames[] = {{"ISO-2022-JP", FleMsgSrc::kJis}, {"Shift_JIS", FleMsgSrc::kSjs}, {"EUC-JP", FleMsgSrc::kEuc},
+                  {"ISO-8859-1", FleMsgSrc::kLtn},  {"US-ASCII", FleMsgSrc::kAsc}};
+    for (const auto &n : kNames) {
+        if (FleMsgSamNam_core(w.charset, w.charsetLength, n.name, SInt32(std::strlen(n.name)))) {
+            *src = n.src;
+            return true;
         }
-        // The text before the run.
-        std::memcpy(out + w, text + plain, size_t(pos - plain));
-        w += convert ? FleMsgCnvPln_core(out + w, pos - plain, o.kind) : pos - plain;
-        // The run: this word and every one that follows it after white space.
-        const SInt32 runStart = w;
-        for (;;) {
-            const SInt32 d = MimWrdDec(&word, out + w);
-            for (SInt32 i = w; i < w + d; i++) {
-                if (out[i] == '\r' || out[i] == '\n' || out[i] == 0)
-                    out[i] = ' ';
+    }
+    ChsCnv *probe = ChsCnvOpn(w.charset, w.charsetLength, kChsTgtMac);
+    ChsCnvCls(probe);
+    *src = FleMsgSrc::kOth;
+    return probe != nullptr;
+}
+
+// Converts a run of decoded bytes from the charset its words declared and
+// appends the result.  ISO-2022-JP starts and ends the run in its one-byte
+// state, so a word that forgets its closing escape does not carry two-byte
+// mode into the text after it; bytes of a character cut off at the run's end
+// are kept as they are.
+void FleMsgCnvRun_core(char *run, SInt32 n, FleMsgSrc src, const MimWrd &word, std::string *out)
+{
+    if (n <= 0)
+        return;
+    const SInt16 target = FleMsgTgt_core();
+    switch (src) {
+    case FleMsgSrc::kLtn:
+        if (target == kChsTgtSjs && ChsCnvAll("ISO-8859-1", 10, target, run, size_t(n), out))
+            return;
+        LtnMapLtnTooMacPtr(run, n);
+        break;
+    case FleMsgSrc::kSjs: break;
+    case FleMsgSrc::kOth:
+        if (ChsCnvAll(word.charset, word.charsetLength, target, run, size_t(n), out))
+            return;
+        break;
+    case FleMsgSrc::kAsc: MalParSub(run, &n); break;
+    case FleMsgSrc::kJis:
+    case FleMsgSrc::kEuc: {
+        char carry[3];
+        UInt16 carried = 0;
+        UInt16 mode = kKnjModAsc;
+        SInt32 m = KnjCnvJisTooSjs(run, n, src == FleMsgSrc::kJis ? kKnjCdeJis : kKnjCdeEuc, carry, &carried, &mode);
+        for (UInt16 k = 0; k < carried && m < n; k++)
+            run[m++] = carry[k];
+        n = m;
+        break;
+    }
+    }
+    out->append(run, size_t(n));
+}
+
+// Plain header text between the words, converted by the line's kind:
+// Japanese kinds by detection, Latin-1 kinds from ISO-8859-1, and a line of
+// other words as a line without words.
+void FleMsgCnvPln_core(char *text, SInt32 n, SInt16 kind, std::string *out)
+{
+    if (n <= 0)
+        return;
+    if (kind == kHedMimLtnB || kind == kHedMimLtnQ) {
+        if (FleMsgTgt_core() == kChsTgtSjs && ChsCnvAll("ISO-8859-1", 10, kChsTgtSjs, text, size_t(n), out))
+            return;
+        LtnMapLtnTooMacPtr(text, n);
+    } else if (kind == kHedMimOth) {
+        MalParSub(text, &n);
+    } else {
+        FleMsgParCnvKnj(&n, text);
+    }
+    out->append(text, size_t(n));
+}
+
+// The next whole encoded word at or after `from` that this walk decodes:
+// without convert, only words of the opener o; with it, every word of a
+// charset something here reads.  -1 when there is none.
+SInt32 FleMsgNxtWrd_core(const char *text, SInt32 from, SInt32 length, const FleMsgOpn *o, bool convert, MimWrd *word,
+                         FleMsgSrc *src)
+{
+    if (!convert) {
+        const SInt32 on = SInt32(std::strlen(o->opener));
+        for (SInt32 pos = from; (pos = FleMsgFndIsv(text, pos, length, o->opener)) >= 0; pos += on)
+            if (MimWrdPrs(text + pos, length - pos, word)) {
+                *src = o->src;
+                return pos;
             }
-            w += d;
+        return -1;
+    }
+    for (SInt32 pos = from; (pos = FleMsgFndIsv(text, pos, length, "=?")) >= 0; pos += 2)
+        if (MimWrdPrs(text + pos, length - pos, word) && FleMsgWrdSrc_core(*word, src))
+            return pos;
+    return -1;
+}
+
+// Decodes the line's words into *out, with the white space that only
+// separates two of them dropped, so that bytes of one character split across
+// adjacent words join again.  Without convert only the words of opener o are
+// decoded and everything is left as decoded; with convert, every word of a
+// charset read here is, each run of adjacent words of one charset converted
+// from it and the text between by `kind`.  A word that is not whole stays as
+// written.  CR, LF and NUL bytes that words bring in become blanks.
+void FleMsgDecWrd_core(const char *text, SInt32 length, const FleMsgOpn *o, SInt16 kind, bool convert,
+                       std::string *out)
+{
+    std::string plainCopy;
+    std::string run;
+    SInt32 plain = 0;  // start of the text not yet written
+    MimWrd word;
+    FleMsgSrc src = FleMsgSrc::kAsc;
+    SInt32 pos = FleMsgNxtWrd_core(text, 0, length, o, convert, &word, &src);
+    bool afterWord = false;
+    while (pos >= 0) {
+        // The text before the run, unless it only separates it from the last one.
+        SInt32 k = plain;
+        while (k < pos && FleMsgIsLws_core(text[k]))
+            k++;
+        if (!(afterWord && k == pos)) {
+            plainCopy.assign(text + plain, size_t(pos - plain));
+            if (convert)
+                FleMsgCnvPln_core(plainCopy.data(), SInt32(plainCopy.size()), kind, out);
+            else
+                out->append(plainCopy);
+        }
+        // The run: this word and every one of the same charset after white space.
+        run.clear();
+        const MimWrd first = word;
+        const FleMsgSrc runSrc = src;
+        SInt32 next = -1;
+        for (;;) {
+            const size_t at = run.size();
+            run.resize(at + size_t(word.payloadLength) + 1);
+            run.resize(at + size_t(MimWrdDec(&word, run.data() + at)));
             pos += word.length;
-            SInt32 next = pos;
-            while (next < length && FleMsgIsLws_core(text[next]))
-                next++;
+            SInt32 n = pos;
+            while (n < length && FleMsgIsLws_core(text[n]))
+                n++;
             MimWrd following;
-            if (next == pos || length - next < on || FleMsgFndIsv(text, next, next + on, o.opener) != next ||
-                !MimWrdPrs(text + next, length - next, &following))
+            FleMsgSrc fsrc = FleMsgSrc::kAsc;
+            next = FleMsgNxtWrd_core(text, pos, length, o, convert, &following, &fsrc);
+            if (next != n || n == pos || fsrc != runSrc ||
+                !FleMsgSamNam_core(following.charset, following.charsetLength, first.charset, first.charsetLength))
                 break;
             word = following;
-            pos = next;
+            pos = n;
         }
+        const size_t at = out->size();
         if (convert)
-            w = runStart + FleMsgCnvRun_core(out + runStart, w - runStart, o.src);
+            FleMsgCnvRun_core(run.data(), SInt32(run.size()), runSrc, first, out);
+        else
+            out->append(run);
+        for (size_t i = at; i < out->size(); i++)
+            if ((*out)[i] == '\r' || (*out)[i] == '\n' || (*out)[i] == 0)
+                (*out)[i] = ' ';
         plain = pos;
+        afterWord = true;
+        if (next >= 0) {
+            // The next word was found while looking for a follower.
+            FleMsgNxtWrd_core(text, next, length, o, convert, &word, &src);
+        }
+        pos = next;
     }
-    std::memcpy(out + w, text + plain, size_t(length - plain));
-    w += convert ? FleMsgCnvPln_core(out + w, length - plain, o.kind) : length - plain;
-    return w;
+    plainCopy.assign(text + plain, size_t(length - plain));
+    if (convert)
+        FleMsgCnvPln_core(plainCopy.data(), SInt32(plainCopy.size()), kind, out);
+    else
+        out->append(plainCopy);
 }
 
-// Decodes (and with convert, converts) the line in place; answers the new
-// length, *kind the kind of its words.
-SInt32 FleMsgParHed_core(char *text, SInt32 length, SInt16 *kind, bool convert)
+// Where Shift_JIS (twoByte) or one-byte text of `length` bytes may be cut at
+// or before `limit` without splitting a character.
+SInt32 FleMsgCut_core(const char *text, SInt32 length, SInt32 limit, bool twoByte)
+{
+    if (length <= limit)
+        return length;
+    if (!twoByte)
+        return limit;
+    SInt32 i = 0;
+    while (i < limit) {
+        const SInt32 n = TxtChrLen(text, i, length, true);
+        if (i + n > limit)
+            break;
+        i += n;
+    }
+    return i;
+}
+
+// Decodes (and with convert, converts) the line in place within `capacity`
+// bytes (its NUL included); answers the new length, *kind the kind of its
+// words.
+SInt32 FleMsgParHed_core(char *text, SInt32 length, SInt32 capacity, SInt16 *kind, bool convert)
 {
     if (kind)
         *kind = kHedMimNon;
     if (!text || length <= 0)
         return length < 0 ? 0 : length;
     const FleMsgOpn *o = FleMsgOpnFnd_core(text, length);
-    if (!o)
-        return length;
+    MimWrd probe;
+    FleMsgSrc src;
+    SInt16 k = o ? o->kind : SInt16(kHedMimNon);
+    if (!o) {
+        if (!convert || FleMsgNxtWrd_core(text, 0, length, nullptr, true, &probe, &src) < 0)
+            return length;
+        k = kHedMimOth;
+    }
     if (kind)
-        *kind = o->kind;
-    char *out = static_cast<char *>(std::malloc(size_t(length) + 1));
-    if (!out)
-        return length;
-    const SInt32 n = FleMsgDecWrd_core(text, length, *o, out, convert);
-    std::memcpy(text, out, size_t(n));
+        *kind = k;
+    std::string out;
+    FleMsgDecWrd_core(text, length, o, k, convert, &out);
+    const SInt32 n = FleMsgCut_core(out.data(), SInt32(out.size()), capacity - 1, FleMsgTgt_core() == kChsTgtSjs);
+    std::memcpy(text, out.data(), size_t(n));
     text[n] = 0;
-    std::free(out);
     return n;
 }
 
@@ -170,7 +294,10 @@ SInt32 FleMsgFndIsv(const char *text, SInt32 from, SInt32 length, const char *su
 
 UInt16 FleTxtCstGet() { return global_prf && global_prf->charset == kPrfChrJpn ? kPrfChrJpn : kPrfChrLt1; }
 
-SInt32 FleMsgParHedMim(char *text, SInt32 length, SInt16 *kind) { return FleMsgParHed_core(text, length, kind, false); }
+SInt32 FleMsgParHedMim(char *text, SInt32 length, SInt16 *kind)
+{
+    return FleMsgParHed_core(text, length, length + 1, kind, false);
+}
 
 void FleMsgParCnvCst(SInt32 *length, char *text, SInt16 code)
 {
@@ -203,15 +330,21 @@ void MalParSub(char *text, SInt32 *length)
         LtnMapLtnTooMacPtr(text, *length);
 }
 
-void FleMsgParCnvHed(SInt32 *length, char *line)
+void FleMsgParCnvHedCap(SInt32 *length, char *line, SInt32 capacity)
 {
-    if (!length || !line || *length <= 0)
+    if (!length || !line || *length <= 0 || capacity <= *length)
         return;
     SInt16 kind = kHedMimNon;
-    const SInt32 n = FleMsgParHed_core(line, *length, &kind, true);
+    const SInt32 n = FleMsgParHed_core(line, *length, capacity, &kind, true);
     if (kind == kHedMimNon)
         MalParSub(line, length);
     else
         *length = n;
     line[*length] = 0;
+}
+
+void FleMsgParCnvHed(SInt32 *length, char *line)
+{
+    if (length)
+        FleMsgParCnvHedCap(length, line, *length + 1);
 }

@@ -1,8 +1,9 @@
-// Header lines into the Mac character set: the RFC 2047 encoded words of one
-// kind decoded in place, Japanese text to Shift_JIS, Latin-1 to Mac Roman.
-// Bytes that decoded words would bring in as line ends or NULs (CR, LF, NUL)
-// become blanks, so a decoded header never splits or ends early.  The line
-// never grows.
+// Header lines into the Mac character set: the RFC 2047 encoded words
+// decoded in place, Japanese text to Shift_JIS, Latin-1 to Mac Roman, and
+// words in any other charset iconv reads (UTF-8 first of all) to the text the
+// set-up keeps (Shift_JIS or Mac Roman).  Bytes that decoded words would
+// bring in as line ends or NULs (CR, LF, NUL) become blanks, so a decoded
+// header never splits or ends early.
 #pragma once
 
 #include "platform/toolbox_types.h"
@@ -14,6 +15,7 @@ enum : SInt16 {
     kHedMimLtnB = 2,  // ISO-8859-1 in base64
     kHedMimJisQ = 3,  // ISO-2022-JP in quoted-printable
     kHedMimLtnQ = 4,  // ISO-8859-1 in quoted-printable
+    kHedMimOth = 5,   // only words of other charsets (UTF-8, ...)
 };
 
 // Which text setup the preferences choose: 2 for Japanese (mail in
@@ -34,13 +36,18 @@ SInt32 FleMsgFndIsv(const char *text, SInt32 from, SInt32 length, const char *su
 // length; the text is NUL-terminated at it when anything was decoded.
 SInt32 FleMsgParHedMim(char *text, SInt32 length, SInt16 *kind);
 
-// Decodes a header line's encoded words as FleMsgParHedMim does and converts
-// the line to the Mac character set in place: each run of adjacent words
-// from the charset it declares (ISO-2022-JP and EUC-JP to Shift_JIS,
-// Shift_JIS as it is, ISO-8859-1 to Mac Roman), the text around them by the
-// kind (Japanese by detection, Latin-1 byte by byte), and a line without
-// encoded words by MalParSub.  Updates *length and NUL-terminates the line
-// there.
+// Decodes a header line's encoded words and converts the line to the Mac
+// character set in place: every whole word whose charset is read here (the
+// kinds above, and any charset iconv knows), each run of adjacent words of
+// one charset from that charset (ISO-2022-JP and EUC-JP to Shift_JIS,
+// Shift_JIS as it is, ISO-8859-1 to Mac Roman, or in a Japanese set-up to
+// Shift_JIS as the other charsets), the text around them by the kind of the
+// first opener found as FleMsgParHedMim finds it (Japanese by detection,
+// Latin-1 byte by byte), and a line without such words by MalParSub.  The
+// line may grow: it is cut, between characters, to fit `capacity` bytes with
+// its NUL.  Updates *length and NUL-terminates the line there.
+void FleMsgParCnvHedCap(SInt32 *length, char *line, SInt32 capacity);
+// The same in the line's own length: the result never grows.
 void FleMsgParCnvHed(SInt32 *length, char *line);
 
 // Turns JIS or EUC Japanese in text into Shift_JIS in place and updates

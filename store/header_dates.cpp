@@ -114,36 +114,49 @@ void DteTim_core(DteRdr &r, DateTimeRec &d)
     }
 }
 
-// Hours east of GMT of a zone name (three letters, exact case) or a
-// one-letter military zone; 0 for any other.
+// Hours east of GMT of a zone name (three letters or more, in any case);
+// 0 for any other, the one-letter military zones among them: their sign was
+// given wrongly in the first mail standard, so they say nothing certain.
 SInt32 DteZon_core(const DteRdr &r)
 {
     UInt32 n = 0;
-    while (r.at(r.i + n) >= 'A' && r.at(r.i + n) <= 'Z')
+    while (DteIssLtr_core(r.at(r.i + n)))
         n++;
-    const char *z = r.text + r.i;
-    if (n >= 3) {
-        static const struct {
-            const char *name;
-            SInt32 hours;
-        } kZones[] = {{"EST", -5}, {"EDT", -4}, {"CST", -6}, {"CDT", -5}, {"MST", -7}, {"MDT", -6},
-                      {"PST", -8}, {"PDT", -7}, {"LST", -7}, {"LDT", -6}, {"JST", 9}};
-        for (const auto &zone : kZones) {
-            if (std::strncmp(z, zone.name, 3) == 0)
-                return zone.hours;
-        }
+    if (n < 3)
         return 0;
+    const char z[3] = {DteLow_core(r.cur()), DteLow_core(r.at(r.i + 1)), DteLow_core(r.at(r.i + 2))};
+    static const struct {
+        const char *name;
+        SInt32 hours;
+    } kZones[] = {{"est", -5}, {"edt", -4}, {"cst", -6}, {"cdt", -5}, {"mst", -7}, {"mdt", -6},
+                  {"pst", -8}, {"pdt", -7}, {"lst", -7}, {"ldt", -6}, {"jst", 9}};
+    for (const auto &zone : kZones) {
+        if (std::strncmp(z, zone.name, 3) == 0)
+            return zone.hours;
     }
-    if (n != 1)
-        return 0;
-    const char c = z[0];
-    if (c >= 'A' && c <= 'I')
-        return -(c - 'A' + 1);
-    if (c >= 'K' && c <= 'M')
-        return -(c - 'K' + 10);
-    if (c >= 'N' && c <= 'Y')
-        return c - 'N' + 1;
     return 0;
+}
+
+// The zone at the reader ("+hhmm", "-hhmm" or a name) as the seconds to add
+// to reach GMT; the reader moves past it.
+SInt32 DteZonRed_core(DteRdr &r)
+{
+    const char c = r.cur();
+    if (c == '+' || c == '-') {
+        r.step(1);
+        const UInt32 start = r.i;
+        const SInt32 hhmm = r.number(4);
+        if (r.i - start != 4)
+            return 0;
+        const SInt32 s = c == '+' ? -1 : 1;
+        return s * ((hhmm / 100) * 3600 + (hhmm % 100) * 60);
+    }
+    if (c == 0 || c == ' ')
+        return 0;
+    const SInt32 corr = -DteZon_core(r) * 3600;
+    while (DteIssLtr_core(r.cur()))
+        r.step(1);
+    return corr;
 }
 
 }  // namespace
@@ -177,9 +190,18 @@ void FleMsgParHedDte(UInt32 *seconds, SInt32 *correction, const char *value)
         d.day = DteDay_core(r);
     }
     r.skipSpaces();
+    bool zoneRead = false;
+    SInt32 corr = 0;
     if (r.at(r.i + 1) == ':' || r.at(r.i + 2) == ':') {
         DteTim_core(r, d);
         r.skipSpaces();
+        // The asctime form of some programs puts the zone before the year
+        // ("Sat Mar 24 21:23:03 EDT 2007").
+        if (DteIssLtr_core(r.cur()) || r.cur() == '+' || r.cur() == '-') {
+            corr = DteZonRed_core(r);
+            zoneRead = true;
+            r.skipSpaces();
+        }
         d.year = DteYer_core(r);
     } else {
         d.year = DteYer_core(r);
@@ -192,19 +214,8 @@ void FleMsgParHedDte(UInt32 *seconds, SInt32 *correction, const char *value)
         *seconds = secs;
 
     r.skipSpaces();
-    SInt32 corr = 0;
-    const char c = r.cur();
-    if (c == '+' || c == '-') {
-        r.step(1);
-        const UInt32 start = r.i;
-        const SInt32 hhmm = r.number(4);
-        if (r.i - start == 4) {
-            const SInt32 s = c == '+' ? -1 : 1;
-            corr = s * ((hhmm / 100) * 3600 + (hhmm % 100) * 60);
-        }
-    } else if (c != 0 && c != ' ') {
-        corr = -DteZon_core(r) * 3600;
-    }
+    if (!zoneRead)
+        corr = DteZonRed_core(r);
     if (correction)
         *correction = corr;
 }

@@ -2,8 +2,10 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "foundation/addresses.h"
+#include "foundation/charset_text.h"
 #include "foundation/dates_ids.h"
 #include "foundation/error_codes.h"
 #include "foundation/japanese_text.h"
@@ -70,6 +72,7 @@ struct MsgParXtr {
     UInt8 hed_kept;  // header lines kept in this message (the separator aside)
     char *carry;     // the colon-less line that ended a copied header
     SInt32 carry_len;
+    char cst_nam[kFleMsgCstCap];  // the charset of a kCstOth body
 };
 MsgParXtr g_xtr;
 
@@ -287,6 +290,8 @@ bool FleMsgParHedLin_core(MsgPar *par, char *line, SInt32 length, bool keep)
         SInt16 cst = 0;
         par->cty = FleMsgAnaPrtTyp(value, vlen, 1, &cst);
         par->cst = cst;
+        if (cst == kCstOth)
+            FleMsgAnaPrtCst(value, vlen, 1, g_xtr.cst_nam);
         break;
     }
     case kHdrIrt:
@@ -511,6 +516,7 @@ SInt16 FleMsgParSmrNew()
     par->cty = 0;
     par->cst = 0;
     g_xtr.hed_kept = 0;
+    g_xtr.cst_nam[0] = 0;
     return 0;
 }
 
@@ -569,7 +575,7 @@ SInt32 FleMsgParHedOvf_core(MsgPar *par)
         }
         SInt32 n = length;
         if (par->cnv_hed)
-            FleMsgParCnvHed(&n, line);
+            FleMsgParCnvHedCap(&n, line, SInt32(cap));
         FleMsgParHedLin_core(par, line, n, false);
         if (r < 0) {
             par->ovf_end = FleMsgParSrcPos_core(par);
@@ -685,7 +691,7 @@ SInt32 FleMsgParHedHed()
                     break;
                 continue;
             }
-            FleMsgParCnvHed(&length, line);
+            FleMsgParCnvHedCap(&length, line, SInt32(room));
         }
         if (!isDvd && !FleMsgParHedLin_core(par, line, length, true)) {
             FleMsgParCry_core(par, line, length);
@@ -857,6 +863,17 @@ SInt16 FleMsgParBdy()
     UInt32 cap = kFleMsgLinCap;
     UInt32 body = 0;
     bool mid = false;  // the next piece continues a cut line
+    // A body in a charset that iconv reads is converted as it is copied,
+    // into `wide` since the text may grow (its first byte is room for a '>').
+    ChsCnv *cnv = nullptr;
+    if (par->cnv_hed && par->cst == kCstOth)
+        cnv = ChsCnvOpn(g_xtr.cst_nam, SInt32(std::strlen(g_xtr.cst_nam)),
+                        FleTxtCstGet() == kPrfChrJpn ? kChsTgtSjs : kChsTgtMac);
+    std::string wide;
+    struct CnvCls {
+        ChsCnv *c;
+        ~CnvCls() { ChsCnvCls(c); }
+    } cnvCls{cnv};
     if (g_xtr.carry) {
         body += UInt32(g_xtr.carry_len) + 1;
         SInt16 err = 0;
@@ -880,7 +897,14 @@ SInt16 FleMsgParBdy()
         SInt32 length = SInt32(got);
         bool piece = r >= 0 && !ended;
         char *text = lin;
-        if (length > 0) {
+        if (cnv) {
+            wide.assign(1, '>');
+            ChsCnvRun(cnv, lin, size_t(length), &wide);
+            if (!piece)
+                ChsCnvEnd(cnv, &wide);
+            text = wide.data() + 1;
+            length = SInt32(wide.size() - 1);
+        } else if (length > 0) {
             const bool japanese = par->cst == kCstJis || par->cst == kCstEuc || par->cst == kCstSjs;
             if (japanese && par->cnv_hed)
                 FleMsgParCnvCst(&length, lin,
@@ -891,15 +915,17 @@ SInt16 FleMsgParBdy()
                 LtnMapMacTooLtnPtr(lin, length);
         }
         UInt32 secs = 0;
-        if (!mid && length > 5 && lin[0] == 'F' && FleMsgParDvdSecs_core(lin, &secs)) {
+        if (!mid && length > 5 && text[0] == 'F' && FleMsgParDvdSecs_core(text, &secs)) {
             if (par->mode == kMsgParInc) {
-                text = lin - 1;
+                text = text - 1;
                 text[0] = '>';
                 length += 1;
             } else {
                 par->msg_start = before;
                 SInt16 err = FleMsgParSmrCat(body);
-                std::memcpy(par->hed, lin, size_t(length));
+                if (length > SInt32(kMsgParHedCap) - 2)
+                    length = SInt32(kMsgParHedCap) - 2;
+                std::memcpy(par->hed, text, size_t(length));
                 par->hed[length] = '\r';
                 par->hed_len = UInt32(length) + 1;
                 par->dvd_seen = 1;

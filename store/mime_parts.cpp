@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "foundation/charset_text.h"
 #include "foundation/strings.h"
 #include "foundation/text_utils.h"
 #include "store/header_conversion.h"
@@ -72,6 +73,17 @@ SInt16 FleMsgTblFnd_core(const FleMsgTbl *table, const char *value, SInt32 lengt
     return none;
 }
 
+// Whether `name` occurs in text[0, length) as a whole name, not as the
+// start of a longer one ("iso-8859-1" is not in "iso-8859-15").
+const char *FleMsgFndTok_core(const char *text, SInt32 length, const char *name)
+{
+    const SInt32 n = SInt32(std::strlen(name));
+    for (SInt32 at = 0; (at = FleMsgFndIsv(text, at, length, name)) >= 0; at++)
+        if (at + n >= length || !std::isalnum(UInt8(text[at + n])))
+            return text + at;
+    return nullptr;
+}
+
 // A parameter's value by TxtPikNam: [*start, *end) within the text, an
 // unquoted value also ending at ';'.  false when absent.
 bool FleMsgPrm_core(const char *text, SInt32 length, const char *key, const char **start, const char **end)
@@ -127,7 +139,7 @@ SInt16 FleMsgAnaPrtTyp(const char *text, SInt32 length, UInt8 valueGiven, SInt16
     }
     if (charset) {
         const SInt32 rest = SInt32(limit - value);
-        if (FleMsgFnd_core(value, rest, "iso-8859-1") || FleMsgFnd_core(value, rest, "windows-1252"))
+        if (FleMsgFndTok_core(value, rest, "iso-8859-1"))
             *charset = kCstLtn;
         else if (FleMsgFnd_core(value, rest, "iso-2022-jp"))
             *charset = kCstJis;
@@ -136,6 +148,8 @@ SInt16 FleMsgAnaPrtTyp(const char *text, SInt32 length, UInt8 valueGiven, SInt16
         else if (FleMsgFnd_core(value, rest, "shift_jis") || FleMsgFnd_core(value, rest, "shift-jis") ||
                  FleMsgFnd_core(value, rest, "windows-31j") || FleMsgFnd_core(value, rest, "sjis"))
             *charset = kCstSjs;
+        else if (char name[kFleMsgCstCap]; FleMsgAnaPrtCst(value, rest, 1, name) > 0)
+            *charset = kCstOth;
     }
     const char *end = FleMsgFldEnd_core(value, limit);
     for (const char *p = value; p < end; p++) {
@@ -145,6 +159,50 @@ SInt16 FleMsgAnaPrtTyp(const char *text, SInt32 length, UInt8 valueGiven, SInt16
         }
     }
     return FleMsgTblFnd_core(global_flemsg_cts_typ, value, SInt32(end - value), 0);
+}
+
+SInt32 FleMsgAnaPrtCst(const char *text, SInt32 length, UInt8 valueGiven, char name[kFleMsgCstCap])
+{
+    name[0] = 0;
+    if (!text || length <= 0)
+        return 0;
+    const char *value = text;
+    if (!valueGiven) {
+        SInt32 last = -1;
+        for (SInt32 at = 0; (at = FleMsgFndIsv(text, at, length, "content-type:")) >= 0; at++)
+            last = at;
+        if (last < 0)
+            return 0;
+        value = text + last + 13;
+        length -= last + 13;
+    }
+    const char *end = FleMsgFldEnd_core(value, value + length);
+    const char *s;
+    const char *e;
+    if (!FleMsgPrm_core(value, SInt32(end - value), "charset", &s, &e))
+        return 0;
+    while (s < e && (*s == ' ' || *s == '\t'))
+        s++;
+    while (e > s && (e[-1] == ' ' || e[-1] == '\t'))
+        e--;
+    const SInt32 n = SInt32(e - s);
+    if (n <= 0 || n >= kFleMsgCstCap)
+        return 0;
+    // Plain ASCII is no charset to convert: stray 8-bit bytes in it are
+    // guessed at as in text without a charset.
+    static const char *const kAscii[] = {"us-ascii", "ascii", "ansi_x3.4-1968"};
+    for (const char *a : kAscii)
+        if (SInt32(std::strlen(a)) == n && FleMsgFndIsv(s, 0, n, a) == 0)
+            return 0;
+    std::memcpy(name, s, size_t(n));
+    name[n] = 0;
+    ChsCnv *probe = ChsCnvOpn(name, n, kChsTgtMac);
+    if (!probe) {
+        name[0] = 0;
+        return 0;
+    }
+    ChsCnvCls(probe);
+    return n;
 }
 
 SInt16 FleMsgAnaPrtEnc(const char *text, SInt32 length, UInt8 valueGiven)
@@ -193,7 +251,7 @@ const char *FleMsgAnaPrtFln(const char *header, SInt32 length, OSType *creator, 
         global_flemsg_fln[n++] = *p++;
     }
     global_flemsg_fln[n] = 0;
-    FleMsgParCnvHed(&n, global_flemsg_fln);
+    FleMsgParCnvHedCap(&n, global_flemsg_fln, kFleMsgFlnCap);
     return global_flemsg_fln;
 }
 

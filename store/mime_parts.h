@@ -42,10 +42,11 @@ enum : SInt16 {
 // Charset codes given with a content type.
 enum : SInt16 {
     kCstNon = 0,
-    kCstLtn = 1,  // ISO-8859-1 or Windows-1252
+    kCstLtn = 1,  // ISO-8859-1
     kCstJis = 2,  // ISO-2022-JP
     kCstSjs = 3,  // Shift_JIS (also its Windows form)
     kCstEuc = 4,  // EUC-JP
+    kCstOth = 5,  // another charset iconv reads (UTF-8, windows-1252, ...)
 };
 
 struct FleMsgTbl {
@@ -63,9 +64,20 @@ extern const FleMsgTbl global_flemsg_trs_enc[7];
 // table is searched in order for a row contained in it, case-blind; since
 // "text/plain" is listed before "text/", the most precise row wins.  0 means
 // no row fits or there is no such field.  With charset non-NULL, the rest of
-// the text is also searched for a charset we convert: 1 for Latin-1 (or its
-// Windows superset), 2 for ISO-2022-JP, 0 for anything else.
+// the text is also searched for a charset we convert: 1 for ISO-8859-1, 2 for
+// ISO-2022-JP, 4 EUC-JP, 3 Shift_JIS, else 5 when the charset parameter
+// names another charset iconv reads (FleMsgAnaPrtCst), and 0 for anything
+// else (US-ASCII too).
 SInt16 FleMsgAnaPrtTyp(const char *text, SInt32 length, UInt8 valueGiven, SInt16 *charset);
+
+// The room for a charset name with its NUL.
+constexpr SInt32 kFleMsgCstCap = 41;
+
+// The charset parameter of a Content-Type (the last "Content-Type:" of a
+// header, or the value itself with valueGiven 1) into name, when it names a
+// charset iconv reads other than US-ASCII; answers its length, else 0 (name
+// empty).
+SInt32 FleMsgAnaPrtCst(const char *text, SInt32 length, UInt8 valueGiven, char name[kFleMsgCstCap]);
 
 // The transfer-encoding code of the first "Content-Transfer-Encoding:" (or of
 // the value itself with valueGiven 1); the value ends at its first CR.

@@ -10,31 +10,6 @@ const std::string kLeave = "\x1B(B";
 
 bool IsLead(UInt8 b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 
-// A trail byte's place among the 188 of its lead (0x40-0x7E, 0x80-0xFC).
-unsigned TrailOrdinal(UInt8 trail) { return unsigned(trail - 0x40 - (trail > 0x7F ? 1 : 0)); }
-
-// The twins of the IBM extension's first 28 characters (small and capital
-// Roman numerals, signs), which stand elsewhere in the NEC tables.
-constexpr UInt16 kIbmSigns[28] = {0xEEEF, 0xEEF0, 0xEEF1, 0xEEF2, 0xEEF3, 0xEEF4, 0xEEF5, 0xEEF6, 0xEEF7, 0xEEF8,
-                                  0x8754, 0x8755, 0x8756, 0x8757, 0x8758, 0x8759, 0x875A, 0x875B, 0x875C, 0x875D,
-                                  0x81CA, 0xEEFA, 0xEEFB, 0xEEFC, 0x878A, 0x8782, 0x8784, 0x81E6};
-
-// The NEC-selected twin of an IBM extension character (0xFA40-0xFC4B); 0
-// for any other code.  Its 360 kanji stand in the same order from 0xED40.
-UInt16 IbmTwin(UInt8 lead, UInt8 trail)
-{
-    if (lead < 0xFA || lead > 0xFC || trail < 0x40 || trail == 0x7F || trail > 0xFC)
-        return 0;
-    const unsigned at = unsigned(lead - 0xFA) * 188 + TrailOrdinal(trail);
-    if (at < 28)
-        return kIbmSigns[at];
-    const unsigned kanji = at - 28 + TrailOrdinal(0x40);
-    if (kanji >= 360)
-        return 0;
-    const unsigned o = kanji % 188;
-    return UInt16((0xED + kanji / 188) << 8 | (o < 63 ? 0x40 + o : 0x80 + o - 63));
-}
-
 }  // namespace
 
 std::string JisFromSjs(const std::string &sjis)
@@ -51,7 +26,7 @@ std::string JisFromSjs(const std::string &sjis)
         if (b < 0xF0) {
             plain += char(b);
             plain += char(trail);
-        } else if (const UInt16 twin = IbmTwin(b, trail)) {
+        } else if (const UInt16 twin = KnjIbmTwn(b, trail)) {
             plain += char(twin >> 8);
             plain += char(twin & 0xFF);
         } else {

@@ -67,7 +67,7 @@ void ThrCmdAsyRcvFil_ana_head(FilRcvHed *hed, const char *text)
     const char *pos = text;
     while (RcvHedNxt(&pos, line, sizeof line)) {
         SInt32 length = SInt32(std::strlen(line));
-        FleMsgParCnvHed(&length, line);
+        FleMsgParCnvHedCap(&length, line, SInt32(sizeof line));
         for (const RcvHedFld &f : kRcvHedFld) {
             const char *value = RcvHedVal(line, f.name);
             if (!value)

@@ -73,7 +73,7 @@ void ThrCmdAsyRcvRmtInt_ana(RmtSmr *row, UdlEnt *entry, const char *text)
     bool multipart = false, postPet = false;
     while (RcvHedNxt(&pos, line, sizeof line)) {
         SInt32 length = SInt32(std::strlen(line));
-        FleMsgParCnvHed(&length, line);
+        FleMsgParCnvHedCap(&length, line, SInt32(sizeof line));
         const char *v;
         if ((v = RcvHedVal(line, "Date:")) != nullptr)
             FleMsgParHedDte(&row->date, &row->zone, v);
@@ -91,7 +91,7 @@ void ThrCmdAsyRcvRmtInt_ana(RmtSmr *row, UdlEnt *entry, const char *text)
     while (RcvBdyNxt(&pos, line, sizeof line, &last)) {
         SInt32 length = SInt32(std::strlen(line));
         if (length) {
-            FleMsgParCnvHed(&length, line);
+            FleMsgParCnvHedCap(&length, line, SInt32(sizeof line));
             ThrCmdAsyRcvRmtInt_ana_cat(row, line);
         }
         if (last)

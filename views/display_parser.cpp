@@ -2,7 +2,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
+#include "foundation/charset_text.h"
 #include "foundation/error_codes.h"
 #include "foundation/japanese_text.h"
 #include "foundation/latin1_text.h"
@@ -40,6 +42,7 @@ struct MalPrt {
     SInt16 kind = 0;
     SInt16 encoding = 0;
     SInt16 charset = 0;
+    char charsetName[kFleMsgCstCap] = {};  // of kCstOth
     const char *fileName = nullptr;
     UInt8 inl = 0;
     OSType creator = FOUR_CHAR_CODE("????");
@@ -87,6 +90,8 @@ SInt16 MalParTyp(const char *header, UInt32 length, SInt16 *charset)
 void ReadCodes(MalPrt &part, const char *header, UInt32 length)
 {
     part.kind = MalParTyp(header, length, &part.charset);
+    if (part.charset == kCstOth)
+        FleMsgAnaPrtCst(header, SInt32(length), 0, part.charsetName);
     part.encoding = FleMsgAnaPrtEnc(header, SInt32(length), 0);
     part.fileName = FleMsgAnaPrtFln(header, SInt32(length), &part.creator, &part.type);
     // An empty name is no name.
@@ -97,16 +102,26 @@ void ReadCodes(MalPrt &part, const char *header, UInt32 length)
 
 bool PicturesOff() { return global_prf && BitTst(global_prf->bits_b, kPrfB_RedMime); }
 
-// Converts a text span to Mac text in place.  The converters end their
-// output with a NUL, which for a span that does not shrink falls on the
-// byte after it (the next part's delimiter): that byte is put back.
-void ConvertText(MalPrt &part)
+// Converts a text span to Mac text: in place when the result is no longer
+// than the span, else into *grown (which then holds the text to show, and
+// the span stays as it was).  The converters end their output with a NUL,
+// which for a span that does not shrink falls on the byte after it (the next
+// part's delimiter): that byte is put back.
+void ConvertText(MalPrt &part, std::string *grown)
 {
     SInt32 length = SInt32(part.bodyLength);
     const char after = part.body[length];
     length = TxtCrf(part.body, length);
+    const bool japanese = FleTxtCstGet() == kPrfChrJpn;
+    bool other = false;
+    std::string converted;
     switch (part.charset) {
-    case kCstLtn: LtnMapLtnTooMacPtr(part.body, length); break;
+    case kCstLtn:
+        if (japanese)
+            other = ChsCnvAll("ISO-8859-1", 10, kChsTgtSjs, part.body, size_t(length), &converted);
+        else
+            LtnMapLtnTooMacPtr(part.body, length);
+        break;
     case kCstJis:
         // The store has already converted a message that is itself ISO-2022-JP.
         if (!part.top)
@@ -117,7 +132,20 @@ void ConvertText(MalPrt &part)
             FleMsgParCnvCst(&length, part.body, kKnjCdeEuc);
         break;
     case kCstSjs: break;
+    case kCstOth:
+        // The store converts a message that is itself in such a charset too.
+        if (!part.top)
+            other = ChsCnvAll(part.charsetName, SInt32(std::strlen(part.charsetName)),
+                              japanese ? kChsTgtSjs : kChsTgtMac, part.body, size_t(length), &converted);
+        break;
     default: MalParSub(part.body, &length); break;
+    }
+    if (other && converted.size() <= size_t(length)) {
+        std::memcpy(part.body, converted.data(), converted.size());
+        length = SInt32(converted.size());
+    } else if (other) {
+        *grown = std::move(converted);
+        length = SInt32(part.bodyLength);
     }
     part.body[part.bodyLength] = after;
     part.bodyLength = UInt32(length);
@@ -213,13 +241,16 @@ SInt16 MalPar_text(MalPrt &part, MalCtx &ctx)
             ctx.record->prt_hed = copy;
         }
     }
+    std::string grown;
     if (!html)
-        ConvertText(part);
+        ConvertText(part, &grown);
+    const char *text = grown.empty() ? part.body : grown.data();
+    const SInt32 textLength = grown.empty() ? SInt32(part.bodyLength) : SInt32(grown.size());
     if (!ctx.window)
-        return html ? 0 : TxtHdlCat(ctx.out, part.body, SInt32(part.bodyLength));
+        return html ? 0 : TxtHdlCat(ctx.out, text, textLength);
     if (html || (part.fileName && !part.inl))
         return MalPar_core_attach(part, ctx, nullptr, html);
-    return WinRedWeeIns(ctx.window, part.body, SInt32(part.bodyLength), ctx.we);
+    return WinRedWeeIns(ctx.window, text, textLength, ctx.we);
 }
 
 // The walk over a multipart body: each part from its delimiter line to the

@@ -50,6 +50,7 @@ const Input &Text(const char *file)
 const char *const kJis = "rashomon-iso-2022-jp.txt";
 const char *const kEuc = "rashomon-euc-jp.txt";
 const char *const kSjs = "rashomon-shift-jis.txt";
+const char *const kUtf8 = "rashomon-utf-8.txt";
 
 void ToSjs(benchmark::State &state, const char *file, SInt16 code, const char *name)
 {
@@ -145,6 +146,7 @@ int main(int argc, char **argv)
          {kIconv, "-f", "SHIFT_JIS", "-t", "ISO-2022-JP"},
          "Shift_JIS -> ISO-2022-JP: ours vs iconv"},
         {kSjs, "sjis-to-jis", Python("shift_jis", "iso-2022-jp"), "Shift_JIS -> ISO-2022-JP: ours vs python3"},
+        {kUtf8, "utf8-to-sjis", {kIconv, "-f", "UTF-8", "-t", "CP932"}, "UTF-8 -> Shift_JIS: ours vs iconv"},
     };
     for (const Peer &p : peers)
         bench_pairs::Register(p.name, [p](benchmark::State &s) { Pair(s, p.file, p.ours, p.argv, p.name); });

@@ -9,6 +9,7 @@
 //   ours_cli md5 FILE                 "MD5(FILE)= <hex>", like openssl dgst -md5
 //   ours_cli md5sum FILE              "<hex>  FILE", like md5sum
 //   ours_cli jis-to-sjis | euc-to-sjis | sjis-to-jis   stdin -> stdout
+//   ours_cli utf8-to-sjis             stdin -> stdout, like iconv -t CP932
 //   ours_cli count WORD FILE          lines holding WORD, case ignored, like
 //                                     grep -c -i -F (one match a line at most)
 //   ours_cli count-japanese WORD FILE the same in the Japanese script, with
@@ -28,6 +29,7 @@
 
 #include "bench/common/match_count.h"
 #include "foundation/addresses.h"
+#include "foundation/charset_text.h"
 #include "foundation/encoded_words.h"
 #include "foundation/japanese_text.h"
 #include "foundation/md5.h"
@@ -157,6 +159,26 @@ int ToSjs(SInt16 code)
     });
 }
 
+// Through the converter the store uses for mail in UTF-8, piece by piece
+// (a character cut by a piece's end waits for the next).
+int Utf8ToSjs()
+{
+    ChsCnv *cnv = ChsCnvOpn("UTF-8", 5, kChsTgtSjs);
+    std::string out;
+    bool written = true;
+    const int rc = Stream([](const char *, size_t n) { return n; }, [&](char *text, SInt32 length) {
+        out.clear();
+        ChsCnvRun(cnv, text, size_t(length), &out);
+        written = WriteAll(out.data(), out.size()) && written;
+        return SInt32(0);  // written here: the output is not in place
+    });
+    out.clear();
+    ChsCnvEnd(cnv, &out);
+    ChsCnvCls(cnv);
+    written = WriteAll(out.data(), out.size()) && written;
+    return rc == 0 && written ? 0 : 1;
+}
+
 int SjsToJis()
 {
     std::vector<char> out;
@@ -255,6 +277,8 @@ int main(int argc, char **argv)
         return ToSjs(kKnjCdeEuc);
     if (cmd == "sjis-to-jis")
         return SjsToJis();
+    if (cmd == "utf8-to-sjis")
+        return Utf8ToSjs();
     if (cmd == "count" && argc > 3) {
         SetSystemLanguage(langEnglish);
         return Count(argv[2], argv[3]);

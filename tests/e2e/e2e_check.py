@@ -7,10 +7,9 @@ on a difference.
       then per summary six u32, three u16 text lengths, the address and the
       subject texts, the Message-ID as u32 length and bytes, two u32 ids)
       holds one summary for each message of MAIL_DIR, and its subjects equal
-      the subjects python3's email package decodes.  The program keeps
-      Japanese text as Shift_JIS and Western text as Mac Roman, with nothing
-      in the table to say which: a subject is read as Mac Roman when the
-      message's subject is in ISO-8859-1 words, else as Shift_JIS.
+      the subjects python3's email package decodes, as the Japanese set-up
+      keeps them: Shift_JIS, a geta mark for each character it lacks (the
+      accented letters of ISO-8859-1 words among them).
   e2e_check.py reply SENT_FILE ORIGINAL_FILE TYPED_UTF8
       The message an SMTP server received answers ORIGINAL_FILE: In-Reply-To
       is its Message-ID, the subject "Re: " and its subject, the charset
@@ -38,6 +37,9 @@ import re
 import struct
 import subprocess
 import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "store"))
+from charset_messages import to_sjis  # noqa: E402 - the store's Shift_JIS, as the store tests judge it
 
 problems = []
 
@@ -78,8 +80,7 @@ def check_toc(toc, folder):
     for path in sorted(glob.glob(os.path.join(folder, "*.eml"))):
         with open(path, "rb") as f:
             msg = email.message_from_binary_file(f)
-        latin = "=?iso-8859-1?" in msg["Subject"].lower()
-        want[msg["Message-ID"].strip().strip("<>")] = (decoded(msg["Subject"]), "mac_roman" if latin else "cp932")
+        want[msg["Message-ID"].strip().strip("<>")] = (decoded(msg["Subject"]), "cp932")
     if len(rows) != len(want):
         fail("%d summaries, %d messages" % (len(rows), len(want)))
     for r in rows:
@@ -88,7 +89,7 @@ def check_toc(toc, folder):
             continue
         subject, charset = want.pop(r["id"])
         got = r["subject"].decode(charset, "replace")
-        if got != subject:
+        if r["subject"] != to_sjis(subject):
             fail("%s: the subject %r, python3 reads %r" % (r["id"], got, subject))
         print("%08x %s | %s" % (r["flags"], got, r["addr"].decode(charset, "replace")))
     for missing in want:

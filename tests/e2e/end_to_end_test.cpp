@@ -326,6 +326,29 @@ TEST_F(EndToEnd, ReceivesShowsAnswersAndKeepsMail)
     EXPECT_EQ(second.places, first.places);
     EXPECT_EQ(second.inbox, first.inbox);
     EXPECT_EQ(second.drafts, first.drafts);
+
+    // The UTF-8 message (row 13): its row and read window show the Japanese
+    // (the table's subject was checked above), and a reply to it goes out in
+    // ISO-2022-JP with its lines quoted.
+    ASSERT_TRUE(s.start());
+    s.key("Down");
+    for (int i = 0; i < 20; i++)
+        s.key("Up");
+    for (int i = 0; i < 12; i++)
+        s.key("Down");
+    ASSERT_TRUE(Step({}, "11-utf8-row"));
+    ASSERT_TRUE(Step({"Return"}, "12-utf8-read"));
+    ASSERT_TRUE(Step({"ctrl+w", "ctrl+r"}, "13-utf8-reply"));
+    const std::string thanks = "Thanks for the minutes.";
+    s.type(thanks);
+    ASSERT_TRUE(Step({"Return"}, "14-utf8-typed"));
+    s.key("ctrl+g");
+    const bool answered = WaitFor([&] { return sink_->Messages().size() == 2; }, 60);
+    ASSERT_TRUE(Step({}, "15-utf8-sent"));
+    ASSERT_TRUE(answered) << "the reply to the UTF-8 message did not reach the SMTP server";
+    WriteAll(runDir_ + "/sent-utf8.eml", sink_->Messages()[1].data);
+    Check({"reply", runDir_ + "/sent-utf8.eml", mailDir_ + "/13.eml", thanks}, "15-utf8-reply");
+    ASSERT_EQ(s.quitByCommandQ(), 0);
 }
 
 }  // namespace

@@ -7,10 +7,12 @@ Usage: make_mail.py OUT_DIR
 The Japanese messages are ISO-2022-JP made by nkf from the UTF-8 texts of
 python3's CJK codec tests; their names and subjects are encoded words made
 by nkf -M (the long subject so comes in several folded words).  The picture
-is a JPEG drawn by PIL, the face an X-Face made by compface.  Each message
+is a JPEG drawn by PIL, the face an X-Face made by compface.  Message 13
+is in UTF-8, its body 8-bit.  Each message
 has a Message-ID <NN.e2e@example.org> and a Date a minute after the last.
 """
 import base64
+import email.header
 import email.utils
 import os
 import subprocess
@@ -133,12 +135,19 @@ def main():
                                      ("Carol Reed <carol@example.net>", "Count me in, I will bring tea.\n")]):
         parents[first + i + 1] = first + i
         add("Re: Plans for the weekend", text + "\n> earlier words\n", sender=who, in_reply=first + i)
+    # Mail as most of it is sent today: UTF-8, its subject and name in B
+    # words, its body 8-bit.
+    utf8 = cjk_lines("iso2022_jp-utf8.txt")
+    add(email.header.Header("UTF-8 のお知らせ：会議の議事録", "utf-8").encode(),
+        "\n".join(utf8[3:5]) + "\n\n高橋\n",
+        sender=email.header.Header("高橋 美咲", "utf-8").encode() + " <misaki@example.jp>",
+        mime=["MIME-Version: 1.0", "Content-Type: text/plain; charset=UTF-8", "Content-Transfer-Encoding: 8bit"])
     while len(messages) < 20:
         n = len(messages) + 1
         add("Note number %d" % n, "Short note %d.\nSecond line of note %d.\n" % (n, n),
             sender="Dave Hill <dave%d@example.com>" % n)
     for i, m in enumerate(messages):
-        with open(os.path.join(out, "%02d.eml" % (i + 1)), "w", encoding="ascii") as f:
+        with open(os.path.join(out, "%02d.eml" % (i + 1)), "w", encoding="utf-8") as f:
             f.write(m)
 
 

@@ -75,7 +75,14 @@ TEST(AdsPar, HardCases)
         {"\"never closed <x@y>", {{"\"never closed <x@y>", nullptr, "\"never closed <x@y>"}}},
         {"(never closed x@y", {{"(never closed x@y", nullptr, "(never closed x@y"}}},
         {"<unclosed@y", {{"<unclosed@y", nullptr, "<unclosed@y"}}},
-        {"(a, (b) c) d@e, f@g", {{"(a, (b) c) d@e", "a, (b", "c) d@e"}, {"f@g", nullptr, "f@g"}}},
+        {"(a, (b) c) d@e, f@g", {{"(a, (b) c) d@e", "a, (b", "d@e"}, {"f@g", nullptr, "f@g"}}},
+        // Comments inside an address are no part of it (RFC 5322 CFWS), nor
+        // of the name beside it.
+        {"pete(his account)@silly.test(his host)",
+         {{"pete(his account)@silly.test(his host)", "his account", "pete@silly.test"}}},
+        {"Pete <pete(his account)@silly.test(his host)>",
+         {{"Pete <pete(his account)@silly.test(his host)>", "Pete", "pete@silly.test"}}},
+        {"\"Pete\" <pete(a (nested) one)@silly.test>", {{"\"Pete\" <pete(a (nested) one)@silly.test>", "Pete", "pete@silly.test"}}},
         // A backslash in quotes escapes the next character.
         {"\"quote \\\" inside\" <r@s>", {{"\"quote \\\" inside\" <r@s>", "quote \" inside", "r@s"}}},
         {"\"<not angle>\" real@x", {{"\"<not angle>\" real@x", "<not angle>", "real@x"}}},

@@ -178,7 +178,8 @@ TEST(KnjGetCde, DecidesOnTheFirstDecisiveByte)
         {"ESC as the last byte", "abc\x1b", kKnjCdeJis},
         {"unknown escape passed over", "\x1b[0m", kKnjCdeNon},
         {"first 8-bit byte 0x82", "a\x82\xa0\xb0\xa1", kKnjCdeSjs},
-        {"EUC-JP B0 A1 only", "\xb0\xa1", kKnjCdeEuc},
+        {"a kanji pair that reads as two half-width kana too", "\xb0\xa1", kKnjCdeSjs},
+        {"EUC-JP hiragana only", "\xa4\xa2\xa4\xa4", kKnjCdeEuc},
         {"half-width kana then A", "\xb1\x41", kKnjCdeSjs},
         {"half-width kana then a lead byte", "\xb1\x82", kKnjCdeSjs},
         {"0xEE gives EUC-JP", "\xb0\xa1\xee\xa1", kKnjCdeEuc},
@@ -189,7 +190,8 @@ TEST(KnjGetCde, DecidesOnTheFirstDecisiveByte)
         {"pair second byte examined only for wholeness", "\xe0\x82", kKnjCdeSjs},
         {"kana then 0x9F or below", "\xb0\x82", kKnjCdeSjs},
         {"a lone half-width kana at the very end", "abc\xb0", kKnjCdeSjs},
-        {"two half-width kana read as one EUC-JP pair", "\xb1\xb2", kKnjCdeEuc},
+        {"two half-width kana are not one EUC-JP pair", "\xb1\xb2", kKnjCdeSjs},
+        {"half-width kana among ASCII", "ab\xb6\xc0\xb6\xc5 x", kKnjCdeSjs},
         {"three half-width kana", "\xb1\xb2\xb3", kKnjCdeSjs},
         {"Shift_JIS extension row 0xED", "\xb0\xa1\xed\x40", kKnjCdeSjs},
         {"Shift_JIS extension row 0xFA", "\xfa\x40", kKnjCdeSjs},
@@ -206,7 +208,7 @@ TEST(KnjGetCde, DecidesOnTheFirstDecisiveByte)
 
 TEST(KnjGetCde, NullPointersAreAccepted)
 {
-    EXPECT_EQ(KnjGetCde("\xb0\xa1", 2, nullptr, nullptr), kKnjCdeEuc);
+    EXPECT_EQ(KnjGetCde("\xa4\xa2", 2, nullptr, nullptr), kKnjCdeEuc);
     EXPECT_EQ(KnjGetCde(nullptr, 10, nullptr, nullptr), kKnjCdeNon);
 }
 
@@ -316,8 +318,16 @@ TEST(KnjCnvJisTooSjs, Cases)
          "ab",
          ""},
         {"ESC $ ( B", kKnjCdeJis, "\x1b$(B4A\x1b(B", "\x8a\xbf", ""},
-        {"ESC $ ( D copied with its final byte", kKnjCdeJis, "\x1b$(D!!", "\x1b$(D!!", ""},
-        {"unknown escape copied", kKnjCdeJis, "\x1b[0mX", "\x1b[0mX", ""},
+        // Sets we do not read: their characters become geta marks, no escape stays.
+        {"ESC $ ( D: JIS X 0212 pairs", kKnjCdeJis, "\x1b$(D!!0!\x1b(Ba", "\x81\xac\x81\xac" "a", ""},
+        {"ESC $ A: GB 2312 pairs", kKnjCdeJis, "\x1b$A0!\x1b(Bb", "\x81\xac" "b", ""},
+        {"ESC $ ( Q: JIS X 0213 plane 1 as JIS X 0208", kKnjCdeJis, "\x1b$(QF|\x1b(B", "\x93\xfa", ""},
+        {"ESC & @ announces, changes nothing", kKnjCdeJis, "\x1b&@\x1b$BF|\x1b(B", "\x93\xfa", ""},
+        {"SO / SI katakana", kKnjCdeJis, "a\x0e\x31\x32\x0f" "b", "a\xb1\xb2" "b", ""},
+        {"ESC ) I designates, SO shifts", kKnjCdeJis, "\x1b)I\x0e\x31\x0f", "\xb1", ""},
+        {"a single shift and its character", kKnjCdeJis, "\x1b.A\x1bNix", "\x81\xac" "x", ""},
+        {"other one-byte set read as ASCII", kKnjCdeJis, "\x1b(Hab", "ab", ""},
+        {"unknown escape dropped", kKnjCdeJis, "\x1b[0mX", "0mX", ""},
         {"block ends with ESC $", kKnjCdeJis, "ab\x1b$", "ab", "\x1b$"},
         {"block ends with ESC", kKnjCdeJis, "ab\x1b", "ab", "\x1b"},
         {"block ends with ESC $ (", kKnjCdeJis, "ab\x1b$(", "ab", "\x1b$("},

@@ -113,7 +113,8 @@ const Case kQpCases[] = {
     {"lf= \nx", "lfx"},
     {"a= b", "a= b"},  // "=" and a blank inside a line: kept as written
     {"a b\tc", "a b\tc"},
-    {"line \rnext", "line \rnext"},  // inner trailing blanks stay
+    {"line \rnext", "line\rnext"},  // blanks before a line end are padding (RFC 2045 6.7)
+    {"a \t \r\nb\t\nc", "a\r\nb\nc"},
     {"a=ZZb", "a=ZZb"},              // "=" without two hex digits stands for itself
     {"content=\"text/html\"", "content=\"text/html\""},
     {"=4g=41", "=4gA"},
@@ -143,26 +144,55 @@ TEST(MimDecB64, Cases)
 }
 
 // Long texts are decoded 16 characters at a time: each case after 0 to 9
-// whole groups and line ends of any count, followed by enough stray bytes
-// (skipped) to be looked at in blocks, decodes as it does alone.  A separate
-// destination of the exact size shows any write past it.
+// whole groups and line ends of any count, followed by enough blanks
+// (skipped) to be looked at in blocks, decodes as it does alone.  (A case
+// with a stray character or a blank inside a line is plain text after a line
+// end, which the next test shows.)  A separate destination of the exact size shows any
+// write past it.
 TEST(MimDecB64, CasesGiveTheSameWhereverTheyLie)
 {
     for (const Case &c : kB64Cases)
         for (int groups = 0; groups <= 9; groups++)
             for (int ends : {0, 1, 2, 3, 5, 16, 17}) {
+                if (std::string(c.in).find_first_of("* \t") != std::string::npos && (groups > 0 || ends > 0))
+                    continue;
                 std::string in, want;
                 for (int g = 0; g < groups; g++) {
                     in += g % 3 ? "QUJD" : "QUJD\r\n";
                     want += "ABC";
                 }
-                in += std::string(size_t(ends), '\n') + c.in + std::string(20, '*');
+                in += std::string(size_t(ends), '\n') + c.in + std::string(20, ' ');
                 want += c.out;
                 std::vector<char> dst(want.size());
                 const SInt32 n = MimDecB64(dst.data(), in.data(), SInt32(in.size()));
                 EXPECT_EQ(std::string(dst.data(), size_t(n)), want) << groups << " " << ends << " " << c.in;
                 EXPECT_EQ(B64(in), want) << groups << " " << ends << " " << c.in;
             }
+}
+
+// Plain text after base64 written without its padding (a signature): the
+// data ends before the first line, begun after a whole group, that holds a
+// byte neither of the alphabet, "=" nor a blank.  base64 -d -i and python's
+// binascii decode such text into junk bytes.
+TEST(MimDecB64, TextAfterTheDataIsNoData)
+{
+    const Case cases[] = {
+        {"QUJD\r\n-- \r\nAlice", "ABC"},
+        {"QUJDREVG\r\nThanks, Bob.\r\n", "ABCDEF"},
+        {"QUJDREVG\nQUJD\n\nBest regards\n", "ABCDEFABC"},
+        {"QUJD\r\nREVG!", "ABC"},  // what the line decoded before its stray byte goes too
+        // Blanks at a line's end and empty lines are no text.
+        {"QUJD \r\n  \r\n\r\nREVG\t", "ABCDEF"},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(B64(c.in), c.out) << c.in;
+        const std::string longer = std::string(40, 'Q') + "\r\n" + c.in;  // through the blocks
+        EXPECT_EQ(B64(longer).substr(30), c.out) << c.in;
+    }
+    // A stray byte or blank on the first line, or inside a group, is skipped.
+    EXPECT_EQ(B64("QUJD*REVG\r\nQUJD"), "ABCDEFABC");
+    EXPECT_EQ(B64("QU JD\tRE VG\r\nQUJD"), "ABCDEFABC");
+    EXPECT_EQ(B64("QU\r\nJ*D"), "ABC");
 }
 
 // Text in pieces, each piece's unused rest put in front of the next one,

@@ -97,7 +97,8 @@ std::string MacText(const std::string &charset, std::string bytes)
         EXPECT_TRUE(RunProgram({"/usr/bin/nkf", "-J", "-s"}, bytes, &sjis));
         return sjis;
     }
-    LtnMapLtnTooMacPtr(bytes.data(), SInt32(bytes.size()));
+    if (charset != "mac")  // already as the program keeps it
+        LtnMapLtnTooMacPtr(bytes.data(), SInt32(bytes.size()));
     return bytes;
 }
 

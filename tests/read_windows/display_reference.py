@@ -4,16 +4,24 @@
 # quotes and the parts shown as placards.  One block per message:
 #   M <file> ok|skip <reason>
 #   T <charset> <hex> <top>    a text part: the decoded bytes, line ends CR
+#                              (charset "mac": in another charset python
+#                              reads, given as Mac Roman with "?" for what
+#                              it lacks)
 #                              (top 1: the message itself, whose line ends
 #                              at the end the store may keep)
 #   P <html> <base64> <hex name or -> <hex bytes> <type>   a placard's part
 #   E                          end of the message
 # The display walk keeps the line end before a delimiter with an unencoded
 # part (it belongs to the delimiter in MIME); the T lines add it likewise.
+import codecs
 import email
 import email.policy
+import os
 import quopri
 import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "store"))
+from charset_messages import to_mac  # noqa: E402 - the program's Mac Roman, as the store tests judge it
 
 PLACARD_MAJOR = ("image", "application", "audio", "video")
 
@@ -24,10 +32,16 @@ def cr(data):
 
 def charset_of(part):
     cs = (part.get_content_charset() or "").lower()
-    if cs in ("iso-8859-1", "windows-1252", "latin1", "latin-1", "iso_8859-1"):
+    if cs in ("iso-8859-1", "latin1", "latin-1", "iso_8859-1"):
         return "latin"
     if cs == "iso-2022-jp":
         return "jis"
+    if cs and cs not in ("us-ascii", "ascii") and not cs.startswith(("euc-jp", "shift_jis", "shift-jis")):
+        try:
+            codecs.lookup(cs)
+            return "mac"  # any other charset: the text is given as the program keeps it
+        except LookupError:
+            pass
     return "other"
 
 
@@ -80,7 +94,10 @@ def walk(part, top, out, skip):
         if ctype == "text/html":
             out.append("P 1 %s %s %s %s" % (b64, hexname, cr(payload).hex() or "-", ctype))
             return
-        out.append("T %s %s %d" % (charset_of(part), text.hex() or "-", 1 if top else 0))
+        kind = charset_of(part)
+        if kind == "mac":
+            text = to_mac(text.decode(part.get_content_charset(), "replace"))
+        out.append("T %s %s %d" % (kind, text.hex() or "-", 1 if top else 0))
         if name and "inline" not in disposition.lower():
             out.append("P 0 %s %s %s %s" % (b64, hexname, text.hex() or "-", ctype))
         return

@@ -111,4 +111,42 @@ TEST_F(JapaneseDisplay, AnUndeclaredEucPartLeavesTheNextPartInPlace)
     EXPECT_EQ(quoted, first + "after\r");
 }
 
+// The same text in UTF-8: a message in UTF-8 was converted by the store, a
+// UTF-8 part (8-bit or base64) is converted here; both give what
+// ISO-2022-JP gives.  A Latin-1 part shows its ASCII and a geta mark for
+// each accented letter (two bytes for one: the text grows), and the part
+// after it stays whole.
+TEST_F(JapaneseDisplay, Utf8AndLatinPartsBecomeShiftJis)
+{
+    const std::string utf8 = Slurp(kTexts + "rashomon-utf-8.txt");
+    if (Missing() || utf8.empty())
+        GTEST_SKIP() << "nkf or the Japanese texts are not installed";
+    const std::string sjis = Nkf("-J", jis);
+    Stored top = Incorporate(kHead + "Content-Type: text/plain; charset=UTF-8\n\n" + utf8);
+    std::string quoted;
+    ASSERT_EQ(Quote(top, &quoted), 0);
+    EXPECT_EQ(quoted, sjis);
+
+    const std::string message = kHead +
+                                "Content-Type: multipart/mixed; boundary=\"u\"\n\n"
+                                "--u\nContent-Type: text/plain; charset=utf-8\n"
+                                "Content-Transfer-Encoding: 8bit\n\n" +
+                                utf8 +
+                                "--u\nContent-Type: text/plain; charset=\"UTF-8\"\n"
+                                "Content-Transfer-Encoding: base64\n\n" +
+                                Base64(utf8) +
+                                "--u\nContent-Type: text/plain; charset=iso-8859-1\n\n"
+                                "Caf\xe9 cr\xe8me \xa7 \xe9\xe9\xe9\xe9\n"
+                                "--u\nContent-Type: text/plain\n\nafter\n--u--\n";
+    Stored m = Incorporate(message);
+    Stored shown = m;
+    ASSERT_EQ(Quote(m, &quoted), 0);
+    const std::string latin = "Caf\x81\xac cr\x81\xacme \x81\x98 \x81\xac\x81\xac\x81\xac\x81\xac\r";
+    EXPECT_EQ(quoted, sjis + sjis + latin + "after\r");
+
+    OpenWindow("Rashomon");
+    ASSERT_EQ(Show(shown), 0);
+    EXPECT_EQ(Text(), sjis + sjis + latin + "after\r");
+}
+
 }  // namespace

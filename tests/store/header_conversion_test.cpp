@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "foundation/latin1_text.h"
@@ -60,10 +61,12 @@ TEST_F(HeaderConversionTest, JapaneseWordsBecomeShiftJis)
     EXPECT_EQ(kind, kHedMimJisQ);
 }
 
-TEST_F(HeaderConversionTest, OnlyTheFirstKindInTableOrderIsDecoded)
+TEST_F(HeaderConversionTest, OnlyTheFirstKindInTableOrderIsDecodedWithoutConversion)
 {
+    // Converted, every word of a charset read here is decoded, each from its
+    // own charset; the blank between two words goes.
     const std::string latin = "=?ISO-8859-1?Q?Caf=E9?=";
-    EXPECT_EQ(Converted(latin + " =?ISO-2022-JP?B?GyRCRnxLXDhsGyhC?="), latin + " " + kSjsNihongo);
+    EXPECT_EQ(Converted(latin + " =?ISO-2022-JP?B?GyRCRnxLXDhsGyhC?="), "Caf\x8E" + kSjsNihongo);
     SInt16 kind = -1;
     std::string t = "=?ISO-8859-1?B?Q2Fm6Q==?= =?ISO-8859-1?Q?Caf=E9?=";
     const SInt32 n = FleMsgParHedMim(t.data(), SInt32(t.size()), &kind);
@@ -198,4 +201,70 @@ TEST_F(HeaderConversionTest, WordsOfPythonsEncodersDecodeToPythonsText)
         cases++;
     }
     EXPECT_GT(cases, 40);
+}
+
+namespace {
+
+// Converted with room to grow.
+std::string Grown(const std::string &line, SInt32 capacity)
+{
+    std::string buf = line;
+    buf.resize(size_t(capacity) > line.size() ? size_t(capacity) : line.size() + 1, '\0');
+    SInt32 n = SInt32(line.size());
+    FleMsgParCnvHedCap(&n, buf.data(), capacity);
+    EXPECT_LT(n, capacity);
+    EXPECT_EQ(buf[size_t(n)], '\0');
+    return buf.substr(0, size_t(n));
+}
+
+}  // namespace
+
+// Words in charsets the program has no table for go through iconv: each run
+// of one charset from that charset, a character split across two words
+// joined again, text between words as in a line without words.
+TEST_F(HeaderConversionTest, WordsOfOtherCharsetsBecomeTheSetUpsText)
+{
+    Charset(kPrfChrJpn);
+    struct Case {
+        const char *line, *sjis;
+    } cases[] = {
+        {"Subject: =?UTF-8?B?5pel5pys6Kqe?=", "Subject: \x93\xfa\x96\x7b\x8c\xea"},
+        {"Subject: =?utf-8?q?=E6=97=A5=E6=9C=AC=E8=AA=9E?=", "Subject: \x93\xfa\x96\x7b\x8c\xea"},
+        // Split inside the second character, the words folded.
+        {"Subject: =?UTF-8?B?5pel5pw=?=\r =?UTF-8?B?rOiqng==?= x", "Subject: \x93\xfa\x96\x7b\x8c\xea x"},
+        // Wave dash as mail's JIS mapping names it; an IBM extension kanji
+        // as its NEC-selected twin.
+        {"Subject: =?UTF-8?B?44Cc57qK?=", "Subject: \x81\x60\xed\x40"},
+        // Unknown to Shift_JIS: one geta each (an emoji, a Hangul syllable,
+        // an invalid byte).
+        {"Subject: a=?UTF-8?B?8J+YgOqwgP8=?=b", "Subject: a\x81\xac\x81\xac\x81\xac" "b"},
+        // Two charsets side by side.
+        {"Subject: =?KOI8-R?B?8NLJ18XU?= =?UTF-8?B?5pel?=", "Subject: \x84\x50\x84\x82\x84\x79\x84\x72\x84\x75\x84\x84\x93\xfa"},
+        // An unknown charset's word stays as written.
+        {"Subject: =?X-NONE?B?5pel?=", "Subject: =?X-NONE?B?5pel?="},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(Grown(c.line, 256), c.sjis) << c.line;
+
+    Charset(kPrfChrLt1);
+    EXPECT_EQ(Grown("Subject: =?UTF-8?Q?Caf=C3=A9_=E2=80=9Cok=E2=80=9D?=", 256), "Subject: Caf\x8E \xD2ok\xD3");
+    EXPECT_EQ(Grown("Subject: =?windows-1252?Q?=93=80=94?=", 256), "Subject: \xD2\xDB\xD3");
+    EXPECT_EQ(Grown("Subject: =?UTF-8?B?5pel?=", 256), "Subject: ?");
+}
+
+// Words that grow (one byte of KOI8-R is two of Shift_JIS) fill the room
+// given and are cut between characters, never beyond it.
+TEST_F(HeaderConversionTest, GrowingWordsStayInTheirRoom)
+{
+    Charset(kPrfChrJpn);
+    const std::string word = "=?KOI8-R?B?8PDw8PDw8PDw8PDw8PDw8PDw8PDw8PDw?=";  // 24 letters
+    const std::string whole = Grown(word, 256);
+    EXPECT_EQ(whole.size(), 48u);
+    for (SInt32 room : {46, 47, 48, 49, 50, 80}) {
+        const std::string cut = Grown(word, room);
+        EXPECT_EQ(cut.size(), std::min<size_t>(48, size_t(room - 1) / 2 * 2)) << room;
+        EXPECT_EQ(cut, whole.substr(0, cut.size())) << room;
+    }
+    // In its own length the line never grows (45 bytes: 22 letters).
+    EXPECT_EQ(Converted(word), whole.substr(0, 44));
 }

@@ -51,10 +51,17 @@ const DateCase kCases[] = {
     {"3 Jun 51 10:20:30 +0000", 1951, 6, 3, 10, 20, 30, 0, false, true},
     // Zones python does not know, or knows otherwise.
     {"Sat, 01 Jan 2000 00:00:00 JST", 2000, 1, 1, 0, 0, 0, -32400, true, false},
-    {"Sat, 01 Jan 2000 00:00:00 est", 2000, 1, 1, 0, 0, 0, 0, true, false},
-    {"Sat, 01 Jan 2000 00:00:00 A", 2000, 1, 1, 0, 0, 0, 3600, true, false},
-    {"Sat, 01 Jan 2000 00:00:00 M", 2000, 1, 1, 0, 0, 0, 43200, true, false},
-    {"Sat, 01 Jan 2000 00:00:00 N", 2000, 1, 1, 0, 0, 0, -3600, true, false},
+    // Zone names in any case; the military letters say nothing certain
+    // (RFC 5322 4.3), as python reads "A" too.
+    {"Sat, 01 Jan 2000 00:00:00 est", 2000, 1, 1, 0, 0, 0, 18000, true, true},
+    {"Sat, 01 Jan 2000 00:00:00 Pdt", 2000, 1, 1, 0, 0, 0, 25200, true, true},
+    {"Sat, 01 Jan 2000 00:00:00 A", 2000, 1, 1, 0, 0, 0, 0, true, true},
+    {"Sat, 01 Jan 2000 00:00:00 M", 2000, 1, 1, 0, 0, 0, 0, true, false},
+    {"Sat, 01 Jan 2000 00:00:00 n", 2000, 1, 1, 0, 0, 0, 0, true, false},
+    // asctime with the zone before the year.
+    {"Sat Mar 24 21:23:03 EDT 2007", 2007, 3, 24, 21, 23, 3, 14400, true, true},
+    {"Sat Mar 24 21:23:03 +0100 2007", 2007, 3, 24, 21, 23, 3, -3600, true, true},
+    {"Thu Jan  1 00:00:00 pst 2004", 2004, 1, 1, 0, 0, 0, 28800, true, true},
     {"Sat, 01 Jan 2000 00:00:00 +09", 2000, 1, 1, 0, 0, 0, 0, false, false},
     // Month names in any case and in full, and the asctime form.
     {"1 jan 2021 09:55:06 +0200", 2021, 1, 1, 9, 55, 6, -7200, true, true},

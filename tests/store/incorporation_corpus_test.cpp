@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -250,6 +251,80 @@ TEST_F(CorpusTest, JapaneseMessagesStoredAsShiftJis)
     Toc *rebuilt = Table(kMbxIdnInbox);
     ASSERT_EQ(FleMsgBldToc(rebuilt), 0);
     ExpectSameSummaries(got, Summaries(rebuilt));
+}
+
+// Mail in UTF-8 and the other charsets of today's mail, made by python3's
+// email package (tests/store/charset_messages.py): each stored subject,
+// sender's name and body is python's own decoding as the program keeps text,
+// in a Japanese set-up (Shift_JIS, geta for what it lacks) and otherwise (Mac
+// Roman, "?").
+class OtherCharsetsTest : public CorpusTest {
+protected:
+    void Check(bool japanese)
+    {
+        if (access("/usr/bin/python3", X_OK) != 0) {
+            ASSERT_EQ(std::getenv("CI"), nullptr) << "Debian's python3 is missing";
+            GTEST_SKIP() << "Debian's python3 is not installed";
+        }
+        std::string out;
+        ASSERT_TRUE(RunCommand(
+            "/usr/bin/python3 '" + std::string(TOVANO_SOURCE_DIR) + "/tests/store/charset_messages.py'", "", &out));
+        std::vector<std::vector<std::string>> cases;
+        for (const std::string &line : Split(out, '\n')) {
+            if (line.empty())
+                continue;
+            std::vector<std::string> f = Split(line, '\t');
+            ASSERT_EQ(f.size(), 7u);
+            for (std::string &x : f)
+                x = FromHex(x);
+            cases.push_back(f);
+        }
+        ASSERT_GE(cases.size(), 20u);
+        prf_.charset = japanese ? kPrfChrJpn : kPrfChrLt1;
+        Toc *inbox = Table(kMbxIdnInbox);
+        for (const auto &c : cases)
+            ASSERT_EQ(Incorporate(c[0]), 0);
+        std::vector<TocSmr *> got = Summaries(inbox);
+        ASSERT_EQ(got.size(), cases.size());
+        const std::string file = MessageFile(inbox);
+        const auto trim = [](std::string t) {
+            while (!t.empty() && t.back() == '\r')
+                t.pop_back();
+            return t;
+        };
+        const size_t k = japanese ? 1 : 4;
+        for (size_t i = 0; i < cases.size(); i++) {
+            SCOPED_TRACE("message " + std::to_string(i) + ": " + cases[i][0].substr(0, 240));
+            const TocSmr *smr = got[i];
+            EXPECT_EQ(Hex(smr->subj), Hex(cases[i][k]));
+            const AdsEnt *e = static_cast<const AdsEnt *>(smr->addr);
+            ASSERT_NE(e, nullptr);
+            EXPECT_EQ(Hex(e->name ? e->name : ""), Hex(cases[i][k + 1]));
+            EXPECT_EQ(Hex(trim(file.substr(smr->off + smr->head, smr->bd))), Hex(cases[i][k + 2]));
+        }
+    }
+};
+
+TEST_F(OtherCharsetsTest, StoredAsPythonDecodesThemInShiftJis) { Check(true); }
+
+TEST_F(OtherCharsetsTest, StoredAsPythonDecodesThemInMacRoman) { Check(false); }
+
+// A line longer than the parser's line buffer comes in pieces; a character
+// cut by a piece's end is converted whole with the next piece.
+TEST_F(OtherCharsetsTest, ALineLongerThanTheReaderIsConvertedWhole)
+{
+    prf_.charset = kPrfChrJpn;
+    std::string utf8, sjis;
+    for (int i = 0; i < 30001; i++) {
+        utf8 += i % 7 ? "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e" : "x\xe6\x97\xa5";  // shifts the cut
+        sjis += i % 7 ? "\x93\xfa\x96\x7b\x8c\xea" : "x\x93\xfa";
+    }
+    Toc *inbox = Table(kMbxIdnInbox);
+    ASSERT_EQ(Incorporate("Subject: long\nContent-Type: text/plain; charset=utf-8\n\n" + utf8 + "\nend\n"), 0);
+    std::vector<TocSmr *> got = Summaries(inbox);
+    ASSERT_EQ(got.size(), 1u);
+    const std::string body = MessageFile(inbox).substr(got[0]->off + got[0]->head, got[0]->bd);
+    EXPECT_TRUE(body == sjis + "\rend\r") << body.size() << " bytes, wanted " << sjis.size() + 5;
 }
 
 }  // namespace

@@ -81,8 +81,20 @@ TEST(MimeParts, ContentTypeOfAHeaderBlockAndItsCharset)
     EXPECT_EQ(cs, 0);
     EXPECT_EQ(Typ("Content-Type: text/plain; charset=ISO-2022-JP\r", 0, &cs), 0);
     EXPECT_EQ(cs, 2);
+    // windows-1252 is read by iconv (its 0x80-0x9F are no Latin-1).
     EXPECT_EQ(Typ("Content-Type: text/plain;\r charset=\"windows-1252\"\r", 0, &cs), 0);
-    EXPECT_EQ(cs, 1);
+    EXPECT_EQ(cs, kCstOth);
+    EXPECT_EQ(Typ("Content-Type: text/plain; charset=iso-8859-1\r", 0, &cs), 0);
+    EXPECT_EQ(cs, kCstLtn);
+    EXPECT_EQ(Typ("Content-Type: text/plain; charset=iso-8859-15\r", 0, &cs), 0);
+    EXPECT_EQ(cs, kCstOth);
+    EXPECT_EQ(Typ("Content-Type: text/plain; charset=utf-8\r", 0, &cs), 0);
+    EXPECT_EQ(cs, kCstOth);
+    // Plain ASCII, and names iconv does not know or that are unsafe to give it.
+    for (const char *name : {"us-ascii", "x-unknown", "utf-8//TRANSLIT", "\"utf 8\""}) {
+        EXPECT_EQ(Typ((std::string("Content-Type: text/plain; charset=") + name + "\r").c_str(), 0, &cs), 0);
+        EXPECT_EQ(cs, kCstNon) << name;
+    }
     EXPECT_EQ(Typ("Subject: text/html\r", 0, &cs), 0);
     EXPECT_EQ(cs, 0);
     // The value is its own field: a later header never lends it a type.

@@ -1,0 +1,425 @@
+// Text in the other charsets of mail made into the program's own text.
+#include "foundation/charset_text.h"
+
+#include <errno.h>
+#include <iconv.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "foundation/japanese_text.h"
+
+namespace {
+
+constexpr UInt16 kChsUnset = 0xFFFF;  // a table entry not looked up yet
+constexpr UInt16 kChsGeta = 0x81AC;
+constexpr UInt16 kChsNone = 0x100;  // Mac Roman has no such character
+constexpr SInt32 kChsNamMax = 40;
+constexpr size_t kChsKeep = 16;  // bytes of an unfinished character kept
+
+// Unicode (the basic plane) to the program's text, filled from iconv as
+// characters are met.  A Shift_JIS entry is a byte below 0x100 or a pair; a
+// Mac Roman entry a byte, or kChsNone.
+UInt16 gChsSjs[0x10000];
+UInt16 gChsMac[0x10000];
+bool gChsInit = false;
+
+void ChsTblInit()
+{
+    if (gChsInit)
+        return;
+    for (UInt32 i = 0; i < 0x10000; i++)
+        gChsSjs[i] = gChsMac[i] = i < 0x80 ? UInt16(i) : kChsUnset;
+    gChsInit = true;
+}
+
+// Converts one character (UCS-4, little-endian) with `cd` into out[0, 8);
+// the bytes written, or 0 when the charset has no such character.
+size_t ChsIcvOne(iconv_t cd, UInt32 c, char out[8])
+{
+    if (cd == iconv_t(-1))
+        return 0;
+    char in[4] = {char(c & 0xFF), char((c >> 8) & 0xFF), char((c >> 16) & 0xFF), char(c >> 24)};
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    char *ip = in;
+    char *op = out;
+    size_t il = sizeof in, ol = 8;
+    if (iconv(cd, &ip, &il, &op, &ol) == size_t(-1) || il != 0)
+        return 0;
+    // A stateful charset returns to its first state (ISO-2022-JP: ESC ( B).
+    iconv(cd, nullptr, nullptr, &op, &ol);
+    return size_t(op - out);
+}
+
+UInt16 ChsSjsLookUp(UInt32 c)
+{
+    // The one-byte codes of the Windows table that iconv leaves out.
+    if (c == 0x80)
+        return 0x80;
+    if (c == 0xF8F0)
+        return 0xA0;
+    if (c >= 0xF8F1 && c <= 0xF8F3)
+        return UInt16(0xFD + (c - 0xF8F1));
+    static iconv_t cp932 = iconv_open("CP932", "UCS-4LE");
+    static iconv_t jis = iconv_open("ISO-2022-JP", "UCS-4LE");
+    char b[8];
+    const size_t n = ChsIcvOne(cp932, c, b);
+    if (n == 1)
+        return UInt8(b[0]);
+    if (n == 2) {
+        const UInt8 lead = UInt8(b[0]), trail = UInt8(b[1]);
+        if (const UInt16 twin = KnjIbmTwn(lead, trail))
+            return twin;
+        return UInt16(lead << 8 | trail);
+    }
+    // What mail's JIS mapping reads where the Windows one has no character:
+    // the character as ISO-2022-JP writes it, read back as the program reads
+    // ISO-2022-JP.
+    const size_t m = ChsIcvOne(jis, c, b);
+    if (m >= 5 && b[0] == 0x1B && b[1] == '$' && (b[2] == 'B' || b[2] == '@')) {
+        UInt8 s1 = 0, s2 = 0;
+        KnjCnvJ2S(UInt8(b[3]), UInt8(b[4]), &s1, &s2);
+        return UInt16(s1 << 8 | s2);
+    }
+    if (m >= 4 && b[0] == 0x1B && b[1] == '(' && (b[2] == 'J' || b[2] == 'B') && UInt8(b[3]) < 0x80)
+        return UInt8(b[3]);
+    return kChsGeta;
+}
+
+UInt16 ChsMacLookUp(UInt32 c)
+{
+    // Apple's table names these two where iconv has other characters for
+    // the same bytes; both readings are taken, but not iconv's private-use
+    // stand-in for the apple.
+    if (c == 0x2206)
+        return 0xC6;
+    if (c == 0xF8FF)
+        return 0xF0;
+    if (c == 0xE01E)
+        return kChsNone;
+    static iconv_t mac = iconv_open("MACINTOSH", "UCS-4LE");
+    char b[8];
+    return ChsIcvOne(mac, c, b) == 1 ? UInt8(b[0]) : kChsNone;
+}
+
+// The table's entry for c, looked up when first met; `none` beyond the
+// basic plane.
+inline UInt16 ChsTbl(UInt16 *table, UInt32 c, UInt16 (*lookUp)(UInt32), UInt16 none)
+{
+    if (c > 0xFFFF)
+        return none;
+    if (table[c] == kChsUnset)
+        table[c] = lookUp(c);
+    return table[c];
+}
+
+// Writes character c at p; answers the bytes written (1 or 2).
+inline size_t ChsPut(UInt32 c, SInt16 target, char *p)
+{
+    if (c < 0x80) {
+        p[0] = char(c);
+        return 1;
+    }
+    if (target == kChsTgtSjs) {
+        const UInt16 v = ChsTbl(gChsSjs, c, ChsSjsLookUp, kChsGeta);
+        if (v < 0x100) {
+            p[0] = char(v);
+            return 1;
+        }
+        p[0] = char(v >> 8);
+        p[1] = char(v & 0xFF);
+        return 2;
+    }
+    const UInt16 v = ChsTbl(gChsMac, c, ChsMacLookUp, kChsNone);
+    p[0] = v == kChsNone ? '?' : char(v);
+    return 1;
+}
+
+constexpr UInt32 kChsBad = 0xFFFD;
+
+}  // namespace
+
+struct ChsCnv {
+    SInt16 target;
+    bool utf8;
+    iconv_t cd;
+    char keep[kChsKeep];
+    size_t kept;
+};
+
+namespace {
+
+// The bytes a UTF-8 sequence with lead byte b takes (0: no lead byte), and
+// the range its second byte must fall in.
+inline int ChsU8Len(UInt8 b, UInt8 *lo, UInt8 *hi)
+{
+    *lo = 0x80;
+    *hi = 0xBF;
+    if (b >= 0xC2 && b <= 0xDF)
+        return 2;
+    if (b >= 0xE0 && b <= 0xEF) {
+        if (b == 0xE0)
+            *lo = 0xA0;
+        else if (b == 0xED)
+            *hi = 0x9F;
+        return 3;
+    }
+    if (b >= 0xF0 && b <= 0xF4) {
+        if (b == 0xF0)
+            *lo = 0x90;
+        else if (b == 0xF4)
+            *hi = 0x8F;
+        return 4;
+    }
+    return 0;
+}
+
+// Decodes UTF-8 t[0, n) into the program's text at p.  With `more`, an
+// unfinished sequence at the end is not decoded: *rest tells where it
+// starts.  Answers the bytes written (at most 2 for each byte read).
+size_t ChsU8Run(const UInt8 *t, size_t n, SInt16 target, char *p, bool more, size_t *rest)
+{
+    char *const start = p;
+    size_t i = 0;
+    while (i < n) {
+        const UInt8 b = t[i];
+        if (b < 0x80) {
+            *p++ = char(b);
+            i++;
+            continue;
+        }
+        UInt8 lo, hi;
+        const int len = ChsU8Len(b, &lo, &hi);
+        if (len == 0) {
+            p += ChsPut(kChsBad, target, p);
+            i++;
+            continue;
+        }
+        UInt32 c = b & (len == 2 ? 0x1F : len == 3 ? 0x0F : 0x07);
+        int k = 1;
+        for (; k < len && i + size_t(k) < n; k++) {
+            const UInt8 x = t[i + size_t(k)];
+            if (x < (k == 1 ? lo : 0x80) || x > (k == 1 ? hi : 0xBF))
+                break;
+            c = c << 6 | (x & 0x3F);
+        }
+        if (k == len) {
+            p += ChsPut(c, target, p);
+        } else if (i + size_t(k) == n && more) {
+            break;  // the rest of the character comes with the next piece
+        } else {
+            p += ChsPut(kChsBad, target, p);
+        }
+        i += size_t(k);
+    }
+    *rest = i;
+    return size_t(p - start);
+}
+
+// Reads UCS-4LE characters from u[0, n) (whole characters) into p.
+size_t ChsUcsRun(const char *u, size_t n, SInt16 target, char *p)
+{
+    char *const start = p;
+    for (size_t i = 0; i + 4 <= n; i += 4) {
+        const UInt32 c = UInt32(UInt8(u[i])) | UInt32(UInt8(u[i + 1])) << 8 | UInt32(UInt8(u[i + 2])) << 16 |
+                         UInt32(UInt8(u[i + 3])) << 24;
+        p += ChsPut(c, target, p);
+    }
+    return size_t(p - start);
+}
+
+// Converts through iconv: in[0, n) appended to *out; with `more`, an
+// unfinished character at the end is answered in *rest (its start).
+void ChsIcvRun(ChsCnv *cnv, const char *in, size_t n, bool more, size_t *rest, std::string *out)
+{
+    char ucs[4096];
+    char *ip = const_cast<char *>(in);
+    size_t il = n;
+    for (;;) {
+        char *op = ucs;
+        size_t ol = sizeof ucs;
+        const size_t r = iconv(cnv->cd, &ip, &il, &op, &ol);
+        const int e = r == size_t(-1) ? errno : 0;
+        const size_t got = size_t(op - ucs);
+        const size_t at = out->size();
+        out->resize(at + got / 2 + 2);
+        out->resize(at + ChsUcsRun(ucs, got, cnv->target, out->data() + at));
+        if (e == E2BIG)
+            continue;
+        if (e == EILSEQ || (e == EINVAL && !more)) {
+            // One replacement for the byte that cannot be read; the text goes on after it.
+            char p[2];
+            out->append(p, ChsPut(kChsBad, cnv->target, p));
+            ip++;
+            il--;
+            if (e == EINVAL)
+                il = 0;
+            if (il > 0)
+                continue;
+        }
+        break;
+    }
+    *rest = n - il;
+}
+
+bool ChsNamOk(const char *name, SInt32 length)
+{
+    if (!name || length <= 0 || length > kChsNamMax)
+        return false;
+    for (SInt32 i = 0; i < length; i++) {
+        const char c = name[i];
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == ':' ||
+              c == '_' || c == '-'))
+            return false;
+    }
+    return true;
+}
+
+bool ChsNamIs(const char *name, SInt32 length, const char *what)
+{
+    const SInt32 n = SInt32(std::strlen(what));
+    if (n != length)
+        return false;
+    for (SInt32 i = 0; i < n; i++) {
+        char c = name[i];
+        if (c >= 'a' && c <= 'z')
+            c = char(c - 'a' + 'A');
+        if (c != what[i])
+            return false;
+    }
+    return true;
+}
+
+// Names that mail uses and iconv knows under another.
+const char *ChsAlias(const char *name, SInt32 length)
+{
+    static const struct {
+        const char *mail;
+        const char *iconv;
+    } kAliases[] = {{"KS_C_5601-1987", "CP949"}, {"KS_C_5601", "CP949"}, {"X-GBK", "GBK"}, {"X-UNICODE-2-0-UTF-7", "UTF-7"},
+                    {"UNICODE-1-1-UTF-7", "UTF-7"},
+                    // The names python's email package writes in headers.
+                    {"EUCGB2312_CN", "GB2312"}, {"BIG5_TW", "BIG5"}};
+    for (const auto &a : kAliases)
+        if (ChsNamIs(name, length, a.mail))
+            return a.iconv;
+    return nullptr;
+}
+
+}  // namespace
+
+bool ChsIsUtf8(const char *name, SInt32 length)
+{
+    return name && (ChsNamIs(name, length, "UTF-8") || ChsNamIs(name, length, "UTF8"));
+}
+
+ChsCnv *ChsCnvOpn(const char *name, SInt32 length, SInt16 target)
+{
+    if (!ChsNamOk(name, length))
+        return nullptr;
+    ChsTblInit();
+    iconv_t cd = iconv_t(-1);
+    const bool utf8 = ChsIsUtf8(name, length);
+    if (!utf8) {
+        char buf[kChsNamMax + 1];
+        const char *alias = ChsAlias(name, length);
+        if (!alias) {
+            std::memcpy(buf, name, size_t(length));
+            buf[length] = 0;
+            alias = buf;
+        }
+        cd = iconv_open("UCS-4LE", alias);
+        if (cd == iconv_t(-1))
+            return nullptr;
+    }
+    auto *cnv = static_cast<ChsCnv *>(std::calloc(1, sizeof(ChsCnv)));
+    if (!cnv) {
+        if (cd != iconv_t(-1))
+            iconv_close(cd);
+        return nullptr;
+    }
+    cnv->target = target == kChsTgtSjs ? kChsTgtSjs : kChsTgtMac;
+    cnv->utf8 = utf8;
+    cnv->cd = cd;
+    return cnv;
+}
+
+namespace {
+
+// Converts in[0, n), keeping an unfinished character at the end when `more`.
+void ChsCnvPiece(ChsCnv *cnv, const char *in, size_t n, bool more, std::string *out)
+{
+    size_t rest = 0;
+    if (cnv->utf8) {
+        const size_t at = out->size();
+        out->resize(at + 2 * n + 2);
+        const size_t w = ChsU8Run(reinterpret_cast<const UInt8 *>(in), n, cnv->target, out->data() + at, more, &rest);
+        out->resize(at + w);
+    } else {
+        ChsIcvRun(cnv, in, n, more, &rest, out);
+    }
+    cnv->kept = 0;
+    if (rest < n && n - rest <= kChsKeep) {
+        std::memcpy(cnv->keep, in + rest, n - rest);
+        cnv->kept = n - rest;
+    } else if (rest < n) {
+        char p[2];
+        out->append(p, ChsPut(kChsBad, cnv->target, p));  // no character is that long
+    }
+}
+
+}  // namespace
+
+void ChsCnvRun(ChsCnv *cnv, const char *in, size_t n, std::string *out)
+{
+    if (!cnv || !out || (!in && n))
+        return;
+    if (cnv->kept) {
+        std::string joined(cnv->keep, cnv->kept);
+        joined.append(in, n);
+        cnv->kept = 0;
+        ChsCnvPiece(cnv, joined.data(), joined.size(), true, out);
+        return;
+    }
+    ChsCnvPiece(cnv, in, n, true, out);
+}
+
+void ChsCnvEnd(ChsCnv *cnv, std::string *out)
+{
+    if (!cnv || !out)
+        return;
+    if (cnv->kept) {
+        char p[2];
+        out->append(p, ChsPut(kChsBad, cnv->target, p));
+        cnv->kept = 0;
+    }
+}
+
+void ChsCnvCls(ChsCnv *cnv)
+{
+    if (!cnv)
+        return;
+    if (cnv->cd != iconv_t(-1))
+        iconv_close(cnv->cd);
+    std::free(cnv);
+}
+
+bool ChsCnvAll(const char *name, SInt32 length, SInt16 target, const char *in, size_t n, std::string *out)
+{
+    ChsCnv *cnv = ChsCnvOpn(name, length, target);
+    if (!cnv)
+        return false;
+    ChsCnvPiece(cnv, in, n, false, out);
+    ChsCnvEnd(cnv, out);
+    ChsCnvCls(cnv);
+    return true;
+}
+
+void ChsPutUni(UInt32 c, SInt16 target, std::string *out)
+{
+    if (!out)
+        return;
+    ChsTblInit();
+    char p[2];
+    out->append(p, ChsPut(c, target, p));
+}

@@ -1,0 +1,48 @@
+// Text in other charsets made into the program's text: the input's first
+// byte picks a charset (UTF-8 and a few that iconv reads) and the target,
+// the rest is converted whole and in two pieces cut where the second byte
+// says, which must give the same bytes.  Shift_JIS output must be whole
+// characters and never hold more than two bytes for each character read.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "foundation/charset_text.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    if (size < 2 || size > 1 << 14)
+        return 0;
+    static const char *const kNames[] = {"UTF-8", "windows-1252", "ISO-8859-15", "GB2312", "Big5",
+                                         "EUC-KR", "KOI8-R", "UTF-7", "ISO-2022-KR", "x-gbk"};
+    const char *name = kNames[data[0] % (sizeof kNames / sizeof kNames[0])];
+    const SInt16 target = (data[0] & 0x80) ? kChsTgtSjs : kChsTgtMac;
+    const char *text = reinterpret_cast<const char *>(data + 2);
+    const size_t n = size - 2;
+    std::string whole;
+    if (!ChsCnvAll(name, SInt32(std::strlen(name)), target, text, n, &whole))
+        std::abort();
+    ChsCnv *cnv = ChsCnvOpn(name, SInt32(std::strlen(name)), target);
+    if (!cnv)
+        std::abort();
+    const size_t cut = n ? data[1] % (n + 1) : 0;
+    std::string pieces;
+    ChsCnvRun(cnv, text, cut, &pieces);
+    ChsCnvRun(cnv, text + cut, n - cut, &pieces);
+    ChsCnvEnd(cnv, &pieces);
+    ChsCnvCls(cnv);
+    // Stateless charsets only: a stateful one may write its shifts otherwise.
+    if (std::strcmp(name, "UTF-8") == 0 && pieces != whole)
+        std::abort();
+    if (target == kChsTgtSjs) {
+        for (size_t i = 0; i < whole.size(); i++) {
+            const UInt8 b = UInt8(whole[i]);
+            if ((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC)) {
+                if (++i >= whole.size())
+                    std::abort();  // a lead byte without its trail
+            }
+        }
+    }
+    return 0;
+}
