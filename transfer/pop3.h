@@ -1,4 +1,4 @@
-// The POP3 client commands of the receive job (USER, PASS, APOP, STAT,
+// The POP3 client commands of the receive job (CAPA and STLS, USER, PASS, APOP, STAT,
 // UIDL, LIST, TOP, RETR, DELE, NOOP, QUIT) and the analysis of their replies.
 // Each works on the connection of the progress window's job and answers 0 or
 // a code: a failure of the connection (16, 17, 23, 26, 27, 48, 63) as it
@@ -23,6 +23,13 @@
 SInt16 PopAna(const char *line);
 SInt16 PopAnaPas(const char *line);
 SInt16 PopAnaSta(const char *line, UInt32 *count);
+
+// Right after the greeting: asks CAPA and, when the server offers STLS,
+// secures the connection before anything of the login is sent.  A server
+// that knows no CAPA or offers no STLS is spoken to in the clear as before;
+// one that offers STLS and then refuses it, or whose certificate fails, is
+// 17 (see OtpAsyTls).  Nothing on a connection that is already secure.
+SInt16 PopAsySTLS(WindowRef window);
 
 SInt16 PopAsyUSER(WindowRef window, const char *user);
 SInt16 PopAsyPASS(WindowRef window, const char *password);

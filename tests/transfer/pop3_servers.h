@@ -53,9 +53,19 @@ private:
 // mailbox the tests only read, and "deleter" (password "secret"), whose
 // mailbox a test may refill and empty, and "bulk" (password "bulk pass"),
 // which the download benchmark fills.
+//
+// Secure() is a second one that takes no login before TLS (ssl = required),
+// at 127.0.0.2: its certificate for that address and "localhost" comes from
+// TestAuthority, STLS is offered on port(), and tlsPort() speaks TLS from
+// the first byte.  Its NewUser
+// needs TestAuthority's Trust() first.
 class PrivateDovecot {
 public:
     static PrivateDovecot &Get();
+    static PrivateDovecot &Secure();
+    unsigned tlsPort() const { return tlsPort_; }
+    // The address it listens at.
+    const std::string &host() const { return host_; }
     bool running() const { return port_ != 0; }
     unsigned port() const { return port_; }
     const std::string &error() const { return error_; }
@@ -72,12 +82,14 @@ public:
     std::string log() const { return dir_ + "/dovecot.log"; }
 
 private:
-    PrivateDovecot();
+    explicit PrivateDovecot(bool secure);
     void Stop();
     void StopMaster();
     std::string dir_;
     std::string error_;
     unsigned port_ = 0;
+    unsigned tlsPort_ = 0;
+    std::string host_;
     int serial_ = 0;
 };
 
@@ -95,6 +107,8 @@ struct SinkMessage {
     std::string helo, login, from;
     std::vector<std::string> to;
     std::string data;
+    std::string tls;      // "yes" when the message came over TLS
+    std::string authTls;  // "yes" / "no" for the login's connection, "" without one
 };
 class SmtpSink {
 public:
@@ -106,6 +120,47 @@ public:
     std::vector<SinkMessage> Messages() const;
     // The file of what it accepted, one JSON line a message.
     std::string record() const { return dir_ + "/messages"; }
+
+private:
+    std::string dir_;
+    pid_t pid_ = -1;
+    unsigned port_ = 0;
+};
+
+// The tests' own certificate authority, made once per test program with the
+// openssl command: certificates for "localhost" and 127.0.0.2 that it signed
+// (valid, and one whose time ended in 2020), and one signed by a second
+// authority that nothing trusts.  Trust() makes this process (OpenSSL and
+// the python3 helpers it starts) trust the first authority alone, through
+// SSL_CERT_FILE.
+class TestAuthority {
+public:
+    static TestAuthority &Get();
+    bool ready() const { return error_.empty(); }
+    const std::string &error() const { return error_; }
+    std::string authority() const { return dir_ + "/ca.crt"; }
+    std::string key() const { return dir_ + "/server.key"; }
+    std::string good() const { return dir_ + "/good.crt"; }
+    std::string expired() const { return dir_ + "/expired.crt"; }
+    std::string untrusted() const { return dir_ + "/untrusted.crt"; }
+    void Trust() const;
+
+private:
+    TestAuthority();
+    std::string dir_;
+    std::string error_;
+};
+
+// A server that lets a client start TLS with a chosen certificate, or a
+// relay to another port, recording every byte the client sends
+// (tls_trap.py; modes as it takes them).  Stopped when the object goes.
+class TlsTrap {
+public:
+    TlsTrap(const std::string &mode, const std::vector<std::string> &args);
+    ~TlsTrap();
+    unsigned port() const { return port_; }
+    // Everything the client has sent so far.
+    std::string Record() const;
 
 private:
     std::string dir_;

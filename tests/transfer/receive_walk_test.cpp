@@ -52,7 +52,8 @@ std::vector<std::string> Subjects(const std::vector<TocSmr *> &summaries)
 
 std::vector<PopStep> Greeted(std::vector<PopStep> more)
 {
-    std::vector<PopStep> steps = {Send("+OK ready\r\n"), Expect("USER u"), Send("+OK\r\n"), Expect("PASS p")};
+    std::vector<PopStep> steps = {Send("+OK ready\r\n"), Expect("CAPA"),  Send("-ERR unknown\r\n"),
+                                  Expect("USER u"),      Send("+OK\r\n"), Expect("PASS p")};
     steps.insert(steps.end(), more.begin(), more.end());
     return steps;
 }
@@ -199,8 +200,8 @@ using ReceiveListingEnds = ReceiveJobTest;
 
 TEST_F(ReceiveListingEnds, AListingThatEndsEarlyDropsNoStatusEntry)
 {
-    ScriptedPop pop({Send("+OK ready\r\n"), Expect("USER u"), Send("+OK\r\n"), Expect("PASS p"), Send("+OK\r\n"),
-                     Expect("STAT"), Send("+OK 3 30\r\n"), Expect("UIDL"),
+    ScriptedPop pop({Send("+OK ready\r\n"), Expect("CAPA"), Send("-ERR unknown\r\n"), Expect("USER u"), Send("+OK\r\n"),
+                     Expect("PASS p"), Send("+OK\r\n"), Expect("STAT"), Send("+OK 3 30\r\n"), Expect("UIDL"),
                      Send("+OK\r\n1 kept-a\r\nthis line has no number\r\n3 kept-c\r\n.\r\n"), Expect("QUIT"),
                      Send("+OK\r\n"), WaitClose()});
     Aco *aco = Account("early end", LocalServer(pop.port()), "u", "p", false, true);
@@ -220,8 +221,9 @@ TEST_F(ReceiveListingEnds, AListingThatEndsEarlyDropsNoStatusEntry)
 
 TEST_F(ReceiveListingEnds, AnEmptyMaildropLeavesTheStatusAsItWas)
 {
-    ScriptedPop pop({Send("+OK ready\r\n"), Expect("USER u"), Send("+OK\r\n"), Expect("PASS p"), Send("+OK\r\n"),
-                     Expect("STAT"), Send("+OK 0 0\r\n"), Expect("QUIT"), Send("+OK\r\n"), WaitClose()});
+    ScriptedPop pop({Send("+OK ready\r\n"), Expect("CAPA"), Send("-ERR unknown\r\n"), Expect("USER u"), Send("+OK\r\n"),
+                     Expect("PASS p"), Send("+OK\r\n"), Expect("STAT"), Send("+OK 0 0\r\n"), Expect("QUIT"),
+                     Send("+OK\r\n"), WaitClose()});
     Aco *aco = Account("empty", LocalServer(pop.port()), "u", "p", false, false);
     Sts *sts = FleStsGet(aco);
     ASSERT_NE(sts, nullptr);
