@@ -12,13 +12,13 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "foundation/addresses.h"
 #include "foundation/error_codes.h"
+#include "platform/system/date_time.h"
 #include "shell/information_dialogs.h"
 #include "shell/window_globals.h"
 #include "store/mailboxes.h"
@@ -400,4 +400,38 @@ TEST_F(SecureSmtp, AServerWithoutTlsIsStillSpokenToInTheClear)
     EXPECT_EQ(got[0].tls, "no");
     EXPECT_EQ(got[0].authTls, "no");
     EXPECT_EQ(got[0].login, "sender");
+}
+
+TEST_F(SecureSmtp, PopBeforeSmtpLogsInAsTheReceiveJobDoes)
+{
+    PrivateDovecot &dovecot = PrivateDovecot::Secure();
+    REQUIRE_TOOL(dovecot.running(), dovecot.error());
+    const TestAuthority &ca = TestAuthority::Get();
+    SmtpSink sink({"--starttls", ca.good(), ca.key()});
+    ASSERT_NE(sink.port(), 0u);
+    Aco *aco = account_->aco();
+    FleAcoFlgSet(aco, kAcoFlgPopSmt, true);
+    FleAcoFlgSet(aco, kAcoFlgSavPas, true);
+    account_->SetText(kAcoTxtUsr, "reader");
+    account_->SetText(kAcoTxtPas, "pass word");
+    aco->pas_len = 9;
+
+    // The server takes no login before STLS: the login went inside TLS.
+    account_->SetText(kAcoTxtPop, dovecot.host() + ":" + std::to_string(dovecot.port()));
+    aco->pop_tick = TickCount() - 1000;
+    const UInt32 start = TickCount();
+    std::string param;
+    ASSERT_EQ(Deliver("localhost:" + std::to_string(sink.port()), &param), 0) << param;
+    EXPECT_GE(aco->pop_tick, start) << "the POP login was made";
+    ASSERT_EQ(sink.Messages().size(), 1u);
+
+    // A POP server whose certificate fails ends the message before SMTP.
+    TlsTrap trap("pop3-stls", {ca.untrusted(), ca.key()});
+    ASSERT_NE(trap.port(), 0u);
+    account_->SetText(kAcoTxtPop, "localhost:" + std::to_string(trap.port()));
+    aco->pop_tick = TickCount() - 1000;
+    EXPECT_EQ(Deliver("localhost:" + std::to_string(sink.port()), &param), kErrConnect);
+    EXPECT_EQ(param, "localhost: " + Reason(kTlsWhyIssuer));
+    EXPECT_EQ(sink.Messages().size(), 1u);
+    EXPECT_EQ(trap.Record().find("pass word"), std::string::npos);
 }
