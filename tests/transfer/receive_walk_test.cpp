@@ -29,6 +29,7 @@
 #include "tests/transfer/pop3_servers.h"
 #include "tests/transfer/receive_fixture.h"
 #include "transfer/new_mail_notice.h"
+#include "transfer/tcp_connection.h"
 
 using namespace pop_script;
 
@@ -167,10 +168,11 @@ TEST_F(ReceiveWalk, AStopEndsWith63AndPutsOffTheDueIntervalChecks)
         FleAcoBlkSet(a->blk, kAcoBlkIvl, 1);
         a->ivl_tick = TickCount() - 2 * 3600;  // due a minute ago
     }
-    // Stop while the job waits for the answer to USER.
+    // Stop while the job waits for the answer to CAPA, its first command.
     ASSERT_TRUE(Check(1, nullptr, [] {
         for (WindowRef w = FrontWindow(); w; w = GetNextWindow(w))
-            if (WinGetKnd(w) == kWinKndPgs && WinPgsRfcGet(w)->statusIndex == 32)
+            if (WinGetKnd(w) == kWinKndPgs && WinPgsRfcGet(w)->statusIndex == 1 && OtpAsyEptGet(w) &&
+                (OtpAsyEptGet(w)->bits.state & kOtpAsyCon))
                 WinPgsCanSet(w);
     }));
     EXPECT_FALSE(FleAcoIvlIss(later)) << "its check was put off, not started at once";
