@@ -236,8 +236,8 @@ TEST_F(EndToEnd, ReceivesShowsAnswersAndKeepsMail)
 
     // The account, as the desktop's Internet settings give it.
     WriteAll(s.config() + "/internet-config",
-             "[Home]\nEmail = reader@example.org\nRealName = Reader\nMailAccount = " + user_ +
-                 "@localhost:" + std::to_string(PrivateDovecot::Secure().port()) +
+             "[Home]\nEmail = reader@example.org\nRealName = Reader\nMailAccount = " + user_ + "@" +
+                 PrivateDovecot::Secure().host() + ":" + std::to_string(PrivateDovecot::Secure().port()) +
                  "\nMailPassword = \"e2e pass\"\nSMTPHost = localhost:" + std::to_string(sink_->port()) + "\n");
 
     // Start, check mail: twenty rows.
