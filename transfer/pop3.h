@@ -1,5 +1,6 @@
-// The POP3 client commands of the receive job (CAPA and STLS, USER, PASS, APOP, STAT,
-// UIDL, LIST, TOP, RETR, DELE, NOOP, QUIT) and the analysis of their replies.
+// The POP3 client commands of the receive job (CAPA and STLS, USER, PASS,
+// APOP, STAT, UIDL, LIST, TOP, RETR, DELE, NOOP, QUIT) and the analysis of
+// their replies.
 // Each works on the connection of the progress window's job and answers 0 or
 // a code: a failure of the connection (16, 17, 23, 26, 27, 48, 63) as it
 // came, a refusal by the server as the command's own code.  A missing window

@@ -163,7 +163,7 @@ SInt16 OtpAsyCnc_core(OtpAsyEpt *ept)
 }
 
 // Leaves "host: reason" as the parameter of the coming message.
-void OtpAsyTlsWhy_core(OtpAsyEpt *ept, TlsWhy why)
+void LeaveTlsReason(OtpAsyEpt *ept, TlsWhy why)
 {
     ept->tlsFailed = 1;
     Str255 reason, text;
@@ -283,7 +283,7 @@ SInt16 OtpAsyTls(OtpAsyEpt *ept)
         }
         // A close by the peer shows up in the next step as a failed read.
         if (step != kOTNoDataErr || OtpAsyIssStl(ept)) {
-            OtpAsyTlsWhy_core(ept, step != kOTNoDataErr ? TlsSsnWhy(tls) : kTlsWhyHandshake);
+            LeaveTlsReason(ept, step != kOTNoDataErr ? TlsSsnWhy(tls) : kTlsWhyHandshake);
             TlsSsnFre(tls);
             return OtpAsyFal(ept, kErrConnect);
         }
@@ -295,7 +295,7 @@ SInt16 OtpAsyTls(OtpAsyEpt *ept)
 
 SInt16 OtpAsyTlsRef(OtpAsyEpt *ept)
 {
-    OtpAsyTlsWhy_core(ept, kTlsWhyRefused);
+    LeaveTlsReason(ept, kTlsWhyRefused);
     return OtpAsyFal(ept, kErrConnect);
 }
 

@@ -148,8 +148,11 @@ void TlsSsnFre(TlsSsn *ssn)
     delete ssn;
 }
 
+// The jobs share one system thread, and so OpenSSL's error queue: each call
+// starts with it empty, so that SSL_get_error reads only its own failure.
 OTResult TlsSsnShk(TlsSsn *ssn)
 {
+    ERR_clear_error();
     int r = SSL_do_handshake(ssn->ssl);
     if (r == 1)
         return kOTNoError;
@@ -166,6 +169,7 @@ TlsWhy TlsSsnWhy(const TlsSsn *ssn) { return ssn->why; }
 
 OTResult TlsSsnRcv(TlsSsn *ssn, void *buf, UInt32 room)
 {
+    ERR_clear_error();
     int r = SSL_read(ssn->ssl, buf, int(room > INT_MAX ? INT_MAX : room));
     if (r > 0)
         return OTResult(r);
@@ -180,6 +184,7 @@ OTResult TlsSsnSnd(TlsSsn *ssn, const void *buf, UInt32 count)
 {
     if (count == 0)
         return 0;
+    ERR_clear_error();
     int r = SSL_write(ssn->ssl, buf, int(count > INT_MAX ? INT_MAX : count));
     if (r > 0)
         return OTResult(r);

@@ -503,18 +503,19 @@ void PrivateDovecot::StopMaster()
     }
 }
 
-SmtpSink::SmtpSink(const std::vector<std::string> &options)
+HelperServer::HelperServer(const char *script, const char *record, const std::vector<std::string> &args)
 {
-    dir_ = MakeTempDir("tovano-smtp-sink");
+    dir_ = MakeTempDir("tovano-helper-server");
     if (dir_.empty())
         return;
-    std::vector<std::string> argv = {TestPython3(), std::string(TOVANO_SOURCE_DIR) + "/tests/transfer/smtp_sink.py",
-                                     dir_ + "/messages"};
-    argv.insert(argv.end(), options.begin(), options.end());
+    record_ = dir_ + "/" + record;
+    std::vector<std::string> argv = {TestPython3(), std::string(TOVANO_SOURCE_DIR) + "/tests/transfer/" + script,
+                                     record_};
+    argv.insert(argv.end(), args.begin(), args.end());
     port_ = StartServer(argv, &pid_);
 }
 
-SmtpSink::~SmtpSink()
+HelperServer::~HelperServer()
 {
     if (pid_ > 0) {
         kill(pid_, SIGTERM);
@@ -534,7 +535,7 @@ std::vector<SinkMessage> SmtpSink::Messages() const
              "  f=[e['helo'] or '',e['login'] or '',e['from'] or '',' '.join(e['to']),e['data'],e['tls'],"
              "e['auth_tls']]\n"
              "  sys.stdout.write('\\0'.join(f)+'\\n')\n",
-             dir_ + "/messages"},
+             record_},
             &output);
     std::vector<SinkMessage> messages;
     std::istringstream lines(output);
@@ -612,29 +613,9 @@ TestAuthority::TestAuthority()
 
 void TestAuthority::Trust() const { setenv("SSL_CERT_FILE", authority().c_str(), 1); }
 
-TlsTrap::TlsTrap(const std::string &mode, const std::vector<std::string> &args)
-{
-    dir_ = MakeTempDir("tovano-tls-trap");
-    if (dir_.empty())
-        return;
-    std::vector<std::string> argv = {TestPython3(), std::string(TOVANO_SOURCE_DIR) + "/tests/transfer/tls_trap.py",
-                                     dir_ + "/record", mode};
-    argv.insert(argv.end(), args.begin(), args.end());
-    port_ = StartServer(argv, &pid_);
-}
-
-TlsTrap::~TlsTrap()
-{
-    if (pid_ > 0) {
-        kill(pid_, SIGTERM);
-        WaitChild(pid_, 10);
-    }
-    RemoveDir(dir_);
-}
-
 std::string TlsTrap::Record() const
 {
-    std::ifstream f(dir_ + "/record", std::ios::binary);
+    std::ifstream f(record_, std::ios::binary);
     std::stringstream text;
     text << f.rdbuf();
     return text.str();

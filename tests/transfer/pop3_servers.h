@@ -100,6 +100,27 @@ unsigned TestFreePort();
 // answers its exit status (-1 when it could not run).
 int TestRun(const std::vector<std::string> &argv, std::string *output);
 
+// A python3 helper server of the tests (a script of this folder) that
+// prints its port on its first line and writes what it saw to a file of
+// its own folder; stopped (SIGTERM) and its folder removed when it goes.
+class HelperServer {
+public:
+    unsigned port() const { return port_; }
+
+protected:
+    // Runs `script` with the path of its record file `record` and `args`.
+    HelperServer(const char *script, const char *record, const std::vector<std::string> &args);
+    ~HelperServer();
+    HelperServer(const HelperServer &) = delete;
+    HelperServer &operator=(const HelperServer &) = delete;
+    std::string dir_;
+    std::string record_;
+
+private:
+    pid_t pid_ = -1;
+    unsigned port_ = 0;
+};
+
 // The tests' SMTP server (smtp_sink.py over python3-aiosmtpd) on 127.0.0.1
 // at a free port, keeping every accepted message; stopped and its folder
 // removed when the object goes.
@@ -110,21 +131,15 @@ struct SinkMessage {
     std::string tls;      // "yes" when the message came over TLS
     std::string authTls;  // "yes" / "no" for the login's connection, "" without one
 };
-class SmtpSink {
+class SmtpSink : public HelperServer {
 public:
     // Options as smtp_sink.py takes them ("--auth", user, password, ...).
-    explicit SmtpSink(const std::vector<std::string> &options = {});
-    ~SmtpSink();
-    unsigned port() const { return port_; }
+    explicit SmtpSink(const std::vector<std::string> &options = {}) : HelperServer("smtp_sink.py", "messages", options)
+    {}
     // The messages accepted so far.
     std::vector<SinkMessage> Messages() const;
     // The file of what it accepted, one JSON line a message.
-    std::string record() const { return dir_ + "/messages"; }
-
-private:
-    std::string dir_;
-    pid_t pid_ = -1;
-    unsigned port_ = 0;
+    std::string record() const { return record_; }
 };
 
 // The tests' own certificate authority, made once per test program with the
@@ -153,17 +168,11 @@ private:
 
 // A server that lets a client start TLS with a chosen certificate, or a
 // relay to another port, recording every byte the client sends
-// (tls_trap.py; modes as it takes them).  Stopped when the object goes.
-class TlsTrap {
+// (tls_trap.py; the mode and its arguments as it takes them).
+class TlsTrap : public HelperServer {
 public:
-    TlsTrap(const std::string &mode, const std::vector<std::string> &args);
-    ~TlsTrap();
-    unsigned port() const { return port_; }
+    explicit TlsTrap(const std::vector<std::string> &modeAndArgs) : HelperServer("tls_trap.py", "record", modeAndArgs)
+    {}
     // Everything the client has sent so far.
     std::string Record() const;
-
-private:
-    std::string dir_;
-    pid_t pid_ = -1;
-    unsigned port_ = 0;
 };

@@ -244,15 +244,15 @@ TEST_P(SecureReceiveRefused, StopsBeforeTheLoginAndFetchesNothing)
     std::string host = "localhost";
     switch (GetParam().why) {
     case kTlsWhyIssuer:
-        trap = std::make_unique<TlsTrap>("pop3-stls", std::vector<std::string>{ca.untrusted(), ca.key()});
+        trap = std::make_unique<TlsTrap>(std::vector<std::string>{"pop3-stls", ca.untrusted(), ca.key()});
         break;
     case kTlsWhyExpired:
-        trap = std::make_unique<TlsTrap>("pop3-tls", std::vector<std::string>{ca.expired(), ca.key()});
+        trap = std::make_unique<TlsTrap>(std::vector<std::string>{"pop3-tls", ca.expired(), ca.key()});
         break;
     default:
         // Dovecot's own certificate, reached at an address it does not name.
-        trap = std::make_unique<TlsTrap>("relay",
-                                         std::vector<std::string>{dovecot().host(), std::to_string(dovecot().port())});
+        trap = std::make_unique<TlsTrap>(
+            std::vector<std::string>{"relay", dovecot().host(), std::to_string(dovecot().port())});
         host = "127.0.0.1";
         break;
     }
@@ -376,7 +376,7 @@ TEST_F(SecureSmtp, RefusedCertificatesStopBeforeTheLoginAndTheMessage)
     account_->UseAuth("sender", "pass word");
     for (const Case &c : cases) {
         SCOPED_TRACE(Reason(c.why));
-        TlsTrap trap("smtp-starttls", {c.certificate, ca.key()});
+        TlsTrap trap({"smtp-starttls", c.certificate, ca.key()});
         ASSERT_NE(trap.port(), 0u);
         std::string param;
         EXPECT_EQ(Deliver(std::string(c.host) + ":" + std::to_string(trap.port()), &param), kErrConnect);
@@ -426,7 +426,7 @@ TEST_F(SecureSmtp, PopBeforeSmtpLogsInAsTheReceiveJobDoes)
     ASSERT_EQ(sink.Messages().size(), 1u);
 
     // A POP server whose certificate fails ends the message before SMTP.
-    TlsTrap trap("pop3-stls", {ca.untrusted(), ca.key()});
+    TlsTrap trap({"pop3-stls", ca.untrusted(), ca.key()});
     ASSERT_NE(trap.port(), 0u);
     account_->SetText(kAcoTxtPop, "localhost:" + std::to_string(trap.port()));
     aco->pop_tick = TickCount() - 1000;

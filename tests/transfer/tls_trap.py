@@ -107,39 +107,35 @@ def main():
         except (EOFError, ssl.SSLError, OSError):
             return
 
+    # The plain part of each upgrading mode: the greeting, the command that
+    # lists what the server offers with its answer, the command that starts
+    # TLS with its answer, and the answer to anything else once inside.
+    preludes = {
+        "pop3-stls": (b"+OK ready\r\n", b"CAPA", b"+OK\r\nUSER\r\nSTLS\r\nUIDL\r\n.\r\n",
+                      b"STLS", b"+OK begin\r\n", b"-ERR secure first\r\n", b"+OK\r\n"),
+        "smtp-starttls": (b"220 trap ready\r\n", b"EHLO", b"250-trap\r\n250-AUTH LOGIN\r\n250 STARTTLS\r\n",
+                          b"STARTTLS", b"220 go ahead\r\n", b"530 secure first\r\n", b"250 ok\r\n"),
+    }
+
     def handle(sock):
-        r = Recorded(sock)
         if mode == "pop3-tls":
             serve_tls(sock, b"+OK ready\r\n", b"+OK\r\n")
             return
-        if mode == "pop3-stls":
-            sock.sendall(b"+OK ready\r\n")
-            while True:
-                line = r.line()
-                if line is None:
-                    return
-                if line == b"CAPA":
-                    sock.sendall(b"+OK\r\nUSER\r\nSTLS\r\nUIDL\r\n.\r\n")
-                elif line == b"STLS":
-                    sock.sendall(b"+OK begin\r\n")
-                    serve_tls(sock, None, b"+OK\r\n")
-                    return
-                else:
-                    sock.sendall(b"-ERR secure first\r\n")
-        if mode == "smtp-starttls":
-            sock.sendall(b"220 trap ready\r\n")
-            while True:
-                line = r.line()
-                if line is None:
-                    return
-                if line.startswith(b"EHLO"):
-                    sock.sendall(b"250-trap\r\n250-AUTH LOGIN\r\n250 STARTTLS\r\n")
-                elif line == b"STARTTLS":
-                    sock.sendall(b"220 go ahead\r\n")
-                    serve_tls(sock, None, b"250 ok\r\n")
-                    return
-                else:
-                    sock.sendall(b"530 secure first\r\n")
+        greeting, ask, offer, start, go, refuse, positive = preludes[mode]
+        r = Recorded(sock)
+        sock.sendall(greeting)
+        while True:
+            line = r.line()
+            if line is None:
+                return
+            if line.split(b" ")[0] == ask:
+                sock.sendall(offer)
+            elif line == start:
+                sock.sendall(go)
+                serve_tls(sock, None, positive)
+                return
+            else:
+                sock.sendall(refuse)
 
     def relay(client):
         server = socket.create_connection((args[0], int(args[1])))
