@@ -4,7 +4,8 @@
 // log; the SMTP dialogue against aiosmtpd with STARTTLS and with TLS from
 // the first byte; and the certificates a job must refuse (unknown issuer,
 // another name, expired), with a recorder between the program and the
-// server showing that nothing of the login left the program.
+// server showing that nothing of the login left the program; a handshake
+// that hangs, cancelled and stalled.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -20,6 +21,7 @@
 #include "foundation/error_codes.h"
 #include "platform/system/date_time.h"
 #include "shell/information_dialogs.h"
+#include "shell/progress_window.h"
 #include "shell/window_globals.h"
 #include "store/mailboxes.h"
 #include "store/store_reports.h"
@@ -28,6 +30,7 @@
 #include "tests/transfer/pop3_servers.h"
 #include "tests/transfer/receive_fixture.h"
 #include "tests/transfer/smtp_account.h"
+#include "transfer/pop3.h"
 #include "transfer/server_capabilities.h"
 #include "transfer/smtp.h"
 #include "transfer/tcp_connection.h"
@@ -434,4 +437,49 @@ TEST_F(SecureSmtp, PopBeforeSmtpLogsInAsTheReceiveJobDoes)
     EXPECT_EQ(param, "localhost: " + Reason(kTlsWhyIssuer));
     EXPECT_EQ(sink.Messages().size(), 1u);
     EXPECT_EQ(trap.Record().find("pass word"), std::string::npos);
+}
+
+TEST(SecureWait, AHandshakeThatHangsStaysCancellableAndStalls)
+{
+    using namespace pop_script;
+    wl::fresh();
+    struct Case {
+        bool cancel;
+        SInt16 code;
+    } cases[] = {{true, kErrCancelled}, {false, kErrConnect}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.cancel ? "cancelled" : "stalled");
+        // STLS accepted, then not a byte of the handshake.
+        ScriptedPop server({Send("+OK ready\r\n"), Expect("CAPA"), Send("+OK\r\nSTLS\r\n.\r\n"), Expect("STLS"),
+                            Send("+OK go\r\n"), WaitClose()});
+        ASSERT_NE(server.port(), 0u);
+        OtpAsyStlSet(c.cancel ? 0 : 60);
+        SInt16 err = -1;
+        std::string param;
+        NetJob job;
+        job.body = [&](WindowRef w) {
+            char greeting[kOtpAsyLinMax + 1];
+            err = OtpAsyOpn(w, LocalServer(server.port()).c_str(), kOtpAsyPrtPop);
+            if (!err)
+                err = OtpAsyResGet(OtpAsyEptGet(w), greeting);
+            if (!err)
+                err = PopAsySTLS(w);
+            param = Text(DlgInfPrmGet());
+        };
+        const auto start = std::chrono::steady_clock::now();
+        if (c.cancel)
+            job.onPass = [&](WindowRef w) {
+                if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(500))
+                    WinPgsCanSet(w);
+            };
+        ASSERT_TRUE(RunNetJob(job, 30));
+        EXPECT_EQ(err, c.code);
+        EXPECT_GT(job.mainPasses, 10) << "the program went on meanwhile";
+        if (!c.cancel) {
+            EXPECT_EQ(param, "127.0.0.1: " + Reason(kTlsWhyHandshake));
+        }
+        EXPECT_EQ(server.Finish(), "");
+    }
+    OtpAsyStlSet(0);
+    wl::clear();
 }
