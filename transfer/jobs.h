@@ -36,6 +36,7 @@ struct OtpAsySsn {
     UInt32 received;     // messages received so far
     UInt8 filtersChanged;
     UInt8 waitFirst;  // wait 60 ticks before the first connection
+    UInt8 tlsFailed;  // the connection could not be secured: the report names the server
 };
 // The head of the send job's data; the message writer's state follows it.
 struct OtpAsySsnSnd {

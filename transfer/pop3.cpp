@@ -6,6 +6,7 @@
 
 #include "foundation/error_codes.h"
 #include "shell/progress_window.h"
+#include "transfer/server_capabilities.h"
 
 namespace {
 
@@ -85,6 +86,32 @@ SInt16 PopAnaSta(const char *line, UInt32 *count)
     }
     *count = UInt32(value);
     return 0;
+}
+
+SInt16 PopAsySTLS(WindowRef window)
+{
+    char reply[kOtpAsyLinMax + 1];
+    if (!window)
+        return 0;
+    OtpAsyEpt *ept = OtpAsyEptGet(window);
+    if (!ept)
+        return kErrConnect;
+    if (OtpAsyTlsIss(ept))
+        return 0;
+    if (SInt16 err = OtpAsyCmd(ept, "CAPA", reply))
+        return err;
+    if (PopAna(reply) != 0)
+        return 0;
+    Handle text = nullptr;
+    if (SInt16 err = OtpAsyTxtGet(ept, &text, nullptr, nullptr))
+        return err;
+    bool offered = CapPopStls(*text, size_t(GetHandleSize(text)));
+    DisposeHandle(text);
+    if (!offered)
+        return 0;
+    if (SInt16 err = OtpAsyCmd(ept, "STLS", reply))
+        return err;
+    return PopAna(reply) == 0 ? OtpAsyTls(ept) : OtpAsyTlsRef(ept);
 }
 
 SInt16 PopAsyUSER(WindowRef window, const char *user)

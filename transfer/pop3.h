@@ -1,5 +1,6 @@
-// The POP3 client commands of the receive job (USER, PASS, APOP, STAT,
-// UIDL, LIST, TOP, RETR, DELE, NOOP, QUIT) and the analysis of their replies.
+// The POP3 client commands of the receive job (CAPA and STLS, USER, PASS,
+// APOP, STAT, UIDL, LIST, TOP, RETR, DELE, NOOP, QUIT) and the analysis of
+// their replies.
 // Each works on the connection of the progress window's job and answers 0 or
 // a code.  A broken connection passes its own error up unchanged; a server
 // saying no gives the code of the command it refused, so the user is told
@@ -24,6 +25,13 @@
 SInt16 PopAna(const char *line);
 SInt16 PopAnaPas(const char *line);
 SInt16 PopAnaSta(const char *line, UInt32 *count);
+
+// Right after the greeting: asks CAPA and, when the server offers STLS,
+// secures the connection before anything of the login is sent.  A server
+// that knows no CAPA or offers no STLS is spoken to in the clear as before;
+// one that offers STLS and then refuses it, or whose certificate fails, is
+// 17 (see OtpAsyTls).  Nothing on a connection that is already secure.
+SInt16 PopAsySTLS(WindowRef window);
 
 SInt16 PopAsyUSER(WindowRef window, const char *user);
 SInt16 PopAsyPASS(WindowRef window, const char *password);

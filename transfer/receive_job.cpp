@@ -69,12 +69,18 @@ SInt16 ThrCmdAsyRcvInt(WindowRef window)
 {
     OtpAsySsn *ssn = ThrCmdAsyRcvSsn(window);
     const char *server = ssn->aco->txt[kAcoTxtPop] ? ssn->aco->txt[kAcoTxtPop] : "";
-    if (SInt16 err = OtpAsyOpn(window, server, kOtpAsyPrtPop))
+    if (SInt16 err = OtpAsyOpn(window, server, kOtpAsyPrtPop)) {
+        ssn->tlsFailed = OtpAsyTlsFal(OtpAsyEptGet(window));
         return err;
+    }
     ssn->greeting[0] = 0;
     if (SInt16 err = OtpAsyResGet(OtpAsyEptGet(window), ssn->greeting))
         return err;
-    return PopAna(ssn->greeting) == 0 ? 0 : kErrPopGreeting;
+    if (PopAna(ssn->greeting) != 0)
+        return kErrPopGreeting;
+    SInt16 err = PopAsySTLS(window);
+    ssn->tlsFailed = OtpAsyTlsFal(OtpAsyEptGet(window));
+    return err;
 }
 
 SInt16 ThrCmdAsyRcvAcc(WindowRef window)
@@ -193,7 +199,9 @@ void *ThrCmdAsyRcv(void *param)
         if (ssn->rcvMode == 1)
             FleAcoIvlInt(false);  // a stopped interval check does not start again at once
     } else if (err && err != kErrUnreported) {
-        DlgInfNew(kDlgInfKndCau, err, name);
+        // A certificate refused: the server and the reason say more than
+        // the account's name.
+        DlgInfNew(kDlgInfKndCau, err, ssn->tlsFailed ? nullptr : name);
     } else {
         notice = true;
     }

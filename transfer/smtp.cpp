@@ -14,6 +14,7 @@
 #include "transfer/jobs.h"
 #include "transfer/pop3.h"
 #include "transfer/receive_job.h"
+#include "transfer/server_capabilities.h"
 
 namespace {
 
@@ -109,18 +110,65 @@ SInt16 Greeting(OtpAsyEpt *ept)
     }
 }
 
-// HELO, or EHLO and AUTH LOGIN with the account's user name and password.
+// EHLO: the whole reply read, what it offers noted in `cap`.  0, or
+// kErrSmtpEhlo with the reply's last line (or the line a failed read left)
+// as the parameter.
+SInt16 Ehlo(OtpAsyEpt *ept, const char *name, CapSmt *cap)
+{
+    *cap = {};
+    char line[kOtpAsyLinMax + 1];
+    char reply[kOtpAsyLinMax + 1] = {};
+    if (!FormatCommand(line, "EHLO %s", name))
+        return kErrSmtpEhlo;
+    bool failed = OtpAsyCmd(ept, line, reply) != 0;
+    // The first line is the server's greeting of us, not a capability.
+    for (bool first = true; !failed; first = false) {
+        Boolean last = true;
+        size_t n = std::strlen(reply);
+        bool positive = SmtAna(reply, n, "250", &last) == 0;
+        if (!first)
+            CapSmtLin(cap, reply, n);
+        if (last) {
+            if (positive)
+                return 0;
+            break;
+        }
+        failed = OtpAsyResGet(ept, reply) != 0;
+    }
+    DlgInfSetPrmTxt(reply);
+    return kErrSmtpEhlo;
+}
+
+// EHLO and, when the server offers it, STARTTLS and EHLO again over TLS;
+// then AUTH LOGIN with the account's user name and password when the
+// account asks for it.  A server that does not know EHLO gets HELO, unless
+// the account needs AUTH.
 SInt16 Hello(WindowRef window, const Aco *aco)
 {
     char name[256];
     SmtHelNam(name, sizeof name);
-    if (!FleAcoFlgTst(aco, kAcoFlgAut)) {
-        WinPgsTxtSetIdx(window, 43, nullptr);
+    const bool auth = FleAcoFlgTst(aco, kAcoFlgAut);
+    OtpAsyEpt *ept = OtpAsyEptGet(window);
+    if (!ept)
+        return auth ? kErrSmtpEhlo : kErrSmtpHelo;
+    WinPgsTxtSetIdx(window, auth ? 44 : 43, nullptr);
+    CapSmt cap;
+    if (SInt16 err = Ehlo(ept, name, &cap)) {
+        if (auth)
+            return err;
+        DlgInfPrmClr();
         return SmtAsyCmd(window, "HELO %s", name, "250", nullptr, kErrSmtpHelo);
     }
-    WinPgsTxtSetIdx(window, 44, nullptr);
-    if (SInt16 err = SmtAsyCmd(window, "EHLO %s", name, "250", nullptr, kErrSmtpEhlo))
-        return err;
+    if (cap.startTls && !OtpAsyTlsIss(ept)) {
+        if (SmtAsyCmd(window, "STARTTLS", nullptr, "220", nullptr, kErrSmtpEhlo) != 0)
+            return OtpAsyTlsRef(ept);
+        if (SInt16 err = OtpAsyTls(ept))
+            return err;
+        if (SInt16 err = Ehlo(ept, name, &cap))
+            return err;
+    }
+    if (!auth)
+        return 0;
     if (SInt16 err = SmtAsyCmd(window, "AUTH LOGIN", nullptr, "334", nullptr, kErrSmtpEhlo))
         return err;
     char encoded[4 * (kAcoPasCap + 2) / 3 + 8];
@@ -218,6 +266,8 @@ SInt16 SmtPopBfr(WindowRef window, Aco *aco)
             err = OtpAsyResGet(OtpAsyEptGet(window), greeting);
         if (!err && PopAna(greeting) != 0)
             err = kErrPopGreeting;
+        if (!err)
+            err = PopAsySTLS(window);
         if (!err)
             err = WinPgsCanGet(window) ? kErrCancelled : PopLogIn(window, aco, greeting);
         if (!err)

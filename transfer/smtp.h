@@ -1,6 +1,7 @@
 // The SMTP client of the send job: the envelope of one message (sending
-// account, optional POP login first, greeting, HELO or EHLO with AUTH LOGIN,
-// MAIL FROM, RCPT TO, DATA) and the end of its data.  Every step works on
+// account, optional POP login first, greeting, EHLO (HELO for an old
+// server), STARTTLS when offered, AUTH LOGIN, MAIL FROM, RCPT TO, DATA) and
+// the end of its data.  Every step works on
 // the connection of the progress window's job; a refusal or a network
 // failure inside a command gives the step's own code (kErrSmtpGreeting to
 // kErrSmtpData) and keeps the server's last line as the parameter of the
@@ -8,8 +9,9 @@
 //
 // Commands over kOtpAsyLinMax characters, and arguments holding a control
 // byte, are refused with the step's code before anything is sent.  The AUTH
-// password goes to the server in base64 over plain TCP (no TLS), and is
-// never kept as an error parameter.
+// password goes to the server in base64, over TLS whenever the server's
+// port speaks it or the server offers STARTTLS (in the clear otherwise), and
+// is never kept as an error parameter.
 #pragma once
 
 #include "foundation/addresses.h"

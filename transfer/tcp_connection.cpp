@@ -11,11 +11,14 @@
 #include "store/store_reports.h"
 #include "transfer/jobs.h"
 #include "transfer/pop3.h"
+#include "transfer/tls_session.h"
 
 namespace {
 
 constexpr UInt32 kOtpAsyStlDef = 5 * 60 * 60;  // five minutes of ticks
 UInt32 otp_asy_stl = kOtpAsyStlDef;
+UInt16 otp_asy_tls_pop = kOtpAsyPrtPopTls;
+UInt16 otp_asy_tls_smt = kOtpAsyPrtSmtTls;
 
 
 // The notifiers run from the I/O poll, on the program's own thread; the
@@ -159,7 +162,30 @@ SInt16 OtpAsyCnc_core(OtpAsyEpt *ept)
     }
 }
 
+// Leaves "host: reason" as the parameter of the coming message.
+void LeaveTlsReason(OtpAsyEpt *ept, TlsWhy why)
+{
+    ept->tlsFailed = 1;
+    Str255 reason, text;
+    WinBasStrGet(reason, kTlsStrLst, why);
+    text[0] = 0;
+    auto add = [&text](const unsigned char *bytes, size_t n) {
+        for (size_t i = 0; i < n && text[0] < 255; i++)
+            text[++text[0]] = bytes[i];
+    };
+    add(reinterpret_cast<const unsigned char *>(ept->host), std::strlen(ept->host));
+    add(reinterpret_cast<const unsigned char *>(": "), 2);
+    add(reason + 1, reason[0]);
+    DlgInfSetPrmStr(text);
+}
+
 }  // namespace
+
+void OtpAsyTlsPrtSet(UInt16 pop, UInt16 smtp)
+{
+    otp_asy_tls_pop = pop ? pop : kOtpAsyPrtPopTls;
+    otp_asy_tls_smt = smtp ? smtp : kOtpAsyPrtSmtTls;
+}
 
 void OtpAsyStlSet(UInt32 ticks) { otp_asy_stl = ticks ? ticks : kOtpAsyStlDef; }
 UInt32 OtpAsyStlGet() { return otp_asy_stl; }
@@ -229,9 +255,53 @@ SInt16 OtpAsyOpn(WindowRef window, const char *server, UInt16 defaultPort)
         return OtpAsyFal(ept, kErrLookup);
     if (OtpAsyCnc_core(ept) != 0)
         return OtpAsyFal(ept, kErrConnect);
+    if (ept->port == otp_asy_tls_pop || ept->port == otp_asy_tls_smt)
+        if (SInt16 err = OtpAsyTls(ept))
+            return err;
     DlgInfPrmClr();
     return 0;
 }
+
+SInt16 OtpAsyTls(OtpAsyEpt *ept)
+{
+    ept->readPos = ept->dataEnd = 0;
+    ept->skipping = 0;
+    if (ept->tls)
+        return 0;
+    TlsSsn *tls = TlsSsnNew(ept->endpoint, ept->host);
+    if (!tls)
+        return OtpAsyFal(ept, kErrMemory);
+    OtpAsyMov(ept);
+    for (;;) {
+        OTResult step = TlsSsnShk(tls);
+        if (step == kOTNoError)
+            break;
+        SInt16 wait = step == kOTNoDataErr ? OtpAsyNul(ept, 0) : 0;
+        if (wait == kErrCancelled || WinBasQutIss()) {
+            TlsSsnFre(tls);
+            return OtpAsyFal(ept, kErrCancelled);
+        }
+        // A close by the peer shows up in the next step as a failed read.
+        if (step != kOTNoDataErr || OtpAsyIssStl(ept)) {
+            LeaveTlsReason(ept, step != kOTNoDataErr ? TlsSsnWhy(tls) : kTlsWhyHandshake);
+            TlsSsnFre(tls);
+            return OtpAsyFal(ept, kErrConnect);
+        }
+    }
+    ept->tls = tls;
+    OtpAsyMov(ept);
+    return 0;
+}
+
+SInt16 OtpAsyTlsRef(OtpAsyEpt *ept)
+{
+    LeaveTlsReason(ept, kTlsWhyRefused);
+    return OtpAsyFal(ept, kErrConnect);
+}
+
+Boolean OtpAsyTlsFal(const OtpAsyEpt *ept) { return ept && ept->tlsFailed; }
+
+Boolean OtpAsyTlsIss(const OtpAsyEpt *ept) { return ept && ept->tls; }
 
 void OtpAsyCls(WindowRef window)
 {
@@ -248,6 +318,8 @@ void OtpAsyCls(WindowRef window)
             OTSndDisconnect(ept->endpoint, nullptr);
         }
     }
+    TlsSsnFre(ept->tls);
+    ept->tls = nullptr;
     if (ept->endpoint) {
         OTSetSynchronous(ept->endpoint);
         OTCloseProvider(ept->endpoint);
@@ -279,7 +351,7 @@ SInt16 OtpAsyRcv(OtpAsyEpt *ept, char *dst, UInt32 room, UInt32 *got)
     *got = 0;
     if (room == 0)
         return 0;
-    OTResult n = OTRcv(ept->endpoint, dst, room, nullptr);
+    OTResult n = ept->tls ? TlsSsnRcv(ept->tls, dst, room) : OTRcv(ept->endpoint, dst, room, nullptr);
     if (n > 0) {
         *got = UInt32(n);
         OtpAsyMov(ept);
@@ -289,6 +361,13 @@ SInt16 OtpAsyRcv(OtpAsyEpt *ept, char *dst, UInt32 room, UInt32 *got)
         return 0;
     ept->status = n;
     return OtpBitTst_core(&ept->bits.state, kOtpAsyPcl) ? kErrPeerClosed : kErrReceive;
+}
+
+OTResult OtpAsyPut(OtpAsyEpt *ept, const void *bytes, UInt32 count)
+{
+    if (ept->tls)
+        return TlsSsnSnd(ept->tls, bytes, count);
+    return OTSnd(ept->endpoint, const_cast<void *>(bytes), count, 0);
 }
 
 void OtpAsyMov(OtpAsyEpt *ept) { ept->moved = TickCount(); }

@@ -11,6 +11,12 @@
 // closed the connection and nothing more is buffered; 48 out of memory; 63
 // the job was cancelled.  Every failure on an open connection sets its abort
 // bit, after which closing skips the polite QUIT.
+//
+// A connection may be secured with TLS (transfer/tls_session.h): from the
+// first byte when the port is one that speaks only TLS, or later when the
+// protocol upgrades it.  Everything above reads and writes it as before.  A
+// secure connection that cannot be made is 17, with the server's name and
+// the reason left as the message's parameter.
 #pragma once
 
 #include "platform/network/network.h"
@@ -30,6 +36,11 @@ constexpr size_t kOtpAsyLinMax = 255;   // the longest reply line or command
 
 constexpr UInt16 kOtpAsyPrtPop = 110;
 constexpr UInt16 kOtpAsyPrtSmt = 25;
+// The ports that speak TLS from the first byte (POP3, SMTP submission).
+constexpr UInt16 kOtpAsyPrtPopTls = 995;
+constexpr UInt16 kOtpAsyPrtSmtTls = 465;
+
+struct TlsSsn;
 
 struct OtpAsyEpt {
     OtpAsyEptBits bits;  // first: the progress window's Stop sets the abort bits
@@ -45,6 +56,8 @@ struct OtpAsyEpt {
     UInt16 port;
     char host[256];
     InetHostInfo hinfo;
+    TlsSsn *tls;      // set once TLS is up
+    UInt8 tlsFailed;  // securing it failed; the reason is the pending parameter
     char line[kOtpAsyLinSiz];
 };
 
@@ -52,6 +65,10 @@ struct OtpAsyEpt {
 // tests shorten it.  0 restores the default.
 void OtpAsyStlSet(UInt32 ticks);
 UInt32 OtpAsyStlGet();
+
+// The two ports that mean TLS from the first byte; the tests give their
+// servers' free ports.  0 restores the standard one.
+void OtpAsyTlsPrtSet(UInt16 pop, UInt16 smtp);
 
 // The network layer for the program: 0, or 25 when it cannot start.
 SInt16 OtpAsyInt();
@@ -64,14 +81,28 @@ void OtpAsyFin();
 SInt16 OtpAsyHstPrs(const char *text, UInt16 defaultPort, char *host, size_t hostSize, UInt16 *port);
 
 // Makes the window's connection and connects it to `server` ("host" or
-// "host:port"): 0, 48, 63, 16 or 17.  The connection is kept in the job data
-// even after a failure, so that OtpAsyCls always frees it.
+// "host:port"), securing it at once on a TLS port: 0, 48, 63, 16 or 17.
+// The connection is kept in the job data even after a failure, so that
+// OtpAsyCls always frees it.
 SInt16 OtpAsyOpn(WindowRef window, const char *server, UInt16 defaultPort);
 // The connection of the window's job, or NULL.
 OtpAsyEpt *OtpAsyEptGet(WindowRef window);
 // Ends the window's connection (QUIT first only on a sound connection) and
 // frees it.  Nothing when the job has none.
 void OtpAsyCls(WindowRef window);
+
+// Secures the open connection: the TLS handshake and the check of the
+// server's certificate.  Unread input is dropped first, so nothing the
+// server sent in the clear is taken as part of the secure stream.  0, 48,
+// 63 or 17 (the reason left as the message's parameter).
+SInt16 OtpAsyTls(OtpAsyEpt *ept);
+// For a server that offered TLS and then would not start it: leaves that
+// reason as the message's parameter and answers 17.
+SInt16 OtpAsyTlsRef(OtpAsyEpt *ept);
+// Whether securing the connection failed (OtpAsyTls, OtpAsyTlsRef).
+Boolean OtpAsyTlsFal(const OtpAsyEpt *ept);
+// Whether the connection is secured.
+Boolean OtpAsyTlsIss(const OtpAsyEpt *ept);
 
 // One wait step: advances the bar by `amount` (when not 0), yields to every
 // other thread, then answers 63 when the job is cancelled, 27 when the peer
@@ -82,6 +113,10 @@ SInt16 OtpAsyNul(OtpAsyEpt *ept, SInt32 amount);
 // count in *got (0 when nothing came), 26 on a receive error, 27 when the
 // peer closed and nothing is left.
 SInt16 OtpAsyRcv(OtpAsyEpt *ept, char *dst, UInt32 room, UInt32 *got);
+// Hands bytes to the connection as OTSnd does: the count taken (maybe
+// fewer), kOTFlowErr when it can take none now, or another negative value
+// when it is broken.
+OTResult OtpAsyPut(OtpAsyEpt *ept, const void *bytes, UInt32 count);
 // Marks a byte moved now; and whether none has moved for the stall time.
 void OtpAsyMov(OtpAsyEpt *ept);
 Boolean OtpAsyIssStl(const OtpAsyEpt *ept);

@@ -71,7 +71,7 @@ SInt16 OtpAsySnd(OtpAsyEpt *ept, const void *bytes, UInt32 count, Boolean progre
     while (count > 0) {
         if (SInt16 err = OtpAsyNul(ept, 0))
             return OtpAsyFal(ept, err);
-        OTResult n = OTSnd(ept->endpoint, const_cast<char *>(p), count, 0);
+        OTResult n = OtpAsyPut(ept, p, count);
         if (n > 0) {
             p += n;
             count -= UInt32(n);

@@ -82,7 +82,11 @@ protected:
         REQUIRE_PRESENT(session_->missing());
         REQUIRE_TOOL("nkf", "compface", "xclip");
         REQUIRE_PYTHON_MODULE("PIL");
-        REQUIRE_PRESENT(PrivateDovecot::Get().running() ? "" : PrivateDovecot::Get().error());
+        // The mail goes over STLS and STARTTLS, to peers whose certificates
+        // come from the tests' own authority.
+        REQUIRE_PRESENT(TestAuthority::Get().ready() ? "" : TestAuthority::Get().error());
+        TestAuthority::Get().Trust();
+        REQUIRE_PRESENT(PrivateDovecot::Secure().running() ? "" : PrivateDovecot::Secure().error());
         runDir_ = std::string(TOVANO_BINARY_DIR) + "/tests/e2e/e2e-run";
         fs::remove_all(runDir_);
         fs::create_directories(runDir_);
@@ -108,7 +112,8 @@ protected:
         }
         // What the peers saw stays beside the screenshots.
         std::error_code ec;
-        fs::copy_file(PrivateDovecot::Get().log(), runDir_ + "/dovecot.log", fs::copy_options::overwrite_existing, ec);
+        fs::copy_file(PrivateDovecot::Secure().log(), runDir_ + "/dovecot.log", fs::copy_options::overwrite_existing,
+                      ec);
         if (sink_)
             fs::copy_file(sink_->record(), runDir_ + "/smtp-received.jsonl", fs::copy_options::overwrite_existing, ec);
         fs::copy(mailDir_, runDir_ + "/mail", fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
@@ -217,16 +222,17 @@ TEST_F(EndToEnd, ReceivesShowsAnswersAndKeepsMail)
         messages.push_back(ReadAll(mailDir_ + name));
         ASSERT_FALSE(messages.back().empty()) << name;
     }
-    user_ = PrivateDovecot::Get().NewUser("e2e", "e2e pass");
-    ASSERT_TRUE(PrivateDovecot::Get().Deliver(user_, messages));
-    sink_ = std::make_unique<SmtpSink>();
+    user_ = PrivateDovecot::Secure().NewUser("e2e", "e2e pass");
+    ASSERT_TRUE(PrivateDovecot::Secure().Deliver(user_, messages));
+    sink_ = std::make_unique<SmtpSink>(
+        std::vector<std::string>{"--starttls", TestAuthority::Get().good(), TestAuthority::Get().key()});
     ASSERT_NE(sink_->port(), 0u);
 
     // The account, as the desktop's Internet settings give it.
     WriteAll(s.config() + "/internet-config",
-             "[Home]\nEmail = reader@example.org\nRealName = Reader\nMailAccount = " + user_ +
-                 "@127.0.0.1:" + std::to_string(PrivateDovecot::Get().port()) +
-                 "\nMailPassword = \"e2e pass\"\nSMTPHost = 127.0.0.1:" + std::to_string(sink_->port()) + "\n");
+             "[Home]\nEmail = reader@example.org\nRealName = Reader\nMailAccount = " + user_ + "@" +
+                 PrivateDovecot::Secure().host() + ":" + std::to_string(PrivateDovecot::Secure().port()) +
+                 "\nMailPassword = \"e2e pass\"\nSMTPHost = localhost:" + std::to_string(sink_->port()) + "\n");
 
     // Start, check mail: twenty rows.
     ASSERT_TRUE(s.start());
@@ -290,6 +296,11 @@ TEST_F(EndToEnd, ReceivesShowsAnswersAndKeepsMail)
     const std::vector<SinkMessage> sent = sink_->Messages();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].to, std::vector<std::string>{"hanako@example.jp"});
+    EXPECT_EQ(sent[0].tls, "yes") << "the reply went after STARTTLS";
+    const std::string log = ReadAll(PrivateDovecot::Secure().log());
+    const size_t login = log.find("Login: user=<" + user_ + ">");
+    ASSERT_NE(login, std::string::npos) << "the check logged in";
+    EXPECT_NE(log.substr(login, log.find('\n', login) - login).find(", TLS"), std::string::npos) << "over STLS";
     WriteAll(runDir_ + "/sent.eml", sent[0].data);
     Check({"reply", runDir_ + "/sent.eml", mailDir_ + "/04.eml", english + japanese}, "08-reply");
 

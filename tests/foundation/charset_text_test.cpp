@@ -14,16 +14,9 @@
 #include <vector>
 
 #include "mime_tool.h"
+#include "tests/common/required_tools.h"
 
 namespace {
-
-bool PythonHere()
-{
-    if (mime_tool::Have(mime_tool::Python()))
-        return true;
-    EXPECT_EQ(std::getenv("CI"), nullptr) << "Debian's python3 is missing";
-    return false;
-}
 
 // The oracle of the store tests (tests/store/charset_messages.py) applied to
 // the input, read as UTF-8 with python's replacements.
@@ -90,8 +83,7 @@ std::string Differences(const std::string &a, const std::string &b)
 
 TEST(ChsCnv, EveryCharacterOfTheBasicPlaneAsPythonEncodesIt)
 {
-    if (!PythonHere())
-        GTEST_SKIP() << "Debian's python3 is not installed";
+    REQUIRE_PRESENT(mime_tool::Have(mime_tool::Python()) ? "" : "Debian's python3");
     std::string text;
     for (UInt32 c = 0x20; c < 0x10000; c++) {
         if ((c >= 0xD800 && c < 0xE000) || c == 0x7F)
@@ -113,8 +105,7 @@ TEST(ChsCnv, EveryCharacterOfTheBasicPlaneAsPythonEncodesIt)
 
 TEST(ChsCnv, InvalidUtf8GivesOneReplacementPerMaximalSubpart)
 {
-    if (!PythonHere())
-        GTEST_SKIP() << "Debian's python3 is not installed";
+    REQUIRE_PRESENT(mime_tool::Have(mime_tool::Python()) ? "" : "Debian's python3");
     const std::string cases[] = {
         "\x80",
         "a\xbf\x80z",

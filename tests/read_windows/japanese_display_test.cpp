@@ -118,9 +118,9 @@ TEST_F(JapaneseDisplay, AnUndeclaredEucPartLeavesTheNextPartInPlace)
 // after it stays whole.
 TEST_F(JapaneseDisplay, Utf8AndLatinPartsBecomeShiftJis)
 {
+    REQUIRE_TOOL("nkf");
+    REQUIRE_FILE(kTexts + "rashomon-utf-8.txt", kTexts + "rashomon-iso-2022-jp.txt");
     const std::string utf8 = Slurp(kTexts + "rashomon-utf-8.txt");
-    if (Missing() || utf8.empty())
-        GTEST_SKIP() << "nkf or the Japanese texts are not installed";
     const std::string sjis = Nkf("-J", jis);
     Stored top = Incorporate(kHead + "Content-Type: text/plain; charset=UTF-8\n\n" + utf8);
     std::string quoted;

@@ -262,10 +262,7 @@ class OtherCharsetsTest : public CorpusTest {
 protected:
     void Check(bool japanese)
     {
-        if (access("/usr/bin/python3", X_OK) != 0) {
-            ASSERT_EQ(std::getenv("CI"), nullptr) << "Debian's python3 is missing";
-            GTEST_SKIP() << "Debian's python3 is not installed";
-        }
+        REQUIRE_TOOL("/usr/bin/python3");
         std::string out;
         ASSERT_TRUE(RunCommand(
             "/usr/bin/python3 '" + std::string(TOVANO_SOURCE_DIR) + "/tests/store/charset_messages.py'", "", &out));

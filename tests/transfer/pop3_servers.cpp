@@ -97,6 +97,24 @@ std::string JsonText(const std::string &bytes)
     return out + "\"";
 }
 
+// Starts a helper server that prints its port on its first line: the port
+// (0 when it did not start) and the pid in *pid.
+unsigned StartServer(const std::vector<std::string> &argv, pid_t *pid)
+{
+    int out[2];
+    if (pipe(out) != 0)
+        return 0;
+    *pid = Spawn(argv, out[1], -1);
+    close(out[1]);
+    std::string line;
+    pollfd p{out[0], POLLIN, 0};
+    char c;
+    while (*pid > 0 && poll(&p, 1, 30000) == 1 && read(out[0], &c, 1) == 1 && c != '\n')
+        line += c;
+    close(out[0]);
+    return unsigned(std::strtoul(line.c_str(), nullptr, 10));
+}
+
 }  // namespace
 
 unsigned TestFreePort()
@@ -117,7 +135,7 @@ unsigned TestFreePort()
 namespace {
 
 // Whether a POP3 greeting comes from the port within the bound.
-bool GreetsWithin(unsigned port, int seconds)
+bool GreetsWithin(const std::string &host, unsigned port, int seconds)
 {
     auto deadline = Clock::now() + std::chrono::seconds(seconds);
     while (Clock::now() < deadline) {
@@ -125,7 +143,7 @@ bool GreetsWithin(unsigned port, int seconds)
         sockaddr_in a{};
         a.sin_family = AF_INET;
         a.sin_port = htons(uint16_t(port));
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        inet_pton(AF_INET, host.c_str(), &a.sin_addr);
         if (connect(s, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0) {
             pollfd p{s, POLLIN, 0};
             char buf[4] = {};
@@ -237,8 +255,18 @@ ScriptedPop::~ScriptedPop()
 PrivateDovecot &PrivateDovecot::Get()
 {
     static PrivateDovecot *server = [] {
-        auto *s = new PrivateDovecot();
+        auto *s = new PrivateDovecot(false);
         std::atexit([] { Get().Stop(); });
+        return s;
+    }();
+    return *server;
+}
+
+PrivateDovecot &PrivateDovecot::Secure()
+{
+    static PrivateDovecot *server = [] {
+        auto *s = new PrivateDovecot(true);
+        std::atexit([] { Secure().Stop(); });
         return s;
     }();
     return *server;
@@ -264,11 +292,20 @@ const std::vector<std::string> &PrivateDovecot::ReaderMessages()
     return messages;
 }
 
-PrivateDovecot::PrivateDovecot()
+PrivateDovecot::PrivateDovecot(bool secure)
 {
     const char *dovecot = "/usr/sbin/dovecot";
     if (access(dovecot, X_OK) != 0) {
         error_ = "dovecot is not installed (dovecot-core, dovecot-pop3d)";
+        return;
+    }
+    // Dovecot takes any login from a client at its own address as safe: the
+    // secure one listens where the tests' connections (from 127.0.0.1) are
+    // not.
+    host_ = secure ? "127.0.0.2" : "127.0.0.1";
+    const TestAuthority &authority = TestAuthority::Get();
+    if (secure && !authority.ready()) {
+        error_ = authority.error();
         return;
     }
     dir_ = MakeTempDir("tovano-dovecot");
@@ -290,6 +327,13 @@ PrivateDovecot::PrivateDovecot()
                                 "bulk:{PLAIN}bulk pass::::::nodelay\n");
     for (int attempt = 0; attempt < 3 && !port_; attempt++) {
         unsigned port = TestFreePort();
+        unsigned tlsPort = secure ? TestFreePort() : 0;
+        std::string ssl = secure ? "ssl = required\nssl_cert = <" + authority.good() + "\nssl_key = <" +
+                                       authority.key() + "\nssl_min_protocol = TLSv1.2\ndisable_plaintext_auth = yes\n"
+                                 : "ssl = no\ndisable_plaintext_auth = no\n";
+        std::string pop3s =
+            secure ? "    address = " + host_ + "\n    port = " + std::to_string(tlsPort) + "\n    ssl = yes\n"
+                   : "    port = 0\n";
         std::string users = root ? "default_login_user = dovenull\ndefault_internal_user = dovecot\n"
                                  : "default_login_user = " + self + "\ndefault_internal_user = " + self +
                                        "\ndefault_internal_group = " + group + "\n";
@@ -297,16 +341,16 @@ PrivateDovecot::PrivateDovecot()
         std::string chroots = root ? "" : "service pop3-login {\n  chroot =\n}\nservice anvil {\n  chroot =\n}\n";
         std::string conf = "base_dir = " + dir_ + "/base\nstate_dir = " + dir_ + "/state\nlog_path = " + dir_ +
                            "/dovecot.log\ninfo_log_path = " + dir_ + "/dovecot.log\n" + "instance_name = tovano-" +
-                           std::to_string(getpid()) +
-                           "\nprotocols = pop3\nlisten = 127.0.0.1\nssl = no\n"
-                           "disable_plaintext_auth = no\nauth_mechanisms = plain login apop\n"
+                           std::to_string(getpid()) + "\nprotocols = pop3\nlisten = " + host_ + "\n" + ssl +
+                           "auth_mechanisms = plain login apop\n"
                            "auth_failure_delay = 0\nmail_location = maildir:" +
                            dir_ + "/mail/%u/Maildir\n" + users + "passdb {\n  driver = passwd-file\n  args = " + dir_ +
                            "/passwd\n}\nuserdb {\n  driver = static\n  args = " + owner + " home=" + dir_ +
-                           "/mail/%u\n}\nservice pop3-login {\n  inet_listener pop3 {\n    address = 127.0.0.1\n"
+                           "/mail/%u\n}\nservice pop3-login {\n  inet_listener pop3 {\n    address = " + host_ +
+                           "\n"
                            "    port = " +
-                           std::to_string(port) +
-                           "\n  }\n  inet_listener pop3s {\n    port = 0\n  }\n}\n"
+                           std::to_string(port) + "\n  }\n  inet_listener pop3s {\n" + pop3s +
+                           "  }\n}\n"
                            "service anvil {\n  unix_listener anvil-auth-penalty {\n    mode = 0\n  }\n}\n" +
                            chroots;
         WriteFile(dir_ + "/dovecot.conf", conf);
@@ -324,8 +368,9 @@ PrivateDovecot::PrivateDovecot()
             error_ = "dovecot did not start: " + text.str();
             continue;
         }
-        if (GreetsWithin(port, 20)) {
+        if (GreetsWithin(host_, port, 20)) {
             port_ = port;
+            tlsPort_ = tlsPort;
             error_.clear();
         } else {
             error_ = "dovecot gave no greeting on port " + std::to_string(port);
@@ -414,6 +459,14 @@ bool LogsIn(unsigned port, const std::string &user, const std::string &password)
     return ok;
 }
 
+// The same after STLS, through python3's poplib.
+bool LogsInSecurely(unsigned port, const std::string &user, const std::string &password)
+{
+    return TestRun({TestPython3(), std::string(TOVANO_SOURCE_DIR) + "/tests/transfer/poplib_dump.py", "127.0.0.2",
+                    std::to_string(port), user, password, "stls", "listing"},
+                   nullptr) == 0;
+}
+
 }  // namespace
 
 std::string PrivateDovecot::NewUser(const std::string &stem, const std::string &password)
@@ -426,7 +479,8 @@ std::string PrivateDovecot::NewUser(const std::string &stem, const std::string &
     // Dovecot looks at the password file again at most once a second: wait
     // until it knows the user.
     auto deadline = Clock::now() + std::chrono::seconds(30);
-    while (!LogsIn(port_, name, password) && Clock::now() < deadline)
+    while (!(tlsPort_ ? LogsInSecurely(port_, name, password) : LogsIn(port_, name, password)) &&
+           Clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     return name;
 }
@@ -449,29 +503,19 @@ void PrivateDovecot::StopMaster()
     }
 }
 
-SmtpSink::SmtpSink(const std::vector<std::string> &options)
+HelperServer::HelperServer(const char *script, const char *record, const std::vector<std::string> &args)
 {
-    dir_ = MakeTempDir("tovano-smtp-sink");
+    dir_ = MakeTempDir("tovano-helper-server");
     if (dir_.empty())
         return;
-    std::vector<std::string> argv = {TestPython3(), std::string(TOVANO_SOURCE_DIR) + "/tests/transfer/smtp_sink.py",
-                                     dir_ + "/messages"};
-    argv.insert(argv.end(), options.begin(), options.end());
-    int out[2];
-    if (pipe(out) != 0)
-        return;
-    pid_ = Spawn(argv, out[1], -1);
-    close(out[1]);
-    std::string line;
-    pollfd p{out[0], POLLIN, 0};
-    char c;
-    while (pid_ > 0 && poll(&p, 1, 30000) == 1 && read(out[0], &c, 1) == 1 && c != '\n')
-        line += c;
-    close(out[0]);
-    port_ = unsigned(std::strtoul(line.c_str(), nullptr, 10));
+    record_ = dir_ + "/" + record;
+    std::vector<std::string> argv = {TestPython3(), std::string(TOVANO_SOURCE_DIR) + "/tests/transfer/" + script,
+                                     record_};
+    argv.insert(argv.end(), args.begin(), args.end());
+    port_ = StartServer(argv, &pid_);
 }
 
-SmtpSink::~SmtpSink()
+HelperServer::~HelperServer()
 {
     if (pid_ > 0) {
         kill(pid_, SIGTERM);
@@ -488,9 +532,10 @@ std::vector<SinkMessage> SmtpSink::Messages() const
              "import json,sys\n"
              "for l in open(sys.argv[1]):\n"
              "  e=json.loads(l)\n"
-             "  f=[e['helo'] or '',e['login'] or '',e['from'] or '',' '.join(e['to']),e['data']]\n"
+             "  f=[e['helo'] or '',e['login'] or '',e['from'] or '',' '.join(e['to']),e['data'],e['tls'],"
+             "e['auth_tls']]\n"
              "  sys.stdout.write('\\0'.join(f)+'\\n')\n",
-             dir_ + "/messages"},
+             record_},
             &output);
     std::vector<SinkMessage> messages;
     std::istringstream lines(output);
@@ -501,9 +546,9 @@ std::vector<SinkMessage> SmtpSink::Messages() const
         for (size_t z; (z = line.find('\0', start)) != std::string::npos; start = z + 1)
             f.push_back(line.substr(start, z - start));
         f.push_back(line.substr(start));
-        if (f.size() != 5)
+        if (f.size() != 7)
             continue;
-        SinkMessage m{f[0], f[1], f[2], {}, {}};
+        SinkMessage m{f[0], f[1], f[2], {}, {}, f[5], f[6]};
         std::istringstream to(f[3]);
         for (std::string a; to >> a;)
             m.to.push_back(a);
@@ -512,4 +557,66 @@ std::vector<SinkMessage> SmtpSink::Messages() const
         messages.push_back(std::move(m));
     }
     return messages;
+}
+
+TestAuthority &TestAuthority::Get()
+{
+    static TestAuthority *authority = [] {
+        auto *a = new TestAuthority();
+        std::atexit([] { RemoveDir(Get().dir_); });
+        return a;
+    }();
+    return *authority;
+}
+
+TestAuthority::TestAuthority()
+{
+    dir_ = MakeTempDir("tovano-authority");
+    if (dir_.empty() || access("/usr/bin/openssl", X_OK) != 0) {
+        error_ = "the openssl command is not installed (openssl)";
+        return;
+    }
+    const std::string d = dir_ + "/";
+    WriteFile(d + "server.ext", "subjectAltName = DNS:localhost, IP:127.0.0.2\nbasicConstraints = CA:FALSE\n"
+                                "keyUsage = digitalSignature, keyEncipherment\nextendedKeyUsage = serverAuth\n");
+    // "openssl ca" is the one that takes any start and end date.
+    WriteFile(d + "ca.cnf", "[ca]\ndefault_ca = test\n[test]\ndatabase = " + d + "index.txt\nnew_certs_dir = " + d +
+                                "\nserial = " + d + "serial\ncertificate = " + d + "ca.crt\nprivate_key = " + d +
+                                "ca.key\ndefault_md = sha256\npolicy = any\nunique_subject = no\n"
+                                "[any]\ncommonName = supplied\n");
+    WriteFile(d + "index.txt", "");
+    WriteFile(d + "serial", "1000\n");
+    const std::string openssl = "/usr/bin/openssl";
+    const std::vector<std::vector<std::string>> steps = {
+        {openssl, "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", d + "ca.key", "-out", d + "ca.crt",
+         "-days", "3650", "-subj", "/CN=Tovano Test Authority"},
+        {openssl, "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", d + "other.key", "-out", d + "other.crt",
+         "-days", "3650", "-subj", "/CN=Nobody Trusts This"},
+        {openssl, "req", "-newkey", "rsa:2048", "-nodes", "-keyout", d + "server.key", "-out", d + "server.csr",
+         "-subj", "/CN=localhost"},
+        {openssl, "x509", "-req", "-in", d + "server.csr", "-CA", d + "ca.crt", "-CAkey", d + "ca.key",
+         "-CAcreateserial", "-out", d + "good.crt", "-days", "30", "-extfile", d + "server.ext"},
+        {openssl, "x509", "-req", "-in", d + "server.csr", "-CA", d + "other.crt", "-CAkey", d + "other.key",
+         "-CAcreateserial", "-out", d + "untrusted.crt", "-days", "30", "-extfile", d + "server.ext"},
+        {openssl, "ca", "-batch", "-notext", "-config", d + "ca.cnf", "-in", d + "server.csr", "-out",
+         d + "expired.crt", "-startdate", "20200101000000Z", "-enddate", "20200201000000Z", "-extfile",
+         d + "server.ext"},
+    };
+    for (const auto &step : steps) {
+        std::string output;
+        if (TestRun(step, &output) != 0) {
+            error_ = "openssl " + step[1] + " failed: " + output;
+            return;
+        }
+    }
+}
+
+void TestAuthority::Trust() const { setenv("SSL_CERT_FILE", authority().c_str(), 1); }
+
+std::string TlsTrap::Record() const
+{
+    std::ifstream f(record_, std::ios::binary);
+    std::stringstream text;
+    text << f.rdbuf();
+    return text.str();
 }

@@ -53,9 +53,19 @@ private:
 // mailbox the tests only read, and "deleter" (password "secret"), whose
 // mailbox a test may refill and empty, and "bulk" (password "bulk pass"),
 // which the download benchmark fills.
+//
+// Secure() is a second one that takes no login before TLS (ssl = required),
+// at 127.0.0.2: its certificate for that address and "localhost" comes from
+// TestAuthority, STLS is offered on port(), and tlsPort() speaks TLS from
+// the first byte.  Its NewUser
+// needs TestAuthority's Trust() first.
 class PrivateDovecot {
 public:
     static PrivateDovecot &Get();
+    static PrivateDovecot &Secure();
+    unsigned tlsPort() const { return tlsPort_; }
+    // The address it listens at.
+    const std::string &host() const { return host_; }
     bool running() const { return port_ != 0; }
     unsigned port() const { return port_; }
     const std::string &error() const { return error_; }
@@ -72,12 +82,14 @@ public:
     std::string log() const { return dir_ + "/dovecot.log"; }
 
 private:
-    PrivateDovecot();
+    explicit PrivateDovecot(bool secure);
     void Stop();
     void StopMaster();
     std::string dir_;
     std::string error_;
     unsigned port_ = 0;
+    unsigned tlsPort_ = 0;
+    std::string host_;
     int serial_ = 0;
 };
 
@@ -88,6 +100,27 @@ unsigned TestFreePort();
 // answers its exit status (-1 when it could not run).
 int TestRun(const std::vector<std::string> &argv, std::string *output);
 
+// A python3 helper server of the tests (a script of this folder) that
+// prints its port on its first line and writes what it saw to a file of
+// its own folder; stopped (SIGTERM) and its folder removed when it goes.
+class HelperServer {
+public:
+    unsigned port() const { return port_; }
+
+protected:
+    // Runs `script` with the path of its record file `record` and `args`.
+    HelperServer(const char *script, const char *record, const std::vector<std::string> &args);
+    ~HelperServer();
+    HelperServer(const HelperServer &) = delete;
+    HelperServer &operator=(const HelperServer &) = delete;
+    std::string dir_;
+    std::string record_;
+
+private:
+    pid_t pid_ = -1;
+    unsigned port_ = 0;
+};
+
 // The tests' SMTP server (smtp_sink.py over python3-aiosmtpd) on 127.0.0.1
 // at a free port, keeping every accepted message; stopped and its folder
 // removed when the object goes.
@@ -95,20 +128,51 @@ struct SinkMessage {
     std::string helo, login, from;
     std::vector<std::string> to;
     std::string data;
+    std::string tls;      // "yes" when the message came over TLS
+    std::string authTls;  // "yes" / "no" for the login's connection, "" without one
 };
-class SmtpSink {
+class SmtpSink : public HelperServer {
 public:
     // Options as smtp_sink.py takes them ("--auth", user, password, ...).
-    explicit SmtpSink(const std::vector<std::string> &options = {});
-    ~SmtpSink();
-    unsigned port() const { return port_; }
+    explicit SmtpSink(const std::vector<std::string> &options = {}) : HelperServer("smtp_sink.py", "messages", options)
+    {}
     // The messages accepted so far.
     std::vector<SinkMessage> Messages() const;
     // The file of what it accepted, one JSON line a message.
-    std::string record() const { return dir_ + "/messages"; }
+    std::string record() const { return record_; }
+};
+
+// The tests' own certificate authority, made once per test program with the
+// openssl command: certificates for "localhost" and 127.0.0.2 that it signed
+// (valid, and one whose time ended in 2020), and one signed by a second
+// authority that nothing trusts.  Trust() makes this process (OpenSSL and
+// the python3 helpers it starts) trust the first authority alone, through
+// SSL_CERT_FILE.
+class TestAuthority {
+public:
+    static TestAuthority &Get();
+    bool ready() const { return error_.empty(); }
+    const std::string &error() const { return error_; }
+    std::string authority() const { return dir_ + "/ca.crt"; }
+    std::string key() const { return dir_ + "/server.key"; }
+    std::string good() const { return dir_ + "/good.crt"; }
+    std::string expired() const { return dir_ + "/expired.crt"; }
+    std::string untrusted() const { return dir_ + "/untrusted.crt"; }
+    void Trust() const;
 
 private:
+    TestAuthority();
     std::string dir_;
-    pid_t pid_ = -1;
-    unsigned port_ = 0;
+    std::string error_;
+};
+
+// A server that lets a client start TLS with a chosen certificate, or a
+// relay to another port, recording every byte the client sends
+// (tls_trap.py; the mode and its arguments as it takes them).
+class TlsTrap : public HelperServer {
+public:
+    explicit TlsTrap(const std::vector<std::string> &modeAndArgs) : HelperServer("tls_trap.py", "record", modeAndArgs)
+    {}
+    // Everything the client has sent so far.
+    std::string Record() const;
 };

@@ -2,7 +2,7 @@
 """What python3's poplib reads from a POP3 server, one line per result, in
 the form the transfer tests build from their own client's results.
 
-Usage: poplib_dump.py HOST PORT USER PASSWORD apop|user all|listing|subjects|top5 [japanese]
+Usage: poplib_dump.py HOST PORT USER PASSWORD apop|user|stls|ssl all|listing|subjects|top5 [japanese]
   all:      STAT, LIST, UIDL, then for each message TOP 0, TOP 5 (lines
             joined with CR, as hex) and RETR (lines ended with CR LF, hex)
   listing:  STAT and UIDL only
@@ -15,12 +15,20 @@ Usage: poplib_dump.py HOST PORT USER PASSWORD apop|user all|listing|subjects|top
 import email
 import email.header
 import poplib
+import ssl
 import sys
 
 
 def main():
     host, port, user, password, login, what = sys.argv[1:7]
-    p = poplib.POP3(host, int(port), timeout=60)
+    # "stls" and "ssl" log in with USER and PASS after STLS, or over TLS from
+    # the first byte; the authority is the one SSL_CERT_FILE names.
+    if login == "ssl":
+        p = poplib.POP3_SSL(host, int(port), timeout=60, context=ssl.create_default_context())
+    else:
+        p = poplib.POP3(host, int(port), timeout=60)
+    if login == "stls":
+        p.stls(ssl.create_default_context())
     if login == "apop":
         p.apop(user, password)
     else:

@@ -236,11 +236,13 @@ std::vector<std::string> PythonHeaders(const std::vector<std::string> &messages,
     return out;
 }
 
-std::vector<std::string> ServerSubjects(unsigned port, const std::string &user, const std::string &password)
+std::vector<std::string> ServerSubjects(unsigned port, const std::string &user, const std::string &password,
+                                        const std::string &login)
 {
     std::string output;
-    int status = TestRun({TestPython3(), std::string(TOVANO_SOURCE_DIR) + "/tests/transfer/poplib_dump.py", "127.0.0.1",
-                          std::to_string(port), user, password, "user", "subjects"},
+    int status = TestRun({TestPython3(), std::string(TOVANO_SOURCE_DIR) + "/tests/transfer/poplib_dump.py",
+                          login == "user" || login == "apop" ? "127.0.0.1" : "127.0.0.2", std::to_string(port), user,
+                          password, login, "subjects"},
                          &output);
     EXPECT_EQ(status, 0) << output;
     return Lines(output);

@@ -55,5 +55,6 @@ std::string CrLines(const std::string &text);
 // keeps them (in Shift_JIS, headers decoded).
 std::vector<std::string> PythonHeaders(const std::vector<std::string> &messages, bool stored);
 // The subjects of the messages still in a user's maildrop, in server order,
-// as python3's poplib reads them.
-std::vector<std::string> ServerSubjects(unsigned port, const std::string &user, const std::string &password);
+// as python3's poplib reads them; `login` as poplib_dump.py takes it.
+std::vector<std::string> ServerSubjects(unsigned port, const std::string &user, const std::string &password,
+                                        const std::string &login = "user");

@@ -268,8 +268,8 @@ namespace {
 
 std::vector<PopStep> Login(std::vector<PopStep> more)
 {
-    std::vector<PopStep> steps = {Send("+OK ready\r\n"), Expect("USER u"), Send("+OK\r\n"), Expect("PASS p"),
-                                  Send("+OK\r\n")};
+    std::vector<PopStep> steps = {Send("+OK ready\r\n"), Expect("CAPA"),   Send("-ERR unknown\r\n"), Expect("USER u"),
+                                  Send("+OK\r\n"),       Expect("PASS p"), Send("+OK\r\n")};
     steps.insert(steps.end(), more.begin(), more.end());
     return steps;
 }

@@ -31,6 +31,7 @@
 #include "tests/transfer/receive_fixture.h"
 #include "transfer/new_mail_notice.h"
 #include "tests/common/required_tools.h"
+#include "transfer/tcp_connection.h"
 
 using namespace pop_script;
 
@@ -54,7 +55,8 @@ std::vector<std::string> Subjects(const std::vector<TocSmr *> &summaries)
 
 std::vector<PopStep> Greeted(std::vector<PopStep> more)
 {
-    std::vector<PopStep> steps = {Send("+OK ready\r\n"), Expect("USER u"), Send("+OK\r\n"), Expect("PASS p")};
+    std::vector<PopStep> steps = {Send("+OK ready\r\n"), Expect("CAPA"),  Send("-ERR unknown\r\n"),
+                                  Expect("USER u"),      Send("+OK\r\n"), Expect("PASS p")};
     steps.insert(steps.end(), more.begin(), more.end());
     return steps;
 }
@@ -167,10 +169,11 @@ TEST_F(ReceiveWalk, AStopEndsWith63AndPutsOffTheDueIntervalChecks)
         FleAcoBlkSet(a->blk, kAcoBlkIvl, 1);
         a->ivl_tick = TickCount() - 2 * 3600;  // due a minute ago
     }
-    // Stop while the job waits for the answer to USER.
+    // Stop while the job waits for the answer to CAPA, its first command.
     ASSERT_TRUE(Check(1, nullptr, [] {
         for (WindowRef w = FrontWindow(); w; w = GetNextWindow(w))
-            if (WinGetKnd(w) == kWinKndPgs && WinPgsRfcGet(w)->statusIndex == 32)
+            if (WinGetKnd(w) == kWinKndPgs && WinPgsRfcGet(w)->statusIndex == 1 && OtpAsyEptGet(w) &&
+                (OtpAsyEptGet(w)->bits.state & kOtpAsyCon))
                 WinPgsCanSet(w);
     }));
     EXPECT_FALSE(FleAcoIvlIss(later)) << "its check was put off, not started at once";
@@ -200,8 +203,8 @@ using ReceiveListingEnds = ReceiveJobTest;
 
 TEST_F(ReceiveListingEnds, AListingThatEndsEarlyDropsNoStatusEntry)
 {
-    ScriptedPop pop({Send("+OK ready\r\n"), Expect("USER u"), Send("+OK\r\n"), Expect("PASS p"), Send("+OK\r\n"),
-                     Expect("STAT"), Send("+OK 3 30\r\n"), Expect("UIDL"),
+    ScriptedPop pop({Send("+OK ready\r\n"), Expect("CAPA"), Send("-ERR unknown\r\n"), Expect("USER u"), Send("+OK\r\n"),
+                     Expect("PASS p"), Send("+OK\r\n"), Expect("STAT"), Send("+OK 3 30\r\n"), Expect("UIDL"),
                      Send("+OK\r\n1 kept-a\r\nthis line has no number\r\n3 kept-c\r\n.\r\n"), Expect("QUIT"),
                      Send("+OK\r\n"), WaitClose()});
     Aco *aco = Account("early end", LocalServer(pop.port()), "u", "p", false, true);
@@ -221,8 +224,9 @@ TEST_F(ReceiveListingEnds, AListingThatEndsEarlyDropsNoStatusEntry)
 
 TEST_F(ReceiveListingEnds, AnEmptyMaildropLeavesTheStatusAsItWas)
 {
-    ScriptedPop pop({Send("+OK ready\r\n"), Expect("USER u"), Send("+OK\r\n"), Expect("PASS p"), Send("+OK\r\n"),
-                     Expect("STAT"), Send("+OK 0 0\r\n"), Expect("QUIT"), Send("+OK\r\n"), WaitClose()});
+    ScriptedPop pop({Send("+OK ready\r\n"), Expect("CAPA"), Send("-ERR unknown\r\n"), Expect("USER u"), Send("+OK\r\n"),
+                     Expect("PASS p"), Send("+OK\r\n"), Expect("STAT"), Send("+OK 0 0\r\n"), Expect("QUIT"),
+                     Send("+OK\r\n"), WaitClose()});
     Aco *aco = Account("empty", LocalServer(pop.port()), "u", "p", false, false);
     Sts *sts = FleStsGet(aco);
     ASSERT_NE(sts, nullptr);

@@ -157,6 +157,8 @@ UInt32 FakeClock() { return fake_now += 60; }
 std::vector<PopStep> ListingOfOne(std::vector<PopStep> more)
 {
     std::vector<PopStep> steps = {Send("+OK ready\r\n"),
+                                  Expect("CAPA"),
+                                  Send("-ERR unknown\r\n"),
                                   Expect("USER u"),
                                   Send("+OK\r\n"),
                                   Expect("PASS p"),

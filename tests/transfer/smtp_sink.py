@@ -3,16 +3,21 @@
 
 Usage: smtp_sink.py RECORD_FILE [--auth USER PASSWORD] [--require-auth]
                     [--refuse-sender ADDR] [--refuse-rcpt ADDR]
+                    [--starttls CERT KEY | --implicit-tls CERT KEY]
 
 Listens on 127.0.0.1 at a free port and prints the port on the first line.
 AUTH LOGIN and PLAIN are offered without TLS when --auth is given; the
 LOGIN challenges are "Username:" and "Password:".  Each accepted message
 appends one JSON line to RECORD_FILE: the HELO/EHLO name, the login, the
-sender, the recipients and the DATA bytes in hex.  Runs until SIGTERM.
+sender, the recipients and the DATA bytes in hex, and whether the login
+and the message came over TLS.  --starttls offers STARTTLS and takes no
+other command before it; --implicit-tls speaks TLS from the first byte.
+Runs until SIGTERM.
 """
 import asyncio
 import json
 import signal
+import ssl
 import sys
 import warnings
 
@@ -27,6 +32,9 @@ def main():
     require = False
     refuse_sender = set()
     refuse_rcpt = set()
+    tls_mode = None
+    context = None
+    auth_tls = {}  # session -> whether its AUTH came over TLS
     while args:
         a = args.pop(0)
         if a == "--auth":
@@ -37,8 +45,15 @@ def main():
             refuse_sender.add(args.pop(0))
         elif a == "--refuse-rcpt":
             refuse_rcpt.add(args.pop(0))
+        elif a in ("--starttls", "--implicit-tls"):
+            tls_mode = a
+            context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
+            context.load_cert_chain(args.pop(0), args.pop(0))
         else:
             raise SystemExit("unknown option " + a)
+
+    def secure(server):
+        return server._tls_protocol is not None or server.transport.get_extra_info("sslcontext") is not None
 
     class Handler:
         async def handle_MAIL(self, server, session, envelope, address, options):
@@ -55,24 +70,30 @@ def main():
 
         async def handle_DATA(self, server, session, envelope):
             login = session.auth_data
+            tls = secure(server)
             entry = {
                 "helo": session.host_name,
                 "login": login.decode("latin-1") if isinstance(login, bytes) else login,
                 "from": envelope.mail_from,
                 "to": envelope.rcpt_tos,
                 "data": envelope.original_content.hex(),
+                "tls": "yes" if tls else "no",
+                "auth_tls": {True: "yes", False: "no"}.get(auth_tls.get(id(session)), ""),
             }
             with open(record, "a", encoding="utf-8") as f:
                 f.write(json.dumps(entry) + "\n")
             return "250 kept"
 
     def authenticator(server, session, envelope, mechanism, data):
+        auth_tls[id(session)] = secure(server)
         if isinstance(data, LoginPassword) and auth and (data.login, data.password) == auth:
             return AuthResult(success=True, auth_data=data.login)
         return AuthResult(success=False, handled=False)
 
     def factory():
         kwargs = dict(decode_data=False, auth_require_tls=False, auth_required=require)
+        if tls_mode == "--starttls":
+            kwargs.update(tls_context=context, require_starttls=True)
         if auth:
             kwargs["authenticator"] = authenticator
         smtp = SMTP(Handler(), **kwargs)
@@ -82,7 +103,8 @@ def main():
 
     loop = asyncio.new_event_loop()
     asyncio.set_event_loop(loop)
-    server = loop.run_until_complete(loop.create_server(factory, "127.0.0.1", 0))
+    server = loop.run_until_complete(loop.create_server(
+        factory, "127.0.0.1", 0, ssl=context if tls_mode == "--implicit-tls" else None))
     print(server.sockets[0].getsockname()[1], flush=True)
     loop.add_signal_handler(signal.SIGTERM, loop.stop)
     loop.run_forever()

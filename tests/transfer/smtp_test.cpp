@@ -224,6 +224,10 @@ std::vector<PopStep> Script(const std::string &helo, int refused, const std::str
     };
     std::vector<PopStep> steps;
     for (int i = 0; i < int(dialogue.size()); i++) {
+        if (i == 1) {  // a server of old, that knows no EHLO
+            steps.push_back(Expect("EHLO " + helo));
+            steps.push_back(Send("502 not known\r\n"));
+        }
         if (i == 3 && refused != 2)
             continue;  // the empty sender only follows a refused one
         if (!dialogue[i].first.empty())
@@ -280,7 +284,7 @@ TEST_F(Smtp, EachRefusalGivesItsStepsCodeAndLine)
 TEST_F(Smtp, MultiLineRepliesPassWhenTheirLastLineAgrees)
 {
     std::vector<PopStep> steps = {Send("220-one\r\n220-two\r\n220 three\r\n"),
-                                  Expect("HELO " + HelloName()),
+                                  Expect("EHLO " + HelloName()),
                                   Send("250-a\r\n250-b\r\n250 c\r\n"),
                                   Expect("MAIL FROM:<>"),
                                   Send("250 ok\r\n"),
@@ -308,7 +312,7 @@ TEST_F(Smtp, ControlBytesAndOverlongCommandsAreRefusedBeforeSending)
         SInt16 code;
     } cases[] = {{AdsParOne(longAddress.c_str()), kErrSmtpRcpt}, {&crlf, kErrSmtpRcpt}};
     for (const Case &c : cases) {
-        std::vector<PopStep> steps = {Send("220 ready\r\n"), Expect("HELO " + HelloName()),
+        std::vector<PopStep> steps = {Send("220 ready\r\n"), Expect("EHLO " + HelloName()),
                                       Send("250 hi\r\n"),    Expect("MAIL FROM:<t@example.jp>"),
                                       Send("250 ok\r\n"),    Expect("QUIT"),
                                       Send("221 bye\r\n"),   WaitClose()};
