@@ -2,12 +2,13 @@
 //
 // main() gives the shell what the layers above it provide (the text views'
 // hooks, the mail jobs' saver and yields, the receive job, the sending hook,
-// the network) and hands over to it; the shell runs the program and ends the
-// process.
+// the mailbox window's entries, the network) and hands over to it; the shell
+// runs the program and ends the process.
 #include <cstdio>
 #include <cstring>
 
 #include "compose_windows/compose_window.h"
+#include "mailbox_windows/mailbox_window.h"
 #include "shell/global_records.h"
 #include "shell/list_saving.h"
 #include "shell/program_start.h"
@@ -34,6 +35,7 @@ void InstallUpperLayers()
     CmdTepEdtIns();
     CmdSndIns();
     WinWrtOpnDrfIns();
+    WinMbxIns();
     SmtEncHokIns();
     StoJobHokIns();
     global_aco_ivl.dialUpOpen = [] { return OtpAsyPppIssOpn() != 0; };
