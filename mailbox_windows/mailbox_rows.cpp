@@ -33,8 +33,9 @@ void WinMbxRctSet_core(const Mbx *mbx, const Rect *icon, const Rect *name)
         r.name = *name;
 }
 
-// The label's colour over the icon (multiplied, so outlines stay dark) and,
-// for an open mailbox, the shaded look of a folder whose contents are shown.
+// The label's colour over the icon (its lightness kept, so outlines stay
+// darker than the body) and, for an open mailbox, the shaded look of a
+// folder whose contents are shown.
 void WinMbxIcnTnt_core(IconImage &image, IconTransformType transform)
 {
     const UInt16 label = UInt16((transform & 0x0F00) >> 8);
@@ -45,9 +46,10 @@ void WinMbxIcnTnt_core(IconImage &image, IconTransformType transform)
             UInt32 &p = image.argb[size_t(y) * size_t(image.width) + size_t(x)];
             unsigned c[3] = {(p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF};
             const unsigned t[3] = {unsigned(tint.red >> 8), unsigned(tint.green >> 8), unsigned(tint.blue >> 8)};
+            const unsigned light = (c[0] * 77 + c[1] * 151 + c[2] * 28) >> 8;
             for (int k = 0; k < 3; k++) {
                 if (label)
-                    c[k] = c[k] * t[k] / 255;
+                    c[k] = t[k] * (255 + light) / 510;
                 if (open)
                     c[k] = ((x + y) & 1) ? (c[k] + 2 * 0x88) / 3 : (c[k] + 0xDD) / 2;
             }

@@ -1,17 +1,20 @@
 #include "mailbox_windows/mailbox_window_state.h"
 
 #include "platform/quickdraw/geometry.h"
+#include "platform/resources/resources.h"
+#include "store/mailbox_file.h"
 #include "store/spool_folder.h"
 
 namespace {
 
-bool WinMbxRsmSpc_core(FSSpec *spec)
+// The mailbox file; `made` also accepts one that does not exist yet.
+bool WinMbxRsmSpc_core(FSSpec *spec, bool made)
 {
     static const unsigned char kMbxNam[] = "\x03Mbx";
     if (!global_fle || !global_fle->dirSpool)
         return false;
     const OSErr err = FSMakeFSSpec(global_fle->vRefNum, global_fle->dirSpool, kMbxNam, spec);
-    return err == noErr;
+    return err == noErr || (!made && err == fnfErr);
 }
 
 bool WinMbxRsmUsb_core(const Rect &r) { return r.right > r.left && r.bottom > r.top; }
@@ -21,7 +24,7 @@ bool WinMbxRsmUsb_core(const Rect &r) { return r.right > r.left && r.bottom > r.
 bool WinMbxRsmRed(RsmW *state)
 {
     FSSpec spec;
-    if (!state || !WinMbxRsmSpc_core(&spec))
+    if (!state || !WinMbxRsmSpc_core(&spec, true))
         return false;
     // Read at its own length: a resource cut short must not pass for one
     // whose missing bytes are zero rectangles.
@@ -38,7 +41,13 @@ bool WinMbxRsmRed(RsmW *state)
 SInt16 WinMbxRsmWrt(const RsmW &state)
 {
     FSSpec spec;
-    if (!WinMbxRsmSpc_core(&spec))
+    if (!WinMbxRsmSpc_core(&spec, false))
         return kErrOpenWrite;
-    return RsmWSav(&spec, kMbxRsmIdd, state);
+    SInt16 err = RsmWSav(&spec, kMbxRsmIdd, state);
+    if (err == kErrOpenWrite) {
+        // The tree's file has no resource fork yet: give it one.
+        FSpCreateResFile(&spec, kMbxFioCrt, kMbxFioTyp, 0);
+        err = ResError() != noErr ? kErrOpenWrite : RsmWSav(&spec, kMbxRsmIdd, state);
+    }
+    return err;
 }

@@ -179,6 +179,7 @@ TEST_F(MailboxInput, ReturnOpensAndCommandArrowsCollapseAndExpand)
 {
     Mbx *work = Box(1);
     Add("Inner", work->id);
+    SizeWindow(w_, 220, 26 + 9 * WinGetHgt(w_), true);
     WinMbxRsz(w_);
     Click(IconOf(5));
     ASSERT_EQ(std::string(NameAt(w_, 5)), "Work");
@@ -206,7 +207,10 @@ TEST_F(MailboxInput, SelectionFollowsTheFrontFolderWindowButNotAFoundList)
     Toc *found = FleTocNew(kTocBktMbx);
     found->mbx = FleMbxFndBid(kMbxIdnFound, nullptr, nullptr);
     found->created = 77;
-    PavQdrCat(found->tree, FleTocSmrNew(true), 0);
+    // The summary belongs to Inbox; the Found list only shows it.
+    TocSmr *smr = FleTocSmrNew(true);
+    FleTocCat(FleTocFndBid(Box(kMbxIdnInbox)), smr, 0);
+    PavQdrCat(found->tree, smr, 0);
     ASSERT_NE(WinFolOpnAlt(found), nullptr);
     MnuAdj();
     EXPECT_EQ(Rfc()->selRow, -1);

@@ -12,6 +12,7 @@
 #include "mailbox_windows/mailbox_selection.h"
 #include "platform/quickdraw/quickdraw.h"
 #include "shell/global_records.h"
+#include "shell/menu_adjust.h"
 #include "shell/menu_commands.h"
 #include "shell/menu_dispatch.h"
 #include "shell/window_stand_ins.h"
@@ -193,6 +194,8 @@ TEST_F(MailboxRows, Screenshots)
                                "\x89\xC6\x91\xB0", "\x97\xCC\x8E\xFB\x8F\x91"}}};
     for (const Shot &s : shots) {
         SCOPED_TRACE(s.name);
+        TearDown();
+        SetUp();
         Language(s.base);
         Mbx *work = Add(s.boxes[0]);
         Mbx *projects = Add(s.boxes[1], work->id);
@@ -211,7 +214,9 @@ TEST_F(MailboxRows, Screenshots)
         SizeWindow(w, 230, 26 + 10 * WinGetHgt(w), true);
         WinMbxRsz(w);
         WinMbxSel(w, 6);
+        MnuAdj();  // the Delete button follows the menus' enable byte
         Pump();
+        EXPECT_EQ(GetControlHilite(Rfc()->ctlDel), 0) << "a user mailbox without sub-mailboxes";
         WinMbxUpd(w);
         window_loop::screenshot((std::string("mailbox_window_active_") + s.name).c_str());
         // Behind another window: inactive.

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "folder_windows/folder_controls.h"
+#include "folder_windows/folder_windows.h"
 #include "mailbox_windows/mailbox_rows.h"
 #include "mailbox_windows/mailbox_selection.h"
 #include "platform/files/files.h"
@@ -29,6 +31,7 @@ void MakeStore()
     FleMbxGblFre();
     ASSERT_EQ(FleMbxGblNew(), 0);
     ASSERT_EQ(FleMbxSysNew(), 0);
+    global_mbx->dirty = 1;  // the file is written only when changed
     ASSERT_EQ(FleMbxFioWrt(), 0);
     ASSERT_EQ(FleMbxGblNew(), 0);
     ASSERT_EQ(FleTocGblNew(), 0);
@@ -74,6 +77,14 @@ void MailboxWindowTest::TearDown()
 {
     if (WindowRef w = WinMbxFnd(false))
         WinMbxCls(w);
+    // Folder windows through their own close, which frees a result list.
+    while (WindowRef w = WinFnd(kWinKndFol)) {
+        WinFolCls(w);
+        if (WinFnd(kWinKndFol) == w) {
+            WinFolCtlRls(w);
+            WinClsWin(w);
+        }
+    }
     window_loop::clear();
     global_mbx_hok = WinMbxHok{};
     FleMbxSetWinPrc = nullptr;
@@ -90,7 +101,6 @@ void MailboxWindowTest::Language(UInt16 base)
     global_gen->lng_base = base;
     SetSystemLanguage(base == 1000 ? langJapanese : langEnglish);
     FntInt();
-    MakeStore();
 }
 
 Mbx *MailboxWindowTest::Box(UInt16 id) { return FleMbxFndBid(id, nullptr, nullptr); }

@@ -15,8 +15,7 @@ public:
     void SetUp() override;
     void TearDown() override;
 
-    // Sets the system's language (0 English, 1000 Japanese) and the fonts;
-    // makes the store again so that the system mailboxes take its names.
+    // Sets the system's language (0 English, 1000 Japanese) and the fonts.
     void Language(UInt16 base);
     static Mbx *Box(UInt16 id);
     // A user mailbox under `parent` (kMbxIdnTop: the top level), its table
