@@ -95,9 +95,13 @@ void WinMbxKey(WindowRef window, SInt16 character, SInt16 modifiers)
     case kChrDwn: WinMbxKeyDwn(window); break;
     default: break;
     }
+    const bool armed = mbx->tedPnd != 0;
     if (!mbx->tedRen)
         WinMbxTedEnt(window);
-    // The name field takes the key here once it exists (Mailbox window 2).
+    // A rename that started takes the key (its field does from Mailbox
+    // window 2 on), so Return or Space does not open the mailbox as well.
+    if (armed)
+        return;
     if (!mbx->tedRen && (character == kChrRet || WinMbxSpcDwn_core()))
         WinMbxMnuSelOpn(window);
 }

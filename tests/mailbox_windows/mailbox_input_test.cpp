@@ -196,6 +196,28 @@ TEST_F(MailboxInput, ReturnOpensAndCommandArrowsCollapseAndExpand)
     EXPECT_EQ(reinterpret_cast<WinFolRfc *>(WinRfcGet(front))->toc->mbx, work);
 }
 
+TEST_F(MailboxInput, TheSpaceBarHeldDownOpensTheSelectedMailbox)
+{
+    Click(IconOf(2));
+    host_script::key(0x31, ' ');
+    Pump();
+    host_script::keyUp(0x31, ' ');
+    Pump();
+    WindowRef front = WinFrtWin(true);
+    ASSERT_EQ(WinGetKnd(front), kWinKndFol);
+    EXPECT_EQ(reinterpret_cast<WinFolRfc *>(WinRfcGet(front))->toc->mbx->id, kMbxIdnTrash);
+    // With a rename armed the Space bar starts it instead.
+    SelectWindow(w_);
+    Pump();
+    Click(NameOf(1));
+    host_script::key(0x31, ' ');
+    Pump();
+    host_script::keyUp(0x31, ' ');
+    Pump();
+    EXPECT_EQ(renamed, "Draft;");
+    EXPECT_EQ(WinGetKnd(WinFrtWin(true)), kWinKndMbx) << "nothing opened";
+}
+
 TEST_F(MailboxInput, SelectionFollowsTheFrontFolderWindowButNotAFoundList)
 {
     MnuSelCmd(MnuCmdQut(75), kMbxIdnTrash);
