@@ -234,9 +234,8 @@ void WinMbxTicRst()
         mbx->tedPnd = 0;
 }
 
-void WinMbxMnuSelOpn(WindowRef window)
+void WinMbxMnuSelOpn(WindowRef)
 {
-    (void)window;
     WinMbxTicRst();
     if (!global_mbx || !global_mbx->perm)
         return;

@@ -42,9 +42,8 @@ void WinMbxStoSel_core(PavQdr *level, PavQdrEmt *element)
 }
 
 // Default place: left 9, top 47, 200 wide, the header and four rows.
-void WinMbxDef_core(WindowRef probe, Rect *rect)
+void WinMbxDef_core(Rect *rect)
 {
-    (void)probe;
     const SInt16 h = WinBasRowHgt(kWinHgtTol) > 0 ? WinBasRowHgt(kWinHgtTol) : 1;
     *rect = Rect{47, 9, SInt16(47 + kMbxHdrHgt + 4 * h), 209};
 }
@@ -147,7 +146,7 @@ WindowRef WinMbxNew()
         mbx->rfc.lst.headHeight = kMbxHdrHgt;
         mbx->selRow = -1;
         if (!WinMbxRsmRed(&state)) {
-            WinMbxDef_core(nullptr, &state.window);
+            WinMbxDef_core(&state.window);
             state.user = state.window;
             state.scroll = 0;
         }

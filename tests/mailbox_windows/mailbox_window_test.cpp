@@ -33,6 +33,15 @@ std::string Text(const Rect &r)
            std::to_string(r.bottom);
 }
 
+// A rectangle's stored bytes: top, left, bottom, right, big-endian.
+std::string Hex(const Rect &r)
+{
+    char buf[20];
+    std::snprintf(buf, sizeof buf, "%04x%04x%04x%04x", UInt16(r.top), UInt16(r.left), UInt16(r.bottom),
+                  UInt16(r.right));
+    return buf;
+}
+
 std::string Shell(const std::string &command)
 {
     std::string out;
@@ -109,18 +118,15 @@ TEST_F(MailboxWindowLife, PlaceSizeAndScrollSurviveClosingAndReopening)
     // Quit: the window closes through its slot.
     WinMbxCls(w);
     EXPECT_EQ(WinBasWin().n_mbx, 0);
-    const std::string read =
-        Shell("python3 " TOVANO_SOURCE_DIR "/tests/mailbox_windows/rsmw_reader.py '" + SidecarPath() + "'");
-    auto fields = [](const Rect &r) {
-        return std::to_string(r.top) + " " + std::to_string(r.left) + " " + std::to_string(r.bottom) + " " +
-               std::to_string(r.right);
-    };
-    EXPECT_EQ(read, "128 " + fields(placed) + "  " + fields(user) + "  3\n");
+    // The resource as an independent reader of the sidecar's fork sees it.
+    const std::string reader = "python3 " TOVANO_SOURCE_DIR "/tests/fixtures/store7/settings_reference.py rsrc '" +
+                               SidecarPath().substr(0, SidecarPath().rfind("._")) + "Mbx' RsmW 128";
+    const std::string read = Shell(reader);
+    EXPECT_EQ(read, "Rsc\t" + Hex(placed) + Hex(user) + "00000003\n");
     // The tree written at the end of the quit keeps the fork.
     global_mbx->dirty = 1;
     ASSERT_EQ(FleMbxFioWrt(), 0);
-    EXPECT_EQ(Shell("python3 " TOVANO_SOURCE_DIR "/tests/mailbox_windows/rsmw_reader.py '" + SidecarPath() + "'"),
-              read);
+    EXPECT_EQ(Shell(reader), read);
     // A new start reads it back.
     w = Window();
     EXPECT_EQ(Text(Content(w)), Text(placed));
