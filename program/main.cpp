@@ -1,9 +1,9 @@
 // Tovano: a desktop mail client.
 //
 // main() gives the shell what the layers above it provide (the windows' and
-// the text views' hooks, the mail jobs' saver and yields, the receive job,
-// the sending hook, the network) and hands over to it; the shell runs the
-// program and ends the process.
+// the text views' hooks, the mailbox window's among them; the mail jobs'
+// saver and yields, the receive job, the sending hook, the network) and hands
+// over to it; the shell runs the program and ends the process.
 #include <cstdio>
 #include <cstring>
 

@@ -2,11 +2,13 @@
 
 #include "compose_windows/compose_window.h"
 #include "folder_windows/folder_windows.h"
+#include "mailbox_windows/mailbox_window.h"
 #include "read_windows/read_window.h"
 
 void WinHokIns()
 {
     WinFolHokIns();
+    WinMbxIns();
     WinRedHokIns();
     WinWrtCmdHokIns();
 }

@@ -5,6 +5,7 @@
 #include "platform/apple_events/apple_events.h"
 #include "platform/menus/menus.h"
 #include "shell/colours.h"
+#include "shell/mailbox_window_hooks.h"
 #include "shell/cursor_region.h"
 #include "shell/global_records.h"
 #include "shell/menu_adjust.h"
@@ -204,6 +205,9 @@ void EvtOse(const EventRecord *event, WindowRef front)
         global_gen->in_background = resume ? 0 : 1;
     } else if (what == mouseMovedMessage) {
         global_csr->dirty = 1;
+        // The pointer left the mouse region: a mailbox name clicked once
+        // starts its rename now rather than after the delay.
+        WinMbxHokTedEnt();
     }
 }
 

@@ -1,6 +1,5 @@
-// What the folder and mailbox windows answer the menu enabling: whether the
-// selected drafts may be deleted or sent, whether a compaction may start,
-// and the mailbox window's selection following the front folder window.
+// What the folder windows answer the menu enabling: whether the selected
+// drafts may be deleted or sent and whether a compaction may start.
 #pragma once
 
 #include "platform/toolbox_types.h"
@@ -13,8 +12,3 @@ UInt8 WinFolIssDel();
 UInt8 WinFolIssSbl();
 // Whether the folder windows let a compaction start: they always do.
 UInt8 WinFolAllGarStt();
-// When the mailbox window is open and a folder window is in front: ends a
-// rename in progress, selects the row of the folder window's mailbox (none
-// when the mailbox has no row, such as a result list or one inside a closed
-// mailbox), keeps the mailboxes' selected marks with it and redraws the rows.
-void WinMbxLstSelAdj();

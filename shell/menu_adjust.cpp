@@ -12,6 +12,7 @@
 #include "shell/global_records.h"
 #include "shell/label_menus.h"
 #include "shell/mailbox_menus.h"
+#include "shell/mailbox_window_hooks.h"
 #include "shell/mailbox_window_services.h"
 #include "shell/menu_commands.h"
 #include "shell/menu_enabling.h"
@@ -289,7 +290,7 @@ void MnuAdj()
     MnuRstMbx();
     MnuRstLbl();
     MnuRstWin();
-    WinMbxLstSelAdj();
+    WinMbxHokSelAdj();
     MnuAdjFleNew();
     global_gen->mnu_adjust = 0;
 }

@@ -11,6 +11,7 @@
 #include "shell/home_page.h"
 #include "shell/job_stand_ins.h"
 #include "shell/list_menus.h"
+#include "shell/mailbox_window_hooks.h"
 #include "shell/menu_adjust.h"
 #include "shell/menu_commands.h"
 #include "shell/window_base.h"
@@ -74,7 +75,7 @@ bool MnuSelCmdSel_core(MnuCmdId command, URefCon ref, Boolean *result)
         FleAcoIvlInt(true);
         return true;
     case Q(0): EvtQutSet(false); return true;
-    case Q(1): WinMbxMnuSelNew(WinMbxFnd(true)); return true;
+    case Q(1): WinMbxHokNew(); return true;
     case Q(2): WinSigMnuFleNew(WinSigFnd(true), nullptr); return true;
     case Q(3): WinFilMnuFleNew(WinFilFnd(true)); return true;
     case Q(4): WinNicMnuFleNew(WinNicFnd(true), nullptr, nullptr); return true;
@@ -100,7 +101,7 @@ bool MnuSelCmdSel_core(MnuCmdId command, URefCon ref, Boolean *result)
         return true;
     }
     case Q(62): WinFndOpn(); return true;
-    case Q(74): WinMbxOpn(); return true;
+    case Q(74): WinMbxHokOpn(); return true;
     case Q(75): WinFolHokOpn(FleMbxFndBid(UInt16(ref), nullptr, nullptr), true); return true;
     case Q(77): CmdEmp(); return true;
     case Q(78): CmdGarAll(); return true;

@@ -4,6 +4,7 @@
 #include "foundation/resource_utils.h"
 #include "platform/memory/memory.h"
 #include "platform/system/script.h"
+#include "shell/mailbox_window_hooks.h"
 #include "shell/window_base.h"
 #include "shell/window_hooks.h"
 #include "shell/window_stand_ins.h"
@@ -34,7 +35,7 @@ bool WinRsmRecorded_core(WindowRef window, SInt16 kind)
 void WinRsmOpn_core(UInt16 kind, UInt16 mbxId)
 {
     switch (kind) {
-    case kWinKndMbx: WinMbxOpn(); break;
+    case kWinKndMbx: WinMbxHokOpn(); break;
     case kWinKndFol:
         if (Mbx *mbx = FleMbxFndBid(mbxId, nullptr, nullptr))
             WinFolHokOpn(mbx, true);

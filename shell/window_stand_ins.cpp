@@ -105,28 +105,6 @@ WindowRef WinStdNew(SInt16 kind, ConstStr255Param title)
     return w;
 }
 
-void WinMbxOpn() { WinStdOpn_core(kWinKndMbx, 132, 1); }
-WindowRef WinMbxFnd(Boolean front) { return WinStdFnd_core(kWinKndMbx, front); }
-void WinMbxMnuSelNew(WindowRef window)
-{
-    if (window)
-        SelectWindow(window);
-    else
-        WinMbxOpn();
-}
-
-void WinMbxTedCls(WindowRef window)
-{
-    WinStdRfc *rfc = WinGetKnd(window) == kWinKndMbx ? WinStdGet_core(window) : nullptr;
-    if (!rfc || !rfc->mbx.tedRen)
-        return;
-    rfc->mbx.tedRen = 0;
-    if (rfc->mbx.tedNam) {
-        TEDispose(rfc->mbx.tedNam);
-        rfc->mbx.tedNam = nullptr;
-    }
-}
-
 void WinAbtOpn() { WinStdOpn_core(kWinKndAbt, 128, 1); }
 void WinSigOpn() { WinStdOpn_core(kWinKndSig, kWinTtlLst, 1); }
 void WinFilOpn() { WinStdOpn_core(kWinKndFil, kWinTtlLst, 2); }

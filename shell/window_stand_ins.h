@@ -1,9 +1,10 @@
-// The window openers of the mailbox and tool windows that the menus call.
+// The window openers of the tool windows that the menus call.
 // Until those windows are built, each opens a plain window of its kind and
 // title, with a close box and a menu-command slot that keeps the last command
 // it was given; a second call brings the open one to the front.  Folder
 // windows are real (reached through shell/window_hooks.h); a plain window of
-// the folder kind still serves tests of the menus.
+// the folder or mailbox kind still serves tests of the menus (the mailbox
+// window is mailbox_windows/, reached through shell/mailbox_window_hooks.h).
 #pragma once
 
 #include <cstdint>
@@ -39,14 +40,6 @@ struct WinStdRfc {
 // A plain window of `kind` titled `title`, in front of the others and shown.
 // NULL when it cannot be made.
 WindowRef WinStdNew(SInt16 kind, ConstStr255Param title);
-
-// The mailbox window.
-void WinMbxOpn();
-WindowRef WinMbxFnd(Boolean front);
-void WinMbxMnuSelNew(WindowRef window);
-// Ends an in-place rename in the mailbox window.  The plain window never
-// opens its name field, so there is no name to keep: the field is closed.
-void WinMbxTedCls(WindowRef window);
 
 // The About, signature, filter, nickname and find windows.
 void WinAbtOpn();

@@ -365,7 +365,7 @@ TEST_F(DynamicMenus, TheWindowMenuListsOpenWindowsByGroup)
     WindowRef parked = WinStdNew(kWinKndCmp, reinterpret_cast<ConstStr255Param>("\006Parked"));
     MoveWindow(parked, -3000, -3000, false);
     WindowRef draft = WinStdNew(kWinKndCmp, reinterpret_cast<ConstStr255Param>("\005Draft"));
-    WinMbxOpn();
+    WinStdNew(kWinKndMbx, reinterpret_cast<ConstStr255Param>("\x09Mailboxes"));
     MnuRstWin();
     MenuRef win = GetMenuHandle(MnuIdBas(kMnuWin));
     // Send to Back, Zoom; line, Mailboxes; line, Draft; line, the untitled read window.

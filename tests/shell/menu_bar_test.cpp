@@ -262,7 +262,7 @@ TEST_F(MenuPictures, MailboxWindowAndLabelMenusInThreeLanguages)
         GiveTable(kernel_);
         ASSERT_NE(WinFolOpn(FleMbxFndBid(kMbxIdnInbox, nullptr, nullptr), true), nullptr);
         ASSERT_NE(WinFolOpn(kernel_, true), nullptr);
-        WinMbxOpn();
+        WinStdNew(kWinKndMbx, reinterpret_cast<ConstStr255Param>("\x09Mailboxes"));
         MnuSelCmd(MnuCmdQut(104), reinterpret_cast<URefCon>(WinFolFnd(kernel_)));
         window_loop::run(20);
         MenuRef mbxMenu = GetMenuHandle(SInt16(kMnuMbx + lang.base));

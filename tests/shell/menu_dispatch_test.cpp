@@ -22,6 +22,7 @@
 #include "shell/job_stand_ins.h"
 #include "shell/list_menus.h"
 #include "shell/mailbox_menus.h"
+#include "shell/mailbox_window_hooks.h"
 #include "shell/menu_commands.h"
 #include "shell/menu_dispatch.h"
 #include "shell/menu_adjust.h"
@@ -76,9 +77,22 @@ protected:
             zoomed = w;
             zoomPart = part;
         };
+        // The mailbox window lives above the shell: a plain one answers its
+        // hooks here.
+        global_mbx_hok.open = [] {
+            if (WindowRef w = WinFnd(kWinKndMbx))
+                SelectWindow(w);
+            else
+                WinStdNew(kWinKndMbx, reinterpret_cast<ConstStr255Param>("\011Mailboxes"));
+        };
+        global_mbx_hok.newMailbox = [](WindowRef w) {
+            if (!w)
+                global_mbx_hok.open();
+        };
     }
     void TearDown() override
     {
+        global_mbx_hok = WinMbxHok{};
         CloseAll();
         MenuTest::TearDown();
     }

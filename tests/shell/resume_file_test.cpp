@@ -109,7 +109,7 @@ TEST_F(ResumeFile, RecordsFrontToBackAndReopensInTheSameOrder)
 
 TEST_F(ResumeFile, OnlyTheSettingsAndMailboxWindowsAreRecorded)
 {
-    WinMbxOpn();
+    WinStdNew(kWinKndMbx, reinterpret_cast<ConstStr255Param>("\x09Mailboxes"));
     WinStdNew(kWinKndRed, reinterpret_cast<ConstStr255Param>("\x04Read"));
     WinFolOpn(System(kMbxIdnJustRcvd), true);
     WinSigOpn();

@@ -57,43 +57,6 @@ TEST_F(WindowServices, DraftQuestionsLookAtEverySelectedDraft)
     EXPECT_EQ(WinFolAllGarStt(), 1);
 }
 
-TEST_F(WindowServices, MailboxWindowFollowsTheFrontFolderWindow)
-{
-    Build();
-    Mbx *work = AddMailbox("Work", kMbxIdnTop);
-    Mbx *inner = AddMailbox("Inner", work->id);
-    WinStdRfc *mbx = Front(kWinKndMbx);
-    WinStdRfc *fol = Folder(work, 1, 0);
-    MnuAdj();
-    EXPECT_EQ(mbx->mbx.selRow, FleMbxFndRowBid(work->id));
-    ASSERT_NE(mbx->mbx.selEmt, nullptr);
-    EXPECT_EQ(mbx->mbx.selEmt->data, work);
-    EXPECT_EQ(FleMbxFndBsl(), work);
-    // A result list has no row: nothing stays selected.
-    Toc *found = FleTocNew(kTocBktMbx);
-    found->mbx = System(kMbxIdnFound);
-    PavQdrCat(found->tree, TocOf(work)->tree->head->data, 0);  // lists Work's summary
-    WindowRef foundWin = WinFolOpnAlt(found);
-    ASSERT_NE(foundWin, nullptr);
-    MnuAdj();
-    EXPECT_EQ(mbx->mbx.selRow, -1);
-    EXPECT_EQ(mbx->mbx.selEmt, nullptr);
-    EXPECT_EQ(FleMbxFndBsl(), nullptr);
-    // An open rename ends first.
-    SelectWindow(WindowOf(fol));
-    mbx->mbx.tedRen = 1;
-    MnuAdj();
-    EXPECT_EQ(mbx->mbx.tedRen, 0);
-    EXPECT_EQ(FleMbxFndBsl(), work);
-    // A mailbox window in front leaves its own selection alone.
-    SelectWindow(WindowOf(mbx));
-    mbx->mbx.selRow = 5;
-    MnuAdj();
-    EXPECT_EQ(mbx->mbx.selRow, 5);
-    (void)inner;
-    WinFolCls(foundWin);  // and its table with it
-}
-
 TEST_F(WindowServices, SpaceBarIsACommandKeyInListsAndReadOnlyTexts)
 {
     Build();

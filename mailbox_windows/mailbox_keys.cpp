@@ -1,0 +1,176 @@
+#include "mailbox_windows/mailbox_keys.h"
+
+#include "mailbox_windows/mailbox_selection.h"
+#include "mailbox_windows/mailbox_window.h"
+#include "platform/events/events.h"
+#include "shell/global_records.h"
+#include "views/list_scrolling.h"
+#include "views/list_view.h"
+#include "views/scroll_values.h"
+
+namespace {
+
+constexpr UInt16 kMbxKeySpc = 0x31;  // the Space bar's key code
+constexpr SInt16 kMbxModCmd = 0x100, kMbxModShf = 0x200;
+
+enum : SInt16 {
+    kChrEnt = 3,
+    kChrTab = 9,
+    kChrPgUp = 11,
+    kChrPgDn = 12,
+    kChrRet = 13,
+    kChrEsc = 27,
+    kChrLft = 28,
+    kChrRgt = 29,
+    kChrUp = 30,
+    kChrDwn = 31,
+};
+
+bool WinMbxSpcDwn_core()
+{
+    KeyMap keys{};
+    GetKeys(keys);
+    return (keys[kMbxKeySpc / 8] >> (kMbxKeySpc % 8)) & 1;
+}
+
+// What Escape does: the rename ends and nothing stays selected.
+void WinMbxEsc_core(WindowRef window)
+{
+    WinMbxTicRst();
+    WinMbxTedCls(window);
+    WinMbxSel(window, -1);
+    LstUpdAllCb(window);
+}
+
+bool WinMbxBsy_core(const WinMbxRfc *mbx) { return mbx->tedRen || mbx->tedPnd; }
+
+// The visible element beside the selected one (walk through open levels).
+bool WinMbxHasNbr_core(const WinMbxRfc *mbx, bool forward)
+{
+    PavQdr *level = mbx->selLvl;
+    PavQdrEmt *e = mbx->selEmt;
+    if (!e)
+        return false;
+    if (forward)
+        PavQdrGetNxtEmt(&level, &e, 0);
+    else
+        PavQdrGetPrvEmt(&level, &e, 0);
+    return e != nullptr;
+}
+
+}  // namespace
+
+void WinMbxKey(WindowRef window, SInt16 character, SInt16 modifiers)
+{
+    WinMbxRfc *mbx = WinMbxGet(window);
+    if (!mbx)
+        return;
+    if (character == kChrEnt)
+        character = kChrRet;
+    switch (character) {
+    case kChrTab:
+        if (mbx->tedRen) {
+            WinMbxTicRst();
+            WinMbxTedCls(window);
+            LstUpdAllCb(window);
+        }
+        mbx->tedPnd = 0;
+        WinMbxKeyTab(window, modifiers);
+        break;
+    case kChrPgUp:
+    case kChrPgDn: {
+        const SInt16 part = character == kChrPgUp ? kLstPrtPgUp : kLstPrtPgDwn;
+        if (global_win)
+            global_win->scl_part = part;
+        LstSclPrc(mbx->rfc.lst.vScroll, part);
+        break;
+    }
+    case kChrEsc: WinMbxEsc_core(window); return;
+    case kChrLft:
+    case kChrRgt:
+        if (modifiers & kMbxModCmd)
+            WinMbxKey_triangle(window, character == kChrRgt);
+        break;
+    case kChrUp: WinMbxKeyUpp(window); break;
+    case kChrDwn: WinMbxKeyDwn(window); break;
+    default: break;
+    }
+    const bool armed = mbx->tedPnd != 0;
+    if (!mbx->tedRen)
+        WinMbxTedEnt(window);
+    // A rename that started takes the key (its field does from Mailbox
+    // window 2 on), so Return or Space does not open the mailbox as well.
+    if (armed)
+        return;
+    if (!mbx->tedRen && (character == kChrRet || WinMbxSpcDwn_core()))
+        WinMbxMnuSelOpn(window);
+}
+
+void WinMbxKeyTab(WindowRef window, SInt16 modifiers)
+{
+    WinMbxRfc *mbx = WinMbxGet(window);
+    if (!mbx)
+        return;
+    const bool back = (modifiers & kMbxModShf) != 0;
+    const SInt32 wrapRow = back ? 0 : mbx->rfc.lst.rowCount - 1;
+    if (mbx->selRow >= 0 && mbx->selRow == wrapRow)
+        WinMbxEsc_core(window);
+    if ((mbx->selRow < 0) != back)
+        WinMbxKeyUpp(window);
+    else
+        WinMbxKeyDwn(window);
+}
+
+void WinMbxKeyDwn(WindowRef window)
+{
+    WinMbxRfc *mbx = WinMbxGet(window);
+    if (!mbx || WinMbxBsy_core(mbx) || mbx->rfc.lst.rowCount <= 0)
+        return;
+    ControlRef bar = mbx->rfc.lst.vScroll;
+    if (mbx->selRow < 0) {
+        WinMbxSel(window, mbx->rfc.lst.rowCount - 1);
+        CtlLngSetVal(bar, CtlLngGetMax(bar));
+        LstInt(window);
+    } else if (WinMbxHasNbr_core(mbx, true)) {
+        const SInt32 row = mbx->selRow + 1;
+        WinMbxSel(window, row);
+        if (row >= WinGetSclVal(window) + mbx->rfc.lst.shownRows)
+            LstSclPrcPrc(window, bar, -1);
+    }
+    LstUpdAllCb(window);
+}
+
+void WinMbxKeyUpp(WindowRef window)
+{
+    WinMbxRfc *mbx = WinMbxGet(window);
+    if (!mbx || WinMbxBsy_core(mbx) || mbx->rfc.lst.rowCount <= 0)
+        return;
+    ControlRef bar = mbx->rfc.lst.vScroll;
+    if (mbx->selRow < 0) {
+        WinMbxSel(window, 0);
+        CtlLngSetVal(bar, 0);
+        LstInt(window);
+    } else if (WinMbxHasNbr_core(mbx, false)) {
+        const SInt32 row = mbx->selRow - 1;
+        WinMbxSel(window, row);
+        if (row < WinGetSclVal(window))
+            LstSclPrcPrc(window, bar, 1);
+    }
+    LstUpdAllCb(window);
+}
+
+void WinMbxKey_triangle(WindowRef window, Boolean expand)
+{
+    WinMbxRfc *mbx = WinMbxGet(window);
+    if (!mbx || !mbx->selEmt)
+        return;
+    UInt8 children = 0, expanded = 0;
+    PavQdrHasChd(&children, &expanded, mbx->selEmt);
+    if (!children || bool(expanded) == bool(expand))
+        return;
+    mbx->selEmt->child->expanded ^= 1;
+    mbx->rfc.lst.rowCount = global_mbx ? SInt32(PavQdrCnt(global_mbx->perm, 0)) : 0;
+    WinMbxRsz(window);
+    if (global_mbx)
+        global_mbx->dirty = 1;
+}

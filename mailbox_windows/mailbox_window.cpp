@@ -1,0 +1,288 @@
+#include "mailbox_windows/mailbox_window.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "mailbox_windows/mailbox_controls.h"
+#include "mailbox_windows/mailbox_keys.h"
+#include "mailbox_windows/mailbox_rows.h"
+#include "mailbox_windows/mailbox_selection.h"
+#include "mailbox_windows/mailbox_window_state.h"
+#include "platform/controls/controls.h"
+#include "platform/quickdraw/quickdraw.h"
+#include "shell/cursor_region.h"
+#include "shell/mailbox_window_hooks.h"
+#include "shell/window_globals.h"
+#include "store/store_reports.h"
+#include "views/list_view.h"
+#include "views/scroll_values.h"
+
+WinMbxFalFnc WinMbxFalPrc = nullptr;
+
+bool WinMbxFal(int step) { return WinMbxFalPrc && WinMbxFalPrc(step); }
+
+namespace {
+
+constexpr SInt16 kMbxStrLst = 132;
+
+// The store changed the selection (a folder window opened or closed).
+void WinMbxStoSel_core(PavQdr *level, PavQdrEmt *element)
+{
+    WindowRef w = WinMbxFnd(false);
+    WinMbxRfc *mbx = WinMbxGet(w);
+    if (!mbx)
+        return;
+    WinMbxTedCls(w);
+    mbx->selLvl = element ? level : nullptr;
+    mbx->selEmt = element;
+    // The row goes with the element, so that the keys move on from it.
+    mbx->selRow = element ? SInt32(FleMbxFndRowBid(static_cast<const Mbx *>(element->data)->id)) : -1;
+    LstUpdAllCb(w);
+}
+
+// Default place: left 9, top 47, 200 wide, the header and four rows.
+void WinMbxDef_core(Rect *rect)
+{
+    const SInt16 h = WinBasRowHgt(kWinHgtTol) > 0 ? WinBasRowHgt(kWinHgtTol) : 1;
+    *rect = Rect{47, 9, SInt16(47 + kMbxHdrHgt + 4 * h), 209};
+}
+
+// Takes down a window whose making failed part way.
+void WinMbxFre_core(WindowRef window)
+{
+    WinMbxCtlRls(window);
+    WinClsWin(window);
+}
+
+}  // namespace
+
+WinMbxRfc *WinMbxGet(WindowRef window)
+{
+    if (!window || WinGetKnd(window) != kWinKndMbx)
+        return nullptr;
+    WinRfc *rfc = WinRfcGet(window);
+    return rfc && !rfc->bare ? reinterpret_cast<WinMbxRfc *>(rfc) : nullptr;
+}
+
+void WinMbxIns()
+{
+    global_mbx_hok.open = [] { WinMbxOpn(); };
+    global_mbx_hok.newMailbox = WinMbxMnuSelNew;
+    global_mbx_hok.renameEnd = WinMbxTedCls;
+    global_mbx_hok.renameStart = WinMbxTedEnt;
+    global_mbx_hok.renameCancel = WinMbxTicRst;
+    global_mbx_hok.followFront = WinMbxLstSelAdj;
+    FleMbxSetWinPrc = WinMbxStoSel_core;
+}
+
+WindowRef WinMbxFnd(Boolean front)
+{
+    WindowRef w = WinFnd(kWinKndMbx);
+    if (w && front)
+        SelectWindow(w);
+    return w;
+}
+
+WindowRef WinMbxOpn()
+{
+    WindowRef w = WinMbxFnd(false);
+    if (!w) {
+        CsrSetAlt(kCsrBsy);
+        w = WinMbxNew();
+        CsrSetAlt(0);
+    }
+    if (w)
+        SelectWindow(w);
+    return w;
+}
+
+void WinMbxNew_Prc(WindowRef window)
+{
+    WinMbxRfc *mbx = WinMbxGet(window);
+    if (!mbx)
+        return;
+    WinLst &lst = mbx->rfc.lst;
+    lst.level = static_cast<WinLstLvlPrc>(PavQdrGetLvl);
+    lst.flags = static_cast<WinLstFlgPrc>(PavQdrGetEmtUtl);
+    lst.head = static_cast<WinLstHedPrc>(PavQdrGetHed);
+    lst.tail = static_cast<WinLstPosPrc>(PavQdrGetTal);
+    lst.next = static_cast<WinLstPosPrc>(PavQdrGetNxtEmt);
+    lst.previous = static_cast<WinLstPosPrc>(PavQdrGetPrvEmt);
+    lst.nthVisible = static_cast<WinLstBctPrc>(PavQdrFndEmtBct);
+    lst.updateAll = LstUpdAll;
+    lst.updateOne = LstUpdOne;
+    lst.drawRow = WinMbxLstDrwEmt;
+    WinRfc &rfc = mbx->rfc;
+    rfc.update = WinMbxUpd;
+    rfc.content = WinMbxCon;
+    rfc.activate = WinMbxAct;
+    rfc.close = WinMbxCls;
+    rfc.grow = WinGrw;
+    rfc.afterGrow = WinMbxPgw;
+    rfc.relayout = WinMbxRsz;
+    rfc.zoom = WinZom;
+    rfc.zoomSize = WinMbxZomClc;
+    rfc.idle = WinMbxIdl;
+    rfc.key = WinMbxKey;
+    rfc.openRow = WinMbxMnuSelOpn;
+    rfc.toolbarAdjust = WinMbxTolAdj;
+    rfc.menu = WinMbxMnuSel;
+}
+
+WindowRef WinMbxNew()
+{
+    GrafPtr saved;
+    GetPort(&saved);
+    SInt16 err = 0;
+    WinMbxRfc *mbx = WinMbxFal(kMbxStpRfc)
+                         ? nullptr
+                         : static_cast<WinMbxRfc *>(WinRfcNew(kWinKndMbx, sizeof(WinMbxRfc), 0));
+    WindowRef window = nullptr;
+    RsmW state{};
+    if (!mbx) {
+        err = kErrMemory;
+    } else {
+        mbx->rfc.lst.headHeight = kMbxHdrHgt;
+        mbx->selRow = -1;
+        if (!WinMbxRsmRed(&state)) {
+            WinMbxDef_core(&state.window);
+            state.user = state.window;
+            state.scroll = 0;
+        }
+        WinSht(&state.window, &state.user);
+        Str255 title;
+        WinBasStrGet(title, kMbxStrLst, 1);
+        if (!WinMbxFal(kMbxStpWin))
+            window = WinNewWin(&state.window, title, kWindowFullZoomGrowDocumentProc, reinterpret_cast<WindowRef>(-1),
+                               true, mbx);
+        if (!window)
+            err = kErrMemory;
+    }
+    if (!err) {
+        WinMbxNew_Prc(window);
+        // Equal rectangles: the window was left zoomed, and its user state is
+        // where it stands.
+        if (!EqualRect(&state.window, &state.user))
+            WinAccSetStdStt(window, &state.window);
+        WinAccSetUsrStt(window, &state.user);
+        WinShw(window);
+        mbx->rfc.lst.container = global_mbx ? global_mbx->perm : nullptr;
+        mbx->rfc.lst.rowCount = mbx->rfc.lst.container ? SInt32(PavQdrCnt(global_mbx->perm, 0)) : 0;
+        SetPortWindowPort(window);
+        err = WinMbxCtlInt(window);
+    }
+    if (!err) {
+        WinMbxCtlShw(window);
+        WinMbxCtlHil(window, false);
+        mbx->selRow = -1;
+        WinMbxLstClcVrw(window);
+        WinCtlAdjScl(window);
+        CtlLngSetVal(mbx->rfc.lst.vScroll,
+                     std::clamp<SInt32>(state.scroll, 0, std::max<SInt32>(0, CtlLngGetMax(mbx->rfc.lst.vScroll))));
+        LstInt(window);
+        WinBasWin().n_mbx = 1;
+    }
+    SetPort(saved);
+    if (!err)
+        return window;
+    if (window)
+        WinMbxFre_core(window);
+    else
+        std::free(mbx);
+    DlgInfNew(kWinKndCau, err, nullptr);
+    return nullptr;
+}
+
+void WinMbxFndUpd()
+{
+    if (WindowRef w = WinMbxFnd(false))
+        LstUpdAllCb(w);
+}
+
+void WinMbxUpd(WindowRef window)
+{
+    if (!WinMbxGet(window))
+        return;
+    GrafPtr saved;
+    GetPort(&saved);
+    SetPortWindowPort(window);
+    RgnHandle visible = NewRgn();
+    GetPortVisibleRegion(GetWindowPort(window), visible);
+    // The header's strip and the corner below the scroll bar, then the rows.
+    Rect port;
+    GetWindowPortBounds(window, &port);
+    Rect corner{SInt16(port.bottom - 15), SInt16(port.right - 15), port.bottom, port.right};
+    EraseRect(&corner);
+    UpdateControls(window, visible);
+    DisposeRgn(visible);
+    LstUpdAll(window);
+    WinAccUpdAqa(window);
+    SetPort(saved);
+}
+
+void WinMbxAct(WindowRef window, Boolean active)
+{
+    WinMbxRfc *mbx = WinMbxGet(window);
+    if (!mbx)
+        return;
+    if (!active)
+        WinMbxTedCls(window);
+    InvalWindowRect(window, &mbx->rfc.lst.rect);
+    WinMbxTicRst();
+    WinMbxCtlAdjScl(window);
+    WinMbxCtlHil(window, active);
+}
+
+void WinMbxCls(WindowRef window)
+{
+    WinMbxRfc *mbx = WinMbxGet(window);
+    if (!mbx)
+        return;
+    WinMbxTedCls(window);
+    WinMbxSel(window, -1);
+    RsmW state{};
+    GetWindowBounds(window, kWindowContentRgn, &state.window);
+    WinAccGetUsrStt(window, &state.user);
+    state.scroll = CtlLngGetVal(mbx->rfc.lst.vScroll);
+    if (SInt16 err = WinMbxRsmWrt(state))
+        DlgInfNew(kWinKndCau, err, nullptr);
+    HideWindow(window);
+    WinMbxCtlRls(window);
+    WinBasWin().n_mbx = 0;
+    WinClsWin(window);
+}
+
+void WinMbxTolAdj(WindowRef window)
+{
+    WinMbxCtlHil(window, IsWindowHilited(window));
+}
+
+void WinMbxPgw(WindowRef window)
+{
+    WinMbxLstClcVrw(window);
+    WinMbxCtlAdjScl(window);
+}
+
+void WinMbxRsz(WindowRef window)
+{
+    WinMbxLstClcVrw(window);
+    WinMbxCtlAdjScl(window);
+    WinMbxCtlAdjHed(window);
+    WinMbxCtlShw(window);
+    LstInt(window);
+    WinMbxTedCls(window);
+    WinMbxUpd(window);
+}
+
+void WinMbxGetTit(Str255 destination, const Mbx *mbx)
+{
+    if (!destination)
+        return;
+    destination[0] = 0;
+    if (!mbx)
+        return;
+    const UInt8 n = std::min<UInt8>(mbx->name[0], 63);
+    destination[0] = n;
+    std::memcpy(destination + 1, mbx->name + 1, n);
+}

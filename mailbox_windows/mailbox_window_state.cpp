@@ -1,0 +1,53 @@
+#include "mailbox_windows/mailbox_window_state.h"
+
+#include "platform/quickdraw/geometry.h"
+#include "platform/resources/resources.h"
+#include "store/mailbox_file.h"
+#include "store/spool_folder.h"
+
+namespace {
+
+// The mailbox file; `made` also accepts one that does not exist yet.
+bool WinMbxRsmSpc_core(FSSpec *spec, bool made)
+{
+    static const unsigned char kMbxNam[] = "\x03Mbx";
+    if (!global_fle || !global_fle->dirSpool)
+        return false;
+    const OSErr err = FSMakeFSSpec(global_fle->vRefNum, global_fle->dirSpool, kMbxNam, spec);
+    return err == noErr || (!made && err == fnfErr);
+}
+
+bool WinMbxRsmUsb_core(const Rect &r) { return r.right > r.left && r.bottom > r.top; }
+
+}  // namespace
+
+bool WinMbxRsmRed(RsmW *state)
+{
+    FSSpec spec;
+    if (!state || !WinMbxRsmSpc_core(&spec, true))
+        return false;
+    // Read at its own length: a resource cut short must not pass for one
+    // whose missing bytes are zero rectangles.
+    Handle h = RscRsmLod(&spec, kRscTypRsmW, 0, kMbxRsmIdd);
+    if (!h)
+        return false;
+    const bool whole = GetHandleSize(h) >= kRsmWSiz;
+    if (whole)
+        RsmWGet(reinterpret_cast<const UInt8 *>(*h), state);
+    DisposeHandle(h);
+    return whole && WinMbxRsmUsb_core(state->window) && WinMbxRsmUsb_core(state->user);
+}
+
+SInt16 WinMbxRsmWrt(const RsmW &state)
+{
+    FSSpec spec;
+    if (!WinMbxRsmSpc_core(&spec, false))
+        return kErrOpenWrite;
+    SInt16 err = RsmWSav(&spec, kMbxRsmIdd, state);
+    if (err == kErrOpenWrite) {
+        // The tree's file has no resource fork yet: give it one.
+        FSpCreateResFile(&spec, kMbxFioCrt, kMbxFioTyp, 0);
+        err = ResError() != noErr ? kErrOpenWrite : RsmWSav(&spec, kMbxRsmIdd, state);
+    }
+    return err;
+}
