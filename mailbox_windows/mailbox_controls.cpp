@@ -8,7 +8,7 @@
 #include "shell/global_records.h"
 #include "shell/window_globals.h"
 #include "views/control_routines.h"
-#include "views/scroll_values.h"
+#include "shell/scroll_values.h"
 
 namespace {
 

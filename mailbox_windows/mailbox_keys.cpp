@@ -6,7 +6,7 @@
 #include "shell/global_records.h"
 #include "views/list_scrolling.h"
 #include "views/list_view.h"
-#include "views/scroll_values.h"
+#include "shell/scroll_values.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "shell/window_globals.h"
 #include "store/store_reports.h"
 #include "views/list_view.h"
-#include "views/scroll_values.h"
+#include "shell/scroll_values.h"
 
 WinMbxFalFnc WinMbxFalPrc = nullptr;
 

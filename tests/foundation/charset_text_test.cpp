@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "mime_tool.h"
+#include "tests/common/run_tool.h"
 #include "tests/common/required_tools.h"
 
 namespace {
@@ -29,7 +30,7 @@ std::string Python(const char *convert, const std::string &utf8)
                                convert + "(t))\n";
     std::string out;
     int status = -1;
-    EXPECT_TRUE(mime_tool::Run({mime_tool::Python(), "-c", script}, utf8, &out, &status));
+    EXPECT_TRUE(test_common::RunTool({mime_tool::Python(), "-c", script}, utf8, &out, &status));
     EXPECT_EQ(status, 0);
     return out;
 }
@@ -83,7 +84,7 @@ std::string Differences(const std::string &a, const std::string &b)
 
 TEST(ChsCnv, EveryCharacterOfTheBasicPlaneAsPythonEncodesIt)
 {
-    REQUIRE_PRESENT(mime_tool::Have(mime_tool::Python()) ? "" : "Debian's python3");
+    REQUIRE_TOOL(mime_tool::Python());
     std::string text;
     for (UInt32 c = 0x20; c < 0x10000; c++) {
         if ((c >= 0xD800 && c < 0xE000) || c == 0x7F)
@@ -105,7 +106,7 @@ TEST(ChsCnv, EveryCharacterOfTheBasicPlaneAsPythonEncodesIt)
 
 TEST(ChsCnv, InvalidUtf8GivesOneReplacementPerMaximalSubpart)
 {
-    REQUIRE_PRESENT(mime_tool::Have(mime_tool::Python()) ? "" : "Debian's python3");
+    REQUIRE_TOOL(mime_tool::Python());
     const std::string cases[] = {
         "\x80",
         "a\xbf\x80z",

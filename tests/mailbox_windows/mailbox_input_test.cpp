@@ -13,7 +13,7 @@
 #include "tests/mailbox_windows/mailbox_window_fixture.h"
 #include "tests/platform/events/host_script.h"
 #include "tests/shell/window_loop.h"
-#include "views/scroll_values.h"
+#include "shell/scroll_values.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "store/mailbox_file.h"
 #include "store/spool_folder.h"
 #include "tests/mailbox_windows/mailbox_window_fixture.h"
-#include "views/scroll_values.h"
+#include "shell/scroll_values.h"
 
 namespace {
 

@@ -120,7 +120,7 @@ TEST_F(JapaneseDisplay, Utf8AndLatinPartsBecomeShiftJis)
 {
     REQUIRE_TOOL("nkf");
     REQUIRE_FILE(kTexts + "rashomon-utf-8.txt", kTexts + "rashomon-iso-2022-jp.txt");
-    const std::string utf8 = Slurp(kTexts + "rashomon-utf-8.txt");
+    const std::string utf8 = test_common::ReadAll(kTexts + "rashomon-utf-8.txt");
     const std::string sjis = Nkf("-J", jis);
     Stored top = Incorporate(kHead + "Content-Type: text/plain; charset=UTF-8\n\n" + utf8);
     std::string quoted;
