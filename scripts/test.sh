@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every check:
 #   layers     the layer check (scripts/layer_check.py): no include of a
-#              higher layer's header, no link cycle, no upward link
+#              higher layer's header, no link cycle, no upward link; then
+#              its own test, which plants each fault in a copy of the tree
 #   sanitized  AddressSanitizer and UndefinedBehaviorSanitizer build (warnings
 #              are errors), every test under ctest          (build/test)
 #   plain      -O2 with assertions, no sanitizers, every test (build/plain)
@@ -32,7 +33,8 @@ for s in "${steps[@]}"; do
   echo "==== test.sh: $s"
   case "$s" in
     layers)
-      python3 "$top/scripts/layer_check.py" ;;
+      python3 "$top/scripts/layer_check.py"
+      python3 "$top/tests/scripts/layer_check_test.py" ;;
     sanitized)
       "$top/scripts/build.sh" test
       ctest --test-dir "$top/build/test" --output-on-failure -j "$jobs" --timeout 300 ;;
