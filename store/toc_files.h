@@ -55,7 +55,8 @@ bool FleTocFioSpc(const Toc *toc, FSSpec *spec);
 // interrupted replacement.  NULL when it is missing or cannot be opened.
 // Writing never goes through here: FleTocFioWrt replaces the file whole.
 PavFio *FleTocFioOpn(const Toc *toc, SInt16 mode);
-// Creates the ".toc" file (with an empty resource fork) when it is missing.
+// Creates the ".toc" file (with an empty resource fork) when it is missing,
+// as a whole table that holds nothing and covers none of the message file.
 // 0, or kErrCreate when it cannot be created.
 SInt16 FleTocDatCre(const Toc *toc);
 // Deletes the ".toc" file; a failure other than a missing file shows code 11
