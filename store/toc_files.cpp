@@ -563,8 +563,9 @@ SInt16 FleTocDatCre(const Toc *toc)
         if (ResError() != noErr)
             err = kErrCreate;
     }
-    if (FleSafCls(&saf, err) != 0)
-        return kErrCreate;
+    err = FleSafCls(&saf, err);
+    if (err)
+        return err == kErrWrite ? kErrWrite : kErrCreate;
     return FSpGetFInfo(&spec, &info) == noErr ? 0 : kErrCreate;
 }
 
