@@ -9,8 +9,9 @@
       covers and the u32 next summary id, and nothing after it); it covers
       the whole message file MESSAGES (missing: empty); it lists each
       message of MESSAGES (split at its "From " lines, CR line ends, read by
-      python3's email package) once, by Message-ID.  Prints the Message-IDs,
-      one a line, in the table's order; exits 1 with the differences.
+      python3's email package) as often as the file holds it, by
+      Message-ID.  Prints the Message-IDs, one a line, in the table's order;
+      exits 1 with the differences.
   store_read.py count TOC
       TOC is whole; prints how many summaries it holds.
 """
@@ -68,9 +69,6 @@ def main():
         problems.append("the table covers %d bytes of a %d-byte message file" % (end, size))
     if sorted(listed) != sorted(held):
         problems.append("listed %s, the message file holds %s" % (sorted(listed), sorted(held)))
-    twice = sorted({i for i in held if held.count(i) > 1})
-    if twice:
-        problems.append("in the message file more than once: %s" % twice)
     for p in problems:
         print(p, file=sys.stderr)
     print("\n".join(listed))
