@@ -32,9 +32,9 @@ void DlgOngFnt_core(DialogRef dialog)
 }
 
 // A table of contents that cannot be read when it is first loaded (at
-// start) is rebuilt without a question: declining would leave a store the program cannot start on, and
-// a start without a screen could not even be asked.  The notice names the
-// mailbox; stderr gets the same.
+// start) is rebuilt without a question: declining would leave a store the
+// program cannot start on, and a start without a screen could not even be
+// asked.  The notice names the mailbox; stderr gets the same.
 bool DlgTocReb_core(const Mbx *mbx)
 {
     static const unsigned char kNone[] = "\x01 ";

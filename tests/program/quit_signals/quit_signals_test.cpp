@@ -85,18 +85,27 @@ struct Readback {
     std::string text;              // everything it printed
 };
 
+std::string StoreRead() { return std::string(TOVANO_SOURCE_DIR) + "/tests/program/quit_signals/store_read.py"; }
+
 Readback ReadMailbox(ProgramSession &s, const std::string &name)
 {
     const std::string folder = s.spool() + "/Mailbox/" + name;
     Readback r;
-    r.status = TestRun({TestPython3(), std::string(TOVANO_SOURCE_DIR) + "/tests/program/quit_signals/store_read.py",
-                        "mailbox", folder + ".toc", folder},
-                       &r.text);
+    r.status = TestRun({TestPython3(), StoreRead(), "mailbox", folder + ".toc", folder}, &r.text);
     std::istringstream in(r.text);
     for (std::string line; std::getline(in, line);)
         if (!line.empty() && line.find(' ') == std::string::npos)
             r.ids.push_back(line);
     return r;
+}
+
+// The drafts the Draft table lists, -1 when it is not whole.
+int DraftCount(ProgramSession &s)
+{
+    std::string out;
+    if (TestRun({TestPython3(), StoreRead(), "count", s.spool() + "/Mailbox/_Draft.toc"}, &out) != 0)
+        return -1;
+    return std::atoi(out.c_str());
 }
 
 // Every mailbox with a message file reads back whole, as does the Draft
@@ -105,25 +114,10 @@ std::vector<std::string> ExpectWholeStore(ProgramSession &s)
 {
     const Readback trash = ReadMailbox(s, "_Trash");
     EXPECT_EQ(trash.status, 0) << trash.text;
-    std::string out;
-    EXPECT_EQ(TestRun({TestPython3(), std::string(TOVANO_SOURCE_DIR) + "/tests/program/quit_signals/store_read.py",
-                       "count", s.spool() + "/Mailbox/_Draft.toc"},
-                      &out),
-              0)
-        << out;
+    EXPECT_GE(DraftCount(s), 0);
     const Readback inbox = ReadMailbox(s, "_Inbox");
     EXPECT_EQ(inbox.status, 0) << inbox.text;
     return inbox.ids;
-}
-
-int DraftCount(ProgramSession &s)
-{
-    std::string out;
-    if (TestRun({TestPython3(), std::string(TOVANO_SOURCE_DIR) + "/tests/program/quit_signals/store_read.py", "count",
-                 s.spool() + "/Mailbox/_Draft.toc"},
-                &out) != 0)
-        return -1;
-    return std::atoi(out.c_str());
 }
 
 // The lines the program wrote since `from` that contain `word`.
@@ -152,18 +146,20 @@ void EndWith(ProgramSession &s, int signo, bool wasUp)
 
 // ---------------------------------------------------------------- first start
 
-TEST(QuitSignals, AFirstStartEndedByASignalAtAnyMomentStartsAgain)
+// One session, a fresh store for each signal and moment.
+void SweepTheFirstStart(bool headless)
 {
+    ProgramSession::Options options;
+    options.headless = headless;
+    ProgramSession s(options);
+    NEED_SESSION(s);
     // The moments: early in the start (the store being made), later, and
     // once the program is up.
     const int moments[] = {15, 60, 120, 200, 300, -1};
     for (int signo : {SIGTERM, SIGINT, SIGHUP, SIGKILL}) {
         for (int ms : moments) {
             SCOPED_TRACE(SignalName(signo) + (ms < 0 ? std::string(" once up") : " at " + std::to_string(ms) + " ms"));
-            ProgramSession::Options headless;
-            headless.headless = true;
-            ProgramSession s(headless);
-            NEED_SESSION(s);
+            fs::remove_all(s.config() + "/TovanoSpool");
             ASSERT_TRUE(s.launch());
             bool wasUp = false;
             if (ms < 0) {
@@ -184,6 +180,10 @@ TEST(QuitSignals, AFirstStartEndedByASignalAtAnyMomentStartsAgain)
         }
     }
 }
+
+TEST(QuitSignals, AFirstStartEndedByASignalAtAnyMomentStartsAgain) { SweepTheFirstStart(true); }
+
+TEST(QuitSignals, AFirstStartOnTheScreenEndedByASignalAtAnyMomentStartsAgain) { SweepTheFirstStart(false); }
 
 // ---------------------------------------------------------------- a check of mail
 
