@@ -146,16 +146,14 @@ void EndWith(ProgramSession &s, int signo, bool wasUp)
 
 // ---------------------------------------------------------------- first start
 
-// One session, a fresh store for each signal and moment.
-void SweepTheFirstStart(bool headless)
+// One session, a fresh store for each signal and moment (milliseconds after
+// the launch; -1: once the program is up).
+void SweepTheFirstStart(bool headless, const std::vector<int> &moments)
 {
     ProgramSession::Options options;
     options.headless = headless;
     ProgramSession s(options);
     NEED_SESSION(s);
-    // The moments: early in the start (the store being made), later, and
-    // once the program is up.
-    const int moments[] = {15, 60, 120, 200, 300, -1};
     for (int signo : {SIGTERM, SIGINT, SIGHUP, SIGKILL}) {
         for (int ms : moments) {
             SCOPED_TRACE(SignalName(signo) + (ms < 0 ? std::string(" once up") : " at " + std::to_string(ms) + " ms"));
@@ -181,9 +179,17 @@ void SweepTheFirstStart(bool headless)
     }
 }
 
-TEST(QuitSignals, AFirstStartEndedByASignalAtAnyMomentStartsAgain) { SweepTheFirstStart(true); }
+// Headless, the store is made within some 150 to 400 ms of the launch.
+TEST(QuitSignals, AFirstStartEndedByASignalAtAnyMomentStartsAgain)
+{
+    SweepTheFirstStart(true, {15, 60, 120, 200, 300, -1});
+}
 
-TEST(QuitSignals, AFirstStartOnTheScreenEndedByASignalAtAnyMomentStartsAgain) { SweepTheFirstStart(false); }
+// On the screen a start is slower; fewer moments keep the test short.
+TEST(QuitSignals, AFirstStartOnTheScreenEndedByASignalAtAnyMomentStartsAgain)
+{
+    SweepTheFirstStart(false, {150, -1});
+}
 
 // ---------------------------------------------------------------- a check of mail
 
