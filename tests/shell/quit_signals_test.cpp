@@ -23,7 +23,7 @@ void Need(bool ok, int code)
         std::_Exit(code);
 }
 
-TEST(QuitSignalsDeathTest, EachOfTheThreeSignalsAsksOnceAndASecondEndsAtOnce)
+TEST(SignalQuitDeathTest, EachOfTheThreeSignalsAsksOnceAndASecondEndsAtOnce)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     for (int first : {SIGTERM, SIGHUP, SIGINT}) {
@@ -47,7 +47,7 @@ TEST(QuitSignalsDeathTest, EachOfTheThreeSignalsAsksOnceAndASecondEndsAtOnce)
     }
 }
 
-TEST(QuitSignalsDeathTest, ACancelledQuitLetsTheNextSignalAskAgain)
+TEST(SignalQuitDeathTest, ACancelledQuitLetsTheNextSignalAskAgain)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
@@ -66,7 +66,7 @@ TEST(QuitSignalsDeathTest, ACancelledQuitLetsTheNextSignalAskAgain)
         ::testing::ExitedWithCode(0), "");
 }
 
-TEST(QuitSignals, TheSecondSignalsStatusIsTheShellsForASignal)
+TEST(SignalQuit, TheSecondSignalsStatusIsTheShellsForASignal)
 {
     EXPECT_EQ(SigQutSts(SIGTERM), 143);
     EXPECT_EQ(SigQutSts(SIGINT), 130);
