@@ -92,3 +92,4 @@ constexpr SInt16 kNteAttention = 94;         // the text of the notification tha
 constexpr SInt16 kNteLinksPaused = 96;       // opening links is turned off in the preferences
 constexpr SInt16 kNteDefaultAccounts = 100;  // never shown: the accounts reader made the first-run accounts
 constexpr SInt16 kNteStoreConverted = 102;   // the store was converted; thread links are being rebuilt (no beep)
+constexpr SInt16 kNteTocRebuilt = 103;       // a damaged table of contents was rebuilt at start (the mailbox named)

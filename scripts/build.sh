@@ -5,8 +5,10 @@
 #   scripts/build.sh plain     -O2 with assertions, no sanitizers, tests
 #                              and benchmarks                          (build/plain)
 #   scripts/build.sh fuzz      the libFuzzer targets, clang, sanitized   (build/fuzz)
-# ccache is used when it is installed (the test set-up installs it); paths
-# are hashed relative to the tree, so another clone of it hits the cache too.
+# Compiles go through ccache (both set-ups install it); paths are hashed
+# relative to the tree, so another clone of it hits the cache too.  A build
+# folder keeps the launcher it was configured with: a launcher that changed
+# would make CMake compile the whole folder again.
 set -euo pipefail
 mode=${1:-release}
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -24,13 +26,19 @@ case "$mode" in
                   -DTOVANO_BENCH=ON) ;;
   fuzz)    dir="$top/build/fuzz"
            flags=(-DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14
-                  -DTOVANO_SANITIZE=ON -DTOVANO_FUZZ=ON -DTOVANO_TESTS=OFF -DTOVANO_BENCH=OFF)
+                  -DTOVANO_SANITIZE=ON -DTOVANO_WERROR=ON -DTOVANO_FUZZ=ON -DTOVANO_TESTS=OFF -DTOVANO_BENCH=OFF)
            targets=(--target tovano_fuzz_all) ;;
   *) echo "build.sh: unknown mode $mode" >&2; exit 2 ;;
 esac
-if command -v ccache >/dev/null; then
-  export CCACHE_BASEDIR="$top"
-  flags+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+launcher=
+if [ -f "$dir/CMakeCache.txt" ]; then
+  launcher=$(sed -n 's/^CMAKE_CXX_COMPILER_LAUNCHER:[A-Z]*=//p' "$dir/CMakeCache.txt")
+  # A launcher that is gone (ccache removed) cannot be kept.
+  [ -z "$launcher" ] || command -v "$launcher" >/dev/null || launcher=
+elif command -v ccache >/dev/null; then
+  launcher=ccache
 fi
+[ "$launcher" != ccache ] || export CCACHE_BASEDIR="$top"
+flags+=(-DCMAKE_CXX_COMPILER_LAUNCHER="$launcher" -DCMAKE_C_COMPILER_LAUNCHER="$launcher")
 cmake -S "$top" -B "$dir" -G Ninja "${flags[@]}" >/dev/null
 cmake --build "$dir" -j "${TOVANO_JOBS:-$(nproc)}" "${targets[@]}"

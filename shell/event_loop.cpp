@@ -11,6 +11,7 @@
 #include "shell/menu_adjust.h"
 #include "shell/offscreen_world.h"
 #include "shell/progress_window.h"
+#include "shell/quit_signals.h"
 #include "shell/text_services.h"
 #include "store/accounts.h"
 
@@ -42,12 +43,15 @@ OSStatus EvtCbnWinInt_proc(EventHandlerCallRef, EventRef event, void *userData)
     return noErr;
 }
 
-// A quit asked for by the host (the session's close box, a logout) is the
-// Quit command.  Each request is taken once, so a second logout after a
-// cancelled save question is the Quit command again.
+// A quit asked for by the host (the session's close box, a logout) or by a
+// signal (SIGTERM, SIGHUP, SIGINT) is the Quit command.  Each request is
+// taken once, so a second logout after a cancelled save question is the
+// Quit command again.
 void EvtLopHstQut_core()
 {
-    if (HostQuitTake())
+    const bool host = HostQuitTake();
+    const bool signal = SigQutPol(EvtQutIss());
+    if (host || signal)
         EvtQutSet(false);
 }
 

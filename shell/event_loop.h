@@ -9,8 +9,8 @@
 // close cleanly, so it keeps going until those are gone too.
 void EvtLop();
 // One pass of the loop: false, taking no event, when quitting is complete.
-// A quit the host asks for (the session's close box, a logout) comes in
-// here as the Quit command.
+// A quit the host asks for (the session's close box, a logout) or a quit
+// signal (shell/quit_signals.h) comes in here as the Quit command.
 bool EvtLopOne();
 // The ticks WaitNextEvent may sleep: 0 while a background job runs, 255 in
 // the background, else 2.

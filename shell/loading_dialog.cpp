@@ -9,8 +9,10 @@
 #include "shell/modal_dialogs.h"
 #include "shell/modeless_dialogs.h"
 #include "shell/question_dialogs.h"
+#include "shell/start_reports.h"
 #include "shell/window_base.h"
 #include "shell/window_globals.h"
+#include "store/store_reports.h"
 #include "store/mailboxes.h"
 #include "store/toc_files.h"
 
@@ -29,14 +31,17 @@ void DlgOngFnt_core(DialogRef dialog)
     TextSize(9);
 }
 
-bool DlgTocAsk_core(const Mbx *mbx)
+// A table of contents that cannot be read when it is first loaded (at
+// start) is rebuilt without a question: declining would leave a store the
+// program cannot start on, and a start without a screen could not even be
+// asked.  The notice names the mailbox; stderr gets the same.
+bool DlgTocReb_core(const Mbx *mbx)
 {
-    Str255 before, after;
-    WinBasStrGet(before, kDlgAskStrLst, 4);
-    WinBasStrGet(after, kDlgAskStrLst, 5);
-    UInt8 yes = false;
-    DlgAsk(&yes, before, mbx ? mbx->name : nullptr, after, nullptr);
-    return yes;
+    static const unsigned char kNone[] = "\x01 ";
+    ConstStr255Param name = mbx ? mbx->name : kNone;
+    ShlRptLin(kNteTocRebuilt, name);
+    DlgInfNew(kDlgInfKndNte, kNteTocRebuilt, name);
+    return true;
 }
 
 void DlgTocClr_core(void *dialog)
@@ -140,7 +145,7 @@ void DlgOngCls(DialogRef dialog)
 
 void DlgTocHokInt()
 {
-    global_toc_hok.askRebuild = DlgTocAsk_core;
+    global_toc_hok.askRebuild = DlgTocReb_core;
     global_toc_hok.dialogClear = DlgTocClr_core;
     global_toc_hok.dialogBar = DlgTocBar_core;
 }

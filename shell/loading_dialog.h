@@ -4,7 +4,8 @@
 // window has a bare record of kind 0x4212.
 //
 // Also here: the store's table-of-contents services that need this layer
-// (the rebuild question and the loading dialog), installed by DlgTocHokInt.
+// (the answer to a damaged table and the loading dialog), installed by
+// DlgTocHokInt.
 #pragma once
 
 #include "platform/dialogs/dialogs.h"
@@ -31,7 +32,8 @@ void DlgOngUpd(DialogRef dialog);
 // Closes the dialog; NULL is ignored.
 void DlgOngCls(DialogRef dialog);
 
-// Installs into the store's global_toc_hok: the rebuild question (the
-// caution alert, items 4 and 5 of the questions list around the mailbox's
-// name), and the loading dialog's detail line and bar with its idle time.
+// Installs into the store's global_toc_hok: the answer to a table that
+// cannot be read (always rebuild, with the note kNteTocRebuilt naming the
+// mailbox and the same on stderr), and the loading dialog's detail line and
+// bar with its idle time.
 void DlgTocHokInt();

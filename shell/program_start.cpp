@@ -18,7 +18,9 @@
 #include "shell/loading_dialog.h"
 #include "shell/pictures.h"
 #include "shell/program_end.h"
+#include "shell/quit_signals.h"
 #include "shell/service_hooks.h"
+#include "shell/start_reports.h"
 #include "shell/text_services.h"
 #include "store/store_reports.h"
 
@@ -103,8 +105,14 @@ void ShlMan(int argc, char **argv, const ShlUpp &upper)
     }
     if (forwarded)
         std::_Exit(0);
-    if (ShlInt(upper) != 0)
+    // From here on a logout, a hang-up or Ctrl-C quits as the Quit command
+    // does, with the store saved and the launch socket removed.
+    if (!SigQutIns())
+        std::fprintf(stderr, "tovano: the quit signals could not be set up; a signal ends the program unsaved\n");
+    if (const SInt16 err = ShlInt(upper)) {
+        ShlRptLin(err, DlgInfPrmGet());
         ShlExt(1);
+    }
     EvtLop();
     Fin();
 }

@@ -25,7 +25,8 @@ struct ShlUpp {
 // Runs the program: starts, runs the event loop until quitting is complete,
 // shuts down and ends the process.  A start while another instance runs on
 // the same store hands the command line's events over and ends at once
-// (status 0); when neither can be done the status is 1.
+// (status 0); when neither can be done, or a start step fails (told on
+// stderr as well as in an alert), the status is 1.
 [[noreturn]] void ShlMan(int argc, char **argv, const ShlUpp &upper);
 
 // Ends the process with `status`: stops listening for other instances,

@@ -1,5 +1,7 @@
 #include "shell/store_start.h"
 
+#include <cstring>
+
 #include "foundation/small_utils.h"
 #include "foundation/pascal_strings.h"
 #include "shell/cursor_region.h"
@@ -15,6 +17,7 @@
 #include "shell/program_start.h"
 #include "shell/question_dialogs.h"
 #include "shell/resume_file.h"
+#include "shell/start_reports.h"
 #include "shell/window_hooks.h"
 #include "shell/window_positions.h"
 #include "shell/window_stand_ins.h"
@@ -47,12 +50,18 @@ void RdyOngDet_core(DialogRef dialog, const char *text)
     DlgOngDet(dialog, line);
 }
 
-// A failure the program cannot run with: shown with the stop alert, then the
-// process ends (nothing was changed yet, so nothing is saved).
+// A failure the program cannot run with: told on stderr and shown with the
+// alert, both naming the file the failing step left as the pending text;
+// then the process ends (nothing was changed yet, so nothing is saved).
 [[noreturn]] void RdyEnd_core(DialogRef dialog, UInt32 kind, SInt16 err)
 {
+    Str255 file;
+    ConstStr255Param pending = DlgInfPrmGet();
+    std::memcpy(file, pending, size_t(pending[0]) + 1);
+    DlgInfPrmClr();
+    ShlRptLin(err, file);
     DlgOngCls(dialog);
-    DlgInfNew(kind, err, nullptr);
+    DlgInfNew(kind, err, file[0] ? file : nullptr);
     ShlExt(1);
 }
 
@@ -120,6 +129,7 @@ void Rdy()
     if (acoErr == kNteDefaultAccounts)
         DlgAcoOpn();
     global_gen->ready = 1;
+    ShlRptUp();
     if (global_fle_gen.old_store4) {
         CmdReb(nullptr);
         DlgInfNew(kDlgInfKndNte, kNteStoreConverted, nullptr);

@@ -177,8 +177,8 @@ struct BhxTable {
             v[i] = kBhxBad;
         for (int i = 0; i < 64; i++)
             v[UInt8(kBhxAlphabet[i])] = UInt8(i);
-        v['\t'] = v['\n'] = v['\r'] = v[0x10] = kBhxSkip;
-        v[':'] = kBhxColon;
+        v[UInt8('\t')] = v[UInt8('\n')] = v[UInt8('\r')] = v[0x10] = kBhxSkip;
+        v[UInt8(':')] = kBhxColon;
     }
 };
 constexpr BhxTable HexBinTable;

@@ -545,7 +545,27 @@ SInt16 FleTocDatCre(const Toc *toc)
     FInfo info;
     if (FSpGetFInfo(&spec, &info) == noErr)
         return 0;
-    FSpCreateResFile(&spec, kTocFioCrt, kTocFioTyp, 0);
+    // The file is made whole under its temporary name, resource fork
+    // included, and only then renamed into place: a kill at any moment leaves
+    // either no file or a readable table.  That table holds no summary and
+    // covers none of the message file, so whatever the message file already
+    // holds is read as new mail when the table is next loaded.
+    FleSaf saf;
+    SInt16 err = FleSafOpn(&saf, &spec, kTocFioCrt, kTocFioTyp);
+    if (err)
+        return kErrCreate;
+    if (FleVerFioWrt(saf.fio, kTocFioVer) || FleFioU32Wrt(saf.fio, 0) != noErr ||
+        FleFioU32Wrt(saf.fio, kTocFioEndTag) != noErr || FleFioU32Wrt(saf.fio, 0) != noErr ||
+        FleFioU32Wrt(saf.fio, FleTocSmrIdnNxt()) != noErr)
+        err = kErrWrite;
+    if (!err) {
+        FSpCreateResFile(&saf.temp, kTocFioCrt, kTocFioTyp, 0);
+        if (ResError() != noErr)
+            err = kErrCreate;
+    }
+    err = FleSafCls(&saf, err);
+    if (err)
+        return err == kErrWrite ? kErrWrite : kErrCreate;
     return FSpGetFInfo(&spec, &info) == noErr ? 0 : kErrCreate;
 }
 

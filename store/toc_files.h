@@ -55,8 +55,10 @@ bool FleTocFioSpc(const Toc *toc, FSSpec *spec);
 // interrupted replacement.  NULL when it is missing or cannot be opened.
 // Writing never goes through here: FleTocFioWrt replaces the file whole.
 PavFio *FleTocFioOpn(const Toc *toc, SInt16 mode);
-// Creates the ".toc" file (with an empty resource fork) when it is missing.
-// 0, or kErrCreate when it cannot be created.
+// Creates the ".toc" file (with an empty resource fork) when it is missing,
+// as a whole table that holds nothing and covers none of the message file.
+// 0; kErrCreate when it cannot be created, kErrWrite when its content
+// cannot be written (no file is left then).
 SInt16 FleTocDatCre(const Toc *toc);
 // Deletes the ".toc" file; a failure other than a missing file shows code 11
 // with the file name in the caution dialog when alert is set.

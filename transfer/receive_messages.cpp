@@ -12,6 +12,8 @@
 #include "store/header_conversion.h"
 #include "store/incorporation.h"
 #include "store/message_files.h"
+#include "store/pop_status.h"
+#include "store/settings_lists.h"
 #include "store/tables_of_contents.h"
 #include "transfer/jobs.h"
 #include "transfer/new_mail_notice.h"
@@ -191,6 +193,17 @@ SInt16 ThrCmdAsyRcvOne(WindowRef window, UdlEnt *entry, Boolean keep)
             entry->sts->flags |= kStsUdlHld;
         else
             entry->sts->flags &= ~kStsUdlHld;
+    }
+    // The server forgets a message only at the end of the session.  Should
+    // the program be killed before, the next check must find it marked as
+    // received, or it would be filed twice: the message goes to the disk
+    // first, then the status that names it.
+    if (!remote && receive && global_sts) {
+        if (SInt16 err = ThrCmdAsyRcvSyn_core())
+            return err;
+        global_sts->dirty = 1;
+        if (SInt16 err = FleStsFioWrt())
+            return err;
     }
     return 0;
 }

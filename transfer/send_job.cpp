@@ -41,7 +41,6 @@ constexpr SInt16 kPgsTxtSnd = 40;     // "Sending mail..."
 constexpr SInt16 kPgsTxtSndMsg = 41;  // one message
 constexpr SInt16 kPgsTxtSndEnd = 51;
 constexpr SInt16 kPgsTxtHngUp = 53;
-constexpr UInt32 kSntSmrFlags = 0x180;  // from me, thread expanded
 
 OtpAsySsnSnd *SndJob_core(WindowRef window) { return static_cast<OtpAsySsnSnd *>(WinPgsJob(window)); }
 

@@ -63,7 +63,7 @@ private:
     SInt32 tabWidth(SInt32 x) const
     {
         if (!we_->tabHooks || we_->tabSize <= 0)
-            return metrics_->single[' '];
+            return metrics_->single[UInt8(' ')];
         SInt32 t = we_->tabSize;
         return (x / t + 1) * t - x;
     }

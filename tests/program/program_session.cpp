@@ -72,14 +72,15 @@ ProgramSession::ProgramSession() : ProgramSession(Options{}) {}
 ProgramSession::ProgramSession(const Options &options) : kids_(std::make_unique<Children>())
 {
     lang_ = options.lang;
+    headless_ = options.headless;
     xvfb_ = find_in_path("Xvfb");
     xdotool_ = find_in_path("xdotool");
     xwd_ = find_in_path("xwd");
     convert_ = find_in_path("convert");
     python_ = find_in_path("python3");
     for (auto *tool : {&xvfb_, &xdotool_, &xwd_, &convert_, &python_})
-        if (tool->empty())
-            missing_ = "Xvfb, xdotool, xwd, convert and python3 are needed";
+        if (tool->empty() && (!headless_ || tool == &python_))
+            missing_ = headless_ ? "python3 is needed" : "Xvfb, xdotool, xwd, convert and python3 are needed";
     if (!missing_.empty())
         return;
     std::string dir = (std::filesystem::temp_directory_path() / "tovano-program-XXXXXX").string();
@@ -94,6 +95,8 @@ ProgramSession::ProgramSession(const Options &options) : kids_(std::make_unique<
     for (const auto &d : {config_, runtime_, home_})
         std::filesystem::create_directories(d);
     ::chmod(runtime_.c_str(), 0700);
+    if (headless_)
+        return;
     ownDisplay_ = options.display.empty();
     display_ = ownDisplay_ ? start_xvfb(kids_->server, xvfb_, "1280x800x24") : options.display;
     if (display_.empty())
@@ -112,19 +115,51 @@ ProgramSession::~ProgramSession()
 
 std::vector<std::string> ProgramSession::env() const
 {
-    return {"DISPLAY=" + display_,         "TOVANO_HOST=sdl2", "SDL_AUDIODRIVER=dummy", "XDG_CONFIG_HOME=" + config_,
-            "XDG_RUNTIME_DIR=" + runtime_, "HOME=" + home_,    "LANG=" + lang_};
+    return {"DISPLAY=" + display_,
+            std::string("TOVANO_HOST=") + (headless_ ? "headless" : "sdl2"),
+            "SDL_AUDIODRIVER=dummy",
+            "XDG_CONFIG_HOME=" + config_,
+            "XDG_RUNTIME_DIR=" + runtime_,
+            "HOME=" + home_,
+            "LANG=" + lang_,
+            "TOVANO_TEST_ERRORS=" + top_ + "/program.err"};
 }
 
-bool ProgramSession::start(const std::vector<std::string> &args)
+bool ProgramSession::start(const std::vector<std::string> &args) { return launch(args) && up(); }
+
+bool ProgramSession::launch(const std::vector<std::string> &args)
 {
-    std::vector<std::string> argv{std::string(TOVANO_BINARY_DIR) + "/program/tovano"};
+    // Through a shell that only sends the program's stderr to the session's
+    // file and makes way for it (same process).
+    std::vector<std::string> argv{"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>>\"$TOVANO_TEST_ERRORS\"",
+                                  std::string(TOVANO_BINARY_DIR) + "/program/tovano"};
     argv.insert(argv.end(), args.begin(), args.end());
-    if (!kids_->program.start(argv, env(), false))
-        return false;
+    errorsAtLaunch_ = errors().size();
+    killedBy_ = 0;
+    return kids_->program.start(argv, env(), false);
+}
+
+bool ProgramSession::up()
+{
     // Drawn: the store was read (the menu bar is there) and the screen has
     // stopped changing.
-    return settle();
+    if (!headless_)
+        return settle();
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < until && running()) {
+        if (errors().find("tovano: running without a screen", errorsAtLaunch_) != std::string::npos)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+std::string ProgramSession::errors() const { return top_.empty() ? std::string() : ReadAll(top_ + "/program.err"); }
+
+void ProgramSession::signal(int signo)
+{
+    if (kids_->program.pid > 0)
+        ::kill(kids_->program.pid, signo);
 }
 
 bool ProgramSession::running()
@@ -136,6 +171,7 @@ bool ProgramSession::running()
         return true;
     kids_->program.pid = -1;
     exited_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    killedBy_ = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     return false;
 }
 
@@ -275,7 +311,7 @@ int ProgramSession::waitExit()
         return -1;
     // The X server takes the window away a moment after its program ended;
     // until then a search would still find it.
-    while (!window().empty() && std::chrono::steady_clock::now() < until)
+    while (!headless_ && !window().empty() && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     return exited_;
 }
@@ -302,7 +338,7 @@ int ProgramSession::quitByCloseBox()
 
 int ProgramSession::quitByLogout()
 {
-    ::kill(kids_->program.pid, SIGTERM);
+    signal(SIGTERM);
     return waitExit();
 }
 

@@ -1,8 +1,9 @@
 // The program as a user starts it: the real executable with the sdl2 driver
-// under an X server of the test's own (Xvfb), with a fresh configuration
-// folder, a runtime folder for the one-instance socket and a home folder,
-// all in a temporary folder removed afterwards.  Screenshots are taken with
-// xwd and turned into PNG by ImageMagick's convert.
+// under an X server of the test's own (Xvfb), or with the headless host,
+// with a fresh configuration folder, a runtime folder for the one-instance
+// socket and a home folder, all in a temporary folder removed afterwards.
+// Screenshots are taken with xwd and turned into PNG by ImageMagick's
+// convert.  What the program writes on stderr is kept (errors()).
 #pragma once
 
 #include <filesystem>
@@ -19,6 +20,9 @@ public:
         // An X display to use instead of a private Xvfb (the person's own,
         // to watch a run); the program's window is then found by its pid.
         std::string display;
+        // The headless host instead of the sdl2 driver: no X server, no
+        // keys or screenshots; the program is up once it says so on stderr.
+        bool headless = false;
     };
     ProgramSession();
     explicit ProgramSession(const Options &options);
@@ -30,6 +34,11 @@ public:
     // Starts the program with `args` and waits until its screen is drawn and
     // stays unchanged.  False when it did not get there.
     bool start(const std::vector<std::string> &args = {});
+    // Starts the program without waiting for anything.
+    bool launch(const std::vector<std::string> &args = {});
+    // Waits until the program is up: its screen drawn and unchanged, or,
+    // headless, its line on stderr.  False when it ended or did not get there.
+    bool up();
     // Starts the program and waits for it to end by itself: its exit status
     // (-1 when it did not end within ten seconds).
     int startToEnd(const std::vector<std::string> &args) { return second(args); }
@@ -43,6 +52,16 @@ public:
     int quitByCommandQ();
     int quitByCloseBox();
     int quitByLogout();  // the session ends (SIGTERM)
+    // Sends `signo` to the program (nothing when it is not running).
+    void signal(int signo);
+    // Waits for the program to end (twenty seconds at most): its exit
+    // status, -1 when a signal ended it (see killedBy) or it did not end.
+    int waitEnd() { return waitExit(); }
+    // The signal that ended the program last, 0 when it exited by itself.
+    int killedBy() const { return killedBy_; }
+    // Everything the program wrote on stderr in this session, every start
+    // (sanitizer reports included).
+    std::string errors() const;
     // A drag with the mouse from one point of the screen to another.
     void drag(int h1, int v1, int h2, int v2);
     // The mouse pressed at the first point, moved through the others in turn
@@ -79,6 +98,9 @@ private:
 
     std::string missing_;
     int exited_ = -1;  // the exit status of a program that ended by itself
+    int killedBy_ = 0;
+    bool headless_ = false;
+    size_t errorsAtLaunch_ = 0;
     std::string top_, config_, runtime_, home_, display_, lang_;
     bool ownDisplay_ = true;
     std::string xvfb_, xdotool_, xwd_, convert_, python_;

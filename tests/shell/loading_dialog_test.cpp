@@ -1,7 +1,7 @@
 // The loading dialog of start-up and the store's table-of-contents services
 // behind it: the detail line, the hidden bar, the indicator that turns at
-// idle time, an update that never drops a high-level event, and the rebuild
-// question.
+// idle time, an update that never drops a high-level event, and the notice
+// of a rebuilt table.
 #include "shell/loading_dialog.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +17,7 @@
 #include "platform/host/key_codes.h"
 #include "platform/quickdraw/screen.h"
 #include "shell/event_loop.h"
+#include "shell/information_dialogs.h"
 #include "shell/modal_dialogs.h"
 #include "shell/modeless_dialogs.h"
 #include "shell/question_dialogs.h"
@@ -194,7 +195,7 @@ TEST_F(LoadingDialog, IdleTimeTurnsTheIndicator)
     }
 }
 
-TEST_F(LoadingDialog, TheStoreAsksBeforeRebuildingAndFeedsTheDialog)
+TEST_F(LoadingDialog, TheStoreRebuildsWithANoticeAndFeedsTheDialog)
 {
     DlgTocHokInt();
     ASSERT_NE(global_toc_hok.askRebuild, nullptr);
@@ -203,18 +204,25 @@ TEST_F(LoadingDialog, TheStoreAsksBeforeRebuildingAndFeedsTheDialog)
                 "\x05"
                 "Inbox",
                 6);
-    for (bool yes : {true, false}) {
-        std::string text;
-        onShown([&](DialogRef d, SInt16 id) {
-            EXPECT_EQ(id, kDlgAskAlr);
-            text = Text(d, 3);
-            if (yes)
-                ds::snap(d, "rebuild_question_en");
-            hs::key(yes ? kVK_Return : kVK_Escape, yes ? 0x0D : 0x1B);
-        });
-        EXPECT_EQ(global_toc_hok.askRebuild(&mbx), yes);
-        EXPECT_NE(text.find("\xD2Inbox\xD3"), std::string::npos) << text;
-    }
+    // No question: the table is rebuilt, a note and a line on stderr say so.
+    bool asked = false;
+    onShown([&](DialogRef, SInt16) { asked = true; });
+    DlgInfRptClr();
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(global_toc_hok.askRebuild(&mbx));
+    const std::string line = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(asked);
+    EXPECT_EQ(line,
+              "tovano: The table of contents of this mailbox was damaged; it was rebuilt from the mailbox's "
+              "messages: \"Inbox\" (code 103)\n");
+    const DlgInfRpt *report = DlgInfRptGet();
+    EXPECT_EQ(report->kind, kDlgInfKndNte);
+    EXPECT_EQ(report->code, kNteTocRebuilt);
+    EXPECT_EQ(std::string(reinterpret_cast<const char *>(report->param + 1), report->param[0]), "Inbox");
+    EXPECT_EQ(report->shown, 1);
+    ASSERT_EQ(DlgInfOpnCnt(), 1);
+    ds::snap(GetDialogFromWindow(FrontWindow()), "rebuild_notice_en");
+    DlgInfClsAll();
     DialogRef d = DlgOngNew();
     ASSERT_NE(d, nullptr);
     const std::string before = Text(d, 2);

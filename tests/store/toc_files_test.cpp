@@ -2,9 +2,14 @@
 // byte, version 6 written byte by byte, damaged files, loading on demand and
 // unloading without a dangling or doubled pointer.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -631,6 +636,67 @@ TEST_F(TocFileTest, MessageIdsOfOldFiles)
     EXPECT_EQ(i, std::size(cases));
 }
 
+void KillAtTheLimit(int) { kill(getpid(), SIGKILL); }
+
+// A table file being made, killed at every byte it writes (its data and its
+// sidecar): afterwards there is no file or a whole one, and loading lists
+// every message of the message file without a rebuild question.
+TEST_F(TocFileTest, ATableFileKilledWhileBeingMadeIsMissingOrWhole)
+{
+    Toc *work = Table(7, "Work");
+    std::string mail;
+    for (int n = 1; n <= 2; n++)
+        mail += "From ???@??? Mon Jan  1 10:20:3" + std::to_string(n) + " 2024\rSubject: s" + std::to_string(n) +
+                "\rMessage-ID: <m" + std::to_string(n) + "@example.org>\r\rbody\r";
+    WriteFileBytes(Path("Work"), std::vector<unsigned char>(mail.begin(), mail.end()));
+    int missing = 0, whole = 0;
+    for (long limit = 1; limit <= 480; limit += 7) {
+        SCOPED_TRACE("killed at " + std::to_string(limit) + " bytes");
+        std::error_code ec;
+        for (const char *name : {"Work.toc", "._Work.toc"})
+            std::filesystem::remove(Path(name), ec);
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            signal(SIGXFSZ, KillAtTheLimit);
+            struct rlimit rl;
+            getrlimit(RLIMIT_FSIZE, &rl);
+            rl.rlim_cur = rlim_t(limit);
+            setrlimit(RLIMIT_FSIZE, &rl);
+            _exit(FleTocDatCre(work) == 0 ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        if (!PathExists(Path("Work.toc"))) {
+            missing++;
+            continue;
+        }
+        whole++;
+        const auto bytes = ReadFileBytes(Path("Work.toc"));
+        ASSERT_EQ(bytes.size(), 20u);
+        EXPECT_EQ(std::vector<unsigned char>(bytes.begin(), bytes.begin() + 12),
+                  Bytes().u32(6).u32(0).u32(kTocFioEndTag).v);
+    }
+    // The sweep reached both outcomes.
+    EXPECT_GT(missing, 0);
+    EXPECT_GT(whole, 0);
+    // A whole table made: read by a mailbox of the same name that has no
+    // table yet, it lists both messages and nobody is asked to rebuild.
+    if (!PathExists(Path("Work.toc"))) {
+        ASSERT_EQ(FleTocDatCre(work), 0);
+    }
+    static int asked;
+    asked = 0;
+    global_toc_hok.askRebuild = [](const Mbx *) {
+        asked++;
+        return true;
+    };
+    Mbx *again = UserMailbox(8, "Work");
+    ASSERT_EQ(FleTocFioRed(again, nullptr, 1, 0), 0);
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(FleTocSmrCnt(FleTocFndBid(again), 0), 2u);
+}
+
 TEST_F(TocFileTest, CreateDeleteClearRename)
 {
     Toc *work = Table(7, "Work");
@@ -643,9 +709,12 @@ TEST_F(TocFileTest, CreateDeleteClearRename)
     ASSERT_EQ(FSpGetFInfo(&spec, &info), noErr);
     EXPECT_EQ(info.fdType, kTocFioTyp);
     EXPECT_EQ(info.fdCreator, kTocFioCrt);
+    // A made file is a whole table that holds nothing and covers nothing.
+    const auto empty = Bytes().u32(6).u32(0).u32(kTocFioEndTag).u32(0).u32(FleTocSmrIdnNxt()).v;
+    EXPECT_EQ(ReadFileBytes(Path("Work.toc")), empty);
     WriteFileBytes(Path("Work.toc"), TocFile(6, {Rec{}}).v);
     FleTocClr(work);
-    EXPECT_TRUE(ReadFileBytes(Path("Work.toc")).empty());
+    EXPECT_EQ(ReadFileBytes(Path("Work.toc")), empty);
     EXPECT_EQ(Reports().count, 0u);
     EXPECT_EQ(FleTocRen(work, Pstr("Play").data()), 0);
     EXPECT_FALSE(PathExists(Path("Work.toc")));
