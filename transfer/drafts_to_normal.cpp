@@ -7,6 +7,7 @@
 #include "compose_windows/compose_closing.h"
 #include "compose_windows/compose_saving.h"
 #include "compose_windows/compose_window.h"
+#include "folder_windows/folder_status_commands.h"
 #include "store/draft_files.h"
 #include "store/draft_text.h"
 #include "store/incorporation.h"
@@ -113,7 +114,11 @@ SInt16 CmdDrfTooNmlTmpGenRmv(PavQdrEmt *element, TocSmr *smr, const Weg *doc)
 {
     const SInt16 err = FleWegFleDel(smr->secs, smr->dSecs);
     FleWegOptRfmApl(doc, 0);
-    WinWrtTolDelToc(element, 1);
+    // The row leaves the Draft table with the summary kept; the summary is
+    // then freed by the one deletion that also clears every window and
+    // result list showing it.
+    WinWrtTolDelToc(element, 0);
+    WinFolLstDel(smr);
     return err;
 }
 

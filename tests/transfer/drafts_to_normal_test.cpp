@@ -10,6 +10,9 @@
 #include "compose_windows/compose_closing.h"
 #include "compose_windows/compose_saving.h"
 #include "compose_windows/compose_window.h"
+#include "folder_windows/folder_records.h"
+#include "folder_windows/folder_window_events.h"
+#include "folder_windows/folder_windows.h"
 #include "shell/progress_window.h"
 #include "store/draft_files.h"
 #include "store/toc_lookups.h"
@@ -152,6 +155,29 @@ TEST_F(DraftsToNormal, AModifiedComposeWindowClosesWithoutAQuestion)
     EXPECT_EQ(WinWrtFnd(kWrtModDrf, smr, nullptr), nullptr);
     EXPECT_TRUE(Drafts().empty());
     ExpectDrafts(ReadMailbox(dest), {1});
+}
+
+TEST_F(DraftsToNormal, TheDraftWindowNeverShowsAFreedDraft)
+{
+    ThreeSelected();
+    WindowRef drafts = WinFolOpn(FleMbxFndBid(kMbxIdnDraft, nullptr, nullptr), true);
+    ASSERT_NE(drafts, nullptr);
+    ASSERT_EQ(WinFolGet(drafts)->rfc.lst.rowCount, 3);
+    Mbx *dest = UserMailbox("Kept");
+    // The second draft alone, then the rest; the window is drawn after each
+    // before any idle could recount it (a freed row would be read here).
+    CmdDrfTooNml(FleTocFndBid(dest), FleTocSmrFndDrfBsc(Drafts()[1]));
+    EXPECT_EQ(WinFolGet(drafts)->rfc.lst.rowCount, 2);
+    WinFolUpd(drafts);
+    ASSERT_TRUE(RunJobs());
+    CmdDrfTooNml(FleTocFndBid(dest), nullptr);
+    EXPECT_EQ(WinFolGet(drafts)->rfc.lst.rowCount, 0);
+    WinFolUpd(drafts);
+    ASSERT_TRUE(RunJobs());
+    EXPECT_TRUE(Drafts().empty());
+    EXPECT_EQ(Table(kMbxIdnDraft)->count, 0u);
+    EXPECT_EQ(Table(kMbxIdnDraft)->selected, 0u);
+    ExpectDrafts(ReadMailbox(dest), {2, 1, 3});
 }
 
 }  // namespace
