@@ -1,6 +1,6 @@
-// The header fields the program writes itself into an outgoing message:
-// Date, Message-ID, X-Mailer, Content-Type, Content-Transfer-Encoding and,
-// when the message needs MIME, MIME-Version.  Date, Message-ID and the
+// The header fields the program writes itself into an outgoing message: its
+// date and Message-ID, X-Mailer, the MIME version, the content type and the
+// transfer encoding.  Date, Message-ID and the
 // multipart boundary come from one time stamp.
 #pragma once
 
