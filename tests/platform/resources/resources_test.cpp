@@ -55,14 +55,14 @@ protected:
 TEST_F(Resources, TheProgramsAlertTextsAreThere)
 {
     Str255 s;
-    for (SInt16 code = 1; code <= 102; code++) {
+    for (SInt16 code = 1; code <= 103; code++) {
         GetIndString(s, 303, code);
         EXPECT_GT(s[0], 0) << "item " << code;
     }
     GetIndString(s, 303, 48);
     EXPECT_EQ(std::string(reinterpret_cast<char *>(s + 1), s[0]),
               "There is not enough memory. Quit other programs and try again.");
-    GetIndString(s, 303, 103);
+    GetIndString(s, 303, 104);
     EXPECT_EQ(s[0], 0) << "past the last item";
     GetIndString(s, 30303, 1);
     EXPECT_EQ(s[0], 0) << "a missing list";
