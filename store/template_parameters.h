@@ -23,7 +23,7 @@ enum : UInt8 {
     kWeePrmBdyQuo = 31,  // the body quoted
     kWeePrmTo = 40,
     kWeePrmCc = 41,
-    kWeePrmToCc = 42,  // the addresses of To and Cc, each once
+    kWeePrmToCc = 42,  // the addresses of To and Cc, each once, less those of code 1
     kWeePrmMid = 43,
     kWeePrmIrt = 44,
     kWeePrmRef = 45,
