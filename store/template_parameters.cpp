@@ -222,11 +222,13 @@ SInt16 FleWegPutDat_core(Handle h, UInt32 secs, bool date, bool time)
     return err;
 }
 
+// A message with none of the three still gets its reply, addressed to no
+// one: the user sees the window and fills in To.
 SInt16 FleWegPutAdr_core(Handle h, const FleWegCnvCtx *ctx)
 {
     const char *value = nullptr;
     SInt32 n = 0;
-    return FleWegRplHdr_core(ctx, &value, &n) ? FleWegPut_core(h, value, n) : kErrUnreported;
+    return FleWegRplHdr_core(ctx, &value, &n) ? FleWegPut_core(h, value, n) : 0;
 }
 
 SInt16 FleWegPrmExp_core(Handle h, UInt8 code, const FleWegCnvCtx *ctx)

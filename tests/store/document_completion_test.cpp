@@ -315,10 +315,12 @@ TEST_F(ParameterTest, HeadersSenderAndMissingInputs)
     Message("Sender:s@example.org\r\r", "s", "s@example.org");
     EXPECT_EQ(Expand(kWeePrmRplAdr), "s@example.org");
     EXPECT_EQ(Expand(kWeePrmFrmNam), "s@example.org");
+    // Without any of them the reply goes to no one yet, and says nothing
+    // went wrong: its window opens for the user to fill in To.
     Message("To: t@example.org\r\r", "s", nullptr);
-    SInt16 err = 0;
+    SInt16 err = -1;
     EXPECT_EQ(Expand(kWeePrmRplAdr, &err), "");
-    EXPECT_EQ(err, kErrUnreported);
+    EXPECT_EQ(err, 0);
     // A new message has none of the inputs: everything expands to nothing.
     const FleWegCnvCtx none{};
     for (UInt8 code : {kWeePrmRplAdr, kWeePrmFrm, kWeePrmSbjRe, kWeePrmDatShr, kWeePrmBdyQuo, kWeePrmToCcWom}) {
