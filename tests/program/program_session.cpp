@@ -3,9 +3,12 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "tests/platform/host/child_process.h"
 
@@ -15,6 +18,23 @@ std::string ReadAll(const std::string &path)
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+void WriteAll(const std::string &path, const std::string &bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+bool WaitFor(const std::function<bool()> &done, int seconds)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > until)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return true;
 }
 
 namespace {
@@ -120,8 +140,38 @@ ProgramSession::~ProgramSession()
 
 std::vector<std::string> ProgramSession::env() const
 {
-    return {"DISPLAY=" + display_,         "TOVANO_HOST=sdl2", "SDL_AUDIODRIVER=dummy", "XDG_CONFIG_HOME=" + config_,
-            "XDG_RUNTIME_DIR=" + runtime_, "HOME=" + home_,    "LANG=" + lang_};
+    std::vector<std::string> env{"DISPLAY=" + display_,         "TOVANO_HOST=sdl2", "SDL_AUDIODRIVER=dummy",
+                                 "XDG_CONFIG_HOME=" + config_, "XDG_RUNTIME_DIR=" + runtime_, "HOME=" + home_,
+                                 "LANG=" + lang_};
+    if (!reports_.empty())
+        for (const char *name : {"ASAN_OPTIONS", "UBSAN_OPTIONS"}) {
+            const char *was = std::getenv(name);
+            env.push_back(std::string(name) + "=" + (was ? std::string(was) + ":" : std::string()) +
+                          "log_path=" + reports_ + "/program");
+        }
+    return env;
+}
+
+bool ProgramSession::keepRun(const std::string &folder, bool failed)
+{
+    if (running())
+        quitByLogout();
+    if (failed || std::getenv("TOVANO_E2E_KEEP"))
+        return true;
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+    return false;
+}
+
+std::vector<std::string> ProgramSession::reports() const
+{
+    std::vector<std::string> found;
+    std::error_code ec;
+    if (!reports_.empty())
+        for (const auto &f : std::filesystem::directory_iterator(reports_, ec))
+            if (f.path().filename().string().rfind("program", 0) == 0)
+                found.push_back(ReadAll(f.path().string()).substr(0, 2000));
+    return found;
 }
 
 bool ProgramSession::start(const std::vector<std::string> &args)
