@@ -69,6 +69,17 @@ TEST_F(Resources, TheProgramsAlertTextsAreThere)
     EXPECT_NE(ApplicationResFile(), kResFileNotOpened);
 }
 
+TEST_F(Resources, TheEmptyTrashQuestionHasItsWordsInEachLanguage)
+{
+    // Items 8 and 9 stand before and after the count of messages.
+    Str255 s;
+    for (SInt16 list : {302, 1302, 2302})
+        for (SInt16 item : {8, 9}) {
+            GetIndString(s, list, item);
+            EXPECT_GT(s[0], 1) << list << " item " << item;
+        }
+}
+
 TEST_F(Resources, ResourceFileWrittenByUsIsReadBackResourceByResource)
 {
     const SInt16 ref = NewResFile("Pfs");
