@@ -1,6 +1,7 @@
 #include "folder_windows/folder_status_commands.h"
 
 #include "folder_windows/folder_records.h"
+#include "folder_windows/folder_row_sync.h"
 #include "platform/services/sound.h"
 #include "platform/windows/windows.h"
 #include "shell/window_base.h"
@@ -196,6 +197,7 @@ void WinFolLstDel(TocSmr *smr)
     }
     // The result lists of open windows hold it too; so may a result table
     // kept in the list of loaded tables.
+    std::vector<WindowRef> shown;
     for (WindowRef w = GetWindowList(); w; w = GetNextWindow(w)) {
         WinFolRfc *fol = WinFolGet(w);
         if (!fol || !fol->toc)
@@ -203,11 +205,15 @@ void WinFolLstDel(TocSmr *smr)
         if (IssRsl(fol->toc))
             WinFolLstDel_virtual(fol->toc, smr);
         if (fol->toc == owner || FleMbxIssVtl(fol->toc->mbx))
-            fol->clcPnd = 1;
+            shown.push_back(w);
     }
     for (PavLstEmt *e = global_toc && global_toc->list ? global_toc->list->head : nullptr; e; e = e->next)
         if (IssRsl(static_cast<Toc *>(e->data)))
             WinFolLstDel_virtual(static_cast<Toc *>(e->data), smr);
     // Owner, Entire, JustRcvd and Unread, then the summary itself.
     FleTocSmrDelAll(smr);
+    // The lists keep pointers to the rows at their top and bottom, and a
+    // window may be drawn before its next idle: each is rebuilt now.
+    for (WindowRef w : shown)
+        WinFolLstClc(w);
 }

@@ -23,9 +23,10 @@ void WinFolLstStt_un_Rpy_fwd(WindowRef window, UInt32 test, UInt32 mask1, UInt32
 void WinFolLstLbl(WindowRef window, UInt32 command);
 
 // Takes the summary out of its table, out of Entire, JustRcvd and Unread and
-// out of every open Found and Related result, and frees it.  Its mailbox is
-// marked as holding dead bytes; the windows of the tables concerned recount
-// at their next idle.
+// out of every open Found and Related result, closes its read windows, and
+// frees it.  Its mailbox is marked as holding dead bytes; the folder windows
+// of the tables concerned have their rows rebuilt before it returns.  Every
+// code that frees a summary some table still lists goes through here.
 void WinFolLstDel(TocSmr *smr);
 // Takes the summary's elements out of one table that only lists it.
 void WinFolLstDel_virtual(Toc *toc, const TocSmr *smr);

@@ -1,5 +1,6 @@
 #include "shell/progress_window.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -41,6 +42,25 @@ bool WinPgsIssRcv_core(UInt32 mode) { return mode == kPgsModRcv || mode == kPgsM
 constexpr SInt16 kWinPgsStsTxt = 3;  // the status text after a cancel
 constexpr SInt16 kWinPgsStpTtl = 4;  // the Stop button's title
 constexpr SInt16 kWinPgsHngTtl = 5;  // the hang-up box's title
+
+// What the bar control shows.  A mail check counts the messages it fetches
+// while its bar measures the bytes of the one being fetched, which for a
+// long run of small messages is empty nearly all the time: there the bar
+// covers the whole run, the messages done and the share of the current one.
+void WinPgsBarShown_core(const WinPgsRfc *p, SInt32 *maximum, SInt32 *value, Boolean *indeterminate)
+{
+    *maximum = p->barMax > 0 ? p->barMax : 1;
+    *value = p->barValue;
+    *indeterminate = p->barMax == 0;
+    if (p->mode != kPgsModRcv || p->cancel || p->cntTotal == 0)
+        return;
+    double done = p->cntCurrent > 0 ? double(p->cntCurrent - 1) : 0.0;
+    if (p->cntCurrent > 0 && p->barMax > 0)
+        done += double(p->barValue) / double(p->barMax);
+    *maximum = 32767;
+    *value = SInt32(std::min(1.0, done / double(p->cntTotal)) * 32767.0);
+    *indeterminate = false;
+}
 
 void WinPgsBarSync_core(WinPgsRfc *p)
 {
@@ -385,10 +405,12 @@ void WinPgsIdl(WindowRef window)
     GrafPtr saved;
     GetPort(&saved);
     SetPortWindowPort(window);
-    Boolean indeterminate = p->barMax == 0;
+    SInt32 maximum = 1, value = 0;
+    Boolean indeterminate = false;
+    WinPgsBarShown_core(p, &maximum, &value, &indeterminate);
     SetControlData(p->bar, 0, kControlProgressBarIndeterminateTag, sizeof indeterminate, &indeterminate);
-    SetControl32BitMaximum(p->bar, p->barMax > 0 ? p->barMax : 1);
-    SetControl32BitValue(p->bar, p->barValue);
+    SetControl32BitMaximum(p->bar, maximum);
+    SetControl32BitValue(p->bar, value);
     SInt16 hang = WinBasHngUp() ? 1 : 0;
     if (GetControlValue(p->hangUp) != hang) {
         SetControlValue(p->hangUp, hang);

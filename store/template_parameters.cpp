@@ -129,13 +129,38 @@ bool FleWegAdsIssOwn_core(const AdsEnt *ads)
     return false;
 }
 
+// The header a reply is addressed from (code 1): Reply-To, else From, else
+// Sender; false when the message has none of them.
+bool FleWegRplHdr_core(const FleWegCnvCtx *ctx, const char **value, SInt32 *length)
+{
+    for (UInt16 hrp : {kHrpReplyTo, kHrpFrom, kHrpSender})
+        if (FleWegHdrGet_core(ctx, hrp, value, length))
+            return true;
+    return false;
+}
+
+bool FleWegAdsInn_core(const PavLst *list, const AdsEnt *ads)
+{
+    for (const PavLstEmt *e = list ? list->head : nullptr; e; e = e->next) {
+        const AdsEnt *other = static_cast<const AdsEnt *>(e->data);
+        if (other && other->address && FleWegAdsEqu_core(other->address, ads->address))
+            return true;
+    }
+    return false;
+}
+
 // Codes 42 and 46: the addresses of To and Cc, each once, optionally without
-// the accounts' own.
+// the accounts' own.  Those the reply already goes to (code 1) are left out:
+// a list that sets Reply-To to itself would else be written in To and in Cc.
 SInt16 FleWegPutToCc_core(Handle h, const FleWegCnvCtx *ctx, bool withoutOwn)
 {
     Handle both = NewHandle(0);
-    PavLst *list = PavLstNew(0);
-    SInt16 err = both && list ? 0 : kErrMemory;
+    PavLst *list = PavLstNew(0), *replied = PavLstNew(0);
+    SInt16 err = both && list && replied ? 0 : kErrMemory;
+    const char *to = nullptr;
+    SInt32 toLength = 0;
+    if (!err && FleWegRplHdr_core(ctx, &to, &toLength) && toLength > 0 && AdsPar(replied, to, toLength, 0) != noErr)
+        err = kErrMemory;
     bool any = false;
     for (UInt16 hrp : {kHrpTo, kHrpCc}) {
         const char *value = nullptr;
@@ -154,7 +179,8 @@ SInt16 FleWegPutToCc_core(Handle h, const FleWegCnvCtx *ctx, bool withoutOwn)
         for (PavLstEmt *e = list->head; e;) {
             PavLstEmt *next = e->next;
             const AdsEnt *ads = static_cast<const AdsEnt *>(e->data);
-            bool drop = !ads || !ads->address || (withoutOwn && FleWegAdsIssOwn_core(ads));
+            bool drop = !ads || !ads->address || (withoutOwn && FleWegAdsIssOwn_core(ads)) ||
+                        FleWegAdsInn_core(replied, ads);
             for (const PavLstEmt *p = list->head; p != e && !drop; p = p->next)
                 drop = FleWegAdsEqu_core(static_cast<const AdsEnt *>(p->data)->address, ads->address);
             if (drop)
@@ -163,8 +189,9 @@ SInt16 FleWegPutToCc_core(Handle h, const FleWegCnvCtx *ctx, bool withoutOwn)
         }
         err = FleWegAdrFmt(h, list);
     }
-    if (list)
-        PavLstFre(list, PavLstFreEmt, 0);
+    for (PavLst *l : {list, replied})
+        if (l)
+            PavLstFre(l, PavLstFreEmt, 0);
     if (both)
         DisposeHandle(both);
     return err;
@@ -195,15 +222,13 @@ SInt16 FleWegPutDat_core(Handle h, UInt32 secs, bool date, bool time)
     return err;
 }
 
+// A message with none of the three still gets its reply, addressed to no
+// one: the user sees the window and fills in To.
 SInt16 FleWegPutAdr_core(Handle h, const FleWegCnvCtx *ctx)
 {
-    for (UInt16 hrp : {kHrpReplyTo, kHrpFrom, kHrpSender}) {
-        const char *value = nullptr;
-        SInt32 n = 0;
-        if (FleWegHdrGet_core(ctx, hrp, &value, &n))
-            return FleWegPut_core(h, value, n);
-    }
-    return kErrUnreported;
+    const char *value = nullptr;
+    SInt32 n = 0;
+    return FleWegRplHdr_core(ctx, &value, &n) ? FleWegPut_core(h, value, n) : 0;
 }
 
 SInt16 FleWegPrmExp_core(Handle h, UInt8 code, const FleWegCnvCtx *ctx)

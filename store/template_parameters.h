@@ -23,7 +23,7 @@ enum : UInt8 {
     kWeePrmBdyQuo = 31,  // the body quoted
     kWeePrmTo = 40,
     kWeePrmCc = 41,
-    kWeePrmToCc = 42,  // the addresses of To and Cc, each once
+    kWeePrmToCc = 42,  // the addresses of To and Cc, each once, less those of code 1
     kWeePrmMid = 43,
     kWeePrmIrt = 44,
     kWeePrmRef = 45,
@@ -48,9 +48,9 @@ struct FleWegCnvCtx {
 const char *FleWegPrmLbl(UInt8 code);
 
 // Expands one code into a new handle (*out; NULL when the expansion is
-// empty).  0; kErrUnreported for code 1 when the message has none of Reply-To,
-// From and Sender; kErrMemory.  Codes that need an input the context lacks,
-// and unknown codes, expand to nothing.  Bytes 0x01 of the message never
+// empty).  0 or kErrMemory.  Codes that need an input the context lacks,
+// unknown codes, and code 1 for a message with none of Reply-To, From and
+// Sender, expand to nothing.  Bytes 0x01 of the message never
 // reach the expansion: in a field they mark embedded objects.
 SInt16 FleWegCnvTepPrm(Handle *out, UInt8 code, const FleWegCnvCtx *ctx);
 

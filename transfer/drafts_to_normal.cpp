@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "shell/window_hooks.h"
 #include "store/draft_files.h"
 #include "store/draft_text.h"
 #include "store/incorporation.h"
@@ -112,7 +113,11 @@ SInt16 CmdDrfTooNmlTmpGenRmv(PavQdrEmt *element, TocSmr *smr, const Weg *doc)
 {
     const SInt16 err = FleWegFleDel(smr->secs, smr->dSecs);
     FleWegOptRfmApl(doc, 0);
-    WinWrtHokTolDelToc(element, 1);
+    // The row leaves the Draft table with the summary kept; the summary is
+    // then freed by the one deletion that also clears every window and
+    // result list showing it.
+    WinWrtHokTolDelToc(element, 0);
+    WinFolHokLstDel(smr);
     return err;
 }
 
@@ -209,7 +214,11 @@ SInt16 CmdDrfTooNmlPar(ConstStr255Param name, WindowRef progress, UInt32 mode, T
         GetEOF(src->refNum, &size);
         WinPgsBarSetTot(progress, SInt32(size));
     }
-    SInt16 err = FleMsgParBgn(progress, mode, kMbxIdnTmp, src, fixed, fallback, kDrfSmrFlags, 0, 1, 0);
+    // A draft's text is Mac text, as the store keeps headers: the body goes
+    // out to the message file as ISO-8859-1, like received mail, and the
+    // header stays as it is (converting it as a received one would map
+    // its accents a second time).
+    SInt16 err = FleMsgParBgn(progress, mode, kMbxIdnTmp, src, fixed, fallback, kDrfSmrFlags, 1, 0, 0);
     if (err)
         return err;  // the file stays as it is, named in `kept`
     // A stop is noticed only once the whole file is filed: what it holds has

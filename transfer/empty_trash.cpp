@@ -81,13 +81,12 @@ UInt32 ThrCmdEmp_core(ThrJobWlk *walk)
     Toc *toc = ThrCmdEmpToc_core();
     while (TocSmr *smr = ThrCmdEmpTal_core(toc)) {
         // Out of every table and window that holds it, read windows and open
-        // Found and Related results included; its mailbox keeps the dead-bytes
-        // mark until the message file is deleted or compacted.
+        // Found and Related results included, the rows of the folder windows
+        // rebuilt before the job lets any other code run; its mailbox keeps
+        // the dead-bytes mark until the message file is deleted or compacted.
         WinFolHokLstDel(smr);
         deleted++;
         if (walk) {
-            // The windows are told before the job lets any other code run.
-            ThrCmdEmpRcl_core(false);
             if (ThrJobWlkStp(walk))
                 break;
             toc = ThrCmdEmpToc_core();

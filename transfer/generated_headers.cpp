@@ -92,7 +92,6 @@ void UniqueStamp_core(TimStm *stamp)
 SInt16 ThrCmdSndHed(Weg *doc, const GenMsg *msg, char *boundary)
 {
     boundary[0] = 0;
-    bool mime = msg->attachments || msg->charset == 2 || msg->eightBit;
     TimStm stamp{};
     char date[kTxtDatMax];
     TxtTimGetNow(date, &stamp);
@@ -122,9 +121,10 @@ SInt16 ThrCmdSndHed(Weg *doc, const GenMsg *msg, char *boundary)
         return err;
     if (SInt16 err = AddField(doc, kGenEncoding, msg->eightBit && !msg->attachments ? "quoted-printable" : "7bit"))
         return err;
-    if (mime)
-        if (SInt16 err = AddField(doc, kGenMimeVersion, "1.0"))
-            return err;
+    // Every message carries a Content-Type, which RFC 2045 allows only
+    // beside MIME-Version (plain US-ASCII mail included).
+    if (SInt16 err = AddField(doc, kGenMimeVersion, "1.0"))
+        return err;
     PavLstSrt(doc, FleWegSrt);
     return 0;
 }

@@ -1,7 +1,7 @@
 // Header fields the user never types but every outgoing message needs (the
-// date, its id, the mailer's name, the MIME fields when the body is not plain
-// ASCII or has attachments).  One time stamp feeds the date, the id and the
-// boundary, so they agree and two messages never share an id.
+// date, its id, the mailer's name, the MIME version and the content fields).
+// One time stamp feeds the date, the id and the boundary, so they agree and
+// two messages never share an id.
 #pragma once
 
 #include "foundation/dates_ids.h"

@@ -90,11 +90,16 @@ void CmdImpJob(void *files, Toc *destination)
             PavLstFre(list, MalImpFilFre_core, 0);
             return;
         }
-        destination = nullptr;
-        if (!anyMailbox) {
-            const auto id = UInt16(MnuGetRef(nullptr, kThrCmdImpMnu, SInt16(item)));
-            destination = FleTocFndBid(FleMbxFndBid(id, nullptr, nullptr));
+        if (anyMailbox) {
+            // Each file would become a mailbox of its own, which only the
+            // mailbox window can make: nothing is imported rather than all
+            // of it landing in In.
+            PavLstFre(list, MalImpFilFre_core, 0);
+            DlgInfNew(kDlgInfKndCau, kErrImportNewMailboxes, nullptr);
+            return;
         }
+        const auto id = UInt16(MnuGetRef(nullptr, kThrCmdImpMnu, SInt16(item)));
+        destination = FleTocFndBid(FleMbxFndBid(id, nullptr, nullptr));
     }
     MnuRstMbx();
     MalImpJob job{list, destination};

@@ -8,9 +8,11 @@
 #include "platform/windows/windows.h"
 #include "store/tables_of_contents.h"
 
-// The Import command: with no files, asks for them and for the mailbox
-// (none: the filters choose); then starts the job, which takes the list
-// (FSSpecs made with calloc) over.
+// The Import command: with no files, asks for them and for the mailbox; the
+// dialog's "into new mailboxes" choice is refused with a caution, as no
+// mailbox can be made for a file yet.  Then starts the job, which takes the
+// list (FSSpecs made with calloc) over; given files with no destination go
+// where the filters say, else into In.
 void CmdImpJob(void *files, Toc *destination);
 
 // Imports one file into the destination (NULL: the filters, then the

@@ -29,20 +29,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using test_common::WriteAll;
-
-// Polls `done` every tenth of a second until it holds or `seconds` pass.
-bool WaitFor(const std::function<bool()> &done, int seconds)
-{
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > until)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return true;
-}
-
 std::string Script(const char *name) { return std::string(TOVANO_SOURCE_DIR) + "/tests/e2e/" + name; }
 
 // How many of the run's messages a message file holds (their Message-ID
@@ -91,25 +77,15 @@ protected:
         fs::remove_all(runDir_);
         fs::create_directories(runDir_);
         // The sanitizers' reports of the program go beside the screenshots.
-        for (const char *name : {"ASAN_OPTIONS", "UBSAN_OPTIONS"}) {
-            const char *was = std::getenv(name);
-            setenv(name, ((was ? std::string(was) + ":" : std::string()) + "log_path=" + runDir_ + "/program").c_str(),
-                   1);
-        }
+        session_->reportInto(runDir_);
         mailDir_ = session_->other() + "/mail";
         fs::create_directories(mailDir_);
     }
 
     void TearDown() override
     {
-        if (!session_ || !session_->missing().empty())
+        if (!session_ || !session_->missing().empty() || !session_->keepRun(runDir_, HasFailure()))
             return;
-        if (session_->running())
-            session_->quitByLogout();
-        if (!HasFailure() && !std::getenv("TOVANO_E2E_KEEP")) {
-            fs::remove_all(runDir_);
-            return;
-        }
         // What the peers saw stays beside the screenshots.
         std::error_code ec;
         fs::copy_file(PrivateDovecot::Secure().log(), runDir_ + "/dovecot.log", fs::copy_options::overwrite_existing,

@@ -212,11 +212,12 @@ TEST_F(FolderTest, DeletionLeavesEveryTableThatListsTheSummary)
     EXPECT_EQ(found->selected, 0u);
     EXPECT_EQ(found->unread, 1u);
     EXPECT_EQ(found->tree->head->data, other);
-    for (WindowRef w : {inboxWindow, foundWindow, unreadWindow})
-        EXPECT_EQ(WinFolGet(w)->clcPnd, 1) << (w == foundWindow ? "Found" : w == inboxWindow ? "Inbox" : "Unread");
     for (WindowRef w : {inboxWindow, foundWindow, unreadWindow}) {
-        // Drawn again after the recount: nothing of the freed summary is met.
-        WinFolLstClc(w);
+        // Drawn at once, before any idle: the rows are already rebuilt and
+        // nothing of the freed summary is met.
+        const Toc *shown = WinFolGet(w)->toc;
+        EXPECT_EQ(WinFolGet(w)->rfc.lst.rowCount, SInt32(PavQdrCnt(shown->tree, 0)))
+            << (w == foundWindow ? "Found" : w == inboxWindow ? "Inbox" : "Unread");
         WinFolUpd(w);
     }
 }

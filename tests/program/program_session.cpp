@@ -3,11 +3,25 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "tests/platform/host/child_process.h"
+
+bool WaitFor(const std::function<bool()> &done, int seconds)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > until)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return true;
+}
 
 namespace {
 
@@ -115,14 +129,43 @@ ProgramSession::~ProgramSession()
 
 std::vector<std::string> ProgramSession::env() const
 {
-    return {"DISPLAY=" + display_,
-            std::string("TOVANO_HOST=") + (headless_ ? "headless" : "sdl2"),
-            "SDL_AUDIODRIVER=dummy",
-            "XDG_CONFIG_HOME=" + config_,
-            "XDG_RUNTIME_DIR=" + runtime_,
-            "HOME=" + home_,
-            "LANG=" + lang_,
-            "TOVANO_TEST_ERRORS=" + top_ + "/program.err"};
+    std::vector<std::string> env{"DISPLAY=" + display_,
+                                 std::string("TOVANO_HOST=") + (headless_ ? "headless" : "sdl2"),
+                                 "SDL_AUDIODRIVER=dummy",
+                                 "XDG_CONFIG_HOME=" + config_,
+                                 "XDG_RUNTIME_DIR=" + runtime_,
+                                 "HOME=" + home_,
+                                 "LANG=" + lang_,
+                                 "TOVANO_TEST_ERRORS=" + top_ + "/program.err"};
+    if (!reports_.empty())
+        for (const char *name : {"ASAN_OPTIONS", "UBSAN_OPTIONS"}) {
+            const char *was = std::getenv(name);
+            env.push_back(std::string(name) + "=" + (was ? std::string(was) + ":" : std::string()) +
+                          "log_path=" + reports_ + "/program");
+        }
+    return env;
+}
+
+bool ProgramSession::keepRun(const std::string &folder, bool failed)
+{
+    if (running())
+        quitByLogout();
+    if (failed || std::getenv("TOVANO_E2E_KEEP"))
+        return true;
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+    return false;
+}
+
+std::vector<std::string> ProgramSession::reports() const
+{
+    std::vector<std::string> found;
+    std::error_code ec;
+    if (!reports_.empty())
+        for (const auto &f : std::filesystem::directory_iterator(reports_, ec))
+            if (f.path().filename().string().rfind("program", 0) == 0)
+                found.push_back(ReadAll(f.path().string()).substr(0, 2000));
+    return found;
 }
 
 bool ProgramSession::start(const std::vector<std::string> &args) { return launch(args) && up(); }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -83,6 +84,16 @@ public:
     // Writes the screen as PNG at `path`.
     bool screenshot(const std::string &path);
 
+    // From the next start on, the program's sanitizer reports go to files
+    // named "program.<pid>" in `folder`; reports() reads them.
+    void reportInto(const std::string &folder) { reports_ = folder; }
+    std::vector<std::string> reports() const;
+    // The end of a test's run whose screenshots and reports are in `folder`:
+    // a program still running is ended (SIGTERM), then the folder is removed
+    // when the run passed and TOVANO_E2E_KEEP is not set.  True when it is
+    // kept.
+    bool keepRun(const std::string &folder, bool failed);
+
     std::string config() const { return config_; }
     std::string spool() const { return config_ + "/TovanoSpool/Mail Spool"; }
     // A folder of the session's own, outside the configuration folder.
@@ -97,6 +108,7 @@ private:
     std::vector<std::string> capture(const std::vector<std::string> &more);
 
     std::string missing_;
+    std::string reports_;  // the folder of the sanitizer reports, or none
     int exited_ = -1;  // the exit status of a program that ended by itself
     int killedBy_ = 0;
     bool headless_ = false;
@@ -109,6 +121,9 @@ private:
 };
 
 using test_common::ReadAll;
+using test_common::WriteAll;
+// Polls `done` every tenth of a second until it holds or `seconds` pass.
+bool WaitFor(const std::function<bool()> &done, int seconds);
 
 // Every file below `folder` (relative path -> contents), leaving out the
 // names in `skip`.

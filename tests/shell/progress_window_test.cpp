@@ -240,6 +240,47 @@ TEST_F(ProgressWindow, TheBarScalesLargeTotals)
     WinPgsCls(w);
 }
 
+TEST_F(ProgressWindow, AMailCheckBarFollowsItsCount)
+{
+    WindowRef w = WinPgsNew(kPgsModRcv, kPgsLayNet, 0);
+    ASSERT_NE(w, nullptr);
+    WinPgsShtSet(w, 0);
+    WinPgsRfc *p = WinPgsRfcGet(w);
+    auto shown = [&] {
+        wl::run(2);
+        return double(GetControl32BitValue(p->bar)) / double(GetControl32BitMaximum(p->bar));
+    };
+    // As the receive job reports: the count of messages to fetch, then per
+    // message one more counted, the bar's total its size, and the bar full
+    // once it is in.
+    WinPgsCntSetTot(w, 2414);
+    WinPgsCntSetCrt(w, 0);
+    WinPgsBarSetTot(w, 0);
+    EXPECT_EQ(shown(), 0.0);
+    for (UInt32 n = 1; n <= 118; n++) {
+        WinPgsCntAddCur(w, 1);
+        WinPgsBarSetTot(w, 5000);
+        if (n == 118) {
+            WinPgsBarAddCrt(w, 2500);
+            EXPECT_NEAR(shown(), 117.5 / 2414, 1e-4) << "half of the 118th";
+        }
+        WinPgsBarMaxCrt(w);
+    }
+    EXPECT_NEAR(shown(), 118.0 / 2414, 1e-4);
+    Boolean indeterminate = true;
+    GetControlData(p->bar, 0, kControlProgressBarIndeterminateTag, sizeof indeterminate, &indeterminate, nullptr);
+    EXPECT_FALSE(indeterminate);
+    WinPgsCntSetCrt(w, 2414);
+    WinPgsBarMaxCrt(w);
+    EXPECT_EQ(shown(), 1.0);
+    // Stopped: the bar animates as for any job.
+    WinPgsCanSet(w);
+    wl::run(2);
+    GetControlData(p->bar, 0, kControlProgressBarIndeterminateTag, sizeof indeterminate, &indeterminate, nullptr);
+    EXPECT_TRUE(indeterminate);
+    WinPgsCls(w);
+}
+
 TEST_F(ProgressWindow, SettersAndTheirLimits)
 {
     WindowRef send = WinPgsNew(kPgsModSnd, kPgsLayStd, 0);

@@ -261,6 +261,34 @@ TEST_F(ParameterTest, AddressesOfToAndCcOnceAndWithoutOurs)
     EXPECT_EQ(Expand(kWeePrmToCcWom), "");
 }
 
+TEST_F(ParameterTest, TheAddressesOfAReplyAreNotRepeatedInItsCc)
+{
+    AddAccount("me@example.org", "Me");
+    struct Case {
+        const char *header, *to, *cc;
+    } const cases[] = {
+        // A list that sets Reply-To to itself, named differently and in
+        // another case in To and Cc.
+        {"From: Ann <ann@example.org>\rReply-To: The List <list@example.org>\r"
+         "To: LIST@Example.ORG, me@example.org\rCc: \"list\" <List@example.org>, Bob <bob@example.org>\r\r",
+         "The List <list@example.org>", "Bob <bob@example.org>"},
+        // Without Reply-To the reply goes to From, which is not repeated.
+        {"From: Ann <ann@example.org>\rTo: ANN@example.org, bob@example.org\r\r", "Ann <ann@example.org>",
+         "bob@example.org"},
+        // Several Reply-To addresses, each left out of Cc.
+        {"From: a@example.org\rReply-To: x@example.org, Y <y@example.org>\rTo: y@EXAMPLE.org, z@example.org\r"
+         "Cc: X@example.org\r\r",
+         "x@example.org, Y <y@example.org>", "z@example.org"},
+        // Sender alone.
+        {"Sender: s@example.org\rTo: s@example.org, t@example.org\r\r", "s@example.org", "t@example.org"},
+    };
+    for (const Case &c : cases) {
+        Message(c.header, "s", nullptr);
+        EXPECT_EQ(Expand(kWeePrmRplAdr), c.to) << c.header;
+        EXPECT_EQ(Expand(kWeePrmToCcWom), c.cc) << c.header;
+    }
+}
+
 TEST_F(ParameterTest, HeadersSenderAndMissingInputs)
 {
     Message("From: Ann Lee <ann@example.org>\rSender:s@example.org\rTo: t@example.org\r"
@@ -279,10 +307,12 @@ TEST_F(ParameterTest, HeadersSenderAndMissingInputs)
     Message("Sender:s@example.org\r\r", "s", "s@example.org");
     EXPECT_EQ(Expand(kWeePrmRplAdr), "s@example.org");
     EXPECT_EQ(Expand(kWeePrmFrmNam), "s@example.org");
+    // Without any of them the reply goes to no one yet, and says nothing
+    // went wrong: its window opens for the user to fill in To.
     Message("To: t@example.org\r\r", "s", nullptr);
-    SInt16 err = 0;
+    SInt16 err = -1;
     EXPECT_EQ(Expand(kWeePrmRplAdr, &err), "");
-    EXPECT_EQ(err, kErrUnreported);
+    EXPECT_EQ(err, 0);
     // A new message has none of the inputs: everything expands to nothing.
     const FleWegCnvCtx none{};
     for (UInt8 code : {kWeePrmRplAdr, kWeePrmFrm, kWeePrmSbjRe, kWeePrmDatShr, kWeePrmBdyQuo, kWeePrmToCcWom}) {

@@ -157,15 +157,9 @@ TEST_F(MessageDocumentsTest, RepliesAndForwardsOfPythonsTestMessagesAgreeWithIts
         ASSERT_EQ(f.size(), 4u) << rows[i];
         Fresh();
         // The first reply makes the missing standard templates.
-        const SInt16 err = FleWegCnvTep(doc_, smr, nullptr, &all, true);
-        if (f[0] == "-") {
-            EXPECT_EQ(err, kErrUnreported);
-            ccTexts += "\n";
-            continue;
-        }
-        ASSERT_EQ(err, 0);
+        ASSERT_EQ(FleWegCnvTep(doc_, smr, nullptr, &all, true), 0);
         FleWegNewRpl(doc_);
-        EXPECT_EQ(Unfolded(Text(doc_, kWegTo)), FromHex(f[0]));
+        EXPECT_EQ(Unfolded(Text(doc_, kWegTo)), f[0] == "-" ? "" : FromHex(f[0]));
         if (f[3] != "-") {
             const std::string s = FromHex(f[3]);
             const bool re =
@@ -204,8 +198,6 @@ TEST_F(MessageDocumentsTest, RepliesAndForwardsOfPythonsTestMessagesAgreeWithIts
     const std::vector<std::string> lines = Split(parsed, '\n');
     size_t row = 0;
     for (size_t i = 0; i < files.size(); i++) {
-        if (got[i].empty() && Split(rows[i], '\t')[0] == "-")
-            continue;
         SCOPED_TRACE(files[i]);
         // "addresses" skips empty lines: an empty Cc text gives no row.
         const std::string ours = got[i].empty() ? "" : lines[row++];
@@ -213,7 +205,7 @@ TEST_F(MessageDocumentsTest, RepliesAndForwardsOfPythonsTestMessagesAgreeWithIts
     }
 }
 
-TEST_F(MessageDocumentsTest, AReplyWithoutAnyAddressFails)
+TEST_F(MessageDocumentsTest, AReplyWithoutAnyAddressGoesToNoOne)
 {
     const TocSmr *smr = Receive("To: me@example.org\nSubject: nobody\nDate: Mon, 14 Dec 2026 10:00:00 +0000\n\nhi\n");
     ASSERT_NE(smr, nullptr);
@@ -222,7 +214,9 @@ TEST_F(MessageDocumentsTest, AReplyWithoutAnyAddressFails)
     ASSERT_EQ(FleTepInt(), 0);
     Handle body = nullptr;
     PtrToHand("hi\r", &body, 3);
-    EXPECT_EQ(FleWegCnvTep(doc_, smr, body, &reply, false), kErrUnreported);
+    ASSERT_EQ(FleWegCnvTep(doc_, smr, body, &reply, false), 0);
+    EXPECT_EQ(Text(doc_, kWegTo), "");
+    EXPECT_EQ(Text(doc_, kWegSubject), "Re: nobody");
 }
 
 TEST_F(MessageDocumentsTest, AReplyQuotesTheBodyAndNamesTheSender)

@@ -182,6 +182,35 @@ TEST_F(Compose, TheCommandMakesADraftSummaryAndOpensItsWindow)
     EXPECT_EQ(Drafts()[0], rfc->smr);
 }
 
+TEST_F(Compose, AReplyToAMessageWithoutFromStillOpens)
+{
+    struct Case {
+        const char *header;
+        const char *to;
+    } const cases[] = {
+        {"Reply-To: list@example.net\nTo: owner@example.org\n", "list@example.net"},
+        {"Sender: Bot <bot@example.net>\nTo: owner@example.org\n", "Bot <bot@example.net>"},
+        {"To: owner@example.org\n", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.header);
+        TocSmr *source = InboxMessage(std::string(c.header) + "Subject: No sender\n\nText.\n", 0);
+        ASSERT_NE(source, nullptr);
+        const UInt32 reports = Reports();
+        for (SInt16 kind : {kCmpRpl, kCmpRpa}) {
+            FleWegFreAll(doc_);
+            doc_ = PavLstNew(0);
+            ASSERT_EQ(CmdCmpGen(doc_, source, kind, nullptr, nullptr, nullptr, nullptr), 0) << "kind " << kind;
+            EXPECT_EQ(Text(doc_, kWegTo), c.to);
+            EXPECT_EQ(Text(doc_, kWegSubject), "Re: No sender");
+            WindowRef w = CmdCmpNew(source, kind, nullptr, "Text.\r", nullptr, nullptr);
+            ASSERT_NE(w, nullptr) << "kind " << kind;
+            WinWrtCls(w);
+        }
+        EXPECT_EQ(Reports(), reports) << "nothing to report";
+    }
+}
+
 TEST_F(Compose, FromATemplateNeedsOneAndMarksByItsKind)
 {
     EXPECT_EQ(CmdCmpGen(doc_, source_, kCmpTep, nullptr, nullptr, nullptr, nullptr), kErrNoDraft);

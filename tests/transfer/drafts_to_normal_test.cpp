@@ -6,14 +6,23 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "compose_windows/compose_closing.h"
 #include "compose_windows/compose_saving.h"
 #include "compose_windows/compose_window.h"
+#include "folder_windows/folder_records.h"
+#include "folder_windows/folder_window_events.h"
+#include "folder_windows/folder_windows.h"
+#include "foundation/latin1_text.h"
+#include "views/display_parser.h"
 #include "shell/progress_window.h"
 #include "store/draft_files.h"
+#include "store/preferences.h"
 #include "store/toc_lookups.h"
 #include "tests/store/store_fixture.h"
+#include "tests/transfer/pop3_servers.h"
 #include "tests/transfer/send_fixture.h"
 #include "transfer/drafts_to_normal.h"
 
@@ -152,6 +161,82 @@ TEST_F(DraftsToNormal, AModifiedComposeWindowClosesWithoutAQuestion)
     EXPECT_EQ(WinWrtFnd(kWrtModDrf, smr, nullptr), nullptr);
     EXPECT_TRUE(Drafts().empty());
     ExpectDrafts(ReadMailbox(dest), {1});
+}
+
+// The bytes python3's codec gives for the text in `codec`.
+std::string Encoded(const std::string &utf8, const std::string &codec)
+{
+    std::string hex;
+    EXPECT_EQ(TestRun({TestPython3(), "-c", "import sys; print(sys.argv[1].encode(sys.argv[2]).hex())", utf8, codec},
+                      &hex),
+              0);
+    std::string out;
+    for (size_t i = 0; i + 1 < hex.size() && hex[i] != '\n'; i += 2)
+        out.push_back(char(std::stoi(hex.substr(i, 2), nullptr, 16)));
+    return out;
+}
+
+TEST_F(DraftsToNormal, ALatinDraftKeepsItsAccents)
+{
+    // The draft holds Mac text, as the compose window writes it.
+    const std::string subject = Encoded("Re: Réunion à Paris", "mac_roman");
+    const std::string name = Encoded("François", "mac_roman");
+    const std::string body = Encoded("Bonjour à tous,\rFrançois", "mac_roman");
+    ASSERT_EQ(subject, "Re: R\x8Eunion \x88 Paris");
+    account_->SetText(kAcoTxtFul, name);
+    // A Western set-up, where the store keeps received bodies in ISO-8859-1,
+    // with the program's Latin-1 tables.
+    const UInt16 charset = global_prf->charset;
+    global_prf->charset = kPrfChrLt1;
+    ASSERT_EQ(LtnInt(FOUR_CHAR_CODE("Tble"), 128, 129), 0);
+    TocSmr *smr = Draft({"to@example.net", subject, body});
+    Mbx *trash = FleMbxFndBid(kMbxIdnTrash, nullptr, nullptr);
+    CmdDrfTooNml(FleTocFndBid(trash), FleTocSmrFndDrfBsc(smr));
+    ASSERT_TRUE(RunJobs());
+    Toc *toc = FleTocFndBid(trash);
+    ASSERT_EQ(FleTocSmrCnt(toc, 0), 1u);
+    const TocSmr *filed = static_cast<const TocSmr *>(toc->tree->head->data);
+    EXPECT_STREQ(filed->subj, subject.c_str());
+    // The message file keeps the header as Mac text, as for received mail,
+    // and the body in ISO-8859-1.
+    std::ifstream in(MailboxPath(MessageFileName(trash)), std::ios::binary);
+    const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(file.find("Subject: " + subject + "\r"), std::string::npos);
+    EXPECT_NE(file.find("(" + name + ")"), std::string::npos) << file;
+    EXPECT_NE(file.find("\r\r" + Encoded("Bonjour à tous,\rFrançois", "latin-1")), std::string::npos);
+    // The read window shows what was written.
+    const size_t split = file.find("\r\r");
+    ASSERT_NE(split, std::string::npos);
+    std::string text = file.substr(split + 2);
+    Handle shown = NewHandle(0);
+    ASSERT_EQ(MalPar(file.data(), UInt32(split + 2), text.data(), UInt32(text.size()), shown, nullptr, nullptr, 0), 0);
+    EXPECT_EQ(std::string(*shown, size_t(GetHandleSize(shown))).substr(0, body.size()), body);
+    DisposeHandle(shown);
+    global_prf->charset = charset;
+    gLatin1ToMacTable = gMacToLatin1Table = nullptr;
+}
+
+TEST_F(DraftsToNormal, TheDraftWindowNeverShowsAFreedDraft)
+{
+    ThreeSelected();
+    WindowRef drafts = WinFolOpn(FleMbxFndBid(kMbxIdnDraft, nullptr, nullptr), true);
+    ASSERT_NE(drafts, nullptr);
+    ASSERT_EQ(WinFolGet(drafts)->rfc.lst.rowCount, 3);
+    Mbx *dest = UserMailbox("Kept");
+    // The second draft alone, then the rest; the window is drawn after each
+    // before any idle could recount it (a freed row would be read here).
+    CmdDrfTooNml(FleTocFndBid(dest), FleTocSmrFndDrfBsc(Drafts()[1]));
+    EXPECT_EQ(WinFolGet(drafts)->rfc.lst.rowCount, 2);
+    WinFolUpd(drafts);
+    ASSERT_TRUE(RunJobs());
+    CmdDrfTooNml(FleTocFndBid(dest), nullptr);
+    EXPECT_EQ(WinFolGet(drafts)->rfc.lst.rowCount, 0);
+    WinFolUpd(drafts);
+    ASSERT_TRUE(RunJobs());
+    EXPECT_TRUE(Drafts().empty());
+    EXPECT_EQ(Table(kMbxIdnDraft)->count, 0u);
+    EXPECT_EQ(Table(kMbxIdnDraft)->selected, 0u);
+    ExpectDrafts(ReadMailbox(dest), {2, 1, 3});
 }
 
 }  // namespace

@@ -61,7 +61,7 @@ TEST_F(GeneratedHeaders, EachKindOfMessageGetsItsContentFields)
         const char *encoding;
         const char *mime;
     } cases[] = {
-        {{false, false, 1, "Tovano 1.0"}, "text/plain; charset=\"US-ASCII\"", "7bit", "(none)"},
+        {{false, false, 1, "Tovano 1.0"}, "text/plain; charset=\"US-ASCII\"", "7bit", "1.0"},
         {{false, true, 1, "Tovano 1.0"}, "text/plain; charset=\"ISO-8859-1\"", "quoted-printable", "1.0"},
         {{false, false, 2, "Tovano 1.0"}, "text/plain; charset=\"ISO-2022-JP\"", "7bit", "1.0"},
         {{true, true, 1, "Tovano 1.0"}, "multipart", "7bit", "1.0"},

@@ -55,18 +55,29 @@ protected:
 TEST_F(Resources, TheProgramsAlertTextsAreThere)
 {
     Str255 s;
-    for (SInt16 code = 1; code <= 103; code++) {
+    for (SInt16 code = 1; code <= 104; code++) {
         GetIndString(s, 303, code);
         EXPECT_GT(s[0], 0) << "item " << code;
     }
     GetIndString(s, 303, 48);
     EXPECT_EQ(std::string(reinterpret_cast<char *>(s + 1), s[0]),
               "There is not enough memory. Quit other programs and try again.");
-    GetIndString(s, 303, 104);
+    GetIndString(s, 303, 105);
     EXPECT_EQ(s[0], 0) << "past the last item";
     GetIndString(s, 30303, 1);
     EXPECT_EQ(s[0], 0) << "a missing list";
     EXPECT_NE(ApplicationResFile(), kResFileNotOpened);
+}
+
+TEST_F(Resources, TheEmptyTrashQuestionHasItsWordsInEachLanguage)
+{
+    // Items 8 and 9 stand before and after the count of messages.
+    Str255 s;
+    for (SInt16 list : {302, 1302, 2302})
+        for (SInt16 item : {8, 9}) {
+            GetIndString(s, list, item);
+            EXPECT_GT(s[0], 1) << list << " item " << item;
+        }
 }
 
 TEST_F(Resources, ResourceFileWrittenByUsIsReadBackResourceByResource)
