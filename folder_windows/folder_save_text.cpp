@@ -91,6 +91,12 @@ SInt16 ThrWinFolMnuSelSvaSva(WindowRef window, Toc *toc, PavFio *out, UInt8 move
         if ((e->flags & kTocEmtSelected) && smr && !FleTocSmrIssNod(smr)) {
             if ((err = SvaCpyMsg(smr, &src, out)) != 0)
                 break;
+            // A message leaves its mailbox only once its bytes are in the
+            // file, so that a full disk loses nothing.
+            if (move && PavFioFrh(out) != noErr) {
+                err = kErrWrite;
+                break;
+            }
             if (move)
                 WinFolLstDel(smr);
             if (window) {
