@@ -21,6 +21,8 @@ constexpr SInt16 kSvaTxt = 27;      // STR# 135: saving messages
 constexpr UInt32 kSvaYldTck = 45;   // ticks between the walk's turns for the other threads
 constexpr OSType kSvaTyp = FOUR_CHAR_CODE("TEXT");
 
+SInt16 sva_last_err = 0;
+
 WinFolSvaJob *SvaJob(WindowRef window) { return static_cast<WinFolSvaJob *>(WinPgsJob(window)); }
 
 void SvaRplEnd(NavReplyRecord *reply)
@@ -155,6 +157,7 @@ void *ThrWinFolMnuSelSva(void *argument)
     } else {
         err = kErrOpenWrite;
     }
+    sva_last_err = err;
     if (err)
         DlgInfNew(kDlgInfKndCau, err, job->name);
     if (job->fromDialog)
@@ -162,6 +165,8 @@ void *ThrWinFolMnuSelSva(void *argument)
     WinPgsCls(window);
     return nullptr;
 }
+
+SInt16 WinFolSvaLastErr() { return sva_last_err; }
 
 ThreadID WinFolMnuSelSva(Toc *toc, const FSSpec *file, UInt8 move)
 {
