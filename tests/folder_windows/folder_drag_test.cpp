@@ -14,10 +14,12 @@
 
 #include "folder_windows/folder_drag.h"
 #include "folder_windows/folder_records.h"
+#include "folder_windows/folder_row_sync.h"
 #include "folder_windows/folder_window_events.h"
 #include "folder_windows/folder_windows.h"
 #include "platform/drag/drag.h"
 #include "platform/host/headless_driver.h"
+#include "platform/host/key_codes.h"
 #include "platform/quickdraw/geometry.h"
 #include "platform/quickdraw/ports.h"
 #include "platform/quickdraw/regions.h"
@@ -25,6 +27,10 @@
 #include "shell/global_records.h"
 #include "shell/information_dialogs.h"
 #include "shell/job_stand_ins.h"
+#include "shell/modal_dialogs.h"
+#include "shell/window_stand_ins.h"
+#include "store/spool_folder.h"
+#include "folder_windows/folder_rows.h"
 #include "shell/window_globals.h"
 #include "shell/progress_window.h"
 #include "store/toc_lookups.h"
@@ -254,6 +260,101 @@ TEST_F(DragTest, AFileItemOfThreeFlavorsIsNotImported)
     DisposeDrag(drag);
     for (const CmdCal &c : CmdCalLog())
         EXPECT_NE(c.name, "CmdImp");
+}
+
+}  // namespace
+
+namespace {
+
+// A window of the program that asks a drop for its file, as the desktop
+// would: the promised 'hfs ' flavor of the first item.
+struct FileAsked {
+    OSErr err = 1;
+    HFSFlavor file{};
+} g_asked;
+
+OSErr AskForTheFile(WindowRef, void *, DragRef drag)
+{
+    DragItemRef item = 0;
+    GetDragItemReferenceNumber(drag, 1, &item);
+    UInt8 data[kHFSFlavorSize];
+    Size size = sizeof data;
+    g_asked.err = GetFlavorData(drag, item, kDragFlavorTypeHFS, data, &size, 0);
+    if (g_asked.err == noErr)
+        g_asked.err = DragUnpackHFSFlavor(data, size, &g_asked.file);
+    return noErr;
+}
+
+class PromisedFileTest : public DragTest {
+protected:
+    void SetUp() override
+    {
+        DragTest::SetUp();
+        receiver_ = WinStdNew(kWinKndAbt, reinterpret_cast<const unsigned char *>("\x08Receiver"));
+        ASSERT_NE(receiver_, nullptr);
+        MoveWindow(receiver_, 10, 420, true);
+        ASSERT_EQ(InstallReceiveHandler(AskForTheFile, receiver_, nullptr), noErr);
+        g_asked = FileAsked{};
+        window_loop::run(2);
+    }
+    void TearDown() override
+    {
+        DlgShnSet(nullptr);
+        RemoveReceiveHandler(AskForTheFile, receiver_);
+        DragTest::TearDown();
+    }
+    // The files of the store's "Temporary" folder.
+    static size_t TemporaryFiles()
+    {
+        FSSpec spec;
+        char path[1024];
+        if (FSMakeFSSpec(global_fle->vRefNum, global_fle->dirTemporary, nullptr, &spec) != noErr ||
+            FSSpecToPath(&spec, path, sizeof path) != noErr)
+            return size_t(-1);
+        size_t n = 0;
+        for (const auto &entry : std::filesystem::directory_iterator(path))
+            n += entry.path().filename().string().rfind("._", 0) != 0;
+        return n;
+    }
+    Point Inside() { return Global(receiver_, Point{40, 100}); }
+
+    WindowRef receiver_ = nullptr;
+};
+
+TEST_F(PromisedFileTest, AskedForItsFileTheDragWritesTheMessages)
+{
+    SelectOnly(inbox_, {msgs_[0], msgs_[2], msgs_[4]});
+    int questions = 0;
+    DlgShnSet([&](DialogRef, SInt16) { questions++; });
+    EXPECT_EQ(Drag(in_, RowPoint(in_, 0), Inside()), 0);
+    EXPECT_EQ(questions, 0);
+    ASSERT_EQ(g_asked.err, noErr);
+    EXPECT_EQ(g_asked.file.fileType, FOUR_CHAR_CODE("TEXT"));
+    char path[1024];
+    ASSERT_EQ(FSSpecToPath(&g_asked.file.fileSpec, path, sizeof path), noErr);
+    EXPECT_EQ(FileBytes(path), slices_[0] + slices_[2] + slices_[4]);
+    // Nothing left its mailbox: the drop was not on the desktop's Trash.
+    EXPECT_EQ(inbox_->count, 5u);
+}
+
+TEST_F(PromisedFileTest, ElevenMessagesAskFirstAndNoWritesNothing)
+{
+    for (int i = 6; i <= 11; i++)
+        msgs_.push_back(Incorporate("Subject: More " + std::to_string(i) + "\r\n\r\nBody\r\n"));
+    std::vector<const TocSmr *> all(msgs_.begin(), msgs_.end());
+    SelectOnly(inbox_, all);
+    WinFolLstClc(in_);
+    window_loop::run(2);
+    const size_t before = TemporaryFiles();
+    int questions = 0;
+    DlgShnSet([&](DialogRef, SInt16) {
+        questions++;
+        hs::key(kVK_Escape, 0x1B);
+    });
+    EXPECT_EQ(Drag(in_, RowPoint(in_, 0), Inside()), 0);
+    EXPECT_EQ(questions, 1);
+    EXPECT_NE(g_asked.err, noErr);
+    EXPECT_EQ(TemporaryFiles(), before);
 }
 
 }  // namespace
