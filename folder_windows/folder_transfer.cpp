@@ -61,8 +61,13 @@ void ThrWinFolLstTra_mail(bool *stop, LstTraTrf *trf)
         *stop = true;
         return;
     }
-    if (trf->win_vtl && trf->element && (trf->element->flags & kTocEmtSelected) && owner->selected)
+    const bool selected = trf->element && (trf->element->flags & kTocEmtSelected);
+    if (trf->win_vtl && selected && owner->selected)
         owner->selected--;
+    // The store's move counts the source's selection down for every message
+    // it is asked to: only for a selected one (a mailbox being emptied, or a
+    // read window's message, may be unselected).
+    trf->sel_dec = !trf->win_vtl && selected ? 1 : 0;
     if (SInt16 err = FleTocTra(trf)) {
         DlgInfNew(kWinKndStp, err, nullptr);
         *stop = true;

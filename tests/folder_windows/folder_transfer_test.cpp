@@ -17,6 +17,7 @@
 #include "platform/files/files.h"
 #include "shell/menu_commands.h"
 #include "shell/progress_window.h"
+#include "shell/window_hooks.h"
 #include "store/filters.h"
 #include "store/message_files.h"
 #include "store/summary_hashes.h"
@@ -203,6 +204,17 @@ TEST_F(TransferTest, AnEmptiedMailboxIsDeletedWithItsFiles)
     EXPECT_FALSE(std::filesystem::exists(table));
     EXPECT_EQ(FleMbxFndBid(id, nullptr, nullptr), nullptr);
     EXPECT_TRUE(global_mbx->dirty);
+}
+
+TEST_F(TransferTest, AReadWindowsMessageMovesAloneAndTheSelectionStays)
+{
+    SelectOnly(inbox_, {msgs_[0], msgs_[1]});
+    WinFolHokLstTra(0, inbox_, keptToc_, 0, nullptr, msgs_[3]);
+    ASSERT_TRUE(RunJobs());
+    ExpectMoved({4}, keptToc_);
+    EXPECT_EQ(inbox_->count, 4u);
+    EXPECT_EQ(inbox_->selected, 2u);
+    EXPECT_EQ(keptToc_->selected, 0u);
 }
 
 TEST_F(TransferTest, NothingSelectedStartsNothing)
