@@ -192,8 +192,8 @@ void ThrWinFolLstTra_selected_smr(WindowRef window, LstTraTrf *trf)
 // Whether a file of the mailbox is still on the disk after its deletion.
 bool FilLft(bool found, const FSSpec &spec)
 {
-    FInfo info;
-    return found && FSpGetFInfo(&spec, &info) == noErr;
+    FSSpec again;
+    return found && FSMakeFSSpec(spec.vRefNum, spec.parID, spec.name, &again) == noErr;
 }
 
 // The emptied mailbox leaves the store: its files, its table, its row in
@@ -210,6 +210,13 @@ void ThrWinFolLstTra_Fin_after_delete_mailbox(LstTraTrf *trf)
     // table's file.
     if (WindowRef open = WinFolFnd(mbx))
         WinFolCls(open);
+    // A window that refused to close (its quick filter walks the table)
+    // keeps the mailbox, emptied.
+    if (WinFolFnd(mbx)) {
+        toc->dirty = 1;
+        WinMbxTreHokChg();
+        return;
+    }
     FleTocDel(toc, kTrue);
     FleMsgDel(toc, 1);
     FSSpec tocSpec, msgSpec;

@@ -16,6 +16,7 @@
 #include "folder_windows/folder_windows.h"
 #include "platform/files/files.h"
 #include "shell/menu_commands.h"
+#include "shell/information_dialogs.h"
 #include "shell/progress_window.h"
 #include "shell/window_hooks.h"
 #include "store/filters.h"
@@ -215,6 +216,30 @@ TEST_F(TransferTest, AReadWindowsMessageMovesAloneAndTheSelectionStays)
     EXPECT_EQ(inbox_->count, 4u);
     EXPECT_EQ(inbox_->selected, 2u);
     EXPECT_EQ(keptToc_->selected, 0u);
+}
+
+TEST_F(TransferTest, AMailboxWhoseFilesCannotBeDeletedStaysEmptied)
+{
+    SelectOnly(inbox_, {msgs_[0]});
+    WinFolLstTra(0, inbox_, keptToc_, 0, nullptr, nullptr);
+    ASSERT_TRUE(RunJobs());
+    // Its table's file cannot go: a folder with something in it stands
+    // under that name.
+    const std::string table = TocPath(keptToc_);
+    std::filesystem::remove(table);
+    std::filesystem::create_directories(table + "/inside");
+    PavQdrEmt *element = nullptr;
+    FleMbxFndBid(kept_->id, nullptr, &element);
+    DlgInfRptClr();
+    WinFolLstTra(0, keptToc_, FleTocFndBid(Box(kMbxIdnTrash)), 1, element, nullptr);
+    ASSERT_TRUE(RunJobs());
+    ASSERT_NE(DlgInfRptGet(), nullptr);
+    EXPECT_EQ(DlgInfRptGet()->code, 11);
+    EXPECT_EQ(FleMbxFndBid(kept_->id, nullptr, nullptr), kept_);
+    EXPECT_EQ(keptToc_->count, 0u);
+    EXPECT_TRUE(keptToc_->dirty);
+    EXPECT_EQ(msgs_[0]->owner, FleTocFndBid(Box(kMbxIdnTrash)));
+    std::filesystem::remove_all(table);
 }
 
 TEST_F(TransferTest, NothingSelectedStartsNothing)
