@@ -6,7 +6,9 @@
 #include "folder_windows/folder_filter_bar.h"
 #include "folder_windows/folder_records.h"
 #include "folder_windows/folder_row_sync.h"
+#include "folder_windows/folder_save_text.h"
 #include "folder_windows/folder_status_commands.h"
+#include "folder_windows/folder_transfer.h"
 #include "folder_windows/folder_update.h"
 #include "folder_windows/folder_window_events.h"
 #include "folder_windows/folder_windows.h"
@@ -208,13 +210,19 @@ SInt16 WinFolTol(WindowRef window, SInt16 id, ControlRef control)
             Mbx *trash = FleMbxFndBid(kMbxIdnTrash, nullptr, nullptr);
             if (Toc *toc = trash ? FleTocFndBid(trash) : nullptr)
                 CmdDrfTooNmlRun(toc, nullptr);
-            break;
+        } else {
+            Mbx *trash = FleMbxFndBid(kMbxIdnTrash, nullptr, nullptr);
+            if (Toc *toc = trash ? FleTocFndBid(trash) : nullptr)
+                WinFolLstTra(0, fol->toc, toc, 0, nullptr, nullptr);
         }
-        [[fallthrough]];
+        break;
     case kFolCtlFlt:
+        if (!draft)
+            WinFolLstTra(1, fol->toc, nullptr, 0, nullptr, nullptr);
+        break;
     case kFolCtlMov:
-        // Moving and filtering mail are not part of the program yet.
-        SysBeep(1);
+        if (const URefCon ref = control ? CtlMnuGetRef(control) : 0)
+            WinFolTolMalTra(window, UInt16(ref));
         break;
     default: break;
     }
@@ -333,6 +341,15 @@ Boolean WinFolMnuSel(WindowRef window, UInt32 command, std::uintptr_t reference)
         WinFolCls(window);
         return true;
     }
+    if (command == kMnuCmdSavAs) {
+        WinFolMnuSelSva(fol->toc, nullptr, 0);
+        return true;
+    }
+    if (command == kMnuCmdDel) {
+        Flash(window, fol, kFolCtlTrs);
+        WinFolTol(window, kFolCtlTrs, fol->ctl[kFolCtlTrs]);
+        return true;
+    }
     if (n >= 6 && n <= 14) {
         WinFolLstLbl(window, command);
         return true;
@@ -374,7 +391,12 @@ Boolean WinFolMnuSel(WindowRef window, UInt32 command, std::uintptr_t reference)
         WinFolTol(window, kFolCtlFwd, fol->ctl[kFolCtlFwd]);
         return true;
     case 55: WinFolTolCmdCmp(window, 4, 0); return true;
+    case 56:
+        Flash(window, fol, kFolCtlFlt);
+        WinFolTol(window, kFolCtlFlt, fol->ctl[kFolCtlFlt]);
+        return true;
     case 57: CmdReb(fol->toc); return true;
+    case 76: WinFolTolMalTra(window, UInt16(reference)); return true;
     case 64:
         if (!IssDrf(fol))
             return false;

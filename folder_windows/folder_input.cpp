@@ -1,5 +1,7 @@
 #include "folder_windows/folder_input.h"
 
+#include "folder_windows/folder_drag.h"
+
 #include "folder_windows/folder_columns.h"
 #include "folder_windows/folder_commands.h"
 #include "folder_windows/folder_control_states.h"
@@ -164,8 +166,8 @@ Boolean WinFolCon(WindowRef window, ControlRef control, SInt16 part, Point where
                 if (fol->extRun)
                     SysBeep(1);
                 else
-                    select = LstClk(window, where, UInt16(modifiers), WinFolSelCnt(fol), WinFolCrt(fol), true, nullptr,
-                                    nullptr, WinFolLstTri, nullptr);
+                    select = LstClk(window, where, UInt16(modifiers), WinFolSelCnt(fol), WinFolCrt(fol), true,
+                                    WinFolDrgBgn, nullptr, WinFolLstTri, nullptr);
             } else {
                 Rect p;
                 GetWindowPortBounds(window, &p);

@@ -378,3 +378,35 @@ void WinFolLstDrwPgs(WindowRef window)
     }
     SetPort(saved);
 }
+
+void WinFolDrgImgImg(void *first, void *, WindowRef window)
+{
+    const Rect &bounds = *static_cast<const Rect *>(first);
+    WinFolRfc *fol = WinFolGet(window);
+    if (!fol)
+        return;
+    const WinLst &lst = fol->rfc.lst;
+    const SInt16 h = WinGetHgt(window);
+    const FntGbl &f = WinFolFnt();
+    TextFont(f.font);
+    TextSize(f.size);
+    PavQdr *level = static_cast<PavQdr *>(lst.topContainer);
+    auto *e = static_cast<PavQdrEmt *>(lst.topElement);
+    for (SInt32 n = 0; e && n < lst.shownRows; n++) {
+        if (e->flags & kTocEmtSelected) {
+            const SInt16 top = SInt16(lst.rect.top + n * h - bounds.top);
+            SetOrigin(SInt16(bounds.left + WinFolHsc(fol)), SInt16(-top));
+            const auto *smr = static_cast<const TocSmr *>(e->data);
+            UInt8 white = 0;
+            WinFolLstDrwEmtBak(smr, true, &white, window);
+            const RGBColor label = WinFolLstDrwEmtlblCol(smr);
+            if (smr && (smr->flags & kSmrLabel))
+                RGBForeColor(&label);
+            else
+                RGBForeColor(&WinFolCol(5));
+            WinFolLstDrwEmt_Txt(nullptr, smr, SInt16(PavQdrGetLvl(level)), true, window);
+            ForeColor(blackColor);
+        }
+        lst.next(reinterpret_cast<void **>(&level), reinterpret_cast<void **>(&e), 0);
+    }
+}

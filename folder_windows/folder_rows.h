@@ -12,6 +12,10 @@
 // The draw-row callback of the list view: into the offscreen world, in row
 // coordinates, the row erased.
 void WinFolLstDrwEmt(void *container, void *element, WindowRef window);
+// The drag image's rows: every selected shown row drawn as selected, in
+// the label colour or grey, where it lies in the list.  `first` is the
+// dragged rows' bounds (window coordinates); the world's origin is moved.
+void WinFolDrgImgImg(void *first, void *second, WindowRef window);
 // The text and icons of one row; the element (or NULL) lets a collapsed
 // thread root stand for its replies.
 void WinFolLstDrwEmt_Txt(PavQdrEmt *element, const TocSmr *smr, SInt16 depth, bool selected, WindowRef window);

@@ -17,6 +17,7 @@
 #include "folder_windows/folder_rows.h"
 #include "folder_windows/folder_sort.h"
 #include "folder_windows/folder_status_commands.h"
+#include "folder_windows/folder_transfer.h"
 #include "folder_windows/folder_update.h"
 #include "folder_windows/folder_view_settings.h"
 #include "folder_windows/folder_window_events.h"
@@ -448,4 +449,5 @@ void WinFolHokIns()
     global_fol_hok.getMbxIdd = WinFolGetMbxIdd;
     global_fol_hok.lstClc = WinFolLstClc;
     global_fol_hok.lstDel = WinFolLstDel;
+    global_fol_hok.lstTra = WinFolLstTra;
 }

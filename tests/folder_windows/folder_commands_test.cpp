@@ -33,35 +33,6 @@
 
 namespace {
 
-// A message stored in Inbox the way received mail is; its summary.
-TocSmr *Incorporate(const std::string &message)
-{
-    PavFio *tmp = FleMsgIncTmpBgn(global_fn_tmp_inc);
-    EXPECT_NE(tmp, nullptr);
-    if (!tmp)
-        return nullptr;
-    UInt32 n = UInt32(message.size());
-    EXPECT_EQ(PavFioWrt(tmp, &n, message.data()), noErr);
-    EXPECT_EQ(FleMsgIncTmpEnd(tmp, 0), 0);
-    EXPECT_EQ(FleMsgIncCnv(), 0);
-    Toc *inbox = FleTocFndBid(FleMbxFndBid(kMbxIdnInbox, nullptr, nullptr));
-    return inbox && inbox->tree->tail ? static_cast<TocSmr *>(inbox->tree->tail->data) : nullptr;
-}
-
-void SelectOnly(Toc *toc, const std::vector<const TocSmr *> &smrs)
-{
-    toc->selected = 0;
-    PavQdr *level = toc->tree;
-    for (PavQdrEmt *e = level->head; e; PavQdrGetNxtEmt(&level, &e, 1)) {
-        e->flags &= ~kTocEmtSelected;
-        for (const TocSmr *s : smrs)
-            if (e->data == s) {
-                e->flags |= kTocEmtSelected;
-                toc->selected++;
-            }
-    }
-}
-
 std::vector<const TocSmr *> &SendingTaken()
 {
     static std::vector<const TocSmr *> taken;
@@ -103,9 +74,8 @@ TEST_F(FolderTest, MenuCommandsReachTheirJobs)
         {MnuCmdQut(57), true, "CmdReb:0"},  // rebuild the threads
         {MnuCmdQut(58), false, ""},         // connect: not yet
         {MnuCmdQut(60), false, ""},         // related: not yet
-        {MnuCmdQut(76), false, ""},         // move to a mailbox: not yet
+        {MnuCmdQut(76), true, ""},          // move to a mailbox: none given
         {MnuCmdQut(79), false, ""},         // mailbox properties: not yet
-        {kMnuCmdSavAs, false, ""},          // save as text: not yet
         {MnuCmdQut(16), false, ""},         // undo without a field
         {MnuCmdQut(200), false, ""},
     };
@@ -169,9 +139,9 @@ TEST_F(FolderTest, ToolbarButtonsCheckMailComposeAndRefuse)
     const Case cases[] = {
         {w, kFolCtlNew, "CmdCmp:0", true},  // the stand-in compose beeps too
         {w, kFolCtlChk, "CmdAsyRcv:0", true},
-        {w, kFolCtlTrs, "", true},  // moving mail: not yet
-        {w, kFolCtlFlt, "", true},
-        {w, kFolCtlMov, "", true},
+        {w, kFolCtlTrs, "", false},  // nothing selected: nothing moves
+        {w, kFolCtlFlt, "", false},
+        {w, kFolCtlMov, "", false},  // no mailbox chosen
         {d, kFolCtlChk, "", false},               // no draft selected: nothing to send
         {d, kFolCtlTrs, "CmdDrfTooNml:0", true},  // the recording stand-in beeps
         {w, kFolCtlFil, "", false},

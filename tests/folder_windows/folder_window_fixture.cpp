@@ -6,7 +6,9 @@
 #include "folder_windows/folder_controls.h"
 #include "folder_windows/folder_windows.h"
 #include "folder_windows/folder_view_settings.h"
+#include "foundation/file_streams.h"
 #include "platform/files/files.h"
+#include "store/incorporation.h"
 #include "shell/window_globals.h"
 #include "store/mailbox_file.h"
 #include "store/spool_folder.h"
@@ -97,6 +99,34 @@ Toc *FolderTest::FoundToc()
     TocSmr *smr = AddSummary(inbox, false);
     PavQdrCat(toc->tree, smr, 0);
     return toc;
+}
+
+TocSmr *Incorporate(const std::string &message)
+{
+    PavFio *tmp = FleMsgIncTmpBgn(global_fn_tmp_inc);
+    EXPECT_NE(tmp, nullptr);
+    if (!tmp)
+        return nullptr;
+    UInt32 n = UInt32(message.size());
+    EXPECT_EQ(PavFioWrt(tmp, &n, message.data()), noErr);
+    EXPECT_EQ(FleMsgIncTmpEnd(tmp, 0), 0);
+    EXPECT_EQ(FleMsgIncCnv(), 0);
+    Toc *inbox = FleTocFndBid(FleMbxFndBid(kMbxIdnInbox, nullptr, nullptr));
+    return inbox && inbox->tree->tail ? static_cast<TocSmr *>(inbox->tree->tail->data) : nullptr;
+}
+
+void SelectOnly(Toc *toc, const std::vector<const TocSmr *> &smrs)
+{
+    toc->selected = 0;
+    PavQdr *level = toc->tree;
+    for (PavQdrEmt *e = level->head; e; PavQdrGetNxtEmt(&level, &e, 1)) {
+        e->flags &= ~kTocEmtSelected;
+        for (const TocSmr *s : smrs)
+            if (e->data == s) {
+                e->flags |= kTocEmtSelected;
+                toc->selected++;
+            }
+    }
 }
 
 std::string RectText(const Rect &r)

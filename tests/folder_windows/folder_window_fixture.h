@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "shell/mailbox_window_records.h"
 
@@ -24,6 +25,11 @@ protected:
     // Closes every folder window through its close slot.
     void CloseAll();
 };
+
+// A message stored in Inbox the way received mail is; its summary.
+TocSmr *Incorporate(const std::string &message);
+// Exactly these summaries selected in the table (every level).
+void SelectOnly(Toc *toc, const std::vector<const TocSmr *> &smrs);
 
 // The rectangle as "l t r b".
 std::string RectText(const Rect &r);

@@ -86,7 +86,8 @@ TEST_F(FolderTest, AFailureAtEveryStepLeavesNoWindowAndTheCountAsItWas)
         EXPECT_EQ(WinBasWin().n_fol, before);
         EXPECT_EQ(Box(kMbxIdnInbox)->win_open, 0);
         ASSERT_NE(DlgInfRptGet(), nullptr);
-        EXPECT_EQ(DlgInfRptGet()->code, step == kFolStpLod ? kErrTocLoad : kErrMemory);
+        EXPECT_EQ(DlgInfRptGet()->code,
+                  step == kFolStpLod ? kErrTocLoad : step == kFolStpDrg ? kErrDragInstall : kErrMemory);
         window_loop::clear();
     }
     WinFolFalPrc = nullptr;

@@ -1,0 +1,197 @@
+#include "folder_windows/folder_save_text.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "folder_windows/folder_status_commands.h"
+#include "folder_windows/folder_update.h"
+#include "foundation/error_codes.h"
+#include "foundation/file_names.h"
+#include "platform/events/events.h"
+#include "platform/system/system.h"
+#include "shell/information_dialogs.h"
+#include "shell/internet_config.h"
+#include "shell/navigation_dialogs.h"
+#include "store/message_files.h"
+#include "transfer/jobs.h"
+
+namespace {
+
+constexpr SInt16 kSvaTxt = 27;      // STR# 135: saving messages
+constexpr UInt32 kSvaYldTck = 45;   // ticks between the walk's turns for the other threads
+constexpr OSType kSvaTyp = FOUR_CHAR_CODE("TEXT");
+
+SInt16 sva_last_err = 0;
+
+WinFolSvaJob *SvaJob(WindowRef window) { return static_cast<WinFolSvaJob *>(WinPgsJob(window)); }
+
+void SvaRplEnd(NavReplyRecord *reply)
+{
+    reply->translationNeeded = false;
+    NavCompleteSave(reply, 0);
+    NavDisposeReply(reply);
+}
+
+// The message file open for reading while consecutive messages share it.
+struct SvaSrc {
+    const Toc *toc = nullptr;
+    PavFio *fio = nullptr;
+    ~SvaSrc()
+    {
+        if (fio)
+            PavFioCls(fio);
+    }
+};
+
+// Copies one message's stored bytes to `out`.
+SInt16 SvaCpyMsg(const TocSmr *smr, SvaSrc *src, PavFio *out)
+{
+    if (!smr->owner)
+        return kErrMessageRead;
+    if (src->toc != smr->owner || !src->fio) {
+        if (src->fio)
+            PavFioCls(src->fio);
+        src->fio = FleMsgFioOpnBid(smr->owner, 0);
+        src->toc = src->fio ? smr->owner : nullptr;
+        if (!src->fio)
+            return kErrMessageRead;
+    }
+    if (PavFioSek(src->fio, fsFromStart, SInt32(smr->off)) != noErr)
+        return kErrMessageRead;
+    const UInt32 length = smr->head + smr->bd;
+    for (UInt32 k = 0; k < length; k++) {
+        UInt8 byte;
+        if (PavFioGtc(src->fio, &byte) != noErr)
+            return kErrRead;
+        if (PavFioPtc(out, byte) != noErr)
+            return kErrWrite;
+    }
+    return 0;
+}
+
+}  // namespace
+
+SInt16 ThrWinFolMnuSelSvaSva(WindowRef window, Toc *toc, PavFio *out, UInt8 move)
+{
+    SInt16 err = 0;
+    SvaSrc src;
+    UInt32 tick = TickCount();
+    PavQdr *level = toc->tree;
+    PavQdrEmt *e = nullptr;
+    if (move)
+        PavQdrGetTal(&level, &e, 1);
+    else
+        e = level ? level->head : nullptr;
+    while (e) {
+        PavQdr *nextLevel = level;
+        PavQdrEmt *next = e;
+        if (move)
+            PavQdrGetPrvEmt(&nextLevel, &next, 1);
+        else
+            PavQdrGetNxtEmt(&nextLevel, &next, 1);
+        auto *smr = static_cast<TocSmr *>(e->data);
+        if ((e->flags & kTocEmtSelected) && smr && !FleTocSmrIssNod(smr)) {
+            if ((err = SvaCpyMsg(smr, &src, out)) != 0)
+                break;
+            // A message leaves its mailbox only once its bytes are in the
+            // file, so that a full disk loses nothing.
+            if (move && PavFioFrh(out) != noErr) {
+                err = kErrWrite;
+                break;
+            }
+            if (move)
+                WinFolLstDel(smr);
+            if (window) {
+                WinPgsBarAddCrt(window, 1);
+                WinPgsCntAddCur(window, 1);
+                EventRecord event;
+                if (!move && EventAvail(everyEvent, &event))
+                    YieldToThread(kApplicationThreadID);
+                const UInt32 now = TickCount();
+                if (now - tick > kSvaYldTck) {
+                    tick = now;
+                    if (move)
+                        WinFolUpdAll(kFalse, kFalse);
+                    YieldToAnyThread();
+                }
+                if (WinPgsCanGet(window)) {
+                    err = kErrCancelled;
+                    break;
+                }
+            }
+        }
+        level = nextLevel;
+        e = next;
+    }
+    if (move) {
+        WinFolUpdAll(kFalse, kFalse);
+        YieldToAnyThread();
+    }
+    return err;
+}
+
+void *ThrWinFolMnuSelSva(void *argument)
+{
+    auto window = static_cast<WindowRef>(argument);
+    WinFolSvaJob *job = SvaJob(window);
+    WinPgsTxtSetIdx(window, kSvaTxt, nullptr);
+    WinPgsBarSetTot(window, SInt32(job->toc->selected > 0x7FFF ? 0x7FFF : job->toc->selected));
+    WinPgsCntSetTot(window, job->toc->selected);
+    YieldToAnyThread();
+    FSSpec spec{};
+    spec.vRefNum = job->vRefNum;
+    spec.parID = job->parID;
+    std::memcpy(spec.name, job->name, job->name[0] + 1u);
+    SInt16 err = 0;
+    OSErr made = FSpCreate(&spec, IcfHlpEdt(), kSvaTyp, smSystemScript);
+    // The user agreed in the dialog to replace a file of that name.
+    if (made == dupFNErr && job->fromDialog && job->reply.replacing && FSpDelete(&spec) == noErr)
+        made = FSpCreate(&spec, IcfHlpEdt(), kSvaTyp, smSystemScript);
+    if (made != noErr) {
+        err = kErrCreate;
+    } else if (PavFio *out = PavFioOpn(&spec, kPavFioBufferSize, 1, 0, nullptr, nullptr)) {
+        err = ThrWinFolMnuSelSvaSva(window, job->toc, out, job->move);
+        // The last bytes reach the file only at the close.
+        if (PavFioCls(out) != noErr && err == 0)
+            err = kErrWrite;
+    } else {
+        err = kErrOpenWrite;
+    }
+    sva_last_err = err;
+    if (err)
+        DlgInfNew(kDlgInfKndCau, err, job->name);
+    if (job->fromDialog)
+        SvaRplEnd(&job->reply);
+    WinPgsCls(window);
+    return nullptr;
+}
+
+SInt16 WinFolSvaLastErr() { return sva_last_err; }
+
+ThreadID WinFolMnuSelSva(Toc *toc, const FSSpec *file, UInt8 move)
+{
+    if (!toc)
+        return 0;
+    WinFolSvaJob job{};
+    job.toc = toc;
+    job.move = move;
+    FSSpec chosen{};
+    if (!file) {
+        if (NavSvaSgl(TxtGenFnn(nullptr), &chosen, &job.reply) != 1)
+            return 0;
+        job.fromDialog = 1;
+        file = &chosen;
+    }
+    job.vRefNum = file->vRefNum;
+    job.parID = file->parID;
+    std::memcpy(job.name, file->name, std::min<size_t>(file->name[0], 63) + 1u);
+    job.name[0] = UInt8(std::min<size_t>(file->name[0], 63));
+    WindowRef window = ThrJobNew(kPgsModSva, job.fromDialog ? kPgsLayStd : kPgsLayBar, 0, &job, sizeof job,
+                                 ThrWinFolMnuSelSva);
+    if (!window) {
+        if (job.fromDialog)
+            SvaRplEnd(&job.reply);
+        return 0;
+    }
+    return WinPgsRfcGet(window)->thread;
+}
