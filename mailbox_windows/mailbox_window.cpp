@@ -12,6 +12,7 @@
 #include "platform/controls/controls.h"
 #include "platform/quickdraw/quickdraw.h"
 #include "shell/cursor_region.h"
+#include "shell/mailbox_tree_hooks.h"
 #include "shell/mailbox_window_hooks.h"
 #include "shell/window_globals.h"
 #include "store/store_reports.h"
@@ -65,8 +66,55 @@ WinMbxRfc *WinMbxGet(WindowRef window)
     return rfc && !rfc->bare ? reinterpret_cast<WinMbxRfc *>(rfc) : nullptr;
 }
 
+namespace {
+
+// The rows changed under the window (a mailbox moved or made by a job): the
+// count, the scroll bar and the drawing follow, and the selected mailbox,
+// whose element is still alive, gets its row back (none when it is now
+// inside a collapsed level).
+void WinMbxTreRecount()
+{
+    WindowRef w = WinMbxFnd(false);
+    WinMbxRfc *mbx = WinMbxGet(w);
+    if (!mbx)
+        return;
+    mbx->rfc.lst.rowCount = global_mbx ? SInt32(PavQdrCnt(global_mbx->perm, 0)) : 0;
+    if (mbx->selEmt && global_mbx) {
+        PavQdr *level = global_mbx->perm;
+        SInt32 row = 0;
+        PavQdrEmt *e = PavQdrGetHed(level);
+        for (; e && e != mbx->selEmt; PavQdrGetNxtEmt(&level, &e, 0))
+            row++;
+        if (e)
+            mbx->selRow = row;
+        else
+            WinMbxSel(w, -1);
+    }
+    WinMbxRsz(w);
+    WinMbxFndUpd();
+}
+
+// A mailbox left the tree from `row`: its element is gone, so the selection
+// is made afresh at that row, or at the last one when the tree got shorter.
+void WinMbxTreRemoved(SInt32 row)
+{
+    WindowRef w = WinMbxFnd(false);
+    WinMbxRfc *mbx = WinMbxGet(w);
+    if (!mbx)
+        return;
+    mbx->selEmt = nullptr;
+    mbx->selLvl = nullptr;
+    const SInt32 rows = global_mbx ? SInt32(PavQdrCnt(global_mbx->perm, 0)) : 0;
+    WinMbxSel(w, row < rows ? row : rows - 1);
+    WinMbxTreRecount();
+}
+
+}  // namespace
+
 void WinMbxIns()
 {
+    global_mbx_tre_hok.treChg = WinMbxTreRecount;
+    global_mbx_tre_hok.rowDel = WinMbxTreRemoved;
     global_mbx_hok.open = [] { WinMbxOpn(); };
     global_mbx_hok.newMailbox = WinMbxMnuSelNew;
     global_mbx_hok.renameEnd = WinMbxTedCls;

@@ -5,6 +5,7 @@
 #include "folder_windows/folder_windows.h"
 #include "mailbox_windows/mailbox_rows.h"
 #include "mailbox_windows/mailbox_selection.h"
+#include "shell/mailbox_tree_hooks.h"
 #include "shell/menu_adjust.h"
 #include "shell/menu_commands.h"
 #include "shell/menu_dispatch.h"
@@ -263,4 +264,32 @@ TEST_F(MailboxInput, TheTriangleColumnIsSharedByEveryDepth)
     Click(Global(Point{SInt16((t5.top + t5.bottom) / 2), SInt16((t5.left + t5.right) / 2)}));
     EXPECT_EQ(Rfc()->rfc.lst.rowCount, 7);
     EXPECT_EQ(global_mbx->dirty, 1);
+}
+
+// A job that changes the tree (a mailbox moved, emptied or removed) tells the
+// window through the shell's hook: the rows are counted again, the selected
+// mailbox keeps its selection at its new row, and after a removal the row
+// left behind (or the last one) is selected.
+TEST_F(MailboxInput, AJobsTreeChangeIsRecountedAndKeepsTheSelection)
+{
+    Mbx *work = Box(1);
+    SizeWindow(w_, 220, 26 + 9 * WinGetHgt(w_), true);
+    WinMbxRsz(w_);
+    Click(IconOf(5));
+    ASSERT_EQ(std::string(NameAt(w_, 5)), "Work");
+    Mbx *inbox = Box(kMbxIdnInbox);
+    Add("Sub", inbox->id);
+    Expand(inbox, true);
+    Rfc()->rfc.lst.rowCount = 0;  // what the job leaves behind
+    WinMbxTreHokChg();
+    EXPECT_EQ(Rfc()->rfc.lst.rowCount, SInt32(PavQdrCnt(global_mbx->perm, 0)));
+    EXPECT_EQ(Rfc()->selRow, 6);
+    ASSERT_NE(Rfc()->selEmt, nullptr);
+    EXPECT_EQ(static_cast<Mbx *>(Rfc()->selEmt->data), work);
+    EXPECT_EQ(std::string(NameAt(w_, 6)), "Work");
+
+    WinMbxTreHokDel(100);
+    EXPECT_EQ(Rfc()->selRow, Rfc()->rfc.lst.rowCount - 1);
+    ASSERT_NE(Rfc()->selEmt, nullptr);
+    EXPECT_TRUE(static_cast<Mbx *>(Rfc()->selEmt->data)->selected);
 }
