@@ -8,6 +8,7 @@
 #include "foundation/pascal_strings.h"
 #include "foundation/small_utils.h"
 #include "read_windows/message_pane.h"
+#include "platform/controls/controls.h"
 #include "platform/memory/memory.h"
 #include "platform/quickdraw/quickdraw.h"
 #include "shell/cursor_region.h"
@@ -117,6 +118,12 @@ Boolean Content(WindowRef window, ControlRef control, SInt16 part, Point where, 
     if (!record)
         return true;
     SetPortWindowPort(window);
+    GlobalToLocal(&where);  // the shell hands the click in screen coordinates
+    if (!control) {
+        ControlPartCode found = 0;
+        control = FindControlUnderMouse(where, window, &found);
+        part = found;
+    }
     if (control && control == record->rfc.lst.vScroll) {
         if (part == kControlIndicatorPart) {
             TrackControl(control, where, nullptr);
@@ -126,8 +133,12 @@ Boolean Content(WindowRef window, ControlRef control, SInt16 part, Point where, 
         }
         return true;
     }
-    if (record->we)
-        WEClick(where, mods, 0, record->we);
+    // The pane answers only inside the area it is drawn in; the bars above
+    // it are the toolbar's.
+    Rect pane;
+    WinRedTxtRct(window, &pane);
+    if (record->we && PtInRect(where, &pane))
+        WEClick(where, mods, TickCount(), record->we);
     return true;
 }
 

@@ -16,12 +16,15 @@
 #include "shell/font_records.h"
 #include "shell/global_records.h"
 #include "shell/job_stand_ins.h"
+#include "shell/window_globals.h"
 #include "shell/window_positions.h"
 #include "store/header_names.h"
 #include "store/message_files.h"
 #include "store/store_reports.h"
 #include "store/toc_lookups.h"
 #include "tests/read_windows/pane_fixture.h"
+#include "tests/platform/events/host_script.h"
+#include "tests/shell/window_loop.h"
 #include "tests/store/reference_tool.h"
 
 using namespace pane_test;
@@ -304,6 +307,72 @@ TEST_F(ReadWindow, OpeningMarksReadAndASecondOpenBringsItForward)
     EXPECT_EQ(WinRedFnd(first.smr), nullptr);
     EXPECT_EQ(global_win->n_red, before);
     EXPECT_TRUE(gReports.empty());
+}
+
+// Where the pane draws an offset, in screen coordinates: the middle of its
+// line, just right of its left edge.
+Point ScreenPointOf(WindowRef w, SInt32 offset)
+{
+    WEReference we = WinRedRfcGet(w)->we;
+    LongPoint at{};
+    SInt16 height = 0;
+    WEGetPoint(offset, 0, &at, &height, we);
+    SetPortWindowPort(w);
+    Point p{SInt16(at.v + height / 2), SInt16(at.h + 1)};
+    LocalToGlobal(&p);
+    return p;
+}
+
+TEST_F(ReadWindow, AClickOrDragSelectsWhereThePointerIs)
+{
+    std::string letter = "From: a@example.org\nSubject: lines\n\n";
+    for (int i = 1; i <= 12; i++)
+        letter += "Line " + std::to_string(100 + i) + " of the body\n";
+    Stored m = Incorporate(letter.c_str());
+    // The toolbar's band shown above the pane, as in a user's set-up.
+    const UInt8 style = WinBasPrf().tbr_style, hidden = global_prf->red_tbr_hidden;
+    WinBasPrf().tbr_style = 3;
+    global_prf->red_tbr_hidden = 0;
+    WindowRef w = Open(m);
+    WinBasPrf().tbr_style = style;
+    global_prf->red_tbr_hidden = hidden;
+    ASSERT_NE(w, nullptr);
+    // The window away from the screen's corner: an error of origin would show
+    // as a shift of many lines.
+    MoveWindow(w, 200, 160, true);
+    window_loop::run(4);
+    const std::string text = PaneText(w);
+    const SInt32 line9 = SInt32(text.find("Line 109")), line3 = SInt32(text.find("Line 103"));
+    ASSERT_GT(line3, 0) << text;
+    ASSERT_GT(line9, line3) << text;
+    WEReference we = WinRedRfcGet(w)->we;
+    namespace hs = host_script;
+    hs::click(ScreenPointOf(w, line9 + 4));
+    window_loop::run(4);
+    SInt32 start = -1, end = -1;
+    WEGetSelection(&start, &end, we);
+    EXPECT_GE(start, line9) << "the click fell on the ninth line";
+    EXPECT_LE(start, line9 + 5);
+    // A drag from the third line down to the ninth selects between them.
+    hs::drag(ScreenPointOf(w, line3), ScreenPointOf(w, line9 + 3));
+    window_loop::run(8);
+    WEGetSelection(&start, &end, we);
+    EXPECT_LE(std::abs(start - line3), 1) << text.substr(size_t(std::max<SInt32>(0, start)), 20);
+    EXPECT_LE(std::abs(end - (line9 + 3)), 1) << text.substr(size_t(std::max<SInt32>(0, end)), 20);
+    // A click in the band above the pane (the toolbar's place) leaves the
+    // selection alone.
+    Rect pane;
+    WinRedTxtRct(w, &pane);
+    ASSERT_GT(pane.top, 2) << "the toolbar's band is shown";
+    SetPortWindowPort(w);
+    Point above{SInt16(pane.top / 2), SInt16((pane.left + pane.right) / 2)};
+    LocalToGlobal(&above);
+    hs::click(above);
+    window_loop::run(4);
+    SInt32 s2 = -1, e2 = -1;
+    WEGetSelection(&s2, &e2, we);
+    EXPECT_EQ(s2, start);
+    EXPECT_EQ(e2, end);
 }
 
 TEST_F(ReadWindow, AMissingMessageFileShows13AndLeavesTheMessageUnread)
