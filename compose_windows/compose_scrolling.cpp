@@ -12,6 +12,7 @@
 #include "shell/window_globals.h"
 #include "views/compose_services.h"
 #include "views/control_routines.h"
+#include "views/live_thumb.h"
 #include "shell/scroll_values.h"
 
 namespace {
@@ -273,48 +274,10 @@ void WinWrtCtlPrcScl_post(WindowRef window, SInt32 movement)
     SetPort(saved);
 }
 
-SInt32 WinWrtCtlPrcSclLivVal(SInt32 start, SInt32 maximum, SInt16 distance, SInt16 travel)
-{
-    if (travel <= 0)
-        return start;
-    const SInt64 value = SInt64(start) + FixMul(maximum, FixRatio(distance, travel));
-    return SInt32(value < 0 ? 0 : value > maximum ? maximum : value);
-}
-
 void WinWrtCtlPrcSclLiv(ControlRef bar, Point where, WindowRef window)
 {
-    if (!bar || !WinWrtGet(window))
-        return;
-    GrafPtr saved = nullptr;
-    GetPort(&saved);
-    SetPortWindowPort(window);
-    HiliteControl(bar, kWrtSclThm);
-    IndicatorDragConstraint limits{};
-    limits.limitRect.top = where.v;
-    limits.limitRect.left = where.h;
-    SclLivSem(bar, thumbCntl, &limits);
-    const SInt16 travel = SInt16(limits.limitRect.bottom - limits.limitRect.top);
-    const SInt32 start = CtlLngGetVal(bar), maximum = CtlLngGetMax(bar);
-    SInt32 last = start;
-    SndDrgBgn();
-    for (;;) {
-        Point p;
-        MouseTrackingResult result = 0;
-        if (TrackMouseLocation(reinterpret_cast<GrafPtr>(GetWindowPort(window)), &p, &result) != noErr ||
-            result == kMouseTrackingMouseUp)
-            break;
-        if (!PtInRect(p, &limits.slopRect))
-            continue;
-        const SInt32 value = WinWrtCtlPrcSclLivVal(start, maximum, SInt16(p.v - where.v), travel);
-        if (value == last)
-            continue;
-        CtlLngSetVal(bar, value);
-        WinWrtCtlPrcScl_post(window, last - value);
-        last = value;
-    }
-    SndDrgEnd();
-    HiliteControl(bar, 0);
-    SetPort(saved);
+    if (WinWrtGet(window))
+        CtlSclLivTrk(bar, where, window, WinWrtCtlPrcScl_post);
 }
 
 OSStatus WinWrtWhe(WindowRef window, UInt16 axis, SInt32 delta)

@@ -46,9 +46,6 @@ SInt32 WinWrtCtlPrcScl_Adj(ControlRef bar, SInt32 step);
 void WinWrtCtlPrcScl_post(WindowRef window, SInt32 movement);
 // Follows the thumb while the button is held, the fields moving with it.
 void WinWrtCtlPrcSclLiv(ControlRef bar, Point where, WindowRef window);
-// The new value of a live thumb moved `distance` pixels of `travel` from
-// `start`: in 16.16 fixed point, kept within 0 and the maximum.
-SInt32 WinWrtCtlPrcSclLivVal(SInt32 start, SInt32 maximum, SInt16 distance, SInt16 travel);
 // Mouse-wheel slot: three lines a notch, vertical axis only (else
 // eventNotHandledErr).
 OSStatus WinWrtWhe(WindowRef window, UInt16 axis, SInt32 delta);

@@ -26,6 +26,13 @@ void WinFolHokLstClc(WindowRef window)
         global_fol_hok.lstClc(window);
 }
 
+void WinFolHokLstTra(UInt8 useFilters, Toc *source, Toc *destination, UInt8 deleteAfter, PavQdrEmt *mailbox,
+                     TocSmr *single)
+{
+    if (global_fol_hok.lstTra)
+        global_fol_hok.lstTra(useFilters, source, destination, deleteAfter, mailbox, single);
+}
+
 void WinFolHokLstDel(TocSmr *smr)
 {
     if (global_fol_hok.lstDel) {

@@ -23,6 +23,9 @@ struct WinFolHok {
     UInt16 (*getMbxIdd)(WindowRef window);              // WinFolGetMbxIdd
     void (*lstClc)(WindowRef window);                   // WinFolLstClc
     void (*lstDel)(TocSmr *smr);                        // WinFolLstDel
+    // WinFolLstTra: moves messages between mailboxes as a background job.
+    void (*lstTra)(UInt8 useFilters, Toc *source, Toc *destination, UInt8 deleteAfter, PavQdrEmt *mailbox,
+                   TocSmr *single);
 };
 extern WinFolHok global_fol_hok;
 
@@ -41,5 +44,7 @@ WindowRef WinFolHokFnd(const Mbx *mbx, const Toc *toc = nullptr);
 UInt16 WinFolHokGetMbxIdd(WindowRef window);
 void WinFolHokLstClc(WindowRef window);
 void WinFolHokLstDel(TocSmr *smr);
+void WinFolHokLstTra(UInt8 useFilters, Toc *source, Toc *destination, UInt8 deleteAfter, PavQdrEmt *mailbox,
+                     TocSmr *single);
 void WinRedHokOpn(Toc *toc, PavQdr *level, PavQdrEmt *element, const char *findText);
 void WinRedHokClsSmr(const TocSmr *smr);

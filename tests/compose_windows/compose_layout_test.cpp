@@ -34,6 +34,7 @@
 #include "store/templates.h"
 #include "tests/platform/events/host_script.h"
 #include "views/control_data_access.h"
+#include "views/live_thumb.h"
 #include "shell/scroll_values.h"
 
 namespace hs = host_script;
@@ -328,7 +329,7 @@ TEST_F(ComposeLayout, TheLiveThumbTakesItsValueInFixedPoint)
         {10, 1000, 5, 0, 10},  // no travel: unchanged
     };
     for (const Case &c : cases)
-        EXPECT_EQ(WinWrtCtlPrcSclLivVal(c.start, c.max, c.distance, c.travel), c.want)
+        EXPECT_EQ(CtlSclLivVal(c.start, c.max, c.distance, c.travel), c.want)
             << c.start << " " << c.distance << "/" << c.travel;
     // Dragging the thumb through the event loop moves the fields along.
     WindowRef w = Draft();
