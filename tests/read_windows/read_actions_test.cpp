@@ -253,7 +253,14 @@ TEST_F(ReadActions, ReplyQuotesTheBodyTheSelectionOrNothing)
 TEST_F(ReadActions, TrashAndMoveGoThroughTheFolderWindowsTransfer)
 {
     Stored m = Incorporate("From: a@example.org\nSubject: t\n\nbody\n");
-    Toc *trash = FleTocFndBid(FleMbxFndBid(kMbxIdnTrash, nullptr, nullptr));
+    Mbx *trashBox = FleMbxFndBid(kMbxIdnTrash, nullptr, nullptr);
+    ASSERT_NE(trashBox, nullptr);
+    // The Trash's table in memory, as start-up leaves every mailbox's.
+    Toc *trash = FleTocNew(kTocBktMbx);
+    ASSERT_NE(trash, nullptr);
+    trash->mbx = trashBox;
+    ASSERT_EQ(PavLstCat(global_toc->list, trash, 0), 0);
+    ASSERT_EQ(FleTocFndBid(trashBox), trash);
     WindowRef w = OpenAt(m);
     ASSERT_NE(w, nullptr);
     global_fol_hok.lstTra = nullptr;
@@ -372,11 +379,11 @@ TEST_F(TallMessage, PageAlignedScrollingGoesOnePagePastTheEnd)
 
 TEST_F(TallMessage, WheelNotchesAndTheThumb)
 {
-    hs::wheel(Global(w_, 200, 200), -2);
+    hs::wheel(Global(w_, 200, 200), 2);
     window_loop::run(4);
     EXPECT_EQ(CtlLngGetVal(bar_), 6 * line_) << "a notch of 2 is six lines";
     ExpectInStep(w_);
-    hs::wheel(Global(w_, 200, 200), 1);
+    hs::wheel(Global(w_, 200, 200), -1);
     window_loop::run(4);
     EXPECT_EQ(CtlLngGetVal(bar_), 3 * line_);
     EXPECT_EQ(WinRedWhe(w_, 0, 1), eventNotHandledErr) << "horizontal refused";
@@ -406,7 +413,7 @@ TEST_F(TallMessage, GrowingSnapsToLinesAndKeepsTheTopLine)
 {
     EXPECT_EQ(WinRedGrwSnp(400, 60, 14), ((400 - 60 - 8) / 14) * 14 + 68);
     // Scrolled some way in; then the grow box dragged.
-    hs::wheel(Global(w_, 200, 200), -5);
+    hs::wheel(Global(w_, 200, 200), 5);
     window_loop::run(4);
     const SInt32 before = CtlLngGetVal(bar_);
     ASSERT_GT(before, 0);

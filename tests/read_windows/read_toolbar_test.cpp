@@ -305,7 +305,7 @@ TEST_F(ReadChrome, StatesAndSteppingPair)
         const SInt32 value = c.pos == top ? 0 : c.pos == middle ? max / 2 : max;
         WinRedCtlPrcScl_post(w, CtlLngGetVal(bar) - value);
         CtlLngSetVal(bar, value);
-        hs::post(HostEventKind::mouseMoved, 5, 5, UInt16(kHostBtnState | (c.option ? kHostOptionKey : 0)));
+        hs::keyUp(0x3A, 0, c.option ? UInt16(kHostOptionKey) : UInt16(0));
         window_loop::run(3);
         WinRedTolAdj(w);
         std::string states;
@@ -328,7 +328,7 @@ TEST_F(ReadChrome, StatesAndSteppingPair)
     }
     r->prv_emt = r->nxt_emt = nullptr;
     r->pch_mod = 0;
-    hs::post(HostEventKind::mouseMoved, 5, 5, kHostBtnState);
+    hs::keyUp(0x3A, 0, 0);
     window_loop::run(3);
     // An inactive window shows every control disabled.
     WinRedCtlHilBar(w, false);
