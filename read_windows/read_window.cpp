@@ -10,6 +10,7 @@
 #include "read_windows/message_pane.h"
 #include "read_windows/read_buttons.h"
 #include "read_windows/read_controls.h"
+#include "read_windows/read_cursor.h"
 #include "read_windows/read_scrolling.h"
 #include "platform/controls/controls.h"
 #include "platform/memory/memory.h"
@@ -101,6 +102,7 @@ void Slots(WinRfc *rfc)
     rfc->menu = Menu;
     rfc->wheel = WinRedWhe;
     rfc->toolbarAdjust = WinRedTolAdj;
+    rfc->cursor = WinRedCsr;
 }
 
 // Frees what the record holds besides the window.

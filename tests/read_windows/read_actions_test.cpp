@@ -81,6 +81,7 @@ protected:
     void SetUp() override
     {
         ReadWindowTest::SetUp();
+        SetCharset(kPrfChrJpn);
         gComposed.clear();
         gMoved.clear();
         gReports.clear();

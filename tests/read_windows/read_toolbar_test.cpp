@@ -12,6 +12,9 @@
 #include "read_windows/message_pane.h"
 #include "read_windows/read_buttons.h"
 #include "read_windows/read_controls.h"
+#include "read_windows/read_cursor.h"
+#include "platform/host/headless_driver.h"
+#include "shell/cursor_region.h"
 #include "read_windows/read_scrolling.h"
 #include "views/control_routines.h"
 #include "read_windows/read_window.h"
@@ -119,6 +122,12 @@ const char kNote[] =
     "First line of the body.\n"
     "Second line, a little longer than the first.\n"
     "Third and last.\n";
+
+std::string PaneTextOf(const WinRedRfc *r)
+{
+    Handle h = WEGetText(r->we);
+    return std::string(*h, size_t(WEGetTextLength(r->we)));
+}
 
 std::string RectText(const Rect &r)
 {
@@ -334,6 +343,65 @@ TEST_F(ReadChrome, StatesAndSteppingPair)
     WinRedCtlHilBar(w, false);
     for (SInt16 id = 0; id <= kRedBtnPgd; id++)
         EXPECT_EQ(CtlAccGetHil(r->ctl[id]), kRedHilOff) << id;
+}
+
+// The pointer: the button cursor on a button and on an address's first
+// line, the text cursor on text, the arrow on the scroll bar; no special
+// pointer for addresses while patching.
+TEST_F(ReadChrome, PointerOverButtonsTextRangesAndTheBar)
+{
+    ShowOnly({0, 3});
+    Stored m = Incorporate(kNote);
+    WindowRef w = OpenStyled(m, 0x83, 600);
+    ASSERT_NE(w, nullptr);
+    WinRedRfc *r = WinRedRfcGet(w);
+    ASSERT_NE(r->hed_rng->head, nullptr) << "the header block has an address";
+    const SInt32 address = WinRedRngStt(r->hed_rng->head);
+    LongPoint at{};
+    SInt16 lineHeight = 0;
+    WEGetPoint(address + 2, 0, &at, &lineHeight, r->we);
+    SInt32 body = SInt32(PaneTextOf(r).find("Second line"));
+    ASSERT_GT(body, 0);
+    LongPoint text{};
+    WEGetPoint(body + 3, 0, &text, &lineHeight, r->we);
+    Rect bar{}, reply{};
+    GetControlBounds(r->rfc.lst.vScroll, &bar);
+    GetControlBounds(r->ctl[kRedBtnRpl], &reply);
+    auto image = [] {
+        const HostCursorImage &c = HostHeadless()->cursor();
+        return std::vector<UInt32>(c.argb, c.argb + 256);
+    };
+    auto slot = [&](SInt16 index) {
+        CsrSetAlt(index);
+        return image();
+    };
+    struct Case {
+        const char *what;
+        Point at;
+        UInt8 patching;
+        SInt16 cursor;
+    } cases[] = {
+        {"a toolbar button", Point{SInt16(reply.top + 10), SInt16(reply.left + 10)}, 0, 6},
+        {"an address", Point{SInt16(at.v + 2), SInt16(at.h + 1)}, 0, 6},
+        {"an address while patching", Point{SInt16(at.v + 2), SInt16(at.h + 1)}, 1, 1},
+        {"plain text", Point{SInt16(text.v + 2), SInt16(text.h + 1)}, 0, 1},
+        {"the scroll bar", Point{SInt16(bar.top + 30), SInt16(bar.left + 6)}, 0, 0},
+    };
+    ASSERT_FALSE(slot(0) == slot(6));
+    ASSERT_FALSE(slot(1) == slot(6));
+    for (const Case &c : cases) {
+        const std::vector<UInt32> want = slot(c.cursor);
+        CsrSetAlt(c.cursor == 0 ? 5 : 0);
+        r->pch_mod = c.patching;
+        SetPortWindowPort(w);
+        Point g = c.at;
+        LocalToGlobal(&g);
+        hs::move(g);
+        window_loop::run(3);
+        WinRedCsr(w);
+        EXPECT_TRUE(image() == want) << c.what;
+    }
+    r->pch_mod = 0;
 }
 
 }  // namespace
