@@ -11,6 +11,7 @@
 #include "read_windows/read_buttons.h"
 #include "read_windows/read_controls.h"
 #include "read_windows/read_cursor.h"
+#include "read_windows/read_drags.h"
 #include "read_windows/read_scrolling.h"
 #include "platform/controls/controls.h"
 #include "platform/memory/memory.h"
@@ -30,6 +31,7 @@
 #include "store/toc_loading.h"
 #include "store/toc_lookups.h"
 #include "shell/scroll_values.h"
+#include "views/object_hooks.h"
 #include "views/text_view.h"
 
 namespace {
@@ -126,6 +128,7 @@ void Release(WindowRef window, WinRedRfc *record)
     std::free(record->prt_hed);
     record->prt_hed = nullptr;
     WinRedCtlRls(window);
+    WinRedDrgRmv(window);
     if (record->hed_rng)
         PavLstFre(record->hed_rng, PavLstFreEmt, 0);
     if (record->bdy_rng)
@@ -182,6 +185,9 @@ WindowRef WinRedNew(Toc *toc, PavQdr *level, PavQdrEmt *element, const char *fin
             }
             SetPortWindowPort(window);
             Slots(&record->rfc);
+            // The pane takes its click loop from the shell's hook table.
+            if (global_win)
+                global_win->hok[kWinHokRedClkLop] = reinterpret_cast<void *>(WinRedDrgClkLop);
             WinRedCtsClcRct(window);
             if (findText) {
                 std::strncpy(record->fnd_txt, findText, kWinRedStrCap - 1);
@@ -192,6 +198,8 @@ WindowRef WinRedNew(Toc *toc, PavQdr *level, PavQdrEmt *element, const char *fin
                 err = WinRedWeeInt(window, record->smr);
             if (!err)
                 WinRedCtlHilScl(window, true);
+            if (!err)
+                err = WinRedDrgIns(window);
         }
     }
     if (err) {

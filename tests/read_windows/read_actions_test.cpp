@@ -410,6 +410,27 @@ TEST_F(TallMessage, WheelNotchesAndTheThumb)
     window_loop::screenshot("read_window_tall_end");
 }
 
+// A selection dragged below the view scrolls the text a line at a time,
+// the bar in step.
+TEST_F(TallMessage, DraggingASelectionPastTheBottomScrolls)
+{
+    LongRect view;
+    WEGetViewRect(&view, r_->we);
+    const Point from = Global(w_, SInt16(view.left + 20), SInt16(view.top + 30));
+    const Point below = Global(w_, SInt16(view.left + 40), SInt16(view.bottom + 1));
+    hs::down(from);
+    for (int i = 0; i < 6; i++)
+        hs::move(below);
+    hs::up(below);
+    window_loop::run(12);
+    EXPECT_GT(CtlLngGetVal(bar_), 0);
+    EXPECT_EQ(CtlLngGetVal(bar_) % line_, 0) << "whole lines";
+    ExpectInStep(w_);
+    SInt32 s = 0, e = 0;
+    WEGetSelection(&s, &e, r_->we);
+    EXPECT_LT(s, e) << "the drag selected";
+}
+
 TEST_F(TallMessage, GrowingSnapsToLinesAndKeepsTheTopLine)
 {
     EXPECT_EQ(WinRedGrwSnp(400, 60, 14), ((400 - 60 - 8) / 14) * 14 + 68);

@@ -219,8 +219,8 @@ TEST_F(ReadChrome, LabelledButtonsTakeTheSampleLabelsWidth)
     }
 }
 
-// Hiding the toolbar moves the switch and the scroll bar up by its height
-// and hides every button.
+// Without the toolbar the scroll-bar column starts at the window's top and
+// no button is left visible.
 TEST_F(ReadChrome, HiddenToolbar)
 {
     Stored m = Incorporate(kNote);
