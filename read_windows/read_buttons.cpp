@@ -1,6 +1,7 @@
 #include "read_windows/read_buttons.h"
 
 #include "foundation/error_codes.h"
+#include "foundation/pascal_strings.h"
 #include "foundation/text_utils.h"
 #include "platform/events/events.h"
 #include "platform/memory/memory.h"
@@ -42,7 +43,8 @@ Mbx *OwnMailbox(const WinRedRfc *record)
 bool Transfer(WinRedRfc *record, UInt8 useFilters, Toc *destination)
 {
     if (!global_fol_hok.lstTra) {
-        static const unsigned char what[] = "\x0dMoving a message";
+        Str255 what;
+        PavMscC2P(what, "Moving the message to another mailbox");
         DlgInfNew(kDlgInfKndCau, kErrThread, what);
         return false;
     }
