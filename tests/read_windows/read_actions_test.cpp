@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -297,6 +298,58 @@ TEST_F(ReadActions, TrashAndMoveGoThroughTheFolderWindowsTransfer)
     EXPECT_EQ(gMoved[2].to, trash);
     EXPECT_EQ(gMoved[2].smr, m.smr);
     EXPECT_EQ(WinRedFnd(m.smr), nullptr);
+}
+
+// The template and move popups: the chosen item's reference starts a reply
+// from that template, or moves the message to that mailbox.
+TEST_F(ReadActions, PopupChoicesReplyFromATemplateAndMove)
+{
+    global_fol_hok.lstTra = CaptureMove;
+    Mbx *trashBox = FleMbxFndBid(kMbxIdnTrash, nullptr, nullptr);
+    ASSERT_NE(trashBox, nullptr);
+    Toc *trash = FleTocNew(kTocBktMbx);
+    ASSERT_NE(trash, nullptr);
+    trash->mbx = trashBox;
+    ASSERT_EQ(PavLstCat(global_toc->list, trash, 0), 0);
+    Stored m = Incorporate("From: a@example.org\nSubject: p\n\nbody\n");
+    WindowRef w = OpenAt(m);
+    ASSERT_NE(w, nullptr);
+    WinRedRfc *r = WinRedRfcGet(w);
+    FSSpec tpl{};
+    tpl.name[0] = 5;
+    std::memcpy(tpl.name + 1, "Thank", 5);
+    struct Popup {
+        SInt16 id, menu;
+        URefCon reference;
+    } popups[] = {{kRedBtnTpl, 248, URefCon(&tpl)}, {kRedBtnMov, 3, URefCon(0x30000 | kMbxIdnTrash)}};
+    for (const Popup &p : popups) {
+        const bool made = GetMenuHandle(p.menu) == nullptr;
+        MenuRef menu = made ? NewMenu(p.menu, reinterpret_cast<ConstStr255Param>("\x05Popup")) : GetMenuHandle(p.menu);
+        ASSERT_NE(menu, nullptr);
+        if (made)
+            InsertMenu(menu, -1);
+        AppendMenu(menu, reinterpret_cast<ConstStr255Param>("\x06" "Choice"));
+        const MenuItemIndex item = CountMenuItems(menu);
+        ASSERT_EQ(SetMenuItemRefCon(menu, item, p.reference), noErr);
+        PavCtlErf *erf = PavCtlErfGet(r->ctl[p.id]);
+        erf->chosenMenu = p.menu;
+        erf->chosenItem = SInt16(item);
+        erf->noChoice = 0;
+        WinRedConBtn(w, p.id, r->ctl[p.id]);
+        DeleteMenuItem(menu, item);
+        if (made) {
+            DeleteMenu(p.menu);
+            DisposeMenu(menu);
+        }
+    }
+    ASSERT_EQ(gComposed.size(), 1u);
+    EXPECT_EQ(gComposed[0].kind, 5);
+    EXPECT_EQ(gComposed[0].tpl, &tpl);
+    EXPECT_EQ(gComposed[0].quote, "body\r");
+    ASSERT_EQ(gMoved.size(), 1u);
+    EXPECT_EQ(gMoved[0].to, trash);
+    EXPECT_EQ(gMoved[0].smr, m.smr);
+    EXPECT_EQ(WinRedFnd(m.smr), w) << "the window stays on the message";
 }
 
 class TallMessage : public ReadActions {
