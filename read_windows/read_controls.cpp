@@ -328,8 +328,7 @@ void WinRedCtlAdjTol(WindowRef window)
         CtlTolPlc(record->ctl[id], btn[id]);
         if (id == kRedBtnPrv || id == kRedBtnNxt) {
             ControlRef page = record->ctl[id == kRedBtnPrv ? kRedBtnPgu : kRedBtnPgd];
-            CtlTolBtn b = btn[id];
-            CtlTolPlc(page, b);
+            CtlTolPlc(page, btn[id]);
             HideControl(page);
         }
     }
