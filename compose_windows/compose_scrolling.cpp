@@ -11,6 +11,7 @@
 #include "shell/window_globals.h"
 #include "views/compose_services.h"
 #include "views/control_routines.h"
+#include "views/live_thumb.h"
 #include "shell/scroll_values.h"
 #include "views/live_thumb.h"
 

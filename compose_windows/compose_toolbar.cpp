@@ -141,18 +141,10 @@ SInt16 WinWrtCtlInt_Tool(WindowRef window, ControlRef root)
         title[0] = 0;
         if (style != 0x81 && i != kWrtBtnFil)
             WinBasStrGet(title, kWrtStrLst, SInt16(i + 1));
-        ControlRef c = WinWrtTolFalPrc && WinWrtTolFalPrc(i)
-                           ? nullptr
-                           : CtlAccNewPavCus(window, &btn[i].rect, title, false, btn[i].menu,
-                                             SInt16(0x2000 + (style & 0x01)), btn[i].icon, 0, 0);
+        ControlRef c =
+            WinWrtTolFalPrc && WinWrtTolFalPrc(i) ? nullptr : CtlTolNew(window, root, btn[i], title, style, i);
         rfc->ctl[i] = c;
-        PavCtlErf *erf = c ? PavCtlErfAta(c, i) : nullptr;
-        if (!erf)
-            return kErrMemory;
-        erf->iconIds[0] = btn[i].icon;
-        erf->menuIds[0] = btn[i].menu;
-        WinCtlTolCtsSet(window, erf, btn[i].contents, false);
-        if (root && EmbedControl(c, root) != noErr)
+        if (!c)
             return kErrMemory;
     }
     return 0;
@@ -165,17 +157,6 @@ void WinWrtCtlAdjTol(WindowRef window)
         return;
     WrtTolBtn btn[kWrtTolCnt];
     WinWrtCtlClcTolAll(window, btn);
-    for (SInt16 i = 0; i < kWrtTolCnt; i++) {
-        ControlRef c = rfc->ctl[i];
-        if (!c)
-            continue;
-        Rect old;
-        GetControlBounds(c, &old);
-        if (!EqualRect(&old, &btn[i].rect)) {
-            HideControl(c);
-            SetControlBounds(c, &btn[i].rect);
-        }
-        if (PavCtlErf *erf = PavCtlErfGet(c))
-            erf->flags = btn[i].contents;
-    }
+    for (SInt16 i = 0; i < kWrtTolCnt; i++)
+        CtlTolPlc(rfc->ctl[i], btn[i]);
 }

@@ -5,16 +5,9 @@
 #pragma once
 
 #include "shell/message_window_records.h"
+#include "views/toolbar_buttons.h"
 
-// One button as laid out: its rectangle, how far it moves the next one on,
-// its icon, popup menu and the look handed to the shell.
-struct WrtTolBtn {
-    Rect rect;
-    SInt16 advance;
-    SInt16 icon;
-    SInt16 menu;
-    UInt16 contents;
-};
+using WrtTolBtn = CtlTolBtn;
 
 // Whether the window shows button `index` at all.
 Boolean WinWrtTolShn(const WinWrtRfc *rfc, SInt16 index);

@@ -8,6 +8,11 @@
 #include "foundation/pascal_strings.h"
 #include "foundation/small_utils.h"
 #include "read_windows/message_pane.h"
+#include "read_windows/read_buttons.h"
+#include "read_windows/read_controls.h"
+#include "read_windows/read_cursor.h"
+#include "read_windows/read_drags.h"
+#include "read_windows/read_scrolling.h"
 #include "platform/controls/controls.h"
 #include "platform/memory/memory.h"
 #include "platform/quickdraw/quickdraw.h"
@@ -26,6 +31,7 @@
 #include "store/toc_loading.h"
 #include "store/toc_lookups.h"
 #include "shell/scroll_values.h"
+#include "views/object_hooks.h"
 #include "views/text_view.h"
 
 namespace {
@@ -37,110 +43,6 @@ constexpr SInt16 kBottomPad = 8;
 constexpr MnuCmdId kMnuCmdCpy = MnuCmdQut(18);  // Edit > Copy
 
 SInt16 ReadCount() { return global_win ? SInt16(global_win->n_red) : 0; }
-
-// The scroll bar's range follows the text's height.
-void SclSyn(WinRedRfc *record, WindowRef window)
-{
-    ControlRef bar = record->rfc.lst.vScroll;
-    if (!bar || !record->we)
-        return;
-    LongRect dest, view;
-    WEGetDestRect(&dest, record->we);
-    WEGetViewRect(&view, record->we);
-    const SInt32 height = WEGetHeight(0, WECountLines(record->we), record->we);
-    const SInt32 max = std::max<SInt32>(0, height - (view.bottom - view.top));
-    CtlLngSetMax(bar, max);
-    CtlLngSetVal(bar, std::clamp<SInt32>(view.top - dest.top, 0, max));
-    (void)window;
-}
-
-// Scrolls the pane so that `value` pixels of the text lie above the view.
-void SclTo(WinRedRfc *record, SInt32 value)
-{
-    ControlRef bar = record->rfc.lst.vScroll;
-    if (!bar || !record->we)
-        return;
-    value = std::clamp<SInt32>(value, 0, CtlLngGetMax(bar));
-    LongRect dest, view;
-    WEGetDestRect(&dest, record->we);
-    WEGetViewRect(&view, record->we);
-    const SInt32 now = view.top - dest.top;
-    if (value != now)
-        WEScroll(0, now - value, record->we);
-    CtlLngSetVal(bar, value);
-    record->at_top = value == 0;
-    record->at_btm = value >= CtlLngGetMax(bar);
-}
-
-void SclAct(ControlRef bar, ControlPartCode part)
-{
-    WindowRef window = GetControlOwner(bar);
-    WinRedRfc *record = WinRedRfcGet(window);
-    if (!record || !record->we)
-        return;
-    LongRect view;
-    WEGetViewRect(&view, record->we);
-    const SInt32 line = WinGetHgt(window);
-    const SInt32 page = std::max<SInt32>(line, view.bottom - view.top - line);
-    SInt32 delta = 0;
-    switch (part) {
-    case kControlUpButtonPart: delta = -line; break;
-    case kControlDownButtonPart: delta = line; break;
-    case kControlPageUpPart: delta = -page; break;
-    case kControlPageDownPart: delta = page; break;
-    default: return;
-    }
-    SclTo(record, CtlLngGetVal(bar) + delta);
-}
-
-void PlaceBar(WindowRef window, WinRedRfc *record)
-{
-    Rect port{};
-    GetWindowPortBounds(window, &port);
-    const SInt16 top = SInt16(port.top + WinRedTolGetHgt(window) - 1);
-    const Rect r{top, SInt16(port.right - kWinRedSclWid), SInt16(port.bottom - kWinRedSclWid + 1),
-                 SInt16(port.right + 1)};
-    if (!record->rfc.lst.vScroll) {
-        record->rfc.lst.vScroll = NewControl(window, &r, nullptr, false, 0, 0, 0, scrollBarProc, 0);
-        if (record->rfc.lst.vScroll && CtlLngAta(record->rfc.lst.vScroll) != noErr) {
-            DisposeControl(record->rfc.lst.vScroll);
-            record->rfc.lst.vScroll = nullptr;
-        }
-        return;
-    }
-    MoveControl(record->rfc.lst.vScroll, r.left, r.top);
-    SizeControl(record->rfc.lst.vScroll, SInt16(r.right - r.left), SInt16(r.bottom - r.top));
-}
-
-Boolean Content(WindowRef window, ControlRef control, SInt16 part, Point where, EventModifiers mods)
-{
-    WinRedRfc *record = WinRedRfcGet(window);
-    if (!record)
-        return true;
-    SetPortWindowPort(window);
-    GlobalToLocal(&where);  // the shell hands the click in screen coordinates
-    if (!control) {
-        ControlPartCode found = 0;
-        control = FindControlUnderMouse(where, window, &found);
-        part = found;
-    }
-    if (control && control == record->rfc.lst.vScroll) {
-        if (part == kControlIndicatorPart) {
-            TrackControl(control, where, nullptr);
-            SclTo(record, CtlLngGetVal(control));
-        } else {
-            TrackControl(control, where, NewControlActionUPP(SclAct));
-        }
-        return true;
-    }
-    // The pane answers only inside the area it is drawn in; the bars above
-    // it are the toolbar's.
-    Rect pane;
-    WinRedTxtRct(window, &pane);
-    if (record->we && PtInRect(where, &pane))
-        WEClick(where, mods, TickCount(), record->we);
-    return true;
-}
 
 void Close(WindowRef window) { WinRedCls(window); }
 
@@ -158,12 +60,6 @@ void AfterZoom(WindowRef window)
 
 Boolean NoSnap(WindowRef) { return false; }
 
-void Grow(WindowRef window, Point start)
-{
-    WinGrw(window, start);
-    WinRedRsz(window);
-}
-
 Boolean Menu(WindowRef window, UInt32 command, std::uintptr_t)
 {
     WinRedRfc *record = WinRedRfcGet(window);
@@ -180,15 +76,6 @@ Boolean Menu(WindowRef window, UInt32 command, std::uintptr_t)
     return false;
 }
 
-OSStatus Wheel(WindowRef window, UInt16, SInt32 delta)
-{
-    if (WinRedRfc *record = WinRedRfcGet(window); record && record->rfc.lst.vScroll) {
-        SetPortWindowPort(window);
-        SclTo(record, CtlLngGetVal(record->rfc.lst.vScroll) - delta * WinGetHgt(window) * 3);
-    }
-    return noErr;
-}
-
 void Key(WindowRef window, SInt16 character, SInt16 modifiers)
 {
     WinRedRfc *record = WinRedRfcGet(window);
@@ -203,10 +90,10 @@ void ZoomSize(WindowRef window, SInt16 *width, SInt16 *height) { WinRedWeeFitWid
 void Slots(WinRfc *rfc)
 {
     rfc->update = WinRedUpd;
-    rfc->content = Content;
+    rfc->content = WinRedCon;
     rfc->activate = WinRedAct;
     rfc->close = Close;
-    rfc->grow = Grow;
+    rfc->grow = WinRedGrw;
     rfc->relayout = Relayout;
     rfc->zoom = WinZom;
     rfc->zoomSize = ZoomSize;
@@ -215,14 +102,13 @@ void Slots(WinRfc *rfc)
     rfc->idle = WinRedIdl;
     rfc->key = Key;
     rfc->menu = Menu;
-    rfc->wheel = Wheel;
+    rfc->wheel = WinRedWhe;
+    rfc->toolbarAdjust = WinRedTolAdj;
+    rfc->cursor = WinRedCsr;
 }
 
-// The content rectangle is the pane's area.
-void ContentRect(WindowRef window, WinRedRfc *record) { WinRedTxtRct(window, &record->rfc.lst.rect); }
-
 // Frees what the record holds besides the window.
-void Release(WinRedRfc *record)
+void Release(WindowRef window, WinRedRfc *record)
 {
     DisposeHandle(record->hed);
     record->hed = nullptr;
@@ -241,8 +127,8 @@ void Release(WinRedRfc *record)
     record->sty = nullptr;
     std::free(record->prt_hed);
     record->prt_hed = nullptr;
-    if (record->rfc.lst.vScroll)
-        CtlLngDet(record->rfc.lst.vScroll);
+    WinRedCtlRls(window);
+    WinRedDrgRmv(window);
     if (record->hed_rng)
         PavLstFre(record->hed_rng, PavLstFreEmt, 0);
     if (record->bdy_rng)
@@ -299,21 +185,27 @@ WindowRef WinRedNew(Toc *toc, PavQdr *level, PavQdrEmt *element, const char *fin
             }
             SetPortWindowPort(window);
             Slots(&record->rfc);
-            ContentRect(window, record);
+            // The pane takes its click loop from the shell's hook table.
+            if (global_win)
+                global_win->hok[kWinHokRedClkLop] = reinterpret_cast<void *>(WinRedDrgClkLop);
+            WinRedCtsClcRct(window);
             if (findText) {
                 std::strncpy(record->fnd_txt, findText, kWinRedStrCap - 1);
                 record->fnd_len = UInt32(std::strlen(record->fnd_txt));
             }
-            PlaceBar(window, record);
-            err = record->rfc.lst.vScroll ? 0 : kErrMemory;
+            err = WinRedCtlInt(window);
             if (!err)
                 err = WinRedWeeInt(window, record->smr);
+            if (!err)
+                WinRedCtlHilScl(window, true);
+            if (!err)
+                err = WinRedDrgIns(window);
         }
     }
     if (err) {
         SetPort(saved);
         if (window) {
-            Release(record);
+            Release(window, record);
             WinClsWin(window);
         } else if (record) {
             if (record->hed_rng)
@@ -325,8 +217,7 @@ WindowRef WinRedNew(Toc *toc, PavQdr *level, PavQdrEmt *element, const char *fin
         DlgInfNew(kDlgInfKndCau, err, nullptr);
         return nullptr;
     }
-    ContentRect(window, record);
-    SclSyn(record, window);
+    WinRedRsz(window);
     if (global_win)
         global_win->n_red++;
     WinRedMrkRed(record);
@@ -382,8 +273,7 @@ void WinRedOpn(Toc *toc, PavQdr *level, PavQdrEmt *element, const char *findText
     if (!window)
         return;
     if (!WinAccIssVis(window)) {
-        if (WinRedRfc *record = WinRedRfcGet(window); record && record->rfc.lst.vScroll)
-            ShowControl(record->rfc.lst.vScroll);
+        WinRedCtlShw(window);
         WinShw(window);
         MnuAdjTol();
     }
@@ -421,7 +311,7 @@ void WinRedCls(WindowRef window)
     if (ReadCount() > 1)
         WinPosOfs(window);
     HideWindow(window);
-    Release(record);
+    Release(window, record);
     if (global_win && global_win->n_red > 0)
         global_win->n_red--;
     if (saved == GetWindowPort(window))
@@ -457,8 +347,9 @@ void WinRedAct(WindowRef window, Boolean active)
     if (!record)
         return;
     SetPortWindowPort(window);
-    if (record->rfc.lst.vScroll)
-        HiliteControl(record->rfc.lst.vScroll, active ? 0 : 255);
+    WinRedWeeRsz(window);
+    WinRedCtlHilBar(window, active);
+    WinRedCtlHilScl(window, active);
     if (record->we) {
         if (active)
             WEActivate(record->we);
@@ -475,6 +366,73 @@ void WinRedIdl(WindowRef window)
     SetPortWindowPort(window);
     if (record->we)
         WEIdle(nullptr, record->we);
+    if (record->tbr_shw)
+        WinRedCtlShwNxt(window);
+}
+
+void WinRedCtsClcRct(WindowRef window)
+{
+    WinRedRfc *record = WinRedRfcGet(window);
+    if (!record)
+        return;
+    WinRedTxtRct(window, &record->rfc.lst.rect);
+    record->rfc.lst.headHeight = UInt16(WinRedTolGetHgt(window) + 8);
+}
+
+void WinRedWeeRsz(WindowRef window)
+{
+    WinRedRfc *record = WinRedRfcGet(window);
+    if (!record)
+        return;
+    WinRedCtsClcRct(window);
+    if (!record->we)
+        return;
+    const Rect &area = record->rfc.lst.rect;
+    LongRect dest, view;
+    WEGetDestRect(&dest, record->we);
+    WEGetViewRect(&view, record->we);
+    // The text keeps its scroll offset while the view moves with the bars.
+    const SInt32 shift = view.top - dest.top;
+    view = LongRect{area.top + 4, area.left + 4, area.bottom - 4, area.right - 4};
+    if (view.bottom < view.top)
+        view.bottom = view.top;
+    dest = LongRect{view.top - shift, view.left, dest.bottom - dest.top + view.top - shift, view.right};
+    WESetDestRect(&dest, record->we);
+    WESetViewRect(&view, record->we);
+    WECalText(record->we);
+    // Without placards the range reaches a line past the text, so that its
+    // last line can be scrolled clear of the window's bottom edge.
+    if (record->obj_cnt == 0) {
+        WEGetDestRect(&dest, record->we);
+        dest.bottom += WinGetHgt(window);
+        WESetDestRect(&dest, record->we);
+    }
+    WinRedRepWee(window);
+}
+
+void WinRedRepWee(WindowRef window)
+{
+    WinRedRfc *record = WinRedRfcGet(window);
+    if (!record)
+        return;
+    SetPortWindowPort(window);
+    RgnHandle frame = NewRgn(), inner = NewRgn();
+    if (frame && inner) {
+        RectRgn(frame, &record->rfc.lst.rect);
+        if (record->we) {
+            LongRect view;
+            WEGetViewRect(&view, record->we);
+            const Rect r{SInt16(view.top), SInt16(view.left), SInt16(view.bottom), SInt16(view.right)};
+            RectRgn(inner, &r);
+        }
+        XorRgn(frame, inner, frame);
+        EraseRgn(frame);
+    }
+    if (frame)
+        DisposeRgn(frame);
+    if (inner)
+        DisposeRgn(inner);
+    InvalWindowRect(window, &record->rfc.lst.rect);
 }
 
 void WinRedRsz(WindowRef window)
@@ -483,24 +441,23 @@ void WinRedRsz(WindowRef window)
     if (!record)
         return;
     SetPortWindowPort(window);
-    ContentRect(window, record);
-    PlaceBar(window, record);
-    if (record->we) {
-        Rect area;
-        WinRedTxtRct(window, &area);
+    WinRedWeeRsz(window);
+    WinRedCtlAdjScl(window);
+    WinRedCtlAdjSws(window);
+    WinRedCtlAdjTol(window);
+    WinRedCtlShw(window);
+    // A range that shrank below the scroll offset takes the text back with it.
+    if (ControlRef bar = record->rfc.lst.vScroll; bar && record->we) {
         LongRect dest, view;
         WEGetDestRect(&dest, record->we);
         WEGetViewRect(&view, record->we);
-        const SInt32 shift = view.top - dest.top;
-        view = LongRect{area.top + 4, area.left + 4, area.bottom - 4, area.right - 4};
-        dest = LongRect{view.top - shift, view.left, view.bottom - shift, view.right};
-        WESetDestRect(&dest, record->we);
-        WESetViewRect(&view, record->we);
-        WECalText(record->we);
-        WinRedWeeFitCur(window, record->we);
-        SclSyn(record, window);
-        SclTo(record, CtlLngGetVal(record->rfc.lst.vScroll));
+        const SInt32 shift = view.top - dest.top, value = CtlLngGetVal(bar);
+        if (shift != value)
+            WEScroll(0, shift - value, record->we);
     }
+    WinRedCtlHilBarClc(window);
+    WinRedCtlHilBar(window, IsWindowHilited(window));
+    WinRedCtlShwNxt(window);
     Rect port{};
     GetWindowPortBounds(window, &port);
     InvalWindowRect(window, &port);

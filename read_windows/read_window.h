@@ -29,8 +29,18 @@ void WinRedMrkRed(WinRedRfc *record);
 void WinRedUpd(WindowRef window);
 void WinRedAct(WindowRef window, Boolean active);
 void WinRedIdl(WindowRef window);
-// Lays the window out again after its size changed.
+// Lays the window out again after its size changed or a bar came or went:
+// the pane, the scroll bar and its range, the switch, the toolbar, and the
+// controls shown with their states.
 void WinRedRsz(WindowRef window);
+// The content rectangle (the pane's area) and the header height above it.
+void WinRedCtsClcRct(WindowRef window);
+// Fits the pane's view and text to the content rectangle, the scroll offset
+// kept; erases around it.
+void WinRedWeeRsz(WindowRef window);
+// Erases the frame between the content rectangle and the pane's view and
+// invalidates the content rectangle.
+void WinRedRepWee(WindowRef window);
 
 // Puts this window behind the shell's read-window hooks (shell/window_hooks.h).
 void WinRedHokIns();

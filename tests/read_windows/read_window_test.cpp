@@ -359,13 +359,15 @@ TEST_F(ReadWindow, AClickOrDragSelectsWhereThePointerIs)
     WEGetSelection(&start, &end, we);
     EXPECT_LE(std::abs(start - line3), 1) << text.substr(size_t(std::max<SInt32>(0, start)), 20);
     EXPECT_LE(std::abs(end - (line9 + 3)), 1) << text.substr(size_t(std::max<SInt32>(0, end)), 20);
-    // A click in the band above the pane (the toolbar's place) leaves the
-    // selection alone.
-    Rect pane;
+    // A click in the band above the pane (on the toolbar's placard, which
+    // takes no clicks) leaves the selection alone.
+    Rect pane, placard;
     WinRedTxtRct(w, &pane);
     ASSERT_GT(pane.top, 2) << "the toolbar's band is shown";
+    GetControlBounds(WinRedRfcGet(w)->ctl[6], &placard);
+    ASSERT_GT(placard.right - placard.left, 4);
     SetPortWindowPort(w);
-    Point above{SInt16(pane.top / 2), SInt16((pane.left + pane.right) / 2)};
+    Point above{SInt16(pane.top / 2), SInt16((placard.left + placard.right) / 2)};
     LocalToGlobal(&above);
     hs::click(above);
     window_loop::run(4);
