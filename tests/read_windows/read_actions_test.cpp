@@ -28,6 +28,9 @@
 #include "store/preferences.h"
 #include "store/store_reports.h"
 #include "store/toc_lookups.h"
+#include "tests/common/iconv_text.h"
+#include "tests/common/required_tools.h"
+#include "tests/common/run_tool.h"
 #include "tests/platform/events/host_script.h"
 #include "tests/read_windows/pane_fixture.h"
 #include "tests/shell/window_loop.h"
@@ -62,20 +65,6 @@ void CaptureMove(UInt8 filters, Toc *from, Toc *to, UInt8, PavQdrEmt *, TocSmr *
 
 std::vector<SInt16> gReports;
 void Report(UInt32, SInt16 code, ConstStr255Param) { gReports.push_back(code); }
-
-// Runs a shell command and answers what it wrote.
-std::string Shell(const std::string &command)
-{
-    std::string out;
-    if (FILE *p = popen(command.c_str(), "r")) {
-        char b[4096];
-        size_t n;
-        while ((n = std::fread(b, 1, sizeof b, p)) > 0)
-            out.append(b, n);
-        pclose(p);
-    }
-    return out;
-}
 
 class ReadActions : public ReadWindowTest {
 protected:
@@ -162,10 +151,8 @@ std::string JapaneseLetter(int lines)
     std::string body;
     for (int i = 0; i < lines; i++)
         body += "これは" + std::to_string(i) + "行目の本文です。\n";
-    const std::string path = std::string(::testing::TempDir()) + "/jp_body.txt";
-    std::ofstream(path) << body;
-    const std::string jis = Shell("iconv -f UTF-8 -t ISO-2022-JP " + path);
-    EXPECT_FALSE(jis.empty()) << "iconv is needed";
+    const std::string jis = test_common::Iconv(body, "ISO-2022-JP", "UTF-8");
+    EXPECT_FALSE(jis.empty());
     return "From: Hanako <hanako@example.jp>\n"
            "To: taro@example.jp\n"
            "Subject: Japanese\n"
@@ -180,12 +167,13 @@ std::string JapaneseLetter(int lines)
 // with the pane's line ends.
 std::string PythonBody(const std::string &message)
 {
-    const std::string dir = ::testing::TempDir();
-    std::ofstream(dir + "/jp_message.eml", std::ios::binary) << message;
-    const std::string text =
-        Shell("python3 -c \"import email,sys;m=email.message_from_binary_file(open('" + dir +
-            "/jp_message.eml','rb'));sys.stdout.buffer.write(m.get_payload(decode=True).decode('iso-2022-jp')"
-            ".encode('utf-8'))\" | nkf -W -s");
+    std::string utf8, text;
+    EXPECT_TRUE(test_common::RunTool({"/usr/bin/python3", "-c",
+                                      "import email,sys;m=email.message_from_bytes(sys.stdin.buffer.read());"
+                                      "sys.stdout.buffer.write(m.get_payload(decode=True).decode('iso-2022-jp')"
+                                      ".encode('utf-8'))"},
+                                     message, &utf8));
+    EXPECT_TRUE(test_common::RunTool({"nkf", "-W", "-s"}, utf8, &text));
     std::string out;
     for (char c : text)
         out += c == '\n' ? '\r' : c;
@@ -194,9 +182,7 @@ std::string PythonBody(const std::string &message)
 
 TEST_F(ReadActions, ReplyQuotesTheBodyTheSelectionOrNothing)
 {
-    if (std::getenv("CI") == nullptr && Shell("command -v nkf").empty())
-        GTEST_SKIP() << "nkf is not installed";
-    ASSERT_FALSE(Shell("command -v nkf").empty()) << "nkf is needed";
+    REQUIRE_TOOL("nkf", "/usr/bin/python3");
     const std::string message = JapaneseLetter(6);
     Stored m = Incorporate(message);
     WindowRef w = OpenAt(m);
