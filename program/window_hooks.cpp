@@ -3,10 +3,12 @@
 #include "compose_windows/compose_window.h"
 #include "folder_windows/folder_windows.h"
 #include "read_windows/read_window.h"
+#include "tool_windows/nickname_window.h"
 
 void WinHokIns()
 {
     WinFolHokIns();
     WinRedHokIns();
     WinWrtCmdHokIns();
+    WinNicHokIns();
 }

@@ -6,6 +6,7 @@
 #include "platform/system/script.h"
 #include "shell/window_base.h"
 #include "shell/window_hooks.h"
+#include "shell/tool_window_hooks.h"
 #include "shell/window_stand_ins.h"
 #include "store/mailboxes.h"
 #include "store/spool_folder.h"
@@ -41,7 +42,7 @@ void WinRsmOpn_core(UInt16 kind, UInt16 mbxId)
         break;
     case kWinKndSig: WinSigOpn(); break;
     case kWinKndFil: WinFilOpn(); break;
-    case kWinKndNic: WinNicOpn(); break;
+    case kWinKndNic: WinNicHokOpn(); break;
     case kWinKndFnd: WinFndOpn(); break;
     default: break;
     }
