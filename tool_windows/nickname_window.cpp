@@ -420,7 +420,7 @@ OSStatus NicWhe(WindowRef window, UInt16 axis, SInt32 delta)
         WinNicWeeSclBy(window, -step);
     } else {
         // One row a turn, as the list's own arrows do.
-        LstSclPrc(rfc->rfc.lst.vScroll, delta > 0 ? kLstPrtUp : kLstPrtDwn);
+        LstSclPrcPrc(window, rfc->rfc.lst.vScroll, delta > 0 ? 1 : -1);
     }
     return noErr;
 }

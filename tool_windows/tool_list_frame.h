@@ -1,7 +1,7 @@
 // The frame that the signature, filter and nickname windows share: a list of
-// one of the store's settings lists beside an editor, a header strip with
-// New, Duplicate, Delete and an ask-before-deleting check box, rows of an
-// icon and a name, the list keys, reordering by dragging a row, and the
+// one of the store's settings lists beside an editor, a strip of buttons
+// across the top (New, Duplicate, Delete, and a box to confirm deletions),
+// rows of an icon and a name, the list keys, reordering by dragging a row, and the
 // window's saved place.  One table row per window says what differs; the
 // window modules keep their own records and call these with their controls
 // (indexed as kTolCtl..., shell/tool_window_records.h).

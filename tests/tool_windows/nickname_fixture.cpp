@@ -1,15 +1,12 @@
 #include "nickname_fixture.h"
 
 #include <iconv.h>
-#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstring>
 #include <sstream>
 
 #include "foundation/addresses.h"
-#include "platform/host/png_writer.h"
-#include "platform/quickdraw/screen.h"
 #include "platform/system/script.h"
 #include "platform/text_engine/text_engine.h"
 #include "platform/windows/windows.h"
@@ -18,6 +15,7 @@
 #include "shell/global_records.h"
 #include "shell/job_stand_ins.h"
 #include "shell/modal_dialogs.h"
+#include "dialog_script.h"
 #include "shell_fixture.h"
 #include "store/preferences.h"
 #include "store/settings_lists.h"
@@ -258,25 +256,10 @@ std::vector<std::string> NicknameTest::ReadPlace() { return NicPython("place '" 
 void NicknameTest::Snap(const std::string &name)
 {
     Pump();
-    WMFlushScreen();
     SnapNow(name);
 }
 
-void NicknameTest::SnapNow(const std::string &name)
-{
-    Rect frame;
-    GetWindowBounds(window_, kWindowStructureRgn, &frame);
-    InsetRect(&frame, -12, -12);
-    std::string dir = std::string(TOVANO_BINARY_DIR) + "/screenshots";
-    mkdir(dir.c_str(), 0755);
-    dir += "/tool";
-    mkdir(dir.c_str(), 0755);
-    PixMapHandle screen = QDScreenPixMap();
-    ASSERT_EQ(HostWritePNG(dir + "/" + name + ".png", reinterpret_cast<const UInt32 *>((*screen)->baseAddr),
-                           (*screen)->rowBytes / 4, SInt16((*screen)->bounds.right), SInt16((*screen)->bounds.bottom),
-                           frame),
-              noErr);
-}
+void NicknameTest::SnapNow(const std::string &name) { dialog_script::snapWindow(window_, "tool", name, 12); }
 
 std::string NicknameTest::Sjis(const std::string &utf8) { return Convert("SHIFT_JIS", "UTF-8", utf8); }
 std::string NicknameTest::Utf8(const std::string &sjis) { return Convert("UTF-8", "SHIFT_JIS", sjis); }

@@ -11,6 +11,9 @@
 #include "platform/system/script.h"
 #include "shell/global_records.h"
 #include "shell/job_stand_ins.h"
+#include "shell/scroll_values.h"
+#include "platform/events/carbon_events.h"
+#include "platform/text_engine/text_engine.h"
 #include "shell/menu_commands.h"
 #include "shell/modal_dialogs.h"
 #include "shell/question_dialogs.h"
@@ -438,6 +441,75 @@ TEST_F(NicknameWindow, AShortOrOffScreenPlaceGivesTheDefault)
         WinRfcGet(window_)->close(window_);
         window_ = nullptr;
     }
+}
+
+}  // namespace
+
+namespace {
+
+class NicknameAddressBar : public NicknameWindow {
+protected:
+    SInt16 Lh() const { return global_fnt[kFntCmp]->line_height; }
+    SInt32 Value() const { return CtlLngGetVal(Rfc()->adrScl); }
+    Point BarPart(SInt16 part) const
+    {
+        Rect r;
+        GetControlBounds(Rfc()->adrScl, &r);
+        const SInt16 mid = SInt16((r.left + r.right) / 2);
+        switch (part) {
+        case kControlUpButtonPart: return Point{SInt16(r.top + 5), mid};
+        case kControlDownButtonPart: return Point{SInt16(r.bottom - 5), mid};
+        default: return Point{SInt16(r.bottom - 22), mid};  // page down, below the thumb at the top
+        }
+    }
+};
+
+TEST_F(NicknameAddressBar, ScrollsFiveLinesPastTheEndByArrowsPagesAndWheel)
+{
+    std::vector<std::string> many;
+    for (int i = 0; i < 30; i++)
+        many.push_back("member" + std::to_string(i) + "@example.jp");
+    Add("club", many);
+    ASSERT_NE(Open(), nullptr);
+    const Rect pane = Rfc()->paneRct[kNicPanAdr];
+    const SInt32 view = pane.bottom - pane.top;
+    // 30 lines and the empty one after the last return.
+    const SInt32 textHeight = WEGetHeight(0, WECountLines(Rfc()->pane[kNicPanAdr]), Rfc()->pane[kNicPanAdr]);
+    EXPECT_EQ(CtlLngGetMax(Rfc()->adrScl), textHeight - view + 5 * Lh());
+    EXPECT_EQ(Value(), 0);
+    Click(BarPart(kControlDownButtonPart));
+    EXPECT_EQ(Value(), Lh());
+    Click(BarPart(kControlUpButtonPart));
+    EXPECT_EQ(Value(), 0);
+    Click(BarPart(kControlPageDownPart));
+    EXPECT_EQ(Value(), view - Lh());
+    LongRect dest, shown;
+    WEGetDestRect(&dest, Rfc()->pane[kNicPanAdr]);
+    WEGetViewRect(&shown, Rfc()->pane[kNicPanAdr]);
+    EXPECT_EQ(shown.top - dest.top, Value());
+    // The wheel scrolls the pane while it has the typing, else the list.
+    Click(Pane(kNicPanAdr));
+    const SInt32 before = Value();
+    WinRfcGet(window_)->wheel(window_, 1, -1);
+    EXPECT_EQ(Value(), before + WinGetHgt(window_) * 3);
+    EXPECT_EQ(WinRfcGet(window_)->wheel(window_, 2, -1), eventNotHandledErr);
+    // A new selection shows the pane from its top again.
+    Add("other");
+    WinNicHokRst();
+    WinNicSel(window_, 1);
+    EXPECT_EQ(Value(), 0);
+}
+
+TEST_F(NicknameAddressBar, TheWheelScrollsTheListOneRowATurn)
+{
+    for (int i = 0; i < 40; i++)
+        Add("n" + std::to_string(i));
+    ASSERT_NE(Open(), nullptr);
+    EXPECT_EQ(WinGetSclVal(window_), 0);
+    WinRfcGet(window_)->wheel(window_, 1, -1);
+    EXPECT_EQ(WinGetSclVal(window_), 1);
+    WinRfcGet(window_)->wheel(window_, 1, 1);
+    EXPECT_EQ(WinGetSclVal(window_), 0);
 }
 
 }  // namespace
