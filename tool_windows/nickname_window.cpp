@@ -1,5 +1,6 @@
 #include "tool_windows/nickname_window.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -157,7 +158,8 @@ void NicFceDrw(WindowRef window, WinNicRfc *rfc)
     count[0] = UInt8(std::snprintf(reinterpret_cast<char *>(count + 1), 254, "%lu",
                                    static_cast<unsigned long>(n ? PavLstCnt(n->addresses) : 0)));
     const Rect &a = rfc->paneRct[kNicPanAdr];
-    Rect band{SInt16(a.top - 22), SInt16(a.right - 40), SInt16(a.top - 6), SInt16(a.right + 15)};
+    Rect band{SInt16(a.top - 20), SInt16(a.right + 15 - StringWidth(count) - 24), SInt16(a.top - 6),
+              SInt16(a.right + 15)};
     RGBForeColor(&global_col->col[2]);
     PaintRect(&band);
     ForeColor(blackColor);
@@ -547,7 +549,8 @@ WindowRef WinNicNew()
     SInt32 scroll = 0;
     const bool saved = FleNicRscRed(&bounds, &user, &scroll);
     if (!saved || !TolLstPlcOk(bounds, minHeight))
-        bounds = Rect{kTolLstPlcTop, kTolLstPlcLft, SInt16(kTolLstPlcTop + minHeight), kNicDftRgt};
+        bounds = Rect{kTolLstPlcTop, kTolLstPlcLft, SInt16(kTolLstPlcTop + minHeight),
+                      SInt16(kTolLstPlcLft + std::max<SInt16>(kNicDftRgt - kTolLstPlcLft, TolLstCtlWid(NicDef())))};
     WinSht(&bounds, saved ? &user : nullptr);
     Str255 title;
     TolLstStr(title, NicDef(), NicDef().ttlItm);

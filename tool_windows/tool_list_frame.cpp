@@ -43,11 +43,18 @@ ControlRef TolLstCtlMak(WindowRef window, ControlRef container, Rect r, ConstStr
     return c;
 }
 
+// Measured in the controls' font; the current port keeps its own.
 SInt16 TolLstTtlWid(ConstStr255Param title)
 {
+    CGrafPtr port;
+    GetPort(&port);
+    const SInt16 font = GetPortTextFont(port), size = GetPortTextSize(port);
     TextFont(1);
     TextSize(9);
-    return StringWidth(title);
+    const SInt16 width = StringWidth(title);
+    TextFont(font);
+    TextSize(size);
+    return width;
 }
 
 }  // namespace
@@ -62,6 +69,35 @@ const TolLstDef *TolLstDefGet(SInt16 kind)
 
 void TolLstStr(Str255 out, const TolLstDef &def, SInt16 item) { StrGetIdx(out, def.strLst, item); }
 
+namespace {
+
+// The title of a strip control and its rectangle after the one before it
+// (whose right edge is `left`).
+Rect TolLstCtlRct(const TolLstDef &def, SInt16 id, SInt16 left, Str255 title)
+{
+    const SInt16 items[] = {def.newItm, def.dupItm, def.delItm};
+    if (id == kTolCtlCfm)
+        StrGetIdx(title, kTolCfmStr, kTolCfmItm);
+    else
+        TolLstStr(title, def, items[id - kTolCtlNew]);
+    const SInt16 width = SInt16(TolLstTtlWid(title) + (id == kTolCtlNew || id == kTolCtlCfm ? 40 : 20));
+    if (id == kTolCtlCfm)
+        left++;  // the check box stands a pixel further off
+    return Rect{2, left, SInt16(2 + kTolBtnHgt), SInt16(left + width)};
+}
+
+}  // namespace
+
+SInt16 TolLstCtlWid(const TolLstDef &def)
+{
+    SInt16 left = 2;
+    for (SInt16 id = kTolCtlNew; id <= kTolCtlCfm; id++) {
+        Str255 title;
+        left = SInt16(TolLstCtlRct(def, id, left, title).right + 3);
+    }
+    return SInt16(left + 6);
+}
+
 SInt16 TolLstCtlNew(WindowRef window, const TolLstDef &def, ControlRef ctl[kTolCtlCnt])
 {
     if (!ctl[kTolCtlRot] && GetRootControl(window, &ctl[kTolCtlRot]) != noErr &&
@@ -74,17 +110,9 @@ SInt16 TolLstCtlNew(WindowRef window, const TolLstDef &def, ControlRef ctl[kTolC
     if (!ctl[kTolCtlHed])
         return kErrMemory;
     SInt16 left = 2;
-    const SInt16 items[] = {def.newItm, def.dupItm, def.delItm};
     for (SInt16 id = kTolCtlNew; id <= kTolCtlCfm; id++) {
         Str255 title;
-        if (id == kTolCtlCfm)
-            StrGetIdx(title, kTolCfmStr, kTolCfmItm);
-        else
-            TolLstStr(title, def, items[id - kTolCtlNew]);
-        const SInt16 width = SInt16(TolLstTtlWid(title) + (id == kTolCtlNew || id == kTolCtlCfm ? 40 : 20));
-        if (id == kTolCtlCfm)
-            left++;  // the check box stands a pixel further off
-        const Rect r{2, left, SInt16(2 + kTolBtnHgt), SInt16(left + width)};
+        const Rect r = TolLstCtlRct(def, id, left, title);
         ControlRef c =
             id == kTolCtlCfm
                 ? TolLstCtlMak(window, ctl[kTolCtlRot], r, title,

@@ -36,6 +36,9 @@ void TolLstStr(Str255 out, const TolLstDef &def, SInt16 item);
 // 9 points, hidden.  0, or
 // kErrMemory with what was made left to the window's close.
 SInt16 TolLstCtlNew(WindowRef window, const TolLstDef &def, ControlRef ctl[kTolCtlCnt]);
+// The width the strip's controls take, with a margin on the right: the
+// narrowest window that shows them whole.
+SInt16 TolLstCtlWid(const TolLstDef &def);
 // The header strip across the window's top, moved and sized when the window's
 // width changed.
 void TolLstCtlAdjHed(WindowRef window, ControlRef header);
