@@ -295,9 +295,7 @@ void NicCls(WindowRef window)
         DlgInfNew(kDlgInfKndCau, err, nullptr);
     if (const SInt16 err = WinNicDrgRmv(window))
         DlgInfNew(kDlgInfKndCau, err, nullptr);
-    WinNicWeeFre(window);
-    CtlLngDet(rfc->adrScl);
-    CtlLngDet(rfc->rfc.lst.vScroll);
+    WinNicRls(window);
     global_win->n_nic = 0;
     WinClsWin(window);
     SafSav();
@@ -484,11 +482,7 @@ SInt16 NicCtlInt(WindowRef window, WinNicRfc *rfc)
 WindowRef NicNewFal(WindowRef window, void *record, SInt16 err)
 {
     if (window) {
-        WinNicWeeFre(window);
-        if (WinNicRfc *rfc = WinNicGet(window)) {
-            CtlLngDet(rfc->adrScl);
-            CtlLngDet(rfc->rfc.lst.vScroll);
-        }
+        WinNicRls(window);
         WinClsWin(window);
     } else {
         std::free(record);
@@ -757,6 +751,16 @@ void WinNicLstDel(WindowRef window)
     WinNicUpd(window);
     MnuRstNic();
     WinNicDrt();
+}
+
+void WinNicRls(WindowRef window)
+{
+    WinNicWeeFre(window);
+    if (WinNicRfc *rfc = WinNicGet(window)) {
+        CtlLngDet(rfc->adrScl);
+        CtlLngDet(rfc->rfc.lst.vScroll);
+        rfc->adrScl = rfc->rfc.lst.vScroll = nullptr;
+    }
 }
 
 void WinNicHokIns()

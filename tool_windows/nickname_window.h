@@ -42,6 +42,10 @@ void WinNicUpdOlyCts(WindowRef window);
 // Marks the nickname list changed.
 void WinNicDrt();
 
+// Frees what the window owns beside its record (the panes, the scroll
+// bars' ranges), as closing does; for a close that saves nothing.
+void WinNicRls(WindowRef window);
+
 // Fills the shell's hook record (shell/tool_window_hooks.h) with the calls
 // above.
 void WinNicHokIns();

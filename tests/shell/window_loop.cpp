@@ -1,7 +1,7 @@
 #include "tests/shell/window_loop.h"
 
 #include "folder_windows/folder_controls.h"
-#include "tool_windows/nickname_panes.h"
+#include "tool_windows/nickname_window.h"
 #include "store/mailboxes.h"
 #include "store/tables_of_contents.h"
 
@@ -84,7 +84,7 @@ void clear()
         if (WinGetKnd(w)) {
             WinFolCtlRls(w);  // a folder window's controls' records go first
             if (WinGetKnd(w) == kWinKndNic)
-                WinNicWeeFre(w);  // and the nickname window's text panes
+                WinNicRls(w);  // and the nickname window's panes and ranges
             if (DialogRef d = GetDialogFromWindow(w))
                 WinClsDlg(d);
             else
