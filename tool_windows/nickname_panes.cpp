@@ -680,10 +680,10 @@ void WinNicDrgHdrWee(WindowRef window, DragRef drag)
         rfc->drgPanTick = now + kNicDrgDly;
     } else if (now >= rfc->drgPanTick) {
         if (rfc->drgPan)
-            WETrackDrag(kDragTrackingLeaveWindow, drag, true, rfc->drgPan);
+            WETrackDrag(kDragTrackingLeaveWindow, drag, false, rfc->drgPan);
         WinNicWeeSclBy(window, direction * WinGetHgt(window));
         if (rfc->drgPan)
-            WETrackDrag(kDragTrackingEnterWindow, drag, true, rfc->drgPan);
+            WETrackDrag(kDragTrackingEnterWindow, drag, false, rfc->drgPan);
         rfc->drgPanTick = now;
     }
     // The pane under the mouse shows where the text would go.
@@ -693,12 +693,12 @@ void WinNicDrgHdrWee(WindowRef window, DragRef drag)
             under = rfc->pane[p];
     if (under != rfc->drgPan) {
         if (rfc->drgPan)
-            WETrackDrag(kDragTrackingLeaveWindow, drag, true, rfc->drgPan);
+            WETrackDrag(kDragTrackingLeaveWindow, drag, false, rfc->drgPan);
         if (under)
-            WETrackDrag(kDragTrackingEnterWindow, drag, true, under);
+            WETrackDrag(kDragTrackingEnterWindow, drag, false, under);
         rfc->drgPan = under;
     } else if (under) {
-        WETrackDrag(kDragTrackingInWindow, drag, true, under);
+        WETrackDrag(kDragTrackingInWindow, drag, false, under);
     }
 }
 
@@ -708,7 +708,7 @@ void WinNicDrgHdrWeeLve(WindowRef window, DragRef drag)
     if (!rfc)
         return;
     if (rfc->drgPan)
-        WETrackDrag(kDragTrackingLeaveWindow, drag, true, rfc->drgPan);
+        WETrackDrag(kDragTrackingLeaveWindow, drag, false, rfc->drgPan);
     rfc->drgPan = nullptr;
     rfc->drgPanTick = 0;
 }
@@ -723,8 +723,8 @@ OSErr WinNicRcvHdrWee(WindowRef window, DragRef drag)
     OSErr result = dragNotAcceptedErr;
     for (SInt16 p = 0; p < kNicPanCnt; p++) {
         WEReference we = rfc->pane[p];
-        if (WEReceiveDrag(drag, true, we) != noErr)
-            continue;
+        if (result == noErr || WEReceiveDrag(drag, false, we) != noErr)
+            continue;  // one pane takes the text
         result = noErr;
         if (IsWindowHilited(window))
             WinNicWeeClkClk(window, p);

@@ -22,6 +22,7 @@
 #include "shell/window_stand_ins.h"
 #include "nickname_fixture.h"
 #include "platform/controls/controls.h"
+#include "platform/quickdraw/quickdraw.h"
 #include "store/preferences.h"
 #include "store/settings_lists.h"
 #include "tests/platform/events/host_script.h"
@@ -510,6 +511,46 @@ TEST_F(NicknameAddressBar, TheWheelScrollsTheListOneRowATurn)
     EXPECT_EQ(WinGetSclVal(window_), 1);
     WinRfcGet(window_)->wheel(window_, 1, 1);
     EXPECT_EQ(WinGetSclVal(window_), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Text dragged in from elsewhere: dropped at the end of the address pane it
+// gets a return after it, so that it stands on a line of its own.
+TEST_F(NicknameWindow, TextDroppedAtTheEndOfTheAddressesGetsALineOfItsOwn)
+{
+    Add("drop", {"a@x"});
+    ASSERT_NE(Open(), nullptr);
+    ASSERT_EQ(PaneText(kNicPanAdr), "a@x\r");
+    DragRef drag = nullptr;
+    ASSERT_EQ(NewDrag(&drag), noErr);
+    const char text[] = "b@y";
+    ASSERT_EQ(AddDragItemFlavor(drag, 1, FOUR_CHAR_CODE("TEXT"), text, 3, 0), noErr);
+    const Rect &pane = Rfc()->paneRct[kNicPanAdr];
+    const Point start{700, 900};
+    const Point end = Global(Point{SInt16(pane.bottom - 4), SInt16(pane.left + 40)});
+    hs::down(start);
+    for (int i = 1; i <= 6; i++)
+        hs::move(Point{SInt16(start.v + (end.v - start.v) * i / 6), SInt16(start.h + (end.h - start.h) * i / 6)});
+    hs::up(end);
+    EventRecord event{};
+    ASSERT_TRUE(hs::next(mDownMask, &event));
+    RgnHandle outline = NewRgn();
+    const Rect r{start.v, start.h, SInt16(start.v + 10), SInt16(start.h + 30)};
+    RectRgn(outline, &r);
+    EXPECT_EQ(TrackDrag(drag, &event, outline), noErr);
+    DisposeRgn(outline);
+    DisposeDrag(drag);
+    Pump();
+    EXPECT_EQ(PaneText(kNicPanAdr), "a@x\rb@y\r");
+    EXPECT_EQ(Rfc()->panAct, kNicPanAdr);
+    EXPECT_EQ(global_nic->dirty, 1);
+    // Not parsed until the panes are stored.
+    EXPECT_EQ(PavLstCnt(Selected()->addresses), 1u);
+    Key(kTab);
+    EXPECT_EQ(PavLstCnt(Selected()->addresses), 2u);
 }
 
 }  // namespace
