@@ -236,7 +236,7 @@ TEST_F(NicknameWindow, DropsNamingForeignOrFreedElementsAreRefused)
     PavLstEmt foreign{};
     // The address of an element freed since (the drop must not follow it).
     void *block = std::malloc(sizeof(PavLstEmt));
-    const auto freedAt = reinterpret_cast<std::uintptr_t>(block);
+    volatile std::uintptr_t freedAt = reinterpret_cast<std::uintptr_t>(block);
     std::free(block);
     auto *freed = reinterpret_cast<PavLstEmt *>(freedAt);
     WinLst &lst = Rfc()->rfc.lst;
