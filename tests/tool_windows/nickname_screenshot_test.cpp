@@ -36,6 +36,9 @@ TEST_F(NicknameScreenshot, JapaneseNicknames)
 {
     Japanese();
     ASSERT_NE(Open(), nullptr);
+    // Grown as a user would, so that the addresses fit their lines.
+    SizeWindow(window_, 560, 340, true);
+    WinRfcGet(window_)->relayout(window_);
     Click(Pane(kNicPanAdr));
     Snap("nicknames_japanese");
 }
