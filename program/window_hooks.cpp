@@ -4,6 +4,7 @@
 #include "folder_windows/folder_windows.h"
 #include "mailbox_windows/mailbox_window.h"
 #include "read_windows/read_window.h"
+#include "tool_windows/nickname_window.h"
 
 void WinHokIns()
 {
@@ -11,4 +12,5 @@ void WinHokIns()
     WinMbxIns();
     WinRedHokIns();
     WinWrtCmdHokIns();
+    WinNicHokIns();
 }

@@ -17,6 +17,7 @@
 #include "shell/window_base.h"
 #include "shell/window_globals.h"
 #include "shell/window_hooks.h"
+#include "shell/tool_window_hooks.h"
 #include "shell/window_stand_ins.h"
 #include "store/accounts.h"
 #include "store/nicknames.h"
@@ -78,7 +79,7 @@ bool MnuSelCmdSel_core(MnuCmdId command, URefCon ref, Boolean *result)
     case Q(1): WinMbxHokNew(); return true;
     case Q(2): WinSigMnuFleNew(WinSigFnd(true), nullptr); return true;
     case Q(3): WinFilMnuFleNew(WinFilFnd(true)); return true;
-    case Q(4): WinNicMnuFleNew(WinNicFnd(true), nullptr, nullptr); return true;
+    case Q(4): WinNicHokMnuFleNew(WinNicHokFnd(true), nullptr, nullptr); return true;
     case Q(5): CmdTepEdt(nullptr, 0x1000); return true;
     case Q(15): CmdAsyRcv(0, reinterpret_cast<Aco *>(ref), 0, 0); return true;
     case Q(25): PavBitRev(WinBasPrf().bits_b, kPrfB_WrapTyping); return true;
@@ -107,7 +108,7 @@ bool MnuSelCmdSel_core(MnuCmdId command, URefCon ref, Boolean *result)
     case Q(78): CmdGarAll(); return true;
     case Q(80): WinSigOpn(); return true;
     case Q(81): WinFilOpn(); return true;
-    case Q(82): WinNicOpn(); return true;
+    case Q(82): WinNicHokOpn(); return true;
     case Q(85): MnuTepFdr_core(); return true;
     case Q(86): PavBitRev(WinBasPrf().bits_b, kPrfB_HangUp); return true;
     case Q(87): CmdImp(nullptr, nullptr); return true;

@@ -7,6 +7,7 @@
 #include "shell/mailbox_window_hooks.h"
 #include "shell/window_base.h"
 #include "shell/window_hooks.h"
+#include "shell/tool_window_hooks.h"
 #include "shell/window_stand_ins.h"
 #include "store/mailboxes.h"
 #include "store/spool_folder.h"
@@ -42,7 +43,7 @@ void WinRsmOpn_core(UInt16 kind, UInt16 mbxId)
         break;
     case kWinKndSig: WinSigOpn(); break;
     case kWinKndFil: WinFilOpn(); break;
-    case kWinKndNic: WinNicOpn(); break;
+    case kWinKndNic: WinNicHokOpn(); break;
     case kWinKndFnd: WinFndOpn(); break;
     default: break;
     }

@@ -42,18 +42,26 @@ struct WinFilRfc {
 // ---------------------------------------------------------------- nickname window
 
 constexpr int kNicPanCnt = 3;  // name, addresses, note
+enum : SInt16 { kNicPanNon = -1, kNicPanNam = 0, kNicPanAdr = 1, kNicPanNot = 2 };
+
+// The controls of a tool list window's header strip, each at the index that
+// is also its reference: 0 root, 1 header, 2 New, 3 Duplicate, 4 Delete,
+// 5 the ask-before-deleting check box.
+constexpr int kTolCtlCnt = 6;
+enum : SInt16 { kTolCtlRot = 0, kTolCtlHed = 1, kTolCtlNew = 2, kTolCtlDup = 3, kTolCtlDel = 4, kTolCtlCfm = 5 };
 
 struct WinNicRfc {
     WinRfc rfc;
     WEReference pane[kNicPanCnt];
     Rect paneRct[kNicPanCnt];
     Rect paneAre;   // the face right of the list
-    SInt16 panAct;  // pane that takes typing, -1 none
-    ControlRef ctlRot, ctlHdr, ctlNew, ctlDup, ctlDel, ctlCfm;
+    SInt16 panAct;  // pane that takes typing, kNicPan...
+    ControlRef ctl[kTolCtlCnt];
     ControlRef adrScl;  // the address pane's scroll bar
     SInt32 selRow;      // selected nickname, -1 none
     PavLstEmt *selEmt;
-    WEReference drgPan;  // the pane tracking a text drag
+    WEReference drgPan;   // the pane tracking a text drag
+    UInt32 drgPanTick;    // when the address pane scrolls next under a text drag (0: not waiting)
 };
 
 // ---------------------------------------------------------------- find window

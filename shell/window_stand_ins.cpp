@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "platform/quickdraw/quickdraw.h"
+#include "shell/tool_window_hooks.h"
 #include "shell/toolbox_wrappers.h"
 
 namespace {
@@ -108,11 +109,20 @@ WindowRef WinStdNew(SInt16 kind, ConstStr255Param title)
 void WinAbtOpn() { WinStdOpn_core(kWinKndAbt, 128, 1); }
 void WinSigOpn() { WinStdOpn_core(kWinKndSig, kWinTtlLst, 1); }
 void WinFilOpn() { WinStdOpn_core(kWinKndFil, kWinTtlLst, 2); }
-void WinNicOpn() { WinStdOpn_core(kWinKndNic, kWinTtlLst, 3); }
+void WinNicHokOpn()
+{
+    if (global_nic_hok.opn)
+        global_nic_hok.opn();
+    else
+        WinStdOpn_core(kWinKndNic, kWinTtlLst, 3);
+}
 void WinFndOpn() { WinStdOpn_core(kWinKndFnd, kWinTtlLst, 4); }
 WindowRef WinSigFnd(Boolean front) { return WinStdFnd_core(kWinKndSig, front); }
 WindowRef WinFilFnd(Boolean front) { return WinStdFnd_core(kWinKndFil, front); }
-WindowRef WinNicFnd(Boolean front) { return WinStdFnd_core(kWinKndNic, front); }
+WindowRef WinNicHokFnd(Boolean front)
+{
+    return global_nic_hok.fnd ? global_nic_hok.fnd(front) : WinStdFnd_core(kWinKndNic, front);
+}
 
 void WinSigMnuFleNew(WindowRef window, ConstStr255Param)
 {
@@ -130,10 +140,14 @@ void WinFilMnuFleNew(WindowRef window)
         WinFilOpn();
 }
 
-void WinNicMnuFleNew(WindowRef window, ConstStr255Param, ConstStr255Param)
+void WinNicHokMnuFleNew(WindowRef window, ConstStr255Param name, const char *address)
 {
+    if (global_nic_hok.mnuFleNew) {
+        global_nic_hok.mnuFleNew(window, name, address);
+        return;
+    }
     if (window)
         SelectWindow(window);
     else
-        WinNicOpn();
+        WinNicHokOpn();
 }

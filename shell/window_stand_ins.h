@@ -41,17 +41,16 @@ struct WinStdRfc {
 // NULL when it cannot be made.
 WindowRef WinStdNew(SInt16 kind, ConstStr255Param title);
 
-// The About, signature, filter, nickname and find windows.
+// The About, signature, filter and find windows.
 void WinAbtOpn();
 void WinSigOpn();
 void WinFilOpn();
-void WinNicOpn();
 void WinFndOpn();
 WindowRef WinSigFnd(Boolean front);
 WindowRef WinFilFnd(Boolean front);
-WindowRef WinNicFnd(Boolean front);
-// A new signature, filter or nickname: the window is opened (or brought to
+// (The nickname window's openers are in shell/tool_window_hooks.h: they
+// stand in for it until its library fills the hook.)
+// A new signature or filter: the window is opened (or brought to
 // the front) for it.
 void WinSigMnuFleNew(WindowRef window, ConstStr255Param name);
 void WinFilMnuFleNew(WindowRef window);
-void WinNicMnuFleNew(WindowRef window, ConstStr255Param name, ConstStr255Param address);

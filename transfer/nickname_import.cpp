@@ -10,6 +10,7 @@
 #include "foundation/text_utils.h"
 #include "shell/navigation_dialogs.h"
 #include "shell/progress_window.h"
+#include "shell/tool_window_hooks.h"
 #include "store/nicknames.h"
 #include "store/settings_lists.h"
 #include "store/store_reports.h"
@@ -129,6 +130,7 @@ void *ThrCmdImpNic(void *param)
         }
     }
     PavLstFre(files, NicImpFilFre_core, 0);
+    WinNicHokRst();  // the open nickname window shows the new rows
     ThrJobEnd(window, ThrJobEndOrd::closeThenSave);
     return nullptr;
 }

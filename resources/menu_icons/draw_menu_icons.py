@@ -184,6 +184,12 @@ def draw(name, c):
         c.rect(1, 3, 15, 13.5, (255, 248, 225)); c.frame(1, 3, 15, 13.5, INK, 0.9)
         c.circle(5, 7, 1.8, (110, 140, 190)); c.poly([(2.5, 11.5), (3, 9.8), (7, 9.8), (7.5, 11.5)], (110, 140, 190))
         lines(c, 9, 6.5, 13, 3, 2.0)
+    elif name == 'nicknames_menu':  # the card of a nickname listed in the Nickname menu
+        c.rect(1, 3, 15, 13.5, (255, 248, 225)); c.frame(1, 3, 15, 13.5, INK, 0.9)
+        c.circle(5, 7, 1.8, (110, 140, 190)); c.poly([(2.5, 11.5), (3, 9.8), (7, 9.8), (7.5, 11.5)], (110, 140, 190))
+        lines(c, 9, 6.5, 13, 3, 2.0)
+        c.circle(12.5, 12.5, 3.3, (40, 150, 70))
+        c.line(10.8, 12.6, 12.1, 13.9, 1.0, PAPER); c.line(12.1, 13.9, 14.3, 11.0, 1.0, PAPER)
     elif name == 'window':
         c.rect(1.5, 2.5, 14.5, 13.5, PAPER); c.rect(1.5, 2.5, 14.5, 5, (190, 200, 215)); c.frame(1.5, 2.5, 14.5, 13.5, INK, 0.9)
         c.circle(3.5, 3.75, 0.8, RED)
@@ -230,7 +236,7 @@ def draw(name, c):
 ICONS = {
     150: 'unread', 159: 'excluded', 154: 'about', 155: 'read', 156: 'preferences', 157: 'mailboxes',
     202: 'template_reply', 203: 'template_forward', 219: 'signature', 220: 'filter', 223: 'accounts',
-    226: 'nicknames', 233: 'window', 300: 'inbox', 301: 'draft', 302: 'trash', 303: 'entire',
+    226: 'nicknames', 227: 'nicknames_menu', 233: 'window', 300: 'inbox', 301: 'draft', 302: 'trash', 303: 'entire',
     304: 'unread_box', 305: 'just_received', 306: 'mailbox', 422: 'compose', 433: 'progress', 435: 'template',
 }
 

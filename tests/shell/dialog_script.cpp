@@ -25,15 +25,17 @@ Point centre(DialogRef dialog, DialogItemIndex item)
 
 void type(const std::string &utf8) { host_script::text(utf8); }
 
-void snap(DialogRef dialog, const std::string &name)
+void snap(DialogRef dialog, const std::string &name) { snapWindow(GetDialogWindow(dialog), "dialogs", name); }
+
+void snapWindow(WindowRef window, const std::string &folder, const std::string &name, SInt16 margin)
 {
     WMFlushScreen();
     Rect frame;
-    GetWindowBounds(GetDialogWindow(dialog), kWindowStructureRgn, &frame);
-    InsetRect(&frame, -16, -16);
+    GetWindowBounds(window, kWindowStructureRgn, &frame);
+    InsetRect(&frame, SInt16(-margin), SInt16(-margin));
     std::string dir = std::string(TOVANO_BINARY_DIR) + "/screenshots";
     mkdir(dir.c_str(), 0755);
-    dir += "/dialogs";
+    dir += "/" + folder;
     mkdir(dir.c_str(), 0755);
     PixMapHandle screen = QDScreenPixMap();
     ASSERT_EQ(HostWritePNG(dir + "/" + name + ".png", reinterpret_cast<const UInt32 *>((*screen)->baseAddr),

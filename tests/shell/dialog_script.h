@@ -22,6 +22,9 @@ void settle();
 // Writes the dialog and a margin around it as
 // <build>/screenshots/dialogs/<name>.png.
 void snap(DialogRef dialog, const std::string &name);
+// The same for any window: <build>/screenshots/<folder>/<name>.png, with a
+// margin of `margin` pixels around its frame.
+void snapWindow(WindowRef window, const std::string &folder, const std::string &name, SInt16 margin = 16);
 // Beeps counted by the headless host so far.
 long beeps();
 

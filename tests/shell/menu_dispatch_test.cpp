@@ -36,6 +36,7 @@
 #include "tests/platform/events/host_script.h"
 #include "tests/shell/desktop_stand_in.h"
 #include "tests/shell/menu_fixture.h"
+#include "tool_windows/nickname_window.h"
 
 namespace {
 
@@ -105,6 +106,8 @@ protected:
                 DlgAcoEvtHit(d, 1);
             } else if (WinGetKnd(w)) {
                 WinFolCtlRls(w);  // a folder window's controls' records go first
+                if (WinGetKnd(w) == kWinKndNic)
+                    WinNicRls(w);  // and the nickname window's panes and ranges
                 WinClsWin(w);
             }
             w = next;

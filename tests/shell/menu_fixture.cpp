@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -47,6 +48,11 @@ void MenuTest::SetUp()
     ASSERT_EQ(FleMbxGblNew(), 0);
     ASSERT_EQ(FleMbxSysNew(), 0);
     FleAcoFreAll(global_aco->accounts);
+    // Nicknames the New Nickname command made in the nickname window are the
+    // store's; the fixture's own are freed below.
+    for (PavLstEmt *e = global_nic->list->head; e; e = e->next)
+        if (std::find(nicknames_.begin(), nicknames_.end(), e->data) == nicknames_.end())
+            FleNicFre(static_cast<Nic *>(e->data));
     PavLstFre(global_nic->list, PavLstFreEmt, 1);
     PavLstFre(global_sig->list, PavLstFreEmt, 1);
     for (SInt16 i = 0; i < kGblKeyCnt; i++)
@@ -62,6 +68,11 @@ void MenuTest::TearDown()
     window_loop::clear();
     ResetSystemLanguageFromLocale();
     FleAcoFreAll(global_aco->accounts);
+    // Nicknames the New Nickname command made in the nickname window are the
+    // store's; the fixture's own are freed below.
+    for (PavLstEmt *e = global_nic->list->head; e; e = e->next)
+        if (std::find(nicknames_.begin(), nicknames_.end(), e->data) == nicknames_.end())
+            FleNicFre(static_cast<Nic *>(e->data));
     PavLstFre(global_nic->list, PavLstFreEmt, 1);
     PavLstFre(global_sig->list, PavLstFreEmt, 1);
     for (Nic *n : nicknames_)

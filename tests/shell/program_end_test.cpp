@@ -13,6 +13,7 @@
 
 #include "shell/progress_window.h"
 #include "shell/resume_file.h"
+#include "shell/tool_window_hooks.h"
 #include "shell/window_stand_ins.h"
 #include "store/mailboxes.h"
 #include "store/spool_folder.h"
@@ -59,7 +60,7 @@ TEST_F(ProgramEnd, ClosingAKindUsesEachWindowsCloseHandler)
     WinStdNew(kWinKndRed, kTitle);
     WindowRef kept = WinStdNew(kWinKndRed, kTitle);
     WinRfcGet(kept)->close = nullptr;  // no handler: it stays
-    WinNicOpn();
+    WinNicHokOpn();
     FinWinCls(kWinKndRed);
     EXPECT_EQ(Count(kWinKndRed), 1);
     EXPECT_EQ(Count(kWinKndNic), 1);

@@ -16,6 +16,7 @@
 #include "foundation/resource_utils.h"
 #include "platform/system/script.h"
 #include "shell/information_dialogs.h"
+#include "shell/tool_window_hooks.h"
 #include "shell/window_stand_ins.h"
 #include "store/mailboxes.h"
 #include "store/spool_folder.h"
@@ -94,7 +95,7 @@ TEST_F(ResumeFile, RecordsFrontToBackAndReopensInTheSameOrder)
     // Inbox and Trash folder windows with the nickname window in front.
     WinFolOpn(System(kMbxIdnTrash), true);
     WinFolOpn(System(kMbxIdnInbox), true);
-    WinNicOpn();
+    WinNicHokOpn();
     const std::vector<std::string> shown = OpenWindows();
     ASSERT_EQ(shown, (std::vector<std::string>{"4118 0000", "4104 fffb", "4104 fffc"}));
     EXPECT_EQ(WinRsmWrt(), 0);
@@ -158,7 +159,7 @@ TEST_F(ResumeFile, AFileThatCannotBeMadeIsReportedAndNothingIsWritten)
     char path[1024];
     ASSERT_EQ(FSSpecToPath(&file_, path, sizeof path), noErr);
     std::filesystem::create_directories(std::string(path) + "/kept");
-    WinNicOpn();
+    WinNicHokOpn();
     const UInt32 reports = DlgInfRptGet()->count;
     EXPECT_EQ(WinRsmWrt(), kErrCreate);
     EXPECT_EQ(DlgInfRptGet()->count, reports + 1);

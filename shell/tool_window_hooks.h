@@ -1,0 +1,31 @@
+// What the shell and the jobs call of the tool windows, whose library stands
+// above them: a hook record that the tool windows' library fills at start-up
+// (WinNicHokIns; the program does it through WinHokIns in
+// program/window_hooks.h, and so do the tests that reach the window).
+//
+// A NULL slot means the tool windows are not part of the process (a test of
+// a lower layer): the nickname window's openers fall back on the shell's
+// plain stand-in window (shell/window_stand_ins.h), and the reset after an
+// import does nothing.
+#pragma once
+
+#include "shell/window_base.h"
+
+// The nickname window (tool_windows/nickname_window.h has the contracts).
+struct WinNicHok {
+    void (*opn)();                                                              // WinNicOpn
+    WindowRef (*fnd)(Boolean front);                                            // WinNicFnd
+    void (*mnuFleNew)(WindowRef window, ConstStr255Param name, const char *address);  // WinNicMnuFleNew
+    void (*rst)();                                                              // WinNicRst
+};
+extern WinNicHok global_nic_hok;
+
+// The calls of the shell and the jobs: through the hook, else the shell's
+// plain stand-in window of the nickname kind (opened, found, or brought to
+// the front for a new nickname).  Defined beside the stand-ins.
+void WinNicHokOpn();
+WindowRef WinNicHokFnd(Boolean front);
+void WinNicHokMnuFleNew(WindowRef window, ConstStr255Param name, const char *address);
+// Lays the open nickname window out again and counts its rows anew, after
+// the nickname import appended to the list; nothing without the hook.
+void WinNicHokRst();

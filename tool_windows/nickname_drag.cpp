@@ -1,0 +1,182 @@
+#include "tool_windows/nickname_drag.h"
+
+#include "foundation/error_codes.h"
+#include "platform/quickdraw/quickdraw.h"
+#include "shell/list_menus.h"
+#include "store/nicknames.h"
+#include "store/store_reports.h"
+#include "tool_windows/nickname_panes.h"
+#include "tool_windows/nickname_window.h"
+#include "tool_windows/tool_list_frame.h"
+#include "views/list_drag_feedback.h"
+#include "views/list_view.h"
+
+namespace {
+
+constexpr FlavorType kNicFlvTxt = kDragFlavorTypeText;
+
+const TolLstDef &NicDef() { return *TolLstDefGet(kWinKndNic); }
+
+// The flavor the window takes this drag as: 'Nick' only from inside the
+// program, 'TEXT' from anywhere; the last one found wins.  0 for none.
+FlavorType NicDrgFlv(DragRef drag, SInt16 *err)
+{
+    *err = 0;
+    DragAttributes attributes = 0;
+    UInt16 items = 0;
+    if (GetDragAttributes(drag, &attributes) != noErr || CountDragItems(drag, &items) != noErr) {
+        *err = kErrDragItem;
+        return 0;
+    }
+    FlavorType found = 0;
+    for (UInt16 i = 1; i <= items; i++) {
+        DragItemRef item = 0;
+        UInt16 flavors = 0;
+        if (GetDragItemReferenceNumber(drag, i, &item) != noErr ||
+            CountDragItemFlavors(drag, item, &flavors) != noErr) {
+            *err = kErrDragItem;
+            return found;
+        }
+        for (UInt16 f = 1; f <= flavors; f++) {
+            FlavorType type = 0;
+            if (GetFlavorType(drag, item, f, &type) != noErr) {
+                *err = kErrDragItem;
+                return found;
+            }
+            if ((type == NicDef().flavor && (attributes & kDragInsideSenderApplication)) || type == kNicFlvTxt)
+                found = type;
+        }
+    }
+    return found;
+}
+
+void NicDrwEmt(void *container, void *element, WindowRef window)
+{
+    if (WinRfc *rfc = WinRfcGet(window); rfc && rfc->lst.drawRow)
+        rfc->lst.drawRow(container, element, window);
+}
+
+}  // namespace
+
+SInt16 WinNicDrgIns(WindowRef window)
+{
+    if (InstallTrackingHandler(WinNicDrgHdr, window, nullptr) != noErr)
+        return kErrDragInstall;
+    if (InstallReceiveHandler(WinNicRcvHdr, window, nullptr) != noErr) {
+        RemoveTrackingHandler(WinNicDrgHdr, window);
+        return kErrDragInstall;
+    }
+    return 0;
+}
+
+SInt16 WinNicDrgRmv(WindowRef window)
+{
+    const OSErr a = RemoveTrackingHandler(WinNicDrgHdr, window);
+    const OSErr b = RemoveReceiveHandler(WinNicRcvHdr, window);
+    return a || b ? kErrDragRemove : 0;
+}
+
+SInt16 WinNicDrgBgn(WindowRef window, Point start)
+{
+    WinNicRfc *rfc = WinNicGet(window);
+    if (!rfc || !rfc->selEmt)
+        return 0;
+    const auto *n = static_cast<const Nic *>(rfc->selEmt->data);
+    const SInt16 top =
+        SInt16(rfc->rfc.lst.rect.top + (rfc->selRow - WinGetSclVal(window)) * WinGetHgt(window));
+    Rect name, icon;
+    TolLstNamRct(window, NicDef(), n->name, &name);
+    OffsetRect(&name, rfc->rfc.lst.rect.left, top);
+    LstIcnRct(&icon, window, rfc->selRow);
+    return TolLstDrgBgn(window, NicDef(), rfc->selEmt, rfc->rfc.lst.container, name, icon, start, NicDrwEmt);
+}
+
+OSErr WinNicDrgHdr(DragTrackingMessage message, WindowRef window, void *, DragRef drag)
+{
+    WinNicRfc *rfc = WinNicGet(window);
+    if (!rfc)
+        return noErr;
+    WinLst &lst = rfc->rfc.lst;
+    GrafPtr saved;
+    GetPort(&saved);
+    SetPortWindowPort(window);
+    switch (message) {
+    case kDragTrackingEnterHandler:
+        lst.autoScrollTick = UInt32(-1);
+        lst.dragShown = 0;
+        lst.insertRow = -2;
+        rfc->drgPan = nullptr;
+        rfc->drgPanTick = 0;
+        break;
+    case kDragTrackingEnterWindow: {
+        SInt16 err = 0;
+        lst.dragFlavor = NicDrgFlv(drag, &err);
+        lst.dragAccepted = lst.dragFlavor != 0;
+        if (err)
+            DlgInfNew(kDlgInfKndCau, err, nullptr);
+        break;
+    }
+    case kDragTrackingInWindow:
+        if (lst.dragFlavor == NicDef().flavor) {
+            DrgHdrScl(window);
+            DrgHdrSel(window);
+        } else if (lst.dragFlavor == kNicFlvTxt) {
+            WinNicDrgHdrWee(window, drag);
+        }
+        break;
+    case kDragTrackingLeaveWindow:
+        if (lst.dragFlavor == NicDef().flavor) {
+            if (lst.dragShown)
+                DrgHdrDrwLin(window, lst.insertRow);
+            lst.dragShown = 0;
+            lst.insertRow = -2;
+        } else if (lst.dragFlavor == kNicFlvTxt) {
+            WinNicDrgHdrWeeLve(window, drag);
+        }
+        break;
+    default: break;
+    }
+    SetPort(saved);
+    return noErr;
+}
+
+OSErr WinNicRcvHdr(WindowRef window, void *, DragRef drag)
+{
+    WinNicRfc *rfc = WinNicGet(window);
+    if (!rfc || !global_nic)
+        return dragNotAcceptedErr;
+    WinLst &lst = rfc->rfc.lst;
+    lst.autoScrollTick = 0;
+    HideDragHilite(drag);
+    UInt16 items = 0;
+    if (CountDragItems(drag, &items) != noErr)
+        return dragNotAcceptedErr;
+    GrafPtr saved;
+    GetPort(&saved);
+    SetPortWindowPort(window);
+    OSErr result = dragNotAcceptedErr;
+    if (lst.dragFlavor == kNicFlvTxt) {
+        result = WinNicRcvHdrWee(window, drag);
+    } else if (lst.dragAccepted) {
+        // Only a row of this list moves, whatever address the drag names.
+        PavLst *list = global_nic->list;
+        const SInt32 count = SInt32(PavLstCnt(list));
+        PavLstEmt *dragged = TolLstDrgEmt(drag, NicDef(), list);
+        const SInt32 row = TolLstMov(list, dragged, TolLstDrgRow(window, drag, count));
+        if (row >= 0) {
+            if (lst.dragShown)
+                DrgHdrDrwLin(window, lst.insertRow);
+            lst.dragShown = 0;
+            rfc->selEmt = nullptr;  // the panes were stored when the row was pressed
+            WinNicSel(window, row);
+            WinCtlAdjScl(window);
+            LstInt(window);
+            WinNicUpd(window);
+            WinNicDrt();
+            MnuRstNic();
+            result = noErr;
+        }
+    }
+    SetPort(saved);
+    return result;
+}
