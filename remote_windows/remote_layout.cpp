@@ -139,7 +139,6 @@ SInt16 WinRmtCtlInt(WindowRef window)
         return kErrMemory;
 
     const SInt8 sort = *w->rmt.srtClm;
-    const SInt16 key = SInt16(sort < 0 ? -sort : sort);
     SInt16 x = 0, wid = 0;
     for (SInt16 n = kRmtCtlGot; n <= kRmtCtlDir; n++) {
         WinRmtCtlClcItm(&r, window, n, x, &wid);
@@ -156,8 +155,9 @@ SInt16 WinRmtCtlInt(WindowRef window)
             maximum = sort < 0 ? kRmtIcnDsc : kRmtIcnAsc;
             title[0] = 0;
         }
-        ControlRef c = WinRmtCtlNew(window, root, r, title, n == key ? 1 : 0, minimum, maximum,
-                                    kControlBevelButtonSmallBevelProc, n);
+        // A bevel button's first value names its menu: none; the sort
+        // column's button is pressed below.
+        ControlRef c = WinRmtCtlNew(window, root, r, title, 0, minimum, maximum, kControlBevelButtonSmallBevelProc, n);
         w->rmt.ctl[n - 1] = c;
         if (!c)
             return kErrMemory;

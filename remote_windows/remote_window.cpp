@@ -78,8 +78,9 @@ WindowRef WinRmtFnd(const PavLst *rows)
     return nullptr;
 }
 
-// Pressed and released inside: 1 when the list was sorted.
-UInt8 WinRmtCon_Btn(WindowRef window, ControlRef control, Point where)
+// Pressed and released inside: 1 when the list was sorted.  OK and Cancel
+// close the window, so they are left to the caller in *closing.
+UInt8 WinRmtCon_Btn(WindowRef window, ControlRef control, Point where, SInt16 *closing)
 {
     if (!control || !TrackControl(control, where, nullptr))
         return 0;
@@ -88,7 +89,10 @@ UInt8 WinRmtCon_Btn(WindowRef window, ControlRef control, Point where)
         WinRmtConBtn_sort(window, number);
         return 1;
     }
-    WinRmtTol(window, number);
+    if (number == kRmtCtlOk || number == kRmtCtlCan)
+        *closing = number;
+    else
+        WinRmtTol(window, number);
     return 0;
 }
 
@@ -147,6 +151,7 @@ WindowRef WinRmtNew(PavLst *rows, const char *suffix, WinRmtAns *answer)
         LstSclPrcIns();
         WinRmtLstClcVrw(window);
         WinCtlAdjScl(window);
+        WinRmtCtlShw(window);
         w->rmt.rfc.lst.bottomBand = kRmtBarHgt;
         LstInt(window);
         WinBasWin().n_rmt++;
@@ -243,39 +248,44 @@ Boolean WinRmtCon(WindowRef window, ControlRef control, SInt16 part, Point where
     WinRmtWin *w = WinRmtGet(window);
     if (!w)
         return true;
-    WinRmtPot port(window);
-    GlobalToLocal(&where);
     Boolean result = true;
-    if (WinRmtLstDivDrg(window, where))
-        return false;
-    if (!control) {
-        ControlPartCode found = 0;
-        control = FindControlUnderMouse(where, window, &found);
-        part = found;
-    }
-    WinLst &lst = w->rmt.rfc.lst;
-    if ((part >= kLstPrtUp && part <= kLstPrtPgDwn) || part == kLstPrtThm) {
-        if (control)
-            LstScl(control, where, part, false);
-        result = false;
-    } else if (part == kPrtBtn || part == kPrtChk || part == kPrtBtnClk) {
-        if (WinRmtCon_Btn(window, control, where) && WinRmtGet(window))
-            InvalWindowRect(window, &lst.rect);
-        result = false;
-    } else if (part == 0) {
-        Rect p;
-        GetWindowPortBounds(window, &p);
-        if (PtInRect(where, &lst.rect)) {
-            result = LstClk(window, where, UInt16(modifiers), &w->rmt.selCnt, &w->rmt.lstCrt, false, nullptr,
-                            WinRmtLstMrk, nullptr, nullptr);
-            CsrSetAlt(1);
-        } else if (where.h < p.right - 15 && where.v > p.top && where.v < p.bottom - kRmtBarHgt &&
-                   IsWindowHilited(window)) {
-            LstSelUns(window, &w->rmt.selCnt);
+    SInt16 closing = 0;
+    {
+        WinRmtPot port(window);
+        GlobalToLocal(&where);
+        if (WinRmtLstDivDrg(window, where))
+            return false;
+        if (!control) {
+            ControlPartCode found = 0;
+            control = FindControlUnderMouse(where, window, &found);
+            part = found;
         }
+        WinLst &lst = w->rmt.rfc.lst;
+        if ((part >= kLstPrtUp && part <= kLstPrtPgDwn) || part == kLstPrtThm) {
+            if (control)
+                LstScl(control, where, part, false);
+            result = false;
+        } else if (part == kPrtBtn || part == kPrtChk || part == kPrtBtnClk) {
+            if (WinRmtCon_Btn(window, control, where, &closing))
+                InvalWindowRect(window, &lst.rect);
+            result = false;
+        } else if (part == 0) {
+            Rect p;
+            GetWindowPortBounds(window, &p);
+            if (PtInRect(where, &lst.rect)) {
+                result = LstClk(window, where, UInt16(modifiers), &w->rmt.selCnt, &w->rmt.lstCrt, false, nullptr,
+                                WinRmtLstMrk, nullptr, nullptr);
+                CsrSetAlt(1);
+            } else if (where.h < p.right - 15 && where.v > p.top && where.v < p.bottom - kRmtBarHgt &&
+                       IsWindowHilited(window)) {
+                LstSelUns(window, &w->rmt.selCnt);
+            }
+        }
+        if (!closing)
+            WinRmtCtlHilBar(window, IsWindowHilited(window));
     }
-    if (WinRmtGet(window))
-        WinRmtCtlHilBar(window, IsWindowHilited(window));
+    if (closing)
+        WinRmtTol(window, closing);
     WinBasGen().mnu_adjust = 1;
     return result;
 }
@@ -298,12 +308,14 @@ void WinRmtKey(WindowRef window, SInt16 character, SInt16 modifiers)
     WinRmtWin *w = WinRmtGet(window);
     if (!w)
         return;
+    // OK and Cancel close the window: no port of it is kept around them.
+    if (character == 3 || character == 13 || character == 27) {
+        WinRmtTol(window, character == 27 ? kRmtCtlCan : kRmtCtlOk);
+        return;
+    }
     WinRmtPot port(window);
     const Boolean shift = (modifiers & kModShf) != 0;
     switch (character) {
-    case 3:
-    case 13: WinRmtTol(window, kRmtCtlOk); return;
-    case 27: WinRmtTol(window, kRmtCtlCan); return;
     case 9: LstKeyTab(window, UInt16(modifiers), &w->rmt.selCnt, &w->rmt.lstCrt); break;
     case 30: LstKeyUpp(window, &w->rmt.selCnt, &w->rmt.lstCrt, shift); break;
     case 31: LstKeyDwn(window, &w->rmt.selCnt, &w->rmt.lstCrt, shift); break;
