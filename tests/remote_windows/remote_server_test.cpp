@@ -59,6 +59,7 @@ protected:
     {
         ReceiveJobTest::SetUp();
         FntInt();  // the fonts and row heights, as the program's start makes them
+        WinBasPrf().tbr_style = kPrfTbrIcn;  // a toolbar style, so the column header has its height
         WinPosLod(nullptr);
         if (!PrivateDovecot::Get().running()) {
             if (std::getenv("CI"))
