@@ -13,6 +13,7 @@
 #include "shell/finder_labels.h"
 #include "shell/window_globals.h"
 #include "store/pop_status.h"
+#include "views/icon_plotting.h"
 #include "views/list_view.h"
 
 namespace {
@@ -43,7 +44,7 @@ bool WinRmtClmClp(const WinRmtWin *w, SInt16 number, SInt16 left, SInt16 right, 
 void WinRmtIcn(SInt16 left, SInt16 icon, bool active)
 {
     const Rect r{0, left, 16, SInt16(left + 16)};
-    PlotIconID(&r, kAlignNone, active ? kTransformNone : kTransformDisabled, icon);
+    VwsPltIcnID(&r, kAlignNone, active ? kTransformNone : kTransformDisabled, icon);
 }
 
 void WinRmtLstDrwTxt(const WinRmtWin *w, const RmtSmr *row, bool active)

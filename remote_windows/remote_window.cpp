@@ -16,6 +16,7 @@
 #include "shell/window_positions.h"
 #include "store/store_reports.h"
 #include "transfer/remote_listing.h"
+#include "views/icon_plotting.h"
 #include "views/list_clicks.h"
 #include "views/list_keys.h"
 #include "views/list_scrolling.h"
@@ -149,6 +150,7 @@ WindowRef WinRmtNew(PavLst *rows, const char *suffix, WinRmtAns *answer)
     }
     if (!err) {
         LstSclPrcIns();
+        SetIconPlotter(VwsPltIcn);  // the header's and the buttons' icons
         WinRmtLstClcVrw(window);
         WinCtlAdjScl(window);
         WinRmtCtlShw(window);
