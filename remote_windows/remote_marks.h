@@ -5,8 +5,9 @@
 
 #include "remote_windows/remote_window.h"
 
-// Sets the receive (or delete) choice of every selected row that has a
-// server entry, scrolled out of view or not.
+// Marks (1) or unmarks (0) all selected rows for receiving, or for
+// deletion on the server, including those scrolled out of view; rows
+// without a message on the server stay as they are.
 void WinRmtTol_togle_recv(WindowRef window, UInt8 value);
 void WinRmtTol_togle_dele(WindowRef window, UInt8 value);
 // A click on an already selected row: in its receive or delete cell it
