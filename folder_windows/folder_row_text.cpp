@@ -13,6 +13,7 @@
 #include "shell/toolbox_wrappers.h"
 #include "shell/window_globals.h"
 #include "store/preferences.h"
+#include "views/list_row_drawing.h"
 
 namespace {
 
@@ -175,34 +176,8 @@ const char *WinFolLstSmrAds(const TocSmr *smr)
 void WinFolLstSmrDte(const TocSmr *smr, char out[kFolDteBufSiz])
 {
     out[0] = 0;
-    if (!smr)
-        return;
-    const UInt32 d = smr->secs;
-    const bool zone = !(smr->flags & (kSmrDraft | kSmrSent));
-    const SInt32 z = SInt32(smr->dSecs);
-    const long long a = std::llabs(static_cast<long long>(z));
-    const char sign = z > 0 ? '-' : '+';
-    const int zh = int(a / 3600), zm = int(a % 3600 / 60);
-    if (BitTst(WinBasPrf().bits_b, kPrfB_Date1)) {
-        Str255 dte, tim;
-        TxtAccGetDte(d, BitTst(WinBasPrf().bits_b, kPrfB_Date2) ? abbrevDate : shortDate, dte);
-        TxtAccGetTim(d, true, tim);
-        int n = std::snprintf(out, kFolDteBufSiz, "%.*s %.*s", int(dte[0]), reinterpret_cast<const char *>(dte + 1),
-                              int(tim[0]), reinterpret_cast<const char *>(tim + 1));
-        if (zone && n >= 0 && std::size_t(n) < kFolDteBufSiz)
-            std::snprintf(out + n, kFolDteBufSiz - std::size_t(n), " %c%02d:%02d", sign, zh, zm);
-        return;
-    }
-    static const char *const kDay[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-    DateTimeRec t;
-    SecondsToDate(d, &t);
-    const char *day = kDay[(t.dayOfWeek + 6) % 7];
-    if (zone)
-        std::snprintf(out, kFolDteBufSiz, "%2d/%2d %3s %2d:%02d:%02d %c%02d:%02d %04d", t.month, t.day, day, t.hour,
-                      t.minute, t.second, sign, zh, zm, t.year);
-    else
-        std::snprintf(out, kFolDteBufSiz, "%2d/%2d %3s %2d:%02d:%02d %04d", t.month, t.day, day, t.hour, t.minute,
-                      t.second, t.year);
+    if (smr)
+        LstDteTxt(smr->secs, SInt32(smr->dSecs), !(smr->flags & (kSmrDraft | kSmrSent)), out);
 }
 
 void WinFolLstSmrMbx(const TocSmr *smr, char out[kFolDteBufSiz])

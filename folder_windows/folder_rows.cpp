@@ -20,6 +20,7 @@
 #include "shell/finder_labels.h"
 #include "shell/window_globals.h"
 #include "store/mailboxes.h"
+#include "views/list_row_drawing.h"
 #include "views/list_view.h"
 #include "shell/scroll_values.h"
 
@@ -107,40 +108,11 @@ void WinFolLstDrwEmtLbl(WindowRef window, const TocSmr *smr)
     ForeColor(blackColor);
 }
 
-void WinFolLstDrwEmtTxtDrw(const char *text) { WinFolLstDrwEmtTxtDrw(text, text ? std::strlen(text) : 0); }
+void WinFolLstDrwEmtTxtDrw(const char *text) { LstDrwTxt(text); }
 
-void WinFolLstDrwEmtTxtDrw(const char *text, std::size_t n)
-{
-    if (!text || !n)
-        return;
-    if (CharacterByteType(text, long(n - 1), ScriptCode(GetScriptManagerVariable(smSysScript))) == smFirstByte)
-        n--;
-    DrawText(text, 0, SInt16(n > 0x7FFF ? 0x7FFF : n));
-}
+void WinFolLstDrwEmtTxtDrw(const char *text, std::size_t n) { LstDrwTxt(text, n); }
 
-void WinFolLstDrwEmtBakSrt(const Rect *rect, bool active)
-{
-    if (WinBasGen().scr_depth > 2) {
-        RGBForeColor(&WinFolCol(active ? 3 : 6));
-        PaintRect(rect);
-    } else {
-        ForeColor(blackColor);
-        MoveTo(rect->left, rect->top);
-        LineTo(rect->left, SInt16(rect->bottom - 1));
-        MoveTo(SInt16(rect->right - 1), rect->top);
-        LineTo(SInt16(rect->right - 1), SInt16(rect->bottom - 1));
-        Pattern gray, black;
-        PenPat(GetQDGlobalsGray(&gray));
-        const Rect inner{rect->top, SInt16(rect->left + 1), rect->bottom, SInt16(rect->right - 1)};
-        PaintRect(&inner);
-        PenPat(GetQDGlobalsBlack(&black));
-        PenMode(patCopy);
-    }
-    ForeColor(whiteColor);
-    MoveTo(rect->left, SInt16(rect->bottom - 1));
-    LineTo(SInt16(rect->right - 2), SInt16(rect->bottom - 1));
-    ForeColor(blackColor);
-}
+void WinFolLstDrwEmtBakSrt(const Rect *rect, bool active) { LstDrwSrtBak(rect, active); }
 
 void WinFolLstDrwEmtBak(const TocSmr *smr, bool selected, UInt8 *white, WindowRef window)
 {

@@ -5,6 +5,7 @@
 #include "mailbox_windows/mailbox_window.h"
 #include "read_windows/read_window.h"
 #include "tool_windows/nickname_window.h"
+#include "remote_windows/remote_window.h"
 
 void WinHokIns()
 {
@@ -13,4 +14,5 @@ void WinHokIns()
     WinRedHokIns();
     WinWrtCmdHokIns();
     WinNicHokIns();
+    WinRmtHokIns();
 }

@@ -57,7 +57,7 @@ LAYERS = [
     ["views"],
     ["transfer"],
     ["folder_windows", "mailbox_windows", "read_windows", "compose_windows", "tool_windows",
-     "settings_dialogs"],
+     "settings_dialogs", "remote_windows"],
     ["program"],
 ]
 

@@ -137,7 +137,7 @@ SInt16 ThrCmdAsyRcvRmt(WindowRef window, PavLst *entries, UInt32 *toReceive)
     if (!err) {
         WinRmtAns answer = {};
         WindowRef list =
-            WinRmtOpn(rows, ssn->aco && ssn->aco->txt[kAcoTxtNam] ? ssn->aco->txt[kAcoTxtNam] : "", &answer);
+            WinRmtHokOpn(rows, ssn->aco && ssn->aco->txt[kAcoTxtNam] ? ssn->aco->txt[kAcoTxtNam] : "", &answer);
         WinPgsPos(window, false);
         UInt32 tick = ThrCmdAsyRcvRmtClk_core();
         // The server would drop a silent connection while the user reads.
@@ -150,7 +150,7 @@ SInt16 ThrCmdAsyRcvRmt(WindowRef window, PavLst *entries, UInt32 *toReceive)
         }
         if (WinBasQutIss()) {
             if (answer.open)
-                WinRmtCls(list);
+                WinRmtHokCls(list);
             err = kErrCancelled;
         } else if (!answer.accepted) {
             err = kErrUnreported;

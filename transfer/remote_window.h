@@ -1,11 +1,12 @@
-// The remote-mailbox window as the remote listing needs it: it shows the rows
-// of one listing, takes the user's choices into the server entries, and ends
-// with OK or Cancel.  Each window answers only its own listing, so two
-// listings open at once never act on each other's choices.
+// The remote-mailbox window as the remote listing reaches it.  The window's
+// library stands above the jobs, so the listing calls it through this hook
+// record, which that library fills at start-up (WinRmtHokIns; the program
+// does it through WinHokIns in program/window_hooks.h, and so do the tests
+// that reach the window).
 //
-// This is the window's least form: the rows are drawn as plain text lines,
-// and the choices come through WinRmtChs and WinRmtEnd (what the list's
-// marks and buttons will call); closing the window is a Cancel.
+// Each listing keeps its own answer and passes it to the window it opens, so
+// two listings open at once never act on each other's choices.  The choices
+// themselves are left in the rows' server entries by the window.
 #pragma once
 
 #include "foundation/lists.h"
@@ -17,16 +18,17 @@ struct WinRmtAns {
     UInt8 accepted;  // closed with OK
 };
 
-// Opens a window on `rows` (a PavLst of RmtSmr, which stays the caller's)
-// titled with `suffix`; answer->open is set while it is open.  NULL when it
-// cannot be made (the answer then says closed, not accepted).
-WindowRef WinRmtOpn(PavLst *rows, const char *suffix, WinRmtAns *answer);
-// Closes the window without accepting.
-void WinRmtCls(WindowRef window);
+struct RmtWinHok {
+    // Opens (or brings forward) the window on `rows` (a PavLst of RmtSmr,
+    // which stays the caller's), its title ending with `suffix`;
+    // answer->open is set while it is open.  NULL when it cannot be made.
+    WindowRef (*opn)(PavLst *rows, const char *suffix, WinRmtAns *answer);
+    // Closes the window without accepting.
+    void (*cls)(WindowRef window);
+};
+extern RmtWinHok global_rmt_win_hok;
 
-// The choices of a row (in the order of the rows given): receive, delete.
-void WinRmtChs(WindowRef window, UInt32 row, Boolean receive, Boolean remove);
-// OK (accept the choices) or Cancel; the window closes either way.
-void WinRmtEnd(WindowRef window, Boolean ok);
-// The rows of an open remote-mailbox window (NULL for another window).
-PavLst *WinRmtRows(WindowRef window);
+// The calls through the record.  With no window in the process the answer
+// says closed and not accepted, and NULL is answered.
+WindowRef WinRmtHokOpn(PavLst *rows, const char *suffix, WinRmtAns *answer);
+void WinRmtHokCls(WindowRef window);

@@ -4,6 +4,7 @@
 // window is open; and the new-mail notice.
 #include "folder_windows/folder_windows.h"
 #include "transfer/remote_listing.h"
+#include "remote_windows/remote_window.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 #include "shell/information_dialogs.h"
 #include "shell/job_stand_ins.h"
 #include "shell/window_globals.h"
+#include "shell/window_positions.h"
 #include "shell/window_stand_ins.h"
 #include "store/mailboxes.h"
 #include "tests/shell/window_loop.h"
@@ -36,6 +38,18 @@ using test_common::Hex;
 
 // A row's text, "" for a field the listing left out.
 std::string Text(const char *s) { return s ? s : ""; }
+
+// Sets a row's choices directly, as the window's marking does.
+void Choose(WindowRef window, UInt32 row, bool receive, bool remove)
+{
+    PavLstEmt *e = WinRmtRows(window)->head;
+    for (; e && row > 0; row--)
+        e = e->next;
+    ASSERT_NE(e, nullptr);
+    UdlEnt *entry = static_cast<RmtSmr *>(e->data)->entry;
+    entry->chsRcv = receive ? 1 : 0;
+    entry->chsDel = remove ? 1 : 0;
+}
 
 std::vector<std::string> Split(const std::string &line, char sep)
 {
@@ -77,6 +91,7 @@ protected:
     void SetUp() override
     {
         ReceiveJobTest::SetUp();
+        WinPosLod(nullptr);  // the window's place, as the program loads it at start
         REQUIRE_PRESENT(PrivateDovecot::Get().running() ? "" : PrivateDovecot::Get().error());
     }
 };
@@ -102,8 +117,8 @@ TEST_F(RemoteListing, RowsChoicesAndCancel)
                 const RmtSmr *row = static_cast<const RmtSmr *>(e->data);
                 haveJapanese.push_back(Hex(Text(row->from)) + "\t" + Hex(Text(row->subject)) + "\t" + Hex(Text(row->body)));
             }
-            WinRmtChs(w, 0, true, true);
-            WinRmtEnd(w, false);
+            Choose(w, 0, true, true);
+            WinRmtTol(w, kRmtCtlCan);
         }
     }));
     global_prf->charset = kPrfChrLt1;
@@ -124,9 +139,9 @@ TEST_F(RemoteListing, RowsChoicesAndCancel)
             have.push_back(Hex(Text(row->from)) + "\t" + Hex(Text(row->subject)) + "\t" + Hex(Text(row->body)));
             date = date ? date : row->date;
         }
-        WinRmtChs(w, 0, true, false);
-        WinRmtChs(w, 2, false, true);
-        WinRmtEnd(w, true);
+        Choose(w, 0, true, false);
+        Choose(w, 2, false, true);
+        WinRmtTol(w, kRmtCtlOk);
     }));
     ASSERT_EQ(have.size(), 3u);
     for (size_t i = 0; i < 3; i++) {
@@ -177,7 +192,14 @@ std::vector<PopStep> ListingOfOne(std::vector<PopStep> more)
 
 }  // namespace
 
-using RemoteScripted = ReceiveJobTest;
+class RemoteScripted : public ReceiveJobTest {
+protected:
+    void SetUp() override
+    {
+        ReceiveJobTest::SetUp();
+        WinPosLod(nullptr);
+    }
+};
 
 TEST_F(RemoteScripted, TenMinutesOfWaitingSendThreeNoops)
 {
@@ -197,7 +219,7 @@ TEST_F(RemoteScripted, TenMinutesOfWaitingSendThreeNoops)
     ASSERT_TRUE(Check(2, aco, [] {
         if (WindowRef w = WinFnd(kWinKndRmt))
             if (fake_now >= 36000)
-                WinRmtEnd(w, true);  // OK with nothing chosen after ten minutes
+                WinRmtTol(w, kRmtCtlOk);  // OK with nothing chosen after ten minutes
     }));
     ThrCmdAsyRcvRmtClkSet(nullptr);
     EXPECT_EQ(pop.Finish(), "");
@@ -291,15 +313,16 @@ TEST_F(RemoteListing, TwoListingsOpenAtOnceEachActOnlyOnItsOwnAnswer)
             return;
         answered = true;
         for (WindowRef w : open)
-            WinRmtChs(w, 0, true, true);
+            Choose(w, 0, true, true);
         WindowRef accept = nullptr, cancel = nullptr;
         for (WindowRef w : open) {
             Str255 title;
             GetWTitle(w, title);
-            (std::string(reinterpret_cast<char *>(title + 1), title[0]) == "accepted" ? accept : cancel) = w;
+            const std::string text(reinterpret_cast<char *>(title + 1), title[0]);
+            (text.size() >= 8 && text.compare(text.size() - 8, 8, "accepted") == 0 ? accept : cancel) = w;
         }
-        WinRmtEnd(cancel, false);
-        WinRmtEnd(accept, true);
+        WinRmtTol(cancel, kRmtCtlCan);
+        WinRmtTol(accept, kRmtCtlOk);
     }));
     EXPECT_TRUE(answered);
     std::vector<std::string> inbox = Stored(kMbxIdnInbox);

@@ -1,0 +1,76 @@
+#include "views/list_row_drawing.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/quickdraw/drawing.h"
+#include "platform/quickdraw/patterns.h"
+#include "platform/quickdraw/text_drawing.h"
+#include "platform/system/bits.h"
+#include "platform/system/script.h"
+#include "shell/toolbox_wrappers.h"
+#include "shell/window_globals.h"
+
+void LstDrwTxt(const char *text) { LstDrwTxt(text, text ? std::strlen(text) : 0); }
+
+void LstDrwTxt(const char *text, std::size_t n)
+{
+    if (!text || !n)
+        return;
+    if (CharacterByteType(text, long(n - 1), ScriptCode(GetScriptManagerVariable(smSysScript))) == smFirstByte)
+        n--;
+    DrawText(text, 0, SInt16(n > 0x7FFF ? 0x7FFF : n));
+}
+
+void LstDrwSrtBak(const Rect *rect, bool active)
+{
+    if (WinBasGen().scr_depth > 2) {
+        RGBForeColor(&global_col->col[active ? 3 : 6]);
+        PaintRect(rect);
+    } else {
+        ForeColor(blackColor);
+        MoveTo(rect->left, rect->top);
+        LineTo(rect->left, SInt16(rect->bottom - 1));
+        MoveTo(SInt16(rect->right - 1), rect->top);
+        LineTo(SInt16(rect->right - 1), SInt16(rect->bottom - 1));
+        Pattern gray, black;
+        PenPat(GetQDGlobalsGray(&gray));
+        const Rect inner{rect->top, SInt16(rect->left + 1), rect->bottom, SInt16(rect->right - 1)};
+        PaintRect(&inner);
+        PenPat(GetQDGlobalsBlack(&black));
+        PenMode(patCopy);
+    }
+    ForeColor(whiteColor);
+    MoveTo(rect->left, SInt16(rect->bottom - 1));
+    LineTo(SInt16(rect->right - 2), SInt16(rect->bottom - 1));
+    ForeColor(blackColor);
+}
+
+void LstDteTxt(UInt32 date, SInt32 zone, bool withZone, char out[kLstDteBufSiz])
+{
+    out[0] = 0;
+    const long long a = std::llabs(static_cast<long long>(zone));
+    const char sign = zone > 0 ? '-' : '+';
+    const int zh = int(a / 3600), zm = int(a % 3600 / 60);
+    if (BitTst(WinBasPrf().bits_b, kPrfB_Date1)) {
+        Str255 dte, tim;
+        TxtAccGetDte(date, BitTst(WinBasPrf().bits_b, kPrfB_Date2) ? abbrevDate : shortDate, dte);
+        TxtAccGetTim(date, true, tim);
+        int n = std::snprintf(out, kLstDteBufSiz, "%.*s %.*s", int(dte[0]), reinterpret_cast<const char *>(dte + 1),
+                              int(tim[0]), reinterpret_cast<const char *>(tim + 1));
+        if (withZone && n >= 0 && std::size_t(n) < kLstDteBufSiz)
+            std::snprintf(out + n, kLstDteBufSiz - std::size_t(n), " %c%02d:%02d", sign, zh, zm);
+        return;
+    }
+    static const char *const kDay[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    DateTimeRec t;
+    SecondsToDate(date, &t);
+    const char *day = kDay[(t.dayOfWeek + 6) % 7];
+    if (withZone)
+        std::snprintf(out, kLstDteBufSiz, "%2d/%2d %3s %2d:%02d:%02d %c%02d:%02d %04d", t.month, t.day, day, t.hour,
+                      t.minute, t.second, sign, zh, zm, t.year);
+    else
+        std::snprintf(out, kLstDteBufSiz, "%2d/%2d %3s %2d:%02d:%02d %04d", t.month, t.day, day, t.hour, t.minute,
+                      t.second, t.year);
+}
