@@ -27,13 +27,13 @@ constexpr SInt16 kWrtTxtLst = 131;
 constexpr SInt16 kWrtTxtHdr = 28;  // the missing reply headers question
 constexpr SInt16 kWrtKndIrt = 16, kWrtKndRef = 18;
 
-bool HasTitle_core(const Weg *doc, SInt16 kind)
+bool hasTitleField(const Weg *doc, SInt16 kind)
 {
     const WegEmt *e = FleWegFndBid(doc, kind);
     return e && e->isTitle;
 }
 
-void Pstr_core(Str255 out, const char *s)
+void toPstr(Str255 out, const char *s)
 {
     const size_t n = s ? (std::strlen(s) < 255 ? std::strlen(s) : 255) : 0;
     out[0] = UInt8(n);
@@ -52,7 +52,7 @@ Boolean WinWrtCls_Ask_header_check(WindowRef window)
                        (rfc->mode == kWrtModTpl && rfc->bdyFld && FleWegOptFlgBitTst(rfc->bdyFld, kWegFlgRpl));
     if (!reply)
         return true;
-    const bool noIrt = !HasTitle_core(rfc->doc, kWrtKndIrt), noRef = !HasTitle_core(rfc->doc, kWrtKndRef);
+    const bool noIrt = !hasTitleField(rfc->doc, kWrtKndIrt), noRef = !hasTitleField(rfc->doc, kWrtKndRef);
     if (!noIrt && !noRef)
         return true;
     Str255 question;
@@ -92,7 +92,7 @@ void WinWrtCls_Ask(WindowRef window, UInt8 *proceed)
     }
     Str255 name;
     if (rfc->mode == kWrtModDrf)
-        Pstr_core(name, rfc->smr ? rfc->smr->subj : nullptr);
+        toPstr(name, rfc->smr ? rfc->smr->subj : nullptr);
     else
         std::memcpy(name, rfc->tplSpc.name, size_t(rfc->tplSpc.name[0]) + 1);
     if (!name[0])

@@ -26,16 +26,16 @@ constexpr SInt16 kKeyHom = 0x01, kKeyEnd = 0x04, kKeyPgu = 0x0B, kKeyPgd = 0x0C;
 constexpr SInt16 kModCmd = 0x0100, kModSft = 0x0200;
 constexpr SInt16 kNteSnding = 64, kNteSent = 65;
 
-WEReference View_core(const WegEmt *e) { return e ? static_cast<WEReference>(e->view) : nullptr; }
+WEReference fieldView(const WegEmt *e) { return e ? static_cast<WEReference>(e->view) : nullptr; }
 
-bool Moves_core(SInt16 key)
+bool isCaretMoveKey(SInt16 key)
 {
     return key == kKeyLft || key == kKeyRgt || key == kKeyUpp || key == kKeyDwn || key == kKeyHom || key == kKeyEnd ||
            key == kKeyPgu || key == kKeyPgd;
 }
 
 // Activates another field and keeps its caret in view.
-void MoveTo_core(WindowRef window, WegEmt *to)
+void activateField(WindowRef window, WegEmt *to)
 {
     if (!to)
         return;
@@ -44,9 +44,9 @@ void MoveTo_core(WindowRef window, WegEmt *to)
 }
 
 // The edit commands on the active field.
-void Edit_core(WindowRef window, WinWrtRfc *rfc, UInt32 command)
+void runEditCommand(WindowRef window, WinWrtRfc *rfc, UInt32 command)
 {
-    WEReference we = View_core(rfc->actFld);
+    WEReference we = fieldView(rfc->actFld);
     const UInt32 n = command - kMnuCmdQut;
     const bool changes = n == 16 || n == 17 || n == 19 || n == 21;
     if (changes && (rfc->redOnl || (rfc->actFld && rfc->actFld->readOnly)))
@@ -85,7 +85,7 @@ void WinWrtKey(WindowRef window, SInt16 character, SInt16 modifiers)
         return;
     rfc->chgTick = TickCount();
     SInt16 key = character == kKeyEnt ? kKeyRet : character;
-    const bool modifying = !Moves_core(key) && key != kKeyTab && key != kKeyEsc;
+    const bool modifying = !isCaretMoveKey(key) && key != kKeyTab && key != kKeyEsc;
     if (rfc->mode == kWrtModDrf && rfc->smr && !FleTocSmrIssEbl(rfc->smr)) {
         // A draft handed to the send job, or sent, takes no keys.
         if (modifying)
@@ -94,22 +94,22 @@ void WinWrtKey(WindowRef window, SInt16 character, SInt16 modifiers)
     }
     WegEmt *act = rfc->actFld;
     if (key == kKeyTab && act && (act->kind < kWegBody || (modifiers & kModSft))) {
-        MoveTo_core(window, (modifiers & kModSft) ? WinWrtWegFndPrv(rfc->doc, act, true)
-                                                  : WinWrtWegFndNxt(rfc->doc, act, true));
+        activateField(window, (modifiers & kModSft) ? WinWrtWegFndPrv(rfc->doc, act, true)
+                                                    : WinWrtWegFndNxt(rfc->doc, act, true));
         return;
     }
     if (key == kKeyEsc) {
-        Edit_core(window, rfc, kMnuCmdQut + 23);
+        runEditCommand(window, rfc, kMnuCmdQut + 23);
         return;
     }
-    if (!act || act->readOnly || (modifiers & kModCmd) || !View_core(act))
+    if (!act || act->readOnly || (modifiers & kModCmd) || !fieldView(act))
         return;
     GrafPtr saved = nullptr;
     GetPort(&saved);
     SetPortWindowPort(window);
     const SInt32 height = WinWrtWegGetHgt(act);
-    WEKey(key, EventModifiers(modifiers), View_core(act));
-    WinWrtKeyPst(window, height, Moves_core(key) ? 0 : 1);
+    WEKey(key, EventModifiers(modifiers), fieldView(act));
+    WinWrtKeyPst(window, height, isCaretMoveKey(key) ? 0 : 1);
     if (modifying) {
         WinDitSet(window, true);
         MnuAdjTol();
@@ -134,7 +134,7 @@ Boolean WinWrtMnuSel(WindowRef window, UInt32 command, std::uintptr_t)
     else if (command == kMnuCmdSavAs)
         WinWrtMnuFleSva(window);
     else if (command >= kMnuCmdQut + 16 && command <= kMnuCmdQut + 23 && command != kMnuCmdQut + 20)
-        Edit_core(window, rfc, command);
+        runEditCommand(window, rfc, command);
     else if (command == kMnuCmdQut + 64 || command == kMnuCmdQut + 65)
         WinWrtConBtn(window, command == kMnuCmdQut + 64 ? kWrtBtnNow : kWrtBtnLat);  // Send Now, Send Later
     else

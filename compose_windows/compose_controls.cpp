@@ -24,9 +24,9 @@ namespace {
 constexpr SInt8 kWrtEna[kWrtTolCnt] = {0, -1, 3, 29, 30, 32, 29, 55, 54, 29, -1, 29};
 constexpr int kWrtEnaEdt = 29;  // the document may be edited: the footer's controls
 
-SInt16 WinWrtEna_core(int index) { return global_ena && global_ena[index] ? kWrtHilOn : kWrtHilOff; }
+SInt16 WinWrtEnaHil(int index) { return global_ena && global_ena[index] ? kWrtHilOn : kWrtHilOff; }
 
-ControlRef WinWrtRoot_core(WindowRef window)
+ControlRef WinWrtRootCtl(WindowRef window)
 {
     ControlRef root = nullptr;
     if (GetRootControl(window, &root) != noErr)
@@ -37,7 +37,7 @@ ControlRef WinWrtRoot_core(WindowRef window)
 // The control under `where` and its part.  A control that takes no clicks
 // (the filler) answers its part wherever the point is; it counts only inside
 // its bounds, and the window's other controls are asked in its place.
-ControlRef WinWrtCtlFnd_core(WindowRef window, const WinWrtRfc *rfc, Point where, SInt16 *part)
+ControlRef WinWrtCtlFndPnt(WindowRef window, const WinWrtRfc *rfc, Point where, SInt16 *part)
 {
     Rect b;
     ControlRef c = FindControlUnderMouse(where, window, part);
@@ -61,7 +61,7 @@ SInt16 WinWrtCtlInt(WindowRef window)
     WinWrtRfc *rfc = WinWrtGet(window);
     if (!rfc)
         return kErrMemory;
-    ControlRef root = WinWrtRoot_core(window);
+    ControlRef root = WinWrtRootCtl(window);
     if (!root && CreateRootControl(window, &root) != noErr)
         return kErrMemory;
     CtlAprSet(root, nullptr);
@@ -120,13 +120,13 @@ void WinWrtCtlHilBarClc(WindowRef window)
         return;
     if (rfc->tolShw)
         for (SInt16 i = 0; i < kWrtTolCnt; i++)
-            rfc->ctlHil[i] = kWrtEna[i] < 0 ? kWrtHilOn : WinWrtEna_core(kWrtEna[i]);
+            rfc->ctlHil[i] = kWrtEna[i] < 0 ? kWrtHilOn : WinWrtEnaHil(kWrtEna[i]);
     // The footer follows the document's editability whether or not the
     // toolbar is shown, so that a draft that is being sent keeps its charset,
     // limit and encoding.
     rfc->ctlHil[kWrtCtlFot] = kWrtHilOn;
     for (SInt16 i = kWrtCtlChr; i <= kWrtCtlEnc; i++)
-        rfc->ctlHil[i] = WinWrtEna_core(kWrtEnaEdt);
+        rfc->ctlHil[i] = WinWrtEnaHil(kWrtEnaEdt);
 }
 
 void WinWrtCtlHilBar(WindowRef window, Boolean active)
@@ -135,7 +135,7 @@ void WinWrtCtlHilBar(WindowRef window, Boolean active)
     if (!rfc)
         return;
     WrtFotTon tone(window);
-    CtlHil(WinWrtRoot_core(window), active ? kWrtHilOn : kWrtHilOff);
+    CtlHil(WinWrtRootCtl(window), active ? kWrtHilOn : kWrtHilOff);
     for (int i = 0; i < kWrtCtlCnt; i++)
         CtlHil(rfc->ctl[i], active ? rfc->ctlHil[i] : kWrtHilOff);
 }
@@ -163,7 +163,7 @@ Boolean WinWrtCon(WindowRef window, ControlRef control, SInt16 part, Point where
         return false;
     }
     if (!control)
-        control = WinWrtCtlFnd_core(window, rfc, where, &part);
+        control = WinWrtCtlFndPnt(window, rfc, where, &part);
     if (control && control == rfc->rfc.lst.vScroll &&
         ((part >= kWrtSclUp && part <= kWrtSclPgDwn) || part == kWrtSclThm)) {
         WinWrtConScl(control, where, part);

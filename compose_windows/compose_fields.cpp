@@ -24,29 +24,29 @@ constexpr int kWrtColSig = 42, kWrtColSigBak = 43, kWrtColTtl = 44, kWrtColTtlBa
 constexpr SInt16 kWrtRgtGap = 19;
 constexpr SInt16 kWrtSclPnd = 129;  // scroll by the pending amount  // fields end this far left of the right edge
 
-WEReference View_core(const WegEmt *e) { return e ? static_cast<WEReference>(e->view) : nullptr; }
-WegEmt *Emt_core(const PavLstEmt *l) { return static_cast<WegEmt *>(l->data); }
+WEReference fieldView(const WegEmt *e) { return e ? static_cast<WEReference>(e->view) : nullptr; }
+WegEmt *elementOf(const PavLstEmt *l) { return static_cast<WegEmt *>(l->data); }
 
-RGBColor CmpCol_core(int slot)
+RGBColor composeColour(int slot)
 {
     if (global_pf2 && slot >= 42 && slot < 42 + kPf2ColCmp)
         return global_pf2->col_cmp[slot - 42];
     return RGBColor{0, 0, 0};
 }
 
-bool AdrFld_core(SInt16 kind) { return kind == 1 || kind == 3 || kind == 5 || kind == 15; }
+bool isAddressField(SInt16 kind) { return kind == 1 || kind == 3 || kind == 5 || kind == 15; }
 
 // The compose text's font and size; a record without a size (no font could
 // be measured) stands for 12 points, so that measuring and drawing agree.
-TextStyle Fnt_core()
+TextStyle composeTextStyle()
 {
     const FntGbl *f = global_fnt[kFntCmp];
     return TextStyle{f ? f->font : SInt16(0), 0, f && f->size > 0 ? f->size : SInt16(12), RGBColor{0, 0, 0}};
 }
 
-void FntSet_core()
+void setComposeFont()
 {
-    const TextStyle ts = Fnt_core();
+    const TextStyle ts = composeTextStyle();
     TextFont(ts.tsFont);
     TextSize(ts.tsSize);
     TextFace(0);
@@ -54,7 +54,7 @@ void FntSet_core()
 
 // The view of a new field is its destination as the engine laid the text
 // out; a title (and any field laid out again) keeps the rectangle given.
-void Place_core(WEReference we, const WegEmt *e, LongRect *r, bool fresh)
+void placeView(WEReference we, const WegEmt *e, LongRect *r, bool fresh)
 {
     if (e->isTitle) {
         WESetDestRect(r, we);
@@ -78,7 +78,7 @@ void Place_core(WEReference we, const WegEmt *e, LongRect *r, bool fresh)
 // The active field's height when an input method began to change it.
 SInt32 tsm_height = -1;
 
-OSErr TsmPre_core(WEReference we)
+OSErr noteHeightBeforeInput(WEReference we)
 {
     LongRect d;
     WEGetDestRect(&d, we);
@@ -86,7 +86,7 @@ OSErr TsmPre_core(WEReference we)
     return noErr;
 }
 
-OSErr TsmPst_core(WEReference we, SInt32, SInt32, SInt32, SInt32, SInt32)
+OSErr followInputHeight(WEReference we, SInt32, SInt32, SInt32, SInt32, SInt32)
 {
     WindowRef window = WinWrtWinOfWe(we);
     WinWrtRfc *rfc = WinWrtGet(window);
@@ -101,7 +101,7 @@ OSErr TsmPst_core(WEReference we, SInt32, SInt32, SInt32, SInt32, SInt32)
 
 // The engine's click loop: dragging a selection above or below the text
 // area scrolls the fields one row at a time.  Always goes on.
-Boolean ClkLop_core(WEReference we)
+Boolean dragScrollClickLoop(WEReference we)
 {
     WindowRef window = WinWrtWinOfWe(we);
     WinWrtRfc *rfc = WinWrtGet(window);
@@ -121,7 +121,7 @@ Boolean ClkLop_core(WEReference we)
 }
 
 // Sets up a freshly made instance and loads the element's text.
-SInt16 New_core(WindowRef window, WinWrtRfc *rfc, WegEmt *e, WEReference we)
+SInt16 setUpFieldView(WindowRef window, WinWrtRfc *rfc, WegEmt *e, WEReference we)
 {
     WEFeatureFlag(weFDragAndDrop, weBitSet, we);
     WEFeatureFlag(weFMultipleUndo, weBitSet, we);
@@ -133,7 +133,7 @@ SInt16 New_core(WindowRef window, WinWrtRfc *rfc, WegEmt *e, WEReference we)
         WESetInfo(wePostTSMHook, &global_win->hok[kWinHokCmpTsmPst], we);
     }
     WeeSetDrgThh(we);
-    const TextStyle ts = Fnt_core();
+    const TextStyle ts = composeTextStyle();
     WESetStyle(weDoFont | weDoSize | weDoFace, &ts, we);
     if (e->isTitle)
         WESetAlignment(weFlushRight, we);
@@ -174,21 +174,21 @@ SInt16 New_core(WindowRef window, WinWrtRfc *rfc, WegEmt *e, WEReference we)
 }
 
 // Makes or re-places one field; *r comes back as its destination.
-SInt16 Atm_core(WindowRef window, WinWrtRfc *rfc, WegEmt *e, LongRect *r)
+SInt16 makeOrPlaceField(WindowRef window, WinWrtRfc *rfc, WegEmt *e, LongRect *r)
 {
-    WEReference we = View_core(e);
+    WEReference we = fieldView(e);
     if (!we) {
         if (SInt16 err = WeeNew(r, &we))
             return err;
         e->view = we;
-        if (SInt16 err = New_core(window, rfc, e, we)) {
+        if (SInt16 err = setUpFieldView(window, rfc, e, we)) {
             WeeFre(we);
             e->view = nullptr;
             return err;
         }
-        Place_core(we, e, r, true);
+        placeView(we, e, r, true);
     } else {
-        Place_core(we, e, r, false);
+        placeView(we, e, r, false);
     }
     return 0;
 }
@@ -201,7 +201,7 @@ SInt16 WinWrtWegIntHedTtl(const Weg *doc)
         return 0;
     SInt16 widest = 0;
     for (PavLstEmt *l = doc->head; l; l = l->next) {
-        const WegEmt *e = Emt_core(l);
+        const WegEmt *e = elementOf(l);
         if (!e->isTitle)
             continue;
         Handle h = FleWegGetTxt(e);
@@ -218,7 +218,7 @@ SInt16 WinWrtWegInt(WindowRef window, SInt32 top)
     WinWrtRfc *rfc = WinWrtGet(window);
     if (!rfc || !rfc->doc)
         return 0;
-    FntSet_core();
+    setComposeFont();
     RGBColor white{0xFFFF, 0xFFFF, 0xFFFF};
     RGBBackColor(&white);
     Rect all;
@@ -228,18 +228,18 @@ SInt16 WinWrtWegInt(WindowRef window, SInt32 top)
     // Headers: each contents field, then its title beside it.
     PavLstEmt *prev = nullptr;
     for (PavLstEmt *l = rfc->doc->head; l; prev = l, l = l->next) {
-        WegEmt *e = Emt_core(l);
+        WegEmt *e = elementOf(l);
         if (e->isTitle || e->kind >= kWegBody)
             continue;
         LongRect r{y, column + 4, y + 100, all.right - kWrtRgtGap};
-        if (SInt16 err = Atm_core(window, rfc, e, &r))
+        if (SInt16 err = makeOrPlaceField(window, rfc, e, &r))
             return err;
-        if (AdrFld_core(e->kind))
-            WeeHokObj(View_core(e), FOUR_CHAR_CODE("Nick"));
+        if (isAddressField(e->kind))
+            WeeHokObj(fieldView(e), FOUR_CHAR_CODE("Nick"));
         const SInt32 height = r.bottom - r.top;
-        if (prev && Emt_core(prev)->isTitle) {
+        if (prev && elementOf(prev)->isTitle) {
             LongRect t{y, 4, y + height, column};
-            if (SInt16 err = Atm_core(window, rfc, Emt_core(prev), &t))
+            if (SInt16 err = makeOrPlaceField(window, rfc, elementOf(prev), &t))
                 return err;
         }
         y += height;
@@ -249,7 +249,7 @@ SInt16 WinWrtWegInt(WindowRef window, SInt32 top)
     // let it.
     if (WegEmt *sig = FleWegFndBid(rfc->doc, kWegFooter)) {
         sig->readOnly = rfc->mode == kWrtModDrf && !(global_prf && BitTst(global_prf->bits_b, kPrfB_CmpSav)) ? 1 : 0;
-        if (WEReference we = View_core(sig))
+        if (WEReference we = fieldView(sig))
             WEFeatureFlag(weFReadOnly, sig->readOnly || rfc->redOnl ? weBitSet : weBitClear, we);
     }
     for (SInt16 kind : {kWegBody, kWegFooter}) {
@@ -257,7 +257,7 @@ SInt16 WinWrtWegInt(WindowRef window, SInt32 top)
         if (!e)
             continue;
         LongRect r{y, 4, y + 1, all.right - kWrtRgtGap};
-        if (SInt16 err = Atm_core(window, rfc, e, &r))
+        if (SInt16 err = makeOrPlaceField(window, rfc, e, &r))
             return err;
         y += r.bottom - r.top;
         if (kind == kWegBody)
@@ -281,8 +281,8 @@ void WinWrtWegAdjDst(WindowRef window)
     // Titles stand before their contents: lay the contents first, then the
     // title takes its height.
     for (PavLstEmt *l = rfc->doc->head; l; l = l->next) {
-        WegEmt *e = Emt_core(l);
-        WEReference we = View_core(e);
+        WegEmt *e = elementOf(l);
+        WEReference we = fieldView(e);
         if (!we || e->isTitle)
             continue;
         LongRect r;
@@ -297,8 +297,8 @@ void WinWrtWegAdjDst(WindowRef window)
         WESetDestRect(&r, we);
         d += r.bottom - before;
         contents = r;
-        if (l->prev && Emt_core(l->prev)->isTitle)
-            if (WEReference t = View_core(Emt_core(l->prev))) {
+        if (l->prev && elementOf(l->prev)->isTitle)
+            if (WEReference t = fieldView(elementOf(l->prev))) {
                 LongRect tr;
                 WEGetDestRect(&tr, t);
                 tr.top = contents.top;
@@ -318,14 +318,14 @@ void WinWrtWegAdjViw(WindowRef window)
     LongRect la;
     WERectToLongRect(&area, &la);
     for (PavLstEmt *l = rfc->doc->tail; l; l = l->prev) {
-        WegEmt *e = Emt_core(l);
-        WEReference we = View_core(e);
+        WegEmt *e = elementOf(l);
+        WEReference we = fieldView(e);
         if (!we)
             continue;
         LongRect d;
         WEGetDestRect(&d, we);
         if (e->isTitle && l->next)
-            if (WEReference c = View_core(Emt_core(l->next))) {
+            if (WEReference c = fieldView(elementOf(l->next))) {
                 LongRect cd;
                 WEGetDestRect(&cd, c);
                 d.bottom = cd.bottom;
@@ -339,16 +339,16 @@ void WinWrtWegAdjViw(WindowRef window)
     }
 }
 
-static void WinWrtWegOfs_core(WindowRef window, SInt16 dy, bool afterActive)
+static void WinWrtWegOfsFlds(WindowRef window, SInt16 dy, bool afterActive)
 {
     WinWrtRfc *rfc = WinWrtGet(window);
     if (!rfc || !rfc->doc || !dy)
         return;
     bool moving = !afterActive;
     for (PavLstEmt *l = rfc->doc->head; l; l = l->next) {
-        WegEmt *e = Emt_core(l);
+        WegEmt *e = elementOf(l);
         if (moving)
-            if (WEReference we = View_core(e)) {
+            if (WEReference we = fieldView(e)) {
                 LongRect d;
                 WEGetDestRect(&d, we);
                 WEOffsetLongRect(&d, 0, dy);
@@ -359,12 +359,12 @@ static void WinWrtWegOfs_core(WindowRef window, SInt16 dy, bool afterActive)
     }
 }
 
-void WinWrtWegOfsAll(WindowRef window, SInt16 dy) { WinWrtWegOfs_core(window, dy, false); }
-void WinWrtWegOfsTal(WindowRef window, SInt16 dy) { WinWrtWegOfs_core(window, dy, true); }
+void WinWrtWegOfsAll(WindowRef window, SInt16 dy) { WinWrtWegOfsFlds(window, dy, false); }
+void WinWrtWegOfsTal(WindowRef window, SInt16 dy) { WinWrtWegOfsFlds(window, dy, true); }
 
 SInt32 WinWrtWegGetHgt(const WegEmt *element)
 {
-    WEReference we = View_core(element);
+    WEReference we = fieldView(element);
     if (!we)
         return 0;
     LongRect d;
@@ -378,8 +378,8 @@ void WinWrtWegClc(WindowRef window)
     if (!rfc || !rfc->doc)
         return;
     for (PavLstEmt *l = rfc->doc->head; l; l = l->next) {
-        WegEmt *e = Emt_core(l);
-        e->layoutLength = View_core(e) ? UInt32(WEGetTextLength(View_core(e))) : 0;
+        WegEmt *e = elementOf(l);
+        e->layoutLength = fieldView(e) ? UInt32(WEGetTextLength(fieldView(e))) : 0;
         e->layoutHeight = UInt32(WinWrtWegGetHgt(e));
     }
 }
@@ -390,8 +390,8 @@ Boolean WinWrtWegClcIssMod(WindowRef window)
     if (!rfc || !rfc->doc)
         return false;
     for (PavLstEmt *l = rfc->doc->head; l; l = l->next) {
-        const WegEmt *e = Emt_core(l);
-        const UInt32 len = View_core(e) ? UInt32(WEGetTextLength(View_core(e))) : 0;
+        const WegEmt *e = elementOf(l);
+        const UInt32 len = fieldView(e) ? UInt32(WEGetTextLength(fieldView(e))) : 0;
         if (len != e->layoutLength || UInt32(WinWrtWegGetHgt(e)) != e->layoutHeight)
             return true;
     }
@@ -400,20 +400,20 @@ Boolean WinWrtWegClcIssMod(WindowRef window)
 
 void WinWrtWegCol(const WegEmt *element)
 {
-    WEReference we = View_core(element);
+    WEReference we = fieldView(element);
     if (!we)
         return;
     RGBColor c{0, 0, 0};
     if (element->isTitle) {
-        c = CmpCol_core(kWrtColTtl);
+        c = composeColour(kWrtColTtl);
     } else if (element->kind == kWegFrom) {
-        c = CmpCol_core(kWrtColTtl);
+        c = composeColour(kWrtColTtl);
         if (const Aco *aco = FleAcoFndBid(FleWegOptAcoGet(element)); aco && BitTst(aco->blk + kAcoBlkFlg, kAcoFlgCol))
             c = RGBColor{UInt16((aco->blk[kAcoBlkCol] << 8) | aco->blk[kAcoBlkCol + 1]),
                          UInt16((aco->blk[kAcoBlkCol + 2] << 8) | aco->blk[kAcoBlkCol + 3]),
                          UInt16((aco->blk[kAcoBlkCol + 4] << 8) | aco->blk[kAcoBlkCol + 5])};
     } else if (element->kind == kWegFooter) {
-        c = CmpCol_core(kWrtColSig);
+        c = composeColour(kWrtColSig);
     }
     SInt32 s = 0, e = 0;
     WEGetSelection(&s, &e, we);
@@ -431,9 +431,9 @@ void WinWrtWegColBak(const WegEmt *element)
 {
     RGBColor c{0xFFFF, 0xFFFF, 0xFFFF};
     if (element && element->isTitle)
-        c = CmpCol_core(kWrtColTtlBak);
+        c = composeColour(kWrtColTtlBak);
     else if (element && element->kind == kWegFooter)
-        c = CmpCol_core(kWrtColSigBak);
+        c = composeColour(kWrtColSigBak);
     RGBBackColor(&c);
 }
 
@@ -450,8 +450,8 @@ void WinWrtWegUpd(WindowRef window, RgnHandle region)
     Rect all;
     GetWindowPortBounds(window, &all);
     for (PavLstEmt *l = rfc->doc->head; l; l = l->next) {
-        WegEmt *e = Emt_core(l);
-        WEReference we = View_core(e);
+        WegEmt *e = elementOf(l);
+        WEReference we = fieldView(e);
         if (!we)
             continue;
         WinWrtWegColBak(e);
@@ -485,7 +485,7 @@ void WinWrtWegIntAtmTsmHdrInt()
 {
     if (!global_win)
         return;
-    global_win->hok[kWinHokCmpTsmPre] = reinterpret_cast<void *>(TsmPre_core);
-    global_win->hok[kWinHokCmpTsmPst] = reinterpret_cast<void *>(TsmPst_core);
-    global_win->hok[kWinHokCmpClkLop] = reinterpret_cast<void *>(ClkLop_core);
+    global_win->hok[kWinHokCmpTsmPre] = reinterpret_cast<void *>(noteHeightBeforeInput);
+    global_win->hok[kWinHokCmpTsmPst] = reinterpret_cast<void *>(followInputHeight);
+    global_win->hok[kWinHokCmpClkLop] = reinterpret_cast<void *>(dragScrollClickLoop);
 }

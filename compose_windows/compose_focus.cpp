@@ -10,20 +10,20 @@
 
 namespace {
 
-WEReference View_core(const WegEmt *e) { return e ? static_cast<WEReference>(e->view) : nullptr; }
-WegEmt *Emt_core(const PavLstEmt *l) { return l ? static_cast<WegEmt *>(l->data) : nullptr; }
+WEReference fieldView(const WegEmt *e) { return e ? static_cast<WEReference>(e->view) : nullptr; }
+WegEmt *elementOf(const PavLstEmt *l) { return l ? static_cast<WegEmt *>(l->data) : nullptr; }
 
-bool Empty_core(const WegEmt *e)
+bool isFieldEmpty(const WegEmt *e)
 {
     if (!e)
         return false;
-    if (WEReference we = View_core(e))
+    if (WEReference we = fieldView(e))
         return WEGetTextLength(we) == 0;
     return !e->text || GetHandleSize(e->text) == 0;
 }
 
 // A field the keyboard stops at: no title, not the From contents.
-bool Stop_core(const WegEmt *e) { return !e->isTitle && e->kind != kWegFrom; }
+bool isTabStop(const WegEmt *e) { return !e->isTitle && e->kind != kWegFrom; }
 
 }  // namespace
 
@@ -34,21 +34,21 @@ void WinWrtWegInt_set_act(WindowRef window)
         return;
     WegEmt *to = FleWegFndBid(rfc->doc, kWegTo);
     WegEmt *subject = FleWegFndBid(rfc->doc, kWegSubject);
-    WegEmt *target = to && Empty_core(to) ? to : subject && Empty_core(subject) ? subject : rfc->bdyFld;
+    WegEmt *target = to && isFieldEmpty(to) ? to : subject && isFieldEmpty(subject) ? subject : rfc->bdyFld;
     if (!target)
         target = FleWegFndBid(rfc->doc, kWegBody);
-    if (target && View_core(target))
+    if (target && fieldView(target))
         WinWrtWegActAct(window, target);
 }
 
 void WinWrtWegActAct(WindowRef window, WegEmt *element)
 {
     WinWrtRfc *rfc = WinWrtGet(window);
-    if (!rfc || !element || !View_core(element))
+    if (!rfc || !element || !fieldView(element))
         return;
     rfc->actFld = element;
     WinWrtWegColBak(element);
-    WEActivate(View_core(element));
+    WEActivate(fieldView(element));
     // Entering the name of a header of the user's own: keep it.
     if (element->isTitle && !element->readOnly)
         WinWrtTolHedAddUsrPre(window);
@@ -62,7 +62,7 @@ void WinWrtWegActDea(WindowRef window)
     // Leaving the name of a header of the user's own: check it.
     if (rfc->actFld->isTitle && !rfc->actFld->readOnly)
         WinWrtTolHedAddUsrPst(window);
-    if (WEReference we = View_core(rfc->actFld)) {
+    if (WEReference we = fieldView(rfc->actFld)) {
         WEDeactivate(we);
         SInt32 s = 0, e = 0;
         WEGetSelection(&s, &e, we);
@@ -73,10 +73,10 @@ void WinWrtWegActDea(WindowRef window)
 void WinWrtWegClkClk(WindowRef window, WegEmt *element)
 {
     WinWrtRfc *rfc = WinWrtGet(window);
-    if (!rfc || !element || !View_core(element))
+    if (!rfc || !element || !fieldView(element))
         return;
     WinWrtWegColBak(rfc->actFld);
-    if (!WEIsActive(View_core(element))) {
+    if (!WEIsActive(fieldView(element))) {
         WinWrtWegActDea(window);
         WinWrtWegActAct(window, element);
     }
@@ -88,8 +88,8 @@ void WinWrtWegActAll(WindowRef window, Boolean activate)
     if (!rfc || !rfc->doc)
         return;
     for (PavLstEmt *l = rfc->doc->head; l; l = l->next) {
-        WegEmt *e = Emt_core(l);
-        WEReference we = View_core(e);
+        WegEmt *e = elementOf(l);
+        WEReference we = fieldView(e);
         if (!we)
             continue;
         if (e == rfc->actFld) {
@@ -119,8 +119,8 @@ WegEmt *WinWrtWegHit(WindowRef window, Point where)
     WegEmt *hit = nullptr;
     // Backward, each hit replacing the last: the earliest field wins.
     for (PavLstEmt *l = rfc->doc->tail; l; l = l->prev) {
-        WegEmt *e = Emt_core(l);
-        WEReference we = View_core(e);
+        WegEmt *e = elementOf(l);
+        WEReference we = fieldView(e);
         if (!we)
             continue;
         LongRect v;
@@ -149,16 +149,16 @@ Boolean WinWrtWegClk(WindowRef window, Point where, EventModifiers modifiers)
         return false;
     const bool active = IsWindowHilited(window);
     WegEmt *hit = WinWrtWegHit(window, where);
-    if (!hit || !View_core(hit))
+    if (!hit || !fieldView(hit))
         return !active;
     if (!active) {
         // A press on the selection of a background window that moves drags
         // the selection; anything else only brings the window forward.
         SInt32 s = 0, e = 0;
-        WEGetSelection(&s, &e, View_core(hit));
+        WEGetSelection(&s, &e, fieldView(hit));
         bool inSelection = false;
         if (s != e) {
-            RgnHandle rgn = WEGetHiliteRgn(s, e, View_core(hit));
+            RgnHandle rgn = WEGetHiliteRgn(s, e, fieldView(hit));
             inSelection = rgn && PtInRgn(where, rgn);
             if (rgn)
                 DisposeRgn(rgn);
@@ -172,7 +172,7 @@ Boolean WinWrtWegClk(WindowRef window, Point where, EventModifiers modifiers)
     } else {
         WinWrtWegClkClk(window, hit);
     }
-    WEClick(where, modifiers, TickCount(), View_core(hit));
+    WEClick(where, modifiers, TickCount(), fieldView(hit));
     return false;
 }
 
@@ -191,8 +191,8 @@ WegEmt *WinWrtWegFndNxt(const Weg *doc, const WegEmt *element, Boolean wrap)
         }
         if (l == at)
             return const_cast<WegEmt *>(element);
-        if (Stop_core(Emt_core(l)))
-            return Emt_core(l);
+        if (isTabStop(elementOf(l)))
+            return elementOf(l);
     }
 }
 
@@ -211,8 +211,8 @@ WegEmt *WinWrtWegFndPrv(const Weg *doc, const WegEmt *element, Boolean wrap)
         }
         if (l == at)
             return const_cast<WegEmt *>(element);
-        if (Stop_core(Emt_core(l)))
-            return Emt_core(l);
+        if (isTabStop(elementOf(l)))
+            return elementOf(l);
     }
 }
 
@@ -223,8 +223,8 @@ SInt16 WinWrtWegGetUsrMax(WindowRef window)
         return kWegUsrFst - 1;
     SInt16 most = 0;
     for (PavLstEmt *l = rfc->doc->head; l; l = l->next)
-        if (Emt_core(l)->kind < kWegBody && Emt_core(l)->kind > most)
-            most = Emt_core(l)->kind;
+        if (elementOf(l)->kind < kWegBody && elementOf(l)->kind > most)
+            most = elementOf(l)->kind;
     const SInt16 next = SInt16(most + 1);
     return next < kWegUsrFst ? kWegUsrFst : next;
 }
@@ -238,7 +238,7 @@ SInt16 WinWrtWegAdd(WindowRef window, SInt16 titleKind, UInt8 titleReadOnly, UIn
         return 0;
     if (SInt16 err = FleWegNewTtl(rfc->doc, titleKind, titleReadOnly))
         return err;
-    WegEmt *title = Emt_core(rfc->doc->tail);
+    WegEmt *title = elementOf(rfc->doc->tail);
     if (SInt16 err = FleWegNewCts(rfc->doc, SInt16(titleKind + 1), contentsReadOnly))
         return err;
     WegEmt *contents = FleWegFndBid(rfc->doc, SInt16(titleKind + 1));

@@ -31,10 +31,10 @@ struct WrtSizEnt {
 };
 constexpr WrtSizEnt kWrtSiz[] = {{3, 0}, {5, 384}, {6, 500}, {7, 4000}, {8, 5000}, {9, 6000}, {10, 50688}};
 
-bool WinWrtJpn_core() { return global_gen && global_gen->lng_base == 1000; }
+bool WinWrtIssJpn() { return global_gen && global_gen->lng_base == 1000; }
 
 // The width of a string of list 131 in the application font at 9 points.
-SInt16 WinWrtStrWid_core(WindowRef window, SInt16 index)
+SInt16 WinWrtStrWidGet(WindowRef window, SInt16 index)
 {
     Str255 s;
     WinBasStrGet(s, kWrtStrLst, index);
@@ -51,13 +51,13 @@ SInt16 WinWrtStrWid_core(WindowRef window, SInt16 index)
     return w;
 }
 
-ControlRef WinWrtFotCtl_core(WindowRef window, SInt16 index)
+ControlRef WinWrtFotCtlGet(WindowRef window, SInt16 index)
 {
     const WinWrtRfc *rfc = WinWrtGet(window);
     return rfc && index >= 0 && index < kWrtCtlCnt ? rfc->ctl[index] : nullptr;
 }
 
-WegEmt *WinWrtBdy_core(WindowRef window)
+WegEmt *WinWrtBdyFld(WindowRef window)
 {
     const WinWrtRfc *rfc = WinWrtGet(window);
     return rfc ? rfc->bdyFld : nullptr;
@@ -119,7 +119,7 @@ Rect WinWrtFotRct(WindowRef window)
 
 SInt16 WinWrtCtlClcFotChrIcn(WindowRef window)
 {
-    const WegEmt *bdy = WinWrtBdy_core(window);
+    const WegEmt *bdy = WinWrtBdyFld(window);
     return bdy && FleWegOptChrGet(bdy) == 2 ? kWrtIcnChr2 : kWrtIcnChr1;
 }
 
@@ -127,9 +127,9 @@ void WinWrtCtlClcFot(Rect *rect, WindowRef window, SInt16 index, SInt16 *proc, S
                      SInt16 *maximum)
 {
     const Rect f = WinWrtFotRct(window);
-    const bool jpn = WinWrtJpn_core();
-    const SInt16 w = SInt16(WinWrtStrWid_core(window, 17) + 1);
-    const SInt16 t = SInt16(WinWrtStrWid_core(window, 19) + (jpn ? 8 : 4));
+    const bool jpn = WinWrtIssJpn();
+    const SInt16 w = SInt16(WinWrtStrWidGet(window, 17) + 1);
+    const SInt16 t = SInt16(WinWrtStrWidGet(window, 19) + (jpn ? 8 : 4));
     const SInt16 m = jpn ? 130 : 97;
     *value = *minimum = *maximum = 0;
     switch (index) {
@@ -208,7 +208,7 @@ SInt16 WinWrtCtlInt_Foot(WindowRef window, ControlRef root)
 void WinWrtCtlAdjFot(WindowRef window)
 {
     for (SInt16 i = kWrtCtlFot; i <= kWrtCtlEnc; i++) {
-        ControlRef c = WinWrtFotCtl_core(window, i);
+        ControlRef c = WinWrtFotCtlGet(window, i);
         if (!c)
             continue;
         Rect r, old;
@@ -234,8 +234,8 @@ void WinWrtCtlShwFot(WindowRef window)
 
 void WinWrtCtlAdjFotChr(WindowRef window)
 {
-    WegEmt *bdy = WinWrtBdy_core(window);
-    ControlRef c = WinWrtFotCtl_core(window, kWrtCtlChr);
+    WegEmt *bdy = WinWrtBdyFld(window);
+    ControlRef c = WinWrtFotCtlGet(window, kWrtCtlChr);
     if (!bdy)
         return;
     const UInt32 charset = FleWegOptChrGet(bdy);
@@ -253,11 +253,11 @@ void WinWrtCtlAdjFotChr(WindowRef window)
 
 void WinWrtCtlSetFot(WindowRef window)
 {
-    WegEmt *bdy = WinWrtBdy_core(window);
+    WegEmt *bdy = WinWrtBdyFld(window);
     const UInt32 enc = UInt32(SInt32(WinBasPrf().cmp_attach_enc));
     if (bdy)
         FleWegOptEncSet(bdy, enc);
-    if (ControlRef c = WinWrtFotCtl_core(window, kWrtCtlEnc)) {
+    if (ControlRef c = WinWrtFotCtlGet(window, kWrtCtlEnc)) {
         WrtFotTon tone(window);
         SetControlValue(c, FleWegOptEncGetMid(enc));
     }

@@ -14,7 +14,7 @@ namespace {
 
 constexpr SInt16 kRplCts = 15;
 
-std::string Txt_core(const Aco *account, int which)
+std::string accountText(const Aco *account, int which)
 {
     const char *t = account->txt[which];
     return t ? std::string(t) : std::string();
@@ -22,7 +22,7 @@ std::string Txt_core(const Aco *account, int which)
 
 // Reply-To after the account: filled (added first when missing) when the
 // account sends one, removed when it does not.
-void Rpl_core(WindowRef window, WinWrtRfc *rfc, Aco *account)
+void syncReplyTo(WindowRef window, WinWrtRfc *rfc, Aco *account)
 {
     WegEmt *replyTo = FleWegFndBid(rfc->doc, kRplCts);
     if (!FleAcoFlgTst(account, kAcoFlgRpl)) {
@@ -32,7 +32,7 @@ void Rpl_core(WindowRef window, WinWrtRfc *rfc, Aco *account)
     }
     SInt16 err = 0;
     if (replyTo) {
-        const std::string text = Txt_core(account, kAcoTxtRpl);
+        const std::string text = accountText(account, kAcoTxtRpl);
         err = WinWrtTolTxtRpl(replyTo, text.data(), SInt32(text.size()));
     } else {
         // The new field has no instance yet: its stored text is what the
@@ -56,17 +56,17 @@ void WinWrtTolFrm(WindowRef window, Aco *account)
     if (!account)
         account = FleAcoFndAnyFrm();
     WegEmt *from = FleWegFndBid(rfc->doc, kWegFrom);
-    if (!account || !from || Txt_core(account, kAcoTxtAdr).empty())
+    if (!account || !from || accountText(account, kAcoTxtAdr).empty())
         return;
     const SInt16 noted = WinWrtTolActKnd(window);
     WinWrtWegActDea(window);
-    std::string text = Txt_core(account, kAcoTxtAdr);
-    if (const std::string full = Txt_core(account, kAcoTxtFul); !full.empty())
+    std::string text = accountText(account, kAcoTxtAdr);
+    if (const std::string full = accountText(account, kAcoTxtFul); !full.empty())
         text += " (" + full + ")";
     if (SInt16 err = WinWrtTolTxtRpl(from, text.data(), SInt32(text.size())))
         DlgInfNew(kDlgInfKndCau, err, nullptr);
     FleWegOptAcoSet(from, FleAcoIdn(account));
     WinWrtWegCol(from);
-    Rpl_core(window, rfc, account);
+    syncReplyTo(window, rfc, account);
     WinWrtTolActRst(window, noted);
 }

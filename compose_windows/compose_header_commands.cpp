@@ -18,11 +18,11 @@ namespace {
 // In-Reply-To, References, Sender, X-Priority, X-Face.
 constexpr SInt16 kHedKnd[] = {0, 2, 4, 6, 14, 16, 18, 10, 44, 56};
 
-WegEmt *Emt_core(const PavLstEmt *l) { return static_cast<WegEmt *>(l->data); }
+WegEmt *elementOf(const PavLstEmt *l) { return static_cast<WegEmt *>(l->data); }
 
 // The account a From command names, when it is one of the accounts; a
 // reference that names none (a menu older than the accounts) counts as none.
-Aco *Aco_core(std::uintptr_t reference)
+Aco *accountOfReference(std::uintptr_t reference)
 {
     if (!reference || !global_aco || !global_aco->accounts)
         return nullptr;
@@ -78,8 +78,8 @@ void WinWrtTolActRst(WindowRef window, SInt16 kind)
     WegEmt *e = nullptr;
     // A title is found among the titles only (a user title shares no kind).
     for (PavLstEmt *l = rfc->doc->head; l && !e; l = l->next)
-        if (Emt_core(l)->kind == kind)
-            e = Emt_core(l);
+        if (elementOf(l)->kind == kind)
+            e = elementOf(l);
     if (!e)
         e = FleWegFndBid(rfc->doc, kWegBody);
     WinWrtTolRlo(window, e);
@@ -115,8 +115,8 @@ SInt16 WinWrtTolHedDel(WindowRef window, WegEmt *field)
     WegEmt *contents = FleWegFndBid(rfc->doc, kind);
     WegEmt *title = nullptr;
     for (PavLstEmt *l = rfc->doc->head; l; l = l->next)
-        if (Emt_core(l)->isTitle && Emt_core(l)->kind == kind - 1)
-            title = Emt_core(l);
+        if (elementOf(l)->isTitle && elementOf(l)->kind == kind - 1)
+            title = elementOf(l);
     const bool activeGoes = rfc->actFld && (rfc->actFld == contents || rfc->actFld == title);
     if (activeGoes) {
         WinWrtWegOfsTal(window, SInt16(-WinWrtWegGetHgt(contents ? contents : title)));
@@ -152,7 +152,7 @@ void WinWrtTolHed(WindowRef window, UInt32 command, std::uintptr_t reference)
     if (!rfc || !command)
         return;
     if (command == MnuCmdQut(kWrtHedFrm)) {
-        WinWrtTolFrm(window, Aco_core(reference));
+        WinWrtTolFrm(window, accountOfReference(reference));
         return;
     }
     WegEmt *added = nullptr;

@@ -13,9 +13,9 @@
 namespace {
 
 // The title of a header of the user's own: open to typing.
-bool Usr_core(const WegEmt *e) { return e && e->isTitle && !e->readOnly; }
+bool isUserHeaderTitle(const WegEmt *e) { return e && e->isTitle && !e->readOnly; }
 
-std::string Txt_core(const WegEmt *e)
+std::string elementText(const WegEmt *e)
 {
     Handle h = FleWegGetTxt(e);
     return h ? std::string(*h, size_t(GetHandleSize(h))) : std::string();
@@ -23,7 +23,7 @@ std::string Txt_core(const WegEmt *e)
 
 // A field name of a message header: printable ASCII without blank or colon
 // (so a name never breaks or splits the header block it goes into).
-bool Fld_core(const std::string &name)
+bool isValidHeaderName(const std::string &name)
 {
     if (name.size() < 2 || name.size() > kWrtHedNamMax || name.back() != ':')
         return false;
@@ -35,7 +35,7 @@ bool Fld_core(const std::string &name)
     return true;
 }
 
-void Rlo_core(WindowRef window, WinWrtRfc *rfc)
+void sortAndRelayout(WindowRef window, WinWrtRfc *rfc)
 {
     PavLstSrt(rfc->doc, FleWegSrt);
     WinWrtTolWegInt(window);
@@ -48,7 +48,7 @@ SInt16 WinWrtTolHedNamChk(const Weg *doc, const std::string &name, SInt16 *known
 {
     if (known)
         *known = kHrpNone;
-    if (!Fld_core(name))
+    if (!isValidHeaderName(name))
         return kErrHeaderName;
     if (FleWegIssDup(doc, name.c_str()))
         return kErrHeaderTwice;
@@ -63,12 +63,12 @@ SInt16 WinWrtTolHedNamChk(const Weg *doc, const std::string &name, SInt16 *known
 void WinWrtTolHedAddUsrPre(WindowRef window)
 {
     WinWrtRfc *rfc = WinWrtGet(window);
-    if (!rfc || !Usr_core(rfc->actFld))
+    if (!rfc || !isUserHeaderTitle(rfc->actFld))
         return;
     if (rfc->hdrNamSav)
         DisposeHandle(rfc->hdrNamSav);
     rfc->hdrNamSav = nullptr;
-    const std::string name = Txt_core(rfc->actFld);
+    const std::string name = elementText(rfc->actFld);
     if (PtrToHand(name.data(), &rfc->hdrNamSav, SInt32(name.size())) != noErr)
         rfc->hdrNamSav = nullptr;
 }
@@ -96,10 +96,10 @@ void WinWrtTolHedAddUsrPst(WindowRef window)
 SInt16 WinWrtTolHedAddUsrChk(WindowRef window)
 {
     WinWrtRfc *rfc = WinWrtGet(window);
-    if (!rfc || !rfc->doc || !Usr_core(rfc->actFld))
+    if (!rfc || !rfc->doc || !isUserHeaderTitle(rfc->actFld))
         return 0;
     WegEmt *title = rfc->actFld;
-    const std::string name = Txt_core(title);
+    const std::string name = elementText(title);
     SInt16 known = kHrpNone;
     const SInt16 err = WinWrtTolHedNamChk(rfc->doc, name, &known);
     if (err) {
@@ -120,9 +120,9 @@ SInt16 WinWrtTolHedAddUsrChk(WindowRef window)
         if (contents)
             contents->kind = SInt16(2 * known + 1);
     }
-    Rlo_core(window, rfc);
+    sortAndRelayout(window, rfc);
     // The name in force is the one to come back to while the field stays.
-    if (!err && Usr_core(title))
+    if (!err && isUserHeaderTitle(title))
         WinWrtTolHedAddUsrPre(window);
     return err;
 }

@@ -20,9 +20,9 @@ namespace {
 
 constexpr UInt32 kWrtIlmDly = 10;  // ticks of quiet before the body is recoloured
 
-const FntGbl *Font_core() { return global_fnt[kFntCmp]; }
+const FntGbl *composeFont() { return global_fnt[kFntCmp]; }
 
-WEReference View_core(const WegEmt *e) { return e ? static_cast<WEReference>(e->view) : nullptr; }
+WEReference fieldView(const WegEmt *e) { return e ? static_cast<WEReference>(e->view) : nullptr; }
 
 }  // namespace
 
@@ -30,13 +30,13 @@ SInt16 WinWrtChrWid() { return WinBasChrWid(kFntCmp) > 0 ? WinBasChrWid(kFntCmp)
 
 SInt16 WinWrtHlfWid()
 {
-    const FntGbl *f = Font_core();
+    const FntGbl *f = composeFont();
     return f && f->half_width > 0 ? f->half_width : SInt16(WinWrtChrWid() / 2);
 }
 
 Boolean WinWrtMonSpc()
 {
-    const FntGbl *f = Font_core();
+    const FntGbl *f = composeFont();
     return f && f->monospaced;
 }
 
@@ -79,9 +79,9 @@ void WinWrtRsz(WindowRef window)
     // when a bar above them came or went.
     const WinWrtRfc *rfc = WinWrtGet(window);
     if (const WegEmt *first = rfc->doc && rfc->doc->head ? static_cast<const WegEmt *>(rfc->doc->head->data) : nullptr;
-        View_core(first)) {
+        fieldView(first)) {
         LongRect d;
-        WEGetDestRect(&d, View_core(first));
+        WEGetDestRect(&d, fieldView(first));
         WinWrtWegOfsAll(window, SInt16(rfc->rfc.lst.rect.top + 4 - WinWrtSclVal(window) - d.top));
     }
     WinWrtWegAdjDst(window);
@@ -157,7 +157,7 @@ void WinWrtZomClc(WindowRef window, SInt16 *width, SInt16 *height)
 SInt16 WinWrtDrwLinY(WindowRef window)
 {
     const WinWrtRfc *rfc = WinWrtGet(window);
-    WEReference body = rfc ? View_core(rfc->bdyFld) : nullptr;
+    WEReference body = rfc ? fieldView(rfc->bdyFld) : nullptr;
     if (!body)
         return -1;
     LongRect view;
@@ -188,7 +188,7 @@ void WinWrtDrwOut(WindowRef window)
     RectRgn(out, &rfc->rfc.lst.rect);
     if (rfc->doc)
         for (PavLstEmt *l = rfc->doc->head; l; l = l->next)
-            if (WEReference we = View_core(static_cast<const WegEmt *>(l->data))) {
+            if (WEReference we = fieldView(static_cast<const WegEmt *>(l->data))) {
                 LongRect v;
                 WEGetViewRect(&v, we);
                 Rect r;
@@ -198,7 +198,7 @@ void WinWrtDrwOut(WindowRef window)
             }
     if (const SInt16 y = WinWrtDrwLinY(window); y >= 0) {
         LongRect v;
-        WEGetViewRect(&v, View_core(rfc->bdyFld));
+        WEGetViewRect(&v, fieldView(rfc->bdyFld));
         SetRectRgn(part, SInt16(v.left), y, SInt16(v.right), SInt16(y + 1));
         DiffRgn(out, part, out);
     }
@@ -225,7 +225,7 @@ void WinWrtIdl(WindowRef window)
         rfc->chgTick = now;
     }
     if (IsWindowHilited(window))
-        if (WEReference we = View_core(rfc->actFld)) {
+        if (WEReference we = fieldView(rfc->actFld)) {
             UInt32 sleep = 0;
             WEIdle(&sleep, we);
         }

@@ -27,31 +27,31 @@ struct WrtOptItm {
 };
 constexpr WrtOptItm kWrtOpt[] = {{1, kWegFlgRpl}, {2, kWegFlgFwd}, {4, kWegFlgCmp}};
 
-constexpr UInt32 Bit_core(SInt16 item) { return 1u << item; }
+constexpr UInt32 itemBit(SInt16 item) { return 1u << item; }
 
 }  // namespace
 
 UInt32 WinWrtMnuAdjPop_Hed(WindowRef window)
 {
     const WinWrtRfc *rfc = WinWrtGet(window);
-    UInt32 mask = Bit_core(0) | Bit_core(1);
+    UInt32 mask = itemBit(0) | itemBit(1);
     if (!rfc)
         return mask;
     if (const WegEmt *act = rfc->actFld)
         if (act->kind < kWegBody && act->kind != kWrtKndFrm)
-            mask |= Bit_core(2);
+            mask |= itemBit(2);
     if (!(rfc->mode & 0x100))
-        mask |= Bit_core(4);
+        mask |= itemBit(4);
     return mask;
 }
 
 UInt32 WinWrtMnuAdjPop_Hrp(WindowRef window)
 {
     const WinWrtRfc *rfc = WinWrtGet(window);
-    UInt32 mask = Bit_core(0) | Bit_core(kWrtHrpUsr);
+    UInt32 mask = itemBit(0) | itemBit(kWrtHrpUsr);
     for (const WrtHrpItm &h : kWrtHrp)
         if (!rfc || !rfc->doc || !FleWegFndBid(rfc->doc, h.kind))
-            mask |= Bit_core(h.item);
+            mask |= itemBit(h.item);
     return mask;
 }
 

@@ -24,15 +24,15 @@ constexpr SInt16 kKeyCmd = 55, kKeyOpt = 58;  // key codes of Command and Option
 constexpr SInt16 kWrtSldCol = 5;              // the shade's colour among the compose colours
 
 // A grey of the interface's colour record, or `v` before it exists.
-RGBColor Grey_core(int index, UInt16 v) { return global_col ? global_col->col[index] : RGBColor{v, v, v}; }
+RGBColor interfaceGrey(int index, UInt16 v) { return global_col ? global_col->col[index] : RGBColor{v, v, v}; }
 
-void Line_core(SInt16 h1, SInt16 v1, SInt16 h2, SInt16 v2)
+void drawRulerLine(SInt16 h1, SInt16 v1, SInt16 h2, SInt16 v2)
 {
     MoveTo(h1, v1);
     LineTo(h2, v2);
 }
 
-bool Deep_core() { return !global_gen || global_gen->scr_depth > 2; }
+bool isDeepScreen() { return !global_gen || global_gen->scr_depth > 2; }
 
 // What the ruler is drawn from.
 struct Ruler {
@@ -45,7 +45,7 @@ struct Ruler {
 
 void WinWrtRulDrw_background(const Ruler &k)
 {
-    const RGBColor c = Deep_core() ? Grey_core(2, 0xEE00) : RGBColor{0xFFFF, 0xFFFF, 0xFFFF};
+    const RGBColor c = isDeepScreen() ? interfaceGrey(2, 0xEE00) : RGBColor{0xFFFF, 0xFFFF, 0xFFFF};
     RGBForeColor(&c);
     PaintRect(&k.r);
 }
@@ -54,15 +54,15 @@ void WinWrtRulDrw_background(const Ruler &k)
 SInt16 WinWrtRulDrw_bottom_line(const Ruler &k)
 {
     SInt16 y = SInt16(k.r.bottom - 2);
-    if (Deep_core()) {
-        const RGBColor dark = Grey_core(4, 0xCA00);
+    if (isDeepScreen()) {
+        const RGBColor dark = interfaceGrey(4, 0xCA00);
         RGBForeColor(&dark);
-        Line_core(k.r.left, y, SInt16(k.r.right - 1), y);
+        drawRulerLine(k.r.left, y, SInt16(k.r.right - 1), y);
         y++;
     }
-    const RGBColor light = Grey_core(3, 0xE000);
+    const RGBColor light = interfaceGrey(3, 0xE000);
     RGBForeColor(&light);
-    Line_core(k.r.left, y, SInt16(k.r.right - 1), y);
+    drawRulerLine(k.r.left, y, SInt16(k.r.right - 1), y);
     return y;
 }
 
@@ -72,23 +72,23 @@ void WinWrtRulDrw_separators(const Ruler &k, SInt16 y)
     TextSize(9);
     TextFace(0);
     TextMode(srcOr);
-    const RGBColor grey = Grey_core(5, 0x8000);
+    const RGBColor grey = interfaceGrey(5, 0x8000);
     for (SInt16 i = 0; i <= k.columns; i++) {
         const SInt16 x = SInt16(k.r.left + 4 + i * k.cw);
         RGBForeColor(&grey);
         if (i % 10 == 0) {
-            Line_core(x, SInt16(k.r.top + 4), x, SInt16(y - 1));
+            drawRulerLine(x, SInt16(k.r.top + 4), x, SInt16(y - 1));
             char n[8];
             const int len = std::snprintf(n, sizeof n, "%d", int(i));
             MoveTo(SInt16(x + 3), SInt16(y - 3));
             DrawText(n, 0, SInt16(len));
         } else {
-            Line_core(x, SInt16(k.r.bottom - (i % 5 == 0 ? 5 : 3)), x, SInt16(y - 1));
+            drawRulerLine(x, SInt16(k.r.bottom - (i % 5 == 0 ? 5 : 3)), x, SInt16(y - 1));
         }
     }
     if (k.mark >= 0) {
         ForeColor(blackColor);
-        Line_core(k.mark, SInt16(k.r.top + 2), k.mark, SInt16(y - 1));
+        drawRulerLine(k.mark, SInt16(k.r.top + 2), k.mark, SInt16(y - 1));
     }
 }
 

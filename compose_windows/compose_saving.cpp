@@ -32,9 +32,9 @@ constexpr SInt16 kWrtTxtNam = 25;  // the new template's name prompt
 constexpr OSType kWrtTxtTyp = FOUR_CHAR_CODE("TEXT");
 constexpr OSType kWrtTxtCrt = FOUR_CHAR_CODE("ttxt");
 
-Toc *DrfToc_core() { return FleTocFndBid(FleMbxFndBid(kWrtMbxDrf, nullptr, nullptr)); }
+Toc *draftToc() { return FleTocFndBid(FleMbxFndBid(kWrtMbxDrf, nullptr, nullptr)); }
 
-void DrfWinRdw_core()
+void redrawDraftFolder()
 {
     if (WindowRef folder = WinFolHokFnd(FleMbxFndBid(kWrtMbxDrf, nullptr, nullptr))) {
         Rect all;
@@ -95,10 +95,10 @@ SInt16 WinWrtMnuFleSavSmr(WindowRef window)
     WinWrtRfc *rfc = WinWrtGet(window);
     if (!rfc || !rfc->smr)
         return 0;
-    Toc *toc = DrfToc_core();
+    Toc *toc = draftToc();
     if (SInt16 err = toc ? FleTocCat(toc, rfc->smr, 0) : SInt16(kErrMemory))
         return err;
-    DrfWinRdw_core();
+    redrawDraftFolder();
     rfc->smrEmt = FleTocSmrFndDrfBsc(rfc->smr);
     rfc->newDoc = 0;
     return 0;
@@ -125,7 +125,7 @@ SInt16 WinWrtMnuFleSav(WindowRef window)
         return err;
     }
     if (!tpl) {
-        DrfWinRdw_core();
+        redrawDraftFolder();
         WinWrtAdjTtl(window);
         WinWrtWegClc(window);
         if (rfc->newDoc)

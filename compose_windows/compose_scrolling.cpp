@@ -21,16 +21,16 @@ constexpr SInt16 kWrtSclWid = 15;     // the bar's column at the right edge
 constexpr SInt32 kWrtSclXtrLin = 25;  // lines a short document may scroll past its end
 constexpr SInt16 kWrtHilOff = 254;    // the hilite of an inactive window's bar
 
-WEReference View_core(const WegEmt *e) { return e ? static_cast<WEReference>(e->view) : nullptr; }
+WEReference fieldView(const WegEmt *e) { return e ? static_cast<WEReference>(e->view) : nullptr; }
 
 // The first and the last field that have an instance.
-void Ends_core(const WinWrtRfc *rfc, WEReference *first, WEReference *last)
+void firstAndLastViews(const WinWrtRfc *rfc, WEReference *first, WEReference *last)
 {
     *first = *last = nullptr;
     if (!rfc->doc)
         return;
     for (PavLstEmt *l = rfc->doc->head; l; l = l->next)
-        if (WEReference we = View_core(static_cast<const WegEmt *>(l->data))) {
+        if (WEReference we = fieldView(static_cast<const WegEmt *>(l->data))) {
             if (!*first)
                 *first = we;
             *last = we;
@@ -38,7 +38,7 @@ void Ends_core(const WinWrtRfc *rfc, WEReference *first, WEReference *last)
 }
 
 // The text area less the fields' margin of 4 pixels.
-Rect Inner_core(const WinWrtRfc *rfc)
+Rect innerTextArea(const WinWrtRfc *rfc)
 {
     Rect r = rfc->rfc.lst.rect;
     InsetRect(&r, 4, 4);
@@ -46,7 +46,7 @@ Rect Inner_core(const WinWrtRfc *rfc)
 }
 
 // The vertical position in global coordinates of a point of the port.
-SInt16 GlobalV_core(SInt16 v)
+SInt16 toGlobalV(SInt16 v)
 {
     Point p{v, 0};
     LocalToGlobal(&p);
@@ -119,7 +119,7 @@ void WinWrtCtlAdjSclMax(WindowRef window)
     const Rect &area = rfc->rfc.lst.rect;
     const SInt32 view = SInt32(area.bottom - area.top) - 8;
     WEReference first = nullptr, last = nullptr;
-    Ends_core(rfc, &first, &last);
+    firstAndLastViews(rfc, &first, &last);
     SInt32 maximum = 0;
     if (first) {
         LongRect top, end;
@@ -231,14 +231,14 @@ void WinWrtCtlPrcScl_post(WindowRef window, SInt32 movement)
     GetPort(&saved);
     SetPortWindowPort(window);
     for (PavLstEmt *l = rfc->doc->head; l; l = l->next)
-        if (WEReference we = View_core(static_cast<const WegEmt *>(l->data))) {
+        if (WEReference we = fieldView(static_cast<const WegEmt *>(l->data))) {
             LongRect d;
             WEGetDestRect(&d, we);
             d.top += movement;
             d.bottom += movement;
             WESetDestRect(&d, we);
         }
-    const Rect inner = Inner_core(rfc);
+    const Rect inner = innerTextArea(rfc);
     const SInt32 height = inner.bottom - inner.top;
     const SInt32 shift = movement > -height && movement < height ? movement : 0;
     if (shift)
@@ -258,10 +258,10 @@ void WinWrtCtlPrcScl_post(WindowRef window, SInt32 movement)
     QDScreenBounds(&screen);
     const SInt16 barBottom = SInt16(screen.top + GetMBarHeight());
     Rect more = strip;
-    if (shift > 0 && GlobalV_core(strip.top) < barBottom)
-        OffsetRect(&more, 0, SInt16(barBottom - GlobalV_core(strip.top)));
-    else if (shift < 0 && GlobalV_core(strip.bottom) > screen.bottom)
-        OffsetRect(&more, 0, SInt16(screen.bottom - GlobalV_core(strip.bottom)));
+    if (shift > 0 && toGlobalV(strip.top) < barBottom)
+        OffsetRect(&more, 0, SInt16(barBottom - toGlobalV(strip.top)));
+    else if (shift < 0 && toGlobalV(strip.bottom) > screen.bottom)
+        OffsetRect(&more, 0, SInt16(screen.bottom - toGlobalV(strip.bottom)));
     SectRect(&more, &inner, &more);
     if (!EmptyRect(&more)) {
         RgnHandle extra = NewRgn();

@@ -27,7 +27,7 @@ namespace {
 // Marks the window modified and saves it, so that the draft file and its
 // summary in the Draft table are current.  A failure has been shown and the
 // mark stays.
-SInt16 WinWrtSavNow_core(WindowRef window)
+SInt16 WinWrtDitSav(WindowRef window)
 {
     WinDitSet(window, true);
     return WinWrtMnuFleSav(window);
@@ -37,7 +37,7 @@ constexpr SInt16 kAskSbj = 3;  // the no-subject question in the questions list
 
 // Whether the send goes on: without a subject (or with an empty one) and the
 // question asked for, the user decides.
-bool WinWrtSbjChk_core(const WinWrtRfc *rfc)
+bool WinWrtSbjAsk(const WinWrtRfc *rfc)
 {
     if (!global_prf || !BitTst(global_prf->bits_b, kPrfB_ChkSnd))
         return true;
@@ -54,7 +54,7 @@ bool WinWrtSbjChk_core(const WinWrtRfc *rfc)
 
 // A draft handed to the send job, or sent, is the job's: its buttons do
 // nothing but say so, as typing into it does.
-bool WinWrtInRun_core(const WinWrtRfc *rfc)
+bool WinWrtIssInRun(const WinWrtRfc *rfc)
 {
     if (rfc->mode != kWrtModDrf || !rfc->smr || FleTocSmrIssEbl(rfc->smr))
         return false;
@@ -62,7 +62,7 @@ bool WinWrtInRun_core(const WinWrtRfc *rfc)
     return true;
 }
 
-void WinWrtDrfDty_core()
+void WinWrtDrfTocDty()
 {
     if (Toc *toc = FleTocFndBid(FleMbxFndBid(kMbxIdnDraft, nullptr, nullptr)))
         toc->dirty = 1;
@@ -77,7 +77,7 @@ SInt16 WinWrtConBtn_send_now(WindowRef window)
         return 0;
     if (SInt16 err = WinWrtTolHedAddUsrChk(window))
         return err;
-    if (SInt16 err = WinWrtSavNow_core(window))
+    if (SInt16 err = WinWrtDitSav(window))
         return err;
     PavLst *list = PavLstNew(0);
     if (!list || PavLstCat(list, rfc->smr, 0)) {
@@ -102,11 +102,11 @@ SInt16 WinWrtConBtn_send_lator(WindowRef window, bool queued)
         rfc->smr->flags |= kSmrQueued;
     else  // kept as a draft: its label and the low flags stay, less the queued mark
         rfc->smr->flags &= (kSmrLabel | 0xFFFFu) & ~UInt32(kSmrQueued);
-    if (SInt16 err = WinWrtSavNow_core(window)) {
+    if (SInt16 err = WinWrtDitSav(window)) {
         rfc->smr->flags = old;
         return err;
     }
-    WinWrtDrfDty_core();
+    WinWrtDrfTocDty();
     WinWrtCls(window);
     return 0;
 }
@@ -116,7 +116,7 @@ SInt16 WinWrtConBtn_send(WindowRef window, UInt8 now)
     WinWrtRfc *rfc = WinWrtGet(window);
     if (!rfc || !rfc->smr || (rfc->mode & kWrtModTpl))
         return 0;
-    if (!WinWrtSbjChk_core(rfc))
+    if (!WinWrtSbjAsk(rfc))
         return 0;
     return now ? WinWrtConBtn_send_now(window) : WinWrtConBtn_send_lator(window, true);
 }
@@ -126,7 +126,7 @@ SInt16 WinWrtConBtn(WindowRef window, SInt16 id, ControlRef control)
     WinWrtRfc *rfc = WinWrtGet(window);
     if (!rfc)
         return 0;
-    if ((id == kWrtBtnNow || id == kWrtBtnLat || id == kWrtBtnKep || id == kWrtBtnDel) && WinWrtInRun_core(rfc))
+    if ((id == kWrtBtnNow || id == kWrtBtnLat || id == kWrtBtnKep || id == kWrtBtnDel) && WinWrtIssInRun(rfc))
         return 0;
     const bool tpl = (rfc->mode & kWrtModTpl) != 0;
     // The choice a popup recorded; nothing when the popup ended without one
@@ -140,7 +140,7 @@ SInt16 WinWrtConBtn(WindowRef window, SInt16 id, ControlRef control)
     case kWrtBtnKep: return WinWrtConBtn_send_lator(window, false);
     case kWrtBtnDel:
         if (rfc->smr && !tpl) {
-            if (SInt16 err = WinWrtSavNow_core(window))
+            if (SInt16 err = WinWrtDitSav(window))
                 return err;
             Mbx *trash = FleMbxFndBid(kMbxIdnTrash, nullptr, nullptr);
             if (Toc *toc = trash ? FleTocFndBid(trash) : nullptr)

@@ -13,10 +13,10 @@
 
 namespace {
 
-WEReference View_core(const WegEmt *e) { return e ? static_cast<WEReference>(e->view) : nullptr; }
+WEReference fieldView(const WegEmt *e) { return e ? static_cast<WEReference>(e->view) : nullptr; }
 
 // The signature field, made and laid out when the document has none.
-WegEmt *Fot_core(WindowRef window, WinWrtRfc *rfc)
+WegEmt *ensureFooter(WindowRef window, WinWrtRfc *rfc)
 {
     if (WegEmt *footer = FleWegFndBid(rfc->doc, kWegFooter))
         return footer;
@@ -32,9 +32,9 @@ WegEmt *Fot_core(WindowRef window, WinWrtRfc *rfc)
 
 // The signature's text in place of the field's, the attachments kept after
 // a carriage return.
-void Put_core(WegEmt *footer, const Sig *sig)
+void putSignature(WegEmt *footer, const Sig *sig)
 {
-    WEReference we = View_core(footer);
+    WEReference we = fieldView(footer);
     if (!we)
         return;
     const bool readOnly = WEFeatureFlag(weFReadOnly, weBitTest, we) > 0;
@@ -56,21 +56,21 @@ void Put_core(WegEmt *footer, const Sig *sig)
 
 // No signature: the field's text goes, and the field too unless it holds
 // attachments.
-void Tak_core(WindowRef window, WinWrtRfc *rfc)
+void removeSignature(WindowRef window, WinWrtRfc *rfc)
 {
     WegEmt *footer = FleWegFndBid(rfc->doc, kWegFooter);
     if (!footer)
         return;
     if (rfc->actFld == footer) {
         WegEmt *body = FleWegFndBid(rfc->doc, kWegBody);
-        if (WEReference we = View_core(body)) {
+        if (WEReference we = fieldView(body)) {
             const SInt32 end = WEGetTextLength(we);
             WESetSelection(end, end, we);
             WinWrtWegActAct(window, body);
         }
     }
     if (FleWegHasObj(footer)) {
-        if (WEReference we = View_core(footer)) {
+        if (WEReference we = fieldView(footer)) {
             const bool readOnly = WEFeatureFlag(weFReadOnly, weBitTest, we) > 0;
             WEFeatureFlag(weFReadOnly, weBitClear, we);
             WeeDelEcpObj(we, 0);
@@ -97,12 +97,12 @@ void WinWrtTolSig(WindowRef window, SInt16 item)
     const SInt16 noted = WinWrtTolActKnd(window);
     WinWrtWegActDea(window);
     if (sig) {
-        WegEmt *footer = Fot_core(window, rfc);
+        WegEmt *footer = ensureFooter(window, rfc);
         if (!footer)
             return;
-        Put_core(footer, sig);
+        putSignature(footer, sig);
     } else {
-        Tak_core(window, rfc);
+        removeSignature(window, rfc);
     }
     WinWrtTolActRst(window, noted);
 }

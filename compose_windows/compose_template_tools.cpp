@@ -30,12 +30,12 @@ constexpr PrmItm kPrmItm[] = {
 // The code chosen last, for the whole run of the program.
 WeePrmCod global_prm_lst = 0;
 
-WEReference View_core(const WegEmt *e) { return e ? static_cast<WEReference>(e->view) : nullptr; }
+WEReference fieldView(const WegEmt *e) { return e ? static_cast<WEReference>(e->view) : nullptr; }
 
-WegEmt *Bdy_core(const WinWrtRfc *rfc) { return rfc->bdyFld ? rfc->bdyFld : FleWegFndBid(rfc->doc, kWegBody); }
+WegEmt *bodyField(const WinWrtRfc *rfc) { return rfc->bdyFld ? rfc->bdyFld : FleWegFndBid(rfc->doc, kWegBody); }
 
 // The defaults a standard template's mode stands for; 0 for a user template.
-SInt16 TepKnd_core(UInt16 mode)
+SInt16 templateKindOfMode(UInt16 mode)
 {
     switch (mode) {
     case kWrtModTplNew: return kTepNml;
@@ -61,7 +61,7 @@ OSErr WinWrtWegPrmIns(WindowRef window, UInt32 offset, WegEmt *field, const WeeP
     WinWrtRfc *rfc = WinWrtGet(window);
     if (!rfc)
         return weDragNotAcceptedErr;
-    WEReference we = View_core(field);
+    WEReference we = fieldView(field);
     if (!we || !code)
         return 0;
     const SInt32 heightBefore = WinWrtWegGetHgt(field);
@@ -100,7 +100,7 @@ void WinWrtConBtn_prm(WindowRef window, SInt16 item)
         return;
     if (const WeePrmCod code = WinWrtConBtn_prm_cod(item))
         global_prm_lst = code;
-    if (!global_prm_lst || !View_core(rfc->actFld))
+    if (!global_prm_lst || !fieldView(rfc->actFld))
         return;
     const WeePrmCod code = global_prm_lst;
     WinWrtWegPrmIns(window, kWrtOfsSel, rfc->actFld, &code);
@@ -111,7 +111,7 @@ void WinWrtConBtn_opt(WindowRef window, SInt16 item)
     WinWrtRfc *rfc = WinWrtGet(window);
     if (!rfc || !rfc->doc || !WinWrtIssTep(window))
         return;
-    WegEmt *body = Bdy_core(rfc);
+    WegEmt *body = bodyField(rfc);
     if (!body)
         return;
     switch (item) {
@@ -132,7 +132,7 @@ void WinWrtConBtn_opt(WindowRef window, SInt16 item)
 void WinWrtConBtn_rst(WindowRef window)
 {
     WinWrtRfc *rfc = WinWrtGet(window);
-    const SInt16 kind = rfc ? TepKnd_core(rfc->mode) : 0;
+    const SInt16 kind = rfc ? templateKindOfMode(rfc->mode) : 0;
     if (!kind || !rfc->doc)
         return;
     Str255 question;

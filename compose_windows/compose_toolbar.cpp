@@ -29,13 +29,13 @@ constexpr WrtTolDef kWrtTol[kWrtTolCnt] = {
 
 // The send-buttons preference: 0 send now, 1 send later, 2 both (anything
 // else counts as 0).
-UInt8 WinWrtTolSnd_core()
+UInt8 WinWrtTolSndLay()
 {
     const UInt8 v = WinBasPrf().cmp_tbr_layout;
     return v <= 2 ? v : 0;
 }
 
-bool WinWrtTolDrf_core(const WinWrtRfc *rfc) { return rfc->mode == kWrtModDrf; }
+bool WinWrtTolIssDrf(const WinWrtRfc *rfc) { return rfc->mode == kWrtModDrf; }
 
 }  // namespace
 
@@ -43,7 +43,7 @@ Boolean WinWrtTolShn(const WinWrtRfc *rfc, SInt16 index)
 {
     if (!rfc)
         return false;
-    const bool drf = WinWrtTolDrf_core(rfc), tpl = (rfc->mode & kWrtModTpl) != 0;
+    const bool drf = WinWrtTolIssDrf(rfc), tpl = (rfc->mode & kWrtModTpl) != 0;
     switch (index) {
     case kWrtBtnNew:
     case kWrtBtnDel:
@@ -52,8 +52,8 @@ Boolean WinWrtTolShn(const WinWrtRfc *rfc, SInt16 index)
     case kWrtBtnHed:
     case kWrtBtnSig: return true;
     case kWrtBtnSpl: return BitTst(WinBasPrf().bits_b, kPrfB_CmpBtn);
-    case kWrtBtnLat: return drf && WinWrtTolSnd_core() != 0;
-    case kWrtBtnNow: return drf && WinWrtTolSnd_core() != 1;
+    case kWrtBtnLat: return drf && WinWrtTolSndLay() != 0;
+    case kWrtBtnNow: return drf && WinWrtTolSndLay() != 1;
     case kWrtBtnPrm: return tpl;
     case kWrtBtnOpt: return rfc->mode == kWrtModTpl;
     case kWrtBtnRst: return tpl && (rfc->mode & 0x100);
@@ -92,7 +92,7 @@ void WinWrtCtlClcTol(WrtTolBtn *out, WindowRef window, SInt16 index, SInt16 x, S
         w = spareWidth;
         advance = 0;
         break;
-    case kWrtBtnLat: w = WinWrtTolSnd_core() == 2 ? buttonWidth : stretched; break;
+    case kWrtBtnLat: w = WinWrtTolSndLay() == 2 ? buttonWidth : stretched; break;
     case kWrtBtnNow:
     case kWrtBtnOpt:
     case kWrtBtnRst: w = stretched; break;

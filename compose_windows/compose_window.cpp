@@ -43,7 +43,7 @@ constexpr SInt16 kWrtTxtUnt = 24;   // "untitled"
 constexpr UInt16 kWrtModStd = 0x100;
 
 // Appends a length-prefixed text to another, cut at 255 bytes.
-void WinWrtTtlCat_core(Str255 out, const unsigned char *more)
+void WinWrtPstrCat(Str255 out, const unsigned char *more)
 {
     const unsigned room = 255u - out[0];
     const unsigned n = more[0] < room ? more[0] : room;
@@ -52,7 +52,7 @@ void WinWrtTtlCat_core(Str255 out, const unsigned char *more)
 }
 
 // The height the window shows around its text area, for the remembered places.
-SInt16 WinWrtBarPrc_core(WindowRef window) { return WinWrtBarHgt(window); }
+SInt16 WinWrtBarHgtPrc(WindowRef window) { return WinWrtBarHgt(window); }
 
 }  // namespace
 
@@ -155,7 +155,7 @@ WindowRef WinWrtNew(UInt16 mode, TocSmr *smr, Weg *doc, UInt8 isNew, const FSSpe
         WeeHokIns();
         WinWrtWegIntAtmTsmHdrInt();
         WinWrtHokIns();
-        WinPosBarSet(kWinKndCmp, WinWrtBarPrc_core);
+        WinPosBarSet(kWinKndCmp, WinWrtBarHgtPrc);
         return true;
     }();
     (void)kHooked;
@@ -282,17 +282,17 @@ void WinWrtAdjTtl(WindowRef window)
     } else if (rfc->mode == kWrtModTpl) {
         StrGetIdx(title, kWrtTxtLst, kWrtTxtTpl);
         if (rfc->tplSpc.name[0]) {
-            WinWrtTtlCat_core(title, rfc->tplSpc.name);
+            WinWrtPstrCat(title, rfc->tplSpc.name);
         } else {
             Str255 untitled;
             StrGetIdx(untitled, kWrtTxtLst, kWrtTxtUnt);
-            WinWrtTtlCat_core(title, untitled);
+            WinWrtPstrCat(title, untitled);
         }
     } else if ((rfc->mode & kWrtModTpl) && (rfc->mode & kWrtModStd) &&
                (rfc->mode == kWrtModTplNew || rfc->mode == kWrtModTplRpl || rfc->mode == kWrtModTplRpa ||
                 rfc->mode == kWrtModTplFwd)) {
         StrGetIdx(title, kWrtTxtLst, kWrtTxtStd);
-        WinWrtTtlCat_core(title, rfc->tplSpc.name);
+        WinWrtPstrCat(title, rfc->tplSpc.name);
     }
     GrafPtr saved = nullptr;
     GetPort(&saved);

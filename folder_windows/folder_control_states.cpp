@@ -19,7 +19,7 @@ constexpr SInt16 kFolHilOn = 0;
 constexpr SInt16 kFolHilOff = 254;
 
 // Moves a control to `r` when it is elsewhere, hidden until shown again.
-void WinFolCtlMov_core(ControlRef c, const Rect &r)
+void WinFolCtlMovHid(ControlRef c, const Rect &r)
 {
     if (!c)
         return;
@@ -32,7 +32,7 @@ void WinFolCtlMov_core(ControlRef c, const Rect &r)
 }
 
 
-bool WinFolEna_core(int index) { return global_ena && global_ena[index] != 0; }
+bool WinFolIssEna(int index) { return global_ena && global_ena[index] != 0; }
 
 }  // namespace
 
@@ -49,7 +49,7 @@ void WinFolCtlAdjTol(WindowRef window)
         UInt16 contents = 0;
         WinFolCtlClcTol(&r, window, id, x, &w, &contents, b, s, fit);
         x = SInt16(x + w);
-        WinFolCtlMov_core(fol->ctl[id], r);
+        WinFolCtlMovHid(fol->ctl[id], r);
         if (PavCtlErf *erf = fol->ctl[id] ? PavCtlErfGet(fol->ctl[id]) : nullptr)
             erf->flags = contents;
     }
@@ -65,7 +65,7 @@ void WinFolCtlAdjItm(WindowRef window)
         Rect r;
         WinFolCtlClcItm(&r, window, id, x, &w);
         x = SInt16(x + w);
-        WinFolCtlMov_core(fol->ctl[id], r);
+        WinFolCtlMovHid(fol->ctl[id], r);
     }
 }
 
@@ -77,7 +77,7 @@ void WinFolCtlAdjExt(WindowRef window)
     for (SInt16 id = kFolCtlQflRst; id <= kFolCtlQflExt; id++) {
         Rect r;
         WinFolCtlClcExt(&r, window, id);
-        WinFolCtlMov_core(fol->ctl[id], r);
+        WinFolCtlMovHid(fol->ctl[id], r);
     }
 }
 
@@ -89,7 +89,7 @@ void WinFolCtlAdj_Fot(WindowRef window)
     for (SInt16 id = kFolCtlFtrLin; id <= kFolCtlFtrTxt; id++) {
         Rect r;
         WinFolCtlClcFot(&r, window, id);
-        WinFolCtlMov_core(fol->ctl[id], r);
+        WinFolCtlMovHid(fol->ctl[id], r);
     }
 }
 
@@ -114,7 +114,7 @@ void WinFolCtlAdjScl(WindowRef window)
         if (!bars[i] || EqualRect(GetControlBounds(bars[i], &old), &r[i]))
             continue;
         InvalWindowRect(window, &old);
-        WinFolCtlMov_core(bars[i], r[i]);
+        WinFolCtlMovHid(bars[i], r[i]);
     }
     WinCtlAdjScl(window);
 }
@@ -203,12 +203,12 @@ void WinFolCtlHilBarClc(WindowRef window)
     const bool draft = fol->toc && fol->toc->mbx && fol->toc->mbx->id == kMbxIdnDraft;
     auto state = [](bool on) { return on ? kFolHilOn : kFolHilOff; };
     if (fol->barShw[kFolBarTol]) {
-        fol->ctlHil[kFolCtlNew] = fol->ctlHil[kFolCtlTpl] = state(WinFolEna_core(0));
-        fol->ctlHil[kFolCtlRpl] = fol->ctlHil[kFolCtlFwd] = state(WinFolEna_core(39));
-        fol->ctlHil[kFolCtlTrs] = state(WinFolEna_core(3));
-        fol->ctlHil[kFolCtlFlt] = state(WinFolEna_core(43));
-        fol->ctlHil[kFolCtlMov] = state(WinFolEna_core(42));
-        fol->ctlHil[kFolCtlChk] = state(WinFolEna_core(draft ? 54 : 6));
+        fol->ctlHil[kFolCtlNew] = fol->ctlHil[kFolCtlTpl] = state(WinFolIssEna(0));
+        fol->ctlHil[kFolCtlRpl] = fol->ctlHil[kFolCtlFwd] = state(WinFolIssEna(39));
+        fol->ctlHil[kFolCtlTrs] = state(WinFolIssEna(3));
+        fol->ctlHil[kFolCtlFlt] = state(WinFolIssEna(43));
+        fol->ctlHil[kFolCtlMov] = state(WinFolIssEna(42));
+        fol->ctlHil[kFolCtlChk] = state(WinFolIssEna(draft ? 54 : 6));
         fol->ctlHil[kFolCtlJst] = state(fol->toc && FleTocSmrCnt(fol->toc, false) > 0);
     }
     fol->ctlHil[kFolCtlQflRst] = state(fol->extVis >= 0);

@@ -24,12 +24,12 @@ constexpr SInt16 kFolIcnJst = 240;
 constexpr SInt16 kFolMnuTpl = 248;  // the template pop-up of button 10
 constexpr SInt16 kFolMnuMov = 3;    // the mailbox pop-up of button 16
 
-UInt16 WinFolMbxIdd_core(const WinFolRfc *fol) { return fol && fol->toc && fol->toc->mbx ? fol->toc->mbx->id : 0; }
+UInt16 WinFolTocMbxIdd(const WinFolRfc *fol) { return fol && fol->toc && fol->toc->mbx ? fol->toc->mbx->id : 0; }
 
 // Made hidden, embedded in the root; NULL when either fails (a control made
 // but not embedded is disposed).
-ControlRef WinFolCtlNew_core(WindowRef window, ControlRef root, const Rect &r, ConstStr255Param title, Boolean visible,
-                             SInt16 value, SInt16 minimum, SInt16 maximum, SInt16 proc, SInt32 reference)
+ControlRef WinFolCtlNewEmb(WindowRef window, ControlRef root, const Rect &r, ConstStr255Param title, Boolean visible,
+                           SInt16 value, SInt16 minimum, SInt16 maximum, SInt16 proc, SInt32 reference)
 {
     static const unsigned char kNone[] = {0};
     ControlRef c = NewControl(window, &r, title ? title : kNone, visible, value, minimum, maximum, proc, reference);
@@ -59,10 +59,10 @@ SInt16 WinFolCtlInt_Scl(WindowRef window, ControlRef root)
         return kErrMemory;
     Rect v, h;
     WinFolCtlClcScl(&v, &h, window);
-    fol->rfc.lst.vScroll = WinFolCtlNew_core(window, root, v, nullptr, true, 0, 0, 0, kControlScrollBarLiveProc, 0);
+    fol->rfc.lst.vScroll = WinFolCtlNewEmb(window, root, v, nullptr, true, 0, 0, 0, kControlScrollBarLiveProc, 0);
     if (!fol->rfc.lst.vScroll || CtlLngAta(fol->rfc.lst.vScroll) != noErr)
         return kErrMemory;
-    fol->rfc.lst.hScroll = WinFolCtlNew_core(window, root, h, nullptr, true, 0, 0, 0, kControlScrollBarLiveProc, 1);
+    fol->rfc.lst.hScroll = WinFolCtlNewEmb(window, root, h, nullptr, true, 0, 0, 0, kControlScrollBarLiveProc, 1);
     if (!fol->rfc.lst.hScroll || CtlLngAta(fol->rfc.lst.hScroll) != noErr)
         return kErrMemory;
     return 0;
@@ -75,8 +75,8 @@ SInt16 WinFolCtlInt_Sws(WindowRef window, ControlRef root)
         return kErrMemory;
     Rect r;
     WinFolCtlClcSws(&r, window);
-    ControlRef c = WinFolCtlNew_core(window, root, r, nullptr, false, 0, kControlContentIconSuiteRes, kFolIcnSws,
-                                     kControlBevelButtonSmallBevelProc, 0);
+    ControlRef c = WinFolCtlNewEmb(window, root, r, nullptr, false, 0, kControlContentIconSuiteRes, kFolIcnSws,
+                                   kControlBevelButtonSmallBevelProc, 0);
     fol->ctl[kFolCtlQfl] = c;
     PavCtlErf *erf = c ? PavCtlErfAta(c, kFolCtlQfl) : nullptr;
     if (!erf)
@@ -92,7 +92,7 @@ SInt16 WinFolCtlInt_Tol(WindowRef window, ControlRef root)
     WinFolRfc *fol = WinFolGet(window);
     if (WinFolFal(kFolStpTol))
         return kErrMemory;
-    const bool draft = WinFolMbxIdd_core(fol) == kMbxIdnDraft;
+    const bool draft = WinFolTocMbxIdd(fol) == kMbxIdnDraft;
     const UInt8 style = fol->rfc.toolbarStyle;
     SInt16 b = 0, s = 0, x = 0, w = 0;
     Boolean fit = false;
@@ -135,7 +135,7 @@ SInt16 WinFolCtlInt_Itm(WindowRef window, ControlRef root)
     WinFolRfc *fol = WinFolGet(window);
     if (WinFolFal(kFolStpItm))
         return kErrMemory;
-    const bool draft = WinFolMbxIdd_core(fol) == kMbxIdnDraft;
+    const bool draft = WinFolTocMbxIdd(fol) == kMbxIdnDraft;
     if (fol->dspMod < 0 || fol->dspMod > 2)
         fol->dspMod = 0;
     SInt16 x = fol->rfc.lst.rect.left, w = 0;
@@ -154,7 +154,7 @@ SInt16 WinFolCtlInt_Itm(WindowRef window, ControlRef root)
             WinBasStrGet(title, kFolStrLst, id == kFolCtlHdrAdr && draft ? SInt16(18) : id);
         }
         ControlRef c =
-            WinFolCtlNew_core(window, root, r, title, false, 0, minimum, maximum, kControlBevelButtonSmallBevelProc, 0);
+            WinFolCtlNewEmb(window, root, r, title, false, 0, minimum, maximum, kControlBevelButtonSmallBevelProc, 0);
         fol->ctl[id] = c;
         if (!c || !PavCtlErfAta(c, id))
             return kErrMemory;
@@ -177,9 +177,9 @@ SInt16 WinFolCtlInt_Ext(WindowRef window, ControlRef root)
         WinFolCtlClcExt(&r, window, id);
         Str255 title;
         WinBasStrGet(title, kFolStrExt, SInt16(id - kFolCtlQflRst + 1));
-        ControlRef c = WinFolCtlNew_core(window, root, r, title, false, 0,
-                                         extract ? kControlContentIconSuiteRes : kControlContentTextOnly,
-                                         extract ? kFolIcnExt : 0, kControlBevelButtonSmallBevelProc, 0);
+        ControlRef c = WinFolCtlNewEmb(window, root, r, title, false, 0,
+                                       extract ? kControlContentIconSuiteRes : kControlContentTextOnly,
+                                       extract ? kFolIcnExt : 0, kControlBevelButtonSmallBevelProc, 0);
         fol->ctl[id] = c;
         PavCtlErf *erf = c ? PavCtlErfAta(c, id) : nullptr;
         if (!erf)
@@ -202,15 +202,15 @@ SInt16 WinFolCtlInt_Fot(WindowRef window, ControlRef root)
     Rect r;
     WinFolCtlClcFot(&r, window, kFolCtlFtrLin);
     fol->ctl[kFolCtlFtrLin] =
-        WinFolCtlNew_core(window, root, r, nullptr, true, 0, 0, 0, kControlScrollBarLiveProc, kFolCtlFtrLin);
+        WinFolCtlNewEmb(window, root, r, nullptr, true, 0, 0, 0, kControlScrollBarLiveProc, kFolCtlFtrLin);
     WinFolCtlClcFot(&r, window, kFolCtlFtrTxt);
     // The text belongs inside the line; where a scroll bar holds no other
     // controls it goes in the root beside it.
-    fol->ctl[kFolCtlFtrTxt] = WinFolCtlNew_core(window, fol->ctl[kFolCtlFtrLin], r, nullptr, true, 0, 0, 0,
-                                                kControlStaticTextProc, kFolCtlFtrTxt);
+    fol->ctl[kFolCtlFtrTxt] = WinFolCtlNewEmb(window, fol->ctl[kFolCtlFtrLin], r, nullptr, true, 0, 0, 0,
+                                              kControlStaticTextProc, kFolCtlFtrTxt);
     if (!fol->ctl[kFolCtlFtrTxt])
         fol->ctl[kFolCtlFtrTxt] =
-            WinFolCtlNew_core(window, root, r, nullptr, true, 0, 0, 0, kControlStaticTextProc, kFolCtlFtrTxt);
+            WinFolCtlNewEmb(window, root, r, nullptr, true, 0, 0, 0, kControlStaticTextProc, kFolCtlFtrTxt);
     if (fol->ctl[kFolCtlFtrTxt] && global_col)
         CtlColSet(fol->ctl[kFolCtlFtrTxt], &global_col->col[3]);
     return 0;

@@ -18,16 +18,16 @@ constexpr SInt16 kFolExtH = 26;
 constexpr SInt16 kFolTolLst = 129;  // the toolbar titles; item 22 sizes the label style
 constexpr SInt16 kFolTolWidItm = 22;
 
-Rect WinFolPrt_core(WindowRef window)
+Rect WinFolPotRct(WindowRef window)
 {
     Rect p{};
     GetWindowPortBounds(window, &p);
     return p;
 }
 
-UInt16 WinFolMbxIdd_core(const WinFolRfc *fol) { return fol && fol->toc && fol->toc->mbx ? fol->toc->mbx->id : 0; }
+UInt16 WinFolTocMbxIdd(const WinFolRfc *fol) { return fol && fol->toc && fol->toc->mbx ? fol->toc->mbx->id : 0; }
 
-Rect WinFolRct_core(SInt16 left, SInt16 top, SInt16 right, SInt16 bottom) { return Rect{top, left, bottom, right}; }
+Rect WinFolRctMak(SInt16 left, SInt16 top, SInt16 right, SInt16 bottom) { return Rect{top, left, bottom, right}; }
 
 }  // namespace
 
@@ -40,7 +40,7 @@ void WinFolBarHgt(const WinFolRfc *fol, SInt16 *tb, SInt16 *qf, SInt16 *hd)
 
 SInt16 WinFolTolCnt(WindowRef window)
 {
-    switch (WinFolMbxIdd_core(WinFolGet(window))) {
+    switch (WinFolTocMbxIdd(WinFolGet(window))) {
     case kMbxIdnTrash: return 7;
     case kMbxIdnDraft: return 5;
     case kMbxIdnJustRcvd: return 9;
@@ -51,30 +51,30 @@ SInt16 WinFolTolCnt(WindowRef window)
 void WinFolCtlClcScl(Rect *vertical, Rect *horizontal, WindowRef window)
 {
     const WinFolRfc *fol = WinFolGet(window);
-    const Rect p = WinFolPrt_core(window);
+    const Rect p = WinFolPotRct(window);
     SInt16 tb, qf, hd;
     WinFolBarHgt(fol, &tb, &qf, &hd);
-    *vertical = WinFolRct_core(SInt16(p.right - kFolSclW), SInt16(tb + qf + hd + 15), SInt16(p.right + 1),
-                               SInt16(p.bottom - 14));
+    *vertical =
+        WinFolRctMak(SInt16(p.right - kFolSclW), SInt16(tb + qf + hd + 15), SInt16(p.right + 1), SInt16(p.bottom - 14));
     if (fol && fol->hriNon)
         *horizontal = Rect{0, 0, 0, 0};
     else
-        *horizontal = WinFolRct_core(kFolFotW, SInt16(p.bottom - kFolFotH), SInt16(p.right - 14), SInt16(p.bottom + 1));
+        *horizontal = WinFolRctMak(kFolFotW, SInt16(p.bottom - kFolFotH), SInt16(p.right - 14), SInt16(p.bottom + 1));
 }
 
 void WinFolCtlClcSws(Rect *rect, WindowRef window)
 {
-    const Rect p = WinFolPrt_core(window);
+    const Rect p = WinFolPotRct(window);
     SInt16 tb, qf, hd;
     WinFolBarHgt(WinFolGet(window), &tb, &qf, &hd);
     const SInt16 y = SInt16(tb + qf + hd);
-    *rect = WinFolRct_core(SInt16(p.right - kFolSclW), SInt16(y - 1), SInt16(p.right + 1), SInt16(y + 15));
+    *rect = WinFolRctMak(SInt16(p.right - kFolSclW), SInt16(y - 1), SInt16(p.right + 1), SInt16(y + 15));
 }
 
 void WinFolCtlClcItm(Rect *rect, WindowRef window, SInt16 id, SInt16 x, SInt16 *width)
 {
     const WinFolRfc *fol = WinFolGet(window);
-    const Rect p = WinFolPrt_core(window);
+    const Rect p = WinFolPotRct(window);
     SInt16 tb, qf, hd;
     WinFolBarHgt(fol, &tb, &qf, &hd);
     const SInt16 top = tb + qf == 0 ? SInt16(-1) : SInt16(tb + qf);
@@ -90,7 +90,7 @@ void WinFolCtlClcItm(Rect *rect, WindowRef window, SInt16 id, SInt16 x, SInt16 *
         const Mbx *mbx = fol && fol->toc ? fol->toc->mbx : nullptr;
         const bool threads = mbx && FleMbxIssThd(mbx);
         if (!threads && id == kFolCtlDsp) {
-            *rect = WinFolRct_core(x, top, x, SInt16(top + height));
+            *rect = WinFolRctMak(x, top, x, SInt16(top + height));
             *width = 0;
             return;
         }
@@ -107,7 +107,7 @@ void WinFolCtlClcItm(Rect *rect, WindowRef window, SInt16 id, SInt16 x, SInt16 *
         w += 1;  // neighbours share one pixel of frame
     if (id == kFolCtlSrt)
         x = SInt16(p.right - w + 1);
-    *rect = WinFolRct_core(x, top, SInt16(x + w), SInt16(top + height));
+    *rect = WinFolRctMak(x, top, SInt16(x + w), SInt16(top + height));
     *width = SInt16(w);
 }
 
@@ -120,8 +120,8 @@ void WinFolCtlClcTol(Rect *rect, WindowRef window, SInt16 id, SInt16 x, SInt16 *
                      SInt16 buttonWidth, SInt16 spareWidth, Boolean fits)
 {
     const WinFolRfc *fol = WinFolGet(window);
-    const Rect p = WinFolPrt_core(window);
-    const UInt16 mbx = WinFolMbxIdd_core(fol);
+    const Rect p = WinFolPotRct(window);
+    const UInt16 mbx = WinFolTocMbxIdd(fol);
     const bool draft = mbx == kMbxIdnDraft, trash = mbx == kMbxIdnTrash, jst = mbx == kMbxIdnJustRcvd;
     SInt16 w = buttonWidth, step = -1;
     switch (id) {
@@ -140,7 +140,7 @@ void WinFolCtlClcTol(Rect *rect, WindowRef window, SInt16 id, SInt16 x, SInt16 *
     }
     w = std::max<SInt16>(w, 0);
     const SInt16 tbh = fol ? SInt16(fol->rfc.toolbarHeight) : 0;
-    *rect = WinFolRct_core(x, 0, SInt16(x + w), tbh);
+    *rect = WinFolRctMak(x, 0, SInt16(x + w), tbh);
     *width = step < 0 ? w : step;
     // The contents by toolbar style and fit; pop-up buttons get their triangle,
     // the last two buttons a centred icon.
@@ -159,24 +159,24 @@ void WinFolCtlClcTol(Rect *rect, WindowRef window, SInt16 id, SInt16 x, SInt16 *
 
 void WinFolCtlClcExt(Rect *rect, WindowRef window, SInt16 id)
 {
-    const Rect p = WinFolPrt_core(window);
+    const Rect p = WinFolPotRct(window);
     SInt16 tb, qf, hd;
     WinFolBarHgt(WinFolGet(window), &tb, &qf, &hd);
     const SInt16 left = SInt16(p.right - (id == kFolCtlQflRst ? kFolExtRstW : kFolExtExtW));
     const SInt16 right = id == kFolCtlQflRst ? SInt16(p.right - kFolExtExtW) : p.right;
-    *rect = WinFolRct_core(left, tb, right, SInt16(tb + kFolExtH - 1));
+    *rect = WinFolRctMak(left, tb, right, SInt16(tb + kFolExtH - 1));
     InsetRect(rect, 4, 4);  // the Aqua inset of a push button
 }
 
 void WinFolCtlClcFot(Rect *rect, WindowRef window, SInt16 id)
 {
     const WinFolRfc *fol = WinFolGet(window);
-    const Rect p = WinFolPrt_core(window);
+    const Rect p = WinFolPotRct(window);
     const SInt16 f = fol && fol->hriNon ? SInt16(p.right - kFolSclW) : kFolFotW;
     if (id == kFolCtlFtrLin)
-        *rect = WinFolRct_core(0, SInt16(p.bottom - kFolFotH), f, SInt16(p.bottom - 14));
+        *rect = WinFolRctMak(0, SInt16(p.bottom - kFolFotH), f, SInt16(p.bottom - 14));
     else
-        *rect = WinFolRct_core(0, SInt16(p.bottom - 14), f, p.bottom);
+        *rect = WinFolRctMak(0, SInt16(p.bottom - 14), f, p.bottom);
 }
 
 void WinFolCtlClcAll(Rect rects[kFolRctCnt], UInt16 contents[kFolCtlCnt], WindowRef window)

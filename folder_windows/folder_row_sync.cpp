@@ -15,7 +15,7 @@
 namespace {
 
 // The rows and the vertical range after a thread was opened or closed.
-void WinFolSynCnt_core(WindowRef window)
+void WinFolSynRowCnt(WindowRef window)
 {
     WinFolRfc *fol = WinFolGet(window);
     if (!fol)
@@ -97,7 +97,7 @@ SInt32 WinFolSynSmr_get_row(WindowRef window, PavQdr *shown, PavQdr *level, PavQ
             top->expanded = 1;
             const WinFolRfc *fol = WinFolGet(window);
             auto_disclosed_qdra = {top, fol ? fol->toc : nullptr};
-            WinFolSynCnt_core(window);
+            WinFolSynRowCnt(window);
         } else if (parent) {
             counted = parent;
         }
@@ -122,7 +122,7 @@ UInt8 WinFolSynSmr_is_in_view(WindowRef window, PavQdr *, PavQdrEmt *element)
     return 0;
 }
 
-void WinFolSynSmr_core(WindowRef window, PavQdr *level, PavQdrEmt *element)
+void WinFolSynSmr_scroll(WindowRef window, PavQdr *level, PavQdrEmt *element)
 {
     WinFolRfc *fol = WinFolGet(window);
     if (!fol)
@@ -154,9 +154,9 @@ void WinFolSynSmr(WindowRef window, PavQdr *level, PavQdrEmt *element)
     if (!level->parentLevel && auto_disclosed_qdra.level) {
         auto_disclosed_qdra.level->expanded = 0;
         auto_disclosed_qdra = {};
-        WinFolSynCnt_core(window);
+        WinFolSynRowCnt(window);
     }
     if (!WinFolSynSmr_is_in_view(window, level, element))
-        WinFolSynSmr_core(window, level, element);
+        WinFolSynSmr_scroll(window, level, element);
     WinFolUpd(window);
 }

@@ -17,7 +17,7 @@ Boolean WinFolLstTri(WindowRef window, SInt32 absRow);
 // Brings the element's row into view, then redraws the window.
 void WinFolSynSmr(WindowRef window, PavQdr *level, PavQdrEmt *element);
 UInt8 WinFolSynSmr_is_in_view(WindowRef window, PavQdr *level, PavQdrEmt *element);
-void WinFolSynSmr_core(WindowRef window, PavQdr *level, PavQdrEmt *element);
+void WinFolSynSmr_scroll(WindowRef window, PavQdr *level, PavQdrEmt *element);
 // The element's absolute row in the shown container; with a window a
 // collapsed thread holding it is opened (and remembered), without one the
 // thread root's row counts.

@@ -28,7 +28,7 @@ SInt16 WinFolLstSmrTasFrm()
     return frame;
 }
 
-SInt16 WinFolLstSmrTasIcn_core(UInt32 flags)
+SInt16 WinFolLstSmrTasIcnFlg(UInt32 flags)
 {
     if (flags & kSmrSndNow)
         return SInt16(410 + WinFolLstSmrTasFrm());
@@ -99,7 +99,7 @@ private:
 
 }  // namespace
 
-SInt16 WinFolLstSmrTasIcn(UInt32 flags) { return SInt16(WinFolLstSmrTasIcn_core(flags) + WinBasWin().icn_col); }
+SInt16 WinFolLstSmrTasIcn(UInt32 flags) { return SInt16(WinFolLstSmrTasIcnFlg(flags) + WinBasWin().icn_col); }
 
 SInt16 WinFolLstSmrTasIcnPrt(const PavQdrEmt *element)
 {

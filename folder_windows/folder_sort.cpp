@@ -218,7 +218,7 @@ UInt32 WinFolLstSrtGap(UInt32 gap)
     return gap ? gap : 1;
 }
 
-void WinFolLstSrt_core_core(PavQdr *level, UInt32 start, UInt32 count, Boolean descending, WinFolSrtCmp cmp)
+void WinFolLstSrt_comb(PavQdr *level, UInt32 start, UInt32 count, Boolean descending, WinFolSrtCmp cmp)
 {
     if (!level || !count || !cmp)
         return;
@@ -243,9 +243,9 @@ void WinFolLstSrt_core_core(PavQdr *level, UInt32 start, UInt32 count, Boolean d
     } while (swapped || gap > 1);
 }
 
-void WinFolLstSrt_core(const Mbx *mbx, PavQdr *level, UInt32 start, UInt32 count, SInt16 key)
+void WinFolLstSrt_range(const Mbx *mbx, PavQdr *level, UInt32 start, UInt32 count, SInt16 key)
 {
-    WinFolLstSrt_core_core(level, start, count, key < 0, WinFolLstSrt_get_routine(mbx, key));
+    WinFolLstSrt_comb(level, start, count, key < 0, WinFolLstSrt_get_routine(mbx, key));
 }
 
 UInt32 WinFolLstSrt_second_get_part(const PavQdrEmt *first, WinFolSrtCmp cmp)
@@ -256,7 +256,7 @@ UInt32 WinFolLstSrt_second_get_part(const PavQdrEmt *first, WinFolSrtCmp cmp)
     return n;
 }
 
-void WinFolLstSrt_second_core(const Mbx *mbx, PavQdr *level, SInt16 primary, SInt16 secondary)
+void WinFolLstSrt_second(const Mbx *mbx, PavQdr *level, SInt16 primary, SInt16 secondary)
 {
     const WinFolSrtCmp cmp = WinFolLstSrt_get_routine(mbx, primary);
     if (!level || !cmp)
@@ -271,7 +271,7 @@ void WinFolLstSrt_second_core(const Mbx *mbx, PavQdr *level, SInt16 primary, SIn
         for (UInt32 i = 0; i < n; i++)
             after = after->next;
         if (n > 1)
-            WinFolLstSrt_core(mbx, level, position, n, secondary);
+            WinFolLstSrt_range(mbx, level, position, n, secondary);
         position += n;
         f = after;
     }
@@ -288,9 +288,9 @@ void WinFolLstSrt(WindowRef window)
         const UInt32 count = PavLstCnt(reinterpret_cast<const PavLst *>(level));
         {
             OrdScope scope;
-            WinFolLstSrt_core(mbx, level, 0, count, fol->srtKey);
+            WinFolLstSrt_range(mbx, level, 0, count, fol->srtKey);
             if (fol->srtKey != 6 && fol->srtKey != -6)
-                WinFolLstSrt_second_core(mbx, level, fol->srtKey, fol->srtKe2);
+                WinFolLstSrt_second(mbx, level, fol->srtKey, fol->srtKe2);
         }
         CsrSetAlt(0);
         {
@@ -312,5 +312,5 @@ void WinFolLstSrtOfs(WindowRef window)
     if (!fol)
         return;
     auto *level = static_cast<PavQdr *>(fol->rfc.lst.container);
-    WinFolLstSrt_core_core(level, 0, PavLstCnt(reinterpret_cast<const PavLst *>(level)), false, OfsCmp);
+    WinFolLstSrt_comb(level, 0, PavLstCnt(reinterpret_cast<const PavLst *>(level)), false, OfsCmp);
 }

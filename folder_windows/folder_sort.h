@@ -23,14 +23,14 @@ void WinFolLstSrtOfs(WindowRef window);
 // mailbox).
 WinFolSrtCmp WinFolLstSrt_get_routine(const Mbx *mbx, SInt16 key);
 // Sorts count elements of the level from position start by key.
-void WinFolLstSrt_core(const Mbx *mbx, PavQdr *level, UInt32 start, UInt32 count, SInt16 key);
+void WinFolLstSrt_range(const Mbx *mbx, PavQdr *level, UInt32 start, UInt32 count, SInt16 key);
 // The comb sort itself; nothing without a level, count or comparator.
-void WinFolLstSrt_core_core(PavQdr *level, UInt32 start, UInt32 count, Boolean descending, WinFolSrtCmp cmp);
+void WinFolLstSrt_comb(PavQdr *level, UInt32 start, UInt32 count, Boolean descending, WinFolSrtCmp cmp);
 // The comb sort's next gap after `gap`.
 UInt32 WinFolLstSrtGap(UInt32 gap);
 // Orders each run of elements that are equal under the primary key by the
 // secondary key (its own direction).
-void WinFolLstSrt_second_core(const Mbx *mbx, PavQdr *level, SInt16 primary, SInt16 secondary);
+void WinFolLstSrt_second(const Mbx *mbx, PavQdr *level, SInt16 primary, SInt16 secondary);
 // The length of the run starting at first: first and the elements after it
 // that cmp finds equal to it.
 UInt32 WinFolLstSrt_second_get_part(const PavQdrEmt *first, WinFolSrtCmp cmp);

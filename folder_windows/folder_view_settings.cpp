@@ -12,7 +12,7 @@ constexpr SInt16 kFolSrtMbx = 5;  // the mailbox column, virtual mailboxes only
 constexpr SInt16 kFolOfsH = 20;
 constexpr SInt16 kFolOfsV = 18;
 
-SInt16 WinFolOfsStp_core(SInt16 room, SInt16 size, SInt16 step, UInt16 open)
+SInt16 WinFolOfsStpClc(SInt16 room, SInt16 size, SInt16 step, UInt16 open)
 {
     const int steps = (room - size) / step;
     return steps > 0 ? SInt16((open % steps) * step) : 0;
@@ -85,8 +85,8 @@ void WinFolOfs(Rect *rect, SInt16 width, SInt16 height, Boolean back)
     Rect s;
     WinScrUsb(&s);
     const UInt16 open = WinBasWin().n_fol;
-    SInt16 dh = WinFolOfsStp_core(SInt16(s.right - s.left), width, kFolOfsH, open);
-    SInt16 dv = WinFolOfsStp_core(SInt16(s.bottom - s.top), height, kFolOfsV, open);
+    SInt16 dh = WinFolOfsStpClc(SInt16(s.right - s.left), width, kFolOfsH, open);
+    SInt16 dv = WinFolOfsStpClc(SInt16(s.bottom - s.top), height, kFolOfsV, open);
     if (back) {
         dh = SInt16(-dh);
         dv = SInt16(-dv);

@@ -21,7 +21,7 @@ constexpr SInt16 kFolLblItm = 19;
 
 
 // The bar's background and, in each cell, its label and an empty field.
-void WinFolUpdBar_core(WindowRef window, const WinFolRfc *fol)
+void WinFolUpdFltBar(WindowRef window, const WinFolRfc *fol)
 {
     SInt16 tb, qf, hd;
     WinFolBarHgt(fol, &tb, &qf, &hd);
@@ -69,7 +69,7 @@ void WinFolUpd(WindowRef window)
     WinFolUpdCrt critical(window);
     WinFolPot port(window);
     WinFolUpdFot(window);
-    WinFolUpdBar_core(window, fol);
+    WinFolUpdFltBar(window, fol);
     DrawControls(window);
     critical.Clc(window);
     LstUpdAll(window);

@@ -46,18 +46,18 @@ constexpr UInt32 kFolUnrFlg = 0x1;  // a summary's unread flag
 // Jobs that walk the table of the window they were started from.
 constexpr UInt32 kFolJobTocUse = 0x20 | 0x40 | 0x200;
 
-bool WinFolIssTmp_core(UInt16 id) { return id == kMbxIdnFound || id == kMbxIdnRelated; }
+bool WinFolIssTmpMbx(UInt16 id) { return id == kMbxIdnFound || id == kMbxIdnRelated; }
 
-UInt16 WinFolMbxIdd_core(const WinFolRfc *fol) { return fol && fol->toc && fol->toc->mbx ? fol->toc->mbx->id : 0; }
+UInt16 WinFolTocMbxIdd(const WinFolRfc *fol) { return fol && fol->toc && fol->toc->mbx ? fol->toc->mbx->id : 0; }
 
 // Frees what a window's controls carry and the window with its record.
-void WinFolFre_core(WindowRef window)
+void WinFolFreWin(WindowRef window)
 {
     WinFolCtlRls(window);
     WinClsWin(window);
 }
 
-bool WinFolOpnIdd_core(UInt16 id) { return WinFolFnd(FleMbxFndBid(id, nullptr, nullptr)) != nullptr; }
+bool WinFolIssOpnIdd(UInt16 id) { return WinFolFnd(FleMbxFndBid(id, nullptr, nullptr)) != nullptr; }
 
 }  // namespace
 
@@ -143,7 +143,7 @@ WindowRef WinFolNew(Toc *toc)
         }
         gbl.n_fol++;
         counted = true;
-        if (WinFolIssTmp_core(mbx->id)) {
+        if (WinFolIssTmpMbx(mbx->id)) {
             WinFolOfs(&std, 20, 20, false);
             WinFolOfs(&usr, 20, 20, false);
             (mbx->id == kMbxIdnFound ? gbl.n_found : gbl.n_related)++;
@@ -195,7 +195,7 @@ WindowRef WinFolNew(Toc *toc)
     // Nothing of the failed window stays: not the window, its controls'
     // records or the record, and the open count is what it was.
     if (window)
-        WinFolFre_core(window);
+        WinFolFreWin(window);
     else
         std::free(fol);
     if (counted)
@@ -220,11 +220,11 @@ WindowRef WinFolFnd(const Mbx *mbx, const Toc *toc)
     return nullptr;
 }
 
-UInt16 WinFolGetMbxIdd(WindowRef window) { return WinFolMbxIdd_core(WinFolGet(window)); }
+UInt16 WinFolGetMbxIdd(WindowRef window) { return WinFolTocMbxIdd(WinFolGet(window)); }
 
 namespace {
 
-void WinFolShw_core(WindowRef window, Boolean select, Boolean animate)
+void WinFolShwAnm(WindowRef window, Boolean select, Boolean animate)
 {
     if (WinAccIssVis(window))
         return;
@@ -252,7 +252,7 @@ WindowRef WinFolOpn(Mbx *mbx, Boolean select)
             return nullptr;
         FleMbxSet(mbx, 1, 1);
     }
-    WinFolShw_core(w, select, true);
+    WinFolShwAnm(w, select, true);
     if (select)
         SelectWindow(w);
     return w;
@@ -272,7 +272,7 @@ WindowRef WinFolOpnAlt(Toc *toc)
     CsrSetAlt(0);
     if (!w)
         return nullptr;
-    WinFolShw_core(w, true, false);
+    WinFolShwAnm(w, true, false);
     SelectWindow(w);
     return w;
 }
@@ -303,7 +303,7 @@ void WinFolTtlSet(WindowRef window)
         return;
     Str255 title;
     std::memcpy(title, mbx->name, size_t(mbx->name[0]) + 1);
-    if (WinFolIssTmp_core(mbx->id)) {
+    if (WinFolIssTmpMbx(mbx->id)) {
         const WinGbl &gbl = WinBasWin();
         char number[16];
         const int n = std::snprintf(number, sizeof number, " %u",
@@ -372,7 +372,7 @@ void WinFolCls(WindowRef window)
     Mbx *mbx = toc ? toc->mbx : nullptr;
     const UInt16 id = mbx ? mbx->id : 0;
     // A Found or Related table is freed below: not while a job may walk it.
-    if (fol->extRun || (WinFolIssTmp_core(id) && (WinPgsModGetSys() & kFolJobTocUse))) {
+    if (fol->extRun || (WinFolIssTmpMbx(id) && (WinPgsModGetSys() & kFolJobTocUse))) {
         DlgInfNew(kWinKndCau, kErrQuickFilterBusy, nullptr);
         return;
     }
@@ -387,7 +387,7 @@ void WinFolCls(WindowRef window)
         GetWindowBounds(window, kWindowContentRgn, &state.window);
         WinAccGetUsrStt(window, &state.user);
         state.scroll = CtlLngGetVal(fol->rfc.lst.vScroll);
-        if (WinFolIssTmp_core(id)) {
+        if (WinFolIssTmpMbx(id)) {
             WinFolOfs(&state.window, 20, 20, true);
             WinFolOfs(&state.user, 20, 20, true);
         }
@@ -399,7 +399,7 @@ void WinFolCls(WindowRef window)
     if (SInt16 err = WinFolDrgRmv(window))
         DlgInfNew(kWinKndCau, err, nullptr);
     WinFolMbxSav(window);
-    if (WinFolIssTmp_core(id))
+    if (WinFolIssTmpMbx(id))
         FleTocSmrFreAll(toc, true);
     else if (id == kMbxIdnUnread || id == kMbxIdnJustRcvd)
         FleTocSmrFreAll(toc, false);
@@ -408,7 +408,7 @@ void WinFolCls(WindowRef window)
         gbl.n_fol--;
     if (gbl.win_jst == window)
         gbl.win_jst = nullptr;
-    WinFolFre_core(window);
+    WinFolFreWin(window);
     SetPort(saved);
     if (mbx && BitTst(WinBasPrf().bits_b, kPrfB_TocRelease))
         WinFolCls_release_toc_memory(mbx);
@@ -430,8 +430,8 @@ void WinFolCls_release_toc_memory(Mbx *mbx)
 {
     if (!mbx || WinPgsModGetSys() != 0)
         return;
-    const bool entire = WinFolOpnIdd_core(kMbxIdnEntire), jst = WinFolOpnIdd_core(kMbxIdnJustRcvd),
-               unr = WinFolOpnIdd_core(kMbxIdnUnread);
+    const bool entire = WinFolIssOpnIdd(kMbxIdnEntire), jst = WinFolIssOpnIdd(kMbxIdnJustRcvd),
+               unr = WinFolIssOpnIdd(kMbxIdnUnread);
     if (mbx->id <= kMbxIdnUsrMax) {
         if (!entire && !jst && !unr)
             FleTocMemUnl(mbx);

@@ -60,7 +60,7 @@ struct AdsPrt {
 // honourFlags, an `open` inside double quotes or a comment does not count
 // (the angle part); without, the first one counts (the quoted and comment
 // parts).
-AdsPrt AdsPrtFnd_core(const char *text, SInt32 n, Boolean twoByte, char open, char close, bool honourFlags)
+AdsPrt AdsPrtFndDlm(const char *text, SInt32 n, Boolean twoByte, char open, char close, bool honourFlags)
 {
     AdsPrt part;
     AdsFlg flags;
@@ -90,7 +90,7 @@ AdsPrt AdsPrtFnd_core(const char *text, SInt32 n, Boolean twoByte, char open, ch
 }
 
 // A malloc'ed copy of a part cut to kAdsPrtMax bytes.
-char *AdsPrtCopy_core(const AdsPrt &part, Boolean twoByte)
+char *AdsPrtCpy(const AdsPrt &part, Boolean twoByte)
 {
     size_t n = part.length;
     if (n > kAdsPrtMax) {
@@ -113,7 +113,7 @@ char *AdsPrtCopy_core(const AdsPrt &part, Boolean twoByte)
 }
 
 // Removes the backslash of every quoted pair in s, in place.
-void AdsUnq_core(char *s, Boolean twoByte)
+void AdsUnqPair(char *s, Boolean twoByte)
 {
     const SInt32 n = SInt32(std::strlen(s));
     SInt32 w = 0;
@@ -132,7 +132,7 @@ void AdsUnq_core(char *s, Boolean twoByte)
 // A malloc'ed copy of the text without every open..close region (a region
 // never closed runs to the end; comments, whose open and close differ, nest
 // and take quoted pairs), with blanks trimmed at both ends.
-char *AdsDelRgn_core(const char *text, SInt32 n, Boolean twoByte, char open, char close)
+char *AdsDelRgnTrm(const char *text, SInt32 n, Boolean twoByte, char open, char close)
 {
     char *s = static_cast<char *>(std::malloc(size_t(n) + 1));
     if (s == nullptr)
@@ -162,7 +162,7 @@ char *AdsDelRgn_core(const char *text, SInt32 n, Boolean twoByte, char open, cha
     return s;
 }
 
-UInt32 AdsHsh_core(const char *text, size_t n)
+UInt32 AdsHshTxt(const char *text, size_t n)
 {
     UInt32 h = UInt32(n);
     for (size_t i = n; i >= 1; i--) {
@@ -173,12 +173,12 @@ UInt32 AdsHsh_core(const char *text, size_t n)
 }
 
 // The entry of text, made with copies of name and address when new.
-AdsEnt *AdsIntern_core(const char *text, const char *name, const char *address)
+AdsEnt *AdsHshEnt(const char *text, const char *name, const char *address)
 {
     if (text == nullptr || address == nullptr || *text == '\0')
         return nullptr;
     size_t n = std::strlen(text);
-    UInt32 bucket = AdsHsh_core(text, n) % kAdsHshSiz;
+    UInt32 bucket = AdsHshTxt(text, n) % kAdsHshSiz;
     for (AdsEnt *e = AdsHshTbl[bucket]; e != nullptr; e = e->next)
         if (std::strcmp(e->text, text) == 0)
             return e;
@@ -201,7 +201,7 @@ AdsEnt *AdsIntern_core(const char *text, const char *name, const char *address)
 }
 
 // Handles one piece of an address list: trims it, parses it, expands it.
-OSErr AdsParPiece_core(PavLst *list, const char *piece, SInt32 n, UInt8 expandNicknames)
+OSErr AdsParPce(PavLst *list, const char *piece, SInt32 n, UInt8 expandNicknames)
 {
     char *s = static_cast<char *>(std::malloc(size_t(n) + 1));
     if (s == nullptr)
@@ -244,9 +244,9 @@ AdsEnt *AdsParOne(const char *text)
         return nullptr;
     SInt32 n = SInt32(std::strlen(text));
     Boolean twoByte = TxtScpTwoByte();
-    AdsPrt quoted = AdsPrtFnd_core(text, n, twoByte, '"', '"', false);
-    AdsPrt comment = AdsPrtFnd_core(text, n, twoByte, '(', ')', false);
-    AdsPrt angle = AdsPrtFnd_core(text, n, twoByte, '<', '>', true);
+    AdsPrt quoted = AdsPrtFndDlm(text, n, twoByte, '"', '"', false);
+    AdsPrt comment = AdsPrtFndDlm(text, n, twoByte, '(', ')', false);
+    AdsPrt angle = AdsPrtFndDlm(text, n, twoByte, '<', '>', true);
     // A comment inside the angle part belongs to the address, not to the name.
     if (!angle.Empty() && comment.start >= angle.start && comment.start < angle.start + angle.length)
         comment = AdsPrt{};
@@ -270,26 +270,26 @@ AdsEnt *AdsParOne(const char *text)
     if (!angle.Empty()) {
         // Comments inside the angle part are no part of the address (RFC 5322 CFWS).
         AdsPrt bare = angle;
-        char *plain = AdsDelRgn_core(angle.start, SInt32(angle.length), twoByte, '(', ')');
+        char *plain = AdsDelRgnTrm(angle.start, SInt32(angle.length), twoByte, '(', ')');
         if (plain) {
             bare.start = plain;
             bare.length = std::strlen(plain);
         }
-        address = AdsPrtCopy_core(bare, twoByte);
+        address = AdsPrtCpy(bare, twoByte);
         std::free(plain);
-        nameText = name.Empty() ? AdsDelRgn_core(text, n, twoByte, '<', '>') : AdsPrtCopy_core(name, twoByte);
+        nameText = name.Empty() ? AdsDelRgnTrm(text, n, twoByte, '<', '>') : AdsPrtCpy(name, twoByte);
         ok = address != nullptr && nameText != nullptr;
     } else if (!name.Empty()) {
-        nameText = AdsPrtCopy_core(name, twoByte);
-        address = AdsDelRgn_core(text, n, twoByte, nameOpen, nameClose);
+        nameText = AdsPrtCpy(name, twoByte);
+        address = AdsDelRgnTrm(text, n, twoByte, nameOpen, nameClose);
         ok = address != nullptr && nameText != nullptr;
     } else {
         address = PavStrCpy(text);
         ok = address != nullptr;
     }
     if (ok && quotedName && nameText)
-        AdsUnq_core(nameText, twoByte);
-    AdsEnt *e = ok ? AdsIntern_core(text, nameText, address) : nullptr;
+        AdsUnqPair(nameText, twoByte);
+    AdsEnt *e = ok ? AdsHshEnt(text, nameText, address) : nullptr;
     std::free(nameText);
     std::free(address);
     return e;
@@ -313,7 +313,7 @@ OSErr AdsPar(PavLst *list, const char *text, SInt32 length, UInt8 expandNickname
             const bool outside = flags.Outside();
             if (outside && (c == ',' || (c == ';' && group && !angle))) {
                 if (i > pieceStart) {
-                    OSErr err = AdsParPiece_core(list, text + pieceStart, i - pieceStart, expandNicknames);
+                    OSErr err = AdsParPce(list, text + pieceStart, i - pieceStart, expandNicknames);
                     if (err != 0)
                         return err;
                 }
@@ -338,7 +338,7 @@ OSErr AdsPar(PavLst *list, const char *text, SInt32 length, UInt8 expandNickname
         i += len;
     }
     if (length > pieceStart)
-        return AdsParPiece_core(list, text + pieceStart, length - pieceStart, expandNicknames);
+        return AdsParPce(list, text + pieceStart, length - pieceStart, expandNicknames);
     return 0;
 }
 

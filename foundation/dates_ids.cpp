@@ -18,7 +18,7 @@ UInt32 global_tim_cur = 0;
 namespace {
 
 // Seconds from 1 January 1904 to 1 January 2000, 00:00:00 both.
-UInt32 TimY2K_core()
+UInt32 TimY2KSec()
 {
     DateTimeRec d = {2000, 1, 1, 0, 0, 0, 0};
     UInt32 s = 0;
@@ -26,7 +26,7 @@ UInt32 TimY2K_core()
     return s;
 }
 
-const char *TimNam_core(const char *const *names, int count, int index)
+const char *TimNamOf(const char *const *names, int count, int index)
 {
     return index >= 0 && index < count ? names[index] : "???";
 }
@@ -45,9 +45,9 @@ SInt32 TimGetZon()
     return delta;
 }
 
-UInt32 TimGetDifY2KEnc(UInt32 seconds1904) { return seconds1904 - TimY2K_core(); }
+UInt32 TimGetDifY2KEnc(UInt32 seconds1904) { return seconds1904 - TimY2KSec(); }
 
-UInt32 TimGetDifY2KDec(UInt32 seconds2000) { return seconds2000 + TimY2K_core(); }
+UInt32 TimGetDifY2KDec(UInt32 seconds2000) { return seconds2000 + TimY2KSec(); }
 
 void TimCur()
 {
@@ -79,9 +79,9 @@ void TxtDatFmt(char *destination, const DateTimeRec *date, SInt32 zone)
     }
     int m = int(zone / 60);
     std::snprintf(destination, kTxtDatMax, "%3s, %02d %3s %4d %02d:%02d:%02d %c%d%d%d%d",
-                  TimNam_core(global_dayweek, 7, date->dayOfWeek - 1), date->day,
-                  TimNam_core(global_month, 12, date->month - 1), date->year, date->hour, date->minute, date->second,
-                  sign, (m / 600) % 10, (m % 600) / 60, (m % 60) / 10, m % 10);
+                  TimNamOf(global_dayweek, 7, date->dayOfWeek - 1), date->day,
+                  TimNamOf(global_month, 12, date->month - 1), date->year, date->hour, date->minute, date->second, sign,
+                  (m / 600) % 10, (m % 600) / 60, (m % 60) / 10, m % 10);
 }
 
 void TxtTimGetNow(char *destination, TimStm *stamp)

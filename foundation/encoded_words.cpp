@@ -20,7 +20,7 @@ constexpr SInt32 kLineMax = 76;             // RFC 2047 line limit
 
 // Decodes the payload of a B word into out (which may lie before it); -1 when
 // a character outside the alphabet makes the word worthless.
-SInt32 MimWrdB64_core(const char *payload, SInt32 n, char *out)
+SInt32 MimWrdDecB64(const char *payload, SInt32 n, char *out)
 {
     UInt8 v[4];
     SInt32 k = 0;
@@ -54,7 +54,7 @@ SInt32 MimWrdB64_core(const char *payload, SInt32 n, char *out)
 // Decodes the payload of a Q word to out (which may lie before it): every
 // literal "_" is a blank, the pieces between them are quoted-printable.  An
 // escaped underscore (=5F) stays an underscore.
-SInt32 MimWrdQup_core(const char *payload, SInt32 n, char *out)
+SInt32 MimWrdDecQup(const char *payload, SInt32 n, char *out)
 {
     SInt32 w = 0;
     SInt32 start = 0;
@@ -73,9 +73,9 @@ SInt32 MimWrdQup_core(const char *payload, SInt32 n, char *out)
 }
 
 // Blanks and line ends, the only text allowed between two adjacent words.
-bool MimIsLws_core(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool MimIsLws(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-SInt32 MimDecHed_core(char *text, SInt32 length, const char *opener, SInt32 openerLength)
+SInt32 MimDecHedOpn(char *text, SInt32 length, const char *opener, SInt32 openerLength)
 {
     if (text == nullptr || length <= 0 || opener == nullptr || openerLength <= 0)
         return length;
@@ -103,7 +103,7 @@ SInt32 MimDecHed_core(char *text, SInt32 length, const char *opener, SInt32 open
         char *start = p;
         if (lastEnd >= 0) {
             char *q = text + lastEnd;
-            while (q < p && MimIsLws_core(*q))
+            while (q < p && MimIsLws(*q))
                 q++;
             if (q == p)
                 start = text + lastEnd;
@@ -136,7 +136,7 @@ struct MimOut {
 };
 
 // The position of the three bytes `seq` in [from, length), or -1.
-SInt32 MimFndSeq_core(const char *s, SInt32 from, SInt32 length, const char *seq)
+SInt32 MimFndSeq3(const char *s, SInt32 from, SInt32 length, const char *seq)
 {
     for (SInt32 i = from; i + 3 <= length; i++)
         if (s[i] == seq[0] && s[i + 1] == seq[1] && s[i + 2] == seq[2])
@@ -144,7 +144,7 @@ SInt32 MimFndSeq_core(const char *s, SInt32 from, SInt32 length, const char *seq
     return -1;
 }
 
-SInt32 MimEncJis_core(char *destination, const char *source, SInt32 length, bool fold)
+SInt32 MimEncJisWords(char *destination, const char *source, SInt32 length, bool fold)
 {
     static const char escKanji[] = "\x1B$B";
     static const char escAscii[] = "\x1B(B";
@@ -152,12 +152,12 @@ SInt32 MimEncJis_core(char *destination, const char *source, SInt32 length, bool
     SInt32 column = 10;
     SInt32 i = 0;
     while (i < length) {
-        SInt32 e = MimFndSeq_core(source, i, length, escKanji);
+        SInt32 e = MimFndSeq3(source, i, length, escKanji);
         if (e < 0) {
             out.Put(source + i, length - i);
             break;
         }
-        SInt32 c = MimFndSeq_core(source, e + 3, length, escAscii);
+        SInt32 c = MimFndSeq3(source, e + 3, length, escAscii);
         if (c < 0) {
             out.Put(source + i, e + 3 - i);
             column += e + 3 - i;
@@ -216,7 +216,7 @@ SInt32 MimEncJis_core(char *destination, const char *source, SInt32 length, bool
 
 // Whether a byte may stand as itself in a Q word anywhere in a header (the
 // safe set of RFC 2047 for phrases).
-bool MimQSafe_core(UInt8 c)
+bool MimQIsSafe(UInt8 c)
 {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '!' || c == '*' ||
            c == '+' || c == '-' || c == '/';
@@ -224,7 +224,7 @@ bool MimQSafe_core(UInt8 c)
 
 // Writes span[0, n) (Mac Roman) as Q words beginning at `column`; answers the
 // column after the last word.
-SInt32 MimEncLatinSpan_core(MimOut &out, const char *span, SInt32 n, SInt32 column)
+SInt32 MimEncLatinSpanWords(MimOut &out, const char *span, SInt32 n, SInt32 column)
 {
     static const char hex[] = "0123456789ABCDEF";
     SInt32 openerLength = SInt32(sizeof kLatinOpener - 1);
@@ -244,7 +244,7 @@ SInt32 MimEncLatinSpan_core(MimOut &out, const char *span, SInt32 n, SInt32 colu
         LtnMapMacTooLtnPtr(chunk, m);
         for (SInt32 j = 0; j < m; j++) {
             UInt8 c = UInt8(chunk[j]);
-            SInt32 size = (MimQSafe_core(c) || c == ' ') ? 1 : 3;
+            SInt32 size = (MimQIsSafe(c) || c == ' ') ? 1 : 3;
             if (word + size + closerLength > capacity) {
                 out.Put(kCloser);
                 out.Put(kCR);
@@ -269,7 +269,7 @@ SInt32 MimEncLatinSpan_core(MimOut &out, const char *span, SInt32 n, SInt32 colu
     return column + word + closerLength;
 }
 
-SInt32 MimEncLatin_core(char *destination, const char *source, SInt32 length)
+SInt32 MimEncLatinWords(char *destination, const char *source, SInt32 length)
 {
     MimOut out{destination};
     Boolean twoByte = TxtScpTwoByte();
@@ -298,7 +298,7 @@ SInt32 MimEncLatin_core(char *destination, const char *source, SInt32 length)
         } else {
             out.Put(source + start, first - start);
             column += first - start;
-            column = MimEncLatinSpan_core(out, source + first, last + 1 - first, column);
+            column = MimEncLatinSpanWords(out, source + first, last + 1 - first, column);
             out.Put(source + last + 1, end - (last + 1));
             column += end - (last + 1);
         }
@@ -363,19 +363,19 @@ SInt32 MimWrdDec(const MimWrd *word, char *out)
 {
     if (word == nullptr || out == nullptr)
         return 0;
-    const SInt32 n = word->base64 ? MimWrdB64_core(word->payload, word->payloadLength, out)
-                                  : MimWrdQup_core(word->payload, word->payloadLength, out);
+    const SInt32 n = word->base64 ? MimWrdDecB64(word->payload, word->payloadLength, out)
+                                  : MimWrdDecQup(word->payload, word->payloadLength, out);
     return n < 0 ? 0 : n;
 }
 
 SInt32 MimDecHedB64(char *text, SInt32 length, const char *opener, SInt32 openerLength)
 {
-    return MimDecHed_core(text, length, opener, openerLength);
+    return MimDecHedOpn(text, length, opener, openerLength);
 }
 
 SInt32 MimDecHedQup(char *text, SInt32 length, const char *opener, SInt32 openerLength)
 {
-    return MimDecHed_core(text, length, opener, openerLength);
+    return MimDecHedOpn(text, length, opener, openerLength);
 }
 
 SInt32 MimEncHed(char *destination, const char *source, SInt32 length, SInt16 kind, UInt8 fold)
@@ -383,8 +383,8 @@ SInt32 MimEncHed(char *destination, const char *source, SInt32 length, SInt16 ki
     if (destination == nullptr || source == nullptr || length <= 0)
         return kind == kMimEncJis || kind == kMimEncLatin ? 0 : length;
     if (kind == kMimEncJis)
-        return MimEncJis_core(destination, source, length, fold != 0);
+        return MimEncJisWords(destination, source, length, fold != 0);
     if (kind == kMimEncLatin)
-        return MimEncLatin_core(destination, source, length);
+        return MimEncLatinWords(destination, source, length);
     return length;
 }

@@ -10,7 +10,7 @@ namespace {
 
 // The length at most `limit` to which text[0, length) can be cut without
 // keeping the first byte of a two-byte character alone.
-size_t TxtCut_core(const char *text, size_t length, size_t limit)
+size_t TxtCutLen(const char *text, size_t length, size_t limit)
 {
     if (length <= limit)
         return length;
@@ -38,7 +38,7 @@ const char *TxtGenFnn(const char *text)
             continue;
         buffer[n++] = char(c);
     }
-    n = TxtCut_core(buffer, n, kTxtFnnCut);
+    n = TxtCutLen(buffer, n, kTxtFnnCut);
     buffer[n] = '\0';
     while (buffer[0] == '.' && buffer[1] == '_')
         std::memmove(buffer, buffer + 1, std::strlen(buffer));
@@ -64,7 +64,7 @@ void TxtNewNam(unsigned char *name, char separator, TxtNewNamFreFnc isFree, void
         size_t extra = size_t(dn) + (appendSeparator && separator ? 1 : 0);
         size_t base = len;
         if (base + extra > 255)
-            base = TxtCut_core(text, base, 255 - extra);
+            base = TxtCutLen(text, base, 255 - extra);
         size_t w = base;
         if (appendSeparator && separator)
             text[w++] = separator;

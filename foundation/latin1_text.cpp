@@ -11,7 +11,7 @@ namespace {
 
 constexpr Size kLtnTblSiz = 256;
 
-UInt8 LtnMapPtr_core(Handle table, char *text, SInt32 length)
+UInt8 LtnMapPtrTbl(Handle table, char *text, SInt32 length)
 {
     if (!table || !*table || !text || GetHandleSize(table) < kLtnTblSiz) {
         return 0;
@@ -28,21 +28,21 @@ UInt8 LtnMapPtr_core(Handle table, char *text, SInt32 length)
     return replaced;
 }
 
-UInt8 LtnMapHdl_core(Handle table, Handle text)
+UInt8 LtnMapHdlTbl(Handle table, Handle text)
 {
     if (!text || !*text) {
         return 0;
     }
     const SInt8 state = HGetState(text);
     HLock(text);
-    const UInt8 replaced = LtnMapPtr_core(table, *text, SInt32(GetHandleSize(text)));
+    const UInt8 replaced = LtnMapPtrTbl(table, *text, SInt32(GetHandleSize(text)));
     HSetState(text, state);
     return replaced;
 }
 
 // A table resource of the current resource file, or NULL when it is missing or
 // too short to hold an entry for every byte.
-Handle LtnTblGet_core(ResType type, SInt16 id)
+Handle LtnTblGetRsc(ResType type, SInt16 id)
 {
     Handle table = PavRscGetOneRsc(type, id);
     if (table && GetHandleSize(table) < kLtnTblSiz) {
@@ -55,18 +55,18 @@ Handle LtnTblGet_core(ResType type, SInt16 id)
 
 UInt8 LtnInt(ResType type, SInt16 latin1ToMacId, SInt16 macToLatin1Id)
 {
-    gLatin1ToMacTable = LtnTblGet_core(type, latin1ToMacId);
-    gMacToLatin1Table = LtnTblGet_core(type, macToLatin1Id);
+    gLatin1ToMacTable = LtnTblGetRsc(type, latin1ToMacId);
+    gMacToLatin1Table = LtnTblGetRsc(type, macToLatin1Id);
     return gLatin1ToMacTable && gMacToLatin1Table ? 0 : 1;
 }
 
-UInt8 LtnMapLtnTooMacPtr(char *text, SInt32 length) { return LtnMapPtr_core(gLatin1ToMacTable, text, length); }
+UInt8 LtnMapLtnTooMacPtr(char *text, SInt32 length) { return LtnMapPtrTbl(gLatin1ToMacTable, text, length); }
 
-UInt8 LtnMapMacTooLtnPtr(char *text, SInt32 length) { return LtnMapPtr_core(gMacToLatin1Table, text, length); }
+UInt8 LtnMapMacTooLtnPtr(char *text, SInt32 length) { return LtnMapPtrTbl(gMacToLatin1Table, text, length); }
 
-UInt8 LtnMapLtnTooMacHdl(Handle text) { return LtnMapHdl_core(gLatin1ToMacTable, text); }
+UInt8 LtnMapLtnTooMacHdl(Handle text) { return LtnMapHdlTbl(gLatin1ToMacTable, text); }
 
-UInt8 LtnMapMacTooLtnHdl(Handle text) { return LtnMapHdl_core(gMacToLatin1Table, text); }
+UInt8 LtnMapMacTooLtnHdl(Handle text) { return LtnMapHdlTbl(gMacToLatin1Table, text); }
 
 void LtnMapLtnTooMacStr(const char *source, char *destination)
 {

@@ -9,15 +9,15 @@ namespace {
 
 enum Kind { kTime, kYear, kDay, kRemote, kFrom, kWeekday, kMonth, kKinds };
 
-bool IsDigit_core(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-bool EqualsNoCase_core(const char *token, size_t n, const char *word)
+bool equalsNoCase(const char *token, size_t n, const char *word)
 {
     return std::strlen(word) == n && PavStdStrCmpIsvPat(token, word, UInt32(n)) == 0;
 }
 
 // The leading decimal number of the token, as atoi reads it (sign allowed).
-long Number_core(const char *token, size_t n)
+long leadingNumber(const char *token, size_t n)
 {
     size_t i = 0;
     bool negative = false;
@@ -26,16 +26,16 @@ long Number_core(const char *token, size_t n)
         i++;
     }
     long v = 0;
-    for (; i < n && IsDigit_core(token[i]); i++)
+    for (; i < n && isDigit(token[i]); i++)
         if (v < 100000000)
             v = v * 10 + (token[i] - '0');
     return negative ? -v : v;
 }
 
-int TwoDigits_core(const char *p) { return (p[0] - '0') * 10 + (p[1] - '0'); }
+int twoDigits(const char *p) { return (p[0] - '0') * 10 + (p[1] - '0'); }
 
 // The month number of a three-letter month name by its first letters.
-int MonthNumber_core(const char *t)
+int monthNumber(const char *t)
 {
     auto lower = [](char ch) { return (ch >= 'A' && ch <= 'Z') ? char(ch + 32) : ch; };
     char a = lower(t[0]), b = lower(t[1]), c = lower(t[2]);
@@ -51,19 +51,19 @@ int MonthNumber_core(const char *t)
     }
 }
 
-bool IsTime_core(const char *t, size_t n, long v)
+bool isTimeToken(const char *t, size_t n, long v)
 {
     if (v >= 24 || n <= 4 || t[2] != ':')
         return false;
     if (!(n == 5 || (n == 8 && t[5] == ':')))
         return false;
     // Only digits around the colons make a time.
-    if (!IsDigit_core(t[0]) || !IsDigit_core(t[1]) || !IsDigit_core(t[3]) || !IsDigit_core(t[4]))
+    if (!isDigit(t[0]) || !isDigit(t[1]) || !isDigit(t[3]) || !isDigit(t[4]))
         return false;
-    return n == 5 || (IsDigit_core(t[6]) && IsDigit_core(t[7]));
+    return n == 5 || (isDigit(t[6]) && isDigit(t[7]));
 }
 
-bool IsSeparator_core(char c) { return c == ' ' || c == '\t' || c == '\r' || c == ','; }
+bool isFieldSeparator(char c) { return c == ' ' || c == '\t' || c == '\r' || c == ','; }
 
 }  // namespace
 
@@ -88,24 +88,24 @@ Boolean TxtIssDvd(const char *line, DateTimeRec *date)
     bool seen[kKinds] = {};
     int others = 0;
     while (*p) {
-        while (*p && IsSeparator_core(*p))
+        while (*p && isFieldSeparator(*p))
             p++;
         if (*p == '\0')
             break;
         const char *t = p;
-        while (*p && !IsSeparator_core(*p))
+        while (*p && !isFieldSeparator(*p))
             p++;
         size_t n = size_t(p - t);
-        long v = Number_core(t, n);
+        long v = leadingNumber(t, n);
         Kind kind;
-        if (IsTime_core(t, n, v)) {
+        if (isTimeToken(t, n, v)) {
             kind = kTime;
             if (!seen[kind] && date) {
-                date->hour = SInt16(TwoDigits_core(t));
-                date->minute = SInt16(TwoDigits_core(t + 3));
-                date->second = SInt16(n == 8 ? TwoDigits_core(t + 6) : 0);
+                date->hour = SInt16(twoDigits(t));
+                date->minute = SInt16(twoDigits(t + 3));
+                date->second = SInt16(n == 8 ? twoDigits(t + 6) : 0);
             }
-        } else if (!seen[kYear] && seen[kDay] && n == 2 && IsDigit_core(t[1])) {
+        } else if (!seen[kYear] && seen[kDay] && n == 2 && isDigit(t[1])) {
             kind = kYear;
             if (date)
                 date->year = SInt16(v < 51 ? 2000 + v : 1900 + v);
@@ -117,30 +117,29 @@ Boolean TxtIssDvd(const char *line, DateTimeRec *date)
             kind = kYear;
             if (!seen[kind] && date)
                 date->year = SInt16(v);
-        } else if (n == 6 && EqualsNoCase_core(t, n, "remote")) {
+        } else if (n == 6 && equalsNoCase(t, n, "remote")) {
             kind = kRemote;
             if (seen[kFrom])
                 return 0;
-        } else if (n == 4 && EqualsNoCase_core(t, n, "from")) {
+        } else if (n == 4 && equalsNoCase(t, n, "from")) {
             kind = kFrom;
             if (!seen[kRemote])
                 return 0;
-        } else if (n == 3 && (EqualsNoCase_core(t, n, "mon") || EqualsNoCase_core(t, n, "tue") ||
-                              EqualsNoCase_core(t, n, "wed") || EqualsNoCase_core(t, n, "thu") ||
-                              EqualsNoCase_core(t, n, "fri") || EqualsNoCase_core(t, n, "sat") ||
-                              EqualsNoCase_core(t, n, "sun"))) {
+        } else if (n == 3 && (equalsNoCase(t, n, "mon") || equalsNoCase(t, n, "tue") || equalsNoCase(t, n, "wed") ||
+                              equalsNoCase(t, n, "thu") || equalsNoCase(t, n, "fri") || equalsNoCase(t, n, "sat") ||
+                              equalsNoCase(t, n, "sun"))) {
             kind = kWeekday;
         } else if (n == 3 && [&] {
                        static const char *const months[] = {"jan", "feb", "mar", "apr", "may", "jun",
                                                             "jul", "aug", "sep", "oct", "nov", "dec"};
                        for (const char *m : months)
-                           if (EqualsNoCase_core(t, n, m))
+                           if (equalsNoCase(t, n, m))
                                return true;
                        return false;
                    }()) {
             kind = kMonth;
             if (!seen[kind] && date)
-                date->month = SInt16(MonthNumber_core(t));
+                date->month = SInt16(monthNumber(t));
         } else {
             others++;
             continue;

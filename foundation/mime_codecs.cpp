@@ -12,7 +12,7 @@ namespace {
 
 constexpr char kCR = '\r';
 
-constexpr std::array<UInt8, 256> MimDecTbl_core()
+constexpr std::array<UInt8, 256> MimDecTblMak()
 {
     std::array<UInt8, 256> t{};
     for (auto &v : t)
@@ -24,15 +24,12 @@ constexpr std::array<UInt8, 256> MimDecTbl_core()
     return t;
 }
 
-constexpr std::array<UInt8, 256> kDec = MimDecTbl_core();
+constexpr std::array<UInt8, 256> kDec = MimDecTblMak();
 
-inline bool QupIsHex_core(UInt8 c)
-{
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
-}
+inline bool QupIsHexDgt(UInt8 c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
 
-// Value of one hex digit (QupIsHex_core holds).
-inline unsigned QupHex_core(UInt8 c)
+// Value of one hex digit (QupIsHexDgt holds).
+inline unsigned QupHexVal(UInt8 c)
 {
     if (c >= '0' && c <= '9')
         return c - '0';
@@ -43,23 +40,23 @@ inline unsigned QupHex_core(UInt8 c)
     return 0;
 }
 
-inline bool QupIsWhite_core(UInt8 c) { return c == ' ' || c == '\t'; }
+inline bool QupIsBlank(UInt8 c) { return c == ' ' || c == '\t'; }
 
-inline bool MimIsEol_core(UInt8 c) { return c == UInt8(kCR) || c == '\n'; }
+inline bool MimIsEolChr(UInt8 c) { return c == UInt8(kCR) || c == '\n'; }
 
 // Whether the blank at s[at] stands between two words of its line (not in
 // the indentation nor at the line's end), as in text.
-bool MimB64Gap_core(const UInt8 *s, SInt32 at, SInt32 length)
+bool MimB64IssWrdGap(const UInt8 *s, SInt32 at, SInt32 length)
 {
     SInt32 after = at + 1;
-    while (after < length && QupIsWhite_core(s[after]))
+    while (after < length && QupIsBlank(s[after]))
         after++;
-    if (after >= length || MimIsEol_core(s[after]))
+    if (after >= length || MimIsEolChr(s[after]))
         return false;
     SInt32 before = at - 1;
-    while (before >= 0 && QupIsWhite_core(s[before]))
+    while (before >= 0 && QupIsBlank(s[before]))
         before--;
-    return before >= 0 && !MimIsEol_core(s[before]);
+    return before >= 0 && !MimIsEolChr(s[before]);
 }
 
 #if defined(__x86_64__)
@@ -71,12 +68,13 @@ bool MimB64Gap_core(const UInt8 *s, SInt32 at, SInt32 length)
 // Answers the characters used and adds the bytes written to *count.  dst may
 // be src: each block is read whole before its bytes are stored, and they land
 // before it.
-__attribute__((target("ssse3"))) SInt32 MimDecB64Blk_core(const UInt8 *s, SInt32 length, UInt8 *d, SInt32 *count, SInt32 *lineCount)
+__attribute__((target("ssse3"))) SInt32 MimDecB64Sse(const UInt8 *s, SInt32 length, UInt8 *d, SInt32 *count,
+                                                     SInt32 *lineCount)
 {
     SInt32 pos = 0;
     for (;;) {
         while (pos < length && kDec[s[pos]] == kMimDecBad) {
-            if (!MimIsEol_core(s[pos]))
+            if (!MimIsEolChr(s[pos]))
                 return pos;  // the scalar reader judges it
             *lineCount = *count;  // blocks end on whole groups
             pos++;
@@ -136,7 +134,7 @@ __attribute__((target("ssse3"))) SInt32 MimDecB64Blk_core(const UInt8 *s, SInt32
     return pos;
 }
 
-bool MimDecB64Vec_core()
+bool MimDecB64HasSse()
 {
     static const bool ssse3 = __builtin_cpu_supports("ssse3");
     return ssse3;
@@ -148,7 +146,7 @@ bool MimDecB64Vec_core()
 // length, 0 when the first block has no such run.  When the output trails the
 // input by 16 bytes or more (or not at all), whole blocks are stored: what
 // lands past the run is written over later.
-SInt32 QupRun_core(UInt8 *t, SInt32 r, SInt32 w, SInt32 length)
+SInt32 QupCpyRun(UInt8 *t, SInt32 r, SInt32 w, SInt32 length)
 {
     const bool wide = r - w >= 16 || r == w;
     SInt32 n = 0;
@@ -160,7 +158,7 @@ SInt32 QupRun_core(UInt8 *t, SInt32 r, SInt32 w, SInt32 length)
             eol, _mm_or_si128(_mm_cmpeq_epi8(c, _mm_set1_epi8('=')), _mm_cmpeq_epi8(c, _mm_setzero_si128())))));
         SInt32 run = stop ? SInt32(__builtin_ctz(stop)) : 16;
         const SInt32 whole = run;
-        while (run > 0 && QupIsWhite_core(t[r + n + run - 1]))
+        while (run > 0 && QupIsBlank(t[r + n + run - 1]))
             run--;
         if (wide)
             _mm_storeu_si128(reinterpret_cast<__m128i *>(t + w + n), c);
@@ -204,8 +202,8 @@ SInt32 MimDecB64Prt(char *dst, const char *src, SInt32 length, SInt32 *used)
     SInt32 lineCount = -1;
     for (;;) {
 #if defined(__x86_64__)
-        if (length - pos >= 16 && MimDecB64Vec_core())
-            pos += MimDecB64Blk_core(s + pos, length - pos, d, &count, &lineCount);
+        if (length - pos >= 16 && MimDecB64HasSse())
+            pos += MimDecB64Sse(s + pos, length - pos, d, &count, &lineCount);
 #endif
         const SInt32 start = pos;
         *used = start;
@@ -233,9 +231,9 @@ SInt32 MimDecB64Prt(char *dst, const char *src, SInt32 length, SInt32 *used)
             const UInt8 b = s[pos];
             const UInt8 c = kDec[s[pos++]];
             if (c == kMimDecBad) {
-                if (MimIsEol_core(b)) {
+                if (MimIsEolChr(b)) {
                     lineCount = k == 0 ? count : -1;
-                } else if (lineCount >= 0 && (!QupIsWhite_core(b) || MimB64Gap_core(s, pos - 1, length))) {
+                } else if (lineCount >= 0 && (!QupIsBlank(b) || MimB64IssWrdGap(s, pos - 1, length))) {
                     // A line of plain text after the data (a signature
                     // after base64 without padding; words with blanks
                     // between them): the data ended before it, and what
@@ -294,7 +292,7 @@ SInt32 QupDec(char *text, SInt32 length)
     SInt32 w = 0;
     while (r < length) {
 #if defined(__x86_64__)
-        if (const SInt32 run = QupRun_core(t, r, w, length)) {
+        if (const SInt32 run = QupCpyRun(t, r, w, length)) {
             w += run;
             r += run;
             if (r >= length)
@@ -303,15 +301,15 @@ SInt32 QupDec(char *text, SInt32 length)
 #endif
         UInt8 c = t[r];
         if (c == '=') {
-            if (r + 2 < length && QupIsHex_core(t[r + 1]) && QupIsHex_core(t[r + 2])) {
-                t[w++] = UInt8(QupHex_core(t[r + 1]) * 16 + QupHex_core(t[r + 2]));
+            if (r + 2 < length && QupIsHexDgt(t[r + 1]) && QupIsHexDgt(t[r + 2])) {
+                t[w++] = UInt8(QupHexVal(t[r + 1]) * 16 + QupHexVal(t[r + 2]));
                 r += 3;
                 continue;
             }
             // "=" with only blanks before the line end is a soft break: the
             // "=", the blanks and the line end all go.
             SInt32 e = r + 1;
-            while (e < length && QupIsWhite_core(t[e]))
+            while (e < length && QupIsBlank(t[e]))
                 e++;
             if (e >= length || t[e] == UInt8(kCR) || t[e] == '\n') {
                 if (e < length && t[e] == UInt8(kCR))
@@ -326,9 +324,9 @@ SInt32 QupDec(char *text, SInt32 length)
             r++;
             continue;
         }
-        if (QupIsWhite_core(c)) {
+        if (QupIsBlank(c)) {
             SInt32 e = r;
-            while (e < length && QupIsWhite_core(t[e]))
+            while (e < length && QupIsBlank(t[e]))
                 e++;
             if (e >= length || t[e] == 0)
                 break;  // trailing white space is dropped

@@ -11,7 +11,7 @@ namespace {
 
 constexpr char kCR = '\r';
 
-const char *TxtQuoMark_core()
+const char *TxtQuoMarkGet()
 {
     const char *q = global_txt_cfg.replyQuote ? global_txt_cfg.replyQuote() : nullptr;
     return q != nullptr ? q : ">";
@@ -77,7 +77,7 @@ void TxtInsPbl(Handle h)
 {
     if (h == nullptr)
         return;
-    const char *q = TxtQuoMark_core();
+    const char *q = TxtQuoMarkGet();
     Size qn = Size(std::strlen(q));
     Size n = GetHandleSize(h);
     if (n == 0) {

@@ -12,7 +12,7 @@
 namespace {
 
 // Copies the resource's bytes without its last one into h.
-void TxtRscCpy_core(Handle h, Handle resource)
+void TxtRscCpyTxt(Handle h, Handle resource)
 {
     if (h == nullptr || resource == nullptr)
         return;
@@ -36,7 +36,7 @@ void TxtFtn(Handle h, UInt8 japanese)
     if (count < 1)
         return;
     SInt16 index = SInt16(PavRdm(1, UInt16(count + 1)));
-    TxtRscCpy_core(h, GetIndResource(type, index));
+    TxtRscCpyTxt(h, GetIndResource(type, index));
 }
 
 void TxtHelHour(Handle h, SInt16 hour)
@@ -44,7 +44,7 @@ void TxtHelHour(Handle h, SInt16 hour)
     if (h == nullptr)
         return;
     SInt16 id = (hour >= 6 && hour <= 9) ? kTxtHelMorning : (hour >= 10 && hour <= 17) ? kTxtHelDay : kTxtHelEvening;
-    TxtRscCpy_core(h, GetResource(kTxtHelTyp, SInt16(id + global_txt_cfg.languageBase)));
+    TxtRscCpyTxt(h, GetResource(kTxtHelTyp, SInt16(id + global_txt_cfg.languageBase)));
 }
 
 void TxtHel(Handle h)

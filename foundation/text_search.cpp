@@ -86,7 +86,7 @@ struct FndCmp {
 // pattern[0, carried).  Answers the smallest shift s in [1, carried) such that
 // a try starting s bytes later still holds, i.e. pattern[s, carried) matches
 // pattern[0, carried - s); 0 when none does.
-SInt32 FndCinShf_core(const UInt8 *pattern, SInt32 carried, const FndTyp &typ, const FndCmp &cmp)
+SInt32 FndCinShfMin(const UInt8 *pattern, SInt32 carried, const FndTyp &typ, const FndCmp &cmp)
 {
     for (SInt32 s = 1; s < carried; ++s) {
         bool holds = true;
@@ -222,7 +222,7 @@ const char *FndCin(const char *block, const char *pattern, SInt32 *remaining, SI
         if (carried > 0) {
             // It began before this block, whose earlier bytes are gone: try the
             // later starts inside them against the pattern, then block[0].
-            const SInt32 shift = FndCinShf_core(pat, carried, typ, cmp);
+            const SInt32 shift = FndCinShfMin(pat, carried, typ, cmp);
             carried = shift ? carried - shift : 0;
             m = carried;
             sk = 0;

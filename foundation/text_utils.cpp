@@ -16,9 +16,9 @@ namespace {
 constexpr char kCR = '\r';
 constexpr char kLF = '\n';
 
-bool IsLetterRange_core(char c) { return UInt8(c) >= 65 && UInt8(c) <= 122; }
+bool isLetterRange(char c) { return UInt8(c) >= 65 && UInt8(c) <= 122; }
 
-bool IsWhite_core(char c) { return c == ' ' || c == '\t' || c == kCR; }
+bool isWhite(char c) { return c == ' ' || c == '\t' || c == kCR; }
 
 }  // namespace
 
@@ -178,7 +178,7 @@ const char *TxtChr(const char *text, char c, SInt32 count, Boolean blanksOnly)
     for (SInt32 i = 0; i < count; i++) {
         if (text[i] == c)
             return text + i;
-        if (blanksOnly && !IsWhite_core(text[i]))
+        if (blanksOnly && !isWhite(text[i]))
             return nullptr;
     }
     return nullptr;
@@ -205,7 +205,7 @@ void TxtPikNam(const char *text, const char *key, SInt32 length, const char **st
         return;
     const char *limit = text + length;
     const char *k = PavStdStrStrIsvSiz(text, key, UInt32(length));
-    while (k != nullptr && k > text && IsLetterRange_core(k[-1]))
+    while (k != nullptr && k > text && isLetterRange(k[-1]))
         k = PavStdStrStrIsvSiz(k + 1, key, UInt32(limit - (k + 1)));
     if (k == nullptr)
         return;

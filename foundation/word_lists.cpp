@@ -11,7 +11,7 @@ namespace {
 
 // Appends a copy of text[0, n) to the list; a failure leaves the list as it
 // was.
-void TxtLstAdd_core(PavLst *list, const char *text, SInt32 n)
+void TxtLstAddCpy(PavLst *list, const char *text, SInt32 n)
 {
     char *s = static_cast<char *>(std::malloc(size_t(n) + 1));
     if (s == nullptr)
@@ -38,13 +38,13 @@ OSErr TxtLstGet(PavLst *list, Handle h)
         bool blank = (len == 1 && t[i] == ' ') || (len == 2 && UInt8(t[i]) == 0x81 && UInt8(t[i + 1]) == 0x40);
         if (blank) {
             if (i > word)
-                TxtLstAdd_core(list, t + word, i - word);
+                TxtLstAddCpy(list, t + word, i - word);
             word = i + len;
         }
         i += len;
     }
     if (n > word)
-        TxtLstAdd_core(list, t + word, n - word);
+        TxtLstAddCpy(list, t + word, n - word);
     return 0;
 }
 
@@ -62,7 +62,7 @@ OSErr TxtLstGetWid(PavLst *list, Handle h, char opener, char closer)
         if (len == 1 && t[i] == opener) {
             start = i;
         } else if (len == 1 && t[i] == closer && start >= 0) {
-            TxtLstAdd_core(list, t + start, i + 1 - start);
+            TxtLstAddCpy(list, t + start, i + 1 - start);
             start = -1;
         }
         i += len;

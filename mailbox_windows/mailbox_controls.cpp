@@ -19,8 +19,8 @@ constexpr int kMbxEnaDel = 3;  // the File menu's Delete entry
 constexpr SInt16 kMbxZomMinWid = 185;
 
 // Made hidden and embedded in `into`; NULL when either fails.
-ControlRef WinMbxCtlNew_core(WindowRef window, ControlRef into, const Rect &r, ConstStr255Param title,
-                             SInt16 value, SInt16 minimum, SInt16 maximum, SInt16 proc, SInt32 reference)
+ControlRef WinMbxCtlHidNew(WindowRef window, ControlRef into, const Rect &r, ConstStr255Param title, SInt16 value,
+                           SInt16 minimum, SInt16 maximum, SInt16 proc, SInt32 reference)
 {
     static const unsigned char kNone[] = {0};
     ControlRef c = NewControl(window, &r, title ? title : kNone, false, value, minimum, maximum, proc, reference);
@@ -33,15 +33,15 @@ ControlRef WinMbxCtlNew_core(WindowRef window, ControlRef into, const Rect &r, C
 
 // A small bevel button with an icon suite and its title to the right, as
 // wide as the title needs.
-ControlRef WinMbxCtlBtn_core(WindowRef window, ControlRef header, SInt16 left, SInt16 icon, SInt16 item,
-                             SInt16 offset, SInt32 reference)
+ControlRef WinMbxCtlBtnNew(WindowRef window, ControlRef header, SInt16 left, SInt16 icon, SInt16 item, SInt16 offset,
+                           SInt32 reference)
 {
     Str255 title;
     WinBasStrGet(title, kMbxStrLst, item);
     const SInt16 width = SInt16(StringWidth(title) + 40);
     const Rect r{2, left, 22, SInt16(left + width)};
-    ControlRef c = WinMbxCtlNew_core(window, header, r, title, 0, kControlContentIconSuiteRes, icon,
-                                     kControlBevelButtonSmallBevelProc, reference);
+    ControlRef c = WinMbxCtlHidNew(window, header, r, title, 0, kControlContentIconSuiteRes, icon,
+                                   kControlBevelButtonSmallBevelProc, reference);
     if (!c)
         return nullptr;
     SetBevelButtonGraphicAlignment(c, kControlBevelButtonAlignSysDirection, offset, 0);
@@ -68,20 +68,20 @@ SInt16 WinMbxCtlInt(WindowRef window)
         mbx->ctlRot = nullptr;
     Rect r;
     WinMbxCtlClcScl(&r, window);
-    mbx->rfc.lst.vScroll = WinMbxFal(kMbxStpScl) ? nullptr
-                                                  : WinMbxCtlNew_core(window, mbx->ctlRot, r, nullptr, 0, 0, 0,
-                                                                      kControlScrollBarLiveProc, 0);
+    mbx->rfc.lst.vScroll =
+        WinMbxFal(kMbxStpScl) ? nullptr
+                              : WinMbxCtlHidNew(window, mbx->ctlRot, r, nullptr, 0, 0, 0, kControlScrollBarLiveProc, 0);
     if (!mbx->rfc.lst.vScroll || CtlLngAta(mbx->rfc.lst.vScroll) != noErr)
         err = kErrMemory;
     if (!err) {
         WinMbxCtlClcHed(&r, window);
-        mbx->ctlHdr = WinMbxCtlNew_core(window, mbx->ctlRot, r, nullptr, 0, 0, 0, kControlPlacardProc, 0);
+        mbx->ctlHdr = WinMbxCtlHidNew(window, mbx->ctlRot, r, nullptr, 0, 0, 0, kControlPlacardProc, 0);
         // The placard embeds nothing: the buttons sit over it in the root.
-        mbx->ctlNew = WinMbxCtlBtn_core(window, mbx->ctlRot, 2, kMbxIcnNew, 11, 4, kMbxCtlNew);
+        mbx->ctlNew = WinMbxCtlBtnNew(window, mbx->ctlRot, 2, kMbxIcnNew, 11, 4, kMbxCtlNew);
         Rect n{};
         if (mbx->ctlNew)
             GetControlBounds(mbx->ctlNew, &n);
-        mbx->ctlDel = WinMbxCtlBtn_core(window, mbx->ctlRot, SInt16(n.right + 3), kMbxIcnDel, 12, 2, kMbxCtlDel);
+        mbx->ctlDel = WinMbxCtlBtnNew(window, mbx->ctlRot, SInt16(n.right + 3), kMbxIcnDel, 12, 2, kMbxCtlDel);
     }
     TextFont(font);
     TextSize(size);

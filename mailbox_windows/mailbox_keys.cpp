@@ -26,7 +26,7 @@ enum : SInt16 {
     kChrDwn = 31,
 };
 
-bool WinMbxSpcDwn_core()
+bool WinMbxSpcIssDwn()
 {
     KeyMap keys{};
     GetKeys(keys);
@@ -34,7 +34,7 @@ bool WinMbxSpcDwn_core()
 }
 
 // What Escape does: the rename ends and nothing stays selected.
-void WinMbxEsc_core(WindowRef window)
+void WinMbxKeyEsc(WindowRef window)
 {
     WinMbxTicRst();
     WinMbxTedCls(window);
@@ -42,10 +42,10 @@ void WinMbxEsc_core(WindowRef window)
     LstUpdAllCb(window);
 }
 
-bool WinMbxBsy_core(const WinMbxRfc *mbx) { return mbx->tedRen || mbx->tedPnd; }
+bool WinMbxIssRen(const WinMbxRfc *mbx) { return mbx->tedRen || mbx->tedPnd; }
 
 // The visible element beside the selected one (walk through open levels).
-bool WinMbxHasNbr_core(const WinMbxRfc *mbx, bool forward)
+bool WinMbxSelHasNbr(const WinMbxRfc *mbx, bool forward)
 {
     PavQdr *level = mbx->selLvl;
     PavQdrEmt *e = mbx->selEmt;
@@ -85,7 +85,7 @@ void WinMbxKey(WindowRef window, SInt16 character, SInt16 modifiers)
         LstSclPrc(mbx->rfc.lst.vScroll, part);
         break;
     }
-    case kChrEsc: WinMbxEsc_core(window); return;
+    case kChrEsc: WinMbxKeyEsc(window); return;
     case kChrLft:
     case kChrRgt:
         if (modifiers & kMbxModCmd)
@@ -102,7 +102,7 @@ void WinMbxKey(WindowRef window, SInt16 character, SInt16 modifiers)
     // window 2 on), so Return or Space does not open the mailbox as well.
     if (armed)
         return;
-    if (!mbx->tedRen && (character == kChrRet || WinMbxSpcDwn_core()))
+    if (!mbx->tedRen && (character == kChrRet || WinMbxSpcIssDwn()))
         WinMbxMnuSelOpn(window);
 }
 
@@ -114,7 +114,7 @@ void WinMbxKeyTab(WindowRef window, SInt16 modifiers)
     const bool back = (modifiers & kMbxModShf) != 0;
     const SInt32 wrapRow = back ? 0 : mbx->rfc.lst.rowCount - 1;
     if (mbx->selRow >= 0 && mbx->selRow == wrapRow)
-        WinMbxEsc_core(window);
+        WinMbxKeyEsc(window);
     if ((mbx->selRow < 0) != back)
         WinMbxKeyUpp(window);
     else
@@ -124,14 +124,14 @@ void WinMbxKeyTab(WindowRef window, SInt16 modifiers)
 void WinMbxKeyDwn(WindowRef window)
 {
     WinMbxRfc *mbx = WinMbxGet(window);
-    if (!mbx || WinMbxBsy_core(mbx) || mbx->rfc.lst.rowCount <= 0)
+    if (!mbx || WinMbxIssRen(mbx) || mbx->rfc.lst.rowCount <= 0)
         return;
     ControlRef bar = mbx->rfc.lst.vScroll;
     if (mbx->selRow < 0) {
         WinMbxSel(window, mbx->rfc.lst.rowCount - 1);
         CtlLngSetVal(bar, CtlLngGetMax(bar));
         LstInt(window);
-    } else if (WinMbxHasNbr_core(mbx, true)) {
+    } else if (WinMbxSelHasNbr(mbx, true)) {
         const SInt32 row = mbx->selRow + 1;
         WinMbxSel(window, row);
         if (row >= WinGetSclVal(window) + mbx->rfc.lst.shownRows)
@@ -143,14 +143,14 @@ void WinMbxKeyDwn(WindowRef window)
 void WinMbxKeyUpp(WindowRef window)
 {
     WinMbxRfc *mbx = WinMbxGet(window);
-    if (!mbx || WinMbxBsy_core(mbx) || mbx->rfc.lst.rowCount <= 0)
+    if (!mbx || WinMbxIssRen(mbx) || mbx->rfc.lst.rowCount <= 0)
         return;
     ControlRef bar = mbx->rfc.lst.vScroll;
     if (mbx->selRow < 0) {
         WinMbxSel(window, 0);
         CtlLngSetVal(bar, 0);
         LstInt(window);
-    } else if (WinMbxHasNbr_core(mbx, false)) {
+    } else if (WinMbxSelHasNbr(mbx, false)) {
         const SInt32 row = mbx->selRow - 1;
         WinMbxSel(window, row);
         if (row < WinGetSclVal(window))

@@ -18,15 +18,15 @@ constexpr UInt32 kMbxLblMsk = 0x70000000u;
 
 // The rectangles live beside the store's records, by mailbox id, so that a
 // tree read again from disk keeps taking hits where it was drawn.
-std::unordered_map<UInt16, MbxRowRct> &WinMbxRctTbl_core()
+std::unordered_map<UInt16, MbxRowRct> &WinMbxRctTblGet()
 {
     static std::unordered_map<UInt16, MbxRowRct> table;
     return table;
 }
 
-void WinMbxRctSet_core(const Mbx *mbx, const Rect *icon, const Rect *name)
+void WinMbxRctSet(const Mbx *mbx, const Rect *icon, const Rect *name)
 {
-    MbxRowRct &r = WinMbxRctTbl_core()[mbx->id];
+    MbxRowRct &r = WinMbxRctTblGet()[mbx->id];
     if (icon)
         r.icon = *icon;
     if (name)
@@ -36,7 +36,7 @@ void WinMbxRctSet_core(const Mbx *mbx, const Rect *icon, const Rect *name)
 // The label's colour over the icon (its lightness kept, so outlines stay
 // darker than the body) and, for an open mailbox, the shaded look of a
 // folder whose contents are shown.
-void WinMbxIcnTnt_core(IconImage &image, IconTransformType transform)
+void WinMbxIcnImgCol(IconImage &image, IconTransformType transform)
 {
     const UInt16 label = UInt16((transform & 0x0F00) >> 8);
     const bool open = (transform & 0xFF) == kTransformOpen;
@@ -57,27 +57,27 @@ void WinMbxIcnTnt_core(IconImage &image, IconTransformType transform)
         }
 }
 
-void WinMbxIcnPlt_core(const Rect &r, SInt16 id, IconTransformType transform)
+void WinMbxIcnLblPlt(const Rect &r, SInt16 id, IconTransformType transform)
 {
     IconSuiteRef suite = nullptr;
     if (GetIconSuiteOrFamily(&suite, id) != noErr)
         return;
     IconImage image;
     if (IconSuiteImage(suite, r.right - r.left, image)) {
-        WinMbxIcnTnt_core(image, transform);
+        WinMbxIcnImgCol(image, transform);
         VwsPltIcn(&r, kAlignNone, IconTransformType(transform & kTransformSelected), image);
     }
     DisposeIconSuite(suite, true);
 }
 
-const FntGbl &WinMbxFnt_core()
+const FntGbl &WinMbxFntGet()
 {
     static const FntGbl kNone{0, 12, 7, 3, 15, 0, 12, 3, 13, 0};
     return global_fnt[kFntLst] ? *global_fnt[kFntLst] : kNone;
 }
 
 // The folder window that shows the mailbox has selected messages.
-bool WinMbxFolSel_core(const Mbx *mbx)
+bool WinMbxFolHasSel(const Mbx *mbx)
 {
     for (WindowRef w = FrontWindow(); w; w = GetNextWindow(w)) {
         if (WinGetKnd(w) != kWinKndFol)
@@ -89,7 +89,7 @@ bool WinMbxFolSel_core(const Mbx *mbx)
     return false;
 }
 
-PavQdrEmt *WinMbxLstEmt_core(WindowRef window, SInt32 absRow, PavQdr **level)
+PavQdrEmt *WinMbxLstFndEmtBct(WindowRef window, SInt32 absRow, PavQdr **level)
 {
     const WinLst *lst = LstGet(window);
     if (!lst || absRow < 0 || !lst->container)
@@ -102,7 +102,7 @@ PavQdrEmt *WinMbxLstEmt_core(WindowRef window, SInt32 absRow, PavQdr **level)
     return e;
 }
 
-SInt16 WinMbxRowTop_core(WindowRef window, SInt32 absRow)
+SInt16 WinMbxRowTopGet(WindowRef window, SInt32 absRow)
 {
     const WinLst *lst = LstGet(window);
     return SInt16(lst->rect.top + (absRow - WinGetSclVal(window)) * WinGetHgt(window));
@@ -114,11 +114,11 @@ MbxRowRct WinMbxRctGet(const Mbx *mbx)
 {
     if (!mbx)
         return MbxRowRct{};
-    auto it = WinMbxRctTbl_core().find(mbx->id);
-    return it == WinMbxRctTbl_core().end() ? MbxRowRct{} : it->second;
+    auto it = WinMbxRctTblGet().find(mbx->id);
+    return it == WinMbxRctTblGet().end() ? MbxRowRct{} : it->second;
 }
 
-void WinMbxRctClr() { WinMbxRctTbl_core().clear(); }
+void WinMbxRctClr() { WinMbxRctTblGet().clear(); }
 
 SInt16 WinMbxIcnIdd(const Mbx *mbx)
 {
@@ -170,7 +170,7 @@ bool WinMbxLstIssMrk(WindowRef window, const Mbx *mbx)
     if (!mbx || !mbx->selected)
         return false;
     const WinLst *lst = LstGet(window);
-    if (lst && !lst->dragShown && !IsWindowHilited(window) && WinMbxFolSel_core(mbx))
+    if (lst && !lst->dragShown && !IsWindowHilited(window) && WinMbxFolHasSel(mbx))
         return false;
     return true;
 }
@@ -198,16 +198,16 @@ void WinMbxLstDrwEmt_Icn(WindowRef window, PavQdr *level, PavQdrEmt *element, bo
     Rect r;
     LstIcnClc(window, &r, level);
     OffsetRect(&r, 16, 0);
-    WinMbxRctSet_core(mbx, &r, nullptr);
+    WinMbxRctSet(mbx, &r, nullptr);
     MbxIcnStp steps[2];
     const int n = WinMbxIcnPln(mbx, element->flags, marked, steps);
     for (int i = 0; i < n; i++)
-        WinMbxIcnPlt_core(r, steps[i].id, steps[i].transform);
+        WinMbxIcnLblPlt(r, steps[i].id, steps[i].transform);
 }
 
 void WinMbxLstDrwEmt_TxtClc(WindowRef window, const Mbx *mbx, Rect *rect)
 {
-    const FntGbl &f = WinMbxFnt_core();
+    const FntGbl &f = WinMbxFntGet();
     TextFont(f.font);
     TextSize(f.size);
     const Rect icon = WinMbxRctGet(mbx).icon;
@@ -215,7 +215,7 @@ void WinMbxLstDrwEmt_TxtClc(WindowRef window, const Mbx *mbx, Rect *rect)
     const SInt16 left = SInt16(icon.right + 5);
     *rect = Rect{top, left, SInt16(top + f.line_height), SInt16(left + StringWidth(mbx->name))};
     InsetRect(rect, -2, -1);
-    WinMbxRctSet_core(mbx, nullptr, rect);
+    WinMbxRctSet(mbx, nullptr, rect);
 }
 
 void WinMbxLstDrwEmt_Txt(WindowRef window, const Mbx *mbx, bool marked)
@@ -230,7 +230,7 @@ void WinMbxLstDrwEmt_Txt(WindowRef window, const Mbx *mbx, bool marked)
         EraseRect(&r);
         ForeColor(blackColor);
     }
-    MoveTo(SInt16(r.left + 2), SInt16(r.top + 1 + WinMbxFnt_core().ascent));
+    MoveTo(SInt16(r.left + 2), SInt16(r.top + 1 + WinMbxFntGet().ascent));
     DrawString(mbx->name);
     ForeColor(blackColor);
 }
@@ -250,10 +250,10 @@ void WinMbxLstDrwEmt_Lin(WindowRef window)
 void WinMbxLstEmtRct(WindowRef window, Rect *triangle, Rect *icon, Rect *name, SInt32 absRow)
 {
     PavQdr *level = nullptr;
-    PavQdrEmt *e = WinMbxLstEmt_core(window, absRow, &level);
+    PavQdrEmt *e = WinMbxLstFndEmtBct(window, absRow, &level);
     if (!e)
         return;
-    const SInt16 top = WinMbxRowTop_core(window, absRow);
+    const SInt16 top = WinMbxRowTopGet(window, absRow);
     const SInt16 left = LstGet(window)->rect.left;
     if (triangle) {
         UInt8 children = 0, expanded = 0;
@@ -298,17 +298,17 @@ RgnHandle WinMbxLstDrwEmtIcnRgn(const Mbx *mbx)
 RgnHandle WinMbxLstEmtIcnRgn(WindowRef window, SInt32 absRow)
 {
     PavQdr *level = nullptr;
-    PavQdrEmt *e = WinMbxLstEmt_core(window, absRow, &level);
+    PavQdrEmt *e = WinMbxLstFndEmtBct(window, absRow, &level);
     if (!e)
         return nullptr;
     RgnHandle rgn = WinMbxLstDrwEmtIcnRgn(static_cast<const Mbx *>(e->data));
-    OffsetRgn(rgn, LstGet(window)->rect.left, WinMbxRowTop_core(window, absRow));
+    OffsetRgn(rgn, LstGet(window)->rect.left, WinMbxRowTopGet(window, absRow));
     return rgn;
 }
 
 Mbx *WinMbxLstFndMbxBct(WindowRef window, SInt32 absRow)
 {
     PavQdr *level = nullptr;
-    PavQdrEmt *e = WinMbxLstEmt_core(window, absRow, &level);
+    PavQdrEmt *e = WinMbxLstFndEmtBct(window, absRow, &level);
     return e ? static_cast<Mbx *>(e->data) : nullptr;
 }

@@ -23,18 +23,18 @@ namespace {
 
 constexpr MnuCmdId kMbxCmdOpn = MnuCmdQut(75);  // opens a mailbox's folder window by id
 
-void WinMbxRdw_core(WindowRef window) { LstUpdAllCb(window); }
+void WinMbxLstUpd(WindowRef window) { LstUpdAllCb(window); }
 
 // Deselects and redraws.
-void WinMbxNon_core(WindowRef window)
+void WinMbxSelNon(WindowRef window)
 {
     WinMbxSel(window, -1);
-    WinMbxRdw_core(window);
+    WinMbxLstUpd(window);
 }
 
 // After a level opened or closed the selected mailbox has another row, or
 // none while it is hidden inside a closed one.
-void WinMbxSelSyn_core(WindowRef window)
+void WinMbxSelRowSyn(WindowRef window)
 {
     WinMbxRfc *mbx = WinMbxGet(window);
     if (!mbx || !mbx->selEmt)
@@ -42,7 +42,7 @@ void WinMbxSelSyn_core(WindowRef window)
     WinMbxSel(window, SInt32(FleMbxFndRowBid(static_cast<const Mbx *>(mbx->selEmt->data)->id)));
 }
 
-Point WinMbxGlb_core(WindowRef window, Point p)
+Point WinMbxPntTooGlb(WindowRef window, Point p)
 {
     GrafPtr saved;
     GetPort(&saved);
@@ -97,7 +97,7 @@ void WinMbxLstSelAdj()
     WinMbxTedCls(window);
     const Mbx *shown = fol->toc ? fol->toc->mbx : nullptr;
     WinMbxSel(window, shown ? SInt32(FleMbxFndRowBid(shown->id)) : -1);
-    WinMbxRdw_core(window);
+    WinMbxLstUpd(window);
 }
 
 Boolean WinMbxCon(WindowRef window, ControlRef control, SInt16 part, Point where, EventModifiers modifiers)
@@ -121,7 +121,7 @@ Boolean WinMbxCon(WindowRef window, ControlRef control, SInt16 part, Point where
             result = WinMbxLstClk(window, local, modifiers);
         } else {
             WinMbxTedCls(window);
-            WinMbxNon_core(window);
+            WinMbxSelNon(window);
         }
     } else if (part == kControlButtonPart || part == kControlButtonPart + 1) {
         WinMbxConBtn(control, local);
@@ -129,7 +129,7 @@ Boolean WinMbxCon(WindowRef window, ControlRef control, SInt16 part, Point where
     } else if ((part >= kLstPrtUp && part <= kLstPrtPgDwn) || part == kLstPrtThm) {
         if (mbx->tedRen) {
             WinMbxTedCls(window);
-            WinMbxRdw_core(window);
+            WinMbxLstUpd(window);
         }
         LstScl(control, local, part, false);
         result = false;
@@ -166,8 +166,8 @@ Boolean WinMbxLstClk(WindowRef window, Point where, EventModifiers)
         if (LstClkTri(window, &tri, row)) {
             if (global_mbx)
                 global_mbx->dirty = 1;
-            WinMbxSelSyn_core(window);
-            WinMbxRdw_core(window);
+            WinMbxSelRowSyn(window);
+            WinMbxLstUpd(window);
         }
         return result;
     }
@@ -183,16 +183,16 @@ Boolean WinMbxLstClk(WindowRef window, Point where, EventModifiers)
             return result;
         }
         WinMbxTedCls(window);
-        WinMbxNon_core(window);
+        WinMbxSelNon(window);
     }
     mbx->tedPnd = PtInRect(where, &name) ? 1 : 0;
     if (!mbx->clkIcn && !mbx->tedPnd) {
-        WinMbxNon_core(window);
+        WinMbxSelNon(window);
         return result;
     }
     WinMbxSel(window, row);
-    WinMbxRdw_core(window);
-    if (WaitMouseMoved(WinMbxGlb_core(window, where))) {
+    WinMbxLstUpd(window);
+    if (WaitMouseMoved(WinMbxPntTooGlb(window, where))) {
         // Mailboxes are dragged from Mailbox window 2 on; the press ends here.
         mbx->tedPnd = 0;
         return false;
@@ -206,7 +206,7 @@ Boolean WinMbxLstClk(WindowRef window, Point where, EventModifiers)
     // A single click: the pointer leaving the name, or the delay, starts the
     // rename that a click on the name armed.
     if (global_csr && global_csr->mse_rgn) {
-        const Point tl = WinMbxGlb_core(window, Point{name.top, name.left});
+        const Point tl = WinMbxPntTooGlb(window, Point{name.top, name.left});
         SetRectRgn(global_csr->mse_rgn, tl.h, tl.v, SInt16(tl.h + name.right - name.left),
                    SInt16(tl.v + name.bottom - name.top));
     }

@@ -28,7 +28,7 @@ namespace {
 constexpr SInt16 kMbxStrLst = 132;
 
 // The store changed the selection (a folder window opened or closed).
-void WinMbxStoSel_core(PavQdr *level, PavQdrEmt *element)
+void WinMbxFleSelSet(PavQdr *level, PavQdrEmt *element)
 {
     WindowRef w = WinMbxFnd(false);
     WinMbxRfc *mbx = WinMbxGet(w);
@@ -43,14 +43,14 @@ void WinMbxStoSel_core(PavQdr *level, PavQdrEmt *element)
 }
 
 // Default place: left 9, top 47, 200 wide, the header and four rows.
-void WinMbxDef_core(Rect *rect)
+void WinMbxDefRctGet(Rect *rect)
 {
     const SInt16 h = WinBasRowHgt(kWinHgtTol) > 0 ? WinBasRowHgt(kWinHgtTol) : 1;
     *rect = Rect{47, 9, SInt16(47 + kMbxHdrHgt + 4 * h), 209};
 }
 
 // Takes down a window whose making failed part way.
-void WinMbxFre_core(WindowRef window)
+void WinMbxFreWin(WindowRef window)
 {
     WinMbxCtlRls(window);
     WinClsWin(window);
@@ -121,7 +121,7 @@ void WinMbxIns()
     global_mbx_hok.renameStart = WinMbxTedEnt;
     global_mbx_hok.renameCancel = WinMbxTicRst;
     global_mbx_hok.followFront = WinMbxLstSelAdj;
-    FleMbxSetWinPrc = WinMbxStoSel_core;
+    FleMbxSetWinPrc = WinMbxFleSelSet;
 }
 
 WindowRef WinMbxFnd(Boolean front)
@@ -194,7 +194,7 @@ WindowRef WinMbxNew()
         mbx->rfc.lst.headHeight = kMbxHdrHgt;
         mbx->selRow = -1;
         if (!WinMbxRsmRed(&state)) {
-            WinMbxDef_core(&state.window);
+            WinMbxDefRctGet(&state.window);
             state.user = state.window;
             state.scroll = 0;
         }
@@ -235,7 +235,7 @@ WindowRef WinMbxNew()
     if (!err)
         return window;
     if (window)
-        WinMbxFre_core(window);
+        WinMbxFreWin(window);
     else
         std::free(mbx);
     DlgInfNew(kWinKndCau, err, nullptr);

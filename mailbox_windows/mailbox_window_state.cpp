@@ -8,7 +8,7 @@
 namespace {
 
 // The mailbox file; `made` also accepts one that does not exist yet.
-bool WinMbxRsmSpc_core(FSSpec *spec, bool made)
+bool WinMbxRsmSpcGet(FSSpec *spec, bool made)
 {
     static const unsigned char kMbxNam[] = "\x03Mbx";
     if (!global_fle || !global_fle->dirSpool)
@@ -17,14 +17,14 @@ bool WinMbxRsmSpc_core(FSSpec *spec, bool made)
     return err == noErr || (!made && err == fnfErr);
 }
 
-bool WinMbxRsmUsb_core(const Rect &r) { return r.right > r.left && r.bottom > r.top; }
+bool WinMbxRsmRctIssOk(const Rect &r) { return r.right > r.left && r.bottom > r.top; }
 
 }  // namespace
 
 bool WinMbxRsmRed(RsmW *state)
 {
     FSSpec spec;
-    if (!state || !WinMbxRsmSpc_core(&spec, true))
+    if (!state || !WinMbxRsmSpcGet(&spec, true))
         return false;
     // Read at its own length: a resource cut short must not pass for one
     // whose missing bytes are zero rectangles.
@@ -35,13 +35,13 @@ bool WinMbxRsmRed(RsmW *state)
     if (whole)
         RsmWGet(reinterpret_cast<const UInt8 *>(*h), state);
     DisposeHandle(h);
-    return whole && WinMbxRsmUsb_core(state->window) && WinMbxRsmUsb_core(state->user);
+    return whole && WinMbxRsmRctIssOk(state->window) && WinMbxRsmRctIssOk(state->user);
 }
 
 SInt16 WinMbxRsmWrt(const RsmW &state)
 {
     FSSpec spec;
-    if (!WinMbxRsmSpc_core(&spec, false))
+    if (!WinMbxRsmSpcGet(&spec, false))
         return kErrOpenWrite;
     SInt16 err = RsmWSav(&spec, kMbxRsmIdd, state);
     if (err == kErrOpenWrite) {

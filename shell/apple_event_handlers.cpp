@@ -26,7 +26,7 @@ constexpr OSType kAevSplTop[] = {FOUR_CHAR_CODE("Opwr"), FOUR_CHAR_CODE("Fltr"),
 constexpr OSType kAevSplSub[] = {FOUR_CHAR_CODE("Attc"), FOUR_CHAR_CODE("Msgs"), FOUR_CHAR_CODE("Tocs")};
 constexpr OSType kAevDocCmp = FOUR_CHAR_CODE("Wegs");
 
-template <size_t N> bool AevTypIn_core(OSType type, const OSType (&types)[N])
+template <size_t N> bool AevTypInSet(OSType type, const OSType (&types)[N])
 {
     for (OSType t : types)
         if (t == type)
@@ -35,7 +35,7 @@ template <size_t N> bool AevTypIn_core(OSType type, const OSType (&types)[N])
 }
 
 // The direct object as a list, with its item count.
-OSErr AevLstGet_core(const AppleEvent *event, AEDescList *list, long *count)
+OSErr AevLstGetDir(const AppleEvent *event, AEDescList *list, long *count)
 {
     AEInitializeDesc(list);
     OSErr err = AEGetParamDesc(event, keyDirectObject, typeAEList, list);
@@ -45,7 +45,7 @@ OSErr AevLstGet_core(const AppleEvent *event, AEDescList *list, long *count)
 }
 
 // One document opened before start-up completed.
-void AevDocOpn_core(const FSSpec *spec)
+void AevDocOpnOne(const FSSpec *spec)
 {
     FInfo info;
     if (FSpGetFInfo(spec, &info) != noErr)
@@ -67,11 +67,11 @@ void AevDocOpn_core(const FSSpec *spec)
 bool AevDocSpl(const FSSpec *spec, OSType fileType, SInt32 *spoolDir, bool *quit)
 {
     *quit = false;
-    if (AevTypIn_core(fileType, kAevSplTop)) {
+    if (AevTypInSet(fileType, kAevSplTop)) {
         *spoolDir = spec->parID;
         return true;
     }
-    if (AevTypIn_core(fileType, kAevSplSub)) {
+    if (AevTypInSet(fileType, kAevSplSub)) {
         // The folder's own catalogue entry gives its parent.
         CInfoPBRec pb{};
         pb.dirInfo.ioVRefNum = spec->vRefNum;
@@ -90,7 +90,7 @@ OSErr AEHandler_OAPP(const AppleEvent *event, AppleEvent *, SRefCon)
 {
     AEDescList list;
     long count = 0;
-    AevLstGet_core(event, &list, &count);
+    AevLstGetDir(event, &list, &count);
     AEDisposeDesc(&list);
     Rdy();
     return noErr;
@@ -100,7 +100,7 @@ OSErr AEHandler_ODOC(const AppleEvent *event, AppleEvent *, SRefCon)
 {
     AEDescList list;
     long count = 0;
-    OSErr err = AevLstGet_core(event, &list, &count);
+    OSErr err = AevLstGetDir(event, &list, &count);
     if (err != noErr) {
         AEDisposeDesc(&list);
         return err;
@@ -116,7 +116,7 @@ OSErr AEHandler_ODOC(const AppleEvent *event, AppleEvent *, SRefCon)
             continue;
         if (global_gen->ready || !global_fle)
             continue;
-        AevDocOpn_core(&spec);
+        AevDocOpnOne(&spec);
     }
     Rdy();
     return AEDisposeDesc(&list);
@@ -134,7 +134,7 @@ OSErr AEHandler_GURL(const AppleEvent *event, AppleEvent *, SRefCon)
 {
     AEDescList list;
     long count = 0;
-    OSErr err = AevLstGet_core(event, &list, &count);
+    OSErr err = AevLstGetDir(event, &list, &count);
     if (err != noErr) {
         AEDisposeDesc(&list);
         return err;

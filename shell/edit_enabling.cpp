@@ -12,15 +12,15 @@ namespace {
 
 UInt8 &Ena(int entry) { return global_ena[entry]; }
 
-void EnaSet_core(std::initializer_list<int> entries, bool on)
+void EnaSetAll(std::initializer_list<int> entries, bool on)
 {
     for (int e : entries)
         Ena(e) = on ? 1 : 0;
 }
 
-template <typename Rec> Rec *EdtRec_core(WindowRef window) { return reinterpret_cast<Rec *>(WinRfcGet(window)); }
+template <typename Rec> Rec *EdtRecGet(WindowRef window) { return reinterpret_cast<Rec *>(WinRfcGet(window)); }
 
-MnuAdjTxt MnuAdjTxtSel_core(SInt32 start, SInt32 end, SInt32 length)
+MnuAdjTxt MnuAdjTxtSelOf(SInt32 start, SInt32 end, SInt32 length)
 {
     MnuAdjTxt t;
     t.sel = start != end;
@@ -31,20 +31,20 @@ MnuAdjTxt MnuAdjTxtSel_core(SInt32 start, SInt32 end, SInt32 length)
 
 // The field that takes typing when a text area of several fields has one;
 // NULL for an index outside them.
-WEReference EdtFld_core(const WEReference *fields, int count, SInt32 index)
+WEReference EdtFldAtIdx(const WEReference *fields, int count, SInt32 index)
 {
     return index >= 0 && index < count ? fields[index] : nullptr;
 }
 
 // Nickname and find windows: the active field, or Select All alone.
-void EdtFldOrAll_core(WEReference field)
+void EdtFldOrAllSet(WEReference field)
 {
     if (!field) {
         Ena(19) = 1;
         return;
     }
     const MnuAdjTxt t = MnuAdjTxtWe(field);
-    EnaSet_core({14, 15, 18, 20}, t.sel);
+    EnaSetAll({14, 15, 18, 20}, t.sel);
     Ena(16) = t.paste;
     Ena(19) = !t.all;
     Ena(13) = t.chg;
@@ -65,7 +65,7 @@ MnuAdjTxt MnuAdjTxtWe(WEReference we)
         return {};
     SInt32 start = 0, end = 0;
     WEGetSelection(&start, &end, we);
-    MnuAdjTxt t = MnuAdjTxtSel_core(start, end, WEGetTextLength(we));
+    MnuAdjTxt t = MnuAdjTxtSelOf(start, end, WEGetTextLength(we));
     const bool writable = WEFeatureFlag(weFReadOnly, weBitTest, we) == 0;
     const UInt32 changes = WEGetModCount(we);
     t.paste = writable && MnuAdjScrTxt();
@@ -80,7 +80,7 @@ MnuAdjTxt MnuAdjTxtTe(TEHandle te)
         return {};
     long start = 0, end = 0;
     TEGetSelect(&start, &end, te);
-    MnuAdjTxt t = MnuAdjTxtSel_core(SInt32(start), SInt32(end), SInt32(TEGetTextLength(te)));
+    MnuAdjTxt t = MnuAdjTxtSelOf(SInt32(start), SInt32(end), SInt32(TEGetTextLength(te)));
     t.paste = MnuAdjScrTxt();
     return t;
 }
@@ -95,20 +95,20 @@ bool MnuAdjTxtCtl(WindowRef window, MnuAdjTxt *out)
         return false;
     Size length = 0;
     GetControlDataSize(focus, 0, kControlEditTextTextTag, &length);
-    *out = MnuAdjTxtSel_core(sel.selStart, sel.selEnd, SInt32(length));
+    *out = MnuAdjTxtSelOf(sel.selStart, sel.selEnd, SInt32(length));
     out->paste = MnuAdjScrTxt();
     return true;
 }
 
 bool MnuAdjWrtInnSnd(WindowRef window)
 {
-    const auto *w = EdtRec_core<WinWrtRfc>(window);
+    const auto *w = EdtRecGet<WinWrtRfc>(window);
     return w && w->mode == kWrtModDrf && FleTocSmrPgsInnSnd(w->smr);
 }
 
 bool MnuAdjWrtEbl(WindowRef window)
 {
-    const auto *w = EdtRec_core<WinWrtRfc>(window);
+    const auto *w = EdtRecGet<WinWrtRfc>(window);
     if (!w)
         return false;
     switch (w->mode) {
@@ -145,12 +145,12 @@ void MnuAdjCalEdt(WindowRef window, SInt16 kind)
 
 void MnuAdjCalEdtMbx(WindowRef window)
 {
-    const auto *w = EdtRec_core<WinMbxRfc>(window);
+    const auto *w = EdtRecGet<WinMbxRfc>(window);
     if (!w)
         return;
     const bool editing = w->tedRen && w->tedNam;
     const MnuAdjTxt t = editing ? MnuAdjTxtTe(w->tedNam) : MnuAdjTxt{};
-    EnaSet_core({14, 15}, editing && t.sel);
+    EnaSetAll({14, 15}, editing && t.sel);
     Ena(16) = editing && MnuAdjScrTxt();
     Ena(18) = editing && !t.end0;
     Ena(19) = editing;
@@ -159,19 +159,19 @@ void MnuAdjCalEdtMbx(WindowRef window)
 
 void MnuAdjCalEdtFol(WindowRef window)
 {
-    const auto *w = EdtRec_core<WinFolRfc>(window);
+    const auto *w = EdtRecGet<WinFolRfc>(window);
     if (!w)
         return;
     const bool idle = !w->extRun;
     const UInt32 selected = w->toc ? w->toc->selected : 0;
-    WEReference field = w->barShw[kFolBarQfl] ? EdtFld_core(w->tedFld, kFolTedCnt, w->tedAct) : nullptr;
+    WEReference field = w->barShw[kFolBarQfl] ? EdtFldAtIdx(w->tedFld, kFolTedCnt, w->tedAct) : nullptr;
     if (field) {
         const MnuAdjTxt t = MnuAdjTxtWe(field);
         Ena(13) = 1;
-        EnaSet_core({14, 15}, t.sel);
+        EnaSetAll({14, 15}, t.sel);
         Ena(16) = t.paste;
         Ena(18) = !t.end0;
-        EnaSet_core({19, 20}, idle);
+        EnaSetAll({19, 20}, idle);
     } else {
         const SInt32 rows = w->rfc.lst.rowCount;
         Ena(19) = idle && rows > 0 && SInt64(selected) < rows;
@@ -182,33 +182,33 @@ void MnuAdjCalEdtFol(WindowRef window)
 
 void MnuAdjCalEdtRed(WindowRef window)
 {
-    const auto *w = EdtRec_core<WinRedRfc>(window);
+    const auto *w = EdtRecGet<WinRedRfc>(window);
     if (!w)
         return;
     if (w->pch_shw) {
         const MnuAdjTxt t = MnuAdjTxtWe(w->pch_fcs ? w->pch_we : w->we);
         Ena(13) = t.undo;
-        EnaSet_core({14, 15, 18, 20}, t.sel);
+        EnaSetAll({14, 15, 18, 20}, t.sel);
         Ena(16) = t.paste;
         Ena(19) = !t.all;
-        EnaSet_core({22, 24, 25, 27, 28}, true);
+        EnaSetAll({22, 24, 25, 27, 28}, true);
     } else if (w->fnd_shw && w->fnd_fcs) {
         const MnuAdjTxt t = MnuAdjTxtWe(w->fnd_we);
         Ena(13) = t.undo;
-        EnaSet_core({14, 15, 18, 20}, t.sel);
+        EnaSetAll({14, 15, 18, 20}, t.sel);
         Ena(16) = t.paste;
         Ena(19) = !t.all;
     } else {
         // The message text is read only.
         const MnuAdjTxt t = MnuAdjTxtWe(w->we);
-        EnaSet_core({15, 20}, t.sel);
+        EnaSetAll({15, 20}, t.sel);
         Ena(19) = !t.all;
     }
 }
 
 void MnuAdjCalEdtWrt(WindowRef window)
 {
-    const auto *w = EdtRec_core<WinWrtRfc>(window);
+    const auto *w = EdtRecGet<WinWrtRfc>(window);
     if (!w)
         return;
     const bool out = !MnuAdjWrtInnSnd(window);  // not in the send job
@@ -220,12 +220,12 @@ void MnuAdjCalEdtWrt(WindowRef window)
     Ena(13) = out && ebl && t.undo;
     Ena(14) = free && out && t.sel && ebl;
     Ena(15) = t.sel;
-    EnaSet_core({16, 17}, out && t.paste && ebl);
+    EnaSetAll({16, 17}, out && t.paste && ebl);
     Ena(18) = out && t.sel && ebl;
     Ena(19) = !t.all;
     Ena(20) = t.sel;
-    EnaSet_core({21, 22, 23, 24, 25, 27, 28}, out && ebl && body);
-    EnaSet_core({29, 30}, ebl);
+    EnaSetAll({21, 22, 23, 24, 25, 27, 28}, out && ebl && body);
+    EnaSetAll({29, 30}, ebl);
     Ena(31) = free && out && ebl;
     Ena(52) = out && ebl && w->mode == kWrtModDrf;
     bool bodyText = false;
@@ -237,18 +237,18 @@ void MnuAdjCalEdtWrt(WindowRef window)
 
 void MnuAdjCalEdtSig(WindowRef window)
 {
-    const auto *w = EdtRec_core<WinSigRfc>(window);
+    const auto *w = EdtRecGet<WinSigRfc>(window);
     if (!w)
         return;
     if (w->focus == kSigFocRen) {
         const MnuAdjTxt t = MnuAdjTxtTe(w->tedNam);
-        EnaSet_core({14, 15}, t.sel);
+        EnaSetAll({14, 15}, t.sel);
         Ena(16) = MnuAdjScrTxt();
         Ena(18) = w->tedNam && !t.end0;
-        EnaSet_core({19, 20}, true);
+        EnaSetAll({19, 20}, true);
     } else if (w->focus == kSigFocTxt) {
         const MnuAdjTxt t = MnuAdjTxtWe(w->pane);
-        EnaSet_core({14, 15, 18, 20}, t.sel);
+        EnaSetAll({14, 15, 18, 20}, t.sel);
         Ena(16) = t.paste;
         Ena(19) = !t.all;
         Ena(13) = t.chg;
@@ -257,12 +257,12 @@ void MnuAdjCalEdtSig(WindowRef window)
 
 void MnuAdjCalEdtFil(WindowRef window)
 {
-    const auto *w = EdtRec_core<WinFilRfc>(window);
+    const auto *w = EdtRecGet<WinFilRfc>(window);
     if (!w)
         return;
     MnuAdjTxt t;
     if (w->selPos >= 0 && MnuAdjTxtCtl(window, &t)) {
-        EnaSet_core({14, 15}, t.sel);
+        EnaSetAll({14, 15}, t.sel);
         Ena(16) = t.paste;
         Ena(18) = !t.end0;
         Ena(19) = 1;
@@ -272,19 +272,19 @@ void MnuAdjCalEdtFil(WindowRef window)
 
 void MnuAdjCalEdtNic(WindowRef window)
 {
-    if (const auto *w = EdtRec_core<WinNicRfc>(window))
-        EdtFldOrAll_core(EdtFld_core(w->pane, kNicPanCnt, w->panAct));
+    if (const auto *w = EdtRecGet<WinNicRfc>(window))
+        EdtFldOrAllSet(EdtFldAtIdx(w->pane, kNicPanCnt, w->panAct));
 }
 
 void MnuAdjCalEdtFnd(WindowRef window)
 {
-    if (const auto *w = EdtRec_core<WinFndRfc>(window))
-        EdtFldOrAll_core(EdtFld_core(w->fld, kFndFldCnt, w->focus));
+    if (const auto *w = EdtRecGet<WinFndRfc>(window))
+        EdtFldOrAllSet(EdtFldAtIdx(w->fld, kFndFldCnt, w->focus));
 }
 
 void MnuAdjCalEdtRmt(WindowRef window)
 {
-    const auto *w = EdtRec_core<WinRmtRfc>(window);
+    const auto *w = EdtRecGet<WinRmtRfc>(window);
     if (!w)
         return;
     Ena(19) = w->selCnt < w->rfc.lst.rowCount;
@@ -295,6 +295,6 @@ void MnuAdjCalEdtRmt(WindowRef window)
 void MnuAdjCalEdtMsc(SInt16 kind)
 {
     // Cut, Copy and Paste reach a modeless dialog as keys.
-    EnaSet_core({14, 15, 16}, (kind & 0x200) != 0);
+    EnaSetAll({14, 15, 16}, (kind & 0x200) != 0);
     Ena(26) = 0;
 }

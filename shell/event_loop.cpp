@@ -47,7 +47,7 @@ OSStatus EvtCbnWinInt_proc(EventHandlerCallRef, EventRef event, void *userData)
 // signal (SIGTERM, SIGHUP, SIGINT) is the Quit command.  Each request is
 // taken once, so a second logout after a cancelled save question is the
 // Quit command again.
-void EvtLopHstQut_core()
+void EvtLopHstQutTak()
 {
     const bool host = HostQuitTake();
     const bool signal = SigQutPol(EvtQutIss());
@@ -70,7 +70,7 @@ bool EvtLopOne()
         return false;
     EventRecord event{};
     const bool got = WaitNextEvent(everyEvent, &event, EvtLopSlp(), global_csr->mse_rgn);
-    EvtLopHstQut_core();
+    EvtLopHstQutTak();
     if (global_ges->tsm_in_use && TsmEvt(&event) != 0)
         return true;
     if (got) {

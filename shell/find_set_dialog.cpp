@@ -13,7 +13,7 @@ namespace {
 
 constexpr DialogItemIndex kDlgDelLst = 3;
 
-ListHandle DlgDelLst_core(DialogRef dialog)
+ListHandle DlgDelLstHdl(DialogRef dialog)
 {
     ListHandle list = nullptr;
     if (ControlRef box = DlgItmCtl(dialog, kDlgDelLst))
@@ -28,7 +28,7 @@ void DlgDel()
     DlgMdl m;
     if (!DlgMdlNew(&m, kDlgDelDlg))
         return;
-    ListHandle list = DlgDelLst_core(m.dialog);
+    ListHandle list = DlgDelLstHdl(m.dialog);
     if (list && global_fnd && global_fnd->list) {
         LSetDrawingMode(false, list);
         SInt16 row = 0;

@@ -18,12 +18,12 @@ namespace {
 DlgInfRpt dlg_inf_rpt;
 
 // The count of open notes and cautions is a field of the window globals.
-UInt16 &DlgInfOpn_core() { return WinBasWin().n_inf; }
+UInt16 &DlgInfOpnCntRef() { return WinBasWin().n_inf; }
 NMRec dlg_inf_ntf;  // the background notification
 bool dlg_inf_ntf_on;
 Str255 dlg_inf_ntf_txt;
 
-void DlgInfCpyStr_core(Str255 dst, ConstStr255Param src)
+void DlgInfCpyPstr(Str255 dst, ConstStr255Param src)
 {
     if (!src) {
         dst[0] = 0;
@@ -34,7 +34,7 @@ void DlgInfCpyStr_core(Str255 dst, ConstStr255Param src)
 
 // Codes of failures to create, write, rename or delete a file of the store:
 // what a save at quit can end in.
-bool DlgInfIssSav_core(SInt16 code)
+bool DlgInfIssSavErr(SInt16 code)
 {
     switch (code) {
     case kErrFolder:
@@ -47,14 +47,14 @@ bool DlgInfIssSav_core(SInt16 code)
     }
 }
 
-void DlgInfClsKnd_core(SInt16 kind)
+void DlgInfClsKndWin(SInt16 kind)
 {
-    if (DlgInfOpn_core() > 0)
+    if (DlgInfOpnCntRef() > 0)
         if (WindowRef w = WinFnd(kind))
             DlgInfCls(GetDialogFromWindow(w));
 }
 
-void DlgInfNtf_core()
+void DlgInfNtfIns()
 {
     DlgInfNtfRmv();
     WinBasStrGet(dlg_inf_ntf_txt, kDlgInfStrLst, kNteAttention);
@@ -67,7 +67,7 @@ void DlgInfNtf_core()
 }
 
 // Item 4 of both dialogs: the note or caution icon.
-void DlgInfIcn_core(DialogRef dialog, DialogItemIndex item)
+void DlgInfIcnDrw(DialogRef dialog, DialogItemIndex item)
 {
     DialogItemType type;
     Handle h;
@@ -76,12 +76,12 @@ void DlgInfIcn_core(DialogRef dialog, DialogItemIndex item)
     ALDrawIcon(WinGetKnd(GetDialogWindow(dialog)) == kWinKndNte ? 1 : 2, box);
 }
 
-void DlgInfStp_core(ConstStr255Param param)
+void DlgInfStpAlr(ConstStr255Param param)
 {
     dlg_inf_rpt.kind = kDlgInfKndStp;
-    DlgInfCpyStr_core(dlg_inf_rpt.param, param);
+    DlgInfCpyPstr(dlg_inf_rpt.param, param);
     if (WinBasGen().in_background || !IsProgramInForeground()) {
-        DlgInfNtf_core();
+        DlgInfNtfIns();
         return;
     }
     static const unsigned char kNone[] = {0};
@@ -93,7 +93,7 @@ void DlgInfStp_core(ConstStr255Param param)
     }
 }
 
-void DlgInfDlg_core(UInt32 kind, SInt16 code, ConstStr255Param param)
+void DlgInfDlgNew(UInt32 kind, SInt16 code, ConstStr255Param param)
 {
     dlg_inf_rpt.kind = kind;
     DlgInfPrmTak(dlg_inf_rpt.param, code, param);
@@ -121,20 +121,20 @@ void DlgInfDlg_core(UInt32 kind, SInt16 code, ConstStr255Param param)
     SetControlFontStyle(reinterpret_cast<ControlRef>(item), &face);
     GetDialogItem(dialog, 4, &type, &item, &box);
     if (type != 0 || box.right > box.left)
-        SetDialogItem(dialog, 4, type, reinterpret_cast<Handle>(DlgInfIcn_core), &box);
+        SetDialogItem(dialog, 4, type, reinterpret_cast<Handle>(DlgInfIcnDrw), &box);
     GetDialogItem(dialog, 3, &type, &item, &box);
     SetDialogItemText(item, dlg_inf_rpt.param);
     SetDialogDefaultItem(dialog, 1);
     AutoSizeDialog(dialog);
     Rect at;
     GetWindowBounds(window, kWindowContentRgn, &at);
-    MoveWindow(window, SInt16(at.left + 20 * DlgInfOpn_core()), SInt16(at.top + 18 * DlgInfOpn_core()), false);
+    MoveWindow(window, SInt16(at.left + 20 * DlgInfOpnCntRef()), SInt16(at.top + 18 * DlgInfOpnCntRef()), false);
     ShowWindow(window);
     SelectWindow(window);
-    DlgInfOpn_core()++;
+    DlgInfOpnCntRef()++;
     dlg_inf_rpt.shown = 1;
     SetPort(saved);
-    if (DlgInfOpn_core() <= 2 && code != kNteSilent && code != kNteNoNewMail && code != kNteStoreConverted)
+    if (DlgInfOpnCntRef() <= 2 && code != kNteSilent && code != kNteNoNewMail && code != kNteStoreConverted)
         SysBeep(30);
 }
 
@@ -156,13 +156,13 @@ void DlgInfShw(UInt32 kind, SInt16 code, ConstStr255Param param)
     if (EvtQutIss()) {
         // A save that fails while the program quits would otherwise be lost
         // without a word: show it, modally, with the file's name.
-        if (!EvtQutIssFtl() && DlgInfIssSav_core(code)) {
+        if (!EvtQutIssFtl() && DlgInfIssSavErr(code)) {
             if (!param && DlgInfPrmGet()[0] != 0)
                 param = DlgInfPrmGet();
             Str255 shown;
-            DlgInfCpyStr_core(shown, param);
+            DlgInfCpyPstr(shown, param);
             DlgInfPrmClr();
-            DlgInfStp_core(shown);
+            DlgInfStpAlr(shown);
             return;
         }
         dlg_inf_rpt.kind = kind == kDlgInfKndStp || code == kErrMemory ? kDlgInfKndStp : kind;
@@ -170,15 +170,15 @@ void DlgInfShw(UInt32 kind, SInt16 code, ConstStr255Param param)
         return;
     }
     if (kind == kDlgInfKndStp || code == kErrMemory)
-        DlgInfStp_core(param);
+        DlgInfStpAlr(param);
     else
-        DlgInfDlg_core(kind, code, param);
+        DlgInfDlgNew(kind, code, param);
 }
 
 void DlgInfClsAll()
 {
-    DlgInfClsKnd_core(kWinKndNte);
-    DlgInfClsKnd_core(kWinKndCau);
+    DlgInfClsKndWin(kWinKndNte);
+    DlgInfClsKndWin(kWinKndCau);
 }
 
 void DlgInfCls(DialogRef dialog)
@@ -189,8 +189,8 @@ void DlgInfCls(DialogRef dialog)
     GetPort(&saved);
     bool ownPort = saved == reinterpret_cast<GrafPtr>(GetDialogPort(dialog));
     SetPortDialogPort(dialog);
-    if (DlgInfOpn_core() > 0)
-        DlgInfOpn_core()--;
+    if (DlgInfOpnCntRef() > 0)
+        DlgInfOpnCntRef()--;
     WinBasMnuAdj();
     WinClsDlg(dialog);
     SetPort(ownPort ? reinterpret_cast<GrafPtr>(QDScreenPort()) : saved);
@@ -226,7 +226,7 @@ void DlgInfNtfRmv()
     dlg_inf_ntf_on = false;
 }
 
-SInt16 DlgInfOpnCnt() { return SInt16(DlgInfOpn_core()); }
+SInt16 DlgInfOpnCnt() { return SInt16(DlgInfOpnCntRef()); }
 
 const DlgInfRpt *DlgInfRptGet() { return &dlg_inf_rpt; }
 

@@ -4,15 +4,15 @@
 
 namespace {
 
-std::vector<CmdCal> &CmdCalVec_core()
+std::vector<CmdCal> &CmdCalVec()
 {
     static std::vector<CmdCal> calls;
     return calls;
 }
 
-void CmdCalAdd_core(const char *name, SInt32 mode, const void *object, const char *text)
+void CmdCalRec(const char *name, SInt32 mode, const void *object, const char *text)
 {
-    CmdCalVec_core().push_back(CmdCal{name, mode, reinterpret_cast<std::uintptr_t>(object), text ? text : ""});
+    CmdCalVec().push_back(CmdCal{name, mode, reinterpret_cast<std::uintptr_t>(object), text ? text : ""});
     SysBeep(1);
 }
 
@@ -39,14 +39,14 @@ void CmdAsyRcv(SInt16 mode, Aco *account, UInt8 progressFlags, UInt8 waitFirst)
     if (cmd_asy_rcv)
         cmd_asy_rcv(mode, account, progressFlags, waitFirst);
     else
-        CmdCalAdd_core("CmdAsyRcv", mode, account, nullptr);
+        CmdCalRec("CmdAsyRcv", mode, account, nullptr);
 }
 void CmdCmp(TocSmr *summary, SInt16 kind, const char *address, const char *quote, const FSSpec *tpl, Mbx *mailbox)
 {
     if (cmd_cmp)
         cmd_cmp(summary, kind, address, quote, tpl, mailbox);
     else
-        CmdCalAdd_core("CmdCmp", kind, tpl, address);
+        CmdCalRec("CmdCmp", kind, tpl, address);
 }
 CmdJobHok global_cmd_job_hok = {};
 
@@ -55,49 +55,49 @@ void CmdEmp()
     if (global_cmd_job_hok.emptyTrash)
         global_cmd_job_hok.emptyTrash();
     else
-        CmdCalAdd_core("CmdEmp", 0, nullptr, nullptr);
+        CmdCalRec("CmdEmp", 0, nullptr, nullptr);
 }
 void CmdGarAll()
 {
     if (global_cmd_job_hok.compact)
         global_cmd_job_hok.compact();
     else
-        CmdCalAdd_core("CmdGarAll", 0, nullptr, nullptr);
+        CmdCalRec("CmdGarAll", 0, nullptr, nullptr);
 }
 void CmdReb(Toc *toc)
 {
     if (global_cmd_job_hok.rebuild)
         global_cmd_job_hok.rebuild(toc);
     else
-        CmdCalAdd_core("CmdReb", 0, toc, nullptr);
+        CmdCalRec("CmdReb", 0, toc, nullptr);
 }
 void CmdImp(void *files, Toc *destination)
 {
     if (global_cmd_job_hok.import)
         global_cmd_job_hok.import(files, destination);
     else
-        CmdCalAdd_core("CmdImp", 0, files, nullptr);
+        CmdCalRec("CmdImp", 0, files, nullptr);
 }
 void CmdImpNic()
 {
     if (global_cmd_job_hok.importNicknames)
         global_cmd_job_hok.importNicknames();
     else
-        CmdCalAdd_core("CmdImpNic", 0, nullptr, nullptr);
+        CmdCalRec("CmdImpNic", 0, nullptr, nullptr);
 }
 void CmdTepEdt(const FSSpec *tpl, UInt16 mode)
 {
     if (cmd_tep_edt)
         cmd_tep_edt(tpl, mode);
     else
-        CmdCalAdd_core("CmdTepEdt", mode, tpl, nullptr);
+        CmdCalRec("CmdTepEdt", mode, tpl, nullptr);
 }
 
 WindowRef CmdSndSel(PavLst *summaries)
 {
     if (cmd_snd_sel)
         return cmd_snd_sel(summaries);
-    CmdCalAdd_core("CmdSndSel", SInt16(summaries ? PavLstCnt(summaries) : 0), nullptr, nullptr);
+    CmdCalRec("CmdSndSel", SInt16(summaries ? PavLstCnt(summaries) : 0), nullptr, nullptr);
     if (summaries)
         PavLstFre(summaries, PavLstFreEmt, 0);
     return nullptr;
@@ -108,7 +108,7 @@ void CmdDrfTooNmlRun(Toc *destination, PavQdrEmt *element)
     if (cmd_drf_too_nml)
         cmd_drf_too_nml(destination, element);
     else
-        CmdCalAdd_core("CmdDrfTooNml", 0, destination, nullptr);
+        CmdCalRec("CmdDrfTooNml", 0, destination, nullptr);
 }
 
 void WinWrtOpnDrf(TocSmr *smr)
@@ -116,8 +116,8 @@ void WinWrtOpnDrf(TocSmr *smr)
     if (win_wrt_opn_drf)
         win_wrt_opn_drf(smr);
     else
-        CmdCalAdd_core("WinWrtOpnDrf", 0, smr, nullptr);
+        CmdCalRec("WinWrtOpnDrf", 0, smr, nullptr);
 }
 
-const std::vector<CmdCal> &CmdCalLog() { return CmdCalVec_core(); }
-void CmdCalClr() { CmdCalVec_core().clear(); }
+const std::vector<CmdCal> &CmdCalLog() { return CmdCalVec(); }
+void CmdCalClr() { CmdCalVec().clear(); }

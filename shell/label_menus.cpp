@@ -14,7 +14,7 @@ constexpr long kCicnRed = 140;  // the first colour-table entry's red, green, bl
 
 // Writes the label's colour into its 'cicn' (kept in memory, so that the menus
 // draw the colour the labels have now).
-void MnuLblCol_core(SInt16 label, const RGBColor &rgb)
+void MnuLblColSet(SInt16 label, const RGBColor &rgb)
 {
     Handle cicn = GetResource(FOUR_CHAR_CODE("cicn"), SInt16(400 + label));
     if (!cicn || !*cicn || GetHandleSize(cicn) < kCicnRed + 6)
@@ -28,7 +28,7 @@ void MnuLblCol_core(SInt16 label, const RGBColor &rgb)
 }
 
 // Items first, first + 1, ... get labels 7 down to 1.
-void MnuLblFil_core(MenuRef menu, SInt16 first)
+void MnuLblFilItm(MenuRef menu, SInt16 first)
 {
     if (!menu)
         return;
@@ -40,11 +40,11 @@ void MnuLblFil_core(MenuRef menu, SInt16 first)
         ColGetLblSys(n, &rgb, name);
         SetMenuItemText(menu, UInt16(first + k), name);
         SetItemIcon(menu, UInt16(first + k), SInt16(400 + n));
-        MnuLblCol_core(n, rgb);
+        MnuLblColSet(n, rgb);
     }
 }
 
-MenuRef MnuLblPop_core()
+MenuRef MnuLblPopGet()
 {
     MenuRef popup = MnuGetMnu(kMnuLblPop);
     if (popup && !GetMenuHandle(kMnuLblPop))
@@ -56,11 +56,11 @@ MenuRef MnuLblPop_core()
 
 void MnuIntLbl()
 {
-    MnuLblFil_core(MnuSubGen(kMnuLbl), 3);
-    MnuLblFil_core(MnuLblPop_core(), 1);
+    MnuLblFilItm(MnuSubGen(kMnuLbl), 3);
+    MnuLblFilItm(MnuLblPopGet(), 1);
 }
 
-void MnuRstLblPop(MenuRef menu) { MnuLblFil_core(menu ? menu : MnuLblPop_core(), 1); }
+void MnuRstLblPop(MenuRef menu) { MnuLblFilItm(menu ? menu : MnuLblPopGet(), 1); }
 
 void MnuRstLbl()
 {

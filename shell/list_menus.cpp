@@ -15,7 +15,7 @@ namespace {
 
 constexpr SInt16 kSigNoneLst = 305;
 
-const char *AcoTxt_core(const Aco *aco, int which) { return aco->txt[which] ? aco->txt[which] : ""; }
+const char *MnuAcoTxtGet(const Aco *aco, int which) { return aco->txt[which] ? aco->txt[which] : ""; }
 
 }  // namespace
 
@@ -36,8 +36,8 @@ void MnuRstAco()
         const auto ref = reinterpret_cast<URefCon>(aco);
         aco->pop_ok = FleAcoIssPop(aco);
         if (aco->pop_ok) {
-            MnuAddItm(lst, nPop, AcoTxt_core(aco, kAcoTxtNam), nullptr, kMnuCmdRmtLst, ref, noMark);
-            MnuAddItm(rcv, nPop, AcoTxt_core(aco, kAcoTxtNam), nullptr, MnuCmdQut(15), ref, noMark);
+            MnuAddItm(lst, nPop, MnuAcoTxtGet(aco, kAcoTxtNam), nullptr, kMnuCmdRmtLst, ref, noMark);
+            MnuAddItm(rcv, nPop, MnuAcoTxtGet(aco, kAcoTxtNam), nullptr, MnuCmdQut(15), ref, noMark);
             nPop++;
         }
         aco->smt_item = 0;
@@ -47,14 +47,14 @@ void MnuRstAco()
                 flagged = true;
             }
             const bool isDefault = FleAcoFlgTst(aco, kAcoFlgSmt);
-            MnuAddItm(smt, nSmt, AcoTxt_core(aco, kAcoTxtNam), nullptr, MnuCmdQut(100), URefCon(nSmt),
+            MnuAddItm(smt, nSmt, MnuAcoTxtGet(aco, kAcoTxtNam), nullptr, MnuCmdQut(100), URefCon(nSmt),
                       isDefault ? checkMark : noMark);
             aco->smt_item = nSmt++;
         }
         aco->frm_ok = FleAcoIssFrm(aco);
         if (aco->frm_ok) {
             char text[512];
-            std::snprintf(text, sizeof text, "%s : %s", AcoTxt_core(aco, kAcoTxtAdr), AcoTxt_core(aco, kAcoTxtNam));
+            std::snprintf(text, sizeof text, "%s : %s", MnuAcoTxtGet(aco, kAcoTxtAdr), MnuAcoTxtGet(aco, kAcoTxtNam));
             MnuAddItm(frm, nFrm++, text, nullptr, MnuCmdQut(47), ref, noMark);
         }
     }

@@ -24,7 +24,7 @@ enum : DialogItemIndex { kDlgOngArw = 1, kDlgOngDetItm = 2, kDlgOngBar = 3, kDlg
 constexpr SInt16 kDlgOngDetShf = 18;  // the detail line's move to the left
 constexpr SInt16 kDlgOngStrLod = 9;   // "Loading:" in the questions list
 
-void DlgOngFnt_core(DialogRef dialog)
+void DlgOngFntSet(DialogRef dialog)
 {
     SetPortDialogPort(dialog);
     TextFont(applFont);
@@ -35,7 +35,7 @@ void DlgOngFnt_core(DialogRef dialog)
 // start) is rebuilt without a question: declining would leave a store the
 // program cannot start on, and a start without a screen could not even be
 // asked.  The notice names the mailbox; stderr gets the same.
-bool DlgTocReb_core(const Mbx *mbx)
+bool DlgTocHokReb(const Mbx *mbx)
 {
     static const unsigned char kNone[] = "\x01 ";
     ConstStr255Param name = mbx ? mbx->name : kNone;
@@ -44,13 +44,13 @@ bool DlgTocReb_core(const Mbx *mbx)
     return true;
 }
 
-void DlgTocClr_core(void *dialog)
+void DlgTocHokClr(void *dialog)
 {
     static const unsigned char kNone[] = {0};
     DlgOngDet(static_cast<DialogRef>(dialog), kNone);
 }
 
-void DlgTocBar_core(void *dialog, SInt32 value)
+void DlgTocHokBar(void *dialog, SInt32 value)
 {
     DlgOngBarSet(static_cast<DialogRef>(dialog), SInt16(value > 32767 ? 32767 : value < 0 ? 0 : value));
     DlgIdl(static_cast<DialogRef>(dialog));
@@ -71,7 +71,7 @@ DialogRef DlgOngNew()
     }
     GrafPtr saved;
     GetPort(&saved);
-    DlgOngFnt_core(dialog);
+    DlgOngFntSet(dialog);
     const Rect detail = DialogItemRect(dialog, kDlgOngDetItm);
     MoveDialogItem(dialog, kDlgOngDetItm, SInt16(detail.left - kDlgOngDetShf), detail.top);
     HideDialogItem(dialog, kDlgOngBar);
@@ -101,7 +101,7 @@ void DlgOngDet(DialogRef dialog, ConstStr255Param text)
     if (text && text[0] != 0) {
         GrafPtr saved;
         GetPort(&saved);
-        DlgOngFnt_core(dialog);
+        DlgOngFntSet(dialog);
         if (DlgOng_rsc_id == kDlgOngDlgOld)
             if (ControlRef arrows = DlgItmCtl(dialog, kDlgOngArw))
                 Draw1Control(arrows);
@@ -145,7 +145,7 @@ void DlgOngCls(DialogRef dialog)
 
 void DlgTocHokInt()
 {
-    global_toc_hok.askRebuild = DlgTocReb_core;
-    global_toc_hok.dialogClear = DlgTocClr_core;
-    global_toc_hok.dialogBar = DlgTocBar_core;
+    global_toc_hok.askRebuild = DlgTocHokReb;
+    global_toc_hok.dialogClear = DlgTocHokClr;
+    global_toc_hok.dialogBar = DlgTocHokBar;
 }

@@ -26,14 +26,14 @@ struct MnuRng {
     }
 };
 
-SInt16 MnuMbxIcn_core(const PavQdrEmt *e)
+SInt16 MnuMbxIcnOf(const PavQdrEmt *e)
 {
     if (e->flags & kMbxEmtExcluded)
         return kIcnExcluded;
     return (e->flags & kMbxEmtUnread) ? kIcnUnread : 0;
 }
 
-SInt16 MnuMbxKey_core(UInt16 id)
+SInt16 MnuMbxKeyIdx(UInt16 id)
 {
     switch (id) {
     case kMbxIdnInbox: return 121;
@@ -45,11 +45,11 @@ SInt16 MnuMbxKey_core(UInt16 id)
     }
 }
 
-bool MnuMbxTra_core(UInt16 id) { return id <= 0x7FFE || id == kMbxIdnInbox; }
+bool MnuMbxIssTra(UInt16 id) { return id <= 0x7FFE || id == kMbxIdnInbox; }
 
 // A submenu titled `name` for item `item`, with the next id of the range;
 // NULL when the range is used up or the menu cannot be made.
-MenuRef MnuMbxSub_core(MenuRef parent, SInt16 item, ConstStr255Param name, MnuRng &rng)
+MenuRef MnuMbxSubNew(MenuRef parent, SInt16 item, ConstStr255Param name, MnuRng &rng)
 {
     SInt16 id = 0;
     if (!rng.take(&id))
@@ -68,23 +68,23 @@ MenuRef MnuMbxSub_core(MenuRef parent, SInt16 item, ConstStr255Param name, MnuRn
 // Fills the two menus (either may be NULL) with one level of the tree, from
 // their items `mbxItem` and `traItem`, and the levels below it through
 // submenus taken from the ranges.
-void MnuMbxLvl_core(PavQdr *level, MenuRef mbxMenu, SInt16 mbxItem, MenuRef traMenu, SInt16 traItem, MnuRng &mbxRng,
-                    MnuRng &traRng)
+void MnuMbxLvlFil(PavQdr *level, MenuRef mbxMenu, SInt16 mbxItem, MenuRef traMenu, SInt16 traItem, MnuRng &mbxRng,
+                  MnuRng &traRng)
 {
     for (PavQdrEmt *e = level ? level->head : nullptr; e; e = e->next) {
         Mbx *mbx = static_cast<Mbx *>(e->data);
-        const SInt16 icon = MnuMbxIcn_core(e);
+        const SInt16 icon = MnuMbxIcnOf(e);
         SInt16 mi = 0, ti = 0;
         if (mbxMenu) {
             mi = mbxItem++;
             MnuAddItm(mbxMenu, mi, nullptr, mbx->name, MnuCmdQut(75), mbx->id, noMark);
             MnuSetIcn(mbxMenu, mi, icon);
-            if (SInt16 key = MnuMbxKey_core(mbx->id))
+            if (SInt16 key = MnuMbxKeyIdx(mbx->id))
                 MnuIntCmdKey(mbxMenu, mi, 0, key);
             if (FleMbxIssVtl(mbx))
                 SetItemStyle(mbxMenu, UInt16(mi), italic);
         }
-        if (traMenu && MnuMbxTra_core(mbx->id)) {
+        if (traMenu && MnuMbxIssTra(mbx->id)) {
             ti = traItem++;
             MnuAddItm(traMenu, ti, nullptr, mbx->name, MnuCmdQut(76), mbx->id, noMark);
             MnuSetIcn(traMenu, ti, icon);
@@ -92,16 +92,16 @@ void MnuMbxLvl_core(PavQdr *level, MenuRef mbxMenu, SInt16 mbxItem, MenuRef traM
         PavQdr *child = e->child;
         if (!child || !child->head)
             continue;
-        MenuRef subMbx = mi ? MnuMbxSub_core(mbxMenu, mi, mbx->name, mbxRng) : nullptr;
-        MenuRef subTra = ti ? MnuMbxSub_core(traMenu, ti, mbx->name, traRng) : nullptr;
+        MenuRef subMbx = mi ? MnuMbxSubNew(mbxMenu, mi, mbx->name, mbxRng) : nullptr;
+        MenuRef subTra = ti ? MnuMbxSubNew(traMenu, ti, mbx->name, traRng) : nullptr;
         if (subMbx || subTra)
-            MnuMbxLvl_core(child, subMbx, 1, subTra, 1, mbxRng, traRng);
+            MnuMbxLvlFil(child, subMbx, 1, subTra, 1, mbxRng, traRng);
     }
 }
 
 // The filter window's popup: Inbox, Trash, then every user mailbox in tree
 // order, indented one blank per level.
-void MnuMbxFil_core()
+void MnuMbxFilPop()
 {
     MenuRef menu = GetMenuHandle(kMnuFilMbx);
     if (!menu || !global_mbx || !global_mbx->perm)
@@ -139,7 +139,7 @@ void MnuMbxFil_core()
 
 void MnuRstMbx()
 {
-    MnuMbxFil_core();
+    MnuMbxFilPop();
     MenuRef mbxMenu = GetMenuHandle(MnuIdBas(kMnuMbx)), traMenu = GetMenuHandle(kMnuTra);
     if (!mbxMenu || !traMenu || !global_mbx || !global_mnu)
         return;
@@ -149,7 +149,7 @@ void MnuRstMbx()
     const MnuGbl &g = *global_mnu;
     MnuRng mbxRng{SInt16(g.first_mbx), SInt16(g.first_mbx + g.range)};
     MnuRng traRng{SInt16(g.first_tra), SInt16(g.first_tra + g.range)};
-    MnuMbxLvl_core(global_mbx->perm, mbxMenu, 3, traMenu, 1, mbxRng, traRng);
+    MnuMbxLvlFil(global_mbx->perm, mbxMenu, 3, traMenu, 1, mbxRng, traRng);
 }
 
 void MnuPth(WindowRef window, const Mbx *mbx)

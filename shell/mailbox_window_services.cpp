@@ -7,7 +7,7 @@ namespace {
 
 // Calls `test` on the summary of every selected element of the Draft table
 // until it answers true; whether it did.
-template <typename Test> bool WinFolDrfAny_core(Test test)
+template <typename Test> bool WinFolDrfAnySel(Test test)
 {
     Mbx *draft = FleMbxFndBid(kMbxIdnDraft, nullptr, nullptr);
     Toc *toc = draft ? FleTocFndBid(draft) : nullptr;
@@ -25,8 +25,8 @@ template <typename Test> bool WinFolDrfAny_core(Test test)
 
 }  // namespace
 
-UInt8 WinFolIssDel() { return WinFolDrfAny_core(FleTocSmrPgsInnSnd) ? 0 : 1; }
+UInt8 WinFolIssDel() { return WinFolDrfAnySel(FleTocSmrPgsInnSnd) ? 0 : 1; }
 
-UInt8 WinFolIssSbl() { return WinFolDrfAny_core(FleTocSmrIssSbl) ? 1 : 0; }
+UInt8 WinFolIssSbl() { return WinFolDrfAnySel(FleTocSmrIssSbl) ? 1 : 0; }
 
 UInt8 WinFolAllGarStt() { return 1; }

@@ -36,28 +36,28 @@ constexpr UInt16 kKeyShf = 56, kKeyOpt = 58, kKeyCtl = 59;
 
 using MnuAdjMap = std::initializer_list<std::pair<SInt16, int>>;  // item <- entry
 
-void MnuAdjMap_core(MenuRef menu, MnuAdjMap map)
+void MnuAdjMapApl(MenuRef menu, MnuAdjMap map)
 {
     for (const auto &[item, entry] : map)
         MnuAdjAdj(menu, item, global_ena[entry]);
 }
 
-MenuRef MnuBar_core(SInt16 id) { return GetMenuHandle(MnuIdBas(id)); }
+MenuRef MnuBarGet(SInt16 id) { return GetMenuHandle(MnuIdBas(id)); }
 
 // The File menu's Accounts and network-pause items: without the system's
 // application menu the Preferences item comes before them.
-SInt16 MnuFleAco_core() { return global_ges && global_ges->aqua ? 16 : 17; }
+SInt16 MnuFleAcoItm() { return global_ges && global_ges->aqua ? 16 : 17; }
 
-bool KeyDown_core(const KeyMap keys, UInt16 code) { return (keys[code / 8] >> (code % 8)) & 1; }
+bool MnuAdjKeyDwn(const KeyMap keys, UInt16 code) { return (keys[code / 8] >> (code % 8)) & 1; }
 
-void MnuAdjInp_core(WindowRef *window, SInt16 *kind, UInt32 *jobs)
+void MnuAdjInpGet(WindowRef *window, SInt16 *kind, UInt32 *jobs)
 {
     *window = WinFrtWin(true);
     *kind = WinGetKnd(*window);
     *jobs = WinPgsModGetSys();
 }
 
-void MnuAdjTolSlt_core(WindowRef window, SInt16 kind)
+void MnuAdjTolSltRun(WindowRef window, SInt16 kind)
 {
     if (!(kind & 0x100))
         return;
@@ -68,7 +68,7 @@ void MnuAdjTolSlt_core(WindowRef window, SInt16 kind)
 
 // The Empty Trash item: "Empty " and the Trash's name (the name first in
 // Japanese), with dots when emptying asks first.
-void MnuAdjSpeTrs_core(MenuRef menu)
+void MnuAdjSpeTrsTtl(MenuRef menu)
 {
     Str255 word;
     StrGetIdx(word, kStrViw, 7);
@@ -110,17 +110,17 @@ void MnuAdjAdj(MenuRef menu, SInt16 item, UInt8 flag)
         DisableMenuItem(menu, MenuItemIndex(item));
 }
 
-void MnuAdjFleDel() { MnuAdjAdj(MnuBar_core(kMnuFle), 4, global_ena[3]); }
+void MnuAdjFleDel() { MnuAdjAdj(MnuBarGet(kMnuFle), 4, global_ena[3]); }
 
 void MnuAdjFle(WindowRef window, SInt16 kind, UInt32 jobs)
 {
     MnuAdjCalFle(window, kind, jobs);
-    MenuRef menu = MnuBar_core(kMnuFle);
+    MenuRef menu = MnuBarGet(kMnuFle);
     if (!menu)
         return;
-    const SInt16 aco = MnuFleAco_core();
+    const SInt16 aco = MnuFleAcoItm();
     // Item 7 (Label) follows entry 8, which the Mail pass computes.
-    MnuAdjMap_core(menu, {{2, 1}, {3, 2}, {4, 3}, {5, 4}, {6, 5}, {9, 6}, {10, 6}, {11, 6}, {13, 9}, {14, 10}});
+    MnuAdjMapApl(menu, {{2, 1}, {3, 2}, {4, 3}, {5, 4}, {6, 5}, {9, 6}, {10, 6}, {11, 6}, {13, 9}, {14, 10}});
     MnuAdjAdj(menu, aco, global_ena[11]);
     MnuAdjAdj(menu, SInt16(aco + 1), global_ena[12]);
     CheckMenuItem(menu, MenuItemIndex(aco + 1), MnuAdjPau());
@@ -143,28 +143,28 @@ void MnuAdjEdt(WindowRef window, SInt16 kind, UInt32)
 {
     MnuAdjCalEdt(window, kind);
     if (MenuRef quote = GetMenuHandle(kMnuQuo))
-        MnuAdjMap_core(quote, {{1, 27}, {2, 28}});
-    MenuRef menu = MnuBar_core(kMnuEdt);
+        MnuAdjMapApl(quote, {{1, 27}, {2, 28}});
+    MenuRef menu = MnuBarGet(kMnuEdt);
     if (!menu)
         return;
-    MnuAdjMap_core(menu, {{1, 13},
-                          {3, 14},
-                          {4, 15},
-                          {5, 16},
-                          {6, 17},
-                          {7, 18},
-                          {8, 19},
-                          {9, 20},
-                          {11, 21},
-                          {15, 26},
-                          {16, 22},
-                          {17, 23},
-                          {18, 24},
-                          {19, 25},
-                          {21, 29},
-                          {22, 30},
-                          {23, 31},
-                          {24, 52}});
+    MnuAdjMapApl(menu, {{1, 13},
+                        {3, 14},
+                        {4, 15},
+                        {5, 16},
+                        {6, 17},
+                        {7, 18},
+                        {8, 19},
+                        {9, 20},
+                        {11, 21},
+                        {15, 26},
+                        {16, 22},
+                        {17, 23},
+                        {18, 24},
+                        {19, 25},
+                        {21, 29},
+                        {22, 30},
+                        {23, 31},
+                        {24, 52}});
     const bool shift = global_ena[63] != 0;
     MnuAdjItm(menu, 11, shift, kStrMal, 12, 11);
     MnuAdjItm(menu, 17, shift, kStrMal, 10, 9);
@@ -181,7 +181,7 @@ void MnuAdjViw(WindowRef window, SInt16 kind, UInt32)
     UInt8 marks[3];
     MnuAdjCalViw(window, kind, marks);
     const bool shown = kind == kWinKndRed || kind == kWinKndFol || kind == kWinKndCmp;
-    MnuAdjAdj(MnuBar_core(kMnuSpe), 4, shown);
+    MnuAdjAdj(MnuBarGet(kMnuSpe), 4, shown);
     MenuRef menu = GetMenuHandle(kMnuViw);
     if (!menu)
         return;
@@ -220,25 +220,25 @@ void MnuAdjViw(WindowRef window, SInt16 kind, UInt32)
 void MnuAdjMal(WindowRef window, SInt16 kind, UInt32 jobs)
 {
     MnuAdjCalMal(window, kind, jobs);
-    MnuAdjAdj(MnuBar_core(kMnuFle), 7, global_ena[8]);
+    MnuAdjAdj(MnuBarGet(kMnuFle), 7, global_ena[8]);
     if (MenuRef thread = GetMenuHandle(kMnuThr))
-        MnuAdjMap_core(thread, {{1, 46}, {2, 47}, {4, 48}});
-    MenuRef menu = MnuBar_core(kMnuMal);
+        MnuAdjMapApl(thread, {{1, 46}, {2, 47}, {4, 48}});
+    MenuRef menu = MnuBarGet(kMnuMal);
     if (!menu)
         return;
-    MnuAdjMap_core(menu, {{4, 38},
-                          {6, 39},
-                          {7, 39},
-                          {8, 40},
-                          {9, 41},
-                          {11, 42},
-                          {12, 43},
-                          {14, 44},
-                          {15, 45},
-                          {16, 49},
-                          {18, 50},
-                          {21, 54},
-                          {22, 55}});
+    MnuAdjMapApl(menu, {{4, 38},
+                        {6, 39},
+                        {7, 39},
+                        {8, 40},
+                        {9, 41},
+                        {11, 42},
+                        {12, 43},
+                        {14, 44},
+                        {15, 45},
+                        {16, 49},
+                        {18, 50},
+                        {21, 54},
+                        {22, 55}});
     const bool sel = MnuAdjRedSel(window, kind);
     MnuAdjItm(menu, 4, sel, kStrMal, 2, 1);
     MnuAdjItm(menu, 6, sel, kStrMal, 4, 3);
@@ -249,23 +249,23 @@ void MnuAdjMal(WindowRef window, SInt16 kind, UInt32 jobs)
 void MnuAdjSpe(WindowRef window, SInt16 kind, UInt32 jobs)
 {
     MnuAdjCalSpe(window, kind, jobs);
-    MenuRef menu = MnuBar_core(kMnuSpe);
+    MenuRef menu = MnuBarGet(kMnuSpe);
     if (!menu)
         return;
-    MnuAdjMap_core(menu, {{1, 57}, {2, 58}, {3, 59}, {9, 62}, {14, 60}, {17, 61}});
+    MnuAdjMapApl(menu, {{1, 57}, {2, 58}, {3, 59}, {9, 62}, {14, 60}, {17, 61}});
     // Hanging up after checking is not offered; its mark shows the setting
     // only where dial-up is handled at all.
     MnuAdjAdj(menu, 15, 0);
     const bool hangUp =
         global_prf && BitTst(global_prf->bits_b, kPrfB_HangUp) && !BitTst(global_prf->bits_a, kPrfA_NoDial);
     CheckMenuItem(menu, 15, hangUp);
-    MnuAdjSpeTrs_core(menu);
+    MnuAdjSpeTrsTtl(menu);
 }
 
 void MnuAdjWin(WindowRef, SInt16 kind, UInt32)
 {
     MnuAdjCalWin(kind);
-    MnuAdjMap_core(MnuBar_core(kMnuWin), {{1, 66}, {2, 67}});
+    MnuAdjMapApl(MnuBarGet(kMnuWin), {{1, 66}, {2, 67}});
 }
 
 void MnuAdj()
@@ -273,20 +273,20 @@ void MnuAdj()
     WindowRef window;
     SInt16 kind;
     UInt32 jobs;
-    MnuAdjInp_core(&window, &kind, &jobs);
+    MnuAdjInpGet(&window, &kind, &jobs);
     KeyMap keys;
     GetKeys(keys);
-    global_ena[63] = KeyDown_core(keys, kKeyShf);
-    global_ena[64] = KeyDown_core(keys, kKeyOpt);
-    global_ena[65] = KeyDown_core(keys, kKeyCtl);
-    MnuAdjAdj(MnuBar_core(kMnuApl), 1, 1);
+    global_ena[63] = MnuAdjKeyDwn(keys, kKeyShf);
+    global_ena[64] = MnuAdjKeyDwn(keys, kKeyOpt);
+    global_ena[65] = MnuAdjKeyDwn(keys, kKeyCtl);
+    MnuAdjAdj(MnuBarGet(kMnuApl), 1, 1);
     MnuAdjFle(window, kind, jobs);
     MnuAdjEdt(window, kind, jobs);
     MnuAdjViw(window, kind, jobs);
     MnuAdjMal(window, kind, jobs);
     MnuAdjSpe(window, kind, jobs);
     MnuAdjWin(window, kind, jobs);
-    MnuAdjTolSlt_core(window, kind);
+    MnuAdjTolSltRun(window, kind);
     MnuRstMbx();
     MnuRstLbl();
     MnuRstWin();
@@ -300,12 +300,12 @@ void MnuAdjTol()
     WindowRef window;
     SInt16 kind;
     UInt32 jobs;
-    MnuAdjInp_core(&window, &kind, &jobs);
+    MnuAdjInpGet(&window, &kind, &jobs);
     MnuAdjFle(window, kind, jobs);
     MnuAdjEdt(window, kind, jobs);
     MnuAdjViw(window, kind, jobs);
     MnuAdjMal(window, kind, jobs);
-    MnuAdjTolSlt_core(window, kind);
+    MnuAdjTolSltRun(window, kind);
 }
 
 void MnuAdjFleNew()

@@ -30,7 +30,7 @@ namespace {
 constexpr MnuCmdId Q(UInt32 n) { return MnuCmdQut(n); }
 
 // The nickname the nickname menu lists at that item.
-Nic *MnuNicFndBmu_core(URefCon item)
+Nic *MnuNicFndItm(URefCon item)
 {
     if (!global_nic || !global_nic->list)
         return nullptr;
@@ -43,7 +43,7 @@ Nic *MnuNicFndBmu_core(URefCon item)
 }
 
 // Shows the "Templates" folder of the spool on the desktop.
-void MnuTepFdr_core()
+void MnuTepFdrShw()
 {
     if (!global_fle || !global_fle->spool_ready)
         return;
@@ -53,7 +53,7 @@ void MnuTepFdr_core()
         ExtFdrOpn(kCoreEventClass, kAEOpenDocuments, &folder, nullptr, 0, 0);
 }
 
-WinRfc *MnuFrtRfc_core(WindowRef front)
+WinRfc *MnuFrtRfcGet(WindowRef front)
 {
     const SInt16 kind = WinGetKnd(front);
     WinRfc *rfc = (kind & 0x100) ? WinRfcGet(front) : nullptr;
@@ -62,7 +62,7 @@ WinRfc *MnuFrtRfc_core(WindowRef front)
 
 // The commands of the whole program.  True when `command` is one (it is then
 // carried out), false for every other number.
-bool MnuSelCmdSel_core(MnuCmdId command, URefCon ref, Boolean *result)
+bool MnuSelCmdPrg(MnuCmdId command, URefCon ref, Boolean *result)
 {
     *result = true;
     switch (command) {
@@ -90,7 +90,7 @@ bool MnuSelCmdSel_core(MnuCmdId command, URefCon ref, Boolean *result)
         return true;
     case Q(49): CmdCmp(nullptr, 0, nullptr, nullptr, nullptr, nullptr); return true;
     case Q(50): {
-        Nic *nic = MnuNicFndBmu_core(ref);
+        Nic *nic = MnuNicFndItm(ref);
         if (!nic) {
             *result = false;
             return true;
@@ -109,7 +109,7 @@ bool MnuSelCmdSel_core(MnuCmdId command, URefCon ref, Boolean *result)
     case Q(80): WinSigOpn(); return true;
     case Q(81): WinFilOpn(); return true;
     case Q(82): WinNicHokOpn(); return true;
-    case Q(85): MnuTepFdr_core(); return true;
+    case Q(85): MnuTepFdrShw(); return true;
     case Q(86): PavBitRev(WinBasPrf().bits_b, kPrfB_HangUp); return true;
     case Q(87): CmdImp(nullptr, nullptr); return true;
     case Q(88): CmdImpNic(); return true;
@@ -130,7 +130,7 @@ bool MnuSelCmdSel_core(MnuCmdId command, URefCon ref, Boolean *result)
         return true;
     case Q(103): {
         WindowRef front = WinFrtWin(1);
-        if (WinRfc *rfc = MnuFrtRfc_core(front); rfc && rfc->zoom)
+        if (WinRfc *rfc = MnuFrtRfcGet(front); rfc && rfc->zoom)
             rfc->zoom(front, WinZomGetPrt(front));
         return true;
     }
@@ -150,7 +150,7 @@ Boolean MnuSelCmd(MnuCmdId command, URefCon reference)
         command == kMnuCmdPge)
         return false;
     Boolean result = false;
-    if (MnuSelCmdSel_core(command, reference, &result))
+    if (MnuSelCmdPrg(command, reference, &result))
         return result;
     WindowRef front = WinFrtWin(1);
     if (command == Q(17) || command == Q(18) || command == Q(19)) {
@@ -166,19 +166,19 @@ Boolean MnuSelCmd(MnuCmdId command, URefCon reference)
             result = true;
         }
     } else if (command == kMnuCmdCls) {
-        if (WinRfc *rfc = MnuFrtRfc_core(front); rfc && rfc->close)
+        if (WinRfc *rfc = MnuFrtRfcGet(front); rfc && rfc->close)
             rfc->close(front);
         return true;
     } else if (command == Q(52)) {
         const SInt16 kind = WinGetKnd(front);
         if (kind == kWinKndFol || kind == kWinKndRed) {
-            WinRfc *rfc = MnuFrtRfc_core(front);
+            WinRfc *rfc = MnuFrtRfcGet(front);
             return rfc && rfc->menu ? rfc->menu(front, command, reference) : false;
         }
         CmdCmp(nullptr, 5, nullptr, nullptr, reinterpret_cast<const FSSpec *>(reference), nullptr);
         return true;
     }
-    WinRfc *rfc = MnuFrtRfc_core(front);
+    WinRfc *rfc = MnuFrtRfcGet(front);
     if (!rfc || !rfc->menu)
         return result;
     if (rfc->menu(front, command, reference)) {

@@ -14,17 +14,17 @@ namespace {
 
 UInt8 &Ena(int entry) { return global_ena[entry]; }
 
-template <typename Rec> Rec *EnaRec_core(WindowRef window) { return reinterpret_cast<Rec *>(WinRfcGet(window)); }
+template <typename Rec> Rec *EnaRecGet(WindowRef window) { return reinterpret_cast<Rec *>(WinRfcGet(window)); }
 
 // The mailbox a folder window shows (NULL while its table is not there) and
 // its count of selected summaries.
-const Mbx *EnaFolMbx_core(const WinFolRfc *w) { return w && w->toc ? w->toc->mbx : nullptr; }
-UInt32 EnaFolSel_core(const WinFolRfc *w) { return w && w->toc ? w->toc->selected : 0; }
-bool EnaMbxIs_core(const Mbx *mbx, UInt16 id) { return mbx && mbx->id == id; }
+const Mbx *EnaFolMbxGet(const WinFolRfc *w) { return w && w->toc ? w->toc->mbx : nullptr; }
+UInt32 EnaFolSelCnt(const WinFolRfc *w) { return w && w->toc ? w->toc->selected : 0; }
+bool EnaMbxIssIdn(const Mbx *mbx, UInt16 id) { return mbx && mbx->id == id; }
 
 // The mailbox of the message a read window shows: the table holding the
 // message, else the table the window was opened from.
-const Mbx *EnaRedMbx_core(const WinRedRfc *w)
+const Mbx *EnaRedMbxGet(const WinRedRfc *w)
 {
     if (w->smr && w->smr->owner && w->smr->owner->mbx)
         return w->smr->owner->mbx;
@@ -32,12 +32,12 @@ const Mbx *EnaRedMbx_core(const WinRedRfc *w)
 }
 
 // Delete (entry 3) by kind.
-bool EnaFleDel_core(WindowRef window, SInt16 kind, UInt32 jobs)
+bool EnaFleDelOk(WindowRef window, SInt16 kind, UInt32 jobs)
 {
     const bool mbxJob = (jobs & kMnuJobMbx) != 0;
     switch (kind) {
     case kWinKndMbx: {
-        const auto *w = EnaRec_core<WinMbxRfc>(window);
+        const auto *w = EnaRecGet<WinMbxRfc>(window);
         if (!w || w->selRow < 0 || !w->selEmt)
             return false;
         UInt8 children = 0, expanded = 0;
@@ -45,32 +45,32 @@ bool EnaFleDel_core(WindowRef window, SInt16 kind, UInt32 jobs)
         return static_cast<const Mbx *>(w->selEmt->data)->id <= kMbxIdnUsrMax && !children && !mbxJob;
     }
     case kWinKndFol: {
-        const auto *w = EnaRec_core<WinFolRfc>(window);
-        const Mbx *mbx = EnaFolMbx_core(w);
-        const bool sel = EnaFolSel_core(w) > 0;
-        if (EnaMbxIs_core(mbx, kMbxIdnDraft))
+        const auto *w = EnaRecGet<WinFolRfc>(window);
+        const Mbx *mbx = EnaFolMbxGet(w);
+        const bool sel = EnaFolSelCnt(w) > 0;
+        if (EnaMbxIssIdn(mbx, kMbxIdnDraft))
             return sel && WinFolIssDel();
         return sel && mbx && mbx->id != kMbxIdnTrash && !w->extRun && !mbxJob;
     }
     case kWinKndRed: {
-        const auto *w = EnaRec_core<WinRedRfc>(window);
-        return !w->pch_mod && !EnaMbxIs_core(EnaRedMbx_core(w), kMbxIdnTrash) && !mbxJob;
+        const auto *w = EnaRecGet<WinRedRfc>(window);
+        return !w->pch_mod && !EnaMbxIssIdn(EnaRedMbxGet(w), kMbxIdnTrash) && !mbxJob;
     }
     case kWinKndCmp: {
         // A draft in the running send job is never offered for deletion,
         // network pause or not.
-        const auto *w = EnaRec_core<WinWrtRfc>(window);
+        const auto *w = EnaRecGet<WinWrtRfc>(window);
         if (w->mode != kWrtModDrf)
             return false;
-        const bool trash = w->smr && w->smr->owner && EnaMbxIs_core(w->smr->owner->mbx, kMbxIdnTrash);
+        const bool trash = w->smr && w->smr->owner && EnaMbxIssIdn(w->smr->owner->mbx, kMbxIdnTrash);
         return !trash && !w->newDoc && !(jobs & kMnuJobCls26) && !MnuAdjWrtInnSnd(window);
     }
     case kWinKndSig: {
-        const auto *w = EnaRec_core<WinSigRfc>(window);
+        const auto *w = EnaRecGet<WinSigRfc>(window);
         return w->selPos >= 0 && global_sig && PavLstCnt(global_sig->list) > 1;
     }
-    case kWinKndFil: return EnaRec_core<WinFilRfc>(window)->selPos >= 0;
-    case kWinKndNic: return EnaRec_core<WinNicRfc>(window)->selRow >= 0;
+    case kWinKndFil: return EnaRecGet<WinFilRfc>(window)->selPos >= 0;
+    case kWinKndNic: return EnaRecGet<WinNicRfc>(window)->selRow >= 0;
     default: return false;
     }
 }
@@ -87,24 +87,24 @@ void MnuAdjCalFle(WindowRef window, SInt16 kind, UInt32 jobs)
     Ena(0) = 1;
     Ena(9) = 1;
     switch (kind) {
-    case kWinKndMbx: Ena(1) = EnaRec_core<WinMbxRfc>(window)->selRow >= 0; break;
+    case kWinKndMbx: Ena(1) = EnaRecGet<WinMbxRfc>(window)->selRow >= 0; break;
     case kWinKndFol: {
-        const auto *w = EnaRec_core<WinFolRfc>(window);
-        Ena(1) = EnaFolSel_core(w) > 0 && !w->extRun;
+        const auto *w = EnaRecGet<WinFolRfc>(window);
+        Ena(1) = EnaFolSelCnt(w) > 0 && !w->extRun;
         break;
     }
     default: Ena(1) = 0; break;
     }
     Ena(2) = (kind & 0xFF00) == 0x4100 && kind != kWinKndPgs && kind != kWinKndRmt;
-    Ena(3) = EnaFleDel_core(window, kind, jobs);
+    Ena(3) = EnaFleDelOk(window, kind, jobs);
     Ena(4) = kind == kWinKndCmp && WinDitIss(window);
     switch (kind) {
-    case kWinKndRed: Ena(5) = !EnaRec_core<WinRedRfc>(window)->pch_mod; break;
+    case kWinKndRed: Ena(5) = !EnaRecGet<WinRedRfc>(window)->pch_mod; break;
     case kWinKndCmp: Ena(5) = 1; break;
     case kWinKndFol: {
-        const auto *w = EnaRec_core<WinFolRfc>(window);
-        const Mbx *mbx = EnaFolMbx_core(w);
-        Ena(5) = mbx && mbx->id != kMbxIdnDraft && EnaFolSel_core(w) > 0 && !w->extRun;
+        const auto *w = EnaRecGet<WinFolRfc>(window);
+        const Mbx *mbx = EnaFolMbxGet(w);
+        Ena(5) = mbx && mbx->id != kMbxIdnDraft && EnaFolSelCnt(w) > 0 && !w->extRun;
         break;
     }
     default: Ena(5) = 0; break;
@@ -123,7 +123,7 @@ void MnuAdjCalViw(WindowRef window, SInt16 kind, UInt8 marks[3])
         return;
     switch (kind) {
     case kWinKndRed: {
-        const auto *w = EnaRec_core<WinRedRfc>(window);
+        const auto *w = EnaRecGet<WinRedRfc>(window);
         Ena(33) = 1;
         Ena(34) = Ena(35) = !w->pch_mod;
         marks[0] = w->tbr_shw;
@@ -134,14 +134,14 @@ void MnuAdjCalViw(WindowRef window, SInt16 kind, UInt8 marks[3])
     case kWinKndFol: {
         // The marks show the bars the two items toggle: the toolbar and the
         // column header.
-        const auto *w = EnaRec_core<WinFolRfc>(window);
+        const auto *w = EnaRecGet<WinFolRfc>(window);
         Ena(33) = Ena(34) = !w->extRun;
         marks[0] = w->barShw[kFolBarTol];
         marks[1] = w->barShw[kFolBarHdr];
         break;
     }
     case kWinKndCmp: {
-        const auto *w = EnaRec_core<WinWrtRfc>(window);
+        const auto *w = EnaRecGet<WinWrtRfc>(window);
         Ena(33) = Ena(34) = Ena(35) = 1;
         marks[0] = w->tolShw;
         marks[1] = w->rulShw;
@@ -168,11 +168,11 @@ void MnuAdjCalMal(WindowRef window, SInt16 kind, UInt32 jobs)
     switch (kind) {
     case kWinKndMbx: Ena(8) = FleMbxFndBsl() != nullptr; break;
     case kWinKndFol: {
-        const auto *w = EnaRec_core<WinFolRfc>(window);
-        const Mbx *mbx = EnaFolMbx_core(w);
-        const bool sel = EnaFolSel_core(w) > 0, ext = w->extRun != 0;
+        const auto *w = EnaRecGet<WinFolRfc>(window);
+        const Mbx *mbx = EnaFolMbxGet(w);
+        const bool sel = EnaFolSelCnt(w) > 0, ext = w->extRun != 0;
         const bool ok = sel && !ext && !mbxJob;
-        const bool draft = EnaMbxIs_core(mbx, kMbxIdnDraft);
+        const bool draft = EnaMbxIssIdn(mbx, kMbxIdnDraft);
         Ena(39) = Ena(40) = sel && !ext && !draft;
         Ena(41) = Ena(8) = sel && !ext;
         Ena(50) = 1;
@@ -180,7 +180,7 @@ void MnuAdjCalMal(WindowRef window, SInt16 kind, UInt32 jobs)
         if (!draft) {
             const bool thr = mbx && FleMbxIssThd(mbx);
             Ena(45) = Ena(46) = Ena(47) = Ena(49) = !ext && thr && sel;
-            Ena(48) = !EnaMbxIs_core(mbx, kMbxIdnEntire) && thr && ok;
+            Ena(48) = !EnaMbxIssIdn(mbx, kMbxIdnEntire) && thr && ok;
         } else {
             Ena(54) = !MnuAdjPau() && !ext && none && sel && WinFolIssSbl() && !MnuAdjAcoOpn();
             Ena(55) = sel && !ext;
@@ -188,7 +188,7 @@ void MnuAdjCalMal(WindowRef window, SInt16 kind, UInt32 jobs)
         break;
     }
     case kWinKndRed: {
-        const bool free = !EnaRec_core<WinRedRfc>(window)->pch_mod;
+        const bool free = !EnaRecGet<WinRedRfc>(window)->pch_mod;
         Ena(38) = Ena(39) = Ena(40) = Ena(41) = free;
         Ena(42) = Ena(43) = free && !mbxJob;
         Ena(45) = Ena(49) = 1;
@@ -197,7 +197,7 @@ void MnuAdjCalMal(WindowRef window, SInt16 kind, UInt32 jobs)
         break;
     }
     case kWinKndCmp: {
-        const auto *w = EnaRec_core<WinWrtRfc>(window);
+        const auto *w = EnaRecGet<WinWrtRfc>(window);
         if (w->mode != kWrtModDrf)
             break;
         const bool out = !MnuAdjWrtInnSnd(window), ebl = MnuAdjWrtEbl(window), aco = MnuAdjAcoOpn();
@@ -238,7 +238,7 @@ void MnuAdjCalSpe(WindowRef window, SInt16 kind, UInt32 jobs)
     Ena(62) = kind == kWinKndRed;
     switch (kind) {
     case kWinKndFol: {
-        const Mbx *mbx = EnaFolMbx_core(EnaRec_core<WinFolRfc>(window));
+        const Mbx *mbx = EnaFolMbxGet(EnaRecGet<WinFolRfc>(window));
         Ena(59) = mbx && !FleMbxIssVtl(mbx);
         break;
     }
@@ -267,6 +267,6 @@ void MnuAdjCalWin(SInt16 kind)
 
 bool MnuAdjRedSel(WindowRef window, SInt16 kind)
 {
-    const auto *w = kind == kWinKndRed ? EnaRec_core<WinRedRfc>(window) : nullptr;
+    const auto *w = kind == kWinKndRed ? EnaRecGet<WinRedRfc>(window) : nullptr;
     return w && MnuAdjTxtWe(w->we).sel;
 }

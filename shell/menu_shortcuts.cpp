@@ -30,7 +30,7 @@ constexpr OptKey kOpt[] = {
     {'\'', "\xAE\xBE"}, {',', "\xB2\xF8"}, {'.', "\xB3\xF9"}, {'/', "\xC0\xD6"},
 };
 
-bool KeyIdxOk_core(SInt16 index) { return index >= 1 && index < kGblKeyCnt; }
+bool KeyIdxIssOk(SInt16 index) { return index >= 1 && index < kGblKeyCnt; }
 
 }  // namespace
 
@@ -45,7 +45,7 @@ SInt16 GblKeyIss_convert_option(SInt16 character)
 
 Boolean GblKeyIss(SInt16 character, UInt16 modifiers, SInt16 index)
 {
-    if (!global_key || !KeyIdxOk_core(index))
+    if (!global_key || !KeyIdxIssOk(index))
         return false;
     const GblKeyEnt &ent = global_key[index];
     if (!(ent.flg & kGblKeySet) || ent.chr == 0)
@@ -66,7 +66,7 @@ void MnuIntCmdKey(MenuRef menu, SInt16 item, MnuCmdId command, SInt16 key)
         return;
     if (command)
         SetMenuItemCommandID(menu, UInt16(item), command);
-    if (key == 0 || !KeyIdxOk_core(key) || !global_key)
+    if (key == 0 || !KeyIdxIssOk(key) || !global_key)
         return;
     const GblKeyEnt &ent = global_key[key];
     SetItemCmd(menu, UInt16(item), CharParameter(UInt8(ent.chr)));

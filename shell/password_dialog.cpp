@@ -9,7 +9,7 @@ namespace {
 
 enum : DialogItemIndex { kDlgPasNam = 4, kDlgPasSrv = 5, kDlgPasUsr = 6, kDlgPasFld = 7 };
 
-void DlgPasTxt_core(DialogRef dialog, DialogItemIndex item, const char *text)
+void DlgPasTxtSet(DialogRef dialog, DialogItemIndex item, const char *text)
 {
     Str255 s;
     const size_t len = text ? strnlen(text, 255) : 0;
@@ -26,9 +26,9 @@ UInt8 DlgPas(char *password, const Aco *account)
     DlgMdl m;
     if (!DlgMdlNew(&m, kDlgPasDlg))
         return false;
-    DlgPasTxt_core(m.dialog, kDlgPasNam, account ? account->txt[kAcoTxtNam] : nullptr);
-    DlgPasTxt_core(m.dialog, kDlgPasSrv, account ? account->txt[kAcoTxtPop] : nullptr);
-    DlgPasTxt_core(m.dialog, kDlgPasUsr, account ? account->txt[kAcoTxtUsr] : nullptr);
+    DlgPasTxtSet(m.dialog, kDlgPasNam, account ? account->txt[kAcoTxtNam] : nullptr);
+    DlgPasTxtSet(m.dialog, kDlgPasSrv, account ? account->txt[kAcoTxtPop] : nullptr);
+    DlgPasTxtSet(m.dialog, kDlgPasUsr, account ? account->txt[kAcoTxtUsr] : nullptr);
     ControlRef field = DlgItmCtl(m.dialog, kDlgPasFld);
     if (field)
         SetKeyboardFocus(GetDialogWindow(m.dialog), field, kControlEditTextPart);

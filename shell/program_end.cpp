@@ -23,7 +23,7 @@ namespace {
 
 const unsigned char kFinMbxNam[] = "\x03Mbx";
 
-void FinRpt_core(UInt32 kind, SInt16 err)
+void FinRptErr(UInt32 kind, SInt16 err)
 {
     if (err)
         DlgInfNew(kind, err, nullptr);
@@ -51,10 +51,10 @@ void FinSav()
 {
     if (!global_fle || !global_fle->spool_ready)
         return;
-    FinRpt_core(kDlgInfKndCau, FlePrfFioWrt());
-    FinRpt_core(kDlgInfKndCau, FlePrfRscWrt());
-    FinRpt_core(kDlgInfKndStp, FleAcoFioWrt());
-    FinRpt_core(kDlgInfKndStp, FleFndFioWrt());
+    FinRptErr(kDlgInfKndCau, FlePrfFioWrt());
+    FinRptErr(kDlgInfKndCau, FlePrfRscWrt());
+    FinRptErr(kDlgInfKndStp, FleAcoFioWrt());
+    FinRptErr(kDlgInfKndStp, FleFndFioWrt());
     FSSpec mbx;
     FSMakeFSSpec(global_fle->vRefNum, global_fle->dirSpool, kFinMbxNam, &mbx);
     WinPosSav(&mbx);

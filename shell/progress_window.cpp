@@ -29,7 +29,7 @@ constexpr WinPgsModInf kWinPgsMod[] = {
     {kPgsModTrf, 13, 2}, {kPgsModGar, 15, 2}, {kPgsModReb, 18, 2},
 };
 
-WinPgsModInf WinPgsModInf_core(UInt32 mode)
+WinPgsModInf WinPgsModInfGet(UInt32 mode)
 {
     for (const WinPgsModInf &m : kWinPgsMod)
         if (m.mode == mode)
@@ -37,7 +37,7 @@ WinPgsModInf WinPgsModInf_core(UInt32 mode)
     return {mode, 19, 2};
 }
 
-bool WinPgsIssRcv_core(UInt32 mode) { return mode == kPgsModRcv || mode == kPgsModRmt; }
+bool WinPgsIssRcvMod(UInt32 mode) { return mode == kPgsModRcv || mode == kPgsModRmt; }
 
 constexpr SInt16 kWinPgsStsTxt = 3;  // the status text after a cancel
 constexpr SInt16 kWinPgsStpTtl = 4;  // the Stop button's title
@@ -47,7 +47,7 @@ constexpr SInt16 kWinPgsHngTtl = 5;  // the hang-up box's title
 // while its bar measures the bytes of the one being fetched, which for a
 // long run of small messages is empty nearly all the time: there the bar
 // covers the whole run, the messages done and the share of the current one.
-void WinPgsBarShown_core(const WinPgsRfc *p, SInt32 *maximum, SInt32 *value, Boolean *indeterminate)
+void WinPgsBarShownClc(const WinPgsRfc *p, SInt32 *maximum, SInt32 *value, Boolean *indeterminate)
 {
     *maximum = p->barMax > 0 ? p->barMax : 1;
     *value = p->barValue;
@@ -62,7 +62,7 @@ void WinPgsBarShown_core(const WinPgsRfc *p, SInt32 *maximum, SInt32 *value, Boo
     *indeterminate = false;
 }
 
-void WinPgsBarSync_core(WinPgsRfc *p)
+void WinPgsBarSyncVal(WinPgsRfc *p)
 {
     double v = p->barJob * double(p->barScale);
     if (v > p->barMax)
@@ -74,13 +74,13 @@ void WinPgsBarSync_core(WinPgsRfc *p)
 
 // Tracking a control of a progress window: the controls idle and the jobs go
 // on while the mouse is held down.
-void WinPgsTrk_core(ControlRef control, ControlPartCode)
+void WinPgsTrkIdl(ControlRef control, ControlPartCode)
 {
     IdleControls(GetControlOwner(control));
     YieldToAnyThread();
 }
 
-void WinPgsClsNow_core(WindowRef window)
+void WinPgsClsWin(WindowRef window)
 {
     WinPgsRfc *p = WinPgsRfcGet(window);
     GrafPtr saved;
@@ -98,7 +98,7 @@ void WinPgsClsNow_core(WindowRef window)
     SetPort(ownPort ? reinterpret_cast<GrafPtr>(QDScreenPort()) : saved);
 }
 
-bool WinPgsCtlNew_core(WindowRef window, WinPgsRfc *p, UInt32 layout, bool withBox)
+bool WinPgsCtlNewAll(WindowRef window, WinPgsRfc *p, UInt32 layout, bool withBox)
 {
     const Rect none = {0, 0, 0, 0};
     SInt16 dv = layout == kPgsLayNet ? 24 : 0;
@@ -153,7 +153,7 @@ WindowRef WinPgsNew(UInt32 mode, UInt32 layout, UInt8 background)
 {
     if (layout > kPgsLayBar)
         layout = kPgsLayStd;
-    const WinPgsModInf inf = WinPgsModInf_core(mode);
+    const WinPgsModInf inf = WinPgsModInfGet(mode);
     GrafPtr saved;
     GetPort(&saved);
     WindowRef window = nullptr;
@@ -182,7 +182,7 @@ WindowRef WinPgsNew(UInt32 mode, UInt32 layout, UInt8 background)
             p->rfc.idle = WinPgsIdl;
             p->rfc.key = WinPgsKey;
             p->mode = mode;
-            if (WinPgsCtlNew_core(window, p, layout, withBox)) {
+            if (WinPgsCtlNewAll(window, p, layout, withBox)) {
                 WinPgsBarSetTot(window, 0);
                 WinPgsTxtSetIdx(window, inf.first, nullptr);
                 Rect home;
@@ -238,7 +238,7 @@ void WinPgsTxtSetIdx(WindowRef window, SInt16 index, ConstStr255Param param)
 void WinPgsSubSet(WindowRef window, const char *line1, const char *line2)
 {
     WinPgsRfc *p = WinPgsRfcGet(window);
-    if (!p || !WinPgsIssRcv_core(p->mode))
+    if (!p || !WinPgsIssRcvMod(p->mode))
         return;
     auto *hdr = reinterpret_cast<WinPgsRcvHdr *>(p->job);
     for (auto [dst, src] : {std::pair{hdr->line1, line1}, std::pair{hdr->line2, line2}}) {
@@ -275,7 +275,7 @@ void WinPgsBarSetCrt(WindowRef window, SInt32 value)
     if (!p)
         return;
     p->barJob = value;
-    WinPgsBarSync_core(p);
+    WinPgsBarSyncVal(p);
 }
 
 // The sum is kept in the job's own units, so that steps smaller than one bar
@@ -286,7 +286,7 @@ void WinPgsBarAddCrt(WindowRef window, SInt32 delta)
     if (!p)
         return;
     p->barJob += delta;
-    WinPgsBarSync_core(p);
+    WinPgsBarSyncVal(p);
 }
 
 void WinPgsBarMaxCrt(WindowRef window)
@@ -407,7 +407,7 @@ void WinPgsIdl(WindowRef window)
     SetPortWindowPort(window);
     SInt32 maximum = 1, value = 0;
     Boolean indeterminate = false;
-    WinPgsBarShown_core(p, &maximum, &value, &indeterminate);
+    WinPgsBarShownClc(p, &maximum, &value, &indeterminate);
     SetControlData(p->bar, 0, kControlProgressBarIndeterminateTag, sizeof indeterminate, &indeterminate);
     SetControl32BitMaximum(p->bar, maximum);
     SetControl32BitValue(p->bar, value);
@@ -471,7 +471,7 @@ void WinPgsUpd(WindowRef window)
     DrawString(p->statusParam);
     SetClip(savedClip);
 
-    if (WinPgsIssRcv_core(p->mode)) {
+    if (WinPgsIssRcvMod(p->mode)) {
         const auto *hdr = reinterpret_cast<const WinPgsRcvHdr *>(p->job);
         Rect sub = {26, 13, 50, 292};
         EraseRect(&sub);
@@ -510,7 +510,7 @@ Boolean WinPgsCon(WindowRef window, ControlRef control, SInt16 part, Point where
         return true;
     SInt16 before = GetControlValue(p->hangUp);
     p->tracking = 1;
-    ControlPartCode released = TrackControl(control, local, WinPgsTrk_core);
+    ControlPartCode released = TrackControl(control, local, WinPgsTrkIdl);
     p->tracking = 0;
     if (released != 0) {
         if (control == p->stop && part == kControlButtonPart) {
@@ -523,7 +523,7 @@ Boolean WinPgsCon(WindowRef window, ControlRef control, SInt16 part, Point where
     }
     // The job may have ended while the mouse was held: its close waited.
     if (p->closeLater)
-        WinPgsClsNow_core(window);
+        WinPgsClsWin(window);
     return false;
 }
 
@@ -569,5 +569,5 @@ void WinPgsCls(WindowRef window)
         p->closeLater = 1;
         return;
     }
-    WinPgsClsNow_core(window);
+    WinPgsClsWin(window);
 }

@@ -17,10 +17,10 @@ namespace {
 
 const unsigned char kDlgSpc[] = {1, ' '};
 
-ConstStr255Param DlgOrSpc_core(ConstStr255Param text) { return text ? text : kDlgSpc; }
+ConstStr255Param DlgTxtOrSpc(ConstStr255Param text) { return text ? text : kDlgSpc; }
 
 // Runs a caution alert of the shell and answers the item hit (-1: no alert).
-DialogItemIndex DlgAlr_core(SInt16 id)
+DialogItemIndex DlgAlrCau(SInt16 id)
 {
     GrafPtr saved;
     GetPort(&saved);
@@ -33,7 +33,7 @@ DialogItemIndex DlgAlr_core(SInt16 id)
 }
 
 // A whole number from 0 to 255 written in decimal digits only; -1 otherwise.
-SInt16 DlgWrpNum_core(ConstStr255Param text)
+SInt16 DlgWrpNumPar(ConstStr255Param text)
 {
     if (text[0] == 0)
         return -1;
@@ -48,7 +48,7 @@ SInt16 DlgWrpNum_core(ConstStr255Param text)
     return n;
 }
 
-void DlgNum_core(Str255 out, long n)
+void DlgNumStr(Str255 out, long n)
 {
     char digits[16];
     const int len = std::snprintf(digits, sizeof digits, "%ld", n);
@@ -72,8 +72,8 @@ void DlgStrCut(Str255 text, UInt8 max)
 
 void DlgAsk(UInt8 *yes, ConstStr255Param t0, ConstStr255Param t1, ConstStr255Param t2, ConstStr255Param t3)
 {
-    ParamText(DlgOrSpc_core(t0), DlgOrSpc_core(t1), DlgOrSpc_core(t2), DlgOrSpc_core(t3));
-    const DialogItemIndex item = DlgAlr_core(kDlgAskAlr);
+    ParamText(DlgTxtOrSpc(t0), DlgTxtOrSpc(t1), DlgTxtOrSpc(t2), DlgTxtOrSpc(t3));
+    const DialogItemIndex item = DlgAlrCau(kDlgAskAlr);
     if (yes)
         *yes = item == kStdOkItemIndex;
 }
@@ -82,7 +82,7 @@ void DlgAskStr(Str255 text, UInt8 *ok, ConstStr255Param prompt0, ConstStr255Para
 {
     if (ok)
         *ok = false;
-    ParamText(DlgOrSpc_core(prompt0), DlgOrSpc_core(prompt1), kDlgSpc, kDlgSpc);
+    ParamText(DlgTxtOrSpc(prompt0), DlgTxtOrSpc(prompt1), kDlgSpc, kDlgSpc);
     DlgMdl m;
     if (!DlgMdlNew(&m, kDlgAskStrDlg))
         return;
@@ -108,8 +108,8 @@ void DlgAskSav(ConstStr255Param name, UInt8 *close, UInt8 *save)
         *save = false;
     Str255 question;
     WinBasStrGet(question, kDlgAskStrLst, EvtQutIss() ? 2 : 1);
-    ParamText(question, DlgOrSpc_core(name), kDlgSpc, kDlgSpc);
-    const DialogItemIndex item = DlgAlr_core(kDlgAskSavAlr);
+    ParamText(question, DlgTxtOrSpc(name), kDlgSpc, kDlgSpc);
+    const DialogItemIndex item = DlgAlrCau(kDlgAskSavAlr);
     if (item == 1 || item == 3) {
         if (close)
             *close = true;
@@ -124,9 +124,9 @@ UInt8 DlgWrp(SInt16 *column, SInt16 current)
     if (!DlgMdlNew(&m, kDlgWrpDlg))
         return false;
     Str255 number;
-    DlgNum_core(number, current);
+    DlgNumStr(number, current);
     DlgItmTxtSet(m.dialog, 5, number);
-    DlgNum_core(number, column ? *column : 0);
+    DlgNumStr(number, column ? *column : 0);
     DlgItmTxtSet(m.dialog, 4, number);
     if (ControlRef field = DlgItmCtl(m.dialog, 4)) {
         ControlKeyFilterUPP filter = DlgKeyFilNum;
@@ -139,7 +139,7 @@ UInt8 DlgWrp(SInt16 *column, SInt16 current)
     DlgMdlCls(&m);
     if (item != kStdOkItemIndex)
         return false;
-    const SInt16 n = DlgWrpNum_core(typed);
+    const SInt16 n = DlgWrpNumPar(typed);
     if (n < 0) {
         SysBeep(30);
         return false;

@@ -20,7 +20,7 @@ int sig_qut_pipe[2] = {-1, -1};
 // Whether the loop has taken the request (main thread only).
 bool sig_qut_taken;
 
-void SigQutHnd_core(int signo)
+void SigQutHdl(int signo)
 {
     if (sig_qut_got.exchange(signo) != 0) {
         // The quit the first signal started is still running: whoever sent
@@ -37,7 +37,7 @@ void SigQutHnd_core(int signo)
 
 // The pipe became readable: empties it and wakes the event loop, which may
 // be sleeping in the background, with an event it ignores.
-void SigQutWak_core(int fd, short, void *)
+void SigQutLopWak(int fd, short, void *)
 {
     char bytes[16];
     while (::read(fd, bytes, sizeof bytes) > 0) {
@@ -57,10 +57,10 @@ bool SigQutIns()
         sig_qut_pipe[0] = sig_qut_pipe[1] = -1;
         return false;
     }
-    if (IOPollAdd(sig_qut_pipe[0], POLLIN, SigQutWak_core, nullptr) != noErr)
+    if (IOPollAdd(sig_qut_pipe[0], POLLIN, SigQutLopWak, nullptr) != noErr)
         return false;
     struct sigaction action {};
-    action.sa_handler = SigQutHnd_core;
+    action.sa_handler = SigQutHdl;
     sigemptyset(&action.sa_mask);
     // Interrupted reads and writes elsewhere in the program go on as if
     // nothing had happened.

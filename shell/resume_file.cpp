@@ -20,7 +20,7 @@ namespace {
 
 constexpr long kOpwSiz = 4;
 
-bool WinRsmRecorded_core(WindowRef window, SInt16 kind)
+bool WinRsmIssRecorded(WindowRef window, SInt16 kind)
 {
     switch (kind) {
     case kWinKndMbx:
@@ -33,7 +33,7 @@ bool WinRsmRecorded_core(WindowRef window, SInt16 kind)
     }
 }
 
-void WinRsmOpn_core(UInt16 kind, UInt16 mbxId)
+void WinRsmOpnWin(UInt16 kind, UInt16 mbxId)
 {
     switch (kind) {
     case kWinKndMbx: WinMbxHokOpn(); break;
@@ -89,7 +89,7 @@ SInt32 WinRsmWrt()
     SInt16 id = 1;
     for (WindowRef w = WinFrtWin(true); w; w = WinAccGetNxt(w)) {
         const SInt16 kind = WinGetKnd(w);
-        if (!WinRsmRecorded_core(w, kind))
+        if (!WinRsmIssRecorded(w, kind))
             continue;
         const SInt16 err = WinRsmWrt_Opw(w, kind, &file, id++);
         if (err) {
@@ -116,7 +116,7 @@ SInt32 WinRsmRed()
         const UInt16 kind = UInt16(p[0] << 8 | p[1]);
         const UInt16 mbxId = UInt16(p[2] << 8 | p[3]);
         DisposeHandle(h);
-        WinRsmOpn_core(kind, mbxId);
+        WinRsmOpnWin(kind, mbxId);
     }
     return count;
 }

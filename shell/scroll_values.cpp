@@ -9,7 +9,7 @@
 
 namespace {
 
-CtlLng *CtlLngGet_core(ControlRef control)
+CtlLng *CtlLngGetRec(ControlRef control)
 {
     if (!control)
         return nullptr;
@@ -17,7 +17,7 @@ CtlLng *CtlLngGet_core(ControlRef control)
     return h && *h ? reinterpret_cast<CtlLng *>(*h) : nullptr;
 }
 
-SInt16 CtlLngCut_core(SInt32 v) { return SInt16(v < -32768 ? -32768 : v > 32767 ? 32767 : v); }
+SInt16 CtlLngCutS16(SInt32 v) { return SInt16(v < -32768 ? -32768 : v > 32767 ? 32767 : v); }
 
 }  // namespace
 
@@ -33,7 +33,7 @@ SInt16 CtlLngImg(SInt32 value, SInt32 minimum, SInt32 maximum, SInt16 min16, SIn
     auto fit = [](std::int64_t v) { return Fixed(v > kFixedMax ? kFixedMax : v < kFixedMin ? kFixedMin : v); };
     const Fixed ratio = FixDiv(fit(offset), fit(span));
     const Fixed span16 = fit((std::int64_t(max16) - min16) * 65536);
-    return CtlLngCut_core(SInt32(FixRound(FixMul(ratio, span16))) + min16);
+    return CtlLngCutS16(SInt32(FixRound(FixMul(ratio, span16))) + min16);
 }
 
 OSErr CtlLngAta(ControlRef control)
@@ -66,7 +66,7 @@ void CtlLngDet(ControlRef control)
 
 void CtlLngSetVal(ControlRef control, SInt32 value)
 {
-    CtlLng *lng = CtlLngGet_core(control);
+    CtlLng *lng = CtlLngGetRec(control);
     if (!lng)
         return;
     if (value < lng->minimum)
@@ -81,49 +81,49 @@ void CtlLngSetVal(ControlRef control, SInt32 value)
 
 void CtlLngSetMin(ControlRef control, SInt32 minimum)
 {
-    CtlLng *lng = CtlLngGet_core(control);
+    CtlLng *lng = CtlLngGetRec(control);
     if (!lng)
         return;
     if (minimum > lng->maximum)
         minimum = lng->maximum;
     lng->minimum = minimum;
-    SetControlMinimum(control, CtlLngCut_core(minimum));
+    SetControlMinimum(control, CtlLngCutS16(minimum));
     CtlLngSetVal(control, lng->value);
 }
 
 void CtlLngSetMax(ControlRef control, SInt32 maximum)
 {
-    CtlLng *lng = CtlLngGet_core(control);
+    CtlLng *lng = CtlLngGetRec(control);
     if (!lng)
         return;
     if (maximum < lng->minimum)
         maximum = lng->minimum;
     lng->maximum = maximum;
-    SetControlMaximum(control, CtlLngCut_core(maximum));
+    SetControlMaximum(control, CtlLngCutS16(maximum));
     CtlLngSetVal(control, lng->value);
 }
 
 SInt32 CtlLngGetVal(ControlRef control)
 {
-    const CtlLng *lng = CtlLngGet_core(control);
+    const CtlLng *lng = CtlLngGetRec(control);
     return lng ? lng->value : 0;
 }
 
 SInt32 CtlLngGetMin(ControlRef control)
 {
-    const CtlLng *lng = CtlLngGet_core(control);
+    const CtlLng *lng = CtlLngGetRec(control);
     return lng ? lng->minimum : 0;
 }
 
 SInt32 CtlLngGetMax(ControlRef control)
 {
-    const CtlLng *lng = CtlLngGet_core(control);
+    const CtlLng *lng = CtlLngGetRec(control);
     return lng ? lng->maximum : 0;
 }
 
 void CtlLngSyn(ControlRef control)
 {
-    CtlLng *lng = CtlLngGet_core(control);
+    CtlLng *lng = CtlLngGetRec(control);
     if (!lng)
         return;
     const SInt32 v16 = GetControlValue(control), min16 = GetControlMinimum(control), max16 = GetControlMaximum(control);

@@ -12,18 +12,18 @@
 
 namespace {
 
-SInt16 ShlFdrDel_core(const FSSpec *file) { return ExtFdrDel(file, nullptr); }
+SInt16 ShlFdrDelFle(const FSSpec *file) { return ExtFdrDel(file, nullptr); }
 
 // A folder is opened the way the Finder opens anything: an open-documents
 // request naming it.
-SInt16 ShlFdrOpn_core(const FSSpec *folder)
+SInt16 ShlFdrOpnDoc(const FSSpec *folder)
 {
     return ExtFdrOpn(kCoreEventClass, kAEOpenDocuments, folder, nullptr, 0, 0);
 }
 
-bool ShlJobRun_core() { return global_win && global_win->n_pgs > 0; }
+bool ShlIssJobRun() { return global_win && global_win->n_pgs > 0; }
 
-void ShlIvlChk_core()
+void ShlIvlChkRun()
 {
     const UInt8 progress = global_prf && BitTst(global_prf->bits_b, kPrfB_AutoChk) ? 1 : 0;
     CmdAsyRcv(1, nullptr, progress, 0);
@@ -36,8 +36,8 @@ void ShlHokIns()
     global_shl_hok.icfOst = IcfOst;
     global_shl_hok.fdrFlgSet = FdrFlgSet;
     global_shl_hok.fdrDatSet = FdrDatSet;
-    global_shl_hok.extFdrDel = ShlFdrDel_core;
-    global_shl_hok.fdrOpn = ShlFdrOpn_core;
-    global_aco_ivl.jobRunning = ShlJobRun_core;
-    global_aco_ivl.startCheck = ShlIvlChk_core;
+    global_shl_hok.extFdrDel = ShlFdrDelFle;
+    global_shl_hok.fdrOpn = ShlFdrOpnDoc;
+    global_aco_ivl.jobRunning = ShlIssJobRun;
+    global_aco_ivl.startCheck = ShlIvlChkRun;
 }

@@ -108,7 +108,7 @@ OSErr SvcDoo_open(OSType *creator)
     return ExtAppLau(global_prf_sck);
 }
 
-OSErr SvcDoo_core(OSType creator)
+OSErr SvcDoo_send(OSType creator)
 {
     ProcessSerialNumber psn;
     OSErr err = FindProcessBySignature(FOUR_CHAR_CODE("APPL"), creator, &psn);
@@ -147,5 +147,5 @@ OSErr SvcDoo()
     OSErr err = SvcDoo_open(&creator);
     if (err != noErr)
         return err;
-    return SvcDoo_core(creator);
+    return SvcDoo_send(creator);
 }

@@ -19,7 +19,7 @@ OSErr SvcDoo();
 OSErr SvcDoo_open(OSType *creator);
 // Builds and sends the request to the running process of `creator`: 0 or
 // the first error (procNotFound when none runs).
-OSErr SvcDoo_core(OSType creator);
+OSErr SvcDoo_send(OSType creator);
 // Lets the user choose the application and keeps an alias of it: 0, -1 when
 // nothing was chosen, or the Alias Manager's error.
 OSErr SvcSetApp();

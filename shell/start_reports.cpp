@@ -12,7 +12,7 @@
 
 namespace {
 
-std::string ShlRptTxt_core(ConstStr255Param text)
+std::string ShlRptTxtCnv(ConstStr255Param text)
 {
     return text && text[0] ? ScrapSystemTextToUTF8(std::string(reinterpret_cast<const char *>(text + 1), text[0]))
                            : std::string();
@@ -24,13 +24,13 @@ void ShlRptLin(SInt16 code, ConstStr255Param name)
 {
     Str255 message;
     WinBasStrGet(message, kDlgInfStrLst, code);
-    std::string text = ShlRptTxt_core(message);
+    std::string text = ShlRptTxtCnv(message);
     if (text.empty())
         text = "The start failed";
     if (text.back() == '.')
         text.pop_back();
     std::string line = "tovano: " + text;
-    const std::string shown = ShlRptTxt_core(name);
+    const std::string shown = ShlRptTxtCnv(name);
     // The alerts' blank stands for "no name".
     if (!shown.empty() && shown != " ")
         line += ": \"" + shown + "\"";

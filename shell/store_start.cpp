@@ -41,7 +41,7 @@ namespace {
 const unsigned char kRdyMbxNam[] = "\x03Mbx";
 
 // A detail line of the loading dialog (when there is one).
-void RdyOngDet_core(DialogRef dialog, const char *text)
+void RdyOngDetSet(DialogRef dialog, const char *text)
 {
     if (!dialog)
         return;
@@ -53,7 +53,7 @@ void RdyOngDet_core(DialogRef dialog, const char *text)
 // A failure the program cannot run with: told on stderr and shown with the
 // alert, both naming the file the failing step left as the pending text;
 // then the process ends (nothing was changed yet, so nothing is saved).
-[[noreturn]] void RdyEnd_core(DialogRef dialog, UInt32 kind, SInt16 err)
+[[noreturn]] void RdyEndFtl(DialogRef dialog, UInt32 kind, SInt16 err)
 {
     Str255 file;
     ConstStr255Param pending = DlgInfPrmGet();
@@ -65,7 +65,7 @@ void RdyOngDet_core(DialogRef dialog, const char *text)
     ShlExt(1);
 }
 
-void RdyCau_core(SInt16 err)
+void RdyCauErr(SInt16 err)
 {
     if (err)
         DlgInfNew(kDlgInfKndCau, err, nullptr);
@@ -81,40 +81,40 @@ void Rdy()
     DialogRef dialog = DlgOngNew();
     if (dialog)
         DlgOngUpd(dialog);
-    RdyOngDet_core(dialog, "Searching Folders...");
+    RdyOngDetSet(dialog, "Searching Folders...");
 
     // A document opened at launch may have chosen the store's folder.
     SInt16 err = global_fle->spool_ready ? FleDirIntSdr() : FleDirInt();
     if (err) {
         global_fle->spool_ready = 0;
-        RdyEnd_core(dialog, kDlgInfKndStp, err);
+        RdyEndFtl(dialog, kDlgInfKndStp, err);
     }
     FleRscInt();
     GblIntPrf();
     const SInt16 acoErr = FleAcoFioRed();
     if (acoErr != kNteDefaultAccounts)
-        RdyCau_core(acoErr);
+        RdyCauErr(acoErr);
     FntInt();
     FleAcoIvlInt(1);
     if ((err = ScrInt()) != 0)
-        RdyEnd_core(dialog, kDlgInfKndStp, err);
+        RdyEndFtl(dialog, kDlgInfKndStp, err);
     FleTocFioIns();  // every mailbox's table is read with the mailbox file
     if ((err = FleMbxInt(dialog)) != 0)
-        RdyEnd_core(dialog, kDlgInfKndStp, err);
-    RdyOngDet_core(dialog, "Misc.");
+        RdyEndFtl(dialog, kDlgInfKndStp, err);
+    RdyOngDetSet(dialog, "Misc.");
     if ((err = FleTocHreInt()) != 0)
-        RdyEnd_core(dialog, kDlgInfKndStp, err);
+        RdyEndFtl(dialog, kDlgInfKndStp, err);
     if ((err = FleTepInt()) != 0)
-        RdyEnd_core(dialog, kDlgInfKndCau, err);
+        RdyEndFtl(dialog, kDlgInfKndCau, err);
     for (SInt16 (*read)() : {FleSigFioRed, FleFilFioRed, FleNicFioRed, FleFndFioRed, FleStsFioRed})
-        RdyCau_core(read());
-    RdyOngDet_core(dialog, "Finishing...");
+        RdyCauErr(read());
+    RdyOngDetSet(dialog, "Finishing...");
     FSSpec mbx;
     FSMakeFSSpec(global_fle->vRefNum, global_fle->dirSpool, kRdyMbxNam, &mbx);
     WinPosLod(&mbx);
     DlgOngCls(dialog);
     if ((err = MnuInt()) != 0)
-        RdyEnd_core(nullptr, kDlgInfKndStp, err);
+        RdyEndFtl(nullptr, kDlgInfKndStp, err);
     WinRsmRed();
     if (!global_ges->aqua) {
         Str255 text;

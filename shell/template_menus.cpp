@@ -31,7 +31,7 @@ struct TepWalk {
 
 // Lists folder `dirID` into menus 12 (from `editItem`) and 248 (from
 // `replyItem`); the top level skips the standard templates' folder.
-void MnuTepDir_core(TepWalk &w, SInt32 dirID, bool top, MenuRef edit, SInt16 editItem, MenuRef reply, SInt16 replyItem)
+void MnuTepDirLst(TepWalk &w, SInt32 dirID, bool top, MenuRef edit, SInt16 editItem, MenuRef reply, SInt16 replyItem)
 {
     for (SInt16 index = 1;; index++) {
         Str255 name;
@@ -57,7 +57,7 @@ void MnuTepDir_core(TepWalk &w, SInt32 dirID, bool top, MenuRef edit, SInt16 edi
                     SetMenuItemHierarchicalID(reply, UInt16(replyItem), GetMenuID(subReply));
                     InsertMenu(subEdit, kInsertHierarchicalMenu);
                     InsertMenu(subReply, kInsertHierarchicalMenu);
-                    MnuTepDir_core(w, sub, false, subEdit, 1, subReply, 1);
+                    MnuTepDirLst(w, sub, false, subEdit, 1, subReply, 1);
                 } else {
                     DisposeMenu(subEdit);
                     DisposeMenu(subReply);
@@ -111,5 +111,5 @@ void MnuRstTep()
         return;
     TepWalk w{global_fle->vRefNum, SInt16(global_mnu->first_tpl), SInt16(global_mnu->first_tpl + global_mnu->range),
               flat, 1};
-    MnuTepDir_core(w, global_fle->dirTemplates, true, edit, 3, reply, 1);
+    MnuTepDirLst(w, global_fle->dirTemplates, true, edit, 3, reply, 1);
 }

@@ -15,12 +15,12 @@
 
 namespace {
 
-bool WinIssFul_core(const WinRfc *rfc) { return rfc && rfc->bare == 0; }
+bool WinIssFulRfc(const WinRfc *rfc) { return rfc && rfc->bare == 0; }
 
 // The header height above the first row (list part).
-SInt16 WinHdrHgt_core(const WinRfc *rfc) { return WinIssFul_core(rfc) ? SInt16(rfc->lst.headHeight) : 0; }
+SInt16 WinHdrHgtGet(const WinRfc *rfc) { return WinIssFulRfc(rfc) ? SInt16(rfc->lst.headHeight) : 0; }
 
-void WinCntGlb_core(WindowRef window, Rect *out) { GetWindowBounds(window, kWindowContentRgn, out); }
+void WinCntGlbRct(WindowRef window, Rect *out) { GetWindowBounds(window, kWindowContentRgn, out); }
 
 }  // namespace
 
@@ -163,19 +163,19 @@ SInt16 WinGetHgt(WindowRef window)
 SInt32 WinGetSclVal(WindowRef window)
 {
     const WinRfc *rfc = WinRfcGet(window);
-    return WinIssFul_core(rfc) ? CtlLngGetVal(rfc->lst.vScroll) : 0;
+    return WinIssFulRfc(rfc) ? CtlLngGetVal(rfc->lst.vScroll) : 0;
 }
 
 SInt32 WinGetSclMax(WindowRef window)
 {
     const WinRfc *rfc = WinRfcGet(window);
-    return WinIssFul_core(rfc) ? CtlLngGetMax(rfc->lst.vScroll) : 0;
+    return WinIssFulRfc(rfc) ? CtlLngGetMax(rfc->lst.vScroll) : 0;
 }
 
 void WinCtlAdjScl(WindowRef window)
 {
     WinRfc *rfc = WinRfcGet(window);
-    if (!WinIssFul_core(rfc))
+    if (!WinIssFulRfc(rfc))
         return;
     if (ControlRef v = rfc->lst.vScroll) {
         SInt32 max = rfc->lst.rowCount - rfc->lst.shownRows;
@@ -193,7 +193,7 @@ void WinCtlAdjScl(WindowRef window)
 Boolean WinCtlIssAdv(WindowRef window)
 {
     const WinRfc *rfc = WinRfcGet(window);
-    return WinIssFul_core(rfc) && (rfc->toolbarStyle & 0x80) != 0;
+    return WinIssFulRfc(rfc) && (rfc->toolbarStyle & 0x80) != 0;
 }
 
 // ---------------------------------------------------------------- grow, zoom, drag, placement
@@ -203,7 +203,7 @@ void WinScrUsb(Rect *out) { *out = WinBasWin().scr_usable; }
 void WinGrw(WindowRef window, Point start)
 {
     WinRfc *rfc = WinRfcGet(window);
-    if (!window || !WinIssFul_core(rfc))
+    if (!window || !WinIssFulRfc(rfc))
         return;
     SInt32 vBefore = WinGetSclVal(window);
     SInt32 hBefore = CtlLngGetVal(rfc->lst.hScroll);
@@ -222,7 +222,7 @@ void WinGrw(WindowRef window, Point start)
     if (size == 0)
         return;
     SInt16 rowH = WinGetHgt(window);
-    SInt16 head = WinHdrHgt_core(rfc);
+    SInt16 head = WinHdrHgtGet(rfc);
     SInt16 newW = SInt16(size & 0xFFFF);
     SInt16 newH = SInt16((size >> 16) & 0xFFFF);
     SInt16 rows = newH > head ? SInt16((newH - head) / rowH) : 0;
@@ -253,11 +253,11 @@ void WinZomFig(WindowRef window, Rect *out)
     WinScrUsb(&usable);
     SInt16 w = SInt16(usable.right - usable.left), h = SInt16(usable.bottom - usable.top);
     WinRfc *rfc = WinRfcGet(window);
-    if (WinIssFul_core(rfc) && rfc->zoomSize)
+    if (WinIssFulRfc(rfc) && rfc->zoomSize)
         rfc->zoomSize(window, &w, &h);
     Rect content{0, 0, 0, 0};
     if (window)
-        WinCntGlb_core(window, &content);
+        WinCntGlbRct(window, &content);
     Rect r = {content.top, content.left, SInt16(content.top + h), SInt16(content.left + w)};
     if (r.left < usable.left)
         OffsetRect(&r, SInt16(usable.left - r.left), 0);
@@ -269,11 +269,11 @@ void WinZomFig(WindowRef window, Rect *out)
         r.right = usable.right;
     if (r.bottom > usable.bottom)
         r.bottom = usable.bottom;
-    SInt16 head = WinHdrHgt_core(rfc);
+    SInt16 head = WinHdrHgtGet(rfc);
     SInt16 below = SInt16(r.bottom - r.top - head);
     if (below < 0)
         below = 0;
-    bool snap = !(WinIssFul_core(rfc) && rfc->zoomSnap) || rfc->zoomSnap(window);
+    bool snap = !(WinIssFulRfc(rfc) && rfc->zoomSnap) || rfc->zoomSnap(window);
     if (snap) {
         SInt16 rowH = WinGetHgt(window);
         below = SInt16(below / rowH * rowH);
@@ -293,7 +293,7 @@ void WinZom(WindowRef window, WindowPartCode part)
     if (!EqualRect(&user, &standard)) {
         ZoomWindow(window, part, false);
         WinRfc *rfc = WinRfcGet(window);
-        if (WinIssFul_core(rfc) && rfc->afterZoom) {
+        if (WinIssFulRfc(rfc) && rfc->afterZoom) {
             rfc->afterZoom(window);
         } else {
             GrafPtr saved;
@@ -304,7 +304,7 @@ void WinZom(WindowRef window, WindowPartCode part)
             EraseRect(&port);
             InvalWindowRect(window, &port);
             SetPort(saved);
-            if (WinIssFul_core(rfc) && rfc->relayout)
+            if (WinIssFulRfc(rfc) && rfc->relayout)
                 rfc->relayout(window);
         }
     }
@@ -343,10 +343,10 @@ void WinMovDrg(WindowRef window, Point start)
     if (!window)
         return;
     Rect before, after, screen;
-    WinCntGlb_core(window, &before);
+    WinCntGlbRct(window, &before);
     QDScreenBounds(&screen);
     DragWindow(window, start, &screen);
-    WinCntGlb_core(window, &after);
+    WinCntGlbRct(window, &after);
     Point d;
     d.v = SInt16(after.top - before.top);
     d.h = SInt16(after.left - before.left);
@@ -392,7 +392,7 @@ Boolean WinInnScr(WindowRef window)
     if (!window)
         return true;
     Rect content;
-    WinCntGlb_core(window, &content);
+    WinCntGlbRct(window, &content);
     return !(content.left < 0 && content.top < 0);
 }
 
@@ -401,7 +401,7 @@ Boolean WinInnScr(WindowRef window)
 void WinDitSet(WindowRef window, Boolean modified)
 {
     WinRfc *rfc = WinRfcGet(window);
-    if (!WinIssFul_core(rfc))
+    if (!WinIssFulRfc(rfc))
         return;
     bool changed = (rfc->modified != 0) != (modified != 0);
     rfc->modified = modified ? 1 : 0;
@@ -413,7 +413,7 @@ void WinDitSet(WindowRef window, Boolean modified)
 Boolean WinDitIss(WindowRef window)
 {
     const WinRfc *rfc = WinRfcGet(window);
-    return WinIssFul_core(rfc) && rfc->modified != 0;
+    return WinIssFulRfc(rfc) && rfc->modified != 0;
 }
 
 // ---------------------------------------------------------------- accessors

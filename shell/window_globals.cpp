@@ -11,7 +11,7 @@
 namespace {
 
 // The defaults GblInt gives, for use before it ran.
-WinGbl &WinBasWinDef_core()
+WinGbl &WinBasWinDefGbl()
 {
     static WinGbl win = [] {
         WinGbl w{};
@@ -36,7 +36,7 @@ WinGbl &WinBasWinDef_core()
 
 }  // namespace
 
-WinGbl &WinBasWin() { return global_win ? *global_win : WinBasWinDef_core(); }
+WinGbl &WinBasWin() { return global_win ? *global_win : WinBasWinDefGbl(); }
 
 GenGbl &WinBasGen()
 {

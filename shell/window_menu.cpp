@@ -25,7 +25,7 @@ constexpr WinGrp kGrp[] = {
 };
 
 // A folder window's icon follows its mailbox.
-SInt16 WinFolIcn_core(WindowRef w)
+SInt16 WinFolIcnOf(WindowRef w)
 {
     switch (WinFolHokGetMbxIdd(w)) {
     case kMbxIdnInbox: return 300;
@@ -38,7 +38,7 @@ SInt16 WinFolIcn_core(WindowRef w)
     }
 }
 
-bool WinOffScr_core(WindowRef w)
+bool WinIssOffScr(WindowRef w)
 {
     Rect r;
     if (GetWindowBounds(w, kWindowContentRgn, &r) != noErr)
@@ -61,7 +61,7 @@ void MnuRstWin()
             if (g.group != group)
                 continue;
             for (WindowRef w = FrontWindow(); w; w = GetNextWindow(w)) {
-                if (WinGetKnd(w) != g.kind || !IsWindowVisible(w) || WinOffScr_core(w))
+                if (WinGetKnd(w) != g.kind || !IsWindowVisible(w) || WinIssOffScr(w))
                     continue;
                 if (!lined) {
                     MnuAddItmSep(menu);
@@ -75,7 +75,7 @@ void MnuRstWin()
                 MnuAddItm(menu, item, nullptr, title, MnuCmdQut(104), reinterpret_cast<URefCon>(w), noMark);
                 SInt16 icon = g.icon;
                 if (g.kind == kWinKndFol)
-                    icon = WinFolIcn_core(w);
+                    icon = WinFolIcnOf(w);
                 MnuSetIcn(menu, item, icon);
                 item++;
             }

@@ -17,7 +17,7 @@ struct WinPosPair {
 WinPosBarPrc win_pos_red_bars;
 WinPosBarPrc win_pos_cmp_bars;
 
-bool WinPosPairOf_core(SInt16 id, WinPosPair *pair)
+bool WinPosPairGet(SInt16 id, WinPosPair *pair)
 {
     WinGbl &g = WinBasWin();
     switch (id) {
@@ -28,26 +28,26 @@ bool WinPosPairOf_core(SInt16 id, WinPosPair *pair)
     }
 }
 
-Rect WinPosRct_core(SInt16 left, SInt16 top, SInt32 width, SInt32 height)
+Rect WinPosRctMak(SInt16 left, SInt16 top, SInt32 width, SInt32 height)
 {
     return Rect{top, left, SInt16(top + height), SInt16(left + width)};
 }
 
-void WinPosDef_core(SInt16 id)
+void WinPosDefSet(SInt16 id)
 {
     WinGbl &g = WinBasWin();
     switch (id) {
     case kWinPosCmp:
-        g.rct_cmp = WinPosRct_core(9, 47, WinBasChrWid(kFntCmp) * 80 + 23, WinBasRowHgt(kWinHgtCmp) * 12);
+        g.rct_cmp = WinPosRctMak(9, 47, WinBasChrWid(kFntCmp) * 80 + 23, WinBasRowHgt(kWinHgtCmp) * 12);
         g.rct_cmp_usr = g.rct_cmp;
         break;
     case kWinPosRed:
-        g.rct_red = WinPosRct_core(9, 47, WinBasChrWid(kFntRed) * 80 + 23, WinBasRowHgt(kWinHgtRed) * 16);
+        g.rct_red = WinPosRctMak(9, 47, WinBasChrWid(kFntRed) * 80 + 23, WinBasRowHgt(kWinHgtRed) * 16);
         g.rct_red_usr = g.rct_red;
         break;
     case kWinPosRmt: {
-        g.rct_rmt = WinPosRct_core(9, 47, WinBasChrWid(kFntLst) * (kWinRmtColSum + 77) + 15,
-                                   18 + WinBasRowHgt(kWinHgtFol) * 10 + 54);
+        g.rct_rmt = WinPosRctMak(9, 47, WinBasChrWid(kFntLst) * (kWinRmtColSum + 77) + 15,
+                                 18 + WinBasRowHgt(kWinHgtFol) * 10 + 54);
         g.rct_rmt_usr = g.rct_rmt;
         PrfGbl &prf = WinBasPrf();
         prf.rmt_widths[0] = 9;
@@ -59,13 +59,13 @@ void WinPosDef_core(SInt16 id)
     case kWinPosPgs: {
         Rect s;
         QDScreenBounds(&s);
-        g.rct_pgs = WinPosRct_core(SInt16((s.right - 305) / 2), SInt16((s.bottom - 65) / 4), 305, 65);
+        g.rct_pgs = WinPosRctMak(SInt16((s.right - 305) / 2), SInt16((s.bottom - 65) / 4), 305, 65);
         break;
     }
     }
 }
 
-SInt16 WinPosBarHgt_core(WindowRef window, SInt16 kind)
+SInt16 WinPosBarHgtGet(WindowRef window, SInt16 kind)
 {
     WinPosBarPrc proc = kind == kWinKndRed ? win_pos_red_bars : kind == kWinKndCmp ? win_pos_cmp_bars : nullptr;
     return SInt16(8 + (proc ? proc(window) : 0));
@@ -86,13 +86,13 @@ void WinPosLod(const FSSpec *mailboxFile)
     for (SInt16 id : {kWinPosCmp, kWinPosRed, kWinPosRmt, kWinPosPgs}) {
         RsmW state;
         if (!mailboxFile || !RsmWLod(mailboxFile, id, &state)) {
-            WinPosDef_core(id);
+            WinPosDefSet(id);
             continue;
         }
         WinPosPair pair;
         if (id == kWinPosPgs) {
             WinBasWin().rct_pgs = state.window;
-        } else if (WinPosPairOf_core(id, &pair)) {
+        } else if (WinPosPairGet(id, &pair)) {
             *pair.window = state.window;
             *pair.user = state.user;
         }
@@ -108,7 +108,7 @@ SInt16 WinPosSav(const FSSpec *mailboxFile)
         if (id == kWinPosPgs) {
             state.window = WinBasWin().rct_pgs;
             state.user = state.window;
-        } else if (WinPosPairOf_core(id, &pair)) {
+        } else if (WinPosPairGet(id, &pair)) {
             state.window = *pair.window;
             state.user = *pair.user;
         }
@@ -132,7 +132,7 @@ void WinPosGet(Rect *window, Rect *user, Boolean *equal, SInt16 id)
         return;
     }
     WinPosPair pair;
-    if (!WinPosPairOf_core(id, &pair))
+    if (!WinPosPairGet(id, &pair))
         return;
     if (window)
         *window = *pair.window;
@@ -152,7 +152,7 @@ void WinPosSet(WindowRef window)
     case kWinKndCmp: {
         GetWindowBounds(window, kWindowContentRgn, &content);
         GetWindowUserState(window, &user);
-        SInt16 bars = WinPosBarHgt_core(window, kind);
+        SInt16 bars = WinPosBarHgtGet(window, kind);
         content.bottom = SInt16(content.bottom - bars);
         user.bottom = SInt16(user.bottom - bars);
         *(kind == kWinKndRed ? &g.rct_red : &g.rct_cmp) = content;
@@ -172,7 +172,7 @@ void WinPosSet(WindowRef window)
         } else {
             Rect port;
             GetWindowPortBounds(window, &port);
-            content = WinPosRct_core(rfc->home.h, rfc->home.v, port.right - port.left, port.bottom - port.top);
+            content = WinPosRctMak(rfc->home.h, rfc->home.v, port.right - port.left, port.bottom - port.top);
         }
         g.rct_pgs = content;
         break;
@@ -205,5 +205,5 @@ void WinPosOfs(WindowRef window)
 void WinPosRst()
 {
     for (SInt16 id : {kWinPosCmp, kWinPosRed, kWinPosRmt, kWinPosPgs})
-        WinPosDef_core(id);
+        WinPosDefSet(id);
 }

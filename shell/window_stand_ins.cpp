@@ -10,12 +10,12 @@ namespace {
 
 constexpr SInt16 kWinTtlLst = 306;  // titles of the tool windows
 
-WinStdRfc *WinStdGet_core(WindowRef window)
+WinStdRfc *WinStdRfcGet(WindowRef window)
 {
     return WinGetKnd(window) && GetWRefCon(window) ? static_cast<WinStdRfc *>(GetWRefCon(window)) : nullptr;
 }
 
-void WinStdUpd_core(WindowRef window)
+void WinStdUpdErs(WindowRef window)
 {
     SetPortWindowPort(window);
     Rect r;
@@ -23,11 +23,11 @@ void WinStdUpd_core(WindowRef window)
     EraseRect(&r);
 }
 
-void WinStdCls_core(WindowRef window) { WinClsWin(window); }
+void WinStdClsWin(WindowRef window) { WinClsWin(window); }
 
-Boolean WinStdMnu_core(WindowRef window, UInt32 command, std::uintptr_t reference)
+Boolean WinStdMnuRec(WindowRef window, UInt32 command, std::uintptr_t reference)
 {
-    if (WinStdRfc *rfc = WinStdGet_core(window)) {
+    if (WinStdRfc *rfc = WinStdRfcGet(window)) {
         rfc->last_cmd = command;
         rfc->last_ref = reference;
         rfc->cmd_count++;
@@ -36,7 +36,7 @@ Boolean WinStdMnu_core(WindowRef window, UInt32 command, std::uintptr_t referenc
 }
 
 // The open window of a kind, brought to the front when asked.
-WindowRef WinStdFnd_core(SInt16 kind, Boolean front)
+WindowRef WinStdFndFrt(SInt16 kind, Boolean front)
 {
     WindowRef w = WinFnd(kind);
     if (w && front)
@@ -44,9 +44,9 @@ WindowRef WinStdFnd_core(SInt16 kind, Boolean front)
     return w;
 }
 
-void WinStdOpn_core(SInt16 kind, SInt16 listId, SInt16 item)
+void WinStdOpnKnd(SInt16 kind, SInt16 listId, SInt16 item)
 {
-    if (WinStdFnd_core(kind, true))
+    if (WinStdFndFrt(kind, true))
         return;
     Str255 title;
     StrGetIdx(title, listId, item);
@@ -54,7 +54,7 @@ void WinStdOpn_core(SInt16 kind, SInt16 listId, SInt16 item)
 }
 
 // Selections and active fields start at none.
-void WinStdNon_core(WinStdRfc *rfc)
+void WinStdSelNon(WinStdRfc *rfc)
 {
     switch (rfc->rfc.kind) {
     case kWinKndFol:
@@ -81,10 +81,10 @@ WindowRef WinStdNew(SInt16 kind, ConstStr255Param title)
     auto *rfc = static_cast<WinStdRfc *>(WinRfcNew(kind, sizeof(WinStdRfc), 0));
     if (!rfc)
         return nullptr;
-    rfc->rfc.update = WinStdUpd_core;
-    rfc->rfc.close = WinStdCls_core;
-    rfc->rfc.menu = WinStdMnu_core;
-    WinStdNon_core(rfc);
+    rfc->rfc.update = WinStdUpdErs;
+    rfc->rfc.close = WinStdClsWin;
+    rfc->rfc.menu = WinStdMnuRec;
+    WinStdSelNon(rfc);
     // Each new window a step right and down from the last, within the screen.
     int open = 0;
     for (WindowRef w = FrontWindow(); w; w = GetNextWindow(w))
@@ -106,22 +106,22 @@ WindowRef WinStdNew(SInt16 kind, ConstStr255Param title)
     return w;
 }
 
-void WinAbtOpn() { WinStdOpn_core(kWinKndAbt, 128, 1); }
-void WinSigOpn() { WinStdOpn_core(kWinKndSig, kWinTtlLst, 1); }
-void WinFilOpn() { WinStdOpn_core(kWinKndFil, kWinTtlLst, 2); }
+void WinAbtOpn() { WinStdOpnKnd(kWinKndAbt, 128, 1); }
+void WinSigOpn() { WinStdOpnKnd(kWinKndSig, kWinTtlLst, 1); }
+void WinFilOpn() { WinStdOpnKnd(kWinKndFil, kWinTtlLst, 2); }
 void WinNicHokOpn()
 {
     if (global_nic_hok.opn)
         global_nic_hok.opn();
     else
-        WinStdOpn_core(kWinKndNic, kWinTtlLst, 3);
+        WinStdOpnKnd(kWinKndNic, kWinTtlLst, 3);
 }
-void WinFndOpn() { WinStdOpn_core(kWinKndFnd, kWinTtlLst, 4); }
-WindowRef WinSigFnd(Boolean front) { return WinStdFnd_core(kWinKndSig, front); }
-WindowRef WinFilFnd(Boolean front) { return WinStdFnd_core(kWinKndFil, front); }
+void WinFndOpn() { WinStdOpnKnd(kWinKndFnd, kWinTtlLst, 4); }
+WindowRef WinSigFnd(Boolean front) { return WinStdFndFrt(kWinKndSig, front); }
+WindowRef WinFilFnd(Boolean front) { return WinStdFndFrt(kWinKndFil, front); }
 WindowRef WinNicHokFnd(Boolean front)
 {
-    return global_nic_hok.fnd ? global_nic_hok.fnd(front) : WinStdFnd_core(kWinKndNic, front);
+    return global_nic_hok.fnd ? global_nic_hok.fnd(front) : WinStdFndFrt(kWinKndNic, front);
 }
 
 void WinSigMnuFleNew(WindowRef window, ConstStr255Param)

@@ -25,7 +25,7 @@ namespace {
 const unsigned char kAcoFioNam[] = "\003Aco";
 constexpr UInt32 kAcoTickMinute = 3600;
 
-char *FleAcoStrDup_core(const char *s)
+char *FleAcoStrCpy(const char *s)
 {
     if (!s)
         return nullptr;
@@ -37,7 +37,7 @@ char *FleAcoStrDup_core(const char *s)
 }
 
 // A copy of length bytes (which may hold zero bytes) and a NUL.
-char *FleAcoMemDup_core(const char *s, size_t length)
+char *FleAcoMemDupNul(const char *s, size_t length)
 {
     char *d = static_cast<char *>(std::malloc(length + 1));
     if (d) {
@@ -48,16 +48,16 @@ char *FleAcoMemDup_core(const char *s, size_t length)
     return d;
 }
 
-bool FleAcoTxtEmp_core(const char *s) { return !s || !*s; }
+bool FleAcoTxtIssEmp(const char *s) { return !s || !*s; }
 
 // The language base of the interface: the preferences' once they are made,
 // else the one the text routines were given.
 
-AcoCmn *FleAcoCmn_core() { return global_aco ? global_aco->cmn : nullptr; }
+AcoCmn *FleAcoCmnGet() { return global_aco ? global_aco->cmn : nullptr; }
 
-UInt32 FleAcoNidTak_core()
+UInt32 FleAcoNidNxt()
 {
-    AcoCmn *cmn = FleAcoCmn_core();
+    AcoCmn *cmn = FleAcoCmnGet();
     if (!cmn)
         return 0;
     UInt32 id = FleAcoBlkGet(cmn->blk, kAcoCmnNid);
@@ -67,14 +67,14 @@ UInt32 FleAcoNidTak_core()
     return id;
 }
 
-SInt16 FleAcoFal_core(SInt16 err)
+SInt16 FleAcoErrPrm(SInt16 err)
 {
     DlgInfSetPrmStr(kAcoFioNam);
     return err;
 }
 
 // A password field: scrambled on its stored length, the copy's NUL after it.
-SInt16 FleAcoPasWrt_core(PavFio *fio, const char *pas, UInt16 length, bool save)
+SInt16 FleAcoPasFioWrt(PavFio *fio, const char *pas, UInt16 length, bool save)
 {
     if (!save || !pas || length == 0)
         return FleFioTxtWrt(fio, "", -1);
@@ -89,7 +89,7 @@ SInt16 FleAcoPasWrt_core(PavFio *fio, const char *pas, UInt16 length, bool save)
     return err;
 }
 
-SInt16 FleAcoPasRed_core(PavFio *fio, char **pas, UInt16 *length)
+SInt16 FleAcoPasFioRed(PavFio *fio, char **pas, UInt16 *length)
 {
     long n = 0;
     SInt16 err = FleFioTxtRed(fio, pas, &n);
@@ -105,19 +105,19 @@ SInt16 FleAcoPasRed_core(PavFio *fio, char **pas, UInt16 *length)
     return 0;
 }
 
-SInt16 FleAcoWrtOne_core(PavFio *fio, const Aco *aco)
+SInt16 FleAcoFioWrtOne(PavFio *fio, const Aco *aco)
 {
     bool save = FleAcoFlgTst(aco, kAcoFlgSavPas);
     SInt16 err = 0;
     for (int i = 0; i <= kAcoTxtUsr && !err; i++)
         err = FleFioTxtWrt(fio, aco->txt[i], -1);
     if (!err)
-        err = FleAcoPasWrt_core(fio, aco->txt[kAcoTxtPas], aco->pas_len, save);
+        err = FleAcoPasFioWrt(fio, aco->txt[kAcoTxtPas], aco->pas_len, save);
     for (int i = kAcoTxtSmt; i <= kAcoTxtAutUsr && !err; i++)
         err = FleFioTxtWrt(fio, aco->txt[i], -1);
     // The SMTP AUTH password follows the same setting as the POP password.
     if (!err)
-        err = FleAcoPasWrt_core(fio, aco->txt[kAcoTxtAutPas], aco->aut_pas_len, save);
+        err = FleAcoPasFioWrt(fio, aco->txt[kAcoTxtAutPas], aco->aut_pas_len, save);
     if (!err)
         err = FleFioTxtWrt(fio, aco->txt[kAcoTxtXtr], -1);
     if (!err && FleFioBytWrt(fio, aco->blk, kAcoBlkSiz) != noErr)
@@ -125,17 +125,17 @@ SInt16 FleAcoWrtOne_core(PavFio *fio, const Aco *aco)
     return err;
 }
 
-SInt16 FleAcoRedOne_core(PavFio *fio, Aco *aco)
+SInt16 FleAcoFioRedOne(PavFio *fio, Aco *aco)
 {
     SInt16 err = 0;
     for (int i = 0; i <= kAcoTxtUsr && !err; i++)
         err = FleFioTxtRed(fio, &aco->txt[i], nullptr);
     if (!err)
-        err = FleAcoPasRed_core(fio, &aco->txt[kAcoTxtPas], &aco->pas_len);
+        err = FleAcoPasFioRed(fio, &aco->txt[kAcoTxtPas], &aco->pas_len);
     for (int i = kAcoTxtSmt; i <= kAcoTxtAutUsr && !err; i++)
         err = FleFioTxtRed(fio, &aco->txt[i], nullptr);
     if (!err)
-        err = FleAcoPasRed_core(fio, &aco->txt[kAcoTxtAutPas], &aco->aut_pas_len);
+        err = FleAcoPasFioRed(fio, &aco->txt[kAcoTxtAutPas], &aco->aut_pas_len);
     if (!err)
         err = FleFioTxtRed(fio, &aco->txt[kAcoTxtXtr], nullptr);
     if (!err && FleFioBytRed(fio, aco->blk, kAcoBlkSiz) != noErr)
@@ -143,7 +143,7 @@ SInt16 FleAcoRedOne_core(PavFio *fio, Aco *aco)
     return err;
 }
 
-SInt16 FleAcoRed_core(PavFio *fio)
+SInt16 FleAcoFioRedAll(PavFio *fio)
 {
     UInt32 version = 0;
     if (FleVerFioRed(fio, &version))
@@ -172,13 +172,13 @@ SInt16 FleAcoRed_core(PavFio *fio)
         Aco *aco = FleAcoNew(kFalse);
         if (!aco)
             return kErrMemory;
-        SInt16 err = FleAcoRedOne_core(fio, aco);
+        SInt16 err = FleAcoFioRedOne(fio, aco);
         if (err) {
             FleAcoFreRec(aco);
             return err;
         }
         if (version == 1 || FleAcoIdn(aco) == 0)
-            FleAcoBlkSet(aco->blk, kAcoBlkIdn, FleAcoNidTak_core());
+            FleAcoBlkSet(aco->blk, kAcoBlkIdn, FleAcoNidNxt());
         if (PavLstCat(global_aco->accounts, aco, 0)) {
             FleAcoFreRec(aco);
             return kErrMemory;
@@ -186,14 +186,14 @@ SInt16 FleAcoRed_core(PavFio *fio)
     }
     if (version <= 2) {
         std::free(cmn->txt[7]);
-        cmn->txt[7] = FleAcoStrDup_core(cmn->txt[1]);
+        cmn->txt[7] = FleAcoStrCpy(cmn->txt[1]);
         FleAcoBlkSet(cmn->blk, kAcoCmnSiz7, FleAcoBlkGet(cmn->blk, kAcoCmnSiz0 + 4));
     }
     return 0;
 }
 
 // The text look-ups of the foundation follow the accounts.
-Boolean FleAcoTxtSnd_core(const char **address, const char **smtpServer)
+Boolean FleAcoTxtSndGet(const char **address, const char **smtpServer)
 {
     Aco *aco = FleAcoFndSmt();
     if (!aco)
@@ -205,9 +205,9 @@ Boolean FleAcoTxtSnd_core(const char **address, const char **smtpServer)
     return kTrue;
 }
 
-const char *FleAcoTxtQuo_core() { return FleAcoQuoGet(); }
+const char *FleAcoTxtQuoGet() { return FleAcoQuoGet(); }
 
-const char *FleAcoTxtQuoMrk_core(SInt32 index)
+const char *FleAcoTxtQuoMrkGet(SInt32 index)
 {
     if (!global_aco || !global_aco->quotes || index < 0)
         return nullptr;
@@ -217,11 +217,11 @@ const char *FleAcoTxtQuoMrk_core(SInt32 index)
     return e ? static_cast<const char *>(e->data) : nullptr;
 }
 
-void FleAcoTxtCfg_core()
+void FleAcoTxtCfgSet()
 {
-    global_txt_cfg.sendAccount = FleAcoTxtSnd_core;
-    global_txt_cfg.replyQuote = FleAcoTxtQuo_core;
-    global_txt_cfg.quoteMark = FleAcoTxtQuoMrk_core;
+    global_txt_cfg.sendAccount = FleAcoTxtSndGet;
+    global_txt_cfg.replyQuote = FleAcoTxtQuoGet;
+    global_txt_cfg.quoteMark = FleAcoTxtQuoMrkGet;
 }
 
 }  // namespace
@@ -260,7 +260,7 @@ Aco *FleAcoNew(Boolean newId)
     aco->blk[kAcoBlkCol + 1] = 0xFF;
     aco->pop_tick = UInt32(-30);
     if (newId)
-        FleAcoBlkSet(aco->blk, kAcoBlkIdn, FleAcoNidTak_core());
+        FleAcoBlkSet(aco->blk, kAcoBlkIdn, FleAcoNidNxt());
     return aco;
 }
 
@@ -280,13 +280,13 @@ Aco *FleAcoDup(const Aco *aco, Boolean newId)
         if (!aco->txt[i])
             continue;
         size_t n = i == kAcoTxtPas ? aco->pas_len : i == kAcoTxtAutPas ? aco->aut_pas_len : std::strlen(aco->txt[i]);
-        if (!(d->txt[i] = FleAcoMemDup_core(aco->txt[i], n))) {
+        if (!(d->txt[i] = FleAcoMemDupNul(aco->txt[i], n))) {
             FleAcoFreRec(d);
             return nullptr;
         }
     }
     if (newId)
-        FleAcoBlkSet(d->blk, kAcoBlkIdn, FleAcoNidTak_core());
+        FleAcoBlkSet(d->blk, kAcoBlkIdn, FleAcoNidNxt());
     return d;
 }
 
@@ -332,7 +332,7 @@ AcoCmn *FleAcoDupCmn(const AcoCmn *cmn)
     for (int i = 0; i < kAcoCmnTxtOwn; i++)
         d->txt[i] = nullptr;
     for (int i = 0; i < kAcoCmnTxtOwn; i++)
-        if (cmn->txt[i] && !(d->txt[i] = FleAcoStrDup_core(cmn->txt[i]))) {
+        if (cmn->txt[i] && !(d->txt[i] = FleAcoStrCpy(cmn->txt[i]))) {
             FleAcoFreCmn(d);
             return nullptr;
         }
@@ -380,17 +380,17 @@ void FleAcoFreCmn(AcoCmn *cmn)
 SInt16 FleAcoFioRed()
 {
     if (!global_aco || !global_aco->cmn || !global_aco->accounts)
-        return FleAcoFal_core(kErrMemory);
-    FleAcoTxtCfg_core();
+        return FleAcoErrPrm(kErrMemory);
+    FleAcoTxtCfgSet();
     PavFio *fio = nullptr;
     SInt16 err = FleSetOpnRed(kAcoFioNam, &fio);
     if (err)
-        return FleAcoFal_core(err);
+        return FleAcoErrPrm(err);
     if (!fio)
         return FleAcoInt();
-    err = FleAcoRed_core(fio);
+    err = FleAcoFioRedAll(fio);
     PavFioCls(fio);
-    return err ? FleAcoFal_core(err) : 0;
+    return err ? FleAcoErrPrm(err) : 0;
 }
 
 SInt16 FleAcoFioWrt()
@@ -402,7 +402,7 @@ SInt16 FleAcoFioWrt()
     FleSaf saf;
     SInt16 err = FleSetOpnWrt(kAcoFioNam, kAcoFioCrt, kAcoFioTyp, true, &saf);
     if (err)
-        return FleAcoFal_core(err);
+        return FleAcoErrPrm(err);
     PavFio *fio = saf.fio;
     AcoCmn *cmn = global_aco->cmn;
     if (!err && FleVerFioWrt(fio, kAcoFioVer))
@@ -414,10 +414,10 @@ SInt16 FleAcoFioWrt()
     if (!err && FleFioU32Wrt(fio, PavLstCnt(global_aco->accounts)) != noErr)
         err = kErrWrite;
     for (PavLstEmt *e = global_aco->accounts->head; e && !err; e = e->next)
-        err = FleAcoWrtOne_core(fio, static_cast<Aco *>(e->data));
+        err = FleAcoFioWrtOne(fio, static_cast<Aco *>(e->data));
     err = FleSafCls(&saf, err);
     if (err)
-        return FleAcoFal_core(err);
+        return FleAcoErrPrm(err);
     global_aco->dirty = 0;
     return 0;
 }
@@ -434,22 +434,22 @@ SInt16 FleAcoIntInt(Aco **account, const IcfAcoPrf *profile, Boolean fromInterne
     char name[256];
     std::memcpy(name, profile->name + 1, profile->name[0]);
     name[profile->name[0]] = 0;
-    ok = (aco->txt[kAcoTxtNam] = FleAcoStrDup_core(name)) != nullptr;
+    ok = (aco->txt[kAcoTxtNam] = FleAcoStrCpy(name)) != nullptr;
     if (fromInternetConfig && ok) {
         const char *src[] = {profile->email, profile->real_name, profile->pop_host, profile->pop_user};
         const int dst[] = {kAcoTxtAdr, kAcoTxtFul, kAcoTxtPop, kAcoTxtUsr};
         for (int i = 0; i < 4 && ok; i++)
-            ok = (aco->txt[dst[i]] = FleAcoStrDup_core(src[i])) != nullptr;
+            ok = (aco->txt[dst[i]] = FleAcoStrCpy(src[i])) != nullptr;
         // Internet Config hands the password scrambled, as the file keeps it.
         UInt16 n = profile->password_len > kAcoPasCap ? UInt16(kAcoPasCap) : profile->password_len;
-        if (ok && (aco->txt[kAcoTxtPas] = FleAcoMemDup_core(profile->password, n)) != nullptr) {
+        if (ok && (aco->txt[kAcoTxtPas] = FleAcoMemDupNul(profile->password, n)) != nullptr) {
             TxtScbPas(aco->txt[kAcoTxtPas], n);
             aco->pas_len = n;
         } else {
             ok = false;
         }
         if (ok)
-            ok = (aco->txt[kAcoTxtSmt] = FleAcoStrDup_core(profile->smtp_host)) != nullptr;
+            ok = (aco->txt[kAcoTxtSmt] = FleAcoStrCpy(profile->smtp_host)) != nullptr;
     }
     if (!ok) {
         FleAcoFreRec(aco);
@@ -461,7 +461,7 @@ SInt16 FleAcoIntInt(Aco **account, const IcfAcoPrf *profile, Boolean fromInterne
 
 namespace {
 
-SInt16 FleAcoIntMak_core(const IcfAcoPrf *prf, Boolean fromInternetConfig, void *)
+SInt16 FleAcoIntPrf(const IcfAcoPrf *prf, Boolean fromInternetConfig, void *)
 {
     Aco *aco = nullptr;
     SInt16 err = FleAcoIntInt(&aco, prf, fromInternetConfig);
@@ -481,12 +481,12 @@ SInt16 FleAcoInt()
     global_aco->dirty = 1;
     FleAcoIntCmn();
     if (global_aco_int.accounts)
-        return global_aco_int.accounts(FleAcoIntMak_core, nullptr);
+        return global_aco_int.accounts(FleAcoIntPrf, nullptr);
     // No Internet settings: one empty account under the default name.
     IcfAcoPrf empty;
     std::memset(&empty, 0, sizeof empty);
     GetIndString(empty.name, SInt16(132 + FlePrfLngBas()), 2);
-    return FleAcoIntMak_core(&empty, kFalse, nullptr) == kErrMemory ? kErrMemory : kNteDefaultAccounts;
+    return FleAcoIntPrf(&empty, kFalse, nullptr) == kErrMemory ? kErrMemory : kNteDefaultAccounts;
 }
 
 void FleAcoIntCmn()
@@ -496,12 +496,12 @@ void FleAcoIntCmn()
     const char *font = FlePrfLngBas() == 1000 ? "Osaka\x81\x7C\x93\x99\x95\x9D" : "Monaco";
     for (int i : {0, 1, 2, 7}) {
         std::free(cmn->txt[i]);
-        cmn->txt[i] = FleAcoStrDup_core(font);
+        cmn->txt[i] = FleAcoStrCpy(font);
     }
     for (int off : {kAcoCmnSiz0, kAcoCmnSiz0 + 4, kAcoCmnSiz0 + 8, kAcoCmnSiz7})
         FleAcoBlkSet(cmn->blk, off, 12);
     std::free(cmn->txt[3]);
-    cmn->txt[3] = FleAcoStrDup_core(">,|");
+    cmn->txt[3] = FleAcoStrCpy(">,|");
     FleAcoBlkSet(cmn->blk, kAcoCmnQuo, 0);
     FleAcoBlkSet(cmn->blk, kAcoCmnFlg, 0);
     BitSet(static_cast<void *>(cmn->blk + kAcoCmnFlg), 1);
@@ -512,7 +512,7 @@ void FleAcoIntCmn()
         global_aco_int.notice(&flash, &dialog, &sound, soundName);
     if (soundName[0]) {
         std::free(cmn->txt[4]);
-        cmn->txt[4] = FleAcoMemDup_core(reinterpret_cast<const char *>(soundName + 1), soundName[0]);
+        cmn->txt[4] = FleAcoMemDupNul(reinterpret_cast<const char *>(soundName + 1), soundName[0]);
     }
     if (flash)
         BitSet(static_cast<void *>(cmn->blk + kAcoCmnFlg), 0);
@@ -526,18 +526,18 @@ void FleAcoIntCmn()
 
 bool FleAcoIssPop(const Aco *aco)
 {
-    return aco && !FleAcoTxtEmp_core(aco->txt[kAcoTxtPop]) && !FleAcoTxtEmp_core(aco->txt[kAcoTxtUsr]) &&
+    return aco && !FleAcoTxtIssEmp(aco->txt[kAcoTxtPop]) && !FleAcoTxtIssEmp(aco->txt[kAcoTxtUsr]) &&
            !FleAcoFlgTst(aco, kAcoFlgNoPop);
 }
 
 bool FleAcoIssSmt(const Aco *aco)
 {
-    return aco && !FleAcoTxtEmp_core(aco->txt[kAcoTxtSmt]) && !FleAcoFlgTst(aco, kAcoFlgNoSmt);
+    return aco && !FleAcoTxtIssEmp(aco->txt[kAcoTxtSmt]) && !FleAcoFlgTst(aco, kAcoFlgNoSmt);
 }
 
 bool FleAcoIssFrm(const Aco *aco)
 {
-    return aco && !FleAcoTxtEmp_core(aco->txt[kAcoTxtAdr]) && !FleAcoFlgTst(aco, kAcoFlgNoFrm);
+    return aco && !FleAcoTxtIssEmp(aco->txt[kAcoTxtAdr]) && !FleAcoFlgTst(aco, kAcoFlgNoFrm);
 }
 
 void FleAcoMrkAll()
@@ -604,7 +604,7 @@ Aco *FleAcoFndSmt()
 namespace {
 
 // Characters that may stand in an address around the '@'.
-bool FleAcoAdrChr_core(unsigned char c)
+bool FleAcoAdrIssChr(unsigned char c)
 {
     if (c <= ' ' || c >= 0x7F)
         return false;
@@ -613,11 +613,11 @@ bool FleAcoAdrChr_core(unsigned char c)
 
 // Whether text[at, at + n) is the whole address adr: equal local part, equal
 // domain ignoring ASCII case, and no address character on either side.
-bool FleAcoAdrAt_core(const char *text, SInt32 length, SInt32 at, const char *adr, SInt32 n, SInt32 localLen)
+bool FleAcoAdrIssAt(const char *text, SInt32 length, SInt32 at, const char *adr, SInt32 n, SInt32 localLen)
 {
-    if (at > 0 && FleAcoAdrChr_core(static_cast<unsigned char>(text[at - 1])))
+    if (at > 0 && FleAcoAdrIssChr(static_cast<unsigned char>(text[at - 1])))
         return false;
-    if (at + n < length && FleAcoAdrChr_core(static_cast<unsigned char>(text[at + n])))
+    if (at + n < length && FleAcoAdrIssChr(static_cast<unsigned char>(text[at + n])))
         return false;
     if (std::memcmp(text + at, adr, size_t(localLen)) != 0)
         return false;
@@ -639,7 +639,7 @@ Aco *FleAcoFndFrmStr(const char *text, SInt32 length)
         const char *atSign = std::strchr(adr, '@');
         SInt32 localLen = atSign ? SInt32(atSign - adr) : n;
         for (SInt32 at = 0; at + n <= length; at++)
-            if (FleAcoAdrAt_core(text, length, at, adr, n, localLen))
+            if (FleAcoAdrIssAt(text, length, at, adr, n, localLen))
                 return aco;
     }
     return nullptr;
@@ -709,13 +709,13 @@ void FleAcoIvlChk()
 
 namespace {
 
-void FleAcoQuoFre_core(PavLstEmt *element)
+void FleAcoQuoFreEmt(PavLstEmt *element)
 {
     std::free(element->data);
     PavLstFreEmt(element);
 }
 
-int FleAcoQuoCmp_core(void *a, void *b)
+int FleAcoQuoCmpLen(void *a, void *b)
 {
     size_t la = std::strlen(static_cast<char *>(a)), lb = std::strlen(static_cast<char *>(b));
     if (la != lb)
@@ -724,9 +724,9 @@ int FleAcoQuoCmp_core(void *a, void *b)
     return c < 0 ? -1 : c > 0 ? 1 : 0;
 }
 
-bool FleAcoQuoCat_core(const char *mark, size_t n)
+bool FleAcoQuoCatCpy(const char *mark, size_t n)
 {
-    char *m = FleAcoMemDup_core(mark, n);
+    char *m = FleAcoMemDupNul(mark, n);
     if (!m || PavLstCat(global_aco->quotes, m, 0)) {
         std::free(m);
         return false;
@@ -741,7 +741,7 @@ SInt16 FleAcoQuoInt()
     if (!global_aco)
         return kErrMemory;
     if (global_aco->quotes)
-        PavLstFre(global_aco->quotes, FleAcoQuoFre_core, 1);
+        PavLstFre(global_aco->quotes, FleAcoQuoFreEmt, 1);
     else if (!(global_aco->quotes = PavLstNew(0)))
         return kErrMemory;
     char text[256] = {0};
@@ -756,20 +756,20 @@ SInt16 FleAcoQuoInt()
         if (n) {
             if (std::memchr(p, ' ', n))
                 blank = true;
-            if (!FleAcoQuoCat_core(p, n))
+            if (!FleAcoQuoCatCpy(p, n))
                 return kErrMemory;
         }
         p += n + (comma ? 1 : 0);
     }
     for (const char *m : {">", "> ", "|", "| ", "#", "# "})
-        if (!FleAcoQuoCat_core(m, std::strlen(m)))
+        if (!FleAcoQuoCatCpy(m, std::strlen(m)))
             return kErrMemory;
     if (global_prf && global_prf->charset == kPrfChrJpn)
         for (const char *m : {"\x81\x84", "\x81\x62", "\x81\x74", "\x81\x94"})
-            if (!FleAcoQuoCat_core(m, 2))
+            if (!FleAcoQuoCatCpy(m, 2))
                 return kErrMemory;
-    PavLstSrt(global_aco->quotes, FleAcoQuoCmp_core);
-    PavLstUnq(global_aco->quotes, FleAcoQuoCmp_core, FleAcoQuoFre_core);
+    PavLstSrt(global_aco->quotes, FleAcoQuoCmpLen);
+    PavLstUnq(global_aco->quotes, FleAcoQuoCmpLen, FleAcoQuoFreEmt);
     if (global_prf) {
         if (blank)
             BitClr(static_cast<void *>(global_prf->bits_b), kPrfB_QteMrk);
@@ -783,7 +783,7 @@ const char *FleAcoQuoGet()
 {
     static char chosen[256];
     std::strcpy(chosen, ">");
-    AcoCmn *cmn = FleAcoCmn_core();
+    AcoCmn *cmn = FleAcoCmnGet();
     if (!cmn || !cmn->txt[3])
         return chosen;
     UInt32 want = FleAcoBlkGet(cmn->blk, kAcoCmnQuo);
@@ -810,13 +810,13 @@ void FleAcoQuoFre()
 {
     if (!global_aco || !global_aco->quotes)
         return;
-    PavLstFre(global_aco->quotes, FleAcoQuoFre_core, 0);
+    PavLstFre(global_aco->quotes, FleAcoQuoFreEmt, 0);
     global_aco->quotes = nullptr;
 }
 
 void FleAcoMnuQuoSel(SInt16 item)
 {
-    AcoCmn *cmn = FleAcoCmn_core();
+    AcoCmn *cmn = FleAcoCmnGet();
     if (!cmn || item < 4)
         return;
     FleAcoBlkSet(cmn->blk, kAcoCmnQuo, UInt32(item - 4));

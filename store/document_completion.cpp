@@ -16,7 +16,7 @@ constexpr SInt16 kWegFrmTtl = 8, kWegRplTtl = 14, kWegRplCts = 15;
 constexpr SInt16 kWegAdrKinds[] = {1, 3, 5};  // To, Cc, Bcc contents
 
 // Adds an element of the kind when missing; *added tells whether it was.
-SInt16 FleWegAddOne_core(Weg *doc, SInt16 kind, bool title, bool *added)
+SInt16 FleWegAddOneKnd(Weg *doc, SInt16 kind, bool title, bool *added)
 {
     if (FleWegFndBid(doc, kind))
         return 0;
@@ -24,7 +24,7 @@ SInt16 FleWegAddOne_core(Weg *doc, SInt16 kind, bool title, bool *added)
     return title ? FleWegNewTtl(doc, kind, 1) : FleWegNewCts(doc, kind, 0);
 }
 
-SInt16 FleWegTxtRpl_core(WegEmt *e, const char *a, const char *b, const char *c, const char *d)
+SInt16 FleWegTxtRplCat(WegEmt *e, const char *a, const char *b, const char *c, const char *d)
 {
     Handle h = NewHandle(0);
     if (!h)
@@ -44,12 +44,12 @@ SInt16 FleWegTxtRpl_core(WegEmt *e, const char *a, const char *b, const char *c,
 // ignored: "Bob <bob@example.org>" in Cc and bob@example.org from a nickname
 // are one mailbox, which must get the message once.  Entries with a bare
 // address come first; those without one compare by their texts.
-bool FleWegAdsHas_core(const AdsEnt *e) { return e && e->address && *e->address; }
+bool FleWegAdsHasAdr(const AdsEnt *e) { return e && e->address && *e->address; }
 
-int FleWegAdsCmp_core(void *a, void *b)
+int FleWegAdsCmpAdr(void *a, void *b)
 {
     const AdsEnt *x = static_cast<const AdsEnt *>(a), *y = static_cast<const AdsEnt *>(b);
-    const bool hx = FleWegAdsHas_core(x), hy = FleWegAdsHas_core(y);
+    const bool hx = FleWegAdsHasAdr(x), hy = FleWegAdsHasAdr(y);
     if (hx != hy)
         return hx ? -1 : 1;
     if (!hx) {
@@ -69,7 +69,7 @@ int FleWegAdsCmp_core(void *a, void *b)
 
 // Parses one address field of the send copy into the list (nicknames
 // expanded) and rewrites it as the addresses that were added.
-SInt16 FleWegAdrOne_core(PavLst *list, WegEmt *e)
+SInt16 FleWegAdrOneFld(PavLst *list, WegEmt *e)
 {
     Handle text = FleWegGetSchTxt(e);
     if (!text || GetHandleSize(text) == 0)
@@ -104,7 +104,7 @@ SInt16 FleWegNewInsFrm(Weg *doc, Aco *account)
         return kErrNoAccount;
     const char *full = account->txt[kAcoTxtFul];
     const bool named = full && *full;
-    if (FleWegTxtRpl_core(from, account->txt[kAcoTxtAdr], named ? " (" : nullptr, full, named ? ")" : nullptr))
+    if (FleWegTxtRplCat(from, account->txt[kAcoTxtAdr], named ? " (" : nullptr, full, named ? ")" : nullptr))
         return kErrMemory;
     FleWegOptAcoSet(from, FleAcoIdn(account));
     return 0;
@@ -118,7 +118,7 @@ SInt16 FleWegNewInsRpl(Weg *doc, Aco *account)
     const char *text = account->txt[kAcoTxtRpl];
     if (!replyTo || !text || !*text)
         return 0;
-    return FleWegTxtRpl_core(replyTo, text, nullptr, nullptr, nullptr);
+    return FleWegTxtRplCat(replyTo, text, nullptr, nullptr, nullptr);
 }
 
 SInt16 FleWegNewInsFot(Weg *doc)
@@ -145,16 +145,16 @@ SInt16 FleWegAddMsc(Weg *doc, const Mbx *mailbox, Aco *account, SInt16 mode, Boo
     if (!account)
         account = FleAcoFndAnyFrm();
     bool fromAdded = false;
-    SInt16 err = FleWegAddOne_core(doc, kWegFrmTtl, true, &fromAdded);
+    SInt16 err = FleWegAddOneKnd(doc, kWegFrmTtl, true, &fromAdded);
     if (!err)
-        err = FleWegAddOne_core(doc, kWegFrom, false, &fromAdded);
+        err = FleWegAddOneKnd(doc, kWegFrom, false, &fromAdded);
     if (!err && (mode == kWegAddFrmAll || (mode == kWegAddFrmNew && fromAdded)))
         err = FleWegNewInsFrm(doc, account);
     if (!err && account && FleAcoFlgTst(account, kAcoFlgRpl)) {
         bool titleAdded = false, contentsAdded = false;
-        err = FleWegAddOne_core(doc, kWegRplTtl, true, &titleAdded);
+        err = FleWegAddOneKnd(doc, kWegRplTtl, true, &titleAdded);
         if (!err)
-            err = FleWegAddOne_core(doc, kWegRplCts, false, &contentsAdded);
+            err = FleWegAddOneKnd(doc, kWegRplCts, false, &contentsAdded);
         if (!err && titleAdded)
             err = FleWegNewInsRpl(doc, account);
     }
@@ -175,15 +175,15 @@ SInt16 FleWegAdrGet(PavLst *list, Weg *doc)
     SInt16 err = 0;
     for (SInt16 kind : kWegAdrKinds)
         if (WegEmt *e = FleWegFndBid(doc, kind); e && !err)
-            err = FleWegAdrOne_core(list, e);
+            err = FleWegAdrOneFld(list, e);
     if (WegEmt *e = FleWegFndBid(doc, kWegRplCts); e && !err) {
         PavLst *scratch = PavLstNew(0);
-        err = scratch ? FleWegAdrOne_core(scratch, e) : kErrMemory;
+        err = scratch ? FleWegAdrOneFld(scratch, e) : kErrMemory;
         if (scratch)
             PavLstFre(scratch, PavLstFreEmt, 0);
     }
     if (err)
         return err;
-    PavLstUnq(list, FleWegAdsCmp_core, PavLstFreEmt);
+    PavLstUnq(list, FleWegAdsCmpAdr, PavLstFreEmt);
     return list->head ? 0 : kErrNoRecipient;
 }

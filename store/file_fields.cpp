@@ -65,14 +65,14 @@ OSErr FleFioU8Red(PavFio *fio, UInt8 *value) { return FleFioBytRed(fio, value, 1
 namespace {
 
 // One big-endian number of the width of T, through the byte calls above.
-template <typename T, void (*Put)(void *, T)> OSErr FleFioNumWrt_core(PavFio *fio, T value)
+template <typename T, void (*Put)(void *, T)> OSErr FleFioNumWrtBe(PavFio *fio, T value)
 {
     UInt8 b[sizeof(T)];
     Put(b, value);
     return FleFioBytWrt(fio, b, sizeof b);
 }
 
-template <typename T, T (*Get)(const void *)> OSErr FleFioNumRed_core(PavFio *fio, T *value)
+template <typename T, T (*Get)(const void *)> OSErr FleFioNumRedBe(PavFio *fio, T *value)
 {
     UInt8 b[sizeof(T)];
     OSErr err = FleFioBytRed(fio, b, sizeof b);
@@ -83,13 +83,13 @@ template <typename T, T (*Get)(const void *)> OSErr FleFioNumRed_core(PavFio *fi
 
 }  // namespace
 
-OSErr FleFioU16Wrt(PavFio *fio, UInt16 value) { return FleFioNumWrt_core<UInt16, PutU16BE>(fio, value); }
+OSErr FleFioU16Wrt(PavFio *fio, UInt16 value) { return FleFioNumWrtBe<UInt16, PutU16BE>(fio, value); }
 
-OSErr FleFioU16Red(PavFio *fio, UInt16 *value) { return FleFioNumRed_core<UInt16, GetU16BE>(fio, value); }
+OSErr FleFioU16Red(PavFio *fio, UInt16 *value) { return FleFioNumRedBe<UInt16, GetU16BE>(fio, value); }
 
-OSErr FleFioU32Wrt(PavFio *fio, UInt32 value) { return FleFioNumWrt_core<UInt32, PutU32BE>(fio, value); }
+OSErr FleFioU32Wrt(PavFio *fio, UInt32 value) { return FleFioNumWrtBe<UInt32, PutU32BE>(fio, value); }
 
-OSErr FleFioU32Red(PavFio *fio, UInt32 *value) { return FleFioNumRed_core<UInt32, GetU32BE>(fio, value); }
+OSErr FleFioU32Red(PavFio *fio, UInt32 *value) { return FleFioNumRedBe<UInt32, GetU32BE>(fio, value); }
 
 long FleFioRst(PavFio *fio)
 {
@@ -125,7 +125,7 @@ namespace {
 
 // Whether a stored length n is plausible: at least `least`, at most `max`, and
 // not more than what is left of the file.
-bool FleFioLenOk_core(PavFio *fio, UInt32 n, UInt32 least, UInt32 max)
+bool FleFioLenIssOk(PavFio *fio, UInt32 n, UInt32 least, UInt32 max)
 {
     if (n < least || n > max)
         return false;
@@ -143,7 +143,7 @@ SInt16 FleFioTxtRed(PavFio *fio, char **text, long *length)
     UInt32 n;
     if (FleFioU32Red(fio, &n) != noErr)
         return kErrRead;
-    if (!FleFioLenOk_core(fio, n, 1, kFleFioTxtMax))
+    if (!FleFioLenIssOk(fio, n, 1, kFleFioTxtMax))
         return kErrRead;
     char *block = static_cast<char *>(std::malloc(n));
     if (!block)
@@ -181,7 +181,7 @@ SInt16 FleFioHdlRed(PavFio *fio, Handle *handle)
         return kErrRead;
     if (n == 0)
         return 0;
-    if (!FleFioLenOk_core(fio, n, 1, kFleFioHdlMax))
+    if (!FleFioLenIssOk(fio, n, 1, kFleFioHdlMax))
         return kErrRead;
     Handle h = PavMemNewHdl(Size(n));
     if (!h)

@@ -24,7 +24,7 @@ const unsigned char kFilFioNam[] = "\003Fil";
 // Header indexes of the header-name table that a condition can test.
 enum : SInt16 { kFilHdrTo = 0, kFilHdrCc = 1, kFilHdrSubj = 3, kFilHdrFrom = 4, kFilHdrRpl = 7, kFilHdrMl = 24 };
 
-SInt16 FleFilFal_core(SInt16 err)
+SInt16 FleFilErrPrm(SInt16 err)
 {
     DlgInfSetPrmStr(kFilFioNam);
     return err;
@@ -33,7 +33,7 @@ SInt16 FleFilFal_core(SInt16 err)
 // Whether pattern (a length byte and characters) stands in value[0, length)
 // as the kind asks, ignoring ASCII case.  Empty patterns and unknown kinds
 // never match.
-bool FleFilTst_core(const char *value, SInt32 length, const UInt8 *pattern, UInt16 kind, bool present)
+bool FleFilTstPat(const char *value, SInt32 length, const UInt8 *pattern, UInt16 kind, bool present)
 {
     UInt32 n = pattern[0] > kFilPatCap ? kFilPatCap : pattern[0];
     if (!present || n == 0)
@@ -56,7 +56,7 @@ bool FleFilTst_core(const char *value, SInt32 length, const UInt8 *pattern, UInt
 }
 
 // The value of a header index in a parsed message.
-bool FleFilVal_core(const FilMsg *msg, SInt16 header, const char **value, SInt32 *length)
+bool FleFilValGet(const FilMsg *msg, SInt16 header, const char **value, SInt32 *length)
 {
     int p;
     switch (header) {
@@ -80,15 +80,15 @@ bool FleFilVal_core(const FilMsg *msg, SInt16 header, const char **value, SInt32
     return true;
 }
 
-bool FleFilHdr_core(const FilMsg *msg, SInt16 header, const UInt8 *pattern, UInt16 kind)
+bool FleFilHdrTst(const FilMsg *msg, SInt16 header, const UInt8 *pattern, UInt16 kind)
 {
     const char *value = nullptr;
     SInt32 length = 0;
-    bool present = FleFilVal_core(msg, header, &value, &length);
-    return FleFilTst_core(value, length, pattern, kind, present);
+    bool present = FleFilValGet(msg, header, &value, &length);
+    return FleFilTstPat(value, length, pattern, kind, present);
 }
 
-bool FleFilHas_core(const char *value, SInt32 length, const char *sub)
+bool FleFilHasSub(const char *value, SInt32 length, const char *sub)
 {
     SInt32 n = SInt32(std::strlen(sub));
     for (SInt32 i = 0; i + n <= length; i++)
@@ -97,17 +97,17 @@ bool FleFilHas_core(const char *value, SInt32 length, const char *sub)
     return false;
 }
 
-bool FleFilPetPos_core(const FilMsg *msg)
+bool FleFilIssPet(const FilMsg *msg)
 {
     const MsgParPos *p = msg->pos;
     if (!msg->hed || !p || (p[kMsgParMlr].off == 0 && p[kMsgParMlr].len == 0) ||
         (p[kMsgParCty].off == 0 && p[kMsgParCty].len == 0))
         return false;
-    return FleFilHas_core(msg->hed + p[kMsgParMlr].off, SInt32(p[kMsgParMlr].len), "PostPet") &&
-           FleFilHas_core(msg->hed + p[kMsgParCty].off, SInt32(p[kMsgParCty].len), "multipart");
+    return FleFilHasSub(msg->hed + p[kMsgParMlr].off, SInt32(p[kMsgParMlr].len), "PostPet") &&
+           FleFilHasSub(msg->hed + p[kMsgParCty].off, SInt32(p[kMsgParCty].len), "multipart");
 }
 
-bool FleFilCmb_core(bool first, UInt16 kind2, bool (*second)(const void *), const void *ctx)
+bool FleFilCmbTwo(bool first, UInt16 kind2, bool (*second)(const void *), const void *ctx)
 {
     UInt16 cmb = kind2 & 0x0F00;
     if (cmb == 0)
@@ -127,13 +127,13 @@ struct FilCtx {
     const Fil *rule;
 };
 
-UInt8 FleFilScpBit_core(UInt32 mode)
+UInt8 FleFilScpBitOf(UInt32 mode)
 {
     return mode == kFilModInc ? kFilScpInc : mode == kFilModOut ? kFilScpOut : kFilScpMan;
 }
 
 // Reading one rule.
-OSErr FleFilRedPat_core(PavFio *fio, UInt8 *pattern)
+OSErr FleFilFioRedPat(PavFio *fio, UInt8 *pattern)
 {
     OSErr e = FleFioBytRed(fio, pattern, 64);
     if (pattern[0] > kFilPatCap)
@@ -141,7 +141,7 @@ OSErr FleFilRedPat_core(PavFio *fio, UInt8 *pattern)
     return e;
 }
 
-UInt16 FleFilCnv12_core(UInt16 code)
+UInt16 FleFilCnvAct12(UInt16 code)
 {
     switch (code) {
     case 0: return kFilActDwn | kFilActDel | kFilActMov;
@@ -151,7 +151,7 @@ UInt16 FleFilCnv12_core(UInt16 code)
     }
 }
 
-void FleFilCnv3_core(Fil *rule)
+void FleFilCnvRul3(Fil *rule)
 {
     UInt16 k = rule->kind1;
     if (k & 0x40)
@@ -167,25 +167,25 @@ void FleFilCnv3_core(Fil *rule)
     rule->scope |= kFilScpOut;
 }
 
-SInt16 FleFilRedOne_core(PavFio *fio, UInt32 version, Fil *rule)
+SInt16 FleFilFioRedOne(PavFio *fio, UInt32 version, Fil *rule)
 {
     UInt16 u16 = 0;
     if (FleFioU8Red(fio, &rule->scope) || FleFioU16Red(fio, &u16))
         return kErrRead;
     rule->hdr1 = SInt16(u16);
-    if (FleFilRedPat_core(fio, rule->pat1) || FleFioU16Red(fio, &rule->kind1))
+    if (FleFilFioRedPat(fio, rule->pat1) || FleFioU16Red(fio, &rule->kind1))
         return kErrRead;
     if (version > 2) {
         if (FleFioU16Red(fio, &u16))
             return kErrRead;
         rule->hdr2 = SInt16(u16);
-        if (FleFilRedPat_core(fio, rule->pat2) || FleFioU16Red(fio, &rule->kind2))
+        if (FleFilFioRedPat(fio, rule->pat2) || FleFioU16Red(fio, &rule->kind2))
             return kErrRead;
     }
     if (FleFioU16Red(fio, &rule->actions))
         return kErrRead;
     if (version == 1)
-        rule->actions = FleFilCnv12_core(rule->actions);
+        rule->actions = FleFilCnvAct12(rule->actions);
     if (FleFioU16Red(fio, &rule->dest))
         return kErrRead;
     if (version > 1) {
@@ -195,7 +195,7 @@ SInt16 FleFilRedOne_core(PavFio *fio, UInt32 version, Fil *rule)
         rule->label &= kSmrLabel;
     }
     if (version < 3)
-        FleFilCnv3_core(rule);
+        FleFilCnvRul3(rule);
     if (FleFioU16Red(fio, &rule->xlen))
         return kErrRead;
     if (rule->xlen) {
@@ -210,7 +210,7 @@ SInt16 FleFilRedOne_core(PavFio *fio, UInt32 version, Fil *rule)
     return 0;
 }
 
-SInt16 FleFilWrtOne_core(PavFio *fio, const Fil *rule)
+SInt16 FleFilFioWrtOne(PavFio *fio, const Fil *rule)
 {
     UInt8 pat1[64], pat2[64];
     std::memcpy(pat1, rule->pat1, 64);
@@ -278,24 +278,24 @@ UInt16 FleFilAssIdn(const FilMsg *msg, UInt32 *flags, UInt32 mode)
 {
     if (!global_fil || !global_fil->list || !msg)
         return 0;
-    UInt8 skip = FleFilScpBit_core(mode);
+    UInt8 skip = FleFilScpBitOf(mode);
     for (PavLstEmt *e = global_fil->list->head; e; e = e->next) {
         const Fil *rule = static_cast<const Fil *>(e->data);
         if (rule->scope & skip)
             continue;
         bool one;
         if (rule->kind1 & kFilKndPet)
-            one = FleFilPetPos_core(msg);
+            one = FleFilIssPet(msg);
         else if (rule->kind1 & kFilKndSiz)
             one = false;  // the size acts only on messages still on the server
         else
-            one = FleFilHdr_core(msg, rule->hdr1, rule->pat1, rule->kind1);
+            one = FleFilHdrTst(msg, rule->hdr1, rule->pat1, rule->kind1);
         FilCtx ctx = {msg, nullptr, rule};
-        bool hit = FleFilCmb_core(
+        bool hit = FleFilCmbTwo(
             one, rule->kind2,
             [](const void *c) {
                 const FilCtx *x = static_cast<const FilCtx *>(c);
-                return FleFilHdr_core(x->msg, x->rule->hdr2, x->rule->pat2, x->rule->kind2);
+                return FleFilHdrTst(x->msg, x->rule->hdr2, x->rule->pat2, x->rule->kind2);
             },
             &ctx);
         if (!hit)
@@ -329,7 +329,7 @@ namespace {
 
 // A header of a message still on the server; an index outside the list is
 // an empty value.
-const char *FleFilRcvVal_core(const FilRcvHed *hed, SInt16 header)
+const char *FleFilRcvValGet(const FilRcvHed *hed, SInt16 header)
 {
     switch (header) {
     case kFilHdrTo: return hed->to;
@@ -342,12 +342,12 @@ const char *FleFilRcvVal_core(const FilRcvHed *hed, SInt16 header)
     }
 }
 
-bool FleFilRcvHdr_core(const FilRcvHed *hed, SInt16 header, const UInt8 *pattern, UInt16 kind)
+bool FleFilRcvHdrTst(const FilRcvHed *hed, SInt16 header, const UInt8 *pattern, UInt16 kind)
 {
     // A header the message lacks holds no condition, whatever the kind: so
     // a rule that deletes on the server never takes mail it cannot judge.
-    const char *v = FleFilRcvVal_core(hed, header);
-    return v && FleFilTst_core(v, SInt32(std::strlen(v)), pattern, kind, true);
+    const char *v = FleFilRcvValGet(hed, header);
+    return v && FleFilTstPat(v, SInt32(std::strlen(v)), pattern, kind, true);
 }
 
 }  // namespace
@@ -367,13 +367,13 @@ bool FleFilRcvAss(const FilRcvHed *hed, UInt32 sizeBytes, bool *download, bool *
             one = hed->mailer && hed->content_type && std::strstr(hed->mailer, "PostPet") &&
                   std::strstr(hed->content_type, "multipart");
         else
-            one = FleFilRcvHdr_core(hed, rule->hdr1, rule->pat1, rule->kind1);
+            one = FleFilRcvHdrTst(hed, rule->hdr1, rule->pat1, rule->kind1);
         FilCtx ctx = {nullptr, hed, rule};
-        bool hit = FleFilCmb_core(
+        bool hit = FleFilCmbTwo(
             one, rule->kind2,
             [](const void *c) {
                 const FilCtx *x = static_cast<const FilCtx *>(c);
-                return FleFilRcvHdr_core(x->rcv, x->rule->hdr2, x->rule->pat2, x->rule->kind2);
+                return FleFilRcvHdrTst(x->rcv, x->rule->hdr2, x->rule->pat2, x->rule->kind2);
             },
             &ctx);
         if (!hit)
@@ -428,11 +428,11 @@ bool FleFilIssChg()
 SInt16 FleFilFioRed()
 {
     if (!global_fil || !global_fil->list)
-        return FleFilFal_core(kErrMemory);
+        return FleFilErrPrm(kErrMemory);
     PavFio *fio = nullptr;
     SInt16 err = FleSetOpnRed(kFilFioNam, &fio);
     if (err)
-        return FleFilFal_core(err);
+        return FleFilErrPrm(err);
     if (!fio)
         return 0;
     UInt32 version = 0, count = 0;
@@ -441,9 +441,9 @@ SInt16 FleFilFioRed()
     if (!err)
         err = FleSetLstRed(
             fio, count, global_fil->list, FleFilNew,
-            [version](PavFio *f, Fil *rule) { return FleFilRedOne_core(f, version, rule); }, FleFilFre);
+            [version](PavFio *f, Fil *rule) { return FleFilFioRedOne(f, version, rule); }, FleFilFre);
     PavFioCls(fio);
-    return err ? FleFilFal_core(err) : 0;
+    return err ? FleFilErrPrm(err) : 0;
 }
 
 SInt16 FleFilFioWrt()
@@ -451,9 +451,9 @@ SInt16 FleFilFioWrt()
     if (!global_fil || !global_fil->list || !global_fil->dirty)
         return 0;
     SInt16 err =
-        FleSetLstWrt<Fil>(kFilFioNam, kFilFioCrt, kFilFioTyp, kFilFioVer, {}, global_fil->list, FleFilWrtOne_core);
+        FleSetLstWrt<Fil>(kFilFioNam, kFilFioCrt, kFilFioTyp, kFilFioVer, {}, global_fil->list, FleFilFioWrtOne);
     if (err)
-        return FleFilFal_core(err);
+        return FleFilErrPrm(err);
     global_fil->dirty = 0;
     return 0;
 }

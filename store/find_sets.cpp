@@ -14,13 +14,13 @@ namespace {
 
 const unsigned char kFndFioNam[] = "\003Fnd";
 
-SInt16 FleFndFal_core(SInt16 err)
+SInt16 FleFndErrPrm(SInt16 err)
 {
     DlgInfSetPrmStr(kFndFioNam);
     return err;
 }
 
-void FleFndFre_core(FndSet *set)
+void FleFndFreSet(FndSet *set)
 {
     if (!set)
         return;
@@ -31,7 +31,7 @@ void FleFndFre_core(FndSet *set)
 }
 
 // The element of the set list whose set has exactly this name.
-PavLstEmt *FleFndEmt_core(const char *name)
+PavLstEmt *FleFndEmtNam(const char *name)
 {
     if (!name || !global_fnd || !global_fnd->list)
         return nullptr;
@@ -44,7 +44,7 @@ PavLstEmt *FleFndEmt_core(const char *name)
 }
 
 // One set as stored; the smallest is a one-byte name and no ids (9 bytes).
-SInt16 FleFndRedOne_core(PavFio *fio, FndSet *set)
+SInt16 FleFndFioRedOne(PavFio *fio, FndSet *set)
 {
     SInt16 err = FleFioTxtRed(fio, &set->name, nullptr);
     if (err)
@@ -65,7 +65,7 @@ SInt16 FleFndRedOne_core(PavFio *fio, FndSet *set)
     return 0;
 }
 
-SInt16 FleFndWrtOne_core(PavFio *fio, const FndSet *set)
+SInt16 FleFndFioWrtOne(PavFio *fio, const FndSet *set)
 {
     if (FleFioTxtWrt(fio, set->name, -1) || FleFioU32Wrt(fio, PavLstCnt(set->mailboxes)) != noErr)
         return kErrWrite;
@@ -94,7 +94,7 @@ void FleFndFreLstEmt(PavLstEmt *element)
 {
     if (!element)
         return;
-    FleFndFre_core(static_cast<FndSet *>(element->data));
+    FleFndFreSet(static_cast<FndSet *>(element->data));
     element->data = nullptr;
     PavLstFreEmt(element);
 }
@@ -102,11 +102,11 @@ void FleFndFreLstEmt(PavLstEmt *element)
 SInt16 FleFndFioRed()
 {
     if (!global_fnd || !global_fnd->list)
-        return FleFndFal_core(kErrMemory);
+        return FleFndErrPrm(kErrMemory);
     PavFio *fio = nullptr;
     SInt16 err = FleSetOpnRed(kFndFioNam, &fio);
     if (err)
-        return FleFndFal_core(err);
+        return FleFndErrPrm(err);
     if (!fio) {
         global_fnd->dirty = 1;
         return 0;
@@ -120,9 +120,9 @@ SInt16 FleFndFioRed()
     // so a count larger than the file holds ends at the first missing set,
     // keeping the ones before it.
     if (!err)
-        err = FleSetLstRed(fio, count, global_fnd->list, FleFndNew, FleFndRedOne_core, FleFndFre_core);
+        err = FleSetLstRed(fio, count, global_fnd->list, FleFndNew, FleFndFioRedOne, FleFndFreSet);
     PavFioCls(fio);
-    return err ? FleFndFal_core(err) : 0;
+    return err ? FleFndErrPrm(err) : 0;
 }
 
 SInt16 FleFndFioWrt()
@@ -130,24 +130,24 @@ SInt16 FleFndFioWrt()
     if (!global_fnd || !global_fnd->list || !global_fnd->dirty)
         return 0;
     SInt16 err = FleSetLstWrt<FndSet>(kFndFioNam, kFndFioCrt, kFndFioTyp, kFndFioVer, {global_fnd->options},
-                                      global_fnd->list, FleFndWrtOne_core);
+                                      global_fnd->list, FleFndFioWrtOne);
     if (err)
-        return FleFndFal_core(err);
+        return FleFndErrPrm(err);
     global_fnd->dirty = 0;
     return 0;
 }
 
-bool FleFndChk(const char *name) { return !name || !FleFndEmt_core(name); }
+bool FleFndChk(const char *name) { return !name || !FleFndEmtNam(name); }
 
 FndSet *FleFndFnd(const char *name)
 {
-    PavLstEmt *e = FleFndEmt_core(name);
+    PavLstEmt *e = FleFndEmtNam(name);
     return e ? static_cast<FndSet *>(e->data) : nullptr;
 }
 
 void FleFndDel(const char *name)
 {
-    PavLstEmt *e = FleFndEmt_core(name);
+    PavLstEmt *e = FleFndEmtNam(name);
     if (!e)
         return;
     PavLstDel(global_fnd->list, e, FleFndFreLstEmt);

@@ -36,7 +36,7 @@ constexpr FleMsgOpn kOpeners[] = {
     {"=?Shift_Jis?Q?", kHedMimJisQ, FleMsgSrc::kSjs},   {"=?EUC-JP?Q?", kHedMimJisQ, FleMsgSrc::kEuc},
 };
 
-const FleMsgOpn *FleMsgOpnFnd_core(const char *text, SInt32 length)
+const FleMsgOpn *FleMsgOpnFndFst(const char *text, SInt32 length)
 {
     for (const FleMsgOpn &o : kOpeners)
         if (FleMsgFndIsv(text, 0, length, o.opener) >= 0)
@@ -44,9 +44,9 @@ const FleMsgOpn *FleMsgOpnFnd_core(const char *text, SInt32 length)
     return nullptr;
 }
 
-bool FleMsgIsLws_core(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool FleMsgIsLwsChr(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-bool FleMsgSamNam_core(const char *a, SInt32 an, const char *b, SInt32 bn)
+bool FleMsgNamIssEqu(const char *a, SInt32 an, const char *b, SInt32 bn)
 {
     if (an != bn)
         return false;
@@ -57,10 +57,10 @@ bool FleMsgSamNam_core(const char *a, SInt32 an, const char *b, SInt32 bn)
     return true;
 }
 
-SInt16 FleMsgTgt_core() { return FleTxtCstGet() == kPrfChrJpn ? kChsTgtSjs : kChsTgtMac; }
+SInt16 FleMsgTgtGet() { return FleTxtCstGet() == kPrfChrJpn ? kChsTgtSjs : kChsTgtMac; }
 
 // The source a word's charset names.  false when nothing here reads it.
-bool FleMsgWrdSrc_core(const MimWrd &w, FleMsgSrc *src)
+bool FleMsgWrdSrcGet(const MimWrd &w, FleMsgSrc *src)
 {
     static const struct {
         const char *name;
@@ -68,7 +68,7 @@ bool FleMsgWrdSrc_core(const MimWrd &w, FleMsgSrc *src)
     } kNames[] = {{"ISO-2022-JP", FleMsgSrc::kJis}, {"Shift_JIS", FleMsgSrc::kSjs}, {"EUC-JP", FleMsgSrc::kEuc},
                   {"ISO-8859-1", FleMsgSrc::kLtn},  {"US-ASCII", FleMsgSrc::kAsc}};
     for (const auto &n : kNames) {
-        if (FleMsgSamNam_core(w.charset, w.charsetLength, n.name, SInt32(std::strlen(n.name)))) {
+        if (FleMsgNamIssEqu(w.charset, w.charsetLength, n.name, SInt32(std::strlen(n.name)))) {
             *src = n.src;
             return true;
         }
@@ -84,11 +84,11 @@ bool FleMsgWrdSrc_core(const MimWrd &w, FleMsgSrc *src)
 // state, so a word that forgets its closing escape does not carry two-byte
 // mode into the text after it; bytes of a character cut off at the run's end
 // are kept as they are.
-void FleMsgCnvRun_core(char *run, SInt32 n, FleMsgSrc src, const MimWrd &word, std::string *out)
+void FleMsgCnvWrdRun(char *run, SInt32 n, FleMsgSrc src, const MimWrd &word, std::string *out)
 {
     if (n <= 0)
         return;
-    const SInt16 target = FleMsgTgt_core();
+    const SInt16 target = FleMsgTgtGet();
     switch (src) {
     case FleMsgSrc::kLtn:
         if (target == kChsTgtSjs && ChsCnvAll("ISO-8859-1", 10, target, run, size_t(n), out))
@@ -119,12 +119,12 @@ void FleMsgCnvRun_core(char *run, SInt32 n, FleMsgSrc src, const MimWrd &word, s
 // Plain header text between the words, converted by the line's kind:
 // Japanese kinds by detection, Latin-1 kinds from ISO-8859-1, and a line of
 // other words as a line without words.
-void FleMsgCnvPln_core(char *text, SInt32 n, SInt16 kind, std::string *out)
+void FleMsgCnvPlnTxt(char *text, SInt32 n, SInt16 kind, std::string *out)
 {
     if (n <= 0)
         return;
     if (kind == kHedMimLtnB || kind == kHedMimLtnQ) {
-        if (FleMsgTgt_core() == kChsTgtSjs && ChsCnvAll("ISO-8859-1", 10, kChsTgtSjs, text, size_t(n), out))
+        if (FleMsgTgtGet() == kChsTgtSjs && ChsCnvAll("ISO-8859-1", 10, kChsTgtSjs, text, size_t(n), out))
             return;
         LtnMapLtnTooMacPtr(text, n);
     } else if (kind == kHedMimOth) {
@@ -138,8 +138,8 @@ void FleMsgCnvPln_core(char *text, SInt32 n, SInt16 kind, std::string *out)
 // The next whole encoded word at or after `from` that this walk decodes:
 // without convert, only words of the opener o; with it, every word of a
 // charset something here reads.  -1 when there is none.
-SInt32 FleMsgNxtWrd_core(const char *text, SInt32 from, SInt32 length, const FleMsgOpn *o, bool convert, MimWrd *word,
-                         FleMsgSrc *src)
+SInt32 FleMsgNxtWrdFnd(const char *text, SInt32 from, SInt32 length, const FleMsgOpn *o, bool convert, MimWrd *word,
+                       FleMsgSrc *src)
 {
     if (!convert) {
         const SInt32 on = SInt32(std::strlen(o->opener));
@@ -151,7 +151,7 @@ SInt32 FleMsgNxtWrd_core(const char *text, SInt32 from, SInt32 length, const Fle
         return -1;
     }
     for (SInt32 pos = from; (pos = FleMsgFndIsv(text, pos, length, "=?")) >= 0; pos += 2)
-        if (MimWrdPrs(text + pos, length - pos, word) && FleMsgWrdSrc_core(*word, src))
+        if (MimWrdPrs(text + pos, length - pos, word) && FleMsgWrdSrcGet(*word, src))
             return pos;
     return -1;
 }
@@ -163,25 +163,24 @@ SInt32 FleMsgNxtWrd_core(const char *text, SInt32 from, SInt32 length, const Fle
 // charset read here is, each run of adjacent words of one charset converted
 // from it and the text between by `kind`.  A word that is not whole stays as
 // written.  CR, LF and NUL bytes that words bring in become blanks.
-void FleMsgDecWrd_core(const char *text, SInt32 length, const FleMsgOpn *o, SInt16 kind, bool convert,
-                       std::string *out)
+void FleMsgDecWrdAll(const char *text, SInt32 length, const FleMsgOpn *o, SInt16 kind, bool convert, std::string *out)
 {
     std::string plainCopy;
     std::string run;
     SInt32 plain = 0;  // start of the text not yet written
     MimWrd word;
     FleMsgSrc src = FleMsgSrc::kAsc;
-    SInt32 pos = FleMsgNxtWrd_core(text, 0, length, o, convert, &word, &src);
+    SInt32 pos = FleMsgNxtWrdFnd(text, 0, length, o, convert, &word, &src);
     bool afterWord = false;
     while (pos >= 0) {
         // The text before the run, unless it only separates it from the last one.
         SInt32 k = plain;
-        while (k < pos && FleMsgIsLws_core(text[k]))
+        while (k < pos && FleMsgIsLwsChr(text[k]))
             k++;
         if (!(afterWord && k == pos)) {
             plainCopy.assign(text + plain, size_t(pos - plain));
             if (convert)
-                FleMsgCnvPln_core(plainCopy.data(), SInt32(plainCopy.size()), kind, out);
+                FleMsgCnvPlnTxt(plainCopy.data(), SInt32(plainCopy.size()), kind, out);
             else
                 out->append(plainCopy);
         }
@@ -196,20 +195,20 @@ void FleMsgDecWrd_core(const char *text, SInt32 length, const FleMsgOpn *o, SInt
             run.resize(at + size_t(MimWrdDec(&word, run.data() + at)));
             pos += word.length;
             SInt32 n = pos;
-            while (n < length && FleMsgIsLws_core(text[n]))
+            while (n < length && FleMsgIsLwsChr(text[n]))
                 n++;
             MimWrd following;
             FleMsgSrc fsrc = FleMsgSrc::kAsc;
-            next = FleMsgNxtWrd_core(text, pos, length, o, convert, &following, &fsrc);
+            next = FleMsgNxtWrdFnd(text, pos, length, o, convert, &following, &fsrc);
             if (next != n || n == pos || fsrc != runSrc ||
-                !FleMsgSamNam_core(following.charset, following.charsetLength, first.charset, first.charsetLength))
+                !FleMsgNamIssEqu(following.charset, following.charsetLength, first.charset, first.charsetLength))
                 break;
             word = following;
             pos = n;
         }
         const size_t at = out->size();
         if (convert)
-            FleMsgCnvRun_core(run.data(), SInt32(run.size()), runSrc, first, out);
+            FleMsgCnvWrdRun(run.data(), SInt32(run.size()), runSrc, first, out);
         else
             out->append(run);
         for (size_t i = at; i < out->size(); i++)
@@ -219,20 +218,20 @@ void FleMsgDecWrd_core(const char *text, SInt32 length, const FleMsgOpn *o, SInt
         afterWord = true;
         if (next >= 0) {
             // The next word was found while looking for a follower.
-            FleMsgNxtWrd_core(text, next, length, o, convert, &word, &src);
+            FleMsgNxtWrdFnd(text, next, length, o, convert, &word, &src);
         }
         pos = next;
     }
     plainCopy.assign(text + plain, size_t(length - plain));
     if (convert)
-        FleMsgCnvPln_core(plainCopy.data(), SInt32(plainCopy.size()), kind, out);
+        FleMsgCnvPlnTxt(plainCopy.data(), SInt32(plainCopy.size()), kind, out);
     else
         out->append(plainCopy);
 }
 
 // Where Shift_JIS (twoByte) or one-byte text of `length` bytes may be cut at
 // or before `limit` without splitting a character.
-SInt32 FleMsgCut_core(const char *text, SInt32 length, SInt32 limit, bool twoByte)
+SInt32 FleMsgChrCut(const char *text, SInt32 length, SInt32 limit, bool twoByte)
 {
     if (length <= limit)
         return length;
@@ -251,26 +250,26 @@ SInt32 FleMsgCut_core(const char *text, SInt32 length, SInt32 limit, bool twoByt
 // Decodes (and with convert, converts) the line in place within `capacity`
 // bytes (its NUL included); answers the new length, *kind the kind of its
 // words.
-SInt32 FleMsgParHed_core(char *text, SInt32 length, SInt32 capacity, SInt16 *kind, bool convert)
+SInt32 FleMsgParHedDec(char *text, SInt32 length, SInt32 capacity, SInt16 *kind, bool convert)
 {
     if (kind)
         *kind = kHedMimNon;
     if (!text || length <= 0)
         return length < 0 ? 0 : length;
-    const FleMsgOpn *o = FleMsgOpnFnd_core(text, length);
+    const FleMsgOpn *o = FleMsgOpnFndFst(text, length);
     MimWrd probe;
     FleMsgSrc src;
     SInt16 k = o ? o->kind : SInt16(kHedMimNon);
     if (!o) {
-        if (!convert || FleMsgNxtWrd_core(text, 0, length, nullptr, true, &probe, &src) < 0)
+        if (!convert || FleMsgNxtWrdFnd(text, 0, length, nullptr, true, &probe, &src) < 0)
             return length;
         k = kHedMimOth;
     }
     if (kind)
         *kind = k;
     std::string out;
-    FleMsgDecWrd_core(text, length, o, k, convert, &out);
-    const SInt32 n = FleMsgCut_core(out.data(), SInt32(out.size()), capacity - 1, FleMsgTgt_core() == kChsTgtSjs);
+    FleMsgDecWrdAll(text, length, o, k, convert, &out);
+    const SInt32 n = FleMsgChrCut(out.data(), SInt32(out.size()), capacity - 1, FleMsgTgtGet() == kChsTgtSjs);
     std::memcpy(text, out.data(), size_t(n));
     text[n] = 0;
     return n;
@@ -296,7 +295,7 @@ UInt16 FleTxtCstGet() { return global_prf && global_prf->charset == kPrfChrJpn ?
 
 SInt32 FleMsgParHedMim(char *text, SInt32 length, SInt16 *kind)
 {
-    return FleMsgParHed_core(text, length, length + 1, kind, false);
+    return FleMsgParHedDec(text, length, length + 1, kind, false);
 }
 
 void FleMsgParCnvCst(SInt32 *length, char *text, SInt16 code)
@@ -335,7 +334,7 @@ void FleMsgParCnvHedCap(SInt32 *length, char *line, SInt32 capacity)
     if (!length || !line || *length <= 0 || capacity <= *length)
         return;
     SInt16 kind = kHedMimNon;
-    const SInt32 n = FleMsgParHed_core(line, *length, capacity, &kind, true);
+    const SInt32 n = FleMsgParHedDec(line, *length, capacity, &kind, true);
     if (kind == kHedMimNon)
         MalParSub(line, length);
     else

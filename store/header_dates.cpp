@@ -35,19 +35,19 @@ struct DteRdr {
     }
 };
 
-char DteLow_core(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+char DteLowChr(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
 
-bool DteIssLtr_core(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool DteIssLtrAsc(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 // The month (1-12) whose name, abbreviated to three letters or written in
 // full, begins at the reader, in any case; 0 when none does.
-SInt16 DteMonNum_core(const DteRdr &r)
+SInt16 DteMonNamNum(const DteRdr &r)
 {
     static const char *const kMonths[12] = {"jan", "feb", "mar", "apr", "may", "jun",
                                             "jul", "aug", "sep", "oct", "nov", "dec"};
-    const char a = DteLow_core(r.cur());
-    const char b = DteLow_core(r.at(r.i + 1));
-    const char c = DteLow_core(r.at(r.i + 2));
+    const char a = DteLowChr(r.cur());
+    const char b = DteLowChr(r.at(r.i + 1));
+    const char c = DteLowChr(r.at(r.i + 2));
     for (int m = 0; m < 12; m++) {
         if (a == kMonths[m][0] && b == kMonths[m][1] && c == kMonths[m][2])
             return SInt16(m + 1);
@@ -57,11 +57,11 @@ SInt16 DteMonNum_core(const DteRdr &r)
 
 // The month from its name, 0 when unknown; the reader moves past the name's
 // letters and one separator.
-SInt16 DteMon_core(DteRdr &r)
+SInt16 DteMonRed(DteRdr &r)
 {
-    const SInt16 m = DteMonNum_core(r);
+    const SInt16 m = DteMonNamNum(r);
     UInt32 n = 0;
-    while (n < 9 && DteIssLtr_core(r.at(r.i + n)))
+    while (n < 9 && DteIssLtrAsc(r.at(r.i + n)))
         n++;
     r.step(n < 3 ? 3 : n);
     if (r.cur() != 0 && !DteRdr::digit(r.cur()))
@@ -70,10 +70,10 @@ SInt16 DteMon_core(DteRdr &r)
 }
 
 // Whether the text at the reader begins with a month's name.
-bool DteIssMon_core(const DteRdr &r) { return DteMonNum_core(r) != 0; }
+bool DteIssMonNam(const DteRdr &r) { return DteMonNamNum(r) != 0; }
 
 // The day: one or two digits, then one separator.
-SInt16 DteDay_core(DteRdr &r)
+SInt16 DteDayRed(DteRdr &r)
 {
     const SInt32 d = r.number(2);
     if (r.cur() != 0 && !DteRdr::digit(r.cur()))
@@ -83,7 +83,7 @@ SInt16 DteDay_core(DteRdr &r)
 
 // The year: four digits as they stand, two digits 2000 + n below 51 and
 // 1900 + n from 51, three 1900 + n; then one separator.
-SInt16 DteYer_core(DteRdr &r)
+SInt16 DteYerRed(DteRdr &r)
 {
     const UInt32 start = r.i;
     SInt32 y = r.number(4);
@@ -100,7 +100,7 @@ SInt16 DteYer_core(DteRdr &r)
 }
 
 // The time hh:mm[:ss]; missing fields are 0.
-void DteTim_core(DteRdr &r, DateTimeRec &d)
+void DteTimRed(DteRdr &r, DateTimeRec &d)
 {
     SInt16 *fields[3] = {&d.hour, &d.minute, &d.second};
     for (int f = 0; f < 3; f++) {
@@ -117,14 +117,14 @@ void DteTim_core(DteRdr &r, DateTimeRec &d)
 // Hours east of GMT of a zone name (three letters or more, in any case);
 // 0 for any other, the one-letter military zones among them: their sign was
 // given wrongly in the first mail standard, so they say nothing certain.
-SInt32 DteZon_core(const DteRdr &r)
+SInt32 DteZonNam(const DteRdr &r)
 {
     UInt32 n = 0;
-    while (DteIssLtr_core(r.at(r.i + n)))
+    while (DteIssLtrAsc(r.at(r.i + n)))
         n++;
     if (n < 3)
         return 0;
-    const char z[3] = {DteLow_core(r.cur()), DteLow_core(r.at(r.i + 1)), DteLow_core(r.at(r.i + 2))};
+    const char z[3] = {DteLowChr(r.cur()), DteLowChr(r.at(r.i + 1)), DteLowChr(r.at(r.i + 2))};
     static const struct {
         const char *name;
         SInt32 hours;
@@ -139,7 +139,7 @@ SInt32 DteZon_core(const DteRdr &r)
 
 // The zone at the reader ("+hhmm", "-hhmm" or a name) as the seconds to add
 // to reach GMT; the reader moves past it.
-SInt32 DteZonRed_core(DteRdr &r)
+SInt32 DteZonOfsRed(DteRdr &r)
 {
     const char c = r.cur();
     if (c == '+' || c == '-') {
@@ -153,8 +153,8 @@ SInt32 DteZonRed_core(DteRdr &r)
     }
     if (c == 0 || c == ' ')
         return 0;
-    const SInt32 corr = -DteZon_core(r) * 3600;
-    while (DteIssLtr_core(r.cur()))
+    const SInt32 corr = -DteZonNam(r) * 3600;
+    while (DteIssLtrAsc(r.cur()))
         r.step(1);
     return corr;
 }
@@ -172,7 +172,7 @@ void FleMsgParHedDte(UInt32 *seconds, SInt32 *correction, const char *value)
     DateTimeRec d{};
 
     r.skipSpaces();
-    if (!DteRdr::digit(r.cur()) && !DteIssMon_core(r)) {
+    if (!DteRdr::digit(r.cur()) && !DteIssMonNam(r)) {
         // A weekday with its comma or its blank.
         while ((r.cur() >= 'A' && r.cur() <= 'Z') || (r.cur() >= 'a' && r.cur() <= 'z'))
             r.step(1);
@@ -181,32 +181,32 @@ void FleMsgParHedDte(UInt32 *seconds, SInt32 *correction, const char *value)
     }
     r.skipSpaces();
     if (DteRdr::digit(r.cur())) {
-        d.day = DteDay_core(r);
+        d.day = DteDayRed(r);
         r.skipSpaces();
-        d.month = DteMon_core(r);
+        d.month = DteMonRed(r);
     } else {
-        d.month = DteMon_core(r);
+        d.month = DteMonRed(r);
         r.skipSpaces();
-        d.day = DteDay_core(r);
+        d.day = DteDayRed(r);
     }
     r.skipSpaces();
     bool zoneRead = false;
     SInt32 corr = 0;
     if (r.at(r.i + 1) == ':' || r.at(r.i + 2) == ':') {
-        DteTim_core(r, d);
+        DteTimRed(r, d);
         r.skipSpaces();
         // The asctime form of some programs puts the zone before the year
         // ("Sat Mar 24 21:23:03 EDT 2007").
-        if (DteIssLtr_core(r.cur()) || r.cur() == '+' || r.cur() == '-') {
-            corr = DteZonRed_core(r);
+        if (DteIssLtrAsc(r.cur()) || r.cur() == '+' || r.cur() == '-') {
+            corr = DteZonOfsRed(r);
             zoneRead = true;
             r.skipSpaces();
         }
-        d.year = DteYer_core(r);
+        d.year = DteYerRed(r);
     } else {
-        d.year = DteYer_core(r);
+        d.year = DteYerRed(r);
         r.skipSpaces();
-        DteTim_core(r, d);
+        DteTimRed(r, d);
     }
     UInt32 secs = 0;
     DateToSeconds(&d, &secs);
@@ -215,7 +215,7 @@ void FleMsgParHedDte(UInt32 *seconds, SInt32 *correction, const char *value)
 
     r.skipSpaces();
     if (!zoneRead)
-        corr = DteZonRed_core(r);
+        corr = DteZonOfsRed(r);
     if (correction)
         *correction = corr;
 }

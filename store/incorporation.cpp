@@ -23,7 +23,7 @@ namespace {
 // The record of a temporary file of the "Mailbox" folder.  The names are
 // plain ASCII, the same on disk, and every call given the record looks the
 // file up itself, so it is filled in directly rather than looked up twice.
-bool FleMsgIncSpc_core(ConstStr255Param name, FSSpec *spec)
+bool FleMsgIncSpcTmp(ConstStr255Param name, FSSpec *spec)
 {
     if (!global_fle || !global_fle->spool_ready || name[0] > 63)
         return false;
@@ -35,11 +35,10 @@ bool FleMsgIncSpc_core(ConstStr255Param name, FSSpec *spec)
 
 // Opens an existing file of the "Mailbox" folder for reading; NULL (with its
 // name as the pending parameter) when it is missing or cannot be opened.
-PavFio *FleMsgIncOpn_core(ConstStr255Param name)
+PavFio *FleMsgIncOpnRed(ConstStr255Param name)
 {
     FSSpec spec;
-    PavFio *fio =
-        FleMsgIncSpc_core(name, &spec) ? PavFioOpn(&spec, kPavFioBufferSize, 0, 0, nullptr, nullptr) : nullptr;
+    PavFio *fio = FleMsgIncSpcTmp(name, &spec) ? PavFioOpn(&spec, kPavFioBufferSize, 0, 0, nullptr, nullptr) : nullptr;
     if (!fio)
         DlgInfSetPrmStr(name);
     return fio;
@@ -48,9 +47,9 @@ PavFio *FleMsgIncOpn_core(ConstStr255Param name)
 // The content type and transfer encoding of the header, and where the body
 // starts.  Answers "Inc.tmp" open and rewound, ready for the parser, or NULL
 // when it cannot be opened.
-PavFio *FleMsgIncScn_core(SInt16 *type, SInt16 *encoding, UInt32 *bodyStart)
+PavFio *FleMsgIncScnHed(SInt16 *type, SInt16 *encoding, UInt32 *bodyStart)
 {
-    PavFio *fio = FleMsgIncOpn_core(global_fn_tmp_inc);
+    PavFio *fio = FleMsgIncOpnRed(global_fn_tmp_inc);
     if (!fio)
         return nullptr;
     *type = kCtsTxtPln;
@@ -82,9 +81,9 @@ PavFio *FleMsgIncScn_core(SInt16 *type, SInt16 *encoding, UInt32 *bodyStart)
 }
 
 // "Inc.tmp" with its text body decoded into "Ic2.tmp"; "Inc.tmp" is deleted.
-SInt16 FleMsgIncDec_core(SInt16 encoding, UInt32 bodyStart)
+SInt16 FleMsgIncDecBdy(SInt16 encoding, UInt32 bodyStart)
 {
-    PavFio *in = FleMsgIncOpn_core(global_fn_tmp_inc);
+    PavFio *in = FleMsgIncOpnRed(global_fn_tmp_inc);
     if (!in) {
         FleMsgIncTmpDel(global_fn_tmp_inc);
         return kErrOpenRead;
@@ -162,7 +161,7 @@ SInt16 FleMsgIncCnv()
 {
     SInt16 type = 0, encoding = 0;
     UInt32 bodyStart = 0;
-    PavFio *src = FleMsgIncScn_core(&type, &encoding, &bodyStart);
+    PavFio *src = FleMsgIncScnHed(&type, &encoding, &bodyStart);
     if (!src) {
         FleMsgIncTmpDel(global_fn_tmp_inc);
         return kErrOpenRead;
@@ -171,11 +170,11 @@ SInt16 FleMsgIncCnv()
     const unsigned char *name = global_fn_tmp_inc;
     if (text && (encoding == kTrsB64 || encoding == kTrsQup)) {
         PavFioCls(src);
-        SInt16 err = FleMsgIncDec_core(encoding, bodyStart);
+        SInt16 err = FleMsgIncDecBdy(encoding, bodyStart);
         if (err)
             return err;
         name = global_fn_tmp_ic2;
-        if (!(src = FleMsgIncOpn_core(name))) {
+        if (!(src = FleMsgIncOpnRed(name))) {
             FleMsgIncTmpDel(name);
             return kErrOpenRead;
         }
@@ -228,7 +227,7 @@ SInt16 FleMsgIncTmpEnd(PavFio *stream, UInt8 cut)
 OSErr FleMsgIncTmpDel(ConstStr255Param name)
 {
     FSSpec spec;
-    if (!FleMsgIncSpc_core(name, &spec))
+    if (!FleMsgIncSpcTmp(name, &spec))
         return fnfErr;
     return FSpDelete(&spec);
 }

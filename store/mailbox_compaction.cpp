@@ -19,7 +19,7 @@ namespace {
 const unsigned char kGarJnlTmp[] = "\007Gar.jnn";
 constexpr OSType kGarJnlTag = FOUR_CHAR_CODE("GarJ");
 
-bool FleGarSpc_core(ConstStr255Param name, FSSpec *spec)
+bool FleGarSpcGet(ConstStr255Param name, FSSpec *spec)
 {
     if (!global_fle || !global_fle->spool_ready)
         return false;
@@ -27,26 +27,26 @@ bool FleGarSpc_core(ConstStr255Param name, FSSpec *spec)
     return err == noErr || err == fnfErr;
 }
 
-bool FleGarExs_core(ConstStr255Param name)
+bool FleGarFleExs(ConstStr255Param name)
 {
     FSSpec spec;
     return global_fle && FSMakeFSSpec(global_fle->vRefNum, global_fle->dirMailbox, name, &spec) == noErr;
 }
 
-void FleGarDel_core(ConstStr255Param name)
+void FleGarDelFle(ConstStr255Param name)
 {
     FSSpec spec;
-    if (FleGarSpc_core(name, &spec))
+    if (FleGarSpcGet(name, &spec))
         FSpDelete(&spec);
 }
 
-OSErr FleGarFlf_core() { return FlushFolder(global_fle->vRefNum, global_fle->dirMailbox); }
+OSErr FleGarFdrFlu() { return FlushFolder(global_fle->vRefNum, global_fle->dirMailbox); }
 
 // Makes a file of the folder anew and opens it for writing.
-PavFio *FleGarNew_core(ConstStr255Param name, OSType creator, OSType type)
+PavFio *FleGarNewFle(ConstStr255Param name, OSType creator, OSType type)
 {
     FSSpec spec;
-    if (!FleGarSpc_core(name, &spec))
+    if (!FleGarSpcGet(name, &spec))
         return nullptr;
     const OSErr err = FSpDelete(&spec);
     if ((err != noErr && err != fnfErr) || FSpCreate(&spec, creator, type, smRoman) != noErr)
@@ -55,7 +55,7 @@ PavFio *FleGarNew_core(ConstStr255Param name, OSType creator, OSType type)
 }
 
 // Flushes the stream's bytes to the disk and closes it: 0 or kErrWrite.
-SInt16 FleGarSyn_core(PavFio *fio, SInt16 err)
+SInt16 FleGarSynCls(PavFio *fio, SInt16 err)
 {
     if (!err && (PavFioFrh(fio) != noErr || FlushFork(fio->refNum) != noErr))
         err = kErrWrite;
@@ -66,10 +66,10 @@ SInt16 FleGarSyn_core(PavFio *fio, SInt16 err)
 
 // Puts `from` in the place of `to`: the old `to` is deleted first (the
 // commit decided the new content), then the rename.
-bool FleGarPut_core(ConstStr255Param from, ConstStr255Param to)
+bool FleGarPutRen(ConstStr255Param from, ConstStr255Param to)
 {
     FSSpec src, dst;
-    if (!FleGarSpc_core(from, &src) || !FleGarSpc_core(to, &dst))
+    if (!FleGarSpcGet(from, &src) || !FleGarSpcGet(to, &dst))
         return false;
     const OSErr del = FSpDelete(&dst);
     if (del != noErr && del != fnfErr)
@@ -78,7 +78,7 @@ bool FleGarPut_core(ConstStr255Param from, ConstStr255Param to)
 }
 
 // A name the journal may hold: a plain file name of the folder.
-bool FleGarNamOkk_core(const unsigned char *name)
+bool FleGarNamIssOk(const unsigned char *name)
 {
     if (name[0] == 0 || name[0] > 31)
         return false;
@@ -89,10 +89,10 @@ bool FleGarNamOkk_core(const unsigned char *name)
 }
 
 // Reads the journal: the message file's and the table's names.
-bool FleGarJnlRed_core(Str63 message, Str63 table)
+bool FleGarJnlRedNam(Str63 message, Str63 table)
 {
     FSSpec spec;
-    if (!FleGarSpc_core(global_fn_tmp_gar_jnl, &spec))
+    if (!FleGarSpcGet(global_fn_tmp_gar_jnl, &spec))
         return false;
     PavFio *fio = PavFioOpn(&spec, kPavFioBufferSize, 0, 0, nullptr, nullptr);
     if (!fio)
@@ -108,14 +108,14 @@ bool FleGarJnlRed_core(Str63 message, Str63 table)
         return false;
     std::memcpy(message, b + 4, 64);
     std::memcpy(table, b + 68, 64);
-    return message[0] <= 63 && table[0] <= 63 && FleGarNamOkk_core(message) && FleGarNamOkk_core(table);
+    return message[0] <= 63 && table[0] <= 63 && FleGarNamIssOk(message) && FleGarNamIssOk(table);
 }
 
 // Writes the journal under its temporary name, flushed, and renames it into
 // place: the commit point.
-bool FleGarJnlWrt_core(ConstStr63Param message, ConstStr63Param table)
+bool FleGarJnlWrtCmt(ConstStr63Param message, ConstStr63Param table)
 {
-    PavFio *fio = FleGarNew_core(kGarJnlTmp, kFleMsgCrt, kFleMsgTyp);
+    PavFio *fio = FleGarNewFle(kGarJnlTmp, kFleMsgCrt, kFleMsgTyp);
     if (!fio)
         return false;
     UInt8 b[4 + 64 + 64 + 4] = {};
@@ -126,25 +126,25 @@ bool FleGarJnlWrt_core(ConstStr63Param message, ConstStr63Param table)
     std::memcpy(b + 132, tag, 4);
     UInt32 n = sizeof(b);
     SInt16 err = PavFioWrt(fio, &n, b) != noErr || n != sizeof(b) ? kErrWrite : 0;
-    err = FleGarSyn_core(fio, err);
-    if (!err && FleGarPut_core(kGarJnlTmp, global_fn_tmp_gar_jnl) && FleGarFlf_core() == noErr)
+    err = FleGarSynCls(fio, err);
+    if (!err && FleGarPutRen(kGarJnlTmp, global_fn_tmp_gar_jnl) && FleGarFdrFlu() == noErr)
         return true;
-    FleGarDel_core(kGarJnlTmp);
+    FleGarDelFle(kGarJnlTmp);
     return false;
 }
 
 // Puts the copies named by a whole journal in place and removes it.  False
 // when a step failed (the journal then stays, for the next start).
-bool FleGarFin_core(ConstStr63Param message, ConstStr63Param table)
+bool FleGarJnlFin(ConstStr63Param message, ConstStr63Param table)
 {
-    if (FleGarExs_core(global_fn_tmp_gar) && !FleGarPut_core(global_fn_tmp_gar, message))
+    if (FleGarFleExs(global_fn_tmp_gar) && !FleGarPutRen(global_fn_tmp_gar, message))
         return false;
-    if (FleGarExs_core(global_fn_tmp_gar_toc) && !FleGarPut_core(global_fn_tmp_gar_toc, table))
+    if (FleGarFleExs(global_fn_tmp_gar_toc) && !FleGarPutRen(global_fn_tmp_gar_toc, table))
         return false;
-    if (FleGarFlf_core() != noErr)
+    if (FleGarFdrFlu() != noErr)
         return false;
-    FleGarDel_core(global_fn_tmp_gar_jnl);
-    FleGarFlf_core();
+    FleGarDelFle(global_fn_tmp_gar_jnl);
+    FleGarFdrFlu();
     return true;
 }
 
@@ -152,7 +152,7 @@ bool FleGarFin_core(ConstStr63Param message, ConstStr63Param table)
 
 PavFio *FleGarOpn()
 {
-    PavFio *fio = FleGarNew_core(global_fn_tmp_gar, kFleMsgCrt, kFleMsgTyp);
+    PavFio *fio = FleGarNewFle(global_fn_tmp_gar, kFleMsgCrt, kFleMsgTyp);
     if (!fio)
         DlgInfSetPrmStr(global_fn_tmp_gar);
     return fio;
@@ -162,40 +162,40 @@ SInt16 FleGarCmt(Toc *toc, PavFio *gar, UInt32 end)
 {
     if (!gar)
         return kErrWrite;
-    SInt16 err = FleGarSyn_core(gar, 0);
+    SInt16 err = FleGarSynCls(gar, 0);
     Str63 message, table;
     FleTocFilNam(toc, 0, message);
     FleTocFilNam(toc, 1, table);
     if (!err && (message[0] == 0 || table[0] == 0))
         err = kErrCreate;
     if (!err) {
-        PavFio *fio = FleGarNew_core(global_fn_tmp_gar_toc, kTocFioCrt, kTocFioTyp);
-        err = fio ? FleGarSyn_core(fio, FleTocFioWrtStm(fio, toc, end)) : kErrCreate;
+        PavFio *fio = FleGarNewFle(global_fn_tmp_gar_toc, kTocFioCrt, kTocFioTyp);
+        err = fio ? FleGarSynCls(fio, FleTocFioWrtStm(fio, toc, end)) : kErrCreate;
     }
-    if (!err && !FleGarJnlWrt_core(message, table))
+    if (!err && !FleGarJnlWrtCmt(message, table))
         err = kErrRename;
     if (err) {
-        FleGarDel_core(global_fn_tmp_gar);
-        FleGarDel_core(global_fn_tmp_gar_toc);
+        FleGarDelFle(global_fn_tmp_gar);
+        FleGarDelFle(global_fn_tmp_gar_toc);
         DlgInfSetPrmStr(message);
         return err;
     }
     // Committed: a crash from here on leaves the new pair, finished at the
     // next start.  A rename refused now (the program goes on) is undone or
     // finished at once, so that no journal outlives this call.
-    if (!FleGarPut_core(global_fn_tmp_gar, message)) {
-        FleGarDel_core(global_fn_tmp_gar_jnl);
-        FleGarDel_core(global_fn_tmp_gar);
-        FleGarDel_core(global_fn_tmp_gar_toc);
-        FleGarFlf_core();
+    if (!FleGarPutRen(global_fn_tmp_gar, message)) {
+        FleGarDelFle(global_fn_tmp_gar_jnl);
+        FleGarDelFle(global_fn_tmp_gar);
+        FleGarDelFle(global_fn_tmp_gar_toc);
+        FleGarFdrFlu();
         DlgInfSetPrmStr(message);
         return kErrRename;
     }
-    const bool tablePut = FleGarPut_core(global_fn_tmp_gar_toc, table);
-    FleGarFlf_core();
-    FleGarDel_core(global_fn_tmp_gar_jnl);
-    FleGarDel_core(global_fn_tmp_gar_toc);
-    FleGarFlf_core();
+    const bool tablePut = FleGarPutRen(global_fn_tmp_gar_toc, table);
+    FleGarFdrFlu();
+    FleGarDelFle(global_fn_tmp_gar_jnl);
+    FleGarDelFle(global_fn_tmp_gar_toc);
+    FleGarFdrFlu();
     // Without its new file the table is written by the next save.
     toc->dirty = tablePut ? 0 : 1;
     return 0;
@@ -206,17 +206,17 @@ void FleGarRcv()
     if (!global_fle || !global_fle->spool_ready)
         return;
     Str63 message, table;
-    if (FleGarExs_core(global_fn_tmp_gar_jnl)) {
+    if (FleGarFleExs(global_fn_tmp_gar_jnl)) {
         // A journal that cannot be finished now stays, with its copies,
         // for the next start.
-        if (FleGarJnlRed_core(message, table)) {
-            FleGarFin_core(message, table);
+        if (FleGarJnlRedNam(message, table)) {
+            FleGarJnlFin(message, table);
             return;
         }
-        FleGarDel_core(global_fn_tmp_gar_jnl);
+        FleGarDelFle(global_fn_tmp_gar_jnl);
     }
-    FleGarDel_core(kGarJnlTmp);
-    FleGarDel_core(global_fn_tmp_gar);
-    FleGarDel_core(global_fn_tmp_gar_toc);
-    FleGarFlf_core();
+    FleGarDelFle(kGarJnlTmp);
+    FleGarDelFle(global_fn_tmp_gar);
+    FleGarDelFle(global_fn_tmp_gar_toc);
+    FleGarFdrFlu();
 }

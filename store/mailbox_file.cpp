@@ -20,7 +20,7 @@ namespace {
 
 const unsigned char kMbxNam[] = "\x03Mbx";
 
-SInt16 FleMbxFal_core(SInt16 err)
+SInt16 FleMbxErrPrm(SInt16 err)
 {
     if (err)
         DlgInfSetPrmStr(kMbxNam);
@@ -29,7 +29,7 @@ SInt16 FleMbxFal_core(SInt16 err)
 
 // --- reading -------------------------------------------------------------
 
-SInt16 FleMbxRedNam_core(PavFio *fio, Str63 name)
+SInt16 FleMbxFioRedNam(PavFio *fio, Str63 name)
 {
     if (FleFioBytRed(fio, name, 64) != noErr)
         return kErrRead;
@@ -38,7 +38,7 @@ SInt16 FleMbxRedNam_core(PavFio *fio, Str63 name)
     return 0;
 }
 
-SInt16 FleMbxRedSet_core(PavFio *fio, MbxSet *s)
+SInt16 FleMbxFioRedSet(PavFio *fio, MbxSet *s)
 {
     UInt32 w[5];
     for (UInt32 &v : w)
@@ -77,7 +77,7 @@ SInt16 FleMbxFioRed_sub_ver6(PavFio *fio, Mbx *mbx)
 // Appends a read mailbox to its tree: at the top level for parent 0xFFFF, else
 // in its parent's child level.  A record whose parent is missing is kept at
 // the top level rather than lost; a parent without a child level gets one.
-SInt16 FleMbxIns_core(PavQdr *tree, Mbx *mbx, UInt8 hasChildren, UInt8 expanded)
+SInt16 FleMbxInsRed(PavQdr *tree, Mbx *mbx, UInt8 hasChildren, UInt8 expanded)
 {
     PavQdr *level = tree;
     if (tree == global_mbx->temp)
@@ -115,13 +115,13 @@ SInt16 FleMbxIns_core(PavQdr *tree, Mbx *mbx, UInt8 hasChildren, UInt8 expanded)
 }
 
 // One record of versions 3 to 7.
-SInt16 FleMbxFioRed_core(PavFio *fio, UInt32 version, PavQdr *tree)
+SInt16 FleMbxFioRedOne(PavFio *fio, UInt32 version, PavQdr *tree)
 {
     Mbx *mbx = FleMbxNew(0);
     if (!mbx)
         return kErrMemory;
     UInt8 hasChildren = 0, expanded = 0;
-    SInt16 err = FleMbxRedNam_core(fio, mbx->name);
+    SInt16 err = FleMbxFioRedNam(fio, mbx->name);
     if (!err && (FleFioU16Red(fio, &mbx->id) != noErr || FleFioU16Red(fio, &mbx->parent) != noErr ||
                  FleFioU8Red(fio, &hasChildren) != noErr || FleFioU8Red(fio, &expanded) != noErr))
         err = kErrRead;
@@ -129,7 +129,7 @@ SInt16 FleMbxFioRed_core(PavFio *fio, UInt32 version, PavQdr *tree)
     for (int i = 0; i < 4 && !err; i++)
         err = FleFioTxtRed(fio, texts[i], nullptr);
     if (!err)
-        err = FleMbxRedSet_core(fio, &mbx->set);
+        err = FleMbxFioRedSet(fio, &mbx->set);
     for (int i = 0; i < 4 && !err && version >= 4; i++)
         err = FleFioHdlRed(fio, &mbx->tep[i]);
     if (!err && version >= 6)
@@ -137,7 +137,7 @@ SInt16 FleMbxFioRed_core(PavFio *fio, UInt32 version, PavQdr *tree)
     if (!err && version < 7)
         mbx->width[6] = 8;
     if (!err)
-        err = FleMbxIns_core(tree, mbx, hasChildren, expanded);
+        err = FleMbxInsRed(tree, mbx, hasChildren, expanded);
     if (err)
         FleMbxFre(mbx);
     return err;
@@ -150,7 +150,7 @@ SInt16 FleMbxFioRed_fix(PavFio *fio, UInt32 version)
 {
     UInt16 id;
     Str63 name;
-    if (FleFioU16Red(fio, &id) != noErr || FleMbxRedNam_core(fio, name))
+    if (FleFioU16Red(fio, &id) != noErr || FleMbxFioRedNam(fio, name))
         return kErrRead;
     UInt32 label = 0;
     if (version == 1) {
@@ -174,7 +174,7 @@ SInt16 FleMbxFioRed_fix(PavFio *fio, UInt32 version)
 }
 
 // The conversions of the files older than version 7.
-SInt16 FleMbxUpg_core(UInt32 version)
+SInt16 FleMbxUpgOld(UInt32 version)
 {
     if (version < 5) {
         global_fle_gen.next_smr_id = 1;
@@ -218,7 +218,7 @@ SInt16 FleMbxUpg_core(UInt32 version)
     return 0;
 }
 
-SInt16 FleMbxRedAll_core(PavFio *fio)
+SInt16 FleMbxFioRedAll(PavFio *fio)
 {
     UInt32 version;
     if (FleVerFioRed(fio, &version))
@@ -233,20 +233,20 @@ SInt16 FleMbxRedAll_core(PavFio *fio)
     if (FleFioU32Red(fio, &count) != noErr)
         return kErrRead;
     for (UInt32 i = 0; i < count; i++) {
-        SInt16 err = version <= 2 ? FleMbxFioRed_fix(fio, version) : FleMbxFioRed_core(fio, version, global_mbx->perm);
+        SInt16 err = version <= 2 ? FleMbxFioRed_fix(fio, version) : FleMbxFioRedOne(fio, version, global_mbx->perm);
         if (err)
             return err;
     }
     if (version >= 6)
         for (int i = 0; i < 3; i++)
-            if (SInt16 err = FleMbxFioRed_core(fio, version, global_mbx->temp))
+            if (SInt16 err = FleMbxFioRedOne(fio, version, global_mbx->temp))
                 return err;
-    return FleMbxUpg_core(version);
+    return FleMbxUpgOld(version);
 }
 
 // --- writing -------------------------------------------------------------
 
-SInt16 FleMbxWrtSet_core(PavFio *fio, const MbxSet *s)
+SInt16 FleMbxFioWrtSet(PavFio *fio, const MbxSet *s)
 {
     for (UInt32 v : {s->label, s->word4, s->flags, s->aco_id, s->snt_mbx})
         if (FleFioU32Wrt(fio, v) != noErr)
@@ -258,7 +258,7 @@ SInt16 FleMbxWrtSet_core(PavFio *fio, const MbxSet *s)
     return 0;
 }
 
-SInt16 FleMbxFioWrt_core(PavFio *fio, PavQdr *level, PavQdrEmt *element)
+SInt16 FleMbxFioWrtOne(PavFio *fio, PavQdr *level, PavQdrEmt *element)
 {
     Mbx *mbx = static_cast<Mbx *>(element->data);
     // The parent id is the one the tree shows, so the file always agrees with it.
@@ -275,7 +275,7 @@ SInt16 FleMbxFioWrt_core(PavFio *fio, PavQdr *level, PavQdrEmt *element)
     for (const char *t : {mbx->to, mbx->cc, mbx->bcc, mbx->txt4})
         if (FleFioTxtWrt(fio, t, -1))
             return kErrWrite;
-    if (FleMbxWrtSet_core(fio, &mbx->set))
+    if (FleMbxFioWrtSet(fio, &mbx->set))
         return kErrWrite;
     for (Handle h : mbx->tep)
         if (FleFioHdlWrt(fio, h))
@@ -295,11 +295,11 @@ SInt16 FleMbxFioWrt_core(PavFio *fio, PavQdr *level, PavQdrEmt *element)
     return 0;
 }
 
-SInt16 FleMbxWrtTre_core(PavFio *fio, PavQdr *tree)
+SInt16 FleMbxFioWrtTre(PavFio *fio, PavQdr *tree)
 {
     PavQdr *level = tree;
     for (PavQdrEmt *element = tree->head; element; PavQdrGetNxtEmt(&level, &element, 1))
-        if (SInt16 err = FleMbxFioWrt_core(fio, level, element))
+        if (SInt16 err = FleMbxFioWrtOne(fio, level, element))
             return err;
     return 0;
 }
@@ -317,18 +317,18 @@ SInt16 FleMbxFioRed()
     if (ferr == fnfErr)
         return FleMbxSysNew();
     if (ferr != noErr)
-        return FleMbxFal_core(kErrOpenRead);
+        return FleMbxErrPrm(kErrOpenRead);
     PavFio *fio = PavFioOpn(&spec, 32768, 0, 0, nullptr, nullptr);
     if (!fio)
-        return FleMbxFal_core(kErrOpenRead);
-    SInt16 err = FleMbxRedAll_core(fio);
+        return FleMbxErrPrm(kErrOpenRead);
+    SInt16 err = FleMbxFioRedAll(fio);
     PavFioCls(fio);
     // The temporary mailboxes follow the interface language.
     for (PavQdrEmt *e = global_mbx->temp->head; e; e = e->next) {
         Mbx *mbx = static_cast<Mbx *>(e->data);
         FleMbxSysNam(mbx->id, mbx->name);
     }
-    return FleMbxFal_core(err);
+    return FleMbxErrPrm(err);
 }
 
 SInt16 FleMbxFioWrt()
@@ -338,22 +338,22 @@ SInt16 FleMbxFioWrt()
     FSSpec spec;
     OSErr ferr = FSMakeFSSpec(global_fle->vRefNum, global_fle->dirSpool, kMbxNam, &spec);
     if (ferr != noErr && ferr != fnfErr)
-        return FleMbxFal_core(kErrCreate);
+        return FleMbxErrPrm(kErrCreate);
     FleSaf saf;
     SInt16 err = FleSafOpn(&saf, &spec, kMbxFioCrt, kMbxFioTyp);
     if (err)
-        return FleMbxFal_core(err);
+        return FleMbxErrPrm(err);
     PavFio *fio = saf.fio;
     if (FleVerFioWrt(fio, kMbxFioVer) || FleFioU32Wrt(fio, global_fle_gen.next_smr_id) != noErr ||
         FleFioU32Wrt(fio, PavQdrCnt(global_mbx->perm, 1)) != noErr)
         err = kErrWrite;
     if (!err)
-        err = FleMbxWrtTre_core(fio, global_mbx->perm);
+        err = FleMbxFioWrtTre(fio, global_mbx->perm);
     if (!err)
-        err = FleMbxWrtTre_core(fio, global_mbx->temp);
+        err = FleMbxFioWrtTre(fio, global_mbx->temp);
     err = FleSafCls(&saf, err);
     if (err)
-        return FleMbxFal_core(err);
+        return FleMbxErrPrm(err);
     global_mbx->dirty = 0;
     return 0;
 }

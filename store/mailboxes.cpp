@@ -23,7 +23,7 @@ constexpr SInt16 kMbxStrLst = 132;  // string list of the system mailboxes' name
 // Built-in names, used when the string list is missing (items 3 to 10).
 const char *const kMbxSysNamDef[] = {"Inbox", "Draft", "Trash", "Entire", "Unread", "JustRcvd", "Found", "Related"};
 
-SInt16 FleMbxSysItm_core(UInt16 id)
+SInt16 FleMbxSysItmIdx(UInt16 id)
 {
     switch (id) {
     case kMbxIdnInbox: return 3;
@@ -38,17 +38,17 @@ SInt16 FleMbxSysItm_core(UInt16 id)
     }
 }
 
-void FleMbxFreQdrEmt_core(PavQdrEmt *element)
+void FleMbxFreQdrEmtTre(PavQdrEmt *element)
 {
     FleMbxFre(static_cast<Mbx *>(element->data));
     if (element->child)
-        PavQdrFre(element->child, FleMbxFreQdrEmt_core, 0);
+        PavQdrFre(element->child, FleMbxFreQdrEmtTre, 0);
     PavQdrFreEmt(element);
 }
 
 // Walks a tree in display order, calling fn(level, element) until it answers
 // true; answers whether it did.
-template <typename Fn> bool FleMbxWlk_core(PavQdr *tree, UInt8 all, Fn fn)
+template <typename Fn> bool FleMbxWlkTre(PavQdr *tree, UInt8 all, Fn fn)
 {
     PavQdr *level = tree;
     PavQdrEmt *element = tree ? tree->head : nullptr;
@@ -62,13 +62,13 @@ template <typename Fn> bool FleMbxWlk_core(PavQdr *tree, UInt8 all, Fn fn)
 
 // Recomputes the marks of one level, children first; answers whether any
 // mailbox of the level holds unread mail.
-bool FleMbxAdjFlg_core(PavQdr *level)
+bool FleMbxAdjFlgLvl(PavQdr *level)
 {
     bool any = false;
     for (PavQdrEmt *e = level->head; e; e = e->next) {
         bool input = false;
         if (e->child && e->child->head)
-            input = FleMbxAdjFlg_core(e->child);
+            input = FleMbxAdjFlgLvl(e->child);
         Mbx *mbx = static_cast<Mbx *>(e->data);
         if (FleMbxFlgTst(mbx, kMbxFlgExcluded)) {
             e->flags |= kMbxEmtExcluded;
@@ -115,9 +115,9 @@ void FleMbxGblFre()
     if (!global_mbx)
         return;
     if (global_mbx->perm)
-        PavQdrFre(global_mbx->perm, FleMbxFreQdrEmt_core, 0);
+        PavQdrFre(global_mbx->perm, FleMbxFreQdrEmtTre, 0);
     if (global_mbx->temp)
-        PavQdrFre(global_mbx->temp, FleMbxFreQdrEmt_core, 0);
+        PavQdrFre(global_mbx->temp, FleMbxFreQdrEmtTre, 0);
     std::free(global_mbx);
     global_mbx = nullptr;
 }
@@ -205,7 +205,7 @@ void FleMbxFre(Mbx *mbx)
 void FleMbxSysNam(UInt16 id, Str63 name)
 {
     name[0] = 0;
-    SInt16 item = FleMbxSysItm_core(id);
+    SInt16 item = FleMbxSysItmIdx(id);
     if (item == 0)
         return;
     Str255 text;
@@ -256,7 +256,7 @@ Mbx *FleMbxFndBid(UInt16 id, PavQdr **level, PavQdrEmt **element)
     PavQdr *tree =
         (id == kMbxIdnRelated || id == kMbxIdnFound || id == kMbxIdnJustRcvd) ? global_mbx->temp : global_mbx->perm;
     Mbx *found = nullptr;
-    FleMbxWlk_core(tree, 1, [&](PavQdr *l, PavQdrEmt *e) {
+    FleMbxWlkTre(tree, 1, [&](PavQdr *l, PavQdrEmt *e) {
         Mbx *mbx = static_cast<Mbx *>(e->data);
         if (mbx->id != id)
             return false;
@@ -276,7 +276,7 @@ void FleMbxFnd(PavQdr **level, PavQdrEmt **element, const Mbx *mbx, UInt8 all)
     *element = nullptr;
     if (!global_mbx)
         return;
-    FleMbxWlk_core(global_mbx->perm, all, [&](PavQdr *l, PavQdrEmt *e) {
+    FleMbxWlkTre(global_mbx->perm, all, [&](PavQdr *l, PavQdrEmt *e) {
         if (e->data != mbx)
             return false;
         *level = l;
@@ -289,7 +289,7 @@ Mbx *FleMbxFndBsl()
 {
     Mbx *found = nullptr;
     if (global_mbx)
-        FleMbxWlk_core(global_mbx->perm, 1, [&](PavQdr *, PavQdrEmt *e) {
+        FleMbxWlkTre(global_mbx->perm, 1, [&](PavQdr *, PavQdrEmt *e) {
             Mbx *mbx = static_cast<Mbx *>(e->data);
             if (!mbx->selected)
                 return false;
@@ -302,7 +302,7 @@ Mbx *FleMbxFndBsl()
 long FleMbxFndRowBid(UInt16 id)
 {
     long row = 0;
-    bool found = global_mbx && FleMbxWlk_core(global_mbx->perm, 0, [&](PavQdr *l, PavQdrEmt *e) {
+    bool found = global_mbx && FleMbxWlkTre(global_mbx->perm, 0, [&](PavQdr *l, PavQdrEmt *e) {
                      if (!PavLstIssVis(l, e))
                          return false;
                      if (static_cast<Mbx *>(e->data)->id == id)
@@ -354,7 +354,7 @@ bool FleMbxChk(ConstStr63Param name, UInt16 id)
         return false;
     if (!global_mbx)
         return true;
-    return !FleMbxWlk_core(global_mbx->perm, 1, [&](PavQdr *, PavQdrEmt *e) {
+    return !FleMbxWlkTre(global_mbx->perm, 1, [&](PavQdr *, PavQdrEmt *e) {
         const Mbx *mbx = static_cast<const Mbx *>(e->data);
         return mbx->id != id && mbx->name[0] == n && std::memcmp(mbx->name + 1, text, n) == 0;
     });
@@ -365,7 +365,7 @@ UInt16 FleMbxGetNid()
     static UInt8 used[kMbxIdnUsrMax + 1];
     std::memset(used, 0, sizeof used);
     if (global_mbx)
-        FleMbxWlk_core(global_mbx->perm, 1, [&](PavQdr *, PavQdrEmt *e) {
+        FleMbxWlkTre(global_mbx->perm, 1, [&](PavQdr *, PavQdrEmt *e) {
             UInt16 id = static_cast<Mbx *>(e->data)->id;
             if (id >= 1 && id <= kMbxIdnUsrMax)
                 used[id] = 1;
@@ -384,7 +384,7 @@ void FleMbxSet(Mbx *mbx, UInt8 winOpen, UInt8 selected)
     PavQdr *level = nullptr;
     PavQdrEmt *element = nullptr;
     if (!FleMbxIssVtlTmp(mbx)) {
-        FleMbxWlk_core(global_mbx->perm, 1, [&](PavQdr *, PavQdrEmt *e) {
+        FleMbxWlkTre(global_mbx->perm, 1, [&](PavQdr *, PavQdrEmt *e) {
             static_cast<Mbx *>(e->data)->selected = 0;
             return false;
         });
@@ -403,7 +403,7 @@ void FleMbxAdjFlg()
     entire_unread = 0;
     if (!global_mbx)
         return;
-    FleMbxAdjFlg_core(global_mbx->perm);
+    FleMbxAdjFlgLvl(global_mbx->perm);
     PavQdrEmt *entire = nullptr;
     FleMbxFndBid(kMbxIdnEntire, nullptr, &entire);
     if (entire) {

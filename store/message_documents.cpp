@@ -34,7 +34,7 @@ constexpr SInt16 kWegAtrStrLst = 131;
 constexpr SInt16 kWegAtrStrItm = 26;
 
 // Adds the read-only title and the contents of a header kind when missing.
-SInt16 FleWegNewPar_core(Weg *doc, SInt16 contentsKind)
+SInt16 FleWegNewParKnd(Weg *doc, SInt16 contentsKind)
 {
     SInt16 err = 0;
     if (!FleWegFndBid(doc, SInt16(contentsKind - 1)))
@@ -43,7 +43,7 @@ SInt16 FleWegNewPar_core(Weg *doc, SInt16 contentsKind)
 }
 
 // Replaces the element's text by a copy of the bytes.
-SInt16 FleWegTxtSet_core(WegEmt *e, const char *text, SInt32 length)
+SInt16 FleWegTxtSetCpy(WegEmt *e, const char *text, SInt32 length)
 {
     Handle h = nullptr;
     if (PtrToHand(text, &h, length) != noErr)
@@ -60,7 +60,7 @@ struct FleWegDefStp {
     const char *text;
 };
 
-SInt16 FleWegDefCat_core(WegEmt *e, const FleWegDefStp *steps, size_t count)
+SInt16 FleWegDefCatStp(WegEmt *e, const FleWegDefStp *steps, size_t count)
 {
     SInt16 err = 0;
     for (size_t i = 0; i < count && !err; i++)
@@ -69,7 +69,7 @@ SInt16 FleWegDefCat_core(WegEmt *e, const FleWegDefStp *steps, size_t count)
     return err;
 }
 
-SInt16 FleWegDefRpl_core(Weg *doc, SInt16 kind)
+SInt16 FleWegDefRplSet(Weg *doc, SInt16 kind)
 {
     struct Field {
         SInt16 kind;
@@ -86,7 +86,7 @@ SInt16 FleWegDefRpl_core(Weg *doc, SInt16 kind)
     SInt16 err = 0;
     for (const Field &f : fields)
         if (WegEmt *e = f.count ? FleWegFndBid(doc, f.kind) : nullptr; e && !err)
-            err = FleWegDefCat_core(e, f.steps, f.count);
+            err = FleWegDefCatStp(e, f.steps, f.count);
     WegEmt *body = FleWegFndBid(doc, kWegBody);
     if (err || !body)
         return err;
@@ -99,7 +99,7 @@ SInt16 FleWegDefRpl_core(Weg *doc, SInt16 kind)
     return err ? err : FleWegPrmCat(body, kWeePrmBdyQuo);
 }
 
-SInt16 FleWegDefFwd_core(Weg *doc)
+SInt16 FleWegDefFwdSet(Weg *doc)
 {
     static constexpr FleWegDefStp kSubject[] = {{0, "Fwd: "}, {kWeePrmSbj, nullptr}};
     static constexpr FleWegDefStp kBody[] = {
@@ -122,13 +122,13 @@ SInt16 FleWegDefFwd_core(Weg *doc)
     };
     SInt16 err = 0;
     if (WegEmt *e = FleWegFndBid(doc, kWegSubject))
-        err = FleWegDefCat_core(e, kSubject, std::size(kSubject));
+        err = FleWegDefCatStp(e, kSubject, std::size(kSubject));
     if (WegEmt *e = FleWegFndBid(doc, kWegBody); e && !err)
-        err = FleWegDefCat_core(e, kBody, std::size(kBody));
+        err = FleWegDefCatStp(e, kBody, std::size(kBody));
     return err;
 }
 
-bool FleWegCtsIssEmp_core(const Weg *doc, SInt16 kind)
+bool FleWegCtsIssEmpKnd(const Weg *doc, SInt16 kind)
 {
     Handle h = FleWegGetTxt(FleWegFndBid(doc, kind));
     return !h || GetHandleSize(h) == 0;
@@ -136,7 +136,7 @@ bool FleWegCtsIssEmp_core(const Weg *doc, SInt16 kind)
 
 // The first place of a mailto key in the query: at its start or right after
 // a single-byte '&', ASCII case ignored; NULL when absent.
-const char *FleWegKeyFnd_core(const char *query, const char *key)
+const char *FleWegKeyFndQry(const char *query, const char *key)
 {
     const size_t n = std::strlen(key), length = std::strlen(query);
     const Boolean twoByte = TxtScpTwoByte();
@@ -152,7 +152,7 @@ const char *FleWegKeyFnd_core(const char *query, const char *key)
 }
 
 // The value that starts at `value`: up to the next single-byte '&'.
-size_t FleWegValLen_core(const char *value)
+size_t FleWegValLenAmp(const char *value)
 {
     const size_t length = std::strlen(value);
     const Boolean twoByte = TxtScpTwoByte();
@@ -168,7 +168,7 @@ size_t FleWegValLen_core(const char *value)
 
 // Sets one mailto value, percent-decoded, as the contents of the kind (added
 // with its title when missing; the body has no title).
-SInt16 FleWegNmlSet_core(Weg *doc, SInt16 kind, const char *value, size_t length)
+SInt16 FleWegNmlSetVal(Weg *doc, SInt16 kind, const char *value, size_t length)
 {
     char *text = static_cast<char *>(std::malloc(length + 1));
     if (!text)
@@ -176,15 +176,15 @@ SInt16 FleWegNmlSet_core(Weg *doc, SInt16 kind, const char *value, size_t length
     std::memcpy(text, value, length);
     text[length] = 0;
     UrlDecPer(text);
-    SInt16 err = kind == kWegBody ? FleWegNewCts(doc, kind, 0) : FleWegNewPar_core(doc, kind);
+    SInt16 err = kind == kWegBody ? FleWegNewCts(doc, kind, 0) : FleWegNewParKnd(doc, kind);
     if (!err)
-        err = FleWegTxtSet_core(FleWegFndBid(doc, kind), text, SInt32(std::strlen(text)));
+        err = FleWegTxtSetCpy(FleWegFndBid(doc, kind), text, SInt32(std::strlen(text)));
     std::free(text);
     return err;
 }
 
 // Gives every attached file of the element its own copy of its alias file.
-SInt16 FleWegAtaCpy_core(WegEmt *e)
+SInt16 FleWegAtaCpyAli(WegEmt *e)
 {
     for (PavLstEmt *o = e && e->objects ? e->objects->head : nullptr; o; o = o->next) {
         Handle data = static_cast<Handle>(o->data);
@@ -224,11 +224,11 @@ SInt16 FleWegNewLst(Weg *doc, SInt16 templateKind)
     SInt16 err = 0;
     for (SInt16 kind : {kWegTo, kWegCc, kWegSubject})
         if (!err)
-            err = FleWegNewPar_core(doc, kind);
+            err = FleWegNewParKnd(doc, kind);
     if (!err && (templateKind == kTepRpl || templateKind == kTepRpa))
         for (SInt16 kind : {kWegInReplyTo, kWegReferences})
             if (!err)
-                err = FleWegNewPar_core(doc, kind);
+                err = FleWegNewParKnd(doc, kind);
     if (!err)
         err = FleWegNewCts(doc, kWegBody, 0);
     PavLstSrt(doc, FleWegSrt);
@@ -239,9 +239,9 @@ SInt16 FleWegNewLstDef(Weg *doc, SInt16 templateKind)
 {
     SInt16 err = 0;
     if (templateKind == kTepRpl || templateKind == kTepRpa)
-        err = FleWegDefRpl_core(doc, templateKind);
+        err = FleWegDefRplSet(doc, templateKind);
     else if (templateKind == kTepFwd)
-        err = FleWegDefFwd_core(doc);
+        err = FleWegDefFwdSet(doc);
     return err ? err : FleWegNewInsFot(doc);
 }
 
@@ -284,8 +284,8 @@ SInt16 FleWegNewNml(Weg *doc, const char *text)
     for (size_t i = 0; i + 6 <= length && !hasMailto; i++)
         hasMailto = PavStdStrCmpIsvPat(text + i, "mailto", 6) == 0;
     if (!hasMailto) {
-        SInt16 err = FleWegNewPar_core(doc, kWegTo);
-        return err ? err : FleWegTxtSet_core(FleWegFndBid(doc, kWegTo), text, SInt32(length));
+        SInt16 err = FleWegNewParKnd(doc, kWegTo);
+        return err ? err : FleWegTxtSetCpy(FleWegFndBid(doc, kWegTo), text, SInt32(length));
     }
     const char *rest = length >= 7 && PavStdStrCmpIsvPat(text, "mailto:", 7) == 0 ? text + 7 : text;
     const size_t restLength = std::strlen(rest);
@@ -298,7 +298,7 @@ SInt16 FleWegNewNml(Weg *doc, const char *text)
         toLength += size_t(c);
     }
     const char *query = toLength < restLength ? rest + toLength + 1 : nullptr;
-    SInt16 err = FleWegNmlSet_core(doc, kWegTo, rest, toLength);
+    SInt16 err = FleWegNmlSetVal(doc, kWegTo, rest, toLength);
     struct Key {
         const char *key;
         SInt16 kind;
@@ -307,9 +307,9 @@ SInt16 FleWegNewNml(Weg *doc, const char *text)
         {"subject=", kWegSubject}, {"cc=", kWegCc}, {"bcc=", kWegBcc}, {"reply-to=", kWegReplyTo}, {"body=", kWegBody},
     };
     for (const Key &k : kKeys) {
-        const char *value = query && !err ? FleWegKeyFnd_core(query, k.key) : nullptr;
+        const char *value = query && !err ? FleWegKeyFndQry(query, k.key) : nullptr;
         if (value)
-            err = FleWegNmlSet_core(doc, k.kind, value, FleWegValLen_core(value));
+            err = FleWegNmlSetVal(doc, k.kind, value, FleWegValLenAmp(value));
     }
     return err;
 }
@@ -317,7 +317,7 @@ SInt16 FleWegNewNml(Weg *doc, const char *text)
 void FleWegNewRpl(Weg *doc)
 {
     for (SInt16 kind : {kWegInReplyTo, kWegReferences})
-        if (FleWegCtsIssEmp_core(doc, kind)) {
+        if (FleWegCtsIssEmpKnd(doc, kind)) {
             FleWegDel(doc, nullptr, SInt16(kind - 1));
             FleWegDel(doc, nullptr, kind);
         }
@@ -354,9 +354,9 @@ SInt16 FleWegNewSagNml(Weg *doc, const TocSmr *smr)
             start++;
             n--;
         }
-        err = FleWegNewPar_core(doc, p.kind);
+        err = FleWegNewParKnd(doc, p.kind);
         if (!err)
-            err = FleWegTxtSet_core(FleWegFndBid(doc, p.kind), *header + start, n);
+            err = FleWegTxtSetCpy(FleWegFndBid(doc, p.kind), *header + start, n);
     }
     if (!err)
         err = FleWegNewCts(doc, kWegBody, 0);
@@ -368,7 +368,7 @@ SInt16 FleWegNewSagNml(Weg *doc, const TocSmr *smr)
             n--;
         if (n > 0 && (*body)[n - 1] == '\r')
             n--;
-        err = FleWegTxtSet_core(FleWegFndBid(doc, kWegBody), *body, n);
+        err = FleWegTxtSetCpy(FleWegFndBid(doc, kWegBody), *body, n);
     }
     if (header)
         DisposeHandle(header);
@@ -395,6 +395,6 @@ SInt16 FleWegNewSagDrf(Weg *doc, const TocSmr *smr)
         FleWegDel(doc, nullptr, kind);
     for (SInt16 kind : {kWegBody, kWegFooter})
         if (!err)
-            err = FleWegAtaCpy_core(FleWegFndBid(doc, kind));
+            err = FleWegAtaCpyAli(FleWegFndBid(doc, kind));
     return err;
 }

@@ -23,11 +23,11 @@ namespace {
 constexpr UInt8 kCR = 13;
 constexpr UInt8 kLF = 10;
 
-bool FleMsgIssBlk_core(UInt8 c) { return c == ' ' || c == '\t'; }
+bool FleMsgIssBlkChr(UInt8 c) { return c == ' ' || c == '\t'; }
 
 // The FSSpec of a file of the "Mailbox" folder; the answer of
 // FSMakeFSSpec (fnfErr for a missing file whose FSSpec is still made).
-OSErr FleMsgSpc_core(ConstStr255Param name, FSSpec *spec)
+OSErr FleMsgSpcGet(ConstStr255Param name, FSSpec *spec)
 {
     if (!global_fle || !name)
         return paramErr;
@@ -42,25 +42,25 @@ struct FleMsgSynLst {
     bool folder = false;
 };
 
-FleMsgSynLst &FleMsgSynLst_core()
+FleMsgSynLst &FleMsgSynLstGet()
 {
     static FleMsgSynLst list;
     return list;
 }
 
-void FleMsgSynNte_core(const Toc *toc, long end)
+void FleMsgSynNteEnd(const Toc *toc, long end)
 {
     Str63 name;
     FleTocFilNam(toc, 0, name);
     const std::string key(reinterpret_cast<const char *>(name), size_t(name[0]) + 1);
-    FleMsgSynLst &list = FleMsgSynLst_core();
+    FleMsgSynLst &list = FleMsgSynLstGet();
     if (std::find(list.names.begin(), list.names.end(), key) == list.names.end())
         list.names.push_back(key);
     list.folder = list.folder || end == 0;
 }
 
 // Writes count bytes; false when one cannot be written.
-bool FleMsgPut_core(PavFio *stream, const void *bytes, UInt32 count)
+bool FleMsgPutAll(PavFio *stream, const void *bytes, UInt32 count)
 {
     UInt32 n = count;
     return count == 0 || (PavFioWrt(stream, &n, bytes) == noErr && n == count);
@@ -100,7 +100,7 @@ PavFio *FleMsgFioOpn(ConstStr255Param name, SInt16 mode)
             return fio;
     }
     FSSpec spec;
-    const OSErr err = FleMsgSpc_core(name, &spec);
+    const OSErr err = FleMsgSpcGet(name, &spec);
     if (err == fnfErr) {
         if (FSpCreate(&spec, kFleMsgCrt, kFleMsgTyp, smSystemScript) != noErr)
             return nullptr;
@@ -113,7 +113,7 @@ PavFio *FleMsgFioOpn(ConstStr255Param name, SInt16 mode)
 PavFio *FleMsgFioNew(ConstStr255Param name)
 {
     FSSpec spec;
-    OSErr err = FleMsgSpc_core(name, &spec);
+    OSErr err = FleMsgSpcGet(name, &spec);
     if (err == noErr)
         err = FSpDelete(&spec);
     // A dangling link reads as missing; the exclusive creation refuses it.
@@ -130,7 +130,7 @@ bool FleMsgFioSpc(const Toc *toc, FSSpec *spec)
         return false;
     Str63 name;
     FleTocFilNam(toc, 0, name);
-    const OSErr err = FleMsgSpc_core(name, spec);
+    const OSErr err = FleMsgSpcGet(name, spec);
     return err == noErr || err == fnfErr;
 }
 
@@ -162,7 +162,7 @@ SInt16 FleMsgRen(const Mbx *mbx, ConstStr63Param newName)
     FleTocFilNamBas(mbx->name, 0, oldFile);
     FleTocFilNamBas(newName, 0, newFile);
     FSSpec spec;
-    if (FleMsgSpc_core(oldFile, &spec) != noErr)
+    if (FleMsgSpcGet(oldFile, &spec) != noErr)
         return 0;
     if (FSpRename(&spec, newFile) != noErr)
         return kErrRename;
@@ -170,7 +170,7 @@ SInt16 FleMsgRen(const Mbx *mbx, ConstStr63Param newName)
     const auto key = [](const unsigned char *name) {
         return std::string(reinterpret_cast<const char *>(name), size_t(name[0]) + 1);
     };
-    for (std::string &name : FleMsgSynLst_core().names)
+    for (std::string &name : FleMsgSynLstGet().names)
         if (name == key(oldFile))
             name = key(newFile);
     return 0;
@@ -189,9 +189,8 @@ SInt16 FleMsgCat(const Toc *toc, TocSmr *smr, const char *header, UInt32 headerL
     const UInt16 sepLength = FleMsgDvdCat(sep, nullptr);
     const bool lastCR = headerLength > 0 && UInt8(header[headerLength - 1]) == kCR;
     const char cr = char(kCR);
-    bool ok = FleMsgPut_core(out, sep, sepLength) && FleMsgPut_core(out, header, headerLength) &&
-              (lastCR || FleMsgPut_core(out, &cr, 1)) && FleMsgPut_core(out, &cr, 1) &&
-              FleMsgPut_core(out, body, bodyLength);
+    bool ok = FleMsgPutAll(out, sep, sepLength) && FleMsgPutAll(out, header, headerLength) &&
+              (lastCR || FleMsgPutAll(out, &cr, 1)) && FleMsgPutAll(out, &cr, 1) && FleMsgPutAll(out, body, bodyLength);
     ok = PavFioFrh(out) == noErr && ok;
     ok = PavFioCls(out) == noErr && ok;
     if (!ok) {
@@ -206,7 +205,7 @@ SInt16 FleMsgCat(const Toc *toc, TocSmr *smr, const char *header, UInt32 headerL
 
 SInt16 FleMsgFioSyn()
 {
-    FleMsgSynLst &list = FleMsgSynLst_core();
+    FleMsgSynLst &list = FleMsgSynLstGet();
     if (!global_fle) {
         list = {};  // no store open: nothing left to keep
         return 0;
@@ -216,7 +215,7 @@ SInt16 FleMsgFioSyn()
         FSSpec spec;
         SInt16 ref = 0;
         const auto *name = reinterpret_cast<const unsigned char *>(key.data());
-        if (FleMsgSpc_core(name, &spec) != noErr)
+        if (FleMsgSpcGet(name, &spec) != noErr)
             continue;  // renamed or deleted since: nothing of it is left to keep
         OSErr err = FSpOpenDF(&spec, fsRdWrPerm, &ref);
         if (err == noErr) {
@@ -258,7 +257,7 @@ namespace {
 // The lines are walked backwards from the end of the file, so only the last
 // message's body is looked at; a further block is read only while the
 // earliest line in memory may have begun before it.
-int FleMsgHedOpn_core(SInt16 ref, long eof, long *sep)
+int FleMsgHedOpnEnd(SInt16 ref, long eof, long *sep)
 {
     std::string tail;
     for (long at = eof; at > 0;) {
@@ -302,7 +301,7 @@ int FleMsgHedOpn_core(SInt16 ref, long eof, long *sep)
 namespace {
 
 // FleMsgEndLin on a file open for reading and writing.
-SInt16 FleMsgEndLin_core(SInt16 ref)
+SInt16 FleMsgEndLinRef(SInt16 ref)
 {
     long eof = 0;
     UInt8 last = kCR;
@@ -316,7 +315,7 @@ SInt16 FleMsgEndLin_core(SInt16 ref)
     const UInt8 ends[2] = {kCR, kCR};
     long add = err == noErr && eof > 0 && last != kCR && last != kLF ? 1 : 0;
     long sep = 0;
-    const int open = err == noErr && eof > 0 ? FleMsgHedOpn_core(ref, eof, &sep) : 0;
+    const int open = err == noErr && eof > 0 ? FleMsgHedOpnEnd(ref, eof, &sep) : 0;
     if (open == 2) {
         add = 0;
         err = SetEOF(ref, sep);
@@ -340,7 +339,7 @@ SInt16 FleMsgEndLin(const Toc *toc)
     SInt16 ref = 0;
     if (!FleMsgFioSpc(toc, &spec) || FSpOpenDF(&spec, fsRdWrPerm, &ref) != noErr)
         return 0;  // nothing to end; opening for the append reports the rest
-    SInt16 err = FleMsgEndLin_core(ref);
+    SInt16 err = FleMsgEndLinRef(ref);
     if (FSClose(ref) != noErr)
         err = kErrWrite;
     return err;
@@ -353,7 +352,7 @@ SInt16 FleMsgFioApp(const Toc *toc, PavFio **out, long *end)
     PavFio *fio = FleMsgFioOpnBid(toc, 1);
     if (!fio)
         return kErrOpenWrite;
-    if (FleMsgEndLin_core(fio->refNum) != 0) {
+    if (FleMsgEndLinRef(fio->refNum) != 0) {
         PavFioCls(fio);
         return kErrWrite;
     }
@@ -361,7 +360,7 @@ SInt16 FleMsgFioApp(const Toc *toc, PavFio **out, long *end)
         PavFioCls(fio);
         return kErrOpenWrite;
     }
-    FleMsgSynNte_core(toc, *end);
+    FleMsgSynNteEnd(toc, *end);
     *out = fio;
     return 0;
 }
@@ -484,9 +483,9 @@ SInt32 FleMsgRedLin(char *buffer, UInt32 capacity, PavFio *stream, UInt8 unfold)
             UInt8 d;
             if (PavFioGtc(stream, &d) != noErr || (c == kCR && d == kLF && PavFioGtc(stream, &d) != noErr))
                 break;
-            if (unfold && FleMsgIssBlk_core(d)) {
+            if (unfold && FleMsgIssBlkChr(d)) {
                 bool more;
-                while ((more = PavFioGtc(stream, &d) == noErr) && FleMsgIssBlk_core(d)) {
+                while ((more = PavFioGtc(stream, &d) == noErr) && FleMsgIssBlkChr(d)) {
                 }
                 if (!more)
                     break;
@@ -549,14 +548,14 @@ SInt32 FleMsgRedLinMem(char *buffer, UInt32 capacity, const char *data, UInt32 *
         if (i >= length)
             break;  // the CR that ends the data
         const UInt8 d = UInt8(data[i]);
-        if (!FleMsgIssBlk_core(d)) {
+        if (!FleMsgIssBlkChr(d)) {
             *index = i;
             buffer[n] = 0;
             return SInt32(n);
         }
         i++;
         if (unfold) {
-            while (i < length && FleMsgIssBlk_core(UInt8(data[i])))
+            while (i < length && FleMsgIssBlkChr(UInt8(data[i])))
                 i++;
         } else {
             if (n + 2 >= capacity) {

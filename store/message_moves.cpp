@@ -9,7 +9,7 @@
 namespace {
 
 // Closes one of the record's streams and forgets which table it was on.
-void TraCls_core(PavFio *&stream, Toc *&table)
+void TraClsFio(PavFio *&stream, Toc *&table)
 {
     if (stream)
         PavFioCls(stream);
@@ -17,9 +17,9 @@ void TraCls_core(PavFio *&stream, Toc *&table)
     table = nullptr;
 }
 
-void TraClsSrc_core(LstTraTrf *trf) { TraCls_core(trf->src_fio, trf->red); }
+void TraClsSrcFio(LstTraTrf *trf) { TraClsFio(trf->src_fio, trf->red); }
 
-void TraClsDes_core(LstTraTrf *trf) { TraCls_core(trf->des_fio, trf->wrt); }
+void TraClsDesFio(LstTraTrf *trf) { TraClsFio(trf->des_fio, trf->wrt); }
 
 }  // namespace
 
@@ -28,9 +28,9 @@ SInt16 FleTocTraOpnSrc(LstTraTrf *trf)
     if (!trf || !trf->src || !trf->smr)
         return kErrOpenRead;
     if (!trf->src_fio || trf->red != trf->src) {
-        TraClsSrc_core(trf);
+        TraClsSrcFio(trf);
         if (trf->wrt == trf->src)
-            TraClsDes_core(trf);
+            TraClsDesFio(trf);
         trf->src_fio = FleMsgFioOpnBid(trf->src, 0);
         if (!trf->src_fio)
             return kErrOpenRead;
@@ -45,15 +45,15 @@ SInt16 FleTocTraOpnDes(LstTraTrf *trf)
         return kErrOpenWrite;
     if (trf->des_fio && trf->wrt == trf->des)
         return 0;
-    TraClsDes_core(trf);
+    TraClsDesFio(trf);
     if (trf->red == trf->des)
-        TraClsSrc_core(trf);
+        TraClsSrcFio(trf);
     trf->des_fio = FleMsgFioOpnBid(trf->des, 1);
     if (!trf->des_fio)
         return kErrOpenWrite;
     long end = 0;
     if (GetEOF(trf->des_fio->refNum, &end) != noErr || PavFioSek(trf->des_fio, fsFromLEOF, 0) != noErr) {
-        TraClsDes_core(trf);
+        TraClsDesFio(trf);
         return kErrOpenWrite;
     }
     trf->wrt = trf->des;
@@ -65,8 +65,8 @@ void FleTocTraCls(LstTraTrf *trf)
 {
     if (!trf)
         return;
-    TraClsSrc_core(trf);
-    TraClsDes_core(trf);
+    TraClsSrcFio(trf);
+    TraClsDesFio(trf);
 }
 
 SInt16 FleTocTra(LstTraTrf *trf)
@@ -124,7 +124,7 @@ SInt16 FleTocTra(LstTraTrf *trf)
         if (code == 0 && PavFioFrh(trf->des_fio) != noErr)
             code = kErrWrite;
         if (code != 0) {
-            TraClsDes_core(trf);
+            TraClsDesFio(trf);
             FleMsgCut(des, start);
         } else {
             smr->off = start;

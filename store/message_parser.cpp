@@ -76,23 +76,23 @@ struct MsgParXtr {
 };
 MsgParXtr g_xtr;
 
-void FleMsgParCryFre_core()
+void FleMsgParCryClr()
 {
     std::free(g_xtr.carry);
     g_xtr.carry = nullptr;
     g_xtr.carry_len = 0;
 }
 
-void FleMsgParThdFre_core()
+void FleMsgParThdClr()
 {
     std::free(g_xtr.irt);
     std::free(g_xtr.ref);
     g_xtr.irt = g_xtr.ref = nullptr;
 }
 
-UInt32 FleMsgParSrcPos_core(const MsgPar *par) { return par->src ? par->src->transferred : 0; }
+UInt32 FleMsgParSrcPosGet(const MsgPar *par) { return par->src ? par->src->transferred : 0; }
 
-char *FleMsgParDup_core(const char *text, SInt32 length)
+char *FleMsgParDupTxt(const char *text, SInt32 length)
 {
     char *d = static_cast<char *>(std::malloc(size_t(length) + 1));
     if (d) {
@@ -102,7 +102,7 @@ char *FleMsgParDup_core(const char *text, SInt32 length)
     return d;
 }
 
-bool FleMsgParDvdSecs_core(const char *line, UInt32 *secs)
+bool FleMsgParDvdSecsGet(const char *line, UInt32 *secs)
 {
     DateTimeRec date;
     std::memset(&date, 0, sizeof date);
@@ -118,7 +118,7 @@ bool FleMsgParDvdSecs_core(const char *line, UInt32 *secs)
 // it.  Blanks between two encoded words go later, when they are decoded.
 // Answers the new length, or -1 when the source ended.  *cut is set when a
 // continuation did not fit the capacity: the stream is then left inside it.
-SInt32 FleMsgParUnf_core(PavFio *src, char *line, SInt32 length, UInt32 capacity, bool *cut)
+SInt32 FleMsgParUnfLin(PavFio *src, char *line, SInt32 length, UInt32 capacity, bool *cut)
 {
     *cut = false;
     for (;;) {
@@ -148,7 +148,7 @@ SInt32 FleMsgParUnf_core(PavFio *src, char *line, SInt32 length, UInt32 capacity
 
 // Reads and drops the rest of a cut line and the folded lines after it.
 // true when the source ended.
-bool FleMsgParDrp_core(PavFio *src)
+bool FleMsgParDrpLin(PavFio *src)
 {
     UInt8 ended = 0;
     SInt32 r;
@@ -172,7 +172,7 @@ bool FleMsgParDrp_core(PavFio *src)
     }
 }
 
-SInt16 FleMsgParWrt_core(MsgPar *par, const void *bytes, UInt32 count)
+SInt16 FleMsgParWrtDst(MsgPar *par, const void *bytes, UInt32 count)
 {
     UInt32 n = count;
     if (PavFioWrt(par->dst, &n, bytes) != noErr || n != count)
@@ -181,7 +181,7 @@ SInt16 FleMsgParWrt_core(MsgPar *par, const void *bytes, UInt32 count)
     return 0;
 }
 
-void FleMsgParDstCls_core(MsgPar *par)
+void FleMsgParDstClsFio(MsgPar *par)
 {
     if (par->dst)
         PavFioCls(par->dst);
@@ -189,7 +189,7 @@ void FleMsgParDstCls_core(MsgPar *par)
     par->dst_id = 0;
 }
 
-void FleMsgParPosSet_core(MsgPar *par, int which, UInt32 lineStart, SInt32 nameLength, const char *line, SInt32 length)
+void FleMsgParPosSetVal(MsgPar *par, int which, UInt32 lineStart, SInt32 nameLength, const char *line, SInt32 length)
 {
     SInt32 skip = FleMsgParHedHedBlk(line, nameLength) ? 1 : 0;
     par->pos[which].off = lineStart + UInt32(nameLength + skip);
@@ -200,7 +200,7 @@ void FleMsgParPosSet_core(MsgPar *par, int which, UInt32 lineStart, SInt32 nameL
 // `keep` (its value's position is recorded for the filters), else in a
 // scratch buffer (the summary only).  Answers false when the line ends the
 // header (no colon, no separator).
-bool FleMsgParHedLin_core(MsgPar *par, char *line, SInt32 length, bool keep)
+bool FleMsgParHedLinOne(MsgPar *par, char *line, SInt32 length, bool keep)
 {
     TocSmr *smr = par->smr;
     int hit = -1;
@@ -256,13 +256,13 @@ bool FleMsgParHedLin_core(MsgPar *par, char *line, SInt32 length, bool keep)
     }
     case kHdrTo:
         if (keep)
-            FleMsgParPosSet_core(par, kMsgParTo, at, nl, line, length);
+            FleMsgParPosSetVal(par, kMsgParTo, at, nl, line, length);
         if ((par->smr_flags & kSmrFromMe) || (par->mode == kMsgParImp && !par->received))
             FleMsgParHedAdr(smr, value);
         break;
     case kHdrFrm:
         if (keep)
-            FleMsgParPosSet_core(par, kMsgParFrom, at, nl, line, length);
+            FleMsgParPosSetVal(par, kMsgParFrom, at, nl, line, length);
         if (par->mode == kMsgParImp && !par->received && FleAcoFndFrmStr(value, vlen))
             smr->flags |= kSmrFromMe;
         if (!(smr->flags & kSmrFromMe))
@@ -270,23 +270,23 @@ bool FleMsgParHedLin_core(MsgPar *par, char *line, SInt32 length, bool keep)
         break;
     case kHdrCc:
         if (keep)
-            FleMsgParPosSet_core(par, kMsgParCc, at, nl, line, length);
+            FleMsgParPosSetVal(par, kMsgParCc, at, nl, line, length);
         break;
     case kHdrRpl:
         if (keep)
-            FleMsgParPosSet_core(par, kMsgParRpl, at, nl, line, length);
+            FleMsgParPosSetVal(par, kMsgParRpl, at, nl, line, length);
         break;
     case kHdrMl:
         if (keep)
-            FleMsgParPosSet_core(par, kMsgParMl, at, nl, line, length);
+            FleMsgParPosSetVal(par, kMsgParMl, at, nl, line, length);
         break;
     case kHdrMlr:
         if (keep)
-            FleMsgParPosSet_core(par, kMsgParMlr, at, nl, line, length);
+            FleMsgParPosSetVal(par, kMsgParMlr, at, nl, line, length);
         break;
     case kHdrCty: {
         if (keep)
-            FleMsgParPosSet_core(par, kMsgParCty, at, nl, line, length);
+            FleMsgParPosSetVal(par, kMsgParCty, at, nl, line, length);
         SInt16 cst = 0;
         par->cty = FleMsgAnaPrtTyp(value, vlen, 1, &cst);
         par->cst = cst;
@@ -299,7 +299,7 @@ bool FleMsgParHedLin_core(MsgPar *par, char *line, SInt32 length, bool keep)
         if (par->mode >= kMsgParInc) {
             char **kept = hit == kHdrIrt ? &g_xtr.irt : &g_xtr.ref;
             std::free(*kept);
-            *kept = FleMsgParDup_core(line, length);
+            *kept = FleMsgParDupTxt(line, length);
         }
         break;
     default: break;
@@ -314,7 +314,7 @@ bool FleMsgParHedLin_core(MsgPar *par, char *line, SInt32 length, bool keep)
 namespace {
 
 // After a CR: a following LF belongs to the same line end.
-void FleMsgParLfx_core(PavFio *s)
+void FleMsgParLfxSkp(PavFio *s)
 {
     UInt8 next = 0;
     if (PavFioGtc(s, &next) == noErr && next != '\n')
@@ -323,13 +323,13 @@ void FleMsgParLfx_core(PavFio *s)
 
 // After a full piece: a line end right after it belongs to it.  1 a line
 // end was taken, 0 the line goes on, -1 the stream ended.
-int FleMsgParEnd_core(PavFio *s)
+int FleMsgParEndLin(PavFio *s)
 {
     UInt8 next = 0;
     if (PavFioGtc(s, &next) != noErr)
         return -1;
     if (next == '\r') {
-        FleMsgParLfx_core(s);
+        FleMsgParLfxSkp(s);
         return 1;
     }
     if (next == '\n')
@@ -354,7 +354,7 @@ SInt32 FleMsgParRedLin(char *buffer, UInt32 capacity, PavFio *s, UInt8 *ended, U
             *textLength = n;
         if (n >= capacity - 1) {
             buffer[n] = 0;
-            int end = FleMsgParEnd_core(s);
+            int end = FleMsgParEndLin(s);
             if (end < 0)
                 return -1;  // a last line without line end
             if (end > 0 && ended)
@@ -385,7 +385,7 @@ SInt32 FleMsgParRedLin(char *buffer, UInt32 capacity, PavFio *s, UInt8 *ended, U
                 s->position = 0;
             if (atEnd) {
                 if (p[k] == '\r')
-                    FleMsgParLfx_core(s);
+                    FleMsgParLfxSkp(s);
                 buffer[n] = 0;
                 if (ended)
                     *ended = 1;
@@ -400,7 +400,7 @@ SInt32 FleMsgParRedLin(char *buffer, UInt32 capacity, PavFio *s, UInt8 *ended, U
         }
         if (c == '\r' || c == '\n') {
             if (c == '\r')
-                FleMsgParLfx_core(s);
+                FleMsgParLfxSkp(s);
             buffer[n] = 0;
             if (ended)
                 *ended = 1;
@@ -433,8 +433,8 @@ void FleMsgParFre()
     MsgPar *par = FleMsgParGet();
     if (par->busy)
         FleMsgParEnd();
-    FleMsgParThdFre_core();
-    FleMsgParCryFre_core();
+    FleMsgParThdClr();
+    FleMsgParCryClr();
 }
 
 SInt16 FleMsgParBgn(void *progress, UInt32 mode, UInt16 srcId, PavFio *src, Toc *fixToc, Toc *defToc, UInt32 smrFlags,
@@ -463,7 +463,7 @@ SInt16 FleMsgParBgn(void *progress, UInt32 mode, UInt16 srcId, PavFio *src, Toc 
     par->cnv_hed = cnvHed;
     par->inc_lnk = incLnk;
     par->busy = 1;
-    FleMsgParThdFre_core();
+    FleMsgParThdClr();
     return 0;
 }
 
@@ -475,13 +475,13 @@ void FleMsgParEnd()
     if (par->src)
         PavFioCls(par->src);
     par->src = nullptr;
-    FleMsgParDstCls_core(par);
+    FleMsgParDstClsFio(par);
     if (par->smr) {
         FleTocSmrFre(par->smr);  // never linked
         par->smr = nullptr;
     }
-    FleMsgParThdFre_core();
-    FleMsgParCryFre_core();
+    FleMsgParThdClr();
+    FleMsgParCryClr();
     par->busy = 0;
 }
 
@@ -524,12 +524,12 @@ namespace {
 
 // Keeps the line that ended a header without a colon, for a copy to write as
 // the first body line, so that no text of the message is lost.
-void FleMsgParCry_core(MsgPar *par, const char *line, SInt32 length)
+void FleMsgParCryKep(MsgPar *par, const char *line, SInt32 length)
 {
     g_xtr.hed_kept = 1;  // a message, however damaged
-    FleMsgParCryFre_core();
+    FleMsgParCryClr();
     if (par->mode != kMsgParBld && par->mode != kMsgParHed)
-        if ((g_xtr.carry = FleMsgParDup_core(line, length)) != nullptr)
+        if ((g_xtr.carry = FleMsgParDupTxt(line, length)) != nullptr)
             g_xtr.carry_len = length;
 }
 
@@ -540,24 +540,24 @@ void FleMsgParCry_core(MsgPar *par, const char *line, SInt32 length)
 // as they are.  Sets par->ovf_end to the start of the line that ended the
 // header (the empty line, the colon-less line) or to the source's end, and
 // answers as FleMsgParHedHed.
-SInt32 FleMsgParHedOvf_core(MsgPar *par)
+SInt32 FleMsgParHedOvfRed(MsgPar *par)
 {
     char *line = g_xtr.scr;
     const UInt32 cap = kFleMsgLinCap;
     for (;;) {
-        const UInt32 start = FleMsgParSrcPos_core(par);
+        const UInt32 start = FleMsgParSrcPosGet(par);
         UInt8 ended = 0;
         SInt32 r = FleMsgParRedLin(line, cap, par->src, &ended, nullptr);
         bool cut = r >= 0 && !ended;
         if (!cut && ended && r > 0)
-            r = FleMsgParUnf_core(par->src, line, r, cap, &cut);
+            r = FleMsgParUnfLin(par->src, line, r, cap, &cut);
         const SInt32 length = r >= 0 ? r : SInt32(std::strlen(line));
         // What the scratch buffer cannot hold is read and dropped: the
         // summary takes the start of such a line, the copy all of it.
-        if (cut && FleMsgParDrp_core(par->src))
+        if (cut && FleMsgParDrpLin(par->src))
             r = -1;
         if (r == 0 || (r < 0 && length == 0)) {
-            par->ovf_end = r == 0 ? start : FleMsgParSrcPos_core(par);
+            par->ovf_end = r == 0 ? start : FleMsgParSrcPosGet(par);
             return r;
         }
         if (!std::memchr(line, ':', size_t(length)) && !TxtIssDvd(line, nullptr)) {
@@ -576,9 +576,9 @@ SInt32 FleMsgParHedOvf_core(MsgPar *par)
         SInt32 n = length;
         if (par->cnv_hed)
             FleMsgParCnvHedCap(&n, line, SInt32(cap));
-        FleMsgParHedLin_core(par, line, n, false);
+        FleMsgParHedLinOne(par, line, n, false);
         if (r < 0) {
-            par->ovf_end = FleMsgParSrcPos_core(par);
+            par->ovf_end = FleMsgParSrcPosGet(par);
             return r;
         }
     }
@@ -587,7 +587,7 @@ SInt32 FleMsgParHedOvf_core(MsgPar *par)
 // Copies the part of the header that did not fit the buffer from the source
 // to the destination, line ends made CR; *written receives the bytes written.
 // The source is put back where it was.
-SInt16 FleMsgParOvfCpy_core(MsgPar *par, UInt32 *written)
+SInt16 FleMsgParOvfCpyHed(MsgPar *par, UInt32 *written)
 {
     *written = 0;
     PavFio *src = par->src;
@@ -613,13 +613,13 @@ SInt16 FleMsgParOvfCpy_core(MsgPar *par, UInt32 *written)
         afterCR = c == '\r';
         chunk[n++] = lf ? '\r' : char(c);
         if (n == sizeof chunk) {
-            err = FleMsgParWrt_core(par, chunk, n);
+            err = FleMsgParWrtDst(par, chunk, n);
             *written += n;
             n = 0;
         }
     }
     if (!err && n) {
-        err = FleMsgParWrt_core(par, chunk, n);
+        err = FleMsgParWrtDst(par, chunk, n);
         *written += n;
     }
     if (PavFioSek(src, fsFromStart, SInt32(back)) != noErr && !err)
@@ -642,11 +642,11 @@ SInt32 FleMsgParHedHed()
         // header line (its name and colon), so that a cut line is still
         // judged by its name.  The rest of a longer header is read for the
         // summary only, and copied from the source as it stands.
-        const UInt32 start = FleMsgParSrcPos_core(par);
+        const UInt32 start = FleMsgParSrcPosGet(par);
         UInt32 room = kMsgParHedCap - 1 - par->hed_len;
         if (room < kMsgParHedMin) {
             par->ovf_start = start;
-            result = FleMsgParHedOvf_core(par);
+            result = FleMsgParHedOvfRed(par);
             break;
         }
         char *line = par->hed + par->hed_len;
@@ -661,17 +661,17 @@ SInt32 FleMsgParHedHed()
         // the summary only, and copied from the source as it stands.
         bool cut = r >= 0 && !ended;
         if (!cut && ended && r > 0 && (!first || !TxtIssDvd(line, nullptr)))
-            r = FleMsgParUnf_core(par->src, line, r, room, &cut);
+            r = FleMsgParUnfLin(par->src, line, r, room, &cut);
         if (cut && !first) {
             if (PavFioSek(par->src, fsFromStart, SInt32(start)) != noErr)
                 return -1;
             par->src->transferred = start;
             par->ovf_start = start;
-            result = FleMsgParHedOvf_core(par);
+            result = FleMsgParHedOvfRed(par);
             break;
         }
         SInt32 length = r >= 0 ? r : SInt32(std::strlen(line));
-        if (r >= 0 && !ended && FleMsgParDrp_core(par->src))
+        if (r >= 0 && !ended && FleMsgParDrpLin(par->src))
             r = -1;
         result = r;
         if (r == 0 || (r < 0 && length == 0))
@@ -679,7 +679,7 @@ SInt32 FleMsgParHedHed()
         bool isDvd = false;
         if (par->hed_len == 0) {
             UInt32 secs = 0;
-            if (FleMsgParDvdSecs_core(line, &secs)) {
+            if (FleMsgParDvdSecsGet(line, &secs)) {
                 par->dvd_seen = 1;
                 par->dvd_secs = secs;
                 isDvd = true;
@@ -693,8 +693,8 @@ SInt32 FleMsgParHedHed()
             }
             FleMsgParCnvHedCap(&length, line, SInt32(room));
         }
-        if (!isDvd && !FleMsgParHedLin_core(par, line, length, true)) {
-            FleMsgParCry_core(par, line, length);
+        if (!isDvd && !FleMsgParHedLinOne(par, line, length, true)) {
+            FleMsgParCryKep(par, line, length);
             break;
         }
         line[length] = '\r';
@@ -710,7 +710,7 @@ SInt32 FleMsgParHedHed()
     par->hed_len += 1;
     par->hed[par->hed_len] = 0;
     if (par->mode == kMsgParBld)
-        par->hed_len = FleMsgParSrcPos_core(par) - par->msg_start;
+        par->hed_len = FleMsgParSrcPosGet(par) - par->msg_start;
     return result;
 }
 
@@ -740,12 +740,12 @@ SInt16 FleMsgParCpyBgn()
     Toc *toc = par->dst_toc;
     UInt16 id = toc && toc->mbx ? toc->mbx->id : 0;
     if (id == par->src_id) {
-        FleMsgParDstCls_core(par);
+        FleMsgParDstClsFio(par);
         par->smr->off = par->msg_start;
         return 0;
     }
     if (id != par->dst_id || !par->dst) {
-        FleMsgParDstCls_core(par);
+        FleMsgParDstClsFio(par);
         // A file cut inside a line (by a crash) is ended first, so that this
         // message's separator line starts a line and is found again.
         long eof = 0;
@@ -765,21 +765,21 @@ SInt16 FleMsgParCpyBgn()
     if (par->mode == kMsgParImp && !par->dvd_seen) {
         char dvd[kFleMsgDvdCap];
         FleMsgDvdCat(dvd, &dvdLen);
-        err = FleMsgParWrt_core(par, dvd, dvdLen);
+        err = FleMsgParWrtDst(par, dvd, dvdLen);
     }
     UInt32 ovf = 0;
     if (!err && par->ovf_end > par->ovf_start) {
         // The kept lines, the rest of the header as it came, the empty line.
-        err = FleMsgParWrt_core(par, par->hed, par->hed_len - 1);
+        err = FleMsgParWrtDst(par, par->hed, par->hed_len - 1);
         if (!err)
-            err = FleMsgParOvfCpy_core(par, &ovf);
+            err = FleMsgParOvfCpyHed(par, &ovf);
         if (!err)
-            err = FleMsgParWrt_core(par, "\r", 1);
+            err = FleMsgParWrtDst(par, "\r", 1);
     } else if (!err) {
-        err = FleMsgParWrt_core(par, par->hed, par->hed_len);
+        err = FleMsgParWrtDst(par, par->hed, par->hed_len);
     }
     if (err) {
-        FleMsgParDstCls_core(par);
+        FleMsgParDstClsFio(par);
         FleMsgCut(toc, par->smr->off);
         return err == kErrRead ? kErrRead : kErrOpenWrite;
     }
@@ -790,7 +790,7 @@ SInt16 FleMsgParCpyBgn()
 SInt16 FleMsgParHed()
 {
     MsgPar *par = FleMsgParGet();
-    FleMsgParThdFre_core();
+    FleMsgParThdClr();
     SInt16 err = FleMsgParSmrNew();
     if (err)
         return err;
@@ -822,7 +822,7 @@ SInt16 FleMsgParHed()
         else if (g_xtr.ref && global_prf && BitTst(static_cast<const void *>(global_prf->bits_a), kPrfA_LnkRef))
             FleTocSmrRel(smr, g_xtr.ref);
     }
-    FleMsgParThdFre_core();
+    FleMsgParThdClr();
     if ((err = FleMsgParCpyBgn()) != 0)
         return err;
     par->state = r < 0 ? -1 : 1;
@@ -836,7 +836,7 @@ SInt16 FleMsgParSmrCat(UInt32 bodyLength)
     // The copy must be on the disk before its summary says it is there; a
     // message that cannot be written is cut off again and gets no summary.
     if (par->dst && PavFioFrh(par->dst) != noErr) {
-        FleMsgParDstCls_core(par);
+        FleMsgParDstClsFio(par);
         FleMsgCut(par->dst_toc, smr->off);
         return kErrWrite;
     }
@@ -845,7 +845,7 @@ SInt16 FleMsgParSmrCat(UInt32 bodyLength)
         smr->flags |= kSmrAttach;
     if (FleTocSmrLnkAll(par->dst_toc, smr, par->inc_lnk ? kTrue : kFalse) != 0) {
         if (par->dst) {  // a copy that no summary will ever point at
-            FleMsgParDstCls_core(par);
+            FleMsgParDstClsFio(par);
             FleMsgCut(par->dst_toc, smr->off);
         }
         return kErrMemory;
@@ -878,19 +878,19 @@ SInt16 FleMsgParBdy()
         body += UInt32(g_xtr.carry_len) + 1;
         SInt16 err = 0;
         if (par->dst) {
-            err = FleMsgParWrt_core(par, g_xtr.carry, UInt32(g_xtr.carry_len));
+            err = FleMsgParWrtDst(par, g_xtr.carry, UInt32(g_xtr.carry_len));
             if (!err)
-                err = FleMsgParWrt_core(par, "\r", 1);
+                err = FleMsgParWrtDst(par, "\r", 1);
         }
-        FleMsgParCryFre_core();
+        FleMsgParCryClr();
         if (err) {
-            FleMsgParDstCls_core(par);
+            FleMsgParDstClsFio(par);
             FleMsgCut(par->dst_toc, par->smr->off);
             return kErrWrite;
         }
     }
     for (;;) {
-        UInt32 before = FleMsgParSrcPos_core(par);
+        UInt32 before = FleMsgParSrcPosGet(par);
         UInt8 ended = 0;
         UInt32 got = 0;
         SInt32 r = FleMsgParRedLin(lin, cap, par->src, &ended, &got);
@@ -915,7 +915,7 @@ SInt16 FleMsgParBdy()
                 LtnMapMacTooLtnPtr(lin, length);
         }
         UInt32 secs = 0;
-        if (!mid && length > 5 && text[0] == 'F' && FleMsgParDvdSecs_core(text, &secs)) {
+        if (!mid && length > 5 && text[0] == 'F' && FleMsgParDvdSecsGet(text, &secs)) {
             if (par->mode == kMsgParInc) {
                 text = text - 1;
                 text[0] = '>';
@@ -940,11 +940,11 @@ SInt16 FleMsgParBdy()
         bool end = r >= 0 ? !piece : (par->dst != nullptr && length > 0);
         body += UInt32(length) + (end ? 1 : 0);
         if (par->dst) {
-            SInt16 err = length > 0 ? FleMsgParWrt_core(par, text, UInt32(length)) : 0;
+            SInt16 err = length > 0 ? FleMsgParWrtDst(par, text, UInt32(length)) : 0;
             if (!err && end)
-                err = FleMsgParWrt_core(par, "\r", 1);
+                err = FleMsgParWrtDst(par, "\r", 1);
             if (err) {
-                FleMsgParDstCls_core(par);
+                FleMsgParDstClsFio(par);
                 FleMsgCut(par->dst_toc, par->smr->off);
                 return kErrWrite;
             }
@@ -954,7 +954,7 @@ SInt16 FleMsgParBdy()
             // The source failed, it did not end: what was copied of this
             // message is taken back and it gets no summary.
             if (par->dst) {
-                FleMsgParDstCls_core(par);
+                FleMsgParDstClsFio(par);
                 FleMsgCut(par->dst_toc, par->smr->off);
             }
             return kErrRead;
@@ -993,7 +993,7 @@ SInt16 FleMsgPar()
         if ((err = FleMsgParBdy()) != 0)
             return err;
         if (par->progress && global_msg_par_hok.progressSet)
-            global_msg_par_hok.progressSet(par->progress, FleMsgParSrcPos_core(par));
+            global_msg_par_hok.progressSet(par->progress, FleMsgParSrcPosGet(par));
         if (global_msg_par_hok.eventPending && global_msg_par_hok.eventPending() && global_msg_par_hok.yieldMain)
             global_msg_par_hok.yieldMain();
         if (TickCount() - tick > 90) {
@@ -1021,7 +1021,7 @@ struct MsgParStash {
     char *hed;
 };
 
-bool FleMsgParStash_core(MsgParStash *stash)
+bool FleMsgParStashSav(MsgParStash *stash)
 {
     MsgPar *par = FleMsgParGet();
     stash->hed = static_cast<char *>(std::malloc(par->hed_len + 1));
@@ -1041,7 +1041,7 @@ bool FleMsgParStash_core(MsgParStash *stash)
     return true;
 }
 
-void FleMsgParUnstash_core(MsgParStash *stash)
+void FleMsgParStashRst(MsgParStash *stash)
 {
     MsgPar *par = FleMsgParGet();
     char *hed = par->hed;
@@ -1056,7 +1056,7 @@ void FleMsgParUnstash_core(MsgParStash *stash)
 // line ends there (the empty line after the last message).  False when no
 // separator line starts there: the bytes are no message of their own, and
 // nothing can tell where one starts.
-bool FleMsgParSrcAt_core(PavFio *src, UInt32 from)
+bool FleMsgParSrcAtDvd(PavFio *src, UInt32 from)
 {
     if (from > 0x7FFFFFFFu || PavFioSek(src, fsFromStart, SInt32(from)) != noErr)
         return false;
@@ -1086,13 +1086,13 @@ SInt16 FleMsgBldTocFrm(Toc *toc, UInt32 from)
     PavFio *src = FleMsgFioOpnBid(toc, 0);
     if (!src)
         return kErrOpenRead;
-    if (from && !FleMsgParSrcAt_core(src, from)) {
+    if (from && !FleMsgParSrcAtDvd(src, from)) {
         PavFioCls(src);
         return 0;  // nothing there that reads as a message
     }
     MsgParStash stash;
     const bool stashed = FleMsgParGet()->busy;
-    if (stashed && !FleMsgParStash_core(&stash)) {
+    if (stashed && !FleMsgParStashSav(&stash)) {
         PavFioCls(src);
         return kErrMemory;
     }
@@ -1103,6 +1103,6 @@ SInt16 FleMsgBldTocFrm(Toc *toc, UInt32 from)
         toc->dirty = 1;
     }
     if (stashed)
-        FleMsgParUnstash_core(&stash);
+        FleMsgParStashRst(&stash);
     return err;
 }

@@ -46,7 +46,7 @@ namespace {
 constexpr char kCR = 13;
 
 // Case-insensitive search for sub within text[0, length); NULL when absent.
-const char *FleMsgFnd_core(const char *text, SInt32 length, const char *sub)
+const char *FleMsgFndIsvSub(const char *text, SInt32 length, const char *sub)
 {
     const SInt32 at = FleMsgFndIsv(text, 0, length, sub);
     return at < 0 ? nullptr : text + at;
@@ -54,7 +54,7 @@ const char *FleMsgFnd_core(const char *text, SInt32 length, const char *sub)
 
 // The end of the header field that starts at p: the first CR not followed by
 // a blank or TAB, or the limit.
-const char *FleMsgFldEnd_core(const char *p, const char *limit)
+const char *FleMsgFldEndGet(const char *p, const char *limit)
 {
     for (; p < limit; p++) {
         if (*p == kCR && (p + 1 >= limit || (p[1] != ' ' && p[1] != '\t')))
@@ -64,10 +64,10 @@ const char *FleMsgFldEnd_core(const char *p, const char *limit)
 }
 
 // The first row of the table whose text occurs in the value.
-SInt16 FleMsgTblFnd_core(const FleMsgTbl *table, const char *value, SInt32 length, SInt16 none)
+SInt16 FleMsgTblFndRow(const FleMsgTbl *table, const char *value, SInt32 length, SInt16 none)
 {
     for (const FleMsgTbl *row = table; row->text[0]; row++) {
-        if (FleMsgFnd_core(value, length, row->text))
+        if (FleMsgFndIsvSub(value, length, row->text))
             return row->code;
     }
     return none;
@@ -75,7 +75,7 @@ SInt16 FleMsgTblFnd_core(const FleMsgTbl *table, const char *value, SInt32 lengt
 
 // Whether `name` occurs in text[0, length) as a whole name, not as the
 // start of a longer one ("iso-8859-1" is not in "iso-8859-15").
-const char *FleMsgFndTok_core(const char *text, SInt32 length, const char *name)
+const char *FleMsgFndIsvNam(const char *text, SInt32 length, const char *name)
 {
     const SInt32 n = SInt32(std::strlen(name));
     for (SInt32 at = 0; (at = FleMsgFndIsv(text, at, length, name)) >= 0; at++)
@@ -86,14 +86,14 @@ const char *FleMsgFndTok_core(const char *text, SInt32 length, const char *name)
 
 // A parameter's value by TxtPikNam: [*start, *end) within the text, an
 // unquoted value also ending at ';'.  false when absent.
-bool FleMsgPrm_core(const char *text, SInt32 length, const char *key, const char **start, const char **end)
+bool FleMsgPrmVal(const char *text, SInt32 length, const char *key, const char **start, const char **end)
 {
     Boolean quoted = 0;
     TxtPikNam(text, key, length, start, end, &quoted);
     if (!*start)
         return false;
     if (!*end)
-        *end = FleMsgFldEnd_core(*start, text + length);
+        *end = FleMsgFldEndGet(*start, text + length);
     if (!quoted) {
         for (const char *p = *start; p < *end; p++) {
             if (*p == ';') {
@@ -105,11 +105,11 @@ bool FleMsgPrm_core(const char *text, SInt32 length, const char *key, const char
     return *end >= *start;
 }
 
-OSType FleMsgOst_core(const char *text, SInt32 length, const char *key)
+OSType FleMsgOstPrm(const char *text, SInt32 length, const char *key)
 {
     const char *s;
     const char *e;
-    if (!FleMsgPrm_core(text, length, key, &s, &e) || e - s != 8)
+    if (!FleMsgPrmVal(text, length, key, &s, &e) || e - s != 8)
         return FOUR_CHAR_CODE("????");
     char hex[9];
     std::memcpy(hex, s, 8);
@@ -131,7 +131,7 @@ SInt16 FleMsgAnaPrtTyp(const char *text, SInt32 length, UInt8 valueGiven, SInt16
     const char *value = text;
     if (!valueGiven) {
         const char *last = nullptr;
-        for (const char *p = text; (p = FleMsgFnd_core(p, SInt32(limit - p), "content-type:")); p++)
+        for (const char *p = text; (p = FleMsgFndIsvSub(p, SInt32(limit - p), "content-type:")); p++)
             last = p;
         if (!last)
             return 0;
@@ -139,26 +139,26 @@ SInt16 FleMsgAnaPrtTyp(const char *text, SInt32 length, UInt8 valueGiven, SInt16
     }
     if (charset) {
         const SInt32 rest = SInt32(limit - value);
-        if (FleMsgFndTok_core(value, rest, "iso-8859-1"))
+        if (FleMsgFndIsvNam(value, rest, "iso-8859-1"))
             *charset = kCstLtn;
-        else if (FleMsgFnd_core(value, rest, "iso-2022-jp"))
+        else if (FleMsgFndIsvSub(value, rest, "iso-2022-jp"))
             *charset = kCstJis;
-        else if (FleMsgFnd_core(value, rest, "euc-jp"))
+        else if (FleMsgFndIsvSub(value, rest, "euc-jp"))
             *charset = kCstEuc;
-        else if (FleMsgFnd_core(value, rest, "shift_jis") || FleMsgFnd_core(value, rest, "shift-jis") ||
-                 FleMsgFnd_core(value, rest, "windows-31j") || FleMsgFnd_core(value, rest, "sjis"))
+        else if (FleMsgFndIsvSub(value, rest, "shift_jis") || FleMsgFndIsvSub(value, rest, "shift-jis") ||
+                 FleMsgFndIsvSub(value, rest, "windows-31j") || FleMsgFndIsvSub(value, rest, "sjis"))
             *charset = kCstSjs;
         else if (char name[kFleMsgCstCap]; FleMsgAnaPrtCst(value, rest, 1, name) > 0)
             *charset = kCstOth;
     }
-    const char *end = FleMsgFldEnd_core(value, limit);
+    const char *end = FleMsgFldEndGet(value, limit);
     for (const char *p = value; p < end; p++) {
         if (*p == ';') {
             end = p;
             break;
         }
     }
-    return FleMsgTblFnd_core(global_flemsg_cts_typ, value, SInt32(end - value), 0);
+    return FleMsgTblFndRow(global_flemsg_cts_typ, value, SInt32(end - value), 0);
 }
 
 SInt32 FleMsgAnaPrtCst(const char *text, SInt32 length, UInt8 valueGiven, char name[kFleMsgCstCap])
@@ -176,10 +176,10 @@ SInt32 FleMsgAnaPrtCst(const char *text, SInt32 length, UInt8 valueGiven, char n
         value = text + last + 13;
         length -= last + 13;
     }
-    const char *end = FleMsgFldEnd_core(value, value + length);
+    const char *end = FleMsgFldEndGet(value, value + length);
     const char *s;
     const char *e;
-    if (!FleMsgPrm_core(value, SInt32(end - value), "charset", &s, &e))
+    if (!FleMsgPrmVal(value, SInt32(end - value), "charset", &s, &e))
         return 0;
     while (s < e && (*s == ' ' || *s == '\t'))
         s++;
@@ -212,7 +212,7 @@ SInt16 FleMsgAnaPrtEnc(const char *text, SInt32 length, UInt8 valueGiven)
     const char *limit = text + length;
     const char *value = text;
     if (!valueGiven) {
-        const char *p = FleMsgFnd_core(text, length, "content-transfer-encoding:");
+        const char *p = FleMsgFndIsvSub(text, length, "content-transfer-encoding:");
         if (!p)
             return 0;
         value = p + 26;
@@ -220,7 +220,7 @@ SInt16 FleMsgAnaPrtEnc(const char *text, SInt32 length, UInt8 valueGiven)
     const char *end = value;
     while (end < limit && *end != kCR)
         end++;
-    return FleMsgTblFnd_core(global_flemsg_trs_enc, value, SInt32(end - value), 0);
+    return FleMsgTblFndRow(global_flemsg_trs_enc, value, SInt32(end - value), 0);
 }
 
 const char *FleMsgAnaPrtFln(const char *header, SInt32 length, OSType *creator, OSType *type)
@@ -232,12 +232,12 @@ const char *FleMsgAnaPrtFln(const char *header, SInt32 length, OSType *creator, 
     if (!header || length <= 0)
         return nullptr;
     if (creator)
-        *creator = FleMsgOst_core(header, length, "mac-creator");
+        *creator = FleMsgOstPrm(header, length, "mac-creator");
     if (type)
-        *type = FleMsgOst_core(header, length, "mac-type");
+        *type = FleMsgOstPrm(header, length, "mac-type");
     const char *s;
     const char *e;
-    if (!FleMsgPrm_core(header, length, "filename", &s, &e) && !FleMsgPrm_core(header, length, "name", &s, &e))
+    if (!FleMsgPrmVal(header, length, "filename", &s, &e) && !FleMsgPrmVal(header, length, "name", &s, &e))
         return nullptr;
     // Copy, dropping every CR with the blanks after it (a folded value).
     SInt32 n = 0;
@@ -264,8 +264,8 @@ char *FleMsgAnaPrtBnd(const char *header, SInt32 length)
     // The extended form boundary*=charset'language'value (RFC 2231) names
     // the same boundary, its value percent-encoded.
     bool extended = false;
-    if (!FleMsgPrm_core(header, length, "boundary", &s, &e)) {
-        if (!FleMsgPrm_core(header, length, "boundary*", &s, &e))
+    if (!FleMsgPrmVal(header, length, "boundary", &s, &e)) {
+        if (!FleMsgPrmVal(header, length, "boundary*", &s, &e))
             return nullptr;
         extended = true;
         for (int quotes = 0; quotes < 2; quotes++) {
@@ -300,7 +300,7 @@ bool FleMsgAnaPrtInl(const char *text, SInt32 length, UInt8 valueGiven)
     const char *limit = text + length;
     const char *value = text;
     if (!valueGiven) {
-        const char *p = FleMsgFnd_core(text, length, "content-disposition:");
+        const char *p = FleMsgFndIsvSub(text, length, "content-disposition:");
         if (!p)
             return false;
         value = p + 20;
@@ -308,5 +308,5 @@ bool FleMsgAnaPrtInl(const char *text, SInt32 length, UInt8 valueGiven)
     const char *end = value;
     while (end < limit && *end != kCR)
         end++;
-    return FleMsgFnd_core(value, SInt32(end - value), "inline") != nullptr;
+    return FleMsgFndIsvSub(value, SInt32(end - value), "inline") != nullptr;
 }

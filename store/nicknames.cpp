@@ -20,23 +20,23 @@ const unsigned char kNicFioNam[] = "\003Nic";
 // The smallest stored address: an empty text field.
 constexpr UInt32 kNicFioAdsMin = 5;
 
-SInt16 FleNicFal_core(SInt16 err)
+SInt16 FleNicErrPrm(SInt16 err)
 {
     DlgInfSetPrmStr(kNicFioNam);
     return err;
 }
 
-PavLst *FleNicLst_core() { return global_nic ? global_nic->list : nullptr; }
+PavLst *FleNicLstGet() { return global_nic ? global_nic->list : nullptr; }
 
 // Copies a length-prefixed name into a name field, zeroing what follows it.
-void FleNicNamSet_core(unsigned char field[256], ConstStr255Param name)
+void FleNicNamSetFld(unsigned char field[256], ConstStr255Param name)
 {
     std::memset(field, 0, 256);
     if (name)
         std::memcpy(field, name, size_t(name[0]) + 1);
 }
 
-bool FleNicNamEqu_core(const unsigned char *a, const unsigned char *b, bool ignoreCase)
+bool FleNicNamIssEqu(const unsigned char *a, const unsigned char *b, bool ignoreCase)
 {
     if (a[0] != b[0])
         return false;
@@ -54,7 +54,7 @@ bool FleNicNamEqu_core(const unsigned char *a, const unsigned char *b, bool igno
     return true;
 }
 
-const PavLst *FleNicAds_core(ConstStr255Param name)
+const PavLst *FleNicAdsOf(ConstStr255Param name)
 {
     const Nic *nic = FleNicFnd(name);
     return nic ? nic->addresses : nullptr;
@@ -62,7 +62,7 @@ const PavLst *FleNicAds_core(ConstStr255Param name)
 
 // A text field read as an owned text; an empty one becomes NULL, which is how
 // a missing text is stored.
-SInt16 FleNicTxtRed_core(PavFio *fio, char **text)
+SInt16 FleNicTxtFioRed(PavFio *fio, char **text)
 {
     long length = 0;
     SInt16 err = FleFioTxtRed(fio, text, &length);
@@ -73,15 +73,15 @@ SInt16 FleNicTxtRed_core(PavFio *fio, char **text)
     return err;
 }
 
-SInt16 FleNicRedOne_core(PavFio *fio, Nic *nic)
+SInt16 FleNicFioRedOne(PavFio *fio, Nic *nic)
 {
     if (FleFioBytRed(fio, nic->name, 256) != noErr)
         return kErrRead;
     // What follows the name in the field is never trusted.
     std::memset(nic->name + nic->name[0] + 1, 0, size_t(255 - nic->name[0]));
-    SInt16 err = FleNicTxtRed_core(fio, &nic->note);
+    SInt16 err = FleNicTxtFioRed(fio, &nic->note);
     for (int i = 0; i < 4 && !err; i++)
-        err = FleNicTxtRed_core(fio, &nic->texts[i]);
+        err = FleNicTxtFioRed(fio, &nic->texts[i]);
     if (err)
         return err;
     UInt32 n = 0;
@@ -104,10 +104,10 @@ SInt16 FleNicRedOne_core(PavFio *fio, Nic *nic)
     return 0;
 }
 
-SInt16 FleNicWrtOne_core(PavFio *fio, const Nic *nic)
+SInt16 FleNicFioWrtOne(PavFio *fio, const Nic *nic)
 {
     unsigned char field[256];
-    FleNicNamSet_core(field, nic->name);
+    FleNicNamSetFld(field, nic->name);
     if (FleFioBytWrt(fio, field, 256) != noErr || FleFioTxtWrt(fio, nic->note, -1))
         return kErrWrite;
     for (const char *text : nic->texts)
@@ -125,7 +125,7 @@ SInt16 FleNicWrtOne_core(PavFio *fio, const Nic *nic)
 
 }  // namespace
 
-void FleNicTxtCfg() { global_txt_cfg.nicknameAddresses = FleNicAds_core; }
+void FleNicTxtCfg() { global_txt_cfg.nicknameAddresses = FleNicAdsOf; }
 
 Nic *FleNicNew(ConstStr255Param name)
 {
@@ -137,7 +137,7 @@ Nic *FleNicNew(ConstStr255Param name)
         std::free(nic);
         return nullptr;
     }
-    FleNicNamSet_core(nic->name, name);
+    FleNicNamSetFld(nic->name, name);
     BitSet(nic->block, kNicBlkMnu);
     nic->menuItem = -1;
     return nic;
@@ -167,12 +167,12 @@ void FleNicFreLstEmt(PavLstEmt *element)
 SInt16 FleNicFioRed()
 {
     FleNicTxtCfg();
-    if (!FleNicLst_core())
-        return FleNicFal_core(kErrMemory);
+    if (!FleNicLstGet())
+        return FleNicErrPrm(kErrMemory);
     PavFio *fio = nullptr;
     SInt16 err = FleSetOpnRed(kNicFioNam, &fio);
     if (err)
-        return FleNicFal_core(err);
+        return FleNicErrPrm(err);
     // No file, or one that only holds the window's place: no nicknames.
     if (!fio || FleFioRst(fio) == 0) {
         if (fio)
@@ -184,19 +184,19 @@ SInt16 FleNicFioRed()
         err = kErrRead;
     if (!err)
         err = FleSetLstRed(
-            fio, count, global_nic->list, [] { return FleNicNew(nullptr); }, FleNicRedOne_core, FleNicFre);
+            fio, count, global_nic->list, [] { return FleNicNew(nullptr); }, FleNicFioRedOne, FleNicFre);
     PavFioCls(fio);
-    return err ? FleNicFal_core(err) : 0;
+    return err ? FleNicErrPrm(err) : 0;
 }
 
 SInt16 FleNicFioWrt()
 {
-    if (!FleNicLst_core() || !global_nic->dirty)
+    if (!FleNicLstGet() || !global_nic->dirty)
         return 0;
     SInt16 err =
-        FleSetLstWrt<Nic>(kNicFioNam, kNicFioCrt, kNicFioTyp, kNicFioVer, {}, global_nic->list, FleNicWrtOne_core);
+        FleSetLstWrt<Nic>(kNicFioNam, kNicFioCrt, kNicFioTyp, kNicFioVer, {}, global_nic->list, FleNicFioWrtOne);
     if (err)
-        return FleNicFal_core(err);
+        return FleNicErrPrm(err);
     global_nic->dirty = 0;
     return 0;
 }
@@ -211,8 +211,8 @@ bool FleNicChk(ConstStr255Param name, SInt32 position)
     if (blank)
         return false;
     SInt32 index = 0;
-    for (const PavLstEmt *e = FleNicLst_core() ? global_nic->list->head : nullptr; e; e = e->next, index++)
-        if (index != position && FleNicNamEqu_core(static_cast<const Nic *>(e->data)->name, name, false))
+    for (const PavLstEmt *e = FleNicLstGet() ? global_nic->list->head : nullptr; e; e = e->next, index++)
+        if (index != position && FleNicNamIssEqu(static_cast<const Nic *>(e->data)->name, name, false))
             return false;
     return true;
 }
@@ -221,15 +221,15 @@ Nic *FleNicFnd(ConstStr255Param name)
 {
     if (!name)
         return nullptr;
-    for (PavLstEmt *e = FleNicLst_core() ? global_nic->list->head : nullptr; e; e = e->next)
-        if (FleNicNamEqu_core(static_cast<Nic *>(e->data)->name, name, true))
+    for (PavLstEmt *e = FleNicLstGet() ? global_nic->list->head : nullptr; e; e = e->next)
+        if (FleNicNamIssEqu(static_cast<Nic *>(e->data)->name, name, true))
             return static_cast<Nic *>(e->data);
     return nullptr;
 }
 
 Nic *FleNicFndBct(SInt32 position)
 {
-    PavLstEmt *e = FleNicLst_core() ? global_nic->list->head : nullptr;
+    PavLstEmt *e = FleNicLstGet() ? global_nic->list->head : nullptr;
     for (; e && position > 0; position--)
         e = e->next;
     return e && position == 0 ? static_cast<Nic *>(e->data) : nullptr;
@@ -239,7 +239,7 @@ Nic *FleNicFndBmu(SInt16 item)
 {
     if (item < 1)
         return nullptr;
-    for (PavLstEmt *e = FleNicLst_core() ? global_nic->list->head : nullptr; e; e = e->next)
+    for (PavLstEmt *e = FleNicLstGet() ? global_nic->list->head : nullptr; e; e = e->next)
         if (static_cast<Nic *>(e->data)->menuItem == item)
             return static_cast<Nic *>(e->data);
     return nullptr;
@@ -248,7 +248,7 @@ Nic *FleNicFndBmu(SInt16 item)
 void FleNicSel(SInt32 position)
 {
     SInt32 index = 0;
-    for (PavLstEmt *e = FleNicLst_core() ? global_nic->list->head : nullptr; e; e = e->next, index++)
+    for (PavLstEmt *e = FleNicLstGet() ? global_nic->list->head : nullptr; e; e = e->next, index++)
         static_cast<Nic *>(e->data)->selected = index == position;
 }
 

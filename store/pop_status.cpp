@@ -23,7 +23,7 @@ const char kStsUsrUnk[] = "???";
 constexpr UInt32 kStsRecMin = 5 + 4;
 constexpr UInt32 kStsUdlMin = 5 + 4;
 
-char *FleStsStrDup_core(const char *s)
+char *FleStsStrCpy(const char *s)
 {
     if (!s)
         s = "";
@@ -34,16 +34,16 @@ char *FleStsStrDup_core(const char *s)
     return d;
 }
 
-bool FleStsStrEqu_core(const char *a, const char *b) { return std::strcmp(a ? a : "", b ? b : "") == 0; }
+bool FleStsStrIssEqu(const char *a, const char *b) { return std::strcmp(a ? a : "", b ? b : "") == 0; }
 
-SInt16 FleStsFal_core(SInt16 err)
+SInt16 FleStsErrPrm(SInt16 err)
 {
     DlgInfSetPrmStr(kStsFioNam);
     return err;
 }
 
 // The user name of a record of versions 1 and 2, which did not store one.
-const char *FleStsUsrOld_core(const char *host)
+const char *FleStsUsrOldGet(const char *host)
 {
     if (global_aco && global_aco->accounts) {
         for (PavLstEmt *e = global_aco->accounts->head; e; e = e->next) {
@@ -57,20 +57,20 @@ const char *FleStsUsrOld_core(const char *host)
 
 // A count read from the file is believable only when that many items of at
 // least `least` bytes fit in what is left of it.
-bool FleStsCntOk_core(PavFio *fio, UInt32 count, UInt32 least)
+bool FleStsCntIssOk(PavFio *fio, UInt32 count, UInt32 least)
 {
     const long rest = FleFioRst(fio);
     return rest < 0 || UInt64(count) * least <= UInt64(rest);
 }
 
-SInt16 FleStsU32Red_core(PavFio *fio, UInt32 *value) { return FleFioU32Red(fio, value) == noErr ? 0 : kErrRead; }
+SInt16 FleStsFioU32Red(PavFio *fio, UInt32 *value) { return FleFioU32Red(fio, value) == noErr ? 0 : kErrRead; }
 
 // Reads the entries of one record into it; stops at the first failure, the
 // entries read before it staying.
-SInt16 FleStsRedUdl_core(PavFio *fio, Sts *sts, UInt32 version)
+SInt16 FleStsFioRedUdl(PavFio *fio, Sts *sts, UInt32 version)
 {
     UInt32 count;
-    if (FleStsU32Red_core(fio, &count) || !FleStsCntOk_core(fio, count, kStsUdlMin))
+    if (FleStsFioU32Red(fio, &count) || !FleStsCntIssOk(fio, count, kStsUdlMin))
         return kErrRead;
     for (UInt32 i = 0; i < count; i++) {
         StsUdl *udl = FleStsUdlNew(nullptr);
@@ -78,11 +78,11 @@ SInt16 FleStsRedUdl_core(PavFio *fio, Sts *sts, UInt32 version)
             return kErrMemory;
         SInt16 err = FleFioTxtRed(fio, &udl->uidl, nullptr);
         if (!err)
-            err = FleStsU32Red_core(fio, &udl->date);
+            err = FleStsFioU32Red(fio, &udl->date);
         if (!err && version >= 2)
-            err = FleStsU32Red_core(fio, &udl->size);
+            err = FleStsFioU32Red(fio, &udl->size);
         if (!err && version >= 2)
-            err = FleStsU32Red_core(fio, &udl->flags);
+            err = FleStsFioU32Red(fio, &udl->flags);
         if (!err && version < 2)
             udl->flags = kStsUdlRcv;
         if (!err && PavLstCat(sts->entries, udl, 0) != 0)
@@ -96,7 +96,7 @@ SInt16 FleStsRedUdl_core(PavFio *fio, Sts *sts, UInt32 version)
     return 0;
 }
 
-SInt16 FleStsRed_core(PavFio *fio)
+SInt16 FleStsFioRedAll(PavFio *fio)
 {
     UInt32 version;
     if (FleVerFioRed(fio, &version))
@@ -104,7 +104,7 @@ SInt16 FleStsRed_core(PavFio *fio)
     if (version < 1 || version > kStsFioVer)
         return kErrRead;
     UInt32 count;
-    if (FleStsU32Red_core(fio, &count) || !FleStsCntOk_core(fio, count, kStsRecMin))
+    if (FleStsFioU32Red(fio, &count) || !FleStsCntIssOk(fio, count, kStsRecMin))
         return kErrRead;
     for (UInt32 i = 0; i < count; i++) {
         Sts *sts = FleStsNew();
@@ -114,7 +114,7 @@ SInt16 FleStsRed_core(PavFio *fio)
         if (!err && version >= 3) {
             err = FleFioTxtRed(fio, &sts->user, nullptr);
         } else if (!err) {
-            sts->user = FleStsStrDup_core(FleStsUsrOld_core(sts->host));
+            sts->user = FleStsStrCpy(FleStsUsrOldGet(sts->host));
             if (!sts->user)
                 err = kErrMemory;
         }
@@ -128,13 +128,13 @@ SInt16 FleStsRed_core(PavFio *fio)
             FleStsFre(sts);
             return kErrMemory;
         }
-        if ((err = FleStsRedUdl_core(fio, sts, version)) != 0)
+        if ((err = FleStsFioRedUdl(fio, sts, version)) != 0)
             return err;
     }
     return 0;
 }
 
-SInt16 FleStsWrt_core(PavFio *fio)
+SInt16 FleStsFioWrtAll(PavFio *fio)
 {
     if (FleVerFioWrt(fio, kStsFioVer) || FleFioU32Wrt(fio, PavLstCnt(global_sts->list)) != noErr)
         return kErrWrite;
@@ -173,7 +173,7 @@ StsUdl *FleStsUdlNew(const char *uidl)
     StsUdl *udl = static_cast<StsUdl *>(std::calloc(1, sizeof(StsUdl)));
     if (!udl || !uidl)
         return udl;
-    udl->uidl = FleStsStrDup_core(uidl);
+    udl->uidl = FleStsStrCpy(uidl);
     if (!udl->uidl) {
         std::free(udl);
         return nullptr;
@@ -218,7 +218,7 @@ Sts *FleStsFnd(const char *host, const char *user)
         return nullptr;
     for (PavLstEmt *e = global_sts->list->head; e; e = e->next) {
         Sts *sts = static_cast<Sts *>(e->data);
-        if (FleStsStrEqu_core(sts->host, host) && FleStsStrEqu_core(sts->user, user))
+        if (FleStsStrIssEqu(sts->host, host) && FleStsStrIssEqu(sts->user, user))
             return sts;
     }
     return nullptr;
@@ -235,8 +235,8 @@ Sts *FleStsGet(const Aco *aco)
     Sts *sts = FleStsNew();
     if (!sts)
         return nullptr;
-    sts->host = FleStsStrDup_core(host);
-    sts->user = FleStsStrDup_core(user);
+    sts->host = FleStsStrCpy(host);
+    sts->user = FleStsStrCpy(user);
     if (!sts->host || !sts->user || PavLstCat(global_sts->list, sts, 0) != 0) {
         FleStsFre(sts);
         return nullptr;
@@ -304,15 +304,15 @@ void FleStsUdlDelSyn(Sts *sts, Boolean listingComplete)
 SInt16 FleStsFioRed()
 {
     if (!global_sts || !global_sts->list)
-        return FleStsFal_core(kErrMemory);
+        return FleStsErrPrm(kErrMemory);
     PavFio *fio;
     if (SInt16 err = FleSetOpnRed(kStsFioNam, &fio))
-        return FleStsFal_core(err);
+        return FleStsErrPrm(err);
     if (!fio)
         return 0;
-    const SInt16 err = FleStsRed_core(fio);
+    const SInt16 err = FleStsFioRedAll(fio);
     PavFioCls(fio);
-    return err ? FleStsFal_core(err) : 0;
+    return err ? FleStsErrPrm(err) : 0;
 }
 
 SInt16 FleStsFioWrt()
@@ -324,10 +324,10 @@ SInt16 FleStsFioWrt()
     FleSaf saf;
     SInt16 err = FleSetOpnWrt(kStsFioNam, kStsFioCrt, kStsFioTyp, true, &saf);
     if (err)
-        return FleStsFal_core(err);
-    err = FleSafCls(&saf, FleStsWrt_core(saf.fio));
+        return FleStsErrPrm(err);
+    err = FleSafCls(&saf, FleStsFioWrtAll(saf.fio));
     if (err)
-        return FleStsFal_core(err);
+        return FleStsErrPrm(err);
     global_sts->dirty = 0;
     return 0;
 }

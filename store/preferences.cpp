@@ -137,7 +137,7 @@ template <typename IO, typename P> void Pf2GblFld(IO &io, P &p)
 }
 
 // Writes a record into exactly `size` bytes through its field list.
-template <typename P, typename Fields> void PrfRecPut_core(const P *p, UInt8 *out, UInt32 size, Fields fields)
+template <typename P, typename Fields> void PrfRecPutFld(const P *p, UInt8 *out, UInt32 size, Fields fields)
 {
     PrfOut o{ByteWriter(out, size)};
     fields(o, *p);
@@ -146,8 +146,7 @@ template <typename P, typename Fields> void PrfRecPut_core(const P *p, UInt8 *ou
 
 // Reads a record of `size` bytes through its field list; false for NULL
 // pointers or fewer bytes.
-template <typename P, typename Fields>
-bool PrfRecGet_core(P *p, const void *bytes, long have, UInt32 size, Fields fields)
+template <typename P, typename Fields> bool PrfRecGetFld(P *p, const void *bytes, long have, UInt32 size, Fields fields)
 {
     if (!p || !bytes || have < long(size))
         return false;
@@ -161,18 +160,18 @@ constexpr auto kPf2GblFields = [](auto &io, auto &p) { Pf2GblFld(io, p); };
 
 }  // namespace
 
-void PrfGblPut(const PrfGbl *p, UInt8 out[kPrfGblSiz]) { PrfRecPut_core(p, out, kPrfGblSiz, kPrfGblFields); }
+void PrfGblPut(const PrfGbl *p, UInt8 out[kPrfGblSiz]) { PrfRecPutFld(p, out, kPrfGblSiz, kPrfGblFields); }
 
 bool PrfGblGet(PrfGbl *p, const void *bytes, long size)
 {
-    return PrfRecGet_core(p, bytes, size, kPrfGblSiz, kPrfGblFields);
+    return PrfRecGetFld(p, bytes, size, kPrfGblSiz, kPrfGblFields);
 }
 
-void Pf2GblPut(const Pf2Gbl *p, UInt8 out[kPf2GblSiz]) { PrfRecPut_core(p, out, kPf2GblSiz, kPf2GblFields); }
+void Pf2GblPut(const Pf2Gbl *p, UInt8 out[kPf2GblSiz]) { PrfRecPutFld(p, out, kPf2GblSiz, kPf2GblFields); }
 
 bool Pf2GblGet(Pf2Gbl *p, const void *bytes, long size)
 {
-    return PrfRecGet_core(p, bytes, size, kPf2GblSiz, kPf2GblFields);
+    return PrfRecGetFld(p, bytes, size, kPf2GblSiz, kPf2GblFields);
 }
 
 void GblIntPrfPf2ColViw(RGBColor col[kPf2ColViw]) { std::memcpy(col, kColViw, sizeof kColViw); }

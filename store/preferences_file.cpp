@@ -21,20 +21,20 @@ namespace {
 const unsigned char kPfsNam[] = "\003Pfs";
 constexpr int kPfsKeyCleared = 47;  // the entry a version-5 file got wrong
 
-SInt16 FlePrfFal_core(SInt16 err)
+SInt16 FlePrfErrPrm(SInt16 err)
 {
     DlgInfSetPrmStr(kPfsNam);
     return err;
 }
 
 // Gives every shortcut its default, starting from an empty table.
-void FlePrfKeyDef_core()
+void FlePrfKeyDefAll()
 {
     std::memset(static_cast<void *>(global_key), 0, sizeof(GblKeyEnt) * kGblKeyCnt);
     GblKeyIntAll();
 }
 
-SInt16 FlePrfFioRed_core(PavFio *fio, UInt32 *version)
+SInt16 FlePrfFioRedAll(PavFio *fio, UInt32 *version)
 {
     UInt32 v = 0;
     if (FleFioU32Red(fio, &v) != noErr)
@@ -50,7 +50,7 @@ SInt16 FlePrfFioRed_core(PavFio *fio, UInt32 *version)
             GblIntPrfPf2ColVe2(global_pf2);
         if (v <= 2)
             GblIntPrfPf2ColVe3(global_pf2);
-        FlePrfKeyDef_core();
+        FlePrfKeyDefAll();
         return 0;
     }
     const UInt32 tableSize = kGblKeyCnt * kGblKeyEntSiz;
@@ -74,24 +74,24 @@ SInt16 FlePrfFioRed(UInt32 *version)
     version = version ? version : &unused;
     *version = 0;
     if (!global_pf2 || !global_key)
-        return FlePrfFal_core(kErrMemory);
+        return FlePrfErrPrm(kErrMemory);
     PavFio *fio = nullptr;
     SInt16 err = FleSetOpnRed(kPfsNam, &fio);
     if (err || !fio)
-        return FlePrfFal_core(kErrOpenRead);
-    err = FlePrfFioRed_core(fio, version);
+        return FlePrfErrPrm(kErrOpenRead);
+    err = FlePrfFioRedAll(fio, version);
     PavFioCls(fio);
-    return err ? FlePrfFal_core(err) : 0;
+    return err ? FlePrfErrPrm(err) : 0;
 }
 
 SInt16 FlePrfFioWrt()
 {
     if (!global_pf2 || !global_key)
-        return FlePrfFal_core(kErrMemory);
+        return FlePrfErrPrm(kErrMemory);
     FleSaf saf;
     SInt16 err = FleSetOpnWrt(kPfsNam, kPfsCrt, kPfsTyp, false, &saf);
     if (err)
-        return FlePrfFal_core(err);
+        return FlePrfErrPrm(err);
     const UInt32 tableSize = kGblKeyCnt * kGblKeyEntSiz;
     UInt8 block[kPf2GblSiz];
     Pf2GblPut(global_pf2, block);
@@ -106,7 +106,7 @@ SInt16 FlePrfFioWrt()
     if (table)
         std::free(table);
     err = FleSafCls(&saf, err);
-    return err ? FlePrfFal_core(err) : 0;
+    return err ? FlePrfErrPrm(err) : 0;
 }
 
 Boolean FlePrfRscRed()

@@ -12,7 +12,7 @@ constexpr UInt32 kFleSafBuf = 32768;
 // Copies the resource fork of `from` over that of `to`, so that the file that
 // takes the old one's place keeps its resources.  An empty fork copies
 // nothing.
-OSErr FleSafCpyRsc_core(const FSSpec *from, const FSSpec *to)
+OSErr FleSafCpyRscFrk(const FSSpec *from, const FSSpec *to)
 {
     SInt16 in;
     OSErr err = FSpOpenRF(from, fsRdPerm, &in);
@@ -57,7 +57,7 @@ OSErr FleSafCpyRsc_core(const FSSpec *from, const FSSpec *to)
 }
 
 // A spec for the file `suffix` beside the target; whether it exists.
-bool FleSafSpc_core(const FSSpec *target, const char *suffix, FSSpec *spec)
+bool FleSafSpcBsd(const FSSpec *target, const char *suffix, FSSpec *spec)
 {
     Str63 name;
     FleSafTmpNam(target->name, suffix, name);
@@ -81,8 +81,8 @@ void FleSafRcv(const FSSpec *target)
 {
     FSSpec probe, fresh, old;
     const bool hasTarget = FSMakeFSSpec(target->vRefNum, target->parID, target->name, &probe) == noErr;
-    const bool hasNew = FleSafSpc_core(target, "new", &fresh);
-    const bool hasOld = FleSafSpc_core(target, "old", &old);
+    const bool hasNew = FleSafSpcBsd(target, "new", &fresh);
+    const bool hasOld = FleSafSpcBsd(target, "old", &old);
     if (!hasTarget && hasOld) {
         // Interrupted between the two renames: the new content was complete.
         if (hasNew && FSpRename(&fresh, target->name) == noErr) {
@@ -105,7 +105,7 @@ SInt16 FleSafOpn(FleSaf *saf, const FSSpec *target, OSType creator, OSType type)
     saf->creator = creator;
     saf->type = type;
     FleSafRcv(target);
-    if (FleSafSpc_core(target, "new", &saf->temp))
+    if (FleSafSpcBsd(target, "new", &saf->temp))
         FSpDelete(&saf->temp);
     if (FSpCreate(&saf->temp, creator, type, 0) != noErr)
         return kErrCreate;
@@ -136,7 +136,7 @@ SInt16 FleSafCls(FleSaf *saf, SInt16 err)
     const bool hasTarget = FSMakeFSSpec(saf->target.vRefNum, saf->target.parID, saf->target.name, &probe) == noErr;
     if (hasTarget) {
         // The new file keeps the old one's resources and Finder flags.
-        OSErr kept = FleSafCpyRsc_core(&saf->target, &saf->temp);
+        OSErr kept = FleSafCpyRscFrk(&saf->target, &saf->temp);
         FInfo info;
         if (kept == noErr && FSpGetFInfo(&saf->target, &info) == noErr) {
             info.fdType = saf->type;
@@ -147,7 +147,7 @@ SInt16 FleSafCls(FleSaf *saf, SInt16 err)
             FSpDelete(&saf->temp);
             return kErrRename;
         }
-        if (FleSafSpc_core(&saf->target, "old", &old))
+        if (FleSafSpcBsd(&saf->target, "old", &old))
             FSpDelete(&old);
         Str63 oldName;
         FleSafTmpNam(saf->target.name, "old", oldName);

@@ -18,15 +18,15 @@ namespace {
 const unsigned char kSigFioNam[] = "\003Sig";
 
 
-SInt16 FleSigFal_core(SInt16 err)
+SInt16 FleSigErrPrm(SInt16 err)
 {
     DlgInfSetPrmStr(kSigFioNam);
     return err;
 }
 
-PavLst *FleSigLst_core() { return global_sig ? global_sig->list : nullptr; }
+PavLst *FleSigLstGet() { return global_sig ? global_sig->list : nullptr; }
 
-void FleSigRec_core(Sig *sig)
+void FleSigFreRec(Sig *sig)
 {
     if (!sig)
         return;
@@ -36,7 +36,7 @@ void FleSigRec_core(Sig *sig)
 }
 
 // Copies a name into the 64-byte field, cut to 63 bytes, zeros after it.
-void FleSigNamSet_core(unsigned char field[64], ConstStr255Param name)
+void FleSigNamSetFld(unsigned char field[64], ConstStr255Param name)
 {
     std::memset(field, 0, 64);
     const size_t n = name ? (name[0] > 63 ? 63 : name[0]) : 0;
@@ -45,12 +45,12 @@ void FleSigNamSet_core(unsigned char field[64], ConstStr255Param name)
         std::memcpy(field + 1, name + 1, n);
 }
 
-SInt16 FleSigRedOne_core(PavFio *fio, Sig *sig)
+SInt16 FleSigFioRedOne(PavFio *fio, Sig *sig)
 {
     unsigned char field[64];
     if (FleFioBytRed(fio, field, 64) != noErr)
         return kErrRead;
-    FleSigNamSet_core(sig->name, field);
+    FleSigNamSetFld(sig->name, field);
     Handle text = nullptr;
     SInt16 err = FleFioHdlRed(fio, &text);
     if (err)
@@ -62,22 +62,22 @@ SInt16 FleSigRedOne_core(PavFio *fio, Sig *sig)
     return 0;
 }
 
-SInt16 FleSigWrtOne_core(PavFio *fio, const Sig *sig)
+SInt16 FleSigFioWrtOne(PavFio *fio, const Sig *sig)
 {
     unsigned char field[64];
-    FleSigNamSet_core(field, sig->name);
+    FleSigNamSetFld(field, sig->name);
     if (FleFioBytWrt(fio, field, 64) != noErr || FleFioHdlWrt(fio, sig->text))
         return kErrWrite;
     return 0;
 }
 
 // Appends bytes to a handle; false when it cannot grow.
-bool FleSigCat_core(Handle h, const char *bytes, size_t count)
+bool FleSigCatHdl(Handle h, const char *bytes, size_t count)
 {
     return count == 0 || PtrAndHand(bytes, h, long(count)) == noErr;
 }
 
-size_t FleSigCut_core(const char *text)
+size_t FleSigCutLen(const char *text)
 {
     const size_t n = text ? std::strlen(text) : 0;
     return n > kSigDefCut ? kSigDefCut : n;
@@ -102,14 +102,14 @@ void FleSigFre(PavLstEmt *element)
 {
     if (!element)
         return;
-    FleSigRec_core(static_cast<Sig *>(element->data));
+    FleSigFreRec(static_cast<Sig *>(element->data));
     element->data = nullptr;
     PavLstFreEmt(element);
 }
 
 SInt16 FleSigDef()
 {
-    if (!FleSigLst_core())
+    if (!FleSigLstGet())
         return kErrMemory;
     const Aco *aco = global_aco && global_aco->accounts && global_aco->accounts->head
                          ? static_cast<const Aco *>(global_aco->accounts->head->data)
@@ -121,14 +121,14 @@ SInt16 FleSigDef()
         return kErrMemory;
     Str255 name;
     FlePrfStrGet(name, kSigDefStrLst, kSigDefStrItm);
-    FleSigNamSet_core(sig->name, name);
+    FleSigNamSetFld(sig->name, name);
     const char *full = aco->txt[kAcoTxtFul], *address = aco->txt[kAcoTxtAdr];
-    const bool ok = FleSigCat_core(sig->text, "-- \r", 4) && FleSigCat_core(sig->text, full, FleSigCut_core(full)) &&
-                    FleSigCat_core(sig->text, "\r<mailto:", 9) &&
-                    FleSigCat_core(sig->text, address, FleSigCut_core(address)) && FleSigCat_core(sig->text, ">", 1) &&
+    const bool ok = FleSigCatHdl(sig->text, "-- \r", 4) && FleSigCatHdl(sig->text, full, FleSigCutLen(full)) &&
+                    FleSigCatHdl(sig->text, "\r<mailto:", 9) &&
+                    FleSigCatHdl(sig->text, address, FleSigCutLen(address)) && FleSigCatHdl(sig->text, ">", 1) &&
                     PavLstCat(global_sig->list, sig, 0) == 0;
     if (!ok) {
-        FleSigRec_core(sig);
+        FleSigFreRec(sig);
         return kErrMemory;
     }
     return 0;
@@ -136,8 +136,8 @@ SInt16 FleSigDef()
 
 SInt16 FleSigFioRed()
 {
-    if (!FleSigLst_core())
-        return FleSigFal_core(kErrMemory);
+    if (!FleSigLstGet())
+        return FleSigErrPrm(kErrMemory);
     PavFio *fio = nullptr;
     SInt16 err = FleSetOpnRed(kSigFioNam, &fio);
     if (!err && fio) {
@@ -145,26 +145,26 @@ SInt16 FleSigFioRed()
         if (FleVerFioRed(fio, &version) || FleFioU32Red(fio, &count) != noErr)
             err = kErrRead;
         if (!err)
-            err = FleSetLstRed(fio, count, global_sig->list, FleSigNew, FleSigRedOne_core, FleSigRec_core);
+            err = FleSetLstRed(fio, count, global_sig->list, FleSigNew, FleSigFioRedOne, FleSigFreRec);
         PavFioCls(fio);
         if (!err)
             return 0;
     }
     if (err == kErrMemory)
-        return FleSigFal_core(err);
+        return FleSigErrPrm(err);
     // No file, or a damaged one: the user still gets a signature.
     err = FleSigDef();
-    return err ? FleSigFal_core(err) : 0;
+    return err ? FleSigErrPrm(err) : 0;
 }
 
 SInt16 FleSigFioWrt()
 {
-    if (!FleSigLst_core() || !global_sig->dirty)
+    if (!FleSigLstGet() || !global_sig->dirty)
         return 0;
     SInt16 err =
-        FleSetLstWrt<Sig>(kSigFioNam, kSigFioCrt, kSigFioTyp, kSigFioVer, {}, global_sig->list, FleSigWrtOne_core);
+        FleSetLstWrt<Sig>(kSigFioNam, kSigFioCrt, kSigFioTyp, kSigFioVer, {}, global_sig->list, FleSigFioWrtOne);
     if (err)
-        return FleSigFal_core(err);
+        return FleSigErrPrm(err);
     global_sig->dirty = 0;
     return 0;
 }
@@ -172,9 +172,9 @@ SInt16 FleSigFioWrt()
 bool FleSigChk(ConstStr255Param name, SInt32 position)
 {
     unsigned char field[64];
-    FleSigNamSet_core(field, name);
+    FleSigNamSetFld(field, name);
     SInt32 index = 0;
-    for (const PavLstEmt *e = FleSigLst_core() ? global_sig->list->head : nullptr; e; e = e->next, index++)
+    for (const PavLstEmt *e = FleSigLstGet() ? global_sig->list->head : nullptr; e; e = e->next, index++)
         if (index != position) {
             const unsigned char *other = static_cast<const Sig *>(e->data)->name;
             if (other[0] == field[0] && std::memcmp(other + 1, field + 1, field[0]) == 0)
@@ -185,7 +185,7 @@ bool FleSigChk(ConstStr255Param name, SInt32 position)
 
 Sig *FleSigFndBct(SInt32 position)
 {
-    PavLstEmt *e = FleSigLst_core() ? global_sig->list->head : nullptr;
+    PavLstEmt *e = FleSigLstGet() ? global_sig->list->head : nullptr;
     for (; e && position > 0; position--)
         e = e->next;
     return e && position == 0 ? static_cast<Sig *>(e->data) : nullptr;
@@ -194,7 +194,7 @@ Sig *FleSigFndBct(SInt32 position)
 void FleSigSel(SInt32 position)
 {
     SInt32 index = 0;
-    for (PavLstEmt *e = FleSigLst_core() ? global_sig->list->head : nullptr; e; e = e->next, index++)
+    for (PavLstEmt *e = FleSigLstGet() ? global_sig->list->head : nullptr; e; e = e->next, index++)
         static_cast<Sig *>(e->data)->selected = index == position;
 }
 

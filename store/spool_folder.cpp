@@ -33,7 +33,7 @@ const unsigned char kNamUserRsrc[] = "\x09user.rsrc";
 
 // The index-th item of a folder: its name and catalogue record.  fnfErr past
 // the end.
-OSErr FleDirGetIdx_core(SInt32 dirID, SInt16 index, Str63 name, CInfoPBRec *pb)
+OSErr FleDirGetIdxItm(SInt32 dirID, SInt16 index, Str63 name, CInfoPBRec *pb)
 {
     std::memset(pb, 0, sizeof *pb);
     name[0] = 0;
@@ -47,17 +47,17 @@ OSErr FleDirGetIdx_core(SInt32 dirID, SInt16 index, Str63 name, CInfoPBRec *pb)
 // Whether the folder holds an item whose name is `name` with letter case
 // ignored, as the original case-blind volumes saw it.  Such an item stops the
 // folder from being made, so that a "mailbox" is never joined by a "Mailbox".
-bool FleDirHasCas_core(SInt32 dirID, ConstStr63Param name)
+bool FleDirHasCasNam(SInt32 dirID, ConstStr63Param name)
 {
     Str63 found;
     CInfoPBRec pb;
-    for (SInt16 i = 1; FleDirGetIdx_core(dirID, i, found, &pb) == noErr; i++)
+    for (SInt16 i = 1; FleDirGetIdxItm(dirID, i, found, &pb) == noErr; i++)
         if (FleNamEquCas(found, name))
             return true;
     return false;
 }
 
-SInt16 FleDirFal_core(ConstStr63Param name)
+SInt16 FleDirErrPrm(ConstStr63Param name)
 {
     DlgInfSetPrmStr(name);
     return kErrFolder;
@@ -66,19 +66,19 @@ SInt16 FleDirFal_core(ConstStr63Param name)
 // Finds or makes one folder of the tree in `parent`, storing its id.  With
 // alias allowance an alias file of that name leads to the folder it points at
 // (the spool volume becomes the target's).
-SInt16 FleDirInt_core(bool aliasOk, SInt32 parent, ConstStr63Param name, SInt32 *id)
+SInt16 FleDirIntOne(bool aliasOk, SInt32 parent, ConstStr63Param name, SInt32 *id)
 {
-    if (!FleDirHasCas_core(parent, name)) {
+    if (!FleDirHasCasNam(parent, name)) {
         SInt32 made = 0;
         if (DirCreate(global_fle->vRefNum, parent, name, &made) != noErr)
-            return FleDirFal_core(name);
+            return FleDirErrPrm(name);
         global_fle_gen.first_run = 1;
     }
     Str63 found;
     CInfoPBRec pb;
     for (SInt16 i = 1;; i++) {
-        if (FleDirGetIdx_core(parent, i, found, &pb) != noErr)
-            return FleDirFal_core(name);
+        if (FleDirGetIdxItm(parent, i, found, &pb) != noErr)
+            return FleDirErrPrm(name);
         if (found[0] == name[0] && std::memcmp(found + 1, name + 1, name[0]) == 0)
             break;
     }
@@ -89,21 +89,21 @@ SInt16 FleDirInt_core(bool aliasOk, SInt32 parent, ConstStr63Param name, SInt32 
     Boolean link = kFalse;
     if (!aliasOk &&
         (FSMakeFSSpec(global_fle->vRefNum, parent, name, &item) != noErr || FSpIsLink(&item, &link) != noErr || link))
-        return FleDirFal_core(name);
+        return FleDirErrPrm(name);
     if (pb.hFileInfo.ioFlAttrib & kioFlAttribDirMask) {
         *id = pb.dirInfo.ioDrDirID;
         return 0;
     }
     if (!aliasOk)
-        return FleDirFal_core(name);
+        return FleDirErrPrm(name);
     FSSpec alias, target;
     if (FSMakeFSSpec(global_fle->vRefNum, parent, name, &alias) != noErr || FleAliRso(&target, &alias) != 0)
-        return FleDirFal_core(name);
+        return FleDirErrPrm(name);
     global_fle->vRefNum = target.vRefNum;
     // The target must be an existing folder; it is not made here.
     if (FSMakeFSSpec(target.vRefNum, target.parID, target.name, &alias) != noErr)
-        return FleDirFal_core(name);
-    return FleDirInt_core(false, target.parID, target.name, id);
+        return FleDirErrPrm(name);
+    return FleDirIntOne(false, target.parID, target.name, id);
 }
 
 }  // namespace
@@ -149,17 +149,17 @@ SInt16 FleDirInt()
     SInt16 vRef;
     SInt32 prefs;
     if (FindFolder(kOnSystemDisk, kPreferencesFolderType, kCreateFolder, &vRef, &prefs) != noErr)
-        return FleDirFal_core(kNamPreferences);
+        return FleDirErrPrm(kNamPreferences);
     global_fle->vRefNum = vRef;
     SInt32 top;
-    SInt16 err = FleDirInt_core(true, prefs, kNamTop, &top);
+    SInt16 err = FleDirIntOne(true, prefs, kNamTop, &top);
     if (err == 0)
-        err = FleDirInt_core(true, top, kNamSpool, &global_fle->dirSpool);
+        err = FleDirIntOne(true, top, kNamSpool, &global_fle->dirSpool);
     // The mail is the user's alone: the spool and everything in it are
     // made owner-only, what an older run left readable included.
     if (err == 0 && (FilesOwnerOnly(global_fle->vRefNum, top) != noErr ||
                      FilesOwnerOnly(global_fle->vRefNum, global_fle->dirSpool) != noErr))
-        err = FleDirFal_core(kNamSpool);
+        err = FleDirErrPrm(kNamSpool);
     if (err == 0)
         err = FleDirIntSdr();
     if (err == 0)
@@ -178,11 +178,11 @@ SInt16 FleDirIntSdr()
         {kNamResources, &global_fle->dirResources},     {kNamTemplates, &global_fle->dirTemplates},
     };
     for (const auto &s : steps) {
-        SInt16 err = FleDirInt_core(false, global_fle->dirSpool, s.name, s.id);
+        SInt16 err = FleDirIntOne(false, global_fle->dirSpool, s.name, s.id);
         if (err)
             return err;
     }
-    return FleDirInt_core(false, global_fle->dirTemplates, kNamSystem, &global_fle->dirSystem);
+    return FleDirIntOne(false, global_fle->dirTemplates, kNamSystem, &global_fle->dirSystem);
 }
 
 SInt16 FleRscInt()

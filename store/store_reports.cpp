@@ -13,7 +13,7 @@ namespace {
 
 Str255 dlg_inf_prm;  // the pending parameter text
 
-void DlgInfCpyStr_core(Str255 dst, ConstStr255Param src)
+void DlgInfCpyPstr(Str255 dst, ConstStr255Param src)
 {
     if (!src) {
         dst[0] = 0;
@@ -24,14 +24,14 @@ void DlgInfCpyStr_core(Str255 dst, ConstStr255Param src)
 
 // Without the shell: one line on standard error, with the message when the
 // program's resources are open, and the text a dialog would show beside it.
-void DlgInfLin_core(UInt32 kind, SInt16 code, ConstStr255Param param)
+void DlgInfLinErr(UInt32 kind, SInt16 code, ConstStr255Param param)
 {
     Str255 message;
     const SInt32 id = SInt32(kDlgInfStrLst) + (global_prf ? global_prf->lng_base : 0);
     GetIndString(message, SInt16(id), code);
     Str255 shown;
     if (kind == kDlgInfKndStp || code == kErrMemory)
-        DlgInfCpyStr_core(shown, param);
+        DlgInfCpyPstr(shown, param);
     else
         DlgInfPrmTak(shown, code, param);
     const char *what = kind == kDlgInfKndNte ? "note" : kind == kDlgInfKndCau ? "error" : "stop";
@@ -46,10 +46,10 @@ void DlgInfNew(UInt32 kind, SInt16 code, ConstStr255Param param)
     if (global_dlg_inf_hok.show)
         global_dlg_inf_hok.show(kind, code, param);
     else
-        DlgInfLin_core(kind, code, param);
+        DlgInfLinErr(kind, code, param);
 }
 
-void DlgInfSetPrmStr(ConstStr255Param text) { DlgInfCpyStr_core(dlg_inf_prm, text); }
+void DlgInfSetPrmStr(ConstStr255Param text) { DlgInfCpyPstr(dlg_inf_prm, text); }
 
 void DlgInfSetPrmTxt(const char *text)
 {
@@ -71,9 +71,9 @@ ConstStr255Param DlgInfPrmGet() { return dlg_inf_prm; }
 void DlgInfPrmTak(Str255 out, SInt16 code, ConstStr255Param param)
 {
     if (param) {
-        DlgInfCpyStr_core(out, param);
+        DlgInfCpyPstr(out, param);
     } else if (code < kErrUnreported && dlg_inf_prm[0] != 0) {
-        DlgInfCpyStr_core(out, dlg_inf_prm);
+        DlgInfCpyPstr(out, dlg_inf_prm);
         dlg_inf_prm[0] = 0;
     } else {
         out[0] = 1;

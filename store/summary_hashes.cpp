@@ -7,11 +7,11 @@
 namespace {
 
 // The Message-ID hash's first buckets need no allocation; grown ones do.
-SmrHshMid *SmrHshMidIni_core[kSmrHshMidBkt];
+SmrHshMid *SmrHshMidIniBkt[kSmrHshMidBkt];
 
 }  // namespace
 
-SmrHshMidTab SmrHshMidTbl = {SmrHshMidIni_core, kSmrHshMidBkt, 0};
+SmrHshMidTab SmrHshMidTbl = {SmrHshMidIniBkt, kSmrHshMidBkt, 0};
 FleTocMemLodFnc FleTocMemLodPrc;
 
 namespace {
@@ -22,7 +22,7 @@ namespace {
 // `key` gives a node's hash value; `keep` is an array not to free (it is
 // emptied instead).  False (nothing changed) when memory runs
 // out: the chains are then only longer.
-template <typename Node, typename Key> bool FleHshDbl_core(Node **&heads, UInt32 &buckets, Node *const *keep, Key key)
+template <typename Node, typename Key> bool FleHshDblBkt(Node **&heads, UInt32 &buckets, Node *const *keep, Key key)
 {
     if (buckets == 0 || buckets > 0x7FFFFFFFu / 2)
         return false;
@@ -59,18 +59,18 @@ template <typename Node, typename Key> bool FleHshDbl_core(Node **&heads, UInt32
 }
 
 // Keeps the load factor of a table's id hash at most one.
-void FleTocEmtHshGrw_core(Toc *toc)
+void FleTocEmtHshGrwLod(Toc *toc)
 {
     if (toc->nodes <= toc->buckets)
         return;
-    FleHshDbl_core(toc->hash, toc->buckets, static_cast<TocHsh *const *>(nullptr), [](const TocHsh *node) {
+    FleHshDblBkt(toc->hash, toc->buckets, static_cast<TocHsh *const *>(nullptr), [](const TocHsh *node) {
         return node->element && node->element->data ? static_cast<const TocSmr *>(node->element->data)->smr_id : 0u;
     });
 }
 
 // Walks the chain of a bucket; `match` picks the node.  *prev gets the node
 // before the one found (NULL at the chain head).
-template <typename Match> TocHsh *FleTocEmtHshWlk_core(const Toc *toc, UInt32 smrId, TocHsh **prev, Match match)
+template <typename Match> TocHsh *FleTocEmtHshWlkBkt(const Toc *toc, UInt32 smrId, TocHsh **prev, Match match)
 {
     if (prev)
         *prev = nullptr;
@@ -88,14 +88,14 @@ template <typename Match> TocHsh *FleTocEmtHshWlk_core(const Toc *toc, UInt32 sm
     return nullptr;
 }
 
-TocHsh *FleTocEmtHshFndPrv_core(const Toc *toc, const TocSmr *smr, TocHsh **prev)
+TocHsh *FleTocEmtHshFndPrvNod(const Toc *toc, const TocSmr *smr, TocHsh **prev)
 {
     if (!smr)
         return nullptr;
-    return FleTocEmtHshWlk_core(toc, smr->smr_id, prev, [smr](const TocSmr *s) { return s == smr; });
+    return FleTocEmtHshWlkBkt(toc, smr->smr_id, prev, [smr](const TocSmr *s) { return s == smr; });
 }
 
-SmrHshMid *FleTocSmrHshFnd_core(const char *text, UInt32 value, SmrHshMid **prev)
+SmrHshMid *FleTocSmrHshFndMidPrv(const char *text, UInt32 value, SmrHshMid **prev)
 {
     SmrHshMid *before = nullptr;
     for (SmrHshMid *e = SmrHshMidTbl[value % SmrHshMidTbl.buckets]; e; e = e->next) {
@@ -111,13 +111,13 @@ SmrHshMid *FleTocSmrHshFnd_core(const char *text, UInt32 value, SmrHshMid **prev
 
 }  // namespace
 
-TocHsh *FleTocEmtHshFnd(const Toc *toc, const TocSmr *smr) { return FleTocEmtHshFndPrv_core(toc, smr, nullptr); }
+TocHsh *FleTocEmtHshFnd(const Toc *toc, const TocSmr *smr) { return FleTocEmtHshFndPrvNod(toc, smr, nullptr); }
 
 TocHsh *FleTocEmtHshFndBid(const Toc *toc, UInt32 smrId)
 {
     if (smrId == 0)
         return nullptr;
-    return FleTocEmtHshWlk_core(toc, smrId, nullptr, [smrId](const TocSmr *s) { return s && s->smr_id == smrId; });
+    return FleTocEmtHshWlkBkt(toc, smrId, nullptr, [smrId](const TocSmr *s) { return s && s->smr_id == smrId; });
 }
 
 TocSmr *FleTocEmtHshFndBidAll(UInt32 smrId, Boolean load)
@@ -158,14 +158,14 @@ SInt16 FleTocEmtHshPsh(Toc *toc, PavQdr *level, PavQdrEmt *element)
     *node = TocHsh{*head, level, element};
     *head = node;
     toc->nodes++;
-    FleTocEmtHshGrw_core(toc);
+    FleTocEmtHshGrwLod(toc);
     return 0;
 }
 
 void FleTocEmtHshDel(Toc *toc, const TocSmr *smr)
 {
     TocHsh *prev;
-    TocHsh *node = FleTocEmtHshFndPrv_core(toc, smr, &prev);
+    TocHsh *node = FleTocEmtHshFndPrvNod(toc, smr, &prev);
     if (!node)
         return;
     if (prev)
@@ -229,7 +229,7 @@ void FleTocSmrHshCat(TocSmr *smr)
     if (!smr || !smr->msg_id || !smr->msg_id[0])
         return;
     const UInt32 value = FleTocSmrHshKey(smr->msg_id);
-    if (SmrHshMid *entry = FleTocSmrHshFnd_core(smr->msg_id, value, nullptr)) {
+    if (SmrHshMid *entry = FleTocSmrHshFndMidPrv(smr->msg_id, value, nullptr)) {
         // One entry per Message-ID; a received copy wins over the user's own.
         if (!(smr->flags & kSmrFromMe))
             entry->smr = smr;
@@ -242,15 +242,15 @@ void FleTocSmrHshCat(TocSmr *smr)
     *entry = SmrHshMid{*head, smr, value};
     *head = entry;
     if (++SmrHshMidTbl.entries > SmrHshMidTbl.buckets)
-        FleHshDbl_core(SmrHshMidTbl.heads, SmrHshMidTbl.buckets, static_cast<SmrHshMid *const *>(SmrHshMidIni_core),
-                       [](const SmrHshMid *e) { return e->value; });
+        FleHshDblBkt(SmrHshMidTbl.heads, SmrHshMidTbl.buckets, static_cast<SmrHshMid *const *>(SmrHshMidIniBkt),
+                     [](const SmrHshMid *e) { return e->value; });
 }
 
 TocSmr *FleTocSmrHshFndMid(const char *msgId)
 {
     if (!msgId || !msgId[0])
         return nullptr;
-    SmrHshMid *entry = FleTocSmrHshFnd_core(msgId, FleTocSmrHshKey(msgId), nullptr);
+    SmrHshMid *entry = FleTocSmrHshFndMidPrv(msgId, FleTocSmrHshKey(msgId), nullptr);
     return entry ? entry->smr : nullptr;
 }
 
@@ -260,7 +260,7 @@ void FleTocSmrHshDel(const TocSmr *smr)
         return;
     SmrHshMid *prev;
     const UInt32 value = FleTocSmrHshKey(smr->msg_id);
-    SmrHshMid *entry = FleTocSmrHshFnd_core(smr->msg_id, value, &prev);
+    SmrHshMid *entry = FleTocSmrHshFndMidPrv(smr->msg_id, value, &prev);
     // The one entry of a Message-ID may answer for another copy; freeing this
     // copy must not make the live one unfindable.
     if (!entry || entry->smr != smr)
@@ -282,7 +282,7 @@ void FleTocSmrHshClrAll()
             head = next;
         }
     }
-    if (SmrHshMidTbl.heads != SmrHshMidIni_core)
+    if (SmrHshMidTbl.heads != SmrHshMidIniBkt)
         std::free(SmrHshMidTbl.heads);
-    SmrHshMidTbl = {SmrHshMidIni_core, kSmrHshMidBkt, 0};
+    SmrHshMidTbl = {SmrHshMidIniBkt, kSmrHshMidBkt, 0};
 }

@@ -23,28 +23,28 @@ void FleTocTreChg(const Toc *toc)
 namespace {
 
 // Frees a subtree of a mailbox table with its summaries.
-void FleTocFreSmrChd_core(PavQdrEmt *element)
+void FleTocFreSmrTre(PavQdrEmt *element)
 {
     if (element->child)
-        PavQdrFre(element->child, FleTocFreSmrChd_core, 0);
+        PavQdrFre(element->child, FleTocFreSmrTre, 0);
     FleTocSmrFreQdrEmt(element);
 }
 
-void FleTocFreTbl_core(Toc *toc)
+void FleTocFreTblAll(Toc *toc)
 {
     if (!toc)
         return;
     FleTocTreChg(toc);
     FleTocEmtHshClr(toc);
     if (toc->tree)
-        PavQdrFre(toc->tree, FleTocFreSmrChd_core, 0);
+        PavQdrFre(toc->tree, FleTocFreSmrTre, 0);
     std::free(toc->hash);
     std::free(toc);
 }
 
 // Finds the element of a table that points at the summary: through the id
 // hash, else by walking the tree (elements linked without a hash node).
-bool FleTocEmtFnd_core(Toc *toc, const TocSmr *smr, PavQdr **level, PavQdrEmt **element)
+bool FleTocEmtFndSmr(Toc *toc, const TocSmr *smr, PavQdr **level, PavQdrEmt **element)
 {
     TocHsh *node = FleTocEmtHshFnd(toc, smr);
     if (node && node->element && node->element->data == smr) {
@@ -90,7 +90,7 @@ void FleTocGblFre()
     global_toc->entire = global_toc->jst = global_toc->unr = nullptr;
     if (global_toc->list) {
         for (PavLstEmt *e = global_toc->list->head; e; e = e->next)
-            FleTocFreTbl_core(static_cast<Toc *>(e->data));
+            FleTocFreTblAll(static_cast<Toc *>(e->data));
         PavLstFre(global_toc->list, PavLstFreEmt, 0);
     }
     std::free(global_toc);
@@ -287,7 +287,7 @@ SInt16 FleTocSmrLnkAll(Toc *owner, TocSmr *smr, Boolean incoming)
             for (int i = n - 1; i >= 0; i--) {
                 PavQdr *level;
                 PavQdrEmt *element;
-                if (FleTocEmtFnd_core(linked[i], smr, &level, &element))
+                if (FleTocEmtFndSmr(linked[i], smr, &level, &element))
                     FleTocEmtDel(linked[i], level, element);
             }
             return kErrMemory;
@@ -316,7 +316,7 @@ void FleTocSmrDelAll(TocSmr *smr)
             continue;
         PavQdr *level;
         PavQdrEmt *element;
-        while (FleTocEmtFnd_core(toc, smr, &level, &element))
+        while (FleTocEmtFndSmr(toc, smr, &level, &element))
             FleTocEmtDel(toc, level, element);
     }
     FleTocSmrFre(smr);
@@ -325,7 +325,7 @@ void FleTocSmrDelAll(TocSmr *smr)
 namespace {
 
 // Makes (or keeps) an in-memory table for a mailbox id; `reset` empties it.
-SInt16 FleTocFioIntVtl_core(Toc **slot, UInt32 buckets, UInt16 id, bool reset)
+SInt16 FleTocFioIntVtlOne(Toc **slot, UInt32 buckets, UInt16 id, bool reset)
 {
     if (!*slot) {
         *slot = FleTocNew(buckets);
@@ -347,17 +347,17 @@ SInt16 FleTocFioIntEntPre()
 {
     if (!global_toc)
         return kErrMemory;
-    return FleTocFioIntVtl_core(&global_toc->entire, kTocBktEntire, kMbxIdnEntire, false);
+    return FleTocFioIntVtlOne(&global_toc->entire, kTocBktEntire, kMbxIdnEntire, false);
 }
 
 SInt16 FleTocFioIntJst()
 {
-    return global_toc ? FleTocFioIntVtl_core(&global_toc->jst, kTocBktMbx, kMbxIdnJustRcvd, true) : kErrMemory;
+    return global_toc ? FleTocFioIntVtlOne(&global_toc->jst, kTocBktMbx, kMbxIdnJustRcvd, true) : kErrMemory;
 }
 
 SInt16 FleTocFioIntUnr()
 {
-    return global_toc ? FleTocFioIntVtl_core(&global_toc->unr, kTocBktMbx, kMbxIdnUnread, true) : kErrMemory;
+    return global_toc ? FleTocFioIntVtlOne(&global_toc->unr, kTocBktMbx, kMbxIdnUnread, true) : kErrMemory;
 }
 
 void FleTocFioIntEntPst()

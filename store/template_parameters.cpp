@@ -64,7 +64,7 @@ constexpr FleWegPrmDef kFleWegPrmDefs[] = {
 
 // The value of the first header line of that row, without a leading blank;
 // false when the message has no such line.
-bool FleWegHdrGet_core(const FleWegCnvCtx *ctx, UInt16 hrp, const char **value, SInt32 *length)
+bool FleWegHdrGetVal(const FleWegCnvCtx *ctx, UInt16 hrp, const char **value, SInt32 *length)
 {
     if (!ctx || !ctx->header || !ctx->records)
         return false;
@@ -86,44 +86,44 @@ bool FleWegHdrGet_core(const FleWegCnvCtx *ctx, UInt16 hrp, const char **value, 
     return true;
 }
 
-SInt16 FleWegPut_core(Handle h, const void *bytes, SInt32 count)
+SInt16 FleWegPutByt(Handle h, const void *bytes, SInt32 count)
 {
     return count <= 0 || TxtHdlCat(h, bytes, count) == noErr ? 0 : kErrMemory;
 }
 
-SInt16 FleWegPutStr_core(Handle h, const char *text)
+SInt16 FleWegPutStrTxt(Handle h, const char *text)
 {
-    return text ? FleWegPut_core(h, text, SInt32(std::strlen(text))) : 0;
+    return text ? FleWegPutByt(h, text, SInt32(std::strlen(text))) : 0;
 }
 
-SInt16 FleWegPutHdr_core(Handle h, const FleWegCnvCtx *ctx, UInt16 hrp)
+SInt16 FleWegPutHdrVal(Handle h, const FleWegCnvCtx *ctx, UInt16 hrp)
 {
     const char *value = nullptr;
     SInt32 n = 0;
-    return FleWegHdrGet_core(ctx, hrp, &value, &n) ? FleWegPut_core(h, value, n) : 0;
+    return FleWegHdrGetVal(ctx, hrp, &value, &n) ? FleWegPutByt(h, value, n) : 0;
 }
 
 // The body text: the handle's bytes up to a NUL.
-SInt32 FleWegBdyLen_core(Handle body)
+SInt32 FleWegBdyLenNul(Handle body)
 {
     const SInt32 size = SInt32(GetHandleSize(body));
     const void *nul = std::memchr(*body, 0, size_t(size));
     return nul ? SInt32(static_cast<const char *>(nul) - *body) : size;
 }
 
-bool FleWegAdsEqu_core(const char *a, const char *b)
+bool FleWegAdsIssEqu(const char *a, const char *b)
 {
     const size_t n = std::strlen(a);
     return n == std::strlen(b) && PavStdStrCmpIsvPat(a, b, UInt32(n)) == 0;
 }
 
-bool FleWegAdsIssOwn_core(const AdsEnt *ads)
+bool FleWegAdsIssOwnAco(const AdsEnt *ads)
 {
     if (!global_aco || !global_aco->accounts || !ads->address)
         return false;
     for (const PavLstEmt *e = global_aco->accounts->head; e; e = e->next) {
         const char *own = static_cast<const Aco *>(e->data)->txt[kAcoTxtAdr];
-        if (own && *own && FleWegAdsEqu_core(own, ads->address))
+        if (own && *own && FleWegAdsIssEqu(own, ads->address))
             return true;
     }
     return false;
@@ -131,19 +131,19 @@ bool FleWegAdsIssOwn_core(const AdsEnt *ads)
 
 // The header a reply is addressed from (code 1): Reply-To, else From, else
 // Sender; false when the message has none of them.
-bool FleWegRplHdr_core(const FleWegCnvCtx *ctx, const char **value, SInt32 *length)
+bool FleWegRplHdrFnd(const FleWegCnvCtx *ctx, const char **value, SInt32 *length)
 {
     for (UInt16 hrp : {kHrpReplyTo, kHrpFrom, kHrpSender})
-        if (FleWegHdrGet_core(ctx, hrp, value, length))
+        if (FleWegHdrGetVal(ctx, hrp, value, length))
             return true;
     return false;
 }
 
-bool FleWegAdsInn_core(const PavLst *list, const AdsEnt *ads)
+bool FleWegAdsIssInLst(const PavLst *list, const AdsEnt *ads)
 {
     for (const PavLstEmt *e = list ? list->head : nullptr; e; e = e->next) {
         const AdsEnt *other = static_cast<const AdsEnt *>(e->data);
-        if (other && other->address && FleWegAdsEqu_core(other->address, ads->address))
+        if (other && other->address && FleWegAdsIssEqu(other->address, ads->address))
             return true;
     }
     return false;
@@ -152,25 +152,25 @@ bool FleWegAdsInn_core(const PavLst *list, const AdsEnt *ads)
 // Codes 42 and 46: the addresses of To and Cc, each once, optionally without
 // the accounts' own.  Those the reply already goes to (code 1) are left out:
 // a list that sets Reply-To to itself would else be written in To and in Cc.
-SInt16 FleWegPutToCc_core(Handle h, const FleWegCnvCtx *ctx, bool withoutOwn)
+SInt16 FleWegPutToCcAdr(Handle h, const FleWegCnvCtx *ctx, bool withoutOwn)
 {
     Handle both = NewHandle(0);
     PavLst *list = PavLstNew(0), *replied = PavLstNew(0);
     SInt16 err = both && list && replied ? 0 : kErrMemory;
     const char *to = nullptr;
     SInt32 toLength = 0;
-    if (!err && FleWegRplHdr_core(ctx, &to, &toLength) && toLength > 0 && AdsPar(replied, to, toLength, 0) != noErr)
+    if (!err && FleWegRplHdrFnd(ctx, &to, &toLength) && toLength > 0 && AdsPar(replied, to, toLength, 0) != noErr)
         err = kErrMemory;
     bool any = false;
     for (UInt16 hrp : {kHrpTo, kHrpCc}) {
         const char *value = nullptr;
         SInt32 n = 0;
-        if (err || !FleWegHdrGet_core(ctx, hrp, &value, &n))
+        if (err || !FleWegHdrGetVal(ctx, hrp, &value, &n))
             continue;
         if (any)
-            err = FleWegPut_core(both, ", ", 2);
+            err = FleWegPutByt(both, ", ", 2);
         if (!err)
-            err = FleWegPut_core(both, value, n);
+            err = FleWegPutByt(both, value, n);
         any = true;
     }
     if (!err && GetHandleSize(both) > 0 && AdsPar(list, *both, SInt32(GetHandleSize(both)), 0) != noErr)
@@ -179,10 +179,10 @@ SInt16 FleWegPutToCc_core(Handle h, const FleWegCnvCtx *ctx, bool withoutOwn)
         for (PavLstEmt *e = list->head; e;) {
             PavLstEmt *next = e->next;
             const AdsEnt *ads = static_cast<const AdsEnt *>(e->data);
-            bool drop = !ads || !ads->address || (withoutOwn && FleWegAdsIssOwn_core(ads)) ||
-                        FleWegAdsInn_core(replied, ads);
+            bool drop =
+                !ads || !ads->address || (withoutOwn && FleWegAdsIssOwnAco(ads)) || FleWegAdsIssInLst(replied, ads);
             for (const PavLstEmt *p = list->head; p != e && !drop; p = p->next)
-                drop = FleWegAdsEqu_core(static_cast<const AdsEnt *>(p->data)->address, ads->address);
+                drop = FleWegAdsIssEqu(static_cast<const AdsEnt *>(p->data)->address, ads->address);
             if (drop)
                 PavLstDel(list, e, PavLstFreEmt);
             e = next;
@@ -197,41 +197,41 @@ SInt16 FleWegPutToCc_core(Handle h, const FleWegCnvCtx *ctx, bool withoutOwn)
     return err;
 }
 
-SInt16 FleWegPutSbjRe_core(Handle h, const char *subject)
+SInt16 FleWegPutSbjRePfx(Handle h, const char *subject)
 {
     const bool hasRe = subject && (subject[0] == 'R' || subject[0] == 'r') &&
                        (subject[1] == 'E' || subject[1] == 'e') && subject[2] == ':';
-    SInt16 err = hasRe ? 0 : FleWegPut_core(h, "Re: ", 4);
-    return err ? err : FleWegPutStr_core(h, subject);
+    SInt16 err = hasRe ? 0 : FleWegPutByt(h, "Re: ", 4);
+    return err ? err : FleWegPutStrTxt(h, subject);
 }
 
-SInt16 FleWegPutDat_core(Handle h, UInt32 secs, bool date, bool time)
+SInt16 FleWegPutDatTim(Handle h, UInt32 secs, bool date, bool time)
 {
     Str255 text;
     SInt16 err = 0;
     if (date) {
         DateString(secs, abbrevDate, text, nullptr);
-        err = FleWegPut_core(h, text + 1, text[0]);
+        err = FleWegPutByt(h, text + 1, text[0]);
     }
     if (!err && date && time)
-        err = FleWegPut_core(h, " ", 1);
+        err = FleWegPutByt(h, " ", 1);
     if (!err && time) {
         TimeString(secs, true, text, nullptr);
-        err = FleWegPut_core(h, text + 1, text[0]);
+        err = FleWegPutByt(h, text + 1, text[0]);
     }
     return err;
 }
 
 // A message with none of the three still gets its reply, addressed to no
 // one: the user sees the window and fills in To.
-SInt16 FleWegPutAdr_core(Handle h, const FleWegCnvCtx *ctx)
+SInt16 FleWegPutAdrRpl(Handle h, const FleWegCnvCtx *ctx)
 {
     const char *value = nullptr;
     SInt32 n = 0;
-    return FleWegRplHdr_core(ctx, &value, &n) ? FleWegPut_core(h, value, n) : 0;
+    return FleWegRplHdrFnd(ctx, &value, &n) ? FleWegPutByt(h, value, n) : 0;
 }
 
-SInt16 FleWegPrmExp_core(Handle h, UInt8 code, const FleWegCnvCtx *ctx)
+SInt16 FleWegPrmExpCod(Handle h, UInt8 code, const FleWegCnvCtx *ctx)
 {
     const TocSmr *smr = ctx ? ctx->smr : nullptr;
     const AdsEnt *sender = smr ? static_cast<const AdsEnt *>(smr->addr) : nullptr;
@@ -239,26 +239,26 @@ SInt16 FleWegPrmExp_core(Handle h, UInt8 code, const FleWegCnvCtx *ctx)
     const bool hasBody = ctx && ctx->body;
     UInt32 now = 0;
     switch (code) {
-    case kWeePrmRplAdr: return hasHeader ? FleWegPutAdr_core(h, ctx) : 0;
-    case kWeePrmFrm: return sender ? FleWegPutStr_core(h, sender->text) : 0;
+    case kWeePrmRplAdr: return hasHeader ? FleWegPutAdrRpl(h, ctx) : 0;
+    case kWeePrmFrm: return sender ? FleWegPutStrTxt(h, sender->text) : 0;
     case kWeePrmFrmNam:
-        return sender ? FleWegPutStr_core(h, sender->name && *sender->name ? sender->name : sender->text) : 0;
-    case kWeePrmSbj: return smr ? FleWegPutStr_core(h, smr->subj) : 0;
-    case kWeePrmSbjRe: return smr ? FleWegPutSbjRe_core(h, smr->subj) : 0;
-    case kWeePrmDatShr: return smr ? FleWegPutDat_core(h, smr->secs, true, true) : 0;
-    case kWeePrmDat: return FleWegPutHdr_core(h, ctx, kHrpDate);
-    case kWeePrmTo: return FleWegPutHdr_core(h, ctx, kHrpTo);
-    case kWeePrmCc: return FleWegPutHdr_core(h, ctx, kHrpCc);
-    case kWeePrmMid: return FleWegPutHdr_core(h, ctx, kHrpMessageId);
-    case kWeePrmIrt: return FleWegPutHdr_core(h, ctx, kHrpInReplyTo);
-    case kWeePrmRef: return FleWegPutHdr_core(h, ctx, kHrpReferences);
+        return sender ? FleWegPutStrTxt(h, sender->name && *sender->name ? sender->name : sender->text) : 0;
+    case kWeePrmSbj: return smr ? FleWegPutStrTxt(h, smr->subj) : 0;
+    case kWeePrmSbjRe: return smr ? FleWegPutSbjRePfx(h, smr->subj) : 0;
+    case kWeePrmDatShr: return smr ? FleWegPutDatTim(h, smr->secs, true, true) : 0;
+    case kWeePrmDat: return FleWegPutHdrVal(h, ctx, kHrpDate);
+    case kWeePrmTo: return FleWegPutHdrVal(h, ctx, kHrpTo);
+    case kWeePrmCc: return FleWegPutHdrVal(h, ctx, kHrpCc);
+    case kWeePrmMid: return FleWegPutHdrVal(h, ctx, kHrpMessageId);
+    case kWeePrmIrt: return FleWegPutHdrVal(h, ctx, kHrpInReplyTo);
+    case kWeePrmRef: return FleWegPutHdrVal(h, ctx, kHrpReferences);
     case kWeePrmToCc:
-    case kWeePrmToCcWom: return hasHeader ? FleWegPutToCc_core(h, ctx, code == kWeePrmToCcWom) : 0;
+    case kWeePrmToCcWom: return hasHeader ? FleWegPutToCcAdr(h, ctx, code == kWeePrmToCcWom) : 0;
     case kWeePrmBdy:
     case kWeePrmBdyQuo: {
         if (!hasBody)
             return 0;
-        SInt16 err = FleWegPut_core(h, *ctx->body, FleWegBdyLen_core(ctx->body));
+        SInt16 err = FleWegPutByt(h, *ctx->body, FleWegBdyLenNul(ctx->body));
         if (!err && code == kWeePrmBdyQuo) {
             const Size before = GetHandleSize(h);
             TxtInsPbl(h);
@@ -268,9 +268,7 @@ SInt16 FleWegPrmExp_core(Handle h, UInt8 code, const FleWegCnvCtx *ctx)
         return err;
     }
     case kWeePrmNowDat:
-    case kWeePrmNowTim:
-        GetDateTime(&now);
-        return FleWegPutDat_core(h, now, code == kWeePrmNowDat, code == kWeePrmNowTim);
+    case kWeePrmNowTim: GetDateTime(&now); return FleWegPutDatTim(h, now, code == kWeePrmNowDat, code == kWeePrmNowTim);
     case kWeePrmFtn: TxtFtn(h, global_txt_cfg.languageBase == 1000); return 0;
     case kWeePrmHel: TxtHel(h); return 0;
     default: return 0;
@@ -293,7 +291,7 @@ SInt16 FleWegCnvTepPrm(Handle *out, UInt8 code, const FleWegCnvCtx *ctx)
     Handle h = NewHandle(0);
     if (!h)
         return kErrMemory;
-    const SInt16 err = FleWegPrmExp_core(h, code, ctx);
+    const SInt16 err = FleWegPrmExpCod(h, code, ctx);
     if (err || GetHandleSize(h) == 0) {
         DisposeHandle(h);
         return err;
@@ -352,13 +350,13 @@ SInt16 FleWegAdrFmt(Handle h, const PavLst *list)
             continue;
         SInt16 err = 0;
         if (onLine == 2) {
-            err = FleWegPut_core(h, ",\r", 2);
+            err = FleWegPutByt(h, ",\r", 2);
             onLine = 0;
         } else if (onLine > 0) {
-            err = FleWegPut_core(h, ", ", 2);
+            err = FleWegPutByt(h, ", ", 2);
         }
         if (!err)
-            err = FleWegPutStr_core(h, ads->text);
+            err = FleWegPutStrTxt(h, ads->text);
         if (err)
             return err;
         onLine++;
@@ -370,7 +368,7 @@ SInt16 FleWegTxtCat(WegEmt *element, const char *text, SInt32 length)
 {
     if (!element->text && !(element->text = NewHandle(0)))
         return kErrMemory;
-    return FleWegPut_core(element->text, text, length);
+    return FleWegPutByt(element->text, text, length);
 }
 
 SInt16 FleWegPrmCat(WegEmt *element, UInt8 code)

@@ -24,7 +24,7 @@ namespace {
 const unsigned char kTepDirNam[] = "\011Templates";
 constexpr long kTepColumn = 72;
 
-const unsigned char *FleTepNam_core(SInt16 kind)
+const unsigned char *FleTepNamOf(SInt16 kind)
 {
     switch (kind) {
     case kTepNml: return global_fn_tep_nml;
@@ -36,7 +36,7 @@ const unsigned char *FleTepNam_core(SInt16 kind)
 }
 
 // Sets the Finder flags of the file from the body's kind bits.
-void FleTepFdrSet_core(const FSSpec *file, const WegEmt *body)
+void FleTepFdrSetFlg(const FSSpec *file, const WegEmt *body)
 {
     FInfo info;
     if (FSpGetFInfo(file, &info) != noErr)
@@ -56,7 +56,7 @@ void FleTepFdrSet_core(const FSSpec *file, const WegEmt *body)
 
 bool FleTepSpc(SInt16 kind, FSSpec *spec)
 {
-    const unsigned char *name = FleTepNam_core(kind);
+    const unsigned char *name = FleTepNamOf(kind);
     if (!name || !global_fle || !global_fle->spool_ready)
         return false;
     const OSErr err = FSMakeFSSpec(global_fle->vRefNum, global_fle->dirSystem, name, spec);
@@ -69,7 +69,7 @@ SInt16 FleTepInt()
         return 0;
     for (SInt16 kind = kTepNml; kind <= kTepFwd; kind++) {
         FSSpec spec;
-        if (FSMakeFSSpec(global_fle->vRefNum, global_fle->dirSystem, FleTepNam_core(kind), &spec) != fnfErr)
+        if (FSMakeFSSpec(global_fle->vRefNum, global_fle->dirSystem, FleTepNamOf(kind), &spec) != fnfErr)
             continue;
         Weg *doc = PavLstNew(0);
         if (!doc)
@@ -127,7 +127,7 @@ SInt16 FleTepFioWrt(const Weg *doc, const FSSpec *file)
         return err;
     }
     if (const WegEmt *body = FleWegFndBid(doc, kWegBody))
-        FleTepFdrSet_core(file, body);
+        FleTepFdrSetFlg(file, body);
     return 0;
 }
 

@@ -8,11 +8,11 @@
 
 namespace {
 
-TocSmr *TocSmr_core(const PavQdrEmt *element) { return element ? static_cast<TocSmr *>(element->data) : nullptr; }
+TocSmr *TocSmrOf(const PavQdrEmt *element) { return element ? static_cast<TocSmr *>(element->data) : nullptr; }
 
 // The longest climb along parent ids: no chain without a cycle is longer than
 // the number of summaries.
-UInt32 TocClmMax_core(const Toc *toc)
+UInt32 TocClmMaxGet(const Toc *toc)
 {
     const Toc *entire = global_toc ? global_toc->entire : nullptr;
     UInt32 n = toc ? toc->count : 0;
@@ -22,7 +22,7 @@ UInt32 TocClmMax_core(const Toc *toc)
 }
 
 // The top-level element whose subtree holds the element of this level.
-PavQdrEmt *TocTopAnc_core(PavQdr *level, PavQdrEmt *element)
+PavQdrEmt *TocTopAncGet(PavQdr *level, PavQdrEmt *element)
 {
     while (level && level->parentLevel && level->parentElement) {
         element = level->parentElement;
@@ -31,7 +31,7 @@ PavQdrEmt *TocTopAnc_core(PavQdr *level, PavQdrEmt *element)
     return element;
 }
 
-void TocFlt_core(Toc *toc)
+void TocFltAll(Toc *toc)
 {
     PavQdr *top = toc->tree;
     PavQdr *level = top;
@@ -42,10 +42,10 @@ void TocFlt_core(Toc *toc)
         PavQdr *prevLevel = level;
         PavQdrEmt *prev = element;
         PavQdrGetPrvEmt(&prevLevel, &prev, 1);
-        TocSmr *smr = TocSmr_core(element);
+        TocSmr *smr = TocSmrOf(element);
         if (level != top) {
             if (TocHsh *node = FleTocEmtHshFnd(toc, smr)) {
-                PavQdrEmt *anchor = TocTopAnc_core(level, element);
+                PavQdrEmt *anchor = TocTopAncGet(level, element);
                 PavQdrDel(level, element, nullptr);
                 PavQdrInsAft(top, anchor, element);
                 FleTocEmtHshSet(node, top, nullptr);
@@ -58,14 +58,14 @@ void TocFlt_core(Toc *toc)
     }
 }
 
-void TocNst_core(Toc *toc, SInt8 mode)
+void TocNstAll(Toc *toc, SInt8 mode)
 {
     PavQdr *top = toc->tree;
-    const UInt32 climbMax = TocClmMax_core(toc);
+    const UInt32 climbMax = TocClmMaxGet(toc);
     PavQdrEmt *element = top->tail;
     while (element) {
         PavQdrEmt *prev = element->prev;
-        TocSmr *smr = TocSmr_core(element);
+        TocSmr *smr = TocSmrOf(element);
         TocHsh *own = smr && smr->part_smr_id ? FleTocEmtHshFnd(toc, smr) : nullptr;
         TocHsh *parent = own ? FleTocEmtHshFndBid(toc, smr->part_smr_id) : nullptr;
         if (parent && parent->element) {
@@ -73,7 +73,7 @@ void TocNst_core(Toc *toc, SInt8 mode)
             PavQdrEmt *target = parent->element;
             if (mode == 1) {
                 for (UInt32 step = 0; step < climbMax; step++) {
-                    const TocSmr *t = TocSmr_core(target);
+                    const TocSmr *t = TocSmrOf(target);
                     TocHsh *up = t && t->part_smr_id ? FleTocEmtHshFndBid(toc, t->part_smr_id) : nullptr;
                     if (!up || !up->element || up->element == element)
                         break;
@@ -87,7 +87,7 @@ void TocNst_core(Toc *toc, SInt8 mode)
                 PavQdrInsChd(targetLevel, target, element);
                 if (target->child && target->child->head == element) {
                     FleTocEmtHshSet(own, target->child, nullptr);
-                    const TocSmr *t = TocSmr_core(target);
+                    const TocSmr *t = TocSmrOf(target);
                     target->child->expanded = (t && t->part_smr_id == 0 && !(t->flags & kSmrExpanded)) ? 0 : 1;
                 } else {
                     PavQdrInsAft(top, prev, element);  // no memory for the level: stays on top
@@ -160,7 +160,7 @@ bool FleTocSmrRel(TocSmr *smr, const char *value)
     // cycle.
     if (smr->smr_id) {
         UInt32 up = parent->part_smr_id;
-        for (UInt32 step = 0, max = TocClmMax_core(nullptr); up && step < max; step++) {
+        for (UInt32 step = 0, max = TocClmMaxGet(nullptr); up && step < max; step++) {
             if (up == smr->smr_id)
                 return false;
             const TocSmr *a = FleTocEmtHshFndBidAll(up, 0);
@@ -176,9 +176,9 @@ void FleTocHerAdj(Toc *toc, SInt8 mode)
     if (!toc || !toc->tree || !FleMbxIssThd(toc->mbx))
         return;
     FleTocTreChg(toc);
-    TocFlt_core(toc);
+    TocFltAll(toc);
     if (mode != 0 && mode != -1)
-        TocNst_core(toc, mode);
+        TocNstAll(toc, mode);
     toc->hsh_changed = 0;
 }
 
@@ -222,7 +222,7 @@ void FleTocTerOnn(Toc *toc, TocTer *ter)
             else
                 PavQdrInsAft(ter->level, ter->anchor, child);  // no level could be made
         }
-        if (TocHsh *node = FleTocEmtHshFnd(toc, TocSmr_core(child)))
+        if (TocHsh *node = FleTocEmtHshFnd(toc, TocSmrOf(child)))
             FleTocEmtHshSet(node, now, nullptr);
         child = next;
     }

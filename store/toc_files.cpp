@@ -38,11 +38,11 @@ constexpr UInt32 kTocRecMinNew = kTocRecMinOld + 5 + 8;
 
 const char kTocAdrUnk[] = "unknown";
 
-bool FleTocIssFil_core(const Toc *toc) { return toc && toc->mbx && !FleMbxIssVtl(toc->mbx); }
+bool FleTocIssFilTbl(const Toc *toc) { return toc && toc->mbx && !FleMbxIssVtl(toc->mbx); }
 
 // The pending alert parameter: the ".toc" file's name as the user knows it
 // (the mailbox's whole name, not the shortened name on disk).
-void FleTocPrm_core(const Toc *toc)
+void FleTocPrmNam(const Toc *toc)
 {
     unsigned char name[80];
     name[0] = 0;
@@ -63,9 +63,9 @@ struct TocRed {
     std::unordered_set<UInt32> *dropped;  // ids that duplicates had
 };
 
-SInt16 FleTocU32Red_core(PavFio *fio, UInt32 *value) { return FleFioU32Red(fio, value) == noErr ? 0 : kErrRead; }
+SInt16 FleTocFioU32Red(PavFio *fio, UInt32 *value) { return FleFioU32Red(fio, value) == noErr ? 0 : kErrRead; }
 
-SInt16 FleTocS16Red_core(PavFio *fio, SInt16 *value)
+SInt16 FleTocFioS16Red(PavFio *fio, SInt16 *value)
 {
     UInt16 v;
     if (FleFioU16Red(fio, &v) != noErr)
@@ -76,16 +76,16 @@ SInt16 FleTocS16Red_core(PavFio *fio, SInt16 *value)
 
 // The header after the version: the count, and the display settings that
 // files of versions 1 to 4 kept.
-SInt16 FleTocFioRedCmn_core(TocRed *r, UInt32 *count)
+SInt16 FleTocFioRedHed(TocRed *r, UInt32 *count)
 {
     PavFio *fio = r->fio;
     Mbx *mbx = r->toc->mbx;
-    if (FleTocU32Red_core(fio, count))
+    if (FleTocFioU32Red(fio, count))
         return kErrRead;
     if (r->version > 4)
         return 0;
     SInt16 sort;
-    if (FleTocS16Red_core(fio, &sort))
+    if (FleTocFioS16Red(fio, &sort))
         return kErrRead;
     const int widths = r->version == 1 ? 5 : r->version <= 3 ? 6 : 7;
     UInt16 width[7] = {};
@@ -99,7 +99,7 @@ SInt16 FleTocFioRedCmn_core(TocRed *r, UInt32 *count)
         return kErrRead;
     if (r->version == 4) {
         UInt32 dropped;
-        if (FleTocU32Red_core(fio, &dropped) || FleFioU8Red(fio, &thread) != noErr)
+        if (FleTocFioU32Red(fio, &dropped) || FleFioU8Red(fio, &thread) != noErr)
             return kErrRead;
     }
     // Everything read: only now does the mailbox change.
@@ -121,7 +121,7 @@ SInt16 FleTocFioRedCmn_core(TocRed *r, UInt32 *count)
 }
 
 // A record's address text, cut to the buffer; "unknown" for a = 0.
-SInt16 FleTocAdrRed_core(PavFio *fio, SInt16 a, TocSmr *smr)
+SInt16 FleTocFioRedAdr(PavFio *fio, SInt16 a, TocSmr *smr)
 {
     if (a < 0)
         return kErrRead;
@@ -144,11 +144,11 @@ SInt16 FleTocAdrRed_core(PavFio *fio, SInt16 a, TocSmr *smr)
 // against the file's length taken once for the whole reading, not asked of the
 // file system for each of many thousand records.  An empty field is no
 // Message-ID.
-SInt16 FleTocMidRed_core(TocRed *r, char **mid)
+SInt16 FleTocFioRedMid(TocRed *r, char **mid)
 {
     *mid = nullptr;
     UInt32 n;
-    if (FleTocU32Red_core(r->fio, &n))
+    if (FleTocFioU32Red(r->fio, &n))
         return kErrRead;
     const long left = r->length < 0 ? -1 : r->length - long(r->fio->transferred);
     if (n == 0 || n > kFleFioTxtMax || (left >= 0 && long(n) > left))
@@ -168,7 +168,7 @@ SInt16 FleTocMidRed_core(TocRed *r, char **mid)
 }
 
 // One record into a new summary (not linked anywhere yet).
-SInt16 FleTocSmrRed_core(TocRed *r, TocSmr **out)
+SInt16 FleTocFioRedSmr(TocRed *r, TocSmr **out)
 {
     PavFio *fio = r->fio;
     *out = nullptr;
@@ -179,20 +179,20 @@ SInt16 FleTocSmrRed_core(TocRed *r, TocSmr **out)
     UInt32 *fixed[] = {&smr->off, &smr->head, &smr->bd, &smr->secs, &smr->dSecs, &smr->flags};
     for (UInt32 *field : fixed)
         if (!err)
-            err = FleTocU32Red_core(fio, field);
+            err = FleTocFioU32Red(fio, field);
     SInt16 a = 0, s = 0, t = 0;
     if (!err)
-        err = FleTocS16Red_core(fio, &a);
+        err = FleTocFioS16Red(fio, &a);
     if (!err)
-        err = FleTocS16Red_core(fio, &s);
+        err = FleTocFioS16Red(fio, &s);
     if (!err)
-        err = FleTocS16Red_core(fio, &t);
+        err = FleTocFioS16Red(fio, &t);
     // t counts only where a third text follows (versions 1 to 5).
     if (!err && (s < 0 || (t < 0 && r->version <= 5)))
         err = kErrRead;
     smr->flags &= kTocFioFlgKep;
     if (!err)
-        err = FleTocAdrRed_core(fio, a, smr);
+        err = FleTocFioRedAdr(fio, a, smr);
     if (!err && s > 0) {
         smr->subj = static_cast<char *>(std::malloc(size_t(s)));
         if (!smr->subj)
@@ -205,11 +205,11 @@ SInt16 FleTocSmrRed_core(TocRed *r, TocSmr **out)
     if (!err && r->version <= 5 && FleFioSkp(fio, UInt32(t)) != noErr)
         err = kErrRead;
     if (!err && r->version >= 4) {
-        err = FleTocMidRed_core(r, &smr->msg_id);
+        err = FleTocFioRedMid(r, &smr->msg_id);
         if (!err)
-            err = FleTocU32Red_core(fio, &smr->smr_id);
+            err = FleTocFioU32Red(fio, &smr->smr_id);
         if (!err)
-            err = FleTocU32Red_core(fio, &smr->part_smr_id);
+            err = FleTocFioU32Red(fio, &smr->part_smr_id);
     }
     if (err) {
         std::free(smr->subj);
@@ -243,7 +243,7 @@ SInt16 FleTocSmrRed_core(TocRed *r, TocSmr **out)
 // Appends a summary just read to a table's top level with its id-hash node.
 // The summary is new, so the node is pushed without the look-up for an
 // existing one that a general link makes.
-SInt16 FleTocSmrRedCat_core(Toc *toc, TocSmr *smr)
+SInt16 FleTocSmrRedCatTop(Toc *toc, TocSmr *smr)
 {
     if (PavQdrCat(toc->tree, smr, 0) != 0)
         return kErrMemory;
@@ -253,15 +253,15 @@ SInt16 FleTocSmrRedCat_core(Toc *toc, TocSmr *smr)
 
 // Links a summary read from the file into its table and, for the Inbox, the
 // Trash and the user's mailboxes, into Entire.
-SInt16 FleTocSmrRedLnk_core(Toc *toc, TocSmr *smr)
+SInt16 FleTocSmrRedLnkEnt(Toc *toc, TocSmr *smr)
 {
     smr->owner = toc;
-    if (FleTocSmrRedCat_core(toc, smr) != 0)
+    if (FleTocSmrRedCatTop(toc, smr) != 0)
         return kErrMemory;
     if ((smr->flags & kSmrUnread))
         toc->unread++;
     const UInt16 id = toc->mbx->id;
-    if (id < kMbxIdnDraft && global_toc && global_toc->entire && FleTocSmrRedCat_core(global_toc->entire, smr) != 0)
+    if (id < kMbxIdnDraft && global_toc && global_toc->entire && FleTocSmrRedCatTop(global_toc->entire, smr) != 0)
         return kErrMemory;
     return 0;
 }
@@ -269,7 +269,7 @@ SInt16 FleTocSmrRedLnk_core(Toc *toc, TocSmr *smr)
 // Takes a summary that was read but not entered in the Message-ID hash out of
 // every table and frees it.  Its Message-ID goes first, so that it cannot take
 // out the hash entry of another summary with the same Message-ID.
-void FleTocSmrRedFre_core(TocSmr *smr)
+void FleTocSmrRedFreOne(TocSmr *smr)
 {
     std::free(smr->msg_id);
     smr->msg_id = nullptr;
@@ -278,17 +278,17 @@ void FleTocSmrRedFre_core(TocSmr *smr)
 
 // Takes out and frees every summary after `last` on the table's top level
 // (those of a reading that failed), from the table, Entire and the id hashes.
-void FleTocSmrRedDrp_core(Toc *toc, PavQdrEmt *last)
+void FleTocSmrRedDrpAll(Toc *toc, PavQdrEmt *last)
 {
     for (;;) {
         PavQdrEmt *e = last ? last->next : toc->tree->head;
         if (!e)
             break;
-        FleTocSmrRedFre_core(static_cast<TocSmr *>(e->data));
+        FleTocSmrRedFreOne(static_cast<TocSmr *>(e->data));
     }
 }
 
-SInt16 FleTocSmrRedAll_core(TocRed *r, UInt32 count)
+SInt16 FleTocFioRedSmrAll(TocRed *r, UInt32 count)
 {
     Toc *toc = r->toc;
     const UInt32 least = r->version >= 4 ? kTocRecMinNew : kTocRecMinOld;
@@ -301,9 +301,9 @@ SInt16 FleTocSmrRedAll_core(TocRed *r, UInt32 count)
     UInt32 tick = TickCount();
     for (UInt32 i = 0; i < count; i++) {
         TocSmr *smr;
-        SInt16 err = FleTocSmrRed_core(r, &smr);
-        if (!err && (err = FleTocSmrRedLnk_core(toc, smr)) != 0)
-            FleTocSmrRedFre_core(smr);
+        SInt16 err = FleTocFioRedSmr(r, &smr);
+        if (!err && (err = FleTocSmrRedLnkEnt(toc, smr)) != 0)
+            FleTocSmrRedFreOne(smr);
         if (err)
             return err;
         if (r->dialog && global_toc_hok.dialogBar) {
@@ -318,7 +318,7 @@ SInt16 FleTocSmrRedAll_core(TocRed *r, UInt32 count)
     return 0;
 }
 
-void FleTocSmrHshAll_core(Toc *toc)
+void FleTocSmrHshAllMid(Toc *toc)
 {
     PavQdr *level = toc->tree;
     for (PavQdrEmt *e = level->head; e; PavQdrGetNxtEmt(&level, &e, 1)) {
@@ -330,7 +330,7 @@ void FleTocSmrHshAll_core(Toc *toc)
 
 // ---------------------------------------------------------------- writing
 
-SInt16 FleTocSmrWrt_core(PavFio *fio, const TocSmr *smr)
+SInt16 FleTocFioWrtSmr(PavFio *fio, const TocSmr *smr)
 {
     const AdsEnt *ads = static_cast<const AdsEnt *>(smr->addr);
     const char *addr = ads && ads->text ? ads->text : "";
@@ -359,7 +359,7 @@ SInt16 FleTocSmrWrt_core(PavFio *fio, const TocSmr *smr)
 }
 
 // The end of the furthest summary of a table that lies in its file.
-UInt32 FleTocSmrEnd_core(const Toc *toc)
+UInt32 FleTocSmrEndMax(const Toc *toc)
 {
     UInt64 end = 0;
     PavQdr *level = toc->tree;
@@ -375,18 +375,18 @@ UInt32 FleTocSmrEnd_core(const Toc *toc)
 // parse is writing a message to it that has no summary yet; never less than
 // its summaries reach (also when the length cannot be had), so that no
 // message is ever taken for a new one.
-UInt32 FleTocEnd_core(const Toc *toc)
+UInt32 FleTocEndGet(const Toc *toc)
 {
     const long len = FleMsgFioLen(toc);
     UInt32 end = len > 0 ? UInt32(len) : 0;
     const MsgPar *par = FleMsgParGet();
     if (par->busy && par->dst && par->dst_toc == toc && par->smr && par->smr->off < end)
         end = par->smr->off;
-    const UInt32 covered = FleTocSmrEnd_core(toc);
+    const UInt32 covered = FleTocSmrEndMax(toc);
     return end > covered ? end : covered;
 }
 
-SInt16 FleTocWrt_core(PavFio *fio, const Toc *toc, const UInt32 *end)
+SInt16 FleTocFioWrtTbl(PavFio *fio, const Toc *toc, const UInt32 *end)
 {
     if (FleVerFioWrt(fio, kTocFioVer) || FleFioU32Wrt(fio, FleTocSmrCnt(toc, 0)) != noErr)
         return kErrWrite;
@@ -394,16 +394,16 @@ SInt16 FleTocWrt_core(PavFio *fio, const Toc *toc, const UInt32 *end)
     for (PavQdrEmt *e = level->head; e; PavQdrGetNxtEmt(&level, &e, 1)) {
         const TocSmr *smr = static_cast<const TocSmr *>(e->data);
         if (smr && !FleTocSmrIssNod(smr))
-            if (SInt16 err = FleTocSmrWrt_core(fio, smr))
+            if (SInt16 err = FleTocFioWrtSmr(fio, smr))
                 return err;
     }
-    if (FleFioU32Wrt(fio, kTocFioEndTag) != noErr || FleFioU32Wrt(fio, end ? *end : FleTocEnd_core(toc)) != noErr ||
+    if (FleFioU32Wrt(fio, kTocFioEndTag) != noErr || FleFioU32Wrt(fio, end ? *end : FleTocEndGet(toc)) != noErr ||
         FleFioU32Wrt(fio, FleTocSmrIdnNxt()) != noErr)
         return kErrWrite;
     return 0;
 }
 
-UInt32 FleTocBe32_core(const UInt8 *p)
+UInt32 FleTocGetBe32(const UInt8 *p)
 {
     return (UInt32(p[0]) << 24) | (UInt32(p[1]) << 16) | (UInt32(p[2]) << 8) | p[3];
 }
@@ -412,7 +412,7 @@ UInt32 FleTocBe32_core(const UInt8 *p)
 // summary ids it vouches for are known before the first record is judged:
 // the next id is raised above every id the table holds, also for a table
 // whose records are not read now.  False when the file has none.
-bool FleTocTrlRed_core(TocRed *r)
+bool FleTocFioRedTrl(TocRed *r)
 {
     long eof = 0;
     UInt8 b[kTocFioTrlLen];
@@ -421,17 +421,17 @@ bool FleTocTrlRed_core(TocRed *r)
         return false;
     const bool read = SetFPos(r->fio->refNum, fsFromStart, eof - long(kTocFioTrlLen)) == noErr &&
                       FSRead(r->fio->refNum, &n, b) == noErr && n == long(kTocFioTrlLen);
-    if (SetFPos(r->fio->refNum, fsFromStart, 0) != noErr || !read || FleTocBe32_core(b) != kTocFioEndTag)
+    if (SetFPos(r->fio->refNum, fsFromStart, 0) != noErr || !read || FleTocGetBe32(b) != kTocFioEndTag)
         return false;
     r->trailer = true;
-    r->end = FleTocBe32_core(b + 4);
-    FleTocSmrIdnAbv(FleTocBe32_core(b + 8) - 1);
+    r->end = FleTocGetBe32(b + 4);
+    FleTocSmrIdnAbv(FleTocGetBe32(b + 8) - 1);
     return true;
 }
 
 // The end of the message file that the records just read cover: the
 // trailer's, else the end of the furthest summary read (those after `last`).
-UInt32 FleTocEndRed_core(TocRed *r, PavQdrEmt *last)
+UInt32 FleTocFioEndRed(TocRed *r, PavQdrEmt *last)
 {
     if (r->trailer && long(r->fio->transferred) + long(kTocFioTrlLen) == r->length)
         return r->end;
@@ -447,7 +447,7 @@ UInt32 FleTocEndRed_core(TocRed *r, PavQdrEmt *last)
 
 // Drops the thread links of the summaries read (those after `last`) that
 // point at an id a duplicate had: which of the two they meant is unknown.
-void FleTocDrpLnk_core(Toc *toc, PavQdrEmt *last, const std::unordered_set<UInt32> &ids)
+void FleTocDrpLnkDup(Toc *toc, PavQdrEmt *last, const std::unordered_set<UInt32> &ids)
 {
     if (ids.empty())
         return;
@@ -460,14 +460,14 @@ void FleTocDrpLnk_core(Toc *toc, PavQdrEmt *last, const std::unordered_set<UInt3
 
 // Adds the summaries of the messages that lie in the message file past the
 // end the table covers.
-void FleTocRcv_core(Toc *toc, UInt32 end, bool exact)
+void FleTocRcvPst(Toc *toc, UInt32 end, bool exact)
 {
     // Past an exact end, the start of a separator line cut short by a crash
     // is no message: it goes, so that it never lengthens the last one.
     if (exact)
         FleMsgCutPrt(toc, end);
     // Whatever the end says, the messages that have summaries are not new.
-    const UInt32 covered = FleTocSmrEnd_core(toc);
+    const UInt32 covered = FleTocSmrEndMax(toc);
     if (end < covered)
         end = covered;
     const long len = FleMsgFioLen(toc);
@@ -483,7 +483,7 @@ void FleTocRcv_core(Toc *toc, UInt32 end, bool exact)
 // The Message-ID of a "Message-ID:" line: after the name, one blank when there
 // is one and the '<'; without the last character (the '>') and without
 // blanks.  False when nothing is left.
-bool FleTocMidPar_core(const char *line, SInt32 length, char **out)
+bool FleTocMidParLin(const char *line, SInt32 length, char **out)
 {
     SInt32 i = 11;
     if (i < length && line[i] == ' ')
@@ -528,7 +528,7 @@ PavFio *FleTocFioOpn(const Toc *toc, SInt16 mode)
 {
     if (!toc)
         return nullptr;
-    FleTocPrm_core(toc);
+    FleTocPrmNam(toc);
     FSSpec spec;
     if (mode != 0 || !FleTocFioSpc(toc, &spec))
         return nullptr;
@@ -650,14 +650,14 @@ SInt16 FleTocFioRed(Mbx *mbx, void *loadingDialog, Boolean force, Boolean noSumm
         toc->busy = 1;
         std::unordered_set<UInt32> dropped;
         TocRed r{fio, toc, 0, loadingDialog, FleFioRst(fio), false, 0, &dropped};
-        FleTocTrlRed_core(&r);
+        FleTocFioRedTrl(&r);
         UInt32 count = 0;
         bool records = false;
         if (FleVerFioRed(fio, &version) || version < 1 || version > kTocFioVer)
             err = kErrRead;
         r.version = version;
         if (!err)
-            err = FleTocFioRedCmn_core(&r, &count);
+            err = FleTocFioRedHed(&r, &count);
         if (!err) {
             if (global_fle_gen.old_store5) {
                 noSummaries = 0;
@@ -666,23 +666,23 @@ SInt16 FleTocFioRed(Mbx *mbx, void *loadingDialog, Boolean force, Boolean noSumm
             if (loaded || noSummaries || (!force && FleMbxFlgTst(mbx, kMbxFlgOnDemand))) {
                 count = 0;
             } else {
-                err = FleTocSmrRedAll_core(&r, count);
+                err = FleTocFioRedSmrAll(&r, count);
                 records = !err;
             }
         }
         if (err) {
             // Nothing half-read stays: the records read so far go, and the
             // count is that of the node rows again.
-            FleTocSmrRedDrp_core(toc, lastBefore);
+            FleTocSmrRedDrpAll(toc, lastBefore);
             toc->count = before;
             toc->unread = unreadBefore;
             mbx->smr_loaded = loaded;
         } else {
             toc->count = count + before;
             if (records) {
-                rcvEnd = FleTocEndRed_core(&r, lastBefore);
+                rcvEnd = FleTocFioEndRed(&r, lastBefore);
                 rcvExact = r.trailer && long(r.fio->transferred) + long(kTocFioTrlLen) == r.length;
-                FleTocDrpLnk_core(toc, lastBefore, dropped);
+                FleTocDrpLnkDup(toc, lastBefore, dropped);
             }
         }
         PavFioCls(fio);
@@ -705,9 +705,9 @@ SInt16 FleTocFioRed(Mbx *mbx, void *loadingDialog, Boolean force, Boolean noSumm
         toc->dirty = 1;
     }
     if (!err && rcvEnd >= 0 && mbx->id != kMbxIdnDraft)
-        FleTocRcv_core(toc, UInt32(rcvEnd), rcvExact);
+        FleTocRcvPst(toc, UInt32(rcvEnd), rcvExact);
     if (!loaded) {
-        FleTocSmrHshAll_core(toc);
+        FleTocSmrHshAllMid(toc);
         FleTocHerAdj(toc, mbx->thread);
     }
     return err;
@@ -723,9 +723,9 @@ SInt16 FleTocFioWrt(Toc *toc)
         return kErrBusy;
     // A virtual mailbox has no file; a table without its summaries would
     // write an empty table over its file.
-    if (!FleTocIssFil_core(toc) || !toc->mbx->smr_loaded)
+    if (!FleTocIssFilTbl(toc) || !toc->mbx->smr_loaded)
         return 0;
-    FleTocPrm_core(toc);
+    FleTocPrmNam(toc);
     FSSpec spec;
     if (!FleTocFioSpc(toc, &spec))
         return kErrOpenWrite;
@@ -736,11 +736,11 @@ SInt16 FleTocFioWrt(Toc *toc)
     if ((err = FleSafOpn(&saf, &spec, kTocFioCrt, kTocFioTyp)) != 0)
         return err;
     toc->busy = 1;
-    err = FleTocWrt_core(saf.fio, toc, nullptr);
+    err = FleTocFioWrtTbl(saf.fio, toc, nullptr);
     err = FleSafCls(&saf, err);
     toc->busy = 0;
     if (err) {
-        FleTocPrm_core(toc);
+        FleTocPrmNam(toc);
         return err;
     }
     toc->dirty = 0;
@@ -749,7 +749,7 @@ SInt16 FleTocFioWrt(Toc *toc)
 
 SInt16 FleTocFioWrtStm(PavFio *fio, const Toc *toc, UInt32 end)
 {
-    return fio && toc ? FleTocWrt_core(fio, toc, &end) : kErrWrite;
+    return fio && toc ? FleTocFioWrtTbl(fio, toc, &end) : kErrWrite;
 }
 
 SInt16 FleTocFioWrtAll()
@@ -781,7 +781,7 @@ SInt16 FleTocGen(Toc *toc, Boolean withoutAsking)
         return 0;
     }
     if (SInt16 err = FleTocDatCre(toc)) {
-        FleTocPrm_core(toc);
+        FleTocPrmNam(toc);
         return err;
     }
     mbx->smr_loaded = 1;
@@ -812,7 +812,7 @@ void FleTocSmrMidReb(Toc *toc)
             if (n <= 0)
                 break;
             if (n >= 11 && strncasecmp(line, "Message-ID:", 11) == 0) {
-                FleTocMidPar_core(line, n, &smr->msg_id);
+                FleTocMidParLin(line, n, &smr->msg_id);
                 break;
             }
         }

@@ -15,7 +15,7 @@ namespace {
 // predecessor before the current element is touched, so that `drop` may take
 // the current element out: its children, which come after it, were already
 // walked.
-template <typename Drop> void FleTocMemUnlWlk_core(Toc *toc, Drop drop)
+template <typename Drop> void FleTocMemUnlWlkBck(Toc *toc, Drop drop)
 {
     if (!toc || !toc->tree)
         return;
@@ -36,9 +36,9 @@ template <typename Drop> void FleTocMemUnlWlk_core(Toc *toc, Drop drop)
 // that points at one of the summaries about to be freed; the children of such
 // an element (summaries of other mailboxes nested under it) move up into its
 // place.  One pass over the table, whatever its id hash holds.
-void FleTocMemUnlVtl_core(Toc *vtl, const std::unordered_set<const TocSmr *> &gone)
+void FleTocMemUnlVtlDrp(Toc *vtl, const std::unordered_set<const TocSmr *> &gone)
 {
-    FleTocMemUnlWlk_core(vtl, [vtl, &gone](PavQdr *level, PavQdrEmt *element) {
+    FleTocMemUnlWlkBck(vtl, [vtl, &gone](PavQdr *level, PavQdrEmt *element) {
         if (gone.count(static_cast<const TocSmr *>(element->data)))
             FleTocEmtDel(vtl, level, element);
     });
@@ -84,11 +84,11 @@ SInt16 FleTocMemUnl(Mbx *mbx)
             gone.insert(smr);
     }
     if (global_toc) {
-        FleTocMemUnlVtl_core(global_toc->entire, gone);
-        FleTocMemUnlVtl_core(global_toc->jst, gone);
-        FleTocMemUnlVtl_core(global_toc->unr, gone);
+        FleTocMemUnlVtlDrp(global_toc->entire, gone);
+        FleTocMemUnlVtlDrp(global_toc->jst, gone);
+        FleTocMemUnlVtlDrp(global_toc->unr, gone);
     }
-    FleTocMemUnlWlk_core(toc, [toc](PavQdr *lvl, PavQdrEmt *element) {
+    FleTocMemUnlWlkBck(toc, [toc](PavQdr *lvl, PavQdrEmt *element) {
         TocSmr *smr = static_cast<TocSmr *>(element->data);
         if (!smr || FleTocSmrIssNod(smr))
             return;

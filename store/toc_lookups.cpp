@@ -8,7 +8,7 @@ namespace {
 
 // Walks a table's tree in display order over all levels, inside a critical
 // section so that no other thread changes it meanwhile.
-template <typename Match> void FleTocWlkCrt_core(PavQdr **level, PavQdrEmt **element, Toc *toc, Match match)
+template <typename Match> void FleTocWlkCrtAll(PavQdr **level, PavQdrEmt **element, Toc *toc, Match match)
 {
     *element = nullptr;
     *level = toc ? toc->tree : nullptr;
@@ -26,7 +26,7 @@ template <typename Match> void FleTocWlkCrt_core(PavQdr **level, PavQdrEmt **ele
     ThreadEndCritical();
 }
 
-void FleTocSmrFndBofLmt_core(PavQdr *level, UInt32 offset, UInt16 mbxId, TocSmr **best, SInt32 *bound)
+void FleTocSmrFndBofLmtLvl(PavQdr *level, UInt32 offset, UInt16 mbxId, TocSmr **best, SInt32 *bound)
 {
     for (PavQdrEmt *e = level->head; e; e = e->next) {
         TocSmr *smr = static_cast<TocSmr *>(e->data);
@@ -37,7 +37,7 @@ void FleTocSmrFndBofLmt_core(PavQdr *level, UInt32 offset, UInt16 mbxId, TocSmr 
             *best = smr;
         }
         if (e->child)
-            FleTocSmrFndBofLmt_core(e->child, offset, mbxId, best, bound);
+            FleTocSmrFndBofLmtLvl(e->child, offset, mbxId, best, bound);
     }
 }
 
@@ -71,7 +71,7 @@ PavLstEmt *FleTocFndLstEmtBid(const Mbx *mbx)
 
 void FleTocSmrFndMbx(PavQdr **level, PavQdrEmt **element, Toc *toc, const Mbx *mbx)
 {
-    FleTocWlkCrt_core(level, element, toc, [mbx](const TocSmr *s) { return FleTocSmrIssNod(s) && s->addr == mbx; });
+    FleTocWlkCrtAll(level, element, toc, [mbx](const TocSmr *s) { return FleTocSmrIssNod(s) && s->addr == mbx; });
 }
 
 void FleTocSmrFndBof(PavQdr **level, PavQdrEmt **element, Toc *toc, const Toc *owner, const TocSmr *smr)
@@ -81,7 +81,7 @@ void FleTocSmrFndBof(PavQdr **level, PavQdrEmt **element, Toc *toc, const Toc *o
         *element = nullptr;
         return;
     }
-    FleTocWlkCrt_core(level, element, toc, [owner, smr](const TocSmr *s) {
+    FleTocWlkCrtAll(level, element, toc, [owner, smr](const TocSmr *s) {
         return s && !FleTocSmrIssNod(s) && s->owner == owner && s->off == smr->off;
     });
 }
@@ -93,7 +93,7 @@ PavQdrEmt *FleTocSmrFndDrfBsc(const TocSmr *smr)
     Toc *draft = FleTocFndBid(FleMbxFndBid(kMbxIdnDraft, nullptr, nullptr));
     PavQdr *level;
     PavQdrEmt *element;
-    FleTocWlkCrt_core(&level, &element, draft, [smr](const TocSmr *s) {
+    FleTocWlkCrtAll(&level, &element, draft, [smr](const TocSmr *s) {
         return s && !FleTocSmrIssNod(s) && s->secs == smr->secs && s->dSecs == smr->dSecs;
     });
     return element;
@@ -105,7 +105,7 @@ TocSmr *FleTocSmrFndBofLmt(PavQdr *level, UInt32 offset, UInt16 mbxId)
         return nullptr;
     TocSmr *best = nullptr;
     SInt32 bound = 0x7FFFFFFF;
-    FleTocSmrFndBofLmt_core(level, offset, mbxId, &best, &bound);
+    FleTocSmrFndBofLmtLvl(level, offset, mbxId, &best, &bound);
     return best;
 }
 

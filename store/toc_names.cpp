@@ -12,7 +12,7 @@ constexpr size_t kTocFilNamMax = 31;
 // The cut base of a long name, '#', eight hex digits.
 constexpr size_t kTocFilNamCut = 18;
 
-UInt32 FleTocFilHsh_core(const unsigned char *bytes, size_t n)
+UInt32 FleTocFilHshFnv(const unsigned char *bytes, size_t n)
 {
     UInt32 h = 2166136261u;  // FNV-1a
     for (size_t i = 0; i < n; i++) {
@@ -22,7 +22,7 @@ UInt32 FleTocFilHsh_core(const unsigned char *bytes, size_t n)
     return h;
 }
 
-const char *FleTocSysNam_core(UInt16 id)
+const char *FleTocSysNamOf(UInt16 id)
 {
     switch (id) {
     case kMbxIdnInbox: return "_Inbox";
@@ -45,7 +45,7 @@ void FleTocGetNam(unsigned char *name, const Toc *toc, Boolean withSuffix)
         return;
     const Mbx *mbx = toc->mbx;
     size_t n;
-    if (const char *sys = FleTocSysNam_core(mbx->id)) {
+    if (const char *sys = FleTocSysNamOf(mbx->id)) {
         n = std::strlen(sys);
         std::memcpy(name + 1, sys, n);
     } else {
@@ -69,7 +69,7 @@ void FleTocFilNamBas(ConstStr63Param base, Boolean withSuffix, Str63 name)
     size_t n = length;
     if (n + suffix > kTocFilNamMax) {
         char tag[10];
-        std::snprintf(tag, sizeof tag, "#%08X", unsigned(FleTocFilHsh_core(base + 1, length)));
+        std::snprintf(tag, sizeof tag, "#%08X", unsigned(FleTocFilHshFnv(base + 1, length)));
         n = FleNamCutLen(base + 1, kTocFilNamCut);
         std::memcpy(name + 1, base + 1, n);
         std::memcpy(name + 1 + n, tag, 9);

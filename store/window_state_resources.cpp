@@ -11,15 +11,15 @@ namespace {
 
 // Opens the fork for one call and makes it the current resource file; the
 // destructor restores the previous current file and closes the fork.
-class RscRsmFrk_core {
+class RscRsmFrkOpn {
 public:
-    RscRsmFrk_core(const FSSpec *file, SInt8 permission) : previous_(CurResFile())
+    RscRsmFrkOpn(const FSSpec *file, SInt8 permission) : previous_(CurResFile())
     {
         ref_ = file ? PavRscOpn(file, permission) : -1;
         if (ref_ != -1)
             UseResFile(ref_);
     }
-    ~RscRsmFrk_core()
+    ~RscRsmFrkOpn()
     {
         if (ref_ != -1) {
             PavRscCls(ref_);
@@ -33,7 +33,7 @@ private:
     SInt16 ref_;
 };
 
-void RsmPutRct_core(UInt8 *p, const Rect &r)
+void RsmPutRctBe(UInt8 *p, const Rect &r)
 {
     PutS16BE(p, r.top);
     PutS16BE(p + 2, r.left);
@@ -41,19 +41,19 @@ void RsmPutRct_core(UInt8 *p, const Rect &r)
     PutS16BE(p + 6, r.right);
 }
 
-Rect RsmGetRct_core(const UInt8 *p) { return Rect{GetS16BE(p), GetS16BE(p + 2), GetS16BE(p + 4), GetS16BE(p + 6)}; }
+Rect RsmGetRctBe(const UInt8 *p) { return Rect{GetS16BE(p), GetS16BE(p + 2), GetS16BE(p + 4), GetS16BE(p + 6)}; }
 
 }  // namespace
 
 SInt16 RscRsmCnt(const FSSpec *file, ResType type)
 {
-    RscRsmFrk_core fork(file, fsRdWrShPerm);
+    RscRsmFrkOpn fork(file, fsRdWrShPerm);
     return fork.open() ? Count1Resources(type) : 0;
 }
 
 Handle RscRsmLod(const FSSpec *file, ResType type, long size, SInt16 id)
 {
-    RscRsmFrk_core fork(file, fsRdWrShPerm);
+    RscRsmFrkOpn fork(file, fsRdWrShPerm);
     if (!fork.open())
         return nullptr;
     Handle rsc = Get1Resource(type, id);
@@ -72,7 +72,7 @@ SInt16 RscRsmSav(const FSSpec *file, Handle data, ResType type, SInt16 id, Const
 {
     if (!data)
         return kErrWrite;
-    RscRsmFrk_core fork(file, fsCurPerm);
+    RscRsmFrkOpn fork(file, fsCurPerm);
     if (!fork.open())
         return kErrOpenWrite;
     Handle rsc = Get1Resource(type, id);
@@ -106,15 +106,15 @@ SInt16 RscRsmSav(const FSSpec *file, Handle data, ResType type, SInt16 id, Const
 
 void RsmWPut(const RsmW &state, UInt8 out[kRsmWSiz])
 {
-    RsmPutRct_core(out, state.window);
-    RsmPutRct_core(out + 8, state.user);
+    RsmPutRctBe(out, state.window);
+    RsmPutRctBe(out + 8, state.user);
     PutS32BE(out + 16, state.scroll);
 }
 
 void RsmWGet(const UInt8 in[kRsmWSiz], RsmW *state)
 {
-    state->window = RsmGetRct_core(in);
-    state->user = RsmGetRct_core(in + 8);
+    state->window = RsmGetRctBe(in);
+    state->user = RsmGetRctBe(in + 8);
     state->scroll = GetS32BE(in + 16);
 }
 

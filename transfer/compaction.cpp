@@ -26,7 +26,7 @@ struct GarPln {
 };
 
 // The message summaries of the table in row order, all levels.
-std::vector<GarPln> ThrCmdGarPln_core(Toc *toc)
+std::vector<GarPln> ThrCmdGarPlnMak(Toc *toc)
 {
     std::vector<GarPln> plan;
     PavQdr *level = toc->tree;
@@ -40,7 +40,7 @@ std::vector<GarPln> ThrCmdGarPln_core(Toc *toc)
 
 // True when the table still lists exactly the summaries of the plan, each
 // where the copy read it.
-bool ThrCmdGarSam_core(Toc *toc, const std::vector<GarPln> &plan)
+bool ThrCmdGarIssSam(Toc *toc, const std::vector<GarPln> &plan)
 {
     std::unordered_map<const TocSmr *, size_t> index;
     for (size_t i = 0; i < plan.size(); i++)
@@ -63,7 +63,7 @@ bool ThrCmdGarSam_core(Toc *toc, const std::vector<GarPln> &plan)
 }
 
 // Copies length bytes from src at offset to the end of dst.
-SInt16 ThrCmdGarCpy_core(PavFio *src, PavFio *dst, UInt32 offset, UInt32 length, UInt8 *buffer)
+SInt16 ThrCmdGarCpyRng(PavFio *src, PavFio *dst, UInt32 offset, UInt32 length, UInt8 *buffer)
 {
     PavFioFrh(src);
     if (PavFioSek(src, fsFromStart, SInt32(offset)) != noErr)
@@ -80,7 +80,7 @@ SInt16 ThrCmdGarCpy_core(PavFio *src, PavFio *dst, UInt32 offset, UInt32 length,
     return 0;
 }
 
-SInt16 ThrCmdGarRpt_core(SInt16 err)
+SInt16 ThrCmdGarRptErr(SInt16 err)
 {
     DlgInfNew(kDlgInfKndCau, err, nullptr);
     return err;
@@ -140,13 +140,13 @@ SInt16 ThrCmdGar(ThrJobWlk *walk, Toc *toc)
     const long before = FleMsgFioLen(toc);
     PavFio *src = FleMsgFioOpnBid(toc, 0);
     if (!src)
-        return ThrCmdGarRpt_core(kErrOpenRead);
+        return ThrCmdGarRptErr(kErrOpenRead);
     PavFio *dst = FleGarOpn();
     if (!dst) {
         PavFioCls(src);
-        return ThrCmdGarRpt_core(kErrOpenWrite);
+        return ThrCmdGarRptErr(kErrOpenWrite);
     }
-    std::vector<GarPln> plan = ThrCmdGarPln_core(toc);
+    std::vector<GarPln> plan = ThrCmdGarPlnMak(toc);
     std::vector<UInt8> buffer(kThrCmdGarBlk);
     UInt64 end = 0;
     SInt16 err = 0;
@@ -156,7 +156,7 @@ SInt16 ThrCmdGar(ThrJobWlk *walk, Toc *toc)
         if (end > 0xFFFFFFFFu)
             err = kErrWrite;
         if (!err)
-            err = ThrCmdGarCpy_core(src, dst, p.off, p.head + p.bd, buffer.data());
+            err = ThrCmdGarCpyRng(src, dst, p.off, p.head + p.bd, buffer.data());
         if (err)
             break;
         if (walk)
@@ -165,7 +165,7 @@ SInt16 ThrCmdGar(ThrJobWlk *walk, Toc *toc)
     PavFioCls(src);
     // Nothing may yield from here to the end: the table is checked, the new
     // pair installed and the offsets switched in one step.
-    if (!err && (!ThrCmdGarSam_core(toc, plan) || FleMsgFioLen(toc) != before)) {
+    if (!err && (!ThrCmdGarIssSam(toc, plan) || FleMsgFioLen(toc) != before)) {
         // Changed while copying: tried again by the next compaction.
         PavFioCls(dst);
         FleGarRcv();
@@ -177,7 +177,7 @@ SInt16 ThrCmdGar(ThrJobWlk *walk, Toc *toc)
         Str63 name;
         FleTocFilNam(toc, 0, name);
         DlgInfSetPrmStr(name);
-        return ThrCmdGarRpt_core(err);
+        return ThrCmdGarRptErr(err);
     }
     for (GarPln &p : plan)
         p.smr->off = p.newOff;
@@ -185,7 +185,7 @@ SInt16 ThrCmdGar(ThrJobWlk *walk, Toc *toc)
     if (err) {
         for (GarPln &p : plan)
             p.smr->off = p.off;
-        return ThrCmdGarRpt_core(err);
+        return ThrCmdGarRptErr(err);
     }
     mbx->dead = 0;
     if (global_mbx)

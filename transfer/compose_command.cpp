@@ -27,24 +27,23 @@ constexpr SInt16 kWegRefCts = 19;  // References contents
 constexpr SInt16 kHrpTo = 0, kHrpCc = 1;
 constexpr UInt8 kRfmRpl = 1, kRfmFwd = 2;
 
-Toc *DrfToc_core()
+Toc *draftToc()
 {
     Mbx *mbx = FleMbxFndBid(kMbxIdnDraft, nullptr, nullptr);
     return mbx ? FleTocFndBid(mbx) : nullptr;
 }
 
 // The mailbox's own template of the option bit, else the standard template.
-const FSSpec *CmdCmpTep_core(const Mbx *mailbox, unsigned bit, SInt16 tepKind, FSSpec *standard)
+const FSSpec *CmdCmpTepOwn(const Mbx *mailbox, unsigned bit, SInt16 tepKind, FSSpec *standard)
 {
     if (const FSSpec *own = CmdCmpGen_alias(mailbox, bit))
         return own;
     return FleTepSpc(tepKind, standard) ? standard : nullptr;
 }
 
-void CmdCmpShwCsr_core(SInt16 cursor) { CsrSetAlt(cursor); }
+void CmdCmpShwCsrAlt(SInt16 cursor) { CsrSetAlt(cursor); }
 
-void CmdCmpAdp_core(TocSmr *source, SInt16 kind, const char *address, const char *quote, const FSSpec *tpl,
-                    Mbx *mailbox)
+void CmdCmpAdpNew(TocSmr *source, SInt16 kind, const char *address, const char *quote, const FSSpec *tpl, Mbx *mailbox)
 {
     CmdCmpNew(source, kind, address, quote, tpl, mailbox);
 }
@@ -121,7 +120,7 @@ SInt16 CmdCmpGen_uniq_references(WegEmt *references)
     return 0;
 }
 
-SInt16 CmdCmpGen_add_to_cc_bcc_core(Weg *doc, const char *text, SInt16 contentsKind)
+SInt16 CmdCmpGen_add_one_field(Weg *doc, const char *text, SInt16 contentsKind)
 {
     WegEmt *contents = FleWegFndBid(doc, contentsKind);
     if (!contents) {
@@ -144,7 +143,7 @@ SInt16 CmdCmpGen_add_to_cc_bcc(Weg *doc, const Mbx *mailbox)
     for (unsigned i = 0; i < 3; i++) {
         if (!FleMbxFlgTst(mailbox, kMbxFlgTo + i) || !texts[i])
             continue;
-        if (SInt16 err = CmdCmpGen_add_to_cc_bcc_core(doc, texts[i], SInt16(1 + 2 * i)))
+        if (SInt16 err = CmdCmpGen_add_one_field(doc, texts[i], SInt16(1 + 2 * i)))
             return err;
     }
     return 0;
@@ -160,7 +159,7 @@ SInt16 CmdCmpGen(Weg *doc, TocSmr *source, SInt16 kind, const char *address, Han
     SInt16 err = 0;
     switch (kind) {
     case kCmpNew:
-        err = FleWegCnvTep(doc, nullptr, quote, CmdCmpTep_core(mailbox, 1, kTepNml, &standard), 1);
+        err = FleWegCnvTep(doc, nullptr, quote, CmdCmpTepOwn(mailbox, 1, kTepNml, &standard), 1);
         quote = nullptr;
         if (!err)
             err = FleWegNewNml(doc, address);
@@ -170,8 +169,8 @@ SInt16 CmdCmpGen(Weg *doc, TocSmr *source, SInt16 kind, const char *address, Han
         pending = kSmrRplPnd;
         marking = kRfmRpl;
         err = FleWegCnvTep(doc, source, quote,
-                           kind == kCmpRpl ? CmdCmpTep_core(mailbox, 2, kTepRpl, &standard)
-                                           : CmdCmpTep_core(mailbox, 3, kTepRpa, &standard),
+                           kind == kCmpRpl ? CmdCmpTepOwn(mailbox, 2, kTepRpl, &standard)
+                                           : CmdCmpTepOwn(mailbox, 3, kTepRpa, &standard),
                            1);
         quote = nullptr;
         if (!err) {
@@ -182,7 +181,7 @@ SInt16 CmdCmpGen(Weg *doc, TocSmr *source, SInt16 kind, const char *address, Han
     case kCmpFwd:
         pending = kSmrFwdPnd;
         marking = kRfmFwd;
-        err = FleWegCnvTep(doc, source, quote, CmdCmpTep_core(mailbox, 4, kTepFwd, &standard), 1);
+        err = FleWegCnvTep(doc, source, quote, CmdCmpTepOwn(mailbox, 4, kTepFwd, &standard), 1);
         quote = nullptr;
         if (!err)
             account = CmdCmpGen_get_from_aco(source);
@@ -251,8 +250,8 @@ SInt16 CmdCmpGen(Weg *doc, TocSmr *source, SInt16 kind, const char *address, Han
 WindowRef CmdCmpNew(TocSmr *source, SInt16 kind, const char *address, const char *quote, const FSSpec *tpl,
                     Mbx *mailbox)
 {
-    CmdCmpShwCsr_core(4);
-    Toc *drafts = DrfToc_core();
+    CmdCmpShwCsrAlt(4);
+    Toc *drafts = draftToc();
     Weg *doc = PavLstNew(0);
     TocSmr *smr = nullptr;
     Handle quoted = nullptr;
@@ -267,7 +266,7 @@ WindowRef CmdCmpNew(TocSmr *source, SInt16 kind, const char *address, const char
         err = kErrMemory;
     if (!err)
         err = FleWegSmrGen(doc, smr);
-    CmdCmpShwCsr_core(0);
+    CmdCmpShwCsrAlt(0);
     if (err) {
         FleTocSmrFre(smr);
         FleWegFreAll(doc);
@@ -279,4 +278,4 @@ WindowRef CmdCmpNew(TocSmr *source, SInt16 kind, const char *address, const char
     return WinWrtHokFnd(kWrtModDrf, smr, nullptr);
 }
 
-void CmdCmpIns() { CmdCmpSet(CmdCmpAdp_core); }
+void CmdCmpIns() { CmdCmpSet(CmdCmpAdpNew); }

@@ -48,4 +48,4 @@ SInt16 CmdCmpGen_uniq_references(WegEmt *references);
 // Adds the mailbox's default To, Cc and Bcc texts (option bits 7 to 9).  0 or
 // 48.
 SInt16 CmdCmpGen_add_to_cc_bcc(Weg *doc, const Mbx *mailbox);
-SInt16 CmdCmpGen_add_to_cc_bcc_core(Weg *doc, const char *text, SInt16 contentsKind);
+SInt16 CmdCmpGen_add_one_field(Weg *doc, const char *text, SInt16 contentsKind);

@@ -29,13 +29,13 @@ struct DrfJob {
     Toc *dst;
 };
 
-Toc *DrfToc_core()
+Toc *draftToc()
 {
     Mbx *mbx = FleMbxFndBid(kMbxIdnDraft, nullptr, nullptr);
     return mbx ? FleTocFndBid(mbx) : nullptr;
 }
 
-bool MbxFilExs_core(ConstStr255Param name)
+bool MbxFilIssExs(ConstStr255Param name)
 {
     FSSpec spec;
     return global_fle && FSMakeFSSpec(global_fle->vRefNum, global_fle->dirMailbox, name, &spec) == noErr;
@@ -46,7 +46,7 @@ bool MbxFilExs_core(ConstStr255Param name)
 // then deletes `from`.  A message begins at a separator line, which the
 // program writes as "From ???@??? " at the start of a line.  True when the
 // copy is whole; `kept` names it.
-bool MbxFilKep_core(ConstStr255Param from, UInt32 skip, Str255 kept)
+bool MbxFilCpySkp(ConstStr255Param from, UInt32 skip, Str255 kept)
 {
     static const char kDvd[] = "From ???@??? ";
     const size_t stem = from[0] > 4 ? size_t(from[0]) - 4 : size_t(from[0]);  // without ".tmp"
@@ -56,7 +56,7 @@ bool MbxFilKep_core(ConstStr255Param from, UInt32 skip, Str255 kept)
             std::snprintf(text, sizeof(text), "%.*s %u.tmp", int(stem), reinterpret_cast<const char *>(from + 1), n);
         kept[0] = UInt8(len);
         std::memcpy(kept + 1, text, size_t(len));
-        if (!MbxFilExs_core(kept))
+        if (!MbxFilIssExs(kept))
             break;
     }
     PavFio *src = FleMsgFioOpn(from, 0);
@@ -152,7 +152,7 @@ SInt16 CmdDrfTooNml_TmpGen(PavQdrEmt *element, UInt32 *written)
     *written = 0;
     Str255 kept;
     // A file left by a failed filing is set aside before a new one is made.
-    if (MbxFilExs_core(global_fn_tmp_d2n) && !MbxFilKep_core(global_fn_tmp_d2n, 0, kept)) {
+    if (MbxFilIssExs(global_fn_tmp_d2n) && !MbxFilCpySkp(global_fn_tmp_d2n, 0, kept)) {
         DlgInfSetPrmStr(global_fn_tmp_d2n);
         return kErrOpenWrite;
     }
@@ -165,7 +165,7 @@ SInt16 CmdDrfTooNml_TmpGen(PavQdrEmt *element, UInt32 *written)
     if (element) {
         err = CmdDrfTooNmlTmpGenEmt(fio, element, static_cast<TocSmr *>(element->data));
         *written += err ? 0 : 1;
-    } else if (Toc *drafts = DrfToc_core()) {
+    } else if (Toc *drafts = draftToc()) {
         // Drafts are a flat list; the next row is taken before the current
         // one leaves it.
         for (PavQdrEmt *e = drafts->tree ? drafts->tree->head : nullptr; e && !err;) {
@@ -238,7 +238,7 @@ SInt16 CmdDrfTooNmlPar(ConstStr255Param name, WindowRef progress, UInt32 mode, T
     if (!err)
         FleMsgIncTmpDel(name);
     else
-        MbxFilKep_core(name, filed, kept);
+        MbxFilCpySkp(name, filed, kept);
     return err;
 }
 

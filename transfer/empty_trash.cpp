@@ -21,11 +21,11 @@ constexpr UInt32 kThrCmdEmpMod = 0x4000080;
 constexpr SInt16 kThrCmdEmpTxt = 25;
 constexpr SInt16 kThrCmdEmpStr = 302;
 
-Toc *ThrCmdEmpToc_core() { return FleTocFndBid(FleMbxFndBid(kMbxIdnTrash, nullptr, nullptr)); }
+Toc *ThrCmdEmpTrsToc() { return FleTocFndBid(FleMbxFndBid(kMbxIdnTrash, nullptr, nullptr)); }
 
 // The Trash's last message row, taken afresh: the tree may have changed
 // while the job yielded.
-TocSmr *ThrCmdEmpTal_core(Toc *toc)
+TocSmr *ThrCmdEmpTalSmr(Toc *toc)
 {
     PavQdr *level = toc ? toc->tree : nullptr;
     PavQdrEmt *e = nullptr;
@@ -41,7 +41,7 @@ TocSmr *ThrCmdEmpTal_core(Toc *toc)
 }
 
 // Has the folder window of each table the deletions touch rebuild its rows.
-void ThrCmdEmpRcl_core(bool changed)
+void ThrCmdEmpRclWin(bool changed)
 {
     for (UInt16 id : {kMbxIdnTrash, kMbxIdnEntire, kMbxIdnJustRcvd, kMbxIdnUnread}) {
         Mbx *mbx = FleMbxFndBid(id, nullptr, nullptr);
@@ -59,7 +59,7 @@ void ThrCmdEmpRcl_core(bool changed)
 void *ThrCmdEmp(void *param)
 {
     auto window = static_cast<WindowRef>(param);
-    Toc *toc = ThrCmdEmpToc_core();
+    Toc *toc = ThrCmdEmpTrsToc();
     if (toc) {
         WinPgsTxtSetIdx(window, kThrCmdEmpTxt, nullptr);
         WinPgsBarSetTot(window, SInt32(toc->count));
@@ -68,18 +68,18 @@ void *ThrCmdEmp(void *param)
     }
     ThrJobWlk walk;
     ThrJobWlkInt(&walk, window);
-    ThrCmdEmp_core(&walk);
+    ThrCmdEmp_delete_all(&walk);
     ThrJobEnd(window, ThrJobEndOrd::closeThenSave);
     return nullptr;
 }
 
 }  // namespace
 
-UInt32 ThrCmdEmp_core(ThrJobWlk *walk)
+UInt32 ThrCmdEmp_delete_all(ThrJobWlk *walk)
 {
     UInt32 deleted = 0;
-    Toc *toc = ThrCmdEmpToc_core();
-    while (TocSmr *smr = ThrCmdEmpTal_core(toc)) {
+    Toc *toc = ThrCmdEmpTrsToc();
+    while (TocSmr *smr = ThrCmdEmpTalSmr(toc)) {
         // Out of every table and window that holds it, read windows and open
         // Found and Related results included, the rows of the folder windows
         // rebuilt before the job lets any other code run; its mailbox keeps
@@ -89,14 +89,14 @@ UInt32 ThrCmdEmp_core(ThrJobWlk *walk)
         if (walk) {
             if (ThrJobWlkStp(walk))
                 break;
-            toc = ThrCmdEmpToc_core();
+            toc = ThrCmdEmpTrsToc();
         }
     }
-    ThrCmdEmpRcl_core(deleted > 0);
+    ThrCmdEmpRclWin(deleted > 0);
     if (walk)
         YieldToAnyThread();
-    toc = ThrCmdEmpToc_core();
-    if (toc && toc->mbx && !ThrCmdEmpTal_core(toc)) {
+    toc = ThrCmdEmpTrsToc();
+    if (toc && toc->mbx && !ThrCmdEmpTalSmr(toc)) {
         FleTocClr(toc);
         FleMsgDel(toc, 0);
         toc->mbx->dead = 0;
@@ -109,7 +109,7 @@ UInt32 ThrCmdEmp_core(ThrJobWlk *walk)
 
 void CmdEmpJob()
 {
-    Toc *toc = ThrCmdEmpToc_core();
+    Toc *toc = ThrCmdEmpTrsToc();
     const UInt32 count = toc ? FleTocSmrCnt(toc, 0) : 0;
     if (count == 0)
         return;

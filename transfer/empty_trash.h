@@ -15,4 +15,4 @@ void CmdEmpJob();
 // the four tables the deletions touched, and when the Trash is empty starts
 // its table file afresh and deletes its message file.  Answers the number of
 // messages deleted.
-UInt32 ThrCmdEmp_core(ThrJobWlk *walk);
+UInt32 ThrCmdEmp_delete_all(ThrJobWlk *walk);

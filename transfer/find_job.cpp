@@ -44,7 +44,7 @@ bool ThrCmdFndSmr_open(TocSmr *smr, FndDat *request, bool body)
 }
 
 // Whether text[0, length) holds the pattern.
-bool ThrCmdFndHas_core(const char *text, UInt32 length, const char *pattern, UInt8 exact)
+bool ThrCmdFndHasPat(const char *text, UInt32 length, const char *pattern, UInt8 exact)
 {
     const auto need = SInt16(std::strlen(pattern));
     if (need == 0)
@@ -69,15 +69,15 @@ bool ThrCmdFndSmr_fail_limit_header(TocSmr *smr, FndDat *request)
         if (n <= 0 && !piece)
             return true;
         if (!piece && size_t(n) >= length && strncasecmp(request->buffer, request->headerName, length) == 0)
-            return !ThrCmdFndHas_core(request->buffer + length, UInt32(n) - UInt32(length), request->headerValue,
-                                      request->exact);
+            return !ThrCmdFndHasPat(request->buffer + length, UInt32(n) - UInt32(length), request->headerValue,
+                                    request->exact);
         if (n < 0)
             return true;
         piece = UInt32(n) == kFndBlk - 1;
     }
 }
 
-bool ThrCmdFndSmr_fail_word_core(TocSmr *smr, FndDat *request, const char *word)
+bool ThrCmdFndSmr_fail_one_word(TocSmr *smr, FndDat *request, const char *word)
 {
     const auto need = SInt16(std::strlen(word));
     if (need == 0)
@@ -121,12 +121,12 @@ bool ThrCmdFndSmr_fail_word_core(TocSmr *smr, FndDat *request, const char *word)
 bool ThrCmdFndSmr_fail_word(TocSmr *smr, FndDat *request)
 {
     for (PavLstEmt *e = request->words->head; e; e = e->next)
-        if (ThrCmdFndSmr_fail_word_core(smr, request, static_cast<const char *>(e->data)))
+        if (ThrCmdFndSmr_fail_one_word(smr, request, static_cast<const char *>(e->data)))
             return true;
     return false;
 }
 
-bool ThrCmdFndWrd_core(const FndDat *request)
+bool ThrCmdFndIssWrd(const FndDat *request)
 {
     return request->words && request->words->head && (request->headers || request->bodies);
 }
@@ -157,7 +157,7 @@ void ThrCmdFndSng(ThrJobWlk *walk, FndDat *request, Toc *result)
     if (FleMbxIssVtl(toc->mbx))
         ThrCmdFndSng_do_multi(walk, toc, request, result);
     else
-        ThrCmdFndSng_do_core(walk, toc, 0, request, result);
+        ThrCmdFndSng_do_walk(walk, toc, 0, request, result);
 }
 
 void *ThrCmdFnd(void *param)
@@ -199,7 +199,7 @@ bool ThrCmdFndSmr(TocSmr *smr, FndDat *request)
 {
     if (!smr || FleTocSmrIssNod(smr))
         return false;
-    const bool words = ThrCmdFndWrd_core(request);
+    const bool words = ThrCmdFndIssWrd(request);
     if (!request->labelSet && !request->headerSet && !request->upperSet && !request->lowerSet && !words)
         return false;
     if (request->labelSet && ((smr->flags & kSmrLabel) >> 28) != request->label)
@@ -214,7 +214,7 @@ bool ThrCmdFndSmr(TocSmr *smr, FndDat *request)
     return !(words && ThrCmdFndSmr_fail_word(smr, request));
 }
 
-bool ThrCmdFndSng_do_core(ThrJobWlk *walk, Toc *toc, UInt16 mbxId, FndDat *request, Toc *result)
+bool ThrCmdFndSng_do_walk(ThrJobWlk *walk, Toc *toc, UInt16 mbxId, FndDat *request, Toc *result)
 {
     // The messages in file order, taken once: asking the tree for the next
     // offset at every step would cost a walk of the whole tree per message.
@@ -252,7 +252,7 @@ void ThrCmdFndSng_do_multi(ThrJobWlk *walk, Toc *toc, FndDat *request, Toc *resu
     PavQdr *level = global_mbx ? global_mbx->perm : nullptr;
     for (PavQdrEmt *e = level ? level->head : nullptr; e; PavQdrGetNxtEmt(&level, &e, 1)) {
         const auto *mbx = static_cast<const Mbx *>(e->data);
-        if (!mbx || !ThrCmdFndSng_do_core(walk, toc, mbx->id, request, result))
+        if (!mbx || !ThrCmdFndSng_do_walk(walk, toc, mbx->id, request, result))
             return;
         if (walk && WinPgsCanGet(walk->window))
             return;
@@ -266,7 +266,7 @@ void ThrCmdFndMlt(ThrJobWlk *walk, FndDat *request, Toc *result)
         Toc *toc = FleTocFndBid(FleMbxFndBid(id, nullptr, nullptr));
         if (!toc || !toc->tree)
             continue;
-        if (!ThrCmdFndSng_do_core(walk, toc, 0, request, result))
+        if (!ThrCmdFndSng_do_walk(walk, toc, 0, request, result))
             return;
         if (walk && WinPgsCanGet(walk->window))
             return;

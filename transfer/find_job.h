@@ -45,7 +45,7 @@ bool ThrCmdFndSmr(TocSmr *smr, FndDat *request);
 // 0), appending each summary that passes to the result table, yielding
 // through `walk` (none: no yields).  A summary deleted meanwhile is passed
 // over.  False when the walk was cancelled.
-bool ThrCmdFndSng_do_core(ThrJobWlk *walk, Toc *toc, UInt16 mbxId, FndDat *request, Toc *result);
+bool ThrCmdFndSng_do_walk(ThrJobWlk *walk, Toc *toc, UInt16 mbxId, FndDat *request, Toc *result);
 
 // Walks a virtual table (Entire, Unread, JustRcvd) mailbox by mailbox, in
 // the order of the mailbox tree, each in its own file order.

@@ -75,7 +75,7 @@ namespace {
 // The stamp of a message's Message-ID and boundary, its ticks above those of
 // every stamp before it: two messages made in one tick (two send runs at
 // once, or a quick run) would share them otherwise.
-void UniqueStamp_core(TimStm *stamp)
+void makeUniqueStamp(TimStm *stamp)
 {
     static std::mutex lock;
     static bool any = false;
@@ -95,7 +95,7 @@ SInt16 ThrCmdSndHed(Weg *doc, const GenMsg *msg, char *boundary)
     TimStm stamp{};
     char date[kTxtDatMax];
     TxtTimGetNow(date, &stamp);
-    UniqueStamp_core(&stamp);
+    makeUniqueStamp(&stamp);
     if (SInt16 err = AddField(doc, kGenDate, date))
         return err;
 

@@ -31,23 +31,23 @@ constexpr ThrJobMod kThrJobMod[] = {
 
 ThrJobSavFnc thr_job_sav = nullptr;
 
-void ThrJobYldAny_core() { YieldToAnyThread(); }
-void ThrJobYldMain_core() { YieldToThread(kApplicationThreadID); }
+void ThrJobYldAnyThr() { YieldToAnyThread(); }
+void ThrJobYldMainThr() { YieldToThread(kApplicationThreadID); }
 
-bool ThrJobEvtPnd_core()
+bool ThrJobIssEvtPnd()
 {
     EventRecord e;
     return EventAvail(everyEvent, &e);
 }
 
-void ThrJobBarSet_core(void *window, UInt32 position)
+void ThrJobBarSetPrc(void *window, UInt32 position)
 {
     WinPgsBarSetCrt(static_cast<WindowRef>(window), SInt32(position > 0x7FFFFFFF ? 0x7FFFFFFF : position));
 }
 
-bool ThrJobCan_core(void *window) { return WinPgsCanGet(static_cast<WindowRef>(window)) != 0; }
+bool ThrJobIssCan(void *window) { return WinPgsCanGet(static_cast<WindowRef>(window)) != 0; }
 
-SInt16 ThrJobSav_core() { return thr_job_sav ? thr_job_sav() : 0; }
+SInt16 ThrJobSavHok() { return thr_job_sav ? thr_job_sav() : 0; }
 
 }  // namespace
 
@@ -106,8 +106,8 @@ Boolean ThrJobWlkStp(ThrJobWlk *walk)
         WinPgsCntAddCur(walk->window, 1);
         return false;
     }
-    if (ThrJobEvtPnd_core())
-        ThrJobYldMain_core();
+    if (ThrJobIssEvtPnd())
+        ThrJobYldMainThr();
     UInt32 now = TickCount();
     if (now - walk->tick > walk->interval) {
         walk->tick = now;
@@ -122,11 +122,11 @@ Boolean ThrJobWlkStp(ThrJobWlk *walk)
 
 void ThrJobMsgParHokSet()
 {
-    global_msg_par_hok.yieldAny = ThrJobYldAny_core;
-    global_msg_par_hok.yieldMain = ThrJobYldMain_core;
-    global_msg_par_hok.eventPending = ThrJobEvtPnd_core;
-    global_msg_par_hok.progressSet = ThrJobBarSet_core;
-    global_msg_par_hok.progressStopped = ThrJobCan_core;
+    global_msg_par_hok.yieldAny = ThrJobYldAnyThr;
+    global_msg_par_hok.yieldMain = ThrJobYldMainThr;
+    global_msg_par_hok.eventPending = ThrJobIssEvtPnd;
+    global_msg_par_hok.progressSet = ThrJobBarSetPrc;
+    global_msg_par_hok.progressStopped = ThrJobIssCan;
 }
 
 void ThrJobSavSet(ThrJobSavFnc save) { thr_job_sav = save; }
@@ -135,9 +135,9 @@ SInt16 ThrJobEnd(WindowRef window, ThrJobEndOrd order)
 {
     SInt16 err = 0;
     if (order == ThrJobEndOrd::saveThenClose)
-        err = ThrJobSav_core();
+        err = ThrJobSavHok();
     WinPgsCls(window);
     if (order == ThrJobEndOrd::closeThenSave)
-        err = ThrJobSav_core();
+        err = ThrJobSavHok();
     return err;
 }

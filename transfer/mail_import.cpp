@@ -24,7 +24,7 @@ struct MalImpJob {
     Toc *destination;
 };
 
-void MalImpFilFre_core(PavLstEmt *element)
+void MalImpFilFreEmt(PavLstEmt *element)
 {
     std::free(element->data);
     PavLstFreEmt(element);
@@ -41,7 +41,7 @@ void *ThrCmdImp(void *param)
             break;
         }
     }
-    PavLstFre(job.files, MalImpFilFre_core, 0);
+    PavLstFre(job.files, MalImpFilFreEmt, 0);
     ThrJobEnd(window, ThrJobEndOrd::closeThenSave);
     return nullptr;
 }
@@ -87,14 +87,14 @@ void CmdImpJob(void *files, Toc *destination)
         UInt8 anyMailbox = 1;
         UInt16 item = 0;
         if (!NavImp(list, &anyMailbox, &item) || !list->head) {
-            PavLstFre(list, MalImpFilFre_core, 0);
+            PavLstFre(list, MalImpFilFreEmt, 0);
             return;
         }
         if (anyMailbox) {
             // Each file would become a mailbox of its own, which only the
             // mailbox window can make: nothing is imported rather than all
             // of it landing in In.
-            PavLstFre(list, MalImpFilFre_core, 0);
+            PavLstFre(list, MalImpFilFreEmt, 0);
             DlgInfNew(kDlgInfKndCau, kErrImportNewMailboxes, nullptr);
             return;
         }
@@ -104,5 +104,5 @@ void CmdImpJob(void *files, Toc *destination)
     MnuRstMbx();
     MalImpJob job{list, destination};
     if (!ThrJobNew(kThrCmdImpMod, kPgsLayStd, 0, &job, sizeof job, ThrCmdImp))
-        PavLstFre(list, MalImpFilFre_core, 0);
+        PavLstFre(list, MalImpFilFreEmt, 0);
 }

@@ -27,12 +27,12 @@ bool ntc_on = false;
 Str255 ntc_txt;
 IconSuiteRef ntc_icn = nullptr;
 
-bool NtcFlg_core(long bit)
+bool NtcFlgTst(long bit)
 {
     return global_aco && global_aco->cmn && BitTst(static_cast<const void *>(global_aco->cmn->blk + kAcoCmnFlg), bit);
 }
 
-bool NtcBkg_core() { return WinBasGen().in_background || !IsProgramInForeground(); }
+bool NtcIssBkg() { return WinBasGen().in_background || !IsProgramInForeground(); }
 
 void NtcNteRmv_remove()
 {
@@ -70,27 +70,27 @@ void Ntc_Nomail() { DlgInfNew(kDlgInfKndNte, kNteNoNewMail, nullptr); }
 void Ntc(UInt32 received, Boolean noMailAllowed)
 {
     if (received) {
-        if (NtcFlg_core(kNtcFlgJst))
-            Ntc_JustMbx(NtcFlg_core(kNtcFlgFrt));
-        if (NtcFlg_core(kNtcFlgSnd))
+        if (NtcFlgTst(kNtcFlgJst))
+            Ntc_JustMbx(NtcFlgTst(kNtcFlgFrt));
+        if (NtcFlgTst(kNtcFlgSnd))
             Ntc_Sound();
-        if (NtcFlg_core(kNtcFlgNte))
+        if (NtcFlgTst(kNtcFlgNte))
             NtcNteIns(false, true);
-    } else if (noMailAllowed && NtcFlg_core(kNtcFlgNon)) {
+    } else if (noMailAllowed && NtcFlgTst(kNtcFlgNon)) {
         Ntc_Nomail();
     }
 }
 
 void NtcJst()
 {
-    if (NtcFlg_core(kNtcFlgJst))
+    if (NtcFlgTst(kNtcFlgJst))
         Ntc_JustMbx(false);
 }
 
 void NtcNteIns(Boolean withText, Boolean appIcon)
 {
     NtcNteRmv_remove();
-    if (!NtcBkg_core())
+    if (!NtcIssBkg())
         return;
     std::memset(&ntc_rec, 0, sizeof ntc_rec);
     ntc_rec.qType = nmType;
@@ -107,7 +107,7 @@ void NtcNteIns(Boolean withText, Boolean appIcon)
 
 void NtcNteRmv(Boolean force)
 {
-    if (!force && NtcBkg_core())
+    if (!force && NtcIssBkg())
         return;
     NtcNteRmv_remove();
 }

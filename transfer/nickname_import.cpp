@@ -26,7 +26,7 @@ struct NicImpJob {
 };
 
 // The file list's elements hold FSSpecs made with calloc.
-void NicImpFilFre_core(PavLstEmt *element)
+void NicImpFilFreEmt(PavLstEmt *element)
 {
     std::free(element->data);
     PavLstFreEmt(element);
@@ -34,7 +34,7 @@ void NicImpFilFre_core(PavLstEmt *element)
 
 // One line, its end (CR, LF or CR LF) taken off; false at the end of the
 // file with nothing read.  Bytes past kNicImpLinMax are dropped.
-bool NicImpLin_core(PavFio *fio, std::string *line)
+bool NicImpLinRed(PavFio *fio, std::string *line)
 {
     line->clear();
     UInt8 c = 0;
@@ -54,7 +54,7 @@ bool NicImpLin_core(PavFio *fio, std::string *line)
     return any;
 }
 
-bool NicImpBgn_core(const char *line, UInt32 length, const char *word)
+bool NicImpBgnWrd(const char *line, UInt32 length, const char *word)
 {
     const size_t n = std::strlen(word);
     return length >= n && std::memcmp(line, word, n) == 0;
@@ -62,7 +62,7 @@ bool NicImpBgn_core(const char *line, UInt32 length, const char *word)
 
 // Parses text[from, length) into the nickname's addresses, the blanks and
 // TABs that set it apart skipped (the address parser trims only blanks).
-SInt16 NicImpAdr_core(Nic *nic, const char *text, UInt32 from, UInt32 length)
+SInt16 NicImpAdrPar(Nic *nic, const char *text, UInt32 from, UInt32 length)
 {
     while (from < length && (text[from] == ' ' || text[from] == '\t'))
         from++;
@@ -71,11 +71,11 @@ SInt16 NicImpAdr_core(Nic *nic, const char *text, UInt32 from, UInt32 length)
     return AdsPar(nic->addresses, text + from, SInt32(length - from), 0) != noErr ? kErrMemory : 0;
 }
 
-UInt32 NicImpCnt_core() { return global_nic ? PavLstCnt(global_nic->list) : 0; }
+UInt32 NicImpCntNic() { return global_nic ? PavLstCnt(global_nic->list) : 0; }
 
-Boolean NicImpFre_core(ConstStr255Param name, void *) { return FleNicChk(name, SInt32(NicImpCnt_core())); }
+Boolean NicImpNamIssFre(ConstStr255Param name, void *) { return FleNicChk(name, SInt32(NicImpCntNic())); }
 
-SInt16 NicImpApd_core(Nic **current)
+SInt16 NicImpApdNic(Nic **current)
 {
     if (!*current)
         return 0;
@@ -89,7 +89,7 @@ SInt16 NicImpApd_core(Nic **current)
 }
 
 // Appends text to the note after a CR (or as the whole note).
-SInt16 NicImpNot_core(Nic *nic, const char *text, UInt32 length, bool append)
+SInt16 NicImpNotCat(Nic *nic, const char *text, UInt32 length, bool append)
 {
     const size_t old = append && nic->note ? std::strlen(nic->note) : 0;
     const size_t extra = append ? 1 : 0;
@@ -122,14 +122,14 @@ void *ThrCmdImpNic(void *param)
         long length = 0;
         GetEOF(fio->refNum, &length);
         WinPgsBarSetTot(window, SInt32(length));
-        const SInt16 err = ThrCmdImpNicNic_core(fio);
+        const SInt16 err = ThrCmdImpNicNic_read(fio);
         PavFioCls(fio);
         if (err) {
             DlgInfNew(kDlgInfKndCau, err, spec->name);
             break;
         }
     }
-    PavLstFre(files, NicImpFilFre_core, 0);
+    PavLstFre(files, NicImpFilFreEmt, 0);
     WinNicHokRst();  // the open nickname window shows the new rows
     ThrJobEnd(window, ThrJobEndOrd::closeThenSave);
     return nullptr;
@@ -139,9 +139,9 @@ void *ThrCmdImpNic(void *param)
 
 SInt16 ThrCmdImpNicNic_get_state(const char *line, UInt32 length, SInt16 previous)
 {
-    if (NicImpBgn_core(line, length, "alias"))
+    if (NicImpBgnWrd(line, length, "alias"))
         return kNicImpAls;
-    if (NicImpBgn_core(line, length, "note"))
+    if (NicImpBgnWrd(line, length, "note"))
         return kNicImpNot;
     if (previous == kNicImpAls)
         return kNicImpAdr;
@@ -175,19 +175,19 @@ UInt32 ThrCmdImpNicNic_pickupname(unsigned char *name, const char *line, UInt32 
     return i;
 }
 
-SInt16 ThrCmdImpNicNic_core(PavFio *fio)
+SInt16 ThrCmdImpNicNic_read(PavFio *fio)
 {
     if (!global_nic || !global_nic->list)
         return kErrMemory;
     std::string line;
     SInt16 state = kNicImpNon, err = 0;
     Nic *current = nullptr;
-    while (!err && NicImpLin_core(fio, &line)) {
+    while (!err && NicImpLinRed(fio, &line)) {
         const char *text = line.data();
         const auto length = UInt32(line.size());
         state = ThrCmdImpNicNic_get_state(text, length, state);
         if (state == kNicImpAls) {
-            if ((err = NicImpApd_core(&current)) != 0)
+            if ((err = NicImpApdNic(&current)) != 0)
                 break;
             Str255 name;
             // "alias", one separator, then the name.
@@ -196,29 +196,29 @@ SInt16 ThrCmdImpNicNic_core(PavFio *fio)
                 err = kErrMemory;
                 break;
             }
-            if (!FleNicChk(current->name, SInt32(NicImpCnt_core())))
-                TxtNewNam(current->name, 0, NicImpFre_core, nullptr);
-            err = NicImpAdr_core(current, text, after, length);
+            if (!FleNicChk(current->name, SInt32(NicImpCntNic())))
+                TxtNewNam(current->name, 0, NicImpNamIssFre, nullptr);
+            err = NicImpAdrPar(current, text, after, length);
         } else if (!current) {
             continue;
         } else if (state == kNicImpAdr) {
-            err = NicImpAdr_core(current, text, 0, length);
+            err = NicImpAdrPar(current, text, 0, length);
         } else if (state == kNicImpNot) {
             // "note", one separator, the note line's own name, one separator.
             Str255 name;
             UInt32 from = ThrCmdImpNicNic_pickupname(name, text, length, 5) + 1;
             if (from > length)
                 from = length;
-            err = NicImpNot_core(current, text + from, length - from, false);
+            err = NicImpNotCat(current, text + from, length - from, false);
         } else if (state == kNicImpNtc) {
-            err = NicImpNot_core(current, text, length, true);
+            err = NicImpNotCat(current, text, length, true);
         }
     }
     if (err) {
         FleNicFre(current);
         current = nullptr;
     }
-    const SInt16 last = NicImpApd_core(&current);
+    const SInt16 last = NicImpApdNic(&current);
     global_nic->dirty = 1;
     return err ? err : last;
 }
@@ -227,7 +227,7 @@ void CmdImpNicFil(PavLst *files)
 {
     NicImpJob job{files};
     if (!ThrJobNew(kThrCmdImpNicMod, kPgsLayStd, 0, &job, sizeof job, ThrCmdImpNic))
-        PavLstFre(files, NicImpFilFre_core, 0);
+        PavLstFre(files, NicImpFilFreEmt, 0);
 }
 
 void CmdImpNicJob()
@@ -238,7 +238,7 @@ void CmdImpNicJob()
         return;
     }
     if (!NavImpNic(files) || !files->head) {
-        PavLstFre(files, NicImpFilFre_core, 0);
+        PavLstFre(files, NicImpFilFreEmt, 0);
         return;
     }
     CmdImpNicFil(files);

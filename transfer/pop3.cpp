@@ -13,7 +13,7 @@ namespace {
 
 // Formats a command line; false when it would pass the longest line or an
 // argument would carry a line end into it.
-bool PopCmdFmt_core(char *line, const char *format, ...)
+bool PopCmdFmtLin(char *line, const char *format, ...)
 {
     va_list args;
     va_start(args, format);
@@ -24,7 +24,7 @@ bool PopCmdFmt_core(char *line, const char *format, ...)
 
 // Sends one command and reads its status line: 0 with `reply` filled, the
 // connection's failure, or `refused` when the reply is not positive.
-SInt16 PopCmd_core(WindowRef window, const char *command, char *reply, SInt16 refused)
+SInt16 PopCmdSnd(WindowRef window, const char *command, char *reply, SInt16 refused)
 {
     OtpAsyEpt *ept = OtpAsyEptGet(window);
     if (!ept)
@@ -34,14 +34,14 @@ SInt16 PopCmd_core(WindowRef window, const char *command, char *reply, SInt16 re
     return PopAna(reply) == 0 ? 0 : refused;
 }
 
-bool PopCan_core(void *window) { return WinPgsCanGet(static_cast<WindowRef>(window)) != 0; }
+bool PopIssCan(void *window) { return WinPgsCanGet(static_cast<WindowRef>(window)) != 0; }
 
-SInt16 PopLis_core(WindowRef window, const char *command, PopLis *listing, bool uid)
+SInt16 PopLisRun(WindowRef window, const char *command, PopLis *listing, bool uid)
 {
     if (!window)
         return 0;
     char reply[kOtpAsyLinMax + 1];
-    if (SInt16 err = PopCmd_core(window, command, reply, kErrPopUidl))
+    if (SInt16 err = PopCmdSnd(window, command, reply, kErrPopUidl))
         return err;
     Handle text = nullptr;
     if (OtpAsyTxtGet(OtpAsyEptGet(window), &text, nullptr, nullptr) != 0)
@@ -54,8 +54,8 @@ SInt16 PopLis_core(WindowRef window, const char *command, PopLis *listing, bool 
             err = kErrMemory;
         } else {
             (*text)[length] = 0;
-            err = uid ? PopAnaUdl_All(listing, *text, PopCan_core, window)
-                      : PopAnaLis_All(listing, *text, PopCan_core, window);
+            err = uid ? PopAnaUdl_All(listing, *text, PopIssCan, window)
+                      : PopAnaLis_All(listing, *text, PopIssCan, window);
         }
     }
     DisposeHandle(text);
@@ -119,9 +119,9 @@ SInt16 PopAsyUSER(WindowRef window, const char *user)
     char line[kOtpAsyLinMax + 1], reply[kOtpAsyLinMax + 1];
     if (!window)
         return 0;
-    if (!PopCmdFmt_core(line, "USER %s", user))
+    if (!PopCmdFmtLin(line, "USER %s", user))
         return kErrPopUser;
-    return PopCmd_core(window, line, reply, kErrPopUser);
+    return PopCmdSnd(window, line, reply, kErrPopUser);
 }
 
 SInt16 PopAsyPASS(WindowRef window, const char *password)
@@ -129,9 +129,9 @@ SInt16 PopAsyPASS(WindowRef window, const char *password)
     char line[kOtpAsyLinMax + 1], reply[kOtpAsyLinMax + 1];
     if (!window)
         return 0;
-    if (!PopCmdFmt_core(line, "PASS %s", password))
+    if (!PopCmdFmtLin(line, "PASS %s", password))
         return kErrPopPass;
-    SInt16 err = PopCmd_core(window, line, reply, kErrPopPass);
+    SInt16 err = PopCmdSnd(window, line, reply, kErrPopPass);
     std::memset(line, 0, sizeof line);
     return err == kErrPopPass ? PopAnaPas(reply) : err;
 }
@@ -141,9 +141,9 @@ SInt16 PopAsyAPOP(WindowRef window, const char *user, const char *digest)
     char line[kOtpAsyLinMax + 1], reply[kOtpAsyLinMax + 1];
     if (!window)
         return 0;
-    if (!PopCmdFmt_core(line, "APOP %s %s", user, digest))
+    if (!PopCmdFmtLin(line, "APOP %s %s", user, digest))
         return kErrPopApop;
-    return PopCmd_core(window, line, reply, kErrPopApop);
+    return PopCmdSnd(window, line, reply, kErrPopApop);
 }
 
 SInt16 PopAsySTAT(WindowRef window, UInt32 *count)
@@ -160,9 +160,9 @@ SInt16 PopAsySTAT(WindowRef window, UInt32 *count)
     return PopAnaSta(reply, count);
 }
 
-SInt16 PopAsyUIDL(WindowRef window, PopLis *listing) { return PopLis_core(window, "UIDL", listing, true); }
+SInt16 PopAsyUIDL(WindowRef window, PopLis *listing) { return PopLisRun(window, "UIDL", listing, true); }
 
-SInt16 PopAsyLISTAll(WindowRef window, PopLis *listing) { return PopLis_core(window, "LIST", listing, false); }
+SInt16 PopAsyLISTAll(WindowRef window, PopLis *listing) { return PopLisRun(window, "LIST", listing, false); }
 
 SInt16 PopAsyTOP(WindowRef window, UInt32 number, Handle *text, SInt16 lines)
 {
@@ -170,8 +170,8 @@ SInt16 PopAsyTOP(WindowRef window, UInt32 number, Handle *text, SInt16 lines)
     *text = nullptr;
     if (!window)
         return 0;
-    PopCmdFmt_core(line, "TOP %lu %d", static_cast<unsigned long>(number), int(lines));
-    if (SInt16 err = PopCmd_core(window, line, reply, kErrPopTop))
+    PopCmdFmtLin(line, "TOP %lu %d", static_cast<unsigned long>(number), int(lines));
+    if (SInt16 err = PopCmdSnd(window, line, reply, kErrPopTop))
         return err;
     if (SInt16 err = OtpAsyTxtGet(OtpAsyEptGet(window), text, nullptr, nullptr))
         return err;
@@ -186,8 +186,8 @@ SInt16 PopAsyRETR(WindowRef window, UInt32 number, OtpAsyChkFnc chunk, void *ref
     char line[kOtpAsyLinMax + 1], reply[kOtpAsyLinMax + 1];
     if (!window)
         return 0;
-    PopCmdFmt_core(line, "RETR %lu", static_cast<unsigned long>(number));
-    if (SInt16 err = PopCmd_core(window, line, reply, kErrPopRetr))
+    PopCmdFmtLin(line, "RETR %lu", static_cast<unsigned long>(number));
+    if (SInt16 err = PopCmdSnd(window, line, reply, kErrPopRetr))
         return err;
     return OtpAsyTxtGet(OtpAsyEptGet(window), nullptr, chunk, reference) ? kErrPopRetr : 0;
 }
@@ -197,8 +197,8 @@ SInt16 PopAsyDELE(WindowRef window, UInt32 number)
     char line[kOtpAsyLinMax + 1], reply[kOtpAsyLinMax + 1];
     if (!window)
         return 0;
-    PopCmdFmt_core(line, "DELE %lu", static_cast<unsigned long>(number));
-    return PopCmd_core(window, line, reply, kErrPopDele);
+    PopCmdFmtLin(line, "DELE %lu", static_cast<unsigned long>(number));
+    return PopCmdSnd(window, line, reply, kErrPopDele);
 }
 
 SInt16 PopAsyNOOP(WindowRef window)
@@ -215,5 +215,5 @@ SInt16 PopAsyQUIT(WindowRef window)
     char reply[kOtpAsyLinMax + 1];
     if (!window)
         return 0;
-    return PopCmd_core(window, "QUIT", reply, kErrReceive);
+    return PopCmdSnd(window, "QUIT", reply, kErrReceive);
 }

@@ -11,7 +11,7 @@ namespace {
 
 // The decimal digits at p (at least one, below 2^32) into *value; the end of
 // the digits, or NULL.
-const char *PopAnaDec_core(const char *p, UInt32 *value)
+const char *PopAnaDecNum(const char *p, UInt32 *value)
 {
     UInt64 v = 0;
     const char *start = p;
@@ -24,7 +24,7 @@ const char *PopAnaDec_core(const char *p, UInt32 *value)
     return p == start ? nullptr : p;
 }
 
-bool PopLisCat_core(PopLis *listing, const PopLisEnt &entry)
+bool PopLisCatEnt(PopLis *listing, const PopLisEnt &entry)
 {
     if (listing->count == listing->capacity) {
         UInt32 capacity = listing->capacity ? listing->capacity * 2 : 64;
@@ -42,7 +42,7 @@ bool PopLisCat_core(PopLis *listing, const PopLisEnt &entry)
     return true;
 }
 
-SInt16 PopAnaAll_core(PopLis *listing, const char *text, bool uid, bool (*cancelled)(void *), void *context)
+SInt16 PopAnaAllLin(PopLis *listing, const char *text, bool uid, bool (*cancelled)(void *), void *context)
 {
     listing->complete = 0;
     if (!text || text[0] == '-')
@@ -58,7 +58,7 @@ SInt16 PopAnaAll_core(PopLis *listing, const char *text, bool uid, bool (*cancel
         // The number fills the text before the blank; a line without a
         // blank (the blank found lies beyond its CR) ends the parse.
         PopLisEnt entry{};
-        if (PopAnaDec_core(line, &entry.number) != blank || entry.number == 0)
+        if (PopAnaDecNum(line, &entry.number) != blank || entry.number == 0)
             return 0;
         size_t length = size_t(cr - blank - 1);
         if (uid) {
@@ -67,10 +67,10 @@ SInt16 PopAnaAll_core(PopLis *listing, const char *text, bool uid, bool (*cancel
                 return kErrMemory;
             std::memcpy(entry.uid, blank + 1, length);
             entry.uid[length] = 0;
-        } else if (!PopAnaDec_core(blank + 1, &entry.size)) {
+        } else if (!PopAnaDecNum(blank + 1, &entry.size)) {
             return 0;
         }
-        if (!PopLisCat_core(listing, entry)) {
+        if (!PopLisCatEnt(listing, entry)) {
             std::free(entry.uid);
             return kErrMemory;
         }
@@ -84,7 +84,7 @@ SInt16 PopAnaAll_core(PopLis *listing, const char *text, bool uid, bool (*cancel
     }
 }
 
-const PopLisEnt *PopLisFnd_core(const PopLis *listing, UInt32 number)
+const PopLisEnt *PopLisFndNum(const PopLis *listing, UInt32 number)
 {
     if (!listing || !listing->count)
         return nullptr;
@@ -109,23 +109,23 @@ const PopLisEnt *PopLisFnd_core(const PopLis *listing, UInt32 number)
 
 SInt16 PopAnaUdl_All(PopLis *listing, const char *text, bool (*cancelled)(void *), void *context)
 {
-    return PopAnaAll_core(listing, text, true, cancelled, context);
+    return PopAnaAllLin(listing, text, true, cancelled, context);
 }
 
 SInt16 PopAnaLis_All(PopLis *listing, const char *text, bool (*cancelled)(void *), void *context)
 {
-    return PopAnaAll_core(listing, text, false, cancelled, context);
+    return PopAnaAllLin(listing, text, false, cancelled, context);
 }
 
 UInt32 PopAnaLis_All_GetSiz(const PopLis *listing, UInt32 number)
 {
-    const PopLisEnt *e = PopLisFnd_core(listing, number);
+    const PopLisEnt *e = PopLisFndNum(listing, number);
     return e ? e->size : 0;
 }
 
 const char *PopAnaUdl_All_GetUid(const PopLis *listing, UInt32 number)
 {
-    const PopLisEnt *e = PopLisFnd_core(listing, number);
+    const PopLisEnt *e = PopLisFndNum(listing, number);
     return e ? e->uid : nullptr;
 }
 

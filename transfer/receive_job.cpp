@@ -27,7 +27,7 @@ namespace {
 constexpr UInt32 kRcvWaitTicks = 60;  // the pause before a check at start-up
 
 // A C string as a length-prefixed one (cut at 255 bytes).
-void RcvPstr_core(Str255 out, const char *text)
+void RcvPstrCpy(Str255 out, const char *text)
 {
     out[0] = 0;
     for (const char *p = text ? text : ""; *p && out[0] < 255; p++)
@@ -35,11 +35,11 @@ void RcvPstr_core(Str255 out, const char *text)
 }
 
 // The window's title: what the job does, then the account's name.
-void RcvTtl_core(WindowRef window, bool remote, const char *name)
+void RcvTtlSet(WindowRef window, bool remote, const char *name)
 {
     Str255 title, text;
     WinBasStrGet(title, kPgsStrLst, remote ? 8 : 7);
-    RcvPstr_core(text, name);
+    RcvPstrCpy(text, name);
     for (const char *p = ": "; *p && title[0] < 255; p++)
         title[++title[0]] = static_cast<unsigned char>(*p);
     for (int i = 1; i <= text[0] && title[0] < 255; i++)
@@ -146,7 +146,7 @@ SInt16 ThrCmdAsyRcv_Rcv(WindowRef window)
 {
     OtpAsySsn *ssn = ThrCmdAsyRcvSsn(window);
     WinPgsPos(window, true);
-    RcvTtl_core(window, ssn->rcvMode == 2, ssn->aco->txt[kAcoTxtNam]);
+    RcvTtlSet(window, ssn->rcvMode == 2, ssn->aco->txt[kAcoTxtNam]);
     WinPgsCntSetCrt(window, 0);
     WinPgsCntSetTot(window, 0);
     WinPgsBarSetTot(window, 0);
@@ -192,7 +192,7 @@ void *ThrCmdAsyRcv(void *param)
         }
     }
     Str255 name;
-    RcvPstr_core(name, last ? last->txt[kAcoTxtNam] : nullptr);
+    RcvPstrCpy(name, last ? last->txt[kAcoTxtNam] : nullptr);
     Boolean notice = false;
     if (WinPgsCanGet(window)) {
         DlgInfNew(kDlgInfKndCau, kErrCancelled, name);

@@ -19,16 +19,16 @@ namespace {
 
 constexpr std::size_t kRcvIdnLinSiz = 1024;  // longest Message-ID line kept
 
-void ThrCmdAsyRcvEntFre_core(PavLstEmt *element)
+void ThrCmdAsyRcvEntFreEmt(PavLstEmt *element)
 {
     std::free(element->data);
     PavLstFreEmt(element);
 }
 
-bool ThrCmdAsyRcvCan_core(WindowRef window) { return WinPgsCanGet(window) != 0; }
+bool ThrCmdAsyRcvIssCan(WindowRef window) { return WinPgsCanGet(window) != 0; }
 
 // Appends one pair to a listing; false out of memory.
-bool PopLisCat_core(PopLis *listing, UInt32 number, const char *uid)
+bool PopLisCatEnt(PopLis *listing, UInt32 number, const char *uid)
 {
     if (listing->count == listing->capacity) {
         UInt32 capacity = listing->capacity ? listing->capacity * 2 : 64;
@@ -48,7 +48,7 @@ bool PopLisCat_core(PopLis *listing, UInt32 number, const char *uid)
 // An account that keeps nothing on the server: a message received in an
 // earlier check that is still there (its deletion was cut short) goes now,
 // unless a filter asked to keep it.
-void ThrCmdAsyRcvEntOld_core(PavLst *entries)
+void ThrCmdAsyRcvEntOldDel(PavLst *entries)
 {
     for (PavLstEmt *e = entries->head; e; e = e->next) {
         auto *entry = static_cast<UdlEnt *>(e->data);
@@ -61,7 +61,7 @@ void ThrCmdAsyRcvEntOld_core(PavLst *entries)
 
 OtpAsySsn *ThrCmdAsyRcvSsn(WindowRef window) { return static_cast<OtpAsySsn *>(WinPgsJob(window)); }
 
-void ThrCmdAsyRcvEntFre(PavLst *entries) { PavLstFre(entries, ThrCmdAsyRcvEntFre_core, 0); }
+void ThrCmdAsyRcvEntFre(PavLst *entries) { PavLstFre(entries, ThrCmdAsyRcvEntFreEmt, 0); }
 
 SInt16 ThrCmdAsyRcvUdl_alternate(WindowRef window, UInt32 count, PopLis *listing)
 {
@@ -76,11 +76,11 @@ SInt16 ThrCmdAsyRcvUdl_alternate(WindowRef window, UInt32 count, PopLis *listing
         while (!id && RcvHedNxt(&pos, line, sizeof line))
             if (const char *value = RcvHedVal(line, "Message-ID:"))
                 id = value - (value[-1] == ' ' || value[-1] == '\t' ? 1 : 0);  // the blank belongs to the id
-        bool kept = !id || PopLisCat_core(listing, n, id);
+        bool kept = !id || PopLisCatEnt(listing, n, id);
         DisposeHandle(text);
         if (!kept)
             return kErrMemory;
-        if (ThrCmdAsyRcvCan_core(window))
+        if (ThrCmdAsyRcvIssCan(window))
             return kErrCancelled;
     }
     listing->complete = 1;
@@ -89,7 +89,7 @@ SInt16 ThrCmdAsyRcvUdl_alternate(WindowRef window, UInt32 count, PopLis *listing
 
 namespace {
 
-SInt16 ThrCmdAsyRcvUdlSyn_core(WindowRef window, const PopLis *listing, Sts *sts, PavLst *entries, UInt32 *toReceive)
+SInt16 ThrCmdAsyRcvUdlSynMap(WindowRef window, const PopLis *listing, Sts *sts, PavLst *entries, UInt32 *toReceive)
 {
     OtpAsySsn *ssn = ThrCmdAsyRcvSsn(window);
     // The status entries by id, so that a large maildrop is matched in
@@ -150,7 +150,7 @@ SInt16 ThrCmdAsyRcvUdlSyn_core(WindowRef window, const PopLis *listing, Sts *sts
 SInt16 ThrCmdAsyRcvUdlSyn(WindowRef window, const PopLis *listing, Sts *sts, PavLst *entries, UInt32 *toReceive)
 {
     try {
-        return ThrCmdAsyRcvUdlSyn_core(window, listing, sts, entries, toReceive);
+        return ThrCmdAsyRcvUdlSynMap(window, listing, sts, entries, toReceive);
     } catch (const std::bad_alloc &) {
         FleStsUdlDelSyn(sts, false);
         return kErrMemory;
@@ -162,7 +162,7 @@ SInt16 ThrCmdAsyRcvUdl(WindowRef window, UInt32 count, Sts *sts, PavLst *entries
     WinPgsTxtSetIdx(window, 35, nullptr);
     PopLis listing = {};
     SInt16 err = PopAsyUIDL(window, &listing);
-    if (!err && ThrCmdAsyRcvCan_core(window))
+    if (!err && ThrCmdAsyRcvIssCan(window))
         err = kErrCancelled;
     if (err == kErrPopUidl) {
         PopAnaLis_All_Fre(&listing);
@@ -214,8 +214,8 @@ SInt16 ThrCmdAsyRcvEnt(WindowRef window)
         err = ThrCmdAsyRcvOne(window, entry, keep);
     }
     if (!err && !remote && !keep)
-        ThrCmdAsyRcvEntOld_core(entries);
-    if (!err && !ThrCmdAsyRcvCan_core(window))
+        ThrCmdAsyRcvEntOldDel(entries);
+    if (!err && !ThrCmdAsyRcvIssCan(window))
         err = ThrCmdAsyRcvDel(window, entries, deleteOld);
     ThrCmdAsyRcvEntFre(entries);
     if (listed && global_sts)

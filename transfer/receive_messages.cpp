@@ -42,7 +42,7 @@ constexpr RcvHedFld kRcvHedFld[] = {
 
 // Puts the message files of every changed mailbox on the disk, so that no
 // message leaves the server before the store holds it for good: 0, or 8.
-SInt16 ThrCmdAsyRcvSyn_core()
+SInt16 ThrCmdAsyRcvSynAll()
 {
     if (!global_toc || !global_toc->list)
         return 0;
@@ -199,7 +199,7 @@ SInt16 ThrCmdAsyRcvOne(WindowRef window, UdlEnt *entry, Boolean keep)
     // received, or it would be filed twice: the message goes to the disk
     // first, then the status that names it.
     if (!remote && receive && global_sts) {
-        if (SInt16 err = ThrCmdAsyRcvSyn_core())
+        if (SInt16 err = ThrCmdAsyRcvSynAll())
             return err;
         global_sts->dirty = 1;
         if (SInt16 err = FleStsFioWrt())
@@ -233,7 +233,7 @@ SInt16 ThrCmdAsyRcvDel(WindowRef window, PavLst *entries, Boolean deleteOld)
             continue;
         if (first) {
             if (ssn->received)
-                if (SInt16 err = ThrCmdAsyRcvSyn_core())
+                if (SInt16 err = ThrCmdAsyRcvSynAll())
                     return err;
             WinPgsTxtSetIdx(window, 36, nullptr);
             first = false;

@@ -22,18 +22,18 @@ constexpr SInt16 kRmtTopLin = 5;          // body lines shown for each message
 
 UInt32 (*rmt_clock)() = nullptr;
 
-UInt32 ThrCmdAsyRcvRmtClk_core() { return rmt_clock ? rmt_clock() : TickCount(); }
+UInt32 ThrCmdAsyRcvRmtClkNow() { return rmt_clock ? rmt_clock() : TickCount(); }
 
-void ThrCmdAsyRcvRmtFre_core(PavLstEmt *element)
+void ThrCmdAsyRcvRmtFreEmt(PavLstEmt *element)
 {
     ThrCmdAsyRcvRmt_fre(static_cast<RmtSmr *>(element->data));
     PavLstFreEmt(element);
 }
 
 // Whether the text holds `word` (case counts).
-bool RmtHas_core(const char *text, const char *word) { return text && std::strstr(text, word); }
+bool RmtHasWrd(const char *text, const char *word) { return text && std::strstr(text, word); }
 
-void RmtSet_core(char **field, const char *value)
+void RmtSetCpy(char **field, const char *value)
 {
     if (char *copy = strdup(value)) {
         std::free(*field);
@@ -78,13 +78,13 @@ void ThrCmdAsyRcvRmtInt_ana(RmtSmr *row, UdlEnt *entry, const char *text)
         if ((v = RcvHedVal(line, "Date:")) != nullptr)
             FleMsgParHedDte(&row->date, &row->zone, v);
         else if ((v = RcvHedVal(line, "From:")) != nullptr)
-            RmtSet_core(&row->from, v);
+            RmtSetCpy(&row->from, v);
         else if ((v = RcvHedVal(line, "Content-Type:")) != nullptr)
-            multipart = RmtHas_core(v, "multipart");
+            multipart = RmtHasWrd(v, "multipart");
         else if ((v = RcvHedVal(line, "X-Mailer:")) != nullptr)
-            postPet = RmtHas_core(v, "PostPet");
+            postPet = RmtHasWrd(v, "PostPet");
         else if ((v = RcvHedVal(line, "Subject:")) != nullptr)
-            RmtSet_core(&row->subject, v);
+            RmtSetCpy(&row->subject, v);
     }
     row->postPet = multipart && postPet;
     bool last = false;
@@ -139,13 +139,13 @@ SInt16 ThrCmdAsyRcvRmt(WindowRef window, PavLst *entries, UInt32 *toReceive)
         WindowRef list =
             WinRmtHokOpn(rows, ssn->aco && ssn->aco->txt[kAcoTxtNam] ? ssn->aco->txt[kAcoTxtNam] : "", &answer);
         WinPgsPos(window, false);
-        UInt32 tick = ThrCmdAsyRcvRmtClk_core();
+        UInt32 tick = ThrCmdAsyRcvRmtClkNow();
         // The server would drop a silent connection while the user reads.
         while (!WinBasQutIss() && answer.open) {
             YieldToAnyThread();
-            if (ThrCmdAsyRcvRmtClk_core() - tick > kRmtNopTck) {
+            if (ThrCmdAsyRcvRmtClkNow() - tick > kRmtNopTck) {
                 PopAsyNOOP(window);
-                tick = ThrCmdAsyRcvRmtClk_core();
+                tick = ThrCmdAsyRcvRmtClkNow();
             }
         }
         if (WinBasQutIss()) {
@@ -168,6 +168,6 @@ SInt16 ThrCmdAsyRcvRmt(WindowRef window, PavLst *entries, UInt32 *toReceive)
         }
     }
     WinPgsSubSet(window, " ", " ");
-    PavLstFre(rows, ThrCmdAsyRcvRmtFre_core, 0);
+    PavLstFre(rows, ThrCmdAsyRcvRmtFreEmt, 0);
     return err;
 }

@@ -42,12 +42,12 @@ constexpr SInt16 kPgsTxtSndMsg = 41;  // one message
 constexpr SInt16 kPgsTxtSndEnd = 51;
 constexpr SInt16 kPgsTxtHngUp = 53;
 
-OtpAsySsnSnd *SndJob_core(WindowRef window) { return static_cast<OtpAsySsnSnd *>(WinPgsJob(window)); }
+OtpAsySsnSnd *SndJobGet(WindowRef window) { return static_cast<OtpAsySsnSnd *>(WinPgsJob(window)); }
 
 // The row of the summary is drawn again (least form until the folder
 // window redraws single rows: the folder window of its mailbox is drawn
 // again whole) and the menus are recomputed.
-void SmrRdw_core(const TocSmr *smr)
+void SmrRdwRow(const TocSmr *smr)
 {
     const Mbx *mbx = smr && smr->owner ? smr->owner->mbx : FleMbxFndBid(kMbxIdnDraft, nullptr, nullptr);
     if (WindowRef w = WinFolHokFnd(mbx)) {
@@ -59,7 +59,7 @@ void SmrRdw_core(const TocSmr *smr)
 }
 
 // The X-Mailer value: the long version text of 'vers' 2, empty without it.
-void SndMailer_core(char *mailer, size_t size)
+void SndMailerVal(char *mailer, size_t size)
 {
     mailer[0] = 0;
     Handle h = GetResource(FOUR_CHAR_CODE("vers"), 2);
@@ -78,7 +78,7 @@ void SndMailer_core(char *mailer, size_t size)
 // The name of a new temporary file for a sent copy ("Snt 1.tmp", "Snt
 // 2.tmp", ...), so that two send runs at once never write, parse or delete
 // each other's copy.
-void SndTmpNam_core(Str255 name)
+void SndTmpNamNew(Str255 name)
 {
     static std::atomic<UInt32> serial{0};
     const UInt32 n = ++serial;
@@ -87,7 +87,7 @@ void SndTmpNam_core(Str255 name)
     std::memcpy(name + 1, text.data(), text.size());
 }
 
-Toc *MbxToc_core(UInt16 id)
+Toc *MbxTocOfIdn(UInt16 id)
 {
     Mbx *mbx = id ? FleMbxFndBid(id, nullptr, nullptr) : nullptr;
     return mbx ? FleTocFndBid(mbx) : nullptr;
@@ -137,7 +137,7 @@ WindowRef CmdSnd(PavLst *summaries, SInt16 mode)
 
 namespace {
 
-bool SndQue_core(const TocSmr *smr)
+bool SndIssQue(const TocSmr *smr)
 {
     return smr && (smr->flags & kSmrQueued) && !(smr->flags & (kSmrSndWait | kSmrSndNow));
 }
@@ -146,10 +146,10 @@ bool SndQue_core(const TocSmr *smr)
 
 UInt32 CmdSndQueCnt()
 {
-    Toc *drafts = MbxToc_core(kMbxIdnDraft);
+    Toc *drafts = MbxTocOfIdn(kMbxIdnDraft);
     UInt32 count = 0;
     for (PavQdrEmt *e = drafts && drafts->tree ? drafts->tree->head : nullptr; e; e = e->next)
-        count += SndQue_core(static_cast<const TocSmr *>(e->data)) ? 1 : 0;
+        count += SndIssQue(static_cast<const TocSmr *>(e->data)) ? 1 : 0;
     return count;
 }
 
@@ -169,7 +169,7 @@ void CmdSndIns()
 
 WindowRef CmdSndQue(SInt16 mode)
 {
-    Toc *drafts = MbxToc_core(kMbxIdnDraft);
+    Toc *drafts = MbxTocOfIdn(kMbxIdnDraft);
     if (!drafts)
         return nullptr;
     PavLst *list = PavLstNew(0);
@@ -177,7 +177,7 @@ WindowRef CmdSndQue(SInt16 mode)
         return nullptr;
     for (PavQdrEmt *e = drafts->tree ? drafts->tree->head : nullptr; e; e = e->next) {
         auto *smr = static_cast<TocSmr *>(e->data);
-        if (SndQue_core(smr) && PavLstCat(list, smr, 0) != 0)
+        if (SndIssQue(smr) && PavLstCat(list, smr, 0) != 0)
             break;
     }
     if (!list->head) {
@@ -191,7 +191,7 @@ void *ThrCmdSnd(void *arg)
 {
     auto window = static_cast<WindowRef>(arg);
     YieldToAnyThread();
-    PavLst *list = SndJob_core(window)->summaries;
+    PavLst *list = SndJobGet(window)->summaries;
     if (list) {
         UInt32 count = 0;
         for (PavLstEmt *l = list->head; l; l = l->next)
@@ -222,10 +222,10 @@ void *ThrCmdSnd(void *arg)
         for (PavLstEmt *l = list->head; l; l = l->next)
             if (auto *smr = static_cast<TocSmr *>(l->data); smr && (smr->flags & kSmrSndWait)) {
                 smr->flags &= kSndMskWait;
-                SmrRdw_core(smr);
+                SmrRdwRow(smr);
             }
         PavLstFre(list, PavLstFreEmt, 0);
-        SndJob_core(window)->summaries = nullptr;
+        SndJobGet(window)->summaries = nullptr;
     }
     ThrCmdSndFin(window);
     return nullptr;
@@ -243,12 +243,12 @@ SInt16 ThrCmdSndEnt(WindowRef window, TocSmr *smr, Boolean *filed)
         return err;
     }
     smr->flags = (smr->flags & kSndMskWait) | kSmrSndNow;
-    SmrRdw_core(smr);
+    SmrRdwRow(smr);
     err = ThrCmdSndSnd(window, smr, doc);
     smr->flags &= kSndMskNow;
     if (!err)
         smr->flags = (smr->flags | kSmrSent) & kSndMskQueued;
-    SmrRdw_core(smr);
+    SmrRdwRow(smr);
     if (!err)
         *filed = ThrCmdSndEnt_success(smr, doc);
     FleWegFreAll(doc);
@@ -268,7 +268,7 @@ SInt16 ThrCmdSndSnd(WindowRef window, TocSmr *smr, Weg *doc)
     msg->charset = SInt16(charset);
     msg->multipart = ThrCmdSndHasAta(FleWegFndBid(doc, kWegBody), FleWegFndBid(doc, kWegFooter));
     char mailer[256];
-    SndMailer_core(mailer, sizeof(mailer));
+    SndMailerVal(mailer, sizeof(mailer));
     const GenMsg gen{msg->multipart, eightBit, SInt16(charset), mailer};
     ThrCmdSndHedDel(doc);
     if (SInt16 err = ThrCmdSndHed(doc, &gen, msg->boundary))
@@ -304,7 +304,7 @@ Boolean ThrCmdSndEnt_success(TocSmr *smr, Weg *doc)
     Boolean filed = 0;
     if (SInt16 err = WinWrtHokMnuFleSavSav(doc, smr, kWrtModDrf, nullptr))
         DlgInfNew(kDlgInfKndCau, err, nullptr);
-    SmrRdw_core(smr);
+    SmrRdwRow(smr);
     if (WindowRef w = WinWrtHokFnd(kWrtModDrf, smr, nullptr)) {
         WinDitSet(w, 0);
         WinWrtHokCls(w);
@@ -326,17 +326,17 @@ SInt16 ThrCmdSndDrfTooNml(TocSmr *smr, const Weg *doc, UInt16 mbxId, Boolean *fi
     Toc *forced = nullptr, *fallback = nullptr;
     if (Mbx *from = mbxId ? FleMbxFndBid(mbxId, nullptr, nullptr) : nullptr;
         from && FleMbxFlgTst(from, kMbxFlgSntCpy)) {
-        fallback = MbxToc_core(UInt16(from->set.snt_mbx & 0xFFFF));
+        fallback = MbxTocOfIdn(UInt16(from->set.snt_mbx & 0xFFFF));
         if (FleMbxFlgTst(from, kMbxFlgSntNoFil))
             forced = fallback;
     }
     if (!fallback && global_prf && BitTst(global_prf->bits_b, kPrfB_SntMbx))
-        fallback = MbxToc_core(global_prf->snt_mbx);
+        fallback = MbxTocOfIdn(global_prf->snt_mbx);
     if (!fallback)
         return 0;
     PavQdrEmt *element = FleTocSmrFndDrfBsc(smr);
     Str255 name;
-    SndTmpNam_core(name);
+    SndTmpNamNew(name);
     PavFio *fio = FleMsgFioNew(name);
     if (!fio) {
         DlgInfSetPrmStr(name);
@@ -366,7 +366,7 @@ SInt16 ThrCmdSndDrfTooNml(TocSmr *smr, const Weg *doc, UInt16 mbxId, Boolean *fi
 void ThrCmdSndFin(WindowRef window)
 {
     WinPgsTxtSetIdx(window, kPgsTxtSndEnd, nullptr);
-    if (SndJob_core(window)->fromReceive && !WinPgsCanGet(window) && global_prf &&
+    if (SndJobGet(window)->fromReceive && !WinPgsCanGet(window) && global_prf &&
         !BitTst(global_prf->bits_a, kPrfA_NoDial) && BitTst(global_prf->bits_b, kPrfB_HangUp)) {
         // There is no dial-up link on this platform to close: the text is
         // shown so that the user sees the step was taken.

@@ -5,7 +5,7 @@
 namespace {
 
 // Appends text[0, n) to the line, keeping its NUL within `size`.
-void RcvLinCat_core(char *line, std::size_t size, std::size_t *used, const char *text, std::size_t n)
+void RcvLinCatTxt(char *line, std::size_t size, std::size_t *used, const char *text, std::size_t n)
 {
     std::size_t room = size - 1 - *used;
     if (n > room)
@@ -16,14 +16,14 @@ void RcvLinCat_core(char *line, std::size_t size, std::size_t *used, const char 
 }
 
 // The end of the line that starts at p: its CR or the text's NUL.
-const char *RcvLinEnd_core(const char *p)
+const char *RcvLinEndFnd(const char *p)
 {
     while (*p && *p != '\r')
         p++;
     return p;
 }
 
-const char *RcvLinNxt_core(const char *end) { return *end == '\r' ? end + 1 : end; }
+const char *RcvLinNxtStt(const char *end) { return *end == '\r' ? end + 1 : end; }
 
 }  // namespace
 
@@ -33,21 +33,21 @@ bool RcvHedNxt(const char **pos, char *line, std::size_t size)
     line[0] = 0;
     for (;;) {
         if (!*p || *p == '\r') {
-            *pos = RcvLinNxt_core(p);  // past the empty line, or at the end
+            *pos = RcvLinNxtStt(p);  // past the empty line, or at the end
             return false;
         }
-        const char *end = RcvLinEnd_core(p);
+        const char *end = RcvLinEndFnd(p);
         if (*p == '+') {
-            p = RcvLinNxt_core(end);
+            p = RcvLinNxtStt(end);
             continue;
         }
         std::size_t used = 0;
-        RcvLinCat_core(line, size, &used, p, std::size_t(end - p));
-        p = RcvLinNxt_core(end);
+        RcvLinCatTxt(line, size, &used, p, std::size_t(end - p));
+        p = RcvLinNxtStt(end);
         while (*p == ' ' || *p == '\t') {
-            end = RcvLinEnd_core(p);
-            RcvLinCat_core(line, size, &used, p, std::size_t(end - p));
-            p = RcvLinNxt_core(end);
+            end = RcvLinEndFnd(p);
+            RcvLinCatTxt(line, size, &used, p, std::size_t(end - p));
+            p = RcvLinNxtStt(end);
         }
         *pos = p;
         return true;
@@ -78,10 +78,10 @@ bool RcvBdyNxt(const char **pos, char *line, std::size_t size, bool *last)
     line[0] = 0;
     if (!*p)
         return false;
-    const char *end = RcvLinEnd_core(p);
+    const char *end = RcvLinEndFnd(p);
     std::size_t used = 0;
-    RcvLinCat_core(line, size, &used, p, std::size_t(end - p));
-    *pos = RcvLinNxt_core(end);
+    RcvLinCatTxt(line, size, &used, p, std::size_t(end - p));
+    *pos = RcvLinNxtStt(end);
     *last = **pos == 0;
     return true;
 }

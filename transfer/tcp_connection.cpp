@@ -23,48 +23,48 @@ UInt16 otp_asy_tls_smt = kOtpAsyPrtSmtTls;
 
 // The notifiers run from the I/O poll, on the program's own thread; the
 // progress window may set the abort bit between them.
-void OtpBitSet_core(UInt32 *bits, UInt32 value) { __atomic_fetch_or(bits, value, __ATOMIC_SEQ_CST); }
-void OtpBitClr_core(UInt32 *bits, UInt32 value) { __atomic_fetch_and(bits, ~value, __ATOMIC_SEQ_CST); }
-bool OtpBitTst_core(const UInt32 *bits, UInt32 value) { return (__atomic_load_n(bits, __ATOMIC_SEQ_CST) & value) != 0; }
+void OtpBitSetAtm(UInt32 *bits, UInt32 value) { __atomic_fetch_or(bits, value, __ATOMIC_SEQ_CST); }
+void OtpBitClrAtm(UInt32 *bits, UInt32 value) { __atomic_fetch_and(bits, ~value, __ATOMIC_SEQ_CST); }
+bool OtpBitTstAtm(const UInt32 *bits, UInt32 value) { return (__atomic_load_n(bits, __ATOMIC_SEQ_CST) & value) != 0; }
 
-void OtpAsyLkpNtf_core(void *context, OTEventCode code, OTResult result, void *cookie)
+void OtpAsyLkpNtfPrc(void *context, OTEventCode code, OTResult result, void *cookie)
 {
     auto *ept = static_cast<OtpAsyEpt *>(context);
     UInt32 *bits = &ept->bits.lookupState;
     if (code == T_OPENCOMPLETE && result == kOTNoError)
         ept->service = static_cast<InetSvcRef>(cookie);  // kept so that closing frees it
     if (WinBasQutIss()) {
-        OtpBitSet_core(bits, kOtpAsyAbt);
+        OtpBitSetAtm(bits, kOtpAsyAbt);
         return;
     }
     if (code == T_OPENCOMPLETE) {
-        OtpBitClr_core(bits, kOtpAsyPnd);
+        OtpBitClrAtm(bits, kOtpAsyPnd);
         if (result != kOTNoError) {
-            OtpBitSet_core(bits, kOtpAsyAbt);
+            OtpBitSetAtm(bits, kOtpAsyAbt);
             return;
         }
         ept->status = OTInetStringToAddress(ept->service, ept->host, &ept->hinfo);
         if (ept->status != kOTNoError)
-            OtpBitSet_core(bits, kOtpAsyAbt);
+            OtpBitSetAtm(bits, kOtpAsyAbt);
     } else if (code == T_DNRSTRINGTOADDRCOMPLETE) {
         ept->status = result;
-        OtpBitSet_core(bits, result == kOTNoError ? kOtpAsyRsv : kOtpAsyAbt);
+        OtpBitSetAtm(bits, result == kOTNoError ? kOtpAsyRsv : kOtpAsyAbt);
     }
 }
 
-void OtpAsyEptNtf_core(void *context, OTEventCode code, OTResult result, void *)
+void OtpAsyEptNtfPrc(void *context, OTEventCode code, OTResult result, void *)
 {
     auto *ept = static_cast<OtpAsyEpt *>(context);
     UInt32 *bits = &ept->bits.state;
     if (WinBasQutIss()) {
-        OtpBitSet_core(bits, kOtpAsyAbt);
+        OtpBitSetAtm(bits, kOtpAsyAbt);
         return;
     }
     switch (code) {
     case T_BINDCOMPLETE: {
-        OtpBitClr_core(bits, kOtpAsyPnd);
+        OtpBitClrAtm(bits, kOtpAsyPnd);
         if (result != kOTNoError) {
-            OtpBitSet_core(bits, kOtpAsyAbt);
+            OtpBitSetAtm(bits, kOtpAsyAbt);
             break;
         }
         InetAddress address;
@@ -75,56 +75,55 @@ void OtpAsyEptNtf_core(void *context, OTEventCode code, OTResult result, void *)
         call.addr.maxlen = sizeof address;
         ept->status = OTConnect(ept->endpoint, &call, nullptr);
         if (ept->status != kOTNoDataErr)
-            OtpBitSet_core(bits, kOtpAsyAbt);
+            OtpBitSetAtm(bits, kOtpAsyAbt);
         break;
     }
     case T_CONNECT:
         if (result != kOTNoError) {
-            OtpBitSet_core(bits, kOtpAsyAbt);
+            OtpBitSetAtm(bits, kOtpAsyAbt);
             break;
         }
         ept->status = OTRcvConnect(ept->endpoint, nullptr);
-        OtpBitSet_core(bits, ept->status == kOTNoError ? kOtpAsyCon : kOtpAsyAbt);
+        OtpBitSetAtm(bits, ept->status == kOTNoError ? kOtpAsyCon : kOtpAsyAbt);
         break;
     case T_DISCONNECT:
-        OtpBitSet_core(bits, kOtpAsyPcl);
+        OtpBitSetAtm(bits, kOtpAsyPcl);
         if (ept->endpoint && OTRcvDisconnect(ept->endpoint, nullptr) == kOTNoError)
             OTUnbind(ept->endpoint);
         break;
     case T_ORDREL:
         if (ept->endpoint) {
-            OtpBitSet_core(bits, kOtpAsyPcl);
+            OtpBitSetAtm(bits, kOtpAsyPcl);
             if (OTRcvOrderlyDisconnect(ept->endpoint) == kOTNoError && OTGetEndpointState(ept->endpoint) == T_IDLE)
                 OTUnbind(ept->endpoint);
         }
         break;
     case T_DISCONNECTCOMPLETE:
-    case kOTProviderIsClosed: OtpBitSet_core(bits, kOtpAsyCld); break;
+    case kOTProviderIsClosed: OtpBitSetAtm(bits, kOtpAsyCld); break;
     default: break;  // data is polled for by the job
     }
 }
 
 // Yields until the lookup has resolved the host (0) or failed (16).
-SInt16 OtpAsyLkp_core(OtpAsyEpt *ept)
+SInt16 OtpAsyLkpWai(OtpAsyEpt *ept)
 {
     UInt32 *bits = &ept->bits.lookupState;
-    OtpBitSet_core(bits, kOtpAsyPnd);
-    OtpBitClr_core(bits, kOtpAsyRsv | kOtpAsyAbt);
+    OtpBitSetAtm(bits, kOtpAsyPnd);
+    OtpBitClrAtm(bits, kOtpAsyRsv | kOtpAsyAbt);
     if (ept->service) {  // left by a failed first try
         OTCloseProvider(ept->service);
         ept->service = nullptr;
     }
-    ept->status =
-        OTAsyncOpenInternetServicesInContext(kDefaultInternetServicesPath, 0, OtpAsyLkpNtf_core, ept, nullptr);
+    ept->status = OTAsyncOpenInternetServicesInContext(kDefaultInternetServicesPath, 0, OtpAsyLkpNtfPrc, ept, nullptr);
     if (ept->status != kOTNoError) {
-        OtpBitClr_core(bits, kOtpAsyPnd);
+        OtpBitClrAtm(bits, kOtpAsyPnd);
         return kErrLookup;
     }
     for (;;) {
         YieldToAnyThread();
-        if (OtpBitTst_core(bits, kOtpAsyAbt))
+        if (OtpBitTstAtm(bits, kOtpAsyAbt))
             return kErrLookup;
-        if (OtpBitTst_core(bits, kOtpAsyRsv))
+        if (OtpBitTstAtm(bits, kOtpAsyRsv))
             return 0;
         if (WinBasQutIss())
             return kErrLookup;
@@ -133,29 +132,29 @@ SInt16 OtpAsyLkp_core(OtpAsyEpt *ept)
 
 // Opens the endpoint, binds it and yields until the notifier has connected
 // it (0) or anything failed (17).
-SInt16 OtpAsyCnc_core(OtpAsyEpt *ept)
+SInt16 OtpAsyCncWai(OtpAsyEpt *ept)
 {
     UInt32 *bits = &ept->bits.state;
     OSStatus err = kOTNoError;
     ept->endpoint = OTOpenEndpointInContext(OTCreateConfiguration("tcp"), 0, nullptr, &err, nullptr);
     if (!ept->endpoint || (err = OTSetAsynchronous(ept->endpoint)) != kOTNoError ||
         (err = OTSetBlocking(ept->endpoint)) != kOTNoError ||
-        (err = OTInstallNotifier(ept->endpoint, OtpAsyEptNtf_core, ept)) != kOTNoError ||
+        (err = OTInstallNotifier(ept->endpoint, OtpAsyEptNtfPrc, ept)) != kOTNoError ||
         (err = OTBind(ept->endpoint, nullptr, nullptr)) != kOTNoError) {
         ept->status = err;
-        OtpBitClr_core(bits, kOtpAsyPnd);
+        OtpBitClrAtm(bits, kOtpAsyPnd);
         return kErrConnect;
     }
     OtpAsyMov(ept);
     for (;;) {
         YieldToAnyThread();
-        if (OtpBitTst_core(bits, kOtpAsyAbt))
+        if (OtpBitTstAtm(bits, kOtpAsyAbt))
             return kErrConnect;
         // Connected before the peer closed: what it sent is still to be read
         // (a refusal line, for example).
-        if (OtpBitTst_core(bits, kOtpAsyCon))
+        if (OtpBitTstAtm(bits, kOtpAsyCon))
             return 0;
-        if (OtpBitTst_core(bits, kOtpAsyPcl))
+        if (OtpBitTstAtm(bits, kOtpAsyPcl))
             return kErrConnect;
         if (WinBasQutIss() || OtpAsyIssStl(ept))
             return kErrConnect;
@@ -236,8 +235,8 @@ SInt16 OtpAsyOpn(WindowRef window, const char *server, UInt16 defaultPort)
     *place = &ept->bits;
     ept->window = window;
     UInt32 *bits = &ept->bits.state;
-    OtpBitSet_core(bits, kOtpAsyPnd);
-    OtpBitClr_core(bits, kOtpAsyCon | kOtpAsyAbt | kOtpAsyPcl);
+    OtpBitSetAtm(bits, kOtpAsyPnd);
+    OtpBitClrAtm(bits, kOtpAsyCon | kOtpAsyAbt | kOtpAsyPcl);
     // A failure to reach the server names it beside the message; a name some
     // earlier file step left pending must not appear there instead.
     DlgInfSetPrmTxt(server);
@@ -249,11 +248,11 @@ SInt16 OtpAsyOpn(WindowRef window, const char *server, UInt16 defaultPort)
         YieldToAnyThread();
     }
     // A cancel that came before the connection existed reached only the flag.
-    if (OtpBitTst_core(bits, kOtpAsyAbt) || WinPgsCanGet(window))
+    if (OtpBitTstAtm(bits, kOtpAsyAbt) || WinPgsCanGet(window))
         return OtpAsyFal(ept, kErrCancelled);
-    if (OtpAsyLkp_core(ept) != 0 && OtpAsyLkp_core(ept) != 0)
+    if (OtpAsyLkpWai(ept) != 0 && OtpAsyLkpWai(ept) != 0)
         return OtpAsyFal(ept, kErrLookup);
-    if (OtpAsyCnc_core(ept) != 0)
+    if (OtpAsyCncWai(ept) != 0)
         return OtpAsyFal(ept, kErrConnect);
     if (ept->port == otp_asy_tls_pop || ept->port == otp_asy_tls_smt)
         if (SInt16 err = OtpAsyTls(ept))
@@ -310,8 +309,8 @@ void OtpAsyCls(WindowRef window)
     if (!ept)
         return;
     UInt32 *bits = &ept->bits.state;
-    if (OtpBitTst_core(bits, kOtpAsyCon)) {
-        if (!OtpBitTst_core(bits, kOtpAsyAbt | kOtpAsyPcl)) {
+    if (OtpBitTstAtm(bits, kOtpAsyCon)) {
+        if (!OtpBitTstAtm(bits, kOtpAsyAbt | kOtpAsyPcl)) {
             PopAsyQUIT(window);  // its answer changes nothing
         } else if (ept->endpoint) {
             OTSetSynchronous(ept->endpoint);
@@ -341,7 +340,7 @@ SInt16 OtpAsyNul(OtpAsyEpt *ept, SInt32 amount)
     YieldToAnyThread();
     if (WinPgsCanGet(ept->window))
         return kErrCancelled;
-    if (OtpBitTst_core(&ept->bits.state, kOtpAsyPcl))
+    if (OtpBitTstAtm(&ept->bits.state, kOtpAsyPcl))
         return kErrPeerClosed;
     return 0;
 }
@@ -360,7 +359,7 @@ SInt16 OtpAsyRcv(OtpAsyEpt *ept, char *dst, UInt32 room, UInt32 *got)
     if (n == kOTNoDataErr || (n == kOTLookErr && OTLook(ept->endpoint) == T_GODATA))
         return 0;
     ept->status = n;
-    return OtpBitTst_core(&ept->bits.state, kOtpAsyPcl) ? kErrPeerClosed : kErrReceive;
+    return OtpBitTstAtm(&ept->bits.state, kOtpAsyPcl) ? kErrPeerClosed : kErrReceive;
 }
 
 OTResult OtpAsyPut(OtpAsyEpt *ept, const void *bytes, UInt32 count)
@@ -376,7 +375,7 @@ Boolean OtpAsyIssStl(const OtpAsyEpt *ept) { return TickCount() - ept->moved > o
 
 SInt16 OtpAsyFal(OtpAsyEpt *ept, SInt16 code)
 {
-    OtpBitSet_core(&ept->bits.state, kOtpAsyAbt);
+    OtpBitSetAtm(&ept->bits.state, kOtpAsyAbt);
     return code;
 }
 

@@ -14,7 +14,7 @@ constexpr UInt32 kOtpAsyLinFre = 2048;  // room always kept free for a reply lin
 // One step of a read: a wait, then whatever has arrived.  A close noticed in
 // the wait still lets buffered bytes be read; 27 comes only once nothing is
 // left.  No byte for the stall time is 26.
-SInt16 OtpAsyRcvStp_core(OtpAsyEpt *ept, char *dst, UInt32 room, UInt32 *got, Boolean progress)
+SInt16 OtpAsyRcvStpOne(OtpAsyEpt *ept, char *dst, UInt32 room, UInt32 *got, Boolean progress)
 {
     SInt16 wait = OtpAsyNul(ept, 0);
     if (wait != 0 && wait != kErrPeerClosed)
@@ -34,7 +34,7 @@ SInt16 OtpAsyRcvStp_core(OtpAsyEpt *ept, char *dst, UInt32 room, UInt32 *got, Bo
 
 // The end of the first line from `from` (the index of its LF, or of the CR
 // of its CR LF), or `end` when no whole line is there.
-UInt32 OtpAsyLinEnd_core(const char *b, UInt32 from, UInt32 end)
+UInt32 OtpAsyLinEndFnd(const char *b, UInt32 from, UInt32 end)
 {
     for (UInt32 i = from; i < end; i++) {
         if (b[i] == '\n')
@@ -45,7 +45,7 @@ UInt32 OtpAsyLinEnd_core(const char *b, UInt32 from, UInt32 end)
     return end;
 }
 
-void OtpAsyCpy_core(char *dst, const char *src, UInt32 length)
+void OtpAsyCpyLin(char *dst, const char *src, UInt32 length)
 {
     UInt32 n = std::min<UInt32>(length, kOtpAsyLinMax);
     std::memcpy(dst, src, n);
@@ -54,7 +54,7 @@ void OtpAsyCpy_core(char *dst, const char *src, UInt32 length)
 
 // Whether the held bytes end the reply: the dot line alone, or a line end
 // followed by the dot line.
-bool OtpAsyTxtEnd_core(const char *d, UInt32 held)
+bool OtpAsyTxtIssEnd(const char *d, UInt32 held)
 {
     return (held == 3 && std::memcmp(d, ".\r\n", 3) == 0) ||
            (held >= 5 && std::memcmp(d + held - 5, "\r\n.\r\n", 5) == 0);
@@ -118,12 +118,12 @@ SInt16 OtpAsyResGet(OtpAsyEpt *ept, char *reply)
 {
     char *b = ept->line;
     for (;;) {
-        UInt32 end = OtpAsyLinEnd_core(b, ept->readPos, ept->dataEnd);
+        UInt32 end = OtpAsyLinEndFnd(b, ept->readPos, ept->dataEnd);
         if (end < ept->dataEnd) {
             if (ept->skipping)
                 std::memcpy(reply, ept->head, sizeof ept->head);
             else
-                OtpAsyCpy_core(reply, b + ept->readPos, end - ept->readPos);
+                OtpAsyCpyLin(reply, b + ept->readPos, end - ept->readPos);
             ept->skipping = 0;
             ept->readPos = end + (b[end] == '\n' ? 1 : 2);
             return 0;
@@ -136,7 +136,7 @@ SInt16 OtpAsyResGet(OtpAsyEpt *ept, char *reply)
                 // A line this long keeps its start; the rest up to its end is
                 // dropped.  The last byte stays: it may be the CR of a CR LF.
                 if (!ept->skipping)
-                    OtpAsyCpy_core(ept->head, b + ept->readPos, unread);
+                    OtpAsyCpyLin(ept->head, b + ept->readPos, unread);
                 ept->skipping = 1;
                 b[0] = b[ept->dataEnd - 1];
                 unread = 1;
@@ -147,7 +147,7 @@ SInt16 OtpAsyResGet(OtpAsyEpt *ept, char *reply)
             ept->dataEnd = unread;
         }
         UInt32 got = 0;
-        if (SInt16 err = OtpAsyRcvStp_core(ept, b + ept->dataEnd, kOtpAsyLinSiz - ept->dataEnd, &got, false))
+        if (SInt16 err = OtpAsyRcvStpOne(ept, b + ept->dataEnd, kOtpAsyLinSiz - ept->dataEnd, &got, false))
             return OtpAsyFal(ept, err);
         ept->dataEnd += got;
     }
@@ -181,7 +181,7 @@ SInt16 OtpAsyTxtGet(OtpAsyEpt *ept, Handle *text, OtpAsyChkFnc chunk, void *refe
     ept->readPos = ept->dataEnd = 0;
     ept->skipping = 0;
     SInt16 err = 0;
-    while (!OtpAsyTxtEnd_core(*h, held)) {
+    while (!OtpAsyTxtIssEnd(*h, held)) {
         if (streaming && held > 5) {
             if ((err = chunk(*h, SInt32(held - 5), reference)) != 0)
                 break;
@@ -198,7 +198,7 @@ SInt16 OtpAsyTxtGet(OtpAsyEpt *ept, Handle *text, OtpAsyChkFnc chunk, void *refe
         }
         UInt32 got = 0;
         UInt32 room = std::min<UInt32>(kOtpAsyPce, UInt32(capacity - Size(held)));
-        if ((err = OtpAsyRcvStp_core(ept, *h + held, room, &got, true)) != 0)
+        if ((err = OtpAsyRcvStpOne(ept, *h + held, room, &got, true)) != 0)
             break;
         held += got;
     }

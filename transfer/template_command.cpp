@@ -13,7 +13,7 @@ namespace {
 constexpr UInt16 kTepModStd = 0x100;  // one of the four standard templates
 constexpr SInt16 kTepNewClm = 72;
 
-SInt16 CmdTepEdtAdp_core(const FSSpec *tpl, UInt16 mode) { return CmdTepEdtRun(tpl, mode); }
+SInt16 CmdTepEdtAdpRun(const FSSpec *tpl, UInt16 mode) { return CmdTepEdtRun(tpl, mode); }
 
 }  // namespace
 
@@ -59,4 +59,4 @@ SInt16 CmdTepEdtRun(const FSSpec *tpl, UInt16 mode)
     return 0;
 }
 
-void CmdTepEdtIns() { CmdTepEdtSet(CmdTepEdtAdp_core); }
+void CmdTepEdtIns() { CmdTepEdtSet(CmdTepEdtAdpRun); }

@@ -31,7 +31,7 @@ struct RebJob {
     Toc *toc;
 };
 
-void ThrCmdRebTxt_core(WindowRef window, const Toc *toc)
+void ThrCmdRebTxtSet(WindowRef window, const Toc *toc)
 {
     WinPgsTxtSetIdx(window, kThrCmdRebTxt, toc->mbx ? toc->mbx->name : nullptr);
 }
@@ -42,7 +42,7 @@ void *ThrCmdReb(void *param)
     Toc *one = static_cast<RebJob *>(WinPgsJob(window))->toc;
     ThrJobWlk walk;
     if (one) {
-        ThrCmdRebTxt_core(window, one);
+        ThrCmdRebTxtSet(window, one);
         WinPgsBarSetTot(window, SInt32(one->selected));
         WinPgsCntSetTot(window, one->selected);
         YieldToAnyThread();
@@ -60,7 +60,7 @@ void *ThrCmdReb(void *param)
             auto *toc = static_cast<Toc *>(e->data);
             if (!toc || !toc->mbx || !FleMbxIssThd(toc->mbx) || FleMbxIssVtl(toc->mbx))
                 continue;
-            ThrCmdRebTxt_core(window, toc);
+            ThrCmdRebTxtSet(window, toc);
             if (!toc->mbx->smr_loaded)
                 FleTocMemLod(toc->mbx, 1);
             WinPgsBarSetTot(window, SInt32(toc->count));
@@ -83,7 +83,7 @@ void *ThrCmdReb(void *param)
 
 }  // namespace
 
-bool ThrCmdReb_core(TocSmr *smr, PavFio *fio, SInt16 header)
+bool ThrCmdReb_link_one(TocSmr *smr, PavFio *fio, SInt16 header)
 {
     const char *name = global_hrp ? global_hrp->name[header] : nullptr;
     if (!name)
@@ -127,8 +127,8 @@ void ThrCmdReb_one(ThrJobWlk *walk, Toc *toc, Boolean all)
         bool stop = false;
         if (handled && smr && !FleTocSmrIssNod(smr)) {
             const UInt32 before = smr->part_smr_id;
-            if (!ThrCmdReb_core(smr, fio, kThrCmdRebIrt) && references)
-                ThrCmdReb_core(smr, fio, kThrCmdRebRef);
+            if (!ThrCmdReb_link_one(smr, fio, kThrCmdRebIrt) && references)
+                ThrCmdReb_link_one(smr, fio, kThrCmdRebRef);
             if (smr->part_smr_id != before)
                 toc->dirty = 1;
             stop = walk && ThrJobWlkStp(walk);

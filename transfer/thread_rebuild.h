@@ -19,7 +19,7 @@ void CmdRebJob(Toc *toc);
 // the parent being the message of the last Message-ID in it, or none when
 // no message has it or the link would close a cycle.  Header lines are read
 // unfolded in bounded pieces.
-bool ThrCmdReb_core(TocSmr *smr, PavFio *fio, SInt16 header);
+bool ThrCmdReb_link_one(TocSmr *smr, PavFio *fio, SInt16 header);
 
 // Relinks the summaries of one table (all, or the selected ones), yielding
 // through `walk` (none: no yields).  A message file that does not open skips

@@ -86,7 +86,7 @@ void WinWrtWegIlm_size_limit(WEReference we, UInt32 limit)
     IlmPaint(start, length, IlmCmpCol(48), we);
 }
 
-void WinWrtWegIlm_core(WinWrtRfc *record, Handle text, WEReference we)
+void WinWrtWegIlm_paint_text(WinWrtRfc *record, Handle text, WEReference we)
 {
     RGBColor colour;
     WeeInsBdyRcl(&colour, 0);
@@ -168,7 +168,7 @@ void WinWrtWegIlm(WindowRef window, UInt8 whole)
     SInt32 selStart, selEnd;
     WEGetSelection(&selStart, &selEnd, we);
     const SInt16 inhibited = WEFeatureFlag(weFInhibitRedraw, weBitSet, we);
-    WinWrtWegIlm_core(w, WEGetText(we), we);
+    WinWrtWegIlm_paint_text(w, WEGetText(we), we);
     WESetSelection(selStart, selEnd, we);
     if (selStart == selEnd && selStart > 0 && WEGetChar(selStart - 1, we) == '\r') {
         // Text typed on a new line starts black, not in a quote colour.

@@ -31,7 +31,7 @@ void WinWrtWegIlm_auto_wrap(WindowRef window);
 
 // Colours every paragraph by its quote level and marks the over-column and
 // over-size parts.
-void WinWrtWegIlm_core(WinWrtRfc *record, Handle text, WEReference we);
+void WinWrtWegIlm_paint_text(WinWrtRfc *record, Handle text, WEReference we);
 
 // Colours the part of the paragraph [paraStart, paraEnd) past `column`
 // (never starting on the second byte of a character) and answers where it

@@ -4,14 +4,14 @@
 
 namespace {
 
-OSErr Set_core(ControlRef control, ResType tag, Size size, const void *data)
+OSErr SetTagData(ControlRef control, ResType tag, Size size, const void *data)
 {
     if (!control || !data)
         return paramErr;
     return SetControlData(control, 0, tag, size, data);
 }
 
-OSErr Get_core(ControlRef control, ResType tag, Size size, void *data)
+OSErr GetTagData(ControlRef control, ResType tag, Size size, void *data)
 {
     if (!control || !data)
         return paramErr;
@@ -21,7 +21,7 @@ OSErr Get_core(ControlRef control, ResType tag, Size size, void *data)
 
 // A text tag into a length-prefixed string: at most 255 bytes, the length
 // byte the size actually copied.
-OSErr GetText_core(ControlRef control, ResType tag, Str255 text)
+OSErr GetTagText(ControlRef control, ResType tag, Str255 text)
 {
     if (!control || !text)
         return paramErr;
@@ -32,7 +32,7 @@ OSErr GetText_core(ControlRef control, ResType tag, Str255 text)
     return e;
 }
 
-OSErr SetText_core(ControlRef control, ResType tag, ConstStr255Param text, Boolean draw)
+OSErr SetTagText(ControlRef control, ResType tag, ConstStr255Param text, Boolean draw)
 {
     if (!control || !text)
         return paramErr;
@@ -44,22 +44,22 @@ OSErr SetText_core(ControlRef control, ResType tag, ConstStr255Param text, Boole
 
 }  // namespace
 
-OSErr GetEditTextText(ControlRef control, Str255 text) { return GetText_core(control, kControlEditTextTextTag, text); }
+OSErr GetEditTextText(ControlRef control, Str255 text) { return GetTagText(control, kControlEditTextTextTag, text); }
 
 OSErr SetEditTextText(ControlRef control, ConstStr255Param text, Boolean draw)
 {
-    return SetText_core(control, kControlEditTextTextTag, text, draw);
+    return SetTagText(control, kControlEditTextTextTag, text, draw);
 }
 
 OSErr SetEditTextKeyFilter(ControlRef control, ControlKeyFilterUPP filter)
 {
-    return Set_core(control, kControlEditTextKeyFilterTag, sizeof filter, &filter);
+    return SetTagData(control, kControlEditTextKeyFilterTag, sizeof filter, &filter);
 }
 
 OSErr SetEditTextSelection(ControlRef control, SInt16 start, SInt16 end)
 {
     ControlEditTextSelectionRec sel{start, end};
-    OSErr e = Set_core(control, kControlEditTextSelectionTag, sizeof sel, &sel);
+    OSErr e = SetTagData(control, kControlEditTextSelectionTag, sizeof sel, &sel);
     if (e == noErr)
         Draw1Control(control);
     return e;
@@ -70,7 +70,7 @@ OSErr GetEditTextSelection(ControlRef control, SInt16 *start, SInt16 *end)
     if (!start || !end)
         return paramErr;
     ControlEditTextSelectionRec sel{};
-    OSErr e = Get_core(control, kControlEditTextSelectionTag, sizeof sel, &sel);
+    OSErr e = GetTagData(control, kControlEditTextSelectionTag, sizeof sel, &sel);
     if (e == noErr) {
         *start = sel.selStart;
         *end = sel.selEnd;
@@ -80,28 +80,28 @@ OSErr GetEditTextSelection(ControlRef control, SInt16 *start, SInt16 *end)
 
 OSErr GetEditTextPasswordText(ControlRef control, Str255 text)
 {
-    return GetText_core(control, kControlEditTextPasswordTag, text);
+    return GetTagText(control, kControlEditTextPasswordTag, text);
 }
 
 OSErr GetStaticTextText(ControlRef control, Str255 text)
 {
-    return GetText_core(control, kControlStaticTextTextTag, text);
+    return GetTagText(control, kControlStaticTextTextTag, text);
 }
 
 OSErr SetStaticTextText(ControlRef control, ConstStr255Param text, Boolean draw)
 {
-    return SetText_core(control, kControlStaticTextTextTag, text, draw);
+    return SetTagText(control, kControlStaticTextTextTag, text, draw);
 }
 
 OSErr GetStaticTextTextHeight(ControlRef control, SInt16 *height)
 {
-    return Get_core(control, kControlStaticTextTextHeightTag, sizeof *height, height);
+    return GetTagData(control, kControlStaticTextTextHeightTag, sizeof *height, height);
 }
 
 OSErr SetProgressIndicatorState(ControlRef control, Boolean determinate)
 {
     Boolean indeterminate = determinate ? 0 : 1;
-    return Set_core(control, kControlProgressBarIndeterminateTag, 1, &indeterminate);
+    return SetTagData(control, kControlProgressBarIndeterminateTag, 1, &indeterminate);
 }
 
 OSErr GetProgressIndicatorState(ControlRef control, Boolean *determinate)
@@ -109,7 +109,7 @@ OSErr GetProgressIndicatorState(ControlRef control, Boolean *determinate)
     if (!determinate)
         return paramErr;
     Boolean indeterminate = 0;
-    OSErr e = Get_core(control, kControlProgressBarIndeterminateTag, 1, &indeterminate);
+    OSErr e = GetTagData(control, kControlProgressBarIndeterminateTag, 1, &indeterminate);
     if (e == noErr)
         *determinate = indeterminate == 0 ? 1 : 0;
     return e;
@@ -117,40 +117,40 @@ OSErr GetProgressIndicatorState(ControlRef control, Boolean *determinate)
 
 OSErr SetPushButtonDefaultState(ControlRef control, Boolean isDefault)
 {
-    return Set_core(control, kControlPushButtonDefaultTag, 1, &isDefault);
+    return SetTagData(control, kControlPushButtonDefaultTag, 1, &isDefault);
 }
 
 OSErr GetPushButtonDefaultState(ControlRef control, Boolean *isDefault)
 {
-    return Get_core(control, kControlPushButtonDefaultTag, 1, isDefault);
+    return GetTagData(control, kControlPushButtonDefaultTag, 1, isDefault);
 }
 
 OSErr GetListBoxListHandle(ControlRef control, ListHandle *list)
 {
-    return Get_core(control, kControlListBoxListHandleTag, sizeof *list, list);
+    return GetTagData(control, kControlListBoxListHandleTag, sizeof *list, list);
 }
 
 OSErr SetListBoxKeyFilter(ControlRef control, ControlKeyFilterUPP filter)
 {
-    return Set_core(control, kControlListBoxKeyFilterTag, sizeof filter, &filter);
+    return SetTagData(control, kControlListBoxKeyFilterTag, sizeof filter, &filter);
 }
 
 OSErr SetIconControlTransform(ControlRef control, SInt16 transform)
 {
-    return Set_core(control, kControlIconTransformTag, sizeof transform, &transform);
+    return SetTagData(control, kControlIconTransformTag, sizeof transform, &transform);
 }
 
 OSErr SetIconControlAlignment(ControlRef control, SInt16 alignment)
 {
-    return Set_core(control, kControlIconAlignmentTag, sizeof alignment, &alignment);
+    return SetTagData(control, kControlIconAlignmentTag, sizeof alignment, &alignment);
 }
 
 OSErr SetClockDateTime(ControlRef control, const LongDateRec *date)
 {
-    return Set_core(control, kControlClockLongDateTag, sizeof *date, date);
+    return SetTagData(control, kControlClockLongDateTag, sizeof *date, date);
 }
 
 OSErr GetClockDateTime(ControlRef control, LongDateRec *date)
 {
-    return Get_core(control, kControlClockLongDateTag, sizeof *date, date);
+    return GetTagData(control, kControlClockLongDateTag, sizeof *date, date);
 }

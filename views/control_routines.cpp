@@ -12,7 +12,7 @@ namespace {
 
 constexpr SInt16 kCtlAppFnt = 1;  // the application font
 
-void CtlFsh_core(WindowRef window, ControlRef control, unsigned long ticks)
+void CtlFshTck(WindowRef window, ControlRef control, unsigned long ticks)
 {
     if (!window || !control || GetControlHilite(control) != 0)
         return;
@@ -28,7 +28,7 @@ void CtlFsh_core(WindowRef window, ControlRef control, unsigned long ticks)
 
 // The chosen menu and item of one of the program's own popups, from the
 // record on the control; false when it has none.
-bool CtlMnuGetSel_core(ControlRef control, SInt16 *menuId, SInt16 *item, UInt8 *noChoice)
+bool CtlMnuGetSelErf(ControlRef control, SInt16 *menuId, SInt16 *item, UInt8 *noChoice)
 {
     const PavCtlErf *record = control ? PavCtlErfGet(control) : nullptr;
     if (!record)
@@ -131,14 +131,14 @@ void CtlHil(ControlRef control, SInt16 hilite)
         HiliteControl(control, hilite);
 }
 
-void CtlFsh(WindowRef window, ControlRef control) { CtlFsh_core(window, control, 6); }
-void CtlFshFst(WindowRef window, ControlRef control) { CtlFsh_core(window, control, 2); }
+void CtlFsh(WindowRef window, ControlRef control) { CtlFshTck(window, control, 6); }
+void CtlFshFst(WindowRef window, ControlRef control) { CtlFshTck(window, control, 2); }
 
 SInt16 CtlMnuGetVal(ControlRef control)
 {
     SInt16 menuId, item;
     UInt8 noChoice;
-    if (!CtlMnuGetSel_core(control, &menuId, &item, &noChoice) || noChoice)
+    if (!CtlMnuGetSelErf(control, &menuId, &item, &noChoice) || noChoice)
         return 0;
     return item;
 }
@@ -147,7 +147,7 @@ UInt32 CtlMnuGetCmd(ControlRef control)
 {
     SInt16 menuId, item;
     UInt8 noChoice;
-    if (!CtlMnuGetSel_core(control, &menuId, &item, &noChoice) || menuId == 0 || item == 0)
+    if (!CtlMnuGetSelErf(control, &menuId, &item, &noChoice) || menuId == 0 || item == 0)
         return 0;
     MenuRef menu = GetMenuHandle(menuId);
     MenuCommand cmd = 0;
@@ -160,7 +160,7 @@ URefCon CtlMnuGetRef(ControlRef control)
 {
     SInt16 menuId, item;
     UInt8 noChoice;
-    if (!CtlMnuGetSel_core(control, &menuId, &item, &noChoice) || menuId == 0)
+    if (!CtlMnuGetSelErf(control, &menuId, &item, &noChoice) || menuId == 0)
         return 0;
     // The menu by its id, then the item's reference value.
     MenuRef menu = GetMenuHandle(menuId);

@@ -19,7 +19,7 @@ SInt16 pav_aal_min = 0;
 
 constexpr UInt16 kGry(UInt16 v) { return v; }
 
-void PavCtlRgn_core(ControlRef control, RgnHandle region, bool indicator)
+void PavCtlRgnClc(ControlRef control, RgnHandle region, bool indicator)
 {
     Rect r;
     GetControlBounds(control, &r);
@@ -147,9 +147,9 @@ SInt32 PavCtlRscCbn(SInt16 variation, ControlRef control, ControlDefProcMessage 
         Point where{SInt16(param >> 16), SInt16(param & 0xFFFF)};
         return FindControlPart(control, variation, where);
     }
-    case calcCRgns: PavCtlRgn_core(control, reinterpret_cast<RgnHandle>(param & ~kTop), (param & kTop) != 0); return 0;
-    case calcCntlRgn: PavCtlRgn_core(control, reinterpret_cast<RgnHandle>(param), false); return 0;
-    case calcThumbRgn: PavCtlRgn_core(control, reinterpret_cast<RgnHandle>(param), true); return 0;
+    case calcCRgns: PavCtlRgnClc(control, reinterpret_cast<RgnHandle>(param & ~kTop), (param & kTop) != 0); return 0;
+    case calcCntlRgn: PavCtlRgnClc(control, reinterpret_cast<RgnHandle>(param), false); return 0;
+    case calcThumbRgn: PavCtlRgnClc(control, reinterpret_cast<RgnHandle>(param), true); return 0;
     default: return 0;  // initialise, dispose, position, thumb, drag, track: nothing
     }
 }

@@ -208,10 +208,10 @@ void DrawControl(ControlRef control)
         if (state == kPavSttNml && record->toggle == 1)
             state = kPavSttPrs;
     }
-    DrawControl_core(control, record, state);
+    DrawControlParts(control, record, state);
 }
 
-void DrawControl_core(ControlRef control, PavCtlErf *record, SInt16 state)
+void DrawControlParts(ControlRef control, PavCtlErf *record, SInt16 state)
 {
     Rect bounds;
     GetControlBounds(control, &bounds);

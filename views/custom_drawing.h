@@ -18,7 +18,7 @@ void BeginDraw(ControlRef control, SInt16 variation, SInt16 part);
 void DrawControl(ControlRef control);
 // The order of drawing: background, face, then (clipped to the bounds less 2
 // pixels left and right and 1 above and below) icon, title, triangle, menu.
-void DrawControl_core(ControlRef control, PavCtlErf *record, SInt16 state);
+void DrawControlParts(ControlRef control, PavCtlErf *record, SInt16 state);
 
 // The draw state of a hilite value: 57 pressed, 254 disabled, 255 inactive,
 // else normal.

@@ -63,7 +63,7 @@ struct MalCtx {
     WEReference we = nullptr;
 };
 
-SInt16 MalPar_core(MalPrt &part, MalCtx &ctx, int depth);
+SInt16 MalParPrt(MalPrt &part, MalCtx &ctx, int depth);
 
 // The store's look-up answers 0 both without a Content-Type and for a media
 // type of no row.  The display tells them apart: a type/subtype of no row is
@@ -154,7 +154,7 @@ void ConvertText(MalPrt &part, std::string *grown)
 // A placard for the part: a 'Cnts' object holding the raw part (its header
 // too when it lies inside a multipart body and is not HTML, so that it can
 // be decoded again by its own header).
-SInt16 MalPar_core_attach(MalPrt &part, MalCtx &ctx, PicHandle picture, UInt8 html)
+SInt16 MalParPrt_attach(MalPrt &part, MalCtx &ctx, PicHandle picture, UInt8 html)
 {
     const UInt8 bodyOnly = part.top || html;
     const char *data = bodyOnly ? part.body : part.header;
@@ -213,7 +213,7 @@ SInt16 MalPar_picture(MalPrt &part, MalCtx &ctx)
             std::free(buf);
         }
     }
-    return MalPar_core_attach(part, ctx, picture, 0);
+    return MalParPrt_attach(part, ctx, picture, 0);
 }
 
 SInt16 MalPar_text(MalPrt &part, MalCtx &ctx)
@@ -249,7 +249,7 @@ SInt16 MalPar_text(MalPrt &part, MalCtx &ctx)
     if (!ctx.window)
         return html ? 0 : TxtHdlCat(ctx.out, text, textLength);
     if (html || (part.fileName && !part.inl))
-        return MalPar_core_attach(part, ctx, nullptr, html);
+        return MalParPrt_attach(part, ctx, nullptr, html);
     return WinRedWeeIns(ctx.window, text, textLength, ctx.we);
 }
 
@@ -268,13 +268,13 @@ SInt16 MalPar_sub_part(char *body, const char *delimiter, MalCtx &ctx, int depth
         part.bodyLength = UInt32(next - bodyStart);
         ReadCodes(part, part.header, part.headerLength);
         cursor = next;
-        if (SInt16 err = MalPar_core(part, ctx, depth + 1))
+        if (SInt16 err = MalParPrt(part, ctx, depth + 1))
             return err;
     }
     return 0;
 }
 
-SInt16 MalPar_core(MalPrt &part, MalCtx &ctx, int depth)
+SInt16 MalParPrt(MalPrt &part, MalCtx &ctx, int depth)
 {
     switch (part.kind) {
     case kCtsMltMix:
@@ -319,7 +319,7 @@ SInt16 MalPar_core(MalPrt &part, MalCtx &ctx, int depth)
         MalPar_fit_bod(&part.body, &part.bodyLength, &part.headerLength);
         if (part.bodyLength == 0)
             return 0;
-        return MalPar_core_attach(part, ctx, nullptr, 0);
+        return MalParPrt_attach(part, ctx, nullptr, 0);
     default:
         // Enriched text and types we do not know: shown as they stand, a
         // sub-part with its own header lines.
@@ -390,7 +390,7 @@ SInt16 MalPar(const char *header, UInt32 headerLength, char *body, UInt32 bodyLe
     part.headerLength = headerLength;
     part.body = body;
     part.bodyLength = bodyLength;
-    return MalPar_core(part, ctx, 0);
+    return MalParPrt(part, ctx, 0);
 }
 
 Boolean MalParGetNxt(const char *text, const char **partStart, const char **bodyStart, const char **next,

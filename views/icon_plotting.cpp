@@ -5,7 +5,7 @@
 namespace {
 
 // One 8-bit channel of a pixel over another, by alpha, with the transform.
-UInt16 VwsMix_core(UInt32 src, UInt16 dst16, unsigned alpha, IconTransformType transform)
+UInt16 VwsMixChn(UInt32 src, UInt16 dst16, unsigned alpha, IconTransformType transform)
 {
     unsigned s = src & 0xFF;
     if (transform & kTransformSelected)
@@ -34,9 +34,8 @@ OSErr VwsPltIcn(const Rect *rect, IconAlignmentType, IconTransformType transform
                 continue;
             RGBColor under;
             GetCPixel(SInt16(left + x), SInt16(top + y), &under);
-            RGBColor c{VwsMix_core(p >> 16, under.red, alpha, transform),
-                       VwsMix_core(p >> 8, under.green, alpha, transform),
-                       VwsMix_core(p, under.blue, alpha, transform)};
+            RGBColor c{VwsMixChn(p >> 16, under.red, alpha, transform),
+                       VwsMixChn(p >> 8, under.green, alpha, transform), VwsMixChn(p, under.blue, alpha, transform)};
             SetCPixel(SInt16(left + x), SInt16(top + y), &c);
         }
     return noErr;

@@ -18,7 +18,7 @@ constexpr UInt16 kLstModShf = 0x200;
 constexpr UInt16 kLstModCmd = 0x100;
 
 // Toggles the page rows first..last (rows before the page do not exist).
-void LstClkTglRng_core(WindowRef window, SInt32 first, SInt32 last, SInt32 *count, Boolean withChildren)
+void LstClkTglRow(WindowRef window, SInt32 first, SInt32 last, SInt32 *count, Boolean withChildren)
 {
     const WinLst *lst = LstGet(window);
     if (!lst || last < first)
@@ -36,26 +36,26 @@ void LstClkTglRng_core(WindowRef window, SInt32 first, SInt32 last, SInt32 *coun
 }
 
 // One sweep step, whichever side of the anchor the last row lies.
-void LstClkSwp_core(WindowRef window, SInt32 a, SInt32 l, SInt32 c, SInt32 *count, Boolean withChildren)
+void LstClkSwpStp(WindowRef window, SInt32 a, SInt32 l, SInt32 c, SInt32 *count, Boolean withChildren)
 {
     if (l >= a) {
         if (c < a) {
-            LstClkTglRng_core(window, c, a - 1, count, withChildren);
-            LstClkTglRng_core(window, a + 1, l, count, withChildren);
+            LstClkTglRow(window, c, a - 1, count, withChildren);
+            LstClkTglRow(window, a + 1, l, count, withChildren);
         } else {
-            LstClkTglRng_core(window, std::min(l, c) + 1, std::max(l, c), count, withChildren);
+            LstClkTglRow(window, std::min(l, c) + 1, std::max(l, c), count, withChildren);
         }
     } else {
         if (c > a) {
-            LstClkTglRng_core(window, l, a - 1, count, withChildren);
-            LstClkTglRng_core(window, a + 1, c, count, withChildren);
+            LstClkTglRow(window, l, a - 1, count, withChildren);
+            LstClkTglRow(window, a + 1, c, count, withChildren);
         } else {
-            LstClkTglRng_core(window, std::min(l, c), std::max(l, c) - 1, count, withChildren);
+            LstClkTglRow(window, std::min(l, c), std::max(l, c) - 1, count, withChildren);
         }
     }
 }
 
-UInt32 &LstClkTck_core()
+UInt32 &LstClkTckRef()
 {
     static UInt32 fallback = 0;
     return global_gen ? global_gen->lst_click : fallback;
@@ -65,12 +65,12 @@ UInt32 &LstClkTck_core()
 
 void LstClkDdg(WindowRef window, SInt32 anchor, SInt32 last, SInt32 current, SInt32 *count, Boolean withChildren)
 {
-    LstClkSwp_core(window, anchor, last, current, count, withChildren);
+    LstClkSwpStp(window, anchor, last, current, count, withChildren);
 }
 
 void LstClkUdg(WindowRef window, SInt32 anchor, SInt32 last, SInt32 current, SInt32 *count, Boolean withChildren)
 {
-    LstClkSwp_core(window, anchor, last, current, count, withChildren);
+    LstClkSwpStp(window, anchor, last, current, count, withChildren);
 }
 
 UInt8 LstClk(WindowRef window, Point where, UInt16 modifiers, SInt32 *count, SInt32 *current, Boolean withChildren,
@@ -122,7 +122,7 @@ UInt8 LstClk(WindowRef window, Point where, UInt16 modifiers, SInt32 *count, SIn
             rfc->openRow(window);
             return done(0);
         }
-        if (SInt32(TickCount() - (LstClkTck_core() + kLstClkHld)) < 0)
+        if (SInt32(TickCount() - (LstClkTckRef() + kLstClkHld)) < 0)
             return done(0);
     }
     if (result == 1)
@@ -164,7 +164,7 @@ UInt8 LstClk(WindowRef window, Point where, UInt16 modifiers, SInt32 *count, SIn
         if (selectionChanged)
             selectionChanged(window);
         last = cur;
-        LstClkTck_core() = TickCount();
+        LstClkTckRef() = TickCount();
     }
     return done(result);
 }

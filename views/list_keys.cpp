@@ -14,14 +14,14 @@ namespace {
 
 constexpr UInt16 kLstModShf = 0x200;
 
-void LstKeySet_core(const WinLst *lst, void *element, bool on)
+void LstKeySelSet(const WinLst *lst, void *element, bool on)
 {
     if (UInt32 *f = LstFlg(lst, element))
         *f = on ? (*f | kLstSel) : (*f & ~kLstSel);
 }
 
 // The first visible element of the list.
-void LstKeyHed_core(const WinLst *lst, void **c, void **e)
+void LstKeyHedVis(const WinLst *lst, void **c, void **e)
 {
     *c = lst->container;
     *e = lst->head ? lst->head(*c) : nullptr;
@@ -30,9 +30,9 @@ void LstKeyHed_core(const WinLst *lst, void **c, void **e)
 }
 
 // The element of the last row.
-void LstKeyTal_core(const WinLst *lst, void **c, void **e)
+void LstKeyTalVis(const WinLst *lst, void **c, void **e)
 {
-    LstKeyHed_core(lst, c, e);
+    LstKeyHedVis(lst, c, e);
     if (*e && lst->nthVisible && lst->rowCount > 1)
         lst->nthVisible(c, e, lst->rowCount - 1);
 }
@@ -40,14 +40,14 @@ void LstKeyTal_core(const WinLst *lst, void **c, void **e)
 // Keeps the last (or first) selected row alone: every other visible element
 // is deselected, those inside collapsed threads too, so that the kept one is
 // a row the move can start from.
-void LstKeyKep_core(WindowRef window, SInt32 *count, bool last)
+void LstKeyKepOne(WindowRef window, SInt32 *count, bool last)
 {
     const WinLst *lst = LstGet(window);
     void *kept = nullptr, *c, *e;
     if (last)
-        LstKeyTal_core(lst, &c, &e);
+        LstKeyTalVis(lst, &c, &e);
     else
-        LstKeyHed_core(lst, &c, &e);
+        LstKeyHedVis(lst, &c, &e);
     for (; e && !kept; LstStpVis(lst, &c, &e, !last))
         if (LstIssSelEmt(lst, e))
             kept = e;
@@ -55,13 +55,13 @@ void LstKeyKep_core(WindowRef window, SInt32 *count, bool last)
     e = lst->head ? lst->head(c) : nullptr;
     for (; e; LstStp(lst, &c, &e, true, 1))
         if (e != kept && PavLstIssVis(c, e))
-            LstKeySet_core(lst, e, false);
+            LstKeySelSet(lst, e, false);
     *count = kept ? 1 : 0;
     LstUpdAllCb(window);
 }
 
-void LstKeyRef_core(void **container, void **element, WindowRef window, SInt32 *count, SInt32 *current, Boolean extend,
-                    bool last)
+void LstKeyRefGet(void **container, void **element, WindowRef window, SInt32 *count, SInt32 *current, Boolean extend,
+                  bool last)
 {
     if (!container || !element)
         return;
@@ -78,10 +78,10 @@ void LstKeyRef_core(void **container, void **element, WindowRef window, SInt32 *
     }
     SInt32 index;
     if (last) {
-        LstKeyTal_core(lst, &c, &e);
+        LstKeyTalVis(lst, &c, &e);
         index = lst->rowCount - 1;
     } else {
-        LstKeyHed_core(lst, &c, &e);
+        LstKeyHedVis(lst, &c, &e);
         index = 0;
     }
     for (; e; LstStpVis(lst, &c, &e, !last), index += last ? -1 : 1) {
@@ -95,7 +95,7 @@ void LstKeyRef_core(void **container, void **element, WindowRef window, SInt32 *
 }
 
 // The arrows; `down` for the down arrow.
-void LstKeyMov_core(WindowRef window, SInt32 *count, SInt32 *current, Boolean extend, bool down)
+void LstKeyMovArw(WindowRef window, SInt32 *count, SInt32 *current, Boolean extend, bool down)
 {
     WinLst *lst = LstGet(window);
     if (!lst || !count || !current)
@@ -104,7 +104,7 @@ void LstKeyMov_core(WindowRef window, SInt32 *count, SInt32 *current, Boolean ex
     GetPort(&saved);
     SetPortWindowPort(window);
     if (!extend && *count > 1)
-        LstKeyKep_core(window, count, down);
+        LstKeyKepOne(window, count, down);
     const SInt32 top = WinGetSclVal(window);
     const SInt32 limit = top + lst->shownRows;
     void *ec, *e;
@@ -112,11 +112,11 @@ void LstKeyMov_core(WindowRef window, SInt32 *count, SInt32 *current, Boolean ex
     if (!e) {
         // Nothing to move from: the last (first) row becomes the selection.
         void *c, *x;
-        (down ? LstKeyTal_core : LstKeyHed_core)(lst, &c, &x);
+        (down ? LstKeyTalVis : LstKeyHedVis)(lst, &c, &x);
         if (x) {
             *count = 1;
             *current = down ? lst->rowCount - 1 : 0;
-            LstKeySet_core(lst, x, true);
+            LstKeySelSet(lst, x, true);
             CtlLngSetVal(lst->vScroll, down ? CtlLngGetMax(lst->vScroll) : 0);
             // The cached rows follow the new scroll value before anything
             // draws from them.
@@ -135,9 +135,9 @@ void LstKeyMov_core(WindowRef window, SInt32 *count, SInt32 *current, Boolean ex
     if (n) {
         const SInt32 step = down ? 1 : -1;
         if (!extend) {
-            LstKeySet_core(lst, e, false);
+            LstKeySelSet(lst, e, false);
             LstUpdOneCb(window, ec, e, *current - top);
-            LstKeySet_core(lst, n, true);
+            LstKeySelSet(lst, n, true);
             *current += step;
         } else {
             const UInt8 r = LstKey_Sel(window, count, ec, e, n);
@@ -164,13 +164,13 @@ void LstKeyMov_core(WindowRef window, SInt32 *count, SInt32 *current, Boolean ex
 void LstKey_GetLastEmt(void **container, void **element, WindowRef window, SInt32 *count, SInt32 *current,
                        Boolean extend)
 {
-    LstKeyRef_core(container, element, window, count, current, extend, true);
+    LstKeyRefGet(container, element, window, count, current, extend, true);
 }
 
 void LstKey_GetFirstEmt(void **container, void **element, WindowRef window, SInt32 *count, SInt32 *current,
                         Boolean extend)
 {
-    LstKeyRef_core(container, element, window, count, current, extend, false);
+    LstKeyRefGet(container, element, window, count, current, extend, false);
 }
 
 void LstKey_Sel_chld(void *firstElement, SInt32 *count)
@@ -188,12 +188,12 @@ UInt8 LstKey_Sel(WindowRef window, SInt32 *count, void *container, void *element
     const bool selected = LstIssSelEmt(lst, element);
     bool changed = false;
     if (!beyondSelected && !selected) {
-        LstKeySet_core(lst, element, true);
+        LstKeySelSet(lst, element, true);
         if (count)
             ++*count;
         changed = true;
     } else if (beyondSelected && selected) {
-        LstKeySet_core(lst, element, false);
+        LstKeySelSet(lst, element, false);
         if (count)
             --*count;
         changed = true;
@@ -208,12 +208,12 @@ UInt8 LstKey_Sel(WindowRef window, SInt32 *count, void *container, void *element
 
 void LstKeyDwn(WindowRef window, SInt32 *count, SInt32 *current, Boolean extend)
 {
-    LstKeyMov_core(window, count, current, extend, true);
+    LstKeyMovArw(window, count, current, extend, true);
 }
 
 void LstKeyUpp(WindowRef window, SInt32 *count, SInt32 *current, Boolean extend)
 {
-    LstKeyMov_core(window, count, current, extend, false);
+    LstKeyMovArw(window, count, current, extend, false);
 }
 
 void LstKeyTab(WindowRef window, UInt16 modifiers, SInt32 *count, SInt32 *current)
@@ -223,7 +223,7 @@ void LstKeyTab(WindowRef window, UInt16 modifiers, SInt32 *count, SInt32 *curren
         return;
     const bool shift = modifiers & kLstModShf;
     if (*count > 1)
-        LstKeyKep_core(window, count, !shift);
+        LstKeyKepOne(window, count, !shift);
     if (*current == (shift ? 0 : lst->rowCount - 1))
         LstSelUns(window, count);
     if (*count == 0)

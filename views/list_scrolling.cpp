@@ -15,7 +15,7 @@ namespace {
 constexpr int kWinSclPrcLst = 0;  // the list action procedure's slot among the shared ones
 
 // The global vertical position of a point of the window.
-SInt16 LstGlbV_core(WindowRef window, SInt16 v)
+SInt16 LstPntGlbV(WindowRef window, SInt16 v)
 {
     GrafPtr saved;
     GetPort(&saved);
@@ -28,7 +28,7 @@ SInt16 LstGlbV_core(WindowRef window, SInt16 v)
 
 // Redraws the rows of page rows first..last, walking from the element at
 // page row `first`.
-void LstRedRng_core(WindowRef window, const WinLst *lst, void *c, void *e, SInt32 first, SInt32 last)
+void LstRdwRng(WindowRef window, const WinLst *lst, void *c, void *e, SInt32 first, SInt32 last)
 {
     for (SInt32 row = first; e && row <= last; row++) {
         LstUpdOneCb(window, c, e, row);
@@ -153,7 +153,7 @@ void LstSclPst_Upw(WindowRef window, SInt16 h)
         return;
     Rect screen;
     QDScreenBounds(&screen);
-    const SInt16 bottom = LstGlbV_core(window, SInt16(lst->rect.top + h * lst->shownRows));
+    const SInt16 bottom = LstPntGlbV(window, SInt16(lst->rect.top + h * lst->shownRows));
     void *c = lst->bottomContainer, *e = lst->bottomElement;
     if (bottom <= screen.bottom) {
         LstUpdOneCb(window, c, e, lst->shownRows - 1);
@@ -172,7 +172,7 @@ void LstSclPst_Upw(WindowRef window, SInt16 h)
         c = pc;
         e = pe;
     }
-    LstRedRng_core(window, lst, c, e, lst->shownRows - i - 1, lst->shownRows - 1);
+    LstRdwRng(window, lst, c, e, lst->shownRows - i - 1, lst->shownRows - 1);
 }
 
 void LstSclPst_Dwn(WindowRef window, SInt16 h)
@@ -183,7 +183,7 @@ void LstSclPst_Dwn(WindowRef window, SInt16 h)
     Rect screen;
     QDScreenBounds(&screen);
     const SInt16 limit = SInt16(screen.top + GetMBarHeight());
-    const SInt16 top = LstGlbV_core(window, lst->rect.top);
+    const SInt16 top = LstPntGlbV(window, lst->rect.top);
     void *c = lst->topContainer, *e = lst->topElement;
     if (top >= limit) {
         LstUpdOneCb(window, c, e, 0);
@@ -202,7 +202,7 @@ void LstSclPst_Dwn(WindowRef window, SInt16 h)
         lc = nc;
         le = ne;
     }
-    LstRedRng_core(window, lst, c, e, 0, i);
+    LstRdwRng(window, lst, c, e, 0, i);
 }
 
 namespace {

@@ -9,39 +9,39 @@
 namespace {
 
 // Inverts the selected bit and counts the change.
-void LstSelTgl_core(UInt32 *flags, SInt32 *count)
+void LstSelTglFlg(UInt32 *flags, SInt32 *count)
 {
     *flags ^= kLstSel;
     if (count)
         *count += (*flags & kLstSel) ? 1 : -1;
 }
 
-void LstSelSet_core(const WinLst *lst, void *element, bool on, SInt32 *count)
+void LstSelSetOne(const WinLst *lst, void *element, bool on, SInt32 *count)
 {
     UInt32 *f = LstFlg(lst, element);
     if (f && bool(*f & kLstSel) != on)
-        LstSelTgl_core(f, count);
+        LstSelTglFlg(f, count);
 }
 
 // The start of list order.
-void LstOrdHed_core(const WinLst *lst, void **c, void **e)
+void LstOrdHedGet(const WinLst *lst, void **c, void **e)
 {
     *c = lst->container;
     *e = lst->head ? lst->head(*c) : nullptr;
 }
 
-void LstOrdNxt_core(const WinLst *lst, void **c, void **e) { LstStp(lst, c, e, true, 1); }
+void LstOrdNxtStp(const WinLst *lst, void **c, void **e) { LstStp(lst, c, e, true, 1); }
 
 // Deselects visible selected elements of list order, from the head or (back
 // from the tail) from the end; the first one met is kept when `keepFirst`.
 // Stops when the count reaches 0 and `stopAtZero`.
-void LstSelClr_core(WindowRef window, SInt32 *count, bool fromTail, bool keepFirst, bool stopAtZero)
+void LstSelClrOrd(WindowRef window, SInt32 *count, bool fromTail, bool keepFirst, bool stopAtZero)
 {
     WinLst *lst = LstGet(window);
     if (!lst)
         return;
     void *c, *e;
-    LstOrdHed_core(lst, &c, &e);
+    LstOrdHedGet(lst, &c, &e);
     if (fromTail && lst->tail)
         lst->tail(&c, &e, 1);
     bool kept = false;
@@ -54,7 +54,7 @@ void LstSelClr_core(WindowRef window, SInt32 *count, bool fromTail, bool keepFir
             kept = true;
             continue;
         }
-        LstSelSet_core(lst, e, false, stopAtZero ? count : nullptr);
+        LstSelSetOne(lst, e, false, stopAtZero ? count : nullptr);
     }
     if (count && !stopAtZero)
         *count = kept ? 1 : 0;
@@ -81,7 +81,7 @@ void LstSelSel(WindowRef window, SInt32 pageRow, SInt32 *count, Boolean withChil
 void LstSelRev_chld(void *firstElement, SInt32 *count)
 {
     for (auto *e = static_cast<PavQdrEmt *>(firstElement); e; e = e->next) {
-        LstSelTgl_core(&e->flags, count);
+        LstSelTglFlg(&e->flags, count);
         if (e->child && e->child->head)
             LstSelRev_chld(e->child->head, count);
     }
@@ -93,7 +93,7 @@ void LstSelRev(WindowRef window, SInt32 pageRow, void *container, void *element,
     UInt32 *f = LstFlg(lst, element);
     if (!f)
         return;
-    LstSelTgl_core(f, count);
+    LstSelTglFlg(f, count);
     LstUpdOneCb(window, container, element, pageRow);
     if (!withChildren || !LstIssTre(lst))
         return;
@@ -108,17 +108,17 @@ void LstSelClrAll(WindowRef window, SInt32 *count)
     if (!lst)
         return;
     void *c, *e;
-    for (LstOrdHed_core(lst, &c, &e); e; LstOrdNxt_core(lst, &c, &e))
+    for (LstOrdHedGet(lst, &c, &e); e; LstOrdNxtStp(lst, &c, &e))
         if (PavLstIssVis(c, e))
-            LstSelSet_core(lst, e, false, nullptr);
+            LstSelSetOne(lst, e, false, nullptr);
     if (count)
         *count = 0;
     LstUpdAllCb(window);
 }
 
-void LstSelClrWotHed(WindowRef window, SInt32 *count) { LstSelClr_core(window, count, false, true, false); }
-void LstSelClrWotTal(WindowRef window, SInt32 *count) { LstSelClr_core(window, count, true, true, false); }
-void LstSelUns(WindowRef window, SInt32 *count) { LstSelClr_core(window, count, false, false, true); }
+void LstSelClrWotHed(WindowRef window, SInt32 *count) { LstSelClrOrd(window, count, false, true, false); }
+void LstSelClrWotTal(WindowRef window, SInt32 *count) { LstSelClrOrd(window, count, true, true, false); }
+void LstSelUns(WindowRef window, SInt32 *count) { LstSelClrOrd(window, count, false, false, true); }
 
 void LstSelAll(WindowRef window, SInt32 *count)
 {
@@ -126,9 +126,9 @@ void LstSelAll(WindowRef window, SInt32 *count)
     if (!lst)
         return;
     void *c, *e;
-    for (LstOrdHed_core(lst, &c, &e); e; LstOrdNxt_core(lst, &c, &e))
+    for (LstOrdHedGet(lst, &c, &e); e; LstOrdNxtStp(lst, &c, &e))
         if (PavLstIssVis(c, e))
-            LstSelSet_core(lst, e, true, count);
+            LstSelSetOne(lst, e, true, count);
     LstUpdAllCb(window);
 }
 
@@ -140,7 +140,7 @@ void LstSelClrAbx(WindowRef window, SInt32 pageRow, SInt32 *count)
     void *c, *e;
     // The first selected element, and the clicked one.
     void *first = nullptr;
-    for (LstOrdHed_core(lst, &c, &e); e && !first; LstOrdNxt_core(lst, &c, &e))
+    for (LstOrdHedGet(lst, &c, &e); e && !first; LstOrdNxtStp(lst, &c, &e))
         if (LstIssSelEmt(lst, e))
             first = e;
     void *clkC = lst->container;
@@ -155,7 +155,7 @@ void LstSelClrAbx(WindowRef window, SInt32 pageRow, SInt32 *count)
     }
     // Which comes first in list order.
     bool clickedFirst = false;
-    for (LstOrdHed_core(lst, &c, &e); e; LstOrdNxt_core(lst, &c, &e)) {
+    for (LstOrdHedGet(lst, &c, &e); e; LstOrdNxtStp(lst, &c, &e)) {
         if (e == clicked || e == first) {
             clickedFirst = e == clicked;
             break;
@@ -166,31 +166,31 @@ void LstSelClrAbx(WindowRef window, SInt32 pageRow, SInt32 *count)
         // the click is selected (the first selected element lies after it).
         void *last = nullptr;
         void *lc, *le;
-        LstOrdHed_core(lst, &lc, &le);
+        LstOrdHedGet(lst, &lc, &le);
         if (lst->tail)
             lst->tail(&lc, &le, 1);
         for (; le && !last; LstStp(lst, &lc, &le, false, 1))
             if (LstIssSelEmt(lst, le))
                 last = le;
         bool inside = false;
-        for (LstOrdHed_core(lst, &c, &e); e; LstOrdNxt_core(lst, &c, &e)) {
+        for (LstOrdHedGet(lst, &c, &e); e; LstOrdNxtStp(lst, &c, &e)) {
             if (e == clicked)
                 inside = true;
             if (inside)
-                LstSelSet_core(lst, e, true, count);
+                LstSelSetOne(lst, e, true, count);
             if (e == last)
                 break;
         }
     } else {
         // From the first selected element through the click; nothing after.
         int phase = 0;  // 0 before the first selected, 1 inside, 2 after the click
-        for (LstOrdHed_core(lst, &c, &e); e; LstOrdNxt_core(lst, &c, &e)) {
+        for (LstOrdHedGet(lst, &c, &e); e; LstOrdNxtStp(lst, &c, &e)) {
             if (e == first)
                 phase = 1;
             if (phase == 0 || phase == 2)
-                LstSelSet_core(lst, e, false, count);
+                LstSelSetOne(lst, e, false, count);
             else
-                LstSelSet_core(lst, e, true, count);
+                LstSelSetOne(lst, e, true, count);
             if (e == clicked)
                 phase = 2;
         }

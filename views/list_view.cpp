@@ -16,7 +16,7 @@ constexpr RGBColor kBlack{0, 0, 0};
 
 // The shared world rows are composed in; made on first need when start-up
 // has not made it yet.
-GWorldPtr LstOffWld_core()
+GWorldPtr LstOffWldGet()
 {
     if (global_win && !global_win->offscreen)
         ScrInt();
@@ -24,10 +24,10 @@ GWorldPtr LstOffWld_core()
 }
 
 // The row rectangle in the offscreen world.
-Rect LstOffRct_core(const WinLst *lst, SInt16 h) { return Rect{0, 0, h, SInt16(lst->rect.right - lst->rect.left)}; }
+Rect LstOffRowRct(const WinLst *lst, SInt16 h) { return Rect{0, 0, h, SInt16(lst->rect.right - lst->rect.left)}; }
 
 // Puts the offscreen world up as the port, erased to white under `r`.
-void LstOffErs_core(GWorldPtr world, const Rect &r)
+void LstOffErsRct(GWorldPtr world, const Rect &r)
 {
     SetGWorld(world, nullptr);
     RGBBackColor(&kWhite);
@@ -200,7 +200,7 @@ void LstDrwTri(void *element, WindowRef window, SInt16 indent)
 
 void LstUpd_draw_offscreen(CGrafPtr windowPort, const Rect *src, const Rect *dst)
 {
-    GWorldPtr world = LstOffWld_core();
+    GWorldPtr world = LstOffWldGet();
     if (!world || !windowPort)
         return;
     SetPort(windowPort);
@@ -217,7 +217,7 @@ void LstUpd_draw_offscreen(CGrafPtr windowPort, const Rect *src, const Rect *dst
 void LstUpdOne(WindowRef window, void *container, void *element, SInt32 pageRow)
 {
     WinLst *lst = LstGet(window);
-    GWorldPtr world = LstOffWld_core();
+    GWorldPtr world = LstOffWldGet();
     if (!lst || !container || !world)
         return;
     if (!element) {
@@ -237,10 +237,10 @@ void LstUpdOne(WindowRef window, void *container, void *element, SInt32 pageRow)
     RGBColor back;
     GetBackColor(&back);
     const SInt16 h = WinGetHgt(window);
-    const Rect src = LstOffRct_core(lst, h);
+    const Rect src = LstOffRowRct(lst, h);
     Rect dst = src;
     OffsetRect(&dst, lst->rect.left, SInt16(lst->rect.top + pageRow * h));
-    LstOffErs_core(world, src);
+    LstOffErsRct(world, src);
     if (lst->drawRow)
         lst->drawRow(container, element, window);
     LstUpd_draw_offscreen(GetWindowPort(window), &src, &dst);
@@ -252,7 +252,7 @@ void LstUpdOne(WindowRef window, void *container, void *element, SInt32 pageRow)
 void LstUpdAll(WindowRef window)
 {
     WinLst *lst = LstGet(window);
-    GWorldPtr world = LstOffWld_core();
+    GWorldPtr world = LstOffWldGet();
     if (!lst || !world)
         return;
     const bool active = IsWindowHilited(window);
@@ -263,7 +263,7 @@ void LstUpdAll(WindowRef window)
     GetBackColor(&back);
     CGrafPtr port = GetWindowPort(window);
     const SInt16 h = WinGetHgt(window);
-    const Rect src = LstOffRct_core(lst, h);
+    const Rect src = LstOffRowRct(lst, h);
     Rect dst = src;
     OffsetRect(&dst, lst->rect.left, lst->rect.top);
     RgnHandle selected = active ? nullptr : NewRgn();

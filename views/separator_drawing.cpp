@@ -11,7 +11,7 @@ constexpr RGBColor kLinGry{0xCA00, 0xCA00, 0xCA00};
 constexpr RGBColor kLinLgt{0xE000, 0xE000, 0xE000};
 constexpr RGBColor kLinMid{0x8000, 0x8000, 0x8000};
 
-void DrwLin_core(const Rect &r, SInt16 v, const RGBColor *colour)
+void DrwLinCol(const Rect &r, SInt16 v, const RGBColor *colour)
 {
     if (colour)
         RGBForeColor(colour);
@@ -27,8 +27,8 @@ void DrwLinBko(const Rect *rect, Boolean active)
 {
     if (!rect)
         return;
-    DrwLin_core(*rect, SInt16(rect->bottom - 2), active ? &kLinGry : &kLinLgt);
-    DrwLin_core(*rect, SInt16(rect->bottom - 1), active ? nullptr : &kLinMid);
+    DrwLinCol(*rect, SInt16(rect->bottom - 2), active ? &kLinGry : &kLinLgt);
+    DrwLinCol(*rect, SInt16(rect->bottom - 1), active ? nullptr : &kLinMid);
     ForeColor(blackColor);
 }
 

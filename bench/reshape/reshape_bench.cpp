@@ -168,7 +168,7 @@ int main()
         WEStopUndoRecording(we);
         WEFeatureFlag(weFInhibitRedraw, weBitSet, we);
         const double t0 = bench_tools::Now();
-        WinWrtWegIlm_core(&record, WEGetText(we), we);
+        WinWrtWegIlm_paint_text(&record, WEGetText(we), we);
         colour.push_back(bench_tools::Now() - t0);
         WEDispose(we);
     }

@@ -233,9 +233,9 @@ TEST_F(SortTest, RandomListsMatchThePythonModel)
                     for (UInt32 i = 0; i < count; i++)
                         rows_.push_back(rnd.Row(box_, toc_, std::size(kSubj)));
                     Link();
-                    WinFolLstSrt_core(mbx, level_, 0, count, key);
+                    WinFolLstSrt_range(mbx, level_, 0, count, key);
                     if (key != 6 && key != -6)
-                        WinFolLstSrt_second_core(mbx, level_, key, key2);
+                        WinFolLstSrt_second(mbx, level_, key, key2);
                     cases.push_back(CaseJson(rows_, key, key2, mbx, Order()));
                     PavQdrFre(level_, PavQdrFreEmt, 1);
                 }
@@ -255,8 +255,8 @@ TEST_F(SortTest, HundredThousandRowsMatchThePythonModel)
         for (UInt32 i = 0; i < 100000; i++)
             rows_.push_back(rnd.Row(box_, toc_, 6));
         Link();
-        WinFolLstSrt_core(box_[box], level_, 0, UInt32(rows_.size()), key);
-        WinFolLstSrt_second_core(box_[box], level_, key, key2);
+        WinFolLstSrt_range(box_[box], level_, 0, UInt32(rows_.size()), key);
+        WinFolLstSrt_second(box_[box], level_, key, key2);
         cases.push_back(CaseJson(rows_, key, key2, box_[box], Order()));
         PavQdrFre(level_, PavQdrFreEmt, 1);
     }
@@ -326,8 +326,8 @@ TEST_F(SortTest, MailboxKeyOutsideVirtualMailboxesKeepsTheOrder)
     Link();
     const std::vector<int> before = Order();
     EXPECT_EQ(WinFolLstSrt_get_routine(box_[2], 5), nullptr);
-    WinFolLstSrt_core(box_[2], level_, 0, 30, 5);
-    WinFolLstSrt_second_core(box_[2], level_, 5, 6);
+    WinFolLstSrt_range(box_[2], level_, 0, 30, 5);
+    WinFolLstSrt_second(box_[2], level_, 5, 6);
     EXPECT_EQ(Order(), before);
 }
 
@@ -346,8 +346,8 @@ TEST_F(SortTest, RunAtTheEndIsSortedBySecondKeyAndThreadsTravel)
     TocSmr reply{};
     Link();
     PavQdrInsChd(level_, level_->head, PavQdrEmtNew(&reply, 0));
-    WinFolLstSrt_core(box_[2], level_, 0, 4, 3);
-    WinFolLstSrt_second_core(box_[2], level_, 3, 7);
+    WinFolLstSrt_range(box_[2], level_, 0, 4, 3);
+    WinFolLstSrt_second(box_[2], level_, 3, 7);
     EXPECT_EQ(Order(), (std::vector<int>{3, 2, 1, 0}));
     ASSERT_NE(level_->tail->child, nullptr);
     EXPECT_EQ(level_->tail->child->head->data, &reply);

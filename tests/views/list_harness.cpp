@@ -44,7 +44,7 @@ const char *const kSubjects[] = {"Quarterly figures",     "Re: Lunch on Friday?"
 const char *const kSenders[] = {"Akiko Sato",   "Ben Ortiz", "build robot", "Chloe Martin",
                                 "Daniel Weber", "accounts",  "Emi Tanaka",  "Frank Li"};
 
-void DrawText_core(SInt16 h, SInt16 v, const char *text, SInt16 width)
+void drawCellText(SInt16 h, SInt16 v, const char *text, SInt16 width)
 {
     Str255 s;
     PavMscC2P(s, text);
@@ -88,10 +88,10 @@ void DrawRow(void *container, void *element, WindowRef w)
     std::snprintf(text, sizeof text, "%s #%d", kSubjects[id % 8], id);
     const SInt16 subjectLeft = SInt16(indent + 24);
     const SInt16 senderLeft = SInt16(width * 55 / 100), dateLeft = SInt16(width * 80 / 100);
-    DrawText_core(subjectLeft, base, text, SInt16(senderLeft - subjectLeft - 8));
-    DrawText_core(senderLeft, base, kSenders[(id / 3) % 8], SInt16(dateLeft - senderLeft - 8));
+    drawCellText(subjectLeft, base, text, SInt16(senderLeft - subjectLeft - 8));
+    drawCellText(senderLeft, base, kSenders[(id / 3) % 8], SInt16(dateLeft - senderLeft - 8));
     std::snprintf(text, sizeof text, "2026/%02d/%02d %02d:%02d", 1 + id % 12, 1 + id % 28, id % 24, (id * 7) % 60);
-    DrawText_core(dateLeft, base, text, SInt16(width - dateLeft - 4));
+    drawCellText(dateLeft, base, text, SInt16(width - dateLeft - 4));
     RGBColor black{0, 0, 0};
     RGBForeColor(&black);
 }
@@ -125,9 +125,9 @@ void DrawHeader(WindowRef w)
     TextFont(1);
     TextSize(11);
     const SInt16 base = SInt16(lst->rect.top - 6);
-    DrawText_core(SInt16(lst->level ? 24 : 24), base, "Subject", 200);
-    DrawText_core(senderLeft, base, "From", 200);
-    DrawText_core(dateLeft, base, "Date", 200);
+    drawCellText(SInt16(lst->level ? 24 : 24), base, "Subject", 200);
+    drawCellText(senderLeft, base, "From", 200);
+    drawCellText(dateLeft, base, "Date", 200);
     RGBColor black{0, 0, 0};
     RGBForeColor(&black);
 }

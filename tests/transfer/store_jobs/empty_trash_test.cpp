@@ -44,7 +44,7 @@ TEST_F(EmptyTrashTest, TheTrashAndTheTablesThatShowItsMessagesAreEmptied)
     ASSERT_EQ(global_toc->jst->count, 10u);
     ASSERT_EQ(global_toc->unr->count, 10u);
     ASSERT_TRUE(PathExists(SpoolPath() + "/Mailbox/_Trash") || FleMsgFioLen(trash_) > 0);
-    EXPECT_EQ(ThrCmdEmp_core(nullptr), 7u);
+    EXPECT_EQ(ThrCmdEmp_delete_all(nullptr), 7u);
     EXPECT_EQ(FleTocSmrCnt(trash_, 0), 0u);
     EXPECT_EQ(global_toc->entire->count, 3u);
     EXPECT_EQ(global_toc->jst->count, 3u);
@@ -58,8 +58,8 @@ TEST_F(EmptyTrashTest, TheTrashAndTheTablesThatShowItsMessagesAreEmptied)
     ASSERT_EQ(FleTocSmrLnkAll(trash_, smr, 0), 0);
     EXPECT_EQ(FleMsgFioLen(trash_), long(smr->head + smr->bd));
     // An empty Trash: nothing to do.
-    EXPECT_EQ(ThrCmdEmp_core(nullptr), 1u);
-    EXPECT_EQ(ThrCmdEmp_core(nullptr), 0u);
+    EXPECT_EQ(ThrCmdEmp_delete_all(nullptr), 1u);
+    EXPECT_EQ(ThrCmdEmp_delete_all(nullptr), 0u);
 }
 
 }  // namespace

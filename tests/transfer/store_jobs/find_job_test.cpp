@@ -121,7 +121,7 @@ protected:
         std::snprintf(request_.headerName, sizeof request_.headerName, "%s", r.name.c_str());
         std::snprintf(request_.headerValue, sizeof request_.headerValue, "%s", r.value.c_str());
         Toc *result = FleTocNew(kTocBktMbx);
-        EXPECT_TRUE(ThrCmdFndSng_do_core(nullptr, inbox_, 0, &request_, result));
+        EXPECT_TRUE(ThrCmdFndSng_do_walk(nullptr, inbox_, 0, &request_, result));
         std::set<size_t> hits;
         UInt32 last = 0;
         bool first = true;
@@ -206,8 +206,8 @@ TEST_F(FindJobTest, EntireIsSearchedMailboxByMailboxInFileOrder)
     PavLstCat(request_.words, const_cast<char *>("apple"), 0);
     Toc *entire = FleTocNew(kTocBktMbx), *one = FleTocNew(kTocBktMbx);
     ThrCmdFndSng_do_multi(nullptr, global_toc->entire, &request_, entire);
-    ASSERT_TRUE(ThrCmdFndSng_do_core(nullptr, inbox_, 0, &request_, one));
-    ASSERT_TRUE(ThrCmdFndSng_do_core(nullptr, other, 0, &request_, one));
+    ASSERT_TRUE(ThrCmdFndSng_do_walk(nullptr, inbox_, 0, &request_, one));
+    ASSERT_TRUE(ThrCmdFndSng_do_walk(nullptr, other, 0, &request_, one));
     std::vector<const TocSmr *> got, each;
     for (PavQdrEmt *e = entire->tree->head; e; e = e->next)
         got.push_back(static_cast<const TocSmr *>(e->data));

@@ -45,7 +45,7 @@ protected:
         EXPECT_NE(fio, nullptr);
         if (!fio)
             return -1;
-        const SInt16 err = ThrCmdImpNicNic_core(fio);
+        const SInt16 err = ThrCmdImpNicNic_read(fio);
         PavFioCls(fio);
         return err;
     }
