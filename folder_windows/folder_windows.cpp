@@ -72,15 +72,8 @@ void WinFolNew_Prc(WindowRef window)
         return;
     WinFolRfc *fol = reinterpret_cast<WinFolRfc *>(head);
     WinLst &lst = fol->rfc.lst;
-    lst.level = static_cast<WinLstLvlPrc>(PavQdrGetLvl);
-    lst.flags = static_cast<WinLstFlgPrc>(PavQdrGetEmtUtl);
-    lst.head = static_cast<WinLstHedPrc>(PavQdrGetHed);
-    lst.tail = static_cast<WinLstPosPrc>(PavQdrGetTal);
-    lst.next = static_cast<WinLstPosPrc>(PavQdrGetNxtEmt);
-    lst.previous = static_cast<WinLstPosPrc>(PavQdrGetPrvEmt);
-    lst.nthVisible = static_cast<WinLstBctPrc>(PavQdrFndEmtBct);
+    LstNavTreSet(lst);
     lst.updateAll = WinFolUpdLst;
-    lst.updateOne = LstUpdOne;
     lst.drawRow = WinFolLstDrwEmt;
     FleTocTreChgPrc = WinFolSynTreChg;
     WinFolLstSrtPrc = WinFolLstSrt;

@@ -151,15 +151,7 @@ void WinMbxNew_Prc(WindowRef window)
     if (!mbx)
         return;
     WinLst &lst = mbx->rfc.lst;
-    lst.level = static_cast<WinLstLvlPrc>(PavQdrGetLvl);
-    lst.flags = static_cast<WinLstFlgPrc>(PavQdrGetEmtUtl);
-    lst.head = static_cast<WinLstHedPrc>(PavQdrGetHed);
-    lst.tail = static_cast<WinLstPosPrc>(PavQdrGetTal);
-    lst.next = static_cast<WinLstPosPrc>(PavQdrGetNxtEmt);
-    lst.previous = static_cast<WinLstPosPrc>(PavQdrGetPrvEmt);
-    lst.nthVisible = static_cast<WinLstBctPrc>(PavQdrFndEmtBct);
-    lst.updateAll = LstUpdAll;
-    lst.updateOne = LstUpdOne;
+    LstNavTreSet(lst);
     lst.drawRow = WinMbxLstDrwEmt;
     WinRfc &rfc = mbx->rfc;
     rfc.update = WinMbxUpd;

@@ -43,15 +43,7 @@ void WinRmtNew_Prc(WindowRef window)
 {
     WinRmtWin *w = WinRmtGet(window);
     WinLst &lst = w->rmt.rfc.lst;
-    lst.level = nullptr;
-    lst.flags = static_cast<WinLstFlgPrc>(PavLstGetEmtUtl);
-    lst.head = static_cast<WinLstHedPrc>(PavLstGetHed);
-    lst.tail = static_cast<WinLstPosPrc>(PavLstGetTal);
-    lst.next = static_cast<WinLstPosPrc>(PavLstGetNxtEmt);
-    lst.previous = static_cast<WinLstPosPrc>(PavLstGetPrvEmt);
-    lst.nthVisible = static_cast<WinLstBctPrc>(PavLstFndEmtBct);
-    lst.updateAll = LstUpdAll;
-    lst.updateOne = LstUpdOne;
+    LstNavLstSet(lst);
     lst.drawRow = WinRmtLstDrwEmt;
     WinRfc &rfc = w->rmt.rfc;
     rfc.update = WinRmtUpd;

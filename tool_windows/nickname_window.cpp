@@ -429,15 +429,7 @@ void NicSlt(WinNicRfc *rfc)
 {
     WinRfc &r = rfc->rfc;
     WinLst &l = r.lst;
-    l.level = nullptr;
-    l.flags = PavLstGetEmtUtl;
-    l.head = PavLstGetHed;
-    l.tail = PavLstGetTal;
-    l.next = PavLstGetNxtEmt;
-    l.previous = PavLstGetPrvEmt;
-    l.nthVisible = PavLstFndEmtBct;
-    l.updateAll = LstUpdAll;
-    l.updateOne = LstUpdOne;
+    LstNavLstSet(l);
     l.drawRow = NicLstDrwEmt;
     r.update = NicUpd;
     r.content = NicCon;

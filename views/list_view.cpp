@@ -318,3 +318,29 @@ void LstUpdAll(WindowRef window)
         DisposeRgn(one);
     }
 }
+
+void LstNavTreSet(WinLst &lst)
+{
+    lst.level = static_cast<WinLstLvlPrc>(PavQdrGetLvl);
+    lst.flags = static_cast<WinLstFlgPrc>(PavQdrGetEmtUtl);
+    lst.head = static_cast<WinLstHedPrc>(PavQdrGetHed);
+    lst.tail = static_cast<WinLstPosPrc>(PavQdrGetTal);
+    lst.next = static_cast<WinLstPosPrc>(PavQdrGetNxtEmt);
+    lst.previous = static_cast<WinLstPosPrc>(PavQdrGetPrvEmt);
+    lst.nthVisible = static_cast<WinLstBctPrc>(PavQdrFndEmtBct);
+    lst.updateAll = LstUpdAll;
+    lst.updateOne = LstUpdOne;
+}
+
+void LstNavLstSet(WinLst &lst)
+{
+    lst.level = nullptr;
+    lst.flags = static_cast<WinLstFlgPrc>(PavLstGetEmtUtl);
+    lst.head = static_cast<WinLstHedPrc>(PavLstGetHed);
+    lst.tail = static_cast<WinLstPosPrc>(PavLstGetTal);
+    lst.next = static_cast<WinLstPosPrc>(PavLstGetNxtEmt);
+    lst.previous = static_cast<WinLstPosPrc>(PavLstGetPrvEmt);
+    lst.nthVisible = static_cast<WinLstBctPrc>(PavLstFndEmtBct);
+    lst.updateAll = LstUpdAll;
+    lst.updateOne = LstUpdOne;
+}

@@ -78,6 +78,11 @@ void LstUpdOne(WindowRef window, void *container, void *element, SInt32 pageRow)
 // Redraws the page: every row, the area below the last one erased; in an
 // inactive window the selected rows get an outline in the highlight colour.
 void LstUpdAll(WindowRef window);
+// Points a list view's walking calls at a tree list (nested levels, rows of
+// collapsed levels skipped) or at a flat list, with the standard row updates;
+// the caller sets the row drawing and anything it does differently.
+void LstNavTreSet(WinLst &lst);
+void LstNavLstSet(WinLst &lst);
 // Copies `src` of the offscreen world to `dst` of the window's port; leaves
 // the offscreen world as the current port.
 void LstUpd_draw_offscreen(CGrafPtr windowPort, const Rect *src, const Rect *dst);
