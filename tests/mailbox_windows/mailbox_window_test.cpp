@@ -34,7 +34,7 @@ std::string Text(const Rect &r)
 }
 
 // A rectangle's stored bytes: top, left, bottom, right, big-endian.
-std::string Hex(const Rect &r)
+std::string RectHex(const Rect &r)
 {
     char buf[20];
     std::snprintf(buf, sizeof buf, "%04x%04x%04x%04x", UInt16(r.top), UInt16(r.left), UInt16(r.bottom),
@@ -122,7 +122,7 @@ TEST_F(MailboxWindowLife, PlaceSizeAndScrollSurviveClosingAndReopening)
     const std::string reader = "python3 " TOVANO_SOURCE_DIR "/tests/fixtures/store7/settings_reference.py rsrc '" +
                                SidecarPath().substr(0, SidecarPath().rfind("._")) + "Mbx' RsmW 128";
     const std::string read = Shell(reader);
-    EXPECT_EQ(read, "Rsc\t" + Hex(placed) + Hex(user) + "00000003\n");
+    EXPECT_EQ(read, "Rsc\t" + RectHex(placed) + RectHex(user) + "00000003\n");
     // The tree written at the end of the quit keeps the fork.
     global_mbx->dirty = 1;
     ASSERT_EQ(FleMbxFioWrt(), 0);

@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "program_session.h"
+#include "tests/common/required_tools.h"
 #include "tests/transfer/pop3_servers.h"
 
 namespace fs = std::filesystem;
@@ -57,8 +58,7 @@ protected:
     void SetUp() override
     {
         session_ = std::make_unique<ProgramSession>();
-        if (!session_->missing().empty())
-            GTEST_SKIP() << session_->missing();
+        REQUIRE_PRESENT(session_->missing());
         runDir_ = std::string(TOVANO_BINARY_DIR) + "/tests/program/trash-run-" +
                   ::testing::UnitTest::GetInstance()->current_test_info()->name();
         fs::remove_all(runDir_);
@@ -168,8 +168,7 @@ std::string Mail(const std::string &from, const std::string &subject, int n)
 TEST_F(TrashAndDelete, DraftsAndReceivedMailLeaveEveryWindowThatListsThem)
 {
     ProgramSession &s = *session_;
-    if (!PrivateDovecot::Get().running())
-        GTEST_SKIP() << PrivateDovecot::Get().error();
+    REQUIRE_PRESENT(PrivateDovecot::Get().running() ? "" : PrivateDovecot::Get().error());
     const std::string user = PrivateDovecot::Get().NewUser("trash", "trash pass");
     ASSERT_TRUE(PrivateDovecot::Get().Deliver(
         user, {Mail("ann@example.org", "Keep one", 1), Mail("bob@example.org", "Bin one", 2),

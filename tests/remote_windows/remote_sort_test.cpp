@@ -14,21 +14,12 @@
 #include "store/pop_status.h"
 #include "tests/transfer/pop3_servers.h"
 #include "views/list_view.h"
+#include "tests/common/hex.h"
 
 namespace {
 
-std::string Hex(const char *text)
-{
-    if (!text)
-        return "-";
-    static const char *digits = "0123456789abcdef";
-    std::string out;
-    for (const unsigned char *p = reinterpret_cast<const unsigned char *>(text); *p; p++) {
-        out += digits[*p >> 4];
-        out += digits[*p & 15];
-    }
-    return out;
-}
+// A row's field as hex, "-" for one the listing left out.
+std::string FieldHex(const char *text) { return text ? test_common::Hex(text) : "-"; }
 
 // Random rows: texts of ASCII and high bytes (or none), sizes, dates and
 // zones with ties, status records or none, marks.
@@ -93,7 +84,7 @@ struct Rows {
                    (r->entry->sts ? std::to_string(r->entry->sts->flags) : std::string("-")) + "\t" +
                    std::to_string(r->entry->chsRcv) + "\t" + std::to_string(r->entry->chsDel) + "\t" +
                    std::to_string(r->entry->size) + "\t" + std::to_string(r->date) + "\t" +
-                   std::to_string(r->zone) + "\t" + Hex(r->from) + "\t" + Hex(r->subject) + "\t" + Hex(r->body) +
+                   std::to_string(r->zone) + "\t" + FieldHex(r->from) + "\t" + FieldHex(r->subject) + "\t" + FieldHex(r->body) +
                    "\n";
         }
         return out;

@@ -23,29 +23,12 @@
 #include "tool_windows/nickname_window.h"
 #include "tool_windows/tool_list_frame.h"
 #include "views/list_view.h"
+#include "tests/common/hex.h"
 
 namespace {
 
-std::string Hex(const std::string &h)
-{
-    if (h == "-")
-        return {};
-    std::string out;
-    for (size_t i = 0; i + 1 < h.size(); i += 2)
-        out += char(std::stoi(h.substr(i, 2), nullptr, 16));
-    return out;
-}
-
-std::string ToHex(const std::string &s)
-{
-    static const char *d = "0123456789abcdef";
-    std::string out;
-    for (unsigned char c : s) {
-        out += d[c >> 4];
-        out += d[c & 15];
-    }
-    return out;
-}
+// A field of the reader's output: hex, or "-" for none.
+std::string Unhex(const std::string &h) { return h == "-" ? std::string() : test_common::FromHex(h); }
 
 std::string Convert(const char *to, const char *from, const std::string &text)
 {
@@ -232,9 +215,9 @@ std::vector<NicknameTest::Entry> NicknameTest::ReadNic()
         std::string tag, a, b, c;
         in >> tag >> a >> b >> c;
         if (tag == "E")
-            entries.push_back(Entry{Hex(a), Hex(c), b == "1", {}});
+            entries.push_back(Entry{Unhex(a), Unhex(c), b == "1", {}});
         else if (tag == "A" && !entries.empty())
-            entries.back().addresses.push_back(Address{Hex(a), Hex(b), Hex(c)});
+            entries.back().addresses.push_back(Address{Unhex(a), Unhex(b), Unhex(c)});
     }
     return entries;
 }
@@ -242,11 +225,11 @@ std::vector<NicknameTest::Entry> NicknameTest::ReadNic()
 std::vector<NicknameTest::Address> NicknameTest::GetAddresses(const std::string &line)
 {
     std::vector<Address> found;
-    for (const std::string &l : NicPython("split " + ToHex(line))) {
+    for (const std::string &l : NicPython("split " + test_common::Hex(line))) {
         std::istringstream in(l);
         std::string tag, a, b, c;
         in >> tag >> a >> b >> c;
-        found.push_back(Address{"", Hex(b), Hex(c)});
+        found.push_back(Address{"", Unhex(b), Unhex(c)});
     }
     return found;
 }

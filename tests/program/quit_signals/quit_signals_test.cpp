@@ -23,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/common/required_tools.h"
 #include "tests/program/program_session.h"
 #include "tests/transfer/pop3_servers.h"
 
@@ -31,12 +32,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // Without its tools a test fails under CI and is skipped elsewhere.
-#define NEED_SESSION(s)                                              \
-    if (!(s).missing().empty()) {                                    \
-        if (std::getenv("CI"))                                       \
-            FAIL() << (s).missing();                                 \
-        GTEST_SKIP() << (s).missing();                               \
-    }
+#define NEED_SESSION(s) REQUIRE_PRESENT((s).missing())
 
 constexpr const char *kRebuilt = "(code 103)";
 
@@ -215,11 +211,7 @@ TEST(QuitSignals, ACheckOfMailEndedByASignalLosesNothing)
 {
     ProgramSession s;
     NEED_SESSION(s);
-    if (!PrivateDovecot::Get().running()) {
-        if (std::getenv("CI"))
-            FAIL() << PrivateDovecot::Get().error();
-        GTEST_SKIP() << PrivateDovecot::Get().error();
-    }
+    REQUIRE_PRESENT(PrivateDovecot::Get().running() ? "" : PrivateDovecot::Get().error());
     constexpr int kMessages = 40;
     std::vector<std::string> messages;
     std::set<std::string> all;
