@@ -33,6 +33,7 @@
 #include "tests/common/run_tool.h"
 #include "tests/platform/events/host_script.h"
 #include "tests/read_windows/pane_fixture.h"
+#include "tests/read_windows/read_chrome_fixture.h"
 #include "tests/shell/window_loop.h"
 #include "views/custom_control.h"
 
@@ -40,17 +41,6 @@ using namespace pane_test;
 namespace hs = host_script;
 
 namespace {
-
-struct Composed {
-    SInt16 kind;
-    std::string quote;
-    const FSSpec *tpl;
-};
-std::vector<Composed> gComposed;
-void Capture(TocSmr *, SInt16 kind, const char *, const char *quote, const FSSpec *tpl, Mbx *)
-{
-    gComposed.push_back({kind, quote ? quote : "", tpl});
-}
 
 struct Moved {
     UInt8 filters;
@@ -63,67 +53,23 @@ void CaptureMove(UInt8 filters, Toc *from, Toc *to, UInt8, PavQdrEmt *, TocSmr *
     gMoved.push_back({filters, from, to, smr});
 }
 
-std::vector<SInt16> gReports;
-void Report(UInt32, SInt16 code, ConstStr255Param) { gReports.push_back(code); }
-
-class ReadActions : public ReadWindowTest {
+class ReadActions : public ReadChromeTest {
 protected:
     void SetUp() override
     {
-        ReadWindowTest::SetUp();
+        ReadChromeTest::SetUp();
         SetCharset(kPrfChrJpn);
-        gComposed.clear();
         gMoved.clear();
-        gReports.clear();
-        CmdCmpSet(Capture);
-        savedInf_ = global_dlg_inf_hok;
-        global_dlg_inf_hok.show = Report;
-        savedFol_ = global_fol_hok;
-        savedStyle_ = WinBasPrf().tbr_style;
-        savedHidden_ = global_prf->red_tbr_hidden;
-        global_prf->red_tbr_hidden = 0;
-        global_prf->red_track_end = 1;
         WinBasPrf().tbr_style = 0x83;
-        for (UInt32 i = 0; i < kEnaGblSiz; i++)
-            global_ena[i] = 1;
-        global_ena[63] = global_ena[64] = global_ena[65] = 0;
     }
     void TearDown() override
     {
-        ReadWindowTest::TearDown();
-        CmdCmpSet(nullptr);
-        global_dlg_inf_hok = savedInf_;
-        global_fol_hok = savedFol_;
-        WinBasPrf().tbr_style = savedStyle_;
-        global_prf->red_tbr_hidden = savedHidden_;
+        ReadChromeTest::TearDown();
         BitClr(global_prf->bits_b, kPrfB_RedSclEnd);
     }
     WindowRef OpenAt(const Stored &m, SInt16 width = 600, SInt16 height = 400)
     {
-        WindowRef w = Open(m);
-        EXPECT_NE(w, nullptr);
-        if (!w)
-            return nullptr;
-        SizeWindow(w, width, height, true);
-        WinRedRsz(w);
-        window_loop::run(4);
-        return w;
-    }
-    static Point CentreOf(WindowRef w, ControlRef c)
-    {
-        Rect r{};
-        GetControlBounds(c, &r);
-        SetPortWindowPort(w);
-        Point p{SInt16((r.top + r.bottom) / 2), SInt16((r.left + r.right) / 2)};
-        LocalToGlobal(&p);
-        return p;
-    }
-    static Point Global(WindowRef w, SInt16 h, SInt16 v)
-    {
-        SetPortWindowPort(w);
-        Point p{v, h};
-        LocalToGlobal(&p);
-        return p;
+        return OpenSized(m, width, height);
     }
     static std::string PaneText(WindowRef w)
     {
@@ -140,9 +86,6 @@ protected:
         WEGetViewRect(&view, r->we);
         EXPECT_EQ(view.top - dest.top, CtlLngGetVal(r->rfc.lst.vScroll));
     }
-    DlgInfHok savedInf_{};
-    WinFolHok savedFol_{};
-    UInt8 savedStyle_ = 0, savedHidden_ = 0;
 };
 
 // A Japanese letter: ISO-2022-JP body of `lines` numbered lines.

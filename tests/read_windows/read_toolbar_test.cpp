@@ -28,6 +28,7 @@
 #include "store/toc_lookups.h"
 #include "tests/platform/events/host_script.h"
 #include "tests/read_windows/pane_fixture.h"
+#include "tests/read_windows/read_chrome_fixture.h"
 #include "tests/shell/window_loop.h"
 #include "views/custom_control.h"
 
@@ -36,81 +37,13 @@ namespace hs = host_script;
 
 namespace {
 
-struct Composed {
-    TocSmr *smr;
-    SInt16 kind;
-    std::string quote;
-    const FSSpec *tpl;
-    Mbx *mbx;
-};
-std::vector<Composed> gComposed;
-void Capture(TocSmr *smr, SInt16 kind, const char *, const char *quote, const FSSpec *tpl, Mbx *mbx)
-{
-    gComposed.push_back({smr, kind, quote ? quote : "", tpl, mbx});
-}
-
-std::vector<SInt16> gReports;
-void Report(UInt32, SInt16 code, ConstStr255Param) { gReports.push_back(code); }
-
-class ReadChrome : public ReadWindowTest {
+class ReadChrome : public ReadChromeTest {
 protected:
-    void SetUp() override
-    {
-        ReadWindowTest::SetUp();
-        gComposed.clear();
-        gReports.clear();
-        CmdCmpSet(Capture);
-        savedInf_ = global_dlg_inf_hok;
-        global_dlg_inf_hok.show = Report;
-        savedFol_ = global_fol_hok;
-        savedStyle_ = WinBasPrf().tbr_style;
-        savedHidden_ = global_prf->red_tbr_hidden;
-        savedTrack_ = global_prf->red_track_end;
-        global_prf->red_tbr_hidden = 0;
-        global_prf->red_track_end = 1;
-        for (UInt32 i = 0; i < kEnaGblSiz; i++)
-            global_ena[i] = 1;
-        global_ena[63] = global_ena[64] = global_ena[65] = 0;
-    }
-    void TearDown() override
-    {
-        ReadWindowTest::TearDown();
-        CmdCmpSet(nullptr);
-        global_dlg_inf_hok = savedInf_;
-        global_fol_hok = savedFol_;
-        WinBasPrf().tbr_style = savedStyle_;
-        global_prf->red_tbr_hidden = savedHidden_;
-        global_prf->red_track_end = savedTrack_;
-    }
     WindowRef OpenStyled(const Stored &m, UInt8 style, SInt16 width = 600, SInt16 height = 420)
     {
         WinBasPrf().tbr_style = style;
-        WindowRef w = Open(m);
-        EXPECT_NE(w, nullptr);
-        if (!w)
-            return nullptr;
-        SizeWindow(w, width, height, true);
-        WinRedRsz(w);
-        window_loop::run(4);
-        return w;
+        return OpenSized(m, width, height);
     }
-    static Rect Bounds(ControlRef c)
-    {
-        Rect r{};
-        GetControlBounds(c, &r);
-        return r;
-    }
-    static Point CentreOf(WindowRef w, ControlRef c)
-    {
-        Rect r = Bounds(c);
-        SetPortWindowPort(w);
-        Point p{SInt16((r.top + r.bottom) / 2), SInt16((r.left + r.right) / 2)};
-        LocalToGlobal(&p);
-        return p;
-    }
-    DlgInfHok savedInf_{};
-    WinFolHok savedFol_{};
-    UInt8 savedStyle_ = 0, savedHidden_ = 0, savedTrack_ = 0;
 };
 
 const char kNote[] =
