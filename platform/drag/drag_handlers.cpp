@@ -8,6 +8,7 @@
 #include "platform/drag/drag_record.h"
 #include "platform/drag/drag_tracking.h"
 #include "platform/quickdraw/ports.h"
+#include "platform/windows/windows.h"
 
 namespace {
 
@@ -42,6 +43,15 @@ HandlerState &hs()
 {
     static HandlerState s;
     return s;
+}
+
+// A window that goes takes its own handlers with it.  Otherwise a window made
+// later at the same address would inherit them, and be refused its own as
+// duplicates.
+void forgetWindow(WindowRef w)
+{
+    std::erase_if(hs().trackers, [w](const Tracker &t) { return t.window == w; });
+    std::erase_if(hs().receivers, [w](const Receiver &r) { return r.window == w; });
 }
 
 // The window's handlers: its own in the order installed, then those of
@@ -171,6 +181,8 @@ OSErr InstallTrackingHandler(DragTrackingHandlerUPP trackingHandler, WindowRef t
     for (const Tracker &t : hs().trackers)
         if (t.proc == trackingHandler && t.window == theWindow)
             return duplicateHandlerErr;
+    if (theWindow)
+        AddWindowDisposeHook(forgetWindow);
     hs().trackers.push_back(Tracker{trackingHandler, theWindow, handlerRefCon});
     return noErr;
 }
@@ -183,6 +195,8 @@ OSErr InstallReceiveHandler(DragReceiveHandlerUPP receiveHandler, WindowRef theW
     for (const Receiver &r : hs().receivers)
         if (r.proc == receiveHandler && r.window == theWindow)
             return duplicateHandlerErr;
+    if (theWindow)
+        AddWindowDisposeHook(forgetWindow);
     hs().receivers.push_back(Receiver{receiveHandler, theWindow, handlerRefCon});
     return noErr;
 }

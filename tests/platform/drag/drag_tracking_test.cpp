@@ -593,3 +593,23 @@ TEST_F(DragTracking, WindowsRedrawAndIdleWorkGoesOnDuringTheDrag)
 }
 
 }  // namespace
+
+// A window's handlers go with it: a window disposed without removing them
+// leaves nothing behind, so a later window (which may get the same address)
+// installs its own without being refused as a duplicate.
+TEST_F(DragTracking, AWindowsHandlersGoWithIt)
+{
+    Rect bounds{200, 200, 300, 400};
+    WindowRef w = NewCWindow(nullptr, &bounds, reinterpret_cast<const unsigned char *>("\x01w"), kTrue,
+                             kWindowDocumentProc, kFirstWindowOfClass, kTrue, nullptr);
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(InstallTrackingHandler(JournalTracker, w, nullptr), noErr);
+    ASSERT_EQ(InstallReceiveHandler(ReadingReceiver, w, nullptr), noErr);
+    EXPECT_EQ(InstallTrackingHandler(JournalTracker, w, nullptr), duplicateHandlerErr);
+    DisposeWindow(w);
+    EXPECT_EQ(RemoveTrackingHandler(JournalTracker, w), handlerNotFoundErr);
+    EXPECT_EQ(RemoveReceiveHandler(ReadingReceiver, w), handlerNotFoundErr);
+    // The other windows keep theirs.
+    ASSERT_EQ(InstallTrackingHandler(JournalTracker, a_, nullptr), noErr);
+    EXPECT_EQ(RemoveTrackingHandler(JournalTracker, a_), noErr);
+}
