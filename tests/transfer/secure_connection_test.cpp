@@ -447,20 +447,26 @@ TEST(SecureWait, AHandshakeThatHangsStaysCancellableAndStalls)
         OtpAsyStlSet(c.cancel ? 0 : 60);
         SInt16 err = -1;
         std::string param;
+        bool inStls = false;
+        std::chrono::steady_clock::time_point stlsAt;
         NetJob job;
         job.body = [&](WindowRef w) {
             char greeting[kOtpAsyLinMax + 1];
             err = OtpAsyOpn(w, LocalServer(server.port()).c_str(), kOtpAsyPrtPop);
             if (!err)
                 err = OtpAsyResGet(OtpAsyEptGet(w), greeting);
-            if (!err)
+            if (!err) {
+                // The cancel below waits for this moment, so a slow machine
+                // cannot cancel the connection before the handshake began.
+                stlsAt = std::chrono::steady_clock::now();
+                inStls = true;
                 err = PopAsySTLS(w);
+            }
             param = Text(DlgInfPrmGet());
         };
-        const auto start = std::chrono::steady_clock::now();
         if (c.cancel)
             job.onPass = [&](WindowRef w) {
-                if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(500))
+                if (inStls && std::chrono::steady_clock::now() - stlsAt > std::chrono::milliseconds(1000))
                     WinPgsCanSet(w);
             };
         ASSERT_TRUE(RunNetJob(job, 30));
