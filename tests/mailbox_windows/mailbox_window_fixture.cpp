@@ -64,11 +64,7 @@ void MailboxWindowTest::SetUp()
     WinMbxIns();
     WinMbxRctClr();
     now = 1000;
-    renamed.clear();
     WinMbxTicPrc = [] { return now; };
-    WinMbxRenPrc = [](WindowRef, Mbx *mbx) {
-        renamed += std::string(reinterpret_cast<const char *>(mbx->name + 1), mbx->name[0]) + ";";
-    };
     WinMbxFalPrc = nullptr;
     DlgInfRptClr();
 }
@@ -89,7 +85,6 @@ void MailboxWindowTest::TearDown()
     global_mbx_hok = WinMbxHok{};
     FleMbxSetWinPrc = nullptr;
     WinMbxTicPrc = nullptr;
-    WinMbxRenPrc = nullptr;
     WinMbxFalPrc = nullptr;
     FleTocGblFre();
     FleMbxGblFre();
@@ -201,4 +196,13 @@ std::string MailboxWindowTest::SidecarPath()
         return "";
     std::filesystem::path p(path);
     return (p.parent_path() / ("._" + p.filename().string())).string();
+}
+
+std::string MailboxWindowTest::Field()
+{
+    const WinMbxRfc *rfc = Rfc();
+    if (!rfc || !rfc->tedRen || !rfc->tedNam)
+        return "";
+    Handle h = TEGetText(rfc->tedNam);
+    return h ? std::string(*h, size_t(GetHandleSize(h))) : "";
 }

@@ -38,8 +38,8 @@ public:
     void Key(UInt8 character, UInt16 modifiers = 0, UInt16 keyCode = 0);
     // The test clock.
     static inline UInt32 now = 1000;
-    // Renames started, mailbox by mailbox.
-    static inline std::string renamed;
+    // The text of the open name field; "" while it is closed.
+    std::string Field();
     // The path of the mailbox file's resource fork (its AppleDouble sidecar).
     std::string SidecarPath();
 };
