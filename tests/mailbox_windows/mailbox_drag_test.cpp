@@ -148,12 +148,7 @@ TEST_F(MailboxDrag, TableOfMailboxDrops)
     }
     // Written and read back as after quitting.
     ASSERT_EQ(FleMbxFioWrt(), 0);
-    FleTocGblFre();
-    FleMbxGblFre();
-    ASSERT_EQ(FleMbxGblNew(), 0);
-    ASSERT_EQ(FleTocGblNew(), 0);
-    FleTocFioIns();
-    ASSERT_EQ(FleMbxInt(nullptr), 0);
+    Reload();
     EXPECT_EQ(Shape(global_mbx->perm), cases.back().tree);
     for (const char *name : {"Away", "Home", "Inner"}) {
         PavQdr *level = global_mbx->perm;

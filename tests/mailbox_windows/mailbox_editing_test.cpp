@@ -320,12 +320,7 @@ TEST_F(MailboxEditing, ARenameReachesTheMailboxFileAtOnce)
     EXPECT_EQ(global_mbx->dirty, 0);
     const UInt16 id = work_->id;
     WinMbxCls(w_);
-    FleTocGblFre();
-    FleMbxGblFre();
-    ASSERT_EQ(FleMbxGblNew(), 0);
-    ASSERT_EQ(FleTocGblNew(), 0);
-    FleTocFioIns();
-    ASSERT_EQ(FleMbxInt(nullptr), 0);
+    Reload();
     Mbx *again = FleMbxFndBid(id, nullptr, nullptr);
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(Name(again), "Friends");

@@ -33,10 +33,7 @@ void MakeStore()
     ASSERT_EQ(FleMbxSysNew(), 0);
     global_mbx->dirty = 1;  // the file is written only when changed
     ASSERT_EQ(FleMbxFioWrt(), 0);
-    ASSERT_EQ(FleMbxGblNew(), 0);
-    ASSERT_EQ(FleTocGblNew(), 0);
-    FleTocFioIns();
-    ASSERT_EQ(FleMbxInt(nullptr), 0);
+    MailboxWindowTest::Reload();
 }
 
 }  // namespace
@@ -96,6 +93,16 @@ void MailboxWindowTest::Language(UInt16 base)
     global_gen->lng_base = base;
     SetSystemLanguage(base == 1000 ? langJapanese : langEnglish);
     FntInt();
+}
+
+void MailboxWindowTest::Reload()
+{
+    FleTocGblFre();
+    FleMbxGblFre();
+    ASSERT_EQ(FleMbxGblNew(), 0);
+    ASSERT_EQ(FleTocGblNew(), 0);
+    FleTocFioIns();
+    ASSERT_EQ(FleMbxInt(nullptr), 0);
 }
 
 Mbx *MailboxWindowTest::Box(UInt16 id) { return FleMbxFndBid(id, nullptr, nullptr); }

@@ -18,6 +18,9 @@ public:
     // Sets the system's language (0 English, 1000 Japanese) and the fonts.
     void Language(UInt16 base);
     static Mbx *Box(UInt16 id);
+    // Drops the store in memory and reads it back from its files, as a new
+    // run would.
+    static void Reload();
     // A user mailbox under `parent` (kMbxIdnTop: the top level), its table
     // read.
     Mbx *Add(const char *name, UInt16 parent = kMbxIdnTop);
