@@ -9,6 +9,7 @@
 #include <map>
 #include <sstream>
 
+#include "folder_windows/folder_windows.h"
 #include "mailbox_windows/mailbox_commands.h"
 #include "mailbox_windows/mailbox_name_field.h"
 #include "mailbox_windows/mailbox_rows.h"
@@ -416,8 +417,12 @@ TEST_F(MailboxDeleting, TheMailMovesToTheTrashAndTheMailboxGoes)
     EXPECT_EQ(asked_, 1);
     EXPECT_TRUE(RunJobs());
     EXPECT_EQ(Files(), before) << "declined: nothing changes";
+    ASSERT_NE(WinFolOpn(work_, false), nullptr);
+    SelectWindow(w_);
+    Pump();
     EXPECT_TRUE(Delete(work_, true));
     EXPECT_EQ(global_ena[3], 0) << "asked once";
+    EXPECT_EQ(WinFolFnd(work_, nullptr), nullptr) << "its folder window closed";
     ASSERT_TRUE(RunJobs());
     EXPECT_EQ(FleMbxFndBid(id, nullptr, nullptr), nullptr);
     Toc *trash = FleTocFndBid(Box(kMbxIdnTrash));
@@ -442,6 +447,24 @@ TEST_F(MailboxDeleting, SystemMailboxesAndParentsAreRefused)
     EXPECT_EQ(DlgInfRptGet()->code, kErrMailboxParent);
     EXPECT_TRUE(RunJobs());
     EXPECT_NE(FleMbxFndBid(kMbxIdnInbox, nullptr, nullptr), nullptr);
+    EXPECT_EQ(Files(), before);
+}
+
+// The folder window's quick filter walks the table the deletion would free.
+TEST_F(MailboxDeleting, RefusedWhileItsFolderWindowFilters)
+{
+    WindowRef folder = WinFolOpn(work_, false);
+    ASSERT_NE(folder, nullptr);
+    auto *fol = reinterpret_cast<WinFolRfc *>(WinRfcGet(folder));
+    fol->extRun = 1;
+    SelectWindow(w_);
+    Pump();
+    const auto before = Files();
+    DeleteForced(work_);
+    fol->extRun = 0;
+    EXPECT_EQ(DlgInfRptGet()->code, kErrQuickFilterBusy);
+    EXPECT_EQ(WinPgsOpnCnt(), 0) << "no job started";
+    EXPECT_EQ(WinFolFnd(work_, nullptr), folder) << "its window stays";
     EXPECT_EQ(Files(), before);
 }
 
