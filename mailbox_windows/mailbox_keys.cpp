@@ -95,13 +95,10 @@ void WinMbxKey(WindowRef window, SInt16 character, SInt16 modifiers)
     case kChrDwn: WinMbxKeyDwn(window); break;
     default: break;
     }
-    const bool armed = mbx->tedPnd != 0;
     if (!mbx->tedRen)
         WinMbxTedEnt(window);
-    // A rename that started takes the key (its field does from Mailbox
-    // window 2 on), so Return or Space does not open the mailbox as well.
-    if (armed)
-        return;
+    if (mbx->tedRen)
+        WinMbxTedKey(window, character, modifiers);
     if (!mbx->tedRen && (character == kChrRet || WinMbxSpcIssDwn()))
         WinMbxMnuSelOpn(window);
 }

@@ -1,8 +1,11 @@
 #include "mailbox_windows/mailbox_selection.h"
 
 #include "mailbox_windows/mailbox_controls.h"
+#include "mailbox_windows/mailbox_drag.h"
+#include "mailbox_windows/mailbox_name_field.h"
 #include "mailbox_windows/mailbox_rows.h"
 #include "mailbox_windows/mailbox_window.h"
+#include "platform/events/events.h"
 #include "platform/quickdraw/quickdraw.h"
 #include "platform/system/date_time.h"
 #include "shell/event_dispatch.h"
@@ -10,11 +13,11 @@
 #include "shell/menu_commands.h"
 #include "shell/menu_dispatch.h"
 #include "shell/window_globals.h"
+#include "store/store_reports.h"
 #include "views/list_clicks.h"
 #include "views/list_scrolling.h"
 #include "views/list_view.h"
 
-WinMbxRenFnc WinMbxRenPrc = nullptr;
 WinMbxTicFnc WinMbxTicPrc = nullptr;
 
 UInt32 WinMbxTic() { return WinMbxTicPrc ? WinMbxTicPrc() : TickCount(); }
@@ -150,7 +153,7 @@ void WinMbxConBtn(ControlRef control, Point where)
     }
 }
 
-Boolean WinMbxLstClk(WindowRef window, Point where, EventModifiers)
+Boolean WinMbxLstClk(WindowRef window, Point where, EventModifiers modifiers)
 {
     WinMbxRfc *mbx = WinMbxGet(window);
     if (!mbx)
@@ -173,6 +176,10 @@ Boolean WinMbxLstClk(WindowRef window, Point where, EventModifiers)
     }
     mbx->clkIcn = PtInRect(where, &icon) ? 1 : 0;
     if (mbx->tedRen) {
+        if (mbx->tedNam && PtInRect(where, &(*mbx->tedNam)->viewRect)) {
+            TEClick(where, (modifiers & shiftKey) != 0, mbx->tedNam);
+            return result;
+        }
         if (mbx->clkIcn && onSelected) {
             if (EvtMseDbl()) {
                 mbx->tedPnd = 0;
@@ -193,8 +200,9 @@ Boolean WinMbxLstClk(WindowRef window, Point where, EventModifiers)
     WinMbxSel(window, row);
     WinMbxLstUpd(window);
     if (WaitMouseMoved(WinMbxPntTooGlb(window, where))) {
-        // Mailboxes are dragged from Mailbox window 2 on; the press ends here.
         mbx->tedPnd = 0;
+        if (SInt16 err = WinMbxDrgBgn(window, WinMbxPntTooGlb(window, where)))
+            DlgInfNew(kWinKndCau, err, nullptr);
         return false;
     }
     if (EvtMseDbl()) {
@@ -217,8 +225,13 @@ Boolean WinMbxLstClk(WindowRef window, Point where, EventModifiers)
 void WinMbxIdl(WindowRef window)
 {
     WinMbxRfc *mbx = WinMbxGet(window);
-    if (!mbx || mbx->tedRen)
+    if (!mbx)
         return;
+    if (mbx->tedRen) {
+        if (mbx->tedNam)
+            TEIdle(mbx->tedNam);
+        return;
+    }
     const UInt32 armed = WinBasWin().tmr_mbx_ren;
     if (armed == kWinTmrNone || WinMbxTic() - armed <= kMbxRenDly)
         return;
@@ -247,31 +260,3 @@ void WinMbxMnuSelOpn(WindowRef)
     }
 }
 
-void WinMbxTedEnt(WindowRef window)
-{
-    WinMbxRfc *mbx = WinMbxGet(window);
-    if (!mbx || !mbx->tedPnd)
-        return;
-    WinMbxTicRst();
-    WinMbxTedCls(window);
-    Mbx *target = mbx->selEmt ? static_cast<Mbx *>(mbx->selEmt->data) : nullptr;
-    if (WinMbxRenPrc && target)
-        WinMbxRenPrc(window, target);
-    WinMbxUpd(window);
-}
-
-void WinMbxTedCls(WindowRef window)
-{
-    WinMbxRfc *mbx = WinMbxGet(window);
-    if (!mbx || !mbx->tedRen)
-        return;
-    mbx->tedRen = 0;
-}
-
-Boolean WinMbxMnuSel(WindowRef, UInt32, std::uintptr_t) { return false; }
-
-void WinMbxMnuSelNew(WindowRef window)
-{
-    if (!window)
-        WinMbxOpn();
-}

@@ -3,6 +3,8 @@
 // kMbxRenDly ticks or as soon as the pointer leaves the name.
 #pragma once
 
+#include "mailbox_windows/mailbox_commands.h"
+#include "mailbox_windows/mailbox_name_field.h"
 #include "shell/mailbox_window_records.h"
 
 constexpr UInt32 kMbxRenDly = 60;
@@ -21,18 +23,6 @@ void WinMbxIdl(WindowRef window);
 void WinMbxTicRst();
 // Opens the folder window of every marked mailbox.
 void WinMbxMnuSelOpn(WindowRef window);
-
-// The name field.  Until it is built a rename that starts only ends the
-// delay and is reported to WinMbxRenPrc (NULL: nobody listens).
-void WinMbxTedEnt(WindowRef window);
-void WinMbxTedCls(WindowRef window);
-using WinMbxRenFnc = void (*)(WindowRef window, Mbx *mbx);
-extern WinMbxRenFnc WinMbxRenPrc;
-
-// The menu commands and the New Mailbox command.  None is carried out yet:
-// the command answers not handled and New only shows the window.
-Boolean WinMbxMnuSel(WindowRef window, UInt32 command, std::uintptr_t reference);
-void WinMbxMnuSelNew(WindowRef window);
 
 // Clock of the rename delay (TickCount unless a test sets another).
 using WinMbxTicFnc = UInt32 (*)();

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "mailbox_windows/mailbox_controls.h"
+#include "mailbox_windows/mailbox_drag.h"
 #include "mailbox_windows/mailbox_keys.h"
 #include "mailbox_windows/mailbox_rows.h"
 #include "mailbox_windows/mailbox_selection.h"
@@ -52,6 +53,7 @@ void WinMbxDefRctGet(Rect *rect)
 // Takes down a window whose making failed part way.
 void WinMbxFreWin(WindowRef window)
 {
+    WinMbxTedFin(window);
     WinMbxCtlRls(window);
     WinClsWin(window);
 }
@@ -212,6 +214,13 @@ WindowRef WinMbxNew()
         SetPortWindowPort(window);
         err = WinMbxCtlInt(window);
     }
+    if (!err)
+        err = WinMbxTedInt(window);
+    if (!err) {
+        // Without its handlers the window still works, without drags.
+        if (SInt16 drag = WinMbxDrgIns(window))
+            DlgInfNew(kWinKndCau, drag, nullptr);
+    }
     if (!err) {
         WinMbxCtlShw(window);
         WinMbxCtlHil(window, false);
@@ -257,6 +266,7 @@ void WinMbxUpd(WindowRef window)
     UpdateControls(window, visible);
     DisposeRgn(visible);
     LstUpdAll(window);
+    WinMbxTedUpd(window);
     WinAccUpdAqa(window);
     SetPort(saved);
 }
@@ -288,6 +298,9 @@ void WinMbxCls(WindowRef window)
     if (SInt16 err = WinMbxRsmWrt(state))
         DlgInfNew(kWinKndCau, err, nullptr);
     HideWindow(window);
+    if (SInt16 err = WinMbxDrgRmv(window))
+        DlgInfNew(kWinKndCau, err, nullptr);
+    WinMbxTedFin(window);
     WinMbxCtlRls(window);
     WinBasWin().n_mbx = 0;
     WinClsWin(window);

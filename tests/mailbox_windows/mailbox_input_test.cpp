@@ -55,10 +55,10 @@ TEST_F(MailboxInput, ANameClickArmsARenameThatStartsAfterTheDelay)
     EXPECT_EQ(WinBasWin().tmr_mbx_ren, 1000u);
     now += 60;
     Pump();
-    EXPECT_EQ(renamed, "") << "not before sixty ticks have passed";
+    EXPECT_EQ(Field(), "") << "not before sixty ticks have passed";
     now += 1;
     Pump();
-    EXPECT_EQ(renamed, "Draft;");
+    EXPECT_EQ(Field(), "Draft");
     EXPECT_EQ(Rfc()->tedPnd, 0);
     EXPECT_EQ(WinBasWin().tmr_mbx_ren, kWinTmrNone);
 }
@@ -72,12 +72,12 @@ TEST_F(MailboxInput, LeavingTheNameStartsThePendingRenameAtOnce)
     inside.h = SInt16(inside.h + 1);
     host_script::move(inside);
     Pump();
-    EXPECT_EQ(renamed, "");
+    EXPECT_EQ(Field(), "");
     Point outside = NameOf(2);
     outside.v = SInt16(outside.v + 40);
     host_script::move(outside);
     Pump();
-    EXPECT_EQ(renamed, "Trash;");
+    EXPECT_EQ(Field(), "Trash");
     EXPECT_EQ(WinBasWin().tmr_mbx_ren, kWinTmrNone);
 }
 
@@ -92,7 +92,7 @@ TEST_F(MailboxInput, AnIconClickNeverRenames)
     away.v = SInt16(away.v + 60);
     host_script::move(away);
     Pump();
-    EXPECT_EQ(renamed, "");
+    EXPECT_EQ(Field(), "");
     EXPECT_EQ(WinBasWin().tmr_mbx_ren, kWinTmrNone) << "the delay ran out with nothing to start";
 }
 
@@ -108,7 +108,7 @@ TEST_F(MailboxInput, DoubleClicksOpenTheMailbox)
         WindowRef front = WinFrtWin(true);
         ASSERT_EQ(WinGetKnd(front), kWinKndFol);
         EXPECT_EQ(reinterpret_cast<WinFolRfc *>(WinRfcGet(front))->toc->mbx->id, kMbxIdnInbox);
-        EXPECT_EQ(renamed, "");
+        EXPECT_EQ(Field(), "");
         EXPECT_EQ(Rfc()->tedPnd, 0);
         EXPECT_EQ(WinBasWin().tmr_mbx_ren, kWinTmrNone);
         SelectWindow(w_);
@@ -172,7 +172,7 @@ TEST_F(MailboxInput, KeysAfterANameClickStartTheRenameInstead)
 {
     Click(NameOf(1));
     Key(31);
-    EXPECT_EQ(renamed, "Draft;");
+    EXPECT_EQ(Field(), "Draft");
     EXPECT_EQ(Rfc()->selRow, 1) << "the arrow went to the name, not the selection";
 }
 
@@ -215,7 +215,7 @@ TEST_F(MailboxInput, TheSpaceBarHeldDownOpensTheSelectedMailbox)
     Pump();
     host_script::keyUp(0x31, ' ');
     Pump();
-    EXPECT_EQ(renamed, "Draft;");
+    EXPECT_EQ(Field(), " ") << "the space went into the field";
     EXPECT_EQ(WinGetKnd(WinFrtWin(true)), kWinKndMbx) << "nothing opened";
 }
 

@@ -33,10 +33,7 @@ void MakeStore()
     ASSERT_EQ(FleMbxSysNew(), 0);
     global_mbx->dirty = 1;  // the file is written only when changed
     ASSERT_EQ(FleMbxFioWrt(), 0);
-    ASSERT_EQ(FleMbxGblNew(), 0);
-    ASSERT_EQ(FleTocGblNew(), 0);
-    FleTocFioIns();
-    ASSERT_EQ(FleMbxInt(nullptr), 0);
+    MailboxWindowTest::Reload();
 }
 
 }  // namespace
@@ -64,11 +61,7 @@ void MailboxWindowTest::SetUp()
     WinMbxIns();
     WinMbxRctClr();
     now = 1000;
-    renamed.clear();
     WinMbxTicPrc = [] { return now; };
-    WinMbxRenPrc = [](WindowRef, Mbx *mbx) {
-        renamed += std::string(reinterpret_cast<const char *>(mbx->name + 1), mbx->name[0]) + ";";
-    };
     WinMbxFalPrc = nullptr;
     DlgInfRptClr();
 }
@@ -89,7 +82,6 @@ void MailboxWindowTest::TearDown()
     global_mbx_hok = WinMbxHok{};
     FleMbxSetWinPrc = nullptr;
     WinMbxTicPrc = nullptr;
-    WinMbxRenPrc = nullptr;
     WinMbxFalPrc = nullptr;
     FleTocGblFre();
     FleMbxGblFre();
@@ -101,6 +93,16 @@ void MailboxWindowTest::Language(UInt16 base)
     global_gen->lng_base = base;
     SetSystemLanguage(base == 1000 ? langJapanese : langEnglish);
     FntInt();
+}
+
+void MailboxWindowTest::Reload()
+{
+    FleTocGblFre();
+    FleMbxGblFre();
+    ASSERT_EQ(FleMbxGblNew(), 0);
+    ASSERT_EQ(FleTocGblNew(), 0);
+    FleTocFioIns();
+    ASSERT_EQ(FleMbxInt(nullptr), 0);
 }
 
 Mbx *MailboxWindowTest::Box(UInt16 id) { return FleMbxFndBid(id, nullptr, nullptr); }
@@ -201,4 +203,13 @@ std::string MailboxWindowTest::SidecarPath()
         return "";
     std::filesystem::path p(path);
     return (p.parent_path() / ("._" + p.filename().string())).string();
+}
+
+std::string MailboxWindowTest::Field()
+{
+    const WinMbxRfc *rfc = Rfc();
+    if (!rfc || !rfc->tedRen || !rfc->tedNam)
+        return "";
+    Handle h = TEGetText(rfc->tedNam);
+    return h ? std::string(*h, size_t(GetHandleSize(h))) : "";
 }

@@ -18,6 +18,9 @@ public:
     // Sets the system's language (0 English, 1000 Japanese) and the fonts.
     void Language(UInt16 base);
     static Mbx *Box(UInt16 id);
+    // Drops the store in memory and reads it back from its files, as a new
+    // run would.
+    static void Reload();
     // A user mailbox under `parent` (kMbxIdnTop: the top level), its table
     // read.
     Mbx *Add(const char *name, UInt16 parent = kMbxIdnTop);
@@ -38,8 +41,8 @@ public:
     void Key(UInt8 character, UInt16 modifiers = 0, UInt16 keyCode = 0);
     // The test clock.
     static inline UInt32 now = 1000;
-    // Renames started, mailbox by mailbox.
-    static inline std::string renamed;
+    // The text of the open name field; "" while it is closed.
+    std::string Field();
     // The path of the mailbox file's resource fork (its AppleDouble sidecar).
     std::string SidecarPath();
 };
