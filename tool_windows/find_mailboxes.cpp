@@ -8,6 +8,7 @@
 #include "foundation/tree_lists.h"
 #include "platform/menus/menus.h"
 #include "platform/quickdraw/quickdraw.h"
+#include "platform/quickdraw/icon_regions.h"
 #include "platform/resources/icons.h"
 #include "shell/colours.h"
 #include "shell/find_set_dialog.h"
@@ -207,8 +208,14 @@ void WinFndMbxDrwEmt(void *, void *element, WindowRef window)
     }
     const SInt16 left = SInt16(row->level * kFndIndent + 20);
     Rect icon{1, left, 17, SInt16(left + 16)};
-    VwsPltIcnID(&icon, kAlignNone,
-                IconTransformType(off | row->lblTrn | (selected ? kTransformSelected : 0)), kFndIcnMbx);
+    IconSuiteRef suite = nullptr;
+    if (GetIconSuiteOrFamily(&suite, kFndIcnMbx) == noErr) {
+        IconImage image;
+        if (IconSuiteImage(suite, 16, image))
+            VwsPltIcn(&icon, kAlignNone,
+                      IconTransformType(off | row->lblTrn | (selected ? kTransformSelected : 0)), image);
+        DisposeIconSuite(suite, true);
+    }
     const FntGbl *font = global_fnt[kFntLst];
     TextFont(font->font);
     TextSize(font->size);

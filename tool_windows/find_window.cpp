@@ -201,7 +201,9 @@ SInt16 CtlInt(WindowRef window, WinFndRfc *rfc)
                                   kControlStaticTextProc, false);
     if (rfc->ctl[kFndCtlWrd])
         CtlFntSet(rfc->ctl[kFndCtlWrd], 12);
-    rfc->ctl[kFndCtlTri] = CtlNew(window, root, CtlRct(rfc, kFndCtlTri), kFndCtlTri, 0, 0, 1, kControlTriangleProc, false);
+    // The disclosure triangle is drawn with the list view's triangle icons.
+    rfc->ctl[kFndCtlTri] =
+        CtlNew(window, root, CtlRct(rfc, kFndCtlTri), kFndCtlTri, kLstTriClp, 0, 0, kControlIconProc, false);
     rfc->ctl[kFndCtlMlt] = CtlNew(window, root, CtlRct(rfc, kFndCtlMlt), kFndCtlMlt, 0,
                                   SInt16(int(kControlBehaviorToggles) | int(kControlContentIconSuiteRes)), kFndIcnMlt,
                                   kControlBevelButtonSmallBevelProc, false);
@@ -605,7 +607,10 @@ void WinFndCtlHil(WindowRef window)
         CtlHil(root, kControlInactivePart);
     } else {
         CtlHil(root, 0);
-        SetControlValue(rfc->ctl[kFndCtlTri], WinFndOptTst(kFndOptOpn) ? 1 : 0);
+        const SInt16 tri = WinFndOptTst(kFndOptOpn) ? kLstTriExp : kLstTriClp;
+        SetControlMinimum(rfc->ctl[kFndCtlTri], tri);
+        SetControlMaximum(rfc->ctl[kFndCtlTri], tri);
+        SetControlValue(rfc->ctl[kFndCtlTri], tri);
         SetControlValue(rfc->ctl[kFndCtlMlt], WinFndOptTst(kFndOptMlt) ? 1 : 0);
         SetControlValue(rfc->ctl[kFndCtlHdr], WinFndOptTst(kFndOptNoHdr) ? 0 : 1);
         SetControlValue(rfc->ctl[kFndCtlBdy], WinFndOptTst(kFndOptNoBdy) ? 0 : 1);

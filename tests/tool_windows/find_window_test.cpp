@@ -478,9 +478,10 @@ TEST_F(FindWindow, KeysAndEditingCommands)
 TEST_F(FindWindow, Pictures)
 {
     Japanese();
-    AddMailbox("仕事");
-    Mbx *p = AddMailbox("プロジェクト");
-    AddMailbox("報告", p->id);
+    const auto sjis = [](const char *utf8) { return test_common::Iconv(utf8, "SHIFT_JIS", "UTF-8"); };
+    AddMailbox(sjis("仕事"));
+    Mbx *p = AddMailbox(sjis("プロジェクト"));
+    AddMailbox(sjis("報告"), p->id);
     ASSERT_NE(Open(), nullptr);
     Type("会議 予定");
     Snap("find_closed");
