@@ -37,6 +37,8 @@ constexpr SInt16 kFndBtnStr = 80, kFndCrtWid = 210;
 constexpr SInt16 kFndIcnMlt = 310;
 constexpr SInt16 kFndCsrChk = 9;
 constexpr SInt16 kFndPopHgt = 20, kFndChkHgt = 18;
+// The label popup was made by the window, not at start-up.
+bool labelsOwned = false;
 // Which frame each framed control is the title of.
 constexpr SInt16 kFndBoxOf[kFndCtlCnt] = {-1, -1, -1, -1, -1, -1, -1, 0, 1, -1, -1, 2, -1, 3, -1};
 
@@ -179,13 +181,20 @@ ControlRef CtlNew(WindowRef window, ControlRef parent, const Rect &r, SInt16 id,
 
 SInt16 CtlInt(WindowRef window, WinFndRfc *rfc)
 {
-    // The menus are made once and kept for the next window.
+    // The window's menus live as long as it does (see WinFndRls).
     for (SInt16 id : {kFndMnuSet, kFndMnuTim})
         if (!GetMenuHandle(id))
             MnuSubGen(id);
     if (!GetMenuHandle(kFndMnuHdr))
         if (MenuRef names = GetMenu(kFndMnuHdr))
             InsertMenu(names, kInsertHierarchicalMenu);
+    // The label popup is the program's (made at start-up); made here only
+    // when it is missing, and then released with the window.
+    if (!GetMenuHandle(kFndMnuLbl))
+        if (MenuRef labels = GetMenu(kFndMnuLbl)) {
+            InsertMenu(labels, kInsertHierarchicalMenu);
+            labelsOwned = true;
+        }
     ControlRef root = nullptr;
     if (GetRootControl(window, &root) != noErr || !root)
         if (CreateRootControl(window, &root) != noErr)
@@ -409,12 +418,10 @@ void Cls(WindowRef window)
     place.scroll = WinGetSclVal(window);
     if (const SInt16 err = FleFndRscWrt(&place))
         DlgInfNew(kDlgInfKndCau, err, nullptr);
-    WinFndWeeFre(window);
-    CtlLngDet(rfc->rfc.lst.vScroll);
-    rfc->rfc.lst.vScroll = nullptr;
-    WinFndMbxFre(window);
+    WinFndRls(window);
     WinClsWin(window);
-    MnuRstLblPop(GetMenuHandle(kFndMnuLbl));
+    if (MenuRef labels = GetMenuHandle(kFndMnuLbl))
+        MnuRstLblPop(labels);
 }
 
 void Grw(WindowRef window, Point start)
@@ -480,12 +487,7 @@ void Slt(WinFndRfc *rfc)
 WindowRef NewFal(WindowRef window, void *record, SInt16 err)
 {
     if (window) {
-        WinFndWeeFre(window);
-        if (WinFndRfc *rfc = WinFndGet(window)) {
-            CtlLngDet(rfc->rfc.lst.vScroll);
-            rfc->rfc.lst.vScroll = nullptr;
-        }
-        WinFndMbxFre(window);
+        WinFndRls(window);
         WinClsWin(window);
     } else {
         std::free(record);
@@ -508,7 +510,10 @@ bool PlcOk(const Rect &saved)
 
 WinFndRfc *WinFndGet(WindowRef window)
 {
-    return window && WinGetKnd(window) == kWinKndFnd ? static_cast<WinFndRfc *>(GetWRefCon(window)) : nullptr;
+    // Only a window this module made: the shell's plain stand-in of the
+    // same kind has a record of another layout.
+    auto *rfc = window && WinGetKnd(window) == kWinKndFnd ? static_cast<WinFndRfc *>(GetWRefCon(window)) : nullptr;
+    return rfc && rfc->rfc.update == Upd ? rfc : nullptr;
 }
 
 WindowRef WinFndFnd(Boolean front)
@@ -633,6 +638,23 @@ void WinFndCtlHil(WindowRef window)
     WinFndWeeUpd(window);
     if (WinFndOptTst(kFndOptOpn))
         LstUpdAllCb(window);
+}
+
+void WinFndRls(WindowRef window)
+{
+    WinFndWeeFre(window);
+    if (WinFndRfc *rfc = WinFndGet(window)) {
+        CtlLngDet(rfc->rfc.lst.vScroll);
+        rfc->rfc.lst.vScroll = nullptr;
+    }
+    WinFndMbxFre(window);
+    // The window's own menus go with it (the label popup is shared).
+    for (SInt16 id : {kFndMnuSet, kFndMnuTim, kFndMnuHdr, labelsOwned ? kFndMnuLbl : SInt16(0)})
+        if (MenuRef menu = id ? GetMenuHandle(id) : nullptr) {
+            DeleteMenu(id);
+            DisposeMenu(menu);
+        }
+    labelsOwned = false;
 }
 
 void WinFndHokIns()

@@ -33,7 +33,7 @@ enum : SInt16 { kFndFldNon = -1, kFndFldWrd = 0, kFndFldHnm = 1, kFndFldHvl = 2 
 // Heights and the narrowest width.
 constexpr SInt16 kFndHgtCls = 68, kFndHgtOpn = 246, kFndWidMin = 364;
 
-// The window's record, NULL for another window.
+// The window's record, NULL for another window (the shell's stand-in too).
 WinFndRfc *WinFndGet(WindowRef window);
 // The open window, brought to the front when asked.
 WindowRef WinFndFnd(Boolean front);
@@ -51,6 +51,10 @@ void WinFndExe(WindowRef window);
 void WinFndCtlHil(WindowRef window);
 // Lays the window out again after its size changed.
 void WinFndRsz(WindowRef window);
+
+// Frees what the window owns beside its record (the fields, the scroll
+// bar's range, the rows), as closing does; for a close that saves nothing.
+void WinFndRls(WindowRef window);
 
 // Fills the shell's hook record (shell/tool_window_hooks.h).
 void WinFndHokIns();
