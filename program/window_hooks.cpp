@@ -4,6 +4,7 @@
 #include "folder_windows/folder_windows.h"
 #include "mailbox_windows/mailbox_window.h"
 #include "read_windows/read_window.h"
+#include "tool_windows/find_window.h"
 #include "tool_windows/nickname_window.h"
 #include "remote_windows/remote_window.h"
 
@@ -14,5 +15,6 @@ void WinHokIns()
     WinRedHokIns();
     WinWrtCmdHokIns();
     WinNicHokIns();
+    WinFndHokIns();
     WinRmtHokIns();
 }

@@ -7,3 +7,11 @@ void WinNicHokRst()
     if (global_nic_hok.rst)
         global_nic_hok.rst();
 }
+
+WinFndHok global_fnd_hok;
+
+void WinFndHokExeFre()
+{
+    if (global_fnd_hok.exeFre)
+        global_fnd_hok.exeFre();
+}

@@ -29,3 +29,14 @@ void WinNicHokMnuFleNew(WindowRef window, ConstStr255Param name, const char *add
 // Lays the open nickname window out again and counts its rows anew, after
 // the nickname import appended to the list; nothing without the hook.
 void WinNicHokRst();
+
+// The find window (tool_windows/find_window.h).  Without the hook the menu
+// opens the shell's plain stand-in window of the find kind, and the end of
+// a find job releases nothing.
+struct WinFndHok {
+    void (*opn)();     // opens the window or brings it to the front
+    void (*exeFre)();  // the find job ended: its request's words and ids go
+};
+extern WinFndHok global_fnd_hok;
+// Called by the find job when it ends.
+void WinFndHokExeFre();

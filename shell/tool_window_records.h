@@ -77,4 +77,8 @@ struct WinFndRfc {
     Rect fldRct[kFndFldCnt];
     SInt16 lstCtl;  // control clicked last
     SInt16 focus;   // field with the keyboard focus, -1 none
+    // The frames around the popups and check boxes 7, 8, 11 and 13, which
+    // stand as the frames' titles; the date clocks, the header fields' popup
+    // and the label popup sit inside them.
+    ControlRef box[4];
 };

@@ -116,7 +116,13 @@ void WinNicHokOpn()
     else
         WinStdOpnKnd(kWinKndNic, kWinTtlLst, 3);
 }
-void WinFndOpn() { WinStdOpnKnd(kWinKndFnd, kWinTtlLst, 4); }
+void WinFndOpn()
+{
+    if (global_fnd_hok.opn)
+        global_fnd_hok.opn();
+    else
+        WinStdOpnKnd(kWinKndFnd, kWinTtlLst, 4);
+}
 WindowRef WinSigFnd(Boolean front) { return WinStdFndFrt(kWinKndSig, front); }
 WindowRef WinFilFnd(Boolean front) { return WinStdFndFrt(kWinKndFil, front); }
 WindowRef WinNicHokFnd(Boolean front)

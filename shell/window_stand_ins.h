@@ -41,7 +41,8 @@ struct WinStdRfc {
 // NULL when it cannot be made.
 WindowRef WinStdNew(SInt16 kind, ConstStr255Param title);
 
-// The About, signature, filter and find windows.
+// The About, signature, filter and find windows (the find window through
+// its hook in shell/tool_window_hooks.h once its library filled it).
 void WinAbtOpn();
 void WinSigOpn();
 void WinFilOpn();

@@ -11,6 +11,7 @@
 #include "shell/progress_window.h"
 #include "shell/mailbox_window_records.h"
 #include "shell/window_base.h"
+#include "shell/tool_window_hooks.h"
 #include "shell/window_hooks.h"
 #include "shell/window_stand_ins.h"
 #include "store/mailboxes.h"
@@ -181,6 +182,8 @@ void *ThrCmdFnd(void *param)
             FleTocSmrFreAll(result, 1);
     }
     ThrCmdFndCls(request);
+    // The find window takes back its request (words freed, ids emptied).
+    WinFndHokExeFre();
     ThrJobEnd(window, ThrJobEndOrd::closeOnly);
     return nullptr;
 }
@@ -261,6 +264,16 @@ void ThrCmdFndSng_do_multi(ThrJobWlk *walk, Toc *toc, FndDat *request, Toc *resu
 
 void ThrCmdFndMlt(ThrJobWlk *walk, FndDat *request, Toc *result)
 {
+    // The bar counts the messages of every listed mailbox.
+    UInt32 total = 0;
+    for (PavLstEmt *e = request->mailboxes ? request->mailboxes->head : nullptr; e; e = e->next) {
+        const Toc *toc = FleTocFndBid(FleMbxFndBid(UInt16(reinterpret_cast<std::uintptr_t>(e->data)), nullptr, nullptr));
+        total += toc ? toc->count : 0;
+    }
+    if (walk) {
+        WinPgsBarSetTot(walk->window, SInt32(total));
+        WinPgsCntSetTot(walk->window, total);
+    }
     for (PavLstEmt *e = request->mailboxes ? request->mailboxes->head : nullptr; e; e = e->next) {
         const auto id = UInt16(reinterpret_cast<std::uintptr_t>(e->data));
         Toc *toc = FleTocFndBid(FleMbxFndBid(id, nullptr, nullptr));

@@ -36,6 +36,7 @@
 #include "tests/platform/events/host_script.h"
 #include "tests/shell/desktop_stand_in.h"
 #include "tests/shell/menu_fixture.h"
+#include "tool_windows/find_window.h"
 #include "tool_windows/nickname_window.h"
 
 namespace {
@@ -108,6 +109,8 @@ protected:
                 WinFolCtlRls(w);  // a folder window's controls' records go first
                 if (WinGetKnd(w) == kWinKndNic)
                     WinNicRls(w);  // and the nickname window's panes and ranges
+                if (WinGetKnd(w) == kWinKndFnd)
+                    WinFndRls(w);  // the find window's fields and rows
                 WinClsWin(w);
             }
             w = next;

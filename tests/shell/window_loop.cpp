@@ -1,6 +1,7 @@
 #include "tests/shell/window_loop.h"
 
 #include "folder_windows/folder_controls.h"
+#include "tool_windows/find_window.h"
 #include "tool_windows/nickname_window.h"
 #include "store/mailboxes.h"
 #include "store/tables_of_contents.h"
@@ -85,6 +86,8 @@ void clear()
             WinFolCtlRls(w);  // a folder window's controls' records go first
             if (WinGetKnd(w) == kWinKndNic)
                 WinNicRls(w);  // and the nickname window's panes and ranges
+            if (WinGetKnd(w) == kWinKndFnd)
+                WinFndRls(w);  // the find window's fields and rows
             if (DialogRef d = GetDialogFromWindow(w))
                 WinClsDlg(d);
             else
