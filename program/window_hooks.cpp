@@ -4,7 +4,9 @@
 #include "folder_windows/folder_windows.h"
 #include "mailbox_windows/mailbox_window.h"
 #include "read_windows/read_window.h"
+#include "tool_windows/filter_window.h"
 #include "tool_windows/nickname_window.h"
+#include "tool_windows/signature_window.h"
 #include "remote_windows/remote_window.h"
 
 void WinHokIns()
@@ -14,5 +16,7 @@ void WinHokIns()
     WinRedHokIns();
     WinWrtCmdHokIns();
     WinNicHokIns();
+    WinSigHokIns();
+    WinFilHokIns();
     WinRmtHokIns();
 }
