@@ -206,8 +206,7 @@ void FilCls(WindowRef window)
     const OSErr a = RemoveTrackingHandler(FilDrgHdr, window), b = RemoveReceiveHandler(FilRcvHdr, window);
     if (a != noErr || b != noErr)
         DlgInfNew(kDlgInfKndCau, kErrDragRemove, nullptr);
-    CtlLngDet(rfc->rfc.lst.vScroll);
-    rfc->rfc.lst.vScroll = nullptr;
+    WinFilRls(window);
     global_win->n_fil = 0;
     if (global_fil)
         global_fil->dirty = 1;
@@ -396,10 +395,7 @@ SInt16 FilCtlIntScl(WindowRef window, WinFilRfc *rfc)
 WindowRef FilNewFal(WindowRef window, void *record, SInt16 err)
 {
     if (window) {
-        if (WinFilRfc *rfc = WinFilGet(window)) {
-            CtlLngDet(rfc->rfc.lst.vScroll);
-            rfc->rfc.lst.vScroll = nullptr;
-        }
+        WinFilRls(window);
         WinClsWin(window);
     } else {
         std::free(record);
@@ -437,7 +433,9 @@ void FilOpn()
 
 WinFilRfc *WinFilGet(WindowRef window)
 {
-    return window && WinGetKnd(window) == kWinKndFil ? static_cast<WinFilRfc *>(GetWRefCon(window)) : nullptr;
+    // The shell's stand-in window of this kind is not ours: its slots tell.
+    auto *rfc = window && WinGetKnd(window) == kWinKndFil ? static_cast<WinFilRfc *>(GetWRefCon(window)) : nullptr;
+    return rfc && rfc->rfc.close == FilCls ? rfc : nullptr;
 }
 
 Fil *WinFilSelRul(const WinFilRfc *rfc) { return rfc ? FilAt(rfc->selEmt) : nullptr; }
@@ -629,6 +627,14 @@ void WinFilLstDel(WindowRef window)
     WinFilLstSel(window, next, true);
     InitCursor();
     WinFilUpd(window);
+}
+
+void WinFilRls(WindowRef window)
+{
+    if (WinFilRfc *rfc = WinFilGet(window)) {
+        CtlLngDet(rfc->rfc.lst.vScroll);
+        rfc->rfc.lst.vScroll = nullptr;
+    }
 }
 
 void WinFilHokIns()

@@ -32,5 +32,9 @@ void WinFilLstNew(WindowRef window);
 void WinFilLstDup(WindowRef window);
 void WinFilLstDel(WindowRef window);
 
+// Frees what the window owns beside its record (the scroll range), as
+// closing does; for a close that saves nothing.
+void WinFilRls(WindowRef window);
+
 // Fills the shell's hook record (shell/tool_window_hooks.h).
 void WinFilHokIns();

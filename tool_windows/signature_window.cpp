@@ -333,13 +333,7 @@ void SigCls(WindowRef window)
         DlgInfNew(kDlgInfKndCau, err, nullptr);
     if (const SInt16 err = WinSigDrgRmv(window))
         DlgInfNew(kDlgInfKndCau, err, nullptr);
-    if (rfc->tedNam)
-        TEDispose(rfc->tedNam);
-    rfc->tedNam = nullptr;
-    WeeFre(rfc->pane);
-    rfc->pane = nullptr;
-    CtlLngDet(rfc->rfc.lst.vScroll);
-    rfc->rfc.lst.vScroll = nullptr;
+    WinSigRls(window);
     global_win->n_sig = 0;
     global_win->tmr_sig_ren = kWinTmrNone;
     WinSigDrt();
@@ -498,15 +492,7 @@ SInt16 SigCtlInt(WindowRef window, WinSigRfc *rfc)
 WindowRef SigNewFal(WindowRef window, void *record, SInt16 err)
 {
     if (window) {
-        if (WinSigRfc *rfc = WinSigGet(window)) {
-            if (rfc->tedNam)
-                TEDispose(rfc->tedNam);
-            WeeFre(rfc->pane);
-            CtlLngDet(rfc->rfc.lst.vScroll);
-            rfc->tedNam = nullptr;
-            rfc->pane = nullptr;
-            rfc->rfc.lst.vScroll = nullptr;
-        }
+        WinSigRls(window);
         WinClsWin(window);
     } else {
         std::free(record);
@@ -544,7 +530,9 @@ void SigOpn()
 
 WinSigRfc *WinSigGet(WindowRef window)
 {
-    return window && WinGetKnd(window) == kWinKndSig ? static_cast<WinSigRfc *>(GetWRefCon(window)) : nullptr;
+    // The shell's stand-in window of this kind is not ours: its slots tell.
+    auto *rfc = window && WinGetKnd(window) == kWinKndSig ? static_cast<WinSigRfc *>(GetWRefCon(window)) : nullptr;
+    return rfc && rfc->rfc.close == SigCls ? rfc : nullptr;
 }
 
 Sig *WinSigSel(const WinSigRfc *rfc) { return rfc ? SigAt(rfc->selEmt) : nullptr; }
@@ -783,6 +771,20 @@ void WinSigLstDel(WindowRef window)
     WinSigUpd(window);
     MnuRstSig();
     WinSigDrt();
+}
+
+void WinSigRls(WindowRef window)
+{
+    WinSigRfc *rfc = WinSigGet(window);
+    if (!rfc)
+        return;
+    if (rfc->tedNam)
+        TEDispose(rfc->tedNam);
+    WeeFre(rfc->pane);
+    CtlLngDet(rfc->rfc.lst.vScroll);
+    rfc->tedNam = nullptr;
+    rfc->pane = nullptr;
+    rfc->rfc.lst.vScroll = nullptr;
 }
 
 void WinSigHokIns()

@@ -43,5 +43,9 @@ void WinSigLstAft(WindowRef window);
 // The rectangles of a row's name and text preview, in window coordinates.
 void WinSigRowRct(WindowRef window, SInt32 position, Rect *name, Rect *text);
 
+// Frees what the window owns beside its record (the pane, the rename field,
+// the scroll range), as closing does; for a close that saves nothing.
+void WinSigRls(WindowRef window);
+
 // Fills the shell's hook record (shell/tool_window_hooks.h).
 void WinSigHokIns();

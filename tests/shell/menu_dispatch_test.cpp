@@ -36,7 +36,9 @@
 #include "tests/platform/events/host_script.h"
 #include "tests/shell/desktop_stand_in.h"
 #include "tests/shell/menu_fixture.h"
+#include "tool_windows/filter_window.h"
 #include "tool_windows/nickname_window.h"
+#include "tool_windows/signature_window.h"
 
 namespace {
 
@@ -107,7 +109,9 @@ protected:
             } else if (WinGetKnd(w)) {
                 WinFolCtlRls(w);  // a folder window's controls' records go first
                 if (WinGetKnd(w) == kWinKndNic)
-                    WinNicRls(w);  // and the nickname window's panes and ranges
+                        WinNicRls(w);  // and the nickname window's panes and ranges
+                WinSigRls(w);  // the signature and filter windows' likewise
+                WinFilRls(w);
                 WinClsWin(w);
             }
             w = next;

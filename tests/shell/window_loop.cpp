@@ -1,7 +1,9 @@
 #include "tests/shell/window_loop.h"
 
 #include "folder_windows/folder_controls.h"
+#include "tool_windows/filter_window.h"
 #include "tool_windows/nickname_window.h"
+#include "tool_windows/signature_window.h"
 #include "store/mailboxes.h"
 #include "store/tables_of_contents.h"
 
@@ -85,6 +87,8 @@ void clear()
             WinFolCtlRls(w);  // a folder window's controls' records go first
             if (WinGetKnd(w) == kWinKndNic)
                 WinNicRls(w);  // and the nickname window's panes and ranges
+            WinSigRls(w);  // the signature and filter windows' likewise
+            WinFilRls(w);
             if (DialogRef d = GetDialogFromWindow(w))
                 WinClsDlg(d);
             else

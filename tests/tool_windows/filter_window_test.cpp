@@ -48,6 +48,9 @@ protected:
         global_fil->dirty = 0;
         global_win->n_fil = 0;
         BitClr(global_prf->bits_b, kPrfB_AskFil);
+        // The destination popup's menu, as the menu bar has it.
+        if (!GetMenuHandle(kMnuFilMbx))
+            InsertMenu(GetMenu(kMnuFilMbx), kInsertHierarchicalMenu);
     }
     void TearDown() override
     {
