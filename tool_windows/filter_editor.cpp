@@ -123,6 +123,16 @@ void FilPopLbl(WinFilRfc *rfc, Fil *rule)
         rule->label = FleTocSmrLblGetNum(kCmdLblBase + UInt32(item), 0);
 }
 
+// A popup's menu, loaded once into the menu list, where every popup of it
+// finds the same one.
+void FilMnuIns(SInt16 id)
+{
+    if (GetMenuHandle(id))
+        return;
+    if (MenuRef menu = GetMenu(id))
+        InsertMenu(menu, kInsertHierarchicalMenu);
+}
+
 }  // namespace
 
 SInt16 WinFilCtlIntMsc(WindowRef window)
@@ -134,6 +144,8 @@ SInt16 WinFilCtlIntMsc(WindowRef window)
     ControlRef root = c[kTolCtlRot];
     const bool ja = global_gen && global_gen->lng_base == 1000;
     const SInt16 base = global_gen ? global_gen->lng_base : 0;
+    for (SInt16 id : {kFilMnuHdr, SInt16(kFilMnuMod + base), SInt16(kFilMnuCmb + base), SInt16(kMnuFilMbx)})
+        FilMnuIns(id);
 
     // Scope and condition 1.
     c[kFilCtlCnd] = FilMak(window, root, kFilCtlCnd, R(216, 34, kFilRgt, 154), 2, 0, 0, 0, kControlGroupBoxTextTitleProc);
