@@ -5,7 +5,9 @@
 #include "mailbox_windows/mailbox_window.h"
 #include "read_windows/read_window.h"
 #include "tool_windows/find_window.h"
+#include "tool_windows/filter_window.h"
 #include "tool_windows/nickname_window.h"
+#include "tool_windows/signature_window.h"
 #include "remote_windows/remote_window.h"
 
 void WinHokIns()
@@ -16,5 +18,7 @@ void WinHokIns()
     WinWrtCmdHokIns();
     WinNicHokIns();
     WinFndHokIns();
+    WinSigHokIns();
+    WinFilHokIns();
     WinRmtHokIns();
 }

@@ -12,6 +12,7 @@
 #include "shell/menu_dispatch.h"
 #include "shell/menu_shortcuts.h"
 #include "shell/template_menus.h"
+#include "shell/tool_window_hooks.h"
 #include "shell/window_globals.h"
 #include "shell/window_positions.h"
 
@@ -205,9 +206,10 @@ void EvtOse(const EventRecord *event, WindowRef front)
         global_gen->in_background = resume ? 0 : 1;
     } else if (what == mouseMovedMessage) {
         global_csr->dirty = 1;
-        // The pointer left the mouse region: a mailbox name clicked once
-        // starts its rename now rather than after the delay.
+        // The pointer left the mouse region: a mailbox or signature name
+        // clicked once starts its rename now rather than after the delay.
         WinMbxHokTedEnt();
+        WinSigHokTedEnt();
     }
 }
 

@@ -40,3 +40,24 @@ struct WinFndHok {
 extern WinFndHok global_fnd_hok;
 // Called by the find job when it ends.
 void WinFndHokExeFre();
+
+// The signature window (tool_windows/signature_window.h).  Without the hook
+// the openers in shell/window_stand_ins.h open the plain stand-in window.
+struct WinSigHok {
+    void (*opn)();                                            // WinSigOpn
+    WindowRef (*fnd)(Boolean front);                          // WinSigFnd
+    void (*mnuFleNew)(WindowRef window, ConstStr255Param name);  // WinSigMnuFleNew
+    void (*tedEnt)(WindowRef window);                         // WinSigTedEnt
+};
+extern WinSigHok global_sig_hok;
+// The pointer left the mouse region: a signature name clicked once starts
+// its rename now.  Nothing without the hook or the window.
+void WinSigHokTedEnt();
+
+// The filter window (tool_windows/filter_window.h), likewise.
+struct WinFilHok {
+    void (*opn)();                      // WinFilOpn
+    WindowRef (*fnd)(Boolean front);    // WinFilFnd
+    void (*mnuFleNew)(WindowRef window);  // WinFilMnuFleNew
+};
+extern WinFilHok global_fil_hok;

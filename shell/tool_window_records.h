@@ -20,7 +20,7 @@ struct WinSigRfc {
     WEReference pane;  // the selected signature's text
     Rect paneRct;
     TEHandle tedNam;  // in-place rename field
-    ControlRef ctlRot, ctlHdr, ctlNew, ctlDup, ctlDel, ctlCfm;
+    ControlRef ctl[6];  // the header strip, indexed as kTolCtlRot ... kTolCtlCfm (below)
     SInt16 focus;   // kSigFoc...
     UInt8 clkIcn;   // the last list click was on an icon
     UInt8 renPnd;   // the last list click was on a name
@@ -37,6 +37,9 @@ struct WinFilRfc {
     SInt32 selPos;  // selected rule, -1 none
     PavLstEmt *selEmt;
     ControlRef ctl[kFilCtlCnt];  // 0 root, 1 header, 2 New, 3 Duplicate, 4 Delete, 5 confirm, 6-32 editor
+    // The frames of groups 19 and 24, whose titles (the combination popup,
+    // the receive-time check box) are controls 19 and 24 of their own.
+    ControlRef frm19, frm24;
 };
 
 // ---------------------------------------------------------------- nickname window

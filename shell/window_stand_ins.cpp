@@ -107,8 +107,20 @@ WindowRef WinStdNew(SInt16 kind, ConstStr255Param title)
 }
 
 void WinAbtOpn() { WinStdOpnKnd(kWinKndAbt, 128, 1); }
-void WinSigOpn() { WinStdOpnKnd(kWinKndSig, kWinTtlLst, 1); }
-void WinFilOpn() { WinStdOpnKnd(kWinKndFil, kWinTtlLst, 2); }
+void WinSigOpn()
+{
+    if (global_sig_hok.opn)
+        global_sig_hok.opn();
+    else
+        WinStdOpnKnd(kWinKndSig, kWinTtlLst, 1);
+}
+void WinFilOpn()
+{
+    if (global_fil_hok.opn)
+        global_fil_hok.opn();
+    else
+        WinStdOpnKnd(kWinKndFil, kWinTtlLst, 2);
+}
 void WinNicHokOpn()
 {
     if (global_nic_hok.opn)
@@ -123,15 +135,25 @@ void WinFndOpn()
     else
         WinStdOpnKnd(kWinKndFnd, kWinTtlLst, 4);
 }
-WindowRef WinSigFnd(Boolean front) { return WinStdFndFrt(kWinKndSig, front); }
-WindowRef WinFilFnd(Boolean front) { return WinStdFndFrt(kWinKndFil, front); }
+WindowRef WinSigFnd(Boolean front)
+{
+    return global_sig_hok.fnd ? global_sig_hok.fnd(front) : WinStdFndFrt(kWinKndSig, front);
+}
+WindowRef WinFilFnd(Boolean front)
+{
+    return global_fil_hok.fnd ? global_fil_hok.fnd(front) : WinStdFndFrt(kWinKndFil, front);
+}
 WindowRef WinNicHokFnd(Boolean front)
 {
     return global_nic_hok.fnd ? global_nic_hok.fnd(front) : WinStdFndFrt(kWinKndNic, front);
 }
 
-void WinSigMnuFleNew(WindowRef window, ConstStr255Param)
+void WinSigMnuFleNew(WindowRef window, ConstStr255Param name)
 {
+    if (global_sig_hok.mnuFleNew) {
+        global_sig_hok.mnuFleNew(window, name);
+        return;
+    }
     if (window)
         SelectWindow(window);
     else
@@ -140,6 +162,10 @@ void WinSigMnuFleNew(WindowRef window, ConstStr255Param)
 
 void WinFilMnuFleNew(WindowRef window)
 {
+    if (global_fil_hok.mnuFleNew) {
+        global_fil_hok.mnuFleNew(window);
+        return;
+    }
     if (window)
         SelectWindow(window);
     else

@@ -51,6 +51,9 @@ WindowRef WinSigFnd(Boolean front);
 WindowRef WinFilFnd(Boolean front);
 // (The nickname window's openers are in shell/tool_window_hooks.h: they
 // stand in for it until its library fills the hook.)
+// The signature and filter openers go to their windows through
+// shell/tool_window_hooks.h once tool_windows/ filled the hooks; until then
+// they stand in as above.
 // A new signature or filter: the window is opened (or brought to
 // the front) for it.
 void WinSigMnuFleNew(WindowRef window, ConstStr255Param name);

@@ -17,39 +17,6 @@ constexpr FlavorType kNicFlvTxt = kDragFlavorTypeText;
 
 const TolLstDef &NicDef() { return *TolLstDefGet(kWinKndNic); }
 
-// The flavor the window takes this drag as: 'Nick' only from inside the
-// program, 'TEXT' from anywhere; the last one found wins.  0 for none.
-FlavorType NicDrgFlv(DragRef drag, SInt16 *err)
-{
-    *err = 0;
-    DragAttributes attributes = 0;
-    UInt16 items = 0;
-    if (GetDragAttributes(drag, &attributes) != noErr || CountDragItems(drag, &items) != noErr) {
-        *err = kErrDragItem;
-        return 0;
-    }
-    FlavorType found = 0;
-    for (UInt16 i = 1; i <= items; i++) {
-        DragItemRef item = 0;
-        UInt16 flavors = 0;
-        if (GetDragItemReferenceNumber(drag, i, &item) != noErr ||
-            CountDragItemFlavors(drag, item, &flavors) != noErr) {
-            *err = kErrDragItem;
-            return found;
-        }
-        for (UInt16 f = 1; f <= flavors; f++) {
-            FlavorType type = 0;
-            if (GetFlavorType(drag, item, f, &type) != noErr) {
-                *err = kErrDragItem;
-                return found;
-            }
-            if ((type == NicDef().flavor && (attributes & kDragInsideSenderApplication)) || type == kNicFlvTxt)
-                found = type;
-        }
-    }
-    return found;
-}
-
 void NicDrwEmt(void *container, void *element, WindowRef window)
 {
     if (WinRfc *rfc = WinRfcGet(window); rfc && rfc->lst.drawRow)
@@ -110,7 +77,7 @@ OSErr WinNicDrgHdr(DragTrackingMessage message, WindowRef window, void *, DragRe
         break;
     case kDragTrackingEnterWindow: {
         SInt16 err = 0;
-        lst.dragFlavor = NicDrgFlv(drag, &err);
+        lst.dragFlavor = TolLstDrgFlv(drag, NicDef(), &err);
         lst.dragAccepted = lst.dragFlavor != 0;
         if (err)
             DlgInfNew(kDlgInfKndCau, err, nullptr);

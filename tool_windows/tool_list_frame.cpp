@@ -31,6 +31,8 @@ const TolLstDef kTolLstDefs[] = {
     {kWinKndNic, 141, 1, 6, 7, 8, 226, kPrfB_AskNic, FOUR_CHAR_CODE("Nick"), 24, 0},
 };
 
+}  // namespace
+
 ControlRef TolLstCtlMak(WindowRef window, ControlRef container, Rect r, ConstStr255Param title, SInt16 value,
                         SInt16 minimum, SInt16 maximum, SInt16 proc, SInt16 reference)
 {
@@ -43,7 +45,6 @@ ControlRef TolLstCtlMak(WindowRef window, ControlRef container, Rect r, ConstStr
     return c;
 }
 
-// Measured in the controls' font; the current port keeps its own.
 SInt16 TolLstTtlWid(ConstStr255Param title)
 {
     CGrafPtr port;
@@ -56,8 +57,6 @@ SInt16 TolLstTtlWid(ConstStr255Param title)
     TextSize(size);
     return width;
 }
-
-}  // namespace
 
 const TolLstDef *TolLstDefGet(SInt16 kind)
 {
@@ -307,6 +306,37 @@ PavLstEmt *TolLstDrgEmt(DragRef drag, const TolLstDef &def, PavLst *list)
                 return e;
     }
     return nullptr;
+}
+
+FlavorType TolLstDrgFlv(DragRef drag, const TolLstDef &def, SInt16 *err)
+{
+    *err = 0;
+    DragAttributes attributes = 0;
+    UInt16 items = 0;
+    if (GetDragAttributes(drag, &attributes) != noErr || CountDragItems(drag, &items) != noErr) {
+        *err = kErrDragItem;
+        return 0;
+    }
+    FlavorType found = 0;
+    for (UInt16 i = 1; i <= items; i++) {
+        DragItemRef item = 0;
+        UInt16 flavors = 0;
+        if (GetDragItemReferenceNumber(drag, i, &item) != noErr ||
+            CountDragItemFlavors(drag, item, &flavors) != noErr) {
+            *err = kErrDragItem;
+            return found;
+        }
+        for (UInt16 f = 1; f <= flavors; f++) {
+            FlavorType type = 0;
+            if (GetFlavorType(drag, item, f, &type) != noErr) {
+                *err = kErrDragItem;
+                return found;
+            }
+            if ((type == def.flavor && (attributes & kDragInsideSenderApplication)) || type == kDragFlavorTypeText)
+                found = type;
+        }
+    }
+    return found;
 }
 
 SInt32 TolLstDrgRow(WindowRef window, DragRef drag, SInt32 count)

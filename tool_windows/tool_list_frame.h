@@ -27,6 +27,14 @@ struct TolLstDef {
 // The rows of the table, by window kind; NULL for another kind.
 const TolLstDef *TolLstDefGet(SInt16 kind);
 
+// A hidden control embedded in `container` (when one is given); NULL when it
+// cannot be made.
+ControlRef TolLstCtlMak(WindowRef window, ControlRef container, Rect r, ConstStr255Param title, SInt16 value,
+                        SInt16 minimum, SInt16 maximum, SInt16 proc, SInt16 reference);
+// The width of a control's title in the controls' font (the application
+// font at 9 points); the current port keeps its own font.
+SInt16 TolLstTtlWid(ConstStr255Param title);
+
 // The string list item `item` of the window's list, with the language base.
 void TolLstStr(Str255 out, const TolLstDef &def, SInt16 item);
 
@@ -86,6 +94,10 @@ SInt32 TolLstMov(PavLst *list, const PavLstEmt *dragged, SInt32 dropRow);
 // `list` (never taken on trust): NULL when the drag is not from this
 // program, carries no such flavor, or names no element of the list.
 PavLstEmt *TolLstDrgEmt(DragRef drag, const TolLstDef &def, PavLst *list);
+// The flavor a window with a text pane takes a drag as: the window's row
+// flavor only from inside the program, text from anywhere; the last one
+// found wins.  0 for none; *err kErrDragItem when the drag cannot be read.
+FlavorType TolLstDrgFlv(DragRef drag, const TolLstDef &def, SInt16 *err);
 // The row under the drag's mouse, clamped to 0 .. count - 1.
 SInt32 TolLstDrgRow(WindowRef window, DragRef drag, SInt32 count);
 

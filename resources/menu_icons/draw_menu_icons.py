@@ -177,6 +177,14 @@ def draw(name, c):
         c.poly([(1.5, 2.5), (14.5, 2.5), (9.5, 8.5), (9.5, 14), (6.5, 12.5), (6.5, 8.5)], (120, 170, 230))
         c.line(1.5, 2.5, 14.5, 2.5, 0.9, INK); c.line(1.5, 2.5, 6.5, 8.5, 0.9, INK); c.line(14.5, 2.5, 9.5, 8.5, 0.9, INK)
         c.line(6.5, 8.5, 6.5, 12.5, 0.9, INK); c.line(9.5, 8.5, 9.5, 14, 0.9, INK)
+    elif name in ('filter_some', 'filter_none'):
+        # The rule applies to some kinds of mail, or to none.
+        fill = (185, 205, 230) if name == 'filter_some' else (215, 215, 215)
+        c.poly([(1.5, 2.5), (14.5, 2.5), (9.5, 8.5), (9.5, 14), (6.5, 12.5), (6.5, 8.5)], fill)
+        c.line(1.5, 2.5, 14.5, 2.5, 0.9, INK); c.line(1.5, 2.5, 6.5, 8.5, 0.9, INK); c.line(14.5, 2.5, 9.5, 8.5, 0.9, INK)
+        c.line(6.5, 8.5, 6.5, 12.5, 0.9, INK); c.line(9.5, 8.5, 9.5, 14, 0.9, INK)
+        if name == 'filter_none':
+            c.line(2.5, 14, 14, 2.5, 1.6, (170, 60, 60))
     elif name == 'accounts':
         c.circle(8, 5, 3, (110, 140, 190)); c.poly([(2, 15), (3, 10.5), (6, 9), (10, 9), (13, 10.5), (14, 15)], (110, 140, 190))
         c.ring(8, 5, 3, 0.8, INK)
@@ -235,7 +243,8 @@ def draw(name, c):
 
 ICONS = {
     150: 'unread', 159: 'excluded', 154: 'about', 155: 'read', 156: 'preferences', 157: 'mailboxes',
-    202: 'template_reply', 203: 'template_forward', 219: 'signature', 220: 'filter', 223: 'accounts',
+    202: 'template_reply', 203: 'template_forward', 219: 'signature', 220: 'filter', 221: 'filter_some',
+    222: 'filter_none', 223: 'accounts',
     226: 'nicknames', 227: 'nicknames_menu', 233: 'window', 300: 'inbox', 301: 'draft', 302: 'trash', 303: 'entire',
     304: 'unread_box', 305: 'just_received', 306: 'mailbox', 422: 'compose', 433: 'progress', 435: 'template',
 }

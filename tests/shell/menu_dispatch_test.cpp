@@ -37,7 +37,10 @@
 #include "tests/shell/desktop_stand_in.h"
 #include "tests/shell/menu_fixture.h"
 #include "tool_windows/find_window.h"
+                WinSigRls(w);  // the signature and filter windows' likewise
+                WinFilRls(w);
 #include "tool_windows/nickname_window.h"
+#include "tool_windows/signature_window.h"
 
 namespace {
 
@@ -111,6 +114,8 @@ protected:
                     WinNicRls(w);  // and the nickname window's panes and ranges
                 if (WinGetKnd(w) == kWinKndFnd)
                     WinFndRls(w);  // the find window's fields and rows
+                WinSigRls(w);  // the signature and filter windows' likewise
+                WinFilRls(w);
                 WinClsWin(w);
             }
             w = next;

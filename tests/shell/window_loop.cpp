@@ -2,7 +2,9 @@
 
 #include "folder_windows/folder_controls.h"
 #include "tool_windows/find_window.h"
+#include "tool_windows/filter_window.h"
 #include "tool_windows/nickname_window.h"
+#include "tool_windows/signature_window.h"
 #include "store/mailboxes.h"
 #include "store/tables_of_contents.h"
 
@@ -88,6 +90,8 @@ void clear()
                 WinNicRls(w);  // and the nickname window's panes and ranges
             if (WinGetKnd(w) == kWinKndFnd)
                 WinFndRls(w);  // the find window's fields and rows
+            WinSigRls(w);  // the signature and filter windows' likewise
+            WinFilRls(w);
             if (DialogRef d = GetDialogFromWindow(w))
                 WinClsDlg(d);
             else
