@@ -11,6 +11,7 @@
 #include "folder_windows/folder_controls.h"
 #include "folder_windows/folder_drag.h"
 #include "folder_windows/folder_filter_bar.h"
+#include "folder_windows/folder_filter_job.h"
 #include "folder_windows/folder_idle.h"
 #include "folder_windows/folder_input.h"
 #include "folder_windows/folder_row_sync.h"
@@ -53,6 +54,7 @@ UInt16 WinFolTocMbxIdd(const WinFolRfc *fol) { return fol && fol->toc && fol->to
 // Frees what a window's controls carry and the window with its record.
 void WinFolFreWin(WindowRef window)
 {
+    WinFolTedFre(window);
     WinFolCtlRls(window);
     WinClsWin(window);
 }
