@@ -118,7 +118,7 @@ protected:
     // A folder window with its quick-filter bar shown, in front.
     WindowRef OpenWithBar(Mbx *mbx)
     {
-        WindowRef w = Placed(WinFolOpn(mbx, true), SInt16(10 + 40 * placed_), SInt16(60 + 30 * placed_));
+        WindowRef w = Placed(WinFolOpn(mbx, true), SInt16(5 + 638 * placed_), 60, 630);
         placed_++;
         EXPECT_NE(w, nullptr);
         if (!w)
@@ -132,6 +132,8 @@ protected:
     // Clicks into a field and types the text as an input method gives it.
     void Type(WindowRef w, int field, const std::string &utf8)
     {
+        if (FrontWindow() != w)
+            host_script::click(FieldPoint(w, field));  // brings it to the front
         host_script::click(FieldPoint(w, field));
         if (!utf8.empty())
             host_script::text(utf8);
