@@ -54,7 +54,6 @@ UInt16 WinFolTocMbxIdd(const WinFolRfc *fol) { return fol && fol->toc && fol->to
 // Frees what a window's controls carry and the window with its record.
 void WinFolFreWin(WindowRef window)
 {
-    WinFolTedFre(window);
     WinFolCtlRls(window);
     WinClsWin(window);
 }
