@@ -16,7 +16,9 @@
 #include "folder_windows/folder_windows.h"
 #include "platform/host/headless_driver.h"
 #include "platform/quickdraw/ports.h"
+#include "platform/dialogs/dialogs.h"
 #include "shell/menu_commands.h"
+#include "shell/modal_dialogs.h"
 #include "shell/window_globals.h"
 #include "store/summary_hashes.h"
 #include "store/tables_of_contents.h"
@@ -333,4 +335,37 @@ TEST_F(ThreadingTest, RelatedFollowsALongChainAndALongReferencesLine)
     EXPECT_EQ(WinFolMnuSelRelRel(r, last), 0);
     EXPECT_EQ(Ids(r).size(), 300u);
     FleTocSmrFreAll(r, true);
+}
+
+TEST_F(ThreadingTest, RelatedAsksFirstFromTenSelectedRows)
+{
+    std::vector<const TocSmr *> rows{root_, reply_, other_, another_};
+    for (int i = 0; i < 6; i++)
+        rows.push_back(Incorporate(Mail("more." + std::to_string(i) + "@example.org", "More")));
+    int asked = 0;
+    // Each question is answered with its second button (no).
+    DlgShnSet([&asked](DialogRef dialog, SInt16) {
+        asked++;
+        DialogItemType type;
+        Handle item;
+        Rect r;
+        GetDialogItem(dialog, 2, &type, &item, &r);
+        Point p{SInt16((r.top + r.bottom) / 2), SInt16((r.left + r.right) / 2)};
+        GrafPtr saved;
+        GetPort(&saved);
+        SetPortDialogPort(dialog);
+        LocalToGlobal(&p);
+        SetPort(saved);
+        host_script::click(p);
+    });
+    SelectOnly(toc_, std::vector<const TocSmr *>(rows.begin(), rows.begin() + 9));
+    const UInt16 before = WinBasWin().n_related;
+    EXPECT_TRUE(WinFolMnuSel(w_, MnuCmdQut(60), 0));
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(WinBasWin().n_related, UInt16(before + 1));
+    SelectOnly(toc_, rows);
+    EXPECT_TRUE(WinFolMnuSel(w_, MnuCmdQut(60), 0));
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(WinBasWin().n_related, UInt16(before + 1));  // declined: nothing opened
+    DlgShnSet(nullptr);
 }
