@@ -294,7 +294,9 @@ TEST_F(ThreadingTest, RelatedGathersRelativesFromEveryMailbox)
     ASSERT_EQ(related->mbx, Box(kMbxIdnRelated));
     EXPECT_EQ(Ids(related), (std::set<std::string>{"a.1@example.org", "b.1@example.org", "c.1@example.org"}));
     EXPECT_EQ(related->selected, 1u);
-    window_loop::run(2);
+    EXPECT_EQ(WinFolGet(rel)->rfc.lst.rowCount, 3);
+    Placed(rel, 120, 180, 560, 260);
+    window_loop::run(10);
     window_loop::screenshot("folder_related");
     // Nothing selected but an unrelated message: only itself.
     Toc *r = FleTocNew(kTocBktMbx);
