@@ -356,6 +356,9 @@ TEST_F(FilterTest, DraftsAreSearchedInTheirDocuments)
     // The word's draft stays, and so do the drafts with nothing to search:
     // no body element, no document file.
     EXPECT_EQ(Kept(w, rows), (std::set<int>{0, 2, 3}));
+    // The draft files go, so that later tests find the spool as it was.
+    for (const TocSmr *smr : rows)
+        FleWegFleDel(smr->secs, smr->dSecs);
 }
 
 TEST_F(FilterTest, FieldKeysAndEditCommands)
