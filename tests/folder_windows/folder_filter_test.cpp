@@ -111,6 +111,11 @@ protected:
     }
     void TearDown() override
     {
+        // The bars as the next tests expect them: the shown bar is saved
+        // with its mailbox when the window closes.
+        for (WindowRef w = FrontWindow(); w; w = GetNextWindow(w))
+            if (WinFolRfc *fol = WinFolGet(w); fol && fol->barShw[kFolBarQfl] && !fol->extRun)
+                WinFolMnuSelViw(w, MnuCmdQut(61));
         FolderTest::TearDown();
         SetSystemLanguage(langEnglish);
     }
