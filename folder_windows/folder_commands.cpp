@@ -4,10 +4,12 @@
 #include "folder_windows/folder_columns.h"
 #include "folder_windows/folder_control_states.h"
 #include "folder_windows/folder_filter_bar.h"
+#include "folder_windows/folder_filter_job.h"
 #include "folder_windows/folder_records.h"
 #include "folder_windows/folder_row_sync.h"
 #include "folder_windows/folder_save_text.h"
 #include "folder_windows/folder_status_commands.h"
+#include "folder_windows/folder_threading.h"
 #include "folder_windows/folder_transfer.h"
 #include "folder_windows/folder_update.h"
 #include "folder_windows/folder_window_events.h"
@@ -104,6 +106,26 @@ void WinFolTolCmdCmp_comp(TocSmr *smr, SInt16 kind, std::uintptr_t reference, Mb
     const std::string quote(*parsed, size_t(GetHandleSize(parsed)));
     DisposeHandle(parsed);
     CmdCmp(smr, kind, nullptr, quote.c_str(), tpl, smr->owner ? smr->owner->mbx : mbx);
+}
+
+// Undo, Cut, Copy and Paste in the quick-filter bar's active field; the
+// bar's buttons follow the new text.
+void WinFolMnuSelEdt(WindowRef window, UInt32 n)
+{
+    WinFolRfc *fol = WinFolGet(window);
+    WEReference we = fol->tedFld[fol->tedAct];
+    if (!we)
+        return;
+    if (n == 16)
+        WEUndo(we);
+    else if (n == 17)
+        WECut(we);
+    else if (n == 18)
+        WECopy(we);
+    else
+        WEPaste(we);
+    WinFolCtlHilBarClc(window);
+    WinFolCtlHilBar(window, true);
 }
 
 void WinFolTolRpl(WindowRef window, SInt16 kind) { WinFolTolCmdCmp(window, kind, 0); }
@@ -246,6 +268,7 @@ void WinFolMnuSelOpn(WindowRef window)
         if (!yes)
             return;
     }
+    const char *found = WinFolTxtGetBod(window);
     const auto rows = Selected(fol);
     // Last to first, so that the topmost row's window ends in front.
     for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
@@ -261,7 +284,7 @@ void WinFolMnuSelOpn(WindowRef window)
         else if (IssDrf(fol))
             WinWrtOpnDrf(smr);
         else
-            WinRedHokOpn(fol->toc, it->first, it->second, nullptr);
+            WinRedHokOpn(fol->toc, it->first, it->second, found);
     }
 }
 
@@ -360,13 +383,26 @@ Boolean WinFolMnuSel(WindowRef window, UInt32 command, std::uintptr_t reference)
     }
     SInt32 *count = reinterpret_cast<SInt32 *>(&fol->toc->selected);
     switch (n) {
+    case 16:
+    case 17:
+    case 18:
+    case 19:
+        if (!field)
+            return false;
+        WinFolMnuSelEdt(window, n);
+        return true;
     case 21:
     case 22:
     case 23:
-        // The field's own Clear, Select All and Unselect belong to the
-        // quick-filter commands, which the program does not have yet.
-        if (field)
-            return false;
+        if (field) {
+            if (n == 21)
+                WinFolTedMnuClr(window);
+            else if (n == 22)
+                WinFolTedMnuSelAll(window);
+            else
+                WinFolTedMnuUns(window);
+            return true;
+        }
         if (n == 21)
             LstSelClrAll(window, count);
         else if (n == 22)
@@ -375,6 +411,9 @@ Boolean WinFolMnuSel(WindowRef window, UInt32 command, std::uintptr_t reference)
             LstSelUns(window, count);
         WinFolUpdFot(window);
         return true;
+    case 58: WinFolLstRelCon(window); return true;
+    case 59: WinFolLstRelDis(window); return true;
+    case 60: WinFolMnuSelRel(window); return true;
     case 51:
         Flash(window, fol, kFolCtlRpl);
         WinFolTol(window, kFolCtlRpl, fol->ctl[kFolCtlRpl]);

@@ -1,5 +1,6 @@
 #include "folder_windows/folder_controls.h"
 
+#include "folder_windows/folder_filter_bar.h"
 #include "folder_windows/folder_layout.h"
 #include "folder_windows/folder_records.h"
 #include "shell/colours.h"
@@ -243,6 +244,7 @@ void WinFolCtlRls(WindowRef window)
     WinFolRfc *fol = WinFolGet(window);
     if (!fol)
         return;
+    WinFolTedFre(window);
     for (int id = kFolCtlQfl; id <= kFolCtlQflExt; id++)
         if (fol->ctl[id]) {
             PavCtlErfDet(fol->ctl[id]);

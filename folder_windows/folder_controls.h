@@ -37,8 +37,9 @@ SInt16 WinFolCtlInt_Itm(WindowRef window, ControlRef root);
 SInt16 WinFolCtlInt_Ext(WindowRef window, ControlRef root);
 SInt16 WinFolCtlInt_Fot(WindowRef window, ControlRef root);
 
-// Frees the extended records of the controls and the scroll bars' 32-bit
-// values (the controls themselves go with the window).
+// Frees the extended records of the controls, the scroll bars' 32-bit
+// values and the quick-filter fields (the controls themselves go with the
+// window).
 void WinFolCtlRls(WindowRef window);
 
 // Icons of the display-mode button by mode (0, 1, 2, -1) and of the

@@ -7,8 +7,10 @@
 #include "folder_windows/folder_control_states.h"
 #include "folder_windows/folder_dividers.h"
 #include "folder_windows/folder_filter_bar.h"
+#include "folder_windows/folder_filter_job.h"
 #include "folder_windows/folder_records.h"
 #include "folder_windows/folder_row_sync.h"
+#include "folder_windows/folder_threading.h"
 #include "platform/events/events.h"
 #include "platform/quickdraw/geometry.h"
 #include "platform/quickdraw/ports.h"
@@ -119,6 +121,10 @@ UInt8 WinFolCon_Btn(ControlRef control, Point where, Boolean tracked)
             return 0;
         WinFolUne(window);
         return 1;
+    case kFolCtlQflExt:
+        if (!fol->extRun)
+            WinFolExt(window);
+        return 0;
     case kFolCtlNew:
     case kFolCtlTpl:
     case kFolCtlRpl:
@@ -167,8 +173,12 @@ Boolean WinFolCon(WindowRef window, ControlRef control, SInt16 part, Point where
                     SysBeep(1);
                 else
                     select = LstClk(window, where, UInt16(modifiers), WinFolSelCnt(fol), WinFolCrt(fol), true,
-                                    WinFolDrgBgn, nullptr, WinFolLstTri, nullptr);
-            } else {
+                                    WinFolDrgBgn, WinFolLstRelConClk, WinFolLstTri, nullptr);
+                WinFolTedDea(window);
+                WinFolTedUpd(window);
+            } else if (!WinFolTedClk(window, where, modifiers)) {
+                WinFolTedDea(window);
+                WinFolTedUpd(window);
                 Rect p;
                 GetWindowPortBounds(window, &p);
                 if (WinFrtWin(true) == window && where.h < p.right - 15)
@@ -281,8 +291,10 @@ void WinFolKey(WindowRef window, SInt16 character, SInt16 modifiers)
     if (!fol)
         return;
     // The quick-filter bar's active field takes the keys.
-    if (fol->barShw[kFolBarQfl] && fol->tedAct != -1)
+    if (fol->barShw[kFolBarQfl] && fol->tedAct != -1) {
+        WinFolKey_Ext(window, character, modifiers);
         return;
+    }
     WinFolKey_Nml(window, character, modifiers);
 }
 

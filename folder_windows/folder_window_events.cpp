@@ -16,11 +16,7 @@
 
 namespace {
 
-constexpr SInt16 kFolStrLst = 129;  // items 19 to 21 label the three cells
-constexpr SInt16 kFolLblItm = 19;
-
-
-// The bar's background and, in each cell, its label and an empty field.
+// The bar's grey background with its bottom line; the fields on it.
 void WinFolUpdFltBar(WindowRef window, const WinFolRfc *fol)
 {
     SInt16 tb, qf, hd;
@@ -29,34 +25,15 @@ void WinFolUpdFltBar(WindowRef window, const WinFolRfc *fol)
         return;
     Rect p;
     GetWindowPortBounds(window, &p);
-    const bool active = IsWindowHilited(window);
     Rect bar{tb, 0, SInt16(tb + qf), p.right};
-    const RGBColor back{0xEEEE, 0xEEEE, 0xEEEE}, line{0xB0B0, 0xB0B0, 0xB0B0}, black{0, 0, 0},
-        grey{0x8080, 0x8080, 0x8080};
+    const RGBColor back{0xEEEE, 0xEEEE, 0xEEEE}, line{0xB0B0, 0xB0B0, 0xB0B0}, black{0, 0, 0};
     RGBForeColor(&back);
     PaintRect(&bar);
     RGBForeColor(&line);
     MoveTo(0, SInt16(bar.bottom - 1));
     LineTo(p.right, SInt16(bar.bottom - 1));
-    TextFont(applFont);
-    TextSize(9);
-    for (SInt16 i = 0; i < kFolTedCnt; i++) {
-        const Rect &cell = fol->tedRct[i];
-        Str255 label;
-        WinBasStrGet(label, kFolStrLst, SInt16(kFolLblItm + i));
-        const SInt16 top = SInt16(cell.top + (cell.bottom - cell.top - 15) / 2);
-        Rect view{top, SInt16(cell.left + StringWidth(label) + 6), SInt16(top + 15), SInt16(cell.right - 6)};
-        if (view.right <= view.left)
-            continue;
-        RGBForeColor(active ? &black : &grey);
-        MoveTo(SInt16(cell.left + 4), SInt16(view.top + 10));
-        DrawString(label);
-        EraseRect(&view);
-        Rect frame = view;
-        InsetRect(&frame, -1, -1);
-        DrwBblRctBko(&frame, active);
-    }
     RGBForeColor(&black);
+    WinFolTedUpd(window);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "folder_windows/folder_controls.h"
 #include "folder_windows/folder_drag.h"
 #include "folder_windows/folder_filter_bar.h"
+#include "folder_windows/folder_filter_job.h"
 #include "folder_windows/folder_idle.h"
 #include "folder_windows/folder_input.h"
 #include "folder_windows/folder_row_sync.h"

@@ -72,8 +72,8 @@ TEST_F(FolderTest, MenuCommandsReachTheirJobs)
         {MnuCmdQut(52), true, "CmdCmp:5"},  // from a template
         {MnuCmdQut(53), true, "CmdCmp:2"},  // reply to all, Option key up
         {MnuCmdQut(57), true, "CmdReb:0"},  // rebuild the threads
-        {MnuCmdQut(58), false, ""},         // connect: not yet
-        {MnuCmdQut(60), false, ""},         // related: not yet
+        {MnuCmdQut(59), true, ""},          // disconnect
+        {MnuCmdQut(60), true, ""},          // related: a window of its own
         {MnuCmdQut(76), true, ""},          // move to a mailbox: none given
         {MnuCmdQut(79), false, ""},         // mailbox properties: not yet
         {MnuCmdQut(16), false, ""},         // undo without a field

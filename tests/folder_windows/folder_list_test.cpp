@@ -15,6 +15,7 @@
 #include "folder_windows/folder_control_states.h"
 #include "folder_windows/folder_dividers.h"
 #include "folder_windows/folder_input.h"
+#include "folder_windows/folder_filter_bar.h"
 #include "folder_windows/folder_records.h"
 #include "folder_windows/folder_row_text.h"
 #include "folder_windows/folder_row_sync.h"
@@ -365,6 +366,9 @@ TEST_F(FolderList, KeysWheelZoomAndGrow)
     WindowRef w = Open(760, 300);
     ASSERT_NE(w, nullptr);
     WinFolRfc *fol = WinFolGet(w);
+    // The keys go to the list: no quick-filter field takes them (a window
+    // opened with the bar shown starts in its subject field).
+    WinFolTedDea(w);
     auto key = [&](UInt8 ch, UInt16 mods = 0) {
         host_script::key(0, ch, mods);
         window_loop::run(6);

@@ -6,6 +6,8 @@
 #include "folder_windows/folder_controls.h"
 #include "folder_windows/folder_windows.h"
 #include "folder_windows/folder_view_settings.h"
+#include "folder_windows/folder_window_events.h"
+#include "shell/font_records.h"
 #include "foundation/file_streams.h"
 #include "platform/files/files.h"
 #include "store/incorporation.h"
@@ -127,6 +129,19 @@ void SelectOnly(Toc *toc, const std::vector<const TocSmr *> &smrs)
                 toc->selected++;
             }
     }
+}
+
+void ProgramFonts() { FntInt(); }
+
+WindowRef Placed(WindowRef w, SInt16 h, SInt16 v, SInt16 width, SInt16 height)
+{
+    if (!w)
+        return nullptr;
+    MoveWindow(w, h, v, true);
+    SizeWindow(w, width, height, true);
+    WinFolPgw(w);
+    window_loop::run(5);
+    return w;
 }
 
 std::string RectText(const Rect &r)

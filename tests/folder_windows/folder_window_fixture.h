@@ -31,5 +31,11 @@ TocSmr *Incorporate(const std::string &message);
 // Exactly these summaries selected in the table (every level).
 void SelectOnly(Toc *toc, const std::vector<const TocSmr *> &smrs);
 
+// The program's fonts, as its start sets them up (rows get their height).
+void ProgramFonts();
+// The window moved to (h, v) and sized as a user would leave it, laid out
+// again and drawn.
+WindowRef Placed(WindowRef w, SInt16 h, SInt16 v, SInt16 width = 640, SInt16 height = 320);
+
 // The rectangle as "l t r b".
 std::string RectText(const Rect &r);

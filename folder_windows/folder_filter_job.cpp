@@ -1,0 +1,391 @@
+#include "folder_windows/folder_filter_job.h"
+
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "folder_windows/folder_control_states.h"
+#include "folder_windows/folder_filter_bar.h"
+#include "folder_windows/folder_records.h"
+#include "folder_windows/folder_row_sync.h"
+#include "folder_windows/folder_sort.h"
+#include "folder_windows/folder_update.h"
+#include "folder_windows/folder_window_events.h"
+#include "foundation/addresses.h"
+#include "foundation/file_streams.h"
+#include "foundation/strings.h"
+#include "foundation/text_search.h"
+#include "platform/quickdraw/geometry.h"
+#include "platform/quickdraw/ports.h"
+#include "shell/cursor_region.h"
+#include "shell/menu_adjust.h"
+#include "store/composed_documents.h"
+#include "store/draft_files.h"
+#include "store/mailboxes.h"
+#include "store/message_files.h"
+#include "store/summary_hashes.h"
+#include "store/tables_of_contents.h"
+#include "transfer/jobs.h"
+
+namespace {
+
+constexpr SInt16 kPgsTxtExt = 22;  // status text of the filter
+constexpr SInt32 kSelEnd = 0x7FFFFFFF;
+
+WinFolExtJob *Job(WindowRef progress) { return static_cast<WinFolExtJob *>(WinPgsJob(progress)); }
+
+// A row to test, taken before the walk yields for the first time.  The
+// summary is found again before its test, so that a row deleted meanwhile
+// is passed over: by its id, or, for a draft (which has none), by looking
+// for its element in the tree.
+struct Due {
+    PavQdrEmt *element;
+    TocSmr *smr;
+    UInt32 id;
+};
+
+bool Present(const Toc *toc, Due *due)
+{
+    if (due->id) {
+        const TocHsh *node = FleTocEmtHshFndBid(toc, due->id);
+        if (!node || !node->element || node->element->data != due->smr)
+            return false;
+        due->element = node->element;
+        return true;
+    }
+    PavQdr *level = toc->tree;
+    for (PavQdrEmt *e = level ? level->head : nullptr; e; PavQdrGetNxtEmt(&level, &e, 1))
+        if (e == due->element)
+            return e->data == due->smr;
+    return false;
+}
+
+// The rows still to be tested, in list order, collapsed threads included:
+// neither hidden already nor standing for a sub-mailbox.
+std::vector<Due> Rows(const WinFolRfc *fol)
+{
+    std::vector<Due> rows;
+    auto *level = static_cast<PavQdr *>(fol->rfc.lst.container);
+    for (PavQdrEmt *e = level ? level->head : nullptr; e; PavQdrGetNxtEmt(&level, &e, 1)) {
+        auto *smr = static_cast<TocSmr *>(e->data);
+        if (!smr || (e->flags & kPavEmtHidden) || FleTocSmrIssNod(smr))
+            continue;
+        rows.push_back(Due{e, smr, smr->smr_id});
+    }
+    return rows;
+}
+
+UInt16 MbxIdOf(const TocSmr *smr) { return smr->owner && smr->owner->mbx ? smr->owner->mbx->id : 0; }
+
+// Tests the rows in turn with a yield after each; false when cancelled.
+bool Test(ThrJobWlk *walk, WinFolRfc *fol, std::vector<Due> &rows, const char *address, const char *subject,
+          const char *body, WindowRef folder)
+{
+    for (Due &due : rows) {
+        if (fol->toc && Present(fol->toc, &due))
+            WinFolExtAnd_core(address, subject, body, folder, due.smr, due.element);
+        if (ThrJobWlkStp(walk))
+            return false;
+    }
+    return true;
+}
+
+Boolean WinFolExtAnd_nml(WindowRef progress, const char *address, const char *subject, const char *body)
+{
+    WindowRef folder = Job(progress)->folder;
+    WinFolRfc *fol = WinFolGet(folder);
+    std::vector<Due> rows = Rows(fol);
+    ThrJobWlk walk;
+    ThrJobWlkInt(&walk, progress);
+    return Test(&walk, fol, rows, address, subject, body, folder);
+}
+
+// A virtual mailbox's rows, one mailbox after the other in the order of the
+// mailbox tree, so that each message file is opened once.  Rows of a
+// mailbox outside the tree are not tested.
+Boolean WinFolExtAnd_rep(WindowRef progress, const char *address, const char *subject, const char *body)
+{
+    WindowRef folder = Job(progress)->folder;
+    WinFolRfc *fol = WinFolGet(folder);
+    std::map<UInt16, std::vector<Due>> byMailbox;
+    for (const Due &due : Rows(fol))
+        byMailbox[MbxIdOf(due.smr)].push_back(due);
+    ThrJobWlk walk;
+    ThrJobWlkInt(&walk, progress);
+    PavQdr *level = global_mbx ? global_mbx->perm : nullptr;
+    for (PavQdrEmt *e = level ? level->head : nullptr; e; PavQdrGetNxtEmt(&level, &e, 1)) {
+        const auto *mbx = static_cast<const Mbx *>(e->data);
+        auto found = mbx ? byMailbox.find(mbx->id) : byMailbox.end();
+        if (found != byMailbox.end() && !Test(&walk, fol, found->second, address, subject, body, folder))
+            return false;
+    }
+    return true;
+}
+
+// A draft's body lives in its document file; a draft that cannot be read,
+// or has no body, is kept.
+bool WinFolExtBdyDrf(const TocSmr *smr, const char *body)
+{
+    Weg *doc = PavLstNew(0);
+    if (!doc)
+        return true;
+    bool holds = true;
+    if (FleWegFioRed(doc, smr->secs, smr->dSecs) == 0) {
+        const WegEmt *element = FleWegFndBid(doc, kWegBody);
+        Handle text = element ? element->text : nullptr;
+        if (text && *text) {
+            HLock(text);
+            const std::string copy(*text, size_t(GetHandleSize(text)));
+            HUnlock(text);
+            holds = PavStdStrStrIsv(copy.c_str(), body) != nullptr;
+        } else if (element) {
+            holds = false;
+        }
+    }
+    FleWegFreAll(doc);
+    return holds;
+}
+
+void ClearHidden(Toc *toc)
+{
+    PavQdr *level = toc ? toc->tree : nullptr;
+    for (PavQdrEmt *e = level ? level->head : nullptr; e; PavQdrGetNxtEmt(&level, &e, 1))
+        e->flags &= ~kPavEmtHidden;
+}
+
+}  // namespace
+
+void WinFolExt(WindowRef window)
+{
+    WinFolRfc *fol = WinFolGet(window);
+    if (!fol || !fol->toc || fol->extRun)
+        return;
+    WinFolExtJob job{};
+    job.folder = window;
+    fol->extRun = 1;
+    WindowRef progress = ThrJobNew(kPgsModQfl, kPgsLayStd, 0, &job, sizeof job, ThrWinFolExt);
+    fol->extPgs = progress;
+    if (!progress)
+        fol->extRun = 0;  // the failure was shown
+    WinFolCtlHilBarClc(window);
+}
+
+void *ThrWinFolExt(void *argument)
+{
+    WindowRef progress = static_cast<WindowRef>(argument);
+    WinFolExtJob *job = Job(progress);
+    WindowRef folder = job ? job->folder : nullptr;
+    WinFolRfc *fol = WinFolGet(folder);
+    if (fol && fol->toc) {
+        {
+            WinFolPot port(folder);
+            WinFolTxtGet(fol->tedFld[kFolTedSbj], job->subject);
+            WinFolTxtGet(fol->tedFld[kFolTedAdr], job->address);
+            WinFolTxtGet(fol->tedFld[kFolTedBdy], job->body);
+            const SInt32 total = fol->extVis >= 0 ? fol->extVis : SInt32(fol->toc->count);
+            WinPgsTxtSetIdx(progress, kPgsTxtExt, nullptr);
+            WinPgsBarSetTot(progress, total);
+            WinPgsCntSetTot(progress, UInt32(total));
+            WinPgsCntSetCrt(progress, 0);
+            if (fol->dspModSav < 0)
+                fol->dspModSav = fol->dspMod;
+            fol->dspMod = -1;
+            WinFolCtlAdjThr(folder);
+            fol->toc->hsh_changed = 1;
+            WinFolLstClc(folder);
+            WinFolLstSrtOfs(folder);
+            WinFolLstClc(folder);
+            WinFolUpdLst(folder);
+        }
+        WinFolExtAnd(progress, job->address[0] ? job->address : nullptr, job->subject[0] ? job->subject : nullptr,
+                     job->body[0] ? job->body : nullptr);
+        WinFolExtIgnIgn(folder);
+        MnuAdj();
+        WinFolLstClc(folder);
+        WinFolUpd(folder);
+    }
+    ThrWinFolExt_Fin(progress);
+    return nullptr;
+}
+
+void ThrWinFolExt_Fin(WindowRef progress)
+{
+    WinFolExtJob *job = Job(progress);
+    if (WinFolRfc *fol = job ? WinFolGet(job->folder) : nullptr) {
+        WinFolExtBdyCls(fol);
+        fol->extRun = 0;
+        fol->extPgs = nullptr;
+        fol->extBdy = nullptr;
+        WinFolCtlHilBarClc(job->folder);
+        WinFolCtlHilBar(job->folder, IsWindowHilited(job->folder));
+    }
+    WinPgsBarMaxCrt(progress);
+    WinPgsIdl(progress);
+    ThrJobEnd(progress, ThrJobEndOrd::closeOnly);
+}
+
+Boolean WinFolExtAnd(WindowRef progress, const char *address, const char *subject, const char *body)
+{
+    WindowRef folder = Job(progress)->folder;
+    WinFolRfc *fol = WinFolGet(folder);
+    if (!fol || !fol->toc)
+        return true;
+    if (body) {
+        WinFolExtBdyInt(folder, const_cast<char *>(body));
+        if (fol->toc->mbx && FleMbxIssVtl(fol->toc->mbx))
+            return WinFolExtAnd_rep(progress, address, subject, body);
+    }
+    return WinFolExtAnd_nml(progress, address, subject, body);
+}
+
+void WinFolExtAnd_core(const char *address, const char *subject, const char *body, WindowRef folder, TocSmr *smr,
+                       PavQdrEmt *element)
+{
+    WinFolRfc *fol = WinFolGet(folder);
+    if (!fol || !smr || !element)
+        return;
+    bool fail = false;
+    if (address) {
+        const auto *entry = static_cast<const AdsEnt *>(smr->addr);
+        fail = !entry || !entry->text || !PavStdStrStrIsv(entry->text, address);
+    }
+    if (!fail && subject)
+        fail = !smr->subj || !PavStdStrStrIsv(smr->subj, subject);
+    if (!fail && body) {
+        const bool draft = MbxIdOf(smr) == kMbxIdnDraft ||
+                           (fol->toc && fol->toc->mbx && fol->toc->mbx->id == kMbxIdnDraft);
+        fail = draft ? !WinFolExtBdyDrf(smr, body) : !WinFolExtBdyMsg(fol, smr);
+    }
+    if (fail)
+        element->flags |= kPavEmtHidden;
+}
+
+void WinFolExtBdyInt(WindowRef folder, char *body)
+{
+    WinFolRfc *fol = WinFolGet(folder);
+    if (!fol)
+        return;
+    WinFolExtBdyCls(fol);
+    fol->extBdy = body;
+    fol->extBdyLen = UInt16(body ? std::strlen(body) : 0);
+}
+
+void WinFolExtBdyCls(WinFolRfc *fol)
+{
+    if (fol->extFio)
+        PavFioCls(fol->extFio);
+    fol->extFio = nullptr;
+    fol->extFioToc = nullptr;
+}
+
+Boolean WinFolExtBdyMsg(WinFolRfc *fol, const TocSmr *smr)
+{
+    if (!fol || !smr || !fol->extBdy || fol->extBdyLen == 0)
+        return false;
+    if (fol->extFioToc != smr->owner || !fol->extFio) {
+        WinFolExtBdyCls(fol);
+        fol->extFioToc = smr->owner;
+        fol->extFio = smr->owner ? FleMsgFioOpnBid(smr->owner, 0) : nullptr;
+    }
+    if (!fol->extFio)
+        return false;
+    PavFioFrh(fol->extFio);
+    if (PavFioSek(fol->extFio, fsFromStart, SInt32(smr->off + smr->head)) != noErr)
+        return false;
+    // One search over the whole body: a match begun in one chunk goes on in
+    // the next.
+    SInt16 matched = 0;
+    UInt16 skipped = 0;
+    auto *buffer = reinterpret_cast<char *>(fol->extBuf);
+    const SInt32 start = SInt32(smr->off + smr->head);
+    for (UInt32 done = 0; done < smr->bd; done += kFolExtBufSiz) {
+        const UInt32 chunk = smr->bd - done < kFolExtBufSiz ? smr->bd - done : kFolExtBufSiz;
+        UInt32 n = chunk;
+        const OSErr err = PavFioRed(fol->extFio, &n, buffer);
+        if (err != noErr && err != eofErr) {
+            // That chunk is passed over; the search starts afresh after it.
+            PavFioFrh(fol->extFio);
+            if (PavFioSek(fol->extFio, fsFromStart, start + SInt32(done + chunk)) != noErr)
+                return false;
+            matched = 0;
+            skipped = 0;
+            continue;
+        }
+        SInt32 remaining = SInt32(n);
+        const char *at = buffer;
+        while (remaining > 0) {
+            const SInt32 before = remaining;
+            if (!FndCin(at, fol->extBdy, &remaining, &matched, &skipped, 0, 0))
+                break;
+            if (matched == SInt16(fol->extBdyLen))
+                return true;
+            if (remaining >= before)
+                break;
+            at = buffer + (n - UInt32(remaining));
+        }
+        if (err == eofErr || n < chunk)
+            break;
+    }
+    return false;
+}
+
+void WinFolExtIgnIgn(WindowRef window)
+{
+    WinFolRfc *fol = WinFolGet(window);
+    if (!fol || !fol->toc)
+        return;
+    Toc *toc = fol->toc;
+    PavQdr *level = toc->tree;
+    PavQdrEmt *e = nullptr;
+    PavQdrGetTal(&level, &e, 1);
+    for (; e; PavQdrGetPrvEmt(&level, &e, 1)) {
+        if ((e->flags & kPavEmtHidden) && (e->flags & kTocEmtSelected)) {
+            e->flags &= ~kTocEmtSelected;
+            if (toc->selected)
+                toc->selected--;
+        }
+    }
+    fol->extVis = SInt32(PavQdrCnt(static_cast<PavQdr *>(fol->rfc.lst.container), 1));
+}
+
+void WinFolExtIgnInt(WindowRef window)
+{
+    WinFolRfc *fol = WinFolGet(window);
+    if (!fol)
+        return;
+    ClearHidden(fol->toc);
+    fol->extVis = -1;
+}
+
+void WinFolUne(WindowRef window)
+{
+    WinFolRfc *fol = WinFolGet(window);
+    if (!fol)
+        return;
+    WinFolPot port(window);
+    CsrSetAlt(4);
+    for (WEReference we : fol->tedFld) {
+        if (!we)
+            continue;
+        WESetSelection(0, kSelEnd, we);
+        WEDelete(we);
+    }
+    WinFolExtIgnInt(window);
+    if (fol->dspModSav >= 0) {
+        if (fol->toc)
+            fol->toc->hsh_changed = 1;
+        fol->srtPnd = 1;
+        fol->dspMod = fol->dspModSav;
+        fol->dspModSav = -1;
+        WinFolCtlAdjThr(window);
+        WinFolLstClc(window);
+        WinFolRsz(window);
+        Rect all;
+        GetWindowPortBounds(window, &all);
+        InvalWindowRect(window, &all);
+        WinFolUpd(window);
+    }
+    WinFolCtlHilBarClc(window);
+    WinFolCtlHilBar(window, IsWindowHilited(window));
+}

@@ -1,0 +1,496 @@
+// The quick-filter bar driven with posted input: text typed into the three
+// fields (Japanese through the input method's text), Return or the Extract
+// button, the background job, Reset.  Which rows stay is compared with a
+// python3 re reference over the stored bytes; the fields' keys, edit
+// commands and limits; two windows filtering at once; screenshots.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "folder_windows/folder_commands.h"
+#include "folder_windows/folder_filter_bar.h"
+#include "folder_windows/folder_filter_job.h"
+#include "folder_windows/folder_input.h"
+#include "folder_windows/folder_records.h"
+#include "folder_windows/folder_windows.h"
+#include "platform/host/headless_driver.h"
+#include "platform/quickdraw/ports.h"
+#include "platform/system/script.h"
+#include "foundation/addresses.h"
+#include "foundation/error_codes.h"
+#include "shell/global_records.h"
+#include "shell/window_globals.h"
+#include "shell/information_dialogs.h"
+#include "shell/menu_commands.h"
+#include "shell/progress_window.h"
+#include "store/composed_documents.h"
+#include "store/draft_files.h"
+#include "store/tables_of_contents.h"
+#include "store/toc_lookups.h"
+#include "tests/common/hex.h"
+#include "tests/common/required_tools.h"
+#include "tests/common/run_tool.h"
+#include "tests/folder_windows/folder_window_fixture.h"
+#include "tests/folder_windows/moving_fixture.h"
+#include "tests/platform/events/host_script.h"
+#include "tests/shell/window_loop.h"
+
+namespace {
+
+constexpr UInt16 kKeyReturn = 0x24, kKeyTab = 0x30, kKeyA = 0x00;
+
+std::string Hex(const std::string &bytes)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    for (unsigned char c : bytes) {
+        out += digits[c >> 4];
+        out += digits[c & 15];
+    }
+    return out;
+}
+
+std::string Lines(int count, const char *line)
+{
+    std::string out;
+    for (int i = 0; i < count; i++)
+        out += line;
+    return out;
+}
+
+Point Global(WindowRef w, Point p)
+{
+    GrafPtr saved;
+    GetPort(&saved);
+    SetPortWindowPort(w);
+    LocalToGlobal(&p);
+    SetPort(saved);
+    return p;
+}
+
+// The centre of a field's view, in global coordinates.
+Point FieldPoint(WindowRef w, int field)
+{
+    LongRect lv;
+    WEGetViewRect(&lv, WinFolGet(w)->tedFld[field]);
+    return Global(w, Point{SInt16((lv.top + lv.bottom) / 2), SInt16((lv.left + lv.right) / 2)});
+}
+
+std::string FieldText(WindowRef w, int field)
+{
+    Handle h = WEGetText(WinFolGet(w)->tedFld[field]);
+    return h && *h ? std::string(*h, size_t(GetHandleSize(h))) : std::string();
+}
+
+// Runs the loop until the posted input is used up.
+void Settle(int passes = 200) { window_loop::run(passes); }
+
+// The rows the list still shows, in list order, collapsed threads included.
+std::vector<const TocSmr *> Visible(WindowRef w)
+{
+    std::vector<const TocSmr *> out;
+    auto *level = static_cast<PavQdr *>(WinFolGet(w)->rfc.lst.container);
+    for (PavQdrEmt *e = level ? level->head : nullptr; e; PavQdrGetNxtEmt(&level, &e, 1))
+        if (!(e->flags & kPavEmtHidden))
+            out.push_back(static_cast<const TocSmr *>(e->data));
+    return out;
+}
+
+class FilterTest : public FolderTest {
+protected:
+    void SetUp() override
+    {
+        FolderTest::SetUp();
+        SetSystemLanguage(langJapanese);  // typed text becomes Shift_JIS
+        ProgramFonts();
+        WinBasPrf().tbr_style = 0x83;
+    }
+    void TearDown() override
+    {
+        // The bars as the next tests expect them: the shown bar is saved
+        // with its mailbox when the window closes.
+        for (WindowRef w = FrontWindow(); w; w = GetNextWindow(w))
+            if (WinFolRfc *fol = WinFolGet(w); fol && fol->barShw[kFolBarQfl] && !fol->extRun)
+                WinFolMnuSelViw(w, MnuCmdQut(61));
+        FolderTest::TearDown();
+        SetSystemLanguage(langEnglish);
+    }
+
+    // A folder window with its quick-filter bar shown, in front.
+    WindowRef OpenWithBar(Mbx *mbx)
+    {
+        WindowRef w = Placed(WinFolOpn(mbx, true), SInt16(5 + 638 * placed_), 60, 630);
+        placed_++;
+        EXPECT_NE(w, nullptr);
+        if (!w)
+            return nullptr;
+        if (!WinFolGet(w)->barShw[kFolBarQfl])
+            WinFolMnuSelViw(w, MnuCmdQut(61));
+        Settle();
+        return w;
+    }
+
+    // Clicks into a field and types the text as an input method gives it.
+    void Type(WindowRef w, int field, const std::string &utf8)
+    {
+        if (FrontWindow() != w)
+            host_script::click(FieldPoint(w, field));  // brings it to the front
+        host_script::click(FieldPoint(w, field));
+        if (!utf8.empty())
+            host_script::text(utf8);
+        Settle();
+    }
+
+    // Types the three texts and presses Return in the last field typed.
+    void Filter(WindowRef w, const std::string &subject, const std::string &address, const std::string &body)
+    {
+        Type(w, kFolTedSbj, subject);
+        Type(w, kFolTedAdr, address);
+        Type(w, kFolTedBdy, body);
+        host_script::key(kKeyReturn, 13);
+        Settle();
+        ASSERT_TRUE(RunJobs());
+    }
+
+    void Reset(WindowRef w)
+    {
+        ControlRef reset = WinFolGet(w)->ctl[kFolCtlQflRst];
+        Rect r;
+        GetControlBounds(reset, &r);
+        host_script::click(Global(w, Point{SInt16((r.top + r.bottom) / 2), SInt16((r.left + r.right) / 2)}));
+        Settle();
+    }
+
+    std::vector<TocSmr *> InboxMail()
+    {
+        const std::string big = Lines(32768 / 64 - 1, std::string(63, 'x').append("\n").c_str());
+        const char *messages[] = {
+            "From: Alice <alice@example.org>\nSubject: Meeting agenda\n\nPlease bring the Quarterly report.\n",
+            "From: Taro <taro@example.jp>\nSubject: =?ISO-2022-JP?B?GyRCMnE1RCROTT1EahsoQg==?=\n\n"
+            "quarterly numbers\n",
+            "From: bob@example.org\nSubject: Re: Meeting agenda\n\nquar\nterly split by a line end\n",
+            "From: carol@example.net\n\nno subject at all\n",
+            nullptr,  // the long one, below
+            "From: Hanako <hanako@example.jp>\nSubject: =?ISO-2022-JP?B?GyRCMnE1RBsoQiBtaW51dGVz?=\n\nQUARTERLY\n",
+            "Subject: nobody sent this\n\nan orphan line\n",
+        };
+        std::vector<TocSmr *> out;
+        for (const char *m : messages) {
+            std::string text;
+            if (m) {
+                text = m;
+            } else {
+                // needle-word across the first 32768-byte boundary of the
+                // body, farword in the third chunk.
+                text = "From: Dave <dave@example.com>\nSubject: Long one\n\n" + big + std::string(60, 'y') +
+                       "needle-word\n" + Lines(900, "filler line of the long message body.....\n") + "farword\n";
+            }
+            out.push_back(Incorporate(text));
+        }
+        return out;
+    }
+
+    // The reference's rows for the typed texts (as stored: Shift_JIS).
+    std::set<int> Reference(const std::vector<TocSmr *> &rows, const std::string &subject, const std::string &address,
+                            const std::string &body)
+    {
+        std::string input = "{\"subject\":\"" + Hex(subject) + "\",\"address\":\"" + Hex(address) + "\",\"body\":\"" +
+                            Hex(body) + "\"}\n";
+        const std::string file = MessagePath(FleTocFndBid(Box(kMbxIdnInbox)));
+        for (size_t i = 0; i < rows.size(); i++) {
+            const TocSmr *s = rows[i];
+            const auto *a = static_cast<const AdsEnt *>(s->addr);
+            input += "{\"row\":" + std::to_string(i) + ",\"subject\":" +
+                     (s->subj ? "\"" + Hex(s->subj) + "\"" : std::string("null")) + ",\"address\":" +
+                     (a && a->text ? "\"" + Hex(a->text) + "\"" : std::string("null")) + ",\"file\":\"" + file +
+                     "\",\"start\":" + std::to_string(s->off + s->head) + ",\"length\":" + std::to_string(s->bd) +
+                     "}\n";
+        }
+        std::string out;
+        int status = -1;
+        EXPECT_TRUE(test_common::RunTool(
+            {"python3", std::string(TOVANO_SOURCE_DIR) + "/tests/folder_windows/filter_check.py"}, input, &out,
+            &status));
+        EXPECT_EQ(status, 0);
+        std::set<int> kept;
+        int n = 0, at = 0;
+        while (std::sscanf(out.c_str() + at, "%d%n", &n, &at) == 1 && at > 0) {
+            kept.insert(n);
+            out.erase(0, size_t(at));
+            at = 0;
+        }
+        return kept;
+    }
+
+    int placed_ = 0;
+
+    static std::set<int> Kept(WindowRef w, const std::vector<TocSmr *> &rows)
+    {
+        std::set<int> kept;
+        for (const TocSmr *s : Visible(w))
+            for (size_t i = 0; i < rows.size(); i++)
+                if (rows[i] == s)
+                    kept.insert(int(i));
+        return kept;
+    }
+};
+
+}  // namespace
+
+TEST_F(FilterTest, TypedTextsKeepTheRowsTheReferenceKeeps)
+{
+    REQUIRE_PRESENT(test_common::MissingTools({"python3"}));
+    const std::vector<TocSmr *> rows = InboxMail();
+    ASSERT_EQ(rows.size(), 7u);
+    // The long message really holds its word across two chunks.
+    const std::string body = Slice(rows[4]).substr(rows[4]->head);
+    const size_t at = body.find("needle-word");
+    ASSERT_NE(at, std::string::npos);
+    ASSERT_LT(at, 32768u);
+    ASSERT_GT(at + 11, 32768u);
+    ASSERT_GT(rows[4]->bd, 65536u);
+
+    WindowRef w = OpenWithBar(Box(kMbxIdnInbox));
+    ASSERT_NE(w, nullptr);
+    WinFolRfc *fol = WinFolGet(w);
+    const SInt8 mode = fol->dspMod;
+    struct Case {
+        const char *subject, *address, *body;  // UTF-8, as typed
+        std::set<int> expected;
+    };
+    const Case cases[] = {
+        {"meeting", "", "", {0, 2}},
+        {"", "EXAMPLE.JP", "", {1, 5}},
+        {"会議", "", "", {1, 5}},
+        {"", "", "quarterly", {0, 1, 2, 5}},
+        {"", "", "needle-word", {4}},
+        {"", "", "farword", {4}},
+        {"会議", "hanako", "quart", {5}},
+        {"zzz", "", "", {}},
+        {"", "", "", {0, 1, 2, 3, 4, 5, 6}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.subject) + "|" + c.address + "|" + c.body);
+        Filter(w, c.subject, c.address, c.body);
+        EXPECT_EQ(fol->dspMod, -1);  // flat while a result is shown
+        const std::string sbj = FieldText(w, kFolTedSbj), adr = FieldText(w, kFolTedAdr),
+                          bdy = FieldText(w, kFolTedBdy);
+        EXPECT_EQ(Kept(w, rows), Reference(rows, sbj, adr, bdy));
+        EXPECT_EQ(Kept(w, rows), c.expected);
+        EXPECT_EQ(fol->extVis, SInt32(c.expected.size()));
+        if (std::string(c.subject) == "会議" && std::string(c.address).empty()) {
+            window_loop::run(2);
+            window_loop::screenshot("folder_filter_japanese");
+        }
+        Reset(w);
+        EXPECT_EQ(fol->extVis, -1);
+        EXPECT_EQ(fol->dspMod, mode);
+        EXPECT_EQ(Visible(w).size(), rows.size());
+        EXPECT_EQ(FieldText(w, kFolTedSbj) + FieldText(w, kFolTedAdr) + FieldText(w, kFolTedBdy), "");
+    }
+}
+
+TEST_F(FilterTest, ASecondFilterNarrowsAndResetRestoresTheThreads)
+{
+    const std::vector<TocSmr *> rows = InboxMail();
+    WindowRef w = OpenWithBar(Box(kMbxIdnInbox));
+    ASSERT_NE(w, nullptr);
+    WinFolRfc *fol = WinFolGet(w);
+    fol->dspMod = 2;
+    // The hidden rows lose their selection; the visible one keeps it.
+    SelectOnly(fol->toc, {rows[0], rows[3]});
+    Filter(w, "agenda", "", "");
+    EXPECT_EQ(Kept(w, rows), (std::set<int>{0, 2}));
+    EXPECT_EQ(fol->toc->selected, 1u);
+    EXPECT_EQ(fol->dspModSav, 2);
+    // The second one examines only what the first left.
+    Type(w, kFolTedSbj, "");
+    WinFolTedMnuClr(w);
+    Type(w, kFolTedAdr, "bob");
+    host_script::key(kKeyReturn, 13);
+    Settle();
+    ASSERT_TRUE(RunJobs());
+    EXPECT_EQ(Kept(w, rows), (std::set<int>{2}));
+    EXPECT_EQ(fol->extVis, 1);
+    EXPECT_EQ(fol->dspModSav, 2);
+    window_loop::run(2);
+    window_loop::screenshot("folder_filter_narrowed");
+    Reset(w);
+    EXPECT_EQ(fol->dspMod, 2);
+    EXPECT_EQ(fol->dspModSav, -1);
+    EXPECT_EQ(Visible(w).size(), rows.size());
+}
+
+TEST_F(FilterTest, DraftsAreSearchedInTheirDocuments)
+{
+    Toc *drafts = FleTocFndBid(Box(kMbxIdnDraft));
+    ASSERT_NE(drafts, nullptr);
+    struct Draft {
+        const char *subject;
+        const char *body;  // NULL: no body element; "missing": no file
+    };
+    const Draft made[] = {{"with the word", "the Secret plan\r"}, {"without", "nothing here\r"},
+                          {"no body", nullptr}, {"no file", "missing"}};
+    std::vector<TocSmr *> rows;
+    for (const Draft &d : made) {
+        TocSmr *smr = FleTocSmrNewWeg(drafts);
+        smr->dSecs += UInt32(rows.size()) * 7 + 1;
+        smr->subj = strdup(d.subject);
+        ASSERT_EQ(FleTocCat(drafts, smr, 0), 0);
+        rows.push_back(smr);
+        if (d.body && std::string(d.body) == "missing")
+            continue;
+        Weg *doc = PavLstNew(0);
+        ASSERT_EQ(FleWegNewCts(doc, kWegSubject, 0), 0);
+        if (d.body) {
+            ASSERT_EQ(FleWegNewCts(doc, kWegBody, 0), 0);
+            WegEmt *b = FleWegFndBid(doc, kWegBody);
+            b->text = NewHandle(Size(std::strlen(d.body)));
+            std::memcpy(*b->text, d.body, std::strlen(d.body));
+        }
+        ASSERT_EQ(FleWegFioWrt(doc, smr->secs, smr->dSecs), 0);
+        FleWegFreAll(doc);
+    }
+    WindowRef w = OpenWithBar(Box(kMbxIdnDraft));
+    ASSERT_NE(w, nullptr);
+    Filter(w, "", "", "secret");
+    // The word's draft stays, and so do the drafts with nothing to search:
+    // no body element, no document file.
+    EXPECT_EQ(Kept(w, rows), (std::set<int>{0, 2, 3}));
+    // The draft files go, so that later tests find the spool as it was.
+    for (const TocSmr *smr : rows)
+        FleWegFleDel(smr->secs, smr->dSecs);
+}
+
+TEST_F(FilterTest, FieldKeysAndEditCommands)
+{
+    InboxMail();
+    WindowRef w = OpenWithBar(Box(kMbxIdnInbox));
+    ASSERT_NE(w, nullptr);
+    WinFolRfc *fol = WinFolGet(w);
+    Type(w, kFolTedSbj, "abc");
+    EXPECT_EQ(fol->tedAct, kFolTedSbj);
+    EXPECT_EQ(FieldText(w, kFolTedSbj), "abc");
+    // The Extract button follows the text.
+    EXPECT_EQ(fol->ctlHil[kFolCtlQflExt], 0);
+    // Tab and Shift-Tab go round, selecting the new field's text.
+    Type(w, kFolTedBdy, "body");
+    host_script::key(kKeyTab, 9);
+    Settle();
+    EXPECT_EQ(fol->tedAct, kFolTedSbj);
+    SInt32 from = -1, to = -1;
+    WEGetSelection(&from, &to, fol->tedFld[kFolTedSbj]);
+    EXPECT_EQ(from, 0);
+    EXPECT_EQ(to, 3);
+    host_script::key(kKeyTab, 9, kHostShiftKey);
+    Settle();
+    EXPECT_EQ(fol->tedAct, kFolTedBdy);
+    WEGetSelection(&from, &to, fol->tedFld[kFolTedBdy]);
+    EXPECT_EQ(to - from, 4);
+    // A Command chord types nothing.
+    WinFolKey(w, 'q', 0x0100);
+    EXPECT_EQ(FieldText(w, kFolTedBdy), "body");
+    // Escape puts the caret at the end; Select All and Clear through the menu.
+    host_script::key(0x35, 27);
+    Settle();
+    WEGetSelection(&from, &to, fol->tedFld[kFolTedBdy]);
+    EXPECT_EQ(from, 4);
+    EXPECT_EQ(to, 4);
+    EXPECT_TRUE(WinFolMnuSel(w, MnuCmdQut(22), 0));
+    WEGetSelection(&from, &to, fol->tedFld[kFolTedBdy]);
+    EXPECT_EQ(to - from, 4);
+    EXPECT_TRUE(WinFolMnuSel(w, MnuCmdQut(21), 0));
+    EXPECT_EQ(FieldText(w, kFolTedBdy), "");
+    // Copy and Paste reach the field.
+    Type(w, kFolTedAdr, "xyz");
+    EXPECT_TRUE(WinFolMnuSel(w, MnuCmdQut(22), 0));
+    EXPECT_TRUE(WinFolMnuSel(w, MnuCmdQut(18), 0));
+    Type(w, kFolTedBdy, "");
+    EXPECT_TRUE(WinFolMnuSel(w, MnuCmdQut(19), 0));
+    EXPECT_EQ(FieldText(w, kFolTedBdy), "xyz");
+    // A click outside every cell leaves no field active.
+    Rect p;
+    GetWindowPortBounds(w, &p);
+    const Rect &bdy = fol->tedRct[kFolTedBdy];
+    EXPECT_FALSE(WinFolTedClk(w, Point{SInt16(bdy.bottom + 40), SInt16(bdy.left + 5)}, 0));
+    const Rect &list = fol->rfc.lst.rect;
+    host_script::click(Global(w, Point{SInt16(list.top + 5), SInt16((list.left + list.right) / 2)}));
+    Settle();
+    EXPECT_EQ(fol->tedAct, -1);
+    // Without an active field the edit commands belong to the list again.
+    EXPECT_FALSE(WinFolMnuSel(w, MnuCmdQut(16), 0));
+    // The body text goes to the windows that open messages.
+    EXPECT_STREQ(WinFolTxtGetBod(w), "xyz");
+    WinFolMnuSelViw(w, MnuCmdQut(61));  // hiding the bar empties and forgets it
+    EXPECT_EQ(WinFolTxtGetBod(w), nullptr);
+}
+
+TEST_F(FilterTest, LongTextsAreReadCutBetweenCharacters)
+{
+    WindowRef w = OpenWithBar(Box(kMbxIdnInbox));
+    ASSERT_NE(w, nullptr);
+    // 300 bytes: 150 two-byte characters, in two pieces (the event queue
+    // holds 256 events).
+    std::string text;
+    for (int i = 0; i < 75; i++)
+        text += "あ";
+    Type(w, kFolTedSbj, text);
+    host_script::text(text);
+    Settle(400);
+    const std::string stored = FieldText(w, kFolTedSbj);
+    ASSERT_EQ(stored.size(), 300u);
+    char buffer[kFolTedTxtMax + 1];
+    std::memset(buffer, 'Z', sizeof buffer);
+    WinFolTxtGet(WinFolGet(w)->tedFld[kFolTedSbj], buffer);
+    EXPECT_EQ(std::strlen(buffer), 254u);
+    EXPECT_EQ(std::string(buffer), stored.substr(0, 254));
+    // A single-byte text is cut at 255.
+    WinFolTedMnuClr(w);
+    Type(w, kFolTedSbj, std::string(150, 'k'));
+    host_script::text(std::string(150, 'k'));
+    Settle(400);
+    WinFolTxtGet(WinFolGet(w)->tedFld[kFolTedSbj], buffer);
+    EXPECT_EQ(std::strlen(buffer), 255u);
+    // The job filters with the cut text.
+    host_script::key(kKeyReturn, 13);
+    Settle();
+    ASSERT_TRUE(RunJobs());
+    EXPECT_EQ(WinFolGet(w)->extVis, 0);
+}
+
+TEST_F(FilterTest, TwoWindowsFilterAtOnceWithTheirOwnTexts)
+{
+    const std::vector<TocSmr *> rows = InboxMail();
+    WindowRef in = OpenWithBar(Box(kMbxIdnInbox));
+    ASSERT_NE(in, nullptr);
+    WindowRef entire = OpenWithBar(Box(kMbxIdnEntire));
+    ASSERT_NE(entire, nullptr);
+    // Both typed, then both started before either job runs a step.
+    Type(in, kFolTedBdy, "quarterly");
+    Type(entire, kFolTedBdy, "needle");
+    ASSERT_EQ(FieldText(in, kFolTedBdy), "quarterly");
+    ASSERT_EQ(FieldText(entire, kFolTedBdy), "needle");
+    WinFolExt(in);
+    WinFolExt(entire);
+    EXPECT_EQ(WinPgsOpnCnt(), 2);
+    EXPECT_TRUE(WinFolGet(in)->extRun);
+    EXPECT_TRUE(WinFolGet(entire)->extRun);
+    // Return while the window's own filter runs starts no second one.
+    WinFolKey_Ext(entire, 13, 0);
+    EXPECT_EQ(WinPgsOpnCnt(), 2);
+    // Closing it meanwhile is refused with 91.
+    DlgInfRptClr();
+    WinFolCls(entire);
+    EXPECT_EQ(DlgInfRptGet()->code, kErrQuickFilterBusy);
+    EXPECT_NE(WinFolGet(entire), nullptr);
+    // The two jobs take turns; each keeps its own words.
+    window_loop::run(1);
+    EXPECT_EQ(WinFolGet(in)->extRun + WinFolGet(entire)->extRun, 2);
+    ASSERT_TRUE(RunJobs());
+    EXPECT_EQ(Kept(in, rows), (std::set<int>{0, 1, 2, 5}));
+    EXPECT_EQ(Kept(entire, rows), (std::set<int>{4}));
+}
