@@ -195,6 +195,8 @@ int GifRead(GifFileType *gif, GifByteType *out, int count)
     size_t n = count < 0 ? 0 : size_t(count);
     if (n > r->size - r->pos)
         n = r->size - r->pos;
+    if (n == 0)
+        return 0;  // also for empty data, which has no bytes to point at
     std::memcpy(out, r->data + r->pos, n);
     r->pos += n;
     return int(n);

@@ -182,6 +182,13 @@ TEST_F(ImageDecodingTest, TruncatedAndForeignDataAreRefused)
     EXPECT_EQ(ImageDecode(text, &img), kImageErrUnknown);
     const std::uint8_t soiOnly[] = {0xFF, 0xD8, 0xFF, 0xD9};
     EXPECT_EQ(ImageDecode(soiOnly, &img), kImageErrFormat);
+    // Empty data, which has no bytes to point at, given to each decoder (the
+    // GIF reader once copied from its null pointer).
+    const std::span<const std::uint8_t> none;
+    EXPECT_EQ(ImageDecodeGif(none, &img), kImageErrFormat);
+    EXPECT_EQ(ImageDecodePng(none, &img), kImageErrFormat);
+    EXPECT_EQ(ImageDecodeJpeg(none, &img), kImageErrFormat);
+    EXPECT_TRUE(img.rgba.empty());
 }
 
 // The importer's picture, drawn back into a world, shows the image laid over
