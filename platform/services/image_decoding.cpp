@@ -246,6 +246,10 @@ OSErr GifDecodeCore(GifFileType *gif, DecodedImage *out)
             return kImageErrFormat;
         UInt32 w = gif->SWidth > 0 ? UInt32(gif->SWidth) : UInt32(d.Left + d.Width);
         UInt32 h = gif->SHeight > 0 ? UInt32(gif->SHeight) : UInt32(d.Top + d.Height);
+        // Without a screen size the frame's place sizes the picture: it is
+        // checked against the caps like any other size.
+        if (!ImageSizeAllowed(w, h))
+            return kImageErrTooBig;
         out->width = w;
         out->height = h;
         out->components = transparent >= 0 ? 4 : 3;

@@ -191,6 +191,19 @@ TEST_F(ImageDecodingTest, TruncatedAndForeignDataAreRefused)
     EXPECT_TRUE(img.rgba.empty());
 }
 
+TEST_F(ImageDecodingTest, AGifWithoutScreenSizeIsSizedByItsFrameWithinTheCaps)
+{
+    // No screen size; one 10 x 10 frame placed at (60000, 60000): the
+    // picture would be 60010 x 60010 pixels, over the caps.
+    std::vector<std::uint8_t> gif = {'G', 'I', 'F', '8', '9', 'a', 0, 0, 0, 0, 0x80, 0, 0,
+                                     0, 0, 0, 255, 255, 255,  // two colours
+                                     0x2C, 0x60, 0xEA, 0x60, 0xEA, 10, 0, 10, 0, 0,
+                                     2, 2, 0x4C, 0x01, 0, 0x3B};
+    DecodedImage img;
+    EXPECT_EQ(ImageDecodeGif(gif, &img), kImageErrTooBig);
+    EXPECT_TRUE(img.rgba.empty());
+}
+
 // The importer's picture, drawn back into a world, shows the image laid over
 // white.
 TEST_F(ImageDecodingTest, ImporterPictureDrawsTheImageOverWhite)
