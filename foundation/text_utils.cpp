@@ -232,12 +232,12 @@ void TxtPikNam(const char *text, const char *key, SInt32 length, const char **st
     *end = p;
 }
 
-void TxtFmtSiz(char *destination, SInt32 bytes)
+void TxtFmtSiz(char *destination, UInt32 bytes)
 {
     if (destination == nullptr)
         return;
     if (bytes <= 1024)
-        std::snprintf(destination, 16, "%5ld", long(bytes));
+        std::snprintf(destination, 16, "%5lu", static_cast<unsigned long>(bytes));
     else if (bytes <= 1048576)
         std::snprintf(destination, 16, "%5.1fK", double(bytes) / 1024.0);
     else

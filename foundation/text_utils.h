@@ -78,8 +78,10 @@ const char *TxtGetLed(const char *start, const char *end, SInt32 *length);
 void TxtPikNam(const char *text, const char *key, SInt32 length, const char **start, const char **end, Boolean *quoted);
 
 // "%5ld" of a byte count up to 1024, "%5.1fK" of count / 1024 up to 1048576,
-// "%5.1fM" of count / 1048576 above.  destination holds 16 bytes.
-void TxtFmtSiz(char *destination, SInt32 bytes);
+// "%5.1fM" of count / 1048576 above.  destination holds 16 bytes.  The
+// count is unsigned, as the store's sizes are: a message over 2 GB is never
+// shown negative.
+void TxtFmtSiz(char *destination, UInt32 bytes);
 
 // Line ends to CR in place: CR LF and every other LF become CR.  Answers the
 // new length.

@@ -13,10 +13,16 @@ struct TempDir {
     std::string path;
     TempDir()
     {
-        char tmpl[] = "/tmp/tovano-fuzz-XXXXXX";
-        if (!mkdtemp(tmpl))
+        // In memory where the system offers it: the store syncs what it
+        // writes, which on a disk would slow every run down.
+        char shm[] = "/dev/shm/tovano-fuzz-XXXXXX";
+        char tmp[] = "/tmp/tovano-fuzz-XXXXXX";
+        const char *made = mkdtemp(shm);
+        if (!made)
+            made = mkdtemp(tmp);
+        if (!made)
             std::abort();
-        path = tmpl;
+        path = made;
     }
     ~TempDir() { nftw(path.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS); }
 };

@@ -2,6 +2,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "foundation/error_codes.h"
 #include "foundation/mime_codecs.h"
@@ -14,9 +17,11 @@
 #include "store/spool_folder.h"
 #include "store/store_reports.h"
 #include "store/toc_lookups.h"
+#include "store/toc_names.h"
 
 const unsigned char global_fn_tmp_inc[] = "\007Inc.tmp";
 const unsigned char global_fn_tmp_ic2[] = "\007Ic2.tmp";
+const unsigned char global_fn_tmp_mrk[] = "\007Inc.mrk";
 
 namespace {
 
@@ -155,7 +160,111 @@ SInt16 FleMsgIncDecBdy(SInt16 encoding, UInt32 bodyStart)
     return err;
 }
 
+// The files the message being filed was appended to, each with the length
+// it had before.  The mark holds them as: u8 name length, the name, u32 length
+// (big-endian), one after the other.
+std::vector<std::pair<std::string, UInt32>> &FleMsgIncMrkLst()
+{
+    static std::vector<std::pair<std::string, UInt32>> files;
+    return files;
+}
+
+// Writes the mark whole, through the File Manager (no stream buffer is
+// needed for a few bytes).  0 or kErrWrite.
+SInt16 FleMsgIncMrkWrt()
+{
+    std::string bytes;
+    for (const auto &[name, length] : FleMsgIncMrkLst()) {
+        bytes += char(name.size());
+        bytes += name;
+        for (int shift = 24; shift >= 0; shift -= 8)
+            bytes += char((length >> shift) & 0xFF);
+    }
+    FSSpec spec;
+    if (!FleMsgIncSpcTmp(global_fn_tmp_mrk, &spec))
+        return kErrWrite;
+    FSpDelete(&spec);
+    SInt16 ref = 0;
+    // Default Finder information: no sidecar is written for it.
+    if (FSpCreate(&spec, kUnknownType, kUnknownType, smRoman) != noErr ||
+        FSpOpenDF(&spec, fsRdWrPerm, &ref) != noErr)
+        return kErrWrite;
+    long count = long(bytes.size());
+    OSErr err = FSWrite(ref, &count, bytes.data());
+    if (FSClose(ref) != noErr && err == noErr)
+        err = ioErr;
+    return err == noErr && count == long(bytes.size()) ? 0 : kErrWrite;
+}
+
+// FleMsgFioAppNte while a message is filed: notes each file once, with the
+// length it had before this message.
+SInt16 FleMsgIncMrkNte(const Toc *toc, long end)
+{
+    Str63 name;
+    FleTocFilNam(toc, 0, name);
+    const std::string key(reinterpret_cast<const char *>(name + 1), name[0]);
+    auto &files = FleMsgIncMrkLst();
+    for (const auto &f : files)
+        if (f.first == key)
+            return 0;
+    files.emplace_back(key, UInt32(end));
+    return FleMsgIncMrkWrt();
+}
+
+// Ends the filing of one message: nothing is noted any more, and the mark
+// goes (the message is whole, or the parser took back what it wrote).
+void FleMsgIncMrkEnd()
+{
+    FleMsgFioAppNte = nullptr;
+    if (!FleMsgIncMrkLst().empty())
+        FleMsgIncTmpDel(global_fn_tmp_mrk);
+    FleMsgIncMrkLst().clear();
+}
+
 }  // namespace
+
+void FleMsgIncRcv()
+{
+    FSSpec spec;
+    SInt16 ref = 0;
+    if (!FleMsgIncSpcTmp(global_fn_tmp_mrk, &spec) || FSpOpenDF(&spec, fsRdPerm, &ref) != noErr)
+        return;
+    long size = 0;
+    std::string bytes;
+    if (GetEOF(ref, &size) == noErr && size > 0 && size < 4096) {
+        bytes.resize(size_t(size));
+        if (FSRead(ref, &size, bytes.data()) != noErr)
+            bytes.clear();
+        bytes.resize(size_t(size));
+    }
+    FSClose(ref);
+    bool kept = true;
+    for (size_t at = 0; at < bytes.size();) {
+        const size_t n = UInt8(bytes[at]);
+        if (n == 0 || n > 63 || at + 1 + n + 4 > bytes.size())
+            break;  // a mark cut short: what it names in full was handled
+        Str63 name;
+        name[0] = UInt8(n);
+        std::memcpy(name + 1, bytes.data() + at + 1, n);
+        UInt32 length = 0;
+        for (size_t i = 0; i < 4; i++)
+            length = (length << 8) | UInt8(bytes[at + 1 + n + i]);
+        at += 1 + n + 4;
+        FSSpec file;
+        SInt16 fileRef = 0;
+        if (!FleMsgIncSpcTmp(name, &file) || FSpOpenDF(&file, fsRdWrPerm, &fileRef) != noErr)
+            continue;  // no such file: nothing of the message is there
+        long eof = 0;
+        OSErr err = GetEOF(fileRef, &eof);
+        if (err == noErr && eof > long(length))
+            err = SetEOF(fileRef, long(length));
+        if (FSClose(fileRef) != noErr && err == noErr)
+            err = ioErr;
+        kept = kept && err == noErr;
+    }
+    if (kept)
+        FSpDelete(&spec);
+}
 
 SInt16 FleMsgIncCnv()
 {
@@ -182,6 +291,8 @@ SInt16 FleMsgIncCnv()
     Mbx *inbox = FleMbxFndBid(kMbxIdnInbox, nullptr, nullptr);
     Toc *toc = inbox ? FleTocFndBid(inbox) : nullptr;
     UInt32 flags = kSmrUnread | kSmrExpanded | (text ? 0u : UInt32(kSmrAttach));
+    FleMsgIncMrkLst().clear();
+    FleMsgFioAppNte = FleMsgIncMrkNte;
     SInt16 err = FleMsgParBgn(nullptr, kMsgParInc, kMbxIdnTmp, src, nullptr, toc, flags, 0, 1, 1);
     if (!err) {
         err = FleMsgPar();
@@ -189,6 +300,7 @@ SInt16 FleMsgIncCnv()
         if (err == 7)
             DlgInfSetPrmStr(name);  // the file that could not be read
     }
+    FleMsgIncMrkEnd();
     FleMsgIncTmpDel(name);
     if (name != global_fn_tmp_inc)
         FleMsgIncTmpDel(global_fn_tmp_inc);

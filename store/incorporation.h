@@ -8,6 +8,15 @@
 // at a time: the receive job calls FleMsgFioSyn (message_files.h) after each
 // batch of messages, and always before it lets the server delete its copies
 // of them; only a 0 from that call says the batch is on the disk.
+//
+// A message is filed under a mark: before its first byte is appended to a
+// message file, "Inc.mrk" in the "Mailbox" folder notes that file's length,
+// and the mark goes once the message is filed whole (or taken back after a
+// failure).  A mark found at start-up means the program stopped in the middle
+// of filing a message whose server copy was never deleted (that waits for
+// the sync above): FleMsgIncRcv cuts each noted file back to its length, so
+// that the cut message gets no summary and is fetched whole again.  Messages
+// filed before it, whole on the disk, are kept and found again as usual.
 #pragma once
 
 #include "foundation/error_codes.h"
@@ -16,6 +25,7 @@
 
 extern const unsigned char global_fn_tmp_inc[];  // "Inc.tmp"
 extern const unsigned char global_fn_tmp_ic2[];  // "Ic2.tmp"
+extern const unsigned char global_fn_tmp_mrk[];  // "Inc.mrk"
 
 // Files "Inc.tmp": 0, or the parse's code; kErrOpenRead when it cannot be opened, kErrOpenWrite, kErrRead
 // or kErrWrite when decoding fails (its file's name left as the pending parameter),
@@ -33,3 +43,7 @@ PavFio *FleMsgIncTmpBgn(ConstStr255Param name);
 SInt16 FleMsgIncTmpEnd(PavFio *stream, UInt8 cut);
 // Deletes a file of the "Mailbox" folder: the File Manager's result.
 OSErr FleMsgIncTmpDel(ConstStr255Param name);
+// Start-up, before any table of contents is read: takes back the appends of
+// a filing that a crash cut off (see above) and removes the mark.  A file
+// that cannot be cut keeps the mark for the next start.
+void FleMsgIncRcv();

@@ -8,6 +8,7 @@
 #include "foundation/file_streams.h"
 #include "store/file_fields.h"
 #include "store/general_state.h"
+#include "store/incorporation.h"
 #include "store/mailbox_compaction.h"
 #include "store/mailboxes.h"
 #include "store/safe_rewrite.h"
@@ -360,9 +361,11 @@ SInt16 FleMbxFioWrt()
 
 SInt16 FleMbxInt(void *loadingDialog)
 {
-    // A compaction cut off by a crash is finished or undone before any
-    // table of contents is read.
+    // A compaction cut off by a crash is finished or undone, and a message
+    // whose filing a crash cut off is taken back, before any table of
+    // contents is read.
     FleGarRcv();
+    FleMsgIncRcv();
     SInt16 err = FleMbxFioRed();
     if (!err)
         err = FleTocFioIntJst();

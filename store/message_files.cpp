@@ -345,6 +345,8 @@ SInt16 FleMsgEndLin(const Toc *toc)
     return err;
 }
 
+SInt16 (*FleMsgFioAppNte)(const Toc *toc, long end) = nullptr;
+
 SInt16 FleMsgFioApp(const Toc *toc, PavFio **out, long *end)
 {
     *out = nullptr;
@@ -359,6 +361,12 @@ SInt16 FleMsgFioApp(const Toc *toc, PavFio **out, long *end)
     if (GetEOF(fio->refNum, end) != noErr || PavFioSek(fio, fsFromStart, *end) != noErr) {
         PavFioCls(fio);
         return kErrOpenWrite;
+    }
+    if (FleMsgFioAppNte) {
+        if (const SInt16 err = FleMsgFioAppNte(toc, *end)) {
+            PavFioCls(fio);
+            return err;
+        }
     }
     FleMsgSynNteEnd(toc, *end);
     *out = fio;

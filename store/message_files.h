@@ -80,6 +80,12 @@ SInt16 FleMsgFioSyn();
 // kErrOpenWrite when it cannot be opened (its name left as the pending
 // parameter); kErrWrite when its last line cannot be ended.
 SInt16 FleMsgFioApp(const Toc *toc, PavFio **out, long *end);
+// Asked by FleMsgFioApp before a file opened for appending takes any byte,
+// with the length it has: the filing of received mail installs it for the
+// time of one message, so that an append cut off by a crash can be taken
+// back at the next start (store/incorporation.h).  0, or a code that fails
+// the opening.  NULL (the default): nothing to note.
+extern SInt16 (*FleMsgFioAppNte)(const Toc *toc, long end);
 // Makes sure the next separator line appended to the table's message file
 // starts a message of its own: a file cut inside a line by a crash gets a
 // CR, and a last message cut inside its header gets its empty line too (else

@@ -195,6 +195,8 @@ int GifRead(GifFileType *gif, GifByteType *out, int count)
     size_t n = count < 0 ? 0 : size_t(count);
     if (n > r->size - r->pos)
         n = r->size - r->pos;
+    if (n == 0)
+        return 0;  // also for empty data, which has no bytes to point at
     std::memcpy(out, r->data + r->pos, n);
     r->pos += n;
     return int(n);
@@ -244,6 +246,10 @@ OSErr GifDecodeCore(GifFileType *gif, DecodedImage *out)
             return kImageErrFormat;
         UInt32 w = gif->SWidth > 0 ? UInt32(gif->SWidth) : UInt32(d.Left + d.Width);
         UInt32 h = gif->SHeight > 0 ? UInt32(gif->SHeight) : UInt32(d.Top + d.Height);
+        // Without a screen size the frame's place sizes the picture: it is
+        // checked against the caps like any other size.
+        if (!ImageSizeAllowed(w, h))
+            return kImageErrTooBig;
         out->width = w;
         out->height = h;
         out->components = transparent >= 0 ? 4 : 3;

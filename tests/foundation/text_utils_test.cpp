@@ -185,11 +185,13 @@ TEST(TxtPikNam, Parameters)
 TEST(TxtFmtSiz, Forms)
 {
     struct Case {
-        SInt32 bytes;
+        UInt32 bytes;
         const char *text;
     } cases[] = {
         {0, "    0"},         {1024, " 1024"},     {1025, "  1.0K"},
         {1048576, "1024.0K"}, {1048577, "  1.0M"}, {5 * 1048576 + 524288, "  5.5M"},
+        // Messages of 2 GB and more: sizes are unsigned 32-bit in the store.
+        {0x80000000u, "2048.0M"}, {3000000000u, "2861.0M"}, {0xFFFFFFFFu, "4096.0M"},
     };
     for (const Case &c : cases) {
         char buf[16];
@@ -197,6 +199,11 @@ TEST(TxtFmtSiz, Forms)
         EXPECT_STREQ(buf, c.text) << c.bytes;
     }
     TxtFmtSiz(nullptr, 5);
+    // The callers pass the summary's size through SInt32: it still reads
+    // back as the unsigned size.
+    char buf[16];
+    TxtFmtSiz(buf, UInt32(SInt32(3000000000u)));
+    EXPECT_STREQ(buf, "2861.0M");
 }
 
 TEST(TxtCrf, LineEnds)

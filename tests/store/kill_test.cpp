@@ -136,4 +136,49 @@ TEST_F(KillTest, NothingThatReachedTheMessageFileIsLost)
     EXPECT_GT(kills, 30);
 }
 
+// A large message cut off by a kill while it is appended to the message
+// file: the next start gives it no summary and takes its bytes back, since
+// the server still has it; the message filed before it, whole on the disk
+// but not yet in a saved table, is found again; the next check files the cut
+// message whole, once.  The kill point sweeps the append of 1.5 MB.
+TEST_F(KillTest, ALargeMessageCutWhileAppendedIsTakenBackAndFetchedAgain)
+{
+    const std::string first = NumberedMessage(1, 1600 * 1024);
+    const std::string large = NumberedMessage(2, 1500 * 1024);
+    int kills = 0;
+    for (int step = 0; step < 12; step++) {
+        SCOPED_TRACE("step " + std::to_string(step));
+        FreshStore("large" + std::to_string(step));
+        ASSERT_EQ(Receive(first), 0);  // filed, its table never saved
+        const long before = long(FileText(MailboxPath("_Inbox")).size());
+        // Inc.tmp is smaller than the message file already is, so only the
+        // append can meet the limit.
+        ASSERT_LT(long(large.size()) + 200, before);
+        const long limit = before + 1 + long(large.size()) * step / 12;
+        bool killed = false;
+        ASSERT_TRUE(RunChild({large}, limit, &killed));
+        ASSERT_TRUE(killed);
+        kills++;
+        Start();
+        const std::vector<TocSmr *> listed = AllSummaries(InboxTable());
+        ASSERT_EQ(listed.size(), 1u);
+        EXPECT_STREQ(listed[0]->msg_id, NumberedId(1).c_str());
+        const std::string file = FileText(MailboxPath("_Inbox"));
+        EXPECT_EQ(long(file.size()), before);
+        EXPECT_EQ(file.find(NumberedId(2)), std::string::npos);
+        EXPECT_FALSE(PathExists(MailboxPath("Inc.mrk")));
+        // The next check fetches it again: whole, and listed once.
+        ASSERT_EQ(Receive(large), 0);
+        ASSERT_EQ(Save(), 0);
+        Start();
+        ExpectEveryMessageOnce({first, large}, {});
+        ASSERT_EQ(AllSummaries(InboxTable()).size(), 2u);
+        EXPECT_NE(FileText(MailboxPath("_Inbox")).find("end of 2\r"), std::string::npos);
+        ExpectRebuildAgrees(InboxTable());
+        if (HasFailure())
+            break;
+    }
+    EXPECT_EQ(kills, 12);
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 // that fails losing nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <set>
 #include <filesystem>
@@ -22,6 +23,7 @@
 #include "tests/transfer/pop3_servers.h"
 #include "tests/transfer/send_fixture.h"
 #include "transfer/send_job.h"
+#include "transfer/tcp_connection.h"
 
 namespace {
 
@@ -310,6 +312,50 @@ TEST_F(SendJob, ADraftAlreadyInARunIsLeftToIt)
     }
     EXPECT_EQ(copies, (std::multiset<std::string>{"Also", "Once"}));
     EXPECT_TRUE(LastReport() == 0 || LastReport() == kErrBusy) << LastReport();
+}
+
+}  // namespace
+
+namespace {
+
+// The end of data spoiled by the server: the connection cut after the last
+// line before any reply, a 4xx and a 5xx refusal, a reply that never comes.
+// The draft stays unsent, never marked sent and still editable; sending it
+// again delivers it once (the server keeps one message per accepted end).
+TEST_F(SendJob, ASpoiledEndOfDataLeavesTheDraftToBeSentOnceMore)
+{
+    BitClr(global_prf->bits_b, kPrfB_SntMbx);
+    for (const std::string fault : {"cut", "451", "554", "silent"}) {
+        SCOPED_TRACE(fault);
+        SmtpSink sink({"--data-fault", fault});
+        ASSERT_NE(sink.port(), 0u);
+        account_->SetText(kAcoTxtSmt, "127.0.0.1:" + std::to_string(sink.port()));
+        if (fault == "silent")
+            OtpAsyStlSet(2 * 60);  // give up on the silence after 2 s
+        TocSmr *draft = Draft({"friend@example.net", "Fault " + fault, "Sent once.", kSmrQueued});
+        ASSERT_NE(CmdSndQue(0), nullptr);
+        ASSERT_TRUE(RunJobs());
+        OtpAsyStlSet(0);
+        EXPECT_TRUE(sink.Messages().empty());
+        EXPECT_EQ(LastReport(), kErrSmtpData);
+        const std::vector<TocSmr *> drafts = Drafts();
+        ASSERT_NE(std::find(drafts.begin(), drafts.end(), draft), drafts.end());
+        EXPECT_EQ(draft->flags & (kRunFlags | kSmrSent | kSmrQueued), kSmrQueued);
+        EXPECT_TRUE(DraftFileExists(draft));
+        EXPECT_NE(DraftText(draft).find("Sent once."), std::string::npos);
+
+        ASSERT_NE(CmdSndQue(0), nullptr);
+        ASSERT_TRUE(RunJobs());
+        const std::vector<SinkMessage> got = sink.Messages();
+        ASSERT_EQ(got.size(), 1u);
+        ScratchFolder dir{"tovano-send-read"};
+        ReadMail mail;
+        ASSERT_TRUE(MailRead(got[0].data, dir.path(), &mail)) << mail["error"];
+        EXPECT_EQ(mail["header Subject"], "Fault " + fault);
+        EXPECT_EQ(draft->flags & (kRunFlags | kSmrSent | kSmrQueued), kSmrSent);
+        // Nothing queued is left for a third run.
+        EXPECT_EQ(CmdSndQueCnt(), 0u);
+    }
 }
 
 }  // namespace

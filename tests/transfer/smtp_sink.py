@@ -4,6 +4,7 @@
 Usage: smtp_sink.py RECORD_FILE [--auth USER PASSWORD] [--require-auth]
                     [--refuse-sender ADDR] [--refuse-rcpt ADDR]
                     [--starttls CERT KEY | --implicit-tls CERT KEY]
+                    [--data-fault cut|451|554|silent]
 
 Listens on 127.0.0.1 at a free port and prints the port on the first line.
 AUTH LOGIN and PLAIN are offered without TLS when --auth is given; the
@@ -12,7 +13,10 @@ appends one JSON line to RECORD_FILE: the HELO/EHLO name, the login, the
 sender, the recipients and the DATA bytes in hex, and whether the login
 and the message came over TLS.  --starttls offers STARTTLS and takes no
 other command before it; --implicit-tls speaks TLS from the first byte.
-Runs until SIGTERM.
+--data-fault spoils the first message's end of data and keeps nothing of
+it: "cut" closes the connection once the last line has come, before any
+reply; "451" and "554" refuse it; "silent" never answers (until the client
+gives up).  Later messages are kept as usual.  Runs until SIGTERM.
 """
 import asyncio
 import json
@@ -34,6 +38,7 @@ def main():
     refuse_rcpt = set()
     tls_mode = None
     context = None
+    data_fault = [None]  # spent after the first DATA
     auth_tls = {}  # session -> whether its AUTH came over TLS
     while args:
         a = args.pop(0)
@@ -49,6 +54,8 @@ def main():
             tls_mode = a
             context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
             context.load_cert_chain(args.pop(0), args.pop(0))
+        elif a == "--data-fault":
+            data_fault[0] = args.pop(0)
         else:
             raise SystemExit("unknown option " + a)
 
@@ -69,6 +76,14 @@ def main():
             return "250 OK"
 
         async def handle_DATA(self, server, session, envelope):
+            fault, data_fault[0] = data_fault[0], None
+            if fault == "cut":
+                server.transport.abort()
+                await asyncio.sleep(3600)
+            if fault == "silent":
+                await asyncio.sleep(3600)
+            if fault in ("451", "554"):
+                return fault + " not this time"
             login = session.auth_data
             tls = secure(server)
             entry = {

@@ -182,6 +182,26 @@ TEST_F(ImageDecodingTest, TruncatedAndForeignDataAreRefused)
     EXPECT_EQ(ImageDecode(text, &img), kImageErrUnknown);
     const std::uint8_t soiOnly[] = {0xFF, 0xD8, 0xFF, 0xD9};
     EXPECT_EQ(ImageDecode(soiOnly, &img), kImageErrFormat);
+    // Empty data, which has no bytes to point at, given to each decoder (the
+    // GIF reader once copied from its null pointer).
+    const std::span<const std::uint8_t> none;
+    EXPECT_EQ(ImageDecodeGif(none, &img), kImageErrFormat);
+    EXPECT_EQ(ImageDecodePng(none, &img), kImageErrFormat);
+    EXPECT_EQ(ImageDecodeJpeg(none, &img), kImageErrFormat);
+    EXPECT_TRUE(img.rgba.empty());
+}
+
+TEST_F(ImageDecodingTest, AGifWithoutScreenSizeIsSizedByItsFrameWithinTheCaps)
+{
+    // No screen size; one 10 x 10 frame placed at (60000, 60000): the
+    // picture would be 60010 x 60010 pixels, over the caps.
+    std::vector<std::uint8_t> gif = {'G', 'I', 'F', '8', '9', 'a', 0, 0, 0, 0, 0x80, 0, 0,
+                                     0, 0, 0, 255, 255, 255,  // two colours
+                                     0x2C, 0x60, 0xEA, 0x60, 0xEA, 10, 0, 10, 0, 0,
+                                     2, 2, 0x4C, 0x01, 0, 0x3B};
+    DecodedImage img;
+    EXPECT_EQ(ImageDecodeGif(gif, &img), kImageErrTooBig);
+    EXPECT_TRUE(img.rgba.empty());
 }
 
 // The importer's picture, drawn back into a world, shows the image laid over
