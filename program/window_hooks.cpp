@@ -6,6 +6,7 @@
 #include "read_windows/read_window.h"
 #include "tool_windows/nickname_window.h"
 #include "remote_windows/remote_window.h"
+#include "settings_dialogs/accounts_dialog.h"
 
 void WinHokIns()
 {
@@ -15,4 +16,5 @@ void WinHokIns()
     WinWrtCmdHokIns();
     WinNicHokIns();
     WinRmtHokIns();
+    DlgAcoHokIns();
 }
