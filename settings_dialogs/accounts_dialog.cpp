@@ -5,6 +5,7 @@
 #include <string>
 
 #include "foundation/error_codes.h"
+#include "platform/memory/memory.h"
 #include "platform/resources/resources.h"
 #include "settings_dialogs/account_pages.h"
 #include "settings_dialogs/dialog_list_pane.h"
@@ -31,6 +32,16 @@ constexpr SInt16 kAcoStrDef = 132;  // item 2: the name of a new account
 
 // Accounts replaced by an OK while a mail job could still hold one of them.
 PavLst *gOld;
+
+// What the open dialog owns outside its record: its copies and its scroll
+// bar's range.  A dialog disposed without its own close (a window sweep at
+// the end of a test, say) leaves them here, and the next opening frees them.
+struct DlgAcoOwn {
+    DialogRef dialog;
+    PavLst *copies;
+    Handle range;
+};
+DlgAcoOwn gOwn;
 
 void DlgAcoLstDrwEmt(void *, void *element, WindowRef window)
 {
@@ -258,9 +269,20 @@ void DlgAcoOldPut(PavLst *old)
     DlgAcoOldFre();
 }
 
+void DlgAcoOwnFre()
+{
+    if (gOwn.copies)
+        DlgAcoLstFre(gOwn.copies);
+    if (gOwn.range)
+        DisposeHandle(gOwn.range);
+    gOwn = DlgAcoOwn{};
+}
+
 void DlgAcoCls(DialogRef dialog)
 {
     DlgAcoRfc *rfc = DlgAcoRfcGet(dialog);
+    if (gOwn.dialog == dialog)
+        gOwn = DlgAcoOwn{};
     SetTabFocClr(dialog);
     HideWindow(GetDialogWindow(dialog));
     if (const SInt16 err = DlgLstDrgRmv(dialog))
@@ -286,6 +308,8 @@ void DlgAcoEvtMseOkk(DialogRef dialog)
     PavLst *old = global_aco->accounts;
     global_aco->accounts = rfc->copies;
     rfc->copies = nullptr;
+    if (gOwn.dialog == dialog)
+        gOwn.copies = nullptr;
     DlgAcoOldPut(old);
     FleAcoIvlInt(true);
     MnuRstAco();
@@ -319,6 +343,7 @@ void DlgAcoNew()
         return;
     }
     DlgAcoOldFre();
+    DlgAcoOwnFre();
     GrafPtr saved;
     GetPort(&saved);
     DialogRef dialog = nullptr;
@@ -356,6 +381,10 @@ void DlgAcoNew()
         DlgAcoErr(err, true);
         return;
     }
+    gOwn.dialog = dialog;
+    gOwn.copies = rfc->copies;
+    if (ControlRef bar = SetTabCtl(dialog, kDlgAcoScl))
+        gOwn.range = reinterpret_cast<Handle>(GetControlReference(bar));
     SetTabFil(dialog, kDlgAcoNam, DlgKeyFilGen);
     if (ControlRef name = SetTabCtl(dialog, kDlgAcoNam))
         SetControlReference(name, kDlgAcoNam);

@@ -12,6 +12,7 @@
 #include "shell/modal_dialogs.h"
 #include "shell/scroll_values.h"
 #include "store/store_reports.h"
+#include "views/icon_plotting.h"
 #include "views/list_clicks.h"
 #include "views/list_drag_feedback.h"
 #include "views/list_scrolling.h"
@@ -416,7 +417,7 @@ void DlgLstDrwRow(WindowRef window, Boolean selected, SInt16 icon, const char *n
         PenMode(patCopy);
     }
     Rect iconRect{0, 4, 16, 20};
-    PlotIconID(&iconRect, kAlignNone, active ? kTransformNone : kTransformDisabled, icon);
+    VwsPltIcnID(&iconRect, kAlignNone, active ? kTransformNone : kTransformDisabled, icon);
     RGBColor line = global_col ? global_col->col[4] : RGBColor{0xDDDD, 0xDDDD, 0xDDDD};
     RGBForeColor(&line);
     MoveTo(0, SInt16(h - 1));
