@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes the account list's icon of an account left out of "check all"
-(account_excluded16.png and 32.png): the accounts menu icon in light grey,
+(account_excluded16.png): the accounts menu icon in light grey,
 so the row reads as switched off.  Run it again after the menu icon changes.
 Needs only the standard library (8-bit RGBA PNGs without interlacing)."""
 import os, struct, zlib
@@ -52,7 +52,7 @@ def write_png(path, width, height, rows):
                 chunk(b'IDAT', zlib.compress(raw, 9)) + chunk(b'IEND', b''))
 
 
-for size in (16, 32):
+for size in (16,):
     w, h, rows = read_png(os.path.join(MENU, 'accounts%d.png' % size))
     for r in rows:
         for x in range(w):
