@@ -9,6 +9,7 @@
 #include "tool_windows/nickname_window.h"
 #include "tool_windows/signature_window.h"
 #include "remote_windows/remote_window.h"
+#include "settings_dialogs/accounts_dialog.h"
 
 void WinHokIns()
 {
@@ -21,4 +22,5 @@ void WinHokIns()
     WinSigHokIns();
     WinFilHokIns();
     WinRmtHokIns();
+    DlgAcoHokIns();
 }

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "shell/window_base.h"
+#include "shell/global_records.h"
 #include "shell/window_globals.h"
 
 namespace {
@@ -64,11 +65,28 @@ Boolean DlgKeyStd(DialogRef dialog, const EventRecord *event)
 
 }  // namespace
 
-void DlgAcoOpn() { DlgOpnStd(kWinKndAco, kDlgAcoRsc); }
+DlgAcoHok global_aco_hok;
+
+void DlgAcoOpn()
+{
+    if (global_aco_hok.opn && !(global_win && global_win->dlg_aco))
+        global_aco_hok.opn();
+    else
+        DlgOpnStd(kWinKndAco, kDlgAcoRsc);
+}
 void DlgPrrOpn() { DlgOpnStd(kWinKndPrf, kDlgPrrRsc); }
-void DlgAcoEvtHit(DialogRef dialog, DialogItemIndex item) { DlgHitStd(dialog, item); }
+void DlgAcoEvtHit(DialogRef dialog, DialogItemIndex item)
+{
+    if (global_aco_hok.hit)
+        global_aco_hok.hit(dialog, item);
+    else
+        DlgHitStd(dialog, item);
+}
 void DlgPrrEvtHit(DialogRef dialog, DialogItemIndex item) { DlgHitStd(dialog, item); }
 void DlgMbpEvtHit(DialogRef dialog, DialogItemIndex item) { DlgHitStd(dialog, item); }
-Boolean DlgAcoEvtKey(DialogRef dialog, const EventRecord *event) { return DlgKeyStd(dialog, event); }
+Boolean DlgAcoEvtKey(DialogRef dialog, const EventRecord *event)
+{
+    return global_aco_hok.key ? global_aco_hok.key(dialog, event) : DlgKeyStd(dialog, event);
+}
 Boolean DlgPrrEvtKey(DialogRef dialog, const EventRecord *event) { return DlgKeyStd(dialog, event); }
 Boolean DlgMbpEvtKey(DialogRef dialog, const EventRecord *event) { return DlgKeyStd(dialog, event); }

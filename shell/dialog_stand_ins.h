@@ -1,11 +1,23 @@
 // The accounts, preferences and mailbox-properties dialogs as the menus and
-// the dialog routing reach them.  Until those dialogs are built, the accounts
-// and preferences dialogs are plain modeless dialogs (kinds 0x4208 and
-// 0x4214) that say so and close with OK, Return, Enter or Escape; the window
-// globals keep them while they are open.
+// the dialog routing reach them.  The accounts dialog lives above the shell
+// (settings_dialogs/) and is reached through the hook record below; without
+// it (a process that does not link it), and for the preferences dialog,
+// which is not built yet, a plain modeless dialog (kinds 0x4208 and 0x4214)
+// says so and closes with OK, Return, Enter or Escape; the window globals
+// keep them while they are open.
 #pragma once
 
 #include "platform/dialogs/dialogs.h"
+
+// The accounts dialog's own calls, filled at start-up (DlgAcoHokIns of
+// settings_dialogs/accounts_dialog.h): making the dialog (only called when
+// none is open), its item hits and its keys.  NULL: the stand-in.
+struct DlgAcoHok {
+    void (*opn)();
+    void (*hit)(DialogRef dialog, DialogItemIndex item);
+    Boolean (*key)(DialogRef dialog, const EventRecord *event);
+};
+extern DlgAcoHok global_aco_hok;
 
 // Opens the dialog, or brings the open one to the front.
 void DlgAcoOpn();

@@ -74,16 +74,21 @@ EventRecord record(EventKind what, EventMessage message)
     return e;
 }
 
-void postKey(EventKind what, UInt16 keyCode, UInt8 ch)
+void postKey(EventKind what, UInt16 keyCode, UInt8 ch, EventModifiers dropped = 0)
 {
-    EventsQueueFromHost(record(what, (EventMessage(keyCode & 0xFF) << 8) | ch));
+    EventRecord r = record(what, (EventMessage(keyCode & 0xFF) << 8) | ch);
+    r.modifiers = EventModifiers(r.modifiers & ~dropped);
+    EventsQueueFromHost(r);
 }
 
 void postText(const std::string &utf8, UInt16 keyCode, EventKind what)
 {
+    // Text is what was typed, never a shortcut: a Command or Control state
+    // left over from an earlier key (whose release the host did not report
+    // separately) must not turn it into Command keys.
     std::string bytes = HostInputTextToScript(utf8);
     for (std::size_t i = 0; i < bytes.size(); i++) {
-        postKey(what, i == 0 ? keyCode : 0, UInt8(bytes[i]));
+        postKey(what, i == 0 ? keyCode : 0, UInt8(bytes[i]), cmdKey | controlKey);
         what = keyDown;  // a repeat gives one auto-key; the rest are its text
     }
 }
@@ -97,6 +102,14 @@ void keyDownEvent(const HostEvent &e)
     EventKind what = e.isRepeat ? autoKey : keyDown;
     if (s.keyModifiers & (cmdKey | controlKey)) {
         postKey(what, e.keyCode, e.charCode ? e.charCode : HostInputCharForKey(e.keyCode, s.keyModifiers));
+        return;
+    }
+    // Tab, Return, Backspace, Escape, the arrows and the like type no text:
+    // text that follows one of them was typed by the next keys, so it must
+    // not take the place of this key's own character.
+    const UInt8 own = e.charCode ? e.charCode : HostInputCharForKey(e.keyCode, s.keyModifiers);
+    if (own != 0 && (own < 0x20 || own == 0x7F)) {
+        postKey(what, e.keyCode, own);
         return;
     }
     // A typed character comes as text right after its key, and the text is

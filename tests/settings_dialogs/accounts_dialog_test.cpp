@@ -1,0 +1,410 @@
+// The accounts dialog driven as a user drives it: rows made, duplicated,
+// reordered, edited and deleted by posted clicks, keys, pastes and drags;
+// OK judged by reading "Aco" with an independent reader, Cancel and Escape by
+// comparing the file's bytes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "accounts_fixture.h"
+#include "dialog_script.h"
+#include "platform/dialogs/color_picker.h"
+#include "platform/host/key_codes.h"
+#include "platform/windows/windows.h"
+#include "settings_dialogs/account_pages.h"
+#include "shell/global_records.h"
+#include "store/preferences.h"
+#include "tests/common/iconv_text.h"
+#include "tests/platform/events/host_script.h"
+
+namespace {
+
+// Page items the tests reach.
+enum : SInt16 {
+    kAdr = 15,
+    kFul = 17,
+    kRcv = 18,
+    kPop = 20,
+    kUsr = 22,
+    kPas = 24,
+    kSnd = 25,
+    kSmt = 27,
+    kAut = 28,
+    kAutUsr = 30,
+    kAutPas = 32,
+    kCol = 35,
+    kSwatch = 36,
+    kRpl = 37,
+    kRplTxt = 38,
+    kSave = 39,
+    kApop = 40,
+    kIvl = 41,
+    kIvlNum = 42,
+    kLeave = 45,
+    kDel = 46,
+    kDays = 47,
+    kPopSmt = 49,
+};
+
+constexpr UInt32 Bit(int n) { return 0x80000000u >> n; }
+
+std::vector<unsigned char> FileBytes(const std::string &path) { return ReadFileBytes(path); }
+
+TEST_F(AccountsTest, OpensOnCopiesAndShowsThePageLastUsed)
+{
+    Aco *home = Add("Home");
+    Add("Work");
+    global_prf->aco_tab = 3;
+    ASSERT_TRUE(Open());
+    EXPECT_EQ(CopyNames(), (std::vector<std::string>{"Home", "Work"}));
+    EXPECT_NE(Rfc()->copies->head->data, home) << "the dialog edits copies";
+    EXPECT_EQ(FleAcoIdn(static_cast<Aco *>(Rfc()->copies->head->data)), FleAcoIdn(home)) << "copies keep their ids";
+    EXPECT_EQ(Rfc()->selRow, 0);
+    EXPECT_EQ(Text(kDlgAcoNam), "Home");
+    EXPECT_TRUE(Enabled(kDlgAcoDel));
+    EXPECT_EQ(SetTabPagGet(dialog_, kDlgAcoTabDef), 3);
+    EXPECT_TRUE(IsControlVisible(SetTabCtl(dialog_, kSave)));
+    EXPECT_FALSE(IsControlVisible(SetTabCtl(dialog_, kPop)));
+    Page(2);
+    EXPECT_EQ(global_prf->aco_tab, 2) << "every page change is remembered";
+    ClickItem(kDlgAcoCnl);
+    EXPECT_EQ(DlgAcoGet(), nullptr);
+    ASSERT_TRUE(Open());
+    EXPECT_EQ(SetTabPagGet(dialog_, kDlgAcoTabDef), 2);
+    EXPECT_TRUE(IsControlVisible(SetTabCtl(dialog_, kRplTxt)));
+}
+
+TEST_F(AccountsTest, DuplicatesCountUpAndDeleteNeedsTwoCopies)
+{
+    Add("Home");
+    ASSERT_TRUE(Open());
+    EXPECT_FALSE(Enabled(kDlgAcoDel)) << "the last account cannot be deleted";
+    std::vector<std::string> expected{"Home", "Home_copy"};
+    for (int n = 1; n <= 10; n++)
+        expected.push_back("Home_copy" + std::to_string(n));
+    for (size_t i = 1; i < expected.size(); i++) {
+        ClickItem(kDlgAcoDup);
+        EXPECT_EQ(Rfc()->selRow, SInt32(i)) << "the copy is selected";
+        EXPECT_EQ(Text(kDlgAcoNam), expected[i]);
+    }
+    EXPECT_EQ(CopyNames(), expected);
+    EXPECT_TRUE(Enabled(kDlgAcoDel));
+    ClickItem(kDlgAcoOk);
+    const std::vector<Entry> read = ReadAco();
+    ASSERT_EQ(read.size(), expected.size());
+    for (size_t i = 0; i < read.size(); i++) {
+        EXPECT_EQ(read[i].name, expected[i]);
+        for (size_t j = 0; j < i; j++)
+            EXPECT_NE(read[i].id, read[j].id) << "every copy has a new id";
+    }
+}
+
+TEST_F(AccountsTest, NewAndDeleteSelectTheRowThatTakesThePlace)
+{
+    Add("A");
+    Add("B");
+    Add("C");
+    ASSERT_TRUE(Open());
+    ClickItem(kDlgAcoNew);
+    EXPECT_EQ(CopyNames(), (std::vector<std::string>{"A", "B", "C", "untitled"}));
+    EXPECT_EQ(Rfc()->selRow, 3);
+    ClickItem(kDlgAcoDel);
+    EXPECT_EQ(CopyNames(), (std::vector<std::string>{"A", "B", "C"}));
+    EXPECT_EQ(Rfc()->selRow, 2) << "deleting the last row selects the one before";
+    ClickAt(Row(0));
+    EXPECT_EQ(Rfc()->selRow, 0);
+    ClickItem(kDlgAcoDel);
+    EXPECT_EQ(CopyNames(), (std::vector<std::string>{"B", "C"}));
+    EXPECT_EQ(Rfc()->selRow, 0);
+    EXPECT_EQ(Text(kDlgAcoNam), "B");
+    ClickAt(Row(5));
+    EXPECT_EQ(Rfc()->selRow, 0) << "a click below the last row selects nothing";
+}
+
+TEST_F(AccountsTest, EditsOfEveryPageReachTheFileAfterOk)
+{
+    Add("Home");
+    Aco *work = Add("Work");
+    FleAcoFlgSet(work, kAcoFlgSavPas, false);
+    ASSERT_TRUE(Open());
+    // Page 3 first: saving the password enables the password field.
+    Page(3);
+    EXPECT_EQ(Value(kSave), 1);
+    ClickItem(kApop);
+    Fill(kIvlNum, "45");
+    EXPECT_FALSE(Enabled(kIvlNum)) << "the interval waits for its box";
+    ClickItem(kIvl);
+    EXPECT_TRUE(Enabled(kIvlNum));
+    Fill(kIvlNum, "45");
+    Focus(kDays);
+    Paste("-3");
+    EXPECT_EQ(Text(kDays), "-3");
+    Page(1);
+    Fill(kAdr, "me@example.org");
+    Fill(kFul, "Me Myself");
+    Fill(kPop, " pop. example .org ");
+    Fill(kUsr, "me");
+    Fill(kPas, "pop-secret");
+    Fill(kSmt, "smtp.example.org ");
+    ClickItem(kAut);
+    EXPECT_TRUE(Enabled(kAutUsr));
+    Fill(kAutUsr, "auth-me");
+    Fill(kAutPas, "auth-secret");
+    Page(2);
+    ClickItem(kRpl);
+    Type("reply@example.org");
+    ClickItem(kCol);
+    Page(4);
+    ClickItem(kPopSmt);
+    // The second account does not save its password: what is typed is not kept.
+    ClickAt(Row(1));
+    Page(1);
+    EXPECT_FALSE(Enabled(kPas));
+    Fill(kUsr, "worker");
+    Key(13, kVK_Return);
+    EXPECT_EQ(DlgAcoGet(), nullptr) << "Return commits and closes";
+
+    const std::vector<Entry> read = ReadAco();
+    ASSERT_EQ(read.size(), 2u);
+    const Entry &h = read[0];
+    EXPECT_EQ(h.name, "Home");
+    EXPECT_EQ(h.address, "me@example.org");
+    EXPECT_EQ(h.fullName, "Me Myself");
+    EXPECT_EQ(h.pop, "pop.example.org") << "blanks are dropped from server names";
+    EXPECT_EQ(h.user, "me");
+    EXPECT_EQ(h.password, "pop-secret");
+    EXPECT_EQ(h.smtp, "smtp.example.org");
+    EXPECT_EQ(h.authUser, "auth-me");
+    EXPECT_EQ(h.authPassword, "auth-secret");
+    EXPECT_EQ(h.replyTo, "reply@example.org");
+    EXPECT_EQ(h.interval, 45);
+    EXPECT_EQ(h.days, 1) << "a pasted negative day count is kept as 1";
+    for (int bit : {0, 2, 3, 4, 5, 7, 9, 13, 14})
+        EXPECT_TRUE(h.flags & Bit(bit)) << "bit " << bit;
+    for (int bit : {8, 10, 11, 12})
+        EXPECT_FALSE(h.flags & Bit(bit)) << "bit " << bit;
+    EXPECT_EQ(read[1].user, "worker");
+    EXPECT_EQ(read[1].password, "") << "no password is written without bit 2";
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Home", "Work"}));
+    EXPECT_FALSE(global_aco->dirty) << "OK wrote the file";
+}
+
+struct Discard {
+    const char *name;
+    bool escape;
+};
+
+class DiscardingTest : public AccountsTest, public ::testing::WithParamInterface<Discard> {};
+
+TEST_P(DiscardingTest, LeavesTheFileTheAccountsAndTheirTimersAsTheyWere)
+{
+    Add("Home");
+    Add("Work");
+    ASSERT_EQ(FleAcoFioWrt(), 0);
+    const std::vector<unsigned char> before = FileBytes(AcoPath());
+    std::vector<Aco *> live;
+    std::vector<UInt32> ticks;
+    for (PavLstEmt *e = global_aco->accounts->head; e; e = e->next) {
+        live.push_back(static_cast<Aco *>(e->data));
+        ticks.push_back(live.back()->ivl_tick);
+    }
+    ASSERT_TRUE(Open());
+    Fill(kDlgAcoNam, "Renamed");
+    ClickItem(kDlgAcoDup);
+    ClickItem(kDlgAcoNew);
+    Page(1);
+    Fill(kPop, "other.example.org");
+    ClickItem(kRcv);
+    ClickAt(Row(0));
+    ClickItem(kDlgAcoDel);
+    if (GetParam().escape)
+        Key(27, kVK_Escape);
+    else
+        ClickItem(kDlgAcoCnl);
+    EXPECT_EQ(DlgAcoGet(), nullptr);
+    EXPECT_EQ(FileBytes(AcoPath()), before);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Home", "Work"}));
+    size_t i = 0;
+    for (PavLstEmt *e = global_aco->accounts->head; e; e = e->next, i++) {
+        EXPECT_EQ(e->data, live[i]);
+        EXPECT_EQ(static_cast<Aco *>(e->data)->ivl_tick, ticks[i]);
+        EXPECT_FALSE(FleAcoFlgTst(static_cast<Aco *>(e->data), kAcoFlgNoPop));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, DiscardingTest, ::testing::Values(Discard{"Cancel", false}, Discard{"Escape", true}),
+                         [](const ::testing::TestParamInfo<Discard> &i) { return std::string(i.param.name); });
+
+TEST_F(AccountsTest, AnEmptiedNameShowsAnEmptyRowAndComesBackWhenKept)
+{
+    Add("Home");
+    Add("Work");
+    ASSERT_TRUE(Open());
+    Fill(kDlgAcoNam, "");
+    EXPECT_EQ(CopyNames()[0], "") << "the row follows the typing";
+    Key(31, kVK_DownArrow);
+    EXPECT_EQ(Rfc()->selRow, 1);
+    EXPECT_EQ(CopyNames(), (std::vector<std::string>{"Home", "Work"})) << "leaving it puts the name back";
+    Fill(kDlgAcoNam, "Office");
+    Key(30, kVK_UpArrow);
+    EXPECT_EQ(Rfc()->selRow, 0);
+    EXPECT_EQ(CopyNames(), (std::vector<std::string>{"Home", "Office"}));
+    Key(3, kVK_ANSI_KeypadEnter);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Home", "Office"}));
+}
+
+TEST_F(AccountsTest, ALongPastedJapaneseNameIsCutBetweenCharacters)
+{
+    Japanese();
+    Add("Home");
+    ASSERT_TRUE(Open());
+    // 150 two-byte characters: the cut at 255 bytes would fall inside the
+    // 128th.
+    std::string utf8;
+    for (int i = 0; i < 150; i++)
+        utf8 += "\xE6\xBC\xA2";  // 漢
+    const std::string sjis = Sjis(utf8);
+    ASSERT_EQ(sjis.size(), 300u);
+    Focus(kDlgAcoNam);
+    Paste(sjis);
+    ClickItem(kDlgAcoOk);
+    const std::vector<Entry> read = ReadAco();
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(read[0].name.size(), 254u) << "whole characters only";
+    EXPECT_EQ(read[0].name, sjis.substr(0, 254));
+    EXPECT_EQ(test_common::Iconv(read[0].name, "UTF-8", "SHIFT_JIS"), utf8.substr(0, 3 * 127));
+}
+
+TEST_F(AccountsTest, DraggedRowsLandBelowTheirTarget)
+{
+    for (const char *n : {"A", "B", "C", "D"})
+        Add(n);
+    ASSERT_TRUE(Open());
+    DragAt(Row(2), Row(0));
+    EXPECT_EQ(CopyNames(), (std::vector<std::string>{"A", "C", "B", "D"}));
+    EXPECT_EQ(Rfc()->selRow, 1) << "the moved row is selected where it stands";
+    DragAt(Row(0), Row(9));
+    EXPECT_EQ(CopyNames(), (std::vector<std::string>{"C", "B", "D", "A"})) << "below the last row: to the end";
+    EXPECT_EQ(Rfc()->selRow, 3);
+    const long beepsBefore = dialog_script::beeps();
+    DragAt(Row(2), Row(1));
+    EXPECT_EQ(CopyNames(), (std::vector<std::string>{"C", "B", "D", "A"})) << "onto the row just above: no move";
+    EXPECT_EQ(dialog_script::beeps(), beepsBefore) << "a refused drop is no failed drag";
+    ClickItem(kDlgAcoOk);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"C", "B", "D", "A"}));
+}
+
+TEST_F(AccountsTest, OkWhileAJobRunsKeepsTheOldAccountsUntilItEnds)
+{
+    Aco *old = Add("Home");
+    global_win->n_pgs = 1;  // a send job holding `old`
+    ASSERT_TRUE(Open());
+    Fill(kDlgAcoNam, "Renamed");
+    ClickItem(kDlgAcoOk);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Renamed"}));
+    EXPECT_STREQ(old->txt[kAcoTxtNam], "Home") << "the job's account is untouched";
+    ASSERT_TRUE(Open());
+    ClickItem(kDlgAcoCnl);
+    EXPECT_STREQ(old->txt[kAcoTxtNam], "Home");
+    global_win->n_pgs = 0;
+    DlgAcoOldFre();  // freed now; the sanitizer sees no leak and no use after it
+}
+
+TEST_F(AccountsTest, ASentinelPasswordAppearsInNoReportAndNoOutput)
+{
+    const std::string sentinel = "Sentinel-7f3a";
+    Add("Home");
+    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(Open());
+    Fill(kPas, sentinel);
+    Page(3);
+    Page(1);
+    ClickItem(kDlgAcoOk);
+    ASSERT_TRUE(Open());
+    EXPECT_EQ(Text(kPas), sentinel) << "the field holds it (and draws bullets)";
+    ClickItem(kDlgAcoCnl);
+    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(err.find(sentinel), std::string::npos);
+    EXPECT_EQ(out.find(sentinel), std::string::npos);
+    EXPECT_EQ(Reports().param.find(sentinel), std::string::npos);
+    const std::vector<unsigned char> file = FileBytes(AcoPath());
+    EXPECT_EQ(std::search(file.begin(), file.end(), sentinel.begin(), sentinel.end()), file.end())
+        << "stored scrambled, never in the clear";
+    EXPECT_EQ(ReadAco()[0].password, sentinel);
+}
+
+// The colour picker answers through its shown hook: the typed parts.
+void PickTealThroughTheFields(DialogRef)
+{
+    host_script::text("0");
+    host_script::key(kVK_Tab, '\t');
+    host_script::text("128");
+    host_script::key(kVK_Tab, '\t');
+    host_script::text("129");
+    host_script::key(kVK_Return, 13);
+}
+
+TEST_F(AccountsTest, TheSwatchOpensThePickerAndTheColourStaysWithTheCopy)
+{
+    Add("Home");
+    ASSERT_TRUE(Open());
+    Page(2);
+    ColorPickerSetShownProc(PickTealThroughTheFields);
+    ClickItem(kSwatch);
+    ColorPickerSetShownProc(nullptr);
+    const Aco *copy = DlgAcoSelAco(dialog_);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->blk[kAcoBlkCol + 2], 128) << "kept at once";
+    Page(3);
+    ClickItem(kDlgAcoOk);
+    const std::vector<Entry> read = ReadAco();
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(read[0].red, 0);
+    EXPECT_EQ(read[0].green, 128 * 257);
+    EXPECT_EQ(read[0].blue, 129 * 257);
+}
+
+TEST_F(AccountsTest, PicturesOfThePagesInEnglishAndJapaneseAndInactive)
+{
+    for (bool japanese : {false, true}) {
+        if (japanese)
+            Japanese();
+        Aco *a = Add(japanese ? Sjis("自宅") : "Home");
+        a->txt[kAcoTxtAdr] = strdup("me@example.org");
+        a->txt[kAcoTxtPop] = strdup("pop.example.org");
+        a->txt[kAcoTxtUsr] = strdup("me");
+        a->txt[kAcoTxtPas] = strdup("secret");
+        a->pas_len = 6;
+        a->txt[kAcoTxtSmt] = strdup("smtp.example.org");
+        FleAcoFlgSet(a, kAcoFlgCol, true);
+        a->blk[kAcoBlkCol + 2] = 0;
+        a->blk[kAcoBlkCol + 3] = 0;
+        Aco *b = Add(japanese ? Sjis("仕事") : "Work");
+        FleAcoFlgSet(b, kAcoFlgAll, false);
+        ASSERT_TRUE(Open());
+        const std::string lang = japanese ? "ja" : "en";
+        for (SInt16 page = 1; page <= 4; page++) {
+            Page(page);
+            Snap("accounts_" + lang + "_page" + std::to_string(page));
+        }
+        if (!japanese) {
+            Rect r{60, 60, 200, 300};
+            WindowRef front = NewCWindow(nullptr, &r, reinterpret_cast<ConstStr255Param>("\005Other"), true,
+                                         kWindowDocumentProc, reinterpret_cast<WindowRef>(-1), false, 0);
+            SelectWindow(front);
+            Pump();
+            Snap("accounts_inactive");
+            DisposeWindow(front);
+            Pump();
+        }
+        ClickItem(kDlgAcoCnl);
+        FleAcoFreAll(global_aco->accounts);
+    }
+}
+
+}  // namespace
