@@ -36,9 +36,8 @@
 #include "tests/platform/events/host_script.h"
 #include "tests/shell/desktop_stand_in.h"
 #include "tests/shell/menu_fixture.h"
+#include "tool_windows/filter_window.h"
 #include "tool_windows/find_window.h"
-                WinSigRls(w);  // the signature and filter windows' likewise
-                WinFilRls(w);
 #include "tool_windows/nickname_window.h"
 #include "tool_windows/signature_window.h"
 

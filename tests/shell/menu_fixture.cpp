@@ -17,6 +17,7 @@
 #include "shell/menu_bar.h"
 #include "shell/menu_items.h"
 #include "store/settings_lists.h"
+#include "store/signatures.h"
 #include "store/spool_folder.h"
 #include "store/tables_of_contents.h"
 #include "store/toc_lookups.h"
@@ -74,6 +75,13 @@ void MenuTest::TearDown()
         if (std::find(nicknames_.begin(), nicknames_.end(), e->data) == nicknames_.end())
             FleNicFre(static_cast<Nic *>(e->data));
     PavLstFre(global_nic->list, PavLstFreEmt, 1);
+    // Likewise the signatures the New Signature command made.
+    for (PavLstEmt *e = global_sig->list->head; e; e = e->next)
+        if (std::find(signatures_.begin(), signatures_.end(), e->data) == signatures_.end()) {
+            Sig *sig = static_cast<Sig *>(e->data);
+            DisposeHandle(sig->text);
+            std::free(sig);
+        }
     PavLstFre(global_sig->list, PavLstFreEmt, 1);
     for (Nic *n : nicknames_)
         std::free(n);

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/menus/menus.h"
 #include "shell/progress_window.h"
 #include "shell/resume_file.h"
 #include "shell/tool_window_hooks.h"
@@ -50,6 +51,7 @@ protected:
         if (WinRsmSpc(&wnd))
             FSpDelete(&wnd);
         wl::clear();
+        MenusResetForTesting();  // the popup menus the filter window loaded
     }
 };
 

@@ -14,6 +14,7 @@
 
 #include "foundation/error_codes.h"
 #include "foundation/resource_utils.h"
+#include "platform/menus/menus.h"
 #include "platform/system/script.h"
 #include "shell/information_dialogs.h"
 #include "shell/tool_window_hooks.h"
@@ -81,6 +82,7 @@ protected:
     void TearDown() override
     {
         wl::clear();
+        MenusResetForTesting();  // the popup menus the filter window loaded
         FSpDelete(&file_);
         std::error_code ec;
         char path[1024];
