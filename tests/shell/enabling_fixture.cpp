@@ -1,7 +1,9 @@
 #include "tests/shell/enabling_fixture.h"
 
+#include <algorithm>
 #include <cstring>
 
+#include "folder_windows/folder_records.h"
 #include "folder_windows/folder_windows.h"
 #include "platform/quickdraw/quickdraw.h"
 #include "platform/scrap/scrap.h"
@@ -23,6 +25,13 @@ void EnablingTest::TearDown()
     for (WindowRef w : jobs_)
         WinPgsCls(w);
     jobs_.clear();
+    // A folder window frees its filter fields with its controls: the ones
+    // this fixture put there are its own, so the window lets go of them.
+    for (WindowRef w = FrontWindow(); w; w = GetNextWindow(w))
+        if (WinFolRfc *fol = WinFolGet(w))
+            for (WEReference &we : fol->tedFld)
+                if (std::find(texts_.begin(), texts_.end(), we) != texts_.end())
+                    we = nullptr;
     for (WEReference we : texts_)
         WEDispose(we);
     texts_.clear();

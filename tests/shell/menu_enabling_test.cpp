@@ -104,6 +104,7 @@ const Row kRows[] = {
      [](MenuEnablingTable &t) {
          WinStdRfc *w = t.Folder(t.AddMailbox("Work", kMbxIdnTop), 3, 2);
          w->fol.barShw[kFolBarQfl] = 1;
+         WEDispose(w->fol.tedFld[kFolTedSbj]);  // the window's own empty field
          w->fol.tedFld[kFolTedSbj] = t.Text(w, "abc", 0, 2);
          w->fol.tedAct = kFolTedSbj;
          w->fol.extRun = 1;
