@@ -10,6 +10,7 @@
 #include "foundation/file_streams.h"
 #include "foundation/latin1_text.h"
 #include "folder_windows/folder_commands.h"
+#include "folder_windows/folder_filter_bar.h"
 #include "folder_windows/folder_records.h"
 #include "folder_windows/folder_status_commands.h"
 #include "folder_windows/folder_update.h"
@@ -55,6 +56,10 @@ TEST_F(FolderTest, MenuCommandsReachTheirJobs)
     ASSERT_NE(smr, nullptr);
     WindowRef w = WinFolOpn(Box(kMbxIdnInbox), true);
     ASSERT_NE(w, nullptr);
+    // The commands go to the window, not to a quick-filter field (an earlier
+    // test may have left the bar shown, and the window then opens in its
+    // subject field).
+    WinFolTedDea(w);
     Toc *toc = WinFolGet(w)->toc;
     SelectOnly(toc, {smr});
     CmdCalClr();

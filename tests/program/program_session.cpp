@@ -185,9 +185,10 @@ bool ProgramSession::launch(const std::vector<std::string> &args)
 bool ProgramSession::up()
 {
     // Drawn: the store was read (the menu bar is there) and the screen has
-    // stopped changing.
+    // stopped changing, but for the caret of a window that comes back with
+    // a text field active (the find window).
     if (!headless_)
-        return settle();
+        return settle(64);
     auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (std::chrono::steady_clock::now() < until && running()) {
         if (errors().find("tovano: running without a screen", errorsAtLaunch_) != std::string::npos)

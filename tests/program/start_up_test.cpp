@@ -67,7 +67,7 @@ TEST(StartUp, WindowsOpenAtQuitComeBackInTheSameOrderWhicheverWayTheProgramQuits
     ASSERT_TRUE(s.start());
     s.key("ctrl+l");        // the mailbox window
     s.key("ctrl+shift+f");  // the find window, now in front
-    ASSERT_TRUE(s.settle());
+    ASSERT_TRUE(s.settle(64));  // its field's caret blinks
     ASSERT_EQ(s.quitByCommandQ(), 0);
     const std::vector<std::string> order{"1 4122 0000", "2 4102 0000", "3 4104 fffb"};
     EXPECT_EQ(s.resumeRecords(), order);
