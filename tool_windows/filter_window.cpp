@@ -21,6 +21,7 @@
 #include "tool_windows/filter_editor.h"
 #include "tool_windows/filter_rules.h"
 #include "tool_windows/tool_list_frame.h"
+#include "tool_windows/tool_window_opening.h"
 #include "views/control_routines.h"
 #include "views/icon_plotting.h"
 #include "views/list_drag_feedback.h"
@@ -404,28 +405,9 @@ WindowRef FilNewFal(WindowRef window, void *record, SInt16 err)
     return nullptr;
 }
 
-WindowRef FilFnd(Boolean front)
-{
-    WindowRef w = WinFnd(kWinKndFil);
-    if (w && front)
-        SelectWindow(w);
-    return w;
-}
+WindowRef FilFnd(Boolean front) { return TolWinFnd(kWinKndFil, front); }
 
-void FilOpn()
-{
-    WindowRef w = FilFnd(false);
-    if (!w) {
-        CsrSetAlt(kCsrBsy);
-        w = WinFilNew();
-        InitCursor();
-    }
-    if (!w)
-        return;
-    if (!WinAccIssVis(w))
-        WinShw(w);
-    SelectWindow(w);
-}
+void FilOpn() { TolWinOpn(kWinKndFil, WinFilNew); }
 
 }  // namespace
 

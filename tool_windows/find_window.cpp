@@ -24,6 +24,7 @@
 #include "tool_windows/find_fields.h"
 #include "tool_windows/find_mailboxes.h"
 #include "tool_windows/find_request.h"
+#include "tool_windows/tool_window_opening.h"
 #include "views/control_routines.h"
 #include "views/list_clicks.h"
 #include "views/list_scrolling.h"
@@ -516,28 +517,9 @@ WinFndRfc *WinFndGet(WindowRef window)
     return rfc && rfc->rfc.update == Upd ? rfc : nullptr;
 }
 
-WindowRef WinFndFnd(Boolean front)
-{
-    WindowRef w = WinFnd(kWinKndFnd);
-    if (w && front)
-        SelectWindow(w);
-    return w;
-}
+WindowRef WinFndFnd(Boolean front) { return TolWinFnd(kWinKndFnd, front); }
 
-void WinFndWinOpn()
-{
-    WindowRef w = WinFndFnd(false);
-    if (!w) {
-        CsrSetAlt(kCsrBsy);
-        w = WinFndNew();
-        InitCursor();
-    }
-    if (!w)
-        return;
-    if (!WinAccIssVis(w))
-        WinShw(w);
-    SelectWindow(w);
-}
+void WinFndWinOpn() { TolWinOpn(kWinKndFnd, WinFndNew); }
 
 WindowRef WinFndNew()
 {

@@ -27,6 +27,7 @@
 #include "tool_windows/nickname_drag.h"
 #include "tool_windows/nickname_panes.h"
 #include "tool_windows/tool_list_frame.h"
+#include "tool_windows/tool_window_opening.h"
 #include "views/control_routines.h"
 #include "views/list_scrolling.h"
 #include "views/list_view.h"
@@ -497,28 +498,9 @@ WinNicRfc *WinNicGet(WindowRef window)
     return window && WinGetKnd(window) == kWinKndNic ? static_cast<WinNicRfc *>(GetWRefCon(window)) : nullptr;
 }
 
-WindowRef WinNicFnd(Boolean front)
-{
-    WindowRef w = WinFnd(kWinKndNic);
-    if (w && front)
-        SelectWindow(w);
-    return w;
-}
+WindowRef WinNicFnd(Boolean front) { return TolWinFnd(kWinKndNic, front); }
 
-void WinNicOpn()
-{
-    WindowRef w = WinNicFnd(false);
-    if (!w) {
-        CsrSetAlt(kCsrBsy);
-        w = WinNicNew();
-        InitCursor();
-    }
-    if (!w)
-        return;
-    if (!WinAccIssVis(w))
-        WinShw(w);
-    SelectWindow(w);
-}
+void WinNicOpn() { TolWinOpn(kWinKndNic, WinNicNew); }
 
 WindowRef WinNicNew()
 {

@@ -25,6 +25,7 @@
 #include "tool_windows/signature_pane.h"
 #include "tool_windows/signature_rename.h"
 #include "tool_windows/tool_list_frame.h"
+#include "tool_windows/tool_window_opening.h"
 #include "views/control_routines.h"
 #include "views/list_scrolling.h"
 #include "views/list_view.h"
@@ -501,28 +502,9 @@ WindowRef SigNewFal(WindowRef window, void *record, SInt16 err)
     return nullptr;
 }
 
-WindowRef SigFnd(Boolean front)
-{
-    WindowRef w = WinFnd(kWinKndSig);
-    if (w && front)
-        SelectWindow(w);
-    return w;
-}
+WindowRef SigFnd(Boolean front) { return TolWinFnd(kWinKndSig, front); }
 
-void SigOpn()
-{
-    WindowRef w = SigFnd(false);
-    if (!w) {
-        CsrSetAlt(kCsrBsy);
-        w = WinSigNew();
-        InitCursor();
-    }
-    if (!w)
-        return;
-    if (!WinAccIssVis(w))
-        WinShw(w);
-    SelectWindow(w);
-}
+void SigOpn() { TolWinOpn(kWinKndSig, WinSigNew); }
 
 }  // namespace
 
