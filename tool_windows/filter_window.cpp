@@ -204,9 +204,8 @@ void FilCls(WindowRef window)
     place.scroll = WinGetSclVal(window);
     if (const SInt16 err = FleFilRscWrt(&place))
         DlgInfNew(kDlgInfKndCau, err, nullptr);
-    const OSErr a = RemoveTrackingHandler(FilDrgHdr, window), b = RemoveReceiveHandler(FilRcvHdr, window);
-    if (a != noErr || b != noErr)
-        DlgInfNew(kDlgInfKndCau, kErrDragRemove, nullptr);
+    if (const SInt16 err = TolLstDrgRmv(window, FilDrgHdr, FilRcvHdr))
+        DlgInfNew(kDlgInfKndCau, err, nullptr);
     WinFilRls(window);
     global_win->n_fil = 0;
     if (global_fil)
@@ -458,9 +457,8 @@ WindowRef WinFilNew()
         return FilNewFal(window, rfc, err);
     if (const SInt16 err = WinFilCtlIntMsc(window))
         return FilNewFal(window, rfc, err);
-    if (InstallTrackingHandler(FilDrgHdr, window, nullptr) != noErr ||
-        InstallReceiveHandler(FilRcvHdr, window, nullptr) != noErr)
-        return FilNewFal(window, rfc, kErrDragInstall);
+    if (const SInt16 err = TolLstDrgIns(window, FilDrgHdr, FilRcvHdr))
+        return FilNewFal(window, rfc, err);
     WinFilLstSel(window, FilCnt() > 0 ? 0 : -1, true);
     FilLstAft(window, rfc);
     for (ControlRef c : rfc->ctl)

@@ -25,23 +25,9 @@ void NicDrwEmt(void *container, void *element, WindowRef window)
 
 }  // namespace
 
-SInt16 WinNicDrgIns(WindowRef window)
-{
-    if (InstallTrackingHandler(WinNicDrgHdr, window, nullptr) != noErr)
-        return kErrDragInstall;
-    if (InstallReceiveHandler(WinNicRcvHdr, window, nullptr) != noErr) {
-        RemoveTrackingHandler(WinNicDrgHdr, window);
-        return kErrDragInstall;
-    }
-    return 0;
-}
+SInt16 WinNicDrgIns(WindowRef window) { return TolLstDrgIns(window, WinNicDrgHdr, WinNicRcvHdr); }
 
-SInt16 WinNicDrgRmv(WindowRef window)
-{
-    const OSErr a = RemoveTrackingHandler(WinNicDrgHdr, window);
-    const OSErr b = RemoveReceiveHandler(WinNicRcvHdr, window);
-    return a || b ? kErrDragRemove : 0;
-}
+SInt16 WinNicDrgRmv(WindowRef window) { return TolLstDrgRmv(window, WinNicDrgHdr, WinNicRcvHdr); }
 
 SInt16 WinNicDrgBgn(WindowRef window, Point start)
 {

@@ -21,23 +21,9 @@ void SigDrwEmt(void *container, void *element, WindowRef window)
 
 }  // namespace
 
-SInt16 WinSigDrgIns(WindowRef window)
-{
-    if (InstallTrackingHandler(WinSigDrgHdr, window, nullptr) != noErr)
-        return kErrDragInstall;
-    if (InstallReceiveHandler(WinSigRcvHdr, window, nullptr) != noErr) {
-        RemoveTrackingHandler(WinSigDrgHdr, window);
-        return kErrDragInstall;
-    }
-    return 0;
-}
+SInt16 WinSigDrgIns(WindowRef window) { return TolLstDrgIns(window, WinSigDrgHdr, WinSigRcvHdr); }
 
-SInt16 WinSigDrgRmv(WindowRef window)
-{
-    const OSErr a = RemoveTrackingHandler(WinSigDrgHdr, window);
-    const OSErr b = RemoveReceiveHandler(WinSigRcvHdr, window);
-    return a || b ? kErrDragRemove : 0;
-}
+SInt16 WinSigDrgRmv(WindowRef window) { return TolLstDrgRmv(window, WinSigDrgHdr, WinSigRcvHdr); }
 
 SInt16 WinSigDrgBgn(WindowRef window, Point start)
 {

@@ -354,6 +354,24 @@ SInt32 TolLstDrgRow(WindowRef window, DragRef drag, SInt32 count)
     return row < 0 ? 0 : row;
 }
 
+SInt16 TolLstDrgIns(WindowRef window, DragTrackingHandlerUPP track, DragReceiveHandlerUPP receive)
+{
+    if (InstallTrackingHandler(track, window, nullptr) != noErr)
+        return kErrDragInstall;
+    if (InstallReceiveHandler(receive, window, nullptr) != noErr) {
+        RemoveTrackingHandler(track, window);
+        return kErrDragInstall;
+    }
+    return 0;
+}
+
+SInt16 TolLstDrgRmv(WindowRef window, DragTrackingHandlerUPP track, DragReceiveHandlerUPP receive)
+{
+    const OSErr a = RemoveTrackingHandler(track, window);
+    const OSErr b = RemoveReceiveHandler(receive, window);
+    return a || b ? kErrDragRemove : 0;
+}
+
 SInt16 TolLstDrgBgn(WindowRef window, const TolLstDef &def, PavLstEmt *element, void *container, Rect nameRct,
                     Rect iconRct, Point start, void (*draw)(void *container, void *element, WindowRef window))
 {

@@ -101,6 +101,12 @@ FlavorType TolLstDrgFlv(DragRef drag, const TolLstDef &def, SInt16 *err);
 // The row under the drag's mouse, clamped to 0 .. count - 1.
 SInt32 TolLstDrgRow(WindowRef window, DragRef drag, SInt32 count);
 
+// Installs the window's drag tracking and receive handlers, both or
+// neither: 0, or 73.
+SInt16 TolLstDrgIns(WindowRef window, DragTrackingHandlerUPP track, DragReceiveHandlerUPP receive);
+// Removes them: 0, or 74 when either could not be removed.
+SInt16 TolLstDrgRmv(WindowRef window, DragTrackingHandlerUPP track, DragReceiveHandlerUPP receive);
+
 // Drags the row of `element` (its name rectangle `nameRct` and the row's
 // icon rectangle, both in window coordinates) from the global point `start`:
 // one item, the window's flavor carrying the element's address, sender only;
