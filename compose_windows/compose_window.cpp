@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "compose_windows/compose_chrome.h"
+#include "compose_windows/compose_path.h"
 #include "compose_windows/compose_cursor.h"
 #include "compose_windows/compose_ruler.h"
 #include "compose_windows/compose_scrolling.h"
@@ -145,6 +146,7 @@ void WinWrtNew_Prc(WindowRef window)
     rfc->rfc.menu = WinWrtMnuSel;
     rfc->rfc.wheel = WinWrtWhe;
     rfc->rfc.toolbarAdjust = WinWrtTolAdj;
+    rfc->rfc.pathSelect = WinWrtPthSel;
 }
 
 WindowRef WinWrtNew(UInt16 mode, TocSmr *smr, Weg *doc, UInt8 isNew, const FSSpec *tpl)

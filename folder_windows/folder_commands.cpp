@@ -185,6 +185,7 @@ void WinFolTol_reset(WindowRef window)
         return;
     WinFolUne(window);
     Toc *toc = fol->toc;
+    WinRedHokNxtPrvClrAll(toc);
     if (toc->selected) {
         // Each row leaves the table as a deletion from it would: its id-hash
         // node and every count go with it.

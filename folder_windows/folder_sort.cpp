@@ -6,6 +6,7 @@
 #include "folder_windows/folder_records.h"
 #include "folder_windows/folder_window_events.h"
 #include "shell/cursor_region.h"
+#include "shell/window_hooks.h"
 #include "store/tables_of_contents.h"
 #include "views/list_view.h"
 
@@ -298,6 +299,7 @@ void WinFolLstSrt(WindowRef window)
             LstInt(window);
         }
         fol->toc->dirty = 1;
+        WinRedHokSrtPstAll(fol->toc);
     }
     {
         WinFolPot port(window);

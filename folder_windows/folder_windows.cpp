@@ -17,6 +17,7 @@
 #include "folder_windows/folder_row_sync.h"
 #include "folder_windows/folder_rows.h"
 #include "folder_windows/folder_sort.h"
+#include "folder_windows/folder_threading.h"
 #include "folder_windows/folder_status_commands.h"
 #include "folder_windows/folder_transfer.h"
 #include "folder_windows/folder_update.h"
@@ -393,6 +394,8 @@ void WinFolCls(WindowRef window)
     if (SInt16 err = WinFolDrgRmv(window))
         DlgInfNew(kWinKndCau, err, nullptr);
     WinFolMbxSav(window);
+    // Read windows opened from this list can no longer step through it.
+    WinRedHokNxtPrvClrAll(toc);
     if (WinFolIssTmpMbx(id))
         FleTocSmrFreAll(toc, true);
     else if (id == kMbxIdnUnread || id == kMbxIdnJustRcvd)
@@ -444,4 +447,7 @@ void WinFolHokIns()
     global_fol_hok.lstClc = WinFolLstClc;
     global_fol_hok.lstDel = WinFolLstDel;
     global_fol_hok.lstTra = WinFolLstTra;
+    global_fol_hok.synSmr = WinFolSynSmr;
+    global_fol_hok.mnuSelRelRel = WinFolMnuSelRelRel;
+    global_fol_hok.upd = WinFolUpd;
 }

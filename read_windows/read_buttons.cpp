@@ -8,7 +8,11 @@
 #include "platform/quickdraw/quickdraw.h"
 #include "platform/system/system.h"
 #include "read_windows/message_pane.h"
+#include "read_windows/pane_clicks.h"
 #include "read_windows/read_controls.h"
+#include "read_windows/read_header_views.h"
+#include "read_windows/read_keys.h"
+#include "read_windows/read_navigation.h"
 #include "read_windows/read_scrolling.h"
 #include "read_windows/read_window.h"
 #include "shell/cursor_region.h"
@@ -59,51 +63,10 @@ void ToTrash(WindowRef window, WinRedRfc *record)
         Transfer(record, 0, trash);
     // Whether or not the move went through, the window moves on: the job
     // reports its own failure and the message stays where it was.
-    if (record->nxt_emt && global_red_hok.opn)
-        global_red_hok.opn(record->toc, record->nxt_lst, record->nxt_emt, nullptr);
+    if (record->nxt_emt)
+        WinRedWeeRep(window, 1, 0);
     else
         WinRedCls(window);
-}
-
-// The header-view switch: none, formatted, full, none again.
-void CycleHeaderViews(WindowRef window, WinRedRfc *record)
-{
-    if (record->hed_fmt || record->hed_ful) {
-        record->hed_ful = !record->hed_ful;
-        record->hed_fmt = 0;
-    } else {
-        record->hed_fmt = 1;
-    }
-    if (global_prf) {
-        global_prf->red_fmt_header = record->hed_fmt;
-        global_prf->red_full_header = record->hed_ful;
-    }
-    ControlRef bar = record->rfc.lst.vScroll;
-    const SInt32 kept = bar ? CtlLngGetVal(bar) : 0;
-    if (SInt16 err = WinRedWeeInt(window, record->smr))
-        DlgInfNew(kDlgInfKndCau, err, nullptr);
-    WinRedRsz(window);
-    if (bar && kept) {
-        const SInt32 now = CtlLngGetVal(bar);
-        CtlLngSetMax(bar, CtlLngGetMax(bar) + kept);
-        CtlLngSetVal(bar, kept);
-        WinRedCtlPrcScl_post(window, now - kept);
-    }
-    WinRedTolAdj(window);
-}
-
-// A page key: the scroll action of the bar's page area, once.
-void Page(WindowRef window, WinRedRfc *record, bool down)
-{
-    ControlRef bar = record->rfc.lst.vScroll;
-    if (!bar || !record->we)
-        return;
-    LongRect view;
-    WEGetViewRect(&view, record->we);
-    const SInt32 page = view.bottom - view.top - WinGetHgt(window);
-    WinRedSclStpSet(down ? -page : page, down ? kControlPageDownPart : kControlPageUpPart);
-    WinRedCtlPrcScl(bar, down ? kControlPageDownPart : kControlPageUpPart);
-    WinRedTolAdj(window);
 }
 
 // The control under `where`: the placard takes no clicks, so a point on it
@@ -177,7 +140,7 @@ void WinRedConBtn(WindowRef window, SInt16 id, ControlRef control)
         return;
     SetPortWindowPort(window);
     switch (id) {
-    case kRedCtlSws: CycleHeaderViews(window, record); break;
+    case kRedCtlSws: WinRedMnuViwHedCyc(window); break;
     case kRedBtnNew: CmdCmp(nullptr, 0, nullptr, nullptr, nullptr, OwnMailbox(record)); break;
     case kRedBtnTpl:
         if (const URefCon ref = CtlMnuGetRef(control))
@@ -191,10 +154,13 @@ void WinRedConBtn(WindowRef window, SInt16 id, ControlRef control)
         if (const URefCon ref = CtlMnuGetRef(control))
             WinRedConBtnMalTra(window, ref);
         break;
-    case kRedBtnPgu: Page(window, record, false); break;
-    case kRedBtnPgd: Page(window, record, true); break;
-    // Stepping between messages and the patch mode come with their own
-    // modules; until then their buttons stay disabled.
+    // The stepping pair and the page keys act as their keys do.
+    case kRedBtnPrv: WinRedKey(window, kRedChrLft, 0); break;
+    case kRedBtnNxt: WinRedKey(window, kRedChrRgt, 0); break;
+    case kRedBtnPgu: WinRedKey(window, kRedChrPgu, 0); break;
+    case kRedBtnPgd: WinRedKey(window, kRedChrPgd, 0); break;
+    // The patch mode comes with its own module; until then its button stays
+    // disabled.
     default: break;
     }
 }
@@ -223,7 +189,7 @@ Boolean WinRedCon(WindowRef window, ControlRef control, SInt16 part, Point where
         Rect pane;
         WinRedTxtRct(window, &pane);
         if (record->we && PtInRect(where, &pane)) {
-            WEClick(where, mods, TickCount(), record->we);
+            front = WinRedWeeClk(window, where, mods);
             CsrSet();
         } else {
             front = true;

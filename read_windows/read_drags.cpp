@@ -1,13 +1,20 @@
 #include "read_windows/read_drags.h"
 
 #include "foundation/error_codes.h"
+#include "foundation/toolbox_basics.h"
 #include "platform/drag/drag.h"
+#include "platform/events/events.h"
+#include "platform/system/system.h"
+#include "read_windows/pane_clicks.h"
 #include "platform/quickdraw/quickdraw.h"
 #include "read_windows/read_controls.h"
 #include "read_windows/read_scrolling.h"
 #include "shell/window_globals.h"
 
 namespace {
+
+constexpr SInt16 kKeyControl = 59;  // the Control key's code in the key map
+constexpr UInt32 kHoldTicks = 30;   // a press held this long pops up the labels
 
 OSErr Track(DragTrackingMessage message, WindowRef window, void *, DragRef drag)
 {
@@ -57,6 +64,22 @@ Boolean WinRedDrgClkLop(WEReference we)
     SetPortWindowPort(window);
     Point mouse;
     GetMouse(&mouse);
+    // A press held where it went down (or with Control at once) pops up the
+    // label menu instead of selecting.
+    if (mouse.h == record->clk_pnt.h && mouse.v == record->clk_pnt.v) {
+        bool open = PavMscIssPrs(kKeyControl) != 0;
+        for (const UInt32 until = TickCount() + kHoldTicks; !open && StillDown();) {
+            GetMouse(&mouse);
+            if (mouse.h != record->clk_pnt.h || mouse.v != record->clk_pnt.v)
+                break;
+            open = TickCount() >= until;
+        }
+        if (open) {
+            WinRedWeeClkLbl(window);
+            SetPort(saved);
+            return true;
+        }
+    }
     LongRect view;
     WEGetViewRect(&view, we);
     const SInt32 line = WinGetHgt(window);

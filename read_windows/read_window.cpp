@@ -9,6 +9,10 @@
 #include "foundation/small_utils.h"
 #include "read_windows/message_pane.h"
 #include "read_windows/read_buttons.h"
+#include "read_windows/read_commands.h"
+#include "read_windows/read_keys.h"
+#include "read_windows/read_message_tools.h"
+#include "read_windows/read_navigation.h"
 #include "read_windows/read_controls.h"
 #include "read_windows/read_cursor.h"
 #include "read_windows/read_drags.h"
@@ -40,7 +44,6 @@ constexpr UInt32 kSmrRedMsk = 0x7000FFFE;  // kept when read: the label and low 
 constexpr SInt16 kCascadeH = 20;
 constexpr SInt16 kCascadeV = 18;
 constexpr SInt16 kBottomPad = 8;
-constexpr MnuCmdId kMnuCmdCpy = MnuCmdQut(18);  // Edit > Copy
 
 SInt16 ReadCount() { return global_win ? SInt16(global_win->n_red) : 0; }
 
@@ -60,31 +63,6 @@ void AfterZoom(WindowRef window)
 
 Boolean NoSnap(WindowRef) { return false; }
 
-Boolean Menu(WindowRef window, UInt32 command, std::uintptr_t)
-{
-    WinRedRfc *record = WinRedRfcGet(window);
-    if (!record)
-        return false;
-    if (command == kMnuCmdCls) {
-        WinRedCls(window);
-        return true;
-    }
-    if (command == kMnuCmdCpy && record->we) {
-        WECopy(record->we);
-        return true;
-    }
-    return false;
-}
-
-void Key(WindowRef window, SInt16 character, SInt16 modifiers)
-{
-    WinRedRfc *record = WinRedRfcGet(window);
-    if (record && record->we) {
-        SetPortWindowPort(window);
-        WEKey(character, EventModifiers(modifiers), record->we);
-    }
-}
-
 void ZoomSize(WindowRef window, SInt16 *width, SInt16 *height) { WinRedWeeFitWid(window, width, height); }
 
 void Slots(WinRfc *rfc)
@@ -100,8 +78,9 @@ void Slots(WinRfc *rfc)
     rfc->afterZoom = AfterZoom;
     rfc->zoomSnap = NoSnap;
     rfc->idle = WinRedIdl;
-    rfc->key = Key;
-    rfc->menu = Menu;
+    rfc->key = WinRedKey;
+    rfc->menu = WinRedMnuSel;
+    rfc->pathSelect = WinRedPthSel;
     rfc->wheel = WinRedWhe;
     rfc->toolbarAdjust = WinRedTolAdj;
     rfc->cursor = WinRedCsr;
@@ -196,8 +175,10 @@ WindowRef WinRedNew(Toc *toc, PavQdr *level, PavQdrEmt *element, const char *fin
             err = WinRedCtlInt(window);
             if (!err)
                 err = WinRedWeeInt(window, record->smr);
-            if (!err)
+            if (!err) {
+                WinRedNxtPrv(window);
                 WinRedCtlHilScl(window, true);
+            }
             if (!err)
                 err = WinRedDrgIns(window);
         }
@@ -467,4 +448,6 @@ void WinRedHokIns()
 {
     global_red_hok.opn = WinRedOpn;
     global_red_hok.clsSmr = WinRedClsSmr;
+    global_red_hok.nxtPrvClrAll = WinRedNxtPrvClrAll;
+    global_red_hok.srtPstAll = WinRedSrtPstAll;
 }

@@ -68,6 +68,7 @@ struct WinRedRfc {
     UInt8 pch_fcs;
     UInt8 pch_fld_chg;
     UInt8 rcl_due;  // the next idle recolours the quote levels
+    Point clk_pnt;  // where the last click handed to the pane went down (local)
 };
 
 // ---------------------------------------------------------------- compose window

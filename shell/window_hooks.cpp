@@ -62,3 +62,32 @@ void WinRedHokClsSmr(const TocSmr *smr)
     if (global_red_hok.clsSmr)
         global_red_hok.clsSmr(smr);
 }
+
+void WinFolHokSynSmr(WindowRef window, PavQdr *level, PavQdrEmt *element)
+{
+    if (global_fol_hok.synSmr && window)
+        global_fol_hok.synSmr(window, level, element);
+}
+
+SInt16 WinFolHokMnuSelRelRel(Toc *related, TocSmr *smr)
+{
+    return global_fol_hok.mnuSelRelRel ? global_fol_hok.mnuSelRelRel(related, smr) : 1;
+}
+
+void WinFolHokUpd(WindowRef window)
+{
+    if (global_fol_hok.upd && window)
+        global_fol_hok.upd(window);
+}
+
+void WinRedHokNxtPrvClrAll(const Toc *toc)
+{
+    if (global_red_hok.nxtPrvClrAll && toc)
+        global_red_hok.nxtPrvClrAll(toc);
+}
+
+void WinRedHokSrtPstAll(Toc *toc)
+{
+    if (global_red_hok.srtPstAll && toc)
+        global_red_hok.srtPstAll(toc);
+}

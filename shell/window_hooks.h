@@ -26,6 +26,9 @@ struct WinFolHok {
     // WinFolLstTra: moves messages between mailboxes as a background job.
     void (*lstTra)(UInt8 useFilters, Toc *source, Toc *destination, UInt8 deleteAfter, PavQdrEmt *mailbox,
                    TocSmr *single);
+    void (*synSmr)(WindowRef window, PavQdr *level, PavQdrEmt *element);  // WinFolSynSmr
+    SInt16 (*mnuSelRelRel)(Toc *related, TocSmr *smr);                    // WinFolMnuSelRelRel
+    void (*upd)(WindowRef window);                                        // WinFolUpd
 };
 extern WinFolHok global_fol_hok;
 
@@ -33,6 +36,8 @@ extern WinFolHok global_fol_hok;
 struct WinRedHok {
     void (*opn)(Toc *toc, PavQdr *level, PavQdrEmt *element, const char *findText);  // WinRedOpn
     void (*clsSmr)(const TocSmr *smr);                                               // WinRedClsSmr
+    void (*nxtPrvClrAll)(const Toc *toc);                                            // WinRedNxtPrvClrAll
+    void (*srtPstAll)(Toc *toc);                                                     // WinRedSrtPstAll
 };
 extern WinRedHok global_red_hok;
 
@@ -46,5 +51,11 @@ void WinFolHokLstClc(WindowRef window);
 void WinFolHokLstDel(TocSmr *smr);
 void WinFolHokLstTra(UInt8 useFilters, Toc *source, Toc *destination, UInt8 deleteAfter, PavQdrEmt *mailbox,
                      TocSmr *single);
+void WinFolHokSynSmr(WindowRef window, PavQdr *level, PavQdrEmt *element);
+// 1 (nothing added) without the folder window's library.
+SInt16 WinFolHokMnuSelRelRel(Toc *related, TocSmr *smr);
+void WinFolHokUpd(WindowRef window);
 void WinRedHokOpn(Toc *toc, PavQdr *level, PavQdrEmt *element, const char *findText);
 void WinRedHokClsSmr(const TocSmr *smr);
+void WinRedHokNxtPrvClrAll(const Toc *toc);
+void WinRedHokSrtPstAll(Toc *toc);

@@ -1,0 +1,60 @@
+#include "read_windows/read_message_tools.h"
+
+#include <cstring>
+
+#include "foundation/addresses.h"
+#include "foundation/pascal_strings.h"
+#include "platform/quickdraw/quickdraw.h"
+#include "shell/mailbox_menus.h"
+#include "shell/tool_window_hooks.h"
+#include "shell/window_hooks.h"
+#include "store/mailboxes.h"
+#include "store/tables_of_contents.h"
+#include "store/toc_loading.h"
+
+void WinRedMnuSelRel(WindowRef window)
+{
+    WinRedRfc *record = WinRedRfcGet(window);
+    if (!record || !record->smr)
+        return;
+    FleTocMemLod(nullptr, true);
+    Toc *related = FleTocNew(kTocBktMbx);
+    if (!related)
+        return;
+    related->mbx = FleMbxFndBid(kMbxIdnRelated, nullptr, nullptr);
+    // The folder window owns the table once it shows it; a table it would
+    // not show (empty, or never filled) is ours to free.
+    if (WinFolHokMnuSelRelRel(related, record->smr) != 0 || !WinFolHokOpnAlt(related))
+        FleTocSmrFreAll(related, true);
+}
+
+void WinRedPthSel(WindowRef window)
+{
+    const WinRedRfc *record = WinRedRfcGet(window);
+    const Toc *owner = record && record->smr ? record->smr->owner : nullptr;
+    if (!owner || !owner->mbx)
+        return;
+    SetPortWindowPort(window);
+    MnuPth(window, owner->mbx);
+}
+
+std::string WinRedNicAddNam(const char *displayName)
+{
+    std::string name;
+    for (const char *p = displayName; p && *p; ++p)
+        if (*p != ' ' && *p != ',' && *p != '\t')
+            name += *p;
+    return name.substr(0, 255);
+}
+
+void WinRedNicAdd(WindowRef window)
+{
+    const WinRedRfc *record = WinRedRfcGet(window);
+    const auto *from = record && record->smr ? static_cast<const AdsEnt *>(record->smr->addr) : nullptr;
+    if (!from || !from->text)
+        return;
+    const std::string name = WinRedNicAddNam(from->name);
+    Str255 pascal{};
+    PavMscC2P(pascal, name.c_str());
+    WinNicHokMnuFleNew(WinNicHokFnd(true), name.empty() ? nullptr : pascal, from->text);
+}
