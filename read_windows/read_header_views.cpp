@@ -41,6 +41,7 @@ void Unmark(WinRedRfc *record)
     WESetSelection(start, end, we);
     WEFeatureFlag(weFReadOnly, weBitSet, we);
     WEFeatureFlag(weFInhibitRedraw, weBitClear, we);
+    WECalText(we);
 }
 
 SInt16 Insert(WindowRef window, WinRedRfc *record, SInt16 view)
@@ -62,7 +63,10 @@ void WinRedMnuViwHed(WindowRef window, SInt16 view)
     if (!record || !record->we || !record->hed || (view != kRedViwFmt && view != kRedViwFul))
         return;
     SetPortWindowPort(window);
-    Unmark(record);
+    // Only marks need taking away: putting the saved runs back over an
+    // unmarked text squeezes the body's lines in the engine as it stands.
+    if (record->hit_cnt > 0)
+        Unmark(record);
     const SInt16 other = view == kRedViwFmt ? kRedViwFul : kRedViwFmt;
     SInt32 removed = 0;
     if (Flag(record, view)) {
