@@ -18,6 +18,13 @@ namespace {
 
 TocSmr *Smr(const PavQdrEmt *element) { return element ? static_cast<TocSmr *>(element->data) : nullptr; }
 
+// No next and no previous: stepping does nothing until they are found again.
+void Unlink(WinRedRfc *record)
+{
+    record->nxt_lst = record->prv_lst = nullptr;
+    record->nxt_emt = record->prv_emt = nullptr;
+}
+
 bool NextUnreadPreferred() { return global_prf && BitTst(global_prf->bits_b, kPrfB_NxtUnr); }
 
 // Walks from (level, element) one way until a candidate or the end; the
@@ -86,8 +93,7 @@ void WinRedNxtPrv(WindowRef window)
     WinRedRfc *record = WinRedRfcGet(window);
     if (!record)
         return;
-    record->nxt_lst = record->prv_lst = nullptr;
-    record->nxt_emt = record->prv_emt = nullptr;
+    Unlink(record);
     if (!record->lst || !record->emt)
         return;
     PavQdr *level = record->lst;
@@ -179,8 +185,7 @@ void WinRedWeeRep(WindowRef window, UInt8 forward, UInt8 unread)
     // Links cleared by the folder window stay cleared; live ones are taken
     // afresh from the table as it stands now.
     if (!Refind(record)) {
-        record->nxt_lst = record->prv_lst = nullptr;
-        record->nxt_emt = record->prv_emt = nullptr;
+        Unlink(record);
         WinRedTolAdj(window);
         return;
     }
@@ -216,8 +221,7 @@ void WinRedNxtPrvClrAll_core(WindowRef window)
     WinRedRfc *record = WinRedRfcGet(window);
     if (!record)
         return;
-    record->nxt_lst = record->prv_lst = nullptr;
-    record->nxt_emt = record->prv_emt = nullptr;
+    Unlink(record);
     // A Found or Related table goes with its folder window: the window keeps
     // to the message's own table from now on, never to the freed one.
     if (record->smr && record->toc != record->smr->owner) {

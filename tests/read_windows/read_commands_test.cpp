@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "foundation/addresses.h"
+#include "platform/host/key_codes.h"
 #include "platform/menus/menu_drawing.h"
 #include "platform/menus/menus.h"
 #include "platform/scrap/scrap.h"
@@ -526,6 +527,76 @@ TEST_F(ReadCommands, HeldPressPopsUpTheLabels)
     window_loop::screenshot("read_window_label_popup");
     MDCloseFrom(0);
     MenusResetForTesting();
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<Mbx *> gOpened;
+WindowRef RecordOpen(Mbx *mbx, Boolean)
+{
+    gOpened.push_back(mbx);
+    return nullptr;
+}
+
+// The title's path pop-up lists the message's mailbox; choosing it opens
+// that mailbox's folder window.
+TEST_F(ReadCommands, ThePathPopUpOpensTheMessagesMailbox)
+{
+    Stored m = Incorporate(kLinks);
+    WindowRef w = OpenSized(m, 640, 420);
+    ASSERT_NE(w, nullptr);
+    const UInt8 savedProxies = global_ges->sys85_proxies;
+    global_ges->sys85_proxies = 1;
+    global_fol_hok.opn = RecordOpen;
+    gOpened.clear();
+    Rect title{};
+    ASSERT_EQ(GetWindowBounds(w, kWindowTitleTextRgn, &title), noErr);
+    const Point on{SInt16(title.bottom - 4), SInt16(title.left + 4)};
+    const Point item{SInt16(title.bottom + 8), SInt16(title.left + 20)};
+    hs::down(on);
+    hs::move(item);
+    hs::up(item);
+    WinRedPthSel(w);
+    global_ges->sys85_proxies = savedProxies;
+    ASSERT_EQ(gOpened.size(), 1u);
+    EXPECT_EQ(gOpened[0], inbox->mbx);
+    EXPECT_EQ(GetMenuHandle(kMnuPth), nullptr) << "the pop-up's menu went again";
+}
+
+}  // namespace
+
+namespace {
+
+// The real folder window: stepping selects the row in it; once it closed,
+// its read window no longer steps.
+TEST_F(ReadCommands, ClosingTheFolderWindowStopsTheSteps)
+{
+    Stored a = Incorporate("From: a@example.org\nSubject: first\n\nx\n");
+    Stored b = Incorporate("From: b@example.org\nSubject: second\n\ny\n");
+    Stored c = Incorporate("From: c@example.org\nSubject: third\n\nz\n");
+    WindowRef folder = WinFolHokOpn(inbox->mbx, false);
+    ASSERT_NE(folder, nullptr);
+    window_loop::run(6);
+    WindowRef w = OpenSized(a, 500, 300);
+    ASSERT_NE(w, nullptr);
+    WinRedRfc *r = WinRedRfcGet(w);
+    ASSERT_NE(r->nxt_emt, nullptr);
+    hs::key(kVK_ANSI_N, 'n');
+    window_loop::run(6);
+    EXPECT_EQ(r->smr, b.smr);
+    EXPECT_EQ(inbox->selected, 1u);
+    WinRfcGet(folder)->close(folder);
+    window_loop::run(6);
+    EXPECT_EQ(WinFolHokFnd(inbox->mbx), nullptr);
+    EXPECT_EQ(r->nxt_emt, nullptr);
+    EXPECT_EQ(r->prv_emt, nullptr);
+    SelectWindow(w);
+    hs::key(kVK_ANSI_N, 'n');
+    window_loop::run(6);
+    EXPECT_EQ(r->smr, b.smr);
+    EXPECT_NE(r->smr, c.smr);
 }
 
 }  // namespace
