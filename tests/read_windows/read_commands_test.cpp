@@ -481,9 +481,12 @@ TEST_F(ReadCommands, HeldPressPopsUpTheLabels)
     WindowRef w = OpenSized(m, 640, 420);
     ASSERT_NE(w, nullptr);
     m.smr->flags |= 3u << 28;
+    // Low enough on the screen for the pop-up to open where it is asked.
+    MoveWindow(w, 40, 300, true);
+    window_loop::run(4);
     const Point at = On(w, "here");
-    // Control held: the press in the text opens the labels at once; the
-    // release on the checked item keeps the label.
+    // Control held: the press in the text opens the labels at once, the
+    // checked one under the mouse; released there, the label stays.
     hs::down(at, kHostControlKey);
     hs::post(HostEventKind::mouseMoved, at.h, at.v, UInt16(kHostBtnState | kHostControlKey));
     hs::up(at, kHostControlKey);
@@ -493,7 +496,9 @@ TEST_F(ReadCommands, HeldPressPopsUpTheLabels)
     MnuCmdId command = MnuGetCmd(labels, kMnuLbl, SInt16(under & 0xFFFF));
     ASSERT_GE(command, kCmdLblBase);
     ASSERT_LE(command, kCmdLblBase + 8);
+    EXPECT_EQ(SInt16(under & 0xFFFF), FleTocSmrLblGetMnuMnu(3));
     EXPECT_EQ(m.smr->flags & 0x70000000u, FleTocSmrLblGetNum(command, 3));
+    EXPECT_EQ(m.smr->flags & 0x70000000u, 3u << 28);
     const UInt32 first = (m.smr->flags >> 28) & 7;
     // Released two rows further down: another label.
     SetPortWindowPort(w);
