@@ -219,7 +219,13 @@ UInt32 WinFolLstSrtGap(UInt32 gap)
     return gap ? gap : 1;
 }
 
-void WinFolLstSrt_comb(PavQdr *level, UInt32 start, UInt32 count, Boolean descending, WinFolSrtCmp cmp)
+namespace {
+
+// The comb sort over the count elements that follow `before` (NULL: from
+// the level's head).  Records move as they are exchanged, so each pass finds
+// its first element again from `before`, which lies outside the range and
+// stays put: no pass walks the level from its head.
+void CombAfter(PavQdr *level, PavQdrEmt *before, UInt32 count, Boolean descending, WinFolSrtCmp cmp)
 {
     if (!level || !count || !cmp)
         return;
@@ -229,7 +235,7 @@ void WinFolLstSrt_comb(PavQdr *level, UInt32 start, UInt32 count, Boolean descen
     do {
         swapped = false;
         gap = WinFolLstSrtGap(gap);
-        PavQdrEmt *a = Adv(level->head, start);
+        PavQdrEmt *a = before ? before->next : level->head;
         PavQdrEmt *b = Adv(a, gap);
         for (UInt32 i = gap; i < count && a && b; i++) {
             const SInt32 r = cmp(a, b);
@@ -242,6 +248,15 @@ void WinFolLstSrt_comb(PavQdr *level, UInt32 start, UInt32 count, Boolean descen
             b = b->next;
         }
     } while (swapped || gap > 1);
+}
+
+}  // namespace
+
+void WinFolLstSrt_comb(PavQdr *level, UInt32 start, UInt32 count, Boolean descending, WinFolSrtCmp cmp)
+{
+    if (!level || !count || !cmp)
+        return;
+    CombAfter(level, start ? Adv(level->head, start - 1) : nullptr, count, descending, cmp);
 }
 
 void WinFolLstSrt_range(const Mbx *mbx, PavQdr *level, UInt32 start, UInt32 count, SInt16 key)
@@ -262,18 +277,16 @@ void WinFolLstSrt_second(const Mbx *mbx, PavQdr *level, SInt16 primary, SInt16 s
     const WinFolSrtCmp cmp = WinFolLstSrt_get_routine(mbx, primary);
     if (!level || !cmp)
         return;
+    const WinFolSrtCmp second = WinFolLstSrt_get_routine(mbx, secondary);
     OrdScope scope;
-    UInt32 position = 0;
     PavQdrEmt *f = level->head;
     while (f) {
         const UInt32 n = WinFolLstSrt_second_get_part(f, cmp);
-        // The element after the run stays put while the run is sorted.
-        PavQdrEmt *after = f;
-        for (UInt32 i = 0; i < n; i++)
-            after = after->next;
+        // The elements on either side of the run stay put while it is sorted.
+        PavQdrEmt *before = f->prev;
+        PavQdrEmt *after = Adv(f, n);
         if (n > 1)
-            WinFolLstSrt_range(mbx, level, position, n, secondary);
-        position += n;
+            CombAfter(level, before, n, secondary < 0, second);
         f = after;
     }
 }
