@@ -139,58 +139,9 @@ void FleTocSmrIdnAbv(UInt32 id)
         global_mbx->dirty = 1;
 }
 
-namespace {
-
-// Summaries come in blocks: loading a big mailbox makes hundreds of
-// thousands of them at once, and one allocation each was a large part of the
-// load.  A freed summary goes on a free list for the next one; the blocks
-// stay for the program's run.  Sanitized builds keep one allocation per
-// summary, so that a summary used after it was freed is still caught.
-union TocSmrSlot {
-    TocSmr smr;
-    TocSmrSlot *next;
-};
-constexpr std::size_t kTocSmrBlk = 4096;  // summaries per block
-TocSmrSlot *tocSmrFree = nullptr;
-
-TocSmr *FleTocSmrAlc()
-{
-#ifdef TOVANO_ASAN
-    return static_cast<TocSmr *>(std::calloc(1, sizeof(TocSmr)));
-#else
-    if (!tocSmrFree) {
-        auto *block = static_cast<TocSmrSlot *>(std::malloc(kTocSmrBlk * sizeof(TocSmrSlot)));
-        if (!block)
-            return nullptr;
-        for (std::size_t i = 0; i < kTocSmrBlk; i++)
-            block[i].next = i + 1 < kTocSmrBlk ? &block[i + 1] : nullptr;
-        tocSmrFree = block;
-    }
-    TocSmrSlot *slot = tocSmrFree;
-    tocSmrFree = slot->next;
-    std::memset(&slot->smr, 0, sizeof(TocSmr));
-    return &slot->smr;
-#endif
-}
-
-}  // namespace
-
-void FleTocSmrRel(TocSmr *smr)
-{
-    if (!smr)
-        return;
-#ifdef TOVANO_ASAN
-    std::free(smr);
-#else
-    auto *slot = reinterpret_cast<TocSmrSlot *>(smr);
-    slot->next = tocSmrFree;
-    tocSmrFree = slot;
-#endif
-}
-
 TocSmr *FleTocSmrNew(Boolean withId)
 {
-    TocSmr *smr = FleTocSmrAlc();
+    TocSmr *smr = static_cast<TocSmr *>(std::calloc(1, sizeof(TocSmr)));
     if (smr && withId)
         smr->smr_id = FleTocSmrIdnNew();
     return smr;
@@ -227,7 +178,7 @@ void FleTocSmrFre(TocSmr *smr)
     std::free(smr->subj);
     FleTocSmrHshDel(smr);
     std::free(smr->msg_id);
-    FleTocSmrRel(smr);
+    std::free(smr);
 }
 
 void FleTocSmrFreQdrEmt(PavQdrEmt *element)

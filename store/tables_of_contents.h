@@ -115,9 +115,6 @@ bool FleTocSmrIssNod(const TocSmr *smr);
 // entry).  It does not unlink the summary from any table: callers that
 // still list it must use FleTocSmrDelAll instead.  NULL is ignored.
 void FleTocSmrFre(TocSmr *smr);
-// Gives back the record alone of a summary made by FleTocSmrNew (its texts
-// and hash entries are the caller's business).  NULL is ignored.
-void FleTocSmrRel(TocSmr *smr);
 // Tree free callback: the element's summary and the element record.
 void FleTocSmrFreQdrEmt(PavQdrEmt *element);
 // Frees every element record of the table (not the summaries) and empties its

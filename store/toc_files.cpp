@@ -214,7 +214,7 @@ SInt16 FleTocFioRedSmr(TocRed *r, TocSmr **out)
     if (err) {
         std::free(smr->subj);
         std::free(smr->msg_id);
-        FleTocSmrRel(smr);
+        std::free(smr);
         return err;
     }
     // Old files have no ids; a damaged or copied file may repeat an id that a

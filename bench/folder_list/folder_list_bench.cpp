@@ -11,7 +11,7 @@
 // resident memory the open mailbox adds, per message.  Goals at 300,000:
 // open under 0.5 s, a page down under 16 ms, a sort under 0.5 s.
 // TOVANO_BENCH_SCALE_MAX caps the sizes; TOVANO_BENCH_ROUNDS sets the rounds
-// (3).  Prints figures only.
+// (3); TOVANO_BENCH_LOAD_ONLY=1 times the load alone.  Prints figures only.
 #include <malloc.h>
 
 #include <algorithm>
@@ -182,6 +182,8 @@ Round Once(Mbx *mbx)
     // The table alone, read from its file and dropped again.
     r.t[kLoad] = Timed([&] { FleTocMemLod(mbx, 1); });
     FleTocMemUnl(mbx);
+    if (std::getenv("TOVANO_BENCH_LOAD_ONLY"))
+        return r;
     malloc_trim(0);
     const double before = Resident();
     WindowRef w = nullptr;
@@ -270,6 +272,7 @@ int main()
     const long max = cap && *cap ? std::atol(cap) : 0;
     const char *roundsVar = std::getenv("TOVANO_BENCH_ROUNDS");
     const int rounds = roundsVar && *roundsVar ? std::max(1, std::atoi(roundsVar)) : 3;
+    const bool loadOnly = std::getenv("TOVANO_BENCH_LOAD_ONLY") != nullptr;
     std::vector<int> sizes;
     std::vector<std::vector<double>> perMessage;  // [size][step] ns per message
     for (int count : {10000, 100000, 300000}) {
@@ -282,6 +285,8 @@ int main()
         std::printf("folder window on %d messages, %d rounds (median / worst)\n", count, rounds);
         std::vector<double> cost;
         for (int step = 0; step < kSteps; step++) {
+            if (loadOnly && step != kLoad)
+                continue;
             std::vector<double> v;
             for (const Round &r : runs)
                 v.push_back(r.t[step]);
@@ -294,7 +299,8 @@ int main()
         std::vector<double> resident;
         for (const Round &r : runs)
             resident.push_back(r.resident);
-        std::printf("  resident memory the open mailbox adds: %.1f MB, %.0f bytes a message; the filter left %u rows\n",
+        if (!loadOnly)
+            std::printf("  resident memory the open mailbox adds: %.1f MB, %.0f bytes a message; the filter left %u rows\n",
                     Median(resident) / 1e6, Median(resident) / count, unsigned(runs.front().shown));
         sizes.push_back(count);
         perMessage.push_back(cost);
@@ -304,12 +310,13 @@ int main()
         std::printf("cost a message at %d beside %d (flat: 1; N log N: %.2f)\n", sizes.back(), sizes.front(),
                     std::log2(n1) / std::log2(n0));
         for (int step = 0; step < kSteps; step++) {
-            if (step == kPage || step == kPageWorst)
+            if (step == kPage || step == kPageWorst || (loadOnly && step != kLoad))
                 continue;  // a page costs the same whatever the size
             std::printf("  %-22s %6.2fx%s\n", kStepName[step], perMessage.back()[size_t(step)] / perMessage.front()[size_t(step)],
                         Sorting(step) ? "  (a sort)" : "");
         }
-        std::printf("  page down (time a page) %5.2fx\n", perMessage.back()[kPage] * n1 / (perMessage.front()[kPage] * n0));
+        if (!loadOnly)
+            std::printf("  page down (time a page) %5.2fx\n", perMessage.back()[kPage] * n1 / (perMessage.front()[kPage] * n0));
     }
     std::error_code ignored;
     std::filesystem::remove_all(home, ignored);
