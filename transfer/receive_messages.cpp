@@ -7,6 +7,7 @@
 #include "foundation/file_streams.h"
 #include "platform/files/files.h"
 #include "platform/memory/memory.h"
+#include "platform/system/date_time.h"
 #include "platform/system/system.h"
 #include "shell/progress_window.h"
 #include "store/header_conversion.h"
@@ -23,6 +24,7 @@
 namespace {
 
 constexpr std::size_t kRcvHedLinSiz = 1024;  // longest header line kept
+constexpr UInt32 kRcvSavTck = 60;            // ticks between saves of received mail
 
 // The fields in the order the names are tested.
 struct RcvHedFld {
@@ -83,17 +85,43 @@ void ThrCmdAsyRcvFil_ana_head(FilRcvHed *hed, const char *text)
     }
 }
 
-SInt16 ThrCmdAsyRcvFil(WindowRef window, UdlEnt *entry, Boolean *matched, Boolean *receive)
+bool ThrCmdAsyRcvFilNeedsHead()
 {
-    Handle text = nullptr;
-    if (SInt16 err = PopAsyTOP(window, entry->number, &text, 0))
-        return err;
+    if (!global_fil || !global_fil->list)
+        return false;
+    for (PavLstEmt *e = global_fil->list->head; e; e = e->next) {
+        const Fil *rule = static_cast<const Fil *>(e->data);
+        if ((rule->scope & kFilScpInc) || !(rule->actions & kFilActSrv))
+            continue;
+        // A size condition alone is decided by the listing's size.
+        if (!(rule->kind1 & kFilKndSiz) || (rule->kind2 & 0x0F00) != 0)
+            return true;
+    }
+    return false;
+}
+
+void ThrCmdAsyRcvShwHed(WindowRef window, const char *text)
+{
     FilRcvHed hed = {};
-    HLock(text);
-    ThrCmdAsyRcvFil_ana_head(&hed, *text);
-    DisposeHandle(text);
+    ThrCmdAsyRcvFil_ana_head(&hed, text);
     if (hed.from || hed.subject)
         WinPgsSubSet(window, hed.subject ? hed.subject : " ", hed.from ? hed.from : " ");
+    FleFilAssFre(&hed);
+}
+
+SInt16 ThrCmdAsyRcvFil(WindowRef window, UdlEnt *entry, Boolean *matched, Boolean *receive)
+{
+    FilRcvHed hed = {};
+    if (ThrCmdAsyRcvFilNeedsHead()) {
+        Handle text = nullptr;
+        if (SInt16 err = PopAsyTOP(window, entry->number, &text, 0))
+            return err;
+        HLock(text);
+        ThrCmdAsyRcvFil_ana_head(&hed, *text);
+        DisposeHandle(text);
+        if (hed.from || hed.subject)
+            WinPgsSubSet(window, hed.subject ? hed.subject : " ", hed.from ? hed.from : " ");
+    }
     bool download = true, keepOrDelete = false;
     if (FleFilRcvAss(&hed, entry->size, &download, &keepOrDelete)) {
         *matched = true;
@@ -105,6 +133,15 @@ SInt16 ThrCmdAsyRcvFil(WindowRef window, UdlEnt *entry, Boolean *matched, Boolea
     }
     FleFilAssFre(&hed);
     return 0;
+}
+
+void ThrCmdAsyRcvMsg_head(RcvMsgChk *chk)
+{
+    chk->head[chk->headLen] = 0;
+    if (chk->window)
+        ThrCmdAsyRcvShwHed(static_cast<WindowRef>(chk->window), chk->head);
+    chk->window = nullptr;
+    chk->headLen = sizeof chk->head;  // shown: nothing more is kept
 }
 
 SInt16 ThrCmdAsyRcvMsg_chunk(const char *bytes, SInt32 count, void *reference)
@@ -121,6 +158,15 @@ SInt16 ThrCmdAsyRcvMsg_chunk(const char *bytes, SInt32 count, void *reference)
         if (c == '.' && afterCR)
             continue;  // the stuffed dot of a line that begins with one
         out[n++] = c;
+        if (chk->headLen < sizeof chk->head - 1) {
+            // Kept until the empty line that ends the header, for the
+            // progress window's detail lines; a longer header is cut.
+            chk->head[chk->headLen++] = c;
+            if (c == '\r' && (chk->headLen == 1 || chk->head[chk->headLen - 2] == '\r'))
+                ThrCmdAsyRcvMsg_head(chk);
+        } else if (chk->headLen == sizeof chk->head - 1) {
+            ThrCmdAsyRcvMsg_head(chk);
+        }
         if (n == sizeof out) {
             UInt32 written = n;
             if (PavFioWrt(static_cast<PavFio *>(chk->stream), &written, out) != noErr || written != n)
@@ -136,13 +182,19 @@ SInt16 ThrCmdAsyRcvMsg_chunk(const char *bytes, SInt32 count, void *reference)
     return 0;
 }
 
-SInt16 ThrCmdAsyRcvMsg(WindowRef window, UInt32 number)
+SInt16 ThrCmdAsyRcvMsg(WindowRef window, UInt32 number, Boolean showHead)
 {
     PavFio *file = FleMsgIncTmpBgn(global_fn_tmp_inc);
     if (!file)
         return kErrOpenWrite;
-    RcvMsgChk chk = {file, 1, 0};
+    RcvMsgChk chk = {};
+    chk.stream = file;
+    chk.afterCR = 1;
+    chk.window = showHead ? window : nullptr;
+    chk.headLen = showHead ? 0 : sizeof chk.head;
     SInt16 err = PopAsyRETR(window, number, ThrCmdAsyRcvMsg_chunk, &chk);
+    if (!err && chk.window && chk.headLen < sizeof chk.head)
+        ThrCmdAsyRcvMsg_head(&chk);  // a message that is all header
     if (err && chk.failure)
         err = chk.failure;
     SInt16 closed = FleMsgIncTmpEnd(file, 0);
@@ -168,7 +220,7 @@ SInt16 ThrCmdAsyRcvOne(WindowRef window, UdlEnt *entry, Boolean keep)
     if (remote ? entry->chsRcv != 0 : receive) {
         WinPgsCntAddCur(window, 1);
         WinPgsBarSetTot(window, SInt32(entry->size > 0x7FFFFFFF ? 0x7FFFFFFF : entry->size));
-        SInt16 err = ThrCmdAsyRcvMsg(window, entry->number);
+        SInt16 err = ThrCmdAsyRcvMsg(window, entry->number, !remote && !ThrCmdAsyRcvFilNeedsHead());
         if (!err)
             err = FleMsgIncCnv();
         if (err)
@@ -197,13 +249,20 @@ SInt16 ThrCmdAsyRcvOne(WindowRef window, UdlEnt *entry, Boolean keep)
     // The server forgets a message only at the end of the session.  Should
     // the program be killed before, the next check must find it marked as
     // received, or it would be filed twice: the message goes to the disk
-    // first, then the status that names it.
+    // first, then the status that names it.  Both are put on the disk at
+    // most once a second (a sync and a rewrite of the whole status file for
+    // every message made a long check crawl), so a kill may fetch again the
+    // mail of the last second, never lose any; the job's end saves the rest.
     if (!remote && receive && global_sts) {
-        if (SInt16 err = ThrCmdAsyRcvSynAll())
-            return err;
         global_sts->dirty = 1;
-        if (SInt16 err = FleStsFioWrt())
-            return err;
+        const UInt32 now = TickCount();
+        if (ssn->savedTick == 0 || now - ssn->savedTick >= kRcvSavTck) {
+            if (SInt16 err = ThrCmdAsyRcvSynAll())
+                return err;
+            if (SInt16 err = FleStsFioWrt())
+                return err;
+            ssn->savedTick = now ? now : 1;
+        }
     }
     return 0;
 }

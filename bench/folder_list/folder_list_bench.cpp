@@ -1,32 +1,52 @@
-// A folder window on a mailbox of 100,000 messages, headless: the time from
-// the open (its table read from the table-of-contents file) to the first
-// painted page, the first idle (the pending re-sort by date), and a scroll
-// through the whole list page by page.  No other program opens this store's
-// files, so there is nothing to compare with: the figures stand against the
-// targets printed beside them (0.5 s, 0.5 s, 16 ms a page).
+// A folder window on one mailbox of 10,000, 100,000 and 300,000 messages,
+// headless and in-process, step by step as the user meets them: its table
+// of contents loaded alone (and dropped again), then the open
+// (its table read from the table-of-contents file) to the first painted
+// page, the first idle (the pending re-sort by date), 100 page-downs, a sort
+// by date, by subject and by sender, threads off and on again, and the quick
+// filter of a subject word (its job run to the end, then Reset).  Each step
+// prints its median and worst over the rounds and its cost per message, and
+// at the end the ratio of the cost per message at the largest size to that
+// at the smallest: flat (about 1) or N log N for the sorts.  Also the
+// resident memory the open mailbox adds, per message.  Goals at 300,000:
+// open under 0.5 s, a page down under 16 ms, a sort under 0.5 s.
+// TOVANO_BENCH_SCALE_MAX caps the sizes; TOVANO_BENCH_ROUNDS sets the rounds
+// (3); TOVANO_BENCH_LOAD_ONLY=1 times the load alone.  Prints figures only.
+#include <malloc.h>
+
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "bench/common/bench_tools.h"
 #include "foundation/addresses.h"
+#include "folder_windows/folder_commands.h"
+#include "folder_windows/folder_filter_job.h"
 #include "folder_windows/folder_idle.h"
 #include "folder_windows/folder_input.h"
 #include "folder_windows/folder_records.h"
+#include "folder_windows/folder_sort.h"
+#include "folder_windows/folder_update.h"
 #include "folder_windows/folder_windows.h"
 #include "platform/events/events.h"
 #include "platform/host/host.h"
 #include "platform/quickdraw/screen.h"
 #include "platform/system/date_time.h"
+#include "platform/text_engine/text_engine.h"
+#include "platform/threads/threads.h"
 #include "platform/windows/windows.h"
 #include "platform/system/script.h"
 #include "shell/font_records.h"
 #include "shell/global_records.h"
+#include "shell/menu_commands.h"
+#include "shell/progress_window.h"
 #include "shell/window_globals.h"
 #include "store/mailbox_file.h"
 #include "store/toc_loading.h"
@@ -40,16 +60,22 @@
 
 namespace {
 
-constexpr int kMessages = 100000;
+// A Japanese subject (Shift_JIS) for every third message.
+const char *const kJapanese[] = {
+    "\x89\xEF\x8B\x63\x82\xCC\x82\xA8\x92\x6D\x82\xE7\x82\xB9",  // a meeting notice
+    "\x8C\xA9\x90\xCF\x8F\x91\x82\xCC\x8C\x8F",                  // about the estimate
+};
 
-// A mailbox of kMessages summaries, every tenth a reply, written to its
-// table-of-contents file and unloaded again.
-Mbx *MakeMailbox()
+// A mailbox of `count` summaries, threads of ten (every tenth a reply),
+// every eleventh with an attachment, written to its table-of-contents file
+// and unloaded again.
+Mbx *MakeMailbox(int count)
 {
     Mbx *mbx = FleMbxNew(FleMbxGetNid());
-    const char name[] = "Bench";
-    mbx->name[0] = sizeof name - 1;
-    std::memcpy(mbx->name + 1, name, sizeof name - 1);
+    char name[32];
+    const int n = std::snprintf(name, sizeof name, "Bench %d", count);
+    mbx->name[0] = UInt8(n);
+    std::memcpy(mbx->name + 1, name, size_t(n));
     mbx->parent = kMbxIdnTop;
     mbx->thread = 1;
     mbx->sort = 6;
@@ -63,13 +89,18 @@ Mbx *MakeMailbox()
     UInt32 now;
     GetDateTime(&now);
     UInt32 offset = 0, parent = 0;
-    for (int i = 0; i < kMessages; i++) {
+    for (int i = 0; i < count; i++) {
         TocSmr *s = FleTocSmrNew(true);
         char text[96];
-        std::snprintf(text, sizeof text, "Subject of message %d about %s", i, i % 3 ? "plans" : "the meeting");
+        if (i % 3 == 2)
+            std::snprintf(text, sizeof text, "%s %d", kJapanese[(i / 3) % 2], i);
+        else
+            std::snprintf(text, sizeof text, "Subject of message %d about %s", i, i % 3 ? "plans" : "the meeting");
         s->subj = strdup(text);
         std::snprintf(text, sizeof text, "Sender %d <sender%d@example.org>", i % 500, i % 500);
         s->addr = AdsParOne(text);
+        std::snprintf(text, sizeof text, "%d.bench@example.org", i);
+        s->msg_id = strdup(text);
         s->secs = now - UInt32(rng() % (3 * 365 * 86400));
         s->dSecs = UInt32(-32400);
         s->flags = (i % 7 == 0 ? UInt32(kSmrUnread) : 0u) | (i % 11 == 0 ? UInt32(kSmrAttach) : 0u) | kSmrExpanded;
@@ -106,25 +137,62 @@ void Updates()
     }
 }
 
-struct Run {
-    double open, idle, pageMean, pageWorst;
-    SInt32 pages;
+// Resident bytes of the process now.
+double Resident()
+{
+    std::ifstream statm("/proc/self/statm");
+    double pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return resident * double(sysconf(_SC_PAGESIZE));
+}
+
+enum Step { kLoad, kOpen, kIdle, kPage, kPageWorst, kDate, kSubject, kSender, kThreadsOff, kThreadsOn, kFilter, kSteps };
+const char *const kStepName[kSteps] = {"table of contents load", "open to first paint", "first idle (re-sort)", "page down, mean",
+                                       "page down, slowest",  "sort by date",         "sort by subject",
+                                       "sort by sender",      "threads off",          "threads on",
+                                       "quick filter a word"};
+// Steps whose cost may grow as N log N; the others should stay flat.
+bool Sorting(int step) { return step == kIdle || step == kDate || step == kSubject || step == kSender; }
+
+struct Round {
+    double t[kSteps] = {};
+    double resident = 0;  // bytes the open mailbox added
+    UInt32 shown = 0;     // rows left by the filter
 };
 
-SInt32 rows;  // rows of a page
-
-Run Once(Mbx *mbx)
+template <typename F> double Timed(F f)
 {
-    Run r{};
-    const double t0 = bench_tools::Now();
-    WindowRef w = WinFolOpn(mbx, true);
+    const double t = bench_tools::Now();
+    f();
+    Updates();
+    WMFlushScreen();
+    return bench_tools::Now() - t;
+}
+
+void Sort(WindowRef w, SInt16 key)
+{
+    WinFolGet(w)->srtKey = key;
+    WinFolLstSrt(w);
+    WinFolUpdLst(w);
+}
+
+Round Once(Mbx *mbx)
+{
+    Round r{};
+    // The table alone, read from its file and dropped again.
+    r.t[kLoad] = Timed([&] { FleTocMemLod(mbx, 1); });
+    FleTocMemUnl(mbx);
+    if (std::getenv("TOVANO_BENCH_LOAD_ONLY"))
+        return r;
+    malloc_trim(0);
+    const double before = Resident();
+    WindowRef w = nullptr;
+    r.t[kOpen] = Timed([&] { w = WinFolOpn(mbx, true); });
     if (!w) {
         std::fprintf(stderr, "the window did not open\n");
         std::exit(1);
     }
-    Updates();
-    WMFlushScreen();
-    r.open = bench_tools::Now() - t0;
+    r.resident = Resident() - before;
     // A window of a usual size, at the top of the list, for the rest.
     SizeWindow(w, 900, 700, true);
     WinFolRfc *fol = WinFolGet(w);
@@ -132,26 +200,49 @@ Run Once(Mbx *mbx)
     CtlLngSetVal(fol->rfc.lst.vScroll, 0);
     LstInt(w);
     Updates();
-    const double t1 = bench_tools::Now();
-    WinFolIdl(w);
-    Updates();
-    r.idle = bench_tools::Now() - t1;
-    ControlRef bar = fol->rfc.lst.vScroll;
+    r.t[kIdle] = Timed([&] { WinFolIdl(w); });
     double total = 0;
-    rows = fol->rfc.lst.shownRows;
-    while (CtlLngGetVal(bar) < CtlLngGetMax(bar)) {
-        const double t = bench_tools::Now();
-        WinFolKey_Nml(w, 12, 0);
-        WMFlushScreen();
-        const double d = bench_tools::Now() - t;
+    const int pages = 100;
+    for (int i = 0; i < pages; i++) {
+        const double d = Timed([&] { WinFolKey_Nml(w, 12, 0); });
         total += d;
-        r.pageWorst = std::max(r.pageWorst, d);
-        r.pages++;
+        r.t[kPageWorst] = std::max(r.t[kPageWorst], d);
     }
-    r.pageMean = r.pages ? total / r.pages : 0;
+    r.t[kPage] = total / pages;
+    r.t[kDate] = Timed([&] { Sort(w, 6); });
+    r.t[kSubject] = Timed([&] { Sort(w, 3); });
+    r.t[kSender] = Timed([&] { Sort(w, 4); });
+    // The display button turns threads, threads collapsed, flat, threads.
+    ControlRef display = fol->ctl[kFolCtlDsp];
+    const Point nowhere{0, 0};
+    while (fol->dspMod != 2)
+        WinFolCon_Btn(display, nowhere, true);
+    Updates();
+    r.t[kThreadsOff] = Timed([&] { WinFolCon_Btn(display, nowhere, true); });
+    r.t[kThreadsOn] = Timed([&] { WinFolCon_Btn(display, nowhere, true); });
+    if (!fol->barShw[kFolBarQfl])
+        WinFolMnuSelViw(w, MnuCmdQut(61));
+    Updates();
+    WEReference field = fol->tedFld[kFolTedSbj];
+    WESetSelection(0, WEGetTextLength(field), field);
+    WEInsert("meeting", 7, nullptr, nullptr, field);
+    r.t[kFilter] = Timed([&] {
+        WinFolExt(w);
+        while (WinPgsOpnCnt() > 0)
+            YieldToAnyThread();
+    });
+    r.shown = UInt32(fol->extVis);
+    WinFolUne(w);
+    WinFolMnuSelViw(w, MnuCmdQut(61));
     WinFolCls(w);
     FleTocMemUnl(mbx);
     return r;
+}
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
 }
 
 }  // namespace
@@ -177,32 +268,56 @@ int main()
     FntIntInt(global_fnt[kFntLst], 16385, 12);
     FntInt_baseline(global_fnt[kFntLst]);
     FntIntRow(global_win, global_fnt);
-    Mbx *mbx = MakeMailbox();
-    std::vector<Run> runs;
-    for (int i = 0; i < 5; i++)
-        runs.push_back(Once(mbx));
-    auto median = [&](double Run::*field) {
-        std::vector<double> v;
-        for (const Run &r : runs)
-            v.push_back(r.*field);
-        std::sort(v.begin(), v.end());
-        return v[v.size() / 2];
-    };
-    auto worst = [&](double Run::*field) {
-        double m = 0;
-        for (const Run &r : runs)
-            m = std::max(m, r.*field);
-        return m;
-    };
-    std::printf("folder window on %d messages, %zu runs (median / worst)\n", kMessages, runs.size());
-    std::printf("  open to first paint   %8.1f / %8.1f ms   (target 500 ms)\n", 1e3 * median(&Run::open),
-                1e3 * worst(&Run::open));
-    std::printf("  first idle (re-sort)  %8.1f / %8.1f ms   (target 500 ms)%s\n", 1e3 * median(&Run::idle),
-                1e3 * worst(&Run::idle), WinFolLstSrtPrc ? "" : "  -- no sort in this build: recomputation only");
-    std::printf("  page down, mean       %8.2f / %8.2f ms   (target 16 ms), %d pages of %d rows\n",
-                1e3 * median(&Run::pageMean), 1e3 * worst(&Run::pageMean), int(runs.front().pages), int(rows));
-    std::printf("  page down, worst page %8.2f / %8.2f ms\n", 1e3 * median(&Run::pageWorst),
-                1e3 * worst(&Run::pageWorst));
+    const char *cap = std::getenv("TOVANO_BENCH_SCALE_MAX");
+    const long max = cap && *cap ? std::atol(cap) : 0;
+    const char *roundsVar = std::getenv("TOVANO_BENCH_ROUNDS");
+    const int rounds = roundsVar && *roundsVar ? std::max(1, std::atoi(roundsVar)) : 3;
+    const bool loadOnly = std::getenv("TOVANO_BENCH_LOAD_ONLY") != nullptr;
+    std::vector<int> sizes;
+    std::vector<std::vector<double>> perMessage;  // [size][step] ns per message
+    for (int count : {10000, 100000, 300000}) {
+        if (max > 0 && count > max)
+            continue;
+        Mbx *mbx = MakeMailbox(count);
+        std::vector<Round> runs;
+        for (int i = 0; i < rounds; i++)
+            runs.push_back(Once(mbx));
+        std::printf("folder window on %d messages, %d rounds (median / worst)\n", count, rounds);
+        std::vector<double> cost;
+        for (int step = 0; step < kSteps; step++) {
+            if (loadOnly && step != kLoad)
+                continue;
+            std::vector<double> v;
+            for (const Round &r : runs)
+                v.push_back(r.t[step]);
+            const double med = Median(v), worst = *std::max_element(v.begin(), v.end());
+            const bool perPage = step == kPage || step == kPageWorst;
+            std::printf("  %-22s %9.2f / %9.2f ms  %8.1f ns a message\n", kStepName[step], 1e3 * med, 1e3 * worst,
+                        perPage ? 0.0 : 1e9 * med / count);
+            cost.push_back(1e9 * med / count);
+        }
+        std::vector<double> resident;
+        for (const Round &r : runs)
+            resident.push_back(r.resident);
+        if (!loadOnly)
+            std::printf("  resident memory the open mailbox adds: %.1f MB, %.0f bytes a message; the filter left %u rows\n",
+                    Median(resident) / 1e6, Median(resident) / count, unsigned(runs.front().shown));
+        sizes.push_back(count);
+        perMessage.push_back(cost);
+    }
+    if (sizes.size() > 1) {
+        const double n0 = sizes.front(), n1 = sizes.back();
+        std::printf("cost a message at %d beside %d (flat: 1; N log N: %.2f)\n", sizes.back(), sizes.front(),
+                    std::log2(n1) / std::log2(n0));
+        for (int step = 0; step < kSteps; step++) {
+            if (step == kPage || step == kPageWorst || (loadOnly && step != kLoad))
+                continue;  // a page costs the same whatever the size
+            std::printf("  %-22s %6.2fx%s\n", kStepName[step], perMessage.back()[size_t(step)] / perMessage.front()[size_t(step)],
+                        Sorting(step) ? "  (a sort)" : "");
+        }
+        if (!loadOnly)
+            std::printf("  page down (time a page) %5.2fx\n", perMessage.back()[kPage] * n1 / (perMessage.front()[kPage] * n0));
+    }
     std::error_code ignored;
     std::filesystem::remove_all(home, ignored);
     return 0;

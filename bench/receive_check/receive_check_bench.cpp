@@ -1,15 +1,22 @@
 // Checking mail from a private Dovecot on 127.0.0.1 into a new store: the
-// receive job as the program runs it (login, UIDL and status, TOP for the
-// filters, RETR into "Inc.tmp", filing into the Inbox, the save at the end)
-// against python3's poplib retrieving the same maildrop into a file, process
-// beside process.  Before the timed runs, the stored messages (CR lines) are
-// checked equal to poplib's (CR LF lines made CR).  The runs alternate; the
+// receive job as the program runs it (login, UIDL and status, RETR into
+// "Inc.tmp", filing into the Inbox, the save at the end; no filter rule, so
+// no TOP) beside what a user would run instead, process beside process:
+// fetchmail delivering each message to an mbox through an MDA (the shell's
+// append), and python3's poplib adding each message to an mbox with
+// mailbox.mbox.add.  Before the timed runs the three are checked to hold the
+// same messages: the store's (CR lines) equal to a raw poplib download (CR
+// LF lines made CR), fetchmail's and python3's mbox equal to it with LF
+// lines.  The runs alternate, their order turning from round to round; the
 // median and worst of the pairs are printed.  TOVANO_BENCH_RECEIVE_MESSAGES
-// sets the number of messages (10000, about 100 MB).  Prints figures only;
+// sets the number of messages (10000, about 100 MB).  Without fetchmail its
+// rows are left out.  TOVANO_BENCH_SYSCALLS=1 runs the first check under
+// strace and prints its system calls per message.  Prints figures only;
 // never fails a build.
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +26,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
 
 #include "platform/host/host.h"
 #include "platform/quickdraw/quickdraw.h"
@@ -115,6 +124,32 @@ int RunClient(const char *server, const char *configDir, const char *dump)
     return 0;
 }
 
+// The messages of an mbox that mailbox.mbox.add wrote: each "From " line
+// and the empty line added after each message taken out.
+std::string Unmbox(const std::string &box)
+{
+    std::string out;
+    size_t pos = 0;
+    while (pos < box.size()) {
+        if (box.compare(pos, 5, "From ") == 0)
+            pos = box.find('\n', pos) + 1;
+        size_t next = box.find("\n\nFrom ", pos);
+        if (next == std::string::npos) {
+            out.append(box, pos, box.size() - pos - 1);
+            break;
+        }
+        out.append(box, pos, next + 1 - pos);
+        pos = next + 2;
+    }
+    return out;
+}
+
+std::string WithoutCR(std::string text)
+{
+    text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+    return text;
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -140,38 +175,95 @@ int main(int argc, char **argv)
         std::vector<std::string> argv = {self, "--client", "127.0.0.1:" + port, store};
         if (dump)
             argv.push_back(dir + "/ours.out");
+        if (dump && std::getenv("TOVANO_BENCH_SYSCALLS"))
+            argv.insert(argv.begin(), {"/usr/bin/strace", "-f", "-c", "-o", dir + "/syscalls.txt"});
         double t = TimeRun(argv);
         std::error_code ec;
         fs::remove_all(store, ec);
         return t;
     };
-    std::vector<std::string> theirs = {TestPython3(),
-                                       std::string(TOVANO_SOURCE_DIR) + "/bench/pop3_download/poplib_download.py",
-                                       "127.0.0.1",
-                                       port,
-                                       "bulk",
-                                       "bulk pass",
-                                       dir + "/theirs.out"};
+    const std::string py = TestPython3();
+    std::vector<std::string> raw = {py,
+                                    std::string(TOVANO_SOURCE_DIR) + "/bench/pop3_download/poplib_download.py",
+                                    "127.0.0.1",
+                                    port,
+                                    "bulk",
+                                    "bulk pass",
+                                    dir + "/raw.out"};
+    auto python = [&] {
+        fs::remove(dir + "/python.mbox");
+        return TimeRun({py, std::string(TOVANO_SOURCE_DIR) + "/bench/receive_check/poplib_mbox.py", "127.0.0.1", port,
+                        "bulk", "bulk pass", dir + "/python.mbox"});
+    };
+    // fetchmail keeps its state in a folder of its own; every message is
+    // fetched (-a) and kept on the server (-k), delivered through an MDA.
+    const bool haveFetchmail = access("/usr/bin/fetchmail", X_OK) == 0;
+    const std::string rc = dir + "/fetchmailrc";
+    {
+        std::ofstream f(rc);
+        f << "poll 127.0.0.1 port " << port << " protocol pop3 user \"bulk\" password \"bulk pass\" is \"bulk\" here sslproto \"\"\n";
+    }
+    chmod(rc.c_str(), 0600);
+    setenv("FETCHMAILHOME", dir.c_str(), 1);
+    auto fetchmail = [&] {
+        fs::remove(dir + "/fetchmail.out");
+        return TimeRun({"/usr/bin/fetchmail", "-f", rc, "-a", "-k", "--invisible", "--norewrite", "--nosyslog",
+                        "--mda", "/bin/cat >> " + dir + "/fetchmail.out"});
+    };
     std::printf("receive_check: %d messages, %.1f MB on the server\n", count, double(bytes) / 1e6);
-    if (ours(0, true) < 0 || TimeRun(theirs) < 0)
+    if (ours(0, true) < 0 || TimeRun(raw) < 0 || python() < 0 || (haveFetchmail && fetchmail() < 0))
         return 0;
-    std::string want = Slurp(dir + "/theirs.out"), have = Slurp(dir + "/ours.out");
+    std::string want = Slurp(dir + "/raw.out"), have = Slurp(dir + "/ours.out");
     want.erase(std::remove(want.begin(), want.end(), '\n'), want.end());  // CR LF lines made CR
     if (have != want) {
         std::printf("receive_check: the store holds other bytes than poplib fetched; no figures\n");
         return 0;
     }
     std::printf("stored messages checked equal to poplib's: %zu bytes\n", have.size());
-    std::vector<double> a, b;
+    if (std::getenv("TOVANO_BENCH_SYSCALLS")) {
+        // strace's table: percent, seconds, usecs/call, calls, errors, name.
+        std::istringstream table(Slurp(dir + "/syscalls.txt"));
+        std::string line;
+        std::printf("system calls of our check, per message:\n");
+        while (std::getline(table, line)) {
+            std::istringstream f(line);
+            std::vector<std::string> w;
+            for (std::string x; f >> x;)
+                w.push_back(x);
+            if (w.size() >= 5 && std::isdigit(static_cast<unsigned char>(w[0][0])))
+                std::printf("  %-16s %8.2f\n", w.back().c_str(), std::atof(w[3].c_str()) / count);
+        }
+    }
+    const std::string lf = WithoutCR(Slurp(dir + "/raw.out"));
+    if (Unmbox(Slurp(dir + "/python.mbox")) != lf) {
+        std::printf("receive_check: python3's mbox holds other messages; no figures\n");
+        return 0;
+    }
+    if (haveFetchmail && Slurp(dir + "/fetchmail.out") != lf) {
+        std::printf("receive_check: fetchmail delivered other messages; no figures\n");
+        return 0;
+    }
+    std::printf("python3's mbox%s checked equal too\n", haveFetchmail ? " and fetchmail's" : "");
+    std::vector<double> a, b, c;
     const int pairs = 3;
     for (int i = 0; i < pairs; i++) {
-        double ta = ours(i + 1, false), tb = TimeRun(theirs);
-        if (ta < 0 || tb < 0)
+        double ta = 0, tb = 0, tc = 0;
+        for (int k = 0; k < 3; k++) {
+            switch ((i + k) % 3) {
+            case 0: ta = ours(i + 1, false); break;
+            case 1: tb = python(); break;
+            default: tc = haveFetchmail ? fetchmail() : 0; break;
+            }
+        }
+        if (ta < 0 || tb < 0 || tc < 0)
             break;
         a.push_back(ta);
         b.push_back(tb);
+        c.push_back(tc);
     }
-    ReportPairs("ours (into the store)", a, "python3 poplib", b);
+    ReportPairs("ours (into the store)", a, "python3 poplib + mailbox.mbox.add", b);
+    if (haveFetchmail)
+        ReportPairs("ours (into the store)", a, "fetchmail, MDA appending to an mbox", c);
     std::error_code ec;
     fs::remove_all(dir, ec);
     return 0;

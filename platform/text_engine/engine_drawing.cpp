@@ -240,7 +240,9 @@ void finishSelection(WEReference we, SInt32 line)
         return;
     Rect lr = lineRect(we, line);
     RgnHandle rgn = NewRgn(), one = NewRgn();
-    forEachRangeRect(we, std::max(we->selStart, ls), we->selEnd, [&](const Rect &r) {
+    // Only this line's part of the selection: the rest of a long selection
+    // does not change how this line is drawn.
+    forEachRangeRect(we, std::max(we->selStart, ls), std::min(we->selEnd, le), [&](const Rect &r) {
         if (r.top == lr.top) {
             RectRgn(one, &r);
             UnionRgn(rgn, one, rgn);
@@ -249,8 +251,11 @@ void finishSelection(WEReference we, SInt32 line)
     if (we->active && we->invertHook) {
         we->invertHook(rgn, we);
     } else if (!we->active && WEFeature(we, weFOutlineHilite)) {
-        // One outline around the whole selection, drawn a line at a time.
-        RgnHandle whole = WEGetHiliteRgn(we->selStart, we->selEnd, we);
+        // One outline around the whole selection, drawn a line at a time:
+        // within this line it depends only on the lines beside it.
+        const SInt32 from = std::max(we->selStart, we->lines[size_t(std::max<SInt32>(line - 1, 0))].start);
+        const SInt32 to = std::min(we->selEnd, WELineEnd(we, std::min<SInt32>(line + 1, SInt32(we->lines.size()) - 1)));
+        RgnHandle whole = WEGetHiliteRgn(from, to, we);
         RgnHandle clip = NewRgn(), lineClip = NewRgn();
         GetClip(clip);
         RectRgn(lineClip, &lr);

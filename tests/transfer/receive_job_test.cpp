@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -297,8 +298,7 @@ TEST_F(ReceiveScripted, AServerWithoutUidlIsReadByMessageId)
     ScriptedPop pop(
         Login({Expect("STAT"), Send("+OK 2 300\r\n"), Expect("UIDL"), Send("-ERR not here\r\n"), Expect("TOP 1 0"),
                Send("+OK\r\n" + head1 + "\r\n.\r\n"), Expect("TOP 2 0"), Send("+OK\r\n" + head2 + "\r\n.\r\n"),
-               Expect("LIST"), Send("+OK\r\n1 100\r\n2 200\r\n.\r\n"), Expect("TOP 1 0"),
-               Send("+OK\r\n" + head1 + "\r\n.\r\n"), Expect("RETR 1"),
+               Expect("LIST"), Send("+OK\r\n1 100\r\n2 200\r\n.\r\n"), Expect("RETR 1"),
                Send("+OK\r\n" + head1 + "\r\nbody\r\n..dot\r\n.\r\n"), Expect("QUIT"), Send("+OK\r\n"), WaitClose()}));
     ASSERT_NE(pop.port(), 0u);
     Aco *aco = Account("old server", LocalServer(pop.port()), "u", "p", false, true);
@@ -326,13 +326,11 @@ TEST_F(ReceiveScripted, AResetInTheMiddleOfAMessageLosesNothingAndFetchesNothing
         return out;
     };
     const std::string uidl = "+OK\r\n1 uid-1\r\n2 uid-2\r\n.\r\n";
-    const std::string top1 = "+OK\r\nFrom: a@x\r\nSubject: first\r\n\r\n.\r\n";
-    const std::string top2 = "+OK\r\nFrom: b@x\r\nSubject: second\r\n\r\n.\r\n";
     Aco *aco = nullptr;
     {
         ScriptedPop pop(Login({Expect("STAT"), Send("+OK 2 3100\r\n"), Expect("UIDL"), Send(uidl), Expect("LIST"),
-                               Send("+OK\r\n1 40\r\n2 3060\r\n.\r\n"), Expect("TOP 1 0"), Send(top1), Expect("RETR 1"),
-                               Send("+OK\r\n" + wire(m1) + ".\r\n"), Expect("TOP 2 0"), Send(top2), Expect("RETR 2"),
+                               Send("+OK\r\n1 40\r\n2 3060\r\n.\r\n"), Expect("RETR 1"),
+                               Send("+OK\r\n" + wire(m1) + ".\r\n"), Expect("RETR 2"),
                                Send("+OK\r\n" + wire(m2).substr(0, 1500)), Reset()}));
         aco = Account("dropped", LocalServer(pop.port()), "u", "p", false, false);
         ASSERT_TRUE(Check(0, aco));
@@ -349,8 +347,7 @@ TEST_F(ReceiveScripted, AResetInTheMiddleOfAMessageLosesNothingAndFetchesNothing
     // The next check fetches only the second one, and deletes both: the
     // first one's deletion was cut short by the reset.
     ScriptedPop pop(
-        Login({Expect("STAT"), Send("+OK 2 3100\r\n"), Expect("UIDL"), Send(uidl), Expect("TOP 2 0"), Send(top2),
-               Expect("RETR 2"), Send("+OK\r\n" + wire(m2) + ".\r\n"), Expect("DELE 1"), Send("+OK\r\n"),
+        Login({Expect("STAT"), Send("+OK 2 3100\r\n"), Expect("UIDL"), Send(uidl), Expect("RETR 2"), Send("+OK\r\n" + wire(m2) + ".\r\n"), Expect("DELE 1"), Send("+OK\r\n"),
                Expect("DELE 2"), Send("+OK\r\n"), Expect("QUIT"), Send("+OK\r\n"), WaitClose()}));
     MoveStatus(aco, LocalServer(pop.port()));
     const UInt32 reports = DlgInfRptGet()->count;
@@ -359,3 +356,96 @@ TEST_F(ReceiveScripted, AResetInTheMiddleOfAMessageLosesNothingAndFetchesNothing
     EXPECT_EQ(DlgInfRptGet()->count, reports) << "nothing failed";
     EXPECT_EQ(Stored(kMbxIdnInbox), (std::vector<std::string>{CrLines(m1), CrLines(m2)}));
 }
+
+namespace {
+
+// What the server is asked for each message, by the rules in force.
+struct TopCase {
+    const char *name;
+    void (*rules)(ReceiveJobTest *);
+    std::vector<PopStep> steps;    // after the listing, before QUIT
+    std::vector<std::string> got;  // the Inbox's messages
+};
+
+const std::string kFirst = "From: a@x\nSubject: first\n\none\n";
+const std::string kSecond = "From: b@x\nSubject: second\n\n" + std::string(3000, 'z') + "\n";
+
+std::string Wire(const std::string &m)
+{
+    std::string out;
+    for (char c : m)
+        out += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    return out + ".\r\n";
+}
+
+std::string Top(const std::string &m) { return "+OK\r\n" + Wire(m.substr(0, m.find("\n\n") + 2)); }
+
+class ReceiveTop : public ReceiveJobTest, public ::testing::WithParamInterface<TopCase> {
+public:
+    using ReceiveJobTest::Rule;
+};
+
+}  // namespace
+
+TEST_P(ReceiveTop, TheHeaderComesFirstOnlyWhenARuleMustReadIt)
+{
+    const TopCase &c = GetParam();
+    std::vector<PopStep> steps = {Expect("STAT"), Send("+OK 2 3100\r\n"), Expect("UIDL"),
+                                  Send("+OK\r\n1 uid-1\r\n2 uid-2\r\n.\r\n"), Expect("LIST"),
+                                  Send("+OK\r\n1 40\r\n2 3060\r\n.\r\n")};
+    steps.insert(steps.end(), c.steps.begin(), c.steps.end());
+    for (const PopStep &s : {Expect("QUIT"), Send("+OK\r\n"), WaitClose()})
+        steps.push_back(s);
+    ScriptedPop pop(Login(steps));
+    ASSERT_NE(pop.port(), 0u);
+    Aco *aco = Account("top", LocalServer(pop.port()), "u", "p", false, true);
+    if (c.rules)
+        c.rules(this);
+    ASSERT_TRUE(Check(0, aco));
+    EXPECT_EQ(pop.Finish(), "");
+    EXPECT_EQ(LastReport(), 0);
+    EXPECT_EQ(Stored(kMbxIdnInbox), c.got);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReceiveTop,
+    ::testing::Values(
+        TopCase{"NoRule",
+                nullptr,
+                {Expect("RETR 1"), Send("+OK\r\n" + Wire(kFirst)), Expect("RETR 2"), Send("+OK\r\n" + Wire(kSecond))},
+                {CrLines(kFirst), CrLines(kSecond)}},
+        // A rule for incoming mail only, not acting on the server.
+        TopCase{"RuleNotOnTheServer",
+                [](ReceiveJobTest *t) {
+                    static_cast<ReceiveTop *>(t)->Rule(kHdrSubj, "second", kFilKndHas, kFilActTrs);
+                },
+                {Expect("RETR 1"), Send("+OK\r\n" + Wire(kFirst)), Expect("RETR 2"), Send("+OK\r\n" + Wire(kSecond))},
+                {CrLines(kFirst)}},
+        // The listing's size decides: the big one stays on the server unfetched.
+        TopCase{"SizeAlone",
+                [](ReceiveJobTest *t) {
+                    Fil *rule = static_cast<ReceiveTop *>(t)->Rule(0, "", kFilKndSiz, kFilActSrv);
+                    rule->size = 2;
+                },
+                {Expect("RETR 1"), Send("+OK\r\n" + Wire(kFirst))},
+                {CrLines(kFirst)}},
+        // A size with a header condition beside it needs the header.
+        TopCase{"SizeAndSubject",
+                [](ReceiveJobTest *t) {
+                    Fil *rule = static_cast<ReceiveTop *>(t)->Rule(0, "", kFilKndSiz, kFilActSrv);
+                    rule->size = 2;
+                    rule->hdr2 = kHdrSubj;
+                    rule->pat2[0] = 5;
+                    std::memcpy(rule->pat2 + 1, "first", 5);
+                    rule->kind2 = kFilKndHas | kFilCmbOr;
+                },
+                {Expect("TOP 1 0"), Send(Top(kFirst)), Expect("TOP 2 0"), Send(Top(kSecond))},
+                {}},
+        TopCase{"SubjectRule",
+                [](ReceiveJobTest *t) {
+                    static_cast<ReceiveTop *>(t)->Rule(kHdrSubj, "second", kFilKndHas, kFilActSrv);
+                },
+                {Expect("TOP 1 0"), Send(Top(kFirst)), Expect("RETR 1"), Send("+OK\r\n" + Wire(kFirst)),
+                 Expect("TOP 2 0"), Send(Top(kSecond))},
+                {CrLines(kFirst)}}),
+    [](const ::testing::TestParamInfo<TopCase> &info) { return std::string(info.param.name); });

@@ -814,3 +814,84 @@ TEST_F(Engine, TabsGoToTheNextStopWithTheTabHooks)
 }
 
 }  // namespace
+
+namespace {
+
+RgnHandle gRecorded = nullptr;
+OSErr recordingInvertHook(RgnHandle rgn, WEReference)
+{
+    UnionRgn(gRecorded, rgn, gRecorded);
+    InvertRgn(rgn);
+    return noErr;
+}
+
+// The pixels of the view rectangle, row by row.
+std::vector<UInt32> viewPixels(const Rect &v)
+{
+    std::vector<UInt32> out;
+    for (SInt16 y = v.top; y < v.bottom; y++)
+        for (SInt16 x = v.left; x < v.right; x++) {
+            RGBColor c;
+            GetCPixel(x, y, &c);
+            out.push_back(UInt32(c.red >> 8) << 16 | UInt32(c.green >> 8) << 8 | UInt32(c.blue >> 8));
+        }
+    return out;
+}
+
+}  // namespace
+
+// A selection of many lines, its start in view: each line drawn shows its
+// own part of the selection, as the region of the whole selection has it,
+// both highlighted (active) and outlined (inactive).
+TEST_F(Engine, ALongSelectionIsDrawnAsTheRegionOfTheWholeSelection)
+{
+    WEReference we = make(300, weDoOutlineHilite, 150);
+    std::string text;
+    std::vector<SInt32> starts;
+    for (int i = 0; i < 120; i++) {
+        starts.push_back(SInt32(text.size()));
+        text += "line " + std::to_string(i) + (i % 4 ? " short\r" : " a longer line of words that wraps at the edge\r");
+    }
+    put(we, text);
+    const SInt32 from = starts[60] + 3, to = starts[110] + 2;
+    LongPoint where;
+    SInt16 lineHeight;
+    WEGetPoint(from, 0, &where, &lineHeight, we);
+    WEScroll(0, -(where.v - 50), we);  // its line 40 pixels below the view's top
+    const Rect view{10, 10, 160, 310};
+    RgnHandle viewRgn = NewRgn(), want = NewRgn();
+    RectRgn(viewRgn, &view);
+    // Active, through an invert hook that records what it inverts.
+    WEInvertProcPtr hook = recordingInvertHook;
+    WESetInfo(weInvertHook, &hook, we);
+    WEActivate(we);
+    WESetSelection(from, to, we);
+    RgnHandle whole = WEGetHiliteRgn(from, to, we);
+    SectRgn(whole, viewRgn, want);
+    gRecorded = NewRgn();
+    WEUpdate(nullptr, we);
+    SectRgn(gRecorded, viewRgn, gRecorded);
+    EXPECT_FALSE(EmptyRgn(want)) << "the selection's start is in view";
+    EXPECT_TRUE(EqualRgn(gRecorded, want));
+    DisposeRgn(gRecorded);
+    gRecorded = nullptr;
+    // Inactive: the outline drawn line by line is the whole region's frame.
+    WEInvertProcPtr none = nullptr;
+    WESetInfo(weInvertHook, &none, we);
+    WEDeactivate(we);
+    WEUpdate(nullptr, we);
+    const std::vector<UInt32> outlined = viewPixels(view);
+    WESetSelection(from, from, we);
+    WEUpdate(nullptr, we);
+    RGBColor hilite;
+    GetPortHiliteColor(GetWindowPort(window), &hilite);
+    RGBForeColor(&hilite);
+    RgnHandle saved = NewRgn();
+    GetClip(saved);
+    SetClip(viewRgn);
+    FrameRgn(whole);
+    SetClip(saved);
+    EXPECT_TRUE(outlined == viewPixels(view)) << "the same pixels";
+    for (RgnHandle r : {viewRgn, want, whole, saved})
+        DisposeRgn(r);
+}

@@ -1,0 +1,120 @@
+// Typing in a long message body, as the user feels it: a body of 1 MB and
+// one of 10 MB (mixed Japanese and English, one Japanese font) in the text
+// engine, 1,000 keys typed at the middle (each key drawn as the window
+// would), then select all with the highlight drawn.  Each figure is the
+// median and the worst of several rounds; the goals are printed beside them
+// (a key under 1 ms at 1 MB and under 5 ms at 10 MB, select all under 50
+// ms).  TOVANO_BENCH_BODY_MB limits the sizes (e.g. 1), TOVANO_BENCH_KEYS
+// sets the keys typed.  Prints figures only.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "bench/common/bench_tools.h"
+#include "platform/quickdraw/quickdraw.h"
+#include "platform/text_engine/text_engine.h"
+
+namespace {
+
+constexpr SInt32 kWidth = 560;
+constexpr SInt32 kHeight = 700;
+
+// Paragraphs of Japanese sentences (Shift_JIS) with English words.
+std::string Body(size_t bytes)
+{
+    const char *japanese[] = {
+        "\x93\xFA\x96\x7B\x8C\xEA\x82\xCC\x83\x81\x81\x5B\x83\x8B\x82\xF0\x8E\xF3\x90\x4D\x82\xB5\x82\xDC\x82\xB5\x82"
+        "\xBD\x81\x42",
+        "\x82\xB1\x82\xF1\x82\xC9\x82\xBF\x82\xCD\x81\x41\x90\xA2\x8A\x45\x81\x42",
+        "\x89\xEF\x8B\x63\x82\xCD\x96\xBE\x93\xFA\x82\xCC\x8C\xDF\x8C\xE3\x82\xC5\x82\xB7\x81\x42",
+    };
+    const char *english[] = {"Please see the attached report ", "meeting at 10:00 ", "Re: quarterly figures ",
+                             "thanks, and best regards "};
+    std::string t;
+    unsigned n = 0;
+    while (t.size() < bytes) {
+        for (int s = 0; s < 6; s++) {
+            t += japanese[(n + unsigned(s)) % 3];
+            t += english[(n * 7 + unsigned(s)) % 4];
+        }
+        t += (n % 5 == 4) ? "\r\r" : "\r";
+        n++;
+    }
+    return t;
+}
+
+struct Round {
+    double insert = 0, keyMean = 0, keyWorst = 0, selectAll = 0;
+};
+
+Round Once(const std::string &text)
+{
+    Round r;
+    LongRect view{10, 10, 10 + kHeight, 10 + kWidth};
+    WEReference we = nullptr;
+    WENew(&view, &view, weDoAutoScroll | weDoUndo | weDoMultipleUndo, &we);
+    double t = bench_tools::Now();
+    WEInsert(text.data(), SInt32(text.size()), nullptr, nullptr, we);
+    r.insert = bench_tools::Now() - t;
+    WEActivate(we);
+    // The middle, scrolled into view as a window shows the caret.
+    const SInt32 middle = SInt32(text.size() / 2);
+    WESetSelection(middle, middle, we);
+    WEUpdate(nullptr, we);
+    const char typed[] = "typing in the middle of a long body, ";
+    double total = 0;
+    const char *keysVar = std::getenv("TOVANO_BENCH_KEYS");
+    const int keys = keysVar && *keysVar ? std::max(1, std::atoi(keysVar)) : 1000;
+    for (int i = 0; i < keys; i++) {
+        t = bench_tools::Now();
+        WEKey(SInt16(UInt8(typed[i % (sizeof typed - 1)])), 0, we);
+        const double d = bench_tools::Now() - t;
+        total += d;
+        r.keyWorst = std::max(r.keyWorst, d);
+    }
+    r.keyMean = total / keys;
+    t = bench_tools::Now();
+    WESetSelection(0, WEGetTextLength(we), we);
+    WEUpdate(nullptr, we);
+    r.selectAll = bench_tools::Now() - t;
+    WEDispose(we);
+    return r;
+}
+
+}  // namespace
+
+int main()
+{
+    Rect bounds{0, 0, SInt16(kHeight + 20), SInt16(kWidth + 20)};
+    GWorldPtr world = nullptr;
+    if (NewGWorld(&world, 32, &bounds, nullptr, nullptr, 0) != noErr)
+        return 1;
+    SetGWorld(world, nullptr);
+    TextFont(16384);
+    TextSize(12);
+    const char *cap = std::getenv("TOVANO_BENCH_BODY_MB");
+    const long maxMb = cap && *cap ? std::atol(cap) : 10;
+    for (long mb : {1L, 10L}) {
+        if (mb > maxMb)
+            continue;
+        const std::string text = Body(size_t(mb) << 20);
+        std::vector<double> insert, keyMean, keyWorst, select;
+        for (int round = 0; round < 3; round++) {
+            const Round r = Once(text);
+            insert.push_back(r.insert);
+            keyMean.push_back(r.keyMean);
+            keyWorst.push_back(r.keyWorst);
+            select.push_back(r.selectAll);
+        }
+        std::printf("a %ld MB body (%zu bytes), 3 rounds of 1,000 keys typed at the middle\n", mb, text.size());
+        bench_tools::PrintMedianWorst("insert (lays it out)", insert, "s ", 1);
+        bench_tools::PrintMedianWorst(mb == 1 ? "key, mean (goal 1 ms)" : "key, mean (goal 5 ms)", keyMean, "ms",
+                                      1000);
+        bench_tools::PrintMedianWorst("key, slowest of the round", keyWorst, "ms", 1000);
+        bench_tools::PrintMedianWorst("select all, drawn (goal 50 ms)", select, "ms", 1000);
+    }
+    DisposeGWorld(world);
+    return 0;
+}
