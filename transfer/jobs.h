@@ -37,7 +37,6 @@ struct OtpAsySsn {
     UInt8 filtersChanged;
     UInt8 waitFirst;  // wait 60 ticks before the first connection
     UInt8 tlsFailed;  // the connection could not be secured: the report names the server
-    UInt32 savedTick;  // TickCount when received mail was last put on the disk (0: not yet)
 };
 // The head of the send job's data; the message writer's state follows it.
 struct OtpAsySsnSnd {

@@ -7,7 +7,6 @@
 #include "foundation/file_streams.h"
 #include "platform/files/files.h"
 #include "platform/memory/memory.h"
-#include "platform/system/date_time.h"
 #include "platform/system/system.h"
 #include "shell/progress_window.h"
 #include "store/header_conversion.h"
@@ -24,7 +23,6 @@
 namespace {
 
 constexpr std::size_t kRcvHedLinSiz = 1024;  // longest header line kept
-constexpr UInt32 kRcvSavTck = 60;            // ticks between saves of received mail
 
 // The fields in the order the names are tested.
 struct RcvHedFld {
@@ -249,20 +247,13 @@ SInt16 ThrCmdAsyRcvOne(WindowRef window, UdlEnt *entry, Boolean keep)
     // The server forgets a message only at the end of the session.  Should
     // the program be killed before, the next check must find it marked as
     // received, or it would be filed twice: the message goes to the disk
-    // first, then the status that names it.  Both are put on the disk at
-    // most once a second (a sync and a rewrite of the whole status file for
-    // every message made a long check crawl), so a kill may fetch again the
-    // mail of the last second, never lose any; the job's end saves the rest.
+    // first, then the status that names it.
     if (!remote && receive && global_sts) {
+        if (SInt16 err = ThrCmdAsyRcvSynAll())
+            return err;
         global_sts->dirty = 1;
-        const UInt32 now = TickCount();
-        if (ssn->savedTick == 0 || now - ssn->savedTick >= kRcvSavTck) {
-            if (SInt16 err = ThrCmdAsyRcvSynAll())
-                return err;
-            if (SInt16 err = FleStsFioWrt())
-                return err;
-            ssn->savedTick = now ? now : 1;
-        }
+        if (SInt16 err = FleStsFioWrt())
+            return err;
     }
     return 0;
 }
