@@ -26,7 +26,8 @@ struct RunStyle {
 
 // The font named "Charcoal" draws four control bytes as the symbols a menu
 // shows for its modifier keys, as the old system font did: 17 Command, 5
-// Shift, 7 Option, 6 Control.
+// Shift, 7 Option, 6 Control; and 23, the menu glyph of the Delete key, as
+// the erase-left symbol.
 constexpr SInt16 kKeySymbolFont = 2;
 
 UInt32 key_symbol(UInt8 byte)
@@ -36,6 +37,7 @@ UInt32 key_symbol(UInt8 byte)
     case 5: return 0x21E7;
     case 7: return 0x2325;
     case 6: return 0x2303;
+    case 23: return 0x232B;
     default: return 0;
     }
 }

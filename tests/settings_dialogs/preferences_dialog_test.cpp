@@ -33,6 +33,7 @@
 #include "settings_dialogs/preferences_dialog.h"
 #include "settings_dialogs/shortcut_list.h"
 #include "shell/dialog_stand_ins.h"
+#include "shell/font_records.h"
 #include "shell/global_records.h"
 #include "shell/menu_bar.h"
 #include "shell/menu_commands.h"
@@ -522,6 +523,31 @@ TEST_F(PreferencesTest, ReopeningBringsTheOpenDialogForwardWithItsEdits)
     DisposeWindow(front);
 }
 
+int gFolUpd, gWrtUpd;
+
+TEST_F(PreferencesTest, OkRefreshesTheFolderAndComposeWindowsOnceCancelNot)
+{
+    ASSERT_NE(global_prr_ref_hok.folUpdAll, nullptr) << "the program's hooks are in";
+    ASSERT_NE(global_prr_ref_hok.wrtUpdAll, nullptr);
+    const DlgPrrRefHok saved = global_prr_ref_hok;
+    global_prr_ref_hok = DlgPrrRefHok{[] { gFolUpd++; }, [] { gWrtUpd++; }};
+    gFolUpd = gWrtUpd = 0;
+    ASSERT_TRUE(OpenPrefs());
+    SetControlValue(SetTabCtl(dialog_, 17), 9);  // 24 points
+    DlgPrrHit(dialog_, 17);
+    ClickItem(kDlgPrrCnl);
+    EXPECT_EQ(gFolUpd + gWrtUpd, 0);
+    EXPECT_NE(global_fnt[kFntLst]->size, 24);
+    ASSERT_TRUE(OpenPrefs());
+    SetControlValue(SetTabCtl(dialog_, 17), 9);
+    DlgPrrHit(dialog_, 17);
+    ClickItem(kDlgPrrOk);
+    EXPECT_EQ(gFolUpd, 1);
+    EXPECT_EQ(gWrtUpd, 1);
+    EXPECT_EQ(global_fnt[kFntLst]->size, 24) << "the font records are made again first";
+    global_prr_ref_hok = saved;
+}
+
 // ---------------------------------------------------------------- key capture
 
 TEST(KeyCapturePoll, KeysAndModifiersFromAKeyMap)
@@ -745,7 +771,7 @@ TEST(KeySymbols, CharcoalDrawsTheModifierSymbols)
     GDHandle savedDevice;
     GetGWorld(&savedPort, &savedDevice);
     SetGWorld(world, nullptr);
-    for (char c : {char(17), char(5), char(7), char(6)}) {
+    for (char c : {char(17), char(5), char(7), char(6), char(23)}) {
         TextFont(2);
         TextSize(12);
         EXPECT_GT(TextWidth(&c, 0, 1), 4) << int(c);
