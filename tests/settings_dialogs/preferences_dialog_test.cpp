@@ -350,6 +350,14 @@ TEST_F(PreferencesTest, PopupsStoreByTheirMaps)
     global_prf->tbr_style = 0x42;  // unknown: shown as item 3
     ASSERT_TRUE(OpenPrefs());
     EXPECT_EQ(GetControlValue(SetTabCtl(dialog_, 9)), 3);
+    // Every font here has every size: the sizes are bold, 36 keeps its style.
+    MenuRef sizes = GetControlPopupMenuHandle(SetTabCtl(dialog_, 17));
+    ASSERT_NE(sizes, nullptr);
+    Style style = 0;
+    GetItemStyle(sizes, 1, &style);
+    EXPECT_EQ(style, bold);
+    GetItemStyle(sizes, 10, &style);
+    EXPECT_EQ(style, normal);
     auto choose = [&](SInt16 item, SInt16 value) {
         SetControlValue(SetTabCtl(dialog_, item), value);
         DlgPrrHit(dialog_, item);
@@ -368,9 +376,9 @@ TEST_F(PreferencesTest, PopupsStoreByTheirMaps)
     choose(17, 8);
     EXPECT_EQ(FleAcoBlkGet(Prr()->cmn->blk, kAcoCmnSiz0) & 0xFFFF, 18u);
     choose(10, 2);  // "Paper"
-    EXPECT_EQ(Prr()->prf.pat_id, 1006);
+    EXPECT_EQ(Prr()->prf.pat_id, 1020);
     choose(10, 5);  // names no pattern: nothing changes
-    EXPECT_EQ(Prr()->prf.pat_id, 1006);
+    EXPECT_EQ(Prr()->prf.pat_id, 1020);
     Tab(3);
     choose(82, 2);
     EXPECT_EQ(Prr()->prf.charset, 2);
@@ -378,7 +386,7 @@ TEST_F(PreferencesTest, PopupsStoreByTheirMaps)
     EXPECT_EQ(global_prf->lng_base, 1000);
     EXPECT_EQ(global_gen->lng_base, 0) << "the resources keep the language of the start";
     EXPECT_EQ(global_fnt[kFntLst]->size, 18) << "the font records are rebuilt";
-    EXPECT_EQ(global_prf->pat_id, 1006);
+    EXPECT_EQ(global_prf->pat_id, 1020);
     // Reopened, the popups show the stored values; a size not offered shows 9.
     FleAcoBlkSet(global_aco->cmn->blk, kAcoCmnSiz0 + 4, 16);
     ASSERT_TRUE(OpenPrefs());
