@@ -1,6 +1,7 @@
 #include "program/window_hooks.h"
 
 #include "compose_windows/compose_window.h"
+#include "folder_windows/folder_update.h"
 #include "folder_windows/folder_windows.h"
 #include "mailbox_windows/mailbox_window.h"
 #include "read_windows/read_window.h"
@@ -10,6 +11,7 @@
 #include "tool_windows/signature_window.h"
 #include "remote_windows/remote_window.h"
 #include "settings_dialogs/accounts_dialog.h"
+#include "settings_dialogs/preferences_dialog.h"
 
 void WinHokIns()
 {
@@ -23,4 +25,7 @@ void WinHokIns()
     WinFilHokIns();
     WinRmtHokIns();
     DlgAcoHokIns();
+    DlgPrrHokIns();
+    global_prr_ref_hok.folUpdAll = [] { WinFolUpdAll(false, false); };
+    global_prr_ref_hok.wrtUpdAll = WinWrtUpdAll;
 }

@@ -14,7 +14,7 @@ struct SwaEnt {
     SInt16 item;
     SwaColPrc colour;
 };
-constexpr int kSwaMax = 16;
+constexpr int kSwaMax = 32;
 SwaEnt gSwa[kSwaMax];
 
 const SwaEnt *SwaFnd(ControlRef control)
@@ -76,6 +76,14 @@ void SwaIns(DialogRef dialog, SInt16 item, SwaColPrc colour)
     SetControlData(control, kControlEntireControl, kControlUserPaneDrawProcTag, sizeof draw, &draw);
     SetControlData(control, kControlEntireControl, kControlUserPaneHitTestProcTag, sizeof hit, &hit);
     SetControlData(control, kControlEntireControl, kControlUserPaneTrackingProcTag, sizeof track, &track);
+}
+
+void SwaRmv(DialogRef dialog, SInt16 item)
+{
+    ControlRef control = DlgItmCtl(dialog, item);
+    for (SwaEnt &e : gSwa)
+        if (control && e.control == control)
+            e = SwaEnt{};
 }
 
 void SwaUpd(DialogRef dialog, SInt16 item)

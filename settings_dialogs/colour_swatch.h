@@ -16,6 +16,9 @@ using SwaColPrc = Boolean (*)(DialogRef dialog, SInt16 item, RGBColor *colour);
 
 // Gives the user pane `item` the swatch's routines.
 void SwaIns(DialogRef dialog, SInt16 item, SwaColPrc colour);
+// Forgets the swatch of `item` (before its dialog closes), so that its place
+// serves the next one.
+void SwaRmv(DialogRef dialog, SInt16 item);
 // Redraws the swatch (part 0: not pressed) when it is shown.
 void SwaUpd(DialogRef dialog, SInt16 item);
 // Draws the swatch in the current port: `part` nonzero is the pressed look.

@@ -391,31 +391,34 @@ SInt16 DlgLstDrgRmv(DialogRef dialog)
     return a != noErr || b != noErr ? kErrDragRemove : 0;
 }
 
+Boolean DlgLstDrwSel(WindowRef window, SInt16 width)
+{
+    const SInt16 h = WinGetHgt(window);
+    Rect back{0, 0, h, width};
+    EraseRect(&back);
+    const SInt16 depth = global_gen ? global_gen->scr_depth : 32;
+    Boolean black = true;
+    if (depth > 2) {
+        RGBColor hil = ColGetHil();
+        black = ColIssBlk(&hil);
+        RGBForeColor(&hil);
+        PenMode(adMin);
+    } else {
+        RGBForeColor(&kBlack);
+        PenMode(patXor);
+    }
+    PaintRect(&back);
+    PenMode(patCopy);
+    return black;
+}
+
 void DlgLstDrwRow(WindowRef window, Boolean selected, SInt16 icon, const char *name)
 {
     const bool active = IsWindowHilited(window);
     const WinLst *lst = LstGet(window);
     const SInt16 h = WinGetHgt(window);
     const SInt16 width = lst ? SInt16(lst->rect.right - lst->rect.left) : kRowWid;
-    bool black = false;
-    if (selected && active) {
-        Rect back{0, 0, h, kRowWid};
-        EraseRect(&back);
-        const SInt16 depth = global_gen ? global_gen->scr_depth : 32;
-        if (depth > 2) {
-            RGBColor hil = ColGetHil();
-            black = ColIssBlk(&hil);
-            RGBForeColor(&hil);
-            PenMode(adMin);
-            PaintRect(&back);
-        } else {
-            RGBForeColor(&kBlack);
-            PenMode(patXor);
-            PaintRect(&back);
-            black = true;
-        }
-        PenMode(patCopy);
-    }
+    const bool black = selected && active && DlgLstDrwSel(window, kRowWid);
     Rect iconRect{0, 4, 16, 20};
     VwsPltIcnID(&iconRect, kAlignNone, active ? kTransformNone : kTransformDisabled, icon);
     RGBColor line = global_col ? global_col->col[4] : RGBColor{0xDDDD, 0xDDDD, 0xDDDD};

@@ -41,6 +41,11 @@ void DlgLstUpd(DialogRef dialog);
 SInt16 DlgLstDrgIns(DialogRef dialog);
 SInt16 DlgLstDrgRmv(DialogRef dialog);
 
+// The selection background of a row in an active window, `width` pixels
+// wide, in the highlight colour; true when that colour is black (the row's
+// text is then drawn in white).
+Boolean DlgLstDrwSel(WindowRef window, SInt16 width);
+
 // Draws the common parts of a row into the row world: the selection
 // background (256 pixels wide, only in an active window), the icon family
 // `icon` at the left (dimmed in an inactive window), the separator line along

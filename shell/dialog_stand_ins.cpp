@@ -66,6 +66,7 @@ Boolean DlgKeyStd(DialogRef dialog, const EventRecord *event)
 }  // namespace
 
 DlgAcoHok global_aco_hok;
+DlgPrrHok global_prr_hok;
 
 void DlgAcoOpn()
 {
@@ -74,7 +75,13 @@ void DlgAcoOpn()
     else
         DlgOpnStd(kWinKndAco, kDlgAcoRsc);
 }
-void DlgPrrOpn() { DlgOpnStd(kWinKndPrf, kDlgPrrRsc); }
+void DlgPrrOpn()
+{
+    if (global_prr_hok.opn && !(global_win && global_win->dlg_prf))
+        global_prr_hok.opn();
+    else
+        DlgOpnStd(kWinKndPrf, kDlgPrrRsc);
+}
 void DlgAcoEvtHit(DialogRef dialog, DialogItemIndex item)
 {
     if (global_aco_hok.hit)
@@ -82,11 +89,20 @@ void DlgAcoEvtHit(DialogRef dialog, DialogItemIndex item)
     else
         DlgHitStd(dialog, item);
 }
-void DlgPrrEvtHit(DialogRef dialog, DialogItemIndex item) { DlgHitStd(dialog, item); }
+void DlgPrrEvtHit(DialogRef dialog, DialogItemIndex item)
+{
+    if (global_prr_hok.hit)
+        global_prr_hok.hit(dialog, item);
+    else
+        DlgHitStd(dialog, item);
+}
 void DlgMbpEvtHit(DialogRef dialog, DialogItemIndex item) { DlgHitStd(dialog, item); }
 Boolean DlgAcoEvtKey(DialogRef dialog, const EventRecord *event)
 {
     return global_aco_hok.key ? global_aco_hok.key(dialog, event) : DlgKeyStd(dialog, event);
 }
-Boolean DlgPrrEvtKey(DialogRef dialog, const EventRecord *event) { return DlgKeyStd(dialog, event); }
+Boolean DlgPrrEvtKey(DialogRef dialog, const EventRecord *event)
+{
+    return global_prr_hok.key ? global_prr_hok.key(dialog, event) : DlgKeyStd(dialog, event);
+}
 Boolean DlgMbpEvtKey(DialogRef dialog, const EventRecord *event) { return DlgKeyStd(dialog, event); }

@@ -1,10 +1,9 @@
 // The accounts, preferences and mailbox-properties dialogs as the menus and
-// the dialog routing reach them.  The accounts dialog lives above the shell
-// (settings_dialogs/) and is reached through the hook record below; without
-// it (a process that does not link it), and for the preferences dialog,
-// which is not built yet, a plain modeless dialog (kinds 0x4208 and 0x4214)
-// says so and closes with OK, Return, Enter or Escape; the window globals
-// keep them while they are open.
+// the dialog routing reach them.  The accounts and preferences dialogs live
+// above the shell (settings_dialogs/) and are reached through the hook
+// records below; without them (a process that does not link them) a plain
+// modeless dialog (kinds 0x4208 and 0x4214) says so and closes with OK,
+// Return, Enter or Escape; the window globals keep them while they are open.
 #pragma once
 
 #include "platform/dialogs/dialogs.h"
@@ -18,6 +17,16 @@ struct DlgAcoHok {
     Boolean (*key)(DialogRef dialog, const EventRecord *event);
 };
 extern DlgAcoHok global_aco_hok;
+
+// The preferences dialog's own calls, filled at start-up (DlgPrrHokIns of
+// settings_dialogs/preferences_dialog.h), with the same contracts.  NULL: the
+// stand-in.
+struct DlgPrrHok {
+    void (*opn)();
+    void (*hit)(DialogRef dialog, DialogItemIndex item);
+    Boolean (*key)(DialogRef dialog, const EventRecord *event);
+};
+extern DlgPrrHok global_prr_hok;
 
 // Opens the dialog, or brings the open one to the front.
 void DlgAcoOpn();

@@ -15,7 +15,10 @@
 // 16386  "IPAPGothic"       Japanese
 // 16387  "IPAGothic"        Japanese, fixed width
 // Text in a Japanese font is Shift_JIS; in any other font Mac Roman.  Any
-// other number is drawn as the application font.
+// other number is drawn as the application font.  "Charcoal" also draws the
+// bytes 17, 5, 7 and 6 as the Command, Shift, Option and Control symbols
+// (U+2318, U+21E7, U+2325, U+2303), and 23 as the Delete key's symbol
+// (U+232B), as menus show shortcuts.
 #pragma once
 
 #include "platform/quickdraw/qd_types.h"

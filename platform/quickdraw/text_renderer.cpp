@@ -21,7 +21,34 @@ struct RunStyle {
     int spaceExtra;  // pixels added to every space
     Style face;
     int size;
+    bool keySymbols;  // the font draws the menu's modifier-key symbols
 };
+
+// The font named "Charcoal" draws four control bytes as the symbols a menu
+// shows for its modifier keys, as the old system font did: 17 Command, 5
+// Shift, 7 Option, 6 Control; and 23, the menu glyph of the Delete key, as
+// the erase-left symbol.
+constexpr SInt16 kKeySymbolFont = 2;
+
+UInt32 key_symbol(UInt8 byte)
+{
+    switch (byte) {
+    case 17: return 0x2318;
+    case 5: return 0x21E7;
+    case 7: return 0x2325;
+    case 6: return 0x2303;
+    case 23: return 0x232B;
+    default: return 0;
+    }
+}
+
+QDTextChar next_char(const RunStyle &s, const UInt8 *text, long count, long i)
+{
+    if (s.keySymbols)
+        if (UInt32 symbol = key_symbol(text[i]))
+            return QDTextChar{symbol, 1};
+    return QDNextChar(text, count, i, s.japanese);
+}
 
 RunStyle style_of(CGrafPtr port, const Point *numer, const Point *denom)
 {
@@ -30,7 +57,8 @@ RunStyle style_of(CGrafPtr port, const Point *numer, const Point *denom)
         size = std::max(1, size * numer->v / denom->v);
     QDFamily family = QDFontFamily(port->txFont);
     Style face = port->txFace;
-    RunStyle s{QDStrikeFor(family, size, face), QDFontScript(port->txFont) == 1, 0, 0, face, size};
+    RunStyle s{QDStrikeFor(family, size, face), QDFontScript(port->txFont) == 1, 0, 0, face, size,
+               port->txFont == kKeySymbolFont};
     if (face & condense)
         s.extra -= 1;
     if (face & extend)
@@ -70,7 +98,7 @@ SInt16 QDMeasureTextRun(CGrafPtr port, const UInt8 *text, long count, const Poin
     }
     long width = 0;
     for (long i = 0; text && i < count;) {
-        QDTextChar c = QDNextChar(text, count, i, s.japanese);
+        QDTextChar c = next_char(s, text, count, i);
         width += char_width(s, c);
         i += c.bytes;
     }
@@ -85,7 +113,7 @@ void QDTextLocations(CGrafPtr port, const UInt8 *text, long count, SInt16 *locs)
     long x = 0;
     locs[0] = 0;
     for (long i = 0; text && i < count;) {
-        QDTextChar c = QDNextChar(text, count, i, s.japanese);
+        QDTextChar c = next_char(s, text, count, i);
         long left = x;
         x += char_width(s, c);
         if (c.bytes == 2)
@@ -122,7 +150,7 @@ void QDDrawTextRun(CGrafPtr port, const UInt8 *text, long count, Point numer, Po
         {
             QDGlyphPainter painter(port, mode, &clip, !g_antiAliased);
             for (long i = 0; i < count;) {
-                QDTextChar c = QDNextChar(text, count, i, s.japanese);
+                QDTextChar c = next_char(s, text, count, i);
                 i += c.bytes;
                 if (!c.codepoint)
                     continue;
