@@ -9,7 +9,9 @@
 #include "tool_windows/nickname_window.h"
 #include "tool_windows/signature_window.h"
 #include "remote_windows/remote_window.h"
+#include "settings_dialogs/about_window.h"
 #include "settings_dialogs/accounts_dialog.h"
+#include "settings_dialogs/mailbox_properties.h"
 
 void WinHokIns()
 {
@@ -23,4 +25,6 @@ void WinHokIns()
     WinFilHokIns();
     WinRmtHokIns();
     DlgAcoHokIns();
+    DlgMbpHokIns();
+    WinAbtHokIns();
 }
