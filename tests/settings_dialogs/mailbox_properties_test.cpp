@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "mailbox_properties_fixture.h"
+#include "mailbox_windows/mailbox_selection.h"
 #include "platform/files/aliases.h"
 #include "platform/host/key_codes.h"
 #include "platform/system/bits.h"
@@ -18,10 +19,15 @@
 #include "settings_dialogs/tabbed_dialog.h"
 #include "shell/finder_info.h"
 #include "shell/global_records.h"
+#include "shell/mailbox_window_hooks.h"
+#include "shell/menu_commands.h"
+#include "shell/window_hooks.h"
 #include "shell/template_menus.h"
 #include "store/mailbox_file.h"
 #include "store/preferences.h"
 #include "store/spool_folder.h"
+#include "store/templates.h"
+#include "store/toc_files.h"
 #include "tests/common/iconv_text.h"
 #include "transfer/compose_command.h"
 
@@ -431,4 +437,91 @@ TEST_F(MailboxPropertiesTest, Screenshots)
     SnapMbp("mailbox_properties_adverts");
     Tab(5);
     SnapMbp("mailbox_properties_loading");
+}
+
+// What the dialog wrote is what the compose command uses for a new message
+// written from the mailbox: the chosen account's From, the extra recipients
+// after what the message already has (joined with ", "), and the template.
+TEST_F(MailboxPropertiesTest, ANewMessageFromTheMailboxTakesItsSettings)
+{
+    SetSystemLanguage(langJapanese);
+    ASSERT_EQ(FleTepInt(), 0);
+    Add("Home")->txt[kAcoTxtAdr] = strdup("home@example.org");
+    Aco *work = Add("Work");
+    work->txt[kAcoTxtAdr] = strdup("work@example.org");
+    // A template of our own, with a subject of its own.
+    Weg *tpl = PavLstNew(0);
+    ASSERT_EQ(FleTepIntSet(tpl, kCmpNew), 0);
+    WegEmt *subject = FleWegFndBid(tpl, kWegSubject);
+    ASSERT_NE(subject, nullptr);
+    DisposeHandle(subject->text);
+    subject->text = nullptr;
+    ASSERT_EQ(PtrToHand("Weekly report", &subject->text, 13), noErr);
+    FSSpec spec;
+    const std::string path = SpoolPath() + "/Templates/Weekly";
+    ASSERT_EQ(PathToFSSpec(path.c_str(), &spec), fnfErr);
+    ASSERT_EQ(FleTepFleCre(&spec), 0);
+    ASSERT_EQ(FleTepFioWrt(tpl, &spec), 0);
+    FleWegFreAll(tpl);
+    MnuRstTep();
+
+    const std::string cc = "山田 <yamada@example.jp>";
+    Mbx *box = AddBox("Team");
+    ASSERT_TRUE(OpenFor(box));
+    Check(kDlgMbpAcoChk);
+    Choose(kDlgMbpAco, ItemOf(kDlgMbpAco, "Work"));
+    Check(kDlgMbpAcoChk + 1);
+    Fill(kDlgMbpTo, "team@example.org");
+    Check(kDlgMbpAcoChk + 2);
+    Focus(kDlgMbpTo + 1);
+    Paste(Sjis(cc));
+    Tab(2);
+    Check(kDlgMbpTepChk);
+    Choose(kDlgMbpTep, ItemOf(kDlgMbpTep, "Weekly"));
+    ClickItem(kDlgMbpOk);
+
+    Weg *doc = PavLstNew(0);
+    ASSERT_EQ(CmdCmpGen(doc, nullptr, kCmpNew, "someone@example.net", nullptr, nullptr, box), 0);
+    auto text = [&](SInt16 kind) {
+        const WegEmt *e = FleWegFndBid(doc, kind);
+        return e && e->text ? std::string(*e->text, size_t(GetHandleSize(e->text))) : std::string("<none>");
+    };
+    EXPECT_EQ(text(kWegTo), "someone@example.net, team@example.org");
+    EXPECT_EQ(test_common::Iconv(text(kWegTo + 2), "UTF-8", "SHIFT_JIS"), cc);
+    EXPECT_EQ(text(kWegFrom).substr(0, 16), "work@example.org");
+    EXPECT_EQ(text(kWegSubject), "Weekly report");
+    FleWegFreAll(doc);
+}
+
+// The folder window's and the mailbox window's mailbox properties commands
+// open the dialog of their mailbox.
+TEST_F(MailboxPropertiesTest, TheWindowsCommandsOpenTheDialog)
+{
+    Mbx *box = AddBox("Lists");
+    ASSERT_EQ(FleTocFioRed(box, nullptr, 1, 0), 0);
+    WindowRef folder = global_fol_hok.opn(box, true);
+    ASSERT_NE(folder, nullptr);
+    WinRfc *rfc = WinRfcGet(folder);
+    ASSERT_TRUE(rfc && rfc->menu);
+    EXPECT_TRUE(rfc->menu(folder, MnuCmdQut(79), 0));
+    Pump();
+    DialogRef dialog = DlgMbpFnd(box->id);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(FrontWindow(), GetDialogWindow(dialog));
+    DlgMbpCls(dialog, false);
+    rfc->close(folder);
+
+    Mbx *other = AddBox("Other");
+    WinMbxHokOpn();
+    Pump();
+    WindowRef mailboxes = WinFnd(kWinKndMbx);
+    ASSERT_NE(mailboxes, nullptr);
+    WinMbxSel(mailboxes, SInt32(FleMbxFndRowBid(other->id)));
+    rfc = WinRfcGet(mailboxes);
+    ASSERT_TRUE(rfc && rfc->menu);
+    EXPECT_TRUE(rfc->menu(mailboxes, MnuCmdQut(79), 0));
+    Pump();
+    EXPECT_NE(DlgMbpFnd(other->id), nullptr);
+    EXPECT_EQ(DlgMbpFnd(box->id), nullptr);
+    rfc->close(mailboxes);
 }
