@@ -525,3 +525,22 @@ TEST_F(MailboxPropertiesTest, TheWindowsCommandsOpenTheDialog)
     EXPECT_EQ(DlgMbpFnd(box->id), nullptr);
     rfc->close(mailboxes);
 }
+
+// The Japanese interface has the dialog of its own language, and typed
+// Japanese text goes into the file as Shift_JIS.
+TEST_F(MailboxPropertiesTest, JapaneseInterface)
+{
+    Japanese();
+    Add(Sjis("仕事"));
+    Mbx *box = AddBox(Sjis("お知らせ"));
+    ASSERT_TRUE(OpenFor(box));
+    Check(kDlgMbpAcoChk + 1);
+    Fill(kDlgMbpTo, "山田 <yamada@example.jp>");
+    SnapMbp("mailbox_properties_japanese");
+    Tab(4);
+    Check(kDlgMbpAdv);
+    SnapMbp("mailbox_properties_japanese_adverts");
+    ClickItem(kDlgMbpOk);
+    EXPECT_EQ(test_common::Iconv(RecordOf(box->id).to, "UTF-8", "SHIFT_JIS"), "山田 <yamada@example.jp>");
+    EXPECT_EQ(Reports().count, 0u);
+}
