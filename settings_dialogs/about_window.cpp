@@ -124,6 +124,17 @@ void WinAbtThr_update(WindowRef window)
     gFrames++;
 }
 
+// One frame composed and shown; the caller's port and device stay current.
+void WinAbtThrFrm(WindowRef window)
+{
+    CGrafPtr savedPort;
+    GDHandle savedDevice;
+    GetGWorld(&savedPort, &savedDevice);
+    WinAbtThrDrw(window);
+    WinAbtThr_update(window);
+    SetGWorld(savedPort, savedDevice);
+}
+
 void WinAbtWldFre(WinAbtRfc *rfc)
 {
     if (rfc->frame)
@@ -142,12 +153,7 @@ void *WinAbtThr(void *parameter)
     UInt32 last = gClock() - kAbtTicStp;
     while (WinAbtRun()) {
         if (gClock() - last > kAbtTicStp - 1) {
-            CGrafPtr savedPort;
-            GDHandle savedDevice;
-            GetGWorld(&savedPort, &savedDevice);
-            WinAbtThrDrw(window);
-            WinAbtThr_update(window);
-            SetGWorld(savedPort, savedDevice);
+            WinAbtThrFrm(window);
             last = gClock();
         }
         YieldToAnyThread();
@@ -268,12 +274,7 @@ WindowRef WinAbtNew()
     }
     if (global_win)
         global_win->n_abt = 1;
-    CGrafPtr savedPort;
-    GDHandle savedDevice;
-    GetGWorld(&savedPort, &savedDevice);
-    WinAbtThrDrw(window);
-    WinAbtThr_update(window);
-    SetGWorld(savedPort, savedDevice);
+    WinAbtThrFrm(window);
     return window;
 }
 

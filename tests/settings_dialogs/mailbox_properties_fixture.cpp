@@ -1,11 +1,10 @@
 #include "mailbox_properties_fixture.h"
 
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <sstream>
 
 #include "dialog_script.h"
+#include "reader_lines.h"
 #include "platform/menus/menu_drawing.h"
 #include "platform/menus/menus.h"
 #include "platform/windows/windows.h"
@@ -20,16 +19,6 @@
 #include "tests/platform/events/host_script.h"
 
 namespace {
-
-std::vector<std::string> Fields(const std::string &line)
-{
-    std::vector<std::string> out;
-    std::stringstream s(line);
-    std::string f;
-    while (std::getline(s, f, '\t'))
-        out.push_back(f);
-    return out;
-}
 
 std::string Unhex(const std::string &h) { return h == "-" ? std::string() : test_common::FromHex(h); }
 
@@ -161,6 +150,17 @@ void MailboxPropertiesTest::Choose(SInt16 popup, SInt16 item)
     EXPECT_EQ(GetControlValue(c), item) << "popup " << popup;
 }
 
+void MailboxPropertiesTest::FillSending(const std::string &account, const std::string &to, const std::string &cc)
+{
+    Check(kDlgMbpAcoChk);
+    Choose(kDlgMbpAco, ItemOf(kDlgMbpAco, account));
+    Check(kDlgMbpAcoChk + 1);
+    Fill(kDlgMbpTo, to);
+    Check(kDlgMbpAcoChk + 2);
+    Focus(kDlgMbpTo + 1);
+    Paste(cc);
+}
+
 SInt16 MailboxPropertiesTest::ItemOf(SInt16 popup, const std::string &text) const
 {
     MenuRef menu = GetControlPopupMenuHandle(SetTabCtl(dialog_, popup));
@@ -182,21 +182,9 @@ bool MailboxPropertiesTest::Visible(SInt16 item) const
 std::vector<MailboxPropertiesTest::Record> MailboxPropertiesTest::ReadMbx()
 {
     std::vector<Record> out;
-    const std::string command =
-        std::string("python3 '") + TOVANO_SOURCE_DIR + "/tests/settings_dialogs/mbx_reader.py' '" + MbxPath() + "'";
-    FILE *p = popen(command.c_str(), "r");
-    if (!p) {
-        ADD_FAILURE() << "python3 cannot be run";
-        return out;
-    }
-    char buf[8192];
-    while (std::fgets(buf, sizeof buf, p)) {
-        std::string line(buf);
-        while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
-            line.pop_back();
-        const std::vector<std::string> f = Fields(line);
+    for (const std::vector<std::string> &f : ReaderLines("mbx_reader.py", MbxPath())) {
         if (f.size() != 15) {
-            ADD_FAILURE() << "reader line: " << line;
+            ADD_FAILURE() << "reader line of " << f.size() << " fields";
             continue;
         }
         Record r;
@@ -211,11 +199,10 @@ std::vector<MailboxPropertiesTest::Record> MailboxPropertiesTest::ReadMbx()
         r.to = Unhex(f[8]);
         r.cc = Unhex(f[9]);
         r.bcc = Unhex(f[10]);
-        for (int k = 11; k < 15; k++)
-            r.aliases.push_back(unsigned(std::stoul(f[size_t(k)])));
+        for (size_t k = 11; k < 15; k++)
+            r.aliases.push_back(unsigned(std::stoul(f[k])));
         out.push_back(r);
     }
-    EXPECT_EQ(pclose(p), 0) << command;
     return out;
 }
 

@@ -31,6 +31,9 @@ protected:
     // Chooses the item `item` of a popup, pressing and releasing the mouse
     // as a user does.
     void Choose(SInt16 popup, SInt16 item);
+    // The sending page's account (by name), To and Cc (bytes, pasted), each
+    // with its switch turned on.
+    void FillSending(const std::string &account, const std::string &to, const std::string &cc);
     // The menu item of a popup whose text is `text`; 0 when none.
     SInt16 ItemOf(SInt16 popup, const std::string &text) const;
     bool Visible(SInt16 item) const;

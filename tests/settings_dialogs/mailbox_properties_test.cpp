@@ -71,13 +71,7 @@ TEST_F(MailboxPropertiesTest, OkWritesEachPageIntoTheMailboxFile)
     const std::vector<Case> cases = {
         {"sending",
          [&] {
-             Check(kDlgMbpAcoChk);
-             Choose(kDlgMbpAco, ItemOf(kDlgMbpAco, "Work"));
-             Check(kDlgMbpAcoChk + 1);
-             Fill(kDlgMbpTo, "team@example.org");
-             Check(kDlgMbpAcoChk + 2);
-             Focus(kDlgMbpTo + 1);
-             Paste(Sjis(cc));
+             FillSending("Work", "team@example.org", Sjis(cc));
              Check(kDlgMbpAcoChk + 3);
              Fill(kDlgMbpTo + 2, "keep@example.org");
          },
@@ -468,13 +462,7 @@ TEST_F(MailboxPropertiesTest, ANewMessageFromTheMailboxTakesItsSettings)
     const std::string cc = "山田 <yamada@example.jp>";
     Mbx *box = AddBox("Team");
     ASSERT_TRUE(OpenFor(box));
-    Check(kDlgMbpAcoChk);
-    Choose(kDlgMbpAco, ItemOf(kDlgMbpAco, "Work"));
-    Check(kDlgMbpAcoChk + 1);
-    Fill(kDlgMbpTo, "team@example.org");
-    Check(kDlgMbpAcoChk + 2);
-    Focus(kDlgMbpTo + 1);
-    Paste(Sjis(cc));
+    FillSending("Work", "team@example.org", Sjis(cc));
     Tab(2);
     Check(kDlgMbpTepChk);
     Choose(kDlgMbpTep, ItemOf(kDlgMbpTep, "Weekly"));
