@@ -36,6 +36,7 @@ constexpr UInt32 kAbtTicStp = 4;     // ticks between two frames
 constexpr SInt16 kKeyCmd = 55, kKeyShf = 56, kKeyOpt = 58, kKeyCtl = 59;
 
 WinAbtTicFnc gClock = TickCount;
+WinAbtThrNewFnc gThrNew = ThrNew;
 UInt32 gFrames = 0;
 
 bool WinAbtRun() { return global_win && global_win->n_abt != 0; }
@@ -268,7 +269,7 @@ WindowRef WinAbtNew()
         return nullptr;
     }
     rfc->keys = WinAbtKeyDwn(kKeyOpt) && WinAbtKeyDwn(kKeyCtl) && WinAbtKeyDwn(kKeyCmd);
-    if (ThrNew(WinAbtThr, window, &rfc->thread) != noErr) {
+    if (gThrNew(WinAbtThr, window, &rfc->thread) != noErr) {
         WinAbtNewFal(window, rfc, kErrThread);
         return nullptr;
     }
@@ -337,6 +338,8 @@ void WinAbtCls(WindowRef window)
 void WinAbtHokIns() { global_abt_opn = [] { WinAbtOpn_core(); }; }
 
 void WinAbtTicSet(WinAbtTicFnc clock) { gClock = clock ? clock : TickCount; }
+
+void WinAbtThrNewSet(WinAbtThrNewFnc start) { gThrNew = start ? start : ThrNew; }
 
 UInt32 WinAbtFrmCnt() { return gFrames; }
 

@@ -45,6 +45,10 @@ WinAbtRfc *WinAbtRfcGet(WindowRef window);
 // puts TickCount back).
 using WinAbtTicFnc = UInt32 (*)();
 void WinAbtTicSet(WinAbtTicFnc clock);
+// How the animation thread is started: ThrNew of shell/toolbox_wrappers.h
+// unless a test sets another (NULL puts ThrNew back).
+using WinAbtThrNewFnc = SInt16 (*)(ThreadEntryProcPtr entry, void *parameter, ThreadID *thread);
+void WinAbtThrNewSet(WinAbtThrNewFnc start);
 // How many frames the thread has copied to the window so far.
 UInt32 WinAbtFrmCnt();
 // The text drawn after the version: the system's name, release and machine.

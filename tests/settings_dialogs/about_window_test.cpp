@@ -276,3 +276,19 @@ TEST_F(AboutTest, ClosingEndsTheThreadFirst)
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(global_win->n_abt, 1);
 }
+
+// A thread that cannot be started: error 58 is shown, and neither the window
+// nor its two offscreen worlds are left behind (the sanitizer's leak check
+// at the end of the process sees to the worlds).
+TEST_F(AboutTest, AThreadThatCannotStartLeavesNothing)
+{
+    WinAbtThrNewSet([](ThreadEntryProcPtr, void *, ThreadID *) -> SInt16 { return memFullErr; });
+    WinAbtOpn();
+    WinAbtThrNewSet(nullptr);
+    EXPECT_EQ(WinFnd(kWinKndAbt), nullptr);
+    EXPECT_EQ(global_win->n_abt, 0);
+    EXPECT_EQ(Reports().code, 58);
+    EXPECT_EQ(Reports().count, 1u);
+    // The next try works.
+    EXPECT_NE(Open(), nullptr);
+}
