@@ -145,21 +145,40 @@ void WinAbtWldFre(WinAbtRfc *rfc)
     rfc->frame = rfc->strip = nullptr;
 }
 
+// Whether the window is still the thread's: in the window list with the
+// same record.  A window taken down without its close (a sweep of all
+// windows) must not be drawn into, nor its record read.
+bool WinAbtLiv(WindowRef window, const WinAbtRfc *rfc)
+{
+    for (WindowRef w = FrontWindow(); w; w = GetNextWindow(w))
+        if (w == window)
+            return GetWRefCon(w) == rfc;
+    return false;
+}
+
 // The animation: a frame whenever more than three ticks passed since the
 // last one, a yield after every look.  Once the flag is down the thread
-// frees both worlds and ends.
+// frees both worlds and ends.  It keeps its own copies of the two worlds, so
+// that they are freed even when the window went without its close.
 void *WinAbtThr(void *parameter)
 {
     auto window = static_cast<WindowRef>(parameter);
+    WinAbtRfc *rfc = WinAbtRfcGet(window);
+    GWorldPtr frame = rfc ? rfc->frame : nullptr, strip = rfc ? rfc->strip : nullptr;
     UInt32 last = gClock() - kAbtTicStp;
-    while (WinAbtRun()) {
+    while (rfc && WinAbtRun() && WinAbtLiv(window, rfc)) {
         if (gClock() - last > kAbtTicStp - 1) {
             WinAbtThrFrm(window);
             last = gClock();
         }
         YieldToAnyThread();
     }
-    WinAbtWldFre(WinAbtRfcGet(window));
+    if (rfc && WinAbtLiv(window, rfc))
+        rfc->frame = rfc->strip = nullptr;
+    if (frame)
+        DisposeGWorld(frame);
+    if (strip)
+        DisposeGWorld(strip);
     return nullptr;
 }
 

@@ -292,3 +292,20 @@ TEST_F(AboutTest, AThreadThatCannotStartLeavesNothing)
     // The next try works.
     EXPECT_NE(Open(), nullptr);
 }
+
+// A window taken down without its close (a sweep of all windows): the thread
+// notices, touches neither window nor record, frees its worlds and ends.
+TEST_F(AboutTest, AWindowTakenDownWithoutItsCloseIsLeftAlone)
+{
+    WindowRef w = Open();
+    ASSERT_NE(w, nullptr);
+    Tick(4);
+    const ThreadID thread = WinAbtRfcGet(w)->thread;
+    const UInt32 frames = WinAbtFrmCnt();
+    WinClsWin(w);
+    Tick(8);
+    ThreadState state;
+    EXPECT_NE(GetThreadState(thread, &state), noErr);
+    EXPECT_EQ(WinAbtFrmCnt(), frames);
+    global_win->n_abt = 0;
+}
