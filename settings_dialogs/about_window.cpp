@@ -156,15 +156,41 @@ bool WinAbtLiv(WindowRef window, const WinAbtRfc *rfc)
     return false;
 }
 
+// The running animation: its thread and its own hold on the two worlds
+// (one About window at most).  The thread frees the worlds when it ends; at
+// the end of the process (a quit leaves the About window open) whatever is
+// still running is removed here.
+struct WinAbtAnm {
+    ThreadID thread;
+    GWorldPtr frame;
+    GWorldPtr strip;
+};
+WinAbtAnm gAnm;
+
+void WinAbtAnmFre()
+{
+    if (gAnm.frame)
+        DisposeGWorld(gAnm.frame);
+    if (gAnm.strip)
+        DisposeGWorld(gAnm.strip);
+    gAnm = WinAbtAnm{};
+}
+
+void WinAbtAnmEnd()
+{
+    ThreadState state;
+    if (gAnm.thread && GetThreadState(gAnm.thread, &state) == noErr)
+        DisposeThread(gAnm.thread, nullptr, false);
+    WinAbtAnmFre();
+}
+
 // The animation: a frame whenever more than three ticks passed since the
-// last one, a yield after every look.  Once the flag is down the thread
-// frees both worlds and ends.  It keeps its own copies of the two worlds, so
-// that they are freed even when the window went without its close.
+// last one, a yield after every look.  Once the flag is down, or the window
+// went without its close, the thread frees both worlds and ends.
 void *WinAbtThr(void *parameter)
 {
     auto window = static_cast<WindowRef>(parameter);
     WinAbtRfc *rfc = WinAbtRfcGet(window);
-    GWorldPtr frame = rfc ? rfc->frame : nullptr, strip = rfc ? rfc->strip : nullptr;
     UInt32 last = gClock() - kAbtTicStp;
     while (rfc && WinAbtRun() && WinAbtLiv(window, rfc)) {
         if (gClock() - last > kAbtTicStp - 1) {
@@ -175,10 +201,7 @@ void *WinAbtThr(void *parameter)
     }
     if (rfc && WinAbtLiv(window, rfc))
         rfc->frame = rfc->strip = nullptr;
-    if (frame)
-        DisposeGWorld(frame);
-    if (strip)
-        DisposeGWorld(strip);
+    WinAbtAnmFre();
     return nullptr;
 }
 
@@ -292,6 +315,9 @@ WindowRef WinAbtNew()
         WinAbtNewFal(window, rfc, kErrThread);
         return nullptr;
     }
+    static const bool kEndHooked = std::atexit(WinAbtAnmEnd) == 0;
+    (void)kEndHooked;
+    gAnm = WinAbtAnm{rfc->thread, rfc->frame, rfc->strip};
     if (global_win)
         global_win->n_abt = 1;
     WinAbtThrFrm(window);
@@ -350,7 +376,10 @@ void WinAbtCls(WindowRef window)
     if (rfc->thread && GetThreadState(rfc->thread, &state) == noErr)
         DisposeThread(rfc->thread, nullptr, false);  // never seen: it would outlive the window
     rfc->thread = 0;
-    WinAbtWldFre(rfc);
+    if (rfc->frame || rfc->strip) {
+        WinAbtWldFre(rfc);
+        gAnm = WinAbtAnm{};
+    }
     WinClsWin(window);
 }
 
