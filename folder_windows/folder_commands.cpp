@@ -19,6 +19,7 @@
 #include "platform/memory/memory.h"
 #include "platform/services/sound.h"
 #include "shell/abort_key.h"
+#include "shell/dialog_stand_ins.h"
 #include "shell/global_records.h"
 #include "shell/job_stand_ins.h"
 #include "shell/mailbox_menus.h"
@@ -437,6 +438,7 @@ Boolean WinFolMnuSel(WindowRef window, UInt32 command, std::uintptr_t reference)
         return true;
     case 57: CmdReb(fol->toc); return true;
     case 76: WinFolTolMalTra(window, UInt16(reference)); return true;
+    case 79: DlgMbpOpn(MbxOf(fol)); return true;
     case 64:
         if (!IssDrf(fol))
             return false;

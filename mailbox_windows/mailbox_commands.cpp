@@ -10,6 +10,7 @@
 #include "mailbox_windows/mailbox_window.h"
 #include "platform/quickdraw/quickdraw.h"
 #include "shell/cursor_region.h"
+#include "shell/dialog_stand_ins.h"
 #include "shell/global_records.h"
 #include "shell/mailbox_menus.h"
 #include "shell/menu_adjust.h"
@@ -114,6 +115,12 @@ Boolean WinMbxMnuSel(WindowRef window, UInt32 command, std::uintptr_t)
         WinMbxLstLbl(window, command);
         WinMbxLstUpdTed(window);
         WinMbxFolInvAll();
+        return true;
+    }
+    if (command == MnuCmdQut(79)) {
+        WinMbxTicRst();
+        if (Mbx *selected = WinMbxSelMbx(mbx))
+            DlgMbpOpn(selected);
         return true;
     }
     if (command == MnuCmdQut(23)) {

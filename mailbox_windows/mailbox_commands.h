@@ -10,7 +10,7 @@ constexpr SInt16 kMbxNewStrLst = 132;  // item 2: the base of a new mailbox's na
 constexpr SInt16 kMbxDelAskItm = 6;    // item of the questions' list: deleting a mailbox
 
 // The menu handler; Delete counts as handled only when the user agreed.
-// Mailbox properties are not handled yet.
+// Mailbox properties open the selected mailbox's dialog.
 Boolean WinMbxMnuSel(WindowRef window, UInt32 command, std::uintptr_t reference);
 // Makes a new top-level mailbox with a free name, selected, its name field
 // open (the window is opened when none is given).

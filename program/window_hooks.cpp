@@ -10,8 +10,10 @@
 #include "tool_windows/nickname_window.h"
 #include "tool_windows/signature_window.h"
 #include "remote_windows/remote_window.h"
+#include "settings_dialogs/about_window.h"
 #include "settings_dialogs/accounts_dialog.h"
 #include "settings_dialogs/preferences_dialog.h"
+#include "settings_dialogs/mailbox_properties.h"
 
 void WinHokIns()
 {
@@ -28,4 +30,6 @@ void WinHokIns()
     DlgPrrHokIns();
     global_prr_ref_hok.folUpdAll = [] { WinFolUpdAll(false, false); };
     global_prr_ref_hok.wrtUpdAll = WinWrtUpdAll;
+    DlgMbpHokIns();
+    WinAbtHokIns();
 }

@@ -8,6 +8,7 @@
 #include "read_windows/read_header_views.h"
 #include "read_windows/read_message_tools.h"
 #include "read_windows/read_window.h"
+#include "shell/dialog_stand_ins.h"
 #include "shell/global_records.h"
 #include "shell/job_stand_ins.h"
 #include "shell/menu_commands.h"
@@ -105,6 +106,11 @@ bool Sender(WindowRef w, WinRedRfc *, UInt32, std::uintptr_t)
     WinRedNicAdd(w);
     return true;
 }
+bool Properties(WindowRef, WinRedRfc *r, UInt32, std::uintptr_t)
+{
+    DlgMbpOpn(OwnMailbox(r));
+    return true;
+}
 bool Toolbar(WindowRef w, WinRedRfc *, UInt32, std::uintptr_t)
 {
     WinRedMnuViwTol(w);
@@ -143,7 +149,7 @@ constexpr Row kRows[] = {
     {Q(60), Q(60), Related},
     {Q(61), Q(61), nullptr},  // the find bar: the find bar module
     {Q(76), Q(76), Transfer},
-    {Q(79), Q(79), nullptr},  // mailbox properties: the settings dialogs
+    {Q(79), Q(79), Properties},
     {Q(84), Q(84), Sender},
     {Q(95), Q(95), Toolbar},
     {Q(96), Q(96), Formatted},

@@ -96,7 +96,13 @@ void DlgPrrEvtHit(DialogRef dialog, DialogItemIndex item)
     else
         DlgHitStd(dialog, item);
 }
-void DlgMbpEvtHit(DialogRef dialog, DialogItemIndex item) { DlgHitStd(dialog, item); }
+void DlgMbpEvtHit(DialogRef dialog, DialogItemIndex item)
+{
+    if (global_mbp_hok.hit)
+        global_mbp_hok.hit(dialog, item);
+    else
+        DlgHitStd(dialog, item);
+}
 Boolean DlgAcoEvtKey(DialogRef dialog, const EventRecord *event)
 {
     return global_aco_hok.key ? global_aco_hok.key(dialog, event) : DlgKeyStd(dialog, event);
@@ -105,4 +111,15 @@ Boolean DlgPrrEvtKey(DialogRef dialog, const EventRecord *event)
 {
     return global_prr_hok.key ? global_prr_hok.key(dialog, event) : DlgKeyStd(dialog, event);
 }
-Boolean DlgMbpEvtKey(DialogRef dialog, const EventRecord *event) { return DlgKeyStd(dialog, event); }
+Boolean DlgMbpEvtKey(DialogRef dialog, const EventRecord *event)
+{
+    return global_mbp_hok.key ? global_mbp_hok.key(dialog, event) : DlgKeyStd(dialog, event);
+}
+
+DlgMbpHok global_mbp_hok;
+
+void DlgMbpOpn(Mbx *mailbox)
+{
+    if (global_mbp_hok.opn && mailbox)
+        global_mbp_hok.opn(mailbox);
+}

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "platform/dialogs/dialogs.h"
+#include "store/mailboxes.h"
 
 // The accounts dialog's own calls, filled at start-up (DlgAcoHokIns of
 // settings_dialogs/accounts_dialog.h): making the dialog (only called when
@@ -27,6 +28,20 @@ struct DlgPrrHok {
     Boolean (*key)(DialogRef dialog, const EventRecord *event);
 };
 extern DlgPrrHok global_prr_hok;
+
+// The mailbox properties dialog's own calls, filled at start-up
+// (DlgMbpHokIns of settings_dialogs/mailbox_properties.h): opening the
+// dialog of a mailbox (or bringing that mailbox's one to the front), its
+// item hits and its keys.  Without them the command does nothing, and a
+// dialog of that kind is closed by OK, Return, Enter or Escape.
+struct DlgMbpHok {
+    void (*opn)(Mbx *mailbox);
+    void (*hit)(DialogRef dialog, DialogItemIndex item);
+    Boolean (*key)(DialogRef dialog, const EventRecord *event);
+};
+extern DlgMbpHok global_mbp_hok;
+// The folder, mailbox and read windows' mailbox properties command.
+void DlgMbpOpn(Mbx *mailbox);
 
 // Opens the dialog, or brings the open one to the front.
 void DlgAcoOpn();

@@ -106,7 +106,15 @@ WindowRef WinStdNew(SInt16 kind, ConstStr255Param title)
     return w;
 }
 
-void WinAbtOpn() { WinStdOpnKnd(kWinKndAbt, 128, 1); }
+void (*global_abt_opn)();
+
+void WinAbtOpn()
+{
+    if (global_abt_opn)
+        global_abt_opn();
+    else
+        WinStdOpnKnd(kWinKndAbt, 128, 1);
+}
 void WinSigOpn()
 {
     if (global_sig_hok.opn)

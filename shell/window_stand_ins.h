@@ -42,7 +42,11 @@ struct WinStdRfc {
 WindowRef WinStdNew(SInt16 kind, ConstStr255Param title);
 
 // The About, signature, filter and find windows (the find window through
-// its hook in shell/tool_window_hooks.h once its library filled it).
+// its hook in shell/tool_window_hooks.h once its library filled it).  The
+// About window goes through global_abt_opn once its library set it
+// (WinAbtHokIns of settings_dialogs/about_window.h); until then the plain
+// window stands in.
+extern void (*global_abt_opn)();
 void WinAbtOpn();
 void WinSigOpn();
 void WinFilOpn();

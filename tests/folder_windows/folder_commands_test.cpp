@@ -19,6 +19,7 @@
 #include "read_windows/read_window.h"
 #include "platform/controls/controls.h"
 #include "platform/host/headless_driver.h"
+#include "shell/dialog_stand_ins.h"
 #include "shell/font_records.h"
 #include "shell/global_records.h"
 #include "shell/information_dialogs.h"
@@ -80,7 +81,7 @@ TEST_F(FolderTest, MenuCommandsReachTheirJobs)
         {MnuCmdQut(59), true, ""},          // disconnect
         {MnuCmdQut(60), true, ""},          // related: a window of its own
         {MnuCmdQut(76), true, ""},          // move to a mailbox: none given
-        {MnuCmdQut(79), false, ""},         // mailbox properties: not yet
+        {MnuCmdQut(79), true, ""},          // mailbox properties: its dialog
         {MnuCmdQut(16), false, ""},         // undo without a field
         {MnuCmdQut(200), false, ""},
     };
@@ -95,6 +96,12 @@ TEST_F(FolderTest, MenuCommandsReachTheirJobs)
             EXPECT_TRUE(calls.empty()) << c.command - kMnuCmdQut;
         }
     }
+    // The mailbox properties dialog opened for the window's mailbox; closed
+    // by its Cancel.
+    WindowRef properties = WinFnd(kWinKndMpr);
+    ASSERT_NE(properties, nullptr);
+    DlgMbpEvtHit(GetDialogFromWindow(properties), 2);
+    EXPECT_EQ(WinFnd(kWinKndMpr), nullptr);
     if (global_ena)
         global_ena[64] = 0;
     // Select all, then none: the selection and the footer follow.

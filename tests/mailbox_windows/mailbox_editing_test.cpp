@@ -18,6 +18,7 @@
 #include "platform/host/key_codes.h"
 #include "platform/scrap/scrap.h"
 #include "platform/system/script.h"
+#include "shell/dialog_stand_ins.h"
 #include "shell/global_records.h"
 #include "shell/information_dialogs.h"
 #include "shell/menu_adjust.h"
@@ -342,7 +343,12 @@ TEST_F(MailboxEditing, TheLabelCommandsSetAndStepTheLabel)
     EXPECT_EQ(steps, (std::vector<UInt32>{3, 2, 1, 0, 7, 6}));
     EXPECT_TRUE(Command(MnuCmdQut(6)));
     EXPECT_EQ(FleTocSmrLblGetCur(nullptr, work_), 0u);
-    EXPECT_FALSE(Command(MnuCmdQut(79))) << "mailbox properties come later";
+    // Mailbox properties: the selected mailbox's dialog, closed by its Cancel.
+    EXPECT_TRUE(Command(MnuCmdQut(79)));
+    WindowRef properties = WinFnd(kWinKndMpr);
+    ASSERT_NE(properties, nullptr);
+    DlgMbpEvtHit(GetDialogFromWindow(properties), 2);
+    EXPECT_EQ(WinFnd(kWinKndMpr), nullptr);
 }
 
 // A Japanese name cut at 22 bytes keeps whole characters: eleven kana after a

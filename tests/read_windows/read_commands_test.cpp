@@ -21,6 +21,7 @@
 #include "read_windows/read_controls.h"
 #include "read_windows/read_message_tools.h"
 #include "read_windows/read_window.h"
+#include "shell/dialog_stand_ins.h"
 #include "shell/global_records.h"
 #include "shell/window_globals.h"
 #include "shell/internet_config.h"
@@ -366,8 +367,16 @@ TEST_F(ReadCommands, CommandsLeftToTheShell)
     WindowRef w = OpenSized(m, 640, 420);
     ASSERT_NE(w, nullptr);
     for (UInt32 c : {kMnuCmdSavAs, kMnuCmdPrt, MnuCmdQut(27), MnuCmdQut(29), MnuCmdQut(30), MnuCmdQut(32),
-                     MnuCmdQut(33), MnuCmdQut(61), MnuCmdQut(79), MnuCmdQut(20), MnuCmdQut(98), kMnuCmdOpn})
+                     MnuCmdQut(33), MnuCmdQut(61), MnuCmdQut(20), MnuCmdQut(98), kMnuCmdOpn})
         EXPECT_FALSE(WinRedMnuSel(w, c, 0)) << std::hex << c;
+    // Mailbox properties: the dialog of the message's own mailbox.
+    static Mbx *opened;
+    opened = nullptr;
+    const DlgMbpHok saved = global_mbp_hok;
+    global_mbp_hok.opn = [](Mbx *mailbox) { opened = mailbox; };
+    EXPECT_TRUE(WinRedMnuSel(w, MnuCmdQut(79), 0));
+    EXPECT_EQ(opened, inbox->mbx);
+    global_mbp_hok = saved;
     // Send again and forward go to the compose command with the message.
     EXPECT_TRUE(WinRedMnuSel(w, MnuCmdQut(55), 0));
     EXPECT_TRUE(WinRedMnuSel(w, MnuCmdQut(54), 0));

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <sstream>
 
 #include "dialog_script.h"
+#include "reader_lines.h"
 #include "platform/host/key_codes.h"
 #include "platform/scrap/scrap.h"
 #include "platform/system/script.h"
@@ -25,16 +25,6 @@
 namespace {
 
 std::string Unhex(const std::string &h) { return h == "-" ? std::string() : test_common::FromHex(h); }
-
-std::vector<std::string> Split(const std::string &line)
-{
-    std::vector<std::string> out;
-    std::stringstream s(line);
-    std::string f;
-    while (std::getline(s, f, '\t'))
-        out.push_back(f);
-    return out;
-}
 
 }  // namespace
 
@@ -214,21 +204,9 @@ std::vector<std::string> AccountsTest::CopyNames() const
 std::vector<AccountsTest::Entry> AccountsTest::ReadAco()
 {
     std::vector<Entry> out;
-    const std::string command =
-        std::string("python3 '") + TOVANO_SOURCE_DIR + "/tests/settings_dialogs/aco_reader.py' '" + AcoPath() + "'";
-    FILE *p = popen(command.c_str(), "r");
-    if (!p) {
-        ADD_FAILURE() << "python3 cannot be run";
-        return out;
-    }
-    char buf[8192];
-    while (std::fgets(buf, sizeof buf, p)) {
-        std::string line(buf);
-        while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
-            line.pop_back();
-        const std::vector<std::string> f = Split(line);
+    for (const std::vector<std::string> &f : ReaderLines("aco_reader.py", AcoPath())) {
         if (f.size() != 17) {
-            ADD_FAILURE() << "reader line: " << line;
+            ADD_FAILURE() << "reader line of " << f.size() << " fields";
             continue;
         }
         Entry e;
@@ -251,7 +229,6 @@ std::vector<AccountsTest::Entry> AccountsTest::ReadAco()
         e.authPassword = Unhex(f[16]);
         out.push_back(e);
     }
-    EXPECT_EQ(pclose(p), 0) << command;
     return out;
 }
 
