@@ -233,12 +233,14 @@ SInt16 ThrCmdAsyRcvOne(WindowRef window, UdlEnt *entry, Boolean keep)
             WinPgsCntSetTot(window, p->cntTotal - 1);
         receive = false;
     }
+    // A message taken from the listing is received like any other: left on
+    // the server, it must not be filed a second time by the next check.
+    if (receive)
+        entry->sts->flags |= kStsUdlRcv;
     if (remote) {
         if (entry->chsRcv)
             entry->sts->flags |= kStsUdlChs;
     } else {
-        if (receive)
-            entry->sts->flags |= kStsUdlRcv;
         if (matched)
             entry->sts->flags |= kStsUdlHld;
         else
@@ -248,7 +250,7 @@ SInt16 ThrCmdAsyRcvOne(WindowRef window, UdlEnt *entry, Boolean keep)
     // the program be killed before, the next check must find it marked as
     // received, or it would be filed twice: the message goes to the disk
     // first, then the status that names it.
-    if (!remote && receive && global_sts) {
+    if (receive && global_sts) {
         if (SInt16 err = ThrCmdAsyRcvSynAll())
             return err;
         global_sts->dirty = 1;

@@ -10,179 +10,22 @@
 // screenshots and the peers' logs.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <functional>
-#include <map>
-#include <sstream>
-#include <thread>
-
-#include "tests/platform/host/child_process.h"
-#include "tests/program/program_session.h"
-#include "tests/transfer/pop3_servers.h"
 #include "tests/common/required_tools.h"
-#include "tests/common/files.h"
-
-namespace fs = std::filesystem;
+#include "tests/e2e/e2e_run.h"
+#include "tests/platform/host/child_process.h"
 
 namespace {
 
-std::string Script(const char *name) { return std::string(TOVANO_SOURCE_DIR) + "/tests/e2e/" + name; }
+std::string Script(const char *name) { return E2eScript(name); }
 
-// How many of the run's messages a message file holds (their Message-ID
-// fields; In-Reply-To and References name them too).
-int IdsIn(const std::string &path)
-{
-    const std::string text = ReadAll(path);
-    int n = 0;
-    for (size_t at = 0; (at = text.find("Message-ID: <", at)) != std::string::npos; at++)
-        n += text.compare(at + 15, 17, ".e2e@example.org>") == 0;
-    return n;
-}
-
-// How many pixels of two PNG screenshots differ, as ImageMagick's compare
-// counts them.
-size_t ChangedPixels(const std::string &a, const std::string &b)
-{
-    std::string out;
-    TestRun({"/usr/bin/compare", "-metric", "AE", a, b, "null:"}, &out);
-    return size_t(std::strtoull(out.c_str(), nullptr, 10));
-}
-
-// What a blinking caret changes on the screen, in pixels.
-constexpr size_t kCaret = 400;  // as tall as a picture beside it
-
-class EndToEnd : public ::testing::Test {
+class EndToEnd : public E2eRun {
 protected:
     void SetUp() override
     {
-        ProgramSession::Options options;
-        options.lang = "ja_JP.UTF-8";
-        if (const char *d = std::getenv("TOVANO_E2E_DISPLAY"))
-            options.display = d;
-        if (const char *p = std::getenv("TOVANO_E2E_PAUSE_MS"))
-            pauseMs_ = std::atoi(p);
-        session_ = std::make_unique<ProgramSession>(options);
-        REQUIRE_PRESENT(session_->missing());
+        REQUIRE_PRESENT(Begin("ja_JP.UTF-8", "e2e-run"));
         REQUIRE_TOOL("nkf", "compface", "xclip");
         REQUIRE_PYTHON_MODULE("PIL");
-        // The mail goes over STLS and STARTTLS, to peers whose certificates
-        // come from the tests' own authority.
-        REQUIRE_PRESENT(TestAuthority::Get().ready() ? "" : TestAuthority::Get().error());
-        TestAuthority::Get().Trust();
-        REQUIRE_PRESENT(PrivateDovecot::Secure().running() ? "" : PrivateDovecot::Secure().error());
-        runDir_ = std::string(TOVANO_BINARY_DIR) + "/tests/e2e/e2e-run";
-        fs::remove_all(runDir_);
-        fs::create_directories(runDir_);
-        // The sanitizers' reports of the program go beside the screenshots.
-        session_->reportInto(runDir_);
-        mailDir_ = session_->other() + "/mail";
-        fs::create_directories(mailDir_);
     }
-
-    void TearDown() override
-    {
-        if (!session_ || !session_->missing().empty() || !session_->keepRun(runDir_, HasFailure()))
-            return;
-        // What the peers saw stays beside the screenshots.
-        std::error_code ec;
-        fs::copy_file(PrivateDovecot::Secure().log(), runDir_ + "/dovecot.log", fs::copy_options::overwrite_existing,
-                      ec);
-        if (sink_)
-            fs::copy_file(sink_->record(), runDir_ + "/smtp-received.jsonl", fs::copy_options::overwrite_existing, ec);
-        fs::copy(mailDir_, runDir_ + "/mail", fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
-        fs::copy(session_->spool(), runDir_ + "/spool", fs::copy_options::recursive, ec);
-        std::cerr << "The screenshots and logs of the failed run are in " << runDir_ << "\n";
-    }
-
-    // A screenshot of the step; in a watched run, a pause to look at it.
-    void Shot(const std::string &name)
-    {
-        EXPECT_TRUE(session_->screenshot(runDir_ + "/" + name + ".png")) << name;
-        if (pauseMs_ > 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs_));
-    }
-
-    // Presses the keys, waits for the screen to settle and takes the step's
-    // screenshot; whether the screen settled.
-    bool Step(const std::vector<std::string> &keys, const std::string &name)
-    {
-        for (const std::string &k : keys)
-            session_->key(k);
-        const bool settled = session_->settle(kCaret);
-        Shot(name);
-        return settled;
-    }
-
-    // Runs a python3 check script; its output goes to the log of the step.
-    bool Check(const std::vector<std::string> &args, const std::string &step)
-    {
-        std::vector<std::string> argv{TestPython3(), Script("e2e_check.py")};
-        argv.insert(argv.end(), args.begin(), args.end());
-        std::string out;
-        const int status = TestRun(argv, &out);
-        WriteAll(runDir_ + "/" + step + ".txt", out);
-        EXPECT_EQ(status, 0) << step << ":\n" << out;
-        return status == 0;
-    }
-
-    // The message files and drafts of the store (not the tables of
-    // contents, which are written at quit), by path below the spool.
-    std::vector<std::pair<std::string, std::string>> StoreFiles(const std::string &spool) const
-    {
-        std::vector<std::pair<std::string, std::string>> files;
-        for (const char *folder : {"Mailbox", "Drafts"})
-            for (auto &[name, bytes] : FolderFiles(spool + "/" + folder, {}))
-                if (name.rfind("._", 0) != 0 && !name.ends_with(".toc"))
-                    files.emplace_back(std::string(folder) + "/" + name, std::move(bytes));
-        return files;
-    }
-    void CopyStore(const std::string &to) const
-    {
-        for (const auto &[name, bytes] : StoreFiles(session_->spool())) {
-            fs::create_directories(fs::path(to + "/" + name).parent_path());
-            WriteAll(to + "/" + name, bytes);
-        }
-    }
-
-    // What a quit leaves: the resume records, the windows' places (the
-    // mailbox file's resource fork), the Inbox's and the Draft's summaries
-    // (Message-ID, or subject for a draft, to flags).
-    struct Kept {
-        std::vector<std::string> windows;
-        std::string places;
-        std::map<std::string, uint32_t> inbox, drafts;
-    };
-    Kept Keep()
-    {
-        Kept k;
-        k.windows = session_->resumeRecords();
-        k.places = ReadAll(session_->spool() + "/._Mbx");
-        k.inbox = Summaries(Mailbox("_Inbox.toc"));
-        k.drafts = Summaries(Mailbox("_Draft.toc"));
-        return k;
-    }
-    std::map<std::string, uint32_t> Summaries(const std::string &toc)
-    {
-        std::string out;
-        EXPECT_EQ(TestRun({TestPython3(), Script("e2e_check.py"), "dump", toc}, &out), 0) << out;
-        std::map<std::string, uint32_t> rows;
-        std::istringstream in(out);
-        std::string id, subject;
-        uint32_t flags;
-        while (in >> id >> std::hex >> flags >> subject)
-            rows[id == "-" ? subject : id] = flags;
-        return rows;
-    }
-
-    std::string Mailbox(const std::string &name) const { return session_->spool() + "/Mailbox/" + name; }
-
-    std::unique_ptr<ProgramSession> session_;
-    std::unique_ptr<SmtpSink> sink_;
-    std::string runDir_, mailDir_, user_;
-    int pauseMs_ = 0;
 };
 
 TEST_F(EndToEnd, ReceivesShowsAnswersAndKeepsMail)
@@ -215,7 +58,7 @@ TEST_F(EndToEnd, ReceivesShowsAnswersAndKeepsMail)
     Shot("01-started");
     s.key("ctrl+m");
     const std::string inbox = Mailbox("_Inbox");
-    ASSERT_TRUE(WaitFor([&] { return IdsIn(inbox) == 20; }, 60)) << IdsIn(inbox) << " messages in " << inbox;
+    ASSERT_TRUE(WaitFor([&] { return E2eIdsIn(inbox) == 20; }, 60)) << E2eIdsIn(inbox) << " messages in " << inbox;
     // The table of contents on disk: a summary of each message with the
     // subject python3 decodes.
     ASSERT_TRUE(WaitFor(
@@ -303,9 +146,8 @@ TEST_F(EndToEnd, ReceivesShowsAnswersAndKeepsMail)
 
     ASSERT_TRUE(s.start());
     Shot("10-started-again");
-    for (const auto &[name, bytes] : StoreFiles(before))
-        EXPECT_EQ(TestRun({"/usr/bin/cmp", before + "/" + name, s.spool() + "/" + name}, nullptr), 0) << name;
-    const size_t moved = ChangedPixels(runDir_ + "/09-before-quit.png", runDir_ + "/10-started-again.png");
+    ExpectStoreKept(before);
+    const size_t moved = E2eChangedPixels(runDir_ + "/09-before-quit.png", runDir_ + "/10-started-again.png");
     EXPECT_LT(moved, 20000u) << "pixels changed between the screen before the quit and after the start";
     ASSERT_EQ(s.quitByCommandQ(), 0);
     const Kept second = Keep();

@@ -2,7 +2,10 @@
 """Writes the twenty messages of the end-to-end run, one file each
 (NN.eml, LF line ends) in OUT_DIR.
 
-Usage: make_mail.py OUT_DIR
+Usage: make_mail.py OUT_DIR [--list]
+
+With --list ten more (21 to 30) come from the list address
+walkers@lists.example.org, in English, one of them in ISO-8859-1.
 
 The Japanese messages are ISO-2022-JP made by nkf from the UTF-8 texts of
 python3's CJK codec tests; their names and subjects are encoded words made
@@ -146,6 +149,14 @@ def main():
         n = len(messages) + 1
         add("Note number %d" % n, "Short note %d.\nSecond line of note %d.\n" % (n, n),
             sender="Dave Hill <dave%d@example.com>" % n)
+    if "--list" in sys.argv[2:]:
+        for n in range(21, 31):
+            latin = n == 24
+            body = ("Walk %d starts at the caf=E9 by the bridge.\n" if latin else
+                    "Walk %d starts at the stone bridge.\nBring boots and water.\n") % n
+            add("[walkers] Route for walk %d" % n, body, sender="Hill Walkers <walkers@lists.example.org>",
+                mime=["MIME-Version: 1.0", "Content-Type: text/plain; charset=ISO-8859-1",
+                      "Content-Transfer-Encoding: quoted-printable"] if latin else None)
     for i, m in enumerate(messages):
         with open(os.path.join(out, "%02d.eml" % (i + 1)), "w", encoding="utf-8") as f:
             f.write(m)

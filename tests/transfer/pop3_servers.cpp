@@ -485,6 +485,47 @@ std::string PrivateDovecot::NewUser(const std::string &stem, const std::string &
     return name;
 }
 
+void PrivateDovecot::Crash()
+{
+    std::ifstream f(dir_ + "/base/master.pid");
+    pid_t master = 0;
+    if (!(f >> master) || master <= 0)
+        return;
+    // The master's children first (a session of a client among them), so
+    // that none lives on to finish its work.
+    for (const auto &entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        std::getline(stat, line);
+        // pid (command) state ppid ...: the command may hold blanks.
+        const size_t close = line.rfind(')');
+        std::istringstream rest(close == std::string::npos ? "" : line.substr(close + 1));
+        std::string state;
+        pid_t parent = 0;
+        if (rest >> state >> parent && parent == master)
+            kill(pid_t(std::stoi(name)), SIGKILL);
+    }
+    kill(master, SIGKILL);
+    auto deadline = Clock::now() + std::chrono::seconds(15);
+    while (kill(master, 0) == 0 && Clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+}
+
+bool PrivateDovecot::Resume()
+{
+    if (!port_)
+        return false;
+    const std::string outPath = dir_ + "/start.out";
+    int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t pid = Spawn({"/usr/sbin/dovecot", "-c", dir_ + "/dovecot.conf"}, out, out);
+    if (out >= 0)
+        close(out);
+    return pid > 0 && WaitChild(pid, 60) == 0 && GreetsWithin(host_, port_, 20);
+}
+
 void PrivateDovecot::Stop()
 {
     StopMaster();

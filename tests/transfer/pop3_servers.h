@@ -80,6 +80,11 @@ public:
     static const std::vector<std::string> &ReaderMessages();
     // The server's log file.
     std::string log() const { return dir_ + "/dovecot.log"; }
+    // Stops the server as a crash would: every process of it killed at
+    // once, open connections cut; its users and mail stay.  Resume() starts
+    // it again on the same ports and answers whether it greets.
+    void Crash();
+    bool Resume();
 
 private:
     explicit PrivateDovecot(bool secure);

@@ -160,6 +160,12 @@ TEST_F(RemoteListing, RowsChoicesAndCancel)
     EXPECT_EQ(ServerSubjects(dovecot.port(), user, "pw"),
               (std::vector<std::string>{"first", "=?ISO-2022-JP?B?GyRCRnxLXDhsJE4lYSE8JWsbKEI=?="}))
         << "only the chosen one deleted, the received one kept";
+
+    // The message taken from the listing stays on the server; a check after
+    // it finds it received and files it no second time.
+    ASSERT_TRUE(Check(0, aco));
+    EXPECT_EQ(Stored(kMbxIdnInbox).size(), 2u) << "the Japanese message only is new";
+    EXPECT_EQ(Stored(kMbxIdnInbox)[0], CrLines(kFirst));
 }
 
 namespace {

@@ -1,0 +1,438 @@
+// The program tried from its very first start as a new user tries it, in
+// English: no Internet Config file, so the accounts dialog opens and the
+// account is typed there; then a mailbox made in the mailbox window, a
+// filter, a signature renamed in place, a listing of the mail on the server,
+// checks (one of them cut short by the server going away), a find set saved
+// and used again, a reply sent from a read window, a quit and a second
+// start that finds everything as it was left.  Keys first; clicks where no
+// key serves, at the places the windows' and dialogs' resources give them on
+// the 1280 x 800 screen of the run (each is named where it is used).  The
+// screenshots of the steps are kept in "every-window-run" of the build
+// (see tests/e2e/e2e_run.h).
+//
+// Two steps of a new user's run are not here yet, each to be added as one
+// more step where its comment stands: the preferences (toolbar style, a
+// shown header, tab width, a shortcut), and printing a Japanese message to a
+// PDF file.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <set>
+#include <sstream>
+#include <thread>
+
+#include "tests/common/required_tools.h"
+#include "tests/e2e/e2e_run.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Point = std::pair<int, int>;
+
+// The menu bar's titles and the items used (the menus drop below their
+// titles, 22 pixels an item, separators 10).
+constexpr Point kFileMenu{106, 9}, kSpecialMenu{324, 9};
+constexpr Point kListMailOnServer{166, 242};
+constexpr Point kMailMenu{196, 9}, kStatus{215, 272}, kMarkAsRead{520, 273};
+constexpr Point kSignatures{346, 132}, kFilters{332, 154};
+
+// The accounts dialog, centred: the Servers page's fields, the Receiving
+// page's tab and its check box "Delete them after", the account's name.
+constexpr Point kAcoAddress{792, 212}, kAcoReceivingTab{772, 157}, kAcoDeleteAfter{590, 327};
+constexpr Point kAcoName{520, 458};
+
+// The filter window at its first place: New, the editor's mailbox popup and
+// its item "Lists", the check box "Set label" and the label popup with its
+// item "Hot" (label 2).
+constexpr Point kFilNew{40, 58}, kFilMailbox{482, 314}, kFilLists{470, 382};
+constexpr Point kFilSetLabel{407, 339}, kFilLabel{482, 358}, kFilHot{480, 472};
+
+// The signature window at its first place: New, the first row's name, the
+// text pane.
+constexpr Point kSigNew{40, 58}, kSigFirstName{54, 81}, kSigPane{300, 225};
+
+// The find window at its first place: the triangle of the mailbox area, the
+// button that searches the checked mailboxes, the field, the set popup with
+// its first item (save) and its first set, the rows of the Inbox and
+// "Lists" and their check column.
+constexpr Point kFndTriangle{20, 97}, kFndChecked{43, 96}, kFndField{170, 64};
+constexpr Point kFndSets{100, 122}, kFndSave{150, 124}, kFndFirstSet{110, 231};
+constexpr int kFndInboxRow = 157, kFndListsRow = 193, kFndRowName = 80, kFndCheck = 35;
+
+// The read window at its first place: its Reply button.
+constexpr Point kRedReply{129, 66};
+
+const std::string kTyped = "See you at ten.";
+const std::string kPassword = "hill pass 7";
+const std::string kSignature[] = {"Rea Der, hill walker", "Walks every Sunday"};
+
+class EveryWindow : public E2eRun {
+protected:
+    void SetUp() override
+    {
+        REQUIRE_PRESENT(Begin("en_US.UTF-8", "every-window-run"));
+        REQUIRE_TOOL("nkf", "compface", "cmp");
+        REQUIRE_PYTHON_MODULE("PIL");
+        // No Internet Config file: the first start knows no account.
+        ASSERT_FALSE(fs::exists(session_->config() + "/internet-config"));
+    }
+
+    ProgramSession &S() { return *session_; }
+    // A click, held until the screen settles: a button or a row under load
+    // sees the press before the release.
+    void Click(Point p) { S().press({p}); }
+    void Menu(Point title, Point item) { S().press({title, item}); }
+    std::string Spool() const { return session_->spool(); }
+    std::string PopServer() const
+    {
+        return PrivateDovecot::Secure().host() + ":" + std::to_string(PrivateDovecot::Secure().port());
+    }
+    std::string SmtpServer() const { return "localhost:" + std::to_string(sink_->port()); }
+
+    // The Message-IDs python3's poplib finds on the server; none when it
+    // cannot log in (the program's session may still hold the mailbox).
+    std::vector<std::string> OnServer()
+    {
+        std::string out;
+        if (TestRun({TestPython3(), E2eScript("every_window_check.py"), "pop", PrivateDovecot::Secure().host(),
+                     std::to_string(PrivateDovecot::Secure().port()), user_, kPassword},
+                    &out) != 0)
+            return {};
+        std::vector<std::string> ids;
+        std::istringstream in(out);
+        for (std::string line; std::getline(in, line);)
+            if (!line.empty())
+                ids.push_back(line);
+        return ids;
+    }
+    // Waits for the server to hold `count` messages; what it holds then.
+    std::vector<std::string> OnServerWhen(size_t count)
+    {
+        std::vector<std::string> ids;
+        WaitFor([&] { return (ids = OnServer()).size() == count; }, 30);
+        return ids;
+    }
+    // How many of the run's messages the Inbox and "Lists" hold.
+    int Stored() { return E2eIdsIn(Mailbox("_Inbox")) + E2eIdsIn(Mailbox("Lists")); }
+    // The logins the server has logged so far.
+    int Logins()
+    {
+        const std::string log = ReadAll(PrivateDovecot::Secure().log());
+        int n = 0;
+        for (size_t at = 0; (at = log.find("Login: user=<" + user_ + ">", at)) != std::string::npos; at++)
+            n++;
+        return n;
+    }
+    // The settings as the check printed them, but for the counter of summary
+    // ids, which a start may move on.
+    static std::string Typed(const std::string &settings)
+    {
+        std::istringstream in(settings);
+        std::string out;
+        for (std::string line; std::getline(in, line);)
+            if (line.rfind("Mbx next summary id", 0) != 0)
+                out += line + "\n";
+        return out;
+    }
+    bool Settings(const std::string &step)
+    {
+        return Check({"settings", Spool(), PopServer(), user_, kPassword, SmtpServer()}, step,
+                     "every_window_check.py");
+    }
+
+    void Peers();
+    void FirstStart();
+    void NewMailbox();
+    void Filter();
+    void Signature();
+    void RemoteListing();
+    void Checks();
+    void FindSet();
+    void Reply();
+    void QuitAndStartAgain();
+
+    std::vector<std::string> messages_;
+    std::set<std::string> deleted_;  // the two-digit numbers of the messages deleted on the server
+};
+
+// Thirty messages on the POP3 server of a new user, and an SMTP server.
+void EveryWindow::Peers()
+{
+    std::string out;
+    ASSERT_EQ(TestRun({TestPython3(), E2eScript("make_mail.py"), mailDir_, "--list"}, &out), 0) << out;
+    for (int i = 1; i <= 30; i++) {
+        char name[16];
+        std::snprintf(name, sizeof name, "/%02d.eml", i);
+        messages_.push_back(ReadAll(mailDir_ + name));
+        ASSERT_FALSE(messages_.back().empty()) << name;
+    }
+    user_ = PrivateDovecot::Secure().NewUser("walker", kPassword);
+    ASSERT_TRUE(PrivateDovecot::Secure().Deliver(user_, messages_));
+    sink_ = std::make_unique<SmtpSink>(
+        std::vector<std::string>{"--starttls", TestAuthority::Get().good(), TestAuthority::Get().key()});
+    ASSERT_NE(sink_->port(), 0u);
+}
+
+// The first start opens the accounts dialog on one empty account: its
+// servers typed (Tab from field to field), the mail left on the server for
+// good, the account named, OK.
+void EveryWindow::FirstStart()
+{
+    ASSERT_TRUE(S().start());
+    Shot("01-accounts-dialog");
+    S().press({kAcoAddress});
+    S().type("reader@example.org");
+    for (const std::string &field : {std::string("Rea Der"), PopServer(), user_, kPassword, SmtpServer()}) {
+        S().key("Tab");
+        S().type(field);
+    }
+        Click(kAcoReceivingTab);
+    Click(kAcoDeleteAfter);
+    // The name field holds "untitled"; the dialog's fields take no Select
+    // All, so the old name is rubbed out.
+    Click(kAcoName);  // right of the text: the caret at its end
+    for (int i = 0; i < 8; i++)
+        S().key("BackSpace");
+    S().type("Home");
+    ASSERT_TRUE(Step({}, "03-receiving"));
+    ASSERT_TRUE(Step({"Return"}, "04-account-made"));
+    ASSERT_TRUE(WaitFor([&] { return fs::exists(Spool() + "/Aco"); }, 10)) << "OK wrote no Aco";
+}
+
+// The mailbox window (Command-L), New Mailbox (Command-Shift-N there): the
+// name typed into the field on the new row; Return keeps it and opens the
+// mailbox.
+void EveryWindow::NewMailbox()
+{
+    S().key("ctrl+l");
+    S().key("ctrl+shift+n");
+    S().type("Lists");
+        ASSERT_TRUE(Step({"Return"}, "07-lists-opened"));
+    ASSERT_TRUE(WaitFor([&] { return fs::exists(Mailbox("Lists.toc")); }, 10)) << "no table of contents of Lists";
+}
+
+// A rule for the list's mail: from walkers@lists.example.org, moved to
+// "Lists", label 2.  Closing the window writes "Fil".
+void EveryWindow::Filter()
+{
+    Menu(kSpecialMenu, kFilters);
+    ASSERT_TRUE(Step({}, "08-filters"));
+    Click(kFilNew);
+    S().type("walkers@lists.example.org");
+    S().press({kFilMailbox, kFilLists});
+    Click(kFilSetLabel);
+    S().press({kFilLabel, kFilHot});
+    ASSERT_TRUE(Step({}, "09-rule"));
+    S().key("ctrl+w");
+    ASSERT_TRUE(WaitFor([&] { return fs::exists(Spool() + "/Fil"); }, 10)) << "closing the window wrote no Fil";
+}
+
+// The default signature renamed in place (a click on its selected name,
+// then the delay) and its text typed; a new signature given the taken name
+// gets the alert (76) and keeps its own.
+void EveryWindow::Signature()
+{
+    Menu(kSpecialMenu, kSignatures);
+    ASSERT_TRUE(Step({}, "11-signatures"));
+    Click(kSigFirstName);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    S().type("Walks");
+    ASSERT_TRUE(Step({"Return"}, "12-renamed"));
+    Click(kSigPane);
+    S().key("ctrl+a");
+    // "--" would be taken for the end of xdotool's options.
+    for (const char *k : {"minus", "minus", "space"})
+        S().key(k);
+    for (const std::string &line : kSignature) {
+        S().key("Return");
+        S().type(line);
+    }
+        Click(kSigNew);
+    S().type("Walks");
+    ASSERT_TRUE(Step({"Return"}, "14-name-taken"));
+    Check({"caution", runDir_ + "/14-name-taken.png"}, "14-name-taken", "every_window_check.py");
+    S().key("Return");
+    ASSERT_TRUE(Step({"ctrl+w"}, "15-signatures-closed"));
+    ASSERT_TRUE(WaitFor([&] { return fs::exists(Spool() + "/Sig"); }, 10)) << "closing the window wrote no Sig";
+}
+
+// File, List Mail on Server: the first five rows marked to be received (R),
+// the next three to be deleted (D), OK.  Five messages arrive, three leave
+// the server.
+void EveryWindow::RemoteListing()
+{
+    Menu(kFileMenu, kListMailOnServer);
+    ASSERT_TRUE(WaitFor([&] { return Logins() == 1; }, 60)) << "the listing did not log in";
+    ASSERT_TRUE(Step({}, "17-listing"));
+    // Down selects the last row; the list stops at its first.
+    S().key("Down");
+    for (int i = 0; i < 29; i++)
+        S().key("Up");
+    for (int i = 0; i < 4; i++)
+        S().key("shift+Down");
+    S().key("r");
+    S().key("Down");
+    for (int i = 0; i < 2; i++)
+        S().key("shift+Down");
+    S().key("d");
+    ASSERT_TRUE(Step({}, "18-marked"));
+    S().key("Return");
+    ASSERT_TRUE(WaitFor([&] { return Stored() == 5; }, 60)) << Stored() << " messages in the store";
+    const std::vector<std::string> left = OnServerWhen(27);
+    ASSERT_EQ(left.size(), 27u) << "three messages deleted on the server";
+    for (int i = 1; i <= 30; i++) {
+        char id[32];
+        std::snprintf(id, sizeof id, "<%02d.e2e@example.org>", i);
+        if (std::find(left.begin(), left.end(), id) == left.end())
+            deleted_.insert(std::string(id + 1, 2));
+    }
+    ASSERT_TRUE(Step({}, "19-listing-done"));
+}
+
+// A check (Command-M) that the server cuts short: its master stopped once
+// the check has logged in.  The error shows, the program goes on; with the
+// server back, the next check fetches the rest and nothing twice.
+void EveryWindow::Checks()
+{
+    const int logins = Logins();
+    S().key("ctrl+m");
+    ASSERT_TRUE(WaitFor([&] { return Logins() > logins; }, 60)) << "the check did not log in";
+    PrivateDovecot::Secure().Crash();
+    ASSERT_TRUE(Step({}, "20-server-gone"));
+    Check({"caution", runDir_ + "/20-server-gone.png"}, "20-server-gone", "every_window_check.py");
+    ASSERT_TRUE(S().running());
+    ASSERT_TRUE(Step({"Return"}, "21-error-dismissed"));
+    ASSERT_TRUE(PrivateDovecot::Secure().Resume()) << "the server did not start again";
+    S().key("ctrl+m");
+    ASSERT_TRUE(WaitFor([&] { return Stored() >= 27; }, 90)) << Stored() << " messages in the store";
+    // A moment for a message fetched twice to arrive too.
+    ASSERT_TRUE(Step({}, "22-checked"));
+    EXPECT_EQ(Stored(), 27) << "a message fetched twice";
+    EXPECT_EQ(OnServerWhen(27).size(), 27u) << "kept on the server";
+}
+
+// The find window (Command-Shift-F): the Inbox and "Lists" checked and saved
+// as the set "Walk mail"; the window closed and opened again, the set chosen
+// again, a word looked for.
+void EveryWindow::FindSet()
+{
+    ASSERT_TRUE(Step({"ctrl+shift+f"}, "23-find"));
+    Click(kFndTriangle);
+    Click(kFndChecked);
+    for (int row : {kFndInboxRow, kFndListsRow}) {
+        Click({kFndRowName, row});
+        Click({kFndCheck, row});
+    }
+        S().press({kFndSets, kFndSave});
+    S().type("Walk mail");
+        ASSERT_TRUE(Step({"Return", "ctrl+w"}, "26-find-closed"));
+    ASSERT_TRUE(Step({"ctrl+shift+f"}, "27-find-again"));
+    S().press({kFndSets, kFndFirstSet});
+    Click(kFndField);
+    S().type("walk");
+    ASSERT_TRUE(Step({}, "28-set-restored"));
+    ASSERT_TRUE(Step({"Return"}, "29-found"));
+    // The Found window's rows, all of them marked read (Mail, Status, Mark as
+    // Read): the marks reach the tables of contents, which the check reads.
+    S().key("ctrl+a");
+    S().press({kMailMenu, kStatus, kMarkAsRead});
+    ASSERT_TRUE(Step({}, "30-found-read"));
+}
+
+// The English message of the Inbox's first row opened, answered with the
+// read window's Reply button, a line typed, Send Now (Command-G).  (The
+// signature is not put in yet: a reply starts without one, and choosing it
+// through Mail, Signature did not add it in the runs so far.)
+void EveryWindow::Reply()
+{
+    ASSERT_EQ(deleted_.count("01"), 0u) << "the English message was deleted on the server";
+    ASSERT_TRUE(Step({"ctrl+i"}, "31-inbox"));
+    S().key("Down");
+    for (int i = 0; i < 30; i++)
+        S().key("Up");
+    ASSERT_TRUE(Step({"Return"}, "32-read"));
+    Click(kRedReply);
+    ASSERT_TRUE(Step({}, "33-reply"));
+    // The line typed where the caret stands, above the quote.
+    S().type(kTyped);
+    S().key("Return");
+    ASSERT_TRUE(Step({}, "34-typed"));
+    S().key("ctrl+g");
+    const bool arrived = WaitFor([&] { return !sink_->Messages().empty(); }, 60);
+    ASSERT_TRUE(Step({}, "35-sent"));
+    ASSERT_TRUE(arrived) << "nothing reached the SMTP server";
+    const std::vector<SinkMessage> sent = sink_->Messages();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].to, std::vector<std::string>{"alice@example.org"});
+    WriteAll(runDir_ + "/sent.eml", sent[0].data);
+    Check({"reply", runDir_ + "/sent.eml", mailDir_ + "/01.eml", kTyped}, "35-reply", "every_window_check.py");
+    ASSERT_TRUE(Step({"ctrl+w"}, "36-read-closed"));
+}
+
+void EveryWindow::QuitAndStartAgain()
+{
+    Shot("40-before-quit");
+    const std::string before = S().other() + "/before";
+    CopyStore(before);
+    ASSERT_EQ(S().quitByCommandQ(), 0);
+    ASSERT_TRUE(Settings("41-settings"));
+    const std::string firstSettings = ReadAll(runDir_ + "/41-settings.txt");
+    std::vector<std::string> args{"store", Spool(), mailDir_};
+    args.insert(args.end(), deleted_.begin(), deleted_.end());
+    Check(args, "41-store", "every_window_check.py");
+    Check({"found", Spool(), mailDir_, "walk", "01"}, "41-found", "every_window_check.py");
+    const Kept first = Keep();
+
+    ASSERT_TRUE(S().start());
+    Shot("42-started-again");
+    ExpectStoreKept(before);
+    ASSERT_EQ(S().quitByCommandQ(), 0);
+    ASSERT_TRUE(Settings("43-settings"));
+    EXPECT_EQ(Typed(ReadAll(runDir_ + "/43-settings.txt")), Typed(firstSettings));
+    const Kept second = Keep();
+    // The Found window is not brought back (its rows were the search's).
+    std::vector<std::string> reopened = first.windows;
+    std::erase_if(reopened, [](const std::string &w) { return w.ends_with(" fff8"); });
+    for (size_t i = 0; i < reopened.size(); i++)
+        reopened[i] = std::to_string(i + 1) + reopened[i].substr(reopened[i].find(' '));
+    EXPECT_EQ(second.windows, reopened) << "the windows open at the quit reopened";
+    EXPECT_EQ(second.inbox, first.inbox);
+
+    // The password in no output of the program's and no file of the store
+    // but "Aco", where it is scrambled.
+    EXPECT_EQ(S().errors().find(kPassword), std::string::npos) << "the password on stderr";
+    for (const auto &[name, bytes] : FolderFiles(S().config(), {}))
+        EXPECT_EQ(bytes.find(kPassword), std::string::npos) << "the password in " << name;
+    for (const auto &[name, bytes] : FolderFiles(runDir_, {}))
+        EXPECT_EQ(bytes.find(kPassword), std::string::npos) << "the password in " << name;
+}
+
+#define STEP(call)                \
+    do {                          \
+        call;                     \
+        if (HasFatalFailure())    \
+            return;               \
+    } while (0)
+
+TEST_F(EveryWindow, ANewUserThroughEveryWindowAndBack)
+{
+    STEP(Peers());
+    STEP(FirstStart());
+    STEP(NewMailbox());
+    STEP(Filter());
+    STEP(Signature());
+    STEP(RemoteListing());
+    STEP(Checks());
+    STEP(FindSet());
+    // Preferences: the step of the preferences dialog goes here.
+    STEP(Reply());
+    // Printing: the step of printing a Japanese message to a PDF file goes here.
+    STEP(QuitAndStartAgain());
+}
+
+}  // namespace
