@@ -49,8 +49,10 @@ function(tovano_library name)
   target_link_libraries(${name} PUBLIC ${A_DEPS})
 endfunction()
 
+# TIMEOUT gives a program's tests more seconds than ctest's --timeout (the
+# whole program runs under an X server).
 function(tovano_test name)
-  cmake_parse_arguments(A "" "" "DEPS;SOURCES" ${ARGN})
+  cmake_parse_arguments(A "" "TIMEOUT" "DEPS;SOURCES" ${ARGN})
   find_package(GTest REQUIRED)
   _tovano_sources(srcs ${A_SOURCES})
   if(NOT srcs)
@@ -63,9 +65,13 @@ function(tovano_test name)
       TOVANO_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
       TOVANO_BINARY_DIR="${CMAKE_BINARY_DIR}")
   target_link_libraries(${name} PRIVATE ${A_DEPS} test_common GTest::gtest GTest::gmock GTest::gtest_main)
+  set(more)
+  if(A_TIMEOUT)
+    set(more TIMEOUT ${A_TIMEOUT})
+  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-      PROPERTIES ENVIRONMENT "TOVANO_SOURCE_DIR=${CMAKE_SOURCE_DIR};TOVANO_BINARY_DIR=${CMAKE_BINARY_DIR}")
+      PROPERTIES ENVIRONMENT "TOVANO_SOURCE_DIR=${CMAKE_SOURCE_DIR};TOVANO_BINARY_DIR=${CMAKE_BINARY_DIR}" ${more})
 endfunction()
 
 function(tovano_bench name)
