@@ -20,6 +20,14 @@ namespace {
 
 constexpr long kOpwSiz = 4;
 
+// Found, Related and Just Received hold the results of a search or a
+// check: they are made again by the work that fills them, and reopening one
+// at start-up would ask for a table of contents that was never kept.
+bool IsResultMailbox(UInt16 mbxId)
+{
+    return mbxId == kMbxIdnJustRcvd || mbxId == kMbxIdnFound || mbxId == kMbxIdnRelated;
+}
+
 bool WinRsmIssRecorded(WindowRef window, SInt16 kind)
 {
     switch (kind) {
@@ -28,7 +36,7 @@ bool WinRsmIssRecorded(WindowRef window, SInt16 kind)
     case kWinKndFil:
     case kWinKndNic:
     case kWinKndFnd: return true;
-    case kWinKndFol: return WinFolHokGetMbxIdd(window) != kMbxIdnJustRcvd;
+    case kWinKndFol: return !IsResultMailbox(WinFolHokGetMbxIdd(window));
     default: return false;
     }
 }
@@ -38,6 +46,8 @@ void WinRsmOpnWin(UInt16 kind, UInt16 mbxId)
     switch (kind) {
     case kWinKndMbx: WinMbxHokOpn(); break;
     case kWinKndFol:
+        if (IsResultMailbox(mbxId))
+            break;
         if (Mbx *mbx = FleMbxFndBid(mbxId, nullptr, nullptr))
             WinFolHokOpn(mbx, true);
         break;

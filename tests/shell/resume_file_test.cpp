@@ -127,10 +127,15 @@ TEST_F(ResumeFile, OnlyTheSettingsAndMailboxWindowsAreRecorded)
 TEST_F(ResumeFile, AFolderWindowOfADeletedMailboxIsSkippedSilently)
 {
     // Find window in front, then a folder window of a mailbox that is gone,
-    // a kind that is never recorded, and the Inbox.
+    // a kind that is never recorded, search results (Found and Related are
+    // made again by their searches: nothing to reopen), and the Inbox.
     ASSERT_EQ(PavRscCre(&file_, kRsmOpwCrt, kRsmOpwTyp, smSystemScript), noErr);
-    const std::array<std::array<UInt16, 2>, 4> records{
-        {{kWinKndFnd, 0}, {kWinKndFol, 0x1234}, {kWinKndRed, 0}, {kWinKndFol, kMbxIdnInbox}}};
+    const std::array<std::array<UInt16, 2>, 6> records{{{kWinKndFnd, 0},
+                                                        {kWinKndFol, 0x1234},
+                                                        {kWinKndRed, 0},
+                                                        {kWinKndFol, kMbxIdnFound},
+                                                        {kWinKndFol, kMbxIdnRelated},
+                                                        {kWinKndFol, kMbxIdnInbox}}};
     SInt16 id = 1;
     for (const auto &[kind, mbx] : records) {
         Handle h = NewHandle(4);
@@ -143,7 +148,7 @@ TEST_F(ResumeFile, AFolderWindowOfADeletedMailboxIsSkippedSilently)
         DisposeHandle(h);
     }
     const UInt32 reports = DlgInfRptGet()->count;
-    EXPECT_EQ(WinRsmRed(), 4);
+    EXPECT_EQ(WinRsmRed(), 6);
     EXPECT_EQ(OpenWindows(), (std::vector<std::string>{"4122 0000", "4104 fffb"}));
     EXPECT_EQ(DlgInfRptGet()->count, reports);
 }
