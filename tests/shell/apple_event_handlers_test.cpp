@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/dialog_stand_ins.h"
 #include "shell/event_dispatch.h"
 #include "shell/finder_events.h"
 #include "shell/global_records.h"
@@ -214,7 +215,13 @@ TEST_F(AppleEventHandlers, QuitSetsTheQuitFlagAndPreferencesOpenTheirDialog)
     EXPECT_FALSE(EvtQutIssFtl()) << "compose windows may still ask to save";
     EvtQutClr();
     EXPECT_EQ(Send(kCoreEventClass, kAEShowPreferences, {}), noErr);
-    EXPECT_NE(global_win->dlg_prf, nullptr);
+    ASSERT_NE(global_win->dlg_prf, nullptr);
+    // Escape cancels it.
+    EventRecord key{};
+    key.what = keyDown;
+    key.message = 27;
+    EXPECT_TRUE(DlgPrrEvtKey(static_cast<DialogRef>(global_win->dlg_prf), &key));
+    EXPECT_EQ(global_win->dlg_prf, nullptr);
 }
 
 TEST_F(AppleEventHandlers, ASecondOpenApplicationAfterStartUpDoesNothing)
