@@ -51,29 +51,34 @@ PavFio *FleMsgIncOpnRed(ConstStr255Param name)
 
 // The content type and transfer encoding of the header, and where the body
 // starts.  Answers "Inc.tmp" open and rewound, ready for the parser, or NULL
-// when it cannot be opened.
-PavFio *FleMsgIncScnHed(SInt16 *type, SInt16 *encoding, UInt32 *bodyStart)
+// with *err set when it cannot be opened or scanned.
+PavFio *FleMsgIncScnHed(SInt16 *type, SInt16 *encoding, UInt32 *bodyStart, SInt16 *err)
 {
+    *err = kErrOpenRead;
     PavFio *fio = FleMsgIncOpnRed(global_fn_tmp_inc);
     if (!fio)
         return nullptr;
     *type = kCtsTxtPln;
     *encoding = kTrs7bt;
+    // Without the scan an encoded text body would be filed undecoded.
     char *line = static_cast<char *>(std::malloc(kFleMsgLinCap));
-    if (line) {
-        for (;;) {
-            SInt32 r = FleMsgRedLin(line, kFleMsgLinCap, fio, 1);
-            if (r <= 0)
-                break;
-            if (PavStdStrCmpIsvSizPat(line, "Content-Type:", UInt32(r), 13) == 0)
-                *type = FleMsgAnaPrtTyp(line, r, 0, nullptr);
-            else if (PavStdStrCmpIsvSizPat(line, "Content-Transfer-Encoding:", UInt32(r), 26) == 0) {
-                SInt16 e = FleMsgAnaPrtEnc(line, r, 0);
-                *encoding = e ? e : SInt16(kTrs7bt);
-            }
-        }
-        std::free(line);
+    if (!line) {
+        PavFioCls(fio);
+        *err = kErrMemory;
+        return nullptr;
     }
+    for (;;) {
+        SInt32 r = FleMsgRedLin(line, kFleMsgLinCap, fio, 1);
+        if (r <= 0)
+            break;
+        if (PavStdStrCmpIsvSizPat(line, "Content-Type:", UInt32(r), 13) == 0)
+            *type = FleMsgAnaPrtTyp(line, r, 0, nullptr);
+        else if (PavStdStrCmpIsvSizPat(line, "Content-Transfer-Encoding:", UInt32(r), 26) == 0) {
+            SInt16 e = FleMsgAnaPrtEnc(line, r, 0);
+            *encoding = e ? e : SInt16(kTrs7bt);
+        }
+    }
+    std::free(line);
     *bodyStart = fio->transferred;
     if (PavFioSek(fio, fsFromStart, 0) != noErr) {
         PavFioCls(fio);
@@ -270,10 +275,11 @@ SInt16 FleMsgIncCnv()
 {
     SInt16 type = 0, encoding = 0;
     UInt32 bodyStart = 0;
-    PavFio *src = FleMsgIncScnHed(&type, &encoding, &bodyStart);
+    SInt16 scanned = 0;
+    PavFio *src = FleMsgIncScnHed(&type, &encoding, &bodyStart, &scanned);
     if (!src) {
         FleMsgIncTmpDel(global_fn_tmp_inc);
-        return kErrOpenRead;
+        return scanned;
     }
     bool text = type <= kCtsTxt || type == kCtsMsg822;
     const unsigned char *name = global_fn_tmp_inc;

@@ -398,16 +398,19 @@ void FleMsgCutPrt(const Toc *toc, UInt32 end)
     FSClose(ref);
 }
 
-void FleMsgCut(const Toc *toc, UInt32 end)
+SInt16 FleMsgCut(const Toc *toc, UInt32 end)
 {
     FSSpec spec;
     SInt16 ref = 0;
-    if (FleMsgFioSpc(toc, &spec) && FSpOpenDF(&spec, fsRdWrPerm, &ref) == noErr) {
-        long eof = 0;
-        if (GetEOF(ref, &eof) == noErr && eof > long(end))
-            SetEOF(ref, long(end));
-        FSClose(ref);
-    }
+    if (!FleMsgFioSpc(toc, &spec) || FSpOpenDF(&spec, fsRdWrPerm, &ref) != noErr)
+        return kErrWrite;
+    long eof = 0;
+    OSErr err = GetEOF(ref, &eof);
+    if (err == noErr && eof > long(end))
+        err = SetEOF(ref, long(end));
+    if (FSClose(ref) != noErr && err == noErr)
+        err = ioErr;
+    return err == noErr ? 0 : kErrWrite;
 }
 
 SInt16 FleMsgGetMsg(Handle *header, Handle *body, const TocSmr *smr)

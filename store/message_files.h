@@ -101,8 +101,9 @@ SInt16 FleMsgEndLin(const Toc *toc);
 void FleMsgCutPrt(const Toc *toc, UInt32 end);
 // Cuts the table's message file back to `end` bytes (nothing when it is
 // shorter): what a failed append or move leaves behind its last whole message.
-// Every stream writing the file must be closed first.
-void FleMsgCut(const Toc *toc, UInt32 end);
+// Every stream writing the file must be closed first.  0, or kErrWrite when
+// the file could not be opened or cut (its bytes past `end` may remain).
+SInt16 FleMsgCut(const Toc *toc, UInt32 end);
 
 // Loads a message from its mailbox file into new handles: the header as
 // stored (separator line and blank line included) and the body with a NUL

@@ -70,6 +70,7 @@ struct MsgParXtr {
     char *ref;       // the References line
     char *scr;       // scratch for header lines that no longer fit
     UInt8 hed_kept;  // header lines kept in this message (the separator aside)
+    UInt8 hed_oom;   // a summary field of this message could not be allocated
     char *carry;     // the colon-less line that ended a copied header
     SInt32 carry_len;
     char cst_nam[kFleMsgCstCap];  // the charset of a kCstOth body
@@ -231,6 +232,7 @@ bool FleMsgParHedLinOne(MsgPar *par, char *line, SInt32 length, bool keep)
     case kHdrSbj: {
         std::free(smr->subj);
         smr->subj = static_cast<char *>(std::malloc(size_t(vlen) + 1));
+        g_xtr.hed_oom |= !smr->subj;
         if (smr->subj) {
             SInt32 k = 0;
             for (SInt32 i = 0; i < vlen; i++)
@@ -245,6 +247,7 @@ bool FleMsgParHedLinOne(MsgPar *par, char *line, SInt32 length, bool keep)
         // a value too short to hold them gives an empty id.
         std::free(smr->msg_id);
         smr->msg_id = static_cast<char *>(std::malloc(size_t(vlen) + 1));
+        g_xtr.hed_oom |= !smr->msg_id;
         if (smr->msg_id) {
             SInt32 k = 0;
             for (SInt32 i = 1; i + 1 < vlen; i++)
@@ -258,7 +261,7 @@ bool FleMsgParHedLinOne(MsgPar *par, char *line, SInt32 length, bool keep)
         if (keep)
             FleMsgParPosSetVal(par, kMsgParTo, at, nl, line, length);
         if ((par->smr_flags & kSmrFromMe) || (par->mode == kMsgParImp && !par->received))
-            FleMsgParHedAdr(smr, value);
+            g_xtr.hed_oom |= FleMsgParHedAdr(smr, value) != 0;
         break;
     case kHdrFrm:
         if (keep)
@@ -266,7 +269,7 @@ bool FleMsgParHedLinOne(MsgPar *par, char *line, SInt32 length, bool keep)
         if (par->mode == kMsgParImp && !par->received && FleAcoFndFrmStr(value, vlen))
             smr->flags |= kSmrFromMe;
         if (!(smr->flags & kSmrFromMe))
-            FleMsgParHedAdr(smr, value);
+            g_xtr.hed_oom |= FleMsgParHedAdr(smr, value) != 0;
         break;
     case kHdrCc:
         if (keep)
@@ -300,6 +303,7 @@ bool FleMsgParHedLinOne(MsgPar *par, char *line, SInt32 length, bool keep)
             char **kept = hit == kHdrIrt ? &g_xtr.irt : &g_xtr.ref;
             std::free(*kept);
             *kept = FleMsgParDupTxt(line, length);
+            g_xtr.hed_oom |= !*kept;
         }
         break;
     default: break;
@@ -516,6 +520,7 @@ SInt16 FleMsgParSmrNew()
     par->cty = 0;
     par->cst = 0;
     g_xtr.hed_kept = 0;
+    g_xtr.hed_oom = 0;
     g_xtr.cst_nam[0] = 0;
     return 0;
 }
@@ -528,9 +533,12 @@ void FleMsgParCryKep(MsgPar *par, const char *line, SInt32 length)
 {
     g_xtr.hed_kept = 1;  // a message, however damaged
     FleMsgParCryClr();
-    if (par->mode != kMsgParBld && par->mode != kMsgParHed)
+    if (par->mode != kMsgParBld && par->mode != kMsgParHed) {
         if ((g_xtr.carry = FleMsgParDupTxt(line, length)) != nullptr)
             g_xtr.carry_len = length;
+        else
+            g_xtr.hed_oom = 1;  // the line would be lost from the copy
+    }
 }
 
 // The rest of a header that does not fit the buffer, from the line at
@@ -797,6 +805,8 @@ SInt16 FleMsgParHed()
     SInt32 r = FleMsgParHedHed();
     if (r < 0 && par->src && par->src->readError)
         return kErrRead;  // a header cut by a failed read is no message to file
+    if (g_xtr.hed_oom)
+        return kErrMemory;  // a summary without its sender or subject: nothing is copied yet
     if (r < 0 && !g_xtr.hed_kept) {
         // Nothing but (at most) a separator line before the end: no message.
         FleTocSmrFre(par->smr);

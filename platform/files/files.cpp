@@ -92,11 +92,28 @@ void CopyName(const std::string &mac, StringPtr out, size_t max = 63)
 }
 
 // Moves a file's sidecar along with it; nothing when it has none.
-void MoveSidecar(const std::string &from, const std::string &to)
+OSErr MoveSidecar(const std::string &from, const std::string &to)
 {
     const std::string a = SidecarPath(from), b = SidecarPath(to);
-    if (rename(a.c_str(), b.c_str()) != 0 && errno == ENOENT)
-        unlink(b.c_str());  // no sidecar: make sure no stale one is left at the new name
+    if (rename(a.c_str(), b.c_str()) == 0)
+        return noErr;
+    if (errno != ENOENT)
+        return ErrnoToOSErr(errno);
+    unlink(b.c_str());  // no sidecar: make sure no stale one is left at the new name
+    return noErr;
+}
+
+// Moves a folder, or a file and then its sidecar.  When the sidecar cannot
+// follow, the file goes back to its old name, so that its forks and Finder
+// information never part.
+OSErr MoveItem(const std::string &from, const std::string &to, bool isDir)
+{
+    if (rename(from.c_str(), to.c_str()) != 0)
+        return ErrnoToOSErr(errno);
+    const OSErr err = isDir ? OSErr(noErr) : MoveSidecar(from, to);
+    if (err != noErr)
+        rename(to.c_str(), from.c_str());
+    return err;
 }
 
 // Selects the item of a catalogue block: by index, by name, or the folder.
@@ -186,10 +203,8 @@ OSErr RenameItem(const Resolved &r, ConstStr255Param newName)
             return dupFNErr;
         // renameat2 with RENAME_NOREPLACE would close the gap between the check
         // and the rename; link-and-unlink does the same for files.
-        if (rename(r.path.c_str(), to.c_str()) != 0)
-            return ErrnoToOSErr(errno);
-        if (!r.isDir)
-            MoveSidecar(r.path, to);
+        if (OSErr e = MoveItem(r.path, to, r.isDir))
+            return e;
     }
     CatalogueMove(r.id, r.parentId, disk);
     return noErr;
@@ -371,10 +386,8 @@ OSErr FSpCatMove(const FSSpec *source, const FSSpec *dest)
     struct stat st;
     if (lstat(to.c_str(), &st) == 0)
         return dupFNErr;
-    if (rename(s.path.c_str(), to.c_str()) != 0)
-        return ErrnoToOSErr(errno);
-    if (!s.isDir)
-        MoveSidecar(s.path, to);
+    if (OSErr e = MoveItem(s.path, to, s.isDir))
+        return e;
     CatalogueMove(s.id, d.id, s.disk);
     return noErr;
 }

@@ -42,14 +42,14 @@ void write_line(PictWriter *body, int y, const std::vector<int> &points)
 
 }  // namespace
 
-void QDWriteRegion(PictWriter *w, RgnHandle rgn)
+bool QDWriteRegion(PictWriter *w, RgnHandle rgn)
 {
     Rect bbox;
     GetRegionBounds(rgn, &bbox);
     if (IsRegionRectangular(rgn)) {
         w->u16(10);
         w->rect(bbox);
-        return;
+        return true;
     }
     pixman_region32_t *r = QDRegionPixman(rgn);
     int n = 0;
@@ -73,10 +73,13 @@ void QDWriteRegion(PictWriter *w, RgnHandle rgn)
     }
     write_line(&body, prevBottom, prev);
     body.u16(0x7FFF);
-    size_t size = 10 + body.size();
-    w->u16(UInt16(std::min<size_t>(size, 0xFFFF)));
+    const size_t size = 10 + body.size();
+    if (size > 0xFFFF)
+        return false;  // its size would not fit its 16-bit field
+    w->u16(UInt16(size));
     w->rect(bbox);
     w->bytes(body.data(), body.size());
+    return true;
 }
 
 bool QDReadRegion(PictReader *r, RgnHandle rgn)

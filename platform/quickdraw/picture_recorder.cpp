@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <new>
 
@@ -50,16 +51,10 @@ void emit(CGrafPtr, const PictWriter &w)
     }
 }
 
-// Writes the state changes the next operation depends on.
+// Writes the state changes the next operation depends on, but the clip.
 void sync(CGrafPtr port, PictWriter *w, bool text, bool pen)
 {
     PictureRecorder *r = port->picSave;
-    if (!EqualRgn(r->clip, port->clipRgn)) {
-        CopyRgn(port->clipRgn, r->clip);
-        w->u16(kPictClip);
-        QDWriteRegion(w, r->clip);
-        w->pad();
-    }
     if (std::memcmp(&r->fg, &port->rgbFgColor, sizeof r->fg) != 0) {
         r->fg = port->rgbFgColor;
         w->u16(kPictRGBFgCol);
@@ -128,6 +123,92 @@ void sync(CGrafPtr port, PictWriter *w, bool text, bool pen)
             w->u16(UInt16(r->txSize));
         }
     }
+}
+
+// Writes `clip` as the picture's clip when it is not that already; false when
+// its stored form is too large.  The recorder learns it only once emitted.
+bool write_clip(CGrafPtr port, PictWriter *w, RgnHandle clip)
+{
+    if (EqualRgn(port->picSave->clip, clip))
+        return true;
+    w->u16(kPictClip);
+    if (!QDWriteRegion(w, clip))
+        return false;
+    w->pad();
+    return true;
+}
+
+// Writes one operation's opcode and data.  With a piece, the operation is
+// written for that rectangle only (its own regions cut to it); false when a
+// region it holds is too large for the stored form.
+using OpWriter = std::function<bool(PictWriter *w, RgnHandle piece)>;
+
+// Records the operation through the part of the clip inside `p`, halving `p`
+// until every region of each half fits the stored form.
+void record_piece(CGrafPtr port, const Rect &p, const OpWriter &op)
+{
+    if (p.bottom <= p.top || p.right <= p.left)
+        return;
+    RgnHandle piece = NewRgn(), clip = NewRgn();
+    if (!piece || !clip) {
+        DisposeRgn(piece);
+        DisposeRgn(clip);
+        return;
+    }
+    RectRgn(piece, &p);
+    SectRgn(piece, port->clipRgn, clip);
+    bool done = EmptyRgn(clip);
+    if (!done) {
+        PictWriter w;
+        if (write_clip(port, &w, clip) && op(&w, piece)) {
+            emit(port, w);
+            CopyRgn(clip, port->picSave->clip);
+            done = true;
+        }
+    }
+    DisposeRgn(piece);
+    DisposeRgn(clip);
+    if (done)
+        return;
+    const bool rows = p.bottom - p.top > 1;
+    if (!rows && p.right - p.left <= 1)
+        return;  // a single point's regions always fit
+    Rect a = p, b = p;
+    if (rows)
+        a.bottom = b.top = SInt16(p.top + (p.bottom - p.top) / 2);
+    else
+        a.right = b.left = SInt16(p.left + (p.right - p.left) / 2);
+    record_piece(port, a, op);
+    record_piece(port, b, op);
+}
+
+// Records an operation after the state it needs.  A clip or a region of the
+// operation too large for the stored form makes it recorded piece by piece,
+// each piece drawn through its part of the clip, so that it plays back as
+// drawn.
+void record(CGrafPtr port, bool text, bool pen, const OpWriter &op)
+{
+    PictWriter state;
+    sync(port, &state, text, pen);
+    PictWriter whole = state;
+    if (write_clip(port, &whole, port->clipRgn) && op(&whole, nullptr)) {
+        emit(port, whole);
+        CopyRgn(port->clipRgn, port->picSave->clip);
+        return;
+    }
+    emit(port, state);
+    Rect bounds;
+    GetRegionBounds(port->clipRgn, &bounds);
+    record_piece(port, bounds, op);
+}
+
+// `rgn` cut to `piece` into `out`; `rgn` itself without a piece.
+RgnHandle cut_to(RgnHandle rgn, RgnHandle piece, RgnHandle out)
+{
+    if (!piece)
+        return rgn;
+    SectRgn(rgn, piece, out);
+    return out;
 }
 
 void write_pixel_map(PictWriter *w, const Rect &area)
@@ -263,63 +344,85 @@ void StdPutPic(const void *dataPtr, SInt16 byteCount)
 
 void QDRecordLine(CGrafPtr port, Point from, Point to)
 {
-    PictWriter w;
-    sync(port, &w, false, true);
-    w.u16(kPictLine);
-    w.point(from);
-    w.point(to);
-    emit(port, w);
+    record(port, false, true, [&](PictWriter *w, RgnHandle) {
+        w->u16(kPictLine);
+        w->point(from);
+        w->point(to);
+        return true;
+    });
 }
 
 void QDRecordShape(CGrafPtr port, int kind, GrafVerbParam verb, const Rect *r, SInt16 ovalWidth, SInt16 ovalHeight)
 {
     if (!r || verb < 0 || verb > 4)
         return;
-    PictWriter w;
-    sync(port, &w, false, true);
     if (kind == 1 && (port->picSave->ovSize.h != ovalWidth || port->picSave->ovSize.v != ovalHeight)) {
         port->picSave->ovSize = Point{ovalHeight, ovalWidth};
+        PictWriter w;
         w.u16(kPictOvSize);
         w.point(port->picSave->ovSize);
+        emit(port, w);
     }
-    UInt16 base = kind == 0 ? kPictRect : kind == 1 ? kPictRRect : kPictOval;
-    w.u16(UInt16(base + verb));
-    w.rect(*r);
-    emit(port, w);
+    const UInt16 base = kind == 0 ? kPictRect : kind == 1 ? kPictRRect : kPictOval;
+    record(port, false, true, [&](PictWriter *w, RgnHandle) {
+        w->u16(UInt16(base + verb));
+        w->rect(*r);
+        return true;
+    });
 }
 
 void QDRecordRgn(CGrafPtr port, GrafVerbParam verb, RgnHandle rgn)
 {
     if (!rgn || verb < 0 || verb > 4)
         return;
-    PictWriter w;
-    sync(port, &w, false, true);
-    w.u16(UInt16(kPictRgn + verb));
-    QDWriteRegion(&w, rgn);
-    w.pad();
-    emit(port, w);
+    RgnHandle part = NewRgn(), outline = nullptr;
+    if (!part)
+        return;
+    record(port, false, true, [&](PictWriter *w, RgnHandle piece) {
+        GrafVerbParam v = verb;
+        RgnHandle shape = rgn;
+        if (piece && verb == kQDGrafVerbFrame) {
+            // A frame cut in pieces would be framed along the cuts: the
+            // pieces paint the frame's own area instead, with the same pen.
+            if (!outline && (outline = NewRgn()) != nullptr) {
+                CopyRgn(rgn, outline);
+                InsetRgn(outline, port->pnSize.h, port->pnSize.v);
+                DiffRgn(rgn, outline, outline);
+            }
+            if (!outline)
+                return true;  // no memory: the frame is left out
+            v = kQDGrafVerbPaint;
+            shape = outline;
+        }
+        w->u16(UInt16(kPictRgn + v));
+        if (!QDWriteRegion(w, cut_to(shape, piece, part)))
+            return false;
+        w->pad();
+        return true;
+    });
+    DisposeRgn(part);
+    DisposeRgn(outline);
 }
 
 void QDRecordPoly(CGrafPtr port, GrafVerbParam verb, PolyHandle poly)
 {
     if (!poly || !*poly || verb < 0 || verb > 4)
         return;
-    PictWriter w;
-    sync(port, &w, false, true);
     const Polygon *p = *poly;
-    w.u16(UInt16(kPictPoly + verb));
-    w.u16(UInt16(10 + 4 * p->pointCount));
-    w.rect(p->polyBBox);
-    for (int i = 0; i < p->pointCount; ++i)
-        w.point(p->polyPoints[i]);
-    emit(port, w);
+    record(port, false, true, [&](PictWriter *w, RgnHandle) {
+        w->u16(UInt16(kPictPoly + verb));
+        w->u16(UInt16(10 + 4 * p->pointCount));
+        w->rect(p->polyBBox);
+        for (int i = 0; i < p->pointCount; ++i)
+            w->point(p->polyPoints[i]);
+        return true;
+    });
 }
 
 void QDRecordText(CGrafPtr port, Point location, const void *text, SInt16 byteCount)
 {
     auto *t = static_cast<const UInt8 *>(text);
     PictWriter w;
-    sync(port, &w, true, false);
     // Runs of at most 255 bytes, each at its own place; a two-byte character
     // is never cut between runs.
     Point at = location;
@@ -349,7 +452,10 @@ void QDRecordText(CGrafPtr port, Point location, const void *text, SInt16 byteCo
         at.h = SInt16(at.h + QDCurrentProcs()->txMeasProc(n, t + done, &numer, &denom, &info));
         done = SInt16(done + n);
     }
-    emit(port, w);
+    record(port, true, false, [&](PictWriter *out, RgnHandle) {
+        out->bytes(w.data(), w.size());
+        return true;
+    });
 }
 
 void QDRecordBits(CGrafPtr port, const BitMap *srcBits, const Rect *srcRect, const Rect *dstRect, SInt16 mode,
@@ -371,18 +477,22 @@ void QDRecordBits(CGrafPtr port, const BitMap *srcBits, const Rect *srcRect, con
              SInt16(dstRect->left + (area.left - srcRect->left) * dw / sw),
              SInt16(dstRect->top + (area.bottom - srcRect->top) * dh / sh),
              SInt16(dstRect->left + (area.right - srcRect->left) * dw / sw)};
-    PictWriter w;
-    sync(port, &w, false, false);
-    w.u16(maskRgn ? kPictDirectBitsRgn : kPictDirectBitsRect);
-    write_pixel_map(&w, area);
-    w.rect(area);
-    w.rect(dst);
-    w.u16(UInt16(mode));
-    if (maskRgn)
-        QDWriteRegion(&w, maskRgn);
-    write_rows(&w, srcBits, area);
-    w.pad();
-    emit(port, w);
+    RgnHandle part = maskRgn ? NewRgn() : nullptr;
+    if (maskRgn && !part)
+        return;
+    record(port, false, false, [&](PictWriter *w, RgnHandle piece) {
+        w->u16(maskRgn ? kPictDirectBitsRgn : kPictDirectBitsRect);
+        write_pixel_map(w, area);
+        w->rect(area);
+        w->rect(dst);
+        w->u16(UInt16(mode));
+        if (maskRgn && !QDWriteRegion(w, cut_to(maskRgn, piece, part)))
+            return false;
+        write_rows(w, srcBits, area);
+        w->pad();
+        return true;
+    });
+    DisposeRgn(part);
 }
 
 void QDRecordComment(CGrafPtr port, SInt16 kind, SInt16 dataSize, Handle dataHandle)

@@ -120,12 +120,7 @@ protected:
     }
 };
 
-// Disabled: it finds a fault not mended yet.  With the 4th allocation of
-// the filing failing (the line buffer of the header scan in
-// FleMsgIncScnHed), FleMsgIncCnv answers 0 and the message is in the Inbox's
-// message file, but after the tables are saved and the store started again
-// no summary lists it: the message is lost from the lists.
-TEST_F(MemoryFailureTest, DISABLED_FilingAReceivedMessage)
+TEST_F(MemoryFailureTest, FilingAReceivedMessage)
 {
     FreshStore("inbox");
     std::vector<std::string> ids = ThreeMessages();
@@ -156,8 +151,7 @@ TEST_F(MemoryFailureTest, DISABLED_FilingAReceivedMessage)
     ExpectStore(InboxTable(), "_Inbox", ids, 0);
 }
 
-// Disabled with the one above: its first failures meet the same fault.
-TEST_F(MemoryFailureTest, DISABLED_FilingByAFilterIntoAMailbox)
+TEST_F(MemoryFailureTest, FilingByAFilterIntoAMailbox)
 {
     FreshStore("filters");
     Mbx *work = FleMbxNew(0x100);

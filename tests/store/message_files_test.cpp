@@ -236,6 +236,29 @@ TEST_F(MessageFileTest, FailedAppendCutsTheFileBack)
     EXPECT_EQ(MessageFile("_Inbox"), before);
 }
 
+// A cut that cannot be made (the file is held open for writing elsewhere, so
+// it cannot be opened to be cut) is reported and leaves the bytes; one that
+// can be made cuts to the length asked for, and a shorter file stays.
+TEST_F(MessageFileTest, ACutThatFailsIsReported)
+{
+    Toc *inbox = Table(kMbxIdnInbox);
+    TocSmr *a = Linked(inbox, "a@x");
+    ASSERT_EQ(FleMsgCat(inbox, a, "To: a\r", 6, "body", 4), 0);
+    const std::string whole = MessageFile("_Inbox");
+    FSSpec spec;
+    ASSERT_TRUE(FleMsgFioSpc(inbox, &spec));
+    SInt16 held = 0;
+    ASSERT_EQ(FSpOpenDF(&spec, fsRdWrPerm, &held), noErr);
+    EXPECT_EQ(FleMsgCut(inbox, 10), kErrWrite);
+    ASSERT_EQ(FSClose(held), noErr);
+    EXPECT_EQ(MessageFile("_Inbox"), whole);
+
+    EXPECT_EQ(FleMsgCut(inbox, UInt32(whole.size() + 5)), 0);
+    EXPECT_EQ(MessageFile("_Inbox"), whole);
+    EXPECT_EQ(FleMsgCut(inbox, 10), 0);
+    EXPECT_EQ(MessageFile("_Inbox"), whole.substr(0, 10));
+}
+
 TEST_F(MessageFileTest, AnOpenHeaderIsEndedHoweverFarBackItsSeparatorLies)
 {
     // The file is searched backwards from its end; headers and bodies longer

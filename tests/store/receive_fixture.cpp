@@ -119,6 +119,9 @@ void ReceiveTest::ExpectRebuildAgrees(const Toc *toc)
     std::sort(have.begin(), have.end(), [](const TocSmr *a, const TocSmr *b) { return a->off < b->off; });
     Toc *rebuilt = Table(kMbxIdnInbox);
     ASSERT_EQ(FleMsgBldToc(rebuilt), 0);
+    // A scratch table, listed after the Inbox's own: never to be saved over
+    // the Inbox's file by a later Save().
+    rebuilt->dirty = 0;
     const std::vector<TocSmr *> want = Summaries(rebuilt);
     ASSERT_EQ(have.size(), want.size());
     for (size_t i = 0; i < want.size(); i++) {

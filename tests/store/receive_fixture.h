@@ -35,6 +35,7 @@ protected:
     Toc *InboxTable();
     // A rebuild of the Inbox's message file gives the summaries of `toc` (in
     // file order): offsets, lengths, dates, subjects, Message-IDs, senders.
+    // The rebuilt table stays listed (clean) until the next Start().
     void ExpectRebuildAgrees(const Toc *toc);
     // A file of the current store's "Mailbox" folder (FreshStore's store once
     // it made one).

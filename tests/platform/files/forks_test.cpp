@@ -58,6 +58,40 @@ TEST_F(Forks, BothForksTypeCreatorAndFlagsSurviveReopenRenameAndMove)
     Spec("Letter 2", fnfErr, sub);
 }
 
+// A sidecar that cannot take the new name (a folder stands there) fails the
+// rename and the move, and the file stays where it was with both forks.
+TEST_F(Forks, ASidecarThatCannotFollowLeavesTheFileWhereItWas)
+{
+    FSSpec spec = Spec("Letter", fnfErr);
+    ASSERT_EQ(FSpCreate(&spec, kCreator, kType, 0), noErr);
+    WriteFork(spec, false, "data");
+    WriteFork(spec, true, "resource");
+    SInt32 sub = 0;
+    ASSERT_EQ(DirCreate(kRootVRefNum, dirId_, P("Sub").data(), &sub), noErr);
+    std::filesystem::create_directories(root_ + "/._Letter 2/inside");
+    std::filesystem::create_directories(root_ + "/Sub/._Letter/inside");
+
+    auto unmoved = [&](const char *what) {
+        SCOPED_TRACE(what);
+        FSSpec again = Spec("Letter");
+        EXPECT_EQ(ReadFork(again, false), "data");
+        EXPECT_EQ(ReadFork(again, true), "resource");
+        FInfo f{};
+        ASSERT_EQ(FSpGetFInfo(&again, &f), noErr);
+        EXPECT_EQ(f.fdType, kType);
+        EXPECT_EQ(f.fdCreator, kCreator);
+        struct stat st;
+        EXPECT_NE(stat((root_ + "/Letter 2").c_str(), &st), 0);
+        EXPECT_NE(stat((root_ + "/Sub/Letter").c_str(), &st), 0);
+    };
+    EXPECT_NE(FSpRename(&spec, P("Letter 2").data()), noErr);
+    unmoved("rename");
+    FSSpec subSpec = Spec("Sub");
+    EXPECT_NE(FSpCatMove(&spec, &subSpec), noErr);
+    unmoved("move");
+    Spec("Letter", fnfErr, sub);  // nor does the catalogue list it in the folder
+}
+
 TEST_F(Forks, FileWithoutSidecarHasUnknownTypeAndNoResourceFork)
 {
     std::ofstream(root_ + "/plain") << "x";

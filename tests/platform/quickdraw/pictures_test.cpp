@@ -185,6 +185,97 @@ TEST_F(Pictures, ClipRegionsWithHolesAreStoredAndPlayed)
     DisposeRgn(ring);
 }
 
+// A one-pixel checkerboard over a square of `side` pixels: its stored form
+// holds a row of `side` points for every line, far past 64 KB at 320.
+RgnHandle checkerboard(SInt16 side)
+{
+    RgnHandle columns = NewRgn(), rows = NewRgn(), stripe = NewRgn();
+    for (SInt16 i = 0; i < side; i = SInt16(i + 2)) {
+        SetRectRgn(stripe, i, 0, SInt16(i + 1), side);
+        UnionRgn(columns, stripe, columns);
+        SetRectRgn(stripe, 0, i, side, SInt16(i + 1));
+        UnionRgn(rows, stripe, rows);
+    }
+    XorRgn(columns, rows, columns);
+    DisposeRgn(rows);
+    DisposeRgn(stripe);
+    return columns;
+}
+
+// Regions whose stored form passes 64 KB (the drawn region, the clip, the
+// mask of a copy) play back exactly as drawn: the picture holds the drawing in
+// pieces whose regions fit.
+TEST_F(Pictures, RegionsPastSixtyFourKilobytesPlayBackAsDrawn)
+{
+    constexpr SInt16 kSide = 320;
+    Rect frame{0, 0, kSide, kSide};
+    RgnHandle board = checkerboard(kSide);
+    RgnHandle ring = NewRgn(), hole = NewRgn();
+    SetRectRgn(ring, 10, 10, 300, 300);
+    SetRectRgn(hole, 40, 40, 270, 270);
+    DiffRgn(ring, hole, ring);
+    UnionRgn(ring, board, ring);  // framed: a big region with an outline of its own
+    GWorldPtr image = checker();
+    struct Case {
+        const char *name;
+        std::function<void()> draw;
+    } cases[] = {
+        {"paint", [&] { PaintRgn(board); }},
+        {"invert", [&] { InvertRgn(board); }},
+        {"frame", [&] {
+             PenSize(3, 2);
+             FrameRgn(ring);
+             PenNormal();
+         }},
+        {"clip", [&] {
+             SetClip(board);
+             Rect all = frame;
+             PaintRect(&all);
+         }},
+        {"mask", [&] {
+             Rect src{0, 0, 8, 8};
+             CopyBits(GetPortBitMapForCopyBits(image), GetPortBitMapForCopyBits(QDGetCurrentPort()), &src, &frame,
+                      srcCopy, board);
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        GWorldPtr direct = nullptr, recorded = nullptr, played = nullptr;
+        ASSERT_EQ(NewGWorld(&direct, 0, &frame, nullptr, nullptr, 0), noErr);
+        ASSERT_EQ(NewGWorld(&recorded, 0, &frame, nullptr, nullptr, 0), noErr);
+        ASSERT_EQ(NewGWorld(&played, 0, &frame, nullptr, nullptr, 0), noErr);
+        SetGWorld(direct, nullptr);
+        EraseRect(&frame);
+        c.draw();
+        SetGWorld(recorded, nullptr);
+        PicHandle pic = OpenPicture(&frame);
+        ASSERT_NE(pic, nullptr);
+        c.draw();
+        ClosePicture();
+        SetGWorld(played, nullptr);
+        EraseRect(&frame);
+        DrawPicture(pic, &frame);
+        EXPECT_EQ(QDError(), noErr);
+        long wrong = 0, drawn = 0;
+        for (int v = 0; v < kSide; ++v)
+            for (int h = 0; h < kSide; ++h) {
+                wrong += px_of(direct, h, v) != px_of(played, h, v);
+                drawn += px_of(direct, h, v) != 0xFFFFFF;
+            }
+        EXPECT_EQ(wrong, 0);
+        EXPECT_GT(drawn, 1000);
+        KillPicture(pic);
+        SetGWorld(world_, nullptr);
+        DisposeGWorld(direct);
+        DisposeGWorld(recorded);
+        DisposeGWorld(played);
+    }
+    DisposeGWorld(image);
+    DisposeRgn(board);
+    DisposeRgn(ring);
+    DisposeRgn(hole);
+}
+
 TEST_F(Pictures, PlaybackScalesToTheDestination)
 {
     Rect frame{0, 0, 10, 10};
