@@ -1,6 +1,7 @@
 #include "program/window_hooks.h"
 
 #include "compose_windows/compose_window.h"
+#include "folder_windows/folder_threading.h"
 #include "folder_windows/folder_windows.h"
 #include "mailbox_windows/mailbox_window.h"
 #include "read_windows/read_window.h"
@@ -9,11 +10,13 @@
 #include "tool_windows/nickname_window.h"
 #include "tool_windows/signature_window.h"
 #include "remote_windows/remote_window.h"
+#include "shell/window_hooks.h"
 #include "settings_dialogs/accounts_dialog.h"
 
 void WinHokIns()
 {
     WinFolHokIns();
+    global_fol_hok.relRel = WinFolMnuSelRelRel;
     WinMbxIns();
     WinRedHokIns();
     WinWrtCmdHokIns();
