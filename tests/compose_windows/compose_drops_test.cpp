@@ -18,6 +18,7 @@
 
 #include "compose_fixture.h"
 #include "compose_windows/compose_closing.h"
+#include "compose_windows/compose_commands.h"
 #include "compose_windows/compose_drag.h"
 #include "compose_windows/compose_drop_receivers.h"
 #include "compose_windows/compose_focus.h"
@@ -29,11 +30,14 @@
 #include "foundation/error_codes.h"
 #include "mail_store_fixture.h"
 #include "platform/drag/drag.h"
+#include "platform/dialogs/navigation.h"
 #include "platform/files/aliases.h"
+#include "platform/host/key_codes.h"
 #include "platform/host/host.h"
 #include "platform/resources/resources.h"
 #include "platform/system/bits.h"
 #include "platform/windows/windows.h"
+#include "shell/menu_commands.h"
 #include "shell/scroll_values.h"
 #include "shell/window_base.h"
 #include "store/attachment_aliases.h"
@@ -529,4 +533,50 @@ TEST_F(ComposeDrops, ADragRestingAtTheBottomScrollsAfterFifteenTicks)
     WinWrtDrgHdr(kDragTrackingLeaveWindow, w, nullptr, drag);
     EXPECT_EQ(rfc->drgFld, nullptr);
     DisposeDrag(drag);
+}
+
+namespace {
+
+// The file the next attach dialog chooses (by its row), or "" to cancel.
+std::string g_choose;
+void ChooseRow(DialogRef d, int)
+{
+    for (int i = 0; i < NavDialogRowCount(d); i++) {
+        Str255 row;
+        NavDialogRowText(d, i, row);
+        if (!g_choose.empty() && std::string(reinterpret_cast<const char *>(row + 1), row[0]) == g_choose) {
+            hs::click(NavDialogRowPoint(d, i));
+            hs::key(kVK_Return, 0x0D);
+            return;
+        }
+    }
+    hs::key(kVK_Escape, 0x1B);
+}
+
+}  // namespace
+
+// Attach: the file chosen goes to the end of the body, the window marked
+// modified; a cancelled dialog changes nothing.
+TEST_F(ComposeDrops, AttachPutsTheChosenFileAtTheEndOfTheBody)
+{
+    const std::string a = File("chosen.txt", "chosen\n");
+    FSSpec start;
+    ASSERT_EQ(PathToFSSpec(files_.c_str(), &start), noErr);
+    NavSetStartFolder(&start);
+    NavSetDialogShownProc(ChooseRow);
+    WindowRef w = Message("abc", 1, 1);
+    ASSERT_NE(w, nullptr);
+    WinWrtRfc *rfc = WinWrtGet(w);
+    for (const char *choice : {"", "chosen.txt"}) {
+        g_choose = choice;
+        EXPECT_TRUE(WinWrtMnuSel(w, kMnuCmdQut + 63, 0));
+        Pump();
+    }
+    NavSetDialogShownProc(nullptr);
+    NavSetStartFolder(nullptr);
+    EXPECT_EQ(FieldText(rfc->bdyFld), "abc\x01");
+    const std::vector<Attached> got = AttachmentsOf(rfc->bdyFld);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].target, a);
+    EXPECT_TRUE(WinDitIss(w));
 }
