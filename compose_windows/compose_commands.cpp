@@ -22,6 +22,7 @@
 #include "shell/menu_commands.h"
 #include "shell/navigation_dialogs.h"
 #include "shell/question_dialogs.h"
+#include "shell/related_messages_hook.h"
 #include "shell/toolbox_wrappers.h"
 #include "shell/window_globals.h"
 #include "shell/window_hooks.h"

@@ -10,13 +10,13 @@
 #include "tool_windows/nickname_window.h"
 #include "tool_windows/signature_window.h"
 #include "remote_windows/remote_window.h"
-#include "shell/window_hooks.h"
+#include "shell/related_messages_hook.h"
 #include "settings_dialogs/accounts_dialog.h"
 
 void WinHokIns()
 {
     WinFolHokIns();
-    global_fol_hok.relRel = WinFolMnuSelRelRel;
+    global_fol_rel_hok = WinFolMnuSelRelRel;
     WinMbxIns();
     WinRedHokIns();
     WinWrtCmdHokIns();

@@ -10,11 +10,6 @@ WindowRef WinFolHokOpn(Mbx *mbx, Boolean select)
 
 WindowRef WinFolHokOpnAlt(Toc *toc) { return global_fol_hok.opnAlt ? global_fol_hok.opnAlt(toc) : nullptr; }
 
-SInt16 WinFolHokRelRel(Toc *related, TocSmr *smr)
-{
-    return global_fol_hok.relRel ? global_fol_hok.relRel(related, smr) : 0;
-}
-
 WindowRef WinFolHokFnd(const Mbx *mbx, const Toc *toc)
 {
     return global_fol_hok.fnd ? global_fol_hok.fnd(mbx, toc) : nullptr;

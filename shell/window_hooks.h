@@ -26,7 +26,6 @@ struct WinFolHok {
     // WinFolLstTra: moves messages between mailboxes as a background job.
     void (*lstTra)(UInt8 useFilters, Toc *source, Toc *destination, UInt8 deleteAfter, PavQdrEmt *mailbox,
                    TocSmr *single);
-    SInt16 (*relRel)(Toc *related, TocSmr *smr);  // WinFolMnuSelRelRel
 };
 extern WinFolHok global_fol_hok;
 
@@ -47,8 +46,5 @@ void WinFolHokLstClc(WindowRef window);
 void WinFolHokLstDel(TocSmr *smr);
 void WinFolHokLstTra(UInt8 useFilters, Toc *source, Toc *destination, UInt8 deleteAfter, PavQdrEmt *mailbox,
                      TocSmr *single);
-// Adds the summary and its relatives to a table being built: 0, or the
-// folder window's error; 0 with nothing added without the folder window.
-SInt16 WinFolHokRelRel(Toc *related, TocSmr *smr);
 void WinRedHokOpn(Toc *toc, PavQdr *level, PavQdrEmt *element, const char *findText);
 void WinRedHokClsSmr(const TocSmr *smr);
