@@ -1,6 +1,7 @@
 #include "compose_windows/compose_closing.h"
 
 #include "compose_windows/compose_controls.h"
+#include "compose_windows/compose_drag.h"
 #include <cstring>
 
 #include "compose_windows/compose_saving.h"
@@ -17,6 +18,7 @@
 #include "shell/window_stand_ins.h"
 #include "store/attachment_decoders.h"
 #include "store/mailboxes.h"
+#include "store/store_reports.h"
 #include "store/toc_lookups.h"
 #include "views/object_windows.h"
 
@@ -152,6 +154,8 @@ void WinWrtCls(WindowRef window)
     WeeWinClsSet(window, 0);
     CtlLngDet(rfc->rfc.lst.vScroll);  // the scroll bar's range goes with the window
     WinWrtCtlRls(window);
+    if (const SInt16 err = WinWrtDrgRmv(window))
+        DlgInfNew(kDlgInfKndCau, err, nullptr);
     WinClsWin(window);
 }
 

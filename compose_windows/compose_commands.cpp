@@ -1,144 +1,220 @@
 #include "compose_windows/compose_commands.h"
 
-#include "compose_windows/compose_chrome.h"
+#include <string>
+
 #include "compose_windows/compose_closing.h"
 #include "compose_windows/compose_fields.h"
-#include "compose_windows/compose_focus.h"
-#include "compose_windows/compose_ruler.h"
-#include "compose_windows/compose_scrolling.h"
+#include "compose_windows/compose_footer.h"
+#include "compose_windows/compose_header_commands.h"
+#include "compose_windows/compose_nicknames.h"
+#include "compose_windows/compose_objects.h"
 #include "compose_windows/compose_saving.h"
 #include "compose_windows/compose_sending.h"
+#include "compose_windows/compose_signature.h"
+#include "compose_windows/compose_view_toggles.h"
 #include "compose_windows/compose_window.h"
-#include "foundation/error_codes.h"
-#include "platform/system/date_time.h"
+#include "foundation/quoting.h"
+#include "platform/events/events.h"
+#include "shell/cursor_region.h"
+#include "shell/finder_info.h"
 #include "shell/global_records.h"
-#include "shell/window_globals.h"
-#include "shell/menu_adjust.h"
+#include "shell/job_stand_ins.h"
 #include "shell/menu_commands.h"
-#include "store/store_reports.h"
+#include "shell/navigation_dialogs.h"
+#include "shell/question_dialogs.h"
+#include "shell/toolbox_wrappers.h"
+#include "shell/window_globals.h"
+#include "shell/window_hooks.h"
+#include "store/mailboxes.h"
+#include "store/summary_hashes.h"
+#include "store/tables_of_contents.h"
+#include "store/toc_loading.h"
 #include "store/toc_lookups.h"
+#include "views/control_routines.h"
+#include "views/reshape_commands.h"
 
 namespace {
 
-constexpr SInt16 kKeyTab = 0x09, kKeyRet = 0x0D, kKeyEnt = 0x03, kKeyEsc = 0x1B;
-constexpr SInt16 kKeyLft = 0x1C, kKeyRgt = 0x1D, kKeyUpp = 0x1E, kKeyDwn = 0x1F;
-constexpr SInt16 kKeyHom = 0x01, kKeyEnd = 0x04, kKeyPgu = 0x0B, kKeyPgd = 0x0C;
-constexpr SInt16 kModCmd = 0x0100, kModSft = 0x0200;
-constexpr SInt16 kNteSnding = 64, kNteSent = 65;
+constexpr SInt16 kKndIrt = 17;  // In-Reply-To contents
+constexpr SInt16 kEnaShift = 63;  // the enable entry noting Shift held when the menus were adjusted
 
 WEReference fieldView(const WegEmt *e) { return e ? static_cast<WEReference>(e->view) : nullptr; }
 
-bool isCaretMoveKey(SInt16 key)
+// Whether Shift is held now or was when the menus were last adjusted.
+bool shiftHeld() { return (GetCurrentKeyModifiers() & shiftKey) || (global_ena && global_ena[kEnaShift]); }
+
+// The column a reshaping command works at: the wrap column, or with Shift
+// the one asked for (false on Cancel).
+bool reshapeColumn(const WinWrtRfc *rfc, SInt16 offered, SInt16 *column)
 {
-    return key == kKeyLft || key == kKeyRgt || key == kKeyUpp || key == kKeyDwn || key == kKeyHom || key == kKeyEnd ||
-           key == kKeyPgu || key == kKeyPgd;
+    *column = offered;
+    if (!shiftHeld())
+        return true;
+    return DlgWrp(column, rfc->wrpClm) != 0;
 }
 
-// Activates another field and keeps its caret in view.
-void activateField(WindowRef window, WegEmt *to)
+void reshape(WindowRef window, const WinWrtRfc *rfc, SInt16 operation, SInt16 offered, bool ask)
 {
-    if (!to)
+    SInt16 column = offered;
+    if (ask && !reshapeColumn(rfc, offered, &column))
         return;
-    WinWrtWegClkClk(window, to);
-    WinWrtKeyPst(window, -1, 1);
+    WinWrtWegJst(window, operation, column);
 }
 
-// The edit commands on the active field.
-void runEditCommand(WindowRef window, WinWrtRfc *rfc, UInt32 command)
+}  // namespace
+
+void WinWrtMnuEdt_paste_q(WEReference we)
 {
+    Handle text = NewHandle(0);
+    if (!text)
+        return;
+    if (ScpGet(text, FOUR_CHAR_CODE("TEXT")) >= 0) {
+        TxtInsPbl(text);
+        HLock(text);
+        WEInsert(*text, GetHandleSize(text), nullptr, nullptr, we);
+        HUnlock(text);
+    }
+    DisposeHandle(text);
+}
+
+void WinWrtMnuEdt(WindowRef window, UInt32 command)
+{
+    WinWrtRfc *rfc = WinWrtGet(window);
+    if (!rfc)
+        return;
     WEReference we = fieldView(rfc->actFld);
     const UInt32 n = command - kMnuCmdQut;
-    const bool changes = n == 16 || n == 17 || n == 19 || n == 21;
-    if (changes && (rfc->redOnl || (rfc->actFld && rfc->actFld->readOnly)))
+    const bool changes = n == 16 || n == 17 || n == 19 || n == 20 || n == 21;
+    // A draft that may no longer change, or a field that takes no typing,
+    // is left alone and not marked.
+    const bool locked = rfc->redOnl || (rfc->mode == kWrtModDrf && rfc->smr && !FleTocSmrIssEbl(rfc->smr));
+    if (changes && (locked || (rfc->actFld && rfc->actFld->readOnly)))
         return;
     const SInt32 height = WinWrtWegGetHgt(rfc->actFld);
     if (we) {
-        SInt32 s = 0, e = 0;
+        SInt32 start = 0, end = 0;
         switch (n) {
         case 16: WEUndo(we); break;
         case 17: WECut(we); break;
         case 18: WECopy(we); break;
         case 19: WEPaste(we); break;
+        case 20: WinWrtMnuEdt_paste_q(we); break;
         case 21: WEDelete(we); break;
         case 22: WESetSelection(0, 0x7FFFFFFF, we); break;
         case 23:
-            WEGetSelection(&s, &e, we);
-            WESetSelection(e, e, we);
+            WEGetSelection(&start, &end, we);
+            WESetSelection(end, end, we);
             break;
+        case 24: reshape(window, rfc, kWrtJstAut, rfc->wrpClm, true); break;
+        case 27: reshape(window, rfc, kWrtJstUnw, rfc->wrpClm, false); break;
+        case 28: reshape(window, rfc, kWrtJstWrp, SInt16(rfc->wrpClm - 2), true); break;
+        case 29: reshape(window, rfc, kWrtJstSftLef, rfc->wrpClm, false); break;
+        case 30: reshape(window, rfc, kWrtJstSftRig, rfc->wrpClm, false); break;
         default: break;
         }
     }
     if (changes) {
         WinDitSet(window, true);
         rfc->mrkDty = 1;
-        WinWrtKeyPst(window, height, 1);
+        if (we) {
+            const bool inhibited = WEFeatureFlag(weFInhibitRedraw, weBitSet, we) > 0;
+            WinWrtKeyPst(window, height, 1);
+            if (!inhibited)
+                WEFeatureFlag(weFInhibitRedraw, weBitClear, we);
+        }
     }
     WinBasMnuAdj();
 }
 
-}  // namespace
-
-void WinWrtKey(WindowRef window, SInt16 character, SInt16 modifiers)
+void WinWrtMnuEdtAta(WindowRef window)
 {
     WinWrtRfc *rfc = WinWrtGet(window);
-    if (!rfc)
+    if (!rfc || !rfc->bdyFld)
         return;
-    rfc->chgTick = TickCount();
-    SInt16 key = character == kKeyEnt ? kKeyRet : character;
-    const bool modifying = !isCaretMoveKey(key) && key != kKeyTab && key != kKeyEsc;
-    if (rfc->mode == kWrtModDrf && rfc->smr && !FleTocSmrIssEbl(rfc->smr)) {
-        // A draft handed to the send job, or sent, takes no keys.
-        if (modifying)
-            DlgInfNew(kDlgInfKndNte, (rfc->smr->flags & kSmrSent) ? kNteSent : kNteSnding, nullptr);
+    FSSpec spec{};
+    if (NavAta(&spec) != 1)
         return;
+    WinWrtCtlSetFot(window);
+    CsrSetAlt(4);
+    FdrHfs found{};
+    if (FdrSpcTooHfs(&found, &spec) == noErr) {
+        const HFSFlavor file{found.fileType, found.fileCreator, found.fdFlags, found.fileSpec};
+        if (WinWrtWegHfsIns(nullptr, window, kWrtOfsEnd, rfc->bdyFld, &file) == noErr)
+            WinDitSet(window, true);
     }
-    WegEmt *act = rfc->actFld;
-    if (key == kKeyTab && act && (act->kind < kWegBody || (modifiers & kModSft))) {
-        activateField(window, (modifiers & kModSft) ? WinWrtWegFndPrv(rfc->doc, act, true)
-                                                    : WinWrtWegFndNxt(rfc->doc, act, true));
-        return;
-    }
-    if (key == kKeyEsc) {
-        runEditCommand(window, rfc, kMnuCmdQut + 23);
-        return;
-    }
-    if (!act || act->readOnly || (modifiers & kModCmd) || !fieldView(act))
-        return;
-    GrafPtr saved = nullptr;
-    GetPort(&saved);
-    SetPortWindowPort(window);
-    const SInt32 height = WinWrtWegGetHgt(act);
-    WEKey(key, EventModifiers(modifiers), fieldView(act));
-    WinWrtKeyPst(window, height, isCaretMoveKey(key) ? 0 : 1);
-    if (modifying) {
-        WinDitSet(window, true);
-        MnuAdjTol();
-        if (act == rfc->bdyFld)
-            rfc->mrkDty = 1;
-    }
-    if (act->isTitle)
-        WinWrtWegUpd(window, nullptr);
-    WinWrtRulDrw(window, 0);
-    SetPort(saved);
+    CsrSetAlt(0);
 }
 
-Boolean WinWrtMnuSel(WindowRef window, UInt32 command, std::uintptr_t)
+void WinWrtMnuSelRel(WindowRef window)
+{
+    WinWrtRfc *rfc = WinWrtGet(window);
+    const WegEmt *irt = rfc && rfc->doc ? FleWegFndBid(rfc->doc, kKndIrt) : nullptr;
+    Handle text = irt ? FleWegGetTxt(irt) : nullptr;
+    if (!text)
+        return;
+    const Size size = GetHandleSize(text) < 255 ? GetHandleSize(text) : 255;
+    std::string id;
+    for (Size i = 0; i < size; i++)
+        if ((*text)[i] != '<' && (*text)[i] != '>')
+            id += (*text)[i];
+    TocSmr *smr = FleTocSmrHshFndMid(id.c_str());
+    if (!smr)
+        return;
+    FleTocMemLod(nullptr, true);
+    Toc *related = FleTocNew(kTocBktMbx);
+    if (!related)
+        return;
+    related->mbx = FleMbxFndBid(kMbxIdnRelated, nullptr, nullptr);
+    WinFolHokMnuSelRelRel(related, smr);
+    if (!WinFolHokOpnAlt(related))
+        FleTocSmrFreAll(related, true);
+}
+
+Boolean WinWrtMnuSel(WindowRef window, UInt32 command, std::uintptr_t reference)
 {
     WinWrtRfc *rfc = WinWrtGet(window);
     if (!rfc)
         return false;
-    if (command == kMnuCmdCls)
+    const UInt32 q = command - kMnuCmdQut;
+    const bool quit = command >= kMnuCmdQut;
+    if (command == kMnuCmdCls) {
         WinWrtCls(window);
-    else if (command == kMnuCmdSav)
+    } else if (command == kMnuCmdDel) {
+        CtlFsh(window, rfc->ctl[kWrtBtnDel]);
+        WinWrtConBtn(window, kWrtBtnDel);
+    } else if (command == kMnuCmdSav) {
         WinWrtMnuFleSav(window);
-    else if (command == kMnuCmdSavAs)
+    } else if (command == kMnuCmdSavAs) {
         WinWrtMnuFleSva(window);
-    else if (command >= kMnuCmdQut + 16 && command <= kMnuCmdQut + 23 && command != kMnuCmdQut + 20)
-        runEditCommand(window, rfc, command);
-    else if (command == kMnuCmdQut + 64 || command == kMnuCmdQut + 65)
-        WinWrtConBtn(window, command == kMnuCmdQut + 64 ? kWrtBtnNow : kWrtBtnLat);  // Send Now, Send Later
-    else
+    } else if (quit && ((q >= 16 && q <= 24) || (q >= 27 && q <= 30))) {
+        WinWrtMnuEdt(window, command);
+    } else if (quit && q == 31) {
+        WinWrtMnuEdtExp(window, true);
+    } else if (quit && (q == 32 || q == 33)) {
+        WinWrtWegJst(window, q == 32 ? kWrtJstQuoDel : kWrtJstQuoIns, rfc->wrpClm);
+    } else if (quit && q >= 35 && q <= 47) {
+        WinWrtTolHed(window, command, reference);
+    } else if (quit && q == 48) {
+        WinWrtTolSig(window, SInt16(reference & 0xFFFF));
+    } else if (quit && q == 55) {
+        if (rfc->smr)
+            CmdCmp(rfc->smr, 4, nullptr, nullptr, nullptr, nullptr);
+    } else if (quit && q == 60) {
+        WinWrtMnuSelRel(window);
+    } else if (quit && q == 63) {
+        WinWrtMnuEdtAta(window);
+    } else if (quit && (q == 64 || q == 65)) {
+        CtlFsh(window, rfc->ctl[kWrtBtnNow]);
+        WinWrtConBtn(window, q == 64 ? kWrtBtnNow : kWrtBtnLat);
+    } else if (quit && q == 76) {
+        Mbx *mbx = FleMbxFndBid(UInt16(reference & 0xFFFF), nullptr, nullptr);
+        if (Toc *toc = mbx ? FleTocFndBid(mbx) : nullptr)
+            CmdDrfTooNmlRun(toc, rfc->smrEmt);
+    } else if (quit && q >= 95 && q <= 97) {
+        WinWrtMnuViw(window, command);
+    } else {
         return false;
+    }
     WinBasMnuAdj();
     return true;
 }

@@ -1,14 +1,17 @@
 #include "compose_windows/compose_fields.h"
 
 #include "compose_windows/compose_chrome.h"
+#include "compose_windows/compose_objects.h"
 #include "compose_windows/compose_focus.h"
 #include "compose_windows/compose_layout.h"
+#include "compose_windows/compose_nicknames.h"
 #include "compose_windows/compose_scrolling.h"
 #include "compose_windows/compose_window.h"
 #include "foundation/error_codes.h"
 #include "platform/events/events.h"
 #include "platform/quickdraw/quickdraw.h"
 #include "platform/system/bits.h"
+#include "platform/system/date_time.h"
 #include "shell/global_records.h"
 #include "shell/window_globals.h"
 #include "shell/menu_adjust.h"
@@ -99,8 +102,11 @@ OSErr followInputHeight(WEReference we, SInt32, SInt32, SInt32, SInt32, SInt32)
     return noErr;
 }
 
-// The engine's click loop: dragging a selection above or below the text
-// area scrolls the fields one row at a time.  Always goes on.
+constexpr UInt32 kNicPopWait = 30;  // ticks a still press waits for the nickname menu
+
+// The engine's click loop: a still press in an address field pops up the
+// nickname menu; dragging a selection above or below the text area scrolls
+// the fields one row at a time.  Always goes on.
 Boolean dragScrollClickLoop(WEReference we)
 {
     WindowRef window = WinWrtWinOfWe(we);
@@ -109,6 +115,24 @@ Boolean dragScrollClickLoop(WEReference we)
         return true;
     Point p;
     GetMouse(&p);
+    // A press held still in an address field (at once with Control) pops
+    // the nickname menu up.
+    const Point pressed = WinWrtWegClkPnt();
+    if (rfc->actFld && isAddressField(rfc->actFld->kind) && p.v == pressed.v && p.h == pressed.h) {
+        bool pop = (GetCurrentKeyModifiers() & controlKey) != 0;
+        for (const UInt32 start = TickCount(); !pop && StillDown();) {
+            Point now;
+            GetMouse(&now);
+            if (now.v != p.v || now.h != p.h)
+                break;
+            pop = TickCount() - start > kNicPopWait;
+        }
+        if (pop) {
+            WinWrtWegClkPntClr();
+            WinWrtWegClkNic(rfc->actFld);
+            return true;
+        }
+    }
     const SInt16 row = WinGetHgt(window);
     if (p.v < rfc->rfc.lst.rect.top)
         global_win->scl_amount = UInt32(SInt32(row));
@@ -142,13 +166,13 @@ SInt16 setUpFieldView(WindowRef window, WinWrtRfc *rfc, WegEmt *e, WEReference w
     if (global_win && global_win->hok[kWinHokCmpClkLop])
         WESetInfo(weClickLoop, &global_win->hok[kWinHokCmpClkLop], we);
     if (e->kind > kWegBody - 1) {
-        WeeHokObj(we, kWegObjHfs);
+        WinWrtWegObjHdrInsHfs(we);
         WESetInfo(weHiliteDropAreaHook, reinterpret_cast<const void *>(&global_win->hok[kWinHokDrgHil]), we);
         WESetTabSize(SInt16(rfc->tabWid * WinBasChrWid(kFntCmp)), we);
         WEInstallTabHooks(we);
     }
     if (rfc->mode & kWrtModTpl)
-        WeeHokObj(we, kWegObjPrm);
+        WinWrtWegObjHdrInsPrm(we);
     if (e->text && GetHandleSize(e->text) > 0) {
         HLock(e->text);
         const OSErr err = WEInsert(*e->text, GetHandleSize(e->text), nullptr, nullptr, we);
@@ -235,7 +259,7 @@ SInt16 WinWrtWegInt(WindowRef window, SInt32 top)
         if (SInt16 err = makeOrPlaceField(window, rfc, e, &r))
             return err;
         if (isAddressField(e->kind))
-            WeeHokObj(fieldView(e), FOUR_CHAR_CODE("Nick"));
+            WinWrtWegObjHdrInsNic(fieldView(e));
         const SInt32 height = r.bottom - r.top;
         if (prev && elementOf(prev)->isTitle) {
             LongRect t{y, 4, y + height, column};

@@ -22,6 +22,8 @@ bool isFieldEmpty(const WegEmt *e)
     return !e->text || GetHandleSize(e->text) == 0;
 }
 
+Point global_clk_pnt{-32768, -32768};
+
 // A field the keyboard stops at: no title, not the From contents.
 bool isTabStop(const WegEmt *e) { return !e->isTitle && e->kind != kWegFrom; }
 
@@ -172,9 +174,14 @@ Boolean WinWrtWegClk(WindowRef window, Point where, EventModifiers modifiers)
     } else {
         WinWrtWegClkClk(window, hit);
     }
+    global_clk_pnt = where;
     WEClick(where, modifiers, TickCount(), fieldView(hit));
+    global_clk_pnt = Point{-32768, -32768};
     return false;
 }
+
+Point WinWrtWegClkPnt() { return global_clk_pnt; }
+void WinWrtWegClkPntClr() { global_clk_pnt = Point{-32768, -32768}; }
 
 WegEmt *WinWrtWegFndNxt(const Weg *doc, const WegEmt *element, Boolean wrap)
 {

@@ -20,6 +20,10 @@ WegEmt *WinWrtWegHit(WindowRef window, Point where);
 // up activating a background window, so the caller does not also treat it as
 // a click on a field.
 Boolean WinWrtWegClk(WindowRef window, Point where, EventModifiers modifiers);
+// Where the last click on a field went down (window coordinates), for the
+// click loop's nickname pop-up; (-32768, -32768) once used up.
+Point WinWrtWegClkPnt();
+void WinWrtWegClkPntClr();
 // The next and previous field in keyboard order (titles and From skipped).
 WegEmt *WinWrtWegFndNxt(const Weg *doc, const WegEmt *element, Boolean wrap);
 WegEmt *WinWrtWegFndPrv(const Weg *doc, const WegEmt *element, Boolean wrap);

@@ -220,7 +220,8 @@ void WinWrtIdl(WindowRef window)
     GetPort(&saved);
     SetPortWindowPort(window);
     const UInt32 now = TickCount();
-    if (rfc->mrkDty && now - rfc->chgTick > kWrtIlmDly) {
+    // Signed: Backspace may put the last change a little into the future.
+    if (rfc->mrkDty && SInt32(now - rfc->chgTick) > SInt32(kWrtIlmDly)) {
         WinWrtWegIlm(window, 0);
         rfc->chgTick = now;
     }

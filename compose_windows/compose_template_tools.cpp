@@ -56,43 +56,6 @@ WeePrmCod WinWrtConBtn_prm_cod(SInt16 item)
     return 0;
 }
 
-OSErr WinWrtWegPrmIns(WindowRef window, UInt32 offset, WegEmt *field, const WeePrmCod *code)
-{
-    WinWrtRfc *rfc = WinWrtGet(window);
-    if (!rfc)
-        return weDragNotAcceptedErr;
-    WEReference we = fieldView(field);
-    if (!we || !code)
-        return 0;
-    const SInt32 heightBefore = WinWrtWegGetHgt(field);
-    SInt32 start = 0, end = 0;
-    WEGetSelection(&start, &end, we);
-    if (start != end) {
-        WEDelete(we);
-        WEGetSelection(&start, &end, we);
-    }
-    SInt32 at = offset == kWrtOfsSel ? start : offset == kWrtOfsEnd ? WEGetTextLength(we) : SInt32(offset);
-    if (at > WEGetTextLength(we))
-        at = WEGetTextLength(we);
-    if (at > 0 && WECharByte(at, we) == 1)
-        at--;
-    const bool inhibit = WEFeatureFlag(weFInhibitRedraw, weBitTest, we) > 0;
-    WEFeatureFlag(weFInhibitRedraw, weBitSet, we);
-    WESetSelection(at, at, we);
-    Handle data = nullptr;
-    if (PtrToHand(code, &data, 1) == noErr)
-        WEInsertObject(kWegObjPrm, data, Point{0, 0}, we);
-    if (!inhibit)
-        WEFeatureFlag(weFInhibitRedraw, weBitClear, we);
-    // Fields below move with the field's new height.
-    if (rfc->actFld == field)
-        WinWrtKeyPst(window, heightBefore, 0);
-    else
-        WinWrtRsz(window);
-    WinDitSet(window, true);
-    return 0;
-}
-
 void WinWrtConBtn_prm(WindowRef window, SInt16 item)
 {
     WinWrtRfc *rfc = WinWrtGet(window);

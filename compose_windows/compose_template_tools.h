@@ -3,12 +3,9 @@
 // the reset of a standard template to its defaults.
 #pragma once
 
+#include "compose_windows/compose_objects.h"  // WinWrtWegPrmIns
 #include "shell/message_window_records.h"
 #include "views/parameter_objects.h"
-
-// Offsets of WinWrtWegPrmIns beside a plain offset.
-constexpr UInt32 kWrtOfsSel = 0xFFFFFFFF;  // the selection's start
-constexpr UInt32 kWrtOfsEnd = 0x7FFFFFFF;  // the end of the text
 
 // The parameter code of an item of the parameter menu; 0 for an item that
 // names none.
@@ -24,9 +21,3 @@ void WinWrtConBtn_opt(WindowRef window, SInt16 item);
 // Asks, then resets a standard template to the defaults of its kind and
 // lays it out again with the body active.  User templates are left alone.
 void WinWrtConBtn_rst(WindowRef window);
-
-// Inserts a parameter object at `offset` of a field (over its selection,
-// which goes), never inside a two-byte character; the fields are laid out
-// again and the window marked modified.  0, or weDragNotAcceptedErr without
-// a window.
-OSErr WinWrtWegPrmIns(WindowRef window, UInt32 offset, WegEmt *field, const WeePrmCod *code);

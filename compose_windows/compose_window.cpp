@@ -11,6 +11,7 @@
 #include "compose_windows/compose_closing.h"
 #include "compose_windows/compose_commands.h"
 #include "compose_windows/compose_controls.h"
+#include "compose_windows/compose_drag.h"
 #include "compose_windows/compose_footer.h"
 #include "compose_windows/compose_toolbar.h"
 #include "compose_windows/compose_fields.h"
@@ -235,6 +236,8 @@ WindowRef WinWrtNew(UInt16 mode, TocSmr *smr, Weg *doc, UInt8 isNew, const FSSpe
     SInt16 err = WinWrtWegInt(w, 0);
     if (!err)
         err = WinWrtCtlInt(w);
+    if (!err)
+        err = WinWrtDrgIns(w);
     if (err) {
         SetPort(saved);
         WinWrtCtlRls(w);

@@ -2,6 +2,7 @@
 
 #include "compose_windows/compose_window.h"
 #include "folder_windows/folder_update.h"
+#include "folder_windows/folder_threading.h"
 #include "folder_windows/folder_windows.h"
 #include "mailbox_windows/mailbox_window.h"
 #include "read_windows/read_window.h"

@@ -20,6 +20,7 @@
 #include "compose_windows/compose_focus.h"
 #include "compose_windows/compose_from_account.h"
 #include "compose_windows/compose_header_commands.h"
+#include "compose_windows/compose_objects.h"
 #include "compose_windows/compose_saving.h"
 #include "compose_windows/compose_sending.h"
 #include "compose_windows/compose_signature.h"
@@ -464,3 +465,51 @@ TEST_F(ComposeSendNow, ASecondClickOnSendNowSendsTheMessageOnce)
 }
 
 }  // namespace
+
+// Files attached in the window travel with the message: python3's email
+// finds each one, and its decoded bytes are the file's (cmp).
+TEST_F(ComposeSendNow, AttachedFilesArriveEqualToTheFiles)
+{
+    SmtpSink sink;
+    ASSERT_NE(sink.port(), 0u);
+    UseSink(sink);
+    WindowRef w = Compose();
+    ASSERT_NE(w, nullptr);
+    ScratchFolder files("tovano-attach-files");
+    struct File {
+        std::string name, data;
+        OSType type;
+    } made[] = {
+        {"notes.txt", "first line\nsecond line\n", FOUR_CHAR_CODE("TEXT")},
+        {"bytes.bin", std::string("\x00\x01\xff\r\n\x80 binary", 14), FOUR_CHAR_CODE("BINA")},
+    };
+    WegEmt *body = WinWrtGet(w)->bdyFld;
+    for (const File &f : made) {
+        const std::string path = files.path() + "/" + f.name;
+        std::ofstream(path, std::ios::binary) << f.data;
+        HFSFlavor flavor{};
+        ASSERT_EQ(PathToFSSpec(path.c_str(), &flavor.fileSpec), noErr);
+        flavor.fileType = f.type;
+        flavor.fileCreator = FOUR_CHAR_CODE("ttxt");
+        ASSERT_EQ(WinWrtWegHfsIns(nullptr, w, kWrtOfsEnd, body, &flavor), noErr);
+    }
+    ASSERT_EQ(WinWrtConBtn(w, kWrtBtnNow), 0);
+    ASSERT_TRUE(RunJobs());
+    EXPECT_EQ(Reports(), 0u) << "code " << LastReport();
+    const auto messages = sink.Messages();
+    ASSERT_EQ(messages.size(), 1u);
+    ScratchFolder dir("tovano-send-attach");
+    ReadMail mail;
+    ASSERT_TRUE(MailRead(messages[0].data, dir.path(), &mail)) << mail["error"];
+    for (const File &f : made) {
+        SCOPED_TRACE(f.name);
+        int found = -1;
+        for (int n = 0; n < 20 && found < 0; n++)
+            if (mail[std::to_string(n) + " filename"] == f.name && mail[std::to_string(n) + " type"] != "application/applefile")
+                found = n;
+        ASSERT_GE(found, 0) << "a part named for the file";
+        std::string output;
+        EXPECT_EQ(TestRun({"cmp", mail[std::to_string(found) + " data"], files.path() + "/" + f.name}, &output), 0)
+            << output;
+    }
+}

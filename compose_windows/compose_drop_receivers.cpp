@@ -1,0 +1,222 @@
+#include "compose_windows/compose_drop_receivers.h"
+
+#include "compose_windows/compose_drag.h"
+#include "compose_windows/compose_focus.h"
+#include "compose_windows/compose_nicknames.h"
+#include "compose_windows/compose_objects.h"
+#include "platform/quickdraw/quickdraw.h"
+#include "shell/window_globals.h"
+#include "store/nicknames.h"
+#include "store/toc_lookups.h"
+#include "views/compose_services.h"
+
+namespace {
+
+constexpr FlavorType kFlvHfs = FOUR_CHAR_CODE("hfs "), kFlvNic = FOUR_CHAR_CODE("Nick");
+constexpr FlavorType kFlvPrm = FOUR_CHAR_CODE("Prmv"), kFlvTxt = FOUR_CHAR_CODE("TEXT");
+
+WEReference fieldView(const WegEmt *e) { return e ? static_cast<WEReference>(e->view) : nullptr; }
+
+bool isWritable(const WegEmt *e) { return !e->isTitle && !e->readOnly; }
+bool isBodyOrSignature(const WegEmt *e) { return e->kind >= kWegBody && !e->readOnly; }
+bool isAddress(const WegEmt *e) { return e->kind == 1 || e->kind == 3 || e->kind == 5 || e->kind == 15; }
+
+bool viewHolds(const WegEmt *e, Point where)
+{
+    WEReference we = fieldView(e);
+    if (!we)
+        return false;
+    LongRect v;
+    WEGetViewRect(&v, we);
+    return where.v >= v.top && where.v < v.bottom && where.h >= v.left && where.h < v.right;
+}
+
+// The text offset under the drop point in the field, its drop caret hidden.
+SInt32 dropOffset(WegEmt *field, Point where)
+{
+    WEReference we = fieldView(field);
+    WEUpdateDragCaret(-1, we);
+    LongPoint p{where.v, where.h};
+    return WEGetOffset(&p, nullptr, we);
+}
+
+// Where drops may land: the text area from its top down to the footer bar.
+bool inDropArea(WindowRef window, const WinWrtRfc *rfc, Point where)
+{
+    Rect all;
+    GetWindowPortBounds(window, &all);
+    Rect area = rfc->rfc.lst.rect;
+    area.bottom = SInt16(all.bottom - rfc->rfc.footerHeight);
+    return WinWrtDrgIssVis(window, where) && PtInRect(where, &area);
+}
+
+// Calls `each` with every item that has the flavor, in order, until it
+// answers an error; answers that error.
+template <class Each>
+OSErr forEachFlavor(DragRef drag, FlavorType type, Each each)
+{
+    UInt16 items = 0;
+    if (CountDragItems(drag, &items) != noErr)
+        return noErr;
+    for (UInt16 i = 1; i <= items; i++) {
+        DragItemRef item = 0;
+        FlavorFlags flags = 0;
+        if (GetDragItemReferenceNumber(drag, i, &item) != noErr)
+            return noErr;
+        if (GetFlavorFlags(drag, item, type, &flags) != noErr)
+            continue;
+        if (OSErr err = each(item))
+            return err;
+    }
+    return noErr;
+}
+
+}  // namespace
+
+OSErr WinWrtRcvHdrHfs_get_item(WindowRef window, UInt32 offset, WegEmt *field, DragRef drag)
+{
+    return forEachFlavor(drag, kFlvHfs, [&](DragItemRef item) {
+        UInt8 bytes[kHFSFlavorSize];
+        Size size = kHFSFlavorSize;
+        HFSFlavor file{};
+        if (GetFlavorData(drag, item, kFlvHfs, bytes, &size, 0) != noErr ||
+            DragUnpackHFSFlavor(bytes, size, &file) != noErr)
+            return OSErr(cantGetFlavorErr);
+        return WinWrtWegHfsIns(drag, window, offset, field, &file);
+    });
+}
+
+OSErr WinWrtRcvHdrHfs(WindowRef window, DragRef drag)
+{
+    WinWrtRfc *rfc = WinWrtGet(window);
+    Point where;
+    if (!rfc || !WinWrtDrgMouse(window, drag, &where))
+        return dragNotAcceptedErr;
+    WegEmt *field = WinWrtDrgFld(window, where, isBodyOrSignature);
+    UInt32 offset = 0;
+    if (field) {
+        offset = UInt32(dropOffset(field, where));
+    } else {
+        // Below or beside the fields: after the body's text, on a line of
+        // their own.
+        field = rfc->bdyFld;
+        WEReference we = fieldView(field);
+        if (!we)
+            return dragNotAcceptedErr;
+        const SInt32 end = WEGetTextLength(we);
+        WESetSelection(end, end, we);
+        WEInsert("\r", 1, nullptr, nullptr, we);
+        offset = kWrtOfsEnd;
+    }
+    return WinWrtRcvHdrHfs_get_item(window, offset, field, drag);
+}
+
+PavLstEmt *WinWrtRcvHdrNic_get_item(DragRef drag)
+{
+    PavLstEmt *found = nullptr;
+    forEachFlavor(drag, kFlvNic, [&](DragItemRef item) {
+        PavLstEmt *named = nullptr;
+        Size size = sizeof named;
+        Size had = 0;
+        if (GetFlavorDataSize(drag, item, kFlvNic, &had) == noErr && had == Size(sizeof named) &&
+            GetFlavorData(drag, item, kFlvNic, &named, &size, 0) == noErr) {
+            // Only compared, never followed, unless the list holds it.
+            for (PavLstEmt *e = global_nic && global_nic->list ? global_nic->list->head : nullptr; e; e = e->next)
+                if (e == named)
+                    found = e;
+        }
+        return OSErr(1);  // the first 'Nick' flavor only
+    });
+    return found;
+}
+
+OSErr WinWrtRcvHdrNic(WindowRef window, DragRef drag)
+{
+    Point where;
+    if (!WinWrtGet(window) || !WinWrtDrgMouse(window, drag, &where))
+        return dragNotAcceptedErr;
+    // The first address field under the point.
+    WegEmt *field = nullptr;
+    for (PavLstEmt *l = WinWrtGet(window)->doc->head; l && !field; l = l->next)
+        if (auto *e = static_cast<WegEmt *>(l->data); isAddress(e) && viewHolds(e, where))
+            field = e;
+    if (!field)
+        return dragNotAcceptedErr;
+    const SInt32 offset = dropOffset(field, where);
+    PavLstEmt *element = WinWrtRcvHdrNic_get_item(drag);
+    if (!element)
+        return dragNotAcceptedErr;
+    WinWrtWegNicIns(UInt32(offset), field, static_cast<const Nic *>(element->data)->name);
+    return noErr;
+}
+
+OSErr WinWrtRcvHdrPrm_get_item(WindowRef window, UInt32 offset, WegEmt *field, DragRef drag)
+{
+    return forEachFlavor(drag, kFlvPrm, [&](DragItemRef item) {
+        WeePrmCod code = 0;
+        Size size = 1;
+        if (GetFlavorData(drag, item, kFlvPrm, &code, &size, 0) != noErr || size != 1)
+            return OSErr(cantGetFlavorErr);
+        return WinWrtWegPrmIns(window, offset, field, &code);
+    });
+}
+
+OSErr WinWrtRcvHdrPrm(WindowRef window, DragRef drag)
+{
+    Point where;
+    if (!WinWrtGet(window) || !WinWrtDrgMouse(window, drag, &where))
+        return dragNotAcceptedErr;
+    WegEmt *field = WinWrtDrgFld(window, where, isWritable);
+    if (!field)
+        return dragNotAcceptedErr;
+    const SInt32 offset = dropOffset(field, where);
+    return WinWrtRcvHdrPrm_get_item(window, UInt32(offset), field, drag);
+}
+
+OSErr WinWrtRcvHdrTxt(WindowRef window, DragRef drag)
+{
+    WinWrtRfc *rfc = WinWrtGet(window);
+    Point where;
+    if (!rfc || !WinWrtDrgMouse(window, drag, &where) || !WinWrtDrgIssVis(window, where))
+        return dragNotAcceptedErr;
+    WegEmt *field = WinWrtDrgFld(window, where, isWritable);
+    const bool outside = !field;
+    if (!field)
+        field = rfc->bdyFld;
+    WEReference we = fieldView(field);
+    if (!we)
+        return dragNotAcceptedErr;
+    GrafPtr saved = nullptr;
+    GetPort(&saved);
+    SetPortWindowPort(window);
+    const OSErr err = WEReceiveDrag(drag, outside, we);
+    if (err == noErr) {
+        WinWrtWegClkClk(window, field);
+        WinWrtDrgPst(window, field);
+        rfc->mrkDty = 1;
+    }
+    SetPort(saved);
+    return err;
+}
+
+OSErr WinWrtRcvHdr(WindowRef window, void *, DragRef drag)
+{
+    WinWrtRfc *rfc = WinWrtGet(window);
+    if (!rfc)
+        return dragNotAcceptedErr;
+    const bool editable =
+        (rfc->mode & kWrtModTpl) || (rfc->mode == kWrtModDrf && rfc->smr && FleTocSmrIssEbl(rfc->smr));
+    Point where;
+    if (!editable || !WinWrtDrgMouse(window, drag, &where) || !inDropArea(window, rfc, where))
+        return dragNotAcceptedErr;
+    OSErr err = dragNotAcceptedErr;
+    switch (rfc->rfc.lst.dragFlavor) {
+    case kFlvPrm: err = WinWrtRcvHdrPrm(window, drag); break;
+    case kFlvNic: err = WinWrtRcvHdrNic(window, drag); break;
+    case kFlvTxt: err = WinWrtRcvHdrTxt(window, drag); break;
+    case kFlvHfs: err = WinWrtRcvHdrHfs(window, drag); break;
+    default: return dragNotAcceptedErr;
+    }
+    WinBasMnuAdj();
+    return err;
+}
