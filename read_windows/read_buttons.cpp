@@ -1,5 +1,7 @@
 #include "read_windows/read_buttons.h"
 
+#include "read_windows/patch_mode.h"
+
 #include "foundation/error_codes.h"
 #include "foundation/pascal_strings.h"
 #include "foundation/text_utils.h"
@@ -8,6 +10,7 @@
 #include "platform/quickdraw/quickdraw.h"
 #include "platform/system/system.h"
 #include "read_windows/message_pane.h"
+#include "read_windows/patch_mode.h"
 #include "read_windows/read_controls.h"
 #include "read_windows/read_scrolling.h"
 #include "read_windows/read_window.h"
@@ -193,6 +196,9 @@ void WinRedConBtn(WindowRef window, SInt16 id, ControlRef control)
         break;
     case kRedBtnPgu: Page(window, record, false); break;
     case kRedBtnPgd: Page(window, record, true); break;
+    case kRedBtnPch: WinRedPchBgn(window); break;
+    case kRedBtnPchEsc: WinRedPchEnd(window, 0); break;
+    case kRedBtnPchSav: WinRedPchEnd(window, 1); break;
     // Stepping between messages and the patch mode come with their own
     // modules; until then their buttons stay disabled.
     default: break;
