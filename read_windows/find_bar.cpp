@@ -351,29 +351,51 @@ void WinRedTedAct(WindowRef window, Boolean active, Boolean redraw)
         WinRedTedUpd(window);
 }
 
-void WinRedTedActAct(WindowRef window)
+void WinRedBarFcs(WindowRef window, WEReference field, UInt8 *focused, bool on)
 {
     WinRedRfc *record = WinRedRfcGet(window);
-    if (!record || !record->fnd_we)
+    if (!record || !field)
         return;
-    record->fnd_fcs = 1;
-    if (IsWindowHilited(window))
-        WEActivate(record->fnd_we);
-    // Typing goes to the field, so the pane shows no caret meanwhile.
-    if (record->we && record->fnd_shw)
-        WEDeactivate(record->we);
+    *focused = on ? 1 : 0;
+    const bool lit = IsWindowHilited(window);
+    // One of the field and the pane shows a caret, never both.
+    if (on) {
+        if (lit)
+            WEActivate(field);
+        if (record->we)
+            WEDeactivate(record->we);
+    } else {
+        WEDeactivate(field);
+        if (record->we && lit)
+            WEActivate(record->we);
+    }
+}
+
+Boolean WinRedBarFldKey(WEReference field, SInt16 character, EventModifiers modifiers)
+{
+    switch (character) {
+    case 9:
+    case 3:
+    case 13: return false;
+    case 27: WESetSelection(kSelEnd, kSelEnd, field); return false;
+    default: break;
+    }
+    if (modifiers & kModCmd)
+        return false;
+    WEKey(character, modifiers, field);
+    return true;
+}
+
+void WinRedTedActAct(WindowRef window)
+{
+    if (WinRedRfc *record = WinRedRfcGet(window))
+        WinRedBarFcs(window, record->fnd_we, &record->fnd_fcs, true);
 }
 
 void WinRedTedDea(WindowRef window)
 {
-    WinRedRfc *record = WinRedRfcGet(window);
-    if (!record)
-        return;
-    record->fnd_fcs = 0;
-    if (record->fnd_we)
-        WEDeactivate(record->fnd_we);
-    if (record->we && IsWindowHilited(window))
-        WEActivate(record->we);
+    if (WinRedRfc *record = WinRedRfcGet(window))
+        WinRedBarFcs(window, record->fnd_we, &record->fnd_fcs, false);
 }
 
 Boolean WinRedTedKey(WindowRef window, SInt16 character, EventModifiers modifiers)
@@ -383,17 +405,8 @@ Boolean WinRedTedKey(WindowRef window, SInt16 character, EventModifiers modifier
     if (!field)
         return false;
     SetPortWindowPort(window);
-    switch (character) {
-    case 9:
-    case 3:
-    case 13: return true;
-    case 27: WESetSelection(kSelEnd, kSelEnd, field); return true;
-    default: break;
-    }
-    if (modifiers & kModCmd)
-        return true;
-    WEKey(character, modifiers, field);
-    FieldToFindText(window, field);
+    if (WinRedBarFldKey(field, character, modifiers))
+        FieldToFindText(window, field);
     return true;
 }
 

@@ -30,6 +30,14 @@ void WinRedBarFldDrw(const Rect &view, Boolean lit, Boolean focused, WEReference
 // A label ending `gap` pixels before the field, dimmed in an inactive window.
 void WinRedBarLblDrw(WindowRef window, SInt16 item, const Rect &view, SInt16 gap);
 
+// Gives a bar's field the typing focus (on) or hands it back to the pane:
+// the one that has it is active while the window is.
+void WinRedBarFcs(WindowRef window, WEReference field, UInt8 *focused, bool on);
+// A key for a bar's field: Tab, Enter and Return do nothing, Escape puts
+// the caret at the end, keys with Command are not typed.  True when the key
+// was typed.
+Boolean WinRedBarFldKey(WEReference field, SInt16 character, EventModifiers modifiers);
+
 // Carries an edit command ('quit'+16 to +19, +21 to +23) out on a field;
 // false for another command.
 Boolean WinRedBarFldEdt(WEReference field, UInt32 command);

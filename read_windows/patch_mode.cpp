@@ -367,17 +367,8 @@ Boolean WinRedPchKey(WindowRef window, SInt16 character, EventModifiers modifier
         return false;
     SetPortWindowPort(window);
     if (WEReference field = FocusedField(record)) {
-        switch (character) {
-        case 9:
-        case 3:
-        case 13: return true;
-        case 27: WESetSelection(kSelEnd, kSelEnd, field); return true;
-        default: break;
-        }
-        if (!(modifiers & kModCmd)) {
-            WEKey(character, modifiers, field);
+        if (WinRedBarFldKey(field, character, modifiers))
             record->pch_fld_chg = 1;
-        }
         return true;
     }
     if (!record->pch_mod || !record->we)
@@ -630,23 +621,12 @@ void WinRedPchTedAct(WindowRef window, Boolean active, Boolean redraw)
 
 void WinRedPchTedActAct(WindowRef window)
 {
-    WinRedRfc *record = WinRedRfcGet(window);
-    if (!record || !record->pch_we)
-        return;
-    record->pch_fcs = 1;
-    WEActivate(record->pch_we);
-    if (record->we)
-        WEDeactivate(record->we);
+    if (WinRedRfc *record = WinRedRfcGet(window))
+        WinRedBarFcs(window, record->pch_we, &record->pch_fcs, true);
 }
 
 void WinRedPchTedDea(WindowRef window)
 {
-    WinRedRfc *record = WinRedRfcGet(window);
-    if (!record)
-        return;
-    record->pch_fcs = 0;
-    if (record->pch_we)
-        WEDeactivate(record->pch_we);
-    if (record->we && IsWindowHilited(window))
-        WEActivate(record->we);
+    if (WinRedRfc *record = WinRedRfcGet(window))
+        WinRedBarFcs(window, record->pch_we, &record->pch_fcs, false);
 }

@@ -46,23 +46,22 @@ struct Part {
     std::vector<std::string> after;     // new text parts written after it
 };
 
-// A media type of no known row reads as an attachment of unknown kind (shown
-// raw); a value that is no media type at all as plain text.
+// How the display takes a part: as the store's table says, except that a
+// media type of no row of the table (kind plain text, but the Content-Type
+// value holds a "/" and is not text/plain) is shown raw.
 SInt16 TypeOf(const char *header, UInt32 length, SInt16 *charset)
 {
     const SInt16 kind = FleMsgAnaPrtTyp(header, SInt32(length), 0, charset);
-    if (kind != kCtsTxtPln)
+    SInt32 last = -1;
+    for (SInt32 at = 0; kind == kCtsTxtPln && (at = FleMsgFndIsv(header, at, SInt32(length), "content-type:")) >= 0;)
+        last = at++ + 13;
+    if (last < 0)
         return kind;
-    SInt32 value = -1;
-    for (SInt32 at = 0; (at = FleMsgFndIsv(header, at, SInt32(length), "content-type:")) >= 0; at++)
-        value = at + 13;
-    if (value < 0)
-        return kind;
-    SInt32 end = value;
-    bool slash = false;
-    for (; end < SInt32(length) && header[end] != ';' && header[end] != '\r'; end++)
-        slash = slash || header[end] == '/';
-    return slash && FleMsgFndIsv(header, value, end, "text/plain") < 0 ? SInt16(kCtsEnd) : kind;
+    const char *value = header + last, *end = header + length;
+    const char *stop = std::find_if(value, end, [](char c) { return c == ';' || c == '\r'; });
+    const bool mediaType = std::find(value, stop, '/') != stop;
+    const bool plain = FleMsgFndIsv(header, last, SInt32(stop - header), "text/plain") >= 0;
+    return mediaType && !plain ? SInt16(kCtsEnd) : kind;
 }
 
 bool HasNonCr(const std::string &s) { return s.find_first_not_of('\r') != std::string::npos; }

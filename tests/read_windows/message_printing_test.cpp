@@ -37,20 +37,25 @@ using test_common::RunTool;
 
 namespace {
 
+// Puts a number into a dialog's text item.
+void SetNumber(DialogRef d, DialogItemIndex item, UInt32 n)
+{
+    DialogItemType type;
+    Handle h;
+    Rect r;
+    GetDialogItem(d, item, &type, &h, &r);
+    Str255 s;
+    s[0] = UInt8(std::snprintf(reinterpret_cast<char *>(s + 1), 200, "%u", n));
+    SetDialogItemText(h, s);
+}
+
 // The Print dialog's page range typed in when asked (0: all pages).
 UInt32 g_from = 0, g_to = 0;
 void Shown(DialogRef d, int kind)
 {
     if (kind == 1 && g_to) {
-        for (auto [item, n] : {std::pair{6, g_from}, std::pair{8, g_to}}) {
-            DialogItemType type;
-            Handle h;
-            Rect r;
-            GetDialogItem(d, DialogItemIndex(item), &type, &h, &r);
-            Str255 s;
-            s[0] = UInt8(std::snprintf(reinterpret_cast<char *>(s + 1), 200, "%u", n));
-            SetDialogItemText(h, s);
-        }
+        SetNumber(d, 6, g_from);
+        SetNumber(d, 8, g_to);
         print_script::g_script->clicks[1] = {5};  // From:
     }
     print_script::Shown(d, kind);
