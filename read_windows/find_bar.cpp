@@ -422,12 +422,8 @@ void WinRedWeeIlmSet(WindowRef window, const char *text, Handle handle)
     // A cut that would keep the first byte of a two-byte character alone
     // drops it: the search would only ever meet it against a trail byte.
     const Boolean twoByte = TxtScpTwoByte();
-    size_t k = 0;
-    while (k < n)
-        k += size_t(TxtChrLen(from, SInt32(k), SInt32(n), twoByte));
     if (twoByte && n > 0 && n < (text ? std::strlen(text) : size_t(GetHandleSize(handle))) &&
-        IsShiftJISLeadByte(UInt8(from[n - 1])) && TxtChrLen(from, SInt32(n - 1), SInt32(n), twoByte) == 1) {
-        // The last byte began a character whose trail byte was cut off.
+        IsShiftJISLeadByte(UInt8(from[n - 1]))) {
         size_t start = 0;
         while (start + 1 < n)
             start += size_t(TxtChrLen(from, SInt32(start), SInt32(n), twoByte));
