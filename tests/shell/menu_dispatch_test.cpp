@@ -26,6 +26,7 @@
 #include "shell/mailbox_window_hooks.h"
 #include "shell/menu_commands.h"
 #include "shell/menu_dispatch.h"
+#include "shell/printing_session.h"
 #include "shell/menu_adjust.h"
 #include "shell/template_menus.h"
 #include "shell/toolbox_wrappers.h"
@@ -210,6 +211,7 @@ TEST_F(MenuDispatch, EveryStaticRowByMouseAndByShortcut)
             const Boolean handled = MnuSel(SInt32(result));
             PMSetDialogShownProc(nullptr);
             print_script::g_script = nullptr;
+            PrtCbnSsnEnd();  // the session Page Setup left
             const auto &calls = CmdCalLog();
             auto called = [&](const char *name, SInt32 mode, std::uintptr_t object) {
                 return !calls.empty() && calls.back().name == name && calls.back().mode == mode &&
