@@ -1,5 +1,7 @@
 #include "read_windows/read_buttons.h"
 
+#include "read_windows/patch_mode.h"
+
 #include "foundation/error_codes.h"
 #include "foundation/pascal_strings.h"
 #include "foundation/text_utils.h"
@@ -9,6 +11,7 @@
 #include "platform/system/system.h"
 #include "read_windows/message_pane.h"
 #include "read_windows/pane_clicks.h"
+#include "read_windows/patch_mode.h"
 #include "read_windows/read_controls.h"
 #include "read_windows/read_header_views.h"
 #include "read_windows/read_keys.h"
@@ -159,8 +162,9 @@ void WinRedConBtn(WindowRef window, SInt16 id, ControlRef control)
     case kRedBtnNxt: WinRedKey(window, kRedChrRgt, 0); break;
     case kRedBtnPgu: WinRedKey(window, kRedChrPgu, 0); break;
     case kRedBtnPgd: WinRedKey(window, kRedChrPgd, 0); break;
-    // The patch mode comes with its own module; until then its button stays
-    // disabled.
+    case kRedBtnPch: WinRedPchBgn(window); break;
+    case kRedBtnPchEsc: WinRedPchEnd(window, 0); break;
+    case kRedBtnPchSav: WinRedPchEnd(window, 1); break;
     default: break;
     }
 }

@@ -3,6 +3,10 @@
 #include <span>
 
 #include "platform/quickdraw/quickdraw.h"
+#include "read_windows/find_bar.h"
+#include "read_windows/message_printing.h"
+#include "read_windows/message_saving.h"
+#include "read_windows/patch_mode.h"
 #include "read_windows/read_buttons.h"
 #include "read_windows/read_controls.h"
 #include "read_windows/read_header_views.h"
@@ -106,6 +110,22 @@ bool Sender(WindowRef w, WinRedRfc *, UInt32, std::uintptr_t)
     WinRedNicAdd(w);
     return true;
 }
+bool SaveAs(WindowRef w, WinRedRfc *, UInt32, std::uintptr_t)
+{
+    WinRedMnuFleSva(w);
+    return true;
+}
+bool Print(WindowRef w, WinRedRfc *, UInt32, std::uintptr_t)
+{
+    WinRedMnuFlePrt(w);
+    return true;
+}
+bool Reshape(WindowRef w, WinRedRfc *, UInt32 c, std::uintptr_t) { return WinRedPchJst(w, c); }
+bool FindBar(WindowRef w, WinRedRfc *, UInt32, std::uintptr_t)
+{
+    WinRedMnuSelExt(w, 1);
+    return true;
+}
 bool Properties(WindowRef, WinRedRfc *r, UInt32, std::uintptr_t)
 {
     DlgMbpOpn(OwnMailbox(r));
@@ -132,14 +152,14 @@ constexpr UInt32 Q(UInt32 n) { return MnuCmdQut(n); }
 constexpr Row kRows[] = {
     {kMnuCmdCls, kMnuCmdCls, Close},
     {kMnuCmdDel, kMnuCmdDel, Trash},
-    {kMnuCmdSavAs, kMnuCmdSavAs, nullptr},  // Save As: the message saving module
-    {kMnuCmdPrt, kMnuCmdPrt, nullptr},      // Print: the message printing module
+    {kMnuCmdSavAs, kMnuCmdSavAs, SaveAs},
+    {kMnuCmdPrt, kMnuCmdPrt, Print},
     {kCmdLblBase, kCmdLblBase + 8, Label},
     {Q(16), Q(19), Edit},
     {Q(21), Q(23), Edit},
-    {Q(27), Q(27), nullptr},  // reshape in patch mode: the patch module
-    {Q(29), Q(30), nullptr},  // reshape in patch mode: the patch module
-    {Q(32), Q(33), nullptr},  // reshape in patch mode: the patch module
+    {Q(27), Q(27), Reshape},
+    {Q(29), Q(30), Reshape},
+    {Q(32), Q(33), Reshape},
     {Q(51), Q(51), Reply},
     {Q(52), Q(52), ReplyTemplate},
     {Q(53), Q(53), ReplyAll},
@@ -147,7 +167,7 @@ constexpr Row kRows[] = {
     {Q(55), Q(55), SendAgain},
     {Q(56), Q(56), Filter},
     {Q(60), Q(60), Related},
-    {Q(61), Q(61), nullptr},  // the find bar: the find bar module
+    {Q(61), Q(61), FindBar},
     {Q(76), Q(76), Transfer},
     {Q(79), Q(79), Properties},
     {Q(84), Q(84), Sender},
@@ -170,10 +190,13 @@ Boolean EditPane(WindowRef window, WinRedRfc *record, UInt32 command)
     return true;
 }
 
+Boolean EditPatch(WindowRef window, WinRedRfc *, UInt32 command) { return WinRedPchEdt(window, command); }
+Boolean EditFind(WindowRef window, WinRedRfc *, UInt32 command) { return WinRedTedEdt(window, command); }
+
 constexpr EditTarget kEditTargets[] = {
-    {[](const WinRedRfc *r) { return r->pch_shw && r->pch_fcs; }, nullptr},   // the patch field
-    {[](const WinRedRfc *r) { return r->pch_shw && !r->pch_fcs; }, nullptr},  // the pane in patch mode
-    {[](const WinRedRfc *r) { return r->fnd_shw && r->fnd_fcs; }, nullptr},   // the find field
+    {[](const WinRedRfc *r) { return r->pch_shw && r->pch_fcs; }, EditPatch},   // the patch field
+    {[](const WinRedRfc *r) { return r->pch_shw && !r->pch_fcs; }, EditPatch},  // the pane in patch mode
+    {[](const WinRedRfc *r) { return r->fnd_shw && r->fnd_fcs; }, EditFind},    // the find field
     {[](const WinRedRfc *) { return true; }, EditPane},
 };
 

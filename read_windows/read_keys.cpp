@@ -2,6 +2,8 @@
 
 #include "foundation/toolbox_basics.h"
 #include "platform/quickdraw/quickdraw.h"
+#include "read_windows/find_bar.h"
+#include "read_windows/patch_mode.h"
 #include "read_windows/read_commands.h"
 #include "read_windows/read_controls.h"
 #include "read_windows/read_navigation.h"
@@ -35,10 +37,19 @@ struct KeyTarget {
     void (*take)(WindowRef window, SInt16 character, SInt16 modifiers);
 };
 
+void KeyPatch(WindowRef window, SInt16 character, SInt16 modifiers)
+{
+    WinRedPchKey(window, character, EventModifiers(modifiers));
+}
+void KeyFind(WindowRef window, SInt16 character, SInt16 modifiers)
+{
+    WinRedTedKey(window, character, EventModifiers(modifiers));
+}
+
 constexpr KeyTarget kKeyTargets[] = {
-    {[](const WinRedRfc *r) { return r->pch_shw && r->pch_fcs; }, nullptr},   // the patch field
-    {[](const WinRedRfc *r) { return r->pch_shw && !r->pch_fcs; }, nullptr},  // the pane in patch mode
-    {[](const WinRedRfc *r) { return r->fnd_shw && r->fnd_fcs; }, nullptr},   // the find field
+    {[](const WinRedRfc *r) { return r->pch_shw && r->pch_fcs; }, KeyPatch},   // the patch field
+    {[](const WinRedRfc *r) { return r->pch_shw && !r->pch_fcs; }, KeyPatch},  // the pane in patch mode
+    {[](const WinRedRfc *r) { return r->fnd_shw && r->fnd_fcs; }, KeyFind},    // the find field
 };
 
 // The button a key stands for shows its pressed look (on a shown toolbar).

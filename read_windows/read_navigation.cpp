@@ -3,6 +3,7 @@
 #include "foundation/pascal_strings.h"
 #include "platform/quickdraw/quickdraw.h"
 #include "platform/system/bits.h"
+#include "read_windows/find_bar.h"
 #include "read_windows/message_pane.h"
 #include "read_windows/read_controls.h"
 #include "read_windows/read_window.h"
@@ -152,11 +153,13 @@ SInt16 WinRedRep(WindowRef window, PavQdr *level, PavQdrEmt *element)
         record->smr = old;
         if (move)
             WinRedWeeInt(window, old);
+        WinRedWeeIlmAft(window);
         WinRedRsz(window);
         CsrSetAlt(0);
         SetPort(saved);
         return err;
     }
+    WinRedWeeIlmAft(window);
     if (ControlRef bar = record->rfc.lst.vScroll)
         CtlLngSetVal(bar, 0);
     if (move) {

@@ -7,7 +7,11 @@
 #include "foundation/error_codes.h"
 #include "foundation/pascal_strings.h"
 #include "foundation/small_utils.h"
+#include "read_windows/find_bar.h"
 #include "read_windows/message_pane.h"
+#include "read_windows/message_printing.h"
+#include "read_windows/message_saving.h"
+#include "read_windows/patch_mode.h"
 #include "read_windows/read_buttons.h"
 #include "read_windows/read_commands.h"
 #include "read_windows/read_keys.h"
@@ -65,10 +69,23 @@ Boolean NoSnap(WindowRef) { return false; }
 
 void ZoomSize(WindowRef window, SInt16 *width, SInt16 *height) { WinRedWeeFitWid(window, width, height); }
 
+Boolean Content(WindowRef window, ControlRef control, SInt16 part, Point where, EventModifiers mods)
+{
+    Point local = where;
+    SetPortWindowPort(window);
+    GlobalToLocal(&local);
+    if (!control && (WinRedPchTedClk(window, local, mods) || WinRedTedClk(window, local, mods)))
+        return false;
+    // A click elsewhere gives the typing back to the pane.
+    if (!control)
+        WinRedPchTedDea(window);
+    return WinRedCon(window, control, part, where, mods);
+}
+
 void Slots(WinRfc *rfc)
 {
     rfc->update = WinRedUpd;
-    rfc->content = WinRedCon;
+    rfc->content = Content;
     rfc->activate = WinRedAct;
     rfc->close = Close;
     rfc->grow = WinRedGrw;
@@ -168,10 +185,8 @@ WindowRef WinRedNew(Toc *toc, PavQdr *level, PavQdrEmt *element, const char *fin
             if (global_win)
                 global_win->hok[kWinHokRedClkLop] = reinterpret_cast<void *>(WinRedDrgClkLop);
             WinRedCtsClcRct(window);
-            if (findText) {
-                std::strncpy(record->fnd_txt, findText, kWinRedStrCap - 1);
-                record->fnd_len = UInt32(std::strlen(record->fnd_txt));
-            }
+            if (findText)
+                WinRedWeeIlmSet(window, findText, nullptr);
             err = WinRedCtlInt(window);
             if (!err)
                 err = WinRedWeeInt(window, record->smr);
@@ -312,6 +327,8 @@ void WinRedUpd(WindowRef window)
     GetWindowPortBounds(window, &port);
     const Rect bars{port.top, port.left, SInt16(port.top + WinRedTolGetHgt(window)), port.right};
     EraseRect(&bars);
+    WinRedTedUpd(window);
+    WinRedPchUpd(window);
     DrawControls(window);
     if (record->we) {
         Rect area;
@@ -337,6 +354,8 @@ void WinRedAct(WindowRef window, Boolean active)
         else
             WEDeactivate(record->we);
     }
+    WinRedTedAct(window, active, true);
+    WinRedPchTedAct(window, active, true);
 }
 
 void WinRedIdl(WindowRef window)
@@ -347,6 +366,8 @@ void WinRedIdl(WindowRef window)
     SetPortWindowPort(window);
     if (record->we)
         WEIdle(nullptr, record->we);
+    WinRedTedIdl(window);
+    WinRedPchIdl(window);
     if (record->tbr_shw)
         WinRedCtlShwNxt(window);
 }
@@ -439,6 +460,8 @@ void WinRedRsz(WindowRef window)
     WinRedCtlHilBarClc(window);
     WinRedCtlHilBar(window, IsWindowHilited(window));
     WinRedCtlShwNxt(window);
+    WinRedTedAdj(window);
+    WinRedPchTedAdj(window);
     Rect port{};
     GetWindowPortBounds(window, &port);
     InvalWindowRect(window, &port);

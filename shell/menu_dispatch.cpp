@@ -14,6 +14,7 @@
 #include "shell/mailbox_window_hooks.h"
 #include "shell/menu_adjust.h"
 #include "shell/menu_commands.h"
+#include "shell/printing_session.h"
 #include "shell/window_base.h"
 #include "shell/window_globals.h"
 #include "shell/window_hooks.h"
@@ -71,6 +72,7 @@ bool MnuSelCmdPrg(MnuCmdId command, URefCon ref, Boolean *result)
     case kMnuCmdRmtLst: CmdAsyRcv(2, reinterpret_cast<Aco *>(ref), 0, 0); return true;
     case kMnuCmdPrf: DlgPrrOpn(); return true;
     case kMnuCmdAco: DlgAcoOpn(); return true;
+    case kMnuCmdPge: PrtCbnSsnPgeInt(); return true;
     case kMnuCmdPau:
         WinBasPrf().net_pause = WinBasPrf().net_pause ? 0 : 1;
         FleAcoIvlInt(true);
@@ -144,10 +146,8 @@ bool MnuSelCmdPrg(MnuCmdId command, URefCon ref, Boolean *result)
 Boolean MnuSelCmd(MnuCmdId command, URefCon reference)
 {
     // Numbers no item asks to be carried out: two popups read their own
-    // choice, and a few items are inert.  Page setup comes with the printing
-    // session.
-    if (command == 0 || command == 10 || command == 11 || command == Q(42) || command == Q(83) || command >= Q(105) ||
-        command == kMnuCmdPge)
+    // choice, and a few items are inert.
+    if (command == 0 || command == 10 || command == 11 || command == Q(42) || command == Q(83) || command >= Q(105))
         return false;
     Boolean result = false;
     if (MnuSelCmdPrg(command, reference, &result))

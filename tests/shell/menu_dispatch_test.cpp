@@ -13,6 +13,7 @@
 #include "folder_windows/folder_windows.h"
 #include "foundation/lists.h"
 #include "platform/dialogs/dialogs.h"
+#include "platform/dialogs/printing.h"
 #include "platform/memory/memory.h"
 #include "platform/system/bits.h"
 #include "shell/dialog_events.h"
@@ -25,6 +26,7 @@
 #include "shell/mailbox_window_hooks.h"
 #include "shell/menu_commands.h"
 #include "shell/menu_dispatch.h"
+#include "shell/printing_session.h"
 #include "shell/menu_adjust.h"
 #include "shell/template_menus.h"
 #include "shell/toolbox_wrappers.h"
@@ -33,6 +35,7 @@
 #include "store/key_table.h"
 #include "store/preferences.h"
 #include "store/spool_folder.h"
+#include "tests/platform/dialogs/print_dialog_script.h"
 #include "tests/platform/events/host_script.h"
 #include "tests/shell/desktop_stand_in.h"
 #include "tests/shell/menu_fixture.h"
@@ -200,7 +203,15 @@ TEST_F(MenuDispatch, EveryStaticRowByMouseAndByShortcut)
                 result = MenuEvent(&ev);
                 chosenByKey++;
             }
+            // Page Setup's dialog is answered with Cancel.
+            print_script::DialogScript pageSetup;
+            pageSetup.cancel[0] = true;
+            print_script::g_script = &pageSetup;
+            PMSetDialogShownProc(print_script::Shown);
             const Boolean handled = MnuSel(SInt32(result));
+            PMSetDialogShownProc(nullptr);
+            print_script::g_script = nullptr;
+            PrtCbnSsnEnd();  // the session Page Setup left
             const auto &calls = CmdCalLog();
             auto called = [&](const char *name, SInt32 mode, std::uintptr_t object) {
                 return !calls.empty() && calls.back().name == name && calls.back().mode == mode &&
@@ -250,8 +261,15 @@ TEST_F(MenuDispatch, EveryStaticRowByMouseAndByShortcut)
                 EXPECT_FALSE(handled);
                 continue;
             }
-            if (c == kMnuCmdPge || c == Q(42)) {
-                // Page setup waits for the printing session; one header item is inert.
+            if (c == kMnuCmdPge) {
+                // Page Setup is the shell's: its dialog came up (and was cancelled).
+                EXPECT_TRUE(handled);
+                EXPECT_EQ(pageSetup.shown[0], 1);
+                EXPECT_EQ(Slot(front_)->cmd_count, 0u);
+                continue;
+            }
+            if (c == Q(42)) {
+                // One header item is inert.
                 EXPECT_FALSE(handled);
                 EXPECT_EQ(Slot(front_)->cmd_count, 0u);
                 continue;

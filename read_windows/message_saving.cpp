@@ -1,0 +1,69 @@
+#include "read_windows/message_saving.h"
+
+#include "foundation/error_codes.h"
+#include "foundation/file_names.h"
+#include "foundation/file_streams.h"
+#include "platform/quickdraw/quickdraw.h"
+#include "shell/cursor_region.h"
+#include "shell/internet_config.h"
+#include "shell/navigation_dialogs.h"
+#include "store/message_files.h"
+#include "store/safe_rewrite.h"
+#include "store/store_reports.h"
+
+namespace {
+
+constexpr OSType kSvaTyp = FOUR_CHAR_CODE("TEXT");
+
+}  // namespace
+
+SInt16 WinRedMnuFleSvaCpy(const TocSmr *smr, const FSSpec *spec)
+{
+    if (!smr || !smr->owner)
+        return kErrMessageRead;
+    PavFio *in = FleMsgFioOpnBid(smr->owner, 0);
+    if (!in)
+        return kErrMessageRead;
+    if (PavFioSek(in, fsFromStart, SInt32(smr->off)) != noErr) {
+        PavFioCls(in);
+        return kErrMessageRead;
+    }
+    FleSaf saf{};
+    SInt16 err = FleSafOpn(&saf, spec, IcfHlpEdt(), kSvaTyp);
+    if (err) {
+        PavFioCls(in);
+        return err;
+    }
+    const UInt32 count = smr->head + smr->bd;
+    for (UInt32 k = 0; k < count && !err; k++) {
+        UInt8 byte = 0;
+        if (PavFioGtc(in, &byte) != noErr)
+            err = kErrRead;
+        else if (PavFioPtc(saf.fio, byte) != noErr)
+            err = kErrWrite;
+    }
+    PavFioCls(in);
+    // The temporary file takes the chosen name only when the copy is whole.
+    return FleSafCls(&saf, err);
+}
+
+SInt16 WinRedMnuFleSva(WindowRef window)
+{
+    WinRedRfc *record = WinRedRfcGet(window);
+    if (!record || !record->smr)
+        return 0;
+    SetPortWindowPort(window);
+    FSSpec spec{};
+    NavReplyRecord reply{};
+    if (NavSvaSgl(TxtGenFnn(record->smr->subj), &spec, &reply) != 1)
+        return 0;
+    CsrSetAlt(4);
+    const SInt16 err = WinRedMnuFleSvaCpy(record->smr, &spec);
+    CsrSetAlt(0);
+    if (err)
+        DlgInfNew(kDlgInfKndCau, err, nullptr);
+    reply.translationNeeded = false;
+    NavCompleteSave(&reply, 0);
+    NavDisposeReply(&reply);
+    return err;
+}
