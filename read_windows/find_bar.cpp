@@ -117,12 +117,6 @@ SInt32 MarkWord(const WinRedRfc *record, WEReference pane)
 void WinRedBarLbl(Str255 out, SInt16 item)
 {
     WinBasStrGet(out, kRedStrLst, item);
-    if (out[0])
-        return;
-    // Until the string list carries them.
-    const char *text = item == kWinRedBarFnd ? "Find:" : item == kWinRedBarCnt ? "Found: " : "Subject:";
-    out[0] = UInt8(std::strlen(text));
-    std::memcpy(out + 1, text, out[0]);
 }
 
 SInt16 WinRedBarLblWid(SInt16 item)

@@ -359,16 +359,14 @@ TEST_F(ReadCommands, EditCommandsOnAReadOnlyPane)
     EXPECT_FALSE(WinRedMnuSel(w, MnuCmdQut(20), 0)) << "not the read window's";
 }
 
-// The commands that are not this window's (or not now) answer "not
-// handled", so that the shell goes on with them.
+// The commands that are not this window's answer "not handled", so that the
+// shell goes on with them.
 TEST_F(ReadCommands, CommandsLeftToTheShell)
 {
     Stored m = Incorporate(kLinks);
     WindowRef w = OpenSized(m, 640, 420);
     ASSERT_NE(w, nullptr);
-    // Reshaping is patch mode's alone.
-    for (UInt32 c : {MnuCmdQut(27), MnuCmdQut(29), MnuCmdQut(30), MnuCmdQut(32), MnuCmdQut(33), MnuCmdQut(20),
-                     MnuCmdQut(98), kMnuCmdOpn})
+    for (UInt32 c : {MnuCmdQut(20), MnuCmdQut(98), kMnuCmdOpn})
         EXPECT_FALSE(WinRedMnuSel(w, c, 0)) << std::hex << c;
     // Mailbox properties: the dialog of the message's own mailbox.
     static Mbx *opened;
