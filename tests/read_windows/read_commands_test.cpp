@@ -180,11 +180,13 @@ TEST_F(ReadCommands, ClickedLinksOpenAsShownAndMailtoOnlyByItsScheme)
     Click(w, On(w, "https://"));
     Click(w, On(w, "ftp://"));
     Click(w, On(w, "http://x/?u"));
-    const auto runs = desk.WaitForRuns(3);
+    // The three openers run side by side: their order on the disk is theirs.
+    auto runs = desk.WaitForRuns(3);
     ASSERT_EQ(runs.size(), 3u);
-    EXPECT_EQ(runs[0], (std::vector<std::string>{"xdg-open", "https://x/a%20b?$HOME;`id`&q='1'"}));
-    EXPECT_EQ(runs[1], (std::vector<std::string>{"xdg-open", "ftp://x/y"}));
-    EXPECT_EQ(runs[2], (std::vector<std::string>{"xdg-open", "http://x/?u=mailto:a"}));
+    std::sort(runs.begin(), runs.end());
+    EXPECT_EQ(runs, (std::vector<std::vector<std::string>>{{"xdg-open", "ftp://x/y"},
+                                                           {"xdg-open", "http://x/?u=mailto:a"},
+                                                           {"xdg-open", "https://x/a%20b?$HOME;`id`&q='1'"}}));
     EXPECT_TRUE(gComposed.empty());
     Click(w, On(w, "mailto:b@c"));
     ASSERT_EQ(gComposed.size(), 1u);
