@@ -17,12 +17,6 @@ constexpr FlavorType kNicFlvTxt = kDragFlavorTypeText;
 
 const TolLstDef &NicDef() { return *TolLstDefGet(kWinKndNic); }
 
-void NicDrwEmt(void *container, void *element, WindowRef window)
-{
-    if (WinRfc *rfc = WinRfcGet(window); rfc && rfc->lst.drawRow)
-        rfc->lst.drawRow(container, element, window);
-}
-
 }  // namespace
 
 SInt16 WinNicDrgIns(WindowRef window) { return TolLstDrgIns(window, WinNicDrgHdr, WinNicRcvHdr); }
@@ -41,7 +35,7 @@ SInt16 WinNicDrgBgn(WindowRef window, Point start)
     TolLstNamRct(window, NicDef(), n->name, &name);
     OffsetRect(&name, rfc->rfc.lst.rect.left, top);
     LstIcnRct(&icon, window, rfc->selRow);
-    return TolLstDrgBgn(window, NicDef(), rfc->selEmt, rfc->rfc.lst.container, name, icon, start, NicDrwEmt);
+    return TolLstDrgBgn(window, NicDef(), rfc->selEmt, rfc->rfc.lst.container, name, icon, start, nullptr);
 }
 
 OSErr WinNicDrgHdr(DragTrackingMessage message, WindowRef window, void *, DragRef drag)

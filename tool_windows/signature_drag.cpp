@@ -13,12 +13,6 @@ namespace {
 
 const TolLstDef &SigDef() { return *TolLstDefGet(kWinKndSig); }
 
-void SigDrwEmt(void *container, void *element, WindowRef window)
-{
-    if (WinRfc *rfc = WinRfcGet(window); rfc && rfc->lst.drawRow)
-        rfc->lst.drawRow(container, element, window);
-}
-
 }  // namespace
 
 SInt16 WinSigDrgIns(WindowRef window) { return TolLstDrgIns(window, WinSigDrgHdr, WinSigRcvHdr); }
@@ -33,7 +27,7 @@ SInt16 WinSigDrgBgn(WindowRef window, Point start)
     Rect name, text, icon;
     WinSigRowRct(window, rfc->selPos, &name, &text);
     LstIcnRct(&icon, window, rfc->selPos);
-    return TolLstDrgBgn(window, SigDef(), rfc->selEmt, rfc->rfc.lst.container, name, icon, start, SigDrwEmt);
+    return TolLstDrgBgn(window, SigDef(), rfc->selEmt, rfc->rfc.lst.container, name, icon, start, nullptr);
 }
 
 OSErr WinSigDrgHdr(DragTrackingMessage message, WindowRef window, void *, DragRef drag)

@@ -11,6 +11,7 @@
 #include "shell/global_records.h"
 #include "shell/question_dialogs.h"
 #include "shell/toolbox_wrappers.h"
+#include "shell/window_base.h"
 #include "store/preferences.h"
 #include "views/control_routines.h"
 #include "views/icon_plotting.h"
@@ -390,6 +391,11 @@ SInt16 TolLstDrgBgn(WindowRef window, const TolLstDef &def, PavLstEmt *element, 
     RectRgn(icon, &iconRct);
     UnionRgn(shape, icon, shape);
     GWorldPtr world = nullptr;
+    if (!draw)
+        draw = [](void *c, void *e, WindowRef w) {
+            if (WinRfc *rfc = WinRfcGet(w); rfc && rfc->lst.drawRow)
+                rfc->lst.drawRow(c, e, w);
+        };
     DrgDrwImg(window, &world, shape, container, element, draw);  // shape now global
     RgnHandle outline = NewRgn();
     CopyRgn(shape, outline);

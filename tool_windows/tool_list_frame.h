@@ -110,7 +110,7 @@ SInt16 TolLstDrgRmv(WindowRef window, DragTrackingHandlerUPP track, DragReceiveH
 // Drags the row of `element` (its name rectangle `nameRct` and the row's
 // icon rectangle, both in window coordinates) from the global point `start`:
 // one item, the window's flavor carrying the element's address, sender only;
-// the row drawn by `draw` as the drag image.  0, or 75 when the drag cannot
-// be made.
+// the row drawn by `draw` as the drag image (NULL: by the window's own row
+// drawing).  0, or 75 when the drag cannot be made.
 SInt16 TolLstDrgBgn(WindowRef window, const TolLstDef &def, PavLstEmt *element, void *container, Rect nameRct,
                     Rect iconRct, Point start, void (*draw)(void *container, void *element, WindowRef window));
