@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include "platform/controls/clip_scope.h"
 #include "platform/controls/clock_field.h"
@@ -469,13 +470,19 @@ ControlPartCode hitKind(ControlRef c, Point pt)
     case ControlKind::slider: return kControlIndicatorPart;
     case ControlKind::littleArrows:
         return pt.v < (c->bounds.top + c->bounds.bottom) / 2 ? kControlUpButtonPart : kControlDownButtonPart;
-    case ControlKind::tabs:
+    case ControlKind::tabs: {
+        // The tabs are as wide as their names in the control's own font, so
+        // a click finds the tab drawn under it whatever font the port has.
+        std::optional<CRPortScope> font;
+        if (c->owner)
+            font.emplace(c);
         for (int i = 1; i <= int(c->tabs.size()); i++) {
             Rect r = CKTabRect(c, i);
             if (PtInRect(pt, &r))
                 return c->tabs[size_t(i - 1)].enabled ? ControlPartCode(i) : ControlPartCode(kControlNoPart);
         }
         return kControlNoPart;
+    }
     case ControlKind::editText: return kControlEditTextPart;
     case ControlKind::listBox: return kControlListBoxPart;
     case ControlKind::clock: {

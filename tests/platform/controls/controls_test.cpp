@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <iterator>
 #include <cstring>
 #include <ostream>
 #include <string>
@@ -615,6 +617,48 @@ TEST_F(Controls, TabMovesTheFocusThroughTheFieldsInOrder)
     GetKeyboardFocus(window, &focus);
     EXPECT_EQ(focus, nullptr) << "a hidden control loses the focus";
     EXPECT_EQ(SetKeyboardFocus(window, b, kControlFocusNextPart), errCouldntSetFocus);
+}
+
+// A tab control in a small font of its own, in a port whose font is large:
+// the clicks find every tab where it is drawn, whatever the port's font.
+TEST_F(Controls, ATabIsHitWhereItIsDrawnInTheControlsOwnFont)
+{
+    const char *names[] = {"General", "Colours", "View", "Threads", "Keys"};
+    std::vector<P> texts(std::begin(names), std::end(names));
+    std::vector<ControlTabEntry> tabs;
+    for (const P &t : texts)
+        tabs.push_back({nullptr, t, kTrue});
+    Rect r{10, 10, 300, 410};
+    ControlRef tab = nullptr;
+    ASSERT_EQ(CreateTabsControl(window, &r, 1, 0, UInt16(tabs.size()), tabs.data(), &tab), noErr);
+    ControlFontStyleRec small{};
+    small.flags = kControlUseSizeMask;
+    small.size = 9;
+    SetControlFontStyle(tab, &small);
+    auto parts = [&](SInt16 portSize) {
+        TextSize(portSize);
+        std::vector<ControlPartCode> row;
+        for (SInt16 h = r.left; h < r.right; h++)
+            row.push_back(TestControl(tab, Point{SInt16(r.top + 9), h}));
+        return row;
+    };
+    const std::vector<ControlPartCode> big = parts(24);
+    EXPECT_EQ(parts(9), big) << "the port's font moved the tabs";
+    EXPECT_EQ(parts(12), big);
+    for (ControlPartCode k = 1; k <= ControlPartCode(tabs.size()); k++) {
+        const auto first = std::find(big.begin(), big.end(), k);
+        ASSERT_NE(first, big.end()) << names[k - 1] << " cannot be clicked";
+        const auto last = std::find_if(first, big.end(), [k](ControlPartCode p) { return p != k; });
+        const SInt16 mid = SInt16(r.left + (first - big.begin() + (last - big.begin())) / 2);
+        // The chosen tab is drawn filled: where it is hit, choosing it
+        // changes what is drawn.
+        SetControlValue(tab, k == 1 ? 2 : 1);
+        Draw1Control(tab);
+        const UInt32 before = pixel(SInt16(mid - 3), SInt16(r.top + 4));
+        SetControlValue(tab, k);
+        Draw1Control(tab);
+        EXPECT_NE(pixel(SInt16(mid - 3), SInt16(r.top + 4)), before) << names[k - 1] << " is not drawn where it is hit";
+    }
 }
 
 TEST_F(Controls, IdleControlsBlinksTheCaretAndAnimatesIndeterminateBars)
