@@ -13,11 +13,11 @@ void PatSetWinRed()
         red = GetPixPat(SInt16(global_prf->pat_id));
     if (!red)
         red = GetPixPat(SInt16(kPrfPatDef));
-    PixPatHandle bar = GetPixPat(10000);
     if (global_win->pat_red)
         DisposePixPat(global_win->pat_red);
-    if (global_win->pat_bar)
-        DisposePixPat(global_win->pat_bar);
     global_win->pat_red = red;
-    global_win->pat_bar = bar;
+    // The bar pattern never changes, and every toolbar and bar control made
+    // so far draws with this very handle: it is loaded once and kept.
+    if (!global_win->pat_bar)
+        global_win->pat_bar = GetPixPat(10000);
 }

@@ -9,6 +9,9 @@
 #include "store/preferences_file.h"
 #include "store/spool_folder.h"
 #include "shell/information_dialogs.h"
+#include "shell/read_patterns.h"
+#include "platform/quickdraw/drawing.h"
+#include "platform/quickdraw/ports.h"
 
 #include "platform/system/system.h"
 
@@ -272,6 +275,32 @@ TEST_F(PrefsStartup, ReadWindowPatternChosen)
     GblIntPrf();
     ASSERT_NE(global_win->pat_red, nullptr);
     EXPECT_EQ(std::memcmp((*global_win->pat_red)->pat1Data.pat, "\0\0\0\0\0\0\0\0", 8), 0);
+    EXPECT_EQ(global_win->pat_bar, bar) << "the bar pattern the toolbars hold was replaced";
+}
+
+// The preferences dialog's OK chooses the patterns again while the toolbars
+// of the open windows draw with the bar pattern: that handle stays the same
+// and whole.
+TEST_F(PrefsStartup, ChoosingThePatternsAgainKeepsTheBarPattern)
+{
+    SetSystemLanguage(langEnglish);
+    GblIntPrf();
+    PixPatHandle bar = global_win->pat_bar;
+    ASSERT_NE(bar, nullptr);
+    for (int i = 0; i < 3; i++)
+        PatSetWinRed();
+    ASSERT_EQ(global_win->pat_bar, bar);
+    EXPECT_EQ(std::memcmp((*bar)->pat1Data.pat, "\x88\x22\x88\x22\x88\x22\x88\x22", 8), 0);
+    Rect r{0, 0, 8, 8};
+    GWorldPtr world = nullptr;
+    ASSERT_EQ(NewGWorld(&world, 32, &r, nullptr, nullptr, 0), noErr);
+    CGrafPtr port;
+    GDHandle device;
+    GetGWorld(&port, &device);
+    SetGWorld(world, nullptr);
+    FillCRect(&r, bar);  // a freed handle would fault here under the sanitizers
+    SetGWorld(port, device);
+    DisposeGWorld(world);
 }
 
 // The real preferences file: what one run writes, the next start reads back
