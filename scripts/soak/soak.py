@@ -9,11 +9,15 @@ run gave; the resident memory after the first minute and at the end are
 compared too.  Every peer is on 127.0.0.1 and is stopped by the run.
 
   soak.py PROGRAM [--minutes M] [--messages N] [--per-round N] [--every S]
-          [--drafts N] [--folder DIR]
+          [--drafts N] [--folder DIR] [--keep]
+
+The run's folder (the store, the peers' logs, a screenshot a minute) is
+removed when the run passed, unless --folder or --keep is given.
 """
 import argparse
 import os
 import secrets
+import shutil
 import signal
 import subprocess
 import sys
@@ -56,7 +60,8 @@ def main():
     ap.add_argument("--per-round", type=int, default=20)
     ap.add_argument("--every", type=float, default=10)
     ap.add_argument("--drafts", type=int, default=0, help="default: 5 a minute (50 in 10 minutes)")
-    ap.add_argument("--folder", default="")
+    ap.add_argument("--folder", default="", help="the run's folder (kept); default a temporary one")
+    ap.add_argument("--keep", action="store_true", help="keep the temporary folder when the run passed")
     a = ap.parse_args()
     drafts = a.drafts or max(1, round(5 * a.minutes))
     run = a.folder or tempfile.mkdtemp(prefix="tovano-soak-")
@@ -171,6 +176,9 @@ def main():
         print("soak: %d checks pressed in %.1f minutes, %d alerts answered (screenshots alert-*.png), "
               "%d messages on the server" % (checks, (time.time() - t0) / 60, alerts, dovecot.waiting()), flush=True)
 
+        with open(dovecot.log, errors="replace") as f:
+            logins = sum("Login: user=<soak>" in line for line in f)
+        print("soak: %d checks reached the server (a Command-M during a check is not a new check)" % logins)
         tally = subprocess.run([peers.PYTHON, os.path.join(HERE, "tally.py"), ids,
                                 os.path.join(home["config"], "TovanoSpool", "Mail Spool"), sent, sink.record],
                                stdout=subprocess.PIPE, text=True)
@@ -206,7 +214,11 @@ def main():
             s.stop()
     for f in failures:
         print("FAILED: " + f)
-    print("soak: " + ("passed" if not failures else "failed") + "; the run's folder is " + run, flush=True)
+    if failures or a.folder or a.keep:
+        print("soak: " + ("passed" if not failures else "failed") + "; the run's folder is " + run, flush=True)
+    else:
+        shutil.rmtree(run, ignore_errors=True)
+        print("soak: passed", flush=True)
     sys.exit(1 if failures else 0)
 
 
