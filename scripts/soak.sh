@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# The soak run, by hand (not part of ctest): the built program, under a
+# private Xvfb, checks a private Dovecot holding 2,000 messages every ten
+# seconds (Command-M) while a script appends 20 messages between checks and
+# another writes 50 drafts in the program and sends them to a private
+# aiosmtpd.  At the end every message the server was given must be in the
+# store once, every draft delivered once, and the resident memory at the end
+# within 10 % of its value after the first minute.  Prints the figures and
+# exits non-zero when a check fails.
+#   scripts/soak.sh [minutes, default 10] [more options of scripts/soak/soak.py]
+# The program is the plain build's (scripts/build.sh plain; only the program
+# is built here when it is missing), or TOVANO_SOAK_PROGRAM.  Needs dovecot,
+# python3-aiosmtpd, Xvfb, xdotool, xwd and ImageMagick.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+minutes=${1:-10}
+shift || true
+program=${TOVANO_SOAK_PROGRAM:-$top/build/plain/program/tovano}
+if [ ! -x "$program" ]; then
+  "$top/scripts/install-deps.sh" test
+  [ -f "$top/build/plain/CMakeCache.txt" ] || TOVANO_JOBS=${TOVANO_JOBS:-3} "$top/scripts/build.sh" plain
+  cmake --build "$top/build/plain" -j "${TOVANO_JOBS:-3}" --target tovano
+fi
+for tool in /usr/sbin/dovecot Xvfb xdotool xwd /usr/bin/convert /usr/bin/python3; do
+  command -v "$tool" >/dev/null || { echo "soak.sh: $tool is needed" >&2; exit 2; }
+done
+exec /usr/bin/python3 "$top/scripts/soak/soak.py" "$program" --minutes "$minutes" "$@"

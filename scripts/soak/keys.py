@@ -1,0 +1,97 @@
+"""Keys for the program's window through xdotool, as a person presses them.
+Both the check presser and the draft writer use it; a lock file keeps one
+hand on the keyboard at a time, so that a Command-M never falls in the
+middle of a typed address."""
+import contextlib
+import fcntl
+import os
+import subprocess
+import time
+
+
+class Keyboard:
+    def __init__(self, display, lock):
+        self.display = display
+        self.env = {"DISPLAY": display, "PATH": "/usr/bin:/bin"}
+        self.lock = lock
+
+    def _run(self, *args):
+        return subprocess.run(["xdotool"] + list(args), env=self.env, stdout=subprocess.PIPE,
+                              stderr=subprocess.DEVNULL, stdin=subprocess.DEVNULL, timeout=60).stdout.decode()
+
+    def window(self):
+        """The program's window (it has one X window on a display of its own)."""
+        out = self._run("search", "--name", ".").split()
+        return out[0] if out else ""
+
+    @contextlib.contextmanager
+    def hands(self):
+        with open(self.lock, "a") as f:
+            fcntl.flock(f, fcntl.LOCK_EX)
+            try:
+                yield
+            finally:
+                fcntl.flock(f, fcntl.LOCK_UN)
+
+    def key(self, *keys):
+        w = self.window()
+        if not w:
+            return False
+        self._run("windowfocus", "--sync", w)
+        self._run("key", "--window", w, *keys)
+        return True
+
+    def dismiss_alert(self, record=None):
+        """An alert in front ("There is no new mail." after a check that
+        found nothing, or an error) is answered with Return, as a person
+        answers it; its screenshot is kept as `record` first.  Whether
+        there was one."""
+        if not alert_showing(self.display):
+            return False
+        if record:
+            xwd = record + ".xwd"
+            if subprocess.run(["xwd", "-silent", "-root", "-out", xwd], env=self.env).returncode == 0:
+                subprocess.run(["/usr/bin/convert", "xwd:" + xwd, "png:" + record], env=self.env)
+                os.unlink(xwd)
+        self.key("Return")
+        for _ in range(20):
+            time.sleep(0.1)
+            if not alert_showing(self.display):
+                break
+        return True
+
+    def type(self, text):
+        w = self.window()
+        if not w:
+            return False
+        self._run("windowfocus", "--sync", w)
+        self._run("type", "--window", w, "--delay", "40", text)
+        return True
+
+
+def screen_pixels(display, points):
+    """The colours (r, g, b) of the screen at `points`, read from an xwd dump
+    of the root window (32 bits a pixel, as Xvfb at depth 24 gives it)."""
+    dump = subprocess.run(["xwd", "-silent", "-root"], env={"DISPLAY": display, "PATH": "/usr/bin:/bin"},
+                          stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, timeout=60).stdout
+    if len(dump) < 100:
+        return []
+    header, bpp, per_line, colours = (int.from_bytes(dump[o:o + 4], "big") for o in (0, 44, 48, 76))
+    if bpp != 32:
+        return []
+    base = header + colours * 12
+    out = []
+    for h, v in points:
+        at = base + v * per_line + h * 4
+        out.append((dump[at + 2], dump[at + 1], dump[at]) if at + 3 < len(dump) else (0, 0, 0))
+    return out
+
+
+# An alert stands in the middle of the 1280 x 800 screen, light grey where
+# the desktop behind it is blue.
+ALERT_BODY = [(430, 300), (850, 300), (640, 345), (700, 250)]
+
+
+def alert_showing(display):
+    pixels = screen_pixels(display, ALERT_BODY)
+    return bool(pixels) and all(min(p) > 200 and max(p) - min(p) < 12 for p in pixels)

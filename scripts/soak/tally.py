@@ -1,0 +1,115 @@
+#!/usr/bin/env python3
+"""The end of a soak run: what the store and the SMTP sink hold, compared
+with what the run gave the server and what it sent.
+
+  tally.py IDS_FILE SPOOL SENT_FILE SINK_RECORD
+
+Every Message-ID of IDS_FILE must be in the store exactly once, read two
+ways: the In mailbox's message file as python3's mailbox module reads it
+(the store ends lines with CR), and its table of contents.  No other
+mailbox may hold one.  Every draft subject of SENT_FILE must have reached
+the sink exactly once.  Prints the figures, one per line, and the problems;
+exits 1 when there is one.
+"""
+import collections
+import email
+import email.policy
+import json
+import mailbox
+import os
+import sys
+import tempfile
+
+TOP = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+sys.path.insert(0, os.path.join(TOP, "tests", "e2e"))
+from e2e_check import read_toc  # noqa: E402 - the tests' reader of tables of contents
+
+
+def mbox_ids(path):
+    """The Message-IDs of a message file of the store, in its order."""
+    data = open(path, "rb").read().replace(b"\r", b"\n")
+    fd, tmp = tempfile.mkstemp()
+    try:
+        os.write(fd, data)
+        os.close(fd)
+        box = mailbox.mbox(tmp, create=False)
+        ids = [(m["Message-ID"] or "").strip() for m in box]
+        box.close()
+        return ids
+    finally:
+        os.unlink(tmp)
+
+
+def lines(path):
+    try:
+        with open(path) as f:
+            return [line.rstrip("\n") for line in f if line.strip()]
+    except FileNotFoundError:
+        return []
+
+
+def main():
+    ids_file, spool, sent_file, record = sys.argv[1:5]
+    given = lines(ids_file)
+    problems = []
+    folder = os.path.join(spool, "Mailbox")
+    inbox = mbox_ids(os.path.join(folder, "_Inbox"))
+    counts = collections.Counter(inbox)
+    toc = collections.Counter("<%s>" % r["id"] for r in read_toc(os.path.join(folder, "_Inbox.toc")))
+    wanted = set(given)
+    elsewhere = collections.Counter()
+    for name in sorted(os.listdir(folder)):
+        if name in ("_Inbox",) or name.endswith(".toc") or name.startswith("._"):
+            continue
+        path = os.path.join(folder, name)
+        if os.path.isfile(path):
+            elsewhere.update(i for i in mbox_ids(path) if i in wanted)
+    duplicates = sum(n - 1 for i, n in counts.items() if i in wanted and n > 1)
+    lost = sorted(wanted - set(counts))
+    unknown = sorted(i for i in counts if i not in wanted)
+    toc_off = sorted(i for i in wanted | set(toc) if toc[i] != counts[i])
+    print("messages given to the server: %d" % len(given))
+    print("messages received: %d" % sum(1 for i in counts if i in wanted))
+    print("duplicates: %d" % duplicates)
+    print("lost: %d" % len(lost))
+    if duplicates:
+        problems.append("messages stored more than once: " + " ".join(i for i, n in counts.items() if n > 1)[:2000])
+    if lost:
+        problems.append("messages never stored: " + " ".join(lost)[:2000])
+    if unknown:
+        problems.append("messages the run never gave: " + " ".join(unknown)[:2000])
+    if toc_off:
+        problems.append("summaries that differ from the message file (%d): %s" % (len(toc_off),
+                                                                                  " ".join(toc_off)[:2000]))
+    if elsewhere:
+        problems.append("messages in another mailbox: " + " ".join(elsewhere)[:2000])
+
+    sent = lines(sent_file)
+    got = collections.Counter()
+    strays = 0
+    for line in lines(record):
+        msg = email.message_from_bytes(bytes.fromhex(json.loads(line)["data"]), policy=email.policy.default)
+        subject = str(msg["Subject"] or "")
+        if subject in sent:
+            got[subject] += 1
+        else:
+            strays += 1
+    twice = sum(n - 1 for n in got.values() if n > 1)
+    missing = [s for s in sent if s not in got]
+    print("drafts sent: %d" % len(sent))
+    print("drafts delivered: %d" % len(got))
+    print("drafts delivered twice: %d" % twice)
+    print("drafts lost: %d" % len(missing))
+    if twice:
+        problems.append("drafts delivered more than once: " + "; ".join(s for s, n in got.items() if n > 1))
+    if missing:
+        problems.append("drafts never delivered: " + "; ".join(missing))
+    if strays:
+        problems.append("%d messages reached the sink that the run never wrote" % strays)
+    for p in problems:
+        print("PROBLEM: " + p)
+    sys.exit(1 if problems else 0)
+
+
+if __name__ == "__main__":
+    main()
