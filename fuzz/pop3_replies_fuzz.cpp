@@ -1,18 +1,28 @@
 // What a POP3 server sends, over any bytes, read through a real connection:
 // status lines (the greeting, STAT, a refused PASS) one after another; a
 // status line and a dot-terminated UIDL or LIST listing made stored text and
-// parsed; a dot-terminated text streamed in chunks, as RETR reads it.  The
-// first byte chooses.  Every line must fit its buffer, every listing hold
-// only numbers from 1 and whole C strings, and no read may pass the bytes
-// held.
+// parsed; a dot-terminated text streamed in chunks, as RETR reads it, and
+// written to a file the way the receive job files it; the header a TOP
+// brings, made a C string as TOP makes it and read by the filters and the
+// remote listing.  The first byte chooses.  Every line must fit its buffer,
+// every listing hold only numbers from 1 and whole C strings, no read may
+// pass the bytes held, and the filed text holds no LF.
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
+#include "foundation/file_streams.h"
 #include "fuzz_connection.h"
+#include "fuzz_files.h"
+#include "platform/files/files.h"
 #include "platform/memory/memory.h"
+#include "store/filters.h"
 #include "transfer/pop3.h"
 #include "transfer/pop3_listings.h"
+#include "transfer/receive_messages.h"
+#include "transfer/remote_listing.h"
 #include "transfer/tcp_replies.h"
 
 namespace {
@@ -80,15 +90,34 @@ void Listing(OtpAsyEpt *ept, bool uid)
     DisposeHandle(text);
 }
 
+// The filters' view of a header: each field a whole C string.
+void ReadHeader(const char *text)
+{
+    FilRcvHed hed{};
+    ThrCmdAsyRcvFil_ana_head(&hed, text);
+    for (const char *t : {hed.from, hed.to, hed.cc, hed.subject, hed.content_type, hed.reply_to, hed.ml_name,
+                          hed.mailer})
+        if (t)
+            (void)std::strlen(t);
+    FleFilAssFre(&hed);
+}
+
+struct Streaming {
+    unsigned sum = 0;
+    SInt32 bytes = 0;
+    RcvMsgChk chk{};
+};
+
 SInt16 CountChunk(const char *bytes, SInt32 count, void *reference)
 {
     if (count <= 0)
         std::abort();
     // Touch every byte handed over, so a chunk past the held bytes shows.
-    auto *sum = static_cast<unsigned *>(reference);
+    auto *s = static_cast<Streaming *>(reference);
     for (SInt32 i = 0; i < count; i++)
-        *sum += static_cast<unsigned char>(bytes[i]);
-    return 0;
+        s->sum += static_cast<unsigned char>(bytes[i]);
+    s->bytes += count;
+    return ThrCmdAsyRcvMsg_chunk(bytes, count, &s->chk);
 }
 
 void Streamed(OtpAsyEpt *ept)
@@ -96,8 +125,63 @@ void Streamed(OtpAsyEpt *ept)
     char reply[kOtpAsyLinMax + 1];
     if (OtpAsyResGet(ept, reply) != 0)
         return;
-    unsigned sum = 0;
-    OtpAsyTxtGet(ept, nullptr, CountChunk, &sum);
+    const std::string path = FuzzTempDir() + "/Inc.tmp";
+    if (!FuzzWriteFile(path, nullptr, 0))
+        std::abort();
+    FSSpec spec;
+    if (PathToFSSpec(path.c_str(), &spec) != noErr)
+        std::abort();
+    PavFio *file = PavFioOpn(&spec, kPavFioBufferSize, 1, 0, nullptr, nullptr);
+    if (!file)
+        std::abort();
+    Streaming s;
+    s.chk.stream = file;
+    s.chk.afterCR = 1;
+    const SInt16 err = OtpAsyTxtGet(ept, nullptr, CountChunk, &s);
+    PavFioCls(file);
+    if (err == 0 && s.chk.failure)
+        std::abort();
+    if (s.chk.headLen < sizeof s.chk.head)
+        ThrCmdAsyRcvMsg_head(&s.chk);
+    ReadHeader(s.chk.head);
+    // CR LF lines become CR lines, stuffed dots go: never more than came.
+    FILE *in = std::fopen(path.c_str(), "rb");
+    if (!in)
+        std::abort();
+    long filed = 0;
+    for (int c; (c = std::fgetc(in)) != EOF; filed++)
+        if (c == '\n')
+            std::abort();
+    std::fclose(in);
+    if (filed > s.bytes)
+        std::abort();
+}
+
+// The header and first lines a TOP brings, as its readers get them.
+void Top(OtpAsyEpt *ept)
+{
+    char reply[kOtpAsyLinMax + 1];
+    if (OtpAsyResGet(ept, reply) != 0 || PopAna(reply) != 0)
+        return;
+    Handle text = nullptr;
+    if (OtpAsyTxtGet(ept, &text, nullptr, nullptr) != 0)
+        return;
+    const Size length = GetHandleSize(text);
+    if (length < 1 || (*text)[length - 1] != '\r')
+        std::abort();
+    (*text)[length - 1] = 0;
+    HLock(text);
+    ReadHeader(*text);
+    UdlEnt entry{};
+    auto *row = static_cast<RmtSmr *>(std::calloc(1, sizeof(RmtSmr)));
+    if (!row)
+        std::abort();
+    ThrCmdAsyRcvRmtInt_ana(row, &entry, *text);
+    for (const char *t : {row->from, row->subject, row->body})
+        if (t)
+            (void)std::strlen(t);
+    ThrCmdAsyRcvRmt_fre(row);
+    DisposeHandle(text);
 }
 
 }  // namespace
@@ -109,11 +193,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     OtpAsyEpt *ept = FuzzConnect(data + 1, size - 1);
     if (!ept)
         return 0;
-    switch (data[0] % 4) {
+    switch (data[0] % 5) {
     case 0: StatusLines(ept); break;
     case 1: Listing(ept, true); break;
     case 2: Listing(ept, false); break;
-    default: Streamed(ept); break;
+    case 3: Streamed(ept); break;
+    default: Top(ept); break;
     }
     FuzzDisconnect(ept);
     return 0;
