@@ -162,6 +162,10 @@ public:
             RankNumbers();
             return;
         }
+        if (kind == WinFolKeyKnd::subject) {
+            RankTexts();
+            return;
+        }
         // The keys sorted with their rows' places, the ranks read off in order.
         struct Keyed {
             WinFolKey key;
@@ -217,6 +221,33 @@ public:
         }
     }
 
+    // Subjects: sub-mailbox rows first by their class; the texts sorted
+    // eight bytes at a time (each text read once per eight bytes that it
+    // shares with others, rather than once per comparison), equal texts
+    // without "Re:" first.
+    void RankTexts()
+    {
+        std::vector<Txt> nodes, texts;
+        for (UInt32 i = 0; i < emt_.size(); i++) {
+            const WinFolKey k = family_->key(Smr(emt_[i]));
+            (k.cls == kWinFolKeyMsg ? texts : nodes).push_back(Txt{k.num, k.str, i, k.cls, k.flag});
+        }
+        std::sort(nodes.begin(), nodes.end(), [](const Txt &a, const Txt &b) { return a.cls < b.cls; });
+        SortTexts(texts.data(), texts.size(), 0);
+        rank_.resize(emt_.size());
+        UInt32 r = 0;
+        const Txt *prev = nullptr;
+        for (const std::vector<Txt> *part : {&nodes, &texts}) {
+            for (const Txt &t : *part) {
+                if (prev && (prev->cls != t.cls || (t.cls == kWinFolKeyMsg && (prev->had() != t.had() ||
+                                                                               PavStdStrCmp(prev->str, t.str)))))
+                    r++;
+                rank_[t.at] = r;
+                prev = &t;
+            }
+        }
+    }
+
     // Puts each slot's rank in it, for a comb sort over the ranks.
     void Fill(std::vector<Slot> &slots) const
     {
@@ -235,6 +266,40 @@ public:
     }
 
 private:
+    // A subject in the text sort: eight of its bytes from the depth reached.
+    struct Txt {
+        UInt64 chunk;
+        const char *str;
+        UInt32 at;
+        UInt32 cls;
+        UInt8 flag;
+        bool had() const { return flag & kWinFolKeyHadRe; }
+    };
+
+    // Orders n texts that agree in their first `depth` bytes, each holding
+    // its next eight bytes in chunk.
+    static void SortTexts(Txt *t, size_t n, size_t depth)
+    {
+        std::sort(t, t + n, [](const Txt &a, const Txt &b) { return a.chunk < b.chunk; });
+        for (size_t i = 0; i < n;) {
+            size_t j = i + 1;
+            while (j < n && t[j].chunk == t[i].chunk)
+                j++;
+            if (j - i > 1 && (t[i].flag & kWinFolKeyEnded)) {
+                // Equal texts: the one without "Re:" first.
+                std::sort(t + i, t + j, [](const Txt &a, const Txt &b) { return !a.had() && b.had(); });
+            } else if (j - i > 1) {
+                for (size_t k = i; k < j; k++) {
+                    bool ended;
+                    t[k].chunk = WinFolKeyTxtPfx(t[k].str + depth + 8, &ended);
+                    t[k].flag = UInt8((t[k].flag & kWinFolKeyHadRe) | (ended ? kWinFolKeyEnded : 0));
+                }
+                SortTexts(t + i, j - i, depth + 8);
+            }
+            i = j;
+        }
+    }
+
     WinFolSrtCmp cmp_;
     const std::vector<PavQdrEmt *> &emt_;
     const Family *family_ = nullptr;

@@ -44,28 +44,6 @@ const char *SubBdy(const char *s, bool *had)
     return s;
 }
 
-constexpr UInt8 kKeyHadRe = 1;
-constexpr UInt8 kKeyEnded = 2;
-
-// The first eight bytes of a text as one number of the same order as the
-// text compares byte by byte as signed characters: each byte moved up by
-// 128, the end of the text a byte of 128 and nothing after it.  *ended tells
-// whether the text ended within them.
-UInt64 Prefix(const char *s, bool *ended)
-{
-    UInt64 v = 0;
-    *ended = false;
-    for (int i = 0; i < 8; i++) {
-        UInt8 b = 0;
-        if (!*ended) {
-            b = UInt8(UInt8(s[i]) ^ 0x80u);
-            *ended = s[i] == 0;
-        }
-        v = (v << 8) | b;
-    }
-    return v;
-}
-
 SInt32 Sign(UInt64 a, UInt64 b) { return a > b ? 1 : (a < b ? -1 : 0); }
 
 // The sender rules: an entry before none, one with a text before one
@@ -88,6 +66,25 @@ SInt32 AdsCmp(const AdsEnt *ea, const AdsEnt *eb)
 }
 
 }  // namespace
+
+// The first eight bytes of a text as one number of the same order as the
+// text compares byte by byte as signed characters: each byte moved up by
+// 128, the end of the text a byte of 128 and nothing after it.  *ended tells
+// whether the text ended within them.
+UInt64 WinFolKeyTxtPfx(const char *s, bool *ended)
+{
+    UInt64 v = 0;
+    *ended = false;
+    for (int i = 0; i < 8; i++) {
+        UInt8 b = 0;
+        if (!*ended) {
+            b = UInt8(UInt8(s[i]) ^ 0x80u);
+            *ended = s[i] == 0;
+        }
+        v = (v << 8) | b;
+    }
+    return v;
+}
 
 WinFolOrdScope::WinFolOrdScope()
 {
@@ -133,11 +130,11 @@ SInt32 WinFolKeyCmpTxt(WinFolKeyKnd kind, const WinFolKey &a, const WinFolKey &b
         SInt32 c = Sign(a.num, b.num);
         // Equal first bytes: equal texts when both end there, otherwise the
         // rest decides.
-        if (!c && !(a.flag & kKeyEnded))
+        if (!c && !(a.flag & kWinFolKeyEnded))
             c = PavStdStrCmp(a.str + 8, b.str + 8);
         if (c)
             return c;
-        const bool ha = a.flag & kKeyHadRe, hb = b.flag & kKeyHadRe;
+        const bool ha = a.flag & kWinFolKeyHadRe, hb = b.flag & kWinFolKeyHadRe;
         return ha == hb ? 0 : (ha ? 1 : -1);
     }
     case WinFolKeyKnd::sender:
@@ -177,8 +174,8 @@ WinFolKey WinFolKeySub(const TocSmr *s)
     WinFolKey k = NodKey(s);
     bool had, ended;
     k.str = SubBdy(s->subj, &had);
-    k.num = Prefix(k.str, &ended);
-    k.flag = UInt8((had ? kKeyHadRe : 0) | (ended ? kKeyEnded : 0));
+    k.num = WinFolKeyTxtPfx(k.str, &ended);
+    k.flag = UInt8((had ? kWinFolKeyHadRe : 0) | (ended ? kWinFolKeyEnded : 0));
     return k;
 }
 

@@ -21,13 +21,22 @@ enum class WinFolKeyKnd : UInt8 {
 // kWinFolKeyMsg.
 constexpr UInt32 kWinFolKeyMsg = 0x10000;
 
+// A subject key's flag bits.
+constexpr UInt8 kWinFolKeyHadRe = 1;  // the subject had "Re:"
+constexpr UInt8 kWinFolKeyEnded = 2;  // the text ends within num
+
 struct WinFolKey {
     UInt32 cls = kWinFolKeyMsg;
-    UInt8 flag = 0;            // subject: it had "Re:"; bit 1: the text ends within num
+    UInt8 flag = 0;            // subject: kWinFolKeyHadRe, kWinFolKeyEnded
     UInt64 num = 0;            // ascending as an unsigned number
     const char *str = nullptr; // subject: the text after the "Re:"
     const AdsEnt *ads = nullptr;
 };
+
+// Eight bytes of a text from s on as one number of the same order as the
+// texts compare (byte by byte as signed characters); *ended tells whether
+// the text ends within them.
+UInt64 WinFolKeyTxtPfx(const char *s, bool *ended);
 
 // Reads one row's key from its summary.
 using WinFolKeyFnc = WinFolKey (*)(const TocSmr *s);
