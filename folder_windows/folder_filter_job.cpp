@@ -20,6 +20,7 @@
 #include "platform/quickdraw/ports.h"
 #include "shell/cursor_region.h"
 #include "shell/menu_adjust.h"
+#include "shell/progress_window.h"
 #include "store/composed_documents.h"
 #include "store/draft_files.h"
 #include "store/mailboxes.h"
@@ -78,13 +79,29 @@ std::vector<Due> Rows(const WinFolRfc *fol)
 
 UInt16 MbxIdOf(const TocSmr *smr) { return smr->owner && smr->owner->mbx ? smr->owner->mbx->id : 0; }
 
-// Tests the rows in turn with a yield after each; false when cancelled.
+// Rows tested between two steps of the walk when only summaries are read:
+// a step looks for pending events and may hand over to the main thread,
+// which costs far more than testing a subject or a sender.
+constexpr UInt32 kRowsPerStep = 256;
+
+// Tests the rows in turn, stepping the walk (progress, yield, cancel) after
+// each row that reads a message body and after each kRowsPerStep rows
+// otherwise; false when cancelled.
 bool Test(ThrJobWlk *walk, WinFolRfc *fol, std::vector<Due> &rows, const char *address, const char *subject,
           const char *body, WindowRef folder)
 {
-    for (Due &due : rows) {
+    const UInt32 every = body ? 1 : kRowsPerStep;
+    UInt32 since = 0;
+    for (size_t i = 0; i < rows.size(); i++) {
+        Due &due = rows[i];
         if (fol->toc && Present(fol->toc, &due))
             WinFolExtAnd_core(address, subject, body, folder, due.smr, due.element);
+        if (++since < every && i + 1 < rows.size())
+            continue;
+        // The step counts one row itself.
+        WinPgsBarAddCrt(walk->window, SInt32(since - 1));
+        WinPgsCntAddCur(walk->window, since - 1);
+        since = 0;
         if (ThrJobWlkStp(walk))
             return false;
     }

@@ -4,95 +4,20 @@
 #include "foundation/strings.h"
 #include "folder_windows/folder_control_states.h"
 #include "folder_windows/folder_records.h"
+#include "folder_windows/folder_sort_keys.h"
 #include "folder_windows/folder_window_events.h"
 #include "shell/cursor_region.h"
 #include "shell/window_hooks.h"
 #include "store/tables_of_contents.h"
 #include "views/list_view.h"
 
-#include <unordered_map>
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace {
 
-// Mailbox positions looked up once per sort: the comparators meet the same
-// few mailboxes again and again.
-thread_local std::unordered_map<const Mbx *, SInt16> *tlsOrd = nullptr;
-
-// Fills the position table for the length of a sort, unless an outer sort
-// already did.
-class OrdScope {
-public:
-    OrdScope()
-    {
-        if (tlsOrd)
-            return;
-        tlsOrd = &map_;
-        owner_ = true;
-        SInt16 n = 0;
-        for (PavQdr *top : {global_mbx ? global_mbx->perm : nullptr, global_mbx ? global_mbx->temp : nullptr}) {
-            PavQdr *level = top;
-            PavQdrEmt *element = PavQdrGetHed(top);
-            while (element) {
-                map_.emplace(static_cast<const Mbx *>(element->data), n);
-                if (n < 0x7FFE)
-                    n++;
-                PavQdrGetNxtEmt(&level, &element, 1);
-            }
-        }
-    }
-    ~OrdScope()
-    {
-        if (owner_)
-            tlsOrd = nullptr;
-    }
-    OrdScope(const OrdScope &) = delete;
-    OrdScope &operator=(const OrdScope &) = delete;
-
-private:
-    std::unordered_map<const Mbx *, SInt16> map_;
-    bool owner_ = false;
-};
-
 const TocSmr *Smr(const PavQdrEmt *e) { return static_cast<const TocSmr *>(e->data); }
-
-bool IssNod(const TocSmr *s) { return (s->flags & kSmrNode) != 0; }
-
-// Sub-mailbox rows first, in mailbox-tree order; *decided false when both
-// rows are messages.
-SInt32 NodRul(const TocSmr *a, const TocSmr *b, bool *decided)
-{
-    *decided = true;
-    const bool na = IssNod(a), nb = IssNod(b);
-    if (na && nb)
-        return SInt32(WinFolLstSrtMbxOrd(static_cast<const Mbx *>(a->addr))) -
-               SInt32(WinFolLstSrtMbxOrd(static_cast<const Mbx *>(b->addr)));
-    if (nb)
-        return 1;
-    if (na)
-        return -1;
-    *decided = false;
-    return 0;
-}
-
-// The order of two unsigned quantities.  Their wrapped difference would
-// flip the order of values more than 2^31 apart (a message without a date
-// against a recent one), leaving the sort without a consistent order.
-SInt32 Ord(UInt64 a, UInt64 b) { return a > b ? 1 : (a < b ? -1 : 0); }
-
-// The subject without one leading "Re:" and the space after it.
-const char *SubBdy(const char *s, bool *had)
-{
-    *had = false;
-    if (!s)
-        return "";
-    if ((s[0] == 'R' || s[0] == 'r') && (s[1] == 'E' || s[1] == 'e') && s[2] == ':') {
-        *had = true;
-        s += 3;
-        if (*s == ' ')
-            s++;
-    }
-    return s;
-}
 
 PavQdrEmt *Adv(PavQdrEmt *e, UInt32 n)
 {
@@ -101,103 +26,31 @@ PavQdrEmt *Adv(PavQdrEmt *e, UInt32 n)
     return e;
 }
 
-SInt32 OfsCmp(const PavQdrEmt *a, const PavQdrEmt *b) { return Ord(Smr(a)->off, Smr(b)->off); }
+SInt32 Cmp(WinFolKeyKnd kind, WinFolKeyFnc key, const PavQdrEmt *a, const PavQdrEmt *b)
+{
+    return WinFolKeyCmp(kind, key(Smr(a)), key(Smr(b)));
+}
+
+SInt32 OfsCmp(const PavQdrEmt *a, const PavQdrEmt *b) { return Cmp(WinFolKeyKnd::number, WinFolKeyOfs, a, b); }
 
 }  // namespace
 
-SInt16 WinFolLstSrtMbxOrd(const Mbx *mbx)
+SInt32 WinFolLstSrtMakCmp(const PavQdrEmt *a, const PavQdrEmt *b) { return Cmp(WinFolKeyKnd::number, WinFolKeyMak, a, b); }
+
+SInt32 WinFolLstSrtSubCmp(const PavQdrEmt *a, const PavQdrEmt *b) { return Cmp(WinFolKeyKnd::subject, WinFolKeySub, a, b); }
+
+SInt32 WinFolLstSrtAdrCmp(const PavQdrEmt *a, const PavQdrEmt *b) { return Cmp(WinFolKeyKnd::sender, WinFolKeyAdr, a, b); }
+
+SInt32 WinFolLstSrtMbxCmp(const PavQdrEmt *a, const PavQdrEmt *b) { return Cmp(WinFolKeyKnd::number, WinFolKeyMbx, a, b); }
+
+SInt32 WinFolLstSrtDatCmp(const PavQdrEmt *a, const PavQdrEmt *b) { return Cmp(WinFolKeyKnd::number, WinFolKeyDat, a, b); }
+
+SInt32 WinFolLstSrtDatDrfCmp(const PavQdrEmt *a, const PavQdrEmt *b)
 {
-    OrdScope scope;
-    const auto it = tlsOrd->find(mbx);
-    return it == tlsOrd->end() ? SInt16(0x7FFF) : it->second;
+    return Cmp(WinFolKeyKnd::number, WinFolKeyDatDrf, a, b);
 }
 
-SInt32 WinFolLstSrtMakCmp(const PavQdrEmt *a, const PavQdrEmt *b)
-{
-    bool decided;
-    const SInt32 r = NodRul(Smr(a), Smr(b), &decided);
-    if (decided)
-        return r;
-    auto key = [](const TocSmr *s) {
-        UInt32 k = s->flags & 0x70000061u;
-        if (s->flags & kSmrUnread)
-            k |= 0x80000000u;
-        return k;
-    };
-    const UInt32 ka = key(Smr(a)), kb = key(Smr(b));
-    if (ka == kb)
-        return 0;
-    return ka >= kb ? -1 : 1;
-}
-
-SInt32 WinFolLstSrtSubCmp(const PavQdrEmt *a, const PavQdrEmt *b)
-{
-    bool decided;
-    const SInt32 r = NodRul(Smr(a), Smr(b), &decided);
-    if (decided)
-        return r;
-    bool ha, hb;
-    const char *sa = SubBdy(Smr(a)->subj, &ha);
-    const char *sb = SubBdy(Smr(b)->subj, &hb);
-    const SInt32 c = PavStdStrCmp(sa, sb);
-    if (c)
-        return c;
-    if (ha != hb)
-        return ha ? 1 : -1;
-    return 0;
-}
-
-SInt32 WinFolLstSrtAdrCmp(const PavQdrEmt *a, const PavQdrEmt *b)
-{
-    bool decided;
-    const SInt32 r = NodRul(Smr(a), Smr(b), &decided);
-    if (decided)
-        return r;
-    const auto *ea = static_cast<const AdsEnt *>(Smr(a)->addr);
-    const auto *eb = static_cast<const AdsEnt *>(Smr(b)->addr);
-    if (ea == eb)
-        return 0;
-    if (!ea || !eb)
-        return ea ? -1 : 1;
-    const char *ta = ea->name ? ea->name : ea->address;
-    const char *tb = eb->name ? eb->name : eb->address;
-    const bool xa = ta && *ta, xb = tb && *tb;
-    if (!xa || !xb)
-        return xa == xb ? 0 : (xa ? -1 : 1);
-    if (ea->name || eb->name)
-        return PavStdStrCmp(ta, tb);
-    return PavStdStrCmpIsv(ta, tb);
-}
-
-SInt32 WinFolLstSrtMbxCmp(const PavQdrEmt *a, const PavQdrEmt *b)
-{
-    auto ord = [](const TocSmr *s) { return SInt32(WinFolLstSrtMbxOrd(s->owner ? s->owner->mbx : nullptr)); };
-    return ord(Smr(a)) - ord(Smr(b));
-}
-
-SInt32 WinFolLstSrtDatCmp(const PavQdrEmt *a, const PavQdrEmt *b)
-{
-    bool decided;
-    const SInt32 r = NodRul(Smr(a), Smr(b), &decided);
-    if (decided)
-        return r;
-    // The moments in universal time: the local date plus the signed zone
-    // word, reckoned wide enough that neither end of the range wraps.
-    auto moment = [](const TocSmr *s) { return SInt64(s->secs) + SInt32(s->dSecs); };
-    const SInt64 ma = moment(Smr(a)), mb = moment(Smr(b));
-    return ma > mb ? 1 : (ma < mb ? -1 : 0);
-}
-
-SInt32 WinFolLstSrtDatDrfCmp(const PavQdrEmt *a, const PavQdrEmt *b) { return Ord(Smr(a)->secs, Smr(b)->secs); }
-
-SInt32 WinFolLstSrtSizCmp(const PavQdrEmt *a, const PavQdrEmt *b)
-{
-    bool decided;
-    const SInt32 r = NodRul(Smr(a), Smr(b), &decided);
-    if (decided)
-        return r;
-    return Ord(UInt64(Smr(a)->head) + Smr(a)->bd, UInt64(Smr(b)->head) + Smr(b)->bd);
-}
+SInt32 WinFolLstSrtSizCmp(const PavQdrEmt *a, const PavQdrEmt *b) { return Cmp(WinFolKeyKnd::number, WinFolKeySiz, a, b); }
 
 WinFolSrtCmp WinFolLstSrt_get_routine(const Mbx *mbx, SInt16 key)
 {
@@ -221,33 +74,324 @@ UInt32 WinFolLstSrtGap(UInt32 gap)
 
 namespace {
 
-// The comb sort over the count elements that follow `before` (NULL: from
-// the level's head).  Records move as they are exchanged, so each pass finds
-// its first element again from `before`, which lies outside the range and
-// stays put: no pass walks the level from its head.
-void CombAfter(PavQdr *level, PavQdrEmt *before, UInt32 count, Boolean descending, WinFolSrtCmp cmp)
+// The comparators whose keys can be read out of the summaries once.
+struct Family {
+    WinFolSrtCmp cmp;
+    WinFolKeyKnd kind;
+    WinFolKeyFnc key;
+};
+
+const Family kFamilies[] = {
+    {WinFolLstSrtMakCmp, WinFolKeyKnd::number, WinFolKeyMak},
+    {WinFolLstSrtSubCmp, WinFolKeyKnd::subject, WinFolKeySub},
+    {WinFolLstSrtAdrCmp, WinFolKeyKnd::sender, WinFolKeyAdr},
+    {WinFolLstSrtMbxCmp, WinFolKeyKnd::number, WinFolKeyMbx},
+    {WinFolLstSrtDatCmp, WinFolKeyKnd::number, WinFolKeyDat},
+    {WinFolLstSrtDatDrfCmp, WinFolKeyKnd::number, WinFolKeyDatDrf},
+    {WinFolLstSrtSizCmp, WinFolKeyKnd::number, WinFolKeySiz},
+    {OfsCmp, WinFolKeyKnd::number, WinFolKeyOfs},
+};
+
+// A row of a sort in the array the comb sort works on: its rank under the
+// comparator of the moment and its place among the rows gathered.
+struct Slot {
+    UInt32 rank;
+    UInt32 at;
+};
+
+// A stretch of a level taken into an array: the elements in list order and
+// the elements on either side of it, which stay put.
+struct Stretch {
+    PavQdr *level = nullptr;
+    PavQdrEmt *before = nullptr;
+    PavQdrEmt *after = nullptr;
+    std::vector<PavQdrEmt *> emt;
+    std::vector<Slot> slots;
+
+    Stretch(PavQdr *l, PavQdrEmt *b, UInt32 count) : level(l), before(b)
+    {
+        PavQdrEmt *e = before ? before->next : level->head;
+        for (; e && emt.size() < count; e = e->next)
+            emt.push_back(e);
+        after = e;
+        slots.resize(emt.size());
+        for (UInt32 i = 0; i < slots.size(); i++)
+            slots[i] = Slot{0, i};
+    }
+
+    // Links the elements again in the order of the slots.
+    void Relink()
+    {
+        PavQdrEmt *prev = before;
+        for (const Slot &s : slots) {
+            PavQdrEmt *e = emt[s.at];
+            e->prev = prev;
+            if (prev)
+                prev->next = e;
+            else
+                level->head = e;
+            prev = e;
+        }
+        if (prev)
+            prev->next = after;
+        if (after)
+            after->prev = prev;
+        else
+            level->tail = prev;
+    }
+};
+
+SInt32 RankCmp(const Slot &a, const Slot &b) { return a.rank > b.rank ? 1 : (a.rank < b.rank ? -1 : 0); }
+
+// How the rows of a stretch compare under one comparator.  Where the
+// comparator is a consistent order each row gets a rank (equal rows the same
+// one) and the comb sort compares those; otherwise it compares the keys, or
+// the rows themselves, pair by pair.  Either way every comparison answers as
+// the comparator would, so the comb sort exchanges the same rows.
+class Ranking {
+public:
+    Ranking(WinFolSrtCmp cmp, const std::vector<PavQdrEmt *> &emt) : cmp_(cmp), emt_(emt)
+    {
+        for (const Family &f : kFamilies)
+            if (f.cmp == cmp)
+                family_ = &f;
+        if (!family_)
+            return;
+        const WinFolKeyKnd kind = family_->kind;
+        if (kind == WinFolKeyKnd::number) {
+            RankNumbers();
+            return;
+        }
+        if (kind == WinFolKeyKnd::subject) {
+            RankTexts();
+            return;
+        }
+        // The keys sorted with their rows' places, the ranks read off in order.
+        struct Keyed {
+            WinFolKey key;
+            UInt32 at;
+        };
+        std::vector<Keyed> keyed(emt.size());
+        for (UInt32 i = 0; i < keyed.size(); i++)
+            keyed[i] = Keyed{family_->key(Smr(emt[i])), i};
+        if (kind == WinFolKeyKnd::sender) {
+            keys_.resize(keyed.size());
+            for (size_t i = 0; i < keyed.size(); i++)
+                keys_[i] = keyed[i].key;
+            if (!WinFolKeyAdsCst(keys_.data(), UInt32(keys_.size())))
+                return;
+            keys_.clear();
+            keys_.shrink_to_fit();
+        }
+        std::sort(keyed.begin(), keyed.end(),
+                  [kind](const Keyed &a, const Keyed &b) { return WinFolKeyCmp(kind, a.key, b.key) < 0; });
+        rank_.resize(keyed.size());
+        UInt32 r = 0;
+        for (size_t i = 0; i < keyed.size(); i++) {
+            if (i && WinFolKeyCmp(kind, keyed[i - 1].key, keyed[i].key) != 0)
+                r++;
+            rank_[keyed[i].at] = r;
+        }
+    }
+
+    bool Ranked() const { return !rank_.empty() || emt_.empty(); }
+
+    // A numeric key in half the room: the class and the number (0 for a
+    // sub-mailbox row, whose class alone decides), sorted as a pair.
+    void RankNumbers()
+    {
+        struct Num {
+            UInt32 cls;
+            UInt32 at;
+            UInt64 num;
+        };
+        std::vector<Num> keyed(emt_.size());
+        rank_.resize(keyed.size());
+        for (UInt32 i = 0; i < keyed.size(); i++) {
+            const WinFolKey k = family_->key(Smr(emt_[i]));
+            keyed[i] = Num{k.cls, i, k.cls == kWinFolKeyMsg ? k.num : 0};
+        }
+        auto less = [](const Num &a, const Num &b) { return a.cls != b.cls ? a.cls < b.cls : a.num < b.num; };
+        std::sort(keyed.begin(), keyed.end(), less);
+        UInt32 r = 0;
+        for (size_t i = 0; i < keyed.size(); i++) {
+            if (i && less(keyed[i - 1], keyed[i]))
+                r++;
+            rank_[keyed[i].at] = r;
+        }
+    }
+
+    // Subjects: sub-mailbox rows first by their class; the texts sorted
+    // eight bytes at a time (each text read once per eight bytes that it
+    // shares with others, rather than once per comparison), equal texts
+    // without "Re:" first.
+    void RankTexts()
+    {
+        std::vector<Txt> nodes, texts;
+        for (UInt32 i = 0; i < emt_.size(); i++) {
+            const WinFolKey k = family_->key(Smr(emt_[i]));
+            (k.cls == kWinFolKeyMsg ? texts : nodes).push_back(Txt{k.num, k.str, i, k.cls, k.flag});
+        }
+        std::sort(nodes.begin(), nodes.end(), [](const Txt &a, const Txt &b) { return a.cls < b.cls; });
+        SortTexts(texts.data(), texts.size(), 0);
+        rank_.resize(emt_.size());
+        UInt32 r = 0;
+        const Txt *prev = nullptr;
+        for (const std::vector<Txt> *part : {&nodes, &texts}) {
+            for (const Txt &t : *part) {
+                if (prev && (prev->cls != t.cls || (t.cls == kWinFolKeyMsg && (prev->had() != t.had() ||
+                                                                               PavStdStrCmp(prev->str, t.str)))))
+                    r++;
+                rank_[t.at] = r;
+                prev = &t;
+            }
+        }
+    }
+
+    // Puts each slot's rank in it, for a comb sort over the ranks.
+    void Fill(std::vector<Slot> &slots) const
+    {
+        for (Slot &s : slots)
+            s.rank = rank_.empty() ? 0 : rank_[s.at];
+    }
+
+    // The comparator's answer for two rows.
+    SInt32 Cmp(const Slot &a, const Slot &b) const
+    {
+        if (Ranked())
+            return RankCmp(a, b);
+        if (family_)
+            return WinFolKeyCmp(family_->kind, keys_[a.at], keys_[b.at]);
+        return cmp_(emt_[a.at], emt_[b.at]);
+    }
+
+private:
+    // A subject in the text sort: eight of its bytes from the depth reached.
+    struct Txt {
+        UInt64 chunk;
+        const char *str;
+        UInt32 at;
+        UInt32 cls;
+        UInt8 flag;
+        bool had() const { return flag & kWinFolKeyHadRe; }
+    };
+
+    // Orders n texts that agree in their first `depth` bytes, each holding
+    // its next eight bytes in chunk.
+    static void SortTexts(Txt *t, size_t n, size_t depth)
+    {
+        std::sort(t, t + n, [](const Txt &a, const Txt &b) { return a.chunk < b.chunk; });
+        for (size_t i = 0; i < n;) {
+            size_t j = i + 1;
+            while (j < n && t[j].chunk == t[i].chunk)
+                j++;
+            if (j - i > 1 && (t[i].flag & kWinFolKeyEnded)) {
+                // Equal texts: the one without "Re:" first.
+                std::sort(t + i, t + j, [](const Txt &a, const Txt &b) { return !a.had() && b.had(); });
+            } else if (j - i > 1) {
+                for (size_t k = i; k < j; k++) {
+                    bool ended;
+                    t[k].chunk = WinFolKeyTxtPfx(t[k].str + depth + 8, &ended);
+                    t[k].flag = UInt8((t[k].flag & kWinFolKeyHadRe) | (ended ? kWinFolKeyEnded : 0));
+                }
+                SortTexts(t + i, j - i, depth + 8);
+            }
+            i = j;
+        }
+    }
+
+    WinFolSrtCmp cmp_;
+    const std::vector<PavQdrEmt *> &emt_;
+    const Family *family_ = nullptr;
+    std::vector<WinFolKey> keys_;
+    std::vector<UInt32> rank_;
+};
+
+// The comb sort over n slots, its gaps reckoned from count (which may be
+// more than the slots there are).
+template <typename C> void CombSlots(Slot *s, UInt32 n, UInt32 count, bool descending, C cmp)
 {
-    if (!level || !count || !cmp)
-        return;
-    OrdScope scope;
     UInt32 gap = count;
     bool swapped;
     do {
         swapped = false;
         gap = WinFolLstSrtGap(gap);
-        PavQdrEmt *a = before ? before->next : level->head;
-        PavQdrEmt *b = Adv(a, gap);
-        for (UInt32 i = gap; i < count && a && b; i++) {
-            const SInt32 r = cmp(a, b);
+        for (UInt32 i = gap; i < n; i++) {
+            const SInt32 r = cmp(s[i - gap], s[i]);
             if (descending ? r < 0 : r > 0) {
-                PavQdrSwp(level, a, b);
-                std::swap(a, b);
+                std::swap(s[i - gap], s[i]);
                 swapped = true;
             }
-            a = a->next;
-            b = b->next;
         }
     } while (swapped || gap > 1);
+}
+
+void Comb(const Ranking &ranking, Slot *s, UInt32 n, UInt32 count, bool descending)
+{
+    if (ranking.Ranked())
+        CombSlots(s, n, count, descending, RankCmp);
+    else
+        CombSlots(s, n, count, descending, [&](const Slot &a, const Slot &b) { return ranking.Cmp(a, b); });
+}
+
+// Sorts the stretch: by the first comparator (count reckons its gaps)
+// unless it stands in that order already, then each run of rows equal under
+// it by the second comparator, if any; then links it back once.
+void SortStretch(Stretch &stretch, UInt32 count, WinFolSrtCmp cmp, bool descending, bool sortFirst,
+                 WinFolSrtCmp second, bool descending2)
+{
+    std::vector<Slot> &slots = stretch.slots;
+    const UInt32 n = UInt32(slots.size());
+    if (!n)
+        return;
+    // The runs of rows equal under the first key, each from its first row
+    // on as far as the rows stay equal to that one.
+    std::vector<std::pair<UInt32, UInt32>> runs;
+    {
+        const Ranking first(cmp, stretch.emt);
+        first.Fill(slots);
+        if (sortFirst)
+            Comb(first, slots.data(), n, count, descending);
+        for (UInt32 i = 0; second && i < n;) {
+            UInt32 j = i + 1;
+            while (j < n && first.Cmp(slots[i], slots[j]) == 0)
+                j++;
+            if (j - i > 1)
+                runs.emplace_back(i, j - i);
+            i = j;
+        }
+    }
+    if (!runs.empty()) {
+        const Ranking ranking(second, stretch.emt);
+        ranking.Fill(slots);
+        for (const auto &[from, length] : runs)
+            Comb(ranking, slots.data() + from, length, length, descending2);
+    }
+    stretch.Relink();
+}
+
+// The comb sort over the count elements that follow `before` (NULL: from
+// the level's head), done on an array of the rows and linked back once.
+void CombAfter(PavQdr *level, PavQdrEmt *before, UInt32 count, Boolean descending, WinFolSrtCmp cmp)
+{
+    if (!level || !count || !cmp)
+        return;
+    WinFolOrdScope scope;
+    Stretch stretch(level, before, count);
+    SortStretch(stretch, count, cmp, descending, true, nullptr, false);
+}
+
+// The whole level by its first key (unless sortFirst is false: it stands in
+// that order) and, if withSecond, within runs equal under it by the second.
+void SortLevel(const Mbx *mbx, PavQdr *level, SInt16 primary, bool sortFirst, bool withSecond, SInt16 secondary)
+{
+    const WinFolSrtCmp cmp = WinFolLstSrt_get_routine(mbx, primary);
+    const WinFolSrtCmp second = withSecond ? WinFolLstSrt_get_routine(mbx, secondary) : nullptr;
+    if (!level || !level->head || !cmp || (!sortFirst && !second))
+        return;
+    WinFolOrdScope scope;
+    Stretch stretch(level, nullptr, UINT32_MAX);
+    SortStretch(stretch, UInt32(stretch.emt.size()), cmp, primary < 0, sortFirst, second, secondary < 0);
 }
 
 }  // namespace
@@ -256,7 +400,10 @@ void WinFolLstSrt_comb(PavQdr *level, UInt32 start, UInt32 count, Boolean descen
 {
     if (!level || !count || !cmp)
         return;
-    CombAfter(level, start ? Adv(level->head, start - 1) : nullptr, count, descending, cmp);
+    PavQdrEmt *before = start ? Adv(level->head, start - 1) : nullptr;
+    if (start && !before)
+        return;  // the range starts past the end
+    CombAfter(level, before, count, descending, cmp);
 }
 
 void WinFolLstSrt_range(const Mbx *mbx, PavQdr *level, UInt32 start, UInt32 count, SInt16 key)
@@ -274,21 +421,7 @@ UInt32 WinFolLstSrt_second_get_part(const PavQdrEmt *first, WinFolSrtCmp cmp)
 
 void WinFolLstSrt_second(const Mbx *mbx, PavQdr *level, SInt16 primary, SInt16 secondary)
 {
-    const WinFolSrtCmp cmp = WinFolLstSrt_get_routine(mbx, primary);
-    if (!level || !cmp)
-        return;
-    const WinFolSrtCmp second = WinFolLstSrt_get_routine(mbx, secondary);
-    OrdScope scope;
-    PavQdrEmt *f = level->head;
-    while (f) {
-        const UInt32 n = WinFolLstSrt_second_get_part(f, cmp);
-        // The elements on either side of the run stay put while it is sorted.
-        PavQdrEmt *before = f->prev;
-        PavQdrEmt *after = Adv(f, n);
-        if (n > 1)
-            CombAfter(level, before, n, secondary < 0, second);
-        f = after;
-    }
+    SortLevel(mbx, level, primary, false, true, secondary);
 }
 
 void WinFolLstSrt(WindowRef window)
@@ -299,13 +432,8 @@ void WinFolLstSrt(WindowRef window)
     auto *level = static_cast<PavQdr *>(fol->rfc.lst.container);
     if (level && level->head && !fol->extRun && fol->toc) {
         const Mbx *mbx = fol->toc->mbx;
-        const UInt32 count = PavLstCnt(reinterpret_cast<const PavLst *>(level));
-        {
-            OrdScope scope;
-            WinFolLstSrt_range(mbx, level, 0, count, fol->srtKey);
-            if (fol->srtKey != 6 && fol->srtKey != -6)
-                WinFolLstSrt_second(mbx, level, fol->srtKey, fol->srtKe2);
-        }
+        // One pass over the rows for both keys; a date leaves no second key.
+        SortLevel(mbx, level, fol->srtKey, true, fol->srtKey != 6 && fol->srtKey != -6, fol->srtKe2);
         CsrSetAlt(0);
         {
             WinFolPot port(window);

@@ -1,6 +1,8 @@
-// Sorting a folder window's rows in place: a comb sort over the linked top
-// level of the table's tree (threads travel with their roots), by a primary
-// key and, among rows equal under it, a secondary key.  A key is the id of a
+// Sorting a folder window's rows in place: a comb sort of the top level of
+// the table's tree (threads travel with their roots), by a primary key and,
+// among rows equal under it, a secondary key.  The rows are taken into an
+// array with their keys ranked once (folder_sort_keys.h), sorted there and
+// linked back in their new order, so a sort costs N log N in the rows.  A key is the id of a
 // column header control (kFolCtlHdr*); its sign gives the direction, negative
 // meaning descending.
 #pragma once

@@ -10,7 +10,10 @@
 // at the smallest: flat (about 1) or N log N for the sorts.  Also the
 // resident memory the open mailbox adds, per message.  Goals at 300,000:
 // open under 0.5 s, a page down under 16 ms, a sort under 0.5 s.
-// TOVANO_BENCH_SCALE_MAX caps the sizes; TOVANO_BENCH_ROUNDS sets the rounds
+// Each step is timed by the clock and by the processor time of the thread
+// (the load of other work on the machine stretches the first far more).
+// TOVANO_BENCH_SCALE_MAX caps the sizes, TOVANO_BENCH_SCALE_MIN skips the
+// smaller ones; TOVANO_BENCH_ROUNDS sets the rounds
 // (3); TOVANO_BENCH_LOAD_ONLY=1 times the load alone.  Prints figures only.
 #include <malloc.h>
 
@@ -19,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -156,17 +160,37 @@ bool Sorting(int step) { return step == kIdle || step == kDate || step == kSubje
 
 struct Round {
     double t[kSteps] = {};
+    double cpu[kSteps] = {};  // processor time of the steps, which load on the machine disturbs less
     double resident = 0;  // bytes the open mailbox added
     UInt32 shown = 0;     // rows left by the filter
 };
 
+// Processor time of this thread (the jobs' threads are switched on it).
+double Cpu()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + 1e-9 * double(ts.tv_nsec);
+}
+
+// The processor time of the last Timed call.
+double lastCpu = 0;
+
 template <typename F> double Timed(F f)
 {
-    const double t = bench_tools::Now();
+    const double t = bench_tools::Now(), c = Cpu();
     f();
     Updates();
     WMFlushScreen();
+    lastCpu = Cpu() - c;
     return bench_tools::Now() - t;
+}
+
+// Times a step into the round: its clock time and its processor time.
+template <typename F> void Step(Round &r, int step, F f)
+{
+    r.t[step] = Timed(f);
+    r.cpu[step] = lastCpu;
 }
 
 void Sort(WindowRef w, SInt16 key)
@@ -180,14 +204,14 @@ Round Once(Mbx *mbx)
 {
     Round r{};
     // The table alone, read from its file and dropped again.
-    r.t[kLoad] = Timed([&] { FleTocMemLod(mbx, 1); });
+    Step(r, kLoad, [&] { FleTocMemLod(mbx, 1); });
     FleTocMemUnl(mbx);
     if (std::getenv("TOVANO_BENCH_LOAD_ONLY"))
         return r;
     malloc_trim(0);
     const double before = Resident();
     WindowRef w = nullptr;
-    r.t[kOpen] = Timed([&] { w = WinFolOpn(mbx, true); });
+    Step(r, kOpen, [&] { w = WinFolOpn(mbx, true); });
     if (!w) {
         std::fprintf(stderr, "the window did not open\n");
         std::exit(1);
@@ -200,33 +224,38 @@ Round Once(Mbx *mbx)
     CtlLngSetVal(fol->rfc.lst.vScroll, 0);
     LstInt(w);
     Updates();
-    r.t[kIdle] = Timed([&] { WinFolIdl(w); });
-    double total = 0;
+    Step(r, kIdle, [&] { WinFolIdl(w); });
+    double total = 0, totalCpu = 0;
     const int pages = 100;
     for (int i = 0; i < pages; i++) {
         const double d = Timed([&] { WinFolKey_Nml(w, 12, 0); });
         total += d;
-        r.t[kPageWorst] = std::max(r.t[kPageWorst], d);
+        totalCpu += lastCpu;
+        if (d > r.t[kPageWorst]) {
+            r.t[kPageWorst] = d;
+            r.cpu[kPageWorst] = lastCpu;
+        }
     }
     r.t[kPage] = total / pages;
-    r.t[kDate] = Timed([&] { Sort(w, 6); });
-    r.t[kSubject] = Timed([&] { Sort(w, 3); });
-    r.t[kSender] = Timed([&] { Sort(w, 4); });
+    r.cpu[kPage] = totalCpu / pages;
+    Step(r, kDate, [&] { Sort(w, 6); });
+    Step(r, kSubject, [&] { Sort(w, 3); });
+    Step(r, kSender, [&] { Sort(w, 4); });
     // The display button turns threads, threads collapsed, flat, threads.
     ControlRef display = fol->ctl[kFolCtlDsp];
     const Point nowhere{0, 0};
     while (fol->dspMod != 2)
         WinFolCon_Btn(display, nowhere, true);
     Updates();
-    r.t[kThreadsOff] = Timed([&] { WinFolCon_Btn(display, nowhere, true); });
-    r.t[kThreadsOn] = Timed([&] { WinFolCon_Btn(display, nowhere, true); });
+    Step(r, kThreadsOff, [&] { WinFolCon_Btn(display, nowhere, true); });
+    Step(r, kThreadsOn, [&] { WinFolCon_Btn(display, nowhere, true); });
     if (!fol->barShw[kFolBarQfl])
         WinFolMnuSelViw(w, MnuCmdQut(61));
     Updates();
     WEReference field = fol->tedFld[kFolTedSbj];
     WESetSelection(0, WEGetTextLength(field), field);
     WEInsert("meeting", 7, nullptr, nullptr, field);
-    r.t[kFilter] = Timed([&] {
+    Step(r, kFilter, [&] {
         WinFolExt(w);
         while (WinPgsOpnCnt() > 0)
             YieldToAnyThread();
@@ -270,31 +299,37 @@ int main()
     FntIntRow(global_win, global_fnt);
     const char *cap = std::getenv("TOVANO_BENCH_SCALE_MAX");
     const long max = cap && *cap ? std::atol(cap) : 0;
+    const char *floor = std::getenv("TOVANO_BENCH_SCALE_MIN");
+    const long min = floor && *floor ? std::atol(floor) : 0;
     const char *roundsVar = std::getenv("TOVANO_BENCH_ROUNDS");
     const int rounds = roundsVar && *roundsVar ? std::max(1, std::atoi(roundsVar)) : 3;
     const bool loadOnly = std::getenv("TOVANO_BENCH_LOAD_ONLY") != nullptr;
     std::vector<int> sizes;
-    std::vector<std::vector<double>> perMessage;  // [size][step] ns per message
+    std::vector<std::vector<double>> perMessage, perMessageCpu;  // [size][step] ns per message
     for (int count : {10000, 100000, 300000}) {
-        if (max > 0 && count > max)
+        if ((max > 0 && count > max) || count < min)
             continue;
         Mbx *mbx = MakeMailbox(count);
         std::vector<Round> runs;
         for (int i = 0; i < rounds; i++)
             runs.push_back(Once(mbx));
         std::printf("folder window on %d messages, %d rounds (median / worst)\n", count, rounds);
-        std::vector<double> cost;
+        std::vector<double> cost, costCpu;
         for (int step = 0; step < kSteps; step++) {
             if (loadOnly && step != kLoad)
                 continue;
-            std::vector<double> v;
-            for (const Round &r : runs)
+            std::vector<double> v, c;
+            for (const Round &r : runs) {
                 v.push_back(r.t[step]);
-            const double med = Median(v), worst = *std::max_element(v.begin(), v.end());
+                c.push_back(r.cpu[step]);
+            }
+            const double med = Median(v), worst = *std::max_element(v.begin(), v.end()), cpu = Median(c);
             const bool perPage = step == kPage || step == kPageWorst;
-            std::printf("  %-22s %9.2f / %9.2f ms  %8.1f ns a message\n", kStepName[step], 1e3 * med, 1e3 * worst,
-                        perPage ? 0.0 : 1e9 * med / count);
+            std::printf("  %-22s %9.2f / %9.2f ms, processor %9.2f ms  %8.1f ns a message (processor %8.1f)\n",
+                        kStepName[step], 1e3 * med, 1e3 * worst, 1e3 * cpu, perPage ? 0.0 : 1e9 * med / count,
+                        perPage ? 0.0 : 1e9 * cpu / count);
             cost.push_back(1e9 * med / count);
+            costCpu.push_back(1e9 * cpu / count);
         }
         std::vector<double> resident;
         for (const Round &r : runs)
@@ -304,6 +339,7 @@ int main()
                     Median(resident) / 1e6, Median(resident) / count, unsigned(runs.front().shown));
         sizes.push_back(count);
         perMessage.push_back(cost);
+        perMessageCpu.push_back(costCpu);
     }
     if (sizes.size() > 1) {
         const double n0 = sizes.front(), n1 = sizes.back();
@@ -312,7 +348,9 @@ int main()
         for (int step = 0; step < kSteps; step++) {
             if (step == kPage || step == kPageWorst || (loadOnly && step != kLoad))
                 continue;  // a page costs the same whatever the size
-            std::printf("  %-22s %6.2fx%s\n", kStepName[step], perMessage.back()[size_t(step)] / perMessage.front()[size_t(step)],
+            std::printf("  %-22s %6.2fx, processor %6.2fx%s\n", kStepName[step],
+                        perMessage.back()[size_t(step)] / perMessage.front()[size_t(step)],
+                        perMessageCpu.back()[size_t(step)] / perMessageCpu.front()[size_t(step)],
                         Sorting(step) ? "  (a sort)" : "");
         }
         if (!loadOnly)

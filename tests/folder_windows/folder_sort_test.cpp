@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <cstdio>
@@ -396,4 +397,126 @@ TEST_F(FolderTest, WindowSortsByItsKeysUnlessAQuickFilterRuns)
         smr[i]->off = UInt32(i) * 1000;
     WinFolLstSrtOfs(w);
     EXPECT_EQ(order(), smr);
+}
+
+namespace {
+
+// The sort as it was first written, kept here as the judge of the array
+// sort: the comb sort run straight on the comparators, row pair by row
+// pair, over a plain array of the elements.
+void ReferenceComb(std::vector<PavQdrEmt *> &v, size_t from, size_t count, bool descending, WinFolSrtCmp cmp)
+{
+    const size_t n = std::min(count, v.size() - from);
+    UInt32 gap = UInt32(count);
+    bool swapped;
+    do {
+        swapped = false;
+        gap = WinFolLstSrtGap(gap);
+        for (size_t i = gap; i < n; i++) {
+            const SInt32 r = cmp(v[from + i - gap], v[from + i]);
+            if (descending ? r < 0 : r > 0) {
+                std::swap(v[from + i - gap], v[from + i]);
+                swapped = true;
+            }
+        }
+    } while (swapped || gap > 1);
+}
+
+void ReferenceSort(const Mbx *mbx, std::vector<PavQdrEmt *> &v, SInt16 key, SInt16 key2)
+{
+    const WinFolSrtCmp cmp = WinFolLstSrt_get_routine(mbx, key);
+    if (!cmp)
+        return;
+    ReferenceComb(v, 0, v.size(), key < 0, cmp);
+    const WinFolSrtCmp second = WinFolLstSrt_get_routine(mbx, key2);
+    if (!second)
+        return;
+    for (size_t i = 0; i < v.size();) {
+        size_t j = i + 1;
+        while (j < v.size() && cmp(v[i], v[j]) == 0)
+            j++;
+        if (j - i > 1)
+            ReferenceComb(v, i, j - i, key2 < 0, second);
+        i = j;
+    }
+}
+
+// Senders whose bare addresses differ in case and in bytes above 127, where
+// the case-blind comparison is no consistent order, and subjects that agree
+// in their first eight bytes and more.
+const AdsEnt kMixed[] = {
+    {nullptr, const_cast<char *>(""), nullptr, const_cast<char *>("abc@x.org")},
+    {nullptr, const_cast<char *>(""), nullptr, const_cast<char *>("ABD@x.org")},
+    {nullptr, const_cast<char *>(""), nullptr, const_cast<char *>("abd@x.org")},
+    {nullptr, const_cast<char *>(""), nullptr, const_cast<char *>("\x93\xfa@x.jp")},
+    {nullptr, const_cast<char *>(""), const_cast<char *>("Abd"), const_cast<char *>("q@x.org")},
+    {nullptr, const_cast<char *>(""), const_cast<char *>("abc"), const_cast<char *>("r@x.org")},
+    {nullptr, const_cast<char *>(""), nullptr, const_cast<char *>("")},
+};
+const char *const kLong[] = {"Subject of message 1", "Subject of message 12", "Subject of message 1",
+                             "Subject of", "Subject ", "Subject", "Re: Subject of message 12",
+                             "Subject \x93\xfa", "Subject \x93\xfa\x96", "Subject of message 2"};
+
+}  // namespace
+
+TEST_F(SortTest, ArraySortMatchesTheCombSortOnTheComparators)
+{
+    RandomRows rnd(515);
+    int n = 0;
+    for (bool mixed : {false, true})
+        for (SInt16 k = 1; k <= 7; k++)
+            for (SInt16 key : {k, SInt16(-k)})
+                for (SInt16 key2 : {SInt16(4), SInt16(-3), SInt16(7), SInt16(1)}) {
+                    const Mbx *mbx = box_[kKindBox[n++ % 3]];
+                    rows_.clear();
+                    const UInt32 count = 1 + rnd.Pick(600);
+                    for (UInt32 i = 0; i < count; i++) {
+                        TocSmr s = rnd.Row(box_, toc_, std::size(kSubj));
+                        if (mixed && !(s.flags & kSmrNode)) {
+                            s.addr = const_cast<AdsEnt *>(&kMixed[rnd.Pick(std::size(kMixed))]);
+                            s.subj = const_cast<char *>(kLong[rnd.Pick(std::size(kLong))]);
+                        }
+                        rows_.push_back(s);
+                    }
+                    Link();
+                    std::vector<PavQdrEmt *> expected;
+                    for (PavQdrEmt *e = level_->head; e; e = e->next)
+                        expected.push_back(e);
+                    ReferenceSort(mbx, expected, key, key2);
+                    WinFolLstSrt_range(mbx, level_, 0, count, key);
+                    WinFolLstSrt_second(mbx, level_, key, key2);
+                    std::vector<PavQdrEmt *> got;
+                    for (PavQdrEmt *e = level_->head; e; e = e->next)
+                        got.push_back(e);
+                    EXPECT_EQ(got, expected) << "mixed " << mixed << " key " << key << " key2 " << key2;
+                    EXPECT_EQ(level_->tail, got.back());
+                    for (size_t i = 0; i < got.size(); i++)
+                        ASSERT_EQ(got[i]->prev, i ? got[i - 1] : nullptr) << "back links";
+                    PavQdrFre(level_, PavQdrFreEmt, 1);
+                }
+}
+
+TEST_F(SortTest, RangeSortLeavesTheRowsAroundItInPlace)
+{
+    RandomRows rnd(99);
+    // (start, count): inside the list, running past its end, and past it.
+    for (const auto &[start, count] : {std::pair<UInt32, UInt32>{5, 20}, {30, 100}, {0, 40}, {60, 5}}) {
+        rows_.clear();
+        for (int i = 0; i < 40; i++)
+            rows_.push_back(rnd.Row(box_, toc_, std::size(kSubj)));
+        Link();
+        std::vector<PavQdrEmt *> expected;
+        for (PavQdrEmt *e = level_->head; e; e = e->next)
+            expected.push_back(e);
+        if (start < expected.size())
+            ReferenceComb(expected, start, count, false, WinFolLstSrtSubCmp);
+        WinFolLstSrt_comb(level_, start, count, false, WinFolLstSrtSubCmp);
+        std::vector<PavQdrEmt *> got;
+        for (PavQdrEmt *e = level_->head; e; e = e->next)
+            got.push_back(e);
+        EXPECT_EQ(got, expected) << start << " " << count;
+        EXPECT_EQ(level_->head, got.front());
+        EXPECT_EQ(level_->tail, got.back());
+        PavQdrFre(level_, PavQdrFreEmt, 1);
+    }
 }
