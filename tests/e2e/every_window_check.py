@@ -11,8 +11,10 @@ exiting 1 on a difference.
       rule moving mail from walkers@lists.example.org to "Lists" with label
       2; "Sig" the signature "Walks" with the typed text, then "Signature
       1"; "Fnd" the set "Walk mail" of the Inbox and "Lists"; "Mbx" the
-      mailbox "Lists" beside the system mailboxes.  Prints every field read,
-      for a comparison of one start with the next.
+      mailbox "Lists" beside the system mailboxes; "Pfs" the preferences
+      changed in the preferences dialog (toolbars "Text", Message-ID among
+      the shown headers, tab width 8, Page Setup on Command-8).  Prints
+      every field read, for a comparison of one start with the next.
   every_window_check.py pop HOST PORT USER PASSWORD
       The Message-IDs python3's poplib finds on the server (after STLS), one
       a line, in the server's order.
@@ -32,6 +34,18 @@ exiting 1 on a difference.
       The reply an SMTP server received answers ORIGINAL: In-Reply-To is its
       Message-ID, the body holds the typed line, the original's lines quoted
       and, when named, the signature's lines after a "-- " line.
+  every_window_check.py print PDF ORIGINAL
+      The PDF printed from the read window of ORIGINAL (a Japanese message
+      in ISO-2022-JP): pdfinfo counts its pages, as many as pdftotext finds;
+      pdftotext's text holds the subject and the body as python3's email
+      decodes them.  The program runs in English, so it shows and prints
+      the Japanese text's Shift_JIS bytes as Mac OS Roman characters: the
+      text is taken back to those bytes and compared with the original's
+      body turned into Shift_JIS by iconv (a byte the font has no glyph for
+      comes out of pdftotext as U+FFFD and matches any byte; spaces and line
+      breaks, where the lines were wrapped, are left out of the comparison).
+  every_window_check.py calm SCREENSHOT
+      No alert with the caution sign in the middle of the screen.
   every_window_check.py caution SCREENSHOT
       The screenshot shows an alert with the caution sign (its yellow) in
       the middle of the screen.
@@ -142,6 +156,79 @@ def read_fnd(path):
     return version, options, sets
 
 
+def resource(path, rtype, rid):
+    """The data of resource (rtype, rid) in the resource fork that the
+    AppleDouble sidecar "._" + name holds (entry 2), None when missing."""
+    side = open(os.path.join(os.path.dirname(path), "._" + os.path.basename(path)), "rb").read()
+    magic, version = struct.unpack_from(">II", side, 0)
+    if magic != 0x00051607 or version != 0x00020000:
+        raise SystemExit("%s: no AppleDouble sidecar" % path)
+    (entries,) = struct.unpack_from(">H", side, 24)
+    fork = b""
+    for k in range(entries):
+        eid, off, length = struct.unpack_from(">III", side, 26 + 12 * k)
+        if eid == 2:
+            fork = side[off:off + length]
+    if not fork:
+        return None
+    data_off, map_off = struct.unpack_from(">II", fork, 0)
+    (type_off,) = struct.unpack_from(">H", fork, map_off + 24)
+    types = map_off + type_off
+    (ntypes,) = struct.unpack_from(">H", fork, types)
+    for t in range(ntypes + 1):
+        code, count, ref_off = struct.unpack_from(">4sHH", fork, types + 2 + 8 * t)
+        if code != rtype:
+            continue
+        for r in range(count + 1):
+            ident, _, attr_off = struct.unpack_from(">hHI", fork, types + ref_off + 12 * r)
+            if ident == rid:
+                at = data_off + (attr_off & 0xFFFFFF)
+                (n,) = struct.unpack_from(">I", fork, at)
+                return fork[at + 4:at + 4 + n]
+    return None
+
+
+# The preferences the run changes: the toolbar style "Text" (labels, 0x82),
+# the Message-ID header (index 10) shown besides the usual ones, a tab width
+# of 8 and Command-8 (character "8", modifier 0x0100) for the Page Setup
+# item (key index 31), an entry with no default: flagged as given a value.
+PFS_HEADERS = [0, 1, 3, 4, 6, 7, 8, 9, 10, 28]
+PFS_SHORTCUT = (31, ord("8"), 0x0100, 0, 0x80000000)
+
+
+def check_pfs(spool):
+    path = os.path.join(spool, "Pfs")
+    data = open(path, "rb").read()
+    expect("Pfs size", len(data), 8844)
+    (version,) = struct.unpack_from(">I", data, 0)
+    expect("Pfs version", version, 7)
+    # The second block: the shown-header bits first, bit n under 0x80000000 >> n.
+    (shown,) = struct.unpack_from(">I", data, 4)
+    headers = [n for n in range(32) if shown & (0x80000000 >> n)]
+    expect("shown headers", headers, PFS_HEADERS)
+    keys = {}
+    for i in range(512):
+        entry = struct.unpack_from(">iiiI", data, 652 + 16 * i)
+        if any(entry):
+            keys[i] = entry
+    index, *want = PFS_SHORTCUT
+    expect("shortcut of Page Setup", keys.get(index), tuple(want))
+    taken = [i for i, e in keys.items() if i != index and e[0] == want[0] and e[1] == want[1]]
+    expect("other entries on the same key", taken, [])
+    # The main record, 52 bytes as 'RsmP' 128 of the resource fork.
+    prf = resource(path, b"RsmP", 128)
+    expect("RsmP 128 size", len(prf) if prf is not None else None, 52)
+    if prf is not None and len(prf) == 52:
+        expect("toolbar style", prf[4], 0x82)
+        expect("tab width", prf[8], 8)
+        print("Pfs toolbar %02x tab %d language %d charset %d" % (prf[4], prf[8], struct.unpack_from(">H", prf, 2)[0],
+                                                                 struct.unpack_from(">H", prf, 26)[0]))
+    print("Pfs version %d headers %s" % (version, " ".join(str(n) for n in headers)))
+    for i in sorted(keys):
+        if keys[i][0] or keys[i][2]:
+            print("Pfs key %d %d %04x %d %08x" % ((i,) + keys[i]))
+
+
 def check_settings(spool, pop, user, password, smtp):
     aco = os.path.join(spool, "Aco")
     mode = os.stat(aco).st_mode & 0o777
@@ -205,6 +292,8 @@ def check_settings(spool, pop, user, password, smtp):
         print("Fnd %s %s" % (name, " ".join("%04x" % i for i in ids)))
     expect("find sets", sets, [("Walk mail", [0xFFFB, lists_id])])
     expect("find sets file version", version, 1)
+
+    check_pfs(spool)
 
 
 # --- the server ------------------------------------------------------------
@@ -315,14 +404,78 @@ def check_reply(sent, original, typed, signature):
     print(body)
 
 
-def check_caution(shot):
+def printed_bytes(text):
+    """The bytes whose Mac OS Roman characters pdftotext read, None for a
+    byte drawn without a glyph; white space left out."""
+    out = []
+    for ch in text:
+        if ch.isspace():
+            continue
+        if ch == "\ufffd":
+            out.append(None)
+            continue
+        # The font names the increment sign and the ohm sign by their Greek
+        # twins.
+        ch = {"\u0394": "\u2206", "\u2126": "\u03a9"}.get(ch, ch)
+        try:
+            out.append(ch.encode("mac_roman")[0])
+        except UnicodeEncodeError:
+            fail("printed character %r is not Mac OS Roman" % ch)
+    return out
+
+
+def holds(printed, want):
+    """Whether the bytes `want` stand in `printed` (None matching any byte)."""
+    n = len(want)
+    for at in range(len(printed) - n + 1):
+        if all(p is None or p == w for p, w in zip(printed[at:at + n], want)):
+            return True
+    return False
+
+
+def check_print(pdf, original):
+    info = subprocess.run(["pdfinfo", pdf], check=True, stdout=subprocess.PIPE).stdout.decode()
+    pages = int(re.search(r"^Pages:\s+(\d+)", info, re.M).group(1))
+    text = subprocess.run(["pdftotext", "-enc", "UTF-8", pdf, "-"], check=True,
+                          stdout=subprocess.PIPE).stdout.decode("utf-8")
+    print("pages %d" % pages)
+    # pdftotext ends every page with a form feed.
+    expect("pages pdftotext found", text.count("\f"), pages)
+    if pages < 1:
+        fail("nothing printed")
+    raw = open(original, "rb").read()
+    msg = email.message_from_bytes(raw)
+    subject = decoded(msg["Subject"])
+    body = raw.partition(b"\n\n")[2]
+    sjis = subprocess.run(["iconv", "-f", "ISO-2022-JP", "-t", "SHIFT_JIS"], input=body, check=True,
+                          stdout=subprocess.PIPE).stdout
+    # The body python3's email decodes is the one iconv turned.
+    expect("iconv's body", sjis.decode("shift_jis"), msg.get_payload(decode=True).decode("iso-2022-jp"))
+    printed = printed_bytes(text)
+    lines = text.splitlines()
+    subject_lines = [line for line in lines if line.startswith("Subject:")]
+    if not subject_lines:
+        fail("no Subject line printed")
+    elif not holds(printed_bytes(subject_lines[0][len("Subject:"):]), list(b"".join(subject.encode("shift_jis").split()))):
+        fail("the printed subject %r is not %r" % (subject_lines[0], subject))
+    for line in sjis.split(b"\n"):
+        want = list(b"".join(line.split()))
+        if want and not holds(printed, want):
+            fail("the body line %r is not printed" % line.decode("shift_jis"))
+    print("subject: " + subject)
+    print(sjis.decode("shift_jis"))
+
+
+def check_caution(shot, calm=False):
     from PIL import Image
     img = Image.open(shot).convert("RGB")
     w, h = img.size
     box = img.crop((w // 4, h // 5, 3 * w // 4, 3 * h // 5))
     yellow = sum(1 for r, g, b in box.getdata() if r > 200 and g > 160 and b < 90)
     print("%d pixels of the caution sign's yellow" % yellow)
-    if yellow < 150:
+    if calm and yellow >= 150:
+        fail("a caution alert in the middle of the screen")
+    elif not calm and yellow < 150:
         fail("no caution alert in the middle of the screen")
 
 
@@ -340,6 +493,10 @@ def main():
         check_reply(args[0], args[1], args[2], args[3:])
     elif what == "caution":
         check_caution(args[0])
+    elif what == "calm":
+        check_caution(args[0], calm=True)
+    elif what == "print":
+        check_print(args[0], args[1])
     else:
         raise SystemExit("unknown check " + what)
     for p in problems:

@@ -3,17 +3,14 @@
 // account is typed there; then a mailbox made in the mailbox window, a
 // filter, a signature renamed in place, a listing of the mail on the server,
 // checks (one of them cut short by the server going away), a find set saved
-// and used again, a reply sent from a read window, a quit and a second
-// start that finds everything as it was left.  Keys first; clicks where no
+// and used again, the preferences changed, a reply sent from a read window
+// with a signature, a Japanese message printed to a PDF file, a quit and a
+// second start that finds everything as it was left.  Keys first; clicks where no
 // key serves, at the places the windows' and dialogs' resources give them on
 // the 1280 x 800 screen of the run (each is named where it is used).  The
 // screenshots of the steps are kept in "every-window-run" of the build
 // (see tests/e2e/e2e_run.h).
 //
-// Two steps of a new user's run are not here yet, each to be added as one
-// more step where its comment stands: the preferences (toolbar style, a
-// shown header, tab width, a shortcut), and printing a Japanese message to a
-// PDF file.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -64,8 +61,24 @@ constexpr Point kFndTriangle{20, 97}, kFndChecked{43, 96}, kFndField{170, 64};
 constexpr Point kFndSets{100, 122}, kFndSave{150, 124}, kFndFirstSet{110, 231};
 constexpr int kFndInboxRow = 157, kFndListsRow = 193, kFndRowName = 80, kFndCheck = 35;
 
-// The read window at its first place: its Reply button.
-constexpr Point kRedReply{129, 66};
+// The read window at its first place: its Reply button in the toolbar of
+// text only that the preferences chose (22 pixels high).  The Mail menu's
+// Signature item and its submenu's first signature.
+constexpr Point kRedReply{134, 57};
+constexpr Point kSignatureItem{230, 478}, kFirstSignature{523, 478};
+
+// The preferences dialog, 660 x 500 at the alert position (left 310, top
+// 113): the tabs as drawn (their names in the 9-point font, centred over
+// the tab control), the Toolbars popup of the General page with its item
+// "Text" one row above the chosen "Icons and text", the Tab width field of
+// the Composing page (right of its text), the box "Message-ID" of the
+// Headers page; on the Keys page the row of Page Setup (the seventeenth, 15
+// pixels a row) and the button "Set..."; the key-capture dialog's OK.
+constexpr Point kPrrComposing{602, 133}, kPrrHeaders{742, 133}, kPrrKeys{860, 133};
+constexpr Point kPrrToolbars{557, 223}, kPrrToolbarsText{540, 201};
+constexpr Point kPrrTabWidth{555, 464}, kPrrMessageId{490, 219};
+constexpr Point kPrrPageSetupRow{600, 409}, kPrrSet{390, 533};
+constexpr Point kKeyOk{754, 354};
 
 const std::string kTyped = "See you at ten.";
 const std::string kPassword = "hill pass 7";
@@ -153,7 +166,9 @@ protected:
     void RemoteListing();
     void Checks();
     void FindSet();
+    void Preferences();
     void Reply();
+    void Print();
     void QuitAndStartAgain();
 
     std::vector<std::string> messages_;
@@ -344,56 +359,137 @@ void EveryWindow::FindSet()
     ASSERT_TRUE(Step({}, "30-found-read"));
 }
 
+// The preferences dialog (Command-,): toolbars with text only, the
+// Message-ID among the headers shown, a tab width of 8, and Command-8 for
+// Page Setup, which has no shortcut of its own, given in the key-capture dialog with
+// the keys held down while OK is clicked (the dialog reads the keys held,
+// not typed ones).  OK writes "Pfs" at once.
+void EveryWindow::Preferences()
+{
+    const fs::file_time_type before =
+        fs::exists(Spool() + "/Pfs") ? fs::last_write_time(Spool() + "/Pfs") : fs::file_time_type::min();
+    ASSERT_TRUE(Step({"ctrl+comma"}, "31-preferences"));
+    S().press({kPrrToolbars, kPrrToolbarsText});
+    Click(kPrrComposing);
+    Click(kPrrTabWidth);
+    for (int i = 0; i < 3; i++)
+        S().key("BackSpace");
+    S().type("8");
+    ASSERT_TRUE(Step({}, "32-tab-width"));
+    Click(kPrrHeaders);
+    Click(kPrrMessageId);
+    ASSERT_TRUE(Step({}, "33-headers"));
+    Click(kPrrKeys);
+    Click(kPrrPageSetupRow);
+    ASSERT_TRUE(Step({}, "34-keys"));
+    Click(kPrrSet);
+    ASSERT_TRUE(Step({}, "35-key-capture"));
+    S().run({"/usr/bin/xdotool", "keydown", "ctrl+8"});
+    ASSERT_TRUE(Step({}, "36-key-held"));
+    Click(kKeyOk);
+    S().run({"/usr/bin/xdotool", "keyup", "ctrl+8"});
+    ASSERT_TRUE(Step({}, "37-key-set"));
+    ASSERT_TRUE(Step({"Return"}, "38-preferences-kept"));
+    const std::string pfs = Spool() + "/Pfs";
+    ASSERT_TRUE(WaitFor([&] { return fs::exists(pfs) && fs::last_write_time(pfs) != before; }, 10))
+        << "OK wrote no Pfs";
+}
+
 // The English message of the Inbox's first row opened, answered with the
-// read window's Reply button, a line typed, Send Now (Command-G).  (The
-// signature is not put in yet: a reply starts without one, and choosing it
-// through Mail, Signature did not add it in the runs so far.)
+// read window's Reply button, a line typed, the signature "Walks" chosen
+// through Mail, Signature, Send Now (Command-G).
 void EveryWindow::Reply()
 {
     ASSERT_EQ(deleted_.count("01"), 0u) << "the English message was deleted on the server";
-    ASSERT_TRUE(Step({"ctrl+i"}, "31-inbox"));
+    ASSERT_TRUE(Step({"ctrl+i"}, "41-inbox"));
     S().key("Down");
     for (int i = 0; i < 30; i++)
         S().key("Up");
-    ASSERT_TRUE(Step({"Return"}, "32-read"));
+    ASSERT_TRUE(Step({"Return"}, "42-read"));
     Click(kRedReply);
-    ASSERT_TRUE(Step({}, "33-reply"));
+    ASSERT_TRUE(Step({}, "43-reply"));
     // The line typed where the caret stands, above the quote.
     S().type(kTyped);
     S().key("Return");
-    ASSERT_TRUE(Step({}, "34-typed"));
+    S().press({kMailMenu, kSignatureItem, kFirstSignature});
+    ASSERT_TRUE(Step({}, "44-typed"));
     S().key("ctrl+g");
     const bool arrived = WaitFor([&] { return !sink_->Messages().empty(); }, 60);
-    ASSERT_TRUE(Step({}, "35-sent"));
+    ASSERT_TRUE(Step({}, "45-sent"));
     ASSERT_TRUE(arrived) << "nothing reached the SMTP server";
     const std::vector<SinkMessage> sent = sink_->Messages();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].to, std::vector<std::string>{"alice@example.org"});
     WriteAll(runDir_ + "/sent.eml", sent[0].data);
-    Check({"reply", runDir_ + "/sent.eml", mailDir_ + "/01.eml", kTyped}, "35-reply", "every_window_check.py");
-    ASSERT_TRUE(Step({"ctrl+w"}, "36-read-closed"));
+    Check({"reply", runDir_ + "/sent.eml", mailDir_ + "/01.eml", kTyped, kSignature[0], kSignature[1]}, "45-reply",
+          "every_window_check.py");
+    ASSERT_TRUE(Step({"ctrl+w"}, "46-read-closed"));
 }
 
+// The Japanese message of the Inbox's third row (03, ISO-2022-JP) opened
+// and printed (Command-P): the Page Setup dialog that the first print of a
+// run shows, then the Print dialog, both kept with Return.  With no printer
+// command on the PATH the Print dialog prints to a PDF file on the desktop.
+void EveryWindow::Print()
+{
+    ASSERT_EQ(deleted_.count("03"), 0u) << "the Japanese message was deleted on the server";
+    const fs::path desktop = fs::path(S().other()).parent_path() / "home" / "Desktop";
+    ASSERT_TRUE(Step({"ctrl+i"}, "51-inbox"));
+    S().key("Down");
+    for (int i = 0; i < 30; i++)
+        S().key("Up");
+    for (const char *k : {"Down", "Down"})
+        S().key(k);
+    ASSERT_TRUE(Step({"Return"}, "52-japanese"));
+    ASSERT_TRUE(Step({"ctrl+p"}, "53-page-setup"));
+    ASSERT_TRUE(Step({"Return"}, "54-print"));
+    S().key("Return");
+    std::string pdf;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            std::error_code ec;
+            for (const auto &e : fs::directory_iterator(desktop, ec))
+                if (e.path().extension() == ".pdf" && e.file_size(ec) > 0)
+                    pdf = e.path().string();
+            return !pdf.empty();
+        },
+        30))
+        << "no PDF file on the desktop";
+    ASSERT_TRUE(Step({}, "55-printed"));
+    fs::copy_file(pdf, runDir_ + "/printed.pdf", fs::copy_options::overwrite_existing);
+    Check({"print", pdf, mailDir_ + "/03.eml"}, "55-print", "every_window_check.py");
+    ASSERT_TRUE(Step({"ctrl+w"}, "56-read-closed"));
+}
+
+// Command-Q, then a second start: no alert, the windows open at the quit
+// again with toolbars of text only, the new shortcut (Command-8) opens the
+// Page Setup dialog; then a second Command-Q.
 void EveryWindow::QuitAndStartAgain()
 {
-    Shot("40-before-quit");
+    Shot("60-before-quit");
     const std::string before = S().other() + "/before";
     CopyStore(before);
     ASSERT_EQ(S().quitByCommandQ(), 0);
-    ASSERT_TRUE(Settings("41-settings"));
-    const std::string firstSettings = ReadAll(runDir_ + "/41-settings.txt");
+    ASSERT_TRUE(Settings("61-settings"));
+    const std::string firstSettings = ReadAll(runDir_ + "/61-settings.txt");
     std::vector<std::string> args{"store", Spool(), mailDir_};
     args.insert(args.end(), deleted_.begin(), deleted_.end());
-    Check(args, "41-store", "every_window_check.py");
-    Check({"found", Spool(), mailDir_, "walk", "01"}, "41-found", "every_window_check.py");
+    Check(args, "61-store", "every_window_check.py");
+    // Read besides the Found rows: the message answered and the one printed.
+    Check({"found", Spool(), mailDir_, "walk", "01", "03"}, "61-found", "every_window_check.py");
     const Kept first = Keep();
 
     ASSERT_TRUE(S().start());
-    Shot("42-started-again");
+    Shot("62-started-again");
+    Check({"calm", runDir_ + "/62-started-again.png"}, "62-started-again", "every_window_check.py");
     ExpectStoreKept(before);
+    ASSERT_TRUE(Step({"ctrl+8"}, "63-page-setup-by-shortcut"));
+    EXPECT_GT(E2eChangedPixels(runDir_ + "/62-started-again.png", runDir_ + "/63-page-setup-by-shortcut.png"), 20000u)
+        << "Command-8 showed no Page Setup dialog";
+    ASSERT_TRUE(Step({"Escape"}, "64-page-setup-cancelled"));
     ASSERT_EQ(S().quitByCommandQ(), 0);
-    ASSERT_TRUE(Settings("43-settings"));
-    EXPECT_EQ(Typed(ReadAll(runDir_ + "/43-settings.txt")), Typed(firstSettings));
+    ASSERT_TRUE(Settings("65-settings"));
+    EXPECT_EQ(Typed(ReadAll(runDir_ + "/65-settings.txt")), Typed(firstSettings));
     const Kept second = Keep();
     // The Found window is not brought back (its rows were the search's).
     std::vector<std::string> reopened = first.windows;
@@ -429,9 +525,9 @@ TEST_F(EveryWindow, ANewUserThroughEveryWindowAndBack)
     STEP(RemoteListing());
     STEP(Checks());
     STEP(FindSet());
-    // Preferences: the step of the preferences dialog goes here.
+    STEP(Preferences());
     STEP(Reply());
-    // Printing: the step of printing a Japanese message to a PDF file goes here.
+    STEP(Print());
     STEP(QuitAndStartAgain());
 }
 
