@@ -114,7 +114,8 @@ SInt16 FleSigDef()
     const Aco *aco = global_aco && global_aco->accounts && global_aco->accounts->head
                          ? static_cast<const Aco *>(global_aco->accounts->head->data)
                          : nullptr;
-    if (!aco)
+    // A signature naming an empty address would be put under every message.
+    if (!aco || !aco->txt[kAcoTxtAdr] || !*aco->txt[kAcoTxtAdr])
         return 0;
     Sig *sig = FleSigNew();
     if (!sig)

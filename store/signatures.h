@@ -50,7 +50,10 @@ void FleSigFre(PavLstEmt *element);
 // Appends the default signature made from the first account: named by item
 // 2 of 'STR#' 133, the text "-- ", CR, the full name, CR, "<mailto:", the
 // address and ">" (name and address cut to 70 bytes each).  Nothing and 0
-// without an account; 0 or kErrMemory.
+// without an account, and likewise while the first account has no address
+// yet (the empty account of a first start, before the user fills it in: a
+// later start with no "Sig" file makes the default from the filled account);
+// 0 or kErrMemory.
 SInt16 FleSigDef();
 
 // Whether the name suits the signature at a 0-based position: no signature

@@ -21,7 +21,9 @@
 #include "shell/job_stand_ins.h"
 #include "shell/list_menus.h"
 #include "shell/menu_bar.h"
+#include "shell/menu_adjust.h"
 #include "shell/menu_items.h"
+#include "tests/shell/menu_fixture.h"
 #include "shell/menu_commands.h"
 #include "shell/menu_dispatch.h"
 #include "store/signatures.h"
@@ -51,6 +53,9 @@ const std::string kOriginal =
     "Shall we walk up the hill on Sunday?\n";
 
 const std::string kTyped = "Yes, gladly.";
+
+// The Mail menu's item that holds the Signature submenu.
+constexpr UInt16 kMalSigItem = 25;
 
 struct SigSpec {
     std::string name, text;  // text with CR line ends, as the store keeps it
@@ -202,7 +207,19 @@ void FromMenu(WindowRef w, SInt16 item)
     EXPECT_TRUE(MnuSel(SInt32(UInt32(kMnuSig) << 16 | UInt16(item))));
 }
 
-const Way kWays[] = {{"toolbar popup", FromPopup}, {"Mail menu, Signature", FromMenu}};
+void ByMouse(WindowRef w, SInt16 item)
+{
+    // Pressed on the Mail menu's title, down to its Signature item, across
+    // into the submenu and let go on the item.
+    ASSERT_EQ(FrontWindow(), w);
+    MnuAdj();
+    const long result = MnuChooseByMouse(MnuIdBas(kMnuMal), {kMalSigItem, UInt16(item)});
+    ASSERT_EQ(result, long(UInt32(kMnuSig) << 16 | UInt16(item)));
+    EXPECT_TRUE(MnuSel(SInt32(result)));
+}
+
+const Way kWays[] = {
+    {"toolbar popup", FromPopup}, {"Mail menu, Signature", FromMenu}, {"the mouse in the Mail menu", ByMouse}};
 
 TEST_F(SignatureSend, AChosenSignatureIsSentOnceBelowTheTypedLine)
 {

@@ -3,6 +3,8 @@
 // the first account; the name rule, the selection and the window's place.
 #include "store/signatures.h"
 
+#include "store/accounts.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -84,6 +86,50 @@ TEST_F(SignaturesTest, NoFileAndNoAccountLeaveTheListEmpty)
 {
     EXPECT_EQ(FleSigFioRed(), 0);
     EXPECT_TRUE(All().empty());
+}
+
+// A first start makes one empty account and reads the signatures before the
+// user has typed it in: no signature naming an empty address comes of it,
+// nothing is written, and the next start, still without a "Sig" file, makes
+// the default from the account as it was then filled in.
+TEST_F(SignaturesTest, TheFirstStartsEmptyAccountGivesNoDefaultUntilItHasAnAddress)
+{
+    const FleAcoIntHok saved = global_aco_int;
+    global_aco_int = {};  // no Internet settings: one empty account
+    const SInt16 made = FleAcoInt();
+    global_aco_int = saved;
+    FleAcoQuoFre();  // the quote marks the first-run defaults listed
+    ASSERT_EQ(made, kNteDefaultAccounts);
+    ASSERT_EQ(PavLstCnt(global_aco->accounts), 1u);
+    Aco *first = static_cast<Aco *>(global_aco->accounts->head->data);
+    ASSERT_EQ(FleSigFioRed(), 0);
+    EXPECT_TRUE(All().empty());
+    EXPECT_EQ(global_sig->dirty, 0);
+    ASSERT_EQ(FleSigFioWrt(), 0);
+    EXPECT_NE(access(SigPath().c_str(), F_OK), 0) << "no \"Sig\" file written";
+
+    struct Case {
+        const char *address, *fullName;
+        std::vector<std::string> sigs;  // text of the signatures made
+    } cases[] = {
+        {"", "Ann Lee", {}},
+        {nullptr, "Ann Lee", {}},
+        {"ann@example.org", "Ann Lee", {"-- \rAnn Lee\r<mailto:ann@example.org>"}},
+        {"ann@example.org", "", {"-- \r\r<mailto:ann@example.org>"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.address ? c.address : "(none)") + " / " + c.fullName);
+        std::free(first->txt[kAcoTxtAdr]);
+        std::free(first->txt[kAcoTxtFul]);
+        first->txt[kAcoTxtAdr] = c.address ? strdup(c.address) : nullptr;
+        first->txt[kAcoTxtFul] = strdup(c.fullName);
+        Clear();
+        ASSERT_EQ(FleSigFioRed(), 0);
+        std::vector<std::string> want;
+        for (const std::string &text : c.sigs)
+            want.push_back(DefaultName() + "=" + text);
+        EXPECT_EQ(All(), want);
+    }
 }
 
 TEST_F(SignaturesTest, TheDefaultCutsNameAndAddressAt70Bytes)
