@@ -203,9 +203,11 @@ AdsEnt *AdsHshEnt(const char *text, const char *name, const char *address)
 // Handles one piece of an address list: trims it, parses it, expands it.
 OSErr AdsParPce(PavLst *list, const char *piece, SInt32 n, UInt8 expandNicknames)
 {
+    // Memory running out is said, never taken for an empty piece: a
+    // recipient left out in silence would get nothing while the others do.
     char *s = static_cast<char *>(std::malloc(size_t(n) + 1));
     if (s == nullptr)
-        return 0;  // nothing can be added for this piece
+        return kErrMemory;
     SInt32 w = 0;
     for (SInt32 i = 0; i < n; i++)
         if (piece[i] != '\r')
@@ -213,10 +215,11 @@ OSErr AdsParPce(PavLst *list, const char *piece, SInt32 n, UInt8 expandNicknames
     s[w] = '\0';
     TxtDelHedBlk(s);
     TxtDelTalBlk(s);
-    AdsEnt *e = AdsParOne(s);
+    const bool empty = *s == '\0';
+    AdsEnt *e = empty ? nullptr : AdsParOne(s);
     std::free(s);
     if (e == nullptr)
-        return 0;
+        return empty ? 0 : kErrMemory;
     if (expandNicknames && e->name == nullptr && !TxtIssAdr(e->address) &&
         global_txt_cfg.nicknameAddresses != nullptr) {
         Str255 key;

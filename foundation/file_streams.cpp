@@ -4,7 +4,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "foundation/error_codes.h"
+
 namespace {
+
+thread_local OSErr last_open_error = noErr;
 
 // Writes the waiting bytes of a write stream.  Bytes that reached the file
 // leave the buffer even when the write fails part-way, so that a retry never
@@ -28,15 +32,35 @@ void FreeBuffers(PavFio *s)
             std::free(s->buffer[i]);
 }
 
+// Frees what a failed open allocated and keeps the reason for PavFioOpnErr.
+PavFio *OpenFailed(PavFio *s, OSErr why)
+{
+    if (s) {
+        FreeBuffers(s);
+        std::free(s);
+    }
+    last_open_error = why;
+    return nullptr;
+}
+
 }  // namespace
+
+OSErr PavFioOpnErr() { return last_open_error; }
+
+SInt16 PavFioOpnCod(SInt16 fileCode)
+{
+    const bool memory = last_open_error == memFullErr;
+    last_open_error = noErr;  // a later failure that opened nothing is never taken for this one
+    return memory ? kErrMemory : fileCode;
+}
 
 PavFio *PavFioOpn(const FSSpec *file, UInt32 bufferSize, SInt16 mode, UInt8 rsrcFork, UInt8 *buffer0, UInt8 *buffer1)
 {
     if ((mode != 0 && mode != 1) || !file || bufferSize == 0)
-        return nullptr;
+        return OpenFailed(nullptr, paramErr);
     auto *s = static_cast<PavFio *>(std::calloc(1, sizeof(PavFio)));
     if (!s)
-        return nullptr;
+        return OpenFailed(nullptr, memFullErr);
     s->mode = mode;
     s->bufferSize = bufferSize;
     UInt8 *given[2] = {buffer0, buffer1};
@@ -46,18 +70,14 @@ PavFio *PavFioOpn(const FSSpec *file, UInt32 bufferSize, SInt16 mode, UInt8 rsrc
             s->buffer[i] = given[i];
             s->ownedByCaller[i] = 1;
         } else if (!(s->buffer[i] = static_cast<UInt8 *>(std::malloc(bufferSize)))) {
-            FreeBuffers(s);
-            std::free(s);
-            return nullptr;
+            return OpenFailed(s, memFullErr);
         }
     }
     const SInt8 permission = mode == 0 ? fsRdWrShPerm : fsCurPerm;
     const OSErr err = rsrcFork ? FSpOpenRF(file, permission, &s->refNum) : FSpOpenDF(file, permission, &s->refNum);
-    if (err != noErr) {
-        FreeBuffers(s);
-        std::free(s);
-        return nullptr;
-    }
+    if (err != noErr)
+        return OpenFailed(s, err);
+    last_open_error = noErr;
     return s;
 }
 

@@ -37,8 +37,18 @@ struct PavFio {
 // Opens a stream: mode 0 reads (permission fsRdWrShPerm, two buffers), mode 1
 // writes (fsCurPerm, one buffer); the resource fork when rsrcFork is nonzero.
 // A NULL buffer is allocated with bufferSize bytes.  NULL for a bad mode, a
-// zero size, no memory, or a failed open.
+// zero size, no memory, or a failed open; PavFioOpnErr then tells which.
 PavFio *PavFioOpn(const FSSpec *file, UInt32 bufferSize, SInt16 mode, UInt8 rsrcFork, UInt8 *buffer0, UInt8 *buffer1);
+// Why this thread's last PavFioOpn answered NULL: memFullErr when the stream
+// or a buffer could not be allocated, paramErr for bad arguments, else the
+// File Manager's code from the open.  noErr after an open that succeeded.
+OSErr PavFioOpnErr();
+// The program's code for a stream that did not open: the memory code when
+// the last PavFioOpn of this thread ran out of memory, else `fileCode` (the
+// caller's own, kErrOpenRead or kErrOpenWrite as a rule).  The reason is
+// forgotten once asked, so a failure that opened no stream is never taken
+// for an earlier one.
+SInt16 PavFioOpnCod(SInt16 fileCode);
 // Flushes, closes the file and frees what the stream allocated.  Answers the
 // flush's or the close's error (0 when both succeed) so that a caller that
 // cares can learn that the last bytes did not reach the file.

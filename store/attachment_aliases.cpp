@@ -139,13 +139,13 @@ SInt16 FleCpyAta(FleHfs *record, ConstStr63Param newName)
     PavFio *out = PavFioOpn(&copy, 32768, 1, 1, nullptr, nullptr);
     if (!out) {
         DlgInfSetPrmStr(copy.name);
-        return kErrOpenWrite;
+        return PavFioOpnCod(kErrOpenWrite);
     }
     PavFio *in = PavFioOpn(&record->fileSpec, 32768, 0, 1, nullptr, nullptr);
     if (!in) {
         PavFioCls(out);
         DlgInfSetPrmStr(record->fileSpec.name);
-        return kErrOpenRead;
+        return PavFioOpnCod(kErrOpenRead);
     }
     SInt16 result = 0;
     for (;;) {

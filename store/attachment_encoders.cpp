@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "foundation/dates_ids.h"
+#include "foundation/file_streams.h"
 #include "foundation/japanese_text.h"
 #include "foundation/mime_codecs.h"
 #include "platform/memory/memory.h"
@@ -314,7 +315,7 @@ SInt16 FleEncB64Rsc(void *window, const FSSpec *file, UInt32 rscLength)
         fork = PavFioOpn(file, kPavFioBufferSize, 0, 1, nullptr, nullptr);
         if (!fork) {
             DlgInfSetPrmStr(file->name);
-            return kErrOpenRead;
+            return PavFioOpnCod(kErrOpenRead);
         }
         long eof = 0;
         if (GetEOF(fork->refNum, &eof) != noErr || UInt32(eof) < rscLength) {
@@ -449,7 +450,7 @@ SInt16 FleEncBhxFrk(void *window, Enc *enc, UInt8 rsrcFork)
     enc->fio = PavFioOpn(enc->file, kPavFioBufferSize, 0, rsrcFork, nullptr, nullptr);
     if (!enc->fio) {
         DlgInfSetPrmStr(enc->file->name);
-        return kErrOpenRead;
+        return PavFioOpnCod(kErrOpenRead);
     }
     long length = 0;
     SInt16 err = GetEOF(enc->fio->refNum, &length) == noErr ? 0 : kErrRead;

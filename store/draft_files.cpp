@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "foundation/addresses.h"
+#include "foundation/file_streams.h"
 #include "platform/system/system.h"
 #include "store/attachment_decoders.h"
 #include "store/file_fields.h"
@@ -306,7 +307,7 @@ SInt16 FleWegFioRed(Weg *doc, UInt32 dateSecs, UInt32 tickStamp)
 {
     PavFio *fio = FleWegFioOpn(dateSecs, tickStamp, 0);
     if (!fio)
-        return kErrOpenRead;
+        return PavFioOpnCod(kErrOpenRead);
     SInt16 err = FleWegFioRedRed(doc, fio, nullptr, nullptr);
     PavFioCls(fio);
     return err;
@@ -367,7 +368,7 @@ SInt16 FleWegBldToc(Toc *toc)
             fio = PavFioOpn(&spec, kPavFioBufferSize, 0, 0, nullptr, nullptr);
         if (!fio) {
             DlgInfSetPrmStr(name);
-            return kErrOpenRead;
+            return PavFioOpnCod(kErrOpenRead);
         }
         Weg *doc = PavLstNew(0);
         TocSmr *smr = doc ? FleTocSmrNewWeg(toc) : nullptr;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "foundation/error_codes.h"
+#include "foundation/file_streams.h"
 #include "foundation/mime_codecs.h"
 #include "foundation/strings.h"
 #include "platform/files/files.h"
@@ -54,8 +55,8 @@ PavFio *FleMsgIncOpnRed(ConstStr255Param name)
 // with *err set when it cannot be opened or scanned.
 PavFio *FleMsgIncScnHed(SInt16 *type, SInt16 *encoding, UInt32 *bodyStart, SInt16 *err)
 {
-    *err = kErrOpenRead;
     PavFio *fio = FleMsgIncOpnRed(global_fn_tmp_inc);
+    *err = fio ? kErrOpenRead : PavFioOpnCod(kErrOpenRead);
     if (!fio)
         return nullptr;
     *type = kCtsTxtPln;
@@ -96,13 +97,13 @@ SInt16 FleMsgIncDecBdy(SInt16 encoding, UInt32 bodyStart)
     PavFio *in = FleMsgIncOpnRed(global_fn_tmp_inc);
     if (!in) {
         FleMsgIncTmpDel(global_fn_tmp_inc);
-        return kErrOpenRead;
+        return PavFioOpnCod(kErrOpenRead);
     }
     SInt16 err = 0;
     PavFio *out = FleMsgFioNew(global_fn_tmp_ic2);
     if (!out) {
         DlgInfSetPrmStr(global_fn_tmp_ic2);
-        err = kErrOpenWrite;
+        err = PavFioOpnCod(kErrOpenWrite);
     }
     char *buf = nullptr;
     UInt32 n = 0;
@@ -291,7 +292,7 @@ SInt16 FleMsgIncCnv()
         name = global_fn_tmp_ic2;
         if (!(src = FleMsgIncOpnRed(name))) {
             FleMsgIncTmpDel(name);
-            return kErrOpenRead;
+            return PavFioOpnCod(kErrOpenRead);
         }
     }
     Mbx *inbox = FleMbxFndBid(kMbxIdnInbox, nullptr, nullptr);

@@ -321,7 +321,7 @@ SInt16 FleMbxFioRed()
         return FleMbxErrPrm(kErrOpenRead);
     PavFio *fio = PavFioOpn(&spec, 32768, 0, 0, nullptr, nullptr);
     if (!fio)
-        return FleMbxErrPrm(kErrOpenRead);
+        return FleMbxErrPrm(PavFioOpnCod(kErrOpenRead));
     SInt16 err = FleMbxFioRedAll(fio);
     PavFioCls(fio);
     // The temporary mailboxes follow the interface language.

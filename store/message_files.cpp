@@ -10,6 +10,7 @@
 
 #include "foundation/dates_ids.h"
 #include "foundation/error_codes.h"
+#include "foundation/file_streams.h"
 #include "foundation/mbox_lines.h"
 #include "foundation/memory_utils.h"
 #include "platform/memory/memory.h"
@@ -353,7 +354,7 @@ SInt16 FleMsgFioApp(const Toc *toc, PavFio **out, long *end)
     *end = 0;
     PavFio *fio = FleMsgFioOpnBid(toc, 1);
     if (!fio)
-        return kErrOpenWrite;
+        return PavFioOpnCod(kErrOpenWrite);
     if (FleMsgEndLinRef(fio->refNum) != 0) {
         PavFioCls(fio);
         return kErrWrite;

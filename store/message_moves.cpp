@@ -2,6 +2,7 @@
 #include "store/message_moves.h"
 
 #include "foundation/error_codes.h"
+#include "foundation/file_streams.h"
 #include "store/message_files.h"
 #include "store/summary_hashes.h"
 #include "store/thread_links.h"
@@ -33,7 +34,7 @@ SInt16 FleTocTraOpnSrc(LstTraTrf *trf)
             TraClsDesFio(trf);
         trf->src_fio = FleMsgFioOpnBid(trf->src, 0);
         if (!trf->src_fio)
-            return kErrOpenRead;
+            return PavFioOpnCod(kErrOpenRead);
         trf->red = trf->src;
     }
     return PavFioSek(trf->src_fio, fsFromStart, SInt32(trf->smr->off)) == noErr ? 0 : kErrRead;
@@ -50,7 +51,7 @@ SInt16 FleTocTraOpnDes(LstTraTrf *trf)
         TraClsSrcFio(trf);
     trf->des_fio = FleMsgFioOpnBid(trf->des, 1);
     if (!trf->des_fio)
-        return kErrOpenWrite;
+        return PavFioOpnCod(kErrOpenWrite);
     long end = 0;
     if (GetEOF(trf->des_fio->refNum, &end) != noErr || PavFioSek(trf->des_fio, fsFromLEOF, 0) != noErr) {
         TraClsDesFio(trf);

@@ -8,6 +8,7 @@
 #include "foundation/charset_text.h"
 #include "foundation/dates_ids.h"
 #include "foundation/error_codes.h"
+#include "foundation/file_streams.h"
 #include "foundation/japanese_text.h"
 #include "foundation/latin1_text.h"
 #include "foundation/mbox_lines.h"
@@ -757,11 +758,11 @@ SInt16 FleMsgParCpyBgn()
         // A file cut inside a line (by a crash) is ended first, so that this
         // message's separator line starts a line and is found again.
         long eof = 0;
-        if (FleMsgFioApp(toc, &par->dst, &eof) != 0) {
+        if (const SInt16 app = FleMsgFioApp(toc, &par->dst, &eof)) {
             Str63 name;
             FleTocFilNam(toc, 0, name);
             DlgInfSetPrmStr(name);
-            return kErrOpenWrite;
+            return app == kErrMemory ? kErrMemory : kErrOpenWrite;
         }
         par->dst_id = id;
         par->dst_start = UInt32(eof);
@@ -1095,7 +1096,7 @@ SInt16 FleMsgBldTocFrm(Toc *toc, UInt32 from)
     FleMsgEndLin(toc);
     PavFio *src = FleMsgFioOpnBid(toc, 0);
     if (!src)
-        return kErrOpenRead;
+        return PavFioOpnCod(kErrOpenRead);
     if (from && !FleMsgParSrcAtDvd(src, from)) {
         PavFioCls(src);
         return 0;  // nothing there that reads as a message

@@ -2,6 +2,7 @@
 #include "store/safe_rewrite.h"
 
 #include "foundation/error_codes.h"
+#include "foundation/file_streams.h"
 
 #include <cstring>
 
@@ -112,7 +113,7 @@ SInt16 FleSafOpn(FleSaf *saf, const FSSpec *target, OSType creator, OSType type)
     saf->fio = PavFioOpn(&saf->temp, kFleSafBuf, 1, 0, nullptr, nullptr);
     if (!saf->fio) {
         FSpDelete(&saf->temp);
-        return kErrOpenWrite;
+        return PavFioOpnCod(kErrOpenWrite);
     }
     return 0;
 }

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include "foundation/error_codes.h"
+#include "foundation/file_streams.h"
 #include "platform/files/files.h"
 #include "platform/memory/memory.h"
 #include "platform/resources/resources.h"
@@ -27,7 +28,7 @@ SInt16 FleSetOpnRed(ConstStr255Param name, PavFio **fio)
     if (FSpGetFInfo(&spec, &info) == fnfErr)
         return 0;
     *fio = PavFioOpn(&spec, kPavFioBufferSize, 0, 0, nullptr, nullptr);
-    return *fio ? 0 : kErrOpenRead;
+    return *fio ? 0 : PavFioOpnCod(kErrOpenRead);
 }
 
 SInt16 FleSetOpnWrt(ConstStr255Param name, OSType creator, OSType type, bool ownerOnly, FleSaf *saf)

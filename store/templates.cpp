@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "foundation/error_codes.h"
+#include "foundation/file_streams.h"
 #include "platform/files/file_names.h"
 #include "platform/system/script.h"
 #include "store/draft_files.h"
@@ -104,7 +105,7 @@ SInt16 FleTepFioRed(Weg *doc, const FSSpec *file)
     DlgInfSetPrmStr(file->name);
     PavFio *fio = FleTepFioOpn(file, 0);
     if (!fio)
-        return kErrOpenRead;
+        return PavFioOpnCod(kErrOpenRead);
     const SInt16 err = FleWegFioRedRed(doc, fio, nullptr, nullptr);
     PavFioCls(fio);
     WegEmt *body = FleWegFndBid(doc, kWegBody);

@@ -9,6 +9,7 @@
 
 #include "foundation/addresses.h"
 #include "foundation/error_codes.h"
+#include "foundation/file_streams.h"
 #include "platform/resources/resources.h"
 #include "platform/system/system.h"
 #include "store/draft_files.h"
@@ -644,7 +645,7 @@ SInt16 FleTocFioRed(Mbx *mbx, void *loadingDialog, Boolean force, Boolean noSumm
     bool rcvExact = false;  // as the trailer recorded it
     PavFio *fio = FleTocFioOpn(toc, 0);
     if (!fio) {
-        err = kErrOpenRead;
+        err = PavFioOpnCod(kErrOpenRead);
     } else {
         opened = true;
         toc->busy = 1;

@@ -159,7 +159,7 @@ SInt16 ThrBodB64(WindowRef window, const FSSpec *file, Boolean singleOnly)
     if (!fork) {
         // The part would be missing while the message counts as sent.
         DlgInfSetPrmStr(file->name);
-        return kErrOpenRead;
+        return PavFioOpnCod(kErrOpenRead);
     }
     char media[64];
     ThrBodB64_get_datafork_type(type, media);

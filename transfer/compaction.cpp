@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "foundation/error_codes.h"
+#include "foundation/file_streams.h"
 #include "store/mailbox_compaction.h"
 #include "store/message_files.h"
 #include "store/store_reports.h"
@@ -140,11 +141,11 @@ SInt16 ThrCmdGar(ThrJobWlk *walk, Toc *toc)
     const long before = FleMsgFioLen(toc);
     PavFio *src = FleMsgFioOpnBid(toc, 0);
     if (!src)
-        return ThrCmdGarRptErr(kErrOpenRead);
+        return ThrCmdGarRptErr(PavFioOpnCod(kErrOpenRead));
     PavFio *dst = FleGarOpn();
     if (!dst) {
         PavFioCls(src);
-        return ThrCmdGarRptErr(kErrOpenWrite);
+        return ThrCmdGarRptErr(PavFioOpnCod(kErrOpenWrite));
     }
     std::vector<GarPln> plan = ThrCmdGarPlnMak(toc);
     std::vector<UInt8> buffer(kThrCmdGarBlk);

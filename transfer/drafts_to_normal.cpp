@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "foundation/file_streams.h"
 #include "shell/window_hooks.h"
 #include "store/draft_files.h"
 #include "store/draft_text.h"
@@ -12,6 +13,7 @@
 #include "store/message_parser.h"
 #include "store/spool_folder.h"
 #include "store/store_reports.h"
+#include "store/summary_hashes.h"
 #include "store/toc_lookups.h"
 #include "transfer/compose_window_hooks.h"
 #include "transfer/jobs.h"
@@ -115,7 +117,11 @@ SInt16 CmdDrfTooNmlTmpGenRmv(PavQdrEmt *element, TocSmr *smr, const Weg *doc)
     FleWegOptRfmApl(doc, 0);
     // The row leaves the Draft table with the summary kept; the summary is
     // then freed by the one deletion that also clears every window and
-    // result list showing it.
+    // result list showing it.  The row's node in the table's id hash goes
+    // first: that deletion looks the summary up there, and a node left
+    // behind would name the freed row (a draft read from the table's file
+    // has one).
+    FleTocEmtHshDel(FleTocFndBid(FleMbxFndBid(kMbxIdnDraft, nullptr, nullptr)), smr);
     WinWrtHokTolDelToc(element, 0);
     WinFolHokLstDel(smr);
     return err;
@@ -159,7 +165,7 @@ SInt16 CmdDrfTooNml_TmpGen(PavQdrEmt *element, UInt32 *written)
     PavFio *fio = FleMsgFioNew(global_fn_tmp_d2n);
     if (!fio) {
         DlgInfSetPrmStr(global_fn_tmp_d2n);
-        return kErrOpenWrite;
+        return PavFioOpnCod(kErrOpenWrite);
     }
     SInt16 err = 0;
     if (element) {
@@ -206,7 +212,7 @@ SInt16 CmdDrfTooNmlPar(ConstStr255Param name, WindowRef progress, UInt32 mode, T
     PavFio *src = FleMsgFioOpn(name, 0);
     if (!src) {
         DlgInfSetPrmStr(name);
-        return kErrOpenRead;
+        return PavFioOpnCod(kErrOpenRead);
     }
     if (progress) {
         WinPgsTxtSetIdx(progress, kPgsTxtDrf, nullptr);

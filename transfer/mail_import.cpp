@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "foundation/error_codes.h"
+#include "foundation/file_streams.h"
 #include "shell/mailbox_menus.h"
 #include "shell/menu_dispatch.h"
 #include "shell/navigation_dialogs.h"
@@ -53,7 +54,7 @@ SInt16 ThrCmdImp_BldToc(WindowRef window, Toc *destination, const FSSpec *file)
     PavFio *fio = PavFioOpn(file, kPavFioBufferSize, 0, 0, nullptr, nullptr);
     if (!fio) {
         DlgInfSetPrmStr(file->name);
-        return kErrOpenRead;
+        return PavFioOpnCod(kErrOpenRead);
     }
     long length = 0;
     GetEOF(fio->refNum, &length);

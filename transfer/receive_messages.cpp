@@ -184,7 +184,7 @@ SInt16 ThrCmdAsyRcvMsg(WindowRef window, UInt32 number, Boolean showHead)
 {
     PavFio *file = FleMsgIncTmpBgn(global_fn_tmp_inc);
     if (!file)
-        return kErrOpenWrite;
+        return PavFioOpnCod(kErrOpenWrite);
     RcvMsgChk chk = {};
     chk.stream = file;
     chk.afterCR = 1;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/file_streams.h"
 #include "platform/resources/resources.h"
 #include "platform/system/system.h"
 #include "platform/threads/threads.h"
@@ -172,13 +173,20 @@ WindowRef CmdSndQue(SInt16 mode)
     Toc *drafts = MbxTocOfIdn(kMbxIdnDraft);
     if (!drafts)
         return nullptr;
+    // A queue that cannot be listed whole is not sent in part without a
+    // word: the drafts left out would stay queued with nothing said.
     PavLst *list = PavLstNew(0);
-    if (!list)
+    if (!list) {
+        DlgInfNew(kDlgInfKndCau, kErrMemory, nullptr);
         return nullptr;
+    }
     for (PavQdrEmt *e = drafts->tree ? drafts->tree->head : nullptr; e; e = e->next) {
         auto *smr = static_cast<TocSmr *>(e->data);
-        if (SndIssQue(smr) && PavLstCat(list, smr, 0) != 0)
-            break;
+        if (SndIssQue(smr) && PavLstCat(list, smr, 0) != 0) {
+            PavLstFre(list, PavLstFreEmt, 0);
+            DlgInfNew(kDlgInfKndCau, kErrMemory, nullptr);
+            return nullptr;
+        }
     }
     if (!list->head) {
         PavLstFre(list, PavLstFreEmt, 0);
@@ -340,7 +348,7 @@ SInt16 ThrCmdSndDrfTooNml(TocSmr *smr, const Weg *doc, UInt16 mbxId, Boolean *fi
     PavFio *fio = FleMsgFioNew(name);
     if (!fio) {
         DlgInfSetPrmStr(name);
-        return kErrOpenWrite;
+        return PavFioOpnCod(kErrOpenWrite);
     }
     SInt16 err = CmdDrfTooNmlTmpGenDoc(fio, doc, 0);
     if (SInt16 end = FleMsgIncTmpEnd(fio, 0); end && !err)

@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "foundation/error_codes.h"
 #include "foundation/text_settings.h"
 #include "mime_tool.h"
+#include "platform/memory/allocation_failures.h"
 #include "platform/system/system.h"
 #include "tests/common/required_tools.h"
 #include "tests/common/run_tool.h"
@@ -295,4 +297,38 @@ TEST(AdsCmpTwo, Ordering)
     EXPECT_LT(AdsCmpTwo(a, b), 0);
     EXPECT_EQ(AdsCmpTwo(a, a), 0);
     EXPECT_LT(AdsCmpTwo(high, a), 0);  // bytes taken as signed chars
+}
+
+// Memory running out at each allocation of a list's parsing in turn: the
+// parse says so, or the list is whole; never a recipient left out without
+// a word.
+TEST(Addresses, MemoryRunningOutIsSaidNeverARecipientDropped)
+{
+    for (UInt32 nth = 1;; nth++) {
+        SCOPED_TRACE("allocation " + std::to_string(nth));
+        ASSERT_LT(nth, 1000u);
+        // New texts each time: a text parsed before is found, not made.
+        const std::string n = std::to_string(nth);
+        const std::string text = "First <one" + n + "@example.com>, two" + n + "@example.com, \"Third\" <three" + n +
+                                 "@example.com>";
+        PavLst *list = PavLstNew(0);
+        ASSERT_NE(list, nullptr);
+        MemFalSet(nth, false);
+        const OSErr err = AdsPar(list, text.data(), SInt32(text.size()), 0);
+        const UInt32 hits = MemFalHit();
+        MemFalSet(0, false);
+        const UInt32 count = PavLstCnt(list);
+        PavLstFre(list, PavLstFreEmt, 0);
+        if (hits == 0) {
+            EXPECT_EQ(err, 0);
+            EXPECT_EQ(count, 3u);
+            EXPECT_GT(nth, 5u);
+            break;
+        }
+        if (err == 0) {
+            EXPECT_EQ(count, 3u) << "a recipient dropped without a word";
+        } else {
+            EXPECT_EQ(err, kErrMemory);
+        }
+    }
 }

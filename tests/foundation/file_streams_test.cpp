@@ -2,6 +2,9 @@
 // file in the middle of a read, write buffering and seeking.
 #include "foundation/file_streams.h"
 
+#include "foundation/error_codes.h"
+#include "platform/memory/allocation_failures.h"
+
 #include "tests/platform/files/files_test_support.h"
 
 #include <gtest/gtest.h>
@@ -286,6 +289,48 @@ TEST_F(FileStreams, OpenFailures)
     FSSpec file = Make("f", "x");
     EXPECT_EQ(PavFioOpn(&file, kPavFioBufferSize, 2, 0, nullptr, nullptr), nullptr);
     EXPECT_EQ(PavFioOpn(&file, kPavFioBufferSize, -1, 0, nullptr, nullptr), nullptr);
+}
+
+// Why an open failed, and the code a caller reports for it: running out of
+// memory for the stream or either of its buffers is the memory code, not the
+// file error the caller names.
+TEST_F(FileStreams, AnOpenThatRanOutOfMemorySaysSo)
+{
+    FSSpec file = Make("f", "x");
+    FSSpec missing = Spec("missing", fnfErr);
+    struct Case {
+        const char *what;
+        const FSSpec *spec;
+        SInt16 mode;
+        UInt32 failing;  // allocation made to fail, 0 none
+        OSErr why;
+        SInt16 code;  // for a caller's kErrOpenRead
+    } cases[] = {
+        {"the stream record", &file, 0, 1, memFullErr, kErrMemory},
+        {"the first read buffer", &file, 0, 2, memFullErr, kErrMemory},
+        {"the second read buffer", &file, 0, 3, memFullErr, kErrMemory},
+        {"the write buffer", &file, 1, 2, memFullErr, kErrMemory},
+        {"a missing file", &missing, 0, 0, fnfErr, kErrOpenRead},
+        {"a bad mode", &file, 2, 0, paramErr, kErrOpenRead},
+        {"opened", &file, 0, 0, noErr, kErrOpenRead},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        MemFalSet(c.failing, false);
+        PavFio *s = PavFioOpn(c.spec, kPavFioBufferSize, c.mode, 0, nullptr, nullptr);
+        const UInt32 hits = MemFalHit();
+        MemFalSet(0, false);
+        EXPECT_EQ(hits, c.failing ? 1u : 0u);
+        EXPECT_EQ(s != nullptr, c.why == noErr);
+        EXPECT_EQ(PavFioOpnErr(), c.why);
+        EXPECT_EQ(PavFioOpnCod(kErrOpenRead), c.code);
+        // Asked once, the reason is gone: a later failure that opened no
+        // stream is the caller's own code.
+        EXPECT_EQ(PavFioOpnCod(kErrOpenWrite), kErrOpenWrite);
+        if (s) {
+            EXPECT_EQ(PavFioCls(s), noErr);
+        }
+    }
 }
 
 }  // namespace

@@ -1,14 +1,14 @@
 // Memory running out at each allocation in turn while a received message is
 // filed (into the Inbox, and by a filter into a mailbox of its own), and
-// while a table of contents is loaded and saved.  After every failure a
-// fresh start from the files lists every message that was there before,
-// once, as python3 counts the message file and as a rebuild reads it; a
-// message whose filing succeeded is there, one that failed is not doubled;
-// LeakSanitizer checks at the end that nothing leaked.  The codes answered
-// are printed when one is not the memory code.
+// while a table of contents is loaded and saved.  After every failure the
+// routine answered 0 or the memory code (a stream that could not be opened
+// for want of memory included, never a file error), and a fresh start from
+// the files lists every message that was there before, once, as python3
+// counts the message file and as a rebuild reads it; a message whose filing
+// succeeded is there, one that failed is not doubled; LeakSanitizer checks
+// at the end that nothing leaked.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstring>
 #include <map>
 #include <string>
@@ -38,20 +38,12 @@ protected:
     void TearDown() override
     {
         MemFalSet(0, false);
-        // Failures that a routine reports as something other than memory
-        // (mostly a stream that could not be opened for want of its buffer)
-        // are listed, not failed: what counts here is that nothing is lost.
-        if (!others_.empty())
-            std::printf("answered other than 0 or %d: %s\n", kErrMemory, others_.c_str());
         ReceiveTest::TearDown();
     }
-    void Note(UInt32 nth, SInt16 err)
+    static void Note(UInt32 nth, SInt16 err)
     {
-        EXPECT_GE(err, 0) << nth;
-        if (err != 0 && err != kErrMemory)
-            others_ += " " + std::to_string(nth) + ":" + std::to_string(err);
+        EXPECT_TRUE(err == 0 || err == kErrMemory) << "allocation " << nth << " answered " << err;
     }
-    std::string others_;
     // Writes "Inc.tmp" with memory to spare, then files it with allocation
     // `nth` failing; *hits tells whether that allocation was reached.
     SInt16 ReceiveFailing(const std::string &message, UInt32 nth, UInt32 *hits)
