@@ -172,10 +172,15 @@ def round_once(home, folder, count, session):
     m = Mutt(home, folder, session)
     r = {}
     t = m.start()
-    m.wait(lambda s: f"Msgs:{count}]" in status(s) and first_row(s) == 1)
+    m.wait(lambda s: f"Msgs:{count}]" in status(s) and first_row(s) is not None)
     r["open"] = time.monotonic() - t
     c = m.cpu()
     r["open cpu"] = c
+    # mutt puts the cursor on the first new message, or on the last one in
+    # a folder of old messages: the page-downs start from the top.
+    m.keys("=")
+    m.wait(lambda s: first_row(s) == 1)
+    c = m.cpu()
     page = ROWS - 2  # the index rows above the status line and the message line
     pages = min(100, (count - 1) // page)
     t = time.monotonic()
