@@ -1,8 +1,11 @@
 // The POP status records, their merge helpers and the file "Sts".
 #include "store/pop_status.h"
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "foundation/error_codes.h"
 #include "platform/files/files.h"
@@ -151,6 +154,160 @@ SInt16 FleStsFioWrtAll(PavFio *fio)
         }
     }
     return 0;
+}
+
+// The journal "Sts/add": while mail is received, each entry that changed
+// is appended to it and flushed, so that the status of every message filed
+// is on the disk before the next one is fetched, without rewriting the
+// whole file each time.  A record is the host, user and UIDL text fields
+// and the entry's u32 date, size and flags.  The next whole write of "Sts"
+// takes its place; a reader applies it after "Sts" (a later record wins).
+struct StsJrn {
+    SInt16 ref = 0;     // open for appending, or 0
+    FSSpec spec{};      // the file `ref` is open on
+    long length = 0;    // its length: where the next record goes
+};
+
+StsJrn &FleStsJrnGet()
+{
+    static StsJrn journal;
+    return journal;
+}
+
+bool FleStsJrnSpc(FSSpec *spec)
+{
+    Str63 name;
+    FleSafTmpNam(kStsFioNam, "add", name);
+    return FleSetSpc(name, spec);
+}
+
+void FleStsJrnCls()
+{
+    StsJrn &j = FleStsJrnGet();
+    if (j.ref)
+        FSClose(j.ref);
+    j.ref = 0;
+}
+
+bool FleStsSpcIssEqu(const FSSpec &a, const FSSpec &b)
+{
+    return a.vRefNum == b.vRefNum && a.parID == b.parID && std::memcmp(a.name, b.name, size_t(a.name[0]) + 1) == 0;
+}
+
+void FleStsJrnU32(std::string &out, UInt32 value)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out += char((value >> shift) & 0xFF);
+}
+
+void FleStsJrnTxt(std::string &out, const char *text)
+{
+    const char *t = text ? text : "";
+    const size_t n = std::strlen(t) + 1;  // with its NUL, as a text field
+    FleStsJrnU32(out, UInt32(n));
+    out.append(t, n);
+}
+
+// Opens the journal for appending, made empty and owner-only when missing
+// (its folder then flushed, so that it is found after a crash).  0 or the
+// code to report.
+SInt16 FleStsJrnOpn(const FSSpec &spec)
+{
+    StsJrn &j = FleStsJrnGet();
+    // The file kept open must still be the one of that name: another store,
+    // or a journal deleted since, is opened afresh.
+    FSSpec probe;
+    if (j.ref && FleStsSpcIssEqu(j.spec, spec) &&
+        FSMakeFSSpec(spec.vRefNum, spec.parID, spec.name, &probe) == noErr)
+        return 0;
+    FleStsJrnCls();
+    FSSpec file = spec;
+    bool made = false;
+    OSErr err = FSpOpenDF(&file, fsRdWrPerm, &j.ref);
+    if (err == fnfErr) {
+        char path[1024];
+        if (FSpCreate(&file, kUnknownType, kUnknownType, smRoman) != noErr)
+            return kErrCreate;
+        made = true;
+        if (FSSpecToPath(&file, path, sizeof path) != noErr || chmod(path, 0600) != 0) {
+            FSpDelete(&file);
+            return kErrCreate;
+        }
+        err = FSpOpenDF(&file, fsRdWrPerm, &j.ref);
+    }
+    if (err != noErr) {
+        j.ref = 0;
+        return kErrOpenWrite;
+    }
+    j.spec = spec;
+    if (GetEOF(j.ref, &j.length) != noErr || SetFPos(j.ref, fsFromStart, j.length) != noErr ||
+        (made && FlushFolder(spec.vRefNum, spec.parID) != noErr)) {
+        FleStsJrnCls();
+        return kErrWrite;
+    }
+    return 0;
+}
+
+// Applies the journal's records to the list read from "Sts"; a record cut
+// short by a crash, and anything after it, is dropped from the file so that
+// the next records follow whole ones.
+void FleStsJrnRed()
+{
+    FleStsJrnCls();  // the next append looks at the file afresh
+    FSSpec spec;
+    if (!FleStsJrnSpc(&spec))
+        return;
+    PavFio *fio = PavFioOpn(&spec, kPavFioBufferSize, 0, 0, nullptr, nullptr);
+    if (!fio)
+        return;
+    long eof = 0;
+    GetEOF(fio->refNum, &eof);
+    long whole = 0;
+    for (;;) {
+        char *host = nullptr, *user = nullptr, *uidl = nullptr;
+        UInt32 date = 0, size = 0, flags = 0;
+        const bool read = FleFioTxtRed(fio, &host, nullptr) == 0 && FleFioTxtRed(fio, &user, nullptr) == 0 &&
+                          FleFioTxtRed(fio, &uidl, nullptr) == 0 && FleFioU32Red(fio, &date) == noErr &&
+                          FleFioU32Red(fio, &size) == noErr && FleFioU32Red(fio, &flags) == noErr;
+        Sts *sts = read ? FleStsFnd(host, user) : nullptr;
+        if (read && !sts && (sts = FleStsNew()) != nullptr) {
+            sts->host = host;
+            sts->user = user;
+            host = user = nullptr;
+            if (PavLstCat(global_sts->list, sts, 0) != 0) {
+                FleStsFre(sts);
+                sts = nullptr;
+            }
+        }
+        StsUdl *udl = sts ? FleStsUdlFnd(sts, uidl) : nullptr;
+        if (sts && !udl && (udl = FleStsUdlNew(nullptr)) != nullptr) {
+            udl->uidl = uidl;
+            uidl = nullptr;
+            if (PavLstCat(sts->entries, udl, 0) != 0) {
+                std::free(udl->uidl);
+                std::free(udl);
+                udl = nullptr;
+            }
+        }
+        if (udl) {
+            udl->date = date;
+            udl->size = size;
+            udl->flags = flags;
+            global_sts->dirty = 1;
+            whole = long(fio->transferred);
+        }
+        std::free(host);
+        std::free(user);
+        std::free(uidl);
+        if (!udl)
+            break;
+    }
+    PavFioCls(fio);
+    SInt16 ref = 0;
+    if (whole < eof && FSpOpenDF(&spec, fsRdWrPerm, &ref) == noErr) {
+        SetEOF(ref, whole);
+        FSClose(ref);
+    }
 }
 
 }  // namespace
@@ -308,11 +465,16 @@ SInt16 FleStsFioRed()
     PavFio *fio;
     if (SInt16 err = FleSetOpnRed(kStsFioNam, &fio))
         return FleStsErrPrm(err);
-    if (!fio)
+    if (!fio) {
+        FleStsJrnRed();
         return 0;
+    }
     const SInt16 err = FleStsFioRedAll(fio);
     PavFioCls(fio);
-    return err ? FleStsErrPrm(err) : 0;
+    if (err)
+        return FleStsErrPrm(err);
+    FleStsJrnRed();
+    return 0;
 }
 
 SInt16 FleStsFioWrt()
@@ -329,5 +491,45 @@ SInt16 FleStsFioWrt()
     if (err)
         return FleStsErrPrm(err);
     global_sts->dirty = 0;
+    // Everything the journal held is in "Sts" now.  Should the journal stay
+    // (a failed delete, a crash before it), reading it again only repeats
+    // what the file says or marks a message received.
+    FleStsJrnCls();
+    FSSpec journal;
+    if (FleStsJrnSpc(&journal))
+        FSpDelete(&journal);
+    return 0;
+}
+
+SInt16 FleStsFioAdd(const Sts *sts, const StsUdl *udl)
+{
+    if (!sts || !udl)
+        return 0;
+    FSSpec spec;
+    if (!FleStsJrnSpc(&spec))
+        return FleStsErrPrm(kErrOpenWrite);
+    if (SInt16 err = FleStsJrnOpn(spec))
+        return FleStsErrPrm(err);
+    std::string record;
+    FleStsJrnTxt(record, sts->host);
+    FleStsJrnTxt(record, sts->user);
+    FleStsJrnTxt(record, udl->uidl);
+    FleStsJrnU32(record, udl->date);
+    FleStsJrnU32(record, udl->size);
+    FleStsJrnU32(record, udl->flags);
+    StsJrn &j = FleStsJrnGet();
+    long count = long(record.size());
+    OSErr err = FSWrite(j.ref, &count, record.data());
+    if (err == noErr && count != long(record.size()))
+        err = ioErr;
+    if (err == noErr)
+        err = FlushFork(j.ref);
+    if (err != noErr) {
+        // No half record may stay for later ones to follow.
+        SetEOF(j.ref, j.length);
+        FleStsJrnCls();
+        return FleStsErrPrm(kErrWrite);
+    }
+    j.length += count;
     return 0;
 }

@@ -10,7 +10,8 @@
 // A version-1 entry comes back marked received.  A record of versions 1 and 2
 // takes the user name of the first account whose POP host is exactly its
 // host, or "???".  A file of a newer version than 3 is refused (kErrRead)
-// rather than misread.  The file is replaced through a temporary file.
+// rather than misread.  The file is replaced through a temporary file; between
+// whole writes, changed entries are appended to a journal beside it.
 #pragma once
 
 #include "foundation/error_codes.h"
@@ -90,5 +91,13 @@ void FleStsUdlDelSyn(Sts *sts, Boolean listingComplete);
 SInt16 FleStsFioRed();
 // When dirty, writes "Sts" as version 3 and clears dirty after a complete
 // write; 0 when not dirty; kErrCreate, kErrOpenWrite, kErrWrite or kErrRename
-// with "Sts" as alert parameter (the status then stays dirty).
+// with "Sts" as alert parameter (the status then stays dirty).  The journal
+// (below) goes once the file holds what it said.
 SInt16 FleStsFioWrt();
+// Puts one entry's state on the disk now, without rewriting "Sts": appends it
+// to the journal "Sts/add" (owner-only, kept open between calls) and flushes
+// that.  FleStsFioRed applies the journal after the file, so the entry reads
+// back as it is now even if the program is killed before the next
+// FleStsFioWrt.  0; kErrCreate, kErrOpenWrite or kErrWrite with "Sts" as alert
+// parameter (a failed append leaves no part of its record).
+SInt16 FleStsFioAdd(const Sts *sts, const StsUdl *udl);

@@ -4,10 +4,25 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "foundation/record_blocks.h"
+
 namespace {
 
 // The Message-ID hash's first buckets need no allocation; grown ones do.
 SmrHshMid *SmrHshMidIniBkt[kSmrHshMidBkt];
+
+// The nodes of both hashes, one of each per summary, come in blocks.
+RecBlk &FleTocHshBlk()
+{
+    static RecBlk pool = RecBlkMak(sizeof(TocHsh), 4096);
+    return pool;
+}
+
+RecBlk &FleTocMidBlk()
+{
+    static RecBlk pool = RecBlkMak(sizeof(SmrHshMid), 4096);
+    return pool;
+}
 
 }  // namespace
 
@@ -151,7 +166,7 @@ SInt16 FleTocEmtHshPsh(Toc *toc, PavQdr *level, PavQdrEmt *element)
 {
     if (!toc || !toc->hash || toc->buckets == 0 || !element || !element->data)
         return 0;
-    TocHsh *node = static_cast<TocHsh *>(std::malloc(sizeof(TocHsh)));
+    TocHsh *node = static_cast<TocHsh *>(RecBlkNew(&FleTocHshBlk()));
     if (!node)
         return kErrMemory;
     TocHsh **head = &toc->hash[static_cast<const TocSmr *>(element->data)->smr_id % toc->buckets];
@@ -172,7 +187,7 @@ void FleTocEmtHshDel(Toc *toc, const TocSmr *smr)
         prev->next = node->next;
     else
         toc->hash[smr->smr_id % toc->buckets] = node->next;
-    std::free(node);
+    RecBlkFre(&FleTocHshBlk(), node);
     toc->nodes--;
     toc->hsh_changed = 1;
 }
@@ -195,7 +210,7 @@ void FleTocEmtHshClr(Toc *toc)
         TocHsh *node = toc->hash[b];
         while (node) {
             TocHsh *next = node->next;
-            std::free(node);
+            RecBlkFre(&FleTocHshBlk(), node);
             node = next;
         }
         toc->hash[b] = nullptr;
@@ -235,7 +250,7 @@ void FleTocSmrHshCat(TocSmr *smr)
             entry->smr = smr;
         return;
     }
-    SmrHshMid *entry = static_cast<SmrHshMid *>(std::malloc(sizeof(SmrHshMid)));
+    SmrHshMid *entry = static_cast<SmrHshMid *>(RecBlkNew(&FleTocMidBlk()));
     if (!entry)
         return;
     SmrHshMid **head = &SmrHshMidTbl[value % SmrHshMidTbl.buckets];
@@ -269,7 +284,7 @@ void FleTocSmrHshDel(const TocSmr *smr)
         prev->next = entry->next;
     else
         SmrHshMidTbl[value % SmrHshMidTbl.buckets] = entry->next;
-    std::free(entry);
+    RecBlkFre(&FleTocMidBlk(), entry);
     SmrHshMidTbl.entries--;
 }
 
@@ -278,7 +293,7 @@ void FleTocSmrHshClrAll()
     for (SmrHshMid *&head : SmrHshMidTbl) {
         while (head) {
             SmrHshMid *next = head->next;
-            std::free(head);
+            RecBlkFre(&FleTocMidBlk(), head);
             head = next;
         }
     }

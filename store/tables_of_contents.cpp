@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "foundation/error_codes.h"
+#include "foundation/record_blocks.h"
 #include "platform/system/system.h"
 #include "store/general_state.h"
 #include "store/summary_hashes.h"
@@ -139,9 +140,20 @@ void FleTocSmrIdnAbv(UInt32 id)
         global_mbx->dirty = 1;
 }
 
+namespace {
+
+RecBlk &FleTocSmrBlk()
+{
+    // 4,096 summaries (256 KB) to a block.
+    static RecBlk pool = RecBlkMak(sizeof(TocSmr), 4096);
+    return pool;
+}
+
+}  // namespace
+
 TocSmr *FleTocSmrNew(Boolean withId)
 {
-    TocSmr *smr = static_cast<TocSmr *>(std::calloc(1, sizeof(TocSmr)));
+    TocSmr *smr = static_cast<TocSmr *>(RecBlkNew(&FleTocSmrBlk()));
     if (smr && withId)
         smr->smr_id = FleTocSmrIdnNew();
     return smr;
@@ -178,7 +190,7 @@ void FleTocSmrFre(TocSmr *smr)
     std::free(smr->subj);
     FleTocSmrHshDel(smr);
     std::free(smr->msg_id);
-    std::free(smr);
+    RecBlkFre(&FleTocSmrBlk(), smr);
 }
 
 void FleTocSmrFreQdrEmt(PavQdrEmt *element)

@@ -214,8 +214,8 @@ SInt16 FleTocFioRedSmr(TocRed *r, TocSmr **out)
     }
     if (err) {
         std::free(smr->subj);
-        std::free(smr->msg_id);
-        std::free(smr);
+        smr->subj = nullptr;
+        FleTocSmrFre(smr);  // its Message-ID is in no hash yet: never linked
         return err;
     }
     // Old files have no ids; a damaged or copied file may repeat an id that a

@@ -40,26 +40,11 @@ constexpr RcvHedFld kRcvHedFld[] = {
     {"X-Mailer:", &FilRcvHed::mailer},
 };
 
-// Puts the message files of every changed mailbox on the disk, so that no
-// message leaves the server before the store holds it for good: 0, or 8.
-SInt16 ThrCmdAsyRcvSynAll()
-{
-    if (!global_toc || !global_toc->list)
-        return 0;
-    for (PavLstEmt *e = global_toc->list->head; e; e = e->next) {
-        const Toc *toc = static_cast<const Toc *>(e->data);
-        if (!toc->dirty || !toc->mbx)
-            continue;
-        PavFio *file = FleMsgFioOpnBid(toc, 0);
-        if (!file)
-            continue;  // no message file: nothing of it to lose
-        OSErr flushed = FlushFork(file->refNum);
-        PavFioCls(file);
-        if (flushed != noErr)
-            return kErrWrite;
-    }
-    return 0;
-}
+// Puts the message files appended to since the last call on the disk (and
+// the folder entry of one just made), so that no message leaves the server
+// before the store holds it for good: 0, or 8.  Mailboxes that are only
+// dirty, with nothing appended, cost nothing.
+SInt16 ThrCmdAsyRcvSynAll() { return FleMsgFioSyn() == 0 ? 0 : SInt16(kErrWrite); }
 
 }  // namespace
 
@@ -249,12 +234,14 @@ SInt16 ThrCmdAsyRcvOne(WindowRef window, UdlEnt *entry, Boolean keep)
     // The server forgets a message only at the end of the session.  Should
     // the program be killed before, the next check must find it marked as
     // received, or it would be filed twice: the message goes to the disk
-    // first, then the status that names it.
+    // first, then the status that names it (appended to the status journal:
+    // rewriting the whole status file for each message would grow with the
+    // maildrop).
     if (receive && global_sts) {
         if (SInt16 err = ThrCmdAsyRcvSynAll())
             return err;
         global_sts->dirty = 1;
-        if (SInt16 err = FleStsFioWrt())
+        if (SInt16 err = FleStsFioAdd(FleStsGet(ssn->aco), entry->sts))
             return err;
     }
     return 0;

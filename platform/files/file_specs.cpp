@@ -17,21 +17,45 @@ bool StatPath(const std::string &path, struct stat &st) { return stat(path.c_str
 
 // One component of a name: its disk form in folder `dirId` (a short name
 // "...#ID" leads to the item with that id when no item has the name itself).
-OSErr ComponentToDisk(SInt32 dirId, const std::string &dirPath, const std::string &mac, std::string &disk)
+// `st` holds the item's status when `found` is set; a missing item leaves
+// errno as its stat left it.
+OSErr ComponentToDisk(SInt32 dirId, const std::string &dirPath, const std::string &mac, std::string &disk,
+                      struct stat &st, bool &found)
 {
+    found = false;
     const auto *bytes = reinterpret_cast<const unsigned char *>(mac.data());
     const OSErr err = NameToDisk(bytes, mac.size(), disk);
-    struct stat st;
-    if (err == noErr && StatPath(JoinPath(dirPath, disk), st))
+    if (err == noErr && StatPath(JoinPath(dirPath, disk), st)) {
+        found = true;
         return noErr;
+    }
+    const int missing = errno;
     if (const SInt32 id = IdInShortName(bytes, mac.size())) {
         std::string known;
         if (CatalogueEntryIn(dirId, id, known) && CatalogueMacName(id) == mac) {
             disk = known;
+            found = StatPath(JoinPath(dirPath, disk), st);
             return noErr;
         }
     }
+    errno = missing;
     return err;
+}
+
+// The folder's path by its id, without looking at the disk.
+bool DirPath(SInt32 dirID, std::string &path)
+{
+    return CataloguePath(dirID == 0 || dirID == fsRtParID ? fsRtDirID : dirID, path);
+}
+
+// Whether `path` is a folder on the disk (errno kept for the caller).
+bool IsDirPath(const std::string &path)
+{
+    const int saved = errno;
+    struct stat st;
+    const bool dir = StatPath(path, st) && S_ISDIR(st.st_mode);
+    errno = saved;
+    return dir;
 }
 
 }  // namespace
@@ -125,30 +149,36 @@ OSErr ResolveName(SInt16 vRefNum, SInt32 dirID, ConstStr255Param name, Resolved 
             first = 1;
         }
     }
-    Resolved dir;
-    if (OSErr e = ResolveDir(vRefNum, cur, dir))
-        return e;
-    std::string curPath = dir.path;
+    // The folder itself is looked at on the disk only when the item is not
+    // found in it: an item found there proves its folder.
+    std::string curPath;
+    if (!DirPath(cur, curPath))
+        return dirNFErr;
+    bool curChecked = false;
     // A trailing ':' names the folder itself.
     const size_t last = parts.size() - 1;
     const bool trailingColon = parts.size() > 1 && parts[last].empty();
     // Walk the folders; an empty component after the first climbs one level.
     for (size_t i = first; i < last; i++) {
         if (parts[i].empty()) {
+            if (!curChecked && !IsDirPath(curPath))
+                return dirNFErr;
             cur = cur == fsRtDirID ? fsRtDirID : CatalogueParent(cur);
             if (!CataloguePath(cur, curPath))
                 return dirNFErr;
+            curChecked = false;
             continue;
         }
         std::string disk;
-        if (OSErr e = ComponentToDisk(cur, curPath, parts[i], disk))
-            return e == bdNamErr ? OSErr(bdNamErr) : OSErr(dirNFErr);
-        const std::string next = JoinPath(curPath, disk);
         struct stat st;
-        if (!StatPath(next, st) || !S_ISDIR(st.st_mode))
+        bool found = false;
+        if (OSErr e = ComponentToDisk(cur, curPath, parts[i], disk, st, found))
+            return e == bdNamErr ? OSErr(bdNamErr) : OSErr(dirNFErr);
+        if (!found || !S_ISDIR(st.st_mode))
             return dirNFErr;
         cur = CatalogueIdOf(cur, disk);
-        curPath = next;
+        curPath = JoinPath(curPath, disk);
+        curChecked = true;
     }
     if (trailingColon)
         return ResolveDir(vRefNum, cur, out);
@@ -156,10 +186,14 @@ OSErr ResolveName(SInt16 vRefNum, SInt32 dirID, ConstStr255Param name, Resolved 
     out.parentId = cur;
     out.parentPath = curPath;
     out.mac = parts[last];
-    if (OSErr e = ComponentToDisk(cur, curPath, parts[last], out.disk))
-        return e;
+    bool found = false;
+    const OSErr named = ComponentToDisk(cur, curPath, parts[last], out.disk, out.st, found);
+    if (!found && !curChecked && !IsDirPath(curPath))
+        return dirNFErr;
+    if (named != noErr)
+        return named;
     out.path = JoinPath(curPath, out.disk);
-    if (!StatPath(out.path, out.st))
+    if (!found)
         return errno == ENOENT ? OSErr(fnfErr) : ErrnoToOSErr(errno);
     out.exists = true;
     out.isDir = S_ISDIR(out.st.st_mode);

@@ -1,6 +1,8 @@
-// Thread Manager on ucontext: a list of threads in creation order, the
-// application thread first, and a switch that tells AddressSanitizer which
-// stack is about to run.
+// Thread Manager: a list of threads in creation order, the application
+// thread first, and a switch that tells AddressSanitizer which stack is about
+// to run.  On x86-64 a switch saves and loads the callee-saved registers and
+// the stack pointer only; elsewhere it goes through ucontext, which also
+// saves and sets the signal mask (two system calls a switch).
 #include "platform/threads/threads.h"
 
 #include "platform/threads/io_poll.h"
@@ -9,6 +11,7 @@
 #include <ucontext.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 #include <vector>
@@ -21,9 +24,17 @@
 
 namespace {
 
+#if defined(__x86_64__)
+#define TOVANO_STACK_SWITCH 1
+#endif
+
 struct Thread {
     ThreadID id = kNoThreadID;
+#if defined(TOVANO_STACK_SWITCH)
+    void *savedStack = nullptr;  // where the switch left the thread's registers
+#else
     ucontext_t context{};
+#endif
     // The whole mapping, guard page included, and the usable stack above it.
     void *mapping = nullptr;
     size_t mappingSize = 0;
@@ -135,6 +146,71 @@ void FinishSwitch(void *fakeStack)
 }
 #endif
 
+#if defined(TOVANO_STACK_SWITCH)
+}  // namespace
+
+// Pushes the callee-saved registers, the SSE and x87 control words of the
+// running code, stores its stack pointer in *save, then takes `target` as the
+// stack pointer and pops the same from it: the code that saved `target`
+// returns from its own call.  Nothing else (no signal mask) changes.
+extern "C" void tovano_threads_switch(void **save, void *target);
+asm(R"(
+    .text
+    .p2align 4
+    .globl tovano_threads_switch
+    .hidden tovano_threads_switch
+    .type tovano_threads_switch, @function
+tovano_threads_switch:
+    .cfi_startproc
+    pushq %rbp
+    pushq %rbx
+    pushq %r12
+    pushq %r13
+    pushq %r14
+    pushq %r15
+    subq $8, %rsp
+    stmxcsr (%rsp)
+    fnstcw 4(%rsp)
+    movq %rsp, (%rdi)
+    movq %rsi, %rsp
+    ldmxcsr (%rsp)
+    fldcw 4(%rsp)
+    addq $8, %rsp
+    popq %r15
+    popq %r14
+    popq %r13
+    popq %r12
+    popq %rbx
+    popq %rbp
+    ret
+    .cfi_endproc
+    .size tovano_threads_switch, .-tovano_threads_switch
+)");
+
+namespace {
+
+void Trampoline();
+
+// Lays out a new thread's stack as tovano_threads_switch leaves a stack:
+// control words, six zeroed registers, and Trampoline as the return address,
+// above it a zero return address that ends a backtrace.  Trampoline starts
+// with the stack pointer 8 past a 16-byte boundary, as after a call.
+void PrepareStack(Thread *t)
+{
+    auto top = reinterpret_cast<uintptr_t>(t->stackLow) + t->stackSize;
+    top &= ~uintptr_t(15);
+    auto *slot = reinterpret_cast<uint64_t *>(top);
+    *--slot = 0;
+    *--slot = reinterpret_cast<uint64_t>(&Trampoline);
+    for (int i = 0; i < 6; i++)
+        *--slot = 0;
+    constexpr uint64_t kMxcsr = 0x1F80, kFpuControl = 0x037F;  // the ABI's defaults
+    *--slot = kMxcsr | (kFpuControl << 32);
+    t->savedStack = slot;
+}
+
+void SwapStacks(Thread *from, Thread *to) { tovano_threads_switch(&from->savedStack, to->savedStack); }
+#else
 // Saves the running context in `save` and runs `target`; returns when
 // something resumes `save`.  getcontext returns a second time then, which
 // the flag on this frame tells apart.  (swapcontext would do the same, but
@@ -150,6 +226,9 @@ void SwapContext(ucontext_t *save, const ucontext_t *target)
     }
 }
 
+void SwapStacks(Thread *from, Thread *to) { SwapContext(&from->context, &to->context); }
+#endif
+
 // Runs `to` now.  Returns when the calling thread is scheduled again (never
 // for a finished thread).
 void SwitchTo(Thread *to)
@@ -162,7 +241,7 @@ void SwitchTo(Thread *to)
     switchingFrom = from;
     __sanitizer_start_switch_fiber(from->finished ? nullptr : &from->fakeStack, to->stackLow, to->stackSize);
 #endif
-    SwapContext(&from->context, &to->context);
+    SwapStacks(from, to);
 #if defined(TOVANO_FIBER_ANNOTATIONS)
     FinishSwitch(from->fakeStack);
 #endif
@@ -252,6 +331,9 @@ OSErr NewThread(ThreadStyle style, ThreadEntryUPP entry, void *threadParam, Size
         delete t;
         return err;
     }
+#if defined(TOVANO_STACK_SWITCH)
+    PrepareStack(t);
+#else
     if (getcontext(&t->context) != 0) {
         FreeStack(t);
         delete t;
@@ -261,6 +343,7 @@ OSErr NewThread(ThreadStyle style, ThreadEntryUPP entry, void *threadParam, Size
     t->context.uc_stack.ss_size = t->stackSize;
     t->context.uc_link = nullptr;
     makecontext(&t->context, Trampoline, 0);
+#endif
     t->id = nextID++;
     t->entry = entry;
     t->param = threadParam;

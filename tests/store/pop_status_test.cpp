@@ -2,6 +2,8 @@
 // the file "Sts" in its three versions.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
@@ -51,6 +53,14 @@ protected:
         return aco;
     }
     std::string StsPath() const { return SpoolPath() + "/Sts"; }
+    std::string JournalPath() const { return SpoolPath() + "/Sts:add"; }
+    // Reads the file and its journal into an emptied list, as a new start does.
+    static void ReadAgain()
+    {
+        PavLstFre(global_sts->list, FleStsFreEmt, 1);
+        global_sts->dirty = 0;
+        ASSERT_EQ(FleStsFioRed(), 0);
+    }
 
     // The list as text: "host/user: uidl date size flags; ..." per record.
     static std::string Dump()
@@ -334,6 +344,114 @@ TEST_F(PopStatusTest, WriteErrorLeavesOldFileAndStaysDirty)
     EXPECT_EQ(ReadFileBytes(StsPath()), old);
     EXPECT_EQ(FleStsFioWrt(), 0);
     EXPECT_GT(ReadFileBytes(StsPath()).size(), old.size());
+}
+
+// Entries put on the disk one at a time go to the journal; a start that
+// follows a kill (no whole write) reads them after the file, a later record
+// winning; the next whole write takes the journal's place.
+TEST_F(PopStatusTest, JournalledEntriesReadBackAfterTheFileUntilTheNextWholeWrite)
+{
+    Sts *a = FleStsGet(Account("pop.example.org", "ann"));
+    Entry(a, "U1", 5, 10, 0);
+    Entry(a, "U2", 6, 20, 0);
+    ASSERT_EQ(FleStsFioWrt(), 0);
+    const std::vector<unsigned char> file = ReadFileBytes(StsPath());
+
+    StsUdl *u2 = FleStsUdlFnd(a, "U2");
+    u2->flags = kStsUdlRcv | kStsUdlHld;
+    ASSERT_EQ(FleStsFioAdd(a, u2), 0);
+    u2->flags = kStsUdlRcv;  // a later record of the same entry
+    ASSERT_EQ(FleStsFioAdd(a, u2), 0);
+    StsUdl *u3 = FleStsUdlCat(a, "U3", 30);
+    u3->date = 7;
+    u3->flags = kStsUdlRcv;
+    ASSERT_EQ(FleStsFioAdd(a, u3), 0);
+    Sts *b = FleStsGet(Account("pop.example.org", "bob"));
+    StsUdl *v1 = FleStsUdlCat(b, "V1", 40);
+    v1->date = 8;
+    v1->flags = kStsUdlRcv;
+    ASSERT_EQ(FleStsFioAdd(b, v1), 0);
+
+    EXPECT_EQ(ReadFileBytes(StsPath()), file);  // never rewritten
+    Bytes want;
+    want.text("pop.example.org").text("ann").text("U2").u32(6).u32(20).u32(0xC0000000u);
+    want.text("pop.example.org").text("ann").text("U2").u32(6).u32(20).u32(0x80000000u);
+    want.text("pop.example.org").text("ann").text("U3").u32(7).u32(30).u32(0x80000000u);
+    want.text("pop.example.org").text("bob").text("V1").u32(8).u32(40).u32(0x80000000u);
+    EXPECT_EQ(ReadFileBytes(JournalPath()), want.v);
+    struct stat st;
+    ASSERT_EQ(stat(JournalPath().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    const char *const expected =
+        "pop.example.org/ann: U1 5 10 00000000 U2 6 20 80000000 U3 7 30 80000000;pop.example.org/bob: V1 8 40 80000000;";
+    ReadAgain();
+    EXPECT_EQ(Dump(), expected);
+    EXPECT_EQ(global_sts->dirty, 1);  // to be written whole
+
+    ASSERT_EQ(FleStsFioWrt(), 0);
+    EXPECT_FALSE(PathExists(JournalPath()));
+    ReadAgain();
+    EXPECT_EQ(Dump(), expected);
+    EXPECT_EQ(global_sts->dirty, 0);
+}
+
+// A kill in the middle of an append leaves a record cut short: the whole
+// ones before it count, the cut one is dropped from the file, and records
+// appended after that start read back.
+TEST_F(PopStatusTest, AJournalRecordCutByAKillIsDroppedAndLaterRecordsFollowWholeOnes)
+{
+    Sts *a = FleStsGet(Account("h", "u"));
+    StsUdl *one = FleStsUdlCat(a, "one", 1);
+    one->flags = kStsUdlRcv;
+    ASSERT_EQ(FleStsFioAdd(a, one), 0);
+    const size_t whole = ReadFileBytes(JournalPath()).size();
+    StsUdl *two = FleStsUdlCat(a, "two", 2);
+    two->flags = kStsUdlRcv;
+    ASSERT_EQ(FleStsFioAdd(a, two), 0);
+    const std::vector<unsigned char> both = ReadFileBytes(JournalPath());
+    ASSERT_GT(both.size(), whole);
+    for (size_t cut = whole; cut < both.size(); cut++) {
+        SCOPED_TRACE("cut at " + std::to_string(cut));
+        WriteFileBytes(JournalPath(), std::vector<unsigned char>(both.begin(), both.begin() + long(cut)));
+        ReadAgain();
+        EXPECT_EQ(Uidls(FleStsFnd("h", "u")), "one ");
+        EXPECT_EQ(ReadFileBytes(JournalPath()).size(), whole);
+    }
+    Sts *again = FleStsFnd("h", "u");
+    StsUdl *three = FleStsUdlCat(again, "three", 3);
+    three->flags = kStsUdlRcv;
+    ASSERT_EQ(FleStsFioAdd(again, three), 0);
+    ReadAgain();
+    EXPECT_EQ(Uidls(FleStsFnd("h", "u")), "one three ");
+}
+
+// An append cut short by a full disk (here the file size limit) takes its
+// bytes back: the journal holds whole records only, and the next append
+// after it reads back.
+TEST_F(PopStatusTest, AFailedJournalAppendLeavesNoPartOfItsRecord)
+{
+    Sts *a = FleStsGet(Account("h", "u"));
+    StsUdl *one = FleStsUdlCat(a, "one", 1);
+    ASSERT_EQ(FleStsFioAdd(a, one), 0);
+    const std::vector<unsigned char> before = ReadFileBytes(JournalPath());
+    StsUdl *two = FleStsUdlCat(a, "two", 2);
+    ReportsClr();
+    struct rlimit saved;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    void (*handler)(int) = signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = rlim_t(before.size() + 10);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const SInt16 err = FleStsFioAdd(a, two);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, handler);
+    EXPECT_EQ(err, kErrWrite);
+    EXPECT_EQ(FromPstr(DlgInfPrmGet()), "Sts");
+    EXPECT_EQ(ReadFileBytes(JournalPath()), before);
+    ASSERT_EQ(FleStsFioAdd(a, two), 0);
+    ReadAgain();
+    EXPECT_EQ(Uidls(FleStsFnd("h", "u")), "one two ");
 }
 
 }  // namespace

@@ -1,0 +1,38 @@
+// Records of one fixed size carved from large blocks, for the records a
+// store holds by the hundred thousand (summaries, hash nodes): one malloc per
+// block of records instead of one per record, no per-record malloc header,
+// and records made one after the other lying side by side in memory.
+//
+// A freed record goes on the pool's free list and is the next one handed
+// out; once every record of the pool is free again (every table unloaded)
+// all blocks but one go back to the system.  Under AddressSanitizer a
+// freed record is poisoned until it is handed out again, so that a use after
+// it was freed is still caught.
+#pragma once
+
+#include <cstddef>
+
+struct RecBlk {
+    std::size_t size;      // bytes of a record, rounded up to a pointer's alignment
+    std::size_t perBlock;  // records in each block
+    void *free;            // the free list, linked through the records' first bytes
+    char *next;            // the next record never handed out in the newest block
+    char *end;             // the end of the newest block
+    void *blocks;          // every block, linked through its first bytes
+    std::size_t live;      // records handed out and not given back
+};
+
+// A pool for records of `size` bytes whose alignment is at most a
+// pointer's, `perBlock` to a block (made on the first RecBlkNew).
+constexpr RecBlk RecBlkMak(std::size_t size, std::size_t perBlock)
+{
+    const std::size_t n = size < sizeof(void *) ? sizeof(void *) : size;
+    return RecBlk{(n + alignof(void *) - 1) / alignof(void *) * alignof(void *), perBlock, nullptr, nullptr, nullptr,
+                  nullptr, 0};
+}
+
+// A zeroed record; NULL when no block can be had.
+void *RecBlkNew(RecBlk *pool);
+// Gives a record of the pool back (NULL does nothing).  The record must have
+// come from this pool and not have been given back since.
+void RecBlkFre(RecBlk *pool, void *record);
