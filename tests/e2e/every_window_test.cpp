@@ -49,9 +49,8 @@ constexpr Point kAcoName{520, 458};
 constexpr Point kFilNew{40, 58}, kFilMailbox{482, 314}, kFilLists{470, 382};
 constexpr Point kFilSetLabel{407, 339}, kFilLabel{482, 358}, kFilHot{480, 472};
 
-// The signature window at its first place: New, the first row's name, the
-// text pane.
-constexpr Point kSigNew{40, 58}, kSigFirstName{54, 81}, kSigPane{300, 225};
+// The signature window at its first place: New and the text pane.
+constexpr Point kSigNew{40, 58}, kSigPane{300, 225};
 
 // The find window at its first place: the triangle of the mailbox area, the
 // button that searches the checked mailboxes, the field, the set popup with
@@ -247,15 +246,15 @@ void EveryWindow::Filter()
     ASSERT_TRUE(WaitFor([&] { return fs::exists(Spool() + "/Fil"); }, 10)) << "closing the window wrote no Fil";
 }
 
-// The default signature renamed in place (a click on its selected name,
-// then the delay) and its text typed; a new signature given the taken name
-// gets the alert (76) and keeps its own.
+// A first start makes no signature from the still-empty account, so the
+// list starts empty: New, its name typed over the one given, its text typed;
+// a second new signature given the taken name gets the alert (76) and keeps
+// its own.
 void EveryWindow::Signature()
 {
     Menu(kSpecialMenu, kSignatures);
     ASSERT_TRUE(Step({}, "11-signatures"));
-    Click(kSigFirstName);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    Click(kSigNew);
     S().type("Walks");
     ASSERT_TRUE(Step({"Return"}, "12-renamed"));
     Click(kSigPane);
