@@ -7,6 +7,7 @@
 #include "foundation/addresses.h"
 #include "foundation/error_codes.h"
 #include "foundation/file_names.h"
+#include "foundation/file_streams.h"
 #include "foundation/text_utils.h"
 #include "shell/navigation_dialogs.h"
 #include "shell/progress_window.h"
@@ -115,7 +116,7 @@ void *ThrCmdImpNic(void *param)
         const auto *spec = static_cast<const FSSpec *>(e->data);
         PavFio *fio = PavFioOpn(spec, kPavFioBufferSize, 0, 0, nullptr, nullptr);
         if (!fio) {
-            DlgInfNew(kDlgInfKndCau, kErrOpenRead, spec->name);
+            DlgInfNew(kDlgInfKndCau, PavFioOpnCod(kErrOpenRead), spec->name);
             break;
         }
         WinPgsTxtSetIdx(window, kThrCmdImpNicTxt, spec->name);
