@@ -24,4 +24,6 @@ fi
 for tool in /usr/sbin/dovecot Xvfb xdotool xwd /usr/bin/convert /usr/bin/python3; do
   command -v "$tool" >/dev/null || { echo "soak.sh: $tool is needed" >&2; exit 2; }
 done
+# Nothing is written into the source tree (no __pycache__).
+export PYTHONDONTWRITEBYTECODE=1
 exec /usr/bin/python3 "$top/scripts/soak/soak.py" "$program" --minutes "$minutes" "$@"

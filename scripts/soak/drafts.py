@@ -36,12 +36,17 @@ def main():
             keyboard.key("ctrl+n")
             # The new window takes the keys once it is drawn.
             time.sleep(0.8)
+            # A check that ends meanwhile may put up an alert, which would
+            # take the keys: it is answered before each field.
             keyboard.type("friend%d@example.org" % n)
+            keyboard.dismiss_alert(os.path.join(os.path.dirname(sent), "alert-draft-%d-to.png" % n))
             keyboard.key("Tab")
             keyboard.key("Tab")
             keyboard.type(subject(n, token))
+            keyboard.dismiss_alert(os.path.join(os.path.dirname(sent), "alert-draft-%d-subject.png" % n))
             keyboard.key("Tab")
             keyboard.type("draft %d of the soak run, written while the mail is checked." % n)
+            keyboard.dismiss_alert(os.path.join(os.path.dirname(sent), "alert-draft-%d-body.png" % n))
             keyboard.key("ctrl+shift+g")
             # Send Later closes the window; the next keys go to the one behind.
             time.sleep(0.8)
