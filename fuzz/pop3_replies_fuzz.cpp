@@ -64,18 +64,28 @@ void CheckListing(const PopLis &listing, bool uid)
     }
 }
 
-void Listing(OtpAsyEpt *ept, bool uid)
+// A positive status line and the multi-line text after it, as stored: it
+// ends in one CR.  Null when the reply is refused or the text cut.
+Handle ReplyText(OtpAsyEpt *ept)
 {
     char reply[kOtpAsyLinMax + 1];
     if (OtpAsyResGet(ept, reply) != 0 || PopAna(reply) != 0)
-        return;
+        return nullptr;
     Handle text = nullptr;
     if (OtpAsyTxtGet(ept, &text, nullptr, nullptr) != 0)
-        return;
+        return nullptr;
     const Size length = GetHandleSize(text);
-    // Stored text ends in one CR.
     if (length < 1 || (*text)[length - 1] != '\r')
         std::abort();
+    return text;
+}
+
+void Listing(OtpAsyEpt *ept, bool uid)
+{
+    Handle text = ReplyText(ept);
+    if (!text)
+        return;
+    const Size length = GetHandleSize(text);
     SetHandleSize(text, length + 1);
     if (MemError() == noErr) {
         (*text)[length] = 0;
@@ -160,16 +170,10 @@ void Streamed(OtpAsyEpt *ept)
 // The header and first lines a TOP brings, as its readers get them.
 void Top(OtpAsyEpt *ept)
 {
-    char reply[kOtpAsyLinMax + 1];
-    if (OtpAsyResGet(ept, reply) != 0 || PopAna(reply) != 0)
+    Handle text = ReplyText(ept);
+    if (!text)
         return;
-    Handle text = nullptr;
-    if (OtpAsyTxtGet(ept, &text, nullptr, nullptr) != 0)
-        return;
-    const Size length = GetHandleSize(text);
-    if (length < 1 || (*text)[length - 1] != '\r')
-        std::abort();
-    (*text)[length - 1] = 0;
+    (*text)[GetHandleSize(text) - 1] = 0;
     HLock(text);
     ReadHeader(*text);
     UdlEnt entry{};
