@@ -188,4 +188,29 @@ void PrintMedianWorst(const char *name, std::vector<double> seconds, const char 
                 seconds.back() * scale, unit);
 }
 
+// Paragraphs of Japanese sentences (Shift_JIS) with English words, lines
+// ended by CR and every fifth followed by a blank line, to at least `bytes`.
+std::string MixedBody(size_t bytes)
+{
+    const char *japanese[] = {
+        "\x93\xFA\x96\x7B\x8C\xEA\x82\xCC\x83\x81\x81\x5B\x83\x8B\x82\xF0\x8E\xF3\x90\x4D\x82\xB5\x82\xDC\x82\xB5\x82"
+        "\xBD\x81\x42",
+        "\x82\xB1\x82\xF1\x82\xC9\x82\xBF\x82\xCD\x81\x41\x90\xA2\x8A\x45\x81\x42",
+        "\x89\xEF\x8B\x63\x82\xCD\x96\xBE\x93\xFA\x82\xCC\x8C\xDF\x8C\xE3\x82\xC5\x82\xB7\x81\x42",
+    };
+    const char *english[] = {"Please see the attached report ", "meeting at 10:00 ", "Re: quarterly figures ",
+                             "thanks, and best regards "};
+    std::string t;
+    unsigned n = 0;
+    while (t.size() < bytes) {
+        for (int s = 0; s < 6; s++) {
+            t += japanese[(n + unsigned(s)) % 3];
+            t += english[(n * 7 + unsigned(s)) % 4];
+        }
+        t += (n % 5 == 4) ? "\r\r" : "\r";
+        n++;
+    }
+    return t;
+}
+
 }  // namespace bench_tools

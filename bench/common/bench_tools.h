@@ -63,4 +63,8 @@ void PrintRatios(const std::vector<std::pair<std::string, std::string>> &pairs);
 // prints the figures and the ratios of `pairs`.
 int RunAndCompare(int argc, char **argv, const std::vector<std::pair<std::string, std::string>> &pairs);
 
+// A message body of mixed Japanese (Shift_JIS) and English paragraphs, CR
+// line ends, at least `bytes` long.
+std::string MixedBody(size_t bytes);
+
 }  // namespace bench_tools

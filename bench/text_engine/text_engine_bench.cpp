@@ -29,31 +29,6 @@ constexpr size_t kTarget = 1 << 20;
 
 double now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
-// A message body: paragraphs of Japanese sentences with English words, some
-// short lines, blank lines.
-std::string makeText()
-{
-    const char *japanese[] = {
-        "\x93\xFA\x96\x7B\x8C\xEA\x82\xCC\x83\x81\x81\x5B\x83\x8B\x82\xF0\x8E\xF3\x90\x4D\x82\xB5\x82\xDC\x82\xB5\x82"
-        "\xBD\x81\x42",
-        "\x82\xB1\x82\xF1\x82\xC9\x82\xBF\x82\xCD\x81\x41\x90\xA2\x8A\x45\x81\x42",
-        "\x89\xEF\x8B\x63\x82\xCD\x96\xBE\x93\xFA\x82\xCC\x8C\xDF\x8C\xE3\x82\xC5\x82\xB7\x81\x42",
-    };
-    const char *english[] = {"Please see the attached report ", "meeting at 10:00 ", "Re: quarterly figures ",
-                             "thanks, and best regards "};
-    std::string t;
-    unsigned n = 0;
-    while (t.size() < kTarget) {
-        for (int s = 0; s < 6; s++) {
-            t += japanese[(n + unsigned(s)) % 3];
-            t += english[(n * 7 + unsigned(s)) % 4];
-        }
-        t += (n % 5 == 4) ? "\r\r" : "\r";
-        n++;
-    }
-    return t;
-}
-
 // The greedy wrap of a program of its own: widths from FreeType per
 // character each time, the engine's breaking rule.  Answers the line starts
 // (byte offsets).
@@ -134,7 +109,7 @@ int main()
     SetGWorld(world, nullptr);
     TextFont(16384);
     TextSize(12);
-    std::string text = makeText();
+    std::string text = bench_tools::MixedBody(kTarget);
     FreeTypeWidths ft("IPAPGothic", 12, "CP932");
     if (!ft.ok()) {
         std::printf("IPAPGothic not found\n");
