@@ -65,13 +65,16 @@ function(tovano_test name)
       TOVANO_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
       TOVANO_BINARY_DIR="${CMAKE_BINARY_DIR}")
   target_link_libraries(${name} PRIVATE ${A_DEPS} test_common GTest::gtest GTest::gmock GTest::gtest_main)
+  # The tests find the source and build trees through the compile definitions
+  # above.  (An ENVIRONMENT list here would be split at its ";" by the
+  # discovery step, shifting every property after it: TIMEOUT was lost.)
   set(more)
   if(A_TIMEOUT)
-    set(more TIMEOUT ${A_TIMEOUT})
+    set(more PROPERTIES TIMEOUT ${A_TIMEOUT})
   endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-      PROPERTIES ENVIRONMENT "TOVANO_SOURCE_DIR=${CMAKE_SOURCE_DIR};TOVANO_BINARY_DIR=${CMAKE_BINARY_DIR}" ${more})
+      ${more})
 endfunction()
 
 function(tovano_bench name)
