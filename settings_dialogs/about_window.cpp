@@ -145,15 +145,22 @@ void WinAbtWldFre(WinAbtRfc *rfc)
     rfc->frame = rfc->strip = nullptr;
 }
 
+// Whether the window is still in the window list, found by its address
+// alone: nothing of a window that went is read.
+bool WinAbtLst(WindowRef window)
+{
+    for (WindowRef w = FrontWindow(); w; w = GetNextWindow(w))
+        if (w == window)
+            return true;
+    return false;
+}
+
 // Whether the window is still the thread's: in the window list with the
 // same record.  A window taken down without its close (a sweep of all
 // windows) must not be drawn into, nor its record read.
 bool WinAbtLiv(WindowRef window, const WinAbtRfc *rfc)
 {
-    for (WindowRef w = FrontWindow(); w; w = GetNextWindow(w))
-        if (w == window)
-            return GetWRefCon(w) == rfc;
-    return false;
+    return WinAbtLst(window) && GetWRefCon(window) == rfc;
 }
 
 // The running animation: its thread and its own hold on the two worlds
@@ -190,7 +197,9 @@ void WinAbtAnmEnd()
 void *WinAbtThr(void *parameter)
 {
     auto window = static_cast<WindowRef>(parameter);
-    WinAbtRfc *rfc = WinAbtRfcGet(window);
+    // The window may have gone before this first turn: its record is read
+    // only once it is known to be listed.
+    WinAbtRfc *rfc = WinAbtLst(window) ? WinAbtRfcGet(window) : nullptr;
     UInt32 last = gClock() - kAbtTicStp;
     while (rfc && WinAbtRun() && WinAbtLiv(window, rfc)) {
         if (gClock() - last > kAbtTicStp - 1) {

@@ -295,17 +295,21 @@ TEST_F(AboutTest, AThreadThatCannotStartLeavesNothing)
 
 // A window taken down without its close (a sweep of all windows): the thread
 // notices, touches neither window nor record, frees its worlds and ends.
+// Also when the window goes before the thread had its first turn.
 TEST_F(AboutTest, AWindowTakenDownWithoutItsCloseIsLeftAlone)
 {
-    WindowRef w = Open();
-    ASSERT_NE(w, nullptr);
-    Tick(4);
-    const ThreadID thread = WinAbtRfcGet(w)->thread;
-    const UInt32 frames = WinAbtFrmCnt();
-    WinClsWin(w);
-    Tick(8);
-    ThreadState state;
-    EXPECT_NE(GetThreadState(thread, &state), noErr);
-    EXPECT_EQ(WinAbtFrmCnt(), frames);
-    global_win->n_abt = 0;
+    for (const UInt32 turns : {4u, 0u}) {
+        SCOPED_TRACE(turns);
+        WindowRef w = Open();
+        ASSERT_NE(w, nullptr);
+        Tick(turns);
+        const ThreadID thread = WinAbtRfcGet(w)->thread;
+        const UInt32 frames = WinAbtFrmCnt();
+        WinClsWin(w);
+        Tick(8);
+        ThreadState state;
+        EXPECT_NE(GetThreadState(thread, &state), noErr);
+        EXPECT_EQ(WinAbtFrmCnt(), frames);
+        global_win->n_abt = 0;
+    }
 }
