@@ -31,17 +31,18 @@ FleTocMemLodFnc FleTocMemLodPrc;
 
 namespace {
 
-// Doubles a bucket array, keeping the order of every chain.  With twice the
-// buckets a chain of bucket b splits into b and b + old, so walking each old
-// chain and appending at the tails keeps the nodes in their old order.
-// `key` gives a node's hash value; `keep` is an array not to free (it is
-// emptied instead).  False (nothing changed) when memory runs
-// out: the chains are then only longer.
-template <typename Node, typename Key> bool FleHshDblBkt(Node **&heads, UInt32 &buckets, Node *const *keep, Key key)
+// Spreads a bucket array over `grown` buckets, a power of two times as many,
+// keeping the order of every chain.  A chain of bucket b splits into the
+// buckets b, b + old, b + 2 old and so on, so walking each old chain and
+// appending at the tails keeps the nodes in their old order: the chains are
+// the same as after doubling step by step.  `key` gives a node's hash value;
+// `keep` is an array not to free (it is emptied instead).  False (nothing
+// changed) when memory runs out: the chains are then only longer.
+template <typename Node, typename Key>
+bool FleHshGrwBkt(Node **&heads, UInt32 &buckets, UInt32 grown, Node *const *keep, Key key)
 {
-    if (buckets == 0 || buckets > 0x7FFFFFFFu / 2)
+    if (grown <= buckets)
         return false;
-    const UInt32 grown = buckets * 2;
     Node **fresh = static_cast<Node **>(std::calloc(grown, sizeof(Node *)));
     if (!fresh)
         return false;
@@ -73,14 +74,33 @@ template <typename Node, typename Key> bool FleHshDblBkt(Node **&heads, UInt32 &
     return true;
 }
 
+// The buckets a hash of `buckets` reaches by doubling whenever it holds more
+// entries than buckets, once it holds `entries`.
+UInt32 FleHshBktFor(UInt32 buckets, UInt64 entries)
+{
+    while (buckets != 0 && buckets <= 0x7FFFFFFFu / 2 && entries > buckets)
+        buckets *= 2;
+    return buckets;
+}
+
+template <typename Node, typename Key> bool FleHshDblBkt(Node **&heads, UInt32 &buckets, Node *const *keep, Key key)
+{
+    return FleHshGrwBkt(heads, buckets, FleHshBktFor(buckets, UInt64(buckets) + 1), keep, key);
+}
+
+UInt32 FleTocEmtHshKey(const TocHsh *node)
+{
+    return node->element && node->element->data ? static_cast<const TocSmr *>(node->element->data)->smr_id : 0u;
+}
+
+UInt32 FleTocSmrHshMidKey(const SmrHshMid *entry) { return entry->value; }
+
 // Keeps the load factor of a table's id hash at most one.
 void FleTocEmtHshGrwLod(Toc *toc)
 {
     if (toc->nodes <= toc->buckets)
         return;
-    FleHshDblBkt(toc->hash, toc->buckets, static_cast<TocHsh *const *>(nullptr), [](const TocHsh *node) {
-        return node->element && node->element->data ? static_cast<const TocSmr *>(node->element->data)->smr_id : 0u;
-    });
+    FleHshDblBkt(toc->hash, toc->buckets, static_cast<TocHsh *const *>(nullptr), FleTocEmtHshKey);
 }
 
 // Walks the chain of a bucket; `match` picks the node.  *prev gets the node
@@ -177,6 +197,14 @@ SInt16 FleTocEmtHshPsh(Toc *toc, PavQdr *level, PavQdrEmt *element)
     return 0;
 }
 
+void FleTocEmtHshRsv(Toc *toc, UInt32 more)
+{
+    if (!toc || !toc->hash || toc->buckets == 0)
+        return;
+    const UInt32 grown = FleHshBktFor(toc->buckets, UInt64(toc->nodes) + more);
+    FleHshGrwBkt(toc->hash, toc->buckets, grown, static_cast<TocHsh *const *>(nullptr), FleTocEmtHshKey);
+}
+
 void FleTocEmtHshDel(Toc *toc, const TocSmr *smr)
 {
     TocHsh *prev;
@@ -258,7 +286,14 @@ void FleTocSmrHshCat(TocSmr *smr)
     *head = entry;
     if (++SmrHshMidTbl.entries > SmrHshMidTbl.buckets)
         FleHshDblBkt(SmrHshMidTbl.heads, SmrHshMidTbl.buckets, static_cast<SmrHshMid *const *>(SmrHshMidIniBkt),
-                     [](const SmrHshMid *e) { return e->value; });
+                     FleTocSmrHshMidKey);
+}
+
+void FleTocSmrHshRsv(UInt32 more)
+{
+    const UInt32 grown = FleHshBktFor(SmrHshMidTbl.buckets, UInt64(SmrHshMidTbl.entries) + more);
+    FleHshGrwBkt(SmrHshMidTbl.heads, SmrHshMidTbl.buckets, grown, static_cast<SmrHshMid *const *>(SmrHshMidIniBkt),
+                 FleTocSmrHshMidKey);
 }
 
 TocSmr *FleTocSmrHshFndMid(const char *msgId)

@@ -39,6 +39,10 @@ void FleTocEmtHshCat(Toc *toc, PavQdr *level, PavQdrEmt *element);
 // Pushes a node for an element known to have none (a summary just read), with
 // no look-up first.  0, or kErrMemory with the hash unchanged.
 SInt16 FleTocEmtHshPsh(Toc *toc, PavQdr *level, PavQdrEmt *element);
+// Gives the table's id hash now the buckets it would reach by doubling while
+// `more` nodes are pushed, so that a table read from its file is not spread
+// again and again on the way.  Without memory for them it keeps its buckets.
+void FleTocEmtHshRsv(Toc *toc, UInt32 more);
 void FleTocEmtHshDel(Toc *toc, const TocSmr *smr);
 void FleTocEmtHshSet(TocHsh *node, PavQdr *level, PavQdrEmt *element);
 // Frees every node of the table's id hash, leaving the buckets empty.
@@ -53,6 +57,8 @@ void FleTocEmtHshClr(Toc *toc);
 UInt32 FleTocSmrHshVal(const char *text, long length);
 UInt32 FleTocSmrHshKey(const char *msgId);
 void FleTocSmrHshCat(TocSmr *smr);
+// The same for the Message-ID hash, for `more` entries to come.
+void FleTocSmrHshRsv(UInt32 more);
 TocSmr *FleTocSmrHshFndMid(const char *msgId);
 void FleTocSmrHshDel(const TocSmr *smr);
 // Empties the whole Message-ID hash (end of the store); its buckets go back to

@@ -10,6 +10,7 @@
 #include "foundation/addresses.h"
 #include "foundation/error_codes.h"
 #include "foundation/file_streams.h"
+#include "platform/memory/byte_order.h"
 #include "platform/resources/resources.h"
 #include "platform/system/system.h"
 #include "store/draft_files.h"
@@ -24,6 +25,7 @@
 #include "store/thread_links.h"
 #include "store/toc_lookups.h"
 #include "store/toc_names.h"
+#include "store/toc_records.h"
 
 FleTocHok global_toc_hok = {nullptr, FleWegBldToc, nullptr, nullptr};
 
@@ -62,6 +64,9 @@ struct TocRed {
     bool trailer;                         // the file ends with a trailer
     UInt32 end;                           // the message file's end it records
     std::unordered_set<UInt32> *dropped;  // ids that duplicates had
+    TocRecBuf *buf;                       // the records' bytes, while they are read
+    TocAdrMem *adr;                       // the address texts met so far
+    long at;                              // the file offset after the last record read
 };
 
 SInt16 FleTocFioU32Red(PavFio *fio, UInt32 *value) { return FleFioU32Red(fio, value) == noErr ? 0 : kErrRead; }
@@ -121,24 +126,24 @@ SInt16 FleTocFioRedHed(TocRed *r, UInt32 *count)
     return 0;
 }
 
-// A record's address text, cut to the buffer; "unknown" for a = 0.
-SInt16 FleTocFioRedAdr(PavFio *fio, SInt16 a, TocSmr *smr)
+// A record's address text (a bytes, ready in the buffer), cut to kTocAdrCap;
+// "unknown" for a = 0.  An address that cannot be interned for want of
+// memory fails the reading rather than leave a summary without its sender.
+SInt16 FleTocFioRedAdr(TocRed *r, UInt32 a, TocSmr *smr)
 {
-    if (a < 0)
-        return kErrRead;
     if (a == 0) {
         smr->addr = AdsParOne(kTocAdrUnk);
-        return 0;
+        return smr->addr ? 0 : kErrMemory;
     }
-    unsigned char text[kTocAdrCap];
-    const UInt32 keep = UInt32(a) > kTocAdrCap ? kTocAdrCap : UInt32(a);
-    if (FleFioBytRed(fio, text, keep) != noErr || FleFioSkp(fio, UInt32(a) - keep) != noErr)
-        return kErrRead;
-    if (UInt32(a) > kTocAdrCap)
-        text[FleNamCutLen(text, kTocAdrCap - 1)] = 0;
+    char text[kTocAdrCap];
+    const UInt32 keep = a > kTocAdrCap ? kTocAdrCap : a;
+    std::memcpy(text, TocRecBufAt(r->buf), keep);
+    TocRecBufAdv(r->buf, a);
+    if (a > kTocAdrCap)
+        text[FleNamCutLen(reinterpret_cast<const unsigned char *>(text), kTocAdrCap - 1)] = 0;
     text[keep - 1] = 0;
-    smr->addr = AdsParOne(reinterpret_cast<const char *>(text));
-    return 0;
+    smr->addr = TocAdrMemGet(r->adr, text);
+    return smr->addr || !text[0] ? 0 : kErrMemory;
 }
 
 // The Message-ID field of a record: a text field whose length is checked
@@ -148,69 +153,78 @@ SInt16 FleTocFioRedAdr(PavFio *fio, SInt16 a, TocSmr *smr)
 SInt16 FleTocFioRedMid(TocRed *r, char **mid)
 {
     *mid = nullptr;
-    UInt32 n;
-    if (FleTocFioU32Red(r->fio, &n))
-        return kErrRead;
-    const long left = r->length < 0 ? -1 : r->length - long(r->fio->transferred);
+    if (SInt16 err = TocRecBufNed(r->buf, 4))
+        return err;
+    const UInt32 n = GetU32BE(TocRecBufAt(r->buf));
+    TocRecBufAdv(r->buf, 4);
+    const long left = r->length < 0 ? -1 : r->length - TocRecBufPos(r->buf);
     if (n == 0 || n > kFleFioTxtMax || (left >= 0 && long(n) > left))
         return kErrRead;
-    if (n == 1)
-        return FleFioSkp(r->fio, 1) == noErr ? 0 : kErrRead;
-    char *text = static_cast<char *>(std::malloc(n));
-    if (!text)
-        return kErrMemory;
-    if (FleFioBytRed(r->fio, text, n) != noErr) {
-        std::free(text);
-        return kErrRead;
+    if (SInt16 err = TocRecBufNed(r->buf, n))
+        return err;
+    if (n > 1) {
+        char *text = static_cast<char *>(std::malloc(n));
+        if (!text)
+            return kErrMemory;
+        std::memcpy(text, TocRecBufAt(r->buf), n - 1);
+        text[n - 1] = 0;
+        *mid = text;
     }
-    text[n - 1] = 0;
-    *mid = text;
+    TocRecBufAdv(r->buf, n);
+    return 0;
+}
+
+// The fixed fields of a record and its texts up to the Message-ID; the
+// lengths are judged before anything is taken.
+SInt16 FleTocFioRedFix(TocRed *r, TocSmr *smr)
+{
+    constexpr size_t kFixed = 6 * 4 + 3 * 2;
+    if (SInt16 err = TocRecBufNed(r->buf, kFixed))
+        return err;
+    const UInt8 *p = TocRecBufAt(r->buf);
+    UInt32 *fixed[] = {&smr->off, &smr->head, &smr->bd, &smr->secs, &smr->dSecs, &smr->flags};
+    for (UInt32 *field : fixed) {
+        *field = GetU32BE(p);
+        p += 4;
+    }
+    const SInt16 a = GetS16BE(p), s = GetS16BE(p + 2), t = GetS16BE(p + 4);
+    TocRecBufAdv(r->buf, kFixed);
+    smr->flags &= kTocFioFlgKep;
+    // t counts only where a third text follows (versions 1 to 5).
+    if (a < 0 || s < 0 || (t < 0 && r->version <= 5))
+        return kErrRead;
+    const size_t third = r->version <= 5 ? size_t(t) : 0;
+    if (SInt16 err = TocRecBufNed(r->buf, size_t(a) + size_t(s) + third))
+        return err;
+    if (SInt16 err = FleTocFioRedAdr(r, UInt32(a), smr))
+        return err;
+    if (s > 0) {
+        smr->subj = static_cast<char *>(std::malloc(size_t(s)));
+        if (!smr->subj)
+            return kErrMemory;
+        std::memcpy(smr->subj, TocRecBufAt(r->buf), size_t(s) - 1);
+        smr->subj[s - 1] = 0;
+        TocRecBufAdv(r->buf, size_t(s));
+    }
+    TocRecBufAdv(r->buf, third);
     return 0;
 }
 
 // One record into a new summary (not linked anywhere yet).
 SInt16 FleTocFioRedSmr(TocRed *r, TocSmr **out)
 {
-    PavFio *fio = r->fio;
     *out = nullptr;
     TocSmr *smr = FleTocSmrNew(0);
     if (!smr)
         return kErrMemory;
-    SInt16 err = 0;
-    UInt32 *fixed[] = {&smr->off, &smr->head, &smr->bd, &smr->secs, &smr->dSecs, &smr->flags};
-    for (UInt32 *field : fixed)
-        if (!err)
-            err = FleTocFioU32Red(fio, field);
-    SInt16 a = 0, s = 0, t = 0;
-    if (!err)
-        err = FleTocFioS16Red(fio, &a);
-    if (!err)
-        err = FleTocFioS16Red(fio, &s);
-    if (!err)
-        err = FleTocFioS16Red(fio, &t);
-    // t counts only where a third text follows (versions 1 to 5).
-    if (!err && (s < 0 || (t < 0 && r->version <= 5)))
-        err = kErrRead;
-    smr->flags &= kTocFioFlgKep;
-    if (!err)
-        err = FleTocFioRedAdr(fio, a, smr);
-    if (!err && s > 0) {
-        smr->subj = static_cast<char *>(std::malloc(size_t(s)));
-        if (!smr->subj)
-            err = kErrMemory;
-        else if (FleFioBytRed(fio, smr->subj, UInt32(s)) != noErr)
-            err = kErrRead;
-        else
-            smr->subj[s - 1] = 0;
-    }
-    if (!err && r->version <= 5 && FleFioSkp(fio, UInt32(t)) != noErr)
-        err = kErrRead;
+    SInt16 err = FleTocFioRedFix(r, smr);
     if (!err && r->version >= 4) {
         err = FleTocFioRedMid(r, &smr->msg_id);
-        if (!err)
-            err = FleTocFioU32Red(fio, &smr->smr_id);
-        if (!err)
-            err = FleTocFioU32Red(fio, &smr->part_smr_id);
+        if (!err && (err = TocRecBufNed(r->buf, 8)) == 0) {
+            smr->smr_id = GetU32BE(TocRecBufAt(r->buf));
+            smr->part_smr_id = GetU32BE(TocRecBufAt(r->buf) + 4);
+            TocRecBufAdv(r->buf, 8);
+        }
     }
     if (err) {
         std::free(smr->subj);
@@ -298,15 +312,27 @@ SInt16 FleTocFioRedSmrAll(TocRed *r, UInt32 count)
         return kErrRead;
     if (r->dialog && global_toc_hok.dialogClear)
         global_toc_hok.dialogClear(r->dialog);
+    // Every hash gets its buckets for the whole count now, as many as it
+    // would have reached by doubling while the records came in.
+    FleTocEmtHshRsv(toc, count);
+    if (toc->mbx->id < kMbxIdnDraft && global_toc && global_toc->entire)
+        FleTocEmtHshRsv(global_toc->entire, count);
+    FleTocSmrHshRsv(count);
+    TocRecBuf buf;
+    TocRecBufIni(&buf, r->fio);
+    TocAdrMem adr{nullptr, 0, 0};
+    r->buf = &buf;
+    r->adr = &adr;
+    SInt16 err = 0;
     UInt32 bar = 0;
     UInt32 tick = TickCount();
-    for (UInt32 i = 0; i < count; i++) {
+    for (UInt32 i = 0; i < count && !err; i++) {
         TocSmr *smr;
-        SInt16 err = FleTocFioRedSmr(r, &smr);
+        err = FleTocFioRedSmr(r, &smr);
         if (!err && (err = FleTocSmrRedLnkEnt(toc, smr)) != 0)
             FleTocSmrRedFreOne(smr);
         if (err)
-            return err;
+            break;
         if (r->dialog && global_toc_hok.dialogBar) {
             bar += kTocBarMax / count;
             if (TickCount() - tick >= kTocDlgTck) {
@@ -315,6 +341,13 @@ SInt16 FleTocFioRedSmrAll(TocRed *r, UInt32 count)
             }
         }
     }
+    r->at = TocRecBufPos(&buf);
+    r->buf = nullptr;
+    r->adr = nullptr;
+    TocRecBufFre(&buf);
+    TocAdrMemFre(&adr);
+    if (err)
+        return err;
     toc->mbx->smr_loaded = 1;
     return 0;
 }
@@ -404,11 +437,6 @@ SInt16 FleTocFioWrtTbl(PavFio *fio, const Toc *toc, const UInt32 *end)
     return 0;
 }
 
-UInt32 FleTocGetBe32(const UInt8 *p)
-{
-    return (UInt32(p[0]) << 24) | (UInt32(p[1]) << 16) | (UInt32(p[2]) << 8) | p[3];
-}
-
 // The trailer at the end of the file, read before anything else so that the
 // summary ids it vouches for are known before the first record is judged:
 // the next id is raised above every id the table holds, also for a table
@@ -422,11 +450,11 @@ bool FleTocFioRedTrl(TocRed *r)
         return false;
     const bool read = SetFPos(r->fio->refNum, fsFromStart, eof - long(kTocFioTrlLen)) == noErr &&
                       FSRead(r->fio->refNum, &n, b) == noErr && n == long(kTocFioTrlLen);
-    if (SetFPos(r->fio->refNum, fsFromStart, 0) != noErr || !read || FleTocGetBe32(b) != kTocFioEndTag)
+    if (SetFPos(r->fio->refNum, fsFromStart, 0) != noErr || !read || GetU32BE(b) != kTocFioEndTag)
         return false;
     r->trailer = true;
-    r->end = FleTocGetBe32(b + 4);
-    FleTocSmrIdnAbv(FleTocGetBe32(b + 8) - 1);
+    r->end = GetU32BE(b + 4);
+    FleTocSmrIdnAbv(GetU32BE(b + 8) - 1);
     return true;
 }
 
@@ -434,7 +462,7 @@ bool FleTocFioRedTrl(TocRed *r)
 // trailer's, else the end of the furthest summary read (those after `last`).
 UInt32 FleTocFioEndRed(TocRed *r, PavQdrEmt *last)
 {
-    if (r->trailer && long(r->fio->transferred) + long(kTocFioTrlLen) == r->length)
+    if (r->trailer && r->at + long(kTocFioTrlLen) == r->length)
         return r->end;
     UInt32 end = 0;
     for (PavQdrEmt *e = last ? last->next : r->toc->tree->head; e; e = e->next) {
@@ -650,7 +678,7 @@ SInt16 FleTocFioRed(Mbx *mbx, void *loadingDialog, Boolean force, Boolean noSumm
         opened = true;
         toc->busy = 1;
         std::unordered_set<UInt32> dropped;
-        TocRed r{fio, toc, 0, loadingDialog, FleFioRst(fio), false, 0, &dropped};
+        TocRed r{fio, toc, 0, loadingDialog, FleFioRst(fio), false, 0, &dropped, nullptr, nullptr, -1};
         FleTocFioRedTrl(&r);
         UInt32 count = 0;
         bool records = false;
@@ -682,7 +710,7 @@ SInt16 FleTocFioRed(Mbx *mbx, void *loadingDialog, Boolean force, Boolean noSumm
             toc->count = count + before;
             if (records) {
                 rcvEnd = FleTocFioEndRed(&r, lastBefore);
-                rcvExact = r.trailer && long(r.fio->transferred) + long(kTocFioTrlLen) == r.length;
+                rcvExact = r.trailer && r.at + long(kTocFioTrlLen) == r.length;
                 FleTocDrpLnkDup(toc, lastBefore, dropped);
             }
         }

@@ -162,6 +162,7 @@ struct Round {
     double t[kSteps] = {};
     double cpu[kSteps] = {};  // processor time of the steps, which load on the machine disturbs less
     double resident = 0;  // bytes the open mailbox added
+    double table = 0;     // bytes its table of contents alone added (loaded, no window)
     UInt32 shown = 0;     // rows left by the filter
 };
 
@@ -205,6 +206,13 @@ Round Once(Mbx *mbx)
     Round r{};
     // The table alone, read from its file and dropped again.
     Step(r, kLoad, [&] { FleTocMemLod(mbx, 1); });
+    FleTocMemUnl(mbx);
+    // Its memory, from a load that is not timed: memory given back to the
+    // system first, so that the load cannot reuse pages freed before.
+    malloc_trim(0);
+    const double empty = Resident();
+    FleTocMemLod(mbx, 1);
+    r.table = Resident() - empty;
     FleTocMemUnl(mbx);
     if (std::getenv("TOVANO_BENCH_LOAD_ONLY"))
         return r;
@@ -331,9 +339,13 @@ int main()
             cost.push_back(1e9 * med / count);
             costCpu.push_back(1e9 * cpu / count);
         }
-        std::vector<double> resident;
-        for (const Round &r : runs)
+        std::vector<double> resident, table;
+        for (const Round &r : runs) {
             resident.push_back(r.resident);
+            table.push_back(r.table);
+        }
+        std::printf("  resident memory the table of contents alone adds: %.1f MB, %.0f bytes a message\n",
+                    Median(table) / 1e6, Median(table) / count);
         if (!loadOnly)
             std::printf("  resident memory the open mailbox adds: %.1f MB, %.0f bytes a message; the filter left %u rows\n",
                     Median(resident) / 1e6, Median(resident) / count, unsigned(runs.front().shown));

@@ -557,6 +557,60 @@ TEST_F(TocTest, RehashingKeepsEachChainInOrder)
         FleTocSmrFre(smr);
 }
 
+// Buckets given at once for the nodes to come are those that doubling step
+// by step reaches, and every chain holds the same nodes in the same order.
+TEST_F(TocTest, ReservedBucketsMatchGrowingStepByStep)
+{
+    struct Case {
+        UInt32 first;    // buckets when made
+        UInt32 already;  // nodes linked before the reservation
+        UInt32 more;     // nodes reserved for, then linked
+    };
+    const Case cases[] = {{4, 0, 0}, {4, 0, 4}, {4, 0, 5}, {4, 3, 60}, {7, 10, 1000}, {1023, 0, 3000}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.first) + " " + std::to_string(c.already) + " " + std::to_string(c.more));
+        Toc *stepped = FleTocNew(c.first);
+        Toc *reserved = FleTocNew(c.first);
+        ASSERT_NE(stepped, nullptr);
+        ASSERT_NE(reserved, nullptr);
+        std::vector<TocSmr *> made;
+        const auto link = [&](Toc *toc, UInt32 from, UInt32 to) {
+            for (UInt32 i = from; i < to; i++) {
+                made.push_back(Summary(nullptr, 0, 1 + i * 3));  // every third id: chains of several
+                ASSERT_EQ(FleTocSmrLnk(toc, made.back(), 0), 0);
+            }
+        };
+        link(stepped, 0, c.already + c.more);
+        link(reserved, 0, c.already);
+        FleTocEmtHshRsv(reserved, c.more);
+        const UInt32 reservedBuckets = reserved->buckets;
+        link(reserved, c.already, c.already + c.more);
+        EXPECT_EQ(reserved->buckets, reservedBuckets);  // no growth after the reservation
+        ASSERT_EQ(reserved->buckets, stepped->buckets);
+        for (UInt32 b = 0; b < stepped->buckets; b++)
+            ASSERT_EQ(Chain(reserved, b), Chain(stepped, b)) << b;
+        FleTocSmrFreAll(stepped, 1);
+        FleTocSmrFreAll(reserved, 1);
+        for (TocSmr *smr : made)
+            FleTocSmrFre(smr);
+    }
+}
+
+TEST_F(TocTest, MessageIdHashReservesItsBuckets)
+{
+    FleTocSmrHshRsv(kSmrHshMidBkt);  // as many as the first buckets: no growth
+    EXPECT_EQ(SmrHshMidTbl.buckets, kSmrHshMidBkt);
+    TocSmr *kept = Summary("kept@x");
+    ASSERT_EQ(FleTocSmrLnkAll(inbox_, kept, 0), 0);
+    FleTocSmrHshRsv(kSmrHshMidBkt);  // one more than the first buckets hold
+    EXPECT_EQ(SmrHshMidTbl.buckets, 2 * kSmrHshMidBkt);
+    FleTocSmrHshRsv(5 * kSmrHshMidBkt);
+    EXPECT_EQ(SmrHshMidTbl.buckets, 8 * kSmrHshMidBkt);
+    EXPECT_EQ(FleTocSmrHshFndMid("kept@x"), kept);
+    FleTocGblFre();
+    EXPECT_EQ(SmrHshMidTbl.buckets, kSmrHshMidBkt);
+}
+
 TEST_F(TocTest, HashesGrowWithTheirTables)
 {
     constexpr int kMany = 20000;

@@ -29,6 +29,7 @@
 #include "store/toc_loading.h"
 #include "store/toc_lookups.h"
 #include "store/toc_names.h"
+#include "store/toc_records.h"
 
 namespace {
 
@@ -466,6 +467,53 @@ TEST_F(TocFileTest, DamagedFileOfExistingTableLeavesNothingHalfRead)
     EXPECT_EQ(toc->count, 3u);
     ExpectConsistent(toc);
     EXPECT_EQ(FleTocSmrHshFndMid("kept@x")->owner, toc);  // the copy read last answers
+}
+
+// A file several times the reader's buffer, with a Message-ID longer than the
+// buffer and records cut by its refills at every place, reads as it was
+// written; cut short anywhere it is damage and leaves nothing read.
+TEST_F(TocFileTest, LargeFileReadsAcrossTheReadBuffer)
+{
+    Mbx *work = UserMailbox(7, "Work");
+    Toc *toc = Table(7, "Work");
+    work->smr_loaded = 0;
+    std::vector<Rec> recs;
+    std::string want;
+    for (UInt32 i = 0; i < 3000; i++) {
+        Rec r;
+        r.off = i * 100;
+        r.flags = i % 5 == 0 ? UInt32(kSmrUnread) : 0u;
+        r.addr = "Sender " + std::to_string(i % 40) + " <s" + std::to_string(i % 40) + "@example.org>";
+        r.subj = std::string(i % 300, char('a' + i % 26));
+        r.mid = "m" + std::to_string(i) + "@example.org";
+        r.id = 100 + i;
+        if (i == 1234)
+            r.mid = std::string(kTocRecBufLen + 1000, 'L') + "@example.org";
+        if (i == 2000)
+            r.subj = std::string(32000, 's');
+        recs.push_back(r);
+        want += std::to_string(r.off) + " 40 5 3000000000 3600 " + (r.flags ? "1 " : "0 ") + *r.addr + "|" +
+                r.subj + "|" + *r.mid + "\n";
+    }
+    const Bytes good = TocFile(6, recs);
+    ASSERT_GT(good.v.size(), 3 * kTocRecBufLen);
+    const std::vector<size_t> cuts = {kTocRecBufLen - 1, kTocRecBufLen, kTocRecBufLen + 1, good.v.size() / 2,
+                                      good.v.size() - 1};
+    for (size_t cut : cuts) {
+        SCOPED_TRACE(cut);
+        WriteFileBytes(Path("Work.toc"), std::vector<unsigned char>(good.v.begin(), good.v.begin() + long(cut)));
+        EXPECT_EQ(FleTocFioRed(work, nullptr, 1, 0), kErrRead);
+        EXPECT_EQ(toc->count, 0u);
+        EXPECT_EQ(toc->nodes, 0u);
+        EXPECT_EQ(global_toc->entire->tree->head, nullptr);
+        EXPECT_EQ(FleTocSmrHshFndMid("m0@example.org"), nullptr);
+    }
+    WriteFileBytes(Path("Work.toc"), good.v);
+    ASSERT_EQ(FleTocFioRed(work, nullptr, 1, 0), 0);
+    EXPECT_EQ(Dump(toc), want);
+    EXPECT_EQ(toc->unread, 600u);
+    ExpectConsistent(toc);
+    EXPECT_EQ(global_toc->entire->count, 3000u);
 }
 
 TEST_F(TocFileTest, BusyTableIsNotRead)
