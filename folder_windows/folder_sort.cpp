@@ -368,52 +368,48 @@ private:
     size_t ranks_ = 0;  // how many different ranks there are
 };
 
-// The comb sort over n slots, its gaps reckoned from count (which may be
-// more than the slots there are).
-template <typename C> void CombSlots(Slot *s, UInt32 n, UInt32 count, bool descending, C cmp)
+// The comb sort's passes over n slots, its gaps reckoned from count (which
+// may be more than the slots there are); order(a, b) puts one pair in order
+// and tells whether it exchanged them.
+template <typename O> void CombPasses(Slot *s, UInt32 n, UInt32 count, O order)
 {
     UInt32 gap = count;
     bool swapped;
     do {
         swapped = false;
         gap = WinFolLstSrtGap(gap);
-        for (UInt32 i = gap; i < n; i++) {
-            const SInt32 r = cmp(s[i - gap], s[i]);
-            if (descending ? r < 0 : r > 0) {
-                std::swap(s[i - gap], s[i]);
-                swapped = true;
-            }
-        }
+        for (UInt32 i = gap; i < n; i++)
+            swapped |= order(s[i - gap], s[i]);
     } while (swapped || gap > 1);
 }
 
-// The same comb sort over ranks, each pair put in order by selecting rather
-// than by a branch, which a processor cannot foresee for unsorted rows.
-template <bool descending> void CombRanks(Slot *s, UInt32 n, UInt32 count)
+// Over ranks each pair is put in order by selecting rather than by a
+// branch, which a processor cannot foresee for unsorted rows.
+template <bool descending> bool OrderRanks(Slot &a, Slot &b)
 {
-    UInt32 gap = count;
-    bool swapped;
-    do {
-        swapped = false;
-        gap = WinFolLstSrtGap(gap);
-        for (UInt32 i = gap; i < n; i++) {
-            const Slot a = s[i - gap], b = s[i];
-            const bool x = descending ? a.rank < b.rank : a.rank > b.rank;
-            s[i - gap] = x ? b : a;
-            s[i] = x ? a : b;
-            swapped |= x;
-        }
-    } while (swapped || gap > 1);
+    const Slot x = a, y = b;
+    const bool exchange = descending ? x.rank < y.rank : x.rank > y.rank;
+    a = exchange ? y : x;
+    b = exchange ? x : y;
+    return exchange;
 }
 
 void Comb(const Ranking &ranking, Slot *s, UInt32 n, UInt32 count, bool descending)
 {
-    if (!ranking.Ranked())
-        CombSlots(s, n, count, descending, [&](const Slot &a, const Slot &b) { return ranking.Cmp(a, b); });
-    else if (descending)
-        CombRanks<true>(s, n, count);
-    else
-        CombRanks<false>(s, n, count);
+    if (ranking.Ranked()) {
+        if (descending)
+            CombPasses(s, n, count, [](Slot &a, Slot &b) { return OrderRanks<true>(a, b); });
+        else
+            CombPasses(s, n, count, [](Slot &a, Slot &b) { return OrderRanks<false>(a, b); });
+        return;
+    }
+    CombPasses(s, n, count, [&](Slot &a, Slot &b) {
+        const SInt32 r = ranking.Cmp(a, b);
+        if (descending ? r >= 0 : r <= 0)
+            return false;
+        std::swap(a, b);
+        return true;
+    });
 }
 
 // Sorts the slots by rank.  Rows of different ranks have one sorted order
