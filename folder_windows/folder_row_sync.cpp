@@ -44,7 +44,12 @@ void WinFolSynTreChg(const Toc *toc)
         auto_disclosed_qdra = {};
 }
 
-void WinFolLstClc(WindowRef window)
+namespace {
+
+// The rows again; with rethread, or when the table's links changed, nested
+// again first, the rows counted along the way where the list shows the
+// table's whole tree.
+void WinFolLstClc_core(WindowRef window, bool rethread)
 {
     WinFolRfc *fol = WinFolGet(window);
     if (!fol || !fol->toc)
@@ -54,13 +59,25 @@ void WinFolLstClc(WindowRef window)
     GetWindowPortBounds(window, &p);
     const Rect dirty{fol->rfc.lst.rect.top, fol->rfc.lst.rect.left, p.bottom, p.right};
     InvalWindowRect(window, &dirty);
-    if (fol->toc->hsh_changed)
-        FleTocHerAdj(fol->toc, fol->dspMod);
-    fol->rfc.lst.rowCount = SInt32(PavQdrCnt(static_cast<PavQdr *>(fol->rfc.lst.container), 0));
+    auto *shown = static_cast<PavQdr *>(fol->rfc.lst.container);
+    rethread = rethread || fol->toc->hsh_changed;
+    if (rethread && shown == fol->toc->tree) {
+        fol->rfc.lst.rowCount = SInt32(FleTocHerAdjCnt(fol->toc, fol->dspMod));
+    } else {
+        if (rethread)
+            FleTocHerAdj(fol->toc, fol->dspMod);
+        fol->rfc.lst.rowCount = SInt32(PavQdrCnt(shown, 0));
+    }
     WinFolLstClcVrw(window);
     WinFolCtlAdjScl(window);
     LstInt(window);
 }
+
+}  // namespace
+
+void WinFolLstClc(WindowRef window) { WinFolLstClc_core(window, false); }
+
+void WinFolLstClcThr(WindowRef window) { WinFolLstClc_core(window, true); }
 
 Boolean WinFolLstTri(WindowRef window, SInt32 absRow)
 {

@@ -10,6 +10,9 @@
 // The rows again after the table changed: re-threaded when its links
 // changed, counted, the geometry, the scroll bars and the cached rows.
 void WinFolLstClc(WindowRef window);
+// The same, nested again whatever the table's mark says (after its links
+// changed).
+void WinFolLstClcThr(WindowRef window);
 // The list's pre-click hook: follows a press on a thread root's triangle and
 // keeps the state in the summary; true when it took the click.
 Boolean WinFolLstTri(WindowRef window, SInt32 absRow);

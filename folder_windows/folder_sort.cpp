@@ -99,6 +99,34 @@ struct Slot {
     UInt32 at;
 };
 
+// The order the last sort of a whole level linked its rows in.  The next
+// sort of that level takes its rows from here when every link still agrees
+// (the head, each next link, the tail): checking reads each row on its own,
+// where walking the list waits for one row before it can read the next.
+// Only a row already found linked is ever read, so rows freed since cost
+// nothing but a walk.
+struct LinkedOrder {
+    const PavQdr *level = nullptr;
+    std::vector<PavQdrEmt *> emt;
+};
+thread_local LinkedOrder tlsLinked;
+
+bool TakeLinked(const PavQdr *level, std::vector<PavQdrEmt *> &emt)
+{
+    std::vector<PavQdrEmt *> &kept = tlsLinked.emt;
+    if (tlsLinked.level != level || kept.empty() || kept.front() != level->head || kept.back() != level->tail)
+        return false;
+    const size_t n = kept.size();
+    for (size_t i = 0; i + 1 < n; i++)
+        if (kept[i]->next != kept[i + 1])
+            return false;
+    if (kept.back()->next)
+        return false;
+    emt.swap(kept);
+    tlsLinked.level = nullptr;
+    return true;
+}
+
 // A stretch of a level taken into an array: the elements in list order and
 // the elements on either side of it, which stay put.
 struct Stretch {
@@ -110,21 +138,27 @@ struct Stretch {
 
     Stretch(PavQdr *l, PavQdrEmt *b, UInt32 count) : level(l), before(b)
     {
-        PavQdrEmt *e = before ? before->next : level->head;
-        for (; e && emt.size() < count; e = e->next)
-            emt.push_back(e);
-        after = e;
+        const bool whole = !before && count == UINT32_MAX;
+        if (!whole || !TakeLinked(level, emt)) {
+            PavQdrEmt *e = before ? before->next : level->head;
+            for (; e && emt.size() < count; e = e->next)
+                emt.push_back(e);
+            after = e;
+        }
         slots.resize(emt.size());
         for (UInt32 i = 0; i < slots.size(); i++)
             slots[i] = Slot{0, i};
     }
 
-    // Links the elements again in the order of the slots.
+    // Links the elements again in the order of the slots; a whole level's
+    // new order is kept for its next sort.
     void Relink()
     {
+        std::vector<PavQdrEmt *> order(slots.size());
+        for (size_t i = 0; i < slots.size(); i++)
+            order[i] = emt[slots[i].at];
         PavQdrEmt *prev = before;
-        for (const Slot &s : slots) {
-            PavQdrEmt *e = emt[s.at];
+        for (PavQdrEmt *e : order) {
             e->prev = prev;
             if (prev)
                 prev->next = e;
@@ -138,6 +172,10 @@ struct Stretch {
             after->prev = prev;
         else
             level->tail = prev;
+        if (!before && !after && !order.empty()) {
+            tlsLinked.level = level;
+            tlsLinked.emt.swap(order);
+        }
     }
 };
 
@@ -173,7 +211,7 @@ public:
         };
         std::vector<Keyed> keyed(emt.size());
         for (UInt32 i = 0; i < keyed.size(); i++)
-            keyed[i] = Keyed{family_->key(Smr(emt[i])), i};
+            keyed[i] = Keyed{KeyAt(i), i};
         if (kind == WinFolKeyKnd::sender) {
             keys_.resize(keyed.size());
             for (size_t i = 0; i < keyed.size(); i++)
@@ -192,9 +230,29 @@ public:
                 r++;
             rank_[keyed[i].at] = r;
         }
+        ranks_ = r + 1;
+    }
+
+    // Row i's key.  The rows, their summaries and the texts these point to
+    // lie scattered in memory: each is asked for a few rows ahead of its
+    // turn, so that the reads overlap instead of following one another.
+    WinFolKey KeyAt(size_t i) const
+    {
+        const size_t n = emt_.size();
+        if (i + 16 < n)
+            __builtin_prefetch(emt_[i + 16]);
+        if (i + 8 < n)
+            __builtin_prefetch(emt_[i + 8]->data);
+        if (i + 4 < n && family_->kind != WinFolKeyKnd::number) {
+            const TocSmr *s = Smr(emt_[i + 4]);
+            __builtin_prefetch(family_->kind == WinFolKeyKnd::subject ? static_cast<const void *>(s->subj) : s->addr);
+        }
+        return family_->key(Smr(emt_[i]));
     }
 
     bool Ranked() const { return !rank_.empty() || emt_.empty(); }
+    // True when no two rows share a rank: then only one order is sorted.
+    bool Distinct() const { return !rank_.empty() && ranks_ == rank_.size(); }
 
     // A numeric key in half the room: the class and the number (0 for a
     // sub-mailbox row, whose class alone decides), sorted as a pair.
@@ -208,7 +266,7 @@ public:
         std::vector<Num> keyed(emt_.size());
         rank_.resize(keyed.size());
         for (UInt32 i = 0; i < keyed.size(); i++) {
-            const WinFolKey k = family_->key(Smr(emt_[i]));
+            const WinFolKey k = KeyAt(i);
             keyed[i] = Num{k.cls, i, k.cls == kWinFolKeyMsg ? k.num : 0};
         }
         auto less = [](const Num &a, const Num &b) { return a.cls != b.cls ? a.cls < b.cls : a.num < b.num; };
@@ -219,6 +277,7 @@ public:
                 r++;
             rank_[keyed[i].at] = r;
         }
+        ranks_ = r + 1;
     }
 
     // Subjects: sub-mailbox rows first by their class; the texts sorted
@@ -229,7 +288,7 @@ public:
     {
         std::vector<Txt> nodes, texts;
         for (UInt32 i = 0; i < emt_.size(); i++) {
-            const WinFolKey k = family_->key(Smr(emt_[i]));
+            const WinFolKey k = KeyAt(i);
             (k.cls == kWinFolKeyMsg ? texts : nodes).push_back(Txt{k.num, k.str, i, k.cls, k.flag});
         }
         std::sort(nodes.begin(), nodes.end(), [](const Txt &a, const Txt &b) { return a.cls < b.cls; });
@@ -246,6 +305,7 @@ public:
                 prev = &t;
             }
         }
+        ranks_ = r + 1;
     }
 
     // Puts each slot's rank in it, for a comb sort over the ranks.
@@ -305,33 +365,67 @@ private:
     const Family *family_ = nullptr;
     std::vector<WinFolKey> keys_;
     std::vector<UInt32> rank_;
+    size_t ranks_ = 0;  // how many different ranks there are
 };
 
-// The comb sort over n slots, its gaps reckoned from count (which may be
-// more than the slots there are).
-template <typename C> void CombSlots(Slot *s, UInt32 n, UInt32 count, bool descending, C cmp)
+// The comb sort's passes over n slots, its gaps reckoned from count (which
+// may be more than the slots there are); order(a, b) puts one pair in order
+// and tells whether it exchanged them.
+template <typename O> void CombPasses(Slot *s, UInt32 n, UInt32 count, O order)
 {
     UInt32 gap = count;
     bool swapped;
     do {
         swapped = false;
         gap = WinFolLstSrtGap(gap);
-        for (UInt32 i = gap; i < n; i++) {
-            const SInt32 r = cmp(s[i - gap], s[i]);
-            if (descending ? r < 0 : r > 0) {
-                std::swap(s[i - gap], s[i]);
-                swapped = true;
-            }
-        }
+        for (UInt32 i = gap; i < n; i++)
+            swapped |= order(s[i - gap], s[i]);
     } while (swapped || gap > 1);
+}
+
+// Over ranks each pair is put in order by selecting rather than by a
+// branch, which a processor cannot foresee for unsorted rows.
+template <bool descending> bool OrderRanks(Slot &a, Slot &b)
+{
+    const Slot x = a, y = b;
+    const bool exchange = descending ? x.rank < y.rank : x.rank > y.rank;
+    a = exchange ? y : x;
+    b = exchange ? x : y;
+    return exchange;
 }
 
 void Comb(const Ranking &ranking, Slot *s, UInt32 n, UInt32 count, bool descending)
 {
-    if (ranking.Ranked())
-        CombSlots(s, n, count, descending, RankCmp);
-    else
-        CombSlots(s, n, count, descending, [&](const Slot &a, const Slot &b) { return ranking.Cmp(a, b); });
+    if (ranking.Ranked()) {
+        if (descending)
+            CombPasses(s, n, count, [](Slot &a, Slot &b) { return OrderRanks<true>(a, b); });
+        else
+            CombPasses(s, n, count, [](Slot &a, Slot &b) { return OrderRanks<false>(a, b); });
+        return;
+    }
+    CombPasses(s, n, count, [&](Slot &a, Slot &b) {
+        const SInt32 r = ranking.Cmp(a, b);
+        if (descending ? r >= 0 : r <= 0)
+            return false;
+        std::swap(a, b);
+        return true;
+    });
+}
+
+// Sorts the slots by rank.  Rows of different ranks have one sorted order
+// whatever the sort, so where no two share a rank each goes straight to its
+// place; rows of equal ranks end in the order the comb sort leaves them.
+void SortSlots(const Ranking &ranking, std::vector<Slot> &slots, UInt32 count, bool descending)
+{
+    const UInt32 n = UInt32(slots.size());
+    if (!ranking.Distinct()) {
+        Comb(ranking, slots.data(), n, count, descending);
+        return;
+    }
+    std::vector<Slot> placed(n);
+    for (const Slot &s : slots)
+        placed[descending ? n - 1 - s.rank : s.rank] = s;
+    slots.swap(placed);
 }
 
 // Sorts the stretch: by the first comparator (count reckons its gaps)
@@ -351,7 +445,7 @@ void SortStretch(Stretch &stretch, UInt32 count, WinFolSrtCmp cmp, bool descendi
         const Ranking first(cmp, stretch.emt);
         first.Fill(slots);
         if (sortFirst)
-            Comb(first, slots.data(), n, count, descending);
+            SortSlots(first, slots, count, descending);
         for (UInt32 i = 0; second && i < n;) {
             UInt32 j = i + 1;
             while (j < n && first.Cmp(slots[i], slots[j]) == 0)

@@ -97,8 +97,7 @@ void WinFolLstRelEnd(WindowRef window)
 {
     WinFolRfc *fol = WinFolGet(window);
     fol->toc->dirty = 1;
-    FleTocHerAdj(fol->toc, fol->dspMod);
-    WinFolLstClc(window);
+    WinFolLstClcThr(window);
     WinFolUpd(window);
 }
 

@@ -154,9 +154,8 @@ WindowRef WinFolNew(Toc *toc)
     if (!err) {
         WinFolNew_Prc(window);
         WinFolMbxLod(window);
-        FleTocHerAdj(toc, fol->dspMod);
         fol->rfc.lst.container = toc->tree;
-        fol->rfc.lst.rowCount = SInt32(PavQdrCnt(toc->tree, 0));
+        fol->rfc.lst.rowCount = SInt32(FleTocHerAdjCnt(toc, fol->dspMod));
         fol->extVis = -1;
         fol->dspModSav = -1;
         WinFolLstClmClc(window);

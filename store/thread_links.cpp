@@ -31,7 +31,16 @@ PavQdrEmt *TocTopAncGet(PavQdr *level, PavQdrEmt *element)
     return element;
 }
 
-void TocFltAll(Toc *toc)
+// Counts the rows a tree shows while it is re-nested, where its shape is
+// simple enough to follow: top rows, and below them only rows without
+// children of their own.  Anything else (a row left nested, a thread nested
+// deeper) marks the count unknown, and the caller walks the tree.
+struct TocShown {
+    UInt32 rows = 0;
+    bool known = true;
+};
+
+void TocFltAll(Toc *toc, TocShown &shown)
 {
     PavQdr *top = toc->tree;
     PavQdr *level = top;
@@ -49,16 +58,21 @@ void TocFltAll(Toc *toc)
                 PavQdrDel(level, element, nullptr);
                 PavQdrInsAft(top, anchor, element);
                 FleTocEmtHshSet(node, top, nullptr);
+                shown.rows += PavLstIssVis(top, element) ? 1 : 0;
+            } else {
+                shown.known = false;  // stays where it is
             }
         } else if (entire && smr && smr->part_smr_id != 0 && !FleTocEmtHshFndBid(entire, smr->part_smr_id)) {
             smr->part_smr_id = 0;  // the parent is gone everywhere
         }
+        if (level == top)
+            shown.rows += PavLstIssVis(top, element) ? 1 : 0;
         level = prevLevel;
         element = prev;
     }
 }
 
-void TocNstAll(Toc *toc, SInt8 mode)
+void TocNstAll(Toc *toc, SInt8 mode, TocShown &shown)
 {
     PavQdr *top = toc->tree;
     const UInt32 climbMax = TocClmMaxGet(toc);
@@ -83,13 +97,21 @@ void TocNstAll(Toc *toc, SInt8 mode)
             }
             // Never under itself nor under one of its own descendants.
             if (target != element && targetLevel && !PavQdrIssPrtChd(element, targetLevel)) {
+                // A row shown on top goes below a top row: shown there when
+                // that row's level is open.  A row with rows below it, or one
+                // going deeper, is not followed.
+                if (targetLevel != top || (element->child && element->child->head))
+                    shown.known = false;
+                shown.rows -= PavLstIssVis(top, element) ? 1 : 0;
                 PavQdrDel(top, element, nullptr);
                 PavQdrInsChd(targetLevel, target, element);
                 if (target->child && target->child->head == element) {
                     FleTocEmtHshSet(own, target->child, nullptr);
                     const TocSmr *t = TocSmrOf(target);
                     target->child->expanded = (t && t->part_smr_id == 0 && !(t->flags & kSmrExpanded)) ? 0 : 1;
+                    shown.rows += target->child->expanded && PavLstIssVis(target->child, element) ? 1 : 0;
                 } else {
+                    shown.rows += PavLstIssVis(top, element) ? 1 : 0;
                     PavQdrInsAft(top, prev, element);  // no memory for the level: stays on top
                 }
             }
@@ -171,15 +193,36 @@ bool FleTocSmrRel(TocSmr *smr, const char *value)
     return true;
 }
 
-void FleTocHerAdj(Toc *toc, SInt8 mode)
+namespace {
+
+// Re-nests the tree; false when the mailbox takes no threads and nothing was
+// done.
+bool TocHerAdj(Toc *toc, SInt8 mode, TocShown &shown)
 {
     if (!toc || !toc->tree || !FleMbxIssThd(toc->mbx))
-        return;
+        return false;
     FleTocTreChg(toc);
-    TocFltAll(toc);
+    TocFltAll(toc, shown);
     if (mode != 0 && mode != -1)
-        TocNstAll(toc, mode);
+        TocNstAll(toc, mode, shown);
     toc->hsh_changed = 0;
+    return true;
+}
+
+}  // namespace
+
+void FleTocHerAdj(Toc *toc, SInt8 mode)
+{
+    TocShown shown;
+    TocHerAdj(toc, mode, shown);
+}
+
+UInt32 FleTocHerAdjCnt(Toc *toc, SInt8 mode)
+{
+    TocShown shown;
+    if (TocHerAdj(toc, mode, shown) && shown.known)
+        return shown.rows;
+    return toc && toc->tree ? PavQdrCnt(toc->tree, 0) : 0;
 }
 
 void FleTocTerOff(TocTer *ter, PavQdr *level, PavQdrEmt *element)

@@ -32,6 +32,9 @@ bool FleTocSmrRel(TocSmr *smr, const char *value);
 // matches no summary at all (Entire included) has that id cleared.  Resets
 // the hash-changed mark.
 void FleTocHerAdj(Toc *toc, SInt8 mode);
+// The same, then the rows the tree shows (PavQdrCnt of the tree, not
+// entering closed levels), counted along the way where it can be.
+UInt32 FleTocHerAdjCnt(Toc *toc, SInt8 mode);
 
 // Where an element's children go while the element is taken out of a tree.
 using TocTerInsFnc = void (*)(PavQdr *level, PavQdrEmt *anchor, PavQdrEmt *element);

@@ -422,14 +422,12 @@ void ReferenceComb(std::vector<PavQdrEmt *> &v, size_t from, size_t count, bool 
     } while (swapped || gap > 1);
 }
 
-void ReferenceSort(const Mbx *mbx, std::vector<PavQdrEmt *> &v, SInt16 key, SInt16 key2)
+// Each run of rows equal under key, in the order they stand, by key2.
+void ReferenceSecond(const Mbx *mbx, std::vector<PavQdrEmt *> &v, SInt16 key, SInt16 key2)
 {
     const WinFolSrtCmp cmp = WinFolLstSrt_get_routine(mbx, key);
-    if (!cmp)
-        return;
-    ReferenceComb(v, 0, v.size(), key < 0, cmp);
     const WinFolSrtCmp second = WinFolLstSrt_get_routine(mbx, key2);
-    if (!second)
+    if (!cmp || !second)
         return;
     for (size_t i = 0; i < v.size();) {
         size_t j = i + 1;
@@ -439,6 +437,15 @@ void ReferenceSort(const Mbx *mbx, std::vector<PavQdrEmt *> &v, SInt16 key, SInt
             ReferenceComb(v, i, j - i, key2 < 0, second);
         i = j;
     }
+}
+
+void ReferenceSort(const Mbx *mbx, std::vector<PavQdrEmt *> &v, SInt16 key, SInt16 key2)
+{
+    const WinFolSrtCmp cmp = WinFolLstSrt_get_routine(mbx, key);
+    if (!cmp)
+        return;
+    ReferenceComb(v, 0, v.size(), key < 0, cmp);
+    ReferenceSecond(mbx, v, key, key2);
 }
 
 // Senders whose bare addresses differ in case and in bytes above 127, where
@@ -518,5 +525,105 @@ TEST_F(SortTest, RangeSortLeavesTheRowsAroundItInPlace)
         EXPECT_EQ(level_->head, got.front());
         EXPECT_EQ(level_->tail, got.back());
         PavQdrFre(level_, PavQdrFreEmt, 1);
+    }
+}
+
+namespace {
+
+std::vector<PavQdrEmt *> Elements(const PavQdr *level)
+{
+    std::vector<PavQdrEmt *> out;
+    for (PavQdrEmt *e = level->head; e; e = e->next)
+        out.push_back(e);
+    return out;
+}
+
+}  // namespace
+
+TEST_F(SortTest, KeysAllDifferentOrUpToTwoAlikeMatchTheCombSort)
+{
+    // Every key different (one sorted order, taken straight from the ranks)
+    // and pairs of equal keys (where the comb sort's own order decides), in
+    // both directions, under date, size and subject.
+    const char *const kSubjects[] = {"Re: Lunch", "Lunch", "\x93\xfa\x96\x7b", "Re: \x93\xfa", "", "Subject of message 10",
+                                     "Subject of message 1", "Re:Subject of message 2", "lunch", "Zebra"};
+    for (bool pairs : {false, true})
+        for (SInt16 key : {SInt16(6), SInt16(-6), SInt16(7), SInt16(-7), SInt16(3), SInt16(-3)}) {
+            rows_.clear();
+            const int n = 10;
+            for (int i = 0; i < n; i++) {
+                TocSmr s{};
+                const int v = pairs ? (i * 7 % n) / 2 : i * 7 % n;
+                s.secs = 1000 + UInt32(v);
+                s.bd = UInt32(v);
+                s.subj = const_cast<char *>(kSubjects[pairs ? (i * 7 % n) / 2 * 2 : i * 7 % n]);
+                rows_.push_back(s);
+            }
+            Link();
+            std::vector<PavQdrEmt *> expected = Elements(level_);
+            ReferenceComb(expected, 0, expected.size(), key < 0, WinFolLstSrt_get_routine(box_[2], key));
+            WinFolLstSrt_range(box_[2], level_, 0, UInt32(n), key);
+            EXPECT_EQ(Elements(level_), expected) << "pairs " << pairs << " key " << key;
+            PavQdrFre(level_, PavQdrFreEmt, 1);
+        }
+}
+
+TEST_F(SortTest, SortsAfterTheListChangedBetweenThemMatchTheCombSort)
+{
+    // A sort of the whole level keeps the order it linked for the next one;
+    // between two sorts the list changes as the window changes it, or not.
+    RandomRows rnd(5959);
+    for (int i = 0; i < 120; i++)
+        rows_.push_back(rnd.Row(box_, toc_, std::size(kSubj)));
+    std::vector<TocSmr> extra;
+    for (int i = 0; i < 8; i++)
+        extra.push_back(rnd.Row(box_, toc_, std::size(kSubj)));
+    Link();
+    const Mbx *mbx = box_[2];
+    enum Change { none, headToTail, removeOne, insertOne, swapTwo, keyChanged, emptied };
+    const struct {
+        Change change;
+        SInt16 key, key2;
+    } steps[] = {{none, 3, 6},      {none, 4, -6},     {headToTail, 6, 3}, {removeOne, -3, 7},  {none, 7, 4},
+                 {insertOne, 1, 3}, {swapTwo, 3, -7},  {keyChanged, 6, 6}, {insertOne, -4, 3}, {removeOne, 3, 6},
+                 {emptied, 3, 6},   {insertOne, 6, 3}, {none, -6, 3}};
+    size_t added = 0;
+    for (const auto &step : steps) {
+        std::vector<PavQdrEmt *> at = Elements(level_);
+        switch (step.change) {
+        case none: break;
+        case headToTail: {
+            PavQdrEmt *e = level_->head;
+            PavQdrDel(level_, e, nullptr);
+            PavQdrInsAft(level_, level_->tail, e);
+            break;
+        }
+        case removeOne: PavQdrDel(level_, at[at.size() / 3], PavQdrFreEmt); break;
+        case insertOne: PavQdrInsAft(level_, at.empty() ? nullptr : at[at.size() / 2], PavQdrEmtNew(&extra[added++], 0)); break;
+        case swapTwo: {
+            PavQdrEmt *e = at[5];
+            PavQdrDel(level_, e, nullptr);
+            PavQdrInsAft(level_, at[6], e);
+            break;
+        }
+        case keyChanged: static_cast<TocSmr *>(at[0]->data)->secs ^= 0x5A5A5A; break;
+        case emptied:
+            for (PavQdrEmt *e : at)
+                PavQdrDel(level_, e, PavQdrFreEmt);
+            break;
+        }
+        std::vector<PavQdrEmt *> expected = Elements(level_);
+        ReferenceSecond(mbx, expected, step.key, step.key2);
+        WinFolLstSrt_second(mbx, level_, step.key, step.key2);
+        const std::vector<PavQdrEmt *> got = Elements(level_);
+        EXPECT_EQ(got, expected) << "change " << step.change << " key " << step.key;
+        EXPECT_EQ(level_->tail, got.empty() ? nullptr : got.back());
+        for (size_t i = 0; i < got.size(); i++)
+            ASSERT_EQ(got[i]->prev, i ? got[i - 1] : nullptr) << "back links";
+        // Then the whole level by the key, as the window's sort does.
+        expected = got;
+        ReferenceComb(expected, 0, expected.size(), step.key < 0, WinFolLstSrt_get_routine(mbx, step.key));
+        WinFolLstSrt_range(mbx, level_, 0, UInt32(got.size()), step.key);
+        EXPECT_EQ(Elements(level_), expected) << "change " << step.change << " key " << step.key;
     }
 }

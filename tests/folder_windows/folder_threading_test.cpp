@@ -4,11 +4,13 @@
 // Related window gathering a message's relatives from several mailboxes.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "folder_windows/folder_commands.h"
+#include "folder_windows/folder_input.h"
 #include "folder_windows/folder_records.h"
 #include "folder_windows/folder_row_sync.h"
 #include "folder_windows/folder_threading.h"
@@ -22,6 +24,7 @@
 #include "shell/window_globals.h"
 #include "store/summary_hashes.h"
 #include "store/tables_of_contents.h"
+#include "store/thread_links.h"
 #include "store/toc_files.h"
 #include "store/toc_loading.h"
 #include "store/toc_lookups.h"
@@ -370,4 +373,64 @@ TEST_F(ThreadingTest, RelatedAsksFirstFromTenSelectedRows)
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(WinBasWin().n_related, UInt16(before + 1));  // declined: nothing opened
     DlgShnSet(nullptr);
+}
+
+// Nesting a table again counts the rows it shows along the way where it can:
+// the count is always the one a walk of the tree makes.  Threads of replies
+// to their first message (the count followed), chains of replies and loops
+// of links (a walk), closed threads and rows hidden by a filter, in every
+// display mode and from each one to the next; then the window's own count as
+// its display button turns.
+TEST_F(FolderTest, NestingAgainCountsTheRowsAWalkCounts)
+{
+    enum Shape { flat, repliesToRoots, chains, anyLinks };
+    for (Shape shape : {flat, repliesToRoots, chains, anyLinks}) {
+        Mbx *mbx = AddMailbox(("Threads " + std::to_string(int(shape))).c_str());
+        Toc *toc = FleTocFndBid(mbx);
+        ASSERT_NE(toc, nullptr);
+        std::mt19937 rng(59 + UInt32(shape));
+        std::vector<TocSmr *> smr;
+        for (int i = 0; i < 200; i++) {
+            TocSmr *s = FleTocSmrNew(true);
+            s->flags = rng() % 3 ? UInt32(kSmrExpanded) : 0u;
+            ASSERT_EQ(FleTocSmrLnkAll(toc, s, false), 0);
+            smr.push_back(s);
+        }
+        for (size_t i = 0; i < smr.size(); i++) {
+            switch (shape) {
+            case flat: break;
+            case repliesToRoots:
+                if (i % 5)
+                    smr[i]->part_smr_id = smr[i - i % 5]->smr_id;
+                break;
+            case chains:
+                if (i % 7)
+                    smr[i]->part_smr_id = smr[i - 1]->smr_id;
+                break;
+            case anyLinks:
+                // Any summary, itself included, or an id that no summary has.
+                smr[i]->part_smr_id = rng() % 4 ? smr[rng() % smr.size()]->smr_id : (rng() % 2 ? 0u : 0x7FFFFFF0u);
+                break;
+            }
+        }
+        toc->tree->filter = 1;
+        for (PavQdrEmt *e = toc->tree->head; e; e = e->next)
+            if (rng() % 6 == 0)
+                e->flags |= kPavEmtHidden;
+        for (SInt8 mode : {SInt8(1), SInt8(2), SInt8(0), SInt8(5), SInt8(-1), SInt8(2), SInt8(1), SInt8(1)}) {
+            const UInt32 counted = FleTocHerAdjCnt(toc, mode);
+            EXPECT_EQ(counted, PavQdrCnt(toc->tree, 0)) << "shape " << shape << " mode " << int(mode);
+        }
+        WindowRef w = WinFolOpn(mbx, true);
+        ASSERT_NE(w, nullptr);
+        WinFolRfc *fol = WinFolGet(w);
+        auto *shown = static_cast<PavQdr *>(fol->rfc.lst.container);
+        EXPECT_EQ(fol->rfc.lst.rowCount, SInt32(PavQdrCnt(shown, 0))) << "opened, shape " << shape;
+        for (int click = 0; click < 4; click++) {
+            WinFolCon_Btn(fol->ctl[kFolCtlDsp], Point{0, 0}, true);
+            EXPECT_EQ(fol->rfc.lst.rowCount, SInt32(PavQdrCnt(shown, 0)))
+                << "shape " << shape << " mode " << int(fol->dspMod);
+        }
+        WinFolCls(w);
+    }
 }
