@@ -4,10 +4,14 @@
 // (WinRedOpn: the message read from its file, the display parser, the text
 // engine's layout) and drawn once on the headless screen.  Each size is
 // opened in several rounds; the median and the worst are printed beside the
-// goal (under 0.3 s at 10 MB).  Built on the read windows' test fixture, run
+// goal (under 0.3 s at 10 MB), by the clock and in processor time (the
+// process's, system included), which a machine shared with other work
+// inflates less.  Built on the read windows' test fixture, run
 // as a test program that prints figures and never fails on a time.
 // TOVANO_BENCH_BODY_MB limits the sizes (e.g. 1).
 #include <gtest/gtest.h>
+
+#include <time.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -46,6 +50,14 @@ std::string LongMessage(size_t bytes)
     return m;
 }
 
+// Processor seconds of the whole process (user and system).
+double ProcessorNow()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
 class ReadOpenBench : public pane_test::ReadWindowTest {};
 
 TEST_F(ReadOpenBench, OpenALongMessage)
@@ -57,17 +69,19 @@ TEST_F(ReadOpenBench, OpenALongMessage)
             continue;
         pane_test::Stored m = Incorporate(LongMessage(size_t(mb) << 20));
         ASSERT_NE(m.smr, nullptr);
-        std::vector<double> open;
+        std::vector<double> open, processor;
         for (int round = 0; round < 3; round++) {
-            const double t = bench_tools::Now();
+            const double t = bench_tools::Now(), p = ProcessorNow();
             WindowRef w = Open(m);
             ASSERT_NE(w, nullptr);
             window_loop::run(2);  // its update event: the first page drawn
             open.push_back(bench_tools::Now() - t);
+            processor.push_back(ProcessorNow() - p);
             WinRedCls(w);
         }
         std::printf("a %ld MB message (%u bytes of body), opened 3 times\n", mb, unsigned(m.smr->bd));
         bench_tools::PrintMedianWorst("open and first paint (goal 0.3 s at 10 MB)", open, "s ", 1);
+        bench_tools::PrintMedianWorst("the same in processor time", processor, "s ", 1);
     }
 }
 

@@ -217,24 +217,31 @@ WEScrap WETakeScrap(WEReference we, SInt32 start, SInt32 end)
 bool WEReplaceRange(WEReference we, SInt32 lo, SInt32 oldLength, const WEScrap &with, WEEditKind kind,
                     WEActionKind action)
 {
+    return WEReplaceRange(we, lo, oldLength, with.text(), with.spans(), kind, action);
+}
+
+bool WEReplaceRange(WEReference we, SInt32 lo, SInt32 oldLength, std::string_view text,
+                    const std::vector<WEStyleSpan> &spans, WEEditKind kind, WEActionKind action)
+{
     SInt32 len = we->text.length();
+    const SInt32 newLength = SInt32(text.size());
     if (lo < 0 || oldLength < 0 || lo + oldLength > len)
         return false;
-    bool changesText = oldLength != with.length() || we->text.slice(lo, oldLength) != with.text();
-    WEHistoryBeforeEdit(we, lo, oldLength, with.length(), kind, action, changesText);
+    bool changesText = oldLength != newLength || we->text.slice(lo, oldLength) != text;
+    WEHistoryBeforeEdit(we, lo, oldLength, newLength, kind, action, changesText);
     // What leaves the text lets go of its objects; what enters holds them.
     std::vector<WEStyleSpan> removed = we->runs.spans(lo, lo + oldLength, len);
-    if (!we->text.replace(lo, oldLength, with.text().data(), with.length()))
+    if (!we->text.replace(lo, oldLength, text.data(), newLength))
         return false;
-    for (const WEStyleSpan &s : with.spans())
+    for (const WEStyleSpan &s : spans)
         WEObjectHold(s.style.object);
-    we->runs.replace(lo, oldLength, with.spans(), len);
+    we->runs.replace(lo, oldLength, spans, len);
     for (const WEStyleSpan &s : removed)
         WEObjectRelease(s.style.object);
     if (WEFeature(we, weFInhibitRecal))
         we->layoutDirty = true;
     else
-        WERelayout(we, lo, oldLength, with.length());
+        WERelayout(we, lo, oldLength, newLength);
     if (kind != WEEditKind::internal || !we->inSession)
         we->modCount++;
     WEHistoryAfterEdit(we, kind);

@@ -3,6 +3,9 @@
 // platform/text_engine).
 #pragma once
 
+#include <string_view>
+#include <vector>
+
 #include "platform/text_engine/engine_instance.h"
 
 bool WEFeature(WEReference we, SInt16 feature);
@@ -10,6 +13,9 @@ bool WEFeature(WEReference we, SInt16 feature);
 // the undo history in step.  False when memory ran out (nothing changed).
 bool WEReplaceRange(WEReference we, SInt32 lo, SInt32 oldLength, const WEScrap &with, WEEditKind kind,
                     WEActionKind action);
+// The same with the new text and its spans apart (the spans cover the text).
+bool WEReplaceRange(WEReference we, SInt32 lo, SInt32 oldLength, std::string_view text,
+                    const std::vector<WEStyleSpan> &spans, WEEditKind kind, WEActionKind action);
 WEScrap WETakeScrap(WEReference we, SInt32 start, SInt32 end);
 // Whether the byte at offset is in a two-byte font's run.
 bool WETwoByteAt(WEReference we, SInt32 offset);

@@ -2,6 +2,7 @@
 #include "platform/text_engine/line_layout.h"
 
 #include <algorithm>
+#include <array>
 
 #include "platform/text_engine/char_classes.h"
 
@@ -11,6 +12,16 @@ constexpr UInt8 kReturn = 0x0D;
 constexpr UInt8 kTab = 0x09;
 
 SInt32 destWidth(WEReference we) { return std::max<SInt32>(1, we->dest.right - we->dest.left); }
+
+// The width of a tab at `x` (from the line's left): to the next tab stop
+// with the tab hooks, else a blank's.
+SInt32 tabWidth(WEReference we, const SInt16 *single, SInt32 x)
+{
+    if (!we->tabHooks || we->tabSize <= 0)
+        return single[UInt8(' ')];
+    const SInt32 t = we->tabSize;
+    return (x / t + 1) * t - x;
+}
 
 // Walks the characters of [from, to) measuring them: the shared core of
 // breaking lines, hit testing and drawing.
@@ -41,7 +52,7 @@ public:
         if (b == kReturn)
             c.width = 0;
         else if (b == kTab)
-            c.width = tabWidth(x);
+            c.width = tabWidth(we_, metrics_->single, x);
         else
             c.width = metrics_->width(p, c.bytes);
         return c;
@@ -59,13 +70,6 @@ private:
         metrics_ = style_->object ? nullptr : &WEMetricsFor(style_->font, style_->size, style_->face);
         if (!metrics_)
             metrics_ = &WEMetricsFor(we_->typingStyle.font, we_->typingStyle.size, 0);
-    }
-    SInt32 tabWidth(SInt32 x) const
-    {
-        if (!we_->tabHooks || we_->tabSize <= 0)
-            return metrics_->single[UInt8(' ')];
-        SInt32 t = we_->tabSize;
-        return (x / t + 1) * t - x;
     }
 
     WEReference we_;
@@ -140,6 +144,136 @@ SInt32 applyJapaneseRules(WEReference we, SInt32 lineStart, SInt32 breakAt, cons
     return breakAt;
 }
 
+// The run a layout is in: its extent, style and metrics, and the shape of a
+// line lying wholly inside it.  Reloaded only when the layout leaves it.
+class LayoutRun {
+public:
+    explicit LayoutRun(WEReference we) : we_(we) {}
+    void at(SInt32 pos)
+    {
+        if (pos >= start && pos < end)
+            return;
+        index_ = we_->runs.indexAt(pos);
+        start = we_->runs.run(index_).start;
+        end = we_->runs.runEnd(index_, we_->text.length());
+        style = &we_->runs.run(index_).style;
+        metrics = &WEMetricsFor(style->object ? we_->typingStyle.font : style->font,
+                                style->object ? we_->typingStyle.size : style->size, style->object ? 0 : style->face);
+        shapeKnown_ = false;
+    }
+    // Appends the line [lineStart, lineEnd) at `top`; answers the next
+    // line's top.  A line inside one run takes the run's shape, worked out
+    // once.
+    SInt32 addLine(SInt32 lineStart, SInt32 lineEnd, SInt32 top, std::vector<WELine> &out)
+    {
+        WELine l{lineStart, top, 0, 0};
+        if (index_ >= 0 && lineStart >= start && lineEnd <= end) {
+            if (!shapeKnown_) {
+                lineMetrics(we_, lineStart, lineEnd, shape_);
+                shapeKnown_ = true;
+            }
+            l.height = shape_.height;
+            l.ascent = shape_.ascent;
+        } else {
+            lineMetrics(we_, lineStart, lineEnd, l);
+        }
+        out.push_back(l);
+        return top + l.height;
+    }
+
+    SInt32 start = 0, end = 0;
+    const WEStyle *style = nullptr;
+    WEFontMetrics *metrics = nullptr;
+
+private:
+    WEReference we_;
+    SInt32 index_ = -1;
+    bool shapeKnown_ = false;
+    WELine shape_{0, 0, 0, 0};
+};
+
+// Lead bytes of two-byte characters, by byte.
+const std::array<bool, 256> &leadBytes()
+{
+    static const std::array<bool, 256> table = [] {
+        std::array<bool, 256> t{};
+        for (int b = 0; b < 256; b++)
+            t[size_t(b)] = WEIsLeadByte(UInt8(b));
+        return t;
+    }();
+    return table;
+}
+
+// Where the line starting at `lineStart` of the paragraph [paraStart,
+// paraEnd) (whose bytes are `text`) ends.  A line breaks after its carriage
+// return, else at the last blank or between two-byte characters (objects
+// count as such) before the character that would cross the width; a line
+// always holds at least one character.
+SInt32 breakLine(WEReference we, LayoutRun &run, const UInt8 *text, SInt32 paraStart, SInt32 paraEnd,
+                 SInt32 lineStart, SInt32 width, bool japanese, std::vector<SInt32> &starts)
+{
+    const std::array<bool, 256> &lead = leadBytes();
+    SInt32 pos = lineStart, x = 0, lastBreak = -1;
+    bool prevWide = false;
+    starts.clear();
+    while (pos < paraEnd) {
+        run.at(pos);
+        if (run.style->object) {
+            const SInt32 w = run.style->object->size.h;
+            if (pos > lineStart)
+                lastBreak = pos;
+            if (x + w > width && pos > lineStart)
+                break;
+            x += w;
+            if (japanese)
+                starts.push_back(pos);
+            pos++;
+            prevWide = true;
+            continue;
+        }
+        // Characters of one style: widths from the run's table.
+        const SInt32 stop = std::min(run.end, paraEnd);
+        const SInt16 *single = run.metrics->single;
+        const bool twoByte = run.metrics->twoByte;
+        bool full = false;
+        while (pos < stop) {
+            const UInt8 *p = text + (pos - paraStart);
+            const UInt8 b = *p;
+            if (b == kReturn)
+                return pos + 1;
+            if (b == ' ' || b == kTab) {
+                x += b == ' ' ? single[b] : tabWidth(we, single, x);
+                if (japanese)
+                    starts.push_back(pos);
+                pos++;
+                lastBreak = pos;
+                prevWide = false;
+                continue;
+            }
+            const bool wide = twoByte && lead[b] && pos + 1 < stop;
+            const SInt32 w = wide ? run.metrics->width(p, 2) : single[b];
+            if ((wide || prevWide) && pos > lineStart)
+                lastBreak = pos;
+            if (x + w > width && pos > lineStart) {
+                full = true;
+                break;
+            }
+            x += w;
+            if (japanese)
+                starts.push_back(pos);
+            pos += wide ? 2 : 1;
+            prevWide = wide;
+        }
+        if (full)
+            break;
+    }
+    if (pos >= paraEnd)
+        return paraEnd;
+    // The character at `pos` does not fit.
+    const SInt32 breakAt = lastBreak > lineStart ? lastBreak : pos;
+    return japanese ? applyJapaneseRules(we, lineStart, breakAt, starts) : breakAt;
+}
+
 // Lays out the paragraphs of [from, to) (from a paragraph's start to a
 // paragraph's end), appending lines whose tops start at `top`.
 void layoutRange(WEReference we, SInt32 from, SInt32 to, SInt32 top, std::vector<WELine> &out)
@@ -147,17 +281,16 @@ void layoutRange(WEReference we, SInt32 from, SInt32 to, SInt32 top, std::vector
     SInt32 width = destWidth(we);
     bool japanese = WEFeature(we, weFJapaneseLineBreak);
     std::vector<SInt32> starts;
+    std::string scratch;
+    LayoutRun run(we);
     SInt32 paraStart = from;
     while (paraStart < to) {
-        SInt32 paraEnd = paraStart;
-        while (paraEnd < to && we->text.at(paraEnd) != kReturn)
-            paraEnd++;
+        SInt32 paraEnd = we->text.find(kReturn, paraStart, to);
         if (paraEnd < to)
             paraEnd++;
+        const UInt8 *p = we->text.span(paraStart, paraEnd - paraStart, scratch);
         SInt32 lineStart = paraStart;
         if (we->lineBreakHook) {
-            std::string scratch;
-            const UInt8 *p = we->text.span(paraStart, paraEnd - paraStart, scratch);
             while (lineStart < paraEnd) {
                 Fixed w = Fixed(width) << 16;
                 SInt32 off = lineStart - paraStart;
@@ -176,41 +309,8 @@ void layoutRange(WEReference we, SInt32 from, SInt32 to, SInt32 top, std::vector
             continue;
         }
         while (lineStart < paraEnd) {
-            CharWalker walk(we, lineStart, paraEnd);
-            SInt32 x = 0, lastBreak = -1, lineEnd = paraEnd;
-            bool prevWide = false;
-            starts.clear();
-            while (!walk.done()) {
-                WELineChar c = walk.current(x);
-                UInt8 b = *walk.bytesAt(c.offset);
-                if (b == kReturn && !c.style->object) {
-                    lineEnd = c.offset + 1;
-                    break;
-                }
-                if (isBlank(b) && !c.style->object) {
-                    x += c.width;
-                    starts.push_back(c.offset);
-                    walk.advance(c.bytes);
-                    lastBreak = walk.pos();
-                    prevWide = false;
-                    continue;
-                }
-                bool wide = c.bytes == 2 || c.style->object;
-                if ((wide || prevWide) && c.offset > lineStart)
-                    lastBreak = c.offset;
-                if (x + c.width > width && c.offset > lineStart) {
-                    SInt32 breakAt = lastBreak > lineStart ? lastBreak : c.offset;
-                    if (japanese)
-                        breakAt = applyJapaneseRules(we, lineStart, breakAt, starts);
-                    lineEnd = breakAt;
-                    break;
-                }
-                x += c.width;
-                starts.push_back(c.offset);
-                walk.advance(c.bytes);
-                prevWide = wide;
-            }
-            top = addLine(we, lineStart, lineEnd, top, out);
+            const SInt32 lineEnd = breakLine(we, run, p, paraStart, paraEnd, lineStart, width, japanese, starts);
+            top = run.addLine(lineStart, lineEnd, top, out);
             lineStart = lineEnd;
         }
         paraStart = paraEnd;

@@ -52,6 +52,9 @@ public:
     void replace(SInt32 offset, SInt32 removeLength, const std::vector<WEStyleSpan> &spans, SInt32 textLength);
 
 private:
+    // Drops empty runs and joins runs of one style, over the whole list or
+    // over runs [from, to) of a list normalized elsewhere.
     void normalize(SInt32 textLength);
+    void normalizeStretch(size_t from, size_t to, SInt32 textLength);
     std::vector<Run> runs_;
 };

@@ -182,7 +182,9 @@ SInt32 WEGetHeight(SInt32 startLine, SInt32 endLine, WEReference we)
 
 // ---------------------------------------------------------------- edits at the selection
 
-static OSErr replaceSelection(WEReference we, const WEScrap &with, WEActionKind action)
+// Replaces the selection with `text` styled by `spans` (which cover it).
+static OSErr replaceSelection(WEReference we, std::string_view text, const std::vector<WEStyleSpan> &spans,
+                              WEActionKind action)
 {
     if (WEFeature(we, weFReadOnly))
         return weReadOnlyErr;
@@ -192,11 +194,12 @@ static OSErr replaceSelection(WEReference we, const WEScrap &with, WEActionKind 
     SInt32 lo = we->selStart, old = we->selEnd - we->selStart;
     SInt32 firstLine = WELineAt(we, lo);
     SInt32 linesBefore = SInt32(we->lines.size());
-    if (!WEReplaceRange(we, lo, old, with, WEEditKind::recorded, action))
+    const SInt32 length = SInt32(text.size());
+    if (!WEReplaceRange(we, lo, old, text, spans, WEEditKind::recorded, action))
         return memFullErr;
-    WESetSelectionQuiet(we, lo + with.length(), lo + with.length());
+    WESetSelectionQuiet(we, lo + length, lo + length);
     we->anchorStart = we->anchorEnd = we->selStart;
-    if (SInt32(we->lines.size()) != linesBefore || with.text().find('\r') != std::string::npos)
+    if (SInt32(we->lines.size()) != linesBefore || text.find('\r') != std::string_view::npos)
         WERedrawRange(we, lo, we->text.length());
     else
         WERedrawRange(we, we->lines[size_t(firstLine)].start, we->selEnd + 1);
@@ -212,16 +215,26 @@ static OSErr replaceSelection(WEReference we, const WEScrap &with, WEActionKind 
 
 OSErr WEReplaceSelection(WEReference we, const WEScrap &with, WEActionKind action)
 {
-    return replaceSelection(we, with, action);
+    return replaceSelection(we, with.text(), with.spans(), action);
 }
 
 OSErr WEInsert(const void *textPtr, SInt32 textLength, Handle hStyles, Handle hSoup, WEReference we)
 {
     if (!we || textLength < 0 || (textLength > 0 && !textPtr))
         return paramErr;
-    std::string text(static_cast<const char *>(textPtr), size_t(textLength));
-    WEScrap scrap = WEScrapFromFlavors(we, text, hStyles, hSoup);
-    return replaceSelection(we, scrap, weAKUnspecified);
+    const std::string_view text(static_cast<const char *>(textPtr), size_t(textLength));
+    if (!hStyles && !hSoup && !we->text.contains(textPtr)) {
+        // Plain text in the typing style goes into the text straight from
+        // the caller's bytes: a long body is copied once, not three times.
+        // (Bytes from the engine's own text are copied first, as moving the
+        // gap would move them.)
+        std::vector<WEStyleSpan> spans;
+        if (textLength > 0)
+            spans.push_back(WEStyleSpan{textLength, WEStyleForTyping(we)});
+        return replaceSelection(we, text, spans, weAKUnspecified);
+    }
+    WEScrap scrap = WEScrapFromFlavors(we, std::string(text), hStyles, hSoup);
+    return WEReplaceSelection(we, scrap, weAKUnspecified);
 }
 
 OSErr WEDelete(WEReference we)
@@ -230,7 +243,7 @@ OSErr WEDelete(WEReference we)
         return paramErr;
     if (we->selStart == we->selEnd)
         return noErr;
-    return replaceSelection(we, WEScrap(), weAKClear);
+    return WEReplaceSelection(we, WEScrap(), weAKClear);
 }
 
 static WEStyle applyMode(WEStyle s, WEStyleMode mode, const TextStyle &ts)

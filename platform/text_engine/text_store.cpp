@@ -1,5 +1,7 @@
 #include "platform/text_engine/text_store.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/memory/memory.h"
@@ -58,6 +60,22 @@ bool WETextStore::replace(SInt32 offset, SInt32 removeLength, const char *bytes,
     return true;
 }
 
+SInt32 WETextStore::find(UInt8 byte, SInt32 from, SInt32 to) const
+{
+    from = std::max<SInt32>(from, 0);
+    to = std::min(to, length_);
+    const char *b = base();
+    // Before the gap, then after it.
+    for (SInt32 at = from; at < to;) {
+        const SInt32 pieceEnd = at < gapStart_ ? std::min(to, gapStart_) : to;
+        const char *piece = b + at + (at < gapStart_ ? 0 : gapLength_);
+        if (const void *hit = std::memchr(piece, byte, size_t(pieceEnd - at)))
+            return at + SInt32(static_cast<const char *>(hit) - piece);
+        at = pieceEnd;
+    }
+    return to;
+}
+
 void WETextStore::copy(SInt32 offset, SInt32 count, char *out) const
 {
     if (count <= 0)
@@ -89,6 +107,14 @@ const UInt8 *WETextStore::span(SInt32 offset, SInt32 count, std::string &scratch
         return reinterpret_cast<const UInt8 *>(b + offset + gapLength_);
     scratch = slice(offset, count);
     return reinterpret_cast<const UInt8 *>(scratch.data());
+}
+
+bool WETextStore::contains(const void *p) const
+{
+    if (!handle_ || !*handle_)
+        return false;
+    const auto at = reinterpret_cast<std::uintptr_t>(p), first = reinterpret_cast<std::uintptr_t>(base());
+    return at >= first && at < first + std::uintptr_t(length_ + gapLength_);
 }
 
 Handle WETextStore::handle()

@@ -22,12 +22,16 @@ public:
     // Replaces [offset, offset + removeLength) with `count` bytes; false (text
     // unchanged) when memory runs out.  The range must lie in the text.
     bool replace(SInt32 offset, SInt32 removeLength, const char *bytes, SInt32 count);
+    // The offset of the first `byte` in [from, to), or `to` when there is none.
+    SInt32 find(UInt8 byte, SInt32 from, SInt32 to) const;
     // Copies [offset, offset + count) into `out`.
     void copy(SInt32 offset, SInt32 count, char *out) const;
     std::string slice(SInt32 offset, SInt32 count) const;
     // A pointer to [offset, offset + count): straight into the handle when the
     // range does not cross the gap, else a copy in `scratch`.
     const UInt8 *span(SInt32 offset, SInt32 count, std::string &scratch) const;
+    // Whether `p` points into the store's own block (its text or its gap).
+    bool contains(const void *p) const;
     // The handle with the gap closed: its size is the text's length.
     Handle handle();
 

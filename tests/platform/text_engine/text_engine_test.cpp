@@ -2,6 +2,7 @@
 // directly.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <string>
@@ -894,4 +895,25 @@ TEST_F(Engine, ALongSelectionIsDrawnAsTheRegionOfTheWholeSelection)
     EXPECT_TRUE(outlined == viewPixels(view)) << "the same pixels";
     for (RgnHandle r : {viewRgn, want, whole, saved})
         DisposeRgn(r);
+}
+
+// Plain text goes into the text straight from the caller's bytes; bytes
+// taken from the engine's own text handle are still copied whole, wherever
+// the gap is and however much the text grows.
+TEST_F(Engine, InsertingBytesOfItsOwnTextCopiesThemFirst)
+{
+    WEReference we = make(2000);  // no line wraps
+    const std::string start = "first line\rsecond line\r";
+    put(we, start);
+    std::string expected = start;
+    for (int round = 0; round < 6; round++) {
+        const SInt32 at = round % 2 ? 3 : WEGetTextLength(we);
+        WESetSelection(at, at, we);
+        Handle h = WEGetText(we);
+        const SInt32 length = WEGetTextLength(we);
+        ASSERT_EQ(WEInsert(*h + 1, length - 1, nullptr, nullptr, we), noErr);
+        expected.insert(size_t(at), expected.substr(1));
+        ASSERT_EQ(textOf(we), expected) << "round " << round;
+    }
+    EXPECT_EQ(WECountLines(we), 1 + SInt32(std::count(expected.begin(), expected.end(), '\r')));
 }
