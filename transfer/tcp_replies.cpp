@@ -69,7 +69,7 @@ SInt16 OtpAsySnd(OtpAsyEpt *ept, const void *bytes, UInt32 count, Boolean progre
     auto *p = static_cast<const char *>(bytes);
     OtpAsyMov(ept);
     while (count > 0) {
-        if (SInt16 err = OtpAsyWai(ept, POLLOUT))
+        if (SInt16 err = OtpAsyNul(ept, 0))
             return OtpAsyFal(ept, err);
         OTResult n = OtpAsyPut(ept, p, count);
         if (n > 0) {
