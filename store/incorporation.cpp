@@ -175,6 +175,22 @@ std::vector<std::pair<std::string, UInt32>> &FleMsgIncMrkLst()
     return files;
 }
 
+// Inside a batch (FleMsgIncBchBgn) the mark stays open from message to
+// message: written over at its start and emptied, never made and deleted
+// again.  0 while it is closed.
+SInt16 mark_ref = 0;
+bool mark_batch = false;
+
+// Closes the mark kept open by a batch and deletes it.
+void FleMsgIncMrkDel()
+{
+    if (mark_ref) {
+        FSClose(mark_ref);
+        mark_ref = 0;
+    }
+    FleMsgIncTmpDel(global_fn_tmp_mrk);
+}
+
 // Writes the mark whole, through the File Manager (no stream buffer is
 // needed for a few bytes).  0 or kErrWrite.
 SInt16 FleMsgIncMrkWrt()
@@ -186,19 +202,30 @@ SInt16 FleMsgIncMrkWrt()
         for (int shift = 24; shift >= 0; shift -= 8)
             bytes += char((length >> shift) & 0xFF);
     }
-    FSSpec spec;
-    if (!FleMsgIncSpcTmp(global_fn_tmp_mrk, &spec))
-        return kErrWrite;
-    FSpDelete(&spec);
-    SInt16 ref = 0;
-    // Default Finder information: no sidecar is written for it.
-    if (FSpCreate(&spec, kUnknownType, kUnknownType, smRoman) != noErr ||
-        FSpOpenDF(&spec, fsRdWrPerm, &ref) != noErr)
-        return kErrWrite;
+    SInt16 ref = mark_ref;
+    if (!ref) {
+        FSSpec spec;
+        if (!FleMsgIncSpcTmp(global_fn_tmp_mrk, &spec))
+            return kErrWrite;
+        FSpDelete(&spec);
+        // Default Finder information: no sidecar is written for it.
+        if (FSpCreate(&spec, kUnknownType, kUnknownType, smRoman) != noErr ||
+            FSpOpenDF(&spec, fsRdWrPerm, &ref) != noErr)
+            return kErrWrite;
+    }
+    // A mark kept open was emptied after its last message: the bytes go at
+    // its start, and a longer list only grows it.
     long count = long(bytes.size());
-    OSErr err = FSWrite(ref, &count, bytes.data());
-    if (FSClose(ref) != noErr && err == noErr)
-        err = ioErr;
+    OSErr err = SetFPos(ref, fsFromStart, 0);
+    if (err == noErr)
+        err = FSWrite(ref, &count, bytes.data());
+    if (mark_batch && err == noErr) {
+        mark_ref = ref;
+    } else {
+        mark_ref = 0;
+        if (FSClose(ref) != noErr && err == noErr)
+            err = ioErr;
+    }
     return err == noErr && count == long(bytes.size()) ? 0 : kErrWrite;
 }
 
@@ -222,8 +249,11 @@ SInt16 FleMsgIncMrkNte(const Toc *toc, long end)
 void FleMsgIncMrkEnd()
 {
     FleMsgFioAppNte = nullptr;
-    if (!FleMsgIncMrkLst().empty())
-        FleMsgIncTmpDel(global_fn_tmp_mrk);
+    if (!FleMsgIncMrkLst().empty()) {
+        // An empty mark names nothing to take back, as no mark does.
+        if (!mark_ref || SetEOF(mark_ref, 0) != noErr)
+            FleMsgIncMrkDel();
+    }
     FleMsgIncMrkLst().clear();
 }
 
@@ -270,6 +300,15 @@ void FleMsgIncRcv()
     }
     if (kept)
         FSpDelete(&spec);
+}
+
+void FleMsgIncBchBgn() { mark_batch = true; }
+
+void FleMsgIncBchEnd()
+{
+    mark_batch = false;
+    if (mark_ref)
+        FleMsgIncMrkDel();
 }
 
 SInt16 FleMsgIncCnv()

@@ -43,6 +43,12 @@ PavFio *FleMsgIncTmpBgn(ConstStr255Param name);
 SInt16 FleMsgIncTmpEnd(PavFio *stream, UInt8 cut);
 // Deletes a file of the "Mailbox" folder: the File Manager's result.
 OSErr FleMsgIncTmpDel(ConstStr255Param name);
+// Around the filing of many messages (one check of mail): the mark is made
+// at the first message and kept open, emptied after each message instead of
+// deleted, and deleted by FleMsgIncBchEnd.  An empty mark found at start-up
+// takes nothing back.
+void FleMsgIncBchBgn();
+void FleMsgIncBchEnd();
 // Start-up, before any table of contents is read: takes back the appends of
 // a filing that a crash cut off (see above) and removes the mark.  A file
 // that cannot be cut keeps the mark for the next start.

@@ -14,6 +14,7 @@
 #include "shell/progress_window.h"
 #include "shell/window_globals.h"
 #include "store/filters.h"
+#include "store/incorporation.h"
 #include "store/preferences.h"
 #include "transfer/jobs.h"
 #include "transfer/new_mail_notice.h"
@@ -176,6 +177,7 @@ void *ThrCmdAsyRcv(void *param)
     ssn->filtersChanged = FleFilIssChg() ? 1 : 0;
     SInt16 err = 0;
     const Aco *last = nullptr;
+    FleMsgIncBchBgn();
     if (ssn->aco) {
         last = ssn->aco;
         err = ThrCmdAsyRcv_Rcv(window);
@@ -191,6 +193,7 @@ void *ThrCmdAsyRcv(void *param)
             FleAcoIvlRst(aco);
         }
     }
+    FleMsgIncBchEnd();
     Str255 name;
     RcvPstrCpy(name, last ? last->txt[kAcoTxtNam] : nullptr);
     Boolean notice = false;

@@ -333,16 +333,31 @@ void OtpAsyCls(WindowRef window)
     *place = nullptr;
 }
 
-SInt16 OtpAsyNul(OtpAsyEpt *ept, SInt32 amount)
+SInt16 OtpAsyChk(const OtpAsyEpt *ept)
 {
-    if (amount && ept->window)
-        WinPgsBarAddCrt(ept->window, amount);
-    YieldToAnyThread();
     if (WinPgsCanGet(ept->window))
         return kErrCancelled;
     if (OtpBitTstAtm(&ept->bits.state, kOtpAsyPcl))
         return kErrPeerClosed;
     return 0;
+}
+
+SInt16 OtpAsyNul(OtpAsyEpt *ept, SInt32 amount)
+{
+    if (amount && ept->window)
+        WinPgsBarAddCrt(ept->window, amount);
+    YieldToAnyThread();
+    return OtpAsyChk(ept);
+}
+
+SInt16 OtpAsyWai(OtpAsyEpt *ept, short events)
+{
+    // A secure connection may hold received bytes of its own that the
+    // socket no longer shows: it takes its turn as before.
+    if (ept->tls || !ept->endpoint)
+        return OtpAsyNul(ept, 0);
+    NetWaitForEndpoint(ept->endpoint, events, kOtpAsyWaiMs);
+    return OtpAsyChk(ept);
 }
 
 SInt16 OtpAsyRcv(OtpAsyEpt *ept, char *dst, UInt32 room, UInt32 *got)

@@ -108,6 +108,15 @@ Boolean OtpAsyTlsIss(const OtpAsyEpt *ept);
 // other thread, then answers 63 when the job is cancelled, 27 when the peer
 // closed, else 0.
 SInt16 OtpAsyNul(OtpAsyEpt *ept, SInt32 amount);
+// One wait step for the connection itself: lets the other threads run until
+// it has something to read (`events` POLLIN) or room to send (POLLOUT), or
+// kOtpAsyWaiMs have passed, going on at once when it is ready already; then
+// answers as OtpAsyNul.  A secure connection yields as OtpAsyNul does.
+constexpr int kOtpAsyWaiMs = 50;
+SInt16 OtpAsyWai(OtpAsyEpt *ept, short events);
+// The end of a wait step alone: 63 when the job is cancelled, 27 when the
+// peer closed, else 0.
+SInt16 OtpAsyChk(const OtpAsyEpt *ept);
 
 // Receives what has arrived into `dst` (at most `room` bytes): 0 with the
 // count in *got (0 when nothing came), 26 on a receive error, 27 when the

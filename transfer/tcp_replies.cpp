@@ -16,7 +16,7 @@ constexpr UInt32 kOtpAsyLinFre = 2048;  // room always kept free for a reply lin
 // left.  No byte for the stall time is 26.
 SInt16 OtpAsyRcvStpOne(OtpAsyEpt *ept, char *dst, UInt32 room, UInt32 *got, Boolean progress)
 {
-    SInt16 wait = OtpAsyNul(ept, 0);
+    SInt16 wait = OtpAsyWai(ept, POLLIN);
     if (wait != 0 && wait != kErrPeerClosed)
         return wait;
     if (SInt16 err = OtpAsyRcv(ept, dst, room, got))

@@ -11,7 +11,8 @@
 // median and worst of the pairs are printed.  TOVANO_BENCH_RECEIVE_MESSAGES
 // sets the number of messages (10000, about 100 MB).  Without fetchmail its
 // rows are left out.  TOVANO_BENCH_SYSCALLS=1 runs the first check under
-// strace and prints its system calls per message.  Prints figures only;
+// strace and prints its system calls per message; TOVANO_BENCH_SYSCALL_TRACE
+// names a file for strace to write that check's calls to, one by one.  Prints figures only;
 // never fails a build.
 #include <unistd.h>
 
@@ -177,6 +178,9 @@ int main(int argc, char **argv)
             argv.push_back(dir + "/ours.out");
         if (dump && std::getenv("TOVANO_BENCH_SYSCALLS"))
             argv.insert(argv.begin(), {"/usr/bin/strace", "-f", "-c", "-o", dir + "/syscalls.txt"});
+        // The calls themselves, in order, into a file of the caller's.
+        if (const char *trace = std::getenv("TOVANO_BENCH_SYSCALL_TRACE"); dump && trace)
+            argv.insert(argv.begin(), {"/usr/bin/strace", "-f", "-o", trace});
         double t = TimeRun(argv);
         std::error_code ec;
         fs::remove_all(store, ec);

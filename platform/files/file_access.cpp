@@ -126,12 +126,13 @@ OSErr OpenFork(const Resolved &r, bool resource, SInt8 permission, SInt16 *refNu
             wantWrite = false;  // shared: read-only beside an exclusive writer
         }
     }
-    // The disk's own permission.
-    if (wantWrite && access(r.path.c_str(), W_OK) != 0) {
-        if (permission == fsCurPerm || permission == fsRdWrShPerm)
-            wantWrite = false;
-        else
+    // The disk's own permission: the open for writing itself asks it of a
+    // data fork; the resource fork lives in the sidecar, read whole.
+    const bool readOnlyWillDo = permission == fsCurPerm || permission == fsRdWrShPerm;
+    if (resource && wantWrite && access(r.path.c_str(), W_OK) != 0) {
+        if (!readOnlyWillDo)
             return permErr;
+        wantWrite = false;
     }
 
     Path p;
@@ -139,6 +140,13 @@ OSErr OpenFork(const Resolved &r, bool resource, SInt8 permission, SInt16 *refNu
         // In an owner-only folder a planted link is never opened.
         const int noLink = OwnerOnlyPath(r.path) ? O_NOFOLLOW : 0;
         p.fd = open(r.path.c_str(), (wantWrite ? O_RDWR : O_RDONLY) | O_CLOEXEC | noLink);
+        const bool cannotWrite = errno == EACCES || errno == EROFS || errno == EPERM;
+        if (p.fd < 0 && wantWrite && cannotWrite) {
+            if (!readOnlyWillDo)
+                return permErr;
+            wantWrite = false;
+            p.fd = open(r.path.c_str(), O_RDONLY | O_CLOEXEC | noLink);
+        }
         if (p.fd < 0)
             return errno == EACCES || errno == ELOOP ? OSErr(permErr) : ErrnoToOSErr(errno);
     }

@@ -266,6 +266,16 @@ OTResult OTLook(EndpointRef ref);
 // Bytes that OTRcv can answer now.
 OSStatus OTCountDataBytes(EndpointRef ref, OTByteCount *countPtr);
 
+// For a job's cooperative thread: waits, at most `timeoutMs`, until the
+// endpoint has something for OTRcv or OTLook (`events` POLLIN: data, a
+// close, a reset) or the socket can take more (POLLOUT), the other threads
+// running meanwhile (ThreadWaitForIO).  Returns at once, without polling,
+// while bytes that the poll read are waiting for OTRcv (POLLIN); otherwise
+// the I/O poll runs at least once, so that the notifiers hear of a close
+// first, and returns after it when the endpoint has no socket, is closed or
+// broken already, or a notifier ran.
+void NetWaitForEndpoint(EndpointRef ref, short events, int timeoutMs);
+
 // Consumes a pending disconnect (state → T_IDLE); kOTNoDisconnectErr when
 // none is pending.  `discon` may be null.
 OSStatus OTRcvDisconnect(EndpointRef ref, TDiscon *discon);

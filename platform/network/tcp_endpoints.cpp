@@ -9,7 +9,7 @@
 #include "platform/network/tcp_endpoints.h"
 
 #include "platform/network/providers.h"
-#include "platform/threads/io_poll.h"
+#include "platform/threads/threads.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -461,6 +461,24 @@ OTResult OTSnd(EndpointRef ref, void *buf, OTByteCount nbytes, OTFlags)
         Break(ep, err);
         return sent > 0 ? OTResult(sent) : kOTLookErr;
     }
+}
+
+void NetWaitForEndpoint(EndpointRef ref, short events, int timeoutMs)
+{
+    TcpEndpoint *ep = EndpointOf(ref);
+    if (!ep || ep->closedByLayer)
+        return;
+    // What the poll already read, or an end already known, needs no wait;
+    // the zero timeout still runs the poll once.
+    // Bytes already read from the socket are there to take: no poll.
+    if ((events & POLLIN) && ep->Buffered() > 0)
+        return;
+    if (ep->fd < 0) {
+        IOPollRun(0);
+        return;
+    }
+    const bool ready = ep->disconnectPending || ep->peerClosed || ep->connectPending;
+    ThreadWaitForIO(ep->fd, events, ready ? 0 : timeoutMs);
 }
 
 OTResult OTLook(EndpointRef ref)

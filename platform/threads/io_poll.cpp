@@ -23,6 +23,7 @@ struct Deferred {
 };
 
 std::vector<Watch> watches;
+std::vector<IOPollWaiter *> waiters;
 std::deque<Deferred> deferred;
 bool running = false;
 
@@ -83,6 +84,22 @@ void IOPollRemove(int fd)
         DropRemoved();
 }
 
+OSErr IOPollWaiterAdd(IOPollWaiter *w)
+{
+    if (!w || w->fd < 0)
+        return paramErr;
+    w->revents = 0;
+    w->woken = false;
+    try {
+        waiters.push_back(w);
+    } catch (...) {
+        return memFullErr;
+    }
+    return noErr;
+}
+
+void IOPollWaiterRemove(IOPollWaiter *w) { std::erase(waiters, w); }
+
 OSErr IOPollDefer(IODeferredProc proc, void *context)
 {
     if (!proc)
@@ -118,6 +135,9 @@ int IOPollRun(int timeoutMs)
         fds.push_back(pollfd{w.fd, w.events, 0});
         snapshot.push_back(w);
     }
+    const size_t watched = fds.size();
+    for (const IOPollWaiter *w : waiters)
+        fds.push_back(pollfd{w->fd, w->events, 0});
     int wait = (ran > 0 || !deferred.empty()) ? 0 : timeoutMs;
     if (fds.empty() && wait < 0)
         wait = 0;  // nothing could ever wake an endless wait
@@ -127,7 +147,10 @@ int IOPollRun(int timeoutMs)
         n = poll(fds.data(), fds.size(), wait);
     } while (n < 0 && errno == EINTR && wait == 0);
     if (n > 0) {
-        for (size_t i = 0; i < fds.size(); i++) {
+        // The waiters first: a callback below may add or remove one.
+        for (size_t i = watched; i < fds.size(); i++)
+            waiters[i - watched]->revents |= fds[i].revents;
+        for (size_t i = 0; i < watched; i++) {
             if (!fds[i].revents)
                 continue;
             // A callback earlier in this run may have removed or replaced
@@ -140,6 +163,9 @@ int IOPollRun(int timeoutMs)
         }
     }
     ran += RunDeferred();
+    if (ran > 0)
+        for (IOPollWaiter *w : waiters)
+            w->woken = true;
     DropRemoved();
     running = false;
     return ran;

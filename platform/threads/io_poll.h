@@ -38,9 +38,26 @@ OSErr IOPollDefer(IODeferredProc proc, void *context);
 // Drops every queued task with this procedure and context.
 void IOPollCancelDeferred(IODeferredProc proc, void *context);
 
+// A thread's wait for one descriptor (platform/threads/threads.h): every
+// IOPollRun polls it beside the watches and adds to `revents` what happened;
+// `woken` is set by a run that ran any callback or task (something the
+// waiter may be waiting for may have changed).  A descriptor may be watched
+// and waited for at once; the waiter has no callback.
+struct IOPollWaiter {
+    int fd;
+    short events;
+    short revents;
+    bool woken;
+};
+// Polls `w` from the next IOPollRun on, until removed, starting with
+// `revents` 0 and `woken` false; paramErr for a negative fd, memFullErr
+// when the table cannot grow.  The record must stay put meanwhile.
+OSErr IOPollWaiterAdd(IOPollWaiter *w);
+void IOPollWaiterRemove(IOPollWaiter *w);
+
 // Runs the queued tasks, waits at most `timeoutMs` milliseconds (0: not at
 // all, negative: until something happens, or not at all when nothing is
-// watched) for the watched descriptors, calls
+// watched) for the watched descriptors and the waiters, calls
 // the callbacks of those that are ready, then runs the tasks queued
 // meanwhile.  Does not wait when a task is queued.  Answers the number of
 // callbacks and tasks run.

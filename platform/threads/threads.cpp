@@ -11,6 +11,8 @@
 #include <ucontext.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <new>
@@ -45,6 +47,12 @@ struct Thread {
     void **resultPlace = nullptr;
     bool stopped = false;
     bool finished = false;
+    // ThreadWaitForIO: the descriptor polled for this thread, and when the
+    // wait gives up (milliseconds of the steady clock).
+    IOPollWaiter wait{-1, 0, 0, false};
+    bool waiting = false;
+    long long waitUntil = 0;
+    long long ranSince = 0;  // when the thread was last switched to
     void *fakeStack = nullptr;  // AddressSanitizer's record of this fiber
 };
 
@@ -58,6 +66,13 @@ int criticalDepth = 0;
 #if defined(TOVANO_FIBER_ANNOTATIONS)
 Thread *switchingFrom = nullptr;
 #endif
+
+// A thread that finds its descriptor ready goes on without switching, unless
+// it has run this long: then the others get their turn first.
+constexpr long long kSliceMs = 10;
+// The longest a yield sleeps for a waiting thread's descriptor when nothing
+// else is ready: the caller may have events of its own to look at.
+constexpr long long kYieldSleepMs = 10;
 
 constexpr Size kMinimumStack = 64 * 1024;
 #if defined(TOVANO_ASAN)
@@ -94,6 +109,22 @@ size_t IndexOf(const Thread *t)
     return 0;
 }
 
+long long NowMs()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// A wait for a descriptor is over once it is ready, the time is up, or the
+// I/O poll ran anything (a notifier, a quit signal) that the waiting thread
+// should look at.
+bool WaitIsOver(const Thread *t)
+{
+    return t->wait.revents || t->wait.woken || NowMs() >= t->waitUntil;
+}
+
+bool IsReady(const Thread *t) { return !t->stopped && !t->finished && (!t->waiting || WaitIsOver(t)); }
+
 // The next ready thread after `from` in creation order, wrapping around;
 // `from` itself only when no other is ready.  Null when none is.
 Thread *NextReady(const Thread *from)
@@ -102,10 +133,31 @@ Thread *NextReady(const Thread *from)
     size_t start = IndexOf(from);
     for (size_t k = 1; k <= n; k++) {
         Thread *t = threads[(start + k) % n];
-        if (!t->stopped && !t->finished)
+        if (IsReady(t))
             return t;
     }
     return nullptr;
+}
+
+void EndWait(Thread *t)
+{
+    if (!t->waiting)
+        return;
+    t->waiting = false;
+    IOPollWaiterRemove(&t->wait);
+}
+
+// How long the poll may sleep for the waiting threads: until the first of
+// them gives up, at most `cap`; -1 when none waits (then it must not sleep).
+int SleepForWaits(long long cap)
+{
+    long long until = -1;
+    for (const Thread *t : threads)
+        if (t->waiting && !t->stopped && !t->finished && (until < 0 || t->waitUntil < until))
+            until = t->waitUntil;
+    if (until < 0)
+        return -1;
+    return int(std::clamp(until - NowMs(), 0LL, cap));
 }
 
 void FreeStack(Thread *t)
@@ -246,6 +298,18 @@ void SwitchTo(Thread *to)
     FinishSwitch(from->fakeStack);
 #endif
     ReapZombie();
+    current->ranSince = NowMs();
+}
+
+// Runs the next ready thread after the current one, if there is another;
+// true once the current thread runs again.
+bool SwitchToNextReady()
+{
+    Thread *next = NextReady(current);
+    if (!next || next == current)
+        return false;
+    SwitchTo(next);
+    return true;
 }
 
 // Ends the current thread (never the application thread) and runs another.
@@ -255,6 +319,7 @@ void SwitchTo(Thread *to)
     if (me->resultPlace)
         *me->resultPlace = result;
     criticalDepth = 0;
+    EndWait(me);
     // The turn passes on in creation order, as at a yield.
     Thread *next = NextReady(me);
     me->finished = true;
@@ -371,6 +436,7 @@ OSErr DisposeThread(ThreadID threadToDump, void *threadResult, Boolean)
         EndCurrent(threadResult);
     if (t->resultPlace)
         *t->resultPlace = threadResult;
+    EndWait(t);
     std::erase(threads, t);
     FreeStack(t);
     delete t;
@@ -382,13 +448,39 @@ OSErr YieldToAnyThread()
     Setup();
     if (IOPollIsRunning())
         return noErr;  // never switch from inside an I/O callback
-    IOPollRun(0);
-    if (criticalDepth > 0)
-        return noErr;
+    // With nobody else ready but someone waiting for a descriptor, the poll
+    // sleeps a little for it instead of coming straight back.
     Thread *next = NextReady(current);
-    if (next && next != current)
-        SwitchTo(next);
+    const bool othersReady = next && next != current;
+    IOPollRun(othersReady || criticalDepth > 0 ? 0 : std::max(0, SleepForWaits(kYieldSleepMs)));
+    if (criticalDepth == 0)
+        SwitchToNextReady();
     return noErr;
+}
+
+short ThreadWaitForIO(int fd, short events, int timeoutMs)
+{
+    Setup();
+    if (fd < 0 || IOPollIsRunning())
+        return 0;
+    Thread *me = current;
+    me->wait = IOPollWaiter{fd, events, 0, false};
+    me->waitUntil = NowMs() + std::max(timeoutMs, 0);
+    if (IOPollWaiterAdd(&me->wait) != noErr)
+        return 0;
+    me->waiting = true;
+    // A look first: what is ready now is taken at once, without a switch,
+    // unless the others have waited a whole slice for their turn.
+    IOPollRun(0);
+    while (!WaitIsOver(me)) {
+        if (criticalDepth > 0 || !SwitchToNextReady())
+            IOPollRun(std::max(0, SleepForWaits(timeoutMs)));
+    }
+    const short revents = me->wait.revents;
+    EndWait(me);
+    if (criticalDepth == 0 && NowMs() - me->ranSince >= kSliceMs)
+        SwitchToNextReady();
+    return revents;
 }
 
 OSErr YieldToThread(ThreadID suggestedThread)
@@ -433,6 +525,8 @@ OSErr SetThreadState(ThreadID threadToSet, ThreadState newState, ThreadID sugges
         return paramErr;
     if (t != current) {
         t->stopped = newState == kStoppedThreadState;
+        if (!t->stopped)
+            t->wait.woken = true;  // made ready: a wait for a descriptor ends too
         if (newState == kRunningThreadState && criticalDepth == 0 && !IOPollIsRunning())
             SwitchTo(t);
         return noErr;

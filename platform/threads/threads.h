@@ -7,9 +7,11 @@
 // on itself, or returns from its entry; shared records need no locks.  The main thread of the process is
 // the application thread; it exists from the start and is never disposed.
 //
-// Every yield first runs the I/O poll (platform/threads/io_poll.h) without
-// waiting, so that network notifiers and the other I/O services run while
-// threads wait for them.
+// Every yield first runs the I/O poll (platform/threads/io_poll.h), so that
+// network notifiers and the other I/O services run while threads wait for
+// them.  A thread that waits for a descriptor (ThreadWaitForIO) is not ready
+// until it is; while no thread is ready the poll sleeps for it, so a wait
+// costs a poll or two however long the other end takes.
 //
 // All calls must be made on the process's main OS thread (the one whose stack
 // the application thread is); no call here is safe from another OS thread.
@@ -86,9 +88,25 @@ OSErr DisposeThread(ThreadID threadToDump, void *threadResult, Boolean recycleTh
 
 // Runs the I/O poll, then lets the next ready thread (in creation order,
 // after the current one, the application thread included) run.  Returns when
-// this thread is scheduled again.  With no other ready thread, or inside a
-// critical section, it returns at once after the poll.  Always noErr.
+// this thread is scheduled again.  Inside a critical section, or with no
+// other thread ready nor waiting, it returns at once after the poll.  With
+// no other thread ready but one waiting for a descriptor, the poll sleeps
+// until that wait is over, at most 10 ms, and switches to the thread if it
+// is.  Always noErr.
 OSErr YieldToAnyThread();
+
+// Waits until `fd` is ready for `events` (POLLIN, POLLOUT), for at most
+// `timeoutMs`, while the other threads run; this thread is not scheduled
+// meanwhile.  When no thread is ready, the I/O poll sleeps on `fd` together
+// with everything it watches.  The wait also ends early when the poll runs
+// any callback or task (a notifier, a quit signal: the caller looks again)
+// or another thread makes this one ready (SetThreadState).  What is ready at
+// once is taken without a switch, unless the thread has run 10 ms since its
+// turn began: then the others run first.  Inside a critical section it
+// sleeps in the poll without switching.  Answers the poll events that
+// happened on `fd` (0 when the wait ended for another reason); 0 at once
+// for a negative fd or from inside an I/O callback.
+short ThreadWaitForIO(int fd, short events, int timeoutMs);
 
 // The same, but `suggestedThread` runs next (kApplicationThreadID names the
 // main thread).  A thread that is stopped or unknown is threadNotFoundErr; a
@@ -104,7 +122,8 @@ OSErr GetCurrentThread(ThreadID *currentThreadID);
 // caller learns that a thread it started is over.
 OSErr GetThreadState(ThreadID threadToGet, ThreadState *threadState);
 
-// Makes a thread ready or stopped.  Stopping the current thread switches to
+// Makes a thread ready or stopped (making ready a thread that waits for a
+// descriptor ends its wait).  Stopping the current thread switches to
 // `suggestedThread` (or any ready thread) and returns when another thread
 // makes it ready and it is scheduled again; threadProtocolErr when no other
 // thread could run.  kRunningThreadState for another thread makes it run next.

@@ -12,21 +12,24 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "receive_fixture.h"
+#include "store/incorporation.h"
 #include "tests/common/required_tools.h"
 
 namespace {
 
 class KillTest : public ReceiveTest {
 protected:
-    // Runs the receive job in a child killed at `limit` bytes (0: never).
+    // Runs the receive job in a child killed at `limit` bytes (0: never),
+    // its messages filed in one batch (the mark kept open) or each alone.
     // true when the child was killed or finished.
-    bool RunChild(const std::vector<std::string> &messages, long limit, bool *killed);
+    bool RunChild(const std::vector<std::string> &messages, long limit, bool *killed, bool batch = true);
     // Every message in the message file is listed once; the whole ones as
     // python reads them.
     void ExpectEveryMessageOnce(const std::vector<std::string> &messages,
@@ -35,7 +38,7 @@ protected:
 
 void KillAtTheLimit(int) { kill(getpid(), SIGKILL); }
 
-bool KillTest::RunChild(const std::vector<std::string> &messages, long limit, bool *killed)
+bool KillTest::RunChild(const std::vector<std::string> &messages, long limit, bool *killed, bool batch)
 {
     const pid_t pid = fork();
     if (pid < 0)
@@ -48,6 +51,8 @@ bool KillTest::RunChild(const std::vector<std::string> &messages, long limit, bo
             rl.rlim_cur = rlim_t(limit);
             setrlimit(RLIMIT_FSIZE, &rl);
         }
+        if (batch)
+            FleMsgIncBchBgn();
         for (size_t i = 0; i < messages.size(); i++) {
             if (Receive(messages[i]) != 0)
                 _exit(2);
@@ -55,6 +60,8 @@ bool KillTest::RunChild(const std::vector<std::string> &messages, long limit, bo
                 if (Save() != 0)
                     _exit(3);
         }
+        if (batch)
+            FleMsgIncBchEnd();
         _exit(0);
     }
     int status = 0;
@@ -146,17 +153,20 @@ TEST_F(KillTest, ALargeMessageCutWhileAppendedIsTakenBackAndFetchedAgain)
     const std::string first = NumberedMessage(1, 1600 * 1024);
     const std::string large = NumberedMessage(2, 1500 * 1024);
     int kills = 0;
-    for (int step = 0; step < 12; step++) {
-        SCOPED_TRACE("step " + std::to_string(step));
+    for (int step = 0; step < 24; step++) {
+        // Every other step files alone, making and deleting the mark, as
+        // filing outside a check of mail does.
+        const bool batch = step % 2 == 0;
+        SCOPED_TRACE("step " + std::to_string(step) + (batch ? ", in a batch" : ", alone"));
         FreshStore("large" + std::to_string(step));
         ASSERT_EQ(Receive(first), 0);  // filed, its table never saved
         const long before = long(FileText(MailboxPath("_Inbox")).size());
         // Inc.tmp is smaller than the message file already is, so only the
         // append can meet the limit.
         ASSERT_LT(long(large.size()) + 200, before);
-        const long limit = before + 1 + long(large.size()) * step / 12;
+        const long limit = before + 1 + long(large.size()) * (step / 2) / 12;
         bool killed = false;
-        ASSERT_TRUE(RunChild({large}, limit, &killed));
+        ASSERT_TRUE(RunChild({large}, limit, &killed, batch));
         ASSERT_TRUE(killed);
         kills++;
         Start();
@@ -178,7 +188,39 @@ TEST_F(KillTest, ALargeMessageCutWhileAppendedIsTakenBackAndFetchedAgain)
         if (HasFailure())
             break;
     }
-    EXPECT_EQ(kills, 12);
+    EXPECT_EQ(kills, 24);
+}
+
+// In a batch the mark is made once and emptied after each message; a start
+// that finds it empty takes nothing back and removes it; the batch's end
+// removes it too.
+TEST_F(KillTest, ABatchKeepsOneMarkEmptiedBetweenMessages)
+{
+    FreshStore("batch");
+    FleMsgIncBchBgn();
+    ASSERT_EQ(Receive(NumberedMessage(1, 300)), 0);
+    ASSERT_TRUE(PathExists(MailboxPath("Inc.mrk")));
+    EXPECT_EQ(FileText(MailboxPath("Inc.mrk")), "");
+    ASSERT_EQ(Receive(NumberedMessage(2, 300)), 0);
+    EXPECT_EQ(FileText(MailboxPath("Inc.mrk")), "");
+    ASSERT_EQ(Receive(NumberedMessage(3, 300)), 0);
+    EXPECT_TRUE(PathExists(MailboxPath("Inc.mrk")));
+    FleMsgIncBchEnd();
+    EXPECT_FALSE(PathExists(MailboxPath("Inc.mrk")));
+    ASSERT_EQ(Save(), 0);
+    // The empty mark a kill between two messages leaves behind.
+    const std::string file = FileText(MailboxPath("_Inbox"));
+    std::ofstream(MailboxPath("Inc.mrk")).flush();
+    ASSERT_TRUE(PathExists(MailboxPath("Inc.mrk")));
+    FleMsgIncRcv();
+    EXPECT_FALSE(PathExists(MailboxPath("Inc.mrk")));
+    EXPECT_EQ(FileText(MailboxPath("_Inbox")), file);
+    Start();
+    ExpectEveryMessageOnce({NumberedMessage(1, 300), NumberedMessage(2, 300), NumberedMessage(3, 300)}, {});
+    EXPECT_EQ(AllSummaries(InboxTable()).size(), 3u);
+    // Filing alone again leaves no mark behind.
+    ASSERT_EQ(Receive(NumberedMessage(4, 300)), 0);
+    EXPECT_FALSE(PathExists(MailboxPath("Inc.mrk")));
 }
 
 }  // namespace

@@ -3,6 +3,10 @@
 #include "files_test_support.h"
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <iterator>
 
 namespace {
 
@@ -360,6 +364,52 @@ TEST_F(Forks, FoldersAreFlushedByTheirId)
     for (const Case &c : cases)
         EXPECT_EQ(FlushFolder(c.vRefNum, c.dirID), c.result) << c.what;
     EXPECT_EQ(Slurp(root_ + "/renamed"), "");
+}
+
+// A data fork the user may not write: opened read-only where the
+// permission allows it, refused where it asks for writing.  Root writes
+// anything, so the opens run in a child as nobody.
+TEST_F(Forks, AFileTheUserMayNotWriteIsOpenedReadOnlyOrRefused)
+{
+    FSSpec spec = Spec("Locked", fnfErr);
+    ASSERT_EQ(FSpCreate(&spec, kCreator, kType, 0), noErr);
+    WriteFork(spec, false, "kept");
+    ASSERT_EQ(chmod((root_ + "/Locked").c_str(), 0444), 0);
+    ASSERT_EQ(chmod(root_.c_str(), 0755), 0);
+    struct Case {
+        SInt8 permission;
+        OSErr open;
+    };
+    const Case cases[] = {
+        {fsRdPerm, noErr}, {fsCurPerm, noErr}, {fsRdWrShPerm, noErr}, {fsRdWrPerm, permErr}, {fsWrPerm, permErr},
+    };
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (geteuid() == 0 && setuid(65534) != 0)
+            _exit(100);
+        int failed = 0;
+        for (size_t i = 0; i < std::size(cases); i++) {
+            SInt16 ref = 0;
+            const OSErr e = FSpOpenDF(&spec, cases[i].permission, &ref);
+            bool ok = e == cases[i].open;
+            if (e == noErr) {
+                char bytes[4];
+                long n = 4, w = 1;
+                ok = ok && FSRead(ref, &n, bytes) == noErr && n == 4 && std::memcmp(bytes, "kept", 4) == 0;
+                ok = ok && FSWrite(ref, &w, "x") == wrPermErr;
+                FSClose(ref);
+            }
+            if (!ok)
+                failed |= 1 << i;
+        }
+        _exit(failed);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "bit i: case i failed; 100: no user to run as";
+    EXPECT_EQ(Slurp(root_ + "/Locked"), "kept");
 }
 
 }  // namespace

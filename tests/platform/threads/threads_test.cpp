@@ -8,9 +8,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -403,6 +405,193 @@ TEST_F(Threads, TheIOPollRunsAtEveryYield)
     EXPECT_EQ(pipeCalls, 1);
     close(fds[0]);
     close(fds[1]);
+}
+
+// ---------------------------------------------------------------- waiting for a descriptor
+
+// A pipe closed with the test.
+struct Pipe {
+    int fds[2] = {-1, -1};
+    Pipe() { EXPECT_EQ(pipe(fds), 0); }
+    ~Pipe()
+    {
+        close(fds[0]);
+        close(fds[1]);
+    }
+    int in() const { return fds[0]; }
+    void Put() const { (void)!write(fds[1], "w", 1); }
+};
+
+struct Waiter {
+    int fd;
+    int timeoutMs;
+    short revents = -1;
+    long long tookMs = -1;
+};
+
+long long SteadyMs()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+void *WaitForPipe(void *p)
+{
+    auto *w = static_cast<Waiter *>(p);
+    trace.push_back("wait");
+    const long long start = SteadyMs();
+    w->revents = ThreadWaitForIO(w->fd, POLLIN, w->timeoutMs);
+    w->tookMs = SteadyMs() - start;
+    trace.push_back("woke");
+    return nullptr;
+}
+
+TEST_F(Threads, AThreadWaitingForItsDescriptorLetsTheOthersRunUntilItIsReady)
+{
+    Pipe p;
+    Waiter w{p.in(), 10000};
+    Job j{"s", 3};
+    ThreadID tw, ts;
+    ASSERT_EQ(NewThread(kCooperativeThread, WaitForPipe, &w, 0, 0, nullptr, &tw), noErr);
+    ASSERT_EQ(NewThread(kCooperativeThread, StepAndYield, &j, 0, 0, nullptr, &ts), noErr);
+    for (int i = 0; i < 5; i++)
+        YieldToAnyThread();
+    // The waiting thread took no turn while the other one stepped.
+    EXPECT_EQ(trace, (std::vector<std::string>{"wait", "s0", "s1", "s2"}));
+    ThreadState state;
+    ASSERT_EQ(GetThreadState(tw, &state), noErr);
+    EXPECT_EQ(state, kReadyThreadState);
+    p.Put();
+    YieldToAnyThread();
+    EXPECT_EQ(trace.back(), "woke");
+    EXPECT_TRUE(w.revents & POLLIN);
+    EXPECT_LT(w.tookMs, 5000);
+}
+
+TEST_F(Threads, WithNobodyElseReadyAYieldSleepsInThePollInsteadOfSpinning)
+{
+    Pipe p;
+    Waiter w{p.in(), 10000};
+    ThreadID tw;
+    ASSERT_EQ(NewThread(kCooperativeThread, WaitForPipe, &w, 0, 0, nullptr, &tw), noErr);
+    YieldToAnyThread();
+    ASSERT_EQ(trace, std::vector<std::string>{"wait"});
+    std::thread writer([&p] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        p.Put();
+    });
+    int yields = 0;
+    const long long start = SteadyMs();
+    while (CountOtherThreads() > 0 && SteadyMs() - start < 5000) {
+        YieldToAnyThread();
+        yields++;
+    }
+    writer.join();
+    EXPECT_TRUE(w.revents & POLLIN);
+    // Each yield slept up to 10 ms for the pipe: a handful of yields, where
+    // coming straight back would have made thousands.
+    EXPECT_GE(yields, 1);
+    EXPECT_LE(yields, 60);
+}
+
+// The ways a wait ends other than its descriptor: each leaves revents 0.
+int wakePipeCalls;
+void ReadWakePipe(int fd, short, void *)
+{
+    char c;
+    (void)!read(fd, &c, 1);
+    wakePipeCalls++;
+}
+
+TEST_F(Threads, AWaitEndsOnItsTimeAWakePipeOrBeingMadeReady)
+{
+    struct Case {
+        const char *name;
+        int timeoutMs;
+        void (*end)(ThreadID waiter, const Pipe &wake);
+        long long atLeastMs, belowMs;
+    };
+    const Case cases[] = {
+        {"its time is up", 40, [](ThreadID, const Pipe &) {}, 35, 3000},
+        {"the event loop's wake pipe is written",
+         10000,
+         [](ThreadID, const Pipe &wake) { wake.Put(); },
+         0,
+         3000},
+        {"another thread makes it ready",
+         10000,
+         [](ThreadID waiter, const Pipe &) { EXPECT_EQ(SetThreadState(waiter, kReadyThreadState, kNoThreadID), noErr); },
+         0,
+         3000},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        trace.clear();
+        Pipe quiet, wake;
+        wakePipeCalls = 0;
+        ASSERT_EQ(IOPollAdd(wake.in(), POLLIN, ReadWakePipe, nullptr), noErr);
+        Waiter w{quiet.in(), c.timeoutMs};
+        ThreadID tw;
+        ASSERT_EQ(NewThread(kCooperativeThread, WaitForPipe, &w, 0, 0, nullptr, &tw), noErr);
+        YieldToAnyThread();
+        ASSERT_EQ(trace, std::vector<std::string>{"wait"});
+        c.end(tw, wake);
+        const long long start = SteadyMs();
+        while (CountOtherThreads() > 0 && SteadyMs() - start < 5000)
+            YieldToAnyThread();
+        IOPollRemove(wake.in());
+        EXPECT_EQ(trace.back(), "woke");
+        EXPECT_EQ(w.revents, 0);
+        EXPECT_GE(w.tookMs, c.atLeastMs);
+        EXPECT_LT(w.tookMs, c.belowMs);
+    }
+}
+
+TEST_F(Threads, DisposingAThreadThatWaitsForADescriptorStopsPollingIt)
+{
+    Pipe p;
+    Waiter w{p.in(), 10000};
+    ThreadID tw;
+    ASSERT_EQ(NewThread(kCooperativeThread, WaitForPipe, &w, 0, 0, nullptr, &tw), noErr);
+    YieldToAnyThread();
+    EXPECT_EQ(DisposeThread(tw, nullptr, false), noErr);
+    p.Put();
+    YieldToAnyThread();  // the poll no longer touches the ended thread's record
+    EXPECT_EQ(trace, std::vector<std::string>{"wait"});
+    EXPECT_EQ(CountOtherThreads(), 0);
+}
+
+void *WaitInsideCriticalSection(void *p)
+{
+    ThreadBeginCritical();
+    WaitForPipe(p);
+    ThreadEndCritical();
+    return nullptr;
+}
+
+TEST_F(Threads, AWaitInsideACriticalSectionOrAloneSleepsWithoutSwitching)
+{
+    // Inside a critical section: the other thread does not run meanwhile.
+    Pipe p;
+    Waiter w{p.in(), 60};
+    Job j{"s", 1};
+    ThreadID tw, ts;
+    ASSERT_EQ(NewThread(kCooperativeThread, WaitInsideCriticalSection, &w, 0, 0, nullptr, &tw), noErr);
+    ASSERT_EQ(NewThread(kCooperativeThread, StepAndYield, &j, 0, 0, nullptr, &ts), noErr);
+    YieldToAnyThread();
+    EXPECT_EQ(trace, (std::vector<std::string>{"wait", "woke", "s0"}));
+    EXPECT_GE(w.tookMs, 55);
+    RunUntilAlone();
+
+    // The application thread alone: the wait is one sleep in the poll, ended
+    // by the pipe that another OS thread writes.
+    std::thread writer([&p] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        p.Put();
+    });
+    EXPECT_TRUE(ThreadWaitForIO(p.in(), POLLIN, 10000) & POLLIN);
+    writer.join();
+    EXPECT_EQ(ThreadWaitForIO(-1, POLLIN, 10000), 0);
 }
 
 TEST(IOPoll, WaitsNoLongerThanAsked)
