@@ -6,13 +6,30 @@
 #   tovano_test(<name> [DEPS ...] [SOURCES ...])
 #       A GoogleTest executable made of every .cpp file of the calling folder
 #       (or of SOURCES), registered with ctest test by test, linked with the
-#       shared test helpers of tests/common.
+#       shared test helpers of tests/common, compiled with their precompiled
+#       header.  A source of another folder in SOURCES is compiled once for
+#       every program that names it.
 #   tovano_bench(<name> [DEPS ...] [SOURCES ...])
 #       A Google Benchmark executable; benchmarks never run under ctest.
 
 include(GoogleTest)
 
-set(TOVANO_WARNINGS -Wall -Wextra)
+# A result marked [[nodiscard]] (an error code, as a rule) is never dropped
+# unseen, in every build: a call site handles it, passes it on, or casts it
+# to (void) with the reason it may be ignored.
+set(TOVANO_WARNINGS -Wall -Wextra -Werror=unused-result)
+# The test programs share one precompiled header (tests/common/test_pch.h),
+# with GCC (the sanitized and plain builds; the fuzz build's clang builds no
+# tests).  Through ccache it needs CCACHE_SLOPPINESS=pch_defines,time_macros,
+# which scripts/build.sh sets, and -fpch-preprocess, so that a compile
+# ccache runs through the preprocessor still finds the header.  (A library
+# gains nothing from one: its files are cheap, and its header would cost as
+# much as it saves.)
+option(TOVANO_TEST_PCH "Compile the tests with one precompiled header" ON)
+set(TOVANO_PCH_OPTIONS)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  set(TOVANO_PCH_OPTIONS -fpch-preprocess)
+endif()
 if(TOVANO_WERROR)
   list(APPEND TOVANO_WARNINGS -Werror)
 endif()
@@ -49,6 +66,42 @@ function(tovano_library name)
   target_link_libraries(${name} PUBLIC ${A_DEPS})
 endfunction()
 
+# What every test file is compiled with: the tree's headers, the warnings,
+# the two folders as definitions and the shared precompiled header.
+function(_tovano_test_flags target)
+  target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
+  target_compile_options(${target} PRIVATE ${TOVANO_WARNINGS})
+  target_compile_definitions(${target} PRIVATE
+      TOVANO_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+      TOVANO_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  if(TOVANO_TEST_PCH)
+    # SDL2 has its users compile with _REENTRANT, and so the header; the few
+    # test programs that do not link SDL2 get it too, or GCC would refuse
+    # the header for them.
+    target_compile_definitions(${target} PRIVATE _REENTRANT)
+    target_compile_options(${target} PRIVATE ${TOVANO_PCH_OPTIONS})
+    target_precompile_headers(${target} REUSE_FROM test_pch)
+  endif()
+endfunction()
+
+# A source of another folder's tests (a fixture several programs share) is
+# compiled once for all of them, in an object library of its own made by
+# the first program that names it, with that program's DEPS for the
+# headers.  Answers the library's name in `out`.  A program takes only its
+# objects ($<TARGET_OBJECTS:...>), not what the library links: that would
+# bring, say, the allocator wrappers' --wrap options of the first program's
+# DEPS without their objects, and the link would fail.
+function(_tovano_test_shared out src deps)
+  file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${src})
+  string(MAKE_C_IDENTIFIER "shared_${rel}" lib)
+  if(NOT TARGET ${lib})
+    add_library(${lib} OBJECT ${src})
+    _tovano_test_flags(${lib})
+    target_link_libraries(${lib} PRIVATE ${deps} test_common GTest::gtest GTest::gmock)
+  endif()
+  set(${out} ${lib} PARENT_SCOPE)
+endfunction()
+
 # TIMEOUT gives a program's tests more seconds than ctest's --timeout (the
 # whole program runs under an X server).
 function(tovano_test name)
@@ -58,12 +111,20 @@ function(tovano_test name)
   if(NOT srcs)
     return()
   endif()
-  add_executable(${name} ${srcs})
-  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
-  target_compile_options(${name} PRIVATE ${TOVANO_WARNINGS})
-  target_compile_definitions(${name} PRIVATE
-      TOVANO_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-      TOVANO_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  set(own)
+  set(shared)
+  foreach(src IN LISTS srcs)
+    get_filename_component(src ${src} ABSOLUTE)
+    get_filename_component(dir ${src} DIRECTORY)
+    if(dir STREQUAL CMAKE_CURRENT_SOURCE_DIR)
+      list(APPEND own ${src})
+    else()
+      _tovano_test_shared(lib ${src} "${A_DEPS}")
+      list(APPEND shared $<TARGET_OBJECTS:${lib}>)
+    endif()
+  endforeach()
+  add_executable(${name} ${own} ${shared})
+  _tovano_test_flags(${name})
   target_link_libraries(${name} PRIVATE ${A_DEPS} test_common GTest::gtest GTest::gmock GTest::gtest_main)
   # The tests find the source and build trees through the compile definitions
   # above.  (An ENVIRONMENT list here would be split at its ";" by the

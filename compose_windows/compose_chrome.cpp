@@ -46,5 +46,5 @@ void WinWrtFotDrw(WindowRef window)
     Str255 size;
     WinWrtFotTxt(window, size);
     WrtFotTon tone(window);
-    SetStaticTextText(text, size, true);
+    (void)SetStaticTextText(text, size, true);  // a redraw: the old text stays on failure
 }

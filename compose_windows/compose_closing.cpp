@@ -35,14 +35,6 @@ bool hasTitleField(const Weg *doc, SInt16 kind)
     return e && e->isTitle;
 }
 
-void toPstr(Str255 out, const char *s)
-{
-    const size_t n = s ? (std::strlen(s) < 255 ? std::strlen(s) : 255) : 0;
-    out[0] = UInt8(n);
-    if (n)
-        std::memcpy(out + 1, s, n);
-}
-
 }  // namespace
 
 Boolean WinWrtCls_Ask_header_check(WindowRef window)
@@ -94,7 +86,7 @@ void WinWrtCls_Ask(WindowRef window, UInt8 *proceed)
     }
     Str255 name;
     if (rfc->mode == kWrtModDrf)
-        toPstr(name, rfc->smr ? rfc->smr->subj : nullptr);
+        WinWrtDrfNamGet(rfc, name);
     else
         std::memcpy(name, rfc->tplSpc.name, size_t(rfc->tplSpc.name[0]) + 1);
     if (!name[0])

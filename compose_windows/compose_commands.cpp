@@ -181,11 +181,11 @@ Boolean WinWrtMnuSel(WindowRef window, UInt32 command, std::uintptr_t reference)
         WinWrtCls(window);
     } else if (command == kMnuCmdDel) {
         CtlFsh(window, rfc->ctl[kWrtBtnDel]);
-        WinWrtConBtn(window, kWrtBtnDel);
+        (void)WinWrtConBtn(window, kWrtBtnDel);  // a failure has been shown
     } else if (command == kMnuCmdSav) {
-        WinWrtMnuFleSav(window);
+        (void)WinWrtMnuFleSav(window);  // a failure has been shown; the window stays modified
     } else if (command == kMnuCmdSavAs) {
-        WinWrtMnuFleSva(window);
+        (void)WinWrtMnuFleSva(window);  // a failure has been shown
     } else if (quit && ((q >= 16 && q <= 24) || (q >= 27 && q <= 30))) {
         WinWrtMnuEdt(window, command);
     } else if (quit && q == 31) {
@@ -205,7 +205,7 @@ Boolean WinWrtMnuSel(WindowRef window, UInt32 command, std::uintptr_t reference)
         WinWrtMnuEdtAta(window);
     } else if (quit && (q == 64 || q == 65)) {
         CtlFsh(window, rfc->ctl[kWrtBtnNow]);
-        WinWrtConBtn(window, q == 64 ? kWrtBtnNow : kWrtBtnLat);
+        (void)WinWrtConBtn(window, q == 64 ? kWrtBtnNow : kWrtBtnLat);  // a failure has been shown
     } else if (quit && q == 76) {
         Mbx *mbx = FleMbxFndBid(UInt16(reference & 0xFFFF), nullptr, nullptr);
         if (Toc *toc = mbx ? FleTocFndBid(mbx) : nullptr)

@@ -214,6 +214,6 @@ Boolean WinWrtCon(WindowRef window, ControlRef control, SInt16 part, Point where
     if (popup)
         WinWrtCon_fot_pop(window, id, control);
     else
-        WinWrtConBtn(window, id, control);
+        (void)WinWrtConBtn(window, id, control);  // a failure has been shown
     return false;
 }

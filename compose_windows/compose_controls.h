@@ -35,7 +35,7 @@ constexpr SInt16 kWrtHilOff = 254;
 // Makes the root control, the scroll bar, the toolbar and the footer (hidden,
 // inactive): 0, or 48 when the bar, a toolbar button or its record cannot be
 // made.
-SInt16 WinWrtCtlInt(WindowRef window);
+[[nodiscard]] SInt16 WinWrtCtlInt(WindowRef window);
 // Shows the scroll bar, and the toolbar's and the footer's controls while
 // their bars are shown (hides them otherwise).
 void WinWrtCtlShw(WindowRef window);

@@ -9,8 +9,8 @@
 
 // Installs and removes the window's tracking and receive handlers: 0, or
 // kErrDragInstall / kErrDragRemove.
-SInt16 WinWrtDrgIns(WindowRef window);
-SInt16 WinWrtDrgRmv(WindowRef window);
+[[nodiscard]] SInt16 WinWrtDrgIns(WindowRef window);
+[[nodiscard]] SInt16 WinWrtDrgRmv(WindowRef window);
 
 // The tracking handler.
 OSErr WinWrtDrgHdr(DragTrackingMessage message, WindowRef window, void *reference, DragRef drag);

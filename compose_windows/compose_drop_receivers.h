@@ -11,22 +11,22 @@
 
 // The receive handler: the receiver's answer, dragNotAcceptedErr when
 // nothing was taken.
-OSErr WinWrtRcvHdr(WindowRef window, void *reference, DragRef drag);
+[[nodiscard]] OSErr WinWrtRcvHdr(WindowRef window, void *reference, DragRef drag);
 
 // The receivers.  Files and parameters answer the first failure, nicknames
 // dragNotAcceptedErr off the address fields, text the engine's answer (so a
 // move the engine refused leaves its source alone).
-OSErr WinWrtRcvHdrHfs(WindowRef window, DragRef drag);
-OSErr WinWrtRcvHdrNic(WindowRef window, DragRef drag);
-OSErr WinWrtRcvHdrPrm(WindowRef window, DragRef drag);
-OSErr WinWrtRcvHdrTxt(WindowRef window, DragRef drag);
+[[nodiscard]] OSErr WinWrtRcvHdrHfs(WindowRef window, DragRef drag);
+[[nodiscard]] OSErr WinWrtRcvHdrNic(WindowRef window, DragRef drag);
+[[nodiscard]] OSErr WinWrtRcvHdrPrm(WindowRef window, DragRef drag);
+[[nodiscard]] OSErr WinWrtRcvHdrTxt(WindowRef window, DragRef drag);
 
 // Inserts every 'hfs ' flavor of the drag at the offset of the field, in
 // order; stops at the first failure and answers it.
-OSErr WinWrtRcvHdrHfs_get_item(WindowRef window, UInt32 offset, WegEmt *field, DragRef drag);
+[[nodiscard]] OSErr WinWrtRcvHdrHfs_get_item(WindowRef window, UInt32 offset, WegEmt *field, DragRef drag);
 // The nickname list element the first 'Nick' flavor names, when it is one of
 // the nickname list's own elements (an address that is not one is never
 // followed); NULL otherwise.
 PavLstEmt *WinWrtRcvHdrNic_get_item(DragRef drag);
 // Inserts every 'Prmv' flavor of the drag at the offset of the field.
-OSErr WinWrtRcvHdrPrm_get_item(WindowRef window, UInt32 offset, WegEmt *field, DragRef drag);
+[[nodiscard]] OSErr WinWrtRcvHdrPrm_get_item(WindowRef window, UInt32 offset, WegEmt *field, DragRef drag);

@@ -165,14 +165,16 @@ SInt16 setUpFieldView(WindowRef window, WinWrtRfc *rfc, WegEmt *e, WEReference w
     WESetInfo(weRefCon, &ref, we);
     if (global_win && global_win->hok[kWinHokCmpClkLop])
         WESetInfo(weClickLoop, &global_win->hok[kWinHokCmpClkLop], we);
+    // An object whose kind has no handlers still keeps its data and is
+    // saved; it is only drawn, sized and dragged without them.
     if (e->kind > kWegBody - 1) {
-        WinWrtWegObjHdrInsHfs(we);
+        (void)WinWrtWegObjHdrInsHfs(we);
         WESetInfo(weHiliteDropAreaHook, reinterpret_cast<const void *>(&global_win->hok[kWinHokDrgHil]), we);
         WESetTabSize(SInt16(rfc->tabWid * WinBasChrWid(kFntCmp)), we);
         WEInstallTabHooks(we);
     }
     if (rfc->mode & kWrtModTpl)
-        WinWrtWegObjHdrInsPrm(we);
+        (void)WinWrtWegObjHdrInsPrm(we);
     if (e->text && GetHandleSize(e->text) > 0) {
         HLock(e->text);
         const OSErr err = WEInsert(*e->text, GetHandleSize(e->text), nullptr, nullptr, we);
@@ -259,7 +261,7 @@ SInt16 WinWrtWegInt(WindowRef window, SInt32 top)
         if (SInt16 err = makeOrPlaceField(window, rfc, e, &r))
             return err;
         if (isAddressField(e->kind))
-            WinWrtWegObjHdrInsNic(fieldView(e));
+            (void)WinWrtWegObjHdrInsNic(fieldView(e));  // without them an object still keeps its data
         const SInt32 height = r.bottom - r.top;
         if (prev && elementOf(prev)->isTitle) {
             LongRect t{y, 4, y + height, column};

@@ -8,7 +8,7 @@
 // Makes the missing instances and lays out every field from `top`: 0 in a
 // new window; a window laid out again passes its negated scroll value so the
 // fields keep their place under the scroll.  0 or the first failure's code.
-SInt16 WinWrtWegInt(WindowRef window, SInt32 top);
+[[nodiscard]] SInt16 WinWrtWegInt(WindowRef window, SInt32 top);
 // The widest title text in the compose font (0 for no document).
 SInt16 WinWrtWegIntHedTtl(const Weg *doc);
 // Re-places the fields after a width change, each moving by what the ones

@@ -30,4 +30,5 @@ WegEmt *WinWrtWegFndPrv(const Weg *doc, const WegEmt *element, Boolean wrap);
 // The title kind for the next header of the user's own.
 SInt16 WinWrtWegGetUsrMax(WindowRef window);
 // Adds a header's title and contents; *field is the one to activate.
-SInt16 WinWrtWegAdd(WindowRef window, SInt16 titleKind, UInt8 titleReadOnly, UInt8 contentsReadOnly, WegEmt **field);
+[[nodiscard]] SInt16 WinWrtWegAdd(WindowRef window, SInt16 titleKind, UInt8 titleReadOnly, UInt8 contentsReadOnly,
+                                  WegEmt **field);

@@ -26,7 +26,7 @@ void WinWrtTolHed(WindowRef window, UInt32 command, std::uintptr_t reference);
 // known header, open for the user's own); *added is the field to activate.
 // A header the document already has is not added twice: *added is then its
 // contents.  0 or the error.
-SInt16 WinWrtTolHedAdd(WindowRef window, UInt32 command, WegEmt **added);
+[[nodiscard]] SInt16 WinWrtTolHedAdd(WindowRef window, UInt32 command, WegEmt **added);
 // Deletes the header of a field (its title or its contents), the body and
 // the signature field excepted; the fields below move up and the body
 // becomes the active field.  Always 0.
@@ -38,7 +38,7 @@ SInt16 WinWrtTolHedDel(WindowRef window, WegEmt *field);
 void WinWrtTolRlo(WindowRef window, WegEmt *activate);
 // Lays the fields out again from the scroll position, in the window's port;
 // a failure is shown and its code answered.
-SInt16 WinWrtTolWegInt(WindowRef window);
+[[nodiscard]] SInt16 WinWrtTolWegInt(WindowRef window);
 // The kind of the active field (the body when there is none), which the
 // commands that rebuild fields note before they deactivate it.
 SInt16 WinWrtTolActKnd(WindowRef window);
@@ -50,4 +50,4 @@ void WinWrtTolActRst(WindowRef window, SInt16 kind);
 // caret at the start: in its instance while the field is shown (redraw held
 // back and its read-only feature off meanwhile), else as its stored text.
 // 0 or kErrMemory.
-SInt16 WinWrtTolTxtRpl(WegEmt *field, const void *text, SInt32 length);
+[[nodiscard]] SInt16 WinWrtTolTxtRpl(WegEmt *field, const void *text, SInt32 length);

@@ -38,7 +38,7 @@ bool isValidHeaderName(const std::string &name)
 void sortAndRelayout(WindowRef window, WinWrtRfc *rfc)
 {
     PavLstSrt(rfc->doc, FleWegSrt);
-    WinWrtTolWegInt(window);
+    (void)WinWrtTolWegInt(window);  // a failure has been shown
     WinWrtRsz(window);
 }
 
@@ -81,12 +81,13 @@ void WinWrtTolHedAddUsrRst(WindowRef window, WegEmt *field)
     std::string name = global_hrp ? global_hrp->name[kHrpOther] : "X-xxxxxx:";
     if (rfc->hdrNamSav)
         name.assign(*rfc->hdrNamSav, size_t(GetHandleSize(rfc->hdrNamSav)));
-    WinWrtTolTxtRpl(field, name.data(), SInt32(name.size()));
+    // Short of memory the refused name stays, and the next check refuses it again.
+    (void)WinWrtTolTxtRpl(field, name.data(), SInt32(name.size()));
 }
 
 void WinWrtTolHedAddUsrPst(WindowRef window)
 {
-    WinWrtTolHedAddUsrChk(window);
+    (void)WinWrtTolHedAddUsrChk(window);  // a refusal has been shown, the kept name put back
     if (WinWrtRfc *rfc = WinWrtGet(window); rfc && rfc->hdrNamSav) {
         DisposeHandle(rfc->hdrNamSav);
         rfc->hdrNamSav = nullptr;

@@ -18,7 +18,7 @@ constexpr size_t kWrtHedNamMax = 254;
 // document reads the same (ASCII case ignored), kErrHeaderOwn when it is a
 // header the program writes itself.  *known is the header's index in the
 // header-name table, or kHrpNone.
-SInt16 WinWrtTolHedNamChk(const Weg *doc, const std::string &name, SInt16 *known);
+[[nodiscard]] SInt16 WinWrtTolHedNamChk(const Weg *doc, const std::string &name, SInt16 *known);
 
 // The active field, when it is the title of a header of the user's own: its
 // name is kept (entering) or checked (leaving); after the check the document
@@ -28,7 +28,7 @@ void WinWrtTolHedAddUsrPst(WindowRef window);
 // The same check for a name still being typed when the draft leaves the
 // window (sent, queued or kept): 0, or the error that was shown (the kept
 // name is then back).
-SInt16 WinWrtTolHedAddUsrChk(WindowRef window);
+[[nodiscard]] SInt16 WinWrtTolHedAddUsrChk(WindowRef window);
 // Puts the kept name back into a title field (the placeholder "X-xxxxxx:"
 // when none was kept).
 void WinWrtTolHedAddUsrRst(WindowRef window, WegEmt *field);

@@ -234,6 +234,8 @@ void WinWrtKey(WindowRef window, SInt16 character, SInt16 modifiers)
         }
         if (act->isTitle)
             WinWrtWegUpd(window, nullptr);
+        if (modifying && act->kind == kWegSubject && rfc->mode == kWrtModDrf)
+            WinWrtAdjTtl(window);
         SetPort(saved);
     }
     if (rfc->rulShw)

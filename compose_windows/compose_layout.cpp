@@ -7,6 +7,7 @@
 #include "compose_windows/compose_fields.h"
 #include "compose_windows/compose_ruler.h"
 #include "compose_windows/compose_scrolling.h"
+#include "compose_windows/compose_window.h"
 #include "platform/quickdraw/quickdraw.h"
 #include "platform/system/date_time.h"
 #include "shell/cursor_region.h"
@@ -214,7 +215,13 @@ void WinWrtDrwOut(WindowRef window)
 void WinWrtIdl(WindowRef window)
 {
     WinWrtRfc *rfc = WinWrtGet(window);
-    if (!rfc || !rfc->actFld)
+    if (!rfc)
+        return;
+    // A draft's title follows its Subject field, however the field changed
+    // (typed, pasted, dropped, an input method's text).
+    if (rfc->mode == kWrtModDrf)
+        WinWrtAdjTtl(window);
+    if (!rfc->actFld)
         return;
     GrafPtr saved = nullptr;
     GetPort(&saved);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "compose_windows/compose_fields.h"
+#include "compose_windows/compose_header_commands.h"
 #include "compose_windows/compose_scrolling.h"
 #include "compose_windows/compose_window.h"
 #include "foundation/error_codes.h"
@@ -180,7 +181,7 @@ OSErr WinWrtWegPrmIns(WindowRef window, UInt32 offset, WegEmt *field, const WeeP
     GrafPtr saved = nullptr;
     GetPort(&saved);
     SetPortWindowPort(window);
-    insertReplacingSelection(we, offset, [&](WEReference w) {
+    const OSErr err = insertReplacingSelection(we, offset, [&](WEReference w) {
         Handle data = nullptr;
         if (PtrToHand(code, &data, 1) != noErr)
             return OSErr(memFullErr);
@@ -188,7 +189,9 @@ OSErr WinWrtWegPrmIns(WindowRef window, UInt32 offset, WegEmt *field, const WeeP
     });
     WinWrtDrgPst(window, field);
     SetPort(saved);
-    return 0;
+    if (err)
+        DlgInfNew(kDlgInfKndCau, err, nullptr);
+    return err;
 }
 
 void WinWrtDrgPst(WindowRef window, WegEmt *field)
@@ -199,11 +202,7 @@ void WinWrtDrgPst(WindowRef window, WegEmt *field)
     SInt32 start = 0, end = 0;
     if (we)
         WEGetSelection(&start, &end, we);
-    GrafPtr saved = nullptr;
-    GetPort(&saved);
-    SetPortWindowPort(window);
-    WinWrtWegInt(window, -WinWrtSclVal(window));
-    SetPort(saved);
+    (void)WinWrtTolWegInt(window);  // a failure is shown; the fields stay as they were laid out
     WinWrtRsz(window);
     if (we)
         WESetSelection(start, end, we);

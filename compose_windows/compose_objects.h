@@ -15,9 +15,9 @@ constexpr UInt32 kWrtOfsEnd = 0x7FFFFFFF;  // the end of the text
 
 // The handler sets of the three object kinds: 0, or 48 when one could not
 // be installed.
-SInt16 WinWrtWegObjHdrInsHfs(WEReference we);
-SInt16 WinWrtWegObjHdrInsPrm(WEReference we);
-SInt16 WinWrtWegObjHdrInsNic(WEReference we);
+[[nodiscard]] SInt16 WinWrtWegObjHdrInsHfs(WEReference we);
+[[nodiscard]] SInt16 WinWrtWegObjHdrInsPrm(WEReference we);
+[[nodiscard]] SInt16 WinWrtWegObjHdrInsNic(WEReference we);
 
 // Attaches the file the 80-byte record names at `offset` of a body or
 // signature field.  A file that is an alias is followed to its original; a
@@ -27,7 +27,8 @@ SInt16 WinWrtWegObjHdrInsNic(WEReference we);
 // (or the text) is in place: a failure leaves the field as it was, is shown
 // to the user and answered.  0; dragNotAcceptedErr without a compose window;
 // else the failure's code.
-OSErr WinWrtWegHfsIns(DragRef drag, WindowRef window, UInt32 offset, WegEmt *field, const HFSFlavor *file);
+[[nodiscard]] OSErr WinWrtWegHfsIns(DragRef drag, WindowRef window, UInt32 offset, WegEmt *field,
+                                    const HFSFlavor *file);
 // The text of a clipping file's 'TEXT' 256 in place of the selection of the
 // instance, at its caret; false when the file has none (nothing changes).
 Boolean WinWrtWegHfsIns_clipping_on_aqua(const HFSFlavor *file, WEReference we);
@@ -35,7 +36,7 @@ Boolean WinWrtWegHfsIns_clipping_on_aqua(const HFSFlavor *file, WEReference we);
 // Inserts a parameter object at `offset` of a field, never inside a two-byte
 // character, a selection giving way as above.  0, or dragNotAcceptedErr
 // without a window.
-OSErr WinWrtWegPrmIns(WindowRef window, UInt32 offset, WegEmt *field, const WeePrmCod *code);
+[[nodiscard]] OSErr WinWrtWegPrmIns(WindowRef window, UInt32 offset, WegEmt *field, const WeePrmCod *code);
 
 // After an insertion into `field`: the fields laid out again where they were
 // scrolled to, the window sized to them, the field's selection kept, the

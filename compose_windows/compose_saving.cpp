@@ -23,6 +23,7 @@
 #include "store/store_reports.h"
 #include "store/templates.h"
 #include "store/toc_lookups.h"
+#include "store/user_files.h"
 
 namespace {
 
@@ -111,7 +112,7 @@ SInt16 WinWrtMnuFleSav(WindowRef window)
         return 0;
     // A header name still being typed is checked first; a refused one is
     // reported and the name kept before it goes into the file instead.
-    WinWrtTolHedAddUsrChk(window);
+    (void)WinWrtTolHedAddUsrChk(window);  // a refusal has been shown, the kept name put back
     if (rfc->bdyFld)
         FleWegOptClmSet(rfc->bdyFld, rfc->wrpClm);
     const bool tpl = (rfc->mode & kWrtModTpl) != 0;
@@ -170,7 +171,11 @@ SInt16 WinWrtMnuFleSva(WindowRef window)
     if (NavSvaSgl(proposed[0] ? proposed : nullptr, &spec, &reply) != 1)
         return 0;
     CsrSetAlt(4);
-    const SInt16 err = WinWrtSvaWrt(rfc->doc, &spec);
+    SInt16 err = WinWrtSvaWrt(rfc->doc, &spec);
+    // Written in the store's text; the user gets a text file of the
+    // desktop's kind.
+    if (!err)
+        err = FleUsrTxtCnv(&spec);
     CsrSetAlt(0);
     if (err)
         DlgInfNew(kDlgInfKndCau, err, nullptr);

@@ -8,18 +8,18 @@
 // Save: writes the document when the window is marked modified.  0 when it
 // was saved or there was nothing to save; otherwise the code of the failure,
 // which has been shown (63 when the template name was cancelled).
-SInt16 WinWrtMnuFleSav(WindowRef window);
+[[nodiscard]] SInt16 WinWrtMnuFleSav(WindowRef window);
 // Writes a document as a draft file (mode 1) or a template file.
-SInt16 WinWrtMnuFleSavSav(Weg *doc, TocSmr *smr, UInt16 mode, const FSSpec *tpl);
+[[nodiscard]] SInt16 WinWrtMnuFleSavSav(Weg *doc, TocSmr *smr, UInt16 mode, const FSSpec *tpl);
 // Asks a new template's name and sets the window's template file.  0, 63
 // when cancelled, or the naming rule's code (76 for a name in use), shown.
-SInt16 WinWrtMnuFleSav_set_template_spec(WindowRef window);
+[[nodiscard]] SInt16 WinWrtMnuFleSav_set_template_spec(WindowRef window);
 // Called when a draft is written for the first time: until then it has no row
 // in the Draft mailbox, so one is added here.
-SInt16 WinWrtMnuFleSavSmr(WindowRef window);
-// Save As: the document as message text in a file the user names.  0, or the
-// code shown.
-SInt16 WinWrtMnuFleSva(WindowRef window);
+[[nodiscard]] SInt16 WinWrtMnuFleSavSmr(WindowRef window);
+// Save As: the document as message text in a file the user names, in the
+// user's text (store/user_files.h).  0, or the code shown.
+[[nodiscard]] SInt16 WinWrtMnuFleSva(WindowRef window);
 // The text a document is saved as by Save As, written to `spec` through a
 // temporary file that replaces it once complete.  0 or the code.
-SInt16 WinWrtSvaWrt(const Weg *doc, const FSSpec *spec);
+[[nodiscard]] SInt16 WinWrtSvaWrt(const Weg *doc, const FSSpec *spec);

@@ -17,7 +17,7 @@ enum : SInt16 {
 
 // Makes the scroll bar (invisible, with its 32-bit range) embedded in `root`
 // and sets its range: 0 or the memory error.
-SInt16 WinWrtCtlInt_Scroll(WindowRef window, ControlRef root);
+[[nodiscard]] SInt16 WinWrtCtlInt_Scroll(WindowRef window, ControlRef root);
 // Where the scroll bar belongs: along the right edge from just above the
 // ruler down to the grow box.
 void WinWrtCtlClcScl(Rect *out, WindowRef window);

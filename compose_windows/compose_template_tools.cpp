@@ -66,7 +66,7 @@ void WinWrtConBtn_prm(WindowRef window, SInt16 item)
     if (!global_prm_lst || !fieldView(rfc->actFld))
         return;
     const WeePrmCod code = global_prm_lst;
-    WinWrtWegPrmIns(window, kWrtOfsSel, rfc->actFld, &code);
+    (void)WinWrtWegPrmIns(window, kWrtOfsSel, rfc->actFld, &code);  // a failure has been shown
 }
 
 void WinWrtConBtn_opt(WindowRef window, SInt16 item)

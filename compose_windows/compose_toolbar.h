@@ -25,7 +25,7 @@ void WinWrtCtlClcTolAll(WindowRef window, WrtTolBtn out[12]);
 using WinWrtTolFalFnc = bool (*)(SInt16 index);
 extern WinWrtTolFalFnc WinWrtTolFalPrc;
 // Makes the twelve buttons, hidden, embedded in `root`: 0 or 48.
-SInt16 WinWrtCtlInt_Tool(WindowRef window, ControlRef root);
+[[nodiscard]] SInt16 WinWrtCtlInt_Tool(WindowRef window, ControlRef root);
 // Places the buttons again: one that moved or changed size is hidden until
 // shown again; its look is stored in its record.
 void WinWrtCtlAdjTol(WindowRef window);

@@ -6,6 +6,7 @@
 #include "compose_windows/compose_path.h"
 #include "compose_windows/compose_cursor.h"
 #include "compose_windows/compose_ruler.h"
+#include "compose_windows/compose_header_commands.h"
 #include "compose_windows/compose_scrolling.h"
 #include "shell/job_stand_ins.h"
 #include "compose_windows/compose_closing.h"
@@ -18,6 +19,7 @@
 #include "compose_windows/compose_focus.h"
 #include "compose_windows/compose_saving.h"
 #include "foundation/error_codes.h"
+#include "foundation/pascal_strings.h"
 #include "platform/quickdraw/quickdraw.h"
 #include "platform/system/date_time.h"
 #include "shell/cursor_region.h"
@@ -272,6 +274,31 @@ WindowRef WinWrtNew(UInt16 mode, TocSmr *smr, Weg *doc, UInt8 isNew, const FSSpe
     return w;
 }
 
+void WinWrtDrfNamGet(const WinWrtRfc *rfc, Str255 name)
+{
+    name[0] = 0;
+    if (!rfc)
+        return;
+    // The field as it stands, typed or pasted, saved or not.
+    const WegEmt *field = rfc->doc ? FleWegFndBid(rfc->doc, kWegSubject) : nullptr;
+    if (Handle text = field ? FleWegGetTxt(field) : nullptr) {
+        const Size size = GetHandleSize(text);
+        const char *bytes = *text;
+        Size n = 0;
+        while (n < size && n < 255 && bytes[n] != '\r')
+            n++;
+        name[0] = UInt8(n);
+        std::memcpy(name + 1, bytes, size_t(n));
+        if (n == 255 && size > 255)
+            PavMscPstClp(name);
+        return;
+    }
+    const char *subject = rfc->smr ? rfc->smr->subj : nullptr;
+    PavMscC2P(name, subject);
+    if (subject && std::strlen(subject) > 255)
+        PavMscPstClp(name);
+}
+
 void WinWrtAdjTtl(WindowRef window)
 {
     const WinWrtRfc *rfc = WinWrtGet(window);
@@ -280,10 +307,7 @@ void WinWrtAdjTtl(WindowRef window)
     Str255 title;
     title[0] = 0;
     if (rfc->mode == kWrtModDrf) {
-        const char *s = rfc->smr && rfc->smr->subj ? rfc->smr->subj : "";
-        const size_t n = std::strlen(s) < 255 ? std::strlen(s) : 255;
-        title[0] = UInt8(n);
-        std::memcpy(title + 1, s, n);
+        WinWrtDrfNamGet(rfc, title);
     } else if (rfc->mode == kWrtModTpl) {
         StrGetIdx(title, kWrtTxtLst, kWrtTxtTpl);
         if (rfc->tplSpc.name[0]) {
@@ -299,6 +323,10 @@ void WinWrtAdjTtl(WindowRef window)
         StrGetIdx(title, kWrtTxtLst, kWrtTxtStd);
         WinWrtPstrCat(title, rfc->tplSpc.name);
     }
+    Str255 shown;
+    GetWTitle(window, shown);
+    if (std::memcmp(shown, title, size_t(title[0]) + 1) == 0)
+        return;
     GrafPtr saved = nullptr;
     GetPort(&saved);
     SetPortWindowPort(window);
@@ -353,24 +381,20 @@ Boolean WinWrtUpdBsm(const TocSmr *smr)
     WindowRef w = WinWrtFnd(kWrtModDrf, smr, nullptr);
     if (!w)
         return false;
-    GrafPtr saved = nullptr;
-    GetPort(&saved);
-    SetPortWindowPort(w);
-    WinWrtWegInt(w, -WinWrtSclVal(w));
-    SetPort(saved);
+    (void)WinWrtTolWegInt(w);  // a failure is shown; the fields stay as they were laid out
     WinWrtRsz(w);
     WinWrtUpd(w);
     return true;
 }
 
-void WinWrtSavBsm(const TocSmr *smr, UInt8 markChanged)
+SInt16 WinWrtSavBsm(const TocSmr *smr, UInt8 markChanged)
 {
     WindowRef w = WinWrtFnd(kWrtModDrf, smr, nullptr);
     if (!w)
-        return;
+        return 0;
     if (markChanged)
         WinDitSet(w, true);
-    WinWrtMnuFleSav(w);
+    return WinWrtMnuFleSav(w);
 }
 
 void WinWrtKeyPst(WindowRef window, SInt32 heightBefore, UInt8 fitEnd)

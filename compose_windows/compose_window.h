@@ -30,15 +30,22 @@ WindowRef WinWrtFnd(UInt16 mode, const TocSmr *smr, const FSSpec *tpl);
 WindowRef WinWrtNew(UInt16 mode, TocSmr *smr, Weg *doc, UInt8 isNew, const FSSpec *tpl);
 void WinWrtNew_Prc(WindowRef window);
 Boolean WinWrtIssTep(WindowRef window);
-// The title the mode gives the window.
+// The title the mode gives the window (a draft's follows its Subject field
+// as it is typed); set only when it changed.
 void WinWrtAdjTtl(WindowRef window);
+// The name a draft goes by in its title and its save question: the first
+// line of its Subject field as it stands, else its summary's subject; at most
+// 255 bytes, never ending in half a character.  Empty when it has none.
+void WinWrtDrfNamGet(const WinWrtRfc *rfc, Str255 name);
 void WinWrtAct(WindowRef window, Boolean active);
 void WinWrtUpd(WindowRef window);
 void WinWrtUpdAll();
 // Lays out and redraws the window of a draft again; false when none is open.
 Boolean WinWrtUpdBsm(const TocSmr *smr);
-// Saves the open window of a draft, marking it modified first when asked.
-void WinWrtSavBsm(const TocSmr *smr, UInt8 markChanged);
+// Saves the open window of a draft, marking it modified first when asked:
+// 0 (also without a window), or the failure, which has been shown and
+// leaves the window modified.
+[[nodiscard]] SInt16 WinWrtSavBsm(const TocSmr *smr, UInt8 markChanged);
 // After a key or an edit: moves the fields below the active one by the
 // change of its height, keeps the caret in view, refreshes the footer.
 void WinWrtKeyPst(WindowRef window, SInt32 heightBefore, UInt8 fitEnd);

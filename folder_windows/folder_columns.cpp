@@ -4,6 +4,7 @@
 
 #include "folder_windows/folder_control_states.h"
 #include "folder_windows/folder_records.h"
+#include "folder_windows/folder_row_text.h"
 #include "shell/window_globals.h"
 #include "views/list_scrolling.h"
 #include "views/list_view.h"
@@ -48,7 +49,7 @@ void WinFolLstClmClc(WindowRef window)
         return;
     UInt32 chars = 8;
     for (int k = 1; k < 7; k++)  // the mark column is not counted
-        chars += fol->clmWid[k];
+        chars += WinFolLstClmWid(fol->clmWid, k);
     fol->clmChr = UInt16(std::min<UInt32>(chars, 0xFFFF));
     fol->rfc.lst.totalWidth = UInt32(fol->clmChr) * UInt32(WinBasChrWid(kFntLst));
 }

@@ -58,7 +58,8 @@ UInt8 WinFolLstDivDrg_upd(WindowRef window, SInt16 item, SInt16, SInt32 dh)
     else if (r <= 0 && r < -h)
         d--;
     UInt16 &width = fol->clmWid[item - 1];
-    const SInt32 wanted = SInt32(width) + d;
+    // From the width the column is shown at (a widened date column's).
+    const SInt32 wanted = SInt32(WinFolLstClmWid(fol->clmWid, item - 1)) + d;
     // A width of 0 or less keeps the old one; the widest is capped so that
     // the row text stays within reach of its buffer.
     if (wanted > 0)

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <map>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "folder_windows/folder_update.h"
 #include "folder_windows/folder_window_events.h"
 #include "foundation/addresses.h"
+#include "foundation/error_codes.h"
 #include "foundation/file_streams.h"
 #include "foundation/strings.h"
 #include "foundation/text_search.h"
@@ -24,6 +26,7 @@
 #include "store/composed_documents.h"
 #include "store/draft_files.h"
 #include "store/mailboxes.h"
+#include "store/store_reports.h"
 #include "store/message_files.h"
 #include "store/summary_hashes.h"
 #include "store/tables_of_contents.h"
@@ -108,6 +111,16 @@ bool Test(ThrJobWlk *walk, WinFolRfc *fol, std::vector<Due> &rows, const char *a
     return true;
 }
 
+// Memory ran out in the middle of a walk: the rows it may have hidden (all
+// of them visible before it) are shown again, so that the list never shows
+// a filter's result cut short as if it were whole.
+void Unhide(const WinFolRfc *fol, std::vector<Due> &rows)
+{
+    for (Due &due : rows)
+        if (fol->toc && Present(fol->toc, &due))
+            due.element->flags &= ~kPavEmtHidden;
+}
+
 Boolean WinFolExtAnd_nml(WindowRef progress, const char *address, const char *subject, const char *body)
 {
     WindowRef folder = Job(progress)->folder;
@@ -115,7 +128,12 @@ Boolean WinFolExtAnd_nml(WindowRef progress, const char *address, const char *su
     std::vector<Due> rows = Rows(fol);
     ThrJobWlk walk;
     ThrJobWlkInt(&walk, progress);
-    return Test(&walk, fol, rows, address, subject, body, folder);
+    try {
+        return Test(&walk, fol, rows, address, subject, body, folder);
+    } catch (const std::bad_alloc &) {
+        Unhide(fol, rows);
+        throw;
+    }
 }
 
 // A virtual mailbox's rows, one mailbox after the other in the order of the
@@ -131,11 +149,17 @@ Boolean WinFolExtAnd_rep(WindowRef progress, const char *address, const char *su
     ThrJobWlk walk;
     ThrJobWlkInt(&walk, progress);
     PavQdr *level = global_mbx ? global_mbx->perm : nullptr;
-    for (PavQdrEmt *e = level ? level->head : nullptr; e; PavQdrGetNxtEmt(&level, &e, 1)) {
-        const auto *mbx = static_cast<const Mbx *>(e->data);
-        auto found = mbx ? byMailbox.find(mbx->id) : byMailbox.end();
-        if (found != byMailbox.end() && !Test(&walk, fol, found->second, address, subject, body, folder))
-            return false;
+    try {
+        for (PavQdrEmt *e = level ? level->head : nullptr; e; PavQdrGetNxtEmt(&level, &e, 1)) {
+            const auto *mbx = static_cast<const Mbx *>(e->data);
+            auto found = mbx ? byMailbox.find(mbx->id) : byMailbox.end();
+            if (found != byMailbox.end() && !Test(&walk, fol, found->second, address, subject, body, folder))
+                return false;
+        }
+    } catch (const std::bad_alloc &) {
+        for (auto &[id, rows] : byMailbox)
+            Unhide(fol, rows);
+        throw;
     }
     return true;
 }
@@ -146,9 +170,14 @@ bool WinFolExtBdyDrf(const TocSmr *smr, const char *body)
 {
     Weg *doc = PavLstNew(0);
     if (!doc)
-        return true;
+        throw std::bad_alloc();
     bool holds = true;
-    if (FleWegFioRed(doc, smr->secs, smr->dSecs) == 0) {
+    const SInt16 read = FleWegFioRed(doc, smr->secs, smr->dSecs);
+    if (read == kErrMemory) {
+        FleWegFreAll(doc);
+        throw std::bad_alloc();
+    }
+    if (read == 0) {
         const WegEmt *element = FleWegFndBid(doc, kWegBody);
         Handle text = element ? element->text : nullptr;
         if (text && *text) {
@@ -181,12 +210,53 @@ void WinFolExt(WindowRef window)
     WinFolExtJob job{};
     job.folder = window;
     fol->extRun = 1;
-    WindowRef progress = ThrJobNew(kPgsModQfl, kPgsLayStd, 0, &job, sizeof job, ThrWinFolExt);
+    WindowRef progress = nullptr;
+    try {
+        progress = ThrJobNew(kPgsModQfl, kPgsLayStd, 0, &job, sizeof job, ThrWinFolExt);
+    } catch (const std::bad_alloc &) {
+        // The job could not start: the window stays free to filter again.
+        DlgInfNew(kDlgInfKndStp, kErrMemory, nullptr);
+    }
     fol->extPgs = progress;
     if (!progress)
         fol->extRun = 0;  // the failure was shown
     WinFolCtlHilBarClc(window);
 }
+
+namespace {
+
+// The job's work: the list made flat, the rows tested, the list drawn again.
+void WinFolExtRun(WindowRef progress, WinFolExtJob *job, WindowRef folder, WinFolRfc *fol)
+{
+    {
+        WinFolPot port(folder);
+        WinFolTxtGet(fol->tedFld[kFolTedSbj], job->subject);
+        WinFolTxtGet(fol->tedFld[kFolTedAdr], job->address);
+        WinFolTxtGet(fol->tedFld[kFolTedBdy], job->body);
+        const SInt32 total = fol->extVis >= 0 ? fol->extVis : SInt32(fol->toc->count);
+        WinPgsTxtSetIdx(progress, kPgsTxtExt, nullptr);
+        WinPgsBarSetTot(progress, total);
+        WinPgsCntSetTot(progress, UInt32(total));
+        WinPgsCntSetCrt(progress, 0);
+        if (fol->dspModSav < 0)
+            fol->dspModSav = fol->dspMod;
+        fol->dspMod = -1;
+        WinFolCtlAdjThr(folder);
+        fol->toc->hsh_changed = 1;
+        WinFolLstClc(folder);
+        WinFolLstSrtOfs(folder);
+        WinFolLstClc(folder);
+        WinFolUpdLst(folder);
+    }
+    WinFolExtAnd(progress, job->address[0] ? job->address : nullptr, job->subject[0] ? job->subject : nullptr,
+                 job->body[0] ? job->body : nullptr);
+    WinFolExtIgnIgn(folder);
+    MnuAdj();
+    WinFolLstClc(folder);
+    WinFolUpd(folder);
+}
+
+}  // namespace
 
 void *ThrWinFolExt(void *argument)
 {
@@ -194,33 +264,20 @@ void *ThrWinFolExt(void *argument)
     WinFolExtJob *job = Job(progress);
     WindowRef folder = job ? job->folder : nullptr;
     WinFolRfc *fol = WinFolGet(folder);
-    if (fol && fol->toc) {
-        {
-            WinFolPot port(folder);
-            WinFolTxtGet(fol->tedFld[kFolTedSbj], job->subject);
-            WinFolTxtGet(fol->tedFld[kFolTedAdr], job->address);
-            WinFolTxtGet(fol->tedFld[kFolTedBdy], job->body);
-            const SInt32 total = fol->extVis >= 0 ? fol->extVis : SInt32(fol->toc->count);
-            WinPgsTxtSetIdx(progress, kPgsTxtExt, nullptr);
-            WinPgsBarSetTot(progress, total);
-            WinPgsCntSetTot(progress, UInt32(total));
-            WinPgsCntSetCrt(progress, 0);
-            if (fol->dspModSav < 0)
-                fol->dspModSav = fol->dspMod;
-            fol->dspMod = -1;
-            WinFolCtlAdjThr(folder);
-            fol->toc->hsh_changed = 1;
+    // Nothing may leave the job's thread: memory running out ends the
+    // filter with the stop alert, the rows it hid shown again.
+    try {
+        if (fol && fol->toc)
+            WinFolExtRun(progress, job, folder, fol);
+    } catch (const std::bad_alloc &) {
+        DlgInfNew(kDlgInfKndStp, kErrMemory, nullptr);
+        try {
+            WinFolExtIgnIgn(folder);
             WinFolLstClc(folder);
-            WinFolLstSrtOfs(folder);
-            WinFolLstClc(folder);
-            WinFolUpdLst(folder);
+            WinFolUpd(folder);
+        } catch (const std::bad_alloc &) {
+            // Drawn at the window's next update.
         }
-        WinFolExtAnd(progress, job->address[0] ? job->address : nullptr, job->subject[0] ? job->subject : nullptr,
-                     job->body[0] ? job->body : nullptr);
-        WinFolExtIgnIgn(folder);
-        MnuAdj();
-        WinFolLstClc(folder);
-        WinFolUpd(folder);
     }
     ThrWinFolExt_Fin(progress);
     return nullptr;
@@ -270,8 +327,8 @@ void WinFolExtAnd_core(const char *address, const char *subject, const char *bod
     if (!fail && subject)
         fail = !smr->subj || !PavStdStrStrIsv(smr->subj, subject);
     if (!fail && body) {
-        const bool draft = MbxIdOf(smr) == kMbxIdnDraft ||
-                           (fol->toc && fol->toc->mbx && fol->toc->mbx->id == kMbxIdnDraft);
+        const bool draft =
+            MbxIdOf(smr) == kMbxIdnDraft || (fol->toc && fol->toc->mbx && fol->toc->mbx->id == kMbxIdnDraft);
         fail = draft ? !WinFolExtBdyDrf(smr, body) : !WinFolExtBdyMsg(fol, smr);
     }
     if (fail)
@@ -291,7 +348,7 @@ void WinFolExtBdyInt(WindowRef folder, char *body)
 void WinFolExtBdyCls(WinFolRfc *fol)
 {
     if (fol->extFio)
-        PavFioCls(fol->extFio);
+        (void)PavFioCls(fol->extFio);  // a read stream: nothing to lose
     fol->extFio = nullptr;
     fol->extFioToc = nullptr;
 }
@@ -304,10 +361,14 @@ Boolean WinFolExtBdyMsg(WinFolRfc *fol, const TocSmr *smr)
         WinFolExtBdyCls(fol);
         fol->extFioToc = smr->owner;
         fol->extFio = smr->owner ? FleMsgFioOpnBid(smr->owner, 0) : nullptr;
+        // A file that could not be opened for want of memory would hide
+        // the row unread: the filter ends instead.
+        if (!fol->extFio && PavFioOpnErr() == memFullErr)
+            throw std::bad_alloc();
     }
     if (!fol->extFio)
         return false;
-    PavFioFrh(fol->extFio);
+    (void)PavFioFrh(fol->extFio);  // a read stream: only the read-ahead goes
     if (PavFioSek(fol->extFio, fsFromStart, SInt32(smr->off + smr->head)) != noErr)
         return false;
     // One search over the whole body: a match begun in one chunk goes on in
@@ -322,7 +383,7 @@ Boolean WinFolExtBdyMsg(WinFolRfc *fol, const TocSmr *smr)
         const OSErr err = PavFioRed(fol->extFio, &n, buffer);
         if (err != noErr && err != eofErr) {
             // That chunk is passed over; the search starts afresh after it.
-            PavFioFrh(fol->extFio);
+            (void)PavFioFrh(fol->extFio);  // a read stream: only the read-ahead goes
             if (PavFioSek(fol->extFio, fsFromStart, start + SInt32(done + chunk)) != noErr)
                 return false;
             matched = 0;

@@ -4,6 +4,7 @@
 #include "folder_windows/folder_records.h"
 #include "folder_windows/folder_row_sync.h"
 #include "folder_windows/folder_rows.h"
+#include "folder_windows/folder_update.h"
 #include "platform/system/date_time.h"
 #include "platform/text_engine/text_engine.h"
 #include "shell/progress_window.h"
@@ -41,4 +42,6 @@ void WinFolIdl(WindowRef window)
     }
     if (fol->toc && fol->toc->mbx && fol->toc->mbx->id == kMbxIdnDraft)
         WinFolUpdPgs(window);
+    // Jobs and other windows change the selection and the counts too.
+    WinFolUpdFotChg(window);
 }

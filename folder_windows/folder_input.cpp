@@ -11,6 +11,7 @@
 #include "folder_windows/folder_records.h"
 #include "folder_windows/folder_row_sync.h"
 #include "folder_windows/folder_threading.h"
+#include "folder_windows/folder_update.h"
 #include "platform/events/events.h"
 #include "platform/quickdraw/geometry.h"
 #include "platform/quickdraw/ports.h"
@@ -173,7 +174,7 @@ Boolean WinFolCon(WindowRef window, ControlRef control, SInt16 part, Point where
                     SysBeep(1);
                 else
                     select = LstClk(window, where, UInt16(modifiers), WinFolSelCnt(fol), WinFolCrt(fol), true,
-                                    WinFolDrgBgn, WinFolLstRelConClk, WinFolLstTri, nullptr);
+                                    WinFolDrgBgn, WinFolLstRelConClk, WinFolLstTri, WinFolUpdFotChg);
                 WinFolTedDea(window);
                 WinFolTedUpd(window);
             } else if (!WinFolTedClk(window, where, modifiers)) {
@@ -184,6 +185,8 @@ Boolean WinFolCon(WindowRef window, ControlRef control, SInt16 part, Point where
                 if (WinFrtWin(true) == window && where.h < p.right - 15)
                     LstSelUns(window, WinFolSelCnt(fol));
             }
+            // Whatever the click did to the selection, the footer counts it.
+            WinFolUpdFotChg(window);
         }
     }
     WinBasGen().mnu_adjust = 1;
@@ -291,11 +294,12 @@ void WinFolKey(WindowRef window, SInt16 character, SInt16 modifiers)
     if (!fol)
         return;
     // The quick-filter bar's active field takes the keys.
-    if (fol->barShw[kFolBarQfl] && fol->tedAct != -1) {
+    if (fol->barShw[kFolBarQfl] && fol->tedAct != -1)
         WinFolKey_Ext(window, character, modifiers);
-        return;
-    }
-    WinFolKey_Nml(window, character, modifiers);
+    else
+        WinFolKey_Nml(window, character, modifiers);
+    // The arrows and Tab move the selection; the footer counts it.
+    WinFolUpdFotChg(window);
 }
 
 OSStatus WinFolWhe(WindowRef window, UInt16 axis, SInt32 delta)

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "folder_windows/folder_records.h"
+#include "folder_windows/folder_row_text.h"
 #include "platform/quickdraw/geometry.h"
 #include "shell/window_globals.h"
 #include "shell/window_toolbars.h"
@@ -96,7 +97,7 @@ void WinFolCtlClcItm(Rect *rect, WindowRef window, SInt16 id, SInt16 x, SInt16 *
         }
         if (!threads && id == kFolCtlHdrSbj)
             w = 3 * cw;  // the subject takes the status column's place
-        const UInt16 k = fol ? fol->clmWid[id - 1] : 0;
+        const UInt16 k = fol ? WinFolLstClmWid(fol->clmWid, id - 1) : 0;
         if (k)
             w += cw * (k + 1);
         if (x + w > limit)

@@ -68,6 +68,10 @@ void WinFolLstClc_core(WindowRef window, bool rethread)
             FleTocHerAdj(fol->toc, fol->dspMod);
         fol->rfc.lst.rowCount = SInt32(PavQdrCnt(shown, 0));
     }
+    // A shown quick-filter result counts the rows it keeps now: deletions
+    // and moves take rows out of it.  (While its job runs, the job counts.)
+    if (fol->extVis >= 0 && !fol->extRun)
+        fol->extVis = SInt32(PavQdrCnt(shown, 1));
     WinFolLstClcVrw(window);
     WinFolCtlAdjScl(window);
     LstInt(window);

@@ -1,5 +1,6 @@
 #include "folder_windows/folder_row_text.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include "platform/system/script.h"
 #include "shell/toolbox_wrappers.h"
 #include "shell/window_globals.h"
+#include "store/message_scripts.h"
 #include "store/preferences.h"
 #include "views/list_row_drawing.h"
 
@@ -58,13 +60,23 @@ SInt16 WinFolLstSmrTasIcnFlg(UInt32 flags)
     return (flags & kSmrRplPnd) ? 455 : 456;
 }
 
+ScriptCode SystemScript() { return ScriptCode(GetScriptManagerVariable(smSysScript)); }
+
 // Shortens a cut of n bytes of text so that it does not end inside a
-// two-byte character.
-std::size_t WinFolSafLen(const char *text, std::size_t n)
+// two-byte character of the script.
+std::size_t WinFolSafLen(const char *text, std::size_t n, ScriptCode script = SystemScript())
 {
-    if (n > 0 && CharacterByteType(text, long(n - 1), ScriptCode(GetScriptManagerVariable(smSysScript))) == smFirstByte)
+    if (n > 0 && CharacterByteType(text, long(n - 1), script) == smFirstByte)
         n--;
     return n;
+}
+
+// The script a text of the summary's message is drawn in: the system's, or
+// Japanese for text the store keeps in Shift_JIS.
+ScriptCode TextScript(const TocSmr *smr, const char *text)
+{
+    const ScriptCode system = SystemScript();
+    return system != smJapanese && FleTocSmrTxtIssJpn(smr, text) ? ScriptCode(smJapanese) : system;
 }
 
 // The line being built: every write stops at the buffer's end (one byte kept
@@ -180,6 +192,54 @@ void WinFolLstSmrDte(const TocSmr *smr, char out[kFolDteBufSiz])
         LstDteTxt(smr->secs, SInt32(smr->dSecs), !(smr->flags & (kSmrDraft | kSmrSent)), out);
 }
 
+namespace {
+
+// The widest date text of the system's format for the language and the
+// abbreviated-form bit, measured once for each setting over a week of every
+// month, in the morning and in the evening.
+UInt16 WinFolLstSmrDteWidMax()
+{
+    static struct {
+        bool known;
+        bool abbreviated;
+        LangCode language;
+        UInt16 width;
+    } cache{};
+    const bool abbreviated = BitTst(WinBasPrf().bits_b, kPrfB_Date2);
+    const LangCode language = GetSystemLanguage();
+    if (cache.known && cache.abbreviated == abbreviated && cache.language == language)
+        return cache.width;
+    std::size_t widest = 0;
+    for (SInt16 month = 1; month <= 12; month++)
+        for (SInt16 day = 22; day <= 28; day++)
+            for (SInt16 hour : {10, 22}) {
+                DateTimeRec d{};
+                d.year = 2030;
+                d.month = month;
+                d.day = day;
+                d.hour = hour;
+                d.minute = 59;
+                d.second = 59;
+                UInt32 secs = 0;
+                DateToSeconds(&d, &secs);
+                char text[kLstDteBufSiz];
+                LstDteTxt(secs, -36000, true, text);
+                widest = std::max(widest, std::strlen(text));
+            }
+    cache = {true, abbreviated, language, UInt16(std::min<std::size_t>(widest, kFolClmWidMax))};
+    return cache.width;
+}
+
+}  // namespace
+
+UInt16 WinFolLstClmWid(const UInt16 clmWid[7], int index)
+{
+    const UInt16 stored = clmWid[index];
+    if (index != 5 || stored == 0 || !BitTst(WinBasPrf().bits_b, kPrfB_Date1))
+        return stored;
+    return std::max(stored, WinFolLstSmrDteWidMax());
+}
+
 void WinFolLstSmrMbx(const TocSmr *smr, char out[kFolDteBufSiz])
 {
     out[0] = 0;
@@ -218,7 +278,7 @@ std::size_t WinFolLstDrwEmtTxtFix_lin(const TocSmr *smr, SInt16 depth, bool stri
                 length = end - indent < 0 ? 0 : end - indent;
                 indent = end - length;
             }
-            const long safe = long(WinFolSafLen(text, std::size_t(length)));
+            const long safe = long(WinFolSafLen(text, std::size_t(length), TextScript(smr, text)));
             end -= length - safe;
             length = safe;
             lin.Spc(indent);
@@ -236,7 +296,7 @@ std::size_t WinFolLstDrwEmtTxtFix_lin(const TocSmr *smr, SInt16 depth, bool stri
             long length = long(std::strlen(text));
             if (p + length >= w)
                 length = w - p - 1 < 0 ? 0 : w - p - 1;
-            length = long(WinFolSafLen(text, std::size_t(length)));
+            length = long(WinFolSafLen(text, std::size_t(length), TextScript(smr, text)));
             lin.Txt("=>", std::size_t(p));
             lin.Txt(text, std::size_t(length));
             lin.Spc(w - (p + length) + 1);
@@ -257,7 +317,7 @@ std::size_t WinFolLstDrwEmtTxtFix_lin(const TocSmr *smr, SInt16 depth, bool stri
     // Date and time.
     begin(3);
     {
-        const long w = clmWid[5];
+        const long w = WinFolLstClmWid(clmWid, 5);
         char date[kFolDteBufSiz];
         WinFolLstSmrDte(smr, date);
         long length = long(std::strlen(date));

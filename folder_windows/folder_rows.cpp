@@ -146,21 +146,10 @@ void WinFolLstDrwEmtBak(const TocSmr *smr, bool selected, UInt8 *white, WindowRe
         RGBForeColor(&WinFolCol(11));
         PaintOval(&dot);
     }
-    // The selection, in an active window only.
-    if (selected && active) {
+    // The selection, dimmed in an inactive window.
+    if (selected) {
         const Rect all{0, 0, WinGetHgt(window), kFolSelWid};
-        if (WinBasGen().scr_depth > 2) {
-            const RGBColor &hil = WinFolCol(10);
-            RGBForeColor(&hil);
-            PenMode(adMin);
-            PaintRect(&all);
-            *white = ColIssBlk(&hil) ? 1 : 0;
-        } else {
-            ForeColor(blackColor);
-            PenMode(patXor);
-            PaintRect(&all);
-            *white = 1;
-        }
+        *white = LstDrwSelBak(&all, active) ? 1 : 0;
     }
     PenMode(patCopy);
     ForeColor(blackColor);
@@ -195,8 +184,12 @@ void WinFolLstDrwEmtTxtFix(PavQdrEmt *element, const TocSmr *smr, SInt16 depth, 
         SectRgn(cell, saved, cell);
         SetClip(cell);
         MoveTo(r.left, f.ascent);
+        TextFont(k == 0   ? LstTxtFnt(f.font, smr, WinFolLstSmrSbj(smr, strip))
+                 : k == 1 ? LstTxtFnt(f.font, smr, WinFolLstSmrAds(smr))
+                          : f.font);
         WinFolLstDrwEmtTxtDrw(line + from, to - from);
     }
+    TextFont(f.font);
     SetClip(saved);
     DisposeRgn(cell);
     DisposeRgn(saved);
@@ -212,7 +205,8 @@ void WinFolLstDrwEmtTxtVal(PavQdrEmt *element, const TocSmr *smr, SInt16 depth, 
     const SInt16 h = f.half_width, c = f.chr_width;
     RgnHandle saved = NewRgn();
     GetClip(saved);
-    // One column: its clip from the header item, then the text at the pen.
+    // One column: its clip from the header item, then the text at the pen
+    // (the subject and the sender in the font their script asks for).
     auto column = [&](int id, SInt16 inL, SInt16 inR, SInt16 pen, const char *pre, const char *text) {
         Rect r = WinFolItmRct(fol, id);
         r.left = SInt16(r.left + inL);
@@ -227,7 +221,10 @@ void WinFolLstDrwEmtTxtVal(PavQdrEmt *element, const TocSmr *smr, SInt16 depth, 
         }
         MoveTo(x, f.ascent);
         WinFolLstDrwEmtTxtDrw(pre);
+        if (id == kFolCtlHdrSbj || id == kFolCtlHdrAdr)
+            TextFont(LstTxtFnt(f.font, smr, text));
         WinFolLstDrwEmtTxtDrw(text);
+        TextFont(f.font);
     };
     column(kFolCtlHdrSbj, h, SInt16(2 * h), SInt16(depth * 2 * c), nullptr, WinFolLstSmrSbj(smr, strip));
     if (const char *ads = WinFolLstSmrAds(smr))

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "folder_windows/folder_status_commands.h"
 #include "folder_windows/folder_update.h"
@@ -13,12 +15,13 @@
 #include "shell/internet_config.h"
 #include "shell/navigation_dialogs.h"
 #include "store/message_files.h"
+#include "store/user_files.h"
 #include "transfer/jobs.h"
 
 namespace {
 
-constexpr SInt16 kSvaTxt = 27;      // STR# 135: saving messages
-constexpr UInt32 kSvaYldTck = 45;   // ticks between the walk's turns for the other threads
+constexpr SInt16 kSvaTxt = 27;     // STR# 135: saving messages
+constexpr UInt32 kSvaYldTck = 45;  // ticks between the walk's turns for the other threads
 constexpr OSType kSvaTyp = FOUR_CHAR_CODE("TEXT");
 
 SInt16 sva_last_err = 0;
@@ -39,18 +42,19 @@ struct SvaSrc {
     ~SvaSrc()
     {
         if (fio)
-            PavFioCls(fio);
+            (void)PavFioCls(fio);  // a read stream: nothing to lose
     }
 };
 
-// Copies one message's stored bytes to `out`.
-SInt16 SvaCpyMsg(const TocSmr *smr, SvaSrc *src, PavFio *out)
+// Copies one message's stored bytes to `out`; its stretches (the texts its
+// header and body are in) go to `ranges` when given.
+SInt16 SvaCpyMsg(const TocSmr *smr, SvaSrc *src, PavFio *out, std::vector<FleUsrRng> *ranges)
 {
     if (!smr->owner)
         return kErrMessageRead;
     if (src->toc != smr->owner || !src->fio) {
         if (src->fio)
-            PavFioCls(src->fio);
+            (void)PavFioCls(src->fio);  // a read stream: nothing to lose
         src->fio = FleMsgFioOpnBid(smr->owner, 0);
         src->toc = src->fio ? smr->owner : nullptr;
         if (!src->fio)
@@ -59,19 +63,24 @@ SInt16 SvaCpyMsg(const TocSmr *smr, SvaSrc *src, PavFio *out)
     if (PavFioSek(src->fio, fsFromStart, SInt32(smr->off)) != noErr)
         return kErrMessageRead;
     const UInt32 length = smr->head + smr->bd;
+    std::string header;
     for (UInt32 k = 0; k < length; k++) {
         UInt8 byte;
         if (PavFioGtc(src->fio, &byte) != noErr)
             return kErrRead;
         if (PavFioPtc(out, byte) != noErr)
             return kErrWrite;
+        if (ranges && k < smr->head)
+            header.push_back(char(byte));
     }
+    if (ranges)
+        FleUsrMsgRng(header.data(), smr->head, smr->bd, ranges);
     return 0;
 }
 
 }  // namespace
 
-SInt16 ThrWinFolMnuSelSvaSva(WindowRef window, Toc *toc, PavFio *out, UInt8 move)
+SInt16 ThrWinFolMnuSelSvaSva(WindowRef window, Toc *toc, PavFio *out, UInt8 move, std::vector<FleUsrRng> *ranges)
 {
     SInt16 err = 0;
     SvaSrc src;
@@ -91,7 +100,7 @@ SInt16 ThrWinFolMnuSelSvaSva(WindowRef window, Toc *toc, PavFio *out, UInt8 move
             PavQdrGetNxtEmt(&nextLevel, &next, 1);
         auto *smr = static_cast<TocSmr *>(e->data);
         if ((e->flags & kTocEmtSelected) && smr && !FleTocSmrIssNod(smr)) {
-            if ((err = SvaCpyMsg(smr, &src, out)) != 0)
+            if ((err = SvaCpyMsg(smr, &src, out, ranges)) != 0)
                 break;
             // A message leaves its mailbox only once its bytes are in the
             // file, so that a full disk loses nothing.
@@ -150,10 +159,18 @@ void *ThrWinFolMnuSelSva(void *argument)
     if (made != noErr) {
         err = kErrCreate;
     } else if (PavFio *out = PavFioOpn(&spec, kPavFioBufferSize, 1, 0, nullptr, nullptr)) {
-        err = ThrWinFolMnuSelSvaSva(window, job->toc, out, job->move);
+        std::vector<FleUsrRng> ranges;
+        err = ThrWinFolMnuSelSvaSva(window, job->toc, out, job->move, &ranges);
         // The last bytes reach the file only at the close.
         if (PavFioCls(out) != noErr && err == 0)
             err = kErrWrite;
+        // The messages as the store holds them become a text file of the
+        // desktop's kind; so do those written before a Stop.
+        if (err == 0 || err == kErrCancelled) {
+            const SInt16 converted = FleUsrTxtCnv(&spec, &ranges);
+            if (err == 0)
+                err = converted;
+        }
     } else {
         err = kErrOpenWrite;
     }
@@ -186,8 +203,8 @@ ThreadID WinFolMnuSelSva(Toc *toc, const FSSpec *file, UInt8 move)
     job.parID = file->parID;
     std::memcpy(job.name, file->name, std::min<size_t>(file->name[0], 63) + 1u);
     job.name[0] = UInt8(std::min<size_t>(file->name[0], 63));
-    WindowRef window = ThrJobNew(kPgsModSva, job.fromDialog ? kPgsLayStd : kPgsLayBar, 0, &job, sizeof job,
-                                 ThrWinFolMnuSelSva);
+    WindowRef window =
+        ThrJobNew(kPgsModSva, job.fromDialog ? kPgsLayStd : kPgsLayBar, 0, &job, sizeof job, ThrWinFolMnuSelSva);
     if (!window) {
         if (job.fromDialog)
             SvaRplEnd(&job.reply);

@@ -1,6 +1,8 @@
-// Saving the selected messages as one text file: each message exactly as it
-// is stored (separator line, header, empty line, body), one after the other,
-// so that the file has the layout of a mailbox file.  The Save As command
+// Saving the selected messages as one text file: each message as it is
+// stored (separator line, header, empty line, body), one after the other,
+// so that the file has the layout of a mailbox file; the whole then made
+// into the user's text (store/user_files.h: the locale's encoding, LF line
+// ends, no sidecar).  The Save As command
 // asks for the file; a drag of messages to the desktop gives one in the
 // "Temporary" folder and, when it ends on the desktop's Trash, also deletes
 // each message once written (then the last row is written first).
@@ -12,6 +14,7 @@
 #include "platform/threads/threads.h"
 #include "shell/progress_window.h"
 #include "store/tables_of_contents.h"
+#include "store/user_files.h"
 
 // The job data in the progress window's record.
 struct WinFolSvaJob {
@@ -19,10 +22,10 @@ struct WinFolSvaJob {
     Toc *toc;
     SInt16 vRefNum;
     SInt32 parID;
-    Str63 name;             // the file's name, also the parameter of an error
-    UInt8 fromDialog;       // the save dialog chose the file: `reply` is to be completed
+    Str63 name;        // the file's name, also the parameter of an error
+    UInt8 fromDialog;  // the save dialog chose the file: `reply` is to be completed
     NavReplyRecord reply;
-    UInt8 move;             // delete each written message
+    UInt8 move;  // delete each written message
 };
 
 // Starts the job on the selected rows of `toc`: into `file`, or, without
@@ -36,9 +39,12 @@ void *ThrWinFolMnuSelSva(void *window);
 
 // Writes the selected messages of `toc` (not sub-mailbox rows; closed
 // threads included) to `out` in list order, or last first with move, each
-// deleted once written.  0, 13 a message file does not open or position, 7
-// a read failed, 8 a write failed, 63 stopped.
-SInt16 ThrWinFolMnuSelSvaSva(WindowRef window, Toc *toc, PavFio *out, UInt8 move);
+// deleted once written; with `ranges`, the texts each message's header and
+// body are in are appended there (store/user_files.h).  0, 13 a message
+// file does not open or position, 7 a read failed, 8 a write failed, 63
+// stopped.
+SInt16 ThrWinFolMnuSelSvaSva(WindowRef window, Toc *toc, PavFio *out, UInt8 move,
+                             std::vector<FleUsrRng> *ranges = nullptr);
 
 // The code the last save job ended with (0 when it wrote everything): the
 // drag to the desktop hands over only a file written whole.

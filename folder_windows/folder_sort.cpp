@@ -1,6 +1,7 @@
 #include "folder_windows/folder_sort.h"
 
 #include "foundation/addresses.h"
+#include "foundation/error_codes.h"
 #include "foundation/strings.h"
 #include "folder_windows/folder_control_states.h"
 #include "folder_windows/folder_records.h"
@@ -8,10 +9,12 @@
 #include "folder_windows/folder_window_events.h"
 #include "shell/cursor_region.h"
 #include "shell/window_hooks.h"
+#include "store/store_reports.h"
 #include "store/tables_of_contents.h"
 #include "views/list_view.h"
 
 #include <algorithm>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -464,28 +467,47 @@ void SortStretch(Stretch &stretch, UInt32 count, WinFolSrtCmp cmp, bool descendi
     stretch.Relink();
 }
 
+// Runs a sort of the array of rows.  Every allocation is made before the
+// rows are linked again, so memory running out leaves them as they were;
+// that is reported with the stop alert, and false answered.
+template <typename F> bool Sorted(F sort)
+{
+    try {
+        sort();
+        return true;
+    } catch (const std::bad_alloc &) {
+        DlgInfNew(kDlgInfKndStp, kErrMemory, nullptr);
+        return false;
+    }
+}
+
 // The comb sort over the count elements that follow `before` (NULL: from
 // the level's head), done on an array of the rows and linked back once.
 void CombAfter(PavQdr *level, PavQdrEmt *before, UInt32 count, Boolean descending, WinFolSrtCmp cmp)
 {
     if (!level || !count || !cmp)
         return;
-    WinFolOrdScope scope;
-    Stretch stretch(level, before, count);
-    SortStretch(stretch, count, cmp, descending, true, nullptr, false);
+    Sorted([&] {
+        WinFolOrdScope scope;
+        Stretch stretch(level, before, count);
+        SortStretch(stretch, count, cmp, descending, true, nullptr, false);
+    });
 }
 
 // The whole level by its first key (unless sortFirst is false: it stands in
 // that order) and, if withSecond, within runs equal under it by the second.
-void SortLevel(const Mbx *mbx, PavQdr *level, SInt16 primary, bool sortFirst, bool withSecond, SInt16 secondary)
+// False when memory ran out (reported; the rows kept their order).
+bool SortLevel(const Mbx *mbx, PavQdr *level, SInt16 primary, bool sortFirst, bool withSecond, SInt16 secondary)
 {
     const WinFolSrtCmp cmp = WinFolLstSrt_get_routine(mbx, primary);
     const WinFolSrtCmp second = withSecond ? WinFolLstSrt_get_routine(mbx, secondary) : nullptr;
     if (!level || !level->head || !cmp || (!sortFirst && !second))
-        return;
-    WinFolOrdScope scope;
-    Stretch stretch(level, nullptr, UINT32_MAX);
-    SortStretch(stretch, UInt32(stretch.emt.size()), cmp, primary < 0, sortFirst, second, secondary < 0);
+        return true;
+    return Sorted([&] {
+        WinFolOrdScope scope;
+        Stretch stretch(level, nullptr, UINT32_MAX);
+        SortStretch(stretch, UInt32(stretch.emt.size()), cmp, primary < 0, sortFirst, second, secondary < 0);
+    });
 }
 
 }  // namespace
@@ -527,7 +549,10 @@ void WinFolLstSrt(WindowRef window)
     if (level && level->head && !fol->extRun && fol->toc) {
         const Mbx *mbx = fol->toc->mbx;
         // One pass over the rows for both keys; a date leaves no second key.
-        SortLevel(mbx, level, fol->srtKey, true, fol->srtKey != 6 && fol->srtKey != -6, fol->srtKe2);
+        if (!SortLevel(mbx, level, fol->srtKey, true, fol->srtKey != 6 && fol->srtKey != -6, fol->srtKe2)) {
+            WinFolUpd(window);
+            return;
+        }
         CsrSetAlt(0);
         {
             WinFolPot port(window);

@@ -15,7 +15,9 @@
 using WinFolSrtCmp = SInt32 (*)(const PavQdrEmt *a, const PavQdrEmt *b);
 
 // Sorts the window's list by its keys (unless a quick filter runs in it),
-// then refreshes the header's sort state and redraws the window.
+// then refreshes the header's sort state and redraws the window.  Memory
+// running out during a sort leaves the rows in their order and is reported
+// with the stop alert (here and in the range sorts below).
 void WinFolLstSrt(WindowRef window);
 // The window's top level by message offset, ascending; no redraw, the
 // table's changed mark untouched.

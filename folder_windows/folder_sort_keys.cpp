@@ -90,8 +90,8 @@ WinFolOrdScope::WinFolOrdScope()
 {
     if (tlsOrdFilled)
         return;
-    tlsOrdFilled = true;
-    owner_ = true;
+    // Marked filled only once the table is whole: an allocation that throws
+    // part way leaves no half table behind for every later sort to trust.
     tlsOrd.clear();
     SInt16 n = 0;
     for (PavQdr *top : {global_mbx ? global_mbx->perm : nullptr, global_mbx ? global_mbx->temp : nullptr}) {
@@ -104,6 +104,8 @@ WinFolOrdScope::WinFolOrdScope()
             PavQdrGetNxtEmt(&level, &element, 1);
         }
     }
+    tlsOrdFilled = true;
+    owner_ = true;
 }
 
 WinFolOrdScope::~WinFolOrdScope()

@@ -203,7 +203,7 @@ SInt16 WinFolMnuSelRel_make_toc_header(Gather &g, const TocSmr *smr)
             line.clear();
         }
     }
-    PavFioCls(fio);
+    (void)PavFioCls(fio);  // a read stream: nothing to lose
     return err;
 }
 

@@ -13,6 +13,7 @@
 #include "shell/job_stand_ins.h"
 #include "shell/mailbox_menus.h"
 #include "shell/mailbox_tree_hooks.h"
+#include "shell/window_hooks.h"
 #include "store/filters.h"
 #include "store/find_sets.h"
 #include "store/message_files.h"
@@ -274,6 +275,9 @@ void ThrWinFolLstTra_Fin(WindowRef window, LstTraTrf *trf)
         ThrWinFol_upate(MbxOf(trf->des));
     }
     WinFolLstTraTrfEnd(trf);
+    // Read windows stepping through the changed tables step past the rows
+    // that left (the virtual tables' owners changed too).
+    WinRedHokLnkUpdAll(nullptr);
     MnuRstMbx();
     if (trf->del_after && trf->win && FleTocSmrCnt(trf->win, 1) == 0)
         ThrWinFolLstTra_Fin_after_delete_mailbox(trf);
@@ -328,7 +332,7 @@ void WinFolLstTraTrfFil(LstTraTrf *trf)
         return;
     }
     if (PavFioSek(fio, fsFromStart, SInt32(trf->smr->off)) != noErr) {
-        PavFioCls(fio);
+        (void)PavFioCls(fio);  // a read stream: nothing to lose
         DlgInfNew(kWinKndCau, kErrRead, owner->mbx ? owner->mbx->name : nullptr);
         return;
     }

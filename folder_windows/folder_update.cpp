@@ -1,5 +1,6 @@
 #include "folder_windows/folder_update.h"
 
+#include "folder_windows/folder_columns.h"
 #include "folder_windows/folder_records.h"
 #include "folder_windows/folder_row_sync.h"
 #include "folder_windows/folder_window_events.h"
@@ -70,19 +71,38 @@ void WinFolUpdCrt::Clc(WindowRef window)
     WinFolLstClc(window);
 }
 
-void WinFolUpdFot(WindowRef window)
+namespace {
+
+// Puts the footer's text into its control and draws it; only when it differs
+// from what the control holds with `changedOnly`.
+void WinFolUpdFot_core(WindowRef window, bool changedOnly)
 {
     WinFolRfc *fol = WinFolGet(window);
     if (!fol || !fol->toc || !fol->ctl[kFolCtlFtrTxt])
         return;
-    WinFolPot port(window);
     const Toc *toc = fol->toc;
     char text[64];
     WinFolFotTxt(text, toc->count, toc->unread, toc->selected, FleMbxIssVtl(toc->mbx),
                  global_gen && global_gen->lng_base == kLngJapanese, fol->extVis);
-    SetControlData(fol->ctl[kFolCtlFtrTxt], 0, kControlStaticTextTextTag, Size(std::strlen(text)), text);
+    const Size n = Size(std::strlen(text));
+    if (changedOnly) {
+        char shown[64];
+        Size got = 0;
+        if (GetControlData(fol->ctl[kFolCtlFtrTxt], 0, kControlStaticTextTextTag, sizeof shown, shown, &got) ==
+                noErr &&
+            got == n && std::memcmp(shown, text, size_t(n)) == 0)
+            return;
+    }
+    WinFolPot port(window);
+    SetControlData(fol->ctl[kFolCtlFtrTxt], 0, kControlStaticTextTextTag, n, text);
     Draw1Control(fol->ctl[kFolCtlFtrTxt]);
 }
+
+}  // namespace
+
+void WinFolUpdFot(WindowRef window) { WinFolUpdFot_core(window, false); }
+
+void WinFolUpdFotChg(WindowRef window) { WinFolUpdFot_core(window, true); }
 
 void WinFolUpdLst(WindowRef window)
 {
@@ -107,6 +127,9 @@ void WinFolUpdAll(Boolean virtualOnly, Boolean resort)
         {
             WinFolPot port(w);
             WinFolLstClc(w);
+            // The columns' total: the list font or the date format may have
+            // changed with the preferences.
+            WinFolLstClmClc(w);
         }
         WinFolRsz(w);
         WinFolUpd(w);

@@ -30,6 +30,11 @@ private:
 
 // The footer's text put into its control and drawn.
 void WinFolUpdFot(WindowRef window);
+// The footer put right when what it shows changed since it was drawn (the
+// selection or a count moved): drawn at once then, left alone otherwise.
+// Called after every click and key of the list and at idle, so that the
+// counts follow the selection without a full redraw.
+void WinFolUpdFotChg(WindowRef window);
 // Rows only: a pending recalculation first where the section applies.
 void WinFolUpdLst(WindowRef window);
 // Every folder window (those of virtual mailboxes only, with virtualOnly):

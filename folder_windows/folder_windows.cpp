@@ -61,6 +61,25 @@ void WinFolFreWin(WindowRef window)
 
 bool WinFolIssOpnIdd(UInt16 id) { return WinFolFnd(FleMbxFndBid(id, nullptr, nullptr)) != nullptr; }
 
+// Whether an open Found or Related window lists one of the mailbox's
+// messages: its rows point at the mailbox's summaries, which must then stay
+// in memory.
+bool WinFolTmpLstHas(const Mbx *mbx)
+{
+    for (WindowRef w = GetWindowList(); w; w = GetNextWindow(w)) {
+        const WinFolRfc *fol = WinFolGet(w);
+        if (!fol || !fol->toc || !WinFolIssTmpMbx(WinFolTocMbxIdd(fol)))
+            continue;
+        PavQdr *level = fol->toc->tree;
+        for (PavQdrEmt *e = level ? level->head : nullptr; e; PavQdrGetNxtEmt(&level, &e, 1)) {
+            const TocSmr *smr = static_cast<const TocSmr *>(e->data);
+            if (smr && smr->owner && smr->owner->mbx == mbx)
+                return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- making
@@ -417,7 +436,7 @@ void WinFolCls_release_toc_memory_all()
     for (PavLstEmt *e = global_toc->list->head; e; e = e->next) {
         const Toc *toc = static_cast<const Toc *>(e->data);
         Mbx *mbx = toc ? toc->mbx : nullptr;
-        if (mbx && mbx->id <= kMbxIdnUsrMax && !WinFolFnd(mbx))
+        if (mbx && mbx->id <= kMbxIdnUsrMax && !WinFolFnd(mbx) && !WinFolTmpLstHas(mbx))
             FleTocMemUnl(mbx);
     }
 }
@@ -429,7 +448,7 @@ void WinFolCls_release_toc_memory(Mbx *mbx)
     const bool entire = WinFolIssOpnIdd(kMbxIdnEntire), jst = WinFolIssOpnIdd(kMbxIdnJustRcvd),
                unr = WinFolIssOpnIdd(kMbxIdnUnread);
     if (mbx->id <= kMbxIdnUsrMax) {
-        if (!entire && !jst && !unr)
+        if (!entire && !jst && !unr && !WinFolTmpLstHas(mbx))
             FleTocMemUnl(mbx);
     } else if ((mbx->id == kMbxIdnEntire && !jst && !unr) || (mbx->id == kMbxIdnUnread && !entire && !jst) ||
                (mbx->id == kMbxIdnJustRcvd && !entire && !unr)) {

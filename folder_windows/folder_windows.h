@@ -44,7 +44,8 @@ void WinFolAnmCls(WindowRef window);
 // transfer or a save-as) runs.
 void WinFolCls(WindowRef window);
 // After a close, with preferences option bit 21: unloads the summaries that
-// no open window needs (only while no job runs).
+// no open window needs (only while no job runs; a mailbox stays loaded while
+// a Found or Related window lists one of its messages).
 void WinFolCls_release_toc_memory(Mbx *mbx);
 void WinFolCls_release_toc_memory_all();
 

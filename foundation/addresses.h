@@ -34,7 +34,7 @@ constexpr size_t kAdsPrtMax = 254;
 // Pieces of any length are parsed whole.  0, or kErrMemory when memory runs out;
 // entries already appended are kept.  Nothing and 0 for a NULL list or text
 // or a length of 0.
-OSErr AdsPar(PavLst *list, const char *text, SInt32 length, UInt8 expandNicknames);
+[[nodiscard]] OSErr AdsPar(PavLst *list, const char *text, SInt32 length, UInt8 expandNicknames);
 
 // Parses one address and answers its interned entry; NULL for a NULL or empty
 // text, or when memory runs out.

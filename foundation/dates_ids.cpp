@@ -133,7 +133,7 @@ void TxtTmpFmt(unsigned char *name, const DateTimeRec *date, UInt32 ticks, const
     if (name == nullptr || date == nullptr)
         return;
     char text[256];
-    int n = std::snprintf(text, sizeof text, "%d %d/%d %02d%02d%02d%02d%s", date->year, date->month, date->day,
+    int n = std::snprintf(text, sizeof text, "%d %d-%d %02d%02d%02d%02d%s", date->year, date->month, date->day,
                           date->hour, date->minute, date->second, int((ticks % 65536) % 100), suffix ? suffix : "");
     if (n < 0)
         n = 0;

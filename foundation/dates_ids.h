@@ -64,8 +64,10 @@ extern const char kTxtMidDomDefault[];
 // 65536, modulo 1000).  `destination` holds kTxtBndMax bytes.
 void TxtBndGet(char *destination, const TimStm *stamp);
 
-// A temporary file name "Y M/D hhmmssTT<suffix>" for now (TT: the tick count
+// A temporary file name "Y M-D hhmmssTT<suffix>" for now (TT: the tick count
 // modulo 65536, modulo 100) as a length-prefixed string cut at 255 bytes.
+// No '/' in it: that would be a ':' on disk, which no desktop takes for part
+// of a file's name.
 void TxtTmpGet(unsigned char *name, const char *suffix);
 // The same for a given moment and tick count.
 void TxtTmpFmt(unsigned char *name, const DateTimeRec *date, UInt32 ticks, const char *suffix);

@@ -18,8 +18,8 @@ constexpr char kJisFoldClose[] = "GyhC?=";  // ESC ( B, then the closer
 constexpr char kJisFoldOpen[] = "GyRC";     // ESC $ B
 constexpr SInt32 kLineMax = 76;             // RFC 2047 line limit
 
-// Decodes the payload of a B word into out (which may lie before it); -1 when
-// a character outside the alphabet makes the word worthless.
+// Decodes the payload of a B word into out (which may lie before it).  A
+// character outside the alphabet is skipped, as the body decoder skips it.
 SInt32 MimWrdDecB64(const char *payload, SInt32 n, char *out)
 {
     UInt8 v[4];
@@ -28,7 +28,7 @@ SInt32 MimWrdDecB64(const char *payload, SInt32 n, char *out)
     for (SInt32 i = 0; i < n; i++) {
         UInt8 d = global_mim_dec[UInt8(payload[i])];
         if (d == kMimDecBad)
-            return -1;
+            continue;
         if (d == kMimDecPad)
             break;  // padding ends the payload
         v[k++] = d;
@@ -363,9 +363,8 @@ SInt32 MimWrdDec(const MimWrd *word, char *out)
 {
     if (word == nullptr || out == nullptr)
         return 0;
-    const SInt32 n = word->base64 ? MimWrdDecB64(word->payload, word->payloadLength, out)
-                                  : MimWrdDecQup(word->payload, word->payloadLength, out);
-    return n < 0 ? 0 : n;
+    return word->base64 ? MimWrdDecB64(word->payload, word->payloadLength, out)
+                        : MimWrdDecQup(word->payload, word->payloadLength, out);
 }
 
 SInt32 MimDecHedB64(char *text, SInt32 length, const char *opener, SInt32 openerLength)

@@ -26,8 +26,9 @@ struct MimWrd {
 bool MimWrdPrs(const char *text, SInt32 length, MimWrd *word);
 
 // Decodes a word's payload into out, which may lie at or before the word
-// itself (the result is never longer than the word).  A B payload with a
-// character outside the base64 alphabet decodes to nothing.  Answers the
+// itself (the result is never longer than the word).  A character outside
+// the base64 alphabet in a B payload is skipped; "=" ends the payload, and a
+// last group cut short is decoded as if its padding were there.  Answers the
 // number of bytes written.
 SInt32 MimWrdDec(const MimWrd *word, char *out);
 

@@ -75,6 +75,7 @@ constexpr SInt16 kErrDragInstall = 73;      // a window's drag handlers could no
 constexpr SInt16 kErrDragRemove = 74;       // a window's drag handlers could not be removed
 constexpr SInt16 kErrDragItem = 75;         // a drag could not start, or a dropped item could not be read
 constexpr SInt16 kErrNameUsed = 76;         // the typed name is taken (mailbox, signature or template)
+constexpr SInt16 kErrNameReserved = 105;    // a typed mailbox name would clash with the store's own files
 constexpr SInt16 kErrNoAppearance = 79;     // start-up: no appearance services
 constexpr SInt16 kErrNoDragManager = 80;    // start-up: no drag and drop services
 constexpr SInt16 kErrNoThreads = 81;        // start-up: no thread services
@@ -83,7 +84,6 @@ constexpr SInt16 kErrSystemTooOld = 84;     // start-up: the system is too old
 constexpr SInt16 kErrPrint = 86;            // printing failed
 constexpr SInt16 kErrQuickFilterBusy = 91;  // a folder window cannot close while its quick filter runs
 constexpr SInt16 kErrNoAccount = 95;        // no account has a POP server, an SMTP server and a From address
-constexpr SInt16 kErrImportNewMailboxes = 104;  // import into new mailboxes: no mailbox can be made for it yet
 
 // Notices: items of the same list that report no failure.
 constexpr SInt16 kNteSilent = 92;            // a notice that comes without a beep (nothing raises it yet)
@@ -94,3 +94,6 @@ constexpr SInt16 kNteLinksPaused = 96;       // opening links is turned off in t
 constexpr SInt16 kNteDefaultAccounts = 100;  // never shown: the accounts reader made the first-run accounts
 constexpr SInt16 kNteStoreConverted = 102;   // the store was converted; thread links are being rebuilt (no beep)
 constexpr SInt16 kNteTocRebuilt = 103;       // a damaged table of contents was rebuilt at start (the mailbox named)
+constexpr SInt16 kNtePdfSaved = 104;         // a message was printed to a PDF file (its path as the parameter)
+constexpr SInt16 kNteTextLost = 110;         // typed, pasted or dropped characters the text cannot hold (named; the
+                                             // beep came with the typing)

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "foundation/error_codes.h"
+#include "foundation/memory_streams.h"
 
 namespace {
 
@@ -86,7 +87,11 @@ OSErr PavFioCls(PavFio *s)
     if (!s)
         return paramErr;
     OSErr err = PavFioFrh(s);
-    const OSErr closeErr = FSClose(s->refNum);
+    OSErr closeErr = noErr;
+    if (PavFioMemIss(s))
+        PavFioMemCls(s);
+    else
+        closeErr = FSClose(s->refNum);
     if (err == noErr)
         err = closeErr;
     FreeBuffers(s);
@@ -115,7 +120,7 @@ OSErr PavFioGtc(PavFio *s, UInt8 *byte)
             return s->readError;  // never past a gap: the failed bytes are lost
         s->current = SInt16(s->current ^ 1);
         long count = long(s->bufferSize);
-        const OSErr err = FSRead(s->refNum, &count, s->buffer[s->current]);
+        const OSErr err = s->refNum == 0 ? PavFioMemRed(s, &count) : FSRead(s->refNum, &count, s->buffer[s->current]);
         s->readCount = UInt32(count < 0 ? 0 : count);
         if (err != noErr && err != eofErr) {
             // The stream stops here, marked as failed rather than ended; the
@@ -228,5 +233,5 @@ OSErr PavFioSek(PavFio *s, UInt16 posMode, SInt32 offset)
 {
     if (OSErr err = PavFioFrh(s))
         return err;
-    return SetFPos(s->refNum, SInt16(posMode), offset);
+    return s->refNum == 0 ? PavFioMemSek(s, posMode, offset) : SetFPos(s->refNum, SInt16(posMode), offset);
 }

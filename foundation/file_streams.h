@@ -42,35 +42,35 @@ PavFio *PavFioOpn(const FSSpec *file, UInt32 bufferSize, SInt16 mode, UInt8 rsrc
 // Why this thread's last PavFioOpn answered NULL: memFullErr when the stream
 // or a buffer could not be allocated, paramErr for bad arguments, else the
 // File Manager's code from the open.  noErr after an open that succeeded.
-OSErr PavFioOpnErr();
+[[nodiscard]] OSErr PavFioOpnErr();
 // The program's code for a stream that did not open: the memory code when
 // the last PavFioOpn of this thread ran out of memory, else `fileCode` (the
 // caller's own, kErrOpenRead or kErrOpenWrite as a rule).  The reason is
 // forgotten once asked, so a failure that opened no stream is never taken
 // for an earlier one.
-SInt16 PavFioOpnCod(SInt16 fileCode);
+[[nodiscard]] SInt16 PavFioOpnCod(SInt16 fileCode);
 // Flushes, closes the file and frees what the stream allocated.  Answers the
 // flush's or the close's error (0 when both succeed) so that a caller that
 // cares can learn that the last bytes did not reach the file.
-OSErr PavFioCls(PavFio *stream);
+[[nodiscard]] OSErr PavFioCls(PavFio *stream);
 // Reads the next byte.  At the end: eofErr (-39), *byte = 0xFF.  A failed
 // read answers the File Manager's code, which sticks in readError and comes
 // back from every later read until PavFioFrh, so no bytes are skipped
 // without the caller knowing.
-OSErr PavFioGtc(PavFio *stream, UInt8 *byte);
+[[nodiscard]] OSErr PavFioGtc(PavFio *stream, UInt8 *byte);
 // Pushes one byte back (at most one between two reads, only after a read).
 void PavFioUgt(PavFio *stream, UInt8 byte);
 // One byte; the full buffer is written first.  0 or the write error (the byte
 // is then not stored).
-OSErr PavFioPtc(PavFio *stream, UInt8 byte);
+[[nodiscard]] OSErr PavFioPtc(PavFio *stream, UInt8 byte);
 // Write mode: writes the waiting bytes (those not written stay waiting on an
 // error).  Read mode: forgets the read-ahead and a read error.
-OSErr PavFioFrh(PavFio *stream);
+[[nodiscard]] OSErr PavFioFrh(PavFio *stream);
 // count bytes through PavFioGtc; *count receives the number read.  paramErr
 // (count 0) for a NULL stream or destination.
-OSErr PavFioRed(PavFio *stream, UInt32 *count, void *destination);
+[[nodiscard]] OSErr PavFioRed(PavFio *stream, UInt32 *count, void *destination);
 // count bytes through PavFioPtc; *count receives the number written.  0 with
 // the count unchanged for a NULL stream or source.
-OSErr PavFioWrt(PavFio *stream, UInt32 *count, const void *source);
+[[nodiscard]] OSErr PavFioWrt(PavFio *stream, UInt32 *count, const void *source);
 // Flushes, then moves the file's mark (SetFPos).
-OSErr PavFioSek(PavFio *stream, UInt16 posMode, SInt32 offset);
+[[nodiscard]] OSErr PavFioSek(PavFio *stream, UInt16 posMode, SInt32 offset);

@@ -12,8 +12,9 @@ constexpr UInt8 kSjsGeta2 = 0xAC;  // Shift_JIS cannot hold
 
 // What an escape sequence does, for the ISO-2022-JP reader.
 enum class KnjEsc {
-    kAsc,       // one-byte characters: ASCII, JIS X 0201 Roman, or another
-                // national variant of ASCII read as ASCII
+    kAsc,       // one-byte characters: ASCII or JIS X 0201 Roman
+    kAscOth,    // another one-byte set (a national variant of ASCII): read
+                // as ASCII after one geta mark
     kKnj,       // JIS X 0208 (or plane 1 of JIS X 0213, which holds it)
     kKana,      // JIS X 0201 katakana
     kOth,       // another two-byte set (JIS X 0212, GB 2312, KS C 5601, ...):
@@ -21,6 +22,9 @@ enum class KnjEsc {
     kSingle,    // a single shift (ESC N, ESC O): the next character, from a
                 // set we do not read, becomes the geta mark
     kDrop,      // an announcement or a designation that changes nothing here
+    kUnknown,   // no escape of ISO-2022 text (ESC [, ESC % G, ESC $ with no
+                // final byte, ...): what it meant is lost, and one geta
+                // mark stands for it (it is two bytes long at least)
     kNeedMore,  // the sequence goes on past the block
 };
 
@@ -38,20 +42,33 @@ KnjEsc KnjEscCls(const UInt8 *p, SInt32 avail, SInt32 *used)
     *used = k + 1;
     const UInt8 f = p[k];
     if (f < 0x30 || f > 0x7E) {
-        *used = k;  // no final byte: the escape ends before this byte
-        return KnjEsc::kDrop;
+        // No final byte: the escape ends before this byte.  A lone ESC has
+        // no room for a mark in place (a mark is two bytes) and goes alone.
+        *used = k;
+        return k == 1 ? KnjEsc::kDrop : KnjEsc::kUnknown;
     }
     if (k == 1)
-        return f == 'N' || f == 'O' ? KnjEsc::kSingle : KnjEsc::kDrop;
+        return f == 'N' || f == 'O' ? KnjEsc::kSingle : KnjEsc::kUnknown;
     const UInt8 i1 = p[1];
     if (k == 2 && i1 == '$')
         return f == '@' || f == 'B' ? KnjEsc::kKnj : KnjEsc::kOth;
-    if (k == 2 && i1 == '(')
-        return f == 'I' ? KnjEsc::kKana : KnjEsc::kAsc;
+    if (k == 2 && i1 == '(') {
+        if (f == 'I')
+            return KnjEsc::kKana;
+        // ASCII and JIS-Roman; any other one-byte set is read as ASCII
+        // too, with a mark for what may differ.
+        return f == 'B' || f == 'J' ? KnjEsc::kAsc : KnjEsc::kAscOth;
+    }
     if (k == 3 && i1 == '$' && p[2] == '(')
         return f == 'B' || f == 'O' || f == 'Q' ? KnjEsc::kKnj : KnjEsc::kOth;
-    // Designations to G1-G3 (used with shifts), ESC & @ and the rest.
-    return KnjEsc::kDrop;
+    // Designations to G1-G3 (ESC ) I, ESC $ ) C, ...: they only prepare
+    // the shifts) and announcers (ESC & @, ESC SP F) change nothing here.
+    const bool designation = i1 == ')' || i1 == '*' || i1 == '+' || i1 == '-' || i1 == '.' || i1 == '/';
+    if (k == 2 && (designation || i1 == '&' || i1 == ' '))
+        return KnjEsc::kDrop;
+    if (k == 3 && i1 == '$' && (p[2] == ')' || p[2] == '*' || p[2] == '+' || p[2] == '-' || p[2] == '.' || p[2] == '/'))
+        return KnjEsc::kDrop;
+    return KnjEsc::kUnknown;
 }
 
 bool KnjIsKanaSjs(UInt8 b) { return b >= 0xA1 && b <= 0xDF; }
@@ -66,11 +83,13 @@ bool KnjIsEucSs3(const UInt8 *t, SInt32 i, SInt32 length)
     return t[i] == kEucSs3 && i + 2 < length && KnjIsEucByte(t[i + 1]) && KnjIsEucByte(t[i + 2]);
 }
 
-// Whether every 8-bit byte of the text forms a whole character of EUC-JP
-// (euc true) or of Shift_JIS.  A character cut off at the end does not count
-// as whole.
-bool KnjIsWhole(const UInt8 *t, SInt32 length, bool euc)
+// How many bytes of the text begin no character of EUC-JP (euc true) or of
+// Shift_JIS: each such byte counts once and the reading goes on after it.  A
+// character begun by the text's last bytes and cut off by its end is no
+// fault here (a text may be cut anywhere).
+SInt32 KnjCntBad(const UInt8 *t, SInt32 length, bool euc)
 {
+    SInt32 bad = 0;
     SInt32 i = 0;
     while (i < length) {
         const UInt8 b = t[i];
@@ -78,26 +97,35 @@ bool KnjIsWhole(const UInt8 *t, SInt32 length, bool euc)
             i++;
             continue;
         }
+        SInt32 need = 1;  // the bytes of the character b begins
+        bool whole = true;
         if (euc) {
-            if (b == kEucSs2 && i + 1 < length && t[i + 1] >= 0xA1 && t[i + 1] <= 0xDF)
-                i += 2;
-            else if (KnjIsEucSs3(t, i, length))
-                i += 3;
-            else if (KnjIsEucByte(b) && i + 1 < length && KnjIsEucByte(t[i + 1]))
-                i += 2;
-            else
-                return false;
-        } else {
-            if (KnjIsKanaSjs(b)) {
-                i++;
-            } else if (KnjIsLeadSjs(b) && i + 1 < length && t[i + 1] >= 0x40 && t[i + 1] <= 0xFC && t[i + 1] != 0x7F) {
-                i += 2;
+            if (b == kEucSs2) {
+                need = 2;
+                whole = i + 1 >= length || (t[i + 1] >= 0xA1 && t[i + 1] <= 0xDF);
+            } else if (b == kEucSs3) {
+                need = 3;
+                whole = (i + 1 >= length || KnjIsEucByte(t[i + 1])) && (i + 2 >= length || KnjIsEucByte(t[i + 2]));
+            } else if (KnjIsEucByte(b)) {
+                need = 2;
+                whole = i + 1 >= length || KnjIsEucByte(t[i + 1]);
             } else {
-                return false;
+                whole = false;
             }
+        } else if (KnjIsLeadSjs(b)) {
+            need = 2;
+            whole = i + 1 >= length || (t[i + 1] >= 0x40 && t[i + 1] <= 0xFC && t[i + 1] != 0x7F);
+        } else {
+            whole = KnjIsKanaSjs(b);
+        }
+        if (!whole) {
+            bad++;
+            i++;
+        } else {
+            i += need;
         }
     }
-    return true;
+    return bad;
 }
 
 // Whether every 8-bit byte of the text is one Shift_JIS reads as half-width
@@ -144,6 +172,11 @@ SInt32 KnjCnvJisTooSjs_jis(UInt8 *t, SInt32 length, char carry[3], UInt16 *carry
     bool shiftedOut = (*mode & kKnjModShiftOut) != 0;  // SO: JIS X 0201 katakana
     if (state > kKnjModOth)
         state = kKnjModAsc;
+    // Only where at least two bytes were read: the text never grows.
+    auto geta = [&] {
+        t[out++] = kSjsGeta1;
+        t[out++] = kSjsGeta2;
+    };
     auto keep = [&](SInt32 n) {
         KnjCarry(t + in, n, carry, carryCount);
         *mode = UInt16(state | (shiftedOut ? kKnjModShiftOut : 0));
@@ -156,6 +189,11 @@ SInt32 KnjCnvJisTooSjs_jis(UInt8 *t, SInt32 length, char carry[3], UInt16 *carry
             switch (KnjEscCls(t + in, length - in, &used)) {
             case KnjEsc::kNeedMore: return keep(length - in);
             case KnjEsc::kAsc: state = kKnjModAsc; break;
+            case KnjEsc::kAscOth:
+                state = kKnjModAsc;
+                geta();
+                break;
+            case KnjEsc::kUnknown: geta(); break;
             case KnjEsc::kKnj: state = kKnjModKnj; break;
             case KnjEsc::kKana: state = kKnjModKana; break;
             case KnjEsc::kOth: state = kKnjModOth; break;
@@ -165,8 +203,7 @@ SInt32 KnjCnvJisTooSjs_jis(UInt8 *t, SInt32 length, char carry[3], UInt16 *carry
                 if (in + used >= length)
                     return keep(length - in);
                 if (t[in + used] > 0x20) {
-                    t[out++] = kSjsGeta1;
-                    t[out++] = kSjsGeta2;
+                    geta();
                     used++;
                 }
                 break;
@@ -194,8 +231,7 @@ SInt32 KnjCnvJisTooSjs_jis(UInt8 *t, SInt32 length, char carry[3], UInt16 *carry
         if (in + 1 >= length)
             return keep(1);
         if (state == kKnjModOth) {
-            t[out++] = kSjsGeta1;
-            t[out++] = kSjsGeta2;
+            geta();
         } else {
             KnjCnvJ2S(b, t[in + 1], &t[out], &t[out + 1]);
             out += 2;
@@ -256,6 +292,29 @@ constexpr UInt16 kKnjIbmSigns[28] = {0xEEEF, 0xEEF0, 0xEEF1, 0xEEF2, 0xEEF3, 0xE
                                      0x81CA, 0xEEFA, 0xEEFB, 0xEEFC, 0x878A, 0x8782, 0x8784, 0x81E6};
 
 }  // namespace
+
+bool KnjIssSjs(const char *text, SInt32 length)
+{
+    if (!text)
+        return false;
+    const auto *t = reinterpret_cast<const UInt8 *>(text);
+    bool high = false;
+    for (SInt32 i = 0; i < length; i++) {
+        const UInt8 c = t[i];
+        if (c < 0x80)
+            continue;
+        high = true;
+        if (c >= 0xA1 && c <= 0xDF)
+            continue;
+        const bool lead = (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+        if (!lead || i + 1 >= length)
+            return false;
+        const UInt8 trail = t[++i];
+        if (trail < 0x40 || trail == 0x7F || trail > 0xFC)
+            return false;
+    }
+    return high;
+}
 
 UInt16 KnjIbmTwn(UInt8 lead, UInt8 trail)
 {
@@ -343,7 +402,10 @@ SInt16 KnjGetCde(const char *text, SInt32 length, SInt16 *code, UInt16 *mode)
         }
         const bool hasNext = i + 1 < length;
         const UInt8 next = hasNext ? t[i + 1] : 0;
-        if (KnjIsEucSs3(t, i, length)) {
+        // A JIS X 0212 character, or one cut off by the end of the text,
+        // fits EUC-JP and Shift_JIS alike.
+        const bool cutSs3 = b == kEucSs3 && i + 2 >= length && (!hasNext || KnjIsEucByte(next));
+        if (KnjIsEucSs3(t, i, length) || cutSs3) {
             counted = true;
             i += 3;
             continue;
@@ -371,15 +433,18 @@ SInt16 KnjGetCde(const char *text, SInt32 length, SInt16 *code, UInt16 *mode)
     if (found == kKnjCdeNon && counted) {
         found = kKnjCdeEuc;
     }
-    // Half-width katakana and the extension rows of Shift_JIS can pass for
-    // EUC-JP byte by byte; text that only Shift_JIS reads whole is Shift_JIS.
-    if (found == kKnjCdeEuc && !KnjIsWhole(t, length, true) && KnjIsWhole(t, length, false)) {
-        found = kKnjCdeSjs;
-    }
-    // Text whose 8-bit bytes all read as half-width katakana is read so even
-    // when it is whole EUC-JP too, unless every EUC-JP pair is of the kana
-    // and symbol rows (as short hiragana text in EUC-JP is).
-    if (found == kKnjCdeEuc && KnjIsKanaOnly(t, length) && KnjIsWhole(t, length, false) && !KnjIsEucKana(t, length)) {
+    // The whole text is weighed: the encoding that reads more of it as whole
+    // characters wins, so a sequence only EUC-JP allows, seen anywhere,
+    // outweighs early bytes that looked like Shift_JIS (and the other way
+    // round).  Only a text both read alike is left to the first decisive byte.
+    const SInt32 eucBad = t ? KnjCntBad(t, length, true) : 0;
+    const SInt32 sjsBad = t ? KnjCntBad(t, length, false) : 0;
+    if (eucBad != sjsBad) {
+        found = eucBad < sjsBad ? kKnjCdeEuc : kKnjCdeSjs;
+    } else if (found == kKnjCdeEuc && eucBad == 0 && KnjIsKanaOnly(t, length) && !KnjIsEucKana(t, length)) {
+        // Text whose 8-bit bytes all read as half-width katakana is read so
+        // even when it is whole EUC-JP too, unless every EUC-JP pair is of
+        // the kana and symbol rows (as short hiragana text in EUC-JP is).
         found = kKnjCdeSjs;
     }
     if (code) {
@@ -408,6 +473,30 @@ SInt32 KnjCnvJisTooSjs(char *text, SInt32 length, SInt16 code, char carry[3], UI
         return KnjCnvJisTooSjs_euc(t, length, carry, carryCount);
     }
     return length;
+}
+
+SInt32 KnjCnvEnd(UInt16 carryCount, char *out, SInt32 room)
+{
+    if (carryCount == 0 || !out || room <= 0)
+        return 0;
+    if (room < 2) {
+        out[0] = '?';
+        return 1;
+    }
+    out[0] = char(kSjsGeta1);
+    out[1] = char(kSjsGeta2);
+    return 2;
+}
+
+SInt32 KnjCnvTxt(char *text, SInt32 length, SInt32 room, SInt16 code)
+{
+    char carry[3];
+    UInt16 carryCount = 0;
+    UInt16 mode = kKnjModAsc;
+    const SInt32 n = KnjCnvJisTooSjs(text, length, code, carry, &carryCount, &mode);
+    if (!text || n < 0)
+        return n;
+    return n + KnjCnvEnd(carryCount, text + n, (room > length ? room : length) - n);
 }
 
 SInt32 KnjCnvSjsTooJis(const char *source, char *destination, SInt32 length, UInt16 *kanaFlag, UInt32 *kanaPosition)

@@ -29,15 +29,18 @@ enum : UInt16 {
     kKnjModShiftOut = 0x10,  // added to the above after SO, until SI
 };
 
-// Detects the Japanese encoding of text[0, length).  The scan stops at the
-// first decisive byte: an ISO-2022-JP escape gives kKnjCdeJis, a byte that
-// only Shift_JIS uses gives kKnjCdeSjs, a byte that only EUC-JP uses gives
-// kKnjCdeEuc; at the end, kKnjCdeEuc when 8-bit bytes that fit both were
-// seen, else kKnjCdeNon.  An answer of EUC-JP becomes Shift_JIS when the
-// text is not whole EUC-JP but is whole Shift_JIS (half-width katakana or the
-// extension rows of Shift_JIS).  Sets *mode to kKnjModAsc.  Writes *code for the
-// answers 0, 2 and 3; for ISO-2022-JP (1) it leaves *code alone and only
-// answers 1.  Either pointer may be null.
+// Detects the Japanese encoding of text[0, length).  An ISO-2022-JP escape
+// met before any decisive 8-bit byte gives kKnjCdeJis.  Otherwise the whole
+// text is weighed: the encoding of EUC-JP and Shift_JIS that finds fewer
+// bytes beginning no character of its own wins (a character cut off by the
+// end of the text counts against neither).  A text both read alike is decided
+// by its first decisive byte (a byte 0x80-0x9F that begins no EUC-JP character,
+// or a half-width katakana followed by such a byte, for Shift_JIS; 0xEE-0xFE
+// for EUC-JP), else kKnjCdeEuc when 8-bit bytes that fit both were seen, else
+// kKnjCdeNon; a text of half-width katakana bytes alone is Shift_JIS unless
+// every EUC-JP pair of it is of the kana and symbol rows.  Sets *mode to
+// kKnjModAsc.  Writes *code for the answers 0, 2 and 3; for ISO-2022-JP (1)
+// it leaves *code alone and only answers 1.  Either pointer may be null.
 SInt16 KnjGetCde(const char *text, SInt32 length, SInt16 *code, UInt16 *mode);
 
 // Rewrites Japanese mail text as Shift_JIS within the same buffer (the
@@ -52,8 +55,12 @@ SInt16 KnjGetCde(const char *text, SInt32 length, SInt16 *code, UInt16 *mode);
 // opens a run whose every pair becomes the geta mark 0x81 0xAC.  SO (0x0E)
 // reads the bytes 0x21-0x7F as JIS X 0201 katakana until SI (0x0F); a
 // single shift (ESC N, ESC O) and its character become the geta mark.  No
-// escape sequence, SO or SI is left in the text: the others (ESC & @, ESC )
-// I, ...) are dropped.  Inside a two-byte run, controls, space and bytes
+// escape sequence, SO or SI is left in the text: designations to G1-G3 (ESC )
+// I, ...) and announcers (ESC & @) are dropped; a designation of another
+// one-byte set (ESC ( H, ...) leaves one geta mark and reads ASCII; an escape
+// of no ISO-2022 kind (ESC [, ESC % G, ESC $ before a control, ...) becomes
+// one geta mark; a lone ESC before a byte that cannot go on with it is
+// dropped.  Inside a two-byte run, controls, space and bytes
 // 0xA1-0xDF pass unchanged and every other byte begins a pair.  Inside a
 // katakana run, bytes 0x21-0x5F become the one-byte Shift_JIS katakana
 // 0xA1-0xDF and every other byte passes unchanged; the run lasts until the
@@ -69,13 +76,27 @@ SInt16 KnjGetCde(const char *text, SInt32 length, SInt16 *code, UInt16 *mode);
 // (1 to 3 bytes; an escape with more intermediate bytes than that is cut) and are not counted in the answer.  To convert a text that
 // arrives in pieces, put the carried bytes in front of the next piece and keep
 // *mode between the calls; the result is then the same as converting the
-// whole text at once.  At the very end of a text, carried bytes are an
-// incomplete sequence; the caller keeps them unconverted.
+// whole text at once.  At the very end of a text, carried bytes are a
+// sequence cut off: KnjCnvEnd writes what stands for them.
 //
 // For code 0 or 3 nothing changes: answers length, *carryCount = 0.
 // Null carry, carryCount or mode pointers are accepted (the state is then lost).
 // The output is never longer than the input.
 SInt32 KnjCnvJisTooSjs(char *text, SInt32 length, SInt16 code, char carry[3], UInt16 *carryCount, UInt16 *mode);
+
+// Ends a text that KnjCnvJisTooSjs converted: the `carryCount` bytes it
+// still carries (an escape sequence, a two-byte character or an EUC-JP
+// single shift cut off by the end of the text) become one geta mark at out,
+// never the bytes of half a character.  `room` is what out can hold: with
+// room for one byte only, a "?" stands for the mark.  Answers the bytes
+// written (0 when nothing was carried).
+SInt32 KnjCnvEnd(UInt16 carryCount, char *out, SInt32 room);
+
+// Converts a whole text in place (code as for KnjCnvJisTooSjs) and ends it
+// with KnjCnvEnd.  The buffer holds `room` bytes (at least `length`): the
+// text never grows beyond them, so a single byte cut off when nothing before
+// it got shorter becomes "?" when room is length.  Answers the new length.
+SInt32 KnjCnvTxt(char *text, SInt32 length, SInt32 room, SInt16 code);
 
 // Converts Shift_JIS source[0, length) to ISO-2022-JP.  Each run of two-byte
 // characters is opened with ESC $ B and closed with ESC ( B; the output always
@@ -103,6 +124,14 @@ void KnjCnvJ2S(UInt8 j1, UInt8 j2, UInt8 *s1, UInt8 *s2);
 void KnjCnvE2S(UInt8 e1, UInt8 e2, UInt8 *s1, UInt8 *s2);
 void KnjCnvS2J(UInt8 s1, UInt8 s2, UInt8 *j1, UInt8 *j2);
 void KnjCnvS2E(UInt8 s1, UInt8 s2, UInt8 *e1, UInt8 *e2);
+
+// Whether text[0, length) is Shift_JIS that a Roman font would misread: it
+// holds a byte above 0x7F, and read from its start every byte is ASCII, a
+// half-width katakana (0xA1-0xDF) or part of a pair (lead 0x81-0x9F or
+// 0xE0-0xFC, trail 0x40-0x7E or 0x80-0xFC).  A lead byte without its trail,
+// and the bytes 0x80, 0xA0 and 0xFD-0xFF, which Shift_JIS never uses, make it
+// false.  Plain ASCII is false too: it reads the same in either script.
+bool KnjIssSjs(const char *text, SInt32 length);
 
 // The NEC-selected twin of an IBM extension character of Shift_JIS
 // (0xFA40-0xFC4B): the code of the same character in NEC's rows (0xED, 0xEE,

@@ -17,4 +17,4 @@ Handle PavMemHdlTooHdl(Handle h);
 // (-108) the heap is compacted for the size asked and the resize tried once
 // more.  The handle's state (lock and the other bits) is always restored, and
 // on failure it keeps its old size and contents.
-OSErr PavMemSizHdl(Handle h, Size size);
+[[nodiscard]] OSErr PavMemSizHdl(Handle h, Size size);

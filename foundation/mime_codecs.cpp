@@ -42,43 +42,21 @@ inline unsigned QupHexVal(UInt8 c)
 
 inline bool QupIsBlank(UInt8 c) { return c == ' ' || c == '\t'; }
 
-inline bool MimIsEolChr(UInt8 c) { return c == UInt8(kCR) || c == '\n'; }
-
-// Whether the blank at s[at] stands between two words of its line (not in
-// the indentation nor at the line's end), as in text.
-bool MimB64IssWrdGap(const UInt8 *s, SInt32 at, SInt32 length)
-{
-    SInt32 after = at + 1;
-    while (after < length && QupIsBlank(s[after]))
-        after++;
-    if (after >= length || MimIsEolChr(s[after]))
-        return false;
-    SInt32 before = at - 1;
-    while (before >= 0 && QupIsBlank(s[before]))
-        before--;
-    return before >= 0 && !MimIsEolChr(s[before]);
-}
-
 #if defined(__x86_64__)
 
 // Decodes groups of four alphabet characters 16 bytes at a time for as long
 // as whole groups come; bytes outside the alphabet between groups (line
-// ends) are skipped, as the scalar loop skips them.  Stops before a group
-// that holds another byte or "=" padding, and before the last 16 bytes.
-// Answers the characters used and adds the bytes written to *count.  dst may
-// be src: each block is read whole before its bytes are stored, and they land
-// before it.
-__attribute__((target("ssse3"))) SInt32 MimDecB64Sse(const UInt8 *s, SInt32 length, UInt8 *d, SInt32 *count,
-                                                     SInt32 *lineCount)
+// ends, stray characters) are skipped, as the scalar loop skips them.  Stops
+// before a group that holds such a byte or "=" padding (the scalar reader
+// gathers it), and before the last 16 bytes.  Answers the characters used and
+// adds the bytes written to *count.  dst may be src: each block is read whole
+// before its bytes are stored, and they land before it.
+__attribute__((target("ssse3"))) SInt32 MimDecB64Sse(const UInt8 *s, SInt32 length, UInt8 *d, SInt32 *count)
 {
     SInt32 pos = 0;
     for (;;) {
-        while (pos < length && kDec[s[pos]] == kMimDecBad) {
-            if (!MimIsEolChr(s[pos]))
-                return pos;  // the scalar reader judges it
-            *lineCount = *count;  // blocks end on whole groups
+        while (pos < length && kDec[s[pos]] == kMimDecBad)
             pos++;
-        }
         if (length - pos < 16)
             break;
         const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + pos));
@@ -197,13 +175,10 @@ SInt32 MimDecB64Prt(char *dst, const char *src, SInt32 length, SInt32 *used)
     UInt8 *d = reinterpret_cast<UInt8 *>(dst);
     SInt32 pos = 0;
     SInt32 count = 0;
-    // The bytes written when the current line began on a whole group, -1
-    // when it did not (or began before this text).
-    SInt32 lineCount = -1;
     for (;;) {
 #if defined(__x86_64__)
         if (length - pos >= 16 && MimDecB64HasSse())
-            pos += MimDecB64Sse(s + pos, length - pos, d, &count, &lineCount);
+            pos += MimDecB64Sse(s + pos, length - pos, d, &count);
 #endif
         const SInt32 start = pos;
         *used = start;
@@ -223,26 +198,15 @@ SInt32 MimDecB64Prt(char *dst, const char *src, SInt32 length, SInt32 *used)
                 continue;
             }
         }
-        // Otherwise gather the group one character at a time.  Line ends,
-        // blanks and any other byte outside the alphabet are skipped, as
-        // gateways insert them; "=" padding ends the data.
+        // Otherwise gather the group one character at a time.  Every byte
+        // outside the alphabet (line ends, blanks a gateway inserted, stray
+        // punctuation, a line of other text) is skipped, as RFC 2045 asks of
+        // a decoder; only "=" padding ends the data.
         int k = 0;
         while (k < 4 && pos < length) {
-            const UInt8 b = s[pos];
             const UInt8 c = kDec[s[pos++]];
-            if (c == kMimDecBad) {
-                if (MimIsEolChr(b)) {
-                    lineCount = k == 0 ? count : -1;
-                } else if (lineCount >= 0 && (!QupIsBlank(b) || MimB64IssWrdGap(s, pos - 1, length))) {
-                    // A line of plain text after the data (a signature
-                    // after base64 without padding; words with blanks
-                    // between them): the data ended before it, and what
-                    // this line decoded so far is no data.
-                    *used = -1;
-                    return lineCount;
-                }
+            if (c == kMimDecBad)
                 continue;
-            }
             if (c == kMimDecPad) {
                 *used = -1;
                 if (k < 2)

@@ -18,15 +18,12 @@ constexpr UInt8 kMimDecPad = 0xFE;
 constexpr UInt8 kMimDecBad = 0xFF;
 
 // Decodes base64 body text of `length` bytes into `dst`, which may be `src`
-// itself.  Bytes outside the alphabet (line ends, blanks, stray characters)
-// are skipped, except that a line that holds a byte neither of the alphabet,
-// "=" nor a blank, or a blank before more text, ends the data when it begins
-// after a whole group (plain text, a signature, after base64 written without
-// its padding); on the first line such bytes are skipped.
-// Decoding stops after the group that holds "=" padding (which
-// counts only with all its marks, "xx==" or "xxx=") and before a final group
-// of fewer than four characters.  `dst` needs room for
-// 3 bytes per 4 source characters.  Answers the number of bytes written.
+// itself.  Every byte outside the alphabet (line ends, blanks, stray
+// characters, a line of other text) is skipped.  Decoding stops after the
+// group that holds "=" padding (which counts only with all its marks, "xx=="
+// or "xxx="), at a "=" that begins a group or follows its first character,
+// and before a final group of fewer than four characters.  `dst` needs room
+// for 3 bytes per 4 source characters.  Answers the number of bytes written.
 SInt32 MimDecB64(char *dst, const char *src, SInt32 length);
 // The same for text that comes in pieces: *used receives how much of src
 // ends in whole groups (what follows is to be put in front of the next

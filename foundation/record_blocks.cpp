@@ -1,7 +1,9 @@
 #include "foundation/record_blocks.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 
 #if defined(TOVANO_ASAN)
 #include <sanitizer/asan_interface.h>
@@ -28,9 +30,97 @@ bool RecBlkGrw(RecBlk *pool)
     pool->blocks = block;
     pool->next = block + kRecBlkHead;
     pool->end = pool->next + count * pool->size;
+    pool->held++;
+    pool->mark = ~std::size_t(0);
     // Records never handed out read as freed ones do.
     RecBlkPoison(pool->next, count * pool->size);
     return true;
+}
+
+// The link a block or a free record keeps in its first bytes (a free
+// record's are poisoned: they are opened for the read).
+void *RecBlkLnk(void *p, bool poisoned)
+{
+    void *link = nullptr;
+    if (poisoned)
+        RecBlkUnpoison(p, sizeof(void *));
+    std::memcpy(&link, p, sizeof(void *));
+    if (poisoned)
+        RecBlkPoison(p, sizeof(void *));
+    return link;
+}
+
+// Sets a free record's link, keeping it poisoned.
+void RecBlkSetLnk(void *record, void *link)
+{
+    RecBlkUnpoison(record, sizeof(void *));
+    std::memcpy(record, &link, sizeof(void *));
+    RecBlkPoison(record, sizeof(void *));
+}
+
+// Gives back every block but the newest whose records are all on the free
+// list, and takes their records off it.  Nothing changes when the memory for
+// the count cannot be had.
+void RecBlkSwp(RecBlk *pool)
+{
+    const std::size_t count = pool->perBlock ? pool->perBlock : 1;
+    const std::size_t span = kRecBlkHead + count * pool->size;
+    const std::size_t n = pool->held;
+    char **order = static_cast<char **>(std::malloc(n * sizeof(char *)));
+    std::size_t *freed = static_cast<std::size_t *>(std::calloc(n, sizeof(std::size_t)));
+    if (!order || !freed) {
+        std::free(order);
+        std::free(freed);
+        return;
+    }
+    std::size_t k = 0;
+    for (void *b = pool->blocks; b && k < n; b = RecBlkLnk(b, false))
+        order[k++] = static_cast<char *>(b);
+    std::sort(order, order + k, std::less<char *>());
+    // The block that holds a record, by its place in `order`.
+    auto blockOf = [&](const void *record) {
+        char *const *at = std::upper_bound(order, order + k, static_cast<char *>(const_cast<void *>(record)),
+                                           std::less<char *>());
+        return std::size_t(at - order) - 1;
+    };
+    for (void *r = pool->free; r; r = RecBlkLnk(r, true))
+        freed[blockOf(r)]++;
+    char *newest = static_cast<char *>(pool->blocks);
+    auto gone = [&](std::size_t i) { return order[i] != newest && freed[i] == count; };
+    // The free list without the records of the blocks that go, in its order.
+    void *kept = nullptr, *last = nullptr;
+    for (void *r = pool->free; r;) {
+        void *next = RecBlkLnk(r, true);
+        if (!gone(blockOf(r))) {
+            if (last)
+                RecBlkSetLnk(last, r);
+            else
+                kept = r;
+            last = r;
+        }
+        r = next;
+    }
+    if (last)
+        RecBlkSetLnk(last, nullptr);
+    pool->free = kept;
+    // The chain of blocks without them, newest first as before.
+    void **link = &pool->blocks;
+    for (char *b = newest; b;) {
+        char *older = static_cast<char *>(RecBlkLnk(b, false));
+        if (gone(blockOf(b + kRecBlkHead))) {
+            RecBlkUnpoison(b + kRecBlkHead, span - kRecBlkHead);
+            std::free(b);
+            pool->held--;
+        } else {
+            std::memcpy(link, &b, sizeof(void *));
+            link = reinterpret_cast<void **>(b);
+        }
+        b = older;
+    }
+    void *none = nullptr;
+    std::memcpy(link, &none, sizeof(void *));
+    std::free(order);
+    std::free(freed);
 }
 
 // No record of the pool is in use: every block but the newest goes back to
@@ -51,6 +141,8 @@ void RecBlkRel(RecBlk *pool)
         std::free(block);
     }
     std::memset(keep, 0, sizeof(void *));
+    pool->held = 1;
+    pool->mark = ~std::size_t(0);
     pool->free = nullptr;
     pool->next = keep + kRecBlkHead;
     pool->end = pool->next + count * pool->size;
@@ -84,6 +176,17 @@ void RecBlkFre(RecBlk *pool, void *record)
     std::memcpy(record, &pool->free, sizeof(void *));
     pool->free = record;
     RecBlkPoison(record, pool->size);
-    if (--pool->live == 0)
+    if (--pool->live == 0) {
         RecBlkRel(pool);
+        return;
+    }
+    const std::size_t count = pool->perBlock ? pool->perBlock : 1;
+    const std::size_t idle = pool->held * count - pool->live;  // never handed out included
+    if (pool->live <= pool->mark && pool->held >= 3 && idle >= 2 * count && idle > pool->live) {
+        RecBlkSwp(pool);
+        // The next sweep waits until the live records halved again (or a
+        // block was made): a table dropped whole costs a few sweeps, each
+        // over fewer blocks than the one before.
+        pool->mark = pool->live / 2;
+    }
 }

@@ -5,7 +5,12 @@
 //
 // A freed record goes on the pool's free list and is the next one handed
 // out; once every record of the pool is free again (every table unloaded)
-// all blocks but one go back to the system.  Under AddressSanitizer a
+// all blocks but one go back to the system.  Records that stay (the rows of
+// a small mailbox, the mailbox tree's elements) do not hold the blocks of a
+// large table after it is dropped: once more than half of the pool is free,
+// a sweep gives back every block whose records are all free.  A sweep runs
+// again only once the live records halved again or a block was made, so
+// that dropping a table costs a few sweeps.  Under AddressSanitizer a
 // freed record is poisoned until it is handed out again, so that a use after
 // it was freed is still caught.
 #pragma once
@@ -20,6 +25,8 @@ struct RecBlk {
     char *end;             // the end of the newest block
     void *blocks;          // every block, linked through its first bytes
     std::size_t live;      // records handed out and not given back
+    std::size_t held;      // blocks
+    std::size_t mark;      // live records at or below which the next sweep may run
 };
 
 // A pool for records of `size` bytes whose alignment is at most a
@@ -28,7 +35,7 @@ constexpr RecBlk RecBlkMak(std::size_t size, std::size_t perBlock)
 {
     const std::size_t n = size < sizeof(void *) ? sizeof(void *) : size;
     return RecBlk{(n + alignof(void *) - 1) / alignof(void *) * alignof(void *), perBlock, nullptr, nullptr, nullptr,
-                  nullptr, 0};
+                  nullptr, 0, 0, ~std::size_t(0)};
 }
 
 // A zeroed record; NULL when no block can be had.

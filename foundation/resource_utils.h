@@ -8,7 +8,7 @@
 // FSpOpenResFile; -1 when ResError reports a failure.
 SInt16 PavRscOpn(const FSSpec *file, SInt8 permission);
 // FSpCreateResFile; the ResError result.
-OSErr PavRscCre(const FSSpec *file, OSType creator, OSType type, ScriptCode script);
+[[nodiscard]] OSErr PavRscCre(const FSSpec *file, OSType creator, OSType type, ScriptCode script);
 void PavRscCls(SInt16 refNum);
 // GetResource (the whole chain, newest first); NULL on any failure.
 Handle PavRscGetRsc(ResType type, SInt16 id);

@@ -49,4 +49,4 @@ int PavMscKeyMapTst(const UInt8 *keyMap, SInt16 keyCode);
 // The volume reference number of an open file (by PBGetFCBInfoSync, index 0,
 // no name) in *volume; noErr, or the File Manager's error (paramErr for a NULL
 // volume).
-OSErr PavMscGetVol(SInt16 refNum, SInt16 *volume);
+[[nodiscard]] OSErr PavMscGetVol(SInt16 refNum, SInt16 *volume);

@@ -32,7 +32,7 @@ OSType TxtDecHexTooOst(const char *s);
 
 // Appends count bytes to a handle; 0, or kErrMemory when it cannot grow (the
 // handle is then unchanged).  0 and nothing for a NULL handle.
-OSErr TxtHdlCat(Handle h, const void *bytes, SInt32 count);
+[[nodiscard]] OSErr TxtHdlCat(Handle h, const void *bytes, SInt32 count);
 
 // The handle's text as a C string in buffer, cut to size - 1 bytes.  A NULL
 // pointer or a zero size leaves buffer untouched.
@@ -92,4 +92,4 @@ SInt32 TxtCrf(char *text, SInt32 length);
 // stuffing is undone ("..x" -> ".x").  Line ends become single CRs and the
 // text always ends with one.  h is then sized to fit: 0, or kErrMemory if resizing
 // fails, leaving h as it was.
-OSErr TxtMgeInn(Handle h, SInt32 length, Boolean dotTerminated);
+[[nodiscard]] OSErr TxtMgeInn(Handle h, SInt32 length, Boolean dotTerminated);

@@ -3,7 +3,17 @@
 
 #include <cstdlib>
 
+#include "foundation/record_blocks.h"
+
 namespace {
+
+// Element records, which the tables of contents hold by the hundred
+// thousand, come from blocks: 40 bytes each with no malloc header.
+RecBlk &EmtBlk()
+{
+    static RecBlk pool = RecBlkMak(sizeof(PavQdrEmt), 4096);
+    return pool;
+}
 
 bool entersChild(const PavQdrEmt *e, UInt8 all) { return e->child && e->child->head && (all || e->child->expanded); }
 
@@ -44,7 +54,7 @@ PavQdr *PavQdrNew(UInt8 filter)
 
 PavQdrEmt *PavQdrEmtNew(void *data, UInt32 flags)
 {
-    auto *e = static_cast<PavQdrEmt *>(std::calloc(1, sizeof(PavQdrEmt)));
+    auto *e = static_cast<PavQdrEmt *>(RecBlkNew(&EmtBlk()));
     if (e) {
         e->data = data;
         e->flags = flags;
@@ -92,7 +102,7 @@ void PavQdrDel(PavQdr *level, PavQdrEmt *element, PavQdrFreFnc fre)
         fre(element);
 }
 
-void PavQdrFreEmt(PavQdrEmt *element) { std::free(element); }
+void PavQdrFreEmt(PavQdrEmt *element) { RecBlkFre(&EmtBlk(), element); }
 
 void PavQdrFreEmtChd(PavQdrEmt *element)
 {
@@ -119,7 +129,7 @@ void PavQdrFreEmtChd(PavQdrEmt *element)
             e->child = nullptr;
         }
         PavQdrEmt *up = e == element ? nullptr : e->prev;
-        std::free(e);
+        RecBlkFre(&EmtBlk(), e);
         if (!up)
             return;
         e = up;

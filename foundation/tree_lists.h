@@ -38,6 +38,8 @@ using PavQdrFreFnc = void (*)(PavQdrEmt *element);
 PavQdr *PavQdrNew(UInt8 filter);
 
 // A new unlinked element record without child level; NULL when out of memory.
+// Element records come from blocks (foundation/record_blocks.h): they are
+// given back only through PavQdrFreEmt or PavQdrFreEmtChd, never free().
 PavQdrEmt *PavQdrEmtNew(void *data, UInt32 flags);
 
 // Adds {data, flags} as the level's last element.  0; 1 for a NULL level or

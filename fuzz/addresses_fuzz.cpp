@@ -20,7 +20,8 @@ const PavLst *Nicknames(ConstStr255Param name)
     if (!book) {
         book = PavLstNew(0);
         const char text[] = "Ann <ann@example.org>, bob@example.org";
-        AdsPar(book, text, SInt32(sizeof text - 1), 0);
+        if (AdsPar(book, text, SInt32(sizeof text - 1), 0) != 0)
+            std::abort();
     }
     if (name[0] >= 4 && std::string(reinterpret_cast<const char *>(name + 1), 4) == "nick")
         return book;

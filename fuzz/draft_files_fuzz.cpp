@@ -37,7 +37,7 @@ SInt16 ReadDraft(Weg *doc, const FSSpec &spec)
         std::abort();
     UInt32 date = 0, tick = 0;
     const SInt16 err = FleWegFioRedRed(doc, fio, &date, &tick);
-    PavFioCls(fio);
+    (void)PavFioCls(fio);  // a read stream
     return err;
 }
 
@@ -50,7 +50,8 @@ void UseDocument(const Weg *doc)
         std::abort();
     UInt32 headerBytes = 0, bodyBytes = 0;
     SInt16 err = FleWegDmp(fio, doc, &headerBytes, &bodyBytes, false);
-    PavFioCls(fio);
+    if (PavFioCls(fio) != noErr)
+        std::abort();
     if (err != 0 && err != 48)
         std::abort();
     UInt32 attachmentBytes = 0, charset = 0;
@@ -62,7 +63,8 @@ void UseDocument(const Weg *doc)
     if (!fio)
         std::abort();
     err = FleWegFioWrtCor(fio, doc, 1, 2);
-    PavFioCls(fio);
+    if (PavFioCls(fio) != noErr)
+        std::abort();
     if (err != 0)
         std::abort();
     Weg *back = PavLstNew(0);

@@ -1,7 +1,10 @@
 // Japanese text: detection, then conversion to Shift_JIS in place (whole, and
 // in two pieces with the carried bytes put in front of the second, which must
-// give the same result), and from Shift_JIS to ISO-2022-JP and EUC-JP into
-// buffers of exactly the sizes the header promises.
+// give the same result, ended by KnjCnvEnd; and whole by KnjCnvTxt in a
+// buffer of the text's own size, which it may not outgrow), and from
+// Shift_JIS to ISO-2022-JP and EUC-JP into buffers of exactly the sizes the
+// header promises.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -11,7 +14,17 @@
 
 namespace {
 
-// Converts text whole; answers the result including carried bytes at the end.
+// Appends what KnjCnvEnd writes for the bytes still carried at the end.
+void End(std::vector<char> *out, UInt16 carried)
+{
+    char mark[2];
+    const SInt32 m = KnjCnvEnd(carried, mark, 2);
+    if (m != (carried ? 2 : 0))
+        std::abort();
+    out->insert(out->end(), mark, mark + m);
+}
+
+// Converts text whole; answers the result, ended.
 std::vector<char> Whole(const char *src, size_t size, SInt16 code)
 {
     std::vector<char> text(src, src + size);
@@ -21,7 +34,7 @@ std::vector<char> Whole(const char *src, size_t size, SInt16 code)
     if (n < 0 || size_t(n) > size || carried > 3 || size_t(n) + carried > size)
         std::abort();
     text.resize(size_t(n));
-    text.insert(text.end(), carry, carry + carried);
+    End(&text, carried);
     return text;
 }
 
@@ -42,7 +55,7 @@ std::vector<char> Pieces(const char *src, size_t size, size_t cut, SInt16 code)
     if (n < 0 || size_t(n) > len || carried > 3)
         std::abort();
     out.insert(out.end(), second.data(), second.data() + n);
-    out.insert(out.end(), carry, carry + carried);
+    End(&out, carried);
     return out;
 }
 
@@ -67,6 +80,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (SInt16 c : {kKnjCdeJis, kKnjCdeEuc}) {
         const std::vector<char> whole = Whole(src, size, c);
         if (Pieces(src, size, cut > size ? size : cut, c) != whole)
+            std::abort();
+        // In place without a spare byte: the same, but a lone byte cut off
+        // when nothing got shorter is a "?" in place of the mark.
+        std::vector<char> text(src, src + size);
+        const SInt32 t = KnjCnvTxt(text.data(), SInt32(size), SInt32(size), c);
+        if (t < 0 || size_t(t) > size)
+            std::abort();
+        text.resize(size_t(t));
+        if (text != whole && !(text.size() + 1 == whole.size() && text.back() == '?' &&
+                               std::equal(text.begin(), text.end() - 1, whole.begin())))
             std::abort();
     }
 

@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             break;
         CheckLine(buffer, capacity, n);
     }
-    PavFioCls(stream);
+    (void)PavFioCls(stream);  // a read stream
     std::free(buffer);
     return 0;
 }

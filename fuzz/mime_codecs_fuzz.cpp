@@ -1,5 +1,6 @@
 // Body codecs on mail text: base64 into a buffer of exactly the size the
-// decoder asks for and in place, quoted-printable and uuencoded text in place,
+// decoder asks for, in place, and in two pieces (which must give the bytes of
+// the whole), quoted-printable and uuencoded text in place,
 // and the quoted-printable encoder with the room its contract names.  Nothing
 // may read or write outside the input or those buffers.
 #include <cstdint>
@@ -26,6 +27,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (MimDecB64(copy.data(), copy.data(), length) != n || (n > 0 && std::memcmp(copy.data(), dst, size_t(n)) != 0))
         std::abort();
     std::free(dst);
+
+    // In two pieces, the first's unused rest put in front of the second: the
+    // bytes of the whole.
+    const SInt32 cut = length ? SInt32(data[0]) * length / 256 : 0;
+    std::vector<char> first(src, src + cut);
+    SInt32 used = 0;
+    SInt32 m = MimDecB64Prt(first.data(), first.data(), cut, &used);
+    if (m < 0 || used > cut)
+        std::abort();
+    std::vector<char> joined(first.begin(), first.begin() + m);
+    if (used >= 0) {
+        std::vector<char> second(src + used, src + size);
+        m = MimDecB64Prt(second.data(), second.data(), SInt32(second.size()), &used);
+        joined.insert(joined.end(), second.begin(), second.begin() + m);
+    }
+    if (SInt32(joined.size()) != n || (n > 0 && std::memcmp(joined.data(), copy.data(), size_t(n)) != 0))
+        std::abort();
 
     std::vector<char> qp(src, src + size);
     const SInt32 q = QupDec(qp.data(), length);

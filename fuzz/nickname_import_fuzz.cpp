@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     NicGbl nic{0, PavLstNew(0)};
     global_nic = &nic;
     ThrCmdImpNicNic_read(fio);
-    PavFioCls(fio);
+    (void)PavFioCls(fio);  // a read stream
     for (const PavLstEmt *e = nic.list->head; e; e = e->next) {
         const auto *n = static_cast<const Nic *>(e->data);
         if (n->note)

@@ -148,7 +148,8 @@ void Streamed(OtpAsyEpt *ept)
     s.chk.stream = file;
     s.chk.afterCR = 1;
     const SInt16 err = OtpAsyTxtGet(ept, nullptr, CountChunk, &s);
-    PavFioCls(file);
+    if (PavFioCls(file) != noErr)
+        std::abort();
     if (err == 0 && s.chk.failure)
         std::abort();
     if (s.chk.headLen < sizeof s.chk.head)

@@ -1,6 +1,5 @@
 #include "mailbox_windows/mailbox_commands.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "foundation/lists.h"
@@ -19,6 +18,7 @@
 #include "shell/scroll_values.h"
 #include "shell/window_globals.h"
 #include "shell/window_hooks.h"
+#include "store/new_mailboxes.h"
 #include "store/store_reports.h"
 #include "store/toc_files.h"
 #include "store/toc_loading.h"
@@ -43,18 +43,6 @@ void WinMbxFolInvAll()
         GetWindowPortBounds(w, &port);
         InvalWindowRect(w, &port);
     }
-}
-
-// Takes back a mailbox record that did not join the tree, with its table.
-void WinMbxNewFre(Mbx *mbx)
-{
-    Toc *toc = FleTocFndBid(mbx);
-    if (PavLstEmt *listed = FleTocFndLstEmtBid(mbx)) {
-        PavLstDel(global_toc->list, listed, PavLstFreEmt);
-        if (toc)
-            FleTocSmrFreAll(toc, kTrue);
-    }
-    FleMbxFre(mbx);
 }
 
 Mbx *WinMbxSelMbx(const WinMbxRfc *mbx) { return mbx && mbx->selEmt ? static_cast<Mbx *>(mbx->selEmt->data) : nullptr; }
@@ -135,27 +123,6 @@ Boolean WinMbxMnuSel(WindowRef window, UInt32 command, std::uintptr_t)
     return false;
 }
 
-bool WinMbxMnuSelNew_Nam(Mbx *mbx)
-{
-    Str255 base;
-    WinBasStrGet(base, kMbxNewStrLst, 2);
-    for (int n = 1; n <= kMbxIdnUsrMax; n++) {
-        char number[8];
-        const int digits = std::snprintf(number, sizeof number, " %d", n);
-        Str63 name;
-        const int room = 63 - digits;
-        const UInt8 kept = UInt8(base[0] < room ? base[0] : room);
-        std::memcpy(name + 1, base + 1, kept);
-        std::memcpy(name + 1 + kept, number, size_t(digits));
-        name[0] = UInt8(kept + digits);
-        if (FleMbxChk(name, kMbxIdnTop)) {
-            std::memcpy(mbx->name, name, size_t(name[0]) + 1);
-            return true;
-        }
-    }
-    return false;
-}
-
 void WinMbxMnuSelNew(WindowRef window)
 {
     if (!window)
@@ -164,33 +131,14 @@ void WinMbxMnuSelNew(WindowRef window)
     if (!rfc || !global_mbx)
         return;
     WinMbxTedCls(window);
-    const UInt16 id = FleMbxGetNid();
-    if (!id) {
-        DlgInfNew(kWinKndCau, kErrNoMailboxId, nullptr);
-        return;
-    }
-    Mbx *mbx = FleMbxNew(id);
-    if (!mbx) {
-        DlgInfNew(kWinKndCau, kErrMemory, nullptr);
-        return;
-    }
-    if (!WinMbxMnuSelNew_Nam(mbx)) {
-        FleMbxFre(mbx);
-        DlgInfNew(kWinKndCau, kErrNoMailboxName, nullptr);
-        return;
-    }
-    if (SInt16 err = FleTocFioRed(mbx, nullptr, 1, 0)) {
-        WinMbxNewFre(mbx);
+    Str255 base;
+    WinBasStrGet(base, kMbxNewStrLst, 2);
+    Mbx *mbx = nullptr;
+    if (SInt16 err = FleMbxNewTop(base, kFalse, &mbx)) {
         DlgInfNew(kWinKndCau, err, nullptr);
         return;
     }
-    if (PavQdrCat(global_mbx->perm, mbx, 0) != 0) {
-        WinMbxNewFre(mbx);
-        DlgInfNew(kWinKndCau, kErrMemory, nullptr);
-        return;
-    }
     rfc->rfc.lst.rowCount = SInt32(PavQdrCnt(global_mbx->perm, 0));
-    global_mbx->dirty = 1;
     WinMbxLstClcVrw(window);
     WinMbxCtlAdjScl(window);
     ControlRef bar = rfc->rfc.lst.vScroll;

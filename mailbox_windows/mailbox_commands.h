@@ -15,8 +15,6 @@ Boolean WinMbxMnuSel(WindowRef window, UInt32 command, std::uintptr_t reference)
 // Makes a new top-level mailbox with a free name, selected, its name field
 // open (the window is opened when none is given).
 void WinMbxMnuSelNew(WindowRef window);
-// Gives the mailbox the first free name "<base> N"; false when none is left.
-bool WinMbxMnuSelNew_Nam(Mbx *mbx);
 // Deletes the selected mailbox: its mail goes to the Trash by the transfer
 // job, which removes the mailbox once it is empty.  Whether that started.
 bool WinMbxLstDel(WindowRef window);

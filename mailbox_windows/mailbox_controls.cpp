@@ -158,7 +158,9 @@ void WinMbxCtlHilDel(WindowRef window, Boolean active)
     WinMbxRfc *mbx = WinMbxGet(window);
     if (!mbx)
         return;
-    const bool on = active && global_ena && global_ena[kMbxEnaDel];
+    // The enable byte dates from the last adjust: with nothing selected now
+    // there is nothing to delete whatever it says.
+    const bool on = active && mbx->selEmt && global_ena && global_ena[kMbxEnaDel];
     CtlHil(mbx->ctlDel, on ? 0 : kControlInactivePart);
 }
 

@@ -10,14 +10,14 @@ constexpr SInt16 kMbxHdrHgt = 26;  // the header's height above the rows
 
 // Makes the controls, hidden; 0 or kErrMemory (the scroll bar alone is
 // checked: without it the list cannot be used).
-SInt16 WinMbxCtlInt(WindowRef window);
+[[nodiscard]] SInt16 WinMbxCtlInt(WindowRef window);
 void WinMbxCtlShw(WindowRef window);
 void WinMbxCtlAdjScl(WindowRef window);
 void WinMbxCtlAdjHed(WindowRef window);
 void WinMbxCtlClcScl(Rect *rect, WindowRef window);
 void WinMbxCtlClcHed(Rect *rect, WindowRef window);
-// Scroll bar, header and New enabled when active; Delete also needs the
-// Delete command's enable byte.
+// Scroll bar, header and New enabled when active; Delete also needs a
+// selected mailbox and the Delete command's enable byte.
 void WinMbxCtlHil(WindowRef window, Boolean active);
 void WinMbxCtlHilDel(WindowRef window, Boolean active);
 // Detaches the scroll bar's 32-bit range.

@@ -24,8 +24,11 @@ namespace {
 // Where the mouse points during a mailbox drag.
 struct MbxDrgTgt {
     SInt32 row = -1;           // the row (after the half-row rule)
-    PavQdr *level = nullptr;   // the element at that row (row -1: the first one)
+    // The element at that row (row -1: the first one) and its level: the new
+    // parent on a row, else the mailbox the dropped one is put after.
+    PavQdr *level = nullptr;
     PavQdrEmt *element = nullptr;
+    PavQdrEmt *hovered = nullptr;  // the element under the mouse
     bool onRow = false;        // on another mailbox's icon or name
     bool onSelf = false;       // on the dragged mailbox's row
 };
@@ -58,6 +61,7 @@ MbxDrgTgt WinMbxDrgSelMbx(WindowRef window, DragRef drag)
     if (t.row > lst.rowCount - 1)
         t.row = lst.rowCount - 1;
     t.element = WinMbxEmtAt(t.row < 0 ? 0 : t.row, &t.level);
+    t.hovered = t.element;
     if (!t.element)
         return t;
     if (t.element == rfc->selEmt) {
@@ -70,8 +74,12 @@ MbxDrgTgt WinMbxDrgSelMbx(WindowRef window, DragRef drag)
     if (!t.onSelf && !t.onRow) {
         const double middle =
             lst.rect.top + (double(t.row - WinGetSclVal(window)) + 0.5) * double(WinGetHgt(window));
-        if (p.v < middle)
-            t.row--;
+        // Above the middle the gap is the one above the row: the line is
+        // drawn below the row before, and the drop follows that row's mailbox.
+        if (p.v < middle && t.row > 0)
+            t.element = WinMbxEmtAt(--t.row, &t.level);
+        else if (p.v < middle)
+            t.row--;  // above the first row: no line shows, the first mailbox is followed
     }
     return t;
 }
@@ -79,7 +87,7 @@ MbxDrgTgt WinMbxDrgSelMbx(WindowRef window, DragRef drag)
 // Draws every row with the hovered mailbox marked for the moment.
 void WinMbxDrgDrwMrk(WindowRef window, const MbxDrgTgt &t)
 {
-    Mbx *hovered = static_cast<Mbx *>(t.element->data);
+    Mbx *hovered = static_cast<Mbx *>(t.hovered->data);
     const UInt8 kept = hovered->selected;
     hovered->selected = (t.onRow || t.onSelf) ? 1 : 0;
     LstUpdAllCb(window);

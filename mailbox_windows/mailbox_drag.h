@@ -17,14 +17,14 @@ constexpr SInt32 kMbxInsNon = -0x7FFFFFFF;
 
 // Installs the window's tracking and receive handlers (0 or 73); removes
 // them (0 or 74).
-SInt16 WinMbxDrgIns(WindowRef window);
-SInt16 WinMbxDrgRmv(WindowRef window);
+[[nodiscard]] SInt16 WinMbxDrgIns(WindowRef window);
+[[nodiscard]] SInt16 WinMbxDrgRmv(WindowRef window);
 // Drags the selected mailbox from the global mouse point: 0, or 75 when the
 // drag cannot be made.
-SInt16 WinMbxDrgBgn(WindowRef window, Point globalMouse);
+[[nodiscard]] SInt16 WinMbxDrgBgn(WindowRef window, Point globalMouse);
 
 OSErr WinMbxDrgHdr(DragTrackingMessage message, WindowRef window, void *reference, DragRef drag);
-OSErr WinMbxRcvHdr(WindowRef window, void *reference, DragRef drag);
+[[nodiscard]] OSErr WinMbxRcvHdr(WindowRef window, void *reference, DragRef drag);
 
 // Whether a mailbox takes the messages of the mailbox `source` (Draft
 // messages only while the Draft folder window is open).

@@ -146,11 +146,11 @@ void WinMbxTedCls(WindowRef window)
     // A paste may have put more into the field than a name may hold.
     text[0] = WinMbxNamCut(text + 1, text[0], kMbxNamMax);
     if (Mbx *target = WinMbxTedMbx(mbx); target && text[0] > 0) {
-        if (!FleMbxChk(text, target->id)) {
+        if (const SInt16 why = FleMbxChkWhy(text, target->id)) {
             if (mbx->rfc.lst.autoScrollTick == UInt32(-1))
                 SysBeep(1);
             else
-                DlgInfNew(kWinKndCau, kErrNameUsed, nullptr);
+                DlgInfNew(kWinKndCau, why, nullptr);
         } else {
             WinMbxTedRen(target, text);
         }

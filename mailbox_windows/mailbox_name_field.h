@@ -10,7 +10,7 @@
 constexpr UInt8 kMbxNamMax = 22;
 
 // Makes the field for a new window (0, or kErrMemory); disposes of it.
-SInt16 WinMbxTedInt(WindowRef window);
+[[nodiscard]] SInt16 WinMbxTedInt(WindowRef window);
 void WinMbxTedFin(WindowRef window);
 // Opens a pending rename now: cancels the delay, commits an open field and
 // opens the field on the selected row.

@@ -65,7 +65,8 @@ void WinMbxIcnLblPlt(const Rect &r, SInt16 id, IconTransformType transform)
     IconImage image;
     if (IconSuiteImage(suite, r.right - r.left, image)) {
         WinMbxIcnImgCol(image, transform);
-        VwsPltIcn(&r, kAlignNone, IconTransformType(transform & kTransformSelected), image);
+        // A drawing: an icon that cannot be plotted is left out.
+        (void)VwsPltIcn(&r, kAlignNone, IconTransformType(transform & kTransformSelected), image);
     }
     DisposeIconSuite(suite, true);
 }

@@ -85,6 +85,9 @@ void WinMbxSel(WindowRef window, SInt32 absRow)
     // A row past the end selects nothing.
     if (mbx && !mbx->selEmt)
         mbx->selRow = -1;
+    // What Delete may do depends on the selection: the menus and the buttons
+    // are computed again at the next null event.
+    WinBasGen().mnu_adjust = 1;
     WinMbxCtlHil(window, window && IsWindowHilited(window));
 }
 
@@ -126,6 +129,9 @@ Boolean WinMbxCon(WindowRef window, ControlRef control, SInt16 part, Point where
             WinMbxTedCls(window);
             WinMbxSelNon(window);
         }
+    } else if (control == mbx->ctlHdr) {
+        // The strip behind the buttons (also what a press on the dimmed
+        // Delete finds): tracking it would paint it over the buttons.
     } else if (part == kControlButtonPart || part == kControlButtonPart + 1) {
         WinMbxConBtn(control, local);
         result = false;

@@ -28,19 +28,40 @@ namespace {
 
 constexpr SInt16 kMbxStrLst = 132;
 
-// The store changed the selection (a folder window opened or closed).
-void WinMbxFleSelSet(PavQdr *level, PavQdrEmt *element)
+// Makes the window's selection the element the store marked (none: NULL).
+void WinMbxSelEmtSet(WindowRef w, PavQdr *level, PavQdrEmt *element)
 {
-    WindowRef w = WinMbxFnd(false);
     WinMbxRfc *mbx = WinMbxGet(w);
     if (!mbx)
         return;
-    WinMbxTedCls(w);
     mbx->selLvl = element ? level : nullptr;
     mbx->selEmt = element;
     // The row goes with the element, so that the keys move on from it.
     mbx->selRow = element ? SInt32(FleMbxFndRowBid(static_cast<const Mbx *>(element->data)->id)) : -1;
+    WinBasGen().mnu_adjust = 1;
+}
+
+// The store changed the selection (a folder window opened or closed).
+void WinMbxFleSelSet(PavQdr *level, PavQdrEmt *element)
+{
+    WindowRef w = WinMbxFnd(false);
+    if (!WinMbxGet(w))
+        return;
+    WinMbxTedCls(w);
+    WinMbxSelEmtSet(w, level, element);
     LstUpdAllCb(w);
+}
+
+// A folder window that opened while this window was closed marked its
+// mailbox: the new window starts with it selected, as it draws it, so that
+// the commands the marked row enables act on it.
+void WinMbxSelMrk(WindowRef window)
+{
+    PavQdr *level = nullptr;
+    PavQdrEmt *element = nullptr;
+    if (const Mbx *marked = FleMbxFndBsl())
+        FleMbxFndBid(marked->id, &level, &element);
+    WinMbxSelEmtSet(window, level, element);
 }
 
 // Default place: left 9, top 47, 200 wide, the header and four rows.
@@ -230,6 +251,7 @@ WindowRef WinMbxNew()
         CtlLngSetVal(mbx->rfc.lst.vScroll,
                      std::clamp<SInt32>(state.scroll, 0, std::max<SInt32>(0, CtlLngGetMax(mbx->rfc.lst.vScroll))));
         LstInt(window);
+        WinMbxSelMrk(window);
         WinBasWin().n_mbx = 1;
     }
     SetPort(saved);

@@ -11,4 +11,4 @@ constexpr SInt16 kMbxRsmIdd = 128;
 // resource, empty rectangles).
 bool WinMbxRsmRed(RsmW *state);
 // 0 or the store's write error.
-SInt16 WinMbxRsmWrt(const RsmW &state);
+[[nodiscard]] SInt16 WinMbxRsmWrt(const RsmW &state);

@@ -399,6 +399,11 @@ Boolean WinRedTedKey(WindowRef window, SInt16 character, EventModifiers modifier
     if (!field)
         return false;
     SetPortWindowPort(window);
+    // Escape closes the bar, as its command does; the pane takes the focus.
+    if (character == 27 && !(modifiers & kModCmd)) {
+        WinRedMnuSelExt(window, 1);
+        return true;
+    }
     if (WinRedBarFldKey(field, character, modifiers))
         FieldToFindText(window, field);
     return true;

@@ -22,7 +22,7 @@ void WinRedBarBkg(WindowRef window, const Rect *bar, Boolean lit);
 // A bar's one-line field over `view` (its text laid out over the wider
 // `dest`, so that it never wraps), inactive, its reference the window: 0 or
 // 48.
-SInt16 WinRedBarFldNew(WindowRef window, const Rect &view, const Rect &dest, WEReference *out);
+[[nodiscard]] SInt16 WinRedBarFldNew(WindowRef window, const Rect &view, const Rect &dest, WEReference *out);
 // The field moved to new rectangles; where it was is redrawn.
 void WinRedBarFldAdj(WindowRef window, WEReference field, const Rect &view, const Rect &dest);
 // The field's frame (a focus ring when `focused` in a lit window) and text.
@@ -51,7 +51,7 @@ void WinRedMnuSelExt(WindowRef window, UInt8 resize);
 Boolean WinRedMnuSelExtEna(WindowRef window);
 
 // The field (made on first need): 0, or 48 when it cannot be made.
-SInt16 WinRedTedInt(WindowRef window);
+[[nodiscard]] SInt16 WinRedTedInt(WindowRef window);
 // The bar's and the field's rectangles after the window changed size.
 void WinRedTedAdj(WindowRef window);
 // Draws the bar when it is shown.
@@ -65,7 +65,7 @@ void WinRedTedAct(WindowRef window, Boolean active, Boolean redraw);
 void WinRedTedActAct(WindowRef window);
 void WinRedTedDea(WindowRef window);
 // A key for the field: true when the bar took it (the bar shown and its field
-// focused), false when it belongs to the pane.
+// focused), false when it belongs to the pane.  Escape closes the bar.
 Boolean WinRedTedKey(WindowRef window, SInt16 character, EventModifiers modifiers);
 
 // An edit command ('quit'+16 to +23) for the find field when it has the

@@ -5,6 +5,7 @@
 
 #include "foundation/addresses.h"
 #include "foundation/error_codes.h"
+#include "foundation/japanese_text.h"
 #include "foundation/small_utils.h"
 #include "read_windows/xface_picture.h"
 #include "platform/quickdraw/quickdraw.h"
@@ -12,8 +13,10 @@
 #include "shell/global_records.h"
 #include "store/header_lists.h"
 #include "store/header_names.h"
+#include "store/message_scripts.h"
 #include "store/preferences.h"
 #include "store/thread_links.h"
+#include "views/body_insertion.h"
 #include "views/text_view.h"
 
 namespace {
@@ -86,10 +89,26 @@ SInt16 Title(UInt16 hrp, SInt32 width, SInt32 *inserted, WEReference we)
 
 SInt32 Line(SInt32 offset, WEReference we) { return WEOffsetToLine(offset, we); }
 
+// A text of a Japanese message that reads as Shift_JIS is drawn as Japanese.
+bool IsJpn(bool message, const char *text, SInt32 length) { return message && KnjIssSjs(text, length); }
+
+// Text in the read font, or in its Japanese face: the font is put back after.
+SInt16 PutScr(const char *text, SInt32 length, bool japanese, WEReference we)
+{
+    if (!japanese)
+        return Put(text, length, we);
+    SInt16 err = WeeInsFntSet(true, we);
+    if (!err)
+        err = Put(text, length, we);
+    if (!err)
+        err = WeeInsFntSet(false, we);
+    return err;
+}
+
 }  // namespace
 
 SInt16 WinRedWeeInsHedAdr(const char *value, SInt32 length, SInt32 indent, PavLst *ranges, SInt32 *inserted,
-                          WEReference we)
+                          WEReference we, bool japanese)
 {
     PavLst *list = PavLstNew(0);
     if (!list)
@@ -99,7 +118,7 @@ SInt16 WinRedWeeInsHedAdr(const char *value, SInt32 length, SInt32 indent, PavLs
         // Nothing to click: the value as it stands, on its own line.
         err = Style_(weDoFace | weDoColor, normal, Slot(kColLnk), we);
         if (!err)
-            err = Put(value, length, we);
+            err = PutScr(value, length, IsJpn(japanese, value, length), we);
         if (!err)
             err = Style_(weDoFace | weDoColor, normal, Slot(kColVal), we);
         if (!err)
@@ -137,7 +156,7 @@ SInt16 WinRedWeeInsHedAdr(const char *value, SInt32 length, SInt32 indent, PavLs
         if (!err)
             err = Style_(weDoFace | weDoColor, normal, Slot(kColLnk), we);
         if (!err)
-            err = Put(ent->text, n, we);
+            err = PutScr(ent->text, n, IsJpn(japanese, ent->text, n), we);
         *inserted += n;
     }
     if (!err)
@@ -221,6 +240,7 @@ SInt16 WinRedWeeHedIns(WindowRef window, Handle header, WEReference we, const Pa
         }
     SInt16 err = Style_(weDoAll, normal, Slot(kColVal), we);
     SInt32 inserted = 0;
+    const bool japanese = FleTocSmrIssJpn(record->smr);
     for (UInt16 hrp = 0; hrp < kHrpCnt && !err && lines; hrp++) {
         if (!Shown(hrp))
             continue;
@@ -249,7 +269,7 @@ SInt16 WinRedWeeHedIns(WindowRef window, Handle header, WEReference we, const Pa
                 while (length > 0 && (value[length - 1] == '\r' || value[length - 1] == '\n'))
                     length--;
                 if (IsAdrFld(hrp)) {
-                    err = WinRedWeeInsHedAdr(value, length, width + 1, record->hed_rng, &inserted, we);
+                    err = WinRedWeeInsHedAdr(value, length, width + 1, record->hed_rng, &inserted, we, japanese);
                 } else {
                     err = WinRedWeeInsMid(value, length, width + 1, record->hed_rng, &inserted, we);
                     if (!err)
@@ -257,7 +277,7 @@ SInt16 WinRedWeeHedIns(WindowRef window, Handle header, WEReference we, const Pa
                     inserted += 1;
                 }
             } else {
-                err = Put(value, length, we);
+                err = PutScr(value, length, IsJpn(japanese, value, length), we);
                 inserted += length;
                 if (!err && (length == 0 || value[length - 1] != '\r')) {
                     err = Put("\r", 1, we);
@@ -300,8 +320,18 @@ SInt16 WinRedWeeFhdIns(WindowRef window, Handle header, WEReference we, const To
     WEGetSelection(&selStart, &selEnd, we);
     WESetSelection(0, 0, we);
     SInt16 err = Style_(weDoAll, normal, Slot(kColVal), we);
-    if (!err)
-        err = Put(*header + separatorLength, length, we);
+    // Line by line: the lines of a Japanese message that read as Shift_JIS
+    // in the Japanese face.
+    const bool japanese = FleTocSmrIssJpn(smr);
+    const char *text = *header + separatorLength;
+    for (SInt32 at = 0; !err && at < length;) {
+        SInt32 end = at;
+        while (end < length && text[end] != '\r')
+            end++;
+        end = std::min(end + 1, length);
+        err = PutScr(text + at, end - at, IsJpn(japanese, text + at, end - at), we);
+        at = end;
+    }
     Style_(weDoAll, normal, RGBColor{0, 0, 0}, we);
     WESetSelection(selStart + length, selEnd + length, we);
     WEFeatureFlag(weFReadOnly, weBitSet, we);

@@ -16,13 +16,13 @@ constexpr SInt32 kWinRedAdrCol = 70;
 // (pixels) receive its size; the body offset becomes its length.  With
 // `inhibit` redraw is held off for the whole insertion.  0, or kErrMemory at
 // the first failed insertion.  0 and nothing without a window.
-SInt16 WinRedWeeHedIns(WindowRef window, Handle header, WEReference we, const PavLst *lines, SInt16 *blockLength,
-                       UInt32 *blockHeight, UInt8 inhibit);
+[[nodiscard]] SInt16 WinRedWeeHedIns(WindowRef window, Handle header, WEReference we, const PavLst *lines,
+                                     SInt16 *blockLength, UInt32 *blockHeight, UInt8 inhibit);
 
 // Inserts the stored header after its separator line at offset 0 in the
 // value colour; the body offset becomes its length.  0 or kErrMemory.
-SInt16 WinRedWeeFhdIns(WindowRef window, Handle header, WEReference we, const TocSmr *smr, SInt16 separatorLength,
-                       UInt32 *blockHeight);
+[[nodiscard]] SInt16 WinRedWeeFhdIns(WindowRef window, Handle header, WEReference we, const TocSmr *smr,
+                                     SInt16 separatorLength, UInt32 *blockHeight);
 
 // Removes a header block of `blockLength` characters from the start of the
 // pane; the header ranges are emptied and the body offset becomes 0.  When
@@ -32,10 +32,12 @@ void WinRedWeeHedDel(WindowRef window, SInt32 *blockHeight, SInt32 blockLength);
 // An address field's value: each address clickable, ", " between them, a
 // new line indented by `indent` blanks when the next would pass column 70,
 // a CR at the end.  A value that does not parse is inserted whole in the
-// link colour.  *inserted grows by every character inserted.
-SInt16 WinRedWeeInsHedAdr(const char *value, SInt32 length, SInt32 indent, PavLst *ranges, SInt32 *inserted,
-                          WEReference we);
+// link colour.  With `japanese` (the message keeps its text in Shift_JIS),
+// an address whose text reads as Shift_JIS is in the read font's Japanese
+// face.  *inserted grows by every character inserted.
+[[nodiscard]] SInt16 WinRedWeeInsHedAdr(const char *value, SInt32 length, SInt32 indent, PavLst *ranges,
+                                        SInt32 *inserted, WEReference we, bool japanese);
 // A message-id field's value: every <local@domain> token clickable and on a
 // line of its own, indented; the text around the tokens unchanged.
-SInt16 WinRedWeeInsMid(const char *value, SInt32 length, SInt32 indent, PavLst *ranges, SInt32 *inserted,
-                       WEReference we);
+[[nodiscard]] SInt16 WinRedWeeInsMid(const char *value, SInt32 length, SInt32 indent, PavLst *ranges, SInt32 *inserted,
+                                     WEReference we);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "foundation/error_codes.h"
+#include "foundation/japanese_text.h"
 #include "foundation/small_utils.h"
 #include "views/body_insertion.h"
 #include "views/display_parser.h"
@@ -14,6 +15,7 @@
 #include "shell/window_base.h"
 #include "store/header_lists.h"
 #include "store/message_files.h"
+#include "store/message_scripts.h"
 #include "store/preferences.h"
 #include "views/object_hooks.h"
 #include "shell/scroll_values.h"
@@ -189,8 +191,12 @@ SInt16 WinRedWeeIntBdy(WindowRef window, char *body, UInt32 bodyLength, const ch
     if (!record)
         return 0;
     WinRedWeeUrlFre(record);
-    if (!global_prf || global_prf->red_mime == 0)
-        return WinRedWeeIns(window, body, SInt32(bodyLength), we);
+    if (!global_prf || global_prf->red_mime == 0) {
+        // The body as stored: a Japanese message's Shift_JIS in the Japanese
+        // face of the read font.
+        const bool japanese = FleTocSmrIssJpn(record->smr) && KnjIssSjs(body, SInt32(bodyLength));
+        return WinRedWeeInsFnt(window, body, SInt32(bodyLength), japanese, we);
+    }
     const UInt8 plain = record->smr && (record->smr->flags & kSmrFromMe) ? 1 : 0;
     return MalPar(header, headerLength, body, bodyLength, nullptr, window, we, plain);
 }

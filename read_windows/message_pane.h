@@ -21,13 +21,13 @@ void WinRedTxtRct(WindowRef window, Rect *out);
 // 48 for lists and insertions; the parser's codes.  After a failure the pane
 // and both range lists are empty and the record keeps the header and lines
 // it had.
-SInt16 WinRedWeeInt(WindowRef window, TocSmr *smr);
+[[nodiscard]] SInt16 WinRedWeeInt(WindowRef window, TocSmr *smr);
 // Inserts the body: raw when the preferences show messages undecoded, else
 // through the display parser (plain text for the user's own messages).
-SInt16 WinRedWeeIntBdy(WindowRef window, char *body, UInt32 bodyLength, const char *header, UInt32 headerLength,
-                       WEReference we);
+[[nodiscard]] SInt16 WinRedWeeIntBdy(WindowRef window, char *body, UInt32 bodyLength, const char *header,
+                                     UInt32 headerLength, WEReference we);
 // Installs the handlers of pictures and placards; 0 or kErrMemory.
-SInt16 WinRedWeeObjHdrIns(WEReference we);
+[[nodiscard]] SInt16 WinRedWeeObjHdrIns(WEReference we);
 // Moves the pane's destination and view down by delta pixels.
 void WinRedWeeOfs(WindowRef window, SInt32 delta);
 // Fits the view's bottom to the window.

@@ -3,9 +3,12 @@
 #include <algorithm>
 
 #include "foundation/error_codes.h"
+#include "foundation/file_names.h"
 #include "platform/quickdraw/drawing.h"
+#include "platform/quickdraw/fonts.h"
 #include "platform/quickdraw/ports.h"
 #include "platform/quickdraw/text_drawing.h"
+#include "platform/system/script.h"
 #include "shell/cursor_region.h"
 #include "shell/global_records.h"
 #include "shell/printing_session.h"
@@ -40,12 +43,12 @@ void UsePrintFont()
 // drawn picture pushes the rows after it down by its height in whole lines.
 struct PrtWalk {
     WEReference we = nullptr;
-    SInt32 lines = 0;      // the pane's line count
-    SInt32 perPage = 1;    // L
+    SInt32 lines = 0;    // the pane's line count
+    SInt32 perPage = 1;  // L
     SInt16 lineHeight = 12;
-    SInt32 line = 0;       // the next line
-    SInt32 row = 0;        // its row on the page
-    SInt32 page = 1;       // the page it goes on
+    SInt32 line = 0;  // the next line
+    SInt32 row = 0;   // its row on the page
+    SInt32 page = 1;  // the page it goes on
 };
 
 // Rows taken by the drawable objects of a line beyond its own.
@@ -76,8 +79,18 @@ void Advance(PrtWalk &w, SInt32 start, SInt32 end)
 
 void GetLine(const PrtWalk &w, SInt32 *start, SInt32 *end) { WEGetLineRange(w.line, start, end, w.we); }
 
+// The print font for a run: the run's Shift_JIS (a run in a Japanese font)
+// prints in the print font's Japanese face.
+SInt16 RunFont(const TextStyle &style)
+{
+    const FntGbl *f = PrintFont();
+    const SInt16 font = f ? f->font : SInt16(0);
+    return QDFontScript(style.tsFont) == smJapanese ? QDJapaneseFont(font) : font;
+}
+
 // Draws a span of the pane's text run by run: the run's colour and face,
-// the print font and size.  Tabs move to the next stop of the print font.
+// the print font (in the run's script) and size.  Tabs move to the next stop
+// of the print font.
 void DrawRuns(WEReference we, const char *text, SInt32 start, SInt32 length, SInt16 left)
 {
     const FntGbl *f = PrintFont();
@@ -89,6 +102,7 @@ void DrawRuns(WEReference we, const char *text, SInt32 start, SInt32 length, SIn
         SInt32 n = std::min(length, std::max<SInt32>(1, info.runEnd - start));
         RGBForeColor(&info.runStyle.tsColor);
         TextFace(info.runStyle.tsFace);
+        TextFont(RunFont(info.runStyle));
         for (SInt32 k = start; k < start + n;) {
             SInt32 stop = k;
             while (stop < start + n && text[stop] != '\t' && text[stop] != '\r')
@@ -173,8 +187,7 @@ void WinRedMnuFlePrt_new_calc_page(void *window, PMRect *pageRect, SInt32 *pageC
     // (a landscape page is wider than high), so its height is the page's
     // whatever the orientation.
     const SInt32 a = SInt32(pageRect->top), b = SInt32(pageRect->bottom);
-    WinRedMnuFlePrt_calc_page(static_cast<WindowRef>(window), pageCount, linesPerPage, std::min(a, b),
-                              std::max(a, b));
+    WinRedMnuFlePrt_calc_page(static_cast<WindowRef>(window), pageCount, linesPerPage, std::min(a, b), std::max(a, b));
 }
 
 void WinRedMnuFlePrt(WindowRef window)
@@ -187,7 +200,8 @@ void WinRedMnuFlePrt(WindowRef window)
     PMRect page{};
     SInt32 count = 1, perPage = 1;
     UInt8 flag = 0;
-    const OSStatus began = PrtCbnSsnBgn(window, &page, &count, &perPage, &flag, WinRedMnuFlePrt_new_calc_page);
+    const char *jobName = TxtGenFnn(record->smr ? record->smr->subj : nullptr);
+    const OSStatus began = PrtCbnSsnBgn(window, &page, &count, &perPage, &flag, WinRedMnuFlePrt_new_calc_page, jobName);
     SetPort(saved);
     if (began == kPMCancel)
         return;

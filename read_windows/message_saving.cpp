@@ -1,5 +1,8 @@
 #include "read_windows/message_saving.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "foundation/error_codes.h"
 #include "foundation/file_names.h"
 #include "foundation/file_streams.h"
@@ -10,6 +13,7 @@
 #include "store/message_files.h"
 #include "store/safe_rewrite.h"
 #include "store/store_reports.h"
+#include "store/user_files.h"
 
 namespace {
 
@@ -25,13 +29,13 @@ SInt16 WinRedMnuFleSvaCpy(const TocSmr *smr, const FSSpec *spec)
     if (!in)
         return kErrMessageRead;
     if (PavFioSek(in, fsFromStart, SInt32(smr->off)) != noErr) {
-        PavFioCls(in);
+        (void)PavFioCls(in);  // a read stream: nothing to lose
         return kErrMessageRead;
     }
     FleSaf saf{};
     SInt16 err = FleSafOpn(&saf, spec, IcfHlpEdt(), kSvaTyp);
     if (err) {
-        PavFioCls(in);
+        (void)PavFioCls(in);  // a read stream: nothing to lose
         return err;
     }
     const UInt32 count = smr->head + smr->bd;
@@ -42,7 +46,7 @@ SInt16 WinRedMnuFleSvaCpy(const TocSmr *smr, const FSSpec *spec)
         else if (PavFioPtc(saf.fio, byte) != noErr)
             err = kErrWrite;
     }
-    PavFioCls(in);
+    (void)PavFioCls(in);  // a read stream: nothing to lose
     // The temporary file takes the chosen name only when the copy is whole.
     return FleSafCls(&saf, err);
 }
@@ -58,7 +62,21 @@ SInt16 WinRedMnuFleSva(WindowRef window)
     if (NavSvaSgl(TxtGenFnn(record->smr->subj), &spec, &reply) != 1)
         return 0;
     CsrSetAlt(4);
-    const SInt16 err = WinRedMnuFleSvaCpy(record->smr, &spec);
+    SInt16 err = WinRedMnuFleSvaCpy(record->smr, &spec);
+    // The copy holds the store's texts; the user gets a text file of the
+    // desktop's kind.
+    Handle header = nullptr;
+    if (!err)
+        err = FleMsgGetMsg(&header, nullptr, record->smr);
+    if (!err) {
+        std::vector<FleUsrRng> ranges;
+        HLock(header);
+        FleUsrMsgRng(*header, UInt32(std::min<Size>(GetHandleSize(header), record->smr->head)), record->smr->bd,
+                     &ranges);
+        ranges.front().length = record->smr->head;
+        DisposeHandle(header);
+        err = FleUsrTxtCnv(&spec, &ranges);
+    }
     CsrSetAlt(0);
     if (err)
         DlgInfNew(kDlgInfKndCau, err, nullptr);

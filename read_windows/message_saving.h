@@ -1,16 +1,18 @@
 // Saving the shown message as a text file: the bytes its mailbox file holds
-// for it (separator line, header and body, CR line ends), copied unchanged.
+// for it (separator line, header and body), made into the user's text (the
+// locale's encoding, LF line ends, no sidecar).
 #pragma once
 
 #include "shell/read_window_record.h"
 
 // Save As: asks where (the name proposed from the subject), then writes the
-// message there.  The chosen file is replaced only once the copy is whole.
+// message there as the user's text (store/user_files.h).  The chosen file is
+// replaced only once the copy is whole.
 // Errors are shown; answers the code (0 also when the user cancelled).
-SInt16 WinRedMnuFleSva(WindowRef window);
+[[nodiscard]] SInt16 WinRedMnuFleSva(WindowRef window);
 
-// Copies the summary's stored bytes into the file `spec`: 0, 13 when the
+// Copies the summary's stored bytes, unchanged, into the file `spec`: 0, 13 when the
 // message file cannot be opened or positioned, 7 when a byte cannot be read,
 // else the code of the file's writing (9, 6, 8, 10).  On any failure an
 // existing file keeps its contents.
-SInt16 WinRedMnuFleSvaCpy(const TocSmr *smr, const FSSpec *spec);
+[[nodiscard]] SInt16 WinRedMnuFleSvaCpy(const TocSmr *smr, const FSSpec *spec);

@@ -29,6 +29,7 @@
 #include "store/message_files.h"
 #include "store/preferences.h"
 #include "store/store_reports.h"
+#include "store/toc_texts.h"
 #include "views/body_insertion.h"
 #include "views/paragraph_reshaping.h"
 #include "views/text_view.h"
@@ -321,7 +322,7 @@ SInt16 WinRedPchEnd(WindowRef window, UInt8 save)
     if (save && record->pch_fld_chg && record->smr) {
         // The new subject is made before the old one goes.
         if (char *subject = FieldText(record->pch_we)) {
-            std::free(record->smr->subj);
+            FleTocTxtFre(record->smr->subj);
             record->smr->subj = subject;
             if (record->smr->owner)
                 record->smr->owner->dirty = 1;

@@ -17,7 +17,7 @@ Boolean WinRedPchBgnEna(WindowRef window);
 // writing them (save 1): the body when it changed, the subject when the
 // field changed.  0; or the write's error, which is shown and leaves the
 // window in patch mode with the edits.
-SInt16 WinRedPchEnd(WindowRef window, UInt8 save);
+[[nodiscard]] SInt16 WinRedPchEnd(WindowRef window, UInt8 save);
 
 // The reshaping commands ('quit'+27 unwrap, +29 shift left, +30 shift right,
 // +32 remove a quote mark, +33 add one) on the paragraphs of the selection,
@@ -48,7 +48,7 @@ void WinRedPchIdl(WindowRef window);
 // field's rectangles after a resize, drawing, clicks (true when in the
 // field's area) and activation.
 void WinRedPchBar(WindowRef window, UInt8 resize);
-SInt16 WinRedPchTedInt(WindowRef window);
+[[nodiscard]] SInt16 WinRedPchTedInt(WindowRef window);
 void WinRedPchTedAdj(WindowRef window);
 void WinRedPchUpd(WindowRef window);
 Boolean WinRedPchTedClk(WindowRef window, Point where, EventModifiers modifiers);
@@ -59,4 +59,4 @@ void WinRedPchTedDea(WindowRef window);
 // The write-back alone: appends the stored header and the rebuilt body to
 // the message file and points the summary at the copy.  0, or the code
 // (nothing of the summary changed; the file is cut back to its old end).
-SInt16 WinRedPchEnd_save(WindowRef window);
+[[nodiscard]] SInt16 WinRedPchEnd_save(WindowRef window);

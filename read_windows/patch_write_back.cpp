@@ -400,8 +400,11 @@ std::string Shown(const Part &part)
     Handle out = NewHandle(0);
     if (!out)
         return std::string();
-    MalPar(header.data(), UInt32(header.size()), body.data(), UInt32(body.size()), out, nullptr, nullptr, 0);
-    std::string text(*out, size_t(GetHandleSize(out)));
+    // Short of memory the text would be cut; none at all leaves the stretch
+    // to the first part, as for a part whose text cannot be told.
+    std::string text;
+    if (MalPar(header.data(), UInt32(header.size()), body.data(), UInt32(body.size()), out, nullptr, nullptr, 0) == 0)
+        text.assign(*out, size_t(GetHandleSize(out)));
     DisposeHandle(out);
     return text;
 }

@@ -14,8 +14,8 @@
 // own header (its MIME fields, the store's separator line left out) and its
 // stored body.  *placards is set when a placard was written.  0, or
 // kErrMemory.
-SInt16 WinRedPchBodBld(const char *header, UInt32 headerLength, const char *body, UInt32 bodyLength, WEReference pane,
-                       std::string *out, UInt8 *placards);
+[[nodiscard]] SInt16 WinRedPchBodBld(const char *header, UInt32 headerLength, const char *body, UInt32 bodyLength,
+                                     WEReference pane, std::string *out, UInt8 *placards);
 
 // A text in the program's text (Shift_JIS in a Japanese setup, else Mac
 // Roman, CR line ends) as a part's body: in the charset (kCst*, with the

@@ -62,14 +62,19 @@ bool Transfer(WinRedRfc *record, UInt8 useFilters, Toc *destination)
 void ToTrash(WindowRef window, WinRedRfc *record)
 {
     Toc *trash = FleTocFndBid(FleMbxFndBid(kMbxIdnTrash, nullptr, nullptr));
-    if (trash)
-        Transfer(record, 0, trash);
+    const TocSmr *gone = record->smr;
+    const bool queued = trash && Transfer(record, 0, trash);
     // Whether or not the move went through, the window moves on: the job
     // reports its own failure and the message stays where it was.
-    if (record->nxt_emt)
-        WinRedWeeRep(window, 1, 0);
-    else
+    if (!record->nxt_emt) {
         WinRedCls(window);
+        return;
+    }
+    WinRedWeeRep(window, 1, 0);
+    // The job moves the message later: until then it is no step back.  (When
+    // the move fails, the job's end gives the links back.)
+    if (queued && record->smr != gone)
+        WinRedNxtPrvSkp(window, gone);
 }
 
 // The control under `where`: the placard takes no clicks, so a point on it
@@ -163,8 +168,9 @@ void WinRedConBtn(WindowRef window, SInt16 id, ControlRef control)
     case kRedBtnPgu: WinRedKey(window, kRedChrPgu, 0); break;
     case kRedBtnPgd: WinRedKey(window, kRedChrPgd, 0); break;
     case kRedBtnPch: WinRedPchBgn(window); break;
-    case kRedBtnPchEsc: WinRedPchEnd(window, 0); break;
-    case kRedBtnPchSav: WinRedPchEnd(window, 1); break;
+    // A failed write has been shown and leaves the window in patch mode.
+    case kRedBtnPchEsc: (void)WinRedPchEnd(window, 0); break;
+    case kRedBtnPchSav: (void)WinRedPchEnd(window, 1); break;
     default: break;
     }
 }

@@ -112,7 +112,7 @@ bool Sender(WindowRef w, WinRedRfc *, UInt32, std::uintptr_t)
 }
 bool SaveAs(WindowRef w, WinRedRfc *, UInt32, std::uintptr_t)
 {
-    WinRedMnuFleSva(w);
+    (void)WinRedMnuFleSva(w);  // a failure has been shown
     return true;
 }
 bool Print(WindowRef w, WinRedRfc *, UInt32, std::uintptr_t)

@@ -48,7 +48,7 @@ void WinRedCtlClcPch(Rect *out, WindowRef window, SInt16 id);
 // Makes the root control, the scroll bar (the record's vertical bar, with its
 // 32-bit value), the switch, the toolbar and the patch bar's buttons, all
 // inactive: 0, or 48 when one of them or its record cannot be made.
-SInt16 WinRedCtlInt(WindowRef window);
+[[nodiscard]] SInt16 WinRedCtlInt(WindowRef window);
 // Frees the controls' records and the scroll bar's value (the controls go
 // with the window).
 void WinRedCtlRls(WindowRef window);

@@ -7,9 +7,9 @@
 #include "shell/read_window_record.h"
 
 // Installs the window's tracking and receive handlers: 0, or 73.
-SInt16 WinRedDrgIns(WindowRef window);
+[[nodiscard]] SInt16 WinRedDrgIns(WindowRef window);
 // Removes them: 0, or 74.
-SInt16 WinRedDrgRmv(WindowRef window);
+[[nodiscard]] SInt16 WinRedDrgRmv(WindowRef window);
 // The pane's click loop (the text engine calls it while the button is held);
 // always true, so the engine goes on following the mouse.
 Boolean WinRedDrgClkLop(WEReference we);

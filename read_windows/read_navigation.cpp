@@ -14,6 +14,7 @@
 #include "store/preferences.h"
 #include "store/store_reports.h"
 #include "store/toc_lookups.h"
+#include "views/list_row_drawing.h"
 
 namespace {
 
@@ -74,14 +75,15 @@ bool Refind(WinRedRfc *record)
     return true;
 }
 
-void Title(WindowRef window, const TocSmr *smr)
+}  // namespace
+
+void WinRedTtlSet(WindowRef window, const TocSmr *smr)
 {
     Str255 title{};
     PavMscC2P(title, smr && smr->subj ? smr->subj : "");
     SetWTitle(window, title);
+    SetWindowTitleFont(window, smr ? LstTxtFnt(systemFont, smr, smr->subj) : SInt16(systemFont));
 }
-
-}  // namespace
 
 bool WinRedNxtPrvIssCnd(const PavQdr *level, const PavQdrEmt *element)
 {
@@ -152,7 +154,7 @@ SInt16 WinRedRep(WindowRef window, PavQdr *level, PavQdrEmt *element)
         // in, so that what is shown and what the record says agree.
         record->smr = old;
         if (move)
-            WinRedWeeInt(window, old);
+            (void)WinRedWeeInt(window, old);  // best effort: the first failure is the one reported
         WinRedWeeIlmAft(window);
         WinRedRsz(window);
         CsrSetAlt(0);
@@ -168,7 +170,7 @@ SInt16 WinRedRep(WindowRef window, PavQdr *level, PavQdrEmt *element)
         WinRedNxtPrv(window);
         WinRedTolAdj(window);
     }
-    Title(window, record->smr);
+    WinRedTtlSet(window, record->smr);
     if (global_prf && BitTst(global_prf->bits_b, kPrfB_RedLay))
         WinZomAut(window);
     WinRedRsz(window);
@@ -262,4 +264,38 @@ void WinRedSrtPstAll(Toc *toc)
         WinRedNxtPrv(w);
         WinRedTolAdj(w);
     }
+}
+
+void WinRedLnkUpdAll(const Toc *toc)
+{
+    for (WindowRef w = WinFrtWin(false); w; w = WinAccGetNxt(w)) {
+        WinRedRfc *record = WinRedRfcGet(w);
+        if (!record || !record->toc || (toc && record->toc->created != toc->created))
+            continue;
+        if (!record->nxt_emt && !record->prv_emt)
+            continue;
+        if (Refind(record))
+            WinRedNxtPrv(w);
+        else
+            Unlink(record);
+        WinRedTolAdj(w);
+    }
+}
+
+void WinRedNxtPrvSkp(WindowRef window, const TocSmr *gone)
+{
+    WinRedRfc *record = WinRedRfcGet(window);
+    if (!record || !gone)
+        return;
+    if (record->prv_emt && Smr(record->prv_emt) == gone)
+        Walk(&record->prv_lst, &record->prv_emt,
+             [](PavQdr **l, PavQdrEmt **e, UInt8 all) { PavQdrGetPrvEmt(l, e, all); });
+    if (record->nxt_emt && Smr(record->nxt_emt) == gone)
+        Walk(&record->nxt_lst, &record->nxt_emt,
+             [](PavQdr **l, PavQdrEmt **e, UInt8 all) { PavQdrGetNxtEmt(l, e, all); });
+    if (!record->prv_emt)
+        record->prv_lst = nullptr;
+    if (!record->nxt_emt)
+        record->nxt_lst = nullptr;
+    WinRedTolAdj(window);
 }

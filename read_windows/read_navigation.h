@@ -13,6 +13,9 @@
 bool WinRedNxtPrvIssCnd(const PavQdr *level, const PavQdrEmt *element);
 // Recomputes the window's next and previous from its level and element.
 void WinRedNxtPrv(WindowRef window);
+// The window's title: the message's subject, in the system font or, for a
+// subject the store keeps in Shift_JIS, in that font's Japanese face.
+void WinRedTtlSet(WindowRef window, const TocSmr *smr);
 // The element a forward step in unread mode shows: the next message, or,
 // with the "next unread" preference, the first unread one after the current
 // message (the next message when none follows).  Element NULL for none.
@@ -24,7 +27,7 @@ void WinRedWeeRep(WindowRef window, UInt8 forward, UInt8 unread);
 // Shows the element's message in the window; with no level and element the
 // shown message is loaded again.  0, or the load's code, in which case the
 // window shows its old message again with its old links.
-SInt16 WinRedRep(WindowRef window, PavQdr *level, PavQdrEmt *element);
+[[nodiscard]] SInt16 WinRedRep(WindowRef window, PavQdr *level, PavQdrEmt *element);
 // Clears next and previous of every read window opened from the table (the
 // same table in memory, told by its creation stamp).
 void WinRedNxtPrvClrAll(const Toc *toc);
@@ -32,3 +35,12 @@ void WinRedNxtPrvClrAll_core(WindowRef window);
 // After the table was sorted: every read window showing one of its messages
 // finds its element again and recomputes next and previous.
 void WinRedSrtPstAll(Toc *toc);
+// After rows left the table or came into it (a move, a deletion): every read
+// window stepping through it (the same table in memory; every read window
+// for NULL) finds its message again and recomputes next, previous and the
+// step buttons; one whose message left the table keeps no links.  Links
+// already cleared stay so.
+void WinRedLnkUpdAll(const Toc *toc);
+// The message is on its way out of the window's table (its move is queued):
+// the links step past it, so the buttons no longer offer it.
+void WinRedNxtPrvSkp(WindowRef window, const TocSmr *gone);

@@ -124,7 +124,7 @@ void Release(WindowRef window, WinRedRfc *record)
     std::free(record->prt_hed);
     record->prt_hed = nullptr;
     WinRedCtlRls(window);
-    WinRedDrgRmv(window);
+    (void)WinRedDrgRmv(window);  // the window is going: nothing is left to undo
     if (record->hed_rng)
         PavLstFre(record->hed_rng, PavLstFreEmt, 0);
     if (record->bdy_rng)
@@ -179,6 +179,7 @@ WindowRef WinRedNew(Toc *toc, PavQdr *level, PavQdrEmt *element, const char *fin
                 WinAccSetStdStt(window, &standard);
                 WinAccSetUsrStt(window, &user);
             }
+            WinRedTtlSet(window, record->smr);
             SetPortWindowPort(window);
             Slots(&record->rfc);
             // The pane takes its click loop from the shell's hook table.
@@ -242,6 +243,29 @@ void WinRedClsSmr(const TocSmr *smr)
 {
     for (WindowRef w; smr && (w = WinRedFnd(smr)) != nullptr;)
         WinRedCls(w);
+}
+
+void WinRedMemUnl(const Toc *toc)
+{
+    if (!toc)
+        return;
+    // A close changes the window list: the walk starts again after each.
+    for (bool closed = true; closed;) {
+        closed = false;
+        for (WindowRef w = WinFrtWin(false); w; w = WinAccGetNxt(w)) {
+            const WinRedRfc *record = WinRedRfcGet(w);
+            if (record && record->smr && record->smr->owner == toc) {
+                WinRedCls(w);
+                closed = true;
+                break;
+            }
+        }
+    }
+    for (WindowRef w = WinFrtWin(false); w; w = WinAccGetNxt(w)) {
+        const WinRedRfc *record = WinRedRfcGet(w);
+        if (record && record->toc && (record->toc == toc || FleMbxIssVtl(record->toc->mbx)))
+            WinRedNxtPrvClrAll_core(w);
+    }
 }
 
 void WinRedMrkRed(WinRedRfc *record)
@@ -401,7 +425,16 @@ void WinRedWeeRsz(WindowRef window)
     dest = LongRect{view.top - shift, view.left, dest.bottom - dest.top + view.top - shift, view.right};
     WESetDestRect(&dest, record->we);
     WESetViewRect(&view, record->we);
-    WECalText(record->we);
+    // A new width lays the text out in WESetDestRect; at the same width the
+    // lines stand, and only the bottom is made the text's again (laying a
+    // long body out for nothing would double the cost of opening it).
+    if (WEFeatureFlag(weFInhibitRecal, weBitTest, record->we)) {
+        WECalText(record->we);
+    } else {
+        WEGetDestRect(&dest, record->we);
+        dest.bottom = dest.top + WEGetHeight(0, WECountLines(record->we), record->we);
+        WESetDestRect(&dest, record->we);
+    }
     // Without placards the range reaches a line past the text, so that its
     // last line can be scrolled clear of the window's bottom edge.
     if (record->obj_cnt == 0) {
@@ -473,4 +506,6 @@ void WinRedHokIns()
     global_red_hok.clsSmr = WinRedClsSmr;
     global_red_hok.nxtPrvClrAll = WinRedNxtPrvClrAll;
     global_red_hok.srtPstAll = WinRedSrtPstAll;
+    global_red_hok.lnkUpdAll = WinRedLnkUpdAll;
+    FleTocMemUnlPrc = WinRedMemUnl;
 }

@@ -20,6 +20,11 @@ void WinRedOpnMid(const char *messageId);
 void WinRedCls(WindowRef window);
 // Closes every read window showing the summary (callers about to free it).
 void WinRedClsSmr(const TocSmr *smr);
+// The table's summaries are about to be freed (its mailbox unloaded): read
+// windows showing one of them close; those stepping through it or through a
+// virtual table (which loses their rows) keep to their message's own table
+// without links, as after their folder window closed.
+void WinRedMemUnl(const Toc *toc);
 
 // Marks the window's message read: its table's unread count, the summary's
 // flags (the label and other low bits kept) and the table's dirty mark.

@@ -20,4 +20,4 @@ bool WeeXfcDcd(const char *value, SInt32 length, UInt8 cells[kXfcCel]);
 // its set cells in the message-view colour of faces.  A value that does not
 // decode inserts nothing and is not an error.  0; kErrMemory when the
 // picture cannot be made or inserted.
-SInt16 WeeXFcIns(const char *value, SInt32 length, WEReference we);
+[[nodiscard]] SInt16 WeeXFcIns(const char *value, SInt32 length, WEReference we);

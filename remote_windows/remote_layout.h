@@ -20,7 +20,7 @@ void WinRmtCtlClcTol(Rect *rect, WindowRef window, SInt16 number, SInt16 *left);
 void WinRmtLstClcVrw(WindowRef window);
 
 // Makes the scroll bar, the header buttons and the toolbar; 0 or kErrMemory.
-SInt16 WinRmtCtlInt(WindowRef window);
+[[nodiscard]] SInt16 WinRmtCtlInt(WindowRef window);
 // Moves the header buttons to their places (after a size change or a
 // divider drag); hides those that move.
 void WinRmtCtlAdjItm(WindowRef window);

@@ -44,7 +44,8 @@ bool WinRmtClmClp(const WinRmtWin *w, SInt16 number, SInt16 left, SInt16 right, 
 void WinRmtIcn(SInt16 left, SInt16 icon, bool active)
 {
     const Rect r{0, left, 16, SInt16(left + 16)};
-    VwsPltIcnID(&r, kAlignNone, active ? kTransformNone : kTransformDisabled, icon);
+    // A drawing: an icon that cannot be plotted is left out.
+    (void)VwsPltIcnID(&r, kAlignNone, active ? kTransformNone : kTransformDisabled, icon);
 }
 
 void WinRmtLstDrwTxt(const WinRmtWin *w, const RmtSmr *row, bool active)

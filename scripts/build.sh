@@ -38,7 +38,13 @@ if [ -f "$dir/CMakeCache.txt" ]; then
 elif command -v ccache >/dev/null; then
   launcher=ccache
 fi
-[ "$launcher" != ccache ] || export CCACHE_BASEDIR="$top"
+if [ "$launcher" = ccache ]; then
+  export CCACHE_BASEDIR="$top"
+  # The tests' precompiled header (cmake/tovano.cmake) is cached only with
+  # these two; what the configuration already allows is kept.
+  sloppy=${CCACHE_SLOPPINESS:-$(ccache -k sloppiness 2>/dev/null || true)}
+  export CCACHE_SLOPPINESS="${sloppy:+$sloppy,}pch_defines,time_macros"
+fi
 flags+=(-DCMAKE_CXX_COMPILER_LAUNCHER="$launcher" -DCMAKE_C_COMPILER_LAUNCHER="$launcher")
 cmake -S "$top" -B "$dir" -G Ninja "${flags[@]}" >/dev/null
 cmake --build "$dir" -j "${TOVANO_JOBS:-$(nproc)}" "${targets[@]}"

@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Checks that the tree's layers point one way.
 
   scripts/layer_check.py [--root DIR] [--build-dir DIR] [--no-configure]

@@ -13,7 +13,7 @@ trap 'rm -rf "$logs"' EXIT
 
 # One line per program: its path, working folder and environment, as ctest
 # would run it (every test of a program shares them).
-ctest --test-dir "$build" --show-only=json-v1 | python3 -c '
+ctest --test-dir "$build" --show-only=json-v1 | /usr/bin/python3 -c '
 import json, sys
 seen = set()
 for t in json.load(sys.stdin)["tests"]:

@@ -5,18 +5,26 @@
 #              its own test, which plants each fault in a copy of the tree
 #   sanitized  AddressSanitizer and UndefinedBehaviorSanitizer build (warnings
 #              are errors), every test under ctest          (build/test)
-#   plain      -O2 with assertions, no sanitizers, every test (build/plain)
-#   shuffled   each test program of the plain build run whole, its tests in
-#              a random order (the seed is printed)
+#   shuffled   -O2 with assertions, no sanitizers (build/plain): each test
+#              program run whole, its tests in a random order (the seed is
+#              printed), so every test runs once more, optimised, and in an
+#              order of its own
+#   plain      the same build, every test under ctest one by one; not in
+#              the default run (the shuffled step already runs them all),
+#              for finding which plain test fails on its own
 #   fuzz       every fuzz target built with clang and run briefly on its
 #              seed corpus                                    (build/fuzz)
 # No test is retried unless it carries its own ctest retry property.
-#   scripts/test.sh              all five, in that order
+#   scripts/test.sh              layers, sanitized, shuffled, fuzz, in that order
 #   scripts/test.sh plain fuzz   only those named
-set -euo pipefail
+# Each step named runs even when an earlier one failed; a step fails at its
+# first failing command (its build included).  At the end one line a step
+# says whether it passed and how long it took, and the exit status is 1
+# when any step failed.
+set -uo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 steps=("$@")
-[ ${#steps[@]} -gt 0 ] || steps=(layers sanitized plain shuffled fuzz)
+[ ${#steps[@]} -gt 0 ] || steps=(layers sanitized shuffled fuzz)
 for s in "${steps[@]}"; do
   case "$s" in
     layers | sanitized | plain | shuffled | fuzz) ;;
@@ -24,17 +32,20 @@ for s in "${steps[@]}"; do
   esac
 done
 
-"$top/scripts/install-deps.sh" test
+"$top/scripts/install-deps.sh" test || { echo "test.sh: installing what the tests need failed" >&2; exit 1; }
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 jobs=${TOVANO_JOBS:-$(nproc)}
+# An interrupt ends the whole run, not only the step it fell in.
+trap 'echo "test.sh: interrupted" >&2; exit 130' INT TERM
 
-for s in "${steps[@]}"; do
-  echo "==== test.sh: $s"
-  case "$s" in
+# The commands of one step; run in a subshell with -e, so the step ends at
+# its first failing command.
+step() {
+  case "$1" in
     layers)
-      python3 "$top/scripts/layer_check.py"
-      python3 "$top/tests/scripts/layer_check_test.py" ;;
+      /usr/bin/python3 "$top/scripts/layer_check.py"
+      /usr/bin/python3 "$top/tests/scripts/layer_check_test.py" ;;
     sanitized)
       "$top/scripts/build.sh" test
       ctest --test-dir "$top/build/test" --output-on-failure -j "$jobs" --timeout 300 ;;
@@ -48,4 +59,30 @@ for s in "${steps[@]}"; do
       "$top/scripts/build.sh" fuzz
       "$top/scripts/fuzz.sh" 15 ;;
   esac
+}
+
+summary=()
+failed=0
+for s in "${steps[@]}"; do
+  echo "==== test.sh: $s"
+  start=$SECONDS
+  (set -e; step "$s")
+  status=$?
+  took=$((SECONDS - start))
+  if [ "$status" -eq 0 ]; then
+    result=passed
+  else
+    result="FAILED (exit $status)"
+    failed=$((failed + 1))
+  fi
+  summary+=("$(printf '%-10s %-18s %3dm %02ds' "$s" "$result" $((took / 60)) $((took % 60)))")
+  echo "==== test.sh: $s $result"
 done
+
+echo "==== test.sh: summary"
+printf '%s\n' "${summary[@]}"
+if [ "$failed" -gt 0 ]; then
+  echo "test.sh: $failed of ${#steps[@]} steps failed"
+  exit 1
+fi
+echo "test.sh: all ${#steps[@]} steps passed"

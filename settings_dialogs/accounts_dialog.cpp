@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <string>
 
 #include "foundation/error_codes.h"
 #include "platform/memory/memory.h"
@@ -55,33 +54,6 @@ void DlgAcoLstDrwEmt(void *, void *element, WindowRef window)
 
 const DlgLstDef kDlgAcoLstDef{kWinKndAco, kDlgAcoLst, kDlgAcoScl, kAcoFlv, DlgAcoLstDrwEmt, DlgAcoLstSel};
 
-// The name of a duplicate: a number after "_copy" counts up (Home_copy9
-// gives Home_copy10), a bare "_copy" gets 1, any other name gets "_copy".
-// A new malloc'ed text, NULL without memory.
-char *DlgAcoDupNam(const char *name)
-{
-    std::string n = name ? name : "";
-    size_t digits = n.size();
-    while (digits > 0 && n[digits - 1] >= '0' && n[digits - 1] <= '9')
-        digits--;
-    const bool copy = digits >= 5 && n.compare(digits - 5, 5, "_copy") == 0;
-    if (!copy) {
-        n += "_copy";
-    } else if (digits == n.size()) {
-        n += "1";
-    } else {
-        // Add one to the decimal number, carrying as a pencil would.
-        size_t i = n.size();
-        while (i > digits && n[i - 1] == '9')
-            n[--i] = '0';
-        if (i > digits)
-            n[i - 1]++;
-        else
-            n.insert(digits, "1");
-    }
-    return strdup(n.c_str());
-}
-
 // Frees a list of accounts with its header.
 void DlgAcoLstFre(PavLst *list)
 {
@@ -127,6 +99,14 @@ void DlgAcoAdjBas(DialogRef dialog)
         DlgAcoAdjTagSrv(dialog);
     else
         DlgAcoAdjTagOpt(dialog);
+    // A field given new text is not drawn again by that: the name and the
+    // page are drawn afresh at the next update, so that they never show the
+    // copy selected before.
+    WindowRef window = GetDialogWindow(dialog);
+    for (SInt16 item : {kDlgAcoNam, kDlgAcoTab}) {
+        const Rect r = DialogItemRect(dialog, item);
+        InvalWindowRect(window, &r);
+    }
 }
 
 // The name field into the copy: an empty field puts the saved name back.
@@ -205,7 +185,7 @@ void DlgAcoEvtMseBasNew(DialogRef dialog, bool duplicate)
             DlgAcoErr(kErrMemory, false);
             return;
         }
-        if (char *name = DlgAcoDupNam(from->txt[kAcoTxtNam])) {
+        if (char *name = FleAcoDupNam(from->txt[kAcoTxtNam])) {
             std::free(aco->txt[kAcoTxtNam]);
             aco->txt[kAcoTxtNam] = name;
         }
@@ -370,7 +350,7 @@ void DlgAcoNew()
     }
     if (err) {
         if (dialog) {
-            DlgLstDrgRmv(dialog);
+            (void)DlgLstDrgRmv(dialog);  // the error being reported is the first one
             DlgLstDsp(dialog);
             if (rfc->copies)
                 DlgAcoLstFre(rfc->copies);

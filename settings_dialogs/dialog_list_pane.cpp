@@ -420,7 +420,8 @@ void DlgLstDrwRow(WindowRef window, Boolean selected, SInt16 icon, const char *n
     const SInt16 width = lst ? SInt16(lst->rect.right - lst->rect.left) : kRowWid;
     const bool black = selected && active && DlgLstDrwSel(window, kRowWid);
     Rect iconRect{0, 4, 16, 20};
-    VwsPltIcnID(&iconRect, kAlignNone, active ? kTransformNone : kTransformDisabled, icon);
+    // A drawing: an icon that cannot be plotted is left out.
+    (void)VwsPltIcnID(&iconRect, kAlignNone, active ? kTransformNone : kTransformDisabled, icon);
     RGBColor line = global_col ? global_col->col[4] : RGBColor{0xDDDD, 0xDDDD, 0xDDDD};
     RGBForeColor(&line);
     MoveTo(0, SInt16(h - 1));

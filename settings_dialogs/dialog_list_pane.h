@@ -24,7 +24,7 @@ struct DlgLstDef {
 
 // Sets the pane up over `list`: the list callbacks, the pane's routines, the
 // scroll bar's 32-bit range and action, the layout.  0, or kErrMemory.
-SInt16 DlgLstNew(DialogRef dialog, const DlgLstDef *def, PavLst *list);
+[[nodiscard]] SInt16 DlgLstNew(DialogRef dialog, const DlgLstDef *def, PavLst *list);
 // Undoes what DlgLstNew attached (the scroll bar's range).
 void DlgLstDsp(DialogRef dialog);
 // The row count, the visible rows and the scroll range recomputed after the
@@ -38,8 +38,8 @@ void DlgLstSclTo(DialogRef dialog, SInt32 row);
 void DlgLstUpd(DialogRef dialog);
 
 // The drag handlers of the dialog's window: 0, or 73 (install), 74 (remove).
-SInt16 DlgLstDrgIns(DialogRef dialog);
-SInt16 DlgLstDrgRmv(DialogRef dialog);
+[[nodiscard]] SInt16 DlgLstDrgIns(DialogRef dialog);
+[[nodiscard]] SInt16 DlgLstDrgRmv(DialogRef dialog);
 
 // The selection background of a row in an active window, `width` pixels
 // wide, in the highlight colour; true when that colour is black (the row's

@@ -7,11 +7,10 @@
 #include "platform/files/aliases.h"
 #include "settings_dialogs/mailbox_properties.h"
 #include "settings_dialogs/tabbed_dialog.h"
-#include "shell/finder_info.h"
 #include "shell/menu_commands.h"
 #include "shell/menu_items.h"
 #include "store/accounts.h"
-#include "store/spool_folder.h"
+#include "store/templates.h"
 #include "views/control_routines.h"
 
 namespace {
@@ -21,13 +20,6 @@ namespace {
 constexpr MenuID kDlgMbpMnuAco = 232;
 constexpr MenuID kDlgMbpMnuMbx = 233;
 constexpr SInt16 kDlgMbpTxtSiz = 9;  // the popups' and texts' font size
-
-// "Mail Spool" itself, which the template aliases are relative to.
-bool DlgMbpSplSpc(FSSpec *spool)
-{
-    static const unsigned char kSelf[] = {0};
-    return global_fle && FSMakeFSSpec(global_fle->vRefNum, global_fle->dirSpool, kSelf, spool) == noErr;
-}
 
 MenuRef DlgMbpPopMnu(DialogRef dialog, SInt16 item)
 {
@@ -98,13 +90,11 @@ void DlgMbpMnuMbx(MenuRef menu)
 
 // The mailbox's template alias `k` shown in its popup, when it resolves to a
 // listed template; otherwise the popup keeps its value.
-void DlgMbpHilIntTep(DialogRef dialog, const Mbx *mailbox, int k, const FSSpec *spool)
+void DlgMbpHilIntTep(DialogRef dialog, const Mbx *mailbox, int k)
 {
     const SInt16 item = SInt16(kDlgMbpTep + k);
-    if (!mailbox->tep[k] || !spool)
-        return;
     FSSpec target;
-    if (FdrAliRso(&target, spool, reinterpret_cast<AliasHandle>(mailbox->tep[k])) != noErr)
+    if (!mailbox->tep[k] || FleTepAliRso(&target, reinterpret_cast<AliasHandle>(mailbox->tep[k])) != noErr)
         return;
     const SInt16 at = DlgMbpTepIdx(DlgMbpPopMnu(dialog, item), target);
     SetTabValSet(dialog, item, at ? at : 1);
@@ -188,10 +178,8 @@ void DlgMbpHilInt(DialogRef dialog, const Mbx *mailbox, bool allLazy)
     SetTabTxtSet(dialog, kDlgMbpTo + 1, mailbox->cc);
     SetTabTxtSet(dialog, kDlgMbpTo + 2, mailbox->bcc);
     DlgMbpPopSel(dialog, kDlgMbpSntMbx, mailbox->set.snt_mbx & 0xFFFF);
-    FSSpec spool;
-    const bool haveSpool = DlgMbpSplSpc(&spool);
     for (int k = 0; k < 4; k++)
-        DlgMbpHilIntTep(dialog, mailbox, k, haveSpool ? &spool : nullptr);
+        DlgMbpHilIntTep(dialog, mailbox, k);
     SetTabEna(dialog, kDlgMbpOnDemand, mailbox->id <= kMbxIdnUsrMax && !allLazy);
     for (SInt16 item : {SInt16(kDlgMbpAco), SInt16(kDlgMbpTo), SInt16(kDlgMbpTo + 1), SInt16(kDlgMbpTo + 2),
                         SInt16(kDlgMbpTep), SInt16(kDlgMbpTep + 1), SInt16(kDlgMbpTep + 2), SInt16(kDlgMbpTep + 3),
@@ -226,15 +214,13 @@ void DlgMbpCls_keep(DialogRef dialog)
     if (DlgMbpOptTst(rfc, kMbxFlgSntCpy))
         if (const URefCon id = DlgMbpPopRef(dialog, kDlgMbpSntMbx))
             mbx->set.snt_mbx = UInt32(id);
-    FSSpec spool;
-    const bool haveSpool = DlgMbpSplSpc(&spool);
     for (int k = 0; k < 4; k++) {
         if (!DlgMbpOptTst(rfc, unsigned(kMbxFlgTep1 + k)))
             continue;
         const auto *file = reinterpret_cast<const FSSpec *>(DlgMbpPopRef(dialog, SInt16(kDlgMbpTep + k)));
         AliasHandle alias = nullptr;
         // An alias that cannot be made leaves the old one in place.
-        if (!file || NewAlias(haveSpool ? &spool : nullptr, file, &alias) != noErr || !alias)
+        if (!file || FleTepAliNew(file, &alias) != noErr || !alias)
             continue;
         if (mbx->tep[k])
             DisposeHandle(mbx->tep[k]);

@@ -1,7 +1,7 @@
 // What the mailbox properties dialog reads from a mailbox when it opens and
 // writes back on OK: the popups of accounts, mailboxes and templates, the
-// three recipient texts, and the template aliases, which are kept relative
-// to the spool folder.
+// three recipient texts, and the template aliases (made and resolved by
+// store/templates.h).
 #pragma once
 
 #include "platform/dialogs/dialogs.h"

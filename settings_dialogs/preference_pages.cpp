@@ -479,6 +479,15 @@ void DlgPrrEvtMseCau(DialogRef dialog)
     CtlVis(Ctl(dialog, kDlgPrrCauFrm), true);
 }
 
+// The mailbox the sent-copy popup shows: the Inbox for an item that names
+// none, as the popup shows it for a kept mailbox that is gone.
+UInt16 DlgPrrSntMbxShw(DialogRef dialog)
+{
+    ControlRef c = Ctl(dialog, kItmMbx);
+    const URefCon id = c ? MnuGetRef(PopMnu(dialog, kItmMbx), 0, GetControlValue(c)) : 0;
+    return id ? UInt16(id) : kMbxDef;
+}
+
 void DlgPrrTagHitPop(DialogRef dialog, SInt16 item)
 {
     DlgPrrRfc &r = Rfc(dialog);
@@ -499,8 +508,7 @@ void DlgPrrTagHitPop(DialogRef dialog, SInt16 item)
     } else if (item == kItmSnd) {
         DlgPrrEvtMsePop(dialog, item, kAcoCmnTxtSnd);
     } else if (item == kItmMbx) {
-        const URefCon id = MnuGetRef(PopMnu(dialog, item), 0, v);
-        r.prf.snt_mbx = id ? UInt16(id) : kMbxDef;
+        r.prf.snt_mbx = DlgPrrSntMbxShw(dialog);
     } else if (const PrrFnt *f = PrrFntOf(item)) {
         if (item == f->fontItem) {
             DlgPrrEvtMsePop(dialog, item, f->text);
@@ -665,6 +673,10 @@ void DlgPrrPagKep(DialogRef dialog)
     std::memcpy(r.quotes + 1, text, n);
     SetTabTxtGet(dialog, kItmTab, text);
     r.prf.tab_width = DlgPrrTabWid(text);
+    // Copies go where the popup says, also when it was never touched: it
+    // shows the Inbox while no mailbox has been chosen, or the one chosen is gone.
+    if (BitTst(r.prf.bits_b, kPrfB_SntMbx))
+        r.prf.snt_mbx = DlgPrrSntMbxShw(dialog);
     // The quote marks go into the copy of the common settings as its text.
     PrrCmnTxtPut(r, kAcoCmnTxtQuo, r.quotes);
 }

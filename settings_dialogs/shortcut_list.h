@@ -30,15 +30,15 @@ struct DlgPrrKey {
 
 // Builds every row from the live menus and table; rows of a menu that does
 // not exist are left out.  0, or kErrMemory.
-SInt16 DlgPrrLstSet(PavLst *rows);
+[[nodiscard]] SInt16 DlgPrrLstSet(PavLst *rows);
 // One row (title and text as C strings, each cut to 63 bytes between two
 // characters): 0 or kErrMemory.
-SInt16 DlgPrrLstSet_core(PavLst *rows, const UInt8 *title, const UInt8 *text, SInt16 key);
+[[nodiscard]] SInt16 DlgPrrLstSet_core(PavLst *rows, const UInt8 *title, const UInt8 *text, SInt16 key);
 // Frees the rows and the list.
 void DlgPrrLstFre(PavLst *rows);
 
 // Sets the page's list pane and scroll bar up over the dialog's rows.
-SInt16 DlgPrrLstNew(DialogRef dialog);
+[[nodiscard]] SInt16 DlgPrrLstNew(DialogRef dialog);
 void DlgPrrLstDsp(DialogRef dialog);
 // Selects a row (the only one marked selected); nothing is kept or adjusted.
 void DlgPrrLstSel(DialogRef dialog, SInt32 row);

@@ -7,6 +7,7 @@
 #include "shell/dialog_events.h"
 #include "shell/event_dispatch.h"
 #include "shell/global_records.h"
+#include "shell/lost_text.h"
 #include "shell/modeless_dialogs.h"
 #include "shell/menu_adjust.h"
 #include "shell/offscreen_world.h"
@@ -106,6 +107,7 @@ void EvtNul()
         w = next;
     }
     ScrIntIvl();
+    TxtLosShw();
 }
 
 void EvtCbnWinInt(WindowRef window)

@@ -10,6 +10,7 @@
 #include "shell/information_dialogs.h"
 #include "shell/internet_config.h"
 #include "shell/loading_dialog.h"
+#include "shell/lost_text.h"
 #include "store/key_table.h"
 #include "store/preferences_file.h"
 #include "shell/read_patterns.h"
@@ -231,6 +232,8 @@ SInt16 GblInt()
     // store asks before rebuilding a table of contents and feeds the
     // loading dialog.
     DlgInfInt();
+    // Typed and pasted characters the program's text cannot hold are named.
+    TxtLosInt();
     DlgTocHokInt();
     // The preferences come from the store's preferences file.
     GblIntPrfSetRed(FlePrfFioRed, FlePrfRscRed);

@@ -1,15 +1,19 @@
 #include "shell/information_dialogs.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "foundation/error_codes.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/events/events.h"
 #include "platform/quickdraw/quickdraw.h"
+#include "platform/resources/resources.h"
 #include "platform/services/services.h"
 #include "shell/event_dispatch.h"
 #include "shell/cursor_region.h"
+#include "shell/start_reports.h"
 #include "shell/window_base.h"
 #include "shell/window_globals.h"
 
@@ -76,6 +80,44 @@ void DlgInfIcnDrw(DialogRef dialog, DialogItemIndex item)
     ALDrawIcon(WinGetKnd(GetDialogWindow(dialog)) == kWinKndNte ? 1 : 2, box);
 }
 
+// The message of a code whose text could not be loaded (memory being short,
+// or the resources damaged): a line of our own that names the code, in
+// ASCII, which every script draws as it is.
+void DlgInfMsgCod(Str255 out, SInt16 code)
+{
+    char *text = reinterpret_cast<char *>(out + 1);
+    const int n = std::snprintf(text, 255, "Error %d (its message could not be loaded).", int(code));
+    out[0] = UInt8(n < 0 ? 0 : n > 254 ? 254 : n);
+}
+
+// Whether a dialog or alert that could not be made is missing from the
+// resources (or damaged): its template of `type`, or the item list it names
+// at byte `itemsAt`, is not there.  A resource that could not be read for
+// want of memory is not missing; nor is one that is there: the dialog then
+// failed for want of memory.
+bool DlgInfIssMis(ResType type, SInt16 id, long itemsAt)
+{
+    Handle made = GetResource(type, id);
+    if (!made)
+        return ResError() != memFullErr;
+    if (GetHandleSize(made) < itemsAt + 2)
+        return true;
+    const auto *p = reinterpret_cast<const UInt8 *>(*made);
+    const SInt16 items = SInt16((p[itemsAt] << 8) | p[itemsAt + 1]);
+    return !GetResource(FOUR_CHAR_CODE("DITL"), items) && ResError() != memFullErr;
+}
+
+// A report that memory was too short to show: one line on standard error,
+// made without allocating, so that it is never lost in silence.
+void DlgInfLinMem(SInt16 code)
+{
+    const DlgInfRpt &r = dlg_inf_rpt;
+    std::fprintf(stderr, "tovano: not enough memory to show this alert (code %d): %.*s [%.*s]\n", int(code),
+                 int(r.message[0]), reinterpret_cast<const char *>(r.message + 1), int(r.param[0]),
+                 reinterpret_cast<const char *>(r.param + 1));
+    std::fflush(stderr);
+}
+
 void DlgInfStpAlr(ConstStr255Param param)
 {
     dlg_inf_rpt.kind = kDlgInfKndStp;
@@ -84,31 +126,68 @@ void DlgInfStpAlr(ConstStr255Param param)
         DlgInfNtfIns();
         return;
     }
+    ShlRptAlr(dlg_inf_rpt.message, param);
     static const unsigned char kNone[] = {0};
     ParamText(dlg_inf_rpt.message, param ? param : kNone, kNone, kNone);
     dlg_inf_rpt.shown = 1;
     if (StopAlert(kDlgInfAlrStp, nullptr) == -1) {
         dlg_inf_rpt.shown = 0;
+        // Memory too short for the alert is told on standard error and the
+        // program goes on; an alert missing from the resources ends it.
+        if (!DlgInfIssMis(FOUR_CHAR_CODE("ALRT"), kDlgInfAlrStp, 8)) {
+            DlgInfLinMem(dlg_inf_rpt.code);
+            return;
+        }
         EvtQutSet(true);
     }
 }
+
+void DlgInfDlgFil(DialogRef dialog);
 
 void DlgInfDlgNew(UInt32 kind, SInt16 code, ConstStr255Param param)
 {
     dlg_inf_rpt.kind = kind;
     DlgInfPrmTak(dlg_inf_rpt.param, code, param);
+    ShlRptAlr(dlg_inf_rpt.message, dlg_inf_rpt.param);
 
     void *rfc = WinRfcNew(SInt16(kind), sizeof(WinRfcBar), 1);
     DialogRef dialog =
         rfc ? WinNewDlg(kind == kDlgInfKndNte ? kDlgInfDlgNte : kDlgInfDlgCau, kFirstWindowOfClass, rfc) : nullptr;
     if (!dialog) {
         std::free(rfc);
+        // Memory too short for the dialog is told on standard error and the
+        // program goes on; a dialog missing from the resources ends it.
+        if (!rfc || !DlgInfIssMis(FOUR_CHAR_CODE("DLOG"), kind == kDlgInfKndNte ? kDlgInfDlgNte : kDlgInfDlgCau, 18)) {
+            DlgInfLinMem(code);
+            return;
+        }
         EvtQutSet(true);
         return;
     }
-    WindowRef window = GetDialogWindow(dialog);
     GrafPtr saved;
     GetPort(&saved);
+    try {
+        DlgInfDlgFil(dialog);
+    } catch (const std::bad_alloc &) {
+        // Not shown after all: the dialog goes, and the report is told on
+        // standard error by DlgInfShw.
+        SetPort(saved);
+        WinClsDlg(dialog);
+        throw;
+    }
+    DlgInfOpnCntRef()++;
+    dlg_inf_rpt.shown = 1;
+    SetPort(saved);
+    if (DlgInfOpnCntRef() <= 2 && code != kNteSilent && code != kNteNoNewMail && code != kNteStoreConverted &&
+        code != kNteTextLost && code != kNtePdfSaved)
+        SysBeep(30);
+}
+
+// Fills a new note or caution with the report's texts, sizes, places and
+// shows it; the dialog's port is left current.
+void DlgInfDlgFil(DialogRef dialog)
+{
+    WindowRef window = GetDialogWindow(dialog);
     SetPortDialogPort(dialog);
     DialogItemType type;
     Handle item;
@@ -131,24 +210,16 @@ void DlgInfDlgNew(UInt32 kind, SInt16 code, ConstStr255Param param)
     MoveWindow(window, SInt16(at.left + 20 * DlgInfOpnCntRef()), SInt16(at.top + 18 * DlgInfOpnCntRef()), false);
     ShowWindow(window);
     SelectWindow(window);
-    DlgInfOpnCntRef()++;
-    dlg_inf_rpt.shown = 1;
-    SetPort(saved);
-    if (DlgInfOpnCntRef() <= 2 && code != kNteSilent && code != kNteNoNewMail && code != kNteStoreConverted)
-        SysBeep(30);
 }
 
 }  // namespace
 
 void DlgInfInt() { global_dlg_inf_hok.show = DlgInfShw; }
 
-void DlgInfShw(UInt32 kind, SInt16 code, ConstStr255Param param)
+namespace {
+
+void DlgInfShw_core(UInt32 kind, SInt16 code, ConstStr255Param param)
 {
-    dlg_inf_rpt.count++;
-    dlg_inf_rpt.code = code;
-    dlg_inf_rpt.shown = 0;
-    dlg_inf_rpt.param[0] = 0;
-    WinBasStrGet(dlg_inf_rpt.message, kDlgInfStrLst, code);
     CsrSetAlt(0);
 
     DlgInfClsAll();
@@ -173,6 +244,28 @@ void DlgInfShw(UInt32 kind, SInt16 code, ConstStr255Param param)
         DlgInfStpAlr(param);
     else
         DlgInfDlgNew(kind, code, param);
+}
+
+}  // namespace
+
+void DlgInfShw(UInt32 kind, SInt16 code, ConstStr255Param param)
+{
+    // The record first, with nothing that can throw: whatever happens
+    // next, the report is counted and has a message.
+    dlg_inf_rpt.count++;
+    dlg_inf_rpt.code = code;
+    dlg_inf_rpt.shown = 0;
+    dlg_inf_rpt.param[0] = 0;
+    WinBasStrGet(dlg_inf_rpt.message, kDlgInfStrLst, code);
+    if (dlg_inf_rpt.message[0] == 0)
+        DlgInfMsgCod(dlg_inf_rpt.message, code);
+    try {
+        DlgInfShw_core(kind, code, param);
+    } catch (const std::bad_alloc &) {
+        // Too little memory to show it: said on standard error instead.
+        dlg_inf_rpt.shown = 0;
+        DlgInfLinMem(code);
+    }
 }
 
 void DlgInfClsAll()

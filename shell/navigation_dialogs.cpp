@@ -1,6 +1,7 @@
 // The six file dialogs of the program and their callbacks.
 #include "shell/navigation_dialogs.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -373,30 +374,55 @@ SInt16 NavImpNic(PavLst *list)
     return GetFiles(false, &opts, NavPrcEvtImpNic, NavPrcFilImpNic, nullptr, nullptr, list) > 0 ? 1 : 0;
 }
 
-SInt16 NavSvaSgl(const char *defaultName, FSSpec *spec, NavReplyRecord *reply)
+namespace {
+
+// The save dialog for one file of that type, proposing `name` (a C string in
+// the file names' script).
+SInt16 NavSvaAsk(const char *name, OSType type, OSType creator, FSSpec *spec, NavReplyRecord *reply)
 {
     NavDialogOptions opts;
     if (!reply || !Options(&opts))
         return 0;
     opts.dialogOptionFlags ^= kNavAllowMultipleFiles;
-    const char *name = defaultName ? defaultName : "File_Name";
     size_t n = std::min<size_t>(std::strlen(name), 255);
     opts.savedFileName[0] = UInt8(n);
     std::memcpy(opts.savedFileName + 1, name, n);
     NavEventUPP ev = NewNavEventUPP(NavPrcEvtNml);
-    OSType creator = global_icf && global_icf->hlp_edt ? global_icf->hlp_edt : FOUR_CHAR_CODE("ttxt");
-    OSErr err = NavPutFile(nullptr, reply, &opts, ev, FOUR_CHAR_CODE("TEXT"), creator, nullptr);
+    OSErr err = NavPutFile(nullptr, reply, &opts, ev, type, creator, nullptr);
     DisposeNavEventUPP(ev);
     SInt16 result = 0;
     if (err == noErr && reply->validRecord) {
         AEKeyword key;
-        DescType type;
+        DescType got;
         Size size = 0;
-        if (AEGetNthPtr(&reply->selection, 1, typeFSS, &key, &type, spec, sizeof *spec, &size) == noErr)
+        if (AEGetNthPtr(&reply->selection, 1, typeFSS, &key, &got, spec, sizeof *spec, &size) == noErr)
             result = 1;
     }
     NavPst();
     return result;
+}
+
+}  // namespace
+
+SInt16 NavSvaSgl(const char *defaultName, FSSpec *spec, NavReplyRecord *reply)
+{
+    OSType creator = global_icf && global_icf->hlp_edt ? global_icf->hlp_edt : FOUR_CHAR_CODE("ttxt");
+    return NavSvaAsk(defaultName ? defaultName : "File_Name", FOUR_CHAR_CODE("TEXT"), creator, spec, reply);
+}
+
+Boolean NavSvaPdf(ConstStr255Param defaultName, FSSpec *spec)
+{
+    char name[256];
+    const size_t n = defaultName ? defaultName[0] : 0;
+    if (n)
+        std::memcpy(name, defaultName + 1, n);
+    name[n] = 0;
+    NavReplyRecord reply{};
+    const SInt16 chosen = NavSvaAsk(n ? name : "Untitled.pdf", FOUR_CHAR_CODE("PDF "), kUnknownType, spec, &reply);
+    if (chosen)
+        NavCompleteSave(&reply, 0);
+    NavDisposeReply(&reply);
+    return chosen == 1;
 }
 
 SInt16 NavSvaSglPut(const FSSpec *spec, const void *data, long length, OSType creator)

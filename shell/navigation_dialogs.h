@@ -36,6 +36,11 @@ SInt16 NavImpNic(PavLst *list);
 // the caller writes the new contents with NavSvaSglPut, which replaces it
 // only once they are complete.  The caller disposes of the reply.
 SInt16 NavSvaSgl(const char *defaultName, FSSpec *spec, NavReplyRecord *reply);
+// Where to save a PDF file, proposing `defaultName` (length-prefixed, in the
+// file names' script): true with *spec chosen, false when cancelled.  A file
+// of that name already there is replaced only when the user agreed to it in
+// the dialog's question.  The printing session asks through it.
+Boolean NavSvaPdf(ConstStr255Param defaultName, FSSpec *spec);
 // Writes `length` bytes as the file `spec` (type 'TEXT' and the given
 // creator): into a temporary file beside it, then put in its place.  0, or
 // the code of the write (kErrCreate, kErrOpenWrite, kErrWrite, kErrRename);

@@ -1,7 +1,14 @@
 // Page Setup and print jobs over the Printing Manager.
 #include "shell/printing_session.h"
 
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "foundation/resource_utils.h"
 #include "shell/global_records.h"
+#include "shell/navigation_dialogs.h"
+#include "store/store_reports.h"
 
 namespace {
 
@@ -26,11 +33,18 @@ OSStatus PrtCbnSsnAbt(OSStatus err)
     return err;
 }
 
-OSStatus PrtCbnSsnInt(void *context, PMRect *pageRect, SInt32 *pageCount, SInt32 *linesPerPage, PrtCbnLayPrc layout)
+OSStatus PrtCbnSsnInt(void *context, PMRect *pageRect, SInt32 *pageCount, SInt32 *linesPerPage, PrtCbnLayPrc layout,
+                      const char *jobName)
 {
     OSStatus err = PMCreatePrintSettings(&Settings());
     if (err == kPMNoError)
         err = PMSessionDefaultPrintSettings(Session(), Settings());
+    if (err == kPMNoError && jobName && *jobName) {
+        Str255 name;
+        name[0] = UInt8(std::min<size_t>(std::strlen(jobName), 255));
+        std::memcpy(name + 1, jobName, name[0]);
+        err = PMSetJobName(Settings(), name);
+    }
     if (err == kPMNoError)
         err = PMGetAdjustedPageRect(Format(), pageRect);
     if (err != kPMNoError)
@@ -48,6 +62,24 @@ OSStatus PrtCbnSsnInt(void *context, PMRect *pageRect, SInt32 *pageCount, SInt32
 }
 
 }  // namespace
+
+void PrtCbnSsnPth(const FSSpec *file, Str255 path)
+{
+    // The folders as the File Manager names them ("Linux:home:ann:"), then
+    // the name: turned into the Linux path, where ':' and '/' trade places.
+    Str255 folders;
+    PavFlePthGet(file->vRefNum, file->parID, folders);
+    std::string text(reinterpret_cast<const char *>(folders + 1), folders[0]);
+    const size_t volume = text.find(':');
+    text = volume == std::string::npos ? std::string(":") : text.substr(volume);
+    text.append(reinterpret_cast<const char *>(file->name + 1), file->name[0]);
+    for (char &c : text)
+        c = c == ':' ? '/' : c == '/' ? ':' : c;
+    // Too long: the innermost folders and the name are kept.
+    const size_t keep = std::min<size_t>(text.size(), 255);
+    path[0] = UInt8(keep);
+    std::memcpy(path + 1, text.data() + text.size() - keep, keep);
+}
 
 OSStatus PrtCbnSsnPgeInt()
 {
@@ -77,9 +109,12 @@ OSStatus PrtCbnSsnPgeInt()
 }
 
 OSStatus PrtCbnSsnBgn(void *context, PMRect *pageRect, SInt32 *pageCount, SInt32 *linesPerPage, UInt8 *pageFlag,
-                      PrtCbnLayPrc layout)
+                      PrtCbnLayPrc layout, const char *jobName)
 {
     PMSetDialogLanguageBase(SInt16(global_gen->lng_base));
+    // A PDF goes where the user says in the save dialog, which asks before
+    // it replaces a file.
+    PMSetSaveLocationProc(NavSvaPdf);
     // A session left by Page Setup (or by a job that never ended) goes first.
     Forget(Settings());
     Forget(Session());
@@ -88,7 +123,7 @@ OSStatus PrtCbnSsnBgn(void *context, PMRect *pageRect, SInt32 *pageCount, SInt32
         return PrtCbnSsnAbt(err);
     if (!Format() && (err = PrtCbnSsnPgeInt()) != kPMNoError)
         return PrtCbnSsnAbt(err);
-    if ((err = PrtCbnSsnInt(context, pageRect, pageCount, linesPerPage, layout)) != kPMNoError)
+    if ((err = PrtCbnSsnInt(context, pageRect, pageCount, linesPerPage, layout, jobName)) != kPMNoError)
         return PrtCbnSsnAbt(err);
     UInt32 first = 1, last = 1;
     PMGetFirstPage(Settings(), &first);
@@ -122,6 +157,14 @@ OSStatus PrtCbnSsnEnd()
         err = PMSessionEndDocument(Session());
         if (err == kPMNoError)
             err = page;
+        PMDestination destination = kPMDestinationPrinter;
+        FSSpec file{};
+        if (err == kPMNoError && PMGetDestination(Settings(), &destination, &file) == kPMNoError &&
+            destination == kPMDestinationFile) {
+            Str255 path;
+            PrtCbnSsnPth(&file, path);
+            DlgInfNew(kDlgInfKndNte, kNtePdfSaved, path);
+        }
     }
     Forget(Settings());
     Forget(Session());

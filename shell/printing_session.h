@@ -18,12 +18,18 @@ OSStatus PrtCbnSsnPgeInt();
 // document and its first page.  0 when the caller may draw the first page;
 // kPMCancel or an error otherwise, with the job's settings and session
 // released.  *pageFlag is set to 0; *pageCount is lowered to the last page
-// chosen.
+// chosen.  `jobName` (a file-name-safe C string, or NULL for "Untitled")
+// names the job and the PDF file the save dialog proposes; a PDF file's
+// place is asked in the save dialog, which never replaces a file without
+// the user's word.
 OSStatus PrtCbnSsnBgn(void *context, PMRect *pageRect, SInt32 *pageCount, SInt32 *linesPerPage, UInt8 *pageFlag,
-                      PrtCbnLayPrc layout);
+                      PrtCbnLayPrc layout, const char *jobName);
 // Ends the page and the document (the PDF goes to the printer or its file)
-// and releases the job's settings and session.  The document's result.
+// and releases the job's settings and session.  The document's result.  A
+// PDF file written is named in a note, with its folder.
 OSStatus PrtCbnSsnEnd();
+// The Linux path of a file, cut at its start to fit 255 bytes.
+void PrtCbnSsnPth(const FSSpec *file, Str255 path);
 
 // The job's first and last page (after PrtCbnSsnBgn).
 UInt32 PrtCbnSsnFstPge();

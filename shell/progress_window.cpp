@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "foundation/error_codes.h"
 #include "platform/quickdraw/quickdraw.h"
@@ -149,7 +150,30 @@ void *WinPgsJob(WindowRef window)
 
 SInt16 WinPgsOpnCnt() { return SInt16(WinBasWin().n_pgs); }
 
+namespace {
+
+WindowRef WinPgsNew_core(UInt32 mode, UInt32 layout, UInt8 background, WindowRef *made);
+
+}  // namespace
+
 WindowRef WinPgsNew(UInt32 mode, UInt32 layout, UInt8 background)
+{
+    // Memory running out at any step takes back what was made and is
+    // reported as a record or window that could not be had is.
+    WindowRef made = nullptr;
+    try {
+        return WinPgsNew_core(mode, layout, background, &made);
+    } catch (const std::bad_alloc &) {
+        if (made)
+            WinClsWin(made);
+        DlgInfNew(kDlgInfKndStp, kErrMemory, nullptr);
+        return nullptr;
+    }
+}
+
+namespace {
+
+WindowRef WinPgsNew_core(UInt32 mode, UInt32 layout, UInt8 background, WindowRef *made)
 {
     if (layout > kPgsLayBar)
         layout = kPgsLayStd;
@@ -170,6 +194,7 @@ WindowRef WinPgsNew(UInt32 mode, UInt32 layout, UInt8 background)
         SInt16 procID = layout == kPgsLayBar ? kWindowModalDialogProc : kWindowDocumentProc;
         Rect bounds = {-200, -200, SInt16(-200 + height), SInt16(-200 + 305)};
         window = WinNewWin(&bounds, title, procID, nullptr, false, p);
+        *made = window;
         if (window) {
             SetPortWindowPort(window);
             SetThemeBackground(WinBasAqa() ? kThemeBrushUtilityWindowBackgroundActive
@@ -209,6 +234,8 @@ WindowRef WinPgsNew(UInt32 mode, UInt32 layout, UInt8 background)
     DlgInfNew(kWinKndCau, kErrMemory, nullptr);
     return nullptr;
 }
+
+}  // namespace
 
 void WinPgsShtSet(WindowRef window, UInt32 ticks)
 {

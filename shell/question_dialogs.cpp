@@ -11,6 +11,7 @@
 #include "shell/dialog_keys.h"
 #include "shell/event_dispatch.h"
 #include "shell/modal_dialogs.h"
+#include "shell/start_reports.h"
 #include "shell/window_globals.h"
 
 namespace {
@@ -73,6 +74,7 @@ void DlgStrCut(Str255 text, UInt8 max)
 void DlgAsk(UInt8 *yes, ConstStr255Param t0, ConstStr255Param t1, ConstStr255Param t2, ConstStr255Param t3)
 {
     ParamText(DlgTxtOrSpc(t0), DlgTxtOrSpc(t1), DlgTxtOrSpc(t2), DlgTxtOrSpc(t3));
+    ShlRptAlr(DlgTxtOrSpc(t0), t1);
     const DialogItemIndex item = DlgAlrCau(kDlgAskAlr);
     if (yes)
         *yes = item == kStdOkItemIndex;
@@ -109,6 +111,7 @@ void DlgAskSav(ConstStr255Param name, UInt8 *close, UInt8 *save)
     Str255 question;
     WinBasStrGet(question, kDlgAskStrLst, EvtQutIss() ? 2 : 1);
     ParamText(question, DlgTxtOrSpc(name), kDlgSpc, kDlgSpc);
+    ShlRptAlr(question, name);
     const DialogItemIndex item = DlgAlrCau(kDlgAskSavAlr);
     if (item == 1 || item == 3) {
         if (close)

@@ -1,11 +1,15 @@
 #include "shell/start_reports.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "platform/events/events.h"
 #include "platform/files/files.h"
 #include "platform/scrap/scrap.h"
+#include "platform/services/xdg_dirs.h"
 #include "shell/window_globals.h"
 #include "store/spool_folder.h"
 #include "store/store_reports.h"
@@ -18,10 +22,43 @@ std::string ShlRptTxtCnv(ConstStr255Param text)
                            : std::string();
 }
 
+// "<path>: <reason>" of the failure FleDirInt left, in UTF-8.  The
+// Preferences folder is the one the file layer takes from the XDG variables.
+std::string ShlRptDirPthRsn()
+{
+    const FleDirErr &e = FleDirErrGet();
+    return (e.path.empty() ? XdgConfigHome() : e.path) + ": " + e.reason;
+}
+
 }  // namespace
+
+std::string ShlRptDirTxt()
+{
+    const FleDirErr &e = FleDirErrGet();
+    return e.action.empty() ? std::string() : "cannot " + e.action + " " + ShlRptDirPthRsn();
+}
+
+void ShlRptDirPrm(Str255 param)
+{
+    if (FleDirErrGet().action.empty())
+        return;
+    const std::string shown = ScrapUTF8ToSystemText(ShlRptDirPthRsn());
+    // A longer text keeps its start, cut before a character of two bytes
+    // that would be split.
+    size_t n = std::min<size_t>(shown.size(), 255);
+    if (n < shown.size())
+        n = FleNamCutLen(reinterpret_cast<const unsigned char *>(shown.data()), n);
+    param[0] = UInt8(n);
+    std::memcpy(param + 1, shown.data(), n);
+}
 
 void ShlRptLin(SInt16 code, ConstStr255Param name)
 {
+    if (const std::string folder = code == kErrFolder ? ShlRptDirTxt() : std::string(); !folder.empty()) {
+        std::fputs(("tovano: " + folder + "\n").c_str(), stderr);
+        std::fflush(stderr);
+        return;
+    }
     Str255 message;
     WinBasStrGet(message, kDlgInfStrLst, code);
     std::string text = ShlRptTxtCnv(message);
@@ -53,5 +90,23 @@ void ShlRptUp()
     std::string folder(path);
     folder.erase(folder.find_last_of('/') == std::string::npos ? folder.size() : folder.find_last_of('/'));
     std::fprintf(stderr, "tovano: running without a screen on the mail store in %s\n", folder.c_str());
+    std::fflush(stderr);
+}
+
+void ShlRptAlr(ConstStr255Param message, ConstStr255Param text)
+{
+    static const bool on = [] {
+        const char *v = std::getenv("TOVANO_LOG_ALERTS");
+        return v && *v && std::strcmp(v, "0") != 0;
+    }();
+    if (!on)
+        return;
+    std::string line = "tovano: alert: " + ShlRptTxtCnv(message);
+    const std::string shown = ShlRptTxtCnv(text);
+    // The alerts' blank stands for "no text".
+    if (!shown.empty() && shown != " ")
+        line += " [" + shown + "]";
+    line += "\n";
+    std::fputs(line.c_str(), stderr);
     std::fflush(stderr);
 }

@@ -1,15 +1,36 @@
 // What the start tells on stderr, so that a start without a screen (or one
 // whose alert nobody sees) is never silent: each failure that ends it, each
-// table of contents rebuilt, and, without a screen, that the program is up.
+// table of contents rebuilt, and, without a screen, that the program is up;
+// and, when asked for, the text of every alert.
 #pragma once
+
+#include <string>
 
 #include "platform/toolbox_types.h"
 
 // One line: the alert text of `code` (foundation/error_codes.h) with `name`
 // (a length-prefixed file or mailbox name in the system script, or NULL)
-// and the code, in UTF-8.
+// and the code, in UTF-8.  A folder of the store that could not be made or
+// used (kErrFolder left by FleDirInt) is told by its full path and the
+// system's reason instead: ShlRptDirTxt().
 void ShlRptLin(SInt16 code, ConstStr255Param name);
+
+// The failure FleDirInt or FleDirIntSdr left, in UTF-8: "cannot create the
+// mail store folder /home/joe/.config/TovanoSpool: Permission denied".
+// Empty when the last of them succeeded.
+std::string ShlRptDirTxt();
+// The same failure as the line shown beside the alert's message: "<path>:
+// <reason>" in the system script, cut to fit.  `param` is left alone when
+// there is none.
+void ShlRptDirPrm(Str255 param);
 
 // With the headless host only: one line naming the store's folder, once the
 // store was read and the program is ready.
 void ShlRptUp();
+
+// When the environment sets TOVANO_LOG_ALERTS (to anything but "" or "0"):
+// one line "tovano: alert: <message> [<text>]" for each report or question
+// the program puts up, in UTF-8, so that whoever runs the program from
+// outside (the end-to-end tests) can read what it said.  `text` (the line
+// shown beside the message) may be NULL.
+void ShlRptAlr(ConstStr255Param message, ConstStr255Param text);

@@ -51,8 +51,9 @@ void RdyOngDetSet(DialogRef dialog, const char *text)
 }
 
 // A failure the program cannot run with: told on stderr and shown with the
-// alert, both naming the file the failing step left as the pending text;
-// then the process ends (nothing was changed yet, so nothing is saved).
+// alert, both naming the file the failing step left as the pending text (a
+// folder of the store by its path and the system's reason); then the
+// process ends (nothing was changed yet, so nothing is saved).
 [[noreturn]] void RdyEndFtl(DialogRef dialog, UInt32 kind, SInt16 err)
 {
     Str255 file;
@@ -60,6 +61,8 @@ void RdyOngDetSet(DialogRef dialog, const char *text)
     std::memcpy(file, pending, size_t(pending[0]) + 1);
     DlgInfPrmClr();
     ShlRptLin(err, file);
+    if (err == kErrFolder)
+        ShlRptDirPrm(file);
     DlgOngCls(dialog);
     DlgInfNew(kind, err, file[0] ? file : nullptr);
     ShlExt(1);

@@ -1,6 +1,7 @@
 #include "shell/window_base.h"
 
 #include <cstdlib>
+#include <new>
 #include <cstring>
 
 #include "foundation/small_utils.h"
@@ -62,14 +63,34 @@ void WinRfcFre(WindowRef window)
     std::free(rfc);
 }
 
+namespace {
+
+// Installs the window's event handlers; false when memory was too short
+// for them (the caller disposes of the window; its record stays the
+// caller's).
+bool WinEvtInt(WindowRef window)
+{
+    try {
+        EvtCbnWinInt(window);
+        return true;
+    } catch (const std::bad_alloc &) {
+        SetWRefCon(window, nullptr);
+        return false;
+    }
+}
+
+}  // namespace
+
 WindowRef WinNewWin(const Rect *bounds, ConstStr255Param title, SInt16 procID, WindowRef behind, Boolean closeBox,
                     void *record)
 {
     if (!bounds)
         return nullptr;
     WindowRef window = NewCWindow(nullptr, bounds, title, false, procID, behind, closeBox, record);
-    if (window)
-        EvtCbnWinInt(window);
+    if (window && !WinEvtInt(window)) {
+        DisposeWindow(window);
+        return nullptr;
+    }
     return window;
 }
 
@@ -80,7 +101,10 @@ DialogRef WinNewDlg(SInt16 dialogID, WindowRef behind, void *record)
         return nullptr;
     WindowRef window = GetDialogWindow(dialog);
     SetWRefCon(window, record);
-    EvtCbnWinInt(window);
+    if (!WinEvtInt(window)) {
+        DisposeDialog(dialog);
+        return nullptr;
+    }
     return dialog;
 }
 

@@ -91,3 +91,9 @@ void WinRedHokSrtPstAll(Toc *toc)
     if (global_red_hok.srtPstAll && toc)
         global_red_hok.srtPstAll(toc);
 }
+
+void WinRedHokLnkUpdAll(const Toc *toc)
+{
+    if (global_red_hok.lnkUpdAll)
+        global_red_hok.lnkUpdAll(toc);
+}

@@ -38,6 +38,7 @@ struct WinRedHok {
     void (*clsSmr)(const TocSmr *smr);                                               // WinRedClsSmr
     void (*nxtPrvClrAll)(const Toc *toc);                                            // WinRedNxtPrvClrAll
     void (*srtPstAll)(Toc *toc);                                                     // WinRedSrtPstAll
+    void (*lnkUpdAll)(const Toc *toc);                                               // WinRedLnkUpdAll
 };
 extern WinRedHok global_red_hok;
 
@@ -59,3 +60,4 @@ void WinRedHokOpn(Toc *toc, PavQdr *level, PavQdrEmt *element, const char *findT
 void WinRedHokClsSmr(const TocSmr *smr);
 void WinRedHokNxtPrvClrAll(const Toc *toc);
 void WinRedHokSrtPstAll(Toc *toc);
+void WinRedHokLnkUpdAll(const Toc *toc);

@@ -73,6 +73,9 @@ void MnuRstWin()
                 if (title[0] == 0)
                     StrGetIdx(title, g.list, g.item);
                 MnuAddItm(menu, item, nullptr, title, MnuCmdQut(104), reinterpret_cast<URefCon>(w), noMark);
+                // A title of another script (a Japanese subject) in its font.
+                if (const SInt16 font = GetWindowTitleFont(w); font != systemFont)
+                    SetMenuItemFontID(menu, item, font);
                 SInt16 icon = g.icon;
                 if (g.kind == kWinKndFol)
                     icon = WinFolIcnOf(w);

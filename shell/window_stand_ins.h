@@ -1,10 +1,11 @@
-// The window openers of the tool windows that the menus call.
-// Until those windows are built, each opens a plain window of its kind and
-// title, with a close box and a menu-command slot that keeps the last command
-// it was given; a second call brings the open one to the front.  Folder
-// windows are real (reached through shell/window_hooks.h); a plain window of
-// the folder or mailbox kind still serves tests of the menus (the mailbox
-// window is mailbox_windows/, reached through shell/mailbox_window_hooks.h).
+// The window openers of the tool windows that the menus call.  Each goes to
+// its real window through a hook that the window's library fills at start-up
+// (shell/tool_window_hooks.h, global_abt_opn).  A program or test that links
+// no such library gets a plain window of the kind and title instead, with a
+// close box and a menu-command slot that keeps the last command it was given;
+// a second call brings the open one to the front.  The menu tests use these
+// plain windows for the folder and mailbox kinds too (the real ones are
+// reached through shell/window_hooks.h and shell/mailbox_window_hooks.h).
 #pragma once
 
 #include <cstdint>

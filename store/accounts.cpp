@@ -307,17 +307,32 @@ SInt16 FleAcoDupAll(PavLst *list)
 char *FleAcoDupNam(const char *name)
 {
     const char *n = name ? name : "";
-    size_t len = std::strlen(n);
+    const size_t len = std::strlen(n);
+    size_t digits = len;  // where the trailing decimal number starts
+    while (digits > 0 && n[digits - 1] >= '0' && n[digits - 1] <= '9')
+        digits--;
+    const bool copy = digits >= 5 && std::memcmp(n + digits - 5, "_copy", 5) == 0;
+    // Room for "_copy" and the NUL; a number gains at most one digit.
     char *out = static_cast<char *>(std::malloc(len + 7));
     if (!out)
         return nullptr;
     std::memcpy(out, n, len + 1);
-    if (len >= 6 && std::memcmp(n + len - 6, "_copy", 5) == 0)
-        out[len - 1] = char(out[len - 1] + 1);
-    else if (len >= 5 && std::memcmp(n + len - 5, "_copy", 5) == 0)
-        std::memcpy(out + len, "1", 2);
-    else
+    if (!copy) {
         std::memcpy(out + len, "_copy", 6);
+    } else if (digits == len) {
+        std::memcpy(out + len, "1", 2);
+    } else {
+        // One more, carried from the last digit as on paper: 9 -> 10, 199 -> 200.
+        size_t i = len;
+        while (i > digits && out[i - 1] == '9')
+            out[--i] = '0';
+        if (i > digits) {
+            out[i - 1]++;
+        } else {
+            std::memmove(out + digits + 1, out + digits, len - digits + 1);
+            out[digits] = '1';
+        }
+    }
     return out;
 }
 
@@ -389,7 +404,7 @@ SInt16 FleAcoFioRed()
     if (!fio)
         return FleAcoInt();
     err = FleAcoFioRedAll(fio);
-    PavFioCls(fio);
+    (void)PavFioCls(fio);  // a read stream: nothing to lose
     return err ? FleAcoErrPrm(err) : 0;
 }
 

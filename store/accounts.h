@@ -133,8 +133,9 @@ Aco *FleAcoNew(Boolean newId);
 AcoCmn *FleAcoCmnNew();
 Aco *FleAcoDup(const Aco *aco, Boolean newId);
 SInt16 FleAcoDupAll(PavLst *list);
-// The name of a copy made from `name`: "x_copyN" -> "x_copyN+1", "x_copy" ->
-// "x_copy1", anything else + "_copy".  A new malloc'ed text, NULL without memory.
+// The name of a copy made from `name`: the decimal number after a final
+// "_copy" counts up ("x_copy9" -> "x_copy10"), a bare "x_copy" gets 1, any
+// other name gets "_copy".  A new malloc'ed text, NULL without memory.
 char *FleAcoDupNam(const char *name);
 AcoCmn *FleAcoDupCmn(const AcoCmn *cmn);
 void FleAcoFre(PavLstEmt *element);

@@ -12,6 +12,7 @@
 #include "platform/resources/resources.h"
 #include "store/spool_folder.h"
 #include "store/store_reports.h"
+#include "store/temporary_files.h"
 
 bool FleHfsGet(Handle data, FleHfs *record)
 {
@@ -114,6 +115,50 @@ SInt16 FleAliRso(FSSpec *target, const FSSpec *aliasFile)
     return result;
 }
 
+bool FleAliOwnCpy(const FSSpec *aliasFile, FSSpec *copy)
+{
+    if (!global_fle || FleAliRso(copy, aliasFile) != 0)
+        return false;
+    if (copy->vRefNum != global_fle->vRefNum || copy->parID != global_fle->dirAttachments)
+        return false;
+    FInfo info;
+    return FSpGetFInfo(copy, &info) == noErr && !(info.fdFlags & kIsAlias) && info.fdType != FOUR_CHAR_CODE("Attc");
+}
+
+SInt16 FleAliOwnDup(FleHfs *record, const FSSpec *copy)
+{
+    FInfo info{};
+    if (FSpGetFInfo(copy, &info) != noErr)
+        return kErrOpenRead;
+    FSSpec twin{};
+    if (FleTmpGen(&twin, info.fdCreator, info.fdType, copy->name, "", kTmpPlcAta, 0))
+        return kErrCreate;
+    PavFio *in = PavFioOpn(copy, 32768, 0, 0, nullptr, nullptr);
+    PavFio *out = in ? PavFioOpn(&twin, 32768, 1, 0, nullptr, nullptr) : nullptr;
+    SInt16 result = in && out ? 0 : kErrCreate;
+    for (UInt8 byte; !result;) {
+        const OSErr err = PavFioGtc(in, &byte);
+        if (err == eofErr)
+            break;
+        if (err != noErr || PavFioPtc(out, byte) != noErr)
+            result = kErrCreate;
+    }
+    if (in)
+        (void)PavFioCls(in);  // a read stream: nothing to lose
+    if (out && PavFioCls(out) != noErr && !result)
+        result = kErrCreate;
+    FleHfs target{info.fdType, info.fdCreator, 0, twin};
+    FSSpec alias{};
+    if (!result)
+        result = FleAliNew(&alias, &target);
+    if (result) {
+        FSpDelete(&twin);
+        return result;
+    }
+    record->fileSpec = alias;
+    return 0;
+}
+
 void FleAliSetBit(const FSSpec *spec)
 {
     FInfo info;
@@ -143,7 +188,7 @@ SInt16 FleCpyAta(FleHfs *record, ConstStr63Param newName)
     }
     PavFio *in = PavFioOpn(&record->fileSpec, 32768, 0, 1, nullptr, nullptr);
     if (!in) {
-        PavFioCls(out);
+        (void)PavFioCls(out);  // already failing: that error is answered
         DlgInfSetPrmStr(record->fileSpec.name);
         return PavFioOpnCod(kErrOpenRead);
     }
@@ -162,7 +207,7 @@ SInt16 FleCpyAta(FleHfs *record, ConstStr63Param newName)
     // did not cover.
     if (result == 0 && (PavFioFrh(out) != noErr || SetEOF(out->refNum, long(out->transferred)) != noErr))
         result = kErrCreate;
-    PavFioCls(in);
+    (void)PavFioCls(in);  // a read stream: nothing to lose
     // A resource fork reaches the disk when it is closed: a copy whose close
     // failed holds no alias the record could point at.
     if (PavFioCls(out) != noErr && result == 0)

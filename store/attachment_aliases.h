@@ -41,6 +41,18 @@ SInt16 FleAliNew(FSSpec *spec, const FleHfs *dragged);
 // it or the file it names no longer exists.
 SInt16 FleAliRso(FSSpec *target, const FSSpec *aliasFile);
 
+// The copy the store keeps for an alias file: its target when that is a
+// file of "Attachments" itself (as a forward's parts are; never an alias,
+// nor an older draft's attachment file of type 'Attc'), which goes with the
+// alias.  False when the alias leads elsewhere or nowhere.
+bool FleAliOwnCpy(const FSSpec *aliasFile, FSSpec *copy);
+
+// Gives the record a copy of its own of the store's copy `copy` (in
+// "Attachments", under the same name made unique) and a new alias file to
+// it, so that two drafts never share one.  0; kErrOpenRead, kErrCreate, or
+// FleAliNew's code (nothing new left then).
+SInt16 FleAliOwnDup(FleHfs *record, const FSSpec *copy);
+
 // Sets the Finder's is-alias flag (0x8000) of the file.
 void FleAliSetBit(const FSSpec *spec);
 

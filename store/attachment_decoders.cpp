@@ -108,11 +108,15 @@ SInt16 FleDecApdRsc(ApdDec *dec, const UInt8 *bytes, UInt32 length)
 
     Str255 wanted;
     std::memcpy(wanted, dec->file->name, size_t(dec->file->name[0]) + 1);
-    if (FleTmpGen(dec->file, dec->creator, dec->type, wanted, "", Boolean(dec->desktop != 0), 0))
+    if (FleTmpGen(dec->file, dec->creator, dec->type, wanted, "", Boolean(dec->desktop), 0))
         return kDecFail;
     dec->created = 1;
-    FleShlFlgSet(dec->file, dec->flags);
-    if (const ApdEnt *e = ApdFnd(dec, kApdDat)) {
+    // A file on the desktop is the user's: no Finder information, which
+    // would only leave a sidecar beside it.
+    const bool user = dec->desktop == kTmpPlcDsk;
+    if (!user)
+        FleShlFlgSet(dec->file, dec->flags);
+    if (const ApdEnt *e = user ? nullptr : ApdFnd(dec, kApdDat)) {
         const UInt8 *p = bytes + e->offset;
         FleShlDatSet(dec->file, TimGetDifY2KDec(GetU32BE(p)), TimGetDifY2KDec(GetU32BE(p + 4)),
                      TimGetDifY2KDec(GetU32BE(p + 8)));
@@ -142,7 +146,7 @@ SInt16 FleDecApdDat(ApdDec *dec, const UInt8 *bytes, UInt32 length)
 void FleDecApdEnd(ApdDec *dec)
 {
     if (dec && dec->fio) {
-        PavFioCls(dec->fio);
+        (void)PavFioCls(dec->fio);  // each fork is checked at its end
         dec->fio = nullptr;
     }
 }
@@ -202,7 +206,7 @@ inline UInt16 CrcAdd(UInt16 crc, UInt8 byte) { return UInt16((crc << 8) ^ BhxCrc
 void BhxAbt(BhxDec *dec)
 {
     if (dec->fio) {
-        PavFioCls(dec->fio);
+        (void)PavFioCls(dec->fio);  // each fork is checked at its end
         dec->fio = nullptr;
     }
     if (dec->created)
@@ -243,7 +247,8 @@ void BhxHedEnd(BhxDec *dec)
         return;
     }
     dec->created = 1;
-    FleShlFlgSet(dec->file, GetU16BE(h + 8));
+    if (dec->desktop != kTmpPlcDsk)
+        FleShlFlgSet(dec->file, GetU16BE(h + 8));
     if (!BhxFrkOpn(dec, 0)) {
         BhxAbt(dec);
         return;
@@ -434,7 +439,7 @@ SInt16 FleDecBhxEnd(BhxDec *dec)
     if (dec->state != kBhxDone)
         BhxAbt(dec);
     if (dec->fio) {
-        PavFioCls(dec->fio);
+        (void)PavFioCls(dec->fio);  // each fork is checked at its end
         dec->fio = nullptr;
     }
     return dec->error ? kDecFail : 0;

@@ -1,6 +1,7 @@
 // Attachments received as AppleDouble, AppleSingle or BinHex 4.0 made back
 // into files with their forks, type, creator, Finder flags and dates, in the
-// store's "Temporary" folder or on the desktop; and the deletion of the
+// store's "Temporary" folder, or on the desktop (where a file is the user's:
+// its forks alone, the Finder information left out); and the deletion of the
 // per-draft attachment files that old drafts kept in "Attachments".
 //
 // Everything read here comes from mail: every entry, length and name is
@@ -34,7 +35,7 @@ struct ApdEnt {
 // name (the part's file name); the header part replaces them when it has a
 // name or a Finder information entry.
 struct ApdDec {
-    UInt32 desktop;  // make the file on the desktop, not in "Temporary"
+    UInt32 desktop;  // where the file is made: kTmpPlcTmp, kTmpPlcDsk or kTmpPlcAta
     OSType creator;
     OSType type;
     UInt8 created;  // the file exists
@@ -72,11 +73,11 @@ struct BhxDec {
                     // 6 resource, 7-8 its CRC, 9 waiting for ':', 10 done
     UInt8 error;    // a CRC did not match, or the decode was aborted
     UInt8 aborted;  // the file was removed
-    UInt8 desktop;
-    UInt32 count;  // name: bytes stored; forks: bytes still to come
-    UInt8 last;    // the byte a run repeats
-    UInt8 phase;   // 0-3 in the group of four characters
-    UInt8 carry;   // bits carried to the next byte
+    UInt8 desktop;  // the place, as ApdDec's
+    UInt32 count;   // name: bytes stored; forks: bytes still to come
+    UInt8 last;     // the byte a run repeats
+    UInt8 phase;    // 0-3 in the group of four characters
+    UInt8 carry;    // bits carried to the next byte
     UInt8 runPending;
     UInt16 crc;        // CRC of the current section so far
     UInt16 storedCrc;  // the CRC read from the text

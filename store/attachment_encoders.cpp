@@ -214,7 +214,7 @@ void FleEncFre(Enc *enc)
     if (!enc)
         return;
     if (enc->fio)
-        PavFioCls(enc->fio);
+        (void)PavFioCls(enc->fio);  // a read stream: nothing to lose
     std::free(enc);
 }
 
@@ -319,7 +319,7 @@ SInt16 FleEncB64Rsc(void *window, const FSSpec *file, UInt32 rscLength)
         }
         long eof = 0;
         if (GetEOF(fork->refNum, &eof) != noErr || UInt32(eof) < rscLength) {
-            PavFioCls(fork);
+            (void)PavFioCls(fork);  // a read stream: nothing to lose
             DlgInfSetPrmStr(file->name);
             return kErrRead;
         }
@@ -327,7 +327,7 @@ SInt16 FleEncB64Rsc(void *window, const FSSpec *file, UInt32 rscLength)
     Enc *enc = FleEncNew(nullptr, kEncB64Lin, global_b64);
     if (!enc) {
         if (fork)
-            PavFioCls(fork);
+            (void)PavFioCls(fork);  // a read stream: nothing to lose
         return kErrMemory;
     }
     const UInt32 n = file->name[0];
@@ -377,7 +377,7 @@ SInt16 FleEncB64Rsc(void *window, const FSSpec *file, UInt32 rscLength)
         err = FleEncB64Tal(window, enc);
     }
     if (fork)
-        PavFioCls(fork);
+        (void)PavFioCls(fork);  // a read stream: nothing to lose
     FleEncFre(enc);
     return err;
 }
@@ -469,7 +469,7 @@ SInt16 FleEncBhxFrk(void *window, Enc *enc, UInt8 rsrcFork)
     }
     if (!err)
         err = BhxCrcPut(window, enc);
-    PavFioCls(enc->fio);
+    (void)PavFioCls(enc->fio);  // a read stream: nothing to lose
     enc->fio = nullptr;
     if (err == kErrRead)
         DlgInfSetPrmStr(enc->file->name);

@@ -17,6 +17,7 @@
 #include "store/store_reports.h"
 #include "store/toc_files.h"
 #include "store/toc_lookups.h"
+#include "store/toc_texts.h"
 
 namespace {
 
@@ -309,7 +310,7 @@ SInt16 FleWegFioRed(Weg *doc, UInt32 dateSecs, UInt32 tickStamp)
     if (!fio)
         return PavFioOpnCod(kErrOpenRead);
     SInt16 err = FleWegFioRedRed(doc, fio, nullptr, nullptr);
-    PavFioCls(fio);
+    (void)PavFioCls(fio);  // a read stream: nothing to lose
     return err;
 }
 
@@ -330,7 +331,7 @@ SInt16 FleWegSmrGen(const Weg *doc, TocSmr *smr)
     char *subject = HdlTxt(FleWegGetTxt(FleWegFndBid(doc, kWegSubject)), '\r');
     if (!subject)
         return kErrMemory;
-    std::free(smr->subj);
+    FleTocTxtFre(smr->subj);
     smr->subj = subject;
     smr->head = 0;
     smr->bd = 0;
@@ -374,7 +375,7 @@ SInt16 FleWegBldToc(Toc *toc)
         TocSmr *smr = doc ? FleTocSmrNewWeg(toc) : nullptr;
         UInt32 secs = 0, ticks = 0;
         SInt16 err = smr ? FleWegFioRedRed(doc, fio, &secs, &ticks) : kErrMemory;
-        PavFioCls(fio);
+        (void)PavFioCls(fio);  // a read stream: nothing to lose
         if (!err)
             err = FleWegSmrGen(doc, smr);
         if (!err) {

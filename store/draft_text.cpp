@@ -96,8 +96,12 @@ bool PutBody(Dmp &d, const WegEmt *e, Boolean removeAttachments)
         const FSSpec &shown = FleAliRso(&target, &alias) == 0 ? target : alias;
         if (!Put(d, "[", 1) || !Put(d, shown.name + 1, shown.name[0]) || !Put(d, "]", 1))
             return false;
-        if (removeAttachments)
+        if (removeAttachments) {
             d.trash.push_back(alias);
+            FSSpec copy;
+            if (FleAliOwnCpy(&alias, &copy))
+                d.trash.push_back(copy);
+        }
     }
     return Put(d, "\r", 1);
 }

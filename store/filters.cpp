@@ -442,7 +442,7 @@ SInt16 FleFilFioRed()
         err = FleSetLstRed(
             fio, count, global_fil->list, FleFilNew,
             [version](PavFio *f, Fil *rule) { return FleFilFioRedOne(f, version, rule); }, FleFilFre);
-    PavFioCls(fio);
+    (void)PavFioCls(fio);  // a read stream: nothing to lose
     return err ? FleFilErrPrm(err) : 0;
 }
 

@@ -121,7 +121,7 @@ SInt16 FleFndFioRed()
     // keeping the ones before it.
     if (!err)
         err = FleSetLstRed(fio, count, global_fnd->list, FleFndNew, FleFndFioRedOne, FleFndFreSet);
-    PavFioCls(fio);
+    (void)PavFioCls(fio);  // a read stream: nothing to lose
     return err ? FleFndErrPrm(err) : 0;
 }
 

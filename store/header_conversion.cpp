@@ -59,6 +59,53 @@ bool FleMsgNamIssEqu(const char *a, SInt32 an, const char *b, SInt32 bn)
 
 SInt16 FleMsgTgtGet() { return FleTxtCstGet() == kPrfChrJpn ? kChsTgtSjs : kChsTgtMac; }
 
+bool FleMsgSrcIssKnj(FleMsgSrc src) { return src == FleMsgSrc::kJis || src == FleMsgSrc::kSjs || src == FleMsgSrc::kEuc; }
+
+// Undecided 8-bit text in the line's text: Japanese by detection, else
+// Latin-1 byte by byte.
+void FleMsgCnvUnk(char *text, SInt32 *n, SInt16 target)
+{
+    if (target == kChsTgtSjs)
+        FleMsgParCnvKnj(n, text);
+    else
+        LtnMapLtnTooMacPtr(text, *n);
+}
+
+// Latin-1 text appended in the line's text (Shift_JIS has no place for most
+// of it: those characters become its replacement mark).
+void FleMsgCnvLtn(char *text, SInt32 n, SInt16 target, std::string *out)
+{
+    if (target == kChsTgtSjs && ChsCnvAll("ISO-8859-1", 10, target, text, size_t(n), out))
+        return;
+    LtnMapLtnTooMacPtr(text, n);
+    out->append(text, size_t(n));
+}
+
+// Every byte of Shift_JIS text that is no character (a lead byte without
+// its trail byte, 0x80, 0xA0, 0xFD-0xFF) becomes the replacement mark.
+void FleMsgSjsChk(std::string *text)
+{
+    std::string out;
+    for (size_t i = 0; i < text->size();) {
+        const UInt8 b = UInt8((*text)[i]);
+        if (b < 0x80 || (b >= 0xA1 && b <= 0xDF)) {
+            out += char(b);
+            i++;
+            continue;
+        }
+        const UInt8 t = i + 1 < text->size() ? UInt8((*text)[i + 1]) : 0;
+        if (IsShiftJISLeadByte(b) && ((t >= 0x40 && t <= 0x7E) || (t >= 0x80 && t <= 0xFC))) {
+            out += char(b);
+            out += char(t);
+            i += 2;
+            continue;
+        }
+        ChsPutUni(0xFFFD, kChsTgtSjs, &out);
+        i++;
+    }
+    text->swap(out);
+}
+
 // The source a word's charset names.  false when nothing here reads it.
 bool FleMsgWrdSrcGet(const MimWrd &w, FleMsgSrc *src)
 {
@@ -79,56 +126,54 @@ bool FleMsgWrdSrcGet(const MimWrd &w, FleMsgSrc *src)
     return probe != nullptr;
 }
 
-// Converts a run of decoded bytes from the charset its words declared and
+// Converts a run of decoded bytes from the charset its words declared to
+// the line's text (`target`; Shift_JIS whenever the run is Japanese) and
 // appends the result.  ISO-2022-JP starts and ends the run in its one-byte
 // state, so a word that forgets its closing escape does not carry two-byte
-// mode into the text after it; bytes of a character cut off at the run's end
-// are kept as they are.
-void FleMsgCnvWrdRun(char *run, SInt32 n, FleMsgSrc src, const MimWrd &word, std::string *out)
+// mode into the text after it; a character cut off at the run's end becomes
+// one geta mark.
+void FleMsgCnvWrdRun(char *run, SInt32 n, FleMsgSrc src, const MimWrd &word, SInt16 target, std::string *out)
 {
     if (n <= 0)
         return;
-    const SInt16 target = FleMsgTgtGet();
     switch (src) {
-    case FleMsgSrc::kLtn:
-        if (target == kChsTgtSjs && ChsCnvAll("ISO-8859-1", 10, target, run, size_t(n), out))
-            return;
-        LtnMapLtnTooMacPtr(run, n);
-        break;
+    case FleMsgSrc::kLtn: FleMsgCnvLtn(run, n, target, out); return;
     case FleMsgSrc::kSjs: break;
     case FleMsgSrc::kOth:
         if (ChsCnvAll(word.charset, word.charsetLength, target, run, size_t(n), out))
             return;
         break;
-    case FleMsgSrc::kAsc: MalParSub(run, &n); break;
+    case FleMsgSrc::kAsc: FleMsgCnvUnk(run, &n, target); break;
     case FleMsgSrc::kJis:
     case FleMsgSrc::kEuc: {
         char carry[3];
         UInt16 carried = 0;
         UInt16 mode = kKnjModAsc;
-        SInt32 m = KnjCnvJisTooSjs(run, n, src == FleMsgSrc::kJis ? kKnjCdeJis : kKnjCdeEuc, carry, &carried, &mode);
-        for (UInt16 k = 0; k < carried && m < n; k++)
-            run[m++] = carry[k];
-        n = m;
-        break;
+        const SInt32 m =
+            KnjCnvJisTooSjs(run, n, src == FleMsgSrc::kJis ? kKnjCdeJis : kKnjCdeEuc, carry, &carried, &mode);
+        char mark[2];
+        const SInt32 k = KnjCnvEnd(carried, mark, 2);
+        out->append(run, size_t(m));
+        out->append(mark, size_t(k));
+        return;
     }
     }
     out->append(run, size_t(n));
 }
 
-// Plain header text between the words, converted by the line's kind:
-// Japanese kinds by detection, Latin-1 kinds from ISO-8859-1, and a line of
-// other words as a line without words.
-void FleMsgCnvPlnTxt(char *text, SInt32 n, SInt16 kind, std::string *out)
+// Plain header text between the words, converted by the line's kind to the
+// line's text: Japanese kinds by detection, Latin-1 kinds from ISO-8859-1,
+// and a line of other words as a line without words.
+void FleMsgCnvPlnTxt(char *text, SInt32 n, SInt16 kind, SInt16 target, std::string *out)
 {
     if (n <= 0)
         return;
     if (kind == kHedMimLtnB || kind == kHedMimLtnQ) {
-        if (FleMsgTgtGet() == kChsTgtSjs && ChsCnvAll("ISO-8859-1", 10, kChsTgtSjs, text, size_t(n), out))
-            return;
-        LtnMapLtnTooMacPtr(text, n);
-    } else if (kind == kHedMimOth) {
-        MalParSub(text, &n);
+        FleMsgCnvLtn(text, n, target, out);
+        return;
+    }
+    if (kind == kHedMimOth) {
+        FleMsgCnvUnk(text, &n, target);
     } else {
         FleMsgParCnvKnj(&n, text);
     }
@@ -161,9 +206,11 @@ SInt32 FleMsgNxtWrdFnd(const char *text, SInt32 from, SInt32 length, const FleMs
 // adjacent words join again.  Without convert only the words of opener o are
 // decoded and everything is left as decoded; with convert, every word of a
 // charset read here is, each run of adjacent words of one charset converted
-// from it and the text between by `kind`.  A word that is not whole stays as
-// written.  CR, LF and NUL bytes that words bring in become blanks.
-void FleMsgDecWrdAll(const char *text, SInt32 length, const FleMsgOpn *o, SInt16 kind, bool convert, std::string *out)
+// from it and the text between by `kind`, all of it to `target`.  A word
+// that is not whole stays as written.  CR, LF and NUL bytes that words bring
+// in become blanks.
+void FleMsgDecWrdAll(const char *text, SInt32 length, const FleMsgOpn *o, SInt16 kind, bool convert, SInt16 target,
+                     std::string *out)
 {
     std::string plainCopy;
     std::string run;
@@ -180,7 +227,7 @@ void FleMsgDecWrdAll(const char *text, SInt32 length, const FleMsgOpn *o, SInt16
         if (!(afterWord && k == pos)) {
             plainCopy.assign(text + plain, size_t(pos - plain));
             if (convert)
-                FleMsgCnvPlnTxt(plainCopy.data(), SInt32(plainCopy.size()), kind, out);
+                FleMsgCnvPlnTxt(plainCopy.data(), SInt32(plainCopy.size()), kind, target, out);
             else
                 out->append(plainCopy);
         }
@@ -208,7 +255,7 @@ void FleMsgDecWrdAll(const char *text, SInt32 length, const FleMsgOpn *o, SInt16
         }
         const size_t at = out->size();
         if (convert)
-            FleMsgCnvWrdRun(run.data(), SInt32(run.size()), runSrc, first, out);
+            FleMsgCnvWrdRun(run.data(), SInt32(run.size()), runSrc, first, target, out);
         else
             out->append(run);
         for (size_t i = at; i < out->size(); i++)
@@ -224,7 +271,7 @@ void FleMsgDecWrdAll(const char *text, SInt32 length, const FleMsgOpn *o, SInt16
     }
     plainCopy.assign(text + plain, size_t(length - plain));
     if (convert)
-        FleMsgCnvPlnTxt(plainCopy.data(), SInt32(plainCopy.size()), kind, out);
+        FleMsgCnvPlnTxt(plainCopy.data(), SInt32(plainCopy.size()), kind, target, out);
     else
         out->append(plainCopy);
 }
@@ -267,9 +314,21 @@ SInt32 FleMsgParHedDec(char *text, SInt32 length, SInt32 capacity, SInt16 *kind,
     }
     if (kind)
         *kind = k;
+    // A line of a Japanese kind or with Japanese words is Japanese text,
+    // which the store keeps in Shift_JIS in any set-up; everything else in
+    // it is converted to that too, so that no byte of another charset stands
+    // in it.
+    SInt16 target = k == kHedMimJisB || k == kHedMimJisQ ? SInt16(kChsTgtSjs) : FleMsgTgtGet();
+    for (SInt32 at = 0; convert && target != kChsTgtSjs &&
+                        (at = FleMsgNxtWrdFnd(text, at, length, nullptr, true, &probe, &src)) >= 0;
+         at += probe.length)
+        if (FleMsgSrcIssKnj(src))
+            target = kChsTgtSjs;
     std::string out;
-    FleMsgDecWrdAll(text, length, o, k, convert, &out);
-    const SInt32 n = FleMsgChrCut(out.data(), SInt32(out.size()), capacity - 1, FleMsgTgtGet() == kChsTgtSjs);
+    FleMsgDecWrdAll(text, length, o, k, convert, target, &out);
+    if (convert && target == kChsTgtSjs)
+        FleMsgSjsChk(&out);
+    const SInt32 n = FleMsgChrCut(out.data(), SInt32(out.size()), capacity - 1, target == kChsTgtSjs);
     std::memcpy(text, out.data(), size_t(n));
     text[n] = 0;
     return n;
@@ -302,12 +361,7 @@ void FleMsgParCnvCst(SInt32 *length, char *text, SInt16 code)
 {
     if (!length || !text || *length <= 0 || (code != kKnjCdeJis && code != kKnjCdeEuc))
         return;
-    char carry[3];
-    UInt16 carried = 0;
-    UInt16 mode = kKnjModAsc;
-    SInt32 n = KnjCnvJisTooSjs(text, *length, code, carry, &carried, &mode);
-    for (UInt16 k = 0; k < carried && n < *length; k++)
-        text[n++] = carry[k];
+    const SInt32 n = KnjCnvTxt(text, *length, *length, code);
     text[n] = 0;
     *length = n;
 }

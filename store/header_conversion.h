@@ -1,9 +1,11 @@
 // Header lines into the Mac character set: the RFC 2047 encoded words
 // decoded in place, Japanese text to Shift_JIS, Latin-1 to Mac Roman, and
 // words in any other charset iconv reads (UTF-8 first of all) to the text the
-// set-up keeps (Shift_JIS or Mac Roman).  Bytes that decoded words would
-// bring in as line ends or NULs (CR, LF, NUL) become blanks, so a decoded
-// header never splits or ends early.
+// line is kept in: Shift_JIS in a Japanese set-up and for a line with
+// Japanese words in any set-up, else Mac Roman.  What that text cannot hold
+// becomes its replacement mark, never a byte of another charset.  Bytes that
+// decoded words would bring in as line ends or NULs (CR, LF, NUL) become
+// blanks, so a decoded header never splits or ends early.
 #pragma once
 
 #include "platform/toolbox_types.h"
@@ -40,25 +42,30 @@ SInt32 FleMsgParHedMim(char *text, SInt32 length, SInt16 *kind);
 // character set in place: every whole word whose charset is read here (the
 // kinds above, and any charset iconv knows), each run of adjacent words of
 // one charset from that charset (ISO-2022-JP and EUC-JP to Shift_JIS,
-// Shift_JIS as it is, ISO-8859-1 to Mac Roman, or in a Japanese set-up to
+// Shift_JIS as it is, ISO-8859-1 to Mac Roman, or in a Shift_JIS line to
 // Shift_JIS as the other charsets), the text around them by the kind of the
 // first opener found as FleMsgParHedMim finds it (Japanese by detection,
-// Latin-1 byte by byte), and a line without such words by MalParSub.  The
-// line may grow: it is cut, between characters, to fit `capacity` bytes with
-// its NUL.  Updates *length and NUL-terminates the line there.
+// Latin-1 byte by byte), and a line without such words by MalParSub.  A
+// line is Shift_JIS in a Japanese set-up, when that kind is a Japanese one
+// or when it holds a Japanese word; a byte of it that is no Shift_JIS
+// character becomes the geta mark.  The line may grow: it is cut, between
+// characters, to fit `capacity` bytes with its NUL.  Updates *length and
+// NUL-terminates the line there.
 void FleMsgParCnvHedCap(SInt32 *length, char *line, SInt32 capacity);
 // The same in the line's own length: the result never grows.
 void FleMsgParCnvHed(SInt32 *length, char *line);
 
 // Turns JIS or EUC Japanese in text into Shift_JIS in place and updates
-// *length; text in neither encoding is left alone.  An unfinished sequence at
-// the end is not lost: its bytes stay in the output.
+// *length; text in neither encoding is left alone.  A sequence cut off by the
+// end becomes one geta mark ("?" for a single byte when nothing before it got
+// shorter: the text never grows).
 void FleMsgParCnvKnj(SInt32 *length, char *text);
 
 // Converts Japanese text whose encoding is already known (a declared
 // charset: kKnjCdeJis or kKnjCdeEuc) to Shift_JIS in place, trusting the
-// declaration instead of guessing; any other code leaves the text alone.  An
-// unfinished sequence at the end keeps its bytes.  Updates *length.
+// declaration instead of guessing; any other code leaves the text alone.  A
+// sequence cut off by the end is marked as FleMsgParCnvKnj marks it.  Updates
+// *length.
 void FleMsgParCnvCst(SInt32 *length, char *text, SInt16 code);
 
 // Makes mail text displayable in place: for a Japanese setup JIS or EUC text

@@ -1,20 +1,27 @@
 #include "store/incorporation.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "foundation/error_codes.h"
 #include "foundation/file_streams.h"
+#include "foundation/memory_streams.h"
 #include "foundation/mime_codecs.h"
 #include "foundation/strings.h"
 #include "platform/files/files.h"
 #include "store/mailboxes.h"
+#include "store/message_file_ends.h"
 #include "store/message_files.h"
 #include "store/message_parser.h"
 #include "store/mime_parts.h"
+#include "store/pop_status.h"
 #include "store/spool_folder.h"
 #include "store/store_reports.h"
 #include "store/toc_lookups.h"
@@ -50,24 +57,17 @@ PavFio *FleMsgIncOpnRed(ConstStr255Param name)
     return fio;
 }
 
-// The content type and transfer encoding of the header, and where the body
-// starts.  Answers "Inc.tmp" open and rewound, ready for the parser, or NULL
-// with *err set when it cannot be opened or scanned.
-PavFio *FleMsgIncScnHed(SInt16 *type, SInt16 *encoding, UInt32 *bodyStart, SInt16 *err)
+// The content type and transfer encoding of the header of a message stream
+// (a file or memory), and where the body starts; the stream is rewound for
+// the parser.  0, kErrMemory, or kErrOpenRead when it cannot be rewound.
+SInt16 FleMsgIncScnHed(PavFio *fio, SInt16 *type, SInt16 *encoding, UInt32 *bodyStart)
 {
-    PavFio *fio = FleMsgIncOpnRed(global_fn_tmp_inc);
-    *err = fio ? kErrOpenRead : PavFioOpnCod(kErrOpenRead);
-    if (!fio)
-        return nullptr;
     *type = kCtsTxtPln;
     *encoding = kTrs7bt;
     // Without the scan an encoded text body would be filed undecoded.
     char *line = static_cast<char *>(std::malloc(kFleMsgLinCap));
-    if (!line) {
-        PavFioCls(fio);
-        *err = kErrMemory;
-        return nullptr;
-    }
+    if (!line)
+        return kErrMemory;
     for (;;) {
         SInt32 r = FleMsgRedLin(line, kFleMsgLinCap, fio, 1);
         if (r <= 0)
@@ -81,94 +81,71 @@ PavFio *FleMsgIncScnHed(SInt16 *type, SInt16 *encoding, UInt32 *bodyStart, SInt1
     }
     std::free(line);
     *bodyStart = fio->transferred;
-    if (PavFioSek(fio, fsFromStart, 0) != noErr) {
-        PavFioCls(fio);
-        DlgInfSetPrmStr(global_fn_tmp_inc);
-        return nullptr;
-    }
+    if (PavFioSek(fio, fsFromStart, 0) != noErr)
+        return kErrOpenRead;
     fio->transferred = 0;
     fio->lastByte = 0;
-    return fio;
+    return 0;
 }
 
-// "Inc.tmp" with its text body decoded into "Ic2.tmp"; "Inc.tmp" is deleted.
-SInt16 FleMsgIncDecBdy(SInt16 encoding, UInt32 bodyStart)
+// The whole of an open stream; false when it cannot be read to its end.
+bool FleMsgIncRedAll(PavFio *fio, std::string *out)
 {
-    PavFio *in = FleMsgIncOpnRed(global_fn_tmp_inc);
-    if (!in) {
-        FleMsgIncTmpDel(global_fn_tmp_inc);
-        return PavFioOpnCod(kErrOpenRead);
+    long eof = 0;
+    if (GetEOF(fio->refNum, &eof) != noErr || PavFioSek(fio, fsFromStart, 0) != noErr)
+        return false;  // without the file's length a cut rest would pass for the whole
+    out->resize(size_t(eof));
+    UInt32 n = UInt32(eof);
+    return PavFioRed(fio, &n, out->data()) == noErr && n == UInt32(eof);
+}
+
+// The message with its text body decoded, in place: the header as it came,
+// the blank lines that open the body, then the decoded body with CR lines.
+void FleMsgIncDecBdy(std::string *message, SInt16 encoding, UInt32 bodyStart)
+{
+    char *buf = message->data();
+    const UInt32 n = UInt32(message->size());
+    UInt32 keep = bodyStart < n ? bodyStart : n;
+    while (keep < n && (buf[keep] == '\r' || buf[keep] == '\n'))
+        keep++;
+    SInt32 dec = encoding == kTrsB64 ? MimDecB64(buf + keep, buf + keep, SInt32(n - keep))
+                                     : QupDec(buf + keep, SInt32(n - keep));
+    UInt32 len = keep + UInt32(dec), k = bodyStart < n ? bodyStart : n;
+    for (UInt32 i = k; i < len; i++) {
+        if (buf[i] == '\r' && i + 1 < len && buf[i + 1] == '\n')
+            i++;
+        buf[k++] = buf[i] == '\n' ? '\r' : buf[i];
     }
-    SInt16 err = 0;
-    PavFio *out = FleMsgFioNew(global_fn_tmp_ic2);
-    if (!out) {
-        DlgInfSetPrmStr(global_fn_tmp_ic2);
-        err = PavFioOpnCod(kErrOpenWrite);
-    }
-    char *buf = nullptr;
-    UInt32 n = 0;
-    if (!err) {
-        buf = static_cast<char *>(std::malloc(bodyStart ? bodyStart : 1));
-        n = bodyStart;
-        if (!buf)
-            err = kErrMemory;
-        else if (PavFioRed(in, &n, buf) != noErr || n != bodyStart)
-            err = kErrRead;
-        else if (PavFioWrt(out, &n, buf) != noErr || n != bodyStart)
-            err = kErrWrite;
-        std::free(buf);
-        buf = nullptr;
-    }
-    if (!err) {
-        long eof = 0;
-        if (GetEOF(in->refNum, &eof) != noErr) {
-            err = kErrRead;  // without the file's length a cut rest would pass for the whole
-        } else {
-            UInt32 rest = eof > long(bodyStart) ? UInt32(eof - long(bodyStart)) : 0;
-            buf = static_cast<char *>(std::malloc(rest + 1));
-            n = rest;
-            if (!buf)
-                err = kErrMemory;
-            else if (PavFioRed(in, &n, buf) != noErr || n != rest)
-                err = kErrRead;
-        }
-    }
-    if (!err) {
-        UInt32 keep = 0;
-        while (keep < n && (buf[keep] == '\r' || buf[keep] == '\n'))
-            keep++;
-        SInt32 dec = encoding == kTrsB64 ? MimDecB64(buf + keep, buf + keep, SInt32(n - keep))
-                                         : QupDec(buf + keep, SInt32(n - keep));
-        UInt32 len = keep + UInt32(dec), k = 0;
-        for (UInt32 i = 0; i < len; i++) {
-            if (buf[i] == '\r' && i + 1 < len && buf[i + 1] == '\n')
-                i++;
-            buf[k++] = buf[i] == '\n' ? '\r' : buf[i];
-        }
-        n = k;
-        UInt32 w = n;
-        if (PavFioWrt(out, &w, buf) != noErr || w != n) {
-            DlgInfSetPrmStr(global_fn_tmp_ic2);
-            err = kErrWrite;
-        }
-    }
-    std::free(buf);
-    // The last bytes reach "Ic2.tmp" only here: a failure would leave a cut
-    // message to be filed as if it were whole.
-    if (out && FleMsgIncTmpEnd(out, 0) != 0 && !err) {
-        DlgInfSetPrmStr(global_fn_tmp_ic2);
-        err = kErrWrite;
-    }
-    PavFioCls(in);
-    FleMsgIncTmpDel(global_fn_tmp_inc);
-    if (err)
-        FleMsgIncTmpDel(global_fn_tmp_ic2);
-    return err;
+    message->resize(k);
+}
+
+// The mark's entries.  A file the message being filed was appended to: u8
+// name length (1 to 63), the name, u32 length before (big-endian).  In a
+// batch a message's entries stay until the batch is put on the disk
+// (FleMsgIncBchCmt), framed: its POP status record first (kMrkSts, u16
+// length, the record), then its files, then its end: kMrkWhl with the u32
+// length of each of its files after it (filed whole), or kMrkBck (taken
+// back, nothing of it stays).
+constexpr UInt8 kMrkSts = 0xFD;
+constexpr UInt8 kMrkWhl = 0xFE;
+constexpr UInt8 kMrkBck = 0xFC;
+
+void FleMsgIncMrkU32(std::string &out, UInt32 value)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out += char((value >> shift) & 0xFF);
+}
+
+UInt32 FleMsgIncMrkU32At(const std::string &bytes, size_t at)
+{
+    UInt32 value = 0;
+    for (size_t i = 0; i < 4; i++)
+        value = (value << 8) | UInt8(bytes[at + i]);
+    return value;
 }
 
 // The files the message being filed was appended to, each with the length
-// it had before.  The mark holds them as: u8 name length, the name, u32 length
-// (big-endian), one after the other.
+// it had before.
 std::vector<std::pair<std::string, UInt32>> &FleMsgIncMrkLst()
 {
     static std::vector<std::pair<std::string, UInt32>> files;
@@ -176,10 +153,21 @@ std::vector<std::pair<std::string, UInt32>> &FleMsgIncMrkLst()
 }
 
 // Inside a batch (FleMsgIncBchBgn) the mark stays open from message to
-// message: written over at its start and emptied, never made and deleted
-// again.  0 while it is closed.
+// message and grows by each one's entries, emptied when the batch is put on
+// the disk.  0 while it is closed.
 SInt16 mark_ref = 0;
 bool mark_batch = false;
+std::string mark_bytes;    // what the mark holds now
+std::string held_status;   // the status record of the message being filed
+std::string batch_status;  // the records of the batch's messages filed whole
+UInt32 batch_count = 0;    // messages filed since the batch was last put on the disk
+bool mark_broken = false;  // an entry could not be written: the batch cannot be vouched for
+bool mark_at_end = false;  // the mark's file position is its end: appends need no seek
+// The file the parser left a message in whole, and its length after it,
+// taken before the parser lets go of it (FleMsgIncAftNte): the mark's end
+// entry and the next append need not ask the file.
+std::string after_name;
+long after_length = -1;
 
 // Closes the mark kept open by a batch and deletes it.
 void FleMsgIncMrkDel()
@@ -189,48 +177,43 @@ void FleMsgIncMrkDel()
         mark_ref = 0;
     }
     FleMsgIncTmpDel(global_fn_tmp_mrk);
+    mark_bytes.clear();
+    mark_at_end = false;
 }
 
-// Writes the mark whole, through the File Manager (no stream buffer is
-// needed for a few bytes).  0 or kErrWrite.
-SInt16 FleMsgIncMrkWrt()
+// Adds bytes at the mark's end, through the File Manager (no stream buffer
+// is needed for a few bytes), making the mark when it holds nothing yet.
+// 0 or kErrWrite.
+SInt16 FleMsgIncMrkPut(const std::string &bytes)
 {
-    std::string bytes;
-    for (const auto &[name, length] : FleMsgIncMrkLst()) {
-        bytes += char(name.size());
-        bytes += name;
-        for (int shift = 24; shift >= 0; shift -= 8)
-            bytes += char((length >> shift) & 0xFF);
-    }
     SInt16 ref = mark_ref;
     if (!ref) {
         FSSpec spec;
         if (!FleMsgIncSpcTmp(global_fn_tmp_mrk, &spec))
             return kErrWrite;
         FSpDelete(&spec);
+        mark_bytes.clear();
         // Default Finder information: no sidecar is written for it.
         if (FSpCreate(&spec, kUnknownType, kUnknownType, smRoman) != noErr ||
             FSpOpenDF(&spec, fsRdWrPerm, &ref) != noErr)
             return kErrWrite;
+        mark_ref = ref;
+        mark_at_end = true;
     }
-    // A mark kept open was emptied after its last message: the bytes go at
-    // its start, and a longer list only grows it.
     long count = long(bytes.size());
-    OSErr err = SetFPos(ref, fsFromStart, 0);
+    OSErr err = mark_at_end ? OSErr(noErr) : SetFPos(ref, fsFromStart, long(mark_bytes.size()));
     if (err == noErr)
         err = FSWrite(ref, &count, bytes.data());
-    if (mark_batch && err == noErr) {
-        mark_ref = ref;
-    } else {
-        mark_ref = 0;
-        if (FSClose(ref) != noErr && err == noErr)
-            err = ioErr;
-    }
-    return err == noErr && count == long(bytes.size()) ? 0 : kErrWrite;
+    mark_at_end = err == noErr && count == long(bytes.size());
+    if (!mark_at_end)
+        return kErrWrite;
+    mark_bytes += bytes;
+    return 0;
 }
 
 // FleMsgFioAppNte while a message is filed: notes each file once, with the
-// length it had before this message.
+// length it had before this message (in a batch, after the message's status
+// record).
 SInt16 FleMsgIncMrkNte(const Toc *toc, long end)
 {
     Str63 name;
@@ -240,21 +223,134 @@ SInt16 FleMsgIncMrkNte(const Toc *toc, long end)
     for (const auto &f : files)
         if (f.first == key)
             return 0;
+    std::string bytes;
+    if (mark_batch && files.empty() && !held_status.empty()) {
+        bytes += char(kMrkSts);
+        bytes += char(held_status.size() >> 8);
+        bytes += char(held_status.size() & 0xFF);
+        bytes += held_status;
+    }
+    bytes += char(key.size());
+    bytes += key;
+    FleMsgIncMrkU32(bytes, UInt32(end));
     files.emplace_back(key, UInt32(end));
-    return FleMsgIncMrkWrt();
+    return FleMsgIncMrkPut(bytes);
 }
 
-// Ends the filing of one message: nothing is noted any more, and the mark
-// goes (the message is whole, or the parser took back what it wrote).
-void FleMsgIncMrkEnd()
+// The length of a file of the "Mailbox" folder, or -1.
+long FleMsgIncLen(const std::string &name)
+{
+    Str63 pname;
+    pname[0] = UInt8(name.size());
+    std::memcpy(pname + 1, name.data(), name.size());
+    FSSpec spec;
+    char path[1024];
+    struct stat st;
+    if (!FleMsgIncSpcTmp(pname, &spec) || FSSpecToPath(&spec, path, sizeof path) != noErr || stat(path, &st) != 0)
+        return -1;
+    return long(st.st_size);
+}
+
+// Ends the filing of one message: nothing is noted any more.  Alone, the
+// mark goes (the message is whole, or the parser took back what it wrote);
+// in a batch the message's end is added to it, and a whole message's
+// status record waits for the batch to go to the disk.  0, or kErrWrite
+// when the end cannot be noted.
+SInt16 FleMsgIncMrkEnd(bool whole)
 {
     FleMsgFioAppNte = nullptr;
-    if (!FleMsgIncMrkLst().empty()) {
-        // An empty mark names nothing to take back, as no mark does.
-        if (!mark_ref || SetEOF(mark_ref, 0) != noErr)
+    SInt16 err = 0;
+    auto &files = FleMsgIncMrkLst();
+    if (!mark_batch) {
+        if (!files.empty())
             FleMsgIncMrkDel();
+    } else if (!files.empty()) {
+        std::string bytes(1, char(whole ? kMrkWhl : kMrkBck));
+        for (const auto &f : files) {
+            const long length = !whole ? 0 : f.first == after_name ? after_length : FleMsgIncLen(f.first);
+            if (length < 0)
+                err = kErrWrite;
+            FleMsgIncMrkU32(bytes, UInt32(length));
+        }
+        if (!err)
+            err = FleMsgIncMrkPut(bytes);
+        if (err)
+            mark_broken = true;
     }
-    FleMsgIncMrkLst().clear();
+    if (mark_batch && whole && !err) {
+        batch_status += held_status;
+        batch_count++;
+    }
+    files.clear();
+    held_status.clear();
+    after_name.clear();
+    after_length = -1;
+    return err;
+}
+
+// Before the parser closes the file it filed a message in: the file's name
+// and its length now (its start and what the parser wrote), and, when the
+// message's last byte is a CR, that the file ends clean there.
+void FleMsgIncAftNte()
+{
+    const MsgPar *par = FleMsgParGet();
+    after_name.clear();
+    after_length = -1;
+    if (!par || !par->dst || !par->dst_toc || PavFioFrh(par->dst) != noErr)
+        return;
+    Str63 name;
+    FleTocFilNam(par->dst_toc, 0, name);
+    after_name.assign(reinterpret_cast<const char *>(name + 1), name[0]);
+    after_length = long(par->dst_start) + long(par->dst_written);
+    if (mark_batch && par->dst->lastByte == '\r')
+        FleMsgFioEndSet(par->dst_toc, after_length);
+}
+
+// One message's entries read back from a mark.
+struct MrkMsg {
+    std::string status;
+    std::vector<std::pair<std::string, UInt32>> files;  // name, length before
+    std::vector<UInt32> after;                          // kMrkWhl's lengths
+    UInt8 end = 0;                                      // kMrkWhl, kMrkBck or 0 (none)
+};
+
+// The messages a mark names; an entry cut short ends the list (what it
+// named in full comes before it).
+std::vector<MrkMsg> FleMsgIncMrkPrs(const std::string &bytes)
+{
+    std::vector<MrkMsg> out;
+    for (size_t at = 0; at < bytes.size();) {
+        const UInt8 kind = UInt8(bytes[at]);
+        if (kind == kMrkSts) {
+            if (at + 3 > bytes.size())
+                break;
+            const size_t n = size_t(UInt8(bytes[at + 1])) << 8 | UInt8(bytes[at + 2]);
+            if (at + 3 + n > bytes.size())
+                break;
+            out.emplace_back();
+            out.back().status = bytes.substr(at + 3, n);
+            at += 3 + n;
+        } else if (kind >= 1 && kind <= 63) {
+            if (at + 1 + kind + 4 > bytes.size())
+                break;
+            if (out.empty() || out.back().end)
+                out.emplace_back();
+            out.back().files.emplace_back(bytes.substr(at + 1, kind), FleMsgIncMrkU32At(bytes, at + 1 + kind));
+            at += 1 + kind + 4;
+        } else if ((kind == kMrkWhl || kind == kMrkBck) && !out.empty() && !out.back().end) {
+            MrkMsg &m = out.back();
+            const size_t n = kind == kMrkWhl ? 4 * m.files.size() : 0;
+            if (at + 1 + n > bytes.size())
+                break;
+            for (size_t i = 0; i < n; i += 4)
+                m.after.push_back(FleMsgIncMrkU32At(bytes, at + 1 + i));
+            m.end = kind;
+            at += 1 + n;
+        } else {
+            break;
+        }
+    }
+    return out;
 }
 
 }  // namespace
@@ -267,28 +363,51 @@ void FleMsgIncRcv()
         return;
     long size = 0;
     std::string bytes;
-    if (GetEOF(ref, &size) == noErr && size > 0 && size < 4096) {
+    if (GetEOF(ref, &size) == noErr && size > 0 && size < (1L << 24)) {
         bytes.resize(size_t(size));
         if (FSRead(ref, &size, bytes.data()) != noErr)
             bytes.clear();
         bytes.resize(size_t(size));
     }
     FSClose(ref);
-    bool kept = true;
-    for (size_t at = 0; at < bytes.size();) {
-        const size_t n = UInt8(bytes[at]);
-        if (n == 0 || n > 63 || at + 1 + n + 4 > bytes.size())
-            break;  // a mark cut short: what it names in full was handled
-        Str63 name;
-        name[0] = UInt8(n);
-        std::memcpy(name + 1, bytes.data() + at + 1, n);
-        UInt32 length = 0;
-        for (size_t i = 0; i < 4; i++)
-            length = (length << 8) | UInt8(bytes[at + 1 + n + i]);
-        at += 1 + n + 4;
+    // The messages filed whole (every file at least as long as just after
+    // them) are kept, and their status is put on the disk as the batch
+    // would have; from the first one that is not, every message is taken
+    // back: each file is cut to the smallest length noted before them.
+    const std::vector<MrkMsg> messages = FleMsgIncMrkPrs(bytes);
+    std::string status;
+    std::vector<std::pair<std::string, UInt32>> cuts;
+    bool cutting = false;
+    for (const MrkMsg &m : messages) {
+        if (m.end == kMrkBck)
+            continue;
+        bool whole = !cutting && m.end == kMrkWhl && m.after.size() == m.files.size();
+        for (size_t i = 0; whole && i < m.files.size(); i++)
+            whole = FleMsgIncLen(m.files[i].first) >= long(m.after[i]);
+        if (whole) {
+            status += m.status;
+            continue;
+        }
+        cutting = true;
+        for (const auto &f : m.files) {
+            bool noted = false;
+            for (auto &c : cuts)
+                if (c.first == f.first) {
+                    c.second = std::min(c.second, f.second);
+                    noted = true;
+                }
+            if (!noted)
+                cuts.push_back(f);
+        }
+    }
+    bool kept = FleStsJrnAdd(status, true) == 0;
+    for (const auto &[name, length] : cuts) {
+        Str63 pname;
+        pname[0] = UInt8(name.size());
+        std::memcpy(pname + 1, name.data(), name.size());
         FSSpec file;
         SInt16 fileRef = 0;
-        if (!FleMsgIncSpcTmp(name, &file) || FSpOpenDF(&file, fsRdWrPerm, &fileRef) != noErr)
+        if (!FleMsgIncSpcTmp(pname, &file) || FSpOpenDF(&file, fsRdWrPerm, &fileRef) != noErr)
             continue;  // no such file: nothing of the message is there
         long eof = 0;
         OSErr err = GetEOF(fileRef, &eof);
@@ -302,37 +421,101 @@ void FleMsgIncRcv()
         FSpDelete(&spec);
 }
 
-void FleMsgIncBchBgn() { mark_batch = true; }
+void FleMsgIncBchBgn()
+{
+    mark_batch = true;
+    mark_broken = false;
+    batch_status.clear();
+    batch_count = 0;
+}
+
+UInt32 FleMsgIncBchCnt() { return batch_count; }
+
+void FleMsgIncStsSet(const std::string &record) { held_status = record; }
+
+SInt16 FleMsgIncBchCmt()
+{
+    if (mark_broken)
+        return kErrWrite;
+    // The messages first, then the status that says they were received:
+    // a status on the disk without its message would lose the message.
+    if (FleMsgFioSyn() != 0)
+        return kErrWrite;
+    if (SInt16 err = FleStsJrnAdd(batch_status, false))
+        return err;
+    batch_status.clear();
+    batch_count = 0;
+    if (mark_bytes.empty())
+        return 0;
+    // The emptied mark reaches the disk too: one found again later would
+    // name lengths that compactions and deletions have made stale.
+    mark_at_end = false;  // emptied: the next entry goes at its start
+    if (!mark_ref || SetEOF(mark_ref, 0) != noErr || FlushFork(mark_ref) != noErr) {
+        FleMsgIncMrkDel();
+        if (!global_fle || FlushFolder(global_fle->vRefNum, global_fle->dirMailbox) != noErr)
+            return kErrWrite;
+    }
+    mark_bytes.clear();
+    return 0;
+}
 
 void FleMsgIncBchEnd()
 {
     mark_batch = false;
+    FleMsgFioEndSet(nullptr, 0);  // outside a check the file may change in other ways
+    held_status.clear();
+    if (!mark_bytes.empty() || mark_broken) {
+        // Messages the batch could not put on the disk: the mark stays for
+        // the next start to keep or take back.
+        if (mark_ref)
+            FSClose(mark_ref);
+        mark_ref = 0;
+        mark_bytes.clear();
+        mark_broken = false;
+        mark_at_end = false;
+        return;
+    }
     if (mark_ref)
         FleMsgIncMrkDel();
 }
 
-SInt16 FleMsgIncCnv()
+namespace {
+
+// Files a message from a stream (a file, or memory): *message, when given,
+// holds the same bytes and may be decoded in place; else what must be
+// decoded is read into memory first.  `name` is the file reported when the
+// stream cannot be read.  The stream is closed whatever happens.
+SInt16 FleMsgIncCnvOne(PavFio *src, const unsigned char *name, std::string *message)
 {
     SInt16 type = 0, encoding = 0;
     UInt32 bodyStart = 0;
-    SInt16 scanned = 0;
-    PavFio *src = FleMsgIncScnHed(&type, &encoding, &bodyStart, &scanned);
-    if (!src) {
-        FleMsgIncTmpDel(global_fn_tmp_inc);
-        return scanned;
+    if (const SInt16 err = FleMsgIncScnHed(src, &type, &encoding, &bodyStart)) {
+        (void)PavFioCls(src);  // already failing: that error is answered
+        DlgInfSetPrmStr(name);
+        return err;
     }
-    bool text = type <= kCtsTxt || type == kCtsMsg822;
-    const unsigned char *name = global_fn_tmp_inc;
+    const bool text = type <= kCtsTxt || type == kCtsMsg822;
+    std::string read;
     if (text && (encoding == kTrsB64 || encoding == kTrsQup)) {
-        PavFioCls(src);
-        SInt16 err = FleMsgIncDecBdy(encoding, bodyStart);
-        if (err)
-            return err;
-        name = global_fn_tmp_ic2;
-        if (!(src = FleMsgIncOpnRed(name))) {
-            FleMsgIncTmpDel(name);
-            return PavFioOpnCod(kErrOpenRead);
+        // A text body is filed decoded, so that it reads and searches as
+        // text: decoded in memory, and filed from there.
+        try {
+            if (!message) {
+                if (!FleMsgIncRedAll(src, &read)) {
+                    (void)PavFioCls(src);  // already failing: that error is answered
+                    DlgInfSetPrmStr(name);
+                    return kErrRead;
+                }
+                message = &read;
+            }
+            FleMsgIncDecBdy(message, encoding, bodyStart);
+        } catch (const std::bad_alloc &) {
+            (void)PavFioCls(src);  // already failing: that error is answered
+            return kErrMemory;
         }
+        (void)PavFioCls(src);  // a read stream: nothing to lose
+        if (!(src = PavFioOpnMem(message->data(), UInt32(message->size()))))
+            return kErrMemory;
     }
     Mbx *inbox = FleMbxFndBid(kMbxIdnInbox, nullptr, nullptr);
     Toc *toc = inbox ? FleTocFndBid(inbox) : nullptr;
@@ -342,14 +525,33 @@ SInt16 FleMsgIncCnv()
     SInt16 err = FleMsgParBgn(nullptr, kMsgParInc, kMbxIdnTmp, src, nullptr, toc, flags, 0, 1, 1);
     if (!err) {
         err = FleMsgPar();
+        if (!err)
+            FleMsgIncAftNte();
         FleMsgParEnd();
-        if (err == 7)
+        if (err == kErrRead)
             DlgInfSetPrmStr(name);  // the file that could not be read
     }
-    FleMsgIncMrkEnd();
-    FleMsgIncTmpDel(name);
-    if (name != global_fn_tmp_inc)
-        FleMsgIncTmpDel(global_fn_tmp_inc);
+    if (FleMsgIncMrkEnd(err == 0) != 0 && !err)
+        err = kErrWrite;  // filed, but a kill now would take it back: not received
+    return err;
+}
+
+}  // namespace
+
+SInt16 FleMsgIncCnv()
+{
+    PavFio *src = FleMsgIncOpnRed(global_fn_tmp_inc);
+    const SInt16 err = src ? FleMsgIncCnvOne(src, global_fn_tmp_inc, nullptr) : PavFioOpnCod(kErrOpenRead);
+    FleMsgIncTmpDel(global_fn_tmp_inc);
+    held_status.clear();  // a message that failed before its first append noted nothing
+    return err;
+}
+
+SInt16 FleMsgIncCnvMem(std::string *message)
+{
+    PavFio *src = PavFioOpnMem(message->data(), UInt32(message->size()));
+    const SInt16 err = src ? FleMsgIncCnvOne(src, global_fn_tmp_inc, message) : SInt16(kErrMemory);
+    held_status.clear();
     return err;
 }
 
@@ -363,7 +565,7 @@ PavFio *FleMsgIncTmpBgn(ConstStr255Param name)
     FleMsgDvdCat(dvd, &len);
     UInt32 n = len;
     if (PavFioWrt(fio, &n, dvd) != noErr || n != len) {
-        PavFioCls(fio);
+        (void)PavFioCls(fio);  // already failing: that error is answered
         FleMsgIncTmpDel(name);
         return nullptr;
     }

@@ -1,37 +1,45 @@
-// Filing received mail.  A downloaded message is first written, unchanged
-// after a separator line, to "Inc.tmp" in the "Mailbox" folder.  FleMsgIncCnv
-// then stores it: a plain-text body sent in base64 or quoted-printable is
-// decoded first (into "Ic2.tmp", with CR line ends) so that it can be read
-// and searched as text, and the parser files the result where the filters
-// say (the Inbox when none applies).  Neither temporary file outlives the
-// call, whatever happens.  Filing does not sync the message files one message
-// at a time: the receive job calls FleMsgFioSyn (message_files.h) after each
-// batch of messages, and always before it lets the server delete its copies
-// of them; only a 0 from that call says the batch is on the disk.
+// Filing received mail.  A downloaded message (a separator line, then the
+// message with CR lines) is filed from the memory it arrived in
+// (FleMsgIncCnvMem), or from "Inc.tmp" in the "Mailbox" folder when it was
+// written there (FleMsgIncCnv).  A plain-text body sent in base64 or
+// quoted-printable is decoded first, in memory, so that it can be read and
+// searched as text, and the parser files the result where the filters say
+// (the Inbox when none applies).  No temporary file outlives the call,
+// whatever happens.  Filing does not sync the message files one message
+// at a time: the receive job commits a batch of messages (FleMsgIncBchCmt),
+// and always before it lets the server delete its copies of them; only a 0
+// from that call says the batch is on the disk with its POP status.
 //
 // A message is filed under a mark: before its first byte is appended to a
-// message file, "Inc.mrk" in the "Mailbox" folder notes that file's length,
-// and the mark goes once the message is filed whole (or taken back after a
-// failure).  A mark found at start-up means the program stopped in the middle
-// of filing a message whose server copy was never deleted (that waits for
-// the sync above): FleMsgIncRcv cuts each noted file back to its length, so
-// that the cut message gets no summary and is fetched whole again.  Messages
-// filed before it, whole on the disk, are kept and found again as usual.
+// message file, "Inc.mrk" in the "Mailbox" folder notes that file's length
+// (in a batch, after the message's POP status record), and once the message
+// is filed whole its end is noted (alone, the mark simply goes).  A mark
+// found at start-up means the program stopped before the batch was on the
+// disk, and no server copy of its messages was deleted: FleMsgIncRcv keeps
+// the messages it shows whole, with their status, and cuts each noted file
+// back from the first one that is not, so that the cut message gets no
+// summary and is fetched whole again, once.
 #pragma once
+
+#include <string>
 
 #include "foundation/error_codes.h"
 #include "foundation/file_streams.h"
 #include "platform/toolbox_types.h"
 
 extern const unsigned char global_fn_tmp_inc[];  // "Inc.tmp"
-extern const unsigned char global_fn_tmp_ic2[];  // "Ic2.tmp"
+extern const unsigned char global_fn_tmp_ic2[];  // "Ic2.tmp", left by older versions (decoding was done there)
 extern const unsigned char global_fn_tmp_mrk[];  // "Inc.mrk"
 
-// Files "Inc.tmp": 0, or the parse's code; kErrOpenRead when it cannot be opened, kErrOpenWrite, kErrRead
-// or kErrWrite when decoding fails (its file's name left as the pending parameter),
-// kErrRead also when the file to parse cannot be read to its end.  A message that
+// Files "Inc.tmp": 0, or the parse's code; kErrOpenRead when it cannot be
+// opened, kErrRead (its name left as the pending parameter) when it cannot be
+// read to its end, kErrMemory when a body to decode does not fit in memory.  A message that
 // failed is never filed cut short.
 SInt16 FleMsgIncCnv();
+// The same for a message held in memory, which the call may change (a body
+// decoded in place); kErrMemory without memory.  Nothing is written but the
+// filed message and its mark.
+SInt16 FleMsgIncCnvMem(std::string *message);
 // Makes a file of the "Mailbox" folder anew for writing (a leftover or a
 // planted link of that name removed first, the file created exclusively)
 // and writes a separator line for now; NULL (the file deleted) when that
@@ -44,12 +52,31 @@ SInt16 FleMsgIncTmpEnd(PavFio *stream, UInt8 cut);
 // Deletes a file of the "Mailbox" folder: the File Manager's result.
 OSErr FleMsgIncTmpDel(ConstStr255Param name);
 // Around the filing of many messages (one check of mail): the mark is made
-// at the first message and kept open, emptied after each message instead of
-// deleted, and deleted by FleMsgIncBchEnd.  An empty mark found at start-up
-// takes nothing back.
+// at the first message and kept open.  Each message filed adds its entries
+// to it and its end (filed whole, or taken back), and they stay until
+// FleMsgIncBchCmt puts the messages on the disk; FleMsgIncBchEnd deletes
+// the mark, or keeps it when messages filed since the last commit were
+// never put on the disk.  An empty mark found at start-up takes nothing
+// back.
 void FleMsgIncBchBgn();
 void FleMsgIncBchEnd();
-// Start-up, before any table of contents is read: takes back the appends of
-// a filing that a crash cut off (see above) and removes the mark.  A file
-// that cannot be cut keeps the mark for the next start.
+// The POP status record (FleStsJrnRec) of the next message FleMsgIncCnv
+// files in a batch: noted in the mark before the message's first byte, so
+// that a start after a crash that finds the message whole on the disk puts
+// its status in the journal, and it is neither lost nor fetched twice.
+void FleMsgIncStsSet(const std::string &record);
+// Puts the batch's messages on the disk: syncs the message files, then
+// appends the status records of the messages filed whole since the last
+// commit to the status journal in one write and syncs it, then empties the
+// mark and syncs that.  Only after a 0 may the server delete any of them.
+// 0, kErrWrite, or the journal's code.
+SInt16 FleMsgIncBchCmt();
+// The messages filed whole since the batch's last commit.
+UInt32 FleMsgIncBchCnt();
+// Start-up, before any table of contents is read (and before the POP status
+// is): keeps the messages of a batch that the mark shows whole on the disk,
+// their status records appended to the journal; from the first one that is
+// not, takes back the appends (see above); then removes the mark.  A file
+// that cannot be cut, or a journal that cannot be written, keeps the mark
+// for the next start.
 void FleMsgIncRcv();

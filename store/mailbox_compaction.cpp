@@ -99,8 +99,8 @@ bool FleGarJnlRedNam(Str63 message, Str63 table)
         return false;
     UInt8 b[4 + 64 + 64 + 4];
     UInt32 n = sizeof(b);
-    PavFioRed(fio, &n, b);
-    PavFioCls(fio);
+    (void)PavFioRed(fio, &n, b);  // a short read fails the check of n
+    (void)PavFioCls(fio);         // a read stream: nothing to lose
     const auto tag = [](const UInt8 *p) {
         return (UInt32(p[0]) << 24) | (UInt32(p[1]) << 16) | (UInt32(p[2]) << 8) | p[3];
     };

@@ -323,7 +323,7 @@ SInt16 FleMbxFioRed()
     if (!fio)
         return FleMbxErrPrm(PavFioOpnCod(kErrOpenRead));
     SInt16 err = FleMbxFioRedAll(fio);
-    PavFioCls(fio);
+    (void)PavFioCls(fio);  // a read stream: nothing to lose
     // The temporary mailboxes follow the interface language.
     for (PavQdrEmt *e = global_mbx->temp->head; e; e = e->next) {
         Mbx *mbx = static_cast<Mbx *>(e->data);

@@ -331,7 +331,9 @@ bool FleMbxChkPrtChd(const Mbx *a, const Mbx *b, PavQdr **levelA, PavQdrEmt **el
     return ea && eb && PavQdrIssPrtChd(ea, lb) != 0;
 }
 
-bool FleMbxChk(ConstStr63Param name, UInt16 id)
+bool FleMbxChk(ConstStr63Param name, UInt16 id) { return FleMbxChkWhy(name, id) == 0; }
+
+SInt16 FleMbxChkWhy(ConstStr63Param name, UInt16 id)
 {
     static const char *const reserved[] = {"Gar.tmp", "Inc.tmp",  "Ic2.tmp", "D2N.tmp", "Snt.tmp",   "Icon",
                                            "_Inbox",  "_Draft",   "_Trash",  "_Entire", "_JustRcvd", "_Unread",
@@ -339,25 +341,26 @@ bool FleMbxChk(ConstStr63Param name, UInt16 id)
     const size_t n = name[0];
     const char *text = reinterpret_cast<const char *>(name + 1);
     if (n == 0)
-        return false;
+        return kErrNameReserved;
     for (const char *r : reserved)
         if (std::strlen(r) == n && std::memcmp(r, text, n) == 0)
-            return false;
+            return kErrNameReserved;
     for (size_t i = 0; i < n; i++) {
         UInt8 c = UInt8(text[i]);
         if (c < 0x20 || c == 0x7F || c == '/' || c == ':')
-            return false;
+            return kErrNameReserved;
     }
     if (n >= 4 && std::memcmp(text + n - 4, ".toc", 4) == 0)
-        return false;
+        return kErrNameReserved;
     if (n >= 2 && text[0] == '.' && text[1] == '_')
-        return false;
+        return kErrNameReserved;
     if (!global_mbx)
-        return true;
-    return !FleMbxWlkTre(global_mbx->perm, 1, [&](PavQdr *, PavQdrEmt *e) {
+        return 0;
+    const bool taken = FleMbxWlkTre(global_mbx->perm, 1, [&](PavQdr *, PavQdrEmt *e) {
         const Mbx *mbx = static_cast<const Mbx *>(e->data);
         return mbx->id != id && mbx->name[0] == n && std::memcmp(mbx->name + 1, text, n) == 0;
     });
+    return taken ? kErrNameUsed : 0;
 }
 
 UInt16 FleMbxGetNid()

@@ -124,6 +124,10 @@ bool FleMbxChkPrtChd(const Mbx *a, const Mbx *b, PavQdr **levelA, PavQdrEmt **el
 // ".toc", a name holding '/', ':', NUL or control bytes, "." and "..", a name
 // beginning with "._", and the empty name).
 bool FleMbxChk(ConstStr63Param name, UInt16 id);
+// Why FleMbxChk refuses a name: 0 when it does not, kErrNameUsed when another
+// mailbox has it, kErrNameReserved for every other refusal (the files' rules
+// above and the empty name).
+SInt16 FleMbxChkWhy(ConstStr63Param name, UInt16 id);
 // Lowest free user id; 0 when none.
 UInt16 FleMbxGetNid();
 

@@ -191,6 +191,15 @@ SInt16 FleWegAtaCpyAli(WegEmt *e)
         FleHfs record;
         if (o->flags != kWegObjHfs || !FleHfsGet(data, &record))
             continue;
+        // A forwarded part: the store's copy goes with its alias, so the
+        // new draft gets a copy of its own.
+        FSSpec own;
+        if (FleAliOwnCpy(&record.fileSpec, &own)) {
+            if (const SInt16 err = FleAliOwnDup(&record, &own))
+                return err;
+            FleHfsPut(&record, data);
+            continue;
+        }
         // A name from the clock that a file of this tick already has (the
         // original alias, made moments ago) waits for the next tick.
         Str255 name;

@@ -50,6 +50,7 @@ SInt16 FleWegNewSagNml(Weg *doc, const TocSmr *smr);
 // Fills an empty document as a copy of a stored draft: the headers the
 // program writes itself are dropped, and every attached file of the body and
 // the footer gets its own copy of its alias file (a fresh ".atc" name in the
-// same folder), so that the two drafts never share one.  0, the read's code,
+// same folder), and a forwarded part its own copy of the store's copy of it,
+// so that the two drafts never share one.  0, the read's code,
 // or the first copy's code.
 SInt16 FleWegNewSagDrf(Weg *doc, const TocSmr *smr);

@@ -15,6 +15,7 @@
 #include "foundation/memory_utils.h"
 #include "platform/memory/memory.h"
 #include "platform/system/system.h"
+#include "store/message_file_ends.h"
 #include "store/spool_folder.h"
 #include "store/store_reports.h"
 #include "store/toc_names.h"
@@ -147,6 +148,7 @@ PavFio *FleMsgFioOpnBid(const Toc *toc, SInt16 mode)
 
 void FleMsgDel(const Toc *toc, UInt8 alert)
 {
+    FleMsgFioEndSet(nullptr, 0);
     FSSpec spec;
     if (!toc || !FleMsgFioSpc(toc, &spec))
         return;
@@ -159,6 +161,7 @@ SInt16 FleMsgRen(const Mbx *mbx, ConstStr63Param newName)
 {
     if (!mbx || !newName || mbx->id > kMbxIdnUsrMax)
         return 0;
+    FleMsgFioEndSet(nullptr, 0);
     Str63 oldFile, newFile;
     FleTocFilNamBas(mbx->name, 0, oldFile);
     FleTocFilNamBas(newName, 0, newFile);
@@ -355,17 +358,23 @@ SInt16 FleMsgFioApp(const Toc *toc, PavFio **out, long *end)
     PavFio *fio = FleMsgFioOpnBid(toc, 1);
     if (!fio)
         return PavFioOpnCod(kErrOpenWrite);
-    if (FleMsgEndLinRef(fio->refNum) != 0) {
-        PavFioCls(fio);
+    // A file this check of mail left ended is not read back while it is
+    // just as long as it was left.
+    long eof = -1;
+    const bool clean = FleMsgFioEndIss(toc) && GetEOF(fio->refNum, &eof) == noErr && FleMsgFioEndIss(toc, eof);
+    if (!clean && FleMsgEndLinRef(fio->refNum) != 0) {
+        (void)PavFioCls(fio);  // already failing: that error is answered
         return kErrWrite;
     }
-    if (GetEOF(fio->refNum, end) != noErr || PavFioSek(fio, fsFromStart, *end) != noErr) {
-        PavFioCls(fio);
+    if (clean)
+        *end = eof;
+    if ((!clean && GetEOF(fio->refNum, end) != noErr) || PavFioSek(fio, fsFromStart, *end) != noErr) {
+        (void)PavFioCls(fio);  // already failing: that error is answered
         return kErrOpenWrite;
     }
     if (FleMsgFioAppNte) {
         if (const SInt16 err = FleMsgFioAppNte(toc, *end)) {
-            PavFioCls(fio);
+            (void)PavFioCls(fio);  // already failing: that error is answered
             return err;
         }
     }
@@ -376,6 +385,7 @@ SInt16 FleMsgFioApp(const Toc *toc, PavFio **out, long *end)
 
 void FleMsgCutPrt(const Toc *toc, UInt32 end)
 {
+    FleMsgFioEndSet(nullptr, 0);
     FSSpec spec;
     SInt16 ref = 0;
     if (!FleMsgFioSpc(toc, &spec) || FSpOpenDF(&spec, fsRdWrPerm, &ref) != noErr)
@@ -401,6 +411,7 @@ void FleMsgCutPrt(const Toc *toc, UInt32 end)
 
 SInt16 FleMsgCut(const Toc *toc, UInt32 end)
 {
+    FleMsgFioEndSet(nullptr, 0);
     FSSpec spec;
     SInt16 ref = 0;
     if (!FleMsgFioSpc(toc, &spec) || FSpOpenDF(&spec, fsRdWrPerm, &ref) != noErr)

@@ -13,7 +13,7 @@ namespace {
 void TraClsFio(PavFio *&stream, Toc *&table)
 {
     if (stream)
-        PavFioCls(stream);
+        (void)PavFioCls(stream);  // a copy is flushed and checked when written
     stream = nullptr;
     table = nullptr;
 }

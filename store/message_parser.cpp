@@ -29,6 +29,7 @@
 #include "store/summary_hashes.h"
 #include "store/thread_links.h"
 #include "store/toc_names.h"
+#include "store/toc_texts.h"
 
 MsgParHok global_msg_par_hok = {};
 
@@ -186,7 +187,7 @@ SInt16 FleMsgParWrtDst(MsgPar *par, const void *bytes, UInt32 count)
 void FleMsgParDstClsFio(MsgPar *par)
 {
     if (par->dst)
-        PavFioCls(par->dst);
+        (void)PavFioCls(par->dst);  // flushed and checked before each summary
     par->dst = nullptr;
     par->dst_id = 0;
 }
@@ -231,8 +232,8 @@ bool FleMsgParHedLinOne(MsgPar *par, char *line, SInt32 length, bool keep)
         break;
     }
     case kHdrSbj: {
-        std::free(smr->subj);
-        smr->subj = static_cast<char *>(std::malloc(size_t(vlen) + 1));
+        FleTocTxtFre(smr->subj);
+        smr->subj = FleTocTxtBuf(size_t(vlen));
         g_xtr.hed_oom |= !smr->subj;
         if (smr->subj) {
             SInt32 k = 0;
@@ -246,8 +247,8 @@ bool FleMsgParHedLinOne(MsgPar *par, char *line, SInt32 length, bool keep)
     case kHdrMid: {
         // Without the brackets (the first and the last character) and blanks;
         // a value too short to hold them gives an empty id.
-        std::free(smr->msg_id);
-        smr->msg_id = static_cast<char *>(std::malloc(size_t(vlen) + 1));
+        FleTocTxtFre(smr->msg_id);
+        smr->msg_id = FleTocTxtBuf(size_t(vlen));
         g_xtr.hed_oom |= !smr->msg_id;
         if (smr->msg_id) {
             SInt32 k = 0;
@@ -449,7 +450,7 @@ SInt16 FleMsgParBgn(void *progress, UInt32 mode, UInt16 srcId, PavFio *src, Toc 
     if (!par || par->busy) {
         // Another parse is suspended in the state: it is never reset under it.
         if (src)
-            PavFioCls(src);
+            (void)PavFioCls(src);  // a read stream: nothing to lose
         return par ? kErrBusy : kErrMemory;
     }
     char *hed = par->hed;
@@ -478,7 +479,7 @@ void FleMsgParEnd()
     if (!par)
         return;
     if (par->src)
-        PavFioCls(par->src);
+        (void)PavFioCls(par->src);  // a read stream: nothing to lose
     par->src = nullptr;
     FleMsgParDstClsFio(par);
     if (par->smr) {
@@ -823,7 +824,7 @@ SInt16 FleMsgParHed()
         smr->secs = secs;
         smr->dSecs = UInt32(-TimGetZon());
     }
-    if (!smr->subj && !(smr->subj = static_cast<char *>(std::calloc(1, 1))))
+    if (!smr->subj && !(smr->subj = FleTocTxtBuf(0)))
         return kErrMemory;
     if ((err = FleMsgParSmrDtm()) != 0)
         return err;
@@ -1098,13 +1099,13 @@ SInt16 FleMsgBldTocFrm(Toc *toc, UInt32 from)
     if (!src)
         return PavFioOpnCod(kErrOpenRead);
     if (from && !FleMsgParSrcAtDvd(src, from)) {
-        PavFioCls(src);
+        (void)PavFioCls(src);  // a read stream: nothing to lose
         return 0;  // nothing there that reads as a message
     }
     MsgParStash stash;
     const bool stashed = FleMsgParGet()->busy;
     if (stashed && !FleMsgParStashSav(&stash)) {
-        PavFioCls(src);
+        (void)PavFioCls(src);  // a read stream: nothing to lose
         return kErrMemory;
     }
     SInt16 err = FleMsgParBgn(nullptr, kMsgParBld, toc->mbx->id, src, toc, toc, kSmrUnread | kSmrExpanded, 0, 0, 0);

@@ -176,7 +176,7 @@ SInt16 FleNicFioRed()
     // No file, or one that only holds the window's place: no nicknames.
     if (!fio || FleFioRst(fio) == 0) {
         if (fio)
-            PavFioCls(fio);
+            (void)PavFioCls(fio);  // a read stream: nothing to lose
         return 0;
     }
     UInt32 version = 0, count = 0;
@@ -185,7 +185,7 @@ SInt16 FleNicFioRed()
     if (!err)
         err = FleSetLstRed(
             fio, count, global_nic->list, [] { return FleNicNew(nullptr); }, FleNicFioRedOne, FleNicFre);
-    PavFioCls(fio);
+    (void)PavFioCls(fio);  // a read stream: nothing to lose
     return err ? FleNicErrPrm(err) : 0;
 }
 

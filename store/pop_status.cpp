@@ -248,20 +248,12 @@ SInt16 FleStsJrnOpn(const FSSpec &spec)
     return 0;
 }
 
-// Applies the journal's records to the list read from "Sts"; a record cut
-// short by a crash, and anything after it, is dropped from the file so that
-// the next records follow whole ones.
-void FleStsJrnRed()
+// Reads the journal's records from its start, each applied to the list read
+// from "Sts" when apply is set; answers the length of the whole records
+// before the first one cut short (or, applying, not applied for want of
+// memory).
+long FleStsJrnWlk(PavFio *fio, bool apply)
 {
-    FleStsJrnCls();  // the next append looks at the file afresh
-    FSSpec spec;
-    if (!FleStsJrnSpc(&spec))
-        return;
-    PavFio *fio = PavFioOpn(&spec, kPavFioBufferSize, 0, 0, nullptr, nullptr);
-    if (!fio)
-        return;
-    long eof = 0;
-    GetEOF(fio->refNum, &eof);
     long whole = 0;
     for (;;) {
         char *host = nullptr, *user = nullptr, *uidl = nullptr;
@@ -269,8 +261,9 @@ void FleStsJrnRed()
         const bool read = FleFioTxtRed(fio, &host, nullptr) == 0 && FleFioTxtRed(fio, &user, nullptr) == 0 &&
                           FleFioTxtRed(fio, &uidl, nullptr) == 0 && FleFioU32Red(fio, &date) == noErr &&
                           FleFioU32Red(fio, &size) == noErr && FleFioU32Red(fio, &flags) == noErr;
-        Sts *sts = read ? FleStsFnd(host, user) : nullptr;
-        if (read && !sts && (sts = FleStsNew()) != nullptr) {
+        bool taken = read && !apply;
+        Sts *sts = read && apply ? FleStsFnd(host, user) : nullptr;
+        if (read && apply && !sts && (sts = FleStsNew()) != nullptr) {
             sts->host = host;
             sts->user = user;
             host = user = nullptr;
@@ -294,21 +287,42 @@ void FleStsJrnRed()
             udl->size = size;
             udl->flags = flags;
             global_sts->dirty = 1;
-            whole = long(fio->transferred);
+            taken = true;
         }
+        if (taken)
+            whole = long(fio->transferred);
         std::free(host);
         std::free(user);
         std::free(uidl);
-        if (!udl)
-            break;
+        if (!taken)
+            return whole;
     }
-    PavFioCls(fio);
+}
+
+// Reads the journal (applying its records when apply is set); a record cut
+// short by a crash, and anything after it, is dropped from the file so that
+// the next records follow whole ones.
+void FleStsJrnCut(bool apply)
+{
+    FleStsJrnCls();  // the next append looks at the file afresh
+    FSSpec spec;
+    if (!FleStsJrnSpc(&spec))
+        return;
+    PavFio *fio = PavFioOpn(&spec, kPavFioBufferSize, 0, 0, nullptr, nullptr);
+    if (!fio)
+        return;
+    long eof = 0;
+    GetEOF(fio->refNum, &eof);
+    const long whole = FleStsJrnWlk(fio, apply);
+    (void)PavFioCls(fio);  // a read stream: nothing to lose
     SInt16 ref = 0;
     if (whole < eof && FSpOpenDF(&spec, fsRdWrPerm, &ref) == noErr) {
         SetEOF(ref, whole);
         FSClose(ref);
     }
 }
+
+void FleStsJrnRed() { FleStsJrnCut(true); }
 
 }  // namespace
 
@@ -470,7 +484,7 @@ SInt16 FleStsFioRed()
         return 0;
     }
     const SInt16 err = FleStsFioRedAll(fio);
-    PavFioCls(fio);
+    (void)PavFioCls(fio);  // a read stream: nothing to lose
     if (err)
         return FleStsErrPrm(err);
     FleStsJrnRed();
@@ -501,26 +515,31 @@ SInt16 FleStsFioWrt()
     return 0;
 }
 
-SInt16 FleStsFioAdd(const Sts *sts, const StsUdl *udl)
+void FleStsJrnRec(std::string *out, const Sts *sts, const StsUdl *udl)
 {
-    if (!sts || !udl)
+    FleStsJrnTxt(*out, sts->host);
+    FleStsJrnTxt(*out, sts->user);
+    FleStsJrnTxt(*out, udl->uidl);
+    FleStsJrnU32(*out, udl->date);
+    FleStsJrnU32(*out, udl->size);
+    FleStsJrnU32(*out, udl->flags);
+}
+
+SInt16 FleStsJrnAdd(const std::string &records, Boolean trim)
+{
+    if (records.empty())
         return 0;
+    if (trim)
+        FleStsJrnCut(false);
     FSSpec spec;
     if (!FleStsJrnSpc(&spec))
         return FleStsErrPrm(kErrOpenWrite);
     if (SInt16 err = FleStsJrnOpn(spec))
         return FleStsErrPrm(err);
-    std::string record;
-    FleStsJrnTxt(record, sts->host);
-    FleStsJrnTxt(record, sts->user);
-    FleStsJrnTxt(record, udl->uidl);
-    FleStsJrnU32(record, udl->date);
-    FleStsJrnU32(record, udl->size);
-    FleStsJrnU32(record, udl->flags);
     StsJrn &j = FleStsJrnGet();
-    long count = long(record.size());
-    OSErr err = FSWrite(j.ref, &count, record.data());
-    if (err == noErr && count != long(record.size()))
+    long count = long(records.size());
+    OSErr err = FSWrite(j.ref, &count, records.data());
+    if (err == noErr && count != long(records.size()))
         err = ioErr;
     if (err == noErr)
         err = FlushFork(j.ref);
@@ -532,4 +551,13 @@ SInt16 FleStsFioAdd(const Sts *sts, const StsUdl *udl)
     }
     j.length += count;
     return 0;
+}
+
+SInt16 FleStsFioAdd(const Sts *sts, const StsUdl *udl)
+{
+    if (!sts || !udl)
+        return 0;
+    std::string record;
+    FleStsJrnRec(&record, sts, udl);
+    return FleStsJrnAdd(record, false);
 }

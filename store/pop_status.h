@@ -14,6 +14,8 @@
 // whole writes, changed entries are appended to a journal beside it.
 #pragma once
 
+#include <string>
+
 #include "foundation/error_codes.h"
 #include "foundation/lists.h"
 #include "platform/toolbox_types.h"
@@ -101,3 +103,12 @@ SInt16 FleStsFioWrt();
 // FleStsFioWrt.  0; kErrCreate, kErrOpenWrite or kErrWrite with "Sts" as alert
 // parameter (a failed append leaves no part of its record).
 SInt16 FleStsFioAdd(const Sts *sts, const StsUdl *udl);
+// The journal's record of one entry as FleStsFioAdd writes it, appended to
+// *out: the filing of received mail keeps it beside the message until it
+// is put on the disk (store/incorporation.h).
+void FleStsJrnRec(std::string *out, const Sts *sts, const StsUdl *udl);
+// Appends whole records (FleStsJrnRec's, one after the other) to the journal
+// in one write and flushes it: 0, or what FleStsFioAdd answers.  With trim,
+// a record cut short by a crash at the journal's end is cut off first (the
+// start-up before "Sts" is read, which would otherwise drop what follows).
+SInt16 FleStsJrnAdd(const std::string &records, Boolean trim);

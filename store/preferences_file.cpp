@@ -80,7 +80,7 @@ SInt16 FlePrfFioRed(UInt32 *version)
     if (err || !fio)
         return FlePrfErrPrm(kErrOpenRead);
     err = FlePrfFioRedAll(fio, version);
-    PavFioCls(fio);
+    (void)PavFioCls(fio);  // a read stream: nothing to lose
     return err ? FlePrfErrPrm(err) : 0;
 }
 

@@ -147,7 +147,7 @@ SInt16 FleSigFioRed()
             err = kErrRead;
         if (!err)
             err = FleSetLstRed(fio, count, global_sig->list, FleSigNew, FleSigFioRedOne, FleSigFreRec);
-        PavFioCls(fio);
+        (void)PavFioCls(fio);  // a read stream: nothing to lose
         if (!err)
             return 0;
     }

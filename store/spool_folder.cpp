@@ -1,6 +1,7 @@
 // Finding and making the spool tree.
 #include "store/spool_folder.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -57,8 +58,54 @@ bool FleDirHasCasNam(SInt32 dirID, ConstStr63Param name)
     return false;
 }
 
-SInt16 FleDirErrPrm(ConstStr63Param name)
+FleDirErr fle_dir_err;
+
+// What could not be done to a folder of the tree, for FleDirErr::action.
+const char kFleDirMak[] = "create the mail store folder";
+const char kFleDirUse[] = "use the mail store folder";
+const char kFleDirPrv[] = "keep other users out of the mail store folder";
+
+// The errno value behind the file layer's answer `e`: `seen` (errno as the
+// call left it) when it is one that answer stands for, so that a stale value
+// from an earlier call is never shown; otherwise the usual one for `e`.
+int FleDirErrNo(OSErr e, int seen)
 {
+    switch (e) {
+    case permErr: return seen == EACCES || seen == EPERM ? seen : EACCES;
+    case wPrErr: return EROFS;
+    case dskFulErr: return seen == EDQUOT ? seen : ENOSPC;
+    case fnfErr: return ENOENT;
+    case dirNFErr: return seen == ENOENT ? seen : ENOTDIR;
+    case dupFNErr: return EEXIST;
+    case memFullErr: return ENOMEM;
+    case bdNamErr: return ENAMETOOLONG;
+    default:
+        // ioErr and the like: every errno without a File Manager code of its own.
+        for (int known : {EACCES, EPERM, EROFS, ENOSPC, EDQUOT, ENOENT, ENOTDIR, EEXIST, ENOMEM})
+            if (seen == known)
+                return EIO;
+        return seen ? seen : EIO;
+    }
+}
+
+// Keeps the whole failure for FleDirErrGet and the folder's name for the
+// alert; answers kErrFolder.  `parent` 0: the Preferences folder, whose path
+// is left empty.  `reason`: the system's reason when NULL.
+SInt16 FleDirErrSet(SInt32 parent, ConstStr63Param name, const char *action, OSErr e, int seen,
+                    const char *reason = nullptr)
+{
+    fle_dir_err.path.clear();
+    FSSpec spec;
+    char path[4096];
+    if (parent != 0) {
+        const OSErr made = FSMakeFSSpec(global_fle->vRefNum, parent, name, &spec);
+        if ((made == noErr || made == fnfErr) && FSSpecToPath(&spec, path, sizeof path) == noErr)
+            fle_dir_err.path = path;
+        else
+            fle_dir_err.path.assign(reinterpret_cast<const char *>(name + 1), name[0]);
+    }
+    fle_dir_err.action = action;
+    fle_dir_err.reason = reason ? reason : std::strerror(FleDirErrNo(e, seen));
     DlgInfSetPrmStr(name);
     return kErrFolder;
 }
@@ -70,15 +117,17 @@ SInt16 FleDirIntOne(bool aliasOk, SInt32 parent, ConstStr63Param name, SInt32 *i
 {
     if (!FleDirHasCasNam(parent, name)) {
         SInt32 made = 0;
-        if (DirCreate(global_fle->vRefNum, parent, name, &made) != noErr)
-            return FleDirErrPrm(name);
+        errno = 0;
+        if (const OSErr e = DirCreate(global_fle->vRefNum, parent, name, &made))
+            return FleDirErrSet(parent, name, kFleDirMak, e, errno);
         global_fle_gen.first_run = 1;
     }
     Str63 found;
     CInfoPBRec pb;
     for (SInt16 i = 1;; i++) {
-        if (FleDirGetIdxItm(parent, i, found, &pb) != noErr)
-            return FleDirErrPrm(name);
+        errno = 0;
+        if (const OSErr e = FleDirGetIdxItm(parent, i, found, &pb))
+            return FleDirErrSet(parent, name, kFleDirUse, e, errno);
         if (found[0] == name[0] && std::memcmp(found + 1, name + 1, name[0]) == 0)
             break;
     }
@@ -87,22 +136,29 @@ SInt16 FleDirIntOne(bool aliasOk, SInt32 parent, ConstStr63Param name, SInt32 *i
     // "Temporary", to a folder elsewhere.
     FSSpec item;
     Boolean link = kFalse;
-    if (!aliasOk &&
-        (FSMakeFSSpec(global_fle->vRefNum, parent, name, &item) != noErr || FSpIsLink(&item, &link) != noErr || link))
-        return FleDirErrPrm(name);
+    if (!aliasOk) {
+        errno = 0;
+        OSErr e = FSMakeFSSpec(global_fle->vRefNum, parent, name, &item);
+        if (e == noErr)
+            e = FSpIsLink(&item, &link);
+        if (e != noErr)
+            return FleDirErrSet(parent, name, kFleDirUse, e, errno);
+        if (link)
+            return FleDirErrSet(parent, name, kFleDirUse, noErr, 0, "it is a symbolic link, not a folder");
+    }
     if (pb.hFileInfo.ioFlAttrib & kioFlAttribDirMask) {
         *id = pb.dirInfo.ioDrDirID;
         return 0;
     }
     if (!aliasOk)
-        return FleDirErrPrm(name);
+        return FleDirErrSet(parent, name, kFleDirUse, noErr, 0, "it is a file, not a folder");
     FSSpec alias, target;
     if (FSMakeFSSpec(global_fle->vRefNum, parent, name, &alias) != noErr || FleAliRso(&target, &alias) != 0)
-        return FleDirErrPrm(name);
+        return FleDirErrSet(parent, name, kFleDirUse, noErr, 0, "it is a file, not a folder nor an alias of one");
     global_fle->vRefNum = target.vRefNum;
     // The target must be an existing folder; it is not made here.
     if (FSMakeFSSpec(target.vRefNum, target.parID, target.name, &alias) != noErr)
-        return FleDirErrPrm(name);
+        return FleDirErrSet(parent, name, kFleDirUse, noErr, 0, "the folder its alias points to is gone");
     return FleDirIntOne(false, target.parID, target.name, id);
 }
 
@@ -146,10 +202,12 @@ void FleGblFre()
 
 SInt16 FleDirInt()
 {
+    fle_dir_err = {};
     SInt16 vRef;
     SInt32 prefs;
-    if (FindFolder(kOnSystemDisk, kPreferencesFolderType, kCreateFolder, &vRef, &prefs) != noErr)
-        return FleDirErrPrm(kNamPreferences);
+    errno = 0;
+    if (const OSErr e = FindFolder(kOnSystemDisk, kPreferencesFolderType, kCreateFolder, &vRef, &prefs))
+        return FleDirErrSet(0, kNamPreferences, "create the configuration folder", e, errno);
     global_fle->vRefNum = vRef;
     SInt32 top;
     SInt16 err = FleDirIntOne(true, prefs, kNamTop, &top);
@@ -157,9 +215,16 @@ SInt16 FleDirInt()
         err = FleDirIntOne(true, top, kNamSpool, &global_fle->dirSpool);
     // The mail is the user's alone: the spool and everything in it are
     // made owner-only, what an older run left readable included.
-    if (err == 0 && (FilesOwnerOnly(global_fle->vRefNum, top) != noErr ||
-                     FilesOwnerOnly(global_fle->vRefNum, global_fle->dirSpool) != noErr))
-        err = FleDirErrPrm(kNamSpool);
+    if (err == 0) {
+        errno = 0;
+        if (const OSErr e = FilesOwnerOnly(global_fle->vRefNum, top))
+            err = FleDirErrSet(prefs, kNamTop, kFleDirPrv, e, errno);
+    }
+    if (err == 0) {
+        errno = 0;
+        if (const OSErr e = FilesOwnerOnly(global_fle->vRefNum, global_fle->dirSpool))
+            err = FleDirErrSet(top, kNamSpool, kFleDirPrv, e, errno);
+    }
     if (err == 0)
         err = FleDirIntSdr();
     if (err == 0)
@@ -167,8 +232,11 @@ SInt16 FleDirInt()
     return err;
 }
 
+const FleDirErr &FleDirErrGet() { return fle_dir_err; }
+
 SInt16 FleDirIntSdr()
 {
+    fle_dir_err = {};
     struct {
         const unsigned char *name;
         SInt32 *id;

@@ -10,6 +10,8 @@
 // Names are matched exactly, letter case included.
 #pragma once
 
+#include <string>
+
 #include "foundation/error_codes.h"
 #include "platform/files/files.h"
 
@@ -39,11 +41,21 @@ void FleGblFre();
 
 // Locates every folder of the spool, creating what is missing, and marks the
 // spool usable.  0; kErrFolder if some folder is neither there nor creatable, with
-// that folder's name stored for the alert.
+// that folder's name stored for the alert and the whole failure in FleDirErrGet().
 SInt16 FleDirInt();
 // The same for the folders under "Mail Spool" (global_fle->dirSpool) and
 // "Templates/System".  Aliases are not followed here.  0 or kErrFolder.
 SInt16 FleDirIntSdr();
+
+// Why the last FleDirInt or FleDirIntSdr failed, for the report at start:
+// "cannot <action> <path>: <reason>".
+struct FleDirErr {
+    std::string action;  // e.g. "create the mail store folder"
+    std::string path;    // the folder's full path in UTF-8; empty for the Preferences folder
+    std::string reason;  // the system's reason (strerror), or what is wrong with what is there
+};
+// All empty when the last call succeeded.
+const FleDirErr &FleDirErrGet();
 
 // The user's own resource file, "Resources/user.rsrc", opened shared and
 // writable.  Answers its reference number, the File Manager's error (< 0) if

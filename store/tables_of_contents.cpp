@@ -11,6 +11,7 @@
 #include "store/general_state.h"
 #include "store/summary_hashes.h"
 #include "store/toc_lookups.h"
+#include "store/toc_texts.h"
 
 TocGbl *global_toc;
 void (*FleTocTreChgPrc)(const Toc *toc);
@@ -116,7 +117,13 @@ Toc *FleTocNew(UInt32 buckets)
         std::free(toc);
         return nullptr;
     }
-    toc->created = TickCount();
+    // Windows tell tables apart by this stamp (a closed Found window's table
+    // is gone, so its address cannot be trusted), and start-up makes many
+    // tables within one tick: each new table gets a stamp of its own.
+    static UInt32 last = 0;
+    const UInt32 now = TickCount();
+    toc->created = SInt32(now - last) > 0 ? now : last + 1;
+    last = toc->created;
     return toc;
 }
 
@@ -187,9 +194,9 @@ void FleTocSmrFre(TocSmr *smr)
 {
     if (!smr)
         return;
-    std::free(smr->subj);
+    FleTocTxtFre(smr->subj);
     FleTocSmrHshDel(smr);
-    std::free(smr->msg_id);
+    FleTocTxtFre(smr->msg_id);
     RecBlkFre(&FleTocSmrBlk(), smr);
 }
 

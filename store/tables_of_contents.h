@@ -28,6 +28,10 @@ enum : UInt32 {
     kSmrAttach = 0x400,
     kSmrRplPnd = 0x800,
     kSmrFwdPnd = 0x1000,
+    // In memory only, never written: whether the message's text is known to
+    // be Shift_JIS (store/message_scripts.h), and the answer.
+    kSmrSjsKnown = 0x00010000,
+    kSmrSjs = 0x00020000,
     kSmrLabel = 0x70000000,
     kSmrNode = 0x88000000,  // a row standing for a sub-mailbox (both bits)
 };
@@ -43,8 +47,10 @@ struct TocSmr {
     UInt32 dSecs;  // zone correction (a draft: tick count when made)
     UInt32 flags;
     void *addr;          // the interned address shown; a node row: its Mbx
-    char *subj;          // owned; may be NULL
-    char *msg_id;        // owned; without brackets and spaces; may be NULL
+    // The two texts are owned, may be NULL, and are freed only by
+    // FleTocTxtFre (store/toc_texts.h), which FleTocSmrFre calls.
+    char *subj;
+    char *msg_id;        // without brackets and spaces
     UInt32 smr_id;       // unique over the store; 0 for drafts and node rows
     UInt32 part_smr_id;  // thread parent, 0 for none
     Toc *owner;          // the table whose message file holds the message
@@ -61,7 +67,7 @@ struct Toc {
     UInt32 count;  // elements, node rows included
     PavQdr *tree;  // top level; element data TocSmr*, bit 1 selected
     Mbx *mbx;
-    UInt32 created;     // tick count when made
+    UInt32 created;     // tick count when made, never the same for two tables
     UInt8 sorted;       // the folder window has sorted it
     UInt8 dirty;        // differs from its file
     UInt8 busy;         // its file is open

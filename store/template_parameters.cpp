@@ -371,16 +371,27 @@ SInt16 FleWegTxtCat(WegEmt *element, const char *text, SInt32 length)
     return FleWegPutByt(element->text, text, length);
 }
 
-SInt16 FleWegPrmCat(WegEmt *element, UInt8 code)
+SInt16 FleWegObjCat(WegEmt *element, Handle data, OSType type)
 {
     if (!element->objects && !(element->objects = PavLstNew(0)))
         return kErrMemory;
+    if (PavLstCat(element->objects, data, type))
+        return kErrMemory;
+    if (FleWegTxtCat(element, "\x01", 1)) {
+        // The object leaves the list again: the caller still owns its data.
+        PavLstDel(element->objects, element->objects->tail, PavLstFreEmt);
+        return kErrMemory;
+    }
+    return 0;
+}
+
+SInt16 FleWegPrmCat(WegEmt *element, UInt8 code)
+{
     Handle data = nullptr;
     if (PtrToHand(&code, &data, 1) != noErr)
         return kErrMemory;
-    if (PavLstCat(element->objects, data, kWegObjPrm)) {
+    const SInt16 err = FleWegObjCat(element, data, kWegObjPrm);
+    if (err)
         DisposeHandle(data);
-        return kErrMemory;
-    }
-    return FleWegTxtCat(element, "\x01", 1);
+    return err;
 }

@@ -65,6 +65,10 @@ SInt16 FleWegCnvTep_conv(WegEmt *element, const FleWegCnvCtx *ctx);
 // 0 or kErrMemory.
 SInt16 FleWegAdrFmt(Handle h, const PavLst *list);
 
+// Appends one object to the element: a 0x01 byte to its text and the data
+// (taken over on success) to its object list with the type (each made when
+// missing).  0 or kErrMemory.
+SInt16 FleWegObjCat(WegEmt *element, Handle data, OSType type);
 // Appends one parameter object of the code to the element: a 0x01 byte to
 // its text and a one-byte 'Prmv' object to its object list (each made when
 // missing).  0 or kErrMemory.

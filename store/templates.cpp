@@ -107,7 +107,7 @@ SInt16 FleTepFioRed(Weg *doc, const FSSpec *file)
     if (!fio)
         return PavFioOpnCod(kErrOpenRead);
     const SInt16 err = FleWegFioRedRed(doc, fio, nullptr, nullptr);
-    PavFioCls(fio);
+    (void)PavFioCls(fio);  // a read stream: nothing to lose
     WegEmt *body = FleWegFndBid(doc, kWegBody);
     if (!err && body && FleWegOptChrGet(body) == 0)
         FleWegOptChrInt(body);
@@ -209,4 +209,55 @@ SInt16 FleTepNewSpc(ConstStr255Param typed, FSSpec *spec)
     if (err == noErr)
         return kErrNameUsed;
     return err == fnfErr ? 0 : kErrCreate;
+}
+
+namespace {
+
+// The spool folder itself: what a mailbox's template aliases are relative to.
+bool FleTepAliBas(FSSpec *spool)
+{
+    static const unsigned char kSelf[] = {0};
+    return global_fle && global_fle->spool_ready &&
+           FSMakeFSSpec(global_fle->vRefNum, global_fle->dirSpool, kSelf, spool) == noErr;
+}
+
+OSErr FleTepAliFnd(const FSSpec *from, AliasHandle alias, FSSpec *found, Boolean *stale)
+{
+    SInt16 count = 1;
+    UInt32 rules = kARMMountVol | kARMNoUI | kARMSearch | kARMMultVols;
+    if (from)
+        rules |= kARMSearchRelFirst;
+    if (OSErr err = MatchAlias(from, rules, alias, &count, found, stale, nullptr, nullptr))
+        return err;
+    return count == 1 ? OSErr(noErr) : OSErr(fnfErr);
+}
+
+}  // namespace
+
+OSErr FleTepAliNew(const FSSpec *file, AliasHandle *alias)
+{
+    FSSpec spool;
+    return NewAlias(FleTepAliBas(&spool) ? &spool : nullptr, file, alias);
+}
+
+OSErr FleTepAliRso(FSSpec *target, AliasHandle alias)
+{
+    if (!target || !alias)
+        return paramErr;
+    FSSpec spool, standard, found;
+    const bool haveSpool = FleTepAliBas(&spool);
+    Boolean stale = false;
+    OSErr err = FleTepAliFnd(haveSpool ? &spool : nullptr, alias, &found, &stale);
+    if (err != noErr && err != paramErr && FleTepSpc(kTepNml, &standard)) {
+        err = FleTepAliFnd(&standard, alias, &found, &stale);
+        stale = true;
+    }
+    if (err)
+        return err;
+    *target = found;
+    if (stale && haveSpool) {
+        Boolean changed = false;
+        UpdateAlias(&spool, &found, alias, &changed);
+    }
+    return noErr;
 }

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "foundation/file_streams.h"
+#include "platform/files/aliases.h"
 #include "platform/files/files.h"
 #include "store/composed_documents.h"
 
@@ -72,3 +73,19 @@ SInt16 FleTepFdr();
 // kErrCreate for a name that is then empty, "." or "..", or begins with "._";
 // kErrNameUsed when a file of that name exists.
 SInt16 FleTepNewSpc(ConstStr255Param typed, FSSpec *spec);
+
+// A mailbox's template aliases (its own templates for new messages, replies
+// and forwards) are kept relative to the spool folder itself, so that they
+// still lead to their templates after the whole spool moved.  Both the
+// making and the resolving go through these two.
+//
+// FleTepAliNew: a new alias record of `file`; noErr, or the Alias Manager's
+// error (fnfErr for a missing file).
+OSErr FleTepAliNew(const FSSpec *file, AliasHandle *alias);
+// FleTepAliRso: the template an alias leads to: by its path relative to the
+// spool folder, then its absolute path and the file's ids; a record that an
+// earlier run rewrote relative to the standard templates' folder is still
+// followed that way.  A record found by anything but its spool-relative path
+// is rewritten relative to the spool folder (in memory).  noErr, paramErr, or
+// fnfErr when the template is gone.
+OSErr FleTepAliRso(FSSpec *target, AliasHandle alias);

@@ -54,8 +54,8 @@ SInt16 FleTmpGen(FSSpec *spec, OSType creator, OSType type, ConstStr255Param wan
 {
     (void)customIcon;
     SInt16 vRef = global_fle->vRefNum;
-    SInt32 dir = global_fle->dirTemporary;
-    if (toDesktop) {
+    SInt32 dir = toDesktop == kTmpPlcAta ? global_fle->dirAttachments : global_fle->dirTemporary;
+    if (toDesktop == kTmpPlcDsk) {
         if (FindFolder(kOnSystemDisk, kDesktopFolderType, kDontCreateFolder, &vRef, &dir) != noErr) {
             DlgInfSetPrmTxt("Desktop Folder");
             return kErrNoDesktop;
@@ -90,6 +90,15 @@ SInt16 FleTmpGen(FSSpec *spec, OSType creator, OSType type, ConstStr255Param wan
     if (err != noErr && err != fnfErr)
         return kErrCreate;
     FleRep(spec);
+    // A file on the desktop is the user's: the data alone, no Finder
+    // information beside it.
+    if (toDesktop == kTmpPlcDsk)
+        return FSpCreate(spec, kUnknownType, kUnknownType, 0) == noErr ? 0 : kErrCreate;
+    // A forward's copy keeps its type and creator, but a resource fork only
+    // when its part brings one: an empty one would still go out as
+    // AppleDouble.
+    if (toDesktop == kTmpPlcAta)
+        return FSpCreate(spec, creator, type, 0) == noErr ? 0 : kErrCreate;
     FSpCreateResFile(spec, creator, type, 0);
     if (ResError() != noErr)
         return kErrCreate;
@@ -97,11 +106,11 @@ SInt16 FleTmpGen(FSSpec *spec, OSType creator, OSType type, ConstStr255Param wan
 }
 
 SInt16 FleTmpPut(FSSpec *spec, const void *data, long length, OSType creator, OSType type, ConstStr255Param wanted,
-                 Boolean toDesktop)
+                 Boolean toDesktop, const char *suffix)
 {
     if (!data || length <= 0)
         return 0;
-    SInt16 result = FleTmpGen(spec, creator, type, wanted, ".tmp", toDesktop, 0);
+    SInt16 result = FleTmpGen(spec, creator, type, wanted, suffix ? suffix : ".tmp", toDesktop, 0);
     if (result)
         return result;
     SInt16 ref;

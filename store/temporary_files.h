@@ -6,25 +6,36 @@
 #include "foundation/error_codes.h"
 #include "platform/files/files.h"
 
+// Where a file is made: the store's "Temporary" folder, the desktop folder,
+// or "Attachments" (a part a forward carries, kept as long as its draft).
+enum : UInt8 {
+    kTmpPlcTmp = 0,
+    kTmpPlcDsk = 1,
+    kTmpPlcAta = 2,
+};
+
 // Makes an empty file with a unique name and *spec naming it.  The folder is
-// the desktop folder when toDesktop is set (kErrNoDesktop when it cannot be
-// found; the text "Desktop Folder" is left as alert parameter), else
-// "Temporary".  The name is `wanted` (length-prefixed; made safe by
+// the place's (toDesktop is one of the places; kErrNoDesktop when the
+// desktop cannot be found, the text "Desktop Folder" then left as alert
+// parameter).  The name is `wanted` (length-prefixed; made safe by
 // FleTmpNamSaf and shortened to its first 18 bytes, "..", and its last 8 when
 // longer than 28 bytes) or, when NULL or empty, a temporary name ending with
-// `suffix`.  A creator or type of '????' is replaced by what the name's
-// extension maps to (FleShlIcfOst), when it maps.  Made unique in the folder
-// and created with the creator and type (as a resource file).  0,
-// kErrNoDesktop or kErrCreate.
+// `suffix` (TxtTmpGet).  A creator or type of
+// '????' is replaced by what the name's extension maps to (FleShlIcfOst),
+// when it maps.  Made unique in the folder and created with the creator and
+// type (as a resource file); in "Attachments" with them but no resource map
+// (the part's decoder writes a fork it brings); on the desktop, which is the
+// user's, with neither (so no sidecar), the data alone.  0, kErrNoDesktop or kErrCreate.
 SInt16 FleTmpGen(FSSpec *spec, OSType creator, OSType type, ConstStr255Param wanted, const char *suffix,
                  Boolean toDesktop, Boolean customIcon);
 
-// Makes a temporary file (suffix ".tmp") holding `length` bytes of `data`.
+// Makes a temporary file holding `length` bytes of `data`: FleTmpGen with
+// the suffix (".tmp" when NULL).
 // 0, also when data or length is 0 (nothing is made then); the code of
 // FleTmpGen; kErrCreate when the file cannot be opened for writing; kErrWrite
 // when the data cannot be written, in which case the partial file is removed.
 SInt16 FleTmpPut(FSSpec *spec, const void *data, long length, OSType creator, OSType type, ConstStr255Param wanted,
-                 Boolean toDesktop);
+                 Boolean toDesktop, const char *suffix = nullptr);
 
 // Deletes every file directly in "Temporary" (folders stay).  At quit.
 void FleTmpDelAll();

@@ -26,6 +26,7 @@
 #include "store/toc_lookups.h"
 #include "store/toc_names.h"
 #include "store/toc_records.h"
+#include "store/toc_texts.h"
 
 FleTocHok global_toc_hok = {nullptr, FleWegBldToc, nullptr, nullptr};
 
@@ -163,11 +164,9 @@ SInt16 FleTocFioRedMid(TocRed *r, char **mid)
     if (SInt16 err = TocRecBufNed(r->buf, n))
         return err;
     if (n > 1) {
-        char *text = static_cast<char *>(std::malloc(n));
+        char *text = FleTocTxtNew(reinterpret_cast<const char *>(TocRecBufAt(r->buf)), n - 1);
         if (!text)
             return kErrMemory;
-        std::memcpy(text, TocRecBufAt(r->buf), n - 1);
-        text[n - 1] = 0;
         *mid = text;
     }
     TocRecBufAdv(r->buf, n);
@@ -199,11 +198,9 @@ SInt16 FleTocFioRedFix(TocRed *r, TocSmr *smr)
     if (SInt16 err = FleTocFioRedAdr(r, UInt32(a), smr))
         return err;
     if (s > 0) {
-        smr->subj = static_cast<char *>(std::malloc(size_t(s)));
+        smr->subj = FleTocTxtNew(reinterpret_cast<const char *>(TocRecBufAt(r->buf)), size_t(s) - 1);
         if (!smr->subj)
             return kErrMemory;
-        std::memcpy(smr->subj, TocRecBufAt(r->buf), size_t(s) - 1);
-        smr->subj[s - 1] = 0;
         TocRecBufAdv(r->buf, size_t(s));
     }
     TocRecBufAdv(r->buf, third);
@@ -227,8 +224,6 @@ SInt16 FleTocFioRedSmr(TocRed *r, TocSmr **out)
         }
     }
     if (err) {
-        std::free(smr->subj);
-        smr->subj = nullptr;
         FleTocSmrFre(smr);  // its Message-ID is in no hash yet: never linked
         return err;
     }
@@ -286,7 +281,7 @@ SInt16 FleTocSmrRedLnkEnt(Toc *toc, TocSmr *smr)
 // out the hash entry of another summary with the same Message-ID.
 void FleTocSmrRedFreOne(TocSmr *smr)
 {
-    std::free(smr->msg_id);
+    FleTocTxtFre(smr->msg_id);
     smr->msg_id = nullptr;
     FleTocSmrDelAll(smr);
 }
@@ -376,7 +371,8 @@ SInt16 FleTocFioWrtSmr(PavFio *fio, const TocSmr *smr)
         a = FleNamCutLen(reinterpret_cast<const unsigned char *>(addr), kTocAdrCap - 1);
     if (s > 32766)
         s = FleNamCutLen(reinterpret_cast<const unsigned char *>(subj), 32766);
-    const UInt32 fixed[] = {smr->off, smr->head, smr->bd, smr->secs, smr->dSecs, smr->flags};
+    const UInt32 flags = smr->flags & ~(kSmrSjsKnown | kSmrSjs);
+    const UInt32 fixed[] = {smr->off, smr->head, smr->bd, smr->secs, smr->dSecs, flags};
     for (UInt32 v : fixed)
         if (FleFioU32Wrt(fio, v) != noErr)
             return kErrWrite;
@@ -521,7 +517,7 @@ bool FleTocMidParLin(const char *line, SInt32 length, char **out)
     const SInt32 end = length - 1;  // the '>'
     if (i >= end)
         return false;
-    char *mid = static_cast<char *>(std::malloc(size_t(end - i) + 1));
+    char *mid = FleTocTxtBuf(size_t(end - i));
     if (!mid)
         return false;
     size_t n = 0;
@@ -530,7 +526,7 @@ bool FleTocMidParLin(const char *line, SInt32 length, char **out)
             mid[n++] = line[k];
     mid[n] = 0;
     if (n == 0) {
-        std::free(mid);
+        FleTocTxtFre(mid);
         return false;
     }
     *out = mid;
@@ -714,7 +710,7 @@ SInt16 FleTocFioRed(Mbx *mbx, void *loadingDialog, Boolean force, Boolean noSumm
                 FleTocDrpLnkDup(toc, lastBefore, dropped);
             }
         }
-        PavFioCls(fio);
+        (void)PavFioCls(fio);  // a read stream: nothing to lose
         toc->busy = 0;
     }
 
@@ -847,7 +843,7 @@ void FleTocSmrMidReb(Toc *toc)
         }
     }
     std::free(line);
-    PavFioCls(fio);
+    (void)PavFioCls(fio);  // a read stream: nothing to lose
 }
 
 // -------------------------------------------------------------- upgrades

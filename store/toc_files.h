@@ -60,7 +60,7 @@ PavFio *FleTocFioOpn(const Toc *toc, SInt16 mode);
 // 0; kErrCreate when it cannot be created, kErrWrite when its content
 // cannot be written (no file is left then).
 SInt16 FleTocDatCre(const Toc *toc);
-// Deletes the ".toc" file; a failure other than a missing file shows code 11
+// Deletes the ".toc" file; a failure other than a missing file shows kErrDelete
 // with the file name in the caution dialog when alert is set.
 void FleTocDel(const Toc *toc, Boolean alert);
 // Replaces the ".toc" file with an empty one (delete, then create).  If either
@@ -98,7 +98,7 @@ SInt16 FleTocFioWrt(Toc *toc);
 // `end` as the end of the message file it covers (for a table whose message
 // file is being replaced).  0 or kErrWrite.
 SInt16 FleTocFioWrtStm(PavFio *fio, const Toc *toc, UInt32 end);
-// Saves each loaded table that has unsaved changes.  A busy table (4) is
+// Saves each loaded table that has unsaved changes.  A busy table (kErrBusy) is
 // skipped and saved another time; any other failure stops the loop and is
 // returned.
 SInt16 FleTocFioWrtAll();

@@ -8,6 +8,7 @@
 #include "store/summary_hashes.h"
 #include "store/toc_files.h"
 #include "store/toc_lookups.h"
+#include "store/toc_texts.h"
 
 namespace {
 
@@ -65,6 +66,8 @@ SInt16 FleTocMemLod(Mbx *mbx, Boolean force)
     return 0;
 }
 
+void (*FleTocMemUnlPrc)(const Toc *toc);
+
 SInt16 FleTocMemUnl(Mbx *mbx)
 {
     Toc *toc = FleTocFndBid(mbx);
@@ -75,6 +78,8 @@ SInt16 FleTocMemUnl(Mbx *mbx)
     if (toc->dirty)
         if (SInt16 err = FleTocFioWrt(toc))
             return err;
+    if (FleTocMemUnlPrc)
+        FleTocMemUnlPrc(toc);
     FleTocTreChg(toc);
     std::unordered_set<const TocSmr *> gone;
     PavQdr *level = toc->tree;
@@ -96,7 +101,7 @@ SInt16 FleTocMemUnl(Mbx *mbx)
         // The Message-ID entry goes only when it answers for this summary;
         // another summary of that Message-ID keeps its own.
         if (smr->msg_id && FleTocSmrHshFndMid(smr->msg_id) != smr) {
-            std::free(smr->msg_id);
+            FleTocTxtFre(smr->msg_id);
             smr->msg_id = nullptr;
         }
         FleTocSmrFre(smr);

@@ -26,6 +26,11 @@ SInt16 FleTocMemLod(Mbx *mbx, Boolean force);
 // counts become 0, and the summaries-loaded mark is cleared.  0 also without
 // a table.
 SInt16 FleTocMemUnl(Mbx *mbx);
+// Told (when set) by FleTocMemUnl once the table is written and before any
+// summary of it is dropped: whatever shows one of them lets go of it first
+// (the read windows install it: theirs close, and those stepping through a
+// table that loses rows give up their links).
+extern void (*FleTocMemUnlPrc)(const Toc *toc);
 
 // Installs the table-of-contents reader and the loader in the mailbox layer
 // and the hashes (FleMbxTocRedPrc, FleTocMemLodPrc).  Start-up calls it once

@@ -21,7 +21,7 @@
 #include "tool_windows/filter_editor.h"
 #include "tool_windows/filter_rules.h"
 #include "tool_windows/tool_list_frame.h"
-#include "tool_windows/tool_window_opening.h"
+#include "tool_windows/tool_window_base.h"
 #include "views/control_routines.h"
 #include "views/icon_plotting.h"
 #include "views/list_drag_feedback.h"
@@ -34,9 +34,10 @@ constexpr SInt16 kFilHedHgt = 26;
 constexpr SInt16 kFilWid = 548;
 constexpr SInt16 kFilLstRgt = 188;
 constexpr SInt16 kFilIcnAll = 220, kFilIcnSom = 221, kFilIcnNon = 222, kFilIcnPet = 175;
-constexpr SInt16 kFilHilOn = 0, kFilHilOff = 254;
 
 const TolLstDef &FilDef() { return *TolLstDefGet(kWinKndFil); }
+extern const TolLstOps kFilOps;
+extern const TolWinDef kFilWin;
 
 PavLst *FilLst() { return global_fil ? global_fil->list : nullptr; }
 
@@ -78,7 +79,8 @@ void FilLstDrwEmt(void *, void *element, WindowRef window)
     TolLstDrwRow(window, FilDef(), FilIcn(rule), selected, text, &name, kFilLstRgt);
     if (!(rule->kind1 & kFilKndSiz) && (rule->kind1 & kFilKndPet)) {
         Rect icon{SInt16(name.bottom - 10), SInt16(name.right + 4), SInt16(name.bottom + 6), SInt16(name.right + 20)};
-        VwsPltIcnID(&icon, kAlignNone, selected ? kTransformSelected : kTransformNone, kFilIcnPet);
+        // Best-effort drawing.
+        (void)VwsPltIcnID(&icon, kAlignNone, selected ? kTransformSelected : kTransformNone, kFilIcnPet);
     }
 }
 
@@ -108,13 +110,11 @@ Boolean FilLstClk(WindowRef window, WinFilRfc *rfc, Point where)
     const Fil *rule = row >= 0 && row < FilCnt() ? FleFilFndBct(UInt32(row)) : nullptr;
     Rect icon, name{};
     LstIcnRct(&icon, window, row);
+    Str255 text{};
     if (rule) {
-        Str255 text;
         FilRowTxt(rule, text);
         SetPortWindowPort(window);
-        TolLstNamRct(window, FilDef(), text, &name);
-        OffsetRect(&name, rfc->rfc.lst.rect.left,
-                   SInt16(rfc->rfc.lst.rect.top + (row - WinGetSclVal(window)) * WinGetHgt(window)));
+        TolLstRowNamRct(window, FilDef(), text, row, &name);
     }
     if (!rule || !(PtInRect(where, &icon) || PtInRect(where, &name))) {
         WinFilLstSel(window, -1, true);
@@ -126,8 +126,7 @@ Boolean FilLstClk(WindowRef window, WinFilRfc *rfc, Point where)
     Point global = where;
     LocalToGlobal(&global);
     if (WaitMouseMoved(global)) {
-        if (const SInt16 err = TolLstDrgBgn(window, FilDef(), rfc->selEmt, rfc->rfc.lst.container, name, icon, global,
-                                            FilLstDrwEmt))
+        if (const SInt16 err = TolLstDrgBgn(window, FilDef(), rfc->selEmt, row, text, global))
             DlgInfNew(kDlgInfKndCau, err, nullptr);
         return false;
     }
@@ -145,10 +144,7 @@ Boolean FilCon(WindowRef window, ControlRef control, SInt16 part, Point where, E
     WinFilRfc *rfc = WinFilGet(window);
     if (!rfc)
         return true;
-    SetPortWindowPort(window);
-    GlobalToLocal(&where);
-    if (!control)
-        control = FindControlUnderMouse(where, window, &part);
+    control = TolWinConFnd(window, control, &where, &part);
     if (!control || part == kControlNoPart) {
         if (PtInRect(where, &rfc->rfc.lst.rect))
             return FilLstClk(window, rfc, where);
@@ -160,12 +156,7 @@ Boolean FilCon(WindowRef window, ControlRef control, SInt16 part, Point where, E
     }
     const auto ref = SInt16(GetControlReference(control));
     if (ref >= kTolCtlNew && ref <= kTolCtlCfm) {
-        switch (TolLstConBtn(control, where, FilDef())) {
-        case kTolCtlNew: WinFilLstNew(window); break;
-        case kTolCtlDup: WinFilLstDup(window); break;
-        case kTolCtlDel: WinFilLstDel(window); break;
-        default: break;
-        }
+        TolLstConBtn(control, where, kFilOps);
         return false;
     }
     if (ref < kFilCtlFst || ref > kFilCtlLst)
@@ -180,9 +171,6 @@ Boolean FilCon(WindowRef window, ControlRef control, SInt16 part, Point where, E
     return false;
 }
 
-OSErr FilDrgHdr(DragTrackingMessage message, WindowRef window, void *, DragRef drag);
-OSErr FilRcvHdr(WindowRef window, void *, DragRef drag);
-
 void FilAct(WindowRef window, Boolean active)
 {
     Rect w;
@@ -191,51 +179,16 @@ void FilAct(WindowRef window, Boolean active)
     WinFilCtlHil(window, active);
 }
 
-void FilCls(WindowRef window)
+void FilCls(WindowRef window) { TolWinCls(kFilWin, window); }
+
+void FilClsAft()
 {
-    WinFilRfc *rfc = WinFilGet(window);
-    if (!rfc)
-        return;
-    ClearKeyboardFocus(window);
-    HideWindow(window);
-    RsmW place{};
-    GetWindowBounds(window, kWindowContentRgn, &place.window);
-    WinAccGetUsrStt(window, &place.user);
-    place.scroll = WinGetSclVal(window);
-    if (const SInt16 err = FleFilRscWrt(&place))
-        DlgInfNew(kDlgInfKndCau, err, nullptr);
-    if (const SInt16 err = TolLstDrgRmv(window, FilDrgHdr, FilRcvHdr))
-        DlgInfNew(kDlgInfKndCau, err, nullptr);
-    WinFilRls(window);
     global_win->n_fil = 0;
     if (global_fil)
         global_fil->dirty = 1;
-    WinClsWin(window);
-    SafSav();
 }
 
 void FilIdl(WindowRef window) { IdleControls(window); }
-
-void FilLstKey(WindowRef window, WinFilRfc *rfc, SInt16 character, SInt16 modifiers)
-{
-    const SInt32 count = FilCnt();
-    if (count == 0)
-        return;
-    const SInt32 before = rfc->selPos;
-    const SInt32 row = TolLstKeyRow(character, UInt16(modifiers), before, count);
-    WinFilLstSel(window, row, true);
-    ControlRef bar = rfc->rfc.lst.vScroll;
-    const SInt32 top = WinGetSclVal(window);
-    if (before < 0 || row == 0 || row == count - 1) {
-        CtlLngSetVal(bar, row == 0 ? 0 : (row == count - 1 ? CtlLngGetMax(bar) : CtlLngGetVal(bar)));
-        LstInt(window);
-    } else if (row < top) {
-        LstSclPrcPrc(window, bar, 1);
-    } else if (row >= top + rfc->rfc.lst.shownRows) {
-        LstSclPrcPrc(window, bar, -1);
-    }
-    WinFilUpdRow(window);
-}
 
 void FilKey(WindowRef window, SInt16 character, SInt16 modifiers)
 {
@@ -247,7 +200,10 @@ void FilKey(WindowRef window, SInt16 character, SInt16 modifiers)
     case 13: return;
     case 9:
     case 30:
-    case 31: FilLstKey(window, rfc, character, modifiers); return;
+    case 31:
+        TolLstKey(window, kFilOps, character, UInt16(modifiers), rfc->selPos, FilCnt());
+        WinFilUpdRow(window);
+        return;
     case 27:
         WinFilLstSel(window, -1, true);
         WinFilUpdRow(window);
@@ -287,86 +243,34 @@ Boolean FilMnuSel(WindowRef window, UInt32 command, std::uintptr_t)
     return true;
 }
 
-// Drags of rows: the frame's handling with the 'Cfil' flavor.
-OSErr FilDrgHdr(DragTrackingMessage message, WindowRef window, void *, DragRef drag)
+// A drag starting over the window clears the selection.
+void FilDrgNew(WindowRef window)
 {
-    WinFilRfc *rfc = WinFilGet(window);
-    if (!rfc)
-        return noErr;
-    WinLst &lst = rfc->rfc.lst;
-    GrafPtr saved;
-    GetPort(&saved);
-    SetPortWindowPort(window);
-    switch (message) {
-    case kDragTrackingEnterHandler:
-        lst.autoScrollTick = 0;
-        lst.dragShown = 0;
-        lst.insertRow = -2;
-        WinFilLstSel(window, -1, true);
-        WinFilUpdRow(window);
-        break;
-    case kDragTrackingEnterWindow: {
-        SInt16 err = 0;
-        lst.dragFlavor = TolLstDrgFlv(drag, FilDef(), &err);
-        lst.dragAccepted = lst.dragFlavor == FilDef().flavor;
-        if (err)
-            DlgInfNew(kDlgInfKndCau, err, nullptr);
-        break;
-    }
-    case kDragTrackingInWindow:
-        if (lst.dragAccepted) {
-            DrgHdrScl(window);
-            DrgHdrSel(window);
-        }
-        break;
-    case kDragTrackingLeaveWindow:
-        if (lst.dragShown)
-            DrgHdrDrwLin(window, lst.insertRow);
-        lst.dragShown = 0;
-        lst.autoScrollTick = 0;
-        lst.insertRow = -2;
-        break;
-    default: break;
-    }
-    SetPort(saved);
-    return noErr;
+    WinFilLstSel(window, -1, true);
+    WinFilUpdRow(window);
 }
 
-OSErr FilRcvHdr(WindowRef window, void *, DragRef drag)
+void FilSel(WindowRef window, SInt32 row) { WinFilLstSel(window, row, true); }
+
+void FilMov(WindowRef window, SInt32 row)
 {
-    WinFilRfc *rfc = WinFilGet(window);
-    if (!rfc || !FilLst())
-        return dragNotAcceptedErr;
-    WinLst &lst = rfc->rfc.lst;
-    lst.autoScrollTick = 0;
-    HideDragHilite(drag);
-    if (!lst.dragAccepted)
-        return dragNotAcceptedErr;
-    GrafPtr saved;
-    GetPort(&saved);
-    SetPortWindowPort(window);
-    // Only a row of this list moves, whatever address the drag names.
-    PavLst *list = FilLst();
-    PavLstEmt *dragged = TolLstDrgEmt(drag, FilDef(), list);
-    const SInt32 row = TolLstMov(list, dragged, TolLstDrgRow(window, drag, FilCnt()));
-    OSErr result = dragNotAcceptedErr;
-    if (row >= 0) {
-        if (lst.dragShown)
-            DrgHdrDrwLin(window, lst.insertRow);
-        lst.dragShown = 0;
-        WinFilLstSel(window, row, true);
-        FilLstAft(window, rfc);
-        WinFilUpdRow(window);
-        result = noErr;
-    }
-    SetPort(saved);
-    return result;
+    WinFilLstSel(window, row, true);
+    FilLstAft(window, WinFilGet(window));
+    WinFilUpdRow(window);
 }
 
-void FilSlt(WinFilRfc *rfc)
+// Rows move by dragging, in the 'Cfil' flavor; text is not taken.
+const TolLstOps kFilOps = {&kFilWin, FilLst,  WinFilLstNew, WinFilLstDup, WinFilLstDel, FilSel,
+                           FilMov,   FilDrgNew, nullptr,    nullptr,      nullptr};
+void FilSlt(WinRfc *rfc);
+const TolWinDef kFilWin = {kWinKndFil, sizeof(WinFilRfc), kWindowDocumentProc, FilSlt, FilCls, FleFilRscRed,
+                           FleFilRscWrt, nullptr, WinFilRls, FilClsAft, true, TolLstDrgHdr, TolLstRcvHdr};
+
+void FilSlt(WinRfc *rfc)
 {
-    WinRfc &r = rfc->rfc;
+    WinRfc &r = *rfc;
     LstNavLstSet(r.lst);
+    r.lst.headHeight = kFilHedHgt;
     r.lst.drawRow = FilLstDrwEmt;
     r.update = WinFilUpd;
     r.content = FilCon;
@@ -377,88 +281,44 @@ void FilSlt(WinFilRfc *rfc)
     r.menu = FilMnuSel;
 }
 
-SInt16 FilCtlIntScl(WindowRef window, WinFilRfc *rfc)
-{
-    const Rect r{SInt16(kFilHedHgt - 1), kFilLstRgt, SInt16(FilHgt() + 1), SInt16(kFilLstRgt + 16)};
-    static const unsigned char kNone[] = {0};
-    ControlRef bar = TolLstCtlMak(window, rfc->ctl[kTolCtlRot], r, kNone, 0, 0, 0, scrollBarProc, 0);
-    if (!bar)
-        return kErrMemory;
-    if (CtlLngAta(bar) != noErr) {
-        DisposeControl(bar);
-        return kErrMemory;
-    }
-    rfc->rfc.lst.vScroll = bar;
-    return 0;
-}
-
-WindowRef FilNewFal(WindowRef window, void *record, SInt16 err)
-{
-    if (window) {
-        WinFilRls(window);
-        WinClsWin(window);
-    } else {
-        std::free(record);
-    }
-    DlgInfNew(kDlgInfKndCau, err, nullptr);
-    return nullptr;
-}
-
-WindowRef FilFnd(Boolean front) { return TolWinFnd(kWinKndFil, front); }
-
-void FilOpn() { TolWinOpn(kWinKndFil, WinFilNew); }
-
 }  // namespace
 
 // ---------------------------------------------------------------- the window's calls
 
 WinFilRfc *WinFilGet(WindowRef window)
 {
-    // The shell's stand-in window of this kind is not ours: its slots tell.
-    auto *rfc = window && WinGetKnd(window) == kWinKndFil ? static_cast<WinFilRfc *>(GetWRefCon(window)) : nullptr;
-    return rfc && rfc->rfc.close == FilCls ? rfc : nullptr;
+    return reinterpret_cast<WinFilRfc *>(TolWinRfc(window, kFilWin));
 }
 
 Fil *WinFilSelRul(const WinFilRfc *rfc) { return rfc ? FilAt(rfc->selEmt) : nullptr; }
 
 WindowRef WinFilNew()
 {
-    auto *rfc = static_cast<WinFilRfc *>(WinRfcNew(kWinKndFil, sizeof(WinFilRfc), 0));
+    auto *rfc = static_cast<WinFilRfc *>(TolWinRfcNew(kFilWin));
     if (!rfc)
-        return FilNewFal(nullptr, nullptr, kErrMemory);
-    rfc->rfc.lst.headHeight = kFilHedHgt;
+        return nullptr;
     rfc->selPos = -1;
 
     // The saved place only when it has exactly the fixed size and is on screen.
     const SInt16 height = FilHgt();
-    Rect bounds{}, user{};
-    SInt32 scroll = 0;
-    const bool saved = FleFilRscRed(&bounds, &user, &scroll);
-    if (!saved || !TolLstPlcOk(bounds, height) || bounds.right - bounds.left != kFilWid ||
-        bounds.bottom - bounds.top != height)
-        bounds = Rect{kTolLstPlcTop, kTolLstPlcLft, SInt16(kTolLstPlcTop + height), SInt16(kTolLstPlcLft + kFilWid)};
-    WinSht(&bounds, saved ? &user : nullptr);
-    Str255 title;
-    TolLstStr(title, FilDef(), FilDef().ttlItm);
-    WindowRef window = WinNewWin(&bounds, title, kWindowDocumentProc, reinterpret_cast<WindowRef>(-1), true, rfc);
+    TolWinPlc place = TolWinPlcRed(kFilWin);
+    const Rect &b = place.bounds;
+    if (!place.saved || !TolLstPlcOk(b, height) || b.right - b.left != kFilWid || b.bottom - b.top != height)
+        place.bounds = TolLstPlcDft(kFilWid, height);
+    WindowRef window = TolLstWinNew(kFilOps, place, rfc);
     if (!window)
-        return FilNewFal(nullptr, rfc, kErrMemory);
-    FilSlt(rfc);
-    SetPortWindowPort(window);
-    WinAccSetUsrStt(window, saved ? &user : &bounds);
-    rfc->rfc.lst.container = FilLst();
+        return nullptr;
     // The editor's popups: the labels and the mailboxes.
     MnuRstLblPop(nullptr);
     MnuRstMbx();
     FilLstClcVrw(window, rfc);
-    if (const SInt16 err = TolLstCtlNew(window, FilDef(), rfc->ctl))
-        return FilNewFal(window, rfc, err);
-    if (const SInt16 err = FilCtlIntScl(window, rfc))
-        return FilNewFal(window, rfc, err);
+    const Rect bar{SInt16(kFilHedHgt - 1), kFilLstRgt, SInt16(height + 1), SInt16(kFilLstRgt + 16)};
+    if (const SInt16 err = TolLstCtlNew(window, FilDef(), rfc->ctl, bar))
+        return TolWinFal(kFilWin, window, err);
     if (const SInt16 err = WinFilCtlIntMsc(window))
-        return FilNewFal(window, rfc, err);
-    if (const SInt16 err = TolLstDrgIns(window, FilDrgHdr, FilRcvHdr))
-        return FilNewFal(window, rfc, err);
+        return TolWinFal(kFilWin, window, err);
+    if (const SInt16 err = TolWinDrgIns(kFilWin, window, &kFilOps))
+        return TolWinFal(kFilWin, window, err);
     WinFilLstSel(window, FilCnt() > 0 ? 0 : -1, true);
     FilLstAft(window, rfc);
     for (ControlRef c : rfc->ctl)
@@ -501,8 +361,7 @@ void WinFilCtlHil(WindowRef window, Boolean active)
         WinFilCtlHilOff(window);
         ClearKeyboardFocus(window);
     }
-    TolLstCtlHil(rfc->ctl, active, rule != nullptr, true);
-    CtlHil(rfc->rfc.lst.vScroll, active ? kFilHilOn : kFilHilOff);
+    TolLstCtlHil(window, rfc->ctl, active, rule != nullptr, true);
     if (rule && active)
         WinFilCtlHilRul(window, *rule, true);
 }
@@ -511,11 +370,7 @@ void WinFilUpd(WindowRef window)
 {
     if (!WinFilGet(window))
         return;
-    SetPortWindowPort(window);
-    RgnHandle visible = NewRgn();
-    GetPortVisibleRegion(GetWindowPort(window), visible);
-    UpdateControls(window, visible);
-    DisposeRgn(visible);
+    TolWinUpdCtl(window);
     LstUpdAllCb(window);
     WinAccUpdAqa(window);
 }
@@ -531,8 +386,7 @@ void WinFilUpdRow(WindowRef window)
 void WinFilLstNew(WindowRef window)
 {
     if (!window) {
-        FilOpn();
-        window = FilFnd(false);
+        window = TolWinOpn(kWinKndFil, WinFilNew);
     }
     WinFilRfc *rfc = WinFilGet(window);
     if (!rfc || !FilLst())
@@ -544,8 +398,7 @@ void WinFilLstNew(WindowRef window)
         return;
     }
     FilLstAft(window, rfc);
-    CtlLngSetVal(rfc->rfc.lst.vScroll, CtlLngGetMax(rfc->rfc.lst.vScroll));
-    LstInt(window);
+    TolLstEnd(window);
     WinFilLstSel(window, FilCnt() - 1, true);
     WinFilUpd(window);
 }
@@ -598,8 +451,7 @@ void WinFilLstDel(WindowRef window)
     if (!rfc || !rfc->selEmt || !TolLstAsk(FilDef()))
         return;
     CsrSetAlt(kCsrBsy);
-    const SInt32 count = FilCnt();
-    const SInt32 next = rfc->selPos == count - 1 ? rfc->selPos - 1 : rfc->selPos;
+    const SInt32 next = TolLstDelNxt(rfc->selPos, FilCnt());
     PavLstEmt *gone = rfc->selEmt;
     WinFilLstSel(window, -1, false);
     PavLstDel(FilLst(), gone, FleFilFreLstEmt);
@@ -619,7 +471,7 @@ void WinFilRls(WindowRef window)
 
 void WinFilHokIns()
 {
-    global_fil_hok.opn = FilOpn;
-    global_fil_hok.fnd = FilFnd;
+    global_fil_hok.opn = TolWinOpnHok<kWinKndFil, WinFilNew>;
+    global_fil_hok.fnd = TolWinFndHok<kWinKndFil>;
     global_fil_hok.mnuFleNew = WinFilLstNew;
 }

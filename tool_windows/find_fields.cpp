@@ -13,13 +13,12 @@
 #include "shell/menu_adjust.h"
 #include "shell/progress_window.h"
 #include "tool_windows/find_window.h"
+#include "tool_windows/tool_text_panes.h"
 #include "views/control_routines.h"
 #include "views/separator_drawing.h"
 #include "views/text_view.h"
 
 namespace {
-
-LongRect Lng(const Rect &r) { return LongRect{r.top, r.left, r.bottom, r.right}; }
 
 void RestoreBackground() { SetThemeBackground(kThemeBrushUtilityWindowBackgroundActive, 32, true); }
 
@@ -56,7 +55,7 @@ bool Usable(const WinFndRfc *rfc, SInt16 field)
 
 void DestFor(const Rect &view, WEReference we)
 {
-    LongRect dest = Lng(view);
+    LongRect dest = TolPanLng(view);
     dest.right = SInt32(view.right) * 4;
     WESetDestRect(&dest, we);
 }
@@ -92,26 +91,14 @@ SInt16 WinFndWeeInt(WindowRef window)
     SetPortWindowPort(window);
     static const WEEraseProcPtr erase = FieldErase;
     static const WEInvertProcPtr invert = FieldInvert;
-    static const WEPreUpdateProcPtr pre = FieldTsmPre;
-    static const WEPostUpdateProcPtr post = FieldTsmPst;
     for (SInt16 f = 0; f < kFndFldCnt; f++) {
         TextFont(1);
         TextSize(f == kFndFldWrd ? 12 : 9);
-        const LongRect r = Lng(rfc->fldRct[f]);
-        if (WeeNew(&r, &rfc->fld[f]) != 0)
+        if (TolPanNew(window, rfc->fldRct[f], true, FieldTsmPre, FieldTsmPst, &rfc->fld[f]) != 0)
             return kErrMemory;
         WEReference we = rfc->fld[f];
-        for (SInt16 flag : {weFUndo, weFOutlineHilite, weFDragAndDrop, weFMonoStyled, weFAutoScroll})
-            WEFeatureFlag(flag, weBitSet, we);
-        const SRefCon ref = reinterpret_cast<SRefCon>(window);
-        WESetInfo(weRefCon, &ref, we);
         WESetInfo(weEraseHook, &erase, we);
         WESetInfo(weInvertHook, &invert, we);
-        if (global_ges && global_ges->tsm_in_use) {
-            WESetInfo(wePreTSMHook, &pre, we);
-            WESetInfo(wePostTSMHook, &post, we);
-        }
-        WeeSetDrgThh(we);
         DestFor(rfc->fldRct[f], we);
         WEDeactivate(we);
     }
@@ -122,11 +109,8 @@ SInt16 WinFndWeeInt(WindowRef window)
 
 void WinFndWeeFre(WindowRef window)
 {
-    WinFndRfc *rfc = WinFndGet(window);
-    for (SInt16 f = 0; rfc && f < kFndFldCnt; f++) {
-        WeeFre(rfc->fld[f]);
-        rfc->fld[f] = nullptr;
-    }
+    if (WinFndRfc *rfc = WinFndGet(window))
+        TolPanFre(rfc->fld, kFndFldCnt);
 }
 
 void WinFndWeeAdj(WindowRef window)
@@ -154,7 +138,7 @@ void WinFndWeeAdj(WindowRef window)
         DisposeRgn(gone);
         DisposeRgn(keep);
         rfc->fldRct[f] = now[f];
-        const LongRect view = Lng(now[f]);
+        const LongRect view = TolPanLng(now[f]);
         WESetViewRect(&view, we);
         DestFor(now[f], we);
         WECalText(we);
@@ -194,16 +178,7 @@ void WinFndWeeAct(WindowRef window, Boolean active)
     WinFndRfc *rfc = WinFndGet(window);
     if (!rfc || rfc->focus < 0 || !rfc->fld[rfc->focus])
         return;
-    WEReference we = rfc->fld[rfc->focus];
-    SInt32 start = 0, end = 0;
-    WEGetSelection(&start, &end, we);
-    const SInt16 inhibit = WEFeatureFlag(weFInhibitRedraw, weBitSet, we);
-    if (active)
-        WEActivate(we);
-    else
-        WEDeactivate(we);
-    WESetSelection(start, end, we);
-    WEFeatureFlag(weFInhibitRedraw, inhibit ? weBitSet : weBitClear, we);
+    TolPanAct(rfc->fld[rfc->focus], active);
 }
 
 void WinFndWeeFcs(WindowRef window, SInt16 field)
@@ -244,15 +219,7 @@ Boolean WinFndWeeClk(WindowRef window, Point where, EventModifiers modifiers)
             return false;
         }
         // A background window hands over only a drag of its selected text.
-        SInt32 start = 0, end = 0;
-        WEGetSelection(&start, &end, we);
-        RgnHandle hilite = start != end ? WEGetHiliteRgn(start, end, we) : nullptr;
-        const bool inSelection = hilite && PtInRgn(where, hilite);
-        if (hilite)
-            DisposeRgn(hilite);
-        Point global = where;
-        LocalToGlobal(&global);
-        if (inSelection && WaitMouseMoved(global)) {
+        if (TolPanDrgSel(we, where)) {
             WEClick(where, modifiers, TickCount(), we);
             return false;
         }

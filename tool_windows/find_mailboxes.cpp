@@ -204,7 +204,7 @@ void WinFndMbxDrwEmt(void *, void *element, WindowRef window)
     const IconTransformType off = inUse ? kTransformNone : kTransformDisabled;
     if (row->checked) {
         Rect check{1, 1, 17, 17};
-        VwsPltIcnID(&check, kAlignNone, off, kFndIcnChk);
+        (void)VwsPltIcnID(&check, kAlignNone, off, kFndIcnChk);  // best-effort drawing
     }
     const SInt16 left = SInt16(row->level * kFndIndent + 20);
     Rect icon{1, left, 17, SInt16(left + 16)};
@@ -212,8 +212,9 @@ void WinFndMbxDrwEmt(void *, void *element, WindowRef window)
     if (GetIconSuiteOrFamily(&suite, kFndIcnMbx) == noErr) {
         IconImage image;
         if (IconSuiteImage(suite, 16, image))
-            VwsPltIcn(&icon, kAlignNone,
-                      IconTransformType(off | row->lblTrn | (selected ? kTransformSelected : 0)), image);
+            // Best-effort drawing.
+            (void)VwsPltIcn(&icon, kAlignNone,
+                            IconTransformType(off | row->lblTrn | (selected ? kTransformSelected : 0)), image);
         DisposeIconSuite(suite, true);
     }
     const FntGbl *font = global_fnt[kFntLst];

@@ -24,7 +24,7 @@
 #include "tool_windows/find_fields.h"
 #include "tool_windows/find_mailboxes.h"
 #include "tool_windows/find_request.h"
-#include "tool_windows/tool_window_opening.h"
+#include "tool_windows/tool_window_base.h"
 #include "views/control_routines.h"
 #include "views/list_clicks.h"
 #include "views/list_scrolling.h"
@@ -285,14 +285,9 @@ SInt16 CtlInt(WindowRef window, WinFndRfc *rfc)
 
 void Upd(WindowRef window)
 {
-    WinFndRfc *rfc = WinFndGet(window);
-    if (!rfc)
+    if (!WinFndGet(window))
         return;
-    SetPortWindowPort(window);
-    RgnHandle visible = NewRgn();
-    GetPortVisibleRegion(GetWindowPort(window), visible);
-    UpdateControls(window, visible);
-    DisposeRgn(visible);
+    TolWinUpdCtl(window);
     WinFndWeeUpd(window);
     if (WinFndOptTst(kFndOptOpn))
         LstUpdAllCb(window);
@@ -362,10 +357,7 @@ Boolean Con(WindowRef window, ControlRef control, SInt16 part, Point where, Even
     WinFndRfc *rfc = WinFndGet(window);
     if (!rfc)
         return true;
-    SetPortWindowPort(window);
-    GlobalToLocal(&where);
-    if (!control)
-        control = FindControlUnderMouse(where, window, &part);
+    control = TolWinConFnd(window, control, &where, &part);
     if (!control || part == kControlNoPart) {
         if (WinFndOptTst(kFndOptMlt) && WinFndOptTst(kFndOptOpn) && PtInRect(where, &rfc->rfc.lst.rect))
             return LstClk(window, where, modifiers, nullptr, nullptr, false, nullptr, WinFndMbxFlg, nullptr, nullptr);
@@ -406,21 +398,12 @@ Boolean Con(WindowRef window, ControlRef control, SInt16 part, Point where, Even
     return false;
 }
 
+extern const TolWinDef kFndWin;
+
 void Cls(WindowRef window)
 {
-    WinFndRfc *rfc = WinFndGet(window);
-    if (!rfc)
+    if (!TolWinCls(kFndWin, window))
         return;
-    ClearKeyboardFocus(window);
-    HideWindow(window);
-    RsmW place{};
-    GetWindowBounds(window, kWindowContentRgn, &place.window);
-    WinAccGetUsrStt(window, &place.user);
-    place.scroll = WinGetSclVal(window);
-    if (const SInt16 err = FleFndRscWrt(&place))
-        DlgInfNew(kDlgInfKndCau, err, nullptr);
-    WinFndRls(window);
-    WinClsWin(window);
     if (MenuRef labels = GetMenuHandle(kFndMnuLbl))
         MnuRstLblPop(labels);
 }
@@ -466,9 +449,9 @@ Boolean MnuSel(WindowRef window, UInt32 command, std::uintptr_t)
     return WinFndMnuEdt(window, command);
 }
 
-void Slt(WinFndRfc *rfc)
+void Slt(WinRfc *rfc)
 {
-    WinRfc &r = rfc->rfc;
+    WinRfc &r = *rfc;
     LstNavTreSet(r.lst);
     r.lst.updateAll = WinFndMbxUpd;
     r.lst.drawRow = WinFndMbxDrwEmt;
@@ -485,17 +468,8 @@ void Slt(WinFndRfc *rfc)
     r.menu = MnuSel;
 }
 
-WindowRef NewFal(WindowRef window, void *record, SInt16 err)
-{
-    if (window) {
-        WinFndRls(window);
-        WinClsWin(window);
-    } else {
-        std::free(record);
-    }
-    DlgInfNew(kDlgInfKndCau, err, nullptr);
-    return nullptr;
-}
+const TolWinDef kFndWin = {kWinKndFnd, sizeof(WinFndRfc), kWindowGrowDocumentProc, Slt, Cls, FleFndRscRed,
+                           FleFndRscWrt, nullptr, WinFndRls, nullptr, false, nullptr, nullptr};
 
 bool PlcOk(const Rect &saved)
 {
@@ -511,54 +485,47 @@ bool PlcOk(const Rect &saved)
 
 WinFndRfc *WinFndGet(WindowRef window)
 {
-    // Only a window this module made: the shell's plain stand-in of the
-    // same kind has a record of another layout.
-    auto *rfc = window && WinGetKnd(window) == kWinKndFnd ? static_cast<WinFndRfc *>(GetWRefCon(window)) : nullptr;
-    return rfc && rfc->rfc.update == Upd ? rfc : nullptr;
+    return reinterpret_cast<WinFndRfc *>(TolWinRfc(window, kFndWin));
 }
 
 WindowRef WinFndFnd(Boolean front) { return TolWinFnd(kWinKndFnd, front); }
 
-void WinFndWinOpn() { TolWinOpn(kWinKndFnd, WinFndNew); }
+void WinFndWinOpn() { (void)TolWinOpn(kWinKndFnd, WinFndNew); }  // a failure has been shown
 
 WindowRef WinFndNew()
 {
-    auto *rfc = static_cast<WinFndRfc *>(WinRfcNew(kWinKndFnd, sizeof(WinFndRfc), 0));
+    auto *rfc = static_cast<WinFndRfc *>(TolWinRfcNew(kFndWin));
     if (!rfc)
-        return NewFal(nullptr, nullptr, kErrMemory);
+        return nullptr;
     rfc->focus = kFndFldNon;
     rfc->lstCtl = -1;
-    Rect bounds{}, user{};
-    SInt32 scroll = 0;
-    const bool saved = FleFndRscRed(&bounds, &user, &scroll) && PlcOk(bounds);
-    if (!saved)
+    TolWinPlc place = TolWinPlcRed(kFndWin);
+    place.saved = place.saved && PlcOk(place.bounds);
+    Rect &bounds = place.bounds;
+    if (!place.saved)
         bounds = Box(9, 47, kFndWidMin, kFndHgtCls);
     // The height follows the mailbox area's state.
     if (!WinFndOptTst(kFndOptOpn))
         bounds.bottom = SInt16(bounds.top + kFndHgtCls);
     else if (bounds.bottom - bounds.top < kFndHgtOpn)
         bounds.bottom = SInt16(bounds.top + kFndHgtOpn);
-    WinSht(&bounds, saved ? &user : nullptr);
     Str255 title;
     StrGetIdx(title, kFndTxtLst, 1);
-    WindowRef window = WinNewWin(&bounds, title, kWindowGrowDocumentProc, reinterpret_cast<WindowRef>(-1), true, rfc);
+    WindowRef window = TolWinNew(kFndWin, place, title, rfc);
     if (!window)
-        return NewFal(nullptr, rfc, kErrMemory);
-    Slt(rfc);
-    SetPortWindowPort(window);
+        return nullptr;
     SetThemeBackground(kThemeBrushUtilityWindowBackgroundActive, 32, true);
-    WinAccSetUsrStt(window, saved ? &user : &bounds);
     ClcPar(window, rfc, true);
     if (!WinFndOptTst(kFndOptOpn))
         rfc->mbxRct.bottom = kFndHgtOpn;
     if (const SInt16 err = WinFndMbxInt(window))
-        return NewFal(window, rfc, err);
+        return TolWinFal(kFndWin, window, err);
     if (const SInt16 err = CtlInt(window, rfc))
-        return NewFal(window, rfc, err);
+        return TolWinFal(kFndWin, window, err);
     if (const SInt16 err = WinFndWeeInt(window))
-        return NewFal(window, rfc, err);
+        return TolWinFal(kFndWin, window, err);
     WinCtlAdjScl(window);
-    CtlLngSetVal(rfc->rfc.lst.vScroll, scroll);
+    CtlLngSetVal(rfc->rfc.lst.vScroll, place.scroll);
     LstInt(window);
     WinFndMbxMnuAdj(window, 1);
     WinFndRsz(window);

@@ -24,6 +24,7 @@
 #include "store/nicknames.h"
 #include "tool_windows/nickname_storing.h"
 #include "tool_windows/nickname_window.h"
+#include "tool_windows/tool_text_panes.h"
 #include "views/separator_drawing.h"
 #include "views/text_view.h"
 
@@ -42,8 +43,6 @@ SInt16 NicLh()
 }
 
 SInt32 &NicStp() { return *reinterpret_cast<SInt32 *>(&global_win->scl_amount); }
-
-LongRect NicLng(const Rect &r) { return LongRect{r.top, r.left, r.bottom, r.right}; }
 
 Nic *NicSel(const WinNicRfc *rfc) { return rfc && rfc->selEmt ? static_cast<Nic *>(rfc->selEmt->data) : nullptr; }
 
@@ -189,26 +188,13 @@ SInt16 WinNicWeeInt(WindowRef window)
     TextFont(global_fnt[kFntCmp]->font);
     TextSize(global_fnt[kFntCmp]->size);
     static const WEClickLoopProcPtr clickLoop = NicClkLop;
-    static const WEPreUpdateProcPtr pre = NicTsmPre;
-    static const WEPostUpdateProcPtr post = NicTsmPst;
     for (SInt16 p = 0; p < kNicPanCnt; p++) {
-        const LongRect r = NicLng(rfc->paneRct[p]);
-        if (WeeNew(&r, &rfc->pane[p]) != 0)
+        // The address pane scrolls by its own bar.
+        if (TolPanNew(window, rfc->paneRct[p], p != kNicPanAdr, NicTsmPre, NicTsmPst, &rfc->pane[p]) != 0)
             return kErrMemory;
-        WEReference we = rfc->pane[p];
-        for (SInt16 f : {weFUndo, weFOutlineHilite, weFDragAndDrop, weFMonoStyled})
-            WEFeatureFlag(f, weBitSet, we);
-        WEFeatureFlag(weFAutoScroll, p == kNicPanAdr ? weBitClear : weBitSet, we);
         if (p == kNicPanAdr)
-            WESetInfo(weClickLoop, &clickLoop, we);
-        if (global_ges->tsm_in_use) {
-            WESetInfo(wePreTSMHook, &pre, we);
-            WESetInfo(wePostTSMHook, &post, we);
-        }
-        const SRefCon ref = reinterpret_cast<SRefCon>(window);
-        WESetInfo(weRefCon, &ref, we);
-        WeeSetDrgThh(we);
-        WEDeactivate(we);
+            WESetInfo(weClickLoop, &clickLoop, rfc->pane[p]);
+        WEDeactivate(rfc->pane[p]);
     }
     TextFont(1);
     TextSize(12);
@@ -229,7 +215,7 @@ void WinNicWeeAdj(WindowRef window)
         LongRect view, dest;
         WEGetViewRect(&view, we);
         WEGetDestRect(&dest, we);
-        const LongRect now = NicLng(rfc->paneRct[p]);
+        const LongRect now = TolPanLng(rfc->paneRct[p]);
         dest.top += now.top - view.top;
         dest.left += now.left - view.left;
         dest.bottom += now.top - view.top;
@@ -248,11 +234,8 @@ void WinNicWeeAdj(WindowRef window)
 
 void WinNicWeeFre(WindowRef window)
 {
-    WinNicRfc *rfc = WinNicGet(window);
-    for (SInt16 p = 0; rfc && p < kNicPanCnt; p++) {
-        WeeFre(rfc->pane[p]);
-        rfc->pane[p] = nullptr;
-    }
+    if (WinNicRfc *rfc = WinNicGet(window))
+        TolPanFre(rfc->pane, kNicPanCnt);
 }
 
 SInt16 WinNicWeeIntCts(WindowRef window)
@@ -319,13 +302,17 @@ SInt16 WinNicWeeKep(WindowRef window)
         SysBeep(1);
     }
 
-    // The note.
+    // The note; without memory for it the old one stays, and the caller
+    // hears of it once the addresses are stored.
+    SInt16 err = 0;
     const std::string note = NicTxt(rfc->pane[kNicPanNot], nullptr);
     if (char *copy = static_cast<char *>(std::malloc(note.size() + 1))) {
         std::memcpy(copy, note.data(), note.size());
         copy[note.size()] = 0;
         std::free(n->note);
         n->note = copy;
+    } else {
+        err = kErrMemory;
     }
 
     // The addresses: a new list, put in place only once it is whole.
@@ -346,7 +333,7 @@ SInt16 WinNicWeeKep(WindowRef window)
     MnuRstNic();
     WinNicUpdOlyCts(window);
     WinNicDrt();
-    return 0;
+    return err;
 }
 
 void WinNicWeeActAct(WindowRef window, SInt16 pane)
@@ -395,16 +382,7 @@ void WinNicWeeActAll(WindowRef window, Boolean active)
     WinNicRfc *rfc = WinNicGet(window);
     if (!rfc || rfc->panAct < 0 || rfc->panAct >= kNicPanCnt)
         return;
-    WEReference we = rfc->pane[rfc->panAct];
-    SInt32 start = 0, end = 0;
-    WEGetSelection(&start, &end, we);
-    const SInt16 inhibit = WEFeatureFlag(weFInhibitRedraw, weBitSet, we);
-    if (active)
-        WEActivate(we);
-    else
-        WEDeactivate(we);
-    WESetSelection(start, end, we);
-    WEFeatureFlag(weFInhibitRedraw, inhibit ? weBitSet : weBitClear, we);
+    TolPanAct(rfc->pane[rfc->panAct], active);
 }
 
 Boolean WinNicWeeClk(WindowRef window, Point where, EventModifiers modifiers)
@@ -419,17 +397,7 @@ Boolean WinNicWeeClk(WindowRef window, Point where, EventModifiers modifiers)
     WEReference we = rfc->pane[pane];
     if (!IsWindowHilited(window)) {
         // A background window hands over only a drag of its selected text.
-        RgnHandle hilite = nullptr;
-        SInt32 start = 0, end = 0;
-        WEGetSelection(&start, &end, we);
-        if (start != end)
-            hilite = WEGetHiliteRgn(start, end, we);
-        const bool inSelection = hilite && PtInRgn(where, hilite);
-        if (hilite)
-            DisposeRgn(hilite);
-        Point global = where;
-        LocalToGlobal(&global);
-        if (!inSelection || !WaitMouseMoved(global))
+        if (!TolPanDrgSel(we, where))
             return true;
         WEClick(where, modifiers, TickCount(), we);
         return false;

@@ -24,7 +24,7 @@ SInt16 WinNicWeeIntCts(WindowRef window);
 // Stores the panes into the selected nickname: the name (blanks made
 // underscores, cut to 255 bytes, made unique with a beep), the note, the
 // addresses parsed anew (an empty pane: none).  0, or kErrMemory with the
-// nickname as it was.
+// note or the addresses as they were.
 SInt16 WinNicWeeKep(WindowRef window);
 
 // Activation.  Act: `pane` takes typing (leaving the name or address pane

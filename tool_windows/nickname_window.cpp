@@ -24,10 +24,9 @@
 #include "shell/window_globals.h"
 #include "store/nicknames.h"
 #include "store/store_reports.h"
-#include "tool_windows/nickname_drag.h"
 #include "tool_windows/nickname_panes.h"
 #include "tool_windows/tool_list_frame.h"
-#include "tool_windows/tool_window_opening.h"
+#include "tool_windows/tool_window_base.h"
 #include "views/control_routines.h"
 #include "views/list_scrolling.h"
 #include "views/list_view.h"
@@ -38,11 +37,13 @@ namespace {
 constexpr SInt16 kNicHedHgt = 26;
 constexpr SInt16 kNicIcnOff = 226, kNicIcnOn = 227;  // the row icons: not in / in the Nickname menu
 constexpr SInt16 kNicCsrIcn = 9;                      // the cursor over the icon column
-constexpr SInt16 kNicHilOn = 0, kNicHilOff = 254;
+constexpr SInt16 kNicHilOn = 0, kNicHilOff = 254;  // the address pane's bar
 constexpr SInt16 kNicDftRgt = 279;  // the default window's right edge
 const unsigned char kNicAdrSclTtl[] = "\x11WINNIC_CTL_ID_SCL";
 
 const TolLstDef &NicDef() { return *TolLstDefGet(kWinKndNic); }
+extern const TolLstOps kNicOps;
+extern const TolWinDef kNicWin;
 
 PavLst *NicLst() { return global_nic ? global_nic->list : nullptr; }
 
@@ -60,35 +61,15 @@ void NicLstClcVrw(WindowRef window, WinNicRfc *rfc)
     lst.shownRows = lst.pageRows < lst.rowCount ? lst.pageRows : lst.rowCount;
 }
 
-void NicCtlAdjScl(WindowRef window, WinNicRfc *rfc)
-{
-    ControlRef bar = rfc->rfc.lst.vScroll;
-    if (!bar)
-        return;
-    const Rect &l = rfc->rfc.lst.rect;
-    const Rect want{SInt16(l.top - 1), l.right, SInt16(l.bottom + 1), SInt16(l.right + 16)};
-    Rect now;
-    GetControlBounds(bar, &now);
-    if (!EqualRect(&now, &want)) {
-        const Boolean shown = IsControlVisible(bar);
-        HideControl(bar);
-        SizeControl(bar, SInt16(want.right - want.left), SInt16(want.bottom - want.top));
-        MoveControl(bar, want.left, want.top);
-        InvalWindowRect(window, &now);
-        if (shown)
-            ShowControl(bar);
-    }
-    WinCtlAdjScl(window);
-}
-
 // Selection, scroll range and cached rows after the list's length changed.
 void NicLstAft(WindowRef window, WinNicRfc *rfc, SInt32 select, bool toEnd)
 {
     NicLstClcVrw(window, rfc);
-    NicCtlAdjScl(window, rfc);
+    TolLstSclAdj(window);
     if (toEnd)
-        CtlLngSetVal(rfc->rfc.lst.vScroll, CtlLngGetMax(rfc->rfc.lst.vScroll));
-    LstInt(window);
+        TolLstEnd(window);
+    else
+        LstInt(window);
     WinNicSel(window, select);
 }
 
@@ -195,17 +176,14 @@ Boolean NicLstClk(WindowRef window, WinNicRfc *rfc, Point where)
     }
     if (Nic *n = NicAt(e)) {
         Rect name;
-        TolLstNamRct(window, NicDef(), n->name, &name);
-        const SInt16 top =
-            SInt16(rfc->rfc.lst.rect.top + (row - WinGetSclVal(window)) * WinGetHgt(window));
-        OffsetRect(&name, rfc->rfc.lst.rect.left, top);
+        TolLstRowNamRct(window, NicDef(), n->name, row, &name);
         if (PtInRect(where, &name)) {
             WinNicSel(window, row);
             WinNicUpd(window);
             Point global = where;
             LocalToGlobal(&global);
             if (WaitMouseMoved(global)) {
-                if (const SInt16 err = WinNicDrgBgn(window, global))
+                if (const SInt16 err = TolLstDrgBgn(window, NicDef(), rfc->selEmt, row, n->name, global))
                     DlgInfNew(kDlgInfKndCau, err, nullptr);
             } else if (global_gen->dbl_click && rfc->rfc.openRow) {
                 rfc->rfc.openRow(window);
@@ -223,10 +201,7 @@ Boolean NicCon(WindowRef window, ControlRef control, SInt16 part, Point where, E
     WinNicRfc *rfc = WinNicGet(window);
     if (!rfc)
         return true;
-    SetPortWindowPort(window);
-    GlobalToLocal(&where);
-    if (!control)
-        control = FindControlUnderMouse(where, window, &part);
+    control = TolWinConFnd(window, control, &where, &part);
     if (!control || part == kControlNoPart) {
         if (PtInRect(where, &rfc->rfc.lst.rect)) {
             const Boolean front = NicLstClk(window, rfc, where);
@@ -238,12 +213,7 @@ Boolean NicCon(WindowRef window, ControlRef control, SInt16 part, Point where, E
         return front;
     }
     if (part == kControlButtonPart || part == kControlCheckBoxPart) {
-        switch (TolLstConBtn(control, where, NicDef())) {
-        case kTolCtlNew: WinNicMnuFleNew(window, nullptr, nullptr); break;
-        case kTolCtlDup: WinNicLstDup(window); break;
-        case kTolCtlDel: WinNicLstDel(window); break;
-        default: break;
-        }
+        TolLstConBtn(control, where, kNicOps);
         WinNicCtlHil(window, IsWindowHilited(window));
         return true;
     }
@@ -276,37 +246,19 @@ void NicAct(WindowRef window, Boolean active)
     WinNicWeeActAll(window, active);
     NicFceDrw(window, rfc);
     WinNicWeeUpd(window);
-    NicCtlAdjScl(window, rfc);
+    TolLstSclAdj(window);
     WinNicCtlHil(window, active);
 }
 
-void NicCls(WindowRef window)
-{
-    WinNicRfc *rfc = WinNicGet(window);
-    if (!rfc)
-        return;
-    ClearKeyboardFocus(window);
-    HideWindow(window);
-    WinNicWeeKep(window);
-    RsmW place{};
-    GetWindowBounds(window, kWindowContentRgn, &place.window);
-    WinAccGetUsrStt(window, &place.user);
-    place.scroll = WinGetSclVal(window);
-    if (const SInt16 err = FleNicRscWrt(&place))
-        DlgInfNew(kDlgInfKndCau, err, nullptr);
-    if (const SInt16 err = WinNicDrgRmv(window))
-        DlgInfNew(kDlgInfKndCau, err, nullptr);
-    WinNicRls(window);
-    global_win->n_nic = 0;
-    WinClsWin(window);
-    SafSav();
-}
+void NicCls(WindowRef window) { TolWinCls(kNicWin, window); }
+
+void NicClsAft() { global_win->n_nic = 0; }
 
 void NicPgw(WindowRef window)
 {
     if (WinNicRfc *rfc = WinNicGet(window)) {
         NicLstClcVrw(window, rfc);
-        NicCtlAdjScl(window, rfc);
+        TolLstSclAdj(window);
     }
 }
 
@@ -316,7 +268,7 @@ void NicRsz(WindowRef window)
     if (!rfc)
         return;
     NicLstClcVrw(window, rfc);
-    NicCtlAdjScl(window, rfc);
+    TolLstSclAdj(window);
     TolLstCtlAdjHed(window, rfc->ctl[kTolCtlHed]);
     for (ControlRef c : {rfc->rfc.lst.vScroll, rfc->ctl[kTolCtlHed], rfc->ctl[kTolCtlNew], rfc->ctl[kTolCtlDup],
                          rfc->ctl[kTolCtlDel], rfc->ctl[kTolCtlCfm], rfc->adrScl})
@@ -338,24 +290,9 @@ void NicLstKey(WindowRef window, WinNicRfc *rfc, SInt16 character, SInt16 modifi
         LstUpdAllCb(window);
         return;
     }
-    if (character != 9 && character != 30 && character != 31)
+    if ((character != 9 && character != 30 && character != 31) || count == 0)
         return;
-    const SInt32 before = rfc->selRow;
-    const SInt32 row = TolLstKeyRow(character, UInt16(modifiers), before, count);
-    if (count == 0)
-        return;
-    WinNicSel(window, row);
-    // Keep the new row on the page: the ends scroll all the way, a step one row.
-    const SInt32 top = WinGetSclVal(window);
-    ControlRef bar = rfc->rfc.lst.vScroll;
-    if (before < 0 || (character == 9 && (row == 0 || row == count - 1) && (before == 0 || before == count - 1))) {
-        CtlLngSetVal(bar, row == 0 ? 0 : CtlLngGetMax(bar));
-        LstInt(window);
-    } else if (row < top) {
-        LstSclPrcPrc(window, bar, 1);
-    } else if (row >= top + rfc->rfc.lst.shownRows) {
-        LstSclPrcPrc(window, bar, -1);
-    }
+    TolLstKey(window, kNicOps, character, UInt16(modifiers), rfc->selRow, count);
     WinNicUpdOlyCts(window);
 }
 
@@ -426,11 +363,12 @@ OSStatus NicWhe(WindowRef window, UInt16 axis, SInt32 delta)
     return noErr;
 }
 
-void NicSlt(WinNicRfc *rfc)
+void NicSlt(WinRfc *rfc)
 {
-    WinRfc &r = rfc->rfc;
+    WinRfc &r = *rfc;
     WinLst &l = r.lst;
     LstNavLstSet(l);
+    l.headHeight = kNicHedHgt;
     l.drawRow = NicLstDrwEmt;
     r.update = NicUpd;
     r.content = NicCon;
@@ -447,42 +385,49 @@ void NicSlt(WinNicRfc *rfc)
     r.wheel = NicWhe;
 }
 
-ControlRef NicSclNew(WindowRef window, ConstStr255Param title, ControlRef root)
-{
-    Rect r{0, 0, 16, 16};
-    ControlRef bar = NewControl(window, &r, title, false, 0, 0, 0, scrollBarProc, 0);
-    if (!bar)
-        return nullptr;
-    if ((root && EmbedControl(bar, root) != noErr) || CtlLngAta(bar) != noErr) {
-        DisposeControl(bar);
-        return nullptr;
-    }
-    return bar;
-}
-
 SInt16 NicCtlInt(WindowRef window, WinNicRfc *rfc)
 {
-    if (const SInt16 err = TolLstCtlNew(window, NicDef(), rfc->ctl))
+    if (const SInt16 err = TolLstCtlNew(window, NicDef(), rfc->ctl, Rect{0, 0, 16, 16}))
         return err;
-    static const unsigned char kNone[] = {0};
-    rfc->rfc.lst.vScroll = NicSclNew(window, kNone, rfc->ctl[kTolCtlRot]);
-    if (!rfc->rfc.lst.vScroll)
-        return kErrMemory;
-    rfc->adrScl = NicSclNew(window, kNicAdrSclTtl, rfc->ctl[kTolCtlRot]);
+    rfc->adrScl = TolLstSclNew(window, rfc->ctl[kTolCtlRot], Rect{0, 0, 16, 16}, kNicAdrSclTtl);
     return rfc->adrScl ? 0 : kErrMemory;
 }
 
-WindowRef NicNewFal(WindowRef window, void *record, SInt16 err)
+void NicAdd(WindowRef window) { WinNicMnuFleNew(window, nullptr, nullptr); }
+
+void NicMov(WindowRef window, SInt32 row)
 {
-    if (window) {
-        WinNicRls(window);
-        WinClsWin(window);
-    } else {
-        std::free(record);
-    }
-    DlgInfNew(kDlgInfKndCau, err, nullptr);
-    return nullptr;
+    WinNicGet(window)->selEmt = nullptr;  // the panes were stored when the row was pressed
+    WinNicSel(window, row);
+    WinCtlAdjScl(window);
+    LstInt(window);
+    WinNicUpd(window);
+    WinNicDrt();
+    MnuRstNic();
 }
+
+void NicDrgNew(WindowRef window)
+{
+    WinNicRfc *rfc = WinNicGet(window);
+    rfc->drgPan = nullptr;
+    rfc->drgPanTick = 0;
+}
+
+// Text over the panes: the pane under the mouse follows it.
+void NicDrgTxt(WindowRef window, DragTrackingMessage message, DragRef drag)
+{
+    if (message == kDragTrackingInWindow)
+        WinNicDrgHdrWee(window, drag);
+    else if (message == kDragTrackingLeaveWindow)
+        WinNicDrgHdrWeeLve(window, drag);
+}
+
+// Rows move by dragging in the 'Nick' flavor, text drops into the panes.
+const TolLstOps kNicOps = {&kNicWin, NicLst,    NicAdd,  WinNicLstDup, WinNicLstDel, WinNicSel,
+                           NicMov,   NicDrgNew, nullptr, NicDrgTxt,    WinNicRcvHdrWee};
+void NicSlt(WinRfc *rfc);
+const TolWinDef kNicWin = {kWinKndNic, sizeof(WinNicRfc), kWindowGrowDocumentProc, NicSlt, NicCls, FleNicRscRed,
+                           FleNicRscWrt, WinNicWeeKep, WinNicRls, NicClsAft, true, TolLstDrgHdr, TolLstRcvHdr};
 
 void NicHokMnuFleNew(WindowRef window, ConstStr255Param name, const char *address)
 {
@@ -495,52 +440,40 @@ void NicHokMnuFleNew(WindowRef window, ConstStr255Param name, const char *addres
 
 WinNicRfc *WinNicGet(WindowRef window)
 {
-    return window && WinGetKnd(window) == kWinKndNic ? static_cast<WinNicRfc *>(GetWRefCon(window)) : nullptr;
+    return reinterpret_cast<WinNicRfc *>(TolWinRfc(window, kNicWin));
 }
 
 WindowRef WinNicFnd(Boolean front) { return TolWinFnd(kWinKndNic, front); }
 
-void WinNicOpn() { TolWinOpn(kWinKndNic, WinNicNew); }
+void WinNicOpn() { (void)TolWinOpn(kWinKndNic, WinNicNew); }  // a failure has been shown
 
 WindowRef WinNicNew()
 {
-    auto *rfc = static_cast<WinNicRfc *>(WinRfcNew(kWinKndNic, sizeof(WinNicRfc), 0));
+    auto *rfc = static_cast<WinNicRfc *>(TolWinRfcNew(kNicWin));
     if (!rfc)
-        return NicNewFal(nullptr, nullptr, kErrMemory);
-    rfc->rfc.lst.headHeight = kNicHedHgt;
+        return nullptr;
     rfc->panAct = kNicPanNon;
     rfc->selRow = -1;
 
     // The saved place, when it is on screen and tall enough for ten rows.
     const SInt16 minHeight = SInt16(10 * WinBasRowHgt(kWinHgtTol) + kNicHedHgt);
-    Rect bounds{}, user{};
-    SInt32 scroll = 0;
-    const bool saved = FleNicRscRed(&bounds, &user, &scroll);
-    if (!saved || !TolLstPlcOk(bounds, minHeight))
-        bounds = Rect{kTolLstPlcTop, kTolLstPlcLft, SInt16(kTolLstPlcTop + minHeight),
-                      SInt16(kTolLstPlcLft + std::max<SInt16>(kNicDftRgt - kTolLstPlcLft, TolLstCtlWid(NicDef())))};
-    WinSht(&bounds, saved ? &user : nullptr);
-    Str255 title;
-    TolLstStr(title, NicDef(), NicDef().ttlItm);
-    WindowRef window =
-        WinNewWin(&bounds, title, kWindowGrowDocumentProc, reinterpret_cast<WindowRef>(-1), true, rfc);
+    TolWinPlc place = TolWinPlcRed(kNicWin);
+    if (!place.saved || !TolLstPlcOk(place.bounds, minHeight))
+        place.bounds =
+            TolLstPlcDft(std::max<SInt16>(kNicDftRgt - kTolLstPlcLft, TolLstCtlWid(NicDef())), minHeight);
+    WindowRef window = TolLstWinNew(kNicOps, place, rfc);
     if (!window)
-        return NicNewFal(nullptr, rfc, kErrMemory);
-    NicSlt(rfc);
-    SetPortWindowPort(window);
-    WinAccSetUsrStt(window, saved ? &user : &bounds);
-
-    rfc->rfc.lst.container = NicLst();
+        return nullptr;
     rfc->rfc.lst.rowCount = SInt32(PavLstCnt(NicLst()));
     NicLstClcVrw(window, rfc);
     if (const SInt16 err = NicCtlInt(window, rfc))
-        return NicNewFal(window, rfc, err);
+        return TolWinFal(kNicWin, window, err);
     if (const SInt16 err = WinNicWeeInt(window))
-        return NicNewFal(window, rfc, err);
-    NicCtlAdjScl(window, rfc);
+        return TolWinFal(kNicWin, window, err);
+    TolLstSclAdj(window);
     WinNicSel(window, rfc->rfc.lst.rowCount > 0 ? 0 : -1);
-    if (const SInt16 err = WinNicDrgIns(window))
-        return NicNewFal(window, rfc, err);
+    if (const SInt16 err = TolWinDrgIns(kNicWin, window, &kNicOps))
+        return TolWinFal(kNicWin, window, err);
     WinCtlAdjScl(window);
     LstInt(window);
     if (rfc->rfc.lst.rowCount == 0)
@@ -589,8 +522,7 @@ void WinNicCtlHil(WindowRef window, Boolean active)
     WinNicRfc *rfc = WinNicGet(window);
     if (!rfc)
         return;
-    TolLstCtlHil(rfc->ctl, active, rfc->selRow >= 0, true);
-    CtlHil(rfc->rfc.lst.vScroll, active ? kNicHilOn : kNicHilOff);
+    TolLstCtlHil(window, rfc->ctl, active, rfc->selRow >= 0, true);
     CtlHil(rfc->adrScl, active ? kNicHilOn : kNicHilOff);
 }
 
@@ -599,11 +531,7 @@ void WinNicUpd(WindowRef window)
     WinNicRfc *rfc = WinNicGet(window);
     if (!rfc)
         return;
-    SetPortWindowPort(window);
-    RgnHandle visible = NewRgn();
-    GetPortVisibleRegion(GetWindowPort(window), visible);
-    UpdateControls(window, visible);
-    DisposeRgn(visible);
+    TolWinUpdCtl(window);
     LstUpdAllCb(window);
     NicFceDrw(window, rfc);
     WinNicWeeUpd(window);
@@ -633,8 +561,7 @@ void WinNicDrt()
 void WinNicMnuFleNew(WindowRef window, ConstStr255Param name, const char *address)
 {
     if (!window) {
-        WinNicOpn();
-        window = WinNicFnd(false);
+        window = TolWinOpn(kWinKndNic, WinNicNew);
     }
     WinNicRfc *rfc = WinNicGet(window);
     if (!rfc)
@@ -715,7 +642,7 @@ void WinNicLstDel(WindowRef window)
     if (!rfc || !TolLstAsk(NicDef()) || !rfc->selEmt)
         return;
     const SInt32 count = SInt32(PavLstCnt(NicLst()));
-    const SInt32 next = rfc->selRow == count - 1 ? rfc->selRow - 1 : rfc->selRow;
+    const SInt32 next = TolLstDelNxt(rfc->selRow, count);
     CsrSetAlt(kCsrBsy);
     PavLstDel(NicLst(), rfc->selEmt, FleNicFreLstEmt);
     rfc->rfc.lst.rowCount = count - 1;
@@ -735,6 +662,11 @@ void WinNicRls(WindowRef window)
         CtlLngDet(rfc->rfc.lst.vScroll);
         rfc->adrScl = rfc->rfc.lst.vScroll = nullptr;
     }
+}
+
+OSErr WinNicRcvHdr(WindowRef window, void *, DragRef drag)
+{
+    return TolLstRcvHdr(window, const_cast<TolLstOps *>(&kNicOps), drag);
 }
 
 void WinNicHokIns()

@@ -5,6 +5,7 @@
 // Cancel; the list is written by SafSav when the window closes.
 #pragma once
 
+#include "platform/drag/drag.h"
 #include "shell/tool_window_records.h"
 #include "shell/window_base.h"
 
@@ -41,6 +42,9 @@ void WinNicUpd(WindowRef window);
 void WinNicUpdOlyCts(WindowRef window);
 // Marks the nickname list changed.
 void WinNicDrt();
+
+// A drop on the window: a row of its list moved, or text into a pane.
+OSErr WinNicRcvHdr(WindowRef window, void *reference, DragRef drag);
 
 // Frees what the window owns beside its record (the panes, the scroll
 // bars' ranges), as closing does; for a close that saves nothing.

@@ -10,6 +10,7 @@
 #include "shell/window_globals.h"
 #include "store/preferences.h"
 #include "tool_windows/signature_window.h"
+#include "tool_windows/tool_text_panes.h"
 #include "views/separator_drawing.h"
 #include "views/text_hooks.h"
 #include "views/text_view.h"
@@ -18,8 +19,6 @@ namespace {
 
 constexpr SInt16 kSigPanGap = 4;  // between the list's bottom and the pane
 constexpr SInt16 kSigPanMrg = 3;  // the pane's margin to the window's edges
-
-LongRect SigLng(const Rect &r) { return LongRect{r.top, r.left, r.bottom, r.right}; }
 
 // The colour the compose window gives its signature field.
 RGBColor SigTxtCol() { return global_pf2 ? global_pf2->col_cmp[0] : RGBColor{0, 0, 0}; }
@@ -39,22 +38,17 @@ SInt16 WinSigWeeInt(WindowRef window)
     const FntGbl *f = global_fnt[kFntCmp];
     TextFont(f ? f->font : 1);
     TextSize(f && f->size > 0 ? f->size : 12);
-    const LongRect r = SigLng(rfc->paneRct);
-    if (WeeNew(&r, &rfc->pane) != 0)
+    if (TolPanNew(window, rfc->paneRct, true, nullptr, nullptr, &rfc->pane) != 0)
         return kErrMemory;
     WEReference we = rfc->pane;
-    for (SInt16 flag : {weFUndo, weFOutlineHilite, weFDragAndDrop, weFMonoStyled, weFAutoScroll})
-        WEFeatureFlag(flag, weBitSet, we);
+    const LongRect r = TolPanLng(rfc->paneRct);
     WESetDestRect(&r, we);
     // A tab width of 0 in the preferences counts as one character.
     const SInt16 columns = global_prf && global_prf->tab_width > 0 ? global_prf->tab_width : 1;
     WESetTabSize(SInt16(columns * WinBasChrWid(kFntCmp)), we);
     WEInstallTabHooks(we);
     if (global_prf && global_prf->cmp_invisibles)
-        WEInstallShowInvisiblesHook(we);
-    const SRefCon ref = reinterpret_cast<SRefCon>(window);
-    WESetInfo(weRefCon, &ref, we);
-    WeeSetDrgThh(we);
+        (void)WEInstallShowInvisiblesHook(we);  // the marks are left out
     WEDeactivate(we);
     TextFont(1);
     TextSize(12);
@@ -151,15 +145,7 @@ Boolean WinSigWeeClk(WindowRef window, Point where, EventModifiers modifiers)
     WEReference we = rfc->pane;
     if (!IsWindowHilited(window)) {
         // A background window hands over only a drag of its selected text.
-        SInt32 start = 0, end = 0;
-        WEGetSelection(&start, &end, we);
-        RgnHandle hilite = start != end ? WEGetHiliteRgn(start, end, we) : nullptr;
-        const bool inSelection = hilite && PtInRgn(where, hilite);
-        if (hilite)
-            DisposeRgn(hilite);
-        Point global = where;
-        LocalToGlobal(&global);
-        if (!inSelection || !WaitMouseMoved(global))
+        if (!TolPanDrgSel(we, where))
             return true;
     } else {
         WinSigWeeAct(window);

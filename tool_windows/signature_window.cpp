@@ -20,12 +20,11 @@
 #include "shell/window_globals.h"
 #include "shell/window_stand_ins.h"
 #include "store/store_reports.h"
-#include "tool_windows/signature_drag.h"
 #include "tool_windows/signature_names.h"
 #include "tool_windows/signature_pane.h"
 #include "tool_windows/signature_rename.h"
 #include "tool_windows/tool_list_frame.h"
-#include "tool_windows/tool_window_opening.h"
+#include "tool_windows/tool_window_base.h"
 #include "views/control_routines.h"
 #include "views/list_scrolling.h"
 #include "views/list_view.h"
@@ -36,10 +35,11 @@ namespace {
 constexpr SInt16 kSigHedHgt = 26;
 constexpr SInt16 kSigIcn = 219;
 constexpr SInt16 kSigSclWid = 15;  // the scroll bar's column at the right
-constexpr SInt16 kSigHilOn = 0, kSigHilOff = 254;
 constexpr SInt16 kSigCsrIbm = 1;  // the I-beam
 
 const TolLstDef &SigDef() { return *TolLstDefGet(kWinKndSig); }
+extern const TolLstOps kSigOps;
+extern const TolWinDef kSigWin;
 
 PavLst *SigLst() { return global_sig ? global_sig->list : nullptr; }
 
@@ -73,26 +73,6 @@ void SigLstClcVrw(WindowRef window, WinSigRfc *rfc)
     lst.pageRows = rows;
     lst.shownRows = std::min<SInt32>(rows, lst.rowCount);
     lst.rect = Rect{kSigHedHgt, 0, SInt16(kSigHedHgt + rows * WinGetHgt(window)), SInt16(w.right - kSigSclWid)};
-}
-
-void SigCtlAdj(WindowRef window, WinSigRfc *rfc)
-{
-    ControlRef bar = rfc->rfc.lst.vScroll;
-    if (!bar)
-        return;
-    const Rect w = SigPort(window);
-    const Rect want{SInt16(kSigHedHgt - 1), SInt16(w.right - kSigSclWid), SInt16(rfc->rfc.lst.rect.bottom + 1),
-                    SInt16(w.right + 1)};
-    Rect now;
-    GetControlBounds(bar, &now);
-    if (!EqualRect(&now, &want)) {
-        HideControl(bar);
-        SizeControl(bar, SInt16(want.right - want.left), SInt16(want.bottom - want.top));
-        MoveControl(bar, want.left, want.top);
-        InvalWindowRect(window, &now);
-        ShowControl(bar);
-    }
-    WinCtlAdjScl(window);
 }
 
 // The default size: eighty characters of the compose font wide, five rows
@@ -236,7 +216,7 @@ Boolean SigLstClk(WindowRef window, WinSigRfc *rfc, Point where, EventModifiers 
     const Point global = SigGlb(window, where);
     if (WaitMouseMoved(global)) {
         WinSigTicRst(window);
-        if (const SInt16 err = WinSigDrgBgn(window, global))
+        if (const SInt16 err = TolLstDrgBgn(window, SigDef(), rfc->selEmt, row, WinSigSel(rfc)->name, global))
             DlgInfNew(kDlgInfKndCau, err, nullptr);
         return false;
     }
@@ -260,17 +240,9 @@ Boolean SigCon(WindowRef window, ControlRef control, SInt16 part, Point where, E
     WinSigRfc *rfc = WinSigGet(window);
     if (!rfc)
         return true;
-    SetPortWindowPort(window);
-    GlobalToLocal(&where);
-    if (!control)
-        control = FindControlUnderMouse(where, window, &part);
+    control = TolWinConFnd(window, control, &where, &part);
     if (control && (part == kControlButtonPart || part == kControlCheckBoxPart)) {
-        switch (TolLstConBtn(control, where, SigDef())) {
-        case kTolCtlNew: WinSigLstNew(window, nullptr); break;
-        case kTolCtlDup: WinSigLstDup(window); break;
-        case kTolCtlDel: WinSigLstDel(window); break;
-        default: break;
-        }
+        TolLstConBtn(control, where, kSigOps);
         WinSigCtlHil(window, IsWindowHilited(window));
         return true;
     }
@@ -313,33 +285,25 @@ void SigAct(WindowRef window, Boolean active)
         WinSigWeeDea(window);
     WinSigWeeUpd(window);
     InvalWindowRect(window, &rfc->rfc.lst.rect);
-    SigCtlAdj(window, rfc);
+    TolLstSclAdj(window);
     WinSigCtlHil(window, active);
 }
 
-void SigCls(WindowRef window)
+void SigCls(WindowRef window) { TolWinCls(kSigWin, window); }
+
+// What is being edited, into the signature, before the window goes.
+SInt16 SigKep(WindowRef window)
 {
-    WinSigRfc *rfc = WinSigGet(window);
-    if (!rfc)
-        return;
-    ClearKeyboardFocus(window);
-    HideWindow(window);
     WinSigTedCls(window);
     WinSigWeeKep(window);
-    RsmW place{};
-    GetWindowBounds(window, kWindowContentRgn, &place.window);
-    WinAccGetUsrStt(window, &place.user);
-    place.scroll = WinGetSclVal(window);
-    if (const SInt16 err = FleSigRscWrt(&place))
-        DlgInfNew(kDlgInfKndCau, err, nullptr);
-    if (const SInt16 err = WinSigDrgRmv(window))
-        DlgInfNew(kDlgInfKndCau, err, nullptr);
-    WinSigRls(window);
+    return 0;
+}
+
+void SigClsAft()
+{
     global_win->n_sig = 0;
     global_win->tmr_sig_ren = kWinTmrNone;
     WinSigDrt();
-    WinClsWin(window);
-    SafSav();
 }
 
 void SigIdl(WindowRef window)
@@ -358,22 +322,7 @@ void SigIdl(WindowRef window)
 // Up, Down and Tab over the rows.
 void SigLstKey(WindowRef window, WinSigRfc *rfc, SInt16 character, SInt16 modifiers)
 {
-    const SInt32 count = SigCnt();
-    if (count == 0)
-        return;
-    const SInt32 before = rfc->selPos;
-    const SInt32 row = TolLstKeyRow(character, UInt16(modifiers), before, count);
-    WinSigRep(window, row);
-    ControlRef bar = rfc->rfc.lst.vScroll;
-    const SInt32 top = WinGetSclVal(window);
-    if (before < 0 || row == 0 || row == count - 1) {
-        CtlLngSetVal(bar, row == 0 ? 0 : (row == count - 1 ? CtlLngGetMax(bar) : CtlLngGetVal(bar)));
-        LstInt(window);
-    }
-    if (row < WinGetSclVal(window))
-        LstSclPrcPrc(window, bar, 1);
-    else if (row >= top + rfc->rfc.lst.shownRows)
-        LstSclPrcPrc(window, bar, -1);
+    TolLstKey(window, kSigOps, character, UInt16(modifiers), rfc->selPos, SigCnt());
     WinSigUpdOlyCts(window);
 }
 
@@ -458,10 +407,11 @@ Boolean SigMnuSel(WindowRef window, UInt32 command, std::uintptr_t)
     return true;
 }
 
-void SigSlt(WinSigRfc *rfc)
+void SigSlt(WinRfc *rfc)
 {
-    WinRfc &r = rfc->rfc;
+    WinRfc &r = *rfc;
     LstNavLstSet(r.lst);
+    r.lst.headHeight = kSigHedHgt;
     r.lst.drawRow = SigLstDrwEmt;
     r.update = WinSigUpd;
     r.content = SigCon;
@@ -473,38 +423,44 @@ void SigSlt(WinSigRfc *rfc)
     r.menu = SigMnuSel;
 }
 
-SInt16 SigCtlInt(WindowRef window, WinSigRfc *rfc)
+void SigAdd(WindowRef window) { WinSigLstNew(window, nullptr); }
+
+void SigMov(WindowRef window, SInt32 row)
 {
-    if (const SInt16 err = TolLstCtlNew(window, SigDef(), rfc->ctl))
-        return err;
-    Rect r{0, 0, 16, 16};
-    static const unsigned char kNone[] = {0};
-    ControlRef bar = NewControl(window, &r, kNone, false, 0, 0, 0, scrollBarProc, 0);
-    if (!bar)
-        return kErrMemory;
-    if (EmbedControl(bar, rfc->ctl[kTolCtlRot]) != noErr || CtlLngAta(bar) != noErr) {
-        DisposeControl(bar);
-        return kErrMemory;
-    }
-    rfc->rfc.lst.vScroll = bar;
-    return 0;
+    WinSigRep(window, row);
+    WinSigLstAft(window);
+    WinSigUpd(window);
+    WinSigDrt();
+    MnuRstSig();
 }
 
-WindowRef SigNewFal(WindowRef window, void *record, SInt16 err)
+// Drags are taken only while a signature is selected.
+Boolean SigDrgOk(WindowRef window)
 {
-    if (window) {
-        WinSigRls(window);
-        WinClsWin(window);
-    } else {
-        std::free(record);
-    }
-    DlgInfNew(kDlgInfKndCau, err, nullptr);
-    return nullptr;
+    const WinSigRfc *rfc = WinSigGet(window);
+    return rfc && rfc->selEmt;
 }
 
-WindowRef SigFnd(Boolean front) { return TolWinFnd(kWinKndSig, front); }
+// Text dragged over the pane is the text engine's to follow.
+void SigDrgTxt(WindowRef window, DragTrackingMessage message, DragRef drag)
+{
+    WETrackDrag(message, drag, false, WinSigGet(window)->pane);
+}
 
-void SigOpn() { TolWinOpn(kWinKndSig, WinSigNew); }
+OSErr SigDrpTxt(WindowRef window, DragRef drag)
+{
+    if (WEReceiveDrag(drag, false, WinSigGet(window)->pane) != noErr)
+        return dragNotAcceptedErr;
+    WinSigDrt();
+    return noErr;
+}
+
+// Rows move by dragging in the 'Csig' flavor, text drops into the pane.
+const TolLstOps kSigOps = {&kSigWin, SigLst, SigAdd,  WinSigLstDup, WinSigLstDel, WinSigRep,
+                           SigMov,   nullptr, SigDrgOk, SigDrgTxt,    SigDrpTxt};
+void SigSlt(WinRfc *rfc);
+const TolWinDef kSigWin = {kWinKndSig, sizeof(WinSigRfc), kWindowDocumentProc, SigSlt, SigCls, FleSigRscRed,
+                           FleSigRscWrt, SigKep, WinSigRls, SigClsAft, true, TolLstDrgHdr, TolLstRcvHdr};
 
 }  // namespace
 
@@ -512,57 +468,45 @@ void SigOpn() { TolWinOpn(kWinKndSig, WinSigNew); }
 
 WinSigRfc *WinSigGet(WindowRef window)
 {
-    // The shell's stand-in window of this kind is not ours: its slots tell.
-    auto *rfc = window && WinGetKnd(window) == kWinKndSig ? static_cast<WinSigRfc *>(GetWRefCon(window)) : nullptr;
-    return rfc && rfc->rfc.close == SigCls ? rfc : nullptr;
+    return reinterpret_cast<WinSigRfc *>(TolWinRfc(window, kSigWin));
 }
 
 Sig *WinSigSel(const WinSigRfc *rfc) { return rfc ? SigAt(rfc->selEmt) : nullptr; }
 
 WindowRef WinSigNew()
 {
-    auto *rfc = static_cast<WinSigRfc *>(WinRfcNew(kWinKndSig, sizeof(WinSigRfc), 0));
+    auto *rfc = static_cast<WinSigRfc *>(TolWinRfcNew(kSigWin));
     if (!rfc)
-        return SigNewFal(nullptr, nullptr, kErrMemory);
-    rfc->rfc.lst.headHeight = kSigHedHgt;
+        return nullptr;
     rfc->selPos = -1;
     rfc->focus = kSigFocLst;
 
+    // The saved place's corner, at the default size.
     const Rect size = SigDftSiz();
-    Rect bounds{}, user{};
-    SInt32 scroll = 0;
-    const bool saved = FleSigRscRed(&bounds, &user, &scroll);
-    if (saved && TolLstPlcOk(bounds, size.bottom))
-        bounds = Rect{bounds.top, bounds.left, SInt16(bounds.top + size.bottom), SInt16(bounds.left + size.right)};
+    TolWinPlc place = TolWinPlcRed(kSigWin);
+    Rect &b = place.bounds;
+    if (place.saved && TolLstPlcOk(b, size.bottom))
+        b = Rect{b.top, b.left, SInt16(b.top + size.bottom), SInt16(b.left + size.right)};
     else
-        bounds = Rect{kTolLstPlcTop, kTolLstPlcLft, SInt16(kTolLstPlcTop + size.bottom),
-                      SInt16(kTolLstPlcLft + size.right)};
-    WinSht(&bounds, saved ? &user : nullptr);
-    Str255 title;
-    TolLstStr(title, SigDef(), SigDef().ttlItm);
-    WindowRef window = WinNewWin(&bounds, title, kWindowDocumentProc, reinterpret_cast<WindowRef>(-1), true, rfc);
+        b = TolLstPlcDft(size.right, size.bottom);
+    WindowRef window = TolLstWinNew(kSigOps, place, rfc);
     if (!window)
-        return SigNewFal(nullptr, rfc, kErrMemory);
-    SigSlt(rfc);
-    SetPortWindowPort(window);
-    WinAccSetUsrStt(window, saved ? &user : &bounds);
-
-    rfc->rfc.lst.container = SigLst();
+        return nullptr;
     rfc->rfc.lst.rowCount = SigCnt();
     SigLstClcVrw(window, rfc);
-    if (const SInt16 err = SigCtlInt(window, rfc))
-        return SigNewFal(window, rfc, err);
+    if (const SInt16 err = TolLstCtlNew(window, SigDef(), rfc->ctl, Rect{0, 0, 16, 16}))
+        return TolWinFal(kSigWin, window, err);
     if (const SInt16 err = WinSigTedInt(window))
-        return SigNewFal(window, rfc, err);
+        return TolWinFal(kSigWin, window, err);
     if (const SInt16 err = WinSigWeeInt(window))
-        return SigNewFal(window, rfc, err);
+        return TolWinFal(kSigWin, window, err);
     FleSigSel(0);
     rfc->selPos = SigCnt() > 0 ? 0 : -1;
     rfc->selEmt = SigLst() && rfc->selPos == 0 ? SigLst()->head : nullptr;
     if (const SInt16 err = WinSigWeeIntCts(window))
-        return SigNewFal(window, rfc, err);
-    if (const SInt16 err = WinSigDrgIns(window))
-        return SigNewFal(window, rfc, err);
+        return TolWinFal(kSigWin, window, err);
+    if (const SInt16 err = TolWinDrgIns(kSigWin, window, &kSigOps))
+        return TolWinFal(kSigWin, window, err);
     WinSigLstAft(window);
     for (ControlRef c : rfc->ctl)
         if (c)
@@ -581,7 +525,7 @@ void WinSigLstAft(WindowRef window)
         return;
     rfc->rfc.lst.rowCount = SigCnt();
     SigLstClcVrw(window, rfc);
-    SigCtlAdj(window, rfc);
+    TolLstSclAdj(window);
     LstInt(window);
 }
 
@@ -593,16 +537,12 @@ void WinSigRowRct(WindowRef window, SInt32 position, Rect *name, Rect *text)
     if (!rfc || !sig)
         return;
     SetPortWindowPort(window);
-    TolLstNamRct(window, SigDef(), sig->name, name);
+    TolLstRowNamRct(window, SigDef(), sig->name, position, name);
     const std::string line = SigPrv(sig);
     if (!line.empty()) {
         SigLstFnt();
-        *text = SigPrvRct(window, *name, line);
+        *text = SigPrvRct(window, *name, line);  // the list starts at the window's left edge
     }
-    const SInt16 top = SInt16(rfc->rfc.lst.rect.top + (position - WinGetSclVal(window)) * WinGetHgt(window));
-    OffsetRect(name, rfc->rfc.lst.rect.left, top);
-    if (!line.empty())
-        OffsetRect(text, rfc->rfc.lst.rect.left, top);
 }
 
 void WinSigRep(WindowRef window, SInt32 position)
@@ -630,8 +570,7 @@ void WinSigCtlHil(WindowRef window, Boolean active)
     WinSigRfc *rfc = WinSigGet(window);
     if (!rfc)
         return;
-    TolLstCtlHil(rfc->ctl, active, rfc->selPos >= 0, SigCnt() > 1);
-    CtlHil(rfc->rfc.lst.vScroll, active ? kSigHilOn : kSigHilOff);
+    TolLstCtlHil(window, rfc->ctl, active, rfc->selPos >= 0, SigCnt() > 1);
 }
 
 void WinSigUpd(WindowRef window)
@@ -639,11 +578,7 @@ void WinSigUpd(WindowRef window)
     WinSigRfc *rfc = WinSigGet(window);
     if (!rfc)
         return;
-    SetPortWindowPort(window);
-    RgnHandle visible = NewRgn();
-    GetPortVisibleRegion(GetWindowPort(window), visible);
-    UpdateControls(window, visible);
-    DisposeRgn(visible);
+    TolWinUpdCtl(window);
     SigDrwLin(window, rfc);
     LstUpdAllCb(window);
     WinSigTedUpd(window);
@@ -672,8 +607,7 @@ void WinSigDrt()
 void WinSigLstNew(WindowRef window, ConstStr255Param name)
 {
     if (!window) {
-        SigOpn();
-        window = SigFnd(false);
+        window = TolWinOpn(kWinKndSig, WinSigNew);
     }
     WinSigRfc *rfc = WinSigGet(window);
     if (!rfc || !SigLst())
@@ -692,8 +626,7 @@ void WinSigLstNew(WindowRef window, ConstStr255Param name)
     }
     WinSigDrt();
     WinSigLstAft(window);
-    CtlLngSetVal(rfc->rfc.lst.vScroll, CtlLngGetMax(rfc->rfc.lst.vScroll));
-    LstInt(window);
+    TolLstEnd(window);
     WinSigRep(window, SigCnt() - 1);
     WinSigUpd(window);
     WinSigTedOpn(window);
@@ -742,8 +675,7 @@ void WinSigLstDel(WindowRef window)
         return;
     WinSigTicRst(window);
     WinSigTedCls(window);
-    const SInt32 count = SigCnt();
-    const SInt32 next = rfc->selPos == count - 1 ? rfc->selPos - 1 : rfc->selPos;
+    const SInt32 next = TolLstDelNxt(rfc->selPos, SigCnt());
     PavLstEmt *gone = rfc->selEmt;
     rfc->selEmt = nullptr;  // nothing is kept into the freed signature
     rfc->selPos = -1;
@@ -769,10 +701,15 @@ void WinSigRls(WindowRef window)
     rfc->rfc.lst.vScroll = nullptr;
 }
 
+OSErr WinSigRcvHdr(WindowRef window, void *, DragRef drag)
+{
+    return TolLstRcvHdr(window, const_cast<TolLstOps *>(&kSigOps), drag);
+}
+
 void WinSigHokIns()
 {
-    global_sig_hok.opn = SigOpn;
-    global_sig_hok.fnd = SigFnd;
+    global_sig_hok.opn = TolWinOpnHok<kWinKndSig, WinSigNew>;
+    global_sig_hok.fnd = TolWinFndHok<kWinKndSig>;
     global_sig_hok.mnuFleNew = WinSigLstNew;
     global_sig_hok.tedEnt = WinSigTedEnt;
 }

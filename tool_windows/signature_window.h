@@ -7,6 +7,7 @@
 // others of shell/window_stand_ins.h).
 #pragma once
 
+#include "platform/drag/drag.h"
 #include "shell/tool_window_records.h"
 #include "shell/window_base.h"
 #include "store/signatures.h"
@@ -42,6 +43,9 @@ void WinSigDrt();
 void WinSigLstAft(WindowRef window);
 // The rectangles of a row's name and text preview, in window coordinates.
 void WinSigRowRct(WindowRef window, SInt32 position, Rect *name, Rect *text);
+
+// A drop on the window: a row of its list moved, or text into the pane.
+OSErr WinSigRcvHdr(WindowRef window, void *reference, DragRef drag);
 
 // Frees what the window owns beside its record (the pane, the rename field,
 // the scroll range), as closing does; for a close that saves nothing.

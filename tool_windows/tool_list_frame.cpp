@@ -10,12 +10,15 @@
 #include "platform/system/bits.h"
 #include "shell/global_records.h"
 #include "shell/question_dialogs.h"
+#include "shell/scroll_values.h"
 #include "shell/toolbox_wrappers.h"
 #include "shell/window_base.h"
 #include "store/preferences.h"
+#include "store/store_reports.h"
 #include "views/control_routines.h"
 #include "views/icon_plotting.h"
 #include "views/list_drag_feedback.h"
+#include "views/list_scrolling.h"
 #include "views/list_view.h"
 
 namespace {
@@ -69,6 +72,17 @@ const TolLstDef *TolLstDefGet(SInt16 kind)
 
 void TolLstStr(Str255 out, const TolLstDef &def, SInt16 item) { StrGetIdx(out, def.strLst, item); }
 
+WindowRef TolLstWinNew(const TolLstOps &ops, TolWinPlc &place, void *record)
+{
+    const TolLstDef &def = *TolLstDefGet(ops.win->kind);
+    Str255 title;
+    TolLstStr(title, def, def.ttlItm);
+    WindowRef window = TolWinNew(*ops.win, place, title, record);
+    if (window)
+        static_cast<WinRfc *>(record)->lst.container = ops.list();
+    return window;
+}
+
 namespace {
 
 // The title of a strip control and its rectangle after the one before it
@@ -98,7 +112,39 @@ SInt16 TolLstCtlWid(const TolLstDef &def)
     return SInt16(left + 6);
 }
 
-SInt16 TolLstCtlNew(WindowRef window, const TolLstDef &def, ControlRef ctl[kTolCtlCnt])
+ControlRef TolLstSclNew(WindowRef window, ControlRef root, Rect r, ConstStr255Param title)
+{
+    ControlRef bar = TolLstCtlMak(window, root, r, title, 0, 0, 0, scrollBarProc, 0);
+    if (bar && CtlLngAta(bar) != noErr) {
+        DisposeControl(bar);
+        return nullptr;
+    }
+    return bar;
+}
+
+void TolLstSclAdj(WindowRef window)
+{
+    WinLst *lst = LstGet(window);
+    ControlRef bar = lst ? lst->vScroll : nullptr;
+    if (!bar)
+        return;
+    const Rect &l = lst->rect;
+    const Rect want{SInt16(l.top - 1), l.right, SInt16(l.bottom + 1), SInt16(l.right + 16)};
+    Rect now;
+    GetControlBounds(bar, &now);
+    if (!EqualRect(&now, &want)) {
+        const Boolean shown = IsControlVisible(bar);
+        HideControl(bar);
+        SizeControl(bar, SInt16(want.right - want.left), SInt16(want.bottom - want.top));
+        MoveControl(bar, want.left, want.top);
+        InvalWindowRect(window, &now);
+        if (shown)
+            ShowControl(bar);
+    }
+    WinCtlAdjScl(window);
+}
+
+SInt16 TolLstCtlNew(WindowRef window, const TolLstDef &def, ControlRef ctl[kTolCtlCnt], Rect bar)
 {
     if (!ctl[kTolCtlRot] && GetRootControl(window, &ctl[kTolCtlRot]) != noErr &&
         CreateRootControl(window, &ctl[kTolCtlRot]) != noErr)
@@ -130,7 +176,11 @@ SInt16 TolLstCtlNew(WindowRef window, const TolLstDef &def, ControlRef ctl[kTolC
         }
         left = SInt16(r.right + 3);
     }
-    return 0;
+    WinLst *lst = LstGet(window);
+    if (!lst)
+        return kErrMemory;
+    lst->vScroll = TolLstSclNew(window, ctl[kTolCtlRot], bar, nullptr);
+    return lst->vScroll ? 0 : kErrMemory;
 }
 
 void TolLstCtlAdjHed(WindowRef window, ControlRef header)
@@ -148,9 +198,12 @@ void TolLstCtlAdjHed(WindowRef window, ControlRef header)
     MoveControl(header, want.left, want.top);
 }
 
-void TolLstCtlHil(ControlRef ctl[kTolCtlCnt], Boolean active, Boolean selected, Boolean deletable)
+void TolLstCtlHil(WindowRef window, ControlRef ctl[kTolCtlCnt], Boolean active, Boolean selected,
+                  Boolean deletable)
 {
     const SInt16 on = active ? kTolHilOn : kTolHilOff;
+    if (const WinLst *lst = LstGet(window))
+        CtlHil(lst->vScroll, on);
     CtlHil(ctl[kTolCtlHed], on);
     CtlHil(ctl[kTolCtlNew], on);
     CtlHil(ctl[kTolCtlCfm], on);
@@ -158,8 +211,9 @@ void TolLstCtlHil(ControlRef ctl[kTolCtlCnt], Boolean active, Boolean selected, 
     CtlHil(ctl[kTolCtlDel], active && selected && deletable ? kTolHilOn : kTolHilOff);
 }
 
-SInt16 TolLstConBtn(ControlRef control, Point where, const TolLstDef &def)
+SInt16 TolLstConBtn(ControlRef control, Point where, const TolLstOps &ops)
 {
+    const TolLstDef &def = *TolLstDefGet(ops.win->kind);
     if (!control || !TrackControl(control, where, nullptr))
         return 0;
     const auto id = SInt16(GetControlReference(control));
@@ -167,6 +221,13 @@ SInt16 TolLstConBtn(ControlRef control, Point where, const TolLstDef &def)
         const SInt16 value = GetControlValue(control) ? 0 : 1;
         SetControlValue(control, value);
         PavBitTgl(global_prf->bits_b, def.askBit, UInt8(value));
+    }
+    WindowRef window = GetControlOwner(control);
+    switch (id) {
+    case kTolCtlNew: ops.add(window); break;
+    case kTolCtlDup: ops.dup(window); break;
+    case kTolCtlDel: ops.del(window); break;
+    default: break;
     }
     return id >= kTolCtlNew && id <= kTolCtlCfm ? id : 0;
 }
@@ -193,7 +254,7 @@ void TolLstDrwRow(WindowRef window, const TolLstDef &def, SInt16 icon, Boolean s
     IconTransformType transform = selected ? kTransformSelected : kTransformNone;
     if (!active)
         transform = IconTransformType(transform | kTransformDisabled);
-    VwsPltIcnID(&iconRct, kAlignNone, transform, icon);
+    (void)VwsPltIcnID(&iconRct, kAlignNone, transform, icon);  // best-effort drawing
 
     Rect r;
     TolLstNamRct(window, def, name, &r);
@@ -233,6 +294,15 @@ void TolLstNamRct(WindowRef window, const TolLstDef &def, ConstStr255Param name,
     *nameRct = r;
 }
 
+void TolLstRowNamRct(WindowRef window, const TolLstDef &def, ConstStr255Param name, SInt32 row, Rect *nameRct)
+{
+    TolLstNamRct(window, def, name, nameRct);
+    const WinLst *lst = LstGet(window);
+    if (!lst)
+        return;
+    OffsetRect(nameRct, lst->rect.left, SInt16(lst->rect.top + (row - WinGetSclVal(window)) * WinGetHgt(window)));
+}
+
 Boolean TolLstPlcOk(const Rect &saved, SInt16 minHeight)
 {
     Rect screen;
@@ -240,6 +310,20 @@ Boolean TolLstPlcOk(const Rect &saved, SInt16 minHeight)
     return saved.left <= screen.right - 18 && saved.top <= screen.bottom - 20 &&
            saved.bottom - saved.top >= minHeight;
 }
+
+Rect TolLstPlcDft(SInt16 width, SInt16 height)
+{
+    return Rect{kTolLstPlcTop, kTolLstPlcLft, SInt16(kTolLstPlcTop + height), SInt16(kTolLstPlcLft + width)};
+}
+
+void TolLstEnd(WindowRef window)
+{
+    if (WinLst *lst = LstGet(window))
+        CtlLngSetVal(lst->vScroll, CtlLngGetMax(lst->vScroll));
+    LstInt(window);
+}
+
+SInt32 TolLstDelNxt(SInt32 selected, SInt32 count) { return selected == count - 1 ? selected - 1 : selected; }
 
 SInt32 TolLstKeyRow(SInt16 character, UInt16 modifiers, SInt32 selected, SInt32 count)
 {
@@ -257,6 +341,26 @@ SInt32 TolLstKeyRow(SInt16 character, UInt16 modifiers, SInt32 selected, SInt32 
     if (character == 31)
         return selected < 0 ? last : (selected < last ? selected + 1 : selected);
     return selected;
+}
+
+void TolLstKey(WindowRef window, const TolLstOps &ops, SInt16 character, UInt16 modifiers, SInt32 selected,
+               SInt32 count)
+{
+    WinLst *lst = LstGet(window);
+    if (!lst || count <= 0)
+        return;
+    const SInt32 row = TolLstKeyRow(character, modifiers, selected, count);
+    ops.select(window, row);
+    ControlRef bar = lst->vScroll;
+    const SInt32 top = WinGetSclVal(window);
+    if (selected < 0 || row == 0 || row == count - 1) {
+        CtlLngSetVal(bar, row == 0 ? 0 : (row == count - 1 ? CtlLngGetMax(bar) : CtlLngGetVal(bar)));
+        LstInt(window);
+    } else if (row < top) {
+        LstSclPrcPrc(window, bar, 1);
+    } else if (row >= top + lst->shownRows) {
+        LstSclPrcPrc(window, bar, -1);
+    }
 }
 
 SInt32 TolLstMov(PavLst *list, const PavLstEmt *dragged, SInt32 dropRow)
@@ -355,27 +459,109 @@ SInt32 TolLstDrgRow(WindowRef window, DragRef drag, SInt32 count)
     return row < 0 ? 0 : row;
 }
 
-SInt16 TolLstDrgIns(WindowRef window, DragTrackingHandlerUPP track, DragReceiveHandlerUPP receive)
+OSErr TolLstDrgHdr(DragTrackingMessage message, WindowRef window, void *reference, DragRef drag)
 {
-    if (InstallTrackingHandler(track, window, nullptr) != noErr)
-        return kErrDragInstall;
-    if (InstallReceiveHandler(receive, window, nullptr) != noErr) {
-        RemoveTrackingHandler(track, window);
-        return kErrDragInstall;
+    const TolLstOps &ops = *static_cast<const TolLstOps *>(reference);
+    const TolLstDef &def = *TolLstDefGet(ops.win->kind);
+    WinRfc *rfc = TolWinRfc(window, *ops.win);
+    if (!rfc)
+        return noErr;
+    WinLst *lst = &rfc->lst;
+    GrafPtr saved;
+    GetPort(&saved);
+    SetPortWindowPort(window);
+    const Boolean row = lst->dragFlavor == def.flavor;
+    const Boolean text = lst->dragFlavor == kDragFlavorTypeText && ops.dragText;
+    switch (message) {
+    case kDragTrackingEnterHandler:
+        lst->autoScrollTick = 0;
+        lst->dragShown = 0;
+        lst->insertRow = -2;
+        if (ops.dragEnter)
+            ops.dragEnter(window);
+        break;
+    case kDragTrackingEnterWindow: {
+        lst->dragFlavor = 0;
+        SInt16 err = 0;
+        if (!ops.dragTakes || ops.dragTakes(window))
+            lst->dragFlavor = TolLstDrgFlv(drag, def, &err);
+        lst->dragAccepted = lst->dragFlavor == def.flavor || (lst->dragFlavor != 0 && ops.dragText);
+        if (err)
+            DlgInfNew(kDlgInfKndCau, err, nullptr);
+        if (ops.dragText)
+            ops.dragText(window, message, drag);
+        break;
     }
-    return 0;
+    case kDragTrackingInWindow:
+        if (row) {
+            DrgHdrScl(window);
+            DrgHdrSel(window);
+        } else if (text) {
+            ops.dragText(window, message, drag);
+        }
+        break;
+    case kDragTrackingLeaveWindow:
+        if (row && lst->dragShown)
+            DrgHdrDrwLin(window, lst->insertRow);
+        else if (text)
+            ops.dragText(window, message, drag);
+        lst->dragShown = 0;
+        lst->autoScrollTick = 0;
+        lst->insertRow = -2;
+        break;
+    default: break;
+    }
+    SetPort(saved);
+    return noErr;
 }
 
-SInt16 TolLstDrgRmv(WindowRef window, DragTrackingHandlerUPP track, DragReceiveHandlerUPP receive)
+OSErr TolLstRcvHdr(WindowRef window, void *reference, DragRef drag)
 {
-    const OSErr a = RemoveTrackingHandler(track, window);
-    const OSErr b = RemoveReceiveHandler(receive, window);
-    return a || b ? kErrDragRemove : 0;
+    const TolLstOps &ops = *static_cast<const TolLstOps *>(reference);
+    const TolLstDef &def = *TolLstDefGet(ops.win->kind);
+    WinRfc *rfc = TolWinRfc(window, *ops.win);
+    PavLst *list = ops.list();
+    if (!rfc || !list)
+        return dragNotAcceptedErr;
+    WinLst *lst = &rfc->lst;
+    lst->autoScrollTick = 0;
+    HideDragHilite(drag);
+    UInt16 items = 0;
+    if (!lst->dragAccepted || CountDragItems(drag, &items) != noErr)
+        return dragNotAcceptedErr;
+    GrafPtr saved;
+    GetPort(&saved);
+    SetPortWindowPort(window);
+    OSErr result = dragNotAcceptedErr;
+    if (lst->dragFlavor == kDragFlavorTypeText) {
+        if (ops.dropText)
+            result = ops.dropText(window, drag);
+    } else {
+        // Only a row of this list moves, whatever address the drag names.
+        PavLstEmt *dragged = TolLstDrgEmt(drag, def, list);
+        const SInt32 row = TolLstMov(list, dragged, TolLstDrgRow(window, drag, SInt32(PavLstCnt(list))));
+        if (row >= 0) {
+            if (lst->dragShown)
+                DrgHdrDrwLin(window, lst->insertRow);
+            lst->dragShown = 0;
+            ops.moved(window, row);
+            result = noErr;
+        }
+    }
+    SetPort(saved);
+    return result;
 }
 
-SInt16 TolLstDrgBgn(WindowRef window, const TolLstDef &def, PavLstEmt *element, void *container, Rect nameRct,
-                    Rect iconRct, Point start, void (*draw)(void *container, void *element, WindowRef window))
+SInt16 TolLstDrgBgn(WindowRef window, const TolLstDef &def, PavLstEmt *element, SInt32 row, ConstStr255Param name,
+                    Point start)
 {
+    WinLst *lst = LstGet(window);
+    if (!lst || !element)
+        return 0;
+    Rect nameRct, iconRct;
+    TolLstRowNamRct(window, def, name, row, &nameRct);
+    LstIcnRct(&iconRct, window, row);
+    void *container = lst->container;
     InitCursor();
     DragRef drag = nullptr;
     if (NewDrag(&drag) != noErr)
@@ -391,12 +577,7 @@ SInt16 TolLstDrgBgn(WindowRef window, const TolLstDef &def, PavLstEmt *element, 
     RectRgn(icon, &iconRct);
     UnionRgn(shape, icon, shape);
     GWorldPtr world = nullptr;
-    if (!draw)
-        draw = [](void *c, void *e, WindowRef w) {
-            if (WinRfc *rfc = WinRfcGet(w); rfc && rfc->lst.drawRow)
-                rfc->lst.drawRow(c, e, w);
-        };
-    DrgDrwImg(window, &world, shape, container, element, draw);  // shape now global
+    DrgDrwImg(window, &world, shape, container, element, lst->drawRow);  // shape now global
     RgnHandle outline = NewRgn();
     CopyRgn(shape, outline);
     CopyRgn(shape, icon);

@@ -4,13 +4,16 @@
 // rows of an icon and a name, the list keys, reordering by dragging a row, and the
 // window's saved place.  One table row per window says what differs; the
 // window modules keep their own records and call these with their controls
-// (indexed as kTolCtl..., shell/tool_window_records.h).
+// (indexed as kTolCtl..., shell/tool_window_records.h) and a TolLstOps of
+// what they do themselves.  What all tool windows share (making, closing) is
+// tool_windows/tool_window_base.h.
 #pragma once
 
 #include "foundation/lists.h"
 #include "platform/drag/drag.h"
 #include "shell/tool_window_records.h"
 #include "shell/window_base.h"
+#include "tool_windows/tool_window_base.h"
 
 struct TolLstDef {
     SInt16 kind;      // WinKnd
@@ -27,6 +30,25 @@ struct TolLstDef {
 // The rows of the table, by window kind; NULL for another kind.
 const TolLstDef *TolLstDefGet(SInt16 kind);
 
+// What a window of the frame does itself, called by the frame's routines.
+struct TolLstOps {
+    const TolWinDef *win;
+    PavLst *(*list)();              // the store's list the rows show
+    void (*add)(WindowRef window);  // the strip's New, Duplicate and Delete
+    void (*dup)(WindowRef window);
+    void (*del)(WindowRef window);
+    void (*select)(WindowRef window, SInt32 row);  // the row becomes the selected one (-1: none)
+    void (*moved)(WindowRef window, SInt32 row);   // a row was dragged to `row`
+    // Drags: told when one starts over the window (NULL: nothing to do);
+    // whether one is taken now (NULL: always); told of every drag entering
+    // the window and of a text drag moving in it or leaving it, and given a
+    // text drop (both NULL: text is not taken).
+    void (*dragEnter)(WindowRef window);
+    Boolean (*dragTakes)(WindowRef window);
+    void (*dragText)(WindowRef window, DragTrackingMessage message, DragRef drag);
+    OSErr (*dropText)(WindowRef window, DragRef drag);
+};
+
 // A hidden control embedded in `container` (when one is given); NULL when it
 // cannot be made.
 ControlRef TolLstCtlMak(WindowRef window, ControlRef container, Rect r, ConstStr255Param title, SInt16 value,
@@ -38,26 +60,39 @@ SInt16 TolLstTtlWid(ConstStr255Param title);
 // The string list item `item` of the window's list, with the language base.
 void TolLstStr(Str255 out, const TolLstDef &def, SInt16 item);
 
+// The window of `record` at `place` (TolWinNew), titled from its string
+// list, its list's container the store's list; NULL when it cannot be made
+// (shown, the record freed).
+WindowRef TolLstWinNew(const TolLstOps &ops, TolWinPlc &place, void *record);
+
 // Makes the root control (when the window has none), the header strip and the
 // four controls drawn on it (embedded in the root, after the strip, since
 // the window header takes no embedded controls), in the application font at
-// 9 points, hidden.  0, or
-// kErrMemory with what was made left to the window's close.
-SInt16 TolLstCtlNew(WindowRef window, const TolLstDef &def, ControlRef ctl[kTolCtlCnt]);
+// 9 points, then the list's scroll bar at `bar` (the list's vScroll), all
+// hidden.  0, or kErrMemory with what was made left to the window's close.
+SInt16 TolLstCtlNew(WindowRef window, const TolLstDef &def, ControlRef ctl[kTolCtlCnt], Rect bar);
+// A hidden scroll bar at `r` embedded in `root` with a long range attached,
+// titled `title` (NULL: none); NULL when it cannot be made.
+ControlRef TolLstSclNew(WindowRef window, ControlRef root, Rect r, ConstStr255Param title);
+// The list's scroll bar moved beside the list's rectangle when that moved
+// (shown again when it was shown), and its range set.
+void TolLstSclAdj(WindowRef window);
 // The width the strip's controls take, with a margin on the right: the
 // narrowest window that shows them whole.
 SInt16 TolLstCtlWid(const TolLstDef &def);
 // The header strip across the window's top, moved and sized when the window's
 // width changed.
 void TolLstCtlAdjHed(WindowRef window, ControlRef header);
-// Enables the strip in an active window (Duplicate only with a selection,
-// Delete only when `deletable`) and disables it in an inactive one.
-void TolLstCtlHil(ControlRef ctl[kTolCtlCnt], Boolean active, Boolean selected, Boolean deletable);
-// A press on a button or the check box: tracked, and on a release inside, the
-// reference of the button (kTolCtlNew, kTolCtlDup, kTolCtlDel); the check box
-// flips itself and its option bit and answers kTolCtlCfm.  0 for a release
-// outside.
-SInt16 TolLstConBtn(ControlRef control, Point where, const TolLstDef &def);
+// Enables the strip and the list's scroll bar in an active window (Duplicate
+// only with a selection, Delete only when `deletable`) and disables them in
+// an inactive one.
+void TolLstCtlHil(WindowRef window, ControlRef ctl[kTolCtlCnt], Boolean active, Boolean selected,
+                  Boolean deletable);
+// A press on a button or the check box: tracked, and on a release inside a
+// button its action run (ops add, dup, del) and its reference answered
+// (kTolCtlNew, kTolCtlDup, kTolCtlDel); the check box flips itself and its
+// option bit and answers kTolCtlCfm.  0 for a release outside.
+SInt16 TolLstConBtn(ControlRef control, Point where, const TolLstOps &ops);
 // Asks before a deletion when the window's option bit says so; true to go on.
 Boolean TolLstAsk(const TolLstDef &def);
 
@@ -71,6 +106,9 @@ void TolLstDrwRow(WindowRef window, const TolLstDef &def, SInt16 icon, Boolean s
 // The rectangle of a row's name in row coordinates (what TolLstDrwRow
 // paints), for hit tests.
 void TolLstNamRct(WindowRef window, const TolLstDef &def, ConstStr255Param name, Rect *nameRct);
+// The same for the row `row` of the list, in window coordinates; the
+// window's port must be current.
+void TolLstRowNamRct(WindowRef window, const TolLstDef &def, ConstStr255Param name, SInt32 row, Rect *nameRct);
 
 // Whether a saved window rectangle may be used: on the usable screen (its
 // left edge at most 18 short of the right edge, its top at most 20 short of
@@ -78,12 +116,26 @@ void TolLstNamRct(WindowRef window, const TolLstDef &def, ConstStr255Param name,
 Boolean TolLstPlcOk(const Rect &saved, SInt16 minHeight);
 // The default place's top-left corner.
 constexpr SInt16 kTolLstPlcLft = 9, kTolLstPlcTop = 47;
+// The default place of a window `width` by `height`.
+Rect TolLstPlcDft(SInt16 width, SInt16 height);
 
 // The row the arrows and Tab move a single selection to: character 30 up,
 // 31 down, 9 Tab (0x200 in `modifiers`: backwards); `selected` -1 for none.
 // Up from none is the first row, down from none the last; Tab wraps at both
 // ends.  An empty list or another key: `selected` unchanged.
 SInt32 TolLstKeyRow(SInt16 character, UInt16 modifiers, SInt32 selected, SInt32 count);
+// Moves the selection by such a key (ops select) and scrolls the list to
+// show the new row: all the way to an end for the first or last row, or
+// for the first move of none; else a row at a time when it left the page.
+// Nothing for an empty list; the window redraws.
+void TolLstKey(WindowRef window, const TolLstOps &ops, SInt16 character, UInt16 modifiers, SInt32 selected,
+               SInt32 count);
+
+// The list scrolled to its end, after a row was appended.
+void TolLstEnd(WindowRef window);
+// The row selected after the selected row `selected` of `count` is deleted:
+// the one that takes its place, or the one before it at the end.
+SInt32 TolLstDelNxt(SInt32 selected, SInt32 count);
 
 // Moves the element of `list` that a drop names after the row `dropRow`
 // (clamped to the list); answers the moved element's new position, or -1
@@ -101,16 +153,24 @@ FlavorType TolLstDrgFlv(DragRef drag, const TolLstDef &def, SInt16 *err);
 // The row under the drag's mouse, clamped to 0 .. count - 1.
 SInt32 TolLstDrgRow(WindowRef window, DragRef drag, SInt32 count);
 
-// Installs the window's drag tracking and receive handlers, both or
-// neither: 0, or 73.
-SInt16 TolLstDrgIns(WindowRef window, DragTrackingHandlerUPP track, DragReceiveHandlerUPP receive);
-// Removes them: 0, or 74 when either could not be removed.
-SInt16 TolLstDrgRmv(WindowRef window, DragTrackingHandlerUPP track, DragReceiveHandlerUPP receive);
+// The drag handlers of every window of the frame, installed with its
+// TolLstOps as their reference (TolWinDrgIns); nothing for another window.
+// Tracking, in the window's port: on entering the handler the list's drag
+// state is cleared; on entering the window the
+// flavor is taken (TolLstDrgFlv, a failure shown) when the window takes a
+// drag now; a row of the window's flavor scrolls the list at its edges and
+// moves the insertion bar, which is taken away when it leaves.  Text goes
+// to ops dragText.  Always noErr.
+OSErr TolLstDrgHdr(DragTrackingMessage message, WindowRef window, void *ops, DragRef drag);
+// A drop: a row of the window's list moved to the row under the mouse (ops
+// moved), or text given to ops dropText.  noErr, or dragNotAcceptedErr when
+// nothing was taken.
+OSErr TolLstRcvHdr(WindowRef window, void *ops, DragRef drag);
 
-// Drags the row of `element` (its name rectangle `nameRct` and the row's
-// icon rectangle, both in window coordinates) from the global point `start`:
-// one item, the window's flavor carrying the element's address, sender only;
-// the row drawn by `draw` as the drag image (NULL: by the window's own row
-// drawing).  0, or 75 when the drag cannot be made.
-SInt16 TolLstDrgBgn(WindowRef window, const TolLstDef &def, PavLstEmt *element, void *container, Rect nameRct,
-                    Rect iconRct, Point start, void (*draw)(void *container, void *element, WindowRef window));
+// Drags the row `row` of `element` named `name` from the global point
+// `start`: its icon and name as the shape, one item, the window's flavor
+// carrying the element's address, sender only; the row drawn by the list's
+// drawRow as the drag image.  0, or kErrDragItem when the drag cannot be
+// made.
+SInt16 TolLstDrgBgn(WindowRef window, const TolLstDef &def, PavLstEmt *element, SInt32 row, ConstStr255Param name,
+                    Point start);

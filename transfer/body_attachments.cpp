@@ -1,5 +1,6 @@
 #include "transfer/body_attachments.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -8,7 +9,9 @@
 #include "foundation/file_streams.h"
 #include "foundation/japanese_text.h"
 #include "foundation/latin1_text.h"
+#include "foundation/mac_roman_text.h"
 #include "foundation/text_utils.h"
+#include "platform/services/mime_table.h"
 #include "platform/system/date_time.h"
 #include "shell/progress_window.h"
 #include "store/attachment_aliases.h"
@@ -37,6 +40,19 @@ std::string BodHex8(OSType code)
     char text[16];
     std::snprintf(text, sizeof text, "%8.8lX", static_cast<unsigned long>(code));
     return text;
+}
+
+// The x-mac-type and x-mac-creator parameters, each left out when its code
+// is unknown: '????' tells a reader nothing, and a file of the Linux file
+// system has no other.
+std::string BodMacPrm(OSType type, OSType creator)
+{
+    std::string out;
+    if (type != kUnknownType)
+        out += " ; x-mac-type=\"" + BodHex8(type) + "\"";
+    if (creator != kUnknownType)
+        out += " ; x-mac-creator=\"" + BodHex8(creator) + "\"";
+    return out;
 }
 
 // Whether a byte may stand as itself in an RFC 2231 value (attribute-char).
@@ -87,6 +103,9 @@ std::string ThrBodPrmNam(const char *key, const unsigned char *name)
     if (FileNameScript() == smJapanese) {
         charset = "ISO-2022-JP";
         bytes = JisFromSjs(raw);
+    } else if (!MacTxtIssLtn(raw)) {
+        charset = "UTF-8";
+        bytes = MacTxtTooUtf(raw);
     } else {
         bytes = raw;
         LtnMapMacTooLtnPtr(bytes.data(), SInt32(bytes.size()));
@@ -117,6 +136,17 @@ void ThrBodB64_get_datafork_type(OSType type, char *media)
         std::snprintf(media, 64, "application/octet-stream");
 }
 
+void ThrBodB64_get_name_type(const unsigned char *name, char *media)
+{
+    const std::string mime = MimeTypeOfName(std::string_view(reinterpret_cast<const char *>(name + 1), name[0]));
+    // A table's type is a token of printable ASCII; anything else is no type.
+    const bool usable =
+        !mime.empty() && mime.size() < 64 && mime.find('/') != std::string::npos &&
+        std::all_of(mime.begin(), mime.end(), [](char c) { return c > 0x20 && c < 0x7F && c != ';' && c != '"'; });
+    if (usable)
+        std::snprintf(media, 64, "%s", mime.c_str());
+}
+
 SInt16 ThrBodB64(WindowRef window, const FSSpec *file, Boolean singleOnly)
 {
     const SndMsg *msg = ThrSndMsg(window);
@@ -129,7 +159,7 @@ SInt16 ThrBodB64(WindowRef window, const FSSpec *file, Boolean singleOnly)
         type = info.fdType;
         creator = info.fdCreator;
     }
-    const std::string mac = " ; x-mac-type=\"" + BodHex8(type) + "\" ; x-mac-creator=\"" + BodHex8(creator) + "\"";
+    const std::string mac = BodMacPrm(type, creator);
     const std::string name = ThrBodPrmNam("name", file->name);
     const std::string filename = ThrBodPrmNam("filename", file->name);
     char inner[kTxtBndMax + 16];
@@ -163,7 +193,10 @@ SInt16 ThrBodB64(WindowRef window, const FSSpec *file, Boolean singleOnly)
     }
     char media[64];
     ThrBodB64_get_datafork_type(type, media);
-    const char *disposition = !appleDouble && FleIssImg(type, false) ? "inline" : "attachment";
+    if (type == kUnknownType)
+        ThrBodB64_get_name_type(file->name, media);
+    const bool image = std::strncmp(media, "image/", 6) == 0;
+    const char *disposition = !appleDouble && image ? "inline" : "attachment";
     const std::string head = (appleDouble ? std::string("--") + inner + "\r\n" : std::string()) +
                              "Content-Type: " + media + " ;\r\n " + name + mac +
                              "\r\nContent-Transfer-Encoding: base64\r\nContent-Disposition: " + disposition + " ; " +
@@ -175,7 +208,7 @@ SInt16 ThrBodB64(WindowRef window, const FSSpec *file, Boolean singleOnly)
     if (!err)
         err = FleEncB64Frk(window, fork, enc);
     FleEncFre(enc);
-    PavFioCls(fork);
+    (void)PavFioCls(fork);  // a read stream: nothing to lose
     if (!err && appleDouble)
         err = BodSnd(window, std::string("--") + inner + "--\r\n");
     return err;

@@ -30,6 +30,10 @@ std::string ThrBodPrmNam(const char *key, const unsigned char *name);
 // types, "image/" and the four characters for the other picture types,
 // "application/octet-stream" for the rest.  `media` holds 64 bytes.
 void ThrBodB64_get_datafork_type(OSType type, char *media);
+// The media type of a file that has no file type (a file of the Linux file
+// system): what the system's MIME table gives its name's extension; `media`
+// (64 bytes) is left as it is when the table knows none.
+void ThrBodB64_get_name_type(const unsigned char *name, char *media);
 
 // One file as a base64 part, or (unless singleOnly) as AppleDouble when it
 // has a resource fork.  0, 5 when a fork cannot be opened (the file's name

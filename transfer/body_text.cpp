@@ -7,6 +7,7 @@
 #include "foundation/error_codes.h"
 #include "foundation/japanese_text.h"
 #include "foundation/latin1_text.h"
+#include "foundation/mac_roman_text.h"
 #include "foundation/mime_codecs.h"
 #include "foundation/text_utils.h"
 #include "platform/memory/memory.h"
@@ -74,10 +75,14 @@ std::string BodTxtLin(std::string_view text, const BodTxtFmt *format)
     std::string wire;
     if (format->charset == kSndChrJpn) {
         wire = JisFromSjs(line);
-    } else if (format->eightBit) {
-        LtnMapMacTooLtnPtr(line.data(), n);
-        wire.resize(size_t(3 * n + 3 * (3 * n / 70 + 2)));
-        wire.resize(size_t(QupEnc(line.data(), wire.data(), n)));
+    } else if (format->eightBit || format->charset == kSndChrUtf) {
+        if (format->charset == kSndChrUtf)
+            line = MacTxtTooUtf(line);
+        else
+            LtnMapMacTooLtnPtr(line.data(), n);
+        const SInt32 m = SInt32(line.size());
+        wire.resize(size_t(3 * m + 3 * (3 * m / 70 + 2)));
+        wire.resize(size_t(QupEnc(line.data(), wire.data(), m)));
         return wire;  // soft breaks keep its lines short
     } else {
         wire = std::move(line);
@@ -117,6 +122,19 @@ SInt16 ThrBodTxtWir(const char *text, SInt32 length, const BodTxtFmt *format, Ha
     return 0;
 }
 
+Boolean ThrBodTxtIssUtf(const Weg *doc)
+{
+    if (TxtScpTwoByte())
+        return false;
+    for (SInt16 kind : {kWegBody, kWegFooter}) {
+        const WegEmt *e = FleWegFndBid(doc, kind);
+        Handle h = e ? FleWegGetTxt(e) : nullptr;
+        if (h && *h && !MacTxtIssLtn(std::string_view(*h, size_t(GetHandleSize(h)))))
+            return true;
+    }
+    return false;
+}
+
 SInt16 ThrBodTxt(WindowRef window, const char *text, SInt32 length)
 {
     const SndMsg *msg = ThrSndMsg(window);
@@ -142,7 +160,7 @@ SInt16 ThrBodTxtHed(WindowRef window)
         return 0;
     if (SInt16 err = ThrBodBnd(window, false))
         return err;
-    const bool qp = msg->charset != kSndChrJpn && msg->eightBit;
+    const bool qp = msg->charset != kSndChrJpn && (msg->eightBit || msg->charset == kSndChrUtf);
     const std::string head = std::string("Content-Type:text/plain; charset=\"") +
                              ThrCmdSndChrNam(msg->charset, msg->eightBit) +
                              "\"\r\nContent-Transfer-Encoding: " + (qp ? "quoted-printable" : "7bit") + "\r\n\r\n";

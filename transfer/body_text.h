@@ -1,6 +1,6 @@
 // The text of an outgoing message: the body and then the footer, line by
 // line in the wire form of the message's character set (US-ASCII as it is,
-// ISO-8859-1 quoted-printable, or ISO-2022-JP), tabs expanded when the
+// ISO-8859-1 or UTF-8 quoted-printable, or ISO-2022-JP), tabs expanded when the
 // preferences ask for it, leading dots doubled, every line ended by CR LF.
 // Embedded-object markers never go out, and no line sent is longer than
 // kBodLinMax octets.
@@ -14,7 +14,7 @@ constexpr SInt32 kBodLinMax = 998;
 
 // How a text goes on the wire.
 struct BodTxtFmt {
-    SInt16 charset;    // kSndChrLtn or kSndChrJpn
+    SInt16 charset;    // kSndChrLtn, kSndChrJpn or kSndChrUtf (quoted-printable)
     Boolean eightBit;  // Latin: quoted-printable ISO-8859-1
     UInt8 expandTabs;  // 0: tabs stay
     UInt8 tabWidth;    // 0 expands nothing
@@ -27,6 +27,11 @@ struct BodTxtFmt {
 // back to ASCII before the break and on again after it).  0 or 48 (*wire
 // NULL).
 SInt16 ThrBodTxtWir(const char *text, SInt32 length, const BodTxtFmt *format, Handle *wire);
+
+// Whether the message's text (its body and footer, Mac Roman) holds a
+// character that ISO-8859-1 has no place for, so that it goes out in UTF-8.
+// Never in a two-byte script, whose text is Shift_JIS.
+Boolean ThrBodTxtIssUtf(const Weg *doc);
 
 // Sends the wire form of the text over the job's connection, with progress.
 // 0, 48 or the network's code.

@@ -66,7 +66,7 @@ bool ThrCmdGarIssSam(Toc *toc, const std::vector<GarPln> &plan)
 // Copies length bytes from src at offset to the end of dst.
 SInt16 ThrCmdGarCpyRng(PavFio *src, PavFio *dst, UInt32 offset, UInt32 length, UInt8 *buffer)
 {
-    PavFioFrh(src);
+    (void)PavFioFrh(src);  // a read stream: only the read-ahead goes
     if (PavFioSek(src, fsFromStart, SInt32(offset)) != noErr)
         return kErrRead;
     while (length > 0) {
@@ -144,7 +144,7 @@ SInt16 ThrCmdGar(ThrJobWlk *walk, Toc *toc)
         return ThrCmdGarRptErr(PavFioOpnCod(kErrOpenRead));
     PavFio *dst = FleGarOpn();
     if (!dst) {
-        PavFioCls(src);
+        (void)PavFioCls(src);  // a read stream: nothing to lose
         return ThrCmdGarRptErr(PavFioOpnCod(kErrOpenWrite));
     }
     std::vector<GarPln> plan = ThrCmdGarPlnMak(toc);
@@ -163,17 +163,17 @@ SInt16 ThrCmdGar(ThrJobWlk *walk, Toc *toc)
         if (walk)
             ThrJobWlkStp(walk);
     }
-    PavFioCls(src);
+    (void)PavFioCls(src);  // a read stream: nothing to lose
     // Nothing may yield from here to the end: the table is checked, the new
     // pair installed and the offsets switched in one step.
     if (!err && (!ThrCmdGarIssSam(toc, plan) || FleMsgFioLen(toc) != before)) {
         // Changed while copying: tried again by the next compaction.
-        PavFioCls(dst);
+        (void)PavFioCls(dst);  // the copy is thrown away
         FleGarRcv();
         return 0;
     }
     if (err) {
-        PavFioCls(dst);
+        (void)PavFioCls(dst);  // already failing: that error is answered
         FleGarRcv();
         Str63 name;
         FleTocFilNam(toc, 0, name);

@@ -6,7 +6,6 @@
 
 #include "foundation/word_lists.h"
 #include "shell/cursor_region.h"
-#include "shell/finder_info.h"
 #include "shell/job_stand_ins.h"
 #include "store/accounts.h"
 #include "store/document_completion.h"
@@ -20,6 +19,7 @@
 #include "store/templates.h"
 #include "store/toc_lookups.h"
 #include "transfer/compose_window_hooks.h"
+#include "transfer/forward_attachments.h"
 
 namespace {
 
@@ -55,10 +55,7 @@ const FSSpec *CmdCmpGen_alias(const Mbx *mailbox, unsigned bit)
     static FSSpec resolved;
     if (!mailbox || bit < 1 || bit > 4 || !FleMbxFlgTst(mailbox, bit) || !mailbox->tep[bit - 1])
         return nullptr;
-    FSSpec standard;
-    if (!FleTepSpc(kTepNml, &standard))
-        return nullptr;
-    if (FdrAliRso(&resolved, &standard, reinterpret_cast<AliasHandle>(mailbox->tep[bit - 1])) != noErr)
+    if (FleTepAliRso(&resolved, reinterpret_cast<AliasHandle>(mailbox->tep[bit - 1])) != noErr)
         return nullptr;
     return &resolved;
 }
@@ -185,6 +182,9 @@ SInt16 CmdCmpGen(Weg *doc, TocSmr *source, SInt16 kind, const char *address, Han
         quote = nullptr;
         if (!err)
             account = CmdCmpGen_get_from_aco(source);
+        // The text alone would lose what the message carries.
+        if (!err)
+            err = CmdCmpFwdAta(doc, source);
         break;
     case kCmpSag:
         if (source && source->owner && source->owner->mbx && source->owner->mbx->id == kMbxIdnDraft) {
@@ -212,6 +212,7 @@ SInt16 CmdCmpGen(Weg *doc, TocSmr *source, SInt16 kind, const char *address, Han
             } else if (body && FleWegOptFlgBitTst(body, kWegFlgFwd)) {
                 pending = kSmrFwdPnd;
                 marking = kRfmFwd;
+                err = CmdCmpFwdAta(doc, source);
             }
         }
         break;

@@ -37,8 +37,7 @@ SInt16 WinWrtHokMnuFleSavSav(Weg *doc, TocSmr *smr, UInt16 mode, const FSSpec *t
     return global_cmd_wrt_hok.mnuFleSavSav ? global_cmd_wrt_hok.mnuFleSavSav(doc, smr, mode, tpl) : kErrWrite;
 }
 
-void WinWrtHokSavBsm(const TocSmr *smr, UInt8 markChanged)
+SInt16 WinWrtHokSavBsm(const TocSmr *smr, UInt8 markChanged)
 {
-    if (global_cmd_wrt_hok.savBsm)
-        global_cmd_wrt_hok.savBsm(smr, markChanged);
+    return global_cmd_wrt_hok.savBsm ? global_cmd_wrt_hok.savBsm(smr, markChanged) : 0;
 }

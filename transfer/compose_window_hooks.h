@@ -19,7 +19,7 @@ struct CmdWrtHok {
     void (*tolDelToc)(PavQdrEmt *element, UInt8 freeSummary);                          // WinWrtTolDelToc
     SInt16 (*mnuFleSav)(WindowRef window);                                             // WinWrtMnuFleSav
     SInt16 (*mnuFleSavSav)(Weg *doc, TocSmr *smr, UInt16 mode, const FSSpec *tpl);     // WinWrtMnuFleSavSav
-    void (*savBsm)(const TocSmr *smr, UInt8 markChanged);                              // WinWrtSavBsm
+    SInt16 (*savBsm)(const TocSmr *smr, UInt8 markChanged);                            // WinWrtSavBsm
 };
 extern CmdWrtHok global_cmd_wrt_hok;
 
@@ -30,4 +30,4 @@ void WinWrtHokCls(WindowRef window);
 void WinWrtHokTolDelToc(PavQdrEmt *element, UInt8 freeSummary);
 SInt16 WinWrtHokMnuFleSav(WindowRef window);
 SInt16 WinWrtHokMnuFleSavSav(Weg *doc, TocSmr *smr, UInt16 mode, const FSSpec *tpl);
-void WinWrtHokSavBsm(const TocSmr *smr, UInt8 markChanged);
+SInt16 WinWrtHokSavBsm(const TocSmr *smr, UInt8 markChanged);

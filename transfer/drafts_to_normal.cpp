@@ -83,7 +83,7 @@ bool MbxFilCpySkp(ConstStr255Param from, UInt32 skip, Str255 kept)
         }
     }
     if (src)
-        PavFioCls(src);
+        (void)PavFioCls(src);  // a read stream: nothing to lose
     if (dst)
         ok = FleMsgIncTmpEnd(dst, 0) == 0 && ok;
     if (!ok) {

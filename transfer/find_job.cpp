@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <strings.h>
 #include <vector>
 
+#include "foundation/error_codes.h"
 #include "foundation/text_search.h"
 #include "foundation/text_utils.h"
 #include "shell/progress_window.h"
@@ -16,6 +18,7 @@
 #include "shell/window_stand_ins.h"
 #include "store/mailboxes.h"
 #include "store/message_files.h"
+#include "store/store_reports.h"
 #include "store/summary_hashes.h"
 #include "store/toc_loading.h"
 #include "store/toc_lookups.h"
@@ -37,10 +40,14 @@ bool ThrCmdFndSmr_open(TocSmr *smr, FndDat *request, bool body)
         ThrCmdFndCls(request);
         request->fio = FleMsgFioOpnBid(smr->owner, 0);
         request->fioToc = smr->owner;
+        // A file that could not be opened for want of memory would drop the
+        // message from the result unseen: the walk is ended instead.
+        if (!request->fio && PavFioOpnErr() == memFullErr)
+            throw std::bad_alloc();
     }
     if (!request->fio)
         return false;
-    PavFioFrh(request->fio);
+    (void)PavFioFrh(request->fio);  // a read stream: only the read-ahead goes
     return PavFioSek(request->fio, fsFromStart, SInt32(smr->off + (body ? smr->head : 0))) == noErr;
 }
 
@@ -93,7 +100,7 @@ bool ThrCmdFndSmr_fail_one_word(TocSmr *smr, FndDat *request, const char *word)
         const OSErr err = PavFioRed(request->fio, &n, request->buffer);
         if (err != noErr && err != eofErr) {
             // A block that cannot be read is passed over.
-            PavFioFrh(request->fio);
+            (void)PavFioFrh(request->fio);  // a read stream: only the read-ahead goes
             n = amount < kFndBlk ? amount : kFndBlk;
             amount -= n;
             matched = 0;
@@ -193,7 +200,7 @@ void *ThrCmdFnd(void *param)
 void ThrCmdFndCls(FndDat *request)
 {
     if (request->fio)
-        PavFioCls(request->fio);
+        (void)PavFioCls(request->fio);  // a read stream: nothing to lose
     request->fio = nullptr;
     request->fioToc = nullptr;
 }
@@ -217,7 +224,9 @@ bool ThrCmdFndSmr(TocSmr *smr, FndDat *request)
     return !(words && ThrCmdFndSmr_fail_word(smr, request));
 }
 
-bool ThrCmdFndSng_do_walk(ThrJobWlk *walk, Toc *toc, UInt16 mbxId, FndDat *request, Toc *result)
+namespace {
+
+bool ThrCmdFndSng_do_walk_core(ThrJobWlk *walk, Toc *toc, UInt16 mbxId, FndDat *request, Toc *result)
 {
     // The messages in file order, taken once: asking the tree for the next
     // offset at every step would cost a walk of the whole tree per message.
@@ -240,12 +249,30 @@ bool ThrCmdFndSng_do_walk(ThrJobWlk *walk, Toc *toc, UInt16 mbxId, FndDat *reque
         auto *smr = node && node->element ? static_cast<TocSmr *>(node->element->data) : nullptr;
         if (!smr || smr->smr_id != d.id)
             continue;
-        if (ThrCmdFndSmr(smr, request) && FleTocCat(result, smr, 0) == 0)
+        if (ThrCmdFndSmr(smr, request)) {
+            // A match that cannot be listed ends the search: the result
+            // would silently lack it.
+            if (FleTocCat(result, smr, 0) != 0)
+                throw std::bad_alloc();
             FleTocEmtHshCat(result, result->tree, result->tree->tail);
+        }
         if (walk && ThrJobWlkStp(walk))
             return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool ThrCmdFndSng_do_walk(ThrJobWlk *walk, Toc *toc, UInt16 mbxId, FndDat *request, Toc *result)
+{
+    try {
+        return ThrCmdFndSng_do_walk_core(walk, toc, mbxId, request, result);
+    } catch (const std::bad_alloc &) {
+        // The matches listed so far are kept and shown.
+        DlgInfNew(kDlgInfKndStp, kErrMemory, nullptr);
+        return false;
+    }
 }
 
 void ThrCmdFndSng_do_multi(ThrJobWlk *walk, Toc *toc, FndDat *request, Toc *result)

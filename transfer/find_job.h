@@ -39,12 +39,15 @@ void CmdFnd(FndDat *request);
 
 // Whether the summary meets every condition set in the request (a row for a
 // sub-mailbox never does); opens message files through the request.
+// Throws std::bad_alloc when a message file cannot be opened for want of
+// memory (the walk below catches it).
 bool ThrCmdFndSmr(TocSmr *smr, FndDat *request);
 
 // Walks one table by rising file offset (restricted to the mailbox id unless
 // 0), appending each summary that passes to the result table, yielding
 // through `walk` (none: no yields).  A summary deleted meanwhile is passed
-// over.  False when the walk was cancelled.
+// over.  False when the walk was cancelled, or ended for want of memory
+// (reported with the stop alert; the matches listed so far stay).
 bool ThrCmdFndSng_do_walk(ThrJobWlk *walk, Toc *toc, UInt16 mbxId, FndDat *request, Toc *result);
 
 // Walks a virtual table (Entire, Unread, JustRcvd) mailbox by mailbox, in

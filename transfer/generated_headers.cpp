@@ -41,7 +41,7 @@ SInt16 AddField(Weg *doc, SInt16 kind, const std::string &value)
 
 const char *ThrCmdSndChrNam(SInt16 charset, Boolean eightBit)
 {
-    return charset == 2 ? "ISO-2022-JP" : charset == 1 && eightBit ? "ISO-8859-1" : "US-ASCII";
+    return charset == 2 ? "ISO-2022-JP" : charset == 3 ? "UTF-8" : charset == 1 && eightBit ? "ISO-8859-1" : "US-ASCII";
 }
 
 void ThrCmdSndHedDel(Weg *doc)

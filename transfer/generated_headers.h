@@ -20,12 +20,12 @@ constexpr SInt16 kGenFromCts = 9;
 struct GenMsg {
     Boolean attachments;  // the text holds attachments (empty files too)
     Boolean eightBit;     // the text holds bytes of 0x80 or more
-    SInt16 charset;       // 1 Latin, 2 Japanese
+    SInt16 charset;       // 1 Latin, 2 Japanese, 3 UTF-8 (8-bit as well)
     const char *mailer;   // the X-Mailer value; NULL or empty: no line
 };
 
-// The charset name of a text: "ISO-2022-JP" for charset 2, "ISO-8859-1" for
-// an 8-bit charset 1, else "US-ASCII".
+// The charset name of a text: "ISO-2022-JP" for charset 2, "UTF-8" for 3,
+// "ISO-8859-1" for an 8-bit charset 1, else "US-ASCII".
 const char *ThrCmdSndChrNam(SInt16 charset, Boolean eightBit);
 // Removes the generated fields (the first element of each of their kinds).
 void ThrCmdSndHedDel(Weg *doc);

@@ -1,8 +1,11 @@
 #include "transfer/header_words.h"
 
 #include <algorithm>
+#include <string_view>
+#include <vector>
 
 #include "foundation/latin1_text.h"
+#include "foundation/mac_roman_text.h"
 #include "store/attachment_encoders.h"
 #include "transfer/jis_pieces.h"
 
@@ -10,6 +13,7 @@ namespace {
 
 constexpr char kLtnOpener[] = "=?ISO-8859-1?Q?";
 constexpr char kJisOpener[] = "=?ISO-2022-JP?B?";
+constexpr char kUtfOpener[] = "=?UTF-8?Q?";
 constexpr char kCloser[] = "?=";
 constexpr size_t kHedLinLen = 76;  // a header line holding encoded words
 
@@ -37,25 +41,36 @@ size_t HedRoom(std::string *out, size_t overhead, size_t need)
     return column + overhead < kHedLinLen ? kHedLinLen - column - overhead : 0;
 }
 
-// A run (Mac Roman) as Q words separated by folds.
-void HedWrdLtn(std::string text, std::string *out)
+// A run as Q words of the opener's charset separated by folds: `chars`
+// holds each character's bytes in that charset, and no word splits one.
+void HedWrdQup(const std::vector<std::string> &chars, const std::string &opener, std::string *out)
 {
     static const char hex[] = "0123456789ABCDEF";
-    LtnMapMacTooLtnPtr(text.data(), SInt32(text.size()));
-    const size_t overhead = (sizeof kLtnOpener - 1) + (sizeof kCloser - 1);
+    const size_t overhead = opener.size() + (sizeof kCloser - 1);
     const size_t full = kHedWrdMax - overhead;
-    auto encoded = [](UInt8 c) {
-        return c == ' '      ? std::string("_")
-               : IsQPlain(c) ? std::string(1, char(c))
-                             : std::string{'=', hex[c >> 4], hex[c & 15]};
+    auto encoded = [](const std::string &bytes) {
+        std::string q;
+        for (char ch : bytes) {
+            const UInt8 c = UInt8(ch);
+            q += c == ' '      ? std::string("_")
+                 : IsQPlain(c) ? std::string(1, char(c))
+                               : std::string{'=', hex[c >> 4], hex[c & 15]};
+        }
+        return q;
     };
     // The run starts a continuation line when its first word (or a dozen
     // characters of it) would not fit on this one.
-    size_t first = 0;
-    for (size_t i = 0; i < text.size() && text[i] != ' '; i++)
-        first += encoded(UInt8(text[i])).size();
+    size_t first = 0, widest = 0;
+    bool firstWord = true;
+    for (const std::string &ch : chars) {
+        const size_t size = encoded(ch).size();
+        widest = std::max(widest, size);
+        firstWord = firstWord && ch != " ";
+        if (firstWord)
+            first += size;
+    }
     size_t room = std::min(full, HedRoom(out, overhead, std::min(std::max<size_t>(first, 12), full)));
-    if (room < 3)
+    if (room < widest)  // not even one character fits here
         room = full;
     std::string word;
     bool folded = false;
@@ -65,12 +80,12 @@ void HedWrdLtn(std::string text, std::string *out)
         if (folded)
             *out += '\r';  // a fold between two words of the run
         folded = true;
-        *out += kLtnOpener + word + kCloser;
+        *out += opener + word + kCloser;
         word.clear();
         room = full;
     };
-    for (char ch : text) {
-        const std::string one = encoded(UInt8(ch));
+    for (const std::string &ch : chars) {
+        const std::string one = encoded(ch);
         if (word.size() + one.size() > room) {
             // Split after the word's last blank when it has one: readers
             // that treat each encoded word of a name as a word of its own
@@ -84,6 +99,32 @@ void HedWrdLtn(std::string text, std::string *out)
         word += one;
     }
     flush();
+}
+
+// A run (Mac Roman) as ISO-8859-1 Q words.
+void HedWrdLtn(std::string text, std::string *out)
+{
+    LtnMapMacTooLtnPtr(text.data(), SInt32(text.size()));
+    std::vector<std::string> chars;
+    chars.reserve(text.size());
+    for (char c : text)
+        chars.emplace_back(1, c);
+    HedWrdQup(chars, kLtnOpener, out);
+}
+
+// A run (Mac Roman) as ISO-8859-1 Q words when that charset holds all of
+// it, else as UTF-8 Q words.
+void HedWrdMac(std::string text, std::string *out)
+{
+    if (MacTxtIssLtn(text)) {
+        HedWrdLtn(std::move(text), out);
+        return;
+    }
+    std::vector<std::string> chars;
+    chars.reserve(text.size());
+    for (char c : text)
+        chars.push_back(MacTxtTooUtf(std::string_view(&c, 1)));
+    HedWrdQup(chars, kUtfOpener, out);
 }
 
 // A run (ISO-2022-JP) as B words separated by folds, each word's bytes
@@ -244,9 +285,9 @@ std::string HedVal(const std::string &value, bool address, size_t name, bool (*s
 
 }  // namespace
 
-std::string ThrCmdSndMimLtn(const std::string &value, bool address, size_t name)
+std::string ThrCmdSndMimLtn(const std::string &value, bool address, size_t name, bool unicode)
 {
-    return HedVal(value, address, name, IsHigh, HedWrdLtn);
+    return HedVal(value, address, name, IsHigh, unicode ? HedWrdMac : HedWrdLtn);
 }
 
 std::string ThrCmdSndMimJis(const std::string &value, bool address, size_t name)

@@ -1,5 +1,6 @@
 // Encoded words of outgoing header values (RFC 2047): ISO-8859-1 Q words of
-// Latin text and ISO-2022-JP B words of Japanese text.  Each run of
+// Latin text (UTF-8 Q words for a run that ISO-8859-1 cannot hold) and
+// ISO-2022-JP B words of Japanese text.  Each run of
 // blank-separated words that needs encoding (8-bit bytes in Latin text,
 // two-byte runs in Japanese, and typed text that readers would take for an
 // encoded word) becomes encoded words as a whole, so that every
@@ -16,12 +17,15 @@
 // Longest encoded word written, "=?" through "?=".
 constexpr size_t kHedWrdMax = 75;
 
-// The value (Mac Roman, CR between lines) with its Latin runs as Q words; a
-// value without 8-bit bytes or "=?" comes back unchanged.  `address`: the
-// value is a list of addresses, whose quoted strings and comments are words
-// of their own.  `name`: the width of the field's name and the blank after
-// it, which its first line starts with.
-std::string ThrCmdSndMimLtn(const std::string &value, bool address, size_t name);
+// The value (CR between lines) with its Latin runs as Q words; a value
+// without 8-bit bytes or "=?" comes back unchanged.  `address`: the value is
+// a list of addresses, whose quoted strings and comments are words of their
+// own.  `name`: the width of the field's name and the blank after it, which
+// its first line starts with.  `unicode`: the value is Mac Roman, and a run
+// with a character beyond ISO-8859-1 goes as UTF-8 words, no word splitting
+// a character; otherwise (the Shift_JIS of a two-byte script) every run is
+// mapped byte by byte to ISO-8859-1.
+std::string ThrCmdSndMimLtn(const std::string &value, bool address, size_t name, bool unicode);
 // The value (ISO-2022-JP, CR between lines) with its runs holding escape
 // sequences as B words; a plain ASCII value without "=?" comes back
 // unchanged.

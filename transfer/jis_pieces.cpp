@@ -10,6 +10,20 @@ const std::string kLeave = "\x1B(B";
 
 bool IsLead(UInt8 b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 
+// The length of the UTF-8 sequence at text[i] when one whole stands there,
+// else 1.
+size_t JisUtfLen(const std::string &text, size_t i)
+{
+    const UInt8 b = UInt8(text[i]);
+    const size_t n = b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3 : b >= 0xF0 && b <= 0xF4 ? 4 : 1;
+    if (i + n > text.size())
+        return 1;
+    for (size_t k = 1; k < n; k++)
+        if ((UInt8(text[i + k]) & 0xC0) != 0x80)
+            return 1;
+    return n;
+}
+
 }  // namespace
 
 std::string JisFromSjs(const std::string &sjis)
@@ -57,6 +71,8 @@ std::vector<std::string> JisCut(const std::string &jis, size_t first, size_t lim
             next = jis.compare(i, 3, kEnter) == 0;
         } else if (kanji && i + 2 <= jis.size()) {
             len = 2;
+        } else if (!kanji) {
+            len = JisUtfLen(jis, i);
         }
         const std::string unit = jis.substr(i, len);
         const size_t unitCost = cost(unit);

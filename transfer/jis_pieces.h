@@ -1,7 +1,7 @@
 // ISO-2022-JP text for outgoing mail: made from the program's Shift_JIS, and
-// cut into pieces that each stand alone, for the places where outgoing mail
-// must split it: long body lines, encoded words of a header, continuations
-// of an RFC 2231 parameter.
+// cut (it, or UTF-8 text) into pieces that each stand alone, for the places
+// where outgoing mail must split it: long body lines, encoded words of a
+// header, continuations of an RFC 2231 parameter.
 #pragma once
 
 #include <string>
@@ -23,5 +23,7 @@ inline size_t JisCstLen(const std::string &bytes) { return bytes.size(); }
 // `cost`.  No piece splits an escape sequence or a two-byte character, and
 // a piece that ends inside a two-byte run leaves it with ESC ( B, the next
 // one entering it again with ESC $ B, so that each piece decodes alone.
-// Text without escapes is cut between bytes.  A text that fits is one piece.
+// Text without escapes is cut between bytes, never inside a whole UTF-8
+// sequence (in one-byte text that at most keeps a few bytes together).  A
+// text that fits is one piece.
 std::vector<std::string> JisCut(const std::string &jis, size_t first, size_t limit, JisCst cost);

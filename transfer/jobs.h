@@ -34,6 +34,7 @@ struct OtpAsySsn {
     char greeting[256];  // the server's greeting line, kept for APOP
     UInt32 rcvMode;      // 0 normal check, 1 interval check, 2 remote listing
     UInt32 received;     // messages received so far
+    UInt32 batchTick;    // TickCount when the oldest message filed but not yet committed was filed
     UInt8 filtersChanged;
     UInt8 waitFirst;  // wait 60 ticks before the first connection
     UInt8 tlsFailed;  // the connection could not be secured: the report names the server

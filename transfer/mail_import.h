@@ -8,14 +8,19 @@
 #include "platform/windows/windows.h"
 #include "store/tables_of_contents.h"
 
-// The Import command: with no files, asks for them and for the mailbox; the
-// dialog's "into new mailboxes" choice is refused with a caution, as no
-// mailbox can be made for a file yet.  Then starts the job, which takes the
-// list (FSSpecs made with calloc) over; given files with no destination go
-// where the filters say, else into In.
+// The Import command: with no files, asks for them and for the mailbox (or
+// new mailboxes, one per file).  Then starts the job, which takes the list
+// (FSSpecs made with calloc) over; given files with no destination go where
+// the filters say, else into In.
 void CmdImpJob(void *files, Toc *destination);
 
 // Imports one file into the destination (NULL: the filters, then the
-// Inbox), reporting into the window (NULL: none).  0, kErrOpenRead with the
-// file's name pending, or the parser's code.
-SInt16 ThrCmdImp_BldToc(WindowRef window, Toc *destination, const FSSpec *file);
+// Inbox), reporting into the window (NULL: none).  With newMailbox the
+// destination is a new top-level mailbox named after the file (made unique
+// as the mailbox window names new mailboxes), made once the file is open.
+// 0, kErrOpenRead with the file's name pending, the new mailbox's code (the
+// name pending) or the parser's code.
+SInt16 ThrCmdImp_BldToc(WindowRef window, Toc *destination, const FSSpec *file, Boolean newMailbox = kFalse);
+// The new mailbox of a file imported into new mailboxes; *destination
+// receives its table.  0 or the code of FleMbxNewTop.
+SInt16 ThrCmdImp_NewMbx(const FSSpec *file, Toc **destination);

@@ -124,7 +124,7 @@ void *ThrCmdImpNic(void *param)
         GetEOF(fio->refNum, &length);
         WinPgsBarSetTot(window, SInt32(length));
         const SInt16 err = ThrCmdImpNicNic_read(fio);
-        PavFioCls(fio);
+        (void)PavFioCls(fio);  // a read stream: nothing to lose
         if (err) {
             DlgInfNew(kDlgInfKndCau, err, spec->name);
             break;

@@ -110,7 +110,8 @@ SInt16 ThrCmdSndMim(Weg *doc, SInt16 charset)
     return EachValue(doc, [charset](const std::string &value, SInt16 kind, size_t name) {
         const bool address = kind == kWegTo || kind == kSndHedCcCts || kind == kSndHedBccCts || kind == kSndHedFrmCts ||
                              kind == kSndHedRplCts;
-        return charset == kSndChrJpn ? ThrCmdSndMimJis(value, address, name) : ThrCmdSndMimLtn(value, address, name);
+        return charset == kSndChrJpn ? ThrCmdSndMimJis(value, address, name)
+                                     : ThrCmdSndMimLtn(value, address, name, !TxtScpTwoByte());
     });
 }
 

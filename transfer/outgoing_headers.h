@@ -19,6 +19,7 @@ constexpr SInt16 kSndHedRplCts = 15;
 // Character sets of an outgoing message.
 constexpr SInt16 kSndChrLtn = 1;  // US-ASCII or ISO-8859-1
 constexpr SInt16 kSndChrJpn = 2;  // ISO-2022-JP
+constexpr SInt16 kSndChrUtf = 3;  // UTF-8: Mac Roman text beyond ISO-8859-1
 // The Bcc title and contents kinds.
 constexpr SInt16 kSndHedBccTtl = 4;
 constexpr SInt16 kSndHedBccCts = 5;
@@ -35,7 +36,8 @@ SInt16 ThrCmdSndBlk(Weg *doc, Boolean fold);
 // "?".  0 or 48.
 SInt16 ThrCmdSndKnj(Weg *doc);
 // Encoded words in every header value: ISO-2022-JP B words for charset
-// kSndChrJpn, else ISO-8859-1 Q words (header_words.h); To, Cc, Bcc, From
+// kSndChrJpn, else ISO-8859-1 Q words, or in the Roman script UTF-8 ones
+// for a run ISO-8859-1 cannot hold (header_words.h); To, Cc, Bcc, From
 // and Reply-To are taken as address lists.  Folds between the
 // words of a long run come out as single CRs, for ThrCmdSndBlk to make
 // continuation lines of.  0 or 48.

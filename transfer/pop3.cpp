@@ -44,8 +44,11 @@ SInt16 PopLisRun(WindowRef window, const char *command, PopLis *listing, bool ui
     if (SInt16 err = PopCmdSnd(window, command, reply, kErrPopUidl))
         return err;
     Handle text = nullptr;
-    if (OtpAsyTxtGet(OtpAsyEptGet(window), &text, nullptr, nullptr) != 0)
-        return kErrPopUidl;
+    // Memory running out while the listing is read is not a server without
+    // the command: taken for one, its messages would be listed by their
+    // Message-IDs and received again.
+    if (SInt16 got = OtpAsyTxtGet(OtpAsyEptGet(window), &text, nullptr, nullptr))
+        return got == kErrMemory ? kErrMemory : kErrPopUidl;
     Size length = GetHandleSize(text);
     SInt16 err = kErrPopUidl;
     if (length > 1) {
@@ -181,14 +184,25 @@ SInt16 PopAsyTOP(WindowRef window, UInt32 number, Handle *text, SInt16 lines)
     return 0;
 }
 
-SInt16 PopAsyRETR(WindowRef window, UInt32 number, OtpAsyChkFnc chunk, void *reference)
+SInt16 PopAsyRETR(WindowRef window, UInt32 number, OtpAsyChkFnc chunk, void *reference,
+                  SInt16 (*meanwhile)(WindowRef window))
 {
     char line[kOtpAsyLinMax + 1], reply[kOtpAsyLinMax + 1];
     if (!window)
         return 0;
     PopCmdFmtLin(line, "RETR %lu", static_cast<unsigned long>(number));
-    if (SInt16 err = PopCmdSnd(window, line, reply, kErrPopRetr))
+    OtpAsyEpt *ept = OtpAsyEptGet(window);
+    if (!ept)
+        return kErrConnect;
+    if (SInt16 err = OtpAsyCmd(ept, line, nullptr))
         return err;
+    if (meanwhile)
+        if (SInt16 err = meanwhile(window))
+            return err;
+    if (SInt16 err = OtpAsyResGet(ept, reply))
+        return err;
+    if (PopAna(reply) != 0)
+        return kErrPopRetr;
     return OtpAsyTxtGet(OtpAsyEptGet(window), nullptr, chunk, reference) ? kErrPopRetr : 0;
 }
 

@@ -45,8 +45,12 @@ SInt16 PopAsyLISTAll(WindowRef window, PopLis *listing);
 // holding a C string of CR-ended lines (the last CR made the NUL).
 SInt16 PopAsyTOP(WindowRef window, UInt32 number, Handle *text, SInt16 lines);
 // The message streamed raw to `chunk` (CR LF and dot-stuffing as sent); any
-// failure, a cancel included, is 38.
-SInt16 PopAsyRETR(WindowRef window, UInt32 number, OtpAsyChkFnc chunk, void *reference);
+// failure, a cancel included, is 38.  `meanwhile`, when given, runs once the
+// command is sent and before its reply is read, so that local work (the
+// receive job syncs a batch there) overlaps the server's answer; a code from
+// it ends the call at once, the reply unread (the session must end then).
+SInt16 PopAsyRETR(WindowRef window, UInt32 number, OtpAsyChkFnc chunk, void *reference,
+                  SInt16 (*meanwhile)(WindowRef window) = nullptr);
 SInt16 PopAsyDELE(WindowRef window, UInt32 number);
 // Succeeds whatever the server answers, so long as a line arrives.
 SInt16 PopAsyNOOP(WindowRef window);

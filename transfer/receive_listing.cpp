@@ -99,7 +99,12 @@ SInt16 ThrCmdAsyRcvUdlSynMap(WindowRef window, const PopLis *listing, Sts *sts, 
     for (PavLstEmt *e = sts->entries->head; e; e = e->next)
         if (StsUdl *udl = static_cast<StsUdl *>(e->data); udl->uidl)
             known.emplace(udl->uidl, udl);
-    PopLis sizes = {};
+    // The sizes of new messages, asked once per check; freed however the
+    // matching ends (memory running out in the map throws past it).
+    struct Sizes {
+        PopLis list = {};
+        ~Sizes() { PopAnaLis_All_Fre(&list); }
+    } sizes;
     bool sized = false;
     SInt16 err = 0;
     for (UInt32 i = 0; i < listing->count && !err; i++) {
@@ -115,12 +120,11 @@ SInt16 ThrCmdAsyRcvUdlSynMap(WindowRef window, const PopLis *listing, Sts *sts, 
         bool isNew;
         if (!status) {
             if (!sized) {
-                // The sizes of new messages, asked once per check.
-                if ((err = PopAsyLISTAll(window, &sizes)) != 0)
+                if ((err = PopAsyLISTAll(window, &sizes.list)) != 0)
                     break;
                 sized = true;
             }
-            status = FleStsUdlCat(sts, pair.uid, PopAnaLis_All_GetSiz(&sizes, pair.number));
+            status = FleStsUdlCat(sts, pair.uid, PopAnaLis_All_GetSiz(&sizes.list, pair.number));
             if (!status) {
                 err = kErrMemory;
                 break;
@@ -138,7 +142,6 @@ SInt16 ThrCmdAsyRcvUdlSynMap(WindowRef window, const PopLis *listing, Sts *sts, 
         if (isNew)
             ++*toReceive;
     }
-    PopAnaLis_All_Fre(&sizes);
     // An entry the server did not list is gone from it only when the listing
     // was whole and every pair was matched.
     FleStsUdlDelSyn(sts, !err && listing->complete);
@@ -213,6 +216,10 @@ SInt16 ThrCmdAsyRcvEnt(WindowRef window)
         }
         err = ThrCmdAsyRcvOne(window, entry, keep);
     }
+    // What was filed whole goes to the disk with its status even when the
+    // session broke off (a server gone mid-batch, a message that failed).
+    if (const SInt16 committed = ThrCmdAsyRcvCmt(window); committed && !err)
+        err = committed;
     if (!err && !remote && !keep)
         ThrCmdAsyRcvEntOldDel(entries);
     if (!err && !ThrCmdAsyRcvIssCan(window))

@@ -2,11 +2,14 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <new>
+#include <string>
 
 #include "foundation/error_codes.h"
 #include "foundation/file_streams.h"
 #include "platform/files/files.h"
 #include "platform/memory/memory.h"
+#include "platform/system/date_time.h"
 #include "platform/system/system.h"
 #include "shell/progress_window.h"
 #include "store/header_conversion.h"
@@ -40,13 +43,41 @@ constexpr RcvHedFld kRcvHedFld[] = {
     {"X-Mailer:", &FilRcvHed::mailer},
 };
 
-// Puts the message files appended to since the last call on the disk (and
-// the folder entry of one just made), so that no message leaves the server
-// before the store holds it for good: 0, or 8.  Mailboxes that are only
-// dirty, with nothing appended, cost nothing.
-SInt16 ThrCmdAsyRcvSynAll() { return FleMsgFioSyn() == 0 ? 0 : SInt16(kErrWrite); }
+// A batch of received messages goes to the disk together (the message
+// files synced, then their POP status records appended to the journal and
+// synced): after 64 messages, or once 250 ms have passed since the first
+// one was filed, whichever comes first; always before a large message is
+// fetched and before the first DELE.  Two syncs cost a few milliseconds on
+// a disk and more on a busy one, against a fraction of a millisecond to
+// fetch and file a message from a near server: 64 messages make them a
+// small part of a check.  The 250 ms keep a slow server from leaving what
+// came off the disk for long: until the commit a power cut may take back
+// the batch (the server still has it, and it is fetched again), while a
+// kill loses nothing (store/incorporation.h).  A message of 1 MB or more
+// takes long enough to fetch that what came before it is committed first.
+constexpr UInt32 kRcvBchMax = 64;
+constexpr UInt32 kRcvBchTicks = 15;  // 250 ms
+constexpr UInt32 kRcvBchLarge = 1024 * 1024;
+// A message the server lists at up to this size is received into memory
+// and filed from there; a larger one goes through "Inc.tmp", so that a huge
+// message never needs its size in memory twice (received, then decoded).
+constexpr UInt32 kRcvMemMax = 16 * 1024 * 1024;
+
+// Whether the batch filed so far should be committed now.
+bool ThrCmdAsyRcvBchIss(const OtpAsySsn *ssn)
+{
+    const UInt32 count = FleMsgIncBchCnt();
+    return count >= kRcvBchMax || (count > 0 && TickCount() - ssn->batchTick >= kRcvBchTicks);
+}
 
 }  // namespace
+
+SInt16 ThrCmdAsyRcvCmt(WindowRef window)
+{
+    if (FleMsgIncBchCnt() == 0 && !ThrCmdAsyRcvSsn(window)->received)
+        return 0;
+    return FleMsgIncBchCmt();
+}
 
 void ThrCmdAsyRcvFil_ana_head(FilRcvHed *hed, const char *text)
 {
@@ -127,6 +158,43 @@ void ThrCmdAsyRcvMsg_head(RcvMsgChk *chk)
     chk->headLen = sizeof chk->head;  // shown: nothing more is kept
 }
 
+namespace {
+
+// Adds bytes of the message to its memory or its file: 0, or the failure
+// kept for the caller (kErrMemory, kErrWrite).
+SInt16 ThrCmdAsyRcvMsg_put(RcvMsgChk *chk, const char *bytes, UInt32 n)
+{
+    if (chk->memory && chk->memory->size() + n > chk->memoryMax) {
+        // More than the listing said: what came so far goes to "Inc.tmp"
+        // (which begins with a divider of its own) and the rest follows it
+        // there, so a server's wrong size costs disk, not memory.
+        PavFio *file = FleMsgIncTmpBgn(global_fn_tmp_inc);
+        if (!file)
+            return chk->failure = PavFioOpnCod(kErrOpenWrite);
+        chk->stream = file;
+        const UInt32 kept = UInt32(chk->memory->size()) - chk->dividerLen;
+        UInt32 written = kept;
+        if (PavFioWrt(file, &written, chk->memory->data() + chk->dividerLen) != noErr || written != kept)
+            return chk->failure = kErrWrite;
+        chk->memory->clear();
+        chk->memory = nullptr;
+    }
+    if (chk->memory) {
+        try {
+            chk->memory->append(bytes, n);
+        } catch (const std::bad_alloc &) {
+            return chk->failure = kErrMemory;
+        }
+        return 0;
+    }
+    UInt32 written = n;
+    if (PavFioWrt(static_cast<PavFio *>(chk->stream), &written, bytes) != noErr || written != n)
+        return chk->failure = kErrWrite;
+    return 0;
+}
+
+}  // namespace
+
 SInt16 ThrCmdAsyRcvMsg_chunk(const char *bytes, SInt32 count, void *reference)
 {
     auto *chk = static_cast<RcvMsgChk *>(reference);
@@ -151,35 +219,43 @@ SInt16 ThrCmdAsyRcvMsg_chunk(const char *bytes, SInt32 count, void *reference)
             ThrCmdAsyRcvMsg_head(chk);
         }
         if (n == sizeof out) {
-            UInt32 written = n;
-            if (PavFioWrt(static_cast<PavFio *>(chk->stream), &written, out) != noErr || written != n)
-                return chk->failure = kErrWrite;
+            if (SInt16 err = ThrCmdAsyRcvMsg_put(chk, out, n))
+                return err;
             n = 0;
         }
     }
-    if (n) {
-        UInt32 written = n;
-        if (PavFioWrt(static_cast<PavFio *>(chk->stream), &written, out) != noErr || written != n)
-            return chk->failure = kErrWrite;
-    }
-    return 0;
+    return n ? ThrCmdAsyRcvMsg_put(chk, out, n) : 0;
 }
 
-SInt16 ThrCmdAsyRcvMsg(WindowRef window, UInt32 number, Boolean showHead)
+SInt16 ThrCmdAsyRcvMsg(WindowRef window, UInt32 number, Boolean showHead, std::string *memory, bool commitFirst)
 {
-    PavFio *file = FleMsgIncTmpBgn(global_fn_tmp_inc);
-    if (!file)
+    PavFio *file = nullptr;
+    UInt16 dividerLen = 0;
+    if (memory) {
+        char dvd[kFleMsgDvdCap];
+        UInt16 len = 0;
+        FleMsgDvdCat(dvd, &len);
+        memory->assign(dvd, len);
+        dividerLen = len;
+    } else if (!(file = FleMsgIncTmpBgn(global_fn_tmp_inc))) {
         return PavFioOpnCod(kErrOpenWrite);
+    }
     RcvMsgChk chk = {};
     chk.stream = file;
+    chk.memory = memory;
+    chk.memoryMax = kRcvMemMax + dividerLen;
+    chk.dividerLen = dividerLen;
     chk.afterCR = 1;
     chk.window = showHead ? window : nullptr;
     chk.headLen = showHead ? 0 : sizeof chk.head;
-    SInt16 err = PopAsyRETR(window, number, ThrCmdAsyRcvMsg_chunk, &chk);
+    SInt16 err = PopAsyRETR(window, number, ThrCmdAsyRcvMsg_chunk, &chk, commitFirst ? ThrCmdAsyRcvCmt : nullptr);
     if (!err && chk.window && chk.headLen < sizeof chk.head)
         ThrCmdAsyRcvMsg_head(&chk);  // a message that is all header
     if (err && chk.failure)
         err = chk.failure;
+    file = static_cast<PavFio *>(chk.stream);  // also the one a message too big for memory went to
+    if (!file)
+        return err;
     SInt16 closed = FleMsgIncTmpEnd(file, 0);
     if (!err)
         err = closed;
@@ -199,13 +275,49 @@ SInt16 ThrCmdAsyRcvOne(WindowRef window, UdlEnt *entry, Boolean keep)
             return err;
         if (matched && receive && (entry->sts->flags & kStsUdlRcv))
             receive = false;
+        // No RETR follows to carry a batch that is due.
+        if (ThrCmdAsyRcvBchIss(ssn))
+            if (SInt16 err = ThrCmdAsyRcvCmt(window))
+                return err;
     }
+    // The status the entry takes once the message is filed.
+    UInt32 flags = entry->sts->flags;
     if (remote ? entry->chsRcv != 0 : receive) {
+        flags |= kStsUdlRcv;
+        if (remote && entry->chsRcv)
+            flags |= kStsUdlChs;
+    }
+    if (!remote)
+        flags = matched ? flags | kStsUdlHld : flags & ~kStsUdlHld;
+    if (remote ? entry->chsRcv != 0 : receive) {
+        // A batch that is due, and what came before a long download, is
+        // committed while the server answers this RETR: the disk syncs as
+        // the next message comes.
+        const bool commitFirst =
+            FleMsgIncBchCnt() > 0 && (entry->size >= kRcvBchLarge || ThrCmdAsyRcvBchIss(ssn));
         WinPgsCntAddCur(window, 1);
         WinPgsBarSetTot(window, SInt32(entry->size > 0x7FFFFFFF ? 0x7FFFFFFF : entry->size));
-        SInt16 err = ThrCmdAsyRcvMsg(window, entry->number, !remote && !ThrCmdAsyRcvFilNeedsHead());
-        if (!err)
-            err = FleMsgIncCnv();
+        std::string memory;
+        SInt16 err = ThrCmdAsyRcvMsg(window, entry->number, !remote && !ThrCmdAsyRcvFilNeedsHead(),
+                                     entry->size <= kRcvMemMax ? &memory : nullptr, commitFirst);
+        if (!err) {
+            // The server forgets a message only at the end of the session.
+            // Should the program be killed before, the next check must find
+            // it marked as received, or it would be filed twice: its status
+            // goes into the mark with the message, to the journal with its
+            // batch (ThrCmdAsyRcvCmt), before any DELE.
+            std::string record;
+            if (global_sts) {
+                StsUdl after = *entry->sts;
+                after.flags = flags;
+                FleStsJrnRec(&record, FleStsGet(ssn->aco), &after);
+            }
+            if (FleMsgIncBchCnt() == 0)
+                ssn->batchTick = TickCount();
+            FleMsgIncStsSet(record);
+            // Emptied when the message outgrew its listed size and went to "Inc.tmp".
+            err = !memory.empty() ? FleMsgIncCnvMem(&memory) : FleMsgIncCnv();
+        }
         if (err)
             return err;
         ssn->received++;
@@ -220,30 +332,11 @@ SInt16 ThrCmdAsyRcvOne(WindowRef window, UdlEnt *entry, Boolean keep)
     }
     // A message taken from the listing is received like any other: left on
     // the server, it must not be filed a second time by the next check.
-    if (receive)
-        entry->sts->flags |= kStsUdlRcv;
-    if (remote) {
-        if (entry->chsRcv)
-            entry->sts->flags |= kStsUdlChs;
-    } else {
-        if (matched)
-            entry->sts->flags |= kStsUdlHld;
-        else
-            entry->sts->flags &= ~kStsUdlHld;
-    }
-    // The server forgets a message only at the end of the session.  Should
-    // the program be killed before, the next check must find it marked as
-    // received, or it would be filed twice: the message goes to the disk
-    // first, then the status that names it (appended to the status journal:
-    // rewriting the whole status file for each message would grow with the
-    // maildrop).
-    if (receive && global_sts) {
-        if (SInt16 err = ThrCmdAsyRcvSynAll())
-            return err;
+    entry->sts->flags = flags;
+    // A batch that is due is committed with the next RETR, or after the last
+    // message (ThrCmdAsyRcvEnt), and always before the first DELE.
+    if (receive && global_sts)
         global_sts->dirty = 1;
-        if (SInt16 err = FleStsFioAdd(FleStsGet(ssn->aco), entry->sts))
-            return err;
-    }
     return 0;
 }
 
@@ -271,9 +364,8 @@ SInt16 ThrCmdAsyRcvDel(WindowRef window, PavLst *entries, Boolean deleteOld)
         if (!doomed)
             continue;
         if (first) {
-            if (ssn->received)
-                if (SInt16 err = ThrCmdAsyRcvSynAll())
-                    return err;
+            if (SInt16 err = ThrCmdAsyRcvCmt(window))
+                return err;
             WinPgsTxtSetIdx(window, 36, nullptr);
             first = false;
         }

@@ -1,9 +1,11 @@
 // The receive job's handling of each message on the server: the filters that
 // act on the server decide from its size or header (fetched with TOP only
 // when a rule reads it) whether it is downloaded and whether it stays on the
-// server; a downloaded message is written to "Inc.tmp" and filed by the
-// store; the outcome goes into the message's POP status entry.  Then what is due is deleted on the server.
+// server; a downloaded message is kept in memory ("Inc.tmp" when it is
+// very large) and filed by the store; the outcome goes into the message's POP status entry.  Then what is due is deleted on the server.
 #pragma once
+
+#include <string>
 
 #include "foundation/lists.h"
 #include "platform/windows/windows.h"
@@ -31,14 +33,20 @@ void ThrCmdAsyRcvShwHed(WindowRef window, const char *text);
 // value (decoded into the Mac character set) of its last line.
 void ThrCmdAsyRcvFil_ana_head(FilRcvHed *hed, const char *text);
 
-// Writes the message to "Inc.tmp" with CR line ends and its dot-stuffing
-// undone; with showHead, the From and Subject of its header go to the
-// progress window as soon as the header has come.  On a failure the file is
-// removed.  0, 6, 8 or RETR's code.
-SInt16 ThrCmdAsyRcvMsg(WindowRef window, UInt32 number, Boolean showHead);
+// Receives the message with CR line ends and its dot-stuffing undone, after
+// a separator line: into *memory when given, else into "Inc.tmp"; with
+// showHead, the From and Subject of its header go to the progress window as
+// soon as the header has come.  With commitFirst the batch filed so far is
+// committed (ThrCmdAsyRcvCmt) between the RETR and its reply.  On a failure
+// the file is removed.  0, 6, 8, the commit's code, kErrMemory or RETR's code.
+SInt16 ThrCmdAsyRcvMsg(WindowRef window, UInt32 number, Boolean showHead, std::string *memory = nullptr,
+                       bool commitFirst = false);
 // The bytes of RETR as they come (CR LF lines, dot-stuffed) into the file.
 struct RcvMsgChk {
-    void *stream;    // PavFio of "Inc.tmp"
+    void *stream;    // PavFio of "Inc.tmp", or NULL
+    std::string *memory;  // or the message in memory
+    UInt32 memoryMax;     // past this the memory goes to "Inc.tmp" (the server sent more than it listed)
+    UInt16 dividerLen;    // bytes of the divider line that begin the memory
     UInt8 afterCR;   // the last byte looked at was a CR (or nothing came yet)
     SInt16 failure;  // a write failure, kept for the caller
     void *window;    // where the header is shown, or none (shown already)
@@ -49,9 +57,13 @@ SInt16 ThrCmdAsyRcvMsg_chunk(const char *bytes, SInt32 count, void *reference);
 // Shows the header kept so far and stops keeping it.
 void ThrCmdAsyRcvMsg_head(RcvMsgChk *chk);
 
+// Puts the messages filed since the last commit on the disk with their POP
+// status (FleMsgIncBchCmt); nothing to do when none was filed.  0, or 8.
+SInt16 ThrCmdAsyRcvCmt(WindowRef window);
+
 // Deletes on the server: in the remote listing what was chosen; otherwise
 // what is marked delete-after, and with deleteOld the messages received in
 // an earlier check that were first seen longer ago than the account's days.
-// When the job has received mail, the changed message files are put on the
-// disk before the first DELE (8 and nothing deleted when that fails).
+// The messages received are committed (ThrCmdAsyRcvCmt) before the first
+// DELE (8 and nothing deleted when that fails).
 SInt16 ThrCmdAsyRcvDel(WindowRef window, PavLst *entries, Boolean deleteOld);

@@ -24,6 +24,7 @@
 #include "store/store_reports.h"
 #include "store/toc_lookups.h"
 #include "shell/job_stand_ins.h"
+#include "transfer/body_text.h"
 #include "transfer/compose_window_hooks.h"
 #include "transfer/drafts_to_normal.h"
 #include "transfer/generated_headers.h"
@@ -157,8 +158,11 @@ UInt32 CmdSndQueCnt()
 WindowRef CmdSndSelSav(PavLst *summaries)
 {
     for (PavLstEmt *l = summaries ? summaries->head : nullptr; l; l = l->next)
-        if (const auto *smr = static_cast<const TocSmr *>(l->data))
-            WinWrtHokSavBsm(smr, 1);
+        if (const auto *smr = static_cast<const TocSmr *>(l->data); smr && WinWrtHokSavBsm(smr, 1) != 0) {
+            // Its older file would go, and the job then close the window and the edits with it.
+            PavLstFre(summaries, PavLstFreEmt, 0);
+            return nullptr;
+        }
     return CmdSnd(summaries, 0);
 }
 
@@ -270,6 +274,8 @@ SInt16 ThrCmdSndSnd(WindowRef window, TocSmr *smr, Weg *doc)
     UInt32 bytes = 0, charset = kSndChrLtn;
     Boolean eightBit = 0;
     FleWegAna(doc, &bytes, &eightBit, &charset);
+    if (charset == kSndChrLtn && eightBit && ThrBodTxtIssUtf(doc))
+        charset = kSndChrUtf;
     *msg = SndMsg{};
     msg->attachmentBytes = bytes;
     msg->eightBit = eightBit;
@@ -338,8 +344,13 @@ SInt16 ThrCmdSndDrfTooNml(TocSmr *smr, const Weg *doc, UInt16 mbxId, Boolean *fi
         if (FleMbxFlgTst(from, kMbxFlgSntNoFil))
             forced = fallback;
     }
-    if (!fallback && global_prf && BitTst(global_prf->bits_b, kPrfB_SntMbx))
+    if (!fallback && global_prf && BitTst(global_prf->bits_b, kPrfB_SntMbx)) {
         fallback = MbxTocOfIdn(global_prf->snt_mbx);
+        // A kept mailbox that is gone, or none ever chosen: the Inbox, as the
+        // preferences show it, rather than no copy at all.
+        if (!fallback)
+            fallback = MbxTocOfIdn(kMbxIdnInbox);
+    }
     if (!fallback)
         return 0;
     PavQdrEmt *element = FleTocSmrFndDrfBsc(smr);

@@ -30,7 +30,8 @@ constexpr UInt32 kSndMskQueued = 0x7000FDFF;
 WindowRef CmdSnd(PavLst *summaries, SInt16 mode);
 
 // The folder window's send command: saves the open compose window of each
-// draft of `summaries`, then starts the job with them (mode 0).
+// draft of `summaries`, then starts the job with them (mode 0).  A save that
+// fails (shown) sends none of them: nullptr, the list freed.
 WindowRef CmdSndSelSav(PavLst *summaries);
 // Makes CmdSndSelSav and CmdDrfTooNml the shell's send and convert
 // commands (CmdSndSel, CmdDrfTooNmlRun).

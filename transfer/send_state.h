@@ -14,7 +14,7 @@ struct SndMsg {
     UInt32 attachmentBytes;  // both forks of every attached file
     Boolean multipart;       // the text holds attached files (empty ones too)
     Boolean eightBit;        // a Latin text with bytes of 0x80 or more
-    SInt16 charset;          // kSndChrLtn or kSndChrJpn
+    SInt16 charset;          // kSndChrLtn, kSndChrJpn or kSndChrUtf
     char boundary[kTxtBndMax];
 };
 constexpr size_t kSndMsgOff = (sizeof(OtpAsySsnSnd) + alignof(SndMsg) - 1) / alignof(SndMsg) * alignof(SndMsg);

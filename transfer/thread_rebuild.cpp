@@ -90,7 +90,7 @@ bool ThrCmdReb_link_one(TocSmr *smr, PavFio *fio, SInt16 header)
         return false;
     const size_t length = std::strlen(name);
     std::vector<char> line(kFleMsgLinCap);
-    PavFioFrh(fio);
+    (void)PavFioFrh(fio);  // a read stream: only the read-ahead goes
     if (PavFioSek(fio, fsFromStart, SInt32(smr->off)) != noErr) {
         smr->part_smr_id = 0;
         return false;
@@ -136,7 +136,7 @@ void ThrCmdReb_one(ThrJobWlk *walk, Toc *toc, Boolean all)
         if (stop || (walk && WinPgsCanGet(walk->window)))
             break;
     }
-    PavFioCls(fio);
+    (void)PavFioCls(fio);  // a read stream: nothing to lose
 }
 
 void CmdRebJob(Toc *toc)

@@ -7,7 +7,9 @@
 #include "foundation/strings.h"
 #include "foundation/text_settings.h"
 #include "foundation/url_text.h"
+#include "shell/global_records.h"
 #include "shell/read_window_record.h"
+#include "platform/quickdraw/fonts.h"
 #include "platform/system/system.h"
 #include "store/header_conversion.h"
 #include "store/mailboxes.h"
@@ -284,6 +286,31 @@ SInt16 WeeInsBdy(PavLst *ranges, UInt32 bodyOffset, const char *text, SInt32 len
     if (SInt16 err = Flush(out))
         return err;
     return SetStyle(weDoFace | weDoColor, normal, RGBColor{0, 0, 0}, we);
+}
+
+SInt16 WeeInsFnt(bool japanese)
+{
+    const SInt16 font = global_fnt[kFntRed] ? global_fnt[kFntRed]->font : SInt16(0);
+    return japanese ? QDJapaneseFont(font) : font;
+}
+
+SInt16 WeeInsFntSet(bool japanese, WEReference we)
+{
+    TextStyle ts{};
+    ts.tsFont = WeeInsFnt(japanese);
+    return WESetStyle(weDoFont, &ts, we) == noErr ? 0 : kErrMemory;
+}
+
+SInt16 WinRedWeeInsFnt(WindowRef window, const char *text, SInt32 length, bool japanese, WEReference we)
+{
+    if (!japanese)
+        return WinRedWeeIns(window, text, length, we);
+    SInt16 err = WeeInsFntSet(true, we);
+    if (!err)
+        err = WinRedWeeIns(window, text, length, we);
+    if (!err)
+        err = WeeInsFntSet(false, we);
+    return err;
 }
 
 SInt16 WinRedWeeIns(WindowRef window, const char *text, SInt32 length, WEReference we)

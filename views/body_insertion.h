@@ -22,13 +22,24 @@ constexpr UInt8 kWeeAdvList = 0x20;    // the block is a mailing list's header, 
 // Longer texts are inserted as they are, without colours or links.
 constexpr SInt32 kWeeInsBdyMax = 65535;
 
+// The font of a message pane's text: the read font (global_fnt[kFntRed]), or
+// for text the store keeps in Shift_JIS its Japanese counterpart
+// (QDJapaneseFont), in whatever script the read font is.
+SInt16 WeeInsFnt(bool japanese);
+// Sets that font for what is inserted next at the selection.  0 or
+// kErrMemory.
+[[nodiscard]] SInt16 WeeInsFntSet(bool japanese, WEReference we);
+// WinRedWeeIns in that font: Shift_JIS text (`japanese`) in the Japanese
+// face, the read font set again after it.
+[[nodiscard]] SInt16 WinRedWeeInsFnt(WindowRef window, const char *text, SInt32 length, bool japanese, WEReference we);
+
 // Inserts received text at the selection of the read window's pane: a text
 // of at most kWeeInsBdyMax bytes through WeeInsBdy with the window's body
 // ranges and body offset and the shown message's mailbox switches, a longer
 // one unchanged in the current style.  Makes the window's port current.  0
 // and nothing without a window, text or pane; kErrMemory when an insertion
 // fails.
-SInt16 WinRedWeeIns(WindowRef window, const char *text, SInt32 length, WEReference we);
+[[nodiscard]] SInt16 WinRedWeeIns(WindowRef window, const char *text, SInt32 length, WEReference we);
 
 // Inserts `text` line by line (a line ends with its CR) at the selection:
 // quote colours, links noted in `ranges` (when given) relative to
@@ -36,7 +47,8 @@ SInt16 WinRedWeeIns(WindowRef window, const char *text, SInt32 length, WEReferen
 // colour but no links and no block check.  Ends in black, plain.  0, or
 // kErrMemory at the first failed insertion or range (what was inserted
 // stays).  0 and nothing without text or instance.
-SInt16 WeeInsBdy(PavLst *ranges, UInt32 bodyOffset, const char *text, SInt32 length, UInt8 option, WEReference we);
+[[nodiscard]] SInt16 WeeInsBdy(PavLst *ranges, UInt32 bodyOffset, const char *text, SInt32 length, UInt8 option,
+                               WEReference we);
 
 // The colour of a quote level from the message-view colours; black while no
 // preferences are loaded.  Answers `color`.
@@ -48,4 +60,4 @@ SInt16 WeeInsBdy_level(const char *line, SInt32 length);
 // Inserts text at `level`: when it differs from *previous the level's colour
 // and the plain face are set first and *previous becomes the level.  0 or
 // kErrMemory.
-SInt16 WeeIns_line_text(const char *text, SInt32 length, SInt16 level, SInt16 *previous, WEReference we);
+[[nodiscard]] SInt16 WeeIns_line_text(const char *text, SInt32 length, SInt16 level, SInt16 *previous, WEReference we);

@@ -135,7 +135,8 @@ void WeeHdlCtsDrw_nml(const Rect *dest, const WeeCts *record)
     icon.top = SInt16(dest->top + ((height - 16) >> 1));
     icon.right = SInt16(icon.left + 16);
     icon.bottom = SInt16(icon.top + 16);
-    VwsPltIcnID(&icon, kAlignNone, kTransformNone, record->html ? kWeeIcnHtm : kWeeIcnPrt);
+    // A drawing: an icon that cannot be plotted is left out.
+    (void)VwsPltIcnID(&icon, kAlignNone, kTransformNone, record->html ? kWeeIcnHtm : kWeeIcnPrt);
     Str255 label;
     WeeHdlCts_label(label, record->html, record->fileName);
     SInt16 descent = WeeObjFntSet(kFntRed);

@@ -43,10 +43,11 @@ void WeeHdlCtsNewClc(WEReference we, UInt8 html, const char *fileName, PicHandle
 
 // The handlers.
 OSErr WeeHdlCtsNew(Point *size, WEObjectReference obj);
-OSErr WeeHdlCtsDis(WEObjectReference obj);
+[[nodiscard]] OSErr WeeHdlCtsDis(WEObjectReference obj);
 OSErr WeeHdlCtsDrw(const Rect *dest, WEObjectReference obj);
 Boolean WeeHdlCtsClk(Point hitPt, EventModifiers modifiers, UInt32 clickTime, WEObjectReference obj);
-OSErr WeeHdlCtsStm(SInt16 destKind, FlavorType *flavorType, Handle data, WEObjectReference obj, DragRef drag);
+[[nodiscard]] OSErr WeeHdlCtsStm(SInt16 destKind, FlavorType *flavorType, Handle data, WEObjectReference obj,
+                                 DragRef drag);
 
 // The placard: a theme placard with the part's icon and label.
 void WeeHdlCtsDrw_nml(const Rect *dest, const WeeCts *record);

@@ -9,22 +9,22 @@
 #include "platform/system/system.h"
 
 // Texts are length-prefixed; a read gives at most 255 bytes.
-OSErr GetEditTextText(ControlRef control, Str255 text);
-OSErr SetEditTextText(ControlRef control, ConstStr255Param text, Boolean draw);
-OSErr SetEditTextKeyFilter(ControlRef control, ControlKeyFilterUPP filter);
-OSErr SetEditTextSelection(ControlRef control, SInt16 start, SInt16 end);
-OSErr GetEditTextSelection(ControlRef control, SInt16 *start, SInt16 *end);
-OSErr GetEditTextPasswordText(ControlRef control, Str255 text);
-OSErr GetStaticTextText(ControlRef control, Str255 text);
-OSErr SetStaticTextText(ControlRef control, ConstStr255Param text, Boolean draw);
-OSErr GetStaticTextTextHeight(ControlRef control, SInt16 *height);
-OSErr SetProgressIndicatorState(ControlRef control, Boolean determinate);
-OSErr GetProgressIndicatorState(ControlRef control, Boolean *determinate);
-OSErr SetPushButtonDefaultState(ControlRef control, Boolean isDefault);
-OSErr GetPushButtonDefaultState(ControlRef control, Boolean *isDefault);
-OSErr GetListBoxListHandle(ControlRef control, ListHandle *list);
-OSErr SetListBoxKeyFilter(ControlRef control, ControlKeyFilterUPP filter);
-OSErr SetIconControlTransform(ControlRef control, SInt16 transform);
-OSErr SetIconControlAlignment(ControlRef control, SInt16 alignment);
-OSErr SetClockDateTime(ControlRef control, const LongDateRec *date);
-OSErr GetClockDateTime(ControlRef control, LongDateRec *date);
+[[nodiscard]] OSErr GetEditTextText(ControlRef control, Str255 text);
+[[nodiscard]] OSErr SetEditTextText(ControlRef control, ConstStr255Param text, Boolean draw);
+[[nodiscard]] OSErr SetEditTextKeyFilter(ControlRef control, ControlKeyFilterUPP filter);
+[[nodiscard]] OSErr SetEditTextSelection(ControlRef control, SInt16 start, SInt16 end);
+[[nodiscard]] OSErr GetEditTextSelection(ControlRef control, SInt16 *start, SInt16 *end);
+[[nodiscard]] OSErr GetEditTextPasswordText(ControlRef control, Str255 text);
+[[nodiscard]] OSErr GetStaticTextText(ControlRef control, Str255 text);
+[[nodiscard]] OSErr SetStaticTextText(ControlRef control, ConstStr255Param text, Boolean draw);
+[[nodiscard]] OSErr GetStaticTextTextHeight(ControlRef control, SInt16 *height);
+[[nodiscard]] OSErr SetProgressIndicatorState(ControlRef control, Boolean determinate);
+[[nodiscard]] OSErr GetProgressIndicatorState(ControlRef control, Boolean *determinate);
+[[nodiscard]] OSErr SetPushButtonDefaultState(ControlRef control, Boolean isDefault);
+[[nodiscard]] OSErr GetPushButtonDefaultState(ControlRef control, Boolean *isDefault);
+[[nodiscard]] OSErr GetListBoxListHandle(ControlRef control, ListHandle *list);
+[[nodiscard]] OSErr SetListBoxKeyFilter(ControlRef control, ControlKeyFilterUPP filter);
+[[nodiscard]] OSErr SetIconControlTransform(ControlRef control, SInt16 transform);
+[[nodiscard]] OSErr SetIconControlAlignment(ControlRef control, SInt16 alignment);
+[[nodiscard]] OSErr SetClockDateTime(ControlRef control, const LongDateRec *date);
+[[nodiscard]] OSErr GetClockDateTime(ControlRef control, LongDateRec *date);

@@ -1,6 +1,7 @@
 #include "views/custom_contents.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/events/events.h"
 #include "platform/quickdraw/quickdraw.h"
@@ -21,10 +22,17 @@ SInt16 PavPrs(const PavCtlErf *record, SInt16 state)
 
 SInt16 PavTgl(const PavCtlErf *record) { return record->toggle ? 1 : 0; }
 
-MenuRef PavMnuGet(SInt16 id)
+// The menu of that id from the menu list, else loaded from its resource and
+// noted in `loaded`: such a menu belongs to no one but the popup that loaded
+// it, which disposes of it when done (a menu the program built stays).
+MenuRef PavMnuGet(SInt16 id, std::vector<MenuRef> &loaded)
 {
-    MenuRef menu = GetMenuHandle(id);
-    return menu ? menu : GetMenu(id);
+    if (MenuRef menu = GetMenuHandle(id))
+        return menu;
+    MenuRef menu = GetMenu(id);
+    if (menu)
+        loaded.push_back(menu);
+    return menu;
 }
 
 void PavTtlCol(const PavCtlErf *record, SInt16 state)
@@ -88,7 +96,7 @@ void DrawIcon(const Rect *bounds, const PavCtlErf *record, SInt16 state, Rect *i
     else if (state == kPavSttPrs && !(flags & kPavFlgTglLok))
         transform = kTransformSelected;
     SInt16 id = (flags & kPavFlgTglLok) ? record->iconIds[PavTgl(record)] : record->iconIds[0];
-    VwsPltIcnID(icon, kAlignNone, transform, id);
+    (void)VwsPltIcnID(icon, kAlignNone, transform, id);  // a drawing: an icon that cannot be plotted is left out
 }
 
 void DrawTitl(const Rect *bounds, const PavCtlErf *record, SInt16 state, const Rect *icon, ControlRef control)
@@ -165,7 +173,8 @@ void DrawMenu(const Rect *bounds, PavCtlErf *record, SInt16 state, ControlRef)
         return;
     Point corner{SInt16((record->face & kPavFacPat) ? bounds->bottom - 4 : bounds->bottom), SInt16(bounds->left + 1)};
     LocalToGlobal(&corner);
-    MenuRef menu = PavMnuGet(record->menuIds[PavTgl(record)]);
+    std::vector<MenuRef> loaded;
+    MenuRef menu = PavMnuGet(record->menuIds[PavTgl(record)], loaded);
     if (!menu)
         return;
     MnuSetFlg(menu, record->masks[0]);
@@ -182,7 +191,7 @@ void DrawMenu(const Rect *bounds, PavCtlErf *record, SInt16 state, ControlRef)
         MenuID subId = 0;
         if (cmd != hMenuCmd || GetMenuItemHierarchicalID(menu, i, &subId) != noErr)
             continue;
-        MenuRef sub = PavMnuGet(subId);
+        MenuRef sub = PavMnuGet(subId, loaded);
         if (!sub)
             continue;
         // The record holds masks for eight submenus; later ones keep their
@@ -205,4 +214,11 @@ void DrawMenu(const Rect *bounds, PavCtlErf *record, SInt16 state, ControlRef)
     record->chosenMenu = SInt16(choice >> 16);
     record->chosenItem = SInt16(choice & 0xFFFF);
     record->checkedItem = record->chosenItem;
+    // A menu loaded here holds only its resource's items: the choice above
+    // (its number) is all that can be read of it, so it goes now rather than
+    // stay in the menu list with no owner.
+    for (MenuRef m : loaded) {
+        DeleteMenu(GetMenuID(m));
+        DisposeMenu(m);
+    }
 }

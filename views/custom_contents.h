@@ -13,5 +13,7 @@ void DrawIcon(const Rect *bounds, const PavCtlErf *record, SInt16 state, Rect *i
 void DrawTitl(const Rect *bounds, const PavCtlErf *record, SInt16 state, const Rect *icon, ControlRef control);
 void DrawTrgl(const Rect *bounds, const PavCtlErf *record, SInt16 state);
 // Pops the menu of a pressed popup button up under it and records the
-// choice; posts a mouse-up so that the press's tracking ends.
+// choice; posts a mouse-up so that the press's tracking ends.  The menus are
+// the menu list's; one that is not there is loaded from its resource for
+// this popup alone and disposed of afterwards.  The same for submenus.
 void DrawMenu(const Rect *bounds, PavCtlErf *record, SInt16 state, ControlRef control);

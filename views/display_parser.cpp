@@ -61,6 +61,8 @@ struct MalCtx {
     WindowRef window = nullptr;
     WinRedRfc *record = nullptr;
     WEReference we = nullptr;
+    MalParAtaFnc sink = nullptr;  // without a window: takes the placards' parts
+    void *sinkRef = nullptr;
 };
 
 SInt16 MalParPrt(MalPrt &part, MalCtx &ctx, int depth);
@@ -159,6 +161,20 @@ SInt16 MalParPrt_attach(MalPrt &part, MalCtx &ctx, PicHandle picture, UInt8 html
     const UInt8 bodyOnly = part.top || html;
     const char *data = bodyOnly ? part.body : part.header;
     const UInt32 length = bodyOnly ? part.bodyLength : part.headerLength + part.bodyLength;
+    if (!ctx.window) {
+        // The walk for a forward: the part as a placard would hold it.  An
+        // HTML text is the message's own text in another form, no part of
+        // its own.
+        if (!ctx.sink || html)
+            return 0;
+        WeeCts *record = WeeCtsNew(part.kind, part.encoding, part.creator, part.type, length, part.headerLength,
+                                   part.bodyLength, part.fileName, nullptr, nullptr, bodyOnly, html);
+        if (!record)
+            return kErrMemory;
+        const SInt16 err = ctx.sink(data, length, record, ctx.sinkRef);
+        std::free(record);
+        return err;
+    }
     Handle h = gMemLmt >= 0 && length > UInt32(gMemLmt) ? nullptr : NewHandle(Size(length));
     WeeCts *record = h ? WeeCtsNew(part.kind, part.encoding, part.creator, part.type, length, part.headerLength,
                                    part.bodyLength, part.fileName, picture, nullptr, bodyOnly, html)
@@ -198,13 +214,13 @@ SInt16 MalParPrt_attach(MalPrt &part, MalCtx &ctx, PicHandle picture, UInt8 html
 
 SInt16 MalPar_picture(MalPrt &part, MalCtx &ctx)
 {
-    if (!ctx.window)
+    if (!ctx.window && !ctx.sink)
         return 0;
     MalPar_fit_bod(&part.body, &part.bodyLength, &part.headerLength);
     if (part.bodyLength == 0)
         return 0;
     PicHandle picture = nullptr;
-    if (part.encoding == kTrsB64 && !PicturesOff()) {
+    if (ctx.window && part.encoding == kTrsB64 && !PicturesOff()) {
         // Decoded aside: the part keeps its base64 text for export.
         if (char *buf = static_cast<char *>(std::malloc(part.bodyLength))) {
             const SInt32 n = MimDecB64(buf, part.body, SInt32(part.bodyLength));
@@ -214,6 +230,21 @@ SInt16 MalPar_picture(MalPrt &part, MalCtx &ctx)
         }
     }
     return MalParPrt_attach(part, ctx, picture, 0);
+}
+
+// Whether a text part, as converted above, is Shift_JIS: a part in a
+// Japanese charset as soon as it holds more than ASCII (the store or the
+// conversion made it Shift_JIS in every set-up), and under the Japanese text
+// mode any part that reads as Shift_JIS.
+bool MalParIssJpn(const MalPrt &part, const char *text, SInt32 length)
+{
+    if (part.charset == kCstJis || part.charset == kCstEuc || part.charset == kCstSjs) {
+        for (SInt32 i = 0; i < length; i++)
+            if (UInt8(text[i]) >= 0x80)
+                return true;
+        return false;
+    }
+    return FleTxtCstGet() == kPrfChrJpn && KnjIssSjs(text, length);
 }
 
 SInt16 MalPar_text(MalPrt &part, MalCtx &ctx)
@@ -246,11 +277,14 @@ SInt16 MalPar_text(MalPrt &part, MalCtx &ctx)
         ConvertText(part, &grown);
     const char *text = grown.empty() ? part.body : grown.data();
     const SInt32 textLength = grown.empty() ? SInt32(part.bodyLength) : SInt32(grown.size());
-    if (!ctx.window)
+    if (!ctx.window) {
+        if (ctx.sink && !html && part.fileName && !part.inl)
+            return MalParPrt_attach(part, ctx, nullptr, 0);
         return html ? 0 : TxtHdlCat(ctx.out, text, textLength);
+    }
     if (html || (part.fileName && !part.inl))
         return MalParPrt_attach(part, ctx, nullptr, html);
-    return WinRedWeeIns(ctx.window, text, textLength, ctx.we);
+    return WinRedWeeInsFnt(ctx.window, text, textLength, MalParIssJpn(part, text, textLength), ctx.we);
 }
 
 // The walk over a multipart body: each part from its delimiter line to the
@@ -314,7 +348,7 @@ SInt16 MalParPrt(MalPrt &part, MalCtx &ctx, int depth)
     case kCtsApp:
     case kCtsAud:
     case kCtsVid:
-        if (!ctx.window)
+        if (!ctx.window && !ctx.sink)
             return 0;
         MalPar_fit_bod(&part.body, &part.bodyLength, &part.headerLength);
         if (part.bodyLength == 0)
@@ -329,6 +363,18 @@ SInt16 MalParPrt(MalPrt &part, MalCtx &ctx, int depth)
             return err;
         return WinRedWeeIns(ctx.window, part.body, SInt32(part.bodyLength), ctx.we);
     }
+}
+
+// The message itself as the walk's first part.
+void MalParTop(MalPrt &part, const char *header, UInt32 headerLength, char *body, UInt32 bodyLength)
+{
+    ReadCodes(part, header, headerLength);
+    part.top = 1;
+    // The message's own header is only read, never written.
+    part.header = const_cast<char *>(header);
+    part.headerLength = headerLength;
+    part.body = body;
+    part.bodyLength = bodyLength;
 }
 
 }  // namespace
@@ -377,19 +423,25 @@ SInt16 MalPar(const char *header, UInt32 headerLength, char *body, UInt32 bodyLe
         ctx.record->bnd[0] = 0;
     }
     MalPrt part;
-    ReadCodes(part, header, headerLength);
+    MalParTop(part, header, headerLength, body, bodyLength);
     if (forcePlain)
         part.kind = kCtsTxtPln;
     if (window && we) {
         WEObjectReference obj = nullptr;
         ctx.cursor = WEFindNextObject(-1, &obj, we);
     }
-    part.top = 1;
-    // The message's own header is only read, never written.
-    part.header = const_cast<char *>(header);
-    part.headerLength = headerLength;
-    part.body = body;
-    part.bodyLength = bodyLength;
+    return MalParPrt(part, ctx, 0);
+}
+
+SInt16 MalParAta(const char *header, UInt32 headerLength, char *body, UInt32 bodyLength, MalParAtaFnc sink, void *ref)
+{
+    if (!header || !body || !sink)
+        return 0;
+    MalCtx ctx;
+    ctx.sink = sink;
+    ctx.sinkRef = ref;
+    MalPrt part;
+    MalParTop(part, header, headerLength, body, bodyLength);
     return MalParPrt(part, ctx, 0);
 }
 

@@ -27,8 +27,20 @@ constexpr int kMalParDptMax = 64;
 // the whole body as plain text (mail the user sent).  0, or kErrMemory (48)
 // when text, a placard or the record's copy cannot be made: what came
 // before stays and the parts after are not shown.
-SInt16 MalPar(const char *header, UInt32 headerLength, char *body, UInt32 bodyLength, Handle out, WindowRef window,
-              WEReference we, UInt8 forcePlain);
+[[nodiscard]] SInt16 MalPar(const char *header, UInt32 headerLength, char *body, UInt32 bodyLength, Handle out,
+                            WindowRef window, WEReference we, UInt8 forcePlain);
+
+// What a forward carries of a message: each part a read window shows as a
+// placard (attachments, named parts, pictures; an HTML text aside) is handed
+// to `sink` with its raw data, as the placard's object would hold it (the
+// part's own header too when it lies inside a multipart body), and its
+// record.  The body is decoded in place as for MalPar.  The sink's first
+// nonzero answer ends the walk and is answered; else 0, or kErrMemory when
+// a record cannot be made.
+struct WeeCts;
+using MalParAtaFnc = SInt16 (*)(const char *data, UInt32 length, const WeeCts *record, void *ref);
+[[nodiscard]] SInt16 MalParAta(const char *header, UInt32 headerLength, char *body, UInt32 bodyLength,
+                               MalParAtaFnc sink, void *ref);
 
 // The first delimiter line in the NUL-terminated `text`: `delimiter` ("--"
 // and the boundary) at the start of the text or of a line, followed by the

@@ -103,8 +103,13 @@ OSErr WeeHdlHfsDis(WEObjectReference obj)
         WEClearUndo(owner);
     WindowRef window = WeeObjWin(obj);
     HFSFlavor flavor;
-    if (window && !WeeWinClsIss(window) && FlavorOf(obj, &flavor))
+    if (window && !WeeWinClsIss(window) && FlavorOf(obj, &flavor)) {
+        // A forwarded part's copy belongs to its alias alone.
+        FSSpec copy;
+        if (FleAliOwnCpy(&flavor.fileSpec, &copy))
+            ExtFdrDel(&copy, nullptr);
         ExtFdrDel(&flavor.fileSpec, nullptr);
+    }
     DisposeHandle(WEGetObjectDataHandle(obj));
     return MemError();
 }
@@ -137,7 +142,8 @@ OSErr WeeHdlHfsDrw(const Rect *dest, WEObjectReference obj)
     icon.top = SInt16(box.top + (box.bottom - box.top - 16) / 2);
     icon.right = SInt16(icon.left + 16);
     icon.bottom = SInt16(icon.top + 16);
-    VwsPltIcnID(&icon, kAlignNone, kTransformNone, kWeeIcnPrt);
+    // A drawing: an icon that cannot be plotted is left out.
+    (void)VwsPltIcnID(&icon, kAlignNone, kTransformNone, kWeeIcnPrt);
     SInt16 baseline = icon.bottom < box.bottom ? icon.bottom : box.bottom;
     if (!r->resolved) {
         HFSFlavor flavor;

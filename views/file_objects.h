@@ -28,7 +28,7 @@ void WeeHfsFre(WeeHfs *record);
 
 // The handlers.
 OSErr WeeHdlHfsNew(Point *size, WEObjectReference obj);
-OSErr WeeHdlHfsDis(WEObjectReference obj);
+[[nodiscard]] OSErr WeeHdlHfsDis(WEObjectReference obj);
 OSErr WeeHdlHfsDrw(const Rect *dest, WEObjectReference obj);
 Boolean WeeHdlHfsClk(Point hitPt, EventModifiers modifiers, UInt32 clickTime, WEObjectReference obj);
 OSErr WeeHdlHfsStm(SInt16 destKind, FlavorType *flavorType, Handle data, WEObjectReference obj, DragRef drag);

@@ -6,9 +6,10 @@
 #include "platform/resources/resources.h"
 
 // PlotIconID, installing the views' plotter first when no plotter answers.
-OSErr VwsPltIcnID(const Rect *rect, IconAlignmentType align, IconTransformType transform, SInt16 resID);
+[[nodiscard]] OSErr VwsPltIcnID(const Rect *rect, IconAlignmentType align, IconTransformType transform, SInt16 resID);
 
 // The views' plotter: the image at the rectangle's top-left (centred when it
 // is smaller than the rectangle), blended by its alpha with what is there;
 // the selected transform darkens it, the disabled one pales it.
-OSErr VwsPltIcn(const Rect *rect, IconAlignmentType align, IconTransformType transform, const IconImage &image);
+[[nodiscard]] OSErr VwsPltIcn(const Rect *rect, IconAlignmentType align, IconTransformType transform,
+                              const IconImage &image);

@@ -21,7 +21,7 @@
 // Accepts the drag when an item has the flavor and the drag comes from this
 // program.  -1 when a Drag Manager query fails (the accepted flag keeps what
 // was found so far), else 0.
-SInt16 DrgHdrInt(WindowRef window, DragRef drag, FlavorType flavor);
+[[nodiscard]] SInt16 DrgHdrInt(WindowRef window, DragRef drag, FlavorType flavor);
 
 // Frame style, on every tracking message inside the window: shows the frame
 // while the mouse is in the hover area and takes it away when it leaves.

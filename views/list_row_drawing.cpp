@@ -5,12 +5,22 @@
 #include <cstring>
 
 #include "platform/quickdraw/drawing.h"
+#include "platform/quickdraw/fonts.h"
 #include "platform/quickdraw/patterns.h"
+#include "platform/quickdraw/ports.h"
 #include "platform/quickdraw/text_drawing.h"
 #include "platform/system/bits.h"
 #include "platform/system/script.h"
+#include "shell/colours.h"
 #include "shell/toolbox_wrappers.h"
 #include "shell/window_globals.h"
+#include "store/message_scripts.h"
+
+namespace {
+
+constexpr int kLstColSelIna = 4;  // the grey of an inactive window's selection
+
+}  // namespace
 
 void LstDrwTxt(const char *text) { LstDrwTxt(text, text ? std::strlen(text) : 0); }
 
@@ -18,9 +28,20 @@ void LstDrwTxt(const char *text, std::size_t n)
 {
     if (!text || !n)
         return;
-    if (CharacterByteType(text, long(n - 1), ScriptCode(GetScriptManagerVariable(smSysScript))) == smFirstByte)
+    GrafPtr port = nullptr;
+    GetPort(&port);
+    const bool japanese = port && QDFontScript(GetPortTextFont(port)) == smJapanese;
+    const ScriptCode script = japanese ? ScriptCode(smJapanese) : ScriptCode(GetScriptManagerVariable(smSysScript));
+    if (CharacterByteType(text, long(n - 1), script) == smFirstByte)
         n--;
     DrawText(text, 0, SInt16(n > 0x7FFF ? 0x7FFF : n));
+}
+
+SInt16 LstTxtFnt(SInt16 font, const TocSmr *smr, const char *text)
+{
+    if (QDFontScript(font) == smJapanese || !FleTocSmrTxtIssJpn(smr, text))
+        return font;
+    return QDJapaneseFont(font);
 }
 
 void LstDrwSrtBak(const Rect *rect, bool active)
@@ -45,6 +66,31 @@ void LstDrwSrtBak(const Rect *rect, bool active)
     MoveTo(rect->left, SInt16(rect->bottom - 1));
     LineTo(SInt16(rect->right - 2), SInt16(rect->bottom - 1));
     ForeColor(blackColor);
+}
+
+bool LstDrwSelBak(const Rect *rect, bool active)
+{
+    bool white = false;
+    if (WinBasGen().scr_depth > 2) {
+        // The darker of each colour and the row's own: the tints beneath
+        // stay visible through an active highlight.
+        const RGBColor colour = active ? ColGetHil() : global_col->col[kLstColSelIna];
+        RGBForeColor(&colour);
+        PenMode(adMin);
+        PaintRect(rect);
+        white = active && ColIssBlk(&colour);
+    } else if (active) {
+        ForeColor(blackColor);
+        PenMode(patXor);
+        PaintRect(rect);
+        white = true;
+    } else {
+        ForeColor(blackColor);
+        FrameRect(rect);
+    }
+    PenMode(patCopy);
+    ForeColor(blackColor);
+    return white;
 }
 
 void LstDteTxt(UInt32 date, SInt32 zone, bool withZone, char out[kLstDteBufSiz])

@@ -1,19 +1,33 @@
 // Pieces of a list row that more than one list window draws the same way:
-// the tint of the sorted column, text cut so that no half of a two-byte
-// character shows, and the date column's text.
+// the tint of the sorted column, the selection, text cut so that no half of
+// a two-byte character shows, and the date column's text.
 #pragma once
 
 #include <cstddef>
 
 #include "platform/quickdraw/quickdraw.h"
+#include "store/tables_of_contents.h"
 
 // Tints `rect` (row coordinates) as the sorted column: the column colour on
 // a colour screen, a grey pattern between two lines on a 1- or 2-bit one.
 void LstDrwSrtBak(const Rect *rect, bool active);
+// Paints a selected row's background over `rect` (row coordinates): the
+// highlight colour while the window is active; while it is not, a grey under
+// which the text stays black (a frame on a 1- or 2-bit screen), so that the
+// selection of a window behind the others still shows.  True when the row's
+// text is to be drawn in white over it.
+bool LstDrwSelBak(const Rect *rect, bool active);
 // Draws a NUL-ended text (or its first n bytes) at the pen, leaving out a
-// last byte that starts a two-byte character.
+// last byte that starts a two-byte character (of the system script, or of
+// the port's font when that is Japanese).
 void LstDrwTxt(const char *text);
 void LstDrwTxt(const char *text, std::size_t n);
+
+// The font a text of a summary's message draws in, given the list's font:
+// the font itself, or its Japanese counterpart (QDJapaneseFont) for text the
+// store keeps in Shift_JIS (FleTocSmrTxtIssJpn).  A Japanese list font draws
+// every text as it is and reads no message.
+SInt16 LstTxtFnt(SInt16 font, const TocSmr *smr, const char *text);
 
 // The date column's text of a date (seconds since 1904, the writer's wall
 // clock) and its zone (what turns it into universal time; shown with the

@@ -193,7 +193,9 @@ void LstDrwTri(void *element, WindowRef window, SInt16 indent)
     const WinLst *lst = LstGet(window);
     const bool pressed = lst && lst->triTracking && lst->triInside;
     Rect r{0, SInt16(indent + 4), 16, SInt16(indent + 20)};
-    VwsPltIcnID(&r, kAlignNone, pressed ? kTransformSelected : kTransformNone, expanded ? kLstTriExp : kLstTriClp);
+    // A drawing: an icon that cannot be plotted is left out.
+    (void)VwsPltIcnID(&r, kAlignNone, pressed ? kTransformSelected : kTransformNone,
+                      expanded ? kLstTriExp : kLstTriClp);
 }
 
 // ---------------------------------------------------------------- drawing

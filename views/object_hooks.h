@@ -47,4 +47,4 @@ void WeeHokIns();
 // Installs on an instance the handlers of one object type ('PICT', 'Cnts',
 // 'Nick', 'hfs ' or 'Prmv') from the hook slots.  0; paramErr for another
 // type or before WeeHokIns; the engine's error.
-OSErr WeeHokObj(WEReference we, FlavorType type);
+[[nodiscard]] OSErr WeeHokObj(WEReference we, FlavorType type);

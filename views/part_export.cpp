@@ -1,6 +1,7 @@
 #include "views/part_export.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -10,10 +11,12 @@
 #include "foundation/mime_codecs.h"
 #include "views/display_parser.h"
 #include "platform/memory/memory.h"
+#include "platform/services/mime_table.h"
 #include "shell/cursor_region.h"
 #include "shell/finder_events.h"
 #include "shell/global_records.h"
 #include "store/attachment_decoders.h"
+#include "store/header_conversion.h"
 #include "store/mime_parts.h"
 #include "store/temporary_files.h"
 
@@ -31,14 +34,12 @@ struct Part {
     UInt32 bodyLength = 0;
 };
 
-bool PartGet(WEObjectReference obj, Part *part)
+bool PartGet(const char *data, UInt32 size, const WeeCts *rec, Part *part)
 {
-    Handle h = WEGetObjectDataHandle(obj);
-    const WeeCts *rec = static_cast<const WeeCts *>(WEGetObjectRefCon(obj));
-    if (!h || !*h || !rec)
+    if (!data || !rec)
         return false;
-    part->data = *h;
-    part->size = UInt32(GetHandleSize(h));
+    part->data = data;
+    part->size = size;
     part->rec = rec;
     UInt32 top = rec->noHeader ? 0 : rec->headerLength;
     if (top > part->size || rec->bodyLength > part->size - top)
@@ -48,26 +49,69 @@ bool PartGet(WEObjectReference obj, Part *part)
     return true;
 }
 
-bool Put(FSSpec *spec, const void *bytes, UInt32 length, OSType creator, OSType type, const WeeCts *rec,
-         UInt8 toDesktop)
+// The media type a part's own header names, lower case, without its
+// parameters; empty when the data holds no header or it names none.
+std::string MediaType(const char *data, UInt32 size, const WeeCts *rec)
+{
+    if (rec->noHeader || rec->headerLength > size)
+        return {};
+    const SInt32 length = SInt32(rec->headerLength);
+    SInt32 at = FleMsgFndIsv(data, 0, length, "content-type:");
+    if (at < 0)
+        return {};
+    at += 13;
+    while (at < length && (data[at] == ' ' || data[at] == '\t' || data[at] == '\r'))
+        at++;
+    std::string type;
+    for (; at < length && data[at] != ';' && data[at] != '\r' && data[at] != ' ' && data[at] != '\t'; at++)
+        type += char(std::tolower(static_cast<unsigned char>(data[at])));
+    return type;
+}
+
+// The extension of a nameless part's file, from its type, so that the
+// desktop opens it for what it is: ".html" for an HTML part, else what the
+// MIME table gives the part's media type; none when no table knows it.
+std::string WeeExp_suffix(const char *data, UInt32 size, const WeeCts *rec)
+{
+    std::string mime = rec->kind == kCtsTxtHtm ? std::string("text/html") : MediaType(data, size, rec);
+    if (mime.empty()) {
+        switch (rec->kind) {
+        case kCtsTxtPln:
+        case kCtsTxt: mime = "text/plain"; break;
+        case kCtsImgJpg: mime = "image/jpeg"; break;
+        case kCtsMsg822: mime = "message/rfc822"; break;
+        case kCtsAppHqx: mime = "application/mac-binhex40"; break;
+        default: break;
+        }
+    }
+    const std::string extension = MimeExtensionOfType(mime);
+    // A table's word is a short run of plain letters and digits, or nothing.
+    if (extension.empty() || extension.size() > 8 || !std::all_of(extension.begin(), extension.end(), [](char c) {
+            return std::isalnum(static_cast<unsigned char>(c));
+        }))
+        return {};
+    return "." + extension;
+}
+
+bool Put(FSSpec *spec, const void *bytes, UInt32 length, OSType creator, OSType type, const Part &p, UInt8 toDesktop)
 {
     if (!bytes || length == 0)
         return false;
-    return FleTmpPut(spec, bytes, long(length), creator, type, rec->fileName, toDesktop) == 0;
+    const std::string suffix = WeeExp_suffix(p.data, p.size, p.rec);
+    return FleTmpPut(spec, bytes, long(length), creator, type, p.rec->fileName, toDesktop, suffix.c_str()) == 0;
 }
 
 // A copy of the body decoded in place by `decode`, written when not empty.
-bool PutDecoded(FSSpec *spec, WEObjectReference obj, UInt8 toDesktop, SInt32 (*decode)(char *, SInt32))
+bool PutDecoded(FSSpec *spec, const Part &p, UInt8 toDesktop, SInt32 (*decode)(char *, SInt32))
 {
-    Part p;
-    if (!PartGet(obj, &p) || p.bodyLength == 0)
+    if (p.bodyLength == 0)
         return false;
     char *buf = static_cast<char *>(std::malloc(p.bodyLength));
     if (!buf)
         return false;
     std::memcpy(buf, p.body, p.bodyLength);
     SInt32 n = decode(buf, SInt32(p.bodyLength));
-    bool ok = n > 0 && Put(spec, buf, UInt32(n), p.rec->creator, p.rec->type, p.rec, toDesktop);
+    bool ok = n > 0 && Put(spec, buf, UInt32(n), p.rec->creator, p.rec->type, p, toDesktop);
     std::free(buf);
     return ok;
 }
@@ -92,28 +136,8 @@ std::string SubPartBytes(const char *body, const char *next, SInt16 *err)
     return out;
 }
 
-}  // namespace
-
-const char *WeeExp_get_top(const char *data, const WeeCts *record)
+bool WeeExp_text(FSSpec *spec, const Part &p, UInt8 toDesktop, UInt8 skipHeader)
 {
-    return record->noHeader ? data : data + record->headerLength;
-}
-
-void WeeExp_fit_bod(const char **start, UInt32 *length)
-{
-    while (*length > 0 && **start == '\r') {
-        (*start)++;
-        (*length)--;
-    }
-    while (*length > 0 && (*start)[*length - 1] == '\r')
-        (*length)--;
-}
-
-bool WeeExp_text(FSSpec *spec, WEObjectReference obj, UInt8 toDesktop, UInt8 skipHeader)
-{
-    Part p;
-    if (!PartGet(obj, &p))
-        return false;
     OSType creator = p.rec->creator;
     if (creator == kUnknown && global_icf)
         creator = p.rec->kind == kCtsTxtHtm ? global_icf->hlp_web : global_icf->hlp_edt;
@@ -121,55 +145,40 @@ bool WeeExp_text(FSSpec *spec, WEObjectReference obj, UInt8 toDesktop, UInt8 ski
     const char *start = skipHeader ? p.body : p.data;
     if (UInt32(start - p.data) + p.bodyLength > p.size)
         return false;
-    return Put(spec, start, p.bodyLength, creator, type, p.rec, toDesktop);
+    return Put(spec, start, p.bodyLength, creator, type, p, toDesktop);
 }
 
-bool WeeExp_misc_base64(FSSpec *spec, WEObjectReference obj, UInt8 toDesktop)
+bool WeeExp_misc_base64(FSSpec *spec, const Part &p, UInt8 toDesktop)
 {
-    Part p;
-    if (!PartGet(obj, &p) || p.bodyLength == 0)
+    if (p.bodyLength == 0)
         return false;
     char *buf = static_cast<char *>(std::malloc(p.bodyLength));
     if (!buf)
         return false;
     SInt32 n = MimDecB64(buf, p.body, SInt32(p.bodyLength));
-    bool ok = n > 0 && Put(spec, buf, UInt32(n), p.rec->creator, p.rec->type, p.rec, toDesktop);
+    bool ok = n > 0 && Put(spec, buf, UInt32(n), p.rec->creator, p.rec->type, p, toDesktop);
     std::free(buf);
     return ok;
 }
 
-bool WeeExp_misc_qp(FSSpec *spec, WEObjectReference obj, UInt8 toDesktop)
+bool WeeExp_misc_qp(FSSpec *spec, const Part &p, UInt8 toDesktop) { return PutDecoded(spec, p, toDesktop, QupDec); }
+
+bool WeeExp_uudecode(FSSpec *spec, const Part &p, UInt8 toDesktop) { return PutDecoded(spec, p, toDesktop, UuuDec); }
+
+bool WeeExp_misc(FSSpec *spec, const Part &p, UInt8 toDesktop)
 {
-    return PutDecoded(spec, obj, toDesktop, QupDec);
+    return Put(spec, p.body, p.bodyLength, p.rec->creator, p.rec->type, p, toDesktop);
 }
 
-bool WeeExp_uudecode(FSSpec *spec, WEObjectReference obj, UInt8 toDesktop)
+bool WeeExp_binhex(FSSpec *spec, const Part &p, UInt8 toDesktop)
 {
-    return PutDecoded(spec, obj, toDesktop, UuuDec);
-}
-
-bool WeeExp_misc(FSSpec *spec, WEObjectReference obj, UInt8 toDesktop)
-{
-    Part p;
-    return PartGet(obj, &p) && Put(spec, p.body, p.bodyLength, p.rec->creator, p.rec->type, p.rec, toDesktop);
-}
-
-bool WeeExp_binhex(FSSpec *spec, WEObjectReference obj, UInt8 toDesktop)
-{
-    Part p;
-    if (!PartGet(obj, &p) || p.bodyLength == 0)
+    if (p.bodyLength == 0)
         return false;
     return FleDecBhx(spec, p.body, p.bodyLength, toDesktop) == 0;
 }
 
-bool WeeExp_apple_double(FSSpec *spec, WEObjectReference obj, UInt8 toDesktop)
+bool WeeExp_apple_double(FSSpec *spec, const Part &p, UInt8 toDesktop)
 {
-    Part p;
-    if (!PartGet(obj, &p))
-        return false;
-    Handle h = WEGetObjectDataHandle(obj);
-    SInt8 state = HGetState(h);
-    HLock(h);
     // The header ends where the body begins; with the body alone there is none.
     UInt32 headerLength = p.rec->noHeader ? 0 : p.rec->headerLength;
     char *delimiter = FleMsgAnaPrtBnd(p.data, SInt32(headerLength));
@@ -201,36 +210,64 @@ bool WeeExp_apple_double(FSSpec *spec, WEObjectReference obj, UInt8 toDesktop)
     }
     std::free(delimiter);
     FleDecApdEnd(&dec);
-    HSetState(h, state);
     return err == 0 && dec.created;
+}
+
+}  // namespace
+
+const char *WeeExp_get_top(const char *data, const WeeCts *record)
+{
+    return record->noHeader ? data : data + record->headerLength;
+}
+
+void WeeExp_fit_bod(const char **start, UInt32 *length)
+{
+    while (*length > 0 && **start == '\r') {
+        (*start)++;
+        (*length)--;
+    }
+    while (*length > 0 && (*start)[*length - 1] == '\r')
+        (*length)--;
+}
+
+bool WeeExpPrt(const char *data, UInt32 size, const WeeCts *rec, UInt8 place, FSSpec *spec)
+{
+    Part p;
+    if (!PartGet(data, size, rec, &p))
+        return false;
+    *spec = FSSpec{};
+    switch (rec->kind) {
+    case kCtsTxtPln:
+    case kCtsTxt:
+    case kCtsMsg822: return WeeExp_text(spec, p, place, 1);
+    case kCtsTxtHtm: return WeeExp_text(spec, p, place, 0);
+    case kCtsMltDbl: return WeeExp_apple_double(spec, p, place);
+    case kCtsAppHqx: return WeeExp_binhex(spec, p, place);
+    default: break;
+    }
+    switch (rec->encoding) {
+    case kTrsB64: return WeeExp_misc_base64(spec, p, place);
+    case kTrsQup: return WeeExp_misc_qp(spec, p, place);
+    case kTrsUue: return WeeExp_uudecode(spec, p, place);
+    default: return WeeExp_misc(spec, p, place);
+    }
 }
 
 Handle WeeExp(WEObjectReference obj, UInt8 toDesktop)
 {
     CsrSetAlt(kCsrBsy);
     const WeeCts *rec = obj ? static_cast<const WeeCts *>(WEGetObjectRefCon(obj)) : nullptr;
-    if (!rec) {
+    Handle data = obj ? WEGetObjectDataHandle(obj) : nullptr;
+    if (!rec || !data || !*data) {
         CsrSetAlt(0);
         return nullptr;
     }
+    // The decoders read the data in place: it must not move meanwhile.
+    const SInt8 state = HGetState(data);
+    HLock(data);
     FSSpec spec{};
-    bool ok;
-    switch (rec->kind) {
-    case kCtsTxtPln:
-    case kCtsTxt:
-    case kCtsMsg822: ok = WeeExp_text(&spec, obj, toDesktop, 1); break;
-    case kCtsTxtHtm: ok = WeeExp_text(&spec, obj, toDesktop, 0); break;
-    case kCtsMltDbl: ok = WeeExp_apple_double(&spec, obj, toDesktop); break;
-    case kCtsAppHqx: ok = WeeExp_binhex(&spec, obj, toDesktop); break;
-    default:
-        switch (rec->encoding) {
-        case kTrsB64: ok = WeeExp_misc_base64(&spec, obj, toDesktop); break;
-        case kTrsQup: ok = WeeExp_misc_qp(&spec, obj, toDesktop); break;
-        case kTrsUue: ok = WeeExp_uudecode(&spec, obj, toDesktop); break;
-        default: ok = WeeExp_misc(&spec, obj, toDesktop); break;
-        }
-        break;
-    }
+    const bool ok = WeeExpPrt(*data, UInt32(GetHandleSize(data)), rec, toDesktop ? kTmpPlcDsk : kTmpPlcTmp, &spec);
+    HSetState(data, state);
     Handle out = nullptr;
     if (ok) {
         out = PavMemNewHdl(Size(sizeof(FSSpec)));

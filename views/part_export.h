@@ -1,7 +1,8 @@
-// Export of a received part (a 'Cnts' object of a message pane) to a file: the
-// part is decoded by its content type, then by its transfer encoding, and
-// written as a new file in the store's "Temporary" folder (emptied at quit) or
-// on the desktop.  A part whose body is empty, or decodes to nothing, writes no
+// Export of a received part (a 'Cnts' object of a message pane, or a part a
+// forward carries) to a file: the part is decoded by its content type, then
+// by its transfer encoding, and written as a new file in the store's
+// "Temporary" folder (emptied at quit), on the desktop (the user's: no
+// Finder information beside it), or in "Attachments" (a forward's copy).  A part whose body is empty, or decodes to nothing, writes no
 // file.  Everything here comes from mail: lengths are checked against the
 // object's data, names never leave their folder (the store's temporary files
 // and decoders see to that).
@@ -16,16 +17,14 @@
 // busy cursor shows meanwhile.
 Handle WeeExp(WEObjectReference obj, UInt8 toDesktop);
 
-// The decoders, each into a new file named *spec: true on success.  The text
-// writer copies the bytes unchanged, from the body (skipHeader) or from the
-// data's start.
-bool WeeExp_text(FSSpec *spec, WEObjectReference obj, UInt8 toDesktop, UInt8 skipHeader);
-bool WeeExp_apple_double(FSSpec *spec, WEObjectReference obj, UInt8 toDesktop);
-bool WeeExp_binhex(FSSpec *spec, WEObjectReference obj, UInt8 toDesktop);
-bool WeeExp_misc_base64(FSSpec *spec, WEObjectReference obj, UInt8 toDesktop);
-bool WeeExp_misc_qp(FSSpec *spec, WEObjectReference obj, UInt8 toDesktop);
-bool WeeExp_uudecode(FSSpec *spec, WEObjectReference obj, UInt8 toDesktop);
-bool WeeExp_misc(FSSpec *spec, WEObjectReference obj, UInt8 toDesktop);
+// The same for a part given as a 'Cnts' object holds it (its raw data, size
+// bytes, and its record): decoded by its content type, then by its transfer
+// encoding, into a new file in the place (kTmpPlcTmp, kTmpPlcDsk or
+// kTmpPlcAta of store/temporary_files.h), named by the part, or, for a part
+// without a name, by the clock with the extension its media type has in the
+// MIME table (".html" for an HTML part).  A text part is written as its
+// bytes stand.  True with *spec naming the file.
+bool WeeExpPrt(const char *data, UInt32 size, const WeeCts *rec, UInt8 place, FSSpec *spec);
 
 // The body's start in the data: after the header unless the record says the
 // data is the body alone.

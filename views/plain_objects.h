@@ -8,7 +8,7 @@
 // 'PICT': the data is the picture; its size is the picture's frame.
 // WeeHdlPicStm (the picture's bytes as 'PICT') is never installed.
 OSErr WeeHdlPicNew(Point *size, WEObjectReference obj);
-OSErr WeeHdlPicDis(WEObjectReference obj);
+[[nodiscard]] OSErr WeeHdlPicDis(WEObjectReference obj);
 OSErr WeeHdlPicDrw(const Rect *dest, WEObjectReference obj);
 OSErr WeeHdlPicStm(SInt16 destKind, FlavorType *flavorType, Handle data, WEObjectReference obj, DragRef drag);
 

@@ -31,22 +31,22 @@ void _WEShowInvisiblesDrawText(const char *text, SInt32 length, Fixed slop, SInt
 
 // Installs the draw hook, keeping the current one in 'icDT'; the first
 // failing step's error (later steps not done).
-OSErr WEInstallShowInvisiblesHook(WEReference we);
+[[nodiscard]] OSErr WEInstallShowInvisiblesHook(WEReference we);
 // Puts the kept hook back; the user-information error when none was kept.
-OSErr WERemoveShowInvisiblesHook(WEReference we);
+[[nodiscard]] OSErr WERemoveShowInvisiblesHook(WEReference we);
 Boolean WEIsShowInvisibles(WEReference we);
 
 // The marks' colour; nilHandleErr for no instance; the get answers the
 // user-information error when no colour was stored.
-OSErr WESetInvisiblesColor(const RGBColor *color, WEReference we);
-OSErr WEGetInvisiblesColor(RGBColor *color, WEReference we);
+[[nodiscard]] OSErr WESetInvisiblesColor(const RGBColor *color, WEReference we);
+[[nodiscard]] OSErr WEGetInvisiblesColor(RGBColor *color, WEReference we);
 
 // The line-break hook: a line ends after its first carriage return
 // (smBreakWord), else at the end of the text given (smBreakOverflow), whatever
 // its width.
 SInt16 _WENoWrapLineBreak(const char *text, SInt32 length, SInt32 textStart, SInt32 textEnd, Fixed *textWidth,
                           SInt32 *textOffset, WEReference we);
-OSErr WEInstallCrOnlyHook(WEReference we);
+[[nodiscard]] OSErr WEInstallCrOnlyHook(WEReference we);
 // Back to the engine's own line breaking.
-OSErr WERemoveCrOnlyHook(WEReference we);
+[[nodiscard]] OSErr WERemoveCrOnlyHook(WEReference we);
 Boolean WEIsCrOnly(WEReference we);

@@ -24,13 +24,13 @@ using WeeSclPrc = void (*)(WindowRef window, SInt16 part);
 // A new instance whose destination and view are both `rect`, drawing into the
 // current port: asked with temporary memory first, then without.  0, or
 // kErrMemory when neither could be made (*we NULL).
-SInt16 WeeNew(const LongRect *rect, WEReference *we);
+[[nodiscard]] SInt16 WeeNew(const LongRect *rect, WEReference *we);
 // Disposes of an instance; nothing for NULL.
 void WeeFre(WEReference we);
 
 // Inserts n blanks (at most kWeeFilBlkMax) at the selection.  0 and nothing
 // done for n < 1 or no instance; else the engine's result.
-SInt16 WeeFilBlk(SInt16 n, WEReference we);
+[[nodiscard]] SInt16 WeeFilBlk(SInt16 n, WEReference we);
 
 // Bracket a series of edits as one undoable step.  The begin makes an edit
 // that changes nothing (an empty insertion, or a style change of no field over

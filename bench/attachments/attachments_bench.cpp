@@ -125,7 +125,7 @@ void BM_OursBase64(benchmark::State &state)
         Enc *enc = FleEncNew(nullptr, kEncB64Lin, global_b64);
         const SInt16 err = FleEncB64Frk(&job, fork, enc);
         FleEncFre(enc);
-        PavFioCls(fork);
+        (void)PavFioCls(fork);  // a read stream
         std::fclose(job.out);
         const double seconds = bench_tools::Now() - start;
         if (err)

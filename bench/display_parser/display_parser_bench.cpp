@@ -239,8 +239,8 @@ Pane MakePane()
         std::abort();
     WinRedRfcGet(p.window)->we = p.we;
     WinRedRfcGet(p.window)->bdy_rng = PavLstNew(0);
-    WeeHokObj(p.we, FOUR_CHAR_CODE("PICT"));
-    WeeHokObj(p.we, FOUR_CHAR_CODE("Cnts"));
+    if (WeeHokObj(p.we, FOUR_CHAR_CODE("PICT")) != noErr || WeeHokObj(p.we, FOUR_CHAR_CODE("Cnts")) != noErr)
+        std::abort();
     return p;
 }
 
@@ -304,12 +304,15 @@ bool CheckEqual(const std::string &path)
     }
     Stored s = StoredForm();
     Handle h = NewHandle(0);
-    MalPar(s.header.data(), UInt32(s.header.size()), s.body.data(), UInt32(s.body.size()), h, nullptr, nullptr, 0);
+    if (MalPar(s.header.data(), UInt32(s.header.size()), s.body.data(), UInt32(s.body.size()), h, nullptr, nullptr, 0))
+        std::abort();
     const std::string quoted(*h, size_t(GetHandleSize(h)));
     DisposeHandle(h);
     Pane p = MakePane();
     s = StoredForm();
-    MalPar(s.header.data(), UInt32(s.header.size()), s.body.data(), UInt32(s.body.size()), nullptr, p.window, p.we, 0);
+    if (MalPar(s.header.data(), UInt32(s.header.size()), s.body.data(), UInt32(s.body.size()), nullptr, p.window, p.we,
+               0))
+        std::abort();
     const size_t shown = size_t(WinRedRfcGet(p.window)->obj_cnt);
     std::printf("check: %zu bytes quoted, python %zu; %zu placards, python %zu non-text parts\n", quoted.size(),
                 want.size(), shown, placards);
@@ -348,9 +351,11 @@ print(time.perf_counter() - start, n)
         // The pane is loaded with redraw inhibited, as the read window loads it.
         const double start = bench_tools::Now();
         WEFeatureFlag(weFInhibitRedraw, weBitSet, p.we);
-        MalPar(s.header.data(), UInt32(s.header.size()), s.body.data(), UInt32(s.body.size()), nullptr, p.window, p.we,
-               0);
+        const SInt16 err = MalPar(s.header.data(), UInt32(s.header.size()), s.body.data(), UInt32(s.body.size()),
+                                  nullptr, p.window, p.we, 0);
         WEFeatureFlag(weFInhibitRedraw, weBitClear, p.we);
+        if (err)
+            state.SkipWithError("the parse failed");
         const double seconds = bench_tools::Now() - start;
         ours.push_back(seconds);
         state.SetIterationTime(seconds);

@@ -63,7 +63,7 @@ void BM_PavFioLines(benchmark::State &state)
                     PavFioUgt(s, b);
             }
         }
-        PavFioCls(s);
+        (void)PavFioCls(s);  // a read stream
     }
     Report(state, in.size, lines);
 }

@@ -7,8 +7,10 @@
 // filter of a subject word (its job run to the end, then Reset).  Each step
 // prints its median and worst over the rounds and its cost per message, and
 // at the end the ratio of the cost per message at the largest size to that
-// at the smallest: flat (about 1) or N log N for the sorts.  Also the
-// resident memory the open mailbox adds, per message.  Goals at 300,000:
+// at the smallest: flat (about 1) or N log N for the sorts, and the load at
+// 300,000 over the load at 100,000.  Also the resident memory the open
+// mailbox adds, per message (the hash bucket arrays, which keep their size
+// once grown, are not in it).  Goals at 300,000:
 // open under 0.5 s, a page down under 16 ms, a sort under 0.5 s.
 // Each step is timed by the clock and by the processor time of the thread
 // (the load of other work on the machine stretches the first far more).
@@ -59,6 +61,7 @@
 #include "store/tables_of_contents.h"
 #include "store/toc_files.h"
 #include "store/toc_lookups.h"
+#include "store/toc_texts.h"
 #include "views/list_view.h"
 #include "shell/scroll_values.h"
 
@@ -100,11 +103,11 @@ Mbx *MakeMailbox(int count)
             std::snprintf(text, sizeof text, "%s %d", kJapanese[(i / 3) % 2], i);
         else
             std::snprintf(text, sizeof text, "Subject of message %d about %s", i, i % 3 ? "plans" : "the meeting");
-        s->subj = strdup(text);
+        s->subj = FleTocTxtDup(text);
         std::snprintf(text, sizeof text, "Sender %d <sender%d@example.org>", i % 500, i % 500);
         s->addr = AdsParOne(text);
         std::snprintf(text, sizeof text, "%d.bench@example.org", i);
-        s->msg_id = strdup(text);
+        s->msg_id = FleTocTxtDup(text);
         s->secs = now - UInt32(rng() % (3 * 365 * 86400));
         s->dSecs = UInt32(-32400);
         s->flags = (i % 7 == 0 ? UInt32(kSmrUnread) : 0u) | (i % 11 == 0 ? UInt32(kSmrAttach) : 0u) | kSmrExpanded;
@@ -368,6 +371,12 @@ int main()
         if (!loadOnly)
             std::printf("  page down (time a page) %5.2fx\n", perMessage.back()[kPage] * n1 / (perMessage.front()[kPage] * n0));
     }
+    // The load's time at 300,000 over its time at 100,000 (goal: 3.2 or less).
+    const auto at = [&](int n) { return std::find(sizes.begin(), sizes.end(), n) - sizes.begin(); };
+    const size_t i1 = size_t(at(100000)), i3 = size_t(at(300000));
+    if (i1 < sizes.size() && i3 < sizes.size())
+        std::printf("table of contents load at 300000 over 100000: %.2fx, processor %.2fx\n",
+                    3 * perMessage[i3][kLoad] / perMessage[i1][kLoad], 3 * perMessageCpu[i3][kLoad] / perMessageCpu[i1][kLoad]);
     std::error_code ignored;
     std::filesystem::remove_all(home, ignored);
     return 0;

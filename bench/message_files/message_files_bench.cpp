@@ -82,7 +82,7 @@ void BM_OursIndexLines(benchmark::State &state)
             if (n > 5 && line[0] == 'F' && TxtIssDvd(line, nullptr))
                 messages++;
         }
-        PavFioCls(in);
+        (void)PavFioCls(in);  // a read stream
         const double seconds = bench_tools::Now() - start;
         if (messages != box.smrs.size())
             state.SkipWithError("the index missed messages");

@@ -23,6 +23,7 @@
 #include "platform/quickdraw/quickdraw.h"
 #include "shell/global_records.h"
 #include "bench/common/maildrop_runs.h"
+#include "tests/common/run_tool.h"
 #include "tests/transfer/pop3_servers.h"
 #include "transfer/jobs.h"
 #include "transfer/pop3.h"
@@ -138,7 +139,7 @@ int main(int argc, char **argv)
     std::string self = fs::canonical("/proc/self/exe").string();
     std::string port = std::to_string(serverPort);
     std::vector<std::string> ours = {self, "--client", "127.0.0.1:" + port, dir + "/ours.out", dir};
-    std::vector<std::string> theirs = {TestPython3(),
+    std::vector<std::string> theirs = {std::string(test_common::kSystemPython),
                                        std::string(TOVANO_SOURCE_DIR) + "/bench/pop3_download/poplib_download.py",
                                        "127.0.0.1",
                                        port,

@@ -1,7 +1,7 @@
 // Checking mail from a private Dovecot on 127.0.0.1 into a new store: the
 // receive job as the program runs it (login, UIDL and status, RETR into
-// "Inc.tmp", filing into the Inbox, the save at the end; no filter rule, so
-// no TOP) beside what a user would run instead, process beside process:
+// memory, filing into the Inbox in batches, the save at the end; no filter
+// rule, so no TOP) beside what a user would run instead, process beside process:
 // fetchmail delivering each message to an mbox through an MDA (the shell's
 // append), and python3's poplib adding each message to an mbox with
 // mailbox.mbox.add.  Before the timed runs the three are checked to hold the
@@ -10,9 +10,9 @@
 // lines.  The runs alternate, their order turning from round to round; the
 // median and worst of the pairs are printed.  TOVANO_BENCH_RECEIVE_MESSAGES
 // sets the number of messages (10000, about 100 MB).  Without fetchmail its
-// rows are left out.  TOVANO_BENCH_SYSCALLS=1 runs the first check under
+// rows are left out.  TOVANO_BENCH_SYSCALLS=1 runs one more check under
 // strace and prints its system calls per message; TOVANO_BENCH_SYSCALL_TRACE
-// names a file for strace to write that check's calls to, one by one.  Prints figures only;
+// names a file for strace to write such a check's calls to, one by one.  Prints figures only;
 // never fails a build.
 #include <unistd.h>
 
@@ -43,6 +43,7 @@
 #include "store/toc_loading.h"
 #include "store/toc_lookups.h"
 #include "bench/common/maildrop_runs.h"
+#include "tests/common/run_tool.h"
 #include "tests/transfer/pop3_servers.h"
 #include "transfer/jobs.h"
 #include "transfer/receive_job.h"
@@ -170,23 +171,27 @@ int main(int argc, char **argv)
         return 0;
     std::string self = fs::canonical("/proc/self/exe").string();
     std::string port = std::to_string(serverPort);
-    auto ours = [&](int run, bool dump) {
+    // A run that dumps the Inbox for the check of equal outputs, or one under
+    // strace (counting, or tracing the calls one by one): without the dump,
+    // whose reading back of every message is no part of a check of mail.
+    enum class Run { timed, dump, counted, traced };
+    auto ours = [&](int run, Run how) {
         std::string store = dir + "/store" + std::to_string(run);
         fs::create_directories(store);
         std::vector<std::string> argv = {self, "--client", "127.0.0.1:" + port, store};
-        if (dump)
+        if (how == Run::dump)
             argv.push_back(dir + "/ours.out");
-        if (dump && std::getenv("TOVANO_BENCH_SYSCALLS"))
+        if (how == Run::counted)
             argv.insert(argv.begin(), {"/usr/bin/strace", "-f", "-c", "-o", dir + "/syscalls.txt"});
         // The calls themselves, in order, into a file of the caller's.
-        if (const char *trace = std::getenv("TOVANO_BENCH_SYSCALL_TRACE"); dump && trace)
-            argv.insert(argv.begin(), {"/usr/bin/strace", "-f", "-o", trace});
+        if (how == Run::traced)
+            argv.insert(argv.begin(), {"/usr/bin/strace", "-f", "-o", std::getenv("TOVANO_BENCH_SYSCALL_TRACE")});
         double t = TimeRun(argv);
         std::error_code ec;
         fs::remove_all(store, ec);
         return t;
     };
-    const std::string py = TestPython3();
+    const std::string py = std::string(test_common::kSystemPython);
     std::vector<std::string> raw = {py,
                                     std::string(TOVANO_SOURCE_DIR) + "/bench/pop3_download/poplib_download.py",
                                     "127.0.0.1",
@@ -215,7 +220,10 @@ int main(int argc, char **argv)
                         "--mda", "/bin/cat >> " + dir + "/fetchmail.out"});
     };
     std::printf("receive_check: %d messages, %.1f MB on the server\n", count, double(bytes) / 1e6);
-    if (ours(0, true) < 0 || TimeRun(raw) < 0 || python() < 0 || (haveFetchmail && fetchmail() < 0))
+    if (ours(0, Run::dump) < 0 || TimeRun(raw) < 0 || python() < 0 || (haveFetchmail && fetchmail() < 0))
+        return 0;
+    if ((std::getenv("TOVANO_BENCH_SYSCALLS") && ours(0, Run::counted) < 0) ||
+        (std::getenv("TOVANO_BENCH_SYSCALL_TRACE") && ours(0, Run::traced) < 0))
         return 0;
     std::string want = Slurp(dir + "/raw.out"), have = Slurp(dir + "/ours.out");
     want.erase(std::remove(want.begin(), want.end(), '\n'), want.end());  // CR LF lines made CR
@@ -254,7 +262,7 @@ int main(int argc, char **argv)
         double ta = 0, tb = 0, tc = 0;
         for (int k = 0; k < 3; k++) {
             switch ((i + k) % 3) {
-            case 0: ta = ours(i + 1, false); break;
+            case 0: ta = ours(i + 1, Run::timed); break;
             case 1: tb = python(); break;
             default: tc = haveFetchmail ? fetchmail() : 0; break;
             }

@@ -71,8 +71,8 @@ const Mailbox &Box()
     probe.mbx = box.mbx;
     PavFio *out = FleMsgFioOpnBid(&probe, 1);
     UInt32 written = UInt32(file.size());
-    PavFioWrt(out, &written, file.data());
-    PavFioCls(out);
+    if (PavFioWrt(out, &written, file.data()) != noErr || PavFioCls(out) != noErr)
+        std::abort();
     for (char &c : file)
         c = c == '\r' ? '\n' : c;
     box.mbox = bench_tools::TempFile("rebuild-mbox", file);

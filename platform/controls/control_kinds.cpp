@@ -618,22 +618,30 @@ bool CKKindForProcID(SInt16 procID, ControlKind *kind)
     return true;
 }
 
+namespace {
+
+// The colour `colour` as the containers from the outermost down to `p`
+// shade it: each group box and tab pane darkens it a little.  Recursive, so
+// that a redraw allocates nothing here (containers nest a few levels deep).
+UInt32 shadedBy(ControlRef p, UInt32 colour)
+{
+    if (!p)
+        return colour;
+    colour = shadedBy(p->parent, colour);
+    if (p->kind == ControlKind::groupBox)
+        return RasterMix(colour, 0, p->procID == kControlGroupBoxSecondaryTextTitleProc ? 8 : 14);
+    if (p->kind == ControlKind::tabs)
+        return RasterMix(colour, 0, 14);
+    return colour;
+}
+
+}  // namespace
+
 UInt32 CKBackground(ControlRef c)
 {
     RGBColor bk;
     GetBackColor(&bk);
-    UInt32 colour = toPixel(bk);
-    std::vector<ControlRef> chain;
-    for (ControlRef p = c->parent; p; p = p->parent)
-        chain.push_back(p);
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-        ControlRef p = *it;
-        if (p->kind == ControlKind::groupBox)
-            colour = RasterMix(colour, 0, p->procID == kControlGroupBoxSecondaryTextTitleProc ? 8 : 14);
-        else if (p->kind == ControlKind::tabs)
-            colour = RasterMix(colour, 0, 14);
-    }
-    return colour;
+    return shadedBy(c->parent, toPixel(bk));
 }
 
 LookState CKState(ControlRef c)

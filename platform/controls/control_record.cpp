@@ -2,6 +2,7 @@
 #include "platform/controls/control_record.h"
 
 #include <algorithm>
+#include <new>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -177,8 +178,11 @@ void CRApplyFont(ControlRef c)
     TextMode(srcOr);
 }
 
+// A redraw never throws: memory running out leaves the control as far as it
+// was drawn (the port put back as it was), to be drawn whole at its next
+// update.
 void CRDrawNow(ControlRef c)
-{
+try {
     if (!c || !c->owner || !c->def || !CREffectiveVisible(c))
         return;
     CRPortScope scope(c);
@@ -187,6 +191,7 @@ void CRDrawNow(ControlRef c)
     InsetRect(&r, -4, -4);
     ClipScope clip(r);
     c->def(c->variant, c, drawCntl, 0);
+} catch (const std::bad_alloc &) {
 }
 
 void CRRedraw(ControlRef c)

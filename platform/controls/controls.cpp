@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <new>
 
 #include "platform/controls/control_kinds.h"
 #include "platform/windows/control_look.h"
@@ -151,6 +152,11 @@ void setUpKind(ControlRef c, SInt16 value, SInt16 minimum, SInt16 maximum)
     CRClampValue(c);
 }
 
+// makeControl's steps once the record is had.
+ControlRef madeControl(ControlRef c, WindowRef w, const Rect *bounds, ConstStr255Param title, Boolean visible,
+                       SInt16 value, SInt16 minimum, SInt16 maximum, SInt16 procID, std::intptr_t refCon, bool embed,
+                       ControlKind kind, ControlDefProcPtr def, SInt16 variant);
+
 ControlRef makeControl(WindowRef w, const Rect *bounds, ConstStr255Param title, Boolean visible, SInt16 value,
                        SInt16 minimum, SInt16 maximum, SInt16 procID, std::intptr_t refCon, bool embed)
 {
@@ -170,7 +176,34 @@ ControlRef makeControl(WindowRef w, const Rect *bounds, ConstStr255Param title, 
         def = it->second.defProc;
         variant = SInt16(procID & 0x0F);
     }
-    auto *c = new OpaqueControlRef;
+    auto *c = new (std::nothrow) OpaqueControlRef;
+    if (!c)
+        return nullptr;
+    try {
+        return madeControl(c, w, bounds, title, visible, value, minimum, maximum, procID, refCon, embed, kind, def,
+                           variant);
+    } catch (const std::bad_alloc &) {
+        // Memory running out answers NULL, the control taken back from the
+        // lists it had joined.
+        WindowControls *wc = CRWindow(w, false);
+        if (wc)
+            wc->all.erase(std::remove(wc->all.begin(), wc->all.end(), c), wc->all.end());
+        if (c->parent) {
+            auto &sib = c->parent->children;
+            sib.erase(std::remove(sib.begin(), sib.end(), c), sib.end());
+        }
+        if (c->list)
+            LDispose(c->list);
+        delete c;
+        CRForgetWindowIfEmpty(w);
+        return nullptr;
+    }
+}
+
+ControlRef madeControl(ControlRef c, WindowRef w, const Rect *bounds, ConstStr255Param title, Boolean visible,
+                       SInt16 value, SInt16 minimum, SInt16 maximum, SInt16 procID, std::intptr_t refCon, bool embed,
+                       ControlKind kind, ControlDefProcPtr def, SInt16 variant)
+{
     c->owner = w;
     c->kind = kind;
     c->procID = procID;
@@ -187,8 +220,10 @@ ControlRef makeControl(WindowRef w, const Rect *bounds, ConstStr255Param title, 
     wc->all.push_back(c);
     setUpKind(c, value, minimum, maximum);
     if (embed && wc->root && wc->root != c) {
-        c->parent = wc->root;
+        // Joined first, then linked: a control is never left pointing at a
+        // container that does not hold it.
         wc->root->children.push_back(c);
+        c->parent = wc->root;
     }
     c->def(c->variant, c, initCntl, 0);
     return c;
@@ -594,13 +629,15 @@ OSErr CreateRootControl(WindowRef inWindow, ControlRef *outControl)
     }
     Rect r{-32767, -32767, 32767, 32767};
     ControlRef root = makeControl(inWindow, &r, nullptr, kTrue, 0, 0, 0, kControlUserPaneProc, 0, false);
+    if (!root)
+        return memFullErr;
     root->isRoot = true;
     wc = CRWindow(inWindow, true);
     // Controls made before the root go into it.
     for (ControlRef c : wc->all)
         if (c != root && !c->parent) {
-            c->parent = root;
             root->children.push_back(c);
+            c->parent = root;
         }
     wc->root = root;
     *outControl = root;
@@ -681,9 +718,13 @@ OSErr GetIndexedSubControl(ControlRef inControl, UInt16 inIndex, ControlRef *out
 
 void DrawControls(WindowRef theWindow)
 {
-    for (ControlRef c : CRDrawOrder(theWindow))
-        if (CREffectiveVisible(c))
-            CRDrawNow(c);
+    // Memory running out leaves the controls not yet drawn as they were.
+    try {
+        for (ControlRef c : CRDrawOrder(theWindow))
+            if (CREffectiveVisible(c))
+                CRDrawNow(c);
+    } catch (const std::bad_alloc &) {
+    }
 }
 
 void Draw1Control(ControlRef theControl)
@@ -693,7 +734,7 @@ void Draw1Control(ControlRef theControl)
 }
 
 void UpdateControls(WindowRef inWindow, RgnHandle inUpdateRegion)
-{
+try {
     for (ControlRef c : CRDrawOrder(inWindow)) {
         if (!CREffectiveVisible(c))
             continue;
@@ -713,6 +754,8 @@ void UpdateControls(WindowRef inWindow, RgnHandle inUpdateRegion)
         if (meets)
             CRDrawNow(c);
     }
+} catch (const std::bad_alloc &) {
+    // Memory running out leaves the controls not yet drawn as they were.
 }
 
 void IdleControls(WindowRef inWindow)
@@ -721,8 +764,10 @@ void IdleControls(WindowRef inWindow)
     if (!wc)
         return;
     UInt32 now = TickCount();
-    std::vector<ControlRef> all = wc->all;
-    for (ControlRef c : all) {
+    // By index: an idle step draws, and drawing never adds or removes a
+    // control; no copy of the list, so that idling allocates nothing.
+    for (size_t i = 0; i < wc->all.size(); i++) {
+        ControlRef c = wc->all[i];
         if (!CRValid(c) || !CREffectiveVisible(c))
             continue;
         switch (c->kind) {

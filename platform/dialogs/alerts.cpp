@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "platform/windows/control_look.h"
 #include "platform/dialogs/dialog_record.h"
@@ -104,7 +105,14 @@ DialogItemIndex alert(SInt16 alertID, ModalFilterUPP filter, SInt16 kind)
         SetDialogDefaultItem(d, def);
     if (isButton(d, other))
         SetDialogCancelItem(d, other);
-    return runAlert(d, filter, nibble & 0x3);
+    // Memory running out while the alert is up takes it down: -1, as for
+    // an alert that could not be made.
+    try {
+        return runAlert(d, filter, nibble & 0x3);
+    } catch (const std::bad_alloc &) {
+        DisposeDialog(d);
+        return -1;
+    }
 }
 
 DITLItem textItem(UInt8 type, Rect r, ConstStr255Param text, const char *fallback)

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <unordered_map>
 
 #include "platform/windows/control_look.h"
@@ -149,8 +150,11 @@ bool DRAddItems(DialogRef d, const std::vector<DITLItem> &items)
     return true;
 }
 
-DialogRef DRMake(const Rect *bounds, ConstStr255Param title, SInt16 procID, WindowRef behind, Boolean goAway,
-                 SRefCon refCon, Handle items)
+namespace {
+
+// DRMake's steps; what it made so far is left in *made and *dialog.
+DialogRef DRMakeCore(const Rect *bounds, ConstStr255Param title, SInt16 procID, WindowRef behind, Boolean goAway,
+                     SRefCon refCon, Handle items, WindowRef *made, DialogRef *dialog)
 {
     std::vector<DITLItem> list;
     if (items && !DIParse(*items, GetHandleSize(items), &list))
@@ -158,9 +162,11 @@ DialogRef DRMake(const Rect *bounds, ConstStr255Param title, SInt16 procID, Wind
     WindowRef w = NewCWindow(nullptr, bounds, title, kFalse, procID, behind, goAway, refCon);
     if (!w)
         return nullptr;
+    *made = w;
     SetWindowKind(w, kDialogWindowKind);
     auto *d = new OpaqueDialogPtr;
     d->window = w;
+    *dialog = d;
     dialogs()[w] = d;
     {
         PortScope scope(d);
@@ -169,7 +175,8 @@ DialogRef DRMake(const Rect *bounds, ConstStr255Param title, SInt16 procID, Wind
         TextFont(systemFont);
         TextSize(12);
         ControlRef root;
-        CreateRootControl(w, &root);
+        if (CreateRootControl(w, &root) == memFullErr)
+            throw std::bad_alloc();
     }
     DRAddItems(d, list);
     for (size_t i = 0; i < d->items.size(); i++)
@@ -178,6 +185,26 @@ DialogRef DRMake(const Rect *bounds, ConstStr255Param title, SInt16 procID, Wind
             break;
         }
     return d;
+}
+
+}  // namespace
+
+DialogRef DRMake(const Rect *bounds, ConstStr255Param title, SInt16 procID, WindowRef behind, Boolean goAway,
+                 SRefCon refCon, Handle items)
+{
+    // Memory running out at any step answers NULL, with what was made
+    // taken back.
+    WindowRef w = nullptr;
+    DialogRef d = nullptr;
+    try {
+        return DRMakeCore(bounds, title, procID, behind, goAway, refCon, items, &w, &d);
+    } catch (const std::bad_alloc &) {
+        if (d)
+            DisposeDialog(d);
+        else
+            DisposeWindow(w);
+        return nullptr;
+    }
 }
 
 void DRFlashItem(DialogRef d, DialogItemIndex item)

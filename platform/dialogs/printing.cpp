@@ -513,9 +513,17 @@ OSStatus PMSessionPrintDialog(PMPrintSession session, PMPrintSettings settings, 
             OSErr err = FindFolder(kOnSystemDisk, kDesktopFolderType, kCreateFolder, &vRef, &dir);
             if (err != noErr)
                 return err;
+            // Nobody was asked: a file already there is never replaced, the
+            // new one takes the first free "name N.pdf".
             err = FSMakeFSSpec(vRef, dir, name, &spec);
-            if (err != noErr && err != fnfErr)
-                return err;
+            for (int n = 2; err == noErr && n < 1000; n++) {
+                std::string numbered = settings->jobName.substr(0, 23) + " " + std::to_string(n) + ".pdf";
+                name[0] = UInt8(numbered.size());
+                std::memcpy(name + 1, numbered.data(), numbered.size());
+                err = FSMakeFSSpec(vRef, dir, name, &spec);
+            }
+            if (err != fnfErr)
+                return err == noErr ? OSStatus(dupFNErr) : err;
         }
         settings->file = spec;
         settings->haveFile = true;

@@ -87,7 +87,8 @@ OSStatus PMSetJobName(PMPrintSettings settings, ConstStr255Param name);
 // The dialogs, run modally: *accepted true for OK/Print, false for Cancel.
 // The Print dialog's choice of a PDF file asks for its place through the
 // save-location procedure (PMSetSaveLocationProc); without one the file goes
-// to the desktop folder under the job's name.
+// to the desktop folder under the job's name, numbered ("name 2.pdf") when
+// that name is taken, so that no file is replaced unasked.
 OSStatus PMSessionPageSetupDialog(PMPrintSession session, PMPageFormat format, Boolean *accepted);
 OSStatus PMSessionPrintDialog(PMPrintSession session, PMPrintSettings settings, PMPageFormat format, Boolean *accepted);
 

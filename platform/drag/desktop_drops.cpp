@@ -11,6 +11,7 @@
 #include "platform/drag/drag_record.h"
 #include "platform/drag/drag_tracking.h"
 #include "platform/drag/hfs_flavors.h"
+#include "platform/events/events.h"
 #include "platform/events/host_input.h"
 #include "platform/windows/windows.h"
 
@@ -80,6 +81,7 @@ void deliver(std::vector<Dropped> items, Point where)
         return;
     d->fromDesktop = true;
     DragItemRef ref = 0;
+    std::string lost;  // characters of the texts the system script has no code for
     for (const Dropped &item : items) {
         if (ref >= kMaxDroppedItems)
             break;
@@ -87,12 +89,13 @@ void deliver(std::vector<Dropped> items, Point where)
             if (addFile(d, ref + 1, item.text))
                 ref++;
         } else {
-            const std::string bytes = HostInputTextToScript(item.text);
+            const std::string bytes = HostInputTextToScript(item.text, &lost);
             if (!bytes.empty() &&
                 AddDragItemFlavor(d, ref + 1, kDragFlavorTypeText, bytes.data(), Size(bytes.size()), 0) == noErr)
                 ref++;
         }
     }
+    ReportLostText(lost.c_str());
     if (d->items.empty()) {
         DisposeDrag(d);
         return;

@@ -491,6 +491,25 @@ void SetHostInputHandlers(const HostInputHandlers *handlers) { state().handlers 
 
 void SetHostDropHandlers(const HostDropHandlers *handlers) { state().drops = handlers; }
 
+namespace {
+
+// Set once by the program, so it outlives EventsResetForTesting.
+LostTextProc gLostText = nullptr;
+
+}  // namespace
+
+void SetLostTextHandler(LostTextProc proc) { gLostText = proc; }
+
+void ReportLostText(const char *utf8)
+{
+    if (!utf8 || !*utf8)
+        return;
+    if (gLostText)
+        gLostText(utf8);
+    else
+        Host()->beep();
+}
+
 Boolean HostQuitRequested() { return state().quitRequested ? kTrue : kFalse; }
 
 Boolean HostQuitTake()

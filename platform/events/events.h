@@ -251,6 +251,18 @@ struct HostDropHandlers {
     void (*completed)(Point where);
 };
 void SetHostDropHandlers(const HostDropHandlers *handlers);
+// Text from outside the program (typed, pasted or dropped) whose
+// characters have no code in the system script: each action that leaves
+// some out (typed and dropped text) or puts "?" in their place (pasted
+// text) reports them here once, in UTF-8, each character once in the order
+// met; an empty text is no report.  The program's handler beeps and tells
+// the user; while none is set the host beeps.  The handler is called from
+// inside the taking of host input, so it must not show a window there and
+// then.
+using LostTextProc = void (*)(const char *utf8);
+void SetLostTextHandler(LostTextProc proc);
+void ReportLostText(const char *utf8);
+
 Boolean HostQuitRequested();
 // Answers whether the host asked to quit since the last call, and forgets the
 // request, so that a later request (a second logout) is seen again.

@@ -86,11 +86,13 @@ void postText(const std::string &utf8, UInt16 keyCode, EventKind what)
     // Text is what was typed, never a shortcut: a Command or Control state
     // left over from an earlier key (whose release the host did not report
     // separately) must not turn it into Command keys.
-    std::string bytes = HostInputTextToScript(utf8);
+    std::string lost;
+    std::string bytes = HostInputTextToScript(utf8, &lost);
     for (std::size_t i = 0; i < bytes.size(); i++) {
         postKey(what, i == 0 ? keyCode : 0, UInt8(bytes[i]), cmdKey | controlKey);
         what = keyDown;  // a repeat gives one auto-key; the rest are its text
     }
+    ReportLostText(lost.c_str());
 }
 
 void keyDownEvent(const HostEvent &e)
@@ -275,7 +277,18 @@ UInt8 HostInputCharForKey(UInt16 keyCode, EventModifiers modifiers)
     return 0;
 }
 
-std::string HostInputTextToScript(const std::string &utf8)
+void HostInputAddLost(const std::string &c, std::string *lost)
+{
+    if (!lost || c.empty())
+        return;
+    // Whole characters only: a match must start at a character's first byte.
+    for (std::size_t at = lost->find(c); at != std::string::npos; at = lost->find(c, at + 1))
+        if ((UInt8((*lost)[at]) & 0xC0) != 0x80)
+            return;
+    *lost += c;
+}
+
+std::string HostInputTextToScript(const std::string &utf8, std::string *lost)
 {
     const char *target = GetSystemScript() == smJapanese ? "CP932" : "MACINTOSH";
     iconv_t cd = iconv_open(target, "UTF-8");
@@ -299,6 +312,7 @@ std::string HostInputTextToScript(const std::string &utf8)
                 std::size_t skip = 1;
                 while (skip < inLeft && (UInt8(inp[skip]) & 0xC0) == 0x80)
                     skip++;
+                HostInputAddLost(std::string(inp, skip), lost);
                 inp += skip;
                 inLeft -= skip;
                 continue;

@@ -32,8 +32,11 @@ void HostInputReset();
 UInt8 HostInputCharForKey(UInt16 keyCode, EventModifiers modifiers);
 
 // Converts UTF-8 text to the system script's bytes (Mac Roman, or Shift_JIS
-// in the Japanese script); characters without a code there are dropped.
-std::string HostInputTextToScript(const std::string &utf8);
+// in the Japanese script); characters without a code there are dropped, and
+// added to *lost (when given) in UTF-8, each once.
+std::string HostInputTextToScript(const std::string &utf8, std::string *lost = nullptr);
+// Adds the UTF-8 character `c` to the list `lost` unless it holds it.
+void HostInputAddLost(const std::string &c, std::string *lost);
 
 // ---- the queue side, in events.cpp
 void EventsQueueFromHost(const EventRecord &event);

@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <map>
 #include <memory>
+#include <new>
 #include <unistd.h>
 #include <vector>
 
@@ -99,7 +100,7 @@ OSErr WriteBackResourceFork(Fork &f)
     return noErr;
 }
 
-OSErr OpenFork(const Resolved &r, bool resource, SInt8 permission, SInt16 *refNum)
+OSErr OpenFork_core(const Resolved &r, bool resource, SInt8 permission, SInt16 *refNum, Path &p)
 {
     if (!refNum || permission < fsCurPerm || permission > fsRdWrShPerm)
         return paramErr;
@@ -135,7 +136,6 @@ OSErr OpenFork(const Resolved &r, bool resource, SInt8 permission, SInt16 *refNu
         wantWrite = false;
     }
 
-    Path p;
     if (!resource) {
         // In an owner-only folder a planted link is never opened.
         const int noLink = OwnerOnlyPath(r.path) ? O_NOFOLLOW : 0;
@@ -168,6 +168,9 @@ OSErr OpenFork(const Resolved &r, bool resource, SInt8 permission, SInt16 *refNu
             close(p.fd);
         return tmfoErr;
     }
+    // The path's slot is made before its writers are counted, so memory
+    // running out here leaves no count behind for a path never listed.
+    Path &slot = t.paths[ref];
     p.fork = fork;
     p.canWrite = wantWrite;
     p.exclusive = wantWrite && exclusive;
@@ -179,29 +182,51 @@ OSErr OpenFork(const Resolved &r, bool resource, SInt8 permission, SInt16 *refNu
     } else if (p.canWrite) {
         fork->sharedWriters++;
     }
-    t.paths[ref] = std::move(p);
+    slot = std::move(p);
     *refNum = ref;
     return noErr;
+}
+
+// Memory running out while a fork is opened answers memFullErr, with the
+// file closed again.
+OSErr OpenFork(const Resolved &r, bool resource, SInt8 permission, SInt16 *refNum)
+{
+    Path p;
+    try {
+        return OpenFork_core(r, resource, permission, refNum, p);
+    } catch (const std::bad_alloc &) {
+        if (p.fd >= 0)
+            close(p.fd);
+        return memFullErr;
+    }
 }
 
 OSErr OpenBySpec(const FSSpec *spec, bool resource, SInt8 permission, SInt16 *refNum)
 {
     if (!spec || !refNum)
         return paramErr;
-    Resolved r;
-    if (OSErr e = ResolveSpec(spec, r))
-        return e;
-    return OpenFork(r, resource, permission, refNum);
+    try {
+        Resolved r;
+        if (OSErr e = ResolveSpec(spec, r))
+            return e;
+        return OpenFork(r, resource, permission, refNum);
+    } catch (const std::bad_alloc &) {
+        return memFullErr;
+    }
 }
 
 OSErr OpenByName(SInt16 vRefNum, SInt32 dirID, ConstStr255Param name, bool resource, SInt8 permission, SInt16 *refNum)
 {
     if (!refNum)
         return paramErr;
-    Resolved r;
-    if (OSErr e = ResolveName(vRefNum, dirID, name, r))
-        return e;
-    return OpenFork(r, resource, permission, refNum);
+    try {
+        Resolved r;
+        if (OSErr e = ResolveName(vRefNum, dirID, name, r))
+            return e;
+        return OpenFork(r, resource, permission, refNum);
+    } catch (const std::bad_alloc &) {
+        return memFullErr;
+    }
 }
 
 }  // namespace

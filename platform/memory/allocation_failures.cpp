@@ -8,6 +8,8 @@ std::atomic<UInt32> fail_at{0};  // 0: off
 std::atomic<bool> fail_onward{false};
 std::atomic<UInt32> counted{0};
 std::atomic<UInt32> failed{0};
+std::atomic<bool> new_too{false};
+std::atomic<bool (*)()> in_scope{nullptr};
 
 }  // namespace
 
@@ -28,6 +30,8 @@ bool MemFalNow()
     const UInt32 at = fail_at;
     if (at == 0)
         return false;
+    if (bool (*scope)() = in_scope; scope && !scope())
+        return false;
     const UInt32 n = ++counted;
     if (n == at || (n > at && fail_onward)) {
         ++failed;
@@ -35,3 +39,9 @@ bool MemFalNow()
     }
     return false;
 }
+
+void MemFalNewSet(bool on) { new_too = on; }
+
+void MemFalScopeSet(bool (*inScope)()) { in_scope = inScope; }
+
+bool MemFalNewNow() { return new_too && MemFalNow(); }

@@ -77,9 +77,10 @@ private:
     RGBColor fore_;
 };
 
-void useMenuFont(MenuRef menu, Style face)
+// The menu's font, or an item's own (itemFont non-zero).
+void useMenuFont(MenuRef menu, Style face, SInt16 itemFont = 0)
 {
-    SInt16 font = menu ? menu->fontID : 0;
+    SInt16 font = itemFont ? itemFont : menu ? menu->fontID : 0;
     SInt16 size = (menu && menu->fontSize) ? SInt16(menu->fontSize) : kStandardFontSize;
     TextFont(font);
     TextSize(size);
@@ -232,7 +233,7 @@ void paintRow(const RasterCanvas &c, const OpenMenu &m, int index, bool anyIcon,
         left += kIconColumn;
     }
     // Text.
-    useMenuFont(row.menu, it.style);
+    useMenuFont(row.menu, it.style, it.fontID);
     ink(color);
     MoveTo(SInt16(left), SInt16(baselineIn(r)));
     DrawString(it.text);
@@ -432,7 +433,7 @@ OpenMenu MDLayout(MenuRef menu, Point topLeft)
         if (isSeparator(row))
             continue;
         const MenuItemRecord &it = *MMItem(row.menu, row.item);
-        useMenuFont(row.menu, it.style);
+        useMenuFont(row.menu, it.style, it.fontID);
         FontInfo fi;
         GetFontInfo(&fi);
         rowHeight = std::max(rowHeight, fi.ascent + fi.descent + 5);

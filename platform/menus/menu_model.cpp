@@ -637,6 +637,24 @@ void GetItemStyle(MenuRef theMenu, MenuItemIndex item, Style *chStyle)
     *chStyle = it ? it->style : 0;
 }
 
+OSStatus SetMenuItemFontID(MenuRef inMenu, MenuItemIndex inItem, SInt16 inFontID)
+{
+    MenuItemRecord *it = MMItem(inMenu, inItem);
+    if (!it)
+        return paramErr;
+    it->fontID = inFontID;
+    return noErr;
+}
+
+OSStatus GetMenuItemFontID(MenuRef inMenu, MenuItemIndex inItem, SInt16 *outFontID)
+{
+    MenuItemRecord *it = MMItem(inMenu, inItem);
+    if (!it || !outFontID)
+        return paramErr;
+    *outFontID = it->fontID;
+    return noErr;
+}
+
 void SetItemCmd(MenuRef theMenu, MenuItemIndex item, CharParameter cmdChar)
 {
     if (MenuItemRecord *it = MMItem(theMenu, item)) {

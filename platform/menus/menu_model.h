@@ -21,6 +21,7 @@ struct MenuItemRecord {
     SInt16 iconNumber = 0;
     UInt8 iconType = kMenuNoIcon;
     Handle iconHandle = nullptr;
+    SInt16 fontID = 0;  // 0: the menu's font
 };
 
 struct OpaqueMenuRef {

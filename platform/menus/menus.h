@@ -166,6 +166,11 @@ void SetItemMark(MenuRef theMenu, MenuItemIndex item, CharParameter markChar);
 void GetItemMark(MenuRef theMenu, MenuItemIndex item, CharParameter *markChar);
 void SetItemStyle(MenuRef theMenu, MenuItemIndex item, StyleParameter chStyle);
 void GetItemStyle(MenuRef theMenu, MenuItemIndex item, Style *chStyle);
+// The font of one item's text (its script's: a Shift_JIS window title in a
+// Roman set-up); 0, the default, draws it in the menu's font.  noErr, or
+// paramErr for no such item.
+OSStatus SetMenuItemFontID(MenuRef inMenu, MenuItemIndex inItem, SInt16 inFontID);
+OSStatus GetMenuItemFontID(MenuRef inMenu, MenuItemIndex inItem, SInt16 *outFontID);
 // The key-equivalent character (hMenuCmd for a submenu's parent).
 void SetItemCmd(MenuRef theMenu, MenuItemIndex item, CharParameter cmdChar);
 void GetItemCmd(MenuRef theMenu, MenuItemIndex item, CharParameter *cmdChar);

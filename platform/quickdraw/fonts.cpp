@@ -122,4 +122,11 @@ ScriptCode QDFontScript(SInt16 fontNum)
     return (f == QDFamily::ipaProportional || f == QDFamily::ipaFixed) ? smJapanese : smRoman;
 }
 
+SInt16 QDJapaneseFont(SInt16 fontNum)
+{
+    if (QDFontScript(fontNum) == smJapanese)
+        return fontNum;
+    return QDFontFamily(fontNum) == QDFamily::sansMono ? SInt16(16385) : SInt16(16384);
+}
+
 Boolean QDFontsAvailable() { return QDGlyphFacesAvailable() ? kTrue : kFalse; }

@@ -44,6 +44,11 @@ void QDFontName(SInt16 index, Str255 name);
 // (and fonts 0 and 1 while the system script is Japanese), smRoman (0) else.
 ScriptCode QDFontScript(SInt16 fontNum);
 
+// The font that draws Shift_JIS text in place of fontNum: fontNum itself
+// when its script is Japanese, else the Japanese face of the same kind:
+// "Osaka" fixed (16385) for a fixed-width font, "Osaka" (16384) otherwise.
+SInt16 QDJapaneseFont(SInt16 fontNum);
+
 // Whether the fonts could be loaded (fontconfig found the pinned faces).  When
 // not, text is measured with zero widths and not drawn, and this answers false.
 Boolean QDFontsAvailable();

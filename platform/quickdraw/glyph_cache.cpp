@@ -55,15 +55,24 @@ struct Library {
         if (!FcInit())
             return;
         fcStarted = true;
-        for (int i = 0; i < kFaceCount; ++i) {
-            std::string file = find_file(kFaceSpecs[i]);
-            if (!file.empty() && FT_New_Face(ft, file.c_str(), 0, &faces[i]) == 0)
-                anyFace = true;
-            else
-                faces[i] = nullptr;
+        try {
+            for (int i = 0; i < kFaceCount; ++i) {
+                std::string file = find_file(kFaceSpecs[i]);
+                if (!file.empty() && FT_New_Face(ft, file.c_str(), 0, &faces[i]) == 0)
+                    anyFace = true;
+                else
+                    faces[i] = nullptr;
+            }
+        } catch (...) {
+            // Out of memory part way: nothing is kept, and the next use
+            // tries again from the start.
+            release();
+            throw;
         }
     }
-    ~Library()
+    ~Library() { release(); }
+
+    void release()
     {
         for (FT_Face f : faces)
             if (f)
@@ -72,6 +81,10 @@ struct Library {
             FT_Done_FreeType(ft);
         if (fcStarted)
             FcFini();
+        ft = nullptr;
+        fcStarted = false;
+        for (FT_Face &f : faces)
+            f = nullptr;
     }
 
     // The file of this family and style, the packaged file's name first
@@ -80,11 +93,16 @@ struct Library {
     static std::string find_file(const FaceSpec &spec)
     {
         std::string result, preferred;
-        FcPattern *pat = FcPatternCreate();
-        FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8 *>(spec.family));
-        FcPatternAddString(pat, FC_STYLE, reinterpret_cast<const FcChar8 *>(spec.style));
-        FcObjectSet *os = FcObjectSetBuild(FC_FILE, FC_FAMILY, FC_STYLE, nullptr);
-        FcFontSet *set = FcFontList(nullptr, pat, os);
+        // Owned, so that a string that cannot be made frees them on its way out.
+        const std::unique_ptr<FcPattern, decltype(&FcPatternDestroy)> pat(FcPatternCreate(), FcPatternDestroy);
+        if (!pat)
+            return result;
+        FcPatternAddString(pat.get(), FC_FAMILY, reinterpret_cast<const FcChar8 *>(spec.family));
+        FcPatternAddString(pat.get(), FC_STYLE, reinterpret_cast<const FcChar8 *>(spec.style));
+        const std::unique_ptr<FcObjectSet, decltype(&FcObjectSetDestroy)> os(
+            FcObjectSetBuild(FC_FILE, FC_FAMILY, FC_STYLE, nullptr), FcObjectSetDestroy);
+        const std::unique_ptr<FcFontSet, decltype(&FcFontSetDestroy)> set(FcFontList(nullptr, pat.get(), os.get()),
+                                                                          FcFontSetDestroy);
         if (set) {
             for (int i = 0; i < set->nfont && preferred.empty(); ++i) {
                 FcChar8 *file = nullptr;
@@ -97,10 +115,7 @@ struct Library {
                 if (path.compare(slash == std::string::npos ? 0 : slash + 1, std::string::npos, spec.file) == 0)
                     preferred = path;
             }
-            FcFontSetDestroy(set);
         }
-        FcObjectSetDestroy(os);
-        FcPatternDestroy(pat);
         return preferred.empty() ? result : preferred;
     }
 };

@@ -83,7 +83,15 @@ OSErr OpenCPort(CGrafPtr port, PixMapHandle pixels)
     port->txMode = srcOr;
     port->hiliteColor = g_hiliteRGB;
     port->opColor = RGBColor{0x8000, 0x8000, 0x8000};
-    QDRegisterPort(port);
+    try {
+        QDRegisterPort(port);
+    } catch (const std::bad_alloc &) {
+        DisposeRgn(port->visRgn);
+        DisposeRgn(port->clipRgn);
+        DisposeRgn(port->dirtyRgn);
+        std::memset(port, 0, sizeof *port);
+        return memFullErr;
+    }
     return noErr;
 }
 

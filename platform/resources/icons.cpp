@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <map>
+#include <new>
 
 struct IconSuite {
     std::map<ResType, Handle> members;
@@ -125,15 +126,24 @@ OSErr GetIconSuite(IconSuiteRef *suite, SInt16 resID, IconSelectorValue selector
     if (!suite)
         return paramErr;
     *suite = nullptr;
-    auto *s = new IconSuite;
+    auto *s = new (std::nothrow) IconSuite;
+    if (!s)
+        return memFullErr;
     for (ResType t : kClassic) {
         if (!Wanted(t, selector))
             continue;
         Handle h = GetResource(t, resID);
         if (h) {
             Handle copy = Copy(reinterpret_cast<const std::uint8_t *>(*h), size_t(GetHandleSize(h)));
-            if (copy)
+            if (!copy)
+                continue;
+            try {
                 s->members[t] = copy;
+            } catch (const std::bad_alloc &) {
+                DisposeHandle(copy);
+                DisposeIconSuite(s, kTrue);
+                return memFullErr;
+            }
         }
     }
     if (s->members.empty()) {
@@ -239,7 +249,12 @@ OSErr PlotIconID(const Rect *rect, IconAlignmentType align, IconTransformType tr
     IconSuiteRef suite = nullptr;
     if (OSErr e = GetIconSuite(&suite, resID, kSelectorAllAvailableData))
         return e;
-    const OSErr e = PlotIconSuite(rect, align, transform, suite);
+    OSErr e = memFullErr;
+    try {
+        e = PlotIconSuite(rect, align, transform, suite);
+    } catch (const std::bad_alloc &) {
+        // The suite goes however the plot ends; memFullErr.
+    }
     DisposeIconSuite(suite, kTrue);
     return e;
 }

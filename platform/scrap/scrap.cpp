@@ -9,12 +9,15 @@
 #include <map>
 #include <string>
 
+#include "platform/events/events.h"
+#include "platform/events/host_input.h"
 #include "platform/host/host.h"
 #include "platform/system/script.h"
 
 struct OpaqueScrapRef {
     std::map<ScrapFlavorType, std::pair<ScrapFlavorFlags, std::string>> flavors;
     std::string hostText;  // the host's text as last seen or written
+    std::string hostLost;  // what its 'TEXT' flavor could not hold (UTF-8)
     bool synced = false;
 };
 
@@ -30,8 +33,9 @@ OpaqueScrapRef &theScrap()
 
 const char *systemCharset() { return GetSystemScript() == smJapanese ? "CP932" : "MACINTOSH"; }
 
-// Converts with iconv; a sequence without a form in the target becomes '?'.
-std::string convert(const std::string &in, const char *from, const char *to)
+// Converts with iconv; a sequence without a form in the target becomes '?',
+// and is added to *lost when given.
+std::string convert(const std::string &in, const char *from, const char *to, std::string *lost = nullptr)
 {
     iconv_t cd = iconv_open(to, from);
     if (cd == iconv_t(-1))
@@ -57,6 +61,7 @@ std::string convert(const std::string &in, const char *from, const char *to)
                 skip = 2;
             }
             skip = std::min(skip, left);
+            HostInputAddLost(std::string(src, skip), lost);
             src += skip;
             left -= skip;
             out.push_back('?');
@@ -75,8 +80,9 @@ void syncFromHost(OpaqueScrapRef &s)
     s.synced = true;
     s.hostText = host;
     s.flavors.clear();
+    s.hostLost.clear();
     if (!host.empty())
-        s.flavors[kText] = {kScrapFlavorMaskTranslated, ScrapUTF8ToSystemText(host)};
+        s.flavors[kText] = {kScrapFlavorMaskTranslated, ScrapUTF8ToSystemText(host, &s.hostLost)};
 }
 
 }  // namespace
@@ -97,9 +103,9 @@ std::string ScrapSystemTextToUTF8(const std::string &text)
     return convert(lf, systemCharset(), "UTF-8");
 }
 
-std::string ScrapUTF8ToSystemText(const std::string &utf8)
+std::string ScrapUTF8ToSystemText(const std::string &utf8, std::string *lost)
 {
-    std::string text = convert(utf8, "UTF-8", systemCharset());
+    std::string text = convert(utf8, "UTF-8", systemCharset(), lost);
     std::string cr;
     cr.reserve(text.size());
     for (size_t i = 0; i < text.size(); i++) {
@@ -123,6 +129,7 @@ OSStatus ClearCurrentScrap()
 {
     OpaqueScrapRef &s = theScrap();
     s.flavors.clear();
+    s.hostLost.clear();
     Host()->setClipboardText(std::string());
     s.hostText.clear();
     s.synced = true;
@@ -136,6 +143,8 @@ OSStatus PutScrapFlavor(ScrapRef scrap, ScrapFlavorType flavorType, ScrapFlavorF
         return paramErr;
     std::string bytes(static_cast<const char *>(flavorData), size_t(flavorSize));
     scrap->flavors[flavorType] = {flavorFlags, bytes};
+    if (flavorType == kText)
+        scrap->hostLost.clear();
     if (flavorType == kText && !(flavorFlags & kScrapFlavorMaskSenderOnly)) {
         std::string utf8 = ScrapSystemTextToUTF8(bytes);
         Host()->setClipboardText(utf8);
@@ -168,6 +177,9 @@ OSStatus GetScrapFlavorData(ScrapRef scrap, ScrapFlavorType flavorType, Size *by
     if (n > 0)
         std::memcpy(destination, d.data(), size_t(n));
     *byteCount = n;
+    // The text is being taken (a paste): what it lost is said now.
+    if (flavorType == kText)
+        ReportLostText(scrap->hostLost.c_str());
     return noErr;
 }
 

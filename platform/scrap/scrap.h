@@ -42,12 +42,14 @@ OSStatus PutScrapFlavor(ScrapRef scrap, ScrapFlavorType flavorType, ScrapFlavorF
 // The size of a flavor; noTypeErr when the scrap has none of that type.
 OSStatus GetScrapFlavorSize(ScrapRef scrap, ScrapFlavorType flavorType, Size *byteCount);
 // Copies at most *byteCount bytes of the flavor; *byteCount becomes the
-// count copied.
+// count copied.  Taking 'TEXT' that came from the host with characters the
+// system script has no code for reports them (ReportLostText), each time.
 OSStatus GetScrapFlavorData(ScrapRef scrap, ScrapFlavorType flavorType, Size *byteCount, void *destination);
 OSStatus GetScrapFlavorFlags(ScrapRef scrap, ScrapFlavorType flavorType, ScrapFlavorFlags *flavorFlags);
 OSStatus GetScrapFlavorCount(ScrapRef scrap, UInt32 *infoCount);
 
 // Conversions between text in the system script (CR line ends) and UTF-8
-// (LF line ends); characters without a form become '?'.
+// (LF line ends); characters without a form become '?' (those of the UTF-8
+// text are added to *lost, when given, each once).
 std::string ScrapSystemTextToUTF8(const std::string &text);
-std::string ScrapUTF8ToSystemText(const std::string &utf8);
+std::string ScrapUTF8ToSystemText(const std::string &utf8, std::string *lost = nullptr);

@@ -2,6 +2,7 @@
 #include "platform/services/internet_config.h"
 
 #include "platform/services/desktop_open.h"
+#include "platform/services/mime_table.h"
 #include "platform/memory/memory.h"
 #include "platform/services/xdg_dirs.h"
 #include "platform/system/script.h"
@@ -310,97 +311,6 @@ constexpr TypeEntry kTypes[] = {
     {"message/rfc822", "TEXT"},
 };
 
-// Extensions for when no MIME table knows the name.
-constexpr std::pair<const char *, const char *> kExtensions[] = {
-    {"jpg", "image/jpeg"},
-    {"jpeg", "image/jpeg"},
-    {"jpe", "image/jpeg"},
-    {"gif", "image/gif"},
-    {"png", "image/png"},
-    {"tif", "image/tiff"},
-    {"tiff", "image/tiff"},
-    {"bmp", "image/bmp"},
-    {"pct", "image/pict"},
-    {"pict", "image/pict"},
-    {"pdf", "application/pdf"},
-    {"txt", "text/plain"},
-    {"text", "text/plain"},
-    {"htm", "text/html"},
-    {"html", "text/html"},
-    {"rtf", "application/rtf"},
-    {"zip", "application/zip"},
-    {"gz", "application/gzip"},
-    {"tar", "application/x-tar"},
-    {"sit", "application/x-stuffit"},
-    {"hqx", "application/mac-binhex40"},
-    {"mp3", "audio/mpeg"},
-    {"wav", "audio/x-wav"},
-    {"aif", "audio/x-aiff"},
-    {"aiff", "audio/x-aiff"},
-    {"mov", "video/quicktime"},
-    {"mpg", "video/mpeg"},
-    {"mp4", "video/mp4"},
-    {"eml", "message/rfc822"},
-};
-
-// A MIME table (extension to type), read once and again when the file
-// changes.
-struct MimeTable {
-    explicit MimeTable(std::string p = {}) : path(std::move(p)) {}
-    std::string path;
-    time_t mtime = -1;
-    off_t size = -1;
-    std::unordered_map<std::string, std::string> types;
-};
-
-std::string MimeFromTable(MimeTable &table, const std::string &ext)
-{
-    struct stat st;
-    if (stat(table.path.c_str(), &st) != 0 || size_t(st.st_size) > 4 * kMaxFileSize) {
-        table.types.clear();
-        table.mtime = -1;
-        return {};
-    }
-    if (st.st_mtime != table.mtime || st.st_size != table.size) {
-        table.types.clear();
-        table.mtime = st.st_mtime;
-        table.size = st.st_size;
-        std::ifstream f(table.path);
-        std::string line;
-        while (std::getline(f, line)) {
-            if (line.empty() || line[0] == '#')
-                continue;
-            std::istringstream words(line);
-            std::string mime, e;
-            words >> mime;
-            while (words >> e)
-                table.types.emplace(e, mime);  // the first line naming an extension wins
-        }
-    }
-    auto it = table.types.find(ext);
-    return it == table.types.end() ? std::string() : it->second;
-}
-
-std::string MimeOf(const std::string &ext)
-{
-    static MimeTable user, system("/etc/mime.types");
-    const char *home = getenv("HOME");
-    std::string mime;
-    if (home && home[0]) {
-        std::string path = std::string(home) + "/.mime.types";
-        if (path != user.path)
-            user = MimeTable(path);
-        mime = MimeFromTable(user, ext);
-    }
-    if (mime.empty())
-        mime = MimeFromTable(system, ext);
-    if (mime.empty())
-        for (auto [e, m] : kExtensions)
-            if (ext == e)
-                return m;
-    return mime;
-}
-
 OSType Code(const char *s) { return GetU32BE(s); }
 
 }  // namespace
@@ -564,7 +474,7 @@ ICError ICMapFilename(ICInstance inst, ConstStr255Param filename, ICMapEntry *en
     std::string ext;
     for (char c : name.substr(dot + 1))
         ext += char(std::tolower(static_cast<unsigned char>(c)));
-    std::string mime = MimeOf(ext);
+    std::string mime = MimeTypeOfExtension(ext);
     if (mime.empty())
         return icPrefNotFoundErr;
     const TypeEntry *found = nullptr;

@@ -298,9 +298,33 @@ SInt64 monotonicNanoseconds()
 
 }  // namespace
 
+namespace {
+
+// tzset() with no TZ looks at /etc/localtime on every call (a stat each
+// time a message is filed, several times over): it is asked again when TZ
+// is not what it was, and otherwise at most once a second, so that a zone
+// changed while the program runs is still followed.
+void zoneRefresh()
+{
+    static thread_local std::string lastTz;
+    static thread_local SInt64 lastAt = -1;
+    static thread_local bool hadTz = false;
+    const char *tz = std::getenv("TZ");
+    const SInt64 now = monotonicNanoseconds();
+    const bool same = (tz != nullptr) == hadTz && (!tz || lastTz == tz);
+    if (same && lastAt >= 0 && now - lastAt < 1000000000)
+        return;
+    tzset();
+    hadTz = tz != nullptr;
+    lastTz = tz ? tz : "";
+    lastAt = now;
+}
+
+}  // namespace
+
 SInt32 LocalZoneOffsetAt(SInt64 unixSeconds)
 {
-    tzset();
+    zoneRefresh();
     const time_t t = time_t(unixSeconds);
     tm local{};
     if (!localtime_r(&t, &local))

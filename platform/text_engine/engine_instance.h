@@ -95,6 +95,7 @@ struct OpaqueWEReference {
     bool typingStyleSet = false;  // set by WESetStyle at a caret, until the caret moves
     std::vector<WELine> lines;
     bool layoutDirty = false;
+    SInt64 laidOut = 0;  // bytes laid out since the instance was made (WELaidOutBytes)
 
     SInt32 selStart = 0;
     SInt32 selEnd = 0;

@@ -280,6 +280,7 @@ void layoutRange(WEReference we, SInt32 from, SInt32 to, SInt32 top, std::vector
 {
     SInt32 width = destWidth(we);
     bool japanese = WEFeature(we, weFJapaneseLineBreak);
+    we->laidOut += to - from;
     std::vector<SInt32> starts;
     std::string scratch;
     LayoutRun run(we);

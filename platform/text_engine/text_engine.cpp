@@ -86,6 +86,8 @@ OSErr WECalText(WEReference we)
     return noErr;
 }
 
+SInt64 WELaidOutBytes(WEReference we) { return we ? we->laidOut : 0; }
+
 SInt32 WEGetOffset(const LongPoint *thePoint, WEEdge *edge, WEReference we)
 {
     if (!we || !thePoint || we->lines.empty())

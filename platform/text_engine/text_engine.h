@@ -323,6 +323,10 @@ void WEGetViewRect(LongRect *viewRect, WEReference we);
 void WESetViewRect(const LongRect *viewRect, WEReference we);
 // Lays the whole text out again (after a change of destination width).
 OSErr WECalText(WEReference we);
+// The bytes of text laid out since the instance was made, a whole layout
+// counting the whole text and an edit's the paragraphs it touched: the
+// measure of layouts repeated for nothing.
+SInt64 WELaidOutBytes(WEReference we);
 // The offset nearest a point of the destination (local coordinates); *edge
 // says on which side of the character the point lies.
 SInt32 WEGetOffset(const LongPoint *thePoint, WEEdge *edge, WEReference we);

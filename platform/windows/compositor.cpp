@@ -2,6 +2,7 @@
 #include "platform/windows/compositor.h"
 
 #include <algorithm>
+#include <new>
 #include <cmath>
 #include <vector>
 
@@ -257,8 +258,14 @@ void CompositorFlush()
             }
         }
         if (w->visible && w->frameDirty) {
-            WFRender(w);
-            CompositorDamageWindow(w);
+            try {
+                WFRender(w);
+                CompositorDamageWindow(w);
+            } catch (const std::bad_alloc &) {
+                // The frame (its title's glyphs) could not be drawn for want
+                // of memory: it stays to be drawn, and the flush goes on.
+                w->frameDirty = true;
+            }
         }
     }
     DisposeRgn(dirt);
@@ -270,13 +277,19 @@ void CompositorFlush()
     Rect bounds;
     GetRegionBounds(s.damage, &bounds);
     long count = QDRegionRectCount(s.damage);
-    if (count > 24) {
-        compose(bounds);
-    } else {
-        for (long i = 0; i < count; i++) {
-            Rect r = QDRegionRect(s.damage, i);
-            compose(r);
+    try {
+        if (count > 24) {
+            compose(bounds);
+        } else {
+            for (long i = 0; i < count; i++) {
+                Rect r = QDRegionRect(s.damage, i);
+                compose(r);
+            }
         }
+    } catch (const std::bad_alloc &) {
+        // Memory running out: the damage stays, to be painted by a later
+        // flush; a flush never throws.
+        return;
     }
     SetEmptyRgn(s.damage);
     QDClearDirtyRegion(QDScreenPort());

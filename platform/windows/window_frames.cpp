@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/quickdraw/drawing.h"
+#include "platform/quickdraw/fonts.h"
 #include "platform/quickdraw/geometry.h"
 #include "platform/quickdraw/ports.h"
 #include "platform/quickdraw/screen.h"
@@ -52,7 +53,7 @@ int borderWidth(WindowRef) { return 1; }
 
 bool active(WindowRef w) { return w->hilited && gProgramActive; }
 
-// The title in the system script, cut with an ellipsis to `maxWidth`; the
+// The title in its font's script, cut with an ellipsis to `maxWidth`; the
 // caller has the frame's port set with the title font.
 void fitTitle(WindowRef w, Str255 out, int maxWidth)
 {
@@ -69,7 +70,7 @@ void fitTitle(WindowRef w, Str255 out, int maxWidth)
     while (len > 0) {
         len--;
         // Never end on the first byte of a two-byte character.
-        if (len > 0 && CharacterByteType(out + 1, len - 1, smSystemScript) == smFirstByte)
+        if (len > 0 && CharacterByteType(out + 1, len - 1, QDFontScript(w->titleFont)) == smFirstByte)
             continue;
         if (TextWidth(out + 1, 0, SInt16(len)) + dotsWidth <= maxWidth)
             break;
@@ -241,7 +242,7 @@ WindowFrameParts WFParts(WindowRef w)
         SetGWorld(screen, nullptr);
         const SInt16 saveFont = GetPortTextFont(screen), saveSize = GetPortTextSize(screen);
         const Style saveFace = GetPortTextFace(screen);
-        TextFont(systemFont);
+        TextFont(w->titleFont);
         TextSize(isUtility(w) ? kUtilityTitleFontSize : kTitleFontSize);
         TextFace(normal);
         int buttonsRight = std::max({p.closeBox.right, p.collapseBox.right, p.zoomBox.right, p.titleBar.left});
@@ -337,7 +338,7 @@ void WFRender(WindowRef w)
         GDHandle saveDevice;
         GetGWorld(&savePort, &saveDevice);
         SetGWorld(w->frame, nullptr);
-        TextFont(systemFont);
+        TextFont(w->titleFont);
         TextSize(isUtility(w) ? kUtilityTitleFontSize : kTitleFontSize);
         TextFace(normal);
         TextMode(srcOr);

@@ -17,6 +17,7 @@ struct OpaqueWindowPtr {
     bool activeReported = false;  // the state the last activate event told
     bool modified = false;
     Str255 title = {0};
+    SInt16 titleFont = 0;  // the system font unless the title is of another script
     SRefCon refCon = nullptr;
     Point origin{0, 0};  // global top-left of the content
     SInt16 width = 0;    // content size

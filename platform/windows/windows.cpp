@@ -112,13 +112,22 @@ WindowRef NewCWindow(void *, const Rect *boundsRect, ConstStr255Param title, Boo
     WindowRef w = makeWindow(boundsRect);
     if (!w)
         return nullptr;
-    WFSetupFromProcID(w, procID, goAwayFlag);
-    if (title)
-        std::memcpy(w->title, title, std::size_t(title[0]) + 1);
-    w->refCon = refCon;
-    insertNew(w, behind);
-    if (visible)
-        ShowWindow(w);
+    // Memory running out while the frame is set up or the window shown
+    // answers NULL, as a window that could not be had at all does.
+    try {
+        WFSetupFromProcID(w, procID, goAwayFlag);
+        if (title)
+            std::memcpy(w->title, title, std::size_t(title[0]) + 1);
+        w->refCon = refCon;
+        insertNew(w, behind);
+        if (visible)
+            ShowWindow(w);
+    } catch (const std::bad_alloc &) {
+        if (!valid(w))
+            insertNew(w, behind);  // a link of the list: allocates nothing
+        DisposeWindow(w);
+        return nullptr;
+    }
     return w;
 }
 
@@ -569,6 +578,18 @@ void SetWTitle(WindowRef window, ConstStr255Param title)
     if (window->visible)
         CompositorDamageWindow(window);
 }
+
+void SetWindowTitleFont(WindowRef window, SInt16 font)
+{
+    if (!valid(window) || window->titleFont == font)
+        return;
+    window->titleFont = font;
+    window->frameDirty = true;
+    if (window->visible)
+        CompositorDamageWindow(window);
+}
+
+SInt16 GetWindowTitleFont(WindowRef window) { return valid(window) ? window->titleFont : SInt16(systemFont); }
 
 void GetWTitle(WindowRef window, Str255 title)
 {

@@ -271,6 +271,11 @@ RgnHandle GetGrayRgn();
 
 void SetWTitle(WindowRef window, ConstStr255Param title);
 void GetWTitle(WindowRef window, Str255 title);
+// The font the title is drawn in: the system font unless set, a font of
+// another script for a title in that script (Shift_JIS text in a Roman
+// set-up).  The size stays the title's.
+void SetWindowTitleFont(WindowRef window, SInt16 font);
+SInt16 GetWindowTitleFont(WindowRef window);
 // The modified mark: a dot in the close box.
 OSStatus SetWindowModified(WindowRef window, Boolean modified);
 Boolean IsWindowModified(WindowRef window);

@@ -1,21 +1,24 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """The soak run's draft writer: writes COUNT new messages in the program as
 a person does (Command-N, the address, Tab Tab, the subject, Tab into the
 body, a line of text) and queues each with Send Later (Command-Shift-G),
 spread evenly between START and UNTIL (seconds since the epoch).  Send Now
 waits while mail is being checked, and here mail is checked all the time:
 the queued drafts go out when a check ends, as the program sends what is
-queued then.  Each draft's subject "soak draft N of run TOKEN" is recorded in
-SENT_FILE once Send Later was pressed.
+queued then.  An alert that comes up while a draft is typed takes the keys:
+that draft's window is closed without saving and it is typed again.  Each
+draft's subject "soak draft N of run TOKEN" is recorded in SENT_FILE once
+its window closed on Send Later.  FIRST (default 1) is the first draft
+written.
 
-  drafts.py DISPLAY LOCK_FILE SENT_FILE TOKEN COUNT START UNTIL
+  drafts.py DISPLAY LOCK_FILE SENT_FILE TOKEN COUNT START UNTIL [FIRST]
 """
 import os
 import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from keys import Keyboard  # noqa: E402
+from keys import DONT_SAVE, Keyboard, compose_open  # noqa: E402
 
 
 def subject(n, token):
@@ -24,35 +27,68 @@ def subject(n, token):
     return "soak draft %d of run %s" % (n, token)
 
 
+def write(keyboard, display, folder, n, token):
+    """One draft typed and queued; False when an alert came up while it was
+    typed (a key may have gone to the alert): the window is then closed
+    without saving, and nothing was queued."""
+    keyboard.dismiss_alert(os.path.join(folder, "alert-draft-%d.png" % n))
+    keyboard.key("ctrl+n")
+    # The new window takes the keys once it is drawn.
+    for _ in range(50):
+        time.sleep(0.2)
+        if compose_open(display):
+            break
+    spoiled = False
+    steps = (["type", "friend%d@example.org" % n], ["key", "Tab"], ["key", "Tab"], ["type", subject(n, token)],
+             ["key", "Tab"], ["type", "draft %d of the soak run, written while the mail is checked." % n])
+    for kind, what in steps:
+        (keyboard.type if kind == "type" else keyboard.key)(what)
+        if keyboard.dismiss_alert(os.path.join(folder, "alert-draft-%d-typing.png" % n)):
+            spoiled = True
+            break
+    if not spoiled:
+        keyboard.key("ctrl+shift+g")
+        # Send Later closes the window; the next keys go to the one behind.
+        # An alert in front hides the window's points: it is answered first.
+        for attempt in range(15):
+            time.sleep(0.2)
+            keyboard.dismiss_alert(os.path.join(folder, "alert-draft-%d-later-%d.png" % (n, attempt)))
+            if not compose_open(display):
+                return True
+        spoiled = True
+    for attempt in range(5):
+        keyboard.dismiss_alert(os.path.join(folder, "alert-draft-%d-close-%d.png" % (n, attempt)))
+        if not compose_open(display):
+            break
+        keyboard.key("ctrl+w")
+        time.sleep(1.0)
+        keyboard.click(*DONT_SAVE)
+        time.sleep(1.0)
+    return False
+
+
 def main():
     display, lock, sent, token, count, start, until = sys.argv[1:8]
     count, start, until = int(count), float(start), float(until)
+    first = int(sys.argv[8]) if len(sys.argv) > 8 else 1
     keyboard = Keyboard(display, lock)
+    folder = os.path.dirname(sent)
     gap = (until - start) / count
-    for n in range(1, count + 1):
+    spoiled = 0
+    for n in range(first, count + 1):
         time.sleep(max(0.0, start + (n - 1) * gap + gap / 3 - time.time()))
         with keyboard.hands():
-            keyboard.dismiss_alert(os.path.join(os.path.dirname(sent), "alert-draft-%d.png" % n))
-            keyboard.key("ctrl+n")
-            # The new window takes the keys once it is drawn.
-            time.sleep(0.8)
-            # A check that ends meanwhile may put up an alert, which would
-            # take the keys: it is answered before each field.
-            keyboard.type("friend%d@example.org" % n)
-            keyboard.dismiss_alert(os.path.join(os.path.dirname(sent), "alert-draft-%d-to.png" % n))
-            keyboard.key("Tab")
-            keyboard.key("Tab")
-            keyboard.type(subject(n, token))
-            keyboard.dismiss_alert(os.path.join(os.path.dirname(sent), "alert-draft-%d-subject.png" % n))
-            keyboard.key("Tab")
-            keyboard.type("draft %d of the soak run, written while the mail is checked." % n)
-            keyboard.dismiss_alert(os.path.join(os.path.dirname(sent), "alert-draft-%d-body.png" % n))
-            keyboard.key("ctrl+shift+g")
-            # Send Later closes the window; the next keys go to the one behind.
-            time.sleep(0.8)
-        with open(sent, "a") as f:
-            f.write(subject(n, token) + "\n")
-    print("sent %d drafts" % count, flush=True)
+            for _ in range(3):
+                if write(keyboard, display, folder, n, token):
+                    # Recorded before the hands leave the keys: the fault
+                    # soak stops the program only while it holds them.
+                    with open(sent, "a") as f:
+                        f.write(subject(n, token) + "\n")
+                    break
+                spoiled += 1
+            else:
+                print("draft %d left out: an alert came up each time it was typed" % n, flush=True)
+    print("sent %d drafts (%d typed again after an alert took the keys)" % (count, spoiled), flush=True)
 
 
 if __name__ == "__main__":

@@ -60,6 +60,15 @@ class Keyboard:
                 break
         return True
 
+    def click(self, h, v):
+        """A click of the left button at (h, v) of the screen, given twice:
+        a window that a progress window came in front of takes the first
+        click to come forward, and only the second one to the field."""
+        self._run("mousemove", "--sync", str(h), str(v))
+        for _ in range(2):
+            time.sleep(0.3)
+            self._run("click", "1")
+
     def type(self, text):
         w = self.window()
         if not w:
@@ -90,6 +99,21 @@ def screen_pixels(display, points):
 # An alert stands in the middle of the 1280 x 800 screen, light grey where
 # the desktop behind it is blue.
 ALERT_BODY = [(430, 300), (850, 300), (640, 345), (700, 250)]
+
+
+# A compose window opens at the top left (others open below and right of
+# it while it stays open: the draft writer never leaves one open).  Two
+# points of its body, clear of the folder windows, are white while it is
+# open and show the desktop once it has closed.  The question whether to
+# save a window being closed stands in the middle of the screen, its "Don't
+# Save" button at DONT_SAVE.
+COMPOSE_OPEN = [(520, 250), (550, 230)]
+DONT_SAVE = (555, 357)
+
+
+def compose_open(display):
+    pixels = screen_pixels(display, COMPOSE_OPEN)
+    return bool(pixels) and all(min(p) > 245 for p in pixels)
 
 
 def alert_showing(display):

@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """The soak run's mail: messages put straight into the Dovecot user's
 maildir, each with its own Message-ID, every one recorded (one Message-ID a
 line, written after the message is in place) so that the end of the run can

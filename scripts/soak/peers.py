@@ -33,6 +33,17 @@ def greets(port, seconds):
     return False
 
 
+def end_process(proc):
+    """Ends a peer started with Popen: TERM, then KILL after 15 s."""
+    if proc.poll() is None:
+        proc.terminate()
+        try:
+            proc.wait(15)
+        except subprocess.TimeoutExpired:
+            proc.kill()
+            proc.wait()
+
+
 class Dovecot:
     """Dovecot with the user `user` (password `password`) whose maildir the
     run fills; mail is removed from it by the program's checks."""
@@ -126,13 +137,7 @@ class Sink:
             raise SystemExit("soak: the SMTP sink did not start (python3-aiosmtpd is needed)")
 
     def stop(self):
-        if self.proc.poll() is None:
-            self.proc.terminate()
-            try:
-                self.proc.wait(15)
-            except subprocess.TimeoutExpired:
-                self.proc.kill()
-                self.proc.wait()
+        end_process(self.proc)
 
 
 class Display:

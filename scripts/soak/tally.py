@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """The end of a soak run: what the store and the SMTP sink hold, compared
 with what the run gave the server and what it sent.
 
@@ -17,6 +17,7 @@ import email.policy
 import json
 import mailbox
 import os
+import re
 import sys
 import tempfile
 
@@ -46,6 +47,64 @@ def lines(path):
             return [line.rstrip("\n") for line in f if line.strip()]
     except FileNotFoundError:
         return []
+
+
+def delivered_subjects(record):
+    """The Subject of each message the SMTP server kept, in order."""
+    return [str(email.message_from_bytes(bytes.fromhex(json.loads(line)["data"]), policy=email.policy.default)["Subject"]
+                or "") for line in lines(record)]
+
+
+def stored_ids(folder):
+    """The Message-IDs the In mailbox's message file holds, found by their
+    header lines alone (quick enough to ask after every check)."""
+    try:
+        data = open(os.path.join(folder, "_Inbox"), "rb").read()
+    except FileNotFoundError:
+        return set()
+    return {m.decode("latin-1") for m in re.findall(rb"\rMessage-ID: (<[^>\r]*>)", data)}
+
+
+def server_ids(maildir):
+    """The Message-IDs of the messages the server holds now (new before cur:
+    a message Dovecot moves between the two is seen in cur)."""
+    found = set()
+    for sub in ("new", "cur"):
+        d = os.path.join(maildir, sub)
+        for name in os.listdir(d):
+            try:
+                with open(os.path.join(d, name), "rb") as f:
+                    head = f.read(4096)
+            except FileNotFoundError:
+                continue  # deleted or renamed meanwhile: the store holds it, or cur does
+            for line in head.split(b"\n"):
+                if line.lower().startswith(b"message-id:"):
+                    found.add(line.split(b":", 1)[1].strip().decode("latin-1"))
+                    break
+    return found
+
+
+def midway(ids_file, maildir, folder):
+    """The run's ledger while the program works: (duplicates, lost) among the
+    messages given so far, read in the order that makes it exact: the ids
+    given, then the server, then the store (the program commits a message
+    to the store before it deletes it on the server).  Duplicates are ids
+    the store's table of contents lists more than once, or the message
+    file holds more than once; lost ones are in neither the server nor the
+    store."""
+    given = set(lines(ids_file))
+    on_server = server_ids(maildir)
+    try:
+        toc = collections.Counter("<%s>" % r["id"] for r in read_toc(os.path.join(folder, "_Inbox.toc")))
+    except (SystemExit, Exception):
+        toc = collections.Counter()  # being written: the message file still counts
+    try:
+        held = collections.Counter(mbox_ids(os.path.join(folder, "_Inbox")))
+    except FileNotFoundError:
+        held = collections.Counter()
+    twice = sorted(i for i in given if toc[i] > 1 or held[i] > 1)
+    lost = sorted(i for i in given if i not in on_server and not toc[i] and not held[i])
+    return twice, lost
 
 
 def main():
@@ -87,9 +146,7 @@ def main():
     sent = lines(sent_file)
     got = collections.Counter()
     strays = 0
-    for line in lines(record):
-        msg = email.message_from_bytes(bytes.fromhex(json.loads(line)["data"]), policy=email.policy.default)
-        subject = str(msg["Subject"] or "")
+    for subject in delivered_subjects(record):
         if subject in sent:
             got[subject] += 1
         else:

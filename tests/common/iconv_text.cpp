@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <iconv.h>
 
+#include "tests/common/run_tool.h"
+
 namespace test_common {
 
 std::string Iconv(const std::string &in, const char *to, const char *from)
@@ -25,5 +27,26 @@ std::string Iconv(const std::string &in, const char *to, const char *from)
     out.resize(out.size() - dstLeft);
     return out;
 }
+
+namespace {
+
+std::string Nkf(const char *mode, const std::string &utf8)
+{
+    std::string out;
+    EXPECT_TRUE(RunTool({"/usr/bin/nkf", "-W", "-j", mode}, utf8, &out)) << "nkf " << mode;
+    return out;
+}
+
+}  // namespace
+
+std::string JisWords(const std::string &utf8)
+{
+    std::string out = Nkf("-M", utf8);
+    while (!out.empty() && (out.back() == '\n' || out.back() == '\r'))
+        out.pop_back();
+    return out;
+}
+
+std::string JisText(const std::string &utf8) { return Nkf("-m0", utf8); }
 
 }  // namespace test_common

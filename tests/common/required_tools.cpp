@@ -1,6 +1,9 @@
 #include "tests/common/required_tools.h"
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -8,6 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+
+#include "tests/common/run_tool.h"
 
 extern char **environ;
 
@@ -91,7 +96,7 @@ std::string MissingTools(std::initializer_list<std::string> tools)
 
 std::string MissingPythonModules(std::initializer_list<std::string> modules)
 {
-    const std::string python = "/usr/bin/python3";
+    const std::string python = kSystemPython;
     if (access(python.c_str(), X_OK) != 0)
         return python;
     std::string missing;
@@ -108,6 +113,37 @@ std::string MissingFiles(std::initializer_list<std::string> paths)
         if (access(p.c_str(), F_OK) != 0)
             Add(&missing, p);
     return missing;
+}
+
+const std::string &LocalhostProblem()
+{
+    static const std::string problem = [] {
+        addrinfo hints{};
+        hints.ai_family = AF_UNSPEC;
+        hints.ai_socktype = SOCK_STREAM;
+        addrinfo *found = nullptr;
+        const int err = getaddrinfo("localhost", nullptr, &hints, &found);
+        if (err != 0) {
+            std::string why = std::string("localhost does not resolve (") + gai_strerror(err) + ")";
+            return why + (access("/etc/hosts", F_OK) != 0 ? ": /etc/hosts missing?" : ": not in /etc/hosts?");
+        }
+        std::string seen;
+        bool loopback = false;
+        for (const addrinfo *a = found; a; a = a->ai_next) {
+            char text[INET6_ADDRSTRLEN] = "?";
+            if (a->ai_family == AF_INET) {
+                const in_addr at = reinterpret_cast<const sockaddr_in *>(a->ai_addr)->sin_addr;
+                loopback = loopback || ntohl(at.s_addr) == INADDR_LOOPBACK;
+                inet_ntop(AF_INET, &at, text, sizeof text);
+            } else if (a->ai_family == AF_INET6) {
+                inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6 *>(a->ai_addr)->sin6_addr, text, sizeof text);
+            }
+            Add(&seen, text);
+        }
+        freeaddrinfo(found);
+        return loopback ? std::string() : "localhost resolves to " + seen + ", not to 127.0.0.1: see /etc/hosts";
+    }();
+    return problem;
 }
 
 }  // namespace test_common

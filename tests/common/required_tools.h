@@ -11,6 +11,8 @@
 #include <initializer_list>
 #include <string>
 
+#include "tests/common/run_tool.h"
+
 namespace test_common {
 
 // True when the variable CI is set to anything but "" or "false".
@@ -28,12 +30,17 @@ std::string ToolOrFailure(const std::string &tool);
 // Each of the programs that cannot be found, joined by ", ".
 std::string MissingTools(std::initializer_list<std::string> tools);
 
-// Each of the modules Debian's python3 cannot import (python3 itself when
-// it is missing).
+// Each of the modules Debian's python3 (kSystemPython) cannot import (that
+// python3 itself when it is missing).
 std::string MissingPythonModules(std::initializer_list<std::string> modules);
 
 // Each of the files or folders that do not exist.
 std::string MissingFiles(std::initializer_list<std::string> paths);
+
+// Empty when the name "localhost" resolves to 127.0.0.1, where the tests'
+// servers listen; otherwise why not, e.g. "localhost does not resolve
+// (Name or service not known): /etc/hosts missing?".  Looked up once.
+const std::string &LocalhostProblem();
 
 }  // namespace test_common
 
@@ -48,6 +55,14 @@ std::string MissingFiles(std::initializer_list<std::string> paths);
                 GTEST_FAIL() << "missing under CI: " << test_common_missing_;                     \
             GTEST_SKIP() << "not installed: " << test_common_missing_;                            \
         }                                                                                         \
+    } while (0)
+
+// Fails (in any environment: a normal installation resolves it) a test that
+// gives the name "localhost" to the program, naming why it cannot resolve.
+#define REQUIRE_LOCALHOST()                                    \
+    do {                                                       \
+        if (!::test_common::LocalhostProblem().empty())        \
+            GTEST_FAIL() << ::test_common::LocalhostProblem(); \
     } while (0)
 
 #define REQUIRE_TOOL(...) REQUIRE_PRESENT(::test_common::MissingTools({__VA_ARGS__}))

@@ -69,4 +69,11 @@ bool RunTool(const std::vector<std::string> &argv, const std::string &input, std
     return ran;
 }
 
+bool RunPython(const std::vector<std::string> &args, const std::string &input, std::string *out, int *status)
+{
+    std::vector<std::string> argv{kSystemPython};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return RunTool(argv, input, out, status);
+}
+
 }  // namespace test_common

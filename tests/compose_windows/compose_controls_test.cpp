@@ -370,7 +370,7 @@ TEST_F(ComposeControls, TheCharsetButtonTogglesTheBodysCharset)
     WinWrtCtlAdjFotChr(w);
     EXPECT_EQ(icon(), 290);
     WinDitSet(w, false);
-    WinWrtConBtn(w, kWrtCtlChr, rfc->ctl[kWrtCtlChr]);
+    EXPECT_EQ(WinWrtConBtn(w, kWrtCtlChr, rfc->ctl[kWrtCtlChr]), 0);
     EXPECT_EQ(FleWegOptChrGet(rfc->bdyFld), 2u);
     EXPECT_EQ(icon(), 291);
     EXPECT_EQ(WinWrtBevMnuGet(rfc->ctl[kWrtCtlChr]), 4);
@@ -419,12 +419,12 @@ TEST_F(ComposeControls, TheSizeLimitButtonSetsTheLimitOfItsItem)
     WinWrtConBtn_size(w, 3);
     EXPECT_FALSE(WinDitIss(w)) << "the limit in force";
     WinWrtBevMnuSet(button, 7);
-    WinWrtConBtn(w, kWrtCtlSiz, button);
+    EXPECT_EQ(WinWrtConBtn(w, kWrtCtlSiz, button), 0);
     EXPECT_EQ(rfc->sizLmt, 4000u);
     EXPECT_EQ(FleWegOptSizGet(rfc->bdyFld), 4000u);
     EXPECT_TRUE(WinDitIss(w));
     WinDitSet(w, false);
-    WinWrtConBtn(w, kWrtCtlSiz, button);
+    EXPECT_EQ(WinWrtConBtn(w, kWrtCtlSiz, button), 0);
     EXPECT_FALSE(WinDitIss(w)) << "the same item again";
     WinWrtConBtn_size(w, 11);
     EXPECT_EQ(rfc->sizLmt, 4000u);
@@ -586,7 +586,7 @@ TEST_F(ComposeControls, PopupChoicesReachTheirActions)
         erf->chosenMenu = menu;
         erf->chosenItem = item;
         erf->noChoice = none;
-        WinWrtConBtn(w, index, rfc->ctl[index]);
+        EXPECT_EQ(WinWrtConBtn(w, index, rfc->ctl[index]), 0);
     };
     for (UInt8 none : {1, 0}) {
         SCOPED_TRACE(none ? "no choice" : "chosen");
@@ -604,7 +604,7 @@ TEST_F(ComposeControls, PopupChoicesReachTheirActions)
     // A user template has no reset; a standard one asks from a click.
     questions = 0;
     OnQuestion([&](DialogRef d, SInt16) { hs::click(ds::centre(d, 2)); });
-    WinWrtConBtn(w, kWrtBtnRst, rfc->ctl[kWrtBtnRst]);
+    EXPECT_EQ(WinWrtConBtn(w, kWrtBtnRst, rfc->ctl[kWrtBtnRst]), 0);
     EXPECT_EQ(questions, 0);
     WindowRef std = StandardTemplate();
     ASSERT_NE(std, nullptr);

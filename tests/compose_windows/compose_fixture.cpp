@@ -4,17 +4,22 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+
 #include "compose_windows/compose_closing.h"
+#include "compose_windows/compose_controls.h"
 #include "compose_windows/compose_fields.h"
 #include "compose_windows/compose_window.h"
 #include "views/object_hooks.h"
 #include "dialog_script.h"
 #include "foundation/error_codes.h"
 #include "mail_store_fixture.h"
+#include "platform/controls/controls.h"
 #include "platform/drag/drag.h"
 #include "platform/host/png_writer.h"
 #include "platform/quickdraw/screen.h"
 #include "platform/system/script.h"
+#include "platform/text_engine/text_engine.h"
 #include "platform/windows/windows.h"
 #include "shell/event_loop.h"
 #include "shell/font_records.h"
@@ -30,6 +35,7 @@
 #include "store/templates.h"
 #include "tests/platform/events/host_script.h"
 #include "tests/common/iconv_text.h"
+#include "tests/shell/screen_probe.h"
 
 void ComposeTest::SetUp()
 {
@@ -206,6 +212,57 @@ void ComposeTest::Snap(WindowRef window, const std::string &name)
                            (*screen)->rowBytes / 4, SInt16((*screen)->bounds.right), SInt16((*screen)->bounds.bottom),
                            frame),
               noErr);
+}
+
+void ComposeTest::ExpectDrawn(WindowRef window, const std::vector<std::string> &lines, SInt16 lineKind)
+{
+    Pump();
+    const WinWrtRfc *rfc = WinWrtGet(window);
+    ASSERT_NE(rfc, nullptr);
+    Rect port;
+    GetWindowPortBounds(window, &port);
+    const WegEmt *lineField = nullptr;
+    for (PavLstEmt *l = rfc->doc ? rfc->doc->head : nullptr; l; l = l->next) {
+        const auto *e = static_cast<const WegEmt *>(l->data);
+        if (!e->view || FieldText(e).empty())
+            continue;
+        if (e->kind == lineKind && !e->isTitle)
+            lineField = e;
+        LongRect view;
+        WEGetViewRect(&view, static_cast<WEReference>(e->view));
+        Rect r{SInt16(std::max<SInt32>(view.top, port.top)), SInt16(std::max<SInt32>(view.left, port.left)),
+               SInt16(std::min<SInt32>(view.bottom, port.bottom)), SInt16(std::min<SInt32>(view.right, port.right))};
+        if (r.bottom <= r.top || r.right <= r.left)
+            continue;
+        EXPECT_GT(screen_probe::count_pixels(screen_probe::on_screen(window, r), [](UInt32 px) { return px != 0xFFFFFF; }), 0)
+            << "field of kind " << e->kind << (e->isTitle ? " (title)" : "") << ": " << FieldText(e);
+    }
+    for (int i = 0; i < kWrtCtlCnt; i++) {
+        if (!rfc->ctl[i] || !IsControlVisible(rfc->ctl[i]) || i == kWrtBtnFil)
+            continue;
+        Rect r;
+        GetControlBounds(rfc->ctl[i], &r);
+        if (EmptyRect(&r))  // a button the toolbar leaves out
+            continue;
+        const Rect on = screen_probe::on_screen(window, r);
+        const UInt32 corner = screen_probe::screen_pixel(on.left, on.top);
+        EXPECT_GT(screen_probe::count_pixels(on, [corner](UInt32 px) { return px != corner; }), 0) << "control " << i << " at " << r.top << "," << r.left << "," << r.bottom << "," << r.right;
+    }
+    if (rfc->rulShw && !EmptyRect(&rfc->rulRct)) {
+        EXPECT_GT(screen_probe::dark_pixels(screen_probe::on_screen(window, rfc->rulRct)), 0) << "the ruler's marks";
+    }
+    if (lines.empty())
+        return;
+    ASSERT_NE(lineField, nullptr) << "no field of kind " << lineKind;
+    LongRect view;
+    WEGetViewRect(&view, static_cast<WEReference>(lineField->view));
+    const Rect field = screen_probe::on_screen(
+        window, Rect{SInt16(view.top), SInt16(view.left), SInt16(std::min<SInt32>(view.bottom, port.bottom)),
+                     SInt16(std::min<SInt32>(view.right, port.right))});
+    const FntGbl *font = global_fnt[kFntCmp];
+    for (const std::string &line : lines)
+        EXPECT_TRUE(screen_probe::shows(field, screen_probe::text_ink(line, font->font, font->size > 0 ? font->size : 12)))
+            << "the line " << line;
 }
 
 std::string ComposeTest::Encode(const char *charset, const std::string &utf8)

@@ -45,6 +45,15 @@ protected:
     Toc *drafts_ = nullptr;
     // Writes the screen around the window as <build>/screenshots/compose/<name>.png.
     static void Snap(WindowRef window, const std::string &name);
+    // Fails the test for what the window does not show on the screen: ink in
+    // each field that holds text and stands in the window, something drawn
+    // at the place of each shown toolbar button (the
+    // filler aside) and footer control, the ruler's marks when it is shown,
+    // and each of `lines`
+    // drawn in the compose font, black on white, in the field of kind
+    // `lineKind` (the body by default).
+    static void ExpectDrawn(WindowRef window, const std::vector<std::string> &lines = {},
+                            SInt16 lineKind = kWrtFldBdy);
     // UTF-8 text in another character set, through iconv.
     static std::string Encode(const char *charset, const std::string &utf8);
     static std::string Sjis(const std::string &utf8);

@@ -234,7 +234,7 @@ TEST_F(ComposeHeaders, AnAccountSetsFromAndAddsFillsOrRemovesReplyTo)
         if (s.replyToBefore) {
             WegEmt *r = FleWegFndBid(doc, 15);
             ASSERT_NE(r, nullptr);
-            WinWrtTolTxtRpl(r, s.replyToBefore, SInt32(std::strlen(s.replyToBefore)));
+            EXPECT_EQ(WinWrtTolTxtRpl(r, s.replyToBefore, SInt32(std::strlen(s.replyToBefore))), 0);
         }
         WinDitSet(w, false);
         WinWrtTolHed(w, MnuCmdQut(kWrtHedFrm), reinterpret_cast<std::uintptr_t>(s.account));

@@ -33,6 +33,7 @@
 #include "store/signatures.h"
 #include "store/templates.h"
 #include "tests/platform/events/host_script.h"
+#include "tests/shell/screen_probe.h"
 #include "views/control_data_access.h"
 #include "shell/scroll_values.h"
 #include "views/live_thumb.h"
@@ -867,6 +868,10 @@ TEST_F(ComposeLayout, ScreenshotOfADraftWithRulerAndFooter)
     Type("Best regards,");
     WinWrtUpd(w);
     Snap(w, "draft_ruler_footer");
+    ExpectDrawn(w, {"Dear Ann,", "Indented by a tab.", "Best regards,"});
+    const Rect ruler = screen_probe::on_screen(w, rfc->rulRct);
+    const auto yellow = [](UInt32 px) { return (px & 255) + 8 < (px >> 8 & 255) && (px & 255) + 8 < (px >> 16 & 255); };
+    const int yellowInBody = screen_probe::count_pixels(ruler, yellow);
     // In the signature the ruler is tinted yellow.
     WegEmt *signature = FleWegFndBid(rfc->doc, kWegFooter);
     ASSERT_NE(signature, nullptr);
@@ -874,4 +879,7 @@ TEST_F(ComposeLayout, ScreenshotOfADraftWithRulerAndFooter)
     WinWrtKeyPst(w, -1, 1);
     WinWrtUpd(w);
     Snap(w, "draft_ruler_signature");
+    ExpectDrawn(w);
+    EXPECT_GT(screen_probe::count_pixels(ruler, yellow), yellowInBody + (ruler.right - ruler.left) / 2)
+        << "the tinted ruler";
 }

@@ -1,6 +1,8 @@
 // Pictures of compose windows for a person to look at, written as PNG under
 // <build>/screenshots/compose/: a reply to a Japanese message with Japanese
-// text typed, in the Japanese interface, and the standard reply template.
+// text typed, in the Japanese interface, the standard reply template, a
+// draft in each toolbar style and a user template; each checked on the
+// screen (the fields' text, the typed lines, the controls at their places).
 #include <gtest/gtest.h>
 
 #include "compose_fixture.h"
@@ -64,6 +66,7 @@ TEST_F(ComposeScreenshot, AJapaneseReply)
     Type("承知しました。午後二時に伺います。");
     Key(0x24, 0x0D);
     Snap(w, "japanese_reply");
+    ExpectDrawn(w, {Sjis("山田さん、"), Sjis("承知しました。午後二時に伺います。")});
 }
 
 TEST_F(ComposeScreenshot, TheStandardReplyTemplate)
@@ -74,6 +77,7 @@ TEST_F(ComposeScreenshot, TheStandardReplyTemplate)
     WindowRef w = Template(kWrtModTplRpl, kTepRpl, &spec);
     ASSERT_NE(w, nullptr);
     Snap(w, "standard_reply_template");
+    ExpectDrawn(w);
 }
 
 // A draft in each toolbar style, with the spelling button and both send
@@ -91,6 +95,9 @@ TEST_F(ComposeScreenshot, ADraftInEachToolbarStyle)
         ASSERT_NE(w, nullptr);
         Type("Shall we meet on Friday?");
         Snap(w, name);
+        // Typed into the subject, where the new message's caret stands.
+        ExpectDrawn(w, {"Shall we meet on Friday?"}, 7);
+        ExpectDrawn(w, {"ann@example.org"}, 1);
         WinWrtGet(w)->clsNoAsk = 1;
         WinWrtCls_fre(w);
         WinWrtCls(w);
@@ -103,6 +110,7 @@ TEST_F(ComposeScreenshot, AUserTemplate)
     WindowRef w = Template(kWrtModTpl, kTepNml, nullptr);
     ASSERT_NE(w, nullptr);
     Snap(w, "user_template");
+    ExpectDrawn(w);
 }
 
 }  // namespace

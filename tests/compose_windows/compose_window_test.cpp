@@ -296,7 +296,7 @@ TEST_F(ComposeWindow, AUserHeaderAddsTwoFieldsAndTheTitleTakesTheName)
 
 TEST_F(ComposeWindow, SaveAsWritesMessageTextThatPythonReads)
 {
-    REQUIRE_TOOL("/usr/bin/python3");
+    REQUIRE_TOOL(test_common::kSystemPython);
     const TocSmr *msg = Receive(kPlain);
     WindowRef w = Compose(kTepRpl, msg);
     ASSERT_NE(w, nullptr);
@@ -606,6 +606,52 @@ TEST_F(ComposeWindow, TitlesFollowTheMode)
         Rfc(w)->clsNoAsk = 1;
         Rfc(w)->rfc.close(w);
     }
+}
+
+// A new message's title follows its Subject field as it is typed (the
+// keys, a deletion, Japanese through the input method), and the question at
+// its close names it by that subject, not "untitled".
+TEST_F(ComposeWindow, ANewMessagesTitleFollowsItsSubject)
+{
+    auto title = [](WindowRef w) {
+        Str255 t;
+        GetWTitle(w, t);
+        return std::string(reinterpret_cast<char *>(t + 1), t[0]);
+    };
+    WindowRef w = Compose(kTepNml, nullptr, "ann@example.org");
+    ASSERT_NE(w, nullptr);
+    WinWrtRfc *rfc = Rfc(w);
+    ASSERT_EQ(rfc->actFld->kind, kWegSubject);
+    EXPECT_EQ(title(w), "");
+    Type("Plans for Friday");
+    EXPECT_EQ(title(w), "Plans for Friday");
+    Key(0x33, 8);
+    EXPECT_EQ(title(w), "Plans for Frida");
+    SetSystemLanguage(langJapanese);
+    Type("\xe4\xbc\x9a\xe8\xad\xb0");  // "meeting"
+    EXPECT_EQ(title(w), "Plans for Frida" + Sjis("\xe4\xbc\x9a\xe8\xad\xb0"));
+    // The body does not change the title.
+    Key(0x30, 9);
+    ASSERT_EQ(rfc->actFld->kind, kWegBody);
+    Type("Lunch?");
+    EXPECT_EQ(title(w), "Plans for Frida" + Sjis("\xe4\xbc\x9a\xe8\xad\xb0"));
+    std::string asked;
+    OnQuestion([&](DialogRef d, SInt16 id) {
+        EXPECT_EQ(id, kDlgAskSavAlr);
+        Str255 t;
+        DlgItmTxtGet(d, 4, t);
+        asked = std::string(reinterpret_cast<char *>(t + 1), t[0]);
+        hs::click(ds::centre(d, 2));  // Cancel
+    });
+    rfc->rfc.close(w);
+    DlgShnSet(nullptr);
+    EXPECT_EQ(questions, 1);
+    EXPECT_NE(asked.find("Plans for Frida"), std::string::npos) << asked;
+    EXPECT_EQ(asked.find("untitled"), std::string::npos) << asked;
+    ASSERT_EQ(WinWrtFnd(kWrtModDrf, rfc->smr, nullptr), w);
+    rfc->clsNoAsk = 1;
+    WinWrtCls_fre(w);
+    rfc->rfc.close(w);
 }
 
 TEST_F(ComposeWindow, ADraftWhoseFileCannotBeReadOpensNoWindowAndSaysWhy)

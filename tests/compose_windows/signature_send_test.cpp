@@ -158,7 +158,7 @@ protected:
                                    " policy=email.policy.default)\n"
                                    "sys.stdout.write(m.get_body(('plain',)).get_content().replace('\\r\\n', '\\n'))\n";
         std::string out;
-        if (TestRun({TestPython3(), "-c", script, path}, &out) != 0)
+        if (TestRun({test_common::kSystemPython, "-c", script, path}, &out) != 0)
             return "<python3: " + out + ">";
         return out;
     }
@@ -193,7 +193,7 @@ void FromPopup(WindowRef w, SInt16 item)
     erf->chosenMenu = kMnuSig;
     erf->chosenItem = item;
     erf->noChoice = 0;
-    WinWrtConBtn(w, kWrtBtnSig, control);
+    EXPECT_EQ(WinWrtConBtn(w, kWrtBtnSig, control), 0);
 }
 
 void FromMenu(WindowRef w, SInt16 item)

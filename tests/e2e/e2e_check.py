@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Checks of the end-to-end run, each printing what differs and exiting 1
 on a difference.
 

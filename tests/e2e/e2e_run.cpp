@@ -57,6 +57,10 @@ std::string E2eRun::Begin(const std::string &lang, const std::string &run)
 
 void E2eRun::TearDown()
 {
+    // A failed step often shows only as an alert on the screen: its text.
+    if (HasFailure() && session_)
+        for (const std::string &alert : session_->alerts())
+            std::cerr << "The program's alert: " << alert << "\n";
     if (!session_ || !session_->missing().empty() || runDir_.empty() || !session_->keepRun(runDir_, HasFailure()))
         return;
     // What the peers saw stays beside the screenshots.
@@ -87,7 +91,7 @@ bool E2eRun::Step(const std::vector<std::string> &keys, const std::string &name)
 
 bool E2eRun::Check(const std::vector<std::string> &args, const std::string &step, const char *script)
 {
-    std::vector<std::string> argv{TestPython3(), E2eScript(script)};
+    std::vector<std::string> argv{test_common::kSystemPython, E2eScript(script)};
     argv.insert(argv.end(), args.begin(), args.end());
     std::string out;
     const int status = TestRun(argv, &out);
@@ -135,7 +139,7 @@ E2eRun::Kept E2eRun::Keep()
 std::map<std::string, uint32_t> E2eRun::Summaries(const std::string &toc)
 {
     std::string out;
-    EXPECT_EQ(TestRun({TestPython3(), E2eScript("e2e_check.py"), "dump", toc}, &out), 0) << out;
+    EXPECT_EQ(TestRun({test_common::kSystemPython, E2eScript("e2e_check.py"), "dump", toc}, &out), 0) << out;
     std::map<std::string, uint32_t> rows;
     std::istringstream in(out);
     std::string id, subject;

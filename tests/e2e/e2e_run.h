@@ -34,6 +34,7 @@ protected:
     // authority, the secure Dovecot), empty when nothing is.  For
     // REQUIRE_PRESENT in SetUp().
     std::string Begin(const std::string &lang, const std::string &run);
+    // After a failure, prints the text of every alert the program showed.
     void TearDown() override;
 
     // A screenshot of the step; in a watched run, a pause to look at it.

@@ -22,6 +22,7 @@ class EndToEnd : public E2eRun {
 protected:
     void SetUp() override
     {
+        REQUIRE_LOCALHOST();  // the SMTP server's name
         REQUIRE_PRESENT(Begin("ja_JP.UTF-8", "e2e-run"));
         REQUIRE_TOOL("nkf", "compface", "xclip");
         REQUIRE_PYTHON_MODULE("PIL");
@@ -33,7 +34,7 @@ TEST_F(EndToEnd, ReceivesShowsAnswersAndKeepsMail)
     ProgramSession &s = *session_;
     // The twenty messages, on the POP3 server of a new user.
     std::string out;
-    ASSERT_EQ(TestRun({TestPython3(), Script("make_mail.py"), mailDir_}, &out), 0) << out;
+    ASSERT_EQ(TestRun({test_common::kSystemPython, Script("make_mail.py"), mailDir_}, &out), 0) << out;
     std::vector<std::string> messages;
     for (int i = 1; i <= 20; i++) {
         char name[16];
@@ -63,7 +64,8 @@ TEST_F(EndToEnd, ReceivesShowsAnswersAndKeepsMail)
     // subject python3 decodes.
     ASSERT_TRUE(WaitFor(
         [&] {
-            return TestRun({TestPython3(), Script("e2e_check.py"), "toc", inbox + ".toc", mailDir_}, nullptr) == 0;
+            return TestRun({test_common::kSystemPython, Script("e2e_check.py"), "toc", inbox + ".toc", mailDir_},
+                           nullptr) == 0;
         },
         30));
     Check({"toc", inbox + ".toc", mailDir_}, "02-table-of-contents");

@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Checks of the every-window run, each printing what it found and
 exiting 1 on a difference.
 
@@ -404,36 +404,16 @@ def check_reply(sent, original, typed, signature):
     print(body)
 
 
-def printed_bytes(text):
-    """The bytes whose Mac OS Roman characters pdftotext read, None for a
-    byte drawn without a glyph; white space left out."""
-    out = []
-    for ch in text:
-        if ch.isspace():
-            continue
-        if ch == "\ufffd":
-            out.append(None)
-            continue
-        # The font names the increment sign and the ohm sign by their Greek
-        # twins.
-        ch = {"\u0394": "\u2206", "\u2126": "\u03a9"}.get(ch, ch)
-        try:
-            out.append(ch.encode("mac_roman")[0])
-        except UnicodeEncodeError:
-            fail("printed character %r is not Mac OS Roman" % ch)
-    return out
-
-
-def holds(printed, want):
-    """Whether the bytes `want` stand in `printed` (None matching any byte)."""
-    n = len(want)
-    for at in range(len(printed) - n + 1):
-        if all(p is None or p == w for p, w in zip(printed[at:at + n], want)):
-            return True
-    return False
+def squeezed(text):
+    """The text without its white space, which pdftotext places by the layout."""
+    return "".join(text.split())
 
 
 def check_print(pdf, original):
+    """The Japanese message printed in an English set-up: the PDF's text is
+    its Japanese (the subject and every body line as python3's email and,
+    the same, iconv read the original), not its Shift_JIS bytes read as Mac
+    OS Roman."""
     info = subprocess.run(["pdfinfo", pdf], check=True, stdout=subprocess.PIPE).stdout.decode()
     pages = int(re.search(r"^Pages:\s+(\d+)", info, re.M).group(1))
     text = subprocess.run(["pdftotext", "-enc", "UTF-8", pdf, "-"], check=True,
@@ -447,23 +427,22 @@ def check_print(pdf, original):
     msg = email.message_from_bytes(raw)
     subject = decoded(msg["Subject"])
     body = raw.partition(b"\n\n")[2]
-    sjis = subprocess.run(["iconv", "-f", "ISO-2022-JP", "-t", "SHIFT_JIS"], input=body, check=True,
-                          stdout=subprocess.PIPE).stdout
+    utf8 = subprocess.run(["iconv", "-f", "ISO-2022-JP", "-t", "UTF-8"], input=body, check=True,
+                          stdout=subprocess.PIPE).stdout.decode("utf-8")
     # The body python3's email decodes is the one iconv turned.
-    expect("iconv's body", sjis.decode("shift_jis"), msg.get_payload(decode=True).decode("iso-2022-jp"))
-    printed = printed_bytes(text)
+    expect("iconv's body", utf8, msg.get_payload(decode=True).decode("iso-2022-jp"))
+    printed = squeezed(text)
     lines = text.splitlines()
     subject_lines = [line for line in lines if line.startswith("Subject:")]
     if not subject_lines:
         fail("no Subject line printed")
-    elif not holds(printed_bytes(subject_lines[0][len("Subject:"):]), list(b"".join(subject.encode("shift_jis").split()))):
+    elif squeezed(subject) not in squeezed(subject_lines[0][len("Subject:"):]):
         fail("the printed subject %r is not %r" % (subject_lines[0], subject))
-    for line in sjis.split(b"\n"):
-        want = list(b"".join(line.split()))
-        if want and not holds(printed, want):
-            fail("the body line %r is not printed" % line.decode("shift_jis"))
+    for line in utf8.split("\n"):
+        if squeezed(line) and squeezed(line) not in printed:
+            fail("the body line %r is not printed" % line)
     print("subject: " + subject)
-    print(sjis.decode("shift_jis"))
+    print(utf8)
 
 
 def check_caution(shot, calm=False):

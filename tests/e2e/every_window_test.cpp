@@ -87,6 +87,7 @@ class EveryWindow : public E2eRun {
 protected:
     void SetUp() override
     {
+        REQUIRE_LOCALHOST();  // the SMTP server's name
         REQUIRE_PRESENT(Begin("en_US.UTF-8", "every-window-run"));
         REQUIRE_TOOL("nkf", "compface", "cmp");
         REQUIRE_PYTHON_MODULE("PIL");
@@ -111,8 +112,9 @@ protected:
     std::vector<std::string> OnServer()
     {
         std::string out;
-        if (TestRun({TestPython3(), E2eScript("every_window_check.py"), "pop", PrivateDovecot::Secure().host(),
-                     std::to_string(PrivateDovecot::Secure().port()), user_, kPassword},
+        if (TestRun({test_common::kSystemPython, E2eScript("every_window_check.py"), "pop",
+                     PrivateDovecot::Secure().host(), std::to_string(PrivateDovecot::Secure().port()), user_,
+                     kPassword},
                     &out) != 0)
             return {};
         std::vector<std::string> ids;
@@ -178,7 +180,7 @@ protected:
 void EveryWindow::Peers()
 {
     std::string out;
-    ASSERT_EQ(TestRun({TestPython3(), E2eScript("make_mail.py"), mailDir_, "--list"}, &out), 0) << out;
+    ASSERT_EQ(TestRun({test_common::kSystemPython, E2eScript("make_mail.py"), mailDir_, "--list"}, &out), 0) << out;
     for (int i = 1; i <= 30; i++) {
         char name[16];
         std::snprintf(name, sizeof name, "/%02d.eml", i);
@@ -225,8 +227,9 @@ void EveryWindow::NewMailbox()
 {
     S().key("ctrl+l");
     S().key("ctrl+shift+n");
+    ASSERT_TRUE(Step({}, "06-new-mailbox"));
     S().type("Lists");
-        ASSERT_TRUE(Step({"Return"}, "07-lists-opened"));
+    ASSERT_TRUE(Step({"Return"}, "07-lists-opened"));
     ASSERT_TRUE(WaitFor([&] { return fs::exists(Mailbox("Lists.toc")); }, 10)) << "no table of contents of Lists";
 }
 
@@ -428,11 +431,14 @@ void EveryWindow::Reply()
 // The Japanese message of the Inbox's third row (03, ISO-2022-JP) opened
 // and printed (Command-P): the Page Setup dialog that the first print of a
 // run shows, then the Print dialog, both kept with Return.  With no printer
-// command on the PATH the Print dialog prints to a PDF file on the desktop.
+// command on the PATH the Print dialog prints to a PDF file, whose place the
+// save dialog asks (kept with Return: the subject's name, in the folder the
+// file dialogs last showed, the home folder at first); a note then says where
+// it went, and Return closes it.
 void EveryWindow::Print()
 {
     ASSERT_EQ(deleted_.count("03"), 0u) << "the Japanese message was deleted on the server";
-    const fs::path desktop = fs::path(S().other()).parent_path() / "home" / "Desktop";
+    const fs::path home = fs::path(S().other()).parent_path() / "home";
     ASSERT_TRUE(Step({"ctrl+i"}, "51-inbox"));
     S().key("Down");
     for (int i = 0; i < 30; i++)
@@ -442,21 +448,23 @@ void EveryWindow::Print()
     ASSERT_TRUE(Step({"Return"}, "52-japanese"));
     ASSERT_TRUE(Step({"ctrl+p"}, "53-page-setup"));
     ASSERT_TRUE(Step({"Return"}, "54-print"));
+    ASSERT_TRUE(Step({"Return"}, "54-save-pdf"));
     S().key("Return");
     std::string pdf;
     ASSERT_TRUE(WaitFor(
         [&] {
             std::error_code ec;
-            for (const auto &e : fs::directory_iterator(desktop, ec))
+            for (const auto &e : fs::recursive_directory_iterator(home, ec))
                 if (e.path().extension() == ".pdf" && e.file_size(ec) > 0)
                     pdf = e.path().string();
             return !pdf.empty();
         },
         30))
-        << "no PDF file on the desktop";
+        << "no PDF file under the home folder";
     ASSERT_TRUE(Step({}, "55-printed"));
     fs::copy_file(pdf, runDir_ + "/printed.pdf", fs::copy_options::overwrite_existing);
     Check({"print", pdf, mailDir_ + "/03.eml"}, "55-print", "every_window_check.py");
+    ASSERT_TRUE(Step({"Return"}, "55-note-closed"));
     ASSERT_TRUE(Step({"ctrl+w"}, "56-read-closed"));
 }
 

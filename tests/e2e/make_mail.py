@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Writes the twenty messages of the end-to-end run, one file each
 (NN.eml, LF line ends) in OUT_DIR.
 

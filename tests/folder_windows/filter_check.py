@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Which rows a quick filter keeps, computed with re from the stored bytes.
 
 Input (stdin), JSON lines: first the typed texts {"subject", "address",

@@ -10,6 +10,7 @@
 #include "foundation/file_streams.h"
 #include "foundation/latin1_text.h"
 #include "folder_windows/folder_commands.h"
+#include "folder_windows/folder_control_states.h"
 #include "folder_windows/folder_filter_bar.h"
 #include "folder_windows/folder_records.h"
 #include "folder_windows/folder_status_commands.h"
@@ -19,6 +20,7 @@
 #include "read_windows/read_window.h"
 #include "platform/controls/controls.h"
 #include "platform/host/headless_driver.h"
+#include "platform/menus/menus.h"
 #include "shell/dialog_stand_ins.h"
 #include "shell/font_records.h"
 #include "shell/global_records.h"
@@ -30,7 +32,9 @@
 #include "store/tables_of_contents.h"
 #include "store/toc_lookups.h"
 #include "tests/folder_windows/folder_window_fixture.h"
+#include "tests/platform/events/host_script.h"
 #include "tests/shell/window_loop.h"
+#include "views/custom_control.h"
 #include "views/object_hooks.h"
 
 namespace {
@@ -331,4 +335,61 @@ TEST_F(FolderTest, OpeningRowsShowsMessagesAndSubMailboxes)
     // The message leaves its table: its read window closes first.
     WinFolLstDel(smr);
     EXPECT_EQ(WinRedFnd(smr), nullptr);
+}
+
+// The toolbar's popups (Template, Move), pressed again and again with
+// posted clicks: a menu the popup had to load from its resource is gone
+// again after each popup (nothing is left in the menu list, and the leak
+// checker finds nothing at the end); a menu the program built stays, the
+// same one.
+TEST_F(FolderTest, ToolbarPopupsLeaveNoMenuBehind)
+{
+    ProgramFonts();
+    WinBasPrf().tbr_style = 0x83;
+    Toc *inbox = FleTocFndBid(Box(kMbxIdnInbox));
+    TocSmr *smr = AddSummary(inbox, false);
+    WindowRef w = Placed(WinFolOpn(Box(kMbxIdnInbox), true), 20, 50, 700, 400);
+    ASSERT_NE(w, nullptr);
+    SelectOnly(inbox, {smr});
+    for (UInt32 i = 0; i < kEnaGblSiz; i++)
+        global_ena[i] = 1;
+    WinFolTolAdj(w);
+    WinFolRfc *fol = WinFolGet(w);
+    auto press = [&](SInt16 id) {
+        PavCtlErf *erf = PavCtlErfGet(fol->ctl[id]);
+        erf->noChoice = 0;
+        Rect r;
+        GetControlBounds(fol->ctl[id], &r);
+        Point p{SInt16((r.top + r.bottom) / 2), SInt16((r.left + r.right) / 2)};
+        {
+            WinFolPot port(w);
+            LocalToGlobal(&p);
+        }
+        host_script::click(p);
+        window_loop::run(8);
+        EXPECT_EQ(erf->noChoice, 1) << "the popup ran and nothing was chosen";
+    };
+    const struct {
+        SInt16 control, menu;
+    } popups[] = {{kFolCtlTpl, kMnuTepRpl}, {kFolCtlMov, kMnuTra}};
+    for (const auto &p : popups) {
+        SCOPED_TRACE(p.menu);
+        ASSERT_EQ(fol->ctlHil[p.control], 0);
+        ASSERT_EQ(GetMenuHandle(p.menu), nullptr);
+        for (int i = 0; i < 3; i++) {
+            press(p.control);
+            EXPECT_EQ(GetMenuHandle(p.menu), nullptr) << "click " << i;
+        }
+    }
+    // The program's own template menu.
+    MenuRef built = NewMenu(kMnuTepRpl, reinterpret_cast<ConstStr255Param>("\x05Reply"));
+    ASSERT_NE(built, nullptr);
+    AppendMenu(built, reinterpret_cast<ConstStr255Param>("\x05Thank"));
+    InsertMenu(built, kInsertHierarchicalMenu);
+    press(kFolCtlTpl);
+    press(kFolCtlTpl);
+    EXPECT_EQ(GetMenuHandle(kMnuTepRpl), built);
+    EXPECT_EQ(CountMenuItems(built), 1);
+    DeleteMenu(kMnuTepRpl);
+    DisposeMenu(built);
 }

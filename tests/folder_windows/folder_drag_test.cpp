@@ -38,6 +38,7 @@
 #include "tests/platform/events/host_script.h"
 #include "tests/shell/window_loop.h"
 #include "transfer/mail_import.h"
+#include "tests/common/run_tool.h"
 
 namespace {
 
@@ -199,7 +200,10 @@ TEST_F(DragTest, MailFilesFromTheDesktopAreImported)
         "        b.add('From: a@example.org\\nSubject: imported %d\\n\\nline %d\\n' % (i, i))\n"
         "    b.flush()\n";
     const std::string a = dir + "/first.txt", b = dir + "/second.txt";
-    ASSERT_EQ(std::system(("python3 -c \"" + script + "\" '" + a + "' '" + b + "'").c_str()), 0);
+    std::string made;
+    int status = -1;
+    ASSERT_TRUE(test_common::RunPython({"-c", script, a, b}, "", &made, &status));
+    ASSERT_EQ(status, 0);
     // Saved as text files, as a text editor saves them.
     for (const std::string &path : {a, b}) {
         FSSpec spec{};
@@ -332,7 +336,12 @@ TEST_F(PromisedFileTest, AskedForItsFileTheDragWritesTheMessages)
     EXPECT_EQ(g_asked.file.fileType, FOUR_CHAR_CODE("TEXT"));
     char path[1024];
     ASSERT_EQ(FSSpecToPath(&g_asked.file.fileSpec, path, sizeof path), noErr);
-    EXPECT_EQ(FileBytes(path), slices_[0] + slices_[2] + slices_[4]);
+    // The messages as the user's text file holds them (ASCII here, so only
+    // the line ends change).
+    std::string expected = slices_[0] + slices_[2] + slices_[4];
+    for (char &c : expected)
+        c = c == '\r' ? '\n' : c;
+    EXPECT_EQ(FileBytes(path), expected);
     // Nothing left its mailbox: the drop was not on the desktop's Trash.
     EXPECT_EQ(inbox_->count, 5u);
 }

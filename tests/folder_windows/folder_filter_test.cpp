@@ -5,6 +5,8 @@
 // commands and limits; two windows filtering at once; screenshots.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <new>
 #include <cstdio>
 #include <cstring>
 #include <set>
@@ -25,6 +27,7 @@
 #include "shell/global_records.h"
 #include "shell/window_globals.h"
 #include "shell/information_dialogs.h"
+#include "shell/menu_adjust.h"
 #include "shell/menu_commands.h"
 #include "shell/progress_window.h"
 #include "store/composed_documents.h"
@@ -36,6 +39,8 @@
 #include "tests/common/run_tool.h"
 #include "tests/folder_windows/folder_window_fixture.h"
 #include "tests/folder_windows/moving_fixture.h"
+#include "tests/platform/memory/allocation_loop.h"
+#include "platform/threads/threads.h"
 #include "tests/platform/events/host_script.h"
 #include "tests/shell/window_loop.h"
 
@@ -43,16 +48,7 @@ namespace {
 
 constexpr UInt16 kKeyReturn = 0x24, kKeyTab = 0x30, kKeyA = 0x00;
 
-std::string Hex(const std::string &bytes)
-{
-    static const char digits[] = "0123456789abcdef";
-    std::string out;
-    for (unsigned char c : bytes) {
-        out += digits[c >> 4];
-        out += digits[c & 15];
-    }
-    return out;
-}
+using test_common::Hex;
 
 std::string Lines(int count, const char *line)
 {
@@ -204,17 +200,16 @@ protected:
         for (size_t i = 0; i < rows.size(); i++) {
             const TocSmr *s = rows[i];
             const auto *a = static_cast<const AdsEnt *>(s->addr);
-            input += "{\"row\":" + std::to_string(i) + ",\"subject\":" +
-                     (s->subj ? "\"" + Hex(s->subj) + "\"" : std::string("null")) + ",\"address\":" +
-                     (a && a->text ? "\"" + Hex(a->text) + "\"" : std::string("null")) + ",\"file\":\"" + file +
-                     "\",\"start\":" + std::to_string(s->off + s->head) + ",\"length\":" + std::to_string(s->bd) +
-                     "}\n";
+            input += "{\"row\":" + std::to_string(i) +
+                     ",\"subject\":" + (s->subj ? "\"" + Hex(s->subj) + "\"" : std::string("null")) +
+                     ",\"address\":" + (a && a->text ? "\"" + Hex(a->text) + "\"" : std::string("null")) +
+                     ",\"file\":\"" + file + "\",\"start\":" + std::to_string(s->off + s->head) +
+                     ",\"length\":" + std::to_string(s->bd) + "}\n";
         }
         std::string out;
         int status = -1;
-        EXPECT_TRUE(test_common::RunTool(
-            {"python3", std::string(TOVANO_SOURCE_DIR) + "/tests/folder_windows/filter_check.py"}, input, &out,
-            &status));
+        EXPECT_TRUE(test_common::RunPython({std::string(TOVANO_SOURCE_DIR) + "/tests/folder_windows/filter_check.py"},
+                                           input, &out, &status));
         EXPECT_EQ(status, 0);
         std::set<int> kept;
         int n = 0, at = 0;
@@ -243,7 +238,7 @@ protected:
 
 TEST_F(FilterTest, TypedTextsKeepTheRowsTheReferenceKeeps)
 {
-    REQUIRE_PRESENT(test_common::MissingTools({"python3"}));
+    REQUIRE_TOOL(test_common::kSystemPython);
     const std::vector<TocSmr *> rows = InboxMail();
     ASSERT_EQ(rows.size(), 7u);
     // The long message really holds its word across two chunks.
@@ -333,8 +328,10 @@ TEST_F(FilterTest, DraftsAreSearchedInTheirDocuments)
         const char *subject;
         const char *body;  // NULL: no body element; "missing": no file
     };
-    const Draft made[] = {{"with the word", "the Secret plan\r"}, {"without", "nothing here\r"},
-                          {"no body", nullptr}, {"no file", "missing"}};
+    const Draft made[] = {{"with the word", "the Secret plan\r"},
+                          {"without", "nothing here\r"},
+                          {"no body", nullptr},
+                          {"no file", "missing"}};
     std::vector<TocSmr *> rows;
     for (const Draft &d : made) {
         TocSmr *smr = FleTocSmrNewWeg(drafts);
@@ -494,3 +491,149 @@ TEST_F(FilterTest, TwoWindowsFilterAtOnceWithTheirOwnTexts)
     EXPECT_EQ(Kept(in, rows), (std::set<int>{0, 1, 2, 5}));
     EXPECT_EQ(Kept(entire, rows), (std::set<int>{4}));
 }
+
+// A hit deleted from a filtered list (selected by a click, the toolbar's
+// Trash button): the footer counts the rows still shown and the messages
+// left, in its control and on the screen.
+TEST_F(FilterTest, TheFooterCountsTheHitsLeftAfterADeletion)
+{
+    for (const char *subject : {"hello", "spam offer", "minutes", "more spam", "lunch", "spam again", "notes"})
+        ASSERT_NE(Incorporate(std::string("From: a@example.org\nSubject: ") + subject + "\n\nbody\n"), nullptr);
+    WindowRef w = OpenWithBar(Box(kMbxIdnInbox));
+    ASSERT_NE(w, nullptr);
+    WinFolRfc *fol = WinFolGet(w);
+    Filter(w, "spam", "", "");
+    ASSERT_EQ(Visible(w).size(), 3u);
+    EXPECT_NE(FooterText(w).find(" 3/7 "), std::string::npos) << FooterText(w);
+    // The first row shown, then the Trash button.
+    const WinLst &lst = fol->rfc.lst;
+    host_script::click(Global(w, Point{SInt16(lst.rect.top + WinGetHgt(w) / 2), 120}));
+    Settle(20);
+    ASSERT_EQ(fol->toc->selected, 1u);
+    // The program's loop adjusts the menus and the toolbar after the click.
+    MnuAdj();
+    ASSERT_EQ(fol->ctlHil[kFolCtlTrs], 0);
+    Rect trash;
+    GetControlBounds(fol->ctl[kFolCtlTrs], &trash);
+    host_script::click(
+        Global(w, Point{SInt16((trash.top + trash.bottom) / 2), SInt16((trash.left + trash.right) / 2)}));
+    Settle(20);
+    ASSERT_TRUE(RunJobs());
+    Settle(20);
+    EXPECT_EQ(fol->toc->count, 6u);
+    EXPECT_EQ(FleTocFndBid(Box(kMbxIdnTrash))->count, 1u);
+    ASSERT_EQ(Visible(w).size(), 2u);
+    EXPECT_EQ(fol->extVis, 2);
+    const std::string text = FooterText(w);
+    EXPECT_NE(text.find(" 2/6 "), std::string::npos) << text;
+    Rect footer;
+    GetControlBounds(fol->ctl[kFolCtlFtrTxt], &footer);
+    const std::vector<UInt32> shown = WindowPixels(w, footer);
+    RedrawWhole(w);
+    EXPECT_EQ(WindowPixels(w, footer), shown) << "the footer on the screen lags";
+    // Reset shows every message again and drops the shown-rows count.
+    Reset(w);
+    EXPECT_EQ(FooterText(w).find('/'), std::string::npos) << FooterText(w);
+}
+
+namespace {
+
+// Memory running out at each allocation of a filter in turn, from the
+// Extract command to the end of its job (the job's start, reading the
+// fields, the rows taken, the message files and draft documents read, the
+// list drawn again meanwhile): nothing thrown out of the job's thread or
+// the window's handlers, the job ended and its window gone; either the
+// filter finished, keeping the rows the reference keeps, or the stop alert
+// told the memory code and the list shows every row as before (or the
+// whole result, when only drawing it failed); Reset then
+// restores the list.  LeakSanitizer checks the rest.
+struct FilterCase {
+    const char *what;
+    const char *subject, *address, *body;  // as typed
+    std::set<int> kept;
+};
+
+const FilterCase kFilterCases[] = {
+    {"a subject and an address", "agenda", "example.org", "", {0, 2}},
+    {"a body across two chunks", "", "", "needle-word", {4}},
+};
+
+class FilterMemory : public FilterTest, public ::testing::WithParamInterface<FilterCase> {
+protected:
+    // The filter's own allocations: those of the Extract command and of the
+    // job's thread (the main thread's, while the job yields, draw the
+    // windows).
+    static inline bool starting = false;
+    static bool InTheFilter()
+    {
+        ThreadID id = kApplicationThreadID;
+        GetCurrentThread(&id);
+        return starting || id != kApplicationThreadID;
+    }
+    // Puts the text into a field of the bar, as typing would.
+    static void SetField(WindowRef w, int field, const char *text)
+    {
+        WEReference we = WinFolGet(w)->tedFld[field];
+        WESetSelection(0, 0x7FFFFFFF, we);
+        WEDelete(we);
+        WEInsert(text, SInt32(std::strlen(text)), nullptr, nullptr, we);
+    }
+};
+
+TEST_P(FilterMemory, EachAllocationOfAFilterFailingInTurn)
+{
+    const FilterCase &c = GetParam();
+    const std::vector<TocSmr *> rows = InboxMail();
+    WindowRef w = OpenWithBar(Box(kMbxIdnInbox));
+    ASSERT_NE(w, nullptr);
+    WinFolRfc *fol = WinFolGet(w);
+    const std::set<int> every = {0, 1, 2, 3, 4, 5, 6};
+    auto typed = [&] {
+        WinFolPot port(w);
+        SetField(w, kFolTedSbj, c.subject);
+        SetField(w, kFolTedAdr, c.address);
+        SetField(w, kFolTedBdy, c.body);
+    };
+    typed();
+    const UInt32 failed = allocation_loop::EachInTurn(20000, [&](UInt32 nth) -> UInt32 {
+        const UInt32 reports = DlgInfRptGet()->count;
+        allocation_loop::Failing failing(nth, false, InTheFilter);
+        starting = true;
+        bool threw = false;
+        try {
+            WinFolExt(w);
+        } catch (const std::bad_alloc &) {
+            threw = true;
+        }
+        starting = false;
+        EXPECT_FALSE(threw) << "the Extract command threw std::bad_alloc";
+        const bool ended = RunJobs();
+        failing.End();
+        EXPECT_TRUE(ended);
+        EXPECT_EQ(fol->extRun, 0);
+        EXPECT_EQ(WinFnd(kWinKndPgs), nullptr);
+        const std::set<int> kept = Kept(w, rows);
+        if (DlgInfRptGet()->count != reports) {
+            // The memory code, or that the job's thread could not be made.
+            const SInt16 code = DlgInfRptGet()->code;
+            EXPECT_TRUE(code == kErrMemory || code == kErrThread) << code;
+            if (code == kErrMemory) {
+                EXPECT_EQ(DlgInfRptGet()->kind, UInt32(kDlgInfKndStp));
+            }
+            // Its whole result (only drawing it again failed), or nothing.
+            EXPECT_TRUE(kept == every || kept == c.kept) << "a filter that failed hides nothing";
+        } else {
+            EXPECT_EQ(kept, c.kept) << "no report, " << failing.hits() << " allocations failed";
+        }
+        WinFolUne(w);  // Reset, as its button does
+        EXPECT_EQ(Kept(w, rows), every);
+        typed();  // Reset emptied the fields
+        return failing.hits();
+    });
+    EXPECT_GT(failed, 10u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Filters, FilterMemory, ::testing::ValuesIn(kFilterCases),
+                         allocation_loop::CaseName<FilterCase>);
+
+}  // namespace

@@ -23,6 +23,7 @@
 #include "store/toc_lookups.h"
 #include "tests/folder_windows/folder_window_fixture.h"
 #include "tests/platform/events/host_script.h"
+#include "tests/shell/screen_probe.h"
 #include "tests/shell/window_loop.h"
 #include "views/custom_control.h"
 #include "shell/scroll_values.h"
@@ -330,6 +331,42 @@ TEST_F(FolderLayout, ClicksOnTheHorizontalArrowsAndPagesScrollByCharacters)
     }
 }
 
+// Fails the test for each shown control (the blank filler and the footer's
+// container aside) at whose place nothing is drawn, for each column header
+// whose title is not there in black, and, with `sortShade`, when the sort
+// column's header is not shaded apart from another column's.
+void ExpectControlsDrawn(WindowRef w, bool sortShade)
+{
+    const WinFolRfc *fol = WinFolGet(w);
+    Rect port;
+    GetWindowPortBounds(w, &port);
+    for (int i = 0; i < kFolCtlCnt; i++) {
+        if (!fol->ctl[i] || !IsControlVisible(fol->ctl[i]) || i == kFolCtlFil || i == kFolCtlFtrLin)
+            continue;
+        Rect r;
+        GetControlBounds(fol->ctl[i], &r);
+        SectRect(&r, &port, &r);
+        if (EmptyRect(&r))
+            continue;
+        const Rect on = screen_probe::on_screen(w, r);
+        const UInt32 corner = screen_probe::screen_pixel(on.left, on.top);
+        EXPECT_GT(screen_probe::count_pixels(on, [corner](UInt32 px) { return px != corner; }), 0) << "control " << i;
+        if (i == kFolCtlHdrSbj || i == kFolCtlHdrAdr || i == kFolCtlHdrDat) {
+            EXPECT_GT(screen_probe::dark_pixels(on), 0) << "the title of column " << i;
+        }
+    }
+    if (!sortShade)
+        return;
+    // Inside each header, right of its title.
+    const auto ground = [&](int id) {
+        const Rect on = screen_probe::on_screen(w, Bounds(fol->ctl[id]));
+        return screen_probe::screen_pixel(SInt16(on.right - 6), SInt16(on.top + 3));
+    };
+    const int sorted = std::abs(fol->srtKey), other = sorted == kFolCtlHdrSbj ? kFolCtlHdrDat : kFolCtlHdrSbj;
+    ASSERT_TRUE(sorted == kFolCtlHdrSbj || sorted == kFolCtlHdrAdr || sorted == kFolCtlHdrDat || sorted == kFolCtlHdrSiz);
+    EXPECT_NE(ground(sorted), ground(other)) << "the sort column's shade";
+}
+
 TEST_F(FolderLayout, ScreenshotsOfTheThreeStyles)
 {
     for (UInt8 style : kStyles) {
@@ -343,6 +380,8 @@ TEST_F(FolderLayout, ScreenshotsOfTheThreeStyles)
         window_loop::run(10);
         const std::string name = "folder_window_style_" + std::to_string(style & 3);
         window_loop::screenshot(name.c_str());
+        SCOPED_TRACE(name);
+        ExpectControlsDrawn(w, true);
         WinFolCls(w);
         std::fill(global_ena, global_ena + kEnaGblSiz, 0);
     }
@@ -355,4 +394,14 @@ TEST_F(FolderLayout, ScreenshotsOfTheThreeStyles)
     WinFolRsz(w);
     window_loop::run(10);
     window_loop::screenshot("folder_window_narrow_filter_bar");
+    ExpectControlsDrawn(w, false);
+    // The quick-filter bar's three cells, each framed where it stands.
+    for (const Rect &cell : fol->tedRct) {
+        const Rect on = screen_probe::on_screen(w, cell);
+        const UInt32 inside = screen_probe::screen_pixel(SInt16((on.left + on.right) / 2), SInt16((on.top + on.bottom) / 2));
+        EXPECT_GE(screen_probe::count_pixels(Rect{on.top, on.left, SInt16(on.top + 1), on.right},
+                                             [inside](UInt32 px) { return px != inside; }),
+                  (cell.right - cell.left) / 2)
+            << "the cell's top edge";
+    }
 }

@@ -3,6 +3,7 @@
 // syncs; posted clicks, keys and wheel turns; zoom and grow.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -22,12 +23,14 @@
 #include "folder_windows/folder_window_events.h"
 #include "folder_windows/folder_windows.h"
 #include "folder_windows/folder_zoom.h"
+#include "platform/system/bits.h"
 #include "platform/system/date_time.h"
 #include "platform/system/script.h"
 #include "shell/font_records.h"
 #include "shell/window_base.h"
 #include "shell/window_globals.h"
 #include "store/mailboxes.h"
+#include "store/preferences.h"
 #include "store/thread_links.h"
 #include "store/toc_lookups.h"
 #include "tests/folder_windows/folder_window_fixture.h"
@@ -771,6 +774,150 @@ TEST_F(FolderList, SizeTextsKeepClearOfTheAttachmentIcon)
             space = TextWidth(" ", 0, 1);
         }
         EXPECT_EQ(firstInk[" 10.4K"] - firstInk["150.4K"], space);
+        CloseAll();
+        Empty(toc);
+    }
+}
+
+// With the system's date format chosen in the preferences, a mailbox whose
+// date column is as narrow as a new one's (5 characters) shows each date
+// whole: the row's line holds the whole text, the header item and the cell
+// are wide enough for it, and the ink of the date reaches its last
+// characters.  The built-in format keeps the narrow column; a divider drag
+// starts from the width shown.
+TEST_F(FolderList, SystemDatesAreShownWhole)
+{
+    struct Case {
+        const char *what;
+        LangCode language;
+        bool abbreviated;
+    } cases[] = {
+        {"English, short", langEnglish, false},
+        {"English, abbreviated", langEnglish, true},
+        {"Japanese, short", langJapanese, false},
+        {"Japanese, abbreviated", langJapanese, true},
+    };
+    const UInt8 saved = WinBasPrf().bits_b[1];
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        SetSystemLanguage(k.language);
+        BitSet(WinBasPrf().bits_b, kPrfB_Date1);
+        if (k.abbreviated)
+            BitSet(WinBasPrf().bits_b, kPrfB_Date2);
+        else
+            BitClr(WinBasPrf().bits_b, kPrfB_Date2);
+        Font(true);
+        Toc *toc = Fill();
+        const UInt16 widths[7] = {2, 3, 22, 18, 0, 5, 8};  // a new mailbox's columns
+        std::copy(widths, widths + 7, Box(kMbxIdnInbox)->width);
+        WindowRef w = Open(900, 330);
+        ASSERT_NE(w, nullptr);
+        WinFolRfc *fol = WinFolGet(w);
+        const SInt16 cw = global_fnt[kFntLst]->chr_width;
+        const Rect list = fol->rfc.lst.rect;
+        Rect date, size;
+        GetControlBounds(fol->ctl[kFolCtlHdrDat], &date);
+        GetControlBounds(fol->ctl[kFolCtlHdrSiz], &size);
+        for (SInt32 row = 0; row < 4; row++) {
+            const TocSmr *smr = static_cast<const TocSmr *>(Row(w, row)->data);
+            char whole[kFolDteBufSiz];
+            WinFolLstSmrDte(smr, whole);
+            const std::size_t n = std::strlen(whole);
+            SCOPED_TRACE(whole);
+            ASSERT_GT(n, 16u);
+            // The line as the row draws it, from the window's own widths.
+            char line[kFolRowBufSiz];
+            std::size_t starts[kFolRowClmCnt];
+            WinFolLstDrwEmtTxtFix_lin(smr, 0, false, fol->clmWid, line, starts);
+            EXPECT_EQ(std::string(line).substr(starts[3], n), std::string(whole));
+            EXPECT_GE(starts[4] - starts[3], n + 1);
+            EXPECT_GE(date.right - date.left, SInt16((n + 1) * std::size_t(cw)));
+            // Ink of the date's last characters, inside the date's cell.
+            const SInt16 dateX = SInt16(list.left + cw * 13 / 2 + SInt16(starts[3]) * cw);
+            const SInt16 rowTop = SInt16(list.top + row * WinGetHgt(w));
+            const std::vector<UInt32> px =
+                Pixels(w, Rect{rowTop, dateX, SInt16(rowTop + WinBasWin().lst_line), size.left});
+            const std::size_t width = std::size_t(size.left - dateX);
+            std::map<UInt32, std::size_t> counts;
+            for (UInt32 p : px)
+                counts[p]++;
+            const UInt32 back = std::max_element(counts.begin(), counts.end(), [](auto &a, auto &b) {
+                                    return a.second < b.second;
+                                })->first;
+            SInt16 right = -1;
+            for (std::size_t i = 0; i < px.size(); i++)
+                if (px[i] != back)
+                    right = std::max(right, SInt16(dateX + SInt16(i % width)));
+            EXPECT_GE(right, dateX + SInt16((n - 2) * std::size_t(cw))) << "the date is cut short";
+        }
+        // A drag of the divider one character right: one character wider
+        // than shown, not than stored.
+        const UInt16 shown = UInt16((date.right - date.left - 1) / cw - 1);
+        WinFolLstDivDrg_upd(w, kFolCtlHdrDat, kFolCtlHdrSiz, cw);
+        EXPECT_EQ(fol->clmWid[kFolCtlHdrDat - 1], shown + 1);
+        CloseAll();
+        Empty(toc);
+    }
+    // The built-in format: the stored five characters.
+    BitClr(WinBasPrf().bits_b, kPrfB_Date1);
+    SetSystemLanguage(langJapanese);
+    Toc *toc = Fill();
+    const UInt16 widths[7] = {2, 3, 22, 18, 0, 5, 8};
+    std::copy(widths, widths + 7, Box(kMbxIdnInbox)->width);
+    WindowRef w = Open(900, 330);
+    ASSERT_NE(w, nullptr);
+    Rect date;
+    GetControlBounds(WinFolGet(w)->ctl[kFolCtlHdrDat], &date);
+    EXPECT_EQ(date.right - date.left, 6 * global_fnt[kFntLst]->chr_width + 1);
+    CloseAll();
+    Empty(toc);
+    WinBasPrf().bits_b[1] = saved;
+}
+
+// A window behind another keeps showing its selection, dimmed: the selected
+// row's background differs from an unselected row's while the window is
+// active and while it is not, and the two looks differ from each other.
+TEST_F(FolderList, AnInactiveWindowShowsItsSelectionDimmed)
+{
+    for (bool fixed : {true, false}) {
+        SCOPED_TRACE(fixed ? "fixed" : "proportional");
+        Font(fixed);
+        Toc *toc = Fill();
+        WindowRef w = Open();
+        ASSERT_NE(w, nullptr);
+        WinFolRfc *fol = WinFolGet(w);
+        const WinLst &lst = fol->rfc.lst;
+        host_script::click(Global(w, Point{SInt16(lst.rect.top + WinGetHgt(w) + WinGetHgt(w) / 2), 200}));
+        window_loop::run(10);
+        ASSERT_TRUE(Row(w, 1)->flags & kLstSel);
+        ASSERT_EQ(toc->selected, 1u);
+        // A blank stretch at the right of rows 1 (selected) and 2.
+        auto strip = [&](SInt32 row) {
+            const SInt16 top = SInt16(lst.rect.top + row * WinGetHgt(w) + 2);
+            return Pixels(w, Rect{top, SInt16(lst.rect.right - 12), SInt16(top + 4), SInt16(lst.rect.right - 2)});
+        };
+        const std::vector<UInt32> activeSel = strip(1), plain = strip(2);
+        EXPECT_NE(activeSel, plain);
+        WindowRef other = WinFolOpn(Box(kMbxIdnTrash), true);
+        ASSERT_NE(other, nullptr);
+        MoveWindow(other, 300, 450, true);
+        SizeWindow(other, 400, 150, true);
+        window_loop::run(10);
+        ASSERT_FALSE(IsWindowHilited(w));
+        const std::vector<UInt32> inactiveSel = strip(1);
+        EXPECT_EQ(strip(2), plain) << "an unselected row looks the same";
+        EXPECT_NE(inactiveSel, plain) << "the selection vanished";
+        EXPECT_NE(inactiveSel, activeSel) << "not dimmed";
+        // Its text stays dark over the grey.
+        const std::vector<UInt32> text =
+            Pixels(w, Rect{SInt16(lst.rect.top + WinGetHgt(w)), 0, SInt16(lst.rect.top + 2 * WinGetHgt(w)), 500});
+        EXPECT_TRUE(std::any_of(text.begin(), text.end(), [](UInt32 p) {
+            return (p >> 16) < 0x40 && ((p >> 8) & 0xFF) < 0x40 && (p & 0xFF) < 0x40;
+        }));
+        // In front again: the active look comes back.
+        SelectWindow(w);
+        window_loop::run(10);
+        EXPECT_EQ(strip(1), activeSel);
         CloseAll();
         Empty(toc);
     }

@@ -21,6 +21,7 @@
 #include "store/preferences.h"
 #include "tests/folder_windows/folder_window_fixture.h"
 #include "tests/common/hex.h"
+#include "tests/common/run_tool.h"
 
 namespace {
 
@@ -243,15 +244,11 @@ TEST_F(RowTextTest, LinesMatchThePythonModel)
             out << json << "\n";
         }
     }
-    const std::string command = std::string("python3 '") + TOVANO_SOURCE_DIR +
-                                "/tests/folder_windows/row_text_check.py' '" + path.string() + "'";
-    FILE *p = popen(command.c_str(), "r");
-    ASSERT_NE(p, nullptr);
     std::string report;
-    std::array<char, 512> buf;
-    while (fgets(buf.data(), int(buf.size()), p))
-        report += buf.data();
-    const int status = pclose(p);
+    int status = -1;
+    ASSERT_TRUE(test_common::RunPython(
+        {std::string(TOVANO_SOURCE_DIR) + "/tests/folder_windows/row_text_check.py", path.string()}, "", &report,
+        &status));
     std::filesystem::remove_all(dir);
     EXPECT_EQ(status, 0) << report;
     EXPECT_NE(report.find(" 0 wrong"), std::string::npos) << report;

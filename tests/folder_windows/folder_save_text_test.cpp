@@ -1,8 +1,9 @@
 // Saving the selected messages as one text file: the file equals the stored
-// slices in list order (last first when the messages are also deleted), and
-// python3's mailbox module counts them once CR is made LF; closed threads
-// and sub-mailbox rows; Stop after one message; a full disk; the Save As
-// command's cancelled dialog.
+// slices in list order (last first when the messages are also deleted) as
+// the user's text (LF line ends, no Finder information, so no sidecar), and
+// python3's mailbox module counts them; closed threads and sub-mailbox rows;
+// Stop after one message; a full disk; the Save As command's cancelled
+// dialog.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -22,10 +23,20 @@
 #include "store/toc_lookups.h"
 #include "tests/folder_windows/moving_fixture.h"
 #include "tests/store/store_fixture.h"
+#include "tests/common/run_tool.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+
+// Stored text (ASCII here) as the user's text file holds it.
+std::string Lf(std::string text)
+{
+    for (char &c : text)
+        if (c == '\r')
+            c = '\n';
+    return text;
+}
 
 class SaveTextTest : public MovingTest {
 protected:
@@ -53,14 +64,13 @@ protected:
         FILE *f = std::fopen(lf.c_str(), "wb");
         std::fwrite(text.data(), 1, text.size(), f);
         std::fclose(f);
-        const std::string command = "python3 -c 'import mailbox,sys; print(len(mailbox.mbox(sys.argv[1])))' '" + lf + "'";
-        FILE *p = popen(command.c_str(), "r");
+        std::string out;
+        int status = -1;
         int n = -1;
-        if (p) {
-            if (std::fscanf(p, "%d", &n) != 1)
-                n = -1;
-            pclose(p);
-        }
+        if (!test_common::RunPython({"-c", "import mailbox,sys; print(len(mailbox.mbox(sys.argv[1])))", lf}, "", &out,
+                                    &status) ||
+            status != 0 || std::sscanf(out.c_str(), "%d", &n) != 1)
+            n = -1;
         return n;
     }
 
@@ -86,13 +96,14 @@ TEST_F(SaveTextTest, TheSelectionIsWrittenAsStoredInListOrder)
     EXPECT_NE(WinFolMnuSelSva(inbox_, &spec_, 0), 0u);
     EXPECT_EQ(WinPgsModGetSys(), UInt32(kPgsModSva));
     ASSERT_TRUE(RunJobs());
-    EXPECT_EQ(FileBytes(path_), slices_[0] + slices_[1] + slices_[2] + slices_[4]);
+    EXPECT_EQ(FileBytes(path_), Lf(slices_[0] + slices_[1] + slices_[2] + slices_[4]));
     EXPECT_EQ(Python3Count(), 4);
     EXPECT_EQ(inbox_->count, 6u);
     EXPECT_EQ(FileBytes(MessagePath(inbox_)), inboxFile_);
     FInfo info;
     ASSERT_EQ(FSpGetFInfo(&spec_, &info), noErr);
-    EXPECT_EQ(info.fdType, FOUR_CHAR_CODE("TEXT"));
+    EXPECT_EQ(info.fdType, kUnknownType);
+    EXPECT_FALSE(fs::exists(dir_ / "._saved.txt")) << "no sidecar beside the user's file";
 }
 
 TEST_F(SaveTextTest, MovingWritesLastFirstAndDeletes)
@@ -101,7 +112,7 @@ TEST_F(SaveTextTest, MovingWritesLastFirstAndDeletes)
     const UInt32 entire = global_toc->entire->count;
     EXPECT_NE(WinFolMnuSelSva(inbox_, &spec_, 1), 0u);
     ASSERT_TRUE(RunJobs());
-    EXPECT_EQ(FileBytes(path_), slices_[3] + slices_[2] + slices_[0]);
+    EXPECT_EQ(FileBytes(path_), Lf(slices_[3] + slices_[2] + slices_[0]));
     EXPECT_EQ(Python3Count(), 3);
     EXPECT_EQ(Subjects(inbox_), (std::vector<std::string>{"Message 2", "Message 5"}));
     EXPECT_EQ(inbox_->selected, 0u);
@@ -116,7 +127,7 @@ TEST_F(SaveTextTest, StopAfterOneKeepsThatMessageAndSays63)
     EXPECT_NE(WinFolMnuSelSva(inbox_, &spec_, 0), 0u);
     StopJobs();
     ASSERT_TRUE(RunJobs());
-    EXPECT_EQ(FileBytes(path_), slices_[1]);
+    EXPECT_EQ(FileBytes(path_), Lf(slices_[1]));
     ASSERT_NE(DlgInfRptGet(), nullptr);
     EXPECT_EQ(DlgInfRptGet()->code, 63);
     EXPECT_EQ(inbox_->count, 5u);

@@ -1,7 +1,8 @@
 // The folder window's row sort: random lists under every key, direction and
-// secondary key, judged by an independent python3 comb sort with the same
-// gap rule and comparators (tests/folder_windows/sort_check.py), plus the
-// rules a reader can check by hand.
+// secondary key, judged by an independent python3 check that they come out
+// as the same rows ordered by the first key and, among its ties, by the
+// second, other ties in any order (tests/folder_windows/sort_check.py); plus
+// the rules a reader can check by hand.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "foundation/addresses.h"
+#include "platform/memory/allocation_failures.h"
 #include "folder_windows/folder_input.h"
 #include "folder_windows/folder_records.h"
 #include "folder_windows/folder_sort.h"
@@ -27,6 +29,7 @@
 #include "store/toc_lookups.h"
 #include "tests/folder_windows/folder_window_fixture.h"
 #include "tests/common/hex.h"
+#include "tests/common/run_tool.h"
 
 namespace {
 
@@ -166,7 +169,7 @@ std::string CaseJson(const std::vector<TocSmr> &rows, SInt16 key, SInt16 key2, c
     return j + "]}";
 }
 
-// Runs the python3 model over the cases; its report.
+// Runs the python3 check over the cases; its report.
 std::string RunModel(const std::vector<std::string> &cases, int *status)
 {
     const auto dir = std::filesystem::temp_directory_path() / ("tovano-sort-" + std::to_string(getpid()));
@@ -177,17 +180,9 @@ std::string RunModel(const std::vector<std::string> &cases, int *status)
         for (const std::string &c : cases)
             out << c << "\n";
     }
-    const std::string command =
-        std::string("python3 '") + TOVANO_SOURCE_DIR + "/tests/folder_windows/sort_check.py' '" + path.string() + "'";
     std::string report;
-    FILE *p = popen(command.c_str(), "r");
-    if (p) {
-        std::array<char, 512> buf;
-        while (fgets(buf.data(), int(buf.size()), p))
-            report += buf.data();
-        *status = pclose(p);
-    } else
-        *status = -1;
+    test_common::RunPython({std::string(TOVANO_SOURCE_DIR) + "/tests/folder_windows/sort_check.py", path.string()}, "",
+                           &report, status);
     std::filesystem::remove_all(dir);
     return report;
 }
@@ -219,7 +214,7 @@ TEST_F(SortTest, MailboxPositionsAreDepthFirstOverBothTrees)
     FleMbxFre(stray);
 }
 
-TEST_F(SortTest, RandomListsMatchThePythonModel)
+TEST_F(SortTest, RandomListsComeOutOrderedByBothKeys)
 {
     RandomRows rnd(20261215);
     std::vector<std::string> cases;
@@ -246,7 +241,7 @@ TEST_F(SortTest, RandomListsMatchThePythonModel)
     EXPECT_NE(report.find(" 0 wrong"), std::string::npos) << report;
 }
 
-TEST_F(SortTest, HundredThousandRowsMatchThePythonModel)
+TEST_F(SortTest, HundredThousandRowsComeOutOrderedByBothKeys)
 {
     RandomRows rnd(42);
     std::vector<std::string> cases;
@@ -627,3 +622,61 @@ TEST_F(SortTest, SortsAfterTheListChangedBetweenThemMatchTheCombSort)
         EXPECT_EQ(Elements(level_), expected) << "change " << step.change << " key " << step.key;
     }
 }
+
+namespace {
+
+// Memory running out at each allocation of a sort by two keys in turn (the
+// array of rows, the ranks, the new order): the rows are never lost or
+// doubled, and each of the two passes either put them in its order or left
+// them as they were (the stop alert reporting the memory code).
+TEST_F(SortTest, MemoryRunningOutAtEachAllocationOfASortLeavesTheRowsWhole)
+{
+    RandomRows rnd(87);
+    for (int i = 0; i < 60; i++)
+        rows_.push_back(rnd.Row(box_, toc_, std::size(kSubj)));
+    const Mbx *mbx = box_[2];
+    auto relink = [&] {
+        PavQdrFre(level_, PavQdrFreEmt, 1);
+        Link();
+    };
+    Link();
+    const std::vector<int> original = Order();
+    WinFolLstSrt_range(mbx, level_, 0, 60, 3);
+    const std::vector<int> firstOnly = Order();
+    WinFolLstSrt_second(mbx, level_, 3, 7);
+    const std::vector<int> sorted = Order();
+    relink();
+    WinFolLstSrt_second(mbx, level_, 3, 7);
+    const std::vector<int> secondOnly = Order();  // the first pass failed
+    ASSERT_NE(original, firstOnly);
+    ASSERT_NE(firstOnly, sorted);
+    MemFalNewSet(true);
+    UInt32 nth = 1, cut = 0;
+    for (; nth < 5000; nth++) {
+        relink();
+        MemFalSet(nth, false);
+        WinFolLstSrt_range(mbx, level_, 0, 60, 3);
+        WinFolLstSrt_second(mbx, level_, 3, 7);
+        const UInt32 hits = MemFalHit();
+        MemFalSet(0, false);
+        const std::vector<int> now = Order();
+        if (hits == 0) {
+            EXPECT_EQ(now, sorted);
+            break;
+        }
+        if (now != sorted)
+            cut++;
+        EXPECT_TRUE(now == sorted || now == firstOnly || now == secondOnly || now == original) << nth;
+        // Nor does a failure leave the mailbox positions behind half made
+        // for the sorts after it.
+        for (int i = 0; i < 7; i++)
+            EXPECT_EQ(WinFolLstSrtMbxOrd(box_[i]), i) << nth;
+        if (HasFailure())
+            break;
+    }
+    MemFalNewSet(false);
+    EXPECT_LT(nth, 5000u);
+    EXPECT_GT(cut, 1u) << "both passes must have met a failure";
+}
+
+}  // namespace

@@ -41,16 +41,6 @@ std::string FromShiftJis(const std::string &bytes)
     return out;
 }
 
-std::string FooterOf(WindowRef w)
-{
-    char text[128] = {};
-    Size size = 0;
-    EXPECT_EQ(
-        GetControlData(WinFolGet(w)->ctl[kFolCtlFtrTxt], 0, kControlStaticTextTextTag, sizeof text - 1, text, &size),
-        noErr);
-    return std::string(text, size_t(std::min<Size>(size, sizeof text - 1)));
-}
-
 }  // namespace
 
 TEST(FolderFooter, TextsForATableOfCounts)
@@ -92,7 +82,7 @@ TEST_F(FolderTest, UpdateShowsTheFooterAndLeavesAUserWindowsRecountToIdle)
     WinFolRfc *fol = WinFolGet(w);
     fol->clcPnd = 1;
     WinFolUpd(w);
-    EXPECT_EQ(FromShiftJis(FooterOf(w)), "     5  ( \u672a\u8aad 2 )");
+    EXPECT_EQ(FromShiftJis(FooterText(w)), "     5  ( \u672a\u8aad 2 )");
     EXPECT_EQ(fol->clcPnd, 1) << "a user mailbox's rows wait for the idle time";
     global_gen->lng_base = saved;
 
@@ -101,7 +91,7 @@ TEST_F(FolderTest, UpdateShowsTheFooterAndLeavesAUserWindowsRecountToIdle)
     WinFolGet(entire)->clcPnd = 1;
     WinFolUpd(entire);
     EXPECT_EQ(WinFolGet(entire)->clcPnd, 0) << "a virtual mailbox's rows are rebuilt inside the section";
-    EXPECT_EQ(FooterOf(entire).find("Unread"), std::string::npos);
+    EXPECT_EQ(FooterText(entire).find("Unread"), std::string::npos);
 }
 
 TEST_F(FolderTest, UpdateAllAndFindUpdateMarkTheRightWindows)

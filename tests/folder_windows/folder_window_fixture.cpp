@@ -1,14 +1,17 @@
 #include "tests/folder_windows/folder_window_fixture.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 
 #include "folder_windows/folder_controls.h"
+#include "folder_windows/folder_records.h"
 #include "folder_windows/folder_windows.h"
 #include "folder_windows/folder_view_settings.h"
 #include "folder_windows/folder_window_events.h"
 #include "shell/font_records.h"
 #include "foundation/file_streams.h"
+#include "platform/controls/controls.h"
 #include "platform/files/files.h"
 #include "store/incorporation.h"
 #include "shell/window_globals.h"
@@ -148,4 +151,36 @@ std::string RectText(const Rect &r)
 {
     return std::to_string(r.left) + " " + std::to_string(r.top) + " " + std::to_string(r.right) + " " +
            std::to_string(r.bottom);
+}
+
+std::string FooterText(WindowRef w)
+{
+    char text[128] = {};
+    Size size = 0;
+    EXPECT_EQ(
+        GetControlData(WinFolGet(w)->ctl[kFolCtlFtrTxt], 0, kControlStaticTextTextTag, sizeof text - 1, text, &size),
+        noErr);
+    return std::string(text, size_t(std::min<Size>(size, sizeof text - 1)));
+}
+
+std::vector<UInt32> WindowPixels(WindowRef w, const Rect &local)
+{
+    Point tl{local.top, local.left}, br{local.bottom, local.right};
+    {
+        WinFolPot port(w);
+        LocalToGlobal(&tl);
+        LocalToGlobal(&br);
+    }
+    return window_loop::grab(Rect{tl.v, tl.h, br.v, br.h});
+}
+
+void RedrawWhole(WindowRef w)
+{
+    {
+        WinFolPot port(w);
+        Rect all;
+        GetWindowPortBounds(w, &all);
+        InvalWindowRect(w, &all);
+    }
+    window_loop::run(6);
 }

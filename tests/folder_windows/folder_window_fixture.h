@@ -39,3 +39,12 @@ WindowRef Placed(WindowRef w, SInt16 h, SInt16 v, SInt16 width = 640, SInt16 hei
 
 // The rectangle as "l t r b".
 std::string RectText(const Rect &r);
+
+// The footer's text as its control holds it.
+std::string FooterText(WindowRef w);
+// The pixels of a rectangle of the window (local coordinates) as they are on
+// the screen, row by row.
+std::vector<UInt32> WindowPixels(WindowRef w, const Rect &local);
+// The whole window invalidated and drawn again by the loop, as after a
+// covering window went away.
+void RedrawWhole(WindowRef w);

@@ -15,11 +15,13 @@
 #include "shell/progress_window.h"
 #include "shell/window_globals.h"
 #include "store/mailbox_file.h"
+#include "store/preferences.h"
 #include "store/preferences_file.h"
 #include "store/toc_loading.h"
 #include "store/toc_lookups.h"
 #include "shell/scroll_values.h"
 #include "tests/folder_windows/folder_window_fixture.h"
+#include "tests/platform/events/host_script.h"
 #include "tests/shell/window_loop.h"
 
 namespace {
@@ -356,6 +358,51 @@ TEST_F(FolderTest, ReleaseAfterCloseFollowsTheOpenWindows)
             WinPgsCls(job);
         CloseAll();
     }
+    BitClr(WinBasPrf().bits_b, kPrfB_TocRelease);
+}
+
+// A Found window listing a user mailbox's message keeps that mailbox's
+// summaries in memory when the mailbox's own window is closed (its close box
+// clicked) with the release option: the Found window's row is drawn again
+// from a live summary.  Once the Found window is gone, the next close
+// releases them.
+TEST_F(FolderTest, AFoundListKeepsTheSummariesItShowsInMemory)
+{
+    ProgramFonts();
+    BitSet(WinBasPrf().bits_b, kPrfB_TocRelease);
+    Mbx *user = AddMailbox("Archive");
+    Toc *archive = FleTocFndBid(user);
+    TocSmr *smr = AddSummary(archive, false);
+    smr->subj = strdup("Still shown");
+    smr->owner = archive;
+    Toc *found = FleTocNew(kTocBktMbx);
+    found->mbx = Box(kMbxIdnFound);
+    PavQdrCat(found->tree, smr, 0);
+    found->count = 1;
+    WindowRef list = WinFolOpnAlt(found);
+    ASSERT_NE(list, nullptr);
+    auto closeByBox = [](WindowRef w) {
+        SelectWindow(w);
+        window_loop::run(4);
+        Rect box;
+        ASSERT_EQ(GetWindowBounds(w, kWindowCloseBoxRgn, &box), noErr);
+        host_script::click(Point{SInt16((box.top + box.bottom) / 2), SInt16((box.left + box.right) / 2)});
+        window_loop::run(8);
+    };
+    WindowRef own = Placed(WinFolOpn(user, true), 300, 300, 500, 200);
+    ASSERT_NE(own, nullptr);
+    closeByBox(own);
+    ASSERT_EQ(WinFolFnd(user), nullptr);
+    EXPECT_EQ(user->smr_loaded, 1);
+    RedrawWhole(list);
+    ASSERT_NE(found->tree->head, nullptr);
+    EXPECT_STREQ(static_cast<TocSmr *>(found->tree->head->data)->subj, "Still shown");
+    closeByBox(list);
+    ASSERT_EQ(WinFnd(kWinKndFol), nullptr);
+    own = WinFolOpn(user, true);
+    ASSERT_NE(own, nullptr);
+    closeByBox(own);
+    EXPECT_EQ(user->smr_loaded, 0);
     BitClr(WinBasPrf().bits_b, kPrfB_TocRelease);
 }
 

@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Checks message-list row lines written by the row text test.
 
 Each input line is a JSON case: the summary's fields, the column widths and

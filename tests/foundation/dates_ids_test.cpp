@@ -230,12 +230,12 @@ TEST(TxtTmpGet, Names)
     DateTimeRec d = Moment(2002, 3, 5, 14, 7, 9);
     Str255 name;
     TxtTmpFmt(name, &d, 1919, ".tmp");
-    EXPECT_EQ(Pascal(name), "2002 3/5 14070919.tmp");
+    EXPECT_EQ(Pascal(name), "2002 3-5 14070919.tmp");
     std::string longSuffix(300, 's');
     TxtTmpFmt(name, &d, 1919, longSuffix.c_str());
     EXPECT_EQ(name[0], 255);
     TxtTmpGet(name, ".atc");
-    EXPECT_TRUE(std::regex_match(Pascal(name), std::regex(R"(\d{4} \d{1,2}/\d{1,2} \d{8}\.atc)"))) << Pascal(name);
+    EXPECT_TRUE(std::regex_match(Pascal(name), std::regex(R"(\d{4} \d{1,2}-\d{1,2} \d{8}\.atc)"))) << Pascal(name);
 }
 
 TEST(TxtIssDvd, Lines)

@@ -133,8 +133,8 @@ TEST(MimDecHed, Cases)
     EXPECT_EQ(DecQ("=?ISO-8859-1?Q?a?= =?ISO-8859-1?Q?b?=", "=?ISO-8859-1?Q?"), "ab");
     // A character split across two words comes together again.
     EXPECT_EQ(DecB("=?ISO-2022-JP?B?GyRCRnxL?= =?ISO-2022-JP?B?XDhsGyhC?=", kJisB), "\x1B$BF|K\\8l\x1B(B");
-    // A character outside the alphabet removes the word.
-    EXPECT_EQ(DecB("x =?UTF-8?B?YW*I=?= y", "=?UTF-8?B?"), "x  y");
+    // A character outside the alphabet is skipped (StrayCharactersInBWords).
+    EXPECT_EQ(DecB("x =?UTF-8?B?YW*I=?= y", "=?UTF-8?B?"), "x ab y");
     // A word without its "?=" (or broken by a blank) stays as written, and
     // the words after it are still decoded.
     EXPECT_EQ(DecB("x =?UTF-8?B?YWI=", "=?UTF-8?B?"), "x =?UTF-8?B?YWI=");
@@ -161,6 +161,47 @@ TEST(MimDecHed, Cases)
     EXPECT_EQ(DecQ("=?ISO-8859-1?Q?x=?=", "=?ISO-8859-1?Q?"), "x");  // trailing "=": no overread
     // A word that the other opener names is not touched.
     EXPECT_EQ(DecQ("=?UTF-8?B?YWI=?=", "=?UTF-8?Q?"), "=?UTF-8?B?YWI=?=");
+}
+
+// B payloads with characters outside the base64 alphabet (a payload holds
+// no "?" nor blank, but any other mark): they are skipped and the rest is
+// decoded, as python3's email package reads the header.  Where `kept` is
+// set, our own rule answers on purpose otherwise than python3.
+TEST(MimDecHed, StrayCharactersInBWords)
+{
+    REQUIRE_PYTHON_MODULE("email");
+    struct StrayCase {
+        const char *what;
+        std::string payload;
+        std::string want;
+        const char *kept;
+    };
+    const StrayCase cases[] = {
+        {"a star inside a group", "QU*JD", "ABC", nullptr},
+        {"a dot between groups", "QUJD.REVG", "ABCDEF", nullptr},
+        {"marks around the payload", "-QUJD-", "ABC", nullptr},
+        {"a mark before the padding", "QUJ!=", "AB", nullptr},
+        {"8-bit bytes", "QU\xa4JD\xff", "ABC", nullptr},
+        {"several marks in a row", "Q#$%UJD", "ABC", nullptr},
+        {"a last group cut short", "QUJDRE", "ABCD", nullptr},
+        {"a last group of one character", "QUJDR", "ABCD",
+         "a lone last character gives one byte (python3 keeps the whole payload undecoded)"},
+    };
+    const std::string opener = "=?ISO-8859-1?B?";
+    for (const StrayCase &c : cases) {
+        const std::string header = "x " + opener + c.payload + "?= y";
+        EXPECT_EQ(DecB(header, opener), "x " + c.want + " y") << c.what;
+        const std::string python = Tool({Python(), "-c",
+                                         "import sys,email,email.policy\n"
+                                         "m=email.message_from_bytes(b'Subject: '+sys.stdin.buffer.read()+b'\\n\\n',"
+                                         "policy=email.policy.default)\n"
+                                         "sys.stdout.buffer.write(str(m['Subject']).encode('latin-1'))"},
+                                        header);
+        if (c.kept)
+            EXPECT_NE(python, "x " + c.want + " y") << c.what << ": " << c.kept;
+        else
+            EXPECT_EQ(python, "x " + c.want + " y") << c.what;
+    }
 }
 
 TEST(MimDecHed, ReadsNothingBeyondTheLength)
@@ -203,9 +244,9 @@ TEST(MimDecHed, PythonEmailTestSuiteHeaders)
             EXPECT_EQ(Hex(got), want) << test_common::FromHex(text);
             cases++;
         } else {
-            // python3 skips characters outside the base64 alphabet and keeps
-            // "=" without two hex digits; ours drops such a B word and
-            // counts a non-hex digit as 0.  Either way nothing grows.
+            // python3 keeps "=" without two hex digits in a Q word and
+            // reads a B payload of 4n+1 characters as no base64 at all;
+            // ours differs there.  Either way nothing grows.
             EXPECT_LE(got.size(), test_common::FromHex(text).size()) << test_common::FromHex(text);
             lenient++;
         }

@@ -3,6 +3,7 @@
 #include "foundation/file_streams.h"
 
 #include "foundation/error_codes.h"
+#include "foundation/memory_streams.h"
 #include "platform/memory/allocation_failures.h"
 
 #include "tests/platform/files/files_test_support.h"
@@ -78,7 +79,7 @@ TEST_F(FileStreams, StepBackAfterTheFirstByteOfARefilledBuffer)
     ASSERT_EQ(PavFioGtc(s, &b), noErr);
     EXPECT_EQ(b, UInt8(data[kPavFioBufferSize + 1]));
     EXPECT_EQ(s->transferred, kPavFioBufferSize + 2);
-    PavFioCls(s);
+    EXPECT_EQ(PavFioCls(s), noErr);
 }
 
 TEST_F(FileStreams, StepBackOverTheLastByteOfABufferBeforeTheRefill)
@@ -97,7 +98,7 @@ TEST_F(FileStreams, StepBackOverTheLastByteOfABufferBeforeTheRefill)
     while (PavFioGtc(s, &b) == noErr)
         rest.push_back(char(b));
     EXPECT_EQ(rest, data.substr(kPavFioBufferSize));
-    PavFioCls(s);
+    EXPECT_EQ(PavFioCls(s), noErr);
 }
 
 TEST_F(FileStreams, StepBackAfterTheEndOfFile)
@@ -120,7 +121,7 @@ TEST_F(FileStreams, StepBackAfterTheEndOfFile)
         EXPECT_EQ(b, 'Q') << c.name;
         EXPECT_EQ(PavFioGtc(s, &b), eofErr) << c.name;
         EXPECT_EQ(PavFioGtc(s, &b), eofErr) << c.name;
-        PavFioCls(s);
+        EXPECT_EQ(PavFioCls(s), noErr);
     }
 }
 
@@ -134,7 +135,7 @@ TEST_F(FileStreams, ReadOfTenBytesFromAFourByteFile)
     EXPECT_EQ(PavFioRed(s, &count, buf), eofErr);
     EXPECT_EQ(count, 4u);
     EXPECT_EQ(std::string(buf, 4), "abcd");
-    PavFioCls(s);
+    EXPECT_EQ(PavFioCls(s), noErr);
 }
 
 // Every size around the buffer boundaries, with small buffers so that many
@@ -167,8 +168,50 @@ TEST_F(FileStreams, RandomStepBacksAgreeWithTheFile)
             }
             EXPECT_EQ(got, data) << "buffer " << bufSize << " size " << size;
             EXPECT_EQ(s->transferred, size);
-            PavFioCls(s);
+            EXPECT_EQ(PavFioCls(s), noErr);
         }
+    }
+}
+
+// A stream over memory hands out what a stream over a file of the same
+// bytes does, byte by byte with steps back and after seeks, across buffer
+// ends (the memory stream's buffers are 32 KB or the length, if smaller).
+TEST_F(FileStreams, AStreamOverMemoryReadsAsTheFileWould)
+{
+    std::mt19937 rng(11);
+    for (size_t size : {size_t(0), size_t(1), size_t(kPavFioBufferSize - 1), size_t(kPavFioBufferSize),
+                        size_t(kPavFioBufferSize + 1), size_t(3 * kPavFioBufferSize + 5)}) {
+        const std::string data = Pattern(size);
+        FSSpec spec = Make("m", data);
+        PavFio *file = PavFioOpn(&spec, kPavFioBufferSize, 0, 0, nullptr, nullptr);
+        PavFio *mem = PavFioOpnMem(data.data(), UInt32(data.size()));
+        ASSERT_NE(file, nullptr);
+        ASSERT_NE(mem, nullptr);
+        EXPECT_EQ(mem->refNum, 0);
+        for (int step = 0; step < 4000 && step < int(size) * 3 + 3; step++) {
+            const unsigned r = rng() % 100;
+            if (r < 2) {
+                const SInt32 to = SInt32(rng() % (size + 3));
+                EXPECT_EQ(PavFioSek(mem, fsFromStart, to), PavFioSek(file, fsFromStart, to)) << to;
+                continue;
+            }
+            UInt8 a = 0, b = 0;
+            const OSErr ea = PavFioGtc(file, &a), eb = PavFioGtc(mem, &b);
+            ASSERT_EQ(eb, ea) << "size " << size << " step " << step;
+            ASSERT_EQ(b, a);
+            if (ea == noErr && r < 20) {
+                PavFioUgt(file, a);
+                PavFioUgt(mem, b);
+            }
+        }
+        UInt32 n = UInt32(size) + 1;
+        std::string rest(n, '\0'), restMem(n, '\0');
+        EXPECT_EQ(PavFioSek(mem, fsFromStart, 0), noErr);
+        EXPECT_EQ(PavFioRed(mem, &n, restMem.data()), eofErr);
+        EXPECT_EQ(restMem.substr(0, n), data);
+        EXPECT_EQ(PavFioSek(mem, fsFromLEOF, -1), size ? noErr : posErr);
+        EXPECT_EQ(PavFioCls(file), noErr);
+        EXPECT_EQ(PavFioCls(mem), noErr);
     }
 }
 
@@ -207,7 +250,7 @@ TEST_F(FileStreams, SeekDiscardsTheReadAhead)
     UInt32 n = 3;
     ASSERT_EQ(PavFioRed(s, &n, buf), noErr);
     EXPECT_EQ(std::string(buf, 3), "012");
-    PavFioCls(s);
+    EXPECT_EQ(PavFioCls(s), noErr);
 }
 
 TEST_F(FileStreams, SeekOnAWriteStreamWritesFirst)
@@ -244,7 +287,7 @@ TEST_F(FileStreams, ResourceForkStreamsAndCallersBuffers)
     n = 100;
     ASSERT_EQ(PavFioRed(r, &n, got.data()), noErr);
     EXPECT_EQ(got, data);
-    PavFioCls(r);  // the caller's buffers are not freed (the sanitizer would say)
+    EXPECT_EQ(PavFioCls(r), noErr);  // the caller's buffers are not freed (the sanitizer would say)
 }
 
 // A read that fails is not the end of the file: the stream says which it

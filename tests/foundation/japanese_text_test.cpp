@@ -104,7 +104,35 @@ std::string ToSjs(const std::string &in, SInt16 code, const std::vector<size_t> 
         start = cut;
     }
     feed(in.substr(start));
-    return out + pending;
+    char mark[2];
+    const SInt32 m = KnjCnvEnd(UInt16(pending.size()), mark, 2);
+    EXPECT_EQ(m, pending.empty() ? 0 : 2);
+    return out + std::string(mark, size_t(m));
+}
+
+// The text converted whole in place by KnjCnvTxt, in a buffer of `room`
+// bytes (at least the text's size).
+std::string WholeInPlace(const std::string &in, SInt16 code, size_t room)
+{
+    std::string buf = in;
+    buf.resize(room, '\xee');
+    const SInt32 n = KnjCnvTxt(buf.data(), SInt32(in.size()), SInt32(room), code);
+    EXPECT_LE(size_t(n), room);
+    return buf.substr(0, size_t(n));
+}
+
+// python3's codec `codec` reading the text, and the result written in
+// Shift_JIS (with the extension rows for cp932) with the geta mark for what it cannot hold and for every
+// replacement of the reading (U+FFFD).
+std::string PythonToSjs(const std::string &in, const char *codec)
+{
+    return Tool({mime_tool::Python(), "-c",
+                 "import sys,codecs\n"
+                 "codecs.register_error('geta', lambda e: ('\\u3013', e.end))\n"
+                 "u=sys.stdin.buffer.read().decode(sys.argv[1],'replace').replace('\\ufffd','\\u3013')\n"
+                 "sys.stdout.buffer.write(u.encode('cp932' if sys.argv[1]=='cp932' else 'shift_jis','geta'))",
+                 codec},
+                in);
 }
 
 std::vector<size_t> EveryByte(size_t n)
@@ -326,8 +354,9 @@ TEST(KnjCnvJisTooSjs, Cases)
         {"SO / SI katakana", kKnjCdeJis, "a\x0e\x31\x32\x0f" "b", "a\xb1\xb2" "b", ""},
         {"ESC ) I designates, SO shifts", kKnjCdeJis, "\x1b)I\x0e\x31\x0f", "\xb1", ""},
         {"a single shift and its character", kKnjCdeJis, "\x1b.A\x1bNix", "\x81\xac" "x", ""},
-        {"other one-byte set read as ASCII", kKnjCdeJis, "\x1b(Hab", "ab", ""},
-        {"unknown escape dropped", kKnjCdeJis, "\x1b[0mX", "0mX", ""},
+        {"other one-byte set read as ASCII after a mark", kKnjCdeJis, "\x1b(Hab", "\x81\xac" "ab", ""},
+        {"unknown escape marked", kKnjCdeJis, "\x1b[0mX", "\x81\xac" "0mX", ""},
+        {"lone ESC before a byte that cannot follow it", kKnjCdeJis, "a\x1b\rb", "a\rb", ""},
         {"block ends with ESC $", kKnjCdeJis, "ab\x1b$", "ab", "\x1b$"},
         {"block ends with ESC", kKnjCdeJis, "ab\x1b", "ab", "\x1b"},
         {"block ends with ESC $ (", kKnjCdeJis, "ab\x1b$(", "ab", "\x1b$("},
@@ -406,6 +435,162 @@ TEST(KnjCnvJisTooSjs, KatakanaRunOutlivesTheCall)
 {
     EXPECT_TRUE(SameBytes(ToSjs("\x1b(I123\x1b(B4", kKnjCdeJis, {4, 5}), "\xb1\xb2\xb3"
                                                                          "4"));
+}
+
+// ------------------------------------------- texts cut off, unknown escapes
+
+// A text cut off inside an escape sequence, a two-byte character or an
+// EUC-JP single shift ends in one geta mark, never in the bytes of half a
+// character; so does an escape of no ISO-2022 kind.  python3's codecs read
+// each text (a replacement where they stop) and are the oracle; `kept` says
+// where our own rule answers otherwise on purpose.  Each text is converted
+// whole, one byte at a time (a cut between two pieces is no end of the
+// text: the bytes carried over the cut make the character whole again), and
+// whole in place with a spare byte.
+TEST(KnjCnvEnd, TextsCutOffEndInOneMark)
+{
+    REQUIRE_PYTHON_MODULE("codecs");
+    struct CutCase {
+        const char *what;
+        SInt16 code;
+        const char *codec;  // python3's
+        std::string in, want;
+        const char *kept;
+    };
+    const std::string geta = "\x81\xac";
+    const CutCase cases[] = {
+        {"ESC at the end", kKnjCdeJis, "iso2022_jp", "abc\x1b", "abc" + geta, nullptr},
+        {"ESC $ at the end", kKnjCdeJis, "iso2022_jp", "abc\x1b$", "abc" + geta, nullptr},
+        {"ESC $ ( at the end", kKnjCdeJis, "iso2022_jp", "abc\x1b$(", "abc" + geta, nullptr},
+        {"ESC ( at the end", kKnjCdeJis, "iso2022_jp", "abc\x1b(", "abc" + geta, nullptr},
+        {"a pair cut after a kanji", kKnjCdeJis, "iso2022_jp", "abc\x1b$B4A;", "abc\x8a\xbf" + geta, nullptr},
+        {"a pair cut right after its escape", kKnjCdeJis, "iso2022_jp", "abc\x1b$B4", "abc" + geta, nullptr},
+        {"a pair of another set cut", kKnjCdeJis, "iso2022_jp_2", "a\x1b$A0", "a" + geta, nullptr},
+        {"two-byte mode left open is no cut", kKnjCdeJis, "iso2022_jp", "a\x1b$B4A", "a\x8a\xbf", nullptr},
+        {"a designation of an unknown one-byte set", kKnjCdeJis, "iso2022_jp", "a\x1b(Zb", "a" + geta + "b", nullptr},
+        {"a single shift cut before its character", kKnjCdeJis, "iso2022_jp", "a\x1bN", "a" + geta,
+         "no escape byte reaches the store's text (python3 passes ESC N through)"},
+        {"an escape of no ISO-2022 kind", kKnjCdeJis, "iso2022_jp", "a\x1b[0mX", "a" + geta + "0mX",
+         "no escape byte reaches the store's text (python3, nkf and iconv pass ESC [ through)"},
+        {"ESC $ before a control", kKnjCdeJis, "iso2022_jp", "a\x1b$\rb", "a" + geta + "\rb",
+         "the text after the broken escape is kept (python3 drops it)"},
+        {"EUC-JP first byte at the end", kKnjCdeEuc, "euc_jp", "a\xb4", "a" + geta, nullptr},
+        {"EUC-JP kanji then a cut one", kKnjCdeEuc, "euc_jp", "\xb4\xc1\xbb", "\x8a\xbf" + geta, nullptr},
+        {"EUC-JP single shift 2 at the end", kKnjCdeEuc, "euc_jp", "a\x8e", "a" + geta, nullptr},
+        {"EUC-JP single shift 3 at the end", kKnjCdeEuc, "euc_jp", "a\x8f", "a" + geta, nullptr},
+        {"EUC-JP single shift 3 and one byte at the end", kKnjCdeEuc, "euc_jp", "a\x8f\xb0", "a" + geta, nullptr},
+    };
+    for (const CutCase &c : cases) {
+        EXPECT_TRUE(SameBytes(ToSjs(c.in, c.code), c.want)) << c.what;
+        EXPECT_TRUE(SameBytes(ToSjs(c.in, c.code, EveryByte(c.in.size())), c.want)) << c.what << " (byte by byte)";
+        EXPECT_TRUE(SameBytes(WholeInPlace(c.in, c.code, c.in.size() + 1), c.want)) << c.what << " (in place)";
+        const std::string python = PythonToSjs(c.in, c.codec);
+        if (c.kept)
+            EXPECT_FALSE(SameBytes(python, c.want)) << c.what << ": " << c.kept;
+        else
+            EXPECT_TRUE(SameBytes(python, c.want)) << c.what;
+    }
+}
+
+// In place without a spare byte the text never grows: a lone byte cut off
+// when nothing before it got shorter becomes "?", any longer cut the mark.
+TEST(KnjCnvEnd, InPlaceWithoutRoomNeverGrows)
+{
+    EXPECT_TRUE(SameBytes(WholeInPlace("a\xb4", kKnjCdeEuc, 2), "a?"));
+    EXPECT_TRUE(SameBytes(WholeInPlace("abc\x1b", kKnjCdeJis, 4), "abc?"));
+    EXPECT_TRUE(SameBytes(WholeInPlace("a\x8f\xb0", kKnjCdeEuc, 3), "a\x81\xac"));
+    EXPECT_TRUE(SameBytes(WholeInPlace("\x1b$B4A;", kKnjCdeJis, 6), "\x8a\xbf\x81\xac"));
+    EXPECT_TRUE(SameBytes(WholeInPlace("\x8e\xb1\xb4", kKnjCdeEuc, 3), "\xb1\x81\xac"));
+    EXPECT_TRUE(SameBytes(WholeInPlace("plain", kKnjCdeEuc, 5), "plain"));
+    char none[2] = {'x', 'y'};
+    EXPECT_EQ(KnjCnvEnd(0, none, 2), 0);
+    EXPECT_EQ(KnjCnvEnd(2, none, 0), 0);
+    EXPECT_EQ(std::string(none, 2), "xy");
+}
+
+// JIS X 0212 characters (EUC-JP's 0x8F and three bytes, ISO-2022-JP's ESC $
+// ( D pairs) have no Shift_JIS code: each becomes one geta mark, as python3's
+// codecs (which read JIS X 0212) give when the text is written in Shift_JIS.
+TEST(KnjCnvJisTooSjs, JisX0212CharactersBecomeOneMarkEach)
+{
+    REQUIRE_PYTHON_MODULE("codecs");
+    const struct {
+        const char *what;
+        SInt16 code;
+        const char *codec;
+        std::string in;
+    } cases[] = {
+        {"among EUC-JP kanji", kKnjCdeEuc, "euc_jp", "\xa4\xb3\xa4\xce\x8f\xb0\xa1\xa4\xcf\xb4\xc1\xbb\xfa\n"},
+        {"two in a row", kKnjCdeEuc, "euc_jp", "a\x8f\xb0\xa1\x8f\xb0\xa2" "b"},
+        {"right after a byte only EUC-JP uses", kKnjCdeEuc, "euc_jp", "\xee\xa1\x8f\xb0\xa1\xa4\xa2"},
+        {"an ESC $ ( D run", kKnjCdeJis, "iso2022_jp_2", "a\x1b$(D0!0\"\x1b(B" "b"},
+    };
+    for (const auto &c : cases) {
+        const std::string python = PythonToSjs(c.in, c.codec);
+        ASSERT_FALSE(python.empty()) << c.what;
+        EXPECT_TRUE(SameBytes(ToSjs(c.in, c.code), python)) << c.what;
+        EXPECT_TRUE(SameBytes(ToSjs(c.in, c.code, EveryByte(c.in.size())), python)) << c.what << " (byte by byte)";
+        EXPECT_EQ(Detect(c.in), c.code) << c.what;
+    }
+}
+
+// Detection weighs the whole text.  Each text is written in `truth`; it is
+// detected as `code`, and converted with that code it reads as python3's
+// codec for the truth reads it (the oracle), unless `differs` says why not.
+// `nkf` is what nkf --guess answers where it is asked (it guesses CP932 for
+// most short texts of bytes above 0xA0, whichever they are): it agrees with
+// us except where `kept` names the program's own rule, text that reads whole
+// as half-width katakana taken for Shift_JIS.
+TEST(KnjGetCde, WeighsTheWholeText)
+{
+    REQUIRE_PYTHON_MODULE("codecs");
+    struct WeighCase {
+        const char *what;
+        std::string text;
+        const char *truth;  // python3's codec
+        SInt16 code;
+        const char *nkf;
+        const char *kept;
+    };
+    const WeighCase cases[] = {
+        {"EUC-JP of row 78 and a character cut off at the end", "\xa4\xb3\xa4\xce\xee\xa1\xa4\xcf\xa4", "euc_jp",
+         kKnjCdeEuc, nullptr, nullptr},
+        {"a JIS X 0212 character cut off after a byte that decided EUC-JP", "\xa4\xb3\xee\xa1\x8f\xb0", "euc_jp",
+         kKnjCdeEuc, nullptr, nullptr},
+        {"a JIS X 0212 character cut off after EUC-JP kanji", "\xc6\xfc\x8f\xb0", "euc_jp", kKnjCdeEuc, nullptr,
+         nullptr},
+        {"a stray byte first, then EUC-JP that Shift_JIS cannot read",
+         "\x85\xa5\xde\xa5\xcb\xa5\xe5\xa5\xa2\xa5\xeb\xa4\xce\xb8\xec\n\xbc\xad\xbd\xf1\xa4\xce\xb8\xec\n", "euc_jp",
+         kKnjCdeEuc, nullptr, nullptr},
+        {"EUC-JP with a JIS X 0212 character", "\xa4\xb3\xa4\xce\x8f\xb0\xa1\xa4\xcf\xb4\xc1\xbb\xfa\n", "euc_jp",
+         kKnjCdeEuc, nullptr, nullptr},
+        {"EUC-JP words and lines", "\xc6\xfc\xcb\xdc\xb8\xec\xa4\xce\xbc\xad\xbd\xf1\n", "euc_jp", kKnjCdeEuc,
+         "EUC-JP (LF)", nullptr},
+        {"Shift_JIS with an extension row", "\xb0\xa1\xed\x40", "cp932", kKnjCdeSjs, "CP932", nullptr},
+        {"Shift_JIS whose first pair reads as EUC-JP too", "\xe0\xa1\x82\xa0\x82\xb1", "cp932", kKnjCdeSjs,
+         "Shift_JIS", nullptr},
+        {"half-width katakana, then a pair only Shift_JIS allows", "\xb1\xb2\xe0\x41", "shift_jis", kKnjCdeSjs,
+         "Shift_JIS", nullptr},
+        {"half-width katakana that read as EUC-JP kanji too", "\xb6\xc0\xb6\xc5", "shift_jis", kKnjCdeSjs, "EUC-JP",
+         "half-width katakana are taken for Shift_JIS, where nkf guesses EUC-JP"},
+    };
+    for (const WeighCase &c : cases) {
+        EXPECT_EQ(Detect(c.text), c.code) << c.what;
+        const std::string ours = WholeInPlace(c.text, Detect(c.text), c.text.size() + 1);
+        std::string python = PythonToSjs(c.text, c.truth);
+        // The stray byte that begins no EUC-JP character stays as it is in
+        // place (a mark is two bytes), where python3 writes a mark.
+        if (c.text[0] == '\x85')
+            python.replace(0, 2, "\x85");
+        EXPECT_TRUE(SameBytes(ours, python)) << c.what;
+        if (c.nkf) {
+            EXPECT_EQ(Tool({kNkf, "--guess"}, c.text), std::string(c.nkf) + "\n") << c.what;
+        }
+        if (c.kept) {
+            EXPECT_NE(std::string(c.nkf ? c.nkf : ""), c.code == kKnjCdeSjs ? "Shift_JIS" : "EUC-JP")
+                << c.what << ": " << c.kept;
+        }
+    }
 }
 
 // ------------------------------------------------------ corpora and the tools
@@ -649,10 +834,54 @@ TEST(KnjCnvJisTooSjs, RandomBytesStayInBounds)
         }
         for (SInt16 code : {kKnjCdeJis, kKnjCdeEuc}) {
             const std::string whole = ToSjs(in, code);
-            EXPECT_LE(whole.size(), in.size());
+            EXPECT_LE(whole.size(), in.size() + 1);  // a mark for one byte cut off at the end
             EXPECT_TRUE(SameBytes(ToSjs(in, code, EveryByte(in.size())), whole)) << seed;
         }
     }
+}
+
+// What reads as Shift_JIS: pairs, half-width katakana and ASCII; never a
+// byte Shift_JIS does not use, nor a lead byte without its trail.  Mac Roman
+// that happens to pair up reads so too: the bytes alone cannot tell.
+TEST(KnjIssSjs, Cases)
+{
+    const struct {
+        const char *name;
+        std::string text;
+        bool sjis;
+    } cases[] = {
+        {"kanji and kana", "\x93\xfa\x96\x7b\x8c\xea\x82\xcc", true},
+        {"with ASCII around", "Re: \x8c\x8f\x96\xbc (2)", true},
+        {"half-width katakana", "\xb1\xb2\xb3", true},
+        {"trail bytes at both ends of their ranges", "\x81\x40\xfc\xfc\x9f\x7e\xe0\x80", true},
+        {"Mac Roman that pairs up", "Se\x96or M\x9f" "ller", true},
+        {"plain ASCII", "plain", false},
+        {"empty", "", false},
+        {"a lead byte at the end", "caf\x8e", false},
+        {"a lead byte before a blank", "caf\x8e au lait", false},
+        {"a lead byte before a control", "\x81\x0a", false},
+        {"a lead byte before 0x7F", "\x81\x7f", false},
+        {"a lead byte before 0xFD", "\x81\xfd", false},
+        {"0x80", "\x80", false},
+        {"0xA0", "a\xa0", false},
+        {"0xFD to 0xFF", "\xfd\xfe\xff", false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(KnjIssSjs(c.text.data(), SInt32(c.text.size())), c.sjis) << c.name;
+    EXPECT_FALSE(KnjIssSjs(nullptr, 4));
+    // Only the given bytes are read: the trail past the length does not count.
+    EXPECT_FALSE(KnjIssSjs("\x93\xfa", 1));
+}
+
+// Every text iconv writes as Shift_JIS reads as Shift_JIS.
+TEST(KnjIssSjs, WhatIconvWrites)
+{
+    REQUIRE_TOOL("iconv");
+    const std::string utf8 = "羅生門 ある日の暮方の事である。ｱｲｳ 〜 ①②";
+    std::string sjis;
+    ASSERT_TRUE(test_common::RunTool({"iconv", "-f", "UTF-8", "-t", "CP932"}, utf8, &sjis));
+    ASSERT_FALSE(sjis.empty());
+    EXPECT_TRUE(KnjIssSjs(sjis.data(), SInt32(sjis.size())));
 }
 
 }  // namespace

@@ -145,17 +145,13 @@ TEST(MimDecB64, Cases)
 
 // Long texts are decoded 16 characters at a time: each case after 0 to 9
 // whole groups and line ends of any count, followed by enough blanks
-// (skipped) to be looked at in blocks, decodes as it does alone.  (A case
-// with a stray character or a blank inside a line is plain text after a line
-// end, which the next test shows.)  A separate destination of the exact size shows any
-// write past it.
+// (skipped) to be looked at in blocks, decodes as it does alone.  A separate
+// destination of the exact size shows any write past it.
 TEST(MimDecB64, CasesGiveTheSameWhereverTheyLie)
 {
     for (const Case &c : kB64Cases)
         for (int groups = 0; groups <= 9; groups++)
             for (int ends : {0, 1, 2, 3, 5, 16, 17}) {
-                if (std::string(c.in).find_first_of("* \t") != std::string::npos && (groups > 0 || ends > 0))
-                    continue;
                 std::string in, want;
                 for (int g = 0; g < groups; g++) {
                     in += g % 3 ? "QUJD" : "QUJD\r\n";
@@ -170,29 +166,118 @@ TEST(MimDecB64, CasesGiveTheSameWhereverTheyLie)
             }
 }
 
-// Plain text after base64 written without its padding (a signature): the
-// data ends before the first line, begun after a whole group, that holds a
-// byte neither of the alphabet, "=" nor a blank.  base64 -d -i and python's
-// binascii decode such text into junk bytes.
-TEST(MimDecB64, TextAfterTheDataIsNoData)
+// The bytes of stored base64 text (CR line ends) fed to the streaming
+// decoder one byte at a time, each call's unused rest put in front of the
+// next byte.
+std::string B64ByteByByte(const std::string &text)
 {
-    const Case cases[] = {
-        {"QUJD\r\n-- \r\nAlice", "ABC"},
-        {"QUJDREVG\r\nThanks, Bob.\r\n", "ABCDEF"},
-        {"QUJDREVG\nQUJD\n\nBest regards\n", "ABCDEFABC"},
-        {"QUJD\r\nREVG!", "ABC"},  // what the line decoded before its stray byte goes too
-        // Blanks at a line's end and empty lines are no text.
-        {"QUJD \r\n  \r\n\r\nREVG\t", "ABCDEF"},
-    };
-    for (const Case &c : cases) {
-        EXPECT_EQ(B64(c.in), c.out) << c.in;
-        const std::string longer = std::string(40, 'Q') + "\r\n" + c.in;  // through the blocks
-        EXPECT_EQ(B64(longer).substr(30), c.out) << c.in;
+    std::string pending, out;
+    for (size_t at = 0; at < text.size(); at++) {
+        pending += text[at];
+        std::string buf = pending;
+        SInt32 used = 0;
+        const SInt32 n = MimDecB64Prt(buf.data(), buf.data(), SInt32(buf.size()), &used);
+        out += buf.substr(0, size_t(n));
+        if (used < 0)
+            break;
+        pending.erase(0, size_t(used));
     }
-    // A stray byte or blank on the first line, or inside a group, is skipped.
-    EXPECT_EQ(B64("QUJD*REVG\r\nQUJD"), "ABCDEFABC");
-    EXPECT_EQ(B64("QU JD\tRE VG\r\nQUJD"), "ABCDEFABC");
-    EXPECT_EQ(B64("QU\r\nJ*D"), "ABC");
+    return out;
+}
+
+// python3's email package decoding a base64 body (LF line ends).
+std::string PythonBase64Body(const std::string &stored)
+{
+    return Tool({Python(), "-c",
+                 "import sys,email\n"
+                 "m=email.message_from_bytes(b'Content-Type: application/octet-stream\\n'\n"
+                 "  b'Content-Transfer-Encoding: base64\\n\\n'+sys.stdin.buffer.read())\n"
+                 "sys.stdout.buffer.write(m.get_payload(decode=True))"},
+                Replace(stored, "\r", "\n"));
+}
+
+// Characters outside the alphabet anywhere in the text (a stray mark inside
+// a line, 8-bit bytes, a line of other text between or after the data) are
+// skipped and the rest is decoded, as RFC 2045 asks and python3's email
+// package does.  Only "=" padding stops the decoder.  Where `kept` is set,
+// our own rule answers on purpose otherwise than python3 (which is shown).
+TEST(MimDecB64, StrayCharactersAreSkippedAsPythonEmailDoes)
+{
+    REQUIRE_PYTHON_MODULE("email");
+    struct StrayCase {
+        const char *what;
+        std::string in;  // stored text
+        std::string want;
+        const char *kept;  // why python3's answer is not ours, or nullptr
+    };
+    const StrayCase cases[] = {
+        {"a star inside a line", "QUJD*REVG\rR0hJ\r", "ABCDEFGHI", nullptr},
+        {"punctuation inside groups", "QU.JD\rRE!VG\r", "ABCDEF", nullptr},
+        {"a line of junk between the lines of data", "QUJDREVG\r*** ### ***\rR0hJ\r", "ABCDEFGHI", nullptr},
+        {"a junk line that splits a group", "QUJDRE\r#!#\rVG\r", "ABCDEF", nullptr},
+        {"8-bit bytes inside a line", "QUJD\xe2\x80\x94REVG\r", "ABCDEF", nullptr},
+        {"NUL and controls", std::string("QU\0JD\x01REVG\x7f\r", 13), "ABCDEF", nullptr},
+        {"blanks and tabs inside the text", "QU JD\tRE VG \r  R0hJ\r", "ABCDEFGHI", nullptr},
+        {"a stray mark before the padding", "QUJDQQ*==\r", "ABCA", nullptr},
+        {"a line of text after the padded data", "QUJDQUI=\r-- \rAlice\r", "ABCAB", nullptr},
+        {"a line of text after unpadded data", "QUJD\r-- \rAlice Bob\r", "ABC\x02X\x9cx\x1a\x1b", nullptr},
+        {"a line of text whose letters leave a short group", "QUJD\rThanks, Bobby.\r",
+         "ABCN\x16\xa7\x92\xc0h",
+         "a last group of fewer than four characters is not decoded (python3 pads it)"},
+        {"a final group cut short", "QUJDREVGR0\r", "ABCDEF",
+         "a last group of fewer than four characters is not decoded (python3 pads it)"},
+        {"\"=\" at the start of a group", "QUJD=REVG\r", "ABC",
+         "\"=\" is taken for the end of the data, as RFC 2045 allows (python3 skips it)"},
+    };
+    for (const StrayCase &c : cases) {
+        EXPECT_EQ(B64(c.in), c.want) << c.what;
+        std::vector<char> dst(c.want.size());
+        const SInt32 n = MimDecB64(dst.data(), c.in.data(), SInt32(c.in.size()));
+        EXPECT_EQ(std::string(dst.data(), size_t(n)), c.want) << c.what << " (separate destination)";
+        EXPECT_EQ(B64ByteByByte(c.in), c.want) << c.what << " (byte by byte)";
+        const std::string python = PythonBase64Body(c.in);
+        if (c.kept)
+            EXPECT_NE(python, c.want) << c.what << ": " << c.kept;
+        else
+            EXPECT_EQ(python, c.want) << c.what;
+    }
+}
+
+// A long attachment with stray marks strewn over its lines (through the
+// 16-byte blocks, and at every offset inside a group): every byte comes back,
+// as python3's email package reads it.
+TEST(MimDecB64, LongTextWithStrayMarksComesBackWhole)
+{
+    REQUIRE_PYTHON_MODULE("email");
+    const std::string data = mime_tool::RandomBytes(5000, 83);
+    const std::string enc = Tool({"/usr/bin/base64", "-w", "76"}, data);
+    ASSERT_FALSE(enc.empty());
+    std::mt19937 gen(83);
+    const char marks[] = "*!#.-~\"\x80\xff\t ";
+    std::string stored;
+    for (char c : enc) {
+        if (gen() % 7 == 0)
+            stored += marks[gen() % (sizeof marks - 1)];
+        stored += c == '\n' ? '\r' : c;
+        if (c == '\n' && gen() % 5 == 0)
+            stored += "-- junk line --\r";
+    }
+    // The junk lines' eight letters are of the alphabet: every decoder takes
+    // them for two groups of data.
+    const std::string python = PythonBase64Body(stored);
+    ASSERT_GT(python.size(), data.size());
+    EXPECT_EQ(B64(stored), python);
+    EXPECT_EQ(B64ByteByByte(stored), B64(stored));
+    // Without the junk lines the attachment itself comes back.
+    std::string marked;
+    for (char c : enc) {
+        if (gen() % 5 == 0)
+            marked += marks[gen() % (sizeof marks - 1)];
+        marked += c == '\n' ? '\r' : c;
+    }
+    EXPECT_EQ(B64(marked), data);
+    EXPECT_EQ(B64ByteByByte(marked), data);
+    EXPECT_EQ(PythonBase64Body(marked), data);
 }
 
 // Text in pieces, each piece's unused rest put in front of the next one,

@@ -6,12 +6,13 @@
 #include <vector>
 
 #include "platform/toolbox_types.h"
+#include "tests/common/run_tool.h"
 
 namespace mime_tool {
 
 // Debian's own python3 (other python3 builds first on PATH may lack the
 // modules the tests use).
-inline const char *Python() { return "/usr/bin/python3"; }
+inline const char *Python() { return test_common::kSystemPython; }
 
 // Deterministic pseudo-random bytes.
 std::string RandomBytes(size_t n, unsigned seed);

@@ -1,6 +1,7 @@
 // Records carved from blocks: zeroed, distinct and aligned; a freed record is
 // the next one handed out; a pool whose records are all free starts again in
-// one block and still hands out whole records.
+// one block and still hands out whole records; a pool mostly freed while a
+// few records stay gives back the blocks that hold none of them.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -94,6 +95,58 @@ TEST(RecordBlocks, AnEmptiedPoolStartsAgainInOneBlock)
     for (void *r : more)
         RecBlkFre(&pool, r);
     EXPECT_EQ(pool.live, 0u);
+}
+
+// A large table dropped while a few records of other tables stay: the blocks
+// that hold none of them go back, the records that stay keep their bytes,
+// and the pool goes on handing out whole records.
+TEST(RecordBlocks, AMostlyFreedPoolGivesBackItsEmptyBlocks)
+{
+    static RecBlk pool = RecBlkMak(sizeof(Rec), 8);  // reachable to the end: its kept block is no leak
+    std::vector<Rec *> all;
+    for (int i = 0; i < 8 * 20; i++) {
+        Rec *r = static_cast<Rec *>(RecBlkNew(&pool));
+        ASSERT_NE(r, nullptr);
+        r->a = std::uint32_t(i);
+        all.push_back(r);
+    }
+    EXPECT_EQ(pool.held, 20u);
+    // One record stays in each of the first three blocks; all others go.
+    std::vector<Rec *> stay;
+    for (size_t i = 0; i < all.size(); i++) {
+        if (i == 3 || i == 8 + 5 || i == 16 + 7)
+            stay.push_back(all[i]);
+        else
+            RecBlkFre(&pool, all[i]);
+    }
+    EXPECT_EQ(pool.live, 3u);
+    // The three blocks, the newest, and the few emptied after the last sweep
+    // (the next one waits until the live records halve again); the others
+    // went back.
+    EXPECT_LE(pool.held, 6u);
+    EXPECT_EQ(stay[0]->a, 3u);
+    EXPECT_EQ(stay[1]->a, 13u);
+    EXPECT_EQ(stay[2]->a, 23u);
+    // Every record handed out now is free, zeroed and apart from the others.
+    std::set<Rec *> seen(stay.begin(), stay.end());
+    std::vector<Rec *> more;
+    for (int i = 0; i < 8 * 6; i++) {
+        Rec *r = static_cast<Rec *>(RecBlkNew(&pool));
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(r->a | r->b | r->c, 0u);
+        EXPECT_TRUE(seen.insert(r).second);
+        r->a = 1000u + std::uint32_t(i);
+        more.push_back(r);
+    }
+    for (size_t i = 0; i < more.size(); i++)
+        EXPECT_EQ(more[i]->a, 1000u + i);
+    EXPECT_EQ(stay[1]->a, 13u);
+    for (Rec *r : more)
+        RecBlkFre(&pool, r);
+    for (Rec *r : stay)
+        RecBlkFre(&pool, r);
+    EXPECT_EQ(pool.live, 0u);
+    EXPECT_EQ(pool.held, 1u);
 }
 
 }  // namespace

@@ -308,3 +308,48 @@ TEST_F(MailboxDrag, ScreenshotOfTheInsertionLine)
     SetDragLoopEventProc(nullptr);
     EXPECT_GE(g_steps, 4);
 }
+
+// Dropped on the insertion line (off the names), the mailbox lands where the
+// line was drawn: in the gap above the row under the mouse when the mouse is
+// in the row's upper half, under the row before's mailbox and at its depth.
+TEST_F(MailboxDrag, AMailboxLandsWhereTheLineWasDrawn)
+{
+    ASSERT_EQ(Shape(global_mbx->perm), "In Draft Trash Entire Unread Work Home(Inner) Away");
+    struct Case {
+        const char *label;
+        std::function<void()> drag;
+        SInt32 line;  // the row the line is drawn below while over the gap
+        std::string tree;
+    };
+    const std::vector<Case> cases{
+        {"into Home's level, below Inner", [&] { DragRow(RowOf(work_), Gap(RowOf(away_), false)); }, 7,
+         "In Draft Trash Entire Unread Home(Inner Work) Away"},
+        {"up, between Unread and Home", [&] { DragRow(RowOf(away_), Gap(RowOf(home_), false)); }, 4,
+         "In Draft Trash Entire Unread Away Home(Inner Work)"},
+        {"up, between Draft and Trash", [&] { DragRow(RowOf(away_), Gap(2, false)); }, 1,
+         "In Draft Away Trash Entire Unread Home(Inner Work)"},
+        {"down, between Unread and Home", [&] { DragRow(RowOf(away_), Gap(RowOf(home_), false)); }, 5,
+         "In Draft Trash Entire Unread Away Home(Inner Work)"},
+        {"the gap right under itself", [&] { DragRow(RowOf(away_), Gap(RowOf(away_) + 1, false)); }, 5,
+         "In Draft Trash Entire Unread Away Home(Inner Work)"},
+    };
+    static SInt32 g_line;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        g_line = kMbxInsNon;
+        SetDragLoopEventProc([](EventRecord *) {
+            if (const WinMbxRfc *rfc = WinMbxGet(WinMbxFnd(false)); rfc && rfc->rfc.lst.insertRow != kMbxInsNon)
+                g_line = rfc->rfc.lst.insertRow;
+        });
+        c.drag();
+        SetDragLoopEventProc(nullptr);
+        EXPECT_EQ(g_line, c.line) << "the line drawn";
+        EXPECT_EQ(Shape(global_mbx->perm), c.tree);
+    }
+    // The file as a new run reads it: Work is Home's.
+    ASSERT_EQ(FleMbxFioWrt(), 0);
+    std::string stored;
+    for (const auto &[name, parent] : Stored())
+        stored += name + (parent == home_->id ? "<Home " : " ");
+    EXPECT_NE(stored.find("Unread Away Home Inner<Home Work<Home "), std::string::npos) << stored;
+}

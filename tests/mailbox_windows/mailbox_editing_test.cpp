@@ -4,6 +4,7 @@
 // its bytes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -16,12 +17,18 @@
 #include "mailbox_windows/mailbox_selection.h"
 #include "platform/host/headless_driver.h"
 #include "platform/host/key_codes.h"
+#include "platform/menus/menu_drawing.h"
+#include "platform/menus/menu_model.h"
+#include "platform/menus/menus.h"
 #include "platform/scrap/scrap.h"
 #include "platform/system/script.h"
+#include "settings_dialogs/mailbox_properties.h"
 #include "shell/dialog_stand_ins.h"
 #include "shell/global_records.h"
 #include "shell/information_dialogs.h"
 #include "shell/menu_adjust.h"
+#include "shell/menu_bar.h"
+#include "shell/menu_items.h"
 #include "shell/menu_commands.h"
 #include "shell/modal_dialogs.h"
 #include "shell/progress_window.h"
@@ -221,12 +228,16 @@ TEST_F(MailboxEditing, RenamingTableOfNames)
     const std::vector<Case> cases{
         {"a new name", "Friends", false, "Friends", 0, 0},
         {"another's name", "Home", false, "Work", kErrNameUsed, 0},
-        {"a table file's name", "X.toc", false, "Work", kErrNameUsed, 0},
-        {"a system file's name", "_Inbox", false, "Work", kErrNameUsed, 0},
-        {"the icon file", "Icon", false, "Work", kErrNameUsed, 0},
+        // Names of the store's own files say so, not that the name is taken.
+        {"a table file's name", "X.toc", false, "Work", kErrNameReserved, 0},
+        {"a system file's name", "_Inbox", false, "Work", kErrNameReserved, 0},
+        {"the Trash's file", "_Trash", false, "Work", kErrNameReserved, 0},
+        {"the icon file", "Icon", false, "Work", kErrNameReserved, 0},
+        {"the parent folder", "..", false, "Work", kErrNameReserved, 0},
+        {"a slash", "News/Tech", false, "Work", kErrNameReserved, 0},
         {"its own name", "Work", false, "Work", 0, 0},
         {"a typed colon", "A:B", false, "AB", 0, 0},
-        {"a pasted colon", "A:B", true, "Work", kErrNameUsed, 0},
+        {"a pasted colon", "A:B", true, "Work", kErrNameReserved, 0},
         {"the 23rd byte", "abcdefghijklmnopqrstuvw", false, "abcdefghijklmnopqrstuv", 0, 1},
         {"a long paste", "abcdefghijklmnopqrstuvwxyz", true, "abcdefghijklmnopqrstuv", 0, 1},
         {"nothing", "\x08", false, "Work", 0, 0},
@@ -263,6 +274,11 @@ TEST_F(MailboxEditing, RenamingTableOfNames)
         EXPECT_EQ(Rfc()->tedRen, 0);
         EXPECT_EQ(Name(work_), c.name);
         EXPECT_EQ(DlgInfRptGet()->count ? DlgInfRptGet()->code : 0, c.code);
+        if (c.code == kErrNameReserved) {
+            const std::string shown(reinterpret_cast<const char *>(DlgInfRptGet()->message + 1),
+                                    DlgInfRptGet()->message[0]);
+            EXPECT_NE(shown.find("mail store's own files"), std::string::npos) << shown;
+        }
         auto after = Files();
         EXPECT_EQ(after[c.name], messages);
         EXPECT_EQ(after[c.name + ".toc"], table);
@@ -306,8 +322,9 @@ TEST_F(MailboxEditing, AFailedMessageFileRenameKeepsTheOldName)
     Toc *toc = FleTocFndBid(work_);
     for (PavFio *fio : {FleTocFioOpn(toc, 0), FleMsgFioOpnBid(toc, 0)}) {
         EXPECT_NE(fio, nullptr);
-        if (fio)
-            PavFioCls(fio);
+        if (fio) {
+            EXPECT_EQ(PavFioCls(fio), noErr);
+        }
     }
 }
 
@@ -373,9 +390,8 @@ TEST_F(MailboxEditing, AJapaneseNameIsCutBetweenCharacters)
     EXPECT_EQ(name, kana.substr(0, 21));
     std::string out;
     int status = -1;
-    ASSERT_TRUE(test_common::RunTool(
-        {"python3", "-c", "import sys; print(sys.stdin.buffer.read().decode('shift_jis', 'strict'))"}, name, &out,
-        &status));
+    ASSERT_TRUE(test_common::RunPython(
+        {"-c", "import sys; print(sys.stdin.buffer.read().decode('shift_jis', 'strict'))"}, name, &out, &status));
     EXPECT_EQ(status, 0);
     EXPECT_EQ(out, "aあいうえおかきくけこ\n");
     // Names are kept in UTF-8 on the disk.
@@ -491,4 +507,118 @@ TEST_F(MailboxDeleting, AStoppedJobKeepsTheMailboxAndItsRemainingMail)
     const auto files = Files();
     EXPECT_TRUE(files.count("Work"));
     EXPECT_TRUE(files.count("Work.toc"));
+}
+
+// Delete follows the selection as it changes by the keyboard: Escape ending
+// a rename leaves nothing selected, an arrow moves onto a system mailbox.
+// Dimmed, a press on it asks nothing and deletes nothing.
+TEST_F(MailboxDeleting, DeleteDimsWhenTheKeysLeaveNothingToDelete)
+{
+    auto pressDelete = [&] {
+        Rect r;
+        GetControlBounds(Rfc()->ctlDel, &r);
+        asked_ = 0;
+        DlgShnSet([this](DialogRef, SInt16) {
+            asked_++;
+            hs::key(kVK_Return, 13);
+        });
+        Click(Global(Point{SInt16((r.top + r.bottom) / 2), SInt16((r.left + r.right) / 2)}));
+        DlgShnSet(nullptr);
+    };
+    // A rename ended by Escape.
+    OpenField(RowOf(work_));
+    ASSERT_EQ(GetControlHilite(Rfc()->ctlDel), 0) << "Work can be deleted";
+    Type("Jobs");
+    Commit();
+    ASSERT_EQ(Name(work_), "Jobs");
+    EXPECT_EQ(Rfc()->selRow, -1);
+    EXPECT_EQ(GetControlHilite(Rfc()->ctlDel), kControlInactivePart);
+    pressDelete();
+    EXPECT_EQ(asked_, 0) << "no question about nothing";
+    // From Home up to Work, then up to Unread: the program's own mailbox.
+    Click(IconOf(RowOf(home_)));
+    Key(30, 0, kVK_UpArrow);
+    ASSERT_EQ(Rfc()->selRow, RowOf(work_));
+    EXPECT_EQ(GetControlHilite(Rfc()->ctlDel), 0);
+    Key(30, 0, kVK_UpArrow);
+    ASSERT_EQ(Rfc()->selRow, RowOf(Box(kMbxIdnUnread)));
+    EXPECT_EQ(GetControlHilite(Rfc()->ctlDel), kControlInactivePart);
+    pressDelete();
+    EXPECT_EQ(asked_, 0);
+    EXPECT_EQ(DlgInfRptGet()->count, 0u) << "not even the refusal";
+    EXPECT_TRUE(RunJobs());
+    // Both mailboxes are still in the file, Work under its new name.
+    std::vector<std::string> names;
+    for (const auto &[name, parent] : Stored())
+        names.push_back(name);
+    EXPECT_NE(std::find(names.begin(), names.end(), "Jobs"), names.end());
+    EXPECT_NE(std::find(names.begin(), names.end(), "Home"), names.end());
+    EXPECT_NE(FleMbxFndBid(work_->id, nullptr, nullptr), nullptr);
+}
+
+// The program's menu bar over the window, items chosen with the mouse.
+class MailboxMenus : public MailboxEditing {
+protected:
+    void SetUp() override
+    {
+        MailboxEditing::SetUp();
+        ASSERT_EQ(MnuInt(), 0);
+    }
+    void TearDown() override
+    {
+        while (WindowRef w = WinFnd(kWinKndMpr))
+            DlgMbpEvtHit(GetDialogFromWindow(w), 2);
+        for (const auto *list : {&MMBarMenus(), &MMHierMenus()})
+            for (MenuRef m : *list)
+                for (UInt16 i = CountMenuItems(m); i >= 1; i--)
+                    MnuDelIcn(m, SInt16(i));
+        MenusResetForTesting();
+        MailboxEditing::TearDown();
+    }
+    // Presses the menu's title, moves down to the item and lets go there.
+    void Choose(MenuID menu, MenuItemIndex item)
+    {
+        MenusShowOpenForTesting(menu, 0, 0);
+        Rect title{}, row{};
+        for (std::size_t i = 0; i < MMBarMenus().size(); i++)
+            if (MMBarMenus()[i]->id == menu)
+                title = MDTitleRect(int(i));
+        ASSERT_FALSE(MDOpenMenus().empty());
+        ASSERT_GE(MDOpenMenus()[0].rowRects.size(), size_t(item));
+        row = MDOpenMenus()[0].rowRects[item - 1];
+        MenusShowOpenForTesting(0, 0, 0);
+        auto mid = [](const Rect &r) { return Point{SInt16((r.top + r.bottom) / 2), SInt16((r.left + r.right) / 2)}; };
+        global_gen->mse_tick = 0;
+        hs::down(mid(title));
+        hs::move(mid(row));
+        hs::up(mid(row));
+        Pump();
+    }
+};
+
+// The Inbox's folder window opened first marks the Inbox; the mailbox window
+// opened afterwards shows it selected, and Special > Mailbox Properties…,
+// which that enables, opens the Inbox's dialog.  So do the label items.
+TEST_F(MailboxMenus, PropertiesOfTheMailboxMarkedBeforeTheWindowOpened)
+{
+    WinMbxCls(w_);
+    ASSERT_NE(WinFolOpn(Box(kMbxIdnInbox), true), nullptr);
+    Pump();
+    Choose(kMnuMbx, 1);  // Mailboxes
+    w_ = WinMbxFnd(false);
+    ASSERT_NE(w_, nullptr);
+    ASSERT_EQ(FrontWindow(), w_);
+    EXPECT_TRUE(Box(kMbxIdnInbox)->selected) << "drawn selected";
+    MnuAdj();
+    ASSERT_TRUE(IsMenuItemEnabled(GetMenuHandle(kMnuSpe), 3));
+    Choose(kMnuSpe, 3);
+    const DialogRef dialog = DlgMbpFnd(kMbxIdnInbox);
+    ASSERT_NE(dialog, nullptr) << "the Inbox's properties";
+    EXPECT_EQ(FrontWindow(), GetDialogWindow(dialog));
+    DlgMbpEvtHit(dialog, 2);
+    // The label submenu of the File menu acts on the same mailbox.
+    SelectWindow(w_);
+    Pump();
+    EXPECT_TRUE(Command(MnuCmdQut(10)));  // label 4
+    EXPECT_EQ(FleTocSmrLblGetCur(nullptr, Box(kMbxIdnInbox)), 4u);
 }

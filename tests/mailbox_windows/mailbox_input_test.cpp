@@ -2,7 +2,10 @@
 // own dispatch, with the rename delay on the test clock.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "folder_windows/folder_windows.h"
+#include "mailbox_windows/mailbox_controls.h"
 #include "mailbox_windows/mailbox_rows.h"
 #include "mailbox_windows/mailbox_selection.h"
 #include "shell/mailbox_tree_hooks.h"
@@ -292,4 +295,46 @@ TEST_F(MailboxInput, AJobsTreeChangeIsRecountedAndKeepsTheSelection)
     EXPECT_EQ(Rfc()->selRow, Rfc()->rfc.lst.rowCount - 1);
     ASSERT_NE(Rfc()->selEmt, nullptr);
     EXPECT_TRUE(static_cast<Mbx *>(Rfc()->selEmt->data)->selected);
+}
+
+// A press on the empty strip of the toolbar, or on Delete while it is dimmed
+// (the Inbox, or a mailbox that holds another, selected), leaves the toolbar
+// as it was drawn: New and Delete stay on the screen, and New still works.
+TEST_F(MailboxInput, PressesOnTheToolbarStripLeaveItsButtonsDrawn)
+{
+    Add("Inner", Box(2)->id);  // Home holds a mailbox
+    SizeWindow(w_, 260, 26 + 8 * WinGetHgt(w_), true);
+    WinMbxRsz(w_);
+    Pump();
+    Rect del;
+    GetControlBounds(Rfc()->ctlDel, &del);
+    const Point corner = Global(Point{0, 0});
+    const Rect strip{corner.v, corner.h, SInt16(corner.v + kMbxHdrHgt), SInt16(corner.h + 260)};
+    struct Case {
+        const char *label;
+        SInt32 row;   // the row selected first
+        Point press;  // local
+    };
+    const std::vector<Case> cases{
+        {"the strip, the Inbox selected", 0, Point{12, SInt16(del.right + 30)}},
+        {"the dimmed Delete, the Inbox selected", 0, Point{12, SInt16((del.left + del.right) / 2)}},
+        {"the strip, a parent selected", 6, Point{12, SInt16(del.right + 8)}},
+        {"the dimmed Delete, a parent selected", 6, Point{12, SInt16(del.left + 6)}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        Click(IconOf(c.row));
+        ASSERT_EQ(Rfc()->selRow, c.row);
+        ASSERT_EQ(GetControlHilite(Rfc()->ctlDel), kControlInactivePart) << "Delete is dimmed";
+        const std::vector<UInt32> before = window_loop::grab(strip);
+        Click(Global(c.press));
+        EXPECT_TRUE(window_loop::grab(strip) == before) << "the toolbar looks as it did";
+        EXPECT_EQ(Rfc()->selRow, c.row) << "the selection stays";
+    }
+    window_loop::screenshot("mailbox_window_toolbar_after_presses");
+    Rect made;
+    GetControlBounds(Rfc()->ctlNew, &made);
+    const SInt32 rows = Rfc()->rfc.lst.rowCount;
+    Click(Global(Point{SInt16((made.top + made.bottom) / 2), SInt16((made.left + made.right) / 2)}));
+    EXPECT_EQ(Rfc()->rfc.lst.rowCount, rows + 1) << "New makes a mailbox";
 }

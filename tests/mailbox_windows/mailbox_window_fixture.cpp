@@ -20,7 +20,9 @@
 #include "store/toc_files.h"
 #include "store/toc_loading.h"
 #include "store/toc_lookups.h"
+#include "tests/common/hex.h"
 #include "tests/platform/events/host_script.h"
+#include "tests/settings_dialogs/reader_lines.h"
 #include "tests/shell/window_loop.h"
 
 namespace {
@@ -203,6 +205,19 @@ std::string MailboxWindowTest::SidecarPath()
         return "";
     std::filesystem::path p(path);
     return (p.parent_path() / ("._" + p.filename().string())).string();
+}
+
+std::vector<std::pair<std::string, UInt16>> MailboxWindowTest::Stored()
+{
+    std::vector<std::pair<std::string, UInt16>> records;
+    const std::string sidecar = SidecarPath();
+    const std::string file = sidecar.substr(0, sidecar.rfind("._")) + "Mbx";
+    for (const std::vector<std::string> &f : ReaderLines("mbx_reader.py", file)) {
+        if (f.size() < 3)
+            continue;
+        records.emplace_back(f[2] == "-" ? "" : test_common::FromHex(f[2]), UInt16(std::stoul(f[1])));
+    }
+    return records;
 }
 
 std::string MailboxWindowTest::Field()

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "mailbox_windows/mailbox_window.h"
 
@@ -45,4 +47,7 @@ public:
     std::string Field();
     // The path of the mailbox file's resource fork (its AppleDouble sidecar).
     std::string SidecarPath();
+    // What mbx_reader.py finds in "Mbx": each record's name and its parent's
+    // id, in the file's order.
+    std::vector<std::pair<std::string, UInt16>> Stored();
 };

@@ -15,6 +15,7 @@
 #include "shell/window_globals.h"
 #include "store/mailbox_file.h"
 #include "store/spool_folder.h"
+#include "tests/common/run_tool.h"
 #include "tests/mailbox_windows/mailbox_window_fixture.h"
 #include "shell/scroll_values.h"
 
@@ -119,7 +120,8 @@ TEST_F(MailboxWindowLife, PlaceSizeAndScrollSurviveClosingAndReopening)
     WinMbxCls(w);
     EXPECT_EQ(WinBasWin().n_mbx, 0);
     // The resource as an independent reader of the sidecar's fork sees it.
-    const std::string reader = "python3 " TOVANO_SOURCE_DIR "/tests/fixtures/store7/settings_reference.py rsrc '" +
+    const std::string reader = std::string(test_common::kSystemPython) +
+                               " " TOVANO_SOURCE_DIR "/tests/fixtures/store7/settings_reference.py rsrc '" +
                                SidecarPath().substr(0, SidecarPath().rfind("._")) + "Mbx' RsmW 128";
     const std::string read = Shell(reader);
     EXPECT_EQ(read, "Rsc\t" + RectHex(placed) + RectHex(user) + "00000003\n");

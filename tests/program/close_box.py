@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Clicks the close box of an X window the way a window manager reports it:
 a WM_DELETE_WINDOW message of the WM_PROTOCOLS protocol, sent to the window
 given by its id (decimal) on $DISPLAY.  Uses libX11 through ctypes."""

@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Prints the 'Opwr' records of a resume file, one "id kind mailbox" line each
 (hexadecimal kind and mailbox id), in resource-id order.
 

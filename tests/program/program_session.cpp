@@ -10,6 +10,7 @@
 #include <sstream>
 #include <thread>
 
+#include "tests/common/required_tools.h"
 #include "tests/platform/host/child_process.h"
 
 bool WaitFor(const std::function<bool()> &done, int seconds)
@@ -91,10 +92,11 @@ ProgramSession::ProgramSession(const Options &options) : kids_(std::make_unique<
     xdotool_ = find_in_path("xdotool");
     xwd_ = find_in_path("xwd");
     convert_ = find_in_path("convert");
-    python_ = find_in_path("python3");
+    python_ = test_common::FindTool(test_common::kSystemPython);
     for (auto *tool : {&xvfb_, &xdotool_, &xwd_, &convert_, &python_})
         if (tool->empty() && (!headless_ || tool == &python_))
-            missing_ = headless_ ? "python3 is needed" : "Xvfb, xdotool, xwd, convert and python3 are needed";
+            missing_ = std::string(headless_ ? "" : "Xvfb, xdotool, xwd, convert and ") + test_common::kSystemPython +
+                       (headless_ ? " is needed" : " are needed");
     if (!missing_.empty())
         return;
     std::string dir = (std::filesystem::temp_directory_path() / "tovano-program-XXXXXX").string();
@@ -136,7 +138,8 @@ std::vector<std::string> ProgramSession::env() const
                                  "XDG_RUNTIME_DIR=" + runtime_,
                                  "HOME=" + home_,
                                  "LANG=" + lang_,
-                                 "TOVANO_TEST_ERRORS=" + top_ + "/program.err"};
+                                 "TOVANO_TEST_ERRORS=" + top_ + "/program.err",
+                                 "TOVANO_LOG_ALERTS=1"};
     if (!reports_.empty())
         for (const char *name : {"ASAN_OPTIONS", "UBSAN_OPTIONS"}) {
             const char *was = std::getenv(name);
@@ -174,8 +177,9 @@ bool ProgramSession::launch(const std::vector<std::string> &args)
 {
     // Through a shell that only sends the program's stderr to the session's
     // file and makes way for it (same process).
-    std::vector<std::string> argv{"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>>\"$TOVANO_TEST_ERRORS\"",
-                                  std::string(TOVANO_BINARY_DIR) + "/program/tovano"};
+    std::vector<std::string> argv{"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>>\"$TOVANO_TEST_ERRORS\""};
+    argv.insert(argv.end(), prefix_.begin(), prefix_.end());
+    argv.push_back(std::string(TOVANO_BINARY_DIR) + "/program/tovano");
     argv.insert(argv.end(), args.begin(), args.end());
     errorsAtLaunch_ = errors().size();
     killedBy_ = 0;
@@ -199,6 +203,17 @@ bool ProgramSession::up()
 }
 
 std::string ProgramSession::errors() const { return top_.empty() ? std::string() : ReadAll(top_ + "/program.err"); }
+
+std::vector<std::string> ProgramSession::alerts() const
+{
+    static const std::string kMark = "tovano: alert: ";
+    std::vector<std::string> out;
+    std::istringstream in(errors());
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind(kMark, 0) == 0)
+            out.push_back(line.substr(kMark.size()));
+    return out;
+}
 
 void ProgramSession::signal(int signo)
 {

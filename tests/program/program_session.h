@@ -3,7 +3,8 @@
 // with a fresh configuration folder, a runtime folder for the one-instance
 // socket and a home folder, all in a temporary folder removed afterwards.
 // Screenshots are taken with xwd and turned into PNG by ImageMagick's
-// convert.  What the program writes on stderr is kept (errors()).
+// convert.  What the program writes on stderr is kept (errors()), the text
+// of its alerts among it (alerts()).
 #pragma once
 
 #include <filesystem>
@@ -37,6 +38,10 @@ public:
     bool start(const std::vector<std::string> &args = {});
     // Starts the program without waiting for anything.
     bool launch(const std::vector<std::string> &args = {});
+    // From the next launch on, the program runs under `command` (e.g.
+    // {"/usr/bin/setpriv", "--reuid=65534", ...}), its path and arguments
+    // following the command's own.
+    void runUnder(const std::vector<std::string> &command) { prefix_ = command; }
     // Waits until the program is up: its screen drawn and unchanged, or,
     // headless, its line on stderr.  False when it ended or did not get there.
     bool up();
@@ -63,6 +68,9 @@ public:
     // Everything the program wrote on stderr in this session, every start
     // (sanitizer reports included).
     std::string errors() const;
+    // The text of each report and question the program put up, in order
+    // (it logs them on stderr: TOVANO_LOG_ALERTS is set).
+    std::vector<std::string> alerts() const;
     // A drag with the mouse from one point of the screen to another.
     void drag(int h1, int v1, int h2, int v2);
     // The mouse pressed at the first point, moved through the others in turn
@@ -95,6 +103,10 @@ public:
     bool keepRun(const std::string &folder, bool failed);
 
     std::string config() const { return config_; }
+    // The session's temporary folder, which holds the configuration folder.
+    std::string top() const { return top_; }
+    // The folder the one-instance socket goes in.
+    std::string runtime() const { return runtime_; }
     std::string spool() const { return config_ + "/TovanoSpool/Mail Spool"; }
     // A folder of the session's own, outside the configuration folder.
     std::string other() const { return top_ + "/other"; }
@@ -114,6 +126,7 @@ private:
     bool headless_ = false;
     size_t errorsAtLaunch_ = 0;
     std::string top_, config_, runtime_, home_, display_, lang_;
+    std::vector<std::string> prefix_;
     bool ownDisplay_ = true;
     std::string xvfb_, xdotool_, xwd_, convert_, python_;
     struct Children;

@@ -27,8 +27,8 @@ std::vector<std::string> Subjects(const std::string &file)
     if (!fs::exists(file))
         return {"<missing>"};
     std::string out;
-    const int status =
-        TestRun({TestPython3(), std::string(TOVANO_SOURCE_DIR) + "/tests/transfer/mbox_read.py", file}, &out);
+    const int status = TestRun(
+        {test_common::kSystemPython, std::string(TOVANO_SOURCE_DIR) + "/tests/transfer/mbox_read.py", file}, &out);
     EXPECT_EQ(status, 0) << out;
     std::vector<std::string> subjects;
     std::istringstream lines(out);
@@ -155,7 +155,7 @@ void TrashFilter(const std::string &file, const std::string &pattern)
                                "assert len(rule) == 175\n"
                                "open(sys.argv[1], 'wb').write(struct.pack('>II', 3, 1) + rule)\n";
     std::string out;
-    ASSERT_EQ(TestRun({TestPython3(), "-c", script, file, pattern}, &out), 0) << out;
+    ASSERT_EQ(TestRun({test_common::kSystemPython, "-c", script, file, pattern}, &out), 0) << out;
 }
 
 std::string Mail(const std::string &from, const std::string &subject, int n)
@@ -255,8 +255,8 @@ TEST_F(TrashAndDelete, DraftsAndReceivedMailLeaveEveryWindowThatListsThem)
     std::string rows;
     for (const char *toc : {"_Inbox.toc", "_Trash.toc", "_Draft.toc"}) {
         std::string out;
-        EXPECT_EQ(TestRun({TestPython3(), std::string(TOVANO_SOURCE_DIR) + "/tests/e2e/e2e_check.py", "dump",
-                           Mailbox(toc)},
+        EXPECT_EQ(TestRun({test_common::kSystemPython, std::string(TOVANO_SOURCE_DIR) + "/tests/e2e/e2e_check.py",
+                           "dump", Mailbox(toc)},
                           &out),
                   0)
             << toc << out;

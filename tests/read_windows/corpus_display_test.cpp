@@ -56,7 +56,7 @@ struct Expected {
 
 std::vector<Expected> Reference(const std::vector<std::string> &files)
 {
-    std::vector<std::string> argv = {"/usr/bin/python3",
+    std::vector<std::string> argv = {test_common::kSystemPython,
                                      std::string(TOVANO_SOURCE_DIR) + "/tests/read_windows/display_reference.py"};
     argv.insert(argv.end(), files.begin(), files.end());
     std::string out;
@@ -190,7 +190,7 @@ class CorpusDisplay : public PaneTest {};
 
 TEST_F(CorpusDisplay, TextPartsAndPlacardsAgreeWithPython)
 {
-    REQUIRE_TOOL("/usr/bin/python3", "nkf");
+    REQUIRE_TOOL(test_common::kSystemPython, "nkf");
     REQUIRE_FILE("/usr/lib/python3.11/test/test_email/data", "/usr/share/gocode/src/github.com/jhillyerd/enmime/testdata");
     const std::vector<std::string> files = Corpus();
     ASSERT_FALSE(files.empty());

@@ -68,7 +68,7 @@ for y in range(h):
 sys.stdout.buffer.write(b"P6\n%d %d\n255\n" % (w, h) + b"".join(rows))
 )";
     std::string ppm, jpeg;
-    if (!RunProgram({"/usr/bin/python3", "-c", script}, "", &ppm) ||
+    if (!RunProgram({test_common::kSystemPython, "-c", script}, "", &ppm) ||
         !RunProgram({"/usr/bin/cjpeg", "-quality", "90"}, ppm, &jpeg))
         return std::string();
     return jpeg;
@@ -111,7 +111,7 @@ class DisplayScreenshot : public PaneTest {};
 
 TEST_F(DisplayScreenshot, AJapaneseMessageWithAPhotographAndAttachments)
 {
-    REQUIRE_TOOL("/usr/bin/python3", "cjpeg", "nkf");
+    REQUIRE_TOOL(test_common::kSystemPython, "cjpeg", "nkf");
     const std::string photo = Photo();
     ASSERT_FALSE(photo.empty());
     SetCharset(kPrfChrJpn);

@@ -127,6 +127,39 @@ TEST_F(FindBar, AWordInThreeCasesGivesThreeHits)
     EXPECT_EQ(Marked(w).size(), 1u);
 }
 
+// Escape typed into the field closes the bar as its command does: the
+// window shrinks back, the field is emptied, the pane takes the typing
+// focus again and the marks stay.
+TEST_F(FindBar, EscapeClosesTheBar)
+{
+    WindowRef w = OpenPlain("An apple a day.\nAnother apple.\n");
+    WinRedRfc *r = WinRedRfcGet(w);
+    Rect before;
+    GetWindowBounds(w, kWindowContentRgn, &before);
+    ASSERT_TRUE(Menu(w, kFindCmd));
+    window_loop::run(6);
+    Type("apple");
+    ASSERT_TRUE(r->fnd_shw);
+    ASSERT_EQ(r->hit_cnt, 2);
+    hs::key(0, 27);
+    window_loop::run(6);
+    EXPECT_FALSE(r->fnd_shw);
+    Rect after;
+    GetWindowBounds(w, kWindowContentRgn, &after);
+    EXPECT_EQ(after.bottom - after.top, before.bottom - before.top);
+    EXPECT_EQ(WEGetTextLength(r->fnd_we), 0);
+    EXPECT_EQ(Marked(w).size(), 2u);
+    // The keys are the pane's again: the find text stays as it was.
+    Type("x");
+    EXPECT_EQ(std::string(r->fnd_txt), "apple");
+    // Shown again, the bar has the focus and an empty field.
+    ASSERT_TRUE(Menu(w, kFindCmd));
+    window_loop::run(6);
+    EXPECT_TRUE(r->fnd_shw);
+    EXPECT_TRUE(r->fnd_fcs);
+    EXPECT_EQ(WEGetTextLength(r->fnd_we), 0);
+}
+
 TEST_F(FindBar, TheFindTextOfTheFolderWindowIsMarkedAtOpening)
 {
     WindowRef w = OpenPlain("one Two three\ntwo\nTWO\n", "two");
@@ -155,7 +188,7 @@ TEST_F(FindBar, KeysGoToTheFieldOnlyWhileItIsShownAndWithoutCommand)
 
 TEST_F(FindBar, NoMatchBeginsInASecondByte)
 {
-    REQUIRE_TOOL("/usr/bin/python3");
+    REQUIRE_TOOL(test_common::kSystemPython);
     SetCharset(kPrfChrJpn);
     SetSystemLanguage(langJapanese);
     // Katakana whose second Shift_JIS byte is a letter: ア is 83 41, ヂ 83 61,
@@ -164,7 +197,7 @@ TEST_F(FindBar, NoMatchBeginsInASecondByte)
     const std::string sjis = test_common::Iconv(utf8, "SHIFT_JIS", "UTF-8");
     std::string expected;
     ASSERT_TRUE(test_common::RunTool(
-        {"/usr/bin/python3", "-c",
+        {test_common::kSystemPython, "-c",
          "import sys; t = sys.stdin.buffer.read().decode('shift_jis'); print(t.lower().count('a'))"},
         sjis, &expected));
     const Stored m = Incorporate("From: a@example.org\nSubject: kana\nContent-Type: text/plain; charset=Shift_JIS\n\n" +

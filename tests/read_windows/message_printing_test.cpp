@@ -1,8 +1,12 @@
 // Printing a read window's message to PDF and saving it as a text file:
 // the pages offered are the pages printed, each page holds the pane's lines
 // (checked with pdftotext), only the chosen pages print, a landscape Page
-// Setup gives landscape pages, pictures are drawn (pdftoppm), and Save As
-// writes exactly the stored bytes (cmp against dd) or leaves the old file.
+// Setup gives landscape pages, pictures are drawn (pdftoppm); a PDF file's
+// place is asked in the save dialog (named after the subject), no file is
+// replaced unasked and a note says where the PDF went; the stored bytes are
+// copied exactly (cmp against dd) or the old file left, and Save As Text
+// gives the user a UTF-8 text file with LF line ends and no sidecar (file,
+// iconv, wc).
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -15,11 +19,15 @@
 #include <vector>
 
 #include "foundation/error_codes.h"
+#include "platform/dialogs/navigation.h"
 #include "platform/dialogs/printing.h"
+#include "platform/host/key_codes.h"
 #include "platform/files/files.h"
 #include "read_windows/message_printing.h"
 #include "read_windows/message_saving.h"
 #include "read_windows/read_window.h"
+#include "platform/system/script.h"
+#include "shell/font_records.h"
 #include "shell/global_records.h"
 #include "shell/menu_commands.h"
 #include "shell/menu_dispatch.h"
@@ -29,6 +37,7 @@
 #include "tests/common/required_tools.h"
 #include "tests/common/run_tool.h"
 #include "tests/platform/dialogs/print_dialog_script.h"
+#include "tests/platform/events/host_script.h"
 #include "tests/read_windows/pane_fixture.h"
 #include "tests/shell/window_loop.h"
 
@@ -91,11 +100,17 @@ protected:
         desk.Write("bin/lp", "#!/bin/sh\ncp \"$1\" '" + pdf + "'\n");
         chmod((desk.root + "/bin/lp").c_str(), 0755);
         prtReports.clear();
+        prtParams.clear();
         savedInf = global_dlg_inf_hok;
-        global_dlg_inf_hok.show = [](UInt32, SInt16 code, ConstStr255Param) { prtReports.push_back(code); };
+        global_dlg_inf_hok.show = [](UInt32, SInt16 code, ConstStr255Param param) {
+            prtReports.push_back(code);
+            prtParams.push_back(param ? std::string(reinterpret_cast<const char *>(param + 1), param[0]) : "");
+        };
     }
     void TearDown() override
     {
+        NavSetDialogShownProc(nullptr);
+        NavSetStartFolder(nullptr);
         global_dlg_inf_hok = savedInf;
         PMSetDialogShownProc(nullptr);
         print_script::g_script = nullptr;
@@ -167,6 +182,7 @@ protected:
     std::string pdf;
     DlgInfHok savedInf{};
     static inline std::vector<SInt16> prtReports;
+    static inline std::vector<std::string> prtParams;
 };
 
 TEST_F(MessagePrinting, EveryPageOfferedPrintsThePanesLines)
@@ -244,9 +260,9 @@ TEST_F(MessagePrinting, PageSetupLandscapeMakesTheNextPrintLandscape)
 
 TEST_F(MessagePrinting, PicturesPrintAtTheirSize)
 {
-    REQUIRE_TOOL("pdfinfo", "pdftoppm", "/usr/bin/python3", "cjpeg");
+    REQUIRE_TOOL("pdfinfo", "pdftoppm", test_common::kSystemPython, "cjpeg");
     std::string ppm, jpeg;
-    ASSERT_TRUE(RunTool({"/usr/bin/python3", "-c",
+    ASSERT_TRUE(RunTool({test_common::kSystemPython, "-c",
                          "import sys; w, h = 160, 96\n"
                          "px = b''.join(bytes((220, 40, 40)) if (x // 16 + y // 16) % 2 else bytes((40, 60, 220))"
                          " for y in range(h) for x in range(w))\n"
@@ -254,11 +270,12 @@ TEST_F(MessagePrinting, PicturesPrintAtTheirSize)
                         "", &ppm));
     ASSERT_TRUE(RunTool({"/usr/bin/cjpeg", "-quality", "95"}, ppm, &jpeg));
     std::string b64 = Tool({"/usr/bin/base64", "-w", "76"}, jpeg);
-    const Stored m = Incorporate("From: a@example.org\nSubject: Tiles\nMIME-Version: 1.0\n"
-                                 "Content-Type: multipart/mixed; boundary=\"b\"\n\n"
-                                 "--b\nContent-Type: text/plain\n\nThe tiles we talked about:\n"
-                                 "--b\nContent-Type: image/jpeg; name=\"tiles.jpg\"\nContent-Transfer-Encoding: base64\n\n" +
-                                 b64 + "--b\nContent-Type: text/plain\n\nThey come in two colours.\n--b--\n");
+    const Stored m =
+        Incorporate("From: a@example.org\nSubject: Tiles\nMIME-Version: 1.0\n"
+                    "Content-Type: multipart/mixed; boundary=\"b\"\n\n"
+                    "--b\nContent-Type: text/plain\n\nThe tiles we talked about:\n"
+                    "--b\nContent-Type: image/jpeg; name=\"tiles.jpg\"\nContent-Transfer-Encoding: base64\n\n" +
+                    b64 + "--b\nContent-Type: text/plain\n\nThey come in two colours.\n--b--\n");
     WindowRef w = Open(m);
     ASSERT_NE(w, nullptr);
     window_loop::run(6);
@@ -309,7 +326,7 @@ TEST_F(MessagePrinting, SaveAsWritesTheStoredBytesAndAFailedReadKeepsTheOldFile)
     ASSERT_EQ(WinRedMnuFleSvaCpy(m.smr, &spec), 0);
     const std::string slice = desk.root + "/slice.txt";
     Tool({"/usr/bin/dd", "if=" + PathOf(box), "of=" + slice, "bs=1", "skip=" + std::to_string(m.smr->off),
-         "count=" + std::to_string(m.smr->head + m.smr->bd), "status=none"});
+          "count=" + std::to_string(m.smr->head + m.smr->bd), "status=none"});
     int status = -1;
     std::string ignored;
     ASSERT_TRUE(RunTool({"/usr/bin/cmp", out, slice}, "", &ignored, &status));
@@ -331,6 +348,188 @@ TEST_F(MessagePrinting, SaveAsWritesTheStoredBytesAndAFailedReadKeepsTheOldFile)
         if (entry.path().filename().string().compare(0, 2, "._") != 0)  // Finder information
             left.push_back(entry.path().filename().string());
     EXPECT_EQ(left, std::vector<std::string>{"saved.txt"}) << "no temporary file stays";
+}
+
+// Japanese mail printed in an English set-up ("Monaco" in the panes and on
+// paper): the PDF's text is the letter's Japanese, its subject, sender and
+// body (pdftotext), and none of it its Shift_JIS bytes read as Mac Roman.
+TEST_F(MessagePrinting, JapaneseMailPrintsAsJapaneseInAnEnglishSetUp)
+{
+    REQUIRE_TOOL("pdftotext", "nkf");
+    SetSystemLanguage(langEnglish);
+    SetCharset(kPrfChrLt1);
+    for (int f : {kFntRed, kFntTxt}) {
+        FntIntInt(global_fnt[f], 4, 12);
+        FntInt_baseline(global_fnt[f]);
+    }
+    global_prf->red_fmt_header = 1;
+    ShowOnly({3, 4});  // Subject, From
+    const JapaneseLetter letter = MakeJapaneseLetter();
+    const Stored m = Incorporate(letter.message);
+    WindowRef w = Open(m);
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(Print(w));
+    ASSERT_TRUE(std::filesystem::exists(pdf));
+    const std::string text = Tool({"/usr/bin/pdftotext", pdf, "-"});
+    std::vector<std::string> wanted = {letter.subject, letter.name};
+    wanted.insert(wanted.end(), letter.body.begin(), letter.body.end());
+    for (const std::string &s : wanted)
+        EXPECT_NE(text.find(s), std::string::npos) << "not printed: " << s << "\nin:\n" << text;
+    // The subject's bytes read as Mac Roman, as an English set-up printed it.
+    const std::string misread =
+        test_common::Iconv(test_common::Iconv(letter.subject, "CP932", "UTF-8"), "UTF-8", "MACINTOSH");
+    EXPECT_EQ(text.find(misread), std::string::npos);
+    ResetSystemLanguageFromLocale();
+    FntInt();
+}
+
+// What the save dialog does once on screen: the name it proposed is kept,
+// then the steps of `nav` run, one string a step: "return", "escape",
+// "replace" (the replace question's Replace button) or a name typed in place
+// of the proposed one.
+std::vector<std::string> g_nav;
+std::string g_proposed;
+std::vector<int> g_navShown;
+void NavShown(DialogRef d, int kind)
+{
+    g_navShown.push_back(kind);
+    if (kind == 2) {
+        DialogItemType type;
+        Handle h;
+        Rect r;
+        GetDialogItem(d, 5, &type, &h, &r);
+        Str255 s;
+        GetDialogItemText(h, s);
+        g_proposed.assign(reinterpret_cast<const char *>(s + 1), s[0]);
+    }
+    while (!g_nav.empty()) {
+        const std::string step = g_nav.front();
+        g_nav.erase(g_nav.begin());
+        if (step == "return") {
+            host_script::key(kVK_Return, 0x0D);
+            if (kind == 2)
+                return;  // the replace question may come next
+        } else if (step == "escape") {
+            host_script::key(kVK_Escape, 0x1B);
+        } else if (step == "replace") {
+            host_script::click(print_script::Centre(d, 1));
+        } else {
+            host_script::text(step);
+        }
+    }
+}
+
+std::vector<std::string> FolderEntries(const std::string &folder)
+{
+    std::vector<std::string> names;
+    for (const auto &entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST_F(MessagePrinting, APdfFileIsAskedForNeverReplacedUnaskedAndItsPlaceIsSaid)
+{
+    REQUIRE_TOOL("pdftotext", "/usr/bin/file");
+    const Stored m = Incorporate("From: a@example.org\nSubject: Lunch on Friday\n\nShall we meet at noon?\n");
+    WindowRef w = Open(m);
+    ASSERT_NE(w, nullptr);
+    window_loop::run(6);
+    const std::string docs = desk.root + "/docs";
+    std::filesystem::create_directories(docs);
+    const FSSpec start = ShellDesk::Spec(docs);
+    NavSetStartFolder(&start);
+    NavSetDialogShownProc(NavShown);
+    script.clicks[1] = {11};  // PDF file
+    const std::string first = docs + "/Lunch on Friday.pdf";
+
+    // The first print: the dialog proposes the subject, the PDF lands there
+    // and a note names its path.
+    g_nav = {"return"};
+    ASSERT_TRUE(Print(w));
+    EXPECT_EQ(g_proposed, "Lunch on Friday.pdf");
+    ASSERT_TRUE(std::filesystem::exists(first));
+    EXPECT_NE(Tool({"/usr/bin/file", "-b", first}).find("PDF document"), std::string::npos);
+    EXPECT_NE(Tool({"/usr/bin/pdftotext", first, "-"}).find("Shall we meet at noon?"), std::string::npos);
+    ASSERT_EQ(prtReports, std::vector<SInt16>{kNtePdfSaved});
+    EXPECT_EQ(prtParams[0], first) << "the note says where the PDF went";
+    const std::string kept = ShellRead(first);
+
+    // The second print, to the same name: the replace question comes, is
+    // declined, and the dialog is left: nothing printed, the first kept.
+    g_navShown.clear();
+    g_nav = {"return", "escape", "escape"};
+    ASSERT_TRUE(Print(w));
+    EXPECT_EQ(g_navShown, (std::vector<int>{2, 4})) << "the replace question was asked";
+    EXPECT_EQ(ShellRead(first), kept);
+    EXPECT_EQ(FolderEntries(docs), std::vector<std::string>{"Lunch on Friday.pdf"});
+    EXPECT_EQ(prtReports.size(), 1u);
+
+    // A third, under another name: both files stay.
+    g_nav = {"Lunch again.pdf", "return"};
+    ASSERT_TRUE(Print(w));
+    EXPECT_EQ(ShellRead(first), kept);
+    EXPECT_EQ(FolderEntries(docs), (std::vector<std::string>{"Lunch again.pdf", "Lunch on Friday.pdf"}));
+    ASSERT_EQ(prtReports.size(), 2u);
+    EXPECT_EQ(prtParams[1], docs + "/Lunch again.pdf");
+
+    // Replacing takes the user's word in the question.
+    g_navShown.clear();
+    g_nav = {"return", "replace"};
+    ASSERT_TRUE(Print(w));
+    EXPECT_EQ(g_navShown, (std::vector<int>{2, 4}));
+    EXPECT_NE(Tool({"/usr/bin/pdftotext", first, "-"}).find("Shall we meet at noon?"), std::string::npos);
+    EXPECT_EQ(FolderEntries(docs), (std::vector<std::string>{"Lunch again.pdf", "Lunch on Friday.pdf"}))
+        << "no temporary file or sidecar left";
+}
+
+TEST_F(MessagePrinting, SaveAsTextGivesTheUserAUtf8FileWithLineFeedsAndNoSidecar)
+{
+    REQUIRE_TOOL("/usr/bin/file", "/usr/bin/iconv", "/usr/bin/wc");
+    struct Case {
+        UInt16 charset;
+        std::string message;  // as it arrives
+        std::string body;     // what the saved file holds for the body, UTF-8
+    } const cases[] = {
+        {kPrfChrLt1,
+         "From: a@example.org\nSubject: lunch\nContent-Type: text/plain; charset=ISO-8859-1\n\n"
+         "Caf\xE9 at noon?\nOr cr\xEApes at one.\n",
+         "Café at noon?\nOr crêpes at one.\n"},
+        {kPrfChrJpn,
+         "From: b@example.org\nSubject: lunch\nContent-Type: text/plain; charset=ISO-2022-JP\n\n" +
+             Tool({"/usr/bin/nkf", "-j", "-W"}, "日本語の本文です。\n二行目\n"),
+         "日本語の本文です。\n二行目\n"},
+    };
+    const std::string docs = desk.root + "/docs";
+    std::filesystem::create_directories(docs);
+    const FSSpec start = ShellDesk::Spec(docs);
+    NavSetStartFolder(&start);
+    NavSetDialogShownProc(NavShown);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.charset);
+        SetCharset(c.charset);
+        const Stored m = Incorporate(c.message);
+        WindowRef w = Open(m);
+        ASSERT_NE(w, nullptr);
+        std::filesystem::remove_all(docs);
+        std::filesystem::create_directories(docs);
+        g_nav = {"lunch.txt", "return"};
+        EXPECT_EQ(WinRedMnuFleSva(w), 0);
+        const std::string path = docs + "/lunch.txt";
+        ASSERT_TRUE(std::filesystem::exists(path));
+        EXPECT_EQ(FolderEntries(docs), std::vector<std::string>{"lunch.txt"}) << "no ._lunch.txt beside it";
+        const std::string saved = ShellRead(path);
+        EXPECT_EQ(saved.find('\r'), std::string::npos) << "LF line ends";
+        EXPECT_NE(saved.find(c.body), std::string::npos) << saved;
+        EXPECT_EQ(saved.compare(0, 5, "From "), 0) << "the separator line first";
+        std::string converted;
+        int status = -1;
+        ASSERT_TRUE(RunTool({"/usr/bin/iconv", "-f", "UTF-8", "-t", "UTF-8", path}, "", &converted, &status));
+        EXPECT_EQ(status, 0) << "valid UTF-8";
+        EXPECT_EQ(converted, saved);
+        EXPECT_NE(Tool({"/usr/bin/file", "-b", path}).find("UTF-8"), std::string::npos);
+        EXPECT_GE(std::stoi(Tool({"/usr/bin/wc", "-l", path})), 4) << "lines counted";
+    }
 }
 
 }  // namespace

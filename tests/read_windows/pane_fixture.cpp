@@ -26,6 +26,7 @@
 #include "store/header_names.h"
 #include "store/toc_lookups.h"
 #include "store/incorporation.h"
+#include "tests/common/iconv_text.h"
 #include "store/mailboxes.h"
 #include "store/message_files.h"
 #include "store/spool_folder.h"
@@ -306,6 +307,23 @@ std::vector<std::string> SplitLines(const std::string &text)
     if (from < text.size())
         out.push_back(text.substr(from));
     return out;
+}
+
+JapaneseLetter MakeJapaneseLetter()
+{
+    JapaneseLetter l;
+    l.subject = "打ち合わせ資料のご送付";
+    l.name = "鈴木 一郎";
+    l.body = {"佐藤様", "いつもお世話になっております。", "来週の打ち合わせの資料をお送りします。", "鈴木"};
+    std::string body;
+    for (const std::string &line : l.body)
+        body += line + "\n";
+    l.message = "From: " + test_common::JisWords(l.name) +
+                " <suzuki@example.jp>\nTo: sato@example.jp\nSubject: " + test_common::JisWords(l.subject) +
+                "\nDate: Tue, 15 Dec 2026 09:30:00 +0900\nMessage-ID: <meeting.7@example.jp>\nMIME-Version: 1.0\n"
+                "Content-Type: text/plain; charset=ISO-2022-JP\nContent-Transfer-Encoding: 7bit\n\n" +
+                test_common::JisText(body);
+    return l;
 }
 
 }  // namespace pane_test

@@ -100,4 +100,14 @@ std::string XFaceFold(const std::string &encoded);
 
 std::vector<std::string> SplitLines(const std::string &text);
 
+// A Japanese letter as a Japanese mailer sends it (ISO-2022-JP made by nkf,
+// which the caller requires), with its subject, its sender's name and its
+// body lines in UTF-8.
+struct JapaneseLetter {
+    std::string subject, name;
+    std::vector<std::string> body;
+    std::string message;
+};
+JapaneseLetter MakeJapaneseLetter();
+
 }  // namespace pane_test

@@ -127,7 +127,7 @@ std::string Unhex(const std::string &hex)
 std::vector<Row> ReadParts(const std::string &crlf)
 {
     std::string out;
-    EXPECT_TRUE(RunTool({"/usr/bin/python3", "-c", kRead}, crlf, &out));
+    EXPECT_TRUE(RunTool({test_common::kSystemPython, "-c", kRead}, crlf, &out));
     std::vector<Row> rows;
     std::istringstream in(out);
     for (std::string line; std::getline(in, line);) {
@@ -144,7 +144,7 @@ std::vector<Row> ReadParts(const std::string &crlf)
 std::string Make(const std::string &name, const std::string &pre = "")
 {
     std::string out;
-    std::vector<std::string> argv = {"/usr/bin/python3", "-c", kMake, name};
+    std::vector<std::string> argv = {test_common::kSystemPython, "-c", kMake, name};
     if (!pre.empty())
         argv.push_back(pre);
     EXPECT_TRUE(RunTool(argv, "", &out));
@@ -248,7 +248,7 @@ const std::string kPasted = "\u8cbc\u308a\u4ed8\u3051";  // 貼り付け
 
 TEST_F(PatchMode, MultipartsKeepTheirStructureAndEachTextPartItsEncoding)
 {
-    REQUIRE_TOOL("/usr/bin/python3", "/usr/bin/dd");
+    REQUIRE_TOOL(test_common::kSystemPython, "/usr/bin/dd");
     const std::vector<Edit> edits = {
         {"b64pdf", "Hello ", false, false, 1, kPrfChrLt1},
         {"qphtml", "Hello ", false, false, 1, kPrfChrLt1},
@@ -334,7 +334,7 @@ TEST_F(PatchMode, MultipartsKeepTheirStructureAndEachTextPartItsEncoding)
 
 TEST_F(PatchMode, AMessagesOwnBodyIsStoredAsTheSameEditReceived)
 {
-    REQUIRE_TOOL("/usr/bin/python3", "/usr/bin/dd");
+    REQUIRE_TOOL(test_common::kSystemPython, "/usr/bin/dd");
     struct Case {
         const char *name;
         UInt16 charset;
@@ -369,7 +369,7 @@ TEST_F(PatchMode, AMessagesOwnBodyIsStoredAsTheSameEditReceived)
 
 TEST_F(PatchMode, TheSubjectChangesOnlyTheSummaryAndLeavingWithoutSavingChangesNothing)
 {
-    REQUIRE_TOOL("/usr/bin/python3");
+    REQUIRE_TOOL(test_common::kSystemPython);
     WindowRef w = OpenMessage(Make("top7"));
     ASSERT_NE(w, nullptr);
     WinRedRfc *r = WinRedRfcGet(w);
@@ -400,7 +400,7 @@ TEST_F(PatchMode, TheSubjectChangesOnlyTheSummaryAndLeavingWithoutSavingChangesN
 
 TEST_F(PatchMode, AFailedWriteShowsItsErrorAndKeepsTheEdits)
 {
-    REQUIRE_TOOL("/usr/bin/python3");
+    REQUIRE_TOOL(test_common::kSystemPython);
     WindowRef w = OpenMessage(Make("top7"));
     ASSERT_NE(w, nullptr);
     WinRedRfc *r = WinRedRfcGet(w);
@@ -434,7 +434,7 @@ TEST_F(PatchMode, AFailedWriteShowsItsErrorAndKeepsTheEdits)
 
 TEST_F(PatchMode, ReshapingIsOneUndoAndTheFindBarWaits)
 {
-    REQUIRE_TOOL("/usr/bin/python3");
+    REQUIRE_TOOL(test_common::kSystemPython);
     WindowRef w = OpenMessage(Make("top7"));
     ASSERT_NE(w, nullptr);
     WinRedRfc *r = WinRedRfcGet(w);
@@ -455,7 +455,7 @@ TEST_F(PatchMode, ReshapingIsOneUndoAndTheFindBarWaits)
 
 TEST_F(PatchMode, Screenshot)
 {
-    REQUIRE_TOOL("/usr/bin/python3");
+    REQUIRE_TOOL(test_common::kSystemPython);
     GblIntPrfPf2ColViw(global_pf2->col_viw);
     WindowRef w = OpenMessage(Make("after"));
     ASSERT_NE(w, nullptr);

@@ -111,7 +111,7 @@ std::string JapaneseLetter(int lines)
 std::string PythonBody(const std::string &message)
 {
     std::string utf8, text;
-    EXPECT_TRUE(test_common::RunTool({"/usr/bin/python3", "-c",
+    EXPECT_TRUE(test_common::RunTool({test_common::kSystemPython, "-c",
                                       "import email,sys;m=email.message_from_bytes(sys.stdin.buffer.read());"
                                       "sys.stdout.buffer.write(m.get_payload(decode=True).decode('iso-2022-jp')"
                                       ".encode('utf-8'))"},
@@ -125,7 +125,7 @@ std::string PythonBody(const std::string &message)
 
 TEST_F(ReadActions, ReplyQuotesTheBodyTheSelectionOrNothing)
 {
-    REQUIRE_TOOL("nkf", "/usr/bin/python3");
+    REQUIRE_TOOL("nkf", test_common::kSystemPython);
     const std::string message = JapaneseLetter(6);
     Stored m = Incorporate(message);
     WindowRef w = OpenAt(m);
@@ -150,9 +150,12 @@ TEST_F(ReadActions, ReplyQuotesTheBodyTheSelectionOrNothing)
         want.pop_back();
     EXPECT_EQ(quoted, want);
 
-    // A selection: only it.
-    const SInt32 from = SInt32(r->bdy_ofs) + 2, to = SInt32(r->bdy_ofs) + 14;
+    // A selection: only it (on whole characters: the Japanese body is in a
+    // Japanese face, whose two-byte characters a selection never splits).
+    SInt32 from = SInt32(r->bdy_ofs) + 2, to = SInt32(r->bdy_ofs) + 14;
     WESetSelection(from, to, r->we);
+    WEGetSelection(&from, &to, r->we);
+    EXPECT_GT(to, from);
     hs::click(CentreOf(w, r->ctl[kRedBtnRpl]));
     window_loop::run(4);
     ASSERT_EQ(gComposed.size(), 2u);

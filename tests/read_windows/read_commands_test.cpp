@@ -453,7 +453,7 @@ out = {x["Subject"] for x in msgs
 print(" ".join(sorted(out)))
 )";
     std::string expected;
-    ASSERT_TRUE(RunProgram({"/usr/bin/python3", "-c", script}, joined, &expected));
+    ASSERT_TRUE(RunProgram({test_common::kSystemPython, "-c", script}, joined, &expected));
     while (!expected.empty() && expected.back() == '\n')
         expected.pop_back();
     global_fol_hok.opnAlt = RecordRelated;

@@ -51,7 +51,7 @@ for y in range(h):
 sys.stdout.buffer.write(b"P6\n%d %d\n255\n" % (w, h) + bytes(out))
 )";
     std::string ppm, jpeg;
-    if (!RunProgram({"/usr/bin/python3", "-c", script}, "", &ppm) ||
+    if (!RunProgram({test_common::kSystemPython, "-c", script}, "", &ppm) ||
         !RunProgram({"/usr/bin/cjpeg", "-quality", "88"}, ppm, &jpeg))
         return std::string();
     return jpeg;
@@ -168,7 +168,7 @@ protected:
 
 TEST_F(ReadScreenshot, AnEnglishLetter)
 {
-    REQUIRE_TOOL("/usr/bin/python3", "cjpeg", "compface");
+    REQUIRE_TOOL(test_common::kSystemPython, "cjpeg", "compface");
     const std::string photo = Sunset();
     ASSERT_FALSE(photo.empty());
     const std::string message =

@@ -193,7 +193,7 @@ TEST_F(ReadWindow, AddressRangesMatchPython)
         ASSERT_NE(w, nullptr);
         const std::vector<std::string> ranges = RangeTexts(w, kWinRedRngAdr);
         std::string out;
-        ASSERT_TRUE(RunProgram({"/usr/bin/python3", "-c",
+        ASSERT_TRUE(RunProgram({test_common::kSystemPython, "-c",
                                 "import sys, email.utils\n"
                                 "for n, a in email.utils.getaddresses([sys.stdin.read()]): print(a)"},
                                to, &out));
@@ -461,6 +461,57 @@ TEST_F(ReadWindow, FitsToItsMessageAndFollowsItsSize)
     GetControlBounds(r->rfc.lst.vScroll, &bar);
     EXPECT_EQ(bar.left, 420 - kWinRedSclWid);
     EXPECT_EQ(bar.bottom, 300 - kWinRedSclWid + 1);
+}
+
+}  // namespace
+
+namespace {
+
+// What the pane had laid out when the window was first drawn.
+SInt64 gLaidOutAtFirstPaint = -1;
+void RecordFirstPaint(WindowRef window)
+{
+    if (gLaidOutAtFirstPaint < 0)
+        gLaidOutAtFirstPaint = WELaidOutBytes(WinRedRfcGet(window)->we);
+    WinRedUpd(window);
+}
+
+// A long body is laid out once before the window is first drawn (the text's
+// own layout as it is put into the pane), not again by the sizing and the
+// activation that follow; a new width lays it out once more, an activation
+// at the same width not at all.
+TEST_F(ReadWindow, ALongBodyIsLaidOutOnceBeforeItsFirstPaint)
+{
+    std::string message = "From: a@example.org\nTo: b@example.org\nSubject: long\n\n";
+    for (int i = 0; i < 3000; i++)
+        message += "Line " + std::to_string(i) + " of a body long enough that laying it out twice is felt.\n";
+    Stored m = Incorporate(message);
+    WindowRef w = Open(m);
+    ASSERT_NE(w, nullptr);
+    WinRedRfc *r = WinRedRfcGet(w);
+    const SInt64 length = WEGetTextLength(r->we);
+    ASSERT_GT(length, 150000);
+    gLaidOutAtFirstPaint = -1;
+    r->rfc.update = RecordFirstPaint;
+    window_loop::run(8);
+    ASSERT_GE(gLaidOutAtFirstPaint, length);
+    EXPECT_LT(gLaidOutAtFirstPaint, length + length / 10);
+
+    const SInt64 before = WELaidOutBytes(r->we);
+    WinRedAct(w, false);
+    WinRedAct(w, true);
+    EXPECT_EQ(WELaidOutBytes(r->we), before);
+    Rect port;
+    GetWindowPortBounds(w, &port);
+    SizeWindow(w, SInt16(port.right - port.left - 60), SInt16(port.bottom - port.top), true);
+    WinRedRsz(w);
+    EXPECT_GE(WELaidOutBytes(r->we), before + length);
+    EXPECT_LT(WELaidOutBytes(r->we), before + length + length / 10);
+    // The lines are those of the new width: the bottom is the text's.
+    LongRect dest;
+    WEGetDestRect(&dest, r->we);
+    EXPECT_GE(dest.bottom - dest.top, WEGetHeight(0, WECountLines(r->we), r->we));
+    r->rfc.update = WinRedUpd;
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Writes the test's server messages, made with python3's email package, to
 stdout, each ended by a NUL byte: plain ASCII ones, Japanese subjects and
 senders in ISO-2022-JP, some without a Date, a multipart one from the pet

@@ -37,10 +37,11 @@ constexpr UInt16 kShift = 0x0200;
 std::vector<std::string> Messages(int count)
 {
     std::string output;
-    EXPECT_EQ(TestRun({TestPython3(), std::string(TOVANO_SOURCE_DIR) + "/tests/remote_windows/make_messages.py",
-                       std::to_string(count)},
-                      &output),
-              0);
+    EXPECT_EQ(
+        TestRun({test_common::kSystemPython, std::string(TOVANO_SOURCE_DIR) + "/tests/remote_windows/make_messages.py",
+                 std::to_string(count)},
+                &output),
+        0);
     std::vector<std::string> out;
     std::string::size_type start = 0;
     for (std::string::size_type end; (end = output.find('\0', start)) != std::string::npos; start = end + 1)

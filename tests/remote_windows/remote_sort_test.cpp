@@ -1,10 +1,13 @@
-// The comb sort of the remote-mailbox list against an independent python3
-// comb sort with the same gap rule and comparators: 0, 1, 2 and 200 random
-// rows, every column, both directions; each row's selection moves with it.
+// The sort of the remote-mailbox list judged by what it must give: 0, 1, 2
+// and 200 random rows, every column and direction, come out as the same
+// rows ordered by the column's key, ties in any order (an independent
+// python3 check, tests/remote_windows/remote_order_check.py); each row's
+// selection moves with it.
 #include "remote_windows/remote_sort.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <random>
@@ -12,9 +15,9 @@
 #include <vector>
 
 #include "store/pop_status.h"
-#include "tests/transfer/pop3_servers.h"
 #include "views/list_view.h"
 #include "tests/common/hex.h"
+#include "tests/common/run_tool.h"
 
 namespace {
 
@@ -99,19 +102,18 @@ struct Rows {
     }
 };
 
-std::string PythonOrder(const std::string &table, int column, bool descending)
+// What the python3 check says of the order the sort left, "ok" when right.
+std::string CheckedOrder(const std::string &table, const std::string &order, int column, bool descending)
 {
-    const std::string input = ::testing::TempDir() + "remote_sort_rows.txt";
-    FILE *f = std::fopen(input.c_str(), "w");
-    std::fwrite(table.data(), 1, table.size(), f);
-    std::fclose(f);
+    std::vector<std::string> args{std::string(TOVANO_SOURCE_DIR) + "/tests/remote_windows/remote_order_check.py",
+                                  std::to_string(column), descending ? "1" : "0"};
+    for (size_t at = 0; at < order.size();) {
+        const size_t space = std::min(order.find(' ', at), order.size());
+        args.push_back(order.substr(at, space - at));
+        at = space + 1;
+    }
     std::string output;
-    EXPECT_EQ(TestRun({"/bin/sh", "-c",
-                       TestPython3() + " " + TOVANO_SOURCE_DIR + "/tests/remote_windows/comb_sort.py " +
-                           std::to_string(column) + " " + (descending ? "1" : "0") + " < " + input},
-                      &output),
-              0)
-        << output;
+    EXPECT_TRUE(test_common::RunPython(args, table, &output));
     while (!output.empty() && output.back() == '\n')
         output.pop_back();
     return output;
@@ -119,7 +121,7 @@ std::string PythonOrder(const std::string &table, int column, bool descending)
 
 }  // namespace
 
-TEST(RemoteSort, EveryColumnAndDirectionAsThePythonCombSort)
+TEST(RemoteSort, EveryColumnAndDirectionOrdersTheRowsByItsKey)
 {
     for (int count : {0, 1, 2, 200}) {
         for (int column = 1; column <= 9; column++) {
@@ -127,9 +129,9 @@ TEST(RemoteSort, EveryColumnAndDirectionAsThePythonCombSort)
                 SCOPED_TRACE("rows " + std::to_string(count) + " column " + std::to_string(column) +
                              (descending ? " descending" : " ascending"));
                 Rows rows(count, unsigned(count * 31 + column));
-                const std::string want = PythonOrder(rows.Table(), column, descending);
+                const std::string before = rows.Table();
                 WinRmtLstSrt_Prc(rows.list, count, WinRmtLstSrtCmp(column), descending);
-                EXPECT_EQ(rows.Order(), want);
+                EXPECT_EQ(CheckedOrder(before, rows.Order(), column, descending), "ok");
                 for (PavLstEmt *e = rows.list->head; e; e = e->next) {
                     const UInt32 number = static_cast<const RmtSmr *>(e->data)->entry->number;
                     EXPECT_EQ(e->flags, (number - 1) % 3 == 0 ? kLstSel : 0u) << "row " << number;

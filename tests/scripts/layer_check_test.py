@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Tests of scripts/layer_check.py: it passes on the tree as it stands and
 fails, naming the fault, on copies of the tree with one fault planted each.
 Run by the layers step of scripts/test.sh."""

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -13,7 +14,9 @@
 #include "dialog_script.h"
 #include "platform/dialogs/color_picker.h"
 #include "platform/host/key_codes.h"
+#include "platform/quickdraw/screen.h"
 #include "platform/windows/windows.h"
+#include "settings_dialogs/tabbed_dialog.h"
 #include "settings_dialogs/account_pages.h"
 #include "shell/global_records.h"
 #include "store/preferences.h"
@@ -190,6 +193,91 @@ TEST_F(AccountsTest, EditsOfEveryPageReachTheFileAfterOk)
     EXPECT_EQ(read[1].password, "") << "no password is written without bit 2";
     EXPECT_EQ(Names(), (std::vector<std::string>{"Home", "Work"}));
     EXPECT_FALSE(global_aco->dirty) << "OK wrote the file";
+}
+
+// What the screen shows of the page: the tab control's rectangle, as
+// 0xRRGGBB pixels row by row.
+std::vector<UInt32> PageOnScreen(DialogRef dialog)
+{
+    WMFlushScreen();
+    Rect r;
+    GetControlBounds(SetTabCtl(dialog, kDlgAcoTab), &r);
+    Rect content;
+    GetWindowBounds(GetDialogWindow(dialog), kWindowContentRgn, &content);
+    OffsetRect(&r, content.left, content.top);
+    PixMapHandle screen = QDScreenPixMap();
+    const auto *base = reinterpret_cast<const UInt32 *>((*screen)->baseAddr);
+    const long stride = (*screen)->rowBytes / 4;
+    std::vector<UInt32> out;
+    for (SInt16 v = r.top; v < r.bottom; v++)
+        for (SInt16 h = r.left; h < r.right; h++)
+            out.push_back(base[v * stride + h] & 0xFFFFFF);
+    return out;
+}
+
+// The page shows the selected copy's values at once after New, a drag and
+// Delete, exactly as showing it again from another tab draws it; what OK
+// writes is what the page showed.
+TEST_F(AccountsTest, ThePageShowsTheSelectedCopyAfterNewDragAndDelete)
+{
+    Aco *home = Add("Home");
+    Aco *work = Add("Work");
+    struct Values {
+        Aco *aco;
+        const char *address, *pop, *user, *smtp;
+    } const values[] = {{home, "joe@home.example", "pop.home.example", "joe", "smtp.home.example"},
+                        {work, "joseph@work.example", "mail.work.example", "jbloggs", "relay.work.example"}};
+    for (const Values &v : values) {
+        v.aco->txt[kAcoTxtAdr] = strdup(v.address);
+        v.aco->txt[kAcoTxtPop] = strdup(v.pop);
+        v.aco->txt[kAcoTxtUsr] = strdup(v.user);
+        v.aco->txt[kAcoTxtSmt] = strdup(v.smtp);
+    }
+    ASSERT_TRUE(Open());
+    ASSERT_EQ(Text(kSmt), "smtp.home.example");
+    // What the page must look like now: drawn again by a trip to another tab.
+    auto redrawn = [&] {
+        Page(2);
+        Page(1);
+        return PageOnScreen(dialog_);
+    };
+    struct Step {
+        const char *label;
+        std::function<void()> act;
+        std::string selected, smtp;
+    };
+    const std::vector<Step> steps{
+        {"New", [&] { ClickItem(kDlgAcoNew); }, "untitled", ""},
+        {"Home dragged below Work", [&] { DragAt(Row(0), Row(1)); }, "Home", "smtp.home.example"},
+        {"Work deleted", [&] {
+             ClickAt(Row(0));
+             ClickItem(kDlgAcoDel);
+         },
+         "Home", "smtp.home.example"},
+        {"a row clicked", [&] { ClickAt(Row(1)); }, "untitled", ""},
+    };
+    int at = 0;
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.label);
+        s.act();
+        ASSERT_EQ(Text(kDlgAcoNam), s.selected);
+        EXPECT_EQ(Text(kSmt), s.smtp);
+        const std::vector<UInt32> shown = PageOnScreen(dialog_);
+        Snap("accounts_page_after_step_" + std::to_string(++at));
+        EXPECT_TRUE(shown == redrawn()) << "the page shows " << s.selected << "'s values";
+    }
+    // The new account, its address typed: OK keeps what the page showed.
+    Fill(kAdr, "new@example.org");
+    ClickItem(kDlgAcoOk);
+    const std::vector<Entry> read = ReadAco();
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_EQ(read[0].name, "Home");
+    EXPECT_EQ(read[0].smtp, "smtp.home.example");
+    EXPECT_EQ(read[0].address, "joe@home.example");
+    EXPECT_EQ(read[1].name, "untitled");
+    EXPECT_EQ(read[1].address, "new@example.org");
+    EXPECT_EQ(read[1].smtp, "");
+    EXPECT_EQ(read[1].pop, "");
 }
 
 struct Discard {

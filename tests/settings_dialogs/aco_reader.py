@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Reads the accounts file "Aco" with struct, on its own, and prints one line
 per account: tab-separated fields, texts as hex ("-" for an empty one).
 

@@ -49,6 +49,74 @@ std::string Resolved(const Mbx *mbx, int k)
 
 constexpr UInt32 kOnDemand = Bit32(31);
 
+// A template of our own, with a subject of its own, written where `path`
+// says; the template menus are made again.
+void WriteTemplate(const std::string &path, const std::string &subjectText)
+{
+    Weg *tpl = PavLstNew(0);
+    ASSERT_EQ(FleTepIntSet(tpl, kCmpNew), 0);
+    WegEmt *subject = FleWegFndBid(tpl, kWegSubject);
+    ASSERT_NE(subject, nullptr);
+    DisposeHandle(subject->text);
+    subject->text = nullptr;
+    ASSERT_EQ(PtrToHand(subjectText.data(), &subject->text, long(subjectText.size())), noErr);
+    FSSpec spec;
+    ASSERT_EQ(PathToFSSpec(path.c_str(), &spec), fnfErr);
+    ASSERT_EQ(FleTepFleCre(&spec), 0);
+    ASSERT_EQ(FleTepFioWrt(tpl, &spec), 0);
+    FleWegFreAll(tpl);
+    MnuRstTep();
+}
+
+// The fields of an alias record that say where its target is (the layout
+// of platform/files/aliases.h, big-endian).
+struct AliasPlace {
+    SInt32 parentId = 0, targetId = 0;
+    std::string absolute, relative;
+};
+
+AliasPlace ReadAliasPlace(Handle h)
+{
+    AliasPlace p;
+    const auto *b = reinterpret_cast<const UInt8 *>(*h);
+    const size_t size = size_t(GetHandleSize(h));
+    auto u16 = [&](size_t at) { return size_t(b[at] << 8 | b[at + 1]); };
+    auto s32 = [&](size_t at) { return SInt32(UInt32(b[at] << 24 | b[at + 1] << 16 | b[at + 2] << 8 | b[at + 3])); };
+    if (size < 30)
+        return p;
+    p.parentId = s32(12);
+    p.targetId = s32(24);
+    size_t at = 30 + b[29];
+    const size_t absolute = u16(at);
+    p.absolute.assign(reinterpret_cast<const char *>(b + at + 2), absolute);
+    at += 2 + absolute;
+    p.relative.assign(reinterpret_cast<const char *>(b + at + 2), u16(at));
+    return p;
+}
+
+// The record `h` rewritten as an earlier run elsewhere wrote it: the ids of
+// that run and the absolute path of that place, the relative path given.
+void MoveAliasPlace(Handle h, const AliasPlace &p)
+{
+    const auto *b = reinterpret_cast<const UInt8 *>(*h);
+    std::vector<UInt8> out(b, b + 30 + b[29]);
+    auto put32 = [&](size_t at, SInt32 v) {
+        for (int i = 0; i < 4; i++)
+            out[at + size_t(i)] = UInt8(UInt32(v) >> (24 - 8 * i));
+    };
+    put32(12, p.parentId);
+    put32(24, p.targetId);
+    for (const std::string *text : {&p.absolute, &p.relative}) {
+        out.push_back(UInt8(text->size() >> 8));
+        out.push_back(UInt8(text->size()));
+        out.insert(out.end(), text->begin(), text->end());
+    }
+    out[4] = UInt8(out.size() >> 8);
+    out[5] = UInt8(out.size());
+    SetHandleSize(h, Size(out.size()));
+    std::memcpy(*h, out.data(), out.size());
+}
+
 }  // namespace
 
 // Each page's controls end up in the file: a fresh mailbox per case, the
@@ -443,21 +511,7 @@ TEST_F(MailboxPropertiesTest, ANewMessageFromTheMailboxTakesItsSettings)
     Add("Home")->txt[kAcoTxtAdr] = strdup("home@example.org");
     Aco *work = Add("Work");
     work->txt[kAcoTxtAdr] = strdup("work@example.org");
-    // A template of our own, with a subject of its own.
-    Weg *tpl = PavLstNew(0);
-    ASSERT_EQ(FleTepIntSet(tpl, kCmpNew), 0);
-    WegEmt *subject = FleWegFndBid(tpl, kWegSubject);
-    ASSERT_NE(subject, nullptr);
-    DisposeHandle(subject->text);
-    subject->text = nullptr;
-    ASSERT_EQ(PtrToHand("Weekly report", &subject->text, 13), noErr);
-    FSSpec spec;
-    const std::string path = SpoolPath() + "/Templates/Weekly";
-    ASSERT_EQ(PathToFSSpec(path.c_str(), &spec), fnfErr);
-    ASSERT_EQ(FleTepFleCre(&spec), 0);
-    ASSERT_EQ(FleTepFioWrt(tpl, &spec), 0);
-    FleWegFreAll(tpl);
-    MnuRstTep();
+    WriteTemplate(SpoolPath() + "/Templates/Weekly", "Weekly report");
 
     const std::string cc = "山田 <yamada@example.jp>";
     Mbx *box = AddBox("Team");
@@ -531,4 +585,56 @@ TEST_F(MailboxPropertiesTest, JapaneseInterface)
     ClickItem(kDlgMbpOk);
     EXPECT_EQ(test_common::Iconv(RecordOf(box->id).to, "UTF-8", "SHIFT_JIS"), "山田 <yamada@example.jp>");
     EXPECT_EQ(Reports().count, 0u);
+}
+
+// A mailbox's template alias is kept relative to the spool folder, and both
+// the dialog and a new message from the mailbox find it that way: after the
+// whole spool moved (the alias's absolute path and ids are an earlier
+// run's), and also in a record an earlier version rewrote relative to the
+// standard templates' folder, which is then made relative to the spool
+// folder again.
+TEST_F(MailboxPropertiesTest, TemplateAliasesLeadToTheirTemplateAfterTheSpoolMoved)
+{
+    ASSERT_EQ(FleTepInt(), 0);
+    Aco *home = Add("Home");
+    home->txt[kAcoTxtAdr] = strdup("home@example.org");
+    AddTemplate("Agenda");
+    WriteTemplate(SpoolPath() + "/Templates/Weekly", "Weekly report");
+    Mbx *box = AddBox("Team");
+    FleMbxFlgSet(box, kMbxFlgAco, true);  // mail from it is sent from Home
+    box->set.aco_id = FleAcoIdn(home);
+    ASSERT_TRUE(OpenFor(box));
+    Tab(2);
+    Check(kDlgMbpTepChk);
+    Choose(kDlgMbpTep, ItemOf(kDlgMbpTep, "Weekly"));
+    ClickItem(kDlgMbpOk);
+    ASSERT_NE(box->tep[0], nullptr);
+    const AliasPlace made = ReadAliasPlace(box->tep[0]);
+    EXPECT_EQ(made.relative, "Templates/Weekly") << "relative to the spool folder";
+    SaveMbx();
+    EXPECT_EQ(RecordOf(box->id).aliases.at(0), unsigned(GetHandleSize(box->tep[0])));
+
+    const std::string elsewhere = "/nonexistent/old home/TovanoSpool/Mail Spool/Templates/Weekly";
+    struct Case {
+        const char *label;
+        std::string relative;
+    } const cases[] = {{"as the dialog writes it", "Templates/Weekly"},
+                       {"as an earlier version rewrote it", "../Weekly"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        MoveAliasPlace(box->tep[0], AliasPlace{0x7FFF0001, 0x7FFF0002, elsewhere, c.relative});
+        Weg *doc = PavLstNew(0);
+        EXPECT_EQ(CmdCmpGen(doc, nullptr, kCmpNew, "someone@example.net", nullptr, nullptr, box), 0);
+        const WegEmt *subject = FleWegFndBid(doc, kWegSubject);
+        EXPECT_EQ(subject && subject->text ? std::string(*subject->text, size_t(GetHandleSize(subject->text))) : "",
+                  "Weekly report")
+            << "the new message starts from the mailbox's template";
+        FleWegFreAll(doc);
+        MoveAliasPlace(box->tep[0], AliasPlace{0x7FFF0001, 0x7FFF0002, elsewhere, c.relative});
+        ASSERT_TRUE(OpenFor(box));
+        Tab(2);
+        EXPECT_EQ(SetTabValGet(dialog_, kDlgMbpTep), ItemOf(kDlgMbpTep, "Weekly")) << "the dialog shows it";
+        ClickItem(kDlgMbpCnl);
+        EXPECT_EQ(ReadAliasPlace(box->tep[0]).relative, "Templates/Weekly");
+    }
 }

@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Reads the mailbox file "Mbx" (version 7) with struct, on its own, and
 prints one line per mailbox record: tab-separated fields, texts as hex ("-"
 for an empty one).

@@ -272,7 +272,13 @@ TEST_F(PreferencesTest, EveryHitOfTheTableReachesTheFileAsTheModelSays)
         {3, 80, B(7)},   {3, 81, B(8)},
         {4, 85, B(28)},  {4, 88, B(12)},  {4, 89, Y(&PrfGbl::cmp_invisibles)}, {4, 90, B(24)}, {4, 91, B(26)},
         {4, 92, B(22)},  {4, 93, B(5)},   {4, 94, B(0)},   {4, 95, A(0)},  {4, 96, A(1)}, {4, 97, A(2)},
-        {5, 110, L(0)},  {5, 111, L(1)},  {5, 112, L(2)},  {5, 113, B(6)}, {5, 115, B(9)},
+        {5, 110, L(0)},  {5, 111, L(1)},  {5, 112, L(2)},  {5, 115, B(9)},
+        {5, 113, [](PrfGbl &p, Pf2Gbl &) {
+             // Copies kept: in the mailbox the popup shows (In, none chosen).
+             Flip(p.bits_b, kPrfB_SntMbx);
+             if (BitTst(p.bits_b, kPrfB_SntMbx) && !FleMbxFndBid(p.snt_mbx, nullptr, nullptr))
+                 p.snt_mbx = kMbxIdnInbox;
+         }},
         {5, 118, B(20)}, {5, 119, B(15)}, {5, 120, Y(&PrfGbl::snd_body)},
         {6, 121, H(0)},  {6, 124, H(3)},  {6, 128, H(21)}, {6, 135, H(19)}, {6, 141, H(12)}, {6, 148, H(25)},
         {7, 150, A(4)},

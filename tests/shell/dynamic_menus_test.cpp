@@ -383,4 +383,32 @@ TEST_F(DynamicMenus, TheWindowMenuListsOpenWindowsByGroup)
     EXPECT_EQ(CountMenuItems(win), 4);
 }
 
+// A window titled in another script (a Japanese subject in an English
+// set-up) is listed in its title's font; the others in the menu's.
+TEST_F(DynamicMenus, TheWindowMenuListsATitleInItsOwnFont)
+{
+    Build();
+    WindowRef japanese = WinStdNew(kWinKndRed, reinterpret_cast<ConstStr255Param>("\004\x93\xfa\x96\x7b"));
+    SetWindowTitleFont(japanese, 16384);
+    WindowRef plain = WinStdNew(kWinKndRed, reinterpret_cast<ConstStr255Param>("\005Plain"));
+    MnuRstWin();
+    MenuRef win = GetMenuHandle(MnuIdBas(kMnuWin));
+    int seen = 0;
+    for (MenuItemIndex i = 1; i <= CountMenuItems(win); i++) {
+        SInt16 font = -1;
+        ASSERT_EQ(GetMenuItemFontID(win, i, &font), noErr);
+        if (Ref(win, i) == reinterpret_cast<URefCon>(japanese)) {
+            EXPECT_EQ(font, 16384);
+            seen++;
+        } else {
+            EXPECT_EQ(font, 0) << MnuItemBytes(win, i);
+            seen += Ref(win, i) == reinterpret_cast<URefCon>(plain);
+        }
+    }
+    EXPECT_EQ(seen, 2);
+    WinClsWin(japanese);
+    WinClsWin(plain);
+    MnuRstWin();
+}
+
 }  // namespace

@@ -77,7 +77,7 @@ protected:
         SInt32 count = 0, lines = 0;
         UInt8 flag = 9;
         PMRect rect;
-        OSStatus err = PrtCbnSsnBgn(&layout, &rect, &count, &lines, &flag, LayOut);
+        OSStatus err = PrtCbnSsnBgn(&layout, &rect, &count, &lines, &flag, LayOut, nullptr);
         if (err == kPMNoError) {
             EXPECT_EQ(flag, 0);
         }

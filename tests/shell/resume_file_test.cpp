@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "store/mailboxes.h"
 #include "store/spool_folder.h"
 #include "store/window_state_resources.h"
+#include "tests/common/run_tool.h"
 #include "tests/shell/window_loop.h"
 
 namespace wl = window_loop;
@@ -35,20 +37,13 @@ std::vector<std::string> ReadByPython()
     EXPECT_TRUE(WinRsmSpc(&spec));
     char path[1024];
     EXPECT_EQ(FSSpecToPath(&spec, path, sizeof path), noErr);
-    const std::string command =
-        std::string("python3 '") + TOVANO_SOURCE_DIR + "/tests/program/opwr_records.py' '" + path + "'";
+    std::string text;
     std::vector<std::string> lines;
-    FILE *p = popen(command.c_str(), "r");
-    if (!p)
+    if (!test_common::RunPython({std::string(TOVANO_SOURCE_DIR) + "/tests/program/opwr_records.py", path}, "", &text))
         return lines;
-    std::array<char, 256> buf;
-    while (fgets(buf.data(), int(buf.size()), p)) {
-        std::string line = buf.data();
-        if (!line.empty() && line.back() == '\n')
-            line.pop_back();
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
         lines.push_back(line);
-    }
-    pclose(p);
     return lines;
 }
 

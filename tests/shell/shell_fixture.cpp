@@ -11,6 +11,7 @@
 #include "platform/quickdraw/ports.h"
 #include "platform/quickdraw/regions.h"
 #include "shell/event_dispatch.h"
+#include "shell/lost_text.h"
 #include "store/preferences.h"
 
 namespace {
@@ -94,6 +95,7 @@ SInt16 ShellGblOnce()
 void ShellGblReset()
 {
     EvtQutClr();
+    TxtLosClr();
     if (!made.taken)
         return;
     // What a test made into the window record goes with it.

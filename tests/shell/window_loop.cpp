@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <string>
 
 #include "platform/dialogs/dialogs.h"
@@ -206,52 +207,6 @@ void screenshot(const char *name)
     ASSERT_EQ(HostWritePNG(dir + "/" + name + ".png", reinterpret_cast<const UInt32 *>((*pm)->baseAddr),
                            (*pm)->rowBytes / 4, screen.right, screen.bottom, screen),
               noErr);
-}
-
-namespace {
-
-UInt32 pixelOfFlushedScreen(SInt16 h, SInt16 v)
-{
-    PixMapHandle pm = QDScreenPixMap();
-    const Rect b = (*pm)->bounds;
-    if (h < b.left || h >= b.right || v < b.top || v >= b.bottom)
-        return 0;
-    const auto *px = reinterpret_cast<const UInt32 *>((*pm)->baseAddr);
-    return px[size_t(v - b.top) * size_t((*pm)->rowBytes / 4) + size_t(h - b.left)] & 0xFFFFFF;
-}
-
-}  // namespace
-
-UInt32 screen_pixel(SInt16 h, SInt16 v)
-{
-    WMFlushScreen();
-    return pixelOfFlushedScreen(h, v);
-}
-
-int count_pixels(const Rect &r, const std::function<bool(UInt32)> &accept)
-{
-    WMFlushScreen();
-    int n = 0;
-    for (SInt16 v = r.top; v < r.bottom; v++)
-        for (SInt16 h = r.left; h < r.right; h++)
-            n += accept(pixelOfFlushedScreen(h, v)) ? 1 : 0;
-    return n;
-}
-
-std::vector<UInt32> grab(const Rect &r)
-{
-    WMFlushScreen();
-    std::vector<UInt32> out;
-    for (SInt16 v = r.top; v < r.bottom; v++)
-        for (SInt16 h = r.left; h < r.right; h++)
-            out.push_back(pixelOfFlushedScreen(h, v));
-    return out;
-}
-
-int count_colour(const Rect &r, const RGBColor &rgb)
-{
-    const UInt32 want = UInt32(rgb.red >> 8) << 16 | UInt32(rgb.green >> 8) << 8 | UInt32(rgb.blue >> 8);
-    return count_pixels(r, [want](UInt32 px) { return px == want; });
 }
 
 }  // namespace window_loop

@@ -5,8 +5,9 @@
 
 #include "platform/events/events.h"
 #include "shell/window_base.h"
+#include "tests/shell/screen_probe.h"
 
-#include <functional>
+#include <string>
 #include <vector>
 
 namespace window_loop {
@@ -28,14 +29,15 @@ void tables();
 // Writes the screen as screenshots/<name>.png under the build folder.
 void screenshot(const char *name);
 
-// The screen's colour at a global point as 0xRRGGBB (the screen flushed
-// first).  Screenshot tests read what they drew through these.
-UInt32 screen_pixel(SInt16 h, SInt16 v);
-// How many pixels of a global rectangle the predicate accepts.
-int count_pixels(const Rect &r, const std::function<bool(UInt32)> &accept);
-// The pixels of a global rectangle, row by row, as 0xRRGGBB.
-std::vector<UInt32> grab(const Rect &r);
-// The number of pixels of a global rectangle that are exactly `rgb`.
-int count_colour(const Rect &r, const RGBColor &rgb);
+// The screen probes (screen_probe.h) under this namespace too, where the
+// window tests have always found them.
+using screen_probe::count_colour;
+using screen_probe::count_pixels;
+using screen_probe::grab;
+using screen_probe::Ink;
+using screen_probe::ink;
+using screen_probe::ink_text;
+using screen_probe::screen_pixel;
+using screen_probe::text_ink;
 
 }  // namespace window_loop

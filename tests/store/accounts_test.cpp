@@ -406,7 +406,18 @@ TEST_F(AccountsTest, CopiesAndCopyNames)
     FleAcoFreRec(fresh);
     struct {
         const char *in, *out;
-    } names[] = {{"Work", "Work_copy"}, {"Work_copy", "Work_copy1"}, {"Work_copy1", "Work_copy2"}, {"", "_copy"}};
+    } names[] = {{"Work", "Work_copy"},
+                 {"Work_copy", "Work_copy1"},
+                 {"Work_copy1", "Work_copy2"},
+                 {"", "_copy"},
+                 {"Home_copy9", "Home_copy10"},
+                 {"Home_copy19", "Home_copy20"},
+                 {"Home_copy999", "Home_copy1000"},
+                 {"Home_copy09", "Home_copy10"},
+                 {"Home_copyA", "Home_copyA_copy"},
+                 {"Home9", "Home9_copy"},
+                 {"_copy", "_copy1"},
+                 {"copy9", "copy9_copy"}};
     for (auto &c : names) {
         char *n = FleAcoDupNam(c.in);
         EXPECT_STREQ(n, c.out);

@@ -32,7 +32,7 @@ std::string PyAppleDouble(const std::string &entries, const std::string &tail = 
                                std::to_string(magic) + ", 0x20000, b'', len(entries)) + desc + data\n" + tail +
                                "\nsys.stdout.buffer.write(b)\n";
     std::string out;
-    EXPECT_TRUE(RunTool("/usr/bin/python3 -", script, &out));
+    EXPECT_TRUE(RunTool(std::string(test_common::kSystemPython) + " -", script, &out));
     return out;
 }
 
@@ -257,9 +257,9 @@ TEST_F(BhxTest, CrcIsPythonsCrcHqx)
     for (int i = 0; i < 1000; i++)
         sample += char((i * 7919) >> 3);
     std::string out;
-    ASSERT_TRUE(
-        RunTool("/usr/bin/python3 -c 'import sys, binascii; print(binascii.crc_hqx(sys.stdin.buffer.read(), 0))'",
-                sample, &out));
+    ASSERT_TRUE(RunTool(std::string(test_common::kSystemPython) +
+                            " -c 'import sys, binascii; print(binascii.crc_hqx(sys.stdin.buffer.read(), 0))'",
+                        sample, &out));
     EXPECT_EQ(std::stoul(out), BhxCrc(0, reinterpret_cast<const UInt8 *>(sample.data()), UInt32(sample.size())));
 }
 

@@ -78,7 +78,7 @@ protected:
         Enc *enc = FleEncNew(nullptr, kEncB64Lin, global_b64);
         EXPECT_EQ(FleEncB64Frk(&job_, fork, enc), 0);
         FleEncFre(enc);
-        PavFioCls(fork);
+        EXPECT_EQ(PavFioCls(fork), noErr);
         return job_.sent;
     }
     std::string BinHex(FSSpec *spec)
@@ -175,8 +175,9 @@ TEST(EncStr, Base64OfABufferMatchesPython)
     for (SInt16 n = 0; n <= 12; n++) {
         const std::string data = Pattern(size_t(n));
         std::string want;
-        ASSERT_TRUE(RunTool("/usr/bin/python3 -c 'import sys, base64; "
-                            "sys.stdout.write(base64.b64encode(sys.stdin.buffer.read()).decode())'",
+        ASSERT_TRUE(RunTool(std::string(test_common::kSystemPython) +
+                                " -c 'import sys, base64; "
+                                "sys.stdout.write(base64.b64encode(sys.stdin.buffer.read()).decode())'",
                             data, &want));
         EXPECT_EQ(FleEncB64Str(data.data(), n, out), want) << n;
     }
@@ -197,8 +198,9 @@ TEST_F(EncTest, AppleDoubleHeaderPartIsListedByLsar)
     const FSSpec spec = MakeFile("Letter.doc", "data fork bytes", rsrc, FOUR_CHAR_CODE("W8BN"), FOUR_CHAR_CODE("MSWD"));
     ASSERT_EQ(FleEncB64Rsc(&job_, &spec, UInt32(rsrc.size())), 0);
     std::string header;
-    ASSERT_TRUE(RunTool("/usr/bin/python3 -c 'import sys, base64; "
-                        "sys.stdout.buffer.write(base64.b64decode(sys.stdin.read()))'",
+    ASSERT_TRUE(RunTool(std::string(test_common::kSystemPython) +
+                            " -c 'import sys, base64; "
+                            "sys.stdout.buffer.write(base64.b64decode(sys.stdin.read()))'",
                         job_.sent, &header));
     // The layout: four entries, the name first at 74.
     ASSERT_GE(header.size(), 106u + 10u + rsrc.size());
@@ -337,7 +339,7 @@ TEST_F(EncTest, BinHexSectionCrcsArePythons)
         "print('yes' if ok else 'no')\n";
     std::string out;
     WriteFileBytes(Scratch() + "/crcs.py", std::vector<unsigned char>(script.begin(), script.end()));
-    ASSERT_TRUE(RunTool("/usr/bin/python3 '" + Scratch() + "/crcs.py'", raw, &out));
+    ASSERT_TRUE(RunTool(std::string(test_common::kSystemPython) + " '" + Scratch() + "/crcs.py'", raw, &out));
     EXPECT_EQ(out, "yes\n");
 }
 

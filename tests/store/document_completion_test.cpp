@@ -153,7 +153,7 @@ TEST_F(CompletionTest, RecipientsWithNicknamesAreThoseOfGetaddressesEachOnce)
               "bob@example.org, Carol <carol@example.net>,\rann@example.org, \"Lee, Ann\" <ann.lee@example.org>");
     EXPECT_EQ(Text(doc_, 3), "Bob <BOB@example.org>, ANN@example.org,\rdave@example.com");
     EXPECT_EQ(Text(doc_, 15), "bob@example.org, Carol <carol@example.net>");
-    REQUIRE_TOOL("/usr/bin/python3");
+    REQUIRE_TOOL(test_common::kSystemPython);
     std::string out;
     const std::string input = Hex(Text(doc_, kWegTo)) + "\t" + Hex(Text(doc_, 3)) + "\t" + Hex(Text(doc_, 5)) + "\n";
     ASSERT_TRUE(RunReferenceScript("tests/fixtures/store6/documents_reference.py", {"addresses"}, input, &out));

@@ -436,14 +436,14 @@ TEST_F(DraftTest, TextDump)
     FleFioTstWrtLmt(10);
     EXPECT_EQ(FleWegDmp(fio, doc_, nullptr, nullptr, true), 8);
     FleFioTstWrtLmt(-1);
-    PavFioCls(fio);
+    (void)PavFioCls(fio);  // the write failed above: only the stream goes
     EXPECT_TRUE(Calls().trashed.empty());
 
     WriteFileBytes(path, {});
     fio = PavFioOpn(&spec, kPavFioBufferSize, 1, 0, nullptr, nullptr);
     UInt32 headerBytes = 0, bodyBytes = 0;
     ASSERT_EQ(FleWegDmp(fio, doc_, &headerBytes, &bodyBytes, true), 0);
-    PavFioCls(fio);
+    EXPECT_EQ(PavFioCls(fio), noErr);
     EXPECT_EQ(Str(ReadFileBytes(path)), header + text);
     EXPECT_EQ(headerBytes, header.size());
     EXPECT_EQ(bodyBytes, text.size());

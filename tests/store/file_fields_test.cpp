@@ -29,7 +29,7 @@ protected:
         PavFio *fio = Open(1);
         EXPECT_NE(fio, nullptr);
         write(fio);
-        PavFioCls(fio);
+        EXPECT_EQ(PavFioCls(fio), noErr);
         return ReadFileBytes(path_);
     }
     std::string path_;
@@ -75,7 +75,7 @@ TEST_F(FileFieldsTest, VersionAndHandleFields)
     ASSERT_EQ(FleFioHdlRed(fio, &h), 0);
     EXPECT_EQ(h, nullptr);
     EXPECT_EQ(FleVerFioRed(fio, &v), kErrRead);  // the file ended
-    PavFioCls(fio);
+    EXPECT_EQ(PavFioCls(fio), noErr);
 }
 
 TEST_F(FileFieldsTest, TextFieldsReadBack)
@@ -95,7 +95,7 @@ TEST_F(FileFieldsTest, TextFieldsReadBack)
         EXPECT_EQ(length, e.length);
         std::free(text);
     }
-    PavFioCls(fio);
+    EXPECT_EQ(PavFioCls(fio), noErr);
 }
 
 TEST_F(FileFieldsTest, DamagedTextFieldsAreRefused)
@@ -128,7 +128,7 @@ TEST_F(FileFieldsTest, DamagedTextFieldsAreRefused)
             EXPECT_EQ(text, nullptr) << c.what;
         }
         std::free(text);
-        PavFioCls(fio);
+        EXPECT_EQ(PavFioCls(fio), noErr);
     }
 }
 
@@ -142,7 +142,7 @@ TEST_F(FileFieldsTest, DamagedHandleFieldsAreRefused)
         Handle h = reinterpret_cast<Handle>(1);
         EXPECT_EQ(FleFioHdlRed(fio, &h), kErrRead);
         EXPECT_EQ(h, nullptr);
-        PavFioCls(fio);
+        EXPECT_EQ(PavFioCls(fio), noErr);
     }
 }
 
@@ -156,5 +156,5 @@ TEST_F(FileFieldsTest, WriteLimitFailsLikeAFullDisk)
     EXPECT_EQ(FleFioU8Wrt(fio, 1), dskFulErr);
     FleFioTstWrtLmt(-1);
     EXPECT_EQ(FleFioU8Wrt(fio, 1), noErr);
-    PavFioCls(fio);
+    EXPECT_EQ(PavFioCls(fio), noErr);
 }

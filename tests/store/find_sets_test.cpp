@@ -109,7 +109,7 @@ TEST_F(FindSetsTest, ADeletedMailboxLeavesEverySetAndTheFile)
     EXPECT_EQ(Ids(FleFndFnd("B")), std::vector<UInt16>{0x102});
     EXPECT_EQ(Ids(FleFndFnd("C")), std::vector<UInt16>{0x103});
     ASSERT_EQ(FleFndFioWrt(), 0);
-    REQUIRE_TOOL("/usr/bin/python3");
+    REQUIRE_TOOL(test_common::kSystemPython);
     const std::string out = Outside();
     ASSERT_FALSE(out.empty());
     EXPECT_EQ(out, "1 0 3\nA\t258\nB\t258\nC\t259\n");

@@ -64,9 +64,10 @@ TEST_F(HeaderConversionTest, JapaneseWordsBecomeShiftJis)
 TEST_F(HeaderConversionTest, OnlyTheFirstKindInTableOrderIsDecodedWithoutConversion)
 {
     // Converted, every word of a charset read here is decoded, each from its
-    // own charset; the blank between two words goes.
+    // own charset; the blank between two words goes.  A line with Japanese
+    // words is Shift_JIS, which has no e acute: the geta stands for it.
     const std::string latin = "=?ISO-8859-1?Q?Caf=E9?=";
-    EXPECT_EQ(Converted(latin + " =?ISO-2022-JP?B?GyRCRnxLXDhsGyhC?="), "Caf\x8E" + kSjsNihongo);
+    EXPECT_EQ(Converted(latin + " =?ISO-2022-JP?B?GyRCRnxLXDhsGyhC?="), "Caf\x81\xAC" + kSjsNihongo);
     SInt16 kind = -1;
     std::string t = "=?ISO-8859-1?B?Q2Fm6Q==?= =?ISO-8859-1?Q?Caf=E9?=";
     const SInt32 n = FleMsgParHedMim(t.data(), SInt32(t.size()), &kind);
@@ -116,6 +117,12 @@ TEST_F(HeaderConversionTest, DeclaredCharsetsAndBrokenWordsAgainstPython)
         {"=?euc-jp?Q?=C6=FC=CB=DC=B8=EC?=", kSjsNihongo, true},
         // An ISO-2022-JP word that forgets its closing escape.
         {"=?ISO-2022-JP?B?GyRCRnxLXDhs?= abc", kSjsNihongo + " abc", true},
+        // A word whose run is cut inside a two-byte character: one geta
+        // mark for the half character, never its byte (the reference reads
+        // strictly and refuses it; python3's reading with replacements is
+        // compared in tests/foundation/japanese_text_test.cpp).
+        {"=?ISO-2022-JP?B?GyRCRnxLXDg=?= x", "\x93\xfa\x96\x7b\x81\xac x", false},
+        {"=?EUC-JP?B?xvzL?=", "\x93\xfa\x81\xac", false},
         // A character split across two words.
         {"=?ISO-2022-JP?B?GyRCRnxL?= =?ISO-2022-JP?B?XDhsGyhC?=", kSjsNihongo, true},
         {"=?ISO-2022-JP?B?GyRCRnxL?=\r =?ISO-2022-JP?B?XDhsGyhC?=", kSjsNihongo, true},
@@ -149,14 +156,20 @@ TEST_F(HeaderConversionTest, DeclaredCharsetsAndBrokenWordsAgainstPython)
 }
 
 // Raw header text without words, in the Japanese charset: detection no longer
-// takes Shift_JIS katakana for EUC-JP, and an EUC-JP JIS X 0212 character
-// becomes the geta mark without spoiling the rest of the line.
+// takes Shift_JIS katakana for EUC-JP, an EUC-JP JIS X 0212 character
+// becomes the geta mark without spoiling the rest of the line, and so does a
+// character cut off at its end.
 TEST_F(HeaderConversionTest, UndeclaredJapaneseIsDetectedWhole)
 {
     Charset(kPrfChrJpn);
     EXPECT_EQ(Converted("Subject: \xb1\xb2\xb3"), "Subject: \xb1\xb2\xb3");
     EXPECT_EQ(Converted("Subject: \xb1 x"), "Subject: \xb1 x");
     EXPECT_EQ(Converted("Subject: \xc6\xfc\x8f\xb0\xa1\xcb\xdc\xb8\xec"), "Subject: \x93\xfa\x81\xac\x96\x7b\x8c\xea");
+    // Cut off at the end: one geta mark, or "?" where the line has no byte to
+    // spare for it (a single byte cut when nothing before it got shorter).
+    EXPECT_EQ(Converted("Subject: \x1b$BF|K\\8"), "Subject: \x93\xfa\x96\x7b\x81\xac");
+    EXPECT_EQ(Converted("Subject: \xc6\xfc\x8f\xb0"), "Subject: \x93\xfa\x81\xac");
+    EXPECT_EQ(Converted("Subject: \xc6\xfc\xcb"), "Subject: \x93\xfa?");
 }
 
 TEST_F(HeaderConversionTest, PlainTextFollowsTheProgramCharset)
@@ -188,7 +201,7 @@ TEST_F(HeaderConversionTest, FoldedJapaneseFileNameComesBackAsOneName)
 TEST_F(HeaderConversionTest, WordsOfPythonsEncodersDecodeToPythonsText)
 {
     ASSERT_TRUE(latin_) << "the Latin-1 tables are not in the resource file";
-    REQUIRE_TOOL("/usr/bin/python3");
+    REQUIRE_TOOL(test_common::kSystemPython);
     std::string out;
     ASSERT_TRUE(RunMailReference({"words"}, "", &out));
     int cases = 0;

@@ -125,7 +125,7 @@ TEST(HeaderDates, AgreesWithPythonWhereTheReadingsMatch)
     std::string input;
     for (const DateCase &c : kCases)
         input += std::string(c.value) + "\n";
-    REQUIRE_TOOL("/usr/bin/python3");
+    REQUIRE_TOOL(test_common::kSystemPython);
     std::string out;
     ASSERT_TRUE(RunMailReference({"dates"}, input, &out));
     const std::vector<std::string> lines = Split(out, '\n');

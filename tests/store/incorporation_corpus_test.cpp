@@ -14,10 +14,12 @@
 #include <vector>
 
 #include "foundation/addresses.h"
+#include "foundation/latin1_text.h"
 #include "parser_fixture.h"
 #include "platform/system/system.h"
 #include "reference_tool.h"
 #include "store/incorporation.h"
+#include "store/message_files.h"
 #include "store/message_parser.h"
 #include "store/preferences.h"
 #include "tests/common/hex.h"
@@ -134,6 +136,15 @@ protected:
             return -1;
         return FleMsgIncCnv();
     }
+    // The same from memory, as the receive job files a message it holds.
+    SInt16 IncorporateInMemory(const std::string &message)
+    {
+        char dvd[kFleMsgDvdCap];
+        UInt16 len = 0;
+        FleMsgDvdCat(dvd, &len);
+        std::string held = std::string(dvd, len) + message;
+        return FleMsgIncCnvMem(&held);
+    }
     PrfGbl *saved_ = nullptr;
     PrfGbl prf_ = {};
 };
@@ -163,7 +174,7 @@ void ExpectSameSummaries(const std::vector<TocSmr *> &a, const std::vector<TocSm
 
 TEST_F(CorpusTest, RealMailAgreesWithPythonAndRebuildsTheSame)
 {
-    REQUIRE_TOOL("/usr/bin/python3");
+    REQUIRE_TOOL(test_common::kSystemPython);
     REQUIRE_FILE("/usr/lib/python3.11/test/test_email/data", "/usr/share/gocode/src/github.com/jhillyerd/enmime/testdata");
     const std::vector<std::string> files = MailCorpus();
     ASSERT_FALSE(files.empty());
@@ -176,8 +187,8 @@ TEST_F(CorpusTest, RealMailAgreesWithPythonAndRebuildsTheSame)
     std::vector<TocSmr *> got = Summaries(inbox);
     ASSERT_EQ(got.size(), files.size());
 
-    std::string command =
-        "/usr/bin/python3 '" + std::string(TOVANO_SOURCE_DIR) + "/tests/store/unfolded_summary_reference.py'";
+    std::string command = std::string(test_common::kSystemPython) + " '" + TOVANO_SOURCE_DIR +
+                          "/tests/store/unfolded_summary_reference.py'";
     for (const std::string &f : files)
         command += " '" + f + "'";
     std::string out;
@@ -229,6 +240,46 @@ TEST_F(CorpusTest, RealMailAgreesWithPythonAndRebuildsTheSame)
     ExpectSameSummaries(got, Summaries(rebuilt));
 }
 
+// Filing from memory stores what filing through "Inc.tmp" stores, message
+// by message (the separator line aside, which holds the time of filing):
+// the real corpus, and text bodies in base64 and quoted-printable, which
+// are decoded in memory either way.
+TEST_F(CorpusTest, FiledFromMemoryAsThroughTheTemporaryFile)
+{
+    std::vector<std::string> messages = {
+        "Subject: b64\r\nContent-Type: text/plain\r\nContent-Transfer-Encoding: base64\r\n\r\n"
+        "bGluZSBvbmUKbGluZSB0d28K\r\n",
+        "Subject: qp\nContent-Transfer-Encoding: quoted-printable\n\n\n\na =3D b=\nc\r\nd=41\n",
+        "Subject: all header\r\n",
+        "Subject: mixed\nContent-Type: multipart/mixed; boundary=x\nContent-Transfer-Encoding: base64\n\n--x\n",
+    };
+    if (PathExists("/usr/lib/python3.11/test/test_email/data"))
+        for (const std::string &f : MailCorpus()) {
+            std::vector<unsigned char> b = ReadFileBytes(f);
+            messages.emplace_back(b.begin(), b.end());
+        }
+    Toc *inbox = Table(kMbxIdnInbox);
+    for (const std::string &m : messages)
+        ASSERT_EQ(Incorporate(m), 0) << m.substr(0, 80);
+    for (const std::string &m : messages)
+        ASSERT_EQ(IncorporateInMemory(m), 0) << m.substr(0, 80);
+    EXPECT_FALSE(PathExists(SpoolPath() + "/Mailbox/Inc.tmp"));
+    const std::vector<TocSmr *> got = Summaries(inbox);
+    ASSERT_EQ(got.size(), 2 * messages.size());
+    const std::string file = MessageFile(inbox);
+    for (size_t i = 0; i < messages.size(); i++) {
+        SCOPED_TRACE(messages[i].substr(0, 80));
+        const TocSmr *a = got[i], *b = got[i + messages.size()];
+        const auto stored = [&](const TocSmr *smr) {
+            const std::string all = file.substr(smr->off, smr->head + smr->bd);
+            return all.substr(all.find('\r') + 1);
+        };
+        EXPECT_EQ(stored(a), stored(b));
+        EXPECT_EQ(a->flags & ~kSmrLabel, b->flags & ~kSmrLabel);
+        EXPECT_STREQ(a->subj, b->subj);
+    }
+}
+
 TEST_F(CorpusTest, JapaneseMessagesStoredAsShiftJis)
 {
     REQUIRE_TOOL("nkf");
@@ -253,6 +304,47 @@ TEST_F(CorpusTest, JapaneseMessagesStoredAsShiftJis)
     ExpectSameSummaries(got, Summaries(rebuilt));
 }
 
+// Subjects mixing Japanese words with words of other charsets, in an English
+// set-up.  A line with Japanese words is Japanese text, kept in Shift_JIS,
+// so every other word becomes Shift_JIS too and what Shift_JIS cannot hold
+// its replacement mark (the geta), never a byte of another charset; a line
+// without Japanese words stays Mac Roman, with "?" for what it lacks.  The
+// summary and the stored header line are python3's encoding of the text.
+TEST_F(CorpusTest, MixedCharsetSubjectsHoldOnlyCharactersOfTheirText)
+{
+    ASSERT_EQ(LtnInt(FOUR_CHAR_CODE("Tble"), 128, 129), 0);
+    prf_.charset = kPrfChrLt1;
+    struct Case {
+        const char *subject, *codec, *text;
+    } cases[] = {
+        {"=?ISO-2022-JP?B?GyRCRnxLXDhsGyhC?= =?ISO-8859-1?Q?caf=E9?=", "cp932", "\u65E5\u672C\u8A9Ecaf\u3013"},
+        {"=?ISO-8859-1?B?Y2Fm6Q==?= =?ISO-2022-JP?Q?=1B$BF|K\\=1B(B?=", "cp932", "caf\u3013\u65E5\u672C"},
+        {"=?ISO-2022-JP?B?GyRCRnxLXDhsGyhC?= =?UTF-8?Q?M=C3=BCller_=F0=9F=98=80_=CE=A9?= x",
+         "cp932", "\u65E5\u672C\u8A9EM\u3013ller \u3013 \u03A9 x"},
+        {"=?ISO-8859-1?Q?caf=E9?= =?UTF-8?B?5pel?=", "mac_roman", "caf\u00E9?"},
+    };
+    Toc *inbox = Table(kMbxIdnInbox);
+    for (const Case &c : cases)
+        ASSERT_EQ(Incorporate(std::string("Subject: ") + c.subject +
+                              "\nFrom: Taro <taro@example.jp>\nDate: Wed, 3 Jul 2024 12:00:00 +0900\n\nbody\n"),
+                  0);
+    std::vector<TocSmr *> got = Summaries(inbox);
+    ASSERT_EQ(got.size(), std::size(cases));
+    const std::string file = MessageFile(inbox);
+    for (size_t i = 0; i < got.size(); i++) {
+        SCOPED_TRACE(cases[i].subject);
+        std::string hex;
+        ASSERT_TRUE(RunCommand(std::string("/usr/bin/python3 -c \"import sys; "
+                                           "print(sys.stdin.buffer.read().decode('utf-8').encode('") +
+                                   cases[i].codec + "').hex())\"",
+                               cases[i].text, &hex));
+        const std::string wanted = FromHex(hex.substr(0, hex.find('\n')));
+        EXPECT_EQ(Hex(got[i]->subj), Hex(wanted));
+        const std::string header = file.substr(got[i]->off, got[i]->head);
+        EXPECT_NE(header.find("\rSubject: " + wanted + "\r"), std::string::npos) << Hex(header);
+    }
+}
+
 // Mail in UTF-8 and the other charsets of today's mail, made by python3's
 // email package (tests/store/charset_messages.py): each stored subject,
 // sender's name and body is python's own decoding as the program keeps text,
@@ -262,10 +354,11 @@ class OtherCharsetsTest : public CorpusTest {
 protected:
     void Check(bool japanese)
     {
-        REQUIRE_TOOL("/usr/bin/python3");
+        REQUIRE_TOOL(test_common::kSystemPython);
         std::string out;
-        ASSERT_TRUE(RunCommand(
-            "/usr/bin/python3 '" + std::string(TOVANO_SOURCE_DIR) + "/tests/store/charset_messages.py'", "", &out));
+        ASSERT_TRUE(RunCommand(std::string(test_common::kSystemPython) + " '" + TOVANO_SOURCE_DIR +
+                                   "/tests/store/charset_messages.py'",
+                               "", &out));
         std::vector<std::vector<std::string>> cases;
         for (const std::string &line : Split(out, '\n')) {
             if (line.empty())

@@ -65,7 +65,7 @@ TEST_F(MailboxRenamingTest, ATakenFileNameKeepsTheOldNameAndBothFiles)
     // The table still reads under the kept name.
     PavFio *fio = FleTocFioOpn(toc, 0);
     EXPECT_NE(fio, nullptr);
-    PavFioCls(fio);
+    EXPECT_EQ(PavFioCls(fio), noErr);
 }
 
 TEST_F(MailboxRenamingTest, ASystemMailboxKeepsItsFiles)

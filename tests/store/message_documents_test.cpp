@@ -46,7 +46,7 @@ protected:
 
 TEST_F(MessageDocumentsTest, MailtoValuesAreThoseOfUrllib)
 {
-    REQUIRE_TOOL("/usr/bin/python3");
+    REQUIRE_TOOL(test_common::kSystemPython);
     const std::vector<std::string> urls = {
         "mailto:x?subject=Hi%20there&body=Line1%0ALine2",
         "mailto:ann@example.org?bcc=z@example.org",
@@ -128,7 +128,7 @@ std::string Unfolded(const std::string &s)
 
 TEST_F(MessageDocumentsTest, RepliesAndForwardsOfPythonsTestMessagesAgreeWithItsEmailPackage)
 {
-    REQUIRE_TOOL("/usr/bin/python3");
+    REQUIRE_TOOL(test_common::kSystemPython);
     REQUIRE_FILE("/usr/lib/python3.11/test/test_email/data");
     const std::vector<std::string> files = PythonMessages();
     ASSERT_FALSE(files.empty());

@@ -61,7 +61,7 @@ protected:
             EXPECT_LT(UInt32(n), capacity);
             out.push_back(std::string(buf.p, size_t(n)));
         }
-        PavFioCls(s);
+        EXPECT_EQ(PavFioCls(s), noErr);
         return out;
     }
 };
@@ -382,7 +382,7 @@ TEST_F(MessageFileTest, LongMailboxNamesHaveAFileOfTheirOwn)
     EXPECT_TRUE(PathExists(SpoolPath() + "/Mailbox/" + FromPstr(file)));
     PavFio *in = FleMsgFioOpnBid(user, 0);
     ASSERT_NE(in, nullptr);
-    PavFioCls(in);
+    EXPECT_EQ(PavFioCls(in), noErr);
 
     std::vector<unsigned char> newName = Pstr(std::string(44, 'n'));
     ASSERT_EQ(FleMsgRen(user->mbx, newName.data()), 0);
@@ -470,7 +470,7 @@ TEST_F(MessageFileTest, CorporaAppendAndReadBackByteExact)
         ASSERT_EQ(std::string(buf.p, size_t(n)), want[k]) << "line " << k;
     }
     EXPECT_EQ(k, want.size());
-    PavFioCls(in);
+    EXPECT_EQ(PavFioCls(in), noErr);
 }
 
 namespace {

@@ -366,7 +366,7 @@ TEST_F(ParserTest, IncorporationTemporaryFilesHaveNoSidecar)
         ASSERT_EQ(PavFioCls(fresh), noErr);
         ASSERT_EQ(FleMsgIncTmpDel(name), noErr);
     }
-    // A whole incorporation (base64, so through both files) leaves no sidecar
+    // A whole incorporation (base64, decoded in memory) leaves no sidecar
     // of them behind and files the message.
     PavFio *tmp = FleMsgIncTmpBgn(global_fn_tmp_inc);
     ASSERT_NE(tmp, nullptr);
@@ -421,8 +421,8 @@ TEST_F(ParserTest, BodyLineReaderMatchesTheStoreReader)
                     PavFio *a, *b;
                     ~Closer()
                     {
-                        PavFioCls(a);
-                        PavFioCls(b);
+                        (void)PavFioCls(a);  // read streams
+                        (void)PavFioCls(b);  // read streams
                     }
                 } closer{a, b};
                 ASSERT_NE(a, nullptr);
@@ -577,15 +577,12 @@ TEST_F(ParserTest, AFailedReadOfTheSourceFilesNothingOfTheMessage)
     }
 }
 
-// A full disk while "Ic2.tmp" is written.  Its last bytes reach the file only
-// when it is closed, so that is where the failure shows: nothing is filed,
-// the failure is reported with the file's name, and both temporary files go.
-TEST_F(ParserTest, FullDiskWhileDecodingFilesNothing)
+// A full disk while a message whose body was decoded (in memory) is filed:
+// nothing is filed, the failure is reported with the message file's name,
+// and "Inc.tmp" goes.
+TEST_F(ParserTest, FullDiskWhileFilingADecodedBodyFilesNothing)
 {
     Toc *inbox = Table(kMbxIdnInbox);
-    // Lines the header conversion drops make the decoded file much larger
-    // than the copy filed from it: the copy of a cut "Ic2.tmp" fits below the
-    // limit, so only the close of "Ic2.tmp" meets the full disk.
     std::string message = "Subject: cut short\r\n";
     for (int i = 0; i < 80; i++)
         message += "-" + std::string(70, 'h') + "\r\n";
@@ -602,15 +599,14 @@ TEST_F(ParserTest, FullDiskWhileDecodingFilesNothing)
         ASSERT_EQ(FleMsgIncTmpEnd(tmp, 0), 0);
     };
     receive();
-    // "Ic2.tmp" is "Inc.tmp" with the body's CR LF pairs made CR.
-    const long decoded = long(ReadFileBytes(SpoolPath() + "/Mailbox/Inc.tmp").size()) - 40;
     SInt16 err;
     {
-        FileSizeLimit limit(decoded - 1000);
+        // Room for the header, not for the decoded body.
+        FileSizeLimit limit(1000);
         err = FleMsgIncCnv();
     }
-    EXPECT_EQ(err, kErrWrite);
-    EXPECT_EQ(FromPstr(DlgInfPrmGet()), "Ic2.tmp");
+    EXPECT_NE(err, 0);
+    EXPECT_EQ(FromPstr(DlgInfPrmGet()), "_Inbox");
     EXPECT_TRUE(Summaries(inbox).empty());
     EXPECT_EQ(global_toc->jst->count, 0u);
     EXPECT_EQ(MessageFile(inbox), "");

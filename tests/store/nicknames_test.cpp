@@ -80,7 +80,7 @@ TEST_F(NicknamesTest, WrittenAsTheLayoutSaysAndReadBackEqual)
     Three();
     ASSERT_EQ(FleNicFioWrt(), 0);
     EXPECT_EQ(global_nic->dirty, 0);
-    REQUIRE_TOOL("/usr/bin/python3");
+    REQUIRE_TOOL(test_common::kSystemPython);
     {
         const std::string none = Hex("");
         std::string expected = "version 1\n";

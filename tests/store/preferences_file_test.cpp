@@ -172,7 +172,7 @@ TEST_F(PreferencesFileTest, VersionSevenIsWrittenWholeAndReadByAnOutsideReader)
     const std::vector<unsigned char> block = Stored(global_pf2);
     EXPECT_TRUE(std::equal(block.begin(), block.end(), file.begin() + 4));
 
-    REQUIRE_TOOL("/usr/bin/python3");
+    REQUIRE_TOOL(test_common::kSystemPython);
     std::string out;
     ASSERT_TRUE(RunReferenceScript("tests/fixtures/store7/settings_reference.py", {"pfs", PfsPath()}, "", &out));
     const std::vector<std::string> lines = Split(out, '\n');
@@ -271,7 +271,7 @@ TEST_F(PreferencesFileTest, FolderWindowPlacesAreNamedByTheirMailboxes)
     EXPECT_EQ(u.bottom, 700);
     EXPECT_EQ(scroll, 123456);
 
-    REQUIRE_TOOL("/usr/bin/python3");
+    REQUIRE_TOOL(test_common::kSystemPython);
     std::string out;
     ASSERT_TRUE(
         RunReferenceScript("tests/fixtures/store7/settings_reference.py", {"rsrc", PfsPath(), "RsmW", "-5"}, "", &out));

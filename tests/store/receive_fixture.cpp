@@ -12,6 +12,7 @@
 #include "reference_tool.h"
 #include "store/general_state.h"
 #include "store/incorporation.h"
+#include "store/message_files.h"
 #include "store/spool_folder.h"
 #include "store/store_reports.h"
 #include "store/mailbox_file.h"
@@ -79,6 +80,15 @@ SInt16 ReceiveTest::Receive(const std::string &message)
         return kErrWrite;
     }
     return FleMsgIncCnv();
+}
+
+SInt16 ReceiveTest::ReceiveInMemory(const std::string &message)
+{
+    char dvd[kFleMsgDvdCap];
+    UInt16 len = 0;
+    FleMsgDvdCat(dvd, &len);
+    std::string held = std::string(dvd, len) + message;
+    return FleMsgIncCnvMem(&held);
 }
 
 SInt16 ReceiveTest::Save()
@@ -190,13 +200,13 @@ std::string NumberedMessage(int n, size_t bodyBytes)
 std::vector<std::vector<std::string>> PythonSummaries(const std::vector<std::string> &messages)
 {
     std::vector<std::vector<std::string>> rows;
-    if (access("/usr/bin/python3", X_OK) != 0)
+    if (access(test_common::kSystemPython, X_OK) != 0)
         return rows;
     char dir[] = "/tmp/tovano-pyref-XXXXXX";
     if (!mkdtemp(dir))
         return rows;
-    std::string command =
-        "/usr/bin/python3 '" + std::string(TOVANO_SOURCE_DIR) + "/tests/store/unfolded_summary_reference.py'";
+    std::string command = std::string(test_common::kSystemPython) + " '" + TOVANO_SOURCE_DIR +
+                          "/tests/store/unfolded_summary_reference.py'";
     for (size_t i = 0; i < messages.size(); i++) {
         const std::string path = std::string(dir) + "/" + std::to_string(i) + ".eml";
         WriteFileBytes(path, std::vector<unsigned char>(messages[i].begin(), messages[i].end()));

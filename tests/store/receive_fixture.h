@@ -26,9 +26,13 @@ protected:
     // Drops every table and mailbox in memory and reads the store again from
     // its files (the mailbox file and every table of contents).
     void Start();
-    // Incorporates one message (LF or CR LF line ends) as the receive job
-    // does: 0 or the code, the file's name left as the pending parameter.
+    // Incorporates one message (LF or CR LF line ends) through "Inc.tmp",
+    // as the receive job files a very large one: 0 or the code, the file's
+    // name left as the pending parameter.
     SInt16 Receive(const std::string &message);
+    // The same message filed from memory, as the receive job files what it
+    // holds there (a separator line first): nothing goes through "Inc.tmp".
+    SInt16 ReceiveInMemory(const std::string &message);
     // Writes every dirty table and the mailbox file: 0 or the first code.
     SInt16 Save();
     // The Inbox's table after Start().

@@ -16,7 +16,7 @@ bool RunMailReference(const std::vector<std::string> &args, const std::string &i
 bool RunReferenceScript(const std::string &script, const std::vector<std::string> &args, const std::string &input,
                         std::string *out)
 {
-    const std::string python = "/usr/bin/python3";
+    const std::string python = test_common::kSystemPython;
     if (access(python.c_str(), X_OK) != 0)
         return false;
     std::vector<std::string> argv = {python, std::string(TOVANO_SOURCE_DIR) + "/" + script};

@@ -1,4 +1,4 @@
-// Runs python's email package (Debian's /usr/bin/python3) through the
+// Runs python's email package (Debian's python3, test_common::kSystemPython) through the
 // reference script of the store tests and reads the corpora of mail that
 // Debian's packages ship.
 #pragma once
@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 #include "tests/common/hex.h"
+#include "tests/common/run_tool.h"
 
 // Runs mail_reference.py with the arguments and `input` on its standard input;
 // false when it could not be run or failed.  `out` receives its output.

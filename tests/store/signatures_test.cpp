@@ -61,7 +61,7 @@ TEST_F(SignaturesTest, WrittenAsTheLayoutSaysAndReadBackEqual)
     Add("", "");
     ASSERT_EQ(FleSigFioWrt(), 0);
     EXPECT_EQ(global_sig->dirty, 0);
-    REQUIRE_TOOL("/usr/bin/python3");
+    REQUIRE_TOOL(test_common::kSystemPython);
     std::string out;
     ASSERT_TRUE(RunReferenceScript("tests/fixtures/store6/lists_reader.py", {"sig", SigPath()}, "", &out));
     EXPECT_EQ(out, "version 1\n" + Hex("Work") + "\tzero\t" + Hex("-- \rAnn Lee\rExample Ltd") + "\n" + Hex("Home") +

@@ -3,6 +3,11 @@
 // unloading without a dangling or doubled pointer.
 #include <gtest/gtest.h>
 #include <signal.h>
+#if defined(TOVANO_ASAN)
+// The sanitizer's count of the bytes allocated now (its runtime has it; the
+// compiler ships no header for it).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -30,6 +35,7 @@
 #include "store/toc_lookups.h"
 #include "store/toc_names.h"
 #include "store/toc_records.h"
+#include "store/toc_texts.h"
 
 namespace {
 
@@ -514,6 +520,46 @@ TEST_F(TocFileTest, LargeFileReadsAcrossTheReadBuffer)
     EXPECT_EQ(toc->unread, 600u);
     ExpectConsistent(toc);
     EXPECT_EQ(global_toc->entire->count, 3000u);
+}
+
+// A large table dropped while another table keeps a summary: what the large
+// one took goes back to the system, its summaries, elements, hash nodes and
+// texts, not only once every table is dropped (the record pools used to keep
+// their blocks while any record of theirs lived).  The bucket arrays of the
+// hashes keep their grown size (about 0.8 MB here).
+TEST_F(TocFileTest, ADroppedTableGivesItsMemoryBackWhileOthersStayLoaded)
+{
+#if !defined(TOVANO_ASAN)
+    GTEST_SKIP() << "reads the sanitizer's count of allocated bytes";
+#else
+    Toc *inbox = Table(kMbxIdnInbox);
+    TocSmr *stays = FleTocSmrNew(true);
+    stays->subj = FleTocTxtDup("stays");
+    stays->msg_id = FleTocTxtDup("stays@example.org");
+    ASSERT_EQ(FleTocSmrLnkAll(inbox, stays, false), 0);
+    Mbx *work = UserMailbox(7, "Work");
+    Table(7, "Work");
+    work->smr_loaded = 0;
+    std::vector<Rec> recs;
+    for (UInt32 i = 0; i < 30000; i++) {
+        Rec r;
+        r.off = i * 100;
+        r.subj = "Subject of message " + std::to_string(i);
+        r.mid = std::to_string(i) + ".drop@example.org";
+        r.id = 1000 + i;
+        recs.push_back(r);
+    }
+    WriteFileBytes(Path("Work.toc"), TocFile(6, recs).v);
+    const size_t before = __sanitizer_get_current_allocated_bytes();
+    ASSERT_EQ(FleTocFioRed(work, nullptr, 1, 0), 0);
+    const size_t loaded = __sanitizer_get_current_allocated_bytes();
+    ASSERT_EQ(FleTocMemUnl(work), 0);
+    const size_t after = __sanitizer_get_current_allocated_bytes();
+    EXPECT_GT(loaded - before, size_t(6) << 20);  // the table took 200 bytes and more a message
+    EXPECT_LT(after - before, size_t(3) << 19) << "kept " << (after - before) << " of " << (loaded - before);
+    EXPECT_EQ(FleTocSmrHshFndMid("stays@example.org"), stays);
+    EXPECT_STREQ(stays->subj, "stays");
+#endif
 }
 
 TEST_F(TocFileTest, BusyTableIsNotRead)

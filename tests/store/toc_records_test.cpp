@@ -23,7 +23,7 @@ protected:
     {
         MemFalSet(0, false);
         if (fio_)
-            PavFioCls(fio_);
+            (void)PavFioCls(fio_);  // some tests fail allocations on purpose
         StoreTest::TearDown();
     }
     // A file of `size` pattern bytes, opened as a read stream that has read

@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Reads a filters file ("Fil") with struct, by the stored layout: u32
 version, u32 count, then per rule scope u8, header 1 i16, pattern 1 (length
 byte and 63), kind 1 u16, header 2 i16, pattern 2, kind 2 u16, actions u16,

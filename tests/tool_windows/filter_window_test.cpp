@@ -12,6 +12,8 @@
 
 #include "dialog_script.h"
 #include "nickname_fixture.h"
+#include "tests/shell/screen_probe.h"
+#include "tool_rows_probe.h"
 #include "platform/controls/controls.h"
 #include "platform/menus/menus.h"
 #include "platform/scrap/scrap.h"
@@ -239,7 +241,7 @@ TEST_F(FilterWindow, ClicksChoicesAndTypingReachTheFile)
     EXPECT_FALSE(Enabled(kFilCtlHdr2)) << "combination off disables condition 2";
     EXPECT_FALSE(Enabled(kFilCtlMov)) << "a rule for no mail has its actions disabled";
     Close();
-    REQUIRE_TOOL("/usr/bin/python3");
+    REQUIRE_TOOL(test_common::kSystemPython);
     const auto lines = ReadFil();
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0], "version 3");
@@ -339,7 +341,7 @@ TEST_F(FilterWindow, ADuplicateEqualsItsOriginal)
     EXPECT_EQ(Sel(), copy);
     EXPECT_NE(copy->xdata, rule->xdata) << "the extra data is a block of its own";
     Close();
-    REQUIRE_TOOL("/usr/bin/python3");
+    REQUIRE_TOOL(test_common::kSystemPython);
     const auto lines = ReadFil();
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[1], lines[2]);
@@ -476,13 +478,25 @@ TEST_F(FilterWindow, Screenshots)
     c->kind1 = kFilKndPet;
     c->scope = kFilScpOut;
     AddRule("boss@example.com");
+    const std::vector<std::string> rows{"news@example.org", "<Size>", "<PostPet>", "boss@example.com"};
     ASSERT_NE(OpenFil(), nullptr);
+    // The size rule selected: its editor shows, its row on the black box.
+    Click(Point{SInt16(Fr()->rfc.lst.rect.top + WinGetHgt(window_) * 3 / 2), 32});
+    ASSERT_EQ(Sel(), b);
     Snap("filters");
+    ExpectToolRows(window_, rows, 1);
+    // The editor's size field shows the rule's size inside its frame.
+    ASSERT_EQ(Field(kFilCtlKb), "2048");
+    Rect size;
+    GetControlBounds(Ctl(kFilCtlKb), &size);
+    InsetRect(&size, 3, 3);
+    EXPECT_GT(screen_probe::dark_pixels(screen_probe::on_screen(window_, size)), 0) << "the size field's text";
     Close();
     global_gen->lng_base = 1000;
     SetSystemLanguage(langJapanese);
     ASSERT_NE(OpenFil(), nullptr);
     Snap("filters_japanese");
+    ExpectToolRows(window_, rows, int(Fr()->selPos));
 }
 
 }  // namespace

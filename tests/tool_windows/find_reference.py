@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """What the find window's tests compare with, worked out apart from the
 program.
 

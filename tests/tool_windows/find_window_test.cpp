@@ -17,6 +17,7 @@
 #include "find_fixture.h"
 #include "foundation/dates_ids.h"
 #include "platform/controls/controls.h"
+#include "shell/colours.h"
 #include "shell/event_loop.h"
 #include "shell/global_records.h"
 #include "shell/mailbox_window_records.h"
@@ -30,11 +31,13 @@
 #include "tests/common/hex.h"
 #include "tests/common/iconv_text.h"
 #include "tests/platform/events/host_script.h"
+#include "tests/shell/screen_probe.h"
 #include "tests/store/reference_tool.h"
 #include "tool_windows/find_fields.h"
 #include "tool_windows/find_mailboxes.h"
 #include "tool_windows/find_request.h"
 #include "tool_windows/find_window.h"
+#include "views/list_view.h"
 
 namespace hs = host_script;
 namespace ds = dialog_script;
@@ -485,6 +488,8 @@ TEST_F(FindWindow, Pictures)
     ASSERT_NE(Open(), nullptr);
     Type("会議 予定");
     Snap("find_closed");
+    const Rect words = screen_probe::on_screen(window_, Rfc()->fldRct[kFndFldWrd]);
+    EXPECT_GT(screen_probe::dark_pixels(words), 0) << "the typed words";
     ClickCtl(kFndCtlTri);
     ClickCtl(kFndCtlMlt);
     Click(RowPoint(1));
@@ -494,10 +499,58 @@ TEST_F(FindWindow, Pictures)
     ClickCtl(kFndCtlHon);
     Choose(kFndCtlTim, kFndTimBet);
     Snap("find_open_active");
+    // Each row: the selected one's band in the highlight colour, the others'
+    // names in black; a check mark where the row is checked.
+    const std::vector<std::string> names = RowNames();
+    const FntGbl *font = global_fnt[kFntLst];
+    const UInt32 hil = screen_probe::rgb_of(ColGetHil());
+    const WinLst &lst = Rfc()->rfc.lst;
+    const auto rows = [&](bool active) {
+        int selectedRows = 0;
+        for (SInt32 row = 0; row < SInt32(names.size()) && row < lst.shownRows; row++) {
+            SCOPED_TRACE("row " + std::to_string(row) + (active ? " active" : " inactive"));
+            void *container = nullptr;
+            const auto *e = static_cast<const PavQdrEmt *>(LstPagEmt(&lst, row, &container));
+            ASSERT_NE(e, nullptr);
+            const bool selected = (e->flags & kLstSel) != 0;
+            selectedRows += selected;
+            const Rect band = screen_probe::list_row(window_, row);
+            const Rect check{SInt16(band.top + 1), SInt16(band.left + 1), SInt16(band.top + 17), SInt16(band.left + 17)};
+            const UInt32 ground = selected && active ? hil : 0xFFFFFF;
+            // Active, the selection fills its band; inactive, it frames it.
+            const int half = (band.right - band.left) / 2;
+            const Rect edge{band.top, band.left, SInt16(band.top + 1), band.right};
+            const Rect inner{SInt16(band.top + 1), band.left, SInt16(band.top + 2), band.right};
+            EXPECT_EQ(screen_probe::longest_run(inner, hil) >= half, selected && active) << "the highlight";
+            EXPECT_EQ(screen_probe::longest_run(edge, hil) >= half, selected) << "the highlight's edge";
+            EXPECT_EQ(screen_probe::count_pixels(check, [ground](UInt32 px) { return px != ground; }) > 0,
+                      WinFndMbxAt(window_, row)->checked != 0)
+                << "the check mark";
+            if (!selected && active) {
+                EXPECT_TRUE(screen_probe::shows(band, screen_probe::text_ink(names[size_t(row)], font->font, font->size)))
+                    << "the name in black";
+            }
+            const Rect line{SInt16(band.bottom - 1), band.left, band.bottom, band.right};
+            if (!selected) {
+                EXPECT_GE(screen_probe::longest_run(line, screen_probe::rgb_of(global_col->col[active ? 3 : 7])), half)
+                    << "the separator line";
+            }
+        }
+        EXPECT_EQ(selectedRows, 1);
+    };
+    rows(true);
+    // Controls and criteria stand where the window put them.
+    for (SInt16 id : {kFndCtlFnd, kFndCtlHon, kFndCtlTim}) {
+        Rect r;
+        GetControlBounds(Rfc()->ctl[id], &r);
+        EXPECT_GT(screen_probe::dark_pixels(screen_probe::on_screen(window_, r)), 0) << "control " << id;
+    }
     WinRfcGet(window_)->activate(window_, false);
     HiliteWindow(window_, false);
     WinRfcGet(window_)->activate(window_, false);
     Snap("find_open_inactive");
+    // Inactive: no highlight, the separator lines in the inactive colour.
+    rows(false);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Reads the nickname file "Nic" with struct, independently of the program:
 u32 version, u32 count, then per entry a 256-byte name block (length byte,
 the name), five text fields (u32 length counting the NUL, the text, its NUL;
@@ -7,7 +7,8 @@ the first is the note), u32 address count, that many text fields and a
 nickname is in the Nickname menu.
 
   nic_reader.py entries FILE    one line per entry: "E name flag note" then
-                                "A text display address" per address
+                                "A text display address" per address, as
+                                email.utils.parseaddr reads its text
   nic_reader.py split HEX       what email.utils.getaddresses finds in one
                                 typed line: "A - display address" per address
   nic_reader.py place FILE      the 'RsmW' 128 of the AppleDouble sidecar
@@ -17,7 +18,7 @@ Texts are Shift_JIS on disk; they are turned into UTF-8 through iconv before
 getaddresses reads them.  Every text is printed as hex of its UTF-8 form
 ("-" when empty)."""
 import struct, subprocess, sys
-from email.utils import getaddresses
+from email.utils import getaddresses, parseaddr
 
 
 def utf8(raw):
@@ -58,8 +59,12 @@ def entries(path):
         at += 20
         print('E', hx(utf8(name)), 1 if block[0] & 0x80 else 0, hx(utf8(texts[0])))
         for a in addresses:
-            found = getaddresses([a])
-            display, address = found[0] if len(found) == 1 else ('?', '?')
+            # One stored text is one address: parseaddr reads it.  (The
+            # stricter getaddresses of Debian's security updates refuses a
+            # comment holding a comma, "l@z.example (Ell, L.)", which
+            # parseaddr reads alike before and after them.)
+            one = len(getaddresses([a])) == 1
+            display, address = parseaddr(a) if one else ('?', '?')
             print('A', hx(a), hx(display), hx(address))
 
 

@@ -24,6 +24,7 @@
 #include "tool_windows/tool_list_frame.h"
 #include "views/list_view.h"
 #include "tests/common/hex.h"
+#include "tests/common/run_tool.h"
 
 namespace {
 
@@ -45,24 +46,24 @@ std::string Convert(const char *to, const char *from, const std::string &text)
 
 }  // namespace
 
-std::vector<std::string> NicPython(const std::string &args)
+std::vector<std::string> NicPython(const std::vector<std::string> &args)
 {
-    const std::string command =
-        std::string("python3 '") + TOVANO_SOURCE_DIR + "/tests/tool_windows/nic_reader.py' " + args;
+    std::vector<std::string> argv{std::string(TOVANO_SOURCE_DIR) + "/tests/tool_windows/nic_reader.py"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::string text;
+    int status = -1;
     std::vector<std::string> lines;
-    FILE *p = popen(command.c_str(), "r");
-    if (!p) {
-        ADD_FAILURE() << "python3 cannot be run";
+    if (!test_common::RunPython(argv, "", &text, &status)) {
+        ADD_FAILURE() << test_common::kSystemPython << " cannot be run";
         return lines;
     }
-    char buf[8192];
-    while (std::fgets(buf, sizeof buf, p)) {
-        std::string line(buf);
-        while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+    EXPECT_EQ(status, 0) << "nic_reader.py " << args.front();
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        while (!line.empty() && line.back() == '\r')
             line.pop_back();
         lines.push_back(line);
     }
-    EXPECT_EQ(pclose(p), 0) << command;
     return lines;
 }
 
@@ -210,7 +211,7 @@ void NicknameTest::Close()
 std::vector<NicknameTest::Entry> NicknameTest::ReadNic()
 {
     std::vector<Entry> entries;
-    for (const std::string &line : NicPython("entries '" + SpoolPath() + "/Nic'")) {
+    for (const std::string &line : NicPython({"entries", SpoolPath() + "/Nic"})) {
         std::istringstream in(line);
         std::string tag, a, b, c;
         in >> tag >> a >> b >> c;
@@ -225,7 +226,7 @@ std::vector<NicknameTest::Entry> NicknameTest::ReadNic()
 std::vector<NicknameTest::Address> NicknameTest::GetAddresses(const std::string &line)
 {
     std::vector<Address> found;
-    for (const std::string &l : NicPython("split " + test_common::Hex(line))) {
+    for (const std::string &l : NicPython({"split", test_common::Hex(line)})) {
         std::istringstream in(l);
         std::string tag, a, b, c;
         in >> tag >> a >> b >> c;
@@ -234,7 +235,7 @@ std::vector<NicknameTest::Address> NicknameTest::GetAddresses(const std::string 
     return found;
 }
 
-std::vector<std::string> NicknameTest::ReadPlace() { return NicPython("place '" + SpoolPath() + "/._Nic'"); }
+std::vector<std::string> NicknameTest::ReadPlace() { return NicPython({"place", SpoolPath() + "/._Nic"}); }
 
 void NicknameTest::Snap(const std::string &name)
 {

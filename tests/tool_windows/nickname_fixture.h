@@ -71,6 +71,6 @@ protected:
     UInt8 bitsB_[4] = {};
 };
 
-// A python3 helper run from the source tree; its output lines.  Fails the
-// test when python3 cannot be run.
-std::vector<std::string> NicPython(const std::string &args);
+// The nickname file's reader (nic_reader.py) run with `args`; its output
+// lines.  Fails the test when it cannot be run or fails.
+std::vector<std::string> NicPython(const std::vector<std::string> &args);

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "dialog_script.h"
 #include "foundation/addresses.h"
@@ -26,7 +29,7 @@
 #include "store/preferences.h"
 #include "store/settings_lists.h"
 #include "tests/platform/events/host_script.h"
-#include "tool_windows/nickname_drag.h"
+#include "tool_windows/nickname_window.h"
 #include "tool_windows/nickname_window.h"
 #include "tool_windows/tool_list_frame.h"
 
@@ -157,14 +160,26 @@ TEST_F(NicknameWindow, AddressesAreWhatGetaddressesFindsOnTheirLines)
     ASSERT_NE(window_, nullptr);
     Type("友人");
     Key(kTab);
-    const std::vector<std::string> lines = {
-        "\"Doe, John\" <j@x.example>",
-        "k@y.example, l@z.example (Ell, L.)",
-        "   山田 太郎 <yamada@example.jp>",
-        "\"佐藤, 花子\" <hanako@example.jp>",
+    // Each typed line with the addresses (display name, address) that
+    // python3's email.utils.getaddresses finds on it.  `settled`: every
+    // python3 gives that answer, and Debian's is asked again below.  The one
+    // unsettled line has a comment holding a comma: Debian's 3.11.2-6+deb12u9
+    // (a security update) answers [('', '')] by default, its strict=False
+    // and python 3.11.7 answer the two addresses kept here.
+    struct Line {
+        std::string typed;
+        std::vector<std::pair<std::string, std::string>> addresses;
+        bool settled;
     };
-    for (const std::string &l : lines) {
-        Type(l);
+    const std::vector<Line> lines = {
+        {"\"Doe, John\" <j@x.example>", {{"Doe, John", "j@x.example"}}, true},
+        {"k@y.example, l@z.example (Ell, L.)", {{"", "k@y.example"}, {"Ell, L.", "l@z.example"}}, false},
+        {"k@y.example, \"Ell, L.\" <l@z.example>", {{"", "k@y.example"}, {"Ell, L.", "l@z.example"}}, true},
+        {"   山田 太郎 <yamada@example.jp>", {{"山田 太郎", "yamada@example.jp"}}, true},
+        {"\"佐藤, 花子\" <hanako@example.jp>", {{"佐藤, 花子", "hanako@example.jp"}}, true},
+    };
+    for (const Line &l : lines) {
+        Type(l.typed);
         Key(kRet);
     }
     Click(Pane(kNicPanNot));
@@ -177,17 +192,21 @@ TEST_F(NicknameWindow, AddressesAreWhatGetaddressesFindsOnTheirLines)
     EXPECT_EQ(entries[0].name, "友人");
     EXPECT_EQ(entries[0].note, "大学の友人");
     EXPECT_TRUE(entries[0].menu);
-    std::vector<Address> want;
-    for (const std::string &l : lines)
-        for (const Address &a : GetAddresses(Sjis(l)))
-            want.push_back(a);
+    std::vector<std::pair<std::string, std::string>> want;
+    for (const Line &l : lines) {
+        if (l.settled) {
+            std::vector<std::pair<std::string, std::string>> python;
+            for (const Address &a : GetAddresses(Sjis(l.typed)))
+                python.emplace_back(a.display, a.address);
+            EXPECT_EQ(python, l.addresses) << l.typed;
+        }
+        want.insert(want.end(), l.addresses.begin(), l.addresses.end());
+    }
     ASSERT_EQ(entries[0].addresses.size(), want.size());
     for (size_t i = 0; i < want.size(); i++) {
-        EXPECT_EQ(entries[0].addresses[i].display, want[i].display) << i;
-        EXPECT_EQ(entries[0].addresses[i].address, want[i].address) << i;
+        EXPECT_EQ(entries[0].addresses[i].display, want[i].first) << i;
+        EXPECT_EQ(entries[0].addresses[i].address, want[i].second) << i;
     }
-    EXPECT_EQ(want[0].display, "Doe, John");
-    EXPECT_EQ(want[4].address, "hanako@example.jp");
 }
 
 TEST_F(NicknameWindow, AnEmptiedAddressPaneEmptiesTheList)

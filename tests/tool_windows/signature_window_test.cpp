@@ -9,6 +9,8 @@
 
 #include "dialog_script.h"
 #include "nickname_fixture.h"
+#include "tests/shell/screen_probe.h"
+#include "tool_rows_probe.h"
 #include "platform/controls/controls.h"
 #include "platform/menus/menus.h"
 #include "platform/memory/memory.h"
@@ -27,7 +29,7 @@
 #include "tests/common/hex.h"
 #include "tests/common/required_tools.h"
 #include "tests/platform/events/host_script.h"
-#include "tool_windows/signature_drag.h"
+#include "tool_windows/signature_window.h"
 #include "tool_windows/signature_names.h"
 #include "tool_windows/signature_rename.h"
 #include "tool_windows/signature_window.h"
@@ -378,7 +380,7 @@ TEST_F(SignatureWindow, NewDuplicateAndDeleteReachTheMenuAndTheFile)
     EXPECT_EQ(MenuNames(), SigNames());
     Close();
 
-    REQUIRE_TOOL("/usr/bin/python3");
+    REQUIRE_TOOL(test_common::kSystemPython);
     const auto file = ReadSig();
     const std::vector<std::pair<std::string, std::string>> want = {
         {std::string(63, 'L'), "long"},
@@ -431,8 +433,26 @@ TEST_F(SignatureWindow, Screenshots)
     ASSERT_NE(OpenSig(), nullptr);
     Click(PaneAt());
     Snap("signatures");
+    const SInt32 selected = Sr()->selPos;
+    ASSERT_GE(selected, 0);
+    ExpectToolRows(window_, {"Work", "Home", "Short"}, int(selected));
+    // The pane shows the selected signature's text.
+    const Rect pane = screen_probe::on_screen(window_, Sr()->paneRct);
+    EXPECT_GT(screen_probe::dark_pixels(pane), 0) << "the pane's text";
     RenameRow(1);
     Snap("signatures_rename");
+    // The rename field on the second row: its frame and its text, the row
+    // above as before.
+    ASSERT_EQ(Sr()->focus, kSigFocRen);
+    EXPECT_EQ(FieldTxt(), "Home");
+    Rect frame = (**Sr()->tedNam).viewRect;
+    const SInt16 width = SInt16(frame.right - frame.left);
+    InsetRect(&frame, -2, -2);
+    const Rect field = screen_probe::on_screen(window_, frame);
+    EXPECT_GE(screen_probe::longest_run(field, 0x000000), width) << "the field's frame";
+    EXPECT_GT(screen_probe::dark_pixels(screen_probe::on_screen(window_, (**Sr()->tedNam).viewRect)), 0)
+        << "the field's text";
+    ExpectToolRows(window_, {"Work"}, -1);
 }
 
 }  // namespace

@@ -122,7 +122,7 @@ TEST_F(BodyText, QuotedPrintableSoftBreaksKeepDotsDoubledAndDecodeBack)
         unix.replace(at, 2, "\n");
     EXPECT_EQ(ToolOn({"qprint", "-d"}, served, dir_.path()), unix);
     EXPECT_EQ(
-        ToolOn({TestPython3(), "-c",
+        ToolOn({test_common::kSystemPython, "-c",
                 "import sys, quopri; sys.stdout.buffer.write(quopri.decodestring(open(sys.argv[1],'rb').read()))"},
                served, dir_.path()),
         expected);

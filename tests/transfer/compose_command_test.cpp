@@ -40,7 +40,7 @@ std::vector<std::string> PythonMailto(const std::string &url)
                                "for k in ('subject', 'cc', 'body'):\n"
                                "    print(q.get(k, [''])[0].replace('\\r\\n', '\\r').encode().hex())\n";
     std::string output;
-    EXPECT_EQ(TestRun({TestPython3(), "-c", script, url}, &output), 0) << output;
+    EXPECT_EQ(TestRun({test_common::kSystemPython, "-c", script, url}, &output), 0) << output;
     std::vector<std::string> out;
     std::istringstream in(output);
     std::string line;

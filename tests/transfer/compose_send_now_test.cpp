@@ -135,7 +135,7 @@ std::string EncodedWordFaults(const std::vector<std::string> &lines)
                                "        if b'\\x1b$B' in data and not data.endswith(b'\\x1b(B'):\n"
                                "            print('word ends outside ASCII: ' + t)\n"
                                "        data.decode('iso2022_jp')\n";
-    std::vector<std::string> argv{TestPython3(), "-c", script};
+    std::vector<std::string> argv{test_common::kSystemPython, "-c", script};
     argv.insert(argv.end(), lines.begin(), lines.end());
     std::string output;
     const int status = TestRun(argv, &output);
@@ -179,21 +179,6 @@ protected:
         BitClr(global_prf->bits_b, kPrfB_SntMbx);
         ResetSystemLanguageFromLocale();
         SendStoreTest::TearDown();
-    }
-    static void Pump()
-    {
-        EventRecord e;
-        for (int i = 0; i < 10000 && (EventAvail(everyEvent, &e) || i < 3); i++)
-            wl::run(1);
-    }
-    // Clicks into the field (through the fields' own activation) and types
-    // the text as an input method delivers it.
-    static void TypeInto(WindowRef w, WegEmt *field, const std::string &utf8)
-    {
-        ASSERT_NE(field, nullptr);
-        WinWrtWegClkClk(w, field);
-        hs::text(utf8);
-        Pump();
     }
     // A new message's window from the compose command, the account's From
     // and Reply-To in it; Bcc and the signature added, every field typed.
@@ -384,6 +369,53 @@ TEST_F(ComposeSendNow, ASaveCutByAFileSizeLimitSendsNothing)
         WinDitSet(w, 0);
         WinWrtCls(w);
     }
+}
+
+// Send on drafts chosen in their mailbox saves each open window first; a
+// window whose save fails (shown) must not see its older file sent, after
+// which the job would close the window and its edits with it.
+TEST_F(ComposeSendNow, SendingChosenDraftsWhoseWindowCannotBeSavedSendsNothingAndKeepsTheEdits)
+{
+    SmtpSink sink;
+    ASSERT_NE(sink.port(), 0u);
+    UseSink(sink);
+    WindowRef w = Compose();
+    ASSERT_NE(w, nullptr);
+    WinWrtRfc *rfc = WinWrtGet(w);
+    TocSmr *smr = rfc->smr;
+    ASSERT_EQ(WinWrtMnuFleSav(w), 0);
+    const std::string kept = DraftBytes(smr);
+    ASSERT_FALSE(kept.empty());
+    const std::string edit = "\rEdited after saving.";
+    TypeInto(w, FleWegFndBid(rfc->doc, kWegBody), edit);
+    const std::string edited = FieldText(FleWegFndBid(rfc->doc, kWegBody));
+    ASSERT_EQ(edited, Sjis(kBody) + edit);
+    const UInt32 reports = Reports();
+    PavLst *chosen = PavLstNew(0);
+    ASSERT_NE(chosen, nullptr);
+    ASSERT_EQ(PavLstCat(chosen, smr, 0), 0);
+    {
+        FileSizeLimit limit(100);
+        EXPECT_EQ(CmdSndSel(chosen), nullptr) << "no send job";
+    }
+    ASSERT_TRUE(RunJobs());
+    EXPECT_TRUE(sink.Messages().empty());
+    EXPECT_EQ(Reports(), reports + 1) << "the failed save is shown";
+    ASSERT_EQ(WinWrtFnd(kWrtModDrf, smr, nullptr), w) << "the window stays";
+    EXPECT_TRUE(WinDitIss(w)) << "still modified";
+    EXPECT_EQ(FieldText(FleWegFndBid(rfc->doc, kWegBody)), edited);
+    EXPECT_EQ(smr->flags & (kSmrSent | kRunFlags), 0u);
+    EXPECT_EQ(DraftBytes(smr), kept) << "the last saved draft stays as it was";
+    // Saved now, the same choice sends the edit.
+    ASSERT_EQ(WinWrtMnuFleSav(w), 0);
+    chosen = PavLstNew(0);
+    ASSERT_NE(chosen, nullptr);
+    ASSERT_EQ(PavLstCat(chosen, smr, 0), 0);
+    EXPECT_NE(CmdSndSel(chosen), nullptr);
+    ASSERT_TRUE(RunJobs());
+    const auto messages = sink.Messages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].data.find("Edited after saving."), std::string::npos);
 }
 
 TEST_F(ComposeSendNow, TypingAfterSendNowIsRefusedFromTheClickOn)

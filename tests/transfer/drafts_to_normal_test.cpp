@@ -167,7 +167,8 @@ TEST_F(DraftsToNormal, AModifiedComposeWindowClosesWithoutAQuestion)
 std::string Encoded(const std::string &utf8, const std::string &codec)
 {
     std::string hex;
-    EXPECT_EQ(TestRun({TestPython3(), "-c", "import sys; print(sys.argv[1].encode(sys.argv[2]).hex())", utf8, codec},
+    EXPECT_EQ(TestRun({test_common::kSystemPython, "-c", "import sys; print(sys.argv[1].encode(sys.argv[2]).hex())",
+                       utf8, codec},
                       &hex),
               0);
     std::string out;

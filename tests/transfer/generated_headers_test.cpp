@@ -91,7 +91,7 @@ TEST_F(GeneratedHeaders, DateAndMessageIdParse)
     char boundary[kTxtBndMax];
     ASSERT_EQ(ThrCmdSndHed(doc_, &msg, boundary), 0);
     std::string out;
-    int status = TestRun({TestPython3(), "-c",
+    int status = TestRun({test_common::kSystemPython, "-c",
                           "import email.utils,sys\n"
                           "d=email.utils.parsedate_to_datetime(sys.argv[1])\n"
                           "assert d.tzinfo is not None\n"

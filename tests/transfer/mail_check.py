@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Reads a message as a mail reader would, for the transfer tests.
 
 Usage: mail_check.py MESSAGE_FILE OUT_DIR

@@ -47,8 +47,9 @@ bool MailRead(const std::string &data, const std::string &dir, ReadMail *mail)
     const std::string path = dir + "/message.eml";
     WriteAll(path, data);
     std::string output;
-    const int status =
-        TestRun({TestPython3(), std::string(TOVANO_SOURCE_DIR) + "/tests/transfer/mail_check.py", path, dir}, &output);
+    const int status = TestRun(
+        {test_common::kSystemPython, std::string(TOVANO_SOURCE_DIR) + "/tests/transfer/mail_check.py", path, dir},
+        &output);
     if (status != 0) {
         mail->facts["error"] = output;
         return false;

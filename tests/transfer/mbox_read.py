@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Reads a message file of the store with python3's mailbox module.
 
 Usage: mbox_read.py MESSAGE_FILE

@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """What python3's email package reads from message files (CR, LF or CR LF
 line ends): for each file one line per header, its name, a tab and its
 value decoded from encoded words (UTF-8, as hex), then a line "BODY" with

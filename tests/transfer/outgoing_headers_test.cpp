@@ -200,14 +200,14 @@ TEST(OutgoingHeaders, LatinWordsAreWholeTokensAndAddressesStayPlain)
          "someone@example.com, Joerg Mueller <joerg.mueller@example.com> (the one from the office)"},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(ThrCmdSndMimLtn(c.value, false, 10), c.wire) << c.value;
+        EXPECT_EQ(ThrCmdSndMimLtn(c.value, false, 10, true), c.wire) << c.value;
 
     // A long run is split after a blank, each word within 75 characters.
     std::string run;
     for (int i = 0; i < 12; i++)
         run += "M\x8A\xA7ler ";
     run.pop_back();
-    const std::string wire = ThrCmdSndMimLtn(run, false, 10);
+    const std::string wire = ThrCmdSndMimLtn(run, false, 10, true);
     size_t start = 0;
     for (size_t cr; start <= wire.size(); start = cr + 1) {
         cr = wire.find('\r', start);

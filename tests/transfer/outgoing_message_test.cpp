@@ -136,7 +136,7 @@ protected:
         if (!e->objects)
             e->objects = PavLstNew(0);
         PavLstCat(e->objects, data, kWegObjHfs);
-        TxtHdlCat(e->text ? e->text : (e->text = NewHandle(0)), "\x01", 1);
+        EXPECT_EQ(TxtHdlCat(e->text ? e->text : (e->text = NewHandle(0)), "\x01", 1), 0);
     }
     // Sends the document; the message as the server kept it.
     SInt16 Send(SmtpSink &sink, SinkMessage *kept)

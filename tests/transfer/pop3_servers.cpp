@@ -168,8 +168,6 @@ bool WriteFile(const std::string &path, const std::string &bytes)
 
 }  // namespace
 
-std::string TestPython3() { return access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3"; }
-
 int TestRun(const std::vector<std::string> &argv, std::string *output)
 {
     int fds[2];
@@ -216,7 +214,8 @@ ScriptedPop::ScriptedPop(const std::vector<PopStep> &steps)
         return;
     int err = open((dir_ + "/stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     pid_ =
-        Spawn({TestPython3(), std::string(TOVANO_SOURCE_DIR) + "/tests/transfer/scripted_pop.py", script}, out[1], err);
+        Spawn({test_common::kSystemPython, std::string(TOVANO_SOURCE_DIR) + "/tests/transfer/scripted_pop.py", script},
+              out[1], err);
     close(out[1]);
     if (err >= 0)
         close(err);
@@ -462,8 +461,8 @@ bool LogsIn(unsigned port, const std::string &user, const std::string &password)
 // The same after STLS, through python3's poplib.
 bool LogsInSecurely(unsigned port, const std::string &user, const std::string &password)
 {
-    return TestRun({TestPython3(), std::string(TOVANO_SOURCE_DIR) + "/tests/transfer/poplib_dump.py", "127.0.0.2",
-                    std::to_string(port), user, password, "stls", "listing"},
+    return TestRun({test_common::kSystemPython, std::string(TOVANO_SOURCE_DIR) + "/tests/transfer/poplib_dump.py",
+                    "127.0.0.2", std::to_string(port), user, password, "stls", "listing"},
                    nullptr) == 0;
 }
 
@@ -550,8 +549,8 @@ HelperServer::HelperServer(const char *script, const char *record, const std::ve
     if (dir_.empty())
         return;
     record_ = dir_ + "/" + record;
-    std::vector<std::string> argv = {TestPython3(), std::string(TOVANO_SOURCE_DIR) + "/tests/transfer/" + script,
-                                     record_};
+    std::vector<std::string> argv = {test_common::kSystemPython,
+                                     std::string(TOVANO_SOURCE_DIR) + "/tests/transfer/" + script, record_};
     argv.insert(argv.end(), args.begin(), args.end());
     port_ = StartServer(argv, &pid_);
 }
@@ -569,7 +568,7 @@ std::vector<SinkMessage> SmtpSink::Messages() const
 {
     // Each line is JSON; python3 turns it into fields separated by NUL.
     std::string output;
-    TestRun({TestPython3(), "-c",
+    TestRun({test_common::kSystemPython, "-c",
              "import json,sys\n"
              "for l in open(sys.argv[1]):\n"
              "  e=json.loads(l)\n"

@@ -8,8 +8,7 @@
 #include <sys/types.h>
 #include <vector>
 
-// The python3 that runs the helper scripts (Debian's, when there).
-std::string TestPython3();
+#include "tests/common/run_tool.h"  // kSystemPython runs the helper scripts
 
 // One step of a scripted server (see scripted_pop.py).
 struct PopStep {

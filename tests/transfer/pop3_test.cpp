@@ -117,8 +117,8 @@ std::string OurDump(unsigned port, const Login &login, bool all)
 std::string PoplibDump(unsigned port, const Login &login, bool all)
 {
     std::string output;
-    int status = TestRun({TestPython3(), std::string(TOVANO_SOURCE_DIR) + "/tests/transfer/poplib_dump.py", "127.0.0.1",
-                          std::to_string(port), login.user, login.password, login.apop ? "apop" : "user",
+    int status = TestRun({test_common::kSystemPython, std::string(TOVANO_SOURCE_DIR) + "/tests/transfer/poplib_dump.py",
+                          "127.0.0.1", std::to_string(port), login.user, login.password, login.apop ? "apop" : "user",
                           all ? "all" : "listing"},
                          &output);
     EXPECT_EQ(status, 0) << output;
@@ -279,6 +279,44 @@ SInt16 OneCommand(const std::vector<PopStep> &afterGreeting, const std::function
     EXPECT_TRUE(RunNetJob(job));
     *serverError = server.Finish();
     return err;
+}
+
+// The work RETR is given runs once, after the command went out and before
+// any of the reply is read; its failure ends RETR with its code, nothing
+// of the message read.
+TEST_F(Pop3, RetrRunsItsWorkBetweenTheCommandAndTheReply)
+{
+    static int runs;
+    static std::string *seen;
+    static SInt16 answer;
+    const std::string message = "Subject: s\r\n\r\nbody\r\n";
+    for (const SInt16 code : {SInt16(0), SInt16(kErrWrite)}) {
+        SCOPED_TRACE(code);
+        runs = 0;
+        answer = code;
+        std::string sink, serverError;
+        seen = &sink;
+        const SInt16 err = OneCommand(
+            {Expect("RETR 3"), Send("+OK\r\n" + message + ".\r\n"), Expect("QUIT"), Send("+OK\r\n")},
+            [&](WindowRef w) {
+                const SInt16 got = PopAsyRETR(w, 3, Append, &sink, [](WindowRef) {
+                    runs++;
+                    EXPECT_EQ(*seen, "");  // nothing of the reply read yet
+                    return answer;
+                });
+                if (!code) {
+                    EXPECT_EQ(PopAsyQUIT(w), 0);
+                }
+                return got;
+            },
+            &serverError);
+        EXPECT_EQ(err, code);
+        EXPECT_EQ(runs, 1);
+        EXPECT_EQ(sink, code ? "" : message);
+        if (!code) {
+            EXPECT_EQ(serverError, "");
+        }
+    }
 }
 
 TEST_F(Pop3, RefusalsGiveEachCommandsCode)

@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """What python3's poplib reads from a POP3 server, one line per result, in
 the form the transfer tests build from their own client's results.
 

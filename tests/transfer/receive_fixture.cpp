@@ -211,7 +211,7 @@ std::vector<std::string> PythonHeaders(const std::vector<std::string> &messages,
     std::string pattern = (fs::temp_directory_path() / "tovano-pyheaders-XXXXXX").string();
     if (!mkdtemp(pattern.data()))
         return {};
-    std::vector<std::string> argv = {TestPython3(),
+    std::vector<std::string> argv = {test_common::kSystemPython,
                                      std::string(TOVANO_SOURCE_DIR) + "/tests/transfer/message_headers.py"};
     if (stored)
         argv.push_back("--stored");
@@ -240,7 +240,7 @@ std::vector<std::string> ServerSubjects(unsigned port, const std::string &user, 
                                         const std::string &login)
 {
     std::string output;
-    int status = TestRun({TestPython3(), std::string(TOVANO_SOURCE_DIR) + "/tests/transfer/poplib_dump.py",
+    int status = TestRun({test_common::kSystemPython, std::string(TOVANO_SOURCE_DIR) + "/tests/transfer/poplib_dump.py",
                           login == "user" || login == "apop" ? "127.0.0.1" : "127.0.0.2", std::to_string(port), user,
                           password, login, "subjects"},
                          &output);

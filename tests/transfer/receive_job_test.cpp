@@ -315,6 +315,34 @@ TEST_F(ReceiveScripted, AServerWithoutUidlIsReadByMessageId)
     EXPECT_EQ(PavLstCnt(Status(aco)->entries), 1u);
 }
 
+// A server that lists a message far smaller than what it sends: the part
+// kept in memory moves to the temporary file once it passes what memory is
+// given (16 MB), and the whole message is filed once.
+TEST_F(ReceiveScripted, AMessageLargerThanItsListedSizeIsFiledWhole)
+{
+    const std::string head = "From: a@example.org\r\nMessage-ID: <big@x>\r\nSubject: big\r\n";
+    std::string body, stored;
+    const std::string line(76, 'x');
+    for (int i = 0; body.size() < 17u * 1024 * 1024; i++) {
+        body += line + std::to_string(i) + "\r\n";
+        stored += line + std::to_string(i) + "\n";
+    }
+    ScriptedPop pop(Login({Expect("STAT"), Send("+OK 1 100\r\n"), Expect("UIDL"), Send("-ERR not here\r\n"),
+                           Expect("TOP 1 0"), Send("+OK\r\n" + head + "\r\n.\r\n"), Expect("LIST"),
+                           Send("+OK\r\n1 100\r\n.\r\n"), Expect("RETR 1"),
+                           Send("+OK\r\n" + head + "\r\n" + body + ".\r\n"), Expect("QUIT"), Send("+OK\r\n"),
+                           WaitClose()}));
+    ASSERT_NE(pop.port(), 0u);
+    Aco *aco = Account("lying server", LocalServer(pop.port()), "u", "p", false, true);
+    ASSERT_TRUE(Check(0, aco));
+    EXPECT_EQ(pop.Finish(), "");
+    EXPECT_EQ(LastReport(), 0);
+    std::vector<std::string> inbox = Stored(kMbxIdnInbox);
+    ASSERT_EQ(inbox.size(), 1u);
+    EXPECT_TRUE(inbox[0] == CrLines("From: a@example.org\nMessage-ID: <big@x>\nSubject: big\n\n" + stored))
+        << "stored " << inbox[0].size() << " bytes";
+}
+
 TEST_F(ReceiveScripted, AResetInTheMiddleOfAMessageLosesNothingAndFetchesNothingTwice)
 {
     const std::string m1 = "From: a@x\nSubject: first\n\none\n";
@@ -449,3 +477,145 @@ INSTANTIATE_TEST_SUITE_P(
                  Expect("TOP 2 0"), Send(Top(kSecond))},
                 {CrLines(kFirst)}}),
     [](const ::testing::TestParamInfo<TopCase> &info) { return std::string(info.param.name); });
+
+// A batch that is due is committed once the next RETR is sent, while the
+// server answers it.  The server gone right then (the RETR never answered):
+// the batch is on the disk with its status, the mark gone, and the next
+// check fetches the rest once.  More messages than a batch holds, so that
+// a commit falls under a RETR whatever the clock does.
+TEST_F(ReceiveScripted, AServerGoneWhileABatchIsCommittedUnderTheNextRetrKeepsTheBatch)
+{
+    constexpr int kCount = 66, kCut = 65;
+    std::vector<std::string> messages, all;
+    std::string uidl = "+OK\r\n", list = "+OK\r\n";
+    for (int i = 1; i <= kCount; i++) {
+        messages.push_back("From: a@x\nSubject: message " + std::to_string(i) + "\n\n" + std::string(300, 'z') +
+                           "\nend\n");
+        uidl += std::to_string(i) + " uid-" + std::to_string(i) + "\r\n";
+        list += std::to_string(i) + " " + std::to_string(messages.back().size() + 8) + "\r\n";
+    }
+    std::vector<PopStep> steps = {Expect("STAT"), Send("+OK 66 30000\r\n"), Expect("UIDL"), Send(uidl + ".\r\n"),
+                                  Expect("LIST"), Send(list + ".\r\n")};
+    for (int i = 1; i < kCut; i++) {
+        steps.push_back(Expect("RETR " + std::to_string(i)));
+        steps.push_back(Send("+OK\r\n" + Wire(messages[size_t(i) - 1])));
+        all.push_back(CrLines(messages[size_t(i) - 1]));
+    }
+    steps.push_back(Expect("RETR " + std::to_string(kCut)));
+    steps.push_back(Reset());
+    Aco *aco = nullptr;
+    {
+        ScriptedPop pop(Login(steps));
+        ASSERT_NE(pop.port(), 0u);
+        aco = Account("under", LocalServer(pop.port()), "u", "p", false, false);
+        ASSERT_TRUE(Check(0, aco));
+        EXPECT_EQ(pop.Finish(), "");
+    }
+    EXPECT_EQ(Stored(kMbxIdnInbox), all);
+    EXPECT_FALSE(std::ifstream(root_ + "/TovanoSpool/Mail Spool/Mailbox/Inc.mrk").good());
+    PavLst *kept = global_sts->list;
+    global_sts->list = PavLstNew(0);
+    ASSERT_EQ(FleStsFioRed(), 0);
+    for (int i = 1; i <= kCount; i++) {
+        const StsUdl *entry = StatusEntry(aco, "uid-" + std::to_string(i));
+        EXPECT_EQ(entry && (entry->flags & kStsUdlRcv), i < kCut) << i;
+    }
+    PavLstFre(global_sts->list, FleStsFreEmt, 0);
+    global_sts->list = kept;
+    steps = {Expect("STAT"), Send("+OK 66 30000\r\n"), Expect("UIDL"), Send(uidl + ".\r\n")};
+    for (int i = kCut; i <= kCount; i++) {
+        steps.push_back(Expect("RETR " + std::to_string(i)));
+        steps.push_back(Send("+OK\r\n" + Wire(messages[size_t(i) - 1])));
+        all.push_back(CrLines(messages[size_t(i) - 1]));
+    }
+    for (int i = 1; i <= kCount; i++) {
+        steps.push_back(Expect("DELE " + std::to_string(i)));
+        steps.push_back(Send("+OK\r\n"));
+    }
+    for (const PopStep &st : {Expect("QUIT"), Send("+OK\r\n"), WaitClose()})
+        steps.push_back(st);
+    ScriptedPop pop(Login(steps));
+    MoveStatus(aco, LocalServer(pop.port()));
+    ASSERT_TRUE(Check(0, aco));
+    EXPECT_EQ(pop.Finish(), "");
+    EXPECT_EQ(Stored(kMbxIdnInbox), all);
+}
+
+// The server goes away at every message of a batch: what came whole before
+// is in the Inbox once with its status on the disk (the mark gone), what
+// did not is fetched by the next check, and nothing is fetched twice.
+TEST_F(ReceiveScripted, AServerGoneInTheMiddleOfABatchLeavesEachMessageOnceWithItsStatus)
+{
+    constexpr int kCount = 4;
+    std::vector<std::string> all;
+    Aco *aco = nullptr;
+    for (int cut = 1; cut <= kCount; cut++) {
+        SCOPED_TRACE("the server gone during message " + std::to_string(cut));
+        const std::string round = std::to_string(cut);
+        std::vector<std::string> messages;
+        std::string uidl = "+OK\r\n", list = "+OK\r\n";
+        for (int i = 1; i <= kCount; i++) {
+            messages.push_back("From: a@x\nSubject: round " + round + " message " + std::to_string(i) + "\n\n" +
+                               std::string(size_t(200 * i), 'y') + "\nend\n");
+            uidl += std::to_string(i) + " uid-" + round + "-" + std::to_string(i) + "\r\n";
+            list += std::to_string(i) + " " + std::to_string(messages.back().size() + 8) + "\r\n";
+        }
+        std::vector<PopStep> steps = {Expect("STAT"), Send("+OK 4 3000\r\n"), Expect("UIDL"), Send(uidl + ".\r\n"),
+                                      Expect("LIST"), Send(list + ".\r\n")};
+        for (int i = 1; i < cut; i++) {
+            steps.push_back(Expect("RETR " + std::to_string(i)));
+            steps.push_back(Send("+OK\r\n" + Wire(messages[size_t(i) - 1])));
+        }
+        steps.push_back(Expect("RETR " + round));
+        steps.push_back(Send("+OK\r\n" + Wire(messages[size_t(cut) - 1]).substr(0, 120)));
+        steps.push_back(Reset());
+        {
+            ScriptedPop pop(Login(steps));
+            ASSERT_NE(pop.port(), 0u);
+            if (!aco)
+                aco = Account("gone", LocalServer(pop.port()), "u", "p", false, false);
+            else
+                MoveStatus(aco, LocalServer(pop.port()));
+            const UInt32 reports = DlgInfRptGet()->count;
+            ASSERT_TRUE(Check(0, aco));
+            EXPECT_EQ(pop.Finish(), "");
+            EXPECT_GT(DlgInfRptGet()->count, reports) << "the failure is shown";
+        }
+        for (int i = 1; i < cut; i++)
+            all.push_back(CrLines(messages[size_t(i) - 1]));
+        EXPECT_EQ(Stored(kMbxIdnInbox), all);
+        EXPECT_FALSE(std::ifstream(root_ + "/TovanoSpool/Mail Spool/Mailbox/Inc.mrk").good());
+        // The status as the next start reads it from the disk.
+        PavLst *kept = global_sts->list;
+        global_sts->list = PavLstNew(0);
+        ASSERT_EQ(FleStsFioRed(), 0);
+        for (int i = 1; i <= kCount; i++) {
+            const StsUdl *entry = StatusEntry(aco, "uid-" + round + "-" + std::to_string(i));
+            EXPECT_TRUE(entry ? ((entry->flags & kStsUdlRcv) != 0) == (i < cut) : i >= cut) << i;
+        }
+        PavLstFre(global_sts->list, FleStsFreEmt, 0);
+        global_sts->list = kept;
+        // The next check fetches the rest, once, and deletes everything.
+        steps = {Expect("STAT"), Send("+OK 4 3000\r\n"), Expect("UIDL"), Send(uidl + ".\r\n")};
+        for (int i = cut; i <= kCount; i++) {
+            steps.push_back(Expect("RETR " + std::to_string(i)));
+            steps.push_back(Send("+OK\r\n" + Wire(messages[size_t(i) - 1])));
+            all.push_back(CrLines(messages[size_t(i) - 1]));
+        }
+        for (int i = 1; i <= kCount; i++) {
+            steps.push_back(Expect("DELE " + std::to_string(i)));
+            steps.push_back(Send("+OK\r\n"));
+        }
+        for (const PopStep &st : {Expect("QUIT"), Send("+OK\r\n"), WaitClose()})
+            steps.push_back(st);
+        ScriptedPop pop(Login(steps));
+        MoveStatus(aco, LocalServer(pop.port()));
+        const UInt32 reports = DlgInfRptGet()->count;
+        ASSERT_TRUE(Check(0, aco));
+        EXPECT_EQ(pop.Finish(), "");
+        EXPECT_EQ(DlgInfRptGet()->count, reports) << "nothing failed";
+        EXPECT_EQ(Stored(kMbxIdnInbox), all);
+        if (HasFailure())
+            break;
+    }
+}

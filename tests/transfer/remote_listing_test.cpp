@@ -68,10 +68,11 @@ std::vector<std::string> Split(const std::string &line, char sep)
 std::vector<std::string> PoplibRows(unsigned port, const std::string &user, const std::string &password, bool japanese)
 {
     std::string output;
-    EXPECT_EQ(TestRun({TestPython3(), std::string(TOVANO_SOURCE_DIR) + "/tests/transfer/poplib_dump.py", "127.0.0.1",
-                       std::to_string(port), user, password, "user", "top5", japanese ? "japanese" : "latin"},
-                      &output),
-              0)
+    EXPECT_EQ(
+        TestRun({test_common::kSystemPython, std::string(TOVANO_SOURCE_DIR) + "/tests/transfer/poplib_dump.py",
+                 "127.0.0.1", std::to_string(port), user, password, "user", "top5", japanese ? "japanese" : "latin"},
+                &output),
+        0)
         << output;
     std::vector<std::string> rows = Split(output, '\n');
     if (!rows.empty() && rows.back().empty())

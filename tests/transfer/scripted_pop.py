@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """A POP3 server of the tests' own that follows a script, for the cases a
 real server never produces: overlong lines, bytes trickling in, a reply cut
 off by a close or a reset, silence, odd refusals, huge listings.

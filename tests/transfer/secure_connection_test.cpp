@@ -203,8 +203,8 @@ TEST_F(SecureReceive, AServerThatRefusesPlainLoginsStillTakesTheProgram)
 {
     std::string output;
     int status =
-        TestRun({TestPython3(), std::string(TOVANO_SOURCE_DIR) + "/tests/transfer/poplib_dump.py", dovecot().host(),
-                 std::to_string(dovecot().port()), "reader", "pass word", "user", "subjects"},
+        TestRun({test_common::kSystemPython, std::string(TOVANO_SOURCE_DIR) + "/tests/transfer/poplib_dump.py",
+                 dovecot().host(), std::to_string(dovecot().port()), "reader", "pass word", "user", "subjects"},
                 &output);
     EXPECT_NE(status, 0) << "a login in the clear is refused: " << output;
     EXPECT_NE(output.find("-ERR"), std::string::npos) << output;
@@ -250,6 +250,8 @@ TEST_P(SecureReceiveRefused, StopsBeforeTheLoginAndFetchesNothing)
         host = "127.0.0.1";
         break;
     }
+    if (host == "localhost")
+        REQUIRE_LOCALHOST();
     ASSERT_NE(trap->port(), 0u);
     if (GetParam().why == kTlsWhyExpired)
         OtpAsyTlsPrtSet(UInt16(trap->port()), 0);
@@ -285,6 +287,8 @@ protected:
         wl::fresh();
         account_ = std::make_unique<SmtpAccount>();
         DlgInfPrmClr();
+        // The servers are reached by the name their certificates give.
+        REQUIRE_LOCALHOST();
         REQUIRE_PRESENT(TestAuthority::Get().ready() ? "" : TestAuthority::Get().error());
         TestAuthority::Get().Trust();
     }

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "compose_windows/compose_closing.h"
+#include "compose_windows/compose_focus.h"
 #include "compose_windows/compose_saving.h"
 #include "compose_windows/compose_window.h"
 #include "shell/information_dialogs.h"
@@ -24,6 +25,7 @@
 #include "store/toc_loading.h"
 #include "store/toc_lookups.h"
 #include "store/toc_names.h"
+#include "tests/platform/events/host_script.h"
 #include "tests/shell/window_loop.h"
 #include "tests/transfer/pop3_servers.h"
 #include "tests/transfer/store_sandbox.h"
@@ -101,6 +103,21 @@ void SendStoreTest::TearDown()
     global_sig = savedSig_;
     account_.reset();
     StoreSandboxClose(root_);
+}
+
+void SendStoreTest::Pump()
+{
+    EventRecord e;
+    for (int i = 0; i < 10000 && (EventAvail(everyEvent, &e) || i < 3); i++)
+        wl::run(1);
+}
+
+void SendStoreTest::TypeInto(WindowRef w, WegEmt *field, const std::string &utf8)
+{
+    ASSERT_NE(field, nullptr);
+    WinWrtWegClkClk(w, field);
+    host_script::text(utf8);
+    Pump();
 }
 
 Toc *SendStoreTest::Table(UInt16 id) { return FleTocFndBid(FleMbxFndBid(id, nullptr, nullptr)); }
@@ -209,8 +226,9 @@ std::vector<StoredMail> SendStoreTest::ReadMailboxFile(const std::string &name)
 {
     std::vector<StoredMail> out;
     std::string output;
-    const int status = TestRun(
-        {TestPython3(), std::string(TOVANO_SOURCE_DIR) + "/tests/transfer/mbox_read.py", MailboxPath(name)}, &output);
+    const int status = TestRun({test_common::kSystemPython,
+                                std::string(TOVANO_SOURCE_DIR) + "/tests/transfer/mbox_read.py", MailboxPath(name)},
+                               &output);
     EXPECT_EQ(status, 0) << output;
     std::istringstream lines(output);
     for (std::string line; std::getline(lines, line);) {

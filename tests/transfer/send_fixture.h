@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/windows/windows.h"
 #include "store/accounts.h"
 #include "store/composed_documents.h"
 #include "store/settings_lists.h"
@@ -62,6 +63,11 @@ protected:
     std::string MessageFileName(const Mbx *mbx) const;
     // The draft summaries of the Draft mailbox, in row order.
     std::vector<TocSmr *> Drafts();
+    // Runs the window loop until every posted event has been handled.
+    static void Pump();
+    // Clicks into a compose window's field (through the fields' own
+    // activation) and types the text as an input method delivers it.
+    static void TypeInto(WindowRef w, WegEmt *field, const std::string &utf8);
     // The code of the last report since the test began (0: none).
     SInt16 LastReport() const;
     UInt32 Reports() const;

@@ -10,14 +10,27 @@
 #include <set>
 #include <filesystem>
 
+#include "tests/common/run_tool.h"
 #include "foundation/error_codes.h"
+#include "platform/controls/controls.h"
+#include "platform/dialogs/dialogs.h"
+#include "platform/menus/menu_model.h"
+#include "platform/menus/menus.h"
 #include "platform/system/bits.h"
+#include "settings_dialogs/preferences_dialog.h"
+#include "shell/dialog_stand_ins.h"
+#include "shell/event_loop.h"
+#include "shell/menu_bar.h"
+#include "shell/menu_items.h"
 #include "store/draft_files.h"
 #include "store/draft_text.h"
 #include "store/mailboxes.h"
 #include "store/preferences.h"
 #include "store/toc_lookups.h"
+#include "tests/platform/events/host_script.h"
 #include "tests/scratch_folder.h"
+#include "tests/shell/dialog_script.h"
+#include "tests/shell/window_loop.h"
 #include "tests/store/store_fixture.h"
 #include "tests/transfer/mail_reader.h"
 #include "tests/transfer/pop3_servers.h"
@@ -359,3 +372,136 @@ TEST_F(SendJob, ASpoiledEndOfDataLeavesTheDraftToBeSentOnceMore)
 }
 
 }  // namespace
+
+namespace {
+
+// Whether the stored option bit B n is set in the bytes of 'RsmP' 128, and
+// its sent-copy mailbox; read by the store-format reader from "Pfs".
+struct StoredSentCopies {
+    bool keep = false;
+    UInt16 mailbox = 0;
+};
+StoredSentCopies ReadSentCopies(const std::string &pfs)
+{
+    std::string out;
+    EXPECT_EQ(TestRun({std::string(test_common::kSystemPython), std::string(TOVANO_SOURCE_DIR) + "/tests/fixtures/store7/settings_reference.py",
+                       "rsrc", pfs, "RsmP", "128"},
+                      &out),
+              0)
+        << out;
+    const size_t tab = out.find('\t');
+    const std::string hex = tab == std::string::npos ? "" : out.substr(tab + 1, 2 * 38);
+    StoredSentCopies s;
+    if (hex.size() < 2 * 38) {
+        ADD_FAILURE() << "RsmP: " << out;
+        return s;
+    }
+    s.keep = (std::stoul(hex.substr(2 * 32, 2), nullptr, 16) & (0x80 >> kPrfB_SntMbx)) != 0;
+    s.mailbox = UInt16(std::stoul(hex.substr(2 * 36, 4), nullptr, 16));
+    return s;
+}
+
+// The program's menu bar while it lives (the preferences' mailbox popup is
+// one of its menus); taken down with the items' icons.
+// Takes the posted input through the program's own event loop, which hands
+// the modeless dialogs theirs.
+void PumpShell()
+{
+    EventRecord e;
+    for (int i = 0; i < 10000 && (EventAvail(everyEvent, &e) || i < 3); i++)
+        EvtLopOne();
+}
+
+struct MenuBar {
+    MenuBar() { EXPECT_EQ(MnuInt(), 0); }
+    ~MenuBar()
+    {
+        for (const auto *list : {&MMBarMenus(), &MMHierMenus()})
+            for (MenuRef m : *list)
+                for (UInt16 i = CountMenuItems(m); i >= 1; i--)
+                    MnuDelIcn(m, SInt16(i));
+        MenusResetForTesting();
+    }
+};
+
+}  // namespace
+
+// "Keep copies of sent messages in:" ticked in the preferences while its
+// popup shows In, as it does in a fresh store, then OK: the next message
+// sent is filed in In.  So it is when the preferences name a mailbox that was
+// deleted since (the popup shows In for it too).
+TEST_F(SendJob, SentCopiesTickedInThePreferencesGoWhereThePopupShows)
+{
+    SmtpSink sink;
+    ASSERT_NE(sink.port(), 0u);
+    account_->SetText(kAcoTxtSmt, "127.0.0.1:" + std::to_string(sink.port()));
+    BitClr(global_prf->bits_b, kPrfB_SntMbx);
+    global_prf->snt_mbx = 0;  // as a fresh store has it
+    Mbx *inbox = FleMbxFndBid(kMbxIdnInbox, nullptr, nullptr);
+    ASSERT_NE(inbox, nullptr);
+    MenuBar menus;
+
+    DlgPrrOpn();
+    PumpShell();
+    DialogRef d = DlgPrrGet();
+    ASSERT_NE(d, nullptr);
+    ControlRef tab = nullptr;
+    ASSERT_EQ(GetDialogItemAsControl(d, kDlgPrrTab, &tab), noErr);
+    Rect r;
+    GetControlBounds(tab, &r);
+    Rect content;
+    GetWindowBounds(GetDialogWindow(d), kWindowContentRgn, &content);
+    bool shown = false;
+    for (SInt16 h = SInt16(r.left + 2); h < r.right && !shown; h += 3)
+        if (TestControl(tab, Point{SInt16(r.top + 10), h}) == 5) {
+            host_script::click(Point{SInt16(content.top + r.top + 10), SInt16(content.left + h)});
+            PumpShell();
+            shown = true;
+        }
+    ASSERT_TRUE(shown) << "the page of the sent copies";
+    constexpr SInt16 kKeep = 113, kWhere = 114;
+    ControlRef where = nullptr;
+    ASSERT_EQ(GetDialogItemAsControl(d, kWhere, &where), noErr);
+    Str255 text;
+    GetMenuItemText(GetControlPopupMenuHandle(where), MenuItemIndex(GetControlValue(where)), text);
+    ASSERT_EQ(std::string(reinterpret_cast<const char *>(text + 1), text[0]),
+              std::string(reinterpret_cast<const char *>(inbox->name + 1), inbox->name[0]))
+        << "the popup shows In";
+    host_script::click(dialog_script::centre(d, kKeep));
+    PumpShell();
+    host_script::click(dialog_script::centre(d, kDlgPrrOk));
+    PumpShell();
+    ASSERT_EQ(DlgPrrGet(), nullptr);
+    const std::string pfs = root_ + "/config/TovanoSpool/Mail Spool/Pfs";
+    const StoredSentCopies stored = ReadSentCopies(pfs);
+    EXPECT_TRUE(stored.keep);
+    EXPECT_EQ(stored.mailbox, kMbxIdnInbox) << "the mailbox the popup showed";
+
+    const size_t before = ReadMailbox(inbox).size();
+    Draft({"friend@example.net", "Kept in In", "A copy of this is kept."});
+    PavLst *list = PavLstNew(0);
+    PavLstCat(list, Drafts()[0], 0);
+    ASSERT_NE(CmdSnd(list, 0), nullptr);
+    ASSERT_TRUE(RunJobs());
+    ASSERT_EQ(sink.Messages().size(), 1u);
+    EXPECT_TRUE(Drafts().empty()) << "the draft became the copy";
+    std::vector<StoredMail> copies = ReadMailbox(inbox);
+    ASSERT_EQ(copies.size(), before + 1);
+    EXPECT_EQ(copies.back().headers.at("Subject"), "Kept in In");
+
+    // A used store: the copies' mailbox was deleted after it was chosen.
+    global_prf->snt_mbx = 77;
+    ASSERT_EQ(FleMbxFndBid(global_prf->snt_mbx, nullptr, nullptr), nullptr);
+    Draft({"friend@example.net", "Still kept", "The mailbox went; the copy stays."});
+    list = PavLstNew(0);
+    PavLstCat(list, Drafts()[0], 0);
+    ASSERT_NE(CmdSnd(list, 0), nullptr);
+    ASSERT_TRUE(RunJobs());
+    ASSERT_EQ(sink.Messages().size(), 2u);
+    EXPECT_TRUE(Drafts().empty());
+    copies = ReadMailbox(inbox);
+    ASSERT_EQ(copies.size(), before + 2);
+    EXPECT_EQ(copies.back().headers.at("Subject"), "Still kept");
+    BitClr(global_prf->bits_b, kPrfB_SntMbx);
+    FleAcoQuoFre();  // the quote marks OK set up on the test's accounts
+}

@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """An SMTP server for the tests that keeps what it receives.
 
 Usage: smtp_sink.py RECORD_FILE [--auth USER PASSWORD] [--require-auth]

@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """A server for the tests of failed secure connections, recording every
 byte the client sends.
 

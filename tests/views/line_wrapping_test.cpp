@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/system/bits.h"
+#include "tests/common/run_tool.h"
 #include "tests/views/compose_harness.h"
 #include "views/line_wrapping.h"
 #include "views/paragraph_reshaping.h"
@@ -349,7 +350,8 @@ TEST_F(Wrapping, EnglishAgreesWithTextwrapAndUnwrapsBack)
                                    "for p in sys.stdin.read().split('\\n')[:-1]:\n"
                                    "    print('\\r'.join(textwrap.wrap(p, width=" +
                                    std::to_string(column) + ", break_on_hyphens=False)))\n";
-        const std::vector<std::string> theirs = Lines(RunTool("python3 -c \"" + script + "\"", input), '\n');
+        const std::vector<std::string> theirs =
+            Lines(RunTool(std::string(test_common::kSystemPython) + " -c \"" + script + "\"", input), '\n');
         ASSERT_EQ(theirs.size(), paras.size());
         for (size_t i = 0; i < paras.size(); i++) {
             EXPECT_EQ(Wrap(paras[i], column), theirs[i]) << "column " << column << ": " << paras[i];

@@ -110,7 +110,7 @@ void FrameStyle(Tracking &t, FlavorType wanted)
 {
     t.enter = [wanted](WindowRef w, DragRef d) {
         LstGet(w)->dragShown = 0;
-        DrgHdrInt(w, d, wanted);
+        EXPECT_EQ(DrgHdrInt(w, d, wanted), 0);
     };
     t.inside = [](WindowRef w, DragRef d) { DrgHdrHil(w, d); };
     t.leave = [](WindowRef w, DragRef d) {
@@ -226,7 +226,7 @@ TEST_F(DragFeedback, AutoScrollWaitsEighteenTicksThenStepsARowEveryThreeTicks)
     tracking.enter = [&](WindowRef w, DragRef d) {
         lst.autoScrollTick = 0;
         lst.dragShown = 0;
-        DrgHdrInt(w, d, kOwn);
+        EXPECT_EQ(DrgHdrInt(w, d, kOwn), 0);
     };
     tracking.inside = [&](WindowRef w, DragRef d) {
         DrgHdrHil(w, d);
@@ -395,7 +395,7 @@ TEST_F(DragFeedback, TheBarFollowsTheMouseRowByRow)
         lst.dragShown = 0;
         lst.insertRow = -2;
         lst.autoScrollTick = 0;
-        DrgHdrInt(w, d, kOwn);
+        EXPECT_EQ(DrgHdrInt(w, d, kOwn), 0);
     };
     tracking.inside = [&](WindowRef w, DragRef) {
         SInt32 before = lst.insertRow;

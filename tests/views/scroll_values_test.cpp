@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "shell/global_records.h"
+#include "tests/common/run_tool.h"
 #include "tests/views/list_harness.h"
 
 namespace {
@@ -46,17 +47,13 @@ std::vector<int> RunModel(const std::string &input)
     namespace fs = std::filesystem;
     fs::path dir = fs::temp_directory_path() / ("tovano-ctllng-" + std::to_string(getpid()));
     fs::create_directories(dir);
-    {
-        std::ofstream(dir / "model.py") << kModel;
-        std::ofstream(dir / "in.txt") << input;
-    }
-    std::string cmd = "python3 '" + (dir / "model.py").string() + "' < '" + (dir / "in.txt").string() + "'";
+    std::ofstream(dir / "model.py") << kModel;
+    std::string text;
     std::vector<int> out;
-    if (FILE *p = popen(cmd.c_str(), "r")) {
-        int v;
-        while (std::fscanf(p, "%d", &v) == 1)
+    if (test_common::RunPython({(dir / "model.py").string()}, input, &text)) {
+        std::istringstream values(text);
+        for (int v; values >> v;)
             out.push_back(v);
-        pclose(p);
     }
     fs::remove_all(dir);
     return out;

@@ -19,6 +19,7 @@
 #include "shell/global_records.h"
 #include "shell/window_base.h"
 #include "store/spool_folder.h"
+#include "tests/common/run_tool.h"
 #include "tests/shell/window_loop.h"
 #include "views/contents_objects.h"
 #include "views/object_hooks.h"
@@ -95,9 +96,11 @@ void ObjectsTest::SetUp()
     WeeHokIns();
     fixtures = desk.root + "/fixtures";
     fs::create_directories(fixtures);
-    std::string command =
-        "python3 '" + std::string(TOVANO_SOURCE_DIR) + "/tests/views/part_fixtures.py' '" + fixtures + "'";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    std::string out;
+    int status = -1;
+    ASSERT_TRUE(test_common::RunPython({std::string(TOVANO_SOURCE_DIR) + "/tests/views/part_fixtures.py", fixtures}, "",
+                                       &out, &status));
+    ASSERT_EQ(status, 0) << out;
 }
 
 void ObjectsTest::TearDown()

@@ -16,6 +16,8 @@
 #include "platform/quickdraw/ports.h"
 #include "platform/quickdraw/regions.h"
 #include "platform/system/bits.h"
+#include "platform/system/delay.h"
+#include "platform/events/events.h"
 #include "shell/global_records.h"
 #include "store/attachment_aliases.h"
 #include "store/composed_documents.h"
@@ -203,6 +205,59 @@ TEST_F(TextObjects, WithTheDesktopOptionTheFileStaysOnTheDesktopUnopened)
     EXPECT_EQ(ReadAll(Desktop() + "/q.bin"), f.data);
     EXPECT_TRUE(Files(Temporary()).empty());
     EXPECT_TRUE(desk.Runs().empty());
+}
+
+// Files on the desktop are the user's: the parts' bytes alone, whatever
+// Finder information the part carried, and no "._" sidecar beside them.
+TEST_F(TextObjects, PartsLeftOnTheDesktopHaveNoSidecar)
+{
+    BitSet(global_prf->bits_b, kPrfB_AtcExpOnly);
+    struct Case {
+        const char *fixture, *file;
+        OSType creator, type;  // recorded for the part
+    } const cases[] = {
+        {"base64", "blob.bin", FOUR_CHAR_CODE("prvw"), FOUR_CHAR_CODE("PNGf")},
+        {"qp", "q.bin", FOUR_CHAR_CODE("CARO"), FOUR_CHAR_CODE("PDF ")},
+        {"uu", "u.bin", FOUR_CHAR_CODE("UUap"), FOUR_CHAR_CODE("BINA")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.fixture);
+        std::filesystem::remove_all(Desktop());
+        std::filesystem::create_directories(Desktop());
+        WESetSelection(0, WEGetTextLength(pane), pane);
+        WEDelete(pane);
+        Fixture f = Load(c.fixture);
+        InsertPart(pane, f, c.creator, c.type);
+        // Clear of the last case's clicks, which would make a third click.
+        Delay(GetDblTime() + 2, nullptr);
+        DoubleClick(ObjectPoint(pane, 0));
+        const std::vector<std::string> files = Files(Desktop());
+        ASSERT_EQ(files.size(), 1u);
+        EXPECT_EQ(files[0], c.file);
+        EXPECT_EQ(ReadAll(Desktop() + "/" + files[0]), f.data);
+        for (const auto &entry : std::filesystem::directory_iterator(Desktop()))
+            EXPECT_NE(entry.path().filename().string().compare(0, 2, "._"), 0) << entry.path();
+    }
+}
+
+// A part without a name opened from its icon: the desktop is handed a file
+// whose name says what it is (".html" for HTML, no ':' of the clock).
+TEST_F(TextObjects, AnHtmlPartOpensAsAnHtmlFile)
+{
+    Fixture f = Load("html");
+    ASSERT_TRUE(f.name.empty());
+    InsertPart(pane, f);
+    DoubleClick(ObjectPoint(pane, 0));
+    auto runs = desk.WaitForRuns(1);
+    ASSERT_EQ(runs.size(), 1u);
+    ASSERT_EQ(runs[0].size(), 2u);
+    const std::string path = runs[0][1];
+    const std::string name = path.substr(path.rfind('/') + 1);
+    EXPECT_EQ(path.substr(0, path.rfind('/')), Temporary());
+    EXPECT_GT(name.size(), 5u);
+    EXPECT_EQ(name.substr(name.size() - 5), ".html") << name;
+    EXPECT_EQ(name.find(':'), std::string::npos) << name;
+    EXPECT_EQ(ReadAll(path), f.data);
 }
 
 TEST_F(TextObjects, ASingleClickOpensNothing)

@@ -3,6 +3,8 @@
 #include <fstream>
 
 #include "platform/drag/hfs_flavors.h"
+#include "platform/events/events.h"
+#include "platform/system/script.h"
 #include "tests/platform/drag/drag_test_support.h"
 
 namespace {
@@ -189,6 +191,31 @@ TEST_F(DesktopDrops, DroppedTextIsOneTextItemInTheSystemScript)
     ASSERT_EQ(drop_.items.size(), 1u);
     EXPECT_EQ(drop_.items[0].flavors, 1);
     EXPECT_EQ(drop_.items[0].text, "caf\x8e \xdb") << "Mac Roman";
+}
+
+std::vector<std::string> g_lost;
+void RecordLost(const char *utf8) { g_lost.push_back(utf8); }
+
+// Characters of dropped texts that Mac Roman lacks are left out, and the
+// drop reports them once for all its texts.
+TEST_F(DesktopDrops, CharactersOfDroppedTextTheScriptLacksAreReportedOnce)
+{
+    SetSystemLanguage(langEnglish);
+    SetLostTextHandler(RecordLost);
+    g_lost.clear();
+    Point where = Center(b_);
+    PostDrop(HostEventKind::dropBegin, where);
+    PostDrop(HostEventKind::dropText, where, "za\u017C\u00F3\u0142\u0107");
+    PostDrop(HostEventKind::dropText, where, "\u0142\u4F60 ok");
+    PostDrop(HostEventKind::dropComplete, where);
+    Settle();
+    SetLostTextHandler(nullptr);
+    ResetSystemLanguageFromLocale();
+    ASSERT_EQ(drop_.drops, 1);
+    ASSERT_EQ(drop_.items.size(), 2u);
+    EXPECT_EQ(drop_.items[0].text, "za\x97");
+    EXPECT_EQ(drop_.items[1].text, " ok");
+    EXPECT_EQ(g_lost, std::vector<std::string>{"\u017C\u0142\u0107\u4F60"});
 }
 
 TEST_F(DesktopDrops, OnlyTheWindowUnderThePointGetsTheDrop)

@@ -81,7 +81,7 @@ struct Sdl2ForTheTest {
 TEST_F(XdndDrop, AFileDraggedFromAnotherProgramLandsAtThePointer)
 {
     const std::string xvfb = find_in_path("Xvfb"), xdotool = find_in_path("xdotool");
-    const std::string python = "/usr/bin/python3";  // Debian's, which sees python3-gi
+    const std::string python = test_common::kSystemPython;  // Debian's, which sees python3-gi
     REQUIRE_TOOL("Xvfb", "xdotool", python);
     REQUIRE_PYTHON_MODULE("gi");
     Child server;

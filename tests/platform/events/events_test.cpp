@@ -233,6 +233,44 @@ TEST_F(Events, TypedTextIsInTheSystemScriptAsIconvConvertsIt)
     }
 }
 
+std::vector<std::string> gLost;
+void RecordLost(const char *utf8) { gLost.push_back(utf8); }
+
+// Characters the system script has no code for are left out of typed text,
+// and each text that lost some reports them once, each character once;
+// without the program's handler the host beeps instead.
+TEST_F(Events, TypedCharactersTheScriptLacksAreReportedOncePerText)
+{
+    struct Case {
+        LangCode language;
+        std::string utf8, kept, lost;
+    } cases[] = {
+        {langEnglish, "za\u017C\u00F3\u0142\u0107 \U0001F600 \u017C\u03A9", "za\x97  \xBD",
+         "\u017C\u0142\u0107\U0001F600"},
+        {langJapanese, "\u65E5\u672C \u00E9\U0001F600\u00E9", "\x93\xFA\x96\x7B ", "\u00E9\U0001F600"},
+        {langEnglish, "caf\u00E9 \u2248 \u20AC", "caf\x8E \xC5 \xDB", ""},
+    };
+    SetLostTextHandler(RecordLost);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.utf8);
+        SetSystemLanguage(c.language);
+        gLost.clear();
+        hs::text(c.utf8);
+        std::string got;
+        EventRecord e;
+        while (hs::next(keyDownMask, &e, 3))
+            got.push_back(char(charOf(e)));
+        EXPECT_EQ(got, c.kept);
+        EXPECT_EQ(gLost, c.lost.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.lost});
+    }
+    SetLostTextHandler(nullptr);
+    const long beeps = HostHeadless()->beepCount();
+    hs::text("\u0142");
+    EventRecord e;
+    EXPECT_FALSE(hs::next(keyDownMask, &e, 3));
+    EXPECT_EQ(HostHeadless()->beepCount(), beeps + 1);
+}
+
 TEST_F(Events, MouseMovedComesOnceWhenTheMouseLeavesTheRegion)
 {
     RgnHandle region = NewRgn();

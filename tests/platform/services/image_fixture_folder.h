@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/files/files.h"
+#include "tests/common/run_tool.h"
 
 class ImageFixtureFolder {
 public:
@@ -19,7 +20,7 @@ public:
         std::string tmpl = (std::filesystem::temp_directory_path() / "tovano-images-XXXXXX").string();
         root = mkdtemp(tmpl.data());
         std::string script = std::string(TOVANO_SOURCE_DIR) + "/tests/platform/services/image_fixtures.py";
-        made = std::system(("/usr/bin/python3 '" + script + "' '" + root + "'").c_str()) == 0;
+        made = std::system((std::string(test_common::kSystemPython) + " '" + script + "' '" + root + "'").c_str()) == 0;
         EXPECT_TRUE(made) << "image fixtures could not be made";
     }
     ~ImageFixtureFolder()

@@ -3,6 +3,7 @@
 #include "platform/services/internet_config.h"
 
 #include "platform/system/script.h"
+#include "tests/common/run_tool.h"
 #include "tests/platform/services/desktop_sandbox.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -185,21 +187,16 @@ TEST(InternetConfigAbsent, NoFileMeansNoInternetConfig)
 // the same system table), one python3 run for all of them.
 std::vector<std::string> PythonMimes(const std::vector<std::string> &files)
 {
-    std::string cmd = "python3 -c \"import mimetypes,sys\nfor f in sys.argv[1:]: print(mimetypes.guess_type(f)[0])\"";
-    for (const std::string &f : files)
-        cmd += " '" + f + "'";
+    std::vector<std::string> args{"-c",
+                                  "import mimetypes,sys\nfor f in sys.argv[1:]: print(mimetypes.guess_type(f)[0])"};
+    args.insert(args.end(), files.begin(), files.end());
+    std::string text;
     std::vector<std::string> out;
-    FILE *p = popen(cmd.c_str(), "r");
-    if (!p)
+    if (!test_common::RunPython(args, "", &text))
         return out;
-    char buf[256];
-    while (fgets(buf, sizeof buf, p)) {
-        std::string s = buf;
-        while (!s.empty() && (s.back() == '\n' || s.back() == '\r'))
-            s.pop_back();
+    std::istringstream lines(text);
+    for (std::string s; std::getline(lines, s);)
         out.push_back(s);
-    }
-    pclose(p);
     return out;
 }
 

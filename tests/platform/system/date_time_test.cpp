@@ -1,5 +1,6 @@
 #include "platform/system/date_time.h"
 #include "platform/system/script.h"
+#include "tests/common/run_tool.h"
 
 #include <gtest/gtest.h>
 
@@ -81,7 +82,7 @@ TEST_F(DateTimeTest, LocalSecondsAndFieldsMatchPythonZoneinfo)
               "    off = int(d.utcoffset().total_seconds())\n"
               "    s = int((d.replace(tzinfo=None) - base).total_seconds())\n"
               "    print(z, t, off, s, d.year, d.month, d.day, d.hour, d.minute, d.second, d.isoweekday() % 7 + 1)\n";
-    const std::string out = run("/usr/bin/python3 -c \"" + script.str() + "\"");
+    const std::string out = run(std::string(test_common::kSystemPython) + " -c \"" + script.str() + "\"");
     std::istringstream in(out);
     std::string z;
     SInt64 t, off, s;
@@ -124,8 +125,9 @@ TEST_F(DateTimeTest, NowAndLocationAgreeWithPython)
         MachineLocation loc{};
         ReadLocation(&loc);
         const std::string out =
-            run(std::string("/usr/bin/python3 -c \"import datetime, zoneinfo\n"
-                            "d = datetime.datetime.now(zoneinfo.ZoneInfo('") +
+            run(std::string(test_common::kSystemPython) +
+                " -c \"import datetime, zoneinfo\n"
+                "d = datetime.datetime.now(zoneinfo.ZoneInfo('" +
                 z +
                 "'))\n"
                 "print(int((d.replace(tzinfo=None) - datetime.datetime(1904, 1, 1)).total_seconds()),"

@@ -87,7 +87,7 @@ Readback ReadMailbox(ProgramSession &s, const std::string &name)
 {
     const std::string folder = s.spool() + "/Mailbox/" + name;
     Readback r;
-    r.status = TestRun({TestPython3(), StoreRead(), "mailbox", folder + ".toc", folder}, &r.text);
+    r.status = TestRun({test_common::kSystemPython, StoreRead(), "mailbox", folder + ".toc", folder}, &r.text);
     std::istringstream in(r.text);
     for (std::string line; std::getline(in, line);)
         if (!line.empty() && line.find(' ') == std::string::npos)
@@ -99,7 +99,7 @@ Readback ReadMailbox(ProgramSession &s, const std::string &name)
 int DraftCount(ProgramSession &s)
 {
     std::string out;
-    if (TestRun({TestPython3(), StoreRead(), "count", s.spool() + "/Mailbox/_Draft.toc"}, &out) != 0)
+    if (TestRun({test_common::kSystemPython, StoreRead(), "count", s.spool() + "/Mailbox/_Draft.toc"}, &out) != 0)
         return -1;
     return std::atoi(out.c_str());
 }
@@ -413,10 +413,14 @@ TEST(QuitSignals, AStoreThatCannotBeOpenedEndsWithOneLineOnStderr)
     const int status = s.waitEnd();
     EXPECT_NE(status, 0);
     EXPECT_EQ(s.killedBy(), 0);
-    const std::string errors = s.errors();
-    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
-    EXPECT_NE(errors.find("Mail Spool"), std::string::npos) << errors;
-    EXPECT_EQ(errors.rfind("tovano: ", 0), 0u) << errors;
+    // What a user sees on stderr: the session's log of the alert aside.
+    std::string errors;
+    std::istringstream lines(s.errors());
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("tovano: alert: ", 0) != 0)
+            errors += line + "\n";
+    EXPECT_EQ(errors, "tovano: cannot use the mail store folder " + s.config() +
+                          "/TovanoSpool/Mail Spool: it is a file, not a folder nor an alias of one\n");
 }
 
 }  // namespace

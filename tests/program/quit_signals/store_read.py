@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Reads a mailbox of the program's store back, as a check that it is whole.
 
   store_read.py mailbox TOC MESSAGES

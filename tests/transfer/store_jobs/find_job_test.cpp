@@ -6,13 +6,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "foundation/error_codes.h"
+#include "platform/memory/allocation_failures.h"
 #include "store/message_files.h"
+#include "store/store_reports.h"
 #include "store/toc_names.h"
 #include "tests/store/receive_fixture.h"
 #include "tests/store/reference_tool.h"
@@ -71,6 +75,8 @@ protected:
     }
     void TearDown() override
     {
+        MemFalSet(0, false);
+        MemFalNewSet(false);
         ThrCmdFndCls(&request_);
         ReceiveTest::TearDown();
     }
@@ -101,8 +107,8 @@ protected:
                 hits.insert(std::stoul(line));
         return hits;
     }
-    // The indices the job finds, through the walk by offset.
-    std::set<size_t> Found(const Request &r)
+    // Fills the request from `r`; Unfill frees its words.
+    void Fill(const Request &r)
     {
         request_ = FndDat{};
         request_.headers = r.headers;
@@ -120,8 +126,27 @@ protected:
         request_.headerSet = !r.name.empty();
         std::snprintf(request_.headerName, sizeof request_.headerName, "%s", r.name.c_str());
         std::snprintf(request_.headerValue, sizeof request_.headerValue, "%s", r.value.c_str());
+    }
+    void Unfill()
+    {
+        ThrCmdFndCls(&request_);
+        PavLstFre(request_.words, PavLstFreEmt, 0);
+        request_.words = nullptr;
+    }
+    // The indices the job finds, through the walk by offset.
+    std::set<size_t> Found(const Request &r)
+    {
+        Fill(r);
         Toc *result = FleTocNew(kTocBktMbx);
         EXPECT_TRUE(ThrCmdFndSng_do_walk(nullptr, inbox_, 0, &request_, result));
+        std::set<size_t> hits = Listed(result);
+        FleTocSmrFreAll(result, 1);
+        Unfill();
+        return hits;
+    }
+    // The indices of the messages a result lists.
+    std::set<size_t> Listed(const Toc *result)
+    {
         std::set<size_t> hits;
         UInt32 last = 0;
         bool first = true;
@@ -136,10 +161,6 @@ protected:
                     hits.insert(i);
         }
         EXPECT_EQ(result->count, hits.size());
-        FleTocSmrFreAll(result, 1);
-        ThrCmdFndCls(&request_);
-        PavLstFre(request_.words, PavLstFreEmt, 0);
-        request_.words = nullptr;
         return hits;
     }
 
@@ -183,6 +204,53 @@ TEST_F(FindJobTest, HitsAreThosePythonFindsInTheSameFile)
             EXPECT_EQ(want, known.at(r.what));
         }
     }
+}
+
+// Memory running out at each allocation of a search in turn (the walk's
+// array, the message file and its buffers, each listed match): the walk
+// either finds every match or ends with the memory code reported, having
+// listed matches only, in file order; never a crash or a match silently
+// left out.  LeakSanitizer checks the rest.
+TEST_F(FindJobTest, MemoryRunningOutAtEachAllocationOfASearch)
+{
+    const Request r = R("words in headers and bodies", true, true, false, {"apple"});
+    const std::set<size_t> full = Found(r);
+    ASSERT_EQ(full, (std::set<size_t>{0, 1, 5}));
+    MemFalNewSet(true);
+    UInt32 nth = 1, ended = 0;
+    for (; nth < 1000; nth++) {
+        SCOPED_TRACE("allocation " + std::to_string(nth));
+        Fill(r);
+        Toc *result = FleTocNew(kTocBktMbx);
+        ASSERT_NE(result, nullptr);
+        ReportsClr();
+        MemFalSet(nth, false);
+        const bool whole = ThrCmdFndSng_do_walk(nullptr, inbox_, 0, &request_, result);
+        const UInt32 hits = MemFalHit();
+        MemFalSet(0, false);
+        const std::set<size_t> got = Listed(result);
+        FleTocSmrFreAll(result, 1);
+        Unfill();
+        if (hits == 0) {
+            EXPECT_TRUE(whole);
+            EXPECT_EQ(got, full);
+            break;
+        }
+        if (whole) {
+            EXPECT_EQ(got, full);
+            EXPECT_EQ(Reports().count, 0u);
+        } else {
+            ended++;
+            EXPECT_EQ(Reports().code, kErrMemory);
+            EXPECT_EQ(Reports().kind, kDlgInfKndStp);
+            EXPECT_TRUE(std::includes(full.begin(), full.end(), got.begin(), got.end()));
+        }
+        if (HasFailure())
+            break;
+    }
+    MemFalNewSet(false);
+    EXPECT_LT(nth, 1000u);
+    EXPECT_GT(ended, 3u);  // the array, the file and the matches were each failed
 }
 
 }  // namespace

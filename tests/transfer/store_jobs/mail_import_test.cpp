@@ -103,7 +103,7 @@ void ExpectLikePython(const TocSmr *smr, const std::string &row)
 
 TEST_F(MailImportTest, EveryMessageArrivesAsPythonReadsItWhateverTheLineEnds)
 {
-    REQUIRE_TOOL("/usr/bin/python3");
+    REQUIRE_TOOL(test_common::kSystemPython);
     REQUIRE_FILE("/usr/lib/python3.11/test/test_email/data", "/usr/share/gocode/src/github.com/jhillyerd/enmime/testdata");
     std::string mbox;
     const std::vector<std::string> rows = Reference(&mbox);

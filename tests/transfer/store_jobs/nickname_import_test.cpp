@@ -46,7 +46,7 @@ protected:
         if (!fio)
             return -1;
         const SInt16 err = ThrCmdImpNicNic_read(fio);
-        PavFioCls(fio);
+        EXPECT_EQ(PavFioCls(fio), noErr);
         return err;
     }
     std::vector<Entry> Entries() const

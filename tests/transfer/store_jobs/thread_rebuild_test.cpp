@@ -81,7 +81,7 @@ TEST_F(ThreadRebuildTest, ParentsAreThoseThePythonReadingOfTheHeadersGives)
     std::string list;
     for (const std::string &f : files)
         list += f + "\n";
-    REQUIRE_TOOL("/usr/bin/python3");
+    REQUIRE_TOOL(test_common::kSystemPython);
     for (const bool references : {false, true}) {
         SCOPED_TRACE(references ? "References used" : "In-Reply-To only");
         std::string out;

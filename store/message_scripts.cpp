@@ -1,0 +1,155 @@
+// Which of the store's text is Shift_JIS.
+#include "store/message_scripts.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "foundation/japanese_text.h"
+#include "platform/files/files.h"
+#include "store/header_conversion.h"
+#include "store/mailboxes.h"
+#include "store/message_files.h"
+#include "store/mime_parts.h"
+#include "store/preferences.h"
+
+namespace {
+
+// A stored header is read whole up to this size; beyond it only its start.
+constexpr UInt32 kFleMsgJpnHedCap = 1u << 20;
+
+constexpr char kCty[] = "content-type:";
+constexpr UInt32 kCtyLen = sizeof kCty - 1;
+
+bool FleMsgIssLinEnd(char c) { return c == '\r' || c == '\n'; }
+
+bool FleMsgIssCtyAt(const char *p, const char *end)
+{
+    if (UInt32(end - p) < kCtyLen)
+        return false;
+    for (UInt32 i = 0; i < kCtyLen; i++) {
+        const char c = p[i] >= 'A' && p[i] <= 'Z' ? char(p[i] - 'A' + 'a') : p[i];
+        if (c != kCty[i])
+            return false;
+    }
+    return true;
+}
+
+// The end of the field whose value starts at p: the line end that no blank
+// continues.
+const char *FleMsgFldEnd(const char *p, const char *end)
+{
+    while (p < end) {
+        if (!FleMsgIssLinEnd(*p)) {
+            p++;
+            continue;
+        }
+        const char *next = p + 1;
+        if (*p == '\r' && next < end && *next == '\n')
+            next++;
+        if (next < end && (*next == ' ' || *next == '\t')) {
+            p = next;
+            continue;
+        }
+        return p;
+    }
+    return end;
+}
+
+bool FleMsgIssJpnCst(SInt16 charset) { return charset == kCstJis || charset == kCstEuc || charset == kCstSjs; }
+
+// Walks the Content-Type fields that begin a line of text[0, length): with
+// `last`, only the last one counts (a header, as the parser reads it); else
+// the first that names a Japanese charset answers.  *kind gets the media type
+// code of the field that decided (or of the last one).
+bool FleMsgCtyIssJpn(const char *text, UInt32 length, bool last, SInt16 *kind)
+{
+    const char *end = text + length;
+    SInt16 charset = kCstNon;
+    bool seen = false;
+    for (const char *line = text; line < end;) {
+        if (FleMsgIssCtyAt(line, end)) {
+            const char *value = line + kCtyLen;
+            const char *stop = FleMsgFldEnd(value, end);
+            SInt16 cs = kCstNon;
+            const SInt16 k = FleMsgAnaPrtTyp(value, SInt32(stop - value), 1, &cs);
+            if (kind)
+                *kind = k;
+            seen = true;
+            charset = cs;
+            if (!last && FleMsgIssJpnCst(cs))
+                return true;
+            line = stop;
+        }
+        while (line < end && !FleMsgIssLinEnd(*line))
+            line++;
+        while (line < end && FleMsgIssLinEnd(*line))
+            line++;
+    }
+    return seen && FleMsgIssJpnCst(charset);
+}
+
+// The bytes of a message the test needs: its header (up to the cap) and the
+// start of its body.  False when the message file cannot be read.
+bool FleMsgJpnRed(const TocSmr *smr, std::string *header, std::string *body)
+{
+    FSSpec spec;
+    SInt16 ref = 0;
+    if (!FleMsgFioSpc(smr->owner, &spec) || FSpOpenDF(&spec, fsRdPerm, &ref) != noErr)
+        return false;
+    bool ok = SetFPos(ref, fsFromStart, long(smr->off)) == noErr;
+    auto read = [&](std::string *out, UInt32 n) {
+        out->resize(n);
+        long count = long(n);
+        const OSErr err = n ? FSRead(ref, &count, out->data()) : OSErr(noErr);
+        if ((err != noErr && err != eofErr) || count < 0)
+            return false;
+        out->resize(size_t(count));
+        return true;
+    };
+    // A header cut short is a message that cannot be read.
+    const UInt32 head = std::min(smr->head, kFleMsgJpnHedCap);
+    ok = ok && read(header, head) && header->size() == head;
+    if (ok && head == smr->head)
+        ok = read(body, std::min(smr->bd, kFleMsgJpnScn));
+    FSClose(ref);
+    return ok;
+}
+
+}  // namespace
+
+bool FleMsgIssJpnDcl(const char *header, UInt32 headerLength, const char *body, UInt32 bodyLength)
+{
+    if (!header)
+        return false;
+    SInt16 kind = kCtsTxtPln;
+    if (FleMsgCtyIssJpn(header, headerLength, true, &kind))
+        return true;
+    const bool nested = kind == kCtsMltMix || kind == kCtsMltRel || kind == kCtsMltAlt || kind == kCtsMsg822;
+    return nested && body && FleMsgCtyIssJpn(body, std::min(bodyLength, kFleMsgJpnScn), false, nullptr);
+}
+
+bool FleTocSmrIssJpn(const TocSmr *smr)
+{
+    if (FleTxtCstGet() == kPrfChrJpn)
+        return true;
+    if (!smr || FleTocSmrIssNod(smr) || (smr->flags & kSmrDraft) || !smr->owner || !smr->owner->mbx ||
+        smr->owner->mbx->id == kMbxIdnDraft)
+        return false;
+    if (!(smr->flags & kSmrSjsKnown)) {
+        std::string header, body;
+        if (!FleMsgJpnRed(smr, &header, &body))
+            return false;  // asked again next time
+        const bool japanese = FleMsgIssJpnDcl(header.data(), UInt32(header.size()), body.data(), UInt32(body.size()));
+        // The answer is a cache of what the message file says, kept in bits
+        // that are never written: the summary itself does not change.
+        auto *cache = const_cast<TocSmr *>(smr);
+        cache->flags = (cache->flags & ~kSmrSjs) | kSmrSjsKnown | (japanese ? UInt32(kSmrSjs) : 0u);
+    }
+    return (smr->flags & kSmrSjs) != 0;
+}
+
+bool FleTocSmrTxtIssJpn(const TocSmr *smr, const char *text)
+{
+    return text && KnjIssSjs(text, SInt32(std::strlen(text))) && FleTocSmrIssJpn(smr);
+}

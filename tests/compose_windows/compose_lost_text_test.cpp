@@ -1,0 +1,174 @@
+// Characters the program's text cannot hold, typed or pasted (from another
+// program, through the host's clipboard) into a compose window in an
+// English set-up (the text is Mac Roman there): what Mac Roman
+// has is kept, and the rest is never lost without a word.  Each typing or
+// paste that loses characters beeps once and leaves one note naming them,
+// shown once the typing has reached the window; text that fits says nothing.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "compose_fixture.h"
+#include "compose_windows/compose_commands.h"
+#include "compose_windows/compose_focus.h"
+#include "compose_windows/compose_window.h"
+#include "foundation/error_codes.h"
+#include "platform/host/headless_driver.h"
+#include "platform/host/key_codes.h"
+#include "platform/windows/windows.h"
+#include "platform/system/script.h"
+#include "shell/information_dialogs.h"
+#include "shell/lost_text.h"
+#include "shell/menu_commands.h"
+#include "store/templates.h"
+#include "tests/platform/events/host_script.h"
+
+namespace {
+
+std::string Param(const DlgInfRpt *r) { return std::string(reinterpret_cast<const char *>(r->param + 1), r->param[0]); }
+
+class ComposeLostText : public ComposeTest {
+protected:
+    void SetUp() override
+    {
+        ComposeTest::SetUp();
+        // Reports show as the program shows them: the note is a window.
+        DlgInfInt();
+        SetSystemLanguage(langEnglish);
+        AddAccount("bperson@dom.ain", "B. Person");
+    }
+    void TearDown() override
+    {
+        ResetSystemLanguageFromLocale();
+        ComposeTest::TearDown();
+    }
+    // A new message with the caret in its body.
+    WegEmt *Body()
+    {
+        WindowRef w = Compose(kTepNml, nullptr, "ann@example.org");
+        EXPECT_NE(w, nullptr);
+        if (!w)
+            return nullptr;
+        WegEmt *body = WinWrtGet(w)->bdyFld;
+        WinWrtWegClkClk(w, body);
+        Pump();
+        return body;
+    }
+    // Beeps and reports since the last call.
+    long NewBeeps()
+    {
+        const long now = HostHeadless()->beepCount(), n = now - beeps_;
+        beeps_ = now;
+        return n;
+    }
+    UInt32 NewReports()
+    {
+        const UInt32 now = DlgInfRptGet()->count, n = now - reports_;
+        reports_ = now;
+        return n;
+    }
+    void Count()
+    {
+        NewBeeps();
+        NewReports();
+    }
+    // Types the text, then lets the loop idle, as it does once the typing
+    // stops.
+    static void TypeThenIdle(const std::string &utf8)
+    {
+        Type(utf8);
+        Pump();
+    }
+    // Return on the note (which has the front) closes it.
+    static void CloseNote()
+    {
+        Key(kVK_Return, '\r');
+        EXPECT_EQ(DlgInfOpnCnt(), 0);
+    }
+    long beeps_ = 0;
+    UInt32 reports_ = 0;
+};
+
+TEST_F(ComposeLostText, TypedCharactersTheTextCannotHoldAreNamedOnce)
+{
+    WegEmt *body = Body();
+    ASSERT_NE(body, nullptr);
+    Count();
+    TypeThenIdle("\u03A9\u03BC\u03AD\u03B3\u03B1, \u4F60\u597D, emoji \U0001F600, za\u017C\u00F3\u0142\u0107");
+    EXPECT_EQ(FieldText(body), Encode("MACINTOSH", "\u03A9, , emoji , za\u00F3")) << "what Mac Roman has is kept";
+    EXPECT_EQ(NewBeeps(), 1) << "one beep for the whole typing";
+    ASSERT_EQ(NewReports(), 1u) << "one note";
+    EXPECT_EQ(DlgInfRptGet()->code, kNteTextLost);
+    EXPECT_EQ(Param(DlgInfRptGet()), "U+03BC U+03AD U+03B3 U+03B1 U+4F60 U+597D U+1F600 U+017C U+0142 U+0107");
+    EXPECT_EQ(DlgInfRptGet()->shown, 1);
+    EXPECT_EQ(DlgInfOpnCnt(), 1);
+    Snap(FrontWindow(), "lost-text-note");
+    CloseNote();
+
+    // Typing goes on in the body; text that fits says nothing.
+    TypeThenIdle(" caf\u00E9 \u03C0 \u2248 \u20AC");
+    EXPECT_EQ(FieldText(body), Encode("MACINTOSH", "\u03A9, , emoji , za\u00F3 caf\u00E9 \u03C0 \u2248 \u20AC"));
+    EXPECT_EQ(NewBeeps(), 0);
+    EXPECT_EQ(NewReports(), 0u);
+
+    // A character lost again in a later typing is named again, and each
+    // character once however often it was typed.
+    TypeThenIdle("\u0142\u0142\u0142 \u0142");
+    EXPECT_EQ(NewBeeps(), 1);
+    ASSERT_EQ(NewReports(), 1u);
+    EXPECT_EQ(Param(DlgInfRptGet()), "U+0142");
+    CloseNote();
+    EXPECT_EQ(FieldText(body), Encode("MACINTOSH", "\u03A9, , emoji , za\u00F3 caf\u00E9 \u03C0 \u2248 \u20AC "));
+}
+
+TEST_F(ComposeLostText, PastedCharactersTheTextCannotHoldAreNamedAtEachPaste)
+{
+    WegEmt *body = Body();
+    ASSERT_NE(body, nullptr);
+    WindowRef w = FrontWindow();
+    HostHeadless()->setClipboardText("\u03A9\u03BC\u03AD\u03B3\u03B1 \u4F60\u597D ok \u00E9");
+    Count();
+    // Paste, then Paste as Quotation, as the Edit menu gives them.
+    for (UInt32 item : {19u, 20u}) {
+        SCOPED_TRACE(item);
+        EXPECT_TRUE(WinWrtMnuSel(w, MnuCmdQut(item), 0));
+        Pump();
+        EXPECT_EQ(NewBeeps(), 1);
+        ASSERT_EQ(NewReports(), 1u);
+        EXPECT_EQ(DlgInfRptGet()->code, kNteTextLost);
+        EXPECT_EQ(Param(DlgInfRptGet()), "U+03BC U+03AD U+03B3 U+03B1 U+4F60 U+597D");
+        CloseNote();
+    }
+    // Pasted text shows "?" where a character could not be kept.
+    const std::string pasted = Encode("MACINTOSH", "\u03A9???? ?? ok \u00E9");
+    const std::string text = FieldText(body);
+    EXPECT_EQ(text.substr(0, pasted.size()), pasted);
+    ASSERT_GE(text.size(), 2 * pasted.size());
+    EXPECT_EQ(text.substr(text.size() - pasted.size()), pasted);
+
+    // Text that fits pastes without a word.
+    HostHeadless()->setClipboardText(" \u03C0 \u2248 caf\u00E9");
+    EXPECT_TRUE(WinWrtMnuSel(w, MnuCmdQut(19), 0));
+    Pump();
+    EXPECT_EQ(NewBeeps(), 0);
+    EXPECT_EQ(NewReports(), 0u);
+    EXPECT_EQ(FieldText(body), text + Encode("MACINTOSH", " \u03C0 \u2248 caf\u00E9"));
+}
+
+// The note names what it can within its 255 bytes.
+TEST(LostTextNote, NamesEveryCharacterOnceAndCutsBetweenNames)
+{
+    Str255 param;
+    TxtLosPrm("a\u00E9\xFF\U0001F600\u00E9", param);
+    EXPECT_EQ(std::string(reinterpret_cast<const char *>(param + 1), param[0]), "U+0061 U+00E9 U+FFFD U+1F600");
+    std::string many;
+    for (UInt32 c = 0x4E00; c < 0x4E00 + 60; c++)
+        many += std::string{char(0xE4), char(0xB8 + (c - 0x4E00) / 64), char(0x80 + (c - 0x4E00) % 64)};
+    TxtLosPrm(many, param);
+    const std::string text(reinterpret_cast<const char *>(param + 1), param[0]);
+    EXPECT_EQ(text.size(), 255u);
+    EXPECT_EQ(text.substr(0, 13), "U+4E00 U+4E01");
+    EXPECT_EQ(text.substr(text.size() - 11), " U+4E23 ...") << text;
+}
+
+}  // namespace

@@ -1,0 +1,180 @@
+// Which stored text is Shift_JIS: the declaration test over headers and
+// multipart bodies (a table of cases), and the summaries' answer over
+// messages the parser stored in an English set-up, remembered in bits of the
+// summary that never reach the table-of-contents file.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "foundation/japanese_text.h"
+#include "foundation/latin1_text.h"
+#include "store/message_parser.h"
+#include "store/message_scripts.h"
+#include "store/preferences.h"
+#include "store/toc_files.h"
+#include "tests/store/parser_fixture.h"
+
+namespace {
+
+const std::string kDvd = "From ???@??? Mon Jan  1 10:20:30 2024\r";
+
+TEST(MessageScripts, DeclaredJapanese)
+{
+    const std::string filler(kFleMsgJpnScn, 'x');
+    struct Case {
+        const char *name;
+        std::string header, body;
+        bool japanese;
+    };
+    const Case cases[] = {
+        {"ISO-2022-JP", "Subject: a\rContent-Type: text/plain; charset=ISO-2022-JP\r\r", "", true},
+        {"quoted EUC-JP", "Content-Type: text/plain; charset=\"euc-jp\"\r\r", "", true},
+        {"Shift_JIS", "Content-Type: text/plain; charset=Shift_JIS\r\r", "", true},
+        {"Windows-31J", "Content-Type: text/plain; charset=windows-31j\r\r", "", true},
+        {"charset on a folded line", "Content-Type: text/plain;\r\tcharset=iso-2022-jp\r\r", "", true},
+        {"LF line ends", "Content-Type: text/plain;\n charset=iso-2022-jp\n\n", "", true},
+        {"US-ASCII", "Content-Type: text/plain; charset=us-ascii\r\r", "", false},
+        {"ISO-8859-1", "Content-Type: text/plain; charset=ISO-8859-1\r\r", "", false},
+        {"UTF-8", "Content-Type: text/plain; charset=UTF-8\r\r", "", false},
+        {"no Content-Type", "Subject: iso-2022-jp\r\r", "", false},
+        {"the last Content-Type counts",
+         "Content-Type: text/plain; charset=iso-2022-jp\rContent-Type: text/plain; charset=us-ascii\r\r", "", false},
+        {"another field's value", "X-Content-Type: text/plain; charset=iso-2022-jp\r\r", "", false},
+        {"a charset after the field", "Content-Type: text/plain\rX-Note: charset=iso-2022-jp\r\r", "", false},
+        {"a plain body that quotes a field", "Content-Type: text/plain\r\r",
+         "Content-Type: text/plain; charset=iso-2022-jp\r", false},
+        {"a multipart's Japanese part", "Content-Type: multipart/mixed; boundary=b\r\r",
+         "preamble\r--b\rContent-Type: text/plain;\r charset=\"ISO-2022-JP\"\r\rtext\r--b--\r", true},
+        {"an alternative nested in a multipart", "Content-Type: multipart/mixed; boundary=a\r\r",
+         "--a\rContent-Type: multipart/alternative; boundary=b\r\r--b\r"
+         "Content-Type: text/plain; charset=EUC-JP\r\r.\r--b--\r--a--\r",
+         true},
+        {"a forwarded Japanese message", "Content-Type: message/rfc822\r\r",
+         "Subject: x\rContent-Type: text/plain; charset=iso-2022-jp\r\r.\r", true},
+        {"a multipart of Latin-1 parts", "Content-Type: multipart/mixed; boundary=b\r\r",
+         "--b\rContent-Type: text/plain; charset=iso-8859-1\r\r.\r--b--\r", false},
+        {"a Japanese part past the first bytes", "Content-Type: multipart/mixed; boundary=b\r\r",
+         "--b\rContent-Type: text/plain\r\r" + filler + "\r--b\rContent-Type: text/plain; charset=iso-2022-jp\r\r",
+         false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(FleMsgIssJpnDcl(c.header.data(), UInt32(c.header.size()), c.body.data(), UInt32(c.body.size())),
+                  c.japanese);
+    }
+    EXPECT_FALSE(FleMsgIssJpnDcl(nullptr, 0, nullptr, 0));
+    const std::string multi = "Content-Type: multipart/mixed; boundary=b\r\r";
+    EXPECT_FALSE(FleMsgIssJpnDcl(multi.data(), UInt32(multi.size()), nullptr, 0));
+}
+
+class SummaryScripts : public ParserTest {
+protected:
+    void SetUp() override
+    {
+        ParserTest::SetUp();
+        saved_ = global_prf;
+        prf_.charset = kPrfChrLt1;
+        global_prf = &prf_;
+        // The Latin-1 and Mac Roman tables, from the program's resources.
+        ASSERT_EQ(LtnInt(FOUR_CHAR_CODE("Tble"), 128, 129), 0);
+    }
+    void TearDown() override
+    {
+        global_prf = saved_;
+        ParserTest::TearDown();
+    }
+    // Parses one message into the table as received mail (headers
+    // converted as the English set-up converts them); its summary.
+    TocSmr *Receive(Toc *inbox, const std::string &message)
+    {
+        const size_t before = Summaries(inbox).size();
+        EXPECT_EQ(Parse(kDvd + message, kMsgParInc, nullptr, inbox, kSmrUnread, 1, 1), 0);
+        const std::vector<TocSmr *> all = Summaries(inbox);
+        EXPECT_EQ(all.size(), before + 1);
+        return all.empty() ? nullptr : all.back();
+    }
+    PrfGbl prf_{};
+    PrfGbl *saved_ = nullptr;
+};
+
+}  // namespace
+
+TEST_F(SummaryScripts, JapaneseMailOfAnEnglishSetUpAndNothingElse)
+{
+    Toc *inbox = Table(kMbxIdnInbox);
+    // "日本語" as ISO-2022-JP, stored as Shift_JIS even in the English set-up.
+    const std::string words = "=?ISO-2022-JP?B?GyRCRnxLXDhsGyhC?=";
+    const std::string sjis = "\x93\xfa\x96\x7b\x8c\xea";
+    TocSmr *letter = Receive(inbox, "Subject: " + words +
+                                        "\rContent-Type: text/plain; charset=ISO-2022-JP\r\r"
+                                        "\x1b$BF|K\\8l\x1b(B\r");
+    TocSmr *parts = Receive(inbox, "Subject: " + words +
+                                       "\rContent-Type: multipart/mixed; boundary=b\r\r--b\r"
+                                       "Content-Type: text/plain; charset=iso-2022-jp\r\r\x1b$BF|K\\8l\x1b(B\r--b--\r");
+    // No charset of its own: a Japanese subject over a plain body is not
+    // known to be Japanese.
+    TocSmr *bare = Receive(inbox, "Subject: " + words + "\r\rplain\r");
+    // Latin-1 whose Mac Roman bytes ("Señor Müller") read as Shift_JIS.
+    TocSmr *latin = Receive(inbox, "Subject: =?ISO-8859-1?Q?Se=F1or_M=FCller?=\r"
+                                   "Content-Type: text/plain; charset=ISO-8859-1\r\rHola\r");
+    ASSERT_TRUE(letter && parts && bare && latin);
+    ASSERT_STREQ(letter->subj, sjis.c_str());
+    ASSERT_STREQ(latin->subj, "Se\x96or M\x9f"
+                              "ller");
+    ASSERT_TRUE(KnjIssSjs(latin->subj, SInt32(std::strlen(latin->subj))));
+    const UInt32 flags = letter->flags;
+
+    EXPECT_TRUE(FleTocSmrIssJpn(letter));
+    EXPECT_TRUE(FleTocSmrIssJpn(parts));
+    EXPECT_FALSE(FleTocSmrIssJpn(bare));
+    EXPECT_FALSE(FleTocSmrIssJpn(latin));
+    EXPECT_TRUE(FleTocSmrTxtIssJpn(letter, letter->subj));
+    EXPECT_FALSE(FleTocSmrTxtIssJpn(letter, "plain ASCII"));
+    EXPECT_FALSE(FleTocSmrTxtIssJpn(latin, latin->subj));
+    EXPECT_FALSE(FleTocSmrTxtIssJpn(letter, nullptr));
+    // The answer is remembered beside the flags, which keep their meaning.
+    EXPECT_EQ(letter->flags & ~(kSmrSjsKnown | kSmrSjs), flags);
+    EXPECT_EQ(letter->flags & (kSmrSjsKnown | kSmrSjs), kSmrSjsKnown | kSmrSjs);
+    EXPECT_EQ(latin->flags & (kSmrSjsKnown | kSmrSjs), kSmrSjsKnown);
+
+    // Under the Japanese text mode every text is Shift_JIS.
+    prf_.charset = kPrfChrJpn;
+    EXPECT_TRUE(FleTocSmrIssJpn(latin));
+    EXPECT_TRUE(FleTocSmrIssJpn(bare));
+    prf_.charset = kPrfChrLt1;
+
+    // Nothing of it reaches the table's file: the flags are written as they
+    // were, and read back without the bits.
+    inbox->dirty = 1;
+    ASSERT_EQ(FleTocFioWrt(inbox), 0);
+    const std::vector<unsigned char> file = ReadFileBytes(SpoolPath() + "/Mailbox/_Inbox.toc");
+    ASSERT_GE(file.size(), 8u + 24u);
+    const UInt32 written = UInt32(file[28]) << 24 | UInt32(file[29]) << 16 | UInt32(file[30]) << 8 | file[31];
+    EXPECT_EQ(written, flags);
+}
+
+TEST_F(SummaryScripts, DraftsNodeRowsAndUnreadableMessagesAreNotJapanese)
+{
+    Toc *inbox = Table(kMbxIdnInbox);
+    TocSmr *letter = Receive(inbox, "Subject: x\rContent-Type: text/plain; charset=ISO-2022-JP\r\r.\r");
+    ASSERT_NE(letter, nullptr);
+    // A summary promising bytes past the file's end cannot be read: no
+    // answer is remembered, and the next question reads again.
+    const UInt32 off = letter->off;
+    letter->off = 1u << 30;
+    EXPECT_FALSE(FleTocSmrIssJpn(letter));
+    EXPECT_EQ(letter->flags & kSmrSjsKnown, 0u);
+    letter->off = off;
+    EXPECT_TRUE(FleTocSmrIssJpn(letter));
+
+    TocSmr draft{};
+    draft.flags = kSmrDraft;
+    draft.owner = Table(kMbxIdnDraft);
+    EXPECT_FALSE(FleTocSmrIssJpn(&draft));
+    EXPECT_FALSE(FleTocSmrIssJpn(nullptr));
+    TocSmr node{};
+    node.flags = kSmrNode;
+    node.owner = inbox;
+    EXPECT_FALSE(FleTocSmrIssJpn(&node));
+}

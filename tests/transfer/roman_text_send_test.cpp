@@ -1,0 +1,241 @@
+// What a user in an English set-up types is what arrives: the compose
+// window's fields typed as an input method delivers text, sent now to the
+// tests' aiosmtpd, and read back by python3's email package.  The store keeps
+// the text in Mac Roman; text that ISO-8859-1 holds goes out in it, and text
+// with any character beyond it in UTF-8, labelled so, in the body and in the
+// header's encoded words (each word whole UTF-8, never a character cut), and
+// in an attached file's name.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "compose_windows/compose_focus.h"
+#include "compose_windows/compose_objects.h"
+#include "compose_windows/compose_sending.h"
+#include "compose_windows/compose_window.h"
+#include "foundation/latin1_text.h"
+#include "platform/files/files.h"
+#include "platform/system/script.h"
+#include "shell/job_stand_ins.h"
+#include "store/preferences.h"
+#include "store/templates.h"
+#include "tests/common/iconv_text.h"
+#include "tests/common/run_tool.h"
+#include "tests/scratch_folder.h"
+#include "tests/transfer/mail_reader.h"
+#include "tests/transfer/pop3_servers.h"
+#include "tests/transfer/send_fixture.h"
+#include "transfer/compose_command.h"
+#include "transfer/send_job.h"
+
+namespace {
+
+std::string MacRoman(const std::string &utf8) { return test_common::Iconv(utf8, "MACINTOSH", "UTF-8"); }
+
+std::string FieldText(const WegEmt *e)
+{
+    Handle h = e ? FleWegGetTxt(e) : nullptr;
+    return h ? std::string(*h, size_t(GetHandleSize(h))) : std::string();
+}
+
+// What is wrong with the encoded words of a header field as sent (empty when
+// nothing): each must be whole and at most 75 characters, and its own bytes
+// must decode in its charset alone, so that no character is cut between
+// two words; `charset` is the one every word must name.
+std::string WordFaults(const std::string &message, const std::string &name, const std::string &charset)
+{
+    const std::string script = "import base64, binascii, email, re, sys\n"
+                               "msg = email.message_from_bytes(open(sys.argv[1], 'rb').read())\n"
+                               "raw = msg.get_all(sys.argv[2])[0]\n"
+                               "words = re.findall(r'=\\?([^?]*)\\?([BbQq])\\?([^?]*)\\?=', raw)\n"
+                               "if not words: print('no encoded word: ' + raw)\n"
+                               "for cs, enc, text in words:\n"
+                               "    word = '=?%s?%s?%s?=' % (cs, enc, text)\n"
+                               "    if len(word) > 75: print('over 75 characters: ' + word)\n"
+                               "    if cs.upper() != sys.argv[3]: print('charset %s: %s' % (cs, word))\n"
+                               "    data = base64.b64decode(text) if enc in 'Bb' else "
+                               "binascii.a2b_qp(text.replace('_', ' '))\n"
+                               "    try: data.decode(cs)\n"
+                               "    except UnicodeDecodeError: print('does not decode alone: ' + word)\n"
+                               "for line in raw.split('\\n'):\n"
+                               "    if len(line) > 78: print('line over 78: ' + line)\n";
+    ScratchFolder dir("tovano-roman-words");
+    const std::string path = dir.path() + "/message.eml";
+    std::ofstream(path, std::ios::binary) << message;
+    std::string output;
+    const int status = TestRun({std::string(test_common::kSystemPython), "-c", script, path, name, charset}, &output);
+    return status == 0 ? output : "python3: " + output;
+}
+
+class RomanTextSend : public SendStoreTest {
+protected:
+    void SetUp() override
+    {
+        SendStoreTest::SetUp();
+        SetSystemLanguage(langEnglish);
+        savedCharset_ = global_prf->charset;
+        global_prf->charset = kPrfChrLt1;
+        ASSERT_EQ(LtnInt(FOUR_CHAR_CODE("Tble"), 128, 129), 0);
+        ASSERT_EQ(FleTepInt(), 0);
+        CmdSndIns();
+        account_->SetText(kAcoTxtSmt, "127.0.0.1:" + std::to_string(sink_.port()));
+    }
+    void TearDown() override
+    {
+        CmdSndSelSet(nullptr);
+        CmdDrfTooNmlSet(nullptr);
+        global_prf->charset = savedCharset_;
+        gLatin1ToMacTable = nullptr;
+        gMacToLatin1Table = nullptr;
+        ResetSystemLanguageFromLocale();
+        SendStoreTest::TearDown();
+    }
+    // Types into the field, which then holds the text in Mac Roman.
+    static void TypeKept(WindowRef w, WegEmt *field, const std::string &utf8)
+    {
+        TypeInto(w, field, utf8);
+        EXPECT_EQ(FieldText(field), MacRoman(utf8)) << "every character typed is kept: " << utf8;
+    }
+    // A new message typed into its window, with a file attached when `file`
+    // names one.
+    WindowRef Compose(const std::string &to, const std::string &subject, const std::string &body,
+                      const std::string &file = {})
+    {
+        WindowRef w = CmdCmpNew(nullptr, kCmpNew, nullptr, nullptr, nullptr, nullptr);
+        if (!w)
+            return nullptr;
+        Pump();
+        Weg *doc = WinWrtGet(w)->doc;
+        TypeKept(w, FleWegFndBid(doc, kWegTo), to);
+        TypeKept(w, FleWegFndBid(doc, kWegSubject), subject);
+        TypeKept(w, FleWegFndBid(doc, kWegBody), body);
+        if (!file.empty()) {
+            HFSFlavor flavor{};
+            EXPECT_EQ(PathToFSSpec(file.c_str(), &flavor.fileSpec), noErr);
+            flavor.fileType = FOUR_CHAR_CODE("TEXT");
+            flavor.fileCreator = FOUR_CHAR_CODE("ttxt");
+            EXPECT_EQ(WinWrtWegHfsIns(nullptr, w, kWrtOfsEnd, WinWrtGet(w)->bdyFld, &flavor), noErr);
+        }
+        return w;
+    }
+    // Sends the window's message now; what the server received.
+    std::string SendNow(WindowRef w)
+    {
+        const size_t before = sink_.Messages().size();
+        EXPECT_EQ(WinWrtConBtn(w, kWrtBtnNow), 0);
+        EXPECT_TRUE(RunJobs());
+        EXPECT_EQ(Reports(), 0u) << "code " << LastReport();
+        const auto messages = sink_.Messages();
+        return messages.size() == before + 1 ? messages.back().data : std::string();
+    }
+    SmtpSink sink_;
+    UInt16 savedCharset_ = 0;
+};
+
+TEST_F(RomanTextSend, WhatIsTypedArrivesInTheCharsetThatHoldsIt)
+{
+    ASSERT_NE(sink_.port(), 0u);
+    struct Case {
+        std::string to, subject, body;
+        const char *charset;  // of the text part
+    } cases[] = {
+        {"Omega Team <team@example.com>", "Greek \u03A9", "\u03C0 \u221E \u2260 \u03A9", "UTF-8"},
+        {"buyer@example.com", "Price in \u20AC", "12 \u20AC", "UTF-8"},
+        {"\u201CTypo\u201D Graphers <type@example.com>", "Quotes \u201Chere\u201D \u2013 and \u2122",
+         "\u201C \u201D \u2013 \u2014 \u2022 \u2122 \u2030 \u2020\rsecond line \u2026", "UTF-8"},
+        // ISO-8859-1 holds all of it: it goes out as before, each character
+        // converted from Mac Roman.
+        {"J\u00F6rg M\u00FCller <j@example.com>", "Caf\u00E9 cr\u00E8me",
+         "Gr\u00FC\u00DFe aus K\u00F6ln: \u00F1, \u00A9, \u00B1, \u00BF, \u00A0end", "ISO-8859-1"},
+        {"plain@example.com", "Plain", "plain text", "US-ASCII"},
+    };
+    ScratchFolder dir("tovano-roman-send");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.body);
+        WindowRef w = Compose(c.to, c.subject, c.body);
+        ASSERT_NE(w, nullptr);
+        const std::string data = SendNow(w);
+        ASSERT_FALSE(data.empty());
+        ReadMail mail;
+        ASSERT_TRUE(MailRead(data, dir.path(), &mail)) << mail["error"];
+        EXPECT_EQ(mail["header To"], c.to) << data;
+        EXPECT_EQ(mail["header Subject"], c.subject) << data;
+        EXPECT_EQ(mail["rfc2047 Subject"], c.subject);
+        EXPECT_EQ(mail["0 param charset"], c.charset) << data;
+        // Lines end in CR LF on the wire, as python3 reads them back.
+        std::string body;
+        for (char ch : c.body + "\r")
+            body += ch == '\r' ? std::string("\r\n") : std::string(1, ch);
+        EXPECT_EQ(mail["0 text"], body) << data;
+        EXPECT_EQ(mail["bare"], "0");
+        EXPECT_LE(std::stoi(mail["maxline"]), 78);
+        if (std::string(c.charset) == "UTF-8") {
+            EXPECT_EQ(mail["0 cte"], "quoted-printable");
+            EXPECT_EQ(WordFaults(data, "Subject", "UTF-8"), "");
+        }
+    }
+}
+
+TEST_F(RomanTextSend, LongHeadersSplitIntoWordsBetweenCharacters)
+{
+    ASSERT_NE(sink_.port(), 0u);
+    // Two- and three-byte characters, enough for several words and lines.
+    std::string subject;
+    for (int i = 0; i < 8; i++)
+        subject += "\u03A9\u2248\u03C0\u2211\u220F \u221E\u2260\u2264\u2265 ";
+    subject += "end";
+    const std::string to = "\u03A9mega \u2211igma \u03C0i \u0394elta Team of the \u201CLong\u201D Name <team@example.com>";
+    WindowRef w = Compose(to, subject, "body");
+    ASSERT_NE(w, nullptr);
+    const std::string data = SendNow(w);
+    ASSERT_FALSE(data.empty());
+    ScratchFolder dir("tovano-roman-long");
+    ReadMail mail;
+    ASSERT_TRUE(MailRead(data, dir.path(), &mail)) << mail["error"];
+    EXPECT_EQ(mail["header Subject"], subject) << data;
+    EXPECT_EQ(mail["header To"], to) << data;
+    EXPECT_EQ(WordFaults(data, "Subject", "UTF-8"), "") << data;
+    EXPECT_EQ(WordFaults(data, "To", "UTF-8"), "") << data;
+    EXPECT_EQ(mail["0 param charset"], "US-ASCII");
+    EXPECT_LE(std::stoi(mail["maxline"]), 78);
+}
+
+TEST_F(RomanTextSend, AnAttachedFileKeepsItsName)
+{
+    ASSERT_NE(sink_.port(), 0u);
+    ScratchFolder files("tovano-roman-files");
+    // 31 characters, the longest name a file has here: its UTF-8 form
+    // takes several continuations of the parameter.
+    const std::string name = "\u03A9\u03C0\u2211 notes \u2264 \u2265 \u2260 \u221E \u2248 \u20AC \u2122 x.txt";
+    const std::string path = files.path() + "/" + name;
+    std::ofstream(path, std::ios::binary) << "text of the file\n";
+    WindowRef w = Compose("team@example.com", "File", "see the file", path);
+    ASSERT_NE(w, nullptr);
+    const std::string data = SendNow(w);
+    ASSERT_FALSE(data.empty());
+    ScratchFolder dir("tovano-roman-attached");
+    ReadMail mail;
+    ASSERT_TRUE(MailRead(data, dir.path(), &mail)) << mail["error"];
+    int found = -1;
+    for (int n = 0; n < 10 && found < 0; n++)
+        if (mail[std::to_string(n) + " filename"] == name)
+            found = n;
+    EXPECT_GE(found, 0) << data;
+    // Each continuation of the name decodes alone.
+    const std::string script = "import email, re, sys, urllib.parse\n"
+                               "raw = open(sys.argv[1], 'rb').read().decode('ascii')\n"
+                               "pieces = re.findall(r\"filename\\*\\d+\\*=(?:UTF-8'')?([^;\\s]+)\", raw)\n"
+                               "if len(pieces) < 2: print('one piece: %r' % pieces)\n"
+                               "for p in pieces:\n"
+                               "    try: urllib.parse.unquote_to_bytes(p).decode('utf-8')\n"
+                               "    except UnicodeDecodeError: print('cut inside a character: ' + p)\n";
+    const std::string eml = dir.path() + "/sent.eml";
+    std::ofstream(eml, std::ios::binary) << data;
+    std::string output;
+    EXPECT_EQ(TestRun({std::string(test_common::kSystemPython), "-c", script, eml}, &output), 0) << output;
+    EXPECT_EQ(output, "");
+}
+
+}  // namespace
