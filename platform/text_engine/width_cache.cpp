@@ -66,8 +66,12 @@ SInt16 WEFontMetrics::measurePair(const UInt8 *ch) const
 
 WEFontMetrics &WEMetricsFor(SInt16 font, SInt16 size, Style face)
 {
-    static std::map<std::tuple<SInt16, SInt16, Style>, std::unique_ptr<WEFontMetrics>> cache;
-    auto key = std::make_tuple(font, size, face);
+    // The script is part of the key: fonts 0 and 1 draw with the Japanese
+    // faces while the system script is Japanese and the Roman ones else, and
+    // widths kept from one must not measure text drawn with the other.
+    static std::map<std::tuple<SInt16, SInt16, Style, ScriptCode>, std::unique_ptr<WEFontMetrics>> cache;
+    const ScriptCode script = QDFontScript(font);
+    auto key = std::make_tuple(font, size, face, script);
     auto it = cache.find(key);
     if (it != cache.end())
         return *it->second;
@@ -75,7 +79,7 @@ WEFontMetrics &WEMetricsFor(SInt16 font, SInt16 size, Style face)
     m->font = font;
     m->size = size;
     m->face = face;
-    m->twoByte = QDFontScript(font) == smJapanese;
+    m->twoByte = script == smJapanese;
     {
         MeasurePort::Scope scope(measurePort().world(), font, size, face);
         FontInfo fi;

@@ -12,6 +12,8 @@
 #include "platform/quickdraw/cursors.h"
 #include "platform/quickdraw/drawing.h"
 #include "platform/quickdraw/regions.h"
+#include "platform/system/script.h"
+#include "platform/text_engine/width_cache.h"
 #include "tests/platform/text_engine/engine_fixture.h"
 
 using namespace te_test;
@@ -916,4 +918,19 @@ TEST_F(Engine, InsertingBytesOfItsOwnTextCopiesThemFirst)
         ASSERT_EQ(textOf(we), expected) << "round " << round;
     }
     EXPECT_EQ(WECountLines(we), 1 + SInt32(std::count(expected.begin(), expected.end(), '\r')));
+}
+
+// Fonts 0 and 1 draw with the Japanese faces while the system script is
+// Japanese: widths measured then must not stand for the Roman faces after.
+TEST_F(Engine, WidthsOfTheSystemFontFollowTheSystemScript)
+{
+    SetSystemLanguage(langJapanese);
+    const WEFontMetrics &japanese = WEMetricsFor(0, 12, normal);
+    EXPECT_TRUE(japanese.twoByte);
+    EXPECT_EQ(japanese.single[0x93], 0) << "a Shift_JIS lead byte";
+    SetSystemLanguage(langEnglish);
+    const WEFontMetrics &roman = WEMetricsFor(0, 12, normal);
+    EXPECT_FALSE(roman.twoByte);
+    EXPECT_GT(roman.single[0x93], 0) << "a Mac Roman quotation mark";
+    ResetSystemLanguageFromLocale();
 }
