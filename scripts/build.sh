@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Configures and builds the tree.
 #   scripts/build.sh release   the program alone, optimised             (build/release)
-#   scripts/build.sh test      sanitized, warnings as errors, with tests (build/test)
+#   scripts/build.sh test      sanitized, warnings as errors, with tests
+#                              and benchmarks (built, never run)        (build/test)
 #   scripts/build.sh plain     -O2 with assertions, no sanitizers, tests
 #                              and benchmarks                          (build/plain)
 #   scripts/build.sh fuzz      the libFuzzer targets, clang, sanitized   (build/fuzz)
@@ -17,7 +18,7 @@ case "$mode" in
   release) dir="$top/build/release"
            flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOVANO_TESTS=OFF -DTOVANO_BENCH=OFF) ;;
   test)    dir="$top/build/test"
-           flags=(-DCMAKE_BUILD_TYPE=Debug -DTOVANO_SANITIZE=ON -DTOVANO_WERROR=ON -DTOVANO_BENCH=OFF) ;;
+           flags=(-DCMAKE_BUILD_TYPE=Debug -DTOVANO_SANITIZE=ON -DTOVANO_WERROR=ON -DTOVANO_BENCH=ON) ;;
   plain)   dir="$top/build/plain"
            # Release's -O2 without its NDEBUG: assertions stay on.  Warnings are
            # not errors here: g++ 12 warns falsely at -O2 inside the standard

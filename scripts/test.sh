@@ -4,18 +4,19 @@
 #              higher layer's header, no link cycle, no upward link; then
 #              its own test, which plants each fault in a copy of the tree
 #   sanitized  AddressSanitizer and UndefinedBehaviorSanitizer build (warnings
-#              are errors), every test under ctest          (build/test)
-#   shuffled   -O2 with assertions, no sanitizers (build/plain): each test
-#              program run whole, its tests in a random order (the seed is
-#              printed), so every test runs once more, optimised, and in an
-#              order of its own
-#   plain      the same build, every test under ctest one by one; not in
-#              the default run (the shuffled step already runs them all),
-#              for finding which plain test fails on its own
+#              are errors, the benchmarks compiled too); each test program
+#              run whole, its tests in a random order (the seed is printed),
+#              so that a test leaning on what another left behind shows
+#                                                             (build/test)
 #   fuzz       every fuzz target built with clang and run briefly on its
 #              seed corpus                                    (build/fuzz)
+# Not in the default run, for finding which test fails on its own:
+#   isolated   the sanitized build, every test alone under ctest
+#   plain      -O2 with assertions, no sanitizers (build/plain), every test
+#              alone under ctest
+#   shuffled   the plain build, each test program whole in a random order
 # No test is retried unless it carries its own ctest retry property.
-#   scripts/test.sh              layers, sanitized, shuffled, fuzz, in that order
+#   scripts/test.sh              layers, sanitized, fuzz, in that order
 #   scripts/test.sh plain fuzz   only those named
 # Each step named runs even when an earlier one failed; a step fails at its
 # first failing command (its build included).  At the end one line a step
@@ -24,11 +25,11 @@
 set -uo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 steps=("$@")
-[ ${#steps[@]} -gt 0 ] || steps=(layers sanitized shuffled fuzz)
+[ ${#steps[@]} -gt 0 ] || steps=(layers sanitized fuzz)
 for s in "${steps[@]}"; do
   case "$s" in
-    layers | sanitized | plain | shuffled | fuzz) ;;
-    *) echo "test.sh: unknown step $s (layers, sanitized, plain, shuffled, fuzz)" >&2; exit 2 ;;
+    layers | sanitized | isolated | plain | shuffled | fuzz) ;;
+    *) echo "test.sh: unknown step $s (layers, sanitized, isolated, plain, shuffled, fuzz)" >&2; exit 2 ;;
   esac
 done
 
@@ -47,6 +48,9 @@ step() {
       /usr/bin/python3 "$top/scripts/layer_check.py"
       /usr/bin/python3 "$top/tests/scripts/layer_check_test.py" ;;
     sanitized)
+      "$top/scripts/build.sh" test
+      "$top/scripts/shuffled.sh" "$top/build/test" ;;
+    isolated)
       "$top/scripts/build.sh" test
       ctest --test-dir "$top/build/test" --output-on-failure -j "$jobs" --timeout 300 ;;
     plain)
