@@ -71,6 +71,31 @@ TEST_F(Resources, TheProgramsAlertTextsAreThere)
     EXPECT_NE(ApplicationResFile(), kResFileNotOpened);
 }
 
+// A code with a name is raised somewhere, so its alert says what happened, in
+// each language, and not only "an unexpected error (n)".
+TEST_F(Resources, EveryNamedCodeHasAnAlertTextOfItsOwn)
+{
+    std::ifstream header(std::string(TOVANO_SOURCE_DIR) + "/foundation/error_codes.h");
+    ASSERT_TRUE(header) << "foundation/error_codes.h";
+    const std::regex named(R"(constexpr SInt16 (kErr\w+) = (\d+);)");
+    std::vector<std::pair<std::string, SInt16>> codes;
+    for (std::string line; std::getline(header, line);) {
+        std::smatch m;
+        if (std::regex_search(line, m, named))
+            codes.emplace_back(m[1], SInt16(std::stoi(m[2])));
+    }
+    ASSERT_GT(codes.size(), 40u);
+    for (SInt16 list : {303, 1303, 2303})  // English, Japanese, German
+        for (const auto &[name, code] : codes) {
+            Str255 s;
+            GetIndString(s, list, code);
+            const std::string text(reinterpret_cast<char *>(s + 1), s[0]);
+            EXPECT_FALSE(text.empty()) << name << " in list " << list;
+            EXPECT_EQ(text.find("(" + std::to_string(code) + ")"), std::string::npos)
+                << name << " in list " << list << ": " << text;
+        }
+}
+
 TEST_F(Resources, TheEmptyTrashQuestionHasItsWordsInEachLanguage)
 {
     // Items 8 and 9 stand before and after the count of messages.
