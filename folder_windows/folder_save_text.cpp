@@ -15,6 +15,7 @@
 #include "shell/internet_config.h"
 #include "shell/navigation_dialogs.h"
 #include "store/message_files.h"
+#include "store/message_scripts.h"
 #include "store/user_files.h"
 #include "transfer/jobs.h"
 
@@ -74,7 +75,7 @@ SInt16 SvaCpyMsg(const TocSmr *smr, SvaSrc *src, PavFio *out, std::vector<FleUsr
             header.push_back(char(byte));
     }
     if (ranges)
-        FleUsrMsgRng(header.data(), smr->head, smr->bd, ranges);
+        FleUsrMsgRng(header.data(), smr->head, smr->bd, FleTocSmrIssJpn(smr), ranges);
     return 0;
 }
 

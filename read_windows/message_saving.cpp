@@ -11,6 +11,7 @@
 #include "shell/internet_config.h"
 #include "shell/navigation_dialogs.h"
 #include "store/message_files.h"
+#include "store/message_scripts.h"
 #include "store/safe_rewrite.h"
 #include "store/store_reports.h"
 #include "store/user_files.h"
@@ -72,7 +73,7 @@ SInt16 WinRedMnuFleSva(WindowRef window)
         std::vector<FleUsrRng> ranges;
         HLock(header);
         FleUsrMsgRng(*header, UInt32(std::min<Size>(GetHandleSize(header), record->smr->head)), record->smr->bd,
-                     &ranges);
+                     FleTocSmrIssJpn(record->smr), &ranges);
         ranges.front().length = record->smr->head;
         DisposeHandle(header);
         err = FleUsrTxtCnv(&spec, &ranges);

@@ -13,13 +13,15 @@
 
 SInt16 FleUsrTxtPrg() { return FleTxtCstGet() == kPrfChrJpn ? kUsrTxtSjs : kUsrTxtMac; }
 
-void FleUsrMsgRng(const char *header, UInt32 headerLength, UInt32 bodyLength, std::vector<FleUsrRng> *ranges)
+void FleUsrMsgRng(const char *header, UInt32 headerLength, UInt32 bodyLength, bool japanese,
+                  std::vector<FleUsrRng> *ranges)
 {
     SInt16 charset = kCstNon;
     if (header)
         FleMsgAnaPrtTyp(header, SInt32(headerLength), 0, &charset);
-    ranges->push_back(FleUsrRng{headerLength, FleUsrTxtPrg()});
-    ranges->push_back(FleUsrRng{bodyLength, charset == kCstLtn ? SInt16(kUsrTxtLtn) : FleUsrTxtPrg()});
+    const SInt16 text = japanese ? SInt16(kUsrTxtSjs) : FleUsrTxtPrg();
+    ranges->push_back(FleUsrRng{headerLength, text});
+    ranges->push_back(FleUsrRng{bodyLength, charset == kCstLtn ? SInt16(kUsrTxtLtn) : text});
 }
 
 SInt16 FleUsrTxtCnv(const FSSpec *spec, const std::vector<FleUsrRng> *ranges)

@@ -21,10 +21,12 @@ struct FleUsrRng {
 SInt16 FleUsrTxtPrg();
 
 // Appends the stretches of one stored message copied as it stands: its
-// separator line and header in the program's text; its body in ISO-8859-1
-// when the header's Content-Type names that charset (the store keeps such a
-// body as it came), else in the program's text.
-void FleUsrMsgRng(const char *header, UInt32 headerLength, UInt32 bodyLength, std::vector<FleUsrRng> *ranges);
+// separator line and header in Shift_JIS when the message keeps its text so
+// (`japanese`, FleTocSmrIssJpn), else in the program's text; its body in
+// ISO-8859-1 when the header's Content-Type names that charset (the store
+// keeps such a body as it came), else as the header.
+void FleUsrMsgRng(const char *header, UInt32 headerLength, UInt32 bodyLength, bool japanese,
+                  std::vector<FleUsrRng> *ranges);
 
 // Rewrites a text file that the program wrote in its texts (the stretches
 // given, in order, the rest in the program's text; CR line ends) as the

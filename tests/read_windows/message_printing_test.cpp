@@ -499,6 +499,11 @@ TEST_F(MessagePrinting, SaveAsTextGivesTheUserAUtf8FileWithLineFeedsAndNoSidecar
          "From: b@example.org\nSubject: lunch\nContent-Type: text/plain; charset=ISO-2022-JP\n\n" +
              Tool({"/usr/bin/nkf", "-j", "-W"}, "日本語の本文です。\n二行目\n"),
          "日本語の本文です。\n二行目\n"},
+        // Japanese mail in an English set-up: the store keeps it in Shift_JIS.
+        {kPrfChrLt1,
+         "From: c@example.org\nSubject: lunch\nContent-Type: text/plain; charset=ISO-2022-JP\n\n" +
+             Tool({"/usr/bin/nkf", "-j", "-W"}, "英語の設定でも日本語です。\n二行目\n"),
+         "英語の設定でも日本語です。\n二行目\n"},
     };
     const std::string docs = desk.root + "/docs";
     std::filesystem::create_directories(docs);
