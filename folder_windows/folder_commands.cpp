@@ -13,7 +13,6 @@
 #include "folder_windows/folder_transfer.h"
 #include "folder_windows/folder_update.h"
 #include "folder_windows/folder_window_events.h"
-#include "folder_windows/folder_windows.h"
 #include "shell/window_hooks.h"
 #include "views/display_parser.h"
 #include "platform/memory/memory.h"
@@ -69,6 +68,13 @@ void Flash(WindowRef window, WinFolRfc *fol, SInt16 id)
 {
     if (fol->ctl[id])
         CtlFsh(window, fol->ctl[id]);
+}
+
+// A menu command that is a toolbar button's: the button flashes, then acts.
+void Press(WindowRef window, WinFolRfc *fol, SInt16 id)
+{
+    Flash(window, fol, id);
+    (void)WinFolTol(window, id, fol->ctl[id]);  // always 0: each button's action shows its own failures
 }
 
 // Reads and parses the message for a reply or forward, then starts the
@@ -282,7 +288,7 @@ void WinFolMnuSelOpn(WindowRef window)
         if (!smr)
             continue;
         if (FleTocSmrIssNod(smr))
-            WinFolOpn(static_cast<Mbx *>(smr->addr), true);
+            WinFolHokOpn(static_cast<Mbx *>(smr->addr), true);
         else if (IssDrf(fol))
             WinWrtOpnDrf(smr);
         else
@@ -363,7 +369,7 @@ Boolean WinFolMnuSel(WindowRef window, UInt32 command, std::uintptr_t reference)
         return true;
     }
     if (command == kMnuCmdCls) {
-        WinFolCls(window);
+        WinFolSltCls(window);
         return true;
     }
     if (command == kMnuCmdSavAs) {
@@ -371,8 +377,7 @@ Boolean WinFolMnuSel(WindowRef window, UInt32 command, std::uintptr_t reference)
         return true;
     }
     if (command == kMnuCmdDel) {
-        Flash(window, fol, kFolCtlTrs);
-        WinFolTol(window, kFolCtlTrs, fol->ctl[kFolCtlTrs]);
+        Press(window, fol, kFolCtlTrs);
         return true;
     }
     if (n >= 6 && n <= 14) {
@@ -417,24 +422,20 @@ Boolean WinFolMnuSel(WindowRef window, UInt32 command, std::uintptr_t reference)
     case 59: WinFolLstRelDis(window); return true;
     case 60: WinFolMnuSelRel(window); return true;
     case 51:
-        Flash(window, fol, kFolCtlRpl);
-        WinFolTol(window, kFolCtlRpl, fol->ctl[kFolCtlRpl]);
+        Press(window, fol, kFolCtlRpl);
         return true;
     case 52: WinFolTolCmdCmp(window, 5, reference); return true;
     case 53:
         if (global_ena)
             global_ena[kEnaOptKey] = 1;
-        Flash(window, fol, kFolCtlRpl);
-        WinFolTol(window, kFolCtlRpl, fol->ctl[kFolCtlRpl]);
+        Press(window, fol, kFolCtlRpl);
         return true;
     case 54:
-        Flash(window, fol, kFolCtlFwd);
-        WinFolTol(window, kFolCtlFwd, fol->ctl[kFolCtlFwd]);
+        Press(window, fol, kFolCtlFwd);
         return true;
     case 55: WinFolTolCmdCmp(window, 4, 0); return true;
     case 56:
-        Flash(window, fol, kFolCtlFlt);
-        WinFolTol(window, kFolCtlFlt, fol->ctl[kFolCtlFlt]);
+        Press(window, fol, kFolCtlFlt);
         return true;
     case 57: CmdReb(fol->toc); return true;
     case 76: WinFolTolMalTra(window, UInt16(reference)); return true;

@@ -18,7 +18,7 @@ void WinFolMnuSelOpn(WindowRef window);
 // header shown or hidden, the window growing or shrinking by the bar.
 void WinFolMnuSelViw(WindowRef window, UInt32 command);
 // The toolbar's buttons 9 to 18; answers 0.
-SInt16 WinFolTol(WindowRef window, SInt16 id, ControlRef control);
+[[nodiscard]] SInt16 WinFolTol(WindowRef window, SInt16 id, ControlRef control);
 // Opens one compose window per selected message; `kind` is the compose kind
 // of CmdCmp (1..4 answer, answer all, pass on, resend; 5 uses the template
 // `reference` names).

@@ -1,12 +1,12 @@
 #include "folder_windows/folder_controls.h"
 
-#include "folder_windows/folder_filter_bar.h"
 #include "folder_windows/folder_layout.h"
 #include "folder_windows/folder_records.h"
 #include "shell/colours.h"
 #include "shell/window_globals.h"
 #include "views/control_routines.h"
 #include "views/custom_control.h"
+#include "views/text_view.h"
 #include "shell/scroll_values.h"
 
 WinFolFalFnc WinFolFalPrc = nullptr;
@@ -237,6 +237,18 @@ SInt16 WinFolCtlInt(WindowRef window)
         CtlHil(fol->ctl[id], kControlInactivePart);
     CtlHil(fol->rfc.lst.vScroll, kControlInactivePart);
     return 0;
+}
+
+void WinFolTedFre(WindowRef window)
+{
+    WinFolRfc *fol = WinFolGet(window);
+    if (!fol)
+        return;
+    for (WEReference &we : fol->tedFld) {
+        WeeFre(we);
+        we = nullptr;
+    }
+    fol->tedAct = -1;
 }
 
 void WinFolCtlRls(WindowRef window)

@@ -29,18 +29,21 @@ bool WinFolFal(int step);
 // Makes every control, stopping at the first group that fails: 0 or 48.
 // Controls made before a failure stay with the window; WinFolCtlRls frees
 // what they carry.
-SInt16 WinFolCtlInt(WindowRef window);
-SInt16 WinFolCtlInt_Scl(WindowRef window, ControlRef root);
-SInt16 WinFolCtlInt_Sws(WindowRef window, ControlRef root);
-SInt16 WinFolCtlInt_Tol(WindowRef window, ControlRef root);
-SInt16 WinFolCtlInt_Itm(WindowRef window, ControlRef root);
-SInt16 WinFolCtlInt_Ext(WindowRef window, ControlRef root);
-SInt16 WinFolCtlInt_Fot(WindowRef window, ControlRef root);
+[[nodiscard]] SInt16 WinFolCtlInt(WindowRef window);
+[[nodiscard]] SInt16 WinFolCtlInt_Scl(WindowRef window, ControlRef root);
+[[nodiscard]] SInt16 WinFolCtlInt_Sws(WindowRef window, ControlRef root);
+[[nodiscard]] SInt16 WinFolCtlInt_Tol(WindowRef window, ControlRef root);
+[[nodiscard]] SInt16 WinFolCtlInt_Itm(WindowRef window, ControlRef root);
+[[nodiscard]] SInt16 WinFolCtlInt_Ext(WindowRef window, ControlRef root);
+[[nodiscard]] SInt16 WinFolCtlInt_Fot(WindowRef window, ControlRef root);
 
-// Frees the extended records of the controls, the scroll bars' 32-bit
-// values and the quick-filter fields (the controls themselves go with the
-// window).
+// Frees the quick-filter fields (WinFolTedFre), the extended records of the
+// controls and the scroll bars' 32-bit values (the controls themselves go
+// with the window).
 void WinFolCtlRls(WindowRef window);
+// Disposes of the quick-filter bar's text fields (folder_filter_bar.h makes
+// them); no field is active afterwards.
+void WinFolTedFre(WindowRef window);
 
 // Icons of the display-mode button by mode (0, 1, 2, -1) and of the
 // direction button.

@@ -16,22 +16,22 @@ constexpr FlavorType kFolFlvSmr = FOUR_CHAR_CODE("Csmr");
 
 // Installs the window's tracking and receive handlers: 0, or 73.  Removes
 // them: 0, or 74.
-SInt16 WinFolDrgIns(WindowRef window);
-SInt16 WinFolDrgRmv(WindowRef window);
+[[nodiscard]] SInt16 WinFolDrgIns(WindowRef window);
+[[nodiscard]] SInt16 WinFolDrgRmv(WindowRef window);
 
 // The drag-start procedure of the list (global mouse point): 0, or 75 when
 // the Drag Manager fails.  Beeps instead while a mail-moving job runs.
-SInt16 WinFolDrgBgn(WindowRef window, Point globalMouse);
+[[nodiscard]] SInt16 WinFolDrgBgn(WindowRef window, Point globalMouse);
 
 // The tracking handler (always 0), the acceptance (0 or 75; the window's
 // accepted flag gets the verdict) and the receive handler (noErr when the
 // drop was taken, dragNotAcceptedErr otherwise).
-OSErr WinFolDrgHdr(DragTrackingMessage message, WindowRef window, void *reference, DragRef drag);
-SInt16 WinFolDrgHdrAcp(WindowRef window, DragRef drag);
-OSErr WinFolRcvHdr(WindowRef window, void *reference, DragRef drag);
+[[nodiscard]] OSErr WinFolDrgHdr(DragTrackingMessage message, WindowRef window, void *reference, DragRef drag);
+[[nodiscard]] SInt16 WinFolDrgHdrAcp(WindowRef window, DragRef drag);
+[[nodiscard]] OSErr WinFolRcvHdr(WindowRef window, void *reference, DragRef drag);
 
 // The send procedure: writes the promised text file of the dragged messages
 // into the "Temporary" folder when a receiver asks for 'hfs ' (once a drag;
 // asks first above 10 messages).  noErr with the file's record set, or
 // dragNotAcceptedErr (refused, drafts, or a file that was not written).
-OSErr WinFolSndHdr(FlavorType type, void *reference, DragItemRef item, DragRef drag);
+[[nodiscard]] OSErr WinFolSndHdr(FlavorType type, void *reference, DragItemRef item, DragRef drag);

@@ -131,18 +131,6 @@ SInt16 WinFolTedInt(WindowRef window)
     return 0;
 }
 
-void WinFolTedFre(WindowRef window)
-{
-    WinFolRfc *fol = WinFolGet(window);
-    if (!fol)
-        return;
-    for (WEReference &we : fol->tedFld) {
-        WeeFre(we);
-        we = nullptr;
-    }
-    fol->tedAct = -1;
-}
-
 void WinFolTedAdj(WindowRef window)
 {
     WinFolRfc *fol = WinFolGet(window);
@@ -371,23 +359,6 @@ void WinFolTsmHdrInt(WEReference we)
     }
     WESetInfo(wePreTSMHook, &tsm_pre, we);
     WESetInfo(wePostTSMHook, &tsm_post, we);
-}
-
-void WinFolTxtGet(WEReference we, char *buffer)
-{
-    if (!buffer)
-        return;
-    buffer[0] = 0;
-    Handle text = we ? WEGetText(we) : nullptr;
-    if (!text || !*text)
-        return;
-    const SInt32 length = SInt32(GetHandleSize(text));
-    SInt32 n = length > kFolTedTxtMax ? kFolTedTxtMax : length;
-    // Never the first byte of a two-byte character without its second.
-    if (n < length && n > 0 && WECharByte(n - 1, we) == -1)
-        n--;
-    std::memcpy(buffer, *text, size_t(n));
-    buffer[n] = 0;
 }
 
 const char *WinFolTxtGetBod(WindowRef window)

@@ -4,15 +4,13 @@
 // and reading what was typed.
 #pragma once
 
+#include "folder_windows/folder_filter_job.h"
 #include "shell/mailbox_window_records.h"
 
-// The longest text a field hands on (a terminating NUL follows it).
-constexpr SInt32 kFolTedTxtMax = 255;
-
 // Makes the three fields, the subject field active: 0 or 48.
-SInt16 WinFolTedInt(WindowRef window);
-// Disposes of the fields (the window is going).
-void WinFolTedFre(WindowRef window);
+[[nodiscard]] SInt16 WinFolTedInt(WindowRef window);
+// (They are disposed of with the controls: WinFolTedFre, folder_controls.h.)
+
 // A field's view and destination rectangles for the window's width; also
 // stores its cell (label included) in the record.
 void WinFolTedClc(Rect *view, Rect *dest, WindowRef window, SInt16 field);
@@ -52,10 +50,8 @@ void WinFolTedMnuUns(WindowRef window);
 // Installs the input-method hooks of a field.
 void WinFolTsmHdrInt(WEReference we);
 
-// The field's text, at most kFolTedTxtMax bytes cut between characters, with
-// a NUL after it; the empty string for no field or no text.  `buffer` holds
-// kFolTedTxtMax + 1 bytes.
-void WinFolTxtGet(WEReference we, char *buffer);
+// A field's text is read with WinFolTxtGet (folder_filter_job.h), which the
+// filter uses too.
 // The body field's text while the bar is shown and the field is not empty,
 // else NULL.  The text lives until the next call.
 const char *WinFolTxtGetBod(WindowRef window);

@@ -7,12 +7,10 @@
 #include <vector>
 
 #include "folder_windows/folder_control_states.h"
-#include "folder_windows/folder_filter_bar.h"
 #include "folder_windows/folder_records.h"
 #include "folder_windows/folder_row_sync.h"
 #include "folder_windows/folder_sort.h"
 #include "folder_windows/folder_update.h"
-#include "folder_windows/folder_window_events.h"
 #include "foundation/addresses.h"
 #include "foundation/error_codes.h"
 #include "foundation/file_streams.h"
@@ -202,6 +200,23 @@ void ClearHidden(Toc *toc)
 
 }  // namespace
 
+void WinFolTxtGet(WEReference we, char *buffer)
+{
+    if (!buffer)
+        return;
+    buffer[0] = 0;
+    Handle text = we ? WEGetText(we) : nullptr;
+    if (!text || !*text)
+        return;
+    const SInt32 length = SInt32(GetHandleSize(text));
+    SInt32 n = length > kFolTedTxtMax ? kFolTedTxtMax : length;
+    // Never the first byte of a two-byte character without its second.
+    if (n < length && n > 0 && WECharByte(n - 1, we) == -1)
+        n--;
+    std::memcpy(buffer, *text, size_t(n));
+    buffer[n] = 0;
+}
+
 void WinFolExt(WindowRef window)
 {
     WinFolRfc *fol = WinFolGet(window);
@@ -253,7 +268,7 @@ void WinFolExtRun(WindowRef progress, WinFolExtJob *job, WindowRef folder, WinFo
     WinFolExtIgnIgn(folder);
     MnuAdj();
     WinFolLstClc(folder);
-    WinFolUpd(folder);
+    WinFolSltUpd(folder);
 }
 
 }  // namespace
@@ -274,7 +289,7 @@ void *ThrWinFolExt(void *argument)
         try {
             WinFolExtIgnIgn(folder);
             WinFolLstClc(folder);
-            WinFolUpd(folder);
+            WinFolSltUpd(folder);
         } catch (const std::bad_alloc &) {
             // Drawn at the window's next update.
         }
@@ -458,11 +473,11 @@ void WinFolUne(WindowRef window)
         fol->dspModSav = -1;
         WinFolCtlAdjThr(window);
         WinFolLstClc(window);
-        WinFolRsz(window);
+        WinFolSltRsz(window);
         Rect all;
         GetWindowPortBounds(window, &all);
         InvalWindowRect(window, &all);
-        WinFolUpd(window);
+        WinFolSltUpd(window);
     }
     WinFolCtlHilBarClc(window);
     WinFolCtlHilBar(window, IsWindowHilited(window));

@@ -6,6 +6,15 @@
 
 #include "shell/mailbox_window_records.h"
 
+// The longest text a field of the quick-filter bar hands on (a terminating
+// NUL follows it).
+constexpr SInt32 kFolTedTxtMax = 255;
+
+// A field's text, at most kFolTedTxtMax bytes cut between characters, with a
+// NUL after it; the empty string for no field or no text.  `buffer` holds
+// kFolTedTxtMax + 1 bytes.
+void WinFolTxtGet(WEReference we, char *buffer);
+
 // The job's data: the folder window and its own copies of the three texts,
 // so two windows filtering at once never mix their words.
 struct WinFolExtJob {

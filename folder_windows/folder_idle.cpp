@@ -1,6 +1,5 @@
 #include "folder_windows/folder_idle.h"
 
-#include "folder_windows/folder_input.h"
 #include "folder_windows/folder_records.h"
 #include "folder_windows/folder_row_sync.h"
 #include "folder_windows/folder_rows.h"

@@ -26,7 +26,6 @@
 #include "views/list_selection.h"
 #include "views/list_view.h"
 
-void (*WinFolLstSrtPrc)(WindowRef window);
 
 namespace {
 

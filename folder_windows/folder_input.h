@@ -3,11 +3,10 @@
 // the keys of the list and the mouse wheel.
 #pragma once
 
+#include "folder_windows/folder_records.h"
 #include "shell/mailbox_window_records.h"
 
-// Sorts the rows by the window's keys and redraws them; set by the sorting
-// of the rows, NULL while the program has none (the rows keep their order).
-extern void (*WinFolLstSrtPrc)(WindowRef window);
+// The header's sort buttons sort through WinFolLstSrtPrc (folder_records.h).
 
 // The content-click slot; true lets the event loop bring the window forward.
 Boolean WinFolCon(WindowRef window, ControlRef control, SInt16 part, Point where, EventModifiers modifiers);
@@ -30,4 +29,4 @@ void WinFolKey_Nml(WindowRef window, SInt16 character, SInt16 modifiers);
 void WinFolKeyNml_triangle(WindowRef window, UInt8 expand);
 
 // The mouse-wheel slot: 0 when handled, eventNotHandledErr otherwise.
-OSStatus WinFolWhe(WindowRef window, UInt16 axis, SInt32 delta);
+[[nodiscard]] OSStatus WinFolWhe(WindowRef window, UInt16 axis, SInt32 delta);

@@ -3,7 +3,6 @@
 #include "folder_windows/folder_columns.h"
 #include "folder_windows/folder_control_states.h"
 #include "folder_windows/folder_records.h"
-#include "folder_windows/folder_window_events.h"
 #include "platform/quickdraw/geometry.h"
 #include "platform/quickdraw/ports.h"
 #include "shell/window_globals.h"
@@ -179,5 +178,5 @@ void WinFolSynSmr(WindowRef window, PavQdr *level, PavQdrEmt *element)
     }
     if (!WinFolSynSmr_is_in_view(window, level, element))
         WinFolSynSmr_scroll(window, level, element);
-    WinFolUpd(window);
+    WinFolSltUpd(window);
 }

@@ -43,9 +43,9 @@ void *ThrWinFolMnuSelSva(void *window);
 // body are in are appended there (store/user_files.h).  0, 13 a message
 // file does not open or position, 7 a read failed, 8 a write failed, 63
 // stopped.
-SInt16 ThrWinFolMnuSelSvaSva(WindowRef window, Toc *toc, PavFio *out, UInt8 move,
-                             std::vector<FleUsrRng> *ranges = nullptr);
+[[nodiscard]] SInt16 ThrWinFolMnuSelSvaSva(WindowRef window, Toc *toc, PavFio *out, UInt8 move,
+                                           std::vector<FleUsrRng> *ranges = nullptr);
 
 // The code the last save job ended with (0 when it wrote everything): the
 // drag to the desktop hands over only a file written whole.
-SInt16 WinFolSvaLastErr();
+[[nodiscard]] SInt16 WinFolSvaLastErr();

@@ -6,7 +6,6 @@
 #include "folder_windows/folder_control_states.h"
 #include "folder_windows/folder_records.h"
 #include "folder_windows/folder_sort_keys.h"
-#include "folder_windows/folder_window_events.h"
 #include "shell/cursor_region.h"
 #include "shell/window_hooks.h"
 #include "store/store_reports.h"
@@ -550,7 +549,7 @@ void WinFolLstSrt(WindowRef window)
         const Mbx *mbx = fol->toc->mbx;
         // One pass over the rows for both keys; a date leaves no second key.
         if (!SortLevel(mbx, level, fol->srtKey, true, fol->srtKey != 6 && fol->srtKey != -6, fol->srtKe2)) {
-            WinFolUpd(window);
+            WinFolSltUpd(window);
             return;
         }
         CsrSetAlt(0);
@@ -565,7 +564,7 @@ void WinFolLstSrt(WindowRef window)
         WinFolPot port(window);
         WinFolCtlAdjItmSrt(window);
     }
-    WinFolUpd(window);
+    WinFolSltUpd(window);
 }
 
 void WinFolLstSrtOfs(WindowRef window)

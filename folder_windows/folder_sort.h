@@ -48,6 +48,5 @@ SInt32 WinFolLstSrtDatCmp(const PavQdrEmt *a, const PavQdrEmt *b);
 SInt32 WinFolLstSrtDatDrfCmp(const PavQdrEmt *a, const PavQdrEmt *b);
 SInt32 WinFolLstSrtSizCmp(const PavQdrEmt *a, const PavQdrEmt *b);
 
-// The mailbox's position in depth-first order of the mailbox trees (the
-// permanent tree, then the temporary one); 0x7FFF for one in neither.
-SInt16 WinFolLstSrtMbxOrd(const Mbx *mbx);
+// The mailbox's position among the trees, WinFolLstSrtMbxOrd, is with the
+// keys (folder_sort_keys.h).

@@ -3,7 +3,6 @@
 #include <cstring>
 #include <unordered_map>
 
-#include "folder_windows/folder_sort.h"
 #include "foundation/addresses.h"
 #include "foundation/strings.h"
 #include "store/mailboxes.h"

@@ -61,6 +61,10 @@ inline SInt32 WinFolKeyCmp(WinFolKeyKnd kind, const WinFolKey &a, const WinFolKe
 // display names, and then no ranking reproduces the comparisons).
 bool WinFolKeyAdsCst(const WinFolKey *keys, UInt32 count);
 
+// The mailbox's position in depth-first order of the mailbox trees (the
+// permanent tree, then the temporary one); 0x7FFF for one in neither.
+SInt16 WinFolLstSrtMbxOrd(const Mbx *mbx);
+
 // Keeps the mailbox positions (WinFolLstSrtMbxOrd) worked out once for the
 // length of a sort, unless an outer scope already does.
 class WinFolOrdScope {

@@ -11,7 +11,6 @@
 #include "folder_windows/folder_records.h"
 #include "folder_windows/folder_row_sync.h"
 #include "folder_windows/folder_window_events.h"
-#include "folder_windows/folder_windows.h"
 #include "foundation/error_codes.h"
 #include "foundation/file_streams.h"
 #include "platform/apple_events/apple_events.h"
@@ -32,6 +31,7 @@
 #include "shell/question_dialogs.h"
 #include "shell/window_base.h"
 #include "shell/window_globals.h"
+#include "shell/window_hooks.h"
 #include "store/mailboxes.h"
 #include "store/message_files.h"
 #include "store/summary_hashes.h"
@@ -567,6 +567,6 @@ void WinFolMnuSelRel(WindowRef window)
         if (WinFolMnuSelRelRel(related, smr) != 0)
             break;
     }
-    if (!WinFolOpnAlt(related))
+    if (!WinFolHokOpnAlt(related))
         FleTocSmrFreAll(related, true);
 }

@@ -47,4 +47,4 @@ void WinFolLstRelDis(WindowRef window);
 void WinFolMnuSelRel(WindowRef window);
 // Adds the summary (selected) and every relative to the table being built:
 // 0, or 1 when the table could not grow.
-SInt16 WinFolMnuSelRelRel(Toc *related, TocSmr *smr);
+[[nodiscard]] SInt16 WinFolMnuSelRelRel(Toc *related, TocSmr *smr);

@@ -2,7 +2,6 @@
 
 #include "folder_windows/folder_records.h"
 #include "folder_windows/folder_update.h"
-#include "folder_windows/folder_windows.h"
 #include "foundation/error_codes.h"
 #include "platform/events/events.h"
 #include "platform/system/system.h"
@@ -210,7 +209,7 @@ void ThrWinFolLstTra_Fin_after_delete_mailbox(LstTraTrf *trf)
     // Its folder window goes first: closing it writes its place into the
     // table's file.
     if (WindowRef open = WinFolFnd(mbx))
-        WinFolCls(open);
+        WinFolSltCls(open);
     // A window that refused to close (its quick filter walks the table)
     // keeps the mailbox, emptied.
     if (WinFolFnd(mbx)) {

@@ -3,8 +3,6 @@
 #include "folder_windows/folder_columns.h"
 #include "folder_windows/folder_records.h"
 #include "folder_windows/folder_row_sync.h"
-#include "folder_windows/folder_window_events.h"
-#include "folder_windows/folder_windows.h"
 #include "platform/controls/controls.h"
 #include "platform/threads/threads.h"
 #include "shell/global_records.h"
@@ -131,8 +129,8 @@ void WinFolUpdAll(Boolean virtualOnly, Boolean resort)
             // changed with the preferences.
             WinFolLstClmClc(w);
         }
-        WinFolRsz(w);
-        WinFolUpd(w);
+        WinFolSltRsz(w);
+        WinFolSltUpd(w);
     }
 }
 
@@ -140,7 +138,7 @@ void WinFolAdjAll()
 {
     for (WindowRef w = GetWindowList(); w; w = GetNextWindow(w))
         if (WinFolGet(w))
-            WinFolUpd(w);
+            WinFolSltUpd(w);
 }
 
 void WinFolUpdBsm(const TocSmr *smr)
@@ -148,7 +146,7 @@ void WinFolUpdBsm(const TocSmr *smr)
     if (!smr || !smr->owner || !smr->owner->mbx)
         return;
     if (WindowRef w = WinFolFnd(smr->owner->mbx))
-        WinFolUpd(w);
+        WinFolSltUpd(w);
 }
 
 void WinFolFndUpd(const Mbx *mbx, Boolean resort, Boolean recalculate, Boolean redraw)
@@ -162,7 +160,7 @@ void WinFolFndUpd(const Mbx *mbx, Boolean resort, Boolean recalculate, Boolean r
     if (const Toc *toc = FleTocFndBid(mbx))
         fol->rfc.lst.rowCount = SInt32(toc->count);
     if (redraw)
-        WinFolUpd(w);
+        WinFolSltUpd(w);
 }
 
 void ThrWinFol_upate(const Mbx *mbx)

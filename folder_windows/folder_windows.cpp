@@ -100,6 +100,7 @@ void WinFolNew_Prc(WindowRef window)
     WinFolLstSrtPrc = WinFolLstSrt;
     global_msg_par_hok.summaryLinked = WinFolSmrLnk;
     lst.hScrollAction = WinFolCtlHriSclPrcPrc;
+    WinFolClsPrc = WinFolCls;
     WinRfc &rfc = fol->rfc;
     rfc.update = WinFolUpd;
     rfc.activate = WinFolAct;
@@ -218,20 +219,6 @@ WindowRef WinFolNew(Toc *toc)
 }
 
 // ---------------------------------------------------------------- opening and finding
-
-WindowRef WinFolFnd(const Mbx *mbx, const Toc *toc)
-{
-    if (!mbx && !toc)
-        return nullptr;
-    for (WindowRef w = FrontWindow(); w; w = GetNextWindow(w)) {
-        const WinFolRfc *fol = WinFolGet(w);
-        if (!fol || !fol->toc)
-            continue;
-        if (mbx ? fol->toc->mbx && fol->toc->mbx->id == mbx->id : fol->toc->created == toc->created)
-            return w;
-    }
-    return nullptr;
-}
 
 UInt16 WinFolGetMbxIdd(WindowRef window) { return WinFolTocMbxIdd(WinFolGet(window)); }
 

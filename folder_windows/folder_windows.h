@@ -2,8 +2,28 @@
 // and Related results.  Making, opening, finding, titling and closing it, the
 // cascade of new windows, the open and close animations, the Unread
 // rebuild and giving memory back after a close.
+//
+// The folder's modules call one way, each file only those after it in this
+// list (left to right, top to bottom); a lower one reaches a higher one's
+// action only through the record's slots or a hook the higher one fills
+// (folder_records.h).  FolderOrder in the tests holds the files to it.
+//
+//   folder_windows   making, opening, closing; fills the slots and hooks
+//   input            clicks, the cursor, keys, the wheel
+//   commands         menu items and toolbar buttons
+//   idle, drag, zoom, dividers
+//   save_text, transfer, threading, status_commands
+//   window_events    drawing, activation and relayout of the window
+//   filter_bar       the quick-filter fields
+//   filter_job       the quick filter and Reset
+//   update           windows brought up to date, the footer
+//   row_sync         the rows' count and one summary's row
+//   sort, sort_keys  the rows' order
+//   columns, control_states, controls, layout, rows, row_text,
+//   view_settings, records
 #pragma once
 
+#include "folder_windows/folder_records.h"
 #include "shell/mailbox_window_records.h"
 
 // Makes a hidden folder window on a table of contents, or reports the
@@ -21,9 +41,7 @@ WindowRef WinFolOpn(Mbx *mbx, Boolean select);
 // A new window on a table its caller just built (find results, related
 // messages), in front; a beep and NULL for an empty table.
 WindowRef WinFolOpnAlt(Toc *toc);
-// The front-most folder window (hidden ones too) of the mailbox with that
-// id, or else of the table with that creation tick; NULL when none.
-WindowRef WinFolFnd(const Mbx *mbx, const Toc *toc = nullptr);
+// WinFolFnd, the window of a mailbox or table, is in folder_records.h.
 // The id of the mailbox a folder window shows, else 0.
 UInt16 WinFolGetMbxIdd(WindowRef window);
 

@@ -211,7 +211,7 @@ TEST_F(FolderTest, SendingTakesTheSelectedUnsentDrafts)
     }
     SendingTaken().clear();
     SelectOnly(drafts, {sent});
-    WinFolTol(d, kFolCtlChk, WinFolGet(d)->ctl[kFolCtlChk]);
+    EXPECT_EQ(WinFolTol(d, kFolCtlChk, WinFolGet(d)->ctl[kFolCtlChk]), 0);
     EXPECT_TRUE(SendingTaken().empty()) << "a sent draft is not sent again";
     CmdSndSelSet(nullptr);
     WindowRef w = WinFolOpn(Box(kMbxIdnInbox), true);
@@ -257,7 +257,7 @@ TEST_F(FolderTest, JustReceivedResetTakesRowsOutOfTheHashAndCounts)
     Toc *jst = WinFolGet(w)->toc;
     ASSERT_EQ(jst->count, 3u);
     SelectOnly(jst, {smrs[0], smrs[2]});
-    WinFolTol(w, kFolCtlJst, nullptr);
+    EXPECT_EQ(WinFolTol(w, kFolCtlJst, nullptr), 0);
     EXPECT_EQ(jst->count, 1u);
     EXPECT_EQ(jst->selected, 0u);
     EXPECT_EQ(jst->unread, 1u);
@@ -266,12 +266,12 @@ TEST_F(FolderTest, JustReceivedResetTakesRowsOutOfTheHashAndCounts)
     EXPECT_EQ(inbox->count, 3u) << "the summaries stay in their mailbox";
     // Nothing selected: the list empties.
     SelectOnly(jst, {});
-    WinFolTol(w, kFolCtlJst, nullptr);
+    EXPECT_EQ(WinFolTol(w, kFolCtlJst, nullptr), 0);
     EXPECT_EQ(jst->count, 0u);
     EXPECT_EQ(jst->tree->head, nullptr);
     // Elsewhere the button does nothing.
     WindowRef other = WinFolOpn(Box(kMbxIdnInbox), true);
-    WinFolTol(other, kFolCtlJst, nullptr);
+    EXPECT_EQ(WinFolTol(other, kFolCtlJst, nullptr), 0);
     EXPECT_EQ(inbox->count, 3u);
 }
 

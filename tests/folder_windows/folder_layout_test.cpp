@@ -3,10 +3,12 @@
 // styles, with the bars shown and hidden, with and without the horizontal
 // bar, wide and narrower than its buttons, against a reviewed golden table
 // (TOVANO_UPDATE_GOLDEN=1 rewrites it); the rules the table follows checked
-// on their own; and screenshots of the three styles.
+// on their own; and screenshots of the three styles, whose rows, text and
+// selection are checked on the screen.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -19,6 +21,8 @@
 #include "folder_windows/folder_view_settings.h"
 #include "folder_windows/folder_window_events.h"
 #include "folder_windows/folder_windows.h"
+#include "shell/colours.h"
+#include "shell/font_records.h"
 #include "shell/window_globals.h"
 #include "store/toc_lookups.h"
 #include "tests/folder_windows/folder_window_fixture.h"
@@ -367,9 +371,52 @@ void ExpectControlsDrawn(WindowRef w, bool sortShade)
     EXPECT_NE(ground(sorted), ground(other)) << "the sort column's shade";
 }
 
+// Fails the test unless the window's list shows its rows: the plain row's
+// subject in the list font's ink, and the selected row's band in the
+// selection colour, which no other row has.
+void ExpectRowsDrawn(WindowRef w, const TocSmr *plain, const TocSmr *selected)
+{
+    const WinFolRfc *fol = WinFolGet(w);
+    SInt32 plainRow = -1, selectedRow = -1, n = 0;
+    for (auto *e = static_cast<const PavQdrEmt *>(fol->rfc.lst.topElement); e && n < fol->rfc.lst.shownRows;
+         e = e->next, n++) {
+        if (e->data == plain)
+            plainRow = n;
+        if (e->data == selected)
+            selectedRow = n;
+    }
+    ASSERT_GE(plainRow, 0);
+    ASSERT_GE(selectedRow, 0);
+    const screen_probe::Ink subject =
+        screen_probe::text_ink(plain->subj, global_fnt[kFntLst]->font, global_fnt[kFntLst]->size);
+    ASSERT_GT(subject.width, 0);
+    EXPECT_TRUE(screen_probe::shows(screen_probe::list_row(w, plainRow), subject))
+        << "the row's subject is not drawn; the row shows\n"
+        << screen_probe::ink_text(screen_probe::ink(screen_probe::list_row(w, plainRow)));
+    ASSERT_TRUE(IsWindowHilited(w));
+    const UInt32 selection = screen_probe::rgb_of(ColGetHil());
+    const Rect band = screen_probe::list_row(w, selectedRow);
+    EXPECT_GE(screen_probe::longest_run(band, selection), (band.right - band.left) / 4) << "the selection's band";
+    EXPECT_EQ(screen_probe::longest_run(screen_probe::list_row(w, plainRow), selection), 0)
+        << "an unselected row in the selection colour";
+}
+
 TEST_F(FolderLayout, ScreenshotsOfTheThreeStyles)
 {
+    ProgramFonts();
+    // Two read rows by date, the later one selected, so that the pictures
+    // show text and a selection.
+    Mbx *inbox = Box(kMbxIdnInbox);
+    inbox->sort = kFolCtlHdrDat;
+    Toc *toc = FleTocFndBid(inbox);
+    TocSmr *plain = AddSummary(toc, false);
+    TocSmr *selected = AddSummary(toc, false);
+    plain->subj = strdup("Quarterly figures");
+    selected->subj = strdup("Minutes of the meeting");
+    plain->secs = 3000000000u;
+    selected->secs = plain->secs + 86400;
     for (UInt8 style : kStyles) {
+        SelectOnly(toc, {selected});
         WindowRef w = Open(kMbxIdnInbox, style);
         ASSERT_NE(w, nullptr);
         MoveWindow(w, 40, 60, true);
@@ -382,6 +429,7 @@ TEST_F(FolderLayout, ScreenshotsOfTheThreeStyles)
         window_loop::screenshot(name.c_str());
         SCOPED_TRACE(name);
         ExpectControlsDrawn(w, true);
+        ExpectRowsDrawn(w, plain, selected);
         WinFolCls(w);
         std::fill(global_ena, global_ena + kEnaGblSiz, 0);
     }

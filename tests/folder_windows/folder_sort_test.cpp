@@ -20,9 +20,9 @@
 
 #include "foundation/addresses.h"
 #include "platform/memory/allocation_failures.h"
-#include "folder_windows/folder_input.h"
 #include "folder_windows/folder_records.h"
 #include "folder_windows/folder_sort.h"
+#include "folder_windows/folder_sort_keys.h"
 #include "folder_windows/folder_windows.h"
 #include "store/mailboxes.h"
 #include "store/tables_of_contents.h"

@@ -132,7 +132,7 @@ TEST_F(TransferTest, TheFilterButtonMovesWhatAManualRuleMoves)
     label->label = 0x30000000;  // label 3
     WindowRef in = WinFolOpn(Box(kMbxIdnInbox), true);
     SelectOnly(inbox_, {msgs_[0], msgs_[1], msgs_[3], msgs_[4]});
-    WinFolTol(in, kFolCtlFlt, nullptr);
+    EXPECT_EQ(WinFolTol(in, kFolCtlFlt, nullptr), 0);
     EXPECT_EQ(WinPgsModGetSys(), UInt32(kPgsModTrf));
     ASSERT_TRUE(RunJobs());
     ExpectMoved({2}, keptToc_);
