@@ -157,7 +157,7 @@ void WinWrtTolDelToc(PavQdrEmt *element, UInt8 freeSummary)
         return;
     Mbx *mbx = FleMbxFndBid(kWrtMbxDrf, nullptr, nullptr);
     Toc *toc = FleTocFndBid(mbx);
-    FleAtaDel(static_cast<const TocSmr *>(element->data));
+    (void)FleAtaDel(static_cast<const TocSmr *>(element->data));  // a file left behind only takes room
     if (!toc)
         return;
     if ((element->flags & kTocEmtSelected) && toc->selected)

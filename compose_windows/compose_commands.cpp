@@ -160,7 +160,7 @@ void WinWrtMnuSelRel(WindowRef window)
     TocSmr *smr = FleTocSmrHshFndMid(id.c_str());
     if (!smr)
         return;
-    FleTocMemLod(nullptr, true);
+    (void)FleTocMemLod(nullptr, true);  // a mailbox that cannot be loaded is left out of the look-up
     Toc *related = FleTocNew(kTocBktMbx);
     if (!related)
         return;

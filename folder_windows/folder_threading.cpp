@@ -551,7 +551,7 @@ void WinFolMnuSelRel(WindowRef window)
         if (!yes)
             return;
     }
-    FleTocMemLod(nullptr, true);
+    (void)FleTocMemLod(nullptr, true);  // a mailbox that cannot be loaded is left out of the look-up
     Toc *related = FleTocNew(kTocBktMbx);
     if (!related)
         return;

@@ -424,7 +424,7 @@ void WinFolCls_release_toc_memory_all()
         const Toc *toc = static_cast<const Toc *>(e->data);
         Mbx *mbx = toc ? toc->mbx : nullptr;
         if (mbx && mbx->id <= kMbxIdnUsrMax && !WinFolFnd(mbx) && !WinFolTmpLstHas(mbx))
-            FleTocMemUnl(mbx);
+            (void)FleTocMemUnl(mbx);  // a table that cannot be written stays in memory, saved later
     }
 }
 
@@ -436,7 +436,7 @@ void WinFolCls_release_toc_memory(Mbx *mbx)
                unr = WinFolIssOpnIdd(kMbxIdnUnread);
     if (mbx->id <= kMbxIdnUsrMax) {
         if (!entire && !jst && !unr && !WinFolTmpLstHas(mbx))
-            FleTocMemUnl(mbx);
+            (void)FleTocMemUnl(mbx);  // a table that cannot be written stays in memory, saved later
     } else if ((mbx->id == kMbxIdnEntire && !jst && !unr) || (mbx->id == kMbxIdnUnread && !entire && !jst) ||
                (mbx->id == kMbxIdnJustRcvd && !entire && !unr)) {
         WinFolCls_release_toc_memory_all();

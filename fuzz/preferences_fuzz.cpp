@@ -84,7 +84,8 @@ void Store(const uint8_t *data, size_t size, ResType type, SInt16 id)
         std::abort();
     if (size)
         std::memcpy(*h, data, size);
-    FleSetRscSav(kPfsName, kPfsCrt, kPfsTyp, h, type, id, nullptr);
+    // A resource the file refuses is simply missing for the reader below.
+    (void)FleSetRscSav(kPfsName, kPfsCrt, kPfsTyp, h, type, id, nullptr);
     DisposeHandle(h);
 }
 

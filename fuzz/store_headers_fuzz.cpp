@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         smr.head = UInt32(size);
         PavLst *list = PavLstNew(0);
         UInt16 separator = 0;
-        FleMsgRcpBld(list, &separator, h, &smr);
+        (void)FleMsgRcpBld(list, &separator, h, &smr);  // a refusal is an answer like any other
         FleMsgRcpFre(list);
         DisposeHandle(h);
     }

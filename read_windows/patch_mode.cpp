@@ -285,8 +285,9 @@ SInt16 WinRedPchEnd_save(WindowRef window)
     if (!err)
         err = FleMsgFioSyn();
     if (err) {
-        // Nothing points at what was appended: it goes.
-        FleMsgCut(smr->owner, UInt32(end));
+        // Nothing points at what was appended: it goes (best effort, the
+        // failure is answered either way).
+        (void)FleMsgCut(smr->owner, UInt32(end));
         return err;
     }
     smr->off = UInt32(end);

@@ -306,7 +306,7 @@ void WinRedOpnMid(const char *messageId)
         return;
     TocSmr *smr = FleTocSmrHshFndMid(messageId);
     if (!smr) {
-        FleTocMemLod(nullptr, true);
+        (void)FleTocMemLod(nullptr, true);  // a mailbox that cannot be loaded is left out of the look-up
         smr = FleTocSmrHshFndMid(messageId);
     }
     if (!smr) {

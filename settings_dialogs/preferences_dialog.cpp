@@ -99,7 +99,8 @@ void DlgPrrCls_keep(DialogRef dialog)
     DlgPrrLstKep(r.keys);
     if (global_aco)
         global_aco->dirty = 1;
-    FleAcoQuoInt();
+    if (const SInt16 err = FleAcoQuoInt())
+        DlgInfNew(kDlgInfKndCau, err, nullptr);  // fewer quote marks are known until the next try
     FntInt();
     if (global_prr_ref_hok.folUpdAll)
         global_prr_ref_hok.folUpdAll();

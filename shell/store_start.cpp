@@ -92,7 +92,9 @@ void Rdy()
         global_fle->spool_ready = 0;
         RdyEndFtl(dialog, kDlgInfKndStp, err);
     }
-    FleRscInt();
+    // The user's resource file joins the resource chain when it opens;
+    // without it the program's own resources serve.
+    (void)FleRscInt();
     GblIntPrf();
     const SInt16 acoErr = FleAcoFioRed();
     if (acoErr != kNteDefaultAccounts)

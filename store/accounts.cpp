@@ -164,7 +164,8 @@ SInt16 FleAcoFioRedAll(PavFio *fio)
         return kErrRead;
     if (version == 1)
         FleAcoBlkSet(cmn->blk, kAcoCmnNid, 1);
-    FleAcoQuoInt();
+    if (const SInt16 err = FleAcoQuoInt())
+        return err;
     UInt32 count = 0;
     if (FleFioU32Red(fio, &count) != noErr)
         return kErrRead;
@@ -534,7 +535,10 @@ void FleAcoIntCmn()
     if (sound)
         BitSet(static_cast<void *>(cmn->blk + kAcoCmnFlg), 2);
     BitSet(static_cast<void *>(cmn->blk + kAcoCmnFlg), 3);
-    FleAcoQuoInt();
+    // Short of memory fewer quote marks are known until the next rebuild of
+    // the list (reading the accounts or closing the preferences); nothing
+    // stored depends on them.
+    (void)FleAcoQuoInt();
 }
 
 // ------------------------------------------------------------------ look-ups

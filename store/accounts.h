@@ -125,14 +125,14 @@ UInt32 FleAcoIdn(const Aco *aco);
 // pending dialog parameter; what was read stays).  FleAcoFioWrt: 0,
 // kErrOpenWrite, kErrWrite, kErrCreate or kErrRename; clears the dirty flag on
 // success.
-SInt16 FleAcoFioRed();
-SInt16 FleAcoFioWrt();
+[[nodiscard]] SInt16 FleAcoFioRed();
+[[nodiscard]] SInt16 FleAcoFioWrt();
 
 // Records.  newId: the account gets the common record's next id.
 Aco *FleAcoNew(Boolean newId);
 AcoCmn *FleAcoCmnNew();
 Aco *FleAcoDup(const Aco *aco, Boolean newId);
-SInt16 FleAcoDupAll(PavLst *list);
+[[nodiscard]] SInt16 FleAcoDupAll(PavLst *list);
 // The name of a copy made from `name`: the decimal number after a final
 // "_copy" counts up ("x_copy9" -> "x_copy10"), a bare "x_copy" gets 1, any
 // other name gets "_copy".  A new malloc'ed text, NULL without memory.
@@ -183,8 +183,8 @@ extern FleAcoIntHok global_aco_int;
 // The first-run defaults: the common settings and the first accounts.  0,
 // kNteDefaultAccounts when one empty account was made (the sign to open the accounts dialog), or
 // an error.
-SInt16 FleAcoInt();
-SInt16 FleAcoIntInt(Aco **account, const IcfAcoPrf *profile, Boolean fromInternetConfig);
+[[nodiscard]] SInt16 FleAcoInt();
+[[nodiscard]] SInt16 FleAcoIntInt(Aco **account, const IcfAcoPrf *profile, Boolean fromInternetConfig);
 void FleAcoIntCmn();
 
 // Look-ups.
@@ -225,7 +225,7 @@ struct FleAcoIvlHok {
 extern FleAcoIvlHok global_aco_ivl;
 
 // Quote marks.
-SInt16 FleAcoQuoInt();
+[[nodiscard]] SInt16 FleAcoQuoInt();
 const char *FleAcoQuoGet();
 // Frees the quote-mark list (at quit).
 void FleAcoQuoFre();

@@ -34,12 +34,12 @@ constexpr OSType kFleAliRscTyp = 0x616C6973;  // 'alis'
 // pointing at it; the name is a fresh temporary one ending ".atc" that no
 // other file there has.  *spec receives it.  0; kErrMemory if no alias record can be
 // built; kErrCreate if the file or its alias resource cannot be written.
-SInt16 FleAliNew(FSSpec *spec, const FleHfs *dragged);
+[[nodiscard]] SInt16 FleAliNew(FSSpec *spec, const FleHfs *dragged);
 
 // Follows an alias file ('alis' 0, searched relative to the alias file, never
 // asking the user) to the file it stands for.  0; kErrRead when there is no alias in
 // it or the file it names no longer exists.
-SInt16 FleAliRso(FSSpec *target, const FSSpec *aliasFile);
+[[nodiscard]] SInt16 FleAliRso(FSSpec *target, const FSSpec *aliasFile);
 
 // The copy the store keeps for an alias file: its target when that is a
 // file of "Attachments" itself (as a forward's parts are; never an alias,
@@ -51,7 +51,7 @@ bool FleAliOwnCpy(const FSSpec *aliasFile, FSSpec *copy);
 // "Attachments", under the same name made unique) and a new alias file to
 // it, so that two drafts never share one.  0; kErrOpenRead, kErrCreate, or
 // FleAliNew's code (nothing new left then).
-SInt16 FleAliOwnDup(FleHfs *record, const FSSpec *copy);
+[[nodiscard]] SInt16 FleAliOwnDup(FleHfs *record, const FSSpec *copy);
 
 // Sets the Finder's is-alias flag (0x8000) of the file.
 void FleAliSetBit(const FSSpec *spec);
@@ -63,4 +63,4 @@ void FleAliSetBit(const FSSpec *spec);
 // back when it is closed (the record is then unchanged); kErrOpenWrite when the copy cannot
 // be opened for writing (newName left as alert parameter); kErrOpenRead when the old file
 // cannot be opened (its name left as alert parameter).
-SInt16 FleCpyAta(FleHfs *record, ConstStr63Param newName);
+[[nodiscard]] SInt16 FleCpyAta(FleHfs *record, ConstStr63Param newName);

@@ -55,13 +55,13 @@ struct ApdDec {
 // its field) or the file or its fork cannot be opened; the File Manager's
 // error from a write.  On any failure no
 // file stays.  0 without doing anything for a NULL state or bytes.
-SInt16 FleDecApdRsc(ApdDec *dec, const UInt8 *bytes, UInt32 length);
+[[nodiscard]] SInt16 FleDecApdRsc(ApdDec *dec, const UInt8 *bytes, UInt32 length);
 
 // Writes the data part's bytes as the data fork of the file that
 // FleDecApdRsc made.  0; 1 when the fork cannot be opened; the write's (or the
 // close's) File Manager error, the file then removed.  0 without doing
 // anything for a NULL state, bytes or length.
-SInt16 FleDecApdDat(ApdDec *dec, const UInt8 *bytes, UInt32 length);
+[[nodiscard]] SInt16 FleDecApdDat(ApdDec *dec, const UInt8 *bytes, UInt32 length);
 
 // Closes a fork stream still open in the state.  For the caller's clean-up.
 void FleDecApdEnd(ApdDec *dec);
@@ -96,12 +96,12 @@ void FleDecBhxPut(BhxDec *dec, const char *text, UInt32 length);
 // data, a name over 62 bytes, a file or fork that cannot be made or written,
 // or a text that ends before its closing ':' (all of which remove the file),
 // or a CRC that does not match (the file stays whole).
-SInt16 FleDecBhxEnd(BhxDec *dec);
+[[nodiscard]] SInt16 FleDecBhxEnd(BhxDec *dec);
 
 // Decodes a BinHex 4.0 text into a new file; any text before the first ':'
 // is skipped.  The name is cut to 31 bytes.  0 or 1 as FleDecBhxEnd; 1 with
 // no file or no text.
-SInt16 FleDecBhx(FSSpec *file, const char *text, UInt32 length, UInt8 desktop);
+[[nodiscard]] SInt16 FleDecBhx(FSSpec *file, const char *text, UInt32 length, UInt8 desktop);
 
 // The BinHex CRC (CRC-16, polynomial 0x1021, initial 0, the XMODEM CRC) of
 // `length` bytes continued from `crc`.
@@ -110,5 +110,5 @@ UInt16 BhxCrc(UInt16 crc, const UInt8 *bytes, UInt32 length);
 // Moves an old draft's attachment file ("Attachments", named like the draft's
 // document) to the Trash.  fnfErr when there is none; else the Finder
 // request's answer.
-SInt16 FleAtaDel(const TocSmr *smr);
-SInt16 FleAtaDelAlt(UInt32 dateSecs, UInt32 tickStamp);
+[[nodiscard]] SInt16 FleAtaDel(const TocSmr *smr);
+[[nodiscard]] SInt16 FleAtaDelAlt(UInt32 dateSecs, UInt32 tickStamp);

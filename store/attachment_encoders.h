@@ -63,32 +63,33 @@ void FleEncFre(Enc *enc);
 // One byte into the stream: characters of the state's alphabet, a CR LF at
 // the line length, the buffer sent once past 3,744 bytes.  No BinHex escape
 // and no CRC here.  0 or the network's code (the bytes then stay buffered).
-SInt16 FleEncB64Byt(void *window, Enc *enc, UInt8 byte);
-SInt16 FleEncBhxByt(void *window, Enc *enc, UInt8 byte);
+[[nodiscard]] SInt16 FleEncB64Byt(void *window, Enc *enc, UInt8 byte);
+[[nodiscard]] SInt16 FleEncBhxByt(void *window, Enc *enc, UInt8 byte);
 // Ends a base64 stream: the last group padded with '=', the buffer sent, then
 // CR LF.
-SInt16 FleEncB64Tal(void *window, Enc *enc);
-// A whole fork through FleEncB64Byt, then FleEncB64Tal.  7 when the fork
-// cannot be read to its end.
-SInt16 FleEncB64Frk(void *window, PavFio *fork, Enc *enc);
+[[nodiscard]] SInt16 FleEncB64Tal(void *window, Enc *enc);
+// A whole fork through FleEncB64Byt, then FleEncB64Tal.  kErrRead when the
+// fork cannot be read to its end.
+[[nodiscard]] SInt16 FleEncB64Frk(void *window, PavFio *fork, Enc *enc);
 // The AppleDouble header part of the file in base64: header, entries for
 // name (3), dates (8), Finder information (9) and resource fork (2, of
-// rscLength bytes).  3 when the catalogue cannot be read; 5 when the resource
-// fork cannot be opened, 7 when it holds fewer than rscLength bytes (the
-// file's name left as alert parameter); nothing is sent for 3 and 5; 48
-// without memory.
-SInt16 FleEncB64Rsc(void *window, const FSSpec *file, UInt32 rscLength);
+// rscLength bytes).  kErrOpen when the catalogue cannot be read; kErrOpenRead
+// when the resource fork cannot be opened, kErrRead when it holds fewer than
+// rscLength bytes (the file's name left as alert parameter); nothing is sent
+// for kErrOpen and kErrOpenRead; kErrMemory without memory.
+[[nodiscard]] SInt16 FleEncB64Rsc(void *window, const FSSpec *file, UInt32 rscLength);
 
 // Shifts one byte into the state's BinHex CRC.
 void FleEncBhxCrc(Enc *enc, UInt8 byte);
 // The BinHex part: its MIME header, the start text and the encoded header.
-// 5 (name as alert parameter) when the file's information cannot be read.
-SInt16 FleEncBhxHed(void *window, Enc *enc);
-// The data fork (rsrcFork 0) or the resource fork with its CRC.  5 when the
-// fork cannot be opened, 7 when it cannot be read to its end.
-SInt16 FleEncBhxFrk(void *window, Enc *enc, UInt8 rsrcFork);
+// kErrOpenRead (name as alert parameter) when the file's information cannot
+// be read.
+[[nodiscard]] SInt16 FleEncBhxHed(void *window, Enc *enc);
+// The data fork (rsrcFork 0) or the resource fork with its CRC.  kErrOpenRead
+// when the fork cannot be opened, kErrRead when it cannot be read to its end.
+[[nodiscard]] SInt16 FleEncBhxFrk(void *window, Enc *enc, UInt8 rsrcFork);
 // The last bits, the buffer, then ':' and CR LF.
-SInt16 FleEncBhxTal(void *window, Enc *enc);
+[[nodiscard]] SInt16 FleEncBhxTal(void *window, Enc *enc);
 
 // base64 of `length` bytes, padded, without line breaks, NUL-terminated;
 // output holds 4 * ceil(length / 3) + 1 bytes.  Answers output.

@@ -84,10 +84,10 @@ extern FleWegViwHok global_weg_viw_hok;
 // attachment coding; NULL when out of memory.
 WegEmt *FleWegNew(SInt16 kind, UInt8 isTitle, UInt8 readOnly);
 // Appends the title of header kind / 2 (at most the user-header
-// placeholder) with the header's name as text.  0 or 48.
-SInt16 FleWegNewTtl(Weg *doc, SInt16 kind, UInt8 readOnly);
-// Appends an empty element of the kind unless one exists.  0 or 48.
-SInt16 FleWegNewCts(Weg *doc, SInt16 kind, UInt8 readOnly);
+// placeholder) with the header's name as text.  0 or kErrMemory.
+[[nodiscard]] SInt16 FleWegNewTtl(Weg *doc, SInt16 kind, UInt8 readOnly);
+// Appends an empty element of the kind unless one exists.  0 or kErrMemory.
+[[nodiscard]] SInt16 FleWegNewCts(Weg *doc, SInt16 kind, UInt8 readOnly);
 // The list comparator of kinds.
 int FleWegSrt(void *a, void *b);
 
@@ -105,7 +105,7 @@ bool FleWegHasObj(const WegEmt *element);
 // Calls fn with each object's type and data in text order: the view's while
 // shown, else the object list's.  Stops when fn answers nonzero and answers
 // that.
-SInt16 FleWegObjWlk(const WegEmt *element, SInt16 (*fn)(OSType type, Handle data, void *ref), void *ref);
+[[nodiscard]] SInt16 FleWegObjWlk(const WegEmt *element, SInt16 (*fn)(OSType type, Handle data, void *ref), void *ref);
 
 // Frees the view, the text, the object list and its data handles, then the
 // element.  (Data handles handed to a view when shown belong to the view.)
@@ -144,8 +144,9 @@ UInt32 FleWegOptAcoGet(const WegEmt *e);
 // ------------------------------------------------------------ send copy
 
 // A copy for the send job: each element's kind, flags, own text (not the
-// view's), object data handles and options; no view.  0 or 48 (*copy NULL).
-SInt16 FleWegGenSchAll(Weg **copy, const Weg *doc);
+// view's), object data handles and options; no view.  0 or kErrMemory (*copy
+// NULL).
+[[nodiscard]] SInt16 FleWegGenSchAll(Weg **copy, const Weg *doc);
 Handle FleWegGetSchTxt(const WegEmt *e);
 // Replaces the copy element's text, freeing the old one.
 void FleWegSetSchTxt(WegEmt *e, Handle text);

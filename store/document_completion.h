@@ -17,19 +17,19 @@ constexpr SInt16 kWegAddFrmAll = 3;  // the From line in any case
 // From pair when missing and fills it as `mode` says; adds and fills the
 // Reply-To pair when the account sends one; adds and fills the footer when
 // one is wanted and missing.  Sorts.  0, kErrMemory or kErrNoAccount.
-SInt16 FleWegAddMsc(Weg *doc, const Mbx *mailbox, Aco *account, SInt16 mode, Boolean wantFooter);
+[[nodiscard]] SInt16 FleWegAddMsc(Weg *doc, const Mbx *mailbox, Aco *account, SInt16 mode, Boolean wantFooter);
 
 // The From contents: the account's address, then " (full name)" when it has
 // one; the account's id is kept on the element.  Nothing without From
 // contents.  0, kErrMemory, or kErrNoAccount when no account (the given one,
 // else the first usable) has an address.
-SInt16 FleWegNewInsFrm(Weg *doc, Aco *account);
+[[nodiscard]] SInt16 FleWegNewInsFrm(Weg *doc, Aco *account);
 // The Reply-To contents: the account's reply-to text, when it has one and the
 // document has the contents.  0, kErrMemory, or kErrNoAccount without account.
-SInt16 FleWegNewInsRpl(Weg *doc, Aco *account);
+[[nodiscard]] SInt16 FleWegNewInsRpl(Weg *doc, Aco *account);
 // The footer: a copy of the first signature's text, when both are there and
 // the text is not empty.  0 or kErrMemory.
-SInt16 FleWegNewInsFot(Weg *doc);
+[[nodiscard]] SInt16 FleWegNewInsFot(Weg *doc);
 
 // Collects the recipients of the send job's copy of a document into `list`
 // (of AdsEnt): the To, Cc and Bcc contents are parsed with nicknames
@@ -38,4 +38,4 @@ SInt16 FleWegNewInsFot(Weg *doc);
 // list is then sorted and each mailbox kept once (bare addresses compared
 // with ASCII case ignored).  0, kErrMemory, or
 // kErrNoRecipient when there is none.
-SInt16 FleWegAdrGet(PavLst *list, Weg *doc);
+[[nodiscard]] SInt16 FleWegAdrGet(PavLst *list, Weg *doc);

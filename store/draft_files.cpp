@@ -70,7 +70,7 @@ SInt16 EmtWrt(PavFio *fio, const WegEmt *e)
         FleFioHdlWrt(fio, FleWegGetTxt(e)) || OptWrt(fio, e->options))
         return kErrWrite;
     UInt32 count = 0;
-    FleWegObjWlk(e, ObjCnt, &count);
+    (void)FleWegObjWlk(e, ObjCnt, &count);  // counting never stops the walk
     if (FleFioU32Wrt(fio, count))
         return kErrWrite;
     return FleWegObjWlk(e, ObjWrt, fio);
@@ -290,7 +290,7 @@ SInt16 FleWegFioRedRed(Weg *doc, PavFio *fio, UInt32 *dateSecs, UInt32 *tickStam
         if (!err && (e->kind == kWegOldAtaTtl || e->kind == kWegOldAtaCts)) {
             // The old X-Attachments pair: its attachment file goes too.
             if (e->kind == kWegOldAtaCts)
-                FleAtaDelAlt(secs, ticks);
+                (void)FleAtaDelAlt(secs, ticks);  // a file left behind only takes room
             FleWegFre(e);
             continue;
         }

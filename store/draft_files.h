@@ -33,38 +33,39 @@ bool FleWegFleSpc(FSSpec *spec, UInt32 dateSecs, UInt32 tickStamp);
 // file, mode 0 read or 1 write, with a 32 KB buffer.  NULL when it does not
 // exist or cannot be opened.
 PavFio *FleWegFioOpn(UInt32 dateSecs, UInt32 tickStamp, SInt16 mode);
-// Creates the draft file when it does not exist: 0, or 9.
-SInt16 FleWegFleCre(UInt32 dateSecs, UInt32 tickStamp);
-// Deletes the draft file: 0 (also when there is none), or 11 with its name as
-// the pending alert parameter.
-SInt16 FleWegFleDel(UInt32 dateSecs, UInt32 tickStamp);
+// Creates the draft file when it does not exist: 0, or kErrCreate.
+[[nodiscard]] SInt16 FleWegFleCre(UInt32 dateSecs, UInt32 tickStamp);
+// Deletes the draft file: 0 (also when there is none), or kErrDelete with its
+// name as the pending alert parameter.
+[[nodiscard]] SInt16 FleWegFleDel(UInt32 dateSecs, UInt32 tickStamp);
 
 // Saves the document as the draft's file, then (whatever happened) the Draft
-// table of contents' file.  0 or the first error: 9 or 6 when the file cannot
-// be made or opened, 8 for a write error, 10 when it cannot be put in place;
-// the last good draft then stays.
-SInt16 FleWegFioWrt(const Weg *doc, UInt32 dateSecs, UInt32 tickStamp);
+// table of contents' file.  0 or the first error: kErrCreate or kErrOpenWrite
+// when the file cannot be made or opened, kErrWrite for a write error,
+// kErrRename when it cannot be put in place; the last good draft then stays.
+[[nodiscard]] SInt16 FleWegFioWrt(const Weg *doc, UInt32 dateSecs, UInt32 tickStamp);
 // Writes version 2, the stamps and the document to an open stream (drafts
-// and templates).  0 or 8; 0 with nothing written when either is NULL.
-SInt16 FleWegFioWrtCor(PavFio *fio, const Weg *doc, UInt32 dateSecs, UInt32 tickStamp);
+// and templates).  0 or kErrWrite; 0 with nothing written when either is
+// NULL.
+[[nodiscard]] SInt16 FleWegFioWrtCor(PavFio *fio, const Weg *doc, UInt32 dateSecs, UInt32 tickStamp);
 
-// Reads the draft file into an empty document: 0, 5 when the file cannot be
-// opened, or the reader's code.
-SInt16 FleWegFioRed(Weg *doc, UInt32 dateSecs, UInt32 tickStamp);
+// Reads the draft file into an empty document: 0, kErrOpenRead when the file
+// cannot be opened, or the reader's code.
+[[nodiscard]] SInt16 FleWegFioRed(Weg *doc, UInt32 dateSecs, UInt32 tickStamp);
 // Reads a document from an open stream and gives its stamps (either may be
 // NULL).  Elements are appended in file order; the obsolete X-Attachments
-// pair is dropped and its old attachment file moved to the Trash.  0; 7 for a
-// read error, an unknown version or a damaged field (lengths and counts are
-// checked against the bytes left before anything is allocated); 48 out of
-// memory.  What was read stays in the document for the caller to free.
-SInt16 FleWegFioRedRed(Weg *doc, PavFio *fio, UInt32 *dateSecs, UInt32 *tickStamp);
+// pair is dropped and its old attachment file moved to the Trash.  0;
+// kErrRead for a read error, an unknown version or a damaged field (lengths
+// and counts are checked against the bytes left before anything is
+// allocated); kErrMemory out of memory.  What was read stays in the document for the caller to free.
+[[nodiscard]] SInt16 FleWegFioRedRed(Weg *doc, PavFio *fio, UInt32 *dateSecs, UInt32 *tickStamp);
 
 // Fills a draft summary from its document: address from To, one-line
 // subject, body length the sum of the texts, the attachment flag; marks the
-// summary's table changed.  0 or 48.
-SInt16 FleWegSmrGen(const Weg *doc, TocSmr *smr);
+// summary's table changed.  0 or kErrMemory.
+[[nodiscard]] SInt16 FleWegSmrGen(const Weg *doc, TocSmr *smr);
 
 // Rebuilds the Draft table of contents from the draft files of "Drafts".
-// 0; 5 (the file's name as pending parameter) for a file that cannot be
-// opened; a read or memory failure's code.  What was added stays.
-SInt16 FleWegBldToc(Toc *toc);
+// 0; kErrOpenRead (the file's name as pending parameter) for a file that
+// cannot be opened; a read or memory failure's code.  What was added stays.
+[[nodiscard]] SInt16 FleWegBldToc(Toc *toc);

@@ -28,7 +28,7 @@ SInt16 ObjAdd(OSType type, Handle data, void *ref)
 std::vector<WegObj> ObjAll(const WegEmt *e)
 {
     std::vector<WegObj> all;
-    FleWegObjWlk(e, ObjAdd, &all);
+    (void)FleWegObjWlk(e, ObjAdd, &all);  // collecting never stops the walk
     return all;
 }
 
@@ -164,7 +164,7 @@ SInt16 FleWegDmp(PavFio *fio, const Weg *doc, UInt32 *headerBytes, UInt32 *bodyB
         return kErrWrite;
     // Only a text written whole lets the alias files go.
     for (const FSSpec &alias : d.trash)
-        FleShlFdrDel(&alias);
+        (void)FleShlFdrDel(&alias);  // an alias file left behind only takes room
     return 0;
 }
 
@@ -181,7 +181,7 @@ void FleWegAna(const Weg *doc, UInt32 *attachmentBytes, Boolean *eightBit, UInt3
     for (const WegEmt *e : {body, footer}) {
         if (!e)
             continue;
-        FleWegObjWlk(e, AtaSiz, &bytes);
+        (void)FleWegObjWlk(e, AtaSiz, &bytes);  // adding up never stops the walk
         if (set == 1)
             high = high || HasHigh(FleWegGetTxt(e));
     }

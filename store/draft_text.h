@@ -13,8 +13,8 @@
 // nowhere); other objects' markers write nothing.  With removeAttachments the
 // alias files are moved to the Trash once the whole text is written.
 // headerBytes and bodyBytes (either may be NULL) get the bytes of each part.
-// 0, 8 for a write error, 48 out of memory.
-SInt16 FleWegDmp(PavFio *fio, const Weg *doc, UInt32 *headerBytes, UInt32 *bodyBytes, Boolean removeAttachments);
+// 0, kErrWrite for a write error, kErrMemory out of memory.
+[[nodiscard]] SInt16 FleWegDmp(PavFio *fio, const Weg *doc, UInt32 *headerBytes, UInt32 *bodyBytes, Boolean removeAttachments);
 
 // Before sending: the bytes of the attached files (both forks of each file
 // an alias leads to), whether a Latin text has 8-bit bytes, and the character

@@ -25,15 +25,15 @@ constexpr UInt32 kFleFioTxtMax = 1u << 20;
 constexpr UInt32 kFleFioHdlMax = 16u << 20;
 
 // Raw big-endian fields.
-OSErr FleFioBytWrt(PavFio *fio, const void *bytes, UInt32 count);
-OSErr FleFioBytRed(PavFio *fio, void *bytes, UInt32 count);
-OSErr FleFioSkp(PavFio *fio, UInt32 count);
-OSErr FleFioU8Wrt(PavFio *fio, UInt8 value);
-OSErr FleFioU8Red(PavFio *fio, UInt8 *value);
-OSErr FleFioU16Wrt(PavFio *fio, UInt16 value);
-OSErr FleFioU16Red(PavFio *fio, UInt16 *value);
-OSErr FleFioU32Wrt(PavFio *fio, UInt32 value);
-OSErr FleFioU32Red(PavFio *fio, UInt32 *value);
+[[nodiscard]] OSErr FleFioBytWrt(PavFio *fio, const void *bytes, UInt32 count);
+[[nodiscard]] OSErr FleFioBytRed(PavFio *fio, void *bytes, UInt32 count);
+[[nodiscard]] OSErr FleFioSkp(PavFio *fio, UInt32 count);
+[[nodiscard]] OSErr FleFioU8Wrt(PavFio *fio, UInt8 value);
+[[nodiscard]] OSErr FleFioU8Red(PavFio *fio, UInt8 *value);
+[[nodiscard]] OSErr FleFioU16Wrt(PavFio *fio, UInt16 value);
+[[nodiscard]] OSErr FleFioU16Red(PavFio *fio, UInt16 *value);
+[[nodiscard]] OSErr FleFioU32Wrt(PavFio *fio, UInt32 value);
+[[nodiscard]] OSErr FleFioU32Red(PavFio *fio, UInt32 *value);
 
 // Bytes of the file not read yet by a stream opened at its start, or -1 when
 // the file's length cannot be had.
@@ -41,26 +41,26 @@ long FleFioRst(PavFio *fio);
 
 // Version word.  Write: 0 or kErrWrite.  Read: 0 or kErrRead (each reader
 // judges the value).
-SInt16 FleVerFioWrt(PavFio *fio, UInt32 version);
-SInt16 FleVerFioWrtInt(PavFio *fio);  // version 1
-SInt16 FleVerFioRed(PavFio *fio, UInt32 *version);
+[[nodiscard]] SInt16 FleVerFioWrt(PavFio *fio, UInt32 version);
+[[nodiscard]] SInt16 FleVerFioWrtInt(PavFio *fio);  // version 1
+[[nodiscard]] SInt16 FleVerFioRed(PavFio *fio, UInt32 *version);
 
 // Text field.  With length -1 the text's own length is used (a NULL text is
 // written as length 1 and one NUL); otherwise `length` bytes of the text and a
 // NUL.  0 or kErrWrite.
-SInt16 FleFioTxtWrt(PavFio *fio, const char *text, long length);
+[[nodiscard]] SInt16 FleFioTxtWrt(PavFio *fio, const char *text, long length);
 // Reads a text field into a new malloc'ed block; *length (when given) gets the
 // text's length (n - 1).  A field with n = 0, n above kFleFioTxtMax or above
 // what is left of the file is kErrRead; the last byte is always made a NUL.
 // 0, kErrRead or kErrMemory; on failure *text is NULL.
-SInt16 FleFioTxtRed(PavFio *fio, char **text, long *length);
+[[nodiscard]] SInt16 FleFioTxtRed(PavFio *fio, char **text, long *length);
 
 // Handle field: 0 or kErrWrite.
-SInt16 FleFioHdlWrt(PavFio *fio, Handle handle);
+[[nodiscard]] SInt16 FleFioHdlWrt(PavFio *fio, Handle handle);
 // Reads a handle field into a new handle (NULL for size 0).  Sizes above
 // kFleFioHdlMax or above what is left of the file are kErrRead.  0, kErrRead
 // or kErrMemory.
-SInt16 FleFioHdlRed(PavFio *fio, Handle *handle);
+[[nodiscard]] SInt16 FleFioHdlRed(PavFio *fio, Handle *handle);
 
 // Test seam: after `count` more bytes written through these helpers, every
 // write fails with dskFulErr, as a full disk would; -1 (the default) never

@@ -109,8 +109,8 @@ bool FleFilRcvAss(const FilRcvHed *hed, UInt32 sizeBytes, bool *download, bool *
 // kErrMemory ("Fil" left as the pending parameter; the rules read so far stay).
 // FleFilFioWrt: only when dirty; 0, kErrOpenWrite, kErrWrite, kErrCreate or
 // kErrRename.
-SInt16 FleFilFioRed();
-SInt16 FleFilFioWrt();
+[[nodiscard]] SInt16 FleFilFioRed();
+[[nodiscard]] SInt16 FleFilFioWrt();
 // The filter window's place in the file's resource fork.
 bool FleFilRscRed(Rect *window, Rect *user, SInt32 *scroll);
-SInt16 FleFilRscWrt(const RsmW *state);
+[[nodiscard]] SInt16 FleFilRscWrt(const RsmW *state);

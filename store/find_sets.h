@@ -30,10 +30,10 @@ inline void *FndSetDat(UInt16 id) { return reinterpret_cast<void *>(uintptr_t(id
 // marked dirty so that one is written at quit.  The first failure stops the
 // reading and keeps the sets read so far.  0, kErrOpenRead, kErrRead or kErrMemory
 // ("Fnd" the alert parameter on a failure).
-SInt16 FleFndFioRed();
+[[nodiscard]] SInt16 FleFndFioRed();
 // Writes "Fnd" when the list is dirty, then clears the flag; 0 when clean.
 // kErrOpenWrite, kErrWrite or kErrCreate ("Fnd" the alert parameter); on a failure the old file stays.
-SInt16 FleFndFioWrt();
+[[nodiscard]] SInt16 FleFndFioWrt();
 
 // A new set without name and mailboxes; NULL when memory is short.
 FndSet *FleFndNew();
@@ -53,4 +53,4 @@ void FleFndSyc(UInt16 mailboxId);
 
 // The find window's place in "Fnd"'s resource fork.
 bool FleFndRscRed(Rect *window, Rect *user, SInt32 *scroll);
-SInt16 FleFndRscWrt(const RsmW *state);
+[[nodiscard]] SInt16 FleFndRscWrt(const RsmW *state);

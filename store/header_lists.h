@@ -25,7 +25,7 @@ MsgRcp *FleMsgRcpNew();
 // begin beyond 65,535 bytes are not recorded (the offsets are 16-bit) and a
 // length is cut to what 16 bits hold.  0, or kErrMemory when memory runs out (the
 // entries already added stay).
-SInt16 FleMsgRcpBld(PavLst *list, UInt16 *separatorLength, Handle header, const TocSmr *smr);
+[[nodiscard]] SInt16 FleMsgRcpBld(PavLst *list, UInt16 *separatorLength, Handle header, const TocSmr *smr);
 // The first record of that header index, or NULL.
 MsgRcp *FleMsgRcpFndBid(const PavLst *list, UInt16 hrp);
 // Frees the records and the list.

@@ -21,7 +21,7 @@ struct HrpGbl {
 extern HrpGbl *global_hrp;
 
 // Makes global_hrp; 0 or kErrMemory.
-SInt16 GblInt_hrp();
+[[nodiscard]] SInt16 GblInt_hrp();
 
 // Looks up a header name given with its colon ("Subject:") among rows 0-28,
 // case-blind; kHrpNone when it is not there (or NULL).  Row 29 has no name

@@ -169,16 +169,19 @@ bool mark_at_end = false;  // the mark's file position is its end: appends need 
 std::string after_name;
 long after_length = -1;
 
-// Closes the mark kept open by a batch and deletes it.
-void FleMsgIncMrkDel()
+// Closes the mark kept open by a batch and deletes it.  0 (also when there
+// was none), or kErrWrite when it is still there: a mark left behind would
+// take back at the next start the messages it names, filed or not.
+[[nodiscard]] SInt16 FleMsgIncMrkDel()
 {
     if (mark_ref) {
         FSClose(mark_ref);
         mark_ref = 0;
     }
-    FleMsgIncTmpDel(global_fn_tmp_mrk);
+    const OSErr err = FleMsgIncTmpDel(global_fn_tmp_mrk);
     mark_bytes.clear();
     mark_at_end = false;
+    return err == noErr || err == fnfErr ? 0 : kErrWrite;
 }
 
 // Adds bytes at the mark's end, through the File Manager (no stream buffer
@@ -262,8 +265,10 @@ SInt16 FleMsgIncMrkEnd(bool whole)
     SInt16 err = 0;
     auto &files = FleMsgIncMrkLst();
     if (!mark_batch) {
+        // A mark that stays would cut the message off at the next start:
+        // then it is not received.
         if (!files.empty())
-            FleMsgIncMrkDel();
+            err = FleMsgIncMrkDel();
     } else if (!files.empty()) {
         std::string bytes(1, char(whole ? kMrkWhl : kMrkBck));
         for (const auto &f : files) {
@@ -451,7 +456,8 @@ SInt16 FleMsgIncBchCmt()
     // name lengths that compactions and deletions have made stale.
     mark_at_end = false;  // emptied: the next entry goes at its start
     if (!mark_ref || SetEOF(mark_ref, 0) != noErr || FlushFork(mark_ref) != noErr) {
-        FleMsgIncMrkDel();
+        if (FleMsgIncMrkDel() != 0)
+            return kErrWrite;
         if (!global_fle || FlushFolder(global_fle->vRefNum, global_fle->dirMailbox) != noErr)
             return kErrWrite;
     }
@@ -475,8 +481,11 @@ void FleMsgIncBchEnd()
         mark_at_end = false;
         return;
     }
+    // The mark holds nothing on the disk here (never written, or emptied by
+    // the last commit), and an empty one found at start-up takes nothing
+    // back: it may stay.
     if (mark_ref)
-        FleMsgIncMrkDel();
+        (void)FleMsgIncMrkDel();
 }
 
 namespace {
@@ -542,7 +551,9 @@ SInt16 FleMsgIncCnv()
 {
     PavFio *src = FleMsgIncOpnRed(global_fn_tmp_inc);
     const SInt16 err = src ? FleMsgIncCnvOne(src, global_fn_tmp_inc, nullptr) : PavFioOpnCod(kErrOpenRead);
-    FleMsgIncTmpDel(global_fn_tmp_inc);
+    // A leftover "Inc.tmp" is never filed again: the next message is written
+    // over it (FleMsgIncTmpBgn).
+    (void)FleMsgIncTmpDel(global_fn_tmp_inc);
     held_status.clear();  // a message that failed before its first append noted nothing
     return err;
 }
@@ -566,7 +577,7 @@ PavFio *FleMsgIncTmpBgn(ConstStr255Param name)
     UInt32 n = len;
     if (PavFioWrt(fio, &n, dvd) != noErr || n != len) {
         (void)PavFioCls(fio);  // already failing: that error is answered
-        FleMsgIncTmpDel(name);
+        (void)FleMsgIncTmpDel(name);  // as above: made anew before its next use
         return nullptr;
     }
     return fio;
@@ -581,7 +592,7 @@ SInt16 FleMsgIncTmpEnd(PavFio *stream, UInt8 cut)
     if (err == noErr && cut && (err = GetEOF(stream->refNum, &eof)) == noErr && eof > 0)
         err = SetEOF(stream->refNum, eof - 1);
     const OSErr closed = PavFioCls(stream);
-    return err == noErr && closed == noErr ? 0 : 8;
+    return err == noErr && closed == noErr ? 0 : kErrWrite;
 }
 
 OSErr FleMsgIncTmpDel(ConstStr255Param name)

@@ -35,22 +35,22 @@ extern const unsigned char global_fn_tmp_mrk[];  // "Inc.mrk"
 // opened, kErrRead (its name left as the pending parameter) when it cannot be
 // read to its end, kErrMemory when a body to decode does not fit in memory.  A message that
 // failed is never filed cut short.
-SInt16 FleMsgIncCnv();
+[[nodiscard]] SInt16 FleMsgIncCnv();
 // The same for a message held in memory, which the call may change (a body
 // decoded in place); kErrMemory without memory.  Nothing is written but the
 // filed message and its mark.
-SInt16 FleMsgIncCnvMem(std::string *message);
+[[nodiscard]] SInt16 FleMsgIncCnvMem(std::string *message);
 // Makes a file of the "Mailbox" folder anew for writing (a leftover or a
 // planted link of that name removed first, the file created exclusively)
 // and writes a separator line for now; NULL (the file deleted) when that
 // fails.
 PavFio *FleMsgIncTmpBgn(ConstStr255Param name);
-// Flushes and closes; with cut, the file loses its last byte.  0, or 8 when
+// Flushes and closes; with cut, the file loses its last byte.  0, or kErrWrite when
 // the last bytes cannot be written, the file cannot be cut or the close
 // fails: the file may then hold less than was written, and must not be filed.
-SInt16 FleMsgIncTmpEnd(PavFio *stream, UInt8 cut);
+[[nodiscard]] SInt16 FleMsgIncTmpEnd(PavFio *stream, UInt8 cut);
 // Deletes a file of the "Mailbox" folder: the File Manager's result.
-OSErr FleMsgIncTmpDel(ConstStr255Param name);
+[[nodiscard]] OSErr FleMsgIncTmpDel(ConstStr255Param name);
 // Around the filing of many messages (one check of mail): the mark is made
 // at the first message and kept open.  Each message filed adds its entries
 // to it and its end (filed whole, or taken back), and they stay until
@@ -70,7 +70,7 @@ void FleMsgIncStsSet(const std::string &record);
 // commit to the status journal in one write and syncs it, then empties the
 // mark and syncs that.  Only after a 0 may the server delete any of them.
 // 0, kErrWrite, or the journal's code.
-SInt16 FleMsgIncBchCmt();
+[[nodiscard]] SInt16 FleMsgIncBchCmt();
 // The messages filed whole since the batch's last commit.
 UInt32 FleMsgIncBchCnt();
 // Start-up, before any table of contents is read (and before the POP status

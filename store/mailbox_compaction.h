@@ -31,7 +31,7 @@ PavFio *FleGarOpn();
 // the new ones and the table is no longer dirty.  Otherwise the old files
 // are untouched and the copies are gone: kErrWrite (a copy could not be
 // written or flushed), kErrCreate, kErrRename (the commit could not start).
-SInt16 FleGarCmt(Toc *toc, PavFio *gar, UInt32 end);
+[[nodiscard]] SInt16 FleGarCmt(Toc *toc, PavFio *gar, UInt32 end);
 
 // Finishes or undoes a replacement cut off by a crash (see above).  Called
 // when the store starts, before any table of contents is read.

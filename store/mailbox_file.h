@@ -23,11 +23,11 @@ constexpr OSType kMbxFioTyp = FOUR_CHAR_CODE("Mbxs");
 // system mailboxes of a new store.  0; kErrOpenRead when the file cannot be
 // opened; kErrRead for a read error, a damaged field or an unknown version;
 // kErrMemory out of memory.  On an error "Mbx" is left as the alert parameter.
-SInt16 FleMbxFioRed();
+[[nodiscard]] SInt16 FleMbxFioRed();
 
 // Writes the mailbox file as version 7 when the globals are dirty, through a
-// temporary file that replaces the old one only once it is complete.  0; 9
-// (cannot create), kErrOpenWrite (cannot open), kErrWrite (write error) or
+// temporary file that replaces the old one only once it is complete.  0;
+// kErrCreate (cannot create), kErrOpenWrite (cannot open), kErrWrite (write error) or
 // kErrRename (cannot replace), with "Mbx" as alert parameter; the globals then
 // stay dirty.
-SInt16 FleMbxFioWrt();
+[[nodiscard]] SInt16 FleMbxFioWrt();

@@ -12,4 +12,4 @@
 // back to its old name, so the mailbox keeps both files under the name it
 // had.  A system mailbox only takes the shown name (its files have fixed
 // names).  0, or kErrRename with the record unchanged.
-SInt16 FleMbxRen(Mbx *mbx, ConstStr63Param newName);
+[[nodiscard]] SInt16 FleMbxRen(Mbx *mbx, ConstStr63Param newName);

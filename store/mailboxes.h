@@ -90,7 +90,7 @@ extern UInt8 entire_unread;
 
 // Makes global_mbx with two empty trees (start of the program); 0 or
 // kErrMemory.  A record already there is freed first, with every mailbox in it.
-SInt16 FleMbxGblNew();
+[[nodiscard]] SInt16 FleMbxGblNew();
 void FleMbxGblFre();
 
 // A new record with the defaults; NULL when out of memory.
@@ -100,10 +100,10 @@ void FleMbxFre(Mbx *mbx);
 // The system mailboxes of a new store: Inbox, Draft, Trash, Entire, Unread at
 // the top of the permanent tree; JustRcvd, Found, Related in the temporary
 // tree.  0 or kErrMemory.
-SInt16 FleMbxSysNew();
+[[nodiscard]] SInt16 FleMbxSysNew();
 // Appends a new system mailbox of that id, with its name, to a tree; 0 or
 // kErrMemory.
-SInt16 FleMbxSysAdd(PavQdr *tree, UInt16 id);
+[[nodiscard]] SInt16 FleMbxSysAdd(PavQdr *tree, UInt16 id);
 // The shown name of a system mailbox, from the string list of mailbox names
 // (built-in English names when the list is missing).
 void FleMbxSysNam(UInt16 id, Str63 name);
@@ -127,7 +127,7 @@ bool FleMbxChk(ConstStr63Param name, UInt16 id);
 // Why FleMbxChk refuses a name: 0 when it does not, kErrNameUsed when another
 // mailbox has it, kErrNameReserved for every other refusal (the files' rules
 // above and the empty name).
-SInt16 FleMbxChkWhy(ConstStr63Param name, UInt16 id);
+[[nodiscard]] SInt16 FleMbxChkWhy(ConstStr63Param name, UInt16 id);
 // Lowest free user id; 0 when none.
 UInt16 FleMbxGetNid();
 
@@ -153,7 +153,7 @@ void FleMbxAdjFlg();
 // Start-up: reads the mailbox file, makes the JustRcvd, Unread and Entire
 // tables, reads every other permanent mailbox's table of contents (through
 // FleMbxTocRedPrc) and recounts Entire.  Stops at the first error.
-SInt16 FleMbxInt(void *loadingDialog);
+[[nodiscard]] SInt16 FleMbxInt(void *loadingDialog);
 // Installed by the table-of-contents files: reads one mailbox's table.
 using FleMbxTocRedFnc = SInt16 (*)(Mbx *mbx, void *loadingDialog, Boolean force, Boolean noSummaries);
 extern FleMbxTocRedFnc FleMbxTocRedPrc;

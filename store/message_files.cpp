@@ -198,7 +198,10 @@ SInt16 FleMsgCat(const Toc *toc, TocSmr *smr, const char *header, UInt32 headerL
     ok = PavFioFrh(out) == noErr && ok;
     ok = PavFioCls(out) == noErr && ok;
     if (!ok) {
-        FleMsgCut(toc, UInt32(end));  // no half message behind the last whole one
+        // No half message behind the last whole one; a cut that fails too
+        // leaves bytes that the next load finds past the table (the write's
+        // failure is answered either way).
+        (void)FleMsgCut(toc, UInt32(end));
         return kErrWrite;
     }
     smr->off = UInt32(end);

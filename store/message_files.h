@@ -48,20 +48,20 @@ PavFio *FleMsgFioOpnBid(const Toc *toc, SInt16 mode);
 bool FleMsgFioSpc(const Toc *toc, FSSpec *spec);
 
 // Deletes the message file of the table's mailbox; with alert set, a failed
-// deletion (other than a missing file) shows the caution dialog with code 11
-// and the name.
+// deletion (other than a missing file) shows the caution dialog with
+// kErrDelete and the name.
 void FleMsgDel(const Toc *toc, UInt8 alert);
 // Renames a user mailbox's message file to newName when it exists under the
 // mailbox's current name: 0, also when there is no such file; kErrRename when
 // the rename fails.
-SInt16 FleMsgRen(const Mbx *mbx, ConstStr63Param newName);
+[[nodiscard]] SInt16 FleMsgRen(const Mbx *mbx, ConstStr63Param newName);
 
 // Appends one message to the end of the table's message file: the separator
 // line for now, the header lines (each ended by CR; a missing last CR is
 // added), the empty line, then the body as given.  Fills the summary's off,
 // head and bd.  0; kErrOpenWrite when the file cannot be opened; kErrWrite when
 // a byte cannot be written, in which case the file is cut back to its old end.
-SInt16 FleMsgCat(const Toc *toc, TocSmr *smr, const char *header, UInt32 headerLength, const char *body,
+[[nodiscard]] SInt16 FleMsgCat(const Toc *toc, TocSmr *smr, const char *header, UInt32 headerLength, const char *body,
                  UInt32 bodyLength);
 
 // The length of the table's message file; -1 when it is missing or cannot be
@@ -74,12 +74,12 @@ long FleMsgFioLen(const Toc *toc);
 // messages and before it lets the server delete its copies).  0, or
 // kErrWrite (a failing file's name left as the pending parameter); after a
 // failure the same files are synced again by the next call.
-SInt16 FleMsgFioSyn();
+[[nodiscard]] SInt16 FleMsgFioSyn();
 // Opens the table's message file for appending (made when missing), ended
 // first as FleMsgEndLin does, with the mark at its end (*end).  0;
 // kErrOpenWrite when it cannot be opened (its name left as the pending
 // parameter); kErrWrite when its last line cannot be ended.
-SInt16 FleMsgFioApp(const Toc *toc, PavFio **out, long *end);
+[[nodiscard]] SInt16 FleMsgFioApp(const Toc *toc, PavFio **out, long *end);
 // Asked by FleMsgFioApp before a file opened for appending takes any byte,
 // with the length it has: the filing of received mail installs it for the
 // time of one message, so that an append cut off by a crash can be taken
@@ -92,7 +92,7 @@ extern SInt16 (*FleMsgFioAppNte)(const Toc *toc, long end);
 // the separator would read as one more header line of it); a separator line
 // with nothing after it, no message yet, is cut off.  0 (also for a
 // missing or empty file), or kErrWrite.  No stream may be writing the file.
-SInt16 FleMsgEndLin(const Toc *toc);
+[[nodiscard]] SInt16 FleMsgEndLin(const Toc *toc);
 
 // Cuts the table's message file back to `end` when all it holds past that
 // end is the start of a separator line (a crash between the first bytes of an
@@ -103,7 +103,7 @@ void FleMsgCutPrt(const Toc *toc, UInt32 end);
 // shorter): what a failed append or move leaves behind its last whole message.
 // Every stream writing the file must be closed first.  0, or kErrWrite when
 // the file could not be opened or cut (its bytes past `end` may remain).
-SInt16 FleMsgCut(const Toc *toc, UInt32 end);
+[[nodiscard]] SInt16 FleMsgCut(const Toc *toc, UInt32 end);
 
 // Loads a message from its mailbox file into new handles: the header as
 // stored (separator line and blank line included) and the body with a NUL
@@ -111,7 +111,7 @@ SInt16 FleMsgCut(const Toc *toc, UInt32 end);
 // success; kErrMessageRead when there is no summary or the bytes the summary promises
 // cannot all be read; kErrMemory without memory.  On failure nothing is returned
 // (both outputs are NULL), so no caller can show a half-read message.
-SInt16 FleMsgGetMsg(Handle *header, Handle *body, const TocSmr *smr);
+[[nodiscard]] SInt16 FleMsgGetMsg(Handle *header, Handle *body, const TocSmr *smr);
 
 // Reads one line from the stream into buffer (capacity bytes, NUL included).
 // LF, CR or CR LF ends a line.  With unfold set, a line followed by a line that

@@ -126,7 +126,7 @@ SInt16 FleTocTra(LstTraTrf *trf)
             code = kErrWrite;
         if (code != 0) {
             TraClsDesFio(trf);
-            FleMsgCut(des, start);
+            (void)FleMsgCut(des, start);  // after the failure answered: best effort
         } else {
             smr->off = start;
             trf->des_end = start + length;

@@ -37,15 +37,15 @@ struct LstTraTrf {
 // kErrWrite when the destination file cannot be opened or written.  On a
 // failure the summary and its children are back where they were, and the
 // destination file is cut back to its old end.
-SInt16 FleTocTra(LstTraTrf *trf);
+[[nodiscard]] SInt16 FleTocTra(LstTraTrf *trf);
 // Makes src_fio the source table's message file positioned at the summary's
 // offset (reopening it only when the table changed; a write stream on the same
 // file is closed first).  0, kErrOpenRead (cannot open) or kErrRead (cannot
 // position).
-SInt16 FleTocTraOpnSrc(LstTraTrf *trf);
+[[nodiscard]] SInt16 FleTocTraOpnSrc(LstTraTrf *trf);
 // Makes des_fio the destination's message file positioned at its end and
 // records that end (kept while the destination stays the same).  0 or
 // kErrOpenWrite.
-SInt16 FleTocTraOpnDes(LstTraTrf *trf);
+[[nodiscard]] SInt16 FleTocTraOpnDes(LstTraTrf *trf);
 // Closes both streams (the end of a transfer job).
 void FleTocTraCls(LstTraTrf *trf);

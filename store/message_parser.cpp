@@ -790,7 +790,7 @@ SInt16 FleMsgParCpyBgn()
     }
     if (err) {
         FleMsgParDstClsFio(par);
-        FleMsgCut(toc, par->smr->off);
+        (void)FleMsgCut(toc, par->smr->off);  // after the failure answered: best effort
         return err == kErrRead ? kErrRead : kErrOpenWrite;
     }
     par->smr->head += dvdLen + ovf;
@@ -849,7 +849,7 @@ SInt16 FleMsgParSmrCat(UInt32 bodyLength)
     // message that cannot be written is cut off again and gets no summary.
     if (par->dst && PavFioFrh(par->dst) != noErr) {
         FleMsgParDstClsFio(par);
-        FleMsgCut(par->dst_toc, smr->off);
+        (void)FleMsgCut(par->dst_toc, smr->off);  // after the failure answered: best effort
         return kErrWrite;
     }
     smr->bd = bodyLength;
@@ -858,7 +858,7 @@ SInt16 FleMsgParSmrCat(UInt32 bodyLength)
     if (FleTocSmrLnkAll(par->dst_toc, smr, par->inc_lnk ? kTrue : kFalse) != 0) {
         if (par->dst) {  // a copy that no summary will ever point at
             FleMsgParDstClsFio(par);
-            FleMsgCut(par->dst_toc, smr->off);
+            (void)FleMsgCut(par->dst_toc, smr->off);  // after the failure answered: best effort
         }
         return kErrMemory;
     }
@@ -897,7 +897,7 @@ SInt16 FleMsgParBdy()
         FleMsgParCryClr();
         if (err) {
             FleMsgParDstClsFio(par);
-            FleMsgCut(par->dst_toc, par->smr->off);
+            (void)FleMsgCut(par->dst_toc, par->smr->off);  // after the failure answered: best effort
             return kErrWrite;
         }
     }
@@ -957,7 +957,7 @@ SInt16 FleMsgParBdy()
                 err = FleMsgParWrtDst(par, "\r", 1);
             if (err) {
                 FleMsgParDstClsFio(par);
-                FleMsgCut(par->dst_toc, par->smr->off);
+                (void)FleMsgCut(par->dst_toc, par->smr->off);  // after the failure answered: best effort
                 return kErrWrite;
             }
         }
@@ -967,7 +967,7 @@ SInt16 FleMsgParBdy()
             // message is taken back and it gets no summary.
             if (par->dst) {
                 FleMsgParDstClsFio(par);
-                FleMsgCut(par->dst_toc, par->smr->off);
+                (void)FleMsgCut(par->dst_toc, par->smr->off);  // after the failure answered: best effort
             }
             return kErrRead;
         }
@@ -1094,7 +1094,7 @@ SInt16 FleMsgBldTocFrm(Toc *toc, UInt32 from)
     // A file a crash cut inside a line or a header is ended first, so that
     // what is found now is what every later reading finds (when it cannot be
     // written, the next append tries again).
-    FleMsgEndLin(toc);
+    (void)FleMsgEndLin(toc);
     PavFio *src = FleMsgFioOpnBid(toc, 0);
     if (!src)
         return PavFioOpnCod(kErrOpenRead);

@@ -94,24 +94,25 @@ void FleMsgParFre();
 // Starts a parse.  The source stream belongs to the parse from here (it is
 // closed by FleMsgParEnd, or here when the parse is refused).  0; kErrBusy when
 // another parse holds the state; kErrMemory without memory.
-SInt16 FleMsgParBgn(void *progress, UInt32 mode, UInt16 srcId, PavFio *src, Toc *fixToc, Toc *defToc, UInt32 smrFlags,
+[[nodiscard]] SInt16 FleMsgParBgn(void *progress, UInt32 mode, UInt16 srcId, PavFio *src, Toc *fixToc, Toc *defToc, UInt32 smrFlags,
                     UInt8 bdyLtn, UInt8 cnvHed, UInt8 incLnk);
 // Parses the source to its end (or until the progress window is stopped).
-// 0, or the code that stopped it: 6 or 8 when the destination cannot be
-// written, 7 when the source cannot be read (a failed read is never taken
-// for the end of the source), 47, 48, 51.  The message being parsed when it
+// 0, or the code that stopped it: kErrOpenWrite or kErrWrite when the
+// destination cannot be written, kErrRead when the source cannot be read (a
+// failed read is never taken for the end of the source), kErrUnreported,
+// kErrMemory, kErrTocLoad.  The message being parsed when it
 // stopped gets no summary and none of its bytes stay in the destination.
-SInt16 FleMsgPar();
+[[nodiscard]] SInt16 FleMsgPar();
 void FleMsgParEnd();
 
-SInt16 FleMsgParHed();
+[[nodiscard]] SInt16 FleMsgParHed();
 SInt32 FleMsgParHedHed();
-SInt16 FleMsgParSmrNew();
-SInt16 FleMsgParBdy();
-SInt16 FleMsgParSmrDtm();
-SInt16 FleMsgParCpyBgn();
-SInt16 FleMsgParSmrCat(UInt32 bodyLength);
-SInt16 FleMsgParHedAdr(TocSmr *smr, const char *text);
+[[nodiscard]] SInt16 FleMsgParSmrNew();
+[[nodiscard]] SInt16 FleMsgParBdy();
+[[nodiscard]] SInt16 FleMsgParSmrDtm();
+[[nodiscard]] SInt16 FleMsgParCpyBgn();
+[[nodiscard]] SInt16 FleMsgParSmrCat(UInt32 bodyLength);
+[[nodiscard]] SInt16 FleMsgParHedAdr(TocSmr *smr, const char *text);
 bool FleMsgParHedHedBlk(const char *line, SInt32 index);
 
 // The parser's body-line reader: FleMsgRedLin without unfolding (LF, CR or
@@ -127,13 +128,13 @@ SInt32 FleMsgParRedLin(char *buffer, UInt32 capacity, PavFio *stream, UInt8 *end
 // table holds; the caller empties it first), after ending a file that a crash
 // cut inside a line or a header (FleMsgEndLin).  0, kErrOpenRead, kErrMemory or
 // kErrTocLoad.
-SInt16 FleMsgBldToc(Toc *toc);
+[[nodiscard]] SInt16 FleMsgBldToc(Toc *toc);
 // The same for the part of the message file from `from` on (the line ends
 // there skipped): the messages appended after the table was last written.
 // Runs also while another parse is suspended (a table loaded for it), whose
 // state is set aside and put back.  0, kErrOpenRead, kErrRead, kErrMemory or
 // kErrTocLoad.
-SInt16 FleMsgBldTocFrm(Toc *toc, UInt32 from);
+[[nodiscard]] SInt16 FleMsgBldTocFrm(Toc *toc, UInt32 from);
 
 // The yield points of a long parse, installed by the thread layer: between
 // messages only.  NULL: no yielding.  The progress window's bar and stop

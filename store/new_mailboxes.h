@@ -16,4 +16,4 @@ bool FleMbxNewNam(ConstStr255Param base, Boolean bareFirst, Str63 name);
 // of contents and adds it at the end of the saved tree, which is marked to
 // be written.  0 with *made set; kErrNoMailboxId, kErrNoMailboxName,
 // kErrMemory or the table's code, and nothing of the new mailbox left.
-SInt16 FleMbxNewTop(ConstStr255Param base, Boolean bareFirst, Mbx **made);
+[[nodiscard]] SInt16 FleMbxNewTop(ConstStr255Param base, Boolean bareFirst, Mbx **made);

@@ -38,11 +38,11 @@ struct Nic {
 // failure stops the reading and keeps the entries read so far; an address
 // text that does not parse is skipped.  0, kErrOpenRead, kErrRead or
 // kErrMemory ("Nic" the alert parameter on a failure).
-SInt16 FleNicFioRed();
+[[nodiscard]] SInt16 FleNicFioRed();
 // Writes "Nic" when the list is dirty, then clears the flag; 0 when clean.
 // kErrOpenWrite, kErrWrite or kErrCreate ("Nic" the alert parameter); on a
 // failure the old file stays and the list stays dirty.
-SInt16 FleNicFioWrt();
+[[nodiscard]] SInt16 FleNicFioWrt();
 // Installs the look-up of the address parser (done by FleNicFioRed).
 void FleNicTxtCfg();
 
@@ -74,4 +74,4 @@ void FleNicSel(SInt32 position);
 // file or the resource is missing.  Write: makes "Nic" when missing; 0,
 // kErrCreate, kErrMemory or the resource save's code.
 bool FleNicRscRed(Rect *window, Rect *user, SInt32 *scroll);
-SInt16 FleNicRscWrt(const RsmW *state);
+[[nodiscard]] SInt16 FleNicRscWrt(const RsmW *state);

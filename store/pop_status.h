@@ -90,19 +90,19 @@ void FleStsUdlDelSyn(Sts *sts, Boolean listingComplete);
 // on a read error, a damaged field or a version above 3, kErrMemory out of
 // memory, with "Sts" left as the alert parameter; what was read before an error
 // stays.
-SInt16 FleStsFioRed();
+[[nodiscard]] SInt16 FleStsFioRed();
 // When dirty, writes "Sts" as version 3 and clears dirty after a complete
 // write; 0 when not dirty; kErrCreate, kErrOpenWrite, kErrWrite or kErrRename
 // with "Sts" as alert parameter (the status then stays dirty).  The journal
 // (below) goes once the file holds what it said.
-SInt16 FleStsFioWrt();
+[[nodiscard]] SInt16 FleStsFioWrt();
 // Puts one entry's state on the disk now, without rewriting "Sts": appends it
 // to the journal "Sts/add" (owner-only, kept open between calls) and flushes
 // that.  FleStsFioRed applies the journal after the file, so the entry reads
 // back as it is now even if the program is killed before the next
 // FleStsFioWrt.  0; kErrCreate, kErrOpenWrite or kErrWrite with "Sts" as alert
 // parameter (a failed append leaves no part of its record).
-SInt16 FleStsFioAdd(const Sts *sts, const StsUdl *udl);
+[[nodiscard]] SInt16 FleStsFioAdd(const Sts *sts, const StsUdl *udl);
 // The journal's record of one entry as FleStsFioAdd writes it, appended to
 // *out: the filing of received mail keeps it beside the message until it
 // is put on the disk (store/incorporation.h).
@@ -111,4 +111,4 @@ void FleStsJrnRec(std::string *out, const Sts *sts, const StsUdl *udl);
 // in one write and flushes it: 0, or what FleStsFioAdd answers.  With trim,
 // a record cut short by a crash at the journal's end is cut off first (the
 // start-up before "Sts" is read, which would otherwise drop what follows).
-SInt16 FleStsJrnAdd(const std::string &records, Boolean trim);
+[[nodiscard]] SInt16 FleStsJrnAdd(const std::string &records, Boolean trim);

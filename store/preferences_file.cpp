@@ -140,9 +140,14 @@ SInt16 FlePrfRscWrt()
     PrfGblPut(global_prf, reinterpret_cast<UInt8 *>(*h));
     SInt16 err = FleSetRscSav(kPfsNam, kPfsCrt, kPfsTyp, h, kPfsRscPrf, 128, nullptr);
     DisposeHandle(h);
-    if (global_prf_sck)
-        err =
+    // The alias is saved also when the record was not, but a failure of the
+    // record is never hidden by the alias's success.
+    if (global_prf_sck) {
+        const SInt16 alias =
             FleSetRscSav(kPfsNam, kPfsCrt, kPfsTyp, reinterpret_cast<Handle>(global_prf_sck), kPfsRscAli, 128, nullptr);
+        if (!err)
+            err = alias;
+    }
     return err;
 }
 

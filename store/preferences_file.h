@@ -32,12 +32,12 @@ extern AliasHandle global_prf_sck;
 // 5 clears shortcut entry 47.  0; kErrOpenRead for a missing file or a version
 // outside 1 to 7; kErrRead for a file cut short.  On a failure "Pfs" is the alert parameter and
 // the caller puts in the defaults.
-SInt16 FlePrfFioRed(UInt32 *version);
+[[nodiscard]] SInt16 FlePrfFioRed(UInt32 *version);
 
 // Writes the data fork as version 7.  0, kErrCreate, kErrOpenWrite or kErrWrite (a
 // write failed: the old file stays); "Pfs" is the alert
 // parameter on a failure.
-SInt16 FlePrfFioWrt();
+[[nodiscard]] SInt16 FlePrfFioWrt();
 
 // Loads the main record and the spelling checker's alias from the resource
 // fork.  False means the file had no main record, so the caller keeps the
@@ -45,10 +45,10 @@ SInt16 FlePrfFioWrt();
 Boolean FlePrfRscRed();
 
 // Saves global_prf as 'RsmP' 128 and, when one is chosen, the spelling
-// application's alias as 'alis' 128, making the file when missing.  The code
-// of the last save (0, kErrCreate, or a resource error), kErrMemory when
-// memory is short.
-SInt16 FlePrfRscWrt();
+// application's alias as 'alis' 128, making the file when missing.  0, or the
+// first failure's code (kErrCreate, a resource error, kErrMemory when memory
+// is short); the alias is saved also after the record failed.
+[[nodiscard]] SInt16 FlePrfRscWrt();
 
 // The saved place of the table's folder window; false when there is none.
 bool FleTocRscRed(Rect *window, Rect *user, SInt32 *scroll, const Toc *toc);
@@ -57,4 +57,4 @@ bool FleTocRscRed(Rect *window, Rect *user, SInt32 *scroll, const Toc *toc);
 // gives the window's content rectangle in global coordinates (moved back one
 // cascade step for the Found and Related windows), its user state and its
 // scroll value.  0, kErrCreate, kErrMemory or a resource error.
-SInt16 FleTocRscWrt(const Toc *toc, const RsmW *state);
+[[nodiscard]] SInt16 FleTocRscWrt(const Toc *toc, const RsmW *state);

@@ -30,14 +30,14 @@ struct FleSaf {
 // opens a write stream on it with a 32 KB buffer.  0; kErrCreate when the
 // temporary file cannot be created; kErrOpenWrite when it cannot be opened for
 // writing.
-SInt16 FleSafOpn(FleSaf *saf, const FSSpec *target, OSType creator, OSType type);
+[[nodiscard]] SInt16 FleSafOpn(FleSaf *saf, const FSSpec *target, OSType creator, OSType type);
 
 // Ends the rewrite.  With err 0 the stream is flushed to the disk and the new
 // content takes the target's place: 0, or kErrWrite when the last bytes cannot be
 // written, flushed or closed, kErrRename when the file cannot be put in place (the old
 // file then stays) or the folder holding the new name cannot be flushed.  With any other err, or after a failure, the temporary file is
 // removed and err (or the failure's code) is answered.
-SInt16 FleSafCls(FleSaf *saf, SInt16 err);
+[[nodiscard]] SInt16 FleSafCls(FleSaf *saf, SInt16 err);
 
 // Finishes or undoes a replacement that a crash interrupted, so that the
 // target holds either its old or its complete new content.  Readers call it

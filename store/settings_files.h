@@ -14,13 +14,13 @@ bool FleSetSpc(ConstStr255Param name, FSSpec *spec);
 
 // Opens the file for reading (32 KB buffer).  0 with *fio set; 0 with *fio
 // NULL when the file does not exist; kErrOpenRead when it cannot be opened.
-SInt16 FleSetOpnRed(ConstStr255Param name, PavFio **fio);
+[[nodiscard]] SInt16 FleSetOpnRed(ConstStr255Param name, PavFio **fio);
 
 // Starts replacing the file: the new content goes through saf->fio and is put
 // in place by FleSafCls.  With ownerOnly the temporary file is made readable
 // and writable by its owner alone before anything is written.  0, kErrOpenWrite
 // or kErrCreate.
-SInt16 FleSetOpnWrt(ConstStr255Param name, OSType creator, OSType type, bool ownerOnly, FleSaf *saf);
+[[nodiscard]] SInt16 FleSetOpnWrt(ConstStr255Param name, OSType creator, OSType type, bool ownerOnly, FleSaf *saf);
 
 // A window place kept as 'RsmW' `id` in the resource fork of the settings
 // file.  Load: false when the file, its fork or the resource is missing.
@@ -33,8 +33,8 @@ bool FleSetRsmGet(ConstStr255Param name, Rect *window, Rect *user, SInt32 *scrol
 // file that has only a data fork gets a resource fork; the resource is named
 // `resName` ("Rsc" when NULL).  0, kErrCreate (the file cannot be made),
 // or RscRsmSav's code.
-SInt16 FleSetRscSav(ConstStr255Param name, OSType creator, OSType type, Handle data, ResType resType, SInt16 id,
+[[nodiscard]] SInt16 FleSetRscSav(ConstStr255Param name, OSType creator, OSType type, Handle data, ResType resType, SInt16 id,
                     ConstStr255Param resName);
 // Saves a window place the same way; kErrMemory when memory is short.
-SInt16 FleSetRsmSav(ConstStr255Param name, OSType creator, OSType type, SInt16 id, ConstStr255Param resName,
+[[nodiscard]] SInt16 FleSetRsmSav(ConstStr255Param name, OSType creator, OSType type, SInt16 id, ConstStr255Param resName,
                     const RsmW *state);

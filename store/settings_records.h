@@ -20,7 +20,7 @@
 // count larger than the file holds loses nothing that was read.  0,
 // kErrMemory or the reader's error.
 template <class Make, class Read, class Drop>
-SInt16 FleSetLstRed(PavFio *fio, UInt32 count, PavLst *list, Make make, Read read, Drop drop)
+[[nodiscard]] SInt16 FleSetLstRed(PavFio *fio, UInt32 count, PavLst *list, Make make, Read read, Drop drop)
 {
     SInt16 err = 0;
     for (UInt32 i = 0; i < count && !err; i++) {
@@ -40,7 +40,7 @@ SInt16 FleSetLstRed(PavFio *fio, UInt32 count, PavLst *list, Make make, Read rea
 // list's count and each record written by `write(fio, record)`.  Nothing
 // replaces the old file unless every write succeeded.  0 or the first error.
 template <class Record, class Write>
-SInt16 FleSetLstWrt(ConstStr255Param name, OSType creator, OSType type, UInt32 version,
+[[nodiscard]] SInt16 FleSetLstWrt(ConstStr255Param name, OSType creator, OSType type, UInt32 version,
                     std::initializer_list<UInt32> words, const PavLst *list, Write write)
 {
     FleSaf saf;

@@ -26,8 +26,8 @@ struct FleShlHok {
 extern FleShlHok global_shl_hok;
 
 // The calls through the record, with the NULL behaviour above.
-SInt16 FleShlIcfOst(ConstStr255Param fileName, OSType *creator, OSType *fileType);
+[[nodiscard]] SInt16 FleShlIcfOst(ConstStr255Param fileName, OSType *creator, OSType *fileType);
 void FleShlFlgSet(const FSSpec *file, UInt16 flags);
 void FleShlDatSet(const FSSpec *file, UInt32 created, UInt32 modified, UInt32 backedUp);
-SInt16 FleShlFdrDel(const FSSpec *file);
-SInt16 FleShlFdrOpn(const FSSpec *folder);
+[[nodiscard]] SInt16 FleShlFdrDel(const FSSpec *file);
+[[nodiscard]] SInt16 FleShlFdrOpn(const FSSpec *folder);

@@ -37,11 +37,11 @@ struct Sig {
 // a read fails, the signatures read so far stay and the default signature is
 // appended after them (the result is then FleSigDef's).  0 or kErrMemory
 // ("Sig" the alert parameter).
-SInt16 FleSigFioRed();
+[[nodiscard]] SInt16 FleSigFioRed();
 // Writes "Sig" when the list is dirty, then clears the flag; 0 when clean.
 // kErrOpenWrite, kErrWrite or kErrCreate ("Sig" the alert parameter); on a
 // failure the old file stays and the list stays dirty.
-SInt16 FleSigFioWrt();
+[[nodiscard]] SInt16 FleSigFioWrt();
 
 // A new zeroed signature with an empty text handle; NULL without memory.
 Sig *FleSigNew();
@@ -54,7 +54,7 @@ void FleSigFre(PavLstEmt *element);
 // yet (the empty account of a first start, before the user fills it in: a
 // later start with no "Sig" file makes the default from the filled account);
 // 0 or kErrMemory.
-SInt16 FleSigDef();
+[[nodiscard]] SInt16 FleSigDef();
 
 // Whether the name suits the signature at a 0-based position: no signature
 // at another position has exactly this name (the empty name included).
@@ -67,4 +67,4 @@ void FleSigSel(SInt32 position);
 
 // The signature window's place in "Sig"'s resource fork, as for nicknames.
 bool FleSigRscRed(Rect *window, Rect *user, SInt32 *scroll);
-SInt16 FleSigRscWrt(const RsmW *state);
+[[nodiscard]] SInt16 FleSigRscWrt(const RsmW *state);

@@ -36,16 +36,16 @@ extern FleGbl *global_fle;
 
 // Allocates a zeroed global_fle (start of the program); 0 or kErrMemory.  A
 // record already there is freed first.
-SInt16 FleGblNew();
+[[nodiscard]] SInt16 FleGblNew();
 void FleGblFre();
 
 // Locates every folder of the spool, creating what is missing, and marks the
 // spool usable.  0; kErrFolder if some folder is neither there nor creatable, with
 // that folder's name stored for the alert and the whole failure in FleDirErrGet().
-SInt16 FleDirInt();
+[[nodiscard]] SInt16 FleDirInt();
 // The same for the folders under "Mail Spool" (global_fle->dirSpool) and
 // "Templates/System".  Aliases are not followed here.  0 or kErrFolder.
-SInt16 FleDirIntSdr();
+[[nodiscard]] SInt16 FleDirIntSdr();
 
 // Why the last FleDirInt or FleDirIntSdr failed, for the report at start:
 // "cannot <action> <path>: <reason>".
@@ -60,7 +60,7 @@ const FleDirErr &FleDirErrGet();
 // The user's own resource file, "Resources/user.rsrc", opened shared and
 // writable.  Answers its reference number, the File Manager's error (< 0) if
 // it does not exist, or -1 if opening it fails.
-SInt16 FleRscInt();
+[[nodiscard]] SInt16 FleRscInt();
 
 // Pushes everything written on the spool's volume to the disk; a no-op
 // until FleDirInt succeeded.

@@ -179,7 +179,7 @@ void FleTocEmtHshCat(Toc *toc, PavQdr *level, PavQdrEmt *element)
         return;
     }
     // On failure the summary stays out of the hash; nothing else changes.
-    FleTocEmtHshPsh(toc, level, element);
+    (void)FleTocEmtHshPsh(toc, level, element);
 }
 
 SInt16 FleTocEmtHshPsh(Toc *toc, PavQdr *level, PavQdrEmt *element)

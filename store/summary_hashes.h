@@ -38,7 +38,7 @@ TocSmr *FleTocEmtHshFndBidAll(UInt32 smrId, Boolean load);
 void FleTocEmtHshCat(Toc *toc, PavQdr *level, PavQdrEmt *element);
 // Pushes a node for an element known to have none (a summary just read), with
 // no look-up first.  0, or kErrMemory with the hash unchanged.
-SInt16 FleTocEmtHshPsh(Toc *toc, PavQdr *level, PavQdrEmt *element);
+[[nodiscard]] SInt16 FleTocEmtHshPsh(Toc *toc, PavQdr *level, PavQdrEmt *element);
 // Gives the table's id hash now the buckets it would reach by doubling while
 // `more` nodes are pushed, so that a table read from its file is not spread
 // again and again on the way.  Without memory for them it keeps its buckets.

@@ -96,7 +96,7 @@ constexpr UInt32 kTocBktEntire = 10243;
 
 // Makes global_toc with an empty list (start of the program); 0 or kErrMemory.
 // A record already there is freed first, with every table and summary in it.
-SInt16 FleTocGblNew();
+[[nodiscard]] SInt16 FleTocGblNew();
 void FleTocGblFre();
 
 // Told (when set) before a table's tree loses levels or elements: the table
@@ -130,18 +130,18 @@ void FleTocSmrFreQdrEmt(PavQdrEmt *element);
 void FleTocSmrFreAll(Toc *toc, Boolean freeRecord);
 // Appends an element {summary, flags} to the top level, without an id-hash
 // node: count +1, selected +1 for the selected bit, dirty.  0 or kErrMemory.
-SInt16 FleTocCat(Toc *toc, TocSmr *smr, UInt32 flags);
+[[nodiscard]] SInt16 FleTocCat(Toc *toc, TocSmr *smr, UInt32 flags);
 
 // Links a summary into a table the way the reader and the parser do: a new
 // element at the end of the top level, entered in the id hash, count +1
 // (unread +1 for an unread summary when countUnread is set).  0 or kErrMemory.
-SInt16 FleTocSmrLnk(Toc *toc, TocSmr *smr, Boolean countUnread);
+[[nodiscard]] SInt16 FleTocSmrLnk(Toc *toc, TocSmr *smr, Boolean countUnread);
 // Links a new summary of the owner table everywhere it belongs: the owner
 // (which becomes smr->owner), Entire when the owner's mailbox id is below
 // 0xFFFD and is neither JustRcvd nor Unread, and, for received mail
 // (incoming), JustRcvd and Unread; then the Message-ID hash.  0 or kErrMemory
 // (the links made so far are undone).
-SInt16 FleTocSmrLnkAll(Toc *owner, TocSmr *smr, Boolean incoming);
+[[nodiscard]] SInt16 FleTocSmrLnkAll(Toc *owner, TocSmr *smr, Boolean incoming);
 // Takes a summary out of every table that holds it (its owner, Entire,
 // JustRcvd and Unread: elements, id-hash nodes and counters; children of its
 // elements move up into its place) and frees it.  No pointer to it remains.
@@ -151,9 +151,9 @@ void FleTocSmrDelAll(TocSmr *smr);
 void FleTocEmtDel(Toc *toc, PavQdr *level, PavQdrEmt *element);
 
 // The in-memory tables.
-SInt16 FleTocFioIntEntPre();
-SInt16 FleTocFioIntJst();
-SInt16 FleTocFioIntUnr();
+[[nodiscard]] SInt16 FleTocFioIntEntPre();
+[[nodiscard]] SInt16 FleTocFioIntJst();
+[[nodiscard]] SInt16 FleTocFioIntUnr();
 void FleTocFioIntEntPst();
 // Adds the rows that stand for sub-mailboxes.  0 or kErrMemory.
-SInt16 FleTocHreInt();
+[[nodiscard]] SInt16 FleTocHreInt();

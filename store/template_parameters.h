@@ -52,26 +52,26 @@ const char *FleWegPrmLbl(UInt8 code);
 // unknown codes, and code 1 for a message with none of Reply-To, From and
 // Sender, expand to nothing.  Bytes 0x01 of the message never
 // reach the expansion: in a field they mark embedded objects.
-SInt16 FleWegCnvTepPrm(Handle *out, UInt8 code, const FleWegCnvCtx *ctx);
+[[nodiscard]] SInt16 FleWegCnvTepPrm(Handle *out, UInt8 code, const FleWegCnvCtx *ctx);
 
 // Replaces every parameter object of the element's text by its expansion,
 // in text order; other objects stay.  The inserted text is not expanded
 // again.  When no object is left the element loses its object list.  0, the
 // first expansion's error, or kErrMemory.
-SInt16 FleWegCnvTep_conv(WegEmt *element, const FleWegCnvCtx *ctx);
+[[nodiscard]] SInt16 FleWegCnvTep_conv(WegEmt *element, const FleWegCnvCtx *ctx);
 
 // Appends the addresses of the list (of AdsEnt; NULL data skipped) to h as
 // written, ", " between them and a comma and CR after every second one.
 // 0 or kErrMemory.
-SInt16 FleWegAdrFmt(Handle h, const PavLst *list);
+[[nodiscard]] SInt16 FleWegAdrFmt(Handle h, const PavLst *list);
 
 // Appends one object to the element: a 0x01 byte to its text and the data
 // (taken over on success) to its object list with the type (each made when
 // missing).  0 or kErrMemory.
-SInt16 FleWegObjCat(WegEmt *element, Handle data, OSType type);
+[[nodiscard]] SInt16 FleWegObjCat(WegEmt *element, Handle data, OSType type);
 // Appends one parameter object of the code to the element: a 0x01 byte to
 // its text and a one-byte 'Prmv' object to its object list (each made when
 // missing).  0 or kErrMemory.
-SInt16 FleWegPrmCat(WegEmt *element, UInt8 code);
+[[nodiscard]] SInt16 FleWegPrmCat(WegEmt *element, UInt8 code);
 // Appends text to the element's text (made when missing).  0 or kErrMemory.
-SInt16 FleWegTxtCat(WegEmt *element, const char *text, SInt32 length);
+[[nodiscard]] SInt16 FleWegTxtCat(WegEmt *element, const char *text, SInt32 length);

@@ -36,19 +36,19 @@ bool FleTepSpc(SInt16 kind, FSSpec *spec);
 // Makes each standard template whose file is not found in "Templates/System"
 // (a file that exists, or a missing folder, is left alone).  0 or the first
 // failure's code.
-SInt16 FleTepInt();
+[[nodiscard]] SInt16 FleTepInt();
 
 // Reads a template file into an empty document (its name left as the
 // pending alert parameter); a body without character set gets the system
 // script's.  0, kErrOpenRead, or the reader's code.
-SInt16 FleTepFioRed(Weg *doc, const FSSpec *file);
+[[nodiscard]] SInt16 FleTepFioRed(Weg *doc, const FSSpec *file);
 // Writes the document as a template file (stamps 0) through a temporary file
 // beside it, then sets or clears the Finder flags from the body's kind bits.
 // A failed write leaves the old file and its flags as they were.  0,
 // kErrOpenWrite, kErrWrite, kErrCreate or kErrRename.
-SInt16 FleTepFioWrt(const Weg *doc, const FSSpec *file);
+[[nodiscard]] SInt16 FleTepFioWrt(const Weg *doc, const FSSpec *file);
 // Creates a template file ('Wegs', 'Qvut'); 0 or kErrCreate.
-SInt16 FleTepFleCre(const FSSpec *file);
+[[nodiscard]] SInt16 FleTepFleCre(const FSSpec *file);
 // Opens a template file, mode 0 read or 1 write, with a 32 KB buffer; NULL for
 // a NULL file or on failure.
 PavFio *FleTepFioOpn(const FSSpec *file, SInt16 mode);
@@ -56,23 +56,23 @@ PavFio *FleTepFioOpn(const FSSpec *file, SInt16 mode);
 // Fills an empty document with the defaults of a kind: the standard element
 // set, the body options (the system script's character set, column 72, no
 // size limit, the kind bits) and the default contents.  0 or kErrMemory.
-SInt16 FleTepIntSet(Weg *doc, SInt16 kind);
+[[nodiscard]] SInt16 FleTepIntSet(Weg *doc, SInt16 kind);
 // The Reset button of a standard template's window: back to what a fresh
 // spool would hold for that kind.  Only the body survives, emptied; its view
 // is dropped so the window makes new ones for the refilled document.  0 or
 // kErrMemory.
-SInt16 FleTepRst(Weg *doc, SInt16 kind);
+[[nodiscard]] SInt16 FleTepRst(Weg *doc, SInt16 kind);
 
 // Shows the "Templates" folder in the Finder (through the shell's service).
 // 0 or the error.
-SInt16 FleTepFdr();
+[[nodiscard]] SInt16 FleTepFdr();
 
 // The FSSpec of a new user template in "Templates" named as the user typed
 // it: colons, '/', NUL and control bytes removed, cut to the longest file
 // name (31 bytes).  0;
 // kErrCreate for a name that is then empty, "." or "..", or begins with "._";
 // kErrNameUsed when a file of that name exists.
-SInt16 FleTepNewSpc(ConstStr255Param typed, FSSpec *spec);
+[[nodiscard]] SInt16 FleTepNewSpc(ConstStr255Param typed, FSSpec *spec);
 
 // A mailbox's template aliases (its own templates for new messages, replies
 // and forwards) are kept relative to the spool folder itself, so that they
@@ -81,11 +81,11 @@ SInt16 FleTepNewSpc(ConstStr255Param typed, FSSpec *spec);
 //
 // FleTepAliNew: a new alias record of `file`; noErr, or the Alias Manager's
 // error (fnfErr for a missing file).
-OSErr FleTepAliNew(const FSSpec *file, AliasHandle *alias);
+[[nodiscard]] OSErr FleTepAliNew(const FSSpec *file, AliasHandle *alias);
 // FleTepAliRso: the template an alias leads to: by its path relative to the
 // spool folder, then its absolute path and the file's ids; a record that an
 // earlier run rewrote relative to the standard templates' folder is still
 // followed that way.  A record found by anything but its spool-relative path
 // is rewritten relative to the spool folder (in memory).  noErr, paramErr, or
 // fnfErr when the template is gone.
-OSErr FleTepAliRso(FSSpec *target, AliasHandle alias);
+[[nodiscard]] OSErr FleTepAliRso(FSSpec *target, AliasHandle alias);

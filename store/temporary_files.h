@@ -26,7 +26,7 @@ enum : UInt8 {
 // type (as a resource file); in "Attachments" with them but no resource map
 // (the part's decoder writes a fork it brings); on the desktop, which is the
 // user's, with neither (so no sidecar), the data alone.  0, kErrNoDesktop or kErrCreate.
-SInt16 FleTmpGen(FSSpec *spec, OSType creator, OSType type, ConstStr255Param wanted, const char *suffix,
+[[nodiscard]] SInt16 FleTmpGen(FSSpec *spec, OSType creator, OSType type, ConstStr255Param wanted, const char *suffix,
                  Boolean toDesktop, Boolean customIcon);
 
 // Makes a temporary file holding `length` bytes of `data`: FleTmpGen with
@@ -34,7 +34,7 @@ SInt16 FleTmpGen(FSSpec *spec, OSType creator, OSType type, ConstStr255Param wan
 // 0, also when data or length is 0 (nothing is made then); the code of
 // FleTmpGen; kErrCreate when the file cannot be opened for writing; kErrWrite
 // when the data cannot be written, in which case the partial file is removed.
-SInt16 FleTmpPut(FSSpec *spec, const void *data, long length, OSType creator, OSType type, ConstStr255Param wanted,
+[[nodiscard]] SInt16 FleTmpPut(FSSpec *spec, const void *data, long length, OSType creator, OSType type, ConstStr255Param wanted,
                  Boolean toDesktop, const char *suffix = nullptr);
 
 // Deletes every file directly in "Temporary" (folders stay).  At quit.

@@ -484,8 +484,9 @@ void FleTocDrpLnkDup(Toc *toc, PavQdrEmt *last, const std::unordered_set<UInt32>
 }
 
 // Adds the summaries of the messages that lie in the message file past the
-// end the table covers.
-void FleTocRcvPst(Toc *toc, UInt32 end, bool exact)
+// end the table covers.  0, or the parse's code (kErrRead, kErrMemory,
+// kErrTocLoad) when it could not list them all.
+SInt16 FleTocRcvPst(Toc *toc, UInt32 end, bool exact)
 {
     // Past an exact end, the start of a separator line cut short by a crash
     // is no message: it goes, so that it never lengthens the last one.
@@ -497,10 +498,28 @@ void FleTocRcvPst(Toc *toc, UInt32 end, bool exact)
         end = covered;
     const long len = FleMsgFioLen(toc);
     if (len <= 0 || UInt32(len) <= end)
-        return;
-    // The parse marks the table dirty, so the next save covers the tail.  A
-    // parse that fails (no memory) keeps what it found.
-    FleMsgBldTocFrm(toc, end);
+        return 0;
+    // The parse marks the table dirty, so the next save covers the tail.
+    return FleMsgBldTocFrm(toc, end);
+}
+
+// Takes out and frees every summary after `last` on the table's top level,
+// read from the file or entered by a parse (a summary nested under one of
+// them moves up into its place, and goes too), from every table and hash;
+// a Message-ID entry goes only when it answers for this summary.
+void FleTocSmrAnyDrpAll(Toc *toc, PavQdrEmt *last)
+{
+    for (;;) {
+        PavQdrEmt *e = last ? last->next : toc->tree->head;
+        if (!e)
+            break;
+        TocSmr *smr = static_cast<TocSmr *>(e->data);
+        if (smr->msg_id && FleTocSmrHshFndMid(smr->msg_id) != smr) {
+            FleTocTxtFre(smr->msg_id);
+            smr->msg_id = nullptr;
+        }
+        FleTocSmrDelAll(smr);
+    }
 }
 
 // ------------------------------------------------------------ Message-IDs
@@ -729,8 +748,20 @@ SInt16 FleTocFioRed(Mbx *mbx, void *loadingDialog, Boolean force, Boolean noSumm
             FleTocSmrMidReb(toc);
         toc->dirty = 1;
     }
-    if (!err && rcvEnd >= 0 && mbx->id != kMbxIdnDraft)
-        FleTocRcvPst(toc, UInt32(rcvEnd), rcvExact);
+    if (!err && rcvEnd >= 0 && mbx->id != kMbxIdnDraft) {
+        // Messages past the table that were not all listed would be covered
+        // by the next save and never seen again: the reading fails whole
+        // instead, as a failed read does, and the next one tries again.
+        const UInt8 dirty = toc->dirty;
+        err = FleTocRcvPst(toc, UInt32(rcvEnd), rcvExact);
+        if (err) {
+            FleTocSmrAnyDrpAll(toc, lastBefore);
+            toc->count = before;
+            toc->unread = unreadBefore;
+            toc->dirty = dirty;
+            mbx->smr_loaded = loaded;
+        }
+    }
     if (!loaded) {
         FleTocSmrHshAllMid(toc);
         FleTocHerAdj(toc, mbx->thread);

@@ -59,7 +59,7 @@ PavFio *FleTocFioOpn(const Toc *toc, SInt16 mode);
 // as a whole table that holds nothing and covers none of the message file.
 // 0; kErrCreate when it cannot be created, kErrWrite when its content
 // cannot be written (no file is left then).
-SInt16 FleTocDatCre(const Toc *toc);
+[[nodiscard]] SInt16 FleTocDatCre(const Toc *toc);
 // Deletes the ".toc" file; a failure other than a missing file shows kErrDelete
 // with the file name in the caution dialog when alert is set.
 void FleTocDel(const Toc *toc, Boolean alert);
@@ -68,7 +68,7 @@ void FleTocDel(const Toc *toc, Boolean alert);
 void FleTocClr(const Toc *toc);
 // Renames the ".toc" file of a user mailbox to the file name that newName
 // gives.  0, also when there is no file; kErrRename when the rename fails.
-SInt16 FleTocRen(const Toc *toc, ConstStr63Param newName);
+[[nodiscard]] SInt16 FleTocRen(const Toc *toc, ConstStr63Param newName);
 
 // Reads the mailbox's ".toc" file into its table, making and listing the
 // table when it has none (1023 buckets).  noSummaries, or the mailbox's
@@ -79,13 +79,16 @@ SInt16 FleTocRen(const Toc *toc, ConstStr63Param newName);
 // Answers 0; kErrBusy when the table is busy (untouched); kErrOpenRead when the file could not
 // be opened; kErrRead for a read error, a damaged field or an unknown version; kErrMemory
 // out of memory; for a new table the rebuild's answer instead (kErrTocNotRebuilt when the
-// user declined).  A reading that fails part-way drops the records it had
+// user declined).  Messages that lie in the message file past the end the
+// table covers are parsed and added; when that fails (kErrRead, kErrMemory,
+// kErrTocLoad) the whole reading fails, so that no save can cover messages
+// left unlisted.  A reading that fails part-way drops the records it had
 // read, from the table, Entire and the hashes, and the count goes back to the
 // node rows: nothing half-read stays in memory.  Files older than version 5
 // leave the table marked dirty, so the next save upgrades them to version 6;
 // those before version 4 kept no Message-IDs, which are then taken from the
 // messages themselves.
-SInt16 FleTocFioRed(Mbx *mbx, void *loadingDialog, Boolean force, Boolean noSummaries);
+[[nodiscard]] SInt16 FleTocFioRed(Mbx *mbx, void *loadingDialog, Boolean force, Boolean noSummaries);
 
 // Saves the table as a version 6 file, replacing the old one safely
 // (store/safe_rewrite.h).  Each message summary is written once, walking all
@@ -93,15 +96,15 @@ SInt16 FleTocFioRed(Mbx *mbx, void *loadingDialog, Boolean force, Boolean noSumm
 // (also for a NULL table, a virtual mailbox, which has no file, and a table
 // whose summaries are not in memory, whose file is left as it is); kErrBusy busy; kErrCreate,
 // kErrOpenWrite, kErrWrite or kErrRename.  Dirty is cleared only after a complete write.
-SInt16 FleTocFioWrt(Toc *toc);
+[[nodiscard]] SInt16 FleTocFioWrt(Toc *toc);
 // Writes the table in the same layout to an open stream, its trailer naming
 // `end` as the end of the message file it covers (for a table whose message
 // file is being replaced).  0 or kErrWrite.
-SInt16 FleTocFioWrtStm(PavFio *fio, const Toc *toc, UInt32 end);
+[[nodiscard]] SInt16 FleTocFioWrtStm(PavFio *fio, const Toc *toc, UInt32 end);
 // Saves each loaded table that has unsaved changes.  A busy table (kErrBusy) is
 // skipped and saved another time; any other failure stops the loop and is
 // returned.
-SInt16 FleTocFioWrtAll();
+[[nodiscard]] SInt16 FleTocFioWrtAll();
 
 // Rebuilds a table from its message file: asks first unless withoutAsking
 // (kErrTocNotRebuilt when the user declines, the table as it was), creates the
@@ -109,7 +112,7 @@ SInt16 FleTocFioWrtAll();
 // message parser read the whole message file in rebuild mode (the Draft
 // mailbox: its draft documents, through global_toc_hok; a virtual mailbox:
 // nothing).
-SInt16 FleTocGen(Toc *toc, Boolean withoutAsking);
+[[nodiscard]] SInt16 FleTocGen(Toc *toc, Boolean withoutAsking);
 
 // Fills in the Message-IDs of the summaries that have none from the
 // "Message-ID:" lines of their headers in the message file (files of versions

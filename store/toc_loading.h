@@ -15,7 +15,7 @@
 // table not loaded yet, skipping excluded mailboxes unless forced.  Each file
 // is read with force and without a dialog.  Entire's count is recomputed.  0,
 // or kErrTocLoad at the first reading that fails.
-SInt16 FleTocMemLod(Mbx *mbx, Boolean force);
+[[nodiscard]] SInt16 FleTocMemLod(Mbx *mbx, Boolean force);
 
 // Writes the mailbox's table when dirty (on a write error nothing is dropped
 // and the error is answered), then drops every summary that is not a node
@@ -25,7 +25,7 @@ SInt16 FleTocMemLod(Mbx *mbx, Boolean force);
 // place.  The table keeps its node rows (its count), its selection and unread
 // counts become 0, and the summaries-loaded mark is cleared.  0 also without
 // a table.
-SInt16 FleTocMemUnl(Mbx *mbx);
+[[nodiscard]] SInt16 FleTocMemUnl(Mbx *mbx);
 // Told (when set) by FleTocMemUnl once the table is written and before any
 // summary of it is dropped: whatever shows one of them lets go of it first
 // (the read windows install it: theirs close, and those stepping through a

@@ -31,7 +31,7 @@ struct TocRecBuf {
 void TocRecBufIni(TocRecBuf *buf, const PavFio *fio);
 // Makes the next `n` bytes ready at TocRecBufAt.  0; kErrRead when the file
 // ends (or fails) before them; kErrMemory when the buffer cannot grow.
-SInt16 TocRecBufNed(TocRecBuf *buf, size_t n);
+[[nodiscard]] SInt16 TocRecBufNed(TocRecBuf *buf, size_t n);
 // The next unread byte (after TocRecBufNed), and the step past `n` of them.
 inline const UInt8 *TocRecBufAt(const TocRecBuf *buf) { return buf->bytes + buf->lo; }
 inline void TocRecBufAdv(TocRecBuf *buf, size_t n) { buf->lo += n; }

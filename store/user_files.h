@@ -18,7 +18,7 @@ struct FleUsrRng {
 
 // The program's own text: Shift_JIS when the store's text is Japanese, else
 // Mac Roman.
-SInt16 FleUsrTxtPrg();
+[[nodiscard]] SInt16 FleUsrTxtPrg();
 
 // Appends the stretches of one stored message copied as it stands: its
 // separator line and header in Shift_JIS when the message keeps its text so
@@ -34,7 +34,7 @@ void FleUsrMsgRng(const char *header, UInt32 headerLength, UInt32 bodyLength, bo
 // the file's place only once complete (store/safe_rewrite.h): on a failure
 // the file stays as it was.  0, kErrOpenRead, kErrRead, kErrMemory or the
 // rewrite's code.
-SInt16 FleUsrTxtCnv(const FSSpec *spec, const std::vector<FleUsrRng> *ranges = nullptr);
+[[nodiscard]] SInt16 FleUsrTxtCnv(const FSSpec *spec, const std::vector<FleUsrRng> *ranges = nullptr);
 
 // Gives the file type and creator '????' and Finder flags 0: its sidecar
 // goes, unless it holds a resource fork or dates.

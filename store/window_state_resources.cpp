@@ -76,6 +76,10 @@ SInt16 RscRsmSav(const FSSpec *file, Handle data, ResType type, SInt16 id, Const
     if (!fork.open())
         return kErrOpenWrite;
     Handle rsc = Get1Resource(type, id);
+    // One that is there but could not be loaded (memory) is no missing one:
+    // a second resource of that id would be saved behind it, never read.
+    if (!rsc && ResError() != resNotFound)
+        return kErrWrite;
     if (!rsc) {
         Handle copy = data;
         if (HandToHand(&copy) != noErr)

@@ -31,11 +31,11 @@ Handle RscRsmLod(const FSSpec *file, ResType type, long size, SInt16 id);
 // ("Rsc" when NULL) when missing, else replaced, marked changed and written.
 // 0, kErrOpenWrite (the fork cannot be opened) or kErrWrite (a resource
 // error).
-SInt16 RscRsmSav(const FSSpec *file, Handle data, ResType type, SInt16 id, ConstStr255Param name);
+[[nodiscard]] SInt16 RscRsmSav(const FSSpec *file, Handle data, ResType type, SInt16 id, ConstStr255Param name);
 
 // The 20 stored bytes of a window state, and back.
 void RsmWPut(const RsmW &state, UInt8 out[kRsmWSiz]);
 void RsmWGet(const UInt8 in[kRsmWSiz], RsmW *state);
 // Loads and saves an 'RsmW' resource.  Load: false when there is none.
 bool RsmWLod(const FSSpec *file, SInt16 id, RsmW *state);
-SInt16 RsmWSav(const FSSpec *file, SInt16 id, const RsmW &state);
+[[nodiscard]] SInt16 RsmWSav(const FSSpec *file, SInt16 id, const RsmW &state);

@@ -88,11 +88,13 @@ bool MbxFilCpySkp(ConstStr255Param from, UInt32 skip, Str255 kept)
         ok = FleMsgIncTmpEnd(dst, 0) == 0 && ok;
     if (!ok) {
         if (dst)
-            FleMsgIncTmpDel(kept);
+            (void)FleMsgIncTmpDel(kept);  // a copy cut short; `from` stays whole
         std::memcpy(kept, from, size_t(from[0]) + 1);
         return false;
     }
-    FleMsgIncTmpDel(from);
+    // The whole copy is `kept`; a `from` left behind is set aside again
+    // before the next filing makes its file anew.
+    (void)FleMsgIncTmpDel(from);
     return true;
 }
 
@@ -199,7 +201,7 @@ void CmdDrfTooNml(Toc *destination, PavQdrEmt *element)
     // The drafts written have left the Draft mailbox: they are filed even
     // when a later one failed.
     if (!written) {
-        FleMsgIncTmpDel(global_fn_tmp_d2n);
+        (void)FleMsgIncTmpDel(global_fn_tmp_d2n);  // holds no draft: a leftover is set aside next time
         return;
     }
     const DrfJob job{{}, destination};
@@ -242,7 +244,7 @@ SInt16 CmdDrfTooNmlPar(ConstStr255Param name, WindowRef progress, UInt32 mode, T
     if (fixed)
         fixed->dirty = 1;
     if (!err)
-        FleMsgIncTmpDel(name);
+        (void)FleMsgIncTmpDel(name);  // filed whole: a leftover is set aside, never filed again
     else
         MbxFilCpySkp(name, filed, kept);
     return err;

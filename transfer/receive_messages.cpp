@@ -260,7 +260,9 @@ SInt16 ThrCmdAsyRcvMsg(WindowRef window, UInt32 number, Boolean showHead, std::s
     if (!err)
         err = closed;
     if (err)
-        FleMsgIncTmpDel(global_fn_tmp_inc);  // nothing half-fetched is ever filed
+        // Nothing half-fetched is ever filed: a leftover is written over by
+        // the next message.
+        (void)FleMsgIncTmpDel(global_fn_tmp_inc);
     return err;
 }
 

@@ -370,9 +370,11 @@ SInt16 ThrCmdSndDrfTooNml(TocSmr *smr, const Weg *doc, UInt16 mbxId, Boolean *fi
         err = CmdDrfTooNmlPar(name, nullptr, kMsgParSnt, forced, fallback, kept);
     if (err) {
         // The draft stays and holds the message: no copy of it is kept.
-        FleMsgIncTmpDel(name);
+        // Temporary files whose names are never used again; the error
+        // answered is the one that matters.
+        (void)FleMsgIncTmpDel(name);
         if (kept[0] != name[0] || std::memcmp(kept + 1, name + 1, kept[0]) != 0)
-            FleMsgIncTmpDel(kept);
+            (void)FleMsgIncTmpDel(kept);
         return err;
     }
     if (element) {

@@ -23,8 +23,11 @@ SInt16 CmdTep_gen(Weg *doc, const FSSpec *tpl, UInt16 mode)
         SInt16 err = FleTepFioRed(doc, tpl);
         if (err == kErrOpenRead && (mode & kTepModStd)) {
             PavLstFre(doc, FleWegFreLstEmt, 1);
-            FleTepInt();
-            err = FleTepFioRed(doc, tpl);
+            // A standard template that cannot be made anew is reported as
+            // such, not as the file that is still missing.
+            err = FleTepInt();
+            if (!err)
+                err = FleTepFioRed(doc, tpl);
         }
         if (mode & kTepModStd)
             return err;

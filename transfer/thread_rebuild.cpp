@@ -61,8 +61,9 @@ void *ThrCmdReb(void *param)
             if (!toc || !toc->mbx || !FleMbxIssThd(toc->mbx) || FleMbxIssVtl(toc->mbx))
                 continue;
             ThrCmdRebTxtSet(window, toc);
-            if (!toc->mbx->smr_loaded)
-                FleTocMemLod(toc->mbx, 1);
+            // A table that cannot be loaded has no summaries to link.
+            if (!toc->mbx->smr_loaded && FleTocMemLod(toc->mbx, 1) != 0)
+                continue;
             WinPgsBarSetTot(window, SInt32(toc->count));
             WinPgsBarSetCrt(window, 0);
             WinPgsCntSetTot(window, toc->count);

@@ -24,11 +24,11 @@ void OpenStore(const char *tag)
     std::remove(config.c_str());
     mkdir(config.c_str(), 0700);
     setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-    FleGblNew();
-    FleMbxGblNew();
-    FleTocGblNew();
-    FleDirInt();
-    FleMbxSysNew();
+    // A store that cannot be made would measure nothing.
+    if (FleGblNew() || FleMbxGblNew() || FleTocGblNew() || FleDirInt() || FleMbxSysNew()) {
+        std::fprintf(stderr, "bench_store: the store in %s could not be made\n", config.c_str());
+        std::exit(1);
+    }
 }
 
 std::string MailboxFolder() { return config + "/TovanoSpool/Mail Spool/Mailbox"; }

@@ -69,6 +69,14 @@ void RemoveTempFiles()
 
 double Now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
+void Must(int err, const char *what)
+{
+    if (err == 0)
+        return;
+    std::fprintf(stderr, "benchmark set-up: %s answered %d\n", what, err);
+    std::exit(1);
+}
+
 double RunTool(const std::vector<std::string> &argv, const std::string &stdinPath)
 {
     // Output goes to a real file: some tools (grep) stop at the first match

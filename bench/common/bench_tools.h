@@ -39,6 +39,11 @@ double RunToolTo(const std::vector<std::string> &argv, const std::string &stdinP
 // Seconds of a monotonic clock.
 double Now();
 
+// Stops the benchmark program, naming the step, when a step of its set-up
+// (making a store, loading or saving a table) answers an error code: figures
+// from a set-up that failed would measure something else.
+void Must(int err, const char *what);
+
 // Prints the median and the worst of a series of timings (seconds, shown
 // multiplied by `scale` in `unit`) under `name`.
 void PrintMedianWorst(const char *name, std::vector<double> seconds, const char *unit, double scale);

@@ -90,7 +90,7 @@ Mbx *MakeMailbox(int count)
     std::copy(widths, widths + 7, mbx->width);
     mbx->display[0] = mbx->display[2] = 1;
     PavQdrCat(global_mbx->perm, mbx, 0);
-    FleTocFioRed(mbx, nullptr, 1, 0);
+    bench_tools::Must(FleTocFioRed(mbx, nullptr, 1, 0), "reading the table");
     Toc *toc = FleTocFndBid(mbx);
     std::mt19937 rng(41);
     UInt32 now;
@@ -119,10 +119,10 @@ Mbx *MakeMailbox(int count)
             s->part_smr_id = parent;
         else
             parent = s->smr_id;
-        FleTocSmrLnkAll(toc, s, false);
+        bench_tools::Must(FleTocSmrLnkAll(toc, s, false), "linking a summary");
     }
-    FleTocFioWrt(toc);
-    FleTocMemUnl(mbx);
+    bench_tools::Must(FleTocFioWrt(toc), "saving the table");
+    bench_tools::Must(FleTocMemUnl(mbx), "unloading the table");
     return mbx;
 }
 
@@ -208,15 +208,15 @@ Round Once(Mbx *mbx)
 {
     Round r{};
     // The table alone, read from its file and dropped again.
-    Step(r, kLoad, [&] { FleTocMemLod(mbx, 1); });
-    FleTocMemUnl(mbx);
+    Step(r, kLoad, [&] { bench_tools::Must(FleTocMemLod(mbx, 1), "loading the table"); });
+    bench_tools::Must(FleTocMemUnl(mbx), "unloading the table");
     // Its memory, from a load that is not timed: memory given back to the
     // system first, so that the load cannot reuse pages freed before.
     malloc_trim(0);
     const double empty = Resident();
-    FleTocMemLod(mbx, 1);
+    bench_tools::Must(FleTocMemLod(mbx, 1), "loading the table");
     r.table = Resident() - empty;
-    FleTocMemUnl(mbx);
+    bench_tools::Must(FleTocMemUnl(mbx), "unloading the table");
     if (std::getenv("TOVANO_BENCH_LOAD_ONLY"))
         return r;
     malloc_trim(0);
@@ -275,7 +275,7 @@ Round Once(Mbx *mbx)
     WinFolUne(w);
     WinFolMnuSelViw(w, MnuCmdQut(61));
     WinFolCls(w);
-    FleTocMemUnl(mbx);
+    bench_tools::Must(FleTocMemUnl(mbx), "unloading the table");
     return r;
 }
 
@@ -302,7 +302,7 @@ int main()
         return 1;
     }
     FleTocFioIns();
-    FleMbxInt(nullptr);
+    bench_tools::Must(FleMbxInt(nullptr), "reading the mailboxes");
     // The list font of a Japanese user: the fixed-pitch Osaka at 12 points.
     SetSystemLanguage(langJapanese);
     FntIntInt(global_fnt[kFntLst], 16385, 12);

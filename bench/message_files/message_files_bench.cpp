@@ -55,7 +55,8 @@ const Mailbox &Box()
         bench_store::AppendBody(rng, 500 + rng() % 9000, &body);
         TocSmr *smr = FleTocSmrNew(1);
         smr->owner = box.toc;
-        FleMsgCat(box.toc, smr, header, UInt32(n), body.data(), UInt32(body.size()));
+        bench_tools::Must(FleMsgCat(box.toc, smr, header, UInt32(n), body.data(), UInt32(body.size())),
+                          "appending a message");
         box.smrs.push_back(smr);
         box.bytes += smr->head + smr->bd;
         std::string msg =

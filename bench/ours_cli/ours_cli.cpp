@@ -234,11 +234,8 @@ int HeaderWords()
 
 int Rebuild()
 {
-    FleGblNew();
-    FleMbxGblNew();
-    FleTocGblNew();
-    FleDirInt();
-    FleMbxSysNew();
+    if (FleGblNew() || FleMbxGblNew() || FleTocGblNew() || FleDirInt() || FleMbxSysNew())
+        return 1;
     Mbx *inbox = FleMbxFndBid(kMbxIdnInbox, nullptr, nullptr);
     if (!inbox)
         return 1;

@@ -121,7 +121,7 @@ void BM_StoreScale(benchmark::State &state)
         double start = bench_tools::Now();
         const SInt16 saved = FleTocFioWrt(toc);
         const double save = bench_tools::Now() - start;
-        FleTocMemUnl(inbox);
+        bench_tools::Must(FleTocMemUnl(inbox), "unloading the Inbox");
         start = bench_tools::Now();
         const SInt16 loaded = FleTocMemLod(inbox, 1);
         const double load = bench_tools::Now() - start;

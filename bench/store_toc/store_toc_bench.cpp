@@ -39,16 +39,26 @@ const std::vector<std::string> &MessageIds()
     return ids;
 }
 
+// Stops the program, naming the step, when a set-up step answers an error
+// code: the figures would measure something else.
+void Must(int err, const char *what)
+{
+    if (err == 0)
+        return;
+    std::fprintf(stderr, "store_toc_bench set-up: %s answered %d\n", what, err);
+    std::exit(1);
+}
+
 // Makes the store's globals and the tables of kMailboxes user mailboxes.
 std::vector<Toc *> StoreMake()
 {
     global_fle_gen = FleGen{};
-    FleMbxGblNew();
-    FleMbxSysNew();
-    FleTocGblNew();
-    FleTocFioIntJst();
-    FleTocFioIntUnr();
-    FleTocFioIntEntPre();
+    Must(FleMbxGblNew(), "making the mailboxes");
+    Must(FleMbxSysNew(), "making the system mailboxes");
+    Must(FleTocGblNew(), "making the tables");
+    Must(FleTocFioIntJst(), "making JustRcvd");
+    Must(FleTocFioIntUnr(), "making Unread");
+    Must(FleTocFioIntEntPre(), "making Entire");
     std::vector<Toc *> tables;
     for (int m = 1; m <= kMailboxes; m++) {
         Mbx *mbx = FleMbxNew(UInt16(m));
@@ -69,7 +79,7 @@ void StoreFill(const std::vector<Toc *> &tables)
         smr->msg_id = strdup(ids[size_t(i)].c_str());
         smr->off = UInt32(i) * 2000;
         smr->flags = (i % 7 == 0) ? UInt32(kSmrUnread) : 0u;
-        FleTocSmrLnkAll(tables[size_t(i % kMailboxes)], smr, 0);
+        Must(FleTocSmrLnkAll(tables[size_t(i % kMailboxes)], smr, 0), "linking a summary");
     }
     FleTocFioIntEntPst();
 }

@@ -81,7 +81,7 @@ struct Attached {
 std::vector<Attached> AttachmentsOf(const WegEmt *e)
 {
     std::vector<Attached> out;
-    FleWegObjWlk(
+    const SInt16 walked = FleWegObjWlk(
         e,
         [](OSType type, Handle data, void *ref) -> SInt16 {
             if (type != kWegObjHfs)
@@ -97,6 +97,7 @@ std::vector<Attached> AttachmentsOf(const WegEmt *e)
             return 0;
         },
         &out);
+    EXPECT_EQ(walked, 0);
     return out;
 }
 

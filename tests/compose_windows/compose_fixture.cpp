@@ -115,8 +115,9 @@ WindowRef ComposeTest::Compose(SInt16 kind, const TocSmr *smr, const char *to)
     if (!err)
         err = FleWegAddMsc(doc, nullptr, nullptr, kWegAddFrmAll, true);
     TocSmr *draft = err ? nullptr : FleTocSmrNewWeg(drafts_);
-    if (draft)
-        FleWegSmrGen(doc, draft);  // the summary names recipient and subject from the start
+    if (draft) {
+        EXPECT_EQ(FleWegSmrGen(doc, draft), 0);  // the summary names recipient and subject from the start
+    }
     if (!draft) {
         // A message without a reply address cannot be answered.
         if (err != kErrUnreported)

@@ -360,7 +360,7 @@ TEST_F(FilterTest, DraftsAreSearchedInTheirDocuments)
     EXPECT_EQ(Kept(w, rows), (std::set<int>{0, 2, 3}));
     // The draft files go, so that later tests find the spool as it was.
     for (const TocSmr *smr : rows)
-        FleWegFleDel(smr->secs, smr->dSecs);
+        EXPECT_EQ(FleWegFleDel(smr->secs, smr->dSecs), 0);
 }
 
 TEST_F(FilterTest, FieldKeysAndEditCommands)

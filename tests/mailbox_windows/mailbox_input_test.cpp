@@ -235,7 +235,7 @@ TEST_F(MailboxInput, SelectionFollowsTheFrontFolderWindowButNotAFoundList)
     found->created = 77;
     // The summary belongs to Inbox; the Found list only shows it.
     TocSmr *smr = FleTocSmrNew(true);
-    FleTocCat(FleTocFndBid(Box(kMbxIdnInbox)), smr, 0);
+    EXPECT_EQ(FleTocCat(FleTocFndBid(Box(kMbxIdnInbox)), smr, 0), 0);
     PavQdrCat(found->tree, smr, 0);
     ASSERT_NE(WinFolOpnAlt(found), nullptr);
     MnuAdj();

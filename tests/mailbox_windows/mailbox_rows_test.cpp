@@ -84,7 +84,7 @@ TEST_F(MailboxRows, ATableOfTrees)
              Mbx *b = t.Add("B", a->id);
              TocSmr *smr = FleTocSmrNew(true);
              smr->flags = 0x1;
-             FleTocCat(FleTocFndBid(b), smr, 0);
+             EXPECT_EQ(FleTocCat(FleTocFndBid(b), smr, 0), 0);
              FleTocFndBid(b)->unread = 1;
              b->has_unread = 1;
              FleMbxAdjFlg();
@@ -105,7 +105,7 @@ TEST_F(MailboxRows, ATableOfTrees)
              b->selected = 1;
              TocSmr *smr = FleTocSmrNew(true);
              smr->flags = 0x1;
-             FleTocCat(FleTocFndBid(a), smr, 0);
+             EXPECT_EQ(FleTocCat(FleTocFndBid(a), smr, 0), 0);
              FleTocFndBid(a)->unread = 1;
              a->has_unread = 1;
              FleMbxAdjFlg();
@@ -171,7 +171,7 @@ TEST_F(MailboxRows, AMarkedMailboxWithSelectedMessagesIsUnmarkedWhileInactive)
     window_loop::tables();
     Toc *toc = FleTocFndBid(work);
     TocSmr *smr = FleTocSmrNew(true);
-    FleTocCat(toc, smr, 0);
+    EXPECT_EQ(FleTocCat(toc, smr, 0), 0);
     PavQdrGetHed(toc->tree)->flags |= kTocEmtSelected;
     toc->selected = 1;
     MnuSelCmd(MnuCmdQut(75), work->id);  // its folder window, in front
@@ -205,7 +205,7 @@ TEST_F(MailboxRows, Screenshots)
         receipts->set.label = 0x60000000u;
         TocSmr *smr = FleTocSmrNew(true);
         smr->flags = 0x1;
-        FleTocCat(FleTocFndBid(projects), smr, 0);
+        EXPECT_EQ(FleTocCat(FleTocFndBid(projects), smr, 0), 0);
         FleTocFndBid(projects)->unread = 1;
         projects->has_unread = 1;
         FleMbxAdjFlg();

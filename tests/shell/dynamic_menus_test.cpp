@@ -214,7 +214,7 @@ TEST_F(DynamicMenus, SubmenuIdsNeverRunPastTheirRange)
     MenuRef own = GetMenuHandle(SInt16(global_mnu->first_tra));
     ASSERT_NE(own, nullptr);
     EXPECT_EQ(MnuItemBytes(own, 1), "P1 child") << "the transfer side's menu is its own";
-    FleMbxGblNew();
+    EXPECT_EQ(FleMbxGblNew(), 0);
     MnuRstMbx();
     *global_mnu = saved;
 }

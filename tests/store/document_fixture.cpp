@@ -123,13 +123,14 @@ std::vector<int> DocumentTest::Codes(const Weg *doc, SInt16 kind)
 {
     std::vector<int> out;
     const WegEmt *e = FleWegFndBid(doc, kind);
-    FleWegObjWlk(
+    const SInt16 walked = FleWegObjWlk(
         e,
         [](OSType type, Handle data, void *ref) -> SInt16 {
             static_cast<std::vector<int> *>(ref)->push_back(type == kWegObjPrm && data ? int(UInt8(**data)) : -1);
             return 0;
         },
         &out);
+    EXPECT_EQ(walked, 0);
     return out;
 }
 

@@ -55,13 +55,14 @@ std::string Describe(const WegEmt *e)
     for (UInt32 w : {o.enc, UInt32(o.column), o.sizeLimit, o.flags, o.mbx, o.charset, o.replied, o.forwarded})
         s += std::to_string(w) + ",";
     s += std::string(reinterpret_cast<const char *>(o.reserved), kWegOptRsv);
-    FleWegObjWlk(
+    const SInt16 walked = FleWegObjWlk(
         e,
         [](OSType type, Handle data, void *ref) -> SInt16 {
             *static_cast<std::string *>(ref) += " obj " + std::to_string(type) + ":" + HandleText(data);
             return 0;
         },
         &s);
+    EXPECT_EQ(walked, 0);
     return s;
 }
 

@@ -5,24 +5,32 @@
 // byte anywhere in the message file, the temporary files or the tables.
 // After each kill a fresh start lists every message that reached the message
 // file exactly once, as python reads it, and receiving goes on.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "foundation/error_codes.h"
 #include "receive_fixture.h"
 #include "store/incorporation.h"
 #include "store/pop_status.h"
 #include "tests/common/required_tools.h"
+
+// A file whose deletion the disk refuses (as a failing or read-only disk
+// would): unlink of a path ending in this name fails with EIO.  NULL: none.
+const char *refused_unlink = nullptr;
 
 namespace {
 
@@ -489,4 +497,49 @@ TEST_F(BatchKillTest, AJournalCutShortIsMendedBeforeTheBatchsStatusIsAdded)
     EXPECT_EQ(AllSummaries(InboxTable()).size(), 2u);
 }
 
+// A mark that cannot be deleted after a message filed alone would take the
+// message back at the next start: the filing answers kErrWrite, so that the
+// message counts as not received (the server keeps it, and the next check
+// fetches it again), instead of 0 and a message that the next start loses.
+TEST_F(KillTest, AMarkThatCannotBeDeletedLeavesTheMessageNotReceived)
+{
+    FreshStore("undeletable");
+    ASSERT_EQ(Receive(NumberedMessage(1, 300)), 0);
+    ASSERT_EQ(Save(), 0);
+    const std::string before = FileText(MailboxPath("_Inbox"));
+    refused_unlink = "/Inc.mrk";
+    const SInt16 err = Receive(NumberedMessage(2, 300));
+    refused_unlink = nullptr;
+    EXPECT_EQ(err, kErrWrite);
+    ASSERT_TRUE(PathExists(MailboxPath("Inc.mrk")));
+    // The program dies before anything else is saved: the next start takes
+    // the message back and removes the mark.
+    Start();
+    EXPECT_FALSE(PathExists(MailboxPath("Inc.mrk")));
+    EXPECT_EQ(FileText(MailboxPath("_Inbox")), before);
+    ExpectEveryMessageOnce({NumberedMessage(1, 300)}, {});
+    // The next check fetches it again, and it stays.
+    ASSERT_EQ(Receive(NumberedMessage(2, 300)), 0);
+    EXPECT_FALSE(PathExists(MailboxPath("Inc.mrk")));
+    ASSERT_EQ(Save(), 0);
+    Start();
+    ExpectEveryMessageOnce({NumberedMessage(1, 300), NumberedMessage(2, 300)}, {});
+    EXPECT_EQ(AllSummaries(InboxTable()).size(), 2u);
+}
+
 }  // namespace
+
+// The test program's unlink: the C library's, unless the path is refused.
+extern "C" int unlink(const char *path) noexcept
+{
+    using Unlink = int (*)(const char *);
+    static const Unlink real = reinterpret_cast<Unlink>(dlsym(RTLD_NEXT, "unlink"));
+    if (refused_unlink) {
+        const size_t n = std::strlen(path), m = std::strlen(refused_unlink);
+        if (n >= m && std::strcmp(path + n - m, refused_unlink) == 0) {
+            errno = EIO;
+            return -1;
+        }
+    }
+    return real(path);
+}

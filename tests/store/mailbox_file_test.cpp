@@ -581,7 +581,7 @@ TEST_F(MailboxFileTest, StartUpReadsEveryPermanentTable)
         PavLstCat(global_toc->list, toc, 0);
         if (mbx->id == kMbxIdnInbox) {
             TocSmr *smr = FleTocSmrNew(1);
-            FleTocSmrLnkAll(toc, smr, 0);
+            EXPECT_EQ(FleTocSmrLnkAll(toc, smr, 0), 0);
         }
         return 0;
     };

@@ -241,4 +241,65 @@ TEST_F(MemoryFailureTest, LoadingAndSavingATableOfContents)
     EXPECT_LT(nth, kMostAllocations);
 }
 
+// Messages received after the table was last saved lie past it in the
+// message file, and loading the table parses them.  When memory runs out at
+// any allocation of that load, the load either lists them all or fails
+// whole (nothing of it stays, and the table is not loaded): a load that
+// answered 0 without them would let the next save cover them, and they
+// would never be listed again.
+TEST_F(MemoryFailureTest, LoadingATableWithMessagesPastIt)
+{
+    FreshStore("past");
+    std::vector<std::string> ids = ThreeMessages();
+    for (int i = 4; i <= 6; i++) {
+        ASSERT_EQ(Receive(NumberedMessage(i)), 0);
+        ids.push_back(NumberedId(i));
+    }
+    Start();  // the table in memory, and its file, hold messages 1 to 3
+    Mbx *inbox = FleMbxFndBid(kMbxIdnInbox, nullptr, nullptr);
+    auto listsAll = [&](const char *when, UInt32 nth) {
+        SCOPED_TRACE(std::string(when) + ", allocation " + std::to_string(nth));
+        std::map<std::string, int> have = Ids(InboxTable());
+        EXPECT_EQ(have.size(), ids.size());
+        for (const std::string &id : ids)
+            EXPECT_EQ(have[id], 1) << id;
+    };
+    const std::vector<unsigned char> table = ReadFileBytes(MailboxPath("_Inbox.toc"));
+    UInt32 nth = 1, failed = 0;
+    for (; nth < kMostAllocations; nth++) {
+        if (Toc *toc = InboxTable())
+            toc->dirty = 0;  // the messages past the table stay past it
+        ASSERT_EQ(FleTocMemUnl(inbox), 0);
+        ASSERT_EQ(ReadFileBytes(MailboxPath("_Inbox.toc")), table);
+        MemFalSet(nth, false);
+        const SInt16 err = FleTocFioRed(inbox, nullptr, 1, 0);
+        const UInt32 hits = MemFalHit();
+        MemFalSet(0, false);
+        if (hits == 0) {
+            EXPECT_EQ(err, 0);
+            listsAll("loaded with memory to spare", nth);
+            break;
+        }
+        if (err == 0) {
+            listsAll("loaded", nth);
+        } else {
+            failed++;
+            EXPECT_TRUE(err == kErrMemory || err == kErrTocLoad) << "allocation " << nth << " answered " << err;
+            EXPECT_EQ(inbox->smr_loaded, 0) << nth;
+            EXPECT_EQ(AllSummaries(InboxTable()).size(), 0u) << nth;
+            ASSERT_EQ(FleTocFioRed(inbox, nullptr, 1, 0), 0) << nth;
+            listsAll("loaded again", nth);
+        }
+        if (HasFailure())
+            break;
+    }
+    EXPECT_LT(nth, kMostAllocations);
+    EXPECT_GT(failed, 0u);
+    // What a load that answered 0 holds is what a save writes: a fresh
+    // start after it lists every message.
+    ASSERT_EQ(Save(), 0);
+    Start();
+    ExpectStore(InboxTable(), "_Inbox", ids, nth);
+}
+
 }  // namespace

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "foundation/error_codes.h"
+#include "platform/memory/allocation_failures.h"
 #include "store/key_table.h"
 #include "store/mailboxes.h"
 #include "store/preferences.h"
@@ -255,6 +256,53 @@ TEST_F(PreferencesFileTest, MainRecordAndSpellingApplicationInTheResourceFork)
     Boolean changed = false;
     ASSERT_EQ(ResolveAlias(nullptr, global_prf_sck, &target, &changed), noErr);
     EXPECT_EQ(FromPstr(target.name), "speller");
+}
+
+// Memory running out at each allocation of the save in turn: the save
+// answers 0 only when the main record reached the file, also when the
+// spelling application's alias saved after it succeeds.
+TEST_F(PreferencesFileTest, ARecordThatWasNotSavedIsNeverAnsweredAsSaved)
+{
+    GblIntPrfNew(global_prf);
+    FSSpec app;
+    WriteFileBytes(config_ + "/speller", {'#', '!'});
+    ASSERT_EQ(PathToFSSpec((config_ + "/speller").c_str(), &app), noErr);
+    ASSERT_EQ(NewAlias(nullptr, &app, &global_prf_sck), noErr);
+    // The tab width stored in the file: 0 when the record cannot be read.
+    auto storedTabWidth = [] {
+        PrfGbl *kept = global_prf;
+        global_prf = static_cast<PrfGbl *>(std::calloc(1, sizeof(PrfGbl)));
+        const UInt8 width = FlePrfRscRed() ? global_prf->tab_width : 0;
+        std::free(global_prf);
+        global_prf = kept;
+        return width;
+    };
+    UInt32 nth = 1, failures = 0;
+    for (; nth < 5000; nth++) {
+        global_prf->tab_width = 3;
+        ASSERT_EQ(FlePrfRscWrt(), 0);
+        global_prf->tab_width = 5;
+        MemFalSet(nth, false);
+        const SInt16 err = FlePrfRscWrt();
+        const UInt32 hits = MemFalHit();
+        MemFalSet(0, false);
+        const UInt8 stored = storedTabWidth();
+        if (hits == 0) {
+            EXPECT_EQ(err, 0);
+            EXPECT_EQ(stored, 5);
+            break;
+        }
+        failures += err != 0;
+        if (err == 0) {
+            EXPECT_EQ(stored, 5) << "allocation " << nth;
+        } else {
+            EXPECT_TRUE(err == kErrMemory || err == kErrWrite || err == kErrOpenWrite) << nth << ": " << err;
+        }
+        if (HasFailure())
+            break;
+    }
+    EXPECT_LT(nth, 5000u);
+    EXPECT_GT(failures, 0u);
 }
 
 TEST_F(PreferencesFileTest, FolderWindowPlacesAreNamedByTheirMailboxes)

@@ -75,7 +75,7 @@ SInt16 ReceiveTest::Receive(const std::string &message)
     const OSErr written = PavFioWrt(tmp, &n, message.data());
     const SInt16 ended = FleMsgIncTmpEnd(tmp, 0);
     if (written != noErr || ended != 0) {
-        FleMsgIncTmpDel(global_fn_tmp_inc);
+        (void)FleMsgIncTmpDel(global_fn_tmp_inc);  // the write failed: that is the answer
         DlgInfSetPrmStr(global_fn_tmp_inc);
         return kErrWrite;
     }

@@ -225,7 +225,7 @@ protected:
                     reinterpret_cast<const char *>(target.name + 1), target.name[0]);
             return 0;
         };
-        FleWegObjWlk(body, each, &names);
+        EXPECT_EQ(FleWegObjWlk(body, each, &names), 0);
         return names;
     }
     // Addressed and sent by a click on Send Now; what the server received.

@@ -82,7 +82,7 @@ protected:
         gMacToLatin1Table = nullptr;
         ResetSystemLanguageFromLocale();
         setenv("XDG_CONFIG_HOME", savedConfig_.c_str(), 1);
-        FleDirInt();  // the spool again where the other tests expect it
+        EXPECT_EQ(FleDirInt(), 0);  // the spool again where the other tests expect it
         account_.reset();
         DlgInfPrmClr();
         wl::clear();

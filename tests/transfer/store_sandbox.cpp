@@ -46,8 +46,8 @@ void StoreSandboxOpen(const char *stem, std::string *root)
 void StoreSandboxClose(const std::string &root)
 {
     FreeStore();
-    FleMbxGblNew();
-    FleTocGblNew();
+    EXPECT_EQ(FleMbxGblNew(), 0);
+    EXPECT_EQ(FleTocGblNew(), 0);
     std::error_code ec;
     fs::remove_all(root, ec);
 }
