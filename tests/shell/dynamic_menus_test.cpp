@@ -250,6 +250,7 @@ TEST_F(DynamicMenus, NicknamesAndSignatures)
 
 TEST_F(DynamicMenus, QuoteMarks)
 {
+    std::free(global_aco->cmn->txt[3]);  // what an earlier test left
     global_aco->cmn->txt[3] = strdup("> ,| ,,>>");
     FleAcoBlkSet(global_aco->cmn->blk, kAcoCmnQuo, 1);
     Build();

@@ -305,6 +305,7 @@ TEST_F(MenuDispatch, DynamicItemsCarryTheirObjects)
     Nic *carol = AddNickname("carol", true);
     AddSignature("Formal");
     AddTemplate("Thanks", 0x0400);
+    std::free(global_aco->cmn->txt[3]);  // what an earlier test left
     global_aco->cmn->txt[3] = strdup(">,| ");
     MnuRstAco();
     MnuRstMbx();
