@@ -38,6 +38,17 @@ if(TOVANO_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
   add_compile_definitions(TOVANO_ASAN=1)
 endif()
+# What the test and benchmark files add to the flags above.  Most of the time
+# of a sanitized build went into them, and most of that into code generation
+# for GoogleTest's macros: the undefined-behaviour checks and full debug
+# information half it (9 s to 4 s a file with g++ 12).  The program's own
+# code, in the libraries, keeps both sanitizers and full debug information;
+# the tests keep AddressSanitizer, and line tables (-g1), so a report still
+# names every file and line.
+set(TOVANO_TEST_OPTIONS $<$<CONFIG:Debug>:-g1>)
+if(TOVANO_SANITIZE)
+  list(APPEND TOVANO_TEST_OPTIONS -fno-sanitize=undefined)
+endif()
 
 function(_tovano_sources out)
   set(extra ${ARGN})
@@ -70,7 +81,7 @@ endfunction()
 # the two folders as definitions and the shared precompiled header.
 function(_tovano_test_flags target)
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
-  target_compile_options(${target} PRIVATE ${TOVANO_WARNINGS})
+  target_compile_options(${target} PRIVATE ${TOVANO_WARNINGS} ${TOVANO_TEST_OPTIONS})
   target_compile_definitions(${target} PRIVATE
       TOVANO_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
       TOVANO_BINARY_DIR="${CMAKE_BINARY_DIR}")
@@ -147,7 +158,7 @@ function(tovano_bench name)
   endif()
   add_executable(${name} ${srcs})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
-  target_compile_options(${name} PRIVATE ${TOVANO_WARNINGS})
+  target_compile_options(${name} PRIVATE ${TOVANO_WARNINGS} ${TOVANO_TEST_OPTIONS})
   target_compile_definitions(${name} PRIVATE TOVANO_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   target_link_libraries(${name} PRIVATE ${A_DEPS} benchmark::benchmark)
 endfunction()
