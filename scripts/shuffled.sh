@@ -7,15 +7,24 @@
 #   scripts/shuffled.sh <build folder>
 set -euo pipefail
 build=${1:?usage: shuffled.sh <build folder>}
-jobs=${TOVANO_JOBS:-$(nproc)}
+# Most programs spend more than half their time waiting (on the X server,
+# on the program they run, on a server's timeout), so twice as many run at
+# once as there are cores.
+jobs=$((2 * ${TOVANO_JOBS:-$(nproc)}))
 logs=$(mktemp -d)
 trap 'rm -rf "$logs"' EXIT
 
 # One line per program: its path, working folder and environment, as ctest
-# would run it (every test of a program shares them).
+# would run it (every test of a program shares them).  The programs that
+# take minutes come first, longest first, so that the last to finish is a
+# short one.
 ctest --test-dir "$build" --show-only=json-v1 | /usr/bin/python3 -c '
-import json, sys
+import json, os, sys
+long = ["quit_signals_test", "program_test", "e2e_every_window_test", "store_test", "transfer_test",
+        "settings_dialogs_test", "tool_windows_test", "store_jobs_test", "shell_test",
+        "alert_memory_test", "folder_windows_test", "receive_memory_test"]
 seen = set()
+lines = []
 for t in json.load(sys.stdin)["tests"]:
     cmd = t.get("command") or []
     if not cmd or cmd[0] in seen:
@@ -23,7 +32,11 @@ for t in json.load(sys.stdin)["tests"]:
     seen.add(cmd[0])
     props = {p["name"]: p["value"] for p in t.get("properties", [])}
     env = props.get("ENVIRONMENT", [])
-    print("\t".join([cmd[0], props.get("WORKING_DIRECTORY", ".")] + env))
+    name = os.path.basename(cmd[0])
+    rank = long.index(name) if name in long else len(long)
+    lines.append((rank, "\t".join([cmd[0], props.get("WORKING_DIRECTORY", ".")] + env)))
+for _, line in sorted(lines, key=lambda x: x[0]):
+    print(line)
 ' >"$logs/programs"
 
 run_one() {

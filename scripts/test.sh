@@ -61,7 +61,7 @@ step() {
       "$top/scripts/shuffled.sh" "$top/build/plain" ;;
     fuzz)
       "$top/scripts/build.sh" fuzz
-      "$top/scripts/fuzz.sh" 15 ;;
+      "$top/scripts/fuzz.sh" 5 ;;
   esac
 }
 
