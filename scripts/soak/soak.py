@@ -123,7 +123,7 @@ class Run:
         self.ids, self.sent = os.path.join(run, "given-ids"), os.path.join(run, "sent-drafts")
         self.failures = []
         self.rss = {}  # minute -> (kB, instance)
-        self.checks = self.alerts = 0
+        self.checks = self.alerts = self.questions = 0
         self.next_check = self.last_check = 0.0
         self.next_shot = 0.0
         self.faults_met = collections.Counter()
@@ -232,7 +232,18 @@ class Run:
             with self.keyboard.hands():
                 pid = self.program.proc.pid
                 self.program.proc.send_signal(signal.SIGTERM if kind == "sigterm" else signal.SIGKILL)
-                gone = self.program.wait_gone(90)
+                gone = self.program.wait_gone(90 if kind == "sigkill" else 10)
+                # SIGTERM quits as Command-Q does: a changed draft left open
+                # (one whose window an alert kept from closing) is asked
+                # about first.  The question is answered Save, as a person
+                # would, once for each such window.
+                until = time.time() + 80
+                while not gone and time.time() < until:
+                    if self.keyboard.dismiss_alert(os.path.join(self.run, "question-%04d.png"
+                                                                % int(time.time() - self.t0))):
+                        self.questions += 1
+                        self.log("  the program asked before quitting: answered Save")
+                    gone = self.program.wait_gone(5)
                 if not gone:
                     self.failures.append("the program did not quit within 90 s of SIGTERM")
                     self.log("  the program did not quit within 90 s of SIGTERM: killed")
@@ -355,7 +366,8 @@ class Run:
             with open(self.dovecot.log, errors="replace") as f:
                 logins = sum("Login: user=<soak>" in line for line in f)
             print("soak: %d checks reached the server (a Command-M during a check is not a new check)" % logins)
-            print("soak: the program was started %d times" % self.program.starts)
+            print("soak: the program was started %d times; it asked %d times before quitting on SIGTERM "
+                  "(screenshots question-*.png)" % (self.program.starts, self.questions))
             print("soak: faults met: %s" % (", ".join("%s %d" % (k, self.faults_met[k]) for k in KINDS
                                                       if self.faults_met[k]) or "none"))
             if self.faults_missed:
