@@ -18,7 +18,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from keys import DONT_SAVE, Keyboard, compose_open  # noqa: E402
+from keys import Keyboard, compose_open, dont_save  # noqa: E402
 
 
 def subject(n, token):
@@ -62,7 +62,9 @@ def write(keyboard, display, folder, n, token):
             break
         keyboard.key("ctrl+w")
         time.sleep(1.0)
-        keyboard.click(*DONT_SAVE)
+        button = dont_save(display)
+        if button:
+            keyboard.click(*button)
         time.sleep(1.0)
     return False
 

@@ -97,8 +97,10 @@ def screen_pixels(display, points):
 
 
 # An alert stands in the middle of the 1280 x 800 screen, light grey where
-# the desktop behind it is blue.
-ALERT_BODY = [(430, 300), (850, 300), (640, 345), (700, 250)]
+# the desktop behind it is blue.  Its width and height follow its text
+# (about 420 to 440 wide, 140 to 180 high, from y 214 down): the points lie
+# inside the smallest.
+ALERT_BODY = [(460, 300), (820, 300), (640, 340), (700, 250)]
 
 
 # A compose window opens at the top left (others open below and right of
@@ -106,9 +108,23 @@ ALERT_BODY = [(430, 300), (850, 300), (640, 345), (700, 250)]
 # points of its body, clear of the folder windows, are white while it is
 # open and show the desktop once it has closed.  The question whether to
 # save a window being closed stands in the middle of the screen, its "Don't
-# Save" button at DONT_SAVE.
+# Save" button 23 pixels above its bottom edge, at DONT_SAVE_H.
 COMPOSE_OPEN = [(520, 250), (550, 230)]
-DONT_SAVE = (555, 357)
+DONT_SAVE_H = 555
+
+
+def dont_save(display):
+    """Where the question's "Don't Save" button is: its height follows the
+    document's name, which may take a line more.  The bottom edge is found
+    down the column at x 845, inside the question and right of every
+    compose window; None when no question stands there."""
+    column = [(845, v) for v in range(300, 520)]
+    pixels = screen_pixels(display, column)
+    bottom = None
+    for (h, v), p in zip(column, pixels):
+        if min(p) > 200 and max(p) - min(p) < 12:
+            bottom = v
+    return (DONT_SAVE_H, bottom - 23) if bottom else None
 
 
 def compose_open(display):
