@@ -47,10 +47,15 @@ run_one() {
   local name seed
   name=$(basename "$program")
   seed=$((RANDOM % 99999 + 1))
-  if (cd "$dir" && env "${env[@]}" timeout 900 "$program" --gtest_shuffle --gtest_random_seed="$seed" \
-        --gtest_brief=1) >"$logs/$name.log" 2>&1; then
+  # A whole program takes up to 4 minutes on 8 quiet cores, and four times
+  # that on 2 busy ones; past half an hour it is taken to hang.
+  local status=0
+  (cd "$dir" && env "${env[@]}" timeout 1800 "$program" --gtest_shuffle --gtest_random_seed="$seed" \
+     --gtest_brief=1) >"$logs/$name.log" 2>&1 || status=$?
+  if [ "$status" -eq 0 ]; then
     echo "shuffled: $name seed $seed passed"
   else
+    [ "$status" -ne 124 ] || echo "shuffled: $name did not end within 30 minutes" >>"$logs/$name.log"
     echo "shuffled: $name seed $seed FAILED"
     touch "$logs/$name.failed"
   fi
