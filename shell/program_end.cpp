@@ -57,14 +57,14 @@ void FinSav()
     FinRptErr(kDlgInfKndStp, FleFndFioWrt());
     FSSpec mbx;
     FSMakeFSSpec(global_fle->vRefNum, global_fle->dirSpool, kFinMbxNam, &mbx);
-    WinPosSav(&mbx);
+    FinRptErr(kDlgInfKndCau, WinPosSav(&mbx));
     // Read windows go first: a message window should not come back at the
     // next start, so it must be gone before the resume file is written.
     FinWinCls(kWinKndRed);
-    WinRsmWrt();
+    (void)WinRsmWrt();  // each failure was shown
     for (SInt16 kind : {kWinKndPgs, kWinKndCmp, kWinKndSig, kWinKndFil, kWinKndMbx, kWinKndFol, kWinKndNic, kWinKndFnd})
         FinWinCls(kind);
-    SafSav();
+    (void)SafSav();  // each failure was shown with the stop alert
     FleTmpDelAll();
 }
 
