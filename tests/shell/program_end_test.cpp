@@ -122,7 +122,7 @@ TEST_F(ProgramEnd, WindowPlacesThatCannotBeSavedAreSaid)
     const fs::path mbx = fs::path(path) / "Mbx";
 
     FinSav();
-    EXPECT_TRUE(shown.empty()) << "a quit that saves everything says nothing";
+    EXPECT_TRUE(shown.empty()) << "no mailbox list file yet: nowhere to keep the places, nothing to say";
 
     // A folder where the file was: no fork opens on it.
     fs::remove_all(mbx);
