@@ -45,7 +45,7 @@ bool shiftHeld() { return (GetCurrentKeyModifiers() & shiftKey) || (global_ena &
 
 // The column a reshaping command works at: the wrap column, or with Shift
 // the one asked for (false on Cancel).
-bool reshapeColumn(const WinWrtRfc *rfc, SInt16 offered, SInt16 *column)
+[[nodiscard]] bool reshapeColumn(const WinWrtRfc *rfc, SInt16 offered, SInt16 *column)
 {
     *column = offered;
     if (!shiftHeld())
@@ -165,7 +165,7 @@ void WinWrtMnuSelRel(WindowRef window)
     if (!related)
         return;
     related->mbx = FleMbxFndBid(kMbxIdnRelated, nullptr, nullptr);
-    WinFolHokMnuSelRelRel(related, smr);
+    (void)WinFolHokMnuSelRelRel(related, smr);  // a look-up cut short still shows what it found, as the folder window's does
     if (!WinFolHokOpnAlt(related))
         FleTocSmrFreAll(related, true);
 }

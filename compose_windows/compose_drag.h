@@ -13,7 +13,7 @@
 [[nodiscard]] SInt16 WinWrtDrgRmv(WindowRef window);
 
 // The tracking handler.
-OSErr WinWrtDrgHdr(DragTrackingMessage message, WindowRef window, void *reference, DragRef drag);
+[[nodiscard]] OSErr WinWrtDrgHdr(DragTrackingMessage message, WindowRef window, void *reference, DragRef drag);
 // Picks the flavor a drop would use: of every flavor of every item that
 // this window can take ('hfs ', 'Nick', 'Prmv', 'TEXT'), the last one; 0 for
 // none.  'Nick' and 'Prmv' only

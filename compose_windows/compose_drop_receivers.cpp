@@ -53,7 +53,7 @@ bool inDropArea(WindowRef window, const WinWrtRfc *rfc, Point where)
 // Calls `each` with every item that has the flavor, in order, until it
 // answers an error; answers that error.
 template <class Each>
-OSErr forEachFlavor(DragRef drag, FlavorType type, Each each)
+[[nodiscard]] OSErr forEachFlavor(DragRef drag, FlavorType type, Each each)
 {
     UInt16 items = 0;
     if (CountDragItems(drag, &items) != noErr)
@@ -114,7 +114,7 @@ OSErr WinWrtRcvHdrHfs(WindowRef window, DragRef drag)
 PavLstEmt *WinWrtRcvHdrNic_get_item(DragRef drag)
 {
     PavLstEmt *found = nullptr;
-    forEachFlavor(drag, kFlvNic, [&](DragItemRef item) {
+    (void)forEachFlavor(drag, kFlvNic, [&](DragItemRef item) {  // its 1 only stops the walk at the first item
         PavLstEmt *named = nullptr;
         Size size = sizeof named;
         Size had = 0;

@@ -145,7 +145,7 @@ Boolean dragScrollClickLoop(WEReference we)
 }
 
 // Sets up a freshly made instance and loads the element's text.
-SInt16 setUpFieldView(WindowRef window, WinWrtRfc *rfc, WegEmt *e, WEReference we)
+[[nodiscard]] SInt16 setUpFieldView(WindowRef window, WinWrtRfc *rfc, WegEmt *e, WEReference we)
 {
     WEFeatureFlag(weFDragAndDrop, weBitSet, we);
     WEFeatureFlag(weFMultipleUndo, weBitSet, we);
@@ -200,7 +200,7 @@ SInt16 setUpFieldView(WindowRef window, WinWrtRfc *rfc, WegEmt *e, WEReference w
 }
 
 // Makes or re-places one field; *r comes back as its destination.
-SInt16 makeOrPlaceField(WindowRef window, WinWrtRfc *rfc, WegEmt *e, LongRect *r)
+[[nodiscard]] SInt16 makeOrPlaceField(WindowRef window, WinWrtRfc *rfc, WegEmt *e, LongRect *r)
 {
     WEReference we = fieldView(e);
     if (!we) {

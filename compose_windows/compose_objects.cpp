@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr SInt16 kErrObjHdr = 48;  // a handler set could not be installed
+constexpr SInt16 kErrObjHdr = kErrMemory;  // a handler set could not be installed
 constexpr OSType kClippingType = FOUR_CHAR_CODE("drag");
 constexpr SInt16 kClippingText = 256;
 
@@ -42,7 +42,7 @@ SInt32 insertionPoint(WEReference we, UInt32 offset)
 // way to it, but only after `put` succeeded: a failed insertion leaves the
 // text and the selection as they were.
 template <class Put>
-OSErr insertReplacingSelection(WEReference we, UInt32 offset, Put put)
+[[nodiscard]] OSErr insertReplacingSelection(WEReference we, UInt32 offset, Put put)
 {
     SInt32 start = 0, end = 0;
     WEGetSelection(&start, &end, we);
@@ -107,7 +107,10 @@ Handle attachmentRecord(const HFSFlavor *file, SInt16 *err)
         if ((*err = FleAliRso(&target, &file->fileSpec)) != 0)
             return nullptr;
         FdrHfs found{};
-        FdrSpcTooHfs(&found, &target);
+        if (FdrSpcTooHfs(&found, &target) != noErr) {
+            *err = kErrRead;  // the target went between the look-up and the read, as a stale alias
+            return nullptr;
+        }
         attached = FleHfs{found.fileType, found.fileCreator, UInt16(found.fdFlags & ~kIsAlias), target};
     }
     FSSpec alias;

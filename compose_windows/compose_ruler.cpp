@@ -164,7 +164,7 @@ void WinWrtRulDrw(WindowRef window, UInt8 force)
     if (!shown)
         mark = -1;
     if (global_win && !global_win->offscreen)
-        ScrInt();
+        (void)ScrInt();  // without a world the ruler waits for a later draw that has one
     GWorldPtr world = global_win ? global_win->offscreen : nullptr;
     const Rect dst = rfc->rulRct;
     const SInt16 width = SInt16(dst.right - dst.left), height = SInt16(dst.bottom - dst.top);

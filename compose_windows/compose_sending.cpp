@@ -27,7 +27,7 @@ namespace {
 // Marks the window modified and saves it, so that the draft file and its
 // summary in the Draft table are current.  A failure has been shown and the
 // mark stays.
-SInt16 WinWrtDitSav(WindowRef window)
+[[nodiscard]] SInt16 WinWrtDitSav(WindowRef window)
 {
     WinDitSet(window, true);
     return WinWrtMnuFleSav(window);
@@ -155,7 +155,7 @@ SInt16 WinWrtConBtn(WindowRef window, SInt16 id, ControlRef control)
         if (const SInt16 item = control ? CtlMnuGetVal(control) : 0)
             WinWrtTolSig(window, item);
         return 0;
-    case kWrtBtnSpl: SvcDoo(); return 0;
+    case kWrtBtnSpl: (void)SvcDoo(); return 0;  // a hand-off that fails changes nothing in the draft
     case kWrtBtnPrm:
         if (tpl && chosen)
             WinWrtConBtn_prm(window, erf->chosenItem);

@@ -201,7 +201,7 @@ AdsEnt *AdsHshEnt(const char *text, const char *name, const char *address)
 }
 
 // Handles one piece of an address list: trims it, parses it, expands it.
-OSErr AdsParPce(PavLst *list, const char *piece, SInt32 n, UInt8 expandNicknames)
+[[nodiscard]] OSErr AdsParPce(PavLst *list, const char *piece, SInt32 n, UInt8 expandNicknames)
 {
     // Memory running out is said, never taken for an empty piece: a
     // recipient left out in silence would get nothing while the others do.

@@ -49,7 +49,7 @@ void ChsCnvCls(ChsCnv *cnv);
 
 // Converts a whole text at once (ChsCnvOpn, Run, End, Cls).  False, with
 // *out unchanged, when the charset is not known.
-bool ChsCnvAll(const char *name, SInt32 length, SInt16 target, const char *in, size_t n, std::string *out);
+[[nodiscard]] bool ChsCnvAll(const char *name, SInt32 length, SInt16 target, const char *in, size_t n, std::string *out);
 
 // Appends the character with the Unicode value `c` in the program's text
 // (its replacement when the text has no such character).

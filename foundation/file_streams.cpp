@@ -14,7 +14,7 @@ thread_local OSErr last_open_error = noErr;
 // Writes the waiting bytes of a write stream.  Bytes that reached the file
 // leave the buffer even when the write fails part-way, so that a retry never
 // writes them twice.
-OSErr WriteWaiting(PavFio *s)
+[[nodiscard]] OSErr WriteWaiting(PavFio *s)
 {
     if (s->position == 0)
         return noErr;

@@ -15,7 +15,7 @@ extern Handle gMacToLatin1Table;
 // or 1 when either is missing or shorter than 256 bytes (then that table stays
 // unloaded and the mapping routines leave text unchanged).  A table loaded by
 // an earlier call is replaced.
-UInt8 LtnInt(ResType type, SInt16 latin1ToMacId, SInt16 macToLatin1Id);
+[[nodiscard]] UInt8 LtnInt(ResType type, SInt16 latin1ToMacId, SInt16 macToLatin1Id);
 
 // Replaces, in place, every byte of 0x80 or more of text[0, length) by its
 // Mac Roman value.  Answers 1 when any byte was replaced (the text held a byte

@@ -52,7 +52,7 @@ PavLst *PavLstNew(UInt8 filter);
 
 // Appends a new element {data, flags}; 0, or 1 when out of memory (or the list
 // is NULL), the list then unchanged.
-int PavLstCat(PavLst *list, void *data, UInt32 flags);
+[[nodiscard]] int PavLstCat(PavLst *list, void *data, UInt32 flags);
 
 // Puts an unlinked element record back into the list, right behind `after`
 // (NULL = in front).  In an empty list `after` does not matter.  NULL list or
@@ -101,7 +101,7 @@ void PavLstUnq(PavLst *list, PavLstCmpFnc compare, PavLstFreFnc fre);
 // Copies src's payload pointers and flags onto the end of dst, keeping their
 // order; copying a list onto itself doubles it once.  0; 1 for a NULL list or
 // when memory runs out, in which case dst holds the copies made so far.
-int PavLstDup(PavLst *dst, const PavLst *src);
+[[nodiscard]] int PavLstDup(PavLst *dst, const PavLst *src);
 
 // 1 when both lists have as many elements and compare answers 0 for every pair
 // of payloads in order; else 0.  A NULL list counts as empty.

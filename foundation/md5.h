@@ -37,10 +37,10 @@ void Md5Trs(UInt32 state[4], const UInt32 block[16]);
 // untouched, when there is no '<', no '>' after it, or the time stamp would be
 // longer than kMd5StmMax bytes.  A '<' or '>' that is the second byte of a
 // two-byte character (in the Japanese script) is not taken.
-UInt8 Md5GetStm(char *out, const char *greeting);
+[[nodiscard]] UInt8 Md5GetStm(char *out, const char *greeting);
 
 // Computes the POP3 APOP answer: MD5 over the time stamp found in the server's
 // greeting followed by the password, written to `out` (kMd5HexSiz bytes) as 32
 // lowercase hex digits plus NUL.  Answers 1, or 0 (out untouched) when the
 // greeting holds no usable time stamp.
-UInt8 Md5Gen(const char *greeting, const char *password, char *out);
+[[nodiscard]] UInt8 Md5Gen(const char *greeting, const char *password, char *out);

@@ -18,6 +18,6 @@ PavFio *PavFioOpnMem(const void *bytes, UInt32 length);
 // start, eofErr past the end, which it stops at); and forgetting it at the
 // close.
 bool PavFioMemIss(const PavFio *stream);
-OSErr PavFioMemRed(PavFio *stream, long *count);
-OSErr PavFioMemSek(PavFio *stream, UInt16 posMode, SInt32 offset);
+[[nodiscard]] OSErr PavFioMemRed(PavFio *stream, long *count);
+[[nodiscard]] OSErr PavFioMemSek(PavFio *stream, UInt16 posMode, SInt32 offset);
 void PavFioMemCls(PavFio *stream);

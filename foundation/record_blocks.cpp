@@ -20,7 +20,7 @@ namespace {
 // follow at a pointer's alignment.
 constexpr std::size_t kRecBlkHead = sizeof(void *);
 
-bool RecBlkGrw(RecBlk *pool)
+[[nodiscard]] bool RecBlkGrw(RecBlk *pool)
 {
     const std::size_t count = pool->perBlock ? pool->perBlock : 1;
     char *block = static_cast<char *>(std::malloc(kRecBlkHead + count * pool->size));

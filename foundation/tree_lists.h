@@ -44,7 +44,7 @@ PavQdrEmt *PavQdrEmtNew(void *data, UInt32 flags);
 
 // Adds {data, flags} as the level's last element.  0; 1 for a NULL level or
 // when memory runs out (nothing is added then).
-int PavQdrCat(PavQdr *level, void *data, UInt32 flags);
+[[nodiscard]] int PavQdrCat(PavQdr *level, void *data, UInt32 flags);
 
 // PavLstInsAft for a level.  The element's children come along: their level
 // is re-pointed at this one.

@@ -44,7 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (aco) {
         aco->txt[kAcoTxtPop] = strdup("pop.example.org");
         aco->txt[kAcoTxtUsr] = strdup("ann");
-        PavLstCat(global_aco->accounts, aco, 0);
+        if (PavLstCat(global_aco->accounts, aco, 0) != 0)
+            std::abort();
     }
     FreshStatus();
     SInt16 err = FleStsFioRed();

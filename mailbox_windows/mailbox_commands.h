@@ -17,6 +17,6 @@ Boolean WinMbxMnuSel(WindowRef window, UInt32 command, std::uintptr_t reference)
 void WinMbxMnuSelNew(WindowRef window);
 // Deletes the selected mailbox: its mail goes to the Trash by the transfer
 // job, which removes the mailbox once it is empty.  Whether that started.
-bool WinMbxLstDel(WindowRef window);
+[[nodiscard]] bool WinMbxLstDel(WindowRef window);
 // The label commands 'quit'+6 (none) to 'quit'+14 (one step down).
 void WinMbxLstLbl(WindowRef window, UInt32 command);

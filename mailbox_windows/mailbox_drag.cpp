@@ -161,8 +161,8 @@ void WinMbxDrgHdrSelSmr(WindowRef window, DragRef drag)
     }
 }
 
-// The flavors of the drag; 0 or 75.
-SInt16 WinMbxDrgHdr_Int(WindowRef window, DragRef drag)
+// The flavors of the drag; 0 or kErrDragItem.
+[[nodiscard]] SInt16 WinMbxDrgHdr_Int(WindowRef window, DragRef drag)
 {
     WinMbxRfc *rfc = WinMbxGet(window);
     WinLst &lst = rfc->rfc.lst;

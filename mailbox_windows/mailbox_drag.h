@@ -23,7 +23,7 @@ constexpr SInt32 kMbxInsNon = -0x7FFFFFFF;
 // drag cannot be made.
 [[nodiscard]] SInt16 WinMbxDrgBgn(WindowRef window, Point globalMouse);
 
-OSErr WinMbxDrgHdr(DragTrackingMessage message, WindowRef window, void *reference, DragRef drag);
+[[nodiscard]] OSErr WinMbxDrgHdr(DragTrackingMessage message, WindowRef window, void *reference, DragRef drag);
 [[nodiscard]] OSErr WinMbxRcvHdr(WindowRef window, void *reference, DragRef drag);
 
 // Whether a mailbox takes the messages of the mailbox `source` (Draft

@@ -8,7 +8,7 @@
 namespace {
 
 // The mailbox file; `made` also accepts one that does not exist yet.
-bool WinMbxRsmSpcGet(FSSpec *spec, bool made)
+[[nodiscard]] bool WinMbxRsmSpcGet(FSSpec *spec, bool made)
 {
     static const unsigned char kMbxNam[] = "\x03Mbx";
     if (!global_fle || !global_fle->dirSpool)

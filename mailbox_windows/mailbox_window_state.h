@@ -9,6 +9,6 @@ constexpr SInt16 kMbxRsmIdd = 128;
 
 // The saved state; false when there is none or it cannot be used (a cut
 // resource, empty rectangles).
-bool WinMbxRsmRed(RsmW *state);
+[[nodiscard]] bool WinMbxRsmRed(RsmW *state);
 // 0 or the store's write error.
 [[nodiscard]] SInt16 WinMbxRsmWrt(const RsmW &state);

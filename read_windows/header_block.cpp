@@ -32,7 +32,7 @@ bool IsMidFld(UInt16 hrp) { return hrp == 8 || hrp == 9; }
 
 RGBColor Slot(int slot) { return global_pf2 ? global_pf2->col_viw[slot] : RGBColor{0, 0, 0}; }
 
-SInt16 Style_(WEStyleMode mode, Style face, const RGBColor &color, WEReference we)
+[[nodiscard]] SInt16 Style_(WEStyleMode mode, Style face, const RGBColor &color, WEReference we)
 {
     TextStyle ts{};
     if (global_fnt[kFntRed]) {
@@ -44,14 +44,14 @@ SInt16 Style_(WEStyleMode mode, Style face, const RGBColor &color, WEReference w
     return WESetStyle(mode, &ts, we) == noErr ? 0 : kErrMemory;
 }
 
-SInt16 Put(const char *text, SInt32 length, WEReference we)
+[[nodiscard]] SInt16 Put(const char *text, SInt32 length, WEReference we)
 {
     if (length <= 0)
         return 0;
     return WEInsert(text, length, nullptr, nullptr, we) == noErr ? 0 : kErrMemory;
 }
 
-SInt16 Blanks(SInt32 n, WEReference we)
+[[nodiscard]] SInt16 Blanks(SInt32 n, WEReference we)
 {
     for (; n > 0; n -= kWeeFilBlkMax)
         if (WeeFilBlk(SInt16(std::min<SInt32>(n, kWeeFilBlkMax)), we) != noErr)
@@ -69,7 +69,7 @@ SInt32 NameLen(UInt16 hrp)
     return n > 0 && name[n - 1] == ':' ? n - 1 : n;
 }
 
-SInt16 Title(UInt16 hrp, SInt32 width, SInt32 *inserted, WEReference we)
+[[nodiscard]] SInt16 Title(UInt16 hrp, SInt32 width, SInt32 *inserted, WEReference we)
 {
     const SInt32 n = NameLen(hrp);
     SInt16 err = Blanks(width - (n + 1), we);
@@ -93,7 +93,7 @@ SInt32 Line(SInt32 offset, WEReference we) { return WEOffsetToLine(offset, we); 
 bool IsJpn(bool message, const char *text, SInt32 length) { return message && KnjIssSjs(text, length); }
 
 // Text in the read font, or in its Japanese face: the font is put back after.
-SInt16 PutScr(const char *text, SInt32 length, bool japanese, WEReference we)
+[[nodiscard]] SInt16 PutScr(const char *text, SInt32 length, bool japanese, WEReference we)
 {
     if (!japanese)
         return Put(text, length, we);
@@ -332,7 +332,8 @@ SInt16 WinRedWeeFhdIns(WindowRef window, Handle header, WEReference we, const To
         err = PutScr(text + at, end - at, IsJpn(japanese, text + at, end - at), we);
         at = end;
     }
-    Style_(weDoAll, normal, RGBColor{0, 0, 0}, we);
+    if (const SInt16 reset = Style_(weDoAll, normal, RGBColor{0, 0, 0}, we); !err)
+        err = reset;
     WESetSelection(selStart + length, selEnd + length, we);
     WEFeatureFlag(weFReadOnly, weBitSet, we);
     if (blockHeight)

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr SInt16 kErrPrtSsn = 86;  // the print session could not be begun
+constexpr SInt16 kErrPrtSsn = kErrPrint;  // the print session could not be begun
 
 // The print font: the text font record (font, size and line height).
 const FntGbl *PrintFont() { return global_fnt[kFntTxt] ? global_fnt[kFntTxt] : global_fnt[kFntRed]; }
@@ -242,7 +242,10 @@ void WinRedMnuFlePrt(WindowRef window)
             break;
     }
     HSetState(text, state);
-    PrtCbnSsnEnd();
+    // A document that never reached the printer or its file (the spooler
+    // refused it, the PDF could not be put in place, a page failed) is said.
+    if (PrtCbnSsnEnd() != kPMNoError)
+        DlgInfNew(kDlgInfKndCau, kErrPrint, nullptr);
     SetPort(saved);
     CsrSetAlt(0);
 }

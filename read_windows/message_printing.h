@@ -9,7 +9,7 @@
 
 // Print: the print dialog (pages 1 to the message's page count offered),
 // then the chosen pages.  A cancelled dialog says nothing; a session that
-// cannot be begun shows error 86.
+// cannot be begun shows kErrPrint.
 void WinRedMnuFlePrt(WindowRef window);
 
 // The page layout for a page rectangle (the print session's callback), in

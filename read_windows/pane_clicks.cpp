@@ -149,7 +149,7 @@ UInt8 WinRedWeeClkUrl(WindowRef window, Point where)
         // open another page than the one the user saw.
         const bool ftp = hit.text[0] == 'f' || hit.text[0] == 'F';
         const OSType helper = global_icf ? (ftp ? global_icf->hlp_ftp : global_icf->hlp_web) : 0;
-        ExtAppHtp(hit.text.c_str(), long(hit.text.size()), helper, 0);
+        (void)ExtAppHtp(hit.text.c_str(), long(hit.text.size()), helper, 0);  // a link nothing opens changes nothing here
     }
     return 1;
 }

@@ -164,7 +164,7 @@ void RedrawLists(const TocSmr *smr)
 }
 
 // Writes bytes to the stream: 0 or kErrWrite.
-SInt16 Put(PavFio *fio, const char *data, size_t n)
+[[nodiscard]] SInt16 Put(PavFio *fio, const char *data, size_t n)
 {
     UInt32 count = UInt32(n);
     if (n == 0)

@@ -61,7 +61,7 @@ ControlRef RootOf(WindowRef window)
     return root;
 }
 
-SInt16 MakeScrollBar(WindowRef window, WinRedRfc *record, ControlRef root)
+[[nodiscard]] SInt16 MakeScrollBar(WindowRef window, WinRedRfc *record, ControlRef root)
 {
     Rect r;
     WinRedCtlClcScl(&r, window);
@@ -77,7 +77,7 @@ SInt16 MakeScrollBar(WindowRef window, WinRedRfc *record, ControlRef root)
     return 0;
 }
 
-SInt16 MakeSwitch(WindowRef window, WinRedRfc *record, ControlRef root)
+[[nodiscard]] SInt16 MakeSwitch(WindowRef window, WinRedRfc *record, ControlRef root)
 {
     Rect r;
     WinRedCtlClcSws(&r, window);
@@ -93,7 +93,7 @@ SInt16 MakeSwitch(WindowRef window, WinRedRfc *record, ControlRef root)
     return 0;
 }
 
-SInt16 MakeToolbar(WindowRef window, WinRedRfc *record, ControlRef root)
+[[nodiscard]] SInt16 MakeToolbar(WindowRef window, WinRedRfc *record, ControlRef root)
 {
     const UInt8 style = record->rfc.toolbarStyle;
     const bool labels = !(WinBasAqa() && !(style & 0x02));
@@ -121,7 +121,7 @@ SInt16 MakeToolbar(WindowRef window, WinRedRfc *record, ControlRef root)
     return 0;
 }
 
-SInt16 MakePatchButtons(WindowRef window, WinRedRfc *record, ControlRef root)
+[[nodiscard]] SInt16 MakePatchButtons(WindowRef window, WinRedRfc *record, ControlRef root)
 {
     for (SInt16 id = kRedBtnPchEsc; id <= kRedBtnPchSav; id++) {
         Rect r;

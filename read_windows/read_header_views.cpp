@@ -44,7 +44,7 @@ void Unmark(WinRedRfc *record)
     WECalText(we);
 }
 
-SInt16 Insert(WindowRef window, WinRedRfc *record, SInt16 view)
+[[nodiscard]] SInt16 Insert(WindowRef window, WinRedRfc *record, SInt16 view)
 {
     UInt32 height = 0;
     if (view == kRedViwFul)

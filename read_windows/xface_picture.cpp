@@ -25,7 +25,7 @@ constexpr int kXfcEncCap = 4096;
 
 // The printable characters of the value, in order; false on a foreign byte
 // or when too long.
-bool WeeXfcDcd_printable(const char *value, SInt32 length, char *out, SInt32 *count)
+[[nodiscard]] bool WeeXfcDcd_printable(const char *value, SInt32 length, char *out, SInt32 *count)
 {
     if (!value || length <= 0 || length > kXfcValMax)
         return false;
@@ -44,7 +44,7 @@ bool WeeXfcDcd_printable(const char *value, SInt32 length, char *out, SInt32 *co
 
 // The library reports overflow and short input by a jump to its comp_env;
 // no object with a destructor lives between the setjmp and the calls.
-bool WeeXfcDcd_library(char *text, UInt8 cells[kXfcCel], char *again)
+[[nodiscard]] bool WeeXfcDcd_library(char *text, UInt8 cells[kXfcCel], char *again)
 {
     if (setjmp(comp_env) != 0)
         return false;

@@ -14,7 +14,7 @@ constexpr SInt32 kXfcValMax = 2048;         // longer values are never decoded
 // (1 set, 0 clear).  False, cells untouched, for a value that is too long,
 // holds a byte outside printable ASCII and blanks, overflows the decoder or
 // is not the encoding the library would give the decoded face.
-bool WeeXfcDcd(const char *value, SInt32 length, UInt8 cells[kXfcCel]);
+[[nodiscard]] bool WeeXfcDcd(const char *value, SInt32 length, UInt8 cells[kXfcCel]);
 
 // Inserts the face of the value at the selection as a 48 x 48 'PICT' object,
 // its set cells in the message-view colour of faces.  A value that does not

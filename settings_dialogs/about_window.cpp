@@ -215,7 +215,7 @@ void *WinAbtThr(void *parameter)
 }
 
 // The two worlds, the strip drawn once.  0 or kErrMemory.
-SInt16 WinAbtNew_Scr(WindowRef window)
+[[nodiscard]] SInt16 WinAbtNew_Scr(WindowRef window)
 {
     WinAbtRfc *rfc = WinAbtRfcGet(window);
     Rect port;

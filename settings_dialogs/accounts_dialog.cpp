@@ -297,7 +297,7 @@ void DlgAcoEvtMseOkk(DialogRef dialog)
     // Written now, so that a crash before the next job's end loses nothing.
     if (const SInt16 err = FleAcoFioWrt())
         DlgInfNew(kDlgInfKndCau, err, nullptr);
-    SafSav();
+    (void)SafSav();  // each failure was shown with the stop alert
 }
 
 }  // namespace

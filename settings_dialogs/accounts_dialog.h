@@ -35,7 +35,7 @@ struct DlgAcoRfc {
 };
 
 // Opens the dialog: brings the open one to the front, or makes it.  A
-// failure is shown (error 48 or 73, or the copying's code, with the
+// failure is shown (kErrMemory or kErrDragInstall, or the copying's code, with the
 // parameter "\tDlgAcoNew") and leaves nothing behind.
 void DlgAcoNew();
 // Item hits and keys without Command, as the shell hands them over.

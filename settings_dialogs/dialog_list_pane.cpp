@@ -89,7 +89,7 @@ ControlPartCode DlgLstPrcHit(ControlRef control, Point where)
 }
 
 // Drags the selected row: one item whose reference and data are the element.
-SInt16 DlgLstDrgBgn(WindowRef window, const DlgLstDef &def, PavLstEmt *element, Point start)
+[[nodiscard]] SInt16 DlgLstDrgBgn(WindowRef window, const DlgLstDef &def, PavLstEmt *element, Point start)
 {
     InitCursor();
     DragRef drag = nullptr;
@@ -211,7 +211,7 @@ PavLstEmt *DlgLstDrgEmt(DragRef drag, DragItemRef item, FlavorType flavor, PavLs
     return nullptr;
 }
 
-OSErr DlgLstRcvHdr(WindowRef window, void *, DragRef drag)
+[[nodiscard]] OSErr DlgLstRcvHdr(WindowRef window, void *, DragRef drag)
 {
     WinLst *lst = LstGet(window);
     const DlgLstDef *def = DlgLstDefGet(window);

@@ -34,4 +34,4 @@ Boolean DlgKey_getkey_modifier(const KeyMap keys, DlgKeyVal *value);
 // 1 when the user confirmed a shortcut that has a character or a glyph (the
 // three values are then written back); 0 for Cancel, for OK with neither,
 // and when the dialog cannot be made (nothing shown, values untouched).
-UInt8 DlgKey(ConstStr255Param name, SInt32 *character, SInt32 *modifiers, SInt32 *glyph);
+[[nodiscard]] UInt8 DlgKey(ConstStr255Param name, SInt32 *character, SInt32 *modifiers, SInt32 *glyph);

@@ -271,7 +271,7 @@ void DlgMbpCls(DialogRef dialog, Boolean keep)
     WinClsDlg(dialog);
     // Saved at once, so that a crash before the next job's end loses nothing.
     if (keep)
-        SafSav();
+        (void)SafSav();  // each failure was shown with the stop alert
 }
 
 void DlgMbpHokIns()

@@ -63,7 +63,7 @@ struct DlgMbpRfc {
 DialogRef DlgMbpFnd(UInt16 id);
 // Brings the mailbox's open dialog to the front, or makes one and selects it.
 void DlgMbpOpn_core(Mbx *mailbox);
-// Makes the dialog (shown, in front); on failure shows error 48 with the
+// Makes the dialog (shown, in front); on failure shows kErrMemory with the
 // parameter "DlgMbpNew" and leaves nothing behind.
 DialogRef DlgMbpNew(Mbx *mailbox);
 // Item hits and keys, as the shell's dialog routing hands them over.  A key

@@ -12,7 +12,7 @@
 // Makes the dialog's own popup menus (accounts, by id, and the mailboxes a
 // sent copy can go to, by id) and gives them to items 11 and 25; the
 // template popups take the shared template menu.  False when memory ran out.
-bool DlgMbpMnuNew(DialogRef dialog);
+[[nodiscard]] bool DlgMbpMnuNew(DialogRef dialog);
 // Takes the dialog's own menus back from their items and disposes of them.
 void DlgMbpMnuFre(DialogRef dialog);
 

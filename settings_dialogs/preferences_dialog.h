@@ -37,7 +37,7 @@ extern const SetTabDef kDlgPrrTabDef;
 UInt8 &DlgPrrPag(PrfGbl &prf);
 
 // Opens the dialog, or brings the open one to the front keeping its edits.
-// A failure is shown (error 48, "\tDlgPrrNew") and leaves no dialog.
+// A failure is shown (kErrMemory, "\tDlgPrrNew") and leaves no dialog.
 void DlgPrrNew();
 // Item hits and keys without Command, as the shell hands them over.
 void DlgPrrHit(DialogRef dialog, DialogItemIndex item);

@@ -107,7 +107,7 @@ void DlgPrrKeyCut(const UInt8 *text, long length, Str63 out)
 
 // A row of a menu item, with its sub-item when `row.hier` is set; nothing
 // when either menu or the item is missing.
-SInt16 DlgPrrLstSet_menu(PavLst *rows, MenuRef menu, const UInt8 *title, const KeyRow &row)
+[[nodiscard]] SInt16 DlgPrrLstSet_menu(PavLst *rows, MenuRef menu, const UInt8 *title, const KeyRow &row)
 {
     if (!menu || row.item > CountMenuItems(menu))
         return 0;

@@ -81,7 +81,7 @@ std::string ExtUrlArg(const char *url, size_t length)
 }
 
 // The path of a file item of a list.
-OSErr ExtFilArg(const AEDescList *list, long index, std::string *arg)
+[[nodiscard]] OSErr ExtFilArg(const AEDescList *list, long index, std::string *arg)
 {
     FSSpec spec;
     OSErr err = AEGetNthPtr(list, index, typeFSS, nullptr, nullptr, &spec, sizeof spec, nullptr);

@@ -25,7 +25,7 @@
 
 // The Linux program (a name looked up on PATH, or an absolute path) and the
 // application's name for `creator`; false when nothing stands for it.
-bool ExtAppFnd(OSType creator, std::string *program, std::string *name);
+[[nodiscard]] bool ExtAppFnd(OSType creator, std::string *program, std::string *name);
 
 // The arguments an application gets for an event: each item of the direct
 // object (one descriptor or a list) in order: a file ('fss ', 'alis',
@@ -33,13 +33,13 @@ bool ExtAppFnd(OSType creator, std::string *program, std::string *name);
 // percent-encoded).  Nothing is cut.  paramErr for text that is not a URL
 // (which could otherwise pass for an option of the program), the File
 // Manager's error for a file that cannot be named.
-OSErr ExtAppPrm(const AppleEvent *event, std::vector<std::string> *args);
+[[nodiscard]] OSErr ExtAppPrm(const AppleEvent *event, std::vector<std::string> *args);
 
 // Starts `program` with `args` and remembers it under `creator` while it
 // runs (shell/process_lookups.h).  fnfErr when there is no such program,
 // memFullErr, ioErr.
-OSErr ExtAppSpn(const std::string &program, const std::vector<std::string> &args, OSType creator);
+[[nodiscard]] OSErr ExtAppSpn(const std::string &program, const std::vector<std::string> &args, OSType creator);
 
 // The name of the application of `creator`; fnfErr (and an empty name) when
 // none is known.
-OSErr FdrGetApp(Str255 name, OSType creator);
+[[nodiscard]] OSErr FdrGetApp(Str255 name, OSType creator);

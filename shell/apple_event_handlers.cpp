@@ -35,7 +35,7 @@ template <size_t N> bool AevTypInSet(OSType type, const OSType (&types)[N])
 }
 
 // The direct object as a list, with its item count.
-OSErr AevLstGetDir(const AppleEvent *event, AEDescList *list, long *count)
+[[nodiscard]] OSErr AevLstGetDir(const AppleEvent *event, AEDescList *list, long *count)
 {
     AEInitializeDesc(list);
     OSErr err = AEGetParamDesc(event, keyDirectObject, typeAEList, list);
@@ -90,7 +90,7 @@ OSErr AEHandler_OAPP(const AppleEvent *event, AppleEvent *, SRefCon)
 {
     AEDescList list;
     long count = 0;
-    AevLstGetDir(event, &list, &count);
+    (void)AevLstGetDir(event, &list, &count);  // read and let go: this event opens no documents
     AEDisposeDesc(&list);
     Rdy();
     return noErr;

@@ -11,7 +11,7 @@
 // Installs the seven handlers as application handlers, reference constant 0.
 void AevInt();
 
-OSErr AEHandler_OAPP(const AppleEvent *event, AppleEvent *reply, SRefCon refcon);
+[[nodiscard]] OSErr AEHandler_OAPP(const AppleEvent *event, AppleEvent *reply, SRefCon refcon);
 // Before start-up completes, each document of a store file sets the store's
 // folder: files kept in "Mail Spool" itself ('Opwr', 'Fltr', 'Acnt', 'Mbxs',
 // 'Nick', 'Stts', 'Pref', 'Sigs', 'Urls') name their own folder, files kept
@@ -19,17 +19,17 @@ OSErr AEHandler_OAPP(const AppleEvent *event, AppleEvent *reply, SRefCon refcon)
 // composed-message document ('Wegs') ends the program at once.  An item that
 // cannot be read as a file is skipped, so start-up still completes.  After
 // start-up documents are ignored.  Then Rdy.
-OSErr AEHandler_ODOC(const AppleEvent *event, AppleEvent *reply, SRefCon refcon);
+[[nodiscard]] OSErr AEHandler_ODOC(const AppleEvent *event, AppleEvent *reply, SRefCon refcon);
 // Does nothing (and does not start the program).
-OSErr AEHandler_PDOC(const AppleEvent *event, AppleEvent *reply, SRefCon refcon);
+[[nodiscard]] OSErr AEHandler_PDOC(const AppleEvent *event, AppleEvent *reply, SRefCon refcon);
 // The quit flag in its normal form: compose windows close and may ask to save.
-OSErr AEHandler_QUIT(const AppleEvent *event, AppleEvent *reply, SRefCon refcon);
+[[nodiscard]] OSErr AEHandler_QUIT(const AppleEvent *event, AppleEvent *reply, SRefCon refcon);
 // Rdy, then each "mailto:" URL of the list (any case of the scheme; at most
 // 1023 bytes of each are used) makes a new message addressed by it; other
 // URLs are ignored.
-OSErr AEHandler_GURL(const AppleEvent *event, AppleEvent *reply, SRefCon refcon);
+[[nodiscard]] OSErr AEHandler_GURL(const AppleEvent *event, AppleEvent *reply, SRefCon refcon);
 // Opens the preferences dialog, or brings it to the front.
-OSErr AEHandler_PREF(const AppleEvent *event, AppleEvent *reply, SRefCon refcon);
+[[nodiscard]] OSErr AEHandler_PREF(const AppleEvent *event, AppleEvent *reply, SRefCon refcon);
 
 // The store folder that a document of `fileType` at `spec` chooses: true with
 // *spoolDir set for a store file; *quit set for a composed-message document.

@@ -9,11 +9,11 @@
 // A new event (class, id) addressed to the process, with a fresh return id
 // and any transaction id.  The target descriptor is released in every case;
 // on failure *event is left typeNull.  The Apple Event Manager's error or 0.
-OSErr AEHMakeEventProcessTarget(const ProcessSerialNumber *psn, AEEventClass eventClass, AEEventID eventID,
+[[nodiscard]] OSErr AEHMakeEventProcessTarget(const ProcessSerialNumber *psn, AEEventClass eventClass, AEEventID eventID,
                                 AppleEvent *event);
 // The same for the running process of that file type and creator;
 // procNotFound when none runs.
-OSErr AEHMakeAppleEventSignatureTarget(OSType type, OSType creator, AEEventClass eventClass, AEEventID eventID,
+[[nodiscard]] OSErr AEHMakeAppleEventSignatureTarget(OSType type, OSType creator, AEEventClass eventClass, AEEventID eventID,
                                        AppleEvent *event);
 
 // Copies a descriptor's data into `buffer` (at most `size` bytes); nothing
@@ -22,6 +22,6 @@ void AevAccGetDat(const AEDesc *desc, void *buffer, Size size);
 // The size of its data; 0 without a descriptor.
 Size AevAccGetDatSiz(const AEDesc *desc);
 // The event's id attribute.
-OSErr AevGetIdd(const AppleEvent *event, AEEventID *id);
+[[nodiscard]] OSErr AevGetIdd(const AppleEvent *event, AEEventID *id);
 // Its class, then its id.
-OSErr AevGetTyp(const AppleEvent *event, AEEventClass *eventClass, AEEventID *id);
+[[nodiscard]] OSErr AevGetTyp(const AppleEvent *event, AEEventClass *eventClass, AEEventID *id);

@@ -18,7 +18,7 @@ namespace {
 constexpr OSType kExtTypAppl = FOUR_CHAR_CODE("APPL");
 
 // An event addressed to the application of `creator`.
-OSErr ExtEvtNew(AEEventClass eventClass, AEEventID eventID, OSType creator, AppleEvent *event)
+[[nodiscard]] OSErr ExtEvtNew(AEEventClass eventClass, AEEventID eventID, OSType creator, AppleEvent *event)
 {
     AEAddressDesc target;
     OSErr err = AECreateDesc(typeApplSignature, &creator, sizeof creator, &target);
@@ -30,7 +30,7 @@ OSErr ExtEvtNew(AEEventClass eventClass, AEEventID eventID, OSType creator, Appl
 }
 
 // Starts `program` with the event's items as its arguments.
-OSErr ExtEvtLau(const AppleEvent *event, const std::string &program, OSType creator)
+[[nodiscard]] OSErr ExtEvtLau(const AppleEvent *event, const std::string &program, OSType creator)
 {
     std::vector<std::string> args;
     OSErr err = ExtAppPrm(event, &args);
@@ -39,7 +39,7 @@ OSErr ExtEvtLau(const AppleEvent *event, const std::string &program, OSType crea
 
 // Sends the event to the application of `creator`; when no such process
 // runs, launches the application with the event's items as its arguments.
-OSErr ExtEvtSndLau(const AppleEvent *event, OSType creator)
+[[nodiscard]] OSErr ExtEvtSndLau(const AppleEvent *event, OSType creator)
 {
     OSErr err = AESend(event, nullptr, kAENoReply, kAENormalPriority, kNoTimeOut, nullptr, nullptr);
     if (err != connectionInvalid && err != procNotFound)
@@ -74,7 +74,7 @@ OSErr ExtAppHtp(const char *url, long length, OSType helper, UInt32)
     else if (err == noErr)
         err = ExtEvtSndLau(&event, helper);
     AEDisposeDesc(&event);
-    PrcSetFrt(kExtTypAppl, helper);
+    (void)PrcSetFrt(kExtTypAppl, helper);  // a helper left behind still has the URL
     return err;
 }
 

@@ -14,13 +14,13 @@
 // Then the helper is brought to the front.  0, or the launch's or event's
 // error (fnfErr when nothing can take the URL; paramErr for text that is
 // not a URL).  There is one volume here, so `remoteVolumes` changes nothing.
-OSErr ExtAppHtp(const char *url, long length, OSType helper, UInt32 remoteVolumes);
+[[nodiscard]] OSErr ExtAppHtp(const char *url, long length, OSType helper, UInt32 remoteVolumes);
 
 // Launches the application an alias names, with no arguments: the alias is
 // resolved (into one static FSSpec, kept until the next launch) and
 // the file must be a program the user may run.  The Alias Manager's error,
 // fnfErr for a file that is not a program, or the spawn's error.
-OSErr ExtAppLau(AliasHandle application);
+[[nodiscard]] OSErr ExtAppLau(AliasHandle application);
 // The FSSpec of the last launched application.
 const FSSpec *ExtAppLauSpc();
 
@@ -29,4 +29,4 @@ const FSSpec *ExtAppLauSpc();
 // run, the application is launched with the document.  The File Manager's
 // error when the document's creator cannot be read; fnfErr when no program
 // stands for the creator.
-OSErr ExtAppOpn(const FSSpec *document, UInt32 remoteVolumes);
+[[nodiscard]] OSErr ExtAppOpn(const FSSpec *document, UInt32 remoteVolumes);

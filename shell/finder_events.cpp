@@ -8,7 +8,7 @@
 namespace {
 
 // The alias as an 'alis' descriptor.
-OSErr ExtFdrAliDsc(AliasHandle alias, AEDesc *desc)
+[[nodiscard]] OSErr ExtFdrAliDsc(AliasHandle alias, AEDesc *desc)
 {
     Handle h = reinterpret_cast<Handle>(alias);
     SInt8 state = HGetState(h);
@@ -19,7 +19,7 @@ OSErr ExtFdrAliDsc(AliasHandle alias, AEDesc *desc)
 }
 
 // A Finder event about the item of `aliasDesc`, with its return id.
-OSErr ExtFdrEvtNew(AEEventClass eventClass, AEEventID eventID, const AEDesc *aliasDesc, AppleEvent *event,
+[[nodiscard]] OSErr ExtFdrEvtNew(AEEventClass eventClass, AEEventID eventID, const AEDesc *aliasDesc, AppleEvent *event,
                    SInt32 *returnID)
 {
     AEAddressDesc target;
@@ -127,7 +127,7 @@ OSErr AEHandler_ANSR(const AppleEvent *answer, AppleEvent *, SRefCon)
     if (AEGetAttributePtr(answer, keyReturnIDAttr, typeSInt32, nullptr, &returnID, sizeof returnID, nullptr) != noErr)
         return noErr;
     if (AevDel *request = AevDelFnd(returnID))
-        ExtFdrDel(nullptr, request->alias);
+        (void)ExtFdrDel(nullptr, request->alias);  // an item the Trash refuses stays where it was
     AevDelRmv(returnID);
     return noErr;
 }

@@ -19,7 +19,7 @@
 // keeping the request.  A failed send answers the send's code (fnfErr for an
 // item that no longer exists or when nothing can open it), and nothing is
 // left pending.
-SInt16 ExtFdrOpn(AEEventClass eventClass, AEEventID eventID, const FSSpec *file, AliasHandle alias, UInt8 wantReply,
+[[nodiscard]] SInt16 ExtFdrOpn(AEEventClass eventClass, AEEventID eventID, const FSSpec *file, AliasHandle alias, UInt8 wantReply,
                  UInt8 request);
 
 // Has the desktop put the item in its Trash (event 'core'/'delo'), so the user
@@ -27,7 +27,7 @@ SInt16 ExtFdrOpn(AEEventClass eventClass, AEEventID eventID, const FSSpec *file,
 // caller's; otherwise one is made from `file` for the request and freed.  0 once the Finder took it; kErrMemory when
 // the request cannot be built; otherwise the send's error (the item then stays
 // where it was).
-SInt16 ExtFdrDel(const FSSpec *file, AliasHandle alias);
+[[nodiscard]] SInt16 ExtFdrDel(const FSSpec *file, AliasHandle alias);
 
 // The notice the text export gives after writing a file: the desktop sees
 // new files by itself, so there is nothing to do.
@@ -37,4 +37,4 @@ void ExtFdrUpd();
 // (found by the answer's return id) moves the request's item to the Trash
 // (ExtFdrDel with its alias), then the request is dropped.  An answer that
 // carries no return id or matches no request does nothing.  Always 0.
-OSErr AEHandler_ANSR(const AppleEvent *answer, AppleEvent *reply, SRefCon refcon);
+[[nodiscard]] OSErr AEHandler_ANSR(const AppleEvent *answer, AppleEvent *reply, SRefCon refcon);

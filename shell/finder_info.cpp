@@ -20,7 +20,7 @@ void FdrCatPrp(CInfoPBRec *pb, Str255 name, const FSSpec *file)
 }
 
 // Reads the catalogue entry of a file (not a folder).
-OSErr FdrCatRed(CInfoPBRec *pb, Str255 name, const FSSpec *file)
+[[nodiscard]] OSErr FdrCatRed(CInfoPBRec *pb, Str255 name, const FSSpec *file)
 {
     if (!file)
         return paramErr;
@@ -33,7 +33,7 @@ OSErr FdrCatRed(CInfoPBRec *pb, Str255 name, const FSSpec *file)
 
 // Writes back what FdrCatRed read: the read leaves the file's own id where
 // the folder id was, so the item is named again first.
-OSErr FdrCatWrt(CInfoPBRec *pb, const FSSpec *file)
+[[nodiscard]] OSErr FdrCatWrt(CInfoPBRec *pb, const FSSpec *file)
 {
     pb->hFileInfo.ioDirID = file->parID;
     pb->hFileInfo.ioFDirIndex = 0;
@@ -49,7 +49,7 @@ void FdrBitTgl(const FSSpec *file, UInt16 mask, UInt8 on)
         return;
     UInt16 &flags = pb.hFileInfo.ioFlFndrInfo.fdFlags;
     flags = on ? UInt16(flags | mask) : UInt16(flags & ~mask);
-    FdrCatWrt(&pb, file);
+    (void)FdrCatWrt(&pb, file);  // Finder flags and dates only: the file's contents are untouched either way
 }
 
 }  // namespace
@@ -65,7 +65,7 @@ void FdrFlgSet(const FSSpec *file, UInt16 flags)
         current = UInt16((current & ~kFdrFlgColour) | (flags & kFdrFlgColour));
     current &= UInt16(~(kFdrFlgOnDesk | kFdrFlgInvisible | kFdrFlgInited));
     pb.hFileInfo.ioFlFndrInfo.fdFlags = current;
-    FdrCatWrt(&pb, file);
+    (void)FdrCatWrt(&pb, file);  // Finder flags and dates only: the file's contents are untouched either way
 }
 
 void FdrBitCusTgl(const FSSpec *file, UInt8 on) { FdrBitTgl(file, kFdrFlgCusIcn, on); }
@@ -81,7 +81,7 @@ void FdrDatSet(const FSSpec *file, UInt32 created, UInt32 modified, UInt32 backe
     pb.hFileInfo.ioFlCrDat = created;
     pb.hFileInfo.ioFlMdDat = modified;
     pb.hFileInfo.ioFlBkDat = backedUp;
-    FdrCatWrt(&pb, file);
+    (void)FdrCatWrt(&pb, file);  // Finder flags and dates only: the file's contents are untouched either way
 }
 
 OSType FdrCreGet(const FSSpec *file)

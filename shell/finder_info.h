@@ -54,14 +54,14 @@ constexpr UInt32 kFdrHfsSiz = 80;
 // Copies `spec` into the record, then fills type, creator and flags from the
 // catalogue.  0, or the catalogue's error (the record then holds the spec and
 // zeros); 0 without doing anything when either pointer is NULL.
-OSErr FdrSpcTooHfs(FdrHfs *hfs, const FSSpec *spec);
+[[nodiscard]] OSErr FdrSpcTooHfs(FdrHfs *hfs, const FSSpec *spec);
 
 // The 80-byte form: type (0), creator (4), flags (8), then the FSSpec
 // at 10: volume (2 bytes), parent id (4), name as a length-prefixed string
 // (64 bytes, at most 63 name bytes).  FdrHfsGet answers false for fewer than
 // 80 bytes or a name length over 63.
 void FdrHfsPut(const FdrHfs *hfs, UInt8 out[kFdrHfsSiz]);
-bool FdrHfsGet(FdrHfs *hfs, const void *bytes, long size);
+[[nodiscard]] bool FdrHfsGet(FdrHfs *hfs, const void *bytes, long size);
 
 // The file's icon position in its folder window (vertical coordinate first,
 // as in a Point).  Nothing on failure or NULL pointers.
@@ -73,4 +73,4 @@ void FdrGetLoc(Point *where, const FSSpec *file);
 // fnfErr.  An alias that needs updating is rewritten (UpdateAlias, with the
 // starting file) and that result is answered.  paramErr when `target` or
 // `alias` is NULL; otherwise 0 or the Alias Manager's error.
-OSErr FdrAliRso(FSSpec *target, const FSSpec *from, AliasHandle alias);
+[[nodiscard]] OSErr FdrAliRso(FSSpec *target, const FSSpec *from, AliasHandle alias);

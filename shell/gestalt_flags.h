@@ -7,10 +7,10 @@
 
 // Fills global_ges from Gestalt: a failing call leaves its flag 0, and the
 // system version stays 0x0700.  0 or kErrMemory.
-SInt16 GblInt_ges();
+[[nodiscard]] SInt16 GblInt_ges();
 // Sets the id ranges of the three menus built at run time: 75 ids from 18 on
 // systems before 8.6, 1000 ids from 10000 on 8.6 and later.  0 or kErrMemory.
-SInt16 GblInt_mnu();
+[[nodiscard]] SInt16 GblInt_mnu();
 // The ranges for a system version (known: whether Gestalt answered it).
 struct MnuGbl;
 void GblInt_mnu_rng(MnuGbl *mnu, bool known, SInt32 sysVersion);

@@ -175,19 +175,19 @@ extern FntGbl *global_fnt[kFntCnt];
 // Installs the dialogs behind the store's reports and questions, then makes
 // every record in order; 0, or kErrMemory when memory ran out (reported
 // with the out-of-memory stop alert; the program cannot run without them).
-SInt16 GblInt();
+[[nodiscard]] SInt16 GblInt();
 
 // One record each.  0 or kErrMemory.  (GblInt_ges and GblInt_mnu:
 // shell/gestalt_flags.h, GblInt_hrp: shell/header_names.h.)
-SInt16 GblInt_gen();
-SInt16 GblInt_csr();
+[[nodiscard]] SInt16 GblInt_gen();
+[[nodiscard]] SInt16 GblInt_csr();
 void GblInt_csr_init(int slot, SInt16 id);
-SInt16 GblInt_col();
-SInt16 GblInt_win();
-SInt16 GblInt_buf();
-SInt16 GblInt_fle();
-SInt16 GblInt_icf();
-SInt16 GblInt_aco();
+[[nodiscard]] SInt16 GblInt_col();
+[[nodiscard]] SInt16 GblInt_win();
+[[nodiscard]] SInt16 GblInt_buf();
+[[nodiscard]] SInt16 GblInt_fle();
+[[nodiscard]] SInt16 GblInt_icf();
+[[nodiscard]] SInt16 GblInt_aco();
 
 // The readers of the preferences file.  The file's data fork fills global_pf2
 // and global_key and gives the stored version (0 when none was read), answering

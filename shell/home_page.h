@@ -9,7 +9,7 @@
 // project's own settings.
 constexpr const char *kSitHomUrl = "https://tovano.org/";
 constexpr const char *kSitHomUrlJpn = "https://tovano.org/ja/";
-OSErr SitHom();
+[[nodiscard]] OSErr SitHom();
 
 // With the network pause on, note 96 says that links are not opened now;
 // otherwise nothing.

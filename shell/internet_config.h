@@ -59,17 +59,17 @@ void IcfProGetNam(Str255 name, ICProfileID profile);
 // A key that the settings do not hold reads as empty with result 0.  1 when
 // there is no Internet Config, or it stays busy for a second (the outputs
 // then empty).
-SInt16 IcfAco(char text[256], UInt16 *length, ConstStr255Param key);
+[[nodiscard]] SInt16 IcfAco(char text[256], UInt16 *length, ConstStr255Param key);
 // "MailAccount" (user@host): the POP host, the part after the first '@' (the
 // whole value when there is none, or when '@' comes first); 0, or
 // kErrIcAddress when the setting cannot be read.
-SInt16 IcfAcoPopHst(char text[256]);
+[[nodiscard]] SInt16 IcfAcoPopHst(char text[256]);
 // The POP user, the part before the first '@'; 0, or kErrIcAccount when the
 // setting cannot be read or holds no '@' (or begins with it).
-SInt16 IcfAcoPopAco(char text[256]);
+[[nodiscard]] SInt16 IcfAcoPopAco(char text[256]);
 // "MailPassword", scrambled in place (TxtScbPas) as accounts keep passwords,
 // and its length; 0, or kErrIcAccount when it cannot be read.
-SInt16 IcfAcoPopPas(char text[256], UInt16 *length);
+[[nodiscard]] SInt16 IcfAcoPopPas(char text[256], UInt16 *length);
 
 // The new-mail notice settings: the three switches (one byte each, nonzero
 // is on; a switch that cannot be read keeps the caller's value) and the
@@ -79,7 +79,7 @@ void IcfNtc(UInt8 *flashIcon, UInt8 *dialog, UInt8 *playSound, Str255 soundName)
 
 // The creator of an application setting ("Helper•http" ...): 0 with
 // *creator set, or 1 with *creator untouched.
-SInt16 IcfHlp(OSType *creator, ConstStr255Param key);
+[[nodiscard]] SInt16 IcfHlp(OSType *creator, ConstStr255Param key);
 // The helpers for web and ftp links ('hbwr' when not set), and the creator
 // of the text editor: what "hello.txt" maps to ('ttxt' when it maps to
 // nothing).  Each call reads the setting; the start-up keeps the answers
@@ -91,11 +91,11 @@ OSType IcfHlpEdt();
 // The creator and file type that a file name's extension maps to; both
 // '????' unless the mapping succeeds.  0, or 1 when it fails; 0 without
 // writing anything when an argument is NULL.
-SInt16 IcfOst(ConstStr255Param fileName, OSType *creator, OSType *fileType);
+[[nodiscard]] SInt16 IcfOst(ConstStr255Param fileName, OSType *creator, OSType *fileType);
 
 // Asks Internet Config to open the URL of `length` bytes at `url`.  Its
 // error; paramErr (-50) without an instance, a text or a length.
-OSErr IcfLau(const char *url, long length);
+[[nodiscard]] OSErr IcfLau(const char *url, long length);
 
 // ------------------------------------------------------------ first accounts
 
@@ -115,4 +115,4 @@ void IcfAcoPrfGet(IcfAcoPrf *prf, ICProfileID profile);
 // account named by item 2 of 'STR#' 132, and the answer is
 // kNteDefaultAccounts (the sign to open the accounts dialog), or kErrMemory
 // when it could not be kept.
-SInt16 IcfAcoFst(IcfAcoMakFnc make, void *refcon);
+[[nodiscard]] SInt16 IcfAcoFst(IcfAcoMakFnc make, void *refcon);

@@ -10,4 +10,4 @@
 // shown with the stop alert and the next list is still written.  A call made
 // while another save runs (a job ending while the first save's alert is up)
 // returns at once.  Answers the first failure's code, or 0.
-SInt16 SafSav();
+[[nodiscard]] SInt16 SafSav();

@@ -10,4 +10,4 @@
 // the File menu loses its Preferences, Quit and the line between them and the
 // Apple menu its second item.  The help book needs no registration here: help
 // opens in the desktop's browser.
-SInt16 MnuInt();
+[[nodiscard]] SInt16 MnuInt();

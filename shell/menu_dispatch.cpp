@@ -51,7 +51,7 @@ void MnuTepFdrShw()
     FSSpec folder;
     if (FSMakeFSSpec(global_fle->vRefNum, global_fle->dirSpool, reinterpret_cast<ConstStr255Param>("\011Templates"),
                      &folder) == noErr)
-        ExtFdrOpn(kCoreEventClass, kAEOpenDocuments, &folder, nullptr, 0, 0);
+        (void)ExtFdrOpn(kCoreEventClass, kAEOpenDocuments, &folder, nullptr, 0, 0);  // a folder not shown changes nothing
 }
 
 WinRfc *MnuFrtRfcGet(WindowRef front)
@@ -72,7 +72,7 @@ bool MnuSelCmdPrg(MnuCmdId command, URefCon ref, Boolean *result)
     case kMnuCmdRmtLst: CmdAsyRcv(2, reinterpret_cast<Aco *>(ref), 0, 0); return true;
     case kMnuCmdPrf: DlgPrrOpn(); return true;
     case kMnuCmdAco: DlgAcoOpn(); return true;
-    case kMnuCmdPge: PrtCbnSsnPgeInt(); return true;
+    case kMnuCmdPge: (void)PrtCbnSsnPgeInt(); return true;  // a failed Page Setup leaves nothing to keep
     case kMnuCmdPau:
         WinBasPrf().net_pause = WinBasPrf().net_pause ? 0 : 1;
         FleAcoIvlInt(true);
@@ -125,7 +125,7 @@ bool MnuSelCmdPrg(MnuCmdId command, URefCon ref, Boolean *result)
         FleAcoAdjSmt(SInt16(ref));
         MnuAdjAcoSmt();
         return true;
-    case Q(101): SitHom(); return true;
+    case Q(101): (void)SitHom(); return true;  // a page nothing opens changes nothing here
     case Q(102):
         if (WindowRef front = WinFrtWin(1))
             SendBehind(front, nullptr);

@@ -38,7 +38,7 @@ struct DlgMdl {
 // plus the language base, in front of every window, without a record, with
 // item 1 as default and item 2 as cancel item.  The dialog stays hidden
 // until DlgMdlRun.  False (port restored) when it cannot be made.
-bool DlgMdlNew(DlgMdl *m, SInt16 id);
+[[nodiscard]] bool DlgMdlNew(DlgMdl *m, SInt16 id);
 // Shows and draws the dialog, calls the test hook, and runs ModalDialog
 // until item 1 or 2 is hit (other items, a list or a field, keep it
 // running); answers that item.

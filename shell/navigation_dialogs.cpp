@@ -84,7 +84,7 @@ void Negotiate(NavCBRecPtr cb, SInt16 width, SInt16 height)
     global_nav_LastTryHeight = cb->customRect.bottom;
 }
 
-bool AddItems(NavCBRecPtr cb, SInt16 id)
+[[nodiscard]] bool AddItems(NavCBRecPtr cb, SInt16 id)
 {
     global_nav_DitlList = PavRscGetRsc(FOUR_CHAR_CODE("DITL"), SInt16(id + LangBase()));
     if (!global_nav_DitlList || ResError() != noErr) {
@@ -219,7 +219,7 @@ void NavFin()
         NavUnload();
 }
 
-void NavPst() { TsmAccRst(); }
+void NavPst() { (void)TsmAccRst(); }  // handlers not put back only cost inline input its window
 
 void NavPrcEvtNml(NavEventCallbackMessage msg, NavCBRecPtr cb, void *)
 {
@@ -378,7 +378,7 @@ namespace {
 
 // The save dialog for one file of that type, proposing `name` (a C string in
 // the file names' script).
-SInt16 NavSvaAsk(const char *name, OSType type, OSType creator, FSSpec *spec, NavReplyRecord *reply)
+[[nodiscard]] SInt16 NavSvaAsk(const char *name, OSType type, OSType creator, FSSpec *spec, NavReplyRecord *reply)
 {
     NavDialogOptions opts;
     if (!reply || !Options(&opts))

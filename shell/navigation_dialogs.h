@@ -21,36 +21,36 @@ void NavFin();
 void NavPst();
 
 // One application: 0 with *spec filled, -1 when nothing was chosen.
-SInt16 NavApp(FSSpec *spec);
+[[nodiscard]] SInt16 NavApp(FSSpec *spec);
 // One file to attach: 1 with *spec filled, else 0.  The encoding popup shows
 // and changes the preferred attachment encoding.
-SInt16 NavAta(FSSpec *spec);
+[[nodiscard]] SInt16 NavAta(FSSpec *spec);
 // Mail files to import: a new 70-byte FSSpec appended to `list` per chosen
 // file; 1 when at least one was appended, else 0.  *newMailboxes and *item
 // always receive the choice (1 and 0 when untouched).
-SInt16 NavImp(PavLst *list, UInt8 *newMailboxes, UInt16 *item);
+[[nodiscard]] SInt16 NavImp(PavLst *list, UInt8 *newMailboxes, UInt16 *item);
 // Nickname text files to import, the same way without added items.
-SInt16 NavImpNic(PavLst *list);
+[[nodiscard]] SInt16 NavImpNic(PavLst *list);
 // Where to save one text file (default name "File_Name"): 1 with *spec and
 // `reply` filled, else 0.  An existing file of that name is left alone here:
 // the caller writes the new contents with NavSvaSglPut, which replaces it
 // only once they are complete.  The caller disposes of the reply.
-SInt16 NavSvaSgl(const char *defaultName, FSSpec *spec, NavReplyRecord *reply);
+[[nodiscard]] SInt16 NavSvaSgl(const char *defaultName, FSSpec *spec, NavReplyRecord *reply);
 // Where to save a PDF file, proposing `defaultName` (length-prefixed, in the
 // file names' script): true with *spec chosen, false when cancelled.  A file
 // of that name already there is replaced only when the user agreed to it in
 // the dialog's question.  The printing session asks through it.
-Boolean NavSvaPdf(ConstStr255Param defaultName, FSSpec *spec);
+[[nodiscard]] Boolean NavSvaPdf(ConstStr255Param defaultName, FSSpec *spec);
 // Writes `length` bytes as the file `spec` (type 'TEXT' and the given
 // creator): into a temporary file beside it, then put in its place.  0, or
 // the code of the write (kErrCreate, kErrOpenWrite, kErrWrite, kErrRename);
 // on failure an existing file keeps its contents.
-SInt16 NavSvaSglPut(const FSSpec *spec, const void *data, long length, OSType creator);
+[[nodiscard]] SInt16 NavSvaSglPut(const FSSpec *spec, const void *data, long length, OSType creator);
 // Whether to save a document's changes before closing it (or quitting, when
 // a quit is pending): Save gives close 1 and save 1, Don't Save close 1 and
 // save 0, Cancel both 0.
 void NavAskSav(WindowRef window, ConstStr255Param name, UInt8 *close, UInt8 *save);
-OSErr NavAskSav_macos9(ConstStr255Param name, NavAskSaveChangesResult *answer);
+[[nodiscard]] OSErr NavAskSav_macos9(ConstStr255Param name, NavAskSaveChangesResult *answer);
 
 // The callbacks (exposed for tests).
 void NavPrcEvtNml(NavEventCallbackMessage msg, NavCBRecPtr cb, void *ud);

@@ -20,7 +20,7 @@ SInt16 ScrDepth()
 }
 
 // A new shared world at `depth`; 0 or kErrMemory.
-SInt16 ScrInt_Set(SInt16 depth)
+[[nodiscard]] SInt16 ScrInt_Set(SInt16 depth)
 {
     Rect port;
     GetPortBounds(QDGetCurrentPort(), &port);
@@ -72,7 +72,7 @@ void ScrIntIvl()
     UInt32 now = TickCount();
     if (SInt32(now - scr_due) < 0)
         return;
-    ScrInt();
+    (void)ScrInt();  // a world that cannot be made now is tried again at the next look
     scr_due = now + kScrIntIvl;
 }
 

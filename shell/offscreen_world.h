@@ -13,7 +13,7 @@ constexpr UInt32 kScrIntIvl = 180;  // ticks between two looks at the screen
 // handler slots, front to back, is activated as it stands and redrawn.  0, or
 // kErrMemory when the world cannot be made (the depth stays unremembered, so
 // the next look tries again).
-SInt16 ScrInt();
+[[nodiscard]] SInt16 ScrInt();
 // At most once every kScrIntIvl ticks: ScrInt, and the next look is due
 // kScrIntIvl ticks later.
 void ScrIntIvl();
@@ -24,4 +24,4 @@ void ScrIntIvlSetDue(UInt32 tick);
 // A new offscreen world for `rect` at the screen's depth (the depth argument
 // is not used), temporary memory first; the current world is restored.
 // -50 without a world pointer.
-OSStatus ScrNew(GWorldPtr *world, SInt16 depth, const Rect *rect);
+[[nodiscard]] OSStatus ScrNew(GWorldPtr *world, SInt16 depth, const Rect *rect);

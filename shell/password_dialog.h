@@ -13,4 +13,4 @@ constexpr SInt16 kDlgPasDlg = 230;
 // password.  OK copies the typed password (at most 255 bytes and its NUL, so
 // `password` must hold 256 bytes) and answers true; Cancel, or a dialog that
 // cannot be made, answers false and leaves `password` as it was.
-UInt8 DlgPas(char *password, const Aco *account);
+[[nodiscard]] UInt8 DlgPas(char *password, const Aco *account);

@@ -26,6 +26,6 @@ void AevDelRmv(SInt32 returnID);
 void AevDelFre(PavLstEmt *element);
 // Keeps a request under the return id of its event: 0, or 1 when there is no
 // list or memory is short (the record is then still the caller's).
-SInt16 AevDelAdd(AevDel *request, SInt32 returnID);
+[[nodiscard]] SInt16 AevDelAdd(AevDel *request, SInt32 returnID);
 // Frees a record that is in no list, with its alias.
 void AevDelDspOne(AevDel *request);

@@ -69,7 +69,7 @@ void JpgDecHedSkp(JpgRdr *r, long n)
 }
 
 // A segment's length word, which counts itself: paramErr when it cannot.
-OSErr JpgDecHedRedLen(JpgRdr *r, long *payload)
+[[nodiscard]] OSErr JpgDecHedRedLen(JpgRdr *r, long *payload)
 {
     UInt32 len = JpgDecHedRedWrd(r);
     if (len < 2)
@@ -105,7 +105,7 @@ void JpgDecHedSkpScn(JpgRdr *r)
     JpgDecHedSkp(r, r->left);
 }
 
-OSErr JpgDecHedMrkHdlSof(JpgRdr *r, UInt8 *d, bool thumbnail, bool *none)
+[[nodiscard]] OSErr JpgDecHedMrkHdlSof(JpgRdr *r, UInt8 *d, bool thumbnail, bool *none)
 {
     long lf;
     if (JpgDecHedRedLen(r, &lf) != noErr)
@@ -147,7 +147,7 @@ OSErr JpgDecHedMrkHdlSof(JpgRdr *r, UInt8 *d, bool thumbnail, bool *none)
     return 0;
 }
 
-OSErr JpgDecHedMrkHdlApp(JpgRdr *r, UInt8 marker, UInt8 *d, bool *thumbnail)
+[[nodiscard]] OSErr JpgDecHedMrkHdlApp(JpgRdr *r, UInt8 marker, UInt8 *d, bool *thumbnail)
 {
     long payload;
     if (JpgDecHedRedLen(r, &payload) != noErr)

@@ -44,7 +44,7 @@ PicHandle JpgDecGip(const void *data, long length);
 // without one), paramErr (-50) for a two-component frame, an unsupported JFIF
 // version or extension code, or a segment length too small to hold itself.
 // Never reads past `length` bytes.
-OSErr JpgDecHed(const void *data, long length, Handle desc, Rect *rect);
+[[nodiscard]] OSErr JpgDecHed(const void *data, long length, Handle desc, Rect *rect);
 
 // Decodes into an offscreen world framed with a rounded rectangle and
 // records it; NULL on failure.  `length` is the whole data's.
@@ -58,4 +58,4 @@ void PutPicToTmp(const void *data, SInt16 count);
 // Copies the icon family `id` (ICN#, icl4, icl8, ics#, ics4, ics8, those
 // present in the open resource files) into the file's resource fork as its
 // custom icon (id kIcnCusId, no name).  0, or the first error of RscRsmSav.
-SInt16 IcnCusRsc(const FSSpec *file, SInt16 id);
+[[nodiscard]] SInt16 IcnCusRsc(const FSSpec *file, SInt16 id);

@@ -26,14 +26,14 @@ void Forget(PMObject &o)
 }
 
 // Every way out of a job that does not reach PrtCbnSsnEnd.
-OSStatus PrtCbnSsnAbt(OSStatus err)
+[[nodiscard]] OSStatus PrtCbnSsnAbt(OSStatus err)
 {
     Forget(Settings());
     Forget(Session());
     return err;
 }
 
-OSStatus PrtCbnSsnInt(void *context, PMRect *pageRect, SInt32 *pageCount, SInt32 *linesPerPage, PrtCbnLayPrc layout,
+[[nodiscard]] OSStatus PrtCbnSsnInt(void *context, PMRect *pageRect, SInt32 *pageCount, SInt32 *linesPerPage, PrtCbnLayPrc layout,
                       const char *jobName)
 {
     OSStatus err = PMCreatePrintSettings(&Settings());

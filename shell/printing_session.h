@@ -12,7 +12,7 @@ using PrtCbnLayPrc = void (*)(void *context, PMRect *pageRect, SInt32 *pageCount
 
 // Page Setup: 0, kPMCancel (the page format is then forgotten) or the
 // Printing Manager's error.
-OSStatus PrtCbnSsnPgeInt();
+[[nodiscard]] OSStatus PrtCbnSsnPgeInt();
 // Starts a job: page format (Page Setup first when there is none), settings,
 // the layout callback, the print dialog (pages 1 .. count offered), then the
 // document and its first page.  0 when the caller may draw the first page;
@@ -22,12 +22,12 @@ OSStatus PrtCbnSsnPgeInt();
 // names the job and the PDF file the save dialog proposes; a PDF file's
 // place is asked in the save dialog, which never replaces a file without
 // the user's word.
-OSStatus PrtCbnSsnBgn(void *context, PMRect *pageRect, SInt32 *pageCount, SInt32 *linesPerPage, UInt8 *pageFlag,
+[[nodiscard]] OSStatus PrtCbnSsnBgn(void *context, PMRect *pageRect, SInt32 *pageCount, SInt32 *linesPerPage, UInt8 *pageFlag,
                       PrtCbnLayPrc layout, const char *jobName);
 // Ends the page and the document (the PDF goes to the printer or its file)
 // and releases the job's settings and session.  The document's result.  A
 // PDF file written is named in a note, with its folder.
-OSStatus PrtCbnSsnEnd();
+[[nodiscard]] OSStatus PrtCbnSsnEnd();
 // The Linux path of a file, cut at its start to fit 255 bytes.
 void PrtCbnSsnPth(const FSSpec *file, Str255 path);
 
@@ -37,4 +37,4 @@ UInt32 PrtCbnSsnLstPge();
 // The port of the current page (between PrtCbnSsnBgn and PrtCbnSsnEnd).
 CGrafPtr PrtCbnSsnPot();
 // Ends the current page and begins the next one: 0 or the error.
-OSStatus PrtCbnSsnNxtPge();
+[[nodiscard]] OSStatus PrtCbnSsnNxtPge();

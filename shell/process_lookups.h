@@ -18,7 +18,7 @@ UInt8 PrcGet(OSType processType, OSType creator, ProcessSerialNumber *psn);
 // Brings the matching process to the front: 0 when none runs, else the
 // Process Manager's answer.  An application the program launched is left as
 // it is (on Linux only its own window manager can raise it) and answers 0.
-OSErr PrcSetFrt(OSType processType, OSType creator);
+[[nodiscard]] OSErr PrcSetFrt(OSType processType, OSType creator);
 
 // The program's memory: the size it may use and how much of it is free,
 // both 0 when the Process Manager cannot tell.

@@ -56,15 +56,17 @@ void FinSav()
     FinRptErr(kDlgInfKndStp, FleAcoFioWrt());
     FinRptErr(kDlgInfKndStp, FleFndFioWrt());
     FSSpec mbx;
-    FSMakeFSSpec(global_fle->vRefNum, global_fle->dirSpool, kFinMbxNam, &mbx);
-    WinPosSav(&mbx);
+    // The window places live in the mailbox list's file: before that file was
+    // ever written there is nowhere to keep them, and nothing to say.
+    if (FSMakeFSSpec(global_fle->vRefNum, global_fle->dirSpool, kFinMbxNam, &mbx) == noErr)
+        FinRptErr(kDlgInfKndCau, WinPosSav(&mbx));
     // Read windows go first: a message window should not come back at the
     // next start, so it must be gone before the resume file is written.
     FinWinCls(kWinKndRed);
-    WinRsmWrt();
+    (void)WinRsmWrt();  // each failure was shown
     for (SInt16 kind : {kWinKndPgs, kWinKndCmp, kWinKndSig, kWinKndFil, kWinKndMbx, kWinKndFol, kWinKndNic, kWinKndFnd})
         FinWinCls(kind);
-    SafSav();
+    (void)SafSav();  // each failure was shown with the stop alert
     FleTmpDelAll();
 }
 

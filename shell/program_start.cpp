@@ -37,15 +37,15 @@ SInt16 EnvChk()
 {
     SInt32 r = 0;
     if (Gestalt(gestaltSystemVersion, &r) == noErr && r <= 0x070F)
-        return 84;
+        return kErrSystemTooOld;
     if (!global_ges->drag)
-        return 80;
+        return kErrNoDragManager;
     if (!global_ges->threads)
-        return 81;
+        return kErrNoThreads;
     if (!global_ges->appearance)
-        return 79;
+        return kErrNoAppearance;
     if (Gestalt(gestaltOpenTpt, &r) != noErr || r == 0 || !(r & gestaltOpenTptTCPPresentMask))
-        return 82;
+        return kErrNoTcp;
     return 0;
 }
 
@@ -69,7 +69,7 @@ SInt16 ShlInt(const ShlUpp &upper)
     if (shl_upp.install)
         shl_upp.install();
     TsmInt();
-    LtnInt(FOUR_CHAR_CODE("Tble"), 128, 129);
+    (void)LtnInt(FOUR_CHAR_CODE("Tble"), 128, 129);  // without its tables Latin-1 text passes unchanged
     MovInt();
     PavDbgPrtInt(0);
     SInt16 err = EnvChk();

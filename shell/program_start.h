@@ -7,11 +7,10 @@
 
 #include "platform/toolbox_types.h"
 
-// The environment check: 84 system older than 7.1, 80 no Drag Manager, 81
-// no Thread Manager, 79 no Appearance Manager, 82 no Open Transport with TCP
-// (tested in that order; each is the index of its message among the
-// alerts), 0 when everything is there.
-SInt16 EnvChk();
+// The environment check: kErrSystemTooOld for a system older than 7.1,
+// kErrNoDragManager, kErrNoThreads, kErrNoAppearance, kErrNoTcp (no Open
+// Transport with TCP), tested in that order; 0 when everything is there.
+[[nodiscard]] SInt16 EnvChk();
 
 // What the layers above the shell give the start: hooks they install once
 // the global records exist (the text views, the mail jobs), and the start
@@ -38,6 +37,6 @@ struct ShlUpp {
 // records, the event handlers, the services, the environment and the
 // network).  0, or the code that was shown with the stop alert.  Tests run
 // it in place of ShlMan.
-SInt16 ShlInt(const ShlUpp &upper);
+[[nodiscard]] SInt16 ShlInt(const ShlUpp &upper);
 // The network's end, as given to ShlInt (nothing when none).
 void ShlNetFin();

@@ -38,7 +38,7 @@ void DlgAskSav(ConstStr255Param name, UInt8 *close, UInt8 *save);
 // whole number from 0 to 255 stores it and answers true; OK with anything
 // else beeps and answers false, as Cancel does; *column changes only on a
 // true answer.
-UInt8 DlgWrp(SInt16 *column, SInt16 current);
+[[nodiscard]] UInt8 DlgWrp(SInt16 *column, SInt16 current);
 
 // Cuts a text to at most `max` bytes without splitting a two-byte character
 // of the system script.

@@ -9,7 +9,7 @@
 // Installs the handlers and the pipe.  Once is enough; a later call does
 // nothing.  False when the pipe or a handler cannot be set up (the signals
 // then keep their default action).
-bool SigQutIns();
+[[nodiscard]] bool SigQutIns();
 
 // Polled by the event loop at each pass with whether the program is
 // quitting: true once for a signal that asks the program to quit.  When a

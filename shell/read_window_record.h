@@ -30,7 +30,7 @@ WinRedRfc *WinRedRfcGet(WindowRef window);
 
 // Appends a range; 0, or kErrMemory when the list cannot grow.  A length
 // that does not fit beside the kind bits is cut.
-SInt16 WinRedRngCat(PavLst *list, SInt32 start, UInt32 length, UInt32 kind);
+[[nodiscard]] SInt16 WinRedRngCat(PavLst *list, SInt32 start, UInt32 length, UInt32 kind);
 // The start, length and kind of a range.
 SInt32 WinRedRngStt(const WinRedRng *range);
 UInt32 WinRedRngLen(const WinRedRng *range);

@@ -20,17 +20,17 @@ constexpr OSType kRsmOpwCrt = FOUR_CHAR_CODE("Qvut");
 
 // The FSSpec of "Wnd" in the spool folder; false before the spool is
 // known.
-bool WinRsmSpc(FSSpec *spec);
+[[nodiscard]] bool WinRsmSpc(FSSpec *spec);
 
 // Writes the resume file from the windows open now (at quit): the old file
 // is deleted, a new one made and one record written per window, front to
 // back.  A file that cannot be made is shown with the caution dialog (9) and
 // nothing is written; a record that cannot be written is shown the same way
 // with its code and the walk goes on.  Answers 0, or the first failure.
-SInt32 WinRsmWrt();
+[[nodiscard]] SInt32 WinRsmWrt();
 // One record: (kind, the folder window's mailbox id or 0) as 'Opwr' `id` of
 // `file`.  0, kErrMemory, or RscRsmSav's code.
-SInt16 WinRsmWrt_Opw(WindowRef window, SInt16 kind, const FSSpec *file, SInt16 id);
+[[nodiscard]] SInt16 WinRsmWrt_Opw(WindowRef window, SInt16 kind, const FSSpec *file, SInt16 id);
 
 // Opens the windows the resume file names, from the last record to the
 // first, so that the window that was in front at quit is in front again.

@@ -23,7 +23,7 @@ static_assert(sizeof(CtlLng) == 12);
 // Attaches a new block filled from the control's 16-bit value, minimum and
 // maximum.  The memory error when no block can be made (nothing attached); 0
 // for a NULL control.
-OSErr CtlLngAta(ControlRef control);
+[[nodiscard]] OSErr CtlLngAta(ControlRef control);
 // Detaches and frees the block (nothing when there is none).
 void CtlLngDet(ControlRef control);
 

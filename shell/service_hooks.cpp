@@ -12,11 +12,11 @@
 
 namespace {
 
-SInt16 ShlFdrDelFle(const FSSpec *file) { return ExtFdrDel(file, nullptr); }
+[[nodiscard]] SInt16 ShlFdrDelFle(const FSSpec *file) { return ExtFdrDel(file, nullptr); }
 
 // A folder is opened the way the Finder opens anything: an open-documents
 // request naming it.
-SInt16 ShlFdrOpnDoc(const FSSpec *folder)
+[[nodiscard]] SInt16 ShlFdrOpnDoc(const FSSpec *folder)
 {
     return ExtFdrOpn(kCoreEventClass, kAEOpenDocuments, folder, nullptr, 0, 0);
 }

@@ -21,7 +21,7 @@ constexpr AESendMode kSvcSndMod = 0x63;  // wait for the reply, may interact, ma
 constexpr long kSvcTimeOut = 600;        // ten seconds
 
 // One object specifier: `want` number `index` inside `from`.
-OSErr SvcObjNew(DescType want, SInt32 index, const AEDesc *from, AEDesc *out)
+[[nodiscard]] OSErr SvcObjNew(DescType want, SInt32 index, const AEDesc *from, AEDesc *out)
 {
     OSErr err = AECreateList(nullptr, 0, true, out);
     DescType form = FOUR_CHAR_CODE("indx");

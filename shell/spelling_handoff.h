@@ -12,23 +12,23 @@
 // The hand-off: asks for an application when none is chosen, then opens it
 // and sends the request.  0, -1 when no application was chosen, or the first
 // error (a stale alias answers the Alias Manager's error and sends nothing).
-OSErr SvcDoo();
+[[nodiscard]] OSErr SvcDoo();
 // Resolves the chosen application, reads its creator into *creator and
 // launches it unless a process of type 'APPL' with that creator runs.  0,
 // the resolution's error, or the launch's.
-OSErr SvcDoo_open(OSType *creator);
+[[nodiscard]] OSErr SvcDoo_open(OSType *creator);
 // Builds and sends the request to the running process of `creator`: 0 or
 // the first error (procNotFound when none runs).
-OSErr SvcDoo_send(OSType creator);
+[[nodiscard]] OSErr SvcDoo_send(OSType creator);
 // Lets the user choose the application and keeps an alias of it: 0, -1 when
 // nothing was chosen, or the Alias Manager's error.
-OSErr SvcSetApp();
+[[nodiscard]] OSErr SvcSetApp();
 // The chosen application's file name (at most 63 bytes), or "<None>".
 void SvcGetAppNam(Str63 name);
 // The first running process of that type and signature: 0 with its serial
 // number, else procNotFound (-600) with {0, 0}.
-OSErr FindProcessBySignature(OSType processType, OSType creator, ProcessSerialNumber *psn);
+[[nodiscard]] OSErr FindProcessBySignature(OSType processType, OSType creator, ProcessSerialNumber *psn);
 
 // The request's direct object: a list holding the specifier of text 1 of
 // window 1.  0 or the Apple Event Manager's error.
-OSErr SvcTxtNew(SInt32 windowIndex, SInt32 textIndex, AEDesc *specifier);
+[[nodiscard]] OSErr SvcTxtNew(SInt32 windowIndex, SInt32 textIndex, AEDesc *specifier);

@@ -13,7 +13,7 @@ void TsmInt();
 void TsmFin();
 // Puts the engine's input-method handlers back (after a dialog that took
 // them over); the engine's result.
-OSStatus TsmAccRst();
+[[nodiscard]] OSStatus TsmAccRst();
 // For a key-down or auto-key event with the space bar down and Command up,
 // in a front window that takes the space bar as a command key: the event
 // becomes a plain space (key 49, character 32), so that no input method turns

@@ -54,7 +54,7 @@ void WinFolHokLstTra(UInt8 useFilters, Toc *source, Toc *destination, UInt8 dele
                      TocSmr *single);
 void WinFolHokSynSmr(WindowRef window, PavQdr *level, PavQdrEmt *element);
 // 1 (nothing added) without the folder window's library.
-SInt16 WinFolHokMnuSelRelRel(Toc *related, TocSmr *smr);
+[[nodiscard]] SInt16 WinFolHokMnuSelRelRel(Toc *related, TocSmr *smr);
 void WinFolHokUpd(WindowRef window);
 void WinRedHokOpn(Toc *toc, PavQdr *level, PavQdrEmt *element, const char *findText);
 void WinRedHokClsSmr(const TocSmr *smr);

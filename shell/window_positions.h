@@ -24,7 +24,7 @@ void WinPosBarSet(SInt16 kind, WinPosBarPrc proc);
 // a missing one gets its default.
 void WinPosLod(const FSSpec *mailboxFile);
 // Saves them (130, 129, 132, 133 in that order); the first failure code, or 0.
-SInt16 WinPosSav(const FSSpec *mailboxFile);
+[[nodiscard]] SInt16 WinPosSav(const FSSpec *mailboxFile);
 // The remembered pair for 129, 130 or 133 (`equal` set when the two are
 // the same); for 132 the progress rectangle in both, `equal` cleared; other
 // ids leave everything untouched.

@@ -9,7 +9,7 @@
 #include "store/filters.h"
 
 // Makes the editor's controls, hidden; 0 or kErrMemory.
-SInt16 WinFilCtlIntMsc(WindowRef window);
+[[nodiscard]] SInt16 WinFilCtlIntMsc(WindowRef window);
 // Disables the editor (no rule, or an inactive window).
 void WinFilCtlHilOff(WindowRef window);
 // Sets the editor's controls from the rule; with `focus` the field of its

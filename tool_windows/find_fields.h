@@ -7,7 +7,7 @@
 #include "shell/window_base.h"
 
 // Makes the fields (inactive, no focus); kErrMemory when one cannot be made.
-SInt16 WinFndWeeInt(WindowRef window);
+[[nodiscard]] SInt16 WinFndWeeInt(WindowRef window);
 void WinFndWeeFre(WindowRef window);
 // The fields' rectangles from the window's layout.
 void WinFndWeeClc(WindowRef window, Rect out[kFndFldCnt]);

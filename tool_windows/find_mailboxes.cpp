@@ -348,5 +348,5 @@ void WinFndExe_set_mbx(WindowRef window, FndDat *request)
     PavQdr *rows = Rows(window);
     for (PavQdrEmt *e = rows ? rows->head : nullptr; e; e = e->next)
         if (Row(e) && Row(e)->checked)
-            PavLstCat(request->mailboxes, reinterpret_cast<void *>(std::uintptr_t(Row(e)->id)), 0);
+            (void)PavLstCat(request->mailboxes, reinterpret_cast<void *>(std::uintptr_t(Row(e)->id)), 0);  // short of memory: that mailbox is not searched
 }

@@ -35,7 +35,7 @@ constexpr SInt16 kFndSetNon = 32767;
 enum : SInt16 { kFndChkNon = 0, kFndChkAll = 1, kFndChkInc = 2, kFndChkSet = 3 };
 
 // Builds the rows as the window's shown list; kErrMemory when it cannot.
-SInt16 WinFndMbxInt(WindowRef window);
+[[nodiscard]] SInt16 WinFndMbxInt(WindowRef window);
 // Frees the rows and the list.
 void WinFndMbxFre(WindowRef window);
 // A row for a mailbox, or NULL when memory is short.
@@ -64,7 +64,7 @@ void WinFndMbxFlgSet(WindowRef window);
 void WinFndMbxSetMnu(WindowRef window, ControlRef popup);
 // Saves the checked rows as a set named `name` unless a set has exactly
 // that name; true when it was saved.
-bool WinFndMbxSetMnu_new(WindowRef window, const char *name);
+[[nodiscard]] bool WinFndMbxSetMnu_new(WindowRef window, const char *name);
 // Sets the checks (kFndChk...); `set` for kFndChkSet: ids without a row are
 // passed over.
 void WinFndMbxSetSet(WindowRef window, const FndSet *set, SInt16 mode);

@@ -180,7 +180,7 @@ ControlRef CtlNew(WindowRef window, ControlRef parent, const Rect &r, SInt16 id,
     return c;
 }
 
-SInt16 CtlInt(WindowRef window, WinFndRfc *rfc)
+[[nodiscard]] SInt16 CtlInt(WindowRef window, WinFndRfc *rfc)
 {
     // The window's menus live as long as it does (see WinFndRls).
     for (SInt16 id : {kFndMnuSet, kFndMnuTim})

@@ -22,6 +22,7 @@
 #include "shell/scrolling.h"
 #include "shell/sounds.h"
 #include "store/nicknames.h"
+#include "store/store_reports.h"
 #include "tool_windows/nickname_storing.h"
 #include "tool_windows/nickname_window.h"
 #include "tool_windows/tool_text_panes.h"
@@ -342,7 +343,8 @@ void WinNicWeeActAct(WindowRef window, SInt16 pane)
     if (!NicSel(rfc))
         return;
     if (rfc->panAct == kNicPanNam || rfc->panAct == kNicPanAdr)
-        WinNicWeeKep(window);
+        if (const SInt16 err = WinNicWeeKep(window))
+            DlgInfNew(kDlgInfKndCau, err, nullptr);
     rfc->panAct = pane;
     if (pane >= 0 && pane < kNicPanCnt)
         WEActivate(rfc->pane[pane]);
@@ -430,7 +432,8 @@ void WinNicWeeKey(WindowRef window, SInt16 character, SInt16 modifiers)
         }
         WEKey(13, EventModifiers(modifiers), rfc->pane[pane]);
         WinNicWeeKeyPst(window);
-        WinNicWeeKep(window);
+        if (const SInt16 err = WinNicWeeKep(window))
+            DlgInfNew(kDlgInfKndCau, err, nullptr);
         return;
     case 27: return;
     default:

@@ -13,19 +13,19 @@
 // The three pane rectangles for the window's current size.
 void WinNicWeeClc(WindowRef window, Rect panes[kNicPanCnt]);
 // Makes the three instances (0, or kErrMemory) and lays them out.
-SInt16 WinNicWeeInt(WindowRef window);
+[[nodiscard]] SInt16 WinNicWeeInt(WindowRef window);
 // Lays the panes and the address scroll bar out again.
 void WinNicWeeAdj(WindowRef window);
 // Frees the instances.
 void WinNicWeeFre(WindowRef window);
 
 // Fills the panes from the selected nickname (empties them with none).
-SInt16 WinNicWeeIntCts(WindowRef window);
+[[nodiscard]] SInt16 WinNicWeeIntCts(WindowRef window);
 // Stores the panes into the selected nickname: the name (blanks made
 // underscores, cut to 255 bytes, made unique with a beep), the note, the
 // addresses parsed anew (an empty pane: none).  0, or kErrMemory with the
 // note or the addresses as they were.
-SInt16 WinNicWeeKep(WindowRef window);
+[[nodiscard]] SInt16 WinNicWeeKep(WindowRef window);
 
 // Activation.  Act: `pane` takes typing (leaving the name or address pane
 // stores first).  Dea: the active pane's instance goes inactive, its field
@@ -66,4 +66,4 @@ void WinNicWeeSclBy(WindowRef window, SInt32 step);
 // Text drags over the panes.
 void WinNicDrgHdrWee(WindowRef window, DragRef drag);
 void WinNicDrgHdrWeeLve(WindowRef window, DragRef drag);
-OSErr WinNicRcvHdrWee(WindowRef window, DragRef drag);
+[[nodiscard]] OSErr WinNicRcvHdrWee(WindowRef window, DragRef drag);

@@ -385,7 +385,7 @@ void NicSlt(WinRfc *rfc)
     r.wheel = NicWhe;
 }
 
-SInt16 NicCtlInt(WindowRef window, WinNicRfc *rfc)
+[[nodiscard]] SInt16 NicCtlInt(WindowRef window, WinNicRfc *rfc)
 {
     if (const SInt16 err = TolLstCtlNew(window, NicDef(), rfc->ctl, Rect{0, 0, 16, 16}))
         return err;
@@ -502,7 +502,8 @@ void WinNicSel(WindowRef window, SInt32 row)
     if (!rfc)
         return;
     WinNicWeeSclBy(window, -CtlLngGetVal(rfc->adrScl));
-    WinNicWeeKep(window);
+    if (const SInt16 err = WinNicWeeKep(window))
+        DlgInfNew(kDlgInfKndCau, err, nullptr);
     const SInt32 count = SInt32(PavLstCnt(NicLst()));
     if (row >= count)
         row = -1;
@@ -513,7 +514,8 @@ void WinNicSel(WindowRef window, SInt32 row)
         PavLst *list = NicLst();
         PavLstFndEmtBct(&list, &rfc->selEmt, row);
     }
-    WinNicWeeIntCts(window);
+    if (const SInt16 err = WinNicWeeIntCts(window))
+        DlgInfNew(kDlgInfKndCau, err, nullptr);
     WinNicCtlHil(window, IsWindowHilited(window));
 }
 
@@ -597,7 +599,8 @@ void WinNicMnuFleNew(WindowRef window, ConstStr255Param name, const char *addres
         WESetSelection(end, end, we);
         WEInsert(address, SInt32(std::strlen(address)), nullptr, nullptr, we);
         WEInsert("\r", 1, nullptr, nullptr, we);
-        WinNicWeeKep(window);
+        if (const SInt16 err = WinNicWeeKep(window))
+            DlgInfNew(kDlgInfKndCau, err, nullptr);
     } else {
         WinNicWeeClkClk(window, kNicPanNam);
         WESetSelection(0, WEGetTextLength(rfc->pane[kNicPanNam]), rfc->pane[kNicPanNam]);
@@ -632,7 +635,8 @@ void WinNicLstDup(WindowRef window)
             WEInsert(ads->text, SInt32(std::strlen(ads->text)), nullptr, nullptr, we);
             WEInsert("\r", 1, nullptr, nullptr, we);
         }
-    WinNicWeeKep(window);
+    if (const SInt16 err = WinNicWeeKep(window))
+        DlgInfNew(kDlgInfKndCau, err, nullptr);
     WinNicDrt();
 }
 

@@ -44,7 +44,7 @@ void WinNicUpdOlyCts(WindowRef window);
 void WinNicDrt();
 
 // A drop on the window: a row of its list moved, or text into a pane.
-OSErr WinNicRcvHdr(WindowRef window, void *reference, DragRef drag);
+[[nodiscard]] OSErr WinNicRcvHdr(WindowRef window, void *reference, DragRef drag);
 
 // Frees what the window owns beside its record (the panes, the scroll
 // bars' ranges), as closing does; for a close that saves nothing.

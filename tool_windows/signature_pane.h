@@ -7,10 +7,10 @@
 #include "shell/tool_window_records.h"
 
 // Makes the pane (0, or kErrMemory).
-SInt16 WinSigWeeInt(WindowRef window);
+[[nodiscard]] SInt16 WinSigWeeInt(WindowRef window);
 // Loads the selected signature's text (0, or kErrMemory when it cannot be
 // inserted); with none selected the pane only goes inactive.
-SInt16 WinSigWeeIntCts(WindowRef window);
+[[nodiscard]] SInt16 WinSigWeeIntCts(WindowRef window);
 // Keeps the pane's text in the selected signature.
 void WinSigWeeKep(WindowRef window);
 // The pane takes typing (focus 1, only with a selected signature), or

@@ -15,7 +15,7 @@ extern UInt32 (*WinSigTicPrc)();
 UInt32 WinSigTic();
 
 // Makes the (closed) field; 0 or kErrMemory.
-SInt16 WinSigTedInt(WindowRef window);
+[[nodiscard]] SInt16 WinSigTedInt(WindowRef window);
 // Starts an armed rename; nothing when none is armed.
 void WinSigTedEnt(WindowRef window);
 // Disarms a waiting rename.
@@ -23,7 +23,7 @@ void WinSigTicRst(WindowRef window);
 // Opens the field on the selected signature's name, all of it selected.
 void WinSigTedOpn(WindowRef window);
 // Commits an open field: a non-empty name no other signature has replaces
-// the old one (a taken one shows error 76); the pane takes typing again.
+// the old one (a taken one shows kErrNameUsed); the pane takes typing again.
 void WinSigTedCls(WindowRef window);
 // A key for the open field.
 void WinSigTedKey(WindowRef window, SInt16 character);

@@ -447,7 +447,7 @@ void SigDrgTxt(WindowRef window, DragTrackingMessage message, DragRef drag)
     WETrackDrag(message, drag, false, WinSigGet(window)->pane);
 }
 
-OSErr SigDrpTxt(WindowRef window, DragRef drag)
+[[nodiscard]] OSErr SigDrpTxt(WindowRef window, DragRef drag)
 {
     if (WEReceiveDrag(drag, false, WinSigGet(window)->pane) != noErr)
         return dragNotAcceptedErr;

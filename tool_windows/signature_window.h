@@ -45,7 +45,7 @@ void WinSigLstAft(WindowRef window);
 void WinSigRowRct(WindowRef window, SInt32 position, Rect *name, Rect *text);
 
 // A drop on the window: a row of its list moved, or text into the pane.
-OSErr WinSigRcvHdr(WindowRef window, void *reference, DragRef drag);
+[[nodiscard]] OSErr WinSigRcvHdr(WindowRef window, void *reference, DragRef drag);
 
 // Frees what the window owns beside its record (the pane, the rename field,
 // the scroll range), as closing does; for a close that saves nothing.

@@ -70,7 +70,7 @@ WindowRef TolLstWinNew(const TolLstOps &ops, TolWinPlc &place, void *record);
 // the window header takes no embedded controls), in the application font at
 // 9 points, then the list's scroll bar at `bar` (the list's vScroll), all
 // hidden.  0, or kErrMemory with what was made left to the window's close.
-SInt16 TolLstCtlNew(WindowRef window, const TolLstDef &def, ControlRef ctl[kTolCtlCnt], Rect bar);
+[[nodiscard]] SInt16 TolLstCtlNew(WindowRef window, const TolLstDef &def, ControlRef ctl[kTolCtlCnt], Rect bar);
 // A hidden scroll bar at `r` embedded in `root` with a long range attached,
 // titled `title` (NULL: none); NULL when it cannot be made.
 ControlRef TolLstSclNew(WindowRef window, ControlRef root, Rect r, ConstStr255Param title);
@@ -161,16 +161,16 @@ SInt32 TolLstDrgRow(WindowRef window, DragRef drag, SInt32 count);
 // drag now; a row of the window's flavor scrolls the list at its edges and
 // moves the insertion bar, which is taken away when it leaves.  Text goes
 // to ops dragText.  Always noErr.
-OSErr TolLstDrgHdr(DragTrackingMessage message, WindowRef window, void *ops, DragRef drag);
+[[nodiscard]] OSErr TolLstDrgHdr(DragTrackingMessage message, WindowRef window, void *ops, DragRef drag);
 // A drop: a row of the window's list moved to the row under the mouse (ops
 // moved), or text given to ops dropText.  noErr, or dragNotAcceptedErr when
 // nothing was taken.
-OSErr TolLstRcvHdr(WindowRef window, void *ops, DragRef drag);
+[[nodiscard]] OSErr TolLstRcvHdr(WindowRef window, void *ops, DragRef drag);
 
 // Drags the row `row` of `element` named `name` from the global point
 // `start`: its icon and name as the shape, one item, the window's flavor
 // carrying the element's address, sender only; the row drawn by the list's
 // drawRow as the drag image.  0, or kErrDragItem when the drag cannot be
 // made.
-SInt16 TolLstDrgBgn(WindowRef window, const TolLstDef &def, PavLstEmt *element, SInt32 row, ConstStr255Param name,
+[[nodiscard]] SInt16 TolLstDrgBgn(WindowRef window, const TolLstDef &def, PavLstEmt *element, SInt32 row, ConstStr255Param name,
                     Point start);

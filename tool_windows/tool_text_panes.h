@@ -13,7 +13,7 @@
 // the program's hook, and the input method's update hooks `pre` and `post`
 // while an input method is in use (NULL: none).  Active until the window
 // deactivates it.  0, or kErrMemory with *pane NULL.
-SInt16 TolPanNew(WindowRef window, const Rect &r, Boolean follow, WEPreUpdateProcPtr pre, WEPostUpdateProcPtr post,
+[[nodiscard]] SInt16 TolPanNew(WindowRef window, const Rect &r, Boolean follow, WEPreUpdateProcPtr pre, WEPostUpdateProcPtr post,
                  WEReference *pane);
 // Frees `count` panes and empties their places.
 void TolPanFre(WEReference *panes, int count);

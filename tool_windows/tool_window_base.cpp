@@ -119,7 +119,7 @@ Boolean TolWinCls(const TolWinDef &def, WindowRef window)
         def.closed();
     WinClsWin(window);
     if (def.saves)
-        SafSav();
+        (void)SafSav();  // each failure was shown with the stop alert
     return true;
 }
 

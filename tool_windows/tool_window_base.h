@@ -66,7 +66,7 @@ WindowRef TolWinFal(const TolWinDef &def, WindowRef window, SInt16 err);
 
 // Installs the window's drag handlers with `reference` as theirs, both or
 // neither: 0, or kErrDragInstall.
-SInt16 TolWinDrgIns(const TolWinDef &def, WindowRef window, const void *reference);
+[[nodiscard]] SInt16 TolWinDrgIns(const TolWinDef &def, WindowRef window, const void *reference);
 
 // Closes the window, when it is one `def` describes (else false): the
 // keyboard focus cleared and the window hidden, its edits kept (a failure

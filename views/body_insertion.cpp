@@ -36,7 +36,7 @@ RGBColor SlotColor(int slot)
     return global_pf2->col_viw[slot];
 }
 
-SInt16 SetStyle(WEStyleMode mode, Style face, const RGBColor &color, WEReference we)
+[[nodiscard]] SInt16 SetStyle(WEStyleMode mode, Style face, const RGBColor &color, WEReference we)
 {
     TextStyle ts{};
     ts.tsFace = face;
@@ -117,7 +117,7 @@ struct InsOut {
     SInt16 level = 0;
 };
 
-SInt16 SetLevel(InsOut &out, SInt16 level)
+[[nodiscard]] SInt16 SetLevel(InsOut &out, SInt16 level)
 {
     if (level == out.previous)
         return 0;
@@ -128,7 +128,7 @@ SInt16 SetLevel(InsOut &out, SInt16 level)
     return 0;
 }
 
-SInt16 Flush(InsOut &out)
+[[nodiscard]] SInt16 Flush(InsOut &out)
 {
     if (out.length <= 0)
         return 0;
@@ -139,7 +139,7 @@ SInt16 Flush(InsOut &out)
     return WEInsert(out.text, n, nullptr, nullptr, out.we) == noErr ? 0 : kErrMemory;
 }
 
-SInt16 Queue(InsOut &out, const char *text, SInt32 length, SInt16 level)
+[[nodiscard]] SInt16 Queue(InsOut &out, const char *text, SInt32 length, SInt16 level)
 {
     if (length <= 0)
         return 0;
@@ -155,7 +155,7 @@ SInt16 Queue(InsOut &out, const char *text, SInt32 length, SInt16 level)
     return 0;
 }
 
-SInt16 InsertWithLinks(PavLst *ranges, UInt32 bodyOffset, const char *line, SInt32 length, SInt16 level, InsOut &out,
+[[nodiscard]] SInt16 InsertWithLinks(PavLst *ranges, UInt32 bodyOffset, const char *line, SInt32 length, SInt16 level, InsOut &out,
                        bool inBlock)
 {
     SInt32 linkLength = 0;
@@ -186,7 +186,7 @@ SInt16 InsertWithLinks(PavLst *ranges, UInt32 bodyOffset, const char *line, SInt
     return Queue(out, line, length, level);
 }
 
-SInt16 InsertLine(PavLst *ranges, UInt32 bodyOffset, const char *line, SInt32 length, SInt16 level, InsOut &out,
+[[nodiscard]] SInt16 InsertLine(PavLst *ranges, UInt32 bodyOffset, const char *line, SInt32 length, SInt16 level, InsOut &out,
                   UInt8 option)
 {
     if (!(option & kWeeAdvDetect))

@@ -177,7 +177,7 @@ Boolean WeeHdlCtsClk(Point hitPt, EventModifiers modifiers, UInt32, WEObjectRefe
     if (!spec)
         return false;
     if (!toDesktop)
-        ExtFdrOpn(kCoreEventClass, kAEOpenDocuments, reinterpret_cast<const FSSpec *>(*spec), nullptr, 0, 0);
+        (void)ExtFdrOpn(kCoreEventClass, kAEOpenDocuments, reinterpret_cast<const FSSpec *>(*spec), nullptr, 0, 0);  // the part stays written where it went
     Point at = hitPt;
     LocalToGlobal(&at);
     Rect from{SInt16(at.v - 1), SInt16(at.h - 1), SInt16(at.v + 2), SInt16(at.h + 2)}, to;

@@ -42,9 +42,9 @@ WeeCts *WeeCtsNew(SInt16 kind, SInt16 encoding, OSType creator, OSType type, UIn
 void WeeHdlCtsNewClc(WEReference we, UInt8 html, const char *fileName, PicHandle picture, GWorldPtr image);
 
 // The handlers.
-OSErr WeeHdlCtsNew(Point *size, WEObjectReference obj);
+[[nodiscard]] OSErr WeeHdlCtsNew(Point *size, WEObjectReference obj);
 [[nodiscard]] OSErr WeeHdlCtsDis(WEObjectReference obj);
-OSErr WeeHdlCtsDrw(const Rect *dest, WEObjectReference obj);
+[[nodiscard]] OSErr WeeHdlCtsDrw(const Rect *dest, WEObjectReference obj);
 Boolean WeeHdlCtsClk(Point hitPt, EventModifiers modifiers, UInt32 clickTime, WEObjectReference obj);
 [[nodiscard]] OSErr WeeHdlCtsStm(SInt16 destKind, FlavorType *flavorType, Handle data, WEObjectReference obj,
                                  DragRef drag);

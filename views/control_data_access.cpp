@@ -4,14 +4,14 @@
 
 namespace {
 
-OSErr SetTagData(ControlRef control, ResType tag, Size size, const void *data)
+[[nodiscard]] OSErr SetTagData(ControlRef control, ResType tag, Size size, const void *data)
 {
     if (!control || !data)
         return paramErr;
     return SetControlData(control, 0, tag, size, data);
 }
 
-OSErr GetTagData(ControlRef control, ResType tag, Size size, void *data)
+[[nodiscard]] OSErr GetTagData(ControlRef control, ResType tag, Size size, void *data)
 {
     if (!control || !data)
         return paramErr;
@@ -21,7 +21,7 @@ OSErr GetTagData(ControlRef control, ResType tag, Size size, void *data)
 
 // A text tag into a length-prefixed string: at most 255 bytes, the length
 // byte the size actually copied.
-OSErr GetTagText(ControlRef control, ResType tag, Str255 text)
+[[nodiscard]] OSErr GetTagText(ControlRef control, ResType tag, Str255 text)
 {
     if (!control || !text)
         return paramErr;
@@ -32,7 +32,7 @@ OSErr GetTagText(ControlRef control, ResType tag, Str255 text)
     return e;
 }
 
-OSErr SetTagText(ControlRef control, ResType tag, ConstStr255Param text, Boolean draw)
+[[nodiscard]] OSErr SetTagText(ControlRef control, ResType tag, ConstStr255Param text, Boolean draw)
 {
     if (!control || !text)
         return paramErr;

@@ -14,7 +14,7 @@
 // which paints the utility-window background, when NULL) and sets the text
 // colour up.
 void CtlAprSet(ControlRef control, ControlColorUPP colourProc);
-OSStatus CtlAprSet_proc(ControlRef control, SInt16 message, SInt16 depth, Boolean colourDevice);
+[[nodiscard]] OSStatus CtlAprSet_proc(ControlRef control, SInt16 message, SInt16 depth, Boolean colourDevice);
 // The application font at `size`.
 void CtlFntSet(ControlRef control, SInt16 size);
 // The application font at 9 points.  The colour goes into the style's

@@ -65,7 +65,7 @@ struct MalCtx {
     void *sinkRef = nullptr;
 };
 
-SInt16 MalParPrt(MalPrt &part, MalCtx &ctx, int depth);
+[[nodiscard]] SInt16 MalParPrt(MalPrt &part, MalCtx &ctx, int depth);
 
 // The store's look-up answers 0 both without a Content-Type and for a media
 // type of no row.  The display tells them apart: a type/subtype of no row is
@@ -156,7 +156,7 @@ void ConvertText(MalPrt &part, std::string *grown)
 // A placard for the part: a 'Cnts' object holding the raw part (its header
 // too when it lies inside a multipart body and is not HTML, so that it can
 // be decoded again by its own header).
-SInt16 MalParPrt_attach(MalPrt &part, MalCtx &ctx, PicHandle picture, UInt8 html)
+[[nodiscard]] SInt16 MalParPrt_attach(MalPrt &part, MalCtx &ctx, PicHandle picture, UInt8 html)
 {
     const UInt8 bodyOnly = part.top || html;
     const char *data = bodyOnly ? part.body : part.header;
@@ -212,7 +212,7 @@ SInt16 MalParPrt_attach(MalPrt &part, MalCtx &ctx, PicHandle picture, UInt8 html
     return 0;
 }
 
-SInt16 MalPar_picture(MalPrt &part, MalCtx &ctx)
+[[nodiscard]] SInt16 MalPar_picture(MalPrt &part, MalCtx &ctx)
 {
     if (!ctx.window && !ctx.sink)
         return 0;
@@ -247,7 +247,7 @@ bool MalParIssJpn(const MalPrt &part, const char *text, SInt32 length)
     return FleTxtCstGet() == kPrfChrJpn && KnjIssSjs(text, length);
 }
 
-SInt16 MalPar_text(MalPrt &part, MalCtx &ctx)
+[[nodiscard]] SInt16 MalPar_text(MalPrt &part, MalCtx &ctx)
 {
     const UInt8 html = part.kind == kCtsTxtHtm;
     if (!part.top) {
@@ -289,7 +289,7 @@ SInt16 MalPar_text(MalPrt &part, MalCtx &ctx)
 
 // The walk over a multipart body: each part from its delimiter line to the
 // next delimiter.  The first failure ends it.
-SInt16 MalPar_sub_part(char *body, const char *delimiter, MalCtx &ctx, int depth)
+[[nodiscard]] SInt16 MalPar_sub_part(char *body, const char *delimiter, MalCtx &ctx, int depth)
 {
     const char *cursor = body;
     const char *start = nullptr, *bodyStart = nullptr, *next = nullptr;
@@ -308,7 +308,7 @@ SInt16 MalPar_sub_part(char *body, const char *delimiter, MalCtx &ctx, int depth
     return 0;
 }
 
-SInt16 MalParPrt(MalPrt &part, MalCtx &ctx, int depth)
+[[nodiscard]] SInt16 MalParPrt(MalPrt &part, MalCtx &ctx, int depth)
 {
     switch (part.kind) {
     case kCtsMltMix:

@@ -107,8 +107,8 @@ OSErr WeeHdlHfsDis(WEObjectReference obj)
         // A forwarded part's copy belongs to its alias alone.
         FSSpec copy;
         if (FleAliOwnCpy(&flavor.fileSpec, &copy))
-            ExtFdrDel(&copy, nullptr);
-        ExtFdrDel(&flavor.fileSpec, nullptr);
+            (void)ExtFdrDel(&copy, nullptr);  // a file the Trash refuses stays where it was
+        (void)ExtFdrDel(&flavor.fileSpec, nullptr);  // likewise
     }
     DisposeHandle(WEGetObjectDataHandle(obj));
     return MemError();
@@ -166,7 +166,7 @@ Boolean WeeHdlHfsClk(Point, EventModifiers modifiers, UInt32, WEObjectReference 
     HFSFlavor flavor;
     if (!(modifiers & 1) || !FlavorOf(obj, &flavor))
         return false;
-    ExtFdrOpn(kCoreEventClass, kAEOpenDocuments, &flavor.fileSpec, nullptr, 0, 0);
+    (void)ExtFdrOpn(kCoreEventClass, kAEOpenDocuments, &flavor.fileSpec, nullptr, 0, 0);  // a file not opened is left as it is
     return true;
 }
 

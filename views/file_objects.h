@@ -27,8 +27,8 @@ void WeeHfsNew_picture(WeeHfs *record, const FSSpec *aliasFile);
 void WeeHfsFre(WeeHfs *record);
 
 // The handlers.
-OSErr WeeHdlHfsNew(Point *size, WEObjectReference obj);
+[[nodiscard]] OSErr WeeHdlHfsNew(Point *size, WEObjectReference obj);
 [[nodiscard]] OSErr WeeHdlHfsDis(WEObjectReference obj);
-OSErr WeeHdlHfsDrw(const Rect *dest, WEObjectReference obj);
+[[nodiscard]] OSErr WeeHdlHfsDrw(const Rect *dest, WEObjectReference obj);
 Boolean WeeHdlHfsClk(Point hitPt, EventModifiers modifiers, UInt32 clickTime, WEObjectReference obj);
-OSErr WeeHdlHfsStm(SInt16 destKind, FlavorType *flavorType, Handle data, WEObjectReference obj, DragRef drag);
+[[nodiscard]] OSErr WeeHdlHfsStm(SInt16 destKind, FlavorType *flavorType, Handle data, WEObjectReference obj, DragRef drag);

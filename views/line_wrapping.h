@@ -36,7 +36,7 @@ void WeeJstClcCarDel(SInt32 *selStart, SInt32 *selEnd, SInt32 from, SInt32 to);
 // mail may pair a stray lead byte with the byte after it, even a return,
 // and an edit moved onto other bytes would put every later offset out of
 // step.  True when the edit was made.
-bool WeeJstPut(SInt32 from, SInt32 to, const char *text, SInt32 length, WEReference we);
+[[nodiscard]] bool WeeJstPut(SInt32 from, SInt32 to, const char *text, SInt32 length, WEReference we);
 
 // The tab width to use for an instance: its compose window's, else the
 // preferences' tab width; never less than 1 (a width of 0 counts as 1).

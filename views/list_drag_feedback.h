@@ -57,4 +57,4 @@ void DrgDrwImg(WindowRef window, GWorldPtr *world, RgnHandle region, void *first
 
 // The folder the drag was dropped in, outside the program: 0 and the
 // location stored, or 1 when there is none.
-UInt8 DrgGetDrp(FSSpec *spec, DragRef drag);
+[[nodiscard]] UInt8 DrgGetDrp(FSSpec *spec, DragRef drag);

@@ -19,7 +19,7 @@ constexpr RGBColor kBlack{0, 0, 0};
 GWorldPtr LstOffWldGet()
 {
     if (global_win && !global_win->offscreen)
-        ScrInt();
+        (void)ScrInt();  // without a world the rows wait for a later draw that has one
     return global_win ? global_win->offscreen : nullptr;
 }
 

@@ -18,7 +18,7 @@ UInt8 JstByte(SInt32 offset, WEReference we) { return UInt8(WEGetChar(offset, we
 bool JstWideBlank() { return !(global_prf && BitTst(global_prf->bits_b, kPrfB_NoDblSpc)); }
 
 // Inserts `text` at `at`, keeping the paragraph end and the selection.
-bool JstIns(SInt32 at, const char *text, SInt32 length, SInt32 *paraEnd, SInt32 *selStart, SInt32 *selEnd,
+[[nodiscard]] bool JstIns(SInt32 at, const char *text, SInt32 length, SInt32 *paraEnd, SInt32 *selStart, SInt32 *selEnd,
             WEReference we)
 {
     if (length <= 0 || !WeeJstPut(at, at, text, length, we))
@@ -29,7 +29,7 @@ bool JstIns(SInt32 at, const char *text, SInt32 length, SInt32 *paraEnd, SInt32 
 }
 
 // Deletes [at, at + length), keeping the paragraph end and the selection.
-bool JstDel(SInt32 at, SInt32 length, SInt32 *paraEnd, SInt32 *selStart, SInt32 *selEnd, WEReference we)
+[[nodiscard]] bool JstDel(SInt32 at, SInt32 length, SInt32 *paraEnd, SInt32 *selStart, SInt32 *selEnd, WEReference we)
 {
     if (!WeeJstPut(at, at + length, nullptr, 0, we))
         return false;
@@ -92,7 +92,7 @@ void WeeJstSftLef(SInt32 paraStart, SInt32 *paraEnd, SInt32 *selStart, SInt32 *s
 
 void WeeJstSftRig(SInt32 paraStart, SInt32 *paraEnd, SInt32 *selStart, SInt32 *selEnd, WEReference we)
 {
-    JstIns(paraStart, "\t", 1, paraEnd, selStart, selEnd, we);
+    (void)JstIns(paraStart, "\t", 1, paraEnd, selStart, selEnd, we);  // a refused edit leaves the paragraph as it was
 }
 
 void WeeJstQuoIns(SInt32 paraStart, SInt32 *paraEnd, SInt32 *selStart, SInt32 *selEnd, WEReference we)
@@ -100,14 +100,14 @@ void WeeJstQuoIns(SInt32 paraStart, SInt32 *paraEnd, SInt32 *selStart, SInt32 *s
     const char *mark = FleAcoQuoGet();
     if (!mark || !*mark)
         mark = ">";
-    JstIns(paraStart, mark, SInt32(std::strlen(mark)), paraEnd, selStart, selEnd, we);
+    (void)JstIns(paraStart, mark, SInt32(std::strlen(mark)), paraEnd, selStart, selEnd, we);  // likewise
 }
 
 void WeeJstQuoDel(SInt32 paraStart, SInt32 *paraEnd, SInt32 *selStart, SInt32 *selEnd, WEReference we)
 {
     const SInt32 n = WeeJstQuoLen(paraStart, we);
     if (n > 0 && paraStart + n <= *paraEnd)
-        JstDel(paraStart, n, paraEnd, selStart, selEnd, we);
+        (void)JstDel(paraStart, n, paraEnd, selStart, selEnd, we);  // likewise
 }
 
 void WeeJstUnw(SInt32 rangeStart, SInt32 *rangeEnd, SInt32 *selStart, SInt32 *selEnd, WEReference we)
@@ -124,7 +124,7 @@ void WeeJstUnw(SInt32 rangeStart, SInt32 *rangeEnd, SInt32 *selStart, SInt32 *se
             if (JstDel(i, 1, rangeEnd, selStart, selEnd, we))
                 i--;
         } else {
-            WeeJstPut(i, i + 1, " ", 1, we);
+            (void)WeeJstPut(i, i + 1, " ", 1, we);  // a refused join keeps its line break
         }
     }
 }

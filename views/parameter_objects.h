@@ -16,8 +16,8 @@ inline constexpr RGBColor kWeePrmClr{0xA000, 0xA000, 0xF000};
 void WeeHdlPrm_get_text(WeePrmCod code, Str255 label);
 
 // The handlers.  WeeHdlPrmClk (a click is not handled) is never installed.
-OSErr WeeHdlPrmNew(Point *size, WEObjectReference obj);
+[[nodiscard]] OSErr WeeHdlPrmNew(Point *size, WEObjectReference obj);
 [[nodiscard]] OSErr WeeHdlPrmDis(WEObjectReference obj);
-OSErr WeeHdlPrmDrw(const Rect *dest, WEObjectReference obj);
+[[nodiscard]] OSErr WeeHdlPrmDrw(const Rect *dest, WEObjectReference obj);
 Boolean WeeHdlPrmClk(Point hitPt, EventModifiers modifiers, UInt32 clickTime, WEObjectReference obj);
-OSErr WeeHdlPrmStm(SInt16 destKind, FlavorType *flavorType, Handle data, WEObjectReference obj, DragRef drag);
+[[nodiscard]] OSErr WeeHdlPrmStm(SInt16 destKind, FlavorType *flavorType, Handle data, WEObjectReference obj, DragRef drag);

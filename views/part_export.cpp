@@ -34,7 +34,7 @@ struct Part {
     UInt32 bodyLength = 0;
 };
 
-bool PartGet(const char *data, UInt32 size, const WeeCts *rec, Part *part)
+[[nodiscard]] bool PartGet(const char *data, UInt32 size, const WeeCts *rec, Part *part)
 {
     if (!data || !rec)
         return false;
@@ -93,7 +93,7 @@ std::string WeeExp_suffix(const char *data, UInt32 size, const WeeCts *rec)
     return "." + extension;
 }
 
-bool Put(FSSpec *spec, const void *bytes, UInt32 length, OSType creator, OSType type, const Part &p, UInt8 toDesktop)
+[[nodiscard]] bool Put(FSSpec *spec, const void *bytes, UInt32 length, OSType creator, OSType type, const Part &p, UInt8 toDesktop)
 {
     if (!bytes || length == 0)
         return false;
@@ -102,7 +102,7 @@ bool Put(FSSpec *spec, const void *bytes, UInt32 length, OSType creator, OSType 
 }
 
 // A copy of the body decoded in place by `decode`, written when not empty.
-bool PutDecoded(FSSpec *spec, const Part &p, UInt8 toDesktop, SInt32 (*decode)(char *, SInt32))
+[[nodiscard]] bool PutDecoded(FSSpec *spec, const Part &p, UInt8 toDesktop, SInt32 (*decode)(char *, SInt32))
 {
     if (p.bodyLength == 0)
         return false;
@@ -136,7 +136,7 @@ std::string SubPartBytes(const char *body, const char *next, SInt16 *err)
     return out;
 }
 
-bool WeeExp_text(FSSpec *spec, const Part &p, UInt8 toDesktop, UInt8 skipHeader)
+[[nodiscard]] bool WeeExp_text(FSSpec *spec, const Part &p, UInt8 toDesktop, UInt8 skipHeader)
 {
     OSType creator = p.rec->creator;
     if (creator == kUnknown && global_icf)
@@ -148,7 +148,7 @@ bool WeeExp_text(FSSpec *spec, const Part &p, UInt8 toDesktop, UInt8 skipHeader)
     return Put(spec, start, p.bodyLength, creator, type, p, toDesktop);
 }
 
-bool WeeExp_misc_base64(FSSpec *spec, const Part &p, UInt8 toDesktop)
+[[nodiscard]] bool WeeExp_misc_base64(FSSpec *spec, const Part &p, UInt8 toDesktop)
 {
     if (p.bodyLength == 0)
         return false;
@@ -161,23 +161,23 @@ bool WeeExp_misc_base64(FSSpec *spec, const Part &p, UInt8 toDesktop)
     return ok;
 }
 
-bool WeeExp_misc_qp(FSSpec *spec, const Part &p, UInt8 toDesktop) { return PutDecoded(spec, p, toDesktop, QupDec); }
+[[nodiscard]] bool WeeExp_misc_qp(FSSpec *spec, const Part &p, UInt8 toDesktop) { return PutDecoded(spec, p, toDesktop, QupDec); }
 
-bool WeeExp_uudecode(FSSpec *spec, const Part &p, UInt8 toDesktop) { return PutDecoded(spec, p, toDesktop, UuuDec); }
+[[nodiscard]] bool WeeExp_uudecode(FSSpec *spec, const Part &p, UInt8 toDesktop) { return PutDecoded(spec, p, toDesktop, UuuDec); }
 
-bool WeeExp_misc(FSSpec *spec, const Part &p, UInt8 toDesktop)
+[[nodiscard]] bool WeeExp_misc(FSSpec *spec, const Part &p, UInt8 toDesktop)
 {
     return Put(spec, p.body, p.bodyLength, p.rec->creator, p.rec->type, p, toDesktop);
 }
 
-bool WeeExp_binhex(FSSpec *spec, const Part &p, UInt8 toDesktop)
+[[nodiscard]] bool WeeExp_binhex(FSSpec *spec, const Part &p, UInt8 toDesktop)
 {
     if (p.bodyLength == 0)
         return false;
     return FleDecBhx(spec, p.body, p.bodyLength, toDesktop) == 0;
 }
 
-bool WeeExp_apple_double(FSSpec *spec, const Part &p, UInt8 toDesktop)
+[[nodiscard]] bool WeeExp_apple_double(FSSpec *spec, const Part &p, UInt8 toDesktop)
 {
     // The header ends where the body begins; with the body alone there is none.
     UInt32 headerLength = p.rec->noHeader ? 0 : p.rec->headerLength;

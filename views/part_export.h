@@ -24,7 +24,7 @@ Handle WeeExp(WEObjectReference obj, UInt8 toDesktop);
 // without a name, by the clock with the extension its media type has in the
 // MIME table (".html" for an HTML part).  A text part is written as its
 // bytes stand.  True with *spec naming the file.
-bool WeeExpPrt(const char *data, UInt32 size, const WeeCts *rec, UInt8 place, FSSpec *spec);
+[[nodiscard]] bool WeeExpPrt(const char *data, UInt32 size, const WeeCts *rec, UInt8 place, FSSpec *spec);
 
 // The body's start in the data: after the header unless the record says the
 // data is the body alone.

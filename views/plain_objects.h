@@ -7,10 +7,10 @@
 
 // 'PICT': the data is the picture; its size is the picture's frame.
 // WeeHdlPicStm (the picture's bytes as 'PICT') is never installed.
-OSErr WeeHdlPicNew(Point *size, WEObjectReference obj);
+[[nodiscard]] OSErr WeeHdlPicNew(Point *size, WEObjectReference obj);
 [[nodiscard]] OSErr WeeHdlPicDis(WEObjectReference obj);
-OSErr WeeHdlPicDrw(const Rect *dest, WEObjectReference obj);
-OSErr WeeHdlPicStm(SInt16 destKind, FlavorType *flavorType, Handle data, WEObjectReference obj, DragRef drag);
+[[nodiscard]] OSErr WeeHdlPicDrw(const Rect *dest, WEObjectReference obj);
+[[nodiscard]] OSErr WeeHdlPicStm(SInt16 destKind, FlavorType *flavorType, Handle data, WEObjectReference obj, DragRef drag);
 
 // 'Nick': one pixel wide, one compose line high.
-OSErr WeeHdlNicNew(Point *size, WEObjectReference obj);
+[[nodiscard]] OSErr WeeHdlNicNew(Point *size, WEObjectReference obj);

@@ -221,7 +221,7 @@ Pane MakePane()
         std::abort();
     FntInt();
     WeeHokIns();
-    LtnInt(FOUR_CHAR_CODE("Tble"), 128, 129);
+    bench_tools::Must(LtnInt(FOUR_CHAR_CODE("Tble"), 128, 129), "loading the Latin-1 tables");
     global_prf->charset = kPrfChrLt1;
     global_txt_cfg.textCharset = kPrfChrLt1;
     BitSet(global_prf->bits_b, kPrfB_RedMime);  // pictures off

@@ -89,7 +89,7 @@ Mbx *MakeMailbox(int count)
     const UInt16 widths[7] = {2, 3, 34, 22, 0, 30, 9};
     std::copy(widths, widths + 7, mbx->width);
     mbx->display[0] = mbx->display[2] = 1;
-    PavQdrCat(global_mbx->perm, mbx, 0);
+    bench_tools::Must(PavQdrCat(global_mbx->perm, mbx, 0), "listing the mailbox");
     bench_tools::Must(FleTocFioRed(mbx, nullptr, 1, 0), "reading the table");
     Toc *toc = FleTocFndBid(mbx);
     std::mt19937 rng(41);

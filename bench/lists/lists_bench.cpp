@@ -86,7 +86,8 @@ void BM_PavLstSrt(benchmark::State &state)
         state.PauseTiming();
         PavLst *list = PavLstNew(0);
         for (UInt32 &k : keys)
-            PavLstCat(list, &k, 0);
+            if (PavLstCat(list, &k, 0) != 0)
+                std::abort();  // a list short of keys would time another sort
         state.ResumeTiming();
         PavLstSrt(list, CompareKeys);
         state.PauseTiming();

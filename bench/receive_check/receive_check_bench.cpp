@@ -113,7 +113,8 @@ int RunClient(const char *server, const char *configDir, const char *dump)
     FleAcoFlgSet(aco, kAcoFlgSavPas, true);
     FleAcoFlgSet(aco, kAcoFlgLeave, true);
     aco->pop_ok = 1;
-    PavLstCat(global_aco->accounts, aco, 0);
+    if (PavLstCat(global_aco->accounts, aco, 0) != 0)
+        return 2;
     ThrJobSavSet(SaveAll);
     ThrJobMsgParHokSet();
     ThrCmdAsyRcvNew(0, aco, 1, 0);

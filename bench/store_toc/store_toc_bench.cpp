@@ -62,10 +62,10 @@ std::vector<Toc *> StoreMake()
     std::vector<Toc *> tables;
     for (int m = 1; m <= kMailboxes; m++) {
         Mbx *mbx = FleMbxNew(UInt16(m));
-        PavQdrCat(global_mbx->perm, mbx, 0);
+        Must(PavQdrCat(global_mbx->perm, mbx, 0), "listing a mailbox");
         Toc *toc = FleTocNew(kTocBktMbx);
         toc->mbx = mbx;
-        PavLstCat(global_toc->list, toc, 0);
+        Must(PavLstCat(global_toc->list, toc, 0), "listing a table");
         tables.push_back(toc);
     }
     return tables;

@@ -573,7 +573,7 @@ TEST_F(ComposeControls, PopupChoicesReachTheirActions)
     ASSERT_NE(sig, nullptr);
     const std::string text = "-- \rB. Person";
     ASSERT_EQ(PtrAndHand(text.data(), sig->text, long(text.size())), noErr);
-    PavLstCat(global_sig->list, sig, 0);
+    EXPECT_EQ(PavLstCat(global_sig->list, sig, 0), 0);
     WindowRef w = Template(kWrtModTpl, kTepNml, nullptr);
     ASSERT_NE(w, nullptr);
     WinWrtRfc *rfc = WinWrtGet(w);

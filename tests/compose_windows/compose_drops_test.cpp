@@ -236,7 +236,7 @@ protected:
         if (signature) {
             Sig *sig = FleSigNew();
             PtrAndHand("-- \rMe", sig->text, 6);
-            PavLstCat(global_sig->list, sig, 0);
+            EXPECT_EQ(PavLstCat(global_sig->list, sig, 0), 0);
         }
         WindowRef w = Compose(kTepNml, nullptr, "ann@example.org");
         EXPECT_NE(w, nullptr);
@@ -398,8 +398,8 @@ TEST_F(ComposeDrops, ANicknameDropGoesToTheAddressFieldUnderThePointer)
 {
     Nic *nic = FleNicNew(reinterpret_cast<const unsigned char *>("\x04Team"));
     ASSERT_NE(nic, nullptr);
-    PavLstCat(nic->addresses, AdsParOne("a@x"), 0);
-    PavLstCat(global_nic->list, nic, 0);
+    EXPECT_EQ(PavLstCat(nic->addresses, AdsParOne("a@x"), 0), 0);
+    EXPECT_EQ(PavLstCat(global_nic->list, nic, 0), 0);
     PavLstEmt *element = global_nic->list->tail;
     const std::string ref(reinterpret_cast<const char *>(&element), sizeof element);
     WindowRef w = Message("", 0, 0);
@@ -512,7 +512,7 @@ TEST_F(ComposeDrops, ADragRestingAtTheBottomScrollsAfterFifteenTicks)
     AddDragItemFlavor(drag, 1, FOUR_CHAR_CODE("TEXT"), "x", 1, 0);
     const Point bottom{SInt16(rfc->rfc.lst.rect.bottom - row), 60};
     const Point middle{SInt16(rfc->rfc.lst.rect.top + 4 * row), 60};
-    WinWrtDrgHdr(kDragTrackingEnterWindow, w, nullptr, drag);
+    EXPECT_EQ(WinWrtDrgHdr(kDragTrackingEnterWindow, w, nullptr, drag), noErr);
     const ControlRef bar = rfc->rfc.lst.vScroll;
     WinWrtDrgHdrScl_at(w, drag, bottom, 1000);  // comes into the band
     EXPECT_EQ(CtlLngGetVal(bar), 0);
@@ -531,7 +531,7 @@ TEST_F(ComposeDrops, ADragRestingAtTheBottomScrollsAfterFifteenTicks)
     EXPECT_EQ(CtlLngGetVal(bar), 2 * row);
     WinWrtDrgHdrScl_at(w, drag, bottom, 1035);
     EXPECT_EQ(CtlLngGetVal(bar), 3 * row);
-    WinWrtDrgHdr(kDragTrackingLeaveWindow, w, nullptr, drag);
+    EXPECT_EQ(WinWrtDrgHdr(kDragTrackingLeaveWindow, w, nullptr, drag), noErr);
     EXPECT_EQ(rfc->drgFld, nullptr);
     DisposeDrag(drag);
 }

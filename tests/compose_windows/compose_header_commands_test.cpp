@@ -59,7 +59,7 @@ protected:
             Sig *sig = FleSigNew();
             ASSERT_NE(sig, nullptr);
             ASSERT_EQ(PtrAndHand(text, sig->text, SInt32(std::strlen(text))), noErr);
-            PavLstCat(global_sig->list, sig, 0);
+            EXPECT_EQ(PavLstCat(global_sig->list, sig, 0), 0);
         }
         ReportsClr();
     }
@@ -328,7 +328,7 @@ TEST_F(ComposeHeaders, AttachmentsInTheSignatureFieldStayThroughEverySignature)
     WegEmt *footer = FleWegFndBid(doc, kWegFooter);
     ASSERT_EQ(PtrToHand("-- \rOld\r\x01", &footer->text, 9), noErr);
     footer->objects = PavLstNew(0);
-    PavLstCat(footer->objects, data, kWegObjHfs);
+    EXPECT_EQ(PavLstCat(footer->objects, data, kWegObjHfs), 0);
     TocSmr *smr = FleTocSmrNewWeg(drafts_);
     WinWrtOpn(kWrtModDrf, smr, doc, 1, nullptr);
     WindowRef w = WinWrtFnd(kWrtModDrf, smr, nullptr);

@@ -65,7 +65,7 @@ protected:
             EXPECT_NE(sig, nullptr);
             if (sig) {
                 PtrAndHand("-- \rMe", sig->text, 6);
-                PavLstCat(global_sig->list, sig, 0);
+                EXPECT_EQ(PavLstCat(global_sig->list, sig, 0), 0);
             }
         }
         WindowRef w = Compose(kTepNml, nullptr, "ann@example.org");

@@ -849,7 +849,7 @@ TEST_F(ComposeLayout, ScreenshotOfADraftWithRulerAndFooter)
     ASSERT_NE(sig, nullptr);
     const char text[] = "-- \rB. Person";
     ASSERT_EQ(PtrAndHand(text, sig->text, sizeof text - 1), noErr);
-    PavLstCat(global_sig->list, sig, 0);
+    EXPECT_EQ(PavLstCat(global_sig->list, sig, 0), 0);
     WindowRef w = Draft();
     ASSERT_NE(w, nullptr);
     WinWrtRfc *rfc = Rfc(w);

@@ -74,10 +74,10 @@ protected:
         Nic *nic = FleNicNew(n);
         ASSERT_NE(nic, nullptr);
         for (const char *a : addresses)
-            PavLstCat(nic->addresses, AdsParOne(a), 0);
+            EXPECT_EQ(PavLstCat(nic->addresses, AdsParOne(a), 0), 0);
         if (!inMenu)
             nic->block[0] = 0;
-        PavLstCat(global_nic->list, nic, 0);
+        EXPECT_EQ(PavLstCat(global_nic->list, nic, 0), 0);
     }
     // Puts text into a field, makes it the active one and sets its selection.
     void Fill(WegEmt *e, const std::string &text, SInt32 start, SInt32 end)

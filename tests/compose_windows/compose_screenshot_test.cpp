@@ -34,7 +34,7 @@ protected:
         Sig *sig = FleSigNew();
         ASSERT_NE(sig, nullptr);
         ASSERT_EQ(PtrAndHand(text.data(), sig->text, long(text.size())), noErr);
-        PavLstCat(global_sig->list, sig, 0);
+        EXPECT_EQ(PavLstCat(global_sig->list, sig, 0), 0);
     }
 };
 

@@ -75,7 +75,7 @@ protected:
         ASSERT_NE(sig, nullptr);
         const char text[] = "-- \rB. Person";
         ASSERT_EQ(PtrAndHand(text, sig->text, sizeof text - 1), noErr);
-        PavLstCat(global_sig->list, sig, 0);
+        EXPECT_EQ(PavLstCat(global_sig->list, sig, 0), 0);
     }
     WinWrtRfc *Rfc(WindowRef w) { return WinWrtGet(w); }
     // The window's draft file read back.
@@ -731,7 +731,7 @@ TEST_F(ComposeWindow, ClosingADraftKeepsTheAliasFilesOfItsAttachments)
     WegEmt *body = FleWegFndBid(doc, kWegBody);
     ASSERT_EQ(PtrToHand("See \x01 attached.", &body->text, 15), noErr);
     body->objects = PavLstNew(0);
-    PavLstCat(body->objects, data, kWegObjHfs);
+    EXPECT_EQ(PavLstCat(body->objects, data, kWegObjHfs), 0);
     TocSmr *smr = FleTocSmrNewWeg(drafts_);
     WinWrtOpn(kWrtModDrf, smr, doc, 1, nullptr);
     WindowRef w = WinWrtFnd(kWrtModDrf, smr, nullptr);

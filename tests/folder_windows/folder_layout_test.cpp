@@ -69,7 +69,7 @@ protected:
         if (id == kMbxIdnFound)
             return WinFolOpnAlt(FoundToc());
         if (id == kMbxIdnJustRcvd)
-            PavQdrCat(global_toc->jst->tree, AddSummary(FleTocFndBid(Box(kMbxIdnInbox)), true), 0);
+            EXPECT_EQ(PavQdrCat(global_toc->jst->tree, AddSummary(FleTocFndBid(Box(kMbxIdnInbox)), true), 0), 0);
         return WinFolOpn(mbx, true);
     }
     // Applies bars, the horizontal bar and a width through the window's own

@@ -52,9 +52,9 @@ protected:
         for (int i = 0; i < 7; i++)
             box_[i] = FleMbxNew(ids[i]);
         for (int i : {0, 1, 2, 3, 5})
-            PavQdrCat(gbl_.perm, box_[i], 0);
+            EXPECT_EQ(PavQdrCat(gbl_.perm, box_[i], 0), 0);
         PavQdrInsChd(gbl_.perm, gbl_.perm->tail->prev, PavQdrEmtNew(box_[4], 0));
-        PavQdrCat(gbl_.temp, box_[6], 0);
+        EXPECT_EQ(PavQdrCat(gbl_.temp, box_[6], 0), 0);
         for (int i = 0; i < 7; i++)
             toc_[i].mbx = box_[i];
         level_ = PavQdrNew(0);
@@ -80,7 +80,7 @@ protected:
     void Link()
     {
         for (TocSmr &s : rows_)
-            PavQdrCat(level_, &s, 0);
+            EXPECT_EQ(PavQdrCat(level_, &s, 0), 0);
     }
 
     MbxGbl *saved_ = nullptr;

@@ -81,7 +81,7 @@ Mbx *FolderTest::AddMailbox(const char *name)
     mbx->name[0] = UInt8(std::strlen(name));
     std::memcpy(mbx->name + 1, name, mbx->name[0]);
     mbx->parent = kMbxIdnTop;
-    PavQdrCat(global_mbx->perm, mbx, 0);
+    EXPECT_EQ(PavQdrCat(global_mbx->perm, mbx, 0), 0);
     EXPECT_EQ(FleTocFioRed(mbx, nullptr, 1, 0), 0);
     return mbx;
 }
@@ -102,7 +102,7 @@ Toc *FolderTest::FoundToc()
     // The summary belongs to Inbox; the Found table only lists it.
     Toc *inbox = FleTocFndBid(Box(kMbxIdnInbox));
     TocSmr *smr = AddSummary(inbox, false);
-    PavQdrCat(toc->tree, smr, 0);
+    EXPECT_EQ(PavQdrCat(toc->tree, smr, 0), 0);
     return toc;
 }
 

@@ -263,7 +263,7 @@ TEST_F(FolderTest, ClosingEmptiesUnreadAndJustReceived)
 {
     Toc *inbox = FleTocFndBid(Box(kMbxIdnInbox));
     for (int i = 0; i < 4; i++)
-        PavQdrCat(global_toc->entire->tree, AddSummary(inbox, i % 2 == 0), 0);
+        EXPECT_EQ(PavQdrCat(global_toc->entire->tree, AddSummary(inbox, i % 2 == 0), 0), 0);
     WindowRef w = WinFolOpn(Box(kMbxIdnUnread), true);
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(global_toc->unr->count, 2u) << "rebuilt from Entire's unread summaries";
@@ -273,7 +273,7 @@ TEST_F(FolderTest, ClosingEmptiesUnreadAndJustReceived)
     EXPECT_EQ(global_toc->unr->count, 0u);
     EXPECT_EQ(PavQdrCnt(global_toc->unr->tree, 1), 0u);
 
-    PavQdrCat(global_toc->jst->tree, AddSummary(inbox, true), 0);
+    EXPECT_EQ(PavQdrCat(global_toc->jst->tree, AddSummary(inbox, true), 0), 0);
     global_toc->jst->count = 1;
     w = WinFolOpn(Box(kMbxIdnJustRcvd), true);
     ASSERT_NE(w, nullptr);
@@ -377,7 +377,7 @@ TEST_F(FolderTest, AFoundListKeepsTheSummariesItShowsInMemory)
     smr->owner = archive;
     Toc *found = FleTocNew(kTocBktMbx);
     found->mbx = Box(kMbxIdnFound);
-    PavQdrCat(found->tree, smr, 0);
+    EXPECT_EQ(PavQdrCat(found->tree, smr, 0), 0);
     found->count = 1;
     WindowRef list = WinFolOpnAlt(found);
     ASSERT_NE(list, nullptr);

@@ -118,6 +118,6 @@ Fil *MovingTest::AddRule(const char *subject, UInt16 actions, UInt16 dest)
     std::memcpy(rule->pat1 + 1, subject, rule->pat1[0]);
     rule->actions = actions;
     rule->dest = dest;
-    PavLstCat(global_fil->list, rule, 0);
+    EXPECT_EQ(PavLstCat(global_fil->list, rule, 0), 0);
     return rule;
 }

@@ -259,8 +259,8 @@ TEST(AdsPar, NicknameExpansion)
     // Without the store's look-up a bare word stands for itself.
     Expect("friends", {{"friends", nullptr, "friends"}}, 1);
     gFriends = PavLstNew(0);
-    PavLstCat(gFriends, AdsParOne("Ann <ann@example.com>"), 0);
-    PavLstCat(gFriends, AdsParOne("bob@example.com"), 0);
+    EXPECT_EQ(PavLstCat(gFriends, AdsParOne("Ann <ann@example.com>"), 0), 0);
+    EXPECT_EQ(PavLstCat(gFriends, AdsParOne("bob@example.com"), 0), 0);
     global_txt_cfg.nicknameAddresses = Nicknames;
     gLooked.clear();
     std::vector<AdsEnt *> got = Parse("FRIENDS, carol@example.com, empty, nobody", 1);

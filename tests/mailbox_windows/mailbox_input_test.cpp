@@ -236,7 +236,7 @@ TEST_F(MailboxInput, SelectionFollowsTheFrontFolderWindowButNotAFoundList)
     // The summary belongs to Inbox; the Found list only shows it.
     TocSmr *smr = FleTocSmrNew(true);
     EXPECT_EQ(FleTocCat(FleTocFndBid(Box(kMbxIdnInbox)), smr, 0), 0);
-    PavQdrCat(found->tree, smr, 0);
+    EXPECT_EQ(PavQdrCat(found->tree, smr, 0), 0);
     ASSERT_NE(WinFolOpnAlt(found), nullptr);
     MnuAdj();
     EXPECT_EQ(Rfc()->selRow, -1);

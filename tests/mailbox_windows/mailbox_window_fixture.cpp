@@ -116,7 +116,7 @@ Mbx *MailboxWindowTest::Add(const char *name, UInt16 parent)
     std::memcpy(mbx->name + 1, name, mbx->name[0]);
     mbx->parent = parent;
     if (parent == kMbxIdnTop) {
-        PavQdrCat(global_mbx->perm, mbx, 0);
+        EXPECT_EQ(PavQdrCat(global_mbx->perm, mbx, 0), 0);
     } else {
         PavQdr *level = nullptr;
         PavQdrEmt *element = nullptr;

@@ -219,6 +219,23 @@ TEST_F(MessagePrinting, AShortMessagePrintsOnePageAndACancelPrintsNothing)
     EXPECT_EQ(Pages(), 1);
 }
 
+// A print that goes through says nothing; one the spooler refuses is said
+// (a caution with the printing code), not taken for printed.
+TEST_F(MessagePrinting, APrintTheSpoolerRefusesIsSaid)
+{
+    REQUIRE_TOOL("pdfinfo");
+    WindowRef w = OpenLines(3);
+    ASSERT_TRUE(Print(w));
+    EXPECT_EQ(Pages(), 1);
+    EXPECT_TRUE(prtReports.empty());
+    std::remove(pdf.c_str());
+    desk.Write("bin/lp", "#!/bin/sh\nexit 1\n");
+    chmod((desk.root + "/bin/lp").c_str(), 0755);
+    ASSERT_TRUE(Print(w));
+    EXPECT_FALSE(std::filesystem::exists(pdf));
+    EXPECT_EQ(prtReports, std::vector<SInt16>{kErrPrint});
+}
+
 TEST_F(MessagePrinting, OnlyTheChosenPagesPrint)
 {
     REQUIRE_TOOL("pdfinfo", "pdftotext");

@@ -65,7 +65,7 @@ struct Rows {
             row->body = text();
             row->entry = entry.get();
             entries.push_back(std::move(entry));
-            PavLstCat(list, row.get(), 0);
+            EXPECT_EQ(PavLstCat(list, row.get(), 0), 0);
             rows.push_back(std::move(row));
         }
         // Every third row selected.

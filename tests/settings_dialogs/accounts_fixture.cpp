@@ -63,7 +63,7 @@ Aco *AccountsTest::Add(const std::string &name)
     EXPECT_NE(aco, nullptr);
     std::free(aco->txt[kAcoTxtNam]);
     aco->txt[kAcoTxtNam] = strdup(name.c_str());
-    PavLstCat(global_aco->accounts, aco, 0);
+    EXPECT_EQ(PavLstCat(global_aco->accounts, aco, 0), 0);
     return aco;
 }
 

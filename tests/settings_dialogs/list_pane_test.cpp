@@ -26,8 +26,8 @@ TEST_P(ListMoves, ADropLandsBelowItsTarget)
     PavLst *list = PavLstNew(0);
     PavLst *other = PavLstNew(0);
     for (int i = 0; i < 4; i++)
-        PavLstCat(list, &names[i], 0);
-    PavLstCat(other, &names[0], 0);
+        EXPECT_EQ(PavLstCat(list, &names[i], 0), 0);
+    EXPECT_EQ(PavLstCat(other, &names[0], 0), 0);
     PavLstEmt *dragged = other->head;
     for (PavLstEmt *e = list->head; m.dragged >= 0 && e; e = e->next)
         if (e->data == &names[m.dragged])

@@ -80,7 +80,7 @@ Mbx *MailboxPropertiesTest::AddBox(const std::string &name)
     mbx->name[0] = UInt8(name.size());
     std::memcpy(mbx->name + 1, name.data(), name.size());
     mbx->parent = kMbxIdnTop;
-    PavQdrCat(global_mbx->perm, mbx, 0);
+    EXPECT_EQ(PavQdrCat(global_mbx->perm, mbx, 0), 0);
     return mbx;
 }
 

@@ -844,8 +844,9 @@ TEST_F(PreferencesTest, PicturesOfThePagesAndTheCaptureDialog)
             DlgShnAlr(kDlgKeyDlg);
         });
         SInt32 chr = 'W', mod = kGblKeyCmd, gly = 0;
-        DlgKey(reinterpret_cast<ConstStr255Param>(japanese ? "\006\x95\xc2\x82\xb6\x82\xe9" : "\005Close"), &chr, &mod,
-               &gly);
+        EXPECT_EQ(DlgKey(reinterpret_cast<ConstStr255Param>(japanese ? "\006\x95\xc2\x82\xb6\x82\xe9" : "\005Close"),
+                         &chr, &mod, &gly),
+                  0);  // cancelled once drawn
         DlgShnSet(nullptr);
         global_gen->lng_base = 0;
     }

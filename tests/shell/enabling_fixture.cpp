@@ -81,7 +81,7 @@ Toc *EnablingTest::TocOf(Mbx *mbx)
         return toc;
     Toc *toc = FleTocNew(kTocBktMbx);
     toc->mbx = mbx;
-    PavLstCat(global_toc->list, toc, 0);
+    EXPECT_EQ(PavLstCat(global_toc->list, toc, 0), 0);
     mbx->smr_loaded = 1;  // made here, in memory: no file to read
     return toc;
 }

@@ -53,12 +53,13 @@ protected:
         PavLstFre(global_fil->list, FleFilFreLstEmt, 1);
         PavLstFre(global_sts->list, FleStsFreEmt, 1);
         // One entry in each of three lists, all three changed.
-        PavLstCat(global_nic->list,
-                  FleNicNew(reinterpret_cast<ConstStr255Param>("\x03"
-                                                               "ann")),
+        EXPECT_EQ(PavLstCat(global_nic->list,
+                            FleNicNew(reinterpret_cast<ConstStr255Param>("\x03"
+                                                                         "ann")),
+                            0),
                   0);
-        PavLstCat(global_fil->list, FleFilNew(), 0);
-        PavLstCat(global_sts->list, FleStsNew(), 0);
+        EXPECT_EQ(PavLstCat(global_fil->list, FleFilNew(), 0), 0);
+        EXPECT_EQ(PavLstCat(global_sts->list, FleStsNew(), 0), 0);
         global_nic->dirty = global_fil->dirty = global_sts->dirty = 1;
         global_sig->dirty = 0;
         global_mbx->dirty = 0;

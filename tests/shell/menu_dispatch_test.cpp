@@ -211,7 +211,7 @@ TEST_F(MenuDispatch, EveryStaticRowByMouseAndByShortcut)
             const Boolean handled = MnuSel(SInt32(result));
             PMSetDialogShownProc(nullptr);
             print_script::g_script = nullptr;
-            PrtCbnSsnEnd();  // the session Page Setup left
+            (void)PrtCbnSsnEnd();  // only lets go of the session Page Setup left: no document was begun
             const auto &calls = CmdCalLog();
             auto called = [&](const char *name, SInt32 mode, std::uintptr_t object) {
                 return !calls.empty() && calls.back().name == name && calls.back().mode == mode &&
@@ -460,7 +460,7 @@ TEST_F(MenuDispatch, CutCopyPasteReachAModelessDialogAsKeys)
     DisposeHandle(h);
     const DialogItemIndex field = CountDITL(dialog);
     SelectDialogItemText(dialog, field, 0, 32767);
-    ScpClr();
+    ASSERT_EQ(ScpClr(), noErr);
     // Cut from the menu: the field's text goes to the scrap; no window slot runs.
     EXPECT_TRUE(MnuSel(SInt32(MnuChooseByMouse(MnuIdBas(kMnuEdt), {3}))));
     ControlRef control = nullptr;

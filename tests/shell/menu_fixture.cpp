@@ -118,7 +118,7 @@ Aco *MenuTest::AddAccount(const char *name, const char *address, bool receive, b
     }
     if (send)
         aco->txt[kAcoTxtSmt] = Dup("smtp.example.org");
-    PavLstCat(global_aco->accounts, aco, 0);
+    EXPECT_EQ(PavLstCat(global_aco->accounts, aco, 0), 0);
     return aco;
 }
 
@@ -129,7 +129,7 @@ Mbx *MenuTest::AddMailbox(const char *name, UInt16 parent)
     std::memcpy(mbx->name + 1, name, mbx->name[0]);
     mbx->parent = parent;
     if (parent == kMbxIdnTop) {
-        PavQdrCat(global_mbx->perm, mbx, 0);
+        EXPECT_EQ(PavQdrCat(global_mbx->perm, mbx, 0), 0);
         return mbx;
     }
     PavQdr *level = nullptr;
@@ -150,7 +150,7 @@ void MenuTest::GiveTable(Mbx *mbx)
         Toc *toc = FleTocNew(0);
         ASSERT_NE(toc, nullptr);
         toc->mbx = mbx;
-        PavLstCat(global_toc->list, toc, 0);
+        EXPECT_EQ(PavLstCat(global_toc->list, toc, 0), 0);
     }
     mbx->smr_loaded = 1;
 }
@@ -161,7 +161,7 @@ void MenuTest::MarkUnread(Mbx *mbx)
         Toc *toc = FleTocNew(0);
         ASSERT_NE(toc, nullptr);
         toc->mbx = mbx;
-        PavLstCat(global_toc->list, toc, 0);
+        EXPECT_EQ(PavLstCat(global_toc->list, toc, 0), 0);
     }
     mbx->smr_loaded = 0;
     mbx->has_unread = 1;
@@ -174,7 +174,7 @@ Nic *MenuTest::AddNickname(const char *name, bool inMenu)
     std::memcpy(nic->name + 1, name, nic->name[0]);
     if (inMenu)
         nic->block[0] = 0x80;
-    PavLstCat(global_nic->list, nic, 0);
+    EXPECT_EQ(PavLstCat(global_nic->list, nic, 0), 0);
     nicknames_.push_back(nic);
     return nic;
 }
@@ -184,7 +184,7 @@ MnuSigRec *MenuTest::AddSignature(const char *name)
     auto *sig = static_cast<MnuSigRec *>(std::calloc(1, sizeof(MnuSigRec)));
     sig->name[0] = UInt8(std::strlen(name));
     std::memcpy(sig->name + 1, name, sig->name[0]);
-    PavLstCat(global_sig->list, sig, 0);
+    EXPECT_EQ(PavLstCat(global_sig->list, sig, 0), 0);
     signatures_.push_back(sig);
     return sig;
 }

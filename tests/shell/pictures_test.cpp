@@ -117,7 +117,7 @@ TEST_F(PicturesTest, DamagedHeadersGiveNoPicture)
     // Cut anywhere, the walk never reads past the end and finds no frame.
     for (size_t n = 0; n < sof; n++) {
         Rect r{0, 0, 0, 0};
-        JpgDecHed(base.data(), long(n), desc, &r);
+        (void)JpgDecHed(base.data(), long(n), desc, &r);  // either answer: the point is no read past the end
         EXPECT_EQ(r.right, 0) << n;
     }
 }

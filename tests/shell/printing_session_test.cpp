@@ -64,7 +64,7 @@ protected:
     }
     void TearDown() override
     {
-        PrtCbnSsnEnd();
+        (void)PrtCbnSsnEnd();  // lets go of what a test left; the tests check their own ends
         if (global_gen->prn_format)
             PMRelease(static_cast<PMPageFormat>(global_gen->prn_format));
         global_gen->prn_format = nullptr;

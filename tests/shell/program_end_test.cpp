@@ -2,7 +2,8 @@
 // their close handlers (a progress window's job is cancelled instead), and
 // the writing part of the shut-down: read windows are closed before the
 // resume file is written, every other window is recorded and then closed,
-// and the temporary files are removed.
+// the temporary files are removed, and window places that cannot be saved
+// are said.
 #include "folder_windows/folder_windows.h"
 #include "shell/program_end.h"
 
@@ -10,7 +11,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
+#include "foundation/error_codes.h"
 #include "platform/menus/menus.h"
 #include "shell/progress_window.h"
 #include "shell/resume_file.h"
@@ -18,6 +21,7 @@
 #include "shell/window_stand_ins.h"
 #include "store/mailboxes.h"
 #include "store/spool_folder.h"
+#include "store/store_reports.h"
 #include "store/tables_of_contents.h"
 #include "tests/shell/window_loop.h"
 
@@ -99,6 +103,34 @@ TEST_F(ProgramEnd, ReadWindowsAreNotRecordedAndEveryWindowIsClosed)
     ASSERT_NE(FrontWindow(), nullptr);
     EXPECT_EQ(WinGetKnd(FrontWindow()), kWinKndFil);
     EXPECT_EQ(WinFolGetMbxIdd(GetNextWindow(FrontWindow())), kMbxIdnInbox);
+}
+
+// The window places go into the mailbox list's file at quit: a file that
+// cannot take them is said (a caution with the code), where it used to be
+// passed over and the places lost without a word.
+TEST_F(ProgramEnd, WindowPlacesThatCannotBeSavedAreSaid)
+{
+    global_fle->spool_ready = 1;
+    static std::vector<SInt16> shown;
+    shown.clear();
+    const DlgInfHok saved = global_dlg_inf_hok;
+    global_dlg_inf_hok.show = [](UInt32, SInt16 code, ConstStr255Param) { shown.push_back(code); };
+    FSSpec spool;
+    ASSERT_EQ(FSMakeFSSpec(global_fle->vRefNum, global_fle->dirSpool, nullptr, &spool), noErr);
+    char path[1024];
+    ASSERT_EQ(FSSpecToPath(&spool, path, sizeof path), noErr);
+    const fs::path mbx = fs::path(path) / "Mbx";
+
+    FinSav();
+    EXPECT_TRUE(shown.empty()) << "no mailbox list file yet: nowhere to keep the places, nothing to say";
+
+    // A folder where the file was: no fork opens on it.
+    fs::remove_all(mbx);
+    fs::create_directory(mbx);
+    FinSav();
+    fs::remove_all(mbx);
+    global_dlg_inf_hok = saved;
+    EXPECT_EQ(shown, std::vector<SInt16>{kErrOpenWrite});
 }
 
 }  // namespace

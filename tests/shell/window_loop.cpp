@@ -191,7 +191,7 @@ void tables()
         Toc *toc = FleTocNew(kTocBktMbx);
         ASSERT_NE(toc, nullptr);
         toc->mbx = mbx;
-        PavLstCat(global_toc->list, toc, 0);
+        EXPECT_EQ(PavLstCat(global_toc->list, toc, 0), 0);
         mbx->smr_loaded = 1;
     }
 }

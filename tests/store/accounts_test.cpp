@@ -56,7 +56,7 @@ protected:
         Aco *aco = FleAcoNew(kTrue);
         aco->txt[kAcoTxtNam] = strdup(name);
         aco->txt[kAcoTxtAdr] = strdup(address);
-        PavLstCat(global_aco->accounts, aco, 0);
+        EXPECT_EQ(PavLstCat(global_aco->accounts, aco, 0), 0);
         return aco;
     }
     static void SetPas(Aco *aco, int which, const std::string &pas)

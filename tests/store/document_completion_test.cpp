@@ -34,7 +34,7 @@ protected:
         WegEmt *e = FleWegFndBid(doc_, kind);
         if (!e) {
             e = FleWegNew(kind, kind < kWegUsrFst && kind % 2 == 0, 0);
-            PavLstCat(doc_, e, 0);
+            EXPECT_EQ(PavLstCat(doc_, e, 0), 0);
         }
         if (e->text)
             DisposeHandle(e->text);
@@ -47,15 +47,15 @@ protected:
     {
         Nic *nic = FleNicNew(Pstr(name).data());
         for (const char *a : addresses)
-            PavLstCat(nic->addresses, AdsParOne(a), 0);
-        PavLstCat(global_nic->list, nic, 0);
+            EXPECT_EQ(PavLstCat(nic->addresses, AdsParOne(a), 0), 0);
+        EXPECT_EQ(PavLstCat(global_nic->list, nic, 0), 0);
         FleNicTxtCfg();
     }
     void Signature(const std::string &text)
     {
         Sig *sig = FleSigNew();
         PtrAndHand(text.data(), sig->text, long(text.size()));
-        PavLstCat(global_sig->list, sig, 0);
+        EXPECT_EQ(PavLstCat(global_sig->list, sig, 0), 0);
     }
 };
 
@@ -177,7 +177,7 @@ TEST_F(CompletionTest, TheAddressLayoutPutsTwoOnALine)
 {
     PavLst *list = PavLstNew(0);
     for (const char *a : std::vector<const char *>{"a@x.org", "B <b@x.org>", nullptr, "c@x.org", "d@x.org", "e@x.org"})
-        PavLstCat(list, a ? AdsParOne(a) : nullptr, 0);
+        EXPECT_EQ(PavLstCat(list, a ? AdsParOne(a) : nullptr, 0), 0);
     Handle h = NewHandle(0);
     ASSERT_EQ(FleWegAdrFmt(h, list), 0);
     EXPECT_EQ(HandleText(h), "a@x.org, B <b@x.org>,\rc@x.org, d@x.org,\re@x.org");
@@ -330,9 +330,9 @@ TEST_F(ParameterTest, AFieldKeepsObjectsThatAreNoParameters)
     PtrToHand("\x0A", &prm, 1);
     PtrToHand("file", &file, 4);
     PtrToHand("\x0B", &other, 1);
-    PavLstCat(e->objects, prm, kWegObjPrm);
-    PavLstCat(e->objects, file, kWegObjHfs);
-    PavLstCat(e->objects, other, kWegObjPrm);
+    EXPECT_EQ(PavLstCat(e->objects, prm, kWegObjPrm), 0);
+    EXPECT_EQ(PavLstCat(e->objects, file, kWegObjHfs), 0);
+    EXPECT_EQ(PavLstCat(e->objects, other, kWegObjPrm), 0);
     ASSERT_EQ(FleWegCnvTep_conv(e, &ctx_), 0);
     EXPECT_EQ(Text(doc_, kWegBody), "[Lunch|\x01|Re: Lunch]");
     ASSERT_NE(e->objects, nullptr);

@@ -89,7 +89,7 @@ Aco *DocumentTest::AddAccount(const char *address, const char *fullName, const c
     aco->txt[kAcoTxtFul] = strdup(fullName ? fullName : "");
     aco->txt[kAcoTxtRpl] = strdup(replyTo ? replyTo : "");
     aco->frm_ok = 1;
-    PavLstCat(global_aco->accounts, aco, 0);
+    EXPECT_EQ(PavLstCat(global_aco->accounts, aco, 0), 0);
     return aco;
 }
 

@@ -35,7 +35,7 @@ WegEmt *Add(Weg *doc, SInt16 kind, UInt8 isTitle, const std::string &text)
     WegEmt *e = FleWegNew(kind, isTitle, isTitle);
     if (!text.empty())
         e->text = H(text);
-    PavLstCat(doc, e, 0);
+    EXPECT_EQ(PavLstCat(doc, e, 0), 0);
     return e;
 }
 
@@ -43,7 +43,7 @@ void AddObj(WegEmt *e, OSType type, const std::string &data)
 {
     if (!e->objects)
         e->objects = PavLstNew(0);
-    PavLstCat(e->objects, H(data), type);
+    EXPECT_EQ(PavLstCat(e->objects, H(data), type), 0);
 }
 
 // An element as text, for comparing documents.

@@ -78,7 +78,7 @@ protected:
         r->kind1 = kind;
         r->actions = actions;
         r->dest = dest;
-        PavLstCat(global_fil->list, r, 0);
+        EXPECT_EQ(PavLstCat(global_fil->list, r, 0), 0);
         return r;
     }
     static void Second(Fil *r, SInt16 hdr, const char *pat, UInt16 kindAndCombination)

@@ -39,8 +39,8 @@ protected:
         FndSet *set = FleFndNew();
         set->name = strdup(name);
         for (UInt16 id : ids)
-            PavLstCat(set->mailboxes, FndSetDat(id), 0);
-        PavLstCat(global_fnd->list, set, 0);
+            EXPECT_EQ(PavLstCat(set->mailboxes, FndSetDat(id), 0), 0);
+        EXPECT_EQ(PavLstCat(global_fnd->list, set, 0), 0);
         return set;
     }
     static std::vector<UInt16> Ids(const FndSet *set)

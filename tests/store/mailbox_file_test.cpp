@@ -578,7 +578,7 @@ TEST_F(MailboxFileTest, StartUpReadsEveryPermanentTable)
         // As the table reader does: a table per mailbox, Entire recounted after.
         Toc *toc = FleTocNew(kTocBktMbx);
         toc->mbx = mbx;
-        PavLstCat(global_toc->list, toc, 0);
+        EXPECT_EQ(PavLstCat(global_toc->list, toc, 0), 0);
         if (mbx->id == kMbxIdnInbox) {
             TocSmr *smr = FleTocSmrNew(1);
             EXPECT_EQ(FleTocSmrLnkAll(toc, smr, 0), 0);

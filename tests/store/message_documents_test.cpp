@@ -331,11 +331,11 @@ TEST_F(MessageDocumentsTest, ADraftCopyGetsItsOwnAliasFiles)
     for (const Field &f : fields) {
         WegEmt *e = FleWegNew(f.kind, f.kind < 58 && f.kind % 2 == 0, 0);
         ASSERT_EQ(PtrToHand(f.text, &e->text, long(std::strlen(f.text))), noErr);
-        PavLstCat(doc_, e, 0);
+        EXPECT_EQ(PavLstCat(doc_, e, 0), 0);
     }
     WegEmt *body = FleWegFndBid(doc_, kWegBody);
     body->objects = PavLstNew(0);
-    PavLstCat(body->objects, data, kWegObjHfs);
+    EXPECT_EQ(PavLstCat(body->objects, data, kWegObjHfs), 0);
     TocSmr smr{};
     smr.secs = 3900000000u;
     smr.dSecs = 4242;

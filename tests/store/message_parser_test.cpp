@@ -253,7 +253,7 @@ TEST_F(ParserTest, ImportMarksMessagesFromTheUsersAccounts)
     global_aco = &aco;
     Aco *me = FleAcoNew(kFalse);
     me->txt[kAcoTxtAdr] = strdup("me@home.example");
-    PavLstCat(aco.accounts, me, 0);
+    EXPECT_EQ(PavLstCat(aco.accounts, me, 0), 0);
     Toc *user = Table(0x100, "Imported");
     std::string src = kDvd + "To: Friend <friend@x.org>\rFrom: Me <me@HOME.example>\rSubject: mine\r\rx\r" + kDvd +
                       "Received: from relay\rTo: Me <me@home.example>\rFrom: Friend <friend@x.org>\r\ry\r" + kDvd +

@@ -32,8 +32,8 @@ protected:
         if (note)
             nic->note = strdup(note);
         for (const char *a : addresses)
-            PavLstCat(nic->addresses, AdsParOne(a), 0);
-        PavLstCat(global_nic->list, nic, 0);
+            EXPECT_EQ(PavLstCat(nic->addresses, AdsParOne(a), 0), 0);
+        EXPECT_EQ(PavLstCat(global_nic->list, nic, 0), 0);
         global_nic->dirty = 1;
         return nic;
     }

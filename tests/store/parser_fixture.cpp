@@ -68,7 +68,7 @@ Fil *ParserTest::AddRule(SInt16 header, const char *pattern, UInt16 actions, UIn
     std::memcpy(rule->pat1 + 1, pattern, rule->pat1[0]);
     rule->actions = actions;
     rule->dest = dest;
-    PavLstCat(rules_.list, rule, 0);
+    EXPECT_EQ(PavLstCat(rules_.list, rule, 0), 0);
     return rule;
 }
 

@@ -67,7 +67,7 @@ protected:
         Fil *rule = FleFilNew();
         rule->pat1[0] = UInt8(pattern.size());
         std::memcpy(rule->pat1 + 1, pattern.data(), pattern.size());
-        PavLstCat(global_fil->list, rule, 0);
+        EXPECT_EQ(PavLstCat(global_fil->list, rule, 0), 0);
         return rule;
     }
     WindowRef OpenFil()

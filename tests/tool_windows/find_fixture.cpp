@@ -135,7 +135,7 @@ Mbx *FindTest::AddMailbox(const std::string &name, UInt16 parent)
     mbx->parent = parent;
     PavQdr *level = global_mbx->perm;
     if (parent == kMbxIdnTop) {
-        PavQdrCat(level, mbx, 0);
+        EXPECT_EQ(PavQdrCat(level, mbx, 0), 0);
     } else {
         for (PavQdrEmt *e = level->head; e; PavQdrGetNxtEmt(&level, &e, 1))
             if (static_cast<Mbx *>(e->data)->id == parent) {

@@ -305,7 +305,7 @@ TEST_F(FindWindow, AFailedStartLeavesNothingForTheNextRequest)
     FndDat *request = WinFndExe_init();
     ASSERT_NE(request, nullptr);
     WinFndExe_set_words(request, "left over", 9);
-    PavLstCat(request->mailboxes, reinterpret_cast<void *>(std::uintptr_t(9)), 0);
+    EXPECT_EQ(PavLstCat(request->mailboxes, reinterpret_cast<void *>(std::uintptr_t(9)), 0), 0);
     const FndSnap s = Search("third");
     EXPECT_EQ(s.words, (std::vector<std::string>{"third"}));
     EXPECT_TRUE(s.mailboxes.empty());

@@ -102,10 +102,10 @@ Nic *NicknameTest::Add(const std::string &name, const std::vector<std::string> &
     Nic *n = FleNicNew(Pstr(name).data());
     EXPECT_NE(n, nullptr);
     for (const std::string &a : addresses)
-        PavLstCat(n->addresses, AdsParOne(a.c_str()), 0);
+        EXPECT_EQ(PavLstCat(n->addresses, AdsParOne(a.c_str()), 0), 0);
     if (note)
         n->note = strdup(note);
-    PavLstCat(global_nic->list, n, 0);
+    EXPECT_EQ(PavLstCat(global_nic->list, n, 0), 0);
     return n;
 }
 

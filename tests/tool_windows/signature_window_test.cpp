@@ -75,7 +75,7 @@ protected:
         Sig *sig = FleSigNew();
         std::memcpy(sig->name, Pstr(name).data(), name.size() + 1);
         PtrAndHand(text.data(), sig->text, long(text.size()));
-        PavLstCat(global_sig->list, sig, 0);
+        EXPECT_EQ(PavLstCat(global_sig->list, sig, 0), 0);
         return sig;
     }
     WindowRef OpenSig()

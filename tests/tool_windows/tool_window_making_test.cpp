@@ -98,11 +98,11 @@ protected:
         Fil *rule = FleFilNew();
         rule->pat1[0] = 4;
         std::memcpy(rule->pat1 + 1, "spam", 4);
-        PavLstCat(global_fil->list, rule, 0);
+        EXPECT_EQ(PavLstCat(global_fil->list, rule, 0), 0);
         Sig *sig = FleSigNew();
         std::memcpy(sig->name, "\004Work", 5);
         PtrAndHand("Regards", sig->text, 7);
-        PavLstCat(global_sig->list, sig, 0);
+        EXPECT_EQ(PavLstCat(global_sig->list, sig, 0), 0);
         Add("Ann", {"ann@example.com"}, "a note");
     }
     void TearDown() override

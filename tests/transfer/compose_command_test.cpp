@@ -64,7 +64,7 @@ protected:
         second_ = FleAcoNew(kTrue);
         second_->txt[kAcoTxtAdr] = strdup("second@example.org");
         second_->txt[kAcoTxtNam] = strdup("Second");
-        PavLstCat(global_aco->accounts, second_, 0);
+        EXPECT_EQ(PavLstCat(global_aco->accounts, second_, 0), 0);
         FleAcoMrkAll();
         source_ = InboxMessage("From: friend@example.net\nTo: Second <second@example.org>\n"
                                "Cc: owner@example.org\nSubject: Plan\nMessage-ID: <m3@example.net>\n"

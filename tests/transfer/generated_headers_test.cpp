@@ -29,8 +29,8 @@ protected:
         WegEmt *from = FleWegNew(kGenFromCts, 0, 0);
         PtrToHand("From:", &title->text, 5);
         PtrToHand(kFrom, &from->text, long(std::strlen(kFrom)));
-        PavLstCat(doc_, title, 0);
-        PavLstCat(doc_, from, 0);
+        EXPECT_EQ(PavLstCat(doc_, title, 0), 0);
+        EXPECT_EQ(PavLstCat(doc_, from, 0), 0);
     }
     void TearDown() override { FleWegFreAll(doc_); }
     std::string Value(SInt16 titleKind)

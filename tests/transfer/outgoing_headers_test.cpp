@@ -40,7 +40,7 @@ Weg *MakeDocument(const std::vector<Field> &fields)
         WegEmt *e = FleWegNew(kind, title, 0);
         if (text)
             PtrToHand(text, &e->text, long(std::strlen(text)));
-        PavLstCat(doc, e, 0);
+        EXPECT_EQ(PavLstCat(doc, e, 0), 0);
     };
     for (const Field &f : fields) {
         add(f.titleKind, 1, f.name);

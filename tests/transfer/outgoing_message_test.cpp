@@ -93,7 +93,7 @@ protected:
         WegEmt *e = FleWegNew(kind, title, 0);
         if (!text.empty())
             PtrToHand(text.data(), &e->text, long(text.size()));
-        PavLstCat(doc_, e, 0);
+        EXPECT_EQ(PavLstCat(doc_, e, 0), 0);
         return e;
     }
     // The header fields (in kind order), then the body and the footer.
@@ -135,7 +135,7 @@ protected:
         FleHfsPut(&record, data);
         if (!e->objects)
             e->objects = PavLstNew(0);
-        PavLstCat(e->objects, data, kWegObjHfs);
+        EXPECT_EQ(PavLstCat(e->objects, data, kWegObjHfs), 0);
         EXPECT_EQ(TxtHdlCat(e->text ? e->text : (e->text = NewHandle(0)), "\x01", 1), 0);
     }
     // Sends the document; the message as the server kept it.

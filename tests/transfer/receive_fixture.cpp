@@ -109,7 +109,7 @@ Aco *ReceiveJobTest::Account(const std::string &name, const std::string &server,
     FleAcoFlgSet(aco, kAcoFlgSavPas, true);
     FleAcoFlgSet(aco, kAcoFlgApop, apop);
     FleAcoFlgSet(aco, kAcoFlgLeave, keep);
-    PavLstCat(gbl_.accounts, aco, 0);
+    EXPECT_EQ(PavLstCat(gbl_.accounts, aco, 0), 0);
     aco->pop_ok = 1;
     return aco;
 }
@@ -171,7 +171,7 @@ Fil *ReceiveJobTest::Rule(SInt16 header, const std::string &pattern, UInt16 kind
     std::memcpy(rule->pat1 + 1, pattern.data(), pattern.size());
     rule->kind1 = kind;
     rule->actions = actions;
-    PavLstCat(global_fil->list, rule, 0);
+    EXPECT_EQ(PavLstCat(global_fil->list, rule, 0), 0);
     return rule;
 }
 

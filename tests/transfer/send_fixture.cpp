@@ -74,7 +74,7 @@ void SendStoreTest::SetUp()
     std::memcpy(sig->name + 1, "Sig", 3);
     DisposeHandle(sig->text);
     sig->text = TextHandle("-- \rThe owner");
-    PavLstCat(sig_.list, sig, 0);
+    EXPECT_EQ(PavLstCat(sig_.list, sig, 0), 0);
     ThrJobSavSet(SaveAll);
     ThrJobMsgParHokSet();
     SmtEncHokIns();
@@ -142,7 +142,7 @@ TocSmr *MakeDraft(const DraftSpec &spec, Aco *account, UInt32 *stamp)
         WegEmt *e = FleWegNew(kind, title, 0);
         if (!text.empty())
             e->text = TextHandle(text);
-        PavLstCat(doc, e, 0);
+        EXPECT_EQ(PavLstCat(doc, e, 0), 0);
         return e;
     };
     add(0, 1, "To:");

@@ -148,7 +148,7 @@ TEST_F(SendJob, WithoutSentCopyMailboxTheDraftStaysSentWithItsNewHeader)
     BitClr(global_prf->bits_b, kPrfB_SntMbx);
     TocSmr *draft = Draft({"friend@example.net", "Plain", "Just this."});
     PavLst *list = PavLstNew(0);
-    PavLstCat(list, draft, 0);
+    EXPECT_EQ(PavLstCat(list, draft, 0), 0);
     ASSERT_NE(CmdSnd(list, 0), nullptr);
     ASSERT_TRUE(RunJobs());
     const std::vector<SinkMessage> got = sink.Messages();
@@ -176,7 +176,7 @@ TEST_F(SendJob, APreferenceMailboxTakesTheCopyWhenTheDraftNamesNone)
     global_prf->snt_mbx = sent->id;
     Draft({"friend@example.net", "By preference", "Filed by the preferences."});
     PavLst *list = PavLstNew(0);
-    PavLstCat(list, Drafts()[0], 0);
+    EXPECT_EQ(PavLstCat(list, Drafts()[0], 0), 0);
     ASSERT_NE(CmdSnd(list, 0), nullptr);
     ASSERT_TRUE(RunJobs());
     EXPECT_TRUE(Drafts().empty());
@@ -206,7 +206,7 @@ TEST_F(SendJob, AFailedFilingKeepsTheSentDraftAndEveryMessage)
     }
     TocSmr *draft = Draft({"friend@example.net", "Kept", "Sent but not filed.", 0, 0, work->id});
     PavLst *list = PavLstNew(0);
-    PavLstCat(list, draft, 0);
+    EXPECT_EQ(PavLstCat(list, draft, 0), 0);
     {
         FileSizeLimit limit(long(before.size()) + 200);
         ASSERT_NE(CmdSnd(list, 0), nullptr);
@@ -480,7 +480,7 @@ TEST_F(SendJob, SentCopiesTickedInThePreferencesGoWhereThePopupShows)
     const size_t before = ReadMailbox(inbox).size();
     Draft({"friend@example.net", "Kept in In", "A copy of this is kept."});
     PavLst *list = PavLstNew(0);
-    PavLstCat(list, Drafts()[0], 0);
+    EXPECT_EQ(PavLstCat(list, Drafts()[0], 0), 0);
     ASSERT_NE(CmdSnd(list, 0), nullptr);
     ASSERT_TRUE(RunJobs());
     ASSERT_EQ(sink.Messages().size(), 1u);
@@ -494,7 +494,7 @@ TEST_F(SendJob, SentCopiesTickedInThePreferencesGoWhereThePopupShows)
     ASSERT_EQ(FleMbxFndBid(global_prf->snt_mbx, nullptr, nullptr), nullptr);
     Draft({"friend@example.net", "Still kept", "The mailbox went; the copy stays."});
     list = PavLstNew(0);
-    PavLstCat(list, Drafts()[0], 0);
+    EXPECT_EQ(PavLstCat(list, Drafts()[0], 0), 0);
     ASSERT_NE(CmdSnd(list, 0), nullptr);
     ASSERT_TRUE(RunJobs());
     ASSERT_EQ(sink.Messages().size(), 2u);

@@ -13,7 +13,7 @@ SmtpAccount::SmtpAccount()
     aco_ = FleAcoNew(kTrue);
     FleAcoFlgSet(aco_, kAcoFlgSmt, true);
     SetText(kAcoTxtAdr, "owner@example.org");
-    PavLstCat(gbl_.accounts, aco_, 0);
+    EXPECT_EQ(PavLstCat(gbl_.accounts, aco_, 0), 0);
 }
 
 SmtpAccount::~SmtpAccount()

@@ -67,7 +67,7 @@ TEST_F(Templates, AUserTemplateWithoutFromGetsTheFirstAccountsFrom)
     Weg *doc = PavLstNew(0);
     WegEmt *body = FleWegNew(kWegBody, 0, 0);
     PtrToHand("Hello", &body->text, 5);
-    PavLstCat(doc, body, 0);
+    EXPECT_EQ(PavLstCat(doc, body, 0), 0);
     ASSERT_EQ(FleTepFleCre(&spec), 0);
     ASSERT_EQ(FleTepFioWrt(doc, &spec), 0);
     FleWegFreAll(doc);

@@ -246,7 +246,7 @@ void Begin()
 {
     window_loop::fresh();
     global_win->row_hgt[kWinHgtFol] = kRowHeight;
-    ScrInt();
+    EXPECT_EQ(ScrInt(), 0);
 }
 
 void End()
@@ -265,7 +265,7 @@ Harness::Harness(int rows, const std::vector<int> &hidden, Options options)
     for (int i : hidden)
         hid[size_t(i)] = true;
     for (int i = 0; i < rows; i++)
-        PavLstCat(flat_, reinterpret_cast<void *>(std::intptr_t(i)), hid[size_t(i)] ? kPavEmtHidden : 0);
+        EXPECT_EQ(PavLstCat(flat_, reinterpret_cast<void *>(std::intptr_t(i)), hid[size_t(i)] ? kPavEmtHidden : 0), 0);
     options.tree = false;
     make(options);
 }
@@ -274,7 +274,7 @@ Harness::Harness(const std::vector<Node> &top, Options options)
 {
     tree_ = PavQdrNew(1);
     for (const Node &n : top) {
-        PavQdrCat(tree_, reinterpret_cast<void *>(std::intptr_t(n.id)), n.hidden ? kPavEmtHidden : 0);
+        EXPECT_EQ(PavQdrCat(tree_, reinterpret_cast<void *>(std::intptr_t(n.id)), n.hidden ? kPavEmtHidden : 0), 0);
         if (!n.children.empty())
             AddChildren(tree_, tree_->tail, n.children);
         SetExpansion(tree_->tail, n);
@@ -301,7 +301,7 @@ void Harness::make(const Options &options)
     l.pageRows = options.pageRows;
     Rect bar{-1, SInt16(width - kBarWidth), SInt16(options.header + options.pageRows * h + 1), SInt16(width + 1)};
     l.vScroll = NewControl(window_, &bar, nullptr, true, 0, 0, 0, kControlScrollBarProc, 0);
-    CtlLngAta(l.vScroll);
+    EXPECT_EQ(CtlLngAta(l.vScroll), noErr);
     if (tree_) {
         l.container = tree_;
         l.level = static_cast<PavWlkLvlFnc>(PavQdrGetLvl);

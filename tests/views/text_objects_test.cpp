@@ -420,8 +420,8 @@ TEST_F(TextObjects, SavedObjectsComeBackOnlyForFilesAndParameters)
     HFSFlavor flavor{FOUR_CHAR_CODE("TEXT"), FOUR_CHAR_CODE("ttxt"), 0, alias};
     Handle file = NewHandle(kHFSFlavorSize);
     DragPackHFSFlavor(&flavor, *file);
-    PavLstCat(saved, nick, FOUR_CHAR_CODE("Nick"));
-    PavLstCat(saved, file, FOUR_CHAR_CODE("hfs "));
+    EXPECT_EQ(PavLstCat(saved, nick, FOUR_CHAR_CODE("Nick")), 0);
+    EXPECT_EQ(PavLstCat(saved, file, FOUR_CHAR_CODE("hfs ")), 0);
     EXPECT_EQ(WeeObjRep(saved, pane), 0);
     EXPECT_EQ(TextOf(pane), "ab\x01"
                             "c");
@@ -470,7 +470,7 @@ TEST_F(TextObjects, PicturesAreScaledToTheViewLessFour)
         WESetViewRect(&v, pane);
         WeeHdlCtsNewClc(pane, 0, "p.jpg", pic, nullptr);
         Point size{};
-        WeeHdlCtsNew(&size, nullptr);
+        EXPECT_EQ(WeeHdlCtsNew(&size, nullptr), noErr);
         EXPECT_EQ(size.h, c.width) << c.viewWidth;
         EXPECT_EQ(size.v, c.height) << c.viewWidth;
         KillPicture(pic);
@@ -481,10 +481,10 @@ TEST_F(TextObjects, PlacardsAreTwoReadLinesHighAndFortyWiderThanTheirLabel)
 {
     WeeHdlCtsNewClc(pane, 1, "index.html", nullptr, nullptr);
     Point html{};
-    WeeHdlCtsNew(&html, nullptr);
+    EXPECT_EQ(WeeHdlCtsNew(&html, nullptr), noErr);
     WeeHdlCtsNewClc(pane, 0, nullptr, nullptr, nullptr);
     Point unnamed{};
-    WeeHdlCtsNew(&unnamed, nullptr);
+    EXPECT_EQ(WeeHdlCtsNew(&unnamed, nullptr), noErr);
     Str255 label;
     WeeHdlCts_label(label, 1, reinterpret_cast<const unsigned char *>("\x0Aindex.html"));
     EXPECT_EQ(std::string(reinterpret_cast<const char *>(label + 1), label[0]), "HTML document");

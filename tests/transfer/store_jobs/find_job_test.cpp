@@ -116,7 +116,7 @@ protected:
         request_.exact = r.exact;
         request_.words = PavLstNew(0);
         for (const std::string &w : r.words)
-            PavLstCat(request_.words, const_cast<char *>(w.c_str()), 0);
+            EXPECT_EQ(PavLstCat(request_.words, const_cast<char *>(w.c_str()), 0), 0);
         request_.lowerSet = r.lower >= 0;
         request_.lower = UInt32(r.lower);
         request_.upperSet = r.upper >= 0;
@@ -271,7 +271,7 @@ TEST_F(FindJobTest, EntireIsSearchedMailboxByMailboxInFileOrder)
     request_ = FndDat{};
     request_.bodies = 1;
     request_.words = PavLstNew(0);
-    PavLstCat(request_.words, const_cast<char *>("apple"), 0);
+    EXPECT_EQ(PavLstCat(request_.words, const_cast<char *>("apple"), 0), 0);
     Toc *entire = FleTocNew(kTocBktMbx), *one = FleTocNew(kTocBktMbx);
     ThrCmdFndSng_do_multi(nullptr, global_toc->entire, &request_, entire);
     ASSERT_TRUE(ThrCmdFndSng_do_walk(nullptr, inbox_, 0, &request_, one));
