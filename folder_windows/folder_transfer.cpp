@@ -335,17 +335,18 @@ void WinFolLstTraTrfFil(LstTraTrf *trf)
         DlgInfNew(kWinKndCau, kErrRead, owner->mbx ? owner->mbx->name : nullptr);
         return;
     }
-    if (FleMsgParBgn(nullptr, kMsgParHed, owner->mbx ? owner->mbx->id : UInt16(kMbxIdnTmp), fio, nullptr,
+    MsgPar par = {};
+    if (FleMsgParBgn(&par, nullptr, kMsgParHed, owner->mbx ? owner->mbx->id : UInt16(kMbxIdnTmp), fio, nullptr,
                      TocBid(kMbxIdnInbox), kTraParFlg, 0, 0, 0) != 0)
         return;
-    if (FleMsgParSmrNew() == 0) {
-        FleMsgParHedHed();
+    if (FleMsgParSmrNew(&par) == 0) {
+        FleMsgParHedHed(&par);
         const UInt32 before = trf->smr->flags;
-        trf->des = FleFilAssNml(&trf->smr->flags, kFilModMan);
+        trf->des = FleFilAssNml(&par, &trf->smr->flags, kFilModMan);
         if (trf->smr->flags != before)
             owner->dirty = 1;
     }
-    FleMsgParEnd();
+    FleMsgParEnd(&par);
 }
 
 void WinFolLstTraTrfEnd(LstTraTrf *trf) { FleTocTraCls(trf); }

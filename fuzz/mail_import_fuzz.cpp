@@ -50,7 +50,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const auto *smr = static_cast<const TocSmr *>(e->data);
         (void)smr->off;
     }
-    FleMsgParFre();
     FleTocGblFre();
     FleMbxGblFre();
     return 0;

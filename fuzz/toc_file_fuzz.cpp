@@ -37,7 +37,6 @@ void FreshStore()
 
 void DropStore()
 {
-    FleMsgParFre();
     FleTocGblFre();
     FleMbxGblFre();
 }

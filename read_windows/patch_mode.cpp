@@ -275,7 +275,7 @@ SInt16 WinRedPchEnd_save(WindowRef window)
         return err;
     PavFio *fio = nullptr;
     long end = 0;
-    if ((err = FleMsgFioApp(smr->owner, &fio, &end)) != 0)
+    if ((err = FleMsgFioApp(smr->owner, &fio, &end, nullptr, nullptr)) != 0)
         return err;
     err = Put(fio, *record->hed, size_t(head));
     if (!err)

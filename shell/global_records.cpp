@@ -17,7 +17,6 @@
 #include "store/accounts.h"
 #include "store/header_names.h"
 #include "store/mailboxes.h"
-#include "store/message_parser.h"
 #include "store/preferences.h"
 #include "store/spool_folder.h"
 #include "store/tables_of_contents.h"
@@ -153,9 +152,8 @@ SInt16 GblInt_buf()
 
 SInt16 GblInt_fle()
 {
-    // The file layer's record, then the one message-parser state with its
-    // header buffer, which the record keeps.
-    if (FleGblNew() != 0 || !FleMsgParGet())
+    // The file layer's record (each parse brings a record of its own).
+    if (FleGblNew() != 0)
         return kErrMemory;
     return 0;
 }

@@ -311,10 +311,9 @@ UInt16 FleFilAssIdn(const FilMsg *msg, UInt32 *flags, UInt32 mode)
     return 0;
 }
 
-Toc *FleFilAssNml(UInt32 *flags, UInt32 mode)
+Toc *FleFilAssNml(MsgPar *par, UInt32 *flags, UInt32 mode)
 {
-    MsgPar *par = FleMsgParGet();
-    if (!par)
+    if (!par || !par->hed)
         return nullptr;
     par->hed[par->hed_len < kMsgParHedCap ? par->hed_len : kMsgParHedCap - 1] = 0;
     FilMsg msg = {par->hed, par->pos, par->smr ? par->smr->subj : nullptr};

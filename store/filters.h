@@ -85,9 +85,9 @@ struct FilMsg {
 // Runs the rules over a message: the mailbox id chosen (0 none, 0xFFFC the
 // Trash); a label action changes *flags.
 UInt16 FleFilAssIdn(const FilMsg *msg, UInt32 *flags, UInt32 mode);
-// The same over the message whose header the parser has just read; the
+// The same over the message whose header the parse `par` has just read; the
 // destination's table, or NULL.
-Toc *FleFilAssNml(UInt32 *flags, UInt32 mode);
+Toc *FleFilAssNml(MsgPar *par, UInt32 *flags, UInt32 mode);
 
 // The stamp check of the receive job: whether the rules changed since the
 // stamp in the preferences, which is updated.

@@ -144,30 +144,20 @@ UInt32 FleMsgIncMrkU32At(const std::string &bytes, size_t at)
     return value;
 }
 
-// The files the message being filed was appended to, each with the length
-// it had before.
-std::vector<std::pair<std::string, UInt32>> &FleMsgIncMrkLst()
-{
-    static std::vector<std::pair<std::string, UInt32>> files;
-    return files;
-}
-
 // Inside a batch (FleMsgIncBchBgn) the mark stays open from message to
 // message and grows by each one's entries, emptied when the batch is put on
 // the disk.  0 while it is closed.
 SInt16 mark_ref = 0;
 bool mark_batch = false;
 std::string mark_bytes;    // what the mark holds now
-std::string held_status;   // the status record of the message being filed
 std::string batch_status;  // the records of the batch's messages filed whole
 UInt32 batch_count = 0;    // messages filed since the batch was last put on the disk
 bool mark_broken = false;  // an entry could not be written: the batch cannot be vouched for
 bool mark_at_end = false;  // the mark's file position is its end: appends need no seek
-// The file the parser left a message in whole, and its length after it,
-// taken before the parser lets go of it (FleMsgIncAftNte): the mark's end
-// entry and the next append need not ask the file.
-std::string after_name;
-long after_length = -1;
+// The record of the message being filed under the mark, or none.  One
+// message at a time: the entries of two (a second receive job filing while
+// the first yields) would mix in the one mark and no longer read back.
+const MsgPar *mark_filer = nullptr;
 
 // Closes the mark kept open by a batch and deletes it.  0 (also when there
 // was none), or kErrWrite when it is still there: a mark left behind would
@@ -214,29 +204,42 @@ SInt16 FleMsgIncMrkPut(const std::string &bytes)
     return 0;
 }
 
-// FleMsgFioAppNte while a message is filed: notes each file once, with the
-// length it had before this message (in a batch, after the message's status
-// record).
-SInt16 FleMsgIncMrkNte(const Toc *toc, long end)
+// A Pascal-string name as the mark's entries hold it.
+std::string FleMsgIncNamStr(const unsigned char *name)
 {
+    return std::string(reinterpret_cast<const char *>(name + 1), name[0]);
+}
+
+// The note of an append while a message is filed (MsgParInc::app_nte, the
+// parse's record as reference): notes each file once in the record and in
+// the mark, with the length it had before this message (in a batch, after
+// the message's status record).  A file more than the record can hold is
+// refused (kErrWrite): an append the mark does not name could not be taken
+// back.
+SInt16 FleMsgIncMrkNte(void *reference, const Toc *toc, long end)
+{
+    MsgParInc *inc = &static_cast<MsgPar *>(reference)->inc;
     Str63 name;
     FleTocFilNam(toc, 0, name);
-    const std::string key(reinterpret_cast<const char *>(name + 1), name[0]);
-    auto &files = FleMsgIncMrkLst();
-    for (const auto &f : files)
-        if (f.first == key)
+    for (UInt32 i = 0; i < inc->fil_cnt; i++)
+        if (std::memcmp(inc->fil_nam[i], name, size_t(name[0]) + 1) == 0)
             return 0;
+    if (inc->fil_cnt >= kMsgParIncFilCap)
+        return kErrWrite;
+    const std::string key = FleMsgIncNamStr(name);
+    const std::string *status = inc->status;
     std::string bytes;
-    if (mark_batch && files.empty() && !held_status.empty()) {
+    if (mark_batch && inc->fil_cnt == 0 && status && !status->empty()) {
         bytes += char(kMrkSts);
-        bytes += char(held_status.size() >> 8);
-        bytes += char(held_status.size() & 0xFF);
-        bytes += held_status;
+        bytes += char(status->size() >> 8);
+        bytes += char(status->size() & 0xFF);
+        bytes += *status;
     }
     bytes += char(key.size());
     bytes += key;
     FleMsgIncMrkU32(bytes, UInt32(end));
-    files.emplace_back(key, UInt32(end));
+    std::memcpy(inc->fil_nam[inc->fil_cnt], name, size_t(name[0]) + 1);
+    inc->fil_cnt++;
     return FleMsgIncMrkPut(bytes);
 }
 
@@ -259,20 +262,22 @@ long FleMsgIncLen(const std::string &name)
 // in a batch the message's end is added to it, and a whole message's
 // status record waits for the batch to go to the disk.  0, or kErrWrite
 // when the end cannot be noted.
-SInt16 FleMsgIncMrkEnd(bool whole)
+SInt16 FleMsgIncMrkEnd(MsgPar *par, bool whole)
 {
-    FleMsgFioAppNte = nullptr;
+    MsgParInc *inc = &par->inc;
+    inc->app_nte = nullptr;
     SInt16 err = 0;
-    auto &files = FleMsgIncMrkLst();
     if (!mark_batch) {
         // A mark that stays would cut the message off at the next start:
         // then it is not received.
-        if (!files.empty())
+        if (inc->fil_cnt)
             err = FleMsgIncMrkDel();
-    } else if (!files.empty()) {
+    } else if (inc->fil_cnt) {
         std::string bytes(1, char(whole ? kMrkWhl : kMrkBck));
-        for (const auto &f : files) {
-            const long length = !whole ? 0 : f.first == after_name ? after_length : FleMsgIncLen(f.first);
+        for (UInt32 i = 0; i < inc->fil_cnt; i++) {
+            const unsigned char *name = inc->fil_nam[i];
+            const bool after = inc->aft_len >= 0 && std::memcmp(name, inc->aft_nam, size_t(name[0]) + 1) == 0;
+            const long length = !whole ? 0 : after ? inc->aft_len : FleMsgIncLen(FleMsgIncNamStr(name));
             if (length < 0)
                 err = kErrWrite;
             FleMsgIncMrkU32(bytes, UInt32(length));
@@ -283,32 +288,32 @@ SInt16 FleMsgIncMrkEnd(bool whole)
             mark_broken = true;
     }
     if (mark_batch && whole && !err) {
-        batch_status += held_status;
+        if (inc->status)
+            batch_status += *inc->status;
         batch_count++;
     }
-    files.clear();
-    held_status.clear();
-    after_name.clear();
-    after_length = -1;
+    inc->fil_cnt = 0;
+    inc->aft_nam[0] = 0;
+    inc->aft_len = -1;
     return err;
 }
 
 // Before the parser closes the file it filed a message in: the file's name
-// and its length now (its start and what the parser wrote), and, when the
-// message's last byte is a CR, that the file ends clean there.
-void FleMsgIncAftNte()
+// and its length now (its start and what the parser wrote) go into the
+// record, so that the mark's end entry and the next append need not ask the
+// file; and, when the message's last byte is a CR, that the file ends clean
+// there.
+void FleMsgIncAftNte(MsgPar *par)
 {
-    const MsgPar *par = FleMsgParGet();
-    after_name.clear();
-    after_length = -1;
-    if (!par || !par->dst || !par->dst_toc || PavFioFrh(par->dst) != noErr)
+    MsgParInc *inc = &par->inc;
+    inc->aft_nam[0] = 0;
+    inc->aft_len = -1;
+    if (!par->dst || !par->dst_toc || PavFioFrh(par->dst) != noErr)
         return;
-    Str63 name;
-    FleTocFilNam(par->dst_toc, 0, name);
-    after_name.assign(reinterpret_cast<const char *>(name + 1), name[0]);
-    after_length = long(par->dst_start) + long(par->dst_written);
+    FleTocFilNam(par->dst_toc, 0, inc->aft_nam);
+    inc->aft_len = long(par->dst_start) + long(par->dst_written);
     if (mark_batch && par->dst->lastByte == '\r')
-        FleMsgFioEndSet(par->dst_toc, after_length);
+        FleMsgFioEndSet(par->dst_toc, inc->aft_len);
 }
 
 // One message's entries read back from a mark.
@@ -436,8 +441,6 @@ void FleMsgIncBchBgn()
 
 UInt32 FleMsgIncBchCnt() { return batch_count; }
 
-void FleMsgIncStsSet(const std::string &record) { held_status = record; }
-
 SInt16 FleMsgIncBchCmt()
 {
     if (mark_broken)
@@ -469,7 +472,6 @@ void FleMsgIncBchEnd()
 {
     mark_batch = false;
     FleMsgFioEndSet(nullptr, 0);  // outside a check the file may change in other ways
-    held_status.clear();
     if (!mark_bytes.empty() || mark_broken) {
         // Messages the batch could not put on the disk: the mark stays for
         // the next start to keep or take back.
@@ -490,17 +492,27 @@ void FleMsgIncBchEnd()
 
 namespace {
 
-// Files a message from a stream (a file, or memory): *message, when given,
-// holds the same bytes and may be decoded in place; else what must be
-// decoded is read into memory first.  `name` is the file reported when the
-// stream cannot be read.  The stream is closed whatever happens.
-SInt16 FleMsgIncCnvOne(PavFio *src, const unsigned char *name, std::string *message)
+// The file named in a report, when there is one (a message from memory may
+// have none).
+void FleMsgIncPrmSet(const unsigned char *name)
 {
+    if (name)
+        DlgInfSetPrmStr(name);
+}
+
+// Files a message from a stream (a file, or memory) in the parse record
+// `par`: *message, when given, holds the same bytes and may be decoded in
+// place; else what must be decoded is read into memory first.  The record's
+// temporary file is the one reported when the stream cannot be read.  The
+// stream is closed whatever happens.
+SInt16 FleMsgIncCnvOne(MsgPar *par, PavFio *src, std::string *message)
+{
+    const unsigned char *name = par->inc.tmp_fn;
     SInt16 type = 0, encoding = 0;
     UInt32 bodyStart = 0;
     if (const SInt16 err = FleMsgIncScnHed(src, &type, &encoding, &bodyStart)) {
         (void)PavFioCls(src);  // already failing: that error is answered
-        DlgInfSetPrmStr(name);
+        FleMsgIncPrmSet(name);
         return err;
     }
     const bool text = type <= kCtsTxt || type == kCtsMsg822;
@@ -512,7 +524,7 @@ SInt16 FleMsgIncCnvOne(PavFio *src, const unsigned char *name, std::string *mess
             if (!message) {
                 if (!FleMsgIncRedAll(src, &read)) {
                     (void)PavFioCls(src);  // already failing: that error is answered
-                    DlgInfSetPrmStr(name);
+                    FleMsgIncPrmSet(name);
                     return kErrRead;
                 }
                 message = &read;
@@ -529,41 +541,50 @@ SInt16 FleMsgIncCnvOne(PavFio *src, const unsigned char *name, std::string *mess
     Mbx *inbox = FleMbxFndBid(kMbxIdnInbox, nullptr, nullptr);
     Toc *toc = inbox ? FleTocFndBid(inbox) : nullptr;
     UInt32 flags = kSmrUnread | kSmrExpanded | (text ? 0u : UInt32(kSmrAttach));
-    FleMsgIncMrkLst().clear();
-    FleMsgFioAppNte = FleMsgIncMrkNte;
-    SInt16 err = FleMsgParBgn(nullptr, kMsgParInc, kMbxIdnTmp, src, nullptr, toc, flags, 0, 1, 1);
-    if (!err) {
-        err = FleMsgPar();
-        if (!err)
-            FleMsgIncAftNte();
-        FleMsgParEnd();
-        if (err == kErrRead)
-            DlgInfSetPrmStr(name);  // the file that could not be read
+    if (mark_filer) {
+        (void)PavFioCls(src);  // a read stream: nothing to lose
+        return kErrBusy;
     }
-    if (FleMsgIncMrkEnd(err == 0) != 0 && !err)
+    mark_filer = par;
+    par->inc.fil_cnt = 0;
+    par->inc.aft_nam[0] = 0;
+    par->inc.aft_len = -1;
+    par->inc.app_nte = FleMsgIncMrkNte;
+    SInt16 err = FleMsgParBgn(par, nullptr, kMsgParInc, kMbxIdnTmp, src, nullptr, toc, flags, 0, 1, 1);
+    if (!err) {
+        err = FleMsgPar(par);
+        if (!err)
+            FleMsgIncAftNte(par);
+        FleMsgParEnd(par);
+        if (err == kErrRead)
+            FleMsgIncPrmSet(name);  // the file that could not be read
+    }
+    const SInt16 ended = FleMsgIncMrkEnd(par, err == 0);
+    mark_filer = nullptr;
+    if (ended != 0 && !err)
         err = kErrWrite;  // filed, but a kill now would take it back: not received
     return err;
 }
 
 }  // namespace
 
-SInt16 FleMsgIncCnv()
+SInt16 FleMsgIncCnv(MsgPar *par)
 {
-    PavFio *src = FleMsgIncOpnRed(global_fn_tmp_inc);
-    const SInt16 err = src ? FleMsgIncCnvOne(src, global_fn_tmp_inc, nullptr) : PavFioOpnCod(kErrOpenRead);
-    // A leftover "Inc.tmp" is never filed again: the next message is written
-    // over it (FleMsgIncTmpBgn).
-    (void)FleMsgIncTmpDel(global_fn_tmp_inc);
-    held_status.clear();  // a message that failed before its first append noted nothing
+    const unsigned char *name = par->inc.tmp_fn;
+    if (!name)
+        return kErrOpenRead;  // no file named: nothing to open
+    PavFio *src = FleMsgIncOpnRed(name);
+    const SInt16 err = src ? FleMsgIncCnvOne(par, src, nullptr) : PavFioOpnCod(kErrOpenRead);
+    // A leftover temporary file is never filed again: the next message is
+    // written over it (FleMsgIncTmpBgn).
+    (void)FleMsgIncTmpDel(name);
     return err;
 }
 
-SInt16 FleMsgIncCnvMem(std::string *message)
+SInt16 FleMsgIncCnvMem(MsgPar *par, std::string *message)
 {
     PavFio *src = PavFioOpnMem(message->data(), UInt32(message->size()));
-    const SInt16 err = src ? FleMsgIncCnvOne(src, global_fn_tmp_inc, message) : SInt16(kErrMemory);
-    held_status.clear();
-    return err;
+    return src ? FleMsgIncCnvOne(par, src, message) : SInt16(kErrMemory);
 }
 
 PavFio *FleMsgIncTmpBgn(ConstStr255Param name)

@@ -1,7 +1,10 @@
 // Filing received mail.  A downloaded message (a separator line, then the
 // message with CR lines) is filed from the memory it arrived in
-// (FleMsgIncCnvMem), or from "Inc.tmp" in the "Mailbox" folder when it was
-// written there (FleMsgIncCnv).  A plain-text body sent in base64 or
+// (FleMsgIncCnvMem), or from the temporary file in the "Mailbox" folder it
+// was written to ("Inc.tmp", FleMsgIncCnv).  Each message is filed in a
+// parse record its caller owns (MsgPar, store/message_parser.h), which
+// names that file and the message's POP status record (MsgParInc): from the
+// download to the summary one record carries the message.  A plain-text body sent in base64 or
 // quoted-printable is decoded first, in memory, so that it can be read and
 // searched as text, and the parser files the result where the filters say
 // (the Inbox when none applies).  No temporary file outlives the call,
@@ -26,20 +29,25 @@
 #include "foundation/error_codes.h"
 #include "foundation/file_streams.h"
 #include "platform/toolbox_types.h"
+#include "store/message_parser.h"
 
 extern const unsigned char global_fn_tmp_inc[];  // "Inc.tmp"
 extern const unsigned char global_fn_tmp_ic2[];  // "Ic2.tmp", left by older versions (decoding was done there)
 extern const unsigned char global_fn_tmp_mrk[];  // "Inc.mrk"
 
-// Files "Inc.tmp": 0, or the parse's code; kErrOpenRead when it cannot be
-// opened, kErrRead (its name left as the pending parameter) when it cannot be
-// read to its end, kErrMemory when a body to decode does not fit in memory.  A message that
-// failed is never filed cut short.
-[[nodiscard]] SInt16 FleMsgIncCnv();
+// Files the temporary file the record names (par->inc.tmp_fn), in that
+// record (zeroed or ended, not begun), then deletes the file.  In a batch
+// the record's status record (par->inc.status) goes into the mark with the
+// message and to the journal with the batch.  0, or the parse's code;
+// kErrOpenRead when the file cannot be opened (or none is named), kErrRead
+// (its name left as the pending parameter) when it cannot be read to its
+// end, kErrMemory when a body to decode does not fit in memory.  A message
+// that failed is never filed cut short.
+[[nodiscard]] SInt16 FleMsgIncCnv(MsgPar *par);
 // The same for a message held in memory, which the call may change (a body
 // decoded in place); kErrMemory without memory.  Nothing is written but the
 // filed message and its mark.
-[[nodiscard]] SInt16 FleMsgIncCnvMem(std::string *message);
+[[nodiscard]] SInt16 FleMsgIncCnvMem(MsgPar *par, std::string *message);
 // Makes a file of the "Mailbox" folder anew for writing (a leftover or a
 // planted link of that name removed first, the file created exclusively)
 // and writes a separator line for now; NULL (the file deleted) when that
@@ -60,11 +68,6 @@ PavFio *FleMsgIncTmpBgn(ConstStr255Param name);
 // back.
 void FleMsgIncBchBgn();
 void FleMsgIncBchEnd();
-// The POP status record (FleStsJrnRec) of the next message FleMsgIncCnv
-// files in a batch: noted in the mark before the message's first byte, so
-// that a start after a crash that finds the message whole on the disk puts
-// its status in the journal, and it is neither lost nor fetched twice.
-void FleMsgIncStsSet(const std::string &record);
 // Puts the batch's messages on the disk: syncs the message files, then
 // appends the status records of the messages filed whole since the last
 // commit to the status journal in one write and syncs it, then empties the

@@ -187,7 +187,7 @@ SInt16 FleMsgCat(const Toc *toc, TocSmr *smr, const char *header, UInt32 headerL
         return kErrOpenWrite;
     PavFio *out = nullptr;
     long end = 0;
-    if (const SInt16 err = FleMsgFioApp(toc, &out, &end))
+    if (const SInt16 err = FleMsgFioApp(toc, &out, &end, nullptr, nullptr))
         return err;
     char sep[kFleMsgDvdCap];
     const UInt16 sepLength = FleMsgDvdCat(sep, nullptr);
@@ -352,9 +352,8 @@ SInt16 FleMsgEndLin(const Toc *toc)
     return err;
 }
 
-SInt16 (*FleMsgFioAppNte)(const Toc *toc, long end) = nullptr;
-
-SInt16 FleMsgFioApp(const Toc *toc, PavFio **out, long *end)
+SInt16 FleMsgFioApp(const Toc *toc, PavFio **out, long *end, SInt16 (*note)(void *reference, const Toc *toc, long end),
+                    void *reference)
 {
     *out = nullptr;
     *end = 0;
@@ -375,8 +374,8 @@ SInt16 FleMsgFioApp(const Toc *toc, PavFio **out, long *end)
         (void)PavFioCls(fio);  // already failing: that error is answered
         return kErrOpenWrite;
     }
-    if (FleMsgFioAppNte) {
-        if (const SInt16 err = FleMsgFioAppNte(toc, *end)) {
+    if (note) {
+        if (const SInt16 err = note(reference, toc, *end)) {
             (void)PavFioCls(fio);  // already failing: that error is answered
             return err;
         }

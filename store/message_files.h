@@ -76,16 +76,15 @@ long FleMsgFioLen(const Toc *toc);
 // failure the same files are synced again by the next call.
 [[nodiscard]] SInt16 FleMsgFioSyn();
 // Opens the table's message file for appending (made when missing), ended
-// first as FleMsgEndLin does, with the mark at its end (*end).  0;
+// first as FleMsgEndLin does, with the mark at its end (*end).  `note`, when
+// given, is asked before the file takes any byte, with `reference` and the
+// length the file has: the filing of received mail notes it, so that an
+// append cut off by a crash can be taken back at the next start
+// (store/incorporation.h); a code it answers fails the opening.  0;
 // kErrOpenWrite when it cannot be opened (its name left as the pending
 // parameter); kErrWrite when its last line cannot be ended.
-[[nodiscard]] SInt16 FleMsgFioApp(const Toc *toc, PavFio **out, long *end);
-// Asked by FleMsgFioApp before a file opened for appending takes any byte,
-// with the length it has: the filing of received mail installs it for the
-// time of one message, so that an append cut off by a crash can be taken
-// back at the next start (store/incorporation.h).  0, or a code that fails
-// the opening.  NULL (the default): nothing to note.
-extern SInt16 (*FleMsgFioAppNte)(const Toc *toc, long end);
+[[nodiscard]] SInt16 FleMsgFioApp(const Toc *toc, PavFio **out, long *end,
+                                  SInt16 (*note)(void *reference, const Toc *toc, long end), void *reference);
 // Makes sure the next separator line appended to the table's message file
 // starts a message of its own: a file cut inside a line by a crash gets a
 // CR, and a last message cut inside its header gets its empty line too (else

@@ -64,33 +64,18 @@ constexpr MsgHdrNam kMsgHdr[kHdrCnt] = {
     {"Content-Type:", 13}, {"In-Reply-To:", 12}, {"References:", 11},
 };
 
-// Per-parse storage beside the state: the body line buffer and the kept
-// thread lines.
-struct MsgParXtr {
-    char *lin;       // kFleMsgLinCap + 1 bytes (room for a '>' before a line)
-    char *irt;       // the In-Reply-To line, heap copy
-    char *ref;       // the References line
-    char *scr;       // scratch for header lines that no longer fit
-    UInt8 hed_kept;  // header lines kept in this message (the separator aside)
-    UInt8 hed_oom;   // a summary field of this message could not be allocated
-    char *carry;     // the colon-less line that ended a copied header
-    SInt32 carry_len;
-    char cst_nam[kFleMsgCstCap];  // the charset of a kCstOth body
-};
-MsgParXtr g_xtr;
-
-void FleMsgParCryClr()
+void FleMsgParCryClr(MsgPar *par)
 {
-    std::free(g_xtr.carry);
-    g_xtr.carry = nullptr;
-    g_xtr.carry_len = 0;
+    std::free(par->carry);
+    par->carry = nullptr;
+    par->carry_len = 0;
 }
 
-void FleMsgParThdClr()
+void FleMsgParThdClr(MsgPar *par)
 {
-    std::free(g_xtr.irt);
-    std::free(g_xtr.ref);
-    g_xtr.irt = g_xtr.ref = nullptr;
+    std::free(par->irt);
+    std::free(par->ref);
+    par->irt = par->ref = nullptr;
 }
 
 UInt32 FleMsgParSrcPosGet(const MsgPar *par) { return par->src ? par->src->transferred : 0; }
@@ -151,12 +136,13 @@ SInt32 FleMsgParUnfLin(PavFio *src, char *line, SInt32 length, UInt32 capacity, 
 
 // Reads and drops the rest of a cut line and the folded lines after it.
 // true when the source ended.
-bool FleMsgParDrpLin(PavFio *src)
+bool FleMsgParDrpLin(MsgPar *par)
 {
+    PavFio *src = par->src;
     UInt8 ended = 0;
     SInt32 r;
     do  // into the body's buffer, free while the header is read
-        r = FleMsgParRedLin(g_xtr.lin, kFleMsgLinCap, src, &ended, nullptr);
+        r = FleMsgParRedLin(par->lin, kFleMsgLinCap, src, &ended, nullptr);
     while (r >= 0 && !ended);
     if (r < 0)
         return true;
@@ -168,7 +154,7 @@ bool FleMsgParDrpLin(PavFio *src)
         if (next != ' ' && next != '\t')
             return false;
         do
-            r = FleMsgParRedLin(g_xtr.lin, kFleMsgLinCap, src, &ended, nullptr);
+            r = FleMsgParRedLin(par->lin, kFleMsgLinCap, src, &ended, nullptr);
         while (r >= 0 && !ended);
         if (r < 0)
             return true;
@@ -184,12 +170,17 @@ SInt16 FleMsgParWrtDst(MsgPar *par, const void *bytes, UInt32 count)
     return 0;
 }
 
+// Closes the destination stream and lets go of its message file: another
+// parse may append to it from here.
 void FleMsgParDstClsFio(MsgPar *par)
 {
     if (par->dst)
         (void)PavFioCls(par->dst);  // flushed and checked before each summary
     par->dst = nullptr;
     par->dst_id = 0;
+    if (par->app_toc && par->app_toc->par_app == par)
+        par->app_toc->par_app = nullptr;
+    par->app_toc = nullptr;
 }
 
 void FleMsgParPosSetVal(MsgPar *par, int which, UInt32 lineStart, SInt32 nameLength, const char *line, SInt32 length)
@@ -234,7 +225,7 @@ bool FleMsgParHedLinOne(MsgPar *par, char *line, SInt32 length, bool keep)
     case kHdrSbj: {
         FleTocTxtFre(smr->subj);
         smr->subj = FleTocTxtBuf(size_t(vlen));
-        g_xtr.hed_oom |= !smr->subj;
+        par->hed_oom |= !smr->subj;
         if (smr->subj) {
             SInt32 k = 0;
             for (SInt32 i = 0; i < vlen; i++)
@@ -249,7 +240,7 @@ bool FleMsgParHedLinOne(MsgPar *par, char *line, SInt32 length, bool keep)
         // a value too short to hold them gives an empty id.
         FleTocTxtFre(smr->msg_id);
         smr->msg_id = FleTocTxtBuf(size_t(vlen));
-        g_xtr.hed_oom |= !smr->msg_id;
+        par->hed_oom |= !smr->msg_id;
         if (smr->msg_id) {
             SInt32 k = 0;
             for (SInt32 i = 1; i + 1 < vlen; i++)
@@ -263,7 +254,7 @@ bool FleMsgParHedLinOne(MsgPar *par, char *line, SInt32 length, bool keep)
         if (keep)
             FleMsgParPosSetVal(par, kMsgParTo, at, nl, line, length);
         if ((par->smr_flags & kSmrFromMe) || (par->mode == kMsgParImp && !par->received))
-            g_xtr.hed_oom |= FleMsgParHedAdr(smr, value) != 0;
+            par->hed_oom |= FleMsgParHedAdr(smr, value) != 0;
         break;
     case kHdrFrm:
         if (keep)
@@ -271,7 +262,7 @@ bool FleMsgParHedLinOne(MsgPar *par, char *line, SInt32 length, bool keep)
         if (par->mode == kMsgParImp && !par->received && FleAcoFndFrmStr(value, vlen))
             smr->flags |= kSmrFromMe;
         if (!(smr->flags & kSmrFromMe))
-            g_xtr.hed_oom |= FleMsgParHedAdr(smr, value) != 0;
+            par->hed_oom |= FleMsgParHedAdr(smr, value) != 0;
         break;
     case kHdrCc:
         if (keep)
@@ -296,16 +287,16 @@ bool FleMsgParHedLinOne(MsgPar *par, char *line, SInt32 length, bool keep)
         par->cty = FleMsgAnaPrtTyp(value, vlen, 1, &cst);
         par->cst = cst;
         if (cst == kCstOth)
-            FleMsgAnaPrtCst(value, vlen, 1, g_xtr.cst_nam);
+            FleMsgAnaPrtCst(value, vlen, 1, par->cst_nam);
         break;
     }
     case kHdrIrt:
     case kHdrRef:
         if (par->mode >= kMsgParInc) {
-            char **kept = hit == kHdrIrt ? &g_xtr.irt : &g_xtr.ref;
+            char **kept = hit == kHdrIrt ? &par->irt : &par->ref;
             std::free(*kept);
             *kept = FleMsgParDupTxt(line, length);
-            g_xtr.hed_oom |= !*kept;
+            par->hed_oom |= !*kept;
         }
         break;
     default: break;
@@ -418,45 +409,34 @@ SInt32 FleMsgParRedLin(char *buffer, UInt32 capacity, PavFio *s, UInt8 *ended, U
 
 // ------------------------------------------------------------------- state
 
-MsgPar *FleMsgParGet()
+SInt16 FleMsgParBgn(MsgPar *par, void *progress, UInt32 mode, UInt16 srcId, PavFio *src, Toc *fixToc, Toc *defToc,
+                    UInt32 smrFlags, UInt8 bdyLtn, UInt8 cnvHed, UInt8 incLnk)
 {
-    // One state for the life of the program, with its buffers: nothing to
-    // allocate, so a parse never fails for want of memory here.
-    static MsgPar par;
-    static char hed[kMsgParHedCap + 1];
-    static char lin[kFleMsgLinCap + 1];
-    static char scr[kFleMsgLinCap];
-    par.hed = hed;
-    g_xtr.lin = lin;
-    g_xtr.scr = scr;
-    if (global_fle)
-        global_fle->msg_par = &par;
-    return &par;
-}
-
-void FleMsgParFre()
-{
-    MsgPar *par = FleMsgParGet();
-    if (par->busy)
-        FleMsgParEnd();
-    FleMsgParThdClr();
-    FleMsgParCryClr();
-}
-
-SInt16 FleMsgParBgn(void *progress, UInt32 mode, UInt16 srcId, PavFio *src, Toc *fixToc, Toc *defToc, UInt32 smrFlags,
-                    UInt8 bdyLtn, UInt8 cnvHed, UInt8 incLnk)
-{
-    MsgPar *par = FleMsgParGet();
     if (!par || par->busy) {
-        // Another parse is suspended in the state: it is never reset under it.
+        // A record begun is never reset under its parse.
         if (src)
             (void)PavFioCls(src);  // a read stream: nothing to lose
         return par ? kErrBusy : kErrMemory;
     }
-    char *hed = par->hed;
-    std::memset(par, 0, sizeof *par);
-    par->hed = hed;
-    hed[0] = 0;
+    // The header buffer, the body line buffer and the scratch buffer, in one
+    // block: a parse that starts has all the room it will need.
+    char *block = static_cast<char *>(std::malloc(size_t(kMsgParHedCap) + 1 + kFleMsgLinCap + 1 + kFleMsgLinCap));
+    if (!block) {
+        if (src)
+            (void)PavFioCls(src);  // a read stream: nothing to lose
+        return kErrMemory;
+    }
+    const MsgParInc inc = par->inc;
+    const UInt8 stopNever = par->stop_never;
+    *par = MsgPar{};
+    par->inc = inc;
+    par->stop_never = stopNever;
+    par->hed = block;
+    par->lin = block + kMsgParHedCap + 1;
+    par->scr = par->lin + kFleMsgLinCap + 1;
+    par->hed[0] = 0;
+    par->lin[0] = 0;
+    par->scr[0] = 0;
     par->progress = progress;
     par->mode = mode;
     par->src_id = srcId;
@@ -469,14 +449,12 @@ SInt16 FleMsgParBgn(void *progress, UInt32 mode, UInt16 srcId, PavFio *src, Toc 
     par->cnv_hed = cnvHed;
     par->inc_lnk = incLnk;
     par->busy = 1;
-    FleMsgParThdClr();
     return 0;
 }
 
-void FleMsgParEnd()
+void FleMsgParEnd(MsgPar *par)
 {
-    MsgPar *par = FleMsgParGet();
-    if (!par)
+    if (!par || !par->busy)
         return;
     if (par->src)
         (void)PavFioCls(par->src);  // a read stream: nothing to lose
@@ -486,8 +464,10 @@ void FleMsgParEnd()
         FleTocSmrFre(par->smr);  // never linked
         par->smr = nullptr;
     }
-    FleMsgParThdClr();
-    FleMsgParCryClr();
+    FleMsgParThdClr(par);
+    FleMsgParCryClr(par);
+    std::free(par->hed);  // the block of all three buffers
+    par->hed = par->lin = par->scr = nullptr;
     par->busy = 0;
 }
 
@@ -506,9 +486,8 @@ SInt16 FleMsgParHedAdr(TocSmr *smr, const char *text)
     return 0;
 }
 
-SInt16 FleMsgParSmrNew()
+SInt16 FleMsgParSmrNew(MsgPar *par)
 {
-    MsgPar *par = FleMsgParGet();
     if (!par)
         return kErrMemory;
     if (par->smr)
@@ -521,9 +500,9 @@ SInt16 FleMsgParSmrNew()
     par->received = 0;
     par->cty = 0;
     par->cst = 0;
-    g_xtr.hed_kept = 0;
-    g_xtr.hed_oom = 0;
-    g_xtr.cst_nam[0] = 0;
+    par->hed_kept = 0;
+    par->hed_oom = 0;
+    par->cst_nam[0] = 0;
     return 0;
 }
 
@@ -533,13 +512,13 @@ namespace {
 // the first body line, so that no text of the message is lost.
 void FleMsgParCryKep(MsgPar *par, const char *line, SInt32 length)
 {
-    g_xtr.hed_kept = 1;  // a message, however damaged
-    FleMsgParCryClr();
+    par->hed_kept = 1;  // a message, however damaged
+    FleMsgParCryClr(par);
     if (par->mode != kMsgParBld && par->mode != kMsgParHed) {
-        if ((g_xtr.carry = FleMsgParDupTxt(line, length)) != nullptr)
-            g_xtr.carry_len = length;
+        if ((par->carry = FleMsgParDupTxt(line, length)) != nullptr)
+            par->carry_len = length;
         else
-            g_xtr.hed_oom = 1;  // the line would be lost from the copy
+            par->hed_oom = 1;  // the line would be lost from the copy
     }
 }
 
@@ -552,7 +531,7 @@ void FleMsgParCryKep(MsgPar *par, const char *line, SInt32 length)
 // answers as FleMsgParHedHed.
 SInt32 FleMsgParHedOvfRed(MsgPar *par)
 {
-    char *line = g_xtr.scr;
+    char *line = par->scr;
     const UInt32 cap = kFleMsgLinCap;
     for (;;) {
         const UInt32 start = FleMsgParSrcPosGet(par);
@@ -564,7 +543,7 @@ SInt32 FleMsgParHedOvfRed(MsgPar *par)
         const SInt32 length = r >= 0 ? r : SInt32(std::strlen(line));
         // What the scratch buffer cannot hold is read and dropped: the
         // summary takes the start of such a line, the copy all of it.
-        if (cut && FleMsgParDrpLin(par->src))
+        if (cut && FleMsgParDrpLin(par))
             r = -1;
         if (r == 0 || (r < 0 && length == 0)) {
             par->ovf_end = r == 0 ? start : FleMsgParSrcPosGet(par);
@@ -575,7 +554,7 @@ SInt32 FleMsgParHedOvfRed(MsgPar *par)
             // with it, read again whole; a reading without copy counts it in
             // the header, as for a shorter header.
             par->ovf_end = start;
-            g_xtr.hed_kept = 1;
+            par->hed_kept = 1;
             if (par->mode == kMsgParBld || par->mode == kMsgParHed)
                 return r >= 0 ? (length > 0 ? length : 1) : -1;
             if (PavFioSek(par->src, fsFromStart, SInt32(start)) != noErr)
@@ -640,9 +619,8 @@ SInt16 FleMsgParOvfCpyHed(MsgPar *par, UInt32 *written)
 
 }  // namespace
 
-SInt32 FleMsgParHedHed()
+SInt32 FleMsgParHedHed(MsgPar *par)
 {
-    MsgPar *par = FleMsgParGet();
     if (!par || !par->src || !par->smr)
         return -1;
     par->ovf_start = par->ovf_end = 0;
@@ -681,7 +659,7 @@ SInt32 FleMsgParHedHed()
             break;
         }
         SInt32 length = r >= 0 ? r : SInt32(std::strlen(line));
-        if (r >= 0 && !ended && FleMsgParDrpLin(par->src))
+        if (r >= 0 && !ended && FleMsgParDrpLin(par))
             r = -1;
         result = r;
         if (r == 0 || (r < 0 && length == 0))
@@ -710,12 +688,12 @@ SInt32 FleMsgParHedHed()
         line[length] = '\r';
         par->hed_len += UInt32(length) + 1;
         if (!isDvd)
-            g_xtr.hed_kept = 1;
+            par->hed_kept = 1;
         if (r < 0)
             break;
     }
     if (par->ovf_end > par->ovf_start)
-        g_xtr.hed_kept = 1;
+        par->hed_kept = 1;
     par->hed[par->hed_len] = '\r';
     par->hed_len += 1;
     par->hed[par->hed_len] = 0;
@@ -724,13 +702,12 @@ SInt32 FleMsgParHedHed()
     return result;
 }
 
-SInt16 FleMsgParSmrDtm()
+SInt16 FleMsgParSmrDtm(MsgPar *par)
 {
-    MsgPar *par = FleMsgParGet();
     Toc *toc = par->fix_toc;
     if (!toc) {
         UInt32 mode = par->mode == kMsgParInc ? kFilModInc : par->mode == kMsgParSnt ? kFilModOut : kFilModMan;
-        toc = FleFilAssNml(&par->smr->flags, mode);
+        toc = FleFilAssNml(par, &par->smr->flags, mode);
         if (!toc)
             toc = par->def_toc;
         if (!toc)
@@ -744,9 +721,8 @@ SInt16 FleMsgParSmrDtm()
     return 0;
 }
 
-SInt16 FleMsgParCpyBgn()
+SInt16 FleMsgParCpyBgn(MsgPar *par)
 {
-    MsgPar *par = FleMsgParGet();
     Toc *toc = par->dst_toc;
     UInt16 id = toc && toc->mbx ? toc->mbx->id : 0;
     if (id == par->src_id) {
@@ -756,15 +732,26 @@ SInt16 FleMsgParCpyBgn()
     }
     if (id != par->dst_id || !par->dst) {
         FleMsgParDstClsFio(par);
+        if (toc->par_app) {
+            // Another parse is appending to that file (a job suspended
+            // between two of its messages): two streams at one end would
+            // write over each other.  Nothing of this message is written.
+            Str63 name;
+            FleTocFilNam(toc, 0, name);
+            DlgInfSetPrmStr(name);
+            return kErrBusy;
+        }
         // A file cut inside a line (by a crash) is ended first, so that this
         // message's separator line starts a line and is found again.
         long eof = 0;
-        if (const SInt16 app = FleMsgFioApp(toc, &par->dst, &eof)) {
+        if (const SInt16 app = FleMsgFioApp(toc, &par->dst, &eof, par->inc.app_nte, par)) {
             Str63 name;
             FleTocFilNam(toc, 0, name);
             DlgInfSetPrmStr(name);
             return app == kErrMemory ? kErrMemory : kErrOpenWrite;
         }
+        toc->par_app = par;
+        par->app_toc = toc;
         par->dst_id = id;
         par->dst_start = UInt32(eof);
         par->dst_written = 0;
@@ -797,19 +784,18 @@ SInt16 FleMsgParCpyBgn()
     return 0;
 }
 
-SInt16 FleMsgParHed()
+SInt16 FleMsgParHed(MsgPar *par)
 {
-    MsgPar *par = FleMsgParGet();
-    FleMsgParThdClr();
-    SInt16 err = FleMsgParSmrNew();
+    FleMsgParThdClr(par);
+    SInt16 err = FleMsgParSmrNew(par);
     if (err)
         return err;
-    SInt32 r = FleMsgParHedHed();
+    SInt32 r = FleMsgParHedHed(par);
     if (r < 0 && par->src && par->src->readError)
         return kErrRead;  // a header cut by a failed read is no message to file
-    if (g_xtr.hed_oom)
+    if (par->hed_oom)
         return kErrMemory;  // a summary without its sender or subject: nothing is copied yet
-    if (r < 0 && !g_xtr.hed_kept) {
+    if (r < 0 && !par->hed_kept) {
         // Nothing but (at most) a separator line before the end: no message.
         FleTocSmrFre(par->smr);
         par->smr = nullptr;
@@ -826,24 +812,23 @@ SInt16 FleMsgParHed()
     }
     if (!smr->subj && !(smr->subj = FleTocTxtBuf(0)))
         return kErrMemory;
-    if ((err = FleMsgParSmrDtm()) != 0)
+    if ((err = FleMsgParSmrDtm(par)) != 0)
         return err;
     if (par->mode >= kMsgParInc) {
-        if (g_xtr.irt)
-            FleTocSmrRel(smr, g_xtr.irt);
-        else if (g_xtr.ref && global_prf && BitTst(static_cast<const void *>(global_prf->bits_a), kPrfA_LnkRef))
-            FleTocSmrRel(smr, g_xtr.ref);
+        if (par->irt)
+            FleTocSmrRel(smr, par->irt);
+        else if (par->ref && global_prf && BitTst(static_cast<const void *>(global_prf->bits_a), kPrfA_LnkRef))
+            FleTocSmrRel(smr, par->ref);
     }
-    FleMsgParThdClr();
-    if ((err = FleMsgParCpyBgn()) != 0)
+    FleMsgParThdClr(par);
+    if ((err = FleMsgParCpyBgn(par)) != 0)
         return err;
     par->state = r < 0 ? -1 : 1;
     return 0;
 }
 
-SInt16 FleMsgParSmrCat(UInt32 bodyLength)
+SInt16 FleMsgParSmrCat(MsgPar *par, UInt32 bodyLength)
 {
-    MsgPar *par = FleMsgParGet();
     TocSmr *smr = par->smr;
     // The copy must be on the disk before its summary says it is there; a
     // message that cannot be written is cut off again and gets no summary.
@@ -868,10 +853,9 @@ SInt16 FleMsgParSmrCat(UInt32 bodyLength)
     return 0;
 }
 
-SInt16 FleMsgParBdy()
+SInt16 FleMsgParBdy(MsgPar *par)
 {
-    MsgPar *par = FleMsgParGet();
-    char *lin = g_xtr.lin + 1;  // room for a '>' before the line
+    char *lin = par->lin + 1;  // room for a '>' before the line
     UInt32 cap = kFleMsgLinCap;
     UInt32 body = 0;
     bool mid = false;  // the next piece continues a cut line
@@ -879,22 +863,22 @@ SInt16 FleMsgParBdy()
     // into `wide` since the text may grow (its first byte is room for a '>').
     ChsCnv *cnv = nullptr;
     if (par->cnv_hed && par->cst == kCstOth)
-        cnv = ChsCnvOpn(g_xtr.cst_nam, SInt32(std::strlen(g_xtr.cst_nam)),
+        cnv = ChsCnvOpn(par->cst_nam, SInt32(std::strlen(par->cst_nam)),
                         FleTxtCstGet() == kPrfChrJpn ? kChsTgtSjs : kChsTgtMac);
     std::string wide;
     struct CnvCls {
         ChsCnv *c;
         ~CnvCls() { ChsCnvCls(c); }
     } cnvCls{cnv};
-    if (g_xtr.carry) {
-        body += UInt32(g_xtr.carry_len) + 1;
+    if (par->carry) {
+        body += UInt32(par->carry_len) + 1;
         SInt16 err = 0;
         if (par->dst) {
-            err = FleMsgParWrtDst(par, g_xtr.carry, UInt32(g_xtr.carry_len));
+            err = FleMsgParWrtDst(par, par->carry, UInt32(par->carry_len));
             if (!err)
                 err = FleMsgParWrtDst(par, "\r", 1);
         }
-        FleMsgParCryClr();
+        FleMsgParCryClr(par);
         if (err) {
             FleMsgParDstClsFio(par);
             (void)FleMsgCut(par->dst_toc, par->smr->off);  // after the failure answered: best effort
@@ -934,7 +918,7 @@ SInt16 FleMsgParBdy()
                 length += 1;
             } else {
                 par->msg_start = before;
-                SInt16 err = FleMsgParSmrCat(body);
+                SInt16 err = FleMsgParSmrCat(par, body);
                 if (length > SInt32(kMsgParHedCap) - 2)
                     length = SInt32(kMsgParHedCap) - 2;
                 std::memcpy(par->hed, text, size_t(length));
@@ -972,16 +956,15 @@ SInt16 FleMsgParBdy()
             return kErrRead;
         }
         if (r < 0) {
-            SInt16 err = FleMsgParSmrCat(body);
+            SInt16 err = FleMsgParSmrCat(par, body);
             par->state = -1;
             return err;
         }
     }
 }
 
-SInt16 FleMsgPar()
+SInt16 FleMsgPar(MsgPar *par)
 {
-    MsgPar *par = FleMsgParGet();
     if (!par || !par->busy)
         return kErrMemory;
     UInt32 tick = TickCount();
@@ -991,18 +974,18 @@ SInt16 FleMsgPar()
                 global_msg_par_hok.yieldAny();
             return 0;
         }
-        SInt16 err = FleMsgParHed();
+        SInt16 err = FleMsgParHed(par);
         if (err)
             return err;
         if (par->state == -1) {
             // The source ended inside the header: the message is all header
             // and is filed with an empty body (or with the line that ended
             // its header as its body).
-            if (par->smr && (err = g_xtr.carry ? FleMsgParBdy() : FleMsgParSmrCat(0)) != 0)
+            if (par->smr && (err = par->carry ? FleMsgParBdy(par) : FleMsgParSmrCat(par, 0)) != 0)
                 return err;
             continue;
         }
-        if ((err = FleMsgParBdy()) != 0)
+        if ((err = FleMsgParBdy(par)) != 0)
             return err;
         if (par->progress && global_msg_par_hok.progressSet)
             global_msg_par_hok.progressSet(par->progress, FleMsgParSrcPosGet(par));
@@ -1013,7 +996,8 @@ SInt16 FleMsgPar()
             if (global_msg_par_hok.yieldAny)
                 global_msg_par_hok.yieldAny();
         }
-        if (par->progress && global_msg_par_hok.progressStopped && global_msg_par_hok.progressStopped(par->progress))
+        if (par->progress && !par->stop_never && global_msg_par_hok.progressStopped &&
+            global_msg_par_hok.progressStopped(par->progress))
             return 0;
     }
 }
@@ -1023,46 +1007,6 @@ SInt16 FleMsgPar()
 SInt16 FleMsgBldToc(Toc *toc) { return FleMsgBldTocFrm(toc, 0); }
 
 namespace {
-
-// A parse suspended while a table is loaded for it (the filters chose a
-// mailbox whose summaries were not in memory): its state and header are set
-// aside while the loading parses a message file's tail, then put back.
-struct MsgParStash {
-    MsgPar par;
-    MsgParXtr xtr;
-    char *hed;
-};
-
-bool FleMsgParStashSav(MsgParStash *stash)
-{
-    MsgPar *par = FleMsgParGet();
-    stash->hed = static_cast<char *>(std::malloc(par->hed_len + 1));
-    if (!stash->hed)
-        return false;
-    std::memcpy(stash->hed, par->hed, par->hed_len + 1);
-    stash->par = *par;
-    stash->xtr = g_xtr;
-    // The kept lines belong to the suspended parse: the inner one must not
-    // free them.
-    g_xtr.irt = g_xtr.ref = g_xtr.carry = nullptr;
-    g_xtr.carry_len = 0;
-    par->busy = 0;
-    par->src = nullptr;
-    par->dst = nullptr;
-    par->smr = nullptr;
-    return true;
-}
-
-void FleMsgParStashRst(MsgParStash *stash)
-{
-    MsgPar *par = FleMsgParGet();
-    char *hed = par->hed;
-    *par = stash->par;
-    par->hed = hed;
-    std::memcpy(hed, stash->hed, stash->par.hed_len + 1);
-    g_xtr = stash->xtr;
-    std::free(stash->hed);
-}
 
 // Puts the stream at `from` as if the bytes before had been read, past the
 // line ends there (the empty line after the last message).  False when no
@@ -1102,19 +1046,15 @@ SInt16 FleMsgBldTocFrm(Toc *toc, UInt32 from)
         (void)PavFioCls(src);  // a read stream: nothing to lose
         return 0;  // nothing there that reads as a message
     }
-    MsgParStash stash;
-    const bool stashed = FleMsgParGet()->busy;
-    if (stashed && !FleMsgParStashSav(&stash)) {
-        (void)PavFioCls(src);  // a read stream: nothing to lose
-        return kErrMemory;
-    }
-    SInt16 err = FleMsgParBgn(nullptr, kMsgParBld, toc->mbx->id, src, toc, toc, kSmrUnread | kSmrExpanded, 0, 0, 0);
+    // A record of its own: a parse suspended while this table is loaded for
+    // it keeps its own untouched.
+    MsgPar par = {};
+    SInt16 err =
+        FleMsgParBgn(&par, nullptr, kMsgParBld, toc->mbx->id, src, toc, toc, kSmrUnread | kSmrExpanded, 0, 0, 0);
     if (!err) {
-        err = FleMsgPar();
-        FleMsgParEnd();
+        err = FleMsgPar(&par);
+        FleMsgParEnd(&par);
         toc->dirty = 1;
     }
-    if (stashed)
-        FleMsgParStashRst(&stash);
     return err;
 }

@@ -8,14 +8,22 @@
 // copies the message to the destination's message file unless the source is
 // that file, links the summary into the tables and to its thread parent.
 //
-// Only one parse runs at a time: the parser state is single.  FleMsgParBgn
-// refuses (answers kErrBusy, busy) while another parse holds it; the holder is
-// the caller between FleMsgParBgn and FleMsgParEnd.
+// Each parse has a record of its own (MsgPar), which its caller owns (on its
+// stack, or in its job's data) and hands to every call of that parse.  Two
+// parses may run one after the other, nested (a table loaded for a parse
+// rebuilt from its message file) or interleaved (two jobs), sharing nothing
+// but the tables they file into.  A message file takes the appends of one
+// parse at a time: the table records which parse holds it (Toc::par_app),
+// and another parse that would copy a message there is refused (kErrBusy)
+// until the holder moves on or ends.
 #pragma once
+
+#include <string>
 
 #include "foundation/error_codes.h"
 #include "foundation/file_streams.h"
 #include "platform/toolbox_types.h"
+#include "store/mime_parts.h"
 #include "store/tables_of_contents.h"
 
 // Parse modes.
@@ -50,6 +58,34 @@ struct MsgParPos {
     UInt32 len;  // 0/0 when the header is absent
 };
 
+// The message files a received message may be appended to while it is
+// filed: one (the destination the filters chose), with room to spare.
+constexpr UInt32 kMsgParIncFilCap = 4;
+
+// What the filing of one received message (store/incorporation.h) keeps in
+// the record of its parse.  The caller names the temporary file and the
+// status record; the incorporation notes the rest while it files the
+// message.  FleMsgParBgn leaves this part as it is.
+struct MsgParInc {
+    const unsigned char *tmp_fn;  // the temporary file the message was written to ("Inc.tmp"), or none
+    const std::string *status;    // its POP status record (FleStsJrnRec); none or empty: no status
+    // Asked by the copy before a message file opened for appending takes any
+    // byte (FleMsgFioApp), with the record as `reference`; NULL: no note.
+    SInt16 (*app_nte)(void *reference, const Toc *toc, long end);
+    // The message files this message was appended to, each noted once (in
+    // the mark, with the length it had before).
+    UInt32 fil_cnt;
+    Str63 fil_nam[kMsgParIncFilCap];
+    // The file the parser left the message in whole, and its length after
+    // it (aft_len -1: none), taken before the parse lets go of the file.
+    Str63 aft_nam;
+    long aft_len;
+};
+
+// The record of one parse.  A caller starts from a zeroed record
+// (`MsgPar par = {};`), may fill the part FleMsgParBgn keeps (inc,
+// stop_never), and passes it to FleMsgParBgn, FleMsgPar and FleMsgParEnd;
+// after FleMsgParEnd it may be begun again.
 struct MsgPar {
     void *progress;  // progress window record, or none
     UInt32 mode;
@@ -72,11 +108,12 @@ struct MsgPar {
     char *hed;           // kMsgParHedCap bytes
     TocSmr *smr;         // the summary being built
     Toc *dst_toc;        // its destination
+    Toc *app_toc;        // the table whose message file dst appends to (it holds par_app)
     SInt8 state;         // 0 header next, 1 body next, -1 source ended
     UInt32 msg_start;    // source offset of the current message
     UInt8 dvd_seen;      // a separator line was met in this source
     UInt32 dvd_secs;     // the date of the last separator line (0 none)
-    UInt8 busy;          // a parse holds the state
+    UInt8 busy;          // begun and not yet ended
     UInt8 dvd_written;   // the copy start wrote a separator line
     UInt32 dst_written;  // bytes written to the destination since it was opened
     // The part of the header that did not fit the buffer: source offsets of
@@ -84,34 +121,48 @@ struct MsgPar {
     // The copy takes it from the source as it stands, line ends made CR.
     UInt32 ovf_start;
     UInt32 ovf_end;
+    // The body line buffer (kFleMsgLinCap + 1 bytes: room for a '>' before a
+    // line) and a scratch buffer for header lines that no longer fit
+    // (kFleMsgLinCap bytes); with hed, one block made by FleMsgParBgn.
+    char *lin;
+    char *scr;
+    char *irt;       // the In-Reply-To line of this message, heap copy
+    char *ref;       // its References line
+    UInt8 hed_kept;  // header lines kept in this message (the separator aside)
+    UInt8 hed_oom;   // a summary field of this message could not be allocated
+    char *carry;     // the colon-less line that ended a copied header
+    SInt32 carry_len;
+    char cst_nam[kFleMsgCstCap];  // the charset of a kCstOth body
+    // Kept by FleMsgParBgn:
+    UInt8 stop_never;  // the progress window's stop is not asked (the caller files the whole source)
+    MsgParInc inc;
 };
 
-// The parser state (also reached through global_fle->msg_par); never NULL.
-MsgPar *FleMsgParGet();
-// Ends a parse left open and frees what it holds (at quit).
-void FleMsgParFre();
-
-// Starts a parse.  The source stream belongs to the parse from here (it is
-// closed by FleMsgParEnd, or here when the parse is refused).  0; kErrBusy when
-// another parse holds the state; kErrMemory without memory.
-[[nodiscard]] SInt16 FleMsgParBgn(void *progress, UInt32 mode, UInt16 srcId, PavFio *src, Toc *fixToc, Toc *defToc, UInt32 smrFlags,
-                    UInt8 bdyLtn, UInt8 cnvHed, UInt8 incLnk);
+// Starts a parse in a zeroed or ended record.  The source stream belongs to
+// the parse from here (it is closed by FleMsgParEnd, or here when the parse
+// is refused).  0; kErrBusy when the record is already begun; kErrMemory
+// without memory for its buffers.
+[[nodiscard]] SInt16 FleMsgParBgn(MsgPar *par, void *progress, UInt32 mode, UInt16 srcId, PavFio *src, Toc *fixToc,
+                                  Toc *defToc, UInt32 smrFlags, UInt8 bdyLtn, UInt8 cnvHed, UInt8 incLnk);
 // Parses the source to its end (or until the progress window is stopped).
 // 0, or the code that stopped it: kErrOpenWrite or kErrWrite when the
 // destination cannot be written, kErrRead when the source cannot be read (a
-// failed read is never taken for the end of the source), kErrUnreported,
-// kErrMemory, kErrTocLoad.  The message being parsed when it
+// failed read is never taken for the end of the source), kErrBusy when
+// another parse is appending to the destination's message file,
+// kErrUnreported, kErrMemory, kErrTocLoad.  The message being parsed when it
 // stopped gets no summary and none of its bytes stay in the destination.
-[[nodiscard]] SInt16 FleMsgPar();
-void FleMsgParEnd();
+[[nodiscard]] SInt16 FleMsgPar(MsgPar *par);
+// Closes the streams, frees the buffers and a summary never linked; the
+// record may be begun again.  Nothing happens to a record not begun.
+void FleMsgParEnd(MsgPar *par);
 
-[[nodiscard]] SInt16 FleMsgParHed();
-SInt32 FleMsgParHedHed();
-[[nodiscard]] SInt16 FleMsgParSmrNew();
-[[nodiscard]] SInt16 FleMsgParBdy();
-[[nodiscard]] SInt16 FleMsgParSmrDtm();
-[[nodiscard]] SInt16 FleMsgParCpyBgn();
-[[nodiscard]] SInt16 FleMsgParSmrCat(UInt32 bodyLength);
+[[nodiscard]] SInt16 FleMsgParHed(MsgPar *par);
+SInt32 FleMsgParHedHed(MsgPar *par);
+[[nodiscard]] SInt16 FleMsgParSmrNew(MsgPar *par);
+[[nodiscard]] SInt16 FleMsgParBdy(MsgPar *par);
+[[nodiscard]] SInt16 FleMsgParSmrDtm(MsgPar *par);
+[[nodiscard]] SInt16 FleMsgParCpyBgn(MsgPar *par);
+[[nodiscard]] SInt16 FleMsgParSmrCat(MsgPar *par, UInt32 bodyLength);
 [[nodiscard]] SInt16 FleMsgParHedAdr(TocSmr *smr, const char *text);
 bool FleMsgParHedHedBlk(const char *line, SInt32 index);
 
@@ -131,8 +182,8 @@ SInt32 FleMsgParRedLin(char *buffer, UInt32 capacity, PavFio *stream, UInt8 *end
 [[nodiscard]] SInt16 FleMsgBldToc(Toc *toc);
 // The same for the part of the message file from `from` on (the line ends
 // there skipped): the messages appended after the table was last written.
-// Runs also while another parse is suspended (a table loaded for it), whose
-// state is set aside and put back.  0, kErrOpenRead, kErrRead, kErrMemory or
+// Runs in a record of its own, so also while another parse is suspended (a
+// table loaded for it).  0, kErrOpenRead, kErrRead, kErrMemory or
 // kErrTocLoad.
 [[nodiscard]] SInt16 FleMsgBldTocFrm(Toc *toc, UInt32 from);
 

@@ -27,7 +27,6 @@ struct FleGbl {
     SInt32 dirResources;    // "user.rsrc"
     SInt32 dirTemplates;    // user templates
     SInt32 dirSystem;       // Templates/System: the standard templates
-    void *msg_par;          // the message parser's state
     UInt8 saving;           // a save of the whole store is running
     FSSpec tep[4];          // the standard templates
 };

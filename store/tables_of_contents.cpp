@@ -9,6 +9,7 @@
 #include "foundation/record_blocks.h"
 #include "platform/system/system.h"
 #include "store/general_state.h"
+#include "store/message_parser.h"
 #include "store/summary_hashes.h"
 #include "store/toc_lookups.h"
 #include "store/toc_texts.h"
@@ -32,10 +33,20 @@ void FleTocFreSmrTre(PavQdrEmt *element)
     FleTocSmrFreQdrEmt(element);
 }
 
+// A table about to be freed: a parse still appending to its message file
+// forgets it, so that it never touches the freed record.
+void FleTocParAppDrp(Toc *toc)
+{
+    if (toc->par_app)
+        toc->par_app->app_toc = nullptr;
+    toc->par_app = nullptr;
+}
+
 void FleTocFreTblAll(Toc *toc)
 {
     if (!toc)
         return;
+    FleTocParAppDrp(toc);
     FleTocTreChg(toc);
     FleTocEmtHshClr(toc);
     if (toc->tree)
@@ -212,6 +223,8 @@ void FleTocSmrFreAll(Toc *toc, Boolean freeRecord)
 {
     if (!toc)
         return;
+    if (freeRecord)
+        FleTocParAppDrp(toc);
     FleTocTreChg(toc);
     // The id hash's nodes point at the elements about to go: empty it too.
     FleTocEmtHshClr(toc);

@@ -12,6 +12,7 @@
 #include "store/mailboxes.h"
 
 struct Toc;
+struct MsgPar;
 
 // Summary flag bits.
 enum : UInt32 {
@@ -77,6 +78,7 @@ struct Toc {
     UInt32 buckets;  // grows (doubling) as nodes are added
     TocHsh **hash;   // bucket heads; NULL when buckets is 0
     UInt32 nodes;    // nodes in the id hash
+    MsgPar *par_app;  // the parse appending to its message file, or none (store/message_parser.h)
 };
 
 // The globals behind global_toc.

@@ -409,8 +409,8 @@ UInt32 FleTocEndGet(const Toc *toc)
 {
     const long len = FleMsgFioLen(toc);
     UInt32 end = len > 0 ? UInt32(len) : 0;
-    const MsgPar *par = FleMsgParGet();
-    if (par->busy && par->dst && par->dst_toc == toc && par->smr && par->smr->off < end)
+    const MsgPar *par = toc->par_app;
+    if (par && par->busy && par->dst && par->dst_toc == toc && par->smr && par->smr->off < end)
         end = par->smr->off;
     const UInt32 covered = FleTocSmrEndMax(toc);
     return end > covered ? end : covered;

@@ -98,8 +98,6 @@ bool MbxFilCpySkp(ConstStr255Param from, UInt32 skip, Str255 kept)
     return true;
 }
 
-bool ParStopped_never(void *) { return false; }
-
 }  // namespace
 
 SInt16 CmdDrfTooNmlTmpGenDoc(PavFio *fio, const Weg *doc, Boolean removeAttachments)
@@ -226,19 +224,18 @@ SInt16 CmdDrfTooNmlPar(ConstStr255Param name, WindowRef progress, UInt32 mode, T
     // out to the message file as ISO-8859-1, like received mail, and the
     // header stays as it is (converting it as a received one would map
     // its accents a second time).
-    SInt16 err = FleMsgParBgn(progress, mode, kMbxIdnTmp, src, fixed, fallback, kDrfSmrFlags, 1, 0, 0);
-    if (err)
-        return err;  // the file stays as it is, named in `kept`
     // A stop is noticed only once the whole file is filed: what it holds has
     // already left the Draft mailbox.
-    bool (*stopped)(void *) = global_msg_par_hok.progressStopped;
-    global_msg_par_hok.progressStopped = ParStopped_never;
+    MsgPar par = {};
+    par.stop_never = 1;
+    SInt16 err = FleMsgParBgn(&par, progress, mode, kMbxIdnTmp, src, fixed, fallback, kDrfSmrFlags, 1, 0, 0);
+    if (err)
+        return err;  // the file stays as it is, named in `kept`
     const UInt32 before = fixed ? FleTocSmrCnt(fixed, 0) : 0;
     do {
-        err = FleMsgPar();
-    } while (!err && FleMsgParGet()->state != -1);
-    global_msg_par_hok.progressStopped = stopped;
-    FleMsgParEnd();
+        err = FleMsgPar(&par);
+    } while (!err && par.state != -1);
+    FleMsgParEnd(&par);
     // With a fixed destination every message filed is one summary more there.
     const UInt32 filed = fixed ? FleTocSmrCnt(fixed, 0) - before : 0;
     if (fixed)

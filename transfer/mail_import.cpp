@@ -95,11 +95,12 @@ SInt16 ThrCmdImp_BldToc(WindowRef window, Toc *destination, const FSSpec *file, 
     // Imported mail is unread with its thread open; its own text is kept as
     // it is, the received headers are converted, and it is not linked into
     // JustRcvd and Unread as new mail would be.
+    MsgPar par = {};
     SInt16 err =
-        FleMsgParBgn(window, kMsgParImp, kMbxIdnTmp, fio, destination, inbox, kSmrUnread | kSmrExpanded, 0, 1, 0);
+        FleMsgParBgn(&par, window, kMsgParImp, kMbxIdnTmp, fio, destination, inbox, kSmrUnread | kSmrExpanded, 0, 1, 0);
     if (!err) {
-        err = FleMsgPar();
-        FleMsgParEnd();
+        err = FleMsgPar(&par);
+        FleMsgParEnd(&par);
     }
     if (destination)
         destination->dirty = 1;

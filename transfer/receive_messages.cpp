@@ -168,7 +168,7 @@ SInt16 ThrCmdAsyRcvMsg_put(RcvMsgChk *chk, const char *bytes, UInt32 n)
         // More than the listing said: what came so far goes to "Inc.tmp"
         // (which begins with a divider of its own) and the rest follows it
         // there, so a server's wrong size costs disk, not memory.
-        PavFio *file = FleMsgIncTmpBgn(global_fn_tmp_inc);
+        PavFio *file = chk->tmp_fn ? FleMsgIncTmpBgn(chk->tmp_fn) : nullptr;
         if (!file)
             return chk->failure = PavFioOpnCod(kErrOpenWrite);
         chk->stream = file;
@@ -227,8 +227,10 @@ SInt16 ThrCmdAsyRcvMsg_chunk(const char *bytes, SInt32 count, void *reference)
     return n ? ThrCmdAsyRcvMsg_put(chk, out, n) : 0;
 }
 
-SInt16 ThrCmdAsyRcvMsg(WindowRef window, UInt32 number, Boolean showHead, std::string *memory, bool commitFirst)
+SInt16 ThrCmdAsyRcvMsg(WindowRef window, const MsgPar *par, UInt32 number, Boolean showHead, std::string *memory,
+                       bool commitFirst)
 {
+    const unsigned char *name = par->inc.tmp_fn;
     PavFio *file = nullptr;
     UInt16 dividerLen = 0;
     if (memory) {
@@ -237,10 +239,11 @@ SInt16 ThrCmdAsyRcvMsg(WindowRef window, UInt32 number, Boolean showHead, std::s
         FleMsgDvdCat(dvd, &len);
         memory->assign(dvd, len);
         dividerLen = len;
-    } else if (!(file = FleMsgIncTmpBgn(global_fn_tmp_inc))) {
+    } else if (!name || !(file = FleMsgIncTmpBgn(name))) {
         return PavFioOpnCod(kErrOpenWrite);
     }
     RcvMsgChk chk = {};
+    chk.tmp_fn = name;
     chk.stream = file;
     chk.memory = memory;
     chk.memoryMax = kRcvMemMax + dividerLen;
@@ -262,7 +265,7 @@ SInt16 ThrCmdAsyRcvMsg(WindowRef window, UInt32 number, Boolean showHead, std::s
     if (err)
         // Nothing half-fetched is ever filed: a leftover is written over by
         // the next message.
-        (void)FleMsgIncTmpDel(global_fn_tmp_inc);
+        (void)FleMsgIncTmpDel(name);
     return err;
 }
 
@@ -299,8 +302,13 @@ SInt16 ThrCmdAsyRcvOne(WindowRef window, UdlEnt *entry, Boolean keep)
             FleMsgIncBchCnt() > 0 && (entry->size >= kRcvBchLarge || ThrCmdAsyRcvBchIss(ssn));
         WinPgsCntAddCur(window, 1);
         WinPgsBarSetTot(window, SInt32(entry->size > 0x7FFFFFFF ? 0x7FFFFFFF : entry->size));
+        // The message's parse record, from the download to its summary: it
+        // names the temporary file the message may go to, and carries its
+        // POP status into the filing.
+        MsgPar par = {};
+        par.inc.tmp_fn = global_fn_tmp_inc;
         std::string memory;
-        SInt16 err = ThrCmdAsyRcvMsg(window, entry->number, !remote && !ThrCmdAsyRcvFilNeedsHead(),
+        SInt16 err = ThrCmdAsyRcvMsg(window, &par, entry->number, !remote && !ThrCmdAsyRcvFilNeedsHead(),
                                      entry->size <= kRcvMemMax ? &memory : nullptr, commitFirst);
         if (!err) {
             // The server forgets a message only at the end of the session.
@@ -316,9 +324,9 @@ SInt16 ThrCmdAsyRcvOne(WindowRef window, UdlEnt *entry, Boolean keep)
             }
             if (FleMsgIncBchCnt() == 0)
                 ssn->batchTick = TickCount();
-            FleMsgIncStsSet(record);
+            par.inc.status = &record;
             // Emptied when the message outgrew its listed size and went to "Inc.tmp".
-            err = !memory.empty() ? FleMsgIncCnvMem(&memory) : FleMsgIncCnv();
+            err = !memory.empty() ? FleMsgIncCnvMem(&par, &memory) : FleMsgIncCnv(&par);
         }
         if (err)
             return err;

@@ -10,6 +10,7 @@
 #include "foundation/lists.h"
 #include "platform/windows/windows.h"
 #include "store/filters.h"
+#include "store/message_parser.h"
 #include "transfer/receive_listing.h"
 
 // Decides, fetches, files and records one message.  A message that was
@@ -34,16 +35,18 @@ void ThrCmdAsyRcvShwHed(WindowRef window, const char *text);
 void ThrCmdAsyRcvFil_ana_head(FilRcvHed *hed, const char *text);
 
 // Receives the message with CR line ends and its dot-stuffing undone, after
-// a separator line: into *memory when given, else into "Inc.tmp"; with
-// showHead, the From and Subject of its header go to the progress window as
-// soon as the header has come.  With commitFirst the batch filed so far is
-// committed (ThrCmdAsyRcvCmt) between the RETR and its reply.  On a failure
-// the file is removed.  0, 6, 8, the commit's code, kErrMemory or RETR's code.
-SInt16 ThrCmdAsyRcvMsg(WindowRef window, UInt32 number, Boolean showHead, std::string *memory = nullptr,
-                       bool commitFirst = false);
+// a separator line: into *memory when given, else into the temporary file
+// that the parse record names (par->inc.tmp_fn, "Inc.tmp"), which the same
+// record then files (FleMsgIncCnv); with showHead, the From and Subject of
+// its header go to the progress window as soon as the header has come.  With
+// commitFirst the batch filed so far is committed (ThrCmdAsyRcvCmt) between
+// the RETR and its reply.  On a failure the file is removed.  0, 6, 8, the
+// commit's code, kErrMemory or RETR's code.
+SInt16 ThrCmdAsyRcvMsg(WindowRef window, const MsgPar *par, UInt32 number, Boolean showHead,
+                       std::string *memory = nullptr, bool commitFirst = false);
 // The bytes of RETR as they come (CR LF lines, dot-stuffed) into the file.
 struct RcvMsgChk {
-    void *stream;    // PavFio of "Inc.tmp", or NULL
+    void *stream;         // PavFio of the temporary file, or NULL
     std::string *memory;  // or the message in memory
     UInt32 memoryMax;     // past this the memory goes to "Inc.tmp" (the server sent more than it listed)
     UInt16 dividerLen;    // bytes of the divider line that begin the memory
@@ -52,6 +55,8 @@ struct RcvMsgChk {
     void *window;    // where the header is shown, or none (shown already)
     UInt32 headLen;  // bytes of head kept; sizeof head once it was shown
     char head[2048]; // the header as it came, cut at its size less one
+    // The temporary file ("Inc.tmp") a message too big for memory goes to.
+    const unsigned char *tmp_fn;
 };
 SInt16 ThrCmdAsyRcvMsg_chunk(const char *bytes, SInt32 count, void *reference);
 // Shows the header kept so far and stops keeping it.

@@ -127,11 +127,7 @@ void BM_RebuildVsPython(benchmark::State &state)
                          box.bytes);
 }
 
-void BoxFre()
-{
-    FleMsgParFre();
-    bench_store::CloseStore();
-}
+void BoxFre() { bench_store::CloseStore(); }
 
 }  // namespace
 

@@ -56,14 +56,16 @@ std::string Message(std::mt19937 &rng, size_t i)
 
 bool Incorporate(const std::string &message)
 {
-    PavFio *tmp = FleMsgIncTmpBgn(global_fn_tmp_inc);
+    MsgPar par = {};  // the message's record: its temporary file, then its parse
+    par.inc.tmp_fn = global_fn_tmp_inc;
+    PavFio *tmp = FleMsgIncTmpBgn(par.inc.tmp_fn);
     if (!tmp)
         return false;
     UInt32 n = UInt32(message.size());
     const OSErr written = PavFioWrt(tmp, &n, message.data());
     if (FleMsgIncTmpEnd(tmp, 0) != 0 || written != noErr)
         return false;
-    return FleMsgIncCnv() == 0;
+    return FleMsgIncCnv(&par) == 0;
 }
 
 size_t Batch()
@@ -145,7 +147,6 @@ void BM_StoreScale(benchmark::State &state)
         Report(state, "load", load, messages);
         Report(state, "rebuild", rebuild, messages);
         state.counters["peak_mb"] = peak;
-        FleMsgParFre();
         char name[64];
         std::snprintf(name, sizeof name, "rebuild %zu: ours vs python3 summaries", messages);
         const std::string file = bench_store::MailboxFolder() + "/_Inbox";

@@ -108,14 +108,16 @@ Toc *FolderTest::FoundToc()
 
 TocSmr *Incorporate(const std::string &message)
 {
-    PavFio *tmp = FleMsgIncTmpBgn(global_fn_tmp_inc);
+    MsgPar par = {};  // the message's record: its temporary file, then its parse
+    par.inc.tmp_fn = global_fn_tmp_inc;
+    PavFio *tmp = FleMsgIncTmpBgn(par.inc.tmp_fn);
     EXPECT_NE(tmp, nullptr);
     if (!tmp)
         return nullptr;
     UInt32 n = UInt32(message.size());
     EXPECT_EQ(PavFioWrt(tmp, &n, message.data()), noErr);
     EXPECT_EQ(FleMsgIncTmpEnd(tmp, 0), 0);
-    EXPECT_EQ(FleMsgIncCnv(), 0);
+    EXPECT_EQ(FleMsgIncCnv(&par), 0);
     Toc *inbox = FleTocFndBid(FleMbxFndBid(kMbxIdnInbox, nullptr, nullptr));
     return inbox && inbox->tree->tail ? static_cast<TocSmr *>(inbox->tree->tail->data) : nullptr;
 }

@@ -142,14 +142,16 @@ void PaneTest::CloseWindow()
 Stored PaneTest::Incorporate(const std::string &message)
 {
     Stored m;
-    PavFio *tmp = FleMsgIncTmpBgn(global_fn_tmp_inc);
+    MsgPar par = {};  // the message's record: its temporary file, then its parse
+    par.inc.tmp_fn = global_fn_tmp_inc;
+    PavFio *tmp = FleMsgIncTmpBgn(par.inc.tmp_fn);
     EXPECT_NE(tmp, nullptr);
     if (!tmp)
         return m;
     UInt32 n = UInt32(message.size());
     EXPECT_EQ(PavFioWrt(tmp, &n, message.data()), noErr);
     EXPECT_EQ(FleMsgIncTmpEnd(tmp, 0), 0);
-    EXPECT_EQ(FleMsgIncCnv(), 0);
+    EXPECT_EQ(FleMsgIncCnv(&par), 0);
     PavQdrEmt *last = inbox->tree ? inbox->tree->tail : nullptr;
     EXPECT_NE(last, nullptr);
     if (!last)

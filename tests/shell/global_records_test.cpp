@@ -16,7 +16,6 @@
 #include "platform/system/system.h"
 #include "store/general_state.h"
 #include "store/mailboxes.h"
-#include "store/message_parser.h"
 #include "store/spool_folder.h"
 #include "store/tables_of_contents.h"
 
@@ -46,8 +45,6 @@ TEST(GlobalRecords, EveryRecordMadeWithItsShape)
     EXPECT_NE(global_gen->aev_del, nullptr);
     EXPECT_GT(global_tim_cur, 3000000000u);  // taken: after 1999, in seconds since 1904
     ASSERT_NE(global_fle, nullptr);
-    EXPECT_NE(global_fle->msg_par, nullptr);  // the parser state, made at start
-    EXPECT_EQ(global_fle->msg_par, static_cast<void *>(FleMsgParGet()));
     ASSERT_NE(global_buf, nullptr);
     ASSERT_NE(global_buf->buf, nullptr);
     global_buf->buf[kGblBufSiz - 1] = 1;  // the whole 65,537 bytes are there

@@ -99,12 +99,14 @@ TocSmr *DocumentTest::Receive(const std::string &message)
         inbox_ = Table(kMbxIdnInbox);
     Toc *inbox = inbox_;
     const UInt32 before = inbox->count;
-    PavFio *tmp = FleMsgIncTmpBgn(global_fn_tmp_inc);
+    MsgPar par = {};  // the message's record: its temporary file, then its parse
+    par.inc.tmp_fn = global_fn_tmp_inc;
+    PavFio *tmp = FleMsgIncTmpBgn(par.inc.tmp_fn);
     if (!tmp)
         return nullptr;
     UInt32 n = UInt32(message.size());
     const OSErr written = PavFioWrt(tmp, &n, message.data());
-    const SInt16 end = FleMsgIncTmpEnd(tmp, 0), cnv = written == noErr && end == 0 ? FleMsgIncCnv() : -1;
+    const SInt16 end = FleMsgIncTmpEnd(tmp, 0), cnv = written == noErr && end == 0 ? FleMsgIncCnv(&par) : -1;
     if (cnv != 0 || inbox->count != before + 1) {
         ADD_FAILURE() << "incorporation: " << end << " " << cnv << " " << before << " " << inbox->count;
         return nullptr;

@@ -115,7 +115,6 @@ TEST_F(FullDiskTest, NothingAcceptedIsLostWhenTheDiskFills)
         Start();
         ExpectAccepted(accepted);
         ExpectRebuildAgrees(InboxTable());
-        FleMsgParFre();
         FleTocGblFre();
         FleMbxGblFre();
     }

@@ -127,14 +127,16 @@ protected:
     // Incorporates one message as the receive job would; the result code.
     SInt16 Incorporate(const std::string &message)
     {
-        PavFio *tmp = FleMsgIncTmpBgn(global_fn_tmp_inc);
+        MsgPar par = {};  // the message's record: its temporary file, then its parse
+        par.inc.tmp_fn = global_fn_tmp_inc;
+        PavFio *tmp = FleMsgIncTmpBgn(par.inc.tmp_fn);
         if (!tmp)
             return -1;
         UInt32 n = UInt32(message.size());
         const OSErr written = PavFioWrt(tmp, &n, message.data());
         if (FleMsgIncTmpEnd(tmp, 0) != 0 || written != noErr)
             return -1;
-        return FleMsgIncCnv();
+        return FleMsgIncCnv(&par);
     }
     // The same from memory, as the receive job files a message it holds.
     SInt16 IncorporateInMemory(const std::string &message)
@@ -143,7 +145,9 @@ protected:
         UInt16 len = 0;
         FleMsgDvdCat(dvd, &len);
         std::string held = std::string(dvd, len) + message;
-        return FleMsgIncCnvMem(&held);
+        MsgPar par = {};
+        par.inc.tmp_fn = global_fn_tmp_inc;
+        return FleMsgIncCnvMem(&par, &held);
     }
     PrfGbl *saved_ = nullptr;
     PrfGbl prf_ = {};

@@ -284,8 +284,8 @@ protected:
     {
         FleMsgIncBchBgn();
         for (size_t i = 0; i < messages.size(); i++) {
-            FleMsgIncStsSet(Record(int(i) + 1));
-            if ((inMemory ? ReceiveInMemory(messages[i]) : Receive(messages[i])) != 0)
+            const std::string status = Record(int(i) + 1);
+            if ((inMemory ? ReceiveInMemory(messages[i], status) : Receive(messages[i], status)) != 0)
                 return false;
             if (((i + 1) % every == 0 || i + 1 == messages.size()) && (FleMsgIncBchCmt() != 0 || Save() != 0))
                 return false;
@@ -330,8 +330,7 @@ protected:
         FleMsgIncBchBgn();
         for (size_t i = 0; i < messages.size(); i++)
             if (!received[i]) {
-                FleMsgIncStsSet(Record(int(i) + 1));
-                ASSERT_EQ(Receive(messages[i]), 0);
+                ASSERT_EQ(Receive(messages[i], Record(int(i) + 1)), 0);
             }
         ASSERT_EQ(FleMsgIncBchCmt(), 0);
         FleMsgIncBchEnd();
@@ -408,11 +407,9 @@ TEST_F(BatchKillTest, AMessageFileChangedBetweenTwoMessagesIsEndedBeforeTheNext)
 {
     FreshStore("changed");
     FleMsgIncBchBgn();
-    FleMsgIncStsSet(Record(1));
-    ASSERT_EQ(ReceiveInMemory(NumberedMessage(1, 300)), 0);
+    ASSERT_EQ(ReceiveInMemory(NumberedMessage(1, 300), Record(1)), 0);
     std::ofstream(MailboxPath("_Inbox"), std::ios::binary | std::ios::app) << "half a line";
-    FleMsgIncStsSet(Record(2));
-    ASSERT_EQ(ReceiveInMemory(NumberedMessage(2, 300)), 0);
+    ASSERT_EQ(ReceiveInMemory(NumberedMessage(2, 300), Record(2)), 0);
     ASSERT_EQ(FleMsgIncBchCmt(), 0);
     FleMsgIncBchEnd();
     ASSERT_EQ(Save(), 0);
@@ -436,8 +433,7 @@ TEST_F(BatchKillTest, AKillAfterTheJournalBeforeTheMarkIsEmptiedKeepsEveryMessag
     FreshStore("late");
     FleMsgIncBchBgn();
     for (size_t i = 0; i < messages.size(); i++) {
-        FleMsgIncStsSet(Record(int(i) + 1));
-        ASSERT_EQ(Receive(messages[i]), 0);
+        ASSERT_EQ(Receive(messages[i], Record(int(i) + 1)), 0);
     }
     const std::string mark = FileText(MailboxPath("Inc.mrk"));
     ASSERT_FALSE(mark.empty());
@@ -457,12 +453,13 @@ TEST_F(BatchKillTest, AFailedMessageInABatchTakesNothingElseBackAtTheNextStart)
 {
     FreshStore("failed");
     FleMsgIncBchBgn();
-    FleMsgIncStsSet(Record(1));
-    ASSERT_EQ(Receive(NumberedMessage(1, 300)), 0);
-    FleMsgIncStsSet(Record(2));
-    EXPECT_NE(FleMsgIncCnv(), 0);  // no Inc.tmp: nothing to file
-    FleMsgIncStsSet(Record(3));
-    ASSERT_EQ(Receive(NumberedMessage(3, 300)), 0);
+    ASSERT_EQ(Receive(NumberedMessage(1, 300), Record(1)), 0);
+    const std::string second = Record(2);
+    MsgPar par = {};
+    par.inc.tmp_fn = global_fn_tmp_inc;
+    par.inc.status = &second;
+    EXPECT_NE(FleMsgIncCnv(&par), 0);  // no Inc.tmp: nothing to file
+    ASSERT_EQ(Receive(NumberedMessage(3, 300), Record(3)), 0);
     EXPECT_EQ(FleMsgIncBchCnt(), 2u);
     // Killed before the commit.
     const std::string mark = FileText(MailboxPath("Inc.mrk"));
@@ -482,11 +479,9 @@ TEST_F(BatchKillTest, AJournalCutShortIsMendedBeforeTheBatchsStatusIsAdded)
 {
     FreshStore("torn");
     FleMsgIncBchBgn();
-    FleMsgIncStsSet(Record(1));
-    ASSERT_EQ(Receive(NumberedMessage(1, 300)), 0);
+    ASSERT_EQ(Receive(NumberedMessage(1, 300), Record(1)), 0);
     ASSERT_EQ(FleMsgIncBchCmt(), 0);
-    FleMsgIncStsSet(Record(2));
-    ASSERT_EQ(Receive(NumberedMessage(2, 300)), 0);
+    ASSERT_EQ(Receive(NumberedMessage(2, 300), Record(2)), 0);
     ASSERT_EQ(Save(), 0);
     // What a kill in the middle of the journal's last write leaves.
     ASSERT_EQ(FleStsJrnAdd(Record(9).substr(0, 11), false), 0);

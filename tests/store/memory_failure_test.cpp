@@ -48,7 +48,9 @@ protected:
     // `nth` failing; *hits tells whether that allocation was reached.
     SInt16 ReceiveFailing(const std::string &message, UInt32 nth, UInt32 *hits)
     {
-        PavFio *tmp = FleMsgIncTmpBgn(global_fn_tmp_inc);
+        MsgPar par = {};  // the message's record: its temporary file, then its parse
+        par.inc.tmp_fn = global_fn_tmp_inc;
+        PavFio *tmp = FleMsgIncTmpBgn(par.inc.tmp_fn);
         EXPECT_NE(tmp, nullptr);
         if (!tmp)
             return -1;
@@ -56,7 +58,7 @@ protected:
         EXPECT_EQ(PavFioWrt(tmp, &n, message.data()), noErr);
         EXPECT_EQ(FleMsgIncTmpEnd(tmp, 0), 0);
         MemFalSet(nth, false);
-        const SInt16 err = FleMsgIncCnv();
+        const SInt16 err = FleMsgIncCnv(&par);
         *hits = MemFalHit();
         MemFalSet(0, false);
         return err;

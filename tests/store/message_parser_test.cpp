@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/addresses.h"
@@ -28,6 +29,14 @@
 namespace {
 
 const std::string kDvd = "From ???@??? Mon Jan  1 10:20:30 2024\r";
+
+// Files "Inc.tmp" as the receive job does, in a record of its own.
+SInt16 IncorporateTemporary()
+{
+    MsgPar par = {};
+    par.inc.tmp_fn = global_fn_tmp_inc;
+    return FleMsgIncCnv(&par);
+}
 
 TEST_F(ParserTest, RebuildFindsEveryMessageAndWritesNothing)
 {
@@ -188,24 +197,187 @@ TEST_F(ParserTest, ShortMessageIdsAndHugeHeadersAreBounded)
     EXPECT_STREQ(one->subj, "after the filler");
 }
 
-TEST_F(ParserTest, ASecondParseWhileOneIsSuspendedIsRefused)
+// A record begun is never begun again under its parse; another record runs
+// beside it, and the first goes on as if nothing had happened.
+TEST_F(ParserTest, ABegunRecordRefusesASecondBeginAndAnotherRecordRunsBeside)
 {
     Toc *inbox = Table(kMbxIdnInbox);
     WriteMessageFile(inbox, kDvd + "Subject: a\r\rx\r");
     PavFio *first = FleMsgFioOpnBid(inbox, 0);
-    ASSERT_EQ(FleMsgParBgn(nullptr, kMsgParBld, kMbxIdnInbox, first, inbox, inbox, kSmrUnread, 0, 0, 0), 0);
-    ASSERT_EQ(FleMsgParSmrNew(), 0);
-    FleMsgParHedHed();  // the first parse is now in the middle of a message
+    MsgPar par = {};
+    ASSERT_EQ(FleMsgParBgn(&par, nullptr, kMsgParBld, kMbxIdnInbox, first, inbox, inbox, kSmrUnread, 0, 0, 0), 0);
+    ASSERT_EQ(FleMsgParSmrNew(&par), 0);
+    FleMsgParHedHed(&par);  // the first parse is now in the middle of a message
     PavFio *second = FleMsgFioOpnBid(inbox, 0);
-    EXPECT_EQ(FleMsgParBgn(nullptr, kMsgParInc, kMbxIdnTmp, second, nullptr, inbox, kSmrUnread, 0, 1, 1), kErrBusy);
-    // The first parse's state is untouched.
-    MsgPar *par = FleMsgParGet();
-    EXPECT_EQ(par->src, first);
-    EXPECT_EQ(par->mode, kMsgParBld);
-    EXPECT_STREQ(par->smr->subj, "a");
-    FleMsgParEnd();
+    EXPECT_EQ(FleMsgParBgn(&par, nullptr, kMsgParInc, kMbxIdnTmp, second, nullptr, inbox, kSmrUnread, 0, 1, 1),
+              kErrBusy);
+    // The first parse's record is untouched.
+    EXPECT_EQ(par.src, first);
+    EXPECT_EQ(par.mode, kMsgParBld);
+    EXPECT_STREQ(par.smr->subj, "a");
+    // A rebuild runs in a record of its own meanwhile.
     EXPECT_EQ(FleMsgBldToc(inbox), 0);
     EXPECT_EQ(Summaries(inbox).size(), 1u);
+    EXPECT_EQ(par.src, first);
+    EXPECT_STREQ(par.smr->subj, "a");
+    FleMsgParEnd(&par);
+    EXPECT_EQ(par.busy, 0);
+    FleMsgParEnd(&par);  // a record ended is left alone
+    // An ended record begins again.
+    ASSERT_EQ(FleMsgParBgn(&par, nullptr, kMsgParBld, kMbxIdnInbox, FleMsgFioOpnBid(inbox, 0), inbox, inbox, kSmrUnread,
+                           0, 0, 0),
+              0);
+    EXPECT_EQ(FleMsgPar(&par), 0);
+    FleMsgParEnd(&par);
+    EXPECT_EQ(Summaries(inbox).size(), 2u);
+}
+
+// Two parses interleaved message by message (A begun, B begun, then one
+// message of B, one of A, and so on, both ended at the end) file exactly
+// what each files alone: the same summaries and the same message files.
+// The sources carry what a parse keeps from one call to the next (the next
+// separator line read ahead, the destination stream and its length) and
+// what it keeps within a message (a header past the buffer, a line that
+// ends a header, the thread lines, a charset body converted).
+TEST_F(ParserTest, TwoRecordsInterleavedFileWhatEachFilesAlone)
+{
+    const std::string kDvd2 = "From ???@??? Tue Feb 13 08:09:10 2024\r";
+    const std::string huge = "X-Filler: " + std::string(70000, 'f') + "\r";
+    const std::string a = kDvd + "Subject: a one\rIn-Reply-To: <nowhere@a>\rFrom: A <a@example.org>\r\rbody a1\r" +
+                          kDvd2 + "Subject: a two\r" + huge + "To: b@example.org\rnot a header line\rbody a2\r" + kDvd +
+                          "Subject: a three\rDate: 3 Mar 2023 04:05:06 +0100\r\r\rlast of a";
+    const std::string b =
+        kDvd2 + "Subject: b one\rReferences: <r1@b> <r2@b>\rContent-Type: text/plain; charset=koi8-r\r\r" +
+        "\xf0\xd2\xc9\xd7\xc5\xd4\r" + kDvd + "Subject: b\r  folded\rMessage-ID: <b2@b>\r\rbody b2\r" +
+        std::string(5000, 'y') + "\r" + kDvd2 + "Subject: b three\r\r";
+    const std::string mailbox = SpoolPath() + "/Mailbox/";
+    auto open = [&](const char *name, const std::string &content) {
+        WriteFileBytes(mailbox + name, std::vector<unsigned char>(content.begin(), content.end()));
+        unsigned char pname[64];
+        pname[0] = UInt8(std::strlen(name));
+        std::memcpy(pname + 1, name, pname[0]);
+        return FleMsgFioOpn(pname, 0);
+    };
+    // Each call of FleMsgPar files one message: the progress window says
+    // stop after every one.
+    global_msg_par_hok.progressStopped = [](void *) { return true; };
+    int progress = 0;
+    auto alone = [&](const char *name, const std::string &content, Toc *into) {
+        MsgPar par = {};
+        ASSERT_EQ(FleMsgParBgn(&par, &progress, kMsgParImp, kMbxIdnTmp, open(name, content), into, nullptr, kSmrUnread,
+                               0, 1, 0),
+                  0);
+        do {
+            ASSERT_EQ(FleMsgPar(&par), 0);
+        } while (par.state != -1);
+        FleMsgParEnd(&par);
+    };
+    Toc *aloneA = Table(0x100, "Alone A");
+    Toc *aloneB = Table(0x101, "Alone B");
+    alone("a.src", a, aloneA);
+    alone("b.src", b, aloneB);
+
+    Toc *bothA = Table(0x102, "Both A");
+    Toc *bothB = Table(0x103, "Both B");
+    MsgPar pa = {}, pb = {};
+    ASSERT_EQ(
+        FleMsgParBgn(&pa, &progress, kMsgParImp, kMbxIdnTmp, open("a.src", a), bothA, nullptr, kSmrUnread, 0, 1, 0), 0);
+    ASSERT_EQ(
+        FleMsgParBgn(&pb, &progress, kMsgParImp, kMbxIdnTmp, open("b.src", b), bothB, nullptr, kSmrUnread, 0, 1, 0), 0);
+    int calls = 0;
+    while ((pa.state != -1 || pb.state != -1) && calls < 20) {
+        if (pb.state != -1) {
+            ASSERT_EQ(FleMsgPar(&pb), 0);
+        }
+        if (pa.state != -1) {
+            ASSERT_EQ(FleMsgPar(&pa), 0);
+        }
+        calls++;
+    }
+    FleMsgParEnd(&pa);
+    FleMsgParEnd(&pb);
+    global_msg_par_hok = {};
+    EXPECT_EQ(calls, 3);  // three messages each, one a call
+
+    for (auto [one, both] : {std::pair{aloneA, bothA}, std::pair{aloneB, bothB}}) {
+        const std::vector<TocSmr *> want = Summaries(one), have = Summaries(both);
+        ASSERT_EQ(want.size(), 3u);
+        ASSERT_EQ(have.size(), want.size());
+        for (size_t i = 0; i < want.size(); i++) {
+            SCOPED_TRACE(std::string(want[i]->subj) + " / message " + std::to_string(i));
+            EXPECT_EQ(have[i]->off, want[i]->off);
+            EXPECT_EQ(have[i]->head, want[i]->head);
+            EXPECT_EQ(have[i]->bd, want[i]->bd);
+            EXPECT_EQ(have[i]->secs, want[i]->secs);
+            EXPECT_EQ(have[i]->dSecs, want[i]->dSecs);
+            EXPECT_EQ(have[i]->flags, want[i]->flags);
+            EXPECT_STREQ(have[i]->subj, want[i]->subj);
+            EXPECT_STREQ(have[i]->msg_id ? have[i]->msg_id : "", want[i]->msg_id ? want[i]->msg_id : "");
+            const auto *ha = static_cast<const AdsEnt *>(have[i]->addr);
+            const auto *wa = static_cast<const AdsEnt *>(want[i]->addr);
+            EXPECT_STREQ(ha && ha->address ? ha->address : "", wa && wa->address ? wa->address : "");
+        }
+        EXPECT_EQ(MessageFile(both), MessageFile(one));
+    }
+    // What each alone filed came from its own source only.
+    std::vector<std::string> subjects;
+    for (const TocSmr *smr : Summaries(aloneA))
+        subjects.push_back(smr->subj);
+    EXPECT_EQ(subjects, (std::vector<std::string>{"a one", "a two", "a three"}));
+    EXPECT_STREQ(Summaries(aloneB)[0]->subj, "b one");
+    EXPECT_STREQ(Summaries(aloneB)[1]->msg_id, "b2@b");
+    EXPECT_STREQ(Summaries(aloneB)[2]->subj, "b three");
+    EXPECT_EQ(MessageFile(aloneA).find("b one"), std::string::npos);
+    EXPECT_EQ(MessageFile(aloneB).find("a two"), std::string::npos);
+}
+
+// A message file takes the appends of one parse at a time: while a parse
+// suspended between two messages holds a mailbox's file, another that would
+// copy a message there stops with kErrBusy and writes nothing; once the
+// holder has ended, it files.
+TEST_F(ParserTest, AMessageFileTakesTheAppendsOfOneParseAtATime)
+{
+    Toc *user = Table(0x100, "Shared");
+    const std::string mailbox = SpoolPath() + "/Mailbox/";
+    auto open = [&](const char *name, const std::string &content) {
+        WriteFileBytes(mailbox + name, std::vector<unsigned char>(content.begin(), content.end()));
+        unsigned char pname[64];
+        pname[0] = UInt8(std::strlen(name));
+        std::memcpy(pname + 1, name, pname[0]);
+        return FleMsgFioOpn(pname, 0);
+    };
+    global_msg_par_hok.progressStopped = [](void *) { return true; };
+    int progress = 0;
+    const std::string m1 = kDvd + "Subject: first\r\rone\r", m2 = kDvd + "Subject: second\r\rtwo\r";
+    const std::string other = kDvd + "Subject: other\r\rthree\r";
+    MsgPar holder = {};
+    ASSERT_EQ(FleMsgParBgn(&holder, &progress, kMsgParImp, kMbxIdnTmp, open("a.src", m1 + m2), user, nullptr,
+                           kSmrUnread, 0, 1, 0),
+              0);
+    ASSERT_EQ(FleMsgPar(&holder), 0);  // stopped after its first message, the file still open
+    EXPECT_EQ(user->par_app, &holder);
+    MsgPar late = {};
+    ASSERT_EQ(
+        FleMsgParBgn(&late, nullptr, kMsgParImp, kMbxIdnTmp, open("b.src", other), user, nullptr, kSmrUnread, 0, 1, 0),
+        0);
+    EXPECT_EQ(FleMsgPar(&late), kErrBusy);
+    FleMsgParEnd(&late);
+    Str63 file;
+    FleTocFilNam(user, 0, file);
+    EXPECT_EQ(FromPstr(DlgInfPrmGet()), FromPstr(file));  // the file named in the report
+    EXPECT_EQ(MessageFile(user), m1);
+    ASSERT_EQ(Summaries(user).size(), 1u);
+    ASSERT_EQ(FleMsgPar(&holder), 0);
+    FleMsgParEnd(&holder);
+    EXPECT_EQ(user->par_app, nullptr);
+    global_msg_par_hok = {};
+    ASSERT_EQ(
+        FleMsgParBgn(&late, nullptr, kMsgParImp, kMbxIdnTmp, open("b.src", other), user, nullptr, kSmrUnread, 0, 1, 0),
+        0);
+    EXPECT_EQ(FleMsgPar(&late), 0);
+    FleMsgParEnd(&late);
+    EXPECT_EQ(MessageFile(user), m1 + m2 + other);
+    EXPECT_EQ(Summaries(user).size(), 3u);
 }
 
 TEST_F(ParserTest, DatesFromHeaderSeparatorOrNow)
@@ -333,7 +505,7 @@ TEST_F(ParserTest, IncorporationDecodesTextBodiesOnly)
         UInt32 len = UInt32(c.message.size());
         ASSERT_EQ(PavFioWrt(tmp, &len, c.message.data()), noErr);
         ASSERT_EQ(FleMsgIncTmpEnd(tmp, 0), 0);
-        ASSERT_EQ(FleMsgIncCnv(), 0);
+        ASSERT_EQ(IncorporateTemporary(), 0);
         EXPECT_FALSE(PathExists(SpoolPath() + "/Mailbox/Inc.tmp"));
         EXPECT_FALSE(PathExists(SpoolPath() + "/Mailbox/Ic2.tmp"));
         std::vector<TocSmr *> s = Summaries(inbox);
@@ -344,7 +516,40 @@ TEST_F(ParserTest, IncorporationDecodesTextBodiesOnly)
     }
     EXPECT_EQ(global_toc->jst->count, 3u);
     // A missing "Inc.tmp" is a failure to open.
-    EXPECT_EQ(FleMsgIncCnv(), kErrOpenRead);
+    EXPECT_EQ(IncorporateTemporary(), kErrOpenRead);
+}
+
+// The record names the temporary file a message is filed from: another
+// name is read and deleted, and a file under the usual name is left alone.
+// Without a name there is nothing to open.
+TEST_F(ParserTest, IncorporationFilesTheTemporaryFileItsRecordNames)
+{
+    Toc *inbox = Table(kMbxIdnInbox);
+    const std::string mailbox = SpoolPath() + "/Mailbox/";
+    auto write = [](const unsigned char *name, const std::string &message) {
+        PavFio *tmp = FleMsgIncTmpBgn(name);
+        ASSERT_NE(tmp, nullptr);
+        UInt32 len = UInt32(message.size());
+        ASSERT_EQ(PavFioWrt(tmp, &len, message.data()), noErr);
+        ASSERT_EQ(FleMsgIncTmpEnd(tmp, 0), 0);
+    };
+    static const unsigned char kOther[] = "\011Other.tmp";
+    write(global_fn_tmp_inc, "Subject: the usual file\r\rleft\r");
+    write(kOther, "Subject: the named file\r\rfiled\r");
+    MsgPar par = {};
+    par.inc.tmp_fn = kOther;
+    ASSERT_EQ(FleMsgIncCnv(&par), 0);
+    ASSERT_EQ(Summaries(inbox).size(), 1u);
+    EXPECT_STREQ(Summaries(inbox)[0]->subj, "the named file");
+    EXPECT_FALSE(PathExists(mailbox + "Other.tmp"));
+    EXPECT_TRUE(PathExists(mailbox + "Inc.tmp"));
+    // The same record files again once ended; without a name, nothing.
+    par.inc.tmp_fn = global_fn_tmp_inc;
+    ASSERT_EQ(FleMsgIncCnv(&par), 0);
+    EXPECT_STREQ(Summaries(inbox)[1]->subj, "the usual file");
+    MsgPar none = {};
+    EXPECT_EQ(FleMsgIncCnv(&none), kErrOpenRead);
+    EXPECT_EQ(Summaries(inbox).size(), 2u);
 }
 
 TEST_F(ParserTest, IncorporationTemporaryFilesHaveNoSidecar)
@@ -376,7 +581,7 @@ TEST_F(ParserTest, IncorporationTemporaryFilesHaveNoSidecar)
     ASSERT_EQ(PavFioWrt(tmp, &len, message.data()), noErr);
     ASSERT_EQ(FleMsgIncTmpEnd(tmp, 0), 0);
     EXPECT_FALSE(PathExists(mailbox + "._Inc.tmp"));
-    ASSERT_EQ(FleMsgIncCnv(), 0);
+    ASSERT_EQ(IncorporateTemporary(), 0);
     for (const char *gone : {"Inc.tmp", "._Inc.tmp", "Ic2.tmp", "._Ic2.tmp"})
         EXPECT_FALSE(PathExists(mailbox + gone)) << gone;
     ASSERT_EQ(Summaries(inbox).size(), 1u);
@@ -475,12 +680,13 @@ TEST_F(ParserTest, HeaderReadForTheFiltersAndStoppedImports)
     Toc *boss = Table(0x100, "Boss");
     WriteMessageFile(inbox, kDvd + "Subject: s\rCc: The Boss <boss@corp>\r\rbody\r");
     PavFio *src = FleMsgFioOpnBid(inbox, 0);
-    ASSERT_EQ(FleMsgParBgn(nullptr, kMsgParHed, kMbxIdnInbox, src, nullptr, inbox, kSmrUnread, 0, 0, 0), 0);
-    ASSERT_EQ(FleMsgParSmrNew(), 0);
-    EXPECT_EQ(FleMsgParHedHed(), 0);
+    MsgPar par = {};
+    ASSERT_EQ(FleMsgParBgn(&par, nullptr, kMsgParHed, kMbxIdnInbox, src, nullptr, inbox, kSmrUnread, 0, 0, 0), 0);
+    ASSERT_EQ(FleMsgParSmrNew(&par), 0);
+    EXPECT_EQ(FleMsgParHedHed(&par), 0);
     UInt32 flags = kSmrUnread;
-    EXPECT_EQ(FleFilAssNml(&flags, kFilModMan), boss);
-    FleMsgParEnd();
+    EXPECT_EQ(FleFilAssNml(&par, &flags, kFilModMan), boss);
+    FleMsgParEnd(&par);
 
     static int seen;
     seen = 0;
@@ -491,9 +697,9 @@ TEST_F(ParserTest, HeaderReadForTheFiltersAndStoppedImports)
     std::string src3 = kDvd + "Subject: 1\r\r" + kDvd + "Subject: 2\r\r" + kDvd + "Subject: 3\r\r";
     WriteFileBytes(SpoolPath() + "/Mailbox/parser.src", std::vector<unsigned char>(src3.begin(), src3.end()));
     PavFio *in = FleMsgFioOpn(reinterpret_cast<const unsigned char *>("\012parser.src"), 0);
-    ASSERT_EQ(FleMsgParBgn(&progress, kMsgParImp, kMbxIdnTmp, in, boss, nullptr, kSmrUnread, 0, 1, 0), 0);
-    EXPECT_EQ(FleMsgPar(), 0);
-    FleMsgParEnd();
+    ASSERT_EQ(FleMsgParBgn(&par, &progress, kMsgParImp, kMbxIdnTmp, in, boss, nullptr, kSmrUnread, 0, 1, 0), 0);
+    EXPECT_EQ(FleMsgPar(&par), 0);
+    FleMsgParEnd(&par);
     global_msg_par_hok = {};
     EXPECT_EQ(Summaries(boss).size(), 2u);
     EXPECT_EQ(MessageFile(boss), kDvd + "Subject: 1\r\r" + kDvd + "Subject: 2\r\r");
@@ -514,12 +720,13 @@ TEST_F(ParserTest, WriteFailuresKeepWhatWasFiled)
     const std::string src = small + big;
     WriteFileBytes(SpoolPath() + "/Mailbox/parser.src", std::vector<unsigned char>(src.begin(), src.end()));
     PavFio *in = FleMsgFioOpn(reinterpret_cast<const unsigned char *>("\012parser.src"), 0);
-    ASSERT_EQ(FleMsgParBgn(nullptr, kMsgParImp, kMbxIdnTmp, in, user, nullptr, kSmrUnread, 0, 1, 0), 0);
+    MsgPar par = {};
+    ASSERT_EQ(FleMsgParBgn(&par, nullptr, kMsgParImp, kMbxIdnTmp, in, user, nullptr, kSmrUnread, 0, 1, 0), 0);
     SInt16 err;
     {
         FileSizeLimit limit(3000);
-        err = FleMsgPar();
-        FleMsgParEnd();
+        err = FleMsgPar(&par);
+        FleMsgParEnd(&par);
     }
     EXPECT_TRUE(err == kErrWrite || err == kErrOpenWrite) << err;
     ASSERT_EQ(Summaries(user).size(), 1u);
@@ -565,9 +772,10 @@ TEST_F(ParserTest, AFailedReadOfTheSourceFilesNothingOfTheMessage)
         ASSERT_EQ(PavFioGtc(in, &first), noErr);
         PavFioUgt(in, first);
         ASSERT_EQ(FSClose(in->refNum), noErr);
-        ASSERT_EQ(FleMsgParBgn(nullptr, kMsgParImp, kMbxIdnTmp, in, user, nullptr, kSmrUnread, 0, 1, 0), 0);
-        const SInt16 err = FleMsgPar();
-        FleMsgParEnd();
+        MsgPar par = {};
+        ASSERT_EQ(FleMsgParBgn(&par, nullptr, kMsgParImp, kMbxIdnTmp, in, user, nullptr, kSmrUnread, 0, 1, 0), 0);
+        const SInt16 err = FleMsgPar(&par);
+        FleMsgParEnd(&par);
         EXPECT_EQ(err, kErrRead) << c.where;
         ASSERT_EQ(Summaries(user).size(), c.filed) << c.where;
         EXPECT_EQ(MessageFile(user), c.filed ? whole : "") << c.where;
@@ -603,7 +811,7 @@ TEST_F(ParserTest, FullDiskWhileFilingADecodedBodyFilesNothing)
     {
         // Room for the header, not for the decoded body.
         FileSizeLimit limit(1000);
-        err = FleMsgIncCnv();
+        err = IncorporateTemporary();
     }
     EXPECT_NE(err, 0);
     EXPECT_EQ(FromPstr(DlgInfPrmGet()), "_Inbox");
@@ -615,7 +823,7 @@ TEST_F(ParserTest, FullDiskWhileFilingADecodedBodyFilesNothing)
 
     // With room on the disk the same message is filed whole.
     receive();
-    ASSERT_EQ(FleMsgIncCnv(), 0);
+    ASSERT_EQ(IncorporateTemporary(), 0);
     std::vector<TocSmr *> s = Summaries(inbox);
     ASSERT_EQ(s.size(), 1u);
     EXPECT_EQ(MessageFile(inbox).substr(s[0]->off + s[0]->head, s[0]->bd), WithCR(text));

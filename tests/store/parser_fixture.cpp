@@ -10,7 +10,6 @@
 void ParserTest::TearDown()
 {
     DropRules();
-    FleMsgParFre();
     MailStoreTest::TearDown();
 }
 
@@ -47,11 +46,12 @@ SInt16 ParserTest::Parse(const std::string &source, UInt32 mode, Toc *fixed, Toc
         return -1;
     // Drafts made normal and sent copies have their bodies made ISO-8859-1.
     const UInt8 latin1 = mode == kMsgParDrf || mode == kMsgParSnt;
-    SInt16 err = FleMsgParBgn(nullptr, mode, kMbxIdnTmp, src, fixed, fallback, flags, latin1, convert, incoming);
+    MsgPar par = {};
+    SInt16 err = FleMsgParBgn(&par, nullptr, mode, kMbxIdnTmp, src, fixed, fallback, flags, latin1, convert, incoming);
     if (err)
         return err;
-    err = FleMsgPar();
-    FleMsgParEnd();
+    err = FleMsgPar(&par);
+    FleMsgParEnd(&par);
     return err;
 }
 

@@ -38,7 +38,6 @@ void ReceiveTest::TearDown()
 
 void ReceiveTest::Start()
 {
-    FleMsgParFre();
     FleTocGblFre();
     FleMbxGblFre();
     global_fle_gen = FleGen{};
@@ -52,7 +51,6 @@ void ReceiveTest::FreshStore(const std::string &name)
 {
     const std::string home = config_ + "/" + name;
     ASSERT_TRUE(mkdir(home.c_str(), 0700) == 0 || errno == EEXIST) << home;
-    FleMsgParFre();
     FleTocGblFre();
     FleMbxGblFre();
     setenv("XDG_CONFIG_HOME", home.c_str(), 1);
@@ -62,7 +60,7 @@ void ReceiveTest::FreshStore(const std::string &name)
     Start();
 }
 
-SInt16 ReceiveTest::Receive(const std::string &message)
+SInt16 ReceiveTest::Receive(const std::string &message, const std::string &status)
 {
     // As the receive job reports them: the temporary file cannot be made
     // (kErrCreate) or written (kErrWrite), its name pending.
@@ -79,16 +77,22 @@ SInt16 ReceiveTest::Receive(const std::string &message)
         DlgInfSetPrmStr(global_fn_tmp_inc);
         return kErrWrite;
     }
-    return FleMsgIncCnv();
+    MsgPar par = {};
+    par.inc.tmp_fn = global_fn_tmp_inc;
+    par.inc.status = &status;
+    return FleMsgIncCnv(&par);
 }
 
-SInt16 ReceiveTest::ReceiveInMemory(const std::string &message)
+SInt16 ReceiveTest::ReceiveInMemory(const std::string &message, const std::string &status)
 {
     char dvd[kFleMsgDvdCap];
     UInt16 len = 0;
     FleMsgDvdCat(dvd, &len);
     std::string held = std::string(dvd, len) + message;
-    return FleMsgIncCnvMem(&held);
+    MsgPar par = {};
+    par.inc.tmp_fn = global_fn_tmp_inc;
+    par.inc.status = &status;
+    return FleMsgIncCnvMem(&par, &held);
 }
 
 SInt16 ReceiveTest::Save()

@@ -27,12 +27,13 @@ protected:
     // its files (the mailbox file and every table of contents).
     void Start();
     // Incorporates one message (LF or CR LF line ends) through "Inc.tmp",
-    // as the receive job files a very large one: 0 or the code, the file's
-    // name left as the pending parameter.
-    SInt16 Receive(const std::string &message);
+    // as the receive job files a very large one, with its POP status record
+    // (none when empty): 0 or the code, the file's name left as the pending
+    // parameter.
+    SInt16 Receive(const std::string &message, const std::string &status = std::string());
     // The same message filed from memory, as the receive job files what it
     // holds there (a separator line first): nothing goes through "Inc.tmp".
-    SInt16 ReceiveInMemory(const std::string &message);
+    SInt16 ReceiveInMemory(const std::string &message, const std::string &status = std::string());
     // Writes every dirty table and the mailbox file: 0 or the first code.
     SInt16 Save();
     // The Inbox's table after Start().

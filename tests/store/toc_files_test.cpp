@@ -98,7 +98,6 @@ protected:
     void TearDown() override
     {
         global_toc_hok = FleTocHok{};
-        FleMsgParFre();  // the parser's state, made by a rebuild
         MailStoreTest::TearDown();
     }
     std::string Path(const std::string &name) const { return SpoolPath() + "/Mailbox/" + name; }

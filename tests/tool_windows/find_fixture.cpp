@@ -152,12 +152,14 @@ Mbx *FindTest::AddMailbox(const std::string &name, UInt16 parent)
 
 void FindTest::Incorporate(const std::string &message)
 {
-    PavFio *tmp = FleMsgIncTmpBgn(global_fn_tmp_inc);
+    MsgPar par = {};  // the message's record: its temporary file, then its parse
+    par.inc.tmp_fn = global_fn_tmp_inc;
+    PavFio *tmp = FleMsgIncTmpBgn(par.inc.tmp_fn);
     ASSERT_NE(tmp, nullptr);
     UInt32 n = UInt32(message.size());
     ASSERT_EQ(PavFioWrt(tmp, &n, message.data()), noErr);
     ASSERT_EQ(FleMsgIncTmpEnd(tmp, 0), 0);
-    ASSERT_EQ(FleMsgIncCnv(), 0);
+    ASSERT_EQ(FleMsgIncCnv(&par), 0);
 }
 
 void FindTest::Japanese()

@@ -183,9 +183,10 @@ TocSmr *SendStoreTest::InboxMessage(const std::string &message, UInt32 flags)
         src = FleMsgFioOpn(reinterpret_cast<const unsigned char *>("\012source.tmp"), 0);
     }
     EXPECT_NE(src, nullptr);
-    EXPECT_EQ(FleMsgParBgn(nullptr, kMsgParImp, kMbxIdnTmp, src, inbox, inbox, 0, 0, 1, 0), 0);
-    EXPECT_EQ(FleMsgPar(), 0);
-    FleMsgParEnd();
+    MsgPar par = {};
+    EXPECT_EQ(FleMsgParBgn(&par, nullptr, kMsgParImp, kMbxIdnTmp, src, inbox, inbox, 0, 0, 1, 0), 0);
+    EXPECT_EQ(FleMsgPar(&par), 0);
+    FleMsgParEnd(&par);
     std::remove(MailboxPath("source.tmp").c_str());
     PavQdrEmt *last = inbox->tree ? inbox->tree->tail : nullptr;
     EXPECT_EQ(PavQdrCnt(inbox->tree, 1), before + 1);

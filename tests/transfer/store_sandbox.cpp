@@ -19,7 +19,6 @@ namespace {
 
 void FreeStore()
 {
-    FleMsgParFre();
     FleTocGblFre();
     FleMbxGblFre();
 }

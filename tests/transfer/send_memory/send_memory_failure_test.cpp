@@ -102,7 +102,6 @@ protected:
     {
         ASSERT_EQ(FleTocFioWrtAll(), 0);
         ASSERT_EQ(FleMbxFioWrt(), 0);
-        FleMsgParFre();
         FleTocGblFre();
         FleMbxGblFre();
         global_fle_gen = FleGen{};
