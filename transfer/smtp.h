@@ -20,7 +20,7 @@
 #include "transfer/tcp_replies.h"
 
 // No account is marked as the default sending account.
-constexpr SInt16 kErrSmtpNoAccount = 95;
+constexpr SInt16 kErrSmtpNoAccount = kErrNoAccount;
 
 // Reply line analysis: 0 when the line begins with `code` (three
 // characters), else 1; *last tells whether the line ends its reply (it does
