@@ -311,7 +311,7 @@ void ThrWinFolExt_Fin(WindowRef progress)
     }
     WinPgsBarMaxCrt(progress);
     WinPgsIdl(progress);
-    ThrJobEnd(progress, ThrJobEndOrd::closeOnly);
+    (void)ThrJobEnd(progress, ThrJobEndOrd::closeOnly);  // closing alone saves nothing: always 0
 }
 
 Boolean WinFolExtAnd(WindowRef progress, const char *address, const char *subject, const char *body)

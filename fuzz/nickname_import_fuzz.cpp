@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         std::abort();
     NicGbl nic{0, PavLstNew(0)};
     global_nic = &nic;
-    ThrCmdImpNicNic_read(fio);
+    (void)ThrCmdImpNicNic_read(fio);  // a stop keeps the nicknames before it, walked below
     (void)PavFioCls(fio);  // a read stream
     for (const PavLstEmt *e = nic.list->head; e; e = e->next) {
         const auto *n = static_cast<const Nic *>(e->data);

@@ -38,8 +38,10 @@ void StatusLines(OtpAsyEpt *ept)
     char line[kOtpAsyLinMax + 1];
     while (OtpAsyResGet(ept, line) == 0) {
         CheckLine(line);
-        PopAna(line);
-        PopAnaPas(line);
+        if (PopAna(line) != (line[0] == '+' ? 0 : 1))
+            std::abort();
+        if (const SInt16 pass = PopAnaPas(line); pass != kErrPopInUse && pass != kErrPopPass)
+            std::abort();
         UInt32 count = 1;
         if (PopAnaSta(line, &count) != 0 && count != 0)
             std::abort();

@@ -30,7 +30,7 @@ namespace {
 constexpr size_t kBodPrmSeg = 60;
 constexpr size_t kBodPrmFst = 40;
 
-SInt16 BodSnd(WindowRef window, const std::string &text)
+[[nodiscard]] SInt16 BodSnd(WindowRef window, const std::string &text)
 {
     return OtpAsySnd(OtpAsyEptGet(window), text.data(), UInt32(text.size()), false);
 }
@@ -74,7 +74,7 @@ std::string BodPrmPct(const std::string &bytes)
 }
 size_t BodPrmCst(const std::string &bytes) { return BodPrmPct(bytes).size(); }
 
-SInt16 BodAtaObj(OSType type, Handle data, void *ref);
+[[nodiscard]] SInt16 BodAtaObj(OSType type, Handle data, void *ref);
 
 struct BodAtaWlk {
     WindowRef window;

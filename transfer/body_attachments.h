@@ -36,11 +36,11 @@ void ThrBodB64_get_datafork_type(OSType type, char *media);
 void ThrBodB64_get_name_type(const unsigned char *name, char *media);
 
 // One file as a base64 part, or (unless singleOnly) as AppleDouble when it
-// has a resource fork.  0, 5 when a fork cannot be opened (the file's name
-// as the alert parameter), 7, 48 or the network's code.
-SInt16 ThrBodB64(WindowRef window, const FSSpec *file, Boolean singleOnly);
-// One file as a BinHex part.  0, 5, 7, 48 or the network's code.
-SInt16 ThrBodBhx(WindowRef window, FSSpec *file);
+// has a resource fork.  0, kErrOpenRead when a fork cannot be opened (the file's name
+// as the alert parameter), kErrRead, kErrMemory or the network's code.
+[[nodiscard]] SInt16 ThrBodB64(WindowRef window, const FSSpec *file, Boolean singleOnly);
+// One file as a BinHex part.  0, kErrOpenRead, kErrRead, kErrMemory or the network's code.
+[[nodiscard]] SInt16 ThrBodBhx(WindowRef window, FSSpec *file);
 
 // Whether the body or the footer holds an attached file (an empty one
 // counts): such a message is multipart.
@@ -48,7 +48,7 @@ Boolean ThrCmdSndHasAta(const WegEmt *body, const WegEmt *footer);
 // The parts of the element's attached files, in text order, each after a
 // boundary line.  An alias that leads nowhere is shown with the alias file's
 // name and ends the message with its code.
-SInt16 ThrCmdSndSmtBodObj_weg(WindowRef window, const WegEmt *element, UInt32 encoding);
+[[nodiscard]] SInt16 ThrCmdSndSmtBodObj_weg(WindowRef window, const WegEmt *element, UInt32 encoding);
 // The parts of the body's and then the footer's attached files, with the
 // body's encoding; nothing unless the message is multipart.
-SInt16 ThrCmdSndSmtBodObj(WindowRef window, const WegEmt *body, const WegEmt *footer);
+[[nodiscard]] SInt16 ThrCmdSndSmtBodObj(WindowRef window, const WegEmt *body, const WegEmt *footer);

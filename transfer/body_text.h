@@ -24,9 +24,9 @@ struct BodTxtFmt {
 // CR LF) is one line ending in CR LF, so a text that ends with a line end
 // ends with one empty line more.  0x01 markers are dropped first.  A line
 // too long for kBodLinMax octets is broken between characters (ISO-2022-JP
-// back to ASCII before the break and on again after it).  0 or 48 (*wire
+// back to ASCII before the break and on again after it).  0 or kErrMemory (*wire
 // NULL).
-SInt16 ThrBodTxtWir(const char *text, SInt32 length, const BodTxtFmt *format, Handle *wire);
+[[nodiscard]] SInt16 ThrBodTxtWir(const char *text, SInt32 length, const BodTxtFmt *format, Handle *wire);
 
 // Whether the message's text (its body and footer, Mac Roman) holds a
 // character that ISO-8859-1 has no place for, so that it goes out in UTF-8.
@@ -34,14 +34,14 @@ SInt16 ThrBodTxtWir(const char *text, SInt32 length, const BodTxtFmt *format, Ha
 Boolean ThrBodTxtIssUtf(const Weg *doc);
 
 // Sends the wire form of the text over the job's connection, with progress.
-// 0, 48 or the network's code.
-SInt16 ThrBodTxt(WindowRef window, const char *text, SInt32 length);
+// 0, kErrMemory or the network's code.
+[[nodiscard]] SInt16 ThrBodTxt(WindowRef window, const char *text, SInt32 length);
 
 // Sends the boundary line and the header of the text part (its content type
 // and transfer encoding), then the empty line.  0 or the network's code.
-SInt16 ThrBodTxtHed(WindowRef window);
+[[nodiscard]] SInt16 ThrBodTxtHed(WindowRef window);
 
 // The text part of the message: its header when the message is multipart,
 // then the body's and the footer's texts (either element may be NULL).
-// 0, 48 or the network's code.
-SInt16 ThrCmdSndSmtBodTxt(WindowRef window, const WegEmt *body, const WegEmt *footer);
+// 0, kErrMemory or the network's code.
+[[nodiscard]] SInt16 ThrCmdSndSmtBodTxt(WindowRef window, const WegEmt *body, const WegEmt *footer);

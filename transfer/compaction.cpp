@@ -64,7 +64,7 @@ bool ThrCmdGarIssSam(Toc *toc, const std::vector<GarPln> &plan)
 }
 
 // Copies length bytes from src at offset to the end of dst.
-SInt16 ThrCmdGarCpyRng(PavFio *src, PavFio *dst, UInt32 offset, UInt32 length, UInt8 *buffer)
+[[nodiscard]] SInt16 ThrCmdGarCpyRng(PavFio *src, PavFio *dst, UInt32 offset, UInt32 length, UInt8 *buffer)
 {
     (void)PavFioFrh(src);  // a read stream: only the read-ahead goes
     if (PavFioSek(src, fsFromStart, SInt32(offset)) != noErr)
@@ -81,7 +81,7 @@ SInt16 ThrCmdGarCpyRng(PavFio *src, PavFio *dst, UInt32 offset, UInt32 length, U
     return 0;
 }
 
-SInt16 ThrCmdGarRptErr(SInt16 err)
+[[nodiscard]] SInt16 ThrCmdGarRptErr(SInt16 err)
 {
     DlgInfNew(kDlgInfKndCau, err, nullptr);
     return err;
@@ -120,10 +120,10 @@ void *ThrCmdGarAll(void *param)
             }
             continue;
         }
-        ThrCmdGar(&walk, toc);
+        (void)ThrCmdGar(&walk, toc);  // shown already; the mailbox stays marked and the others go on
         YieldToAnyThread();
     }
-    ThrJobEnd(window, ThrJobEndOrd::closeThenSave);
+    (void)ThrJobEnd(window, ThrJobEndOrd::closeThenSave);  // the saver shows its own failure
     return nullptr;
 }
 

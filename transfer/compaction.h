@@ -20,4 +20,4 @@ void CmdGarAllJob();
 // their new offsets.  A failure is shown in the error dialog and leaves the
 // mailbox as it was (still marked).  Answers 0 or the failure's code; a
 // mailbox that changed during the copy answers 0 and keeps its mark.
-SInt16 ThrCmdGar(ThrJobWlk *walk, Toc *toc);
+[[nodiscard]] SInt16 ThrCmdGar(ThrJobWlk *walk, Toc *toc);

@@ -32,7 +32,7 @@ void CmdCmpIns();
 
 // Fills the empty document; `quote` (may be NULL) is taken over and freed.
 // 0 or the code.
-SInt16 CmdCmpGen(Weg *doc, TocSmr *source, SInt16 kind, const char *address, Handle quote, const FSSpec *tpl,
+[[nodiscard]] SInt16 CmdCmpGen(Weg *doc, TocSmr *source, SInt16 kind, const char *address, Handle quote, const FSSpec *tpl,
                  Mbx *mailbox);
 // The mailbox's own template of the option bit (1-4), resolved next to the
 // standard NewMessage template; NULL when it has none or it does not
@@ -43,9 +43,9 @@ const FSSpec *CmdCmpGen_alias(const Mbx *mailbox, unsigned bit);
 // look.
 Aco *CmdCmpGen_get_from_aco(const TocSmr *source);
 // Keeps the first of each message id of the References contents (exact
-// text), one per line.  0 or 48.
-SInt16 CmdCmpGen_uniq_references(WegEmt *references);
+// text), one per line.  0 or kErrMemory.
+[[nodiscard]] SInt16 CmdCmpGen_uniq_references(WegEmt *references);
 // Adds the mailbox's default To, Cc and Bcc texts (option bits 7 to 9).  0 or
-// 48.
-SInt16 CmdCmpGen_add_to_cc_bcc(Weg *doc, const Mbx *mailbox);
-SInt16 CmdCmpGen_add_one_field(Weg *doc, const char *text, SInt16 contentsKind);
+// kErrMemory.
+[[nodiscard]] SInt16 CmdCmpGen_add_to_cc_bcc(Weg *doc, const Mbx *mailbox);
+[[nodiscard]] SInt16 CmdCmpGen_add_one_field(Weg *doc, const char *text, SInt16 contentsKind);

@@ -28,6 +28,6 @@ void WinWrtHokOpn(UInt16 mode, TocSmr *smr, Weg *doc, UInt8 isNew, const FSSpec 
 WindowRef WinWrtHokFnd(UInt16 mode, const TocSmr *smr, const FSSpec *tpl);
 void WinWrtHokCls(WindowRef window);
 void WinWrtHokTolDelToc(PavQdrEmt *element, UInt8 freeSummary);
-SInt16 WinWrtHokMnuFleSav(WindowRef window);
-SInt16 WinWrtHokMnuFleSavSav(Weg *doc, TocSmr *smr, UInt16 mode, const FSSpec *tpl);
-SInt16 WinWrtHokSavBsm(const TocSmr *smr, UInt8 markChanged);
+[[nodiscard]] SInt16 WinWrtHokMnuFleSav(WindowRef window);
+[[nodiscard]] SInt16 WinWrtHokMnuFleSavSav(Weg *doc, TocSmr *smr, UInt16 mode, const FSSpec *tpl);
+[[nodiscard]] SInt16 WinWrtHokSavBsm(const TocSmr *smr, UInt8 markChanged);

@@ -48,7 +48,7 @@ bool MbxFilIssExs(ConstStr255Param name)
 // then deletes `from`.  A message begins at a separator line, which the
 // program writes as "From ???@??? " at the start of a line.  True when the
 // copy is whole; `kept` names it.
-bool MbxFilCpySkp(ConstStr255Param from, UInt32 skip, Str255 kept)
+[[nodiscard]] bool MbxFilCpySkp(ConstStr255Param from, UInt32 skip, Str255 kept)
 {
     static const char kDvd[] = "From ???@??? ";
     const size_t stem = from[0] > 4 ? size_t(from[0]) - 4 : size_t(from[0]);  // without ".tmp"
@@ -243,7 +243,7 @@ SInt16 CmdDrfTooNmlPar(ConstStr255Param name, WindowRef progress, UInt32 mode, T
     if (!err)
         (void)FleMsgIncTmpDel(name);  // filed whole: a leftover is set aside, never filed again
     else
-        MbxFilCpySkp(name, filed, kept);
+        (void)MbxFilCpySkp(name, filed, kept);  // failing, `kept` names the whole file, which stays
     return err;
 }
 
@@ -255,6 +255,6 @@ void *ThrCmdDrfTooNml(void *arg)
     const SInt16 err = CmdDrfTooNmlPar(global_fn_tmp_d2n, window, kMsgParDrf, job->dst, job->dst, kept);
     if (err)
         DlgInfNew(kDlgInfKndCau, err, kept);
-    ThrJobEnd(window, ThrJobEndOrd::closeThenSave);
+    (void)ThrJobEnd(window, ThrJobEndOrd::closeThenSave);  // the saver shows its own failure
     return nullptr;
 }

@@ -20,29 +20,29 @@ extern const unsigned char global_fn_tmp_d2n[];  // "D2N.tmp"
 
 // Writes the document as one stored message: a separator line for now, its
 // header lines, an empty line and its body.  With removeAttachments its
-// attachment alias files go to the Trash once all is written.  0, 8 or 48.
-SInt16 CmdDrfTooNmlTmpGenDoc(PavFio *fio, const Weg *doc, Boolean removeAttachments);
+// attachment alias files go to the Trash once all is written.  0, kErrWrite or kErrMemory.
+[[nodiscard]] SInt16 CmdDrfTooNmlTmpGenDoc(PavFio *fio, const Weg *doc, Boolean removeAttachments);
 
 // Takes a written draft out of the store: its document file is deleted, the
 // messages it answers or forwards are no longer pending (without being
 // marked replied or forwarded), and its row leaves the Draft mailbox.  0, or
-// 11 when the file cannot be deleted (its name the pending parameter; the
+// kErrDelete when the file cannot be deleted (its name the pending parameter; the
 // row goes all the same, the message being in the temporary file).
-SInt16 CmdDrfTooNmlTmpGenRmv(PavQdrEmt *element, TocSmr *smr, const Weg *doc);
+[[nodiscard]] SInt16 CmdDrfTooNmlTmpGenRmv(PavQdrEmt *element, TocSmr *smr, const Weg *doc);
 
 // One draft into the open temporary file, then out of the Draft mailbox.
-// The element is the draft's row (looked up when NULL; 53 when there is
+// The element is the draft's row (looked up when NULL; kErrNoDraft when there is
 // none).  A compose window showing the draft is saved first when modified
 // (its error stops here, the draft staying) and closed.  A document that
 // cannot be read, or a write that fails, leaves the draft where it was and
 // answers its code.
-SInt16 CmdDrfTooNmlTmpGenEmt(PavFio *fio, PavQdrEmt *element, TocSmr *smr);
+[[nodiscard]] SInt16 CmdDrfTooNmlTmpGenEmt(PavFio *fio, PavQdrEmt *element, TocSmr *smr);
 
 // Writes "D2N.tmp": the one element given, or every selected row of the
 // Draft mailbox in order.  *written gets the number of drafts written.  The
-// first error ends the walk and is answered; 6 with the file's name when it
+// first error ends the walk and is answered; kErrOpenWrite with the file's name when it
 // cannot be made.
-SInt16 CmdDrfTooNml_TmpGen(PavQdrEmt *element, UInt32 *written);
+[[nodiscard]] SInt16 CmdDrfTooNml_TmpGen(PavQdrEmt *element, UInt32 *written);
 
 // Converts the draft of `element`, or every selected draft, into ordinary
 // messages of `destination`: writes the temporary file, shows a failure,
@@ -59,4 +59,4 @@ void *ThrCmdDrfTooNml(void *window);
 // the file is deleted.  On a failure the messages not filed are set aside in
 // a file of their own (or the whole file is kept under its name when that
 // fails), whose name `kept` receives.  0 or the parse's code.
-SInt16 CmdDrfTooNmlPar(ConstStr255Param name, WindowRef progress, UInt32 mode, Toc *fixed, Toc *fallback, Str255 kept);
+[[nodiscard]] SInt16 CmdDrfTooNmlPar(ConstStr255Param name, WindowRef progress, UInt32 mode, Toc *fixed, Toc *fallback, Str255 kept);

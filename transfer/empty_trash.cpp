@@ -69,7 +69,7 @@ void *ThrCmdEmp(void *param)
     ThrJobWlk walk;
     ThrJobWlkInt(&walk, window);
     ThrCmdEmp_delete_all(&walk);
-    ThrJobEnd(window, ThrJobEndOrd::closeThenSave);
+    (void)ThrJobEnd(window, ThrJobEndOrd::closeThenSave);  // the saver shows its own failure
     return nullptr;
 }
 

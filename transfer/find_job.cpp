@@ -34,7 +34,7 @@ struct FndJob {
 
 // Positions the request's message file at the message (plus its header
 // when the body is wanted); false when the file cannot be opened or set.
-bool ThrCmdFndSmr_open(TocSmr *smr, FndDat *request, bool body)
+[[nodiscard]] bool ThrCmdFndSmr_open(TocSmr *smr, FndDat *request, bool body)
 {
     if (request->fioToc != smr->owner || !request->fio) {
         ThrCmdFndCls(request);
@@ -165,7 +165,7 @@ void ThrCmdFndSng(ThrJobWlk *walk, FndDat *request, Toc *result)
     if (FleMbxIssVtl(toc->mbx))
         ThrCmdFndSng_do_multi(walk, toc, request, result);
     else
-        ThrCmdFndSng_do_walk(walk, toc, 0, request, result);
+        (void)ThrCmdFndSng_do_walk(walk, toc, 0, request, result);  // nothing follows a stop; memory was reported
 }
 
 void *ThrCmdFnd(void *param)
@@ -191,7 +191,7 @@ void *ThrCmdFnd(void *param)
     ThrCmdFndCls(request);
     // The find window takes back its request (words freed, ids emptied).
     WinFndHokExeFre();
-    ThrJobEnd(window, ThrJobEndOrd::closeOnly);
+    (void)ThrJobEnd(window, ThrJobEndOrd::closeOnly);  // closing alone saves nothing: always 0
     return nullptr;
 }
 
@@ -226,7 +226,7 @@ bool ThrCmdFndSmr(TocSmr *smr, FndDat *request)
 
 namespace {
 
-bool ThrCmdFndSng_do_walk_core(ThrJobWlk *walk, Toc *toc, UInt16 mbxId, FndDat *request, Toc *result)
+[[nodiscard]] bool ThrCmdFndSng_do_walk_core(ThrJobWlk *walk, Toc *toc, UInt16 mbxId, FndDat *request, Toc *result)
 {
     // The messages in file order, taken once: asking the tree for the next
     // offset at every step would cost a walk of the whole tree per message.

@@ -48,7 +48,7 @@ bool ThrCmdFndSmr(TocSmr *smr, FndDat *request);
 // through `walk` (none: no yields).  A summary deleted meanwhile is passed
 // over.  False when the walk was cancelled, or ended for want of memory
 // (reported with the stop alert; the matches listed so far stay).
-bool ThrCmdFndSng_do_walk(ThrJobWlk *walk, Toc *toc, UInt16 mbxId, FndDat *request, Toc *result);
+[[nodiscard]] bool ThrCmdFndSng_do_walk(ThrJobWlk *walk, Toc *toc, UInt16 mbxId, FndDat *request, Toc *result);
 
 // Walks a virtual table (Entire, Unread, JustRcvd) mailbox by mailbox, in
 // the order of the mailbox tree, each in its own file order.

@@ -23,7 +23,7 @@ struct FwdAtaWlk {
 };
 
 // One part: its file in "Attachments", an alias to it, the object.
-SInt16 CmdCmpFwdAtaOne(const char *data, UInt32 length, const WeeCts *record, void *ref)
+[[nodiscard]] SInt16 CmdCmpFwdAtaOne(const char *data, UInt32 length, const WeeCts *record, void *ref)
 {
     auto *walk = static_cast<FwdAtaWlk *>(ref);
     FSSpec file{};

@@ -15,4 +15,4 @@
 // reported (its name as parameter) once the others are in; 0 then too.
 // 0, kErrMessageRead, kErrMemory, or the code of an alias file that could
 // not be made.
-SInt16 CmdCmpFwdAta(Weg *doc, const TocSmr *source);
+[[nodiscard]] SInt16 CmdCmpFwdAta(Weg *doc, const TocSmr *source);

@@ -16,8 +16,8 @@ constexpr SInt16 kGenKinds[] = {kGenDate, kGenMessageId, kGenMimeVersion, kGenCo
 bool DomainByte(unsigned char c) { return std::isalnum(c) || c == '_' || c == '-' || c == '!' || c == '.'; }
 
 // Adds the field's title and contents (each unless present) and sets the
-// value.  0 or 48.
-SInt16 AddField(Weg *doc, SInt16 kind, const std::string &value)
+// value.  0 or kErrMemory.
+[[nodiscard]] SInt16 AddField(Weg *doc, SInt16 kind, const std::string &value)
 {
     if (!FleWegFndBid(doc, kind))
         if (SInt16 err = FleWegNewTtl(doc, kind, 0))

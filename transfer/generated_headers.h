@@ -32,8 +32,8 @@ void ThrCmdSndHedDel(Weg *doc);
 // Puts freshly made values of those fields into the document, then restores
 // the document's order.  With attachments the boundary (kTxtBndMax bytes)
 // goes to `boundary` for the body writer; without, `boundary` is emptied.
-// 0 or 48.
-SInt16 ThrCmdSndHed(Weg *doc, const GenMsg *msg, char *boundary);
+// 0 or kErrMemory.
+[[nodiscard]] SInt16 ThrCmdSndHed(Weg *doc, const GenMsg *msg, char *boundary);
 // The domain of a From value for the Message-ID: the text after the first
 // '@' up to the first byte that cannot be part of a domain, but only when
 // such a byte follows; empty otherwise.  `domain` holds kTxtDomMax + 1 bytes.

@@ -47,7 +47,7 @@ void ThrJobBarSetPrc(void *window, UInt32 position)
 
 bool ThrJobIssCan(void *window) { return WinPgsCanGet(static_cast<WindowRef>(window)) != 0; }
 
-SInt16 ThrJobSavHok() { return thr_job_sav ? thr_job_sav() : 0; }
+[[nodiscard]] SInt16 ThrJobSavHok() { return thr_job_sav ? thr_job_sav() : 0; }
 
 }  // namespace
 

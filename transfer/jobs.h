@@ -52,11 +52,11 @@ static_assert(sizeof(OtpAsySsn) <= kWinPgsJobSiz);
 // window that is not a progress window.
 OtpAsyEptBits **ThrJobCon(WindowRef window);
 
-// Starts a job: makes its progress window (WinPgsNew shows 48 itself when it
+// Starts a job: makes its progress window (WinPgsNew shows kErrMemory itself when it
 // cannot), copies `size` bytes of `data` into the record's tail, sets the
 // mode's show delay and starts `body` with the window as its argument.  The
 // receive and remote-listing windows are shown at once; compact all and
-// those two yield once.  A thread that cannot be made is reported as 58 and
+// those two yield once.  A thread that cannot be made is reported as kErrThread and
 // its window closed.  Answers the window, NULL when nothing runs.
 WindowRef ThrJobNew(UInt32 mode, UInt32 layout, UInt8 background, const void *data, size_t size,
                     ThreadEntryProcPtr body);
@@ -87,4 +87,4 @@ void ThrJobSavSet(ThrJobSavFnc save);
 // jobs), saves first and then closes (the receive job), or only closes.
 // Answers the save's result, 0 when nothing was saved.
 enum class ThrJobEndOrd { closeThenSave, saveThenClose, closeOnly };
-SInt16 ThrJobEnd(WindowRef window, ThrJobEndOrd order);
+[[nodiscard]] SInt16 ThrJobEnd(WindowRef window, ThrJobEndOrd order);

@@ -47,7 +47,7 @@ void *ThrCmdImp(void *param)
         }
     }
     PavLstFre(job.files, MalImpFilFreEmt, 0);
-    ThrJobEnd(window, ThrJobEndOrd::closeThenSave);
+    (void)ThrJobEnd(window, ThrJobEndOrd::closeThenSave);  // the saver shows its own failure
     return nullptr;
 }
 

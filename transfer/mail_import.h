@@ -20,7 +20,7 @@ void CmdImpJob(void *files, Toc *destination);
 // as the mailbox window names new mailboxes), made once the file is open.
 // 0, kErrOpenRead with the file's name pending, the new mailbox's code (the
 // name pending) or the parser's code.
-SInt16 ThrCmdImp_BldToc(WindowRef window, Toc *destination, const FSSpec *file, Boolean newMailbox = kFalse);
+[[nodiscard]] SInt16 ThrCmdImp_BldToc(WindowRef window, Toc *destination, const FSSpec *file, Boolean newMailbox = kFalse);
 // The new mailbox of a file imported into new mailboxes; *destination
 // receives its table.  0 or the code of FleMbxNewTop.
-SInt16 ThrCmdImp_NewMbx(const FSSpec *file, Toc **destination);
+[[nodiscard]] SInt16 ThrCmdImp_NewMbx(const FSSpec *file, Toc **destination);

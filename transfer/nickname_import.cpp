@@ -63,7 +63,7 @@ bool NicImpBgnWrd(const char *line, UInt32 length, const char *word)
 
 // Parses text[from, length) into the nickname's addresses, the blanks and
 // TABs that set it apart skipped (the address parser trims only blanks).
-SInt16 NicImpAdrPar(Nic *nic, const char *text, UInt32 from, UInt32 length)
+[[nodiscard]] SInt16 NicImpAdrPar(Nic *nic, const char *text, UInt32 from, UInt32 length)
 {
     while (from < length && (text[from] == ' ' || text[from] == '\t'))
         from++;
@@ -76,7 +76,7 @@ UInt32 NicImpCntNic() { return global_nic ? PavLstCnt(global_nic->list) : 0; }
 
 Boolean NicImpNamIssFre(ConstStr255Param name, void *) { return FleNicChk(name, SInt32(NicImpCntNic())); }
 
-SInt16 NicImpApdNic(Nic **current)
+[[nodiscard]] SInt16 NicImpApdNic(Nic **current)
 {
     if (!*current)
         return 0;
@@ -90,7 +90,7 @@ SInt16 NicImpApdNic(Nic **current)
 }
 
 // Appends text to the note after a CR (or as the whole note).
-SInt16 NicImpNotCat(Nic *nic, const char *text, UInt32 length, bool append)
+[[nodiscard]] SInt16 NicImpNotCat(Nic *nic, const char *text, UInt32 length, bool append)
 {
     const size_t old = append && nic->note ? std::strlen(nic->note) : 0;
     const size_t extra = append ? 1 : 0;
@@ -132,7 +132,7 @@ void *ThrCmdImpNic(void *param)
     }
     PavLstFre(files, NicImpFilFreEmt, 0);
     WinNicHokRst();  // the open nickname window shows the new rows
-    ThrJobEnd(window, ThrJobEndOrd::closeThenSave);
+    (void)ThrJobEnd(window, ThrJobEndOrd::closeThenSave);  // the saver shows its own failure
     return nullptr;
 }
 

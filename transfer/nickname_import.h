@@ -19,7 +19,7 @@ void CmdImpNicFil(PavLst *files);
 // Reads one open file and appends its nicknames to the end of the list,
 // which is marked changed.  0; kErrMemory; or the address parser's code,
 // which ends the file (the nicknames before the current one stay).
-SInt16 ThrCmdImpNicNic_read(PavFio *fio);
+[[nodiscard]] SInt16 ThrCmdImpNicNic_read(PavFio *fio);
 
 // Line kinds of a nickname file.
 enum NicImpStt : SInt16 { kNicImpNon = 0, kNicImpAls = 1, kNicImpAdr = 2, kNicImpNot = 3, kNicImpNtc = 4 };

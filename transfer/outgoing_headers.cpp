@@ -17,8 +17,8 @@ bool IsValue(const WegEmt *e) { return e && !e->isTitle && e->kind < kSndHedEnd;
 
 std::string Text(Handle h) { return h && *h ? std::string(*h, size_t(GetHandleSize(h))) : std::string(); }
 
-// Replaces the element's text by `text`; 48 when memory runs out.
-SInt16 Replace(WegEmt *e, const std::string &text)
+// Replaces the element's text by `text`; kErrMemory when memory runs out.
+[[nodiscard]] SInt16 Replace(WegEmt *e, const std::string &text)
 {
     if (!e->text) {
         if (PtrToHand(text.data(), &e->text, long(text.size())) != noErr)

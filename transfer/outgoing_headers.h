@@ -28,27 +28,27 @@ constexpr SInt16 kSndHedBccCts = 5;
 // CR; with `fold`, a value ending in CR loses it, a line longer than
 // kSndHedLinMax gets a CR before a blank, and every CR then becomes CR TAB,
 // or stays a CR where a blank or TAB already follows it (that blank begins
-// the continuation line).  0 or 48.
-SInt16 ThrCmdSndBlk(Weg *doc, Boolean fold);
+// the continuation line).  0 or kErrMemory.
+[[nodiscard]] SInt16 ThrCmdSndBlk(Weg *doc, Boolean fold);
 // Shift_JIS to ISO-2022-JP in every header value (for Japanese messages),
 // as JisFromSjs makes it: IBM extension characters as their NEC-selected
 // twins, half-width katakana and other characters without a place in it
-// "?".  0 or 48.
-SInt16 ThrCmdSndKnj(Weg *doc);
+// "?".  0 or kErrMemory.
+[[nodiscard]] SInt16 ThrCmdSndKnj(Weg *doc);
 // Encoded words in every header value: ISO-2022-JP B words for charset
 // kSndChrJpn, else ISO-8859-1 Q words, or in the Roman script UTF-8 ones
 // for a run ISO-8859-1 cannot hold (header_words.h); To, Cc, Bcc, From
 // and Reply-To are taken as address lists.  Folds between the
 // words of a long run come out as single CRs, for ThrCmdSndBlk to make
 // continuation lines of.  0 or 48.
-SInt16 ThrCmdSndMim(Weg *doc, SInt16 charset);
+[[nodiscard]] SInt16 ThrCmdSndMim(Weg *doc, SInt16 charset);
 // Every CR of the header values becomes CR LF; a lone LF is taken as a line
-// end too, so no bare CR or LF remains.  0 or 48.
-SInt16 ThrCmdSndCrl(Weg *doc);
+// end too, so no bare CR or LF remains.  0 or kErrMemory.
+[[nodiscard]] SInt16 ThrCmdSndCrl(Weg *doc);
 // The header block as bytes: for each contents element with a non-empty
 // value (Bcc left out), the title just before it, a blank, the value and
-// CR LF; then CR LF.  0 or 48.
-SInt16 ThrCmdSndHedBlk(const Weg *doc, Handle *block);
-// Sends the header block over the job's connection: 0, 48 or the network's
+// CR LF; then CR LF.  0 or kErrMemory.
+[[nodiscard]] SInt16 ThrCmdSndHedBlk(const Weg *doc, Handle *block);
+// Sends the header block over the job's connection: 0, kErrMemory or the network's
 // code.
-SInt16 ThrCmdSndSmtHed(WindowRef window, const Weg *doc);
+[[nodiscard]] SInt16 ThrCmdSndSmtHed(WindowRef window, const Weg *doc);

@@ -13,7 +13,7 @@ namespace {
 
 // Formats a command line; false when it would pass the longest line or an
 // argument would carry a line end into it.
-bool PopCmdFmtLin(char *line, const char *format, ...)
+[[nodiscard]] bool PopCmdFmtLin(char *line, const char *format, ...)
 {
     va_list args;
     va_start(args, format);
@@ -24,7 +24,7 @@ bool PopCmdFmtLin(char *line, const char *format, ...)
 
 // Sends one command and reads its status line: 0 with `reply` filled, the
 // connection's failure, or `refused` when the reply is not positive.
-SInt16 PopCmdSnd(WindowRef window, const char *command, char *reply, SInt16 refused)
+[[nodiscard]] SInt16 PopCmdSnd(WindowRef window, const char *command, char *reply, SInt16 refused)
 {
     OtpAsyEpt *ept = OtpAsyEptGet(window);
     if (!ept)
@@ -36,7 +36,7 @@ SInt16 PopCmdSnd(WindowRef window, const char *command, char *reply, SInt16 refu
 
 bool PopIssCan(void *window) { return WinPgsCanGet(static_cast<WindowRef>(window)) != 0; }
 
-SInt16 PopLisRun(WindowRef window, const char *command, PopLis *listing, bool uid)
+[[nodiscard]] SInt16 PopLisRun(WindowRef window, const char *command, PopLis *listing, bool uid)
 {
     if (!window)
         return 0;
@@ -173,7 +173,7 @@ SInt16 PopAsyTOP(WindowRef window, UInt32 number, Handle *text, SInt16 lines)
     *text = nullptr;
     if (!window)
         return 0;
-    PopCmdFmtLin(line, "TOP %lu %d", static_cast<unsigned long>(number), int(lines));
+    (void)PopCmdFmtLin(line, "TOP %lu %d", static_cast<unsigned long>(number), int(lines));  // the numbers always fit
     if (SInt16 err = PopCmdSnd(window, line, reply, kErrPopTop))
         return err;
     if (SInt16 err = OtpAsyTxtGet(OtpAsyEptGet(window), text, nullptr, nullptr))
@@ -190,7 +190,7 @@ SInt16 PopAsyRETR(WindowRef window, UInt32 number, OtpAsyChkFnc chunk, void *ref
     char line[kOtpAsyLinMax + 1], reply[kOtpAsyLinMax + 1];
     if (!window)
         return 0;
-    PopCmdFmtLin(line, "RETR %lu", static_cast<unsigned long>(number));
+    (void)PopCmdFmtLin(line, "RETR %lu", static_cast<unsigned long>(number));  // the numbers always fit
     OtpAsyEpt *ept = OtpAsyEptGet(window);
     if (!ept)
         return kErrConnect;
@@ -211,7 +211,7 @@ SInt16 PopAsyDELE(WindowRef window, UInt32 number)
     char line[kOtpAsyLinMax + 1], reply[kOtpAsyLinMax + 1];
     if (!window)
         return 0;
-    PopCmdFmtLin(line, "DELE %lu", static_cast<unsigned long>(number));
+    (void)PopCmdFmtLin(line, "DELE %lu", static_cast<unsigned long>(number));  // the numbers always fit
     return PopCmdSnd(window, line, reply, kErrPopDele);
 }
 

@@ -5,7 +5,7 @@
 // a code.  A broken connection passes its own error up unchanged; a server
 // saying no gives the code of the command it refused, so the user is told
 // which step failed.  A missing window
-// answers 0 and does nothing; a window without connection 17.
+// answers 0 and does nothing; a window without connection kErrConnect.
 //
 // A command line longer than 255 characters, or an argument holding CR or
 // LF, is refused with the command's own code before anything is sent.
@@ -22,37 +22,37 @@
 // PopAnaSta: the message count of a STAT reply (the decimal that begins at
 // its fifth character; 0 when there is none), or 32 for an empty or
 // negative reply (the count then 0).
-SInt16 PopAna(const char *line);
-SInt16 PopAnaPas(const char *line);
-SInt16 PopAnaSta(const char *line, UInt32 *count);
+[[nodiscard]] SInt16 PopAna(const char *line);
+[[nodiscard]] SInt16 PopAnaPas(const char *line);
+[[nodiscard]] SInt16 PopAnaSta(const char *line, UInt32 *count);
 
 // Right after the greeting: asks CAPA and, when the server offers STLS,
 // secures the connection before anything of the login is sent.  A server
 // that knows no CAPA or offers no STLS is spoken to in the clear as before;
 // one that offers STLS and then refuses it, or whose certificate fails, is
-// 17 (see OtpAsyTls).  Nothing on a connection that is already secure.
-SInt16 PopAsySTLS(WindowRef window);
+// kErrConnect (see OtpAsyTls).  Nothing on a connection that is already secure.
+[[nodiscard]] SInt16 PopAsySTLS(WindowRef window);
 
-SInt16 PopAsyUSER(WindowRef window, const char *user);
-SInt16 PopAsyPASS(WindowRef window, const char *password);
-SInt16 PopAsyAPOP(WindowRef window, const char *user, const char *digest);
-SInt16 PopAsySTAT(WindowRef window, UInt32 *count);
+[[nodiscard]] SInt16 PopAsyUSER(WindowRef window, const char *user);
+[[nodiscard]] SInt16 PopAsyPASS(WindowRef window, const char *password);
+[[nodiscard]] SInt16 PopAsyAPOP(WindowRef window, const char *user, const char *digest);
+[[nodiscard]] SInt16 PopAsySTAT(WindowRef window, UInt32 *count);
 // The listings are appended to `listing`; a reply that is refused, cannot be
 // read or holds no line gives 34.
-SInt16 PopAsyUIDL(WindowRef window, PopLis *listing);
-SInt16 PopAsyLISTAll(WindowRef window, PopLis *listing);
+[[nodiscard]] SInt16 PopAsyUIDL(WindowRef window, PopLis *listing);
+[[nodiscard]] SInt16 PopAsyLISTAll(WindowRef window, PopLis *listing);
 // The header and the first `lines` lines of the message as a new handle
 // holding a C string of CR-ended lines (the last CR made the NUL).
-SInt16 PopAsyTOP(WindowRef window, UInt32 number, Handle *text, SInt16 lines);
+[[nodiscard]] SInt16 PopAsyTOP(WindowRef window, UInt32 number, Handle *text, SInt16 lines);
 // The message streamed raw to `chunk` (CR LF and dot-stuffing as sent); any
-// failure, a cancel included, is 38.  `meanwhile`, when given, runs once the
+// failure, a cancel included, is kErrPopRetr.  `meanwhile`, when given, runs once the
 // command is sent and before its reply is read, so that local work (the
 // receive job syncs a batch there) overlaps the server's answer; a code from
 // it ends the call at once, the reply unread (the session must end then).
-SInt16 PopAsyRETR(WindowRef window, UInt32 number, OtpAsyChkFnc chunk, void *reference,
+[[nodiscard]] SInt16 PopAsyRETR(WindowRef window, UInt32 number, OtpAsyChkFnc chunk, void *reference,
                   SInt16 (*meanwhile)(WindowRef window) = nullptr);
-SInt16 PopAsyDELE(WindowRef window, UInt32 number);
+[[nodiscard]] SInt16 PopAsyDELE(WindowRef window, UInt32 number);
 // Succeeds whatever the server answers, so long as a line arrives.
-SInt16 PopAsyNOOP(WindowRef window);
-// 26 when QUIT is refused.
-SInt16 PopAsyQUIT(WindowRef window);
+[[nodiscard]] SInt16 PopAsyNOOP(WindowRef window);
+// kErrReceive when QUIT is refused.
+[[nodiscard]] SInt16 PopAsyQUIT(WindowRef window);

@@ -24,7 +24,7 @@ const char *PopAnaDecNum(const char *p, UInt32 *value)
     return p == start ? nullptr : p;
 }
 
-bool PopLisCatEnt(PopLis *listing, const PopLisEnt &entry)
+[[nodiscard]] bool PopLisCatEnt(PopLis *listing, const PopLisEnt &entry)
 {
     if (listing->count == listing->capacity) {
         UInt32 capacity = listing->capacity ? listing->capacity * 2 : 64;
@@ -42,7 +42,7 @@ bool PopLisCatEnt(PopLis *listing, const PopLisEnt &entry)
     return true;
 }
 
-SInt16 PopAnaAllLin(PopLis *listing, const char *text, bool uid, bool (*cancelled)(void *), void *context)
+[[nodiscard]] SInt16 PopAnaAllLin(PopLis *listing, const char *text, bool uid, bool (*cancelled)(void *), void *context)
 {
     listing->complete = 0;
     if (!text || text[0] == '-')

@@ -24,10 +24,10 @@ struct PopLis {
 // and appends its pairs: each line is a number, a single-byte blank and the
 // value up to the CR.  A line without a blank, without a CR or whose number
 // is not a decimal from 1 to 4294967295 ends the parse, leaving the listing
-// incomplete.  `cancelled`, when given, is asked after each pair.  0; 34 for
-// a text that begins with "-"; 48 out of memory; 63 cancelled.
-SInt16 PopAnaUdl_All(PopLis *listing, const char *text, bool (*cancelled)(void *), void *context);
-SInt16 PopAnaLis_All(PopLis *listing, const char *text, bool (*cancelled)(void *), void *context);
+// incomplete.  `cancelled`, when given, is asked after each pair.  0; kErrPopUidl for
+// a text that begins with "-"; kErrMemory out of memory; kErrCancelled cancelled.
+[[nodiscard]] SInt16 PopAnaUdl_All(PopLis *listing, const char *text, bool (*cancelled)(void *), void *context);
+[[nodiscard]] SInt16 PopAnaLis_All(PopLis *listing, const char *text, bool (*cancelled)(void *), void *context);
 
 // The listed size of the message, 0 when the listing has no such number.
 UInt32 PopAnaLis_All_GetSiz(const PopLis *listing, UInt32 number);

@@ -221,7 +221,7 @@ void ThrCmdAsyRcvFin(WindowRef window, Boolean notice)
     ssn->received = 0;
     // Mail queued to be sent later goes now, in a send job of its own.
     if (notice && CmdSndQueCnt() > 0) {
-        ThrJobEnd(window, ThrJobEndOrd::saveThenClose);
+        (void)ThrJobEnd(window, ThrJobEndOrd::saveThenClose);  // the saver shows its own failure
         CmdSndQue(1);
         return;
     }
@@ -232,5 +232,5 @@ void ThrCmdAsyRcvFin(WindowRef window, Boolean notice)
         WinPgsIdl(window);
         OtpAsyPppCls();
     }
-    ThrJobEnd(window, ThrJobEndOrd::saveThenClose);
+    (void)ThrJobEnd(window, ThrJobEndOrd::saveThenClose);  // the saver shows its own failure
 }

@@ -5,7 +5,7 @@
 // the user about new mail and saves the store.
 //
 // Failures are shown with the account's name; a cancelled remote listing
-// (47) is not.  The walk over the accounts stops at the first failure.
+// (kErrUnreported) is not.  The walk over the accounts stops at the first failure.
 #pragma once
 
 #include "platform/windows/windows.h"
@@ -13,7 +13,7 @@
 
 // Starts the job: mode 0 check, 1 interval check, 2 remote listing (of
 // `account`); `account` NULL checks every account marked for checking.  With
-// no account usable for receiving, the accounts dialog opens and 95 is shown.
+// no account usable for receiving, the accounts dialog opens and kErrNoAccount is shown.
 void ThrCmdAsyRcvNew(SInt16 mode, Aco *account, UInt8 background, UInt8 waitFirst);
 // Makes ThrCmdAsyRcvNew the shell's receive command (CmdAsyRcv), which the
 // menus, the toolbar and the accounts' interval check call.
@@ -24,23 +24,23 @@ void *ThrCmdAsyRcv(void *window);
 
 // Checks the job's current account: connect, log in, work on the messages;
 // the connection is closed in every case.
-SInt16 ThrCmdAsyRcv_Rcv(WindowRef window);
-// Connects to the account's POP server and reads the greeting (28 when it
+[[nodiscard]] SInt16 ThrCmdAsyRcv_Rcv(WindowRef window);
+// Connects to the account's POP server and reads the greeting (kErrPopGreeting when it
 // is not positive).
-SInt16 ThrCmdAsyRcvInt(WindowRef window);
-// Logs in once with the password as held (63 when the job was cancelled);
+[[nodiscard]] SInt16 ThrCmdAsyRcvInt(WindowRef window);
+// Logs in once with the password as held (kErrCancelled when the job was cancelled);
 // records the time of a successful login for POP before SMTP.
-SInt16 ThrCmdAsyRcvAth(WindowRef window);
+[[nodiscard]] SInt16 ThrCmdAsyRcvAth(WindowRef window);
 // One login try: the stored password, else the one typed earlier in this
-// run, else the one the user types now in the password dialog (63 when it
+// run, else the one the user types now in the password dialog (kErrCancelled when it
 // is cancelled); APOP when the account asks for it,
 // else USER and PASS.  A password that worked is kept for the run (never
 // saved); one that was refused is forgotten.
-SInt16 ThrCmdAsyRcvAcc(WindowRef window);
+[[nodiscard]] SInt16 ThrCmdAsyRcvAcc(WindowRef window);
 // The same try for `aco` on the connection of the job `window`, whose server
 // greeted with `greeting` (the APOP time stamp); POP before SMTP logs in
 // with it too.
-SInt16 PopLogIn(WindowRef window, Aco *aco, const char *greeting);
+[[nodiscard]] SInt16 PopLogIn(WindowRef window, Aco *aco, const char *greeting);
 // Ends the job: the new-mail notice when `notice` is set, the save of every
 // changed list, and the window closed.
 void ThrCmdAsyRcvFin(WindowRef window, Boolean notice);

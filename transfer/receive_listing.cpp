@@ -28,7 +28,7 @@ void ThrCmdAsyRcvEntFreEmt(PavLstEmt *element)
 bool ThrCmdAsyRcvIssCan(WindowRef window) { return WinPgsCanGet(window) != 0; }
 
 // Appends one pair to a listing; false out of memory.
-bool PopLisCatEnt(PopLis *listing, UInt32 number, const char *uid)
+[[nodiscard]] bool PopLisCatEnt(PopLis *listing, UInt32 number, const char *uid)
 {
     if (listing->count == listing->capacity) {
         UInt32 capacity = listing->capacity ? listing->capacity * 2 : 64;
@@ -89,7 +89,7 @@ SInt16 ThrCmdAsyRcvUdl_alternate(WindowRef window, UInt32 count, PopLis *listing
 
 namespace {
 
-SInt16 ThrCmdAsyRcvUdlSynMap(WindowRef window, const PopLis *listing, Sts *sts, PavLst *entries, UInt32 *toReceive)
+[[nodiscard]] SInt16 ThrCmdAsyRcvUdlSynMap(WindowRef window, const PopLis *listing, Sts *sts, PavLst *entries, UInt32 *toReceive)
 {
     OtpAsySsn *ssn = ThrCmdAsyRcvSsn(window);
     // The status entries by id, so that a large maildrop is matched in

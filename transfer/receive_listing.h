@@ -26,24 +26,24 @@ struct OtpAsySsn;
 OtpAsySsn *ThrCmdAsyRcvSsn(WindowRef window);
 
 // STAT, the entries, the remote listing (mode 2), receiving and deleting for
-// the job's current account.  0, or the code of the step that failed (47
+// the job's current account.  0, or the code of the step that failed (kErrUnreported
 // when the user cancelled a remote listing).
-SInt16 ThrCmdAsyRcvEnt(WindowRef window);
+[[nodiscard]] SInt16 ThrCmdAsyRcvEnt(WindowRef window);
 
 // The server entries: the UIDL listing, or the Message-ID of each of the
 // `count` messages when the server has no usable UIDL, matched with the
 // status record.  Entries are appended to `entries` (PavLst of UdlEnt);
 // *toReceive counts the new ones.
-SInt16 ThrCmdAsyRcvUdl(WindowRef window, UInt32 count, Sts *sts, PavLst *entries, UInt32 *toReceive);
+[[nodiscard]] SInt16 ThrCmdAsyRcvUdl(WindowRef window, UInt32 count, Sts *sts, PavLst *entries, UInt32 *toReceive);
 // The listing built from the Message-ID header of each message (TOP with no
 // body line); a message without one is left out.
-SInt16 ThrCmdAsyRcvUdl_alternate(WindowRef window, UInt32 count, PopLis *listing);
+[[nodiscard]] SInt16 ThrCmdAsyRcvUdl_alternate(WindowRef window, UInt32 count, PopLis *listing);
 // Matches a listing with the status record: a status entry for each id seen
 // for the first time (with its size from one LIST), the seen marks, and the
 // entries.  Afterwards the status record keeps only the ids the server still
 // lists, and drops nothing when the listing was incomplete or the matching
 // failed.
-SInt16 ThrCmdAsyRcvUdlSyn(WindowRef window, const PopLis *listing, Sts *sts, PavLst *entries, UInt32 *toReceive);
+[[nodiscard]] SInt16 ThrCmdAsyRcvUdlSyn(WindowRef window, const PopLis *listing, Sts *sts, PavLst *entries, UInt32 *toReceive);
 
 // Frees an entry list.
 void ThrCmdAsyRcvEntFre(PavLst *entries);

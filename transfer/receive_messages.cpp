@@ -162,7 +162,7 @@ namespace {
 
 // Adds bytes of the message to its memory or its file: 0, or the failure
 // kept for the caller (kErrMemory, kErrWrite).
-SInt16 ThrCmdAsyRcvMsg_put(RcvMsgChk *chk, const char *bytes, UInt32 n)
+[[nodiscard]] SInt16 ThrCmdAsyRcvMsg_put(RcvMsgChk *chk, const char *bytes, UInt32 n)
 {
     if (chk->memory && chk->memory->size() + n > chk->memoryMax) {
         // More than the listing said: what came so far goes to "Inc.tmp"

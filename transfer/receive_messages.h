@@ -16,13 +16,13 @@
 // Decides, fetches, files and records one message.  A message that was
 // fetched but could not be filed is not marked received, so the next check
 // fetches it again.
-SInt16 ThrCmdAsyRcvOne(WindowRef window, UdlEnt *entry, Boolean keep);
+[[nodiscard]] SInt16 ThrCmdAsyRcvOne(WindowRef window, UdlEnt *entry, Boolean keep);
 
 // Runs the filters that act on the server: *matched when a rule decided; it
 // may clear *receive and change the entry's delAfter.  The header is fetched
 // with TOP only when a rule must read it (ThrCmdAsyRcvFilNeedsHead);
 // otherwise the rules see the size alone, and the header comes with RETR.
-SInt16 ThrCmdAsyRcvFil(WindowRef window, UdlEnt *entry, Boolean *matched, Boolean *receive);
+[[nodiscard]] SInt16 ThrCmdAsyRcvFil(WindowRef window, UdlEnt *entry, Boolean *matched, Boolean *receive);
 // True when a rule acting on the server reads a header line, so that the
 // decision needs the header before the download.
 bool ThrCmdAsyRcvFilNeedsHead();
@@ -40,9 +40,9 @@ void ThrCmdAsyRcvFil_ana_head(FilRcvHed *hed, const char *text);
 // record then files (FleMsgIncCnv); with showHead, the From and Subject of
 // its header go to the progress window as soon as the header has come.  With
 // commitFirst the batch filed so far is committed (ThrCmdAsyRcvCmt) between
-// the RETR and its reply.  On a failure the file is removed.  0, 6, 8, the
-// commit's code, kErrMemory or RETR's code.
-SInt16 ThrCmdAsyRcvMsg(WindowRef window, const MsgPar *par, UInt32 number, Boolean showHead,
+// the RETR and its reply.  On a failure the file is removed.  0, kErrOpenWrite,
+// kErrWrite, the commit's code, kErrMemory or RETR's code.
+[[nodiscard]] SInt16 ThrCmdAsyRcvMsg(WindowRef window, const MsgPar *par, UInt32 number, Boolean showHead,
                        std::string *memory = nullptr, bool commitFirst = false);
 // The bytes of RETR as they come (CR LF lines, dot-stuffed) into the file.
 struct RcvMsgChk {
@@ -58,17 +58,17 @@ struct RcvMsgChk {
     // The temporary file ("Inc.tmp") a message too big for memory goes to.
     const unsigned char *tmp_fn;
 };
-SInt16 ThrCmdAsyRcvMsg_chunk(const char *bytes, SInt32 count, void *reference);
+[[nodiscard]] SInt16 ThrCmdAsyRcvMsg_chunk(const char *bytes, SInt32 count, void *reference);
 // Shows the header kept so far and stops keeping it.
 void ThrCmdAsyRcvMsg_head(RcvMsgChk *chk);
 
 // Puts the messages filed since the last commit on the disk with their POP
-// status (FleMsgIncBchCmt); nothing to do when none was filed.  0, or 8.
-SInt16 ThrCmdAsyRcvCmt(WindowRef window);
+// status (FleMsgIncBchCmt); nothing to do when none was filed.  0, or kErrWrite.
+[[nodiscard]] SInt16 ThrCmdAsyRcvCmt(WindowRef window);
 
 // Deletes on the server: in the remote listing what was chosen; otherwise
 // what is marked delete-after, and with deleteOld the messages received in
 // an earlier check that were first seen longer ago than the account's days.
 // The messages received are committed (ThrCmdAsyRcvCmt) before the first
-// DELE (8 and nothing deleted when that fails).
-SInt16 ThrCmdAsyRcvDel(WindowRef window, PavLst *entries, Boolean deleteOld);
+// DELE (kErrWrite and nothing deleted when that fails).
+[[nodiscard]] SInt16 ThrCmdAsyRcvDel(WindowRef window, PavLst *entries, Boolean deleteOld);

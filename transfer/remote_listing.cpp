@@ -144,7 +144,7 @@ SInt16 ThrCmdAsyRcvRmt(WindowRef window, PavLst *entries, UInt32 *toReceive)
         while (!WinBasQutIss() && answer.open) {
             YieldToAnyThread();
             if (ThrCmdAsyRcvRmtClkNow() - tick > kRmtNopTck) {
-                PopAsyNOOP(window);
+                (void)PopAsyNOOP(window);  // a line that broke fails the next command, after the choice
                 tick = ThrCmdAsyRcvRmtClkNow();
             }
         }

@@ -20,12 +20,12 @@ struct RmtSmr {
 };
 
 // Shows the listing for the entries and waits for the window's answer.
-// *toReceive gets the number of entries chosen to receive.  0; 47 when the
-// user cancelled (never shown); 63 when the program quits; 48; or the
+// *toReceive gets the number of entries chosen to receive.  0; kErrUnreported when the
+// user cancelled (never shown); kErrCancelled when the program quits; kErrMemory; or the
 // failure of TOP or of the connection.
-SInt16 ThrCmdAsyRcvRmt(WindowRef window, PavLst *entries, UInt32 *toReceive);
+[[nodiscard]] SInt16 ThrCmdAsyRcvRmt(WindowRef window, PavLst *entries, UInt32 *toReceive);
 // Builds one row per entry into `rows` (a PavLst of RmtSmr).
-SInt16 ThrCmdAsyRcvRmtInt(WindowRef window, PavLst *entries, PavLst *rows);
+[[nodiscard]] SInt16 ThrCmdAsyRcvRmtInt(WindowRef window, PavLst *entries, PavLst *rows);
 // Reads a TOP text into a row: the Date, From, Content-Type, X-Mailer and
 // Subject headers, then the body lines.
 void ThrCmdAsyRcvRmtInt_ana(RmtSmr *row, UdlEnt *entry, const char *text);

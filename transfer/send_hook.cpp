@@ -11,7 +11,7 @@ UInt8 *Buffer(void *window) { return static_cast<UInt8 *>(WinPgsJob(static_cast<
 
 void ProgressAdd(void *window, UInt32 bytes) { WinPgsBarAddCrt(static_cast<WindowRef>(window), SInt32(bytes)); }
 
-SInt16 Send(void *connection, const void *bytes, UInt32 count, UInt8 progress)
+[[nodiscard]] SInt16 Send(void *connection, const void *bytes, UInt32 count, UInt8 progress)
 {
     auto *ept = static_cast<OtpAsyEpt *>(connection);
     return ept ? OtpAsySnd(ept, bytes, count, progress) : 0;

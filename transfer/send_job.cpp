@@ -378,7 +378,7 @@ SInt16 ThrCmdSndDrfTooNml(TocSmr *smr, const Weg *doc, UInt16 mbxId, Boolean *fi
         return err;
     }
     if (element) {
-        CmdDrfTooNmlTmpGenRmv(element, smr, doc);
+        (void)CmdDrfTooNmlTmpGenRmv(element, smr, doc);  // the row goes all the same; a file left only takes room
         *filed = 1;
     }
     return 0;
@@ -394,5 +394,5 @@ void ThrCmdSndFin(WindowRef window)
         WinPgsTxtSetIdx(window, kPgsTxtHngUp, nullptr);
         WinPgsIdl(window);
     }
-    ThrJobEnd(window, ThrJobEndOrd::closeThenSave);
+    (void)ThrJobEnd(window, ThrJobEndOrd::closeThenSave);  // the saver shows its own failure
 }

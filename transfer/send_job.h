@@ -25,7 +25,7 @@ constexpr UInt32 kSndMskQueued = 0x7000FDFF;
 // once; summaries already in a run are left to it (NULL when no other is
 // left).  Mode 1: the receive job
 // started it.  Without a default sending account the accounts dialog opens,
-// 95 is shown and nothing is sent.  Answers the job's window, NULL when
+// kErrNoAccount is shown and nothing is sent.  Answers the job's window, NULL when
 // nothing runs.
 WindowRef CmdSnd(PavLst *summaries, SInt16 mode);
 
@@ -48,18 +48,18 @@ void *ThrCmdSnd(void *window);
 // One message: read, marked, sent, marked again and filed.  0 or its code.
 // *filed is set when its sent copy was filed: the summary has then left the
 // Draft mailbox and is freed.
-SInt16 ThrCmdSndEnt(WindowRef window, TocSmr *smr, Boolean *filed);
+[[nodiscard]] SInt16 ThrCmdSndEnt(WindowRef window, TocSmr *smr, Boolean *filed);
 // Prepares the sending copy of the document (its generated fields renewed
 // in the document itself) and runs the SMTP dialogue.  0 or the code.
-SInt16 ThrCmdSndSnd(WindowRef window, TocSmr *smr, Weg *doc);
+[[nodiscard]] SInt16 ThrCmdSndSnd(WindowRef window, TocSmr *smr, Weg *doc);
 // The filing after a successful send; true when the sent copy was filed
 // (the summary is then freed).
-Boolean ThrCmdSndEnt_success(TocSmr *smr, Weg *doc);
+[[nodiscard]] Boolean ThrCmdSndEnt_success(TocSmr *smr, Weg *doc);
 // Files the sent copy of the draft into the mailbox chosen from `mbxId` (the
 // mailbox it was written from, 0 none) or the preferences; the draft then
 // leaves the Draft mailbox (*filed set; its summary is freed).  0 (also when
 // no mailbox applies: the draft stays, marked sent) or the filing's code,
 // the draft staying.
-SInt16 ThrCmdSndDrfTooNml(TocSmr *smr, const Weg *doc, UInt16 mbxId, Boolean *filed);
+[[nodiscard]] SInt16 ThrCmdSndDrfTooNml(TocSmr *smr, const Weg *doc, UInt16 mbxId, Boolean *filed);
 // The end of the job.
 void ThrCmdSndFin(WindowRef window);

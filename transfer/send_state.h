@@ -26,4 +26,4 @@ SndMsg *ThrSndMsg(WindowRef window);
 
 // Sends the boundary line "--" boundary CR LF, or with `closing` the closing
 // line "--" boundary "--" CR LF.  0 or the network's code.
-SInt16 ThrBodBnd(WindowRef window, Boolean closing);
+[[nodiscard]] SInt16 ThrBodBnd(WindowRef window, Boolean closing);

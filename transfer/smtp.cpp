@@ -31,7 +31,7 @@ bool HasControlByte(const char *text)
 
 // Formats the command into `line` (kOtpAsyLinMax + 1 bytes); false when the
 // argument holds a control byte or the command does not fit.
-bool FormatCommand(char *line, const char *format, const char *argument)
+[[nodiscard]] bool FormatCommand(char *line, const char *format, const char *argument)
 {
     if (!argument) {
         if (std::strlen(format) > kOtpAsyLinMax)
@@ -58,7 +58,7 @@ bool FormatCommand(char *line, const char *format, const char *argument)
 // Reads the rest of a reply whose first line is in `reply`; true when its
 // last line begins with one of the codes.  A failed read answers false with
 // what was read kept in `reply`.
-bool JudgeReply(OtpAsyEpt *ept, char *reply, const char *code1, const char *code2, bool *readFailed)
+[[nodiscard]] bool JudgeReply(OtpAsyEpt *ept, char *reply, const char *code1, const char *code2, bool *readFailed)
 {
     *readFailed = false;
     for (;;) {
@@ -78,14 +78,14 @@ bool JudgeReply(OtpAsyEpt *ept, char *reply, const char *code1, const char *code
 
 // Sends one address of the envelope, bracketed; a NULL address sends
 // nothing.
-SInt16 SendAddress(WindowRef window, const char *format, const char *address, SInt16 error)
+[[nodiscard]] SInt16 SendAddress(WindowRef window, const char *format, const char *address, SInt16 error)
 {
     if (!address)
         return 0;
     return SmtAsyCmd(window, format, address, "250", "251", error);
 }
 
-SInt16 Greeting(OtpAsyEpt *ept)
+[[nodiscard]] SInt16 Greeting(OtpAsyEpt *ept)
 {
     char line[kOtpAsyLinMax + 1];
     for (;;) {
@@ -100,7 +100,7 @@ SInt16 Greeting(OtpAsyEpt *ept)
             while (!last) {
                 if (OtpAsyResGet(ept, line) != 0)
                     break;
-                SmtAna(line, std::strlen(line), "220", &last);
+                (void)SmtAna(line, std::strlen(line), "220", &last);  // read for `last` alone: refused already
             }
             DlgInfSetPrmTxt(line);
             return kErrSmtpGreeting;
@@ -113,7 +113,7 @@ SInt16 Greeting(OtpAsyEpt *ept)
 // EHLO: the whole reply read, what it offers noted in `cap`.  0, or
 // kErrSmtpEhlo with the reply's last line (or the line a failed read left)
 // as the parameter.
-SInt16 Ehlo(OtpAsyEpt *ept, const char *name, CapSmt *cap)
+[[nodiscard]] SInt16 Ehlo(OtpAsyEpt *ept, const char *name, CapSmt *cap)
 {
     *cap = {};
     char line[kOtpAsyLinMax + 1];
@@ -143,7 +143,7 @@ SInt16 Ehlo(OtpAsyEpt *ept, const char *name, CapSmt *cap)
 // then AUTH LOGIN with the account's user name and password when the
 // account asks for it.  A server that does not know EHLO gets HELO, unless
 // the account needs AUTH.
-SInt16 Hello(WindowRef window, const Aco *aco)
+[[nodiscard]] SInt16 Hello(WindowRef window, const Aco *aco)
 {
     char name[256];
     SmtHelNam(name, sizeof name);
@@ -192,7 +192,7 @@ SInt16 Hello(WindowRef window, const Aco *aco)
     return err;
 }
 
-SInt16 Sender(WindowRef window, const Aco *aco, const char *from)
+[[nodiscard]] SInt16 Sender(WindowRef window, const Aco *aco, const char *from)
 {
     const char *own = aco->txt[kAcoTxtAdr];
     if (FleAcoFlgTst(aco, kAcoFlgAut) && own && *own) {

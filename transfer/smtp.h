@@ -20,19 +20,19 @@
 #include "transfer/tcp_replies.h"
 
 // No account is marked as the default sending account.
-constexpr SInt16 kErrSmtpNoAccount = 95;
+constexpr SInt16 kErrSmtpNoAccount = kErrNoAccount;
 
 // Reply line analysis: 0 when the line begins with `code` (three
 // characters), else 1; *last tells whether the line ends its reply (it does
 // unless its fourth character is '-').  A line shorter than three characters
 // never matches and is a last line.
-SInt16 SmtAna(const char *line, size_t length, const char *code, Boolean *last);
+[[nodiscard]] SInt16 SmtAna(const char *line, size_t length, const char *code, Boolean *last);
 
 // Sends `format` (with `argument` put in its one "%s" when given) and, when
 // `code1` is given, reads the whole reply: 0 when its last line begins with
 // `code1` or `code2` (which may be NULL), else `error`.  Without codes only
 // the send is judged.
-SInt16 SmtAsyCmd(WindowRef window, const char *format, const char *argument, const char *code1, const char *code2,
+[[nodiscard]] SInt16 SmtAsyCmd(WindowRef window, const char *format, const char *argument, const char *code1, const char *code2,
                  SInt16 error);
 
 // The name this host gives in HELO and EHLO: its host name, or "localhost"
@@ -44,13 +44,13 @@ void SmtHelNam(char *name, size_t size);
 // logs in with USER and PASS (recording the login time on success), closes
 // and waits until 60 ticks have passed since the close.  0 or the code of
 // the connect or the login.
-SInt16 SmtPopBfr(WindowRef window, Aco *aco);
+[[nodiscard]] SInt16 SmtPopBfr(WindowRef window, Aco *aco);
 
 // The envelope of one message, up to and including DATA accepted.  `from`
 // is the text of the message's From field (NULL when it has none),
 // `recipients` the To, Cc and Bcc addresses in order.  The account used is
 // the default sending account; *used receives it (may be NULL).
-SInt16 ThrCmdSndSmtInt(WindowRef window, const char *from, const AdsEnt *const *recipients, UInt32 count, Aco **used);
+[[nodiscard]] SInt16 ThrCmdSndSmtInt(WindowRef window, const char *from, const AdsEnt *const *recipients, UInt32 count, Aco **used);
 
 // Ends the data: the line "." with 250 expected (kErrSmtpData).
-SInt16 SmtDatEnd(WindowRef window);
+[[nodiscard]] SInt16 SmtDatEnd(WindowRef window);

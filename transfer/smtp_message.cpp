@@ -23,7 +23,7 @@ namespace {
 
 // The dialogue up to the end of the data; *inData tells whether it stopped
 // between DATA and the reply to its end.
-SInt16 SmtMsg(WindowRef window, const AdsEnt *const *recipients, UInt32 count, const Weg *doc, UInt32 size,
+[[nodiscard]] SInt16 SmtMsg(WindowRef window, const AdsEnt *const *recipients, UInt32 count, const Weg *doc, UInt32 size,
               bool *inData)
 {
     const SndMsg *msg = ThrSndMsg(window);

@@ -104,8 +104,8 @@ void OtpAsyEptNtfPrc(void *context, OTEventCode code, OTResult result, void *)
     }
 }
 
-// Yields until the lookup has resolved the host (0) or failed (16).
-SInt16 OtpAsyLkpWai(OtpAsyEpt *ept)
+// Yields until the lookup has resolved the host (0) or failed (kErrLookup).
+[[nodiscard]] SInt16 OtpAsyLkpWai(OtpAsyEpt *ept)
 {
     UInt32 *bits = &ept->bits.lookupState;
     OtpBitSetAtm(bits, kOtpAsyPnd);
@@ -131,8 +131,8 @@ SInt16 OtpAsyLkpWai(OtpAsyEpt *ept)
 }
 
 // Opens the endpoint, binds it and yields until the notifier has connected
-// it (0) or anything failed (17).
-SInt16 OtpAsyCncWai(OtpAsyEpt *ept)
+// it (0) or anything failed (kErrConnect).
+[[nodiscard]] SInt16 OtpAsyCncWai(OtpAsyEpt *ept)
 {
     UInt32 *bits = &ept->bits.state;
     OSStatus err = kOTNoError;
@@ -311,7 +311,7 @@ void OtpAsyCls(WindowRef window)
     UInt32 *bits = &ept->bits.state;
     if (OtpBitTstAtm(bits, kOtpAsyCon)) {
         if (!OtpBitTstAtm(bits, kOtpAsyAbt | kOtpAsyPcl)) {
-            PopAsyQUIT(window);  // its answer changes nothing
+            (void)PopAsyQUIT(window);  // its answer changes nothing
         } else if (ept->endpoint) {
             OTSetSynchronous(ept->endpoint);
             OTSndDisconnect(ept->endpoint, nullptr);

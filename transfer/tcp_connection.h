@@ -5,17 +5,17 @@
 // (the progress window sets the abort bits), when the program quits, and
 // when no byte has moved for the stall time (five minutes by default).
 //
-// Codes: 0 success; 16 the name lookup failed; 17 opening, binding or
-// connecting failed (also a stalled connect); 23 sending failed (also a
-// stalled send); 26 receiving failed (also a stalled receive); 27 the peer
-// closed the connection and nothing more is buffered; 48 out of memory; 63
+// Codes: 0 success; kErrLookup the name lookup failed; kErrConnect opening, binding or
+// connecting failed (also a stalled connect); kErrSend sending failed (also a
+// stalled send); kErrReceive receiving failed (also a stalled receive); kErrPeerClosed the peer
+// closed the connection and nothing more is buffered; kErrMemory out of memory; kErrCancelled
 // the job was cancelled.  Every failure on an open connection sets its abort
 // bit, after which closing skips the polite QUIT.
 //
 // A connection may be secured with TLS (transfer/tls_session.h): from the
 // first byte when the port is one that speaks only TLS, or later when the
 // protocol upgrades it.  Everything above reads and writes it as before.  A
-// secure connection that cannot be made is 17, with the server's name and
+// secure connection that cannot be made is kErrConnect, with the server's name and
 // the reason left as the message's parameter.
 #pragma once
 
@@ -70,21 +70,21 @@ UInt32 OtpAsyStlGet();
 // servers' free ports.  0 restores the standard one.
 void OtpAsyTlsPrtSet(UInt16 pop, UInt16 smtp);
 
-// The network layer for the program: 0, or 25 when it cannot start.
-SInt16 OtpAsyInt();
+// The network layer for the program: 0, or kErrNetStart when it cannot start.
+[[nodiscard]] SInt16 OtpAsyInt();
 void OtpAsyFin();
 
 // Parses a server text "host" or "host:port" (the colon a single-byte
 // character of the Japanese script; digits after it up to the first other
-// byte); a port that is missing or 0 gives `defaultPort`.  0; 16 when the
-// host does not fit `hostSize`; 17 for a port above 65535.
-SInt16 OtpAsyHstPrs(const char *text, UInt16 defaultPort, char *host, size_t hostSize, UInt16 *port);
+// byte); a port that is missing or 0 gives `defaultPort`.  0; kErrLookup when the
+// host does not fit `hostSize`; kErrConnect for a port above 65535.
+[[nodiscard]] SInt16 OtpAsyHstPrs(const char *text, UInt16 defaultPort, char *host, size_t hostSize, UInt16 *port);
 
 // Makes the window's connection and connects it to `server` ("host" or
-// "host:port"), securing it at once on a TLS port: 0, 48, 63, 16 or 17.
+// "host:port"), securing it at once on a TLS port: 0, kErrMemory, kErrCancelled, kErrLookup or kErrConnect.
 // The connection is kept in the job data even after a failure, so that
 // OtpAsyCls always frees it.
-SInt16 OtpAsyOpn(WindowRef window, const char *server, UInt16 defaultPort);
+[[nodiscard]] SInt16 OtpAsyOpn(WindowRef window, const char *server, UInt16 defaultPort);
 // The connection of the window's job, or NULL.
 OtpAsyEpt *OtpAsyEptGet(WindowRef window);
 // Ends the window's connection (QUIT first only on a sound connection) and
@@ -93,44 +93,44 @@ void OtpAsyCls(WindowRef window);
 
 // Secures the open connection: the TLS handshake and the check of the
 // server's certificate.  Unread input is dropped first, so nothing the
-// server sent in the clear is taken as part of the secure stream.  0, 48,
-// 63 or 17 (the reason left as the message's parameter).
-SInt16 OtpAsyTls(OtpAsyEpt *ept);
+// server sent in the clear is taken as part of the secure stream.  0, kErrMemory,
+// kErrCancelled or kErrConnect (the reason left as the message's parameter).
+[[nodiscard]] SInt16 OtpAsyTls(OtpAsyEpt *ept);
 // For a server that offered TLS and then would not start it: leaves that
-// reason as the message's parameter and answers 17.
-SInt16 OtpAsyTlsRef(OtpAsyEpt *ept);
+// reason as the message's parameter and answers kErrConnect.
+[[nodiscard]] SInt16 OtpAsyTlsRef(OtpAsyEpt *ept);
 // Whether securing the connection failed (OtpAsyTls, OtpAsyTlsRef).
 Boolean OtpAsyTlsFal(const OtpAsyEpt *ept);
 // Whether the connection is secured.
 Boolean OtpAsyTlsIss(const OtpAsyEpt *ept);
 
 // One wait step: advances the bar by `amount` (when not 0), yields to every
-// other thread, then answers 63 when the job is cancelled, 27 when the peer
+// other thread, then answers kErrCancelled when the job is cancelled, kErrPeerClosed when the peer
 // closed, else 0.
-SInt16 OtpAsyNul(OtpAsyEpt *ept, SInt32 amount);
+[[nodiscard]] SInt16 OtpAsyNul(OtpAsyEpt *ept, SInt32 amount);
 // One wait step for the connection itself: lets the other threads run until
 // it has something to read (`events` POLLIN) or room to send (POLLOUT), or
 // kOtpAsyWaiMs have passed, going on at once when it is ready already; then
 // answers as OtpAsyNul.  A secure connection yields as OtpAsyNul does.
 constexpr int kOtpAsyWaiMs = 50;
-SInt16 OtpAsyWai(OtpAsyEpt *ept, short events);
-// The end of a wait step alone: 63 when the job is cancelled, 27 when the
+[[nodiscard]] SInt16 OtpAsyWai(OtpAsyEpt *ept, short events);
+// The end of a wait step alone: kErrCancelled when the job is cancelled, kErrPeerClosed when the
 // peer closed, else 0.
-SInt16 OtpAsyChk(const OtpAsyEpt *ept);
+[[nodiscard]] SInt16 OtpAsyChk(const OtpAsyEpt *ept);
 
 // Receives what has arrived into `dst` (at most `room` bytes): 0 with the
-// count in *got (0 when nothing came), 26 on a receive error, 27 when the
+// count in *got (0 when nothing came), kErrReceive on a receive error, kErrPeerClosed when the
 // peer closed and nothing is left.
-SInt16 OtpAsyRcv(OtpAsyEpt *ept, char *dst, UInt32 room, UInt32 *got);
+[[nodiscard]] SInt16 OtpAsyRcv(OtpAsyEpt *ept, char *dst, UInt32 room, UInt32 *got);
 // Hands bytes to the connection as OTSnd does: the count taken (maybe
 // fewer), kOTFlowErr when it can take none now, or another negative value
 // when it is broken.
-OTResult OtpAsyPut(OtpAsyEpt *ept, const void *bytes, UInt32 count);
+[[nodiscard]] OTResult OtpAsyPut(OtpAsyEpt *ept, const void *bytes, UInt32 count);
 // Marks a byte moved now; and whether none has moved for the stall time.
 void OtpAsyMov(OtpAsyEpt *ept);
 Boolean OtpAsyIssStl(const OtpAsyEpt *ept);
 // Sets the abort bit and answers `code`.
-SInt16 OtpAsyFal(OtpAsyEpt *ept, SInt16 code);
+[[nodiscard]] SInt16 OtpAsyFal(OtpAsyEpt *ept, SInt16 code);
 
 // Dial-up links do not exist on this system: opening and hanging up do
 // nothing, the network is never a dial-up link and is always up.

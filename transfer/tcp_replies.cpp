@@ -13,8 +13,8 @@ constexpr UInt32 kOtpAsyLinFre = 2048;  // room always kept free for a reply lin
 
 // One step of a read: a wait, then whatever has arrived.  A close noticed in
 // the wait still lets buffered bytes be read; 27 comes only once nothing is
-// left.  No byte for the stall time is 26.
-SInt16 OtpAsyRcvStpOne(OtpAsyEpt *ept, char *dst, UInt32 room, UInt32 *got, Boolean progress)
+// left.  No byte for the stall time is kErrReceive.
+[[nodiscard]] SInt16 OtpAsyRcvStpOne(OtpAsyEpt *ept, char *dst, UInt32 room, UInt32 *got, Boolean progress)
 {
     SInt16 wait = OtpAsyWai(ept, POLLIN);
     if (wait != 0 && wait != kErrPeerClosed)

@@ -8,23 +8,23 @@
 #include "transfer/tcp_connection.h"
 
 // Sends bytes; `progress` advances the bar by the bytes taken.  Unread input
-// is dropped first.  0, 23, 27 or 63.
-SInt16 OtpAsySnd(OtpAsyEpt *ept, const void *bytes, UInt32 count, Boolean progress);
+// is dropped first.  0, kErrSend, kErrPeerClosed or kErrCancelled.
+[[nodiscard]] SInt16 OtpAsySnd(OtpAsyEpt *ept, const void *bytes, UInt32 count, Boolean progress);
 // Sends a block in pieces of at most 4000 bytes with progress; 0 at once for
 // no connection or no data.
-SInt16 OtpAsyTxtPutPtr(OtpAsyEpt *ept, const void *bytes, UInt32 count);
-SInt16 OtpAsyTxtPutHdl(OtpAsyEpt *ept, Handle handle);
+[[nodiscard]] SInt16 OtpAsyTxtPutPtr(OtpAsyEpt *ept, const void *bytes, UInt32 count);
+[[nodiscard]] SInt16 OtpAsyTxtPutHdl(OtpAsyEpt *ept, Handle handle);
 
 // Reads one reply line (LF or CR LF ends it; a lone CR does not) into
 // `reply` (kOtpAsyLinMax + 1 bytes), NUL-terminated, cut at kOtpAsyLinMax
 // characters; the rest of a longer line is dropped.  Bytes that arrived
-// before the peer closed are read before 27 is answered.
-SInt16 OtpAsyResGet(OtpAsyEpt *ept, char *reply);
+// before the peer closed are read before kErrPeerClosed is answered.
+[[nodiscard]] SInt16 OtpAsyResGet(OtpAsyEpt *ept, char *reply);
 
 // Sends `command` with CR LF and, when `reply` is given, reads the first
 // reply line into it.  A command over kOtpAsyLinMax characters is refused
-// with 23 and nothing is sent.
-SInt16 OtpAsyCmd(OtpAsyEpt *ept, const char *command, char *reply);
+// with kErrSend and nothing is sent.
+[[nodiscard]] SInt16 OtpAsyCmd(OtpAsyEpt *ept, const char *command, char *reply);
 
 // A chunk of a streamed reply: 0 to go on, or a code that ends the read.
 using OtpAsyChkFnc = SInt16 (*)(const char *bytes, SInt32 count, void *reference);
@@ -33,4 +33,4 @@ using OtpAsyChkFnc = SInt16 (*)(const char *bytes, SInt32 count, void *reference
 // text (terminator dropped, dot-stuffing undone, CR LF made CR, a final CR);
 // otherwise streamed raw to `chunk` (line ends and dot-stuffing as sent,
 // without the final dot line).  On failure no handle is given.
-SInt16 OtpAsyTxtGet(OtpAsyEpt *ept, Handle *text, OtpAsyChkFnc chunk, void *reference);
+[[nodiscard]] SInt16 OtpAsyTxtGet(OtpAsyEpt *ept, Handle *text, OtpAsyChkFnc chunk, void *reference);

@@ -13,7 +13,7 @@ namespace {
 constexpr UInt16 kTepModStd = 0x100;  // one of the four standard templates
 constexpr SInt16 kTepNewClm = 72;
 
-SInt16 CmdTepEdtAdpRun(const FSSpec *tpl, UInt16 mode) { return CmdTepEdtRun(tpl, mode); }
+[[nodiscard]] SInt16 CmdTepEdtAdpRun(const FSSpec *tpl, UInt16 mode) { return CmdTepEdtRun(tpl, mode); }
 
 }  // namespace
 

@@ -9,7 +9,7 @@
 // Builds the document of the template file (none: a new template) and opens
 // it in a compose window of `mode` (0x1000 a user template, 0x1110, 0x1120,
 // 0x1140 or 0x1180 a standard one).  0 or the code it showed.
-SInt16 CmdTepEdtRun(const FSSpec *tpl, UInt16 mode);
+[[nodiscard]] SInt16 CmdTepEdtRun(const FSSpec *tpl, UInt16 mode);
 // Makes CmdTepEdtRun the shell's template command (CmdTepEdt).
 void CmdTepEdtIns();
 
@@ -18,4 +18,4 @@ void CmdTepEdtIns();
 // completed with the From line of the first account that has one; a new
 // template with the standard fields, the From line, the first signature and
 // the body wrapped at 72.  0 or the code.
-SInt16 CmdTep_gen(Weg *doc, const FSSpec *tpl, UInt16 mode);
+[[nodiscard]] SInt16 CmdTep_gen(Weg *doc, const FSSpec *tpl, UInt16 mode);

@@ -78,7 +78,7 @@ void *ThrCmdReb(void *param)
     for (WindowRef w = FrontNonFloatingWindow(); w; w = GetNextWindow(w))
         if (WinGetKnd(w) == kWinKndFol)
             WinFolHokLstClc(w);
-    ThrJobEnd(window, ThrJobEndOrd::closeOnly);
+    (void)ThrJobEnd(window, ThrJobEndOrd::closeOnly);  // closing alone saves nothing: always 0
     return nullptr;
 }
 

@@ -35,12 +35,12 @@ void TlsSsnFre(TlsSsn *ssn);
 
 // One step of the handshake: 0 done; kOTNoDataErr to be called again once
 // more has moved; any other value failed, with the reason in TlsSsnWhy.
-OTResult TlsSsnShk(TlsSsn *ssn);
-TlsWhy TlsSsnWhy(const TlsSsn *ssn);
+[[nodiscard]] OTResult TlsSsnShk(TlsSsn *ssn);
+[[nodiscard]] TlsWhy TlsSsnWhy(const TlsSsn *ssn);
 
 // As OTRcv: the count read, kOTNoDataErr when nothing can be read now, or a
 // negative value when the session has ended (closed or broken).
-OTResult TlsSsnRcv(TlsSsn *ssn, void *buf, UInt32 room);
+[[nodiscard]] OTResult TlsSsnRcv(TlsSsn *ssn, void *buf, UInt32 room);
 // As OTSnd: the count taken, kOTFlowErr when nothing can be taken now, or a
 // negative value when the session is broken.
-OTResult TlsSsnSnd(TlsSsn *ssn, const void *buf, UInt32 count);
+[[nodiscard]] OTResult TlsSsnSnd(TlsSsn *ssn, const void *buf, UInt32 count);

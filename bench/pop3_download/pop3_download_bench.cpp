@@ -86,7 +86,7 @@ void *DownloadBody(void *param)
         }
     }
     OtpAsyCls(w);
-    ThrJobEnd(w, ThrJobEndOrd::closeOnly);
+    (void)ThrJobEnd(w, ThrJobEndOrd::closeOnly);  // closing alone saves nothing: always 0
     d->finished = true;
     return nullptr;
 }

@@ -82,7 +82,7 @@ void *WalkBody(void *param)
     w->shown = p->shown;
     w->cntAtEnd = p->cntCurrent;
     w->statusAtEnd.assign(reinterpret_cast<const char *>(p->statusParam + 1), p->statusParam[0]);
-    ThrJobEnd(window, ThrJobEndOrd::closeThenSave);
+    (void)ThrJobEnd(window, ThrJobEndOrd::closeThenSave);  // RecordSave answers 0
     events.push_back("closed " + w->name);
     w->finished = true;
     return nullptr;

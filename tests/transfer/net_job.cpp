@@ -18,7 +18,7 @@ void *NetJobBody(void *param)
     NetJob *job = static_cast<NetJobData *>(WinPgsJob(window))->job;
     job->body(window);
     OtpAsyCls(window);
-    ThrJobEnd(window, ThrJobEndOrd::closeOnly);
+    (void)ThrJobEnd(window, ThrJobEndOrd::closeOnly);  // closing alone saves nothing: always 0
     job->finished = true;
     return nullptr;
 }
