@@ -56,7 +56,7 @@ void FinSav()
     FinRptErr(kDlgInfKndStp, FleAcoFioWrt());
     FinRptErr(kDlgInfKndStp, FleFndFioWrt());
     FSSpec mbx;
-    FSMakeFSSpec(global_fle->vRefNum, global_fle->dirSpool, kFinMbxNam, &mbx);
+    (void)FSMakeFSSpec(global_fle->vRefNum, global_fle->dirSpool, kFinMbxNam, &mbx);  // fnfErr still fills it
     WinPosSav(&mbx);
     // Read windows go first: a message window should not come back at the
     // next start, so it must be gone before the resume file is written.
@@ -76,6 +76,6 @@ void Fin()
     ShlNetFin();
     IcfEnd();
     NavFin();
-    UnregisterAppearanceClient();
+    (void)UnregisterAppearanceClient();  // a program not registered has nothing to undo
     ShlExt(0);
 }
