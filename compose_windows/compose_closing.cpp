@@ -171,6 +171,6 @@ void WinWrtTolDelToc(PavQdrEmt *element, UInt8 freeSummary)
     if (WindowRef folder = WinFolHokFnd(mbx)) {
         Rect all;
         GetWindowPortBounds(folder, &all);
-        InvalWindowRect(folder, &all);
+        (void)InvalWindowRect(folder, &all);  // fails only for a null window or rectangle
     }
 }

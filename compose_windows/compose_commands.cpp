@@ -71,7 +71,8 @@ void WinWrtMnuEdt_paste_q(WEReference we)
     if (ScpGet(text, FOUR_CHAR_CODE("TEXT")) >= 0) {
         TxtInsPbl(text);
         HLock(text);
-        WEInsert(*text, GetHandleSize(text), nullptr, nullptr, we);
+        // At worst (memFullErr) the text is left as it was.
+        (void)WEInsert(*text, GetHandleSize(text), nullptr, nullptr, we);
         HUnlock(text);
     }
     DisposeHandle(text);
@@ -94,12 +95,12 @@ void WinWrtMnuEdt(WindowRef window, UInt32 command)
     if (we) {
         SInt32 start = 0, end = 0;
         switch (n) {
-        case 16: WEUndo(we); break;
-        case 17: WECut(we); break;
-        case 18: WECopy(we); break;
-        case 19: WEPaste(we); break;
+        case 16: (void)WEUndo(we); break;  // nothing to undo is nothing to report
+        case 17: (void)WECut(we); break;  // a cut that fails leaves the text and the clipboard as they were
+        case 18: (void)WECopy(we); break;  // a copy that fails leaves the clipboard as it was
+        case 19: (void)WEPaste(we); break;  // a paste that fails leaves the text as it was
         case 20: WinWrtMnuEdt_paste_q(we); break;
-        case 21: WEDelete(we); break;
+        case 21: (void)WEDelete(we); break;  // memFullErr at worst: the text is left as it was
         case 22: WESetSelection(0, 0x7FFFFFFF, we); break;
         case 23:
             WEGetSelection(&start, &end, we);

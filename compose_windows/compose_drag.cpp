@@ -31,7 +31,8 @@ bool notTitle(const WegEmt *e) { return !e->isTitle; }
 void leaveField(WinWrtRfc *rfc, DragRef drag)
 {
     if (WEReference we = fieldView(rfc->drgFld))
-        WETrackDrag(kDragTrackingLeaveWindow, drag, false, we);
+        // A drag the text refuses is answered to the drag itself.
+        (void)WETrackDrag(kDragTrackingLeaveWindow, drag, false, we);
 }
 
 }  // namespace
@@ -81,7 +82,7 @@ SInt16 WinWrtDrgIns(WindowRef window)
     if (InstallTrackingHandler(WinWrtDrgHdr, window, nullptr) != noErr)
         return kErrDragInstall;
     if (InstallReceiveHandler(WinWrtRcvHdr, window, nullptr) != noErr) {
-        RemoveTrackingHandler(WinWrtDrgHdr, window);
+        (void)RemoveTrackingHandler(WinWrtDrgHdr, window);  // a handler not installed has nothing to remove
         return kErrDragInstall;
     }
     return 0;
@@ -155,7 +156,8 @@ void WinWrtDrgHdrScl_at(WindowRef window, DragRef drag, Point where, UInt32 now)
             global_win->scl_amount = UInt32(direction * row);
         WinWrtCtlPrcScl(rfc->rfc.lst.vScroll, kWrtSclUp);
         if (WEReference we = fieldView(rfc->drgFld))
-            WETrackDrag(kDragTrackingEnterWindow, drag, false, we);
+            // A drag the text refuses is answered to the drag itself.
+            (void)WETrackDrag(kDragTrackingEnterWindow, drag, false, we);
         if (rfc->rfc.lst.dragFlavor == kFlvHfs)
             DrgHdrHilPstScl(window);
         setDeadline(rfc, SInt32(now));
@@ -189,10 +191,12 @@ void WinWrtWegDrgHdrHil(WindowRef window, DragRef drag)
     if (target != rfc->drgFld) {
         leaveField(rfc, drag);
         if (WEReference we = fieldView(target))
-            WETrackDrag(kDragTrackingEnterWindow, drag, outside, we);
+            // A drag the text refuses is answered to the drag itself.
+            (void)WETrackDrag(kDragTrackingEnterWindow, drag, outside, we);
         rfc->drgFld = target;
     } else if (WEReference we = fieldView(target)) {
-        WETrackDrag(kDragTrackingInWindow, drag, outside, we);
+        // A drag the text refuses is answered to the drag itself.
+        (void)WETrackDrag(kDragTrackingInWindow, drag, outside, we);
     }
 }
 
@@ -217,7 +221,7 @@ OSErr WinWrtDrgHdr(DragTrackingMessage message, WindowRef window, void *, DragRe
         break;
     case kDragTrackingLeaveWindow:
         if (rfc->rfc.lst.dragFlavor == kFlvHfs && rfc->rfc.lst.dragShown) {
-            HideDragHilite(drag);
+            (void)HideDragHilite(drag);  // fails only for a drag that is already gone
             DrgHdrHilHid(window, drag);
             rfc->rfc.lst.dragShown = 0;
         }

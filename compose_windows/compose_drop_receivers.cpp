@@ -105,7 +105,7 @@ OSErr WinWrtRcvHdrHfs(WindowRef window, DragRef drag)
             return dragNotAcceptedErr;
         const SInt32 end = WEGetTextLength(we);
         WESetSelection(end, end, we);
-        WEInsert("\r", 1, nullptr, nullptr, we);
+        (void)WEInsert("\r", 1, nullptr, nullptr, we);  // memFullErr at worst: the text is left as it was
         offset = kWrtOfsEnd;
     }
     return WinWrtRcvHdrHfs_get_item(window, offset, field, drag);

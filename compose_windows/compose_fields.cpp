@@ -62,12 +62,12 @@ void placeView(WEReference we, const WegEmt *e, LongRect *r, bool fresh)
     if (e->isTitle) {
         WESetDestRect(r, we);
         WESetViewRect(r, we);
-        WECalText(we);
+        (void)WECalText(we);  // fails only for a null instance
     } else {
         LongRect d = *r;
         if (!fresh)
             WESetDestRect(&d, we);
-        WECalText(we);
+        (void)WECalText(we);  // fails only for a null instance
         WEGetDestRect(&d, we);
         d.bottom = d.top + WEGetHeight(0, 0x7FFFFFFF, we);
         WESetDestRect(&d, we);
@@ -153,25 +153,30 @@ Boolean dragScrollClickLoop(WEReference we)
     WEFeatureFlag(weFOutlineHilite, weBitSet, we);
     WEFeatureFlag(weFJapaneseLineBreak, weBitSet, we);
     if (global_ges && global_ges->tsm_in_use && global_win && global_win->hok[kWinHokCmpTsmPre]) {
-        WESetInfo(wePreTSMHook, &global_win->hok[kWinHokCmpTsmPre], we);
-        WESetInfo(wePostTSMHook, &global_win->hok[kWinHokCmpTsmPst], we);
+        // A selector the engine knows, on a live instance.
+        (void)WESetInfo(wePreTSMHook, &global_win->hok[kWinHokCmpTsmPre], we);
+        // A selector the engine knows, on a live instance.
+        (void)WESetInfo(wePostTSMHook, &global_win->hok[kWinHokCmpTsmPst], we);
     }
     WeeSetDrgThh(we);
     const TextStyle ts = composeTextStyle();
-    WESetStyle(weDoFont | weDoSize | weDoFace, &ts, we);
+    // On failure the text stays, only its style is not applied.
+    (void)WESetStyle(weDoFont | weDoSize | weDoFace, &ts, we);
     if (e->isTitle)
         WESetAlignment(weFlushRight, we);
     const SRefCon ref = window;
-    WESetInfo(weRefCon, &ref, we);
+    (void)WESetInfo(weRefCon, &ref, we);  // a selector the engine knows, on a live instance
     if (global_win && global_win->hok[kWinHokCmpClkLop])
-        WESetInfo(weClickLoop, &global_win->hok[kWinHokCmpClkLop], we);
+        // A selector the engine knows, on a live instance.
+        (void)WESetInfo(weClickLoop, &global_win->hok[kWinHokCmpClkLop], we);
     // An object whose kind has no handlers still keeps its data and is
     // saved; it is only drawn, sized and dragged without them.
     if (e->kind > kWegBody - 1) {
         (void)WinWrtWegObjHdrInsHfs(we);
-        WESetInfo(weHiliteDropAreaHook, reinterpret_cast<const void *>(&global_win->hok[kWinHokDrgHil]), we);
-        WESetTabSize(SInt16(rfc->tabWid * WinBasChrWid(kFntCmp)), we);
-        WEInstallTabHooks(we);
+        // A selector the engine knows, on a live instance.
+        (void)WESetInfo(weHiliteDropAreaHook, reinterpret_cast<const void *>(&global_win->hok[kWinHokDrgHil]), we);
+        (void)WESetTabSize(SInt16(rfc->tabWid * WinBasChrWid(kFntCmp)), we);  // fails only for a null instance
+        (void)WEInstallTabHooks(we);  // fails only for a null instance
     }
     if (rfc->mode & kWrtModTpl)
         (void)WinWrtWegObjHdrInsPrm(we);
@@ -318,7 +323,7 @@ void WinWrtWegAdjDst(WindowRef window)
         r.right = all.right - kWrtRgtGap;
         const SInt32 before = r.bottom;
         WESetDestRect(&r, we);
-        WECalText(we);
+        (void)WECalText(we);  // fails only for a null instance
         r.bottom = r.top + WEGetHeight(0, 0x7FFFFFFF, we);
         WESetDestRect(&r, we);
         d += r.bottom - before;
@@ -447,7 +452,7 @@ void WinWrtWegCol(const WegEmt *element)
     WEFeatureFlag(weFUndo, weBitClear, we);
     WESetSelection(0, 0x7FFFFFFF, we);
     TextStyle ts{0, 0, 0, c};
-    WESetStyle(weDoColor, &ts, we);
+    (void)WESetStyle(weDoColor, &ts, we);  // on failure the text stays, only its style is not applied
     WESetSelection(s, e, we);
     if (undo)
         WEFeatureFlag(weFUndo, weBitSet, we);

@@ -108,7 +108,7 @@ void WinWrtWegActAll(WindowRef window, Boolean activate)
             WEGetViewRect(&v, we);
             Rect r;
             WELongRectToRect(&v, &r);
-            InvalWindowRect(window, &r);
+            (void)InvalWindowRect(window, &r);  // fails only for a null window or rectangle
         }
     }
 }

@@ -103,7 +103,8 @@ SInt16 WinWrtBevMnuGet(ControlRef control)
 void WinWrtBevMnuSet(ControlRef control, SInt16 item)
 {
     if (control)
-        SetControlData(control, 0, kControlBevelButtonMenuValueTag, sizeof item, &item);
+        // A tag this control's kind takes.
+        (void)SetControlData(control, 0, kControlBevelButtonMenuValueTag, sizeof item, &item);
 }
 
 Rect WinWrtFotRct(WindowRef window)
@@ -190,7 +191,7 @@ SInt16 WinWrtCtlInt_Foot(WindowRef window, ControlRef root)
         // the root (made after it, so drawn over it).
         if (i == kWrtCtlFot || !placard || EmbedControl(c, placard) != noErr)
             if (root)
-                EmbedControl(c, root);
+                (void)EmbedControl(c, root);  // the embedder is a live pane of the same window
         if (i == kWrtCtlFot)
             placard = c;
         PavCtlErfAta(c, i);
@@ -246,7 +247,7 @@ void WinWrtCtlAdjFotChr(WindowRef window)
     const ControlButtonContentInfo info{kControlContentIconSuiteRes, WinWrtCtlClcFotChrIcn(window)};
     WinWrtBevMnuSet(c, FleWegOptChrGet(bdy) == 2 ? 4 : 3);
     WrtFotTon tone(window);
-    SetBevelButtonContentInfo(c, &info);
+    (void)SetBevelButtonContentInfo(c, &info);  // fails only for a control that is not a bevel button
     if (IsControlVisible(c))
         Draw1Control(c);
 }

@@ -97,7 +97,7 @@ void WinWrtRsz(WindowRef window)
         WinWrtCtlShw(window);
     Rect all;
     GetWindowPortBounds(window, &all);
-    InvalWindowRect(window, &all);
+    (void)InvalWindowRect(window, &all);  // fails only for a null window or rectangle
     SetPort(saved);
 }
 

@@ -59,7 +59,8 @@ void WinWrtWegNicIns(UInt32 offset, WegEmt *field, ConstStr255Param name)
         text += ", ";
     const bool inhibited = WEFeatureFlag(weFInhibitRedraw, weBitSet, we) > 0;
     WESetSelection(at, at, we);
-    WEInsert(text.data(), SInt32(text.size()), nullptr, nullptr, we);
+    // At worst (memFullErr) the text is left as it was.
+    (void)WEInsert(text.data(), SInt32(text.size()), nullptr, nullptr, we);
     WESetSelection(start, end, we);  // where it was, not moved by the name
     if (!inhibited)
         WEFeatureFlag(weFInhibitRedraw, weBitClear, we);
@@ -158,7 +159,7 @@ void WinWrtMnuEdtExp(WindowRef window, Boolean beep)
     if (!we)
         return;
     const SInt32 height = WinWrtWegGetHgt(rfc->actFld);
-    WEBeginAction(we);
+    (void)WEBeginAction(we);  // fails only for a null instance
     SInt32 noteStart = 0, noteEnd = 0;
     WEGetSelection(&noteStart, &noteEnd, we);
     const bool inhibited = WEFeatureFlag(weFInhibitRedraw, weBitSet, we) > 0;
@@ -173,7 +174,7 @@ void WinWrtMnuEdtExp(WindowRef window, Boolean beep)
         WESetSelection(noteStart, noteEnd, we);
     if (!inhibited)
         WEFeatureFlag(weFInhibitRedraw, weBitClear, we);
-    WEEndAction(weAKUnspecified, we);
+    (void)WEEndAction(weAKUnspecified, we);  // fails only for a null instance
     if (found) {
         WinWrtKeyPst(window, height, false);
         WinWrtWegUpd(window, nullptr);

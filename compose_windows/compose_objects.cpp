@@ -48,7 +48,7 @@ template <class Put>
     WEGetSelection(&start, &end, we);
     const SInt32 at = insertionPoint(we, offset);
     const bool inhibited = WEFeatureFlag(weFInhibitRedraw, weBitSet, we) > 0;
-    WEBeginAction(we);
+    (void)WEBeginAction(we);  // fails only for a null instance
     OSErr err = noErr;
     if (start != end && at >= start && at <= end) {
         WESetSelection(start, end, we);  // the insertion takes the selection's place
@@ -61,14 +61,14 @@ template <class Put>
             const SInt32 added = WEGetTextLength(we) - before;
             const SInt32 shift = at <= start ? added : 0;
             WESetSelection(start + shift, end + shift, we);
-            WEDelete(we);
+            (void)WEDelete(we);  // memFullErr at worst: the text is left as it was
             const SInt32 caret = at > end ? at - (end - start) + added : at + added;
             WESetSelection(caret, caret, we);
         } else if (err != noErr) {
             WESetSelection(start, end, we);
         }
     }
-    WEEndAction(weAKUnspecified, we);
+    (void)WEEndAction(weAKUnspecified, we);  // fails only for a null instance
     if (!inhibited)
         WEFeatureFlag(weFInhibitRedraw, weBitClear, we);
     return err;
@@ -118,7 +118,7 @@ Handle attachmentRecord(const HFSFlavor *file, SInt16 *err)
         return nullptr;
     Handle data = NewHandleClear(kFleHfsSiz);
     if (!data) {
-        FSpDelete(&alias);
+        (void)FSpDelete(&alias);  // a stray alias file in the drafts folder only takes room
         *err = kErrMemory;
         return nullptr;
     }
@@ -165,7 +165,7 @@ OSErr WinWrtWegHfsIns(DragRef, WindowRef window, UInt32 offset, WegEmt *field, c
             return WEInsertObject(kWegObjHfs, data, Point{0, 0}, w);  // the engine owns the data now
         });
         if (err)
-            FSpDelete(&made.fileSpec);  // no object holds the alias file
+            (void)FSpDelete(&made.fileSpec);  // no object holds the alias file; a stray one only takes room
     }
     WinWrtDrgPst(window, field);
     SetPort(saved);

@@ -103,7 +103,8 @@ void WinWrtRulDrw_slider(const Ruler &k)
     PenNormal();
     const SInt16 ix = x - k.r.left <= 3 ? SInt16(k.r.left + 5) : x;
     const Rect icon{SInt16(k.r.top + 1), SInt16(ix - 4), SInt16(k.r.top + 17), SInt16(ix + 12)};
-    PlotIconID(&icon, kAlignNone, kTransformNone, kWrtRulIcn);
+    // An icon that cannot be drawn leaves its place blank.
+    (void)PlotIconID(&icon, kAlignNone, kTransformNone, kWrtRulIcn);
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ void redrawDraftFolder()
     if (WindowRef folder = WinFolHokFnd(FleMbxFndBid(kWrtMbxDrf, nullptr, nullptr))) {
         Rect all;
         GetWindowPortBounds(folder, &all);
-        InvalWindowRect(folder, &all);
+        (void)InvalWindowRect(folder, &all);  // fails only for a null window or rectangle
     }
 }
 
@@ -179,7 +179,7 @@ SInt16 WinWrtMnuFleSva(WindowRef window)
     CsrSetAlt(0);
     if (err)
         DlgInfNew(kDlgInfKndCau, err, nullptr);
-    NavCompleteSave(&reply, 0);
-    NavDisposeReply(&reply);
+    (void)NavCompleteSave(&reply, 0);  // fails only for a reply that is not valid
+    (void)NavDisposeReply(&reply);  // fails only for a null reply
     return err;
 }

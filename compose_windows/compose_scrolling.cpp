@@ -105,7 +105,7 @@ void WinWrtCtlAdjScl(WindowRef window)
         SizeControl(bar, 16, SInt16(want.bottom - want.top));
         if (want.left != now.left || want.top != now.top)
             MoveControl(bar, want.left, want.top);
-        InvalWindowRect(window, &now);
+        (void)InvalWindowRect(window, &now);  // fails only for a null window or rectangle
     }
     WinWrtCtlAdjSclMax(window);
 }

@@ -44,7 +44,8 @@ void putSignature(WegEmt *footer, const Sig *sig)
     WESetSelection(0, 0, we);
     if (sig->text && GetHandleSize(sig->text) > 0) {
         HLock(sig->text);
-        WEInsert(*sig->text, GetHandleSize(sig->text), nullptr, nullptr, we);
+        // At worst (memFullErr) the text is left as it was.
+        (void)WEInsert(*sig->text, GetHandleSize(sig->text), nullptr, nullptr, we);
         HUnlock(sig->text);
     }
     WinWrtWegCol(footer);

@@ -102,7 +102,7 @@ void WinWrtOpn(UInt16 mode, TocSmr *smr, Weg *doc, UInt8 isNew, const FSSpec *tp
         // the port while it was hidden.
         Rect all;
         GetWindowPortBounds(w, &all);
-        InvalWindowRect(w, &all);
+        (void)InvalWindowRect(w, &all);  // fails only for a null window or rectangle
         MnuAdjTol();
     }
     SelectWindow(w);
@@ -412,7 +412,7 @@ void WinWrtKeyPst(WindowRef window, SInt32 heightBefore, UInt8 fitEnd)
             GetWindowPortBounds(window, &all);
             r.bottom = SInt16(all.bottom - (rfc->ftrShw ? kWrtFotHgt : 0));
             r.right = SInt16(all.right - kWrtSclWid);
-            InvalWindowRect(window, &r);
+            (void)InvalWindowRect(window, &r);  // fails only for a null window or rectangle
             WinWrtWegOfsTal(window, SInt16(change));
             WinWrtWegAdjViw(window);
             WinWrtCtlAdjScl(window);

@@ -124,13 +124,13 @@ void WinFolMnuSelEdt(WindowRef window, UInt32 n)
     if (!we)
         return;
     if (n == 16)
-        WEUndo(we);
+        (void)WEUndo(we);  // nothing to undo is nothing to report
     else if (n == 17)
-        WECut(we);
+        (void)WECut(we);  // a cut that fails leaves the text and the clipboard as they were
     else if (n == 18)
-        WECopy(we);
+        (void)WECopy(we);  // a copy that fails leaves the clipboard as it was
     else
-        WEPaste(we);
+        (void)WEPaste(we);  // a paste that fails leaves the text as it was
     WinFolCtlHilBarClc(window);
     WinFolCtlHilBar(window, true);
 }
@@ -206,7 +206,7 @@ void WinFolTol_reset(WindowRef window)
         WinFolPot port(window);
         Rect all;
         GetWindowPortBounds(window, &all);
-        InvalWindowRect(window, &all);
+        (void)InvalWindowRect(window, &all);  // fails only for a null window or rectangle
     }
     WinFolUpd(window);
 }

@@ -113,7 +113,7 @@ void WinFolCtlAdjScl(WindowRef window)
         Rect old;
         if (!bars[i] || EqualRect(GetControlBounds(bars[i], &old), &r[i]))
             continue;
-        InvalWindowRect(window, &old);
+        (void)InvalWindowRect(window, &old);  // fails only for a null window or rectangle
         WinFolCtlMovHid(bars[i], r[i]);
     }
     WinCtlAdjScl(window);
@@ -132,7 +132,7 @@ void WinFolCtlAdjSws(WindowRef window)
         return;
     WinFolPot port(window);
     EraseRect(&old);
-    InvalWindowRect(window, &old);
+    (void)InvalWindowRect(window, &old);  // fails only for a null window or rectangle
     MoveControl(c, r.left, r.top);
 }
 
@@ -180,7 +180,7 @@ void WinFolCtlAdjItmSrt(WindowRef window)
     ControlRef dir = fol->ctl[kFolCtlSrt];
     if (dir && GetBevelButtonContentInfo(dir, &info) == noErr && info.contentType == kControlContentIconSuiteRes) {
         info.resID = fol->srtKey < 0 ? kFolIcnDsc : kFolIcnAsc;
-        SetBevelButtonContentInfo(dir, &info);
+        (void)SetBevelButtonContentInfo(dir, &info);  // fails only for a control that is not a bevel button
     }
 }
 
@@ -192,7 +192,8 @@ void WinFolCtlAdjThr(WindowRef window)
     if (fol->dspMod < -1 || fol->dspMod > 2)
         fol->dspMod = 0;
     const ControlButtonContentInfo info{kControlContentIconSuiteRes, WinFolThrIcn(fol->dspMod)};
-    SetBevelButtonContentInfo(fol->ctl[kFolCtlDsp], &info);
+    // Fails only for a control that is not a bevel button.
+    (void)SetBevelButtonContentInfo(fol->ctl[kFolCtlDsp], &info);
 }
 
 void WinFolCtlHilBarClc(WindowRef window)

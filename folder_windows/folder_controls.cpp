@@ -162,7 +162,8 @@ SInt16 WinFolCtlInt_Itm(WindowRef window, ControlRef root)
         if (id == key)
             SetControlValue(c, 1);
         CtlFntSet(c, 9);
-        SetBevelButtonTextAlignment(c, kControlBevelButtonAlignTextFlushLeft, 4);
+        // Fails only for a control that is not a bevel button.
+        (void)SetBevelButtonTextAlignment(c, kControlBevelButtonAlignTextFlushLeft, 4);
     }
     return 0;
 }
@@ -186,10 +187,13 @@ SInt16 WinFolCtlInt_Ext(WindowRef window, ControlRef root)
         if (!erf)
             return kErrMemory;
         CtlFntSet(c, 8);
-        SetBevelButtonGraphicAlignment(c, kControlBevelButtonAlignLeft, 4, 0);
-        SetBevelButtonTextPlacement(c, kControlBevelButtonPlaceToRightOfGraphic);
+        // Fails only for a control that is not a bevel button.
+        (void)SetBevelButtonGraphicAlignment(c, kControlBevelButtonAlignLeft, 4, 0);
+        // Fails only for a control that is not a bevel button.
+        (void)SetBevelButtonTextPlacement(c, kControlBevelButtonPlaceToRightOfGraphic);
         if (!extract)
-            SetBevelButtonTextAlignment(c, kControlBevelButtonAlignTextCenter, 0);
+            // Fails only for a control that is not a bevel button.
+            (void)SetBevelButtonTextAlignment(c, kControlBevelButtonAlignTextCenter, 0);
         erf->face = kPavFacBev;
         erf->flags = extract ? 0x10A : 0x18;
         erf->iconIds[0] = extract ? kFolIcnExt : 0;

@@ -90,7 +90,7 @@ UInt8 WinFolLstDivDrg(WindowRef window, Point where)
     const SInt16 dh = SInt16(moved & 0xFFFF);
     if (UInt32(moved) != 0x80008000u && dh != 0) {
         WinFolLstDivDrg_upd(window, item, following, dh);
-        InvalWindowRect(window, &fol->rfc.lst.rect);
+        (void)InvalWindowRect(window, &fol->rfc.lst.rect);  // fails only for a null window or rectangle
         WinFolLstClmClc(window);
         WinFolCtlAdjItm(window);
         WinCtlAdjScl(window);

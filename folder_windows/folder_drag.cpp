@@ -162,7 +162,7 @@ SInt16 WinFolDrgIns(WindowRef window)
     if (InstallTrackingHandler(WinFolDrgHdr, window, nullptr) != noErr)
         return kErrDragInstall;
     if (InstallReceiveHandler(WinFolRcvHdr, window, nullptr) != noErr) {
-        RemoveTrackingHandler(WinFolDrgHdr, window);
+        (void)RemoveTrackingHandler(WinFolDrgHdr, window);  // a handler not installed has nothing to remove
         return kErrDragInstall;
     }
     return 0;
@@ -207,14 +207,15 @@ SInt16 WinFolDrgBgn(WindowRef window, Point globalMouse)
         GetRegionBounds(rows, &bounds);
         DrgDrwImg(window, &world, rows, &bounds, nullptr, WinFolDrgImgImg);
         if (world)
-            SetDragImage(drag, GetGWorldPixMap(world), rows, Point{0, 0}, kDragRegionAndImage);
+            // Without an image the drag shows its outline.
+            (void)SetDragImage(drag, GetGWorldPixMap(world), rows, Point{0, 0}, kDragRegionAndImage);
         EventRecord event{};
         event.what = mouseDown;
         event.where = globalMouse;
-        TrackDrag(drag, &event, outline);
+        (void)TrackDrag(drag, &event, outline);  // a drag dropped nowhere (userCanceledErr) is nothing to report
     }
     if (drag)
-        DisposeDrag(drag);
+        (void)DisposeDrag(drag);  // fails only for a drag that is already gone
     if (world)
         DisposeGWorld(world);
     if (rows)
@@ -238,7 +239,7 @@ OSErr WinFolDrgHdr(DragTrackingMessage message, WindowRef window, void *, DragRe
         break;
     case kDragTrackingInWindow: {
         DragAttributes attributes = 0;
-        GetDragAttributes(drag, &attributes);
+        (void)GetDragAttributes(drag, &attributes);  // fails only for a drag that is already gone
         if (attributes & kDragHasLeftSenderWindow)
             DrgHdrHil(window, drag);
         break;
@@ -302,7 +303,7 @@ OSErr WinFolRcvHdr(WindowRef window, void *, DragRef drag)
         return dragNotAcceptedErr;
     WinFolPot port(window);
     Point mouse;
-    GetDragMouse(drag, &mouse, nullptr);
+    (void)GetDragMouse(drag, &mouse, nullptr);  // fails only for a drag that is already gone
     GlobalToLocal(&mouse);
     Rect area = fol->rfc.lst.rect;
     Rect p;
@@ -312,7 +313,7 @@ OSErr WinFolRcvHdr(WindowRef window, void *, DragRef drag)
         return dragNotAcceptedErr;
     bool accepted = false, anyFile = false;
     PavLst *files = PavLstNew(0);
-    HideDragHilite(drag);
+    (void)HideDragHilite(drag);  // fails only for a drag that is already gone
     UInt16 items = 0;
     if (files && !TakesNoDrop(fol) && !Refusing() && CountDragItems(drag, &items) == noErr) {
         for (UInt16 i = 1; i <= items; i++) {

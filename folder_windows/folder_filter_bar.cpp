@@ -141,7 +141,7 @@ void WinFolTedAdj(WindowRef window)
         WinFolTedClc(&view, &dest, window, i);
         WEReference we = fol->tedFld[i];
         if (!we) {
-            InvalWindowRect(window, &fol->tedRct[i]);
+            (void)InvalWindowRect(window, &fol->tedRct[i]);  // fails only for a null window or rectangle
             continue;
         }
         LongRect old;
@@ -152,10 +152,10 @@ void WinFolTedAdj(WindowRef window)
         const LongRect lv = Lng(view), ld = Lng(dest);
         WESetViewRect(&lv, we);
         WESetDestRect(&ld, we);
-        InvalWindowRect(window, &oldView);
+        (void)InvalWindowRect(window, &oldView);  // fails only for a null window or rectangle
         Rect cell = fol->tedRct[i];
         InsetRect(&cell, -2, -2);
-        InvalWindowRect(window, &cell);
+        (void)InvalWindowRect(window, &cell);  // fails only for a null window or rectangle
     }
 }
 
@@ -250,7 +250,7 @@ void WinFolTedAct(WindowRef window, Boolean active, Boolean invalidate)
     }
     if (invalidate)
         for (const Rect &cell : fol->tedRct)
-            InvalWindowRect(window, &cell);
+            (void)InvalWindowRect(window, &cell);  // fails only for a null window or rectangle
     if (fol->barShw[kFolBarQfl] && fol->tedAct >= 0)
         WinFolTedUpd(window);
 }
@@ -330,7 +330,7 @@ void WinFolTedMnuClr(WindowRef window)
     if (WEReference we = ActiveField(fol)) {
         WinFolPot port(window);
         WESetSelection(0, kSelEnd, we);
-        WEDelete(we);
+        (void)WEDelete(we);  // memFullErr at worst: the text is left as it was
         WinFolTedChg(window);
     }
 }
@@ -357,8 +357,8 @@ void WinFolTsmHdrInt(WEReference we)
         tsm_pre = WinFolTsmPre_handler;
         tsm_post = WinFolTsmPst_handler;
     }
-    WESetInfo(wePreTSMHook, &tsm_pre, we);
-    WESetInfo(wePostTSMHook, &tsm_post, we);
+    (void)WESetInfo(wePreTSMHook, &tsm_pre, we);  // a selector the engine knows, on a live instance
+    (void)WESetInfo(wePostTSMHook, &tsm_post, we);  // a selector the engine knows, on a live instance
 }
 
 const char *WinFolTxtGetBod(WindowRef window)

@@ -462,7 +462,7 @@ void WinFolUne(WindowRef window)
         if (!we)
             continue;
         WESetSelection(0, kSelEnd, we);
-        WEDelete(we);
+        (void)WEDelete(we);  // memFullErr at worst: the text is left as it was
     }
     WinFolExtIgnInt(window);
     if (fol->dspModSav >= 0) {
@@ -476,7 +476,7 @@ void WinFolUne(WindowRef window)
         WinFolSltRsz(window);
         Rect all;
         GetWindowPortBounds(window, &all);
-        InvalWindowRect(window, &all);
+        (void)InvalWindowRect(window, &all);  // fails only for a null window or rectangle
         WinFolSltUpd(window);
     }
     WinFolCtlHilBarClc(window);

@@ -165,7 +165,7 @@ Boolean WinFolCon(WindowRef window, ControlRef control, SInt16 part, Point where
             select = false;
         } else if (part == kPrtBtn || part == kPrtBtnClk) {
             if (WinFolCon_Btn(control, where, tracked))
-                InvalWindowRect(window, &lst.rect);
+                (void)InvalWindowRect(window, &lst.rect);  // fails only for a null window or rectangle
             select = false;
         } else if (part == 0) {
             if (PtInRect(where, &lst.rect)) {

@@ -57,7 +57,7 @@ void WinFolLstClc_core(WindowRef window, bool rethread)
     Rect p;
     GetWindowPortBounds(window, &p);
     const Rect dirty{fol->rfc.lst.rect.top, fol->rfc.lst.rect.left, p.bottom, p.right};
-    InvalWindowRect(window, &dirty);
+    (void)InvalWindowRect(window, &dirty);  // fails only for a null window or rectangle
     auto *shown = static_cast<PavQdr *>(fol->rfc.lst.container);
     rethread = rethread || fol->toc->hsh_changed;
     if (rethread && shown == fol->toc->tree) {

@@ -54,7 +54,8 @@ IconTransformType WinFolTrn(WindowRef window) { return IsWindowHilited(window) ?
 void WinFolLstDrwEmtIcn(const PavQdrEmt *element, const TocSmr *smr, WindowRef window)
 {
     if (const SInt16 icon = WinFolLstSmrIcn(element, smr))
-        PlotIconID(&WinBasWin().icn_rect, kAlignNone, WinFolTrn(window), icon);
+        // An icon that cannot be drawn leaves its place blank.
+        (void)PlotIconID(&WinBasWin().icn_rect, kAlignNone, WinFolTrn(window), icon);
 }
 
 // The attachment icon sits this far right of the size column's left and is
@@ -69,7 +70,8 @@ void WinFolLstDrwEmtAtc(const TocSmr *smr, SInt16 left, WindowRef window)
     Rect r = WinBasWin().icn_rect;
     r.left = left;
     r.right = SInt16(left + kFolAtcWid);
-    PlotIconID(&r, kAlignNone, WinFolTrn(window), kFolIcnAttach);
+    // An icon that cannot be drawn leaves its place blank.
+    (void)PlotIconID(&r, kAlignNone, WinFolTrn(window), kFolIcnAttach);
 }
 
 // Where the size text begins given where it would and the icon's left: never
@@ -261,10 +263,10 @@ void WinFolLstDrwEmtTxtFol(const TocSmr *smr, bool selected, WindowRef window)
     const bool unread = e && (e->flags & kMbxEmtUnread);
     const SInt16 folder = SInt16(kFolIcnFolder + WinBasWin().icn_col);
     if (mbx->win_open && unread)
-        PlotIconID(&r, kAlignNone, t, kFolIcnBadge);
-    PlotIconID(&r, kAlignNone, t, folder);
+        (void)PlotIconID(&r, kAlignNone, t, kFolIcnBadge);  // an icon that cannot be drawn leaves its place blank
+    (void)PlotIconID(&r, kAlignNone, t, folder);  // an icon that cannot be drawn leaves its place blank
     if (!mbx->win_open && unread)
-        PlotIconID(&r, kAlignNone, t, kFolIcnBadge);
+        (void)PlotIconID(&r, kAlignNone, t, kFolIcnBadge);  // an icon that cannot be drawn leaves its place blank
     const FntGbl &f = WinFolFnt();
     MoveTo(SInt16(f.half_width + 16), f.ascent);
     const RGBColor col = WinFolLstDrwEmtlblColMbx(mbx);
@@ -341,7 +343,8 @@ void WinFolLstDrwPgs(WindowRef window)
         UInt8 white = 0;
         WinFolLstDrwEmtBak(smr, (e->flags & kLstSel) != 0, &white, window);
         if (smr && (smr->flags & 0xFFFF))
-            PlotIconID(&WinBasWin().icn_rect, kAlignNone, WinFolTrn(window), WinFolLstSmrTasIcn(smr->flags));
+            // An icon that cannot be drawn leaves its place blank.
+            (void)PlotIconID(&WinBasWin().icn_rect, kAlignNone, WinFolTrn(window), WinFolLstSmrTasIcn(smr->flags));
         LstUpd_draw_offscreen(port, &src, &dst);
         OffsetRect(&dst, 0, h);
     }

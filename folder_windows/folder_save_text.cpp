@@ -32,8 +32,8 @@ WinFolSvaJob *SvaJob(WindowRef window) { return static_cast<WinFolSvaJob *>(WinP
 void SvaRplEnd(NavReplyRecord *reply)
 {
     reply->translationNeeded = false;
-    NavCompleteSave(reply, 0);
-    NavDisposeReply(reply);
+    (void)NavCompleteSave(reply, 0);  // fails only for a reply that is not valid
+    (void)NavDisposeReply(reply);  // fails only for a null reply
 }
 
 // The message file open for reading while consecutive messages share it.
@@ -116,13 +116,13 @@ SInt16 ThrWinFolMnuSelSvaSva(WindowRef window, Toc *toc, PavFio *out, UInt8 move
                 WinPgsCntAddCur(window, 1);
                 EventRecord event;
                 if (!move && EventAvail(everyEvent, &event))
-                    YieldToThread(kApplicationThreadID);
+                    (void)YieldToThread(kApplicationThreadID);  // a thread that is gone only means no switch
                 const UInt32 now = TickCount();
                 if (now - tick > kSvaYldTck) {
                     tick = now;
                     if (move)
                         WinFolUpdAll(kFalse, kFalse);
-                    YieldToAnyThread();
+                    (void)YieldToAnyThread();  // a yield always answers noErr
                 }
                 if (WinPgsCanGet(window)) {
                     err = kErrCancelled;
@@ -135,7 +135,7 @@ SInt16 ThrWinFolMnuSelSvaSva(WindowRef window, Toc *toc, PavFio *out, UInt8 move
     }
     if (move) {
         WinFolUpdAll(kFalse, kFalse);
-        YieldToAnyThread();
+        (void)YieldToAnyThread();  // a yield always answers noErr
     }
     return err;
 }
@@ -147,7 +147,7 @@ void *ThrWinFolMnuSelSva(void *argument)
     WinPgsTxtSetIdx(window, kSvaTxt, nullptr);
     WinPgsBarSetTot(window, SInt32(job->toc->selected > 0x7FFF ? 0x7FFF : job->toc->selected));
     WinPgsCntSetTot(window, job->toc->selected);
-    YieldToAnyThread();
+    (void)YieldToAnyThread();  // a yield always answers noErr
     FSSpec spec{};
     spec.vRefNum = job->vRefNum;
     spec.parID = job->parID;

@@ -347,7 +347,7 @@ Boolean WinFolLstRelCon_event_sel(EventRecord *event)
     case keyDown:
     case autoKey: return true;
     case updateEvt: EvtUdt(reinterpret_cast<WindowRef>(event->message)); return false;
-    case kHighLevelEvent: AEProcessAppleEvent(event); return false;
+    case kHighLevelEvent: (void)AEProcessAppleEvent(event); return false;  // a handler's failure goes to its sender
     default: return false;  // activate, operating-system, disk and the rest
     }
 }

@@ -129,7 +129,7 @@ void ThrWinFolLstTra_only_this_smr(WindowRef window, LstTraTrf *trf)
     WinPgsTxtSetIdx(window, kTraTxtDes, nullptr);
     WinPgsBarSetTot(window, 1);
     WinPgsCntSetTot(window, 1);
-    YieldToAnyThread();
+    (void)YieldToAnyThread();  // a yield always answers noErr
     if (!trf->win || !trf->win->tree)
         return;
     bool stop = false;
@@ -149,7 +149,7 @@ void ThrWinFolLstTra_selected_smr(WindowRef window, LstTraTrf *trf)
     const UInt32 total = trf->del_after ? src->count : src->selected;
     WinPgsBarSetTot(window, SInt32(total > 0x7FFFFFFF ? 0x7FFFFFFF : total));
     WinPgsCntSetTot(window, total);
-    YieldToAnyThread();
+    (void)YieldToAnyThread();  // a yield always answers noErr
     if (!src->tree)
         return;
     const bool draft = src->mbx && src->mbx->id == kMbxIdnDraft;
@@ -172,12 +172,12 @@ void ThrWinFolLstTra_selected_smr(WindowRef window, LstTraTrf *trf)
             }
             EventRecord event;
             if (EventAvail(everyEvent, &event))
-                YieldToThread(kApplicationThreadID);
+                (void)YieldToThread(kApplicationThreadID);  // a thread that is gone only means no switch
             const UInt32 now = TickCount();
             if (now - tick > kTraYldTck) {
                 tick = now;
                 TraUpdWin(trf);
-                YieldToAnyThread();
+                (void)YieldToAnyThread();  // a yield always answers noErr
             }
             WinPgsBarAddCrt(window, 1);
             WinPgsCntAddCur(window, 1);

@@ -57,7 +57,7 @@ WinFolUpdCrt::WinFolUpdCrt(WindowRef window)
 WinFolUpdCrt::~WinFolUpdCrt()
 {
     if (open_)
-        ThreadEndCritical();
+        (void)ThreadEndCritical();  // always answers noErr
 }
 
 void WinFolUpdCrt::Clc(WindowRef window)
@@ -92,7 +92,8 @@ void WinFolUpdFot_core(WindowRef window, bool changedOnly)
             return;
     }
     WinFolPot port(window);
-    SetControlData(fol->ctl[kFolCtlFtrTxt], 0, kControlStaticTextTextTag, n, text);
+    // A tag this control's kind takes.
+    (void)SetControlData(fol->ctl[kFolCtlFtrTxt], 0, kControlStaticTextTextTag, n, text);
     Draw1Control(fol->ctl[kFolCtlFtrTxt]);
 }
 

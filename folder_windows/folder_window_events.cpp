@@ -58,7 +58,7 @@ void WinFolAct(WindowRef window, Boolean active)
     if (!fol)
         return;
     WinFolPot port(window);
-    InvalWindowRect(window, &fol->rfc.lst.rect);
+    (void)InvalWindowRect(window, &fol->rfc.lst.rect);  // fails only for a null window or rectangle
     WinFolCtlHilBar(window, active);
     if (fol->barShw[kFolBarQfl])
         WinFolTedAct(window, active, true);
@@ -93,6 +93,6 @@ void WinFolPgw(WindowRef window)
     WinFolCtlAdjExt(window);
     Rect list = fol->rfc.lst.rect;
     list.bottom = SInt16(list.bottom + 15);
-    InvalWindowRect(window, &list);
+    (void)InvalWindowRect(window, &list);  // fails only for a null window or rectangle
     WinFolRsz(window);
 }

@@ -317,7 +317,8 @@ void WinFolTtlSet(WindowRef window)
 
 // ---------------------------------------------------------------- animations
 
-void WinFolAnmGetFolRct(WindowRef window, Rect *rect) { GetWindowBounds(window, kWindowContentRgn, rect); }
+// A live window always has its bounds.
+void WinFolAnmGetFolRct(WindowRef window, Rect *rect) { (void)GetWindowBounds(window, kWindowContentRgn, rect); }
 
 Boolean WinFolAnmGetMbxRct(WindowRef window, Rect *rect)
 {
@@ -338,7 +339,7 @@ Boolean WinFolAnmGetMbxRct(WindowRef window, Rect *rect)
     const SInt32 r = pos < top ? -1 : pos > top + shown ? shown : pos - top;
     LstIcnClc(mbxWin, rect, level);
     Rect port;
-    GetWindowBounds(mbxWin, kWindowContentRgn, &port);
+    (void)GetWindowBounds(mbxWin, kWindowContentRgn, &port);  // a live window always has its bounds
     OffsetRect(rect, port.left, SInt16(port.top + WinGetHgt(mbxWin) * r + 26));
     return true;
 }
@@ -384,7 +385,7 @@ void WinFolCls(WindowRef window)
     WinFolUne(window);
     if (toc) {
         RsmW state{};
-        GetWindowBounds(window, kWindowContentRgn, &state.window);
+        (void)GetWindowBounds(window, kWindowContentRgn, &state.window);  // a live window always has its bounds
         WinAccGetUsrStt(window, &state.user);
         state.scroll = CtlLngGetVal(fol->rfc.lst.vScroll);
         if (WinFolIssTmpMbx(id)) {

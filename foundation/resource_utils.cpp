@@ -29,7 +29,7 @@ Handle PavRscGetOneRsc(ResType type, SInt16 id)
     return ResError() != noErr ? nullptr : h;
 }
 
-void PavFleFluVol(SInt16 vRefNum) { FlushVol(nullptr, vRefNum); }
+void PavFleFluVol(SInt16 vRefNum) { (void)FlushVol(nullptr, vRefNum); }  // a hint: each save flushes its own files
 
 void PavFlePthGet(SInt16 vRefNum, SInt32 dirID, Str255 path)
 {
@@ -77,14 +77,14 @@ void PavIcnPlt(const Rect *rect, IconAlignmentType align, IconTransformType tran
 {
     if (useSuite) {
         if (suite) {
-            PlotIconSuite(rect, align, transform, suite);
+            (void)PlotIconSuite(rect, align, transform, suite);  // an icon that cannot be drawn leaves its place blank
             return;
         }
         if (IconSuiteRef loaded = PavIcnGetSut(resID, 1)) {
-            PlotIconSuite(rect, align, transform, loaded);
-            DisposeIconSuite(loaded, kTrue);
+            (void)PlotIconSuite(rect, align, transform, loaded);  // an icon that cannot be drawn leaves its place blank
+            (void)DisposeIconSuite(loaded, kTrue);  // fails only for a null suite
             return;
         }
     }
-    PlotIconID(rect, align, transform, resID);
+    (void)PlotIconID(rect, align, transform, resID);  // an icon that cannot be drawn leaves its place blank
 }

@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         made = r == 0 && dec.created;
     }
     if (made)
-        FSpDelete(&spec);
+        (void)FSpDelete(&spec);  // the target looks for memory faults, not for answers
     if (!FolderEmpty(temporary))
         std::abort();
     return 0;

@@ -98,7 +98,7 @@ void CheckPane(const std::string &header, const std::string &original, UInt8 for
     SetPortWindowPort(p.window);
     WEFeatureFlag(weFInhibitRedraw, weBitSet, p.we);
     WESetSelection(0, WEGetTextLength(p.we), p.we);
-    WEDelete(p.we);
+    (void)WEDelete(p.we);  // memFullErr at worst: the text is left as it was
     PavLstFre(p.record->bdy_rng, PavLstFreEmt, 1);
     std::string body = original;
     if (MalPar(header.data(), UInt32(header.size()), body.data(), UInt32(body.size()), nullptr, p.window, p.we,
@@ -160,9 +160,10 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
     // happens here and not inside the first input.
     Pane &p = ThePane();
     const char text[] = "x \x93\xfa\r";
-    WEInsert(text, SInt32(sizeof text - 1), nullptr, nullptr, p.we);
+    // At worst (memFullErr) the text is left as it was.
+    (void)WEInsert(text, SInt32(sizeof text - 1), nullptr, nullptr, p.we);
     WESetSelection(0, WEGetTextLength(p.we), p.we);
-    WEDelete(p.we);
+    (void)WEDelete(p.we);  // memFullErr at worst: the text is left as it was
     return 0;
 }
 

@@ -76,6 +76,6 @@ void FuzzDisconnect(OtpAsyEpt *ept)
 {
     if (!ept)
         return;
-    OTCloseProvider(ept->endpoint);
+    (void)OTCloseProvider(ept->endpoint);  // the target looks for memory faults, not for answers
     delete ept;
 }

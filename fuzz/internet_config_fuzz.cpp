@@ -65,19 +65,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     if (ICBegin(inst, icReadOnlyPerm) == noErr) {
         long count = 0;
-        ICCountProfiles(inst, &count);
+        (void)ICCountProfiles(inst, &count);  // the target looks for memory faults, not for answers
         for (long i = 1; i <= count && i <= 8; i++) {
             ICProfileID id = 0;
             if (ICGetIndProfile(inst, i, &id) != noErr)
                 std::abort();
             Str255 name;
-            ICGetProfileName(inst, id, name);
-            ICSetCurrentProfile(inst, id);
+            (void)ICGetProfileName(inst, id, name);  // the target looks for memory faults, not for answers
+            (void)ICSetCurrentProfile(inst, id);  // the target looks for memory faults, not for answers
             AskAll(inst, 256);
             AskAll(inst, 5);
         }
-        ICEnd(inst);
+        (void)ICEnd(inst);  // fails only for a session not begun: nothing is written at its end
     }
-    ICStop(inst);
+    (void)ICStop(inst);  // stopping has nothing left to lose
     return 0;
 }

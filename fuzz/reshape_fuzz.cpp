@@ -56,7 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     WEReference we = nullptr;
     if (WENew(&r, &r, weDoUndo, &we) != noErr)
         return 0;
-    WEInsert(input.data(), SInt32(input.size()), nullptr, nullptr, we);
+    // At worst (memFullErr) the text is left as it was.
+    (void)WEInsert(input.data(), SInt32(input.size()), nullptr, nullptr, we);
     const std::string before = textOf(we);
     SInt32 s = SInt32(data[2]) % (SInt32(before.size()) + 1), e = SInt32(before.size());
     if (reflow) {

@@ -127,8 +127,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     gLive.clear();
     gFreed.clear();
-    WEInstallObjectHandler('Fobj', weDisposeHandler, reinterpret_cast<WEObjectHandlerProcPtr>(freeObject), we);
-    WEInstallObjectHandler('Fobj', weNewHandler, reinterpret_cast<WEObjectHandlerProcPtr>(newObject), we);
+    // The target looks for memory faults, not for answers.
+    (void)WEInstallObjectHandler('Fobj', weDisposeHandler, reinterpret_cast<WEObjectHandlerProcPtr>(freeObject), we);
+    // The target looks for memory faults, not for answers.
+    (void)WEInstallObjectHandler('Fobj', weNewHandler, reinterpret_cast<WEObjectHandlerProcPtr>(newObject), we);
     WEActivate(we);
     int depth = 0;
     while (in.more()) {
@@ -136,24 +138,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         switch (in.byte() % 14) {
         case 0: {
             TextStyle ts{SInt16(in.byte() & 1 ? 16384 : 20), 0, 12, RGBColor{0, 0, 0}};
-            WESetStyle(weDoFont, &ts, we);
+            (void)WESetStyle(weDoFont, &ts, we);  // on failure the text stays, only its style is not applied
             std::string t = in.bytes(24);
-            WEInsert(t.data(), SInt32(t.size()), nullptr, nullptr, we);
+            // At worst (memFullErr) the text is left as it was.
+            (void)WEInsert(t.data(), SInt32(t.size()), nullptr, nullptr, we);
             break;
         }
         case 1: {
             std::string t = in.bytes(16), styles = in.bytes(40), soup = in.bytes(40);
             Handle hs = handleOf(styles), ho = handleOf(soup);
-            WEInsert(t.data(), SInt32(t.size()), hs, ho, we);
+            (void)WEInsert(t.data(), SInt32(t.size()), hs, ho, we);  // memFullErr at worst: the text is left as it was
             DisposeHandle(hs);
             DisposeHandle(ho);
             break;
         }
-        case 2: WEDelete(we); break;
+        case 2: (void)WEDelete(we); break;  // the target looks for memory faults, not for answers
         case 3: WESetSelection(in.offset(len), in.offset(len), we); break;
         case 4: {
             TextStyle ts{20, Style(in.byte() & 0x7F), SInt16(1 + in.byte() % 40), RGBColor{0xFFFF, 0, 0}};
-            WESetStyle(WEStyleMode(in.byte() & 0x7F), &ts, we);
+            // On failure the text stays, only its style is not applied.
+            (void)WESetStyle(WEStyleMode(in.byte() & 0x7F), &ts, we);
             break;
         }
         case 5: WEKey(SInt16(in.byte()), EventModifiers(in.byte() & 1 ? shiftKey : 0), we); break;
@@ -162,13 +166,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             WEInsertObject('Fobj', h, Point{0, 0}, we);
             break;
         }
-        case 7: WEUndo(we); break;
+        case 7: (void)WEUndo(we); break;  // the target looks for memory faults, not for answers
         case 8:
             if (depth == 0) {
-                WEBeginAction(we);
+                (void)WEBeginAction(we);  // fails only for a null instance
                 depth++;
             } else {
-                WEEndAction(4, we);
+                (void)WEEndAction(4, we);  // fails only for a null instance
                 depth--;
             }
             break;
@@ -197,7 +201,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         }
         case 12: {
             WELineBreakProcPtr hook = (in.byte() & 1) ? everySeventh : nullptr;
-            WESetInfo(weLineBreakHook, &hook, we);
+            (void)WESetInfo(weLineBreakHook, &hook, we);  // a selector the engine knows, on a live instance
             break;
         }
         default: WEUpdate(nullptr, we); break;

@@ -41,7 +41,7 @@ void WinMbxFolInvAll()
             continue;
         Rect port;
         GetWindowPortBounds(w, &port);
-        InvalWindowRect(w, &port);
+        (void)InvalWindowRect(w, &port);  // fails only for a null window or rectangle
     }
 }
 

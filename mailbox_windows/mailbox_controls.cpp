@@ -44,8 +44,10 @@ ControlRef WinMbxCtlBtnNew(WindowRef window, ControlRef header, SInt16 left, SIn
                                    kControlBevelButtonSmallBevelProc, reference);
     if (!c)
         return nullptr;
-    SetBevelButtonGraphicAlignment(c, kControlBevelButtonAlignSysDirection, offset, 0);
-    SetBevelButtonTextPlacement(c, kControlBevelButtonPlaceToRightOfGraphic);
+    // Fails only for a control that is not a bevel button.
+    (void)SetBevelButtonGraphicAlignment(c, kControlBevelButtonAlignSysDirection, offset, 0);
+    // Fails only for a control that is not a bevel button.
+    (void)SetBevelButtonTextPlacement(c, kControlBevelButtonPlaceToRightOfGraphic);
     CtlFntSet(c, 9);
     return c;
 }
@@ -108,7 +110,7 @@ void WinMbxCtlAdjScl(WindowRef window)
     if (!EqualRect(&want, &have)) {
         CtlVis(bar, false);
         SetControlBounds(bar, &want);
-        InvalWindowRect(window, &have);
+        (void)InvalWindowRect(window, &have);  // fails only for a null window or rectangle
         CtlVis(bar, true);
     }
     WinCtlAdjScl(window);

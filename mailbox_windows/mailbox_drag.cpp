@@ -46,7 +46,7 @@ PavQdrEmt *WinMbxEmtAt(SInt32 row, PavQdr **level)
 Point WinMbxDrgMse(DragRef drag)
 {
     Point mouse{0, 0}, pinned{0, 0};
-    GetDragMouse(drag, &mouse, &pinned);
+    (void)GetDragMouse(drag, &mouse, &pinned);  // fails only for a drag that is already gone
     GlobalToLocal(&mouse);
     return mouse;
 }
@@ -385,7 +385,7 @@ SInt16 WinMbxDrgIns(WindowRef window)
     if (InstallTrackingHandler(WinMbxDrgHdr, window, nullptr) != noErr)
         return kErrDragInstall;
     if (InstallReceiveHandler(WinMbxRcvHdr, window, nullptr) != noErr) {
-        RemoveTrackingHandler(WinMbxDrgHdr, window);
+        (void)RemoveTrackingHandler(WinMbxDrgHdr, window);  // a handler not installed has nothing to remove
         return kErrDragInstall;
     }
     if (WinMbxRfc *rfc = WinMbxGet(window))
@@ -412,7 +412,7 @@ SInt16 WinMbxDrgBgn(WindowRef window, Point globalMouse)
     if (NewDrag(&drag) != noErr ||
         AddDragItemFlavor(drag, item, kMbxFlvMbx, &element, sizeof element, flavorSenderOnly) != noErr) {
         if (drag)
-            DisposeDrag(drag);
+            (void)DisposeDrag(drag);  // fails only for a drag that is already gone
         return kErrDragItem;
     }
     GrafPtr saved;
@@ -437,12 +437,13 @@ SInt16 WinMbxDrgBgn(WindowRef window, Point globalMouse)
     LocalToGlobal(&origin);
     OffsetRgn(outline, origin.h, origin.v);
     if (world)
-        SetDragImage(drag, GetGWorldPixMap(world), image, Point{0, 0}, kDragRegionAndImage);
+        // Without an image the drag shows its outline.
+        (void)SetDragImage(drag, GetGWorldPixMap(world), image, Point{0, 0}, kDragRegionAndImage);
     EventRecord event{};
     event.what = mouseDown;
     event.where = globalMouse;
-    TrackDrag(drag, &event, outline);
-    DisposeDrag(drag);
+    (void)TrackDrag(drag, &event, outline);  // a drag dropped nowhere (userCanceledErr) is nothing to report
+    (void)DisposeDrag(drag);  // fails only for a drag that is already gone
     if (world)
         DisposeGWorld(world);
     DisposeRgn(image);
@@ -501,7 +502,7 @@ OSErr WinMbxRcvHdr(WindowRef window, void *, DragRef drag)
     SetPortWindowPort(window);
     WinLst &lst = rfc->rfc.lst;
     lst.autoScrollTick = 0;
-    HideDragHilite(drag);
+    (void)HideDragHilite(drag);  // fails only for a drag that is already gone
     bool accepted = false;
     UInt16 items = 0;
     bool mailbox = false;

@@ -68,7 +68,7 @@ void WinMbxIcnLblPlt(const Rect &r, SInt16 id, IconTransformType transform)
         // A drawing: an icon that cannot be plotted is left out.
         (void)VwsPltIcn(&r, kAlignNone, IconTransformType(transform & kTransformSelected), image);
     }
-    DisposeIconSuite(suite, true);
+    (void)DisposeIconSuite(suite, true);  // fails only for a null suite
 }
 
 const FntGbl &WinMbxFntGet()
@@ -284,7 +284,7 @@ RgnHandle WinMbxLstDrwEmtIcnRgn(const Mbx *mbx)
     const Rect icon = WinMbxRctGet(mbx).icon;
     if (EmptyRect(&icon))
         return rgn;
-    IconIDToRgn(rgn, &icon, kAlignNone, kMbxIcnOth);
+    (void)IconIDToRgn(rgn, &icon, kAlignNone, kMbxIcnOth);  // an icon without a mask is hit by its rectangle
     const Toc *toc = FleTocFndBid(mbx);
     if (toc && toc->unread > 0) {
         if (RgnHandle badge = NewRgn()) {

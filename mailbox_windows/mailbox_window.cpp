@@ -300,7 +300,7 @@ void WinMbxAct(WindowRef window, Boolean active)
         return;
     if (!active)
         WinMbxTedCls(window);
-    InvalWindowRect(window, &mbx->rfc.lst.rect);
+    (void)InvalWindowRect(window, &mbx->rfc.lst.rect);  // fails only for a null window or rectangle
     WinMbxTicRst();
     WinMbxCtlAdjScl(window);
     WinMbxCtlHil(window, active);
@@ -314,7 +314,7 @@ void WinMbxCls(WindowRef window)
     WinMbxTedCls(window);
     WinMbxSel(window, -1);
     RsmW state{};
-    GetWindowBounds(window, kWindowContentRgn, &state.window);
+    (void)GetWindowBounds(window, kWindowContentRgn, &state.window);  // a live window always has its bounds
     WinAccGetUsrStt(window, &state.user);
     state.scroll = CtlLngGetVal(mbx->rfc.lst.vScroll);
     if (SInt16 err = WinMbxRsmWrt(state))

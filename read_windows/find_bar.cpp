@@ -75,7 +75,7 @@ OSErr TsmPre(WEReference) { return noErr; }
 OSErr TsmPost(WEReference field, SInt32, SInt32, SInt32, SInt32, SInt32)
 {
     SRefCon owner = nullptr;
-    WEGetInfo(weRefCon, &owner, field);
+    (void)WEGetInfo(weRefCon, &owner, field);  // a selector the engine knows, on a live instance
     FieldToFindText(static_cast<WindowRef>(owner), field);
     return noErr;
 }
@@ -106,7 +106,8 @@ SInt32 MarkWord(const WinRedRfc *record, WEReference pane)
         const SInt32 start = SInt32(found - *text), end = start + matched + skipped;
         hits++;
         WESetSelection(start, end, pane);
-        WESetStyle(weDoFace | weDoColor, &mark, pane);
+        // On failure the text stays, only its style is not applied.
+        (void)WESetStyle(weDoFace | weDoColor, &mark, pane);
         at = std::max(end, at + 1);
     }
     return hits;
@@ -158,7 +159,7 @@ void WinRedBarBkg(WindowRef window, const Rect *bar, Boolean lit)
     r.left = SInt16(r.left - 1);
     r.right = SInt16(r.right + 1);
     r.top = SInt16(r.top - 1);
-    DrawThemeWindowHeader(&r, lit ? kThemeStateActive : kThemeStateInactive);
+    (void)DrawThemeWindowHeader(&r, lit ? kThemeStateActive : kThemeStateInactive);  // drawing only
 }
 
 SInt16 WinRedBarFldNew(WindowRef window, const Rect &view, const Rect &dest, WEReference *out)
@@ -177,7 +178,7 @@ SInt16 WinRedBarFldNew(WindowRef window, const Rect &view, const Rect &dest, WER
     WEResetModCount(field);
     WEDeactivate(field);
     SRefCon owner = window;
-    WESetInfo(weRefCon, &owner, field);
+    (void)WESetInfo(weRefCon, &owner, field);  // a selector the engine knows, on a live instance
     *out = field;
     return 0;
 }
@@ -193,7 +194,7 @@ void WinRedBarFldAdj(WindowRef window, WEReference field, const Rect &view, cons
     const LongRect lv = Lng(view), ld = Lng(dest);
     WESetViewRect(&lv, field);
     WESetDestRect(&ld, field);
-    InvalWindowRect(window, &oldView);
+    (void)InvalWindowRect(window, &oldView);  // fails only for a null window or rectangle
 }
 
 void WinRedBarFldDrw(const Rect &view, Boolean lit, Boolean focused, WEReference field)
@@ -243,8 +244,8 @@ void WinRedTsmHdrInt(WEReference field)
         tsm_pre = TsmPre;
         tsm_post = TsmPost;
     }
-    WESetInfo(wePreTSMHook, &tsm_pre, field);
-    WESetInfo(wePostTSMHook, &tsm_post, field);
+    (void)WESetInfo(wePreTSMHook, &tsm_pre, field);  // a selector the engine knows, on a live instance
+    (void)WESetInfo(wePostTSMHook, &tsm_post, field);  // a selector the engine knows, on a live instance
 }
 
 Boolean WinRedMnuSelExtEna(WindowRef window)
@@ -261,7 +262,7 @@ void WinRedMnuSelExt(WindowRef window, UInt8 resize)
     SetPortWindowPort(window);
     // The field starts empty each time; the find text (and the marks) stay.
     WESetSelection(0, kSelEnd, record->fnd_we);
-    WEDelete(record->fnd_we);
+    (void)WEDelete(record->fnd_we);  // memFullErr at worst: the text is left as it was
     record->fnd_shw = record->fnd_shw ? 0 : 1;
     const SInt16 delta = SInt16(record->fnd_shw ? record->rfc.barHeight : -record->rfc.barHeight);
     if (resize)
@@ -281,7 +282,7 @@ void WinRedTedAdj(WindowRef window)
     Rect view, dest;
     WinRedTed_Clc(window, record, &view, &dest);
     WinRedBarFldAdj(window, record->fnd_we, view, dest);
-    InvalWindowRect(window, &record->bar_rct);
+    (void)InvalWindowRect(window, &record->bar_rct);  // fails only for a null window or rectangle
 }
 
 void WinRedTedUpd(WindowRef window)
@@ -339,7 +340,7 @@ void WinRedTedAct(WindowRef window, Boolean active, Boolean redraw)
         GetWindowPortBounds(window, &port);
         Rect area = record->fnd_rct;
         area.right = port.right;
-        InvalWindowRect(window, &area);
+        (void)InvalWindowRect(window, &area);  // fails only for a null window or rectangle
     }
     if (record->fnd_shw)
         WinRedTedUpd(window);
@@ -464,7 +465,7 @@ void WinRedWeeIlm(WindowRef window, WEReference pane)
         TextStyle ts{};
         ts.tsSize = size;
         WESetSelection(range.first, range.second, pane);
-        WESetStyle(weDoSize, &ts, pane);
+        (void)WESetStyle(weDoSize, &ts, pane);  // on failure the text stays, only its style is not applied
     }
     record->hit_cnt = MarkWord(record, pane);
     WESetSelection(selStart, selEnd, pane);
@@ -472,7 +473,7 @@ void WinRedWeeIlm(WindowRef window, WEReference pane)
     WEFeatureFlag(weFInhibitRedraw, weBitClear, pane);
     WinRedRepWee(window);
     if (record->fnd_shw)
-        InvalWindowRect(window, &record->bar_rct);
+        (void)InvalWindowRect(window, &record->bar_rct);  // fails only for a null window or rectangle
     record->mrk_due = 0;
 }
 
@@ -507,13 +508,13 @@ Boolean WinRedTedEdt(WindowRef window, UInt32 command)
 Boolean WinRedBarFldEdt(WEReference field, UInt32 command)
 {
     switch (command) {
-    case MnuCmdQut(16): WEUndo(field); return true;
-    case MnuCmdQut(17): WECut(field); return true;
-    case MnuCmdQut(18): WECopy(field); return true;
-    case MnuCmdQut(19): WEPaste(field); return true;
+    case MnuCmdQut(16): (void)WEUndo(field); return true;  // nothing to undo is nothing to report
+    case MnuCmdQut(17): (void)WECut(field); return true;  // a cut that fails leaves the text and the clipboard as they were
+    case MnuCmdQut(18): (void)WECopy(field); return true;  // a copy that fails leaves the clipboard as it was
+    case MnuCmdQut(19): (void)WEPaste(field); return true;  // a paste that fails leaves the text as it was
     case MnuCmdQut(21):
         WESetSelection(0, kSelEnd, field);
-        WEDelete(field);
+        (void)WEDelete(field);  // memFullErr at worst: the text is left as it was
         return true;
     case MnuCmdQut(22): WESetSelection(0, kSelEnd, field); return true;
     case MnuCmdQut(23): WESetSelection(kSelEnd, kSelEnd, field); return true;

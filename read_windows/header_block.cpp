@@ -357,7 +357,7 @@ void WinRedWeeHedDel(WindowRef window, SInt32 *blockHeight, SInt32 blockLength)
     WEFeatureFlag(weFReadOnly, weBitClear, we);
     WEFeatureFlag(weFInhibitRedraw, weBitSet, we);
     WESetSelection(0, blockLength, we);
-    WEDelete(we);
+    (void)WEDelete(we);  // memFullErr at worst: the text is left as it was
     WESetSelection(std::max<SInt32>(selStart - blockLength, 0), std::max<SInt32>(selEnd - blockLength, 0), we);
     WEFeatureFlag(weFInhibitRedraw, weBitClear, we);
     WEFeatureFlag(weFReadOnly, weBitSet, we);

@@ -30,7 +30,7 @@ void Settings(WEReference we)
     WEFeatureFlag(weFReadOnly, weBitClear, we);
     TextStyle ts{};
     ts.tsFace = normal;
-    WESetStyle(weDoFace, &ts, we);
+    (void)WESetStyle(weDoFace, &ts, we);  // on failure the text stays, only its style is not applied
 }
 
 void UseFont()
@@ -53,7 +53,7 @@ SInt16 NewPane(WindowRef window, WEReference *out)
         return kErrMemory;
     if (global_win && global_win->hok[kWinHokRedClkLop]) {
         void *loop = global_win->hok[kWinHokRedClkLop];
-        WESetInfo(weClickLoop, &loop, we);
+        (void)WESetInfo(weClickLoop, &loop, we);  // a selector the engine knows, on a live instance
     }
     if (WinRedWeeObjHdrIns(we) != 0) {
         WeeFre(we);
@@ -62,11 +62,11 @@ SInt16 NewPane(WindowRef window, WEReference *out)
     WEFeatureFlag(weFOutlineHilite, weBitSet, we);
     WEFeatureFlag(weFDragAndDrop, weBitSet, we);
     SRefCon owner = window;
-    WESetInfo(weRefCon, &owner, we);
+    (void)WESetInfo(weRefCon, &owner, we);  // a selector the engine knows, on a live instance
     const FntGbl *f = global_fnt[kFntRed];
     const SInt16 tab = SInt16((global_prf ? global_prf->tab_width : 4) * (f ? f->chr_width : 6));
-    WESetTabSize(tab > 0 ? tab : 24, we);
-    WEInstallTabHooks(we);
+    (void)WESetTabSize(tab > 0 ? tab : 24, we);  // fails only for a null instance
+    (void)WEInstallTabHooks(we);  // fails only for a null instance
     WeeSetDrgThh(we);
     *out = we;
     return 0;
@@ -98,7 +98,7 @@ void Empty(WinRedRfc *record, WEReference we)
 {
     WEFeatureFlag(weFReadOnly, weBitClear, we);
     WESetSelection(0, WEGetTextLength(we), we);
-    WEDelete(we);
+    (void)WEDelete(we);  // memFullErr at worst: the text is left as it was
     WEFeatureFlag(weFReadOnly, weBitSet, we);
     WEFeatureFlag(weFInhibitRedraw, weBitClear, we);
     WinRedWeeMidFre(record);
@@ -174,7 +174,7 @@ void WinRedWeeFitWid(WindowRef window, SInt16 *width, SInt16 *height)
     WEGetDestRect(&dest, record->we);
     dest.right = dest.left + 80 * (f ? f->chr_width : 7);
     WESetDestRect(&dest, record->we);
-    WECalText(record->we);
+    (void)WECalText(record->we);  // fails only for a null instance
     *width = SInt16(dest.right - dest.left + 23);
     SInt32 h = WEGetHeight(0, WECountLines(record->we), record->we) + WinRedTolGetHgt(window) + 8;
     if (record->obj_cnt == 0)
@@ -216,7 +216,7 @@ SInt16 WinRedWeeInt(WindowRef window, TocSmr *smr)
             WinRedWeeOfs(window, CtlLngGetVal(record->rfc.lst.vScroll));
         Settings(we);
         WESetSelection(0, WEGetTextLength(we), we);
-        WEDelete(we);
+        (void)WEDelete(we);  // memFullErr at worst: the text is left as it was
     } else if ((err = NewPane(window, &we)) != 0) {
         SetPort(saved);
         return err;

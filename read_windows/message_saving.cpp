@@ -82,7 +82,7 @@ SInt16 WinRedMnuFleSva(WindowRef window)
     if (err)
         DlgInfNew(kDlgInfKndCau, err, nullptr);
     reply.translationNeeded = false;
-    NavCompleteSave(&reply, 0);
-    NavDisposeReply(&reply);
+    (void)NavCompleteSave(&reply, 0);  // fails only for a reply that is not valid
+    (void)NavDisposeReply(&reply);  // fails only for a null reply
     return err;
 }

@@ -106,7 +106,7 @@ OSErr PaneTsmPre(WEReference we)
 OSErr PaneTsmPost(WEReference we, SInt32, SInt32, SInt32, SInt32, SInt32)
 {
     SRefCon owner = nullptr;
-    WEGetInfo(weRefCon, &owner, we);
+    (void)WEGetInfo(weRefCon, &owner, we);  // a selector the engine knows, on a live instance
     WindowRef window = static_cast<WindowRef>(owner);
     if (WinRedRfc *record = WinRedRfcGet(window); record && record->pch_mod) {
         WinRedPchkeyPst(window, tsm_height, 1);
@@ -118,7 +118,7 @@ OSErr FieldTsmPre(WEReference) { return noErr; }
 OSErr FieldTsmPost(WEReference we, SInt32, SInt32, SInt32, SInt32, SInt32)
 {
     SRefCon owner = nullptr;
-    WEGetInfo(weRefCon, &owner, we);
+    (void)WEGetInfo(weRefCon, &owner, we);  // a selector the engine knows, on a live instance
     if (WinRedRfc *record = WinRedRfcGet(static_cast<WindowRef>(owner)))
         record->pch_fld_chg = 1;
     return noErr;
@@ -126,8 +126,8 @@ OSErr FieldTsmPost(WEReference we, SInt32, SInt32, SInt32, SInt32, SInt32)
 
 void InstallHooks(WEReference we, WEPreUpdateProcPtr pre, WEPostUpdateProcPtr post)
 {
-    WESetInfo(wePreTSMHook, &pre, we);
-    WESetInfo(wePostTSMHook, &post, we);
+    (void)WESetInfo(wePreTSMHook, &pre, we);  // a selector the engine knows, on a live instance
+    (void)WESetInfo(wePostTSMHook, &post, we);  // a selector the engine knows, on a live instance
 }
 
 OSErr NoPre(WEReference) { return noErr; }
@@ -159,7 +159,7 @@ void RedrawLists(const TocSmr *smr)
     if (WindowRef w = global_fol_hok.fnd(smr->owner->mbx, smr->owner)) {
         Rect port{};
         GetWindowPortBounds(w, &port);
-        InvalWindowRect(w, &port);
+        (void)InvalWindowRect(w, &port);  // fails only for a null window or rectangle
     }
 }
 
@@ -223,9 +223,10 @@ void WinRedPchBgn(WindowRef window)
     }
     WEReference field = record->pch_we;
     WESetSelection(0, kSelEnd, field);
-    WEDelete(field);
+    (void)WEDelete(field);  // memFullErr at worst: the text is left as it was
     const char *subject = record->smr->subj ? record->smr->subj : "";
-    WEInsert(subject, SInt32(std::strlen(subject)), nullptr, nullptr, field);
+    // At worst (memFullErr) the text is left as it was.
+    (void)WEInsert(subject, SInt32(std::strlen(subject)), nullptr, nullptr, field);
     WESetSelection(0, 0, field);
     WEClearUndo(field);
     WinRedPchBar(window, findShown ? 0 : 1);
@@ -354,7 +355,7 @@ void WinRedPchkeyPst(WindowRef window, SInt32 previousHeight, UInt8 fitStart)
     if (DestHeight(record->we) != previousHeight) {
         Rect pane;
         WinRedTxtRct(window, &pane);
-        InvalWindowRect(window, &pane);
+        (void)InvalWindowRect(window, &pane);  // fails only for a null window or rectangle
         WinRedCtlAdjScl(window);
     }
     Rect pane;
@@ -466,7 +467,7 @@ void WinRedPchIlm(WindowRef window, WEReference pane)
             TextStyle ts{};
             ts.tsColor = colour;
             WESetSelection(start, end, pane);
-            WESetStyle(weDoColor, &ts, pane);
+            (void)WESetStyle(weDoColor, &ts, pane);  // on failure the text stays, only its style is not applied
             text = WEGetText(pane);
             at = end;
         }
@@ -591,7 +592,7 @@ Boolean WinRedPchTedClk(WindowRef window, Point where, EventModifiers modifiers)
     if (!was) {
         Rect port{};
         GetWindowPortBounds(window, &port);
-        InvalWindowRect(window, &port);
+        (void)InvalWindowRect(window, &port);  // fails only for a null window or rectangle
     }
     WinRedPchUpd(window);
     return true;
@@ -617,7 +618,7 @@ void WinRedPchTedAct(WindowRef window, Boolean active, Boolean redraw)
         GetWindowPortBounds(window, &port);
         Rect area = record->pch_rct;
         area.right = port.right;
-        InvalWindowRect(window, &area);
+        (void)InvalWindowRect(window, &area);  // fails only for a null window or rectangle
     }
 }
 

@@ -261,16 +261,16 @@ void WinRedMnuSelEdtEdt(WindowRef window, UInt32 command, WEReference we, UInt8 
     SetPortWindowPort(window);
     bool changes = true;
     switch (command - kMnuCmdQut) {
-    case 16: WEUndo(we); break;
-    case 17: WECut(we); break;
+    case 16: (void)WEUndo(we); break;  // nothing to undo is nothing to report
+    case 17: (void)WECut(we); break;  // a cut that fails leaves the text and the clipboard as they were
     case 18:
-        WECopy(we);
+        (void)WECopy(we);  // a copy that fails leaves the clipboard as it was
         changes = false;
         break;
-    case 19: WEPaste(we); break;
+    case 19: (void)WEPaste(we); break;  // a paste that fails leaves the text as it was
     case 21:
         WESetSelection(0, 0x7FFFFFFF, we);
-        WEDelete(we);
+        (void)WEDelete(we);  // memFullErr at worst: the text is left as it was
         break;
     case 22:
         WESetSelection(0, 0x7FFFFFFF, we);

@@ -73,7 +73,7 @@ ControlRef RootOf(WindowRef window)
         return kErrMemory;
     }
     record->rfc.lst.vScroll = bar;
-    EmbedControl(bar, root);
+    (void)EmbedControl(bar, root);  // the embedder is a live pane of the same window
     return 0;
 }
 
@@ -89,7 +89,7 @@ ControlRef RootOf(WindowRef window)
     erf->face = kPavFacFrm;
     erf->flags = kRedSwsCts;
     erf->iconIds[0] = kRedSwsIcn;
-    EmbedControl(c, root);
+    (void)EmbedControl(c, root);  // the embedder is a live pane of the same window
     return 0;
 }
 
@@ -131,7 +131,7 @@ ControlRef RootOf(WindowRef window)
         ControlRef c = NewControl(window, &r, title, false, 0, 0, 1, kControlBevelButtonSmallBevelProc, 0);
         if (!c)
             return kErrMemory;
-        EmbedControl(c, root);
+        (void)EmbedControl(c, root);  // the embedder is a live pane of the same window
         CtlFntSet(c, kRedPchFnt);
         if (!PavCtlErfAta(c, id))
             return kErrMemory;
@@ -312,7 +312,7 @@ void WinRedCtlAdjSws(WindowRef window)
     SetControlBounds(c, &r);
     if (!EqualRect(&r, &old)) {
         EraseRect(&old);
-        InvalWindowRect(window, &old);
+        (void)InvalWindowRect(window, &old);  // fails only for a null window or rectangle
     }
     ShowControl(c);
 }

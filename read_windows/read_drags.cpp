@@ -20,7 +20,7 @@ OSErr Track(DragTrackingMessage message, WindowRef window, void *, DragRef drag)
 {
     WinRedRfc *record = WinRedRfcGet(window);
     if (record && record->we && message >= kDragTrackingEnterHandler && message <= kDragTrackingLeaveHandler)
-        WETrackDrag(message, drag, false, record->we);
+        (void)WETrackDrag(message, drag, false, record->we);  // a drag the text refuses is answered to the drag itself
     return noErr;
 }
 
@@ -39,7 +39,7 @@ SInt16 WinRedDrgIns(WindowRef window)
     if (InstallTrackingHandler(Track, window, nullptr) != noErr)
         return kErrDragInstall;
     if (InstallReceiveHandler(Receive, window, nullptr) != noErr) {
-        RemoveTrackingHandler(Track, window);
+        (void)RemoveTrackingHandler(Track, window);  // a handler not installed has nothing to remove
         return kErrDragInstall;
     }
     return 0;
@@ -54,7 +54,7 @@ SInt16 WinRedDrgRmv(WindowRef window)
 Boolean WinRedDrgClkLop(WEReference we)
 {
     SRefCon owner = nullptr;
-    WEGetInfo(weRefCon, &owner, we);
+    (void)WEGetInfo(weRefCon, &owner, we);  // a selector the engine knows, on a live instance
     WindowRef window = static_cast<WindowRef>(owner);
     WinRedRfc *record = WinRedRfcGet(window);
     if (!record || !record->rfc.lst.vScroll)

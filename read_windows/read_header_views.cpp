@@ -41,7 +41,7 @@ void Unmark(WinRedRfc *record)
     WESetSelection(start, end, we);
     WEFeatureFlag(weFReadOnly, weBitSet, we);
     WEFeatureFlag(weFInhibitRedraw, weBitClear, we);
-    WECalText(we);
+    (void)WECalText(we);  // fails only for a null instance
 }
 
 [[nodiscard]] SInt16 Insert(WindowRef window, WinRedRfc *record, SInt16 view)

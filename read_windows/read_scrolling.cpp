@@ -166,7 +166,7 @@ void WinRedGrw(WindowRef window, Point start)
     SizeWindow(window, w, h, true);
     Rect port{};
     GetWindowPortBounds(window, &port);
-    InvalWindowRect(window, &port);
+    (void)InvalWindowRect(window, &port);  // fails only for a null window or rectangle
     WinRedRsz(window);
     const SInt32 after = CtlLngGetVal(record->rfc.lst.vScroll);
     if (after != before) {

@@ -61,7 +61,7 @@ void AfterZoom(WindowRef window)
     GetWindowPortBounds(window, &port);
     SetPortWindowPort(window);
     EraseRect(&port);
-    InvalWindowRect(window, &port);
+    (void)InvalWindowRect(window, &port);  // fails only for a null window or rectangle
     WinRedRsz(window);
 }
 
@@ -112,7 +112,7 @@ void Release(WindowRef window, WinRedRfc *record)
         FleMsgRcpFre(record->rcp);
     record->rcp = nullptr;
     if (record->we) {
-        WERemoveTabHooks(record->we);
+        (void)WERemoveTabHooks(record->we);  // fails only for a null instance
         WeeFre(record->we);
         record->we = nullptr;
     }
@@ -429,7 +429,7 @@ void WinRedWeeRsz(WindowRef window)
     // lines stand, and only the bottom is made the text's again (laying a
     // long body out for nothing would double the cost of opening it).
     if (WEFeatureFlag(weFInhibitRecal, weBitTest, record->we)) {
-        WECalText(record->we);
+        (void)WECalText(record->we);  // fails only for a null instance
     } else {
         WEGetDestRect(&dest, record->we);
         dest.bottom = dest.top + WEGetHeight(0, WECountLines(record->we), record->we);
@@ -467,7 +467,7 @@ void WinRedRepWee(WindowRef window)
         DisposeRgn(frame);
     if (inner)
         DisposeRgn(inner);
-    InvalWindowRect(window, &record->rfc.lst.rect);
+    (void)InvalWindowRect(window, &record->rfc.lst.rect);  // fails only for a null window or rectangle
 }
 
 void WinRedRsz(WindowRef window)
@@ -497,7 +497,7 @@ void WinRedRsz(WindowRef window)
     WinRedPchTedAdj(window);
     Rect port{};
     GetWindowPortBounds(window, &port);
-    InvalWindowRect(window, &port);
+    (void)InvalWindowRect(window, &port);  // fails only for a null window or rectangle
 }
 
 void WinRedHokIns()

@@ -162,7 +162,8 @@ SInt16 WinRmtCtlInt(WindowRef window)
         if (!c)
             return kErrMemory;
         CtlFntSet(c, 9);
-        SetBevelButtonTextAlignment(c, kControlBevelButtonAlignTextFlushLeft, 4);
+        // Fails only for a control that is not a bevel button.
+        (void)SetBevelButtonTextAlignment(c, kControlBevelButtonAlignTextFlushLeft, 4);
     }
     WinRmtCtlAdjItmSrt(window);
 
@@ -193,8 +194,10 @@ SInt16 WinRmtCtlInt(WindowRef window)
             c = WinRmtCtlNew(window, parent, r, title, 0, SInt16(kControlBehaviorPushbutton) | SInt16(kControlContentIconSuiteRes),
                              n == kRmtCtlRcvOn ? kRmtIcnBtnRcv : kRmtIcnBtnDel, kControlBevelButtonSmallBevelProc, n);
             if (c) {
-                SetBevelButtonGraphicAlignment(c, kControlBevelButtonAlignLeft, 3, 0);
-                SetBevelButtonTextPlacement(c, kControlBevelButtonPlaceToRightOfGraphic);
+                // Fails only for a control that is not a bevel button.
+                (void)SetBevelButtonGraphicAlignment(c, kControlBevelButtonAlignLeft, 3, 0);
+                // Fails only for a control that is not a bevel button.
+                (void)SetBevelButtonTextPlacement(c, kControlBevelButtonPlaceToRightOfGraphic);
             }
             break;
         case kRmtCtlRcvOff:
@@ -202,7 +205,8 @@ SInt16 WinRmtCtlInt(WindowRef window)
             c = WinRmtCtlNew(window, parent, r, title, 0, kControlBehaviorPushbutton, 0,
                              kControlBevelButtonSmallBevelProc, n);
             if (c)
-                SetBevelButtonTextAlignment(c, kControlBevelButtonAlignTextCenter, 0);
+                // Fails only for a control that is not a bevel button.
+                (void)SetBevelButtonTextAlignment(c, kControlBevelButtonAlignTextCenter, 0);
             break;
         default: c = WinRmtCtlNew(window, parent, r, title, 0, 0, 1, kControlPushButtonProc, n); break;
         }
@@ -213,7 +217,8 @@ SInt16 WinRmtCtlInt(WindowRef window)
             CtlFntSet(c, 9);
         if (n == kRmtCtlOk) {
             const Boolean yes = true;
-            SetControlData(c, 0, kControlPushButtonDefaultTag, sizeof yes, &yes);
+            // A tag this control's kind takes.
+            (void)SetControlData(c, 0, kControlPushButtonDefaultTag, sizeof yes, &yes);
         }
     }
     return 0;
@@ -256,7 +261,7 @@ void WinRmtCtlAdjScl(WindowRef window)
     GetControlBounds(w->rmt.rfc.lst.vScroll, &now);
     WinRmtCtlClcScl(&r, window);
     if (!EqualRect(&now, &r)) {
-        InvalWindowRect(window, &now);
+        (void)InvalWindowRect(window, &now);  // fails only for a null window or rectangle
         WinRmtCtlMov(w->rmt.rfc.lst.vScroll, r);
     }
     WinCtlAdjScl(window);

@@ -127,7 +127,7 @@ bool WinRmtLstDivDrg(WindowRef window, Point where)
     UInt8 &width = *w->rmt.clmWid[column - 1];
     width = WinRmtLstDivWid(width, dh, cw, hw);
     EraseRect(&lst.rect);
-    InvalWindowRect(window, &lst.rect);
+    (void)InvalWindowRect(window, &lst.rect);  // fails only for a null window or rectangle
     WinRmtCtlAdjItm(window);
     WinRmtCtlShw(window);
     return true;

@@ -111,7 +111,7 @@ void WinRmtCtlAdjItmSrt(WindowRef window)
         ControlButtonContentInfo info{};
         info.contentType = kControlContentIconSuiteRes;
         info.resID = sort < 0 ? kRmtIcnDsc : kRmtIcnAsc;
-        SetBevelButtonContentInfo(dir, &info);
+        (void)SetBevelButtonContentInfo(dir, &info);  // fails only for a control that is not a bevel button
         Draw1Control(dir);
     }
 }

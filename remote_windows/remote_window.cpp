@@ -261,7 +261,7 @@ Boolean WinRmtCon(WindowRef window, ControlRef control, SInt16 part, Point where
             result = false;
         } else if (part == kPrtBtn || part == kPrtChk || part == kPrtBtnClk) {
             if (WinRmtCon_Btn(window, control, where, &closing))
-                InvalWindowRect(window, &lst.rect);
+                (void)InvalWindowRect(window, &lst.rect);  // fails only for a null window or rectangle
             result = false;
         } else if (part == 0) {
             Rect p;
@@ -290,7 +290,7 @@ void WinRmtAct(WindowRef window, Boolean active)
     if (!w)
         return;
     WinRmtPot port(window);
-    InvalWindowRect(window, &w->rmt.rfc.lst.rect);
+    (void)InvalWindowRect(window, &w->rmt.rfc.lst.rect);  // fails only for a null window or rectangle
     WinRmtCtlHilScl(window, active);
     WinRmtCtlHilBar(window, active);
 }

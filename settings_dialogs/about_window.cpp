@@ -187,7 +187,7 @@ void WinAbtAnmEnd()
 {
     ThreadState state;
     if (gAnm.thread && GetThreadState(gAnm.thread, &state) == noErr)
-        DisposeThread(gAnm.thread, nullptr, false);
+        (void)DisposeThread(gAnm.thread, nullptr, false);  // a thread that ended already has nothing to dispose
     WinAbtAnmFre();
 }
 
@@ -206,7 +206,7 @@ void *WinAbtThr(void *parameter)
             WinAbtThrFrm(window);
             last = gClock();
         }
-        YieldToAnyThread();
+        (void)YieldToAnyThread();  // a yield always answers noErr
     }
     if (rfc && WinAbtLiv(window, rfc))
         rfc->frame = rfc->strip = nullptr;
@@ -255,7 +255,7 @@ Boolean WinAbtCon(WindowRef window, ControlRef, SInt16, Point where, EventModifi
     GrafPtr saved;
     GetPort(&saved);
     while (StillDown()) {
-        YieldToAnyThread();
+        (void)YieldToAnyThread();  // a yield always answers noErr
         SetPortWindowPort(window);
         Point p;
         GetMouse(&p);
@@ -381,9 +381,9 @@ void WinAbtCls(WindowRef window)
     // the processor until it is gone, so nothing of it outlives the window.
     ThreadState state;
     for (int tries = 0; rfc->thread && GetThreadState(rfc->thread, &state) == noErr && tries < 1000; tries++)
-        YieldToThread(rfc->thread);
+        (void)YieldToThread(rfc->thread);  // a thread that is gone only means no switch
     if (rfc->thread && GetThreadState(rfc->thread, &state) == noErr)
-        DisposeThread(rfc->thread, nullptr, false);  // never seen: it would outlive the window
+        (void)DisposeThread(rfc->thread, nullptr, false);  // never seen: it would outlive the window
     rfc->thread = 0;
     if (rfc->frame || rfc->strip) {
         WinAbtWldFre(rfc);

@@ -105,7 +105,7 @@ void DlgAcoAdjBas(DialogRef dialog)
     WindowRef window = GetDialogWindow(dialog);
     for (SInt16 item : {kDlgAcoNam, kDlgAcoTab}) {
         const Rect r = DialogItemRect(dialog, item);
-        InvalWindowRect(window, &r);
+        (void)InvalWindowRect(window, &r);  // fails only for a null window or rectangle
     }
 }
 

@@ -50,7 +50,7 @@ ControlPartCode SwaTrk(ControlRef control, Point, ControlActionUPP)
             SwaDrw(control, part);
             shown = part;
         }
-        YieldToAnyThread();
+        (void)YieldToAnyThread();  // a yield always answers noErr
     }
     SwaDrw(control, 0);
     return PtInRect(mouse, &r) ? ControlPartCode(kSwaPrt) : ControlPartCode(kControlNoPart);
@@ -73,9 +73,12 @@ void SwaIns(DialogRef dialog, SInt16 item, SwaColPrc colour)
     ControlUserPaneDrawProcPtr draw = SwaDrw;
     ControlUserPaneHitTestProcPtr hit = SwaHit;
     ControlUserPaneTrackingProcPtr track = SwaTrk;
-    SetControlData(control, kControlEntireControl, kControlUserPaneDrawProcTag, sizeof draw, &draw);
-    SetControlData(control, kControlEntireControl, kControlUserPaneHitTestProcTag, sizeof hit, &hit);
-    SetControlData(control, kControlEntireControl, kControlUserPaneTrackingProcTag, sizeof track, &track);
+    // A tag this control's kind takes.
+    (void)SetControlData(control, kControlEntireControl, kControlUserPaneDrawProcTag, sizeof draw, &draw);
+    // A tag this control's kind takes.
+    (void)SetControlData(control, kControlEntireControl, kControlUserPaneHitTestProcTag, sizeof hit, &hit);
+    // A tag this control's kind takes.
+    (void)SetControlData(control, kControlEntireControl, kControlUserPaneTrackingProcTag, sizeof track, &track);
 }
 
 void SwaRmv(DialogRef dialog, SInt16 item)

@@ -97,7 +97,7 @@ ControlPartCode DlgLstPrcHit(ControlRef control, Point where)
         return kErrDragItem;
     if (AddDragItemFlavor(drag, DragItemRef(element), def.flavor, &element, sizeof element, flavorSenderOnly) !=
         noErr) {
-        DisposeDrag(drag);
+        (void)DisposeDrag(drag);  // fails only for a drag that is already gone
         return kErrDragItem;
     }
     RgnHandle rows = nullptr;
@@ -106,12 +106,13 @@ ControlPartCode DlgLstPrcHit(ControlRef control, Point where)
     if (rows)
         DrgDrwImg(window, &image, rows, DlgLstLst(window), element, def.drawRow);
     if (image && global_ges && global_ges->drag_images)
-        SetDragImage(drag, GetGWorldPixMap(image), rows, Point{0, 0}, kDragStandardTranslucency);
+        // Without an image the drag shows its outline.
+        (void)SetDragImage(drag, GetGWorldPixMap(image), rows, Point{0, 0}, kDragStandardTranslucency);
     EventRecord event{};
     event.what = mouseDown;
     event.where = start;
-    TrackDrag(drag, &event, outline);
-    DisposeDrag(drag);
+    (void)TrackDrag(drag, &event, outline);  // a drag dropped nowhere (userCanceledErr) is nothing to report
+    (void)DisposeDrag(drag);  // fails only for a drag that is already gone
     if (image)
         DisposeGWorld(image);
     if (outline)
@@ -217,7 +218,7 @@ PavLstEmt *DlgLstDrgEmt(DragRef drag, DragItemRef item, FlavorType flavor, PavLs
     const DlgLstDef *def = DlgLstDefGet(window);
     DialogRef dialog = GetDialogFromWindow(window);
     PavLst *list = DlgLstLst(window);
-    HideDragHilite(drag);
+    (void)HideDragHilite(drag);  // fails only for a drag that is already gone
     if (!lst || !def || !dialog || !list)
         return dragNotAcceptedErr;
     if (lst->dragShown) {
@@ -230,7 +231,7 @@ PavLstEmt *DlgLstDrgEmt(DragRef drag, DragItemRef item, FlavorType flavor, PavLs
         CountDragItems(drag, &items) != noErr)
         return dragNotAcceptedErr;
     Point mouse{0, 0}, pinned{0, 0};
-    GetDragMouse(drag, &mouse, &pinned);
+    (void)GetDragMouse(drag, &mouse, &pinned);  // fails only for a drag that is already gone
     GrafPtr saved;
     GetPort(&saved);
     SetPortWindowPort(window);
@@ -284,9 +285,12 @@ SInt16 DlgLstNew(DialogRef dialog, const DlgLstDef *def, PavLst *list)
     ControlUserPaneDrawProcPtr draw = DlgLstPrcDrw;
     ControlUserPaneHitTestProcPtr hit = DlgLstPrcHit;
     ControlUserPaneTrackingProcPtr track = DlgLstPrcTrk;
-    SetControlData(pane, kControlEntireControl, kControlUserPaneDrawProcTag, sizeof draw, &draw);
-    SetControlData(pane, kControlEntireControl, kControlUserPaneHitTestProcTag, sizeof hit, &hit);
-    SetControlData(pane, kControlEntireControl, kControlUserPaneTrackingProcTag, sizeof track, &track);
+    // A tag this control's kind takes.
+    (void)SetControlData(pane, kControlEntireControl, kControlUserPaneDrawProcTag, sizeof draw, &draw);
+    // A tag this control's kind takes.
+    (void)SetControlData(pane, kControlEntireControl, kControlUserPaneHitTestProcTag, sizeof hit, &hit);
+    // A tag this control's kind takes.
+    (void)SetControlData(pane, kControlEntireControl, kControlUserPaneTrackingProcTag, sizeof track, &track);
     if (CtlLngAta(bar) != noErr)
         return kErrMemory;
     SetControlAction(bar, DlgLstPrcScl);
@@ -377,7 +381,7 @@ SInt16 DlgLstDrgIns(DialogRef dialog)
     if (InstallTrackingHandler(DlgLstDrgHdr, window, nullptr) != noErr)
         return kErrDragInstall;
     if (InstallReceiveHandler(DlgLstRcvHdr, window, nullptr) != noErr) {
-        RemoveTrackingHandler(DlgLstDrgHdr, window);
+        (void)RemoveTrackingHandler(DlgLstDrgHdr, window);  // a handler not installed has nothing to remove
         return kErrDragInstall;
     }
     return 0;

@@ -81,7 +81,7 @@ Boolean DlgKey_proc(DialogRef dialog, EventRecord *event, DialogItemIndex *item)
         gRun.lastPoll = TickCount();
         DlgKey_draw(dialog);
     }
-    YieldToAnyThread();
+    (void)YieldToAnyThread();  // a yield always answers noErr
     return false;
 }
 

@@ -319,7 +319,7 @@ void DlgPrrHilInt_font(DialogRef dialog, const PrrFnt &f)
         for (SInt16 i = 1; i <= QDFontCount(); i++) {
             Str255 name;
             QDFontName(i, name);
-            InsertMenuItemText(m, name, MenuItemIndex(CountMenuItems(m)));
+            (void)InsertMenuItemText(m, name, MenuItemIndex(CountMenuItems(m)));  // fails only for a null menu
         }
     }
     const char *name = r.cmn ? r.cmn->txt[f.text] : nullptr;
@@ -345,7 +345,7 @@ void DlgPrrHilInt_snd(DialogRef dialog)
             if (h)
                 GetResInfo(h, &id, &type, name);
             if (name[0])
-                InsertMenuItemText(m, name, MenuItemIndex(CountMenuItems(m)));
+                (void)InsertMenuItemText(m, name, MenuItemIndex(CountMenuItems(m)));  // fails only for a null menu
         }
     }
     PopSet(dialog, kItmSnd, PopFndNam(m, r.cmn ? r.cmn->txt[kAcoCmnTxtSnd] : nullptr),
@@ -569,7 +569,8 @@ void DlgPrrHilInt(DialogRef dialog)
         for (SInt16 item = f.first; item <= f.last; item++)
             if (ControlRef c = Ctl(dialog, item)) {
                 ControlUserPaneDrawProcPtr draw = DlgPrrPrcTxtDrw;
-                SetControlData(c, kControlEntireControl, kControlUserPaneDrawProcTag, sizeof draw, &draw);
+                // A tag this control's kind takes.
+                (void)SetControlData(c, kControlEntireControl, kControlUserPaneDrawProcTag, sizeof draw, &draw);
                 SetControlReference(c, item);
             }
     for (const PrrFnt &f : kFnt)

@@ -343,7 +343,8 @@ SInt16 DlgPrrLstNew(DialogRef dialog)
         return err;
     if (ControlRef pane = DlgItmCtl(dialog, kDlgPrrKeyLst)) {
         ControlUserPaneTrackingProcPtr track = DlgPrrPrcLstTrk;
-        SetControlData(pane, kControlEntireControl, kControlUserPaneTrackingProcTag, sizeof track, &track);
+        // A tag this control's kind takes.
+        (void)SetControlData(pane, kControlEntireControl, kControlUserPaneTrackingProcTag, sizeof track, &track);
     }
     return 0;
 }

@@ -41,8 +41,8 @@ DialogRef SetTabNew(const SetTabDef &def, void *record)
     DlgHerInt(dialog, def.embed, def.firstList, def.lastList);
     for (SInt16 page = 1; page <= def.pageCount; page++)
         SetTabShw(dialog, def, page, false);
-    SetDialogDefaultItem(dialog, kStdOkItemIndex);
-    SetDialogCancelItem(dialog, kStdCancelItemIndex);
+    (void)SetDialogDefaultItem(dialog, kStdOkItemIndex);  // fails only for a null dialog
+    (void)SetDialogCancelItem(dialog, kStdCancelItemIndex);  // fails only for a null dialog
     return dialog;
 }
 
@@ -125,7 +125,8 @@ void SetTabTxtSet(DialogRef dialog, SInt16 item, const char *text)
     if (!c)
         return;
     const long n = text ? SetTabCut(text, long(std::strlen(text)), 255) : 0;
-    SetControlData(c, kControlEntireControl, kControlEditTextTextTag, Size(n), text ? text : "");
+    // A tag this control's kind takes.
+    (void)SetControlData(c, kControlEntireControl, kControlEditTextTextTag, Size(n), text ? text : "");
 }
 
 void SetTabPasSet(DialogRef dialog, SInt16 item, const char *text, UInt32 length)
@@ -137,7 +138,8 @@ void SetTabPasSet(DialogRef dialog, SInt16 item, const char *text, UInt32 length
         length = 0;
     if (length > 255)
         length = 255;
-    SetControlData(c, kControlEntireControl, kControlEditTextPasswordTag, Size(length), length ? text : "");
+    // A tag this control's kind takes.
+    (void)SetControlData(c, kControlEntireControl, kControlEditTextPasswordTag, Size(length), length ? text : "");
 }
 
 UInt32 SetTabPasGet(DialogRef dialog, SInt16 item, char out[256])
@@ -186,7 +188,8 @@ void SetTabEna(DialogRef dialog, SInt16 item, Boolean enabled)
 void SetTabFil(DialogRef dialog, SInt16 item, ControlKeyFilterUPP filter)
 {
     if (ControlRef c = DlgItmCtl(dialog, item))
-        SetControlData(c, kControlEntireControl, kControlEditTextKeyFilterTag, sizeof filter, &filter);
+        // A tag this control's kind takes.
+        (void)SetControlData(c, kControlEntireControl, kControlEditTextKeyFilterTag, sizeof filter, &filter);
 }
 
 void SetTabFoc(DialogRef dialog, SInt16 item)
@@ -198,7 +201,7 @@ void SetTabFoc(DialogRef dialog, SInt16 item)
 void SetTabFocClr(DialogRef dialog)
 {
     if (dialog)
-        ClearKeyboardFocus(GetDialogWindow(dialog));
+        (void)ClearKeyboardFocus(GetDialogWindow(dialog));  // always answers noErr
 }
 
 SInt32 SetTabNum(const char *text)

@@ -155,7 +155,7 @@ OSErr ExtAppPrm(const AppleEvent *event, std::vector<std::string> *args)
             }
         }
     }
-    AEDisposeDesc(&list);
+    (void)AEDisposeDesc(&list);  // disposing always answers noErr
     return err;
 }
 

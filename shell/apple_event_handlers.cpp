@@ -91,7 +91,7 @@ OSErr AEHandler_OAPP(const AppleEvent *event, AppleEvent *, SRefCon)
     AEDescList list;
     long count = 0;
     (void)AevLstGetDir(event, &list, &count);  // read and let go: this event opens no documents
-    AEDisposeDesc(&list);
+    (void)AEDisposeDesc(&list);  // disposing always answers noErr
     Rdy();
     return noErr;
 }
@@ -102,7 +102,7 @@ OSErr AEHandler_ODOC(const AppleEvent *event, AppleEvent *, SRefCon)
     long count = 0;
     OSErr err = AevLstGetDir(event, &list, &count);
     if (err != noErr) {
-        AEDisposeDesc(&list);
+        (void)AEDisposeDesc(&list);  // disposing always answers noErr
         return err;
     }
     for (long i = 1; i <= count; i++) {
@@ -136,7 +136,7 @@ OSErr AEHandler_GURL(const AppleEvent *event, AppleEvent *, SRefCon)
     long count = 0;
     OSErr err = AevLstGetDir(event, &list, &count);
     if (err != noErr) {
-        AEDisposeDesc(&list);
+        (void)AEDisposeDesc(&list);  // disposing always answers noErr
         return err;
     }
     Rdy();
@@ -175,5 +175,5 @@ void AevInt()
         {kCoreEventClass, kAEShowPreferences, AEHandler_PREF},
     };
     for (const Entry &e : kHandlers)
-        AEInstallEventHandler(e.eventClass, e.eventID, NewAEEventHandlerUPP(e.proc), 0, false);
+        (void)AEInstallEventHandler(e.eventClass, e.eventID, NewAEEventHandlerUPP(e.proc), 0, false);  // memFullErr: unhandled, as its sender hears
 }

@@ -94,7 +94,7 @@ bool MnuAdjTxtCtl(WindowRef window, MnuAdjTxt *out)
         GetControlData(focus, 0, kControlEditTextSelectionTag, sizeof sel, &sel, &size) != noErr)
         return false;
     Size length = 0;
-    GetControlDataSize(focus, 0, kControlEditTextTextTag, &length);
+    (void)GetControlDataSize(focus, 0, kControlEditTextTextTag, &length);  // a tag this control's kind answers
     *out = MnuAdjTxtSelOf(sel.selStart, sel.selEnd, SInt32(length));
     out->paste = MnuAdjScrTxt();
     return true;

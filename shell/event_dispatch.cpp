@@ -97,7 +97,7 @@ bool EvtSel(EventRecord *event)
     case diskEvt: return true;
     case activateEvt: EvtAct(event); return true;
     case osEvt: EvtOse(event, WinFrtWin(true)); return true;
-    case kHighLevelEvent: AEProcessAppleEvent(event); return true;
+    case kHighLevelEvent: (void)AEProcessAppleEvent(event); return true;  // a handler's failure goes to its sender
     default: return false;
     }
 }
@@ -135,7 +135,7 @@ void EvtMse(const EventRecord *event)
         break;
     case inProxyIcon:
         if (global_ges->sys85_proxies)
-            TrackWindowProxyDrag(w, event->where);
+            (void)TrackWindowProxyDrag(w, event->where);  // a proxy drag that is refused is nothing to report
         break;
     default: break;
     }

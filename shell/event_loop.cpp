@@ -30,8 +30,9 @@ OSStatus EvtCbnWinInt_proc(EventHandlerCallRef, EventRef event, void *userData)
         return eventNotHandledErr;
     EventMouseWheelAxis axis = 0;
     SInt32 delta = 0;
-    GetEventParameter(event, kEventParamMouseWheelAxis, typeMouseWheelAxis, nullptr, sizeof axis, nullptr, &axis);
-    GetEventParameter(event, kEventParamMouseWheelDelta, typeSInt32, nullptr, sizeof delta, nullptr, &delta);
+    // A parameter missing from the event stays 0.
+    (void)GetEventParameter(event, kEventParamMouseWheelAxis, typeMouseWheelAxis, nullptr, sizeof axis, nullptr, &axis);
+    (void)GetEventParameter(event, kEventParamMouseWheelDelta, typeSInt32, nullptr, sizeof delta, nullptr, &delta);
     if (rfc->wheel)
         return rfc->wheel(window, axis, delta);
     ControlRef bar = rfc->lst.vScroll;
@@ -94,7 +95,7 @@ void EvtLop()
 
 void EvtNul()
 {
-    YieldToAnyThread();
+    (void)YieldToAnyThread();  // a yield always answers noErr
     if (global_gen->mnu_adjust)
         MnuAdj();
     for (WindowRef w = WinFrtWin(false); w;) {
@@ -114,5 +115,6 @@ void EvtCbnWinInt(WindowRef window)
 {
     static const EventTypeSpec spec{kEventClassMouse, kEventMouseWheelMoved};
     static const EventHandlerUPP proc = NewEventHandlerUPP(EvtCbnWinInt_proc);
-    InstallEventHandler(GetWindowEventTarget(window), proc, 1, &spec, window, nullptr);
+    // Fails only for a null target.
+    (void)InstallEventHandler(GetWindowEventTarget(window), proc, 1, &spec, window, nullptr);
 }

@@ -10,7 +10,7 @@ OSErr AEHMakeEventProcessTarget(const ProcessSerialNumber *psn, AEEventClass eve
     OSErr err = AECreateDesc(typeProcessSerialNumber, psn, sizeof *psn, &target);
     if (err == noErr)
         err = AECreateAppleEvent(eventClass, eventID, &target, kAutoGenerateReturnID, kAnyTransactionID, event);
-    AEDisposeDesc(&target);
+    (void)AEDisposeDesc(&target);  // disposing always answers noErr
     return err;
 }
 
@@ -26,7 +26,7 @@ OSErr AEHMakeAppleEventSignatureTarget(OSType type, OSType creator, AEEventClass
 void AevAccGetDat(const AEDesc *desc, void *buffer, Size size)
 {
     if (desc && buffer)
-        AEGetDescData(desc, buffer, size);
+        (void)AEGetDescData(desc, buffer, size);  // a shorter one fills what it has
 }
 
 Size AevAccGetDatSiz(const AEDesc *desc) { return desc ? AEGetDescDataSize(desc) : 0; }

@@ -25,7 +25,7 @@ constexpr OSType kExtTypAppl = FOUR_CHAR_CODE("APPL");
     if (err)
         return err;
     err = AECreateAppleEvent(eventClass, eventID, &target, kAutoGenerateReturnID, kAnyTransactionID, event);
-    AEDisposeDesc(&target);
+    (void)AEDisposeDesc(&target);  // disposing always answers noErr
     return err;
 }
 
@@ -73,7 +73,7 @@ OSErr ExtAppHtp(const char *url, long length, OSType helper, UInt32)
         err = ExtEvtLau(&event, program, helper);
     else if (err == noErr)
         err = ExtEvtSndLau(&event, helper);
-    AEDisposeDesc(&event);
+    (void)AEDisposeDesc(&event);  // disposing always answers noErr
     (void)PrcSetFrt(kExtTypAppl, helper);  // a helper left behind still has the URL
     return err;
 }
@@ -121,7 +121,7 @@ OSErr ExtAppOpn(const FSSpec *document, UInt32)
         err = AEPutParamDesc(&event, keyDirectObject, &list);
     if (err == noErr)
         err = ExtEvtSndLau(&event, info.fdCreator);
-    AEDisposeDesc(&list);
-    AEDisposeDesc(&event);
+    (void)AEDisposeDesc(&list);  // disposing always answers noErr
+    (void)AEDisposeDesc(&event);  // disposing always answers noErr
     return err;
 }

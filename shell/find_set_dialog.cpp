@@ -17,7 +17,8 @@ ListHandle DlgDelLstHdl(DialogRef dialog)
 {
     ListHandle list = nullptr;
     if (ControlRef box = DlgItmCtl(dialog, kDlgDelLst))
-        GetControlData(box, kControlEntireControl, kControlListBoxListHandleTag, sizeof list, &list, nullptr);
+        // A tag this control's kind answers.
+        (void)GetControlData(box, kControlEntireControl, kControlListBoxListHandleTag, sizeof list, &list, nullptr);
     return list;
 }
 
@@ -42,7 +43,8 @@ void DlgDel()
         LSetDrawingMode(true, list);
     }
     if (ControlRef box = DlgItmCtl(m.dialog, kDlgDelLst))
-        SetKeyboardFocus(GetDialogWindow(m.dialog), box, kControlListBoxPart);
+        // A control that cannot take the focus leaves it where it was.
+        (void)SetKeyboardFocus(GetDialogWindow(m.dialog), box, kControlListBoxPart);
     const DialogItemIndex item = DlgMdlRun(&m);
     // The names are taken first: deleting a set changes the list the rows
     // were made from.

@@ -28,7 +28,7 @@ namespace {
     if (err)
         return err;
     err = AECreateAppleEvent(eventClass, eventID, &target, kAutoGenerateReturnID, kAnyTransactionID, event);
-    AEDisposeDesc(&target);
+    (void)AEDisposeDesc(&target);  // disposing always answers noErr
     if (err)
         return err;
     if (returnID)
@@ -36,7 +36,7 @@ namespace {
     if (err == noErr)
         err = AEPutParamDesc(event, keyDirectObject, aliasDesc);
     if (err)
-        AEDisposeDesc(event);
+        (void)AEDisposeDesc(event);  // disposing always answers noErr
     return err;
 }
 
@@ -66,7 +66,7 @@ SInt16 ExtFdrOpn(AEEventClass eventClass, AEEventID eventID, const FSSpec *file,
     AppleEvent event;
     SInt32 returnID = 0;
     err = ExtFdrEvtNew(eventClass, eventID, &aliasDesc, &event, &returnID);
-    AEDisposeDesc(&aliasDesc);
+    (void)AEDisposeDesc(&aliasDesc);  // disposing always answers noErr
     if (err) {
         ExtFdrAliFre(alias);
         return kErrMemory;
@@ -81,13 +81,13 @@ SInt16 ExtFdrOpn(AEEventClass eventClass, AEEventID eventID, const FSSpec *file,
                 AevDelDspOne(pending);
             else
                 ExtFdrAliFre(alias);
-            AEDisposeDesc(&event);
+            (void)AEDisposeDesc(&event);  // disposing always answers noErr
             return kErrMemory;
         }
     }
     AESendMode mode = (wantReply ? kAEQueueReply : kAENoReply) | kAECanSwitchLayer;
     err = AESend(&event, nullptr, mode, kAENormalPriority, kAEDefaultTimeout, nullptr, nullptr);
-    AEDisposeDesc(&event);
+    (void)AEDisposeDesc(&event);  // disposing always answers noErr
     if (err && pending)
         AevDelRmv(returnID);  // nothing will answer a request that was not taken
     return err;
@@ -106,7 +106,7 @@ SInt16 ExtFdrDel(const FSSpec *file, AliasHandle alias)
     OSErr err = ExtFdrAliDsc(alias, &aliasDesc);
     if (err == noErr) {
         err = ExtFdrEvtNew(kAECoreSuite, kAEDelete, &aliasDesc, &event, nullptr);
-        AEDisposeDesc(&aliasDesc);
+        (void)AEDisposeDesc(&aliasDesc);  // disposing always answers noErr
     }
     if (err) {
         ExtFdrAliFre(made);
@@ -114,7 +114,7 @@ SInt16 ExtFdrDel(const FSSpec *file, AliasHandle alias)
     }
     err =
         AESend(&event, nullptr, kAENoReply | kAECanSwitchLayer, kAENormalPriority, kAEDefaultTimeout, nullptr, nullptr);
-    AEDisposeDesc(&event);
+    (void)AEDisposeDesc(&event);  // disposing always answers noErr
     ExtFdrAliFre(made);
     return err;
 }

@@ -197,16 +197,16 @@ void DlgInfDlgFil(DialogRef dialog)
     ControlFontStyleRec face{};
     face.flags = kControlUseFaceMask;
     face.style = bold;
-    SetControlFontStyle(reinterpret_cast<ControlRef>(item), &face);
+    (void)SetControlFontStyle(reinterpret_cast<ControlRef>(item), &face);  // fails only for a null control
     GetDialogItem(dialog, 4, &type, &item, &box);
     if (type != 0 || box.right > box.left)
         SetDialogItem(dialog, 4, type, reinterpret_cast<Handle>(DlgInfIcnDrw), &box);
     GetDialogItem(dialog, 3, &type, &item, &box);
     SetDialogItemText(item, dlg_inf_rpt.param);
-    SetDialogDefaultItem(dialog, 1);
-    AutoSizeDialog(dialog);
+    (void)SetDialogDefaultItem(dialog, 1);  // fails only for a null dialog
+    (void)AutoSizeDialog(dialog);  // fails only for a null dialog
     Rect at;
-    GetWindowBounds(window, kWindowContentRgn, &at);
+    (void)GetWindowBounds(window, kWindowContentRgn, &at);  // a live window always has its bounds
     MoveWindow(window, SInt16(at.left + 20 * DlgInfOpnCntRef()), SInt16(at.top + 18 * DlgInfOpnCntRef()), false);
     ShowWindow(window);
     SelectWindow(window);
@@ -315,7 +315,7 @@ Boolean DlgInfEvtKey(DialogRef dialog, const EventRecord *event)
 void DlgInfNtfRmv()
 {
     if (dlg_inf_ntf_on)
-        NMRemove(&dlg_inf_ntf);
+        (void)NMRemove(&dlg_inf_ntf);  // a request already gone has nothing to remove
     dlg_inf_ntf_on = false;
 }
 

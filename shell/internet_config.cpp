@@ -62,11 +62,11 @@ template <typename Read> SInt16 IcfRty(Read read)
     UInt32 start = TickCount();
     for (bool first = true;; first = false) {
         if (!first)
-            YieldToAnyThread();
+            (void)YieldToAnyThread();  // a yield always answers noErr
         IcfPas pass = IcfPas::failed;
         if (ICBegin(inst, icReadOnlyPerm) == noErr) {
             pass = read(inst);
-            ICEnd(inst);
+            (void)ICEnd(inst);  // fails only for a session not begun: nothing is written at its end
         }
         if (pass == IcfPas::ok)
             return 0;
@@ -113,7 +113,7 @@ ICInstance IcfInsGet() { return IcfIns(); }
 void IcfEnd()
 {
     if (ICInstance inst = IcfIns()) {
-        ICStop(inst);
+        (void)ICStop(inst);  // stopping has nothing left to lose
         global_icf->instance = nullptr;
     }
 }
@@ -131,7 +131,7 @@ void IcfSed()
         global_icf->seed = UInt32(seed);
         changed = true;
     }
-    ICEnd(inst);
+    (void)ICEnd(inst);  // fails only for a session not begun: nothing is written at its end
     if (changed)
         IcfProGetOrg();
 }
@@ -147,7 +147,7 @@ void IcfProGetOrg()
     ICProfileID current = 0;
     if (ICGetCurrentProfile(inst, &current) == noErr)
         global_icf->profile = UInt32(current);
-    ICEnd(inst);
+    (void)ICEnd(inst);  // fails only for a session not begun: nothing is written at its end
 }
 
 void IcfProSet(ICProfileID profile)
@@ -155,8 +155,8 @@ void IcfProSet(ICProfileID profile)
     ICInstance inst = IcfIns();
     if (!inst || ICBegin(inst, icReadWritePerm) != noErr)
         return;
-    ICSetCurrentProfile(inst, profile);
-    ICEnd(inst);
+    (void)ICSetCurrentProfile(inst, profile);  // an unknown profile leaves the current one
+    (void)ICEnd(inst);  // fails only for a session not begun: nothing is written at its end
 }
 
 void IcfProRstOrg()
@@ -173,7 +173,7 @@ SInt32 IcfProIndCnt()
     long count = 0;
     if (ICCountProfiles(inst, &count) != noErr)
         count = 0;
-    ICEnd(inst);
+    (void)ICEnd(inst);  // fails only for a session not begun: nothing is written at its end
     return SInt32(count);
 }
 
@@ -187,7 +187,7 @@ void IcfProIndGet(SInt32 index, ICProfileID *profile)
         return;
     if (ICGetIndProfile(inst, index, profile) != noErr)
         *profile = 0;
-    ICEnd(inst);
+    (void)ICEnd(inst);  // fails only for a session not begun: nothing is written at its end
 }
 
 void IcfProGetNam(Str255 name, ICProfileID profile)
@@ -200,7 +200,7 @@ void IcfProGetNam(Str255 name, ICProfileID profile)
         return;
     if (ICGetProfileName(inst, profile, name) != noErr)
         name[0] = 0;
-    ICEnd(inst);
+    (void)ICEnd(inst);  // fails only for a session not begun: nothing is written at its end
 }
 
 // ------------------------------------------------------------ preferences
@@ -276,7 +276,7 @@ void IcfNtc(UInt8 *flashIcon, UInt8 *dialog, UInt8 *playSound, Str255 soundName)
     ICAttr attr = 0;
     if (ICGetPref(inst, kKeySoundName, &attr, soundName, &size) != noErr || size < 1)
         soundName[0] = 0;
-    ICEnd(inst);
+    (void)ICEnd(inst);  // fails only for a session not begun: nothing is written at its end
 }
 
 SInt16 IcfHlp(OSType *creator, ConstStr255Param key)

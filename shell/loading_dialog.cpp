@@ -73,7 +73,8 @@ DialogRef DlgOngNew()
     GetPort(&saved);
     DlgOngFntSet(dialog);
     const Rect detail = DialogItemRect(dialog, kDlgOngDetItm);
-    MoveDialogItem(dialog, kDlgOngDetItm, SInt16(detail.left - kDlgOngDetShf), detail.top);
+    // Fails only for an item the dialog lacks.
+    (void)MoveDialogItem(dialog, kDlgOngDetItm, SInt16(detail.left - kDlgOngDetShf), detail.top);
     HideDialogItem(dialog, kDlgOngBar);
     // The program's name above the detail line, in the system font.
     if (ControlRef title = DlgItmCtl(dialog, kDlgOngTtl)) {
@@ -82,7 +83,7 @@ DialogRef DlgOngNew()
         face.font = systemFont;
         face.size = 12;
         face.style = bold;
-        SetControlFontStyle(title, &face);
+        (void)SetControlFontStyle(title, &face);  // fails only for a null control
     }
     if (ControlRef arrows = DlgItmCtl(dialog, kDlgOngArw))
         Draw1Control(arrows);

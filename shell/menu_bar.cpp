@@ -20,7 +20,7 @@ SInt16 MnuInt()
     for (SInt16 id = kMnuFle; id <= kMnuWin; id++)
         if (MenuRef menu = GetMenuHandle(MnuIdBas(id)))
             for (UInt16 i = 1, n = CountMenuItems(menu); i <= n; i++)
-                SetMenuItemModifiers(menu, i, kMenuNoModifiers);
+                (void)SetMenuItemModifiers(menu, i, kMenuNoModifiers);  // fails only for an item the menu lacks
     if (global_ges && global_ges->aqua) {
         EnableMenuCommand(nullptr, kMnuCmdPrf);
         DeleteMenuItem(GetMenuHandle(MnuIdBas(kMnuApl)), 2);

@@ -204,7 +204,7 @@ Boolean MnuSel(SInt32 menuResult)
         if (menu && GetMenuItemCommandID(menu, UInt16(item), &command) == noErr &&
             (!fromChoice || command == Q(75) || command == Q(76))) {
             URefCon ref = 0;
-            GetMenuItemRefCon(menu, UInt16(item), &ref);
+            (void)GetMenuItemRefCon(menu, UInt16(item), &ref);  // the item exists: its command was just read
             handled = MnuSelCmd(command, ref);
         }
     }

@@ -69,8 +69,8 @@ void MnuAddItm(MenuRef menu, SInt16 index, const char *text, ConstStr255Param co
     }
     AppendMenu(menu, reinterpret_cast<ConstStr255Param>("\001 "));
     SetMenuItemText(menu, UInt16(index), item);
-    SetMenuItemCommandID(menu, UInt16(index), command);
-    SetMenuItemRefCon(menu, UInt16(index), reference);
+    (void)SetMenuItemCommandID(menu, UInt16(index), command);  // fails only for an item the menu lacks
+    (void)SetMenuItemRefCon(menu, UInt16(index), reference);  // fails only for an item the menu lacks
     SetItemMark(menu, UInt16(index), mark);
 }
 
@@ -88,9 +88,9 @@ void MnuDelIcn(MenuRef menu, SInt16 item)
     Handle h = nullptr;
     if (GetMenuItemIconHandle(menu, UInt16(item), &type, &h) != noErr || !h)
         return;
-    SetMenuItemIconHandle(menu, UInt16(item), kMenuNoIcon, nullptr);
+    (void)SetMenuItemIconHandle(menu, UInt16(item), kMenuNoIcon, nullptr);  // fails only for an item the menu lacks
     if (type == kMenuIconSuiteType)
-        DisposeIconSuite(reinterpret_cast<IconSuiteRef>(h), kTrue);
+        (void)DisposeIconSuite(reinterpret_cast<IconSuiteRef>(h), kTrue);  // fails only for a null suite
 }
 
 void MnuDelItm(MenuRef menu, SInt16 from)
@@ -137,7 +137,7 @@ IconSuiteRef MnuSetIcn(MenuRef menu, SInt16 item, SInt16 iconID)
     if (!suite)
         return nullptr;
     if (SetMenuItemIconHandle(menu, UInt16(item), kMenuIconSuiteType, reinterpret_cast<Handle>(suite)) != noErr) {
-        DisposeIconSuite(suite, kTrue);
+        (void)DisposeIconSuite(suite, kTrue);  // fails only for a null suite
         return nullptr;
     }
     return suite;
@@ -195,6 +195,6 @@ void MnuSetSiz(MenuRef menu, UInt16 size)
         return;
     SInt16 font = 0;
     UInt16 old = 0;
-    GetMenuFont(menu, &font, &old);
-    SetMenuFont(menu, font, size);
+    (void)GetMenuFont(menu, &font, &old);  // fails only for a null menu
+    (void)SetMenuFont(menu, font, size);  // fails only for a null menu
 }

@@ -65,7 +65,7 @@ void MnuIntCmdKey(MenuRef menu, SInt16 item, MnuCmdId command, SInt16 key)
     if (!menu)
         return;
     if (command)
-        SetMenuItemCommandID(menu, UInt16(item), command);
+        (void)SetMenuItemCommandID(menu, UInt16(item), command);  // fails only for an item the menu lacks
     if (key == 0 || !KeyIdxIssOk(key) || !global_key)
         return;
     const GblKeyEnt &ent = global_key[key];
@@ -79,8 +79,8 @@ void MnuIntCmdKey(MenuRef menu, SInt16 item, MnuCmdId command, SInt16 key)
         mods |= kMenuControlModifier;
     if (!(ent.mod & kGblKeyCmd))
         mods |= kMenuNoCommandModifier;
-    SetMenuItemModifiers(menu, UInt16(item), mods);
-    SetMenuItemKeyGlyph(menu, UInt16(item), SInt16(ent.gly));
+    (void)SetMenuItemModifiers(menu, UInt16(item), mods);  // fails only for an item the menu lacks
+    (void)SetMenuItemKeyGlyph(menu, UInt16(item), SInt16(ent.gly));  // fails only for an item the menu lacks
 }
 
 void MnuIntCmdKeyAdd(MenuRef menu, SInt16 item, UInt8 bits, Boolean on)
@@ -88,7 +88,8 @@ void MnuIntCmdKeyAdd(MenuRef menu, SInt16 item, UInt8 bits, Boolean on)
     UInt8 mods = 0;
     if (!menu || GetMenuItemModifiers(menu, UInt16(item), &mods) != noErr)
         return;
-    SetMenuItemModifiers(menu, UInt16(item), on ? UInt8(mods | bits) : UInt8(mods & ~bits));
+    // Fails only for an item the menu lacks.
+    (void)SetMenuItemModifiers(menu, UInt16(item), on ? UInt8(mods | bits) : UInt8(mods & ~bits));
 }
 
 void MnuIntCmd()

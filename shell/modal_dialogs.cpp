@@ -39,8 +39,8 @@ bool DlgMdlNew(DlgMdl *m, SInt16 id)
         return false;
     }
     SetPortDialogPort(m->dialog);
-    SetDialogDefaultItem(m->dialog, kStdOkItemIndex);
-    SetDialogCancelItem(m->dialog, kStdCancelItemIndex);
+    (void)SetDialogDefaultItem(m->dialog, kStdOkItemIndex);  // fails only for a null dialog
+    (void)SetDialogCancelItem(m->dialog, kStdCancelItemIndex);  // fails only for a null dialog
     return true;
 }
 
@@ -68,7 +68,7 @@ void DlgMdlCls(DlgMdl *m)
 {
     if (!m->dialog)
         return;
-    ClearKeyboardFocus(GetDialogWindow(m->dialog));
+    (void)ClearKeyboardFocus(GetDialogWindow(m->dialog));  // always answers noErr
     WinClsDlg(m->dialog);
     m->dialog = nullptr;
     SetPort(m->saved);
@@ -77,7 +77,7 @@ void DlgMdlCls(DlgMdl *m)
 ControlRef DlgItmCtl(DialogRef dialog, DialogItemIndex item)
 {
     ControlRef control = nullptr;
-    GetDialogItemAsControl(dialog, item, &control);
+    (void)GetDialogItemAsControl(dialog, item, &control);  // NULL when the item is not a control
     return control;
 }
 

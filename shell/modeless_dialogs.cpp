@@ -30,6 +30,6 @@ void DlgHerInt(DialogRef dialog, const DlgHerEnt *table, SInt16 first, SInt16 la
             continue;
         for (SInt16 item = e->first; item <= e->last; item++)
             if (ControlRef control = DlgItmCtl(dialog, item))
-                EmbedControl(control, container);
+                (void)EmbedControl(control, container);  // the embedder is a live pane of the same window
     }
 }

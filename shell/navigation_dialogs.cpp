@@ -47,14 +47,14 @@ DialogRef DialogOf(NavCBRecPtr cb) { return cb && cb->window ? WinAccCstFrmWin(c
 ControlRef ItemControl(DialogRef d, SInt16 item)
 {
     ControlRef c = nullptr;
-    GetDialogItemAsControl(d, item, &c);
+    (void)GetDialogItemAsControl(d, item, &c);  // NULL when the item is not a control
     return c;
 }
 
 SInt16 FirstItem(NavCBRecPtr cb)
 {
     SInt16 first = 0;
-    NavCustomControl(cb->context, kNavCtlGetFirstControlID, &first);
+    (void)NavCustomControl(cb->context, kNavCtlGetFirstControlID, &first);  // none: 0
     return first;
 }
 
@@ -147,7 +147,7 @@ void NavPrcEvtImpMse(NavCBRecPtr cb, DialogRef d, const EventRecord *e, NavImpRe
 void Specs(NavReplyRecord *reply, FSSpec *single, PavLst *list, SInt16 *appended)
 {
     long count = 0;
-    AECountItems(&reply->selection, &count);
+    (void)AECountItems(&reply->selection, &count);  // no list: 0 items
     for (long i = 1; i <= count; i++) {
         FSSpec spec;
         AEKeyword key;
@@ -185,7 +185,7 @@ SInt16 GetFiles(bool choose, NavDialogOptions *opts, NavEventProcPtr handler, Na
     if (err == noErr && reply.validRecord)
         Specs(&reply, single, list, &taken);
     if (err == noErr)
-        NavDisposeReply(&reply);
+        (void)NavDisposeReply(&reply);  // fails only for a null reply
     DisposeNavEventUPP(ev);
     if (fil)
         DisposeNavObjectFilterUPP(fil);
@@ -216,7 +216,7 @@ void NavInt()
 void NavFin()
 {
     if (global_ges && global_ges->nav)
-        NavUnload();
+        (void)NavUnload();  // always answers noErr
 }
 
 void NavPst() { (void)TsmAccRst(); }  // handlers not put back only cost inline input its window
@@ -420,8 +420,8 @@ Boolean NavSvaPdf(ConstStr255Param defaultName, FSSpec *spec)
     NavReplyRecord reply{};
     const SInt16 chosen = NavSvaAsk(n ? name : "Untitled.pdf", FOUR_CHAR_CODE("PDF "), kUnknownType, spec, &reply);
     if (chosen)
-        NavCompleteSave(&reply, 0);
-    NavDisposeReply(&reply);
+        (void)NavCompleteSave(&reply, 0);  // fails only for a reply that is not valid
+    (void)NavDisposeReply(&reply);  // fails only for a null reply
     return chosen == 1;
 }
 

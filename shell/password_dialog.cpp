@@ -31,7 +31,8 @@ UInt8 DlgPas(char *password, const Aco *account)
     DlgPasTxtSet(m.dialog, kDlgPasUsr, account ? account->txt[kAcoTxtUsr] : nullptr);
     ControlRef field = DlgItmCtl(m.dialog, kDlgPasFld);
     if (field)
-        SetKeyboardFocus(GetDialogWindow(m.dialog), field, kControlEditTextPart);
+        // A control that cannot take the focus leaves it where it was.
+        (void)SetKeyboardFocus(GetDialogWindow(m.dialog), field, kControlEditTextPart);
     const DialogItemIndex item = DlgMdlRun(&m);
     bool ok = item == kStdOkItemIndex;
     if (ok) {

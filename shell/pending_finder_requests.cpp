@@ -47,10 +47,10 @@ AevDel *AevDelFnd(SInt32 returnID)
 
 void AevDelRmv(SInt32 returnID)
 {
-    ThreadBeginCritical();
+    (void)ThreadBeginCritical();  // always answers noErr
     if (PavLstEmt *e = AevDelEmt(returnID))
         PavLstDel(AevDelLst(), e, AevDelFre);
-    ThreadEndCritical();
+    (void)ThreadEndCritical();  // always answers noErr
 }
 
 void AevDelDspOne(AevDel *request)

@@ -383,9 +383,9 @@ PicHandle JpgDecGip(const void *data, long length)
     if (GetGraphicsImporterForFile(&spec, &imp) == noErr) {
         if (GraphicsImportGetAsPicture(imp, &pic) != noErr)
             pic = nullptr;
-        CloseComponent(imp);
+        (void)CloseComponent(imp);  // fails only for a null component
     }
-    FSpDelete(&spec);
+    (void)FSpDelete(&spec);  // a temporary file: the temporary folder is emptied at start
     return pic;
 }
 

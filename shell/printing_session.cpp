@@ -21,7 +21,7 @@ UInt32 prn_first, prn_last;
 void Forget(PMObject &o)
 {
     if (o)
-        PMRelease(o);
+        (void)PMRelease(o);  // fails only for a null object
     o = nullptr;
 }
 
@@ -126,21 +126,21 @@ OSStatus PrtCbnSsnBgn(void *context, PMRect *pageRect, SInt32 *pageCount, SInt32
     if ((err = PrtCbnSsnInt(context, pageRect, pageCount, linesPerPage, layout, jobName)) != kPMNoError)
         return PrtCbnSsnAbt(err);
     UInt32 first = 1, last = 1;
-    PMGetFirstPage(Settings(), &first);
-    PMGetLastPage(Settings(), &last);
+    (void)PMGetFirstPage(Settings(), &first);  // unset: 1
+    (void)PMGetLastPage(Settings(), &last);  // unset: 1
     if (SInt64(last) > *pageCount)
         last = UInt32(*pageCount > 0 ? *pageCount : 1);
     if (first > last)
         first = last;
-    PMSetFirstPage(Settings(), first, false);
-    PMSetLastPage(Settings(), last, false);
+    (void)PMSetFirstPage(Settings(), first, false);  // fails only for null settings
+    (void)PMSetLastPage(Settings(), last, false);  // fails only for null settings
     prn_first = first;
     prn_last = last;
     *pageFlag = 0;
     if ((err = PMSessionBeginDocument(Session(), Settings(), Format())) != kPMNoError)
         return PrtCbnSsnAbt(err);
     if ((err = PMSessionBeginPage(Session(), Format(), nullptr)) != kPMNoError) {
-        PMSessionEndDocument(Session());
+        (void)PMSessionEndDocument(Session());  // the page's failure is the one reported
         return PrtCbnSsnAbt(err);
     }
     return kPMNoError;

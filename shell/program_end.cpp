@@ -78,6 +78,6 @@ void Fin()
     ShlNetFin();
     IcfEnd();
     NavFin();
-    UnregisterAppearanceClient();
+    (void)UnregisterAppearanceClient();  // a program not registered has nothing to undo
     ShlExt(0);
 }

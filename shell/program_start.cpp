@@ -61,7 +61,7 @@ SInt16 ShlInt(const ShlUpp &upper)
     PavMscInt();
     if (SInt16 err = GblInt())
         return err;  // shown by GblInt
-    RegisterAppearanceClient();
+    (void)RegisterAppearanceClient();  // registered already is as good
     AESetApplicationSignature(kShlCrt);
     AevInt();
     ShlHokIns();

@@ -78,7 +78,7 @@ void WinPgsBarSyncVal(WinPgsRfc *p)
 void WinPgsTrkIdl(ControlRef control, ControlPartCode)
 {
     IdleControls(GetControlOwner(control));
-    YieldToAnyThread();
+    (void)YieldToAnyThread();  // a yield always answers noErr
 }
 
 void WinPgsClsWin(WindowRef window)
@@ -124,13 +124,14 @@ bool WinPgsCtlNewAll(WindowRef window, WinPgsRfc *p, UInt32 layout, bool withBox
     style.flags = kControlUseFontMask | kControlUseSizeMask;
     style.font = applFont;
     style.size = 9;
-    SetControlFontStyle(p->hangUp, &style);
+    (void)SetControlFontStyle(p->hangUp, &style);  // fails only for a null control
     Boolean determinate = false;
-    SetControlData(p->bar, 0, kControlProgressBarIndeterminateTag, sizeof determinate, &determinate);
+    // A tag this control's kind takes.
+    (void)SetControlData(p->bar, 0, kControlProgressBarIndeterminateTag, sizeof determinate, &determinate);
     if (p->background) {
-        DeactivateControl(p->stop);
-        DeactivateControl(p->bar);
-        DeactivateControl(p->hangUp);
+        (void)DeactivateControl(p->stop);  // fails only for a null control
+        (void)DeactivateControl(p->bar);  // fails only for a null control
+        (void)DeactivateControl(p->hangUp);  // fails only for a null control
     }
     return true;
 }
@@ -197,9 +198,9 @@ WindowRef WinPgsNew_core(UInt32 mode, UInt32 layout, UInt8 background, WindowRef
         *made = window;
         if (window) {
             SetPortWindowPort(window);
-            SetThemeBackground(WinBasAqa() ? kThemeBrushUtilityWindowBackgroundActive
+            (void)SetThemeBackground(WinBasAqa() ? kThemeBrushUtilityWindowBackgroundActive
                                            : kThemeBrushListViewSortColumnBackground,
-                               32, true);
+                               32, true);  // a brush it does not know leaves the background as it was
             p->rfc.update = WinPgsUpd;
             p->rfc.content = WinPgsCon;
             p->rfc.activate = WinPgsAct;
@@ -425,7 +426,7 @@ void WinPgsIdl(WindowRef window)
         MoveWindow(window, p->home.h, p->home.v, false);
         // The frame was drawn off screen, where the title could not be
         // measured against the buttons: draw it again in its place.
-        ReshapeCustomWindow(window);
+        (void)ReshapeCustomWindow(window);  // fails only for a null window
         p->shown = 1;
         p->redraw = 1;
     }
@@ -435,7 +436,8 @@ void WinPgsIdl(WindowRef window)
     SInt32 maximum = 1, value = 0;
     Boolean indeterminate = false;
     WinPgsBarShownClc(p, &maximum, &value, &indeterminate);
-    SetControlData(p->bar, 0, kControlProgressBarIndeterminateTag, sizeof indeterminate, &indeterminate);
+    // A tag this control's kind takes.
+    (void)SetControlData(p->bar, 0, kControlProgressBarIndeterminateTag, sizeof indeterminate, &indeterminate);
     SetControl32BitMaximum(p->bar, maximum);
     SetControl32BitValue(p->bar, value);
     SInt16 hang = WinBasHngUp() ? 1 : 0;
@@ -561,13 +563,13 @@ void WinPgsAct(WindowRef window, Boolean active)
         return;
     for (ControlRef c : {p->stop, p->bar, p->hangUp}) {
         if (active)
-            ActivateControl(c);
+            (void)ActivateControl(c);  // fails only for a null control
         else
-            DeactivateControl(c);
+            (void)DeactivateControl(c);  // fails only for a null control
     }
     Rect port;
     GetWindowPortBounds(window, &port);
-    InvalWindowRect(window, &port);
+    (void)InvalWindowRect(window, &port);  // fails only for a null window or rectangle
     p->redraw = 1;
 }
 
@@ -582,7 +584,7 @@ void WinPgsKey(WindowRef window, SInt16 character, SInt16 modifiers)
     QDFlushPortBuffer(GetWindowPort(window), nullptr);
     UInt32 until = TickCount() + 6;
     while (SInt32(TickCount() - until) < 0)
-        YieldToAnyThread();
+        (void)YieldToAnyThread();  // a yield always answers noErr
     HiliteControl(p->stop, 0);
     WinPgsCanSet(window);
 }

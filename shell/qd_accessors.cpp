@@ -38,13 +38,13 @@ PixMapHandle QkdAccPotGetPix(CGrafPtr port) { return port ? GetPortPixMap(port) 
 void QkcAccIvlRct(WindowRef window, const Rect *r)
 {
     if (window && r)
-        InvalWindowRect(window, r);
+        (void)InvalWindowRect(window, r);  // fails only for a null window or rectangle
 }
 
 void QkcAccIvlRgn(WindowRef window, RgnHandle rgn)
 {
     if (window && rgn)
-        InvalWindowRgn(window, rgn);
+        (void)InvalWindowRgn(window, rgn);  // fails only for a null window or region
 }
 
 RgnHandle QkdAccGetPotVisRgn_Pre(CGrafPtr port)

@@ -90,7 +90,7 @@ void DlgAskStr(Str255 text, UInt8 *ok, ConstStr255Param prompt0, ConstStr255Para
         return;
     SelectDialogItemText(m.dialog, 4, 0, 32767);
     // Long prompts take more lines; the field and buttons move down.
-    AutoSizeDialog(m.dialog);
+    (void)AutoSizeDialog(m.dialog);  // fails only for a null dialog
     const DialogItemIndex item = DlgMdlRun(&m);
     Str255 typed;
     DlgItmTxtGet(m.dialog, 4, typed);
@@ -133,7 +133,8 @@ UInt8 DlgWrp(SInt16 *column, SInt16 current)
     DlgItmTxtSet(m.dialog, 4, number);
     if (ControlRef field = DlgItmCtl(m.dialog, 4)) {
         ControlKeyFilterUPP filter = DlgKeyFilNum;
-        SetControlData(field, kControlEditTextPart, kControlEditTextKeyFilterTag, sizeof filter, &filter);
+        // A tag this control's kind takes.
+        (void)SetControlData(field, kControlEditTextPart, kControlEditTextKeyFilterTag, sizeof filter, &filter);
     }
     SelectDialogItemText(m.dialog, 4, 0, 32767);
     const DialogItemIndex item = DlgMdlRun(&m);

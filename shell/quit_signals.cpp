@@ -42,7 +42,7 @@ void SigQutLopWak(int fd, short, void *)
     char bytes[16];
     while (::read(fd, bytes, sizeof bytes) > 0) {
     }
-    PostEvent(diskEvt, 0);
+    (void)PostEvent(diskEvt, 0);  // a kind the event mask leaves out is dropped, as intended
 }
 
 }  // namespace

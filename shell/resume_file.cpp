@@ -90,7 +90,7 @@ SInt32 WinRsmWrt()
     FSSpec file;
     if (!WinRsmSpc(&file))
         return kErrFolder;
-    FSpDelete(&file);
+    (void)FSpDelete(&file);  // one that stays makes the creation below fail, which is reported
     if (PavRscCre(&file, kRsmOpwCrt, kRsmOpwTyp, smSystemScript) != noErr) {
         DlgInfNew(kDlgInfKndCau, kErrCreate, nullptr);
         return kErrCreate;

@@ -11,7 +11,7 @@ constexpr SInt16 kSndEndCbk = 13;  // first parameter of the command that ends a
 void SndPlyCbk(SndChannelPtr chan, SndCommand *cmd)
 {
     if (cmd && cmd->param1 == kSndEndCbk)
-        SndDisposeChannel(chan, true);
+        (void)SndDisposeChannel(chan, true);  // fails only for a null channel
 }
 
 bool SndApr11() { return global_ges && global_ges->appearance11; }
@@ -31,30 +31,30 @@ void SndPly(ConstStr255Param name)
         return;
     }
     if (SndPlay(chan, snd, true) != noErr) {
-        SndDisposeChannel(chan, true);
+        (void)SndDisposeChannel(chan, true);  // fails only for a null channel
         SysBeep(1);
         return;
     }
     // Queued after the sound: the channel disposes itself when it ends.
     SndCommand end = {callBackCmd, kSndEndCbk, 0};
     if (SndDoCommand(chan, &end, false) != noErr)
-        SndDisposeChannel(chan, false);
+        (void)SndDisposeChannel(chan, false);  // fails only for a null channel
 }
 
 void SndTmePly(ThemeSoundKind sound)
 {
     if (SndApr11())
-        PlayThemeSound(sound);
+        (void)PlayThemeSound(sound);  // a sound that cannot play is only silence
 }
 
 void SndDrgBgn()
 {
     if (SndApr11())
-        BeginThemeDragSound(kThemeDragSoundScrollBar);
+        (void)BeginThemeDragSound(kThemeDragSoundScrollBar);  // a sound that cannot play is only silence
 }
 
 void SndDrgEnd()
 {
     if (SndApr11())
-        EndThemeDragSound();
+        (void)EndThemeDragSound();  // a sound that cannot play is only silence
 }

@@ -34,7 +34,7 @@ constexpr long kSvcTimeOut = 600;        // ten seconds
     if (err == noErr)
         err = AEPutKeyDesc(out, FOUR_CHAR_CODE("from"), from);
     if (err != noErr) {
-        AEDisposeDesc(out);
+        (void)AEDisposeDesc(out);  // disposing always answers noErr
         return err;
     }
     // An object specifier is a record of these four keys under its own type.
@@ -52,7 +52,7 @@ OSErr SvcTxtNew(SInt32 windowIndex, SInt32 textIndex, AEDesc *specifier)
     if (err != noErr)
         return err;
     err = SvcObjNew(FOUR_CHAR_CODE("ctxt"), textIndex, &window, specifier);
-    AEDisposeDesc(&window);
+    (void)AEDisposeDesc(&window);  // disposing always answers noErr
     return err;
 }
 
@@ -127,10 +127,10 @@ OSErr SvcDoo_send(OSType creator)
         err = AEPutParamDesc(&event, keyDirectObject, &list);
     if (err == noErr)
         err = AESend(&event, &reply, kSvcSndMod, kAENormalPriority, kSvcTimeOut, nullptr, nullptr);
-    AEDisposeDesc(&spec);
-    AEDisposeDesc(&list);
-    AEDisposeDesc(&event);
-    AEDisposeDesc(&reply);
+    (void)AEDisposeDesc(&spec);  // disposing always answers noErr
+    (void)AEDisposeDesc(&list);  // disposing always answers noErr
+    (void)AEDisposeDesc(&event);  // disposing always answers noErr
+    (void)AEDisposeDesc(&reply);  // disposing always answers noErr
     return err;
 }
 

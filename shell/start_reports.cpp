@@ -84,7 +84,7 @@ void ShlRptUp()
     static const unsigned char kAny[] = "\x03Mbx";
     FSSpec spec;
     char path[4096];
-    FSMakeFSSpec(global_fle->vRefNum, global_fle->dirSpool, kAny, &spec);
+    (void)FSMakeFSSpec(global_fle->vRefNum, global_fle->dirSpool, kAny, &spec);  // fnfErr still fills it
     if (FSSpecToPath(&spec, path, sizeof path) != noErr)
         return;
     std::string folder(path);

@@ -115,7 +115,7 @@ void Rdy()
         RdyCauErr(read());
     RdyOngDetSet(dialog, "Finishing...");
     FSSpec mbx;
-    FSMakeFSSpec(global_fle->vRefNum, global_fle->dirSpool, kRdyMbxNam, &mbx);
+    (void)FSMakeFSSpec(global_fle->vRefNum, global_fle->dirSpool, kRdyMbxNam, &mbx);  // fnfErr still fills it
     WinPosLod(&mbx);
     DlgOngCls(dialog);
     if ((err = MnuInt()) != 0)

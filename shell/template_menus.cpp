@@ -53,8 +53,10 @@ void MnuTepDirLst(TepWalk &w, SInt32 dirID, bool top, MenuRef edit, SInt16 editI
                 MenuRef subEdit = NewMenu(w.nextId++, kNone);
                 MenuRef subReply = NewMenu(w.nextId++, kNone);
                 if (subEdit && subReply) {
-                    SetMenuItemHierarchicalID(edit, UInt16(editItem), GetMenuID(subEdit));
-                    SetMenuItemHierarchicalID(reply, UInt16(replyItem), GetMenuID(subReply));
+                    // Fails only for an item the menu lacks.
+                    (void)SetMenuItemHierarchicalID(edit, UInt16(editItem), GetMenuID(subEdit));
+                    // Fails only for an item the menu lacks.
+                    (void)SetMenuItemHierarchicalID(reply, UInt16(replyItem), GetMenuID(subReply));
                     InsertMenu(subEdit, kInsertHierarchicalMenu);
                     InsertMenu(subReply, kInsertHierarchicalMenu);
                     MnuTepDirLst(w, sub, false, subEdit, 1, subReply, 1);
@@ -95,9 +97,10 @@ void MnuRstTep()
         return;
     MenuRef std = GetMenuHandle(kMnuTepStd);
     for (int k = 0; k < 4; k++) {
-        FSMakeFSSpec(global_fle->vRefNum, global_fle->dirSystem, kTepStd[k], &global_fle->tep[k]);
+        (void)FSMakeFSSpec(global_fle->vRefNum, global_fle->dirSystem, kTepStd[k], &global_fle->tep[k]);  // fnfErr fills it too
         if (std)
-            SetMenuItemRefCon(std, UInt16(k + 1), reinterpret_cast<URefCon>(&global_fle->tep[k]));
+            // Fails only for an item the menu lacks.
+            (void)SetMenuItemRefCon(std, UInt16(k + 1), reinterpret_cast<URefCon>(&global_fle->tep[k]));
     }
     MenuRef edit = GetMenuHandle(kMnuTepEdt), reply = GetMenuHandle(kMnuTepRpl);
     if (!edit || !reply || !global_mnu)

@@ -26,7 +26,7 @@ void TsmInt()
 void TsmFin()
 {
     if (global_ges && global_ges->tsm)
-        WEFinishTSM();
+        (void)WEFinishTSM();  // with no inline input there is nothing to finish
 }
 
 OSStatus TsmAccRst() { return WEInstallTSMHandlers(); }

@@ -33,7 +33,7 @@ SInt16 ThrNew(ThreadEntryProcPtr entry, void *parameter, ThreadID *thread)
 
 SInt32 ThrGivTim(WindowRef progressWindow)
 {
-    YieldToAnyThread();
+    (void)YieldToAnyThread();  // a yield always answers noErr
     if (progressWindow && WinPgsCanGet(progressWindow))
         return -128;
     return 0;

@@ -21,7 +21,8 @@ bool WinIssFulRfc(const WinRfc *rfc) { return rfc && rfc->bare == 0; }
 // The header height above the first row (list part).
 SInt16 WinHdrHgtGet(const WinRfc *rfc) { return WinIssFulRfc(rfc) ? SInt16(rfc->lst.headHeight) : 0; }
 
-void WinCntGlbRct(WindowRef window, Rect *out) { GetWindowBounds(window, kWindowContentRgn, out); }
+// A live window always has its bounds.
+void WinCntGlbRct(WindowRef window, Rect *out) { (void)GetWindowBounds(window, kWindowContentRgn, out); }
 
 }  // namespace
 
@@ -311,9 +312,9 @@ void WinZom(WindowRef window, WindowPartCode part)
     if (!window)
         return;
     Rect user, standard;
-    GetWindowUserState(window, &user);
+    (void)GetWindowUserState(window, &user);  // fails only for a null window
     WinZomFig(window, &standard);
-    SetWindowStandardState(window, &standard);
+    (void)SetWindowStandardState(window, &standard);  // fails only for a null window
     if (!EqualRect(&user, &standard)) {
         ZoomWindow(window, part, false);
         WinRfc *rfc = WinRfcGet(window);
@@ -326,7 +327,7 @@ void WinZom(WindowRef window, WindowPartCode part)
             Rect port;
             GetWindowPortBounds(window, &port);
             EraseRect(&port);
-            InvalWindowRect(window, &port);
+            (void)InvalWindowRect(window, &port);  // fails only for a null window or rectangle
             SetPort(saved);
             if (WinIssFulRfc(rfc) && rfc->relayout)
                 rfc->relayout(window);
@@ -357,9 +358,9 @@ void WinZomMov(WindowRef window, Point distance)
     if (!window)
         return;
     Rect user;
-    GetWindowUserState(window, &user);
+    (void)GetWindowUserState(window, &user);  // fails only for a null window
     OffsetRect(&user, distance.h, distance.v);
-    SetWindowUserState(window, &user);
+    (void)SetWindowUserState(window, &user);  // fails only for a null window
 }
 
 void WinMovDrg(WindowRef window, Point start)
@@ -408,7 +409,7 @@ void WinAnm(const Rect *from, const Rect *to)
 {
     if (!from || !to || BitTst(WinBasPrf().bits_b, kPrfB_NoZoomAnim))
         return;
-    ZoomRects(from, to, 8, 1);
+    (void)ZoomRects(from, to, 8, 1);  // only an animation
 }
 
 Boolean WinInnScr(WindowRef window)
@@ -429,9 +430,9 @@ void WinDitSet(WindowRef window, Boolean modified)
         return;
     bool changed = (rfc->modified != 0) != (modified != 0);
     rfc->modified = modified ? 1 : 0;
-    SetWindowModified(window, modified);
+    (void)SetWindowModified(window, modified);  // fails only for a null window
     if (changed)
-        ReshapeCustomWindow(window);
+        (void)ReshapeCustomWindow(window);  // fails only for a null window
 }
 
 Boolean WinDitIss(WindowRef window)
@@ -449,25 +450,25 @@ Boolean WinAccIssVis(WindowRef window) { return window ? IsWindowVisible(window)
 void WinAccGetStdStt(WindowRef window, Rect *rect)
 {
     if (window && rect)
-        GetWindowStandardState(window, rect);
+        (void)GetWindowStandardState(window, rect);  // fails only for a null window
 }
 
 void WinAccSetStdStt(WindowRef window, const Rect *rect)
 {
     if (window && rect)
-        SetWindowStandardState(window, rect);
+        (void)SetWindowStandardState(window, rect);  // fails only for a null window
 }
 
 void WinAccGetUsrStt(WindowRef window, Rect *rect)
 {
     if (window && rect)
-        GetWindowUserState(window, rect);
+        (void)GetWindowUserState(window, rect);  // fails only for a null window
 }
 
 void WinAccSetUsrStt(WindowRef window, const Rect *rect)
 {
     if (window && rect)
-        SetWindowUserState(window, rect);
+        (void)SetWindowUserState(window, rect);  // fails only for a null window
 }
 
 CGrafPtr WinAccGetPot(WindowRef window) { return window ? GetWindowPort(window) : nullptr; }

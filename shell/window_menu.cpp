@@ -75,7 +75,7 @@ void MnuRstWin()
                 MnuAddItm(menu, item, nullptr, title, MnuCmdQut(104), reinterpret_cast<URefCon>(w), noMark);
                 // A title of another script (a Japanese subject) in its font.
                 if (const SInt16 font = GetWindowTitleFont(w); font != systemFont)
-                    SetMenuItemFontID(menu, item, font);
+                    (void)SetMenuItemFontID(menu, item, font);  // fails only for an item the menu lacks
                 SInt16 icon = g.icon;
                 if (g.kind == kWinKndFol)
                     icon = WinFolIcnOf(w);

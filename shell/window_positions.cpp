@@ -150,8 +150,8 @@ void WinPosSet(WindowRef window)
     switch (kind) {
     case kWinKndRed:
     case kWinKndCmp: {
-        GetWindowBounds(window, kWindowContentRgn, &content);
-        GetWindowUserState(window, &user);
+        (void)GetWindowBounds(window, kWindowContentRgn, &content);  // a live window always has its bounds
+        (void)GetWindowUserState(window, &user);  // fails only for a null window
         SInt16 bars = WinPosBarHgtGet(window, kind);
         content.bottom = SInt16(content.bottom - bars);
         user.bottom = SInt16(user.bottom - bars);
@@ -160,15 +160,15 @@ void WinPosSet(WindowRef window)
         break;
     }
     case kWinKndRmt:
-        GetWindowBounds(window, kWindowContentRgn, &content);
-        GetWindowUserState(window, &user);
+        (void)GetWindowBounds(window, kWindowContentRgn, &content);  // a live window always has its bounds
+        (void)GetWindowUserState(window, &user);  // fails only for a null window
         g.rct_rmt = content;
         g.rct_rmt_usr = user;
         break;
     case kWinKndPgs: {
         const auto *rfc = static_cast<const WinPgsRfc *>(GetWRefCon(window));
         if (rfc->shown) {
-            GetWindowBounds(window, kWindowContentRgn, &content);
+            (void)GetWindowBounds(window, kWindowContentRgn, &content);  // a live window always has its bounds
         } else {
             Rect port;
             GetWindowPortBounds(window, &port);

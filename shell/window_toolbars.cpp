@@ -75,7 +75,7 @@ void WinDitInt(WindowRef window, const FSSpec *file)
         return;
     WinDitSet(window, false);
     if (file)
-        SetWindowProxyFSSpec(window, file);
+        (void)SetWindowProxyFSSpec(window, file);  // a window without its proxy icon still works
     else
-        RemoveWindowProxy(window);
+        (void)RemoveWindowProxy(window);  // fails only for a null window
 }

@@ -152,7 +152,7 @@ SInt16 FleAliOwnDup(FleHfs *record, const FSSpec *copy)
     if (!result)
         result = FleAliNew(&alias, &target);
     if (result) {
-        FSpDelete(&twin);
+        (void)FSpDelete(&twin);  // a stray copy only takes room; the error is answered
         return result;
     }
     record->fileSpec = alias;
@@ -165,7 +165,7 @@ void FleAliSetBit(const FSSpec *spec)
     if (FSpGetFInfo(spec, &info) != noErr)
         return;
     info.fdFlags |= kIsAlias;
-    FSpSetFInfo(spec, &info);
+    (void)FSpSetFInfo(spec, &info);  // only the Finder's alias flag: the alias itself is saved
 }
 
 SInt16 FleCpyAta(FleHfs *record, ConstStr63Param newName)

@@ -51,7 +51,7 @@ void ApdRmv(ApdDec *dec)
 {
     FleDecApdEnd(dec);
     if (dec->created)
-        FSpDelete(dec->file);
+        (void)FSpDelete(dec->file);  // a partial file left in the folder holds nothing of the mail's
     dec->created = 0;
 }
 
@@ -210,7 +210,7 @@ void BhxAbt(BhxDec *dec)
         dec->fio = nullptr;
     }
     if (dec->created)
-        FSpDelete(dec->file);
+        (void)FSpDelete(dec->file);  // a partial file left in the folder holds nothing of the mail's
     dec->created = 0;
     dec->error = 1;
     dec->aborted = 1;

@@ -178,7 +178,7 @@ void DrfRcvAll()
             continue;
         FSSpec target;
         name[0] = UInt8(name[0] - 4);
-        FSMakeFSSpec(global_fle->vRefNum, global_fle->dirDrafts, name, &target);
+        (void)FSMakeFSSpec(global_fle->vRefNum, global_fle->dirDrafts, name, &target);  // fnfErr still fills it
         FleSafRcv(&target);
     }
 }

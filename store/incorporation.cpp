@@ -165,7 +165,7 @@ const MsgPar *mark_filer = nullptr;
 [[nodiscard]] SInt16 FleMsgIncMrkDel()
 {
     if (mark_ref) {
-        FSClose(mark_ref);
+        (void)FSClose(mark_ref);  // the mark is deleted next
         mark_ref = 0;
     }
     const OSErr err = FleMsgIncTmpDel(global_fn_tmp_mrk);
@@ -184,7 +184,7 @@ SInt16 FleMsgIncMrkPut(const std::string &bytes)
         FSSpec spec;
         if (!FleMsgIncSpcTmp(global_fn_tmp_mrk, &spec))
             return kErrWrite;
-        FSpDelete(&spec);
+        (void)FSpDelete(&spec);  // one left makes the creation below fail
         mark_bytes.clear();
         // Default Finder information: no sidecar is written for it.
         if (FSpCreate(&spec, kUnknownType, kUnknownType, smRoman) != noErr ||
@@ -379,7 +379,7 @@ void FleMsgIncRcv()
             bytes.clear();
         bytes.resize(size_t(size));
     }
-    FSClose(ref);
+    (void)FSClose(ref);  // opened for reading: nothing to write back
     // The messages filed whole (every file at least as long as just after
     // them) are kept, and their status is put on the disk as the batch
     // would have; from the first one that is not, every message is taken
@@ -428,7 +428,7 @@ void FleMsgIncRcv()
         kept = kept && err == noErr;
     }
     if (kept)
-        FSpDelete(&spec);
+        (void)FSpDelete(&spec);  // a mark left is read again next start and keeps the same messages
 }
 
 void FleMsgIncBchBgn()
@@ -476,7 +476,7 @@ void FleMsgIncBchEnd()
         // Messages the batch could not put on the disk: the mark stays for
         // the next start to keep or take back.
         if (mark_ref)
-            FSClose(mark_ref);
+            (void)FSClose(mark_ref);  // its bytes reached the file with each write
         mark_ref = 0;
         mark_bytes.clear();
         mark_broken = false;

@@ -37,7 +37,7 @@ void FleGarDelFle(ConstStr255Param name)
 {
     FSSpec spec;
     if (FleGarSpcGet(name, &spec))
-        FSpDelete(&spec);
+        (void)FSpDelete(&spec);  // a file past its use: one left is found and removed next time
 }
 
 OSErr FleGarFdrFlu() { return FlushFolder(global_fle->vRefNum, global_fle->dirMailbox); }

@@ -252,7 +252,7 @@ long FleMsgFioLen(const Toc *toc)
         return -1;
     long eof = 0;
     const OSErr err = GetEOF(ref, &eof);
-    FSClose(ref);
+    (void)FSClose(ref);  // opened for reading: nothing to write back
     return err == noErr ? eof : -1;
 }
 
@@ -406,9 +406,9 @@ void FleMsgCutPrt(const Toc *toc, UInt32 end)
         rest[n] = 0;
         if (partial && std::strncmp(rest + i, "From ", size_t(n - i < 5 ? n - i : 5)) == 0 &&
             !TxtIssDvd(rest + i, nullptr))
-            SetEOF(ref, long(end));
+            (void)SetEOF(ref, long(end));  // best effort: the partial stays, nothing whole is lost
     }
-    FSClose(ref);
+    (void)FSClose(ref);  // a cut, when made, is already on the file
 }
 
 SInt16 FleMsgCut(const Toc *toc, UInt32 end)
@@ -469,7 +469,7 @@ SInt16 FleMsgGetMsg(Handle *header, Handle *body, const TocSmr *smr)
             HUnlock(b);
         }
     }
-    FSClose(ref);
+    (void)FSClose(ref);  // opened for reading: nothing to write back
     if (code != 0) {
         if (h)
             DisposeHandle(h);

@@ -112,7 +112,7 @@ bool FleMsgJpnRed(const TocSmr *smr, std::string *header, std::string *body)
     ok = ok && read(header, head) && header->size() == head;
     if (ok && head == smr->head)
         ok = read(body, std::min(smr->bd, kFleMsgJpnScn));
-    FSClose(ref);
+    (void)FSClose(ref);  // opened for reading: nothing to write back
     return ok;
 }
 

@@ -166,6 +166,7 @@ struct StsJrn {
     SInt16 ref = 0;     // open for appending, or 0
     FSSpec spec{};      // the file `ref` is open on
     long length = 0;    // its length: where the next record goes
+    long cut = -1;      // where a half record that could not be taken back starts, or -1
 };
 
 StsJrn &FleStsJrnGet()
@@ -185,7 +186,7 @@ void FleStsJrnCls()
 {
     StsJrn &j = FleStsJrnGet();
     if (j.ref)
-        FSClose(j.ref);
+        (void)FSClose(j.ref);  // every record was flushed when it was written
     j.ref = 0;
 }
 
@@ -230,7 +231,7 @@ SInt16 FleStsJrnOpn(const FSSpec &spec)
             return kErrCreate;
         made = true;
         if (FSSpecToPath(&file, path, sizeof path) != noErr || chmod(path, 0600) != 0) {
-            FSpDelete(&file);
+            (void)FSpDelete(&file);  // the creation is reported failed either way
             return kErrCreate;
         }
         err = FSpOpenDF(&file, fsRdWrPerm, &j.ref);
@@ -239,12 +240,19 @@ SInt16 FleStsJrnOpn(const FSSpec &spec)
         j.ref = 0;
         return kErrOpenWrite;
     }
+    // A half record that an append or a reading could not take back goes
+    // first: the records appended after it would never be read.
+    const long cut = !made && FleStsSpcIssEqu(j.spec, spec) ? j.cut : -1;
     j.spec = spec;
-    if (GetEOF(j.ref, &j.length) != noErr || SetFPos(j.ref, fsFromStart, j.length) != noErr ||
+    err = GetEOF(j.ref, &j.length);
+    if (err == noErr && cut >= 0 && cut < j.length && (err = SetEOF(j.ref, cut)) == noErr)
+        j.length = cut;
+    if (err != noErr || SetFPos(j.ref, fsFromStart, j.length) != noErr ||
         (made && FlushFolder(spec.vRefNum, spec.parID) != noErr)) {
         FleStsJrnCls();
         return kErrWrite;
     }
+    j.cut = -1;
     return 0;
 }
 
@@ -312,13 +320,17 @@ void FleStsJrnCut(bool apply)
     if (!fio)
         return;
     long eof = 0;
-    GetEOF(fio->refNum, &eof);
+    (void)GetEOF(fio->refNum, &eof);  // an unknown length (0) cuts nothing
     const long whole = FleStsJrnWlk(fio, apply);
     (void)PavFioCls(fio);  // a read stream: nothing to lose
     SInt16 ref = 0;
     if (whole < eof && FSpOpenDF(&spec, fsRdWrPerm, &ref) == noErr) {
-        SetEOF(ref, whole);
-        FSClose(ref);
+        StsJrn &j = FleStsJrnGet();
+        if (SetEOF(ref, whole) != noErr) {
+            j.spec = spec;  // the next append cuts it first
+            j.cut = whole;
+        }
+        (void)FSClose(ref);  // a cut, when made, is already on the file
     }
 }
 
@@ -511,7 +523,7 @@ SInt16 FleStsFioWrt()
     FleStsJrnCls();
     FSSpec journal;
     if (FleStsJrnSpc(&journal))
-        FSpDelete(&journal);
+        (void)FSpDelete(&journal);  // see above: reading it again is harmless
     return 0;
 }
 
@@ -544,8 +556,10 @@ SInt16 FleStsJrnAdd(const std::string &records, Boolean trim)
     if (err == noErr)
         err = FlushFork(j.ref);
     if (err != noErr) {
-        // No half record may stay for later ones to follow.
-        SetEOF(j.ref, j.length);
+        // No half record may stay for later ones to follow: one that cannot be
+        // taken back now is cut before the next append.
+        if (SetEOF(j.ref, j.length) != noErr)
+            j.cut = j.length;
         FleStsJrnCls();
         return FleStsErrPrm(kErrWrite);
     }

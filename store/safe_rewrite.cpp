@@ -22,13 +22,13 @@ OSErr FleSafCpyRscFrk(const FSSpec *from, const FSSpec *to)
     long eof = 0;
     err = GetEOF(in, &eof);
     if (err != noErr || eof == 0) {
-        FSClose(in);
+        (void)FSClose(in);  // opened for reading: nothing to write back
         return err;
     }
     SInt16 out;
     err = FSpOpenRF(to, fsWrPerm, &out);
     if (err != noErr) {
-        FSClose(in);
+        (void)FSClose(in);  // opened for reading: nothing to write back
         return err;
     }
     char buf[4096];
@@ -53,7 +53,7 @@ OSErr FleSafCpyRscFrk(const FSSpec *from, const FSSpec *to)
     if (err == noErr)
         err = FlushFork(out);
     OSErr cerr = FSClose(out);
-    FSClose(in);
+    (void)FSClose(in);  // opened for reading: nothing to write back
     return err != noErr ? err : cerr;
 }
 
@@ -87,16 +87,16 @@ void FleSafRcv(const FSSpec *target)
     if (!hasTarget && hasOld) {
         // Interrupted between the two renames: the new content was complete.
         if (hasNew && FSpRename(&fresh, target->name) == noErr) {
-            FSpDelete(&old);
+            (void)FSpDelete(&old);  // an old copy left is removed at the next recovery
             return;
         }
-        FSpRename(&old, target->name);
+        (void)FSpRename(&old, target->name);  // the old content stays under its side name, tried again next time
         return;
     }
     if (hasNew)
-        FSpDelete(&fresh);  // never put in place: the old content stands
+        (void)FSpDelete(&fresh);  // never put in place: the old content stands
     if (hasOld)
-        FSpDelete(&old);  // already replaced
+        (void)FSpDelete(&old);  // already replaced; one left is removed next time
 }
 
 SInt16 FleSafOpn(FleSaf *saf, const FSSpec *target, OSType creator, OSType type)
@@ -107,12 +107,12 @@ SInt16 FleSafOpn(FleSaf *saf, const FSSpec *target, OSType creator, OSType type)
     saf->type = type;
     FleSafRcv(target);
     if (FleSafSpcBsd(target, "new", &saf->temp))
-        FSpDelete(&saf->temp);
+        (void)FSpDelete(&saf->temp);  // a temporary left is removed at the next recovery
     if (FSpCreate(&saf->temp, creator, type, 0) != noErr)
         return kErrCreate;
     saf->fio = PavFioOpn(&saf->temp, kFleSafBuf, 1, 0, nullptr, nullptr);
     if (!saf->fio) {
-        FSpDelete(&saf->temp);
+        (void)FSpDelete(&saf->temp);  // a temporary left is removed at the next recovery
         return PavFioOpnCod(kErrOpenWrite);
     }
     return 0;
@@ -130,7 +130,7 @@ SInt16 FleSafCls(FleSaf *saf, SInt16 err)
         err = kErrWrite;
     saf->fio = nullptr;
     if (err != 0) {
-        FSpDelete(&saf->temp);
+        (void)FSpDelete(&saf->temp);  // a temporary left is removed at the next recovery
         return err;
     }
     FSSpec probe, old;
@@ -145,15 +145,15 @@ SInt16 FleSafCls(FleSaf *saf, SInt16 err)
             kept = FSpSetFInfo(&saf->temp, &info);
         }
         if (kept != noErr) {
-            FSpDelete(&saf->temp);
+            (void)FSpDelete(&saf->temp);  // a temporary left is removed at the next recovery
             return kErrRename;
         }
         if (FleSafSpcBsd(&saf->target, "old", &old))
-            FSpDelete(&old);
+            (void)FSpDelete(&old);  // one left makes the rename below fail, which is answered
         Str63 oldName;
         FleSafTmpNam(saf->target.name, "old", oldName);
         if (FSpRename(&saf->target, oldName) != noErr) {
-            FSpDelete(&saf->temp);
+            (void)FSpDelete(&saf->temp);  // a temporary left is removed at the next recovery
             return kErrRename;
         }
     }
@@ -161,7 +161,7 @@ SInt16 FleSafCls(FleSaf *saf, SInt16 err)
         if (hasTarget)
             FleSafRcv(&saf->target);
         else
-            FSpDelete(&saf->temp);
+            (void)FSpDelete(&saf->temp);  // a temporary left is removed at the next recovery
         return kErrRename;
     }
     // The renames live in the folder: until it is on the disk, a crash may
@@ -170,6 +170,6 @@ SInt16 FleSafCls(FleSaf *saf, SInt16 err)
     if (FlushFolder(saf->target.vRefNum, saf->target.parID) != noErr)
         return kErrRename;
     if (hasTarget)
-        FSpDelete(&old);
+        (void)FSpDelete(&old);  // an old copy left is removed at the next recovery
     return 0;
 }

@@ -266,7 +266,7 @@ SInt16 FleRscInt()
 void FleFlsVol()
 {
     if (global_fle && global_fle->spool_ready)
-        FlushVol(nullptr, global_fle->vRefNum);
+        (void)FlushVol(nullptr, global_fle->vRefNum);  // a hint: each save flushes and reports its own files
 }
 
 void FleRep(FSSpec *spec)

@@ -49,7 +49,7 @@ void FleTepFdrSetFlg(const FSSpec *file, const WegEmt *body)
         flags |= kTepFdrFwd;
     if (flags != info.fdFlags) {
         info.fdFlags = flags;
-        FSpSetFInfo(file, &info);
+        (void)FSpSetFInfo(file, &info);  // a mirror for the Finder: the kind lives in the body
     }
 }
 
@@ -257,7 +257,7 @@ OSErr FleTepAliRso(FSSpec *target, AliasHandle alias)
     *target = found;
     if (stale && haveSpool) {
         Boolean changed = false;
-        UpdateAlias(&spool, &found, alias, &changed);
+        (void)UpdateAlias(&spool, &found, alias, &changed);  // a stale alias is resolved again next time
     }
     return noErr;
 }

@@ -122,7 +122,7 @@ SInt16 FleTmpPut(FSSpec *spec, const void *data, long length, OSType creator, OS
         err = ioErr;
     OSErr cerr = FSClose(ref);
     if (err != noErr || cerr != noErr) {
-        FSpDelete(spec);
+        (void)FSpDelete(spec);  // a partial temporary file: the folder is emptied at start
         return kErrWrite;
     }
     return 0;

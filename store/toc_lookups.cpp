@@ -14,7 +14,7 @@ template <typename Match> void FleTocWlkCrtAll(PavQdr **level, PavQdrEmt **eleme
     *level = toc ? toc->tree : nullptr;
     if (!toc || !toc->tree)
         return;
-    ThreadBeginCritical();
+    (void)ThreadBeginCritical();  // always answers noErr
     PavQdr *l = toc->tree;
     for (PavQdrEmt *e = l->head; e; PavQdrGetNxtEmt(&l, &e, 1)) {
         if (match(static_cast<const TocSmr *>(e->data))) {
@@ -23,7 +23,7 @@ template <typename Match> void FleTocWlkCrtAll(PavQdr **level, PavQdrEmt **eleme
             break;
         }
     }
-    ThreadEndCritical();
+    (void)ThreadEndCritical();  // always answers noErr
 }
 
 void FleTocSmrFndBofLmtLvl(PavQdr *level, UInt32 offset, UInt16 mbxId, TocSmr **best, SInt32 *bound)

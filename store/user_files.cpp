@@ -96,5 +96,5 @@ void FleUsrFlgClr(const FSSpec *spec)
     info.fdFlags = 0;
     info.fdLocation = Point{0, 0};
     info.fdFldr = 0;
-    FSpSetFInfo(spec, &info);
+    (void)FSpSetFInfo(spec, &info);  // only the Finder's information: the file itself is written
 }

@@ -66,7 +66,8 @@ std::string FilFldGet(ControlRef field)
         return std::string();
     std::string text(size_t(size), '\0');
     Size got = 0;
-    GetControlData(field, kControlEditTextPart, kControlEditTextTextTag, size, text.data(), &got);
+    // A tag this control's kind answers.
+    (void)GetControlData(field, kControlEditTextPart, kControlEditTextTextTag, size, text.data(), &got);
     text.resize(size_t(std::min(got, size)));
     return text;
 }
@@ -74,7 +75,8 @@ std::string FilFldGet(ControlRef field)
 void FilFldSet(ControlRef field, const std::string &text)
 {
     if (field)
-        SetControlData(field, kControlEditTextPart, kControlEditTextTextTag, Size(text.size()), text.data());
+        // A tag this control's kind takes.
+        (void)SetControlData(field, kControlEditTextPart, kControlEditTextTextTag, Size(text.size()), text.data());
 }
 
 // A pattern as stored: at most 63 bytes, never half a character.
@@ -221,7 +223,8 @@ SInt16 WinFilCtlIntMsc(WindowRef window)
         return kErrMemory;
     // The size takes digits only.
     ControlKeyFilterUPP digits = DlgKeyFilNum;
-    SetControlData(c[kFilCtlKb], kControlEditTextPart, kControlEditTextKeyFilterTag, sizeof digits, &digits);
+    // A tag this control's kind takes.
+    (void)SetControlData(c[kFilCtlKb], kControlEditTextPart, kControlEditTextKeyFilterTag, sizeof digits, &digits);
     SetControlMaximum(c[kFilCtlLblPop], 32767);
     return 0;
 }
@@ -383,7 +386,7 @@ void WinFilCtlTxtFcs(WindowRef window, SInt16 reference)
     if (!rfc)
         return;
     if (reference == 0) {
-        ClearKeyboardFocus(window);
+        (void)ClearKeyboardFocus(window);  // always answers noErr
         return;
     }
     if (reference != kFilCtlPat1 && reference != kFilCtlKb && reference != kFilCtlPat2)
@@ -391,7 +394,8 @@ void WinFilCtlTxtFcs(WindowRef window, SInt16 reference)
     ControlRef field = rfc->ctl[reference];
     ShowControl(field);
     CtlHil(field, kFilHilOn);
-    SetKeyboardFocus(window, field, kControlEditTextPart);
+    // A control that cannot take the focus leaves it where it was.
+    (void)SetKeyboardFocus(window, field, kControlEditTextPart);
 }
 
 void WinFilCtlTxtPut(WindowRef window)

@@ -175,7 +175,7 @@ void FilAct(WindowRef window, Boolean active)
 {
     Rect w;
     GetWindowPortBounds(window, &w);
-    InvalWindowRect(window, &w);
+    (void)InvalWindowRect(window, &w);  // fails only for a null window or rectangle
     WinFilCtlHil(window, active);
 }
 
@@ -359,7 +359,7 @@ void WinFilCtlHil(WindowRef window, Boolean active)
     const Fil *rule = WinFilSelRul(rfc);
     if (!rule || !active) {
         WinFilCtlHilOff(window);
-        ClearKeyboardFocus(window);
+        (void)ClearKeyboardFocus(window);  // always answers noErr
     }
     TolLstCtlHil(window, rfc->ctl, active, rule != nullptr, true);
     if (rule && active)

@@ -20,7 +20,8 @@
 
 namespace {
 
-void RestoreBackground() { SetThemeBackground(kThemeBrushUtilityWindowBackgroundActive, 32, true); }
+// A brush the appearance knows: it cannot fail.
+void RestoreBackground() { (void)SetThemeBackground(kThemeBrushUtilityWindowBackgroundActive, 32, true); }
 
 // The fields draw on white inside the window's grey.
 OSErr FieldErase(const Rect *area, WEReference)
@@ -64,7 +65,7 @@ void ClearDateFocus(WinFndRfc *rfc)
 {
     WindowRef window = rfc && rfc->ctl[kFndCtlDt1] ? GetControlOwner(rfc->ctl[kFndCtlDt1]) : nullptr;
     if (window)
-        ClearKeyboardFocus(window);
+        (void)ClearKeyboardFocus(window);  // always answers noErr
 }
 
 }  // namespace
@@ -97,8 +98,8 @@ SInt16 WinFndWeeInt(WindowRef window)
         if (TolPanNew(window, rfc->fldRct[f], true, FieldTsmPre, FieldTsmPst, &rfc->fld[f]) != 0)
             return kErrMemory;
         WEReference we = rfc->fld[f];
-        WESetInfo(weEraseHook, &erase, we);
-        WESetInfo(weInvertHook, &invert, we);
+        (void)WESetInfo(weEraseHook, &erase, we);  // a selector the engine knows, on a live instance
+        (void)WESetInfo(weInvertHook, &invert, we);  // a selector the engine knows, on a live instance
         DestFor(rfc->fldRct[f], we);
         WEDeactivate(we);
     }
@@ -134,14 +135,14 @@ void WinFndWeeAdj(WindowRef window)
         RectRgn(keep, &now[f]);
         DiffRgn(gone, keep, gone);
         EraseRgn(gone);
-        InvalWindowRgn(window, gone);
+        (void)InvalWindowRgn(window, gone);  // fails only for a null window or region
         DisposeRgn(gone);
         DisposeRgn(keep);
         rfc->fldRct[f] = now[f];
         const LongRect view = TolPanLng(now[f]);
         WESetViewRect(&view, we);
         DestFor(now[f], we);
-        WECalText(we);
+        (void)WECalText(we);  // fails only for a null instance
     }
 }
 
@@ -271,13 +272,13 @@ Boolean WinFndMnuEdt(WindowRef window, UInt32 command)
         return true;
     WEReference we = rfc->fld[rfc->focus];
     switch (command) {
-    case MnuCmdQut(16): WEUndo(we); break;
-    case MnuCmdQut(17): WECut(we); break;
-    case MnuCmdQut(18): WECopy(we); break;
-    case MnuCmdQut(19): WEPaste(we); break;
+    case MnuCmdQut(16): (void)WEUndo(we); break;  // nothing to undo is nothing to report
+    case MnuCmdQut(17): (void)WECut(we); break;  // a cut that fails leaves the text and the clipboard as they were
+    case MnuCmdQut(18): (void)WECopy(we); break;  // a copy that fails leaves the clipboard as it was
+    case MnuCmdQut(19): (void)WEPaste(we); break;  // a paste that fails leaves the text as it was
     case MnuCmdQut(21):
         WESetSelection(0, WEGetTextLength(we), we);
-        WEDelete(we);
+        (void)WEDelete(we);  // memFullErr at worst: the text is left as it was
         break;
     case MnuCmdQut(22): WESetSelection(0, WEGetTextLength(we), we); break;
     case MnuCmdQut(23): WESetSelection(0, 0, we); break;
@@ -293,8 +294,8 @@ void WinFndWeeSetTxt(WindowRef window, SInt16 field, const char *text, SInt32 le
         return;
     WEReference we = rfc->fld[field];
     WESetSelection(0, WEGetTextLength(we), we);
-    WEDelete(we);
-    WEInsert(text, length, nullptr, nullptr, we);
+    (void)WEDelete(we);  // memFullErr at worst: the text is left as it was
+    (void)WEInsert(text, length, nullptr, nullptr, we);  // memFullErr at worst: the text is left as it was
     WESetSelection(0, WEGetTextLength(we), we);
 }
 

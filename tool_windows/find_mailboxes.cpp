@@ -215,7 +215,7 @@ void WinFndMbxDrwEmt(void *, void *element, WindowRef window)
             // Best-effort drawing.
             (void)VwsPltIcn(&icon, kAlignNone,
                             IconTransformType(off | row->lblTrn | (selected ? kTransformSelected : 0)), image);
-        DisposeIconSuite(suite, true);
+        (void)DisposeIconSuite(suite, true);  // fails only for a null suite
     }
     const FntGbl *font = global_fnt[kFntLst];
     TextFont(font->font);

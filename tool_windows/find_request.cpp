@@ -162,7 +162,8 @@ UInt32 ClockDay(ControlRef clock)
 {
     LongDateRec day{};
     if (clock)
-        GetControlData(clock, kControlEntireControl, kControlClockLongDateTag, sizeof day, &day, nullptr);
+        // A tag this control's kind answers.
+        (void)GetControlData(clock, kControlEntireControl, kControlClockLongDateTag, sizeof day, &day, nullptr);
     return WinFndExeDay(day);
 }
 

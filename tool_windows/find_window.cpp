@@ -114,7 +114,7 @@ void Place(WindowRef window, ControlRef control, const Rect &want)
     if (EqualRect(&now, &want))
         return;
     HideControl(control);
-    InvalWindowRect(window, &now);
+    (void)InvalWindowRect(window, &now);  // fails only for a null window or rectangle
     SizeControl(control, Width(want), SInt16(want.bottom - want.top));
     MoveControl(control, want.left, want.top);
 }
@@ -222,7 +222,8 @@ ControlRef CtlNew(WindowRef window, ControlRef parent, const Rect &r, SInt16 id,
     rfc->ctl[kFndCtlFnd] = CtlNew(window, root, CtlRct(rfc, kFndCtlFnd), kFndCtlFnd, 0, 0, 1, kControlPushButtonProc, false);
     if (rfc->ctl[kFndCtlFnd]) {
         Boolean dflt = true;
-        SetControlData(rfc->ctl[kFndCtlFnd], kControlEntireControl, kControlPushButtonDefaultTag, sizeof dflt, &dflt);
+        // A tag this control's kind takes.
+        (void)SetControlData(rfc->ctl[kFndCtlFnd], kControlEntireControl, kControlPushButtonDefaultTag, sizeof dflt, &dflt);
     }
     // The frames, each with its title control across the top line.
     static const SInt16 framed[4] = {kFndCtlSet, kFndCtlTim, kFndCtlHon, kFndCtlLon};
@@ -392,7 +393,7 @@ Boolean Con(WindowRef window, ControlRef control, SInt16 part, Point where, Even
     }
     if (id != rfc->lstCtl && (rfc->lstCtl == kFndCtlDt1 || rfc->lstCtl == kFndCtlDt2) && id != kFndCtlDt1 &&
         id != kFndCtlDt2)
-        ClearKeyboardFocus(window);
+        (void)ClearKeyboardFocus(window);  // always answers noErr
     rfc->lstCtl = id;
     WinFndCtlHil(window);
     return false;
@@ -514,7 +515,8 @@ WindowRef WinFndNew()
     WindowRef window = TolWinNew(kFndWin, place, title, rfc);
     if (!window)
         return nullptr;
-    SetThemeBackground(kThemeBrushUtilityWindowBackgroundActive, 32, true);
+    // A brush it does not know leaves the background as it was.
+    (void)SetThemeBackground(kThemeBrushUtilityWindowBackgroundActive, 32, true);
     ClcPar(window, rfc, true);
     if (!WinFndOptTst(kFndOptOpn))
         rfc->mbxRct.bottom = kFndHgtOpn;
@@ -545,7 +547,7 @@ void WinFndRsz(WindowRef window)
     LstInt(window);
     Rect w;
     GetWindowPortBounds(window, &w);
-    InvalWindowRect(window, &w);
+    (void)InvalWindowRect(window, &w);  // fails only for a null window or rectangle
     WinFndCtlHil(window);
 }
 
@@ -555,7 +557,7 @@ void WinFndCtlHil(WindowRef window)
     if (!rfc)
         return;
     ControlRef root = nullptr;
-    GetRootControl(window, &root);
+    (void)GetRootControl(window, &root);  // fails only for a window without controls
     const Boolean active = IsWindowHilited(window);
     if (!active) {
         CtlHil(root, kControlInactivePart);

@@ -64,8 +64,8 @@ std::string NicTxt(WEReference we, NicBytTyp *types)
 void NicRpl(WEReference we, const void *text, SInt32 length)
 {
     WESetSelection(0, WEGetTextLength(we), we);
-    WEDelete(we);
-    WEInsert(text, length, nullptr, nullptr, we);
+    (void)WEDelete(we);  // memFullErr at worst: the text is left as it was
+    (void)WEInsert(text, length, nullptr, nullptr, we);  // memFullErr at worst: the text is left as it was
 }
 
 Boolean NicNamFre(ConstStr255Param name, void *reference)
@@ -88,7 +88,7 @@ void NicSclPos(WinNicRfc *rfc)
 Boolean NicClkLop(WEReference we)
 {
     SRefCon ref = 0;
-    WEGetInfo(weRefCon, &ref, we);
+    (void)WEGetInfo(weRefCon, &ref, we);  // a selector the engine knows, on a live instance
     auto *window = reinterpret_cast<WindowRef>(ref);
     WinNicRfc *rfc = WinNicGet(window);
     if (!rfc)
@@ -115,7 +115,7 @@ OSErr NicTsmPre(WEReference we)
     const SInt16 keyScript = SInt16(GetScriptManagerVariable(smKeyScript));
     if (!WEContinuousStyle(&mode, &style, we) || FontToScript(style.tsFont) != keyScript) {
         style.tsFont = SInt16(GetScriptVariable(keyScript, smScriptAppFond));
-        WESetStyle(weDoFont, &style, we);
+        (void)WESetStyle(weDoFont, &style, we);  // on failure the text stays, only its style is not applied
     }
     return noErr;
 }
@@ -123,7 +123,7 @@ OSErr NicTsmPre(WEReference we)
 OSErr NicTsmPst(WEReference we, SInt32, SInt32, SInt32, SInt32, SInt32)
 {
     SRefCon ref = 0;
-    WEGetInfo(weRefCon, &ref, we);
+    (void)WEGetInfo(weRefCon, &ref, we);  // a selector the engine knows, on a live instance
     WinNicWeeKeyPst(reinterpret_cast<WindowRef>(ref));
     return noErr;
 }
@@ -194,7 +194,7 @@ SInt16 WinNicWeeInt(WindowRef window)
         if (TolPanNew(window, rfc->paneRct[p], p != kNicPanAdr, NicTsmPre, NicTsmPst, &rfc->pane[p]) != 0)
             return kErrMemory;
         if (p == kNicPanAdr)
-            WESetInfo(weClickLoop, &clickLoop, rfc->pane[p]);
+            (void)WESetInfo(weClickLoop, &clickLoop, rfc->pane[p]);  // a selector the engine knows, on a live instance
         WEDeactivate(rfc->pane[p]);
     }
     TextFont(1);
@@ -223,7 +223,7 @@ void WinNicWeeAdj(WindowRef window)
         dest.right = dest.left + (now.right - now.left);
         WESetViewRect(&now, we);
         WESetDestRect(&dest, we);
-        WECalText(we);
+        (void)WECalText(we);  // fails only for a null instance
     }
     if (ControlRef bar = rfc->adrScl) {
         const Rect &a = rfc->paneRct[kNicPanAdr];
@@ -247,7 +247,7 @@ SInt16 WinNicWeeIntCts(WindowRef window)
     for (WEReference we : rfc->pane) {
         WEFeatureFlag(weFInhibitRedraw, weBitSet, we);
         WESetSelection(0, WEGetTextLength(we), we);
-        WEDelete(we);
+        (void)WEDelete(we);  // memFullErr at worst: the text is left as it was
     }
     SInt16 err = 0;
     if (const Nic *n = NicSel(rfc)) {
@@ -475,16 +475,16 @@ Boolean WinNicMnuEdt(WindowRef window, UInt32 command)
     WEReference we = rfc->pane[rfc->panAct];
     bool changed = true;
     switch (command) {
-    case MnuCmdQut(16): WEUndo(we); break;
-    case MnuCmdQut(17): WECut(we); break;
+    case MnuCmdQut(16): (void)WEUndo(we); break;  // nothing to undo is nothing to report
+    case MnuCmdQut(17): (void)WECut(we); break;  // a cut that fails leaves the text and the clipboard as they were
     case MnuCmdQut(18):
-        WECopy(we);
+        (void)WECopy(we);  // a copy that fails leaves the clipboard as it was
         changed = false;
         break;
-    case MnuCmdQut(19): WEPaste(we); break;
+    case MnuCmdQut(19): (void)WEPaste(we); break;  // a paste that fails leaves the text as it was
     case MnuCmdQut(21):
         WESetSelection(0, WEGetTextLength(we), we);
-        WEDelete(we);
+        (void)WEDelete(we);  // memFullErr at worst: the text is left as it was
         break;
     case MnuCmdQut(22):
         WESetSelection(0, WEGetTextLength(we), we);
@@ -634,7 +634,7 @@ void WinNicDrgHdrWee(WindowRef window, DragRef drag)
     if (!rfc || !rfc->pane[0])
         return;
     Point mouse{}, pinned{};
-    GetDragMouse(drag, &mouse, &pinned);
+    (void)GetDragMouse(drag, &mouse, &pinned);  // fails only for a drag that is already gone
     GlobalToLocal(&mouse);
     // The address pane scrolls while the drag rests in a band above or below it.
     const Rect &a = rfc->paneRct[kNicPanAdr];
@@ -651,10 +651,12 @@ void WinNicDrgHdrWee(WindowRef window, DragRef drag)
         rfc->drgPanTick = now + kNicDrgDly;
     } else if (now >= rfc->drgPanTick) {
         if (rfc->drgPan)
-            WETrackDrag(kDragTrackingLeaveWindow, drag, false, rfc->drgPan);
+            // A drag the text refuses is answered to the drag itself.
+            (void)WETrackDrag(kDragTrackingLeaveWindow, drag, false, rfc->drgPan);
         WinNicWeeSclBy(window, direction * WinGetHgt(window));
         if (rfc->drgPan)
-            WETrackDrag(kDragTrackingEnterWindow, drag, false, rfc->drgPan);
+            // A drag the text refuses is answered to the drag itself.
+            (void)WETrackDrag(kDragTrackingEnterWindow, drag, false, rfc->drgPan);
         rfc->drgPanTick = now;
     }
     // The pane under the mouse shows where the text would go.
@@ -664,12 +666,15 @@ void WinNicDrgHdrWee(WindowRef window, DragRef drag)
             under = rfc->pane[p];
     if (under != rfc->drgPan) {
         if (rfc->drgPan)
-            WETrackDrag(kDragTrackingLeaveWindow, drag, false, rfc->drgPan);
+            // A drag the text refuses is answered to the drag itself.
+            (void)WETrackDrag(kDragTrackingLeaveWindow, drag, false, rfc->drgPan);
         if (under)
-            WETrackDrag(kDragTrackingEnterWindow, drag, false, under);
+            // A drag the text refuses is answered to the drag itself.
+            (void)WETrackDrag(kDragTrackingEnterWindow, drag, false, under);
         rfc->drgPan = under;
     } else if (under) {
-        WETrackDrag(kDragTrackingInWindow, drag, false, under);
+        // A drag the text refuses is answered to the drag itself.
+        (void)WETrackDrag(kDragTrackingInWindow, drag, false, under);
     }
 }
 
@@ -679,7 +684,8 @@ void WinNicDrgHdrWeeLve(WindowRef window, DragRef drag)
     if (!rfc)
         return;
     if (rfc->drgPan)
-        WETrackDrag(kDragTrackingLeaveWindow, drag, false, rfc->drgPan);
+        // A drag the text refuses is answered to the drag itself.
+        (void)WETrackDrag(kDragTrackingLeaveWindow, drag, false, rfc->drgPan);
     rfc->drgPan = nullptr;
     rfc->drgPanTick = 0;
 }
@@ -690,7 +696,7 @@ OSErr WinNicRcvHdrWee(WindowRef window, DragRef drag)
     if (!rfc || !rfc->pane[0])
         return dragNotAcceptedErr;
     DragAttributes attributes = 0;
-    GetDragAttributes(drag, &attributes);
+    (void)GetDragAttributes(drag, &attributes);  // fails only for a drag that is already gone
     OSErr result = dragNotAcceptedErr;
     for (SInt16 p = 0; p < kNicPanCnt; p++) {
         WEReference we = rfc->pane[p];
@@ -710,11 +716,11 @@ OSErr WinNicRcvHdrWee(WindowRef window, DragRef drag)
             continue;
         if (e == length) {
             WESetSelection(e, e, we);
-            WEInsert("\r", 1, nullptr, nullptr, we);
+            (void)WEInsert("\r", 1, nullptr, nullptr, we);  // memFullErr at worst: the text is left as it was
             WESetSelection(s, e, we);
         } else if (WEGetChar(e, we) == 13) {
             WESetSelection(s, s, we);
-            WEInsert("\r", 1, nullptr, nullptr, we);
+            (void)WEInsert("\r", 1, nullptr, nullptr, we);  // memFullErr at worst: the text is left as it was
             WESetSelection(s + 1, e + 1, we);
         }
     }

@@ -241,8 +241,8 @@ void NicAct(WindowRef window, Boolean active)
     WinNicRfc *rfc = WinNicGet(window);
     if (!rfc)
         return;
-    InvalWindowRect(window, &rfc->rfc.lst.rect);
-    InvalWindowRect(window, &rfc->paneAre);
+    (void)InvalWindowRect(window, &rfc->rfc.lst.rect);  // fails only for a null window or rectangle
+    (void)InvalWindowRect(window, &rfc->paneAre);  // fails only for a null window or rectangle
     WinNicWeeActAll(window, active);
     NicFceDrw(window, rfc);
     WinNicWeeUpd(window);
@@ -278,7 +278,7 @@ void NicRsz(WindowRef window)
     LstInt(window);
     Rect w;
     GetWindowPortBounds(window, &w);
-    InvalWindowRect(window, &w);
+    (void)InvalWindowRect(window, &w);  // fails only for a null window or rectangle
     WinNicUpd(window);
 }
 
@@ -597,8 +597,9 @@ void WinNicMnuFleNew(WindowRef window, ConstStr255Param name, const char *addres
         WEReference we = rfc->pane[kNicPanAdr];
         const SInt32 end = WEGetTextLength(we);
         WESetSelection(end, end, we);
-        WEInsert(address, SInt32(std::strlen(address)), nullptr, nullptr, we);
-        WEInsert("\r", 1, nullptr, nullptr, we);
+        // At worst (memFullErr) the text is left as it was.
+        (void)WEInsert(address, SInt32(std::strlen(address)), nullptr, nullptr, we);
+        (void)WEInsert("\r", 1, nullptr, nullptr, we);
         if (const SInt16 err = WinNicWeeKep(window))
             DlgInfNew(kDlgInfKndCau, err, nullptr);
     } else {
@@ -625,15 +626,17 @@ void WinNicLstDup(WindowRef window)
     if (source->note) {
         WinNicWeeClkClk(window, kNicPanNot);
         WESetSelection(0, 0, rfc->pane[kNicPanNot]);
-        WEInsert(source->note, SInt32(std::strlen(source->note)), nullptr, nullptr, rfc->pane[kNicPanNot]);
+        // At worst (memFullErr) the text is left as it was.
+        (void)WEInsert(source->note, SInt32(std::strlen(source->note)), nullptr, nullptr, rfc->pane[kNicPanNot]);
     }
     WinNicWeeClkClk(window, kNicPanAdr);
     WEReference we = rfc->pane[kNicPanAdr];
     WESetSelection(0, 0, we);
     for (PavLstEmt *e = source->addresses ? source->addresses->head : nullptr; e; e = e->next)
         if (const auto *ads = static_cast<const AdsEnt *>(e->data); ads && ads->text) {
-            WEInsert(ads->text, SInt32(std::strlen(ads->text)), nullptr, nullptr, we);
-            WEInsert("\r", 1, nullptr, nullptr, we);
+            // At worst (memFullErr) the text is left as it was.
+            (void)WEInsert(ads->text, SInt32(std::strlen(ads->text)), nullptr, nullptr, we);
+            (void)WEInsert("\r", 1, nullptr, nullptr, we);  // memFullErr at worst: the text is left as it was
         }
     if (const SInt16 err = WinNicWeeKep(window))
         DlgInfNew(kDlgInfKndCau, err, nullptr);

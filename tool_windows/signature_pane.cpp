@@ -45,8 +45,8 @@ SInt16 WinSigWeeInt(WindowRef window)
     WESetDestRect(&r, we);
     // A tab width of 0 in the preferences counts as one character.
     const SInt16 columns = global_prf && global_prf->tab_width > 0 ? global_prf->tab_width : 1;
-    WESetTabSize(SInt16(columns * WinBasChrWid(kFntCmp)), we);
-    WEInstallTabHooks(we);
+    (void)WESetTabSize(SInt16(columns * WinBasChrWid(kFntCmp)), we);  // fails only for a null instance
+    (void)WEInstallTabHooks(we);  // fails only for a null instance
     if (global_prf && global_prf->cmp_invisibles)
         (void)WEInstallShowInvisiblesHook(we);  // the marks are left out
     WEDeactivate(we);
@@ -68,10 +68,10 @@ SInt16 WinSigWeeIntCts(WindowRef window)
     WEReference we = rfc->pane;
     WEFeatureFlag(weFInhibitRedraw, weBitSet, we);
     WESetSelection(0, WEGetTextLength(we), we);
-    WEDelete(we);
+    (void)WEDelete(we);  // memFullErr at worst: the text is left as it was
     TextStyle style{};
     style.tsColor = SigTxtCol();
-    WESetStyle(weDoColor, &style, we);
+    (void)WESetStyle(weDoColor, &style, we);  // on failure the text stays, only its style is not applied
     HLock(sig->text);
     const OSErr err = WEInsert(*sig->text, GetHandleSize(sig->text), nullptr, nullptr, we);
     HUnlock(sig->text);
@@ -170,13 +170,13 @@ Boolean WinSigWeeMnu(WindowRef window, UInt32 command)
         return false;
     WEReference we = rfc->pane;
     switch (command) {
-    case MnuCmdQut(16): WEUndo(we); break;
-    case MnuCmdQut(17): WECut(we); break;
-    case MnuCmdQut(18): WECopy(we); return true;
-    case MnuCmdQut(19): WEPaste(we); break;
+    case MnuCmdQut(16): (void)WEUndo(we); break;  // nothing to undo is nothing to report
+    case MnuCmdQut(17): (void)WECut(we); break;  // a cut that fails leaves the text and the clipboard as they were
+    case MnuCmdQut(18): (void)WECopy(we); return true;  // a copy that fails leaves the clipboard as it was
+    case MnuCmdQut(19): (void)WEPaste(we); break;  // a paste that fails leaves the text as it was
     case MnuCmdQut(21):
         WESetSelection(0, WEGetTextLength(we), we);
-        WEDelete(we);
+        (void)WEDelete(we);  // memFullErr at worst: the text is left as it was
         break;
     case MnuCmdQut(22): WESetSelection(0, WEGetTextLength(we), we); return true;
     case MnuCmdQut(23): WESetSelection(0, 0, we); return true;

@@ -284,7 +284,7 @@ void SigAct(WindowRef window, Boolean active)
     else
         WinSigWeeDea(window);
     WinSigWeeUpd(window);
-    InvalWindowRect(window, &rfc->rfc.lst.rect);
+    (void)InvalWindowRect(window, &rfc->rfc.lst.rect);  // fails only for a null window or rectangle
     TolLstSclAdj(window);
     WinSigCtlHil(window, active);
 }
@@ -444,7 +444,8 @@ Boolean SigDrgOk(WindowRef window)
 // Text dragged over the pane is the text engine's to follow.
 void SigDrgTxt(WindowRef window, DragTrackingMessage message, DragRef drag)
 {
-    WETrackDrag(message, drag, false, WinSigGet(window)->pane);
+    // A drag the text refuses is answered to the drag itself.
+    (void)WETrackDrag(message, drag, false, WinSigGet(window)->pane);
 }
 
 [[nodiscard]] OSErr SigDrpTxt(WindowRef window, DragRef drag)

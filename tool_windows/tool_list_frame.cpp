@@ -137,7 +137,7 @@ void TolLstSclAdj(WindowRef window)
         HideControl(bar);
         SizeControl(bar, SInt16(want.right - want.left), SInt16(want.bottom - want.top));
         MoveControl(bar, want.left, want.top);
-        InvalWindowRect(window, &now);
+        (void)InvalWindowRect(window, &now);  // fails only for a null window or rectangle
         if (shown)
             ShowControl(bar);
     }
@@ -171,8 +171,10 @@ SInt16 TolLstCtlNew(WindowRef window, const TolLstDef &def, ControlRef ctl[kTolC
         ctl[id] = c;
         CtlFntSet(c, 9);
         if (id == kTolCtlNew) {
-            SetBevelButtonGraphicAlignment(c, kControlBevelButtonAlignSysDirection, 0, 0);
-            SetBevelButtonTextPlacement(c, kControlBevelButtonPlaceToRightOfGraphic);
+            // Fails only for a control that is not a bevel button.
+            (void)SetBevelButtonGraphicAlignment(c, kControlBevelButtonAlignSysDirection, 0, 0);
+            // Fails only for a control that is not a bevel button.
+            (void)SetBevelButtonTextPlacement(c, kControlBevelButtonPlaceToRightOfGraphic);
         }
         left = SInt16(r.right + 3);
     }
@@ -447,7 +449,7 @@ FlavorType TolLstDrgFlv(DragRef drag, const TolLstDef &def, SInt16 *err)
 SInt32 TolLstDrgRow(WindowRef window, DragRef drag, SInt32 count)
 {
     Point mouse{0, 0}, pinned{0, 0};
-    GetDragMouse(drag, &mouse, &pinned);
+    (void)GetDragMouse(drag, &mouse, &pinned);  // fails only for a drag that is already gone
     CGrafPtr saved;
     GetPort(&saved);
     SetPortWindowPort(window);
@@ -525,7 +527,7 @@ OSErr TolLstRcvHdr(WindowRef window, void *reference, DragRef drag)
         return dragNotAcceptedErr;
     WinLst *lst = &rfc->lst;
     lst->autoScrollTick = 0;
-    HideDragHilite(drag);
+    (void)HideDragHilite(drag);  // fails only for a drag that is already gone
     UInt16 items = 0;
     if (!lst->dragAccepted || CountDragItems(drag, &items) != noErr)
         return dragNotAcceptedErr;
@@ -568,7 +570,7 @@ SInt16 TolLstDrgBgn(WindowRef window, const TolLstDef &def, PavLstEmt *element, 
         return kErrDragItem;
     if (AddDragItemFlavor(drag, DragItemRef(element), def.flavor, &element, sizeof element, flavorSenderOnly) !=
         noErr) {
-        DisposeDrag(drag);
+        (void)DisposeDrag(drag);  // fails only for a drag that is already gone
         return kErrDragItem;
     }
     RgnHandle shape = NewRgn();
@@ -584,12 +586,13 @@ SInt16 TolLstDrgBgn(WindowRef window, const TolLstDef &def, PavLstEmt *element, 
     InsetRgn(icon, 1, 1);
     DiffRgn(outline, icon, outline);
     if (world && global_ges->drag_images)
-        SetDragImage(drag, GetGWorldPixMap(world), shape, Point{0, 0}, kDragStandardTranslucency);
+        // Without an image the drag shows its outline.
+        (void)SetDragImage(drag, GetGWorldPixMap(world), shape, Point{0, 0}, kDragStandardTranslucency);
     EventRecord event{};
     event.what = mouseDown;
     event.where = start;
-    TrackDrag(drag, &event, outline);
-    DisposeDrag(drag);
+    (void)TrackDrag(drag, &event, outline);  // a drag dropped nowhere (userCanceledErr) is nothing to report
+    (void)DisposeDrag(drag);  // fails only for a drag that is already gone
     if (world)
         DisposeGWorld(world);
     DisposeRgn(outline);

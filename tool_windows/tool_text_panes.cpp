@@ -17,10 +17,10 @@ SInt16 TolPanNew(WindowRef window, const Rect &r, Boolean follow, WEPreUpdatePro
         WEFeatureFlag(flag, weBitSet, we);
     WEFeatureFlag(weFAutoScroll, follow ? weBitSet : weBitClear, we);
     const SRefCon ref = reinterpret_cast<SRefCon>(window);
-    WESetInfo(weRefCon, &ref, we);
+    (void)WESetInfo(weRefCon, &ref, we);  // a selector the engine knows, on a live instance
     if (pre && global_ges && global_ges->tsm_in_use) {
-        WESetInfo(wePreTSMHook, &pre, we);
-        WESetInfo(wePostTSMHook, &post, we);
+        (void)WESetInfo(wePreTSMHook, &pre, we);  // a selector the engine knows, on a live instance
+        (void)WESetInfo(wePostTSMHook, &post, we);  // a selector the engine knows, on a live instance
     }
     WeeSetDrgThh(we);
     return 0;

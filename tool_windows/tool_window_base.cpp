@@ -88,7 +88,7 @@ SInt16 TolWinDrgIns(const TolWinDef &def, WindowRef window, const void *referenc
     if (InstallTrackingHandler(def.track, window, ref) != noErr)
         return kErrDragInstall;
     if (InstallReceiveHandler(def.receive, window, ref) != noErr) {
-        RemoveTrackingHandler(def.track, window);
+        (void)RemoveTrackingHandler(def.track, window);  // a handler not installed has nothing to remove
         return kErrDragInstall;
     }
     return 0;
@@ -98,12 +98,12 @@ Boolean TolWinCls(const TolWinDef &def, WindowRef window)
 {
     if (!TolWinRfc(window, def))
         return false;
-    ClearKeyboardFocus(window);
+    (void)ClearKeyboardFocus(window);  // always answers noErr
     HideWindow(window);
     if (const SInt16 err = def.keep ? def.keep(window) : 0)
         DlgInfNew(kDlgInfKndCau, err, nullptr);
     RsmW place{};
-    GetWindowBounds(window, kWindowContentRgn, &place.window);
+    (void)GetWindowBounds(window, kWindowContentRgn, &place.window);  // a live window always has its bounds
     WinAccGetUsrStt(window, &place.user);
     place.scroll = WinGetSclVal(window);
     if (const SInt16 err = def.placeWrite(&place))

@@ -171,7 +171,7 @@ SInt16 ThrBodB64(WindowRef window, const FSSpec *file, Boolean singleOnly)
         long eof = 0;
         if (GetEOF(ref, &eof) == noErr && eof > 0)
             rsrcLength = UInt32(eof);
-        FSClose(ref);
+        (void)FSClose(ref);  // opened for reading: nothing to write back
     }
     const bool appleDouble = rsrcLength > 0;
     if (appleDouble) {

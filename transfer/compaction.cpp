@@ -94,7 +94,7 @@ void *ThrCmdGarAll(void *param)
     WinPgsTxtSetIdx(window, kThrCmdGarTxt, nullptr);
     WinPgsBarSetTot(window, count);
     WinPgsCntSetTot(window, UInt32(count > 0 ? count : 0));
-    YieldToAnyThread();
+    (void)YieldToAnyThread();  // a yield always answers noErr
     ThrJobWlk walk;
     ThrJobWlkInt(&walk, window);
     // The list may change while the job yields: each table is taken by its
@@ -121,7 +121,7 @@ void *ThrCmdGarAll(void *param)
             continue;
         }
         (void)ThrCmdGar(&walk, toc);  // shown already; the mailbox stays marked and the others go on
-        YieldToAnyThread();
+        (void)YieldToAnyThread();  // a yield always answers noErr
     }
     (void)ThrJobEnd(window, ThrJobEndOrd::closeThenSave);  // the saver shows its own failure
     return nullptr;

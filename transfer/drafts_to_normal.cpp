@@ -217,7 +217,7 @@ SInt16 CmdDrfTooNmlPar(ConstStr255Param name, WindowRef progress, UInt32 mode, T
     if (progress) {
         WinPgsTxtSetIdx(progress, kPgsTxtDrf, nullptr);
         long size = 0;
-        GetEOF(src->refNum, &size);
+        (void)GetEOF(src->refNum, &size);  // only the progress bar's total
         WinPgsBarSetTot(progress, SInt32(size));
     }
     // A draft's text is Mac text, as the store keeps headers: the body goes

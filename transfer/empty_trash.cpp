@@ -64,7 +64,7 @@ void *ThrCmdEmp(void *param)
         WinPgsTxtSetIdx(window, kThrCmdEmpTxt, nullptr);
         WinPgsBarSetTot(window, SInt32(toc->count));
         WinPgsCntSetTot(window, toc->count);
-        YieldToAnyThread();
+        (void)YieldToAnyThread();  // a yield always answers noErr
     }
     ThrJobWlk walk;
     ThrJobWlkInt(&walk, window);
@@ -94,7 +94,7 @@ UInt32 ThrCmdEmp_delete_all(ThrJobWlk *walk)
     }
     ThrCmdEmpRclWin(deleted > 0);
     if (walk)
-        YieldToAnyThread();
+        (void)YieldToAnyThread();  // a yield always answers noErr
     toc = ThrCmdEmpTrsToc();
     if (toc && toc->mbx && !ThrCmdEmpTalSmr(toc)) {
         FleTocClr(toc);

@@ -182,7 +182,7 @@ void *ThrCmdFnd(void *param)
             ThrCmdFndMlt(&walk, request, result);
         else
             ThrCmdFndSng(&walk, request, result);
-        YieldToAnyThread();
+        (void)YieldToAnyThread();  // a yield always answers noErr
         result->mbx = FleMbxFndBid(kMbxIdnFound, nullptr, nullptr);
         // The window takes the table; a table without rows only beeps.
         if (!WinFolHokOpnAlt(result))

@@ -36,11 +36,11 @@ struct FwdAtaWlk {
         return 0;
     }
     FInfo info{};
-    FSpGetFInfo(&file, &info);
+    (void)FSpGetFInfo(&file, &info);  // unknown Finder information is sent as none
     FleHfs attached{info.fdType, info.fdCreator, 0, file};
     FSSpec alias{};
     if (const SInt16 err = FleAliNew(&alias, &attached)) {
-        FSpDelete(&file);
+        (void)FSpDelete(&file);  // a copy never attached only takes room; the error is answered
         return err;
     }
     Handle object = NewHandleClear(kFleHfsSiz);
@@ -56,8 +56,8 @@ struct FwdAtaWlk {
     if (err) {
         if (object)
             DisposeHandle(object);
-        FSpDelete(&alias);
-        FSpDelete(&file);
+        (void)FSpDelete(&alias);  // a stray alias file only takes room; the error is answered
+        (void)FSpDelete(&file);  // a copy never attached only takes room; the error is answered
     }
     return err;
 }

@@ -31,8 +31,8 @@ constexpr ThrJobMod kThrJobMod[] = {
 
 ThrJobSavFnc thr_job_sav = nullptr;
 
-void ThrJobYldAnyThr() { YieldToAnyThread(); }
-void ThrJobYldMainThr() { YieldToThread(kApplicationThreadID); }
+void ThrJobYldAnyThr() { (void)YieldToAnyThread(); }  // a yield always answers noErr
+void ThrJobYldMainThr() { (void)YieldToThread(kApplicationThreadID); }  // the application thread is always there
 
 bool ThrJobIssEvtPnd()
 {
@@ -80,9 +80,9 @@ WindowRef ThrJobNew(UInt32 mode, UInt32 layout, UInt8 background, const void *da
     WinPgsShtSet(window, ThrJobModGet(mode).showAfter);
     if (mode == kPgsModRcv || mode == kPgsModRmt) {
         WinPgsIdl(window);
-        YieldToAnyThread();
+        (void)YieldToAnyThread();  // a yield always answers noErr
     } else if (mode == kPgsModGar) {
-        YieldToAnyThread();
+        (void)YieldToAnyThread();  // a yield always answers noErr
     }
     if (ThrNew(body, window, &WinPgsRfcGet(window)->thread) != 0) {
         DlgInfNew(kDlgInfKndCau, kErrThread, nullptr);
@@ -111,7 +111,7 @@ Boolean ThrJobWlkStp(ThrJobWlk *walk)
     UInt32 now = TickCount();
     if (now - walk->tick > walk->interval) {
         walk->tick = now;
-        YieldToAnyThread();
+        (void)YieldToAnyThread();  // a yield always answers noErr
         if (WinPgsCanGet(walk->window))
             return true;
     }

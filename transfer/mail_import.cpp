@@ -86,7 +86,7 @@ SInt16 ThrCmdImp_BldToc(WindowRef window, Toc *destination, const FSSpec *file, 
         }
     }
     long length = 0;
-    GetEOF(fio->refNum, &length);
+    (void)GetEOF(fio->refNum, &length);  // only the progress bar's total
     if (window) {
         WinPgsTxtSetIdx(window, kThrCmdImpTxt, file->name);
         WinPgsBarSetTot(window, SInt32(length));

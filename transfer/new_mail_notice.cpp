@@ -37,10 +37,10 @@ bool NtcIssBkg() { return WinBasGen().in_background || !IsProgramInForeground();
 void NtcNteRmv_remove()
 {
     if (ntc_on)
-        NMRemove(&ntc_rec);
+        (void)NMRemove(&ntc_rec);  // a request already gone has nothing to remove
     ntc_on = false;
     if (ntc_icn)
-        DisposeIconSuite(ntc_icn, true);
+        (void)DisposeIconSuite(ntc_icn, true);  // fails only for a null suite
     ntc_icn = nullptr;
 }
 

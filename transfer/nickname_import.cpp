@@ -121,7 +121,7 @@ void *ThrCmdImpNic(void *param)
         }
         WinPgsTxtSetIdx(window, kThrCmdImpNicTxt, spec->name);
         long length = 0;
-        GetEOF(fio->refNum, &length);
+        (void)GetEOF(fio->refNum, &length);  // only the progress bar's total
         WinPgsBarSetTot(window, SInt32(length));
         const SInt16 err = ThrCmdImpNicNic_read(fio);
         (void)PavFioCls(fio);  // a read stream: nothing to lose

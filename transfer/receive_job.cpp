@@ -170,9 +170,9 @@ void *ThrCmdAsyRcv(void *param)
     if (ssn->waitFirst) {
         UInt32 start = TickCount();
         while (TickCount() - start < kRcvWaitTicks)
-            YieldToAnyThread();
+            (void)YieldToAnyThread();  // a yield always answers noErr
     }
-    YieldToAnyThread();
+    (void)YieldToAnyThread();  // a yield always answers noErr
     ssn->received = 0;
     ssn->filtersChanged = FleFilIssChg() ? 1 : 0;
     SInt16 err = 0;

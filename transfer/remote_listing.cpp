@@ -142,7 +142,7 @@ SInt16 ThrCmdAsyRcvRmt(WindowRef window, PavLst *entries, UInt32 *toReceive)
         UInt32 tick = ThrCmdAsyRcvRmtClkNow();
         // The server would drop a silent connection while the user reads.
         while (!WinBasQutIss() && answer.open) {
-            YieldToAnyThread();
+            (void)YieldToAnyThread();  // a yield always answers noErr
             if (ThrCmdAsyRcvRmtClkNow() - tick > kRmtNopTck) {
                 (void)PopAsyNOOP(window);  // a line that broke fails the next command, after the choice
                 tick = ThrCmdAsyRcvRmtClkNow();

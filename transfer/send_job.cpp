@@ -55,7 +55,7 @@ void SmrRdwRow(const TocSmr *smr)
     if (WindowRef w = WinFolHokFnd(mbx)) {
         Rect r;
         GetWindowPortBounds(w, &r);
-        InvalWindowRect(w, &r);
+        (void)InvalWindowRect(w, &r);  // fails only for a null window or rectangle
     }
     WinBasMnuAdj();
 }
@@ -202,7 +202,7 @@ WindowRef CmdSndQue(SInt16 mode)
 void *ThrCmdSnd(void *arg)
 {
     auto window = static_cast<WindowRef>(arg);
-    YieldToAnyThread();
+    (void)YieldToAnyThread();  // a yield always answers noErr
     PavLst *list = SndJobGet(window)->summaries;
     if (list) {
         UInt32 count = 0;

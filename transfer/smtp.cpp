@@ -275,7 +275,7 @@ SInt16 SmtPopBfr(WindowRef window, Aco *aco)
         OtpAsyCls(window);
         UInt32 closed = TickCount();
         while (TickCount() - closed < kPopPauseTicks)
-            YieldToAnyThread();
+            (void)YieldToAnyThread();  // a yield always answers noErr
     }
     if (OtpAsyEptBits **con = ThrJobCon(window))
         *con = nullptr;

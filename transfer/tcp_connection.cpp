@@ -89,13 +89,13 @@ void OtpAsyEptNtfPrc(void *context, OTEventCode code, OTResult result, void *)
     case T_DISCONNECT:
         OtpBitSetAtm(bits, kOtpAsyPcl);
         if (ept->endpoint && OTRcvDisconnect(ept->endpoint, nullptr) == kOTNoError)
-            OTUnbind(ept->endpoint);
+            (void)OTUnbind(ept->endpoint);  // idle after the disconnect: only another state refuses it
         break;
     case T_ORDREL:
         if (ept->endpoint) {
             OtpBitSetAtm(bits, kOtpAsyPcl);
             if (OTRcvOrderlyDisconnect(ept->endpoint) == kOTNoError && OTGetEndpointState(ept->endpoint) == T_IDLE)
-                OTUnbind(ept->endpoint);
+                (void)OTUnbind(ept->endpoint);  // idle after the disconnect: only another state refuses it
         }
         break;
     case T_DISCONNECTCOMPLETE:
@@ -111,7 +111,7 @@ void OtpAsyEptNtfPrc(void *context, OTEventCode code, OTResult result, void *)
     OtpBitSetAtm(bits, kOtpAsyPnd);
     OtpBitClrAtm(bits, kOtpAsyRsv | kOtpAsyAbt);
     if (ept->service) {  // left by a failed first try
-        OTCloseProvider(ept->service);
+        (void)OTCloseProvider(ept->service);  // fails only for a provider already closed
         ept->service = nullptr;
     }
     ept->status = OTAsyncOpenInternetServicesInContext(kDefaultInternetServicesPath, 0, OtpAsyLkpNtfPrc, ept, nullptr);
@@ -120,7 +120,7 @@ void OtpAsyEptNtfPrc(void *context, OTEventCode code, OTResult result, void *)
         return kErrLookup;
     }
     for (;;) {
-        YieldToAnyThread();
+        (void)YieldToAnyThread();  // a yield always answers noErr
         if (OtpBitTstAtm(bits, kOtpAsyAbt))
             return kErrLookup;
         if (OtpBitTstAtm(bits, kOtpAsyRsv))
@@ -147,7 +147,7 @@ void OtpAsyEptNtfPrc(void *context, OTEventCode code, OTResult result, void *)
     }
     OtpAsyMov(ept);
     for (;;) {
-        YieldToAnyThread();
+        (void)YieldToAnyThread();  // a yield always answers noErr
         if (OtpBitTstAtm(bits, kOtpAsyAbt))
             return kErrConnect;
         // Connected before the peer closed: what it sent is still to be read
@@ -245,7 +245,7 @@ SInt16 OtpAsyOpn(WindowRef window, const char *server, UInt16 defaultPort)
     const PrfGbl &prf = WinBasPrf();
     if (!BitTst(prf.bits_a, kPrfA_NoDial) && !BitTst(prf.bits_a, kPrfA_NoDialOpen)) {
         OtpAsyPppOpn();
-        YieldToAnyThread();
+        (void)YieldToAnyThread();  // a yield always answers noErr
     }
     // A cancel that came before the connection existed reached only the flag.
     if (OtpBitTstAtm(bits, kOtpAsyAbt) || WinPgsCanGet(window))
@@ -313,19 +313,19 @@ void OtpAsyCls(WindowRef window)
         if (!OtpBitTstAtm(bits, kOtpAsyAbt | kOtpAsyPcl)) {
             (void)PopAsyQUIT(window);  // its answer changes nothing
         } else if (ept->endpoint) {
-            OTSetSynchronous(ept->endpoint);
-            OTSndDisconnect(ept->endpoint, nullptr);
+            (void)OTSetSynchronous(ept->endpoint);  // fails only for a provider already closed
+            (void)OTSndDisconnect(ept->endpoint, nullptr);  // the close below ends the connection anyway
         }
     }
     TlsSsnFre(ept->tls);
     ept->tls = nullptr;
     if (ept->endpoint) {
-        OTSetSynchronous(ept->endpoint);
-        OTCloseProvider(ept->endpoint);
+        (void)OTSetSynchronous(ept->endpoint);  // fails only for a provider already closed
+        (void)OTCloseProvider(ept->endpoint);  // fails only for a provider already closed
         ept->endpoint = nullptr;
     }
     if (ept->service) {
-        OTSetSynchronous(ept->service);
+        (void)OTSetSynchronous(ept->service);  // fails only for a provider already closed
         ept->status = OTCloseProvider(ept->service);
         ept->service = nullptr;
     }
@@ -346,7 +346,7 @@ SInt16 OtpAsyNul(OtpAsyEpt *ept, SInt32 amount)
 {
     if (amount && ept->window)
         WinPgsBarAddCrt(ept->window, amount);
-    YieldToAnyThread();
+    (void)YieldToAnyThread();  // a yield always answers noErr
     return OtpAsyChk(ept);
 }
 

@@ -45,7 +45,7 @@ void *ThrCmdReb(void *param)
         ThrCmdRebTxtSet(window, one);
         WinPgsBarSetTot(window, SInt32(one->selected));
         WinPgsCntSetTot(window, one->selected);
-        YieldToAnyThread();
+        (void)YieldToAnyThread();  // a yield always answers noErr
         ThrJobWlkInt(&walk, window);
         ThrCmdReb_one(&walk, one, 0);
     } else {
@@ -68,7 +68,7 @@ void *ThrCmdReb(void *param)
             WinPgsBarSetCrt(window, 0);
             WinPgsCntSetTot(window, toc->count);
             WinPgsCntSetCrt(window, 0);
-            YieldToAnyThread();
+            (void)YieldToAnyThread();  // a yield always answers noErr
             ThrJobWlkInt(&walk, window);
             ThrCmdReb_one(&walk, toc, 1);
         }

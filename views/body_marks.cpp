@@ -25,7 +25,7 @@ void IlmPaint(SInt32 from, SInt32 to, const RGBColor &colour, WEReference we)
     TextStyle ts{};
     ts.tsColor = colour;
     WESetSelection(from, to, we);
-    WESetStyle(weDoColor, &ts, we);
+    (void)WESetStyle(weDoColor, &ts, we);  // on failure the text stays, only its style is not applied
 }
 
 // The quote level of the paragraph at `start` of `length` bytes: -1 for a
@@ -138,9 +138,9 @@ void WinWrtWegIlm_auto_wrap(WindowRef window)
     const SInt32 oldHeight = dest.bottom - dest.top;
     const SInt16 inhibited = WEFeatureFlag(weFInhibitRedraw, weBitSet, we);
     // Its own undo step: Undo puts the paragraph back as it was typed.
-    WEBeginAction(we);
+    (void)WEBeginAction(we);  // fails only for a null instance
     WinWrtWegJstAut(start, &selStart, &selEnd, w->wrpClm, tab, 1, IlmBit(kPrfB_WrapColumn) ? 0 : 1, we);
-    WEEndAction(weAKUnspecified, we);
+    (void)WEEndAction(weAKUnspecified, we);  // fails only for a null instance
     WESetSelection(selStart, selEnd, we);
     WEFeatureFlag(weFInhibitRedraw, inhibited ? weBitSet : weBitClear, we);
     WinWrtHokKeyPst(window, oldHeight, 1);
@@ -174,7 +174,7 @@ void WinWrtWegIlm(WindowRef window, UInt8 whole)
         // Text typed on a new line starts black, not in a quote colour.
         TextStyle ts{};
         ts.tsColor = global_col ? global_col->col[0] : RGBColor{0, 0, 0};
-        WESetStyle(weDoColor, &ts, we);
+        (void)WESetStyle(weDoColor, &ts, we);  // on failure the text stays, only its style is not applied
     }
     WEFeatureFlag(weFInhibitRedraw, inhibited ? weBitSet : weBitClear, we);
     if (w->redOnl && readOnly)

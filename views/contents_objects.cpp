@@ -125,7 +125,7 @@ void WeeHdlCtsDrw_nml(const Rect *dest, const WeeCts *record)
 {
     Rect placard = *dest;
     InsetRect(&placard, 1, 1);
-    DrawThemePlacard(&placard, kThemeStateActive);
+    (void)DrawThemePlacard(&placard, kThemeStateActive);  // drawing only
     WeeObjPen pen;
     WeeObjPenSav(&pen);
     WeeObjClpSct(dest, &pen);
@@ -194,7 +194,7 @@ OSErr WeeHdlCtsStm(SInt16 destKind, FlavorType *flavorType, Handle data, WEObjec
     if (destKind != weToDrag) {
         *flavorType = kDragFlavorTypeText;
         if (data && own)
-            HandAndHand(own, data);
+            return HandAndHand(own, data);  // memFullErr: nothing copied, said so
         return noErr;
     }
     if (!data) {
@@ -203,7 +203,7 @@ OSErr WeeHdlCtsStm(SInt16 destKind, FlavorType *flavorType, Handle data, WEObjec
         // reads it.
         *flavorType = kDragFlavorTypePromiseHFS;
         if (drag)
-            AddDragItemFlavor(drag, reinterpret_cast<DragItemRef>(obj), kDragFlavorTypeHFS, nullptr, 0, 0);
+            return AddDragItemFlavor(drag, reinterpret_cast<DragItemRef>(obj), kDragFlavorTypeHFS, nullptr, 0, 0);
         return noErr;
     }
     if (!r)

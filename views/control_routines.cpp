@@ -51,8 +51,8 @@ void CtlAprSet(ControlRef control, ControlColorUPP colourProc)
     if (!control || !WinBasAqa())
         return;
     static const ControlColorUPP standard = NewControlColorUPP(CtlAprSet_proc);
-    SetControlColorProc(control, colourProc ? colourProc : standard);
-    SetUpControlTextColor(control, 0, true);
+    (void)SetControlColorProc(control, colourProc ? colourProc : standard);  // fails only for a null control
+    (void)SetUpControlTextColor(control, 0, true);  // fails only for a null control
 }
 
 void CtlFntSet(ControlRef control, SInt16 size)
@@ -63,7 +63,7 @@ void CtlFntSet(ControlRef control, SInt16 size)
     style.flags = kControlUseFontMask | kControlUseSizeMask;
     style.font = kCtlAppFnt;
     style.size = size;
-    SetControlFontStyle(control, &style);
+    (void)SetControlFontStyle(control, &style);  // fails only for a null control
 }
 
 void CtlColSet(ControlRef control, const RGBColor *colour)
@@ -76,7 +76,7 @@ void CtlColSet(ControlRef control, const RGBColor *colour)
     style.size = 9;
     if (colour)
         style.backColor = *colour;
-    SetControlFontStyle(control, &style);
+    (void)SetControlFontStyle(control, &style);  // fails only for a null control
 }
 
 void CtlPopGly(ControlRef control, Boolean centred)
@@ -84,7 +84,7 @@ void CtlPopGly(ControlRef control, Boolean centred)
     if (!control)
         return;
     UInt8 b = centred ? 1 : 0;
-    SetControlData(control, 0, kControlBevelButtonCenterPopupGlyphTag, 1, &b);
+    (void)SetControlData(control, 0, kControlBevelButtonCenterPopupGlyphTag, 1, &b);  // a tag this control's kind takes
 }
 
 void CtlRsz(ControlRef control, double h, double v)
@@ -108,9 +108,9 @@ void CtlAct(ControlRef control, Boolean on)
     if (!control || bool(IsControlActive(control)) == bool(on))
         return;
     if (on)
-        ActivateControl(control);
+        (void)ActivateControl(control);  // fails only for a null control
     else
-        DeactivateControl(control);
+        (void)DeactivateControl(control);  // fails only for a null control
 }
 
 void CtlVis(ControlRef control, Boolean on)

@@ -201,7 +201,7 @@ void DrawMenu(const Rect *bounds, PavCtlErf *record, SInt16 state, ControlRef)
         InsertMenu(sub, kInsertHierarchicalMenu);
     }
     long choice = PopUpMenuSelect(menu, corner.v, corner.h, 1);
-    PostEvent(mouseUp, 0);
+    (void)PostEvent(mouseUp, 0);  // a kind the event mask leaves out is dropped, as intended
     if (choice >> 16) {
         record->noChoice = 0;
     } else {

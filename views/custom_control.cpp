@@ -99,13 +99,15 @@ ControlRef CtlAccNewPavCus(WindowRef window, const Rect *bounds, ConstStr255Para
     if (!data)
         return nullptr;
     UInt8 vis = visible ? 1 : 0;
-    AddCollectionItem(data, FOUR_CHAR_CODE("boun"), 0, sizeof(Rect), bounds);
-    AddCollectionItem(data, FOUR_CHAR_CODE("titl"), 0, title ? title[0] : 0, title ? title + 1 : nullptr);
-    AddCollectionItem(data, FOUR_CHAR_CODE("visi"), 0, 1, &vis);
-    AddCollectionItem(data, FOUR_CHAR_CODE("valu"), 0, 2, &value);
-    AddCollectionItem(data, FOUR_CHAR_CODE("min "), 0, 2, &minimum);
-    AddCollectionItem(data, FOUR_CHAR_CODE("max "), 0, 2, &maximum);
-    AddCollectionItem(data, FOUR_CHAR_CODE("refc"), 0, sizeof reference, &reference);
+    (void)AddCollectionItem(data, FOUR_CHAR_CODE("boun"), 0, sizeof(Rect), bounds);  // fails only for a null collection
+    // Fails only for a null collection.
+    (void)AddCollectionItem(data, FOUR_CHAR_CODE("titl"), 0, title ? title[0] : 0, title ? title + 1 : nullptr);
+    (void)AddCollectionItem(data, FOUR_CHAR_CODE("visi"), 0, 1, &vis);  // fails only for a null collection
+    (void)AddCollectionItem(data, FOUR_CHAR_CODE("valu"), 0, 2, &value);  // fails only for a null collection
+    (void)AddCollectionItem(data, FOUR_CHAR_CODE("min "), 0, 2, &minimum);  // fails only for a null collection
+    (void)AddCollectionItem(data, FOUR_CHAR_CODE("max "), 0, 2, &maximum);  // fails only for a null collection
+    // Fails only for a null collection.
+    (void)AddCollectionItem(data, FOUR_CHAR_CODE("refc"), 0, sizeof reference, &reference);
     if (CreateCustomControl(window, bounds, pav_def_spc, data, &control) != noErr)
         control = nullptr;
     DisposeCollection(data);
@@ -192,10 +194,10 @@ SInt16 ScreenDepth()
 void PavCtlRscAalSet()
 {
     pav_aal_was = IsAntiAliasedTextEnabled(&pav_aal_min);
-    SetAntiAliasedTextEnabled(true, 2);
+    (void)SetAntiAliasedTextEnabled(true, 2);  // always answers noErr
 }
 
-void PavCtlRscAalRst() { SetAntiAliasedTextEnabled(pav_aal_was, pav_aal_min); }
+void PavCtlRscAalRst() { (void)SetAntiAliasedTextEnabled(pav_aal_was, pav_aal_min); }  // always answers noErr
 
 void WinCtlTolCtsSet(WindowRef, PavCtlErf *record, UInt16 contents, Boolean underline)
 {

@@ -176,7 +176,8 @@ OSErr WeeHdlHfsStm(SInt16 destKind, FlavorType *flavorType, Handle data, WEObjec
     Handle own = WEGetObjectDataHandle(obj);
     if (!data || !own)
         return noErr;
-    HandAndHand(own, data);
+    if (OSErr err = HandAndHand(own, data))
+        return err;  // not copied, so never moved either
     if (destKind == weToDrag)
         WeeObjDrgMov(obj, drag, true);
     return noErr;

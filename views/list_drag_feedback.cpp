@@ -47,7 +47,7 @@ RGBColor DrgHilCol(WindowRef window)
 {
     RGBColor colour = ColGetHil();
     if (global_ges && global_ges->drag_images)
-        GetDragHiliteColor(window, &colour);
+        (void)GetDragHiliteColor(window, &colour);  // fails only for a window that is not one
     return colour;
 }
 
@@ -106,13 +106,13 @@ void DrgHdrHil(WindowRef window, DragRef drag)
     Rect hover = DrgHvrRct(window, lst);
     if (PtInRgn(where, visible) && PtInRect(where, &hover)) {
         if (!lst->dragShown) {
-            ShowDragHilite(drag, strip, true);
+            (void)ShowDragHilite(drag, strip, true);  // fails only for a drag that is already gone
             DrgHdrHilShw(window);
         }
         lst->dragShown = 1;
     } else {
         if (lst->dragShown) {
-            HideDragHilite(drag);
+            (void)HideDragHilite(drag);  // fails only for a drag that is already gone
             DrgHdrHilHid(window, drag);
         }
         lst->dragShown = 0;
@@ -152,7 +152,7 @@ void DrgHdrHilHid(WindowRef window, DragRef drag)
     WinLst *lst = LstGet(window);
     if (!lst || !lst->dragHilite)
         return;
-    HideDragHilite(drag);
+    (void)HideDragHilite(drag);  // fails only for a drag that is already gone
     {
         DrgPort port(window);
         Rect hover = DrgHvrRct(window, lst);
@@ -160,8 +160,8 @@ void DrgHdrHilHid(WindowRef window, DragRef drag)
         EraseRect(&below);
         Rect bounds;
         GetWindowPortBounds(window, &bounds);
-        InvalWindowRect(window, &lst->rect);
-        InvalWindowRect(window, &bounds);
+        (void)InvalWindowRect(window, &lst->rect);  // fails only for a null window or rectangle
+        (void)InvalWindowRect(window, &bounds);  // fails only for a null window or rectangle
     }
     if (lst->updateAll) {
         lst->updateAll(window);
@@ -319,10 +319,10 @@ UInt8 DrgGetDrp(FSSpec *spec, DragRef drag)
     AEDesc coerced{typeNull, nullptr};
     if (location.descriptorType != typeNull && AECoerceDesc(&location, typeFSS, &coerced) == noErr) {
         if (spec)
-            AEGetDescData(&coerced, spec, sizeof(FSSpec));
-        AEDisposeDesc(&coerced);
+            (void)AEGetDescData(&coerced, spec, sizeof(FSSpec));  // coerced to an FSSpec just above
+        (void)AEDisposeDesc(&coerced);  // disposing always answers noErr
         result = 0;
     }
-    AEDisposeDesc(&location);
+    (void)AEDisposeDesc(&location);  // disposing always answers noErr
     return result;
 }

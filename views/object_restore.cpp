@@ -14,7 +14,7 @@ SInt16 WeeObjRep(PavLst *saved, WEReference we)
             continue;
         }
         WESetSelection(at, at + 1, we);
-        WEDelete(we);
+        (void)WEDelete(we);  // memFullErr at worst: the text is left as it was
         bool inserted = false;
         if (next) {
             OSType type = next->flags;

@@ -58,7 +58,7 @@ void WeeObjDrgMov(WEObjectReference obj, DragRef drag, Boolean keepSelection)
     SInt32 start = 0, end = 0;
     WEGetSelection(&start, &end, owner);
     WESetSelection(at, at + 1, owner);
-    WEDelete(owner);
+    (void)WEDelete(owner);  // memFullErr at worst: the text is left as it was
     if (keepSelection)
         WESetSelection(start, end, owner);
 }

@@ -151,9 +151,9 @@ SInt32 WeeIdt(SInt32 caret, WEReference we)
         indent.push_back(char(JstByte(start + i, we)));
     WEHideCaret(we);
     const SInt16 inhibited = WEFeatureFlag(weFInhibitRedraw, weBitSet, we);
-    WEBeginAction(we);
+    (void)WEBeginAction(we);  // fails only for a null instance
     const bool made = WeeJstPut(caret, caret, indent.data(), n, we);
-    WEEndAction(weAKTyping, we);
+    (void)WEEndAction(weAKTyping, we);  // fails only for a null instance
     WEFeatureFlag(weFInhibitRedraw, inhibited ? weBitSet : weBitClear, we);
     WEShowCaret(we);
     WEUpdate(nullptr, we);

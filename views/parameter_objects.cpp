@@ -128,7 +128,8 @@ OSErr WeeHdlPrmStm(SInt16 destKind, FlavorType *flavorType, Handle data, WEObjec
     WeePrmCod code = 0;
     if (!data || !CodeOf(obj, &code))
         return noErr;
-    PtrAndHand(&code, data, 1);
+    if (OSErr err = PtrAndHand(&code, data, 1))
+        return err;  // not copied, so never moved either
     if (destKind == weToDrag)
         WeeObjDrgMov(obj, drag, false);
     return noErr;

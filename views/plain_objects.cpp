@@ -40,8 +40,7 @@ OSErr WeeHdlPicStm(SInt16, FlavorType *flavorType, Handle data, WEObjectReferenc
     Handle own = WEGetObjectDataHandle(obj);
     if (!data || !own)
         return noErr;
-    HandAndHand(own, data);
-    return noErr;
+    return HandAndHand(own, data);  // memFullErr: nothing copied, said so
 }
 
 OSErr WeeHdlNicNew(Point *size, WEObjectReference)

@@ -51,7 +51,7 @@ void WinWrtWegJst(WindowRef window, SInt16 operation, SInt16 column)
     SInt32 first, last, ignored;
     WEFindParagraph(selStart, kLeading, &first, &ignored, nullptr, we);
     WEFindParagraph(selEnd, selEnd > selStart ? kTrailing : kLeading, &ignored, &last, nullptr, we);
-    WEBeginAction(we);
+    (void)WEBeginAction(we);  // fails only for a null instance
     WESetSelection(first, last, we);
     WeeAtnRecBgn(we);
     const SInt16 tab = w->tabWid < 1 ? 1 : w->tabWid;
@@ -96,7 +96,7 @@ void WinWrtWegJst(WindowRef window, SInt16 operation, SInt16 column)
     case kWrtJstAut: WinWrtWegJstAut(selStart, &selStart, &selEnd, column, tab, 0, 0, we); break;
     }
     WeeAtnRecEnd(we);
-    WEEndAction(kWeeAtnKnd, we);
+    (void)WEEndAction(kWeeAtnKnd, we);  // fails only for a null instance
     WESetSelection(selStart, selEnd, we);
     WEFeatureFlag(weFInhibitRedraw, inhibited ? weBitSet : weBitClear, we);
     WinWrtHokKeyPst(window, oldHeight, 1);

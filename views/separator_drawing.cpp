@@ -35,7 +35,7 @@ void DrwLinBko(const Rect *rect, Boolean active)
 void DrwBblRctBko(const Rect *rect, Boolean active)
 {
     if (rect)
-        DrawThemeEditTextFrame(rect, active ? kThemeStateActive : kThemeStateInactive);
+        (void)DrawThemeEditTextFrame(rect, active ? kThemeStateActive : kThemeStateInactive);  // drawing only
 }
 
 void DrwFcsRct(const Rect *rect, Boolean focused)
@@ -47,6 +47,6 @@ void DrwFcsRct(const Rect *rect, Boolean focused)
         r.bottom--;
     RGBColor hil = ColGetHil();
     RGBForeColor(&hil);
-    DrawThemeFocusRect(&r, focused);
+    (void)DrawThemeFocusRect(&r, focused);  // drawing only
     ForeColor(blackColor);
 }

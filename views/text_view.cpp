@@ -42,26 +42,26 @@ void WeeAtnRecBgn(WEReference we)
         return;
     SInt32 start = 0, end = 0;
     WEGetSelection(&start, &end, we);
-    WEBeginAction(we);
+    (void)WEBeginAction(we);  // fails only for a null instance
     if (start == end) {
-        WEInsert("", 0, nullptr, nullptr, we);
+        (void)WEInsert("", 0, nullptr, nullptr, we);  // memFullErr at worst: the text is left as it was
     } else {
         TextStyle none{};
-        WESetStyle(0, &none, we);
+        (void)WESetStyle(0, &none, we);  // on failure the text stays, only its style is not applied
     }
 }
 
 void WeeAtnRecEnd(WEReference we)
 {
     if (we)
-        WEEndAction(kWeeAtnKnd, we);
+        (void)WEEndAction(kWeeAtnKnd, we);  // fails only for a null instance
 }
 
 void WeeSetDrgThh(WEReference we)
 {
     SInt32 threshold = kWeeDrgThh;
     if (we)
-        WESetInfo(weTranslucencyThreshold, &threshold, we);
+        (void)WESetInfo(weTranslucencyThreshold, &threshold, we);  // a selector the engine knows, on a live instance
 }
 
 Boolean WeeHasObj(WEReference we)
@@ -82,7 +82,7 @@ void WeeDelEcpObj(WEReference we, UInt8 withReturn)
         SInt32 end = next < 0 ? WEGetTextLength(we) : next;
         if (end > at) {
             WESetSelection(at, end, we);
-            WEDelete(we);
+            (void)WEDelete(we);  // memFullErr at worst: the text is left as it was
         }
         if (next < 0)
             break;
@@ -90,7 +90,7 @@ void WeeDelEcpObj(WEReference we, UInt8 withReturn)
     }
     if (withReturn && WeeHasObj(we)) {
         WESetSelection(0, 0, we);
-        WEInsert("\r", 1, nullptr, nullptr, we);
+        (void)WEInsert("\r", 1, nullptr, nullptr, we);  // memFullErr at worst: the text is left as it was
     }
 }
 
@@ -126,7 +126,7 @@ OSErr WeeDrgHilNon(DragRef, Boolean, WEReference we)
 {
     SRefCon window = nullptr;
     if (we)
-        WEGetInfo(weRefCon, &window, we);
+        (void)WEGetInfo(weRefCon, &window, we);  // a selector the engine knows, on a live instance
     return noErr;
 }
 
@@ -136,7 +136,7 @@ void WeeStyGet(Handle *style, WEReference we)
         DisposeHandle(*style);
     *style = PavMemNewHdl(0);
     if (*style && we)
-        WECopyRange(0, WEGetTextLength(we), nullptr, *style, nullptr, we);
+        (void)WECopyRange(0, WEGetTextLength(we), nullptr, *style, nullptr, we);  // memFullErr: the text keeps plain style
 }
 
 void WeeStyPut(Handle style, WEReference we)
@@ -144,7 +144,7 @@ void WeeStyPut(Handle style, WEReference we)
     if (!style || !we)
         return;
     WESetSelection(0, WEGetTextLength(we), we);
-    WEUseStyleScrap(style, we);
+    (void)WEUseStyleScrap(style, we);  // a damaged style scrap leaves the text plain
 }
 
 void WeeTxtCpy(char **text, WEReference we)
@@ -155,7 +155,7 @@ void WeeTxtCpy(char **text, WEReference we)
     if (!h)
         return;
     if (we)
-        WECopyRange(0, WEGetTextLength(we), h, nullptr, nullptr, we);
+        (void)WECopyRange(0, WEGetTextLength(we), h, nullptr, nullptr, we);  // memFullErr: the copy is empty
     Size length = GetHandleSize(h);
     char *copy = static_cast<char *>(std::malloc(size_t(length) + 1));
     if (copy) {

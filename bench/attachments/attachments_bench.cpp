@@ -91,13 +91,13 @@ Input &In()
         Str63 name;
         name[0] = 9;
         std::memcpy(name + 1, "bench.bin", 9);
-        FSMakeFSSpec(global_fle->vRefNum, global_fle->dirTemporary, name, &in.spec);
-        FSpCreate(&in.spec, FOUR_CHAR_CODE("abcd"), FOUR_CHAR_CODE("BINA"), 0);
+        (void)FSMakeFSSpec(global_fle->vRefNum, global_fle->dirTemporary, name, &in.spec);  // fnfErr still fills it
+        bench_tools::Must(FSpCreate(&in.spec, FOUR_CHAR_CODE("abcd"), FOUR_CHAR_CODE("BINA"), 0), "making the input file");
         SInt16 ref;
         long n = long(size);
-        FSpOpenDF(&in.spec, fsWrPerm, &ref);
-        FSWrite(ref, &n, in.data.data());
-        FSClose(ref);
+        bench_tools::Must(FSpOpenDF(&in.spec, fsWrPerm, &ref), "opening the input file");
+        bench_tools::Must(FSWrite(ref, &n, in.data.data()), "writing the input file");
+        bench_tools::Must(FSClose(ref), "closing the input file");
         in.binhexPath = Scratch();
         OursBinHex(&in.spec, in.binhexPath);
         const std::string text = ReadAll(in.binhexPath);
@@ -107,7 +107,7 @@ Input &In()
         FSSpec back;
         if (FleDecBhx(&back, in.binhex.data(), UInt32(in.binhex.size()), 0) != 0)
             std::fprintf(stderr, "our BinHex text does not decode\n");
-        FSpDelete(&back);
+        (void)FSpDelete(&back);  // the temporary folder is emptied at the next start
     }
     return in;
 }
@@ -174,7 +174,7 @@ void BM_OursBinHexDecode(benchmark::State &state)
         const double start = bench_tools::Now();
         const SInt16 err = FleDecBhx(&back, in.binhex.data(), UInt32(in.binhex.size()), 0);
         const double seconds = bench_tools::Now() - start;
-        FSpDelete(&back);
+        (void)FSpDelete(&back);  // the temporary folder is emptied at the next start
         if (err)
             state.SkipWithError("decoding failed");
         state.SetIterationTime(seconds);

@@ -345,7 +345,7 @@ print(time.perf_counter() - start, n)
         // Ours: a fresh copy of the stored text into an emptied pane.
         WEFeatureFlag(weFInhibitRedraw, weBitSet, p.we);
         WESetSelection(0, WEGetTextLength(p.we), p.we);
-        WEDelete(p.we);
+        (void)WEDelete(p.we);  // memFullErr at worst: the text is left as it was
         WEFeatureFlag(weFInhibitRedraw, weBitClear, p.we);
         Stored s = stored;
         // The pane is loaded with redraw inhibited, as the read window loads it.

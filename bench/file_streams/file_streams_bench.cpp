@@ -38,7 +38,8 @@ const Input &File()
     for (size_t n = 0; n < in.size; n += line.size())
         f << line;
     f.close();
-    PathToFSSpec(in.path.c_str(), &in.spec);
+    if (PathToFSSpec(in.path.c_str(), &in.spec) != noErr)
+        std::abort();  // a set-up that failed would measure nothing
     return in;
 }
 

@@ -265,11 +265,11 @@ Round Once(Mbx *mbx)
     Updates();
     WEReference field = fol->tedFld[kFolTedSbj];
     WESetSelection(0, WEGetTextLength(field), field);
-    WEInsert("meeting", 7, nullptr, nullptr, field);
+    bench_tools::Must(WEInsert("meeting", 7, nullptr, nullptr, field), "typing the filter");
     Step(r, kFilter, [&] {
         WinFolExt(w);
         while (WinPgsOpnCnt() > 0)
-            YieldToAnyThread();
+            (void)YieldToAnyThread();  // a yield always answers noErr
     });
     r.shown = UInt32(fol->extVis);
     WinFolUne(w);

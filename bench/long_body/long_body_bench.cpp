@@ -30,9 +30,10 @@ Round Once(const std::string &text)
     Round r;
     LongRect view{10, 10, 10 + kHeight, 10 + kWidth};
     WEReference we = nullptr;
-    WENew(&view, &view, weDoAutoScroll | weDoUndo | weDoMultipleUndo, &we);
+    bench_tools::Must(WENew(&view, &view, weDoAutoScroll | weDoUndo | weDoMultipleUndo, &we), "making the text");
     double t = bench_tools::Now();
-    WEInsert(text.data(), SInt32(text.size()), nullptr, nullptr, we);
+    // At worst (memFullErr) the text is left as it was.
+    bench_tools::Must(WEInsert(text.data(), SInt32(text.size()), nullptr, nullptr, we), "inserting the text");
     r.insert = bench_tools::Now() - t;
     WEActivate(we);
     // The middle, scrolled into view as a window shows the caret.

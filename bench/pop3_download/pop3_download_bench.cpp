@@ -111,7 +111,7 @@ int RunClient(const char *server, const char *output, const char *configDir)
     if (!ThrJobNew(kPgsModRcv, kPgsLayNet, 1, &ssn, sizeof ssn, DownloadBody))
         return 2;
     while (!d.finished)
-        YieldToAnyThread();
+        (void)YieldToAnyThread();  // a yield always answers noErr
     std::fclose(d.out);
     return d.err == 0 ? 0 : 1;
 }

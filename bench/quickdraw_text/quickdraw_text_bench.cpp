@@ -40,7 +40,10 @@ void BM_QuickDrawText(benchmark::State &state)
 {
     GWorldPtr world = nullptr;
     Rect r{0, 0, 800, 1280};
-    NewGWorld(&world, 0, &r, nullptr, nullptr, 0);
+    if (NewGWorld(&world, 0, &r, nullptr, nullptr, 0) != noErr) {
+        state.SkipWithError("no offscreen world to draw in");
+        return;
+    }
     CGrafPtr saved;
     GDHandle dev;
     GetGWorld(&saved, &dev);

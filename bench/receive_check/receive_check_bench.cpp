@@ -121,7 +121,7 @@ int RunClient(const char *server, const char *configDir, const char *dump)
     if (WinPgsOpnCnt() == 0)
         return 2;
     while (WinPgsOpnCnt() > 0)
-        YieldToAnyThread();
+        (void)YieldToAnyThread();  // a yield always answers noErr
     if (dump && !DumpInbox(dump))
         return 1;
     return 0;

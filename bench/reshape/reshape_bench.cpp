@@ -82,9 +82,10 @@ double wrapOurs(const std::string &crText, std::string *result)
 {
     LongRect r{0, 0, 700, 560};
     WEReference we = nullptr;
-    WENew(&r, &r, weDoUndo | weDoMultipleUndo, &we);
+    bench_tools::Must(WENew(&r, &r, weDoUndo | weDoMultipleUndo, &we), "making the text");
     WEFeatureFlag(weFInhibitRedraw, weBitSet, we);
-    WEInsert(crText.data(), SInt32(crText.size()), nullptr, nullptr, we);
+    // At worst (memFullErr) the text is left as it was.
+    bench_tools::Must(WEInsert(crText.data(), SInt32(crText.size()), nullptr, nullptr, we), "inserting the text");
     const double t0 = bench_tools::Now();
     // As the wrap command does: one undo step that covers the whole range.
     WESetSelection(0, WEGetTextLength(we), we);
@@ -163,8 +164,9 @@ int main()
     for (int i = 0; i < 9; i++) {
         LongRect r{0, 0, 700, 560};
         WEReference we = nullptr;
-        WENew(&r, &r, weDoUndo, &we);
-        WEInsert(body.data(), SInt32(body.size()), nullptr, nullptr, we);
+        bench_tools::Must(WENew(&r, &r, weDoUndo, &we), "making the text");
+        // At worst (memFullErr) the text is left as it was.
+        bench_tools::Must(WEInsert(body.data(), SInt32(body.size()), nullptr, nullptr, we), "inserting the text");
         WEStopUndoRecording(we);
         WEFeatureFlag(weFInhibitRedraw, weBitSet, we);
         const double t0 = bench_tools::Now();

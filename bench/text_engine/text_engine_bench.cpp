@@ -121,12 +121,13 @@ int main()
     size_t pages = 0;
     for (int pair = 0; pair < 5; pair++) {
         WEReference we = nullptr;
-        WENew(&r, &r, weDoUndo | weDoMultipleUndo, &we);
+        bench_tools::Must(WENew(&r, &r, weDoUndo | weDoMultipleUndo, &we), "making the text");
         double t0 = now();
-        WEInsert(text.data(), SInt32(text.size()), nullptr, nullptr, we);
+        // At worst (memFullErr) the text is left as it was.
+        bench_tools::Must(WEInsert(text.data(), SInt32(text.size()), nullptr, nullptr, we), "inserting the text");
         f.insert.push_back(now() - t0);
         t0 = now();
-        WECalText(we);
+        (void)WECalText(we);  // fails only for a null instance
         f.layout.push_back(now() - t0);
         ours = engineStarts(we);
 

@@ -31,7 +31,7 @@ struct Loaded {
     Items items;
 };
 
-OSErr Load(const AEDesc *desc, Loaded &out)
+[[nodiscard]] OSErr Load(const AEDesc *desc, Loaded &out)
 {
     if (!desc)
         return paramErr;
@@ -44,7 +44,7 @@ OSErr Load(const AEDesc *desc, Loaded &out)
     return ok ? OSErr(noErr) : OSErr(errAECorruptData);
 }
 
-OSErr Store(AEDesc *desc, const Loaded &in)
+[[nodiscard]] OSErr Store(AEDesc *desc, const Loaded &in)
 {
     std::string b = in.isEvent ? ae::EncodeEvent(in.attributes, in.items) : ae::EncodeItems(in.items);
     if (!desc->dataHandle) {
@@ -72,7 +72,7 @@ bool ValidContainerBytes(DescType type, const std::string &b)
 }
 
 // An item's value as `desired`: a copy, a one-item list, or a coercion.
-OSErr CoerceItem(DescType type, const std::string &bytes, DescType desired, DescType &outType, std::string &out)
+[[nodiscard]] OSErr CoerceItem(DescType type, const std::string &bytes, DescType desired, DescType &outType, std::string &out)
 {
     if (desired == typeWildCard || desired == type) {
         outType = type;
@@ -96,7 +96,7 @@ OSErr CoerceItem(DescType type, const std::string &bytes, DescType desired, Desc
     return ae::CoerceBytes(type, bytes, desired, out);
 }
 
-OSErr CopyOut(const std::string &bytes, DescType type, DescType *typeCode, void *dataPtr, Size maximumSize,
+[[nodiscard]] OSErr CopyOut(const std::string &bytes, DescType type, DescType *typeCode, void *dataPtr, Size maximumSize,
               Size *actualSize)
 {
     if (typeCode)
@@ -116,7 +116,7 @@ Item *FindKey(Items &items, AEKeyword key)
     return nullptr;
 }
 
-OSErr PutKey(AEDesc *desc, bool attribute, AEKeyword key, DescType type, const void *dataPtr, Size dataSize)
+[[nodiscard]] OSErr PutKey(AEDesc *desc, bool attribute, AEKeyword key, DescType type, const void *dataPtr, Size dataSize)
 {
     if (!desc || dataSize < 0 || (dataSize > 0 && !dataPtr))
         return paramErr;
@@ -139,7 +139,7 @@ OSErr PutKey(AEDesc *desc, bool attribute, AEKeyword key, DescType type, const v
     return Store(desc, l);
 }
 
-OSErr GetKey(const AEDesc *desc, bool attribute, AEKeyword key, DescType desired, DescType &outType, std::string &out)
+[[nodiscard]] OSErr GetKey(const AEDesc *desc, bool attribute, AEKeyword key, DescType desired, DescType &outType, std::string &out)
 {
     if (!desc)
         return paramErr;
@@ -155,7 +155,7 @@ OSErr GetKey(const AEDesc *desc, bool attribute, AEKeyword key, DescType desired
     return CoerceItem(i->type, i->data, desired, outType, out);
 }
 
-OSErr PutKeyDesc(AEDesc *desc, bool attribute, AEKeyword key, const AEDesc *value)
+[[nodiscard]] OSErr PutKeyDesc(AEDesc *desc, bool attribute, AEKeyword key, const AEDesc *value)
 {
     if (!value)
         return paramErr;
@@ -163,7 +163,7 @@ OSErr PutKeyDesc(AEDesc *desc, bool attribute, AEKeyword key, const AEDesc *valu
     return PutKey(desc, attribute, key, value->descriptorType, b.data(), Size(b.size()));
 }
 
-OSErr GetKeyPtr(const AEDesc *desc, bool attribute, AEKeyword key, DescType desired, DescType *typeCode, void *dataPtr,
+[[nodiscard]] OSErr GetKeyPtr(const AEDesc *desc, bool attribute, AEKeyword key, DescType desired, DescType *typeCode, void *dataPtr,
                 Size maximumSize, Size *actualSize)
 {
     DescType outType;
@@ -173,7 +173,7 @@ OSErr GetKeyPtr(const AEDesc *desc, bool attribute, AEKeyword key, DescType desi
     return CopyOut(out, outType, typeCode, dataPtr, maximumSize, actualSize);
 }
 
-OSErr GetKeyDesc(const AEDesc *desc, bool attribute, AEKeyword key, DescType desired, AEDesc *result)
+[[nodiscard]] OSErr GetKeyDesc(const AEDesc *desc, bool attribute, AEKeyword key, DescType desired, AEDesc *result)
 {
     if (!result)
         return paramErr;
@@ -186,7 +186,7 @@ OSErr GetKeyDesc(const AEDesc *desc, bool attribute, AEKeyword key, DescType des
 }
 
 // Item `index` (1-based) of a list, record or event, coerced to `desired`.
-OSErr NthItem(const AEDescList *list, long index, DescType desired, AEKeyword *keyword, DescType &outType,
+[[nodiscard]] OSErr NthItem(const AEDescList *list, long index, DescType desired, AEKeyword *keyword, DescType &outType,
               std::string &out)
 {
     Loaded l;
@@ -242,7 +242,7 @@ void PostToEventManager(AEEventClass eventClass, AEEventID eventID)
     r.when = TickCount();
     r.where.v = SInt16(eventID >> 16);
     r.where.h = SInt16(eventID & 0xFFFF);
-    PostEventRecord(&r);
+    (void)PostEventRecord(&r);  // refused only for null, update and activate events
 }
 
 AEHighLevelEventNotifier notifier = PostToEventManager;
@@ -258,7 +258,7 @@ UInt32 AttributeCode(const Items &attributes, AEKeyword key)
     return 0;
 }
 
-OSErr Enqueue(const AppleEvent *event, SInt16 source)
+[[nodiscard]] OSErr Enqueue(const AppleEvent *event, SInt16 source)
 {
     if (!event || event->descriptorType != typeAppleEvent)
         return errAENotAppleEvent;
@@ -287,7 +287,7 @@ OSErr Enqueue(const AppleEvent *event, SInt16 source)
 }
 
 // Runs the handler of an event; the reply is made ready for it.
-OSErr Dispatch(const AppleEvent *event, AppleEvent *reply)
+[[nodiscard]] OSErr Dispatch(const AppleEvent *event, AppleEvent *reply)
 {
     Loaded l;
     if (OSErr e = Load(event, l))
@@ -301,34 +301,34 @@ OSErr Dispatch(const AppleEvent *event, AppleEvent *reply)
 
 // The answer to an event sent with kAEQueueReply: an 'aevt'/'ansr' event
 // with the same return id, carrying the reply's parameters.
-OSErr QueueAnswer(const AppleEvent *event, const AppleEvent *reply, OSErr handlerResult)
+[[nodiscard]] OSErr QueueAnswer(const AppleEvent *event, const AppleEvent *reply, OSErr handlerResult)
 {
     AEReturnID rid = 0;
-    AEGetAttributePtr(event, keyReturnIDAttr, typeSInt16, nullptr, &rid, sizeof rid, nullptr);
+    (void)AEGetAttributePtr(event, keyReturnIDAttr, typeSInt16, nullptr, &rid, sizeof rid, nullptr);  // none: 0
     AEAddressDesc self;
     ProcessSerialNumber psn{0, kCurrentProcess};
     if (OSErr e = AECreateDesc(typeProcessSerialNumber, &psn, sizeof psn, &self))
         return e;
     AppleEvent answer;
     OSErr err = AECreateAppleEvent(kCoreEventClass, kAEAnswer, &self, rid, kAnyTransactionID, &answer);
-    AEDisposeDesc(&self);
+    (void)AEDisposeDesc(&self);  // disposing always answers noErr
     if (err)
         return err;
     Loaded r;
     if (reply && reply->descriptorType == typeAppleEvent && Load(reply, r) == noErr) {
         for (const Item &i : r.items)
-            AEPutParamPtr(&answer, i.key, i.type, i.data.data(), Size(i.data.size()));
+            (void)AEPutParamPtr(&answer, i.key, i.type, i.data.data(), Size(i.data.size()));  // memFullErr: the answer goes without it
     }
     if (handlerResult != noErr) {
         SInt32 n = handlerResult;
-        AEPutParamPtr(&answer, keyErrorNumber, typeSInt32, &n, sizeof n);
+        (void)AEPutParamPtr(&answer, keyErrorNumber, typeSInt32, &n, sizeof n);  // memFullErr: the answer goes without it
     }
     err = Enqueue(&answer, 1);
-    AEDisposeDesc(&answer);
+    (void)AEDisposeDesc(&answer);  // disposing always answers noErr
     return err;
 }
 
-OSErr MakeReply(AppleEvent *reply)
+[[nodiscard]] OSErr MakeReply(AppleEvent *reply)
 {
     AEDesc none;
     AEInitializeDesc(&none);
@@ -372,7 +372,7 @@ Destination Route(const AppleEvent *event, AEEventClass c, AEEventID i)
 
 // Every file item of the direct object (one descriptor or a list) as an
 // FSSpec, handed to `act`; the first error stops.
-OSErr ForEachFile(const AppleEvent *event, OSErr (*act)(const FSSpec *))
+[[nodiscard]] OSErr ForEachFile(const AppleEvent *event, OSErr (*act)(const FSSpec *))
 {
     AEDescList list;
     OSErr err = AEGetParamDesc(event, keyDirectObject, typeAEList, &list);
@@ -386,11 +386,11 @@ OSErr ForEachFile(const AppleEvent *event, OSErr (*act)(const FSSpec *))
         if (err == noErr)
             err = act(&spec);
     }
-    AEDisposeDesc(&list);
+    (void)AEDisposeDesc(&list);  // disposing always answers noErr
     return err;
 }
 
-OSErr SendToFinder(const AppleEvent *event, AEEventClass c, AEEventID i)
+[[nodiscard]] OSErr SendToFinder(const AppleEvent *event, AEEventClass c, AEEventID i)
 {
     if (c == kCoreEventClass && i == kAEOpenDocuments)
         return ForEachFile(event, FinderOpenItem);
@@ -399,7 +399,7 @@ OSErr SendToFinder(const AppleEvent *event, AEEventClass c, AEEventID i)
     return errAEEventNotHandled;
 }
 
-OSErr SendToURLHelper(const AppleEvent *event)
+[[nodiscard]] OSErr SendToURLHelper(const AppleEvent *event)
 {
     char url[4096];
     Size size = 0;
@@ -461,7 +461,7 @@ OSErr AEReplaceDescData(DescType typeCode, const void *dataPtr, Size dataSize, A
     AEDesc fresh;
     if (OSErr e = AECreateDesc(typeCode, dataPtr, dataSize, &fresh))
         return e;
-    AEDisposeDesc(desc);
+    (void)AEDisposeDesc(desc);  // disposing always answers noErr
     *desc = fresh;
     return noErr;
 }
@@ -501,7 +501,7 @@ OSErr AECoercePtr(DescType typeCode, const void *dataPtr, Size dataSize, DescTyp
     if (OSErr e = AECreateDesc(typeCode, dataPtr, dataSize, &in))
         return e;
     OSErr err = AECoerceDesc(&in, toType, result);
-    AEDisposeDesc(&in);
+    (void)AEDisposeDesc(&in);  // disposing always answers noErr
     return err;
 }
 
@@ -797,7 +797,7 @@ OSErr AEProcessAppleEvent(const EventRecord *theEventRecord)
     if (OSErr e = ae::MakeDesc(typeAppleEvent, q.flat, &event))
         return e;
     if (OSErr e = MakeReply(&reply)) {
-        AEDisposeDesc(&event);
+        (void)AEDisposeDesc(&event);  // disposing always answers noErr
         return e;
     }
     OSErr result = Dispatch(&event, &reply);
@@ -805,9 +805,9 @@ OSErr AEProcessAppleEvent(const EventRecord *theEventRecord)
     SInt32 mode = 0;
     if (AEGetAttributePtr(&event, FOUR_CHAR_CODE("smod"), typeSInt32, nullptr, &mode, sizeof mode, nullptr) == noErr &&
         (mode & 3) == kAEQueueReply)
-        QueueAnswer(&event, &reply, result);
-    AEDisposeDesc(&reply);
-    AEDisposeDesc(&event);
+        (void)QueueAnswer(&event, &reply, result);  // the handler ran; only its answer is lost
+    (void)AEDisposeDesc(&reply);  // disposing always answers noErr
+    (void)AEDisposeDesc(&event);  // disposing always answers noErr
     return result;
 }
 
@@ -823,8 +823,8 @@ OSErr AESend(const AppleEvent *theAppleEvent, AppleEvent *reply, AESendMode send
         return errAEUnknownSendMode;
     AEEventClass c = 0;
     AEEventID i = 0;
-    AEGetAttributePtr(theAppleEvent, keyEventClassAttr, typeType, nullptr, &c, sizeof c, nullptr);
-    AEGetAttributePtr(theAppleEvent, keyEventIDAttr, typeType, nullptr, &i, sizeof i, nullptr);
+    (void)AEGetAttributePtr(theAppleEvent, keyEventClassAttr, typeType, nullptr, &c, sizeof c, nullptr);  // none: 0
+    (void)AEGetAttributePtr(theAppleEvent, keyEventIDAttr, typeType, nullptr, &i, sizeof i, nullptr);  // none: 0
 
     switch (Route(theAppleEvent, c, i)) {
     case Destination::self: {
@@ -836,7 +836,7 @@ OSErr AESend(const AppleEvent *theAppleEvent, AppleEvent *reply, AESendMode send
             if (reply)
                 *reply = r;
             else
-                AEDisposeDesc(&r);
+                (void)AEDisposeDesc(&r);  // disposing always answers noErr
             return result;
         }
         AppleEvent copy;
@@ -846,13 +846,13 @@ OSErr AESend(const AppleEvent *theAppleEvent, AppleEvent *reply, AESendMode send
         OSErr err = AEPutAttributePtr(&copy, FOUR_CHAR_CODE("smod"), typeSInt32, &mode, sizeof mode);
         if (err == noErr)
             err = Enqueue(&copy, 1);
-        AEDisposeDesc(&copy);
+        (void)AEDisposeDesc(&copy);  // disposing always answers noErr
         return err;
     }
     case Destination::finder: {
         OSErr result = SendToFinder(theAppleEvent, c, i);
         if (replyMode == kAEQueueReply)
-            QueueAnswer(theAppleEvent, nullptr, result);
+            (void)QueueAnswer(theAppleEvent, nullptr, result);  // the request ran; only its answer is lost
         return result;
     }
     case Destination::urlHelper: return SendToURLHelper(theAppleEvent);

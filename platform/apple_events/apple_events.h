@@ -151,78 +151,78 @@ enum : OSErr {
 // A descriptor of `typeCode` holding a copy of the bytes.  For typeAEList,
 // typeAERecord and typeAppleEvent the bytes must be a flattened form as
 // AEGetDescData answers it (errAECorruptData otherwise).  memFullErr.
-OSErr AECreateDesc(DescType typeCode, const void *dataPtr, Size dataSize, AEDesc *result);
+[[nodiscard]] OSErr AECreateDesc(DescType typeCode, const void *dataPtr, Size dataSize, AEDesc *result);
 // Sets a descriptor to typeNull without data (it owns nothing afterwards).
 void AEInitializeDesc(AEDesc *desc);
 // Frees the data and makes the descriptor typeNull.  Always noErr.
-OSErr AEDisposeDesc(AEDesc *desc);
-OSErr AEDuplicateDesc(const AEDesc *desc, AEDesc *result);
+[[nodiscard]] OSErr AEDisposeDesc(AEDesc *desc);
+[[nodiscard]] OSErr AEDuplicateDesc(const AEDesc *desc, AEDesc *result);
 // Replaces a descriptor's type and data.
-OSErr AEReplaceDescData(DescType typeCode, const void *dataPtr, Size dataSize, AEDesc *desc);
+[[nodiscard]] OSErr AEReplaceDescData(DescType typeCode, const void *dataPtr, Size dataSize, AEDesc *desc);
 // The size of the data, and a copy of at most maximumSize bytes of it.
 Size AEGetDescDataSize(const AEDesc *desc);
-OSErr AEGetDescData(const AEDesc *desc, void *dataPtr, Size maximumSize);
+[[nodiscard]] OSErr AEGetDescData(const AEDesc *desc, void *dataPtr, Size maximumSize);
 
 // A new descriptor of type `toType` holding the same value: the same type
 // is a copy; numbers convert between 'shor', 'long', 'bool'; 'fss ',
 // 'alis' and 'furl' convert among themselves (fnfErr and the like from the
 // File Manager when the item cannot be named); any descriptor becomes a
 // one-item list for typeAEList.  errAECoercionFail otherwise.
-OSErr AECoerceDesc(const AEDesc *desc, DescType toType, AEDesc *result);
-OSErr AECoercePtr(DescType typeCode, const void *dataPtr, Size dataSize, DescType toType, AEDesc *result);
+[[nodiscard]] OSErr AECoerceDesc(const AEDesc *desc, DescType toType, AEDesc *result);
+[[nodiscard]] OSErr AECoercePtr(DescType typeCode, const void *dataPtr, Size dataSize, DescType toType, AEDesc *result);
 
 // ---------------------------------------------------------------- lists and records
 
 // An empty list, or record when isRecord.  Factoring is not used.
-OSErr AECreateList(const void *factoringPtr, Size factoredSize, Boolean isRecord, AEDescList *resultList);
+[[nodiscard]] OSErr AECreateList(const void *factoringPtr, Size factoredSize, Boolean isRecord, AEDescList *resultList);
 // Items of a list, record or Apple event (its parameters).  errAEWrongDataType
 // for other descriptors.
-OSErr AECountItems(const AEDescList *list, long *count);
+[[nodiscard]] OSErr AECountItems(const AEDescList *list, long *count);
 // Puts an item at `index` (1-based): replaces item `index`, or appends when
 // index is 0 or count + 1.  errAEIllegalIndex beyond that.
-OSErr AEPutPtr(AEDescList *list, long index, DescType typeCode, const void *dataPtr, Size dataSize);
-OSErr AEPutDesc(AEDescList *list, long index, const AEDesc *desc);
+[[nodiscard]] OSErr AEPutPtr(AEDescList *list, long index, DescType typeCode, const void *dataPtr, Size dataSize);
+[[nodiscard]] OSErr AEPutDesc(AEDescList *list, long index, const AEDesc *desc);
 // Item `index` coerced to desiredType (typeWildCard: as it is).  The key is
 // 0 for a list's items.  AEGetNthPtr copies at most maximumSize bytes and
 // answers the item's whole size in *actualSize.  errAEIllegalIndex,
 // errAECoercionFail.
-OSErr AEGetNthPtr(const AEDescList *list, long index, DescType desiredType, AEKeyword *keyword, DescType *typeCode,
+[[nodiscard]] OSErr AEGetNthPtr(const AEDescList *list, long index, DescType desiredType, AEKeyword *keyword, DescType *typeCode,
                   void *dataPtr, Size maximumSize, Size *actualSize);
-OSErr AEGetNthDesc(const AEDescList *list, long index, DescType desiredType, AEKeyword *keyword, AEDesc *result);
-OSErr AESizeOfNthItem(const AEDescList *list, long index, DescType *typeCode, Size *dataSize);
-OSErr AEDeleteItem(AEDescList *list, long index);
+[[nodiscard]] OSErr AEGetNthDesc(const AEDescList *list, long index, DescType desiredType, AEKeyword *keyword, AEDesc *result);
+[[nodiscard]] OSErr AESizeOfNthItem(const AEDescList *list, long index, DescType *typeCode, Size *dataSize);
+[[nodiscard]] OSErr AEDeleteItem(AEDescList *list, long index);
 
 // Record items by key (also an Apple event's parameters).  Putting replaces
 // an item with the same key.  errAEDescNotFound for a missing key.
-OSErr AEPutKeyPtr(AERecord *record, AEKeyword keyword, DescType typeCode, const void *dataPtr, Size dataSize);
-OSErr AEPutKeyDesc(AERecord *record, AEKeyword keyword, const AEDesc *desc);
-OSErr AEGetKeyPtr(const AERecord *record, AEKeyword keyword, DescType desiredType, DescType *typeCode, void *dataPtr,
+[[nodiscard]] OSErr AEPutKeyPtr(AERecord *record, AEKeyword keyword, DescType typeCode, const void *dataPtr, Size dataSize);
+[[nodiscard]] OSErr AEPutKeyDesc(AERecord *record, AEKeyword keyword, const AEDesc *desc);
+[[nodiscard]] OSErr AEGetKeyPtr(const AERecord *record, AEKeyword keyword, DescType desiredType, DescType *typeCode, void *dataPtr,
                   Size maximumSize, Size *actualSize);
-OSErr AEGetKeyDesc(const AERecord *record, AEKeyword keyword, DescType desiredType, AEDesc *result);
-OSErr AEDeleteKeyDesc(AERecord *record, AEKeyword keyword);
+[[nodiscard]] OSErr AEGetKeyDesc(const AERecord *record, AEKeyword keyword, DescType desiredType, AEDesc *result);
+[[nodiscard]] OSErr AEDeleteKeyDesc(AERecord *record, AEKeyword keyword);
 
 // ---------------------------------------------------------------- Apple events
 
 // A new Apple event with the class, id, target, return id (a fresh one for
 // kAutoGenerateReturnID) and transaction id as attributes.
-OSErr AECreateAppleEvent(AEEventClass theAEEventClass, AEEventID theAEEventID, const AEAddressDesc *target,
+[[nodiscard]] OSErr AECreateAppleEvent(AEEventClass theAEEventClass, AEEventID theAEEventID, const AEAddressDesc *target,
                          AEReturnID returnID, AETransactionID transactionID, AppleEvent *result);
-OSErr AEPutParamPtr(AppleEvent *theAppleEvent, AEKeyword theAEKeyword, DescType typeCode, const void *dataPtr,
+[[nodiscard]] OSErr AEPutParamPtr(AppleEvent *theAppleEvent, AEKeyword theAEKeyword, DescType typeCode, const void *dataPtr,
                     Size dataSize);
-OSErr AEPutParamDesc(AppleEvent *theAppleEvent, AEKeyword theAEKeyword, const AEDesc *theAEDesc);
-OSErr AEGetParamPtr(const AppleEvent *theAppleEvent, AEKeyword theAEKeyword, DescType desiredType, DescType *typeCode,
+[[nodiscard]] OSErr AEPutParamDesc(AppleEvent *theAppleEvent, AEKeyword theAEKeyword, const AEDesc *theAEDesc);
+[[nodiscard]] OSErr AEGetParamPtr(const AppleEvent *theAppleEvent, AEKeyword theAEKeyword, DescType desiredType, DescType *typeCode,
                     void *dataPtr, Size maximumSize, Size *actualSize);
-OSErr AEGetParamDesc(const AppleEvent *theAppleEvent, AEKeyword theAEKeyword, DescType desiredType, AEDesc *result);
-OSErr AEDeleteParam(AppleEvent *theAppleEvent, AEKeyword theAEKeyword);
+[[nodiscard]] OSErr AEGetParamDesc(const AppleEvent *theAppleEvent, AEKeyword theAEKeyword, DescType desiredType, AEDesc *result);
+[[nodiscard]] OSErr AEDeleteParam(AppleEvent *theAppleEvent, AEKeyword theAEKeyword);
 // Attributes: keyEventClassAttr and keyEventIDAttr ('type'), keyReturnIDAttr
 // ('shor'), keyTransactionIDAttr ('long'), keyAddressAttr (the target),
 // keyEventSourceAttr ('shor': 1 this process, 2 another process).
-OSErr AEPutAttributePtr(AppleEvent *theAppleEvent, AEKeyword theAEKeyword, DescType typeCode, const void *dataPtr,
+[[nodiscard]] OSErr AEPutAttributePtr(AppleEvent *theAppleEvent, AEKeyword theAEKeyword, DescType typeCode, const void *dataPtr,
                         Size dataSize);
-OSErr AEPutAttributeDesc(AppleEvent *theAppleEvent, AEKeyword theAEKeyword, const AEDesc *theAEDesc);
-OSErr AEGetAttributePtr(const AppleEvent *theAppleEvent, AEKeyword theAEKeyword, DescType desiredType,
+[[nodiscard]] OSErr AEPutAttributeDesc(AppleEvent *theAppleEvent, AEKeyword theAEKeyword, const AEDesc *theAEDesc);
+[[nodiscard]] OSErr AEGetAttributePtr(const AppleEvent *theAppleEvent, AEKeyword theAEKeyword, DescType desiredType,
                         DescType *typeCode, void *dataPtr, Size maximumSize, Size *actualSize);
-OSErr AEGetAttributeDesc(const AppleEvent *theAppleEvent, AEKeyword theAEKeyword, DescType desiredType, AEDesc *result);
+[[nodiscard]] OSErr AEGetAttributeDesc(const AppleEvent *theAppleEvent, AEKeyword theAEKeyword, DescType desiredType, AEDesc *result);
 
 // ---------------------------------------------------------------- handlers
 
@@ -234,12 +234,12 @@ void DisposeAEEventHandlerUPP(AEEventHandlerUPP upp);
 // Installs (or replaces) the handler of (class, id); typeWildCard matches
 // any class or id, an exact match first.  System handlers are kept apart and
 // tried after the application's.
-OSErr AEInstallEventHandler(AEEventClass theAEEventClass, AEEventID theAEEventID, AEEventHandlerUPP handler,
+[[nodiscard]] OSErr AEInstallEventHandler(AEEventClass theAEEventClass, AEEventID theAEEventID, AEEventHandlerUPP handler,
                             SRefCon handlerRefcon, Boolean isSysHandler);
 // errAEHandlerNotFound when that handler is not installed there.
-OSErr AERemoveEventHandler(AEEventClass theAEEventClass, AEEventID theAEEventID, AEEventHandlerUPP handler,
+[[nodiscard]] OSErr AERemoveEventHandler(AEEventClass theAEEventClass, AEEventID theAEEventID, AEEventHandlerUPP handler,
                            Boolean isSysHandler);
-OSErr AEGetEventHandler(AEEventClass theAEEventClass, AEEventID theAEEventID, AEEventHandlerUPP *handler,
+[[nodiscard]] OSErr AEGetEventHandler(AEEventClass theAEEventClass, AEEventID theAEEventID, AEEventHandlerUPP *handler,
                         SRefCon *handlerRefcon, Boolean isSysHandler);
 
 // ---------------------------------------------------------------- the event queue
@@ -250,13 +250,13 @@ OSErr AEGetEventHandler(AEEventClass theAEEventClass, AEEventID theAEEventID, AE
 // errAEEventNotHandled when no handler is installed; errAENotAppleEvent when
 // nothing is queued.  With kAEQueueReply the reply comes back to the sender
 // as an 'aevt'/'ansr' event.
-OSErr AEProcessAppleEvent(const EventRecord *theEventRecord);
+[[nodiscard]] OSErr AEProcessAppleEvent(const EventRecord *theEventRecord);
 
 // Sends an event (see the head of this header for where it goes).  `reply`,
 // when given, is set to typeNull, or for kAEWaitReply to this process to the
 // handler's reply.  errAEUnknownSendMode for a reply mode other than the
 // three; idleProc and filterProc are not used.
-OSErr AESend(const AppleEvent *theAppleEvent, AppleEvent *reply, AESendMode sendMode, AESendPriority sendPriority,
+[[nodiscard]] OSErr AESend(const AppleEvent *theAppleEvent, AppleEvent *reply, AESendMode sendMode, AESendPriority sendPriority,
              long timeOutInTicks, void *idleProc, void *filterProc);
 
 // The signature ('sign' target) that means this program.  Default: none.
@@ -265,7 +265,7 @@ void AESetApplicationSignature(OSType signature);
 // Puts an event into the queue of high-level events as received from
 // another process (the launch adapter uses it) and tells the Event Manager.
 // The queue takes a copy.
-OSErr AEQueueReceivedEvent(const AppleEvent *theAppleEvent, Boolean fromOtherProcess);
+[[nodiscard]] OSErr AEQueueReceivedEvent(const AppleEvent *theAppleEvent, Boolean fromOtherProcess);
 // How many events wait in the queue.
 long AECountQueuedEvents();
 // Tells the Event Manager about each queued event (see apple_events.cpp);

@@ -67,7 +67,7 @@ bool IsFourByteCode(DescType t) { return t == typeType || t == typeEnumerated ||
 bool IsFileType(DescType t) { return t == typeFSS || t == typeAlias || t == typeFileURL; }
 
 // Any file descriptor to an FSSpec.
-OSErr SpecOf(DescType from, const std::string &bytes, FSSpec &spec)
+[[nodiscard]] OSErr SpecOf(DescType from, const std::string &bytes, FSSpec &spec)
 {
     if (from == typeFSS) {
         if (bytes.size() != sizeof(FSSpec))
@@ -93,7 +93,7 @@ OSErr SpecOf(DescType from, const std::string &bytes, FSSpec &spec)
     return PathToFSSpec(path.c_str(), &spec);
 }
 
-OSErr FileBytes(const FSSpec &spec, DescType to, std::string &out)
+[[nodiscard]] OSErr FileBytes(const FSSpec &spec, DescType to, std::string &out)
 {
     if (to == typeFSS) {
         out.assign(reinterpret_cast<const char *>(&spec), sizeof spec);

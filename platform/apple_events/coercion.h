@@ -11,10 +11,10 @@ namespace ae {
 // Converts `bytes` of type `from` to type `to` into *out.  noErr, or
 // errAECoercionFail, or the File Manager's error for file types.  (Lists
 // are made by the caller; this handles single values.)
-OSErr CoerceBytes(DescType from, const std::string &bytes, DescType to, std::string &out);
+[[nodiscard]] OSErr CoerceBytes(DescType from, const std::string &bytes, DescType to, std::string &out);
 
 // "file://" URL of an absolute path, and back (false when not such a URL).
 std::string FileURLOfPath(const std::string &path);
-bool PathOfFileURL(const std::string &url, std::string &path);
+[[nodiscard]] bool PathOfFileURL(const std::string &url, std::string &path);
 
 }  // namespace ae

@@ -25,15 +25,15 @@ using Items = std::vector<Item>;
 // The most bytes one descriptor may hold; more is refused as corrupt.
 constexpr size_t kMaxFlatSize = 64u << 20;
 
-bool DecodeItems(const char *bytes, size_t size, Items &out);
+[[nodiscard]] bool DecodeItems(const char *bytes, size_t size, Items &out);
 std::string EncodeItems(const Items &items);
-bool DecodeEvent(const char *bytes, size_t size, Items &attributes, Items &parameters);
+[[nodiscard]] bool DecodeEvent(const char *bytes, size_t size, Items &attributes, Items &parameters);
 std::string EncodeEvent(const Items &attributes, const Items &parameters);
 
 // The descriptor's bytes ("" for no data).
 std::string DescBytes(const AEDesc *desc);
 // Makes `desc` a new descriptor of the type holding the bytes.
-OSErr MakeDesc(DescType type, const std::string &bytes, AEDesc *desc);
+[[nodiscard]] OSErr MakeDesc(DescType type, const std::string &bytes, AEDesc *desc);
 
 void PutU32(std::string &s, std::uint32_t v);
 

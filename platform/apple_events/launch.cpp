@@ -45,7 +45,7 @@ struct Client {
 };
 std::vector<Client *> clients;
 
-OSErr FromErrno(int e)
+[[nodiscard]] OSErr FromErrno(int e)
 {
     switch (e) {
     case ENOENT: return fnfErr;
@@ -64,7 +64,7 @@ bool PrivateDir(const std::string &dir)
     return lstat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid() && (st.st_mode & 022) == 0;
 }
 
-OSErr RuntimeDir(std::string &dir)
+[[nodiscard]] OSErr RuntimeDir(std::string &dir)
 {
     const char *run = getenv("XDG_RUNTIME_DIR");
     if (run && run[0] == '/' && PrivateDir(run)) {
@@ -97,7 +97,7 @@ std::string Hex64(const std::string &s)
     return out;
 }
 
-OSErr Paths(std::string &sock, std::string &lock)
+[[nodiscard]] OSErr Paths(std::string &sock, std::string &lock)
 {
     std::string dir;
     if (OSErr e = RuntimeDir(dir))
@@ -112,18 +112,18 @@ OSErr Paths(std::string &sock, std::string &lock)
 
 // ------------------------------------------------------------------ building the events
 
-OSErr NewLaunchEvent(AEEventID id, AEEventClass cls, AppleEvent *event)
+[[nodiscard]] OSErr NewLaunchEvent(AEEventID id, AEEventClass cls, AppleEvent *event)
 {
     ProcessSerialNumber self{0, kCurrentProcess};
     AEAddressDesc target;
     if (OSErr e = AECreateDesc(typeProcessSerialNumber, &self, sizeof self, &target))
         return e;
     OSErr err = AECreateAppleEvent(cls, id, &target, kAutoGenerateReturnID, kAnyTransactionID, event);
-    AEDisposeDesc(&target);
+    (void)AEDisposeDesc(&target);  // disposing always answers noErr
     return err;
 }
 
-OSErr EventWithList(AEEventClass cls, AEEventID id, DescType type, const std::vector<std::string> &items,
+[[nodiscard]] OSErr EventWithList(AEEventClass cls, AEEventID id, DescType type, const std::vector<std::string> &items,
                     AppleEvent *event)
 {
     if (OSErr e = NewLaunchEvent(id, cls, event))
@@ -134,9 +134,9 @@ OSErr EventWithList(AEEventClass cls, AEEventID id, DescType type, const std::ve
         err = AEPutPtr(&list, 0, type, items[i].data(), Size(items[i].size()));
     if (err == noErr)
         err = AEPutParamDesc(event, keyDirectObject, &list);
-    AEDisposeDesc(&list);
+    (void)AEDisposeDesc(&list);  // disposing always answers noErr
     if (err)
-        AEDisposeDesc(event);
+        (void)AEDisposeDesc(event);  // disposing always answers noErr
     return err;
 }
 
@@ -153,7 +153,7 @@ std::string AbsolutePath(const std::string &arg)
     return std::string(cwd) + "/" + arg;
 }
 
-OSErr BuildEvents(int argc, const char *const *argv, std::vector<AppleEvent> &events)
+[[nodiscard]] OSErr BuildEvents(int argc, const char *const *argv, std::vector<AppleEvent> &events)
 {
     std::vector<std::string> files, urls;
     bool options = true;
@@ -241,7 +241,7 @@ void OnClientData(int fd, short, void *context)
         OSErr err = AECreateDesc(typeAppleEvent, c->buffer.data() + 8, Size(len), &event);
         if (err == noErr) {
             err = AEQueueReceivedEvent(&event, true);
-            AEDisposeDesc(&event);
+            (void)AEDisposeDesc(&event);  // disposing always answers noErr
         }
         c->buffer.erase(0, 8 + size_t(len));
         char answer = err == noErr ? 'k' : 'e';
@@ -272,7 +272,7 @@ void OnAccept(int fd, short, void *)
     }
 }
 
-OSErr Listen()
+[[nodiscard]] OSErr Listen()
 {
     unlink(socketPath.c_str());  // left by an instance that ended without cleaning up
     int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
@@ -318,7 +318,7 @@ bool ReadAnswer(int fd)
     return recv(fd, &answer, 1, 0) == 1 && answer == 'k';
 }
 
-OSErr Forward(const std::vector<AppleEvent> &events)
+[[nodiscard]] OSErr Forward(const std::vector<AppleEvent> &events)
 {
     int fd = -1;
     // The first instance may still be setting up its socket.
@@ -391,7 +391,7 @@ OSErr AELaunchFromCommandLine(int argc, const char *const *argv, Boolean *forwar
         }
     }
     for (AppleEvent &e : events)
-        AEDisposeDesc(&e);
+        (void)AEDisposeDesc(&e);  // disposing always answers noErr
     return err;
 }
 

@@ -33,10 +33,10 @@
 // store but could not be reached (connectionInvalid), or the lock or the
 // socket could not be made (the Memory or File Manager's codes).  The
 // caller must not go on to open the store then.
-OSErr AELaunchFromCommandLine(int argc, const char *const *argv, Boolean *forwarded);
+[[nodiscard]] OSErr AELaunchFromCommandLine(int argc, const char *const *argv, Boolean *forwarded);
 
 // At quit: stops listening, removes the socket and releases the lock.
 void AELaunchShutdown();
 
 // The socket path for the current store (for tests and diagnostics).
-OSErr AELaunchSocketPath(char *path, size_t capacity);
+[[nodiscard]] OSErr AELaunchSocketPath(char *path, size_t capacity);

@@ -31,7 +31,7 @@ template <typename T> OSErr take(T *value, Size size, const void *data)
     return noErr;
 }
 
-OSErr putText(const std::string &t, Size bufferSize, void *buffer, Size *actual)
+[[nodiscard]] OSErr putText(const std::string &t, Size bufferSize, void *buffer, Size *actual)
 {
     if (actual)
         *actual = Size(t.size());
@@ -43,7 +43,7 @@ OSErr putText(const std::string &t, Size bufferSize, void *buffer, Size *actual)
 // Procedures are pointer-sized; a 4-byte size is refused on this platform.
 template <typename P> OSErr takeProc(P *proc, Size size, const void *data) { return take(proc, size, data); }
 
-OSErr setStandard(ControlRef c, ResType tag, Size size, const void *data)
+[[nodiscard]] OSErr setStandard(ControlRef c, ResType tag, Size size, const void *data)
 {
     if (tag == kControlFontStyleTag) {
         OSErr e = take(&c->font, size, data);
@@ -209,7 +209,7 @@ OSErr setStandard(ControlRef c, ResType tag, Size size, const void *data)
     return errDataNotSupported;
 }
 
-OSErr getStandard(ControlRef c, ResType tag, Size bufferSize, void *buffer, Size *actual)
+[[nodiscard]] OSErr getStandard(ControlRef c, ResType tag, Size bufferSize, void *buffer, Size *actual)
 {
     if (tag == kControlFontStyleTag)
         return put(c->font, bufferSize, buffer, actual);
@@ -284,7 +284,7 @@ OSErr getStandard(ControlRef c, ResType tag, Size bufferSize, void *buffer, Size
     return errDataNotSupported;
 }
 
-OSErr tabInfo(ControlRef c, ControlPartCode part, ResType tag, Size size, const void *data)
+[[nodiscard]] OSErr tabInfo(ControlRef c, ControlPartCode part, ResType tag, Size size, const void *data)
 {
     if (part < 1 || part > ControlPartCode(c->tabs.size()))
         return errInvalidPartCode;

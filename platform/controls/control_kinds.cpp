@@ -226,7 +226,8 @@ void drawBevel(ControlRef c)
         IconTransformType t = s == LookState::normal || s == LookState::pressed ? kTransformNone : kTransformDisabled;
         if (s == LookState::pressed || on)
             t = IconTransformType(t | kTransformSelected);
-        PlotIconID(&icon, kAlignAbsoluteCenter, t, c->contentResID);
+        // An icon that cannot be drawn leaves its place blank.
+        (void)PlotIconID(&icon, kAlignAbsoluteCenter, t, c->contentResID);
         if (c->textPlace == kControlBevelButtonPlaceToRightOfGraphic)
             left = SInt16(icon.right + 2);
     }
@@ -429,7 +430,8 @@ void drawKind(ControlRef c, bool focused)
         IconTransformType t = IconTransformType(c->iconTransform);
         if (CKState(c) != LookState::normal && CKState(c) != LookState::pressed)
             t = IconTransformType(t | kTransformDisabled);
-        PlotIconID(&c->bounds, IconAlignmentType(c->iconAlignment), t, SInt16(c->value));
+        // An icon that cannot be drawn leaves its place blank.
+        (void)PlotIconID(&c->bounds, IconAlignmentType(c->iconAlignment), t, SInt16(c->value));
         break;
     }
     case ControlKind::picture: {

@@ -259,7 +259,7 @@ std::vector<ControlRef> focusable(WindowRef w)
     return out;
 }
 
-OSErr moveFocus(WindowRef w, int step)
+[[nodiscard]] OSErr moveFocus(WindowRef w, int step)
 {
     WindowControls *wc = CRWindow(w, false);
     if (!wc)
@@ -295,10 +295,10 @@ std::string scrapText()
 
 void putScrapText(const std::string &t)
 {
-    ClearCurrentScrap();
+    (void)ClearCurrentScrap();  // always answers noErr
     ScrapRef scrap;
     if (GetCurrentScrap(&scrap) == noErr)
-        PutScrapFlavor(scrap, FOUR_CHAR_CODE("TEXT"), 0, Size(t.size()), t.data());
+        (void)PutScrapFlavor(scrap, FOUR_CHAR_CODE("TEXT"), 0, Size(t.size()), t.data());  // memFullErr: nothing copied
 }
 
 }  // namespace

@@ -239,7 +239,7 @@ void eraseControlArea(ControlRef c)
     Rect r = c->bounds;
     InsetRect(&r, -4, -4);
     LookFill(r, c->parent ? CKBackground(c) : CKBackground(c));
-    InvalWindowRect(c->owner, &r);
+    (void)InvalWindowRect(c->owner, &r);  // fails only for a null window or rectangle
     SetPort(saved);
 }
 
@@ -314,7 +314,7 @@ OSStatus CreateCustomControl(WindowRef owningWindow, const Rect *contBounds, con
         SInt32 size = sizeof bounds;
         if (GetCollectionItem(initData, FOUR_CHAR_CODE("boun"), 0, &size, nullptr) == noErr && size == 8) {
             UInt8 b[8];
-            GetCollectionItem(initData, FOUR_CHAR_CODE("boun"), 0, &size, b);
+            (void)GetCollectionItem(initData, FOUR_CHAR_CODE("boun"), 0, &size, b);  // there: its size was just read
             // Stored as the Rect of the caller (native order).
             std::memcpy(&bounds, b, 8);
         }
@@ -327,15 +327,15 @@ OSStatus CreateCustomControl(WindowRef owningWindow, const Rect *contBounds, con
                 return;
             if (n == 1) {
                 UInt8 v;
-                GetCollectionItem(initData, tag, 0, &n, &v);
+                (void)GetCollectionItem(initData, tag, 0, &n, &v);  // there: its size was just read
                 *out = v;
             } else if (n == 2) {
                 SInt16 v;
-                GetCollectionItem(initData, tag, 0, &n, &v);
+                (void)GetCollectionItem(initData, tag, 0, &n, &v);  // there: its size was just read
                 *out = v;
             } else if (n == 4) {
                 SInt32 v;
-                GetCollectionItem(initData, tag, 0, &n, &v);
+                (void)GetCollectionItem(initData, tag, 0, &n, &v);  // there: its size was just read
                 *out = v;
             }
         };
@@ -350,10 +350,10 @@ OSStatus CreateCustomControl(WindowRef owningWindow, const Rect *contBounds, con
         SInt32 n = 0;
         if (GetCollectionItem(initData, FOUR_CHAR_CODE("refc"), 0, &n, nullptr) == noErr) {
             if (n == sizeof(std::intptr_t)) {
-                GetCollectionItem(initData, FOUR_CHAR_CODE("refc"), 0, &n, &refCon);
+                (void)GetCollectionItem(initData, FOUR_CHAR_CODE("refc"), 0, &n, &refCon);  // there: its size was just read
             } else if (n == 4) {
                 UInt32 r32;
-                GetCollectionItem(initData, FOUR_CHAR_CODE("refc"), 0, &n, &r32);
+                (void)GetCollectionItem(initData, FOUR_CHAR_CODE("refc"), 0, &n, &r32);  // there: its size was just read
                 refCon = std::intptr_t(r32);
             }
         }
@@ -454,7 +454,7 @@ void KillControls(WindowRef theWindow)
 
 namespace {
 
-OSStatus made(ControlRef c, ControlRef *out)
+[[nodiscard]] OSStatus made(ControlRef c, ControlRef *out)
 {
     if (out)
         *out = c;
@@ -796,8 +796,8 @@ void IdleControls(WindowRef inWindow)
 
 // ---------------------------------------------------------------- state
 
-void ShowControl(ControlRef c) { SetControlVisibility(c, kTrue, kTrue); }
-void HideControl(ControlRef c) { SetControlVisibility(c, kFalse, kTrue); }
+void ShowControl(ControlRef c) { (void)SetControlVisibility(c, kTrue, kTrue); }  // fails only for a null control
+void HideControl(ControlRef c) { (void)SetControlVisibility(c, kFalse, kTrue); }  // fails only for a null control
 
 OSErr SetControlVisibility(ControlRef c, Boolean inIsVisible, Boolean inDoDraw)
 {
@@ -1134,7 +1134,7 @@ Boolean EditTextCaretShown(ControlRef c) { return CRValid(c) && c->kind == Contr
 
 namespace {
 
-OSErr bevelSet(ControlRef c, void (*apply)(ControlRef, const SInt16 *), const SInt16 *values)
+[[nodiscard]] OSErr bevelSet(ControlRef c, void (*apply)(ControlRef, const SInt16 *), const SInt16 *values)
 {
     if (!c || c->kind != ControlKind::bevelButton)
         return errDataNotSupported;

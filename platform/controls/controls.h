@@ -309,7 +309,7 @@ struct ControlDefSpec {
 // Makes `spec` the definition of procedure ids cdefResID * 16 + variation
 // (NewControl, 'CNTL' and dialog items).  The spec is copied.  paramErr for
 // a NULL spec or procedure, or an id below 1 (the standard ids).
-OSStatus RegisterControlDefinition(SInt16 inCDEFResID, const ControlDefSpec *inControlDef, void *inConversionProc);
+[[nodiscard]] OSStatus RegisterControlDefinition(SInt16 inCDEFResID, const ControlDefSpec *inControlDef, void *inConversionProc);
 
 // A small Collection Manager, for the initial data of custom controls.
 struct OpaqueCollection;
@@ -318,16 +318,16 @@ enum : OSErr { collectionItemNotFoundErr = -5101 };
 Collection NewCollection();
 void DisposeCollection(Collection c);
 // Adds or replaces the item (tag, id) with a copy of the bytes.
-OSErr AddCollectionItem(Collection c, FourCharCode tag, SInt32 id, SInt32 itemSize, const void *itemData);
+[[nodiscard]] OSErr AddCollectionItem(Collection c, FourCharCode tag, SInt32 id, SInt32 itemSize, const void *itemData);
 // Copies the item into itemData (when not NULL; at most *itemSize bytes) and
 // sets *itemSize to its size.  collectionItemNotFoundErr when missing.
-OSErr GetCollectionItem(Collection c, FourCharCode tag, SInt32 id, SInt32 *itemSize, void *itemData);
+[[nodiscard]] OSErr GetCollectionItem(Collection c, FourCharCode tag, SInt32 id, SInt32 *itemSize, void *itemData);
 
 // A control driven by `def`, made from the collection's 'boun' (Rect),
 // 'titl' (title bytes), 'visi' (1 byte), 'valu', 'min ', 'max ' (16 or 32
 // bits), 'refc' (reference) and 'vari' (2-byte variation).  The definition
 // receives initCntl first.  paramErr for missing arguments.
-OSStatus CreateCustomControl(WindowRef owningWindow, const Rect *contBounds, const ControlDefSpec *def,
+[[nodiscard]] OSStatus CreateCustomControl(WindowRef owningWindow, const Rect *contBounds, const ControlDefSpec *def,
                              Collection initData, ControlRef *outControl);
 
 // ---------------------------------------------------------------- making and disposing
@@ -352,28 +352,28 @@ void DisposeControl(ControlRef theControl);
 void KillControls(WindowRef theWindow);
 
 // The creation calls of the Appearance layer.
-OSStatus CreatePushButtonControl(WindowRef window, const Rect *bounds, ConstStr255Param title, ControlRef *out);
-OSStatus CreateCheckBoxControl(WindowRef window, const Rect *bounds, ConstStr255Param title, SInt32 initialValue,
+[[nodiscard]] OSStatus CreatePushButtonControl(WindowRef window, const Rect *bounds, ConstStr255Param title, ControlRef *out);
+[[nodiscard]] OSStatus CreateCheckBoxControl(WindowRef window, const Rect *bounds, ConstStr255Param title, SInt32 initialValue,
                                Boolean autoToggle, ControlRef *out);
-OSStatus CreateRadioButtonControl(WindowRef window, const Rect *bounds, ConstStr255Param title, SInt32 initialValue,
+[[nodiscard]] OSStatus CreateRadioButtonControl(WindowRef window, const Rect *bounds, ConstStr255Param title, SInt32 initialValue,
                                   Boolean autoToggle, ControlRef *out);
-OSStatus CreateScrollBarControl(WindowRef window, const Rect *bounds, SInt32 value, SInt32 minimum, SInt32 maximum,
+[[nodiscard]] OSStatus CreateScrollBarControl(WindowRef window, const Rect *bounds, SInt32 value, SInt32 minimum, SInt32 maximum,
                                 SInt32 viewSize, Boolean liveTracking, ControlActionUPP liveTrackingProc,
                                 ControlRef *out);
-OSStatus CreateProgressBarControl(WindowRef window, const Rect *bounds, SInt32 value, SInt32 minimum, SInt32 maximum,
+[[nodiscard]] OSStatus CreateProgressBarControl(WindowRef window, const Rect *bounds, SInt32 value, SInt32 minimum, SInt32 maximum,
                                   Boolean indeterminate, ControlRef *out);
-OSStatus CreateStaticTextControl(WindowRef window, const Rect *bounds, ConstStr255Param text,
+[[nodiscard]] OSStatus CreateStaticTextControl(WindowRef window, const Rect *bounds, ConstStr255Param text,
                                  const struct ControlFontStyleRec *style, ControlRef *out);
-OSStatus CreateEditTextControl(WindowRef window, const Rect *bounds, ConstStr255Param text, Boolean isPassword,
+[[nodiscard]] OSStatus CreateEditTextControl(WindowRef window, const Rect *bounds, ConstStr255Param text, Boolean isPassword,
                                Boolean useInlineInput, const struct ControlFontStyleRec *style, ControlRef *out);
-OSStatus CreatePopupButtonControl(WindowRef window, const Rect *bounds, ConstStr255Param title, SInt16 menuID,
+[[nodiscard]] OSStatus CreatePopupButtonControl(WindowRef window, const Rect *bounds, ConstStr255Param title, SInt16 menuID,
                                   Boolean variableWidth, SInt16 titleWidth, SInt16 titleJustification, Style titleStyle,
                                   ControlRef *out);
-OSStatus CreateGroupBoxControl(WindowRef window, const Rect *bounds, ConstStr255Param title, Boolean primary,
+[[nodiscard]] OSStatus CreateGroupBoxControl(WindowRef window, const Rect *bounds, ConstStr255Param title, Boolean primary,
                                ControlRef *out);
-OSStatus CreateSeparatorControl(WindowRef window, const Rect *bounds, ControlRef *out);
-OSStatus CreateUserPaneControl(WindowRef window, const Rect *bounds, UInt32 features, ControlRef *out);
-OSStatus CreateBevelButtonControl(WindowRef window, const Rect *bounds, ConstStr255Param title, SInt16 thickness,
+[[nodiscard]] OSStatus CreateSeparatorControl(WindowRef window, const Rect *bounds, ControlRef *out);
+[[nodiscard]] OSStatus CreateUserPaneControl(WindowRef window, const Rect *bounds, UInt32 features, ControlRef *out);
+[[nodiscard]] OSStatus CreateBevelButtonControl(WindowRef window, const Rect *bounds, ConstStr255Param title, SInt16 thickness,
                                   SInt16 behavior, void *info, SInt16 menuID, SInt16 menuBehavior, SInt16 menuPlacement,
                                   ControlRef *out);
 struct ControlTabEntry {
@@ -381,9 +381,9 @@ struct ControlTabEntry {
     ConstStr255Param name;
     Boolean enabled;
 };
-OSStatus CreateTabsControl(WindowRef window, const Rect *bounds, UInt16 size, UInt16 direction, UInt16 numTabs,
+[[nodiscard]] OSStatus CreateTabsControl(WindowRef window, const Rect *bounds, UInt16 size, UInt16 direction, UInt16 numTabs,
                            const ControlTabEntry *tabArray, ControlRef *out);
-OSStatus CreateListBoxControl(WindowRef window, const Rect *bounds, Boolean autoSize, SInt16 numRows, SInt16 numColumns,
+[[nodiscard]] OSStatus CreateListBoxControl(WindowRef window, const Rect *bounds, Boolean autoSize, SInt16 numRows, SInt16 numColumns,
                               Boolean horizScroll, Boolean vertScroll, SInt16 cellHeight, SInt16 cellWidth,
                               Boolean hasGrowSpace, const void *listDef, ControlRef *out);
 
@@ -394,23 +394,23 @@ OSStatus CreateListBoxControl(WindowRef window, const Rect *bounds, Boolean auto
 // graphic's alignment and offset; where the title sits beside the graphic;
 // the content (text only, or an icon family by id).  errDataNotSupported for
 // a control that is not a bevel button; the button is redrawn when visible.
-OSErr SetBevelButtonTextAlignment(ControlRef inButton, SInt16 inAlign, SInt16 inHOffset);
-OSErr SetBevelButtonGraphicAlignment(ControlRef inButton, SInt16 inAlign, SInt16 inHOffset, SInt16 inVOffset);
-OSErr SetBevelButtonTextPlacement(ControlRef inButton, SInt16 inWhere);
-OSErr SetBevelButtonContentInfo(ControlRef inButton, const ControlButtonContentInfo *inContent);
-OSErr GetBevelButtonContentInfo(ControlRef inButton, ControlButtonContentInfo *outContent);
+[[nodiscard]] OSErr SetBevelButtonTextAlignment(ControlRef inButton, SInt16 inAlign, SInt16 inHOffset);
+[[nodiscard]] OSErr SetBevelButtonGraphicAlignment(ControlRef inButton, SInt16 inAlign, SInt16 inHOffset, SInt16 inVOffset);
+[[nodiscard]] OSErr SetBevelButtonTextPlacement(ControlRef inButton, SInt16 inWhere);
+[[nodiscard]] OSErr SetBevelButtonContentInfo(ControlRef inButton, const ControlButtonContentInfo *inContent);
+[[nodiscard]] OSErr GetBevelButtonContentInfo(ControlRef inButton, ControlButtonContentInfo *outContent);
 
-OSErr CreateRootControl(WindowRef inWindow, ControlRef *outControl);
-OSErr GetRootControl(WindowRef inWindow, ControlRef *outControl);
+[[nodiscard]] OSErr CreateRootControl(WindowRef inWindow, ControlRef *outControl);
+[[nodiscard]] OSErr GetRootControl(WindowRef inWindow, ControlRef *outControl);
 // Moves inControl (and what it contains) into inContainer, which must belong
 // to the same window and be a container (user pane, group box, tabs, a custom
 // control, ...).  errControlIsNotEmbedder / errNeedsCompositedWindow-free:
 // paramErr when the windows differ or inContainer lies inside inControl.
-OSErr EmbedControl(ControlRef inControl, ControlRef inContainer);
-OSErr AutoEmbedControl(ControlRef inControl, WindowRef inWindow);
-OSErr GetSuperControl(ControlRef inControl, ControlRef *outParent);
-OSErr CountSubControls(ControlRef inControl, UInt16 *outNumChildren);
-OSErr GetIndexedSubControl(ControlRef inControl, UInt16 inIndex, ControlRef *outSubControl);
+[[nodiscard]] OSErr EmbedControl(ControlRef inControl, ControlRef inContainer);
+[[nodiscard]] OSErr AutoEmbedControl(ControlRef inControl, WindowRef inWindow);
+[[nodiscard]] OSErr GetSuperControl(ControlRef inControl, ControlRef *outParent);
+[[nodiscard]] OSErr CountSubControls(ControlRef inControl, UInt16 *outNumChildren);
+[[nodiscard]] OSErr GetIndexedSubControl(ControlRef inControl, UInt16 inIndex, ControlRef *outSubControl);
 enum : OSErr {
     errMessageNotSupported = -30580,
     errDataNotSupported = -30581,
@@ -445,17 +445,17 @@ void IdleControls(WindowRef inWindow);
 
 void ShowControl(ControlRef theControl);
 void HideControl(ControlRef theControl);
-OSErr SetControlVisibility(ControlRef inControl, Boolean inIsVisible, Boolean inDoDraw);
+[[nodiscard]] OSErr SetControlVisibility(ControlRef inControl, Boolean inIsVisible, Boolean inDoDraw);
 // Visible: the control and every container are shown.
 Boolean IsControlVisible(ControlRef inControl);
 // 0 normal, a part code shown pressed, 254 disabled, 255 inactive.  Redraws.
 void HiliteControl(ControlRef theControl, ControlPartCode hiliteState);
 UInt16 GetControlHilite(ControlRef control);
-OSErr ActivateControl(ControlRef inControl);
-OSErr DeactivateControl(ControlRef inControl);
+[[nodiscard]] OSErr ActivateControl(ControlRef inControl);
+[[nodiscard]] OSErr DeactivateControl(ControlRef inControl);
 Boolean IsControlActive(ControlRef inControl);
-OSStatus EnableControl(ControlRef inControl);
-OSStatus DisableControl(ControlRef inControl);
+[[nodiscard]] OSStatus EnableControl(ControlRef inControl);
+[[nodiscard]] OSStatus DisableControl(ControlRef inControl);
 Boolean IsControlEnabled(ControlRef inControl);
 Boolean IsControlHilited(ControlRef control);
 
@@ -465,7 +465,7 @@ Rect *GetControlBounds(ControlRef control, Rect *bounds);
 void SetControlBounds(ControlRef control, const Rect *bounds);
 // The size the control wants for its content (title or text), and the
 // baseline offset of its text.
-OSErr GetBestControlRect(ControlRef inControl, Rect *outRect, SInt16 *outBaseLineOffset);
+[[nodiscard]] OSErr GetBestControlRect(ControlRef inControl, Rect *outRect, SInt16 *outBaseLineOffset);
 
 void SetControlTitle(ControlRef theControl, ConstStr255Param title);
 void GetControlTitle(ControlRef theControl, Str255 title);
@@ -497,11 +497,11 @@ WindowRef GetControlOwner(ControlRef control);
 SInt16 GetControlVariant(ControlRef theControl);
 // The control's own procedure id (as given to NewControl).
 SInt16 GetControlProcID(ControlRef theControl);
-OSStatus SetControlColorProc(ControlRef inControl, ControlColorUPP inProc);
+[[nodiscard]] OSStatus SetControlColorProc(ControlRef inControl, ControlColorUPP inProc);
 // Sets the port's text colour for drawing inside the control (the colour
 // procedure, or black / grey by the control's state).
-OSStatus SetUpControlTextColor(ControlRef inControl, SInt16 inDepth, Boolean inIsColorDevice);
-OSStatus SetUpControlBackground(ControlRef inControl, SInt16 inDepth, Boolean inIsColorDevice);
+[[nodiscard]] OSStatus SetUpControlTextColor(ControlRef inControl, SInt16 inDepth, Boolean inIsColorDevice);
+[[nodiscard]] OSStatus SetUpControlBackground(ControlRef inControl, SInt16 inDepth, Boolean inIsColorDevice);
 
 // ---------------------------------------------------------------- fonts
 
@@ -537,7 +537,7 @@ struct ControlFontStyleRec {
     RGBColor foreColor;
     RGBColor backColor;
 };
-OSErr SetControlFontStyle(ControlRef inControl, const ControlFontStyleRec *inStyle);
+[[nodiscard]] OSErr SetControlFontStyle(ControlRef inControl, const ControlFontStyleRec *inStyle);
 
 // ---------------------------------------------------------------- control data
 
@@ -607,10 +607,10 @@ struct ControlTabInfoRec {
 // does not fit it, paramErr for a NULL control or data.  Texts ('text',
 // 'pass') take their bytes without a length byte; GetControlData copies at
 // most inBufferSize bytes and reports the whole size in *outActualSize.
-OSErr SetControlData(ControlRef inControl, ControlPartCode inPart, ResType inTagName, Size inSize, const void *inData);
-OSErr GetControlData(ControlRef inControl, ControlPartCode inPart, ResType inTagName, Size inBufferSize, void *inBuffer,
+[[nodiscard]] OSErr SetControlData(ControlRef inControl, ControlPartCode inPart, ResType inTagName, Size inSize, const void *inData);
+[[nodiscard]] OSErr GetControlData(ControlRef inControl, ControlPartCode inPart, ResType inTagName, Size inBufferSize, void *inBuffer,
                      Size *outActualSize);
-OSErr GetControlDataSize(ControlRef inControl, ControlPartCode inPart, ResType inTagName, Size *outMaxSize);
+[[nodiscard]] OSErr GetControlDataSize(ControlRef inControl, ControlPartCode inPart, ResType inTagName, Size *outMaxSize);
 
 // The menu of a popup button (also 'mhan' data) and its id.
 MenuRef GetControlPopupMenuHandle(ControlRef control);
@@ -656,13 +656,13 @@ void DragControl(ControlRef theControl, Point startPoint, const Rect *limitRect,
 
 // The control of the window that takes the keys (edit texts, list boxes,
 // user panes and custom controls that accept the focus).
-OSErr SetKeyboardFocus(WindowRef inWindow, ControlRef inControl, ControlFocusPart inPart);
-OSErr GetKeyboardFocus(WindowRef inWindow, ControlRef *outControl);
-OSErr ClearKeyboardFocus(WindowRef inWindow);
+[[nodiscard]] OSErr SetKeyboardFocus(WindowRef inWindow, ControlRef inControl, ControlFocusPart inPart);
+[[nodiscard]] OSErr GetKeyboardFocus(WindowRef inWindow, ControlRef *outControl);
+[[nodiscard]] OSErr ClearKeyboardFocus(WindowRef inWindow);
 // Tab and Shift-Tab: the next (previous) control that takes the focus, in
 // creation order, wrapping around.
-OSErr AdvanceKeyboardFocus(WindowRef inWindow);
-OSErr ReverseKeyboardFocus(WindowRef inWindow);
+[[nodiscard]] OSErr AdvanceKeyboardFocus(WindowRef inWindow);
+[[nodiscard]] OSErr ReverseKeyboardFocus(WindowRef inWindow);
 // Whether a control can take the focus.
 Boolean ControlTakesFocus(ControlRef c);
 

@@ -41,7 +41,8 @@ void addIcon(DialogRef d)
     ControlRef pane = NewControl(d->window, &r, nullptr, kTrue, 0, 0, 0, kControlUserPaneProc, 0);
     if (pane) {
         ControlUserPaneDrawProcPtr proc = iconPaneDraw;
-        SetControlData(pane, 0, kControlUserPaneDrawProcTag, sizeof proc, &proc);
+        // A tag this control's kind takes.
+        (void)SetControlData(pane, 0, kControlUserPaneDrawProcTag, sizeof proc, &proc);
     }
     SetPort(saved);
 }
@@ -57,7 +58,7 @@ bool isButton(DialogRef d, DialogItemIndex item)
 
 DialogItemIndex runAlert(DialogRef d, ModalFilterUPP filter, int beeps)
 {
-    AutoSizeDialog(d);
+    (void)AutoSizeDialog(d);  // fails only for a null dialog
     ShowWindow(d->window);
     SelectWindow(d->window);
     DrawDialog(d);
@@ -102,9 +103,9 @@ DialogItemIndex alert(SInt16 alertID, ModalFilterUPP filter, SInt16 kind)
     DialogItemIndex def = (nibble & 0x8) ? 2 : 1;
     DialogItemIndex other = def == 1 ? 2 : 1;
     if (isButton(d, def))
-        SetDialogDefaultItem(d, def);
+        (void)SetDialogDefaultItem(d, def);  // fails only for a null dialog
     if (isButton(d, other))
-        SetDialogCancelItem(d, other);
+        (void)SetDialogCancelItem(d, other);  // fails only for a null dialog
     // Memory running out while the alert is up takes it down: -1, as for
     // an alert that could not be made.
     try {
@@ -218,27 +219,27 @@ OSErr StandardAlert(AlertType inAlertType, ConstStr255Param inError, ConstStr255
     GetPort(&saved);
     SetPortWindowPort(d->window);
     ControlRef message = nullptr;
-    GetDialogItemAsControl(d, 4, &message);
+    (void)GetDialogItemAsControl(d, 4, &message);  // NULL when the item is not a control
     ControlFontStyleRec bold{};
     bold.flags = kControlUseFaceMask;
     bold.style = 1;
-    SetControlFontStyle(message, &bold);
+    (void)SetControlFontStyle(message, &bold);  // fails only for a null control
     ControlRef explanation = nullptr;
-    GetDialogItemAsControl(d, 5, &explanation);
+    (void)GetDialogItemAsControl(d, 5, &explanation);  // NULL when the item is not a control
     ControlFontStyleRec small{};
     small.flags = kControlUseFontMask;
     small.font = kControlFontSmallSystemFont;
-    SetControlFontStyle(explanation, &small);
+    (void)SetControlFontStyle(explanation, &small);  // fails only for a null control
     for (DialogItemIndex i = 1; i <= 3; i++)
         if ((i == 1 && !hasOK) || (i == 2 && !hasCancel) || (i == 3 && !hasOther))
             HideDialogItem(d, i);
     SetPort(saved);
     SInt16 def = hasOK ? std::max<SInt16>(1, p.defaultButton) : 0;
     if (def)
-        SetDialogDefaultItem(d, def);
+        (void)SetDialogDefaultItem(d, def);  // fails only for a null dialog
     SInt16 cancelItem = p.cancelButton ? p.cancelButton : SInt16(hasCancel ? 2 : 0);
     if (cancelItem)
-        SetDialogCancelItem(d, cancelItem);
+        (void)SetDialogCancelItem(d, cancelItem);  // fails only for a null dialog
     DialogItemIndex hit = runAlert(d, p.filterProc, 0);
     if (outItemHit)
         *outItemHit = hit;

@@ -50,7 +50,7 @@ DITLItem Item(UInt8 type, Rect r, const std::string &text)
 ControlRef Field(DialogRef d, DialogItemIndex item)
 {
     ControlRef c = nullptr;
-    GetDialogItemAsControl(d, item, &c);
+    (void)GetDialogItemAsControl(d, item, &c);  // NULL when the item is not a control
     return c;
 }
 
@@ -72,7 +72,8 @@ void FieldSet(DialogRef d, DialogItemIndex item, UInt16 component)
 {
     const std::string text = std::to_string(unsigned(Part8(component)));
     if (ControlRef c = Field(d, item))
-        SetControlData(c, kControlEntireControl, kControlEditTextTextTag, Size(text.size()), text.data());
+        // A tag this control's kind takes.
+        (void)SetControlData(c, kControlEntireControl, kControlEditTextTextTag, Size(text.size()), text.data());
 }
 
 void DrawSwatch(DialogRef d, DialogItemIndex item)
@@ -151,7 +152,7 @@ DialogRef Make(Point where, ConstStr255Param prompt)
         bounds = Rect{where.v, where.h, SInt16(where.v + kHeight), SInt16(where.h + kWidth)};
     } else {
         Rect screen;
-        GetAvailableWindowPositioningBounds(nullptr, &screen);
+        (void)GetAvailableWindowPositioningBounds(nullptr, &screen);  // the main screen always answers
         const SInt16 left = SInt16(screen.left + (screen.right - screen.left - kWidth) / 2);
         const SInt16 top = SInt16(screen.top + std::max(20, (screen.bottom - screen.top - kHeight) / 3));
         bounds = Rect{top, left, SInt16(top + kHeight), SInt16(left + kWidth)};
@@ -210,11 +211,11 @@ Boolean GetColor(Point where, ConstStr255Param prompt, const RGBColor *inColor, 
     for (int i = 0; i < 3; i++) {
         FieldSet(d, fields[i], parts[i]);
         ControlKeyFilterUPP filter = DigitsOnly;
-        SetControlData(Field(d, fields[i]), kControlEntireControl, kControlEditTextKeyFilterTag, sizeof filter,
-                       &filter);
+        (void)SetControlData(Field(d, fields[i]), kControlEntireControl, kControlEditTextKeyFilterTag, sizeof filter,
+                       &filter);  // a tag this control's kind takes
     }
-    SetDialogDefaultItem(d, kColorPickerOK);
-    SetDialogCancelItem(d, kColorPickerCancel);
+    (void)SetDialogDefaultItem(d, kColorPickerOK);  // fails only for a null dialog
+    (void)SetDialogCancelItem(d, kColorPickerCancel);  // fails only for a null dialog
     SelectDialogItemText(d, kColorPickerRed, 0, 32767);
     ShowWindow(GetDialogWindow(d));
     SelectWindow(GetDialogWindow(d));

@@ -130,7 +130,8 @@ ControlRef DIMakeControl(WindowRef w, const DITLItem &item)
         ControlRef c = NewControl(w, &r, nullptr, kTrue, 0, 0, 0, kControlStaticTextProc + useWFont, 0);
         std::string text = DISubstitute(item.data);
         if (c)
-            SetControlData(c, 0, kControlStaticTextTextTag, Size(text.size()), text.data());
+            // A tag this control's kind takes.
+            (void)SetControlData(c, 0, kControlStaticTextTextTag, Size(text.size()), text.data());
         return c;
     }
     case kEditTextDialogItem:

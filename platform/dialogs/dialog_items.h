@@ -19,7 +19,7 @@ struct DITLItem {
 // Reads 'DITL' data: item count minus one (i16), then per item a 4-byte
 // placeholder, the rectangle, the type byte, the data length byte and the
 // data padded to an even length.  False for data that ends too soon.
-bool DIParse(const void *bytes, long size, std::vector<DITLItem> *items);
+[[nodiscard]] bool DIParse(const void *bytes, long size, std::vector<DITLItem> *items);
 // Writes items as 'DITL' data into a new handle (NULL when memory is short).
 Handle DIBuild(const std::vector<DITLItem> &items);
 // A text item's data as text, and a resource item's id.

@@ -46,7 +46,7 @@ void userPaneDraw(ControlRef c, SInt16)
 void setUserPaneProc(ControlRef c)
 {
     ControlUserPaneDrawProcPtr proc = userPaneDraw;
-    SetControlData(c, 0, kControlUserPaneDrawProcTag, sizeof proc, &proc);
+    (void)SetControlData(c, 0, kControlUserPaneDrawProcTag, sizeof proc, &proc);  // a tag this control's kind takes
 }
 
 class PortScope {
@@ -181,7 +181,8 @@ DialogRef DRMakeCore(const Rect *bounds, ConstStr255Param title, SInt16 procID, 
     DRAddItems(d, list);
     for (size_t i = 0; i < d->items.size(); i++)
         if ((d->items[i].type & 0x7F) == kEditTextDialogItem && d->items[i].control) {
-            SetKeyboardFocus(w, d->items[i].control, kControlFocusNextPart);
+            // A control that cannot take the focus leaves it where it was.
+            (void)SetKeyboardFocus(w, d->items[i].control, kControlFocusNextPart);
             break;
         }
     return d;
@@ -353,9 +354,9 @@ Boolean DialogSelect(const EventRecord *e, DialogRef *theDialog, DialogItemIndex
         ControlRef root;
         if (GetRootControl(d->window, &root) == noErr) {
             if (e->modifiers & activeFlag)
-                ActivateControl(root);
+                (void)ActivateControl(root);  // fails only for a null control
             else
-                DeactivateControl(root);
+                (void)DeactivateControl(root);  // fails only for a null control
         }
         return kFalse;
     }
@@ -402,13 +403,13 @@ Boolean DialogSelect(const EventRecord *e, DialogRef *theDialog, DialogItemIndex
         PortScope scope(d);
         if (ch == '\t' && !(e->modifiers & cmdKey)) {
             if (e->modifiers & shiftKey)
-                ReverseKeyboardFocus(d->window);
+                (void)ReverseKeyboardFocus(d->window);  // with nothing to focus, the focus stays
             else
-                AdvanceKeyboardFocus(d->window);
+                (void)AdvanceKeyboardFocus(d->window);  // with nothing to focus, the focus stays
             return kFalse;
         }
         ControlRef focus = nullptr;
-        GetKeyboardFocus(d->window, &focus);
+        (void)GetKeyboardFocus(d->window, &focus);  // no focus: NULL
         if (!focus)
             return kFalse;
         if (HandleControlKey(focus, key, ch, e->modifiers) == kControlNoPart)
@@ -536,13 +537,13 @@ OSErr SetDialogDefaultItem(DialogRef d, DialogItemIndex newItem)
         return paramErr;
     if (DialogItemRecord *old = itemOf(d, d->defaultItem); old && old->control) {
         Boolean no = kFalse;
-        SetControlData(old->control, 0, kControlPushButtonDefaultTag, 1, &no);
+        (void)SetControlData(old->control, 0, kControlPushButtonDefaultTag, 1, &no);  // a tag this control's kind takes
     }
     d->defaultItem = newItem;
     if (DialogItemRecord *r = itemOf(d, newItem); r && r->control) {
         Boolean yes = kTrue;
         PortScope scope(d);
-        SetControlData(r->control, 0, kControlPushButtonDefaultTag, 1, &yes);
+        (void)SetControlData(r->control, 0, kControlPushButtonDefaultTag, 1, &yes);  // a tag this control's kind takes
     }
     return noErr;
 }
@@ -554,7 +555,7 @@ OSErr SetDialogCancelItem(DialogRef d, DialogItemIndex newItem)
     d->cancelItem = newItem;
     if (DialogItemRecord *r = itemOf(d, newItem); r && r->control) {
         Boolean yes = kTrue;
-        SetControlData(r->control, 0, kControlPushButtonCancelTag, 1, &yes);
+        (void)SetControlData(r->control, 0, kControlPushButtonCancelTag, 1, &yes);  // a tag this control's kind takes
     }
     return noErr;
 }
@@ -575,7 +576,7 @@ DialogItemIndex GetDialogKeyboardFocusItem(DialogRef d)
     if (!d)
         return 0;
     ControlRef focus = nullptr;
-    GetKeyboardFocus(d->window, &focus);
+    (void)GetKeyboardFocus(d->window, &focus);  // no focus: NULL
     return DRItemOfControl(d, focus);
 }
 
@@ -664,9 +665,11 @@ void SelectDialogItemText(DialogRef d, DialogItemIndex itemNo, SInt16 strtSel, S
     if (!r || !r->control || (r->type & 0x7F) != kEditTextDialogItem)
         return;
     PortScope scope(d);
-    SetKeyboardFocus(d->window, r->control, kControlEditTextPart);
+    // A control that cannot take the focus leaves it where it was.
+    (void)SetKeyboardFocus(d->window, r->control, kControlEditTextPart);
     ControlEditTextSelectionRec sel{strtSel, endSel};
-    SetControlData(r->control, 0, kControlEditTextSelectionTag, sizeof sel, &sel);
+    // A tag this control's kind takes.
+    (void)SetControlData(r->control, 0, kControlEditTextSelectionTag, sizeof sel, &sel);
     Draw1Control(r->control);
 }
 
@@ -817,7 +820,7 @@ OSErr AutoSizeDialog(DialogRef d)
         DialogItemRecord &t = d->items[i];
         Rect best;
         SInt16 base = 0;
-        GetBestControlRect(t.control, &best, &base);
+        (void)GetBestControlRect(t.control, &best, &base);  // fails only for a null control
         SInt16 need = SInt16(best.bottom - best.top);
         SInt16 have = SInt16(t.rect.bottom - t.rect.top);
         if (need <= have)
@@ -851,7 +854,7 @@ void focusedCommand(DialogRef d, EditTextCommand command)
     if (!d)
         return;
     ControlRef focus = nullptr;
-    GetKeyboardFocus(d->window, &focus);
+    (void)GetKeyboardFocus(d->window, &focus);  // no focus: NULL
     PortScope scope(d);
     EditTextCommandFor(focus, command);
 }

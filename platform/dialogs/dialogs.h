@@ -149,13 +149,13 @@ Boolean DialogSelect(const EventRecord *theEvent, DialogRef *theDialog, DialogIt
 void ModalDialog(ModalFilterUPP modalFilter, DialogItemIndex *itemHit);
 // The standard filter described above; true when it produced an item.
 Boolean StdFilterProc(DialogRef theDialog, EventRecord *event, DialogItemIndex *itemHit);
-OSErr GetStdFilterProc(ModalFilterUPP *theProc);
+[[nodiscard]] OSErr GetStdFilterProc(ModalFilterUPP *theProc);
 
-OSErr SetDialogDefaultItem(DialogRef theDialog, DialogItemIndex newItem);
-OSErr SetDialogCancelItem(DialogRef theDialog, DialogItemIndex newItem);
+[[nodiscard]] OSErr SetDialogDefaultItem(DialogRef theDialog, DialogItemIndex newItem);
+[[nodiscard]] OSErr SetDialogCancelItem(DialogRef theDialog, DialogItemIndex newItem);
 DialogItemIndex GetDialogDefaultItem(DialogRef dialog);
 DialogItemIndex GetDialogCancelItem(DialogRef dialog);
-OSErr SetDialogTracksCursor(DialogRef theDialog, Boolean tracks);
+[[nodiscard]] OSErr SetDialogTracksCursor(DialogRef theDialog, Boolean tracks);
 // The focused edit text item (0 when none has the focus).
 DialogItemIndex GetDialogKeyboardFocusItem(DialogRef dialog);
 
@@ -168,7 +168,7 @@ void GetDialogItem(DialogRef theDialog, DialogItemIndex itemNo, DialogItemType *
 // Sets an item's type (enabled or not), rectangle and, for a user item, its
 // procedure.
 void SetDialogItem(DialogRef theDialog, DialogItemIndex itemNo, DialogItemType itemType, Handle item, const Rect *box);
-OSErr GetDialogItemAsControl(DialogRef inDialog, SInt16 inItemNo, ControlRef *outControl);
+[[nodiscard]] OSErr GetDialogItemAsControl(DialogRef inDialog, SInt16 inItemNo, ControlRef *outControl);
 // The text of a static or edit text item, by its handle (the control).
 void GetDialogItemText(Handle item, Str255 text);
 void SetDialogItemText(Handle item, ConstStr255Param text);
@@ -176,8 +176,8 @@ void SetDialogItemText(Handle item, ConstStr255Param text);
 void SelectDialogItemText(DialogRef theDialog, DialogItemIndex itemNo, SInt16 strtSel, SInt16 endSel);
 void HideDialogItem(DialogRef theDialog, DialogItemIndex itemNo);
 void ShowDialogItem(DialogRef theDialog, DialogItemIndex itemNo);
-OSErr MoveDialogItem(DialogRef inDialog, DialogItemIndex inItemNo, SInt16 inHoriz, SInt16 inVert);
-OSErr SizeDialogItem(DialogRef inDialog, DialogItemIndex inItemNo, SInt16 inWidth, SInt16 inHeight);
+[[nodiscard]] OSErr MoveDialogItem(DialogRef inDialog, DialogItemIndex inItemNo, SInt16 inHoriz, SInt16 inVert);
+[[nodiscard]] OSErr SizeDialogItem(DialogRef inDialog, DialogItemIndex inItemNo, SInt16 inWidth, SInt16 inHeight);
 // The item (0-based) whose rectangle holds a local point, -1 for none.
 DialogItemIndexZeroBased FindDialogItem(DialogRef theDialog, Point thePt);
 // Adds the items of 'DITL' data: overlaid as they stand, or moved right of
@@ -190,7 +190,7 @@ void DrawDialog(DialogRef theDialog);
 void UpdateDialog(DialogRef theDialog, RgnHandle updateRgn);
 // Grows each static text item to hold its text, moves the items below it
 // down as much, and grows the window.
-OSErr AutoSizeDialog(DialogRef inDialog);
+[[nodiscard]] OSErr AutoSizeDialog(DialogRef inDialog);
 // The Edit menu's commands on the focused edit text.
 void DialogCut(DialogRef theDialog);
 void DialogCopy(DialogRef theDialog);
@@ -228,7 +228,7 @@ constexpr SInt16 kAlertStdAlertOKButton = 1;
 constexpr SInt16 kAlertStdAlertCancelButton = 2;
 constexpr SInt16 kAlertStdAlertOtherButton = 3;
 // An alert built from texts: the message in bold, the explanation below.
-OSErr StandardAlert(AlertType inAlertType, ConstStr255Param inError, ConstStr255Param inExplanation,
+[[nodiscard]] OSErr StandardAlert(AlertType inAlertType, ConstStr255Param inError, ConstStr255Param inExplanation,
                     const AlertStdAlertParamRec *inAlertParam, SInt16 *outItemHit);
 
 // ---------------------------------------------------------------- for tests

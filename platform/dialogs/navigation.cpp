@@ -153,12 +153,13 @@ void Fill(NavDialogRecord *r)
             info.isFolder = entry.folder;
             info.visible = true;
             if (!entry.folder)
-                FSpGetFInfo(&entry.spec, &info.fileAndFolder.fileInfo.finderInfo);
+                // A file without Finder information is offered as untyped.
+                (void)FSpGetFInfo(&entry.spec, &info.fileAndFolder.fileInfo.finderInfo);
             if (r->filter) {
                 AEDesc desc{typeNull, nullptr};
-                AECreateDesc(typeFSS, &entry.spec, sizeof(FSSpec), &desc);
+                (void)AECreateDesc(typeFSS, &entry.spec, sizeof(FSSpec), &desc);  // memFullErr: the filter sees a null desc
                 bool show = r->filter(&desc, &info, r->ud, kNavFilteringBrowserList);
-                AEDisposeDesc(&desc);
+                (void)AEDisposeDesc(&desc);  // disposing always answers noErr
                 if (!show)
                     continue;
             }
@@ -187,7 +188,7 @@ void Fill(NavDialogRecord *r)
     if (r->dialog) {
         Rect view;
         GetListViewBounds(r->list, &view);
-        InvalWindowRect(GetDialogWindow(r->dialog), &view);
+        (void)InvalWindowRect(GetDialogWindow(r->dialog), &view);  // fails only for a null window or rectangle
     }
 }
 
@@ -415,7 +416,7 @@ DialogRef Build(NavDialogRecord *r, const std::string &title, const std::string 
         return nullptr;
     // Centred across, a third of the way down the usable screen.
     Rect screen;
-    GetAvailableWindowPositioningBounds(nullptr, &screen);
+    (void)GetAvailableWindowPositioningBounds(nullptr, &screen);  // the main screen always answers
     SInt16 left = SInt16(screen.left + (screen.right - screen.left - kWidth) / 2);
     SInt16 top = SInt16(screen.top + std::max(20, (screen.bottom - screen.top - height) / 3));
     Rect bounds{top, left, SInt16(top + height), SInt16(left + kWidth)};
@@ -428,8 +429,8 @@ DialogRef Build(NavDialogRecord *r, const std::string &title, const std::string 
         return nullptr;
     r->dialog = d;
     r->firstCustom = CountDITL(d);
-    SetDialogDefaultItem(d, kItemAction);
-    SetDialogCancelItem(d, kItemCancel);
+    (void)SetDialogDefaultItem(d, kItemAction);  // fails only for a null dialog
+    (void)SetDialogCancelItem(d, kItemCancel);  // fails only for a null dialog
     WindowRef w = GetDialogWindow(d);
     SetPortDialogPort(d);
     // The list sits inside its item, its scroll bar at the right.
@@ -443,7 +444,8 @@ DialogRef Build(NavDialogRecord *r, const std::string &title, const std::string 
     r->menu = NewMenu(kNavPathMenu, reinterpret_cast<ConstStr255Param>("\0"));
     InsertMenu(r->menu, -1);
     Rect pr{12, 20, 32, kWidth - 20};
-    CreatePopupButtonControl(w, &pr, reinterpret_cast<ConstStr255Param>("\0"), kNavPathMenu, false, 0, 0, 0, &r->popup);
+    // Without it (memFullErr) the dialog works without its path menu.
+    (void)CreatePopupButtonControl(w, &pr, reinterpret_cast<ConstStr255Param>("\0"), kNavPathMenu, false, 0, 0, 0, &r->popup);
     return d;
 }
 
@@ -577,7 +579,7 @@ bool Run(NavDialogRecord *r, int shownKind, std::vector<FSSpec> *chosen, bool *r
                 g_alertKind = 4;
                 g_alertShown = false;
                 SInt16 answer = 0;
-                StandardAlert(kAlertCautionAlert, msg, expl, &p, &answer);
+                (void)StandardAlert(kAlertCautionAlert, msg, expl, &p, &answer);  // an alert not shown answers 0: no replacing
                 if (answer != kAlertStdAlertOKButton)
                     continue;
             }
@@ -598,7 +600,7 @@ bool Run(NavDialogRecord *r, int shownKind, std::vector<FSSpec> *chosen, bool *r
     return accepted;
 }
 
-OSErr RunFileDialog(int kind, const AEDesc *location, NavReplyRecord *reply, const NavDialogOptions *options,
+[[nodiscard]] OSErr RunFileDialog(int kind, const AEDesc *location, NavReplyRecord *reply, const NavDialogOptions *options,
                     NavEventUPP eventProc, NavObjectFilterUPP filter, void *ud)
 {
     if (!reply)
@@ -610,7 +612,7 @@ OSErr RunFileDialog(int kind, const AEDesc *location, NavReplyRecord *reply, con
     if (options)
         r.opts = *options;
     else
-        NavGetDefaultDialogOptions(&r.opts);
+        (void)NavGetDefaultDialogOptions(&r.opts);  // fails only for null options
     r.eventProc = eventProc;
     r.filter = filter;
     r.ud = ud;
@@ -633,7 +635,7 @@ OSErr RunFileDialog(int kind, const AEDesc *location, NavReplyRecord *reply, con
     for (size_t i = 0; err == noErr && i < chosen.size(); i++)
         err = AEPutPtr(&reply->selection, long(i + 1), typeFSS, &chosen[i], sizeof(FSSpec));
     if (err != noErr) {
-        AEDisposeDesc(&reply->selection);
+        (void)AEDisposeDesc(&reply->selection);  // disposing always answers noErr
         return err;
     }
     reply->validRecord = true;
@@ -722,7 +724,7 @@ OSErr NavDisposeReply(NavReplyRecord *reply)
 {
     if (!reply)
         return paramErr;
-    AEDisposeDesc(&reply->selection);
+    (void)AEDisposeDesc(&reply->selection);  // disposing always answers noErr
     reply->validRecord = false;
     return noErr;
 }
@@ -781,6 +783,6 @@ Point NavDialogRowPoint(DialogRef d, int row)
     Rect cell;
     LRect(&cell, Cell{SInt16(row), 0}, r->list);
     Rect w;
-    GetWindowBounds(GetDialogWindow(d), kWindowContentRgn, &w);
+    (void)GetWindowBounds(GetDialogWindow(d), kWindowContentRgn, &w);  // a live window always has its bounds
     return Point{SInt16(w.top + (cell.top + cell.bottom) / 2), SInt16(w.left + cell.left + 20)};
 }

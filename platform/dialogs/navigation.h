@@ -115,33 +115,33 @@ NavObjectFilterUPP NewNavObjectFilterUPP(NavObjectFilterProcPtr proc);
 void DisposeNavObjectFilterUPP(NavObjectFilterUPP upp);
 
 // Nothing to load: both answer noErr.
-OSErr NavLoad();
-OSErr NavUnload();
+[[nodiscard]] OSErr NavLoad();
+[[nodiscard]] OSErr NavUnload();
 
-OSErr NavGetDefaultDialogOptions(NavDialogOptions *options);
+[[nodiscard]] OSErr NavGetDefaultDialogOptions(NavDialogOptions *options);
 
 // NavCustomControl selectors: add a 'DITL' (parms: the Handle) below the
 // list, and get the number of the item before the first added one (parms:
 // SInt16 *).
 enum : SInt32 { kNavCtlAddControlList = 19, kNavCtlGetFirstControlID = 20 };
-OSErr NavCustomControl(NavContext context, SInt32 selector, void *parms);
+[[nodiscard]] OSErr NavCustomControl(NavContext context, SInt32 selector, void *parms);
 
 // Choosing files or folders: the reply's selection holds the chosen items.
 // userCanceledErr (-128) when cancelled (the reply is then not valid).
-OSErr NavChooseFile(const AEDesc *defaultLocation, NavReplyRecord *reply, const NavDialogOptions *options,
+[[nodiscard]] OSErr NavChooseFile(const AEDesc *defaultLocation, NavReplyRecord *reply, const NavDialogOptions *options,
                     NavEventUPP eventProc, NavPreviewUPP previewProc, NavObjectFilterUPP filterProc,
                     NavTypeListHandle typeList, void *callBackUD);
-OSErr NavGetFile(const AEDesc *defaultLocation, NavReplyRecord *reply, const NavDialogOptions *options,
+[[nodiscard]] OSErr NavGetFile(const AEDesc *defaultLocation, NavReplyRecord *reply, const NavDialogOptions *options,
                  NavEventUPP eventProc, NavPreviewUPP previewProc, NavObjectFilterUPP filterProc,
                  NavTypeListHandle typeList, void *callBackUD);
 // Naming a file to save: the selection holds the new file's spec (the file
 // is not made); replacing is set when a file of that name exists and the
 // user agreed to replace it.
-OSErr NavPutFile(const AEDesc *defaultLocation, NavReplyRecord *reply, const NavDialogOptions *options,
+[[nodiscard]] OSErr NavPutFile(const AEDesc *defaultLocation, NavReplyRecord *reply, const NavDialogOptions *options,
                  NavEventUPP eventProc, OSType fileType, OSType fileCreator, void *callBackUD);
 // Nothing needs translating: noErr for a valid reply.
-OSErr NavCompleteSave(NavReplyRecord *reply, SInt32 howToTranslate);
-OSErr NavDisposeReply(NavReplyRecord *reply);
+[[nodiscard]] OSErr NavCompleteSave(NavReplyRecord *reply, SInt32 howToTranslate);
+[[nodiscard]] OSErr NavDisposeReply(NavReplyRecord *reply);
 
 using NavAskSaveChangesAction = UInt32;
 enum : NavAskSaveChangesAction { kNavSaveChangesClosingDocument = 1, kNavSaveChangesQuittingApplication = 2 };
@@ -153,7 +153,7 @@ enum : NavAskSaveChangesResult {
 };
 // Asks whether to save the changes of the document named by the options'
 // savedFileName; the wording follows the action.
-OSErr NavAskSaveChanges(const NavDialogOptions *options, NavAskSaveChangesAction action, NavAskSaveChangesResult *reply,
+[[nodiscard]] OSErr NavAskSaveChanges(const NavDialogOptions *options, NavAskSaveChangesAction action, NavAskSaveChangesResult *reply,
                         NavEventUPP eventProc, void *callBackUD);
 
 // The folder a dialog without a default location opens in (the last one

@@ -94,7 +94,7 @@ bool OnPath(const char *name)
 ControlRef Item(DialogRef d, DialogItemIndex i)
 {
     ControlRef c = nullptr;
-    GetDialogItemAsControl(d, i, &c);
+    (void)GetDialogItemAsControl(d, i, &c);  // NULL when the item is not a control
     return c;
 }
 
@@ -110,8 +110,8 @@ DialogRef OpenDialog(SInt16 id)
     if (!d && g_langBase != 0)
         d = GetNewDialog(id, nullptr, kFirstWindowOfClass);
     if (d) {
-        SetDialogDefaultItem(d, 1);
-        SetDialogCancelItem(d, 2);
+        (void)SetDialogDefaultItem(d, 1);  // fails only for a null dialog
+        (void)SetDialogCancelItem(d, 2);  // fails only for a null dialog
     }
     return d;
 }
@@ -157,7 +157,7 @@ void SetItemNumber(DialogRef d, DialogItemIndex i, UInt32 n)
 
 // Runs `lp` on the PDF: no shell, the path one argument.  noErr when lp ran
 // and exited 0.
-OSStatus SendToPrinter(const std::string &pdf)
+[[nodiscard]] OSStatus SendToPrinter(const std::string &pdf)
 {
     const char *argv[] = {"lp", pdf.c_str(), nullptr};  // an absolute path: never taken for an option
     pid_t pid;
@@ -172,7 +172,7 @@ OSStatus SendToPrinter(const std::string &pdf)
 void Discard(PMPrintSession s)
 {
     if (s->doc) {
-        PdfDocumentClose(s->doc);
+        (void)PdfDocumentClose(s->doc);  // discarded: what it held is not wanted
         s->doc = nullptr;
     }
     if (!s->tempPath.empty())
@@ -181,7 +181,7 @@ void Discard(PMPrintSession s)
     s->pageOpen = false;
 }
 
-OSStatus Fail(PMPrintSession s, OSStatus err)
+[[nodiscard]] OSStatus Fail(PMPrintSession s, OSStatus err)
 {
     if (s->error == kPMNoError)
         s->error = err;
@@ -195,7 +195,7 @@ void PMSetSaveLocationProc(PMSaveLocationProc proc) { g_saveProc = proc; }
 void PMSetDialogShownProc(PMDialogShownProc proc) { g_shownProc = proc; }
 void PMSetDialogLanguageBase(SInt16 base) { g_langBase = base; }
 
-static OSStatus Create(PMObject *out, PMKind kind)
+[[nodiscard]] static OSStatus Create(PMObject *out, PMKind kind)
 {
     if (!out)
         return kPMInvalidParameter;
@@ -626,7 +626,7 @@ OSStatus PMSessionEndDocument(PMPrintSession s)
         return Fail(s, kPMOutOfScope);
     if (s->pageOpen) {
         s->pageOpen = false;
-        PdfDocumentEndPage(s->doc);
+        (void)PdfDocumentEndPage(s->doc);  // the close below answers for the whole document
     }
     OSErr err = PdfDocumentClose(s->doc);
     s->doc = nullptr;

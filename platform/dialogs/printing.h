@@ -49,48 +49,48 @@ constexpr const char *kPMGraphicsContextQuickDraw = "com.apple.graphicscontext.q
 // Margins kept round the printable area, in points (half an inch).
 constexpr SInt16 kPMMargin = 36;
 
-OSStatus PMCreateSession(PMPrintSession *session);
-OSStatus PMCreatePageFormat(PMPageFormat *format);
-OSStatus PMCreatePrintSettings(PMPrintSettings *settings);
-OSStatus PMRetain(PMObject object);
+[[nodiscard]] OSStatus PMCreateSession(PMPrintSession *session);
+[[nodiscard]] OSStatus PMCreatePageFormat(PMPageFormat *format);
+[[nodiscard]] OSStatus PMCreatePrintSettings(PMPrintSettings *settings);
+[[nodiscard]] OSStatus PMRetain(PMObject object);
 // Releases one reference; the object goes with the last one (a session with
 // an open document closes it without sending anything).
-OSStatus PMRelease(PMObject object);
+[[nodiscard]] OSStatus PMRelease(PMObject object);
 
 // Defaults: the paper of the locale (US Letter for en_US and en_CA, A4
 // elsewhere), portrait; all pages, to the printer when `lp` is on PATH, else
 // to a file.
-OSStatus PMSessionDefaultPageFormat(PMPrintSession session, PMPageFormat format);
-OSStatus PMSessionValidatePageFormat(PMPrintSession session, PMPageFormat format, Boolean *changed);
-OSStatus PMSessionDefaultPrintSettings(PMPrintSession session, PMPrintSettings settings);
+[[nodiscard]] OSStatus PMSessionDefaultPageFormat(PMPrintSession session, PMPageFormat format);
+[[nodiscard]] OSStatus PMSessionValidatePageFormat(PMPrintSession session, PMPageFormat format, Boolean *changed);
+[[nodiscard]] OSStatus PMSessionDefaultPrintSettings(PMPrintSession session, PMPrintSettings settings);
 
-OSStatus PMSetPaper(PMPageFormat format, PMPaper paper);
-OSStatus PMGetPaper(PMPageFormat format, PMPaper *paper);
-OSStatus PMSetOrientation(PMPageFormat format, UInt16 orientation, Boolean lock);
-OSStatus PMGetOrientation(PMPageFormat format, UInt16 *orientation);
+[[nodiscard]] OSStatus PMSetPaper(PMPageFormat format, PMPaper paper);
+[[nodiscard]] OSStatus PMGetPaper(PMPageFormat format, PMPaper *paper);
+[[nodiscard]] OSStatus PMSetOrientation(PMPageFormat format, UInt16 orientation, Boolean lock);
+[[nodiscard]] OSStatus PMGetOrientation(PMPageFormat format, UInt16 *orientation);
 // The printable area in the page's own coordinates ((0, 0) at its top-left)
 // and the paper in the same coordinates (so its top-left is negative).
-OSStatus PMGetAdjustedPageRect(PMPageFormat format, PMRect *pageRect);
-OSStatus PMGetAdjustedPaperRect(PMPageFormat format, PMRect *paperRect);
+[[nodiscard]] OSStatus PMGetAdjustedPageRect(PMPageFormat format, PMRect *pageRect);
+[[nodiscard]] OSStatus PMGetAdjustedPaperRect(PMPageFormat format, PMRect *paperRect);
 
 // The pages the dialog offers (min .. max) and the pages chosen.
-OSStatus PMSetPageRange(PMPrintSettings settings, UInt32 minPage, UInt32 maxPage);
-OSStatus PMGetPageRange(PMPrintSettings settings, UInt32 *minPage, UInt32 *maxPage);
-OSStatus PMSetFirstPage(PMPrintSettings settings, UInt32 first, Boolean lock);
-OSStatus PMGetFirstPage(PMPrintSettings settings, UInt32 *first);
-OSStatus PMSetLastPage(PMPrintSettings settings, UInt32 last, Boolean lock);
-OSStatus PMGetLastPage(PMPrintSettings settings, UInt32 *last);
-OSStatus PMSetDestination(PMPrintSettings settings, PMDestination destination, const FSSpec *file);
-OSStatus PMGetDestination(PMPrintSettings settings, PMDestination *destination, FSSpec *file);
-OSStatus PMSetJobName(PMPrintSettings settings, ConstStr255Param name);
+[[nodiscard]] OSStatus PMSetPageRange(PMPrintSettings settings, UInt32 minPage, UInt32 maxPage);
+[[nodiscard]] OSStatus PMGetPageRange(PMPrintSettings settings, UInt32 *minPage, UInt32 *maxPage);
+[[nodiscard]] OSStatus PMSetFirstPage(PMPrintSettings settings, UInt32 first, Boolean lock);
+[[nodiscard]] OSStatus PMGetFirstPage(PMPrintSettings settings, UInt32 *first);
+[[nodiscard]] OSStatus PMSetLastPage(PMPrintSettings settings, UInt32 last, Boolean lock);
+[[nodiscard]] OSStatus PMGetLastPage(PMPrintSettings settings, UInt32 *last);
+[[nodiscard]] OSStatus PMSetDestination(PMPrintSettings settings, PMDestination destination, const FSSpec *file);
+[[nodiscard]] OSStatus PMGetDestination(PMPrintSettings settings, PMDestination *destination, FSSpec *file);
+[[nodiscard]] OSStatus PMSetJobName(PMPrintSettings settings, ConstStr255Param name);
 
 // The dialogs, run modally: *accepted true for OK/Print, false for Cancel.
 // The Print dialog's choice of a PDF file asks for its place through the
 // save-location procedure (PMSetSaveLocationProc); without one the file goes
 // to the desktop folder under the job's name, numbered ("name 2.pdf") when
 // that name is taken, so that no file is replaced unasked.
-OSStatus PMSessionPageSetupDialog(PMPrintSession session, PMPageFormat format, Boolean *accepted);
-OSStatus PMSessionPrintDialog(PMPrintSession session, PMPrintSettings settings, PMPageFormat format, Boolean *accepted);
+[[nodiscard]] OSStatus PMSessionPageSetupDialog(PMPrintSession session, PMPageFormat format, Boolean *accepted);
+[[nodiscard]] OSStatus PMSessionPrintDialog(PMPrintSession session, PMPrintSettings settings, PMPageFormat format, Boolean *accepted);
 
 // Where a PDF is saved: true with *file chosen, false when cancelled.
 using PMSaveLocationProc = Boolean (*)(ConstStr255Param defaultName, FSSpec *file);
@@ -106,11 +106,11 @@ void PMSetDialogLanguageBase(SInt16 base);
 // a file, so that the finished file replaces any old one by a rename, never
 // before it is complete); each page gets the port erased; the end sends it to
 // `lp` or renames it into place.  kPMOutOfScope for calls out of order.
-OSStatus PMSessionBeginDocument(PMPrintSession session, PMPrintSettings settings, PMPageFormat format);
-OSStatus PMSessionBeginPage(PMPrintSession session, PMPageFormat format, const PMRect *pageFrame);
-OSStatus PMSessionEndPage(PMPrintSession session);
-OSStatus PMSessionEndDocument(PMPrintSession session);
+[[nodiscard]] OSStatus PMSessionBeginDocument(PMPrintSession session, PMPrintSettings settings, PMPageFormat format);
+[[nodiscard]] OSStatus PMSessionBeginPage(PMPrintSession session, PMPageFormat format, const PMRect *pageFrame);
+[[nodiscard]] OSStatus PMSessionEndPage(PMPrintSession session);
+[[nodiscard]] OSStatus PMSessionEndDocument(PMPrintSession session);
 // The port pages are drawn into (between BeginPage and EndPage).
-OSStatus PMSessionGetGraphicsContext(PMPrintSession session, const char *graphicsContext, void **context);
-OSStatus PMSessionError(PMPrintSession session);
-OSStatus PMSessionSetError(PMPrintSession session, OSStatus error);
+[[nodiscard]] OSStatus PMSessionGetGraphicsContext(PMPrintSession session, const char *graphicsContext, void **context);
+[[nodiscard]] OSStatus PMSessionError(PMPrintSession session);
+[[nodiscard]] OSStatus PMSessionSetError(PMPrintSession session, OSStatus error);

@@ -97,7 +97,7 @@ void deliver(std::vector<Dropped> items, Point where)
     }
     ReportLostText(lost.c_str());
     if (d->items.empty()) {
-        DisposeDrag(d);
+        (void)DisposeDrag(d);  // fails only for a drag that is already gone
         return;
     }
     d->tracking = true;
@@ -107,13 +107,13 @@ void deliver(std::vector<Dropped> items, Point where)
     DFBegin(d, false);
     DHTrackTo(d, DTWindowAt(where));
     QDFlushPortBuffer(nullptr, nullptr);
-    DHReceive(d);
+    (void)DHReceive(d);  // a drop the window refuses is nothing to report
     DHEnd(d);
     DFEnd(d);
     QDFlushPortBuffer(nullptr, nullptr);
     DTSetCurrent(nullptr);
     d->tracking = false;
-    DisposeDrag(d);
+    (void)DisposeDrag(d);  // fails only for a drag that is already gone
 }
 
 void collect(bool isFile, const char *text, Point where)

@@ -145,9 +145,9 @@ constexpr Size kPromiseHFSFlavorSize = 14;
 // cantGetFlavorErr when `size` is not the record's size or the name is over
 // 63 bytes.
 void DragPackHFSFlavor(const HFSFlavor *flavor, void *out);
-OSErr DragUnpackHFSFlavor(const void *data, Size size, HFSFlavor *flavor);
+[[nodiscard]] OSErr DragUnpackHFSFlavor(const void *data, Size size, HFSFlavor *flavor);
 void DragPackPromiseHFSFlavor(const PromiseHFSFlavor *promise, void *out);
-OSErr DragUnpackPromiseHFSFlavor(const void *data, Size size, PromiseHFSFlavor *promise);
+[[nodiscard]] OSErr DragUnpackPromiseHFSFlavor(const void *data, Size size, PromiseHFSFlavor *promise);
 
 // Handlers.  Tracking handlers' results are not used; a receive handler
 // answers noErr when it took the drop, dragNotAcceptedErr (or any error)
@@ -162,26 +162,26 @@ using DragSendDataUPP = OSErr (*)(FlavorType theType, void *dragSendRefCon, Drag
 // ---------------------------------------------------------------- making drags
 
 // A new, empty drag of this program.  paramErr for NULL, memFullErr.
-OSErr NewDrag(DragRef *theDrag);
+[[nodiscard]] OSErr NewDrag(DragRef *theDrag);
 // Frees the drag, its items and their data.  badDragRefErr for a drag that
 // is not (or no longer) one.
-OSErr DisposeDrag(DragRef theDrag);
+[[nodiscard]] OSErr DisposeDrag(DragRef theDrag);
 // Adds a flavor to the item `theItemRef` (made when new; items keep the
 // order of their first flavor).  `dataPtr` NULL (whatever the size) adds the
 // flavor without data: its data is asked of the send procedure when a
 // receiver reads it.  duplicateFlavorErr when the item has the type already.
-OSErr AddDragItemFlavor(DragRef theDrag, DragItemRef theItemRef, FlavorType theType, const void *dataPtr, Size dataSize,
+[[nodiscard]] OSErr AddDragItemFlavor(DragRef theDrag, DragItemRef theItemRef, FlavorType theType, const void *dataPtr, Size dataSize,
                         FlavorFlags theFlags);
 // Replaces the data from `dataOffset` on (0 replaces all; an offset past the
 // end is paramErr).  badDragItemErr, badDragFlavorErr when missing.
-OSErr SetDragItemFlavorData(DragRef theDrag, DragItemRef theItemRef, FlavorType theType, const void *dataPtr,
+[[nodiscard]] OSErr SetDragItemFlavorData(DragRef theDrag, DragItemRef theItemRef, FlavorType theType, const void *dataPtr,
                             Size dataSize, UInt32 dataOffset);
-OSErr SetDragSendProc(DragRef theDrag, DragSendDataUPP sendProc, void *dragSendRefCon);
+[[nodiscard]] OSErr SetDragSendProc(DragRef theDrag, DragSendDataUPP sendProc, void *dragSendRefCon);
 // The image that follows the mouse: a pixel map whose bounds place it on the
 // screen (global coordinates) at the start, the region it covers (global),
 // and an offset (added to both).  The map must stay valid until the drag is
 // disposed.  With no image (or before this call) the outline alone is shown.
-OSErr SetDragImage(DragRef theDrag, PixMapHandle imagePixMap, RgnHandle imageRgn, Point imageOffsetPt,
+[[nodiscard]] OSErr SetDragImage(DragRef theDrag, PixMapHandle imagePixMap, RgnHandle imageRgn, Point imageOffsetPt,
                    DragImageFlags theImageFlags);
 
 // Follows the mouse from `theEvent->where` (global) while the button is
@@ -191,7 +191,7 @@ OSErr SetDragImage(DragRef theDrag, PixMapHandle imagePixMap, RgnHandle imageRgn
 // window takes drags, or Escape or Command-period pressed): the outline then
 // zooms back to where it came from.  badDragRefErr, paramErr for a missing
 // event or region; a drag already being tracked answers paramErr.
-OSErr TrackDrag(DragRef theDrag, const EventRecord *theEvent, RgnHandle theRegion);
+[[nodiscard]] OSErr TrackDrag(DragRef theDrag, const EventRecord *theEvent, RgnHandle theRegion);
 
 // The program's dispatcher of update and null events, for the time a drag
 // is tracked: at every step TrackDrag hands it one pending update event (so
@@ -203,50 +203,50 @@ void SetDragLoopEventProc(DragLoopEventProc proc);
 
 // ---------------------------------------------------------------- reading drags
 
-OSErr CountDragItems(DragRef theDrag, UInt16 *numItems);
+[[nodiscard]] OSErr CountDragItems(DragRef theDrag, UInt16 *numItems);
 // The reference of the item at a 1-based index; badDragItemErr out of range.
-OSErr GetDragItemReferenceNumber(DragRef theDrag, UInt16 index, DragItemRef *theItemRef);
-OSErr CountDragItemFlavors(DragRef theDrag, DragItemRef theItemRef, UInt16 *numFlavors);
+[[nodiscard]] OSErr GetDragItemReferenceNumber(DragRef theDrag, UInt16 index, DragItemRef *theItemRef);
+[[nodiscard]] OSErr CountDragItemFlavors(DragRef theDrag, DragItemRef theItemRef, UInt16 *numFlavors);
 // The type of the flavor at a 1-based index; badDragFlavorErr out of range.
-OSErr GetFlavorType(DragRef theDrag, DragItemRef theItemRef, UInt16 index, FlavorType *theType);
-OSErr GetFlavorFlags(DragRef theDrag, DragItemRef theItemRef, FlavorType theType, FlavorFlags *theFlags);
+[[nodiscard]] OSErr GetFlavorType(DragRef theDrag, DragItemRef theItemRef, UInt16 index, FlavorType *theType);
+[[nodiscard]] OSErr GetFlavorFlags(DragRef theDrag, DragItemRef theItemRef, FlavorType theType, FlavorFlags *theFlags);
 // The size of the data; a flavor without data is asked of the send procedure
 // first.
-OSErr GetFlavorDataSize(DragRef theDrag, DragItemRef theItemRef, FlavorType theType, Size *dataSize);
+[[nodiscard]] OSErr GetFlavorDataSize(DragRef theDrag, DragItemRef theItemRef, FlavorType theType, Size *dataSize);
 // Copies at most *dataSize bytes from `dataOffset` on; *dataSize receives
 // the number copied.  A flavor without data is asked of the send procedure
 // first (once).  cantGetFlavorErr when it cannot be had.
-OSErr GetFlavorData(DragRef theDrag, DragItemRef theItemRef, FlavorType theType, void *dataPtr, Size *dataSize,
+[[nodiscard]] OSErr GetFlavorData(DragRef theDrag, DragItemRef theItemRef, FlavorType theType, void *dataPtr, Size *dataSize,
                     UInt32 dataOffset);
 
 // The attributes as the receiver sees them (above).  Sender-only flavors
 // are visible only while the drag is inside this program, which every drag
 // here is.
-OSErr GetDragAttributes(DragRef theDrag, DragAttributes *flags);
+[[nodiscard]] OSErr GetDragAttributes(DragRef theDrag, DragAttributes *flags);
 // The mouse now and where the drag's image is pinned (global).  Either may
 // be NULL.
-OSErr GetDragMouse(DragRef theDrag, Point *mouse, Point *globalPinnedMouse);
-OSErr SetDragMouse(DragRef theDrag, Point globalPinnedMouse);
+[[nodiscard]] OSErr GetDragMouse(DragRef theDrag, Point *mouse, Point *globalPinnedMouse);
+[[nodiscard]] OSErr SetDragMouse(DragRef theDrag, Point globalPinnedMouse);
 // The mouse where the drag began (global).
-OSErr GetDragOrigin(DragRef theDrag, Point *globalInitialMouse);
+[[nodiscard]] OSErr GetDragOrigin(DragRef theDrag, Point *globalInitialMouse);
 // The modifiers now, at the mouse-down and at the mouse-up.
-OSErr GetDragModifiers(DragRef theDrag, SInt16 *modifiers, SInt16 *mouseDownModifiers, SInt16 *mouseUpModifiers);
+[[nodiscard]] OSErr GetDragModifiers(DragRef theDrag, SInt16 *modifiers, SInt16 *mouseDownModifiers, SInt16 *mouseUpModifiers);
 // Where the drop landed outside the program: always a 'null' descriptor
 // unless a receiver set one (SetDropLocation); the caller disposes of the
 // copy.
-OSErr GetDropLocation(DragRef theDrag, AEDesc *dropLocation);
-OSErr SetDropLocation(DragRef theDrag, const AEDesc *dropLocation);
+[[nodiscard]] OSErr GetDropLocation(DragRef theDrag, AEDesc *dropLocation);
+[[nodiscard]] OSErr SetDropLocation(DragRef theDrag, const AEDesc *dropLocation);
 
 // ---------------------------------------------------------------- handlers
 
 // Installs a handler for a window (NULL: every window of the program).
 // duplicateHandlerErr when the same procedure is installed for the window
 // already; paramErr for a NULL procedure.
-OSErr InstallTrackingHandler(DragTrackingHandlerUPP trackingHandler, WindowRef theWindow, void *handlerRefCon);
-OSErr InstallReceiveHandler(DragReceiveHandlerUPP receiveHandler, WindowRef theWindow, void *handlerRefCon);
+[[nodiscard]] OSErr InstallTrackingHandler(DragTrackingHandlerUPP trackingHandler, WindowRef theWindow, void *handlerRefCon);
+[[nodiscard]] OSErr InstallReceiveHandler(DragReceiveHandlerUPP receiveHandler, WindowRef theWindow, void *handlerRefCon);
 // handlerNotFoundErr when it was not installed for that window.
-OSErr RemoveTrackingHandler(DragTrackingHandlerUPP trackingHandler, WindowRef theWindow);
-OSErr RemoveReceiveHandler(DragReceiveHandlerUPP receiveHandler, WindowRef theWindow);
+[[nodiscard]] OSErr RemoveTrackingHandler(DragTrackingHandlerUPP trackingHandler, WindowRef theWindow);
+[[nodiscard]] OSErr RemoveReceiveHandler(DragReceiveHandlerUPP receiveHandler, WindowRef theWindow);
 
 // ---------------------------------------------------------------- hilite
 
@@ -256,18 +256,18 @@ OSErr RemoveReceiveHandler(DragReceiveHandlerUPP receiveHandler, WindowRef theWi
 // over the window's pixels and never changes them; HideDragHilite takes it
 // away.  paramErr when the current port is not a window's or the drag is not
 // tracked over that window.
-OSErr ShowDragHilite(DragRef theDrag, RgnHandle hiliteFrame, Boolean inside);
-OSErr HideDragHilite(DragRef theDrag);
+[[nodiscard]] OSErr ShowDragHilite(DragRef theDrag, RgnHandle hiliteFrame, Boolean inside);
+[[nodiscard]] OSErr HideDragHilite(DragRef theDrag);
 // Hides the drag's image and hilite while the window scrolls its pixels
 // (by dH, dV), and shows them again afterwards.  With the hilite laid over
 // the window's pixels nothing the window scrolls carries it.
-OSErr DragPreScroll(DragRef theDrag, SInt16 dH, SInt16 dV);
-OSErr DragPostScroll(DragRef theDrag);
+[[nodiscard]] OSErr DragPreScroll(DragRef theDrag, SInt16 dH, SInt16 dV);
+[[nodiscard]] OSErr DragPostScroll(DragRef theDrag);
 // After the window drew in `updateRgn`: the hilite shows over the new
 // pixels (it was never drawn into them).  paramErr for a NULL region.
-OSErr UpdateDragHilite(DragRef theDrag, RgnHandle updateRgn);
+[[nodiscard]] OSErr UpdateDragHilite(DragRef theDrag, RgnHandle updateRgn);
 // The colour of the drag hilite of a window: the highlight colour.
-OSErr GetDragHiliteColor(WindowRef window, RGBColor *color);
+[[nodiscard]] OSErr GetDragHiliteColor(WindowRef window, RGBColor *color);
 
 // ---------------------------------------------------------------- for tests and the host side
 

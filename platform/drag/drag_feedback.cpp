@@ -47,12 +47,12 @@ Point delta(DragRef d) { return Point{SInt16(d->pinned.v - d->origin.v), SInt16(
 RgnHandle visibleContent(WindowRef w)
 {
     RgnHandle vis = NewRgn();
-    GetWindowRegion(w, kWindowContentRgn, vis);
+    (void)GetWindowRegion(w, kWindowContentRgn, vis);  // a live window always has its regions
     RgnHandle other = NewRgn();
     for (WindowRef x = GetWindowList(); x && x != w; x = GetNextWindow(x)) {
         if (!IsWindowVisible(x))
             continue;
-        GetWindowRegion(x, kWindowStructureRgn, other);
+        (void)GetWindowRegion(x, kWindowStructureRgn, other);  // a live window always has its regions
         DiffRgn(vis, other, vis);
     }
     DisposeRgn(other);
@@ -103,7 +103,7 @@ void drawHilite()
     RgnHandle vis = visibleContent(f.hiliteWindow);
     SectRgn(band, vis, band);
     RGBColor c;
-    GetDragHiliteColor(f.hiliteWindow, &c);
+    (void)GetDragHiliteColor(f.hiliteWindow, &c);  // fails only for a window that is not one
     RGBForeColor(&c);
     PenNormal();
     PaintRgn(band);
@@ -222,7 +222,7 @@ void DFEnd(DragRef drag)
     Feedback &f = fb();
     if (f.drag != drag)
         return;
-    HideDragHilite(drag);
+    (void)HideDragHilite(drag);  // fails only for a drag that is already gone
     damage(f.shownImage);
     f = Feedback{};
     WMSetDragOverlay(nullptr);
@@ -231,7 +231,7 @@ void DFEnd(DragRef drag)
 void DFHiliteGone(DragRef drag, WindowRef window)
 {
     if (fb().hiliteWindow == window)
-        HideDragHilite(drag);
+        (void)HideDragHilite(drag);  // fails only for a drag that is already gone
 }
 
 void DFZoomBack(DragRef drag)
@@ -243,7 +243,7 @@ void DFZoomBack(DragRef drag)
     Point dv = delta(drag);
     OffsetRect(&to, SInt16(-dv.h), SInt16(-dv.v));
     if (dv.h != 0 || dv.v != 0)
-        ZoomRects(&from, &to, 8, 0);
+        (void)ZoomRects(&from, &to, 8, 0);  // only an animation
 }
 
 // ---------------------------------------------------------------- the hilite calls

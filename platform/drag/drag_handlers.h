@@ -10,7 +10,7 @@ void DHTrackTo(DragRef drag, WindowRef window);
 // The drag was let go over its current window: that window's receive
 // handlers in order until one takes it.  noErr when one did,
 // dragNotAcceptedErr when none did or there was no window.
-OSErr DHReceive(DragRef drag);
+[[nodiscard]] OSErr DHReceive(DragRef drag);
 // The drag ends: leave window and leave handler for what it is in.
 void DHEnd(DragRef drag);
 // Forgets every handler and the handlers a drag is in (for tests).

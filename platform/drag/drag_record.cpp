@@ -23,7 +23,7 @@ DragFlavor *flavorAt(DragItem *item, UInt16 index)
     return &item->flavors[index - 1];
 }
 
-OSErr itemAndFlavor(DragRef theDrag, DragItemRef ref, FlavorType type, DragItem **item, DragFlavor **flavor)
+[[nodiscard]] OSErr itemAndFlavor(DragRef theDrag, DragItemRef ref, FlavorType type, DragItem **item, DragFlavor **flavor)
 {
     if (!DRLive(theDrag))
         return badDragRefErr;
@@ -40,7 +40,7 @@ void freeDrag(DragRef d)
         DisposeRgn(d->imageRgn);
     if (d->outline)
         DisposeRgn(d->outline);
-    AEDisposeDesc(&d->dropLocation);
+    (void)AEDisposeDesc(&d->dropLocation);  // disposing always answers noErr
     delete d;
 }
 
@@ -397,7 +397,7 @@ OSErr SetDropLocation(DragRef theDrag, const AEDesc *dropLocation)
     AEDesc copy;
     if (OSErr err = AEDuplicateDesc(dropLocation, &copy))
         return err;
-    AEDisposeDesc(&theDrag->dropLocation);
+    (void)AEDisposeDesc(&theDrag->dropLocation);  // disposing always answers noErr
     theDrag->dropLocation = copy;
     return noErr;
 }

@@ -53,6 +53,6 @@ DragItem *DRItem(DragRef d, DragItemRef ref);
 DragFlavor *DRFlavor(DragItem *item, FlavorType type);
 // Makes sure the flavor has its data, asking the send procedure once when
 // it has none.  noErr, or the error the reader gets.
-OSErr DRFetch(DragRef d, DragItem *item, DragFlavor *flavor);
+[[nodiscard]] OSErr DRFetch(DragRef d, DragItem *item, DragFlavor *flavor);
 // Every live drag is disposed of (for tests).
 void DRDisposeAll();

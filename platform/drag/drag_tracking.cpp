@@ -117,7 +117,7 @@ OSErr TrackDrag(DragRef theDrag, const EventRecord *theEvent, RgnHandle theRegio
         }
         // Background threads (and through their yields the network) run
         // while the user drags; windows redraw.
-        YieldToAnyThread();
+        (void)YieldToAnyThread();  // a yield always answers noErr
         serveProgram(d);
         if (!StillDown())
             break;

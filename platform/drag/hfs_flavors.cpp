@@ -22,7 +22,7 @@ void typeByExtension(const FSSpec *spec, HFSFlavor *flavor)
         flavor->fileType = entry.fileType;
         flavor->fileCreator = entry.fileCreator;
     }
-    ICStop(inst);
+    (void)ICStop(inst);  // stopping has nothing left to lose
 }
 
 }  // namespace

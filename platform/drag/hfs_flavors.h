@@ -10,9 +10,9 @@
 // name does not fit), type and creator from its Finder information, else by
 // its name's extension, and its Finder flags.  fnfErr and the like as
 // PathToFSSpec answers.
-OSErr DragHFSFlavorForPath(const char *path, HFSFlavor *flavor);
+[[nodiscard]] OSErr DragHFSFlavorForPath(const char *path, HFSFlavor *flavor);
 // The same for a file named by an FSSpec.
-OSErr DragHFSFlavorForSpec(const FSSpec *spec, HFSFlavor *flavor);
+[[nodiscard]] OSErr DragHFSFlavorForSpec(const FSSpec *spec, HFSFlavor *flavor);
 // The file URL of an absolute path ("file://" and the path with every byte
 // outside the unreserved set and '/' written as %XX).
 std::string DragFileURL(const char *path);

@@ -10,7 +10,7 @@
 
 namespace {
 
-OSStatus proxyDrag(WindowRef window, Point startPt, const FSSpec *file)
+[[nodiscard]] OSStatus proxyDrag(WindowRef window, Point startPt, const FSSpec *file)
 {
     HFSFlavor f{};
     if (OSErr err = DragHFSFlavorForSpec(file, &f))
@@ -38,10 +38,10 @@ OSStatus proxyDrag(WindowRef window, Point startPt, const FSSpec *file)
         e.what = mouseDown;
         e.where = startPt;
         e.modifiers = GetCurrentKeyModifiers();
-        TrackDrag(drag, &e, outline);  // taken or not, the drag is over
+        (void)TrackDrag(drag, &e, outline);  // taken or not, the drag is over
         DisposeRgn(outline);
     }
-    DisposeDrag(drag);
+    (void)DisposeDrag(drag);  // fails only for a drag that is already gone
     return err;
 }
 

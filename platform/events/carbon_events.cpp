@@ -82,7 +82,7 @@ bool handles(const OpaqueEventHandlerRef &h, const OpaqueEventRef &event)
 }
 
 // Runs the handlers of the call's target from call->next on.
-OSStatus runHandlers(OpaqueEventHandlerCallRef *call, OpaqueEventRef *event)
+[[nodiscard]] OSStatus runHandlers(OpaqueEventHandlerCallRef *call, OpaqueEventRef *event)
 {
     OpaqueEventTargetRef *target = call->target;
     while (call->next < target->handlers.size()) {

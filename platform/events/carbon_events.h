@@ -81,12 +81,12 @@ EventTargetRef GetApplicationEventTarget();
 // `inUserData` passed to every call.  paramErr for a NULL target, handler or
 // type list.  *outRef (when given) names the installation for
 // RemoveEventHandler.
-OSStatus InstallEventHandler(EventTargetRef inTarget, EventHandlerUPP inHandler, ItemCount inNumTypes,
+[[nodiscard]] OSStatus InstallEventHandler(EventTargetRef inTarget, EventHandlerUPP inHandler, ItemCount inNumTypes,
                              const EventTypeSpec *inList, void *inUserData, EventHandlerRef *outRef);
-OSStatus RemoveEventHandler(EventHandlerRef inHandlerRef);
+[[nodiscard]] OSStatus RemoveEventHandler(EventHandlerRef inHandlerRef);
 // From inside a handler: runs the handlers after the current one; answers
 // eventNotHandledErr when none takes the event.
-OSStatus CallNextEventHandler(EventHandlerCallRef inCallRef, EventRef inEvent);
+[[nodiscard]] OSStatus CallNextEventHandler(EventHandlerCallRef inCallRef, EventRef inEvent);
 
 UInt32 GetEventClass(EventRef inEvent);
 UInt32 GetEventKind(EventRef inEvent);
@@ -94,14 +94,14 @@ UInt32 GetEventKind(EventRef inEvent);
 // own type or typeWildCard; `inBufferSize` must hold it.  Answers
 // eventParameterNotFoundErr for a missing name or another type, paramErr for
 // a small buffer or NULL data.
-OSStatus GetEventParameter(EventRef inEvent, EventParamName inName, EventParamType inDesiredType,
+[[nodiscard]] OSStatus GetEventParameter(EventRef inEvent, EventParamName inName, EventParamType inDesiredType,
                            EventParamType *outActualType, ByteCount inBufferSize, ByteCount *outActualSize,
                            void *outData);
 
 // Sends a wheel event (global point, axis, delta: positive moves the content
 // up and left) to the handlers of `target`.  Answers the first handler's
 // result that is not eventNotHandledErr, or eventNotHandledErr.
-OSStatus SendMouseWheelEvent(EventTargetRef target, Point where, EventMouseWheelAxis axis, SInt32 delta,
+[[nodiscard]] OSStatus SendMouseWheelEvent(EventTargetRef target, Point where, EventMouseWheelAxis axis, SInt32 delta,
                              UInt32 modifiers);
 // Drops the target of a window that is going away (the Window Manager calls
 // it from DisposeWindow).

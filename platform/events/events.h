@@ -130,10 +130,10 @@ void FlushEvents(EventMask whichMask, EventMask stopMask);
 // Queues an event with the current time, mouse location and modifiers.
 // Answers noErr, or evtNotEnb for kinds that cannot be posted (null, update,
 // activate).
-OSErr PostEvent(EventKind eventNum, EventMessage eventMsg);
+[[nodiscard]] OSErr PostEvent(EventKind eventNum, EventMessage eventMsg);
 // Queues a complete event record as it stands (the layer's own senders:
 // high-level events of the Apple Event Manager, events made by tests).
-OSErr PostEventRecord(const EventRecord *event);
+[[nodiscard]] OSErr PostEventRecord(const EventRecord *event);
 
 // ---------------------------------------------------------------- the mouse
 
@@ -175,7 +175,7 @@ enum : MouseTrackingResult {
 // (dragged with the button down, moved without).  *outPt is the mouse in the
 // local coordinates of `inPort` (global when NULL).  A headless host that has
 // run out of input releases the button, as StillDown does.
-OSStatus TrackMouseLocation(GrafPtr inPort, Point *outPt, MouseTrackingResult *outResult);
+[[nodiscard]] OSStatus TrackMouseLocation(GrafPtr inPort, Point *outPt, MouseTrackingResult *outResult);
 
 // ---------------------------------------------------------------- the keyboard and timing
 

@@ -175,7 +175,8 @@ void apply(const HostEvent &e)
             if (w)
                 r = SendMouseWheelEvent(GetWindowEventTarget(w), s.mouse, m.axis, m.delta, HostInputModifiers());
             if (r == eventNotHandledErr)
-                SendMouseWheelEvent(GetApplicationEventTarget(), s.mouse, m.axis, m.delta, HostInputModifiers());
+                // A wheel event no handler takes is dropped, as intended.
+                (void)SendMouseWheelEvent(GetApplicationEventTarget(), s.mouse, m.axis, m.delta, HostInputModifiers());
         }
         break;
     }

@@ -119,7 +119,7 @@ std::string FolderOf(const std::string &path)
     return slash == 0 || slash == std::string::npos ? "/" : path.substr(0, slash);
 }
 
-OSErr Fill(const FSSpec *fromFile, const FSSpec *target, UInt32 userType, AliasData &a)
+[[nodiscard]] OSErr Fill(const FSSpec *fromFile, const FSSpec *target, UInt32 userType, AliasData &a)
 {
     Resolved t;
     if (OSErr e = ResolveSpec(target, t))
@@ -149,7 +149,7 @@ OSErr Fill(const FSSpec *fromFile, const FSSpec *target, UInt32 userType, AliasD
     return noErr;
 }
 
-OSErr Store(const AliasData &a, AliasHandle alias)
+[[nodiscard]] OSErr Store(const AliasData &a, AliasHandle alias)
 {
     const std::vector<std::uint8_t> bytes = Encode(a);
     Handle h = reinterpret_cast<Handle>(alias);
@@ -171,7 +171,7 @@ bool TryPath(const std::string &path, bool isFolder, FSSpec *out)
 // Finds the target: the absolute path, the path relative to fromFile, then
 // the parent id and name.  *byOther is set when it was not found by the first
 // way tried.
-OSErr Locate(const FSSpec *fromFile, const AliasData &a, bool relativeFirst, FSSpec *out, bool *byOther)
+[[nodiscard]] OSErr Locate(const FSSpec *fromFile, const AliasData &a, bool relativeFirst, FSSpec *out, bool *byOther)
 {
     std::string relative;
     if (fromFile && !a.relativePath.empty()) {

@@ -40,16 +40,16 @@ constexpr OSType kAliasRecordMagic = 0x7476416C;  // 'tvAl'
 
 // A new alias of target, relative to fromFile when given.  fnfErr when the
 // target does not exist; paramErr for NULL target or alias; memFullErr.
-OSErr NewAlias(const FSSpec *fromFile, const FSSpec *target, AliasHandle *alias);
+[[nodiscard]] OSErr NewAlias(const FSSpec *fromFile, const FSSpec *target, AliasHandle *alias);
 // Finds the alias's target.  fnfErr when it is gone (the target spec then
 // names where it was), paramErr for a missing argument or a record that is not
 // ours.  *wasChanged is set when the record needs updating.
-OSErr ResolveAlias(const FSSpec *fromFile, AliasHandle alias, FSSpec *target, Boolean *wasChanged);
+[[nodiscard]] OSErr ResolveAlias(const FSSpec *fromFile, AliasHandle alias, FSSpec *target, Boolean *wasChanged);
 // As ResolveAlias with rules: kARMSearchRelFirst tries the path relative to
 // fromFile first.  *aliasCount is the room in aliasList on entry and the
 // number found on exit (0 or 1).  fnfErr when nothing matches.
-OSErr MatchAlias(const FSSpec *fromFile, UInt32 rulesMask, AliasHandle alias, SInt16 *aliasCount, FSSpecPtr aliasList,
+[[nodiscard]] OSErr MatchAlias(const FSSpec *fromFile, UInt32 rulesMask, AliasHandle alias, SInt16 *aliasCount, FSSpecPtr aliasList,
                  Boolean *needsUpdate, void *aliasFilter, void *yourDataPtr);
 // Rewrites the record for target (and fromFile); *wasChanged when its bytes
 // changed.  fnfErr when target is missing.
-OSErr UpdateAlias(const FSSpec *fromFile, const FSSpec *target, AliasHandle alias, Boolean *wasChanged);
+[[nodiscard]] OSErr UpdateAlias(const FSSpec *fromFile, const FSSpec *target, AliasHandle alias, Boolean *wasChanged);

@@ -148,7 +148,7 @@ OSErr ReadSidecar(const std::string &path, Sidecar &out)
         bytes.insert(bytes.end(), buf, buf + n);
     }
     close(fd);
-    DecodeSidecar(bytes.data(), bytes.size(), out);
+    (void)DecodeSidecar(bytes.data(), bytes.size(), out);  // a damaged one is read as far as it is sound
     return noErr;
 }
 

@@ -23,14 +23,14 @@ struct Sidecar {
 // Reads the sidecar of the file at `path`.  A missing sidecar is noErr with
 // present = false and the defaults ('????', '????', flags 0).  A damaged one
 // is read as far as it is sound: entries that do not fit are ignored.
-OSErr ReadSidecar(const std::string &path, Sidecar &out);
+[[nodiscard]] OSErr ReadSidecar(const std::string &path, Sidecar &out);
 // Writes it (a temporary file renamed over the old one).  A sidecar that holds
 // only defaults is removed instead.  dskFulErr / ioErr / permErr on failure.
-OSErr WriteSidecar(const std::string &path, const Sidecar &in);
+[[nodiscard]] OSErr WriteSidecar(const std::string &path, const Sidecar &in);
 // Encodes the sidecar's bytes.
 std::vector<std::uint8_t> EncodeSidecar(const Sidecar &in);
 // Decodes bytes (bounds checked); false when they are not AppleDouble.
-bool DecodeSidecar(const std::uint8_t *bytes, size_t size, Sidecar &out);
+[[nodiscard]] bool DecodeSidecar(const std::uint8_t *bytes, size_t size, Sidecar &out);
 
 // The sidecar path of a file path: "dir/._name".
 std::string SidecarPath(const std::string &path);

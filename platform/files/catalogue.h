@@ -19,7 +19,7 @@ struct CatalogueItem {
 };
 
 // The absolute path of an id ("/" for the root); false for an unknown id.
-bool CataloguePath(SInt32 id, std::string &path);
+[[nodiscard]] bool CataloguePath(SInt32 id, std::string &path);
 // The parent of an id (1 for the root); 0 for an unknown id.
 SInt32 CatalogueParent(SInt32 id);
 // The name on disk of an id ("" for the root).
@@ -30,7 +30,7 @@ SInt32 CatalogueIdOf(SInt32 parent, const std::string &disk);
 // ids); 0 when the path is not absolute.
 SInt32 CatalogueIdOfPath(const std::string &path);
 // An existing entry by id whose parent is `parent`, for short names.
-bool CatalogueEntryIn(SInt32 parent, SInt32 id, std::string &disk);
+[[nodiscard]] bool CatalogueEntryIn(SInt32 parent, SInt32 id, std::string &disk);
 // Moves an entry after a rename or move on disk.
 void CatalogueMove(SInt32 id, SInt32 newParent, const std::string &newDisk);
 // Forgets an entry after a delete (its id is never reused).
@@ -41,7 +41,7 @@ std::string CatalogueMacName(SInt32 id);
 // The visible items of a folder sorted by name (sidecars hidden).  Cached
 // until the folder changes on disk or through this layer.  false when the
 // folder cannot be read.
-bool CatalogueList(SInt32 dirId, const std::vector<CatalogueItem> *&items);
+[[nodiscard]] bool CatalogueList(SInt32 dirId, const std::vector<CatalogueItem> *&items);
 void CatalogueInvalidate(SInt32 dirId);
 
 }  // namespace files

@@ -83,7 +83,7 @@ long ForkLength(const Path &p)
     return long(st.st_size);
 }
 
-OSErr WriteBackResourceFork(Fork &f)
+[[nodiscard]] OSErr WriteBackResourceFork(Fork &f)
 {
     if (!f.dirty)
         return noErr;
@@ -100,7 +100,7 @@ OSErr WriteBackResourceFork(Fork &f)
     return noErr;
 }
 
-OSErr OpenFork_core(const Resolved &r, bool resource, SInt8 permission, SInt16 *refNum, Path &p)
+[[nodiscard]] OSErr OpenFork_core(const Resolved &r, bool resource, SInt8 permission, SInt16 *refNum, Path &p)
 {
     if (!refNum || permission < fsCurPerm || permission > fsRdWrShPerm)
         return paramErr;
@@ -189,7 +189,7 @@ OSErr OpenFork_core(const Resolved &r, bool resource, SInt8 permission, SInt16 *
 
 // Memory running out while a fork is opened answers memFullErr, with the
 // file closed again.
-OSErr OpenFork(const Resolved &r, bool resource, SInt8 permission, SInt16 *refNum)
+[[nodiscard]] OSErr OpenFork(const Resolved &r, bool resource, SInt8 permission, SInt16 *refNum)
 {
     Path p;
     try {
@@ -201,7 +201,7 @@ OSErr OpenFork(const Resolved &r, bool resource, SInt8 permission, SInt16 *refNu
     }
 }
 
-OSErr OpenBySpec(const FSSpec *spec, bool resource, SInt8 permission, SInt16 *refNum)
+[[nodiscard]] OSErr OpenBySpec(const FSSpec *spec, bool resource, SInt8 permission, SInt16 *refNum)
 {
     if (!spec || !refNum)
         return paramErr;
@@ -215,7 +215,7 @@ OSErr OpenBySpec(const FSSpec *spec, bool resource, SInt8 permission, SInt16 *re
     }
 }
 
-OSErr OpenByName(SInt16 vRefNum, SInt32 dirID, ConstStr255Param name, bool resource, SInt8 permission, SInt16 *refNum)
+[[nodiscard]] OSErr OpenByName(SInt16 vRefNum, SInt32 dirID, ConstStr255Param name, bool resource, SInt8 permission, SInt16 *refNum)
 {
     if (!refNum)
         return paramErr;

@@ -10,6 +10,6 @@ namespace files {
 // True while any fork of the file with this catalogue id is open.
 bool IsFileOpen(SInt32 fileId);
 // Writes every open resource fork's waiting data into its sidecar.
-OSErr FlushAllResourceForks();
+[[nodiscard]] OSErr FlushAllResourceForks();
 
 }  // namespace files

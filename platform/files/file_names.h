@@ -13,11 +13,11 @@ constexpr size_t kMaxNameBytes = 31;
 // The system script's bytes of a leaf name to its name on disk.  bdNamErr for
 // an empty name, more than 31 bytes, a ':' or NUL, "." or "..", a leading
 // "._" (the sidecar prefix), or bytes that are not text in the script.
-OSErr NameToDisk(const unsigned char *bytes, size_t length, std::string &disk);
+[[nodiscard]] OSErr NameToDisk(const unsigned char *bytes, size_t length, std::string &disk);
 
 // A name on disk to the system script.  false when it has no form in the
 // script or needs more than 31 bytes (the caller then shows a short name).
-bool NameFromDisk(const std::string &disk, std::string &bytes);
+[[nodiscard]] bool NameFromDisk(const std::string &disk, std::string &bytes);
 
 // A short name that stands for an item whose name cannot be shown: as much of
 // the name as fits, then "#" and the item's id in hex; at most 31 bytes.

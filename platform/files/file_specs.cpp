@@ -19,7 +19,7 @@ bool StatPath(const std::string &path, struct stat &st) { return stat(path.c_str
 // "...#ID" leads to the item with that id when no item has the name itself).
 // `st` holds the item's status when `found` is set; a missing item leaves
 // errno as its stat left it.
-OSErr ComponentToDisk(SInt32 dirId, const std::string &dirPath, const std::string &mac, std::string &disk,
+[[nodiscard]] OSErr ComponentToDisk(SInt32 dirId, const std::string &dirPath, const std::string &mac, std::string &disk,
                       struct stat &st, bool &found)
 {
     found = false;
@@ -113,7 +113,7 @@ OSErr ResolveDir(SInt16 vRefNum, SInt32 dirID, Resolved &out)
     out.mac = CatalogueMacName(dirID);
     out.parentId = CatalogueParent(dirID);
     if (dirID != fsRtDirID)
-        CataloguePath(out.parentId, out.parentPath);
+        (void)CataloguePath(out.parentId, out.parentPath);  // a known folder's parent is known
     return noErr;
 }
 

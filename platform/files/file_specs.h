@@ -23,12 +23,12 @@ struct Resolved {
 
 // noErr for an item that exists; fnfErr when only the leaf is missing (the
 // rest of `out` is filled); dirNFErr, bdNamErr, nsvErr as FSMakeFSSpec.
-OSErr ResolveName(SInt16 vRefNum, SInt32 dirID, ConstStr255Param name, Resolved &out);
-OSErr ResolveSpec(const FSSpec *spec, Resolved &out);
+[[nodiscard]] OSErr ResolveName(SInt16 vRefNum, SInt32 dirID, ConstStr255Param name, Resolved &out);
+[[nodiscard]] OSErr ResolveSpec(const FSSpec *spec, Resolved &out);
 // The folder itself (by id).
-OSErr ResolveDir(SInt16 vRefNum, SInt32 dirID, Resolved &out);
-OSErr CheckVolume(SInt16 vRefNum);
-OSErr ErrnoToOSErr(int e);
+[[nodiscard]] OSErr ResolveDir(SInt16 vRefNum, SInt32 dirID, Resolved &out);
+[[nodiscard]] OSErr CheckVolume(SInt16 vRefNum);
+[[nodiscard]] OSErr ErrnoToOSErr(int e);
 std::string JoinPath(const std::string &dir, const std::string &leaf);
 void FillSpec(const Resolved &r, FSSpec *spec);
 

@@ -92,7 +92,7 @@ void CopyName(const std::string &mac, StringPtr out, size_t max = 63)
 }
 
 // Moves a file's sidecar along with it; nothing when it has none.
-OSErr MoveSidecar(const std::string &from, const std::string &to)
+[[nodiscard]] OSErr MoveSidecar(const std::string &from, const std::string &to)
 {
     const std::string a = SidecarPath(from), b = SidecarPath(to);
     if (rename(a.c_str(), b.c_str()) == 0)
@@ -106,7 +106,7 @@ OSErr MoveSidecar(const std::string &from, const std::string &to)
 // Moves a folder, or a file and then its sidecar.  When the sidecar cannot
 // follow, the file goes back to its old name, so that its forks and Finder
 // information never part.
-OSErr MoveItem(const std::string &from, const std::string &to, bool isDir)
+[[nodiscard]] OSErr MoveItem(const std::string &from, const std::string &to, bool isDir)
 {
     if (rename(from.c_str(), to.c_str()) != 0)
         return ErrnoToOSErr(errno);
@@ -117,7 +117,7 @@ OSErr MoveItem(const std::string &from, const std::string &to, bool isDir)
 }
 
 // Selects the item of a catalogue block: by index, by name, or the folder.
-OSErr SelectItem(SInt16 vRefNum, SInt32 dirID, SInt16 index, StringPtr name, Resolved &r)
+[[nodiscard]] OSErr SelectItem(SInt16 vRefNum, SInt32 dirID, SInt16 index, StringPtr name, Resolved &r)
 {
     if (index < 0)
         return ResolveDir(vRefNum, dirID, r);
@@ -146,7 +146,7 @@ OSErr SelectItem(SInt16 vRefNum, SInt32 dirID, SInt16 index, StringPtr name, Res
     return noErr;
 }
 
-OSErr CreateFileAt(const Resolved &r, OSErr resolveErr, OSType creator, OSType fileType, ScriptCode script)
+[[nodiscard]] OSErr CreateFileAt(const Resolved &r, OSErr resolveErr, OSType creator, OSType fileType, ScriptCode script)
 {
     if (resolveErr == noErr)
         return dupFNErr;
@@ -173,7 +173,7 @@ OSErr CreateFileAt(const Resolved &r, OSErr resolveErr, OSType creator, OSType f
     return noErr;
 }
 
-OSErr DeleteItem(const Resolved &r)
+[[nodiscard]] OSErr DeleteItem(const Resolved &r)
 {
     if (r.isDir) {
         if (rmdir(r.path.c_str()) != 0)
@@ -189,7 +189,7 @@ OSErr DeleteItem(const Resolved &r)
     return noErr;
 }
 
-OSErr RenameItem(const Resolved &r, ConstStr255Param newName)
+[[nodiscard]] OSErr RenameItem(const Resolved &r, ConstStr255Param newName)
 {
     if (!newName)
         return paramErr;
@@ -254,7 +254,7 @@ std::string DesktopDir()
     return HomeDir() + "/Desktop";
 }
 
-OSErr MakeDirs(const std::string &path, mode_t mode)
+[[nodiscard]] OSErr MakeDirs(const std::string &path, mode_t mode)
 {
     std::string cur;
     size_t i = 0;

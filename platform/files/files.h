@@ -300,7 +300,7 @@ struct FCBPBRec {
 // a name over 31 bytes, a name that cannot exist on disk ("." "..", a leading
 // "._", a NUL) or bytes that are not text in the system script; nsvErr for
 // an unknown volume; paramErr when spec is NULL.
-OSErr FSMakeFSSpec(SInt16 vRefNum, SInt32 dirID, ConstStr255Param name, FSSpec *spec);
+[[nodiscard]] OSErr FSMakeFSSpec(SInt16 vRefNum, SInt32 dirID, ConstStr255Param name, FSSpec *spec);
 
 // ---------------------------------------------------------------------------
 // Opening, reading and writing forks
@@ -310,84 +310,84 @@ OSErr FSMakeFSSpec(SInt16 vRefNum, SInt32 dirID, ConstStr255Param name, FSSpec *
 // the disk refuses write access, opWrErr when write access is asked and another path
 // already writes the fork exclusively (*refNum is then that path's number, as
 // the original system did), paramErr for a bad permission or a NULL argument.
-OSErr FSpOpenDF(const FSSpec *spec, SInt8 permission, SInt16 *refNum);
-OSErr FSpOpenRF(const FSSpec *spec, SInt8 permission, SInt16 *refNum);
+[[nodiscard]] OSErr FSpOpenDF(const FSSpec *spec, SInt8 permission, SInt16 *refNum);
+[[nodiscard]] OSErr FSpOpenRF(const FSSpec *spec, SInt8 permission, SInt16 *refNum);
 // The same by folder id and name.
-OSErr HOpenDF(SInt16 vRefNum, SInt32 dirID, ConstStr255Param name, SInt8 permission, SInt16 *refNum);
-OSErr HOpenRF(SInt16 vRefNum, SInt32 dirID, ConstStr255Param name, SInt8 permission, SInt16 *refNum);
+[[nodiscard]] OSErr HOpenDF(SInt16 vRefNum, SInt32 dirID, ConstStr255Param name, SInt8 permission, SInt16 *refNum);
+[[nodiscard]] OSErr HOpenRF(SInt16 vRefNum, SInt32 dirID, ConstStr255Param name, SInt8 permission, SInt16 *refNum);
 
 // Reads up to *count bytes at the mark.  *count receives the number read; when
 // the fork ends first the answer is eofErr with the partial count.  rfNumErr
 // for an unknown reference number, paramErr for a negative count.
-OSErr FSRead(SInt16 refNum, long *count, void *buffer);
+[[nodiscard]] OSErr FSRead(SInt16 refNum, long *count, void *buffer);
 // Writes *count bytes at the mark, extending the fork.  wrPermErr on a
 // read-only path, dskFulErr / ioErr from the disk (with the count written).
-OSErr FSWrite(SInt16 refNum, long *count, const void *buffer);
+[[nodiscard]] OSErr FSWrite(SInt16 refNum, long *count, const void *buffer);
 // Flushes (a resource fork is written back into its sidecar) and closes.
-OSErr FSClose(SInt16 refNum);
+[[nodiscard]] OSErr FSClose(SInt16 refNum);
 // The mark.  SetFPos: posErr for a position before the start, eofErr (with the
 // mark put at the end) past the end.
-OSErr GetFPos(SInt16 refNum, long *position);
-OSErr SetFPos(SInt16 refNum, SInt16 posMode, long posOff);
+[[nodiscard]] OSErr GetFPos(SInt16 refNum, long *position);
+[[nodiscard]] OSErr SetFPos(SInt16 refNum, SInt16 posMode, long posOff);
 // The fork's length; SetEOF truncates or extends with zeros (wrPermErr on a
 // read-only path).
-OSErr GetEOF(SInt16 refNum, long *logEOF);
-OSErr SetEOF(SInt16 refNum, long logEOF);
+[[nodiscard]] OSErr GetEOF(SInt16 refNum, long *logEOF);
+[[nodiscard]] OSErr SetEOF(SInt16 refNum, long logEOF);
 // Grows the fork's physical space; here it only checks the path.
-OSErr Allocate(SInt16 refNum, long *count);
+[[nodiscard]] OSErr Allocate(SInt16 refNum, long *count);
 // Writes what is waiting for the fork to the disk (fsync).
-OSErr FlushFork(SInt16 refNum);
+[[nodiscard]] OSErr FlushFork(SInt16 refNum);
 // Writes everything waiting on the volume to the disk.
-OSErr FlushVol(ConstStr63Param volName, SInt16 vRefNum);
+[[nodiscard]] OSErr FlushVol(ConstStr63Param volName, SInt16 vRefNum);
 // Puts the folder's own entries on the disk (fsync of the folder): a file
 // created, renamed or deleted in it before the call is found under its new
 // name after a crash.  A rename is complete on disk only after this.
 // dirNFErr when dirID names no folder, nsvErr for an unknown volume, ioErr
 // (or the disk's code) when the folder cannot be written back.
-OSErr FlushFolder(SInt16 vRefNum, SInt32 dirID);
+[[nodiscard]] OSErr FlushFolder(SInt16 vRefNum, SInt32 dirID);
 
 // ---------------------------------------------------------------------------
 // Creating, deleting, renaming, moving
 
 // Creates an empty file with the type and creator (scriptTag is kept in the
 // extended Finder information).  dupFNErr when an item of that name exists.
-OSErr FSpCreate(const FSSpec *spec, OSType creator, OSType fileType, ScriptCode scriptTag);
-OSErr HCreate(SInt16 vRefNum, SInt32 dirID, ConstStr255Param name, OSType creator, OSType fileType);
+[[nodiscard]] OSErr FSpCreate(const FSSpec *spec, OSType creator, OSType fileType, ScriptCode scriptTag);
+[[nodiscard]] OSErr HCreate(SInt16 vRefNum, SInt32 dirID, ConstStr255Param name, OSType creator, OSType fileType);
 // Creates a folder; *createdDirID receives its id.  dupFNErr when it exists.
-OSErr DirCreate(SInt16 vRefNum, SInt32 parentDirID, ConstStr255Param name, SInt32 *createdDirID);
-OSErr FSpDirCreate(const FSSpec *spec, ScriptCode scriptTag, SInt32 *createdDirID);
+[[nodiscard]] OSErr DirCreate(SInt16 vRefNum, SInt32 parentDirID, ConstStr255Param name, SInt32 *createdDirID);
+[[nodiscard]] OSErr FSpDirCreate(const FSSpec *spec, ScriptCode scriptTag, SInt32 *createdDirID);
 // Deletes a file (with its sidecar) or an empty folder.  fnfErr when missing,
 // fBsyErr for an open file or a folder that is not empty.
-OSErr FSpDelete(const FSSpec *spec);
-OSErr HDelete(SInt16 vRefNum, SInt32 dirID, ConstStr255Param name);
+[[nodiscard]] OSErr FSpDelete(const FSSpec *spec);
+[[nodiscard]] OSErr HDelete(SInt16 vRefNum, SInt32 dirID, ConstStr255Param name);
 // Renames in place.  dupFNErr when the new name is taken, bdNamErr for a bad
 // new name, fnfErr when the item is missing.  Ids stay the same.
-OSErr FSpRename(const FSSpec *spec, ConstStr255Param newName);
-OSErr HRename(SInt16 vRefNum, SInt32 dirID, ConstStr255Param oldName, ConstStr255Param newName);
+[[nodiscard]] OSErr FSpRename(const FSSpec *spec, ConstStr255Param newName);
+[[nodiscard]] OSErr HRename(SInt16 vRefNum, SInt32 dirID, ConstStr255Param oldName, ConstStr255Param newName);
 // Moves an item into the folder dest (same volume).  dupFNErr when the folder
 // holds that name, dirNFErr when dest is not a folder, badMovErr (-122) for a
 // folder moved into itself.
-OSErr FSpCatMove(const FSSpec *source, const FSSpec *dest);
+[[nodiscard]] OSErr FSpCatMove(const FSSpec *source, const FSSpec *dest);
 // Swaps the contents (both forks) of two files, keeping their names.
-OSErr FSpExchangeFiles(const FSSpec *source, const FSSpec *dest);
+[[nodiscard]] OSErr FSpExchangeFiles(const FSSpec *source, const FSSpec *dest);
 
 // ---------------------------------------------------------------------------
 // Catalogue and Finder information
 
-OSErr PBGetCatInfoSync(CInfoPBRec *pb);
+[[nodiscard]] OSErr PBGetCatInfoSync(CInfoPBRec *pb);
 // Writes the Finder information (ioFlFndrInfo / ioDrUsrWds flags), the
 // extended information and the creation, modification and backup dates of the
 // item selected as for PBGetCatInfoSync with ioFDirIndex 0.
-OSErr PBSetCatInfoSync(CInfoPBRec *pb);
-OSErr PBHGetFInfoSync(HParamBlockRec *pb);
-OSErr PBHSetFInfoSync(HParamBlockRec *pb);
-OSErr HGetFInfo(SInt16 vRefNum, SInt32 dirID, ConstStr255Param name, FInfo *fndrInfo);
-OSErr HSetFInfo(SInt16 vRefNum, SInt32 dirID, ConstStr255Param name, const FInfo *fndrInfo);
+[[nodiscard]] OSErr PBSetCatInfoSync(CInfoPBRec *pb);
+[[nodiscard]] OSErr PBHGetFInfoSync(HParamBlockRec *pb);
+[[nodiscard]] OSErr PBHSetFInfoSync(HParamBlockRec *pb);
+[[nodiscard]] OSErr HGetFInfo(SInt16 vRefNum, SInt32 dirID, ConstStr255Param name, FInfo *fndrInfo);
+[[nodiscard]] OSErr HSetFInfo(SInt16 vRefNum, SInt32 dirID, ConstStr255Param name, const FInfo *fndrInfo);
 // Finder information of a file; fnfErr for a missing file, and for a folder.
-OSErr FSpGetFInfo(const FSSpec *spec, FInfo *fndrInfo);
-OSErr FSpSetFInfo(const FSSpec *spec, const FInfo *fndrInfo);
-OSErr PBGetFCBInfoSync(FCBPBRec *pb);
-OSErr PBHGetVInfoSync(HParamBlockRec *pb);
+[[nodiscard]] OSErr FSpGetFInfo(const FSSpec *spec, FInfo *fndrInfo);
+[[nodiscard]] OSErr FSpSetFInfo(const FSSpec *spec, const FInfo *fndrInfo);
+[[nodiscard]] OSErr PBGetFCBInfoSync(FCBPBRec *pb);
+[[nodiscard]] OSErr PBHGetVInfoSync(HParamBlockRec *pb);
 
 // ---------------------------------------------------------------------------
 // Special folders
@@ -405,17 +405,17 @@ constexpr Boolean kDontCreateFolder = kFalse;
 // The folder of the given kind.  With createFolder the folder (and its parents)
 // is made when missing; without, a missing folder answers fnfErr.  paramErr
 // for an unknown kind or NULL outputs; nsvErr for an unknown volume.
-OSErr FindFolder(SInt16 vRefNum, OSType folderType, Boolean createFolder, SInt16 *foundVRefNum, SInt32 *foundDirID);
+[[nodiscard]] OSErr FindFolder(SInt16 vRefNum, OSType folderType, Boolean createFolder, SInt16 *foundVRefNum, SInt32 *foundDirID);
 
 // ---------------------------------------------------------------------------
 // Linux side (for the platform layer and tests, never for the mail code)
 
 // The UTF-8 path of the item a spec names (the item need not exist; its
 // folder must).  Same errors as FSMakeFSSpec for the folder.
-OSErr FSSpecToPath(const FSSpec *spec, char *path, size_t capacity);
+[[nodiscard]] OSErr FSSpecToPath(const FSSpec *spec, char *path, size_t capacity);
 // A spec for a path; noErr, or fnfErr with *spec filled when only the last
 // part is missing.
-OSErr PathToFSSpec(const char *path, FSSpec *spec);
+[[nodiscard]] OSErr PathToFSSpec(const char *path, FSSpec *spec);
 // The directory id of an existing folder path (0 on failure).
 SInt32 PathToDirID(const char *path);
 // The sidecar path "._<name>" of a file path.

@@ -22,7 +22,7 @@ std::vector<std::string> g_roots;
 // Takes group and other permissions off a folder's items, never following a
 // link: each item is opened relative to its folder's descriptor with
 // O_NOFOLLOW, so a link swapped in meanwhile is not entered either.
-OSErr TightenAt(int dirFd)
+[[nodiscard]] OSErr TightenAt(int dirFd)
 {
     DIR *d = fdopendir(dirFd);
     if (!d) {

@@ -22,12 +22,12 @@
 // 0600), walking without following any symbolic link (links themselves are
 // left as they are).  noErr; dirNFErr for no such folder; the error of the
 // first item whose mode cannot be changed.
-OSErr FilesOwnerOnly(SInt16 vRefNum, SInt32 dirID);
+[[nodiscard]] OSErr FilesOwnerOnly(SInt16 vRefNum, SInt32 dirID);
 // Forgets every owner-only mark (for tests that start a store anew).
 void FilesOwnerOnlyClr();
 // Whether the item that the spec names is a symbolic link (not followed).
 // noErr with *isLink set; fnfErr when there is no such item.
-OSErr FSpIsLink(const FSSpec *spec, Boolean *isLink);
+[[nodiscard]] OSErr FSpIsLink(const FSSpec *spec, Boolean *isLink);
 
 namespace files {
 

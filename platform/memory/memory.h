@@ -25,7 +25,7 @@ constexpr SInt8 kHandleIsResourceMask = 0x20;
 
 // The result of the last Memory Manager call: noErr, memFullErr (-108),
 // nilHandleErr (-109) or paramErr.
-OSErr MemError();
+[[nodiscard]] OSErr MemError();
 
 // A new block of `size` bytes, not cleared.  NULL (memFullErr) when the size is
 // negative or memory is exhausted.
@@ -75,10 +75,10 @@ long Munger(Handle h, long offset, const void *ptr1, long len1, const void *ptr2
 // Copies between handles and pointers.  HandToHand replaces *h with a new
 // handle holding a copy; PtrToHand makes a new handle from bytes; PtrAndHand
 // appends bytes; HandAndHand appends one handle's bytes to another.
-OSErr HandToHand(Handle *h);
-OSErr PtrToHand(const void *src, Handle *dst, long size);
-OSErr PtrAndHand(const void *src, Handle h, long size);
-OSErr HandAndHand(Handle src, Handle dst);
+[[nodiscard]] OSErr HandToHand(Handle *h);
+[[nodiscard]] OSErr PtrToHand(const void *src, Handle *dst, long size);
+[[nodiscard]] OSErr PtrAndHand(const void *src, Handle h, long size);
+[[nodiscard]] OSErr HandAndHand(Handle src, Handle dst);
 
 // Non-relocatable blocks.
 Ptr NewPtr(Size size);

@@ -106,7 +106,7 @@ bool MIItemImage(const MenuItemRecord &item, IconImage &out)
     if (GetIconSuite(&suite, item.iconNumber, kSelectorAllSmallData) != noErr || !suite)
         return false;
     bool ok = IconSuiteImage(suite, 16, out);
-    DisposeIconSuite(suite, kTrue);
+    (void)DisposeIconSuite(suite, kTrue);  // fails only for a null suite
     return ok;
 }
 

@@ -11,7 +11,7 @@ struct RasterCanvas;
 // Decodes the data of a 'cicn' resource: the colour image where it has one,
 // with the mask as transparency.  False for data too short or inconsistent
 // (every length is checked against the data before it is read).
-bool MIDecodeColorIcon(const UInt8 *data, long size, IconImage &out);
+[[nodiscard]] bool MIDecodeColorIcon(const UInt8 *data, long size, IconImage &out);
 // The image of an item's icon; false when it has none that decodes.
 bool MIItemImage(const MenuItemRecord &item, IconImage &out);
 // Lays an image (0xAARRGGBB) centred in `cell` with an overall opacity.

@@ -515,7 +515,7 @@ OSStatus WindowPathSelect(OpaqueWindowPtr *window, MenuRef menu, SInt32 *outMenu
         return paramErr;
     Rect text;
     if (GetWindowBounds(window, kWindowTitleTextRgn, &text) != noErr)
-        GetWindowBounds(window, kWindowStructureRgn, &text);
+        (void)GetWindowBounds(window, kWindowStructureRgn, &text);  // a live window always has its bounds
     long r = PopUpMenuSelect(menu, text.bottom, text.left, 1);
     if (outMenuResult)
         *outMenuResult = SInt32(r);

@@ -119,11 +119,11 @@ MenuRef GetMenuRef(MenuID menuID);
 MenuID GetMenuID(MenuRef menu);
 void SetMenuID(MenuRef menu, MenuID menuID);
 void GetMenuTitle(MenuRef menu, Str255 title);
-OSStatus SetMenuTitle(MenuRef menu, ConstStr255Param title);
+[[nodiscard]] OSStatus SetMenuTitle(MenuRef menu, ConstStr255Param title);
 // The font and size of a menu's items; 0 and 0 for the standard ones
 // (system font, 13 points).
-OSStatus SetMenuFont(MenuRef menu, SInt16 inFontID, UInt16 inFontSize);
-OSStatus GetMenuFont(MenuRef menu, SInt16 *outFontID, UInt16 *outFontSize);
+[[nodiscard]] OSStatus SetMenuFont(MenuRef menu, SInt16 inFontID, UInt16 inFontSize);
+[[nodiscard]] OSStatus GetMenuFont(MenuRef menu, SInt16 *outFontID, UInt16 *outFontSize);
 
 // ---------------------------------------------------------------- the menu bar
 
@@ -149,10 +149,10 @@ void SetMenuApplicationName(ConstStr255Param name);
 // '/c' key equivalent (0x1B: submenu), "-" a separator line.
 void AppendMenu(MenuRef menu, ConstStr255Param data);
 // Appends one item whose text is taken as it stands.
-OSStatus AppendMenuItemText(MenuRef menu, ConstStr255Param inString);
+[[nodiscard]] OSStatus AppendMenuItemText(MenuRef menu, ConstStr255Param inString);
 // After item `afterItem` (0: first), with metacharacters / as it stands.
 void InsertMenuItem(MenuRef theMenu, ConstStr255Param itemString, SInt16 afterItem);
-OSStatus InsertMenuItemText(MenuRef menu, ConstStr255Param inString, MenuItemIndex afterItem);
+[[nodiscard]] OSStatus InsertMenuItemText(MenuRef menu, ConstStr255Param inString, MenuItemIndex afterItem);
 void DeleteMenuItem(MenuRef theMenu, MenuItemIndex item);
 UInt16 CountMenuItems(MenuRef theMenu);
 void SetMenuItemText(MenuRef theMenu, MenuItemIndex item, ConstStr255Param itemString);
@@ -169,8 +169,8 @@ void GetItemStyle(MenuRef theMenu, MenuItemIndex item, Style *chStyle);
 // The font of one item's text (its script's: a Shift_JIS window title in a
 // Roman set-up); 0, the default, draws it in the menu's font.  noErr, or
 // paramErr for no such item.
-OSStatus SetMenuItemFontID(MenuRef inMenu, MenuItemIndex inItem, SInt16 inFontID);
-OSStatus GetMenuItemFontID(MenuRef inMenu, MenuItemIndex inItem, SInt16 *outFontID);
+[[nodiscard]] OSStatus SetMenuItemFontID(MenuRef inMenu, MenuItemIndex inItem, SInt16 inFontID);
+[[nodiscard]] OSStatus GetMenuItemFontID(MenuRef inMenu, MenuItemIndex inItem, SInt16 *outFontID);
 // The key-equivalent character (hMenuCmd for a submenu's parent).
 void SetItemCmd(MenuRef theMenu, MenuItemIndex item, CharParameter cmdChar);
 void GetItemCmd(MenuRef theMenu, MenuItemIndex item, CharParameter *cmdChar);
@@ -181,18 +181,18 @@ void GetItemIcon(MenuRef theMenu, MenuItemIndex item, SInt16 *iconIndex);
 // An icon handle: kMenuIconSuiteType with an IconSuiteRef, or
 // kMenuColorIconType with a handle holding a 'cicn' resource's data.  The
 // caller keeps the handle.
-OSErr SetMenuItemIconHandle(MenuRef inMenu, MenuItemIndex inItem, UInt8 inIconType, Handle inIconHandle);
-OSErr GetMenuItemIconHandle(MenuRef inMenu, MenuItemIndex inItem, UInt8 *outIconType, Handle *outIconHandle);
-OSErr SetMenuItemHierarchicalID(MenuRef inMenu, MenuItemIndex inItem, MenuID inHierID);
-OSErr GetMenuItemHierarchicalID(MenuRef inMenu, MenuItemIndex inItem, MenuID *outHierID);
-OSErr SetMenuItemCommandID(MenuRef inMenu, MenuItemIndex inItem, MenuCommand inCommandID);
-OSErr GetMenuItemCommandID(MenuRef inMenu, MenuItemIndex inItem, MenuCommand *outCommandID);
-OSErr SetMenuItemRefCon(MenuRef inMenu, MenuItemIndex inItem, URefCon inRefCon);
-OSErr GetMenuItemRefCon(MenuRef inMenu, MenuItemIndex inItem, URefCon *outRefCon);
-OSErr SetMenuItemModifiers(MenuRef inMenu, MenuItemIndex inItem, UInt8 inModifiers);
-OSErr GetMenuItemModifiers(MenuRef inMenu, MenuItemIndex inItem, UInt8 *outModifiers);
-OSErr SetMenuItemKeyGlyph(MenuRef inMenu, MenuItemIndex inItem, SInt16 inGlyph);
-OSErr GetMenuItemKeyGlyph(MenuRef inMenu, MenuItemIndex inItem, SInt16 *outGlyph);
+[[nodiscard]] OSErr SetMenuItemIconHandle(MenuRef inMenu, MenuItemIndex inItem, UInt8 inIconType, Handle inIconHandle);
+[[nodiscard]] OSErr GetMenuItemIconHandle(MenuRef inMenu, MenuItemIndex inItem, UInt8 *outIconType, Handle *outIconHandle);
+[[nodiscard]] OSErr SetMenuItemHierarchicalID(MenuRef inMenu, MenuItemIndex inItem, MenuID inHierID);
+[[nodiscard]] OSErr GetMenuItemHierarchicalID(MenuRef inMenu, MenuItemIndex inItem, MenuID *outHierID);
+[[nodiscard]] OSErr SetMenuItemCommandID(MenuRef inMenu, MenuItemIndex inItem, MenuCommand inCommandID);
+[[nodiscard]] OSErr GetMenuItemCommandID(MenuRef inMenu, MenuItemIndex inItem, MenuCommand *outCommandID);
+[[nodiscard]] OSErr SetMenuItemRefCon(MenuRef inMenu, MenuItemIndex inItem, URefCon inRefCon);
+[[nodiscard]] OSErr GetMenuItemRefCon(MenuRef inMenu, MenuItemIndex inItem, URefCon *outRefCon);
+[[nodiscard]] OSErr SetMenuItemModifiers(MenuRef inMenu, MenuItemIndex inItem, UInt8 inModifiers);
+[[nodiscard]] OSErr GetMenuItemModifiers(MenuRef inMenu, MenuItemIndex inItem, UInt8 *outModifiers);
+[[nodiscard]] OSErr SetMenuItemKeyGlyph(MenuRef inMenu, MenuItemIndex inItem, SInt16 inGlyph);
+[[nodiscard]] OSErr GetMenuItemKeyGlyph(MenuRef inMenu, MenuItemIndex inItem, SInt16 *outGlyph);
 
 // Commands: enable or disable every item carrying the command (NULL menu:
 // every menu, the application menu included).
@@ -201,7 +201,7 @@ void DisableMenuCommand(MenuRef inMenu, MenuCommand inCommandID);
 Boolean IsMenuCommandEnabled(MenuRef inMenu, MenuCommand inCommandID);
 // The index-th (from 1) item with the command, in the menu or (NULL) in every
 // menu of the menu list.  menuItemNotFoundErr when there is none.
-OSStatus GetIndMenuItemWithCommandID(MenuRef inMenu, MenuCommand inCommandID, UInt32 inItemIndex, MenuRef *outMenu,
+[[nodiscard]] OSStatus GetIndMenuItemWithCommandID(MenuRef inMenu, MenuCommand inCommandID, UInt32 inItemIndex, MenuRef *outMenu,
                                      MenuItemIndex *outIndex);
 
 // ---------------------------------------------------------------- choosing
@@ -233,7 +233,7 @@ void HiliteMenu(MenuID menuID);
 long PopUpMenuSelect(MenuRef menu, SInt16 top, SInt16 left, SInt16 popUpItem);
 // Pops the menu up under the window's title and tracks it; *outMenuResult
 // gets the choice.  userCanceledErr when nothing was chosen.
-OSStatus WindowPathSelect(OpaqueWindowPtr *window, MenuRef menu, SInt32 *outMenuResult);
+[[nodiscard]] OSStatus WindowPathSelect(OpaqueWindowPtr *window, MenuRef menu, SInt32 *outMenuResult);
 
 // ---------------------------------------------------------------- for tests
 

@@ -80,7 +80,7 @@ bool UnderInvalidDomain(std::string name)
     return name == "invalid" || (name.size() > 8 && name.compare(name.size() - 8, 8, ".invalid") == 0);
 }
 
-OSStatus Resolve(const std::string &name, std::string &canonical, std::vector<InetHost> &addresses)
+[[nodiscard]] OSStatus Resolve(const std::string &name, std::string &canonical, std::vector<InetHost> &addresses)
 {
     if (UnderInvalidDomain(name))
         return kOTBadNameErr;

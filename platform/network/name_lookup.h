@@ -8,8 +8,8 @@
 // Makes the wake-up pipe that workers write to and watches it in the I/O
 // poll.  Done once; the pipe stays open for the life of the process, since
 // a worker of a forgotten lookup may still write to it.
-OSStatus NameLookupStart();
+[[nodiscard]] OSStatus NameLookupStart();
 
 // Resolves `name` (a host name or a dotted IPv4 address) into `hinfo` on
 // the calling thread, waiting for the answer.  kOTNoError or kOTBadNameErr.
-OSStatus NameLookupResolveNow(const char *name, InetHostInfo *hinfo);
+[[nodiscard]] OSStatus NameLookupResolveNow(const char *name, InetHostInfo *hinfo);

@@ -191,7 +191,7 @@ Boolean OTAtomicTestBit(UInt8 *bytePtr, OTByteCount bitNumber);
 // aborts every connection still open (each provider's notifier gets
 // kOTProviderIsClosed at the next poll); the providers stay valid until
 // OTCloseProvider.  Other calls start the layer themselves when needed.
-OSStatus InitOpenTransportInContext(OTInitializationFlags flags, OTClientContextPtr *outClientContext);
+[[nodiscard]] OSStatus InitOpenTransportInContext(OTInitializationFlags flags, OTClientContextPtr *outClientContext);
 void CloseOpenTransportInContext(OTClientContextPtr clientContext);
 
 // Configurations: "tcp" is the only endpoint configuration.  Null for
@@ -202,7 +202,7 @@ void OTDestroyConfiguration(OTConfigurationRef cfig);
 // Internet services for name lookup.  The asynchronous open answers
 // kOTNoError and reports T_OPENCOMPLETE (cookie: the service) to `proc`,
 // which stays the service's notifier; an error is answered at once.
-OSStatus OTAsyncOpenInternetServicesInContext(OTConfigurationRef cfig, OTOpenFlags oflag, OTNotifyUPP proc,
+[[nodiscard]] OSStatus OTAsyncOpenInternetServicesInContext(OTConfigurationRef cfig, OTOpenFlags oflag, OTNotifyUPP proc,
                                               void *contextPtr, OTClientContextPtr clientContext);
 InetSvcRef OTOpenInternetServicesInContext(OTConfigurationRef cfig, OTOpenFlags oflag, OSStatus *err,
                                            OTClientContextPtr clientContext);
@@ -213,7 +213,7 @@ InetSvcRef OTOpenInternetServicesInContext(OTConfigurationRef cfig, OTOpenFlags 
 // T_DNRSTRINGTOADDRCOMPLETE with kOTNoError or kOTBadNameErr and `hinfo` as
 // the cookie; `hinfo` is written just before that event.  Synchronous: the
 // answer is the result and `hinfo` is filled on success.
-OSStatus OTInetStringToAddress(InetSvcRef ref, char *name, InetHostInfo *hinfo);
+[[nodiscard]] OSStatus OTInetStringToAddress(InetSvcRef ref, char *name, InetHostInfo *hinfo);
 
 // Opens a TCP endpoint (synchronous call; the endpoint starts synchronous
 // and blocking, state T_UNBND).  Null with *err set on failure.
@@ -221,21 +221,21 @@ EndpointRef OTOpenEndpointInContext(OTConfigurationRef config, OTOpenFlags oflag
                                     OTClientContextPtr clientContext);
 
 // Modes.  kOTBadReferenceErr for a provider that is not open.
-OSStatus OTSetAsynchronous(ProviderRef ref);
-OSStatus OTSetSynchronous(ProviderRef ref);
-OSStatus OTSetBlocking(ProviderRef ref);
-OSStatus OTSetNonBlocking(ProviderRef ref);
+[[nodiscard]] OSStatus OTSetAsynchronous(ProviderRef ref);
+[[nodiscard]] OSStatus OTSetSynchronous(ProviderRef ref);
+[[nodiscard]] OSStatus OTSetBlocking(ProviderRef ref);
+[[nodiscard]] OSStatus OTSetNonBlocking(ProviderRef ref);
 Boolean OTIsSynchronous(ProviderRef ref);
 Boolean OTIsBlocking(ProviderRef ref);
 
-OSStatus OTInstallNotifier(ProviderRef ref, OTNotifyUPP proc, void *contextPtr);
+[[nodiscard]] OSStatus OTInstallNotifier(ProviderRef ref, OTNotifyUPP proc, void *contextPtr);
 void OTRemoveNotifier(ProviderRef ref);
 
 // Binds (no requested address: any local port).  T_UNBND → T_IDLE; when
 // asynchronous, T_BINDCOMPLETE follows.  kOTOutStateErr in another state.
-OSStatus OTBind(EndpointRef ref, TBind *reqAddr, TBind *retAddr);
+[[nodiscard]] OSStatus OTBind(EndpointRef ref, TBind *reqAddr, TBind *retAddr);
 // T_IDLE → T_UNBND; when asynchronous, T_UNBINDCOMPLETE follows.
-OSStatus OTUnbind(EndpointRef ref);
+[[nodiscard]] OSStatus OTUnbind(EndpointRef ref);
 
 // Connects to the InetAddress in sndCall->addr (T_IDLE → T_OUTCON).
 // Asynchronous: kOTNoDataErr (the connection is under way); success is
@@ -243,28 +243,28 @@ OSStatus OTUnbind(EndpointRef ref);
 // (OTRcvDisconnect gives the reason).  Synchronous: waits and answers
 // kOTNoError (state T_DATAXFER) or the failure.  kOTBadAddressErr for a
 // missing or malformed address, kOTOutStateErr in another state.
-OSStatus OTConnect(EndpointRef ref, TCall *sndCall, TCall *rcvCall);
+[[nodiscard]] OSStatus OTConnect(EndpointRef ref, TCall *sndCall, TCall *rcvCall);
 // Accepts the connection after T_CONNECT: T_OUTCON → T_DATAXFER.
 // kOTNoDataErr while the connection is still under way; kOTLookErr when it
 // failed (a T_DISCONNECT is pending).
-OSStatus OTRcvConnect(EndpointRef ref, TCall *call);
+[[nodiscard]] OSStatus OTRcvConnect(EndpointRef ref, TCall *call);
 
 // Reads at most nbytes of what has arrived (asynchronous endpoints: what the
 // I/O poll has read; synchronous ones also read the socket here).  Answers
 // the count (> 0); kOTNoDataErr when nothing has arrived; kOTLookErr when nothing is left to read and the peer closed
 // or the connection broke (OTLook says which); kOTOutStateErr when not
 // connected.  Data that arrived before an orderly close is read first.
-OTResult OTRcv(EndpointRef ref, void *buf, OTByteCount nbytes, OTFlags *flags);
+[[nodiscard]] OTResult OTRcv(EndpointRef ref, void *buf, OTByteCount nbytes, OTFlags *flags);
 // Sends; answers the count accepted (possibly fewer than nbytes);
 // kOTFlowErr when the socket takes nothing now (T_GODATA follows when it
 // can); kOTLookErr when the connection broke (a T_DISCONNECT is pending);
 // kOTOutStateErr when not connected or already closed on our side.
-OTResult OTSnd(EndpointRef ref, void *buf, OTByteCount nbytes, OTFlags flags);
+[[nodiscard]] OTResult OTSnd(EndpointRef ref, void *buf, OTByteCount nbytes, OTFlags flags);
 // The most urgent pending event: T_DISCONNECT, T_CONNECT, T_DATA, T_ORDREL,
 // T_GODATA; 0 when none.
-OTResult OTLook(EndpointRef ref);
+[[nodiscard]] OTResult OTLook(EndpointRef ref);
 // Bytes that OTRcv can answer now.
-OSStatus OTCountDataBytes(EndpointRef ref, OTByteCount *countPtr);
+[[nodiscard]] OSStatus OTCountDataBytes(EndpointRef ref, OTByteCount *countPtr);
 
 // For a job's cooperative thread: waits, at most `timeoutMs`, until the
 // endpoint has something for OTRcv or OTLook (`events` POLLIN: data, a
@@ -278,19 +278,19 @@ void NetWaitForEndpoint(EndpointRef ref, short events, int timeoutMs);
 
 // Consumes a pending disconnect (state → T_IDLE); kOTNoDisconnectErr when
 // none is pending.  `discon` may be null.
-OSStatus OTRcvDisconnect(EndpointRef ref, TDiscon *discon);
+[[nodiscard]] OSStatus OTRcvDisconnect(EndpointRef ref, TDiscon *discon);
 // Consumes the peer's orderly close: T_DATAXFER → T_INREL, T_OUTREL →
 // T_IDLE.  kOTNoReleaseErr when the peer has not closed.
-OSStatus OTRcvOrderlyDisconnect(EndpointRef ref);
+[[nodiscard]] OSStatus OTRcvOrderlyDisconnect(EndpointRef ref);
 // Closes our sending side: T_DATAXFER → T_OUTREL, T_INREL → T_IDLE.
-OSStatus OTSndOrderlyDisconnect(EndpointRef ref);
+[[nodiscard]] OSStatus OTSndOrderlyDisconnect(EndpointRef ref);
 // Aborts the connection (a reset to the peer), also one still being made:
 // state → T_IDLE.  Asynchronous: T_DISCONNECTCOMPLETE follows.
-OSStatus OTSndDisconnect(EndpointRef ref, TCall *call);
+[[nodiscard]] OSStatus OTSndDisconnect(EndpointRef ref, TCall *call);
 
 // The endpoint's state, or kOTBadReferenceErr.
-OTResult OTGetEndpointState(EndpointRef ref);
+[[nodiscard]] OTResult OTGetEndpointState(EndpointRef ref);
 
 // Closes an endpoint (aborting its connection) or a service (forgetting a
 // lookup under way) and frees it.  The reference is invalid afterwards.
-OSStatus OTCloseProvider(ProviderRef ref);
+[[nodiscard]] OSStatus OTCloseProvider(ProviderRef ref);

@@ -107,7 +107,7 @@ OTResult NetErrorFromErrno(int err)
 
 // Sets one of a provider's mode flags; the four mode calls below differ only
 // in which flag and which value.
-static OSStatus NetSetMode(ProviderRef ref, bool OTProvider::*flag, bool value)
+[[nodiscard]] static OSStatus NetSetMode(ProviderRef ref, bool OTProvider::*flag, bool value)
 {
     OTProvider *p = NetLookup(ref);
     if (!p)

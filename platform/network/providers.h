@@ -26,10 +26,10 @@ struct OTProvider {
 
 // Starts the layer when needed (the wake-up pipe of the name lookup);
 // kOTNoError or the error of making it.
-OSStatus NetEnsureStarted();
+[[nodiscard]] OSStatus NetEnsureStarted();
 
 // Registers a new provider; kENOMEMErr when the registry cannot grow.
-OSStatus NetRegister(OTProvider *p);
+[[nodiscard]] OSStatus NetRegister(OTProvider *p);
 // The provider behind a reference when it is open (and of the kind asked
 // for, when given); null otherwise.
 OTProvider *NetLookup(ProviderRef ref);
@@ -43,4 +43,4 @@ void NetPostEvent(OTProvider *p, OTEventCode code, OTResult result, void *cookie
 void NetForget(OTProvider *p);
 
 // An Open Transport result for an errno value.
-OTResult NetErrorFromErrno(int err);
+[[nodiscard]] OTResult NetErrorFromErrno(int err);

@@ -107,7 +107,7 @@ void UpdateWatch(TcpEndpoint *ep)
         if (IOPollAdd(ep->fd, events, OnSocket, ep) == noErr)
             ep->watched = true;
     } else {
-        IOPollSetEvents(ep->fd, events);
+        (void)IOPollSetEvents(ep->fd, events);  // watched: the poll knows this socket
     }
 }
 
@@ -213,7 +213,7 @@ bool Connected(const TcpEndpoint *ep)
     return ep->state == T_DATAXFER || ep->state == T_OUTREL || ep->state == T_INREL;
 }
 
-OSStatus Usable(TcpEndpoint *ep)
+[[nodiscard]] OSStatus Usable(TcpEndpoint *ep)
 {
     if (!ep)
         return kOTBadReferenceErr;

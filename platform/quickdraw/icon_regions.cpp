@@ -66,6 +66,6 @@ OSErr IconIDToRgn(RgnHandle rgn, const Rect *iconRect, IconAlignmentType align, 
         return e;
     }
     const OSErr e = IconSuiteToRgn(rgn, iconRect, align, suite);
-    DisposeIconSuite(suite, true);
+    (void)DisposeIconSuite(suite, true);  // fails only for a null suite
     return e;
 }

@@ -12,12 +12,12 @@ constexpr unsigned kIconMaskAlpha = 0x80;
 
 // rgn becomes the mask of the image at the rectangle.  paramErr for a NULL
 // region or rectangle.
-OSErr IconImageToRgn(RgnHandle rgn, const Rect *iconRect, const IconImage &image);
+[[nodiscard]] OSErr IconImageToRgn(RgnHandle rgn, const Rect *iconRect, const IconImage &image);
 // The mask of the suite's member that suits the rectangle; noMaskFoundErr
 // (and an empty region) when the suite holds nothing that decodes.
-OSErr IconSuiteToRgn(RgnHandle rgn, const Rect *iconRect, IconAlignmentType align, IconSuiteRef suite);
+[[nodiscard]] OSErr IconSuiteToRgn(RgnHandle rgn, const Rect *iconRect, IconAlignmentType align, IconSuiteRef suite);
 // The suite of the classic icon resources of `iconID`, else of its 'icns'
 // family; resNotFound when there is neither.
-OSErr GetIconSuiteOrFamily(IconSuiteRef *suite, SInt16 iconID);
+[[nodiscard]] OSErr GetIconSuiteOrFamily(IconSuiteRef *suite, SInt16 iconID);
 // The same from the suite of resource `iconID`; resNotFound when missing.
-OSErr IconIDToRgn(RgnHandle rgn, const Rect *iconRect, IconAlignmentType align, SInt16 iconID);
+[[nodiscard]] OSErr IconIDToRgn(RgnHandle rgn, const Rect *iconRect, IconAlignmentType align, SInt16 iconID);

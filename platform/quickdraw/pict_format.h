@@ -115,9 +115,9 @@ struct PictReader : ByteReader {
 // A region in the stored form: size, bounding box, and for a region that is
 // not a rectangle its rows of inversion points.  False, with nothing written,
 // for a region whose stored form would pass the 64 KB its size field counts.
-bool QDWriteRegion(PictWriter *w, RgnHandle rgn);
+[[nodiscard]] bool QDWriteRegion(PictWriter *w, RgnHandle rgn);
 // Reads one into `rgn`; false for damaged data.
-bool QDReadRegion(PictReader *r, RgnHandle rgn);
+[[nodiscard]] bool QDReadRegion(PictReader *r, RgnHandle rgn);
 
 // PackBits: appends the packed form of `n` bytes to `out`; unpacks from `in`
 // (at most inSize bytes) exactly `n` bytes into `out`, answering the bytes

@@ -19,7 +19,7 @@
 // the clip region is wide open, colours black on white, pen 1 x 1 at (0, 0)
 // in patCopy with black, background pattern white, text font 0 (the system
 // font) at size 0 (the default size, 12), plain, srcOr.  Answers noErr, paramErr (NULL argument) or memFullErr.
-OSErr OpenCPort(CGrafPtr port, PixMapHandle pixels);
+[[nodiscard]] OSErr OpenCPort(CGrafPtr port, PixMapHandle pixels);
 // Frees what OpenCPort made (regions, a picture being recorded); the pixels
 // stay the caller's.  The screen's port becomes current if `port` was.
 void CloseCPort(CGrafPtr port);
@@ -36,7 +36,7 @@ GrafPtr QDGetCurrentPort();
 // `cTable`, `aGDevice` and the flags are ignored.  Answers noErr, paramErr
 // (NULL world, empty bounds, another depth) or memFullErr; *offscreenGWorld is
 // NULL after a failure.
-OSErr NewGWorld(GWorldPtr *offscreenGWorld, SInt16 pixelDepth, const Rect *bounds, void *cTable, GDHandle aGDevice,
+[[nodiscard]] OSErr NewGWorld(GWorldPtr *offscreenGWorld, SInt16 pixelDepth, const Rect *bounds, void *cTable, GDHandle aGDevice,
                 GWorldFlags flags);
 void DisposeGWorld(GWorldPtr offscreenGWorld);
 // Resizes a world to `bounds`, keeping the pixels that both share (flags are
@@ -155,4 +155,4 @@ void QDAddRectToDirtyRegion(CGrafPtr port, const Rect *r);
 
 // The result of the last QuickDraw call that reports one: noErr,
 // rgnOverflowErr, memFullErr, paramErr.
-OSErr QDError();
+[[nodiscard]] OSErr QDError();

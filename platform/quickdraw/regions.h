@@ -56,7 +56,7 @@ void CloseRgn(RgnHandle dstRgn);
 
 // The pixels of a map that are not white (any component below 0xFF) become the
 // region, in the map's local coordinates; noErr, or rgnTooBigErr.
-OSErr BitMapToRegion(RgnHandle region, const BitMap *bMap);
+[[nodiscard]] OSErr BitMapToRegion(RgnHandle region, const BitMap *bMap);
 
 // The number of rectangles of the region and the i-th one (top to bottom,
 // left to right within a band); for code that walks a region.

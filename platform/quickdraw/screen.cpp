@@ -47,7 +47,7 @@ void make(SInt16 width, SInt16 height, bool keep)
     s.map.cmpCount = 3;
     s.map.cmpSize = 8;
     s.ready = true;
-    OpenCPort(&s.port, &s.mapMaster);
+    (void)OpenCPort(&s.port, &s.mapMaster);  // memFullErr at start-up: nothing can run then anyway
     s.device.gdPMap = &s.mapMaster;
     s.device.gdRect = s.map.bounds;
     s.device.gdNextGD = nullptr;

@@ -141,7 +141,7 @@ OSErr GetIconSuite(IconSuiteRef *suite, SInt16 resID, IconSelectorValue selector
                 s->members[t] = copy;
             } catch (const std::bad_alloc &) {
                 DisposeHandle(copy);
-                DisposeIconSuite(s, kTrue);
+                (void)DisposeIconSuite(s, kTrue);  // fails only for a null suite
                 return memFullErr;
             }
         }
@@ -255,6 +255,6 @@ OSErr PlotIconID(const Rect *rect, IconAlignmentType align, IconTransformType tr
     } catch (const std::bad_alloc &) {
         // The suite goes however the plot ends; memFullErr.
     }
-    DisposeIconSuite(suite, kTrue);
+    (void)DisposeIconSuite(suite, kTrue);  // fails only for a null suite
     return e;
 }

@@ -45,14 +45,14 @@ enum : OSErr {
 
 // Gathers the classic icon resources of resID (search chain) into a new
 // suite.  resNotFound when there is none.
-OSErr GetIconSuite(IconSuiteRef *suite, SInt16 resID, IconSelectorValue selector);
+[[nodiscard]] OSErr GetIconSuite(IconSuiteRef *suite, SInt16 resID, IconSelectorValue selector);
 // A suite from the members of an 'icns' family.  paramErr for a damaged
 // family, resNotFound when it has no member we can use.
-OSErr IconFamilyToIconSuite(IconFamilyHandle family, IconSelectorValue selector, IconSuiteRef *suite);
+[[nodiscard]] OSErr IconFamilyToIconSuite(IconFamilyHandle family, IconSelectorValue selector, IconSuiteRef *suite);
 // Frees the suite; with disposeData also the data handles it holds.
-OSErr DisposeIconSuite(IconSuiteRef suite, Boolean disposeData);
+[[nodiscard]] OSErr DisposeIconSuite(IconSuiteRef suite, Boolean disposeData);
 // The data of one member ('ICN#', 'ic07', ...); paramErr when absent.
-OSErr GetIconFromSuite(Handle *data, IconSuiteRef suite, ResType type);
+[[nodiscard]] OSErr GetIconFromSuite(Handle *data, IconSuiteRef suite, ResType type);
 
 // Pixels of an icon, 0xAARRGGBB, rows top to bottom.
 struct IconImage {
@@ -63,7 +63,7 @@ struct IconImage {
 
 // The member of the suite that suits `size` pixels best, decoded; false when
 // the suite holds nothing that decodes.
-bool IconSuiteImage(IconSuiteRef suite, int size, IconImage &out);
+[[nodiscard]] bool IconSuiteImage(IconSuiteRef suite, int size, IconImage &out);
 
 // The drawing layer installs the routine that puts an icon image into the
 // current port; PlotIconSuite and PlotIconID answer paramErr until then.
@@ -71,5 +71,5 @@ using IconPlotter = OSErr (*)(const Rect *rect, IconAlignmentType align, IconTra
                               const IconImage &image);
 void SetIconPlotter(IconPlotter plotter);
 
-OSErr PlotIconSuite(const Rect *rect, IconAlignmentType align, IconTransformType transform, IconSuiteRef suite);
-OSErr PlotIconID(const Rect *rect, IconAlignmentType align, IconTransformType transform, SInt16 resID);
+[[nodiscard]] OSErr PlotIconSuite(const Rect *rect, IconAlignmentType align, IconTransformType transform, IconSuiteRef suite);
+[[nodiscard]] OSErr PlotIconID(const Rect *rect, IconAlignmentType align, IconTransformType transform, SInt16 resID);

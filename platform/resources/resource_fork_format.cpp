@@ -174,7 +174,7 @@ bool Encode(const Image &image, std::vector<std::uint8_t> &out)
 std::vector<std::uint8_t> EmptyFork()
 {
     std::vector<std::uint8_t> out;
-    Encode(Image{}, out);
+    (void)Encode(Image{}, out);  // nothing in it can pass the limits
     return out;
 }
 

@@ -45,7 +45,7 @@ enum class DecodeResult {
 
 // Decodes a whole fork.  Every offset and length is checked against the
 // image's size before it is used; a damaged image decodes to nothing.
-DecodeResult Decode(const std::uint8_t *bytes, std::size_t size, Image &out);
+[[nodiscard]] DecodeResult Decode(const std::uint8_t *bytes, std::size_t size, Image &out);
 // Where one resource's data lies, for readers that load data lazily.
 struct Entry {
     std::uint32_t type = 0;
@@ -60,12 +60,12 @@ struct Map {
     std::uint16_t fileAttributes = 0;
     std::vector<Entry> entries;  // grouped by type
 };
-DecodeResult DecodeMap(const std::uint8_t *bytes, std::size_t size, Map &out);
+[[nodiscard]] DecodeResult DecodeMap(const std::uint8_t *bytes, std::size_t size, Map &out);
 
 // Encodes the resources (types in the order they first appear, resources of
 // a type in the order given).  Fails (false) when the data would pass the
 // format's limits: 16 MB of data, 64 KB of map.
-bool Encode(const Image &image, std::vector<std::uint8_t> &out);
+[[nodiscard]] bool Encode(const Image &image, std::vector<std::uint8_t> &out);
 
 // An empty resource file: header and an empty map.
 std::vector<std::uint8_t> EmptyFork();

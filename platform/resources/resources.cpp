@@ -294,7 +294,7 @@ SInt16 OpenResourceFile(const FSSpec *spec, bool resourceFork, SInt8 permission,
         }
     }
     if (e != noErr) {
-        FSClose(ref);
+        (void)FSClose(ref);  // opened for reading: nothing to write back
         Set(e);
         return kResFileNotOpened;
     }
@@ -321,7 +321,7 @@ bool AnyChange(const ResFile &f)
     return false;
 }
 
-OSErr WriteFile(ResFile &f)
+[[nodiscard]] OSErr WriteFile(ResFile &f)
 {
     if (!AnyChange(f))
         return noErr;
@@ -365,7 +365,7 @@ OSErr WriteFile(ResFile &f)
     if (err != noErr)
         return err;
     resfork::Map map;
-    resfork::DecodeMap(bytes.data(), bytes.size(), map);
+    (void)resfork::DecodeMap(bytes.data(), bytes.size(), map);  // the bytes were just encoded here
     f.image = std::move(bytes);
     for (size_t i = 0; i < f.entries.size() && i < map.entries.size(); i++) {
         ResEntry &e = *f.entries[i];
@@ -391,7 +391,7 @@ void CloseFile(ResFile &f, bool write)
             DisposeHandle(e->h);
             e->h = nullptr;
         }
-    FSClose(f.refNum);
+    (void)FSClose(f.refNum);  // anything it writes back, WriteFile has flushed and reported
     const SInt16 ref = f.refNum;
     m.chain.erase(std::remove_if(m.chain.begin(), m.chain.end(), [&](const auto &p) { return p.get() == &f; }),
                   m.chain.end());
@@ -516,11 +516,16 @@ void FSpCreateResFile(const FSSpec *spec, OSType creator, OSType fileType, Scrip
     SInt16 ref = 0;
     if (FSpOpenRF(spec, fsRdPerm, &ref) == noErr) {
         long eof = 0;
-        GetEOF(ref, &eof);
+        OSErr re = GetEOF(ref, &eof);
         std::vector<std::uint8_t> bytes(static_cast<size_t>(eof));
         long n = eof;
-        FSRead(ref, &n, bytes.data());
-        FSClose(ref);
+        if (re == noErr)
+            re = FSRead(ref, &n, bytes.data());
+        (void)FSClose(ref);  // opened for reading: nothing to write back
+        if (re != noErr) {
+            Set(re);  // a fork that could not be read may hold a map: never overwrite it
+            return;
+        }
         resfork::Map map;
         if (eof > 0 && resfork::DecodeMap(bytes.data(), bytes.size(), map) == resfork::DecodeResult::ok) {
             Set(dupFNErr);

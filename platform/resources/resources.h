@@ -44,7 +44,7 @@ enum : SInt16 {
 
 constexpr SInt16 kResFileNotOpened = -1;
 
-OSErr ResError();
+[[nodiscard]] OSErr ResError();
 
 // Opens the resource fork of a file and puts it first in the search chain (it
 // becomes the current file).  Answers its reference number, or -1 (ResError:

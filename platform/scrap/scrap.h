@@ -31,22 +31,22 @@ enum : ScrapFlavorFlags {
 };
 
 // The current scrap, brought up to date with the host's clipboard.
-OSStatus GetCurrentScrap(ScrapRef *scrap);
+[[nodiscard]] OSStatus GetCurrentScrap(ScrapRef *scrap);
 // Empties the scrap and the host's clipboard.
-OSStatus ClearCurrentScrap();
+[[nodiscard]] OSStatus ClearCurrentScrap();
 // Adds a flavor (replacing one of the same type).  'TEXT' also goes to the
 // host's clipboard.  paramErr for a NULL scrap, a negative size or NULL data
 // with a size.
-OSStatus PutScrapFlavor(ScrapRef scrap, ScrapFlavorType flavorType, ScrapFlavorFlags flavorFlags, Size flavorSize,
+[[nodiscard]] OSStatus PutScrapFlavor(ScrapRef scrap, ScrapFlavorType flavorType, ScrapFlavorFlags flavorFlags, Size flavorSize,
                         const void *flavorData);
 // The size of a flavor; noTypeErr when the scrap has none of that type.
-OSStatus GetScrapFlavorSize(ScrapRef scrap, ScrapFlavorType flavorType, Size *byteCount);
+[[nodiscard]] OSStatus GetScrapFlavorSize(ScrapRef scrap, ScrapFlavorType flavorType, Size *byteCount);
 // Copies at most *byteCount bytes of the flavor; *byteCount becomes the
 // count copied.  Taking 'TEXT' that came from the host with characters the
 // system script has no code for reports them (ReportLostText), each time.
-OSStatus GetScrapFlavorData(ScrapRef scrap, ScrapFlavorType flavorType, Size *byteCount, void *destination);
-OSStatus GetScrapFlavorFlags(ScrapRef scrap, ScrapFlavorType flavorType, ScrapFlavorFlags *flavorFlags);
-OSStatus GetScrapFlavorCount(ScrapRef scrap, UInt32 *infoCount);
+[[nodiscard]] OSStatus GetScrapFlavorData(ScrapRef scrap, ScrapFlavorType flavorType, Size *byteCount, void *destination);
+[[nodiscard]] OSStatus GetScrapFlavorFlags(ScrapRef scrap, ScrapFlavorType flavorType, ScrapFlavorFlags *flavorFlags);
+[[nodiscard]] OSStatus GetScrapFlavorCount(ScrapRef scrap, UInt32 *infoCount);
 
 // Conversions between text in the system script (CR line ends) and UTF-8
 // (LF line ends); characters without a form become '?' (those of the UTF-8

@@ -131,7 +131,7 @@ OSStatus GetThemeBrushAsColor(ThemeBrush inBrush, SInt16, Boolean, RGBColor *out
 namespace {
 
 // Sets the port's background (or pen) to a brush.
-OSStatus applyBrush(ThemeBrush inBrush, bool background)
+[[nodiscard]] OSStatus applyBrush(ThemeBrush inBrush, bool background)
 {
     RGBColor rgb;
     OSStatus e = GetThemeBrushAsColor(inBrush, 32, kTrue, &rgb);

@@ -114,38 +114,38 @@ void DisposeCTable(CTabHandle cTable);
 
 // Registration: answers appearanceProcessRegisteredErr when already
 // registered (UnregisterAppearanceClient: NotRegistered when not).
-OSStatus RegisterAppearanceClient();
-OSStatus UnregisterAppearanceClient();
+[[nodiscard]] OSStatus RegisterAppearanceClient();
+[[nodiscard]] OSStatus UnregisterAppearanceClient();
 Boolean IsAppearanceClient(const void *process);
 
 // The brush's colour as the port's background (SetThemeBackground), pen
 // (SetThemePen) or the answer (GetThemeBrushAsColor).
-OSStatus SetThemeBackground(ThemeBrush inBrush, SInt16 inDepth, Boolean inIsColorDevice);
-OSStatus SetThemePen(ThemeBrush inBrush, SInt16 inDepth, Boolean inIsColorDevice);
-OSStatus GetThemeBrushAsColor(ThemeBrush inBrush, SInt16 inDepth, Boolean inColorDev, RGBColor *outColor);
-OSStatus SetThemeTextColor(ThemeTextColor inColor, SInt16 inDepth, Boolean inIsColorDevice);
-OSStatus GetThemeTextColor(ThemeTextColor inColor, SInt16 inDepth, Boolean inColorDev, RGBColor *outColor);
+[[nodiscard]] OSStatus SetThemeBackground(ThemeBrush inBrush, SInt16 inDepth, Boolean inIsColorDevice);
+[[nodiscard]] OSStatus SetThemePen(ThemeBrush inBrush, SInt16 inDepth, Boolean inIsColorDevice);
+[[nodiscard]] OSStatus GetThemeBrushAsColor(ThemeBrush inBrush, SInt16 inDepth, Boolean inColorDev, RGBColor *outColor);
+[[nodiscard]] OSStatus SetThemeTextColor(ThemeTextColor inColor, SInt16 inDepth, Boolean inIsColorDevice);
+[[nodiscard]] OSStatus GetThemeTextColor(ThemeTextColor inColor, SInt16 inDepth, Boolean inColorDev, RGBColor *outColor);
 // The theme's accent colours, from the lightest (value 0) to the darkest; the
 // caller disposes of the table (DisposeCTable or DisposeHandle).
-OSStatus GetThemeAccentColors(CTabHandle *outColors);
+[[nodiscard]] OSStatus GetThemeAccentColors(CTabHandle *outColors);
 
-OSStatus DrawThemeFocusRect(const Rect *inRect, Boolean inHasFocus);
-OSStatus DrawThemeEditTextFrame(const Rect *inRect, ThemeDrawState inState);
-OSStatus DrawThemeListBoxFrame(const Rect *inRect, ThemeDrawState inState);
-OSStatus DrawThemePlacard(const Rect *inRect, ThemeDrawState inState);
-OSStatus DrawThemeSeparator(const Rect *inRect, ThemeDrawState inState);
-OSStatus DrawThemeWindowHeader(const Rect *inRect, ThemeDrawState inState);
-OSStatus DrawThemePrimaryGroup(const Rect *inRect, ThemeDrawState inState);
+[[nodiscard]] OSStatus DrawThemeFocusRect(const Rect *inRect, Boolean inHasFocus);
+[[nodiscard]] OSStatus DrawThemeEditTextFrame(const Rect *inRect, ThemeDrawState inState);
+[[nodiscard]] OSStatus DrawThemeListBoxFrame(const Rect *inRect, ThemeDrawState inState);
+[[nodiscard]] OSStatus DrawThemePlacard(const Rect *inRect, ThemeDrawState inState);
+[[nodiscard]] OSStatus DrawThemeSeparator(const Rect *inRect, ThemeDrawState inState);
+[[nodiscard]] OSStatus DrawThemeWindowHeader(const Rect *inRect, ThemeDrawState inState);
+[[nodiscard]] OSStatus DrawThemePrimaryGroup(const Rect *inRect, ThemeDrawState inState);
 
 // Short sounds of the theme (synthesised clicks), played as the Sound
 // Manager plays sounds (silent and counted on the headless host).
-OSStatus PlayThemeSound(ThemeSoundKind kind);
-OSStatus BeginThemeDragSound(ThemeDragSoundKind kind);
-OSStatus EndThemeDragSound();
+[[nodiscard]] OSStatus PlayThemeSound(ThemeSoundKind kind);
+[[nodiscard]] OSStatus BeginThemeDragSound(ThemeDragSoundKind kind);
+[[nodiscard]] OSStatus EndThemeDragSound();
 // The drag sound running, kThemeDragSoundNone when none (for tests).
 ThemeDragSoundKind ThemeDragSoundPlaying();
 
 // Text is always anti-aliased here; the switch and its minimum size are
 // kept so that callers can save and restore them.
-OSStatus SetAntiAliasedTextEnabled(Boolean inEnabled, SInt16 inMinFontSize);
+[[nodiscard]] OSStatus SetAntiAliasedTextEnabled(Boolean inEnabled, SInt16 inMinFontSize);
 Boolean IsAntiAliasedTextEnabled(SInt16 *outMinFontSize);

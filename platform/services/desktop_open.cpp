@@ -15,7 +15,7 @@ namespace {
 
 constexpr size_t kMaxURL = 8192;
 
-OSErr Spawn(const std::string &argument)
+[[nodiscard]] OSErr Spawn(const std::string &argument)
 {
     std::string program = "xdg-open";
     std::string arg = argument;

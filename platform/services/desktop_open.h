@@ -14,13 +14,13 @@
 // Opens an existing item by absolute path.  fnfErr when the item does not
 // exist, paramErr for a path that is not absolute, and the spawn's failure
 // (fnfErr when no xdg-open is installed, memFullErr, ioErr).
-OSErr DesktopOpenPath(const char *path);
+[[nodiscard]] OSErr DesktopOpenPath(const char *path);
 
 // Opens a URL given as `length` bytes.  The text must be a URL: a scheme
 // (a letter, then letters, digits, '+', '-', '.') and ':', with no space or
 // control character; bytes above 0x7F are passed percent-encoded.
 // paramErr otherwise; spawn failures as above.
-OSErr DesktopOpenURL(const char *url, size_t length);
+[[nodiscard]] OSErr DesktopOpenURL(const char *url, size_t length);
 
 // True when `text` of `length` bytes has the form of a URL as above.
 bool DesktopLooksLikeURL(const char *text, size_t length);

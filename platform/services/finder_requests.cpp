@@ -16,7 +16,7 @@
 
 namespace {
 
-OSErr FromErrno(int e)
+[[nodiscard]] OSErr FromErrno(int e)
 {
     switch (e) {
     case ENOENT: return fnfErr;
@@ -147,7 +147,7 @@ std::string InfoText(const Trash &trash, const std::string &path)
 }
 
 // Reserves a name in the trash by creating its .trashinfo exclusively.
-OSErr Reserve(const Trash &trash, const std::string &leaf, const std::string &info, std::string &name)
+[[nodiscard]] OSErr Reserve(const Trash &trash, const std::string &leaf, const std::string &info, std::string &name)
 {
     for (int n = 1; n < 10000; n++) {
         name = n == 1 ? leaf : leaf + "." + std::to_string(n);
@@ -177,7 +177,7 @@ OSErr Reserve(const Trash &trash, const std::string &leaf, const std::string &in
     return dupFNErr;
 }
 
-OSErr TrashOne(const std::string &path, const struct stat &st, std::string *trashedAs)
+[[nodiscard]] OSErr TrashOne(const std::string &path, const struct stat &st, std::string *trashedAs)
 {
     Trash trash;
     if (!ChooseTrash(path, st.st_dev, trash))
@@ -217,7 +217,7 @@ OSErr TrashMovePath(const char *path, std::string *trashedAs)
     SidecarPathOf(p.c_str(), sidecar, sizeof sidecar);
     struct stat sst;
     if (sidecar[0] && lstat(sidecar, &sst) == 0 && S_ISREG(sst.st_mode))
-        TrashOne(sidecar, sst, nullptr);  // the file is already safe in the trash
+        (void)TrashOne(sidecar, sst, nullptr);  // the file is already safe in the trash
     return noErr;
 }
 

@@ -21,12 +21,12 @@
 
 // Opens the item with xdg-open.  fnfErr when it does not exist; the errors
 // of FSSpecToPath and DesktopOpenPath.
-OSErr FinderOpenItem(const FSSpec *item);
+[[nodiscard]] OSErr FinderOpenItem(const FSSpec *item);
 
 // Moves the item (file or folder) to the trash.  fnfErr when it does not
 // exist; permErr, ioErr and the like when no trash can take it.
-OSErr FinderMoveToTrash(const FSSpec *item);
+[[nodiscard]] OSErr FinderMoveToTrash(const FSSpec *item);
 
 // The same by absolute path.  `trashedAs`, when given, receives the path the
 // item now has inside the trash's files/ folder.
-OSErr TrashMovePath(const char *path, std::string *trashedAs);
+[[nodiscard]] OSErr TrashMovePath(const char *path, std::string *trashedAs);

@@ -41,7 +41,7 @@ struct JpegState {
 
 // Everything libjpeg may leave by longjmp lives in `s` or in *s->out, so no
 // local object is skipped.
-OSErr JpegDecodeCore(JpegState *s, const std::uint8_t *data, size_t size)
+[[nodiscard]] OSErr JpegDecodeCore(JpegState *s, const std::uint8_t *data, size_t size)
 {
     jpeg_decompress_struct &cinfo = s->cinfo;
     cinfo.err = jpeg_std_error(&s->err.mgr);
@@ -143,7 +143,7 @@ struct PngState {
     std::vector<png_bytep> rows;
 };
 
-OSErr PngDecodeCore(PngState *s)
+[[nodiscard]] OSErr PngDecodeCore(PngState *s)
 {
     if (setjmp(png_jmpbuf(s->png))) {
         s->out->rgba.clear();
@@ -211,7 +211,7 @@ struct GifCloser {
     }
 };
 
-OSErr GifDecodeCore(GifFileType *gif, DecodedImage *out)
+[[nodiscard]] OSErr GifDecodeCore(GifFileType *gif, DecodedImage *out)
 {
     int transparent = -1;
     for (;;) {

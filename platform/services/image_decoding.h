@@ -47,9 +47,9 @@ bool ImageSizeAllowed(UInt64 width, UInt64 height);
 
 // Each decodes the first image of its format; noErr, kImageErrFormat,
 // kImageErrTooBig, or memFullErr.  `out` is left empty on failure.
-OSErr ImageDecodeJpeg(std::span<const std::uint8_t> data, DecodedImage *out);
-OSErr ImageDecodePng(std::span<const std::uint8_t> data, DecodedImage *out);
-OSErr ImageDecodeGif(std::span<const std::uint8_t> data, DecodedImage *out);
+[[nodiscard]] OSErr ImageDecodeJpeg(std::span<const std::uint8_t> data, DecodedImage *out);
+[[nodiscard]] OSErr ImageDecodePng(std::span<const std::uint8_t> data, DecodedImage *out);
+[[nodiscard]] OSErr ImageDecodeGif(std::span<const std::uint8_t> data, DecodedImage *out);
 
 // Decodes by the sniffed format; kImageErrUnknown for other data.
-OSErr ImageDecode(std::span<const std::uint8_t> data, DecodedImage *out);
+[[nodiscard]] OSErr ImageDecode(std::span<const std::uint8_t> data, DecodedImage *out);

@@ -115,7 +115,7 @@ OSErr GetGraphicsImporterForFile(const FSSpec *file, GraphicsImportComponent *im
         if (err == noErr && count != eof)
             err = eofErr;
     }
-    FSClose(ref);
+    (void)FSClose(ref);  // opened for reading: nothing to write back
     if (err == noErr && ImageSniff(imp->bytes) == ImageFormat::unknown)
         err = kImageErrUnknown;
     if (err != noErr) {

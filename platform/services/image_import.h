@@ -11,7 +11,7 @@
 #include "platform/services/image_decoding.h"
 
 // The decoders need no set-up: both answer noErr.
-OSErr EnterMovies();
+[[nodiscard]] OSErr EnterMovies();
 void ExitMovies();
 
 // An image description: 86 bytes, big-endian, in a handle (see the field
@@ -33,7 +33,7 @@ using ImageDescriptionHandle = Handle;
 // start at the frame header.  noErr; paramErr for a missing argument, a map
 // that is not 32-bit or another mode; kImageErrTooBig; kImageErrFormat for
 // damaged data or a size other than the description's.
-OSErr DecompressImage(const void *data, SInt32 dataSize, ImageDescriptionHandle desc, PixMapHandle dst,
+[[nodiscard]] OSErr DecompressImage(const void *data, SInt32 dataSize, ImageDescriptionHandle desc, PixMapHandle dst,
                       const Rect *srcRect, const Rect *dstRect, SInt16 mode, RgnHandle mask);
 
 // A graphics importer: the bytes of one image file.
@@ -46,10 +46,10 @@ constexpr long kImageMaxFileSize = 64L * 1024 * 1024;
 // Opens an importer for the file when its data is JPEG, PNG or GIF: noErr;
 // the File Manager's error; kImageErrTooBig for a file above
 // kImageMaxFileSize; kImageErrUnknown (noCodecErr) for other data.
-OSErr GetGraphicsImporterForFile(const FSSpec *file, GraphicsImportComponent *importer);
+[[nodiscard]] OSErr GetGraphicsImporterForFile(const FSSpec *file, GraphicsImportComponent *importer);
 // The image as a new picture (its frame (0, 0, width, height), the pixels
 // laid over white): noErr, or the decoder's error (and *picture NULL).
-OSErr GraphicsImportGetAsPicture(GraphicsImportComponent importer, PicHandle *picture);
+[[nodiscard]] OSErr GraphicsImportGetAsPicture(GraphicsImportComponent importer, PicHandle *picture);
 // The image's size as (0, 0, width, height), read from the decoded image.
-OSErr GraphicsImportGetNaturalBounds(GraphicsImportComponent importer, Rect *bounds);
-OSErr CloseComponent(GraphicsImportComponent importer);
+[[nodiscard]] OSErr GraphicsImportGetNaturalBounds(GraphicsImportComponent importer, Rect *bounds);
+[[nodiscard]] OSErr CloseComponent(GraphicsImportComponent importer);

@@ -133,7 +133,7 @@ long SeedOf(const std::string &contents)
 }
 
 // Reads the file again when it changed.
-ICError Refresh(ICInstance inst)
+[[nodiscard]] ICError Refresh(ICInstance inst)
 {
     std::string contents;
     if (!ReadFile(inst->path, contents))
@@ -233,7 +233,7 @@ void SetPString(unsigned char *dst, size_t room, std::string text)
     std::memcpy(dst + 1, text.data(), text.size());
 }
 
-ICError Encode(const std::string &key, const std::string &value, std::string &out)
+[[nodiscard]] ICError Encode(const std::string &key, const std::string &value, std::string &out)
 {
     static const char *const switches[] = {"NewMailFlashIcon", "NewMailDialog", "NewMailPlaySound"};
     for (const char *s : switches)

@@ -88,32 +88,32 @@ struct ICMapEntry {
 // Makes an instance for the program with that creator.  icConfigNotFoundErr
 // (and *inst null) when there is no settings file or it cannot be read;
 // paramErr for a null place.
-ICError ICStart(ICInstance *inst, OSType signature);
-ICError ICStop(ICInstance inst);
+[[nodiscard]] ICError ICStart(ICInstance *inst, OSType signature);
+[[nodiscard]] ICError ICStop(ICInstance inst);
 
 // Opens the settings for a series of calls (reading the file again when it
 // changed) and closes them.  Calls made outside such a pair open the
 // settings themselves.  icPermErr for a permission other than read-only or
 // read-write, or a second ICBegin before ICEnd.
-ICError ICBegin(ICInstance inst, ICPerm perm);
-ICError ICEnd(ICInstance inst);
+[[nodiscard]] ICError ICBegin(ICInstance inst, ICPerm perm);
+[[nodiscard]] ICError ICEnd(ICInstance inst);
 
 // A number that changes whenever the settings file's contents change.
-ICError ICGetSeed(ICInstance inst, long *seed);
+[[nodiscard]] ICError ICGetSeed(ICInstance inst, long *seed);
 
 // The value of `key` (a length-prefixed string, Mac Roman) in the current
 // profile.  *size gives the room at `buf` and receives the value's size;
 // icTruncatedErr when the room was smaller (the part that fits is copied).
 // icPrefNotFoundErr when the profile has no such key, icPrefDataErr for a
 // value that cannot be given in the expected form.  *attr receives 0.
-ICError ICGetPref(ICInstance inst, ConstStr255Param key, ICAttr *attr, void *buf, long *size);
+[[nodiscard]] ICError ICGetPref(ICInstance inst, ConstStr255Param key, ICAttr *attr, void *buf, long *size);
 
 // Profiles: ids are 1-based indexes plus 127, so 0 is never an id.
-ICError ICCountProfiles(ICInstance inst, long *count);
-ICError ICGetIndProfile(ICInstance inst, long index, ICProfileID *thisID);
-ICError ICGetCurrentProfile(ICInstance inst, ICProfileID *currentID);
-ICError ICSetCurrentProfile(ICInstance inst, ICProfileID newID);
-ICError ICGetProfileName(ICInstance inst, ICProfileID thisID, Str255 name);
+[[nodiscard]] ICError ICCountProfiles(ICInstance inst, long *count);
+[[nodiscard]] ICError ICGetIndProfile(ICInstance inst, long index, ICProfileID *thisID);
+[[nodiscard]] ICError ICGetCurrentProfile(ICInstance inst, ICProfileID *currentID);
+[[nodiscard]] ICError ICSetCurrentProfile(ICInstance inst, ICProfileID newID);
+[[nodiscard]] ICError ICGetProfileName(ICInstance inst, ICProfileID thisID, Str255 name);
 
 // Maps a file name (length-prefixed) by its extension: the MIME type from
 // ~/.mime.types or the system's /etc/mime.types (a built-in list when
@@ -121,11 +121,11 @@ ICError ICGetProfileName(ICInstance inst, ICProfileID thisID, Str255 name);
 // not in it are 'TEXT').  The creator is 'ttxt' for 'TEXT' and '????'
 // otherwise: here the desktop picks applications by MIME type.
 // icPrefNotFoundErr when the name has no extension or the type has no entry.
-ICError ICMapFilename(ICInstance inst, ConstStr255Param filename, ICMapEntry *entry);
+[[nodiscard]] ICError ICMapFilename(ICInstance inst, ConstStr255Param filename, ICMapEntry *entry);
 
 // Opens the URL found in data[*selStart, *selEnd) (the whole text when both
 // are null) with xdg-open, spawned directly.  Surrounding spaces, angle
 // brackets and a "URL:" prefix are dropped, and the selection is set to the
 // URL.  icNoURLErr when the text holds no URL; spawn failures as
 // DesktopOpenURL.  The hint is not used.
-ICError ICLaunchURL(ICInstance inst, ConstStr255Param hint, const char *data, long len, long *selStart, long *selEnd);
+[[nodiscard]] ICError ICLaunchURL(ICInstance inst, ConstStr255Param hint, const char *data, long len, long *selStart, long *selEnd);

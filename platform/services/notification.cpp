@@ -59,9 +59,9 @@ OSErr NMInstall(NMRecPtr r)
     if (r->nmSound == reinterpret_cast<Handle>(-1))
         SysBeep(30);
     else if (r->nmSound)
-        SndPlay(nullptr, r->nmSound, kFalse);
+        (void)SndPlay(nullptr, r->nmSound, kFalse);  // a sound that cannot play is only silence
     if (r->nmResp == reinterpret_cast<NMUPP>(-1))
-        NMRemove(r);
+        (void)NMRemove(r);  // a request already gone has nothing to remove
     else if (r->nmResp)
         r->nmResp(r);
     return noErr;

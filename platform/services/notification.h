@@ -38,9 +38,9 @@ struct NMRec {
 enum : OSErr { nmTypErr = -299 };
 
 // Posts a request.  nmTypErr when qType is not nmType; paramErr for NULL.
-OSErr NMInstall(NMRecPtr nmReqPtr);
+[[nodiscard]] OSErr NMInstall(NMRecPtr nmReqPtr);
 // Takes a posted request out; nmTypErr when it is not posted.
-OSErr NMRemove(NMRecPtr nmReqPtr);
+[[nodiscard]] OSErr NMRemove(NMRecPtr nmReqPtr);
 
 // The program's title on the host window, before any mark (for the marks
 // and texts of requests).  Default "Tovano".

@@ -496,7 +496,7 @@ OSErr PdfDocumentClose(PdfDocument *doc)
     if (!doc)
         return paramErr;
     if (doc->pageOpen)
-        PdfDocumentEndPage(doc);
+        (void)PdfDocumentEndPage(doc);  // the document's own status, checked below, says whether it was written
     cairo_destroy(doc->cr);
     cairo_surface_finish(doc->surface);
     bool ok = cairo_surface_status(doc->surface) == CAIRO_STATUS_SUCCESS;

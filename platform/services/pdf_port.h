@@ -21,11 +21,11 @@ PdfDocument *PdfDocumentNew(const char *path, SInt16 paperWidth, SInt16 paperHei
 // printable area's top-left).
 CGrafPtr PdfDocumentPort(PdfDocument *doc);
 // Starts a page: the port is erased and its state reset (pen, colours, font).
-OSErr PdfDocumentBeginPage(PdfDocument *doc);
+[[nodiscard]] OSErr PdfDocumentBeginPage(PdfDocument *doc);
 // Ends the current page; the next drawing goes to a new one.
-OSErr PdfDocumentEndPage(PdfDocument *doc);
+[[nodiscard]] OSErr PdfDocumentEndPage(PdfDocument *doc);
 // The number of pages ended so far.
 int PdfDocumentPageCount(const PdfDocument *doc);
 // Finishes the file and frees everything: noErr, or ioErr when cairo could not
 // write it (the file is then removed).
-OSErr PdfDocumentClose(PdfDocument *doc);
+[[nodiscard]] OSErr PdfDocumentClose(PdfDocument *doc);

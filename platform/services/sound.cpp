@@ -91,7 +91,7 @@ void schedule(SndChannelPtr chan)
         }
         s->busyUntilMs = 0;  // no timer: treat the sound as over
     }
-    IOPollDefer(deferredRun, chan);
+    (void)IOPollDefer(deferredRun, chan);  // memFullErr at worst: the channel's callback is not run
 }
 
 void freeChannel(SndChannelPtr chan)

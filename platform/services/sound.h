@@ -61,23 +61,23 @@ void SysBeep(SInt16 duration);
 
 // A new channel (chan NULL: allocated here).  synth and init are accepted
 // and ignored (every channel plays sampled sound).
-OSErr SndNewChannel(SndChannelPtr *chan, SInt16 synth, long init, SndCallBackUPP userRoutine);
+[[nodiscard]] OSErr SndNewChannel(SndChannelPtr *chan, SInt16 synth, long init, SndCallBackUPP userRoutine);
 // Stops (quietNow) or waits for the queued sounds, then frees the channel
 // (when SndNewChannel allocated it).
-OSErr SndDisposeChannel(SndChannelPtr chan, Boolean quietNow);
+[[nodiscard]] OSErr SndDisposeChannel(SndChannelPtr chan, Boolean quietNow);
 // Plays a 'snd ' resource handle: on the channel (async: returns at once,
 // the channel's later commands wait for the sound) or, with no channel, on a
 // temporary one, waiting until it ends.
-OSErr SndPlay(SndChannelPtr chan, Handle sndHandle, Boolean async);
+[[nodiscard]] OSErr SndPlay(SndChannelPtr chan, Handle sndHandle, Boolean async);
 // Queues a command (callBackCmd calls the channel's procedure when the queue
 // reaches it; quietCmd and flushCmd stop and empty the queue).
-OSErr SndDoCommand(SndChannelPtr chan, const SndCommand *cmd, Boolean noWait);
+[[nodiscard]] OSErr SndDoCommand(SndChannelPtr chan, const SndCommand *cmd, Boolean noWait);
 // Runs a command at once.
-OSErr SndDoImmediate(SndChannelPtr chan, const SndCommand *cmd);
+[[nodiscard]] OSErr SndDoImmediate(SndChannelPtr chan, const SndCommand *cmd);
 
 // The sampled sound of a 'snd ' resource as 16-bit mono samples at `rate`
 // (Hz); badFormat / resProblem for data that cannot be played.
-OSErr SndDecode(const void *data, long size, std::int16_t **samples, long *count, long *rate);
+[[nodiscard]] OSErr SndDecode(const void *data, long size, std::int16_t **samples, long *count, long *rate);
 
 // For tests: sounds started since the start (SndPlay and theme sounds).
 long SndPlayCount();

@@ -51,4 +51,4 @@ enum : SInt32 {
 
 // The answer for a selector; gestaltUndefSelectorErr for an unknown one,
 // paramErr for a NULL response.
-OSErr Gestalt(OSType selector, SInt32 *response);
+[[nodiscard]] OSErr Gestalt(OSType selector, SInt32 *response);

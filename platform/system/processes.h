@@ -11,13 +11,13 @@ enum : OSErr { procNotFound = -600 };
 
 // The program's own serial number (never {0, kCurrentProcess}, which stands
 // for "the current process" in the calls below).
-OSErr GetCurrentProcess(ProcessSerialNumber *psn);
-OSErr GetFrontProcess(ProcessSerialNumber *psn);
+[[nodiscard]] OSErr GetCurrentProcess(ProcessSerialNumber *psn);
+[[nodiscard]] OSErr GetFrontProcess(ProcessSerialNumber *psn);
 // From {0, kNoProcess}: the program; after it: procNotFound and {0, 0}.
-OSErr GetNextProcess(ProcessSerialNumber *psn);
-OSErr SameProcess(const ProcessSerialNumber *a, const ProcessSerialNumber *b, Boolean *result);
+[[nodiscard]] OSErr GetNextProcess(ProcessSerialNumber *psn);
+[[nodiscard]] OSErr SameProcess(const ProcessSerialNumber *a, const ProcessSerialNumber *b, Boolean *result);
 // The program: asks the host for attention; procNotFound for any other.
-OSErr SetFrontProcess(const ProcessSerialNumber *psn);
+[[nodiscard]] OSErr SetFrontProcess(const ProcessSerialNumber *psn);
 
 struct ProcessInfoRec {
     UInt32 processInfoLength;  // sizeof(ProcessInfoRec)
@@ -37,4 +37,4 @@ struct ProcessInfoRec {
 
 // paramErr for a NULL record or a length that does not match; procNotFound
 // for another process.
-OSErr GetProcessInformation(const ProcessSerialNumber *psn, ProcessInfoRec *info);
+[[nodiscard]] OSErr GetProcessInformation(const ProcessSerialNumber *psn, ProcessInfoRec *info);

@@ -11,10 +11,10 @@
 bool WEFeature(WEReference we, SInt16 feature);
 // Replaces [lo, lo + oldLength) with the scrap, keeping layout, objects and
 // the undo history in step.  False when memory ran out (nothing changed).
-bool WEReplaceRange(WEReference we, SInt32 lo, SInt32 oldLength, const WEScrap &with, WEEditKind kind,
+[[nodiscard]] bool WEReplaceRange(WEReference we, SInt32 lo, SInt32 oldLength, const WEScrap &with, WEEditKind kind,
                     WEActionKind action);
 // The same with the new text and its spans apart (the spans cover the text).
-bool WEReplaceRange(WEReference we, SInt32 lo, SInt32 oldLength, std::string_view text,
+[[nodiscard]] bool WEReplaceRange(WEReference we, SInt32 lo, SInt32 oldLength, std::string_view text,
                     const std::vector<WEStyleSpan> &spans, WEEditKind kind, WEActionKind action);
 WEScrap WETakeScrap(WEReference we, SInt32 start, SInt32 end);
 // Whether the byte at offset is in a two-byte font's run.

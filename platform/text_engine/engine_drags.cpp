@@ -26,7 +26,7 @@ DragSource gSource;
 
 // A promised object flavor: its stream handler makes the data when a
 // receiver reads it.
-OSErr sendObjectFlavor(FlavorType type, void *refCon, DragItemRef item, DragRef drag)
+[[nodiscard]] OSErr sendObjectFlavor(FlavorType type, void *refCon, DragItemRef item, DragRef drag)
 {
     WEObjectReference obj = static_cast<WEObjectReference>(refCon);
     const WEObjectHandlers &h = WEHandlersOf(obj);
@@ -61,7 +61,7 @@ std::string flavorBytes(DragRef drag, DragItemRef item, FlavorType type, bool *f
 DragItemRef textItem(DragRef drag)
 {
     UInt16 count = 0;
-    CountDragItems(drag, &count);
+    (void)CountDragItems(drag, &count);  // fails only for a drag that is already gone
     for (UInt16 i = 1; i <= count; i++) {
         DragItemRef item = 0;
         FlavorFlags flags;
@@ -113,10 +113,10 @@ void setHilite(WEReference we, DragRef drag, bool on)
         Rect v;
         WELongRectToRect(&we->view, &v);
         RectRgn(r, &v);
-        ShowDragHilite(drag, r, true);
+        (void)ShowDragHilite(drag, r, true);  // fails only for a drag that is already gone
         DisposeRgn(r);
     } else {
-        HideDragHilite(drag);
+        (void)HideDragHilite(drag);  // fails only for a drag that is already gone
     }
     SetPort(saved);
 }
@@ -148,9 +148,9 @@ void autoScroll(WEReference we, DragRef drag)
             dv = -std::min<SInt32>(kStep, we->dest.top - lowest);
     }
     if (dv != 0) {
-        DragPreScroll(drag, 0, SInt16(dv));
+        (void)DragPreScroll(drag, 0, SInt16(dv));  // fails only for a drag that is already gone
         WEScroll(0, dv, we);
-        DragPostScroll(drag);
+        (void)DragPostScroll(drag);  // fails only for a drag that is already gone
     }
     SetPort(saved);
 }
@@ -229,26 +229,26 @@ OSErr WEReceiveDrag(DragRef drag, Boolean outside, WEReference we)
     std::string styles = flavorBytes(drag, item, kTypeStyles, &hasStyles);
     std::string objects = flavorBytes(drag, item, kTypeObjects, &hasObjects);
     SInt16 modifiers = 0, down = 0, up = 0;
-    GetDragModifiers(drag, &modifiers, &down, &up);
+    (void)GetDragModifiers(drag, &modifiers, &down, &up);  // fails only for a drag that is already gone
     bool move = gSource.we == we && !(up & optionKey) && !(down & optionKey);
     WEEndSessionForEdit(we);
-    WEBeginAction(we);
+    (void)WEBeginAction(we);  // fails only for a null instance
     if (move) {
         // The same pieces, objects included, go to their new place.
         WEScrap moved = WETakeScrap(we, gSource.start, gSource.end);
         WESetSelectionQuiet(we, gSource.start, gSource.end);
-        WEReplaceSelection(we, WEScrap(), weAKDrag);
+        (void)WEReplaceSelection(we, WEScrap(), weAKDrag);  // a removal asks for no memory: it cannot fail
         if (offset > gSource.end)
             offset -= gSource.end - gSource.start;
         WESetSelectionQuiet(we, offset, offset);
-        WEReplaceSelection(we, moved, weAKDrag);
+        (void)WEReplaceSelection(we, moved, weAKDrag);  // the removal just made left room for these bytes
         gSource.we = nullptr;  // the sender has nothing left to do
     } else {
         WESetSelectionQuiet(we, offset, offset);
         WEScrap scrap = WEScrapFromBytes(we, text, hasStyles ? &styles : nullptr, hasObjects ? &objects : nullptr);
-        WEReplaceSelection(we, scrap, weAKDrag);
+        (void)WEReplaceSelection(we, scrap, weAKDrag);  // memFullErr at worst: the text is left as it was
     }
-    WEEndAction(weAKDrag, we);
+    (void)WEEndAction(weAKDrag, we);  // fails only for a null instance
     SInt32 end = we->selEnd;
     WESetSelection(offset, end, we);
     WEFlushObjectFrees();
@@ -266,9 +266,10 @@ bool WEDragSelection(WEReference we, Point hitPt, EventModifiers modifiers)
     WEScrap scrap = WETakeScrap(we, we->selStart, we->selEnd);
     DragItemRef item = reinterpret_cast<DragItemRef>(we);
     std::string styles = WEWriteStyleScrap(scrap), objects = WEWriteObjectList(scrap, weToSoup);
-    AddDragItemFlavor(drag, item, kTypeText, scrap.text().data(), Size(scrap.text().size()), 0);
-    AddDragItemFlavor(drag, item, kTypeStyles, styles.data(), Size(styles.size()), flavorSenderOnly);
-    AddDragItemFlavor(drag, item, kTypeObjects, objects.data(), Size(objects.size()), flavorSenderOnly);
+    // A flavor that cannot be added (memory) is only not offered.
+    (void)AddDragItemFlavor(drag, item, kTypeText, scrap.text().data(), Size(scrap.text().size()), 0);
+    (void)AddDragItemFlavor(drag, item, kTypeStyles, styles.data(), Size(styles.size()), flavorSenderOnly);
+    (void)AddDragItemFlavor(drag, item, kTypeObjects, objects.data(), Size(objects.size()), flavorSenderOnly);
     // A selection that is one object also offers the object's own flavor,
     // made by its stream handler when a receiver asks for it.
     if (scrap.spans().size() == 1 && scrap.spans()[0].style.object) {
@@ -277,8 +278,8 @@ bool WEDragSelection(WEReference we, Point hitPt, EventModifiers modifiers)
         FlavorType type = 0;
         if (h.streamHandler && h.streamHandler(weToDrag, &type, nullptr, obj, drag) == noErr && type != 0) {
             DragItemRef objItem = reinterpret_cast<DragItemRef>(obj);
-            AddDragItemFlavor(drag, objItem, type, nullptr, 0, 0);
-            SetDragSendProc(drag, sendObjectFlavor, obj);
+            (void)AddDragItemFlavor(drag, objItem, type, nullptr, 0, 0);  // a flavor not added is only not offered
+            (void)SetDragSendProc(drag, sendObjectFlavor, obj);  // fails only for a drag that is already gone
         }
     }
     // The outline: the selection's area on the screen.
@@ -305,7 +306,8 @@ bool WEDragSelection(WEReference we, Point hitPt, EventModifiers modifiers)
                      srcCopy, nullptr);
             PixMapHandle pm = GetGWorldPixMap(image);
             OffsetRect(&(*pm)->bounds, box.left, box.top);
-            SetDragImage(drag, pm, outline, Point{0, 0}, kDragStandardTranslucency);
+            // Without an image the drag shows its outline.
+            (void)SetDragImage(drag, pm, outline, Point{0, 0}, kDragStandardTranslucency);
         }
     }
     EventRecord event{};
@@ -315,9 +317,9 @@ bool WEDragSelection(WEReference we, Point hitPt, EventModifiers modifiers)
     event.modifiers = modifiers;
     SetPort(saved);
     gSource = DragSource{we, we->selStart, we->selEnd};
-    TrackDrag(drag, &event, outline);
+    (void)TrackDrag(drag, &event, outline);  // a drag dropped nowhere (userCanceledErr) is nothing to report
     gSource = DragSource{};
-    DisposeDrag(drag);
+    (void)DisposeDrag(drag);  // fails only for a drag that is already gone
     if (image)
         DisposeGWorld(image);
     DisposeRgn(outline);

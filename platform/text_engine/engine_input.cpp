@@ -145,7 +145,7 @@ void typeBytes(WEReference we, const char *bytes, SInt32 count)
     }
     WEStyle style = WEStyleForTyping(we);
     WEScrap scrap(std::string(bytes, size_t(count)), {WEStyleSpan{count, style}});
-    WEReplaceSelection(we, scrap, weAKTyping);
+    (void)WEReplaceSelection(we, scrap, weAKTyping);  // memFullErr at worst: the text is left as it was
     we->typingStyle = style;
     we->typingContinues = true;
 }
@@ -161,7 +161,7 @@ void deleteRange(WEReference we, SInt32 start, SInt32 end, bool continues)
     WEStyle style = WEStyleForTyping(we);
     WESetSelectionQuiet(we, start, end);
     we->typingContinues = continues;
-    WEReplaceSelection(we, WEScrap(), weAKTyping);
+    (void)WEReplaceSelection(we, WEScrap(), weAKTyping);  // memFullErr at worst: the text is left as it was
     // What is typed next takes the style of the text that was deleted.
     we->typingStyle = style;
     we->typingStyleSet = true;

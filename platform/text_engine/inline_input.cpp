@@ -74,7 +74,7 @@ void endSession(WEReference we)
     SInt32 start = we->inputStart, length = we->inputLength;
     we->inSession = false;
     we->inputLength = 0;
-    WEReplaceRange(we, start, length, WEScrap(), WEEditKind::internal, weAKTyping);
+    (void)WEReplaceRange(we, start, length, WEScrap(), WEEditKind::internal, weAKTyping);  // false: memory ran out, nothing changed
     WESetSelectionQuiet(we, start, start);
     we->typingContinues = continues;
     WERedrawRange(we, start, we->text.length());
@@ -147,7 +147,7 @@ void WEHandleComposition(const char *utf8, SInt32 caret, SInt32 selectionLength)
     style = WEStyleForTyping(we);  // the pre hook may have set the font
     if (!we->inSession) {
         if (we->selStart != we->selEnd) {
-            WEReplaceSelection(we, WEScrap(), weAKTyping);
+            (void)WEReplaceSelection(we, WEScrap(), weAKTyping);  // memFullErr at worst: the text is left as it was
             we->typingContinues = true;
         }
         we->inSession = true;
@@ -160,7 +160,7 @@ void WEHandleComposition(const char *utf8, SInt32 caret, SInt32 selectionLength)
         scrap = WEScrap();
     if (we->caretOn)
         WEDrawCaret(we, false);
-    WEReplaceRange(we, we->inputStart, we->inputLength, scrap, WEEditKind::internal, weAKTyping);
+    (void)WEReplaceRange(we, we->inputStart, we->inputLength, scrap, WEEditKind::internal, weAKTyping);  // false: nothing changed
     we->inputLength = SInt32(bytes.size());
     we->inputCaret = caretByte;
     we->inputSelLength = selBytes;
@@ -186,7 +186,8 @@ void WEFixComposition(WEReference we)
     std::string text = we->text.slice(we->inputStart, we->inputLength);
     WEStyle style = we->runs.styleAt(we->inputStart);
     endSession(we);
-    WEReplaceSelection(we, WEScrap(text, {WEStyleSpan{SInt32(text.size()), style}}), weAKTyping);
+    // At worst (memFullErr) the text is left as it was.
+    (void)WEReplaceSelection(we, WEScrap(text, {WEStyleSpan{SInt32(text.size()), style}}), weAKTyping);
     we->typingContinues = true;
     // The input method forgets what it was composing.
     Host()->stopTextInput();

@@ -335,7 +335,7 @@ OSErr WECopy(WEReference we)
     if (we->selStart == we->selEnd)
         return weEmptySelectionErr;
     WEScrap scrap = WETakeScrap(we, we->selStart, we->selEnd);
-    ClearCurrentScrap();
+    (void)ClearCurrentScrap();  // always answers noErr
     ScrapRef ref = nullptr;
     OSStatus err = GetCurrentScrap(&ref);
     if (err != noErr)

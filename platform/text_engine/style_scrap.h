@@ -30,4 +30,4 @@ WEObjectReference WEMakeObject(WEReference we, FlavorType type, Handle data, Poi
 const WEObjectHandlers &WEHandlersOf(WEObjectReference obj);
 
 // Replaces the selection as an edit of kind `action`.
-OSErr WEReplaceSelection(WEReference we, const WEScrap &with, WEActionKind action);
+[[nodiscard]] OSErr WEReplaceSelection(WEReference we, const WEScrap &with, WEActionKind action);

@@ -60,7 +60,7 @@ void TESetText(const void *text, long length, TEHandle hTE)
         return;
     syncRects(hTE);
     WESetSelection(0, INT_MAX, we);
-    WEInsert(text, SInt32(length), nullptr, nullptr, we);
+    (void)WEInsert(text, SInt32(length), nullptr, nullptr, we);  // memFullErr at worst: the text is left as it was
     WEClearUndo(we);
 }
 
@@ -117,15 +117,16 @@ void TEActivate(TEHandle hTE)
 
 void TEDeactivate(TEHandle hTE) { WEDeactivate(engineOf(hTE)); }
 void TEIdle(TEHandle hTE) { WEIdle(nullptr, engineOf(hTE)); }
-void TECut(TEHandle hTE) { WECut(engineOf(hTE)); }
-void TECopy(TEHandle hTE) { WECopy(engineOf(hTE)); }
-void TEPaste(TEHandle hTE) { WEPaste(engineOf(hTE)); }
-void TEDelete(TEHandle hTE) { WEDelete(engineOf(hTE)); }
+// The TextEdit calls answer nothing: an edit that fails leaves the text as it was.
+void TECut(TEHandle hTE) { (void)WECut(engineOf(hTE)); }
+void TECopy(TEHandle hTE) { (void)WECopy(engineOf(hTE)); }
+void TEPaste(TEHandle hTE) { (void)WEPaste(engineOf(hTE)); }
+void TEDelete(TEHandle hTE) { (void)WEDelete(engineOf(hTE)); }
 
 void TEInsert(const void *text, long length, TEHandle hTE)
 {
     if (WEReference we = engineOf(hTE); we && length >= 0)
-        WEInsert(text, SInt32(length), nullptr, nullptr, we);
+        (void)WEInsert(text, SInt32(length), nullptr, nullptr, we);  // memFullErr at worst: the text is left as it was
 }
 
 void TEAutoView(Boolean fAuto, TEHandle hTE)
@@ -138,6 +139,6 @@ void TECalText(TEHandle hTE)
 {
     if (WEReference we = engineOf(hTE)) {
         syncRects(hTE);
-        WECalText(we);
+        (void)WECalText(we);  // fails only for a null instance
     }
 }

@@ -185,7 +185,7 @@ SInt32 WEGetHeight(SInt32 startLine, SInt32 endLine, WEReference we)
 // ---------------------------------------------------------------- edits at the selection
 
 // Replaces the selection with `text` styled by `spans` (which cover it).
-static OSErr replaceSelection(WEReference we, std::string_view text, const std::vector<WEStyleSpan> &spans,
+[[nodiscard]] static OSErr replaceSelection(WEReference we, std::string_view text, const std::vector<WEStyleSpan> &spans,
                               WEActionKind action)
 {
     if (WEFeature(we, weFReadOnly))

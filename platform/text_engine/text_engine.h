@@ -253,7 +253,7 @@ using WEObjectHandlerProcPtr = void *;  // one of the five above, by tag
 // A new empty instance drawing into the current port, with the port's font,
 // size and face and black as its style; `features` are option bits
 // (weDoUndo ...).  memFullErr when it cannot be made (*we = NULL).
-OSErr WENew(const LongRect *destRect, const LongRect *viewRect, OptionBits features, WEReference *we);
+[[nodiscard]] OSErr WENew(const LongRect *destRect, const LongRect *viewRect, OptionBits features, WEReference *we);
 // Disposes of an instance: every object's 'free' handler runs once.
 void WEDispose(WEReference we);
 
@@ -283,12 +283,12 @@ void WESetSelection(SInt32 selStart, SInt32 selEnd, WEReference we);
 // Replaces the selection with text (in the typing style, or the given style
 // scrap 'styl' of WECopyRange); the selection becomes a caret after it.
 // weReadOnlyErr with weFReadOnly.
-OSErr WEInsert(const void *textPtr, SInt32 textLength, Handle hStyles, Handle hSoup, WEReference we);
+[[nodiscard]] OSErr WEInsert(const void *textPtr, SInt32 textLength, Handle hStyles, Handle hSoup, WEReference we);
 // Deletes the selection (nothing for a caret).
-OSErr WEDelete(WEReference we);
+[[nodiscard]] OSErr WEDelete(WEReference we);
 // Applies the style fields that `mode` names to the selection (or, at a
 // caret, to the typing style).
-OSErr WESetStyle(WEStyleMode mode, const TextStyle *ts, WEReference we);
+[[nodiscard]] OSErr WESetStyle(WEStyleMode mode, const TextStyle *ts, WEReference we);
 // The style common to the selection: *mode keeps only the fields that are the
 // same over the whole selection (at a caret, the typing style); true when all
 // asked for are.
@@ -296,9 +296,9 @@ Boolean WEContinuousStyle(WEStyleMode *mode, TextStyle *ts, WEReference we);
 // Copies [start, end) into the given handles (each may be NULL): the text,
 // the style scrap ('styl': runs with font, face, size, colour), and the
 // objects ('WEob').  Objects appear as 0x01 in the text.
-OSErr WECopyRange(SInt32 rangeStart, SInt32 rangeEnd, Handle hText, Handle hStyles, Handle hSoup, WEReference we);
+[[nodiscard]] OSErr WECopyRange(SInt32 rangeStart, SInt32 rangeEnd, Handle hText, Handle hStyles, Handle hSoup, WEReference we);
 // Applies a style scrap to the selection, run by run from its start.
-OSErr WEUseStyleScrap(Handle hStyles, WEReference we);
+[[nodiscard]] OSErr WEUseStyleScrap(Handle hStyles, WEReference we);
 void WESetAlignment(SInt8 alignment, WEReference we);
 
 // Runs and lines.
@@ -322,7 +322,7 @@ void WESetDestRect(const LongRect *destRect, WEReference we);
 void WEGetViewRect(LongRect *viewRect, WEReference we);
 void WESetViewRect(const LongRect *viewRect, WEReference we);
 // Lays the whole text out again (after a change of destination width).
-OSErr WECalText(WEReference we);
+[[nodiscard]] OSErr WECalText(WEReference we);
 // The bytes of text laid out since the instance was made, a whole layout
 // counting the whole text and an edit's the paragraphs it touched: the
 // measure of layouts repeated for nothing.
@@ -367,13 +367,13 @@ void WEShowCaret(WEReference we);
 
 // ---------------------------------------------------------------- clipboard and undo
 
-OSErr WECut(WEReference we);
-OSErr WECopy(WEReference we);
-OSErr WEPaste(WEReference we);
+[[nodiscard]] OSErr WECut(WEReference we);
+[[nodiscard]] OSErr WECopy(WEReference we);
+[[nodiscard]] OSErr WEPaste(WEReference we);
 // Undoes the last step; with nothing left to undo, redoes the last undone one
 // (so a second WEUndo of a one-step history redoes).  weCantUndoErr when the
 // history is empty.
-OSErr WEUndo(WEReference we);
+[[nodiscard]] OSErr WEUndo(WEReference we);
 void WEClearUndo(WEReference we);
 // The kind of the step WEUndo would act on next, weAKNone when the history is
 // empty; *redoFlag (when given) says whether that step would be redone.
@@ -381,8 +381,8 @@ WEActionKind WEGetUndoInfo(Boolean *redoFlag, WEReference we);
 void WEStopUndoRecording(WEReference we);
 void WEBeginUndoRecording(WEReference we);
 // Groups the edits until the matching WEEndAction into one step.
-OSErr WEBeginAction(WEReference we);
-OSErr WEEndAction(WEActionKind actionKind, WEReference we);
+[[nodiscard]] OSErr WEBeginAction(WEReference we);
+[[nodiscard]] OSErr WEEndAction(WEActionKind actionKind, WEReference we);
 // The count of changes since the last reset.
 UInt32 WEGetModCount(WEReference we);
 void WEResetModCount(WEReference we);
@@ -393,26 +393,26 @@ void WEResetModCount(WEReference we);
 SInt16 WEFeatureFlag(SInt16 feature, SInt16 action, WEReference we);
 // Reads and writes the value of a tag (see above): `info` points to a
 // variable of the tag's type.  weUndefinedSelectorErr for an unknown tag.
-OSErr WEGetInfo(WESelector selector, void *info, WEReference we);
-OSErr WESetInfo(WESelector selector, const void *info, WEReference we);
+[[nodiscard]] OSErr WEGetInfo(WESelector selector, void *info, WEReference we);
+[[nodiscard]] OSErr WESetInfo(WESelector selector, const void *info, WEReference we);
 // Per-instance values by tag; weUndefinedSelectorErr when never set.
-OSErr WEGetUserInfo(WESelector tag, SInt32 *userInfo, WEReference we);
-OSErr WESetUserInfo(WESelector tag, SInt32 userInfo, WEReference we);
+[[nodiscard]] OSErr WEGetUserInfo(WESelector tag, SInt32 *userInfo, WEReference we);
+[[nodiscard]] OSErr WESetUserInfo(WESelector tag, SInt32 userInfo, WEReference we);
 // Tabs: with the hooks installed a tab advances to the next multiple of the
 // tab size (pixels) from the destination's left; without, a tab is a blank.
-OSErr WEInstallTabHooks(WEReference we);
-OSErr WERemoveTabHooks(WEReference we);
-OSErr WESetTabSize(SInt16 tabSize, WEReference we);
+[[nodiscard]] OSErr WEInstallTabHooks(WEReference we);
+[[nodiscard]] OSErr WERemoveTabHooks(WEReference we);
+[[nodiscard]] OSErr WESetTabSize(SInt16 tabSize, WEReference we);
 
 // ---------------------------------------------------------------- objects
 
 // Inserts an object of `objectType` at the selection; the engine owns
 // `objectDataHandle` from then on (also on failure).  A zero size asks the
 // type's 'new ' handler.
-OSErr WEInsertObject(FlavorType objectType, Handle objectDataHandle, Point objectSize, WEReference we);
-OSErr WEInstallObjectHandler(FlavorType objectType, WESelector handlerSelector, WEObjectHandlerProcPtr handler,
+[[nodiscard]] OSErr WEInsertObject(FlavorType objectType, Handle objectDataHandle, Point objectSize, WEReference we);
+[[nodiscard]] OSErr WEInstallObjectHandler(FlavorType objectType, WESelector handlerSelector, WEObjectHandlerProcPtr handler,
                              WEReference we);
-OSErr WEGetObjectHandler(FlavorType objectType, WESelector handlerSelector, WEObjectHandlerProcPtr *handler,
+[[nodiscard]] OSErr WEGetObjectHandler(FlavorType objectType, WESelector handlerSelector, WEObjectHandlerProcPtr *handler,
                          WEReference we);
 // The next object after `offset` (from -1: the first); its offset, or -1 with
 // *obj NULL when there is none.
@@ -435,8 +435,8 @@ Boolean WEInInlineSession(WEReference we);
 // WEHandleComposition as the composition receiver and no others; code that
 // also wants the quit or file receivers installs one set of its own whose
 // composition receiver is WEHandleComposition.
-OSErr WEInstallTSMHandlers();
-OSErr WEFinishTSM();
+[[nodiscard]] OSErr WEInstallTSMHandlers();
+[[nodiscard]] OSErr WEFinishTSM();
 // The composition (UTF-8, caret position and selection length in
 // characters) for the active instance; an empty text ends it.  What
 // WEInstallTSMHandlers routes the host's compositions to.
@@ -456,11 +456,11 @@ void WEFixComposition(WEReference we);
 // `outside` is set) and the drop area is hilited (by the 'hidr' hook when
 // there is one).  weDragNotAcceptedErr when the instance cannot take the
 // drag (read-only, nothing it reads).
-OSErr WETrackDrag(SInt16 message, DragRef drag, Boolean outside, WEReference we);
+[[nodiscard]] OSErr WETrackDrag(SInt16 message, DragRef drag, Boolean outside, WEReference we);
 // The window's receive handler passes the drop here: noErr when the instance
 // took it (at the mouse, or with `outside` at the offset nearest the mouse),
 // weDragNotAcceptedErr when not.
-OSErr WEReceiveDrag(DragRef drag, Boolean outside, WEReference we);
+[[nodiscard]] OSErr WEReceiveDrag(DragRef drag, Boolean outside, WEReference we);
 // Shows the drop caret at an offset; -1 hides it.
 void WEUpdateDragCaret(SInt32 offset, WEReference we);
 // Whether a drag ended on the desktop's trash: never here (nothing can be

@@ -123,7 +123,7 @@ Handle WETextStore::handle()
         return nullptr;
     if (gapLength_ == 0 && gapStart_ == length_)
         return handle_;  // already closed: the handle and its block stay where they are
-    moveGap(length_, 0);
+    (void)moveGap(length_, 0);  // no room asked: nothing to allocate, cannot fail
     SetHandleSize(handle_, length_);
     gapStart_ = length_;
     gapLength_ = 0;

@@ -21,7 +21,7 @@ public:
     UInt8 at(SInt32 offset) const;
     // Replaces [offset, offset + removeLength) with `count` bytes; false (text
     // unchanged) when memory runs out.  The range must lie in the text.
-    bool replace(SInt32 offset, SInt32 removeLength, const char *bytes, SInt32 count);
+    [[nodiscard]] bool replace(SInt32 offset, SInt32 removeLength, const char *bytes, SInt32 count);
     // The offset of the first `byte` in [from, to), or `to` when there is none.
     SInt32 find(UInt8 byte, SInt32 from, SInt32 to) const;
     // Copies [offset, offset + count) into `out`.
@@ -36,7 +36,7 @@ public:
     Handle handle();
 
 private:
-    bool moveGap(SInt32 to, SInt32 room);
+    [[nodiscard]] bool moveGap(SInt32 to, SInt32 room);
     char *base() const { return *handle_; }
 
     Handle handle_ = nullptr;

@@ -177,7 +177,7 @@ static WEUndoStep applyStep(WEReference we, const WEUndoStep &step)
     inverse.keepsSelection = step.keepsSelection;
     inverse.selStart = we->selStart;
     inverse.selEnd = we->selEnd;
-    WEReplaceRange(we, step.lo, step.newLength, step.saved, WEEditKind::internal, step.kind);
+    (void)WEReplaceRange(we, step.lo, step.newLength, step.saved, WEEditKind::internal, step.kind);  // false: nothing changed
     if (step.keepsSelection)
         WESetSelectionQuiet(we, step.selStart, step.selEnd);
     else

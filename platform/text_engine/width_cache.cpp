@@ -18,7 +18,7 @@ public:
     MeasurePort()
     {
         Rect r{0, 0, 1, 1};
-        NewGWorld(&world_, 32, &r, nullptr, nullptr, 0);
+        (void)NewGWorld(&world_, 32, &r, nullptr, nullptr, 0);  // without it the widths come from the current port
     }
     ~MeasurePort()
     {

@@ -25,16 +25,16 @@ using IODeferredProc = void (*)(void *context);
 // Watches `fd` for `events` (POLLIN, POLLOUT; errors and hang-ups are always
 // reported).  paramErr for a negative fd, no callback, or an fd already
 // watched; memFullErr when the table cannot grow.
-OSErr IOPollAdd(int fd, short events, IOPollProc proc, void *context);
+[[nodiscard]] OSErr IOPollAdd(int fd, short events, IOPollProc proc, void *context);
 // Changes what a watched fd waits for; 0 pauses it.  paramErr when not watched.
-OSErr IOPollSetEvents(int fd, short events);
+[[nodiscard]] OSErr IOPollSetEvents(int fd, short events);
 // Stops watching `fd`; its callback is not called again, even later in the
 // current run.  Unknown fds are ignored.
 void IOPollRemove(int fd);
 
 // Queues `proc(context)` to run once at the next IOPollRun (or later in the
 // current one).  Tasks run in the order queued.
-OSErr IOPollDefer(IODeferredProc proc, void *context);
+[[nodiscard]] OSErr IOPollDefer(IODeferredProc proc, void *context);
 // Drops every queued task with this procedure and context.
 void IOPollCancelDeferred(IODeferredProc proc, void *context);
 
@@ -52,7 +52,7 @@ struct IOPollWaiter {
 // Polls `w` from the next IOPollRun on, until removed, starting with
 // `revents` 0 and `woken` false; paramErr for a negative fd, memFullErr
 // when the table cannot grow.  The record must stay put meanwhile.
-OSErr IOPollWaiterAdd(IOPollWaiter *w);
+[[nodiscard]] OSErr IOPollWaiterAdd(IOPollWaiter *w);
 void IOPollWaiterRemove(IOPollWaiter *w);
 
 // Runs the queued tasks, waits at most `timeoutMs` milliseconds (0: not at

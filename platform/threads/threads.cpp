@@ -347,7 +347,7 @@ void Trampoline()
     EndCurrent(result);
 }
 
-OSErr MakeStack(Thread *t, Size stackSize)
+[[nodiscard]] OSErr MakeStack(Thread *t, Size stackSize)
 {
     long page = sysconf(_SC_PAGESIZE);
     if (page <= 0)

@@ -75,7 +75,7 @@ Size GetDefaultThreadStackSize();
 // returns (the place must outlive the thread).  Answers noErr and the new id,
 // paramErr (no entry, no id place, a preemptive style), threadTooManyReqsErr
 // (kUsePremadeThread without kCreateIfNeeded) or memFullErr (no stack).
-OSErr NewThread(ThreadStyle style, ThreadEntryUPP entry, void *threadParam, Size stackSize, ThreadOptions options,
+[[nodiscard]] OSErr NewThread(ThreadStyle style, ThreadEntryUPP entry, void *threadParam, Size stackSize, ThreadOptions options,
                 void **threadResult, ThreadID *threadMade);
 
 // Ends a thread.  Another thread is removed at once and never runs again (its
@@ -84,7 +84,7 @@ OSErr NewThread(ThreadStyle style, ThreadEntryUPP entry, void *threadParam, Size
 // returned it, and its stack is freed once another thread runs.  The
 // application thread cannot be disposed (threadProtocolErr); an unknown id
 // gives threadNotFoundErr.  `recycleThread` is accepted and ignored.
-OSErr DisposeThread(ThreadID threadToDump, void *threadResult, Boolean recycleThread);
+[[nodiscard]] OSErr DisposeThread(ThreadID threadToDump, void *threadResult, Boolean recycleThread);
 
 // Runs the I/O poll, then lets the next ready thread (in creation order,
 // after the current one, the application thread included) run.  Returns when
@@ -93,7 +93,7 @@ OSErr DisposeThread(ThreadID threadToDump, void *threadResult, Boolean recycleTh
 // no other thread ready but one waiting for a descriptor, the poll sleeps
 // until that wait is over, at most 10 ms, and switches to the thread if it
 // is.  Always noErr.
-OSErr YieldToAnyThread();
+[[nodiscard]] OSErr YieldToAnyThread();
 
 // Waits until `fd` is ready for `events` (POLLIN, POLLOUT), for at most
 // `timeoutMs`, while the other threads run; this thread is not scheduled
@@ -111,29 +111,29 @@ short ThreadWaitForIO(int fd, short events, int timeoutMs);
 // The same, but `suggestedThread` runs next (kApplicationThreadID names the
 // main thread).  A thread that is stopped or unknown is threadNotFoundErr; a
 // critical section makes it return noErr without switching.
-OSErr YieldToThread(ThreadID suggestedThread);
+[[nodiscard]] OSErr YieldToThread(ThreadID suggestedThread);
 
 // The current thread's id (the application thread's real id is
 // kApplicationThreadID).
-OSErr GetCurrentThread(ThreadID *currentThreadID);
+[[nodiscard]] OSErr GetCurrentThread(ThreadID *currentThreadID);
 
 // The state of a thread: running for the current one, ready or stopped for
 // the others.  threadNotFoundErr once the thread has ended, which is how a
 // caller learns that a thread it started is over.
-OSErr GetThreadState(ThreadID threadToGet, ThreadState *threadState);
+[[nodiscard]] OSErr GetThreadState(ThreadID threadToGet, ThreadState *threadState);
 
 // Makes a thread ready or stopped (making ready a thread that waits for a
 // descriptor ends its wait).  Stopping the current thread switches to
 // `suggestedThread` (or any ready thread) and returns when another thread
 // makes it ready and it is scheduled again; threadProtocolErr when no other
 // thread could run.  kRunningThreadState for another thread makes it run next.
-OSErr SetThreadState(ThreadID threadToSet, ThreadState newState, ThreadID suggestedThread);
+[[nodiscard]] OSErr SetThreadState(ThreadID threadToSet, ThreadState newState, ThreadID suggestedThread);
 
 // Critical sections nest; while one is open no yield switches threads.  A
 // thread that ends inside one closes it.  ThreadEndCritical without a matching
 // begin is threadProtocolErr.
-OSErr ThreadBeginCritical();
-OSErr ThreadEndCritical();
+[[nodiscard]] OSErr ThreadBeginCritical();
+[[nodiscard]] OSErr ThreadEndCritical();
 
 // How many threads exist besides the application thread (for tests and the
 // quit logic).

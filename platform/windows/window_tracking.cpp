@@ -170,7 +170,7 @@ void ZoomWindow(WindowRef window, WindowPartCode partCode, Boolean front)
     if (partCode == inZoomOut) {
         window->userState = Rect{window->origin.v, window->origin.h, SInt16(window->origin.v + window->height),
                                  SInt16(window->origin.h + window->width)};
-        GetWindowStandardState(window, &target);
+        (void)GetWindowStandardState(window, &target);  // fails only for a null window
     } else if (partCode == inZoomIn) {
         target = window->userState;
     } else {

@@ -60,7 +60,7 @@ void placePort(WindowRef w)
 
 void defaultStandardState(WindowRef w, Rect *r)
 {
-    GetAvailableWindowPositioningBounds(nullptr, r);
+    (void)GetAvailableWindowPositioningBounds(nullptr, r);  // the main screen always answers
     WindowFrameParts parts = WFParts(w);
     // Leave room for the frame around the content.
     r->top = SInt16(r->top + (parts.content.top - parts.structure.top));
@@ -531,7 +531,7 @@ Boolean IsWindowInStandardState(WindowRef window, Point *idealSize, Rect *idealS
     if (!window)
         return kFalse;
     Rect std;
-    GetWindowStandardState(window, &std);
+    (void)GetWindowStandardState(window, &std);  // fails only for a null window
     if (idealSize)
         *idealSize = Point{SInt16(std.bottom - std.top), SInt16(std.right - std.left)};
     if (idealStandardState)
@@ -721,7 +721,7 @@ void toPixels(WindowRef w, RgnHandle rgn)
     DisposeRgn(clip);
 }
 
-OSStatus changeUpdate(WindowRef w, RgnHandle local, bool add)
+[[nodiscard]] OSStatus changeUpdate(WindowRef w, RgnHandle local, bool add)
 {
     if (!valid(w) || !local)
         return paramErr;

@@ -157,7 +157,7 @@ WindowRef NewWindow(void *wStorage, const Rect *boundsRect, ConstStr255Param tit
 // A hidden window of a class with attributes, in front of its layer.
 // paramErr for missing arguments, errUnsupportedWindowAttributesForClass for
 // an unknown class.
-OSStatus CreateNewWindow(WindowClass windowClass, WindowAttributes attributes, const Rect *contentBounds,
+[[nodiscard]] OSStatus CreateNewWindow(WindowClass windowClass, WindowAttributes attributes, const Rect *contentBounds,
                          WindowRef *outWindow);
 // Hides the window, removes it from the list, frees its port and target.
 // The dispose hooks run first, while the window is still whole.
@@ -178,10 +178,10 @@ Rect *GetWindowPortBounds(WindowRef window, Rect *bounds);
 // Global rectangles of a region: content, structure (frame included), title
 // bar, drag region, grow box, close, zoom and proxy boxes.  paramErr for a
 // NULL window or rectangle, errInvalidWindowProperty for a part it lacks.
-OSStatus GetWindowBounds(WindowRef window, WindowRegionCode regionCode, Rect *globalBounds);
+[[nodiscard]] OSStatus GetWindowBounds(WindowRef window, WindowRegionCode regionCode, Rect *globalBounds);
 // Moves and sizes the window to a content (or structure) rectangle.
-OSStatus SetWindowBounds(WindowRef window, WindowRegionCode regionCode, const Rect *globalBounds);
-OSStatus GetWindowRegion(WindowRef window, WindowRegionCode regionCode, RgnHandle ioWinRgn);
+[[nodiscard]] OSStatus SetWindowBounds(WindowRef window, WindowRegionCode regionCode, const Rect *globalBounds);
+[[nodiscard]] OSStatus GetWindowRegion(WindowRef window, WindowRegionCode regionCode, RgnHandle ioWinRgn);
 WindowClass GetWindowClass(WindowRef window);
 WindowAttributes GetWindowAttributes(WindowRef window);
 
@@ -252,17 +252,17 @@ enum : SInt16 {
 long DragGrayRgn(RgnHandle theRgn, Point startPt, const Rect *limitRect, const Rect *slopRect, SInt16 axis,
                  DragGrayRgnUPP actionProc);
 // Shows `steps` outlines between two global rectangles.
-OSErr ZoomRects(const Rect *fromRect, const Rect *toRect, SInt16 zoomSteps, SInt16 direction);
+[[nodiscard]] OSErr ZoomRects(const Rect *fromRect, const Rect *toRect, SInt16 zoomSteps, SInt16 direction);
 // The standard state defaults to the screen below the menu bar, inset; the
 // user state to the window's place when it was made.
-OSStatus GetWindowStandardState(WindowRef window, Rect *rect);
-OSStatus SetWindowStandardState(WindowRef window, const Rect *rect);
-OSStatus GetWindowUserState(WindowRef window, Rect *rect);
-OSStatus SetWindowUserState(WindowRef window, const Rect *rect);
+[[nodiscard]] OSStatus GetWindowStandardState(WindowRef window, Rect *rect);
+[[nodiscard]] OSStatus SetWindowStandardState(WindowRef window, const Rect *rect);
+[[nodiscard]] OSStatus GetWindowUserState(WindowRef window, Rect *rect);
+[[nodiscard]] OSStatus SetWindowUserState(WindowRef window, const Rect *rect);
 // Whether the content is where the standard state puts it.
 Boolean IsWindowInStandardState(WindowRef window, Point *idealSize, Rect *idealStandardState);
 // The screen below the menu bar, inset by a small margin.
-OSStatus GetAvailableWindowPositioningBounds(GDHandle inDevice, Rect *outAvailableRect);
+[[nodiscard]] OSStatus GetAvailableWindowPositioningBounds(GDHandle inDevice, Rect *outAvailableRect);
 // The desktop: the screen below the menu bar (a region the caller owns
 // nothing of; do not dispose).
 RgnHandle GetGrayRgn();
@@ -277,19 +277,19 @@ void GetWTitle(WindowRef window, Str255 title);
 void SetWindowTitleFont(WindowRef window, SInt16 font);
 SInt16 GetWindowTitleFont(WindowRef window);
 // The modified mark: a dot in the close box.
-OSStatus SetWindowModified(WindowRef window, Boolean modified);
+[[nodiscard]] OSStatus SetWindowModified(WindowRef window, Boolean modified);
 Boolean IsWindowModified(WindowRef window);
 // The proxy icon beside the title (the file the window shows).
-OSStatus SetWindowProxyFSSpec(WindowRef window, const FSSpec *inFile);
-OSStatus GetWindowProxyFSSpec(WindowRef window, FSSpec *outFile);
-OSStatus SetWindowProxyCreatorAndType(WindowRef window, OSType fileCreator, OSType fileType, SInt16 vRefNum);
-OSStatus RemoveWindowProxy(WindowRef window);
+[[nodiscard]] OSStatus SetWindowProxyFSSpec(WindowRef window, const FSSpec *inFile);
+[[nodiscard]] OSStatus GetWindowProxyFSSpec(WindowRef window, FSSpec *outFile);
+[[nodiscard]] OSStatus SetWindowProxyCreatorAndType(WindowRef window, OSType fileCreator, OSType fileType, SInt16 vRefNum);
+[[nodiscard]] OSStatus RemoveWindowProxy(WindowRef window);
 // A press on the proxy icon: once the mouse moves, a window whose proxy is
 // a file drags that file (through the proxy drag procedure the Drag Manager
 // registers: the program's windows may take it; nothing outside the program
 // can); a proxy without a file, or no Drag Manager, moves the window
 // instead.  noErr after the drag, or when the button came up first.
-OSStatus TrackWindowProxyDrag(WindowRef window, Point startPt);
+[[nodiscard]] OSStatus TrackWindowProxyDrag(WindowRef window, Point startPt);
 // A Command-click in the title text.
 Boolean IsWindowPathSelectClick(WindowRef window, const EventRecord *event);
 void SetWRefCon(WindowRef window, SRefCon data);
@@ -297,7 +297,7 @@ SRefCon GetWRefCon(WindowRef window);
 SInt16 GetWindowKind(WindowRef window);
 void SetWindowKind(WindowRef window, SInt16 kind);
 // Redraws the frame (after the title, mark or hilite changed by hand).
-OSStatus ReshapeCustomWindow(WindowRef window);
+[[nodiscard]] OSStatus ReshapeCustomWindow(WindowRef window);
 // The grow box is part of the frame here: nothing to draw.
 void DrawGrowIcon(WindowRef window);
 
@@ -305,10 +305,10 @@ void DrawGrowIcon(WindowRef window);
 
 // Adds a rectangle or region (the window's local coordinates) to the update
 // region, or takes it out.
-OSStatus InvalWindowRect(WindowRef window, const Rect *bounds);
-OSStatus InvalWindowRgn(WindowRef window, RgnHandle region);
-OSStatus ValidWindowRect(WindowRef window, const Rect *bounds);
-OSStatus ValidWindowRgn(WindowRef window, RgnHandle region);
+[[nodiscard]] OSStatus InvalWindowRect(WindowRef window, const Rect *bounds);
+[[nodiscard]] OSStatus InvalWindowRgn(WindowRef window, RgnHandle region);
+[[nodiscard]] OSStatus ValidWindowRect(WindowRef window, const Rect *bounds);
+[[nodiscard]] OSStatus ValidWindowRgn(WindowRef window, RgnHandle region);
 // Limits drawing to the update region and empties it; EndUpdate restores the
 // port's visible region and shows what was drawn.
 void BeginUpdate(WindowRef window);

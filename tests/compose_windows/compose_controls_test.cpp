@@ -295,7 +295,7 @@ TEST_F(ComposeControls, TheFooterControlsSitAtTheirPlacesUnderBothResourceBases)
             ASSERT_EQ(GetSuperControl(ctl, &super), noErr);
             if (super != rfc->ctl[kWrtCtlFot]) {
                 ControlRef root = nullptr;
-                GetRootControl(w, &root);
+                EXPECT_EQ(GetRootControl(w, &root), noErr);
                 EXPECT_EQ(super, root) << "in the placard, or beside it in the root";
             }
         }
@@ -363,7 +363,7 @@ TEST_F(ComposeControls, TheCharsetButtonTogglesTheBodysCharset)
     WinWrtRfc *rfc = WinWrtGet(w);
     auto icon = [&] {
         ControlButtonContentInfo info{};
-        GetBevelButtonContentInfo(rfc->ctl[kWrtCtlChr], &info);
+        EXPECT_EQ(GetBevelButtonContentInfo(rfc->ctl[kWrtCtlChr], &info), noErr);
         return info.resID;
     };
     FleWegOptChrSet(rfc->bdyFld, 1);
@@ -580,7 +580,7 @@ TEST_F(ComposeControls, PopupChoicesReachTheirActions)
     MenuRef add = GetMenu(4);
     ASSERT_NE(add, nullptr);
     InsertMenu(add, kInsertHierarchicalMenu);  // as the popup does when it opens
-    SetMenuItemCommandID(add, 8, MnuCmdQut(41));
+    EXPECT_EQ(SetMenuItemCommandID(add, 8, MnuCmdQut(41)), noErr);
     auto choose = [&](SInt16 index, SInt16 menu, SInt16 item, UInt8 none) {
         PavCtlErf *erf = PavCtlErfGet(rfc->ctl[index]);
         erf->chosenMenu = menu;

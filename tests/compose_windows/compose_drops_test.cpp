@@ -151,7 +151,7 @@ protected:
         const std::string path = files_ + "/" + name;
         FSSpec spec, to;
         EXPECT_EQ(PathToFSSpec(target.c_str(), &to), noErr);
-        PathToFSSpec(path.c_str(), &spec);
+        (void)PathToFSSpec(path.c_str(), &spec);  // fnfErr still fills it
         FSpCreateResFile(&spec, FOUR_CHAR_CODE("ttxt"), FOUR_CHAR_CODE("TEXT"), 0);
         AliasHandle alias = nullptr;
         EXPECT_EQ(NewAlias(&spec, &to, &alias), noErr);
@@ -169,13 +169,13 @@ protected:
     {
         const std::string path = files_ + "/" + name;
         FSSpec spec;
-        PathToFSSpec(path.c_str(), &spec);
+        (void)PathToFSSpec(path.c_str(), &spec);  // fnfErr still fills it
         FSpCreateResFile(&spec, FOUR_CHAR_CODE("drag"), FOUR_CHAR_CODE("drag"), 0);
         const SInt16 saved = CurResFile();
         const SInt16 ref = FSpOpenResFile(&spec, fsRdWrPerm);
         EXPECT_GE(ref, 0);
         Handle h = nullptr;
-        PtrToHand(text.data(), &h, SInt32(text.size()));
+        EXPECT_EQ(PtrToHand(text.data(), &h, SInt32(text.size())), noErr);
         AddResource(h, FOUR_CHAR_CODE("TEXT"), 256, reinterpret_cast<const unsigned char *>("\x00"));
         CloseResFile(ref);
         UseResFile(saved);
@@ -185,7 +185,7 @@ protected:
     static Point Global(WindowRef w, Point local)
     {
         Rect r;
-        GetWindowBounds(w, kWindowContentRgn, &r);
+        EXPECT_EQ(GetWindowBounds(w, kWindowContentRgn, &r), noErr);
         return Point{SInt16(local.v + r.top), SInt16(local.h + r.left)};
     }
     // Where the text offset of a field lies (global).
@@ -213,7 +213,7 @@ protected:
         EXPECT_EQ(NewDrag(&drag), noErr);
         DragItemRef ref = 1;
         for (const auto &[type, data] : items)
-            AddDragItemFlavor(drag, ref++, type, data.data(), Size(data.size()), 0);
+            EXPECT_EQ(AddDragItemFlavor(drag, ref++, type, data.data(), Size(data.size()), 0), noErr);
         const Point start{700, 1200};
         hs::down(start);
         for (int i = 1; i <= 6; i++)
@@ -226,7 +226,7 @@ protected:
         RectRgn(outline, &r);
         const OSErr err = TrackDrag(drag, &event, outline);
         DisposeRgn(outline);
-        DisposeDrag(drag);
+        EXPECT_EQ(DisposeDrag(drag), noErr);
         Pump();
         return err;
     }
@@ -235,7 +235,7 @@ protected:
     {
         if (signature) {
             Sig *sig = FleSigNew();
-            PtrAndHand("-- \rMe", sig->text, 6);
+            EXPECT_EQ(PtrAndHand("-- \rMe", sig->text, 6), noErr);
             EXPECT_EQ(PavLstCat(global_sig->list, sig, 0), 0);
         }
         WindowRef w = Compose(kTepNml, nullptr, "ann@example.org");
@@ -245,7 +245,7 @@ protected:
         WegEmt *body = WinWrtGet(w)->bdyFld;
         WinWrtWegClkClk(w, body);
         WESetSelection(0, WEGetTextLength(View(body)), View(body));
-        WEInsert(text.data(), SInt32(text.size()), nullptr, nullptr, View(body));
+        EXPECT_EQ(WEInsert(text.data(), SInt32(text.size()), nullptr, nullptr, View(body)), noErr);
         WESetSelection(start, end, View(body));
         WinDitSet(w, false);
         return w;
@@ -409,7 +409,7 @@ TEST_F(ComposeDrops, ANicknameDropGoesToTheAddressFieldUnderThePointer)
     WegEmt *subject = FleWegFndBid(rfc->doc, kWegSubject);
     WinWrtWegClkClk(w, to);
     WESetSelection(0, WEGetTextLength(View(to)), View(to));
-    WEInsert("c@w, d@w", 8, nullptr, nullptr, View(to));
+    EXPECT_EQ(WEInsert("c@w, d@w", 8, nullptr, nullptr, View(to)), noErr);
     WinWrtWegClkClk(w, rfc->bdyFld);
     // On the Subject: refused.
     const std::string subjectText = FieldText(subject);
@@ -436,7 +436,7 @@ TEST_F(ComposeDrops, ParametersDropIntoTemplateFields)
     WegEmt *body = WinWrtGet(t)->bdyFld;
     WinWrtWegClkClk(t, body);
     WESetSelection(0, WEGetTextLength(View(body)), View(body));
-    WEInsert("abcd", 4, nullptr, nullptr, View(body));
+    EXPECT_EQ(WEInsert("abcd", 4, nullptr, nullptr, View(body)), noErr);
     WESetSelection(0, 0, View(body));
     // A text item and a parameter item: the parameter is taken.
     EXPECT_EQ(DragOwn({{FOUR_CHAR_CODE("TEXT"), "zz"}, {FOUR_CHAR_CODE("Prmv"), std::string(1, char(46))}},
@@ -509,7 +509,7 @@ TEST_F(ComposeDrops, ADragRestingAtTheBottomScrollsAfterFifteenTicks)
     const SInt16 row = WinGetHgt(w);
     DragRef drag = nullptr;
     ASSERT_EQ(NewDrag(&drag), noErr);
-    AddDragItemFlavor(drag, 1, FOUR_CHAR_CODE("TEXT"), "x", 1, 0);
+    EXPECT_EQ(AddDragItemFlavor(drag, 1, FOUR_CHAR_CODE("TEXT"), "x", 1, 0), noErr);
     const Point bottom{SInt16(rfc->rfc.lst.rect.bottom - row), 60};
     const Point middle{SInt16(rfc->rfc.lst.rect.top + 4 * row), 60};
     EXPECT_EQ(WinWrtDrgHdr(kDragTrackingEnterWindow, w, nullptr, drag), noErr);
@@ -533,7 +533,7 @@ TEST_F(ComposeDrops, ADragRestingAtTheBottomScrollsAfterFifteenTicks)
     EXPECT_EQ(CtlLngGetVal(bar), 3 * row);
     EXPECT_EQ(WinWrtDrgHdr(kDragTrackingLeaveWindow, w, nullptr, drag), noErr);
     EXPECT_EQ(rfc->drgFld, nullptr);
-    DisposeDrag(drag);
+    EXPECT_EQ(DisposeDrag(drag), noErr);
 }
 
 namespace {

@@ -202,7 +202,7 @@ void ComposeTest::Snap(WindowRef window, const std::string &name)
     Pump();
     WMFlushScreen();
     Rect frame;
-    GetWindowBounds(window, kWindowStructureRgn, &frame);
+    EXPECT_EQ(GetWindowBounds(window, kWindowStructureRgn, &frame), noErr);
     InsetRect(&frame, -12, -12);
     std::string dir = std::string(TOVANO_BINARY_DIR) + "/screenshots";
     mkdir(dir.c_str(), 0755);

@@ -30,7 +30,7 @@ void Retype(WegEmt *field, const std::string &name)
 {
     WEReference we = View(field);
     WESetSelection(0, WEGetTextLength(we), we);
-    WEInsert(name.data(), SInt32(name.size()), nullptr, nullptr, we);
+    EXPECT_EQ(WEInsert(name.data(), SInt32(name.size()), nullptr, nullptr, we), noErr);
 }
 
 }  // namespace

@@ -64,7 +64,7 @@ protected:
             Sig *sig = FleSigNew();
             EXPECT_NE(sig, nullptr);
             if (sig) {
-                PtrAndHand("-- \rMe", sig->text, 6);
+                EXPECT_EQ(PtrAndHand("-- \rMe", sig->text, 6), noErr);
                 EXPECT_EQ(PavLstCat(global_sig->list, sig, 0), 0);
             }
         }
@@ -86,7 +86,7 @@ protected:
         WEReference we = View(e);
         WEFeatureFlag(weFReadOnly, weBitClear, we);
         WESetSelection(0, WEGetTextLength(we), we);
-        WEInsert(text.data(), SInt32(text.size()), nullptr, nullptr, we);
+        EXPECT_EQ(WEInsert(text.data(), SInt32(text.size()), nullptr, nullptr, we), noErr);
         if (e->readOnly)
             WEFeatureFlag(weFReadOnly, weBitSet, we);
         WESetSelection(caret, caret, we);

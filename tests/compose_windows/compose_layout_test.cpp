@@ -95,7 +95,7 @@ protected:
         GrafPtr saved;
         GetPort(&saved);
         SetPortWindowPort(w);
-        WEInsert(text.data(), SInt32(text.size()), nullptr, nullptr, we);
+        EXPECT_EQ(WEInsert(text.data(), SInt32(text.size()), nullptr, nullptr, we), noErr);
         WinWrtKeyPst(w, before, 1);
         SetPort(saved);
     }

@@ -61,7 +61,7 @@ protected:
         WegEmt *body = WinWrtGet(w)->bdyFld;
         WinWrtWegClkClk(w, body);
         WESetSelection(0, WEGetTextLength(View(body)), View(body));
-        WEInsert(text.data(), SInt32(text.size()), nullptr, nullptr, View(body));
+        EXPECT_EQ(WEInsert(text.data(), SInt32(text.size()), nullptr, nullptr, View(body)), noErr);
         WEClearUndo(View(body));
         WESetSelection(start, end, View(body));
         WinDitSet(w, false);

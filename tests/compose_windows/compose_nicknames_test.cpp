@@ -85,7 +85,7 @@ protected:
         WinWrtWegClkClk(window_, e);
         WEReference we = View(e);
         WESetSelection(0, WEGetTextLength(we), we);
-        WEInsert(text.data(), SInt32(text.size()), nullptr, nullptr, we);
+        EXPECT_EQ(WEInsert(text.data(), SInt32(text.size()), nullptr, nullptr, we), noErr);
         WEClearUndo(we);
         WESetSelection(start, end, we);
         WinDitSet(window_, false);
@@ -184,7 +184,7 @@ TEST_F(ComposeNicknames, ThePopupInsertsTheChosenName)
     WEGetViewRect(&v, View(to_));
     Point at{SInt16(v.top + 4), SInt16(v.left + 10)};
     Rect bounds;
-    GetWindowBounds(window_, kWindowContentRgn, &bounds);
+    EXPECT_EQ(GetWindowBounds(window_, kWindowContentRgn, &bounds), noErr);
     at.v = SInt16(at.v + bounds.top);
     at.h = SInt16(at.h + bounds.left);
     // What the pop-up looks like over the window.

@@ -299,8 +299,8 @@ TEST_F(ComposeSending, WithoutASubjectTheSendAsksFirstAndNoLeavesTheDraftAsItWas
                 rfc->actFld = nullptr;
             FleWegDel(rfc->doc, subject, 0);
         } else if (*c.subject) {
-            WEInsert(c.subject, SInt32(std::strlen(c.subject)), nullptr, nullptr,
-                     static_cast<WEReference>(subject->view));
+            EXPECT_EQ(WEInsert(c.subject, SInt32(std::strlen(c.subject)), nullptr, nullptr,
+                     static_cast<WEReference>(subject->view)), noErr);
         }
         WinDitSet(w, true);
         const UInt32 flags = smr->flags;

@@ -49,7 +49,7 @@ protected:
         WinWrtWegClkClk(w, body);
         WEReference we = View(body);
         WESetSelection(0, WEGetTextLength(we), we);
-        WEInsert(text.data(), SInt32(text.size()), nullptr, nullptr, we);
+        EXPECT_EQ(WEInsert(text.data(), SInt32(text.size()), nullptr, nullptr, we), noErr);
         WESetSelection(caret, caret, we);
         WinDitSet(w, false);
         return w;

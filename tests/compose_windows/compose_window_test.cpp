@@ -335,7 +335,7 @@ TEST_F(ComposeWindow, JapaneseSavedAsTextEqualsWhatIconvMakesOfIt)
     Type("本文：日本語のテキスト。");
     const std::string path = config_ + "/ja.txt";
     FSSpec spec;
-    PathToFSSpec(path.c_str(), &spec);
+    EXPECT_EQ(PathToFSSpec(path.c_str(), &spec), noErr);
     ASSERT_EQ(WinWrtSvaWrt(Rfc(w)->doc, &spec), 0);
     const std::string cmd = "iconv -f SHIFT_JIS -t UTF-8 '" + path + "' | tr '\\r' '\\n'";
     FILE *p = popen(cmd.c_str(), "r");
@@ -567,8 +567,8 @@ TEST_F(ComposeWindow, ASecondWindowOpensOneStepDownAndRight)
     ASSERT_NE(a, nullptr);
     ASSERT_NE(b, nullptr);
     Rect ra, rb;
-    GetWindowBounds(a, kWindowContentRgn, &ra);
-    GetWindowBounds(b, kWindowContentRgn, &rb);
+    EXPECT_EQ(GetWindowBounds(a, kWindowContentRgn, &ra), noErr);
+    EXPECT_EQ(GetWindowBounds(b, kWindowContentRgn, &rb), noErr);
     EXPECT_EQ(rb.left - ra.left, 20);
     EXPECT_EQ(rb.top - ra.top, 18);
     EXPECT_EQ(global_win->n_cmp, 2);
@@ -579,7 +579,7 @@ TEST_F(ComposeWindow, ASecondWindowOpensOneStepDownAndRight)
     WindowRef c = Compose(kTepNml, nullptr, nullptr);
     ASSERT_NE(c, nullptr);
     Rect rc;
-    GetWindowBounds(c, kWindowContentRgn, &rc);
+    EXPECT_EQ(GetWindowBounds(c, kWindowContentRgn, &rc), noErr);
     EXPECT_EQ(rc.left, rb.left);
     EXPECT_EQ(rc.top, rb.top);
 }

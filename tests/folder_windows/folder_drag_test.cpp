@@ -261,7 +261,7 @@ TEST_F(DragTest, AFileItemOfThreeFlavorsIsNotImported)
     // Accepted on entering (a text file), refused at the drop.
     EXPECT_EQ(WinFolGet(kept_win_)->rfc.lst.dragAccepted, 1);
     DisposeRgn(outline);
-    DisposeDrag(drag);
+    EXPECT_EQ(DisposeDrag(drag), noErr);
     for (const CmdCal &c : CmdCalLog())
         EXPECT_NE(c.name, "CmdImp");
 }
@@ -280,7 +280,7 @@ struct FileAsked {
 OSErr AskForTheFile(WindowRef, void *, DragRef drag)
 {
     DragItemRef item = 0;
-    GetDragItemReferenceNumber(drag, 1, &item);
+    EXPECT_EQ(GetDragItemReferenceNumber(drag, 1, &item), noErr);
     UInt8 data[kHFSFlavorSize];
     Size size = sizeof data;
     g_asked.err = GetFlavorData(drag, item, kDragFlavorTypeHFS, data, &size, 0);
@@ -304,7 +304,7 @@ protected:
     void TearDown() override
     {
         DlgShnSet(nullptr);
-        RemoveReceiveHandler(AskForTheFile, receiver_);
+        EXPECT_EQ(RemoveReceiveHandler(AskForTheFile, receiver_), noErr);
         DragTest::TearDown();
     }
     // The files of the store's "Temporary" folder.

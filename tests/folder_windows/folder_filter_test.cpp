@@ -567,7 +567,7 @@ protected:
     static bool InTheFilter()
     {
         ThreadID id = kApplicationThreadID;
-        GetCurrentThread(&id);
+        EXPECT_EQ(GetCurrentThread(&id), noErr);
         return starting || id != kApplicationThreadID;
     }
     // Puts the text into a field of the bar, as typing would.
@@ -575,8 +575,8 @@ protected:
     {
         WEReference we = WinFolGet(w)->tedFld[field];
         WESetSelection(0, 0x7FFFFFFF, we);
-        WEDelete(we);
-        WEInsert(text, SInt32(std::strlen(text)), nullptr, nullptr, we);
+        EXPECT_EQ(WEDelete(we), noErr);
+        EXPECT_EQ(WEInsert(text, SInt32(std::strlen(text)), nullptr, nullptr, we), noErr);
     }
 };
 

@@ -188,7 +188,7 @@ TEST_F(FolderList, ScreenshotsOfBothFontModesActiveAndInactive)
         Row(w, 0)->flags |= kLstSel;
         Row(w, 3)->flags |= kLstSel;
         fol->toc->selected = 2;
-        InvalWindowRect(w, &fol->rfc.lst.rect);
+        EXPECT_EQ(InvalWindowRect(w, &fol->rfc.lst.rect), noErr);
         window_loop::run(10);
         const std::string mode = fixed ? "fixed" : "proportional";
         window_loop::screenshot(("folder_list_" + mode + "_active").c_str());
@@ -542,7 +542,7 @@ TEST_F(FolderList, PartialUpdatesKeepTheHeaderTitles)
     WinFolPgw(w);
     Rect all;
     GetWindowPortBounds(w, &all);
-    InvalWindowRect(w, &all);
+    EXPECT_EQ(InvalWindowRect(w, &all), noErr);
     window_loop::run(10);
     const std::vector<UInt32> whole = HeaderPixels(w);
     auto item = [&](SInt16 id) {
@@ -561,17 +561,17 @@ TEST_F(FolderList, PartialUpdatesKeepTheHeaderTitles)
         {"the From title and a row below Size",
          [&] {
              Rect from = item(kFolCtlHdrAdr), size = item(kFolCtlHdrSiz);
-             InvalWindowRect(w, &from);
+             EXPECT_EQ(InvalWindowRect(w, &from), noErr);
              Rect row{SInt16(fol->rfc.lst.rect.top + 20), size.left, SInt16(fol->rfc.lst.rect.top + 30), size.right};
-             InvalWindowRect(w, &row);
+             EXPECT_EQ(InvalWindowRect(w, &row), noErr);
          }},
         {"half of the Date title and the footer",
          [&] {
              Rect date = item(kFolCtlHdrDat);
              date.right = SInt16((date.left + date.right) / 2);
-             InvalWindowRect(w, &date);
+             EXPECT_EQ(InvalWindowRect(w, &date), noErr);
              Rect foot = item(kFolCtlFtrTxt);
-             InvalWindowRect(w, &foot);
+             EXPECT_EQ(InvalWindowRect(w, &foot), noErr);
          }},
     };
     for (const Case &k : cases) {
@@ -584,7 +584,7 @@ TEST_F(FolderList, PartialUpdatesKeepTheHeaderTitles)
         EXPECT_EQ(Differ(HeaderPixels(w), whole), 0u);
         // The update was drawn in full: nothing is left pending.
         RgnHandle pending = NewRgn();
-        GetWindowRegion(w, kWindowUpdateRgn, pending);
+        EXPECT_EQ(GetWindowRegion(w, kWindowUpdateRgn, pending), noErr);
         EXPECT_TRUE(EmptyRgn(pending));
         DisposeRgn(pending);
         // The same titles in the same places.

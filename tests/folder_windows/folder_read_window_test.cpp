@@ -201,7 +201,7 @@ TEST_F(ReadOverFolder, UnloadingAMailboxClosesTheReadWindowsOfItsMessages)
             SetPortWindowPort(w);
             Rect all;
             GetWindowPortBounds(w, &all);
-            InvalWindowRect(w, &all);
+            EXPECT_EQ(InvalWindowRect(w, &all), noErr);
         }
         window_loop::run(6);
         host_script::key(0, 'n');

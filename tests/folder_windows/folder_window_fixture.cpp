@@ -30,8 +30,9 @@ void FolderTest::SetUp()
     FSSpec spec;
     char path[1024];
     if (FSMakeFSSpec(global_fle->vRefNum, global_fle->dirSpool, reinterpret_cast<const unsigned char *>("\003Pfs"),
-                     &spec) == noErr)
-        FSpDelete(&spec);
+                     &spec) == noErr) {
+        EXPECT_EQ(FSpDelete(&spec), noErr);
+    }
     if (FSMakeFSSpec(global_fle->vRefNum, global_fle->dirMailbox, nullptr, &spec) == noErr &&
         FSSpecToPath(&spec, path, sizeof path) == noErr)
         for (const auto &entry : std::filesystem::directory_iterator(path))
@@ -182,7 +183,7 @@ void RedrawWhole(WindowRef w)
         WinFolPot port(w);
         Rect all;
         GetWindowPortBounds(w, &all);
-        InvalWindowRect(w, &all);
+        EXPECT_EQ(InvalWindowRect(w, &all), noErr);
     }
     window_loop::run(6);
 }

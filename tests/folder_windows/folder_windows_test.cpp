@@ -36,7 +36,7 @@ std::string Title(WindowRef w)
 Rect Content(WindowRef w)
 {
     Rect r;
-    GetWindowBounds(w, kWindowContentRgn, &r);
+    EXPECT_EQ(GetWindowBounds(w, kWindowContentRgn, &r), noErr);
     return r;
 }
 

@@ -22,8 +22,9 @@ std::string MessagePath(const Toc *toc)
 {
     FSSpec spec;
     char path[1024] = "";
-    if (FleMsgFioSpc(toc, &spec))
-        FSSpecToPath(&spec, path, sizeof path);
+    if (FleMsgFioSpc(toc, &spec)) {
+        EXPECT_EQ(FSSpecToPath(&spec, path, sizeof path), noErr);
+    }
     return path;
 }
 
@@ -31,8 +32,9 @@ std::string TocPath(const Toc *toc)
 {
     FSSpec spec;
     char path[1024] = "";
-    if (FleTocFioSpc(toc, &spec))
-        FSSpecToPath(&spec, path, sizeof path);
+    if (FleTocFioSpc(toc, &spec)) {
+        EXPECT_EQ(FSSpecToPath(&spec, path, sizeof path), noErr);
+    }
     return path;
 }
 

@@ -136,14 +136,14 @@ TEST_F(ResourceUtils, IconSuitePrefersTheFamilyAndFallsBackOnClassicIcons)
     ASSERT_TRUE(IconSuiteImage(classic, 32, img));
     EXPECT_EQ(img.width, 32);
     EXPECT_EQ(img.argb[0], 0xFF000000u);
-    DisposeIconSuite(classic, kTrue);
+    EXPECT_EQ(DisposeIconSuite(classic, kTrue), noErr);
 
     IconSuiteRef family = PavIcnGetSut(29981, 1);
     ASSERT_NE(family, nullptr);
     ASSERT_TRUE(IconSuiteImage(family, 16, img));
     EXPECT_EQ(img.width, 16);
     EXPECT_EQ(img.argb[5], 0xFFFF0000u);
-    DisposeIconSuite(family, kTrue);
+    EXPECT_EQ(DisposeIconSuite(family, kTrue), noErr);
 
     EXPECT_EQ(PavIcnGetSut(29981, 0), nullptr) << "no classic icons for 29981";
     EXPECT_EQ(PavIcnGetSut(29990, 1), nullptr) << "an id that no resource file has";

@@ -64,8 +64,8 @@ TEST(SmallUtils, VolumeOfAnOpenFile)
     SInt16 volume = 0;
     EXPECT_EQ(PavMscGetVol(ref, &volume), noErr);
     EXPECT_EQ(volume, spec.vRefNum);
-    FSClose(ref);
-    FSpDelete(&spec);
+    EXPECT_EQ(FSClose(ref), noErr);
+    EXPECT_EQ(FSpDelete(&spec), noErr);
     rmdir(dir);
 }
 

@@ -237,7 +237,7 @@ protected:
     void DropAt(Point to)
     {
         Rect content;
-        GetWindowBounds(folder_, kWindowContentRgn, &content);
+        EXPECT_EQ(GetWindowBounds(folder_, kWindowContentRgn, &content), noErr);
         const Point from{SInt16(content.top + 120), SInt16(content.left + 100)};
         hs::down(from);
         for (int i = 1; i <= 6; i++)

@@ -153,10 +153,10 @@ protected:
     void Commit() { Key(27, 0, kVK_Escape); }
     void PutScrap(const std::string &text)
     {
-        ClearCurrentScrap();
+        EXPECT_EQ(ClearCurrentScrap(), noErr);
         ScrapRef scrap = nullptr;
-        GetCurrentScrap(&scrap);
-        PutScrapFlavor(scrap, FOUR_CHAR_CODE("TEXT"), 0, Size(text.size()), text.data());
+        EXPECT_EQ(GetCurrentScrap(&scrap), noErr);
+        EXPECT_EQ(PutScrapFlavor(scrap, FOUR_CHAR_CODE("TEXT"), 0, Size(text.size()), text.data()), noErr);
     }
     Boolean Command(UInt32 command) { return WinMbxMnuSel(w_, command, 0); }
 

@@ -24,7 +24,7 @@ namespace {
 Rect Content(WindowRef w)
 {
     Rect r;
-    GetWindowBounds(w, kWindowContentRgn, &r);
+    EXPECT_EQ(GetWindowBounds(w, kWindowContentRgn, &r), noErr);
     return r;
 }
 

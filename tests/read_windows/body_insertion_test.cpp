@@ -141,7 +141,7 @@ TEST_P(BodyInsertion, RunsAndRanges)
         BitClr(global_prf->bits_b, kPrfB_MoreLinks);
     // A header block before the body: ranges count from its end.
     const std::string head = "Subject: x\r\r";
-    WEInsert(head.data(), SInt32(head.size()), nullptr, nullptr, pane);
+    EXPECT_EQ(WEInsert(head.data(), SInt32(head.size()), nullptr, nullptr, pane), noErr);
     record->bdy_ofs = UInt32(head.size());
     ASSERT_EQ(WeeInsBdy(record->bdy_rng, record->bdy_ofs, c.text.data(), SInt32(c.text.size()), c.option, pane), 0);
     std::vector<StyleRun> runs = Runs();
@@ -165,7 +165,7 @@ TEST_P(BodyInsertion, RunsAndRanges)
     }
     // Whatever follows starts black and plain again.
     WERunInfo info{};
-    WEInsert("z", 1, nullptr, nullptr, pane);
+    EXPECT_EQ(WEInsert("z", 1, nullptr, nullptr, pane), noErr);
     WEGetRunInfo(WEGetTextLength(pane) - 1, &info, pane);
     EXPECT_EQ(info.runStyle.tsFace, normal);
     EXPECT_EQ(info.runStyle.tsColor.red | info.runStyle.tsColor.green | info.runStyle.tsColor.blue, 0);

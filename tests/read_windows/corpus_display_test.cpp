@@ -206,7 +206,7 @@ TEST_F(CorpusDisplay, TextPartsAndPlacardsAgreeWithPython)
         std::string quoted;
         ASSERT_EQ(Quote(forQuote, &quoted), 0);
         WESetSelection(0, WEGetTextLength(pane), pane);
-        WEDelete(pane);
+        EXPECT_EQ(WEDelete(pane), noErr);
         ASSERT_EQ(Show(stored), 0);
         if (!reference[i].compare) {
             // Mail python reads with defects or parts shown apart: every

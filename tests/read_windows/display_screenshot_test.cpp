@@ -80,18 +80,18 @@ void HeaderLine(WEReference we, const std::string &name, const std::string &valu
 {
     TextStyle ts{};
     const std::string pad(width - name.size(), ' ');
-    WEInsert(pad.data(), SInt32(pad.size()), nullptr, nullptr, we);
+    EXPECT_EQ(WEInsert(pad.data(), SInt32(pad.size()), nullptr, nullptr, we), noErr);
     ts.tsFace = underline;
     ts.tsColor = global_pf2->col_viw[14];
-    WESetStyle(weDoFace | weDoColor, &ts, we);
-    WEInsert(name.data(), SInt32(name.size()), nullptr, nullptr, we);
+    EXPECT_EQ(WESetStyle(weDoFace | weDoColor, &ts, we), noErr);
+    EXPECT_EQ(WEInsert(name.data(), SInt32(name.size()), nullptr, nullptr, we), noErr);
     ts.tsFace = normal;
-    WESetStyle(weDoFace, &ts, we);
-    WEInsert(": ", 2, nullptr, nullptr, we);
+    EXPECT_EQ(WESetStyle(weDoFace, &ts, we), noErr);
+    EXPECT_EQ(WEInsert(": ", 2, nullptr, nullptr, we), noErr);
     ts.tsColor = global_pf2->col_viw[2];
-    WESetStyle(weDoColor, &ts, we);
+    EXPECT_EQ(WESetStyle(weDoColor, &ts, we), noErr);
     const std::string line = value + "\r";
-    WEInsert(line.data(), SInt32(line.size()), nullptr, nullptr, we);
+    EXPECT_EQ(WEInsert(line.data(), SInt32(line.size()), nullptr, nullptr, we), noErr);
 }
 
 WEReference gPane = nullptr;
@@ -156,8 +156,8 @@ TEST_F(DisplayScreenshot, AJapaneseMessageWithAPhotographAndAttachments)
     HeaderLine(pane, "Subject", Nkf("-s", "京都旅行の写真"), width);
     HeaderLine(pane, "Date", "Mon, 14 Dec 2026 18:02:00 +0900", width);
     TextStyle black{};
-    WESetStyle(weDoFace | weDoColor, &black, pane);
-    WEInsert("\r", 1, nullptr, nullptr, pane);
+    EXPECT_EQ(WESetStyle(weDoFace | weDoColor, &black, pane), noErr);
+    EXPECT_EQ(WEInsert("\r", 1, nullptr, nullptr, pane), noErr);
     record->bdy_ofs = UInt32(WEGetTextLength(pane));
 
     ASSERT_EQ(Show(m), 0);
@@ -173,7 +173,7 @@ TEST_F(DisplayScreenshot, AJapaneseMessageWithAPhotographAndAttachments)
     EXPECT_EQ(PavLstCnt(record->bdy_rng), 2u);
 
     WESetSelection(0, 0, pane);
-    InvalWindowRect(window, nullptr);
+    EXPECT_EQ(InvalWindowRect(window, nullptr), noErr);
     window_loop::run(60);
     window_loop::screenshot("message_display");
 }

@@ -91,7 +91,7 @@ protected:
     static std::vector<UInt32> TitleBar(WindowRef w)
     {
         Rect r{};
-        GetWindowBounds(w, kWindowTitleBarRgn, &r);
+        EXPECT_EQ(GetWindowBounds(w, kWindowTitleBarRgn, &r), noErr);
         return window_loop::grab(r);
     }
     static std::string PaneText(WindowRef w)

@@ -81,10 +81,10 @@ protected:
     }
     static void Scrap(const std::string &bytes)
     {
-        ClearCurrentScrap();
+        EXPECT_EQ(ClearCurrentScrap(), noErr);
         ScrapRef scrap = nullptr;
-        GetCurrentScrap(&scrap);
-        PutScrapFlavor(scrap, FOUR_CHAR_CODE("TEXT"), 0, Size(bytes.size()), bytes.data());
+        EXPECT_EQ(GetCurrentScrap(&scrap), noErr);
+        EXPECT_EQ(PutScrapFlavor(scrap, FOUR_CHAR_CODE("TEXT"), 0, Size(bytes.size()), bytes.data()), noErr);
     }
 };
 
@@ -93,11 +93,11 @@ TEST_F(FindBar, AWordInThreeCasesGivesThreeHits)
     WindowRef w = OpenPlain("An apple, an APPLE\nand one Apple more.\nPears are not counted.\n");
     WinRedRfc *r = WinRedRfcGet(w);
     Rect before;
-    GetWindowBounds(w, kWindowContentRgn, &before);
+    EXPECT_EQ(GetWindowBounds(w, kWindowContentRgn, &before), noErr);
     ASSERT_TRUE(Menu(w, kFindCmd));
     window_loop::run(6);
     Rect shown;
-    GetWindowBounds(w, kWindowContentRgn, &shown);
+    EXPECT_EQ(GetWindowBounds(w, kWindowContentRgn, &shown), noErr);
     EXPECT_EQ(shown.bottom - shown.top, before.bottom - before.top + r->rfc.barHeight);
     EXPECT_TRUE(r->fnd_shw);
     EXPECT_TRUE(r->fnd_fcs);
@@ -120,7 +120,7 @@ TEST_F(FindBar, AWordInThreeCasesGivesThreeHits)
     ASSERT_TRUE(Menu(w, kFindCmd));
     window_loop::run(6);
     Rect hidden;
-    GetWindowBounds(w, kWindowContentRgn, &hidden);
+    EXPECT_EQ(GetWindowBounds(w, kWindowContentRgn, &hidden), noErr);
     EXPECT_EQ(hidden.bottom - hidden.top, before.bottom - before.top);
     EXPECT_FALSE(r->fnd_shw);
     EXPECT_EQ(WEGetTextLength(r->fnd_we), 0);
@@ -135,7 +135,7 @@ TEST_F(FindBar, EscapeClosesTheBar)
     WindowRef w = OpenPlain("An apple a day.\nAnother apple.\n");
     WinRedRfc *r = WinRedRfcGet(w);
     Rect before;
-    GetWindowBounds(w, kWindowContentRgn, &before);
+    EXPECT_EQ(GetWindowBounds(w, kWindowContentRgn, &before), noErr);
     ASSERT_TRUE(Menu(w, kFindCmd));
     window_loop::run(6);
     Type("apple");
@@ -145,7 +145,7 @@ TEST_F(FindBar, EscapeClosesTheBar)
     window_loop::run(6);
     EXPECT_FALSE(r->fnd_shw);
     Rect after;
-    GetWindowBounds(w, kWindowContentRgn, &after);
+    EXPECT_EQ(GetWindowBounds(w, kWindowContentRgn, &after), noErr);
     EXPECT_EQ(after.bottom - after.top, before.bottom - before.top);
     EXPECT_EQ(WEGetTextLength(r->fnd_we), 0);
     EXPECT_EQ(Marked(w).size(), 2u);
@@ -253,7 +253,7 @@ TEST_F(FindBar, Screenshot)
     window_loop::screenshot("read_window_find_bar");
     // The marks are drawn in their colour under the bar.
     Rect content;
-    GetWindowBounds(w, kWindowContentRgn, &content);
+    EXPECT_EQ(GetWindowBounds(w, kWindowContentRgn, &content), noErr);
     EXPECT_GT(window_loop::count_colour(content, global_pf2->col_viw[11]), 20);
 }
 

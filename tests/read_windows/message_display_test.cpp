@@ -213,7 +213,7 @@ TEST_F(Display, AnEachParseStartsTheRecordAfresh)
     EXPECT_EQ(record->obj_cnt, 1);
     EXPECT_NE(record->prt_hed, nullptr);
     WESetSelection(0, WEGetTextLength(pane), pane);
-    WEDelete(pane);
+    EXPECT_EQ(WEDelete(pane), noErr);
     ASSERT_EQ(Show(plain), 0);
     EXPECT_EQ(record->obj_cnt, 0);
     EXPECT_EQ(record->prt_hed, nullptr);
@@ -413,7 +413,7 @@ TEST_F(Display, EveryCutOfAThreeLevelMultipart)
         DisposeHandle(out);
         copy = body;
         WESetSelection(0, WEGetTextLength(pane), pane);
-        WEDelete(pane);
+        EXPECT_EQ(WEDelete(pane), noErr);
         EXPECT_EQ(
             MalPar(header.data(), UInt32(header.size()), copy.data(), UInt32(copy.size()), nullptr, window, pane, 0),
             0);

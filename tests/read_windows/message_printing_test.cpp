@@ -114,11 +114,13 @@ protected:
         global_dlg_inf_hok = savedInf;
         PMSetDialogShownProc(nullptr);
         print_script::g_script = nullptr;
-        if (global_gen->prn_format)
-            PMRelease(static_cast<PMPageFormat>(global_gen->prn_format));
+        if (global_gen->prn_format) {
+            EXPECT_EQ(PMRelease(static_cast<PMPageFormat>(global_gen->prn_format)), noErr);
+        }
         global_gen->prn_format = nullptr;
-        if (global_gen->prn_state)
-            PMRelease(static_cast<PMPrintSession>(global_gen->prn_state));
+        if (global_gen->prn_state) {
+            EXPECT_EQ(PMRelease(static_cast<PMPrintSession>(global_gen->prn_state)), noErr);
+        }
         global_gen->prn_state = nullptr;
         ReadWindowTest::TearDown();
     }
@@ -174,7 +176,7 @@ protected:
     static double PageHeight()
     {
         PMRect r{};
-        PMGetAdjustedPageRect(static_cast<PMPageFormat>(global_gen->prn_format), &r);
+        EXPECT_EQ(PMGetAdjustedPageRect(static_cast<PMPageFormat>(global_gen->prn_format), &r), noErr);
         return r.bottom - r.top;
     }
 

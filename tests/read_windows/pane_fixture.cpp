@@ -120,7 +120,7 @@ void PaneTest::OpenWindow(const char *title, const Rect &bounds)
     ASSERT_EQ(WeeNew(&r, &pane), 0);
     record->we = pane;
     SRefCon owner = window;
-    WESetInfo(weRefCon, &owner, pane);
+    EXPECT_EQ(WESetInfo(weRefCon, &owner, pane), noErr);
     ASSERT_EQ(WeeHokObj(pane, FOUR_CHAR_CODE("PICT")), noErr);
     ASSERT_EQ(WeeHokObj(pane, FOUR_CHAR_CODE("Cnts")), noErr);
 }

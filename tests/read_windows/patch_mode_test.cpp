@@ -210,10 +210,10 @@ protected:
     static bool Menu(WindowRef w, UInt32 command) { return WinRedRfcGet(w)->rfc.menu(w, command, 0); }
     static void Paste(WindowRef w, const std::string &sjis)
     {
-        ClearCurrentScrap();
+        EXPECT_EQ(ClearCurrentScrap(), noErr);
         ScrapRef scrap = nullptr;
-        GetCurrentScrap(&scrap);
-        PutScrapFlavor(scrap, FOUR_CHAR_CODE("TEXT"), 0, Size(sjis.size()), sjis.data());
+        EXPECT_EQ(GetCurrentScrap(&scrap), noErr);
+        EXPECT_EQ(PutScrapFlavor(scrap, FOUR_CHAR_CODE("TEXT"), 0, Size(sjis.size()), sjis.data()), noErr);
         EXPECT_TRUE(Menu(w, MnuCmdQut(19)));
         window_loop::run(6);
     }

@@ -159,7 +159,7 @@ protected:
             window_loop::run(60);
             window_loop::screenshot((std::string(name) + (full ? "_full" : "")).c_str());
             Rect content;
-            GetWindowBounds(w, kWindowContentRgn, &content);
+            EXPECT_EQ(GetWindowBounds(w, kWindowContentRgn, &content), noErr);
             check(full != 0, content);
             WinRedCls(w);
         }

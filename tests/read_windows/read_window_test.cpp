@@ -276,8 +276,8 @@ TEST_F(ReadWindow, OpeningMarksReadAndASecondOpenBringsItForward)
     ASSERT_NE(w2, nullptr);
     EXPECT_EQ(FrontWindow(), w2);
     Rect a, b;
-    GetWindowBounds(w, kWindowStructureRgn, &a);
-    GetWindowBounds(w2, kWindowStructureRgn, &b);
+    EXPECT_EQ(GetWindowBounds(w, kWindowStructureRgn, &a), noErr);
+    EXPECT_EQ(GetWindowBounds(w2, kWindowStructureRgn, &b), noErr);
     EXPECT_EQ(b.left - a.left, 20);
     EXPECT_EQ(b.top - a.top, 18);
     EXPECT_EQ(Open(first, "ignored"), w);
@@ -296,7 +296,7 @@ TEST_F(ReadWindow, OpeningMarksReadAndASecondOpenBringsItForward)
     WindowRef w3 = Open(third);
     ASSERT_NE(w3, nullptr);
     Rect c;
-    GetWindowBounds(w3, kWindowStructureRgn, &c);
+    EXPECT_EQ(GetWindowBounds(w3, kWindowStructureRgn, &c), noErr);
     EXPECT_EQ(c.left, b.left);
     EXPECT_EQ(c.top, b.top);
     EXPECT_EQ(c.bottom - c.top, b.bottom - b.top);

@@ -53,7 +53,7 @@ protected:
     {
         for (UInt32 i = 0; i < n; i++) {
             gTick++;
-            YieldToAnyThread();
+            EXPECT_EQ(YieldToAnyThread(), noErr);
         }
     }
     // The modifier keys held from now on (Toolbox modifier bits).
@@ -66,7 +66,7 @@ protected:
     Point GlobalIn(WindowRef w, Point local) const
     {
         Rect content;
-        GetWindowBounds(w, kWindowContentRgn, &content);
+        EXPECT_EQ(GetWindowBounds(w, kWindowContentRgn, &content), noErr);
         return Point{SInt16(local.v + content.top), SInt16(local.h + content.left)};
     }
     // Pixels of the window's port in a local rectangle, as RGB triples.
@@ -146,7 +146,7 @@ TEST_F(AboutTest, AFrameEveryFourTicks)
     WindowRef w = Open();
     ASSERT_NE(w, nullptr);
     Tick(0);
-    YieldToAnyThread();  // the thread's first turn draws at once
+    EXPECT_EQ(YieldToAnyThread(), noErr);  // the thread's first turn draws at once
     UInt32 last = WinAbtFrmCnt();
     const UInt32 startTick = gTick;
     int frames = 0;
@@ -156,7 +156,7 @@ TEST_F(AboutTest, AFrameEveryFourTicks)
         EXPECT_EQ(now - last, (gTick - startTick) % 4 == 0 ? 1u : 0u) << "tick " << i;
         frames += int(now - last);
         last = now;
-        YieldToAnyThread();  // more turns within the same tick draw nothing
+        EXPECT_EQ(YieldToAnyThread(), noErr);  // more turns within the same tick draw nothing
         EXPECT_EQ(WinAbtFrmCnt(), last);
     }
     EXPECT_EQ(frames, 10);
@@ -171,7 +171,7 @@ TEST_F(AboutTest, TheCreditsWrapAround)
     WinAbtRfc *rfc = WinAbtRfcGet(w);
     const SInt16 last = SInt16(rfc->stripRect.bottom - 76);
     ASSERT_GT(last, 100);
-    YieldToAnyThread();
+    EXPECT_EQ(YieldToAnyThread(), noErr);
     int wraps = 0;
     SInt16 before = rfc->scroll;
     for (int i = 0; i < last + 20; i++) {
@@ -250,9 +250,9 @@ TEST_F(AboutTest, ClosingEndsTheThreadFirst)
     ASSERT_EQ(GetThreadState(thread, &state), noErr);
     // The close box, as the user clicks it.
     Rect frame;
-    GetWindowBounds(w, kWindowStructureRgn, &frame);
+    EXPECT_EQ(GetWindowBounds(w, kWindowStructureRgn, &frame), noErr);
     Rect content;
-    GetWindowBounds(w, kWindowContentRgn, &content);
+    EXPECT_EQ(GetWindowBounds(w, kWindowContentRgn, &content), noErr);
     bool clicked = false;
     for (SInt16 v = frame.top; v < content.top && !clicked; v++)
         for (SInt16 h = frame.left; h < frame.right && !clicked; h++) {

@@ -203,7 +203,7 @@ std::vector<UInt32> PageOnScreen(DialogRef dialog)
     Rect r;
     GetControlBounds(SetTabCtl(dialog, kDlgAcoTab), &r);
     Rect content;
-    GetWindowBounds(GetDialogWindow(dialog), kWindowContentRgn, &content);
+    EXPECT_EQ(GetWindowBounds(GetDialogWindow(dialog), kWindowContentRgn, &content), noErr);
     OffsetRect(&r, content.left, content.top);
     PixMapHandle screen = QDScreenPixMap();
     const auto *base = reinterpret_cast<const UInt32 *>((*screen)->baseAddr);

@@ -87,7 +87,7 @@ void AccountsTest::Pump()
 Point AccountsTest::Global(Point local) const
 {
     Rect content;
-    GetWindowBounds(GetDialogWindow(dialog_), kWindowContentRgn, &content);
+    EXPECT_EQ(GetWindowBounds(GetDialogWindow(dialog_), kWindowContentRgn, &content), noErr);
     return Point{SInt16(local.v + content.top), SInt16(local.h + content.left)};
 }
 
@@ -123,7 +123,7 @@ void AccountsTest::Type(const std::string &utf8)
 
 void AccountsTest::Paste(const std::string &bytes)
 {
-    ClearCurrentScrap();
+    EXPECT_EQ(ClearCurrentScrap(), noErr);
     ScrapRef scrap;
     ASSERT_EQ(GetCurrentScrap(&scrap), noErr);
     ASSERT_EQ(PutScrapFlavor(scrap, FOUR_CHAR_CODE("TEXT"), 0, Size(bytes.size()), bytes.data()), noErr);

@@ -35,13 +35,13 @@ OSErr Send(AEEventClass eventClass, AEEventID eventID, const std::vector<AEDesc>
               noErr);
     EXPECT_EQ(AECreateList(nullptr, 0, false, &list), noErr);
     for (const AEDesc &item : items)
-        AEPutDesc(&list, 0, &item);
-    AEPutParamDesc(&event, keyDirectObject, &list);
+        EXPECT_EQ(AEPutDesc(&list, 0, &item), noErr);
+    EXPECT_EQ(AEPutParamDesc(&event, keyDirectObject, &list), noErr);
     // Sent to ourselves with a wait for the reply, the handler runs now and
     // its result is the answer.
     const OSErr err = AESend(&event, &reply, kAEWaitReply, kAENormalPriority, kAEDefaultTimeout, nullptr, nullptr);
     for (AEDesc *d : {&target, &event, &reply, &list})
-        AEDisposeDesc(d);
+        EXPECT_EQ(AEDisposeDesc(d), noErr);
     return err;
 }
 
@@ -77,7 +77,7 @@ protected:
     {
         for (std::vector<AEDesc> *items : {&items_})
             for (AEDesc &d : *items)
-                AEDisposeDesc(&d);
+                EXPECT_EQ(AEDisposeDesc(&d), noErr);
         EvtQutClr();
         CmdCalClr();
         wl::clear();
@@ -153,7 +153,7 @@ TEST_F(AppleEventHandlers, AUrlEventWithoutAListFailsAndMakesNothing)
               errAEDescNotFound);
     EXPECT_TRUE(CmdCalLog().empty());
     for (AEDesc *d : {&target, &event, &reply})
-        AEDisposeDesc(d);
+        EXPECT_EQ(AEDisposeDesc(d), noErr);
 }
 
 TEST_F(AppleEventHandlers, DocumentsChooseTheStoreByTheirType)

@@ -19,7 +19,7 @@ Point centre(DialogRef dialog, DialogItemIndex item)
 {
     Rect r = DialogItemRect(dialog, item);
     Rect w;
-    GetWindowBounds(GetDialogWindow(dialog), kWindowContentRgn, &w);
+    EXPECT_EQ(GetWindowBounds(GetDialogWindow(dialog), kWindowContentRgn, &w), noErr);
     return Point{SInt16(w.top + (r.top + r.bottom) / 2), SInt16(w.left + (r.left + r.right) / 2)};
 }
 
@@ -31,7 +31,7 @@ void snapWindow(WindowRef window, const std::string &folder, const std::string &
 {
     WMFlushScreen();
     Rect frame;
-    GetWindowBounds(window, kWindowStructureRgn, &frame);
+    EXPECT_EQ(GetWindowBounds(window, kWindowStructureRgn, &frame), noErr);
     InsetRect(&frame, SInt16(-margin), SInt16(-margin));
     std::string dir = std::string(TOVANO_BINARY_DIR) + "/screenshots";
     mkdir(dir.c_str(), 0755);

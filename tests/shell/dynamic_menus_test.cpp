@@ -32,7 +32,7 @@ protected:
     MenuRef Sub(MenuRef m, UInt16 item)
     {
         MenuID id = 0;
-        GetMenuItemHierarchicalID(m, item, &id);
+        EXPECT_EQ(GetMenuItemHierarchicalID(m, item, &id), noErr);
         return id ? GetMenuHandle(id) : nullptr;
     }
     // Whether an item shows the icon family of `id`.
@@ -43,8 +43,9 @@ protected:
             return id == 0;
         IconSuiteRef suite = PavIcnGetSut(id, 1);
         const bool ok = suite && IconSuiteImage(suite, 16, want) && want.argb == shown.argb;
-        if (suite)
-            DisposeIconSuite(suite, kTrue);
+        if (suite) {
+            EXPECT_EQ(DisposeIconSuite(suite, kTrue), noErr);
+        }
         return ok;
     }
 };

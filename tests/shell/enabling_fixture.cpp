@@ -65,7 +65,7 @@ WEReference EnablingTest::Text(const WinStdRfc *rfc, const char *text, SInt32 st
     LongRect r{10, 10, 200, 300};
     WEReference we = nullptr;
     EXPECT_EQ(WENew(&r, &r, weDoUndo, &we), noErr);
-    WEInsert(text, SInt32(std::strlen(text)), nullptr, nullptr, we);
+    EXPECT_EQ(WEInsert(text, SInt32(std::strlen(text)), nullptr, nullptr, we), noErr);
     WESetSelection(start, end, we);
     WEResetModCount(we);
     WEClearUndo(we);  // a field just filled has nothing to undo
@@ -124,12 +124,12 @@ void EnablingTest::Pause(bool on) { global_prf->net_pause = on ? 1 : 0; }
 
 void EnablingTest::Clipboard(const char *text)
 {
-    ClearCurrentScrap();
+    EXPECT_EQ(ClearCurrentScrap(), noErr);
     if (!text)
         return;
     ScrapRef scrap = nullptr;
-    GetCurrentScrap(&scrap);
-    PutScrapFlavor(scrap, FOUR_CHAR_CODE("TEXT"), 0, Size(std::strlen(text)), text);
+    EXPECT_EQ(GetCurrentScrap(&scrap), noErr);
+    EXPECT_EQ(PutScrapFlavor(scrap, FOUR_CHAR_CODE("TEXT"), 0, Size(std::strlen(text)), text), noErr);
 }
 
 std::set<int> EnablingTest::Enabled() const

@@ -67,7 +67,7 @@ WindowRef Window(const char *title)
 Point Inside(WindowRef w, SInt16 dv, SInt16 dh)
 {
     Rect r{};
-    GetWindowBounds(w, kWindowContentRgn, &r);
+    EXPECT_EQ(GetWindowBounds(w, kWindowContentRgn, &r), noErr);
     return Point{SInt16(r.top + 60 + dv), SInt16(r.left + 60 + dh)};
 }
 
@@ -126,7 +126,7 @@ TEST_F(EventLoop, ContentClickSelectsOnlyWhenTheSlotSaysSo)
         seen.contentAnswer = answer;
         // The back window shows a strip to the left of the front one.
         Rect r{};
-        GetWindowBounds(back, kWindowContentRgn, &r);
+        EXPECT_EQ(GetWindowBounds(back, kWindowContentRgn, &r), noErr);
         hs::click(Point{SInt16(r.top + 100), SInt16(r.left + 5)});
         Pump();
         EXPECT_EQ(FrontWindow() == back, answer);
@@ -138,7 +138,7 @@ TEST_F(EventLoop, ContentClickSelectsOnlyWhenTheSlotSaysSo)
     WinRfcGet(back)->content = nullptr;
     Pump();
     Rect r{};
-    GetWindowBounds(back, kWindowContentRgn, &r);
+    EXPECT_EQ(GetWindowBounds(back, kWindowContentRgn, &r), noErr);
     hs::click(Point{SInt16(r.top + 100), SInt16(r.left + 5)});
     Pump();
     EXPECT_EQ(FrontWindow(), front);
@@ -156,8 +156,8 @@ TEST_F(EventLoop, ClickOnADialogBehindBringsItForward)
     Pump();
     ASSERT_EQ(FrontWindow(), front);
     Rect dialog{}, covering{};
-    GetWindowBounds(caution, kWindowContentRgn, &dialog);
-    GetWindowBounds(front, kWindowStructureRgn, &covering);
+    EXPECT_EQ(GetWindowBounds(caution, kWindowContentRgn, &dialog), noErr);
+    EXPECT_EQ(GetWindowBounds(front, kWindowStructureRgn, &covering), noErr);
     // A point of the caution that the front window leaves uncovered.
     Point spot{-1, -1};
     for (SInt16 v = SInt16(dialog.top + 2); v < dialog.bottom && spot.v < 0; v += 4)

@@ -138,9 +138,9 @@ TEST_F(ExternalApps, EventItemsBecomeWholeArguments)
     const char option[] = "--new-instance";
     ASSERT_EQ(AEPutParamPtr(&event, keyDirectObject, typeChar, option, Size(sizeof option - 1)), noErr);
     EXPECT_EQ(ExtAppPrm(&event, &args), paramErr);
-    AEDisposeDesc(&event);
-    AEDisposeDesc(&target);
-    AEDisposeDesc(&list);
+    EXPECT_EQ(AEDisposeDesc(&event), noErr);
+    EXPECT_EQ(AEDisposeDesc(&target), noErr);
+    EXPECT_EQ(AEDisposeDesc(&list), noErr);
 }
 
 TEST_F(ExternalApps, DocumentsOpenWithTheirCreatorsProgramAndLongPathsStayWhole)

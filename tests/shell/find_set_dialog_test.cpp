@@ -27,7 +27,7 @@ namespace {
 ListHandle List(DialogRef d)
 {
     ListHandle list = nullptr;
-    GetControlData(DlgItmCtl(d, 3), kControlEntireControl, kControlListBoxListHandleTag, sizeof list, &list, nullptr);
+    EXPECT_EQ(GetControlData(DlgItmCtl(d, 3), kControlEntireControl, kControlListBoxListHandleTag, sizeof list, &list, nullptr), noErr);
     return list;
 }
 
@@ -51,7 +51,7 @@ Point RowPoint(DialogRef d, SInt16 row)
     Rect cell;
     LRect(&cell, Cell{row, 0}, List(d));
     Rect w;
-    GetWindowBounds(GetDialogWindow(d), kWindowContentRgn, &w);
+    EXPECT_EQ(GetWindowBounds(GetDialogWindow(d), kWindowContentRgn, &w), noErr);
     return Point{SInt16(w.top + (cell.top + cell.bottom) / 2), SInt16(w.left + cell.left + 20)};
 }
 

@@ -27,14 +27,14 @@ protected:
         ASSERT_NE(global_gen, nullptr);
         ASSERT_NE(global_gen->aev_del, nullptr);
         PavLstFre(global_gen->aev_del, AevDelFre, 1);
-        AEInstallEventHandler(kCoreEventClass, kAEAnswer, NewAEEventHandlerUPP(AEHandler_ANSR), 0, false);
+        EXPECT_EQ(AEInstallEventHandler(kCoreEventClass, kAEAnswer, NewAEEventHandlerUPP(AEHandler_ANSR), 0, false), noErr);
         while (AECountQueuedEvents() > 0)
-            AEProcessAppleEvent(nullptr);
+            EXPECT_EQ(AEProcessAppleEvent(nullptr), noErr);
     }
     void TearDown() override
     {
         while (AECountQueuedEvents() > 0)
-            AEProcessAppleEvent(nullptr);
+            EXPECT_EQ(AEProcessAppleEvent(nullptr), noErr);
         PavLstFre(global_gen->aev_del, AevDelFre, 1);
     }
     SInt16 gbl = ShellGblOnce();  // before the desk: it sets its own folders once
@@ -149,7 +149,7 @@ TEST_F(FinderEvents, AFailedRequestIsNotKept)
     EXPECT_EQ(ExtFdrOpn(kCoreEventClass, kAEOpenDocuments, &spec, nullptr, 1, 0), fnfErr);
     EXPECT_EQ(PavLstCnt(global_gen->aev_del), 0u);
     while (AECountQueuedEvents() > 0)
-        AEProcessAppleEvent(nullptr);
+        EXPECT_EQ(AEProcessAppleEvent(nullptr), noErr);
     EXPECT_TRUE(fs::exists(path)) << "an answer to a failed request trashes nothing";
 }
 
@@ -168,9 +168,9 @@ TEST_F(FinderEvents, AnswersThatMatchNothingDoNothing)
     ProcessSerialNumber psn{0, kCurrentProcess};
     ASSERT_EQ(AECreateDesc(typeProcessSerialNumber, &psn, sizeof psn, &self), noErr);
     ASSERT_EQ(AECreateAppleEvent(kCoreEventClass, kAEAnswer, &self, 4243, kAnyTransactionID, &answer), noErr);
-    AEDisposeDesc(&self);
+    EXPECT_EQ(AEDisposeDesc(&self), noErr);
     EXPECT_EQ(AEHandler_ANSR(&answer, nullptr, 0), noErr);
-    AEDisposeDesc(&answer);
+    EXPECT_EQ(AEDisposeDesc(&answer), noErr);
     EXPECT_EQ(PavLstCnt(global_gen->aev_del), 1u);
     EXPECT_TRUE(fs::exists(path));
 

@@ -141,13 +141,13 @@ TEST_F(InformationDialogs, OneAtATimeWithoutCascade)
     DialogRef note = Open(kWinKndNte);
     ASSERT_NE(note, nullptr);
     Rect first;
-    GetWindowBounds(GetDialogWindow(note), kWindowContentRgn, &first);
+    EXPECT_EQ(GetWindowBounds(GetDialogWindow(note), kWindowContentRgn, &first), noErr);
     DlgInfNew(kDlgInfKndCau, kErrOpenRead, nullptr);
     EXPECT_EQ(Open(kWinKndNte), nullptr) << "the note was closed first";
     DialogRef caution = Open(kWinKndCau);
     ASSERT_NE(caution, nullptr);
     Rect second;
-    GetWindowBounds(GetDialogWindow(caution), kWindowContentRgn, &second);
+    EXPECT_EQ(GetWindowBounds(GetDialogWindow(caution), kWindowContentRgn, &second), noErr);
     EXPECT_EQ(second.left, first.left) << "shown alone: no cascade offset";
     EXPECT_EQ(second.top, first.top);
     EXPECT_EQ(DlgInfOpnCnt(), 1);
@@ -221,7 +221,7 @@ TEST_F(InformationDialogs, ReturnAndEnterCloseOtherKeysPassOn)
     wl::run(4);
     Rect ok = DialogItemRect(d, 1);
     Rect content;
-    GetWindowBounds(GetDialogWindow(d), kWindowContentRgn, &content);
+    EXPECT_EQ(GetWindowBounds(GetDialogWindow(d), kWindowContentRgn, &content), noErr);
     hs::click(Point{SInt16(content.top + (ok.top + ok.bottom) / 2), SInt16(content.left + (ok.left + ok.right) / 2)});
     wl::run(4);
     EXPECT_EQ(Open(kWinKndNte), nullptr);
@@ -294,7 +294,7 @@ TEST_F(InformationDialogs, ADialogThatCannotBeMadeEndsTheProgram)
     ASSERT_TRUE(folder.made());
     const std::string &dir = folder.path();
     FSSpec spec;
-    PathToFSSpec((dir + "/user.rsrc").c_str(), &spec);
+    (void)PathToFSSpec((dir + "/user.rsrc").c_str(), &spec);  // fnfErr still fills it
     FSpCreateResFile(&spec, FOUR_CHAR_CODE("TOVA"), FOUR_CHAR_CODE("rsrc"), 0);
     ASSERT_EQ(ResError(), noErr);
     SInt16 ref = FSpOpenResFile(&spec, fsRdWrPerm);

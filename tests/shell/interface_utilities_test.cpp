@@ -232,7 +232,7 @@ TEST(ScreenWatch, NewWorldRestoresTheCurrentOne)
     GetPortBounds(w, &b);
     EXPECT_EQ(b.right, 30);
     DisposeGWorld(w);
-    EXPECT_EQ(ScrNew(nullptr, 0, &r), -50);
+    EXPECT_EQ(ScrNew(nullptr, 0, &r), paramErr);
     Rect empty = {0, 0, 0, 0};
     GWorldPtr none = nullptr;
     EXPECT_NE(ScrNew(&none, 0, &empty), noErr);

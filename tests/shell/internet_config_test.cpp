@@ -53,8 +53,9 @@ SInt16 Make(const IcfAcoPrf *prf, Boolean fromInternetConfig, void *refcon)
 {
     auto *m = static_cast<Maker *>(refcon);
     ICProfileID current = 0;
-    if (ICInstance inst = IcfInsGet())
-        ICGetCurrentProfile(inst, &current);
+    if (ICInstance inst = IcfInsGet()) {
+        EXPECT_EQ(ICGetCurrentProfile(inst, &current), noErr);
+    }
     m->made.push_back(Made{*prf, fromInternetConfig, current});
     return int(m->made.size()) == m->failAt ? kErrMemory : 0;
 }
@@ -90,7 +91,7 @@ protected:
     void AccountNames()
     {
         FSSpec spec{};
-        PathToFSSpec((desk.root + "/strings.rsrc").c_str(), &spec);
+        (void)PathToFSSpec((desk.root + "/strings.rsrc").c_str(), &spec);  // fnfErr still fills it
         FSpCreateResFile(&spec, FOUR_CHAR_CODE("Qvut"), FOUR_CHAR_CODE("rsrc"), 0);
         strings = FSpOpenResFile(&spec, fsRdWrPerm);
         ASSERT_NE(strings, kResFileNotOpened);
@@ -301,7 +302,7 @@ TEST_F(InternetConfig, BusySettingsAreRetriedForASecondThenGiveUp)
     EXPECT_LT(waited, std::chrono::milliseconds(10000)) << "it gave up";
     EXPECT_STREQ(text, "");
     EXPECT_EQ(length, 0);
-    ICEnd(inst);
+    EXPECT_EQ(ICEnd(inst), noErr);
     EXPECT_EQ(IcfAco(text, &length, P("Email")), 0);
     EXPECT_STREQ(text, "joe@example.org");
 }
@@ -316,7 +317,7 @@ void *JobEntry(void *param)
     auto *job = static_cast<Job *>(param);
     while (!job->stop) {
         job->runs++;
-        YieldToAnyThread();
+        EXPECT_EQ(YieldToAnyThread(), noErr);
     }
     return nullptr;
 }
@@ -333,7 +334,7 @@ TEST_F(InternetConfig, WaitingForBusySettingsLetsTheJobsRun)
     EXPECT_EQ(IcfHlp(&creator, kIcfKeyHlpWeb), 1);
     EXPECT_EQ(creator, 0u) << "a failed read leaves the output alone";
     EXPECT_GT(job.runs, 10) << "the job kept running while the settings were busy";
-    ICEnd(inst);
+    EXPECT_EQ(ICEnd(inst), noErr);
     int before = job.runs;
     EXPECT_EQ(IcfHlp(&creator, kIcfKeyHlpWeb), 0);
     EXPECT_EQ(creator, FOUR_CHAR_CODE("FFox"));
@@ -341,7 +342,7 @@ TEST_F(InternetConfig, WaitingForBusySettingsLetsTheJobsRun)
     job.stop = true;
     ThreadState state;
     while (GetThreadState(thread, &state) == noErr)
-        YieldToAnyThread();
+        EXPECT_EQ(YieldToAnyThread(), noErr);
 }
 
 TEST_F(InternetConfig, TheSeedNoticesAChangedFile)

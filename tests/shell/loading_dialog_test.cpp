@@ -46,7 +46,7 @@ std::vector<UInt32> Pixels(DialogRef d, DialogItemIndex item)
     WMFlushScreen();
     Rect r = DialogItemRect(d, item);
     Rect w;
-    GetWindowBounds(GetDialogWindow(d), kWindowContentRgn, &w);
+    EXPECT_EQ(GetWindowBounds(GetDialogWindow(d), kWindowContentRgn, &w), noErr);
     PixMapHandle pm = QDScreenPixMap();
     const UInt32 *base = reinterpret_cast<const UInt32 *>((*pm)->baseAddr);
     const long row = (*pm)->rowBytes / 4;
@@ -138,7 +138,7 @@ TEST_F(LoadingDialog, UpdatingKeepsHighLevelEventsAndDropsInput)
                                  &open),
               noErr);
     ASSERT_EQ(AEQueueReceivedEvent(&open, true), noErr);
-    AEDisposeDesc(&open);
+    EXPECT_EQ(AEDisposeDesc(&open), noErr);
     hs::key(kVK_ANSI_A, 'a');
     EventRecord e;
     ASSERT_TRUE(EventAvail(highLevelEventMask, &e));
@@ -162,9 +162,10 @@ TEST_F(LoadingDialog, UpdatingKeepsHighLevelEventsAndDropsInput)
     ASSERT_TRUE(GetNextEvent(highLevelEventMask, &e));
     EXPECT_EQ(AEProcessAppleEvent(&e), noErr);
     EXPECT_EQ(opened, 1);
-    AERemoveEventHandler(kCoreEventClass, kAEOpenApplication, handler, false);
-    if (had)
-        AEInstallEventHandler(kCoreEventClass, kAEOpenApplication, before, beforeRef, false);
+    EXPECT_EQ(AERemoveEventHandler(kCoreEventClass, kAEOpenApplication, handler, false), noErr);
+    if (had) {
+        EXPECT_EQ(AEInstallEventHandler(kCoreEventClass, kAEOpenApplication, before, beforeRef, false), noErr);
+    }
     DlgOngCls(d);
 }
 

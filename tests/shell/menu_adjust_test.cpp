@@ -39,7 +39,7 @@ protected:
     UInt8 Mods(MenuRef m, UInt16 item)
     {
         UInt8 mods = 0;
-        GetMenuItemModifiers(m, item, &mods);
+        EXPECT_EQ(GetMenuItemModifiers(m, item, &mods), noErr);
         return mods;
     }
     CharParameter Key(MenuRef m, UInt16 item)
@@ -259,9 +259,9 @@ TEST_F(MenuAdjust, ViewSubmenuIsRebuiltForTheFrontWindow)
         std::vector<Item> out;
         for (UInt16 i = 1; i <= CountMenuItems(view); i++) {
             MenuCommand cmd = 0;
-            GetMenuItemCommandID(view, i, &cmd);
+            EXPECT_EQ(GetMenuItemCommandID(view, i, &cmd), noErr);
             URefCon ref = 0;
-            GetMenuItemRefCon(view, i, &ref);
+            EXPECT_EQ(GetMenuItemRefCon(view, i, &ref), noErr);
             if (Text(view, i) != "-") {
                 EXPECT_EQ(ref, URefCon(i)) << "item " << i << " carries its index";
             }
@@ -390,7 +390,7 @@ TEST_F(MenuAdjust, ShortAdjustDrivesTheToolbarOnly)
     EXPECT_EQ(global_ena[63], 1) << "the modifiers are not read";
     // A mouse-down through the loop runs it too.
     Rect r;
-    GetWindowBounds(WindowOf(w), kWindowContentRgn, &r);
+    EXPECT_EQ(GetWindowBounds(WindowOf(w), kWindowContentRgn, &r), noErr);
     hs::click(Point{SInt16(r.top + 80), SInt16(r.left + 80)});
     for (int i = 0; i < 40 && global_gen->mnu_adjust; i++)
         EvtLopOne();

@@ -100,9 +100,9 @@ TEST_F(MenuItems, DeletingWithSubmenusDisposesThemAndReleasesTheirValues)
         InsertMenu(m, kInsertHierarchicalMenu);
     MnuAddItm(top, 1, "keep", nullptr, 0, 11, noMark);
     MnuAddItm(top, 2, "parent", nullptr, 0, 12, noMark);
-    SetMenuItemHierarchicalID(top, 2, 302);
+    EXPECT_EQ(SetMenuItemHierarchicalID(top, 2, 302), noErr);
     MnuAddItm(sub, 1, "inner parent", nullptr, 0, 21, noMark);
-    SetMenuItemHierarchicalID(sub, 1, 303);
+    EXPECT_EQ(SetMenuItemHierarchicalID(sub, 1, 303), noErr);
     MnuAddItm(subsub, 1, "leaf", nullptr, 0, 31, noMark);
     MnuAddItm(subsub, 2, "line", nullptr, 0, 0, noMark);
     EXPECT_NE(MnuSetIcn(subsub, 1, 150), nullptr);

@@ -95,7 +95,7 @@ TEST_F(MenuShortcuts, TheDeleteKeyAndTheNewShortcutFollowTheTable)
     CharParameter ch = 0;
     SInt16 glyph = 0;
     GetItemCmd(file, 4, &ch);
-    GetMenuItemKeyGlyph(file, 4, &glyph);
+    EXPECT_EQ(GetMenuItemKeyGlyph(file, 4, &glyph), noErr);
     EXPECT_EQ(ch, 8);
     EXPECT_EQ(glyph, kMenuDeleteLeftGlyph);
     // The New shortcut sits on the mailbox item, and on the signature item

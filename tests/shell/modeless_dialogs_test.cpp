@@ -88,7 +88,7 @@ TEST_F(ModelessDialogs, EmbeddingFollowsTheTableInOrder)
 {
     const std::string path = root + "/items.rsrc";
     FSSpec spec{};
-    PathToFSSpec(path.c_str(), &spec);
+    (void)PathToFSSpec(path.c_str(), &spec);  // fnfErr still fills it
     FSpCreateResFile(&spec, FOUR_CHAR_CODE("Qvut"), FOUR_CHAR_CODE("rsrc"), 0);
     ASSERT_EQ(ResError(), noErr);
     file = FSpOpenResFile(&spec, fsRdWrPerm);
@@ -113,7 +113,7 @@ TEST_F(ModelessDialogs, EmbeddingFollowsTheTableInOrder)
     ASSERT_EQ(CountDITL(d), 36);
     auto parentOf = [&](int item) {
         ControlRef parent = nullptr;
-        GetSuperControl(DlgItmCtl(d, SInt16(item)), &parent);
+        EXPECT_EQ(GetSuperControl(DlgItmCtl(d, SInt16(item)), &parent), noErr);
         for (int i = 1; i <= 36; i++)
             if (DlgItmCtl(d, SInt16(i)) == parent)
                 return i;

@@ -48,7 +48,7 @@ Point Centre(DialogRef d, DialogItemIndex i)
 {
     Rect r = DialogItemRect(d, i);
     Rect w;
-    GetWindowBounds(GetDialogWindow(d), kWindowContentRgn, &w);
+    EXPECT_EQ(GetWindowBounds(GetDialogWindow(d), kWindowContentRgn, &w), noErr);
     return Point{SInt16(w.top + (r.top + r.bottom) / 2), SInt16(w.left + (r.left + r.right) / 2)};
 }
 
@@ -76,17 +76,17 @@ void Snap(DialogRef d, const std::string &file)
 {
     WMFlushScreen();
     Rect frame;
-    GetWindowBounds(GetDialogWindow(d), kWindowStructureRgn, &frame);
+    EXPECT_EQ(GetWindowBounds(GetDialogWindow(d), kWindowStructureRgn, &frame), noErr);
     InsetRect(&frame, -16, -16);
     PixMapHandle screen = QDScreenPixMap();
-    HostWritePNG(std::string(TOVANO_BINARY_DIR) + "/" + file, reinterpret_cast<const UInt32 *>((*screen)->baseAddr),
-                 (*screen)->rowBytes / 4, SInt16((*screen)->bounds.right), SInt16((*screen)->bounds.bottom), frame);
+    EXPECT_EQ(HostWritePNG(std::string(TOVANO_BINARY_DIR) + "/" + file, reinterpret_cast<const UInt32 *>((*screen)->baseAddr),
+                 (*screen)->rowBytes / 4, SInt16((*screen)->bounds.right), SInt16((*screen)->bounds.bottom), frame), noErr);
 }
 
 ControlRef Item(DialogRef d, SInt16 i)
 {
     ControlRef c = nullptr;
-    GetDialogItemAsControl(d, i, &c);
+    EXPECT_EQ(GetDialogItemAsControl(d, i, &c), noErr);
     return c;
 }
 
@@ -221,7 +221,7 @@ TEST_F(NavigationDialogs, FiltersHideTheStoresMailboxesAliasesAndMusaTexts)
         }
         EXPECT_EQ(bool(NavPrcFilImp(&desc, &info, nullptr, 0)), c.mail) << c.type << c.creator << c.flags;
         EXPECT_EQ(bool(NavPrcFilImpNic(&desc, &info, nullptr, 0)), c.nicknames) << c.type << c.creator;
-        AEDisposeDesc(&desc);
+        EXPECT_EQ(AEDisposeDesc(&desc), noErr);
     }
     AEDesc other{typeNull, nullptr};
     NavFileOrFolderInfo folderInfo{};
@@ -268,7 +268,7 @@ TEST_F(NavigationDialogs, WindowsBehindTheDialogAreRedrawn)
     g_updates = 0;
     g_answer = [&](DialogRef, int) {
         Rect all{0, 0, 240, 360};
-        InvalWindowRect(w, &all);
+        EXPECT_EQ(InvalWindowRect(w, &all), noErr);
         // No key: updates come after keys, and with no input left the
         // headless host answers Cancel once the update has been served.
     };
@@ -332,7 +332,7 @@ TEST_F(NavigationDialogs, SavingOverAFileReplacesItOnlyWhenTheNewOneIsWritten)
     ASSERT_EQ(NavSvaSgl(nullptr, &spec, &reply), 1);
     EXPECT_TRUE(reply.replacing);
     EXPECT_EQ(FileName(spec), "letter.txt");
-    NavDisposeReply(&reply);
+    EXPECT_EQ(NavDisposeReply(&reply), noErr);
     std::string path = folder + "/letter.txt";
     EXPECT_EQ(DesktopSandbox::Read(path), "contents of letter.txt") << "not deleted before the save";
 

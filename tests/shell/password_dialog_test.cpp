@@ -51,7 +51,7 @@ struct JobCall {
 void *JobEntry(void *param)
 {
     auto *call = static_cast<JobCall *>(param);
-    GetCurrentThread(&call->thread);
+    EXPECT_EQ(GetCurrentThread(&call->thread), noErr);
     call->ok = DlgPas(call->password, call->account);
     call->done = true;
     return nullptr;
@@ -66,7 +66,7 @@ TEST_F(PasswordDialog, OkOnTheJobThreadGivesTheTypedPassword)
     ThreadID shownOn = 0;
     onShown([&](DialogRef d, SInt16 id) {
         EXPECT_EQ(id, kDlgPasDlg);
-        GetCurrentThread(&shownOn);
+        EXPECT_EQ(GetCurrentThread(&shownOn), noErr);
         EXPECT_EQ(Text(d, 4), "Office");
         EXPECT_EQ(Text(d, 5), "pop.example.org");
         EXPECT_EQ(Text(d, 6), "hanako");
@@ -80,7 +80,7 @@ TEST_F(PasswordDialog, OkOnTheJobThreadGivesTheTypedPassword)
     ThreadID job = 0;
     ASSERT_EQ(NewThread(kCooperativeThread, JobEntry, &call, 0, 0, nullptr, &job), noErr);
     for (int i = 0; i < 10000 && !call.done; i++)
-        YieldToAnyThread();
+        EXPECT_EQ(YieldToAnyThread(), noErr);
     ASSERT_TRUE(call.done);
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(shownOn, call.thread);

@@ -65,8 +65,9 @@ protected:
     void TearDown() override
     {
         (void)PrtCbnSsnEnd();  // lets go of what a test left; the tests check their own ends
-        if (global_gen->prn_format)
-            PMRelease(static_cast<PMPageFormat>(global_gen->prn_format));
+        if (global_gen->prn_format) {
+            EXPECT_EQ(PMRelease(static_cast<PMPageFormat>(global_gen->prn_format)), noErr);
+        }
         global_gen->prn_format = nullptr;
         PMSetDialogShownProc(nullptr);
         g_script = nullptr;

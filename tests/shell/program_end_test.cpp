@@ -52,8 +52,9 @@ protected:
     void TearDown() override
     {
         FSSpec wnd;
-        if (WinRsmSpc(&wnd))
-            FSpDelete(&wnd);
+        if (WinRsmSpc(&wnd)) {
+            EXPECT_EQ(FSpDelete(&wnd), noErr);
+        }
         wl::clear();
         MenusResetForTesting();  // the popup menus the filter window loaded
     }

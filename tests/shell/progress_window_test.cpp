@@ -60,7 +60,7 @@ void *JobEntry(void *param)
         WinPgsBarAddCrt(w, 1);
         job->done = i + 1;
         for (int y = 0; y < job->yields; y++)
-            YieldToAnyThread();
+            EXPECT_EQ(YieldToAnyThread(), noErr);
     }
     job->shownAtEnd = WinPgsRfcGet(w)->shown;
     WinPgsCls(w);
@@ -93,7 +93,7 @@ protected:
     {
         Rect b, content;
         GetControlBounds(c, &b);
-        GetWindowBounds(w, kWindowContentRgn, &content);
+        EXPECT_EQ(GetWindowBounds(w, kWindowContentRgn, &content), noErr);
         return Point{SInt16(content.top + (b.top + b.bottom) / 2), SInt16(content.left + (b.left + b.right) / 2)};
     }
 };
@@ -108,12 +108,12 @@ TEST_F(ProgressWindow, AJobReportsItsTextBarAndCounterAndCloses)
     EXPECT_EQ(WinPgsOpnCnt(), 1);
     EXPECT_EQ(WinPgsModGetSys(), kPgsModTra);
     Rect content;
-    GetWindowBounds(job.window, kWindowContentRgn, &content);
+    EXPECT_EQ(GetWindowBounds(job.window, kWindowContentRgn, &content), noErr);
     EXPECT_EQ(content.left, -200) << "made off screen";
     wl::run(30);
     ASSERT_FALSE(job.finished);
     EXPECT_EQ(p->shown, 1);
-    GetWindowBounds(job.window, kWindowContentRgn, &content);
+    EXPECT_EQ(GetWindowBounds(job.window, kWindowContentRgn, &content), noErr);
     EXPECT_EQ(content.left, p->home.h);
     EXPECT_EQ(content.top, p->home.v);
     EXPECT_EQ(content.right - content.left, 305);
@@ -268,7 +268,7 @@ TEST_F(ProgressWindow, AMailCheckBarFollowsItsCount)
     }
     EXPECT_NEAR(shown(), 118.0 / 2414, 1e-4);
     Boolean indeterminate = true;
-    GetControlData(p->bar, 0, kControlProgressBarIndeterminateTag, sizeof indeterminate, &indeterminate, nullptr);
+    EXPECT_EQ(GetControlData(p->bar, 0, kControlProgressBarIndeterminateTag, sizeof indeterminate, &indeterminate, nullptr), noErr);
     EXPECT_FALSE(indeterminate);
     WinPgsCntSetCrt(w, 2414);
     WinPgsBarMaxCrt(w);
@@ -276,7 +276,7 @@ TEST_F(ProgressWindow, AMailCheckBarFollowsItsCount)
     // Stopped: the bar animates as for any job.
     WinPgsCanSet(w);
     wl::run(2);
-    GetControlData(p->bar, 0, kControlProgressBarIndeterminateTag, sizeof indeterminate, &indeterminate, nullptr);
+    EXPECT_EQ(GetControlData(p->bar, 0, kControlProgressBarIndeterminateTag, sizeof indeterminate, &indeterminate, nullptr), noErr);
     EXPECT_TRUE(indeterminate);
     WinPgsCls(w);
 }
@@ -377,12 +377,12 @@ TEST_F(ProgressWindow, IndeterminateBarBackgroundJobsAndActivation)
     EXPECT_EQ(p->shown, 1);
     EXPECT_EQ(FrontWindow(), doc) << "a background job's window stays behind";
     Boolean indeterminate = false;
-    GetControlData(p->bar, 0, kControlProgressBarIndeterminateTag, sizeof indeterminate, &indeterminate, nullptr);
+    EXPECT_EQ(GetControlData(p->bar, 0, kControlProgressBarIndeterminateTag, sizeof indeterminate, &indeterminate, nullptr), noErr);
     EXPECT_TRUE(indeterminate) << "total 0: the bar animates";
     WinPgsBarSetTot(bg, 10);
     WinPgsBarSetCrt(bg, 4);
     wl::run(2);
-    GetControlData(p->bar, 0, kControlProgressBarIndeterminateTag, sizeof indeterminate, &indeterminate, nullptr);
+    EXPECT_EQ(GetControlData(p->bar, 0, kControlProgressBarIndeterminateTag, sizeof indeterminate, &indeterminate, nullptr), noErr);
     EXPECT_FALSE(indeterminate);
     EXPECT_EQ(GetControl32BitValue(p->bar), 4);
     EXPECT_EQ(GetControl32BitMaximum(p->bar), 10);

@@ -72,13 +72,13 @@ protected:
         ASSERT_EQ(FleMbxSysNew(), 0);
         wl::tables();
         ASSERT_TRUE(WinRsmSpc(&file_));
-        FSpDelete(&file_);
+        EXPECT_EQ(FSpDelete(&file_), noErr);
     }
     void TearDown() override
     {
         wl::clear();
         MenusResetForTesting();  // the popup menus the filter window loaded
-        FSpDelete(&file_);
+        EXPECT_EQ(FSpDelete(&file_), noErr);
         std::error_code ec;
         char path[1024];
         if (FSSpecToPath(&file_, path, sizeof path) == noErr)

@@ -165,7 +165,7 @@ TEST_F(SpellingHandoff, RequestNamesTextOneOfWindowOne)
     ASSERT_EQ(SvcTxtNew(1, 1, &spec), noErr);
     EXPECT_EQ(spec.descriptorType, FOUR_CHAR_CODE("obj "));
     AEDesc text = AsRecord(spec);
-    AEDisposeDesc(&spec);
+    EXPECT_EQ(AEDisposeDesc(&spec), noErr);
     spec = text;
     DescType type;
     Size size;
@@ -181,16 +181,16 @@ TEST_F(SpellingHandoff, RequestNamesTextOneOfWindowOne)
     ASSERT_EQ(AEGetKeyDesc(&spec, FOUR_CHAR_CODE("from"), typeWildCard, &window), noErr);
     EXPECT_EQ(window.descriptorType, FOUR_CHAR_CODE("obj "));
     AEDesc win = AsRecord(window);
-    AEDisposeDesc(&window);
+    EXPECT_EQ(AEDisposeDesc(&window), noErr);
     window = win;
     ASSERT_EQ(AEGetKeyPtr(&window, FOUR_CHAR_CODE("want"), typeType, &type, &want, sizeof want, &size), noErr);
     EXPECT_EQ(want, FOUR_CHAR_CODE("cwin"));
     AEDesc outer{typeNull, nullptr};
     ASSERT_EQ(AEGetKeyDesc(&window, FOUR_CHAR_CODE("from"), typeWildCard, &outer), noErr);
     EXPECT_EQ(outer.descriptorType, typeNull);
-    AEDisposeDesc(&outer);
-    AEDisposeDesc(&window);
-    AEDisposeDesc(&spec);
+    EXPECT_EQ(AEDisposeDesc(&outer), noErr);
+    EXPECT_EQ(AEDisposeDesc(&window), noErr);
+    EXPECT_EQ(AEDisposeDesc(&spec), noErr);
 }
 
 }  // namespace

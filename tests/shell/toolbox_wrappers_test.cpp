@@ -122,7 +122,7 @@ TEST(Threads, NewThreadRunsAndGivTimReportsCancel)
     EXPECT_NE(id, 0u);
     EXPECT_EQ(ThrGivTim(nullptr), 0);  // the yield runs the new thread
     for (int i = 0; i < 10 && runs == 0; i++)
-        YieldToAnyThread();
+        EXPECT_EQ(YieldToAnyThread(), noErr);
     EXPECT_EQ(runs, 1);
 
     // A progress window whose job was stopped.
@@ -130,7 +130,7 @@ TEST(Threads, NewThreadRunsAndGivTimReportsCancel)
     ASSERT_NE(pgs, nullptr);
     EXPECT_EQ(ThrGivTim(pgs), 0);
     WinPgsCanSet(pgs);
-    EXPECT_EQ(ThrGivTim(pgs), -128);
+    EXPECT_EQ(ThrGivTim(pgs), userCanceledErr);
     EXPECT_EQ(ThrGivTim(nullptr), 0);
     WinPgsCls(pgs);
 
@@ -150,17 +150,17 @@ TEST(Scrap, PutGetClearAndMissingFlavor)
     (*h)[0] = 'x';
     (*h)[1] = 'y';
     // No such flavor: -102, the handle as it was.
-    EXPECT_EQ(ScpGet(h, kOther), -102);
+    EXPECT_EQ(ScpGet(h, kOther), noTypeErr);
     EXPECT_EQ(GetHandleSize(h), 2);
     EXPECT_EQ((*h)[0], 'x');
-    EXPECT_EQ(ScpGet(nullptr, kText), -102);
+    EXPECT_EQ(ScpGet(nullptr, kText), noTypeErr);
     // The text, the handle resized to it.
     EXPECT_EQ(ScpGet(h, kText), 5);
     EXPECT_EQ(GetHandleSize(h), 5);
     EXPECT_EQ(std::memcmp(*h, "hello", 5), 0);
 
     // No data: -100 and the scrap untouched.
-    EXPECT_EQ(ScpPut(3, kText, nullptr), -100);
+    EXPECT_EQ(ScpPut(3, kText, nullptr), noScrapErr);
     EXPECT_EQ(ScpGet(h, kText), 5);
 
     EXPECT_EQ(ScpClr(), noErr);
@@ -327,7 +327,7 @@ TEST(QuickDrawAccessors, InvalidateAndFlushAWindow)
 
     Rect r = {10, 10, 20, 30};
     QkcAccIvlRct(w, &r);
-    GetWindowRegion(w, kWindowUpdateRgn, upd);
+    EXPECT_EQ(GetWindowRegion(w, kWindowUpdateRgn, upd), noErr);
     Rect ub;
     GetRegionBounds(upd, &ub);
     EXPECT_EQ(ub.bottom - ub.top, 10);

@@ -249,7 +249,7 @@ TEST_F(WindowBase, AZoomToTheUserStateOnlyRemembersThePlace)
     // Make the user state the standard state: nothing is zoomed.
     MoveWindow(w, standard.left, standard.top, false);
     SizeWindow(w, SInt16(standard.right - standard.left), SInt16(standard.bottom - standard.top), false);
-    SetWindowUserState(w, &standard);
+    EXPECT_EQ(SetWindowUserState(w, &standard), noErr);
     int relayouts = calls.relayout;
     WinZom(w, inZoomOut);
     EXPECT_EQ(calls.relayout, relayouts);
@@ -293,7 +293,7 @@ TEST_F(WindowBase, DraggingMovesTheUserStateAlong)
 {
     WindowRef w = FolderWindow(Rect{100, 100, 300, 500});
     Rect userBefore;
-    GetWindowUserState(w, &userBefore);
+    EXPECT_EQ(GetWindowUserState(w, &userBefore), noErr);
     Rect bar = Part(w, kWindowTitleBarRgn);
     Point from{SInt16((bar.top + bar.bottom) / 2), SInt16(bar.left + 60)};
     hs::drag(from, Point{SInt16(from.v + 30), SInt16(from.h + 50)});
@@ -302,7 +302,7 @@ TEST_F(WindowBase, DraggingMovesTheUserStateAlong)
     EXPECT_EQ(content.top, 130);
     EXPECT_EQ(content.left, 150);
     Rect userAfter;
-    GetWindowUserState(w, &userAfter);
+    EXPECT_EQ(GetWindowUserState(w, &userAfter), noErr);
     EXPECT_EQ(userAfter.top - userBefore.top, 30);
     EXPECT_EQ(userAfter.left - userBefore.left, 50);
 }

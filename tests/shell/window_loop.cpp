@@ -176,7 +176,7 @@ bool dispatch(const EventRecord &e)
 void run(int passes)
 {
     for (int i = 0; i < passes; i++) {
-        YieldToAnyThread();  // the job threads run between passes
+        EXPECT_EQ(YieldToAnyThread(), noErr);  // the job threads run between passes
         EventRecord e;
         WaitNextEvent(everyEvent, &e, 0, nullptr);
         dispatch(e);

@@ -62,10 +62,10 @@ protected:
         if ((rsrc ? FSpOpenRF(&spec_, fsRdPerm, &ref) : FSpOpenDF(&spec_, fsRdPerm, &ref)) != noErr)
             return "<none>";
         long eof = 0;
-        GetEOF(ref, &eof);
+        EXPECT_EQ(GetEOF(ref, &eof), noErr);
         std::string bytes(size_t(eof), '\0');
-        FSRead(ref, &eof, bytes.data());
-        FSClose(ref);
+        EXPECT_EQ(FSRead(ref, &eof, bytes.data()), noErr);
+        EXPECT_EQ(FSClose(ref), noErr);
         return bytes;
     }
     ApdDec dec_;
@@ -241,10 +241,10 @@ protected:
         if (FSpOpenRF(&spec_, fsRdPerm, &ref) != noErr)
             return "<none>";
         long eof = 0;
-        GetEOF(ref, &eof);
+        EXPECT_EQ(GetEOF(ref, &eof), noErr);
         std::string bytes(size_t(eof), '\0');
-        FSRead(ref, &eof, bytes.data());
-        FSClose(ref);
+        EXPECT_EQ(FSRead(ref, &eof, bytes.data()), noErr);
+        EXPECT_EQ(FSClose(ref), noErr);
         return bytes;
     }
     std::string Name() const { return FromPstr(spec_.name); }
@@ -361,7 +361,7 @@ TEST_F(BhxTest, TextsOfConvertBinHexDecodeToTheirForks)
         ASSERT_EQ(FSpGetFInfo(&spec_, &info), noErr);
         EXPECT_EQ(info.fdType, FOUR_CHAR_CODE("APPL"));
         EXPECT_EQ(info.fdCreator, FOUR_CHAR_CODE("Dxyz"));
-        FSpDelete(&spec_);
+        EXPECT_EQ(FSpDelete(&spec_), noErr);
     }
 }
 

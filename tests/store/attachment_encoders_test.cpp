@@ -57,7 +57,7 @@ protected:
                     OSType type = FOUR_CHAR_CODE("TEXT"), OSType creator = FOUR_CHAR_CODE("ttxt"))
     {
         FSSpec spec;
-        FSMakeFSSpec(global_fle->vRefNum, global_fle->dirTemporary, Pstr(name).data(), &spec);
+        (void)FSMakeFSSpec(global_fle->vRefNum, global_fle->dirTemporary, Pstr(name).data(), &spec);  // fnfErr still fills it
         EXPECT_EQ(FSpCreate(&spec, creator, type, 0), noErr);
         for (int fork = 0; fork < 2; fork++) {
             const std::string &bytes = fork ? rsrc : data;
@@ -67,7 +67,7 @@ protected:
             EXPECT_EQ(fork ? FSpOpenRF(&spec, fsWrPerm, &ref) : FSpOpenDF(&spec, fsWrPerm, &ref), noErr);
             long n = long(bytes.size());
             EXPECT_EQ(FSWrite(ref, &n, bytes.data()), noErr);
-            FSClose(ref);
+            EXPECT_EQ(FSClose(ref), noErr);
         }
         return spec;
     }

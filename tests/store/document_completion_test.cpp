@@ -39,7 +39,7 @@ protected:
         if (e->text)
             DisposeHandle(e->text);
         e->text = nullptr;
-        PtrToHand(text.data(), &e->text, long(text.size()));
+        EXPECT_EQ(PtrToHand(text.data(), &e->text, long(text.size())), noErr);
         PavLstSrt(doc_, FleWegSrt);
         return e;
     }
@@ -54,7 +54,7 @@ protected:
     void Signature(const std::string &text)
     {
         Sig *sig = FleSigNew();
-        PtrAndHand(text.data(), sig->text, long(text.size()));
+        EXPECT_EQ(PtrAndHand(text.data(), sig->text, long(text.size())), noErr);
         EXPECT_EQ(PavLstCat(global_sig->list, sig, 0), 0);
     }
 };
@@ -192,7 +192,7 @@ protected:
     void Message(const std::string &header, const char *subject, const char *sender)
     {
         Forget();
-        PtrToHand(header.data(), &header_, long(header.size()));
+        EXPECT_EQ(PtrToHand(header.data(), &header_, long(header.size())), noErr);
         smr_.head = UInt32(header.size());
         smr_.subj = subject ? strdup(subject) : nullptr;
         smr_.addr = sender ? AdsParOne(sender) : nullptr;
@@ -327,9 +327,9 @@ TEST_F(ParameterTest, AFieldKeepsObjectsThatAreNoParameters)
     WegEmt *e = Put(kWegBody, "[\x01|\x01|\x01]");
     e->objects = PavLstNew(0);
     Handle prm = nullptr, file = nullptr, other = nullptr;
-    PtrToHand("\x0A", &prm, 1);
-    PtrToHand("file", &file, 4);
-    PtrToHand("\x0B", &other, 1);
+    EXPECT_EQ(PtrToHand("\x0A", &prm, 1), noErr);
+    EXPECT_EQ(PtrToHand("file", &file, 4), noErr);
+    EXPECT_EQ(PtrToHand("\x0B", &other, 1), noErr);
     EXPECT_EQ(PavLstCat(e->objects, prm, kWegObjPrm), 0);
     EXPECT_EQ(PavLstCat(e->objects, file, kWegObjHfs), 0);
     EXPECT_EQ(PavLstCat(e->objects, other, kWegObjPrm), 0);

@@ -26,7 +26,7 @@ namespace {
 Handle H(const std::string &s)
 {
     Handle h = nullptr;
-    PtrToHand(s.data(), &h, long(s.size()));
+    EXPECT_EQ(PtrToHand(s.data(), &h, long(s.size())), noErr);
     return h;
 }
 
@@ -195,7 +195,7 @@ TEST_F(DraftTest, VersionTwoDropsTheOldAttachmentPairAndTrashesItsFile)
     Str63 name;
     FleWegFleNam(name, secs_, ticks);
     FSSpec old;
-    FSMakeFSSpec(global_fle->vRefNum, global_fle->dirAttachments, name, &old);
+    (void)FSMakeFSSpec(global_fle->vRefNum, global_fle->dirAttachments, name, &old);  // fnfErr still fills it
     ASSERT_EQ(FSpCreate(&old, FOUR_CHAR_CODE("Qvut"), FOUR_CHAR_CODE("Attc"), 0), noErr);
 
     auto element = [](Bytes &b, unsigned kind, unsigned title, const std::string &text) -> Bytes & {

@@ -20,7 +20,7 @@ protected:
         OpenSpool();
         path_ = SpoolPath() + "/fields";
         WriteFileBytes(path_, {});
-        PathToFSSpec(path_.c_str(), &spec_);
+        EXPECT_EQ(PathToFSSpec(path_.c_str(), &spec_), noErr);
     }
     PavFio *Open(SInt16 mode) { return PavFioOpn(&spec_, 32768, mode, 0, nullptr, nullptr); }
     std::vector<unsigned char> Written(void (*write)(PavFio *))

@@ -246,7 +246,7 @@ TEST_F(MailboxFileTest, WrittenFileIsVersion7ByteForByte)
     EXPECT_FALSE(PathExists(SpoolPath() + "/Mbx:old"));
     FInfo info;
     FSSpec spec;
-    PathToFSSpec(MbxPath().c_str(), &spec);
+    EXPECT_EQ(PathToFSSpec(MbxPath().c_str(), &spec), noErr);
     ASSERT_EQ(FSpGetFInfo(&spec, &info), noErr);
     EXPECT_EQ(info.fdType, FOUR_CHAR_CODE("Mbxs"));
     EXPECT_EQ(info.fdCreator, FOUR_CHAR_CODE("Qvut"));
@@ -507,7 +507,7 @@ TEST_F(MailboxFileTest, ResourceForkSurvivesTheRewrite)
     global_mbx->dirty = 1;
     ASSERT_EQ(FleMbxFioWrt(), 0);
     FSSpec spec;
-    PathToFSSpec(MbxPath().c_str(), &spec);
+    (void)PathToFSSpec(MbxPath().c_str(), &spec);  // fnfErr still fills it
     FSpCreateResFile(&spec, FOUR_CHAR_CODE("Qvut"), FOUR_CHAR_CODE("Mbxs"), 0);
     SInt16 ref = FSpOpenResFile(&spec, fsRdWrPerm);
     ASSERT_GE(ref, 0);

@@ -213,7 +213,7 @@ TEST_F(MessageDocumentsTest, AReplyWithoutAnyAddressGoesToNoOne)
     ASSERT_TRUE(FleTepSpc(kTepRpl, &reply));
     ASSERT_EQ(FleTepInt(), 0);
     Handle body = nullptr;
-    PtrToHand("hi\r", &body, 3);
+    EXPECT_EQ(PtrToHand("hi\r", &body, 3), noErr);
     ASSERT_EQ(FleWegCnvTep(doc_, smr, body, &reply, false), 0);
     EXPECT_EQ(Text(doc_, kWegTo), "");
     EXPECT_EQ(Text(doc_, kWegSubject), "Re: nobody");
@@ -229,7 +229,7 @@ TEST_F(MessageDocumentsTest, AReplyQuotesTheBodyAndNamesTheSender)
     ASSERT_TRUE(FleTepSpc(kTepRpl, &reply));
     Handle body = nullptr;
     // A 0x01 byte of the mail must not pass for an object mark.
-    PtrToHand("one\r\x01two\r", &body, 9);
+    EXPECT_EQ(PtrToHand("one\r\x01two\r", &body, 9), noErr);
     ASSERT_EQ(FleWegCnvTep(doc_, smr, body, &reply, true), 0);
     FleWegNewRpl(doc_);
     EXPECT_EQ(Text(doc_, kWegBody), "Ann Lee wrote:\r>one\r>two\r");
@@ -252,7 +252,7 @@ TEST_F(MessageDocumentsTest, AForwardCarriesTheHeadersAndTheBody)
     EXPECT_EQ(FleWegCnvTep(doc_, smr, nullptr, &forward, false), kErrOpenRead);
     Fresh();
     Handle body = nullptr;
-    PtrToHand("hi\r", &body, 3);
+    EXPECT_EQ(PtrToHand("hi\r", &body, 3), noErr);
     ASSERT_EQ(FleWegCnvTep(doc_, smr, body, &forward, true), 0);
     EXPECT_EQ(Text(doc_, kWegSubject), "Fwd: Lunch");
     EXPECT_EQ(Text(doc_, kWegBody), "------- Forwarded Message\rTo: t@example.org\rCc: \rSubject: Lunch\r"

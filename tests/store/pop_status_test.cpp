@@ -2,10 +2,12 @@
 // the file "Sts" in its three versions.
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -16,6 +18,25 @@
 #include "store/pop_status.h"
 #include "store/store_reports.h"
 #include "store_fixture.h"
+
+namespace {
+
+// A disk that refuses to cut files (as a failing one would): while set,
+// every ftruncate fails with EIO.
+bool refuse_truncate = false;
+
+}  // namespace
+
+extern "C" int ftruncate(int fd, off_t length) noexcept
+{
+    using Ftruncate = int (*)(int, off_t);
+    static const Ftruncate real = reinterpret_cast<Ftruncate>(dlsym(RTLD_NEXT, "ftruncate"));
+    if (refuse_truncate) {
+        errno = EIO;
+        return -1;
+    }
+    return real(fd, length);
+}
 
 namespace {
 
@@ -452,6 +473,36 @@ TEST_F(PopStatusTest, AFailedJournalAppendLeavesNoPartOfItsRecord)
     ASSERT_EQ(FleStsFioAdd(a, two), 0);
     ReadAgain();
     EXPECT_EQ(Uidls(FleStsFnd("h", "u")), "one two ");
+}
+
+// The same append on a disk that then refuses to take its bytes back: the
+// half record is cut before the next append, so the records that follow
+// are read back, and not dropped with it at the next reading.
+TEST_F(PopStatusTest, AHalfRecordThatCannotBeTakenBackIsCutBeforeTheNextAppend)
+{
+    Sts *a = FleStsGet(Account("h", "u"));
+    StsUdl *one = FleStsUdlCat(a, "one", 1);
+    ASSERT_EQ(FleStsFioAdd(a, one), 0);
+    const std::vector<unsigned char> before = ReadFileBytes(JournalPath());
+    StsUdl *two = FleStsUdlCat(a, "two", 2);
+    struct rlimit saved;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    void (*handler)(int) = signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = rlim_t(before.size() + 10);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    refuse_truncate = true;
+    const SInt16 err = FleStsFioAdd(a, two);
+    refuse_truncate = false;
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, handler);
+    EXPECT_EQ(err, kErrWrite);
+    EXPECT_EQ(ReadFileBytes(JournalPath()).size(), before.size() + 10);  // the half record is still there
+    ASSERT_EQ(FleStsFioAdd(a, two), 0);
+    StsUdl *three = FleStsUdlCat(a, "three", 3);
+    ASSERT_EQ(FleStsFioAdd(a, three), 0);
+    ReadAgain();
+    EXPECT_EQ(Uidls(FleStsFnd("h", "u")), "one two three ");
 }
 
 }  // namespace

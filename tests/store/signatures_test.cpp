@@ -30,7 +30,7 @@ protected:
     {
         Sig *sig = FleSigNew();
         std::memcpy(sig->name, Pstr(name).data(), name.size() + 1);
-        PtrAndHand(text.data(), sig->text, long(text.size()));
+        EXPECT_EQ(PtrAndHand(text.data(), sig->text, long(text.size())), noErr);
         EXPECT_EQ(PavLstCat(global_sig->list, sig, 0), 0);
         global_sig->dirty = 1;
         return sig;

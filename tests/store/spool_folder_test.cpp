@@ -125,7 +125,7 @@ TEST_F(SpoolFolderTest, AliasToAMissingFolderFails)
     ASSERT_EQ(mkdir((config_ + "/TovanoSpool").c_str(), 0700), 0);
     FSSpec target, aliasFile;
     ASSERT_EQ(PathToFSSpec(gone.c_str(), &target), noErr);
-    PathToFSSpec(SpoolPath().c_str(), &aliasFile);
+    EXPECT_EQ(PathToFSSpec(SpoolPath().c_str(), &aliasFile), noErr);
     AliasHandle alias = nullptr;
     ASSERT_EQ(NewAlias(nullptr, &target, &alias), noErr);
     FSpCreateResFile(&aliasFile, FOUR_CHAR_CODE("MACS"), FOUR_CHAR_CODE("fdrp"), 0);
@@ -180,7 +180,7 @@ TEST_F(SpoolFolderTest, UserResourceFile)
     EXPECT_EQ(FleRscInt(), fnfErr);
     FSSpec spec;
     const std::string path = SpoolPath() + "/Resources/user.rsrc";
-    PathToFSSpec(path.c_str(), &spec);
+    (void)PathToFSSpec(path.c_str(), &spec);  // fnfErr still fills it
     FSpCreateResFile(&spec, FOUR_CHAR_CODE("Qvut"), FOUR_CHAR_CODE("rsrc"), 0);
     ASSERT_EQ(ResError(), noErr);
     SInt16 ref = FleRscInt();
@@ -209,13 +209,13 @@ TEST_F(SpoolFolderTest, UniqueNames)
         const std::string sub = dir + "r" + std::to_string(round++) + "/";
         ASSERT_EQ(mkdir(sub.c_str(), 0700), 0);
         for (const auto &e : c.existing) {
-            if (e == "Folder")
+            if (e == "Folder") {
                 ASSERT_EQ(mkdir((sub + e).c_str(), 0700), 0);
-            else
+            } else
                 WriteFileBytes(sub + e, {});
         }
         FSSpec spec;
-        PathToFSSpec((sub + c.wanted).c_str(), &spec);
+        EXPECT_EQ(PathToFSSpec((sub + c.wanted).c_str(), &spec), noErr);
         FleRep(&spec);
         EXPECT_EQ(FromPstr(spec.name), c.expected) << c.wanted;
     }
@@ -227,7 +227,7 @@ TEST_F(SpoolFolderTest, UniqueNames)
     for (int i = 1; i <= 9; i++)
         WriteFileBytes(sub + std::string(29, 'c') + "." + std::to_string(i), {});
     FSSpec spec;
-    PathToFSSpec((sub + base).c_str(), &spec);
+    EXPECT_EQ(PathToFSSpec((sub + base).c_str(), &spec), noErr);
     FleRep(&spec);
     EXPECT_EQ(FromPstr(spec.name), std::string(28, 'c') + ".10");
 }

@@ -152,11 +152,11 @@ FSSpec MakeAttached(const std::string &path)
 {
     WriteFileBytes(path, {'d', 'a', 't', 'a'});
     FSSpec spec;
-    PathToFSSpec(path.c_str(), &spec);
+    EXPECT_EQ(PathToFSSpec(path.c_str(), &spec), noErr);
     FInfo info{};
     info.fdType = FOUR_CHAR_CODE("JPEG");
     info.fdCreator = FOUR_CHAR_CODE("prvw");
-    FSpSetFInfo(&spec, &info);
+    EXPECT_EQ(FSpSetFInfo(&spec, &info), noErr);
     return spec;
 }
 
@@ -271,7 +271,7 @@ TEST_F(TemporaryFilesTest, CopyOfAMissingAliasFileFails)
 {
     OpenSpool();
     FleHfs record{FOUR_CHAR_CODE("JPEG"), FOUR_CHAR_CODE("prvw"), 0, {}};
-    PathToFSSpec((SpoolPath() + "/Attachments/missing.atc").c_str(), &record.fileSpec);
+    EXPECT_EQ(PathToFSSpec((SpoolPath() + "/Attachments/missing.atc").c_str(), &record.fileSpec), noErr);
     const FSSpec before = record.fileSpec;
     EXPECT_EQ(FleCpyAta(&record, Pstr("new.atc").data()), kErrOpenRead);
     EXPECT_EQ(FromPstr(DlgInfPrmGet()), "missing.atc");

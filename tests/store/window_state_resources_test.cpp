@@ -108,7 +108,7 @@ TEST_F(WindowState, ShortResourcesAreZeroFilledAndMissingFilesFail)
     DisposeHandle(whole);
 
     FSSpec missing;
-    PathToFSSpec((dir_ + "/Nothing").c_str(), &missing);
+    EXPECT_EQ(PathToFSSpec((dir_ + "/Nothing").c_str(), &missing), noErr);
     Handle data = NewHandle(kRsmWSiz);
     EXPECT_EQ(RscRsmSav(&missing, data, kRscTypRsmW, 128, nullptr), 6);
     EXPECT_EQ(RscRsmLod(&missing, kRscTypRsmW, kRsmWSiz, 128), nullptr);
@@ -132,7 +132,7 @@ TEST_F(WindowState, AFileWithDataGetsItsForkBesideIt)
     ASSERT_EQ(FSpOpenDF(&data, fsRdWrPerm, &ref), noErr);
     long n = 4;
     ASSERT_EQ(FSWrite(ref, &n, "\0\0\0\3"), noErr);
-    FSClose(ref);
+    EXPECT_EQ(FSClose(ref), noErr);
     RsmW s{{40, 50, 300, 400}, {0, 0, 500, 600}, 7};
     EXPECT_EQ(RsmWSav(&data, 128, s), 6) << "no fork yet";
     FSpCreateResFile(&data, FOUR_CHAR_CODE("TOVA"), FOUR_CHAR_CODE("Filt"), 0);

@@ -99,7 +99,7 @@ protected:
     {
         char buf[300];
         Size got = 0;
-        GetControlData(Ctl(ref), kControlEditTextPart, kControlEditTextTextTag, sizeof buf, buf, &got);
+        EXPECT_EQ(GetControlData(Ctl(ref), kControlEditTextPart, kControlEditTextTextTag, sizeof buf, buf, &got), noErr);
         return std::string(buf, size_t(std::min<Size>(got, sizeof buf)));
     }
     void Typed(const std::string &text)
@@ -307,10 +307,10 @@ TEST_F(FilterWindow, TheSizeFieldTakesDigitsOnly)
     for (int i = 0; i < 4; i++)
         Key(8);
     const std::string pasted = "-5";
-    ClearCurrentScrap();
+    EXPECT_EQ(ClearCurrentScrap(), noErr);
     ScrapRef scrap = nullptr;
-    GetCurrentScrap(&scrap);
-    PutScrapFlavor(scrap, FOUR_CHAR_CODE("TEXT"), 0, Size(pasted.size()), pasted.data());
+    EXPECT_EQ(GetCurrentScrap(&scrap), noErr);
+    EXPECT_EQ(PutScrapFlavor(scrap, FOUR_CHAR_CODE("TEXT"), 0, Size(pasted.size()), pasted.data()), noErr);
     WinRfcGet(window_)->menu(window_, MnuCmdQut(19), 0);
     EXPECT_EQ(Field(kFilCtlKb), "5");
     EXPECT_EQ(Sel()->size, 5u);

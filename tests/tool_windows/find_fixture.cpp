@@ -215,7 +215,7 @@ void FindTest::Type(const std::string &utf8)
 Point FindTest::Global(Point local) const
 {
     Rect content;
-    GetWindowBounds(window_, kWindowContentRgn, &content);
+    EXPECT_EQ(GetWindowBounds(window_, kWindowContentRgn, &content), noErr);
     return Point{SInt16(local.v + content.top), SInt16(local.h + content.left)};
 }
 

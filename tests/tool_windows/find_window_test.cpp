@@ -64,7 +64,7 @@ protected:
         day.year = y;
         day.month = m;
         day.day = d;
-        SetControlData(clock, kControlEntireControl, kControlClockLongDateTag, sizeof day, &day);
+        EXPECT_EQ(SetControlData(clock, kControlEntireControl, kControlClockLongDateTag, sizeof day, &day), noErr);
     }
     static UInt32 PythonDay(int y, int m, int d)
     {
@@ -443,7 +443,7 @@ TEST_F(FindWindow, TheTriangleKeepsTheOpenHeight)
     EXPECT_EQ(port.bottom - port.top, 320) << "the last open height";
     // Closing writes the place into "._Fnd".
     Rect content;
-    GetWindowBounds(window_, kWindowContentRgn, &content);
+    EXPECT_EQ(GetWindowBounds(window_, kWindowContentRgn, &content), noErr);
     Close();
     const std::string place = ReadPlace();
     ASSERT_NE(place.find('\t'), std::string::npos) << place;

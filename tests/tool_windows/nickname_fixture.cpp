@@ -143,7 +143,7 @@ void NicknameTest::Type(const std::string &utf8)
 Point NicknameTest::Global(Point local) const
 {
     Rect content;
-    GetWindowBounds(window_, kWindowContentRgn, &content);
+    EXPECT_EQ(GetWindowBounds(window_, kWindowContentRgn, &content), noErr);
     return Point{SInt16(local.v + content.top), SInt16(local.h + content.left)};
 }
 

@@ -79,8 +79,9 @@ TEST_F(NicknameScreenshot, ARowDraggedWithItsInsertionBar)
             current->SnapNow("nicknames_drag");
             const Rect list = current->Rfc()->rfc.lst.rect;
             RGBColor colour = ColGetHil();
-            if (global_ges->drag_images)
-                GetDragHiliteColor(w, &colour);
+            if (global_ges->drag_images) {
+                EXPECT_EQ(GetDragHiliteColor(w, &colour), noErr);
+            }
             barRun = screen_probe::longest_run(screen_probe::on_screen(w, list), screen_probe::rgb_of(colour));
             listWidth = list.right - list.left;
             nameShown = screen_probe::shows(screen_probe::list_row(w, 2), name);

@@ -266,7 +266,7 @@ TEST_F(NicknameWindow, DropsNamingForeignOrFreedElementsAreRefused)
         lst.dragFlavor = FOUR_CHAR_CODE("Nick");
         lst.dragAccepted = 1;
         EXPECT_EQ(WinNicRcvHdr(window_, nullptr, drag), dragNotAcceptedErr);
-        DisposeDrag(drag);
+        EXPECT_EQ(DisposeDrag(drag), noErr);
     }
     EXPECT_EQ(Names(), (std::vector<std::string>{"one", "two"}));
 }
@@ -427,7 +427,7 @@ TEST_F(NicknameWindow, ThePlaceIsSavedInTheSidecar)
     MoveWindow(window_, 200, 120, false);
     Pump();
     Rect content;
-    GetWindowBounds(window_, kWindowContentRgn, &content);
+    EXPECT_EQ(GetWindowBounds(window_, kWindowContentRgn, &content), noErr);
     Close();
     const auto place = ReadPlace();
     ASSERT_EQ(place.size(), 3u);
@@ -436,7 +436,7 @@ TEST_F(NicknameWindow, ThePlaceIsSavedInTheSidecar)
     // Reopened there.
     ASSERT_NE(Open(), nullptr);
     Rect again;
-    GetWindowBounds(window_, kWindowContentRgn, &again);
+    EXPECT_EQ(GetWindowBounds(window_, kWindowContentRgn, &again), noErr);
     EXPECT_EQ(again.top, content.top);
     EXPECT_EQ(again.left, content.left);
 }
@@ -454,7 +454,7 @@ TEST_F(NicknameWindow, AShortOrOffScreenPlaceGivesTheDefault)
         ASSERT_EQ(FleNicRscWrt(&state), 0);
         ASSERT_NE(Open(), nullptr);
         Rect content;
-        GetWindowBounds(window_, kWindowContentRgn, &content);
+        EXPECT_EQ(GetWindowBounds(window_, kWindowContentRgn, &content), noErr);
         EXPECT_EQ(content.left, 9);
         EXPECT_EQ(content.top, 47);
         EXPECT_GE(content.bottom - content.top, h);
@@ -561,7 +561,7 @@ TEST_F(NicknameWindow, TextDroppedAtTheEndOfTheAddressesGetsALineOfItsOwn)
     RectRgn(outline, &r);
     EXPECT_EQ(TrackDrag(drag, &event, outline), noErr);
     DisposeRgn(outline);
-    DisposeDrag(drag);
+    EXPECT_EQ(DisposeDrag(drag), noErr);
     Pump();
     EXPECT_EQ(PaneText(kNicPanAdr), "a@x\rb@y\r");
     EXPECT_EQ(Rfc()->panAct, kNicPanAdr);

@@ -74,7 +74,7 @@ protected:
     {
         Sig *sig = FleSigNew();
         std::memcpy(sig->name, Pstr(name).data(), name.size() + 1);
-        PtrAndHand(text.data(), sig->text, long(text.size()));
+        EXPECT_EQ(PtrAndHand(text.data(), sig->text, long(text.size())), noErr);
         EXPECT_EQ(PavLstCat(global_sig->list, sig, 0), 0);
         return sig;
     }
@@ -270,10 +270,10 @@ TEST_F(SignatureWindow, APastedNameIsCutAtTheCommit)
     AddSig("Work", "w");
     ASSERT_NE(OpenSig(), nullptr);
     const std::string pasted = std::string(50, 'x') + ":" + std::string(49, 'y');
-    ClearCurrentScrap();
+    EXPECT_EQ(ClearCurrentScrap(), noErr);
     ScrapRef scrap = nullptr;
-    GetCurrentScrap(&scrap);
-    PutScrapFlavor(scrap, FOUR_CHAR_CODE("TEXT"), 0, Size(pasted.size()), pasted.data());
+    EXPECT_EQ(GetCurrentScrap(&scrap), noErr);
+    EXPECT_EQ(PutScrapFlavor(scrap, FOUR_CHAR_CODE("TEXT"), 0, Size(pasted.size()), pasted.data()), noErr);
     RenameRow(0);
     Menu(MnuCmdQut(19));
     EXPECT_EQ(FieldTxt().size(), 100u);
@@ -320,10 +320,10 @@ TEST_F(SignatureWindow, JapaneseNamesAreCutBetweenCharacters)
     const std::string kanji = "署名署名署名署名署名署名署名";
     const std::string sjis = Sjis("a" + kanji);
     ASSERT_EQ(sjis.size(), 29u);
-    ClearCurrentScrap();
+    EXPECT_EQ(ClearCurrentScrap(), noErr);
     ScrapRef scrap = nullptr;
-    GetCurrentScrap(&scrap);
-    PutScrapFlavor(scrap, FOUR_CHAR_CODE("TEXT"), 0, Size(sjis.size()), sjis.data());
+    EXPECT_EQ(GetCurrentScrap(&scrap), noErr);
+    EXPECT_EQ(PutScrapFlavor(scrap, FOUR_CHAR_CODE("TEXT"), 0, Size(sjis.size()), sjis.data()), noErr);
     RenameRow(0);
     Menu(MnuCmdQut(19));
     Key(kRet);
@@ -420,7 +420,7 @@ TEST_F(SignatureWindow, RowsMoveByDraggingAndForeignDropsChangeNothing)
         lst.dragFlavor = FOUR_CHAR_CODE("Csig");
         lst.dragAccepted = 1;
         EXPECT_EQ(WinSigRcvHdr(window_, nullptr, drag), dragNotAcceptedErr);
-        DisposeDrag(drag);
+        EXPECT_EQ(DisposeDrag(drag), noErr);
     }
     EXPECT_EQ(SigNames(), (std::vector<std::string>{"a", "c", "b"}));
 }

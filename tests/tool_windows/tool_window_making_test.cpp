@@ -101,7 +101,7 @@ protected:
         EXPECT_EQ(PavLstCat(global_fil->list, rule, 0), 0);
         Sig *sig = FleSigNew();
         std::memcpy(sig->name, "\004Work", 5);
-        PtrAndHand("Regards", sig->text, 7);
+        EXPECT_EQ(PtrAndHand("Regards", sig->text, 7), noErr);
         EXPECT_EQ(PavLstCat(global_sig->list, sig, 0), 0);
         Add("Ann", {"ann@example.com"}, "a note");
     }
@@ -151,7 +151,7 @@ TEST_F(NicknameTest, AClosingThatCannotKeepTheEditSaysSo)
         Click(Pane(kNicPanNot));
         WEReference note = Rfc()->pane[kNicPanNot];
         WESetSelection(0, WEGetTextLength(note), note);
-        WEInsert("new", 3, nullptr, nullptr, note);
+        EXPECT_EQ(WEInsert("new", 3, nullptr, nullptr, note), noErr);
         ReportsClr();
         MemFalSet(nth, false);
         WinRfcGet(window_)->close(window_);

@@ -27,8 +27,8 @@ protected:
         doc_ = PavLstNew(0);
         WegEmt *title = FleWegNew(8, 1, 0);
         WegEmt *from = FleWegNew(kGenFromCts, 0, 0);
-        PtrToHand("From:", &title->text, 5);
-        PtrToHand(kFrom, &from->text, long(std::strlen(kFrom)));
+        EXPECT_EQ(PtrToHand("From:", &title->text, 5), noErr);
+        EXPECT_EQ(PtrToHand(kFrom, &from->text, long(std::strlen(kFrom))), noErr);
         EXPECT_EQ(PavLstCat(doc_, title, 0), 0);
         EXPECT_EQ(PavLstCat(doc_, from, 0), 0);
     }

@@ -178,7 +178,7 @@ TEST_F(Jobs, StopTakesEffectAtTheNextTimedYieldAndTheJobStillClosesAndSaves)
     ASSERT_EQ(p->shown, 1);
     Rect b, content;
     GetControlBounds(p->stop, &b);
-    GetWindowBounds(window, kWindowContentRgn, &content);
+    EXPECT_EQ(GetWindowBounds(window, kWindowContentRgn, &content), noErr);
     host_script::click(
         Point{SInt16(content.top + (b.top + b.bottom) / 2), SInt16(content.left + (b.left + b.right) / 2)});
     RunUntil({&w});

@@ -39,7 +39,7 @@ Point Centre(DialogRef d, DialogItemIndex i)
 {
     Rect r = DialogItemRect(d, i);
     Rect w;
-    GetWindowBounds(GetDialogWindow(d), kWindowContentRgn, &w);
+    EXPECT_EQ(GetWindowBounds(GetDialogWindow(d), kWindowContentRgn, &w), noErr);
     return Point{SInt16(w.top + (r.top + r.bottom) / 2), SInt16(w.left + (r.left + r.right) / 2)};
 }
 
@@ -55,7 +55,7 @@ void Answer(DialogRef d, int)
         const SInt16 first = SInt16(CountDITL(d) - 3);
         hs::click(Centre(d, SInt16(first + 2)));  // one mailbox
         ControlRef popup = nullptr;
-        GetDialogItemAsControl(d, SInt16(first + 3), &popup);
+        EXPECT_EQ(GetDialogItemAsControl(d, SInt16(first + 3), &popup), noErr);
         SetControlValue(popup, g_mailbox);
     }
     hs::key(kVK_Return, 0x0D);

@@ -38,8 +38,9 @@ Weg *MakeDocument(const std::vector<Field> &fields)
     Weg *doc = PavLstNew(0);
     auto add = [doc](SInt16 kind, UInt8 title, const char *text) {
         WegEmt *e = FleWegNew(kind, title, 0);
-        if (text)
-            PtrToHand(text, &e->text, long(std::strlen(text)));
+        if (text) {
+            EXPECT_EQ(PtrToHand(text, &e->text, long(std::strlen(text))), noErr);
+        }
         EXPECT_EQ(PavLstCat(doc, e, 0), 0);
     };
     for (const Field &f : fields) {

@@ -91,8 +91,9 @@ protected:
     WegEmt *Add(SInt16 kind, UInt8 title, const std::string &text)
     {
         WegEmt *e = FleWegNew(kind, title, 0);
-        if (!text.empty())
-            PtrToHand(text.data(), &e->text, long(text.size()));
+        if (!text.empty()) {
+            EXPECT_EQ(PtrToHand(text.data(), &e->text, long(text.size())), noErr);
+        }
         EXPECT_EQ(PavLstCat(doc_, e, 0), 0);
         return e;
     }
@@ -115,7 +116,7 @@ protected:
         FSSpec spec;
         std::vector<unsigned char> name(1, UInt8(f.name.size()));
         name.insert(name.end(), f.name.begin(), f.name.end());
-        FSMakeFSSpec(global_fle->vRefNum, global_fle->dirTemporary, name.data(), &spec);
+        (void)FSMakeFSSpec(global_fle->vRefNum, global_fle->dirTemporary, name.data(), &spec);  // fnfErr still fills it
         ASSERT_EQ(FSpCreate(&spec, f.creator, f.type, FileNameScript()), noErr) << f.name;
         for (int fork = 0; fork < 2; fork++) {
             const std::string &bytes = fork ? f.rsrc : f.data;
@@ -125,7 +126,7 @@ protected:
             ASSERT_EQ(fork ? FSpOpenRF(&spec, fsWrPerm, &ref) : FSpOpenDF(&spec, fsWrPerm, &ref), noErr);
             long n = long(bytes.size());
             EXPECT_EQ(FSWrite(ref, &n, bytes.data()), noErr);
-            FSClose(ref);
+            EXPECT_EQ(FSClose(ref), noErr);
         }
         FleHfs record{f.type, f.creator, 0, spec};
         FSSpec alias;
@@ -150,8 +151,9 @@ protected:
         std::vector<SinkMessage> got = sink.Messages();
         if (!err && got.size() == 1)
             *kept = got[0];
-        else
+        else {
             EXPECT_TRUE(err || got.size() == 1) << "one message kept";
+        }
         return err;
     }
     // Sends and reads the message back; checks what every message must be.
@@ -517,7 +519,7 @@ TEST_F(OutgoingMessage, AnAliasLeadingNowhereStopsTheMessage)
     Attach(body_, {"gone.txt", "soon gone", ""});
     FSSpec file;
     const unsigned char name[] = "\x08gone.txt";
-    FSMakeFSSpec(global_fle->vRefNum, global_fle->dirTemporary, name, &file);
+    EXPECT_EQ(FSMakeFSSpec(global_fle->vRefNum, global_fle->dirTemporary, name, &file), noErr);
     ASSERT_EQ(FSpDelete(&file), noErr);
     SmtpSink sink;
     SinkMessage kept;

@@ -50,7 +50,7 @@ SInt16 SaveAll()
 Handle TextHandle(const std::string &text)
 {
     Handle h = nullptr;
-    PtrToHand(text.data(), &h, long(text.size()));
+    EXPECT_EQ(PtrToHand(text.data(), &h, long(text.size())), noErr);
     return h;
 }
 

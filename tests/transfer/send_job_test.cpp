@@ -450,7 +450,7 @@ TEST_F(SendJob, SentCopiesTickedInThePreferencesGoWhereThePopupShows)
     Rect r;
     GetControlBounds(tab, &r);
     Rect content;
-    GetWindowBounds(GetDialogWindow(d), kWindowContentRgn, &content);
+    EXPECT_EQ(GetWindowBounds(GetDialogWindow(d), kWindowContentRgn, &content), noErr);
     bool shown = false;
     for (SInt16 h = SInt16(r.left + 2); h < r.right && !shown; h += 3)
         if (TestControl(tab, Point{SInt16(r.top + 10), h}) == 5) {

@@ -66,7 +66,7 @@ TEST_F(Templates, AUserTemplateWithoutFromGetsTheFirstAccountsFrom)
     ASSERT_EQ(FleTepNewSpc(name, &spec), 0);
     Weg *doc = PavLstNew(0);
     WegEmt *body = FleWegNew(kWegBody, 0, 0);
-    PtrToHand("Hello", &body->text, 5);
+    EXPECT_EQ(PtrToHand("Hello", &body->text, 5), noErr);
     EXPECT_EQ(PavLstCat(doc, body, 0), 0);
     ASSERT_EQ(FleTepFleCre(&spec), 0);
     ASSERT_EQ(FleTepFioWrt(doc, &spec), 0);

@@ -171,7 +171,7 @@ TEST_F(BodyMarks, NothingDuringInlineInput)
 {
     SetText(">quoted ");
     Select(8, 8);
-    WEInstallTSMHandlers();
+    EXPECT_EQ(WEInstallTSMHandlers(), noErr);
     HostEvent c;
     c.kind = HostEventKind::textEditing;
     c.text = "にほん";
@@ -253,7 +253,7 @@ TEST_F(BodyMarks, Screenshot)
     // What the marks gave the text must reach the screen: strokes in each
     // quote level's colour, the over-column and the over-size colour.
     Rect content;
-    GetWindowBounds(window, kWindowContentRgn, &content);
+    EXPECT_EQ(GetWindowBounds(window, kWindowContentRgn, &content), noErr);
     // Text is smoothed: a stroke pixel is the colour mixed with the white
     // page, at least half of it, every channel in the same proportion.
     const auto strokes = [&content](const RGBColor &c) {

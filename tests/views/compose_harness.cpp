@@ -140,7 +140,7 @@ void ComposeTest::TearDown()
 {
     if (body && WEInInlineSession(body))
         WEFixComposition(body);
-    WEFinishTSM();
+    EXPECT_EQ(WEFinishTSM(), noErr);
     if (rfc) {
         // Closed without a question; the document goes with the window.
         rfc->clsNoAsk = 1;
@@ -160,12 +160,12 @@ void ComposeTest::SetText(const std::string &bytes)
 {
     const SInt32 height = WinWrtWegGetHgt(bodyEmt);
     WESetSelection(0, WEGetTextLength(body), body);
-    WEDelete(body);
+    EXPECT_EQ(WEDelete(body), noErr);
     TextStyle ts{};
     ts.tsFont = kJapaneseApplFontId;
     ts.tsSize = 12;
-    WESetStyle(weDoAll, &ts, body);
-    WEInsert(bytes.data(), SInt32(bytes.size()), nullptr, nullptr, body);
+    EXPECT_EQ(WESetStyle(weDoAll, &ts, body), noErr);
+    EXPECT_EQ(WEInsert(bytes.data(), SInt32(bytes.size()), nullptr, nullptr, body), noErr);
     WEClearUndo(body);
     WESetSelection(0, 0, body);
     // The fields below follow the body's new height, as after any edit.

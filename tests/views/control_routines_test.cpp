@@ -136,8 +136,8 @@ TEST_F(ControlRoutines, PopupReaders)
     ASSERT_NE(menu, nullptr);
     AppendMenu(menu, reinterpret_cast<const unsigned char *>("\x15"
                                                              "Date;Subject;Sender;X"));
-    SetMenuItemCommandID(menu, 2, FOUR_CHAR_CODE("subj"));
-    SetMenuItemRefCon(menu, 2, 0xBEEF);
+    EXPECT_EQ(SetMenuItemCommandID(menu, 2, FOUR_CHAR_CODE("subj")), noErr);
+    EXPECT_EQ(SetMenuItemRefCon(menu, 2, 0xBEEF), noErr);
     InsertMenu(menu, -1);
     Rect b{40, 10, 60, 200};
     ControlRef popup = nullptr;

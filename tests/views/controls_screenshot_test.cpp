@@ -134,8 +134,8 @@ TEST_F(ControlsScreenshot, AnOpenPopupWithASubmenuAndCheckMarks)
     MenuRef menu = NewMenu(501, P("\x04Move"));
     AppendMenu(menu, P("\x36"
                        "Inbox;Outbox;Drafts;(Sent;-;Archive/\x1B;Projects/\x1B;Trash"));
-    SetMenuItemHierarchicalID(menu, 6, 502);
-    SetMenuItemHierarchicalID(menu, 7, 503);
+    EXPECT_EQ(SetMenuItemHierarchicalID(menu, 6, 502), noErr);
+    EXPECT_EQ(SetMenuItemHierarchicalID(menu, 7, 503), noErr);
     MenuRef archive = NewMenu(502, P("\x07"
                                      "Archive"));
     AppendMenu(archive, P("\x0E"

@@ -275,8 +275,8 @@ protected:
         menu = NewMenu(401, P("\x04Sort"));
         AppendMenu(menu, P("\x1C"
                            "Date;Subject;Disabled;More/\x1B"));
-        SetMenuItemHierarchicalID(menu, 4, 402);
-        SetMenuItemCommandID(menu, 2, FOUR_CHAR_CODE("subj"));
+        EXPECT_EQ(SetMenuItemHierarchicalID(menu, 4, 402), noErr);
+        EXPECT_EQ(SetMenuItemCommandID(menu, 2, FOUR_CHAR_CODE("subj")), noErr);
         sub = NewMenu(402, P("\x04More"));
         AppendMenu(sub, P("\x05"
                           "A;B;C"));
@@ -387,7 +387,7 @@ TEST_F(Popup, SubmenusPastTheEighthKeepTheirItems)
     std::vector<MenuRef> subs;
     for (int i = 0; i < 9; i++) {
         AppendMenu(big, P("\x03S/\x1B"));
-        SetMenuItemHierarchicalID(big, MenuItemIndex(i + 1), MenuID(411 + i));
+        EXPECT_EQ(SetMenuItemHierarchicalID(big, MenuItemIndex(i + 1), MenuID(411 + i)), noErr);
         MenuRef s = NewMenu(MenuID(411 + i), P("\x01s"));
         AppendMenu(s, P("\x03x;y"));
         InsertMenu(s, kInsertHierarchicalMenu);

@@ -83,7 +83,7 @@ protected:
         DragRef drag = nullptr;
         EXPECT_EQ(NewDrag(&drag), noErr);
         for (FlavorType f : flavors)
-            AddDragItemFlavor(drag, 1, f, "x", 1, 0);
+            EXPECT_EQ(AddDragItemFlavor(drag, 1, f, "x", 1, 0), noErr);
         hs::down(path.front());
         for (size_t i = 1; i < path.size(); i++)
             hs::move(path[i]);
@@ -95,7 +95,7 @@ protected:
         SetRectRgn(outline, path.front().h, path.front().v, SInt16(path.front().h + 40), SInt16(path.front().v + 10));
         OSErr err = TrackDrag(drag, &e, outline);
         DisposeRgn(outline);
-        DisposeDrag(drag);
+        EXPECT_EQ(DisposeDrag(drag), noErr);
         return err;
     }
     static void Install(WindowRef window) { ASSERT_EQ(InstallTrackingHandler(Tracker, window, nullptr), noErr); }
@@ -248,7 +248,7 @@ TEST_F(DragFeedback, AutoScrollWaitsEighteenTicksThenStepsARowEveryThreeTicks)
             }
         }
         Point at;
-        GetDragMouse(d, &at, nullptr);
+        EXPECT_EQ(GetDragMouse(d, &at, nullptr), noErr);
         if (at.h != zone.h || at.v != zone.v)
             return;  // still on the way
         bool done = steps.ticks.size() >= 3 || (steps.entered && TickCount() - steps.entered > 600);
@@ -286,7 +286,7 @@ TEST_F(DragFeedback, ScrollZonesAndTheirTick)
     size_t next = 0;
     tracking.inside = [&](WindowRef w, DragRef d) {
         Point at;
-        GetDragMouse(d, &at, nullptr);
+        EXPECT_EQ(GetDragMouse(d, &at, nullptr), noErr);
         if (next < checks.size() && at.h == checks[next].first.h && at.v == checks[next].first.v)
             checks[next++].second(w);
     };
@@ -495,12 +495,12 @@ TEST_F(DragFeedback, AFailingQueryAnswersMinusOne)
     Harness list(3, {});
     DragRef drag = nullptr;
     ASSERT_EQ(NewDrag(&drag), noErr);
-    AddDragItemFlavor(drag, 1, kOwn, "x", 1, 0);
+    EXPECT_EQ(AddDragItemFlavor(drag, 1, kOwn, "x", 1, 0), noErr);
     EXPECT_EQ(DrgHdrInt(list.window(), drag, kOwn), 0);
     EXPECT_EQ(list.lst().dragAccepted, 1) << "a drag of this program, with the flavor";
     EXPECT_EQ(DrgHdrInt(list.window(), drag, FOUR_CHAR_CODE("TEXT")), 0);
     EXPECT_EQ(list.lst().dragAccepted, 0);
-    DisposeDrag(drag);
+    EXPECT_EQ(DisposeDrag(drag), noErr);
     EXPECT_EQ(DrgHdrInt(list.window(), drag, kOwn), -1) << "a disposed drag";
     EXPECT_EQ(list.lst().dragAccepted, 0);
 }
@@ -513,7 +513,7 @@ TEST_F(DragFeedback, ADragWithoutADropLocationHasNone)
     spec.vRefNum = 99;
     EXPECT_EQ(DrgGetDrp(&spec, drag), 1);
     EXPECT_EQ(spec.vRefNum, 99) << "untouched";
-    DisposeDrag(drag);
+    EXPECT_EQ(DisposeDrag(drag), noErr);
     EXPECT_EQ(DrgGetDrp(&spec, drag), 1) << "a disposed drag";
 }
 

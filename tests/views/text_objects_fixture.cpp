@@ -140,7 +140,7 @@ WEReference ObjectsTest::NewPane(WindowRef window, const Rect &r)
     WEFeatureFlag(weFUndo, weBitSet, we);
     WEFeatureFlag(weFDragAndDrop, weBitSet, we);
     SRefCon owner = window;
-    WESetInfo(weRefCon, &owner, we);
+    EXPECT_EQ(WESetInfo(weRefCon, &owner, we), noErr);
     static const char types[][5] = {"PICT", "Cnts", "Nick", "hfs ", "Prmv"};
     for (const auto &type : types)
         EXPECT_EQ(WeeHokObj(we, FOUR_CHAR_CODE(type)), noErr) << type;
@@ -210,7 +210,7 @@ WEObjectReference ObjectsTest::InsertPart(WEReference we, const Fixture &f, OSTy
     UInt8 html = f.kind == 1;
     WeeHdlCtsNewClc(we, html, f.name.empty() ? nullptr : f.name.c_str(), nullptr, nullptr);
     Handle h = nullptr;
-    PtrToHand(f.part.data(), &h, long(f.part.size()));
+    EXPECT_EQ(PtrToHand(f.part.data(), &h, long(f.part.size())), noErr);
     SInt32 start, end;
     WEGetSelection(&start, &end, we);
     EXPECT_EQ(WEInsertObject(FOUR_CHAR_CODE("Cnts"), h, Point{0, 0}, we), noErr);
@@ -228,10 +228,10 @@ std::string ReadRsrc(const FSSpec &spec)
     if (FSpOpenRF(&spec, fsRdPerm, &ref) != noErr)
         return std::string();
     long size = 0;
-    GetEOF(ref, &size);
+    EXPECT_EQ(GetEOF(ref, &size), noErr);
     std::string bytes(size_t(size), '\0');
-    FSRead(ref, &size, bytes.data());
-    FSClose(ref);
+    EXPECT_EQ(FSRead(ref, &size, bytes.data()), noErr);
+    EXPECT_EQ(FSClose(ref), noErr);
     bytes.resize(size_t(size));
     return bytes;
 }

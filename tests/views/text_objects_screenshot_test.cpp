@@ -32,8 +32,8 @@ void Put(WEReference we, const std::string &s, Style face = 0, const RGBColor *c
     TextStyle ts{};
     ts.tsFace = face;
     ts.tsColor = color ? *color : RGBColor{0, 0, 0};
-    WESetStyle(weDoReplaceFace | weDoColor, &ts, we);
-    WEInsert(s.data(), SInt32(s.size()), nullptr, nullptr, we);
+    EXPECT_EQ(WESetStyle(weDoReplaceFace | weDoColor, &ts, we), noErr);
+    EXPECT_EQ(WEInsert(s.data(), SInt32(s.size()), nullptr, nullptr, we), noErr);
 }
 
 // A small landscape: sky, sun, hills.
@@ -85,7 +85,7 @@ TEST_F(Screenshot, ReceivedPartsAttachmentsParametersAndInvisibles)
     PicHandle photo = Landscape();
     WeeHdlCtsNewClc(pane, 0, "pass.jpg", photo, nullptr);
     Handle data = nullptr;
-    PtrToHand("x", &data, 1);
+    EXPECT_EQ(PtrToHand("x", &data, 1), noErr);
     SInt32 at, e;
     WEGetSelection(&at, &e, pane);
     ASSERT_EQ(WEInsertObject(FOUR_CHAR_CODE("Cnts"), data, Point{0, 0}, pane), noErr);
@@ -99,11 +99,11 @@ TEST_F(Screenshot, ReceivedPartsAttachmentsParametersAndInvisibles)
     WindowRef tpl = NewWindow(Rect{80, 660, 560, 1260}, "Reply template");
     WEReference body = NewPane(tpl, Rect{8, 8, 472, 592});
     ASSERT_EQ(WEInstallTabHooks(body), noErr);
-    WESetTabSize(28, body);
+    EXPECT_EQ(WESetTabSize(28, body), noErr);
     ASSERT_EQ(WEInstallShowInvisiblesHook(body), noErr);
     auto param = [&](UInt8 code) {
         Handle h = nullptr;
-        PtrToHand(&code, &h, 1);
+        EXPECT_EQ(PtrToHand(&code, &h, 1), noErr);
         ASSERT_EQ(WEInsertObject(FOUR_CHAR_CODE("Prmv"), h, Point{0, 0}, body), noErr);
     };
     Put(body, "Dear ");
@@ -131,8 +131,8 @@ TEST_F(Screenshot, ReceivedPartsAttachmentsParametersAndInvisibles)
     WESetSelection(0, 0, body);
     WESetSelection(0, 0, pane);
 
-    InvalWindowRect(read, nullptr);
-    InvalWindowRect(tpl, nullptr);
+    EXPECT_EQ(InvalWindowRect(read, nullptr), noErr);
+    EXPECT_EQ(InvalWindowRect(tpl, nullptr), noErr);
     Pump();
     window_loop::screenshot("text_objects");
     // The picture part is drawn from its picture, scaled to the pane.

@@ -48,11 +48,11 @@ Receiver gReceiver;
 OSErr Receive(WindowRef window, void *, DragRef drag)
 {
     UInt16 count = 0;
-    CountDragItems(drag, &count);
+    EXPECT_EQ(CountDragItems(drag, &count), noErr);
     bool any = false;
     for (UInt16 i = 1; i <= count; i++) {
         DragItemRef item = 0;
-        GetDragItemReferenceNumber(drag, i, &item);
+        EXPECT_EQ(GetDragItemReferenceNumber(drag, i, &item), noErr);
         Size size = 0;
         if (GetFlavorDataSize(drag, item, gReceiver.flavor, &size) != noErr)
             continue;
@@ -64,15 +64,15 @@ OSErr Receive(WindowRef window, void *, DragRef drag)
         any = true;
         if (gReceiver.flavor == FOUR_CHAR_CODE("Prmv") && gReceiver.pane && !bytes.empty()) {
             Point mouse;
-            GetDragMouse(drag, &mouse, nullptr);
+            EXPECT_EQ(GetDragMouse(drag, &mouse, nullptr), noErr);
             SetPortWindowPort(window);
             GlobalToLocal(&mouse);
             LongPoint lp{mouse.v, mouse.h};
             SInt32 at = WEGetOffset(&lp, nullptr, gReceiver.pane);
             WESetSelection(at, at, gReceiver.pane);
             Handle h = nullptr;
-            PtrToHand(bytes.data(), &h, 1);
-            WEInsertObject(FOUR_CHAR_CODE("Prmv"), h, Point{0, 0}, gReceiver.pane);
+            EXPECT_EQ(PtrToHand(bytes.data(), &h, 1), noErr);
+            EXPECT_EQ(WEInsertObject(FOUR_CHAR_CODE("Prmv"), h, Point{0, 0}, gReceiver.pane), noErr);
         }
     }
     return any ? OSErr(noErr) : OSErr(dragNotAcceptedErr);
@@ -86,7 +86,7 @@ OSErr SendObject(FlavorType type, void *ref, DragItemRef item, DragRef drag)
 {
     WEObjectReference obj = static_cast<WEObjectReference>(ref);
     WEObjectHandlerProcPtr proc = nullptr;
-    WEGetObjectHandler(WEGetObjectType(obj), weStreamHandler, &proc, WEGetObjectOwner(obj));
+    EXPECT_EQ(WEGetObjectHandler(WEGetObjectType(obj), weStreamHandler, &proc, WEGetObjectOwner(obj)), noErr);
     if (!proc)
         return cantGetFlavorErr;
     Handle out = NewHandle(0);
@@ -103,15 +103,15 @@ void DragObject(WEReference we, SInt32 offset, Point to)
     WEObjectReference obj = nullptr;
     ASSERT_EQ(WEFindNextObject(offset - 1, &obj, we), offset);
     WEObjectHandlerProcPtr proc = nullptr;
-    WEGetObjectHandler(WEGetObjectType(obj), weStreamHandler, &proc, we);
+    EXPECT_EQ(WEGetObjectHandler(WEGetObjectType(obj), weStreamHandler, &proc, we), noErr);
     ASSERT_NE(proc, nullptr);
     DragRef drag = nullptr;
     ASSERT_EQ(NewDrag(&drag), noErr);
     FlavorType type = 0;
     ASSERT_EQ(reinterpret_cast<WEStreamObjectProcPtr>(proc)(weToDrag, &type, nullptr, obj, drag), noErr);
     DragItemRef item = reinterpret_cast<DragItemRef>(obj);
-    AddDragItemFlavor(drag, item, type, nullptr, 0, 0);
-    SetDragSendProc(drag, SendObject, obj);
+    EXPECT_EQ(AddDragItemFlavor(drag, item, type, nullptr, 0, 0), noErr);
+    EXPECT_EQ(SetDragSendProc(drag, SendObject, obj), noErr);
     Point from = ObjectPoint(we, offset);
     hs::down(from);
     for (int i = 1; i <= 8; i++)
@@ -124,7 +124,7 @@ void DragObject(WEReference we, SInt32 offset, Point to)
     RectRgn(outline, &r);
     EXPECT_EQ(TrackDrag(drag, &down, outline), noErr);
     DisposeRgn(outline);
-    DisposeDrag(drag);
+    EXPECT_EQ(DisposeDrag(drag), noErr);
 }
 
 class TextObjects : public ObjectsTest {
@@ -163,7 +163,7 @@ protected:
     void InsertParameter(WEReference we, UInt8 code)
     {
         Handle h = nullptr;
-        PtrToHand(&code, &h, 1);
+        EXPECT_EQ(PtrToHand(&code, &h, 1), noErr);
         ASSERT_EQ(WEInsertObject(FOUR_CHAR_CODE("Prmv"), h, Point{0, 0}, we), noErr);
     }
     static std::vector<OSType> Objects(WEReference we)
@@ -186,7 +186,7 @@ protected:
 
 TEST_F(TextObjects, ADoubleClickOnAPlacardWritesThePartAndOpensIt)
 {
-    WEInsert("See the file:\r", 14, nullptr, nullptr, pane);
+    EXPECT_EQ(WEInsert("See the file:\r", 14, nullptr, nullptr, pane), noErr);
     Fixture f = Load("base64");
     InsertPart(pane, f);
     DoubleClick(ObjectPoint(pane, 14));
@@ -225,7 +225,7 @@ TEST_F(TextObjects, PartsLeftOnTheDesktopHaveNoSidecar)
         std::filesystem::remove_all(Desktop());
         std::filesystem::create_directories(Desktop());
         WESetSelection(0, WEGetTextLength(pane), pane);
-        WEDelete(pane);
+        EXPECT_EQ(WEDelete(pane), noErr);
         Fixture f = Load(c.fixture);
         InsertPart(pane, f, c.creator, c.type);
         // Clear of the last case's clicks, which would make a third click.
@@ -275,7 +275,7 @@ TEST_F(TextObjects, AReceiverAskingADraggedPartForAFileGetsTheDecodedFile)
     InsertPart(pane, f, FOUR_CHAR_CODE("UUap"), FOUR_CHAR_CODE("BINA"));
     WindowRef other = NewWindow(Rect{120, 700, 400, 1000}, "Folder");
     NewPane(other, Rect{10, 10, 270, 290});
-    InstallReceiveHandler(Receive, other, nullptr);
+    EXPECT_EQ(InstallReceiveHandler(Receive, other, nullptr), noErr);
     // The promise first, as a receiver that honours it reads it; nothing is
     // decoded for it.
     gReceiver.flavor = kDragFlavorTypePromiseHFS;
@@ -299,7 +299,7 @@ TEST_F(TextObjects, AReceiverAskingADraggedPartForAFileGetsTheDecodedFile)
     EXPECT_EQ(PathOf(flavor.fileSpec), Temporary() + "/u.bin");
     EXPECT_EQ(flavor.fileType, FOUR_CHAR_CODE("BINA"));
     EXPECT_EQ(ReadAll(Temporary() + "/u.bin"), f.data);
-    RemoveReceiveHandler(Receive, other);
+    EXPECT_EQ(RemoveReceiveHandler(Receive, other), noErr);
 }
 
 TEST_F(TextObjects, ADeletedAttachmentGoesToTheTrashOnceNoUndoHoldsIt)
@@ -307,7 +307,7 @@ TEST_F(TextObjects, ADeletedAttachmentGoesToTheTrashOnceNoUndoHoldsIt)
     FSSpec alias = Attach("report.txt", "the report");
     std::string aliasPath = PathOf(alias);
     InsertFile(pane, alias);
-    WEInsert(" more", 5, nullptr, nullptr, pane);
+    EXPECT_EQ(WEInsert(" more", 5, nullptr, nullptr, pane), noErr);
     WESetSelection(0, 1, pane);
     ASSERT_EQ(WEDelete(pane), noErr);
     EXPECT_TRUE(std::filesystem::exists(aliasPath)) << "undo still holds it";
@@ -316,7 +316,7 @@ TEST_F(TextObjects, ADeletedAttachmentGoesToTheTrashOnceNoUndoHoldsIt)
     WESetSelection(0, 1, pane);
     ASSERT_EQ(WEDelete(pane), noErr);
     // The next edit drops the undo step that held the object.
-    WEInsert("x", 1, nullptr, nullptr, pane);
+    EXPECT_EQ(WEInsert("x", 1, nullptr, nullptr, pane), noErr);
     EXPECT_FALSE(std::filesystem::exists(aliasPath));
     std::string name = aliasPath.substr(aliasPath.rfind('/') + 1);
     EXPECT_TRUE(std::filesystem::exists(TrashFiles() + "/" + name));
@@ -351,12 +351,12 @@ TEST_F(TextObjects, AParameterDraggedInItsWindowMovesAndToAnotherIsCopied)
     WESetViewRect(&v, pane);
     WESetDestRect(&v, pane);
     (void)second;
-    WEInsert("Dear ", 5, nullptr, nullptr, pane);
+    EXPECT_EQ(WEInsert("Dear ", 5, nullptr, nullptr, pane), noErr);
     InsertParameter(pane, 3);
-    WEInsert(", thanks", 8, nullptr, nullptr, pane);
+    EXPECT_EQ(WEInsert(", thanks", 8, nullptr, nullptr, pane), noErr);
     gReceiver.flavor = FOUR_CHAR_CODE("Prmv");
     gReceiver.pane = second;
-    InstallReceiveHandler(Receive, window, nullptr);
+    EXPECT_EQ(InstallReceiveHandler(Receive, window, nullptr), noErr);
     SetPortWindowPort(window);
     LongPoint lp;
     SInt16 h;
@@ -366,29 +366,29 @@ TEST_F(TextObjects, AParameterDraggedInItsWindowMovesAndToAnotherIsCopied)
     DragObject(pane, 5, to);
     EXPECT_EQ(TextOf(pane), "Dear , thanks") << "moved out of its place";
     EXPECT_EQ(Objects(second), std::vector<OSType>{FOUR_CHAR_CODE("Prmv")});
-    RemoveReceiveHandler(Receive, window);
+    EXPECT_EQ(RemoveReceiveHandler(Receive, window), noErr);
 
     // To another window: copied.
     WindowRef other = NewWindow(Rect{120, 700, 400, 1000}, "Other");
     WEReference far = NewPane(other, Rect{10, 10, 270, 290});
     gReceiver.pane = far;
-    InstallReceiveHandler(Receive, other, nullptr);
+    EXPECT_EQ(InstallReceiveHandler(Receive, other, nullptr), noErr);
     SetPortWindowPort(window);
     DragObject(second, 0, Point{200, 800});
     EXPECT_EQ(Objects(second), std::vector<OSType>{FOUR_CHAR_CODE("Prmv")}) << "copied, not moved";
     EXPECT_EQ(Objects(far), std::vector<OSType>{FOUR_CHAR_CODE("Prmv")});
-    RemoveReceiveHandler(Receive, other);
+    EXPECT_EQ(RemoveReceiveHandler(Receive, other), noErr);
 }
 
 TEST_F(TextObjects, AnAttachmentDraggedInsideItsWindowMovesAndKeepsTheSelection)
 {
     FSSpec alias = Attach("moved.txt", "m");
-    WEInsert("ab", 2, nullptr, nullptr, pane);
+    EXPECT_EQ(WEInsert("ab", 2, nullptr, nullptr, pane), noErr);
     InsertFile(pane, alias);
-    WEInsert("cdef", 4, nullptr, nullptr, pane);
+    EXPECT_EQ(WEInsert("cdef", 4, nullptr, nullptr, pane), noErr);
     WESetSelection(4, 6, pane);
     gReceiver.flavor = kDragFlavorTypeHFS;
-    InstallReceiveHandler(Receive, window, nullptr);
+    EXPECT_EQ(InstallReceiveHandler(Receive, window, nullptr), noErr);
     SetPortWindowPort(window);
     LongPoint lp;
     SInt16 h;
@@ -406,15 +406,15 @@ TEST_F(TextObjects, AnAttachmentDraggedInsideItsWindowMovesAndKeepsTheSelection)
     EXPECT_EQ(s, 4);
     EXPECT_EQ(e, 6);
     EXPECT_TRUE(std::filesystem::exists(PathOf(alias))) << "undo still holds the object";
-    RemoveReceiveHandler(Receive, window);
+    EXPECT_EQ(RemoveReceiveHandler(Receive, window), noErr);
 }
 
 TEST_F(TextObjects, SavedObjectsComeBackOnlyForFilesAndParameters)
 {
     FSSpec alias = Attach("draft.txt", "d");
-    WEInsert("ab\x01\x01"
+    EXPECT_EQ(WEInsert("ab\x01\x01"
              "c",
-             5, nullptr, nullptr, pane);
+             5, nullptr, nullptr, pane), noErr);
     PavLst *saved = PavLstNew(0);
     Handle nick = NewHandle(4);
     HFSFlavor flavor{FOUR_CHAR_CODE("TEXT"), FOUR_CHAR_CODE("ttxt"), 0, alias};
@@ -513,10 +513,10 @@ TEST_F(TextObjects, TheStoreReachesAShownFieldThroughTheViewsHooks)
     WEReference view = nullptr;
     ASSERT_EQ(WeeNew(&r, &view), 0);
     SRefCon owner = window;
-    WESetInfo(weRefCon, &owner, view);
+    EXPECT_EQ(WESetInfo(weRefCon, &owner, view), noErr);
     ASSERT_EQ(WeeHokObj(view, FOUR_CHAR_CODE("hfs ")), noErr);
     ASSERT_EQ(WeeHokObj(view, FOUR_CHAR_CODE("Prmv")), noErr);
-    WEInsert("see ", 4, nullptr, nullptr, view);
+    EXPECT_EQ(WEInsert("see ", 4, nullptr, nullptr, view), noErr);
     InsertFile(view, alias);
     InsertParameter(view, 30);
     WegEmt *element = FleWegNew(kWegBody, 0, 0);

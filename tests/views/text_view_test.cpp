@@ -30,7 +30,7 @@ protected:
     void InsertParameter(UInt8 code)
     {
         Handle h = nullptr;
-        PtrToHand(&code, &h, 1);
+        EXPECT_EQ(PtrToHand(&code, &h, 1), noErr);
         ASSERT_EQ(WEInsertObject(FOUR_CHAR_CODE("Prmv"), h, Point{0, 0}, pane), noErr);
     }
     WindowRef window = nullptr;
@@ -45,7 +45,7 @@ TEST_F(TextView, BlanksAreFilledUpToSixtyFive)
     } const cases[] = {{-3, 0}, {0, 0}, {1, 1}, {12, 12}, {65, 65}, {200, 65}};
     for (const auto &c : cases) {
         WESetSelection(0, WEGetTextLength(pane), pane);
-        WEDelete(pane);
+        EXPECT_EQ(WEDelete(pane), noErr);
         Put("To:");
         EXPECT_EQ(WeeFilBlk(c.n, pane), 0) << c.n;
         EXPECT_EQ(TextOf(pane), "To:" + std::string(c.added, ' ')) << c.n;
@@ -66,7 +66,7 @@ TEST_F(TextView, ABracketedSeriesOfEditsUndoesInOneStep)
         WESetSelection(13, 13, pane);
         Put("> ");
         WESetSelection(2, 7, pane);
-        WEDelete(pane);
+        EXPECT_EQ(WEDelete(pane), noErr);
         WeeAtnRecEnd(pane);
         EXPECT_NE(TextOf(pane), before);
         ASSERT_EQ(WEUndo(pane), noErr);
@@ -88,7 +88,7 @@ TEST_F(TextView, DeletingAllButObjectsKeepsThemAndAddsAReturnWhenAsked)
     EXPECT_TRUE(WeeHasObj(pane));
 
     WESetSelection(0, WEGetTextLength(pane), pane);
-    WEDelete(pane);
+    EXPECT_EQ(WEDelete(pane), noErr);
     Put("no objects at all");
     WeeDelEcpObj(pane, 1);
     EXPECT_EQ(TextOf(pane), "") << "no return without an object";
@@ -188,7 +188,7 @@ int MarkPixels(WindowRef window, Rect band)
 TEST_F(TextView, TabsAndReturnsShowAsGreyMarks)
 {
     ASSERT_EQ(WEInstallTabHooks(pane), noErr);
-    WESetTabSize(32, pane);
+    EXPECT_EQ(WESetTabSize(32, pane), noErr);
     Put("a\t\t\tb\rend");
     WEDeactivate(pane);
     Rect all{0, 0, 360, 580};
@@ -208,7 +208,7 @@ TEST_F(TextView, TabsAndReturnsShowAsGreyMarks)
     EXPECT_GT(marks, 22) << "the return mark and the tab marks";
     // Only the return: one line "b\r".
     WESetSelection(0, 5, pane);
-    WEDelete(pane);
+    EXPECT_EQ(WEDelete(pane), noErr);
     WEUpdate(nullptr, pane);
     int returnOnly = MarkPixels(window, first);
     EXPECT_EQ(returnOnly, 22);
@@ -240,7 +240,7 @@ TEST_F(TextView, TextAndStylesAreCopiedWhole)
     DisposeHandle(style);
     WeeSetDrgThh(pane);
     SInt32 threshold = 0;
-    WEGetInfo(weTranslucencyThreshold, &threshold, pane);
+    EXPECT_EQ(WEGetInfo(weTranslucencyThreshold, &threshold, pane), noErr);
     EXPECT_EQ(threshold, kWeeDrgThh);
 }
 

@@ -36,7 +36,7 @@ TEST(Descriptors, ListRoundTripKeepsEveryItemAndType)
     ASSERT_EQ(AECreateList(nullptr, 0, false, &inner), noErr);
     ASSERT_EQ(AEPutPtr(&inner, 0, typeChar, "in", 2), noErr);
     ASSERT_EQ(AEPutDesc(&list, 0, &inner), noErr);
-    AEDisposeDesc(&inner);
+    EXPECT_EQ(AEDisposeDesc(&inner), noErr);
     EXPECT_EQ(AEPutPtr(&list, 9, typeChar, "x", 1), errAEIllegalIndex);
 
     long count = 0;
@@ -66,7 +66,7 @@ TEST(Descriptors, ListRoundTripKeepsEveryItemAndType)
     ASSERT_EQ(AEGetNthDesc(&copy, 4, typeAEList, nullptr, &nested), noErr);
     ASSERT_EQ(AECountItems(&nested, &count), noErr);
     EXPECT_EQ(count, 1);
-    AEDisposeDesc(&nested);
+    EXPECT_EQ(AEDisposeDesc(&nested), noErr);
 
     // A short buffer gets the head, and the whole size is still told.
     char two[2];
@@ -84,8 +84,8 @@ TEST(Descriptors, ListRoundTripKeepsEveryItemAndType)
     EXPECT_EQ(AEGetNthPtr(&copy, 0, typeWildCard, nullptr, &type, buf, sizeof buf, &size), errAEIllegalIndex);
     EXPECT_EQ(AEGetNthPtr(&copy, 4, typeWildCard, nullptr, &type, buf, sizeof buf, &size), errAEIllegalIndex);
 
-    AEDisposeDesc(&copy);
-    AEDisposeDesc(&list);
+    EXPECT_EQ(AEDisposeDesc(&copy), noErr);
+    EXPECT_EQ(AEDisposeDesc(&list), noErr);
     EXPECT_EQ(list.descriptorType, typeNull);
     EXPECT_EQ(list.dataHandle, nullptr);
 }
@@ -133,8 +133,8 @@ TEST(Descriptors, NumbersCoerceWhenTheyFit)
             }
             EXPECT_EQ(back, c.to == typeBoolean ? (c.value != 0) : c.value);
         }
-        AEDisposeDesc(&out);
-        AEDisposeDesc(&d);
+        EXPECT_EQ(AEDisposeDesc(&out), noErr);
+        EXPECT_EQ(AEDisposeDesc(&d), noErr);
     }
 }
 
@@ -146,7 +146,7 @@ TEST(Descriptors, RecordsAndEventsKeepKeysAndAttributes)
     AppleEvent e;
     ASSERT_EQ(AECreateAppleEvent(kInternetEventClass, kAEGetURL, &target, kAutoGenerateReturnID, kAnyTransactionID, &e),
               noErr);
-    AEDisposeDesc(&target);
+    EXPECT_EQ(AEDisposeDesc(&target), noErr);
     ASSERT_EQ(AEPutParamPtr(&e, keyDirectObject, typeChar, "mailto:a@b", 10), noErr);
     ASSERT_EQ(AEPutParamPtr(&e, keyDirectObject, typeChar, "mailto:c@d", 10), noErr);  // replaces
 
@@ -174,7 +174,7 @@ TEST(Descriptors, RecordsAndEventsKeepKeysAndAttributes)
     ASSERT_EQ(AEGetParamDesc(&e, keyDirectObject, typeAEList, &list), noErr);
     ASSERT_EQ(AECountItems(&list, &count), noErr);
     EXPECT_EQ(count, 1);
-    AEDisposeDesc(&list);
+    EXPECT_EQ(AEDisposeDesc(&list), noErr);
     EXPECT_EQ(AEGetParamPtr(&e, keyErrorNumber, typeSInt32, &t, url, sizeof url, &size), errAEDescNotFound);
     ASSERT_EQ(AEDeleteParam(&e, keyDirectObject), noErr);
     EXPECT_EQ(AEDeleteParam(&e, keyDirectObject), errAEDescNotFound);
@@ -190,9 +190,9 @@ TEST(Descriptors, RecordsAndEventsKeepKeysAndAttributes)
     AEDesc text;
     ASSERT_EQ(AECreateDesc(typeChar, "abc", 3, &text), noErr);
     EXPECT_EQ(AECountItems(&text, &count), errAEWrongDataType);
-    AEDisposeDesc(&text);
-    AEDisposeDesc(&rec);
-    AEDisposeDesc(&e);
+    EXPECT_EQ(AEDisposeDesc(&text), noErr);
+    EXPECT_EQ(AEDisposeDesc(&rec), noErr);
+    EXPECT_EQ(AEDisposeDesc(&e), noErr);
 }
 
 // Every truncation and a few corruptions of a valid list's bytes are either
@@ -205,7 +205,7 @@ TEST(Descriptors, DamagedBytesAreRefused)
     ASSERT_EQ(AEPutPtr(&list, 0, typeChar, "hello", 5), noErr);
     ASSERT_EQ(AEPutPtr(&list, 0, typeChar, "world!", 6), noErr);
     std::string flat = DataOf(list);
-    AEDisposeDesc(&list);
+    EXPECT_EQ(AEDisposeDesc(&list), noErr);
     for (size_t cut = 1; cut < flat.size(); cut++) {
         AEDesc d;
         EXPECT_EQ(AECreateDesc(typeAEList, flat.data(), Size(cut), &d), errAECorruptData) << cut;
@@ -251,7 +251,7 @@ TEST(Descriptors, FileDescriptorsCoerceAmongThemselves)
     ASSERT_EQ(AECreateDesc(typeFileURL, notFile.data(), Size(notFile.size()), &web), noErr);
     EXPECT_EQ(AECoerceDesc(&web, typeFSS, &out), errAECoercionFail);
     for (AEDesc *d : {&furl, &fss, &alias, &again, &bad, &web})
-        AEDisposeDesc(d);
+        EXPECT_EQ(AEDisposeDesc(d), noErr);
 }
 
 }  // namespace

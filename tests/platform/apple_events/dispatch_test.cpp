@@ -33,16 +33,17 @@ OSErr Handler(const AppleEvent *e, AppleEvent *reply, SRefCon refcon)
 {
     Seen s;
     s.refcon = refcon;
-    AEGetAttributePtr(e, keyEventClassAttr, typeType, nullptr, &s.eventClass, 4, nullptr);
-    AEGetAttributePtr(e, keyEventIDAttr, typeType, nullptr, &s.eventID, 4, nullptr);
-    AEGetAttributePtr(e, keyReturnIDAttr, typeSInt16, nullptr, &s.returnID, sizeof s.returnID, nullptr);
+    EXPECT_EQ(AEGetAttributePtr(e, keyEventClassAttr, typeType, nullptr, &s.eventClass, 4, nullptr), noErr);
+    EXPECT_EQ(AEGetAttributePtr(e, keyEventIDAttr, typeType, nullptr, &s.eventID, 4, nullptr), noErr);
+    EXPECT_EQ(AEGetAttributePtr(e, keyReturnIDAttr, typeSInt16, nullptr, &s.returnID, sizeof s.returnID, nullptr), noErr);
     char buf[256];
     Size size = 0;
     if (AEGetParamPtr(e, keyDirectObject, typeChar, nullptr, buf, sizeof buf, &size) == noErr)
         s.text.assign(buf, size_t(size));
     seen.push_back(s);
-    if (reply && reply->descriptorType == typeAppleEvent)
-        AEPutParamPtr(reply, keyDirectObject, typeChar, "done", 4);
+    if (reply && reply->descriptorType == typeAppleEvent) {
+        EXPECT_EQ(AEPutParamPtr(reply, keyDirectObject, typeChar, "done", 4), noErr);
+    }
     return s.text == "fail" ? OSErr(-1234) : OSErr(noErr);
 }
 
@@ -54,15 +55,15 @@ protected:
         posted.clear();
         AESetHighLevelEventNotifier(RecordPosted);
         while (AECountQueuedEvents() > 0)
-            AEProcessAppleEvent(nullptr);
+            EXPECT_EQ(AEProcessAppleEvent(nullptr), noErr);
         seen.clear();
         posted.clear();
     }
     void TearDown() override
     {
-        AERemoveEventHandler(kInternetEventClass, kAEGetURL, nullptr, false);
-        AERemoveEventHandler(kCoreEventClass, typeWildCard, nullptr, false);
-        AERemoveEventHandler(kCoreEventClass, kAEAnswer, nullptr, false);
+        (void)AERemoveEventHandler(kInternetEventClass, kAEGetURL, nullptr, false);  // errAEHandlerNotFound when not installed
+        (void)AERemoveEventHandler(kCoreEventClass, typeWildCard, nullptr, false);  // errAEHandlerNotFound when not installed
+        (void)AERemoveEventHandler(kCoreEventClass, kAEAnswer, nullptr, false);  // errAEHandlerNotFound when not installed
         AESetHighLevelEventNotifier(nullptr);
     }
 
@@ -125,7 +126,7 @@ TEST_F(Dispatch, EventsSentToOurselvesWaitInTheQueueAndReachTheirHandlers)
     EXPECT_EQ(seen[1].text, "mailto:joe@example.org");
     EXPECT_EQ(seen[1].refcon, Ref(7));
     for (AEDesc *d : {&self, &url, &quit, &other})
-        AEDisposeDesc(d);
+        EXPECT_EQ(AEDisposeDesc(d), noErr);
 }
 
 TEST_F(Dispatch, TheEventLoopHearsOfQueuedEventsThroughTheEventManager)
@@ -144,8 +145,8 @@ TEST_F(Dispatch, TheEventLoopHearsOfQueuedEventsThroughTheEventManager)
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].text, "mailto:loop@example.org");
     EXPECT_FALSE(GetNextEvent(highLevelEventMask, &r));
-    AEDisposeDesc(&self);
-    AEDisposeDesc(&e);
+    EXPECT_EQ(AEDisposeDesc(&self), noErr);
+    EXPECT_EQ(AEDisposeDesc(&e), noErr);
 }
 
 TEST_F(Dispatch, RepliesComeBackAtOnceOrAsAnAnswerEvent)
@@ -161,12 +162,12 @@ TEST_F(Dispatch, RepliesComeBackAtOnceOrAsAnAnswerEvent)
     Size size;
     ASSERT_EQ(AEGetParamPtr(&reply, keyDirectObject, typeChar, nullptr, buf, sizeof buf, &size), noErr);
     EXPECT_EQ(std::string(buf, size_t(size)), "done");
-    AEDisposeDesc(&reply);
+    EXPECT_EQ(AEDisposeDesc(&reply), noErr);
 
     seen.clear();
     AppleEvent queued = EventTo(self, kInternetEventClass, kAEGetURL, "fail");
     AEReturnID rid;
-    AEGetAttributePtr(&queued, keyReturnIDAttr, typeSInt16, nullptr, &rid, sizeof rid, nullptr);
+    EXPECT_EQ(AEGetAttributePtr(&queued, keyReturnIDAttr, typeSInt16, nullptr, &rid, sizeof rid, nullptr), noErr);
     ASSERT_EQ(AESend(&queued, nullptr, kAEQueueReply, kAENormalPriority, kAEDefaultTimeout, nullptr, nullptr), noErr);
     EXPECT_EQ(AEProcessAppleEvent(nullptr), -1234);
     ASSERT_EQ(AECountQueuedEvents(), 1);  // the answer
@@ -176,7 +177,7 @@ TEST_F(Dispatch, RepliesComeBackAtOnceOrAsAnAnswerEvent)
     EXPECT_EQ(seen[1].returnID, rid);
     EXPECT_EQ(seen[1].refcon, Ref(99));
     for (AEDesc *d : {&self, &e, &queued})
-        AEDisposeDesc(d);
+        EXPECT_EQ(AEDisposeDesc(d), noErr);
 }
 
 TEST_F(Dispatch, HandlersCanBeReplacedFoundAndRemoved)
@@ -246,7 +247,7 @@ TEST_F(Dispatch, EventsToOtherApplicationsBecomeDesktopActions)
     EXPECT_EQ(AESend(&misc, nullptr, 0, kAENormalPriority, kNoTimeOut, nullptr, nullptr), errAEUnknownSendMode);
     DisposeHandle(reinterpret_cast<Handle>(alias));
     for (AEDesc *d : {&aliasDesc, &finder, &open, &helper, &url, &del, &nobody, &misc})
-        AEDisposeDesc(d);
+        EXPECT_EQ(AEDisposeDesc(d), noErr);
 }
 
 }  // namespace

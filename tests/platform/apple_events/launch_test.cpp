@@ -41,38 +41,38 @@ Taken TakeNext()
     static Taken *into;
     into = &t;
     auto catchAll = [](const AppleEvent *ev, AppleEvent *, SRefCon) -> OSErr {
-        AEGetAttributePtr(ev, keyEventClassAttr, typeType, nullptr, &into->eventClass, 4, nullptr);
-        AEGetAttributePtr(ev, keyEventIDAttr, typeType, nullptr, &into->eventID, 4, nullptr);
-        AEGetAttributePtr(ev, keyEventSourceAttr, typeSInt16, nullptr, &into->source, 2, nullptr);
+        EXPECT_EQ(AEGetAttributePtr(ev, keyEventClassAttr, typeType, nullptr, &into->eventClass, 4, nullptr), noErr);
+        EXPECT_EQ(AEGetAttributePtr(ev, keyEventIDAttr, typeType, nullptr, &into->eventID, 4, nullptr), noErr);
+        EXPECT_EQ(AEGetAttributePtr(ev, keyEventSourceAttr, typeSInt16, nullptr, &into->source, 2, nullptr), noErr);
         AEDescList list;
         if (AEGetParamDesc(ev, keyDirectObject, typeAEList, &list) != noErr)
             return noErr;
         long n = 0;
-        AECountItems(&list, &n);
+        EXPECT_EQ(AECountItems(&list, &n), noErr);
         for (long i = 1; i <= n; i++) {
             DescType type;
             Size size;
-            AESizeOfNthItem(&list, i, &type, &size);
+            EXPECT_EQ(AESizeOfNthItem(&list, i, &type, &size), noErr);
             into->itemType = type;
             if (type == typeFileURL) {
                 FSSpec spec;
                 if (AEGetNthPtr(&list, i, typeFSS, nullptr, nullptr, &spec, sizeof spec, nullptr) == noErr) {
                     char path[1024];
-                    FSSpecToPath(&spec, path, sizeof path);
+                    EXPECT_EQ(FSSpecToPath(&spec, path, sizeof path), noErr);
                     into->items.push_back(path);
                 }
             } else {
                 std::string text(size_t(size), '\0');
-                AEGetNthPtr(&list, i, typeChar, nullptr, nullptr, text.data(), size, nullptr);
+                EXPECT_EQ(AEGetNthPtr(&list, i, typeChar, nullptr, nullptr, text.data(), size, nullptr), noErr);
                 into->items.push_back(text);
             }
         }
-        AEDisposeDesc(&list);
+        EXPECT_EQ(AEDisposeDesc(&list), noErr);
         return noErr;
     };
-    AEInstallEventHandler(typeWildCard, typeWildCard, catchAll, 0, false);
+    EXPECT_EQ(AEInstallEventHandler(typeWildCard, typeWildCard, catchAll, 0, false), noErr);
     err = AEProcessAppleEvent(nullptr);
-    AERemoveEventHandler(typeWildCard, typeWildCard, nullptr, false);
+    EXPECT_EQ(AERemoveEventHandler(typeWildCard, typeWildCard, nullptr, false), noErr);
     EXPECT_EQ(err, noErr);
     return t;
 }
@@ -83,13 +83,13 @@ protected:
     {
         AESetHighLevelEventNotifier(Ignore);
         while (AECountQueuedEvents() > 0)
-            AEProcessAppleEvent(nullptr);
+            EXPECT_EQ(AEProcessAppleEvent(nullptr), noErr);
     }
     void TearDown() override
     {
         AELaunchShutdown();
         while (AECountQueuedEvents() > 0)
-            AEProcessAppleEvent(nullptr);
+            EXPECT_EQ(AEProcessAppleEvent(nullptr), noErr);
         AESetHighLevelEventNotifier(nullptr);
     }
     DesktopSandbox desk;

@@ -164,8 +164,8 @@ const Kind kKinds[] = {
          ControlRef c = NewControl(w, &r, P("Date"), kTrue, 0, kControlContentIconSuiteRes, 211,
                                    kControlBevelButtonSmallBevelProc, 0);
          if (c) {
-             SetBevelButtonGraphicAlignment(c, kControlBevelButtonAlignLeft, 4, 0);
-             SetBevelButtonTextPlacement(c, kControlBevelButtonPlaceToRightOfGraphic);
+             EXPECT_EQ(SetBevelButtonGraphicAlignment(c, kControlBevelButtonAlignLeft, 4, 0), noErr);
+             EXPECT_EQ(SetBevelButtonTextPlacement(c, kControlBevelButtonPlaceToRightOfGraphic), noErr);
          }
          return c;
      }},
@@ -179,13 +179,13 @@ const Kind kKinds[] = {
     {"static text",
      [](WindowRef w, const Rect &r) {
          ControlRef c = nullptr;
-         CreateStaticTextControl(w, &r, P("Subject and Size"), nullptr, &c);
+         EXPECT_EQ(CreateStaticTextControl(w, &r, P("Subject and Size"), nullptr, &c), noErr);
          return c;
      }},
     {"popup button",
      [](WindowRef w, const Rect &r) {
          ControlRef c = nullptr;
-         CreatePopupButtonControl(w, &r, P("Sort:"), kMenuID, kFalse, 40, 0, 0, &c);
+         EXPECT_EQ(CreatePopupButtonControl(w, &r, P("Sort:"), kMenuID, kFalse, 40, 0, 0, &c), noErr);
          return c;
      }},
 };
@@ -230,7 +230,7 @@ TEST_F(ControlClip, AnIrregularRegionGetsTheWholeDrawingInsideAndNothingOutside)
             ASSERT_FALSE(IsRegionRectangular(expected.h));
             prepare(area, expected.h);
             if (mode.update) {
-                InvalWindowRgn(window, update.h);
+                EXPECT_EQ(InvalWindowRgn(window, update.h), noErr);
                 BeginUpdate(window);
             }
             if (mode.clip)

@@ -343,16 +343,16 @@ TEST_F(Controls, CreateCustomControlTakesItsValuesFromTheCollection)
     gMessages.clear();
     Collection data = NewCollection();
     Rect r{50, 60, 70, 160};
-    AddCollectionItem(data, FOUR_CHAR_CODE("boun"), 0, sizeof r, &r);
-    AddCollectionItem(data, FOUR_CHAR_CODE("titl"), 0, 4, "Send");
+    EXPECT_EQ(AddCollectionItem(data, FOUR_CHAR_CODE("boun"), 0, sizeof r, &r), noErr);
+    EXPECT_EQ(AddCollectionItem(data, FOUR_CHAR_CODE("titl"), 0, 4, "Send"), noErr);
     UInt8 visible = 1;
-    AddCollectionItem(data, FOUR_CHAR_CODE("visi"), 0, 1, &visible);
+    EXPECT_EQ(AddCollectionItem(data, FOUR_CHAR_CODE("visi"), 0, 1, &visible), noErr);
     SInt16 value = 3, minimum = 1, maximum = 9;
-    AddCollectionItem(data, FOUR_CHAR_CODE("valu"), 0, 2, &value);
-    AddCollectionItem(data, FOUR_CHAR_CODE("min "), 0, 2, &minimum);
-    AddCollectionItem(data, FOUR_CHAR_CODE("max "), 0, 2, &maximum);
+    EXPECT_EQ(AddCollectionItem(data, FOUR_CHAR_CODE("valu"), 0, 2, &value), noErr);
+    EXPECT_EQ(AddCollectionItem(data, FOUR_CHAR_CODE("min "), 0, 2, &minimum), noErr);
+    EXPECT_EQ(AddCollectionItem(data, FOUR_CHAR_CODE("max "), 0, 2, &maximum), noErr);
     UInt32 ref = 0x1234;
-    AddCollectionItem(data, FOUR_CHAR_CODE("refc"), 0, 4, &ref);
+    EXPECT_EQ(AddCollectionItem(data, FOUR_CHAR_CODE("refc"), 0, 4, &ref), noErr);
     ControlDefSpec spec{kControlDefProcPtr, recordingDef};
     ControlRef c = nullptr;
     ASSERT_EQ(CreateCustomControl(window, &r, &spec, data, &c), noErr);
@@ -374,8 +374,8 @@ TEST_F(Controls, CheckBoxAndRadioButtonChangeOnlyWhenReleasedInside)
 {
     Rect r1{20, 20, 38, 160}, r2{40, 20, 58, 160};
     ControlRef box, radio;
-    CreateCheckBoxControl(window, &r1, P("Wrap"), 0, kTrue, &box);
-    CreateRadioButtonControl(window, &r2, P("One"), 0, kTrue, &radio);
+    EXPECT_EQ(CreateCheckBoxControl(window, &r1, P("Wrap"), 0, kTrue, &box), noErr);
+    EXPECT_EQ(CreateRadioButtonControl(window, &r2, P("One"), 0, kTrue, &radio), noErr);
     hs::click(global(25, 29));
     EXPECT_EQ(TrackControl(box, takeMouseDown(), nullptr), kControlCheckBoxPart);
     EXPECT_EQ(GetControlValue(box), 1);
@@ -393,7 +393,7 @@ TEST_F(Controls, HiliteAndActivationDecideWhatCanBePressed)
 {
     Rect r{20, 20, 41, 100};
     ControlRef b;
-    CreatePushButtonControl(window, &r, P("OK"), &b);
+    EXPECT_EQ(CreatePushButtonControl(window, &r, P("OK"), &b), noErr);
     ControlRef found = nullptr;
     EXPECT_EQ(FindControl(Point{30, 50}, window, &found), kControlButtonPart);
     HiliteControl(b, kControlInactivePart);
@@ -403,11 +403,11 @@ TEST_F(Controls, HiliteAndActivationDecideWhatCanBePressed)
     ControlPartCode part = 99;
     EXPECT_EQ(FindControlUnderMouse(Point{30, 50}, window, &part), b) << "still under the mouse";
     EXPECT_EQ(part, kControlNoPart);
-    ActivateControl(b);
-    DisableControl(b);
+    EXPECT_EQ(ActivateControl(b), noErr);
+    EXPECT_EQ(DisableControl(b), noErr);
     EXPECT_FALSE(IsControlEnabled(b));
     EXPECT_EQ(FindControl(Point{30, 50}, window, &found), kControlNoPart);
-    EnableControl(b);
+    EXPECT_EQ(EnableControl(b), noErr);
     EXPECT_EQ(FindControl(Point{30, 50}, window, &found), kControlButtonPart);
 }
 
@@ -417,24 +417,24 @@ TEST_F(Controls, EmbeddedControlsFollowTheirContainer)
     ASSERT_EQ(CreateRootControl(window, &root), noErr);
     Rect g{10, 10, 150, 300}, b{40, 30, 61, 120};
     ControlRef group, button;
-    CreateGroupBoxControl(window, &g, P("Group"), kTrue, &group);
-    CreatePushButtonControl(window, &b, P("Go"), &button);
+    EXPECT_EQ(CreateGroupBoxControl(window, &g, P("Group"), kTrue, &group), noErr);
+    EXPECT_EQ(CreatePushButtonControl(window, &b, P("Go"), &button), noErr);
     ControlRef parent = nullptr;
-    GetSuperControl(button, &parent);
+    EXPECT_EQ(GetSuperControl(button, &parent), noErr);
     EXPECT_EQ(parent, root) << "made after the root: embedded in it";
     ASSERT_EQ(EmbedControl(button, group), noErr);
     EXPECT_EQ(EmbedControl(group, button), errControlIsNotEmbedder);
     EXPECT_EQ(EmbedControl(group, group), errCantEmbedIntoSelf);
     UInt16 n = 0;
-    CountSubControls(group, &n);
+    EXPECT_EQ(CountSubControls(group, &n), noErr);
     EXPECT_EQ(n, 1);
     HideControl(group);
     EXPECT_FALSE(IsControlVisible(button));
     ShowControl(group);
     EXPECT_TRUE(IsControlVisible(button));
-    DeactivateControl(root);
+    EXPECT_EQ(DeactivateControl(root), noErr);
     EXPECT_FALSE(IsControlActive(button));
-    ActivateControl(root);
+    EXPECT_EQ(ActivateControl(root), noErr);
     MoveControl(group, 20, 20);
     Rect moved;
     GetControlBounds(button, &moved);
@@ -450,13 +450,13 @@ TEST_F(Controls, ControlDataTagsOfTheStandardKinds)
 {
     Rect r{20, 20, 42, 200};
     ControlRef edit, stat, bar, button, list;
-    CreateEditTextControl(window, &r, P("hello"), kFalse, kFalse, nullptr, &edit);
+    EXPECT_EQ(CreateEditTextControl(window, &r, P("hello"), kFalse, kFalse, nullptr, &edit), noErr);
     OffsetRect(&r, 0, 30);
-    CreateStaticTextControl(window, &r, P("Note"), nullptr, &stat);
+    EXPECT_EQ(CreateStaticTextControl(window, &r, P("Note"), nullptr, &stat), noErr);
     OffsetRect(&r, 0, 30);
-    CreateProgressBarControl(window, &r, 0, 0, 10, kFalse, &bar);
+    EXPECT_EQ(CreateProgressBarControl(window, &r, 0, 0, 10, kFalse, &bar), noErr);
     OffsetRect(&r, 0, 30);
-    CreatePushButtonControl(window, &r, P("OK"), &button);
+    EXPECT_EQ(CreatePushButtonControl(window, &r, P("OK"), &button), noErr);
     Rect lr{150, 20, 250, 200};
     list = NewControl(window, &lr, nullptr, kTrue, 0, 0, 0, kControlListBoxProc, 0);
 
@@ -468,14 +468,14 @@ TEST_F(Controls, ControlDataTagsOfTheStandardKinds)
     ControlEditTextSelectionRec sel{1, 2};
     EXPECT_EQ(SetControlData(edit, 0, kControlEditTextSelectionTag, sizeof sel, &sel), noErr);
     sel = {};
-    GetControlData(edit, 0, kControlEditTextSelectionTag, sizeof sel, &sel, &size);
+    EXPECT_EQ(GetControlData(edit, 0, kControlEditTextSelectionTag, sizeof sel, &sel, &size), noErr);
     EXPECT_EQ(sel.selStart, 1);
     EXPECT_EQ(sel.selEnd, 2);
     EXPECT_EQ(SetControlData(edit, 0, kControlEditTextSelectionTag, 2, &sel), errDataSizeMismatch);
 
     // A text longer than the caller's buffer: the first bytes and the whole size.
     std::string longText(300, 'x');
-    SetControlData(stat, 0, kControlStaticTextTextTag, Size(longText.size()), longText.data());
+    EXPECT_EQ(SetControlData(stat, 0, kControlStaticTextTextTag, Size(longText.size()), longText.data()), noErr);
     ASSERT_EQ(GetControlData(stat, 0, kControlStaticTextTextTag, 255, text, &size), noErr);
     EXPECT_EQ(size, 300);
     SInt16 height = 0;
@@ -484,11 +484,11 @@ TEST_F(Controls, ControlDataTagsOfTheStandardKinds)
 
     Boolean yes = kTrue, got = kFalse;
     EXPECT_EQ(SetControlData(bar, 0, kControlProgressBarIndeterminateTag, 1, &yes), noErr);
-    GetControlData(bar, 0, kControlProgressBarIndeterminateTag, 1, &got, &size);
+    EXPECT_EQ(GetControlData(bar, 0, kControlProgressBarIndeterminateTag, 1, &got, &size), noErr);
     EXPECT_TRUE(got);
     EXPECT_EQ(SetControlData(button, 0, kControlPushButtonDefaultTag, 1, &yes), noErr);
     got = kFalse;
-    GetControlData(button, 0, kControlPushButtonDefaultTag, 1, &got, &size);
+    EXPECT_EQ(GetControlData(button, 0, kControlPushButtonDefaultTag, 1, &got, &size), noErr);
     EXPECT_TRUE(got);
     ListHandle lh = nullptr;
     EXPECT_EQ(GetControlData(list, 0, kControlListBoxListHandleTag, sizeof lh, &lh, &size), noErr);
@@ -510,7 +510,7 @@ std::string editText(ControlRef c)
 {
     char text[256];
     Size size = 0;
-    GetControlData(c, 0, kControlEditTextTextTag, sizeof text, text, &size);
+    EXPECT_EQ(GetControlData(c, 0, kControlEditTextTextTag, sizeof text, text, &size), noErr);
     return std::string(text, size_t(std::min<Size>(size, 255)));
 }
 
@@ -518,10 +518,10 @@ TEST_F(Controls, KeyFilterBlocksACharacter)
 {
     Rect r{20, 20, 42, 200};
     ControlRef edit;
-    CreateEditTextControl(window, &r, P(""), kFalse, kFalse, nullptr, &edit);
+    EXPECT_EQ(CreateEditTextControl(window, &r, P(""), kFalse, kFalse, nullptr, &edit), noErr);
     ControlKeyFilterUPP filter = NewControlKeyFilterUPP(noDigits);
     ASSERT_EQ(SetControlData(edit, 0, kControlKeyFilterTag, sizeof filter, &filter), noErr);
-    SetKeyboardFocus(window, edit, kControlFocusNextPart);
+    EXPECT_EQ(SetKeyboardFocus(window, edit, kControlFocusNextPart), noErr);
     for (char ch : std::string("a1b2"))
         HandleControlKey(edit, 0, ch, 0);
     EXPECT_EQ(editText(edit), "ab");
@@ -531,8 +531,8 @@ TEST_F(Controls, EditTextKeysSelectionAndTwoByteCharacters)
 {
     Rect r{20, 20, 42, 200};
     ControlRef edit;
-    CreateEditTextControl(window, &r, P("hello"), kFalse, kFalse, nullptr, &edit);
-    SetKeyboardFocus(window, edit, kControlFocusNextPart);  // selects all
+    EXPECT_EQ(CreateEditTextControl(window, &r, P("hello"), kFalse, kFalse, nullptr, &edit), noErr);
+    EXPECT_EQ(SetKeyboardFocus(window, edit, kControlFocusNextPart), noErr);  // selects all
     HandleControlKey(edit, 0, 'H', 0);
     EXPECT_EQ(editText(edit), "H");
     HandleControlKey(edit, 0, 'i', 0);
@@ -543,12 +543,12 @@ TEST_F(Controls, EditTextKeysSelectionAndTwoByteCharacters)
     SetSystemLanguage(11);  // Japanese: new fields hold Shift_JIS
     ControlRef jp;
     OffsetRect(&r, 0, 40);
-    CreateEditTextControl(window, &r, P(""), kFalse, kFalse, nullptr, &jp);
+    EXPECT_EQ(CreateEditTextControl(window, &r, P(""), kFalse, kFalse, nullptr, &jp), noErr);
     TextFont(16384);
     ControlFontStyleRec font{};
     font.flags = kControlUseFontMask;
     font.font = 16384;
-    SetControlFontStyle(jp, &font);
+    EXPECT_EQ(SetControlFontStyle(jp, &font), noErr);
     // "日本" in Shift_JIS, typed byte by byte, then one backspace.
     for (UInt8 b : {0x93, 0xFA, 0x96, 0x7B})
         HandleControlKey(jp, 0, SInt16(b), 0);
@@ -562,7 +562,7 @@ TEST_F(Controls, DoubleClickSelectsAWord)
 {
     Rect r{20, 20, 42, 300};
     ControlRef edit;
-    CreateEditTextControl(window, &r, P("Re: lunch tomorrow"), kFalse, kFalse, nullptr, &edit);
+    EXPECT_EQ(CreateEditTextControl(window, &r, P("Re: lunch tomorrow"), kFalse, kFalse, nullptr, &edit), noErr);
     SetPortWindowPort(window);
     TextFont(systemFont);
     TextSize(12);
@@ -573,7 +573,7 @@ TEST_F(Controls, DoubleClickSelectsAWord)
     HandleControlClick(edit, takeMouseDown(), 0, nullptr);
     ControlEditTextSelectionRec sel{};
     Size size;
-    GetControlData(edit, 0, kControlEditTextSelectionTag, sizeof sel, &sel, &size);
+    EXPECT_EQ(GetControlData(edit, 0, kControlEditTextSelectionTag, sizeof sel, &sel, &size), noErr);
     EXPECT_EQ(sel.selStart, 4);
     EXPECT_EQ(sel.selEnd, 9) << "\"lunch\"";
 }
@@ -582,12 +582,12 @@ TEST_F(Controls, PasswordFieldShowsBulletsAndNeverCopies)
 {
     Rect r{20, 20, 42, 200};
     ControlRef pass;
-    CreateEditTextControl(window, &r, P("secret"), kTrue, kFalse, nullptr, &pass);
+    EXPECT_EQ(CreateEditTextControl(window, &r, P("secret"), kTrue, kFalse, nullptr, &pass), noErr);
     char text[32];
     Size size = 0;
-    GetControlData(pass, 0, kControlEditTextPasswordTag, sizeof text, text, &size);
+    EXPECT_EQ(GetControlData(pass, 0, kControlEditTextPasswordTag, sizeof text, text, &size), noErr);
     EXPECT_EQ(std::string(text, size_t(size)), "secret");
-    SetKeyboardFocus(window, pass, kControlFocusNextPart);
+    EXPECT_EQ(SetKeyboardFocus(window, pass, kControlFocusNextPart), noErr);
     EXPECT_FALSE(EditTextCommandFor(pass, kEditCopy));
 }
 
@@ -595,26 +595,26 @@ TEST_F(Controls, TabMovesTheFocusThroughTheFieldsInOrder)
 {
     Rect r{20, 20, 42, 200};
     ControlRef a, b, c;
-    CreateEditTextControl(window, &r, P("a"), kFalse, kFalse, nullptr, &a);
+    EXPECT_EQ(CreateEditTextControl(window, &r, P("a"), kFalse, kFalse, nullptr, &a), noErr);
     OffsetRect(&r, 0, 30);
-    CreatePushButtonControl(window, &r, P("OK"), &b);  // takes no focus
+    EXPECT_EQ(CreatePushButtonControl(window, &r, P("OK"), &b), noErr);  // takes no focus
     OffsetRect(&r, 0, 30);
-    CreateEditTextControl(window, &r, P("c"), kFalse, kFalse, nullptr, &c);
+    EXPECT_EQ(CreateEditTextControl(window, &r, P("c"), kFalse, kFalse, nullptr, &c), noErr);
     ControlRef focus = nullptr;
-    AdvanceKeyboardFocus(window);
-    GetKeyboardFocus(window, &focus);
+    EXPECT_EQ(AdvanceKeyboardFocus(window), noErr);
+    EXPECT_EQ(GetKeyboardFocus(window, &focus), noErr);
     EXPECT_EQ(focus, a);
-    AdvanceKeyboardFocus(window);
-    GetKeyboardFocus(window, &focus);
+    EXPECT_EQ(AdvanceKeyboardFocus(window), noErr);
+    EXPECT_EQ(GetKeyboardFocus(window, &focus), noErr);
     EXPECT_EQ(focus, c);
-    AdvanceKeyboardFocus(window);
-    GetKeyboardFocus(window, &focus);
+    EXPECT_EQ(AdvanceKeyboardFocus(window), noErr);
+    EXPECT_EQ(GetKeyboardFocus(window, &focus), noErr);
     EXPECT_EQ(focus, a) << "wraps around";
-    ReverseKeyboardFocus(window);
-    GetKeyboardFocus(window, &focus);
+    EXPECT_EQ(ReverseKeyboardFocus(window), noErr);
+    EXPECT_EQ(GetKeyboardFocus(window, &focus), noErr);
     EXPECT_EQ(focus, c);
     HideControl(c);
-    GetKeyboardFocus(window, &focus);
+    EXPECT_EQ(GetKeyboardFocus(window, &focus), noErr);
     EXPECT_EQ(focus, nullptr) << "a hidden control loses the focus";
     EXPECT_EQ(SetKeyboardFocus(window, b, kControlFocusNextPart), errCouldntSetFocus);
 }
@@ -634,7 +634,7 @@ TEST_F(Controls, ATabIsHitWhereItIsDrawnInTheControlsOwnFont)
     ControlFontStyleRec small{};
     small.flags = kControlUseSizeMask;
     small.size = 9;
-    SetControlFontStyle(tab, &small);
+    EXPECT_EQ(SetControlFontStyle(tab, &small), noErr);
     auto parts = [&](SInt16 portSize) {
         TextSize(portSize);
         std::vector<ControlPartCode> row;
@@ -665,10 +665,10 @@ TEST_F(Controls, IdleControlsBlinksTheCaretAndAnimatesIndeterminateBars)
 {
     Rect r{20, 20, 42, 200};
     ControlRef edit, bar;
-    CreateEditTextControl(window, &r, P(""), kFalse, kFalse, nullptr, &edit);
+    EXPECT_EQ(CreateEditTextControl(window, &r, P(""), kFalse, kFalse, nullptr, &edit), noErr);
     Rect br{60, 20, 74, 200};
-    CreateProgressBarControl(window, &br, 0, 0, 0, kTrue, &bar);
-    SetKeyboardFocus(window, edit, kControlFocusNextPart);
+    EXPECT_EQ(CreateProgressBarControl(window, &br, 0, 0, 0, kTrue, &bar), noErr);
+    EXPECT_EQ(SetKeyboardFocus(window, edit, kControlFocusNextPart), noErr);
     Boolean before = EditTextCaretShown(edit);
     std::vector<UInt32> first;
     for (SInt16 h = 30; h < 60; h++)
@@ -692,7 +692,7 @@ TEST_F(Controls, AWindowDisposedWithItsControlsLeavesNothingForTheNextOne)
         NewCWindow(nullptr, &bounds, kTitle, kTrue, kWindowDocumentProc, kFirstWindowOfClass, kFalse, nullptr);
     Rect r{10, 10, 31, 90};
     ControlRef b;
-    CreatePushButtonControl(other, &r, P("Gone"), &b);
+    EXPECT_EQ(CreatePushButtonControl(other, &r, P("Gone"), &b), noErr);
     DisposeWindow(other);
     WindowRef again =
         NewCWindow(nullptr, &bounds, kTitle, kTrue, kWindowDocumentProc, kFirstWindowOfClass, kFalse, nullptr);
@@ -734,18 +734,18 @@ TEST_F(Controls, EditTextCutsAndPastesThroughTheHostClipboard)
 {
     Rect r{20, 20, 42, 200};
     ControlRef edit;
-    CreateEditTextControl(window, &r, P("Reply to all"), kFalse, kFalse, nullptr, &edit);
-    SetKeyboardFocus(window, edit, kControlFocusNextPart);
+    EXPECT_EQ(CreateEditTextControl(window, &r, P("Reply to all"), kFalse, kFalse, nullptr, &edit), noErr);
+    EXPECT_EQ(SetKeyboardFocus(window, edit, kControlFocusNextPart), noErr);
     EXPECT_TRUE(HostHeadless()->textInputActive()) << "the host takes text input for the field";
     ControlEditTextSelectionRec sel{0, 6};
-    SetControlData(edit, 0, kControlEditTextSelectionTag, sizeof sel, &sel);
+    EXPECT_EQ(SetControlData(edit, 0, kControlEditTextSelectionTag, sizeof sel, &sel), noErr);
     HandleControlKey(edit, 0, 'x', cmdKey);
     EXPECT_EQ(Host()->clipboardText(), "Reply ");
     EXPECT_EQ(editText(edit), "to all");
     Host()->setClipboardText("Forward\nthis");
     HandleControlKey(edit, 0, 'v', cmdKey);
     EXPECT_EQ(editText(edit), "Forwardto all") << "a one-line field takes the first line, at the caret";
-    ClearKeyboardFocus(window);
+    EXPECT_EQ(ClearKeyboardFocus(window), noErr);
     EXPECT_FALSE(HostHeadless()->textInputActive());
 }
 
@@ -780,7 +780,7 @@ TEST_F(Controls, ClockFieldsAreChosenByClickAndChangedByKeys)
     hs::click(global(SInt16(24 + yearWidth + 4), 30));
     EXPECT_EQ(HandleControlClick(clock, takeMouseDown(), 0, nullptr), kControlClockMinuteMonthPart);
     ControlRef focus = nullptr;
-    GetKeyboardFocus(window, &focus);
+    EXPECT_EQ(GetKeyboardFocus(window, &focus), noErr);
     EXPECT_EQ(focus, clock);
     HandleControlKey(clock, 0, 30, 0);  // up: December wraps to January
     HandleControlKey(clock, 0, 29, 0);  // right: the day
@@ -798,11 +798,11 @@ TEST_F(Controls, ClockFieldsAreChosenByClickAndChangedByKeys)
     EXPECT_EQ(date.dayOfWeek, weekdayByDate("1999-01-31"));
     HandleControlKey(clock, 0, 29, 0);
     HandleControlKey(clock, 0, 31, 0);  // down: February ...
-    GetControlData(clock, 0, kControlClockLongDateTag, sizeof date, &date, &size);
+    EXPECT_EQ(GetControlData(clock, 0, kControlClockLongDateTag, sizeof date, &date, &size), noErr);
     EXPECT_EQ(date.month, 12) << "down from January wraps to December";
     HandleControlKey(clock, 0, 31, 0);
     HandleControlKey(clock, 0, 31, 0);
-    GetControlData(clock, 0, kControlClockLongDateTag, sizeof date, &date, &size);
+    EXPECT_EQ(GetControlData(clock, 0, kControlClockLongDateTag, sizeof date, &date, &size), noErr);
     EXPECT_EQ(date.month, 10);
     EXPECT_EQ(date.day, 30) << "passing through November kept the day inside it";
 }
@@ -815,7 +815,7 @@ TEST_F(Controls, ListBoxSelectsByClickShiftClickAndArrows)
     ControlRef box = NewControl(window, &r, nullptr, kTrue, 0, 0, 0, kControlListBoxProc, 0);
     ListHandle list = nullptr;
     Size size;
-    GetControlData(box, 0, kControlListBoxListHandleTag, sizeof list, &list, &size);
+    EXPECT_EQ(GetControlData(box, 0, kControlListBoxListHandleTag, sizeof list, &list, &size), noErr);
     ASSERT_NE(list, nullptr);
     const char *names[] = {"Alpha", "Beta", "Gamma", "Delta", "Epsilon"};
     LAddRow(5, 0, list);

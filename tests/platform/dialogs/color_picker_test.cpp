@@ -22,7 +22,7 @@ namespace {
 Point GlobalOf(DialogRef d, Rect local)
 {
     Rect w;
-    GetWindowBounds(GetDialogWindow(d), kWindowContentRgn, &w);
+    EXPECT_EQ(GetWindowBounds(GetDialogWindow(d), kWindowContentRgn, &w), noErr);
     return Point{SInt16(w.top + (local.top + local.bottom) / 2), SInt16(w.left + (local.left + local.right) / 2)};
 }
 
@@ -76,7 +76,7 @@ void Answer_(DialogRef d)
         mkdir((std::string(TOVANO_BINARY_DIR) + "/screenshots").c_str(), 0755);
         mkdir(dir.c_str(), 0755);
         Rect frame;
-        GetWindowBounds(GetDialogWindow(d), kWindowStructureRgn, &frame);
+        EXPECT_EQ(GetWindowBounds(GetDialogWindow(d), kWindowStructureRgn, &frame), noErr);
         InsetRect(&frame, -16, -16);
         PixMapHandle screen = QDScreenPixMap();
         EXPECT_EQ(HostWritePNG(dir + "/colour_picker.png", reinterpret_cast<const UInt32 *>((*screen)->baseAddr),

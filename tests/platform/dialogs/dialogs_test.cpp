@@ -88,8 +88,8 @@ protected:
         DialogRef d = NewDialog(nullptr, &bounds, P(""), kTrue, procID, kFirstWindowOfClass, kFalse, nullptr, h);
         DisposeHandle(h);
         EXPECT_NE(d, nullptr);
-        SetDialogDefaultItem(d, 1);
-        SetDialogCancelItem(d, 2);
+        EXPECT_EQ(SetDialogDefaultItem(d, 1), noErr);
+        EXPECT_EQ(SetDialogCancelItem(d, 2), noErr);
         made.push_back(d);
         return d;
     }
@@ -97,7 +97,7 @@ protected:
     {
         Rect r = DialogItemRect(d, i);
         Rect w;
-        GetWindowBounds(GetDialogWindow(d), kWindowContentRgn, &w);
+        EXPECT_EQ(GetWindowBounds(GetDialogWindow(d), kWindowContentRgn, &w), noErr);
         return Point{SInt16(w.top + (r.top + r.bottom) / 2), SInt16(w.left + (r.left + r.right) / 2)};
     }
     std::vector<DialogRef> made;
@@ -187,7 +187,7 @@ TEST_F(Dialogs, AnotherWindowsUpdateDoesNotKeepTheModalLoopBusy)
     WindowRef doc = NewCWindow(nullptr, &b, P("Inbox"), kTrue, kWindowDocumentProc, nullptr, kFalse, nullptr);
     Ask();
     Rect all{0, 0, 200, 300};
-    InvalWindowRect(doc, &all);
+    EXPECT_EQ(InvalWindowRect(doc, &all), noErr);
     hs::key(0x24, 13);
     DialogItemIndex hit = 0;
     ModalDialog(nullptr, &hit);
@@ -219,7 +219,7 @@ TEST_F(Dialogs, DialogSelectReportsItemHitsOfAModelessDialog)
     EXPECT_FALSE(DialogSelect(&e, &which, &hit));
     // Update events are served by DialogSelect.
     Rect okRect = DialogItemRect(d, 1);
-    InvalWindowRect(GetDialogWindow(d), &okRect);
+    EXPECT_EQ(InvalWindowRect(GetDialogWindow(d), &okRect), noErr);
     ASSERT_TRUE(hs::next(updateMask, &e));
     EXPECT_TRUE(IsDialogEvent(&e));
     EXPECT_FALSE(DialogSelect(&e, &which, &hit));
@@ -274,7 +274,7 @@ TEST_F(Dialogs, AKeyFilterOnAnEditTextBlocksACharacter)
     ControlRef field;
     ASSERT_EQ(GetDialogItemAsControl(d, 4, &field), noErr);
     ControlKeyFilterUPP filter = numeric;
-    SetControlData(field, 0, kControlEditTextKeyFilterTag, sizeof filter, &filter);
+    EXPECT_EQ(SetControlData(field, 0, kControlEditTextKeyFilterTag, sizeof filter, &filter), noErr);
     SetDialogItemText(reinterpret_cast<Handle>(field), P(""));
     for (UInt8 ch : {'7', 'x', '2'}) {
         hs::key(0x00, ch);
@@ -306,7 +306,7 @@ TEST_F(Dialogs, ItemsAreControlsWithTextsAndVisibility)
     EXPECT_EQ(GetDialogItemAsControl(d, 1, &c), noErr);
     Boolean isDefault = kFalse;
     Size size;
-    GetControlData(c, 0, kControlPushButtonDefaultTag, 1, &isDefault, &size);
+    EXPECT_EQ(GetControlData(c, 0, kControlPushButtonDefaultTag, 1, &isDefault, &size), noErr);
     EXPECT_TRUE(isDefault);
     EXPECT_EQ(GetDialogItemAsControl(d, 9, &c), paramErr);
     Point inside{SInt16(r.top + 2), SInt16(r.left + 2)};
@@ -321,11 +321,11 @@ TEST_F(Dialogs, TextItemsDrawInTheDialogsFont)
 {
     DialogRef d = Ask(kWindowDocumentProc);
     ControlRef text;
-    GetDialogItemAsControl(d, 3, &text);
+    EXPECT_EQ(GetDialogItemAsControl(d, 3, &text), noErr);
     auto height = [&] {
         SInt16 h = 0;
         Size size;
-        GetControlData(text, 0, kControlStaticTextTextHeightTag, sizeof h, &h, &size);
+        EXPECT_EQ(GetControlData(text, 0, kControlStaticTextTextHeightTag, sizeof h, &h, &size), noErr);
         return h;
     };
     SInt16 normal = height();
@@ -376,10 +376,10 @@ TEST_F(Dialogs, AutoSizeDialogGrowsTextsAndMovesWhatLiesBelow)
     GetWindowPortBounds(GetDialogWindow(d), &port);
     EXPECT_EQ(port.bottom - port.top, 90 + grew);
     ControlRef c;
-    GetDialogItemAsControl(d, 2, &c);
+    EXPECT_EQ(GetDialogItemAsControl(d, 2, &c), noErr);
     SInt16 height = 0;
     Size size;
-    GetControlData(c, 0, kControlStaticTextTextHeightTag, sizeof height, &height, &size);
+    EXPECT_EQ(GetControlData(c, 0, kControlStaticTextTextHeightTag, sizeof height, &height, &size), noErr);
     EXPECT_LE(height, text.bottom - text.top) << "the whole text fits";
     ParamText(P(""), P(""), P(""), P(""));
 }
@@ -416,7 +416,7 @@ protected:
         folder = mkdtemp(tmpl.data());
         std::string path = folder + "/dialogs.rsrc";
         FSSpec spec;
-        PathToFSSpec(path.c_str(), &spec);
+        (void)PathToFSSpec(path.c_str(), &spec);  // fnfErr still fills it
         FSpCreateResFile(&spec, FOUR_CHAR_CODE("Qvut"), FOUR_CHAR_CODE("rsrc"), 0);
         ASSERT_EQ(ResError(), noErr);
         file = FSpOpenResFile(&spec, fsRdWrPerm);
@@ -462,12 +462,12 @@ Boolean recordingFilter(DialogRef d, EventRecord *e, DialogItemIndex *)
         gWrotePicture = true;
         WMFlushScreen();
         Rect frame;
-        GetWindowBounds(GetDialogWindow(d), kWindowStructureRgn, &frame);
+        EXPECT_EQ(GetWindowBounds(GetDialogWindow(d), kWindowStructureRgn, &frame), noErr);
         InsetRect(&frame, -12, -12);
         PixMapHandle screen = QDScreenPixMap();
-        HostWritePNG(std::string(TOVANO_BINARY_DIR) + "/stop_alert.png",
+        EXPECT_EQ(HostWritePNG(std::string(TOVANO_BINARY_DIR) + "/stop_alert.png",
                      reinterpret_cast<const UInt32 *>((*screen)->baseAddr), (*screen)->rowBytes / 4,
-                     SInt16((*screen)->bounds.right), SInt16((*screen)->bounds.bottom), frame);
+                     SInt16((*screen)->bounds.right), SInt16((*screen)->bounds.bottom), frame), noErr);
     }
     return kFalse;
 }
@@ -522,7 +522,7 @@ TEST_F(DialogResources, GetNewDialogReadsDLOGAndItsItems)
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(GetWRefCon(GetDialogWindow(d))), 42u);
     EXPECT_TRUE(IsWindowVisible(GetDialogWindow(d)));
     Rect content;
-    GetWindowBounds(GetDialogWindow(d), kWindowContentRgn, &content);
+    EXPECT_EQ(GetWindowBounds(GetDialogWindow(d), kWindowContentRgn, &content), noErr);
     Rect screen;
     QDScreenBounds(&screen);
     EXPECT_EQ(content.left, (screen.right - 320) / 2) << "centred";
@@ -590,7 +590,7 @@ TEST_F(Dialogs, ADialogInTheBackDrawsItsControlsInactive)
 {
     DialogRef back = Ask(kWindowDocumentProc);
     ControlRef ok;
-    GetDialogItemAsControl(back, 1, &ok);
+    EXPECT_EQ(GetDialogItemAsControl(back, 1, &ok), noErr);
     EventRecord e;
     for (int i = 0; i < 20 && hs::next(activMask | updateMask, &e, 2); i++) {
         DialogRef which;
@@ -614,12 +614,12 @@ TEST_F(Dialogs, ADialogInTheBackDrawsItsControlsInactive)
     EXPECT_FALSE(IsControlActive(ok));
     WMFlushScreen();
     Rect frame;
-    GetWindowBounds(GetDialogWindow(back), kWindowStructureRgn, &frame);
+    EXPECT_EQ(GetWindowBounds(GetDialogWindow(back), kWindowStructureRgn, &frame), noErr);
     InsetRect(&frame, -12, -12);
     PixMapHandle screen = QDScreenPixMap();
-    HostWritePNG(std::string(TOVANO_BINARY_DIR) + "/dialog_inactive.png",
+    EXPECT_EQ(HostWritePNG(std::string(TOVANO_BINARY_DIR) + "/dialog_inactive.png",
                  reinterpret_cast<const UInt32 *>((*screen)->baseAddr), (*screen)->rowBytes / 4,
-                 SInt16((*screen)->bounds.right), SInt16((*screen)->bounds.bottom), frame);
+                 SInt16((*screen)->bounds.right), SInt16((*screen)->bounds.bottom), frame), noErr);
     Point p = globalOf(back, 1);
     UInt32 face = QDScreenPixel(SInt16(p.h + 20), p.v) & 0xFFFFFF;
     EXPECT_EQ((face >> 16) & 0xFF, face & 0xFF) << "the default button is no longer blue";
@@ -684,76 +684,76 @@ TEST_F(Dialogs, ADialogWithEveryKindOfControlLooksLikeADesktopDialog)
     made.push_back(d);
     WindowRef w = GetDialogWindow(d);
     SetPortDialogPort(d);
-    SetDialogDefaultItem(d, 1);
-    SetDialogCancelItem(d, 2);
+    EXPECT_EQ(SetDialogDefaultItem(d, 1), noErr);
+    EXPECT_EQ(SetDialogCancelItem(d, 2), noErr);
 
     // The password field replaces item 7 by a password control in the same place.
     ControlRef plain;
-    GetDialogItemAsControl(d, 7, &plain);
+    EXPECT_EQ(GetDialogItemAsControl(d, 7, &plain), noErr);
     HideControl(plain);
     Rect pr = DialogItemRect(d, 7);
     ControlRef pass;
-    CreateEditTextControl(w, &pr, P("secret"), kTrue, kFalse, nullptr, &pass);
+    EXPECT_EQ(CreateEditTextControl(w, &pr, P("secret"), kTrue, kFalse, nullptr, &pass), noErr);
 
     ControlRef c;
-    GetDialogItemAsControl(d, 8, &c);
+    EXPECT_EQ(GetDialogItemAsControl(d, 8, &c), noErr);
     SetControlValue(c, 1);
-    GetDialogItemAsControl(d, 11, &c);
+    EXPECT_EQ(GetDialogItemAsControl(d, 11, &c), noErr);
     SetControlValue(c, 1);
-    GetDialogItemAsControl(d, 12, &c);
+    EXPECT_EQ(GetDialogItemAsControl(d, 12, &c), noErr);
     ControlUserPaneDrawProcPtr swatch = drawSwatch;
-    SetControlData(c, 0, kControlUserPaneDrawProcTag, sizeof swatch, &swatch);
+    EXPECT_EQ(SetControlData(c, 0, kControlUserPaneDrawProcTag, sizeof swatch, &swatch), noErr);
 
     MenuRef menu = NewMenu(300, P("Format"));
     AppendMenu(menu, P("Automatic;Plain text;Styled text;HTML"));
     InsertMenu(menu, kInsertHierarchicalMenu);
     Rect r{60, 346, 81, 560};
     ControlRef popup;
-    CreatePopupButtonControl(w, &r, P("Send:"), 300, kFalse, 44, 0, 0, &popup);
+    EXPECT_EQ(CreatePopupButtonControl(w, &r, P("Send:"), 300, kFalse, 44, 0, 0, &popup), noErr);
     SetControlValue(popup, 3);
 
     Rect tabs{224, 20, 424, 350};
     const P general("General"), servers("Servers"), fonts("Fonts");
     ControlTabEntry entries[] = {{nullptr, general, kTrue}, {nullptr, servers, kTrue}, {nullptr, fonts, kTrue}};
     ControlRef tab;
-    CreateTabsControl(w, &tabs, 0, 0, 3, entries, &tab);
+    EXPECT_EQ(CreateTabsControl(w, &tabs, 0, 0, 3, entries, &tab), noErr);
     Rect gb{254, 34, 330, 336};
     ControlRef group;
-    CreateGroupBoxControl(w, &gb, P("Progress"), kTrue, &group);
-    EmbedControl(group, tab);
+    EXPECT_EQ(CreateGroupBoxControl(w, &gb, P("Progress"), kTrue, &group), noErr);
+    EXPECT_EQ(EmbedControl(group, tab), noErr);
     Rect p1{280, 48, 294, 320};
     ControlRef bar1, bar2;
-    CreateProgressBarControl(w, &p1, 60, 0, 100, kFalse, &bar1);
-    EmbedControl(bar1, group);
+    EXPECT_EQ(CreateProgressBarControl(w, &p1, 60, 0, 100, kFalse, &bar1), noErr);
+    EXPECT_EQ(EmbedControl(bar1, group), noErr);
     Rect p2{302, 48, 316, 320};
-    CreateProgressBarControl(w, &p2, 0, 0, 0, kTrue, &bar2);
-    EmbedControl(bar2, group);
+    EXPECT_EQ(CreateProgressBarControl(w, &p2, 0, 0, 0, kTrue, &bar2), noErr);
+    EXPECT_EQ(EmbedControl(bar2, group), noErr);
     Rect sep{340, 34, 342, 336};
     ControlRef line;
-    CreateSeparatorControl(w, &sep, &line);
-    EmbedControl(line, tab);
+    EXPECT_EQ(CreateSeparatorControl(w, &sep, &line), noErr);
+    EXPECT_EQ(EmbedControl(line, tab), noErr);
     Rect bevel{352, 34, 376, 130};
     ControlRef bev;
-    CreateBevelButtonControl(w, &bevel, P("Bevel"), 0, kControlBehaviorPushbutton, nullptr, 0, 0, 0, &bev);
-    EmbedControl(bev, tab);
+    EXPECT_EQ(CreateBevelButtonControl(w, &bevel, P("Bevel"), 0, kControlBehaviorPushbutton, nullptr, 0, 0, 0, &bev), noErr);
+    EXPECT_EQ(EmbedControl(bev, tab), noErr);
     Rect slider{354, 146, 374, 330};
     ControlRef sl = NewControl(w, &slider, nullptr, kTrue, 40, 0, 100, kControlSliderProc, 0);
-    EmbedControl(sl, tab);
+    EXPECT_EQ(EmbedControl(sl, tab), noErr);
     Rect arrows{386, 34, 408, 47};
     ControlRef little = NewControl(w, &arrows, nullptr, kTrue, 0, 0, 10, kControlLittleArrowsProc, 0);
-    EmbedControl(little, tab);
+    EXPECT_EQ(EmbedControl(little, tab), noErr);
     Rect chase{388, 60, 404, 76};
     ControlRef spin = NewControl(w, &chase, nullptr, kTrue, 0, 0, 0, kControlChasingArrowsProc, 0);
-    EmbedControl(spin, tab);
+    EXPECT_EQ(EmbedControl(spin, tab), noErr);
     Rect plac{386, 90, 406, 330};
     ControlRef placard = NewControl(w, &plac, P(""), kTrue, 0, 0, 0, kControlPlacardProc, 0);
-    EmbedControl(placard, tab);
+    EXPECT_EQ(EmbedControl(placard, tab), noErr);
 
     Rect lr{100, 370, 300, 545};
     ControlRef list = NewControl(w, &lr, nullptr, kTrue, 0, 0, 0, kControlListBoxProc, 0);
     ListHandle lh = nullptr;
     Size size;
-    GetControlData(list, 0, kControlListBoxListHandleTag, sizeof lh, &lh, &size);
+    EXPECT_EQ(GetControlData(list, 0, kControlListBoxListHandleTag, sizeof lh, &lh, &size), noErr);
     const char *sets[] = {"Unread from friends",
                           "Invoices 2025",
                           "Mailing lists",
@@ -773,28 +773,28 @@ TEST_F(Dialogs, ADialogWithEveryKindOfControlLooksLikeADesktopDialog)
     LSetSelect(kTrue, Cell{2, 0}, lh);
     Rect sr{100, 545, 300, 560};
     ControlRef scroll;
-    CreateScrollBarControl(w, &sr, 30, 0, 100, 40, kTrue, nullptr, &scroll);
+    EXPECT_EQ(CreateScrollBarControl(w, &sr, 30, 0, 100, 40, kTrue, nullptr, &scroll), noErr);
     HideControl(scroll);  // the list draws its own bar; keep one free-standing below
     Rect hs2{310, 370, 325, 560};
     ControlRef hscroll;
-    CreateScrollBarControl(w, &hs2, 30, 0, 100, 40, kTrue, nullptr, &hscroll);
+    EXPECT_EQ(CreateScrollBarControl(w, &hs2, 30, 0, 100, 40, kTrue, nullptr, &hscroll), noErr);
     Rect clockR{340, 370, 360, 470};
     ControlRef clock = NewControl(w, &clockR, nullptr, kTrue, 0, 0, 0, kControlClockDateProc, 0);
     LongDateRec date{};
     date.year = 2026;
     date.month = 12;
     date.day = 14;
-    SetControlData(clock, 0, kControlClockLongDateTag, sizeof date, &date);
+    EXPECT_EQ(SetControlData(clock, 0, kControlClockLongDateTag, sizeof date, &date), noErr);
     Rect st{372, 370, 420, 560};
     ControlRef note;
-    CreateStaticTextControl(w, &st, P("Static text wraps inside its box, as alert messages do."), nullptr, &note);
+    EXPECT_EQ(CreateStaticTextControl(w, &st, P("Static text wraps inside its box, as alert messages do."), nullptr, &note), noErr);
 
     SelectDialogItemText(d, 5, 0, 4);
     DrawDialog(d);
     WMFlushScreen();
 
     Rect frame;
-    GetWindowBounds(w, kWindowStructureRgn, &frame);
+    EXPECT_EQ(GetWindowBounds(w, kWindowStructureRgn, &frame), noErr);
     InsetRect(&frame, -12, -12);
     PixMapHandle screen = QDScreenPixMap();
     std::string out = std::string(TOVANO_BINARY_DIR) + "/dialog_every_control.png";
@@ -804,7 +804,7 @@ TEST_F(Dialogs, ADialogWithEveryKindOfControlLooksLikeADesktopDialog)
 
     // A few things a person would see.
     Rect content;
-    GetWindowBounds(w, kWindowContentRgn, &content);
+    EXPECT_EQ(GetWindowBounds(w, kWindowContentRgn, &content), noErr);
     auto at = [&](SInt16 h, SInt16 v) {
         return QDScreenPixel(SInt16(content.left + h), SInt16(content.top + v)) & 0xFFFFFF;
     };

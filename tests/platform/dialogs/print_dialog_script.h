@@ -32,7 +32,7 @@ inline Point Centre(DialogRef d, DialogItemIndex i)
 {
     Rect r = DialogItemRect(d, i);
     Rect w;
-    GetWindowBounds(GetDialogWindow(d), kWindowContentRgn, &w);
+    EXPECT_EQ(GetWindowBounds(GetDialogWindow(d), kWindowContentRgn, &w), noErr);
     return Point{SInt16(w.top + (r.top + r.bottom) / 2), SInt16(w.left + (r.left + r.right) / 2)};
 }
 
@@ -43,11 +43,11 @@ inline void Shown(DialogRef d, int kind)
     if (!s.screenshot[kind].empty()) {
         WMFlushScreen();
         Rect frame;
-        GetWindowBounds(GetDialogWindow(d), kWindowStructureRgn, &frame);
+        EXPECT_EQ(GetWindowBounds(GetDialogWindow(d), kWindowStructureRgn, &frame), noErr);
         InsetRect(&frame, -16, -16);
         PixMapHandle screen = QDScreenPixMap();
-        HostWritePNG(s.screenshot[kind], reinterpret_cast<const UInt32 *>((*screen)->baseAddr), (*screen)->rowBytes / 4,
-                     SInt16((*screen)->bounds.right), SInt16((*screen)->bounds.bottom), frame);
+        EXPECT_EQ(HostWritePNG(s.screenshot[kind], reinterpret_cast<const UInt32 *>((*screen)->baseAddr), (*screen)->rowBytes / 4,
+                     SInt16((*screen)->bounds.right), SInt16((*screen)->bounds.bottom), frame), noErr);
     }
     for (DialogItemIndex i : s.clicks[kind])
         hs::click(Centre(d, i));

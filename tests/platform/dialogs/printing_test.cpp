@@ -71,9 +71,9 @@ protected:
     }
     void TearDown() override
     {
-        PMRelease(settings);
-        PMRelease(format);
-        PMRelease(session);
+        EXPECT_EQ(PMRelease(settings), noErr);
+        EXPECT_EQ(PMRelease(format), noErr);
+        EXPECT_EQ(PMRelease(session), noErr);
         PMSetDialogShownProc(nullptr);
         PMSetSaveLocationProc(nullptr);
         g_script = nullptr;
@@ -121,7 +121,7 @@ protected:
         // A small image through CopyBits.
         GWorldPtr img = nullptr;
         Rect ir{0, 0, 30, 60};
-        NewGWorld(&img, 32, &ir, nullptr, nullptr, 0);
+        EXPECT_EQ(NewGWorld(&img, 32, &ir, nullptr, nullptr, 0), noErr);
         PixMapHandle pm = GetGWorldPixMap(img);
         for (int y = 0; y < 30; y++)
             for (int x = 0; x < 60; x++)
@@ -148,19 +148,19 @@ protected:
         OSStatus err = PMSessionPageSetupDialog(session, format, &accepted);
         if (err != kPMNoError || !accepted)
             return err ? err : kPMCancel;
-        PMSessionDefaultPrintSettings(session, settings);
-        PMSetPageRange(settings, 1, 2);
+        EXPECT_EQ(PMSessionDefaultPrintSettings(session, settings), noErr);
+        EXPECT_EQ(PMSetPageRange(settings, 1, 2), noErr);
         err = PMSessionPrintDialog(session, settings, format, &accepted);
         if (err != kPMNoError || !accepted)
             return err ? err : kPMCancel;
         if ((err = PMSessionBeginDocument(session, settings, format)) != kPMNoError)
             return err;
         for (int page = 1; page <= 2; page++) {
-            PMSessionBeginPage(session, format, nullptr);
+            EXPECT_EQ(PMSessionBeginPage(session, format, nullptr), noErr);
             DrawPage(page);
             if (page == 1)
                 page1 = portPixels;
-            PMSessionEndPage(session);
+            EXPECT_EQ(PMSessionEndPage(session), noErr);
         }
         return PMSessionEndDocument(session);
     }
@@ -261,12 +261,12 @@ TEST_F(Printing, FailedJobKeepsTheOldFile)
 {
     std::string pdf = desk.Write("docs/old.pdf", "the old contents");
     ASSERT_EQ(PathToFSSpec(pdf.c_str(), &g_saveTo), noErr);
-    PMSessionDefaultPrintSettings(session, settings);
+    EXPECT_EQ(PMSessionDefaultPrintSettings(session, settings), noErr);
     ASSERT_EQ(PMSetDestination(settings, kPMDestinationFile, &g_saveTo), kPMNoError);
     ASSERT_EQ(PMSessionBeginDocument(session, settings, format), kPMNoError);
     ASSERT_EQ(PMSessionBeginPage(session, format, nullptr), kPMNoError);
     DrawPage(1);
-    PMSessionSetError(session, kPMGeneralError);
+    EXPECT_EQ(PMSessionSetError(session, kPMGeneralError), noErr);
     EXPECT_EQ(PMSessionEndPage(session), kPMGeneralError);
     EXPECT_EQ(PMSessionEndDocument(session), kPMGeneralError);
     EXPECT_EQ(DesktopSandbox::Read(pdf), "the old contents");
@@ -295,22 +295,22 @@ TEST_F(Printing, DialogsChooseLandscapeLetterAndAPageRange)
     ASSERT_EQ(PMSessionPageSetupDialog(session, format, &accepted), kPMNoError);
     ASSERT_TRUE(accepted);
     PMRect page, paper;
-    PMGetAdjustedPageRect(format, &page);
-    PMGetAdjustedPaperRect(format, &paper);
+    EXPECT_EQ(PMGetAdjustedPageRect(format, &page), noErr);
+    EXPECT_EQ(PMGetAdjustedPaperRect(format, &paper), noErr);
     EXPECT_EQ(page.right, 792 - 72);
     EXPECT_EQ(page.bottom, 612 - 72);
     EXPECT_EQ(paper.left, -36);
-    PMSessionDefaultPrintSettings(session, settings);
-    PMSetPageRange(settings, 1, 2);
+    EXPECT_EQ(PMSessionDefaultPrintSettings(session, settings), noErr);
+    EXPECT_EQ(PMSetPageRange(settings, 1, 2), noErr);
     ASSERT_EQ(PMSessionPrintDialog(session, settings, format, &accepted), kPMNoError);
     ASSERT_TRUE(accepted);
     UInt32 first = 0, last = 0;
-    PMGetFirstPage(settings, &first);
-    PMGetLastPage(settings, &last);
+    EXPECT_EQ(PMGetFirstPage(settings, &first), noErr);
+    EXPECT_EQ(PMGetLastPage(settings, &last), noErr);
     EXPECT_EQ(first, 1u);
     EXPECT_EQ(last, 2u);
     PMDestination dest;
-    PMGetDestination(settings, &dest, nullptr);
+    EXPECT_EQ(PMGetDestination(settings, &dest, nullptr), noErr);
     EXPECT_EQ(dest, kPMDestinationPrinter);
 }
 

@@ -53,15 +53,15 @@ protected:
         DisposeHandle(h);
         ASSERT_NE(dialog_, nullptr);
         ControlRef root = nullptr;
-        GetRootControl(GetDialogWindow(dialog_), &root);
+        EXPECT_EQ(GetRootControl(GetDialogWindow(dialog_), &root), noErr);
         Rect r{80, 20, 96, 200};
         password_ = NewControl(GetDialogWindow(dialog_), &r, reinterpret_cast<ConstStr255Param>("\0"), kTrue, 0, 0,
                                0, kControlEditTextPasswordProc, 0);
         ASSERT_NE(password_, nullptr);
         ControlRef number = nullptr;
-        GetDialogItemAsControl(dialog_, 3, &number);
+        EXPECT_EQ(GetDialogItemAsControl(dialog_, 3, &number), noErr);
         ControlKeyFilterUPP filter = DigitsOnly;
-        SetControlData(number, 0, kControlEditTextKeyFilterTag, sizeof filter, &filter);
+        EXPECT_EQ(SetControlData(number, 0, kControlEditTextKeyFilterTag, sizeof filter, &filter), noErr);
     }
     void TearDown() override
     {
@@ -88,7 +88,7 @@ protected:
     ControlRef Field(DialogItemIndex i)
     {
         ControlRef c = nullptr;
-        GetDialogItemAsControl(dialog_, i, &c);
+        EXPECT_EQ(GetDialogItemAsControl(dialog_, i, &c), noErr);
         return c;
     }
 
@@ -115,8 +115,8 @@ TEST_P(TypedAfterCommand, TextTypedAfterCommandAReplacesTheField)
         SelectDialogItemText(dialog_, DialogItemIndex(c.field), 0, 0);
     else {
         static const char start[] = "old";
-        SetControlData(password_, 0, kControlEditTextPasswordTag, 3, start);
-        SetKeyboardFocus(GetDialogWindow(dialog_), password_, kControlFocusNextPart);
+        EXPECT_EQ(SetControlData(password_, 0, kControlEditTextPasswordTag, 3, start), noErr);
+        EXPECT_EQ(SetKeyboardFocus(GetDialogWindow(dialog_), password_, kControlFocusNextPart), noErr);
     }
     hs::key(kVK_ANSI_A, 'a', kHostCmdKey);
     hs::text(c.typed);
@@ -142,7 +142,7 @@ TEST_F(TypedKeys, ACommandKeyStillReachesTheFieldAsACommand)
 
 TEST_F(TypedKeys, APasswordFieldTakesTypedText)
 {
-    SetKeyboardFocus(GetDialogWindow(dialog_), password_, kControlFocusNextPart);
+    EXPECT_EQ(SetKeyboardFocus(GetDialogWindow(dialog_), password_, kControlFocusNextPart), noErr);
     hs::text("pw");
     Deliver();
     EXPECT_EQ(Text(password_, kControlEditTextPasswordTag), "pw");

@@ -32,7 +32,7 @@ std::string Flavor(DragRef d, DragItemRef ref, FlavorType type)
     if (GetFlavorDataSize(d, ref, type, &n) != noErr)
         return "<none>";
     std::string s(std::size_t(n), '\0');
-    GetFlavorData(d, ref, type, s.data(), &n, 0);
+    EXPECT_EQ(GetFlavorData(d, ref, type, s.data(), &n, 0), noErr);
     return s;
 }
 
@@ -41,15 +41,15 @@ OSErr DropReceiver(WindowRef w, void *, DragRef d)
     g_journal->lines.push_back(g_journal->name(w) + "*");
     Drop &r = *g_drop;
     r.drops++;
-    GetDragAttributes(d, &r.attributes);
-    GetDragMouse(d, &r.mouse, nullptr);
+    EXPECT_EQ(GetDragAttributes(d, &r.attributes), noErr);
+    EXPECT_EQ(GetDragMouse(d, &r.mouse, nullptr), noErr);
     UInt16 n = 0;
-    CountDragItems(d, &n);
+    EXPECT_EQ(CountDragItems(d, &n), noErr);
     for (UInt16 i = 1; i <= n; i++) {
         DragItemRef ref = 0;
-        GetDragItemReferenceNumber(d, i, &ref);
+        EXPECT_EQ(GetDragItemReferenceNumber(d, i, &ref), noErr);
         DroppedItem item;
-        CountDragItemFlavors(d, ref, &item.flavors);
+        EXPECT_EQ(CountDragItemFlavors(d, ref, &item.flavors), noErr);
         std::string hfs = Flavor(d, ref, kDragFlavorTypeHFS);
         item.hfsErr = DragUnpackHFSFlavor(hfs.data(), Size(hfs.size()), &item.hfs);
         item.url = Flavor(d, ref, kDragFlavorTypeFileURL);

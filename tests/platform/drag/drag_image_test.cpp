@@ -63,12 +63,12 @@ OSErr ShootingTracker(DragTrackingMessage message, WindowRef w, void *, DragRef 
     InsetRect(&r, 10, 10);
     RgnHandle rgn = NewRgn();
     RectRgn(rgn, &r);
-    ShowDragHilite(drag, rgn, kTrue);
+    EXPECT_EQ(ShowDragHilite(drag, rgn, kTrue), noErr);
     DisposeRgn(rgn);
     if (++g_shot->step == 2 && !g_shot->taken) {
         QDFlushPortBuffer(GetWindowPort(w), nullptr);
         g_shot->taken = true;
-        GetDragMouse(drag, &g_shot->mouse, nullptr);
+        EXPECT_EQ(GetDragMouse(drag, &g_shot->mouse, nullptr), noErr);
         PixMapHandle pm = QDScreenPixMap();
         Rect all = (*pm)->bounds;
         EXPECT_EQ(HostWritePNG(g_shot->png, reinterpret_cast<const UInt32 *>((*pm)->baseAddr), (*pm)->rowBytes / 4,
@@ -113,8 +113,9 @@ TEST_F(DragImage, MidDragTheRowsAreTranslucentOverTheHilitedWindow)
     DragRef d = nullptr;
     Defer cleanup{[&] {
         g_shot = nullptr;
-        if (d)
-            DisposeDrag(d);
+        if (d) {
+            EXPECT_EQ(DisposeDrag(d), noErr);
+        }
         DisposeRgn(outline);
         DisposeRgn(imageRgn);
         DisposeGWorld(world);
@@ -157,7 +158,7 @@ TEST_F(DragImage, MidDragTheRowsAreTranslucentOverTheHilitedWindow)
     ASSERT_TRUE(HostReadPNG(shot.png, &why, &px, &width, &height)) << why;
     auto at = [&](SInt16 h, SInt16 v) { return px[std::size_t(v) * std::size_t(width) + std::size_t(h)]; };
     RGBColor hl;
-    GetDragHiliteColor(b_, &hl);
+    EXPECT_EQ(GetDragHiliteColor(b_, &hl), noErr);
     const UInt32 hilite = QDPixelFromRGB(&hl);
     Rect b = Content(b_);
     EXPECT_EQ(at(SInt16(b.left + 11), SInt16(b.bottom - 40)), hilite) << "inside the band";
@@ -194,9 +195,9 @@ OSErr HiliteCallsTracker(DragTrackingMessage message, WindowRef w, void *, DragR
     RgnHandle rgn = NewRgn();
     RectRgn(rgn, &r);
     Rect c;
-    GetWindowBounds(w, kWindowContentRgn, &c);
+    EXPECT_EQ(GetWindowBounds(w, kWindowContentRgn, &c), noErr);
     RGBColor hl;
-    GetDragHiliteColor(w, &hl);
+    EXPECT_EQ(GetDragHiliteColor(w, &hl), noErr);
     auto band = [&](const char *step) {
         WMFlushScreen();
         bool lit = ScreenPixel(Point{SInt16(c.top + 40), c.left}) == QDPixelFromRGB(&hl);
@@ -232,9 +233,9 @@ TEST_F(DragImage, TheHiliteLiesAboveTheWindowThroughScrollsAndDrawing)
     ASSERT_EQ(AddDragItemFlavor(d, 1, FOUR_CHAR_CODE("TEXT"), "x", 1, 0), noErr);
     EventRecord e = Press(Center(a_), Center(b_), 3);
     RgnHandle outline = Outline(e.where);
-    TrackDrag(d, &e, outline);
+    (void)TrackDrag(d, &e, outline);  // userCanceledErr when dropped where nothing takes it
     DisposeRgn(outline);
-    DisposeDrag(d);
+    EXPECT_EQ(DisposeDrag(d), noErr);
     g_hiliteSteps = nullptr;
     EXPECT_EQ(steps, (std::vector<std::string>{"before dark", "shown lit", "scrolling dark", "scrolled lit",
                                                "drawn over lit", "hidden dark"}));

@@ -44,10 +44,10 @@ OSErr ReadingReceiver(WindowRef w, void *, DragRef drag)
     Reading &r = *g_reading;
     r.called = true;
     g_journal->lines.push_back(g_journal->name(w) + "*");
-    GetDragAttributes(drag, &r.attributes);
-    GetDragMouse(drag, &r.mouse, nullptr);
+    EXPECT_EQ(GetDragAttributes(drag, &r.attributes), noErr);
+    EXPECT_EQ(GetDragMouse(drag, &r.mouse, nullptr), noErr);
     UInt16 n = 0;
-    CountDragItems(drag, &n);
+    EXPECT_EQ(CountDragItems(drag, &n), noErr);
     for (UInt16 i = 1; i <= n; i++) {
         DragItemRef ref = 0;
         r.errors.push_back(GetDragItemReferenceNumber(drag, i, &ref));
@@ -169,7 +169,7 @@ TEST_F(DragTracking, InWindowRepeatsWhileTheMouseRests)
     EXPECT_GE(inWindow, 6);
     EXPECT_EQ(journal_.lines.front(), "B1");
     EXPECT_EQ(journal_.lines.back(), "B5");
-    DisposeDrag(d);
+    EXPECT_EQ(DisposeDrag(d), noErr);
 }
 
 TEST_F(DragTracking, TheReceiverReadsItemsFlavorsFlagsDataAndAttributes)
@@ -208,14 +208,14 @@ TEST_F(DragTracking, TheReceiverReadsItemsFlavorsFlagsDataAndAttributes)
     AEDesc where;
     ASSERT_EQ(GetDropLocation(d, &where), noErr);
     EXPECT_EQ(where.descriptorType, typeNull);
-    AEDisposeDesc(&where);
-    DisposeDrag(d);
+    EXPECT_EQ(AEDisposeDesc(&where), noErr);
+    EXPECT_EQ(DisposeDrag(d), noErr);
 }
 
 DragAttributes g_seen[8];
 OSErr AttributeTracker(DragTrackingMessage message, WindowRef, void *, DragRef drag)
 {
-    GetDragAttributes(drag, &g_seen[message]);
+    EXPECT_EQ(GetDragAttributes(drag, &g_seen[message]), noErr);
     return noErr;
 }
 
@@ -238,11 +238,11 @@ TEST_F(DragTracking, AttributesFollowTheSenderWindow)
     EventRecord e{};
     ASSERT_TRUE(hs::next(mDownMask, &e));
     RgnHandle outline = Outline(p);
-    TrackDrag(d, &e, outline);
+    (void)TrackDrag(d, &e, outline);  // userCanceledErr when dropped where nothing takes it
     DisposeRgn(outline);
     EXPECT_EQ(g_seen[kDragTrackingInWindow],
               DragAttributes(kDragInsideSenderApplication | kDragInsideSenderWindow | kDragHasLeftSenderWindow));
-    DisposeDrag(d);
+    EXPECT_EQ(DisposeDrag(d), noErr);
 }
 
 TEST_F(DragTracking, APromisedFlavorIsMadeOnceAndOnlyWhenAsked)
@@ -254,14 +254,14 @@ TEST_F(DragTracking, APromisedFlavorIsMadeOnceAndOnlyWhenAsked)
     DragRef d = MessageDrag();
     Track(d, Center(a_), Center(b_));
     EXPECT_TRUE(g_asked.empty());
-    DisposeDrag(d);
+    EXPECT_EQ(DisposeDrag(d), noErr);
     ASSERT_EQ(RemoveReceiveHandler(skipFiles, b_), noErr);
 
     // A receiver that reads it (size, then data twice): made once.
     auto readTwice = [](WindowRef, void *, DragRef drag) -> OSErr {
         Size size = 0;
         char buf[32];
-        GetFlavorDataSize(drag, 7, kDragFlavorTypeHFS, &size);
+        EXPECT_EQ(GetFlavorDataSize(drag, 7, kDragFlavorTypeHFS, &size), noErr);
         for (int i = 0; i < 2; i++) {
             Size n = sizeof buf;
             if (GetFlavorData(drag, 7, kDragFlavorTypeHFS, buf, &n, 0) != noErr || n != size)
@@ -276,7 +276,7 @@ TEST_F(DragTracking, APromisedFlavorIsMadeOnceAndOnlyWhenAsked)
     FlavorFlags flags = 0;
     EXPECT_EQ(GetFlavorFlags(d, 7, kDragFlavorTypeHFS, &flags), noErr);
     EXPECT_EQ(flags & flavorDataPromised, 0u) << "kept";
-    DisposeDrag(d);
+    EXPECT_EQ(DisposeDrag(d), noErr);
 }
 
 TEST_F(DragTracking, AFailingSendProcedureGivesCantGetFlavor)
@@ -290,7 +290,7 @@ TEST_F(DragTracking, AFailingSendProcedureGivesCantGetFlavor)
     auto refuse = [](FlavorType, void *, DragItemRef, DragRef) -> OSErr { return dragNotAcceptedErr; };
     ASSERT_EQ(SetDragSendProc(d, refuse, nullptr), noErr);
     EXPECT_EQ(GetFlavorDataSize(d, 7, kDragFlavorTypeHFS, &size), dragNotAcceptedErr);
-    DisposeDrag(d);
+    EXPECT_EQ(DisposeDrag(d), noErr);
 }
 
 // Draws a window's content in one colour.
@@ -342,7 +342,7 @@ TEST_F(DragTracking, ARefusalChangesNeitherWindow)
     EXPECT_TRUE(reading_.called);
     WMFlushScreen();
     EXPECT_TRUE(ScreenPixels() == before) << "the hilite and the image are gone, the windows as they were";
-    DisposeDrag(d);
+    EXPECT_EQ(DisposeDrag(d), noErr);
 }
 
 TEST_F(DragTracking, EscapeCancelsTheDrag)
@@ -363,7 +363,7 @@ TEST_F(DragTracking, EscapeCancelsTheDrag)
     EXPECT_FALSE(reading_.called);
     ASSERT_FALSE(journal_.lines.empty());
     EXPECT_EQ(journal_.lines.back(), "B5");
-    DisposeDrag(d);
+    EXPECT_EQ(DisposeDrag(d), noErr);
 }
 
 TEST_F(DragTracking, BadReferencesAndIndexesAnswerErrors)
@@ -434,7 +434,7 @@ TEST_F(DragTracking, FlavorDataCanBeReplacedAndExtended)
     ASSERT_EQ(SetDragItemFlavorData(d, 1, kTEXT, "z", 1, 0), noErr);
     ASSERT_EQ(GetFlavorDataSize(d, 1, kTEXT, &size), noErr);
     EXPECT_EQ(size, 1) << "offset 0 replaces the whole";
-    DisposeDrag(d);
+    EXPECT_EQ(DisposeDrag(d), noErr);
 }
 
 TEST_F(DragTracking, FileRecordsPackBigEndian)
@@ -482,7 +482,7 @@ void *JobEntry(void *p)
     auto *job = static_cast<Job *>(p);
     while (!job->stop) {
         job->turns++;
-        YieldToAnyThread();
+        EXPECT_EQ(YieldToAnyThread(), noErr);
     }
     return nullptr;
 }
@@ -507,7 +507,7 @@ OSErr WaitingSender(FlavorType type, void *, DragItemRef item, DragRef drag)
             EndUpdate(w);
             g_waiter->updatesSeen++;
         }
-        YieldToAnyThread();
+        EXPECT_EQ(YieldToAnyThread(), noErr);
     }
     return SetDragItemFlavorData(drag, item, type, "written", 7, 0);
 }
@@ -530,13 +530,13 @@ TEST_F(DragTracking, ThreadsRunDuringTheDragAndASendProcedureMayWaitForOne)
     ASSERT_EQ(NewDrag(&d), noErr);
     ASSERT_EQ(AddDragItemFlavor(d, 1, kDragFlavorTypeHFS, nullptr, 0, 0), noErr);
     ASSERT_EQ(SetDragSendProc(d, WaitingSender, nullptr), noErr);
-    InvalWindowRect(b_, &(*(GetWindowPort(b_))).portRect);
+    EXPECT_EQ(InvalWindowRect(b_, &(*(GetWindowPort(b_))).portRect), noErr);
     EXPECT_EQ(Track(d, Center(a_), Center(b_)), noErr);
     EXPECT_GE(job.turns, 6) << "the job ran at every step of the drag";
     EXPECT_GE(waiter.updatesSeen, 1);
     ThreadState st;
     EXPECT_NE(GetThreadState(waiter.thread, &st), noErr) << "the thread ended";
-    DisposeDrag(d);
+    EXPECT_EQ(DisposeDrag(d), noErr);
     g_waiter = nullptr;
 }
 
@@ -578,7 +578,7 @@ TEST_F(DragTracking, WindowsRedrawAndIdleWorkGoesOnDuringTheDrag)
     auto invalidating = [](DragTrackingMessage message, WindowRef w, void *, DragRef) -> OSErr {
         if (message == kDragTrackingEnterWindow) {
             Rect r{0, 0, 20, 20};
-            InvalWindowRect(w, &r);
+            EXPECT_EQ(InvalWindowRect(w, &r), noErr);
         }
         return noErr;
     };
@@ -587,7 +587,7 @@ TEST_F(DragTracking, WindowsRedrawAndIdleWorkGoesOnDuringTheDrag)
     Track(d, Center(a_), Center(b_), 6);
     EXPECT_GE(served.nulls, 6);
     EXPECT_EQ(served.updated, std::vector<WindowRef>{b_}) << "B redrawn once, during the drag";
-    DisposeDrag(d);
+    EXPECT_EQ(DisposeDrag(d), noErr);
     SetDragLoopEventProc(nullptr);
     g_served = nullptr;
 }

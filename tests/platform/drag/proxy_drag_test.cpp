@@ -21,7 +21,7 @@ Taken *g_taken = nullptr;
 OSErr FileReceiver(WindowRef, void *, DragRef d)
 {
     g_taken->drops++;
-    GetDragItemReferenceNumber(d, 1, &g_taken->ref);
+    EXPECT_EQ(GetDragItemReferenceNumber(d, 1, &g_taken->ref), noErr);
     UInt8 buf[kHFSFlavorSize];
     Size n = sizeof buf;
     if (GetFlavorData(d, g_taken->ref, kDragFlavorTypeHFS, buf, &n, 0) != noErr ||
@@ -76,7 +76,7 @@ TEST_F(ProxyDrag, TheWindowsFileIsDroppedOnAnotherWindow)
     ASSERT_EQ(FSpSetFInfo(&spec, &info), noErr);
     ASSERT_EQ(SetWindowProxyFSSpec(a_, &spec), noErr);
     Rect before{};
-    GetWindowBounds(a_, kWindowContentRgn, &before);
+    EXPECT_EQ(GetWindowBounds(a_, kWindowContentRgn, &before), noErr);
 
     EXPECT_EQ(DragProxy(Center(b_)), noErr);
     ASSERT_EQ(taken_.drops, 1);
@@ -87,7 +87,7 @@ TEST_F(ProxyDrag, TheWindowsFileIsDroppedOnAnotherWindow)
     EXPECT_EQ(std::memcmp(taken_.hfs.fileSpec.name, spec.name, std::size_t(spec.name[0]) + 1), 0);
     EXPECT_EQ(taken_.url, "file://" + path);
     Rect after{};
-    GetWindowBounds(a_, kWindowContentRgn, &after);
+    EXPECT_EQ(GetWindowBounds(a_, kWindowContentRgn, &after), noErr);
     EXPECT_EQ(after.top, before.top) << "the window stays where it was";
     EXPECT_EQ(after.left, before.left);
 }
@@ -96,12 +96,12 @@ TEST_F(ProxyDrag, AProxyWithoutAFileMovesTheWindow)
 {
     ASSERT_EQ(SetWindowProxyCreatorAndType(a_, FOUR_CHAR_CODE("Tvno"), FOUR_CHAR_CODE("Msgs"), 0), noErr);
     Rect before{};
-    GetWindowBounds(a_, kWindowContentRgn, &before);
+    EXPECT_EQ(GetWindowBounds(a_, kWindowContentRgn, &before), noErr);
     Point c = Center(a_);
     EXPECT_EQ(DragProxy(Point{SInt16(c.v + 100), SInt16(c.h + 40)}), noErr);
     EXPECT_EQ(taken_.drops, 0);
     Rect after{};
-    GetWindowBounds(a_, kWindowContentRgn, &after);
+    EXPECT_EQ(GetWindowBounds(a_, kWindowContentRgn, &after), noErr);
     EXPECT_NE(after.top, before.top);
 }
 

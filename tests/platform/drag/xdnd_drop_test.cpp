@@ -27,7 +27,7 @@ OSErr LandingReceiver(WindowRef w, void *, DragRef d)
 {
     g_journal->lines.push_back(g_journal->name(w) + "*");
     g_landing->drops++;
-    GetDragMouse(d, &g_landing->mouse, nullptr);
+    EXPECT_EQ(GetDragMouse(d, &g_landing->mouse, nullptr), noErr);
     DragItemRef ref = 0;
     UInt8 buf[kHFSFlavorSize];
     Size n = sizeof buf;

@@ -67,9 +67,9 @@ TEST_F(Events, PostEventRefusesEventsOnlyTheSystemMakes)
 
 TEST_F(Events, FlushEventsStopsAtTheStopMask)
 {
-    PostEvent(keyDown, '1');
-    PostEvent(mouseDown, 0);
-    PostEvent(keyDown, '2');
+    EXPECT_EQ(PostEvent(keyDown, '1'), noErr);
+    EXPECT_EQ(PostEvent(mouseDown, 0), noErr);
+    EXPECT_EQ(PostEvent(keyDown, '2'), noErr);
     FlushEvents(keyDownMask, mDownMask);
     EventRecord e;
     ASSERT_TRUE(GetNextEvent(everyEvent, &e));
@@ -79,8 +79,8 @@ TEST_F(Events, FlushEventsStopsAtTheStopMask)
 
     EventRecord hl{};
     hl.what = kHighLevelEvent;
-    PostEventRecord(&hl);
-    PostEvent(keyDown, '3');
+    EXPECT_EQ(PostEventRecord(&hl), noErr);
+    EXPECT_EQ(PostEvent(keyDown, '3'), noErr);
     FlushEvents(everyEvent, 0);
     ASSERT_TRUE(GetNextEvent(everyEvent, &e));
     EXPECT_EQ(e.what, kHighLevelEvent) << "an Apple event waiting is not flushed";
@@ -91,9 +91,9 @@ TEST_F(Events, AFullQueueDropsItsOldestLowLevelEvent)
 {
     EventRecord hl{};
     hl.what = kHighLevelEvent;
-    PostEventRecord(&hl);
+    EXPECT_EQ(PostEventRecord(&hl), noErr);
     for (int i = 0; i < 300; i++)
-        PostEvent(keyDown, EventMessage(i & 0xFF));
+        EXPECT_EQ(PostEvent(keyDown, EventMessage(i & 0xFF)), noErr);
     EventRecord e;
     ASSERT_TRUE(GetNextEvent(keyDownMask, &e));
     EXPECT_NE(charOf(e), 0) << "the first keys gave way";
@@ -317,7 +317,7 @@ TEST_F(Events, WaitNextEventSleepsForItsTicksWhenNothingComes)
     // each still tells the right answer from the wrong one.
     EXPECT_LT(slept, 600u) << "the sleep ends when its ticks are over";
     before = TickCount();
-    PostEvent(keyDown, 'x');
+    EXPECT_EQ(PostEvent(keyDown, 'x'), noErr);
     EXPECT_TRUE(WaitNextEvent(everyEvent, &e, 3600, nullptr));
     EXPECT_LT(TickCount() - before, 600u) << "an event ends the minute's sleep at once";
 }

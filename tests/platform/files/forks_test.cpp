@@ -159,7 +159,7 @@ TEST_F(Forks, SetFPosModesAndLimits)
     for (const Case &c : cases) {
         EXPECT_EQ(SetFPos(ref, c.mode, c.offset), c.err) << c.mode << " " << c.offset;
         long mark = -1;
-        GetFPos(ref, &mark);
+        EXPECT_EQ(GetFPos(ref, &mark), noErr);
         EXPECT_EQ(mark, c.mark) << c.mode << " " << c.offset;
     }
     ASSERT_EQ(FSClose(ref), noErr);
@@ -398,7 +398,7 @@ TEST_F(Forks, AFileTheUserMayNotWriteIsOpenedReadOnlyOrRefused)
                 long n = 4, w = 1;
                 ok = ok && FSRead(ref, &n, bytes) == noErr && n == 4 && std::memcmp(bytes, "kept", 4) == 0;
                 ok = ok && FSWrite(ref, &w, "x") == wrPermErr;
-                FSClose(ref);
+                EXPECT_EQ(FSClose(ref), noErr);
             }
             if (!ok)
                 failed |= 1 << i;

@@ -84,14 +84,14 @@ TEST(Sidecars, DamagedSidecarsNeverReadOutside)
     for (size_t cut = 0; cut < good.size(); cut++) {
         std::vector<std::uint8_t> part(good.begin(), good.begin() + cut);
         Sidecar out;
-        DecodeSidecar(part.data(), part.size(), out);
+        (void)DecodeSidecar(part.data(), part.size(), out);  // either answer: only what it reads is checked
         EXPECT_LE(out.resourceFork.size(), part.size());
     }
     for (size_t at = 0; at < 26 + 36; at++) {
         std::vector<std::uint8_t> bad = good;
         bad[at] ^= 0xFF;
         Sidecar out;
-        DecodeSidecar(bad.data(), bad.size(), out);
+        (void)DecodeSidecar(bad.data(), bad.size(), out);  // either answer: it must only stay inside
     }
     Sidecar none;
     EXPECT_FALSE(DecodeSidecar(reinterpret_cast<const std::uint8_t *>("not ours at all, no"), 19, none));

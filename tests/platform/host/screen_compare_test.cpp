@@ -153,8 +153,8 @@ TEST(TestCard, Sdl2UnderXvfbShowsTheSameCard)
     int sw = 0, sh = 0;
     std::string why;
     ASSERT_TRUE(read_xwd(dump, &screen, &sw, &sh, &why)) << why;
-    HostWritePNG((dir / "test_card_xvfb.png").string(), screen.data(), sw, SInt16(sw), SInt16(sh),
-                 Rect{0, 0, SInt16(sh), SInt16(sw)});
+    EXPECT_EQ(HostWritePNG((dir / "test_card_xvfb.png").string(), screen.data(), sw, SInt16(sw), SInt16(sh),
+                 Rect{0, 0, SInt16(sh), SInt16(sw)}), noErr);
 
     std::vector<UInt32> expected;
     SInt32 ew = 0, eh = 0;

@@ -2,6 +2,7 @@
 #include "test_card.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/host/host.h"
@@ -171,7 +172,8 @@ GWorldPtr swatch_source()
 {
     GWorldPtr src = nullptr;
     Rect r{0, 0, 40, 48};
-    NewGWorld(&src, 0, &r, nullptr, nullptr, 0);
+    if (NewGWorld(&src, 0, &r, nullptr, nullptr, 0) != noErr)
+        std::abort();  // a card without its swatches would show nothing true
     CGrafPtr saved;
     GDHandle dev;
     GetGWorld(&saved, &dev);
@@ -313,7 +315,8 @@ void picture_panel(const Rect &p)
     // Record a small badge into a picture in an offscreen world.
     GWorldPtr w = nullptr;
     Rect frame{0, 0, 60, 100};
-    NewGWorld(&w, 0, &frame, nullptr, nullptr, 0);
+    if (NewGWorld(&w, 0, &frame, nullptr, nullptr, 0) != noErr)
+        std::abort();  // a card without its picture would show nothing true
     CGrafPtr saved;
     GDHandle dev;
     GetGWorld(&saved, &dev);

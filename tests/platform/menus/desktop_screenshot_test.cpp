@@ -46,8 +46,9 @@ MenuRef Menu(MenuID id, const std::string &title, const std::vector<std::string>
     for (const std::string &it : items) {
         if (it == "-")
             AppendMenu(m, P("-").data());
-        else
-            AppendMenuItemText(m, P(it).data());
+        else {
+            EXPECT_EQ(AppendMenuItemText(m, P(it).data()), noErr);
+        }
     }
     return m;
 }
@@ -55,7 +56,7 @@ MenuRef Menu(MenuID id, const std::string &title, const std::vector<std::string>
 void Key(MenuRef m, MenuItemIndex item, char key, UInt8 modifiers = kMenuNoModifiers)
 {
     SetItemCmd(m, item, key);
-    SetMenuItemModifiers(m, item, modifiers);
+    EXPECT_EQ(SetMenuItemModifiers(m, item, modifiers), noErr);
 }
 
 // The message list of a folder window.
@@ -205,8 +206,8 @@ TEST(DesktopScreenshot, TwoWindowsAndAnOpenMenuLookLikeADesktopProgram)
     Key(mail, 1, 'N');
     Key(mail, 2, 'R');
     Key(mail, 3, 'R', kMenuOptionModifier);
-    SetMenuItemHierarchicalID(mail, 7, 2);
-    SetMenuItemHierarchicalID(mail, 8, 3);
+    EXPECT_EQ(SetMenuItemHierarchicalID(mail, 7, 2), noErr);
+    EXPECT_EQ(SetMenuItemHierarchicalID(mail, 8, 3), noErr);
     CheckMenuItem(mail, 10, kTrue);
     Key(mail, 11, 'F');
     Key(mail, 12, 'F', kMenuShiftModifier);
@@ -215,11 +216,11 @@ TEST(DesktopScreenshot, TwoWindowsAndAnOpenMenuLookLikeADesktopProgram)
     DisableMenuItem(mail, 15);
     DisableMenuItem(mail, 5);
     Key(mail, 16, 0x08);
-    SetMenuItemKeyGlyph(mail, 16, kMenuDeleteLeftGlyph);
+    EXPECT_EQ(SetMenuItemKeyGlyph(mail, 16, kMenuDeleteLeftGlyph), noErr);
     std::vector<Handle> icons;
     auto icon = [&](MenuRef m, MenuItemIndex item, UInt32 rgb) {
         icons.push_back(MakeColorIcon(16, 16, rgb));
-        SetMenuItemIconHandle(m, item, kMenuColorIconType, icons.back());
+        EXPECT_EQ(SetMenuItemIconHandle(m, item, kMenuColorIconType, icons.back()), noErr);
     };
     icon(mail, 1, 0x3C82E6);
     icon(mail, 14, 0x2E9E4A);
@@ -228,7 +229,7 @@ TEST(DesktopScreenshot, TwoWindowsAndAnOpenMenuLookLikeADesktopProgram)
     UInt32 colors[] = {0xE0443A, 0xF29A2E, 0x43B84B, 0x3C82E6, 0x9A5BC8};
     for (int i = 0; i < 5; i++) {
         icons.push_back(MakeColorIcon(12, 12, colors[i]));
-        SetMenuItemIconHandle(labels, MenuItemIndex(3 + i), kMenuColorIconType, icons.back());
+        EXPECT_EQ(SetMenuItemIconHandle(labels, MenuItemIndex(3 + i), kMenuColorIconType, icons.back()), noErr);
     }
     CheckMenuItem(labels, 3, kTrue);
     InsertMenu(labels, kInsertHierarchicalMenu);
@@ -247,8 +248,8 @@ TEST(DesktopScreenshot, TwoWindowsAndAnOpenMenuLookLikeADesktopProgram)
     FSSpec spec{kRootVRefNum, 2, {}};
     auto name = P("Draft 12-14");
     std::memcpy(spec.name, name.data(), name.size());
-    SetWindowProxyFSSpec(compose, &spec);
-    SetWindowModified(compose, kTrue);
+    EXPECT_EQ(SetWindowProxyFSSpec(compose, &spec), noErr);
+    EXPECT_EQ(SetWindowModified(compose, kTrue), noErr);
     EventRecord e;
     while (GetNextEvent(updateMask | activMask, &e)) {
         if (e.what != updateEvt)

@@ -94,7 +94,7 @@ public:
         root_ = tmpl;
         FSSpec spec;
         auto name = P("Menus.rsrc");
-        FSMakeFSSpec(kRootVRefNum, PathToDirID(root_.c_str()), name.data(), &spec);
+        (void)FSMakeFSSpec(kRootVRefNum, PathToDirID(root_.c_str()), name.data(), &spec);  // fnfErr still fills it
         FSpCreateResFile(&spec, FOUR_CHAR_CODE("Qvut"), FOUR_CHAR_CODE("rsrc"), 0);
         ref_ = FSpOpenResFile(&spec, fsRdWrPerm);
         return ref_ != kResFileNotOpened;

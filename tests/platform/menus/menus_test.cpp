@@ -42,7 +42,7 @@ protected:
     {
         MenuRef mail = NewMenu(403, P("Mail").data());
         AppendMenu(mail, P(items).data());
-        SetMenuItemHierarchicalID(mail, parent, 2);
+        EXPECT_EQ(SetMenuItemHierarchicalID(mail, parent, 2), noErr);
         InsertMenu(mail, 0);
         MenuRef labels = NewMenu(2, P("Label").data());
         AppendMenu(labels, P(labelItems).data());
@@ -132,7 +132,7 @@ TEST_F(Menus, AppendMenuReadsTheMetacharacters)
     GetItemIcon(m, 6, &icon);
     EXPECT_EQ(icon, 3);
     MenuID sub;
-    GetMenuItemHierarchicalID(m, 7, &sub);
+    EXPECT_EQ(GetMenuItemHierarchicalID(m, 7, &sub), noErr);
     EXPECT_EQ(sub, 9);
     DisposeMenu(m);
 }
@@ -140,9 +140,9 @@ TEST_F(Menus, AppendMenuReadsTheMetacharacters)
 TEST_F(Menus, ItemTextsSetAsTheyStandKeepEveryCharacter)
 {
     MenuRef m = NewMenu(201, P("Mailboxes").data());
-    AppendMenuItemText(m, P("-dashes first").data());
-    AppendMenuItemText(m, P("a;b/c(d").data());
-    InsertMenuItemText(m, P("top").data(), 0);
+    EXPECT_EQ(AppendMenuItemText(m, P("-dashes first").data()), noErr);
+    EXPECT_EQ(AppendMenuItemText(m, P("a;b/c(d").data()), noErr);
+    EXPECT_EQ(InsertMenuItemText(m, P("top").data(), 0), noErr);
     ASSERT_EQ(CountMenuItems(m), 3);
     EXPECT_EQ(Text(m, 1), "top");
     EXPECT_EQ(Text(m, 2), "-dashes first");
@@ -163,7 +163,7 @@ TEST_F(Menus, ItemTextsSetAsTheyStandKeepEveryCharacter)
 TEST_F(Menus, ItemsKeepCommandsPointerSizedReferencesAndKeys)
 {
     MenuRef m = NewMenu(202, P("Mail").data());
-    AppendMenuItemText(m, P("Reply").data());
+    EXPECT_EQ(AppendMenuItemText(m, P("Reply").data()), noErr);
     const URefCon ref = URefCon(0x7FEDCBA987654321ull);
     EXPECT_EQ(SetMenuItemCommandID(m, 1, 0x71756974 + 51), noErr);
     EXPECT_EQ(SetMenuItemRefCon(m, 1, ref), noErr);
@@ -173,10 +173,10 @@ TEST_F(Menus, ItemsKeepCommandsPointerSizedReferencesAndKeys)
     URefCon got;
     UInt8 mods;
     SInt16 glyph;
-    GetMenuItemCommandID(m, 1, &cmd);
-    GetMenuItemRefCon(m, 1, &got);
-    GetMenuItemModifiers(m, 1, &mods);
-    GetMenuItemKeyGlyph(m, 1, &glyph);
+    EXPECT_EQ(GetMenuItemCommandID(m, 1, &cmd), noErr);
+    EXPECT_EQ(GetMenuItemRefCon(m, 1, &got), noErr);
+    EXPECT_EQ(GetMenuItemModifiers(m, 1, &mods), noErr);
+    EXPECT_EQ(GetMenuItemKeyGlyph(m, 1, &glyph), noErr);
     EXPECT_EQ(cmd, 0x71756974u + 51);
     EXPECT_EQ(got, ref) << "no bits lost above 32";
     EXPECT_EQ(mods, kMenuOptionModifier);
@@ -186,7 +186,7 @@ TEST_F(Menus, ItemsKeepCommandsPointerSizedReferencesAndKeys)
     EXPECT_EQ(SetMenuItemIconHandle(m, 1, kMenuColorIconType, icon), noErr);
     UInt8 type;
     Handle back;
-    GetMenuItemIconHandle(m, 1, &type, &back);
+    EXPECT_EQ(GetMenuItemIconHandle(m, 1, &type, &back), noErr);
     EXPECT_EQ(type, kMenuColorIconType);
     EXPECT_EQ(back, icon);
     CheckMenuItem(m, 1, kTrue);
@@ -199,7 +199,7 @@ TEST_F(Menus, ItemsKeepCommandsPointerSizedReferencesAndKeys)
     SInt16 font;
     UInt16 size;
     EXPECT_EQ(SetMenuFont(m, 4, 10), noErr);
-    GetMenuFont(m, &font, &size);
+    EXPECT_EQ(GetMenuFont(m, &font, &size), noErr);
     EXPECT_EQ(font, 4);
     EXPECT_EQ(size, 10);
     DisposeHandle(icon);
@@ -267,7 +267,7 @@ TEST_F(Menus, MenuAndMenuBarResourcesAreRead)
     EXPECT_EQ(key, hMenuCmd);
     EXPECT_EQ(mark, 6) << "the parent's mark names its submenu";
     MenuID sub;
-    GetMenuItemHierarchicalID(fileMenu, 3, &sub);
+    EXPECT_EQ(GetMenuItemHierarchicalID(fileMenu, 3, &sub), noErr);
     EXPECT_EQ(sub, 6);
     Style style;
     GetItemStyle(fileMenu, 4, &style);
@@ -291,32 +291,32 @@ TEST_F(Menus, MenuAndMenuBarResourcesAreRead)
 TEST_F(Menus, MenuEventMatchesEveryInstalledShortcut)
 {
     MenuRef mail = NewMenu(403, P("Mail").data());
-    AppendMenuItemText(mail, P("New Message").data());  // Command-N
+    EXPECT_EQ(AppendMenuItemText(mail, P("New Message").data()), noErr);  // Command-N
     SetItemCmd(mail, 1, 'N');
-    AppendMenuItemText(mail, P("Reply to All").data());  // Command-Option-R
+    EXPECT_EQ(AppendMenuItemText(mail, P("Reply to All").data()), noErr);  // Command-Option-R
     SetItemCmd(mail, 2, 'R');
-    SetMenuItemModifiers(mail, 2, kMenuOptionModifier);
-    AppendMenuItemText(mail, P("Caret Up").data());  // Control-K, no Command
+    EXPECT_EQ(SetMenuItemModifiers(mail, 2, kMenuOptionModifier), noErr);
+    EXPECT_EQ(AppendMenuItemText(mail, P("Caret Up").data()), noErr);  // Control-K, no Command
     SetItemCmd(mail, 3, 'K');
-    SetMenuItemModifiers(mail, 3, kMenuControlModifier | kMenuNoCommandModifier);
-    AppendMenuItemText(mail, P("Send Later").data());  // Command-Shift-G, disabled
+    EXPECT_EQ(SetMenuItemModifiers(mail, 3, kMenuControlModifier | kMenuNoCommandModifier), noErr);
+    EXPECT_EQ(AppendMenuItemText(mail, P("Send Later").data()), noErr);  // Command-Shift-G, disabled
     SetItemCmd(mail, 4, 'G');
-    SetMenuItemModifiers(mail, 4, kMenuShiftModifier);
+    EXPECT_EQ(SetMenuItemModifiers(mail, 4, kMenuShiftModifier), noErr);
     DisableMenuItem(mail, 4);
-    AppendMenuItemText(mail, P("Shift Right").data());  // Command-Shift-]
+    EXPECT_EQ(AppendMenuItemText(mail, P("Shift Right").data()), noErr);  // Command-Shift-]
     SetItemCmd(mail, 5, ']');
-    SetMenuItemModifiers(mail, 5, kMenuShiftModifier);
-    AppendMenuItemText(mail, P("Delete").data());  // Command-delete
+    EXPECT_EQ(SetMenuItemModifiers(mail, 5, kMenuShiftModifier), noErr);
+    EXPECT_EQ(AppendMenuItemText(mail, P("Delete").data()), noErr);  // Command-delete
     SetItemCmd(mail, 6, 0x08);
-    SetMenuItemKeyGlyph(mail, 6, kMenuDeleteLeftGlyph);
+    EXPECT_EQ(SetMenuItemKeyGlyph(mail, 6, kMenuDeleteLeftGlyph), noErr);
     InsertMenu(mail, 0);
     MenuRef sub = NewMenu(15, P("Thread").data());
-    AppendMenuItemText(sub, P("Connect").data());  // Command-Option-P in a submenu
+    EXPECT_EQ(AppendMenuItemText(sub, P("Connect").data()), noErr);  // Command-Option-P in a submenu
     SetItemCmd(sub, 1, 'P');
-    SetMenuItemModifiers(sub, 1, kMenuOptionModifier);
+    EXPECT_EQ(SetMenuItemModifiers(sub, 1, kMenuOptionModifier), noErr);
     InsertMenu(sub, kInsertHierarchicalMenu);
-    AppendMenuItemText(mail, P("Thread").data());
-    SetMenuItemHierarchicalID(mail, 7, 15);
+    EXPECT_EQ(AppendMenuItemText(mail, P("Thread").data()), noErr);
+    EXPECT_EQ(SetMenuItemHierarchicalID(mail, 7, 15), noErr);
 
     const UInt32 mailId = UInt32(403) << 16;
     struct Case {
@@ -352,7 +352,7 @@ TEST_F(Menus, MenuEventMatchesEveryInstalledShortcut)
     UInt32 r = MenuEvent(&comma);
     ASSERT_NE(r, 0u);
     MenuCommand cmd;
-    GetMenuItemCommandID(GetMenuHandle(MenuID(r >> 16)), MenuItemIndex(r & 0xFFFF), &cmd);
+    EXPECT_EQ(GetMenuItemCommandID(GetMenuHandle(MenuID(r >> 16)), MenuItemIndex(r & 0xFFFF), &cmd), noErr);
     EXPECT_EQ(cmd, FOUR_CHAR_CODE("pref"));
     EXPECT_EQ(MDHilited(), MMApplicationMenu()) << "the title of the menu found is hilited";
     HiliteMenu(0);
@@ -438,7 +438,7 @@ TEST_F(Menus, TheApplicationMenuCarriesTheAppleItemsPreferencesAndQuit)
 {
     MenuRef apple = NewMenu(400, P("\x14").data());
     AppendMenu(apple, P("About Tovano...").data());
-    SetMenuItemCommandID(apple, 1, 1);
+    EXPECT_EQ(SetMenuItemCommandID(apple, 1, 1), noErr);
     InsertMenu(apple, 0);
     SetMenuApplicationName(P("Tovano").data());
     auto rows = MMRowsOf(MMApplicationMenu());
@@ -458,7 +458,7 @@ TEST_F(Menus, TheApplicationMenuCarriesTheAppleItemsPreferencesAndQuit)
     long r = MenuSelect(e.where);
     ASSERT_NE(r, 0);
     MenuCommand cmd;
-    GetMenuItemCommandID(GetMenuHandle(MenuID(r >> 16)), MenuItemIndex(r & 0xFFFF), &cmd);
+    EXPECT_EQ(GetMenuItemCommandID(GetMenuHandle(MenuID(r >> 16)), MenuItemIndex(r & 0xFFFF), &cmd), noErr);
     EXPECT_EQ(cmd, FOUR_CHAR_CODE("quit"));
     HiliteMenu(0);
 }
@@ -522,9 +522,9 @@ TEST_F(Menus, ItemIconsComeFromColorIconsAndIconSuites)
     ASSERT_EQ(SetMenuItemIconHandle(m, 2, kMenuIconSuiteType, reinterpret_cast<Handle>(suite)), noErr);
     ASSERT_TRUE(MIItemImage(*MMItem(m, 2), image));
     EXPECT_EQ(image.argb[0] >> 24, 0xFFu);
-    SetMenuItemIconHandle(m, 2, kMenuNoIcon, nullptr);
+    EXPECT_EQ(SetMenuItemIconHandle(m, 2, kMenuNoIcon, nullptr), noErr);
     EXPECT_FALSE(MIItemImage(*MMItem(m, 2), image));
-    DisposeIconSuite(suite, kTrue);
+    EXPECT_EQ(DisposeIconSuite(suite, kTrue), noErr);
     // Damaged colour icon data is refused, not read past its end.
     std::string whole = ColorIconData(16, 16, 0x112233);
     for (std::size_t cut : {std::size_t(10), std::size_t(90), whole.size() / 2, whole.size() - 1})
@@ -537,7 +537,7 @@ TEST_F(Menus, TheMenuFontAndSizeShapeTheRows)
     MenuRef m = NewMenu(403, P("Mail").data());
     AppendMenu(m, P("Reply to all the senders;Two").data());
     OpenMenu standard = MDLayout(m, Point{40, 40});
-    SetMenuFont(m, 0, 24);
+    EXPECT_EQ(SetMenuFont(m, 0, 24), noErr);
     OpenMenu large = MDLayout(m, Point{40, 40});
     EXPECT_GT(large.rowRects[0].bottom - large.rowRects[0].top, standard.rowRects[0].bottom - standard.rowRects[0].top);
     EXPECT_GT(large.frame.right - large.frame.left, standard.frame.right - standard.frame.left);

@@ -55,7 +55,7 @@ void NoteCall(Conn *c, OTEventCode code)
 {
     c->events.push_back(code);
     ThreadID t = 0;
-    GetCurrentThread(&t);
+    EXPECT_EQ(GetCurrentThread(&t), noErr);
     c->notifierThreads.push_back(t);
 }
 
@@ -108,14 +108,15 @@ void EndpointNotifier(void *context, OTEventCode code, OTResult result, void *)
         TDiscon d{};
         if (OTRcvDisconnect(c->ep, &d) == kOTNoError) {
             c->reason = d.reason;
-            OTUnbind(c->ep);
+            EXPECT_EQ(OTUnbind(c->ep), noErr);
         }
         break;
     }
     case T_ORDREL:
         OTAtomicSetBit(&c->state, kPeerClosed);
-        if (OTRcvOrderlyDisconnect(c->ep) == kOTNoError && OTGetEndpointState(c->ep) == T_IDLE)
-            OTUnbind(c->ep);
+        if (OTRcvOrderlyDisconnect(c->ep) == kOTNoError && OTGetEndpointState(c->ep) == T_IDLE) {
+            EXPECT_EQ(OTUnbind(c->ep), noErr);
+        }
         break;
     case T_DISCONNECTCOMPLETE:
     case kOTProviderIsClosed: OTAtomicSetBit(&c->state, kClosed); break;
@@ -127,7 +128,7 @@ void EndpointNotifier(void *context, OTEventCode code, OTResult result, void *)
 bool Wait(const UInt8 *bits, UInt8 done, UInt8 fail)
 {
     for (;;) {
-        YieldToAnyThread();
+        EXPECT_EQ(YieldToAnyThread(), noErr);
         if (*bits & fail)
             return false;
         if (*bits & done)
@@ -161,7 +162,7 @@ int Open(Conn *c, const char *host, InetPort port)
 // One wait step: 63 when cancelled, 27 when the peer closed, else 0.
 int Step(Conn *c)
 {
-    YieldToAnyThread();
+    EXPECT_EQ(YieldToAnyThread(), noErr);
     if (c->state & (1 << kAbort))
         return 63;
     if (c->state & (1 << kPeerClosed))
@@ -240,14 +241,14 @@ int ReadMultiLine(Conn *c, std::string *text)
 void CloseConn(Conn *c)
 {
     if (c->ep) {
-        OTSetSynchronous(c->ep);
+        EXPECT_EQ(OTSetSynchronous(c->ep), noErr);
         if ((c->state & (1 << kConnected)) && (c->state & ((1 << kAbort) | (1 << kPeerClosed))))
-            OTSndDisconnect(c->ep, nullptr);
+            (void)OTSndDisconnect(c->ep, nullptr);  // kOTOutStateErr when the reset already ended it
         EXPECT_EQ(OTCloseProvider(c->ep), kOTNoError);
         c->ep = nullptr;
     }
     if (c->svc) {
-        OTSetSynchronous(c->svc);
+        EXPECT_EQ(OTSetSynchronous(c->svc), noErr);
         EXPECT_EQ(OTCloseProvider(c->svc), kOTNoError);
         c->svc = nullptr;
     }
@@ -276,12 +277,12 @@ LoopReport RunJob(std::function<void()> job, std::function<void(long)> onTurn = 
     while (GetThreadState(t, nullptr) == noErr) {
         if (Clock::now() > deadline) {
             ADD_FAILURE() << "job did not end";
-            DisposeThread(t, nullptr, false);
+            EXPECT_EQ(DisposeThread(t, nullptr, false), noErr);
             break;
         }
         IOPollRun(2);
         auto before = Clock::now();
-        YieldToAnyThread();
+        EXPECT_EQ(YieldToAnyThread(), noErr);
         double ms = std::chrono::duration<double, std::milli>(Clock::now() - before).count();
         report.longestTurnMs = std::max(report.longestTurnMs, ms);
         report.turns++;
@@ -588,8 +589,9 @@ TEST_F(Network, ClosingTheServiceForgetsALookupUnderWay)
     // poll hands over the open: try until one is caught still under way.
     Conn c;
     for (int attempt = 0; attempt < 200; attempt++) {
-        if (c.svc)
-            OTCloseProvider(c.svc);
+        if (c.svc) {
+            EXPECT_EQ(OTCloseProvider(c.svc), noErr);
+        }
         c = Conn{};
         std::strcpy(c.host, "127.0.0.1");
         ASSERT_EQ(OTAsyncOpenInternetServicesInContext(kDefaultInternetServicesPath, 0, LookupNotifier, &c, nullptr),

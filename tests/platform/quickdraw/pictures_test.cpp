@@ -84,7 +84,7 @@ GWorldPtr checker()
 {
     GWorldPtr w = nullptr;
     Rect r{0, 0, 8, 8};
-    NewGWorld(&w, 0, &r, nullptr, nullptr, 0);
+    EXPECT_EQ(NewGWorld(&w, 0, &r, nullptr, nullptr, 0), noErr);
     PixMapHandle pm = GetGWorldPixMap(w);
     for (int v = 0; v < 8; ++v)
         for (int h = 0; h < 8; ++h)

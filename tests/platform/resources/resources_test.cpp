@@ -353,7 +353,7 @@ TEST_F(Resources, LsarListsASettingsFileWithTheTypeAndCreatorWeSet)
     ASSERT_EQ(FSpOpenRF(&s, fsRdPerm, &fork), noErr);
     long size = 0;
     ASSERT_EQ(GetEOF(fork, &size), noErr);
-    FSClose(fork);
+    EXPECT_EQ(FSClose(fork), noErr);
     EXPECT_EQ(JsonNumber(json, "XADFileSize"), size) << json;
 }
 

@@ -51,7 +51,7 @@ std::string scrapText()
 
 void putText(const std::string &bytes)
 {
-    ClearCurrentScrap();
+    EXPECT_EQ(ClearCurrentScrap(), noErr);
     ScrapRef scrap;
     ASSERT_EQ(GetCurrentScrap(&scrap), noErr);
     ASSERT_EQ(PutScrapFlavor(scrap, FOUR_CHAR_CODE("TEXT"), 0, Size(bytes.size()), bytes.data()), noErr);
@@ -106,10 +106,10 @@ TEST_F(Scrap, FlavorsErrorsAndClearing)
     SetSystemLanguage(0);
     putText("abc");
     ScrapRef scrap;
-    GetCurrentScrap(&scrap);
+    EXPECT_EQ(GetCurrentScrap(&scrap), noErr);
     ASSERT_EQ(PutScrapFlavor(scrap, FOUR_CHAR_CODE("styl"), 0, 4, "\0\0\0\0"), noErr);
     UInt32 count = 0;
-    GetScrapFlavorCount(scrap, &count);
+    EXPECT_EQ(GetScrapFlavorCount(scrap, &count), noErr);
     EXPECT_EQ(count, 2u);
     Size size = 0;
     EXPECT_EQ(GetScrapFlavorSize(scrap, FOUR_CHAR_CODE("PICT"), &size), noTypeErr);
@@ -123,7 +123,7 @@ TEST_F(Scrap, FlavorsErrorsAndClearing)
     EXPECT_EQ(std::string(two, 2), "ab");
     // New text from another program drops the program's private flavors.
     Host()->setClipboardText("fresh");
-    GetCurrentScrap(&scrap);
+    EXPECT_EQ(GetCurrentScrap(&scrap), noErr);
     EXPECT_EQ(GetScrapFlavorSize(scrap, FOUR_CHAR_CODE("styl"), &size), noTypeErr);
     EXPECT_EQ(ClearCurrentScrap(), noErr);
     EXPECT_EQ(Host()->clipboardText(), "");

@@ -38,7 +38,7 @@ protected:
 
 TEST_F(Appearance, RegistrationHappensOnce)
 {
-    UnregisterAppearanceClient();
+    (void)UnregisterAppearanceClient();  // not registered yet is as good
     EXPECT_EQ(RegisterAppearanceClient(), noErr);
     EXPECT_TRUE(IsAppearanceClient(nullptr));
     EXPECT_EQ(RegisterAppearanceClient(), appearanceProcessRegisteredErr);
@@ -100,10 +100,10 @@ TEST_F(Appearance, FocusRingAndEditFrameAreDrawnAroundTheRectangle)
 TEST_F(Appearance, AntiAliasingSwitchIsKeptForRestoring)
 {
     SInt16 min = 0;
-    SetAntiAliasedTextEnabled(kTrue, 2);
+    EXPECT_EQ(SetAntiAliasedTextEnabled(kTrue, 2), noErr);
     EXPECT_TRUE(IsAntiAliasedTextEnabled(&min));
     EXPECT_EQ(min, 2);
-    SetAntiAliasedTextEnabled(kTrue, 4);
+    EXPECT_EQ(SetAntiAliasedTextEnabled(kTrue, 4), noErr);
 }
 
 // ---------------------------------------------------------------- notifications

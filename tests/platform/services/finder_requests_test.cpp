@@ -128,7 +128,7 @@ TEST(FinderRequests, OpeningAnItemRunsXdgOpenOnItsPath)
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0], doc);
     FSSpec missing;
-    PathToFSSpec((desk.root + "/docs/none.txt").c_str(), &missing);
+    (void)PathToFSSpec((desk.root + "/docs/none.txt").c_str(), &missing);  // fnfErr still fills it
     EXPECT_EQ(FinderOpenItem(&missing), fnfErr);
     EXPECT_EQ(DesktopOpenPath("docs/relative"), paramErr);
 }

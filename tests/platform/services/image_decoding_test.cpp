@@ -218,7 +218,7 @@ TEST_F(ImageDecodingTest, ImporterPictureDrawsTheImageOverWhite)
     EXPECT_EQ(bounds.bottom, 23);
     PicHandle pic = nullptr;
     ASSERT_EQ(GraphicsImportGetAsPicture(imp, &pic), noErr);
-    CloseComponent(imp);
+    EXPECT_EQ(CloseComponent(imp), noErr);
     ASSERT_NE(pic, nullptr);
 
     GWorldPtr world = nullptr;

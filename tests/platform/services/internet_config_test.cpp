@@ -54,8 +54,9 @@ protected:
     }
     void TearDown() override
     {
-        if (inst)
-            ICStop(inst);
+        if (inst) {
+            EXPECT_EQ(ICStop(inst), noErr);
+        }
     }
     // A string preference read as the program reads it (256 bytes).
     std::string Get(const std::string &key, ICError *err = nullptr)
@@ -151,8 +152,8 @@ TEST_F(InternetConfig, TheSeedChangesWithTheFile)
     ASSERT_EQ(ICBegin(inst, icReadOnlyPerm), noErr);
     ASSERT_EQ(ICGetSeed(inst, &after), noErr);
     long count = 0;
-    ICCountProfiles(inst, &count);
-    ICEnd(inst);
+    EXPECT_EQ(ICCountProfiles(inst, &count), noErr);
+    EXPECT_EQ(ICEnd(inst), noErr);
     EXPECT_NE(after, before);
     EXPECT_EQ(count, 3);
 }

@@ -145,7 +145,7 @@ void disposeOnCallback(SndChannelPtr chan, SndCommand *cmd)
 {
     if (cmd->param1 == 13) {
         gCallbacks++;
-        SndDisposeChannel(chan, kTrue);
+        EXPECT_EQ(SndDisposeChannel(chan, kTrue), noErr);
     }
 }
 
@@ -173,11 +173,11 @@ TEST_F(Sound, SysBeepAndThemeSoundsAreCounted)
     SysBeep(30);
     EXPECT_EQ(HostHeadless()->beepCount(), beeps + 1);
     long plays = SndPlayCount();
-    PlayThemeSound(kThemeSoundAlertClose);
+    EXPECT_EQ(PlayThemeSound(kThemeSoundAlertClose), noErr);
     EXPECT_EQ(SndPlayCount(), plays + 1);
-    BeginThemeDragSound(kThemeDragSoundScrollBar);
+    EXPECT_EQ(BeginThemeDragSound(kThemeDragSoundScrollBar), noErr);
     EXPECT_EQ(ThemeDragSoundPlaying(), kThemeDragSoundScrollBar);
-    EndThemeDragSound();
+    EXPECT_EQ(EndThemeDragSound(), noErr);
     EXPECT_EQ(ThemeDragSoundPlaying(), kThemeDragSoundNone);
     EXPECT_EQ(SndPlay(nullptr, nullptr, kFalse), nilHandleErr);
     EXPECT_EQ(SndDoCommand(nullptr, nullptr, kFalse), badChannel);

@@ -78,12 +78,12 @@ TEST(Processes, TheProgramIsTheOnlyProcessFound)
     ProcessSerialNumber psn{0, kNoProcess};
     ASSERT_EQ(GetNextProcess(&psn), noErr);
     ProcessSerialNumber current;
-    GetCurrentProcess(&current);
+    EXPECT_EQ(GetCurrentProcess(&current), noErr);
     Boolean same = kFalse;
-    SameProcess(&psn, &current, &same);
+    EXPECT_EQ(SameProcess(&psn, &current, &same), noErr);
     EXPECT_TRUE(same);
     ProcessSerialNumber self{0, kCurrentProcess};
-    SameProcess(&self, &current, &same);
+    EXPECT_EQ(SameProcess(&self, &current, &same), noErr);
     EXPECT_TRUE(same);
 
     Str31 name;

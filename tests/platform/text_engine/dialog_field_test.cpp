@@ -23,12 +23,12 @@ protected:
     {
         EngineTest::SetUp();
         SetSystemLanguage(langJapanese);
-        WEInstallTSMHandlers();
+        EXPECT_EQ(WEInstallTSMHandlers(), noErr);
     }
     void TearDown() override
     {
         KillControls(window);
-        WEFinishTSM();
+        EXPECT_EQ(WEFinishTSM(), noErr);
         ResetSystemLanguageFromLocale();
         EngineTest::TearDown();
     }
@@ -43,7 +43,7 @@ protected:
     {
         char text[256];
         Size size = 0;
-        GetControlData(edit, 0, kControlEditTextTextTag, sizeof text, text, &size);
+        EXPECT_EQ(GetControlData(edit, 0, kControlEditTextTextTag, sizeof text, text, &size), noErr);
         return std::string(text, size_t(size));
     }
     void compose(const char *utf8, SInt32 caret, SInt32 length)
@@ -66,7 +66,7 @@ TEST_F(DialogField, ShowsTheCompositionAndTakesTheCommit)
     ASSERT_EQ(CreateEditTextControl(window, &r, title, kFalse, kFalse, nullptr, &edit), noErr);
     ASSERT_EQ(SetKeyboardFocus(window, edit, kControlEditTextPart), noErr);
     ControlEditTextSelectionRec sel{2, 2};
-    SetControlData(edit, 0, kControlEditTextSelectionTag, sizeof sel, &sel);
+    EXPECT_EQ(SetControlData(edit, 0, kControlEditTextSelectionTag, sizeof sel, &sel), noErr);
     compose("にほん", 3, 0);
     run(edit);
     EXPECT_EQ(edit->edit.composition, "\x82\xC9\x82\xD9\x82\xF1");
@@ -100,7 +100,7 @@ TEST_F(DialogField, ShowsTheCompositionAndTakesTheCommit)
     compose("か", 1, 0);
     run(edit);
     EXPECT_FALSE(edit->edit.composition.empty());
-    ClearKeyboardFocus(window);
+    EXPECT_EQ(ClearKeyboardFocus(window), noErr);
     EXPECT_TRUE(edit->edit.composition.empty());
     compose("き", 1, 0);
     run(edit);
@@ -125,7 +125,7 @@ TEST_F(DialogField, TextInputStaysOnForWhicheverHasTheKeyboard)
     EXPECT_TRUE(headless->textInputActive());
     // The field gives the focus up while a pane is active: the pane keeps it.
     WEActivate(pane);
-    ClearKeyboardFocus(window);
+    EXPECT_EQ(ClearKeyboardFocus(window), noErr);
     EXPECT_TRUE(headless->textInputActive());
     WEDeactivate(pane);
     EXPECT_FALSE(headless->textInputActive());

@@ -22,7 +22,7 @@ Panes gPanes;
 WEReference paneAt(WindowRef w, DragRef drag)
 {
     Point mouse;
-    GetDragMouse(drag, &mouse, nullptr);
+    EXPECT_EQ(GetDragMouse(drag, &mouse, nullptr), noErr);
     SetPortWindowPort(w);
     GlobalToLocal(&mouse);
     LongRect v;
@@ -37,7 +37,7 @@ OSErr tracking(DragTrackingMessage message, WindowRef w, void *, DragRef drag)
     if (message == kDragTrackingInWindow)
         gPanes.inWindow++;
     WEReference other = paneAt(w, drag) == gPanes.top ? gPanes.bottom : gPanes.top;
-    WETrackDrag(kDragTrackingLeaveWindow, drag, false, other);
+    (void)WETrackDrag(kDragTrackingLeaveWindow, drag, false, other);  // a read-only pane answers weDragNotAcceptedErr
     return WETrackDrag(message, drag, gPanes.outside, paneAt(w, drag));
 }
 
@@ -53,8 +53,8 @@ protected:
         LongRect r = longRect(150, 10, 250, 410);
         ASSERT_EQ(WENew(&r, &r, weDoUndo | weDoDragAndDrop, &gPanes.bottom), noErr);
         made.push_back(gPanes.bottom);
-        InstallTrackingHandler(tracking, window, nullptr);
-        InstallReceiveHandler(receive, window, nullptr);
+        EXPECT_EQ(InstallTrackingHandler(tracking, window, nullptr), noErr);
+        EXPECT_EQ(InstallReceiveHandler(receive, window, nullptr), noErr);
     }
     void TearDown() override
     {
@@ -97,7 +97,7 @@ TEST_F(Drags, ASelectionIsCopiedIntoAnotherPaneWithItsStyles)
 {
     // Small enough to go as a translucent picture of itself.
     SInt32 threshold = 230000;
-    WESetInfo(weTranslucencyThreshold, &threshold, gPanes.top);
+    EXPECT_EQ(WESetInfo(weTranslucencyThreshold, &threshold, gPanes.top), noErr);
     put(gPanes.top, "copy me", kJapaneseFont);
     put(gPanes.bottom, "[]");
     WESetSelection(0, 7, gPanes.top);

@@ -40,7 +40,7 @@ class EngineEvents : public EngineTest {
 protected:
     void TearDown() override
     {
-        WEFinishTSM();
+        EXPECT_EQ(WEFinishTSM(), noErr);
         ResetSystemLanguageFromLocale();
         EngineTest::TearDown();
     }
@@ -169,7 +169,7 @@ TEST_F(EngineEvents, DraggingSelectsAndCallsTheClickLoop)
     put(we, "drag across these words");
     WEActivate(we);
     WEClickLoopProcPtr loop = countingLoop;
-    WESetInfo(weClickLoop, &loop, we);
+    EXPECT_EQ(WESetInfo(weClickLoop, &loop, we), noErr);
     gLoops = 0;
     hs::drag(at(we, 5), at(we, 12), 6);
     run(we);
@@ -185,7 +185,7 @@ TEST_F(EngineEvents, CompositionIsShownAtTheCaretAndCommittedAsTyping)
     SetSystemLanguage(langJapanese);
     TextFont(kJapaneseFont);
     WEReference we = make();
-    WEInstallTSMHandlers();
+    EXPECT_EQ(WEInstallTSMHandlers(), noErr);
     put(we, std::string("\x82\xA0", 2), kJapaneseFont);  // "あ"
     WEActivate(we);
     HostEvent c;
@@ -247,11 +247,11 @@ TEST_F(EngineEvents, CompositionCallsThePreAndPostHooks)
     SetSystemLanguage(langJapanese);
     TextFont(kJapaneseFont);
     WEReference we = make();
-    WEInstallTSMHandlers();
+    EXPECT_EQ(WEInstallTSMHandlers(), noErr);
     WEPreUpdateProcPtr pre = preHook;
     WEPostUpdateProcPtr post = postHook;
-    WESetInfo(wePreTSMHook, &pre, we);
-    WESetInfo(wePostTSMHook, &post, we);
+    EXPECT_EQ(WESetInfo(wePreTSMHook, &pre, we), noErr);
+    EXPECT_EQ(WESetInfo(wePostTSMHook, &post, we), noErr);
     WEActivate(we);
     gPreCalls = gPostCalls = 0;
     HostEvent c;

@@ -44,21 +44,21 @@ class Screenshot : public EngineTest {
 protected:
     void TearDown() override
     {
-        WEFinishTSM();
+        EXPECT_EQ(WEFinishTSM(), noErr);
         ResetSystemLanguageFromLocale();
         EngineTest::TearDown();
     }
     void styled(WEReference we, const std::string &t, SInt16 font, Style face, SInt16 size, RGBColor c)
     {
         TextStyle ts{font, face, size, c};
-        WESetStyle(weDoAll, &ts, we);
-        WEInsert(t.data(), SInt32(t.size()), nullptr, nullptr, we);
+        EXPECT_EQ(WESetStyle(weDoAll, &ts, we), noErr);
+        EXPECT_EQ(WEInsert(t.data(), SInt32(t.size()), nullptr, nullptr, we), noErr);
     }
     void object(WEReference we, const char *label, SInt16 width)
     {
         Handle h = NewHandle(Size(std::strlen(label)));
         std::memcpy(*h, label, std::strlen(label));
-        WEInsertObject(WETag("Plac"), h, Point{22, width}, we);
+        EXPECT_EQ(WEInsertObject(WETag("Plac"), h, Point{22, width}, we), noErr);
     }
 };
 
@@ -71,7 +71,7 @@ TEST_F(Screenshot, StyledTextSelectionCompositionAndObjects)
     ASSERT_EQ(WENew(&bottom, &bottom, weDoUndo, &b), noErr);
     made.push_back(a);
     made.push_back(b);
-    WEInstallObjectHandler(WETag("Plac"), weDrawHandler, reinterpret_cast<WEObjectHandlerProcPtr>(drawPlacard), a);
+    EXPECT_EQ(WEInstallObjectHandler(WETag("Plac"), weDrawHandler, reinterpret_cast<WEObjectHandlerProcPtr>(drawPlacard), a), noErr);
 
     styled(a, "Styled text ", kRomanFont, bold, 14, black);
     styled(a, "in colour", kRomanFont, 0, 14, red);
@@ -93,7 +93,7 @@ TEST_F(Screenshot, StyledTextSelectionCompositionAndObjects)
 
     // The composition in the lower pane.
     SetSystemLanguage(langJapanese);
-    WEInstallTSMHandlers();
+    EXPECT_EQ(WEInstallTSMHandlers(), noErr);
     styled(b, "\x95\xD4\x90\x4D: ", kJapaneseFont, 0, 14, black);  // 返信:
     WEActivate(b);
     WEHandleComposition("にほんごの入力", 3, 4);

@@ -22,7 +22,7 @@ protected:
     {
         for (TEHandle h : fields)
             TEDispose(h);
-        WEFinishTSM();
+        EXPECT_EQ(WEFinishTSM(), noErr);
         global_ges = savedGes;
         EngineTest::TearDown();
     }

@@ -110,7 +110,7 @@ TEST_F(Engine, LinesBreakAtBlanksAndTheDestinationIsAsTallAsTheText)
     LongRect got;
     WEGetDestRect(&got, we);
     EXPECT_EQ(got.bottom, d.bottom);
-    WECalText(we);
+    EXPECT_EQ(WECalText(we), noErr);
     WEGetDestRect(&got, we);
     EXPECT_EQ(got.bottom - got.top, WEGetHeight(0, WECountLines(we), we));
     // An empty text is one line of the font's height; a final return adds a line.
@@ -200,7 +200,7 @@ TEST_F(Engine, TheLineBreakHookDecidesWhereLinesEnd)
     put(we, "a long line without returns\rsecond");
     EXPECT_EQ(lineStarts(we), (std::vector<SInt32>{0, 28}));
     WELineBreakProcPtr got = nullptr;
-    WEGetInfo(weLineBreakHook, &got, we);
+    EXPECT_EQ(WEGetInfo(weLineBreakHook, &got, we), noErr);
     EXPECT_EQ(got, hook);
 }
 
@@ -217,7 +217,7 @@ TEST_F(Engine, AKeystrokeLaysOutOnlyItsParagraph)
 {
     WEReference we = make(200);
     WELineBreakProcPtr hook = countingBreak;
-    WESetInfo(weLineBreakHook, &hook, we);
+    EXPECT_EQ(WESetInfo(weLineBreakHook, &hook, we), noErr);
     std::string text;
     for (int i = 0; i < 100; i++)
         text += "paragraph " + std::to_string(i) + "\r";
@@ -292,13 +292,13 @@ TEST_F(Engine, StyleScrapRoundTrips)
     WEReference a = make(), b = make();
     put(a, "red ", kRomanFont);
     Handle st = styleScrap(4, kJapaneseFont, bold, 14, 0xFFFF);
-    WEInsert("\x82\xA0\x82\xA2", 4, st, nullptr, a);
+    EXPECT_EQ(WEInsert("\x82\xA0\x82\xA2", 4, st, nullptr, a), noErr);
     DisposeHandle(st);
     Handle text = NewHandle(0), styles = NewHandle(0);
     ASSERT_EQ(WECopyRange(0, 0x7FFFFFFF, text, styles, nullptr, a), noErr);
     EXPECT_EQ(std::string(*text, size_t(GetHandleSize(text))), textOf(a));
     // The same text in b, then the style scrap laid over it.
-    WEInsert(*text, SInt32(GetHandleSize(text)), nullptr, nullptr, b);
+    EXPECT_EQ(WEInsert(*text, SInt32(GetHandleSize(text)), nullptr, nullptr, b), noErr);
     WESetSelection(0, 0x7FFFFFFF, b);
     ASSERT_EQ(WEUseStyleScrap(styles, b), noErr);
     EXPECT_EQ(stylesOf(b), stylesOf(a));
@@ -365,15 +365,15 @@ TEST_F(Engine, ActionBracketsMakeOneStep)
 {
     WEReference we = make();
     put(we, "abc");
-    WEBeginAction(we);
+    EXPECT_EQ(WEBeginAction(we), noErr);
     WESetSelection(0, 0, we);
     put(we, "X");
     WESetSelection(4, 4, we);
     put(we, "Y");
     TextStyle ts{0, bold, 0, RGBColor{}};
     WESetSelection(0, 5, we);
-    WESetStyle(weDoFace, &ts, we);
-    WEEndAction(4, we);
+    EXPECT_EQ(WESetStyle(weDoFace, &ts, we), noErr);
+    EXPECT_EQ(WEEndAction(4, we), noErr);
     EXPECT_EQ(textOf(we), "XabcY");
     ASSERT_EQ(WEUndo(we), noErr);
     EXPECT_EQ(textOf(we), "abc");
@@ -395,15 +395,15 @@ TEST_F(Engine, UndoingAnActionRestoresItsSelections)
     WEReference we = make(300, weDoUndo);
     put(we, "one two three");
     WESetSelection(4, 7, we);
-    WEBeginAction(we);
-    WEBeginAction(we);
+    EXPECT_EQ(WEBeginAction(we), noErr);
+    EXPECT_EQ(WEBeginAction(we), noErr);
     WESetSelection(0, 3, we);
     put(we, "1");
-    WEEndAction(weAKUnspecified, we);
+    EXPECT_EQ(WEEndAction(weAKUnspecified, we), noErr);
     WESetSelection(8, 8, we);
     put(we, "!");
     WESetSelection(2, 6, we);
-    WEEndAction(weAKUnspecified, we);
+    EXPECT_EQ(WEEndAction(weAKUnspecified, we), noErr);
     ASSERT_EQ(textOf(we), "1 two th!ree");
     SInt32 s = -1, e = -1;
     ASSERT_EQ(WEUndo(we), noErr);
@@ -442,7 +442,7 @@ TEST_F(Engine, EditsWithRecordingStoppedNeverMisplaceAnOlderStep)
     WEStopUndoRecording(we);
     WESetSelection(0, 3, we);
     TextStyle ts{0, 0, 0, RGBColor{0xFFFF, 0, 0}};
-    WESetStyle(weDoColor, &ts, we);
+    EXPECT_EQ(WESetStyle(weDoColor, &ts, we), noErr);
     WEBeginUndoRecording(we);
     ASSERT_EQ(WEUndo(we), noErr);
     EXPECT_EQ(textOf(we), "12345abcdef");
@@ -492,8 +492,9 @@ OSErr objStream(SInt16 dest, FlavorType *type, Handle out, WEObjectReference obj
 {
     gLastStreamDest = dest;
     *type = WETag("Tobj");
-    if (out)
-        PtrAndHand(*WEGetObjectDataHandle(obj), out, GetHandleSize(WEGetObjectDataHandle(obj)));
+    if (out) {
+        EXPECT_EQ(PtrAndHand(*WEGetObjectDataHandle(obj), out, GetHandleSize(WEGetObjectDataHandle(obj))), noErr);
+    }
     return noErr;
 }
 
@@ -507,11 +508,11 @@ protected:
     void install(WEReference we)
     {
         FlavorType t = WETag("Tobj");
-        WEInstallObjectHandler(t, weNewHandler, reinterpret_cast<WEObjectHandlerProcPtr>(objNew), we);
-        WEInstallObjectHandler(t, weDisposeHandler, reinterpret_cast<WEObjectHandlerProcPtr>(objFree), we);
-        WEInstallObjectHandler(t, weDrawHandler, reinterpret_cast<WEObjectHandlerProcPtr>(objDraw), we);
-        WEInstallObjectHandler(t, weClickHandler, reinterpret_cast<WEObjectHandlerProcPtr>(objClick), we);
-        WEInstallObjectHandler(t, weStreamHandler, reinterpret_cast<WEObjectHandlerProcPtr>(objStream), we);
+        EXPECT_EQ(WEInstallObjectHandler(t, weNewHandler, reinterpret_cast<WEObjectHandlerProcPtr>(objNew), we), noErr);
+        EXPECT_EQ(WEInstallObjectHandler(t, weDisposeHandler, reinterpret_cast<WEObjectHandlerProcPtr>(objFree), we), noErr);
+        EXPECT_EQ(WEInstallObjectHandler(t, weDrawHandler, reinterpret_cast<WEObjectHandlerProcPtr>(objDraw), we), noErr);
+        EXPECT_EQ(WEInstallObjectHandler(t, weClickHandler, reinterpret_cast<WEObjectHandlerProcPtr>(objClick), we), noErr);
+        EXPECT_EQ(WEInstallObjectHandler(t, weStreamHandler, reinterpret_cast<WEObjectHandlerProcPtr>(objStream), we), noErr);
     }
     void insert(WEReference we, const char *data)
     {
@@ -558,7 +559,7 @@ TEST_F(Objects, FreeRunsOnceWhenNeitherTextNorUndoHoldsTheObject)
     install(we);
     insert(we, "x");
     WESetSelection(0, 1, we);
-    WEDelete(we);
+    EXPECT_EQ(WEDelete(we), noErr);
     EXPECT_EQ(gCalls["free"], 0);  // the undo history holds it
     ASSERT_EQ(WEUndo(we), noErr);
     EXPECT_EQ(textOf(we), "\x01");
@@ -566,7 +567,7 @@ TEST_F(Objects, FreeRunsOnceWhenNeitherTextNorUndoHoldsTheObject)
     WEClearUndo(we);
     EXPECT_EQ(gCalls["free"], 0);  // the text holds it
     WESetSelection(0, 1, we);
-    WEDelete(we);
+    EXPECT_EQ(WEDelete(we), noErr);
     WEClearUndo(we);
     EXPECT_EQ(gCalls["free"], 1);
     insert(we, "y");
@@ -586,15 +587,15 @@ TEST_F(Objects, AFreeHandlerMayClearItsInstancesUndo)
 {
     WEReference we = make();
     install(we);
-    WEInstallObjectHandler(WETag("Tobj"), weDisposeHandler,
-                           reinterpret_cast<WEObjectHandlerProcPtr>(objFreeClearingUndo), we);
+    EXPECT_EQ(WEInstallObjectHandler(WETag("Tobj"), weDisposeHandler,
+                           reinterpret_cast<WEObjectHandlerProcPtr>(objFreeClearingUndo), we), noErr);
     insert(we, "a");
     insert(we, "b");
     put(we, "text");
     WESetSelection(0, 1, we);
-    WEDelete(we);
+    EXPECT_EQ(WEDelete(we), noErr);
     WESetSelection(0, 1, we);
-    WEDelete(we);
+    EXPECT_EQ(WEDelete(we), noErr);
     EXPECT_EQ(gCalls["free"], 0);
     WEClearUndo(we);
     EXPECT_EQ(gCalls["free"], 2);
@@ -603,7 +604,7 @@ TEST_F(Objects, AFreeHandlerMayClearItsInstancesUndo)
     WEFeatureFlag(weFMultipleUndo, weBitClear, we);
     insert(we, "c");
     WESetSelection(0, 1, we);
-    WEDelete(we);
+    EXPECT_EQ(WEDelete(we), noErr);
     EXPECT_EQ(gCalls["free"], 2);  // the deletion step holds it
     put(we, "x");                  // and is replaced by this one
     EXPECT_EQ(gCalls["free"], 3);
@@ -621,7 +622,7 @@ TEST_F(Objects, TextTypedAfterTheLastObjectWentIsNoObject)
     install(we);
     insert(we, "x");
     WESetSelection(0, 1, we);
-    WEDelete(we);
+    EXPECT_EQ(WEDelete(we), noErr);
     WEClearUndo(we);
     EXPECT_EQ(gCalls["free"], 1);
     put(we, "ab");
@@ -689,8 +690,8 @@ TEST_F(Engine, EraseAndInvertHooksDrawTheBackgroundAndSelection)
     WEReference we = make();
     WEEraseProcPtr e = eraseHook;
     WEInvertProcPtr i = invertHook;
-    WESetInfo(weEraseHook, &e, we);
-    WESetInfo(weInvertHook, &i, we);
+    EXPECT_EQ(WESetInfo(weEraseHook, &e, we), noErr);
+    EXPECT_EQ(WESetInfo(weInvertHook, &i, we), noErr);
     put(we, "select me");
     WEActivate(we);
     gErased = gInverted = 0;
@@ -719,7 +720,7 @@ void markingHook(const char *text, SInt32 length, Fixed slop, SInt16 position, W
     Handle h = WEGetText(we);
     SeenRun run{std::string(text, size_t(length)), text >= *h && text + length <= *h + GetHandleSize(h), pen.h, {}};
     WECharToPixelProcPtr c2p = nullptr;
-    WEGetInfo(weCharToPixelHook, &c2p, we);
+    EXPECT_EQ(WEGetInfo(weCharToPixelHook, &c2p, we), noErr);
     for (SInt32 i = 0; i < length; i++)
         if (text[i] == '\t')
             run.tabX.push_back(SInt16(pen.h + c2p(text, length, slop, i, 0, position, pen.h, we)));
@@ -733,7 +734,7 @@ TEST_F(Engine, ADrawHookSeesRunsWithTheirTabsAndReturnAndCanPlaceThem)
     ASSERT_EQ(WEGetInfo(weDrawTextHook, &gKept, we), noErr);
     ASSERT_NE(gKept, nullptr);
     WEDrawTextProcPtr hook = markingHook;
-    WESetInfo(weDrawTextHook, &hook, we);
+    EXPECT_EQ(WESetInfo(weDrawTextHook, &hook, we), noErr);
     gRuns.clear();
     WEUpdate(nullptr, we);
     ASSERT_EQ(gRuns.size(), 3u);
@@ -792,14 +793,14 @@ TEST_F(Engine, InfoTagsAndUserInfo)
     ASSERT_EQ(WEGetInfo(weRefCon, &got, we), noErr);
     EXPECT_EQ(got, &window);
     SInt32 t = 230000;
-    WESetInfo(weTranslucencyThreshold, &t, we);
+    EXPECT_EQ(WESetInfo(weTranslucencyThreshold, &t, we), noErr);
     SInt32 tg = 0;
-    WEGetInfo(weTranslucencyThreshold, &tg, we);
+    EXPECT_EQ(WEGetInfo(weTranslucencyThreshold, &tg, we), noErr);
     EXPECT_EQ(tg, 230000);
     EXPECT_EQ(WEGetInfo(WETag("what"), &tg, we), weUndefinedSelectorErr);
     SInt32 v = 0;
     EXPECT_EQ(WEGetUserInfo(WETag("icDT"), &v, we), weUndefinedSelectorErr);
-    WESetUserInfo(WETag("icDT"), 42, we);
+    EXPECT_EQ(WESetUserInfo(WETag("icDT"), 42, we), noErr);
     EXPECT_EQ(WEGetUserInfo(WETag("icDT"), &v, we), noErr);
     EXPECT_EQ(v, 42);
 }
@@ -809,8 +810,8 @@ TEST_F(Engine, TabsGoToTheNextStopWithTheTabHooks)
     WEReference we = make(400);
     put(we, "a\tb");
     LongPoint before, after;
-    WEInstallTabHooks(we);
-    WESetTabSize(50, we);
+    EXPECT_EQ(WEInstallTabHooks(we), noErr);
+    EXPECT_EQ(WESetTabSize(50, we), noErr);
     WEGetPoint(2, 0, &after, nullptr, we);
     WEGetPoint(0, 0, &before, nullptr, we);
     EXPECT_EQ(after.h - before.h, 50);
@@ -866,7 +867,7 @@ TEST_F(Engine, ALongSelectionIsDrawnAsTheRegionOfTheWholeSelection)
     RectRgn(viewRgn, &view);
     // Active, through an invert hook that records what it inverts.
     WEInvertProcPtr hook = recordingInvertHook;
-    WESetInfo(weInvertHook, &hook, we);
+    EXPECT_EQ(WESetInfo(weInvertHook, &hook, we), noErr);
     WEActivate(we);
     WESetSelection(from, to, we);
     RgnHandle whole = WEGetHiliteRgn(from, to, we);
@@ -880,7 +881,7 @@ TEST_F(Engine, ALongSelectionIsDrawnAsTheRegionOfTheWholeSelection)
     gRecorded = nullptr;
     // Inactive: the outline drawn line by line is the whole region's frame.
     WEInvertProcPtr none = nullptr;
-    WESetInfo(weInvertHook, &none, we);
+    EXPECT_EQ(WESetInfo(weInvertHook, &none, we), noErr);
     WEDeactivate(we);
     WEUpdate(nullptr, we);
     const std::vector<UInt32> outlined = viewPixels(view);

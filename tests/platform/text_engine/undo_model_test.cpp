@@ -261,8 +261,8 @@ protected:
         gFrees.clear();
         gIds.clear();
         WEReference we = make(200, weDoUndo | (multiple ? UInt32(weDoMultipleUndo) : 0u));
-        WEInstallObjectHandler(WETag("Test"), weDisposeHandler, reinterpret_cast<WEObjectHandlerProcPtr>(freeObject),
-                               we);
+        EXPECT_EQ(WEInstallObjectHandler(WETag("Test"), weDisposeHandler, reinterpret_cast<WEObjectHandlerProcPtr>(freeObject),
+                               we), noErr);
         Model m;
         m.multiple = multiple;
         int nextObject = 1;
@@ -363,14 +363,14 @@ protected:
                 }
             } else if (kind == 7) {  // brackets
                 if (m.depth == 0 && pick(2)) {
-                    WEBeginAction(we);
+                    EXPECT_EQ(WEBeginAction(we), noErr);
                     m.closeStep();
                     m.actionSelStart = m.selStart;
                     m.actionSelEnd = m.selEnd;
                     m.depth++;
                     what += " begin";
                 } else if (m.depth > 0) {
-                    WEEndAction(weAKUnspecified, we);
+                    EXPECT_EQ(WEEndAction(weAKUnspecified, we), noErr);
                     if (--m.depth == 0)
                         m.closeStep();
                     what += " end";
@@ -398,7 +398,7 @@ protected:
                 return;
         }
         while (m.depth > 0) {
-            WEEndAction(weAKUnspecified, we);
+            EXPECT_EQ(WEEndAction(weAKUnspecified, we), noErr);
             m.depth--;
         }
         forget(we);

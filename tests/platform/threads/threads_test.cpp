@@ -30,7 +30,7 @@ void *StepAndYield(void *p)
     Job job = *static_cast<Job *>(p);
     for (int i = 0; i < job.steps; i++) {
         trace.push_back(job.name + std::to_string(i));
-        YieldToAnyThread();
+        EXPECT_EQ(YieldToAnyThread(), noErr);
     }
     return nullptr;
 }
@@ -39,7 +39,7 @@ void *StepAndYield(void *p)
 void RunUntilAlone(int limit = 1000)
 {
     for (int i = 0; i < limit && CountOtherThreads() > 0; i++)
-        YieldToAnyThread();
+        EXPECT_EQ(YieldToAnyThread(), noErr);
     ASSERT_EQ(CountOtherThreads(), 0);
 }
 
@@ -60,7 +60,7 @@ TEST_F(Threads, TwoJobsAndTheMainThreadTakeTurnsAtYields)
     EXPECT_TRUE(trace.empty());
     for (int i = 0; i < 4; i++) {
         trace.push_back("m" + std::to_string(i));
-        YieldToAnyThread();
+        EXPECT_EQ(YieldToAnyThread(), noErr);
     }
     EXPECT_EQ(trace, (std::vector<std::string>{"m0", "a0", "b0", "m1", "a1", "b1", "m2", "a2", "m3"}));
     EXPECT_EQ(CountOtherThreads(), 0);
@@ -79,7 +79,7 @@ TEST_F(Threads, AThreadRunsUninterruptedBetweenYields)
     Job s{"s", 1};
     ASSERT_EQ(NewThread(kCooperativeThread, RunWithoutYielding, nullptr, 0, 0, nullptr, &t1), noErr);
     ASSERT_EQ(NewThread(kCooperativeThread, StepAndYield, &s, 0, 0, nullptr, &t2), noErr);
-    YieldToAnyThread();
+    EXPECT_EQ(YieldToAnyThread(), noErr);
     ASSERT_GE(trace.size(), 51u);
     for (int i = 0; i < 50; i++)
         EXPECT_EQ(trace[size_t(i)], "x");
@@ -88,17 +88,17 @@ TEST_F(Threads, AThreadRunsUninterruptedBetweenYields)
 
 void *CriticalSection(void *)
 {
-    ThreadBeginCritical();
+    EXPECT_EQ(ThreadBeginCritical(), noErr);
     trace.push_back("c-in");
-    YieldToAnyThread();  // must not switch
+    EXPECT_EQ(YieldToAnyThread(), noErr);  // must not switch
     ThreadID me = 0, seen = 0;
-    GetCurrentThread(&me);
-    YieldToThread(kApplicationThreadID);  // must not switch either
-    GetCurrentThread(&seen);
+    EXPECT_EQ(GetCurrentThread(&me), noErr);
+    EXPECT_EQ(YieldToThread(kApplicationThreadID), noErr);  // must not switch either
+    EXPECT_EQ(GetCurrentThread(&seen), noErr);
     EXPECT_EQ(me, seen);
     trace.push_back("c-out");
-    ThreadEndCritical();
-    YieldToAnyThread();  // now it may
+    EXPECT_EQ(ThreadEndCritical(), noErr);
+    EXPECT_EQ(YieldToAnyThread(), noErr);  // now it may
     trace.push_back("c-after");
     return nullptr;
 }
@@ -109,7 +109,7 @@ TEST_F(Threads, ACriticalSectionHoldsOffSwitching)
     ASSERT_EQ(NewThread(kCooperativeThread, CriticalSection, nullptr, 0, 0, nullptr, &c), noErr);
     Job other{"o", 2};
     ASSERT_EQ(NewThread(kCooperativeThread, StepAndYield, &other, 0, 0, nullptr, &o), noErr);
-    YieldToAnyThread();
+    EXPECT_EQ(YieldToAnyThread(), noErr);
     EXPECT_EQ(trace, (std::vector<std::string>{"c-in", "c-out", "o0"}));
     RunUntilAlone();
     EXPECT_EQ(trace.back(), "o1");
@@ -121,20 +121,20 @@ TEST_F(Threads, CriticalSectionsNestOnTheMainThread)
     ThreadID t;
     Job j{"j", 1};
     ASSERT_EQ(NewThread(kCooperativeThread, StepAndYield, &j, 0, 0, nullptr, &t), noErr);
-    ThreadBeginCritical();
-    ThreadBeginCritical();
-    YieldToAnyThread();
-    ThreadEndCritical();
-    YieldToAnyThread();
+    EXPECT_EQ(ThreadBeginCritical(), noErr);
+    EXPECT_EQ(ThreadBeginCritical(), noErr);
+    EXPECT_EQ(YieldToAnyThread(), noErr);
+    EXPECT_EQ(ThreadEndCritical(), noErr);
+    EXPECT_EQ(YieldToAnyThread(), noErr);
     EXPECT_TRUE(trace.empty());
-    ThreadEndCritical();
-    YieldToAnyThread();
+    EXPECT_EQ(ThreadEndCritical(), noErr);
+    EXPECT_EQ(YieldToAnyThread(), noErr);
     EXPECT_EQ(trace, std::vector<std::string>{"j0"});
 }
 
 void *EndInsideCritical(void *)
 {
-    ThreadBeginCritical();
+    EXPECT_EQ(ThreadBeginCritical(), noErr);
     return nullptr;
 }
 
@@ -142,10 +142,10 @@ TEST_F(Threads, AThreadEndingInsideACriticalSectionClosesIt)
 {
     ThreadID t, u;
     ASSERT_EQ(NewThread(kCooperativeThread, EndInsideCritical, nullptr, 0, 0, nullptr, &t), noErr);
-    YieldToAnyThread();
+    EXPECT_EQ(YieldToAnyThread(), noErr);
     Job j{"j", 1};
     ASSERT_EQ(NewThread(kCooperativeThread, StepAndYield, &j, 0, 0, nullptr, &u), noErr);
-    YieldToAnyThread();
+    EXPECT_EQ(YieldToAnyThread(), noErr);
     EXPECT_EQ(trace, std::vector<std::string>{"j0"});
 }
 
@@ -177,7 +177,7 @@ TEST_F(Threads, AnEndedThreadIsGoneAndItsStackFreed)
     EXPECT_EQ(GetThreadState(t, &state), noErr);
     EXPECT_EQ(state, kReadyThreadState);
     EXPECT_EQ(CountOtherThreads(), 1);
-    YieldToAnyThread();
+    EXPECT_EQ(YieldToAnyThread(), noErr);
     EXPECT_EQ(result, reinterpret_cast<void *>(intptr_t(42)));
     EXPECT_EQ(GetThreadState(t, &state), threadNotFoundErr);
     EXPECT_EQ(CountOtherThreads(), 0);
@@ -191,8 +191,8 @@ void *DisposeSelf(void *)
 {
     trace.push_back("before");
     ThreadID me;
-    GetCurrentThread(&me);
-    DisposeThread(me, reinterpret_cast<void *>(intptr_t(7)), false);
+    EXPECT_EQ(GetCurrentThread(&me), noErr);
+    EXPECT_EQ(DisposeThread(me, reinterpret_cast<void *>(intptr_t(7)), false), noErr);
     trace.push_back("after");  // never reached
     return nullptr;
 }
@@ -202,7 +202,7 @@ TEST_F(Threads, DisposingTheCurrentThreadEndsIt)
     void *result = nullptr;
     ThreadID t;
     ASSERT_EQ(NewThread(kCooperativeThread, DisposeSelf, nullptr, 0, 0, &result, &t), noErr);
-    YieldToAnyThread();
+    EXPECT_EQ(YieldToAnyThread(), noErr);
     EXPECT_EQ(trace, std::vector<std::string>{"before"});
     EXPECT_EQ(result, reinterpret_cast<void *>(intptr_t(7)));
     EXPECT_EQ(GetThreadState(t, nullptr), threadNotFoundErr);
@@ -213,9 +213,9 @@ TEST_F(Threads, DisposingAWaitingThreadRemovesIt)
     Job j{"w", 10};
     ThreadID t;
     ASSERT_EQ(NewThread(kCooperativeThread, StepAndYield, &j, 0, 0, nullptr, &t), noErr);
-    YieldToAnyThread();
+    EXPECT_EQ(YieldToAnyThread(), noErr);
     EXPECT_EQ(DisposeThread(t, nullptr, false), noErr);
-    YieldToAnyThread();
+    EXPECT_EQ(YieldToAnyThread(), noErr);
     EXPECT_EQ(trace, std::vector<std::string>{"w0"});
     EXPECT_EQ(CountOtherThreads(), 0);
 }
@@ -262,11 +262,11 @@ TEST_F(Threads, StoppedThreadsWaitUntilMadeReady)
     ThreadState state;
     ASSERT_EQ(GetThreadState(t, &state), noErr);
     EXPECT_EQ(state, kStoppedThreadState);
-    YieldToAnyThread();
+    EXPECT_EQ(YieldToAnyThread(), noErr);
     EXPECT_TRUE(trace.empty());
     EXPECT_EQ(YieldToThread(t), threadNotFoundErr);
     ASSERT_EQ(SetThreadState(t, kReadyThreadState, kNoThreadID), noErr);
-    YieldToAnyThread();
+    EXPECT_EQ(YieldToAnyThread(), noErr);
     EXPECT_EQ(trace, std::vector<std::string>{"s0"});
 
     // The main thread stops itself and is woken by a job.
@@ -281,7 +281,7 @@ TEST_F(Threads, StoppedThreadsWaitUntilMadeReady)
 void *YieldToMain(void *)
 {
     trace.push_back("j0");
-    YieldToThread(kApplicationThreadID);
+    EXPECT_EQ(YieldToThread(kApplicationThreadID), noErr);
     trace.push_back("j1");
     return nullptr;
 }
@@ -319,8 +319,8 @@ TEST(ThreadsDeathTest, AStackOverflowHitsTheGuardPage)
     EXPECT_DEATH(
         {
             ThreadID t;
-            NewThread(kCooperativeThread, Overflow, nullptr, 64 * 1024, 0, nullptr, &t);
-            YieldToAnyThread();
+            EXPECT_EQ(NewThread(kCooperativeThread, Overflow, nullptr, 64 * 1024, 0, nullptr, &t), noErr);
+            EXPECT_EQ(YieldToAnyThread(), noErr);
         },
         "");
 }
@@ -333,7 +333,7 @@ void *ThrowAndCatch(void *)
     } catch (const std::exception &e) {
         trace.push_back(std::to_string(std::string(e.what()).size()));
     }
-    YieldToAnyThread();
+    EXPECT_EQ(YieldToAnyThread(), noErr);
     return nullptr;
 }
 
@@ -357,13 +357,13 @@ void ReadPipe(int fd, short, void *)
     char c;
     (void)!read(fd, &c, 1);
     pipeCalls++;
-    GetCurrentThread(&pipeCaller);
+    EXPECT_EQ(GetCurrentThread(&pipeCaller), noErr);
     // A nested run does nothing, and a yield from here does not switch.
     EXPECT_EQ(IOPollRun(0), 0);
     ThreadID before, after;
-    GetCurrentThread(&before);
-    YieldToAnyThread();
-    GetCurrentThread(&after);
+    EXPECT_EQ(GetCurrentThread(&before), noErr);
+    EXPECT_EQ(YieldToAnyThread(), noErr);
+    EXPECT_EQ(GetCurrentThread(&after), noErr);
     EXPECT_EQ(before, after);
 }
 
@@ -374,7 +374,7 @@ void *WriteAndYield(void *p)
 {
     int fd = *static_cast<int *>(p);
     (void)!write(fd, "x", 1);
-    YieldToAnyThread();
+    EXPECT_EQ(YieldToAnyThread(), noErr);
     return nullptr;
 }
 
@@ -387,21 +387,21 @@ TEST_F(Threads, TheIOPollRunsAtEveryYield)
     EXPECT_EQ(IOPollAdd(fds[0], POLLIN, ReadPipe, nullptr), paramErr);
     ThreadID t;
     ASSERT_EQ(NewThread(kCooperativeThread, WriteAndYield, &fds[1], 0, 0, nullptr, &t), noErr);
-    YieldToAnyThread();  // runs the writer, whose yield serves the pipe
+    EXPECT_EQ(YieldToAnyThread(), noErr);  // runs the writer, whose yield serves the pipe
     EXPECT_EQ(pipeCalls, 1);
     EXPECT_EQ(pipeCaller, t);
 
     int one = 1, ten = 10;
     deferredRuns = 0;
-    IOPollDefer(CountDeferred, &one);
-    IOPollDefer(CountDeferred, &ten);
+    EXPECT_EQ(IOPollDefer(CountDeferred, &one), noErr);
+    EXPECT_EQ(IOPollDefer(CountDeferred, &ten), noErr);
     IOPollCancelDeferred(CountDeferred, &ten);
-    YieldToAnyThread();
+    EXPECT_EQ(YieldToAnyThread(), noErr);
     EXPECT_EQ(deferredRuns, 1);
 
     IOPollRemove(fds[0]);
     (void)!write(fds[1], "y", 1);
-    YieldToAnyThread();
+    EXPECT_EQ(YieldToAnyThread(), noErr);
     EXPECT_EQ(pipeCalls, 1);
     close(fds[0]);
     close(fds[1]);
@@ -455,14 +455,14 @@ TEST_F(Threads, AThreadWaitingForItsDescriptorLetsTheOthersRunUntilItIsReady)
     ASSERT_EQ(NewThread(kCooperativeThread, WaitForPipe, &w, 0, 0, nullptr, &tw), noErr);
     ASSERT_EQ(NewThread(kCooperativeThread, StepAndYield, &j, 0, 0, nullptr, &ts), noErr);
     for (int i = 0; i < 5; i++)
-        YieldToAnyThread();
+        EXPECT_EQ(YieldToAnyThread(), noErr);
     // The waiting thread took no turn while the other one stepped.
     EXPECT_EQ(trace, (std::vector<std::string>{"wait", "s0", "s1", "s2"}));
     ThreadState state;
     ASSERT_EQ(GetThreadState(tw, &state), noErr);
     EXPECT_EQ(state, kReadyThreadState);
     p.Put();
-    YieldToAnyThread();
+    EXPECT_EQ(YieldToAnyThread(), noErr);
     EXPECT_EQ(trace.back(), "woke");
     EXPECT_TRUE(w.revents & POLLIN);
     EXPECT_LT(w.tookMs, 5000);
@@ -474,7 +474,7 @@ TEST_F(Threads, WithNobodyElseReadyAYieldSleepsInThePollInsteadOfSpinning)
     Waiter w{p.in(), 10000};
     ThreadID tw;
     ASSERT_EQ(NewThread(kCooperativeThread, WaitForPipe, &w, 0, 0, nullptr, &tw), noErr);
-    YieldToAnyThread();
+    EXPECT_EQ(YieldToAnyThread(), noErr);
     ASSERT_EQ(trace, std::vector<std::string>{"wait"});
     std::thread writer([&p] {
         std::this_thread::sleep_for(std::chrono::milliseconds(60));
@@ -483,7 +483,7 @@ TEST_F(Threads, WithNobodyElseReadyAYieldSleepsInThePollInsteadOfSpinning)
     int yields = 0;
     const long long start = SteadyMs();
     while (CountOtherThreads() > 0 && SteadyMs() - start < 5000) {
-        YieldToAnyThread();
+        EXPECT_EQ(YieldToAnyThread(), noErr);
         yields++;
     }
     writer.join();
@@ -533,12 +533,12 @@ TEST_F(Threads, AWaitEndsOnItsTimeAWakePipeOrBeingMadeReady)
         Waiter w{quiet.in(), c.timeoutMs};
         ThreadID tw;
         ASSERT_EQ(NewThread(kCooperativeThread, WaitForPipe, &w, 0, 0, nullptr, &tw), noErr);
-        YieldToAnyThread();
+        EXPECT_EQ(YieldToAnyThread(), noErr);
         ASSERT_EQ(trace, std::vector<std::string>{"wait"});
         c.end(tw, wake);
         const long long start = SteadyMs();
         while (CountOtherThreads() > 0 && SteadyMs() - start < 5000)
-            YieldToAnyThread();
+            EXPECT_EQ(YieldToAnyThread(), noErr);
         IOPollRemove(wake.in());
         EXPECT_EQ(trace.back(), "woke");
         EXPECT_EQ(w.revents, 0);
@@ -553,19 +553,19 @@ TEST_F(Threads, DisposingAThreadThatWaitsForADescriptorStopsPollingIt)
     Waiter w{p.in(), 10000};
     ThreadID tw;
     ASSERT_EQ(NewThread(kCooperativeThread, WaitForPipe, &w, 0, 0, nullptr, &tw), noErr);
-    YieldToAnyThread();
+    EXPECT_EQ(YieldToAnyThread(), noErr);
     EXPECT_EQ(DisposeThread(tw, nullptr, false), noErr);
     p.Put();
-    YieldToAnyThread();  // the poll no longer touches the ended thread's record
+    EXPECT_EQ(YieldToAnyThread(), noErr);  // the poll no longer touches the ended thread's record
     EXPECT_EQ(trace, std::vector<std::string>{"wait"});
     EXPECT_EQ(CountOtherThreads(), 0);
 }
 
 void *WaitInsideCriticalSection(void *p)
 {
-    ThreadBeginCritical();
+    EXPECT_EQ(ThreadBeginCritical(), noErr);
     WaitForPipe(p);
-    ThreadEndCritical();
+    EXPECT_EQ(ThreadEndCritical(), noErr);
     return nullptr;
 }
 
@@ -578,7 +578,7 @@ TEST_F(Threads, AWaitInsideACriticalSectionOrAloneSleepsWithoutSwitching)
     ThreadID tw, ts;
     ASSERT_EQ(NewThread(kCooperativeThread, WaitInsideCriticalSection, &w, 0, 0, nullptr, &tw), noErr);
     ASSERT_EQ(NewThread(kCooperativeThread, StepAndYield, &j, 0, 0, nullptr, &ts), noErr);
-    YieldToAnyThread();
+    EXPECT_EQ(YieldToAnyThread(), noErr);
     EXPECT_EQ(trace, (std::vector<std::string>{"wait", "woke", "s0"}));
     EXPECT_GE(w.tookMs, 55);
     RunUntilAlone();

@@ -80,7 +80,7 @@ protected:
 Rect UpdateBounds(WindowRef w)
 {
     RgnHandle r = NewRgn();
-    GetWindowRegion(w, kWindowUpdateRgn, r);
+    EXPECT_EQ(GetWindowRegion(w, kWindowUpdateRgn, r), noErr);
     Rect b;
     GetRegionBounds(r, &b);
     DisposeRgn(r);
@@ -280,9 +280,9 @@ TEST_F(Windows, UpdatesCoverOnlyWhatIsNewOrInvalid)
     EXPECT_FALSE(GetNextEvent(updateMask, &e)) << "moving needs no redraw";
 
     Rect bad{10, 20, 30, 60};
-    InvalWindowRect(w, &bad);
+    EXPECT_EQ(InvalWindowRect(w, &bad), noErr);
     Rect good{10, 20, 20, 60};
-    ValidWindowRect(w, &good);
+    EXPECT_EQ(ValidWindowRect(w, &good), noErr);
     ASSERT_TRUE(GetNextEvent(updateMask, &e));
     BeginUpdate(w);
     RgnHandle vis = NewRgn();
@@ -299,7 +299,7 @@ TEST_F(Windows, UpdatesCoverOnlyWhatIsNewOrInvalid)
     SizeWindow(w, 350, 220, kTrue);
     Rect fresh = UpdateBounds(w);
     RgnHandle upd = NewRgn();
-    GetWindowRegion(w, kWindowUpdateRgn, upd);
+    EXPECT_EQ(GetWindowRegion(w, kWindowUpdateRgn, upd), noErr);
     Point inOld{SInt16(150 + 100), SInt16(200 + 100)}, inNewRight{SInt16(150 + 10), SInt16(200 + 320)},
         inNewBottom{SInt16(150 + 210), SInt16(200 + 10)};
     EXPECT_FALSE(PtInRgn(inOld, upd)) << "the old part keeps its pixels";
@@ -316,7 +316,7 @@ TEST_F(Windows, ZoomGoesBetweenTheUserAndStandardStates)
     WindowRef w = Doc(Rect{100, 100, 300, 400});
     DrawAll(w);
     Rect standard{60, 40, 500, 700};
-    SetWindowStandardState(w, &standard);
+    EXPECT_EQ(SetWindowStandardState(w, &standard), noErr);
     EXPECT_FALSE(IsWindowInStandardState(w, nullptr, nullptr));
     Rect zoom = Part(w, kWindowZoomBoxRgn);
     hs::click(Center(zoom));
@@ -330,7 +330,7 @@ TEST_F(Windows, ZoomGoesBetweenTheUserAndStandardStates)
     EXPECT_EQ(Part(w, kWindowContentRgn), standard);
     EXPECT_TRUE(IsWindowInStandardState(w, nullptr, nullptr));
     Rect user;
-    GetWindowUserState(w, &user);
+    EXPECT_EQ(GetWindowUserState(w, &user), noErr);
     EXPECT_EQ(user, (Rect{100, 100, 300, 400}));
     EXPECT_TRUE(GetNextEvent(updateMask, &e)) << "the larger content is new";
     BeginUpdate(w);
@@ -342,7 +342,7 @@ TEST_F(Windows, ZoomGoesBetweenTheUserAndStandardStates)
     WindowRef other = Doc(Rect{200, 200, 250, 260});
     ZoomWindow(other, inZoomOut, kFalse);
     Rect s = Part(other, kWindowStructureRgn), avail;
-    GetAvailableWindowPositioningBounds(nullptr, &avail);
+    EXPECT_EQ(GetAvailableWindowPositioningBounds(nullptr, &avail), noErr);
     EXPECT_EQ(s, avail);
     EXPECT_EQ(ZoomRects(&standard, &user, 8, 0), noErr);
 }
@@ -391,7 +391,7 @@ TEST_F(Windows, RecordsKeepTitleMarkKindAndPointerSizedReference)
     GetWTitle(w, t);
     EXPECT_EQ(t[0], 5);
     EXPECT_FALSE(IsWindowModified(w));
-    SetWindowModified(w, kTrue);
+    EXPECT_EQ(SetWindowModified(w, kTrue), noErr);
     EXPECT_TRUE(IsWindowModified(w));
     EXPECT_EQ(GetWindowFromPort(GetWindowPort(w)), w);
     EXPECT_EQ(GetWindowFromPort(QDScreenPort()), nullptr);
@@ -508,7 +508,7 @@ OSStatus windowWheel(EventHandlerCallRef, EventRef event, void *data)
 {
     auto *log = static_cast<WheelLog *>(data);
     log->calls++;
-    GetEventParameter(event, kEventParamMouseWheelDelta, typeSInt32, nullptr, sizeof log->delta, nullptr, &log->delta);
+    EXPECT_EQ(GetEventParameter(event, kEventParamMouseWheelDelta, typeSInt32, nullptr, sizeof log->delta, nullptr, &log->delta), noErr);
     return log->answer;
 }
 
@@ -540,7 +540,7 @@ TEST_F(Windows, WheelEventsReachTheHandlerOfTheWindowUnderTheMouse)
     EventsPumpHost();
     EXPECT_EQ(logA.calls, 1) << "a closed window's handler is gone";
     EXPECT_EQ(logApp.calls, 2);
-    RemoveEventHandler(appRef);
+    EXPECT_EQ(RemoveEventHandler(appRef), noErr);
 }
 
 TEST_F(Windows, DragGrayRgnFollowsOneAxisWithinTheLimitAndTheSlop)
@@ -587,8 +587,8 @@ TEST_F(Windows, FramesPictureForAPerson)
     SetWTitle(front, reinterpret_cast<const unsigned char *>("\x1bQuarterly report, 2nd draft"));
     FSSpec spec{kRootVRefNum, 2, {}};
     std::memcpy(spec.name, "\x06Report", 7);
-    SetWindowProxyFSSpec(front, &spec);
-    SetWindowModified(front, kTrue);
+    EXPECT_EQ(SetWindowProxyFSSpec(front, &spec), noErr);
+    EXPECT_EQ(SetWindowModified(front, kTrue), noErr);
     Rect pb{120, 960, 420, 1140};
     WindowRef palette = NewCWindow(nullptr, &pb,
                                    reinterpret_cast<const unsigned char *>("\x06"

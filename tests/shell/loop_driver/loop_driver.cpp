@@ -140,7 +140,10 @@ int main()
     WMFlushScreen();
 
     Rect content{};
-    GetWindowBounds(folder, kWindowContentRgn, &content);
+    if (GetWindowBounds(folder, kWindowContentRgn, &content) != noErr) {
+        std::printf("no folder window bounds\n");
+        return 6;
+    }
     Point title{}, selectAll{};
     if (!EditPoints(&title, &selectAll)) {
         std::printf("no edit menu\n");

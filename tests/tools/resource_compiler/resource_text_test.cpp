@@ -269,7 +269,7 @@ TEST(ResourceForkFormat, DamagedImagesNeverReadOutside)
         std::vector<std::uint8_t> flipped = bytes;
         flipped[at] ^= 0xFF;
         resfork::Image out;
-        resfork::Decode(flipped.data(), flipped.size(), out);
+        EXPECT_EQ(resfork::Decode(flipped.data(), flipped.size(), out), resfork::DecodeResult::ok);
     }
     resfork::Image back;
     ASSERT_EQ(resfork::Decode(bytes.data(), bytes.size(), back), resfork::DecodeResult::ok);

@@ -43,7 +43,7 @@ constexpr UInt32 kMostAllocations = 5000;
 bool OnTheJobsThread()
 {
     ThreadID id = kApplicationThreadID;
-    GetCurrentThread(&id);
+    EXPECT_EQ(GetCurrentThread(&id), noErr);
     return id != kApplicationThreadID;
 }
 

@@ -147,7 +147,7 @@ TEST_F(MailImportTest, WithoutAMailboxTheFiltersChooseAndTheInboxTakesTheRest)
 TEST_F(MailImportTest, AFileThatDoesNotOpenIsNamed)
 {
     FSSpec spec;
-    FSMakeFSSpec(global_fle->vRefNum, global_fle->dirMailbox, Pstr("missing.mbox").data(), &spec);
+    EXPECT_EQ(FSMakeFSSpec(global_fle->vRefNum, global_fle->dirMailbox, Pstr("missing.mbox").data(), &spec), noErr);
     EXPECT_EQ(ThrCmdImp_BldToc(nullptr, nullptr, &spec), kErrOpenRead);
 }
 
