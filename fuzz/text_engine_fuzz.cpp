@@ -163,7 +163,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         case 5: WEKey(SInt16(in.byte()), EventModifiers(in.byte() & 1 ? shiftKey : 0), we); break;
         case 6: {
             Handle h = NewHandle(1);
-            WEInsertObject('Fobj', h, Point{0, 0}, we);
+            (void)WEInsertObject('Fobj', h, Point{0, 0}, we);  // the target looks for memory faults, not for answers
             break;
         }
         case 7: (void)WEUndo(we); break;  // the target looks for memory faults, not for answers
@@ -185,8 +185,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         case 10: {
             Handle t = NewHandle(0), s = NewHandle(0), o = NewHandle(0);
             SInt32 a = in.offset(len), b = in.offset(len);
-            WECopyRange(std::min(a, b), std::max(a, b), t, s, o, we);
-            WEInsert(*t, SInt32(GetHandleSize(t)), s, o, we);
+            (void)WECopyRange(std::min(a, b), std::max(a, b), t, s, o, we);  // memory faults are looked for, not answers
+            (void)WEInsert(*t, SInt32(GetHandleSize(t)), s, o, we);  // memory faults are looked for, not answers
             DisposeHandle(t);
             DisposeHandle(s);
             DisposeHandle(o);
