@@ -68,8 +68,9 @@ protected:
         std::copy(widths, widths + 7, mbx->width);
         if (id == kMbxIdnFound)
             return WinFolOpnAlt(FoundToc());
-        if (id == kMbxIdnJustRcvd)
+        if (id == kMbxIdnJustRcvd) {
             EXPECT_EQ(PavQdrCat(global_toc->jst->tree, AddSummary(FleTocFndBid(Box(kMbxIdnInbox)), true), 0), 0);
+        }
         return WinFolOpn(mbx, true);
     }
     // Applies bars, the horizontal bar and a width through the window's own
