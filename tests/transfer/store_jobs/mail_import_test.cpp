@@ -147,7 +147,8 @@ TEST_F(MailImportTest, WithoutAMailboxTheFiltersChooseAndTheInboxTakesTheRest)
 TEST_F(MailImportTest, AFileThatDoesNotOpenIsNamed)
 {
     FSSpec spec;
-    EXPECT_EQ(FSMakeFSSpec(global_fle->vRefNum, global_fle->dirMailbox, Pstr("missing.mbox").data(), &spec), noErr);
+    // The file is missing on purpose: the spec is made all the same.
+    EXPECT_EQ(FSMakeFSSpec(global_fle->vRefNum, global_fle->dirMailbox, Pstr("missing.mbox").data(), &spec), fnfErr);
     EXPECT_EQ(ThrCmdImp_BldToc(nullptr, nullptr, &spec), kErrOpenRead);
 }
 
