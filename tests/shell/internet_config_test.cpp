@@ -54,7 +54,7 @@ SInt16 Make(const IcfAcoPrf *prf, Boolean fromInternetConfig, void *refcon)
     auto *m = static_cast<Maker *>(refcon);
     ICProfileID current = 0;
     if (ICInstance inst = IcfInsGet()) {
-        EXPECT_EQ(ICGetCurrentProfile(inst, &current), noErr);
+        (void)ICGetCurrentProfile(inst, &current);  // a file without profiles has none: current stays 0
     }
     m->made.push_back(Made{*prf, fromInternetConfig, current});
     return int(m->made.size()) == m->failAt ? kErrMemory : 0;

@@ -53,7 +53,7 @@ protected:
     {
         FSSpec wnd;
         if (WinRsmSpc(&wnd)) {
-            EXPECT_EQ(FSpDelete(&wnd), noErr);
+            (void)FSpDelete(&wnd);  // a clean-up: the file may not be there
         }
         wl::clear();
         MenusResetForTesting();  // the popup menus the filter window loaded

@@ -72,13 +72,13 @@ protected:
         ASSERT_EQ(FleMbxSysNew(), 0);
         wl::tables();
         ASSERT_TRUE(WinRsmSpc(&file_));
-        EXPECT_EQ(FSpDelete(&file_), noErr);
+        (void)FSpDelete(&file_);  // a clean-up: the file may not be there
     }
     void TearDown() override
     {
         wl::clear();
         MenusResetForTesting();  // the popup menus the filter window loaded
-        EXPECT_EQ(FSpDelete(&file_), noErr);
+        (void)FSpDelete(&file_);  // a clean-up: the file may not be there
         std::error_code ec;
         char path[1024];
         if (FSSpecToPath(&file_, path, sizeof path) == noErr)
