@@ -1,7 +1,6 @@
 #include "mailbox_windows/mailbox_window_state.h"
 
 #include "platform/quickdraw/geometry.h"
-#include "platform/resources/resources.h"
 #include "store/mailbox_file.h"
 #include "store/spool_folder.h"
 
@@ -43,11 +42,5 @@ SInt16 WinMbxRsmWrt(const RsmW &state)
     FSSpec spec;
     if (!WinMbxRsmSpcGet(&spec, false))
         return kErrOpenWrite;
-    SInt16 err = RsmWSav(&spec, kMbxRsmIdd, state);
-    if (err == kErrOpenWrite) {
-        // The tree's file has no resource fork yet: give it one.
-        FSpCreateResFile(&spec, kMbxFioCrt, kMbxFioTyp, 0);
-        err = ResError() != noErr ? kErrOpenWrite : RsmWSav(&spec, kMbxRsmIdd, state);
-    }
-    return err;
+    return RsmWSavMak(&spec, kMbxRsmIdd, state, kMbxFioCrt, kMbxFioTyp);
 }

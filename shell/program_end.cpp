@@ -23,10 +23,11 @@ namespace {
 
 const unsigned char kFinMbxNam[] = "\x03Mbx";
 
-void FinRptErr(UInt32 kind, SInt16 err)
+// `file`: the file the alert names, or none (the code's own parameter).
+void FinRptErr(UInt32 kind, SInt16 err, ConstStr255Param file = nullptr)
 {
     if (err)
-        DlgInfNew(kind, err, nullptr);
+        DlgInfNew(kind, err, file);
 }
 
 }  // namespace
@@ -59,7 +60,7 @@ void FinSav()
     // The window places live in the mailbox list's file: before that file was
     // ever written there is nowhere to keep them, and nothing to say.
     if (FSMakeFSSpec(global_fle->vRefNum, global_fle->dirSpool, kFinMbxNam, &mbx) == noErr)
-        FinRptErr(kDlgInfKndCau, WinPosSav(&mbx));
+        FinRptErr(kDlgInfKndCau, WinPosSav(&mbx), kFinMbxNam);
     // Read windows go first: a message window should not come back at the
     // next start, so it must be gone before the resume file is written.
     FinWinCls(kWinKndRed);

@@ -4,6 +4,7 @@
 #include "shell/progress_window.h"
 #include "shell/window_base.h"
 #include "shell/window_globals.h"
+#include "store/mailbox_file.h"
 #include "store/window_state_resources.h"
 
 namespace {
@@ -112,7 +113,8 @@ SInt16 WinPosSav(const FSSpec *mailboxFile)
             state.window = *pair.window;
             state.user = *pair.user;
         }
-        SInt16 err = RsmWSav(mailboxFile, id, state);
+        // The list's file may not have kept a resource yet.
+        const SInt16 err = RsmWSavMak(mailboxFile, id, state, kMbxFioCrt, kMbxFioTyp);
         if (err && !first)
             first = err;
     }

@@ -74,13 +74,7 @@ SInt16 FleSetRscSav(ConstStr255Param name, OSType creator, OSType type, Handle d
         if (ResError() != noErr)
             return kErrCreate;
     }
-    SInt16 err = RscRsmSav(&spec, data, resType, id, resName);
-    if (err == kErrOpenWrite) {
-        // A file without a resource fork (a data fork written before): give it one.
-        FSpCreateResFile(&spec, creator, type, 0);
-        err = RscRsmSav(&spec, data, resType, id, resName);
-    }
-    return err;
+    return RscRsmSavMak(&spec, data, resType, id, resName, creator, type);
 }
 
 SInt16 FleSetRsmSav(ConstStr255Param name, OSType creator, OSType type, SInt16 id, ConstStr255Param resName,

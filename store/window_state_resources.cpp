@@ -6,6 +6,7 @@
 #include "foundation/resource_utils.h"
 
 #include "platform/memory/memory.h"
+#include "platform/resources/resources.h"
 
 namespace {
 
@@ -42,6 +43,15 @@ void RsmPutRctBe(UInt8 *p, const Rect &r)
 }
 
 Rect RsmGetRctBe(const UInt8 *p) { return Rect{GetS16BE(p), GetS16BE(p + 2), GetS16BE(p + 4), GetS16BE(p + 6)}; }
+
+// A new handle holding the state's stored bytes; NULL when memory is short.
+Handle RsmWHdl(const RsmW &state)
+{
+    Handle h = NewHandle(kRsmWSiz);
+    if (h)
+        RsmWPut(state, reinterpret_cast<UInt8 *>(*h));
+    return h;
+}
 
 }  // namespace
 
@@ -132,13 +142,33 @@ bool RsmWLod(const FSSpec *file, SInt16 id, RsmW *state)
     return true;
 }
 
+SInt16 RscRsmSavMak(const FSSpec *file, Handle data, ResType type, SInt16 id, ConstStr255Param name, OSType creator,
+                    OSType fileType)
+{
+    const SInt16 err = RscRsmSav(file, data, type, id, name);
+    if (err != kErrOpenWrite)
+        return err;
+    // A fork that already holds a map is left as it is, and so fails again.
+    FSpCreateResFile(file, creator, fileType, 0);
+    return ResError() == noErr ? RscRsmSav(file, data, type, id, name) : kErrOpenWrite;
+}
+
 SInt16 RsmWSav(const FSSpec *file, SInt16 id, const RsmW &state)
 {
-    Handle h = NewHandle(kRsmWSiz);
+    Handle h = RsmWHdl(state);
     if (!h)
         return kErrWrite;
-    RsmWPut(state, reinterpret_cast<UInt8 *>(*h));
-    SInt16 err = RscRsmSav(file, h, kRscTypRsmW, id, nullptr);
+    const SInt16 err = RscRsmSav(file, h, kRscTypRsmW, id, nullptr);
+    DisposeHandle(h);
+    return err;
+}
+
+SInt16 RsmWSavMak(const FSSpec *file, SInt16 id, const RsmW &state, OSType creator, OSType fileType)
+{
+    Handle h = RsmWHdl(state);
+    if (!h)
+        return kErrWrite;
+    const SInt16 err = RscRsmSavMak(file, h, kRscTypRsmW, id, nullptr, creator, fileType);
     DisposeHandle(h);
     return err;
 }

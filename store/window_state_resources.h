@@ -32,6 +32,11 @@ Handle RscRsmLod(const FSSpec *file, ResType type, long size, SInt16 id);
 // 0, kErrOpenWrite (the fork cannot be opened) or kErrWrite (a resource
 // error).
 [[nodiscard]] SInt16 RscRsmSav(const FSSpec *file, Handle data, ResType type, SInt16 id, ConstStr255Param name);
+// As RscRsmSav, for a file that may have only its data fork so far (written
+// before it ever kept a resource): such a file is given an empty resource
+// fork, (creator, fileType) if it has to be made, and the save is tried again.
+[[nodiscard]] SInt16 RscRsmSavMak(const FSSpec *file, Handle data, ResType type, SInt16 id, ConstStr255Param name,
+                                  OSType creator, OSType fileType);
 
 // The 20 stored bytes of a window state, and back.
 void RsmWPut(const RsmW &state, UInt8 out[kRsmWSiz]);
@@ -39,3 +44,5 @@ void RsmWGet(const UInt8 in[kRsmWSiz], RsmW *state);
 // Loads and saves an 'RsmW' resource.  Load: false when there is none.
 bool RsmWLod(const FSSpec *file, SInt16 id, RsmW *state);
 [[nodiscard]] SInt16 RsmWSav(const FSSpec *file, SInt16 id, const RsmW &state);
+// As RsmWSav, giving the file a resource fork first if it has none (RscRsmSavMak).
+[[nodiscard]] SInt16 RsmWSavMak(const FSSpec *file, SInt16 id, const RsmW &state, OSType creator, OSType fileType);

@@ -18,11 +18,13 @@
 #include "shell/progress_window.h"
 #include "shell/resume_file.h"
 #include "shell/tool_window_hooks.h"
+#include "shell/window_positions.h"
 #include "shell/window_stand_ins.h"
 #include "store/mailboxes.h"
 #include "store/spool_folder.h"
 #include "store/store_reports.h"
 #include "store/tables_of_contents.h"
+#include "store/window_state_resources.h"
 #include "tests/shell/window_loop.h"
 
 namespace wl = window_loop;
@@ -115,7 +117,11 @@ TEST_F(ProgramEnd, WindowPlacesThatCannotBeSavedAreSaid)
     static std::vector<SInt16> shown;
     shown.clear();
     const DlgInfHok saved = global_dlg_inf_hok;
-    global_dlg_inf_hok.show = [](UInt32, SInt16 code, ConstStr255Param) { shown.push_back(code); };
+    static std::string named;
+    global_dlg_inf_hok.show = [](UInt32, SInt16 code, ConstStr255Param file) {
+        shown.push_back(code);
+        named = file ? std::string(reinterpret_cast<const char *>(file + 1), file[0]) : std::string();
+    };
     FSSpec spool;
     ASSERT_EQ(FSMakeFSSpec(global_fle->vRefNum, global_fle->dirSpool, nullptr, &spool), noErr);
     char path[1024];
@@ -125,6 +131,19 @@ TEST_F(ProgramEnd, WindowPlacesThatCannotBeSavedAreSaid)
     FinSav();
     EXPECT_TRUE(shown.empty()) << "no mailbox list file yet: nowhere to keep the places, nothing to say";
 
+    // The list as its writer leaves it, a data fork alone: the places are
+    // kept all the same, in a fork made for them.
+    std::ofstream(mbx, std::ios::binary) << std::string("\0\0\0\7", 4);
+    FinSav();
+    EXPECT_TRUE(shown.empty()) << "a list file without a resource fork yet";
+    FSSpec list;
+    static const unsigned char kMbx[] = "\x03Mbx";
+    ASSERT_EQ(FSMakeFSSpec(global_fle->vRefNum, global_fle->dirSpool, kMbx, &list), noErr);
+    for (SInt16 id : {kWinPosCmp, kWinPosRed, kWinPosPgs, kWinPosRmt}) {
+        RsmW back{};
+        EXPECT_TRUE(RsmWLod(&list, id, &back)) << "place " << id;
+    }
+
     // A folder where the file was: no fork opens on it.
     fs::remove_all(mbx);
     fs::create_directory(mbx);
@@ -132,6 +151,7 @@ TEST_F(ProgramEnd, WindowPlacesThatCannotBeSavedAreSaid)
     fs::remove_all(mbx);
     global_dlg_inf_hok = saved;
     EXPECT_EQ(shown, std::vector<SInt16>{kErrOpenWrite});
+    EXPECT_EQ(named, "Mbx") << "the caution names the file that could not take the places";
 }
 
 }  // namespace

@@ -165,7 +165,7 @@ void SweepTheFirstStart(bool headless, const std::vector<int> &moments)
 
             const size_t mark = s.errors().size();
             ASSERT_TRUE(s.start()) << s.errors();
-            ASSERT_EQ(s.quitByLogout(), 0);
+            ASSERT_EQ(s.quitByLogout(), 0) << s.errors();
             // Not even SIGKILL leaves a table to rebuild: each is made whole
             // or not at all.
             EXPECT_EQ(LinesWith(s.errors(), mark, kRebuilt), 0) << s.errors();
