@@ -40,6 +40,17 @@ protected:
         MemFalSet(0, false);
         ReceiveTest::TearDown();
     }
+    // Runs `call` with allocation `nth` from now failing and answers its
+    // code; *hits tells whether that allocation was reached.
+    template <typename Call>
+    static SInt16 Failing(UInt32 nth, UInt32 *hits, Call call)
+    {
+        MemFalSet(nth, false);
+        const SInt16 err = call();
+        *hits = MemFalHit();
+        MemFalSet(0, false);
+        return err;
+    }
     static void Note(UInt32 nth, SInt16 err)
     {
         EXPECT_TRUE(err == 0 || err == kErrMemory) << "allocation " << nth << " answered " << err;
@@ -57,11 +68,7 @@ protected:
         UInt32 n = UInt32(message.size());
         EXPECT_EQ(PavFioWrt(tmp, &n, message.data()), noErr);
         EXPECT_EQ(FleMsgIncTmpEnd(tmp, 0), 0);
-        MemFalSet(nth, false);
-        const SInt16 err = FleMsgIncCnv(&par);
-        *hits = MemFalHit();
-        MemFalSet(0, false);
-        return err;
+        return Failing(nth, hits, [&par] { return FleMsgIncCnv(&par); });
     }
     // How many times each Message-ID is listed in the mailbox's table.
     static std::map<std::string, int> Ids(const Toc *toc)
@@ -199,10 +206,8 @@ TEST_F(MemoryFailureTest, LoadingAndSavingATableOfContents)
     UInt32 nth = 1;
     for (; nth < kMostAllocations; nth++) {
         ASSERT_EQ(FleTocMemUnl(inbox), 0);
-        MemFalSet(nth, false);
-        const SInt16 err = FleTocFioRed(inbox, nullptr, 1, 0);
-        const UInt32 hits = MemFalHit();
-        MemFalSet(0, false);
+        UInt32 hits = 0;
+        const SInt16 err = Failing(nth, &hits, [&] { return FleTocFioRed(inbox, nullptr, 1, 0); });
         if (hits == 0) {
             EXPECT_EQ(err, 0);
             break;
@@ -223,10 +228,8 @@ TEST_F(MemoryFailureTest, LoadingAndSavingATableOfContents)
     for (nth = 1; nth < kMostAllocations; nth++) {
         Toc *toc = InboxTable();
         toc->dirty = 1;
-        MemFalSet(nth, false);
-        const SInt16 err = FleTocFioWrt(toc);
-        const UInt32 hits = MemFalHit();
-        MemFalSet(0, false);
+        UInt32 hits = 0;
+        const SInt16 err = Failing(nth, &hits, [&] { return FleTocFioWrt(toc); });
         if (hits == 0) {
             EXPECT_EQ(err, 0);
             break;
@@ -273,10 +276,8 @@ TEST_F(MemoryFailureTest, LoadingATableWithMessagesPastIt)
             toc->dirty = 0;  // the messages past the table stay past it
         ASSERT_EQ(FleTocMemUnl(inbox), 0);
         ASSERT_EQ(ReadFileBytes(MailboxPath("_Inbox.toc")), table);
-        MemFalSet(nth, false);
-        const SInt16 err = FleTocFioRed(inbox, nullptr, 1, 0);
-        const UInt32 hits = MemFalHit();
-        MemFalSet(0, false);
+        UInt32 hits = 0;
+        const SInt16 err = Failing(nth, &hits, [&] { return FleTocFioRed(inbox, nullptr, 1, 0); });
         if (hits == 0) {
             EXPECT_EQ(err, 0);
             listsAll("loaded with memory to spare", nth);
