@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "foundation/error_codes.h"
 #include "foundation/file_streams.h"
 #include "fuzz_files.h"
 #include "fuzz_store.h"
@@ -52,7 +53,7 @@ void UseDocument(const Weg *doc)
     SInt16 err = FleWegDmp(fio, doc, &headerBytes, &bodyBytes, false);
     if (PavFioCls(fio) != noErr)
         std::abort();
-    if (err != 0 && err != 48)
+    if (err != 0 && err != kErrMemory)
         std::abort();
     UInt32 attachmentBytes = 0, charset = 0;
     Boolean eightBit = false;
@@ -86,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const FSSpec spec = SpecOf(path, false);
     Weg *doc = PavLstNew(0);
     const SInt16 err = data[0] % 2 ? FleTepFioRed(doc, &spec) : ReadDraft(doc, spec);
-    if (err != 0 && err != 5 && err != 7 && err != 48)
+    if (err != 0 && err != kErrOpenRead && err != kErrRead && err != kErrMemory)
         std::abort();
     if (err == 0)
         UseDocument(doc);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "foundation/error_codes.h"
 #include "fuzz_files.h"
 #include "fuzz_store.h"
 #include "platform/files/files.h"
@@ -44,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (PathToFSSpec(path.c_str(), &spec) != noErr)
         std::abort();
     const SInt16 err = ThrCmdImp_BldToc(nullptr, toc, &spec);
-    if (err != 0 && err != 7 && err != 8 && err != 48)
+    if (err != 0 && err != kErrRead && err != kErrWrite && err != kErrMemory)
         std::abort();
     for (PavQdrEmt *e = toc->tree ? toc->tree->head : nullptr; e; e = e->next) {
         const auto *smr = static_cast<const TocSmr *>(e->data);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "foundation/error_codes.h"
 #include "fuzz_files.h"
 #include "fuzz_store.h"
 #include "store/general_state.h"
@@ -31,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         std::abort();
     global_fle_gen.next_smr_id = 0;
     const SInt16 err = FleMbxFioRed();
-    if (err != 0 && err != 5 && err != 7 && err != 48)
+    if (err != 0 && err != kErrOpenRead && err != kErrRead && err != kErrMemory)
         std::abort();
     FleMbxGblFre();
     return 0;

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <string>
 
+#include "foundation/error_codes.h"
 #include "foundation/file_streams.h"
 #include "fuzz_connection.h"
 #include "fuzz_files.h"
@@ -94,7 +95,7 @@ void Listing(OtpAsyEpt *ept, bool uid)
         PopLis listing{};
         const SInt16 err = uid ? PopAnaUdl_All(&listing, *text, nullptr, nullptr)
                                : PopAnaLis_All(&listing, *text, nullptr, nullptr);
-        if (err != 0 && err != 34 && err != 48)
+        if (err != 0 && err != kErrPopUidl && err != kErrMemory)
             std::abort();
         CheckListing(listing, uid);
         PopAnaLis_All_Fre(&listing);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "foundation/error_codes.h"
 #include "fuzz_files.h"
 #include "fuzz_store.h"
 #include "store/accounts.h"
@@ -28,7 +29,7 @@ void DropStatus()
     global_sts = nullptr;
 }
 
-bool Allowed(SInt16 err) { return err == 0 || err == 5 || err == 7 || err == 48; }
+bool Allowed(SInt16 err) { return err == 0 || err == kErrOpenRead || err == kErrRead || err == kErrMemory; }
 
 }  // namespace
 

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string>
 
+#include "foundation/error_codes.h"
 #include "fuzz_files.h"
 #include "fuzz_store.h"
 #include "platform/memory/memory.h"
@@ -54,7 +55,7 @@ void ReadDataFork(const uint8_t *data, size_t size)
         std::abort();
     UInt32 version = 0;
     const SInt16 err = FlePrfFioRed(&version);
-    if (err != 0 && err != 5 && err != 7)
+    if (err != 0 && err != kErrOpenRead && err != kErrRead)
         std::abort();
 }
 
@@ -66,7 +67,7 @@ void ReadAccounts(const uint8_t *data, size_t size)
     global_aco->cmn = FleAcoCmnNew();
     global_aco->accounts = PavLstNew(0);
     const SInt16 err = FleAcoFioRed();
-    if (err != 0 && err != 5 && err != 7 && err != 48)
+    if (err != 0 && err != kErrOpenRead && err != kErrRead && err != kErrMemory)
         std::abort();
     FleAcoQuoFre();
     FleAcoFreAll(global_aco->accounts);

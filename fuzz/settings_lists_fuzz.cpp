@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "foundation/error_codes.h"
 #include "fuzz_files.h"
 #include "fuzz_store.h"
 #include "store/message_documents.h"
@@ -23,7 +24,7 @@ void ReadNicknames(const uint8_t *data, size_t size)
     NicGbl nic{0, PavLstNew(0)};
     global_nic = &nic;
     const SInt16 err = FleNicFioRed();
-    if (err != 0 && err != 5 && err != 7 && err != 48)
+    if (err != 0 && err != kErrOpenRead && err != kErrRead && err != kErrMemory)
         std::abort();
     PavLstFre(nic.list, FleNicFreLstEmt, 0);
     global_nic = nullptr;
@@ -36,7 +37,7 @@ void ReadSignatures(const uint8_t *data, size_t size)
     SigGbl sig{0, PavLstNew(0)};
     global_sig = &sig;
     const SInt16 err = FleSigFioRed();
-    if (err != 0 && err != 48)
+    if (err != 0 && err != kErrMemory)
         std::abort();
     PavLstFre(sig.list, FleSigFre, 0);
     global_sig = nullptr;
@@ -47,7 +48,7 @@ void FillFromUrl(const uint8_t *data, size_t size)
     const std::string url(reinterpret_cast<const char *>(data), size);
     Weg *doc = PavLstNew(0);
     const SInt16 err = FleWegNewNml(doc, url.c_str());
-    if (err != 0 && err != 48)
+    if (err != 0 && err != kErrMemory)
         std::abort();
     FleWegFreAll(doc);
 }

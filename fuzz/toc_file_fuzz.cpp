@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "foundation/error_codes.h"
 #include "fuzz_files.h"
 #include "fuzz_store.h"
 #include "platform/files/files.h"
@@ -49,7 +50,7 @@ std::string PathOf(const FSSpec &spec)
     return path;
 }
 
-bool Allowed(SInt16 err) { return err == 0 || err == 5 || err == 7 || err == 9 || err == 48; }
+bool Allowed(SInt16 err) { return err == 0 || err == kErrOpenRead || err == kErrRead || err == kErrCreate || err == kErrMemory; }
 
 }  // namespace
 
@@ -80,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         std::abort();
     if (Toc *toc = err == 0 ? FleTocFndBid(inbox) : nullptr) {
         err = FleTocFioWrt(toc);
-        if (err != 0 && err != 48)
+        if (err != 0 && err != kErrMemory)
             std::abort();
         DropStore();
         FreshStore();

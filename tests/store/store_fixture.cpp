@@ -27,7 +27,7 @@ StoreReports store_reports;
 void StoreReportsRec(UInt32 kind, SInt16 code, ConstStr255Param param)
 {
     store_reports.count++;
-    store_reports.kind = kind == kDlgInfKndStp || code == 48 ? kDlgInfKndStp : kind;
+    store_reports.kind = kind == kDlgInfKndStp || code == kErrMemory ? kDlgInfKndStp : kind;
     store_reports.code = code;
     Str255 shown;
     if (store_reports.kind == kDlgInfKndStp) {

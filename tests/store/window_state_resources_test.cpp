@@ -134,7 +134,7 @@ TEST_F(WindowState, AFileWithDataGetsItsForkBesideIt)
     ASSERT_EQ(FSWrite(ref, &n, "\0\0\0\3"), noErr);
     EXPECT_EQ(FSClose(ref), noErr);
     RsmW s{{40, 50, 300, 400}, {0, 0, 500, 600}, 7};
-    EXPECT_EQ(RsmWSav(&data, 128, s), 6) << "no fork yet";
+    EXPECT_EQ(RsmWSav(&data, 128, s), kErrOpenWrite) << "no fork yet";
     FSpCreateResFile(&data, FOUR_CHAR_CODE("TOVA"), FOUR_CHAR_CODE("Filt"), 0);
     EXPECT_EQ(ResError(), noErr);
     EXPECT_EQ(RsmWSav(&data, 128, s), 0);
