@@ -111,8 +111,9 @@ TEST(StartUp, ACutNicknameFileIsReportedAndStartUpGoesOnLeavingTheStoreAsItWas)
     const std::string full = NicEntry("ann", "ann@example.org") + NicEntry("bob", "bob@example.org");
     const std::string nic = U32(1) + U32(2) + full.substr(0, full.size() / 2 + 100);
     WriteFile(s.spool() + "/Nic", nic);
-    // What quitting writes every time is left out of the comparison.
-    const std::vector<std::string> written{"Wnd", "._Wnd", "Pfs", "._Pfs", "Aco", "._Aco", "Fnd", "._Fnd"};
+    // What quitting writes every time (the window places included) is left
+    // out of the comparison.
+    const std::vector<std::string> written{"Wnd", "._Wnd", "Pfs", "._Pfs", "Aco", "._Aco", "Fnd", "._Fnd", "._Mbx"};
     const auto before = FolderFiles(s.spool(), written);
 
     ASSERT_TRUE(s.start());

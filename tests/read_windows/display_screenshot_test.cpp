@@ -173,7 +173,8 @@ TEST_F(DisplayScreenshot, AJapaneseMessageWithAPhotographAndAttachments)
     EXPECT_EQ(PavLstCnt(record->bdy_rng), 2u);
 
     WESetSelection(0, 0, pane);
-    EXPECT_EQ(InvalWindowRect(window, nullptr), noErr);
+    Rect windowAll;
+    EXPECT_EQ(InvalWindowRect(window, GetWindowPortBounds(window, &windowAll)), noErr);  // the whole window
     window_loop::run(60);
     window_loop::screenshot("message_display");
 }

@@ -125,7 +125,7 @@ TEST_F(SpoolFolderTest, AliasToAMissingFolderFails)
     ASSERT_EQ(mkdir((config_ + "/TovanoSpool").c_str(), 0700), 0);
     FSSpec target, aliasFile;
     ASSERT_EQ(PathToFSSpec(gone.c_str(), &target), noErr);
-    EXPECT_EQ(PathToFSSpec(SpoolPath().c_str(), &aliasFile), noErr);
+    EXPECT_EQ(PathToFSSpec(SpoolPath().c_str(), &aliasFile), fnfErr);  // made below
     AliasHandle alias = nullptr;
     ASSERT_EQ(NewAlias(nullptr, &target, &alias), noErr);
     FSpCreateResFile(&aliasFile, FOUR_CHAR_CODE("MACS"), FOUR_CHAR_CODE("fdrp"), 0);
@@ -215,7 +215,8 @@ TEST_F(SpoolFolderTest, UniqueNames)
                 WriteFileBytes(sub + e, {});
         }
         FSSpec spec;
-        EXPECT_EQ(PathToFSSpec((sub + c.wanted).c_str(), &spec), noErr);
+        const OSErr named = PathToFSSpec((sub + c.wanted).c_str(), &spec);
+        EXPECT_TRUE(named == noErr || named == fnfErr) << c.wanted;  // the wanted name may be free
         FleRep(&spec);
         EXPECT_EQ(FromPstr(spec.name), c.expected) << c.wanted;
     }

@@ -271,7 +271,7 @@ TEST_F(TemporaryFilesTest, CopyOfAMissingAliasFileFails)
 {
     OpenSpool();
     FleHfs record{FOUR_CHAR_CODE("JPEG"), FOUR_CHAR_CODE("prvw"), 0, {}};
-    EXPECT_EQ(PathToFSSpec((SpoolPath() + "/Attachments/missing.atc").c_str(), &record.fileSpec), noErr);
+    EXPECT_EQ(PathToFSSpec((SpoolPath() + "/Attachments/missing.atc").c_str(), &record.fileSpec), fnfErr);
     const FSSpec before = record.fileSpec;
     EXPECT_EQ(FleCpyAta(&record, Pstr("new.atc").data()), kErrOpenRead);
     EXPECT_EQ(FromPstr(DlgInfPrmGet()), "missing.atc");

@@ -108,9 +108,9 @@ TEST_F(WindowState, ShortResourcesAreZeroFilledAndMissingFilesFail)
     DisposeHandle(whole);
 
     FSSpec missing;
-    EXPECT_EQ(PathToFSSpec((dir_ + "/Nothing").c_str(), &missing), noErr);
+    EXPECT_EQ(PathToFSSpec((dir_ + "/Nothing").c_str(), &missing), fnfErr);  // named, not there
     Handle data = NewHandle(kRsmWSiz);
-    EXPECT_EQ(RscRsmSav(&missing, data, kRscTypRsmW, 128, nullptr), 6);
+    EXPECT_EQ(RscRsmSav(&missing, data, kRscTypRsmW, 128, nullptr), kErrOpenWrite);
     EXPECT_EQ(RscRsmLod(&missing, kRscTypRsmW, kRsmWSiz, 128), nullptr);
     EXPECT_EQ(RscRsmCnt(&missing, kRscTypRsmW), 0);
     DisposeHandle(data);

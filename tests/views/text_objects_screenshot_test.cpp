@@ -131,8 +131,10 @@ TEST_F(Screenshot, ReceivedPartsAttachmentsParametersAndInvisibles)
     WESetSelection(0, 0, body);
     WESetSelection(0, 0, pane);
 
-    EXPECT_EQ(InvalWindowRect(read, nullptr), noErr);
-    EXPECT_EQ(InvalWindowRect(tpl, nullptr), noErr);
+    Rect readAll;
+    EXPECT_EQ(InvalWindowRect(read, GetWindowPortBounds(read, &readAll)), noErr);  // the whole window
+    Rect tplAll;
+    EXPECT_EQ(InvalWindowRect(tpl, GetWindowPortBounds(tpl, &tplAll)), noErr);  // the whole window
     Pump();
     window_loop::screenshot("text_objects");
     // The picture part is drawn from its picture, scaled to the pane.

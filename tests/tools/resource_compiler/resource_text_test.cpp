@@ -269,7 +269,15 @@ TEST(ResourceForkFormat, DamagedImagesNeverReadOutside)
         std::vector<std::uint8_t> flipped = bytes;
         flipped[at] ^= 0xFF;
         resfork::Image out;
-        EXPECT_EQ(resfork::Decode(flipped.data(), flipped.size(), out), resfork::DecodeResult::ok);
+        // Either answer is right for a flipped byte; a damaged image decodes
+        // to nothing, and a whole one to data taken from inside the image.
+        const resfork::DecodeResult r = resfork::Decode(flipped.data(), flipped.size(), out);
+        EXPECT_NE(r, resfork::DecodeResult::empty) << at;
+        size_t held = 0;
+        for (const resfork::Resource &res : out.resources)
+            held += res.data.size();
+        EXPECT_TRUE(r == resfork::DecodeResult::ok || out.resources.empty()) << at;
+        EXPECT_LE(held, flipped.size()) << at;
     }
     resfork::Image back;
     ASSERT_EQ(resfork::Decode(bytes.data(), bytes.size(), back), resfork::DecodeResult::ok);
