@@ -30,6 +30,17 @@ namespace {
 
 const std::string kDvd = "From ???@??? Mon Jan  1 10:20:30 2024\r";
 
+// Writes `content` as the file `name` of the mailbox folder `folder` and
+// opens it as a message file to parse from.
+PavFio *SourceOpen(const std::string &folder, const char *name, const std::string &content)
+{
+    WriteFileBytes(folder + name, std::vector<unsigned char>(content.begin(), content.end()));
+    unsigned char pname[64];
+    pname[0] = UInt8(std::strlen(name));
+    std::memcpy(pname + 1, name, pname[0]);
+    return FleMsgFioOpn(pname, 0);
+}
+
 // Files "Inc.tmp" as the receive job does, in a record of its own.
 SInt16 IncorporateTemporary()
 {
@@ -250,13 +261,8 @@ TEST_F(ParserTest, TwoRecordsInterleavedFileWhatEachFilesAlone)
         kDvd2 + "Subject: b one\rReferences: <r1@b> <r2@b>\rContent-Type: text/plain; charset=koi8-r\r\r" +
         "\xf0\xd2\xc9\xd7\xc5\xd4\r" + kDvd + "Subject: b\r  folded\rMessage-ID: <b2@b>\r\rbody b2\r" +
         std::string(5000, 'y') + "\r" + kDvd2 + "Subject: b three\r\r";
-    const std::string mailbox = SpoolPath() + "/Mailbox/";
-    auto open = [&](const char *name, const std::string &content) {
-        WriteFileBytes(mailbox + name, std::vector<unsigned char>(content.begin(), content.end()));
-        unsigned char pname[64];
-        pname[0] = UInt8(std::strlen(name));
-        std::memcpy(pname + 1, name, pname[0]);
-        return FleMsgFioOpn(pname, 0);
+    auto open = [this](const char *name, const std::string &content) {
+        return SourceOpen(SpoolPath() + "/Mailbox/", name, content);
     };
     // Each call of FleMsgPar files one message: the progress window says
     // stop after every one.
@@ -338,13 +344,8 @@ TEST_F(ParserTest, TwoRecordsInterleavedFileWhatEachFilesAlone)
 TEST_F(ParserTest, AMessageFileTakesTheAppendsOfOneParseAtATime)
 {
     Toc *user = Table(0x100, "Shared");
-    const std::string mailbox = SpoolPath() + "/Mailbox/";
-    auto open = [&](const char *name, const std::string &content) {
-        WriteFileBytes(mailbox + name, std::vector<unsigned char>(content.begin(), content.end()));
-        unsigned char pname[64];
-        pname[0] = UInt8(std::strlen(name));
-        std::memcpy(pname + 1, name, pname[0]);
-        return FleMsgFioOpn(pname, 0);
+    auto open = [this](const char *name, const std::string &content) {
+        return SourceOpen(SpoolPath() + "/Mailbox/", name, content);
     };
     global_msg_par_hok.progressStopped = [](void *) { return true; };
     int progress = 0;

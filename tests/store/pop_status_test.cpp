@@ -458,15 +458,11 @@ TEST_F(PopStatusTest, AFailedJournalAppendLeavesNoPartOfItsRecord)
     const std::vector<unsigned char> before = ReadFileBytes(JournalPath());
     StsUdl *two = FleStsUdlCat(a, "two", 2);
     ReportsClr();
-    struct rlimit saved;
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    void (*handler)(int) = signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = saved;
-    small.rlim_cur = rlim_t(before.size() + 10);
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const SInt16 err = FleStsFioAdd(a, two);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    signal(SIGXFSZ, handler);
+    SInt16 err;
+    {
+        FileSizeLimit small(long(before.size() + 10));
+        err = FleStsFioAdd(a, two);
+    }
     EXPECT_EQ(err, kErrWrite);
     EXPECT_EQ(FromPstr(DlgInfPrmGet()), "Sts");
     EXPECT_EQ(ReadFileBytes(JournalPath()), before);
@@ -485,17 +481,13 @@ TEST_F(PopStatusTest, AHalfRecordThatCannotBeTakenBackIsCutBeforeTheNextAppend)
     ASSERT_EQ(FleStsFioAdd(a, one), 0);
     const std::vector<unsigned char> before = ReadFileBytes(JournalPath());
     StsUdl *two = FleStsUdlCat(a, "two", 2);
-    struct rlimit saved;
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    void (*handler)(int) = signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = saved;
-    small.rlim_cur = rlim_t(before.size() + 10);
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    refuse_truncate = true;
-    const SInt16 err = FleStsFioAdd(a, two);
-    refuse_truncate = false;
-    setrlimit(RLIMIT_FSIZE, &saved);
-    signal(SIGXFSZ, handler);
+    SInt16 err;
+    {
+        FileSizeLimit small(long(before.size() + 10));
+        refuse_truncate = true;
+        err = FleStsFioAdd(a, two);
+        refuse_truncate = false;
+    }
     EXPECT_EQ(err, kErrWrite);
     EXPECT_EQ(ReadFileBytes(JournalPath()).size(), before.size() + 10);  // the half record is still there
     ASSERT_EQ(FleStsFioAdd(a, two), 0);
