@@ -335,7 +335,8 @@ TEST_F(ComposeWindow, JapaneseSavedAsTextEqualsWhatIconvMakesOfIt)
     Type("本文：日本語のテキスト。");
     const std::string path = config_ + "/ja.txt";
     FSSpec spec;
-    EXPECT_EQ(PathToFSSpec(path.c_str(), &spec), noErr);
+    const OSErr made = PathToFSSpec(path.c_str(), &spec);
+    ASSERT_TRUE(made == noErr || made == fnfErr) << made;  // the file is not there yet: fnfErr, spec filled
     ASSERT_EQ(WinWrtSvaWrt(Rfc(w)->doc, &spec), 0);
     const std::string cmd = "iconv -f SHIFT_JIS -t UTF-8 '" + path + "' | tr '\\r' '\\n'";
     FILE *p = popen(cmd.c_str(), "r");
