@@ -11,12 +11,14 @@
 #include "shell/event_dispatch.h"
 #include "shell/event_loop.h"
 #include "shell/information_dialogs.h"
+#include "shell/modal_dialogs.h"
 #include "shell/question_dialogs.h"
 #include "shell/job_stand_ins.h"
 #include "shell/window_base.h"
 #include "shell/window_stand_ins.h"
 #include "tests/platform/events/host_script.h"
 #include "tests/shell/menu_fixture.h"
+#include "tests/shell/window_loop.h"
 
 namespace hs = host_script;
 
@@ -129,6 +131,28 @@ TEST_F(EventLoopMenus, AModalAlertRefusesMenuKeysAndMenuBarClicksWithABeep)
             EXPECT_EQ(FrontNonFloatingWindow(), WinFnd(kWinKndFol)) << "nothing opened in front";
         }
     }
+    // The question on screen in front of the folder window (a picture of
+    // it for a person to look at); Command-N pressed while it is up beeps
+    // and runs nothing, Return answers it.
+    int shown = 0;
+    DlgShnSet([&](DialogRef, SInt16) {
+        shown++;
+        window_loop::screenshot("modal_question_in_front");
+        hs::key(CodeOf('n'), 'n', kHostCmdKey);
+        hs::key(CodeOf('\r'), '\r');
+    });
+    {
+        const size_t calls = CmdCalLog().size();
+        const long before = HostHeadless()->beepCount();
+        UInt8 yes = 0;
+        DlgAsk(&yes, reinterpret_cast<ConstStr255Param>("\006Empty?"), nullptr, nullptr, nullptr);
+        EXPECT_EQ(yes, 1);
+        EXPECT_EQ(HostHeadless()->beepCount() - before, own + 1);
+        Pump();
+        EXPECT_EQ(CmdCalLog().size(), calls);
+    }
+    DlgShnSet(nullptr);
+    EXPECT_EQ(shown, 1);
     // Command-period is the question's Cancel, not a menu's key.
     const long before = HostHeadless()->beepCount();
     hs::key(CodeOf('.'), '.', kHostCmdKey);
