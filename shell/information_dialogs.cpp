@@ -12,6 +12,7 @@
 #include "platform/resources/resources.h"
 #include "platform/services/services.h"
 #include "shell/event_dispatch.h"
+#include "shell/modal_dialogs.h"
 #include "shell/cursor_region.h"
 #include "shell/start_reports.h"
 #include "shell/window_base.h"
@@ -130,7 +131,7 @@ void DlgInfStpAlr(ConstStr255Param param)
     static const unsigned char kNone[] = {0};
     ParamText(dlg_inf_rpt.message, param ? param : kNone, kNone, kNone);
     dlg_inf_rpt.shown = 1;
-    if (StopAlert(kDlgInfAlrStp, nullptr) == -1) {
+    if (StopAlert(kDlgInfAlrStp, DlgMdlFlt) == -1) {
         dlg_inf_rpt.shown = 0;
         // Memory too short for the alert is told on standard error and the
         // program goes on; an alert missing from the resources ends it.

@@ -1,5 +1,7 @@
 #include "shell/modal_dialogs.h"
 
+#include "platform/controls/controls.h"
+#include "platform/services/sound.h"
 #include "shell/cursor_region.h"
 #include "shell/window_base.h"
 #include "shell/window_globals.h"
@@ -25,6 +27,35 @@ Boolean DlgShnFlt(DialogRef dialog, EventRecord *, DialogItemIndex *)
         if (dlg_shn_prc)
             dlg_shn_prc(dialog, id);
     }
+    return false;
+}
+
+Boolean DlgMdlFlt(DialogRef dialog, EventRecord *event, DialogItemIndex *itemHit)
+{
+    (void)DlgShnFlt(dialog, event, itemHit);  // only shows the alert to the test hook
+    if (!dialog || !event || (event->what != keyDown && event->what != autoKey) || !(event->modifiers & cmdKey))
+        return false;
+    const UInt8 ch = UInt8(event->message & charCodeMask);
+    // Command-period is the dialog's Cancel.
+    if (ch == '.')
+        return false;
+    // A text field takes its own editing commands.
+    ControlRef focus = nullptr;
+    if (GetKeyboardFocus(GetDialogWindow(dialog), &focus) == noErr && focus) {
+        switch (ch | 0x20) {
+        case 'a':
+        case 'c':
+        case 'v':
+        case 'x': return false;
+        default: break;
+        }
+    }
+    // Any other command key is a menu's, and the menus wait until the
+    // dialog is answered: refused with a beep, as a click outside it is.
+    SysBeep(30);
+    event->what = nullEvent;
+    event->message = 0;
+    event->modifiers = 0;
     return false;
 }
 
@@ -54,7 +85,7 @@ DialogItemIndex DlgMdlRun(DlgMdl *m)
         dlg_shn_prc(m->dialog, m->id);
     DialogItemIndex item = 0;
     for (;;) {
-        ModalDialog(nullptr, &item);
+        ModalDialog(DlgMdlFlt, &item);
         if (item == kStdOkItemIndex || item == kStdCancelItemIndex)
             return item;
         // The headless host answers 0 (or the cancel item) when no one is

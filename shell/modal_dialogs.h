@@ -27,6 +27,12 @@ void DlgShnSet(DlgShnPrc proc);
 void DlgShnAlr(SInt16 id);
 Boolean DlgShnFlt(DialogRef dialog, EventRecord *event, DialogItemIndex *itemHit);
 
+// The filter of the shell's modal dialogs and alerts: calls DlgShnFlt, and
+// refuses with a beep every command key but Command-period (Cancel) and,
+// in a text field, the field's own Command-A, C, V and X: the menus wait
+// until the dialog is answered.  Never ends the dialog itself.
+Boolean DlgMdlFlt(DialogRef dialog, EventRecord *event, DialogItemIndex *itemHit);
+
 // A modal dialog's frame: the port saved on entry, the dialog.
 struct DlgMdl {
     GrafPtr saved;
@@ -40,7 +46,7 @@ struct DlgMdl {
 // until DlgMdlRun.  False (port restored) when it cannot be made.
 [[nodiscard]] bool DlgMdlNew(DlgMdl *m, SInt16 id);
 // Shows and draws the dialog, calls the test hook, and runs ModalDialog
-// until item 1 or 2 is hit (other items, a list or a field, keep it
+// with DlgMdlFlt until item 1 or 2 is hit (other items, a list or a field, keep it
 // running); answers that item.
 DialogItemIndex DlgMdlRun(DlgMdl *m);
 // Clears the keyboard focus, closes the dialog and puts the port back.

@@ -27,7 +27,7 @@ DialogItemIndex DlgAlrCau(SInt16 id)
     GetPort(&saved);
     CsrSetAlt(0);
     DlgShnAlr(id);
-    const DialogItemIndex item = CautionAlert(DlgRscId(id), DlgShnFlt);
+    const DialogItemIndex item = CautionAlert(DlgRscId(id), DlgMdlFlt);
     DlgShnAlr(0);
     SetPort(saved);
     return item;

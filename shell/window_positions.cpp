@@ -66,6 +66,21 @@ void WinPosDefSet(SInt16 id)
     }
 }
 
+// Whether a remembered read or compose rectangle (its text area) is too
+// small to show text: a window grown down to its bars and closed leaves a
+// text area of no lines, and a damaged or empty record in the mailbox file
+// reads back the same.  A window made from it would be its bars alone, with
+// no body to type in.  A compose text area shows the header fields above the
+// body, so it needs a few more lines than a read window's.
+bool WinPosIssBad(SInt16 id, const Rect &r)
+{
+    const bool cmp = id == kWinPosCmp;
+    const SInt32 rows = cmp ? 6 : 3;
+    const SInt32 minHeight = rows * WinBasRowHgt(cmp ? kWinHgtCmp : kWinHgtRed);
+    const SInt32 minWidth = 20 * SInt32(WinBasChrWid(cmp ? kFntCmp : kFntRed));
+    return SInt32(r.bottom) - r.top < minHeight || SInt32(r.right) - r.left < minWidth;
+}
+
 SInt16 WinPosBarHgtGet(WindowRef window, SInt16 kind)
 {
     WinPosBarPrc proc = kind == kWinKndRed ? win_pos_red_bars : kind == kWinKndCmp ? win_pos_cmp_bars : nullptr;
@@ -136,6 +151,10 @@ void WinPosGet(Rect *window, Rect *user, Boolean *equal, SInt16 id)
     WinPosPair pair;
     if (!WinPosPairGet(id, &pair))
         return;
+    // A place too small for any text is forgotten: the default place serves,
+    // and is what the mailbox file keeps from now on.
+    if ((id == kWinPosCmp || id == kWinPosRed) && (WinPosIssBad(id, *pair.window) || WinPosIssBad(id, *pair.user)))
+        WinPosDefSet(id);
     if (window)
         *window = *pair.window;
     if (user)

@@ -27,7 +27,10 @@ void WinPosLod(const FSSpec *mailboxFile);
 [[nodiscard]] SInt16 WinPosSav(const FSSpec *mailboxFile);
 // The remembered pair for 129, 130 or 133 (`equal` set when the two are
 // the same); for 132 the progress rectangle in both, `equal` cleared; other
-// ids leave everything untouched.
+// ids leave everything untouched.  A read or compose pair whose text area is
+// too small to show text (fewer than three lines for a read window, six for
+// a compose window, whose header fields come first, or narrower than twenty
+// characters) is replaced by the default place, which is answered.
 void WinPosGet(Rect *window, Rect *user, Boolean *equal, SInt16 id);
 // Remembers where a read, compose, progress or remote window is now.
 void WinPosSet(WindowRef window);

@@ -36,6 +36,7 @@
 #include "tests/shell/screen_probe.h"
 #include "views/control_data_access.h"
 #include "shell/scroll_values.h"
+#include "shell/window_positions.h"
 #include "views/live_thumb.h"
 
 namespace hs = host_script;
@@ -390,6 +391,57 @@ TEST_F(ComposeLayout, GrowingSnapsToWholeLinesAndMonospacedColumns)
     EXPECT_EQ((grown.right - 1 - 23) % cw, 0) << "whole columns, one pixel more";
     EXPECT_EQ(rfc->rfc.lst.rect.bottom, grown.bottom - 22) << "laid out again";
     EXPECT_EQ(rfc->visClm, (grown.right - 23) / cw);
+}
+
+// A window grown down to its bars leaves a remembered text area of no lines;
+// the next compose window must not be made from it (bars and footer with no
+// body, "Size: 0"), but at the default place, with room for the fields and
+// the body.  The small window is still open when the next one comes, or was
+// closed before.
+TEST_F(ComposeLayout, AWindowGrownToItsBarsLeavesTheNextOneItsBody)
+{
+    for (const bool closeFirst : {false, true}) {
+        SCOPED_TRACE(closeFirst ? "the small one closed" : "the small one still open");
+        WindowRef a = Draft();
+        ASSERT_NE(a, nullptr);
+        const SInt16 line = WinGetHgt(a);
+        Rect first;
+        GetWindowPortBounds(a, &first);
+        const Rect firstText = Rfc(a)->rfc.lst.rect;
+        // The grow box dragged up and left as far as it goes.
+        const Point corner{SInt16(first.bottom - 3), SInt16(first.right - 3)};
+        hs::drag(Global(a, corner), Global(a, Point{SInt16(corner.v - 600), SInt16(corner.h - 900)}), 4);
+        Pump();
+        ASSERT_LT(Rfc(a)->rfc.lst.rect.bottom - Rfc(a)->rfc.lst.rect.top, line) << "grown down to the bars";
+        WinDitSet(a, false);  // nothing typed: closes without a question
+        if (closeFirst) {
+            Rfc(a)->rfc.close(a);
+            Pump();
+        }
+
+        WindowRef b = Compose(kTepNml, nullptr, "mailto:bob@example.org?subject=Second");
+        ASSERT_NE(b, nullptr);
+        Rect all;
+        GetWindowPortBounds(b, &all);
+        EXPECT_EQ(all.bottom - all.top, first.bottom - first.top) << "the default height";
+        EXPECT_EQ(all.right - all.left, first.right - first.left) << "the default width";
+        const Rect &text = Rfc(b)->rfc.lst.rect;
+        EXPECT_EQ(text.bottom - text.top, firstText.bottom - firstText.top);
+        // The body stands inside the text area, below the header fields.
+        LongRect body;
+        WEGetViewRect(&body, View(Rfc(b)->bdyFld));
+        EXPECT_LT(body.top, text.bottom) << "the body is in view";
+        EXPECT_GT(body.bottom, body.top);
+        ExpectDrawn(b);
+        Snap(b, closeFirst ? "after-a-grow-to-the-bars-closed" : "after-a-grow-to-the-bars-open");
+        WinDitSet(b, false);
+        Rfc(b)->rfc.close(b);
+        if (!closeFirst)
+            Rfc(a)->rfc.close(a);
+        Pump();
+        ASSERT_EQ(global_win->n_cmp, 0);
+        WinPosRst();  // the next round starts from the default place again
+    }
 }
 
 TEST_F(ComposeLayout, ZoomingGivesEightyColumnsAndTheScreenInWholeLines)

@@ -102,6 +102,60 @@ TEST_F(WindowPlaces, PlacesAreSavedAndLoadedInTheMailboxFile)
     EXPECT_EQ(win.bottom, 512);
 }
 
+// A read or compose place read back from the mailbox file too small to show
+// text (an empty record, a window grown down to its bars) gives way to the
+// default place; a small place that still shows text is kept.
+TEST_F(WindowPlaces, APlaceTooSmallForTextFallsBackToTheDefault)
+{
+    global_win->row_hgt[kWinHgtCmp] = 13;
+    global_win->row_hgt[kWinHgtRed] = 12;
+    global_fnt[kFntCmp]->chr_width = 6;
+    global_fnt[kFntRed]->chr_width = 7;
+    WinPosRst();
+    Rect defCmp, defRed;
+    WinPosGet(&defCmp, nullptr, nullptr, kWinPosCmp);
+    WinPosGet(&defRed, nullptr, nullptr, kWinPosRed);
+    const Rect good{100, 200, 400, 700};
+    struct Case {
+        const char *what;
+        SInt16 id;
+        Rect window, user;
+        bool kept;
+    } cases[] = {
+        {"compose: an empty record", kWinPosCmp, {0, 0, 0, 0}, {0, 0, 0, 0}, false},
+        {"compose: no lines (grown to its bars)", kWinPosCmp, {60, 30, 60, 533}, {60, 30, 60, 533}, false},
+        {"compose: below the bars", kWinPosCmp, {60, 30, 20, 533}, {60, 30, 20, 533}, false},
+        {"compose: five lines", kWinPosCmp, {60, 30, 60 + 5 * 13, 533}, {60, 30, 60 + 5 * 13, 533}, false},
+        {"compose: good window, empty user state", kWinPosCmp, good, {0, 0, 0, 0}, false},
+        {"compose: narrower than twenty characters", kWinPosCmp, {60, 30, 400, 30 + 119}, good, false},
+        {"compose: six lines, twenty characters", kWinPosCmp, {60, 30, 60 + 6 * 13, 30 + 120}, good, true},
+        {"read: an empty record", kWinPosRed, {0, 0, 0, 0}, {0, 0, 0, 0}, false},
+        {"read: two lines", kWinPosRed, {60, 30, 60 + 2 * 12, 533}, good, false},
+        {"read: three lines", kWinPosRed, {60, 30, 60 + 3 * 12, 533}, good, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const RsmW state{c.window, c.user, 0};
+        ASSERT_EQ(RsmWSav(&file_, c.id, state), 0);
+        WinPosRst();
+        WinPosLod(&file_);
+        Rect w, u;
+        Boolean equal = false;
+        WinPosGet(&w, &u, &equal, c.id);
+        const Rect &def = c.id == kWinPosCmp ? defCmp : defRed;
+        const Rect wantWindow = c.kept ? c.window : def;
+        const Rect wantUser = c.kept ? c.user : def;
+        EXPECT_TRUE(EqualRect(&w, &wantWindow)) << w.top << "," << w.left << "," << w.bottom << "," << w.right;
+        EXPECT_TRUE(EqualRect(&u, &wantUser)) << u.top << "," << u.left << "," << u.bottom << "," << u.right;
+        EXPECT_EQ(equal, EqualRect(&wantWindow, &wantUser));
+        // What is answered is also what the file keeps at the next save.
+        ASSERT_EQ(WinPosSav(&file_), 0);
+        RsmW saved;
+        ASSERT_TRUE(RsmWLod(&file_, c.id, &saved));
+        EXPECT_TRUE(EqualRect(&saved.window, &wantWindow));
+    }
+}
+
 TEST_F(WindowPlaces, ClosingOneOfTwoReadWindowsStepsThePlaceBack)
 {
     WinPosLod(nullptr);
