@@ -22,6 +22,8 @@ namespace {
 // record stays its one home.
 WinBasQut evt_qut;
 
+UInt32 key_tick = 0;
+
 // Closes the compose windows, each through its close slot; the successor is
 // taken before a window may go away.  A cancelled save question clears the
 // flag and ends the walk, leaving the rest open.
@@ -159,9 +161,14 @@ void EvtKey(const EventRecord *event)
         return;
     WindowRef front = WinFrtWin(true);
     WinRfc *rfc = EvtRfc(front);
-    if (rfc && rfc->key)
+    if (rfc && rfc->key) {
+        if (rfc->kind != kWinKndPgs)
+            key_tick = TickCount();
         rfc->key(front, SInt16(ch), SInt16(event->modifiers));
+    }
 }
+
+UInt32 EvtKeyTck() { return key_tick; }
 
 void EvtUdt(WindowRef window)
 {

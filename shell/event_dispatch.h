@@ -23,6 +23,10 @@ void EvtMse(const EventRecord *event);
 // A key-down or auto-key: function keys, then Command chords through the
 // menus, then the front window's key slot.
 void EvtKey(const EventRecord *event);
+// The tick of the last key that went to a window's key slot, a progress
+// window's aside (0: none yet).  A job's window that would come to the front
+// while the user is typing elsewhere stays behind (progress_window.cpp).
+UInt32 EvtKeyTck();
 // An update of one of our windows through its update slot.
 void EvtUdt(WindowRef window);
 // An activate event; the cursor is marked for recomputation.

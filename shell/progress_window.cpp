@@ -44,6 +44,26 @@ constexpr SInt16 kWinPgsStsTxt = 3;  // the status text after a cancel
 constexpr SInt16 kWinPgsStpTtl = 4;  // the Stop button's title
 constexpr SInt16 kWinPgsHngTtl = 5;  // the hang-up box's title
 
+// A key typed into another window this recently means the user is typing
+// there: a job's window that comes up then (the send job after a check, a
+// filter's delayed window) must not take the keys that follow.
+constexpr UInt32 kWinPgsTypTck = 120;
+
+// Brings a job's window to the front as it first shows, unless the user is
+// typing in the front window: then it shows just behind that window,
+// inactive, and the keys keep going where they were going.
+void WinPgsIdl_front(WindowRef window)
+{
+    WindowRef front = FrontWindow();
+    const UInt32 typed = EvtKeyTck();
+    if (front && front != window && typed != 0 && TickCount() - typed < kWinPgsTypTck) {
+        SendBehind(window, front);
+        WinPgsAct(window, false);
+    } else {
+        SelectWindow(window);
+    }
+}
+
 // What the bar control shows.  A mail check counts the messages it fetches
 // while its bar measures the bytes of the one being fetched, which for a
 // long run of small messages is empty nearly all the time: there the bar
@@ -422,7 +442,7 @@ void WinPgsIdl(WindowRef window)
         if (!WinPgsShtGet(window))
             return;
         if (!p->background)
-            SelectWindow(window);
+            WinPgsIdl_front(window);
         MoveWindow(window, p->home.h, p->home.v, false);
         // The frame was drawn off screen, where the title could not be
         // measured against the buttons: draw it again in its place.

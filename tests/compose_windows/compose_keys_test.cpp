@@ -5,6 +5,8 @@
 // of a draft that may no longer change.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
@@ -20,6 +22,7 @@
 #include "compose_windows/compose_window.h"
 #include "mail_store_fixture.h"
 #include "platform/system/bits.h"
+#include "shell/progress_window.h"
 #include "shell/scroll_values.h"
 #include "shell/window_base.h"
 #include "store/key_table.h"
@@ -311,4 +314,40 @@ TEST_F(ComposeKeys, ADraftInTheSendRunOrSentRefusesTypingWithItsNote)
         smr->flags &= ~c.flags;
     }
     EXPECT_FALSE(WinDitIss(w));
+}
+
+// A job's window that comes up while the user types in a compose window (the
+// send job that a check starts as it ends) shows behind it, inactive, and the
+// keys typed next stay in the field; once the typing has stopped for a while,
+// a job's window comes to the front as before.
+TEST_F(ComposeKeys, AJobWindowComingUpWhileTheUserTypesLeavesTheKeysInTheField)
+{
+    WindowRef w = Message(false);
+    ASSERT_NE(w, nullptr);
+    Set(w, WinWrtGet(w)->bdyFld, "", 0);
+    Type("written ");
+    WindowRef job = WinPgsNew(kPgsModSnd, kPgsLayStd, 0);
+    ASSERT_NE(job, nullptr);
+    WinPgsShtSet(job, 0);
+    Pump();
+    EXPECT_EQ(WinPgsRfcGet(job)->shown, 1) << "the job's window is on the screen";
+    EXPECT_EQ(FrontWindow(), w);
+    EXPECT_EQ(GetNextWindow(w), job) << "just behind the window typed in";
+    EXPECT_FALSE(IsControlActive(WinPgsRfcGet(job)->stop));
+    Type("while a job began");
+    EXPECT_EQ(FieldText(WinWrtGet(w)->bdyFld), "written while a job began");
+    WinPgsCls(job);
+    Pump();
+
+    const UInt32 quiet = TickCount() + 130;
+    while (SInt32(TickCount() - quiet) < 0)
+        usleep(20000);
+    WindowRef next = WinPgsNew(kPgsModSnd, kPgsLayStd, 0);
+    ASSERT_NE(next, nullptr);
+    WinPgsShtSet(next, 0);
+    Pump();
+    EXPECT_EQ(FrontWindow(), next) << "no key for two seconds: the job's window comes to the front";
+    EXPECT_TRUE(IsControlActive(WinPgsRfcGet(next)->stop));
+    WinPgsCls(next);
+    Pump();
 }
