@@ -781,6 +781,8 @@ SInt16 FleTocFioWrt(Toc *toc)
     // write an empty table over its file.
     if (!FleTocIssFilTbl(toc) || !toc->mbx->smr_loaded)
         return 0;
+    Str255 before;
+    std::memcpy(before, DlgInfPrmGet(), size_t(DlgInfPrmGet()[0]) + 1);
     FleTocPrmNam(toc);
     FSSpec spec;
     if (!FleTocFioSpc(toc, &spec))
@@ -800,6 +802,9 @@ SInt16 FleTocFioWrt(Toc *toc)
         return err;
     }
     toc->dirty = 0;
+    // Saved: the table's name must not stand beside a later, unrelated
+    // report, and what an earlier failure left pending is kept.
+    DlgInfSetPrmStr(before);
     return 0;
 }
 

@@ -303,6 +303,28 @@ TEST_F(TocFileTest, WriteErrorKeepsOldFileAndDirty)
     trash->busy = 0;
 }
 
+// A table saved without fault leaves the pending report text as it found
+// it: no table name beside a later report that names nothing, and the text
+// of an earlier failure still there for its report.
+TEST_F(TocFileTest, ASavedTableLeavesThePendingTextAsItWas)
+{
+    Toc *toc = Table(kMbxIdnInbox);
+    Linked(toc, "a@x");
+    for (const char *pending : {"", "Mbx"}) {
+        SCOPED_TRACE(pending);
+        DlgInfSetPrmTxt(pending);
+        toc->dirty = 1;
+        ASSERT_EQ(FleTocFioWrt(toc), 0);
+        EXPECT_EQ(FromPstr(DlgInfPrmGet()), pending);
+    }
+    toc->dirty = 1;
+    FleFioTstWrtLmt(10);
+    EXPECT_EQ(FleTocFioWrt(toc), kErrWrite);
+    FleFioTstWrtLmt(-1);
+    EXPECT_EQ(FromPstr(DlgInfPrmGet()), "_Inbox.toc") << "a failed save names its table";
+    DlgInfPrmClr();
+}
+
 // The message file behind old files: two messages with Message-ID lines.
 std::string OldMessages(std::vector<UInt32> *offsets)
 {
