@@ -47,7 +47,7 @@ constexpr SInt16 kWinPgsHngTtl = 5;  // the hang-up box's title
 // A key typed into another window this recently means the user is typing
 // there: a job's window that comes up then (the send job after a check, a
 // filter's delayed window) must not take the keys that follow.
-constexpr UInt32 kWinPgsTypTck = 120;
+constexpr UInt32 kWinPgsKeyTck = 120;
 
 // Brings a job's window to the front as it first shows, unless the user is
 // typing in the front window: then it shows just behind that window,
@@ -56,7 +56,7 @@ void WinPgsIdl_front(WindowRef window)
 {
     WindowRef front = FrontWindow();
     const UInt32 typed = EvtKeyTck();
-    if (front && front != window && typed != 0 && TickCount() - typed < kWinPgsTypTck) {
+    if (front && front != window && typed != 0 && TickCount() - typed < kWinPgsKeyTck) {
         SendBehind(window, front);
         WinPgsAct(window, false);
     } else {
