@@ -22,7 +22,22 @@ namespace {
 // record stays its one home.
 WinBasQut evt_qut;
 
-UInt32 key_tick = 0;
+UInt32 user_count = 0;
+UInt32 user_tick = 0;
+int user_depth = 0;
+
+// Counts a key or click of the user's while it is handled.
+struct EvtUsr {
+    EvtUsr()
+    {
+        user_count++;
+        user_tick = TickCount();
+        user_depth++;
+    }
+    ~EvtUsr() { user_depth--; }
+    EvtUsr(const EvtUsr &) = delete;
+    EvtUsr &operator=(const EvtUsr &) = delete;
+};
 
 // Closes the compose windows, each through its close slot; the successor is
 // taken before a window may go away.  A cancelled save question clears the
@@ -89,12 +104,18 @@ bool EvtSel(EventRecord *event)
         return false;
     WindowRef w = reinterpret_cast<WindowRef>(event->message);
     switch (event->what) {
-    case mouseDown:
+    case mouseDown: {
+        const EvtUsr user;
         EvtMse(event);
         MnuAdjTol();
         return true;
+    }
     case keyDown:
-    case autoKey: EvtKey(event); return true;
+    case autoKey: {
+        const EvtUsr user;
+        EvtKey(event);
+        return true;
+    }
     case updateEvt: EvtUdt(w); return true;
     case diskEvt: return true;
     case activateEvt: EvtAct(event); return true;
@@ -161,14 +182,13 @@ void EvtKey(const EventRecord *event)
         return;
     WindowRef front = WinFrtWin(true);
     WinRfc *rfc = EvtRfc(front);
-    if (rfc && rfc->key) {
-        if (rfc->kind != kWinKndPgs)
-            key_tick = TickCount();
+    if (rfc && rfc->key)
         rfc->key(front, SInt16(ch), SInt16(event->modifiers));
-    }
 }
 
-UInt32 EvtKeyTck() { return key_tick; }
+UInt32 EvtUsrCnt() { return user_count; }
+UInt32 EvtUsrTck() { return user_tick; }
+bool EvtUsrNow() { return user_depth > 0; }
 
 void EvtUdt(WindowRef window)
 {

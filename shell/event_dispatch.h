@@ -23,10 +23,13 @@ void EvtMse(const EventRecord *event);
 // A key-down or auto-key: function keys, then Command chords through the
 // menus, then the front window's key slot.
 void EvtKey(const EventRecord *event);
-// The tick of the last key that went to a window's key slot, a progress
-// window's aside (0: none yet).  A job's window that would come to the front
-// while the user is typing elsewhere stays behind (progress_window.cpp).
-UInt32 EvtKeyTck();
+// The user's keys and clicks: how many have been handled, the tick of the
+// last (0: none yet), and whether one is being handled now.  A job's window
+// that would come to the front while the user works in another window stays
+// behind it (progress_window.cpp).
+UInt32 EvtUsrCnt();
+UInt32 EvtUsrTck();
+bool EvtUsrNow();
 // An update of one of our windows through its update slot.
 void EvtUdt(WindowRef window);
 // An activate event; the cursor is marked for recomputation.

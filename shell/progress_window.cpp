@@ -44,19 +44,22 @@ constexpr SInt16 kWinPgsStsTxt = 3;  // the status text after a cancel
 constexpr SInt16 kWinPgsStpTtl = 4;  // the Stop button's title
 constexpr SInt16 kWinPgsHngTtl = 5;  // the hang-up box's title
 
-// A key typed into another window this recently means the user is typing
-// there: a job's window that comes up then (the send job after a check, a
-// filter's delayed window) must not take the keys that follow.
+// A key or click of the user's this recently means the user is working in
+// the front window: a job's window that comes up then (the send job after a
+// check, a filter's delayed window) must not take the keys that follow.
 constexpr UInt32 kWinPgsKeyTck = 120;
 
 // Brings a job's window to the front as it first shows, unless the user is
-// typing in the front window: then it shows just behind that window,
-// inactive, and the keys keep going where they were going.
-void WinPgsIdl_front(WindowRef window)
+// working in another window: then it shows just behind the front window,
+// inactive, and the keys keep going where they were going.  The window of a
+// job the user has just started (by a key or click, nothing since) comes to
+// the front.
+void WinPgsIdl_front(WindowRef window, const WinPgsRfc *p)
 {
     WindowRef front = FrontWindow();
-    const UInt32 typed = EvtKeyTck();
-    if (front && front != window && typed != 0 && TickCount() - typed < kWinPgsKeyTck) {
+    const bool ownCommand = p->byUser && EvtUsrCnt() == p->userCount;
+    const UInt32 last = EvtUsrTck();
+    if (front && front != window && !ownCommand && last != 0 && TickCount() - last < kWinPgsKeyTck) {
         SendBehind(window, front);
         WinPgsAct(window, false);
     } else {
@@ -205,6 +208,8 @@ WindowRef WinPgsNew_core(UInt32 mode, UInt32 layout, UInt8 background, WindowRef
     auto *p = static_cast<WinPgsRfc *>(WinRfcNew(kWinKndPgs, sizeof(WinPgsRfc), 0));
     if (p) {
         p->background = background;
+        p->byUser = EvtUsrNow() ? 1 : 0;
+        p->userCount = EvtUsrCnt();
         Str255 title;
         WinBasStrGet(title, kPgsStrLst, inf.title);
         // The box shows only for a dial-up link with dial-up handling on;
@@ -442,7 +447,7 @@ void WinPgsIdl(WindowRef window)
         if (!WinPgsShtGet(window))
             return;
         if (!p->background)
-            WinPgsIdl_front(window);
+            WinPgsIdl_front(window, p);
         MoveWindow(window, p->home.h, p->home.v, false);
         // The frame was drawn off screen, where the title could not be
         // measured against the buttons: draw it again in its place.

@@ -95,6 +95,8 @@ struct WinPgsRfc {
     ControlRef hangUp;
     UInt8 tracking;    // a control of the window is being tracked
     UInt8 closeLater;  // the job ended during the tracking: close after it
+    UInt8 byUser;      // made while the user's own key or click was handled
+    UInt32 userCount;  // the user's keys and clicks handled when it was made
     alignas(std::max_align_t) unsigned char job[kWinPgsJobSiz];
 };
 

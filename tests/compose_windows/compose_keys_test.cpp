@@ -20,8 +20,10 @@
 #include "compose_windows/compose_sending.h"
 #include "compose_windows/compose_signature.h"
 #include "compose_windows/compose_window.h"
+#include "dialog_script.h"
 #include "mail_store_fixture.h"
 #include "platform/system/bits.h"
+#include "shell/job_stand_ins.h"
 #include "shell/progress_window.h"
 #include "shell/scroll_values.h"
 #include "shell/window_base.h"
@@ -30,6 +32,7 @@
 #include "store/signatures.h"
 #include "store/store_reports.h"
 #include "store/templates.h"
+#include "tests/platform/events/host_script.h"
 
 namespace {
 
@@ -319,7 +322,8 @@ TEST_F(ComposeKeys, ADraftInTheSendRunOrSentRefusesTypingWithItsNote)
 // A job's window that comes up while the user types in a compose window (the
 // send job that a check starts as it ends) shows behind it, inactive, and the
 // keys typed next stay in the field; once the typing has stopped for a while,
-// a job's window comes to the front as before.
+// a job's window comes to the front as before, and so does the window of a
+// job the user starts, at once.
 TEST_F(ComposeKeys, AJobWindowComingUpWhileTheUserTypesLeavesTheKeysInTheField)
 {
     WindowRef w = Message(false);
@@ -349,5 +353,34 @@ TEST_F(ComposeKeys, AJobWindowComingUpWhileTheUserTypesLeavesTheKeysInTheField)
     EXPECT_EQ(FrontWindow(), next) << "no key for two seconds: the job's window comes to the front";
     EXPECT_TRUE(IsControlActive(WinPgsRfcGet(next)->stop));
     WinPgsCls(next);
+    Pump();
+
+    // A send the user starts with the Send button right after typing: the
+    // job is the user's own, and its window comes to the front.
+    static WindowRef sending = nullptr;
+    CmdSndSelSet([](PavLst *summaries) -> WindowRef {
+        PavLstFre(summaries, PavLstFreEmt, 0);
+        sending = WinPgsNew(kPgsModSnd, kPgsLayStd, 0);
+        if (sending)
+            WinPgsShtSet(sending, 0);
+        return sending;
+    });
+    OnQuestion([](DialogRef d, SInt16) { host_script::click(dialog_script::centre(d, 1)); });
+    Type(" again");
+    Rect b;
+    GetControlBounds(WinWrtGet(w)->ctl[kWrtBtnNow], &b);
+    GrafPtr saved = nullptr;
+    GetPort(&saved);
+    SetPortWindowPort(w);
+    Point p{SInt16((b.top + b.bottom) / 2), SInt16((b.left + b.right) / 2)};
+    LocalToGlobal(&p);
+    SetPort(saved);
+    host_script::click(p);
+    Pump();
+    CmdSndSelSet(nullptr);
+    ASSERT_NE(sending, nullptr) << "the Send button started the send";
+    EXPECT_EQ(FrontWindow(), sending);
+    EXPECT_EQ(FieldText(WinWrtGet(w)->bdyFld), "written while a job began again");
+    WinPgsCls(sending);
     Pump();
 }
