@@ -22,6 +22,7 @@
 #include "store/spool_folder.h"
 #include "store/store_reports.h"
 #include "store/templates.h"
+#include "store/toc_files.h"
 #include "store/toc_lookups.h"
 #include "store/user_files.h"
 
@@ -105,6 +106,27 @@ SInt16 WinWrtMnuFleSavSmr(WindowRef window)
     return 0;
 }
 
+namespace {
+
+// Writes the Draft table with the draft just saved, so that a program killed
+// from now on still lists the draft (queued, when it was queued); until then
+// the table was written only with the other lists, and a kill left the draft's
+// file with no row to reach it.  A table the send job holds, or one that
+// cannot be written now, stays marked and goes with the next save; the second
+// is said.
+void WinWrtMnuFleSavToc()
+{
+    Toc *toc = draftToc();
+    if (!toc)
+        return;
+    toc->dirty = 1;
+    const SInt16 err = FleTocFioWrt(toc);
+    if (err && err != kErrBusy)
+        DlgInfNew(kDlgInfKndCau, err, nullptr);
+}
+
+}  // namespace
+
 SInt16 WinWrtMnuFleSav(WindowRef window)
 {
     WinWrtRfc *rfc = WinWrtGet(window);
@@ -134,6 +156,7 @@ SInt16 WinWrtMnuFleSav(WindowRef window)
                 DlgInfNew(kDlgInfKndCau, err, nullptr);
                 return err;
             }
+        WinWrtMnuFleSavToc();
     } else if (rfc->newDoc) {
         MnuRstTep();
         rfc->newDoc = 0;

@@ -125,7 +125,10 @@ TEST_F(ComposeSending, EachActionSavesTheDraftThenSendsQueuesKeepsOrTrashesIt)
         EXPECT_EQ((smr->flags & kSmrQueued) != 0, c.queuedAfter);
         EXPECT_EQ(WinWrtFnd(kWrtModDrf, smr, nullptr) == nullptr, c.closed);
         EXPECT_EQ(drafts_->count, 1u) << "the draft is in the Draft table";
-        EXPECT_TRUE(drafts_->dirty);
+        // The table went to the disk with the draft: its file lists it.
+        const std::vector<unsigned char> table = ReadFileBytes(SpoolPath() + "/Mailbox/_Draft.toc");
+        ASSERT_GE(table.size(), 8u);
+        EXPECT_EQ((table[4] << 24) | (table[5] << 16) | (table[6] << 8) | table[7], 1) << "rows in the table's file";
         Weg *back = PavLstNew(0);
         ASSERT_EQ(FleWegFioRed(back, smr->secs, smr->dSecs), 0);
         EXPECT_EQ(Fields(back), typed) << "the draft file holds what was typed";

@@ -337,6 +337,37 @@ TEST(QuitSignals, ADraftOpenAtASignalIsAskedAboutOrEndsAtOnceOnASecondSignal)
     EXPECT_EQ(DraftCount(s), 1);
 }
 
+// A draft queued with Send Later goes to the disk with its row in the Draft
+// table at once: a SIGKILL right after leaves it listed (the next check sends
+// it), not a draft file that no table reaches.
+TEST(QuitSignals, ADraftQueuedJustBeforeASigkillStaysListed)
+{
+    ProgramSession s;
+    NEED_SESSION(s);
+    WriteAccount(s, "nobody", TestFreePort(), "none");
+    ASSERT_TRUE(s.start());
+    ASSERT_EQ(s.quitByCommandQ(), 0);
+    ASSERT_EQ(DraftCount(s), 0);
+
+    ASSERT_TRUE(s.start());
+    s.key("ctrl+n");
+    ASSERT_TRUE(s.settle(400));
+    s.type("someone@example.org");
+    s.key("Tab");
+    s.key("Tab");
+    s.type("queued before the kill");
+    s.key("ctrl+shift+g");
+    ASSERT_TRUE(s.settle(400));
+    EndWith(s, SIGKILL, true);
+    EXPECT_EQ(DraftCount(s), 1);
+    int files = 0;
+    for (const auto &entry : fs::directory_iterator(s.spool() + "/Drafts"))
+        if (entry.path().filename().string()[0] != '.' &&
+            ReadAll(entry.path().string()).find("queued before the kill") != std::string::npos)
+            files++;
+    EXPECT_EQ(files, 1) << "the draft's own file";
+}
+
 // ---------------------------------------------------------------- damaged tables
 
 TEST(QuitSignals, AnEmptyACutAndAGarbledTableAreRebuiltWithANotice)
