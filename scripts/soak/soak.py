@@ -348,14 +348,17 @@ class Run:
             rss_drained = rss_kb(self.program.proc.pid)
             with self.keyboard.hands():
                 self.keyboard.dismiss_alert(os.path.join(run, "alert-end.png"))
-                for _ in range(4):
+                for attempt in range(4):
                     if not self.program.alive():
                         break
                     self.keyboard.key("ctrl+q")
                     try:
                         self.program.proc.wait(15)
                     except subprocess.TimeoutExpired:
-                        pass
+                        # A changed draft left open (one the draft writer gave
+                        # up on) is asked about first: answered Save.
+                        if self.keyboard.dismiss_alert(os.path.join(run, "question-end-%d.png" % attempt)):
+                            self.questions += 1
             if self.program.alive():
                 self.failures.append("the program did not quit on Command-Q")
             elif self.program.proc.returncode != 0:
