@@ -62,12 +62,6 @@ bool WinWrtIssInRun(const WinWrtRfc *rfc)
     return true;
 }
 
-void WinWrtDrfTocDty()
-{
-    if (Toc *toc = FleTocFndBid(FleMbxFndBid(kMbxIdnDraft, nullptr, nullptr)))
-        toc->dirty = 1;
-}
-
 }  // namespace
 
 SInt16 WinWrtConBtn_send_now(WindowRef window)
@@ -106,7 +100,6 @@ SInt16 WinWrtConBtn_send_lator(WindowRef window, bool queued)
         rfc->smr->flags = old;
         return err;
     }
-    WinWrtDrfTocDty();
     WinWrtCls(window);
     return 0;
 }

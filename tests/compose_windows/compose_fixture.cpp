@@ -153,6 +153,20 @@ WindowRef ComposeTest::Template(UInt16 mode, SInt16 kind, const FSSpec *tpl)
     return w;
 }
 
+Point ComposeTest::ControlCentre(WindowRef window, SInt16 id)
+{
+    Rect b;
+    GetControlBounds(WinWrtGet(window)->ctl[id], &b);
+    EXPECT_GT(b.right, b.left) << "control " << id << " is shown";
+    GrafPtr saved = nullptr;
+    GetPort(&saved);
+    SetPortWindowPort(window);
+    Point p{SInt16((b.top + b.bottom) / 2), SInt16((b.left + b.right) / 2)};
+    LocalToGlobal(&p);
+    SetPort(saved);
+    return p;
+}
+
 void ComposeTest::Pump()
 {
     EventRecord e;

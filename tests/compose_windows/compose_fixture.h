@@ -43,6 +43,9 @@ protected:
     static std::vector<std::pair<int, std::string>> Fields(const Weg *doc);
     // The Draft mailbox's table.
     Toc *drafts_ = nullptr;
+    // The centre of the window's control `id` (kWrtBtnNow...), in global
+    // coordinates, for a posted click.
+    static Point ControlCentre(WindowRef window, SInt16 id);
     // Writes the screen around the window as <build>/screenshots/compose/<name>.png.
     static void Snap(WindowRef window, const std::string &name);
     // Fails the test for what the window does not show on the screen: ink in

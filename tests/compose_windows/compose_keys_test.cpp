@@ -367,15 +367,7 @@ TEST_F(ComposeKeys, AJobWindowComingUpWhileTheUserTypesLeavesTheKeysInTheField)
     });
     OnQuestion([](DialogRef d, SInt16) { host_script::click(dialog_script::centre(d, 1)); });
     Type(" again");
-    Rect b;
-    GetControlBounds(WinWrtGet(w)->ctl[kWrtBtnNow], &b);
-    GrafPtr saved = nullptr;
-    GetPort(&saved);
-    SetPortWindowPort(w);
-    Point p{SInt16((b.top + b.bottom) / 2), SInt16((b.left + b.right) / 2)};
-    LocalToGlobal(&p);
-    SetPort(saved);
-    host_script::click(p);
+    host_script::click(ControlCentre(w, kWrtBtnNow));
     Pump();
     CmdSndSelSet(nullptr);
     ASSERT_NE(sending, nullptr) << "the Send button started the send";

@@ -242,16 +242,7 @@ TEST_F(ComposeSending, AClickOnTheSendButtonSendsTheDraftNow)
     ASSERT_NE(w, nullptr);
     TocSmr *smr = WinWrtGet(w)->smr;
     Type("on my way");
-    Rect b;
-    GetControlBounds(WinWrtGet(w)->ctl[kWrtBtnNow], &b);
-    ASSERT_GT(b.right, b.left) << "a draft shows Send";
-    GrafPtr saved = nullptr;
-    GetPort(&saved);
-    SetPortWindowPort(w);
-    Point p{SInt16((b.top + b.bottom) / 2), SInt16((b.left + b.right) / 2)};
-    LocalToGlobal(&p);
-    SetPort(saved);
-    hs::click(p);
+    hs::click(ControlCentre(w, kWrtBtnNow));  // a draft shows Send
     Pump();
     ASSERT_EQ(Sent().size(), 1u);
     EXPECT_EQ(Sent().front(), smr);
