@@ -6,7 +6,9 @@ spread evenly between START and UNTIL (seconds since the epoch).  Send Now
 waits while mail is being checked, and here mail is checked all the time:
 the queued drafts go out when a check ends, as the program sends what is
 queued then.  An alert that comes up while a draft is typed takes the keys:
-that draft's window is closed without saving and it is typed again.  Each
+that draft's window is closed without saving and it is typed again, as
+it is when a job's window came in front of it while a step was typed
+(between steps the draft's window is clicked forward again).  Each
 draft's subject "soak draft N of run TOKEN" is recorded in SENT_FILE once
 its window closed on Send Later.  FIRST (default 1) is the first draft
 written.
@@ -18,7 +20,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from keys import Keyboard, compose_open, dont_save  # noqa: E402
+from keys import Keyboard, compose_front, dont_save, title_bar  # noqa: E402
 
 
 def subject(n, token):
@@ -27,39 +29,76 @@ def subject(n, token):
     return "soak draft %d of run %s" % (n, token)
 
 
-def write(keyboard, display, folder, n, token):
-    """One draft typed and queued; False when an alert came up while it was
-    typed (a key may have gone to the alert): the window is then closed
-    without saving, and nothing was queued."""
-    keyboard.dismiss_alert(os.path.join(folder, "alert-draft-%d.png" % n))
-    keyboard.key("ctrl+n")
-    # The new window takes the keys once it is drawn.
+def forward(keyboard, display, place):
+    """The compose window at `place` made the active window, as a person
+    clicks its title bar when a job's progress window came in front of it
+    (a job's window comes to the front after two seconds without a key).
+    False when it is not the compose window in front, or stays inactive."""
+    for attempt in range(3):
+        front = compose_front(display)
+        if not front or front[0] != place:
+            return False
+        if front[1]:
+            return True
+        keyboard.click(*title_bar(place), times=1)
+        time.sleep(0.3)
+    return False
+
+
+def opened(keyboard, display, before):
+    """The place of the compose window that Command-N opened in front of
+    those already open (`before`: the front one then, or None), once it is
+    the active window; None when none came within ten seconds."""
+    lowest = before[0] + 1 if before else 0
     for _ in range(50):
         time.sleep(0.2)
-        if compose_open(display):
-            break
+        front = compose_front(display)
+        if front and front[0] >= lowest and forward(keyboard, display, front[0]):
+            return front[0]
+    return None
+
+
+def write(keyboard, display, folder, n, token):
+    """One draft typed and queued; False when it was not: an alert came up
+    while it was typed (a key may have gone to the alert), or its window
+    stopped being the active one during a step (its keys went to the window
+    in front).  Such a draft's window is closed without saving."""
+    keyboard.dismiss_alert(os.path.join(folder, "alert-draft-%d.png" % n))
+    before = compose_front(display)
+    keyboard.key("ctrl+n")
+    place = opened(keyboard, display, before)
+    if place is None:
+        return False
     spoiled = False
     steps = (["type", "friend%d@example.org" % n], ["key", "Tab"], ["key", "Tab"], ["type", subject(n, token)],
              ["key", "Tab"], ["type", "draft %d of the soak run, written while the mail is checked." % n])
     for kind, what in steps:
-        (keyboard.type if kind == "type" else keyboard.key)(what)
-        if keyboard.dismiss_alert(os.path.join(folder, "alert-draft-%d-typing.png" % n)):
+        # Each step's keys go to the draft's window only when it is the
+        # active one before the step, and still is after it.
+        if not forward(keyboard, display, place):
             spoiled = True
             break
-    if not spoiled:
+        (keyboard.type if kind == "type" else keyboard.key)(what)
+        if keyboard.dismiss_alert(os.path.join(folder, "alert-draft-%d-typing.png" % n)) or \
+                compose_front(display) != (place, True):
+            spoiled = True
+            break
+    if not spoiled and forward(keyboard, display, place):
         keyboard.key("ctrl+shift+g")
         # Send Later closes the window; the next keys go to the one behind.
         # An alert in front hides the window's points: it is answered first.
         for attempt in range(15):
             time.sleep(0.2)
             keyboard.dismiss_alert(os.path.join(folder, "alert-draft-%d-later-%d.png" % (n, attempt)))
-            if not compose_open(display):
+            front = compose_front(display)
+            if not front or front[0] < place:
                 return True
-        spoiled = True
     for attempt in range(5):
         keyboard.dismiss_alert(os.path.join(folder, "alert-draft-%d-close-%d.png" % (n, attempt)))
-        if not compose_open(display):
+        front = compose_front(display)
+        if not front or front[0] < place:
             break
+        forward(keyboard, display, place)
         keyboard.key("ctrl+w")
         time.sleep(1.0)
         button = dont_save(display)

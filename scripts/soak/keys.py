@@ -60,12 +60,13 @@ class Keyboard:
                 break
         return True
 
-    def click(self, h, v):
-        """A click of the left button at (h, v) of the screen, given twice:
-        a window that a progress window came in front of takes the first
-        click to come forward, and only the second one to the field."""
+    def click(self, h, v, times=2):
+        """A click of the left button at (h, v) of the screen, given twice
+        by default: a window that a progress window came in front of takes
+        the first click to come forward, and only the second one to the
+        field."""
         self._run("mousemove", "--sync", str(h), str(v))
-        for _ in range(2):
+        for _ in range(times):
             time.sleep(0.3)
             self._run("click", "1")
 
@@ -103,14 +104,28 @@ def screen_pixels(display, points):
 ALERT_BODY = [(460, 300), (820, 300), (640, 340), (700, 250)]
 
 
-# A compose window opens at the top left (others open below and right of
-# it while it stays open: the draft writer never leaves one open).  Two
-# points of its body, clear of the folder windows, are white while it is
-# open and show the desktop once it has closed.  The question whether to
-# save a window being closed stands in the middle of the screen, its "Don't
-# Save" button 23 pixels above its bottom edge, at DONT_SAVE_H.
-COMPOSE_OPEN = [(520, 250), (550, 230)]
+# A compose window opens at the top left, and each one opened while others
+# stay open 20 pixels right of and 18 below the one before: its place 0, 1,
+# ...  Its ruler shows a red block past the wrap margin, at (550, 92) in
+# place 0, whether the window is active or not; its close button, at
+# (18, 36) and (24, 36) in place 0, is red only while the window is the
+# active one (grey when a job's progress window came in front of it).  The
+# question whether to save a window being closed stands in the middle of the
+# screen, its "Don't Save" button 23 pixels above its bottom edge, at
+# DONT_SAVE_H.
+PLACES = 12
 DONT_SAVE_H = 555
+
+
+def _place_points(place):
+    h, v = 20 * place, 18 * place
+    return [(550 + h, 92 + v), (18 + h, 36 + v), (24 + h, 36 + v)]
+
+
+def title_bar(place):
+    """A point of the title bar of the compose window at `place`, clear of
+    its buttons and of its title."""
+    return (120 + 20 * place, 36 + 18 * place)
 
 
 def dont_save(display):
@@ -127,9 +142,23 @@ def dont_save(display):
     return (DONT_SAVE_H, bottom - 23) if bottom else None
 
 
-def compose_open(display):
-    pixels = screen_pixels(display, COMPOSE_OPEN)
-    return bool(pixels) and all(min(p) > 245 for p in pixels)
+def compose_front(display):
+    """(place, active) of the compose window in front of the other compose
+    windows, or None when none shows.  Each window covers the ruler of
+    those at lower places, so the highest place whose ruler shows is it."""
+    points = [p for place in range(PLACES) for p in _place_points(place)]
+    pixels = screen_pixels(display, points)
+    if not pixels:
+        return None
+
+    def red(p):
+        return p[0] > 225 and 70 <= p[1] <= 110 and 60 <= p[2] <= 100
+
+    for place in reversed(range(PLACES)):
+        ruler, close_left, close_right = pixels[3 * place:3 * place + 3]
+        if red(ruler):
+            return place, red(close_left) and red(close_right)
+    return None
 
 
 def alert_showing(display):
