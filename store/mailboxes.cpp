@@ -8,6 +8,7 @@
 #include "foundation/error_codes.h"
 #include "platform/resources/resources.h"
 #include "platform/system/system.h"
+#include "store/preferences.h"
 #include "store/tables_of_contents.h"
 #include "store/toc_lookups.h"
 
@@ -210,7 +211,11 @@ void FleMbxSysNam(UInt16 id, Str63 name)
         return;
     Str255 text;
     text[0] = 0;
-    GetIndString(text, kMbxStrLst, item);
+    // The names follow the interface language (a Japanese store's are Shift_JIS
+    // like the rest of its text); the English list stands in for a missing one.
+    FlePrfStrGet(text, kMbxStrLst, item);
+    if (text[0] == 0)
+        GetIndString(text, kMbxStrLst, item);
     if (text[0] == 0) {
         const char *def = kMbxSysNamDef[item - 3];
         text[0] = UInt8(std::strlen(def));

@@ -105,7 +105,8 @@ void FleMbxFre(Mbx *mbx);
 // kErrMemory.
 [[nodiscard]] SInt16 FleMbxSysAdd(PavQdr *tree, UInt16 id);
 // The shown name of a system mailbox, from the string list of mailbox names
-// (built-in English names when the list is missing).
+// in the interface language (the English list when that language's lacks
+// it, built-in English names when both are missing).
 void FleMbxSysNam(UInt16 id, Str63 name);
 
 // Look-ups.  A level/element pair comes back through the out-arguments (each

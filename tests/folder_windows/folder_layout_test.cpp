@@ -12,6 +12,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "folder_windows/folder_columns.h"
 #include "folder_windows/folder_control_states.h"
@@ -25,6 +27,7 @@
 #include "shell/font_records.h"
 #include "shell/window_globals.h"
 #include "store/toc_lookups.h"
+#include "tests/common/iconv_text.h"
 #include "tests/folder_windows/folder_window_fixture.h"
 #include "tests/platform/events/host_script.h"
 #include "tests/shell/screen_probe.h"
@@ -128,6 +131,57 @@ TEST_F(FolderLayout, EveryControlInEveryShapeMatchesTheGoldenTable)
     std::stringstream golden;
     golden << in.rdbuf();
     EXPECT_EQ(out.str(), golden.str());
+}
+
+TEST_F(FolderLayout, TheTitlesFollowTheInterfaceLanguage)
+{
+    // The toolbar, the column header and the quick-filter bar speak the
+    // interface's language; the Draft mailbox's send button and address
+    // column too.  Texts as the resources hold them: Shift_JIS, Mac Roman.
+    struct Case {
+        UInt16 base;
+        const char *charset;
+        std::vector<std::pair<int, const char *>> titles;
+        const char *send, *to;
+    };
+    const Case cases[] = {
+        {0, "MACINTOSH",
+         {{kFolCtlNew, "New"}, {kFolCtlTpl, "Template"}, {kFolCtlChk, "Check"}, {kFolCtlHdrSbj, "Subject"},
+          {kFolCtlHdrAdr, "From"}, {kFolCtlHdrSiz, "Size"}, {kFolCtlQflExt, "Extract"}},
+         "Send", "To"},
+        {1000, "SHIFT_JIS",
+         {{kFolCtlNew, "新規"}, {kFolCtlTpl, "テンプレート"}, {kFolCtlChk, "受信"}, {kFolCtlHdrSbj, "件名"},
+          {kFolCtlHdrAdr, "差出人"}, {kFolCtlHdrSiz, "サイズ"}, {kFolCtlQflExt, "抽出"}},
+         "送信", "宛先"},
+        {2000, "MACINTOSH",
+         {{kFolCtlNew, "Neu"}, {kFolCtlTpl, "Vorlage"}, {kFolCtlChk, "Abrufen"}, {kFolCtlHdrSbj, "Betreff"},
+          {kFolCtlHdrAdr, "Absender"}, {kFolCtlHdrSiz, "Größe"}, {kFolCtlQflExt, "Extrahieren"}},
+         "Senden", "An"},
+    };
+    struct Language {
+        UInt16 saved = global_gen->lng_base;
+        ~Language() { global_gen->lng_base = saved; }
+    } language;
+    const auto title = [](ControlRef c) {
+        Str255 t;
+        GetControlTitle(c, t);
+        return std::string(reinterpret_cast<char *>(t + 1), t[0]);
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.base);
+        global_gen->lng_base = c.base;
+        const auto text = [&c](const char *utf8) { return test_common::Iconv(utf8, c.charset, "UTF-8"); };
+        WindowRef in = Open(kMbxIdnInbox, 0x83);
+        ASSERT_NE(in, nullptr);
+        for (const auto &[id, want] : c.titles)
+            EXPECT_EQ(title(WinFolGet(in)->ctl[id]), text(want)) << id;
+        WindowRef draft = Open(kMbxIdnDraft, 0x83);
+        ASSERT_NE(draft, nullptr);
+        EXPECT_EQ(title(WinFolGet(draft)->ctl[kFolCtlChk]), text(c.send));
+        EXPECT_EQ(title(WinFolGet(draft)->ctl[kFolCtlHdrAdr]), text(c.to));
+        WinFolCls(draft);
+        WinFolCls(in);
+    }
 }
 
 TEST_F(FolderLayout, TheRulesTheTableFollows)

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "foundation/error_codes.h"
+#include "foundation/text_settings.h"
 #include "platform/resources/resources.h"
 #include "store/file_fields.h"
 #include "store/general_state.h"
@@ -16,6 +17,7 @@
 #include "store/store_reports.h"
 #include "store/tables_of_contents.h"
 #include "store_fixture.h"
+#include "tests/common/iconv_text.h"
 
 namespace {
 
@@ -190,6 +192,32 @@ TEST_F(MailboxFileTest, NoFileMakesTheSystemMailboxes)
     EXPECT_EQ(entire->width[4], 18);
     EXPECT_EQ(Find(kMbxIdnDraft)->thread, 0);
     EXPECT_FALSE(FleMbxFlgTst(Find(kMbxIdnInbox), kMbxFlgOnDemand));
+}
+
+TEST_F(MailboxFileTest, ANewStoreNamesItsSystemMailboxesInTheInterfaceLanguage)
+{
+    // Made under a Japanese interface: the names of the Japanese list, in
+    // Shift_JIS as the rest of a Japanese store's text.
+    struct Language {
+        SInt16 saved = global_txt_cfg.languageBase;
+        ~Language() { global_txt_cfg.languageBase = saved; }
+    } language;
+    global_txt_cfg.languageBase = 1000;
+    ASSERT_EQ(FleMbxFioRed(), 0);
+    const auto sjis = [](const char *utf8) { return test_common::Iconv(utf8, "SHIFT_JIS", "UTF-8"); };
+    EXPECT_EQ(FromPstr(Find(kMbxIdnInbox)->name), sjis("受信箱"));
+    EXPECT_EQ(FromPstr(Find(kMbxIdnTrash)->name), sjis("ゴミ箱"));
+    EXPECT_EQ(FromPstr(Find(kMbxIdnJustRcvd)->name), sjis("受信したばかり"));
+    global_mbx->dirty = 1;
+    ASSERT_EQ(FleMbxFioWrt(), 0);
+    // Read again under an English interface: the kept mailboxes keep the
+    // names they were made with, the temporary ones take the English names.
+    global_txt_cfg.languageBase = 0;
+    Restart();
+    ASSERT_EQ(FleMbxFioRed(), 0);
+    EXPECT_EQ(FromPstr(Find(kMbxIdnInbox)->name), sjis("受信箱"));
+    EXPECT_EQ(FromPstr(Find(kMbxIdnJustRcvd)->name), SysName(kMbxIdnJustRcvd));
+    EXPECT_EQ(SysName(kMbxIdnInbox), "In");
 }
 
 TEST_F(MailboxFileTest, Version7IsReadWithItsNesting)
