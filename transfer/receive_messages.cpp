@@ -280,8 +280,9 @@ SInt16 ThrCmdAsyRcvOne(WindowRef window, UdlEnt *entry, Boolean keep)
             return err;
         if (matched && receive && (entry->sts->flags & kStsUdlRcv))
             receive = false;
-        // No RETR follows to carry a batch that is due.
-        if (ThrCmdAsyRcvBchIss(ssn))
+        // A batch that is due goes to the disk now only when no RETR follows
+        // to carry it: under a RETR it is committed while the server answers.
+        if (!receive && ThrCmdAsyRcvBchIss(ssn))
             if (SInt16 err = ThrCmdAsyRcvCmt(window))
                 return err;
     }

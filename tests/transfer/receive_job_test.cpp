@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -512,7 +513,7 @@ TEST_F(ReceiveScripted, AServerGoneWhileABatchIsCommittedUnderTheNextRetrKeepsTh
         EXPECT_EQ(pop.Finish(), "");
     }
     EXPECT_EQ(Stored(kMbxIdnInbox), all);
-    EXPECT_FALSE(std::ifstream(root_ + "/TovanoSpool/Mail Spool/Mailbox/Inc.mrk").good());
+    EXPECT_FALSE(std::ifstream(root_ + "/config/TovanoSpool/Mail Spool/Mailbox/Inc.mrk").good());
     PavLst *kept = global_sts->list;
     global_sts->list = PavLstNew(0);
     ASSERT_EQ(FleStsFioRed(), 0);
@@ -539,6 +540,31 @@ TEST_F(ReceiveScripted, AServerGoneWhileABatchIsCommittedUnderTheNextRetrKeepsTh
     ASSERT_TRUE(Check(0, aco));
     EXPECT_EQ(pop.Finish(), "");
     EXPECT_EQ(Stored(kMbxIdnInbox), all);
+}
+
+// A batch falls due by the clock (the server is silent for 400 ms before the
+// second message); the next RETR goes out before the batch is committed, so
+// that the server answers it while the disk syncs.  The commit fails here
+// (a folder stands where the status journal goes), which shows when it ran:
+// the third RETR has been sent all the same.
+TEST_F(ReceiveScripted, ADueBatchIsCommittedAfterTheNextRetrIsSent)
+{
+    std::vector<std::string> messages;
+    std::string uidl = "+OK\r\n", list = "+OK\r\n";
+    for (int i = 1; i <= 3; i++) {
+        messages.push_back("From: a@x\nSubject: due " + std::to_string(i) + "\n\nbody\n");
+        uidl += std::to_string(i) + " due-" + std::to_string(i) + "\r\n";
+        list += std::to_string(i) + " " + std::to_string(messages.back().size() + 4) + "\r\n";
+    }
+    ASSERT_TRUE(std::filesystem::create_directory(root_ + "/config/TovanoSpool/Mail Spool/Sts:add"));
+    ScriptedPop pop(Login({Expect("STAT"), Send("+OK 3 300\r\n"), Expect("UIDL"), Send(uidl + ".\r\n"),
+                           Expect("LIST"), Send(list + ".\r\n"), Expect("RETR 1"), Send("+OK\r\n" + Wire(messages[0])),
+                           Expect("RETR 2"), Silence(400), Send("+OK\r\n" + Wire(messages[1])),
+                           Expect("RETR 3"), Close()}));
+    ASSERT_NE(pop.port(), 0u);
+    Aco *aco = Account("due", LocalServer(pop.port()), "u", "p", false, false);
+    ASSERT_TRUE(Check(0, aco));
+    EXPECT_EQ(pop.Finish(), "");
 }
 
 // The server goes away at every message of a batch: what came whole before
@@ -584,7 +610,7 @@ TEST_F(ReceiveScripted, AServerGoneInTheMiddleOfABatchLeavesEachMessageOnceWithI
         for (int i = 1; i < cut; i++)
             all.push_back(CrLines(messages[size_t(i) - 1]));
         EXPECT_EQ(Stored(kMbxIdnInbox), all);
-        EXPECT_FALSE(std::ifstream(root_ + "/TovanoSpool/Mail Spool/Mailbox/Inc.mrk").good());
+        EXPECT_FALSE(std::ifstream(root_ + "/config/TovanoSpool/Mail Spool/Mailbox/Inc.mrk").good());
         // The status as the next start reads it from the disk.
         PavLst *kept = global_sts->list;
         global_sts->list = PavLstNew(0);
