@@ -34,7 +34,7 @@ def forward(keyboard, display, place):
     clicks its title bar when a job's progress window came in front of it
     (a job's window comes to the front after two seconds without a key).
     False when it is not the compose window in front, or stays inactive."""
-    for attempt in range(3):
+    for _ in range(3):
         front = compose_front(display)
         if not front or front[0] != place:
             return False

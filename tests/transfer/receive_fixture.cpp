@@ -197,6 +197,11 @@ SInt16 ReceiveJobTest::LastReport() const
     return r->count > reports_ ? r->code : 0;
 }
 
+std::string ReceiveJobTest::SpoolPath(const std::string &name) const
+{
+    return root_ + "/config/TovanoSpool/Mail Spool/" + name;
+}
+
 std::string CrLines(const std::string &text)
 {
     std::string out = text;

@@ -40,6 +40,8 @@ protected:
     void Notice(long bit, bool on);
     // The code of the last report since the test began, 0 for none.
     SInt16 LastReport() const;
+    // The path of a file or folder in the test's spool folder.
+    std::string SpoolPath(const std::string &name) const;
 
     std::string root_;
     AcoGbl gbl_{};

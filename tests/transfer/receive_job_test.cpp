@@ -513,7 +513,7 @@ TEST_F(ReceiveScripted, AServerGoneWhileABatchIsCommittedUnderTheNextRetrKeepsTh
         EXPECT_EQ(pop.Finish(), "");
     }
     EXPECT_EQ(Stored(kMbxIdnInbox), all);
-    EXPECT_FALSE(std::ifstream(root_ + "/config/TovanoSpool/Mail Spool/Mailbox/Inc.mrk").good());
+    EXPECT_FALSE(std::ifstream(SpoolPath("Mailbox/Inc.mrk")).good());
     PavLst *kept = global_sts->list;
     global_sts->list = PavLstNew(0);
     ASSERT_EQ(FleStsFioRed(), 0);
@@ -546,7 +546,7 @@ TEST_F(ReceiveScripted, AServerGoneWhileABatchIsCommittedUnderTheNextRetrKeepsTh
 // second message); the next RETR goes out before the batch is committed, so
 // that the server answers it while the disk syncs.  The commit fails here
 // (a folder stands where the status journal goes), which shows when it ran:
-// the third RETR has been sent all the same.
+// the third RETR has been sent all the same.  The failure is shown.
 TEST_F(ReceiveScripted, ADueBatchIsCommittedAfterTheNextRetrIsSent)
 {
     std::vector<std::string> messages;
@@ -556,7 +556,7 @@ TEST_F(ReceiveScripted, ADueBatchIsCommittedAfterTheNextRetrIsSent)
         uidl += std::to_string(i) + " due-" + std::to_string(i) + "\r\n";
         list += std::to_string(i) + " " + std::to_string(messages.back().size() + 4) + "\r\n";
     }
-    ASSERT_TRUE(std::filesystem::create_directory(root_ + "/config/TovanoSpool/Mail Spool/Sts:add"));
+    ASSERT_TRUE(std::filesystem::create_directory(SpoolPath("Sts:add")));
     ScriptedPop pop(Login({Expect("STAT"), Send("+OK 3 300\r\n"), Expect("UIDL"), Send(uidl + ".\r\n"),
                            Expect("LIST"), Send(list + ".\r\n"), Expect("RETR 1"), Send("+OK\r\n" + Wire(messages[0])),
                            Expect("RETR 2"), Silence(400), Send("+OK\r\n" + Wire(messages[1])),
@@ -565,6 +565,7 @@ TEST_F(ReceiveScripted, ADueBatchIsCommittedAfterTheNextRetrIsSent)
     Aco *aco = Account("due", LocalServer(pop.port()), "u", "p", false, false);
     ASSERT_TRUE(Check(0, aco));
     EXPECT_EQ(pop.Finish(), "");
+    EXPECT_NE(LastReport(), 0);
 }
 
 // The server goes away at every message of a batch: what came whole before
@@ -610,7 +611,7 @@ TEST_F(ReceiveScripted, AServerGoneInTheMiddleOfABatchLeavesEachMessageOnceWithI
         for (int i = 1; i < cut; i++)
             all.push_back(CrLines(messages[size_t(i) - 1]));
         EXPECT_EQ(Stored(kMbxIdnInbox), all);
-        EXPECT_FALSE(std::ifstream(root_ + "/config/TovanoSpool/Mail Spool/Mailbox/Inc.mrk").good());
+        EXPECT_FALSE(std::ifstream(SpoolPath("Mailbox/Inc.mrk")).good());
         // The status as the next start reads it from the disk.
         PavLst *kept = global_sts->list;
         global_sts->list = PavLstNew(0);
