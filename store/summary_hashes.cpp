@@ -267,11 +267,11 @@ UInt32 FleTocSmrHshVal(const char *text, long length)
     return h;
 }
 
-void FleTocSmrHshCat(TocSmr *smr)
+namespace {
+
+// FleTocSmrHshCat with the key already worked out.
+void FleTocSmrHshCatKey(TocSmr *smr, UInt32 value)
 {
-    if (!smr || !smr->msg_id || !smr->msg_id[0])
-        return;
-    const UInt32 value = FleTocSmrHshKey(smr->msg_id);
     if (SmrHshMid *entry = FleTocSmrHshFndMidPrv(smr->msg_id, value, nullptr)) {
         // One entry per Message-ID; a received copy wins over the user's own.
         if (!(smr->flags & kSmrFromMe))
@@ -287,6 +287,48 @@ void FleTocSmrHshCat(TocSmr *smr)
     if (++SmrHshMidTbl.entries > SmrHshMidTbl.buckets)
         FleHshDblBkt(SmrHshMidTbl.heads, SmrHshMidTbl.buckets, static_cast<SmrHshMid *const *>(SmrHshMidIniBkt),
                      FleTocSmrHshMidKey);
+}
+
+}  // namespace
+
+void FleTocSmrHshCat(TocSmr *smr)
+{
+    if (!smr || !smr->msg_id || !smr->msg_id[0])
+        return;
+    FleTocSmrHshCatKey(smr, FleTocSmrHshKey(smr->msg_id));
+}
+
+void SmrHshMidFeed::add(TocSmr *smr)
+{
+    if (!smr || !smr->msg_id || !smr->msg_id[0])
+        return;
+    if (count_ == kAhead)
+        enter();
+    const UInt32 value = FleTocSmrHshKey(smr->msg_id);
+    __builtin_prefetch(&SmrHshMidTbl[value % SmrHshMidTbl.buckets]);
+    // The one half-way along has had its bucket fetched: its first entry,
+    // the one its look-up reads next, is fetched now.
+    if (count_ >= kAhead / 2) {
+        const Waiting &half = ring_[(first_ + count_ - kAhead / 2) % kAhead];
+        if (const SmrHshMid *e = SmrHshMidTbl[half.value % SmrHshMidTbl.buckets])
+            __builtin_prefetch(e);
+    }
+    ring_[(first_ + count_) % kAhead] = Waiting{smr, value};
+    count_++;
+}
+
+void SmrHshMidFeed::finish()
+{
+    while (count_ > 0)
+        enter();
+}
+
+void SmrHshMidFeed::enter()
+{
+    const Waiting w = ring_[first_];
+    first_ = (first_ + 1) % kAhead;
+    count_--;
+    FleTocSmrHshCatKey(w.smr, w.value);
 }
 
 void FleTocSmrHshRsv(UInt32 more)

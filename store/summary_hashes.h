@@ -57,6 +57,26 @@ void FleTocEmtHshClr(Toc *toc);
 UInt32 FleTocSmrHshVal(const char *text, long length);
 UInt32 FleTocSmrHshKey(const char *msgId);
 void FleTocSmrHshCat(TocSmr *smr);
+// Enters many summaries as FleTocSmrHshCat would, in the order added, a few
+// behind: each one's bucket is fetched into the cache while those before it
+// are entered, so that a table of hundreds of thousands does not wait on the
+// memory for every one.  finish() enters the last ones; until then they are
+// not in the hash.
+class SmrHshMidFeed {
+public:
+    void add(TocSmr *smr);
+    void finish();
+
+private:
+    static constexpr unsigned kAhead = 16;
+    struct Waiting {
+        TocSmr *smr;
+        UInt32 value;
+    };
+    void enter();
+    Waiting ring_[kAhead] = {};
+    unsigned first_ = 0, count_ = 0;
+};
 // The same for the Message-ID hash, for `more` entries to come.
 void FleTocSmrHshRsv(UInt32 more);
 TocSmr *FleTocSmrHshFndMid(const char *msgId);

@@ -349,12 +349,14 @@ SInt16 FleTocFioRedSmrAll(TocRed *r, UInt32 count)
 
 void FleTocSmrHshAllMid(Toc *toc)
 {
+    SmrHshMidFeed feed;
     PavQdr *level = toc->tree;
     for (PavQdrEmt *e = level->head; e; PavQdrGetNxtEmt(&level, &e, 1)) {
         TocSmr *smr = static_cast<TocSmr *>(e->data);
         if (smr && !FleTocSmrIssNod(smr))
-            FleTocSmrHshCat(smr);
+            feed.add(smr);
     }
+    feed.finish();
 }
 
 // ---------------------------------------------------------------- writing

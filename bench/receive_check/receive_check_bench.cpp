@@ -186,7 +186,7 @@ int main(int argc, char **argv)
             argv.insert(argv.begin(), {"/usr/bin/strace", "-f", "-c", "-o", dir + "/syscalls.txt"});
         // The calls themselves, in order, into a file of the caller's.
         if (how == Run::traced)
-            argv.insert(argv.begin(), {"/usr/bin/strace", "-f", "-o", std::getenv("TOVANO_BENCH_SYSCALL_TRACE")});
+            argv.insert(argv.begin(), {"/usr/bin/strace", "-f", "-ttt", "-o", std::getenv("TOVANO_BENCH_SYSCALL_TRACE")});
         double t = TimeRun(argv);
         std::error_code ec;
         fs::remove_all(store, ec);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "store/general_state.h"
@@ -186,6 +187,50 @@ TEST_F(TocTest, MessageIdEntryRules)
         EXPECT_EQ(head, nullptr);
     FleTocSmrFre(none);
     FleTocSmrFre(empty);
+}
+
+// Entering many summaries through the feed, a few behind, leaves the hash
+// as entering them one by one does: the same chains in the same order, the
+// same copy answering for a Message-ID, through a growth of the buckets.
+TEST_F(TocTest, TheFeedEntersSummariesAsOneByOneDoes)
+{
+    std::vector<TocSmr *> all;
+    for (int i = 0; i < 15000; i++) {
+        // Every hundredth repeats the one before it, sent by the user; every
+        // thousandth has no Message-ID; every 37th repeats one 20 back, received.
+        const bool mine = i % 100 == 1, none = i % 1000 == 7, again = i % 37 == 0 && i >= 20;
+        const std::string id = "feed" + std::to_string(mine ? i - 1 : again ? i - 20 : i) + "@x";
+        all.push_back(Summary(none ? nullptr : id.c_str(), mine ? kSmrFromMe : 0));
+    }
+    std::unordered_map<const TocSmr *, size_t> place;
+    for (size_t i = 0; i < all.size(); i++)
+        place[all[i]] = i;
+    const auto chains = [&] {
+        std::vector<std::vector<size_t>> out;
+        for (SmrHshMid *head : SmrHshMidTbl) {
+            out.emplace_back();
+            for (SmrHshMid *e = head; e; e = e->next)
+                out.back().push_back(place.at(e->smr));
+        }
+        return out;
+    };
+    for (TocSmr *smr : all)
+        FleTocSmrHshCat(smr);
+    const std::vector<std::vector<size_t>> oneByOne = chains();
+    ASSERT_GT(SmrHshMidTbl.buckets, kSmrHshMidBkt);  // the buckets grew on the way
+    FleTocSmrHshClrAll();
+    SmrHshMidFeed feed;
+    for (TocSmr *smr : all)
+        feed.add(smr);
+    EXPECT_EQ(FleTocSmrHshFndMid("feed14999@x"), nullptr);  // still on its way
+    feed.finish();
+    EXPECT_EQ(chains(), oneByOne);
+    EXPECT_EQ(FleTocSmrHshFndMid("feed0@x"), all[0]);  // not the user's copy
+    EXPECT_EQ(FleTocSmrHshFndMid("feed17@x"), all[37]);  // the later received copy
+    EXPECT_EQ(FleTocSmrHshFndMid("feed14999@x"), all[14999]);
+    for (TocSmr *smr : all)
+        FleTocSmrFre(smr);
+    EXPECT_EQ(SmrHshMidTbl.entries, 0u);
 }
 
 TEST_F(TocTest, MessageIdChainOfThree)
