@@ -5,6 +5,8 @@
 #include <cstring>
 #include <functional>
 
+#include "foundation/huge_blocks.h"
+
 #if defined(TOVANO_ASAN)
 #include <sanitizer/asan_interface.h>
 #define RecBlkPoison(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
@@ -16,21 +18,47 @@
 
 namespace {
 
-// A block begins with the link to the block made before it; its records
-// follow at a pointer's alignment.
-constexpr std::size_t kRecBlkHead = sizeof(void *);
+// A block begins with the link to the block made before it and the number
+// of records it holds; its records follow at a pointer's alignment.
+constexpr std::size_t kRecBlkHead = 2 * sizeof(void *);
+static_assert(kRecBlkHead == RecBlkFirst);
+
+std::size_t RecBlkCnt(const void *block)
+{
+    std::size_t count = 0;
+    std::memcpy(&count, static_cast<const char *>(block) + sizeof(void *), sizeof count);
+    return count;
+}
+
+// The records of a small block (the pool's own count, at least one).
+std::size_t RecBlkSml(const RecBlk *pool) { return pool->perBlock ? pool->perBlock : 1; }
+
+// Once the pool's blocks hold this many bytes, the next ones are huge
+// blocks: a table of tens of thousands of messages and more, never the
+// few rows of a small mailbox.
+constexpr std::size_t kRecBlkHugAt = 2 * kHugBlk;
 
 [[nodiscard]] bool RecBlkGrw(RecBlk *pool)
 {
-    const std::size_t count = pool->perBlock ? pool->perBlock : 1;
-    char *block = static_cast<char *>(std::malloc(kRecBlkHead + count * pool->size));
+    std::size_t count = 0;
+    char *block = nullptr;
+    if (pool->capacity * pool->size >= kRecBlkHugAt && pool->size <= (kHugBlk - kRecBlkHead) / 2) {
+        block = static_cast<char *>(HugBlkNew());
+        count = (kHugBlk - kRecBlkHead) / pool->size;
+    }
+    if (!block) {
+        count = RecBlkSml(pool);
+        block = static_cast<char *>(std::malloc(kRecBlkHead + count * pool->size));
+    }
     if (!block)
         return false;
     std::memcpy(block, &pool->blocks, sizeof(void *));
+    std::memcpy(block + sizeof(void *), &count, sizeof count);
     pool->blocks = block;
     pool->next = block + kRecBlkHead;
     pool->end = pool->next + count * pool->size;
     pool->held++;
+    pool->capacity += count;
     pool->mark = ~std::size_t(0);
     // Records never handed out read as freed ones do.
     RecBlkPoison(pool->next, count * pool->size);
@@ -63,8 +91,6 @@ void RecBlkSetLnk(void *record, void *link)
 // the count cannot be had.
 void RecBlkSwp(RecBlk *pool)
 {
-    const std::size_t count = pool->perBlock ? pool->perBlock : 1;
-    const std::size_t span = kRecBlkHead + count * pool->size;
     const std::size_t n = pool->held;
     char **order = static_cast<char **>(std::malloc(n * sizeof(char *)));
     std::size_t *freed = static_cast<std::size_t *>(std::calloc(n, sizeof(std::size_t)));
@@ -86,7 +112,7 @@ void RecBlkSwp(RecBlk *pool)
     for (void *r = pool->free; r; r = RecBlkLnk(r, true))
         freed[blockOf(r)]++;
     char *newest = static_cast<char *>(pool->blocks);
-    auto gone = [&](std::size_t i) { return order[i] != newest && freed[i] == count; };
+    auto gone = [&](std::size_t i) { return order[i] != newest && freed[i] == RecBlkCnt(order[i]); };
     // The free list without the records of the blocks that go, in its order.
     void *kept = nullptr, *last = nullptr;
     for (void *r = pool->free; r;) {
@@ -108,9 +134,11 @@ void RecBlkSwp(RecBlk *pool)
     for (char *b = newest; b;) {
         char *older = static_cast<char *>(RecBlkLnk(b, false));
         if (gone(blockOf(b + kRecBlkHead))) {
-            RecBlkUnpoison(b + kRecBlkHead, span - kRecBlkHead);
+            const std::size_t count = RecBlkCnt(b);
+            RecBlkUnpoison(b + kRecBlkHead, count * pool->size);
             std::free(b);
             pool->held--;
+            pool->capacity -= count;
         } else {
             std::memcpy(link, &b, sizeof(void *));
             link = reinterpret_cast<void **>(b);
@@ -125,25 +153,35 @@ void RecBlkSwp(RecBlk *pool)
 
 // No record of the pool is in use: every block but the newest goes back to
 // the system, and that one is handed out again from its start (so that one
-// record made and freed over and over costs no block each time).
+// record made and freed over and over costs no block each time).  A huge
+// newest block goes too: a large table dropped whole leaves nothing behind.
 void RecBlkRel(RecBlk *pool)
 {
-    const std::size_t count = pool->perBlock ? pool->perBlock : 1;
     char *keep = static_cast<char *>(pool->blocks);
     if (!keep)
         return;
-    char *older = nullptr;
-    std::memcpy(&older, keep, sizeof(void *));
-    while (older) {
-        char *block = older;
+    const std::size_t count = RecBlkCnt(keep);
+    for (char *block = keep; block;) {
+        char *older = nullptr;
         std::memcpy(&older, block, sizeof(void *));
-        RecBlkUnpoison(block + kRecBlkHead, count * pool->size);
-        std::free(block);
+        if (block != keep || count != RecBlkSml(pool)) {
+            RecBlkUnpoison(block + kRecBlkHead, RecBlkCnt(block) * pool->size);
+            std::free(block);
+        }
+        block = older;
+    }
+    pool->free = nullptr;
+    pool->mark = ~std::size_t(0);
+    if (count != RecBlkSml(pool)) {
+        pool->blocks = nullptr;
+        pool->next = pool->end = nullptr;
+        pool->held = 0;
+        pool->capacity = 0;
+        return;
     }
     std::memset(keep, 0, sizeof(void *));
     pool->held = 1;
-    pool->mark = ~std::size_t(0);
-    pool->free = nullptr;
+    pool->capacity = count;
     pool->next = keep + kRecBlkHead;
     pool->end = pool->next + count * pool->size;
     RecBlkPoison(pool->next, count * pool->size);
@@ -180,9 +218,8 @@ void RecBlkFre(RecBlk *pool, void *record)
         RecBlkRel(pool);
         return;
     }
-    const std::size_t count = pool->perBlock ? pool->perBlock : 1;
-    const std::size_t idle = pool->held * count - pool->live;  // never handed out included
-    if (pool->live <= pool->mark && pool->held >= 3 && idle >= 2 * count && idle > pool->live) {
+    const std::size_t idle = pool->capacity - pool->live;  // never handed out included
+    if (pool->live <= pool->mark && pool->held >= 3 && idle >= 2 * RecBlkSml(pool) && idle > pool->live) {
         RecBlkSwp(pool);
         // The next sweep waits until the live records halved again (or a
         // block was made): a table dropped whole costs a few sweeps, each

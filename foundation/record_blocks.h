@@ -5,7 +5,10 @@
 //
 // A freed record goes on the pool's free list and is the next one handed
 // out; once every record of the pool is free again (every table unloaded)
-// all blocks but one go back to the system.  Records that stay (the rows of
+// all blocks but one small one go back to the system.  A pool that grew
+// past a few megabytes takes its further blocks as huge blocks
+// (foundation/huge_blocks.h), 2 MB each, so that a large table's records are
+// touched and walked at the cost of far fewer pages.  Records that stay (the rows of
 // a small mailbox, the mailbox tree's elements) do not hold the blocks of a
 // large table after it is dropped: once more than half of the pool is free,
 // a sweep gives back every block whose records are all free.  A sweep runs
@@ -17,6 +20,10 @@
 
 #include <cstddef>
 
+// Where the first record of a block lies from the block's start: a block
+// begins with its link to the block made before it and its record count.
+constexpr std::size_t RecBlkFirst = 2 * sizeof(void *);
+
 struct RecBlk {
     std::size_t size;      // bytes of a record, rounded up to a pointer's alignment
     std::size_t perBlock;  // records in each block
@@ -26,6 +33,7 @@ struct RecBlk {
     void *blocks;          // every block, linked through its first bytes
     std::size_t live;      // records handed out and not given back
     std::size_t held;      // blocks
+    std::size_t capacity;  // records the blocks hold, handed out or not
     std::size_t mark;      // live records at or below which the next sweep may run
 };
 
@@ -35,7 +43,7 @@ constexpr RecBlk RecBlkMak(std::size_t size, std::size_t perBlock)
 {
     const std::size_t n = size < sizeof(void *) ? sizeof(void *) : size;
     return RecBlk{(n + alignof(void *) - 1) / alignof(void *) * alignof(void *), perBlock, nullptr, nullptr, nullptr,
-                  nullptr, 0, 0, ~std::size_t(0)};
+                  nullptr, 0, 0, 0, ~std::size_t(0)};
 }
 
 // A zeroed record; NULL when no block can be had.

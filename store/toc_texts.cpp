@@ -4,6 +4,8 @@
 #include <cstring>
 #include <functional>
 
+#include "foundation/huge_blocks.h"
+
 #if defined(TOVANO_ASAN)
 #include <sanitizer/asan_interface.h>
 #define TocTxtPoison(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
@@ -54,9 +56,10 @@ std::size_t Find(const char *p)
     return Before(p, b.start + b.size) ? lo - 1 : pool.count;
 }
 
-// A new block of `size` bytes entered in the registry; NULL when memory runs
-// out (nothing changed then).
-TxtBlk *Add(std::size_t size)
+// A new block of `size` bytes entered in the registry, a huge one (of
+// kHugBlk bytes) when `huge` and one can be had; NULL when memory runs out
+// (nothing changed then).
+TxtBlk *Add(std::size_t size, bool huge = false)
 {
     if (pool.count == pool.room) {
         const std::size_t room = pool.room ? pool.room * 2 : 64;
@@ -66,7 +69,11 @@ TxtBlk *Add(std::size_t size)
         pool.blocks = grown;
         pool.room = room;
     }
-    char *start = static_cast<char *>(std::malloc(size));
+    char *start = huge ? static_cast<char *>(HugBlkNew()) : nullptr;
+    if (start)
+        size = kHugBlk;
+    else
+        start = static_cast<char *>(std::malloc(size));
     if (!start)
         return nullptr;
     std::size_t at = 0;
@@ -92,6 +99,19 @@ void Remove(std::size_t at)
     }
 }
 
+// Bytes in every block.
+std::size_t Held()
+{
+    std::size_t bytes = 0;
+    for (std::size_t i = 0; i < pool.count; i++)
+        bytes += pool.blocks[i].size;
+    return bytes;
+}
+
+// Once the blocks hold this many bytes, the next block to fill is a huge
+// one: the texts of a large table, never those of a few small mailboxes.
+constexpr std::size_t kTocTxtHugAt = 2 * kHugBlk;
+
 // n bytes from the pool, unpoisoned.
 char *Take(std::size_t n)
 {
@@ -107,7 +127,7 @@ char *Take(std::size_t n)
     if (!pool.fill || std::size_t(pool.end - pool.next) < n) {
         // Found again after Add: the registry may move.
         char *old = pool.fill;
-        TxtBlk *b = Add(kTocTxtBlk);
+        TxtBlk *b = Add(kTocTxtBlk, Held() >= kTocTxtHugAt);
         if (!b)
             return nullptr;
         pool.fill = b->start;
@@ -166,18 +186,19 @@ void FleTocTxtFre(char *text)
     if (--b.live > 0)
         return;
     if (b.start == pool.fill) {
-        // The block being filled starts again from its beginning.
-        pool.next = b.start;
-        TocTxtPoison(b.start, b.size);
-        return;
+        if (b.size != kHugBlk) {
+            // The block being filled starts again from its beginning.
+            pool.next = b.start;
+            TocTxtPoison(b.start, b.size);
+            return;
+        }
+        // A huge one goes: a large table dropped whole leaves no block.
+        pool.fill = pool.next = pool.end = nullptr;
     }
     Remove(at);
 }
 
 FleTocTxtUse FleTocTxtUseGet()
 {
-    FleTocTxtUse use{pool.count, 0, pool.live};
-    for (std::size_t i = 0; i < pool.count; i++)
-        use.bytes += pool.blocks[i].size;
-    return use;
+    return FleTocTxtUse{pool.count, Held(), pool.live};
 }

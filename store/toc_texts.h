@@ -17,6 +17,9 @@
 // strdup, a draft's subject), which it hands to free().  Never pass a
 // pooled text to free().  Under AddressSanitizer the unused part of a
 // block and freed texts are poisoned.
+//
+// Once the blocks hold a few megabytes (a large table), the next blocks are
+// huge blocks of 2 MB (foundation/huge_blocks.h) instead of 64 KB.
 #pragma once
 
 #include <cstddef>

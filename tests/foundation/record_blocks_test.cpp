@@ -9,6 +9,7 @@
 #include <set>
 #include <vector>
 
+#include "foundation/huge_blocks.h"
 #include "foundation/record_blocks.h"
 
 namespace {
@@ -76,7 +77,7 @@ TEST(RecordBlocks, AnEmptiedPoolStartsAgainInOneBlock)
     EXPECT_EQ(older, nullptr);
     EXPECT_EQ(pool.free, nullptr);
     void *first = RecBlkNew(&pool);
-    EXPECT_EQ(first, static_cast<char *>(pool.blocks) + sizeof(void *));
+    EXPECT_EQ(first, static_cast<char *>(pool.blocks) + RecBlkFirst);
     for (int i = 0; i < 3; i++) {
         RecBlkFre(&pool, first);
         void *next = RecBlkNew(&pool);
@@ -146,6 +147,60 @@ TEST(RecordBlocks, AMostlyFreedPoolGivesBackItsEmptyBlocks)
     for (Rec *r : stay)
         RecBlkFre(&pool, r);
     EXPECT_EQ(pool.live, 0u);
+    EXPECT_EQ(pool.held, 1u);
+}
+
+// A pool that grew past a few megabytes takes huge blocks, laid on their own
+// size; their records are whole and apart like the others, a sweep gives
+// back the huge blocks it emptied, and the pool emptied keeps no huge block.
+TEST(RecordBlocks, AGrownPoolTakesHugeBlocksAndGivesThemAllBack)
+{
+    struct Big {
+        std::uint32_t at;
+        char bytes[1020];
+    };
+    static RecBlk pool = RecBlkMak(sizeof(Big), 64);
+    const std::size_t perHuge = (kHugBlk - RecBlkFirst) / sizeof(Big);
+    std::vector<Big *> all;
+    while (all.size() < 4 * kHugBlk / sizeof(Big) + 2 * perHuge) {
+        Big *r = static_cast<Big *>(RecBlkNew(&pool));
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(r->at, 0u);
+        r->at = std::uint32_t(all.size());
+        all.push_back(r);
+    }
+    // The newest blocks are huge and aligned; the first ones are small.
+    std::size_t huge = 0, small = 0;
+    for (void *b = pool.blocks; b; std::memcpy(&b, b, sizeof b)) {
+        std::size_t count = 0;
+        std::memcpy(&count, static_cast<char *>(b) + sizeof(void *), sizeof count);
+        if (count == perHuge) {
+            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(b) % kHugBlk, 0u);
+            huge++;
+        } else {
+            EXPECT_EQ(count, 64u);
+            small++;
+        }
+    }
+    EXPECT_GE(huge, 2u);
+    EXPECT_EQ(small * 64 * sizeof(Big), 2 * kHugBlk);  // small blocks up to 4 MB
+    EXPECT_EQ(pool.capacity, small * 64 + huge * perHuge);
+    for (std::size_t i = 0; i < all.size(); i++)
+        ASSERT_EQ(all[i]->at, i);
+    // All but the first record go: the sweeps give the huge blocks back.
+    for (std::size_t i = 1; i < all.size(); i++)
+        RecBlkFre(&pool, all[i]);
+    EXPECT_LE(pool.held, 4u);
+    EXPECT_EQ(all[0]->at, 0u);
+    RecBlkFre(&pool, all[0]);
+    EXPECT_EQ(pool.held, 0u);  // the newest block was huge: none is kept
+    EXPECT_EQ(pool.blocks, nullptr);
+    EXPECT_EQ(pool.capacity, 0u);
+    // Starting over, the pool is small again.
+    void *one = RecBlkNew(&pool);
+    ASSERT_NE(one, nullptr);
+    EXPECT_EQ(pool.capacity, 64u);
+    RecBlkFre(&pool, one);
     EXPECT_EQ(pool.held, 1u);
 }
 

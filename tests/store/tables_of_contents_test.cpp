@@ -200,7 +200,7 @@ TEST_F(TocTest, TheFeedEntersSummariesAsOneByOneDoes)
         // thousandth has no Message-ID; every 37th repeats one 20 back, received.
         const bool mine = i % 100 == 1, none = i % 1000 == 7, again = i % 37 == 0 && i >= 20;
         const std::string id = "feed" + std::to_string(mine ? i - 1 : again ? i - 20 : i) + "@x";
-        all.push_back(Summary(none ? nullptr : id.c_str(), mine ? kSmrFromMe : 0));
+        all.push_back(Summary(none ? nullptr : id.c_str(), mine ? UInt32(kSmrFromMe) : 0u));
     }
     std::unordered_map<const TocSmr *, size_t> place;
     for (size_t i = 0; i < all.size(); i++)

@@ -4,11 +4,13 @@
 // freeing call, and memory running out when a block is needed.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "foundation/huge_blocks.h"
 #include "platform/memory/allocation_failures.h"
 #include "store/toc_texts.h"
 
@@ -135,6 +137,38 @@ TEST_F(TocTextsTest, BlocksGoBackWhenTheirLastTextIsFreed)
     char *b = Keep(FleTocTxtNew("again", 5));
     EXPECT_EQ(a, b);
     FleTocTxtFre(nullptr);  // nothing
+}
+
+// The texts of a large table: once the blocks hold a few megabytes, the
+// next ones are huge blocks, each text starting one on its own boundary;
+// every text reads back whole, and the table dropped leaves no huge block.
+TEST_F(TocTextsTest, ALargeTableFillsHugeBlocks)
+{
+    std::vector<char *> mine;
+    size_t hugeBlocks = 0;
+    for (size_t i = 0; hugeBlocks < 2; i++) {
+        const size_t before = FleTocTxtUseGet().bytes;
+        mine.push_back(FleTocTxtNew(Text(i, 60).data(), 60));
+        ASSERT_NE(mine.back(), nullptr);
+        const size_t added = FleTocTxtUseGet().bytes - before;
+        if (added == 0)
+            continue;
+        // Up to 4 MB held, the blocks are small (a few small mailboxes'
+        // texts); past that, huge.
+        if (before >= 2 * kHugBlk) {
+            EXPECT_EQ(added, kHugBlk);
+            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(mine.back()) % kHugBlk, 0u);
+            hugeBlocks++;
+        } else {
+            EXPECT_EQ(added, kTocTxtBlk);
+        }
+    }
+    for (size_t k = 0; k < mine.size(); k++)
+        ASSERT_EQ(std::string(mine[k]), Text(k, 60)) << k;
+    for (char *t : mine)
+        FleTocTxtFre(t);
+    EXPECT_EQ(FleTocTxtUseGet().live, start_.live);
+    EXPECT_LE(FleTocTxtUseGet().bytes, start_.bytes + kTocTxtBlk);
 }
 
 TEST_F(TocTextsTest, LongTextsHaveABlockOfTheirOwn)
