@@ -10,6 +10,7 @@
 #include "shell/window_hooks.h"
 #include "store/store_reports.h"
 #include "store/tables_of_contents.h"
+#include "store/toc_lookups.h"
 #include "views/list_view.h"
 
 #include <algorithm>
@@ -138,10 +139,14 @@ struct Stretch {
     std::vector<PavQdrEmt *> emt;
     std::vector<Slot> slots;
 
-    Stretch(PavQdr *l, PavQdrEmt *b, UInt32 count) : level(l), before(b)
+    // `expect`: about how many rows a whole level holds (0: unknown), room
+    // for them taken at once instead of growing the array step by step.
+    Stretch(PavQdr *l, PavQdrEmt *b, UInt32 count, UInt32 expect = 0) : level(l), before(b)
     {
         const bool whole = !before && count == UINT32_MAX;
         if (!whole || !TakeLinked(level, emt)) {
+            if (whole)
+                emt.reserve(expect);
             PavQdrEmt *e = before ? before->next : level->head;
             for (; e && emt.size() < count; e = e->next)
                 emt.push_back(e);
@@ -502,9 +507,11 @@ bool SortLevel(const Mbx *mbx, PavQdr *level, SInt16 primary, bool sortFirst, bo
     const WinFolSrtCmp second = withSecond ? WinFolLstSrt_get_routine(mbx, secondary) : nullptr;
     if (!level || !level->head || !cmp || (!sortFirst && !second))
         return true;
+    // The top level of a table holds at most the table's rows.
+    const Toc *toc = level->parentLevel ? nullptr : FleTocFndBid(mbx);
     return Sorted([&] {
         WinFolOrdScope scope;
-        Stretch stretch(level, nullptr, UINT32_MAX);
+        Stretch stretch(level, nullptr, UINT32_MAX, toc ? toc->count : 0);
         SortStretch(stretch, UInt32(stretch.emt.size()), cmp, primary < 0, sortFirst, second, secondary < 0);
     });
 }

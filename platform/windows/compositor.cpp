@@ -55,13 +55,20 @@ const std::vector<UInt32> &desktopImage(int width, int height)
     static int madeW = 0, madeH = 0;
     if (madeW == width && madeH == height)
         return image;
-    image.assign(std::size_t(width) * std::size_t(height), 0);
+    image.resize(std::size_t(width) * std::size_t(height));
+    // The glow is a product of a curve across and a curve down: one
+    // exponential a column and one a row, not one a pixel.
+    std::vector<double> across(static_cast<std::size_t>(width));
+    for (int h = 0; h < width; h++) {
+        double x = double(h) / std::max(1, width) - 0.5;
+        across[std::size_t(h)] = std::exp(-x * x * 3.0);
+    }
     for (int v = 0; v < height; v++) {
         double t = double(v) / std::max(1, height);
         double y = t - 0.25;
+        const double down = std::exp(-y * y * 6.0);
         for (int h = 0; h < width; h++) {
-            double x = double(h) / std::max(1, width) - 0.5;
-            double glow = std::exp(-(x * x * 3.0 + y * y * 6.0));
+            double glow = across[std::size_t(h)] * down;
             int r = int(34 + 40 * glow + (1 - t) * 24);
             int g = int(78 + 62 * glow + (1 - t) * 30);
             int b = int(140 + 70 * glow + (1 - t) * 24);
