@@ -130,6 +130,10 @@ bool TakeLinked(const PavQdr *level, std::vector<PavQdrEmt *> &emt)
     return true;
 }
 
+// The most rows a stretch of a given count takes room for before it meets
+// them (a count may run past the level's end).
+constexpr UInt32 kStretchRoom = 1u << 20;
+
 // A stretch of a level taken into an array: the elements in list order and
 // the elements on either side of it, which stay put.
 struct Stretch {
@@ -145,8 +149,8 @@ struct Stretch {
     {
         const bool whole = !before && count == UINT32_MAX;
         if (!whole || !TakeLinked(level, emt)) {
-            if (whole)
-                emt.reserve(expect);
+            // A stretch of a known count takes room for it at once too.
+            emt.reserve(whole ? expect : std::min<UInt32>(count, kStretchRoom));
             PavQdrEmt *e = before ? before->next : level->head;
             for (; e && emt.size() < count; e = e->next)
                 emt.push_back(e);
@@ -294,6 +298,7 @@ public:
     void RankTexts()
     {
         std::vector<Txt> nodes, texts;
+        texts.reserve(emt_.size());
         for (UInt32 i = 0; i < emt_.size(); i++) {
             const WinFolKey k = KeyAt(i);
             (k.cls == kWinFolKeyMsg ? texts : nodes).push_back(Txt{k.num, k.str, i, k.cls, k.flag});
