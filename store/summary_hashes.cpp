@@ -298,7 +298,7 @@ void FleTocSmrHshCat(TocSmr *smr)
     FleTocSmrHshCatKey(smr, FleTocSmrHshKey(smr->msg_id));
 }
 
-void SmrHshMidFeed::add(TocSmr *smr)
+void SmrHshMidPip::add(TocSmr *smr)
 {
     if (!smr || !smr->msg_id || !smr->msg_id[0])
         return;
@@ -317,13 +317,13 @@ void SmrHshMidFeed::add(TocSmr *smr)
     count_++;
 }
 
-void SmrHshMidFeed::finish()
+void SmrHshMidPip::finish()
 {
     while (count_ > 0)
         enter();
 }
 
-void SmrHshMidFeed::enter()
+void SmrHshMidPip::enter()
 {
     const Waiting w = ring_[first_];
     first_ = (first_ + 1) % kAhead;

@@ -62,7 +62,7 @@ void FleTocSmrHshCat(TocSmr *smr);
 // are entered, so that a table of hundreds of thousands does not wait on the
 // memory for every one.  finish() enters the last ones; until then they are
 // not in the hash.
-class SmrHshMidFeed {
+class SmrHshMidPip {
 public:
     void add(TocSmr *smr);
     void finish();

@@ -349,7 +349,7 @@ SInt16 FleTocFioRedSmrAll(TocRed *r, UInt32 count)
 
 void FleTocSmrHshAllMid(Toc *toc)
 {
-    SmrHshMidFeed feed;
+    SmrHshMidPip feed;
     PavQdr *level = toc->tree;
     for (PavQdrEmt *e = level->head; e; PavQdrGetNxtEmt(&level, &e, 1)) {
         TocSmr *smr = static_cast<TocSmr *>(e->data);

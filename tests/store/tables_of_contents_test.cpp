@@ -219,7 +219,7 @@ TEST_F(TocTest, TheFeedEntersSummariesAsOneByOneDoes)
     const std::vector<std::vector<size_t>> oneByOne = chains();
     ASSERT_GT(SmrHshMidTbl.buckets, kSmrHshMidBkt);  // the buckets grew on the way
     FleTocSmrHshClrAll();
-    SmrHshMidFeed feed;
+    SmrHshMidPip feed;
     for (TocSmr *smr : all)
         feed.add(smr);
     EXPECT_EQ(FleTocSmrHshFndMid("feed14999@x"), nullptr);  // still on its way
