@@ -221,6 +221,9 @@ Round Once(Mbx *mbx)
         return r;
     malloc_trim(0);
     const double before = Resident();
+    // The round before left the mailbox sorted by sender: every round's
+    // open leaves the same re-sort, by date, for the first idle.
+    mbx->sort = 6;
     WindowRef w = nullptr;
     Step(r, kOpen, [&] { w = WinFolOpn(mbx, true); });
     if (!w) {
