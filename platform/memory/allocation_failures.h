@@ -3,9 +3,9 @@
 // after it as well.  The program never sets it.
 //
 // What it covers, in an executable that links platform_memory_failures:
-// every malloc, calloc, realloc, strdup and strndup made by the tree's own
-// static libraries (the Memory Manager's blocks included), which that
-// library's link options route through the switch; and, once MemFalNewSet
+// every malloc, calloc, realloc, aligned_alloc, strdup and strndup made by
+// the tree's own static libraries (the Memory Manager's blocks included),
+// which that library's link options route through the switch; and, once MemFalNewSet
 // turns it on, every operator new of the executable and of the C++ runtime
 // (the containers' blocks), which that library replaces: a failing new
 // throws std::bad_alloc, or answers nullptr in its nothrow form.  The C

@@ -11,6 +11,7 @@
 
 #include "foundation/huge_blocks.h"
 #include "foundation/record_blocks.h"
+#include "platform/memory/allocation_failures.h"
 
 namespace {
 
@@ -202,6 +203,33 @@ TEST(RecordBlocks, AGrownPoolTakesHugeBlocksAndGivesThemAllBack)
     EXPECT_EQ(pool.capacity, 64u);
     RecBlkFre(&pool, one);
     EXPECT_EQ(pool.held, 1u);
+}
+
+// When no huge block can be had, a grown pool takes a small one and goes on
+// handing out whole records.
+TEST(RecordBlocks, WithoutAHugeBlockAGrownPoolTakesASmallOne)
+{
+    static RecBlk pool = RecBlkMak(1024, 64);
+    std::vector<void *> all;
+    while (pool.capacity * pool.size < 2 * kHugBlk || pool.next != pool.end)
+        all.push_back(RecBlkNew(&pool));  // full small blocks up to 4 MB
+    const std::size_t before = pool.capacity;
+    MemFalSet(1, false);  // the huge block fails; the small one after it not
+    void *r = RecBlkNew(&pool);
+    EXPECT_EQ(MemFalHit(), 1u);
+    MemFalSet(0, false);
+    ASSERT_NE(r, nullptr);
+    all.push_back(r);
+    EXPECT_EQ(pool.capacity, before + 64);
+    std::memset(r, 0x5A, 1024);
+    // The block after it is huge again.
+    while (pool.next != pool.end)
+        all.push_back(RecBlkNew(&pool));
+    all.push_back(RecBlkNew(&pool));
+    EXPECT_EQ(pool.capacity, before + 64 + (kHugBlk - RecBlkFirst) / 1024);
+    for (void *p : all)
+        RecBlkFre(&pool, p);
+    EXPECT_EQ(pool.live, 0u);
 }
 
 }  // namespace

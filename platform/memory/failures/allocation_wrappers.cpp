@@ -10,6 +10,7 @@ extern "C" {
 void *__real_malloc(size_t size);
 void *__real_calloc(size_t count, size_t size);
 void *__real_realloc(void *p, size_t size);
+void *__real_aligned_alloc(size_t alignment, size_t size);
 char *__real_strdup(const char *s);
 char *__real_strndup(const char *s, size_t n);
 
@@ -38,6 +39,15 @@ void *__wrap_realloc(void *p, size_t size)
         return nullptr;
     }
     return __real_realloc(p, size);
+}
+
+void *__wrap_aligned_alloc(size_t alignment, size_t size)
+{
+    if (MemFalNow()) {
+        errno = ENOMEM;
+        return nullptr;
+    }
+    return __real_aligned_alloc(alignment, size);
 }
 
 char *__wrap_strdup(const char *s)
