@@ -349,14 +349,14 @@ SInt16 FleTocFioRedSmrAll(TocRed *r, UInt32 count)
 
 void FleTocSmrHshAllMid(Toc *toc)
 {
-    SmrHshMidPip feed;
+    SmrHshMidPip pipeline;
     PavQdr *level = toc->tree;
     for (PavQdrEmt *e = level->head; e; PavQdrGetNxtEmt(&level, &e, 1)) {
         TocSmr *smr = static_cast<TocSmr *>(e->data);
         if (smr && !FleTocSmrIssNod(smr))
-            feed.add(smr);
+            pipeline.add(smr);
     }
-    feed.finish();
+    pipeline.finish();
 }
 
 // ---------------------------------------------------------------- writing

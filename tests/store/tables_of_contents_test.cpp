@@ -189,10 +189,10 @@ TEST_F(TocTest, MessageIdEntryRules)
     FleTocSmrFre(empty);
 }
 
-// Entering many summaries through the feed, a few behind, leaves the hash
+// Entering many summaries through the pipeline, a few behind, leaves the hash
 // as entering them one by one does: the same chains in the same order, the
 // same copy answering for a Message-ID, through a growth of the buckets.
-TEST_F(TocTest, TheFeedEntersSummariesAsOneByOneDoes)
+TEST_F(TocTest, ThePipelineEntersSummariesAsOneByOneDoes)
 {
     std::vector<TocSmr *> all;
     for (int i = 0; i < 15000; i++) {
@@ -219,11 +219,11 @@ TEST_F(TocTest, TheFeedEntersSummariesAsOneByOneDoes)
     const std::vector<std::vector<size_t>> oneByOne = chains();
     ASSERT_GT(SmrHshMidTbl.buckets, kSmrHshMidBkt);  // the buckets grew on the way
     FleTocSmrHshClrAll();
-    SmrHshMidPip feed;
+    SmrHshMidPip pipeline;
     for (TocSmr *smr : all)
-        feed.add(smr);
+        pipeline.add(smr);
     EXPECT_EQ(FleTocSmrHshFndMid("feed14999@x"), nullptr);  // still on its way
-    feed.finish();
+    pipeline.finish();
     EXPECT_EQ(chains(), oneByOne);
     EXPECT_EQ(FleTocSmrHshFndMid("feed0@x"), all[0]);  // not the user's copy
     EXPECT_EQ(FleTocSmrHshFndMid("feed17@x"), all[37]);  // the later received copy
