@@ -184,26 +184,40 @@ SInt16 PopAsyTOP(WindowRef window, UInt32 number, Handle *text, SInt16 lines)
     return 0;
 }
 
-SInt16 PopAsyRETR(WindowRef window, UInt32 number, OtpAsyChkFnc chunk, void *reference,
-                  SInt16 (*meanwhile)(WindowRef window))
+SInt16 PopAsyRETRSnd(WindowRef window, UInt32 number)
 {
-    char line[kOtpAsyLinMax + 1], reply[kOtpAsyLinMax + 1];
-    if (!window)
-        return 0;
+    char line[kOtpAsyLinMax + 1];
     (void)PopCmdFmtLin(line, "RETR %lu", static_cast<unsigned long>(number));  // the numbers always fit
     OtpAsyEpt *ept = OtpAsyEptGet(window);
     if (!ept)
         return kErrConnect;
-    if (SInt16 err = OtpAsyCmd(ept, line, nullptr))
-        return err;
+    return OtpAsyCmd(ept, line, nullptr);
+}
+
+SInt16 PopAsyRETRGet(WindowRef window, OtpAsyChkFnc chunk, void *reference, SInt16 (*meanwhile)(WindowRef window))
+{
+    char reply[kOtpAsyLinMax + 1];
     if (meanwhile)
         if (SInt16 err = meanwhile(window))
             return err;
+    OtpAsyEpt *ept = OtpAsyEptGet(window);
+    if (!ept)
+        return kErrConnect;
     if (SInt16 err = OtpAsyResGet(ept, reply))
         return err;
     if (PopAna(reply) != 0)
         return kErrPopRetr;
-    return OtpAsyTxtGet(OtpAsyEptGet(window), nullptr, chunk, reference) ? kErrPopRetr : 0;
+    return OtpAsyTxtGet(ept, nullptr, chunk, reference) ? kErrPopRetr : 0;
+}
+
+SInt16 PopAsyRETR(WindowRef window, UInt32 number, OtpAsyChkFnc chunk, void *reference,
+                  SInt16 (*meanwhile)(WindowRef window))
+{
+    if (!window)
+        return 0;
+    if (SInt16 err = PopAsyRETRSnd(window, number))
+        return err;
+    return PopAsyRETRGet(window, chunk, reference, meanwhile);
 }
 
 SInt16 PopAsyDELE(WindowRef window, UInt32 number)

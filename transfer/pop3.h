@@ -51,6 +51,14 @@
 // it ends the call at once, the reply unread (the session must end then).
 [[nodiscard]] SInt16 PopAsyRETR(WindowRef window, UInt32 number, OtpAsyChkFnc chunk, void *reference,
                   SInt16 (*meanwhile)(WindowRef window) = nullptr);
+// The same in two halves, so that a caller can send the next RETR as soon
+// as one reply has been read and do its own work with that message while
+// the server prepares the next: PopAsyRETRSnd sends the command (kErrConnect
+// without a connection, or the send's code), PopAsyRETRGet runs `meanwhile`
+// and reads the reply as PopAsyRETR does.
+[[nodiscard]] SInt16 PopAsyRETRSnd(WindowRef window, UInt32 number);
+[[nodiscard]] SInt16 PopAsyRETRGet(WindowRef window, OtpAsyChkFnc chunk, void *reference,
+                     SInt16 (*meanwhile)(WindowRef window) = nullptr);
 [[nodiscard]] SInt16 PopAsyDELE(WindowRef window, UInt32 number);
 // Succeeds whatever the server answers, so long as a line arrives.
 [[nodiscard]] SInt16 PopAsyNOOP(WindowRef window);

@@ -203,18 +203,24 @@ SInt16 ThrCmdAsyRcvEnt(WindowRef window)
         err = ThrCmdAsyRcvRmt(window, entries, &toReceive);
         listed = !err;
     }
+    // The entries to fetch, each handed in with the one after it.
+    auto wanted = [remote](PavLstEmt *e) {
+        while (e && !(remote ? static_cast<UdlEnt *>(e->data)->chsRcv : static_cast<UdlEnt *>(e->data)->isNew))
+            e = e->next;
+        return e;
+    };
     bool first = true;
-    for (PavLstEmt *e = entries->head; e && !err; e = e->next) {
-        auto *entry = static_cast<UdlEnt *>(e->data);
-        if (!(remote ? entry->chsRcv : entry->isNew))
-            continue;
+    for (PavLstEmt *e = wanted(entries->head); e && !err;) {
+        PavLstEmt *after = wanted(e->next);
         if (first) {
             WinPgsTxtSetIdx(window, 37, nullptr);
             WinPgsCntSetCrt(window, 0);
             WinPgsCntSetTot(window, toReceive);
             first = false;
         }
-        err = ThrCmdAsyRcvOne(window, entry, keep);
+        err = ThrCmdAsyRcvOne(window, static_cast<UdlEnt *>(e->data), keep,
+                              after ? static_cast<UdlEnt *>(after->data) : nullptr);
+        e = after;
     }
     // What was filed whole goes to the disk with its status even when the
     // session broke off (a server gone mid-batch, a message that failed).

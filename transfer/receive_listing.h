@@ -19,6 +19,13 @@ struct UdlEnt {
     UInt8 delAfter;  // delete on the server after this check
     UInt8 chsRcv;    // chosen in the remote listing: receive
     UInt8 chsDel;    // chosen in the remote listing: delete
+    // The filters' decision, made once (ThrCmdAsyRcvDcd): fetch it or not,
+    // and whether a rule decided; and whether its RETR has gone out already,
+    // sent while the message before it was being filed.
+    UInt8 decided;
+    UInt8 receive;
+    UInt8 matched;
+    UInt8 retrSent;
 };
 
 // The job of the progress window (a receive or remote-listing job).

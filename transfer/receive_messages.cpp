@@ -228,7 +228,7 @@ SInt16 ThrCmdAsyRcvMsg_chunk(const char *bytes, SInt32 count, void *reference)
 }
 
 SInt16 ThrCmdAsyRcvMsg(WindowRef window, const MsgPar *par, UInt32 number, Boolean showHead, std::string *memory,
-                       bool commitFirst)
+                       bool commitFirst, bool sent)
 {
     const unsigned char *name = par->inc.tmp_fn;
     PavFio *file = nullptr;
@@ -251,7 +251,9 @@ SInt16 ThrCmdAsyRcvMsg(WindowRef window, const MsgPar *par, UInt32 number, Boole
     chk.afterCR = 1;
     chk.window = showHead ? window : nullptr;
     chk.headLen = showHead ? 0 : sizeof chk.head;
-    SInt16 err = PopAsyRETR(window, number, ThrCmdAsyRcvMsg_chunk, &chk, commitFirst ? ThrCmdAsyRcvCmt : nullptr);
+    SInt16 (*meanwhile)(WindowRef) = commitFirst ? ThrCmdAsyRcvCmt : nullptr;
+    SInt16 err = sent ? PopAsyRETRGet(window, ThrCmdAsyRcvMsg_chunk, &chk, meanwhile)
+                      : PopAsyRETR(window, number, ThrCmdAsyRcvMsg_chunk, &chk, meanwhile);
     if (!err && chk.window && chk.headLen < sizeof chk.head)
         ThrCmdAsyRcvMsg_head(&chk);  // a message that is all header
     if (err && chk.failure)
@@ -269,17 +271,49 @@ SInt16 ThrCmdAsyRcvMsg(WindowRef window, const MsgPar *par, UInt32 number, Boole
     return err;
 }
 
-SInt16 ThrCmdAsyRcvOne(WindowRef window, UdlEnt *entry, Boolean keep)
+namespace {
+
+// Sends the RETR of the next message now, while this one is filed, when the
+// next is decided without its header and is to be fetched.  A RETR that
+// cannot be sent is left to be sent in its turn, where its failure ends the
+// session after this message is filed.
+void ThrCmdAsyRcvAhd(WindowRef window, UdlEnt *next, Boolean keep)
+{
+    if (!next || next->retrSent || ThrCmdAsyRcvSsn(window)->rcvMode == 2 || ThrCmdAsyRcvFilNeedsHead())
+        return;
+    if (!next->decided && ThrCmdAsyRcvDcd(window, next, keep) != 0)
+        return;  // without TOP the decision cannot fail
+    if (next->receive && PopAsyRETRSnd(window, next->number) == 0)
+        next->retrSent = 1;
+}
+
+}  // namespace
+
+SInt16 ThrCmdAsyRcvDcd(WindowRef window, UdlEnt *entry, Boolean keep)
+{
+    Boolean receive = true, matched = false;
+    entry->delAfter = !keep;
+    if (SInt16 err = ThrCmdAsyRcvFil(window, entry, &matched, &receive))
+        return err;
+    if (matched && receive && (entry->sts->flags & kStsUdlRcv))
+        receive = false;
+    entry->receive = receive;
+    entry->matched = matched;
+    entry->decided = 1;
+    return 0;
+}
+
+SInt16 ThrCmdAsyRcvOne(WindowRef window, UdlEnt *entry, Boolean keep, UdlEnt *next)
 {
     OtpAsySsn *ssn = ThrCmdAsyRcvSsn(window);
     const bool remote = ssn->rcvMode == 2;
     Boolean receive = true, matched = false;
     if (!remote) {
-        entry->delAfter = !keep;
-        if (SInt16 err = ThrCmdAsyRcvFil(window, entry, &matched, &receive))
-            return err;
-        if (matched && receive && (entry->sts->flags & kStsUdlRcv))
-            receive = false;
+        if (!entry->decided)
+            if (SInt16 err = ThrCmdAsyRcvDcd(window, entry, keep))
+                return err;
+        receive = entry->receive;
+        matched = entry->matched;
         // A batch that is due goes to the disk now only when no RETR follows
         // to carry it: under a RETR it is committed while the server answers.
         if (!receive && ThrCmdAsyRcvBchIss(ssn))
@@ -310,7 +344,9 @@ SInt16 ThrCmdAsyRcvOne(WindowRef window, UdlEnt *entry, Boolean keep)
         par.inc.tmp_fn = global_fn_tmp_inc;
         std::string memory;
         SInt16 err = ThrCmdAsyRcvMsg(window, &par, entry->number, !remote && !ThrCmdAsyRcvFilNeedsHead(),
-                                     entry->size <= kRcvMemMax ? &memory : nullptr, commitFirst);
+                                     entry->size <= kRcvMemMax ? &memory : nullptr, commitFirst, entry->retrSent);
+        if (!err)
+            ThrCmdAsyRcvAhd(window, next, keep);
         if (!err) {
             // The server forgets a message only at the end of the session.
             // Should the program be killed before, the next check must find

@@ -15,8 +15,17 @@
 
 // Decides, fetches, files and records one message.  A message that was
 // fetched but could not be filed is not marked received, so the next check
-// fetches it again.
-[[nodiscard]] SInt16 ThrCmdAsyRcvOne(WindowRef window, UdlEnt *entry, Boolean keep);
+// fetches it again.  `next` is the entry the caller hands in after this one
+// (NULL for none): when no rule needs its header, it is decided here and,
+// if it is to be fetched, its RETR goes out as soon as this message has
+// come and before it is filed, so that the server sends the next message
+// while this one is filed.
+[[nodiscard]] SInt16 ThrCmdAsyRcvOne(WindowRef window, UdlEnt *entry, Boolean keep, UdlEnt *next = nullptr);
+
+// The filters' decision for an entry, made once and kept in it (decided,
+// receive, matched, delAfter); a message already marked received on a rule's
+// match is not fetched again.  May send TOP (ThrCmdAsyRcvFil).
+[[nodiscard]] SInt16 ThrCmdAsyRcvDcd(WindowRef window, UdlEnt *entry, Boolean keep);
 
 // Runs the filters that act on the server: *matched when a rule decided; it
 // may clear *receive and change the entry's delAfter.  The header is fetched
@@ -40,10 +49,11 @@ void ThrCmdAsyRcvFil_ana_head(FilRcvHed *hed, const char *text);
 // record then files (FleMsgIncCnv); with showHead, the From and Subject of
 // its header go to the progress window as soon as the header has come.  With
 // commitFirst the batch filed so far is committed (ThrCmdAsyRcvCmt) between
-// the RETR and its reply.  On a failure the file is removed.  0, kErrOpenWrite,
-// kErrWrite, the commit's code, kErrMemory or RETR's code.
+// the RETR and its reply.  With sent the RETR went out before (only its reply
+// is read).  On a failure the file is removed.  0, kErrOpenWrite, kErrWrite,
+// the commit's code, kErrMemory or RETR's code.
 [[nodiscard]] SInt16 ThrCmdAsyRcvMsg(WindowRef window, const MsgPar *par, UInt32 number, Boolean showHead,
-                       std::string *memory = nullptr, bool commitFirst = false);
+                       std::string *memory = nullptr, bool commitFirst = false, bool sent = false);
 // The bytes of RETR as they come (CR LF lines, dot-stuffed) into the file.
 struct RcvMsgChk {
     void *stream;         // PavFio of the temporary file, or NULL

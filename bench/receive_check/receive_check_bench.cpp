@@ -9,7 +9,8 @@
 // LF lines made CR), fetchmail's and python3's mbox equal to it with LF
 // lines.  The runs alternate, their order turning from round to round; the
 // median and worst of the pairs are printed.  TOVANO_BENCH_RECEIVE_MESSAGES
-// sets the number of messages (10000, about 100 MB).  Without fetchmail its
+// sets the number of messages (10000, about 100 MB), TOVANO_BENCH_ROUNDS the
+// number of alternated rounds (3).  Without fetchmail its
 // rows are left out.  TOVANO_BENCH_SYSCALLS=1 runs one more check under
 // strace and prints its system calls per message; TOVANO_BENCH_SYSCALL_TRACE
 // names a file for strace to write such a check's calls to, one by one.  Prints figures only;
@@ -258,7 +259,8 @@ int main(int argc, char **argv)
     }
     std::printf("python3's mbox%s checked equal too\n", haveFetchmail ? " and fetchmail's" : "");
     std::vector<double> a, b, c;
-    const int pairs = 3;
+    const char *rounds = std::getenv("TOVANO_BENCH_ROUNDS");
+    const int pairs = rounds ? std::max(1, std::atoi(rounds)) : 3;
     for (int i = 0; i < pairs; i++) {
         double ta = 0, tb = 0, tc = 0;
         for (int k = 0; k < 3; k++) {

@@ -568,6 +568,55 @@ TEST_F(ReceiveScripted, ADueBatchIsCommittedAfterTheNextRetrIsSent)
     EXPECT_NE(LastReport(), 0);
 }
 
+// The next message's RETR goes out as soon as one message has come and
+// before it is filed, so that the server sends the next while the store
+// files this one.  Filing fails here (a folder stands where the Inbox's
+// message file goes), which shows the order: the second RETR has been sent,
+// then the session ends without filing or marking anything, and the next
+// check fetches both messages, once.  With a rule that reads the header,
+// the next message waits for its TOP, after this one is filed.
+TEST_F(ReceiveScripted, TheNextRetrGoesOutBeforeAMessageIsFiled)
+{
+    const std::vector<std::string> messages = {"From: a@x\nSubject: ahead 1\n\none\n",
+                                               "From: a@x\nSubject: ahead 2\n\ntwo\n"};
+    const std::string uidl = "+OK\r\n1 ahead-1\r\n2 ahead-2\r\n.\r\n", list = "+OK\r\n1 40\r\n2 40\r\n.\r\n";
+    const std::string inbox = SpoolPath("Mailbox/_Inbox");
+    std::filesystem::rename(inbox, inbox + ".kept");
+    ASSERT_TRUE(std::filesystem::create_directory(inbox));
+    Aco *aco = nullptr;
+    {
+        ScriptedPop pop(Login({Expect("STAT"), Send("+OK 2 80\r\n"), Expect("UIDL"), Send(uidl), Expect("LIST"),
+                               Send(list), Expect("RETR 1"), Send("+OK\r\n" + Wire(messages[0])), Expect("RETR 2"),
+                               Close()}));
+        ASSERT_NE(pop.port(), 0u);
+        aco = Account("ahead", LocalServer(pop.port()), "u", "p", false, false);
+        ASSERT_TRUE(Check(0, aco));
+        EXPECT_EQ(pop.Finish(), "");
+        EXPECT_NE(LastReport(), 0) << "the failure is shown";
+    }
+    for (const char *uid : {"ahead-1", "ahead-2"}) {
+        const StsUdl *entry = StatusEntry(aco, uid);
+        EXPECT_TRUE(!entry || !(entry->flags & kStsUdlRcv)) << uid;
+    }
+    std::filesystem::remove(inbox);
+    std::filesystem::rename(inbox + ".kept", inbox);
+    std::vector<PopStep> steps = {Expect("STAT"), Send("+OK 2 80\r\n"), Expect("UIDL"), Send(uidl)};
+    for (int i = 1; i <= 2; i++) {
+        steps.push_back(Expect("RETR " + std::to_string(i)));
+        steps.push_back(Send("+OK\r\n" + Wire(messages[size_t(i) - 1])));
+    }
+    for (const PopStep &st : {Expect("DELE 1"), Send("+OK\r\n"), Expect("DELE 2"), Send("+OK\r\n"), Expect("QUIT"),
+                              Send("+OK\r\n"), WaitClose()})
+        steps.push_back(st);
+    ScriptedPop pop(Login(steps));
+    MoveStatus(aco, LocalServer(pop.port()));
+    const UInt32 reports = DlgInfRptGet()->count;
+    ASSERT_TRUE(Check(0, aco));
+    EXPECT_EQ(pop.Finish(), "");
+    EXPECT_EQ(DlgInfRptGet()->count, reports) << "nothing failed";
+    EXPECT_EQ(Stored(kMbxIdnInbox), (std::vector<std::string>{CrLines(messages[0]), CrLines(messages[1])}));
+}
+
 // The server goes away at every message of a batch: what came whole before
 // is in the Inbox once with its status on the disk (the mark gone), what
 // did not is fetched by the next check, and nothing is fetched twice.
