@@ -19,7 +19,7 @@ struct UdlEnt {
     UInt8 delAfter;  // delete on the server after this check
     UInt8 chsRcv;    // chosen in the remote listing: receive
     UInt8 chsDel;    // chosen in the remote listing: delete
-    // The filters' decision, made once (ThrCmdAsyRcvDcd): fetch it or not,
+    // The filters' decision, made once (ThrCmdAsyRcvWnt): fetch it or not,
     // and whether a rule decided; and whether its RETR has gone out already,
     // sent while the message before it was being filed.
     UInt8 decided;

@@ -277,11 +277,11 @@ namespace {
 // next is decided without its header and is to be fetched.  A RETR that
 // cannot be sent is left to be sent in its turn, where its failure ends the
 // session after this message is filed.
-void ThrCmdAsyRcvAhd(WindowRef window, UdlEnt *next, Boolean keep)
+void ThrCmdAsyRcvNxt(WindowRef window, UdlEnt *next, Boolean keep)
 {
     if (!next || next->retrSent || ThrCmdAsyRcvSsn(window)->rcvMode == 2 || ThrCmdAsyRcvFilNeedsHead())
         return;
-    if (!next->decided && ThrCmdAsyRcvDcd(window, next, keep) != 0)
+    if (!next->decided && ThrCmdAsyRcvWnt(window, next, keep) != 0)
         return;  // without TOP the decision cannot fail
     if (next->receive && PopAsyRETRSnd(window, next->number) == 0)
         next->retrSent = 1;
@@ -289,7 +289,7 @@ void ThrCmdAsyRcvAhd(WindowRef window, UdlEnt *next, Boolean keep)
 
 }  // namespace
 
-SInt16 ThrCmdAsyRcvDcd(WindowRef window, UdlEnt *entry, Boolean keep)
+SInt16 ThrCmdAsyRcvWnt(WindowRef window, UdlEnt *entry, Boolean keep)
 {
     Boolean receive = true, matched = false;
     entry->delAfter = !keep;
@@ -310,7 +310,7 @@ SInt16 ThrCmdAsyRcvOne(WindowRef window, UdlEnt *entry, Boolean keep, UdlEnt *ne
     Boolean receive = true, matched = false;
     if (!remote) {
         if (!entry->decided)
-            if (SInt16 err = ThrCmdAsyRcvDcd(window, entry, keep))
+            if (SInt16 err = ThrCmdAsyRcvWnt(window, entry, keep))
                 return err;
         receive = entry->receive;
         matched = entry->matched;
@@ -346,7 +346,7 @@ SInt16 ThrCmdAsyRcvOne(WindowRef window, UdlEnt *entry, Boolean keep, UdlEnt *ne
         SInt16 err = ThrCmdAsyRcvMsg(window, &par, entry->number, !remote && !ThrCmdAsyRcvFilNeedsHead(),
                                      entry->size <= kRcvMemMax ? &memory : nullptr, commitFirst, entry->retrSent);
         if (!err)
-            ThrCmdAsyRcvAhd(window, next, keep);
+            ThrCmdAsyRcvNxt(window, next, keep);
         if (!err) {
             // The server forgets a message only at the end of the session.
             // Should the program be killed before, the next check must find

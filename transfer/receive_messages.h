@@ -25,7 +25,7 @@
 // The filters' decision for an entry, made once and kept in it (decided,
 // receive, matched, delAfter); a message already marked received on a rule's
 // match is not fetched again.  May send TOP (ThrCmdAsyRcvFil).
-[[nodiscard]] SInt16 ThrCmdAsyRcvDcd(WindowRef window, UdlEnt *entry, Boolean keep);
+[[nodiscard]] SInt16 ThrCmdAsyRcvWnt(WindowRef window, UdlEnt *entry, Boolean keep);
 
 // Runs the filters that act on the server: *matched when a rule decided; it
 // may clear *receive and change the entry's delAfter.  The header is fetched
