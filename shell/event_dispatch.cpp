@@ -189,6 +189,7 @@ void EvtKey(const EventRecord *event)
 UInt32 EvtUsrCnt() { return user_count; }
 UInt32 EvtUsrTck() { return user_tick; }
 bool EvtUsrNow() { return user_depth > 0; }
+void EvtUsrRst() { user_tick = 0; }
 
 void EvtUdt(WindowRef window)
 {

@@ -30,6 +30,9 @@ void EvtKey(const EventRecord *event);
 UInt32 EvtUsrCnt();
 UInt32 EvtUsrTck();
 bool EvtUsrNow();
+// Forgets the tick of the last key or click, as at start-up (for tests that
+// start afresh after others typed).
+void EvtUsrRst();
 // An update of one of our windows through its update slot.
 void EvtUdt(WindowRef window);
 // An activate event; the cursor is marked for recomputation.

@@ -68,6 +68,9 @@ void fresh()
     host_script::fresh();
     ASSERT_EQ(ShellGblOnce(), 0);
     EvtQutClr();
+    // A key another test typed a moment ago would keep a new job's window
+    // behind the front one.
+    EvtUsrRst();
     global_gen->mnu_adjust = 0;
     WinPosRst();
     DlgInfRptClr();
