@@ -409,6 +409,26 @@ std::string Wire(const std::string &m)
 
 std::string Top(const std::string &m) { return "+OK\r\n" + Wire(m.substr(0, m.find("\n\n") + 2)); }
 
+// The check after one that broke off: STAT and UIDL as the server answered
+// them before, RETR of the messages from `first` on (numbered from 1), DELE
+// of every message, QUIT.
+std::vector<PopStep> RefetchSteps(const std::string &stat, const std::string &uidl,
+                                  const std::vector<std::string> &messages, size_t first)
+{
+    std::vector<PopStep> steps = {Expect("STAT"), Send(stat), Expect("UIDL"), Send(uidl)};
+    for (size_t i = first; i <= messages.size(); i++) {
+        steps.push_back(Expect("RETR " + std::to_string(i)));
+        steps.push_back(Send("+OK\r\n" + Wire(messages[i - 1])));
+    }
+    for (size_t i = 1; i <= messages.size(); i++) {
+        steps.push_back(Expect("DELE " + std::to_string(i)));
+        steps.push_back(Send("+OK\r\n"));
+    }
+    for (const PopStep &st : {Expect("QUIT"), Send("+OK\r\n"), WaitClose()})
+        steps.push_back(st);
+    return steps;
+}
+
 class ReceiveTop : public ReceiveJobTest, public ::testing::WithParamInterface<TopCase> {
 public:
     using ReceiveJobTest::Rule;
@@ -523,19 +543,9 @@ TEST_F(ReceiveScripted, AServerGoneWhileABatchIsCommittedUnderTheNextRetrKeepsTh
     }
     PavLstFre(global_sts->list, FleStsFreEmt, 0);
     global_sts->list = kept;
-    steps = {Expect("STAT"), Send("+OK 66 30000\r\n"), Expect("UIDL"), Send(uidl + ".\r\n")};
-    for (int i = kCut; i <= kCount; i++) {
-        steps.push_back(Expect("RETR " + std::to_string(i)));
-        steps.push_back(Send("+OK\r\n" + Wire(messages[size_t(i) - 1])));
+    for (int i = kCut; i <= kCount; i++)
         all.push_back(CrLines(messages[size_t(i) - 1]));
-    }
-    for (int i = 1; i <= kCount; i++) {
-        steps.push_back(Expect("DELE " + std::to_string(i)));
-        steps.push_back(Send("+OK\r\n"));
-    }
-    for (const PopStep &st : {Expect("QUIT"), Send("+OK\r\n"), WaitClose()})
-        steps.push_back(st);
-    ScriptedPop pop(Login(steps));
+    ScriptedPop pop(Login(RefetchSteps("+OK 66 30000\r\n", uidl + ".\r\n", messages, kCut)));
     MoveStatus(aco, LocalServer(pop.port()));
     ASSERT_TRUE(Check(0, aco));
     EXPECT_EQ(pop.Finish(), "");
@@ -573,8 +583,7 @@ TEST_F(ReceiveScripted, ADueBatchIsCommittedAfterTheNextRetrIsSent)
 // files this one.  Filing fails here (a folder stands where the Inbox's
 // message file goes), which shows the order: the second RETR has been sent,
 // then the session ends without filing or marking anything, and the next
-// check fetches both messages, once.  With a rule that reads the header,
-// the next message waits for its TOP, after this one is filed.
+// check fetches both messages, once.
 TEST_F(ReceiveScripted, TheNextRetrGoesOutBeforeAMessageIsFiled)
 {
     const std::vector<std::string> messages = {"From: a@x\nSubject: ahead 1\n\none\n",
@@ -600,15 +609,7 @@ TEST_F(ReceiveScripted, TheNextRetrGoesOutBeforeAMessageIsFiled)
     }
     std::filesystem::remove(inbox);
     std::filesystem::rename(inbox + ".kept", inbox);
-    std::vector<PopStep> steps = {Expect("STAT"), Send("+OK 2 80\r\n"), Expect("UIDL"), Send(uidl)};
-    for (int i = 1; i <= 2; i++) {
-        steps.push_back(Expect("RETR " + std::to_string(i)));
-        steps.push_back(Send("+OK\r\n" + Wire(messages[size_t(i) - 1])));
-    }
-    for (const PopStep &st : {Expect("DELE 1"), Send("+OK\r\n"), Expect("DELE 2"), Send("+OK\r\n"), Expect("QUIT"),
-                              Send("+OK\r\n"), WaitClose()})
-        steps.push_back(st);
-    ScriptedPop pop(Login(steps));
+    ScriptedPop pop(Login(RefetchSteps("+OK 2 80\r\n", uidl, messages, 1)));
     MoveStatus(aco, LocalServer(pop.port()));
     const UInt32 reports = DlgInfRptGet()->count;
     ASSERT_TRUE(Check(0, aco));
@@ -672,19 +673,9 @@ TEST_F(ReceiveScripted, AServerGoneInTheMiddleOfABatchLeavesEachMessageOnceWithI
         PavLstFre(global_sts->list, FleStsFreEmt, 0);
         global_sts->list = kept;
         // The next check fetches the rest, once, and deletes everything.
-        steps = {Expect("STAT"), Send("+OK 4 3000\r\n"), Expect("UIDL"), Send(uidl + ".\r\n")};
-        for (int i = cut; i <= kCount; i++) {
-            steps.push_back(Expect("RETR " + std::to_string(i)));
-            steps.push_back(Send("+OK\r\n" + Wire(messages[size_t(i) - 1])));
+        for (int i = cut; i <= kCount; i++)
             all.push_back(CrLines(messages[size_t(i) - 1]));
-        }
-        for (int i = 1; i <= kCount; i++) {
-            steps.push_back(Expect("DELE " + std::to_string(i)));
-            steps.push_back(Send("+OK\r\n"));
-        }
-        for (const PopStep &st : {Expect("QUIT"), Send("+OK\r\n"), WaitClose()})
-            steps.push_back(st);
-        ScriptedPop pop(Login(steps));
+        ScriptedPop pop(Login(RefetchSteps("+OK 4 3000\r\n", uidl + ".\r\n", messages, size_t(cut))));
         MoveStatus(aco, LocalServer(pop.port()));
         const UInt32 reports = DlgInfRptGet()->count;
         ASSERT_TRUE(Check(0, aco));
