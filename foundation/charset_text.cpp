@@ -423,3 +423,55 @@ void ChsPutUni(UInt32 c, SInt16 target, std::string *out)
     char p[2];
     out->append(p, ChsPut(c, target, p));
 }
+
+bool ChsCnvBck(const char *name, SInt32 length, SInt16 source, const char *in, size_t n, std::string *out)
+{
+    if (!ChsNamOk(name, length))
+        return false;
+    char buf[kChsNamMax + 1];
+    const char *alias = ChsAlias(name, length);
+    if (!alias) {
+        std::memcpy(buf, name, size_t(length));
+        buf[length] = 0;
+        alias = buf;
+    }
+    iconv_t cd = iconv_open(alias, source == kChsTgtSjs ? "CP932" : "MACINTOSH");
+    if (cd == iconv_t(-1))
+        return false;
+    std::string result;
+    char chunk[4096];
+    char *ip = const_cast<char *>(in);
+    size_t il = n;
+    while (il > 0) {
+        char *op = chunk;
+        size_t ol = sizeof chunk;
+        const size_t r = iconv(cd, &ip, &il, &op, &ol);
+        result.append(chunk, size_t(op - chunk));
+        if (r != size_t(-1) || errno == E2BIG)
+            continue;
+        // A character the charset lacks, or a broken one: one mark for it.
+        const size_t skip = source == kChsTgtSjs && il >= 2 && ((UInt8(*ip) >= 0x81 && UInt8(*ip) <= 0x9F) ||
+                                                               (UInt8(*ip) >= 0xE0 && UInt8(*ip) <= 0xFC))
+                                ? 2
+                                : 1;
+        ip += skip;
+        il -= skip;
+        // The mark in the charset's own form (after a shift back, for one with shifts).
+        char *mp = const_cast<char *>("?");
+        size_t ml = 1;
+        op = chunk;
+        ol = sizeof chunk;
+        if (iconv(cd, &mp, &ml, &op, &ol) == size_t(-1)) {
+            iconv_close(cd);
+            return false;
+        }
+        result.append(chunk, size_t(op - chunk));
+    }
+    char *op = chunk;
+    size_t ol = sizeof chunk;
+    iconv(cd, nullptr, nullptr, &op, &ol);
+    result.append(chunk, size_t(op - chunk));
+    iconv_close(cd);
+    out->append(result);
+    return true;
+}

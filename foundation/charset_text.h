@@ -51,6 +51,14 @@ void ChsCnvCls(ChsCnv *cnv);
 // *out unchanged, when the charset is not known.
 [[nodiscard]] bool ChsCnvAll(const char *name, SInt32 length, SInt16 target, const char *in, size_t n, std::string *out);
 
+// The other way: the program's text `source` (kChsTgtMac or kChsTgtSjs)
+// in[0, n) in the charset name[0, length), appended to *out; a character
+// that charset lacks becomes "?".  For a text the program converted as it
+// came in, this gives back the bytes it came in.  False, with *out
+// unchanged, when the name is no charset iconv writes.
+[[nodiscard]] bool ChsCnvBck(const char *name, SInt32 length, SInt16 source, const char *in, size_t n,
+                             std::string *out);
+
 // Appends the character with the Unicode value `c` in the program's text
 // (its replacement when the text has no such character).
 void ChsPutUni(UInt32 c, SInt16 target, std::string *out);

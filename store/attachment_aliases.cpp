@@ -2,10 +2,12 @@
 #include "store/attachment_aliases.h"
 
 #include <cstring>
+#include <string>
 
 #include "foundation/dates_ids.h"
 #include "foundation/error_codes.h"
 #include "foundation/file_streams.h"
+#include "platform/files/file_media.h"
 #include "platform/files/files.h"
 #include "platform/memory/byte_order.h"
 #include "platform/memory/memory.h"
@@ -119,8 +121,18 @@ bool FleAliOwnCpy(const FSSpec *aliasFile, FSSpec *copy)
 {
     if (!global_fle || FleAliRso(copy, aliasFile) != 0)
         return false;
-    if (copy->vRefNum != global_fle->vRefNum || copy->parID != global_fle->dirAttachments)
+    if (copy->vRefNum != global_fle->vRefNum)
         return false;
+    if (copy->parID != global_fle->dirAttachments) {
+        // Or in a folder of its own there (a name another copy held).
+        CInfoPBRec pb;
+        std::memset(&pb, 0, sizeof pb);
+        pb.dirInfo.ioVRefNum = copy->vRefNum;
+        pb.dirInfo.ioDrDirID = copy->parID;
+        pb.dirInfo.ioFDirIndex = -1;
+        if (PBGetCatInfoSync(&pb) != noErr || pb.dirInfo.ioDrParID != global_fle->dirAttachments)
+            return false;
+    }
     FInfo info;
     return FSpGetFInfo(copy, &info) == noErr && !(info.fdFlags & kIsAlias) && info.fdType != FOUR_CHAR_CODE("Attc");
 }
@@ -147,6 +159,13 @@ SInt16 FleAliOwnDup(FleHfs *record, const FSSpec *copy)
         (void)PavFioCls(in);  // a read stream: nothing to lose
     if (out && PavFioCls(out) != noErr && !result)
         result = kErrCreate;
+    if (!result) {
+        // What the original said of its bytes goes with them.
+        std::string media, charset;
+        FSpGetMediaType(copy, &media, &charset);
+        if (!media.empty() || !charset.empty())
+            (void)FSpSetMediaType(&twin, media, charset);  // unkept, the type comes from the name as for any file
+    }
     FleHfs target{info.fdType, info.fdCreator, 0, twin};
     FSSpec alias{};
     if (!result)

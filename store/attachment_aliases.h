@@ -42,9 +42,10 @@ constexpr OSType kFleAliRscTyp = 0x616C6973;  // 'alis'
 [[nodiscard]] SInt16 FleAliRso(FSSpec *target, const FSSpec *aliasFile);
 
 // The copy the store keeps for an alias file: its target when that is a
-// file of "Attachments" itself (as a forward's parts are; never an alias,
-// nor an older draft's attachment file of type 'Attc'), which goes with the
-// alias.  False when the alias leads elsewhere or nowhere.
+// file of "Attachments" itself or of a folder directly inside it (as a
+// forward's parts are; never an alias, nor an older draft's attachment file
+// of type 'Attc'), which goes with the alias (and its folder with it:
+// FleTmpAtaFdrDel).  False when the alias leads elsewhere or nowhere.
 bool FleAliOwnCpy(const FSSpec *aliasFile, FSSpec *copy);
 
 // Gives the record a copy of its own of the store's copy `copy` (in

@@ -11,6 +11,7 @@
 #include "store/file_fields.h"
 #include "store/preferences.h"
 #include "store/shell_services.h"
+#include "store/temporary_files.h"
 
 namespace {
 
@@ -163,8 +164,10 @@ SInt16 FleWegDmp(PavFio *fio, const Weg *doc, UInt32 *headerBytes, UInt32 *bodyB
     if (!ok)
         return kErrWrite;
     // Only a text written whole lets the alias files go.
-    for (const FSSpec &alias : d.trash)
+    for (const FSSpec &alias : d.trash) {
         (void)FleShlFdrDel(&alias);  // an alias file left behind only takes room
+        FleTmpAtaFdrDel(&alias);
+    }
     return 0;
 }
 

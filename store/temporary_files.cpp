@@ -2,9 +2,11 @@
 #include "store/temporary_files.h"
 
 #include <cstring>
+#include <string>
 
 #include "foundation/dates_ids.h"
 #include "foundation/error_codes.h"
+#include "foundation/pascal_strings.h"
 #include "platform/files/owner_only.h"
 #include "platform/resources/resources.h"
 #include "platform/system/system.h"
@@ -14,10 +16,16 @@
 
 void FleTmpNamSaf(ConstStr255Param wanted, Str255 name)
 {
+    // A path keeps its last piece.  '/' and ':' never stand as the second
+    // byte of a Shift_JIS character, so a name in either script is cut alike.
+    size_t from = 1;
+    for (size_t i = 1; i <= wanted[0]; i++)
+        if (wanted[i] == ':' || wanted[i] == '/')
+            from = i + 1;
     size_t n = 0;
-    for (size_t i = 1; i <= wanted[0]; i++) {
+    for (size_t i = from; i <= wanted[0]; i++) {
         const UInt8 c = wanted[i];
-        if (c < 0x20 || c == 0x7F || c == ':' || c == '/')
+        if (c < 0x20 || c == 0x7F)
             continue;
         name[++n] = c;
     }
@@ -49,6 +57,63 @@ void FleTmpNamCut(ConstStr255Param wanted, Str63 name)
     name[0] = UInt8(head + 2 + n - tail);
 }
 
+namespace {
+
+constexpr OSType kUnknown = FOUR_CHAR_CODE("????");
+
+// Whether an item of the name is in the folder.
+bool FleTmpTkn(SInt16 vRef, SInt32 dir, ConstStr63Param name)
+{
+    CInfoPBRec pb;
+    std::memset(&pb, 0, sizeof pb);
+    Str63 probe;
+    std::memcpy(probe, name, size_t(name[0]) + 1);
+    pb.hFileInfo.ioNamePtr = probe;
+    pb.hFileInfo.ioVRefNum = vRef;
+    pb.hFileInfo.ioDirID = dir;
+    return PBGetCatInfoSync(&pb) == noErr;
+}
+
+// A new folder of its own in "Attachments" for a forward's copy whose name
+// a file there has: named from the clock, made unique.  Its id, 0 when it
+// cannot be made.
+SInt32 FleTmpAtaFdrNew(SInt16 vRef)
+{
+    Str255 tmp;
+    TxtTmpGet(tmp, "");
+    if (tmp[0] > 31)
+        tmp[0] = 31;
+    FSSpec folder;
+    const OSErr err = FSMakeFSSpec(vRef, global_fle->dirAttachments, tmp, &folder);
+    if (err != noErr && err != fnfErr)
+        return 0;
+    FleRep(&folder);
+    SInt32 id = 0;
+    return FSpDirCreate(&folder, smSystemScript, &id) == noErr ? id : 0;
+}
+
+}  // namespace
+
+bool FleTmpPlcUsr(UInt8 place) { return place == kTmpPlcTmp || place == kTmpPlcDsk; }
+
+void FleTmpAtaFdrDel(const FSSpec *copy)
+{
+    if (!global_fle || !copy || copy->vRefNum != global_fle->vRefNum || copy->parID == global_fle->dirAttachments)
+        return;
+    CInfoPBRec pb;
+    std::memset(&pb, 0, sizeof pb);
+    Str63 name;
+    name[0] = 0;
+    pb.dirInfo.ioNamePtr = name;
+    pb.dirInfo.ioVRefNum = copy->vRefNum;
+    pb.dirInfo.ioDrDirID = copy->parID;
+    pb.dirInfo.ioFDirIndex = -1;
+    if (PBGetCatInfoSync(&pb) != noErr || pb.dirInfo.ioDrParID != global_fle->dirAttachments ||
+        pb.dirInfo.ioDrNmFls != 0)
+        return;
+    (void)HDelete(copy->vRefNum, global_fle->dirAttachments, name);  // an empty folder left only takes a name
+}
+
 SInt16 FleTmpGen(FSSpec *spec, OSType creator, OSType type, ConstStr255Param wanted, const char *suffix,
                  Boolean toDesktop, Boolean customIcon)
 {
@@ -68,6 +133,12 @@ SInt16 FleTmpGen(FSSpec *spec, OSType creator, OSType type, ConstStr255Param wan
         FleTmpNamSaf(wanted, safe);
     if (safe[0] != 0) {
         FleTmpNamCut(safe, name);
+    } else if (wanted && wanted[0] != 0) {
+        // A name that names nothing ("..", "a/"): a plain one the file can
+        // be opened and sent under, with the extension its type gives.
+        Str255 plain;
+        PavMscC2P(plain, (std::string("Attachment") + (suffix && std::strcmp(suffix, ".tmp") ? suffix : "")).c_str());
+        FleTmpNamCut(plain, name);
     } else {
         Str255 tmp;
         TxtTmpGet(tmp, suffix ? suffix : "");
@@ -77,32 +148,34 @@ SInt16 FleTmpGen(FSSpec *spec, OSType creator, OSType type, ConstStr255Param wan
     }
     // A type or creator not known yet is asked of the extension mapping;
     // only the unknown ones are replaced.
-    if (creator == kUnknownType || type == kUnknownType) {
+    if (creator == kUnknown || type == kUnknown) {
         OSType mappedCreator, mappedType;
         if (FleShlIcfOst(name, &mappedCreator, &mappedType) == 0) {
-            if (creator == kUnknownType)
+            if (creator == kUnknown)
                 creator = mappedCreator;
-            if (type == kUnknownType)
+            if (type == kUnknown)
                 type = mappedType;
         }
+    }
+    // A forward's copy is sent under its name, so it keeps it whole: a
+    // name taken in "Attachments" puts the copy in a folder of its own.
+    if (toDesktop == kTmpPlcAta && FleTmpTkn(vRef, dir, name)) {
+        dir = FleTmpAtaFdrNew(vRef);
+        if (dir == 0)
+            return kErrCreate;
     }
     OSErr err = FSMakeFSSpec(vRef, dir, name, spec);
     if (err != noErr && err != fnfErr)
         return kErrCreate;
     FleRep(spec);
-    // A file on the desktop is the user's: the data alone, no Finder
-    // information beside it.
-    if (toDesktop == kTmpPlcDsk)
-        return FSpCreate(spec, kUnknownType, kUnknownType, 0) == noErr ? 0 : kErrCreate;
+    // A file for other programs is the data alone: no Finder information,
+    // which would only leave a sidecar beside it.
+    if (FleTmpPlcUsr(toDesktop))
+        return FSpCreate(spec, kUnknown, kUnknown, 0) == noErr ? 0 : kErrCreate;
     // A forward's copy keeps its type and creator, but a resource fork only
     // when its part brings one: an empty one would still go out as
     // AppleDouble.
-    if (toDesktop == kTmpPlcAta)
-        return FSpCreate(spec, creator, type, 0) == noErr ? 0 : kErrCreate;
-    FSpCreateResFile(spec, creator, type, 0);
-    if (ResError() != noErr)
-        return kErrCreate;
-    return 0;
+    return FSpCreate(spec, creator, type, 0) == noErr ? 0 : kErrCreate;
 }
 
 SInt16 FleTmpPut(FSSpec *spec, const void *data, long length, OSType creator, OSType type, ConstStr255Param wanted,

@@ -20,12 +20,17 @@ enum : UInt8 {
 // parameter).  The name is `wanted` (length-prefixed; made safe by
 // FleTmpNamSaf and shortened to its first 18 bytes, "..", and its last 8 when
 // longer than 28 bytes) or, when NULL or empty, a temporary name ending with
-// `suffix` (TxtTmpGet).  A creator or type of
+// `suffix` (TxtTmpGet); a wanted name that is no name at all ("..", a path
+// ending in '/') becomes "Attachment" and the suffix.  A creator or type of
 // '????' is replaced by what the name's extension maps to (FleShlIcfOst),
-// when it maps.  Made unique in the folder and created with the creator and
-// type (as a resource file); in "Attachments" with them but no resource map
-// (the part's decoder writes a fork it brings); on the desktop, which is the
-// user's, with neither (so no sidecar), the data alone.  0, kErrNoDesktop or kErrCreate.
+// when it maps.  In "Temporary" and on the desktop the name is made unique
+// in the folder and the file is created as other programs read it: the data
+// alone, no Finder information and so no sidecar (FleTmpPlcUsr).  In
+// "Attachments" a forward's copy keeps the name it was sent under: when a
+// file there has it, the copy goes into a new folder of its own inside
+// "Attachments"; it is created with the creator and type but no resource
+// map (the part's decoder writes a fork it brings).  0, kErrNoDesktop or
+// kErrCreate.
 [[nodiscard]] SInt16 FleTmpGen(FSSpec *spec, OSType creator, OSType type, ConstStr255Param wanted, const char *suffix,
                  Boolean toDesktop, Boolean customIcon);
 
@@ -37,12 +42,22 @@ enum : UInt8 {
 [[nodiscard]] SInt16 FleTmpPut(FSSpec *spec, const void *data, long length, OSType creator, OSType type, ConstStr255Param wanted,
                  Boolean toDesktop, const char *suffix = nullptr);
 
+// Whether files made in the place are for other programs (Temporary and
+// the desktop): their bytes alone, without Finder information or forks.
+bool FleTmpPlcUsr(UInt8 place);
+
+// After a forward's copy in "Attachments" was deleted or moved: removes the
+// folder of its own that it lay in (see FleTmpGen) when that is now empty.
+// A file directly in "Attachments" has none; nothing else is touched.
+void FleTmpAtaFdrDel(const FSSpec *copy);
+
 // Deletes every file directly in "Temporary" (folders stay).  At quit.
 void FleTmpDelAll();
 
-// A wanted name made safe for a file of the folder: it loses ':' and '/',
-// NUL and control bytes, a leading "._" becomes "_", and "." and ".." become
-// empty (a temporary name is then used).  A name never leaves its folder.
+// A wanted name made safe for a file of the folder: a path ('/' or ':'
+// between its pieces) gives its last piece, which loses NUL and control
+// bytes; a leading "._" becomes "_", and "." and ".." become empty.  A name
+// never leaves its folder.
 void FleTmpNamSaf(ConstStr255Param wanted, Str255 name);
 
 // The name a wanted temporary name becomes: names over 28 bytes keep their

@@ -6,11 +6,13 @@
 #include <vector>
 
 #include "foundation/error_codes.h"
+#include "foundation/pascal_strings.h"
 #include "foundation/file_streams.h"
 #include "foundation/japanese_text.h"
 #include "foundation/latin1_text.h"
 #include "foundation/mac_roman_text.h"
 #include "foundation/text_utils.h"
+#include "platform/files/file_media.h"
 #include "platform/services/mime_table.h"
 #include "platform/system/date_time.h"
 #include "shell/progress_window.h"
@@ -83,33 +85,12 @@ struct BodAtaWlk {
 
 }  // namespace
 
-std::string ThrBodPrmNam(const char *key, const unsigned char *name)
-{
-    std::string raw(reinterpret_cast<const char *>(name + 1), name[0]);
-    bool ascii = true;
-    std::string quoted;
-    for (char ch : raw) {
-        const UInt8 c = UInt8(ch);
-        if (c >= 0x80)
-            ascii = false;
-        else if (c >= 0x20 && c != 0x7F && c != '"' && c != '\\')
-            quoted += ch;
-    }
-    if (ascii)
-        return std::string(key) + "=\"" + quoted + "\"";
+namespace {
 
-    std::string bytes;
-    const char *charset = "ISO-8859-1";
-    if (FileNameScript() == smJapanese) {
-        charset = "ISO-2022-JP";
-        bytes = JisFromSjs(raw);
-    } else if (!MacTxtIssLtn(raw)) {
-        charset = "UTF-8";
-        bytes = MacTxtTooUtf(raw);
-    } else {
-        bytes = raw;
-        LtnMapMacTooLtnPtr(bytes.data(), SInt32(bytes.size()));
-    }
+// The parameter of a name given as bytes in `charset` (UTF-8 or one of those
+// chosen below) once it is known to need RFC 2231.
+std::string BodPrmRfc(const char *key, const char *charset, const std::string &bytes)
+{
     // Pieces stand alone (JisCut): some readers decode every piece by itself.
     std::vector<std::string> pieces;
     for (const std::string &piece : JisCut(bytes, kBodPrmFst, kBodPrmSeg, BodPrmCst))
@@ -124,6 +105,52 @@ std::string ThrBodPrmNam(const char *key, const unsigned char *name)
         out += std::string(key) + "*" + std::to_string(i) + "*=" + (i ? "" : head) + pieces[i];
     }
     return out;
+}
+
+// A name of ASCII alone: true, its printable characters but '"' and '\\'
+// appended to *quoted; false when it holds more.
+bool BodPrmAsc(const std::string &raw, std::string *quoted)
+{
+    for (char ch : raw) {
+        const UInt8 c = UInt8(ch);
+        if (c >= 0x80)
+            return false;
+        if (c >= 0x20 && c != 0x7F && c != '"' && c != '\\')
+            *quoted += ch;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string ThrBodPrmNamUtf(const char *key, const std::string &utf8)
+{
+    std::string quoted;
+    if (BodPrmAsc(utf8, &quoted))
+        return std::string(key) + "=\"" + quoted + "\"";
+    return BodPrmRfc(key, "UTF-8", utf8);
+}
+
+std::string ThrBodPrmNam(const char *key, const unsigned char *name)
+{
+    std::string raw(reinterpret_cast<const char *>(name + 1), name[0]);
+    std::string quoted;
+    if (BodPrmAsc(raw, &quoted))
+        return std::string(key) + "=\"" + quoted + "\"";
+
+    std::string bytes;
+    const char *charset = "ISO-8859-1";
+    if (FileNameScript() == smJapanese) {
+        charset = "ISO-2022-JP";
+        bytes = JisFromSjs(raw);
+    } else if (!MacTxtIssLtn(raw)) {
+        charset = "UTF-8";
+        bytes = MacTxtTooUtf(raw);
+    } else {
+        bytes = raw;
+        LtnMapMacTooLtnPtr(bytes.data(), SInt32(bytes.size()));
+    }
+    return BodPrmRfc(key, charset, bytes);
 }
 
 void ThrBodB64_get_datafork_type(OSType type, char *media)
@@ -147,6 +174,65 @@ void ThrBodB64_get_name_type(const unsigned char *name, char *media)
         std::snprintf(media, 64, "%s", mime.c_str());
 }
 
+namespace {
+
+// The charset a text file's bytes are in, as far as the bytes tell: "us-ascii"
+// when all are ASCII, "utf-8" when they are well-formed UTF-8 (no overlong
+// forms, surrogates or values past U+10FFFF), else empty (nothing is claimed).
+// Empty too when the file cannot be read.
+std::string ThrBodTxtCst(const FSSpec *file)
+{
+    SInt16 ref = 0;
+    if (FSpOpenDF(file, fsRdPerm, &ref) != noErr)
+        return {};
+    bool ascii = true, utf8 = true;
+    int need = 0;          // continuation bytes still to come
+    UInt8 lo = 0x80, hi = 0xBF;  // the range of the next one
+    char buf[16384];
+    for (;;) {
+        long count = sizeof buf;
+        const OSErr err = FSRead(ref, &count, buf);
+        if (err != noErr && err != eofErr) {
+            (void)FSClose(ref);  // opened for reading: nothing to write back
+            return {};
+        }
+        for (long i = 0; i < count && utf8; i++) {
+            const UInt8 c = UInt8(buf[i]);
+            if (need > 0) {
+                if (c < lo || c > hi)
+                    utf8 = false;
+                need--;
+                lo = 0x80;
+                hi = 0xBF;
+                continue;
+            }
+            if (c < 0x80)
+                continue;
+            ascii = false;
+            if (c >= 0xC2 && c <= 0xDF)
+                need = 1;
+            else if (c >= 0xE0 && c <= 0xEF) {
+                need = 2;
+                lo = c == 0xE0 ? 0xA0 : 0x80;
+                hi = c == 0xED ? 0x9F : 0xBF;
+            } else if (c >= 0xF0 && c <= 0xF4) {
+                need = 3;
+                lo = c == 0xF0 ? 0x90 : 0x80;
+                hi = c == 0xF4 ? 0x8F : 0xBF;
+            } else
+                utf8 = false;
+        }
+        if (err == eofErr || count == 0 || !utf8)
+            break;
+    }
+    (void)FSClose(ref);  // opened for reading: nothing to write back
+    if (ascii)
+        return "us-ascii";
+    return utf8 && need == 0 ? "utf-8" : "";
+}
+
+}  // namespace
+
 SInt16 ThrBodB64(WindowRef window, const FSSpec *file, Boolean singleOnly)
 {
     const SndMsg *msg = ThrSndMsg(window);
@@ -160,8 +246,12 @@ SInt16 ThrBodB64(WindowRef window, const FSSpec *file, Boolean singleOnly)
         creator = info.fdCreator;
     }
     const std::string mac = BodMacPrm(type, creator);
-    const std::string name = ThrBodPrmNam("name", file->name);
-    const std::string filename = ThrBodPrmNam("filename", file->name);
+    // A name the file names' script cannot hold goes out as the file system
+    // has it.
+    std::string real;
+    const bool stand = FSpRealName(file, &real);
+    const std::string name = stand ? ThrBodPrmNamUtf("name", real) : ThrBodPrmNam("name", file->name);
+    const std::string filename = stand ? ThrBodPrmNamUtf("filename", real) : ThrBodPrmNam("filename", file->name);
     char inner[kTxtBndMax + 16];
     std::snprintf(inner, sizeof inner, "%lX_%s", static_cast<unsigned long>(TickCount()), msg->boundary);
 
@@ -191,14 +281,32 @@ SInt16 ThrBodB64(WindowRef window, const FSSpec *file, Boolean singleOnly)
         DlgInfSetPrmStr(file->name);
         return PavFioOpnCod(kErrOpenRead);
     }
+    // The type said beside the file (a forward's part keeps its own), else
+    // a picture's by its file type, else its name's.
+    std::string kept, charset;
+    FSpGetMediaType(file, &kept, &charset);
     char media[64];
     ThrBodB64_get_datafork_type(type, media);
-    if (type == kUnknownType)
-        ThrBodB64_get_name_type(file->name, media);
+    if (!kept.empty()) {
+        std::snprintf(media, sizeof media, "%s", kept.c_str());
+    } else if (std::strncmp(media, "image/", 6) != 0) {
+        if (stand) {
+            Str255 utf;
+            PavMscC2P(utf, real.substr(0, 255).c_str());
+            ThrBodB64_get_name_type(utf, media);
+        } else {
+            ThrBodB64_get_name_type(file->name, media);
+        }
+    }
+    // A text says its charset, as the file or its bytes tell it.
+    std::string textCharset;
+    if (std::strncmp(media, "text/", 5) == 0)
+        textCharset = charset.empty() ? ThrBodTxtCst(file) : charset;
+    const std::string charsetPrm = textCharset.empty() ? "" : " ; charset=\"" + textCharset + "\"";
     const bool image = std::strncmp(media, "image/", 6) == 0;
     const char *disposition = !appleDouble && image ? "inline" : "attachment";
     const std::string head = (appleDouble ? std::string("--") + inner + "\r\n" : std::string()) +
-                             "Content-Type: " + media + " ;\r\n " + name + mac +
+                             "Content-Type: " + media + charsetPrm + " ;\r\n " + name + mac +
                              "\r\nContent-Transfer-Encoding: base64\r\nContent-Disposition: " + disposition + " ; " +
                              filename + "\r\n\r\n";
     SInt16 err = BodSnd(window, head);

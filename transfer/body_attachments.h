@@ -5,8 +5,12 @@
 //
 // File names go into the name and filename parameters: printable ASCII
 // quoted, without '"' and '\'; any other name as an RFC 2231 parameter
-// (ISO-2022-JP for Japanese names, ISO-8859-1 for others), split into
-// continuations that keep the header lines short.
+// (ISO-2022-JP for Japanese names, ISO-8859-1 for others, UTF-8 for a name
+// on disk that the file names' script cannot hold), split into continuations
+// that keep the header lines short.  The media type is the one kept beside
+// the file (a forwarded part's own), a picture's by its file type, or its
+// name's; a text says its charset (the one kept beside it, else US-ASCII or
+// UTF-8 when its bytes are that, else none).
 #pragma once
 
 #include <string>
@@ -25,6 +29,10 @@ constexpr UInt32 kBodEncB64 = 2;  // base64 of the data fork only
 // script) as it stands in a part header, e.g. `name="a.txt"` or
 // `name*=ISO-2022-JP''%1B%24B...`.
 std::string ThrBodPrmNam(const char *key, const unsigned char *name);
+
+// The same for a name in UTF-8 (a file's name on disk that the file names'
+// script cannot hold): quoted when ASCII, else RFC 2231 in UTF-8.
+std::string ThrBodPrmNamUtf(const char *key, const std::string &utf8);
 
 // The media type of a data fork by its file type: "image/jpeg" for the JPEG
 // types, "image/" and the four characters for the other picture types,

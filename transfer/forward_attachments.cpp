@@ -41,6 +41,7 @@ struct FwdAtaWlk {
     FSSpec alias{};
     if (const SInt16 err = FleAliNew(&alias, &attached)) {
         (void)FSpDelete(&file);  // a copy never attached only takes room; the error is answered
+        FleTmpAtaFdrDel(&file);
         return err;
     }
     Handle object = NewHandleClear(kFleHfsSiz);
@@ -58,6 +59,7 @@ struct FwdAtaWlk {
             DisposeHandle(object);
         (void)FSpDelete(&alias);  // a stray alias file only takes room; the error is answered
         (void)FSpDelete(&file);  // a copy never attached only takes room; the error is answered
+        FleTmpAtaFdrDel(&file);
     }
     return err;
 }

@@ -2,8 +2,10 @@
 // message that a reader sees as an attachment (a placard in the read
 // window: attached files, named parts, pictures) becomes an attached file
 // of the new draft, as a file the user attaches would: decoded into the
-// store's "Attachments" folder, with an alias file there standing for it
-// and an 'hfs ' object at the end of the body.  The user removes any of
+// store's "Attachments" folder under its own name (in a folder of its own
+// there when an earlier forward's copy has the name), with its bytes and
+// the part's media type, an alias file there standing for it and an 'hfs '
+// object at the end of the body.  The user removes any of
 // them as any attachment; sending carries the rest.
 #pragma once
 

@@ -25,6 +25,19 @@ struct WeeCts {
     OSType type;
     PicHandle picture;  // preview, or NULL
     GWorldPtr image;    // decoded image, or NULL
+    // What the part's own header says, for the files made of it: its media
+    // type ("image/png", lower case) and its charset parameter, as they
+    // stand; empty when it says none.
+    char mediaType[64];
+    char charsetName[41];
+    // 0, or the body is no longer the part's bytes but the store's own text
+    // in charsetName's place (the store converts a message in a Japanese or
+    // other charset as it comes in): kChsTgtMac + 1 for Mac Roman,
+    // kChsTgtSjs + 1 for Shift_JIS.
+    UInt8 storeText;
+    // The body's line ends are the store's CR, not the sender's bytes (all
+    // but a body the walk decoded from base64).
+    UInt8 storeLines;
 };
 
 // A new record (calloc'ed; the caller frees it with free, or the object's

@@ -1,5 +1,6 @@
 #include "views/display_parser.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -102,6 +103,47 @@ void ReadCodes(MalPrt &part, const char *header, UInt32 length)
     part.inl = part.fileName ? UInt8(FleMsgAnaPrtInl(header, SInt32(length), 0)) : 0;
 }
 
+// The media type the header's last Content-Type names, lower case, into
+// `media` (empty when there is none or it is no type/subtype token).
+void MalParMedTyp(const char *header, UInt32 length, char media[64])
+{
+    media[0] = 0;
+    SInt32 value = -1;
+    for (SInt32 at = 0; (at = FleMsgFndIsv(header, at, SInt32(length), "content-type:")) >= 0; at++)
+        value = at + 13;
+    if (value < 0)
+        return;
+    while (value < SInt32(length) && (header[value] == ' ' || header[value] == '\t' || header[value] == '\r'))
+        value++;
+    size_t n = 0;
+    bool slash = false;
+    for (SInt32 at = value; at < SInt32(length); at++) {
+        const unsigned char c = static_cast<unsigned char>(header[at]);
+        if (c == ';' || c <= 0x20 || c >= 0x7F)
+            break;
+        if (n == 63 || c == '"' || c == '\\')
+            return;
+        slash = slash || c == '/';
+        media[n++] = char(std::tolower(c));
+    }
+    media[slash ? n : 0] = 0;
+}
+
+// What a file made of the part says of it: its media type and charset.
+void MalParMedRec(const MalPrt &part, WeeCts *record)
+{
+    MalParMedTyp(part.header, part.headerLength, record->mediaType);
+    FleMsgAnaPrtCst(part.header, SInt32(part.headerLength), 0, record->charsetName);
+    record->storeLines = part.top || part.encoding != kTrsB64;
+    // A message in one of these charsets was made the store's text as it came in.
+    if (!part.top || (part.charset != kCstJis && part.charset != kCstEuc && part.charset != kCstOth))
+        return;
+    const bool japanese = part.charset != kCstOth || FleTxtCstGet() == kPrfChrJpn;
+    record->storeText = UInt8((japanese ? kChsTgtSjs : kChsTgtMac) + 1);
+    if (!record->charsetName[0])
+        std::strcpy(record->charsetName, part.charset == kCstJis ? "ISO-2022-JP" : part.charset == kCstEuc ? "EUC-JP" : "");
+}
+
 bool PicturesOff() { return global_prf && BitTst(global_prf->bits_b, kPrfB_RedMime); }
 
 // Converts a text span to Mac text: in place when the result is no longer
@@ -171,6 +213,7 @@ void ConvertText(MalPrt &part, std::string *grown)
                                    part.bodyLength, part.fileName, nullptr, nullptr, bodyOnly, html);
         if (!record)
             return kErrMemory;
+        MalParMedRec(part, record);
         const SInt16 err = ctx.sink(data, length, record, ctx.sinkRef);
         std::free(record);
         return err;
@@ -190,6 +233,7 @@ void ConvertText(MalPrt &part, std::string *grown)
     }
     if (length)
         std::memcpy(*h, data, length);
+    MalParMedRec(part, record);
     WeeHdlCtsNewClc(ctx.we, html, part.fileName, picture, nullptr);
     if (WEInsertObject(kCnts, h, Point{0, 0}, ctx.we) != noErr) {
         std::free(record);
@@ -257,7 +301,12 @@ bool MalParIssJpn(const MalPrt &part, const char *text, SInt32 length)
             part.bodyLength = UInt32(MimDecB64(part.body, part.body, SInt32(part.bodyLength)));
             break;
         case kTrsQup:
-            MalPar_fit_bod(&part.body, &part.bodyLength, &part.headerLength);
+            // A file's last line end is its own: of a file only the line
+            // end before the delimiter goes, of a shown text every CR around it.
+            if (!(part.fileName && !part.inl))
+                MalPar_fit_bod(&part.body, &part.bodyLength, &part.headerLength);
+            else if (part.bodyLength > 0 && part.body[part.bodyLength - 1] == '\r')
+                part.bodyLength--;
             part.bodyLength = UInt32(QupDec(part.body, SInt32(part.bodyLength)));
             break;
         case kTrsUue: MalPar_fit_bod(&part.body, &part.bodyLength, &part.headerLength); break;
@@ -272,17 +321,21 @@ bool MalParIssJpn(const MalPrt &part, const char *text, SInt32 length)
             ctx.record->prt_hed = copy;
         }
     }
+    // An attached file keeps its bytes: only text shown in the window is
+    // made the program's own.
+    // (A walk without window or sink quotes it as text.)
+    const bool attached = part.fileName && !part.inl;
     std::string grown;
-    if (!html)
+    if (!html && !(attached && (ctx.window || ctx.sink)))
         ConvertText(part, &grown);
     const char *text = grown.empty() ? part.body : grown.data();
     const SInt32 textLength = grown.empty() ? SInt32(part.bodyLength) : SInt32(grown.size());
     if (!ctx.window) {
-        if (ctx.sink && !html && part.fileName && !part.inl)
+        if (ctx.sink && !html && attached)
             return MalParPrt_attach(part, ctx, nullptr, 0);
         return html ? 0 : TxtHdlCat(ctx.out, text, textLength);
     }
-    if (html || (part.fileName && !part.inl))
+    if (html || attached)
         return MalParPrt_attach(part, ctx, nullptr, html);
     return WinRedWeeInsFnt(ctx.window, text, textLength, MalParIssJpn(part, text, textLength), ctx.we);
 }

@@ -17,6 +17,7 @@
 #include "store/attachment_aliases.h"
 #include "store/picture_types.h"
 #include "store/preferences.h"
+#include "store/temporary_files.h"
 #include "views/icon_plotting.h"
 #include "views/object_drawing.h"
 #include "views/object_windows.h"
@@ -106,8 +107,10 @@ OSErr WeeHdlHfsDis(WEObjectReference obj)
     if (window && !WeeWinClsIss(window) && FlavorOf(obj, &flavor)) {
         // A forwarded part's copy belongs to its alias alone.
         FSSpec copy;
-        if (FleAliOwnCpy(&flavor.fileSpec, &copy))
+        if (FleAliOwnCpy(&flavor.fileSpec, &copy)) {
             (void)ExtFdrDel(&copy, nullptr);  // a file the Trash refuses stays where it was
+            FleTmpAtaFdrDel(&copy);
+        }
         (void)ExtFdrDel(&flavor.fileSpec, nullptr);  // likewise
     }
     DisposeHandle(WEGetObjectDataHandle(obj));

@@ -6,10 +6,12 @@
 #include <cstring>
 #include <string>
 
+#include "foundation/charset_text.h"
 #include "foundation/error_codes.h"
 #include "foundation/memory_utils.h"
 #include "foundation/mime_codecs.h"
 #include "views/display_parser.h"
+#include "platform/files/file_media.h"
 #include "platform/memory/memory.h"
 #include "platform/services/mime_table.h"
 #include "shell/cursor_region.h"
@@ -49,31 +51,14 @@ struct Part {
     return true;
 }
 
-// The media type a part's own header names, lower case, without its
-// parameters; empty when the data holds no header or it names none.
-std::string MediaType(const char *data, UInt32 size, const WeeCts *rec)
-{
-    if (rec->noHeader || rec->headerLength > size)
-        return {};
-    const SInt32 length = SInt32(rec->headerLength);
-    SInt32 at = FleMsgFndIsv(data, 0, length, "content-type:");
-    if (at < 0)
-        return {};
-    at += 13;
-    while (at < length && (data[at] == ' ' || data[at] == '\t' || data[at] == '\r'))
-        at++;
-    std::string type;
-    for (; at < length && data[at] != ';' && data[at] != '\r' && data[at] != ' ' && data[at] != '\t'; at++)
-        type += char(std::tolower(static_cast<unsigned char>(data[at])));
-    return type;
-}
-
 // The extension of a nameless part's file, from its type, so that the
 // desktop opens it for what it is: ".html" for an HTML part, else what the
 // MIME table gives the part's media type; none when no table knows it.
 std::string WeeExp_suffix(const char *data, UInt32 size, const WeeCts *rec)
 {
-    std::string mime = rec->kind == kCtsTxtHtm ? std::string("text/html") : MediaType(data, size, rec);
+    (void)data;
+    (void)size;
+    std::string mime = rec->kind == kCtsTxtHtm ? std::string("text/html") : std::string(rec->mediaType);
     if (mime.empty()) {
         switch (rec->kind) {
         case kCtsTxtPln:
@@ -136,6 +121,56 @@ std::string SubPartBytes(const char *body, const char *next, SInt16 *err)
     return out;
 }
 
+// The charset a text part's file is in: the part's own, or UTF-8 for the
+// store's text of a part that named none.
+std::string WeeExp_charset(const WeeCts *rec)
+{
+    if (rec->charsetName[0])
+        return rec->charsetName;
+    return rec->storeText ? "UTF-8" : "";
+}
+
+// Whether an HTML text declares its charset itself (a meta element that
+// names one) within the part a browser looks at for it.
+bool WeeExp_html_charset(const std::string &html)
+{
+    std::string head = html.substr(0, 4096);
+    for (char &c : head)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    for (size_t at = head.find("<meta"); at != std::string::npos; at = head.find("<meta", at + 5)) {
+        const size_t end = head.find('>', at);
+        if (head.substr(at, end == std::string::npos ? std::string::npos : end - at).find("charset") !=
+            std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+// Says the charset at the top of an HTML text that says none: after its
+// head, html or doctype tag when it has one, else first.
+void WeeExp_html_meta(std::string *html, const std::string &charset)
+{
+    if (charset.empty() || WeeExp_html_charset(*html))
+        return;
+    std::string head = html->substr(0, 4096);
+    for (char &c : head)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    size_t at = 0;
+    for (const char *tag : {"<head", "<html", "<!doctype"}) {
+        const size_t open = head.find(tag);
+        const size_t close = open == std::string::npos ? open : head.find('>', open);
+        if (close != std::string::npos) {
+            at = close + 1;
+            break;
+        }
+    }
+    html->insert(at, "<meta charset=\"" + charset + "\">");
+}
+
+// A text part's file: its bytes, as the sender had them.  The store's text
+// of a converted message goes back to the part's charset (else UTF-8), and
+// the store's CR line ends become this system's LF; an HTML text that does
+// not say its charset is told it.
 [[nodiscard]] bool WeeExp_text(FSSpec *spec, const Part &p, UInt8 toDesktop, UInt8 skipHeader)
 {
     OSType creator = p.rec->creator;
@@ -145,7 +180,20 @@ std::string SubPartBytes(const char *body, const char *next, SInt16 *err)
     const char *start = skipHeader ? p.body : p.data;
     if (UInt32(start - p.data) + p.bodyLength > p.size)
         return false;
-    return Put(spec, start, p.bodyLength, creator, type, p, toDesktop);
+    std::string bytes(start, p.bodyLength);
+    const std::string charset = WeeExp_charset(p.rec);
+    if (p.rec->storeText) {
+        std::string back;
+        const SInt16 source = SInt16(p.rec->storeText - 1);
+        if (ChsCnvBck(charset.data(), SInt32(charset.size()), source, bytes.data(), bytes.size(), &back) ||
+            ChsCnvBck("UTF-8", 5, source, bytes.data(), bytes.size(), &back))
+            bytes = std::move(back);
+    }
+    if (p.rec->storeLines)
+        std::replace(bytes.begin(), bytes.end(), '\r', '\n');
+    if (p.rec->kind == kCtsTxtHtm)
+        WeeExp_html_meta(&bytes, charset);
+    return Put(spec, bytes.data(), UInt32(bytes.size()), creator, type, p, toDesktop);
 }
 
 [[nodiscard]] bool WeeExp_misc_base64(FSSpec *spec, const Part &p, UInt8 toDesktop)
@@ -230,12 +278,11 @@ void WeeExp_fit_bod(const char **start, UInt32 *length)
         (*length)--;
 }
 
-bool WeeExpPrt(const char *data, UInt32 size, const WeeCts *rec, UInt8 place, FSSpec *spec)
+namespace {
+
+[[nodiscard]] bool WeeExp_part(const Part &p, UInt8 place, FSSpec *spec)
 {
-    Part p;
-    if (!PartGet(data, size, rec, &p))
-        return false;
-    *spec = FSSpec{};
+    const WeeCts *rec = p.rec;
     switch (rec->kind) {
     case kCtsTxtPln:
     case kCtsTxt:
@@ -251,6 +298,29 @@ bool WeeExpPrt(const char *data, UInt32 size, const WeeCts *rec, UInt8 place, FS
     case kTrsUue: return WeeExp_uudecode(spec, p, place);
     default: return WeeExp_misc(spec, p, place);
     }
+}
+
+}  // namespace
+
+bool WeeExpPrt(const char *data, UInt32 size, const WeeCts *rec, UInt8 place, FSSpec *spec)
+{
+    Part p;
+    if (!PartGet(data, size, rec, &p))
+        return false;
+    *spec = FSSpec{};
+    if (!WeeExp_part(p, place, spec))
+        return false;
+    // What the part said of its bytes stays with them (a forward sends the
+    // part's own type): a file system without the attributes keeps none.
+    // An AppleDouble or BinHex part's type is that of its wrapping, not of
+    // the file inside, which has its Finder type and name.
+    if (rec->kind == kCtsMltDbl || rec->kind == kCtsAppHqx)
+        return true;
+    const bool text = rec->kind == kCtsTxtPln || rec->kind == kCtsTxt || rec->kind == kCtsTxtHtm;
+    const std::string media = rec->kind == kCtsTxtHtm && !rec->mediaType[0] ? "text/html" : rec->mediaType;
+    if (!media.empty())
+        (void)FSpSetMediaType(spec, media, text ? WeeExp_charset(rec) : std::string());
+    return true;
 }
 
 Handle WeeExp(WEObjectReference obj, UInt8 toDesktop)

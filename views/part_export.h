@@ -22,8 +22,12 @@ Handle WeeExp(WEObjectReference obj, UInt8 toDesktop);
 // encoding, into a new file in the place (kTmpPlcTmp, kTmpPlcDsk or
 // kTmpPlcAta of store/temporary_files.h), named by the part, or, for a part
 // without a name, by the clock with the extension its media type has in the
-// MIME table (".html" for an HTML part).  A text part is written as its
-// bytes stand.  True with *spec naming the file.
+// MIME table (".html" for an HTML part).  A text part is written as the
+// sender's bytes: the store's text of a message it converted goes back to
+// the part's charset, its CR line ends become LF, and an HTML text that does
+// not say its charset gets a meta element that does.  The file keeps the
+// part's media type and charset beside it (FSpSetMediaType), which a forward
+// sends.  True with *spec naming the file.
 [[nodiscard]] bool WeeExpPrt(const char *data, UInt32 size, const WeeCts *rec, UInt8 place, FSSpec *spec);
 
 // The body's start in the data: after the header unless the record says the

@@ -8,8 +8,11 @@
 // a meaningless x-mac-type.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -37,6 +40,10 @@
 #include "store/header_names.h"
 #include "store/spool_folder.h"
 #include "store/toc_lookups.h"
+#include "platform/system/delay.h"
+#include "platform/system/script.h"
+#include "store/preferences.h"
+#include "shell/global_records.h"
 #include "tests/platform/events/host_script.h"
 #include "tests/scratch_folder.h"
 #include "tests/shell/window_loop.h"
@@ -349,6 +356,319 @@ TEST_F(ForwardAttachments, APngOfTheLinuxFileSystemGoesAsImagePng)
     EXPECT_EQ(mail[Key(png, "type")], "image/png");
     EXPECT_EQ(mail[Key(png, "param x-mac-type")], "") << "an unknown type says nothing to a reader";
     EXPECT_EQ(ToolOn({"cmp", mail[Key(png, "data")]}, png_, dir.path()), "");
+}
+
+
+// ------------------------------------------------------------ files unchanged
+
+// A message of every kind of file (python3 writes it): a picture, a PDF, a
+// UTF-8 text of no charset (base64), a UTF-8 text of its charset (8bit), a
+// Latin-1 one (quoted-printable, its charset said), and parts whose names
+// are no names: ".", ".." and a BinHex file whose own name is a path.  Each
+// original is left in OUT as <index>.orig with a line "index name type" in
+// OUT/list for it.
+const char kMakeMixed[] = R"PY(
+import os, sys, struct, zlib, binascii
+from email.message import EmailMessage
+out = sys.argv[1]
+def chunk(kind, data):
+    return struct.pack('>I', len(data)) + kind + data + struct.pack('>I', zlib.crc32(kind + data) & 0xffffffff)
+png = b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', 4, 4, 8, 2, 0, 0, 0)) + chunk(b'IDAT', zlib.compress(b'\0' + b'\x10\x80\xf0' * 4 * 4)) + chunk(b'IEND', b'')
+pdf = b'%PDF-1.4\n%\xe2\xe3\xcf\xd3\n' + bytes(range(256)) * 2 + b'\n%%EOF\n'
+def binhex(name, data):
+    crc = lambda b: binascii.crc_hqx(b, 0).to_bytes(2, 'big')
+    head = bytes([len(name)]) + name + b'\0' + b'TEXT' + b'ttxt' + b'\0\0' + struct.pack('>II', len(data), 0)
+    raw = head + crc(head) + data + crc(data) + crc(b'')
+    raw = raw.replace(b'\x90', b'\x90\x00')
+    raw += b'\0' * (-len(raw) % 3)
+    alphabet = b'!"#$%&\'()*+,-012345689@ABCDEFGHIJKLMNPQRSTUVXYZ[`abcdefhijklmpqr'
+    bits = ''.join('{:08b}'.format(b) for b in raw)
+    text = bytes(alphabet[int(bits[i:i + 6], 2)] for i in range(0, len(bits), 6))
+    lines = b'\n'.join(text[i:i + 64] for i in range(0, len(text), 64))
+    return b'(This file must be converted with BinHex 4.0)\n\n:' + lines + b':\n'
+inner = b'The inner file of a BinHex part.\n'
+files = [
+    ('picture.png', 'image/png', png),
+    ('document.pdf', 'application/pdf', pdf),
+    ('note.txt', 'text/plain', 'Grüße aus Köln: 日本語のメモ, Ελληνικά.\nZweite Zeile.\n'.encode()),
+    ('utf8note.txt', 'text/plain', 'Ελληνικά, Привет, 日本語, café\n'.encode()),
+    ('latin.txt', 'text/plain', 'café crème, déjà vu\nà bientôt\n'.encode('latin-1')),
+    ('.', 'image/png', png),
+    ('..', 'application/pdf', pdf),
+]
+msg = EmailMessage()
+msg['From'] = 'Ann Example <ann@example.org>'
+msg['To'] = 'me@example.jp'
+msg['Subject'] = 'Every kind of file'
+msg['Date'] = 'Tue, 15 Dec 2026 10:00:00 +0000'
+msg['Message-ID'] = '<files.1@example.org>'
+msg.set_content('The files are attached.\n')
+listing = []
+for i, (name, mime, data) in enumerate(files):
+    main, sub = mime.split('/')
+    if name == 'utf8note.txt':
+        msg.add_attachment(data.decode(), subtype='plain', charset='utf-8', cte='8bit', disposition='attachment', filename=name)
+    elif name == 'latin.txt':
+        msg.add_attachment(data.decode('latin-1'), subtype='plain', charset='iso-8859-1', cte='quoted-printable', disposition='attachment', filename=name)
+    else:
+        msg.add_attachment(data, maintype=main, subtype=sub, filename=name)
+    open(os.path.join(out, '%d.orig' % i), 'wb').write(data)
+    listing.append('%d %s %s' % (i, name, mime))
+hqx = EmailMessage()
+hqx.set_content(binhex(b'dir/sub/inner.txt', inner), maintype='application', subtype='mac-binhex40', cte='7bit', disposition='attachment', filename='inner.hqx')
+msg.attach(hqx)
+i = len(files)
+open(os.path.join(out, '%d.orig' % i), 'wb').write(inner)
+listing.append('%d inner.txt text/plain' % i)
+open(os.path.join(out, 'list'), 'w').write('\n'.join(listing) + '\n')
+open(os.path.join(out, 'mixed.eml'), 'w', newline='\n').write(msg.as_string())
+)PY";
+
+class FilesUnchanged : public ForwardAttachments {
+protected:
+    struct Original {
+        std::string name, type, bytes;
+    };
+    void SetUp() override
+    {
+        ForwardAttachments::SetUp();
+        mixed_ = root_ + "/mixed";
+        std::filesystem::create_directories(mixed_);
+        std::string out;
+        ASSERT_EQ(TestRun({std::string(test_common::kSystemPython), "-c", kMakeMixed, mixed_}, &out), 0) << out;
+        std::istringstream list(FileBytes(mixed_ + "/list"));
+        for (std::string line; std::getline(list, line);) {
+            std::istringstream fields(line);
+            int index = 0;
+            Original o;
+            fields >> index >> o.name >> o.type;
+            o.bytes = FileBytes(mixed_ + "/" + std::to_string(index) + ".orig");
+            originals_.push_back(o);
+        }
+        ASSERT_EQ(originals_.size(), 8u);
+        // A recording opener first on PATH: each run leaves its argument.
+        bin_ = root_ + "/bin";
+        std::filesystem::create_directories(bin_);
+        {
+            std::ofstream f(bin_ + "/xdg-open");
+            f << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"" << bin_ << "/runs\"\n";
+        }
+        std::filesystem::permissions(bin_ + "/xdg-open", std::filesystem::perms::owner_all);
+        const char *path = std::getenv("PATH");
+        savedPath_ = path ? path : "/usr/bin:/bin";
+        setenv("PATH", (bin_ + ":" + savedPath_).c_str(), 1);
+    }
+    void TearDown() override
+    {
+        setenv("PATH", savedPath_.c_str(), 1);
+        if (global_prf)
+            global_prf->charset = kPrfChrLt1;
+        ResetSystemLanguageFromLocale();
+        ForwardAttachments::TearDown();
+    }
+    // The English set-up or the Japanese one, before anything is stored.
+    static void SetUpAs(bool japanese)
+    {
+        SetSystemLanguage(japanese ? langJapanese : langEnglish);
+        global_prf->charset = japanese ? kPrfChrJpn : kPrfChrLt1;
+    }
+    // The name a part whose own name is no name gets: a plain one, with
+    // the extension of its type.
+    static std::string PlainName(const Original &o)
+    {
+        if (o.name == ".")
+            return "Attachment.png";
+        if (o.name == "..")
+            return "Attachment.pdf";
+        return o.name;
+    }
+    // Every original in the sent message: under its name (a plain one for
+    // the names that are none), of its type, byte for byte.
+    void ExpectEveryFile(const SinkMessage &m)
+    {
+        ScratchFolder dir("tovano-files");
+        ReadMail mail;
+        ASSERT_TRUE(MailRead(m.data, dir.path(), &mail)) << mail["error"];
+        for (const Original &o : originals_) {
+            SCOPED_TRACE(o.name);
+            const int n = PartNamed(mail, PlainName(o));
+            ASSERT_GE(n, 0) << m.data.substr(0, 6000);
+            EXPECT_EQ(mail[Key(n, "type")], o.type);
+            EXPECT_EQ(ToolOn({"cmp", mail[Key(n, "data")]}, o.bytes, dir.path()), "");
+        }
+        // The charset a text file's part says is the one its bytes are in.
+        EXPECT_EQ(mail[Key(PartNamed(mail, "utf8note.txt"), "param charset")], "utf-8");
+        EXPECT_EQ(mail[Key(PartNamed(mail, "note.txt"), "param charset")], "utf-8");
+        EXPECT_EQ(mail[Key(PartNamed(mail, "latin.txt"), "param charset")], "iso-8859-1");
+    }
+    // Double-clicks the placard at `offset` in the read window's pane; the
+    // path the opener was handed.
+    std::string OpenPlacard(WindowRef reader, SInt32 offset)
+    {
+        const std::string runs = bin_ + "/runs";
+        std::filesystem::remove(runs);
+        WEReference we = WinRedRfcGet(reader)->we;
+        SetPort(reinterpret_cast<GrafPtr>(GetWindowPort(reader)));
+        LongPoint lp;
+        SInt16 height;
+        WEGetPoint(offset, 0, &lp, &height, we);
+        WERunInfo info;
+        WEGetRunInfo(offset, &info, we);
+        const Point size = WEGetObjectSize(info.runObject);
+        Point p{SInt16(lp.v + height / 2), SInt16(lp.h + size.h / 2)};
+        LocalToGlobal(&p);
+        Delay(GetDblTime() + 2, nullptr);
+        hs::click(p);
+        hs::click(p);
+        Pump();
+        for (int i = 0; i < 500 && !std::filesystem::exists(runs); i++)
+            wl::run(1), usleep(10000);
+        std::string path = FileBytes(runs);
+        if (!path.empty() && path.back() == '\n')
+            path.pop_back();
+        return path;
+    }
+    // The placards of the read window's pane, by offset.
+    static std::vector<SInt32> Placards(WindowRef reader)
+    {
+        std::vector<SInt32> at;
+        WEReference we = WinRedRfcGet(reader)->we;
+        WEObjectReference obj = nullptr;
+        for (SInt32 o = WEFindNextObject(-1, &obj, we); o >= 0; o = WEFindNextObject(o, &obj, we))
+            at.push_back(o);
+        return at;
+    }
+    std::string Temporary() const { return root_ + "/config/TovanoSpool/Mail Spool/Temporary"; }
+
+    std::string mixed_, bin_, savedPath_;
+    std::vector<Original> originals_;
+};
+
+TEST_F(FilesUnchanged, EachForwardSendsEveryFileUnderItsNameAndTypeInBothSetUps)
+{
+    for (const bool japanese : {false, true}) {
+        SCOPED_TRACE(japanese ? "Japanese set-up" : "English set-up");
+        SetUpAs(japanese);
+        SmtpSink sink;
+        ASSERT_NE(sink.port(), 0u);
+        TocSmr *smr = InboxMessage(FileBytes(mixed_ + "/mixed.eml"), 0);
+        ASSERT_NE(smr, nullptr);
+        // Forwarded twice from the folder window: the second forward's
+        // copies meet the first's names in "Attachments".
+        for (int round = 0; round < 2; round++) {
+            SCOPED_TRACE(round);
+            Menu(FolderWith(smr), MnuCmdQut(kForward));
+            WindowRef w = NewestDraftWindow();
+            ASSERT_NE(w, nullptr);
+            const std::vector<std::string> names = Attached(w);
+            ASSERT_EQ(names.size(), originals_.size());
+            for (size_t i = 0; i < names.size(); i++)
+                EXPECT_EQ(names[i], PlainName(originals_[i]));
+            const size_t before = sink.Messages().size();
+            const auto messages = Send(w, sink);
+            ASSERT_EQ(messages.size(), before + 1);
+            ExpectEveryFile(messages.back());
+        }
+    }
+}
+
+// The opened part is what the sender sent, in either set-up: the opener
+// gets a file of the part's bytes in "Temporary", named as the part (a plain
+// name for one that is none), and nothing beside it.
+TEST_F(FilesUnchanged, AnOpenedPartIsItsBytesWithNoSidecarBesideIt)
+{
+    for (const bool japanese : {false, true}) {
+        SCOPED_TRACE(japanese ? "Japanese set-up" : "English set-up");
+        SetUpAs(japanese);
+        std::filesystem::remove_all(Temporary());
+        std::filesystem::create_directories(Temporary());
+        TocSmr *smr = InboxMessage(FileBytes(mixed_ + "/mixed.eml"), 0);
+        ASSERT_NE(smr, nullptr);
+        global_prf->red_mime = 1;  // parts shown as the reader sees them
+        Menu(FolderWith(smr), kMnuCmdOpn);
+        WindowRef reader = Kind(kWinKndRed);
+        ASSERT_NE(reader, nullptr);
+        SizeWindow(reader, 700, 700, true);
+        Pump();
+        const std::vector<SInt32> placards = Placards(reader);
+        ASSERT_EQ(placards.size(), originals_.size());
+        for (size_t i = 0; i < placards.size(); i++) {
+            const Original &o = originals_[i];
+            SCOPED_TRACE(o.name);
+            const std::string path = OpenPlacard(reader, placards[i]);
+            ASSERT_FALSE(path.empty()) << "the part was opened";
+            EXPECT_EQ(path.substr(0, path.rfind('/')), Temporary());
+            // The part's own name, or a plain one (a BinHex file's path
+            // gives its last piece).
+            EXPECT_EQ(path.substr(path.rfind('/') + 1), PlainName(o));
+            EXPECT_EQ(FileBytes(path), o.bytes);
+            std::string type;
+            ASSERT_EQ(TestRun({"file", "-b", "--mime-type", path}, &type), 0);
+            EXPECT_EQ(type.substr(0, type.find('\n')), o.type == "text/plain" ? "text/plain" : o.type) << path;
+        }
+        for (const auto &entry : std::filesystem::directory_iterator(Temporary()))
+            EXPECT_NE(entry.path().filename().string().compare(0, 2, "._"), 0) << entry.path();
+        WinRedCls(reader);
+    }
+}
+
+
+// Files attached from the Linux file system, in either set-up: a text says
+// the charset of its bytes (none when they are neither ASCII nor UTF-8), and
+// a name the set-up's script cannot hold goes out as the file system has it
+// (RFC 2231), typed by its real extension.
+TEST_F(FilesUnchanged, AttachedFilesSayTheirCharsetAndGoUnderTheirRealNames)
+{
+    struct Case {
+        const char *name;
+        std::string bytes;
+        const char *type, *charset;
+    } const cases[] = {
+        {"ascii.txt", "Plain words only.\n", "text/plain", "us-ascii"},
+        {"utf8.txt", "Gr\xC3\xBC\xC3\x9F" "e, \xE6\x97\xA5\xE6\x9C\xAC\n", "text/plain", "utf-8"},
+        {"latin1.txt", "caf\xE9 cr\xE8me\n", "text/plain", ""},
+        {"\xE5\xA0\xB1\xE5\x91\x8A\xE6\x9B\xB8.txt", "\xE5\xA0\xB1\xE5\x91\x8A\n", "text/plain", "utf-8"},  // 報告書.txt
+        {"\xE5\x86\x99\xE7\x9C\x9F.png", png_, "image/png", ""},  // 写真.png
+    };
+    for (const bool japanese : {false, true}) {
+        SCOPED_TRACE(japanese ? "Japanese set-up" : "English set-up");
+        SetUpAs(japanese);
+        SmtpSink sink;
+        ASSERT_NE(sink.port(), 0u);
+        const std::string folder = root_ + (japanese ? "/linux-ja" : "/linux-en");
+        std::filesystem::create_directories(folder);
+        for (const Case &c : cases)
+            std::ofstream(folder + "/" + c.name, std::ios::binary) << c.bytes;
+        FSSpec start;
+        ASSERT_EQ(PathToFSSpec(folder.c_str(), &start), noErr);
+        NavSetStartFolder(&start);
+        NavSetDialogShownProc(ChooseRow);
+        WindowRef w = CmdCmpNew(nullptr, kCmpNew, nullptr, nullptr, nullptr, nullptr);
+        ASSERT_NE(w, nullptr);
+        Pump();
+        TypeInto(w, FleWegFndBid(WinWrtGet(w)->doc, kWegSubject), "Files");
+        for (const Case &c : cases) {
+            // The dialog's row for the file: the name the set-up shows.
+            FSSpec spec;
+            ASSERT_EQ(PathToFSSpec((folder + "/" + c.name).c_str(), &spec), noErr);
+            g_row.assign(reinterpret_cast<const char *>(spec.name + 1), spec.name[0]);
+            Menu(w, MnuCmdQut(kAttachFiles));
+        }
+        ASSERT_EQ(Attached(w).size(), std::size(cases));
+        const auto messages = Send(w, sink);
+        ASSERT_EQ(messages.size(), 1u);
+        ScratchFolder dir("tovano-linux-files");
+        ReadMail mail;
+        ASSERT_TRUE(MailRead(messages[0].data, dir.path(), &mail)) << mail["error"];
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.name);
+            const int n = PartNamed(mail, c.name);
+            ASSERT_GE(n, 0) << messages[0].data.substr(0, 4000);
+            EXPECT_EQ(mail[Key(n, "type")], c.type);
+            EXPECT_EQ(mail[Key(n, "param charset")], c.charset);
+            EXPECT_EQ(ToolOn({"cmp", mail[Key(n, "data")]}, c.bytes, dir.path()), "");
+        }
+    }
 }
 
 }  // namespace
