@@ -223,7 +223,8 @@ OSErr WeeHdlCtsStm(SInt16 destKind, FlavorType *flavorType, Handle data, WEObjec
     const FSSpec *file = reinterpret_cast<const FSSpec *>(*spec);
     // The file's own type and creator: a text part of unknown type was
     // written as 'TEXT'.
-    if (DragHFSFlavorForSpec(file, &flavor) != noErr)
+    // (A file for other programs has none: the part's record says them.)
+    if (DragHFSFlavorForSpec(file, &flavor) != noErr || flavor.fileType == FOUR_CHAR_CODE("????"))
         flavor = HFSFlavor{r->type, r->creator, 0, *file};
     flavor.fdFlags = 0;
     if (PavMemSizHdl(data, kHFSFlavorSize) == 0)
