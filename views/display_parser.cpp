@@ -310,7 +310,12 @@ bool MalParIssJpn(const MalPrt &part, const char *text, SInt32 length)
             part.bodyLength = UInt32(QupDec(part.body, SInt32(part.bodyLength)));
             break;
         case kTrsUue: MalPar_fit_bod(&part.body, &part.bodyLength, &part.headerLength); break;
-        default: break;
+        default:
+            // The line end before the next delimiter is the delimiter's.
+            if ((html || (part.fileName && !part.inl)) && part.bodyLength > 0 &&
+                part.body[part.bodyLength - 1] == '\r')
+                part.bodyLength--;
+            break;
         }
         if (ctx.record && !ctx.record->prt_hed) {
             char *copy = static_cast<char *>(std::malloc(part.headerLength + 1));

@@ -421,7 +421,8 @@ i = len(files)
 open(os.path.join(out, '%d.orig' % i), 'wb').write(inner)
 listing.append('%d inner.txt text/plain' % i)
 open(os.path.join(out, 'list'), 'w').write('\n'.join(listing) + '\n')
-open(os.path.join(out, 'mixed.eml'), 'w', newline='\n').write(msg.as_string())
+# As bytes: the 8bit part stays 8bit.
+open(os.path.join(out, 'mixed.eml'), 'wb').write(msg.as_bytes())
 )PY";
 
 class FilesUnchanged : public ForwardAttachments {
@@ -667,6 +668,68 @@ TEST_F(FilesUnchanged, AttachedFilesSayTheirCharsetAndGoUnderTheirRealNames)
             EXPECT_EQ(mail[Key(n, "type")], c.type);
             EXPECT_EQ(mail[Key(n, "param charset")], c.charset);
             EXPECT_EQ(ToolOn({"cmp", mail[Key(n, "data")]}, c.bytes, dir.path()), "");
+        }
+    }
+}
+
+
+// HTML mail opened from its icon: the sender's bytes, which the browser is
+// told the charset of when the text does not say it itself: a message that
+// is one UTF-8 HTML text (which the store keeps converted), and an
+// ISO-2022-JP HTML part of a multipart message.  OUT/<n>.eml is the message,
+// OUT/<n>.want the file the browser should get.
+const char kMakeHtml[] = R"PY(
+import os, sys
+from email.mime.multipart import MIMEMultipart
+from email.mime.text import MIMEText
+out, japanese = sys.argv[1], sys.argv[2] == '1'
+words = '日本語のページ' if japanese else 'Café crème'
+page = '<html><head><title>t</title></head><body><p>%s</p>\n</body></html>\n'
+one = ('From: a@example.org\nSubject: A page\nMIME-Version: 1.0\n'
+       'Content-Type: text/html; charset="utf-8"\nContent-Transfer-Encoding: 8bit\n\n' + page % words)
+open(os.path.join(out, '0.eml'), 'wb').write(one.encode())
+open(os.path.join(out, '0.want'), 'wb').write((page % words).replace('<head>', '<head><meta charset="utf-8">').encode())
+two = MIMEMultipart('mixed')
+two['From'] = 'b@example.org'
+two['Subject'] = 'A Japanese page'
+two.attach(MIMEText('See the page.\n', 'plain', 'us-ascii'))
+jis = (page % '日本語のページです').encode('iso-2022-jp')
+part = MIMEText('', 'html')
+part.set_payload(jis.decode('ascii'))
+part.set_param('charset', 'iso-2022-jp')
+two.attach(part)
+open(os.path.join(out, '1.eml'), 'w', newline='\n').write(two.as_string())
+open(os.path.join(out, '1.want'), 'wb').write(jis.replace(b'<head>', b'<head><meta charset="iso-2022-jp">'))
+)PY";
+
+TEST_F(FilesUnchanged, AnOpenedHtmlPartKeepsItsBytesAndSaysItsCharset)
+{
+    for (const bool japanese : {false, true}) {
+        SCOPED_TRACE(japanese ? "Japanese set-up" : "English set-up");
+        SetUpAs(japanese);
+        const std::string made = root_ + (japanese ? "/html-ja" : "/html-en");
+        std::filesystem::create_directories(made);
+        std::string out;
+        ASSERT_EQ(TestRun({std::string(test_common::kSystemPython), "-c", kMakeHtml, made, japanese ? "1" : "0"}, &out), 0)
+            << out;
+        for (int n = 0; n < 2; n++) {
+            SCOPED_TRACE(n);
+            std::filesystem::remove_all(Temporary());
+            std::filesystem::create_directories(Temporary());
+            TocSmr *smr = InboxMessage(FileBytes(made + "/" + std::to_string(n) + ".eml"), 0);
+            ASSERT_NE(smr, nullptr);
+            global_prf->red_mime = 1;  // parts shown as the reader sees them
+            Menu(FolderWith(smr), kMnuCmdOpn);
+            WindowRef reader = Kind(kWinKndRed);
+            ASSERT_NE(reader, nullptr);
+            const std::vector<SInt32> placards = Placards(reader);
+            ASSERT_EQ(placards.size(), 1u);
+            const std::string path = OpenPlacard(reader, placards[0]);
+            ASSERT_FALSE(path.empty());
+            EXPECT_EQ(FileBytes(path), FileBytes(made + "/" + std::to_string(n) + ".want"));
+            for (const auto &entry : std::filesystem::directory_iterator(Temporary()))
+                EXPECT_NE(entry.path().filename().string().compare(0, 2, "._"), 0) << entry.path();
+            WinRedCls(reader);
         }
     }
 }
