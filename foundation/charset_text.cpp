@@ -475,3 +475,61 @@ bool ChsCnvBck(const char *name, SInt32 length, SInt16 source, const char *in, s
     out->append(result);
     return true;
 }
+
+namespace {
+
+void ChsU8TlyOne(ChsU8Tly *tally, UInt32 c)
+{
+    if (c < 0x80)
+        return;
+    const bool sjs = c <= 0xFFFF && (c == 0x3013 || ChsTbl(gChsSjs, c, ChsSjsLookUp, kChsGeta) != kChsGeta);
+    const bool mac = c <= 0xFFFF && ChsTbl(gChsMac, c, ChsMacLookUp, kChsNone) != kChsNone;
+    if (sjs && !mac)
+        tally->sjsOnly++;
+    else if (mac && !sjs)
+        tally->macOnly++;
+}
+
+}  // namespace
+
+void ChsU8TlyRun(ChsU8Tly *tally, const char *in, size_t n)
+{
+    if (!tally || (!in && n))
+        return;
+    ChsTblInit();
+    std::string joined;
+    const UInt8 *t = reinterpret_cast<const UInt8 *>(in);
+    if (tally->kept) {
+        joined.assign(reinterpret_cast<const char *>(tally->keep), tally->kept);
+        joined.append(in, n);
+        t = reinterpret_cast<const UInt8 *>(joined.data());
+        n = joined.size();
+        tally->kept = 0;
+    }
+    size_t i = 0;
+    while (i < n) {
+        UInt8 lo, hi;
+        const int len = t[i] < 0x80 ? 1 : ChsU8Len(t[i], &lo, &hi);
+        if (len <= 1) {
+            i++;
+            continue;
+        }
+        UInt32 c = t[i] & (len == 2 ? 0x1F : len == 3 ? 0x0F : 0x07);
+        int k = 1;
+        for (; k < len && i + size_t(k) < n; k++) {
+            const UInt8 x = t[i + size_t(k)];
+            if (x < (k == 1 ? lo : 0x80) || x > (k == 1 ? hi : 0xBF))
+                break;
+            c = c << 6 | (x & 0x3F);
+        }
+        if (k == len) {
+            ChsU8TlyOne(tally, c);
+        } else if (i + size_t(k) == n) {
+            std::memcpy(tally->keep, t + i, size_t(k));  // the rest comes with the next piece
+            tally->kept = UInt8(k);
+        }
+        i += size_t(k);
+    }
+}
+
+bool ChsU8TlyIssSjs(const ChsU8Tly *tally) { return tally && tally->sjsOnly > tally->macOnly; }

@@ -65,3 +65,18 @@ void ChsPutUni(UInt32 c, SInt16 target, std::string *out);
 
 // Whether name[0, length) names UTF-8.
 bool ChsIsUtf8(const char *name, SInt32 length);
+
+// Which of the program's two texts holds more of a UTF-8 text: its
+// characters that Shift_JIS holds and Mac Roman does not, and those Mac
+// Roman holds and Shift_JIS does not.  Fed in pieces cut anywhere; a
+// sequence that is no character counts for neither.
+struct ChsU8Tly {
+    UInt32 sjsOnly;
+    UInt32 macOnly;
+    UInt8 keep[4];  // the start of a character cut off by the last piece
+    UInt8 kept;
+};
+void ChsU8TlyRun(ChsU8Tly *tally, const char *in, size_t n);
+// Whether the text is better kept in Shift_JIS: it has characters only
+// Shift_JIS holds, more of them than those only Mac Roman holds.
+bool ChsU8TlyIssSjs(const ChsU8Tly *tally);

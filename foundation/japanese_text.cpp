@@ -129,30 +129,17 @@ SInt32 KnjCntBad(const UInt8 *t, SInt32 length, bool euc)
 }
 
 // Whether every 8-bit byte of the text is one Shift_JIS reads as half-width
-// katakana (0xA1-0xDF), and there is one.
-bool KnjIsKanaOnly(const UInt8 *t, SInt32 length)
+// katakana (0xA1-0xDF) and the text ends inside such a run of odd length:
+// EUC-JP could only read it with its last character cut off.
+bool KnjIsKanaOddEnd(const UInt8 *t, SInt32 length)
 {
-    bool any = false;
+    SInt32 run = 0;
     for (SInt32 i = 0; i < length; i++) {
         if (t[i] >= 0x80 && !KnjIsKanaSjs(t[i]))
             return false;
-        any = any || t[i] >= 0x80;
+        run = t[i] >= 0x80 ? run + 1 : 0;
     }
-    return any;
-}
-
-// Whether every EUC-JP pair of the text (read whole) is of rows 1-5: symbols,
-// hiragana, katakana.
-bool KnjIsEucKana(const UInt8 *t, SInt32 length)
-{
-    for (SInt32 i = 0; i < length; i++) {
-        if (t[i] < 0x80)
-            continue;
-        if (t[i] > 0xA5)
-            return false;
-        i++;
-    }
-    return true;
+    return run % 2 == 1;
 }
 
 // Keeps the tail p[0, n) (1 to 3 bytes) for the caller's next block.
@@ -439,14 +426,15 @@ SInt16 KnjGetCde(const char *text, SInt32 length, SInt16 *code, UInt16 *mode)
     // round).  Only a text both read alike is left to the first decisive byte.
     const SInt32 eucBad = t ? KnjCntBad(t, length, true) : 0;
     const SInt32 sjsBad = t ? KnjCntBad(t, length, false) : 0;
-    if (eucBad != sjsBad) {
+    // Text that reads whole both ways keeps the first decisive byte's
+    // answer, which for bytes all within 0xA1-0xDF is EUC-JP: hiragana and
+    // half of the kanji lie there, while mail made only of half-width
+    // katakana is rare.  Such bytes ending in an odd run are katakana, as
+    // EUC-JP would leave the last of them unpaired.
+    if (eucBad != sjsBad)
         found = eucBad < sjsBad ? kKnjCdeEuc : kKnjCdeSjs;
-    } else if (found == kKnjCdeEuc && eucBad == 0 && KnjIsKanaOnly(t, length) && !KnjIsEucKana(t, length)) {
-        // Text whose 8-bit bytes all read as half-width katakana is read so
-        // even when it is whole EUC-JP too, unless every EUC-JP pair is of
-        // the kana and symbol rows (as short hiragana text in EUC-JP is).
+    else if (found == kKnjCdeEuc && t && KnjIsKanaOddEnd(t, length))
         found = kKnjCdeSjs;
-    }
     if (code) {
         *code = found;
     }

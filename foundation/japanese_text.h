@@ -37,8 +37,8 @@ enum : UInt16 {
 // by its first decisive byte (a byte 0x80-0x9F that begins no EUC-JP character,
 // or a half-width katakana followed by such a byte, for Shift_JIS; 0xEE-0xFE
 // for EUC-JP), else kKnjCdeEuc when 8-bit bytes that fit both were seen, else
-// kKnjCdeNon; a text of half-width katakana bytes alone is Shift_JIS unless
-// every EUC-JP pair of it is of the kana and symbol rows.  Sets *mode to
+// kKnjCdeNon, so 8-bit bytes all within 0xA1-0xDF are EUC-JP; a text of such
+// bytes that ends in an odd run of them is Shift_JIS.  Sets *mode to
 // kKnjModAsc.  Writes *code for the answers 0, 2 and 3; for ISO-2022-JP (1)
 // it leaves *code alone and only answers 1.  Either pointer may be null.
 SInt16 KnjGetCde(const char *text, SInt32 length, SInt16 *code, UInt16 *mode);

@@ -296,8 +296,8 @@ SInt32 FleMsgChrCut(const char *text, SInt32 length, SInt32 limit, bool twoByte)
 
 // Decodes (and with convert, converts) the line in place within `capacity`
 // bytes (its NUL included); answers the new length, *kind the kind of its
-// words.
-SInt32 FleMsgParHedDec(char *text, SInt32 length, SInt32 capacity, SInt16 *kind, bool convert)
+// words.  With `japanese` the line is Shift_JIS whatever its words.
+SInt32 FleMsgParHedDec(char *text, SInt32 length, SInt32 capacity, SInt16 *kind, bool convert, bool japanese)
 {
     if (kind)
         *kind = kHedMimNon;
@@ -318,7 +318,7 @@ SInt32 FleMsgParHedDec(char *text, SInt32 length, SInt32 capacity, SInt16 *kind,
     // which the store keeps in Shift_JIS in any set-up; everything else in
     // it is converted to that too, so that no byte of another charset stands
     // in it.
-    SInt16 target = k == kHedMimJisB || k == kHedMimJisQ ? SInt16(kChsTgtSjs) : FleMsgTgtGet();
+    SInt16 target = japanese || k == kHedMimJisB || k == kHedMimJisQ ? SInt16(kChsTgtSjs) : FleMsgTgtGet();
     for (SInt32 at = 0; convert && target != kChsTgtSjs &&
                         (at = FleMsgNxtWrdFnd(text, at, length, nullptr, true, &probe, &src)) >= 0;
          at += probe.length)
@@ -354,7 +354,7 @@ UInt16 FleTxtCstGet() { return global_prf && global_prf->charset == kPrfChrJpn ?
 
 SInt32 FleMsgParHedMim(char *text, SInt32 length, SInt16 *kind)
 {
-    return FleMsgParHedDec(text, length, length + 1, kind, false);
+    return FleMsgParHedDec(text, length, length + 1, kind, false, false);
 }
 
 void FleMsgParCnvCst(SInt32 *length, char *text, SInt16 code)
@@ -383,17 +383,24 @@ void MalParSub(char *text, SInt32 *length)
         LtnMapLtnTooMacPtr(text, *length);
 }
 
-void FleMsgParCnvHedCap(SInt32 *length, char *line, SInt32 capacity)
+void FleMsgParCnvHedJpn(SInt32 *length, char *line, SInt32 capacity, bool japanese)
 {
     if (!length || !line || *length <= 0 || capacity <= *length)
         return;
     SInt16 kind = kHedMimNon;
-    const SInt32 n = FleMsgParHedDec(line, *length, capacity, &kind, true);
-    if (kind == kHedMimNon)
-        MalParSub(line, length);
-    else
+    const SInt32 n = FleMsgParHedDec(line, *length, capacity, &kind, true, japanese);
+    if (kind != kHedMimNon)
         *length = n;
+    else if (japanese)
+        FleMsgParCnvKnj(length, line);
+    else
+        MalParSub(line, length);
     line[*length] = 0;
+}
+
+void FleMsgParCnvHedCap(SInt32 *length, char *line, SInt32 capacity)
+{
+    FleMsgParCnvHedJpn(length, line, capacity, false);
 }
 
 void FleMsgParCnvHed(SInt32 *length, char *line)

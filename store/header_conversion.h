@@ -52,6 +52,12 @@ SInt32 FleMsgParHedMim(char *text, SInt32 length, SInt16 *kind);
 // characters, to fit `capacity` bytes with its NUL.  Updates *length and
 // NUL-terminates the line there.
 void FleMsgParCnvHedCap(SInt32 *length, char *line, SInt32 capacity);
+// The same for a line of a message the store keeps in Shift_JIS (with
+// `japanese`): the whole line is Shift_JIS in any set-up, its words each
+// from their own charset, what Shift_JIS has no code for the geta mark, and
+// a line without words Japanese by detection.  Without `japanese`, as
+// FleMsgParCnvHedCap.
+void FleMsgParCnvHedJpn(SInt32 *length, char *line, SInt32 capacity, bool japanese);
 // The same in the line's own length: the result never grows.
 void FleMsgParCnvHed(SInt32 *length, char *line);
 

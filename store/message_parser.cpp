@@ -22,6 +22,7 @@
 #include "store/header_conversion.h"
 #include "store/header_dates.h"
 #include "store/message_files.h"
+#include "store/message_scripts.h"
 #include "store/mime_parts.h"
 #include "store/preferences.h"
 #include "store/spool_folder.h"
@@ -503,6 +504,8 @@ SInt16 FleMsgParSmrNew(MsgPar *par)
     par->hed_kept = 0;
     par->hed_oom = 0;
     par->cst_nam[0] = 0;
+    par->sjs = 0;
+    par->u8_sjs = 0;
     return 0;
 }
 
@@ -564,13 +567,125 @@ SInt32 FleMsgParHedOvfRed(MsgPar *par)
         }
         SInt32 n = length;
         if (par->cnv_hed)
-            FleMsgParCnvHedCap(&n, line, SInt32(cap));
+            FleMsgParCnvHedJpn(&n, line, SInt32(cap), par->sjs);
         FleMsgParHedLinOne(par, line, n, false);
         if (r < 0) {
             par->ovf_end = FleMsgParSrcPosGet(par);
             return r;
         }
     }
+}
+
+// Whether the message at the source's position is one the store keeps in
+// Shift_JIS, read ahead and the source put back: under the Japanese text
+// mode every message is; otherwise one that declares a Japanese charset
+// (FleMsgIssJpnDcl), or whose text body is UTF-8 that Shift_JIS holds
+// better than Mac Roman (*utf8 then set).  The body ends at the source's
+// end, or, where a source holds several messages, at a separator line.
+bool FleMsgParJpnRed(MsgPar *par, bool *utf8)
+{
+    *utf8 = false;
+    if (FleTxtCstGet() == kPrfChrJpn)
+        return true;
+    PavFio *src = par->src;
+    const UInt32 start = FleMsgParSrcPosGet(par);
+    const UInt8 lastByte = src->lastByte;
+    std::string header, body;
+    char *line = par->scr;
+    bool inHeader = true, mid = false, tally = false;
+    ChsU8Tly u8 = {};
+    for (;;) {
+        UInt8 ended = 0;
+        UInt32 got = 0;
+        const SInt32 r = FleMsgParRedLin(line, kFleMsgLinCap, src, &ended, &got);
+        if (r < 0 && got == 0)
+            break;
+        if (inHeader) {
+            if (got == 0 && ended) {
+                inHeader = false;
+                SInt16 cs = kCstNon;
+                const SInt16 kind = FleMsgAnaPrtTyp(header.data(), SInt32(header.size()), 0, &cs);
+                char name[kFleMsgCstCap] = {};
+                if (cs == kCstOth && kind <= kCtsTxt)
+                    FleMsgAnaPrtCst(header.data(), SInt32(header.size()), 0, name);
+                tally = ChsIsUtf8(name, SInt32(std::strlen(name)));
+            } else if (header.size() + got < kMsgParHedCap) {
+                header.append(line, got);
+                if (ended)
+                    header += '\r';
+            }
+        } else {
+            if (!mid && par->mode != kMsgParInc && got > 5 && line[0] == 'F') {
+                UInt32 secs = 0;
+                if (FleMsgParDvdSecsGet(line, &secs))
+                    break;  // the next message's separator
+            }
+            if (body.size() < kFleMsgJpnScn) {
+                body.append(line, got);
+                body += '\r';
+            }
+            if (tally)
+                ChsU8TlyRun(&u8, line, got);
+            else if (body.size() >= kFleMsgJpnScn)
+                break;  // all that the declarations are looked for in
+        }
+        mid = r >= 0 && !ended;
+        if (r < 0)
+            break;
+    }
+    if (PavFioSek(src, fsFromStart, SInt32(start)) == noErr) {
+        src->transferred = start;
+        src->lastByte = lastByte;
+    }
+    if (FleMsgIssJpnDcl(header.data(), UInt32(header.size()), body.data(), UInt32(body.size())))
+        return true;
+    *utf8 = tally && ChsU8TlyIssSjs(&u8);
+    return *utf8;
+}
+
+// A Content-Type line, NUL-terminated in a buffer of `room` bytes, whose
+// charset parameter names UTF-8 is made to name Shift_JIS, the charset the
+// store keeps the body in; any other line is left as it is.  Answers the
+// line's length.
+SInt32 FleMsgParCtySjs(char *line, SInt32 length, UInt32 room)
+{
+    const SInt32 name = kMsgHdr[kHdrCty].length;
+    if (length < name || PavStdStrCmpIsvSizPat(line, kMsgHdr[kHdrCty].name, UInt32(length), UInt32(name)) != 0)
+        return length;
+    SInt32 at = FleMsgFndIsv(line, name, length, "charset");
+    if (at < 0)
+        return length;
+    at += 7;
+    while (at < length && (line[at] == ' ' || line[at] == '\t'))
+        at++;
+    if (at >= length || line[at] != '=')
+        return length;
+    at++;
+    while (at < length && (line[at] == ' ' || line[at] == '\t'))
+        at++;
+    SInt32 end = at;
+    if (end < length && line[end] == '"') {
+        end++;
+        while (end < length && line[end] != '"')
+            end++;
+        if (end < length)
+            end++;
+    } else {
+        while (end < length && line[end] != ';' && line[end] != ' ' && line[end] != '\t' && line[end] != '\r')
+            end++;
+    }
+    const SInt32 quoted = end - at >= 2 && line[at] == '"' ? 1 : 0;
+    if (!ChsIsUtf8(line + at + quoted, end - at - 2 * quoted))
+        return length;
+    static const char kSjs[] = "Shift_JIS";
+    const SInt32 n = SInt32(sizeof kSjs - 1);
+    const SInt32 grown = length - (end - at) + n;
+    if (UInt32(grown) + 1 > room)
+        return length;  // no room: the body stays in the text mode's script
+    std::memmove(line + at + n, line + end, size_t(length - end));
+    std::memcpy(line + at, kSjs, size_t(n));
+    line[grown] = 0;
+    return grown;
 }
 
 // Copies the part of the header that did not fit the buffer from the source
@@ -679,7 +794,9 @@ SInt32 FleMsgParHedHed(MsgPar *par)
                     break;
                 continue;
             }
-            FleMsgParCnvHedCap(&length, line, SInt32(room));
+            FleMsgParCnvHedJpn(&length, line, SInt32(room), par->sjs);
+            if (par->u8_sjs)
+                length = FleMsgParCtySjs(line, length, room);
         }
         if (!isDvd && !FleMsgParHedLinOne(par, line, length, true)) {
             FleMsgParCryKep(par, line, length);
@@ -790,6 +907,11 @@ SInt16 FleMsgParHed(MsgPar *par)
     SInt16 err = FleMsgParSmrNew(par);
     if (err)
         return err;
+    if (par->cnv_hed && par->src) {
+        bool utf8 = false;
+        par->sjs = FleMsgParJpnRed(par, &utf8) ? 1 : 0;
+        par->u8_sjs = utf8 ? 1 : 0;
+    }
     SInt32 r = FleMsgParHedHed(par);
     if (r < 0 && par->src && par->src->readError)
         return kErrRead;  // a header cut by a failed read is no message to file
@@ -865,6 +987,8 @@ SInt16 FleMsgParBdy(MsgPar *par)
     if (par->cnv_hed && par->cst == kCstOth)
         cnv = ChsCnvOpn(par->cst_nam, SInt32(std::strlen(par->cst_nam)),
                         FleTxtCstGet() == kPrfChrJpn ? kChsTgtSjs : kChsTgtMac);
+    else if (par->cnv_hed && par->u8_sjs && par->cst == kCstSjs)
+        cnv = ChsCnvOpn("UTF-8", 5, kChsTgtSjs);  // its Content-Type now names the store's Shift_JIS
     std::string wide;
     struct CnvCls {
         ChsCnv *c;

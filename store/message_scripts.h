@@ -1,8 +1,10 @@
 // Which of the store's text is Shift_JIS.  The store keeps text in the text
 // mode's own script (Mac Roman, or Shift_JIS with the Japanese text mode),
 // except that mail in a Japanese charset is kept in Shift_JIS whatever the
-// mode.  Nothing on disk marks which text is which: a stored message's own
-// Content-Type fields say it.  Whatever draws or prints stored text asks here
+// mode, all its header lines with it; so is a UTF-8 text body that Shift_JIS
+// holds better than Mac Roman, whose stored Content-Type then names
+// Shift_JIS (store/message_parser.h).  Nothing else on disk marks which text
+// is which: a stored message's own Content-Type fields say it.  Whatever draws or prints stored text asks here
 // which script to draw it in; the bytes themselves never change.
 #pragma once
 

@@ -206,7 +206,8 @@ TEST(KnjGetCde, DecidesOnTheFirstDecisiveByte)
         {"ESC as the last byte", "abc\x1b", kKnjCdeJis},
         {"unknown escape passed over", "\x1b[0m", kKnjCdeNon},
         {"first 8-bit byte 0x82", "a\x82\xa0\xb0\xa1", kKnjCdeSjs},
-        {"a kanji pair that reads as two half-width kana too", "\xb0\xa1", kKnjCdeSjs},
+        // Pairs within 0xA1-0xDF read whole both ways: EUC-JP, as nkf has it.
+        {"a kanji pair that reads as two half-width kana too", "\xb0\xa1", kKnjCdeEuc},
         {"EUC-JP hiragana only", "\xa4\xa2\xa4\xa4", kKnjCdeEuc},
         {"half-width kana then A", "\xb1\x41", kKnjCdeSjs},
         {"half-width kana then a lead byte", "\xb1\x82", kKnjCdeSjs},
@@ -218,8 +219,9 @@ TEST(KnjGetCde, DecidesOnTheFirstDecisiveByte)
         {"pair second byte examined only for wholeness", "\xe0\x82", kKnjCdeSjs},
         {"kana then 0x9F or below", "\xb0\x82", kKnjCdeSjs},
         {"a lone half-width kana at the very end", "abc\xb0", kKnjCdeSjs},
-        {"two half-width kana are not one EUC-JP pair", "\xb1\xb2", kKnjCdeSjs},
-        {"half-width kana among ASCII", "ab\xb6\xc0\xb6\xc5 x", kKnjCdeSjs},
+        {"two bytes that read as half-width kana or as one EUC-JP pair", "\xb1\xb2", kKnjCdeEuc},
+        {"EUC-JP pairs among ASCII", "ab\xb6\xc0\xb6\xc5 x", kKnjCdeEuc},
+        {"an odd run of half-width kana among ASCII", "ab\xb6\xc0\xb6 x", kKnjCdeSjs},
         {"three half-width kana", "\xb1\xb2\xb3", kKnjCdeSjs},
         {"Shift_JIS extension row 0xED", "\xb0\xa1\xed\x40", kKnjCdeSjs},
         {"Shift_JIS extension row 0xFA", "\xfa\x40", kKnjCdeSjs},
@@ -537,10 +539,8 @@ TEST(KnjCnvJisTooSjs, JisX0212CharactersBecomeOneMarkEach)
 // Detection weighs the whole text.  Each text is written in `truth`; it is
 // detected as `code`, and converted with that code it reads as python3's
 // codec for the truth reads it (the oracle), unless `differs` says why not.
-// `nkf` is what nkf --guess answers where it is asked (it guesses CP932 for
-// most short texts of bytes above 0xA0, whichever they are): it agrees with
-// us except where `kept` names the program's own rule, text that reads whole
-// as half-width katakana taken for Shift_JIS.
+// `nkf` is what nkf --guess answers where it is asked; where both readings
+// are whole, it and iconv give EUC-JP, and so do we.
 TEST(KnjGetCde, WeighsTheWholeText)
 {
     REQUIRE_PYTHON_MODULE("codecs");
@@ -550,29 +550,35 @@ TEST(KnjGetCde, WeighsTheWholeText)
         const char *truth;  // python3's codec
         SInt16 code;
         const char *nkf;
-        const char *kept;
     };
     const WeighCase cases[] = {
         {"EUC-JP of row 78 and a character cut off at the end", "\xa4\xb3\xa4\xce\xee\xa1\xa4\xcf\xa4", "euc_jp",
-         kKnjCdeEuc, nullptr, nullptr},
+         kKnjCdeEuc, nullptr},
         {"a JIS X 0212 character cut off after a byte that decided EUC-JP", "\xa4\xb3\xee\xa1\x8f\xb0", "euc_jp",
-         kKnjCdeEuc, nullptr, nullptr},
-        {"a JIS X 0212 character cut off after EUC-JP kanji", "\xc6\xfc\x8f\xb0", "euc_jp", kKnjCdeEuc, nullptr,
-         nullptr},
+         kKnjCdeEuc, nullptr},
+        {"a JIS X 0212 character cut off after EUC-JP kanji", "\xc6\xfc\x8f\xb0", "euc_jp", kKnjCdeEuc, nullptr},
         {"a stray byte first, then EUC-JP that Shift_JIS cannot read",
          "\x85\xa5\xde\xa5\xcb\xa5\xe5\xa5\xa2\xa5\xeb\xa4\xce\xb8\xec\n\xbc\xad\xbd\xf1\xa4\xce\xb8\xec\n", "euc_jp",
-         kKnjCdeEuc, nullptr, nullptr},
+         kKnjCdeEuc, nullptr},
         {"EUC-JP with a JIS X 0212 character", "\xa4\xb3\xa4\xce\x8f\xb0\xa1\xa4\xcf\xb4\xc1\xbb\xfa\n", "euc_jp",
-         kKnjCdeEuc, nullptr, nullptr},
+         kKnjCdeEuc, nullptr},
         {"EUC-JP words and lines", "\xc6\xfc\xcb\xdc\xb8\xec\xa4\xce\xbc\xad\xbd\xf1\n", "euc_jp", kKnjCdeEuc,
-         "EUC-JP (LF)", nullptr},
-        {"Shift_JIS with an extension row", "\xb0\xa1\xed\x40", "cp932", kKnjCdeSjs, "CP932", nullptr},
+         "EUC-JP (LF)"},
+        {"Shift_JIS with an extension row", "\xb0\xa1\xed\x40", "cp932", kKnjCdeSjs, "CP932"},
         {"Shift_JIS whose first pair reads as EUC-JP too", "\xe0\xa1\x82\xa0\x82\xb1", "cp932", kKnjCdeSjs,
-         "Shift_JIS", nullptr},
+         "Shift_JIS"},
         {"half-width katakana, then a pair only Shift_JIS allows", "\xb1\xb2\xe0\x41", "shift_jis", kKnjCdeSjs,
-         "Shift_JIS", nullptr},
-        {"half-width katakana that read as EUC-JP kanji too", "\xb6\xc0\xb6\xc5", "shift_jis", kKnjCdeSjs, "EUC-JP",
-         "half-width katakana are taken for Shift_JIS, where nkf guesses EUC-JP"},
+         "Shift_JIS"},
+        // Bytes all within 0xA1-0xDF read whole both ways: EUC-JP kana and
+        // kanji (lines of a dictionary and a manual), or half-width katakana.
+        {"EUC-JP hiragana that read as half-width katakana too", "\xa4\xc6\xa4\xc3\xa4\xd1\xa4\xc4", "euc_jp",
+         kKnjCdeEuc, "EUC-JP"},
+        {"EUC-JP kanji that read as half-width katakana too", "\xc5\xb4\xc8\xad\n", "euc_jp", kKnjCdeEuc,
+         "EUC-JP (LF)"},
+        {"EUC-JP kanji between blanks", "\xb6\xc0 \xb6\xc5", "euc_jp", kKnjCdeEuc, "EUC-JP"},
+        // Half-width katakana that EUC-JP cannot pair up.
+        {"half-width katakana of odd length", "\xb6\xc0\xb6", "shift_jis", kKnjCdeSjs, "Shift_JIS"},
+        {"half-width katakana cut by a blank", "\xb6 \xc0\xb6\xc5", "shift_jis", kKnjCdeSjs, "Shift_JIS"},
     };
     for (const WeighCase &c : cases) {
         EXPECT_EQ(Detect(c.text), c.code) << c.what;
@@ -585,10 +591,6 @@ TEST(KnjGetCde, WeighsTheWholeText)
         EXPECT_TRUE(SameBytes(ours, python)) << c.what;
         if (c.nkf) {
             EXPECT_EQ(Tool({kNkf, "--guess"}, c.text), std::string(c.nkf) + "\n") << c.what;
-        }
-        if (c.kept) {
-            EXPECT_NE(std::string(c.nkf ? c.nkf : ""), c.code == kKnjCdeSjs ? "Shift_JIS" : "EUC-JP")
-                << c.what << ": " << c.kept;
         }
     }
 }

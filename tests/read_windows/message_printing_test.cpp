@@ -509,20 +509,28 @@ TEST_F(MessagePrinting, SaveAsTextGivesTheUserAUtf8FileWithLineFeedsAndNoSidecar
         UInt16 charset;
         std::string message;  // as it arrives
         std::string body;     // what the saved file holds for the body, UTF-8
+        std::string subject;  // the subject the file and the read window show, UTF-8 (empty: not looked at)
     } const cases[] = {
         {kPrfChrLt1,
          "From: a@example.org\nSubject: lunch\nContent-Type: text/plain; charset=ISO-8859-1\n\n"
          "Caf\xE9 at noon?\nOr cr\xEApes at one.\n",
-         "Café at noon?\nOr crêpes at one.\n"},
+         "Café at noon?\nOr crêpes at one.\n", ""},
         {kPrfChrJpn,
          "From: b@example.org\nSubject: lunch\nContent-Type: text/plain; charset=ISO-2022-JP\n\n" +
              Tool({"/usr/bin/nkf", "-j", "-W"}, "日本語の本文です。\n二行目\n"),
-         "日本語の本文です。\n二行目\n"},
+         "日本語の本文です。\n二行目\n", ""},
         // Japanese mail in an English set-up: the store keeps it in Shift_JIS.
         {kPrfChrLt1,
          "From: c@example.org\nSubject: lunch\nContent-Type: text/plain; charset=ISO-2022-JP\n\n" +
              Tool({"/usr/bin/nkf", "-j", "-W"}, "英語の設定でも日本語です。\n二行目\n"),
-         "英語の設定でも日本語です。\n二行目\n"},
+         "英語の設定でも日本語です。\n二行目\n", ""},
+        // Japanese mail in UTF-8 (in base64, its subject in a UTF-8 word):
+        // kept as Japanese too, where Mac Roman would make each character "?".
+        {kPrfChrLt1,
+         "From: d@example.org\nSubject: =?UTF-8?B?5pel5pys6Kqe44Gu5Lu25ZCN?=\n"
+         "Content-Type: text/plain; charset=UTF-8\nContent-Transfer-Encoding: base64\n\n" +
+             Tool({"/usr/bin/base64"}, "UTF-8でも日本語です。\n二行目\n"),
+         "UTF-8でも日本語です。\n二行目\n", "日本語の件名"},
     };
     const std::string docs = desk.root + "/docs";
     std::filesystem::create_directories(docs);
@@ -543,6 +551,13 @@ TEST_F(MessagePrinting, SaveAsTextGivesTheUserAUtf8FileWithLineFeedsAndNoSidecar
         ASSERT_TRUE(std::filesystem::exists(path));
         EXPECT_EQ(FolderEntries(docs), std::vector<std::string>{"lunch.txt"}) << "no ._lunch.txt beside it";
         const std::string saved = ShellRead(path);
+        if (!c.subject.empty()) {
+            EXPECT_NE(saved.find("Subject: " + c.subject + "\n"), std::string::npos) << saved;
+            WEReference we = WinRedRfcGet(w)->we;
+            const std::string pane(*WEGetText(we), size_t(WEGetTextLength(we)));
+            for (const std::string &s : {c.subject, c.body.substr(0, c.body.find('\n'))})
+                EXPECT_NE(pane.find(test_common::Iconv(s, "CP932", "UTF-8")), std::string::npos) << pane;
+        }
         EXPECT_EQ(saved.find('\r'), std::string::npos) << "LF line ends";
         EXPECT_NE(saved.find(c.body), std::string::npos) << saved;
         EXPECT_EQ(saved.compare(0, 5, "From "), 0) << "the separator line first";

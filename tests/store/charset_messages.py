@@ -3,10 +3,12 @@
 # python3's email package, and what the store must keep of each: python's own
 # decoding of the subject, the sender's name and the body, encoded as the
 # program keeps text (cp932 in a Japanese set-up, mac_roman otherwise) with
-# one replacement per character those cannot hold.
+# one replacement per character those cannot hold.  In the English set-up a
+# UTF-8 message whose body has more characters that only cp932 holds than
+# characters that only mac_roman holds is kept in cp932 too.
 #
 # One line per message, tab-separated hex: the message, then subject, name
-# and body for Shift_JIS, then the same three for Mac Roman.
+# and body for the Japanese set-up, then the same three for the English one.
 import base64
 import email
 import email.charset
@@ -141,10 +143,25 @@ def expected(raw):
     return subject, name, body
 
 
+def english_keeps_sjs(raw):
+    parsed = email.message_from_bytes(raw, policy=email.policy.compat32)
+    if parsed.get_content_charset() != 'utf-8':
+        return False
+    body = parsed.get_payload(decode=True).decode('utf-8', errors='replace')
+    def sjs(ch):
+        return ch == '\u3013' or to_sjis(ch) != GETA
+
+    def mac(ch):
+        return to_mac(ch) != b'?'
+
+    wide = [ch for ch in body if ord(ch) >= 0x80]
+    return sum(sjs(ch) and not mac(ch) for ch in wide) > sum(mac(ch) and not sjs(ch) for ch in wide)
+
+
 def row(raw):
     subject, name, body = expected(raw)
     cols = [raw]
-    for convert in (to_sjis, to_mac):
+    for convert in (to_sjis, to_sjis if english_keeps_sjs(raw) else to_mac):
         cols += [convert(subject), convert(name), convert(body).replace(b'\n', b'\r')]
     return '\t'.join(c.hex() for c in cols)
 

@@ -155,6 +155,65 @@ TEST_F(HeaderConversionTest, DeclaredCharsetsAndBrokenWordsAgainstPython)
     }
 }
 
+// Header lines that mix Latin-1 and Japanese words, as lines of a message the
+// store keeps in Shift_JIS (a Japanese one, in the English set-up) and of one
+// it keeps in Mac Roman: every word from its own charset, the line in its
+// message's script unless Japanese words make it Shift_JIS, what that script
+// has no code for the mark, and blanks kept wherever RFC 2047 keeps them
+// (beside plain text, inside a word) and dropped between two words.
+// python3's email.header, encoded in the line's script, is the oracle.
+TEST_F(HeaderConversionTest, MixedWordsTakeTheLinesScriptAgainstPython)
+{
+    ASSERT_TRUE(latin_) << "the Latin-1 tables are not in the resource file";
+    // Each row: the value, and "j" for a line of a Japanese message.
+    const std::string tokyo = "=?ISO-2022-JP?B?GyRCRWw1fiRLJEYbKEI=?=";  // 東京にて
+    const std::string latin = "=?iso-8859-1?Q?R=E9union?=";
+    const std::string francois = "=?iso-8859-1?Q?Fran=E7ois?= <f@example.org>";
+    const std::string zoe = "=?iso-8859-1?q?Zo=EB?= =?iso-8859-1?q?_M=FCller?= <zoe@example.org>";
+    const std::string cases[][2] = {
+        {francois, "j"},
+        {francois, "-"},
+        {zoe, "j"},
+        {zoe, "-"},
+        {latin + " " + tokyo, "j"},
+        {latin + " " + tokyo, "-"},
+        {latin + "\r " + tokyo + " x", "j"},
+        {"Re: " + latin + " at " + tokyo, "j"},
+        {"Re: " + latin + " at " + tokyo, "-"},
+        {"=?ISO-8859-1?Q?Caf=E9?= - =?ISO-2022-JP?B?GyRCRnxLXDhsGyhC?=", "-"},
+        {latin + " =?ISO-2022-JP?B?IBskQkVsNX4bKEI=?=", "j"},
+        {"=?UTF-8?B?UsOpdW5pb24g5p2x5Lqs?=", "j"},
+        {"=?UTF-8?B?UsOpdW5pb24g5p2x5Lqs?= " + francois, "j"},
+    };
+    std::string input;
+    std::vector<bool> sjs;
+    for (const auto &c : cases) {
+        const bool japanese = c[1] == "j";
+        const bool line = japanese || c[0].find("ISO-2022-JP") != std::string::npos;
+        sjs.push_back(line);
+        input += std::string(line ? "sjs " : "mac ");
+        static const char digits[] = "0123456789abcdef";
+        for (unsigned char ch : c[0]) {
+            input.push_back(digits[ch >> 4]);
+            input.push_back(digits[ch & 15]);
+        }
+        input.push_back('\n');
+    }
+    std::string out;
+    ASSERT_TRUE(RunMailReference({"lines"}, input, &out)) << out;
+    const std::vector<std::string> want = Split(out, '\n');
+    ASSERT_GE(want.size(), std::size(cases));
+    for (size_t k = 0; k < std::size(cases); k++) {
+        const std::string line = "Subject: " + cases[k][0];
+        std::string buf = line;
+        buf.resize(line.size() * 2 + 1);
+        SInt32 n = SInt32(line.size());
+        FleMsgParCnvHedJpn(&n, buf.data(), SInt32(buf.size()), cases[k][1] == "j");
+        EXPECT_EQ(buf.substr(0, size_t(n)), "Subject: " + FromHex(want[k]))
+            << cases[k][0] << (sjs[k] ? " (Shift_JIS)" : " (Mac Roman)");
+    }
+}
+
 // Raw header text without words, in the Japanese charset: detection no longer
 // takes Shift_JIS katakana for EUC-JP, an EUC-JP JIS X 0212 character
 // becomes the geta mark without spoiling the rest of the line, and so does a

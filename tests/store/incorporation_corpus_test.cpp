@@ -353,7 +353,7 @@ TEST_F(CorpusTest, MixedCharsetSubjectsHoldOnlyCharactersOfTheirText)
 // email package (tests/store/charset_messages.py): each stored subject,
 // sender's name and body is python's own decoding as the program keeps text,
 // in a Japanese set-up (Shift_JIS, geta for what it lacks) and otherwise (Mac
-// Roman, "?").
+// Roman, "?"; Shift_JIS for UTF-8 text that Shift_JIS holds better).
 class OtherCharsetsTest : public CorpusTest {
 protected:
     void Check(bool japanese)

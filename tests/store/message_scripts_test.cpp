@@ -178,3 +178,50 @@ TEST_F(SummaryScripts, DraftsNodeRowsAndUnreadableMessagesAreNotJapanese)
     node.owner = inbox;
     EXPECT_FALSE(FleTocSmrIssJpn(&node));
 }
+
+// Mail in UTF-8 in the English set-up: text that Shift_JIS holds better than
+// Mac Roman is kept as Japanese, as ISO-2022-JP mail is: its body and every
+// header line in Shift_JIS, its Content-Type naming the charset the store
+// keeps, and the summary's answer knows it; Latin text in UTF-8 stays Mac
+// Roman.  A Latin-1 word in the header of a Japanese message is decoded
+// from Latin-1 into the message's Shift_JIS, never left in Mac Roman for
+// Shift_JIS to misread.
+TEST_F(SummaryScripts, Utf8JapaneseIsKeptAsJapanese)
+{
+    Toc *inbox = Table(kMbxIdnInbox);
+    const std::string geta = "\x81\xac";
+    const std::string nihongo = "\x93\xfa\x96\x7b\x8c\xea";
+    struct Case {
+        const char *what;
+        std::string message;
+        bool japanese;
+        std::string from, subject, body, contentType;  // as stored
+    } cases[] = {
+        {"UTF-8 Japanese",
+         "From: =?iso-8859-1?Q?Fran=E7ois?= <f@example.org>\rSubject: =?UTF-8?B?5pel5pys6Kqe?= cafe\r"
+         "Content-Type: text/plain; charset=\"utf-8\"\r\r\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e caf\xc3\xa9\r",
+         true, "Fran" + geta + "ois <f@example.org>", nihongo + " cafe", nihongo + " caf" + geta + "\r",
+         "text/plain; charset=Shift_JIS"},
+        {"UTF-8 Latin", "From: =?iso-8859-1?Q?Fran=E7ois?= <f@example.org>\rSubject: =?UTF-8?Q?caf=C3=A9?=\r"
+         "Content-Type: text/plain; charset=UTF-8\r\rna\xc3\xafve caf\xc3\xa9 \xe2\x86\x92\r",
+         false, "Fran\x8dois <f@example.org>", "caf\x8e", "na\x95ve caf\x8e ?\r", "text/plain; charset=UTF-8"},
+        {"ISO-2022-JP with a Latin-1 sender",
+         "From: =?iso-8859-1?Q?Fran=E7ois?= <f@example.org>\rSubject: =?ISO-8859-1?Q?R=E9union?=\r"
+         "Content-Type: text/plain; charset=ISO-2022-JP\r\r\x1b$BF|K\\8l\x1b(B\r",
+         true, "Fran" + geta + "ois <f@example.org>", "R" + geta + "union", nihongo + "\r",
+         "text/plain; charset=ISO-2022-JP"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TocSmr *smr = Receive(inbox, c.message);
+        ASSERT_NE(smr, nullptr);
+        EXPECT_EQ(FleTocSmrIssJpn(smr), c.japanese);
+        EXPECT_EQ(std::string(smr->subj), c.subject);
+        const std::string file = MessageFile(inbox);
+        ASSERT_LE(smr->off + smr->head + smr->bd, file.size());
+        const std::string header = file.substr(smr->off, smr->head);
+        EXPECT_NE(header.find("\rFrom: " + c.from + "\r"), std::string::npos) << header;
+        EXPECT_NE(header.find("\rContent-Type: " + c.contentType + "\r"), std::string::npos) << header;
+        EXPECT_EQ(file.substr(smr->off + smr->head, smr->bd), c.body);
+    }
+}
