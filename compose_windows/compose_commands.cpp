@@ -1,6 +1,8 @@
 #include "compose_windows/compose_commands.h"
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "compose_windows/compose_closing.h"
 #include "compose_windows/compose_fields.h"
@@ -14,7 +16,12 @@
 #include "compose_windows/compose_view_toggles.h"
 #include "compose_windows/compose_window.h"
 #include "foundation/quoting.h"
+#include "foundation/shift_jis_unicode.h"
+#include "foundation/text_utils.h"
 #include "platform/events/events.h"
+#include "platform/quickdraw/fonts.h"
+#include "platform/scrap/scrap.h"
+#include "platform/system/script.h"
 #include "shell/cursor_region.h"
 #include "shell/finder_info.h"
 #include "shell/global_records.h"
@@ -25,6 +32,7 @@
 #include "shell/toolbox_wrappers.h"
 #include "shell/window_globals.h"
 #include "shell/window_hooks.h"
+#include "store/element_scripts.h"
 #include "store/mailboxes.h"
 #include "store/summary_hashes.h"
 #include "store/tables_of_contents.h"
@@ -78,6 +86,114 @@ void WinWrtMnuEdt_paste_q(WEReference we)
     DisposeHandle(text);
 }
 
+namespace {
+
+// The clipboard's text and style runs ('TEXT' and 'styl' flavors); false
+// when it has no styled text (text from another program).
+bool scrapStyled(std::string *text, std::string *styles)
+{
+    ScrapRef ref = nullptr;
+    Size styleSize = 0, textSize = 0;
+    if (GetCurrentScrap(&ref) != noErr || GetScrapFlavorSize(ref, FOUR_CHAR_CODE("styl"), &styleSize) != noErr ||
+        GetScrapFlavorSize(ref, FOUR_CHAR_CODE("TEXT"), &textSize) != noErr || styleSize < 4 || textSize <= 0)
+        return false;
+    styles->assign(size_t(styleSize), '\0');
+    text->assign(size_t(textSize), '\0');
+    if (GetScrapFlavorData(ref, FOUR_CHAR_CODE("styl"), &styleSize, styles->data()) != noErr ||
+        GetScrapFlavorData(ref, FOUR_CHAR_CODE("TEXT"), &textSize, text->data()) != noErr)
+        return false;
+    styles->resize(size_t(styleSize));
+    text->resize(size_t(textSize));
+    return true;
+}
+
+// The clipboard's styled text in Mac Roman: each stretch of it in a
+// Japanese face converted (what Mac Roman lacks left out and added to
+// *lost), the rest as it is; *japanese tells whether any such stretch holds
+// more than ASCII.  Empty when the clipboard has no styled text.
+std::string scrapInRoman(bool *japanese, std::string *lost)
+{
+    *japanese = false;
+    std::string text, styles;
+    if (!scrapStyled(&text, &styles))
+        return std::string();
+    auto u32 = [&styles](size_t at) {
+        return UInt32(UInt8(styles[at])) << 24 | UInt32(UInt8(styles[at + 1])) << 16 |
+               UInt32(UInt8(styles[at + 2])) << 8 | UInt32(UInt8(styles[at + 3]));
+    };
+    constexpr size_t kRun = 16;  // start, font, face, pad, size, colour
+    const size_t runs = std::min<size_t>(u32(0), (styles.size() - 4) / kRun);
+    std::string roman;
+    UInt32 done = 0;
+    for (size_t r = 0; r < runs; r++) {
+        const size_t at = 4 + r * kRun;
+        const UInt32 start = std::min<UInt32>(u32(at), UInt32(text.size()));
+        const UInt32 end = std::min<UInt32>(r + 1 < runs ? u32(at + kRun) : UInt32(text.size()), UInt32(text.size()));
+        if (start < done || end < start)
+            continue;  // a damaged run: its text goes as it is
+        roman.append(text, done, start - done);
+        const std::string_view piece = std::string_view(text).substr(start, end - start);
+        const SInt16 font = SInt16(UInt16(UInt8(styles[at + 4])) << 8 | UInt8(styles[at + 5]));
+        const bool high = std::any_of(piece.begin(), piece.end(), [](char c) { return UInt8(c) >= 0x80; });
+        if (QDFontScript(font) == smJapanese && high) {
+            *japanese = true;
+            roman += SjsTxtTooMac(piece, lost);
+        } else {
+            roman += piece;
+        }
+        done = end;
+    }
+    roman.append(text, done, std::string::npos);
+    return roman;
+}
+
+}  // namespace
+
+Boolean WinWrtWegPstSpt(WegEmt *field, WEReference we, Boolean quote)
+{
+    if (!field || !we || field->isTitle || TxtScpTwoByte() || FleWegSptGet(field) == smJapanese)
+        return false;
+    bool japanese = false;
+    std::string lost;
+    const std::string roman = scrapInRoman(&japanese, &lost);
+    if (!japanese)
+        return false;
+    Handle text = WEGetText(we);
+    const SInt32 length = WEGetTextLength(we);
+    bool ascii = true;
+    for (SInt32 k = 0; k < length && ascii; k++)
+        ascii = UInt8((*text)[k]) < 0x80;
+    if (ascii) {
+        // The field becomes a Shift_JIS one, its text (ASCII, the same in
+        // both) in the Japanese face; the paste then keeps its script.
+        WERunInfo run{};
+        WEGetRunInfo(0, &run, we);
+        TextStyle face = run.runStyle;
+        face.tsFont = QDJapaneseFont(run.runStyle.tsFont);
+        SInt32 start = 0, end = 0;
+        WEGetSelection(&start, &end, we);
+        WESetSelection(0, length, we);
+        (void)WESetStyle(weDoFont, &face, we);  // on failure the ASCII text keeps its face
+        WESetSelection(start, end, we);
+        FleWegSptSet(field, smJapanese);
+        return false;
+    }
+    // A field with Mac Roman text that Shift_JIS may not hold stays Mac
+    // Roman: the pasted Japanese comes in as Mac Roman, and what that lacks
+    // is named.
+    Handle h = nullptr;
+    if (PtrToHand(roman.data(), &h, long(roman.size())) != noErr)
+        return true;  // no memory: nothing pasted
+    if (quote)
+        TxtInsPbl(h);
+    HLock(h);
+    (void)WEInsert(*h, GetHandleSize(h), nullptr, nullptr, we);  // at worst the text is left as it was
+    DisposeHandle(h);
+    if (!lost.empty())
+        ReportLostText(lost.c_str());
+    return true;
+}
+
 void WinWrtMnuEdt(WindowRef window, UInt32 command)
 {
     WinWrtRfc *rfc = WinWrtGet(window);
@@ -98,8 +214,14 @@ void WinWrtMnuEdt(WindowRef window, UInt32 command)
         case 16: (void)WEUndo(we); break;  // nothing to undo is nothing to report
         case 17: (void)WECut(we); break;  // a cut that fails leaves the text and the clipboard as they were
         case 18: (void)WECopy(we); break;  // a copy that fails leaves the clipboard as it was
-        case 19: (void)WEPaste(we); break;  // a paste that fails leaves the text as it was
-        case 20: WinWrtMnuEdt_paste_q(we); break;
+        case 19:
+            if (!WinWrtWegPstSpt(rfc->actFld, we, false))
+                (void)WEPaste(we);  // a paste that fails leaves the text as it was
+            break;
+        case 20:
+            if (!WinWrtWegPstSpt(rfc->actFld, we, true))
+                WinWrtMnuEdt_paste_q(we);
+            break;
         case 21: (void)WEDelete(we); break;  // memFullErr at worst: the text is left as it was
         case 22: WESetSelection(0, 0x7FFFFFFF, we); break;
         case 23:

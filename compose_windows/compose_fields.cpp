@@ -9,13 +9,16 @@
 #include "compose_windows/compose_window.h"
 #include "foundation/error_codes.h"
 #include "platform/events/events.h"
+#include "platform/quickdraw/fonts.h"
 #include "platform/quickdraw/quickdraw.h"
 #include "platform/system/bits.h"
 #include "platform/system/date_time.h"
+#include "platform/system/script.h"
 #include "shell/global_records.h"
 #include "shell/window_globals.h"
 #include "shell/menu_adjust.h"
 #include "store/accounts.h"
+#include "store/element_scripts.h"
 #include "store/toc_lookups.h"
 #include "views/object_hooks.h"
 #include "views/object_restore.h"
@@ -159,7 +162,11 @@ Boolean dragScrollClickLoop(WEReference we)
         (void)WESetInfo(wePostTSMHook, &global_win->hok[kWinHokCmpTsmPst], we);
     }
     WeeSetDrgThh(we);
-    const TextStyle ts = composeTextStyle();
+    TextStyle ts = composeTextStyle();
+    // A field kept in Shift_JIS (a reply to Japanese mail in a Roman
+    // set-up) draws its text as Japanese.
+    if (!e->isTitle && FleWegSptGet(e) == smJapanese)
+        ts.tsFont = QDJapaneseFont(ts.tsFont);
     // On failure the text stays, only its style is not applied.
     (void)WESetStyle(weDoFont | weDoSize | weDoFace, &ts, we);
     if (e->isTitle)

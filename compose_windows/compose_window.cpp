@@ -20,8 +20,10 @@
 #include "compose_windows/compose_saving.h"
 #include "foundation/error_codes.h"
 #include "foundation/pascal_strings.h"
+#include "platform/quickdraw/fonts.h"
 #include "platform/quickdraw/quickdraw.h"
 #include "platform/system/date_time.h"
+#include "platform/system/script.h"
 #include "shell/cursor_region.h"
 #include "shell/global_records.h"
 #include "shell/window_globals.h"
@@ -30,6 +32,7 @@
 #include "shell/toolbox_wrappers.h"
 #include "shell/window_positions.h"
 #include "store/draft_files.h"
+#include "store/element_scripts.h"
 #include "store/mailboxes.h"
 #include "store/store_reports.h"
 #include "store/toc_lookups.h"
@@ -323,6 +326,11 @@ void WinWrtAdjTtl(WindowRef window)
         StrGetIdx(title, kWrtTxtLst, kWrtTxtStd);
         WinWrtPstrCat(title, rfc->tplSpc.name);
     }
+    // A subject kept in Shift_JIS (a reply to Japanese mail in a Roman
+    // set-up) is drawn in the Japanese face, as its field is.
+    const WegEmt *subject = rfc->doc ? FleWegFndBid(rfc->doc, kWegSubject) : nullptr;
+    const bool japanese = rfc->mode == kWrtModDrf && subject && FleWegSptGet(subject) == smJapanese;
+    SetWindowTitleFont(window, japanese ? QDJapaneseFont(systemFont) : SInt16(systemFont));
     Str255 shown;
     GetWTitle(window, shown);
     if (std::memcmp(shown, title, size_t(title[0]) + 1) == 0)

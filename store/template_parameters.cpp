@@ -3,20 +3,26 @@
 #include "store/template_parameters.h"
 
 #include <cstring>
+#include <string>
+#include <string_view>
 #include <initializer_list>
 
 #include "foundation/addresses.h"
 #include "foundation/error_codes.h"
 #include "foundation/memory_utils.h"
 #include "foundation/quoting.h"
+#include "foundation/shift_jis_unicode.h"
 #include "foundation/strings.h"
 #include "foundation/template_texts.h"
 #include "foundation/text_settings.h"
 #include "foundation/text_utils.h"
 #include "platform/system/date_time.h"
+#include "platform/system/script.h"
 #include "store/accounts.h"
+#include "store/element_scripts.h"
 #include "store/header_lists.h"
 #include "store/header_names.h"
+#include "store/message_scripts.h"
 
 namespace {
 
@@ -301,6 +307,39 @@ SInt16 FleWegCnvTepPrm(Handle *out, UInt8 code, const FleWegCnvCtx *ctx)
     return 0;
 }
 
+namespace {
+
+// Whether the handle holds a byte above 0x7F.
+bool FleWegIssHgh(Handle h)
+{
+    if (!h)
+        return false;
+    const Size n = GetHandleSize(h);
+    for (Size k = 0; k < n; k++)
+        if (UInt8((*h)[k]) >= 0x80)
+            return true;
+    return false;
+}
+
+// Makes the element a Shift_JIS one: its text (Mac Roman) converted, what
+// Shift_JIS lacks becoming "?", and *at, an offset into it, moved with
+// the text before it.  0 or kErrMemory.
+SInt16 FleWegSptSjs(WegEmt *element, SInt32 *at)
+{
+    const std::string text(*element->text, size_t(GetHandleSize(element->text)));
+    const std::string before = MacTxtTooSjs(std::string_view(text).substr(0, size_t(*at)));
+    const std::string after = before + MacTxtTooSjs(std::string_view(text).substr(size_t(*at)));
+    SetHandleSize(element->text, Size(after.size()));
+    if (MemError() != noErr)
+        return kErrMemory;
+    std::memcpy(*element->text, after.data(), after.size());
+    *at = SInt32(before.size());
+    FleWegSptSet(element, smJapanese);
+    return 0;
+}
+
+}  // namespace
+
 SInt16 FleWegCnvTep_conv(WegEmt *element, const FleWegCnvCtx *ctx)
 {
     if (!element || !element->text || !element->objects)
@@ -308,6 +347,9 @@ SInt16 FleWegCnvTep_conv(WegEmt *element, const FleWegCnvCtx *ctx)
     PavLstEmt *object = element->objects->head;
     SInt32 i = 0;
     SInt16 err = 0;
+    // Text taken from a message that keeps Shift_JIS stays Shift_JIS in a
+    // Roman set-up: the element is kept in that script from then on.
+    const bool japanese = ctx && ctx->smr && !TxtScpTwoByte() && FleTocSmrIssJpn(ctx->smr);
     while (!err && object && i < SInt32(GetHandleSize(element->text))) {
         if ((*element->text)[i] != 0x01) {
             i++;
@@ -328,6 +370,8 @@ SInt16 FleWegCnvTep_conv(WegEmt *element, const FleWegCnvCtx *ctx)
         PavLstDel(element->objects, object, PavLstFreEmt);
         object = next;
         const SInt32 n = exp ? SInt32(GetHandleSize(exp)) : 0;
+        if (!err && japanese && FleWegSptGet(element) != smJapanese && FleWegIssHgh(exp))
+            err = FleWegSptSjs(element, &i);
         if (Munger(element->text, i, nullptr, 1, exp ? *exp : "", n) < 0)
             err = kErrMemory;
         if (exp)

@@ -1,5 +1,6 @@
 #include "transfer/body_text.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -9,8 +10,11 @@
 #include "foundation/latin1_text.h"
 #include "foundation/mac_roman_text.h"
 #include "foundation/mime_codecs.h"
+#include "foundation/shift_jis_unicode.h"
 #include "foundation/text_utils.h"
 #include "platform/memory/memory.h"
+#include "platform/system/script.h"
+#include "store/element_scripts.h"
 #include "store/preferences.h"
 #include "transfer/generated_headers.h"
 #include "transfer/jis_pieces.h"
@@ -69,15 +73,16 @@ void BodTxtPrd(const std::string &line, std::string *out)
 std::string BodTxtLin(std::string_view text, const BodTxtFmt *format)
 {
     std::string line(text);
+    const bool japanese = format->script < 0 ? bool(TxtScpTwoByte()) : format->script == smJapanese;
     if (format->expandTabs && format->tabWidth)
-        line = BodTxtTab(line, format->tabWidth, TxtScpTwoByte());
+        line = BodTxtTab(line, format->tabWidth, japanese);
     const SInt32 n = SInt32(line.size());
     std::string wire;
     if (format->charset == kSndChrJpn) {
         wire = JisFromSjs(line);
     } else if (format->eightBit || format->charset == kSndChrUtf) {
         if (format->charset == kSndChrUtf)
-            line = MacTxtTooUtf(line);
+            line = japanese ? SjsTxtTooUtf(line) : MacTxtTooUtf(line);
         else
             LtnMapMacTooLtnPtr(line.data(), n);
         const SInt32 m = SInt32(line.size());
@@ -135,12 +140,38 @@ Boolean ThrBodTxtIssUtf(const Weg *doc)
     return false;
 }
 
-SInt16 ThrBodTxt(WindowRef window, const char *text, SInt32 length)
+SInt16 ThrBodTxtCst(const Weg *doc, SInt16 charset, Boolean eightBit)
+{
+    bool japanese = false, roman = false, allJis = true;
+    for (SInt16 kind : {kWegBody, kWegFooter}) {
+        const WegEmt *e = FleWegFndBid(doc, kind);
+        Handle h = e ? FleWegGetTxt(e) : nullptr;
+        if (!h || !*h)
+            continue;
+        const std::string_view text(*h, size_t(GetHandleSize(h)));
+        const bool high = std::any_of(text.begin(), text.end(), [](char c) { return UInt8(c) >= 0x80; });
+        if (!high)
+            continue;
+        if (FleWegSptGet(e) == smJapanese) {
+            japanese = true;
+            allJis = allJis && SjsTxtIssJis(text);
+        } else {
+            roman = true;
+        }
+    }
+    if (charset == kSndChrJpn || (!TxtScpTwoByte() && japanese))
+        return allJis && !roman ? kSndChrJpn : kSndChrUtf;
+    if (charset == kSndChrLtn && eightBit && ThrBodTxtIssUtf(doc))
+        return kSndChrUtf;
+    return charset;
+}
+
+SInt16 ThrBodTxt(WindowRef window, const char *text, SInt32 length, SInt16 script)
 {
     const SndMsg *msg = ThrSndMsg(window);
     if (!msg)
         return 0;
-    BodTxtFmt format{msg->charset, msg->eightBit, 0, 0};
+    BodTxtFmt format{msg->charset, msg->eightBit, 0, 0, script};
     if (global_prf) {
         format.expandTabs = global_prf->snd_body;
         format.tabWidth = global_prf->tab_width;
@@ -187,7 +218,7 @@ SInt16 ThrCmdSndSmtBodTxt(WindowRef window, const WegEmt *body, const WegEmt *fo
             continue;
         // The text is copied first: sending yields, and the handle may move.
         std::string text(*h, size_t(n));
-        if (SInt16 err = ThrBodTxt(window, text.data(), SInt32(text.size())))
+        if (SInt16 err = ThrBodTxt(window, text.data(), SInt32(text.size()), FleWegSptGet(e)))
             return err;
     }
     return 0;

@@ -18,6 +18,7 @@ struct BodTxtFmt {
     Boolean eightBit;  // Latin: quoted-printable ISO-8859-1
     UInt8 expandTabs;  // 0: tabs stay
     UInt8 tabWidth;    // 0 expands nothing
+    SInt16 script = -1;  // the text's: smRoman, smJapanese, or -1 for the set-up's
 };
 
 // The wire form of text[0, length): each piece between line ends (CR, LF or
@@ -33,9 +34,17 @@ struct BodTxtFmt {
 // Never in a two-byte script, whose text is Shift_JIS.
 Boolean ThrBodTxtIssUtf(const Weg *doc);
 
-// Sends the wire form of the text over the job's connection, with progress.
-// 0, kErrMemory or the network's code.
-[[nodiscard]] SInt16 ThrBodTxt(WindowRef window, const char *text, SInt32 length);
+// The charset the text part goes in, from what the document asks
+// (`charset`, FleWegAna's) and the scripts its body and footer are kept in
+// (FleWegSptGet): a Japanese message, or a Roman set-up's message whose text
+// holds Shift_JIS, in ISO-2022-JP when ASCII and JIS X 0208 hold all of its
+// text (SjsTxtIssJis), else in UTF-8; a Roman message as ThrBodTxtIssUtf
+// tells; a Japanese set-up's message with Latin chosen as asked.
+SInt16 ThrBodTxtCst(const Weg *doc, SInt16 charset, Boolean eightBit);
+
+// Sends the wire form of the text (kept in `script`) over the job's
+// connection, with progress.  0, kErrMemory or the network's code.
+[[nodiscard]] SInt16 ThrBodTxt(WindowRef window, const char *text, SInt32 length, SInt16 script);
 
 // Sends the boundary line and the header of the text part (its content type
 // and transfer encoding), then the empty line.  0 or the network's code.

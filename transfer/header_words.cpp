@@ -127,6 +127,21 @@ void HedWrdMac(std::string text, std::string *out)
     HedWrdQup(chars, kUtfOpener, out);
 }
 
+// A run (UTF-8) as UTF-8 Q words, no word splitting a character.
+void HedWrdUtf(std::string text, std::string *out)
+{
+    std::vector<std::string> chars;
+    chars.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        size_t n = 1;
+        while (i + n < text.size() && (UInt8(text[i + n]) & 0xC0) == 0x80)
+            n++;
+        chars.push_back(text.substr(i, n));
+        i += n;
+    }
+    HedWrdQup(chars, kUtfOpener, out);
+}
+
 // A run (ISO-2022-JP) as B words separated by folds, each word's bytes
 // ending in ASCII.
 void HedWrdJis(std::string text, std::string *out)
@@ -288,6 +303,11 @@ std::string HedVal(const std::string &value, bool address, size_t name, bool (*s
 std::string ThrCmdSndMimLtn(const std::string &value, bool address, size_t name, bool unicode)
 {
     return HedVal(value, address, name, IsHigh, unicode ? HedWrdMac : HedWrdLtn);
+}
+
+std::string ThrCmdSndMimUtf(const std::string &value, bool address, size_t name)
+{
+    return HedVal(value, address, name, IsHigh, HedWrdUtf);
 }
 
 std::string ThrCmdSndMimJis(const std::string &value, bool address, size_t name)

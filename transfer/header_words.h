@@ -26,6 +26,10 @@ constexpr size_t kHedWrdMax = 75;
 // a character; otherwise (the Shift_JIS of a two-byte script) every run is
 // mapped byte by byte to ISO-8859-1.
 std::string ThrCmdSndMimLtn(const std::string &value, bool address, size_t name, bool unicode);
+// The value (UTF-8, CR between lines) with its runs holding 8-bit bytes as
+// UTF-8 Q words, no word splitting a character; a value without 8-bit
+// bytes or "=?" comes back unchanged.
+std::string ThrCmdSndMimUtf(const std::string &value, bool address, size_t name);
 // The value (ISO-2022-JP, CR between lines) with its runs holding escape
 // sequences as B words; a plain ASCII value without "=?" comes back
 // unchanged.

@@ -5,8 +5,11 @@
 
 #include "foundation/error_codes.h"
 #include "foundation/japanese_text.h"
+#include "foundation/shift_jis_unicode.h"
 #include "foundation/text_utils.h"
 #include "platform/memory/memory.h"
+#include "platform/system/script.h"
+#include "store/element_scripts.h"
 #include "transfer/header_words.h"
 #include "transfer/jis_pieces.h"
 #include "transfer/tcp_replies.h"
@@ -33,9 +36,15 @@ std::string Text(Handle h) { return h && *h ? std::string(*h, size_t(GetHandleSi
     return 0;
 }
 
-// Applies `change` (given the value, its kind and the width of its field's
-// name with the blank after it) to the text of every header value.
-template <typename Change> SInt16 EachValue(Weg *doc, Change change)
+bool IsAddress(SInt16 kind)
+{
+    return kind == kWegTo || kind == kSndHedCcCts || kind == kSndHedBccCts || kind == kSndHedFrmCts ||
+           kind == kSndHedRplCts;
+}
+
+// Applies `change` (given the value, its element and the width of its
+// field's name with the blank after it) to the text of every header value.
+template <typename Change> SInt16 EachElementValue(Weg *doc, Change change)
 {
     const WegEmt *title = nullptr;
     for (PavLstEmt *l = doc ? doc->head : nullptr; l; l = l->next) {
@@ -46,12 +55,21 @@ template <typename Change> SInt16 EachValue(Weg *doc, Change change)
             continue;
         const size_t name = title && title->text ? size_t(GetHandleSize(title->text)) + 1 : 0;
         std::string before = Text(e->text);
-        std::string after = change(before, e->kind, name);
+        std::string after = change(before, e, name);
         if (after != before)
             if (SInt16 err = Replace(e, after))
                 return err;
     }
     return 0;
+}
+
+// Applies `change` (given the value, its kind and the width of its field's
+// name with the blank after it) to the text of every header value.
+template <typename Change> SInt16 EachValue(Weg *doc, Change change)
+{
+    return EachElementValue(doc, [&change](const std::string &value, const WegEmt *e, size_t name) {
+        return change(value, e->kind, name);
+    });
 }
 
 }  // namespace
@@ -108,10 +126,25 @@ SInt16 ThrCmdSndKnj(Weg *doc)
 SInt16 ThrCmdSndMim(Weg *doc, SInt16 charset)
 {
     return EachValue(doc, [charset](const std::string &value, SInt16 kind, size_t name) {
-        const bool address = kind == kWegTo || kind == kSndHedCcCts || kind == kSndHedBccCts || kind == kSndHedFrmCts ||
-                             kind == kSndHedRplCts;
+        const bool address = IsAddress(kind);
         return charset == kSndChrJpn ? ThrCmdSndMimJis(value, address, name)
                                      : ThrCmdSndMimLtn(value, address, name, !TxtScpTwoByte());
+    });
+}
+
+SInt16 ThrCmdSndWrd(Weg *doc, SInt16 charset)
+{
+    return EachElementValue(doc, [charset](const std::string &value, const WegEmt *e, size_t name) {
+        const bool address = IsAddress(e->kind);
+        if (FleWegSptGet(e) != smJapanese)
+            return ThrCmdSndMimLtn(value, address, name, true);
+        // Latin chosen for a Japanese set-up's message: its bytes go as
+        // they stand, as they always have.
+        if (TxtScpTwoByte() && charset == kSndChrLtn)
+            return ThrCmdSndMimLtn(value, address, name, false);
+        if (SjsTxtIssJis(value))
+            return ThrCmdSndMimJis(JisFromSjs(value), address, name);
+        return ThrCmdSndMimUtf(SjsTxtTooUtf(value), address, name);
     });
 }
 

@@ -42,6 +42,16 @@ constexpr SInt16 kSndHedBccCts = 5;
 // words of a long run come out as single CRs, for ThrCmdSndBlk to make
 // continuation lines of.  0 or 48.
 [[nodiscard]] SInt16 ThrCmdSndMim(Weg *doc, SInt16 charset);
+// Encoded words in every header value, each by the script its element keeps
+// its text in (FleWegSptGet): Mac Roman as ISO-8859-1 Q words, or UTF-8
+// ones for a run ISO-8859-1 cannot hold; Shift_JIS as ISO-2022-JP B words
+// when ASCII and JIS X 0208 hold the whole value (SjsTxtIssJis), else as
+// UTF-8 Q words, so that no character is sent as "?" or under a charset
+// that lacks it.  In a Japanese set-up a message whose charset is
+// kSndChrLtn sends its Shift_JIS values' bytes as ISO-8859-1, as
+// ThrCmdSndMim does.  Address lists as ThrCmdSndMim takes them.  0 or
+// kErrMemory.
+[[nodiscard]] SInt16 ThrCmdSndWrd(Weg *doc, SInt16 charset);
 // Every CR of the header values becomes CR LF; a lone LF is taken as a line
 // end too, so no bare CR or LF remains.  0 or kErrMemory.
 [[nodiscard]] SInt16 ThrCmdSndCrl(Weg *doc);

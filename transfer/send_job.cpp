@@ -274,8 +274,10 @@ SInt16 ThrCmdSndSnd(WindowRef window, TocSmr *smr, Weg *doc)
     UInt32 bytes = 0, charset = kSndChrLtn;
     Boolean eightBit = 0;
     FleWegAna(doc, &bytes, &eightBit, &charset);
-    if (charset == kSndChrLtn && eightBit && ThrBodTxtIssUtf(doc))
-        charset = kSndChrUtf;
+    charset = UInt32(ThrBodTxtCst(doc, SInt16(charset), eightBit));
+    // ISO-2022-JP goes as 7bit, UTF-8 always quoted-printable.
+    if (charset != kSndChrLtn)
+        eightBit = charset == kSndChrUtf;
     *msg = SndMsg{};
     msg->attachmentBytes = bytes;
     msg->eightBit = eightBit;
@@ -294,10 +296,8 @@ SInt16 ThrCmdSndSnd(WindowRef window, TocSmr *smr, Weg *doc)
     SInt16 err = list ? ThrCmdSndBlk(copy, false) : kErrMemory;
     if (!err)
         err = FleWegAdrGet(list, copy);
-    if (!err && charset == kSndChrJpn)
-        err = ThrCmdSndKnj(copy);
     if (!err)
-        err = ThrCmdSndMim(copy, SInt16(charset));
+        err = ThrCmdSndWrd(copy, SInt16(charset));
     if (!err)
         err = ThrCmdSndBlk(copy, true);
     if (!err)

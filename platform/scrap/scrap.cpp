@@ -31,7 +31,8 @@ OpaqueScrapRef &theScrap()
     return scrap;
 }
 
-const char *systemCharset() { return GetSystemScript() == smJapanese ? "CP932" : "MACINTOSH"; }
+const char *scriptCharset(ScriptCode script) { return script == smJapanese ? "CP932" : "MACINTOSH"; }
+const char *systemCharset() { return scriptCharset(GetSystemScript()); }
 
 // Converts with iconv; a sequence without a form in the target becomes '?',
 // and is added to *lost when given.
@@ -87,7 +88,9 @@ void syncFromHost(OpaqueScrapRef &s)
 
 }  // namespace
 
-std::string ScrapSystemTextToUTF8(const std::string &text)
+std::string ScrapSystemTextToUTF8(const std::string &text) { return ScrapScriptTextToUTF8(text, GetSystemScript()); }
+
+std::string ScrapScriptTextToUTF8(const std::string &text, ScriptCode script)
 {
     std::string lf;
     lf.reserve(text.size());
@@ -100,7 +103,7 @@ std::string ScrapSystemTextToUTF8(const std::string &text)
             lf.push_back(text[i]);
         }
     }
-    return convert(lf, systemCharset(), "UTF-8");
+    return convert(lf, scriptCharset(script), "UTF-8");
 }
 
 std::string ScrapUTF8ToSystemText(const std::string &utf8, std::string *lost)
@@ -151,6 +154,18 @@ OSStatus PutScrapFlavor(ScrapRef scrap, ScrapFlavorType flavorType, ScrapFlavorF
         scrap->hostText = Host()->clipboardText();
         scrap->synced = true;
     }
+    return noErr;
+}
+
+OSStatus SetScrapHostText(ScrapRef scrap, const std::string &utf8)
+{
+    if (!scrap)
+        return paramErr;
+    if (scrap->flavors.find(kText) == scrap->flavors.end())
+        return noTypeErr;
+    Host()->setClipboardText(utf8);
+    scrap->hostText = Host()->clipboardText();
+    scrap->synced = true;
     return noErr;
 }
 

@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "platform/system/script.h"
 #include "platform/toolbox_types.h"
 
 struct OpaqueScrapRef;
@@ -47,6 +48,18 @@ enum : ScrapFlavorFlags {
 [[nodiscard]] OSStatus GetScrapFlavorData(ScrapRef scrap, ScrapFlavorType flavorType, Size *byteCount, void *destination);
 [[nodiscard]] OSStatus GetScrapFlavorFlags(ScrapRef scrap, ScrapFlavorType flavorType, ScrapFlavorFlags *flavorFlags);
 [[nodiscard]] OSStatus GetScrapFlavorCount(ScrapRef scrap, UInt32 *infoCount);
+
+// Gives the host's clipboard `utf8` (LF line ends) for the 'TEXT' flavor
+// already put, whose text is not all in the system script (Japanese copied
+// in a Roman set-up, or the reverse): other programs get what the window
+// shows, while the program keeps its own flavors.  paramErr for a NULL
+// scrap, noTypeErr when it has no 'TEXT'.
+[[nodiscard]] OSStatus SetScrapHostText(ScrapRef scrap, const std::string &utf8);
+
+// Text in a script (Mac Roman, or Shift_JIS for smJapanese; CR line ends)
+// in UTF-8 with LF line ends, as ScrapSystemTextToUTF8 does for the system
+// script.
+std::string ScrapScriptTextToUTF8(const std::string &text, ScriptCode script);
 
 // Conversions between text in the system script (CR line ends) and UTF-8
 // (LF line ends); characters without a form become '?' (those of the UTF-8

@@ -328,6 +328,34 @@ OSErr WEUseStyleScrap(Handle hStyles, WEReference we)
     return noErr;
 }
 
+namespace {
+
+// Other programs get the copied text as it is drawn: each run converted by
+// the script of its font, when any run's script is not the system's (whose
+// conversion PutScrapFlavor gave them already).
+OSStatus WECopyHostText(ScrapRef ref, const WEScrap &scrap)
+{
+    const ScriptCode system = GetSystemScript();
+    bool mixed = false;
+    for (const WEStyleSpan &span : scrap.spans())
+        mixed = mixed || (!span.style.object && span.length > 0 && QDFontScript(span.style.font) != system);
+    if (!mixed)
+        return noErr;
+    std::string utf8;
+    SInt32 at = 0;
+    for (const WEStyleSpan &span : scrap.spans()) {
+        const SInt32 n = std::min(span.length, scrap.length() - at);
+        if (n <= 0)
+            break;
+        const ScriptCode script = span.style.object ? system : QDFontScript(span.style.font);
+        utf8 += ScrapScriptTextToUTF8(scrap.text().substr(size_t(at), size_t(n)), script);
+        at += n;
+    }
+    return SetScrapHostText(ref, utf8);
+}
+
+}  // namespace
+
 OSErr WECopy(WEReference we)
 {
     if (!we)
@@ -346,6 +374,8 @@ OSErr WECopy(WEReference we)
         err = PutScrapFlavor(ref, kTypeStyles, kScrapFlavorMaskNone, Size(styles.size()), styles.data());
     if (err == noErr)
         err = PutScrapFlavor(ref, kTypeObjects, kScrapFlavorMaskSenderOnly, Size(objects.size()), objects.data());
+    if (err == noErr)
+        err = WECopyHostText(ref, scrap);
     return OSErr(err);
 }
 

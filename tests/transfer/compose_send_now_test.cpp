@@ -255,9 +255,10 @@ TEST_F(ComposeSendNow, TheTypedMessageArrivesAndTheWindowClosesWithTheDraftMarke
     EXPECT_FALSE(mail.Has("Bcc"));
     EXPECT_EQ(m.data.find("hidden@"), std::string::npos) << "the Bcc address is nowhere in the message";
     EXPECT_EQ(mail["rfc2047 Subject"], kSubject);
-    EXPECT_EQ(mail["0 param charset"], "ISO-2022-JP");
-    EXPECT_EQ(Nkf({"-w"}, mail.File("0 raw"), dir.path()), Crlf(kBody + "\r" + kSignature + "\r"))
-        << "the body and the signature below it";
+    // 髙, an IBM kanji that ISO-2022-JP lacks, takes the text part to
+    // UTF-8; the subject's words stay ISO-2022-JP.
+    EXPECT_EQ(mail["0 param charset"], "UTF-8");
+    EXPECT_EQ(mail["0 text"], Crlf(kBody + "\r" + kSignature + "\r")) << "the body and the signature below it";
     // Lines: CR LF only, none longer than 78 characters; the subject's
     // encoded words each whole on its line and in ASCII at its end.
     EXPECT_EQ(mail["bare"], "0");
@@ -319,7 +320,7 @@ TEST_F(ComposeSendNow, ARefusedRecipientKeepsTheWindowOpenAndEditable)
     ScratchFolder dir("tovano-send-now");
     ReadMail mail;
     ASSERT_TRUE(MailRead(messages[0].data, dir.path(), &mail)) << mail["error"];
-    EXPECT_EQ(Nkf({"-w"}, mail.File("0 raw"), dir.path()), Crlf(kBody + "\r追伸\r" + kSignature + "\r"));
+    EXPECT_EQ(mail["0 text"], Crlf(kBody + "\r追伸\r" + kSignature + "\r"));
     for (const char *generated : {"Date", "Message-ID", "MIME-Version", "Content-Type"}) {
         size_t count = 0;
         for (const auto &h : mail.headers)

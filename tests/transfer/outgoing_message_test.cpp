@@ -260,7 +260,8 @@ TEST_F(OutgoingMessage, LatinTextIsQuotedPrintableAndItsHeadersQWords)
 TEST_F(OutgoingMessage, JapaneseTextIsIso2022JpAndItsHeadersBWords)
 {
     SetSystemLanguage(langJapanese);
-    // "日本語の件名" and half-width katakana "ｶﾅ", then a long run.
+    // "日本語の件名" and "日本", then a long run: text that ISO-2022-JP holds
+    // (half-width katakana, which it lacks, take a message to UTF-8).
     const std::string kanji = "\x93\xFA\x96\x7B\x8C\xEA\x82\xCC\x8C\x8F\x96\xBC";
     std::string longSubject;
     for (int i = 0; i < 30; i++)
@@ -272,15 +273,15 @@ TEST_F(OutgoingMessage, JapaneseTextIsIso2022JpAndItsHeadersBWords)
     // A name whose word mixes ASCII and kanji ("ABC株式会社 受信者").
     const std::string company = "ABC\x8A\x94\x8E\xAE\x89\xEF\x8E\xD0 \x8E\xF3\x90\x4D\x8E\xD2";
     Compose({{0, "To:", company + " <r@example.jp>"},
-             {6, "Subject:", kanji + " \xB6\xC5 " + longSubject},
+             {6, "Subject:", kanji + " \x93\xFA\x96\x7B " + longSubject},
              {8, "From:", "\x8E\x52\x93\x63 \x91\xBE\x98\x59 <taro@example.jp>"}},
-            bodyLine + "\r.\xB6\xC5\r" + longLine, "\x8F\x90\x96\xBC", kSndChrJpn);
+            bodyLine + "\r.\x93\xFA\x96\x7B\r" + longLine, "\x8F\x90\x96\xBC", kSndChrJpn);
     SinkMessage kept;
     ReadMail mail;
     SendAndRead(&mail, &kept);
     const std::string dir = spool_.path();
-    // Readers decode the words to the typed text; half-width kana are "?".
-    EXPECT_EQ(Subject(mail), Utf8FromSjis(kanji + " ?? " + longSubject, dir));
+    // Readers decode the words to the typed text.
+    EXPECT_EQ(Subject(mail), Utf8FromSjis(kanji + " \x93\xFA\x96\x7B " + longSubject, dir));
     EXPECT_EQ(mail["header From"], Utf8FromSjis("\x8E\x52\x93\x63 \x91\xBE\x98\x59", dir) + " <taro@example.jp>");
     EXPECT_EQ(mail["header To"], Utf8FromSjis(company, dir) + " <r@example.jp>");
     EXPECT_EQ(mail["rfc2047 To"], Utf8FromSjis(company, dir) + " <r@example.jp>");
@@ -291,9 +292,9 @@ TEST_F(OutgoingMessage, JapaneseTextIsIso2022JpAndItsHeadersBWords)
     EXPECT_NE(kept.data.find("?=\r\n\t=?ISO-2022-JP?B?"), std::string::npos);
     // The body: nkf makes Shift_JIS of it again; the long line comes in
     // pieces, each within SMTP's limit.
-    const std::string expected = bodyLine + "\r\n.??\r\n" + longLine + "\r\n\x8F\x90\x96\xBC\r\n";
+    const std::string expected = bodyLine + "\r\n.\x93\xFA\x96\x7B\r\n" + longLine + "\r\n\x8F\x90\x96\xBC\r\n";
     const std::string back = Nkf({"-J", "-s"}, mail.File("0 raw"), dir);
-    EXPECT_EQ(back.substr(0, bodyLine.size() + 7), bodyLine + "\r\n.??\r\n");
+    EXPECT_EQ(back.substr(0, bodyLine.size() + 9), bodyLine + "\r\n.\x93\xFA\x96\x7B\r\n");
     auto unbroken = [](std::string s) {
         for (size_t at; (at = s.find("\r\n")) != std::string::npos;)
             s.erase(at, 2);

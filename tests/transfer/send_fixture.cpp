@@ -11,7 +11,9 @@
 #include "compose_windows/compose_saving.h"
 #include "compose_windows/compose_window.h"
 #include "shell/information_dialogs.h"
+#include "shell/menu_adjust.h"
 #include "shell/progress_window.h"
+#include "shell/window_base.h"
 #include "store/document_completion.h"
 #include "store/draft_files.h"
 #include "store/message_files.h"
@@ -110,6 +112,24 @@ void SendStoreTest::Pump()
     EventRecord e;
     for (int i = 0; i < 10000 && (EventAvail(everyEvent, &e) || i < 3); i++)
         wl::run(1);
+}
+
+void SendStoreTest::MenuCommand(WindowRef w, UInt32 command)
+{
+    ASSERT_NE(w, nullptr);
+    SelectWindow(w);
+    Pump();
+    MnuAdj();
+    EXPECT_TRUE(WinRfcGet(w)->menu(w, command, 0)) << command;
+    Pump();
+}
+
+WindowRef SendStoreTest::FrontOfKind(SInt16 kind)
+{
+    for (WindowRef w = GetWindowList(); w; w = GetNextWindow(w))
+        if (WinGetKnd(w) == kind)
+            return w;
+    return nullptr;
 }
 
 void SendStoreTest::TypeInto(WindowRef w, WegEmt *field, const std::string &utf8)

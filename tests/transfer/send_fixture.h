@@ -65,6 +65,11 @@ protected:
     std::vector<TocSmr *> Drafts();
     // Runs the window loop until every posted event has been handled.
     static void Pump();
+    // A menu command as the menu bar hands it to the window, the menus
+    // brought in line with the window first (as a click on the bar does).
+    static void MenuCommand(WindowRef w, UInt32 command);
+    // The front-most window of the kind; NULL when none.
+    static WindowRef FrontOfKind(SInt16 kind);
     // Clicks into a compose window's field (through the fields' own
     // activation) and types the text as an input method delivers it.
     static void TypeInto(WindowRef w, WegEmt *field, const std::string &utf8);

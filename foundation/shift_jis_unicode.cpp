@@ -1,0 +1,152 @@
+// Shift_JIS as Unicode and as ISO-2022-JP.
+#include "foundation/shift_jis_unicode.h"
+
+#include <iconv.h>
+
+#include <bitset>
+#include <cerrno>
+
+#include "foundation/japanese_text.h"
+#include "foundation/mac_roman_text.h"
+
+namespace {
+
+bool IsLead(UInt8 b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+bool IsTrail(UInt8 b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
+
+// Which JIS X 0208 cells hold a character, read once from glibc's EUC-JP
+// (whose two-byte set is JIS X 0208 and nothing more: the same 6879
+// characters that python3's ISO-2022-JP reader takes).
+const std::bitset<94 * 94> &JisCells()
+{
+    static const std::bitset<94 * 94> cells = [] {
+        std::bitset<94 * 94> set;
+        iconv_t cd = iconv_open("UTF-8", "EUC-JP");
+        if (cd == iconv_t(-1))
+            return set;
+        for (unsigned row = 0; row < 94; row++)
+            for (unsigned cell = 0; cell < 94; cell++) {
+                char in[2] = {char(0xA1 + row), char(0xA1 + cell)};
+                char out[8];
+                char *ip = in, *op = out;
+                size_t il = 2, ol = sizeof out;
+                if (iconv(cd, &ip, &il, &op, &ol) != size_t(-1) && il == 0)
+                    set.set(row * 94 + cell);
+                iconv(cd, nullptr, nullptr, nullptr, nullptr);
+            }
+        iconv_close(cd);
+        return set;
+    }();
+    return cells;
+}
+
+// Converts with iconv; each sequence without a form becomes `mark`, and
+// `whole(text, at)` says how many bytes the character at `at` takes so that
+// it is skipped whole (and noted in *lost, as UTF-8 from `lostFrom`).
+template <typename Whole>
+std::string Convert(std::string_view text, const char *from, const char *to, const std::string &mark, Whole whole,
+                    std::string *lost)
+{
+    std::string out;
+    iconv_t cd = iconv_open(to, from);
+    if (cd == iconv_t(-1))
+        return out;
+    out.reserve(text.size() * 2);
+    char *in = const_cast<char *>(text.data());
+    size_t left = text.size();
+    char buf[1024];
+    while (left > 0) {
+        char *op = buf;
+        size_t room = sizeof buf;
+        const size_t r = iconv(cd, &in, &left, &op, &room);
+        out.append(buf, size_t(op - buf));
+        if (r != size_t(-1) || errno == E2BIG)
+            continue;
+        size_t skip = whole(in, left);
+        if (lost)
+            *lost += std::string(in, skip);
+        in += skip;
+        left -= skip;
+        out += mark;
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    }
+    iconv_close(cd);
+    return out;
+}
+
+size_t UtfWhole(const char *at, size_t left)
+{
+    size_t n = 1;
+    while (n < left && (UInt8(at[n]) & 0xC0) == 0x80)
+        n++;
+    return n;
+}
+
+// Adds each character of `found` (UTF-8) to *lost that it does not hold yet.
+void AddLost(const std::string &found, std::string *lost)
+{
+    if (!lost)
+        return;
+    for (size_t i = 0; i < found.size();) {
+        const size_t n = UtfWhole(found.data() + i, found.size() - i);
+        const std::string c = found.substr(i, n);
+        bool seen = false;
+        for (size_t at = lost->find(c); at != std::string::npos && !seen; at = lost->find(c, at + 1))
+            seen = (UInt8((*lost)[at]) & 0xC0) != 0x80;
+        if (!seen)
+            *lost += c;
+        i += n;
+    }
+}
+
+}  // namespace
+
+bool SjsTxtIssJis(std::string_view text)
+{
+    const auto &cells = JisCells();
+    for (size_t i = 0; i < text.size(); i++) {
+        UInt8 lead = UInt8(text[i]);
+        if (lead < 0x80)
+            continue;
+        if (!IsLead(lead) || i + 1 == text.size() || !IsTrail(UInt8(text[i + 1])))
+            return false;
+        UInt8 trail = UInt8(text[++i]);
+        if (const UInt16 twin = KnjIbmTwn(lead, trail)) {
+            lead = UInt8(twin >> 8);
+            trail = UInt8(twin & 0xFF);
+        }
+        if (lead > 0xEF)
+            return false;
+        UInt8 e1 = 0, e2 = 0;
+        KnjCnvS2E(lead, trail, &e1, &e2);
+        if (e1 < 0xA1 || e1 > 0xFE || e2 < 0xA1 || e2 > 0xFE || !cells.test(size_t(e1 - 0xA1) * 94 + (e2 - 0xA1)))
+            return false;
+    }
+    return true;
+}
+
+std::string SjsTxtTooUtf(std::string_view text)
+{
+    return Convert(
+        text, "CP932", "UTF-8", "\xEF\xBF\xBD",
+        [](const char *at, size_t left) { return IsLead(UInt8(*at)) && left > 1 ? size_t(2) : size_t(1); }, nullptr);
+}
+
+std::string UtfTxtTooSjs(std::string_view utf8, std::string *lost)
+{
+    std::string found;
+    std::string out = Convert(utf8, "UTF-8", "CP932", "?", UtfWhole, &found);
+    AddLost(found, lost);
+    return out;
+}
+
+std::string MacTxtTooSjs(std::string_view text, std::string *lost) { return UtfTxtTooSjs(MacTxtTooUtf(text), lost); }
+
+std::string SjsTxtTooMac(std::string_view text, std::string *lost)
+{
+    const std::string utf8 = SjsTxtTooUtf(text);
+    std::string found;
+    std::string out = Convert(utf8, "UTF-8", "MACINTOSH", "?", UtfWhole, &found);
+    AddLost(found, lost);
+    return out;
+}

@@ -1,0 +1,362 @@
+// Japanese text on its way out, judged by what arrives: the real windows
+// driven by their menu commands and typed into, the message sent now to the
+// tests' aiosmtpd and read back by python3's email package, the clipboard
+// read as other programs get it.
+//
+// In an English set-up a reply or a forward of Japanese mail keeps the
+// message's text in Shift_JIS, draws it as Japanese and sends it as the
+// Japanese it is (not as Mac Roman read from its bytes).  In both set-ups
+// Japanese text goes in ISO-2022-JP when ASCII and JIS X 0208 hold it, else
+// in UTF-8: half-width katakana, NEC's circled numbers and the IBM kanji
+// arrive as typed, never as "?" or under a label that lacks them.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "compose_windows/compose_focus.h"
+#include "compose_windows/compose_sending.h"
+#include "compose_windows/compose_window.h"
+#include "foundation/latin1_text.h"
+#include "platform/host/host.h"
+#include "platform/host/headless_driver.h"
+#include "platform/system/script.h"
+#include "shell/font_records.h"
+#include "shell/job_stand_ins.h"
+#include "shell/lost_text.h"
+#include "shell/menu_adjust.h"
+#include "shell/menu_commands.h"
+#include "shell/message_window_records.h"
+#include "shell/window_base.h"
+#include "shell/window_hooks.h"
+#include "shell/window_positions.h"
+#include "store/draft_files.h"
+#include "store/element_scripts.h"
+#include "store/header_names.h"
+#include "store/preferences.h"
+#include "store/templates.h"
+#include "read_windows/read_window.h"
+#include "views/object_hooks.h"
+#include "tests/common/iconv_text.h"
+#include "tests/common/required_tools.h"
+#include "tests/common/run_tool.h"
+#include "tests/scratch_folder.h"
+#include "tests/shell/window_loop.h"
+#include "tests/transfer/mail_reader.h"
+#include "tests/transfer/pop3_servers.h"
+#include "tests/transfer/send_fixture.h"
+#include "transfer/compose_command.h"
+#include "transfer/send_job.h"
+
+namespace {
+
+namespace wl = window_loop;
+
+// Items of the Edit and Message menus, as the menu table numbers them.
+constexpr UInt32 kCopy = 18, kPaste = 19, kSelectAll = 22, kReply = 51, kForward = 54, kSendNow = 64;
+
+std::string Sjis(const std::string &utf8) { return test_common::Iconv(utf8, "CP932", "UTF-8"); }
+
+std::string FieldText(const WegEmt *e)
+{
+    Handle h = e ? FleWegGetTxt(e) : nullptr;
+    return h ? std::string(*h, size_t(GetHandleSize(h))) : std::string();
+}
+
+std::string SjisToUtf8(const std::string &sjis) { return test_common::Iconv(sjis, "UTF-8", "CP932"); }
+
+std::string Crlf(const std::string &text)
+{
+    std::string out;
+    for (char c : text)
+        out += c == '\r' ? std::string("\r\n") : std::string(1, c);
+    return out;
+}
+
+// The letter as a Japanese mailer sends it, made by python3's email package:
+// ISO-2022-JP header words and body.
+const std::string kSubject = "日本語の件名テスト";
+const std::string kSender = "山田太郎";
+const std::string kLines[] = {"こんにちは、山田です。", "資料をお送りします。"};
+
+std::string JapaneseLetter()
+{
+    std::string out;
+    EXPECT_EQ(TestRun({test_common::kSystemPython, std::string(TOVANO_SOURCE_DIR) + "/tests/transfer/japanese_letter.py",
+                       kSubject, kSender, "yamada@example.jp", "owner@example.org", "<letter.1@example.jp>",
+                       kLines[0] + "\n" + kLines[1] + "\n"},
+                      &out),
+              0)
+        << out;
+    return out;
+}
+
+class JapaneseTextSend : public SendStoreTest {
+protected:
+    void SetUpIn(bool japanese)
+    {
+        SendStoreTest::SetUp();
+        SetSystemLanguage(japanese ? langJapanese : langEnglish);
+        savedCharset_ = global_prf->charset;
+        global_prf->charset = japanese ? kPrfChrJpn : kPrfChrLt1;
+        if (!japanese) {
+            ASSERT_EQ(LtnInt(FOUR_CHAR_CODE("Tble"), 128, 129), 0);
+        }
+        ASSERT_EQ(FleTepInt(), 0);
+        // The program's start-up: the send job and the compose command
+        // behind the shell's, and what the read window needs (the header
+        // names, its fonts, its placards' handlers, remembered places).
+        CmdSndIns();
+        CmdCmpIns();
+        if (!global_hrp) {
+            ASSERT_EQ(GblInt_hrp(), 0);
+        }
+        FntInt();
+        WeeHokIns();
+        WinPosRst();
+        WinPosLod(nullptr);
+        account_->SetText(kAcoTxtSmt, "127.0.0.1:" + std::to_string(sink_.port()));
+    }
+    void TearDown() override
+    {
+        for (WindowRef w; (w = WinFnd(kWinKndRed)) != nullptr;)
+            WinRedCls(w);
+        CmdSndSelSet(nullptr);
+        CmdDrfTooNmlSet(nullptr);
+        global_prf->charset = savedCharset_;
+        gLatin1ToMacTable = nullptr;
+        gMacToLatin1Table = nullptr;
+        ResetSystemLanguageFromLocale();
+        SendStoreTest::TearDown();
+    }
+    // The message opened in its read window from the Inbox's folder window
+    // (its row selected, File > Open).
+    WindowRef Reader(const TocSmr *smr)
+    {
+        WindowRef folder = WinFolHokOpn(FleMbxFndBid(kMbxIdnInbox, nullptr, nullptr), true);
+        Pump();
+        Toc *toc = Table(kMbxIdnInbox);
+        for (PavQdrEmt *e = toc->tree ? toc->tree->head : nullptr; e; e = e->next) {
+            e->flags &= ~kTocEmtSelected;
+            if (e->data == smr)
+                e->flags |= kTocEmtSelected;
+        }
+        toc->selected = 1;
+        MenuCommand(folder, kMnuCmdOpn);
+        return FrontOfKind(kWinKndRed);
+    }
+    // The compose window of a reply or forward (Mail > Reply, Forward) of
+    // the message, from its read window.
+    WindowRef Answer(const TocSmr *smr, UInt32 item)
+    {
+        WindowRef reader = Reader(smr);
+        EXPECT_NE(reader, nullptr);
+        if (!reader)
+            return nullptr;
+        MenuCommand(reader, MnuCmdQut(item));
+        return FrontOfKind(kWinKndCmp);
+    }
+    // Sends the window's message by Message > Send Now; what the server
+    // received.
+    std::string SendNow(WindowRef w)
+    {
+        const size_t before = sink_.Messages().size();
+        MenuCommand(w, MnuCmdQut(kSendNow));
+        EXPECT_TRUE(RunJobs());
+        EXPECT_EQ(Reports(), 0u) << "code " << LastReport();
+        const auto messages = sink_.Messages();
+        return messages.size() == before + 1 ? messages.back().data : std::string();
+    }
+    SmtpSink sink_;
+    UInt16 savedCharset_ = 0;
+};
+
+class EnglishSetUp : public JapaneseTextSend {
+protected:
+    void SetUp() override { SetUpIn(false); }
+};
+
+class JapaneseSetUp : public JapaneseTextSend {
+protected:
+    void SetUp() override { SetUpIn(true); }
+};
+
+TEST_F(EnglishSetUp, AReplyToJapaneseMailSendsItsNameSubjectAndQuoteAsJapanese)
+{
+    REQUIRE_TOOL(test_common::kSystemPython);
+    ASSERT_NE(sink_.port(), 0u);
+    TocSmr *smr = InboxMessage(JapaneseLetter(), 0);
+    ASSERT_NE(smr, nullptr);
+    WindowRef w = Answer(smr, kReply);
+    ASSERT_NE(w, nullptr);
+    Weg *doc = WinWrtGet(w)->doc;
+    // The window keeps the message's text as the store does, in Shift_JIS,
+    // and draws it so.
+    const WegEmt *subject = FleWegFndBid(doc, kWegSubject);
+    EXPECT_EQ(FieldText(subject), Sjis("Re: " + kSubject));
+    EXPECT_EQ(FleWegSptGet(subject), smJapanese);
+    EXPECT_EQ(FleWegSptGet(FleWegFndBid(doc, kWegBody)), smJapanese);
+    TypeInto(w, FleWegFndBid(doc, kWegBody), "Thanks, got it. ");
+
+    const std::string data = SendNow(w);
+    ASSERT_FALSE(data.empty());
+    ScratchFolder dir("tovano-japanese-reply");
+    ReadMail mail;
+    ASSERT_TRUE(MailRead(data, dir.path(), &mail)) << mail["error"];
+    EXPECT_EQ(mail["header To"], kSender + " <yamada@example.jp>") << data;
+    EXPECT_EQ(mail["header Subject"], "Re: " + kSubject) << data;
+    EXPECT_EQ(mail["0 param charset"], "ISO-2022-JP") << data;
+    const std::string text = mail["0 text"];
+    EXPECT_NE(text.find("Thanks, got it. "), std::string::npos) << text;
+    for (const std::string &line : kLines)
+        EXPECT_NE(text.find(">" + line + "\r\n"), std::string::npos) << line << " quoted in:\n" << text;
+    EXPECT_NE(text.find(kSender), std::string::npos) << "the attribution names the sender:\n" << text;
+}
+
+TEST_F(EnglishSetUp, AForwardOfJapaneseMailSendsItsSubjectAndQuotedHeaderAsJapanese)
+{
+    REQUIRE_TOOL(test_common::kSystemPython);
+    ASSERT_NE(sink_.port(), 0u);
+    TocSmr *smr = InboxMessage(JapaneseLetter(), 0);
+    ASSERT_NE(smr, nullptr);
+    WindowRef w = Answer(smr, kForward);
+    ASSERT_NE(w, nullptr);
+    Weg *doc = WinWrtGet(w)->doc;
+    TypeInto(w, FleWegFndBid(doc, kWegTo), "friend@example.net");
+    const std::string data = SendNow(w);
+    ASSERT_FALSE(data.empty());
+    ScratchFolder dir("tovano-japanese-forward");
+    ReadMail mail;
+    ASSERT_TRUE(MailRead(data, dir.path(), &mail)) << mail["error"];
+    EXPECT_NE(mail["header Subject"].find(kSubject), std::string::npos) << data;
+    const std::string text = mail["0 text"];
+    for (const std::string &line : kLines)
+        EXPECT_NE(text.find(line), std::string::npos) << line << " forwarded in:\n" << text;
+    EXPECT_NE(text.find(kSubject), std::string::npos) << "the forwarded header's subject:\n" << text;
+    EXPECT_NE(text.find(kSender), std::string::npos) << "the forwarded header's sender:\n" << text;
+}
+
+// Select All and Copy in the read window: other programs get the Japanese
+// the window shows; Paste into a new message keeps it Japanese, in the
+// draft too, and sends it so.
+TEST_F(EnglishSetUp, CopiedJapaneseReachesOtherProgramsAndIsSentAsPasted)
+{
+    REQUIRE_TOOL(test_common::kSystemPython);
+    ASSERT_NE(sink_.port(), 0u);
+    TocSmr *smr = InboxMessage(JapaneseLetter(), 0);
+    ASSERT_NE(smr, nullptr);
+    WindowRef reader = Reader(smr);
+    ASSERT_NE(reader, nullptr);
+    MenuCommand(reader, MnuCmdQut(kSelectAll));
+    MenuCommand(reader, MnuCmdQut(kCopy));
+    const std::string copied = Host()->clipboardText();
+    EXPECT_EQ(copied, kLines[0] + "\n" + kLines[1] + "\n") << "the body as the window shows it";
+
+    WindowRef w = CmdCmpNew(nullptr, kCmpNew, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(w, nullptr);
+    Pump();
+    Weg *doc = WinWrtGet(w)->doc;
+    TypeInto(w, FleWegFndBid(doc, kWegTo), "friend@example.net");
+    TypeInto(w, FleWegFndBid(doc, kWegSubject), "Pasted");
+    WegEmt *body = FleWegFndBid(doc, kWegBody);
+    WinWrtWegClkClk(w, body);
+    MenuCommand(w, MnuCmdQut(kPaste));
+    EXPECT_EQ(FleWegSptGet(body), smJapanese);
+    std::string pasted = FieldText(body);
+    EXPECT_EQ(SjisToUtf8(pasted), [&] {
+        std::string cr = copied;
+        for (char &c : cr)
+            c = c == '\n' ? '\r' : c;
+        return cr;
+    }()) << "the pasted text is what was copied";
+
+    // Saved and read back from the draft's file: still Japanese.
+    TocSmr *draft = WinWrtGet(w)->smr;
+    ASSERT_NE(draft, nullptr);
+    MenuCommand(w, kMnuCmdSav);
+    Weg *saved = PavLstNew(0);
+    ASSERT_EQ(FleWegFioRed(saved, draft->secs, draft->dSecs), 0);
+    const WegEmt *savedBody = FleWegFndBid(saved, kWegBody);
+    EXPECT_EQ(FleWegSptGet(savedBody), smJapanese);
+    EXPECT_EQ(FieldText(savedBody), pasted);
+    FleWegFreAll(saved);
+
+    const std::string data = SendNow(w);
+    ASSERT_FALSE(data.empty());
+    ScratchFolder dir("tovano-japanese-pasted");
+    ReadMail mail;
+    ASSERT_TRUE(MailRead(data, dir.path(), &mail)) << mail["error"];
+    EXPECT_EQ(mail["0 param charset"], "ISO-2022-JP") << data;
+    // The text ends with a line end, so one empty line more goes out.
+    EXPECT_EQ(mail["0 text"], Crlf(kLines[0] + "\r" + kLines[1] + "\r\r")) << data;
+}
+
+// Japanese pasted into a field whose Mac Roman text Shift_JIS may not hold
+// ("Café"): the field stays Mac Roman, the pasted characters Mac Roman lacks
+// are left out and named (a beep, then the note), never kept as Shift_JIS
+// bytes that would be sent as Mac Roman.
+TEST_F(EnglishSetUp, JapanesePastedAfterAccentedTextIsNamedNotMisread)
+{
+    REQUIRE_TOOL(test_common::kSystemPython);
+    TocSmr *smr = InboxMessage(JapaneseLetter(), 0);
+    ASSERT_NE(smr, nullptr);
+    WindowRef reader = Reader(smr);
+    ASSERT_NE(reader, nullptr);
+    MenuCommand(reader, MnuCmdQut(kSelectAll));
+    MenuCommand(reader, MnuCmdQut(kCopy));
+
+    WindowRef w = CmdCmpNew(nullptr, kCmpNew, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(w, nullptr);
+    Pump();
+    WegEmt *body = FleWegFndBid(WinWrtGet(w)->doc, kWegBody);
+    TypeInto(w, body, "Caf\u00E9 ");
+    TxtLosInt();
+    const long beeps = HostHeadless()->beepCount();
+    MenuCommand(w, MnuCmdQut(kPaste));
+    EXPECT_EQ(HostHeadless()->beepCount(), beeps + 1) << "the lost characters are named";
+    TxtLosClr();
+    EXPECT_NE(FleWegSptGet(body), smJapanese);
+    std::string question;
+    for (const std::string &line : kLines)
+        question += std::string(SjisToUtf8(Sjis(line)).size() / 3, '?') + "\r";
+    EXPECT_EQ(FieldText(body), test_common::Iconv("Caf\u00E9 ", "MACINTOSH", "UTF-8") + question);
+}
+
+// What is typed into a new message in the Japanese set-up arrives as typed,
+// in ISO-2022-JP only when that holds every character.
+TEST_F(JapaneseSetUp, TypedTextArrivesInTheCharsetThatHoldsIt)
+{
+    REQUIRE_TOOL(test_common::kSystemPython);
+    ASSERT_NE(sink_.port(), 0u);
+    struct Case {
+        std::string subject, body;
+        const char *charset;  // of the text part
+    } cases[] = {
+        {"カタカナ", "カタカナの本文", "ISO-2022-JP"},
+        {"ｶﾀｶﾅ", "半角の ｶﾀｶﾅ です", "UTF-8"},
+        {"①と②", "丸数字 ① と ②", "UTF-8"},
+        {"髙橋様へ", "髙橋様\rこんにちは", "UTF-8"},
+    };
+    ScratchFolder dir("tovano-japanese-typed");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.body);
+        WindowRef w = CmdCmpNew(nullptr, kCmpNew, nullptr, nullptr, nullptr, nullptr);
+        ASSERT_NE(w, nullptr);
+        Pump();
+        Weg *doc = WinWrtGet(w)->doc;
+        TypeInto(w, FleWegFndBid(doc, kWegTo), "friend@example.net");
+        TypeInto(w, FleWegFndBid(doc, kWegSubject), c.subject);
+        TypeInto(w, FleWegFndBid(doc, kWegBody), c.body);
+        EXPECT_EQ(FieldText(FleWegFndBid(doc, kWegBody)), Sjis(c.body)) << "every character typed is kept";
+        const std::string data = SendNow(w);
+        ASSERT_FALSE(data.empty());
+        ReadMail mail;
+        ASSERT_TRUE(MailRead(data, dir.path(), &mail)) << mail["error"];
+        EXPECT_EQ(mail["header Subject"], c.subject) << data;
+        EXPECT_EQ(mail["0 param charset"], c.charset) << data;
+        EXPECT_EQ(mail["0 text"], Crlf(c.body + "\r")) << data;
+        EXPECT_EQ(mail["bare"], "0");
+        EXPECT_LE(std::stoi(mail["maxline"]), 78);
+    }
+}
+
+}  // namespace
