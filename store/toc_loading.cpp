@@ -2,12 +2,15 @@
 #include "store/toc_loading.h"
 
 #include <cstdlib>
+#include <string>
 #include <unordered_set>
 
 #include "foundation/error_codes.h"
+#include "store/store_reports.h"
 #include "store/summary_hashes.h"
 #include "store/toc_files.h"
 #include "store/toc_lookups.h"
+#include "store/toc_names.h"
 #include "store/toc_texts.h"
 
 namespace {
@@ -53,17 +56,35 @@ SInt16 FleTocMemLod(Mbx *mbx, Boolean force)
         if (!mbx->smr_loaded && FleTocFioRed(mbx, nullptr, 1, 0) != 0)
             return kErrTocLoad;
     } else if (global_toc && global_toc->list) {
+        // One table that cannot be read keeps none of the others out.
+        std::string failed;
         for (PavLstEmt *e = global_toc->list->head; e; e = e->next) {
             Toc *toc = static_cast<Toc *>(e->data);
             Mbx *m = toc ? toc->mbx : nullptr;
             if (!m || m->smr_loaded || (!force && FleMbxFlgTst(m, kMbxFlgExcluded)))
                 continue;
-            if (FleTocFioRed(m, nullptr, 1, 0) != 0)
-                return kErrTocLoad;
+            if (FleTocFioRed(m, nullptr, 1, 0) != 0) {
+                unsigned char name[80];
+                name[0] = 0;
+                FleTocGetNam(name, toc, 0);
+                failed += (failed.empty() ? "" : ", ") + std::string(reinterpret_cast<const char *>(name + 1), name[0]);
+            }
         }
+        FleTocFioIntEntPst();
+        if (!failed.empty()) {
+            DlgInfSetPrmTxt(failed.c_str());
+            return kErrTocLoad;
+        }
+        return 0;
     }
     FleTocFioIntEntPst();
     return 0;
+}
+
+void FleTocMemLodRpt(Boolean force)
+{
+    if (const SInt16 err = FleTocMemLod(nullptr, force))
+        DlgInfNew(kDlgInfKndCau, err, nullptr);
 }
 
 void (*FleTocMemUnlPrc)(const Toc *toc);
