@@ -15,11 +15,12 @@
 // table not loaded yet, skipping excluded mailboxes unless forced.  Each file
 // is read with force and without a dialog.  Entire's count is recomputed.  0,
 // or kErrTocLoad when a reading failed; for many tables the others are still
-// loaded, and the pending text names the mailboxes that failed.
+// loaded.
 [[nodiscard]] SInt16 FleTocMemLod(Mbx *mbx, Boolean force);
 // Every table loaded as FleTocMemLod(NULL, force) loads them, for a look-up
 // across the store (a search, related messages): mailboxes that cannot be
-// loaded are left out of it, and a caution (kErrTocLoad) names them.
+// loaded are left out of it, and a caution (kErrTocLoad) names them (the
+// code takes no pending text: the names go with the report).
 void FleTocMemLodRpt(Boolean force);
 
 // Writes the mailbox's table when dirty (on a write error nothing is dropped

@@ -334,7 +334,7 @@ TEST_F(FindWindow, AMailboxThatCannotBeLoadedIsNamedAndTheOthersAreSearched)
     const UInt32 before = Reports().count;
     const FndSnap s = Search("apple");
     EXPECT_EQ(s.mailboxes.size(), 2u);
-    ASSERT_EQ(Reports().count, before + 1) << "one caution";
+    ASSERT_EQ(Reports().count, before + 1) << "one caution; last " << Reports().code << " " << Reports().param;
     EXPECT_EQ(Reports().code, kErrTocLoad);
     EXPECT_EQ(Reports().param, "Lists");
     // The Inbox was searched all the same.
