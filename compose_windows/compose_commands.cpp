@@ -283,7 +283,7 @@ void WinWrtMnuSelRel(WindowRef window)
     TocSmr *smr = FleTocSmrHshFndMid(id.c_str());
     if (!smr)
         return;
-    (void)FleTocMemLod(nullptr, true);  // a mailbox that cannot be loaded is left out of the look-up
+    FleTocMemLodRpt(true);  // a mailbox that cannot be loaded is named and left out
     Toc *related = FleTocNew(kTocBktMbx);
     if (!related)
         return;

@@ -551,7 +551,7 @@ void WinFolMnuSelRel(WindowRef window)
         if (!yes)
             return;
     }
-    (void)FleTocMemLod(nullptr, true);  // a mailbox that cannot be loaded is left out of the look-up
+    FleTocMemLodRpt(true);  // a mailbox that cannot be loaded is named and left out
     Toc *related = FleTocNew(kTocBktMbx);
     if (!related)
         return;

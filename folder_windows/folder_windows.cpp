@@ -129,8 +129,19 @@ WindowRef WinFolNew(Toc *toc)
     Mbx *mbx = toc ? toc->mbx : nullptr;
     WinGbl &gbl = WinBasWin();
     SInt16 err = 0;
-    if (!mbx || WinFolFal(kFolStpLod) || FleTocMemLod(mbx, false) != 0)
+    if (!mbx || WinFolFal(kFolStpLod)) {
         err = kErrTocLoad;
+    } else if (FleMbxIssVtl(mbx)) {
+        // A list of many mailboxes shows what could be loaded.  The command
+        // that filled a Found or Related table named what could not; the
+        // other lists name it here.
+        if (mbx->id == kMbxIdnFound || mbx->id == kMbxIdnRelated)
+            (void)FleTocMemLod(mbx, false);  // named by the search or look-up that filled the table
+        else
+            FleTocMemLodRpt(false);
+    } else if (FleTocMemLod(mbx, false) != 0) {
+        err = kErrTocLoad;
+    }
     if (!err && mbx->id == kMbxIdnUnread)
         WinFolOpnUnr();
     WinFolRfc *fol = nullptr;

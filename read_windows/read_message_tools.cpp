@@ -17,7 +17,7 @@ void WinRedMnuSelRel(WindowRef window)
     WinRedRfc *record = WinRedRfcGet(window);
     if (!record || !record->smr)
         return;
-    (void)FleTocMemLod(nullptr, true);  // a mailbox that cannot be loaded is left out of the look-up
+    FleTocMemLodRpt(true);  // a mailbox that cannot be loaded is named and left out
     Toc *related = FleTocNew(kTocBktMbx);
     if (!related)
         return;

@@ -1,6 +1,9 @@
 #include "shell/apple_event_handlers.h"
 
+#include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "foundation/strings.h"
 #include "shell/dialog_stand_ins.h"
@@ -9,8 +12,12 @@
 #include "shell/global_records.h"
 #include "shell/job_stand_ins.h"
 #include "shell/program_start.h"
+#include "shell/start_reports.h"
 #include "shell/store_start.h"
+#include "platform/files/folder_paths.h"
 #include "store/spool_folder.h"
+#include "store/spool_path.h"
+#include "store/store_reports.h"
 
 namespace {
 
@@ -62,7 +69,54 @@ void AevDocOpnOne(const FSSpec *spec)
     }
 }
 
+// The canonical path of a store folder; empty when it cannot be named.
+std::string AevSplPth(SInt16 vRefNum, SInt32 dir)
+{
+    FSSpec folder;
+    char path[1024];
+    if (FSMakeFSSpec(vRefNum, dir, nullptr, &folder) != noErr || FSSpecToPath(&folder, path, sizeof path) != noErr)
+        return {};
+    return PathCanonical(path);
+}
+
+// The store folder a file belongs to, when it is a store file.
+std::string AevDocSplPth(const FSSpec *spec)
+{
+    FInfo info;
+    SInt32 dir = 0;
+    bool quit = false;
+    if (FSpGetFInfo(spec, &info) != noErr || !AevDocSpl(spec, info.fdType, &dir, &quit))
+        return {};
+    return AevSplPth(spec->vRefNum, dir);
+}
+
+// A store file of another store than the open one: it cannot be opened
+// beside it, which the user is told, naming the file.
+void AevDocRptOth(const FSSpec *spec)
+{
+    char path[1024];
+    if (FSSpecToPath(spec, path, sizeof path) != noErr)
+        std::snprintf(path, sizeof path, "%.*s", int(spec->name[0]), reinterpret_cast<const char *>(spec->name + 1));
+    Str255 param;
+    ShlRptPrmTxt(param, path);
+    ShlRptLin(kErrOtherStore, param);
+    DlgInfNew(kDlgInfKndCau, kErrOtherStore, param);
+}
+
 }  // namespace
+
+std::string AevStoPth(const std::vector<std::string> &files)
+{
+    for (const std::string &file : files) {
+        FSSpec spec;
+        if (PathToFSSpec(file.c_str(), &spec) != noErr)
+            continue;
+        const std::string store = AevDocSplPth(&spec);
+        if (!store.empty())
+            return store;
+    }
+    return FleDirSplPth();
+}
 
 bool AevDocSpl(const FSSpec *spec, OSType fileType, SInt32 *spoolDir, bool *quit)
 {
@@ -105,6 +159,7 @@ OSErr AEHandler_ODOC(const AppleEvent *event, AppleEvent *, SRefCon)
         (void)AEDisposeDesc(&list);  // disposing always answers noErr
         return err;
     }
+    std::vector<FSSpec> docs;
     for (long i = 1; i <= count; i++) {
         FSSpec spec;
         AEKeyword key;
@@ -114,11 +169,22 @@ OSErr AEHandler_ODOC(const AppleEvent *event, AppleEvent *, SRefCon)
         // skipped: one bad document must not keep the program from starting.
         if (AEGetNthPtr(&list, i, typeFSS, &key, &type, &spec, sizeof spec, &size) != noErr)
             continue;
-        if (global_gen->ready || !global_fle)
+        docs.push_back(spec);
+        // The first store file chooses the store, as the launch's lock did.
+        if (global_gen->ready || !global_fle || global_fle->spool_ready)
             continue;
         AevDocOpnOne(&spec);
     }
     Rdy();
+    // Store files of another store: one program has one store open.
+    if (global_gen->ready && global_fle && global_fle->spool_ready) {
+        const std::string open = AevSplPth(global_fle->vRefNum, global_fle->dirSpool);
+        for (const FSSpec &spec : docs) {
+            const std::string store = AevDocSplPth(&spec);
+            if (!store.empty() && store != open)
+                AevDocRptOth(&spec);
+        }
+    }
     return AEDisposeDesc(&list);
 }
 

@@ -1,6 +1,7 @@
 #include "shell/dialog_events.h"
 
 #include "shell/dialog_stand_ins.h"
+#include "shell/event_dispatch.h"
 #include "shell/information_dialogs.h"
 #include "shell/window_base.h"
 
@@ -41,6 +42,33 @@ Boolean EvtDlgRet(const EventRecord *event)
     }
 }
 
+namespace {
+
+// A key that a note or caution in front does not take (all but Return and
+// Enter) goes on to the first of the program's windows behind it: text typed
+// on while a note says something reaches the text, as it would without the
+// note.  False when the front window is no such dialog.
+bool EvtDlgKeyPas(const EventRecord *event)
+{
+    WindowRef front = FrontNonFloatingWindow();
+    const auto informs = [](WindowRef w) {
+        const SInt16 kind = WinGetKnd(w);
+        return kind == kWinKndNte || kind == kWinKndCau;
+    };
+    if (!informs(front))
+        return false;
+    for (WindowRef w = GetNextWindow(front); w; w = GetNextWindow(w)) {
+        if (!IsWindowVisible(w) || informs(w))
+            continue;
+        if (WinRfc *rfc = EvtRfc(w); rfc && rfc->key)
+            rfc->key(w, SInt16(event->message & charCodeMask), SInt16(event->modifiers));
+        break;
+    }
+    return true;
+}
+
+}  // namespace
+
 Boolean EvtDlg(const EventRecord *event)
 {
     if (!event)
@@ -54,7 +82,7 @@ Boolean EvtDlg(const EventRecord *event)
             return true;
         }
     }
-    if (event->what == keyDown) {
+    if (event->what == keyDown || event->what == autoKey) {
         if (event->modifiers & cmdKey) {
             const UInt8 ch = UInt8(event->message & charCodeMask);
             switch (ch) {
@@ -67,7 +95,7 @@ Boolean EvtDlg(const EventRecord *event)
             default: return false;
             }
         }
-        if (EvtDlgRet(event))
+        if (EvtDlgRet(event) || EvtDlgKeyPas(event))
             return true;
     }
     EvtDlgDoo(event);

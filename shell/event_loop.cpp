@@ -15,6 +15,7 @@
 #include "shell/quit_signals.h"
 #include "shell/text_services.h"
 #include "store/accounts.h"
+#include "store/pending_text.h"
 
 namespace {
 
@@ -78,6 +79,9 @@ bool EvtLopOne()
     if (got) {
         if (!(IsDialogEvent(&event) && EvtDlg(&event)))
             EvtSel(&event);
+        // The event's work is done and reported: a name it left pending
+        // must not stand beside a later, unrelated report.
+        DlgInfPrmEnd();
     } else {
         EvtNul();
         FleAcoIvlChk();

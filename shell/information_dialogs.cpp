@@ -9,6 +9,7 @@
 #include "platform/dialogs/dialogs.h"
 #include "platform/events/events.h"
 #include "platform/quickdraw/quickdraw.h"
+#include "store/pending_text.h"
 #include "platform/resources/resources.h"
 #include "platform/services/services.h"
 #include "shell/event_dispatch.h"
@@ -327,5 +328,5 @@ const DlgInfRpt *DlgInfRptGet() { return &dlg_inf_rpt; }
 void DlgInfRptClr()
 {
     std::memset(&dlg_inf_rpt, 0, sizeof dlg_inf_rpt);
-    DlgInfPrmClr();
+    DlgInfPrmEndAll();
 }

@@ -97,6 +97,7 @@ void ShlMan(int argc, char **argv, const ShlUpp &upper)
     // Before anything is shown or read: a second start on the same store
     // only hands its events to the running instance.
     Boolean forwarded = false;
+    AELaunchSetStoreProc(AevStoPth);
     const OSErr err = AELaunchFromCommandLine(argc, argv, &forwarded);
     if (err != noErr) {
         std::fprintf(stderr, "tovano: the mail store is in use by another start that cannot be reached (%d)\n",

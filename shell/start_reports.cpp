@@ -38,11 +38,9 @@ std::string ShlRptDirTxt()
     return e.action.empty() ? std::string() : "cannot " + e.action + " " + ShlRptDirPthRsn();
 }
 
-void ShlRptDirPrm(Str255 param)
+void ShlRptPrmTxt(Str255 param, const std::string &utf8)
 {
-    if (FleDirErrGet().action.empty())
-        return;
-    const std::string shown = ScrapUTF8ToSystemText(ShlRptDirPthRsn());
+    const std::string shown = ScrapUTF8ToSystemText(utf8);
     // A longer text keeps its start, cut before a character of two bytes
     // that would be split.
     size_t n = std::min<size_t>(shown.size(), 255);
@@ -50,6 +48,13 @@ void ShlRptDirPrm(Str255 param)
         n = FleNamCutLen(reinterpret_cast<const unsigned char *>(shown.data()), n);
     param[0] = UInt8(n);
     std::memcpy(param + 1, shown.data(), n);
+}
+
+void ShlRptDirPrm(Str255 param)
+{
+    if (FleDirErrGet().action.empty())
+        return;
+    ShlRptPrmTxt(param, ShlRptDirPthRsn());
 }
 
 void ShlRptLin(SInt16 code, ConstStr255Param name)
@@ -64,7 +69,8 @@ void ShlRptLin(SInt16 code, ConstStr255Param name)
     std::string text = ShlRptTxtCnv(message);
     if (text.empty())
         text = "The start failed";
-    if (text.back() == '.')
+    // The name follows after a colon of its own.
+    if (text.back() == '.' || text.back() == ':')
         text.pop_back();
     std::string line = "tovano: " + text;
     const std::string shown = ShlRptTxtCnv(name);

@@ -23,6 +23,9 @@ std::string ShlRptDirTxt();
 // <reason>" in the system script, cut to fit.  `param` is left alone when
 // there is none.
 void ShlRptDirPrm(Str255 param);
+// A UTF-8 text (a path) as the line shown beside an alert's message: in the
+// system script, cut to 255 bytes without splitting a character.
+void ShlRptPrmTxt(Str255 param, const std::string &utf8);
 
 // With the headless host only: one line naming the store's folder, once the
 // store was read and the program is ready.

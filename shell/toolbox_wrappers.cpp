@@ -7,10 +7,29 @@
 #include "platform/scrap/scrap.h"
 #include "shell/global_records.h"
 #include "shell/progress_window.h"
+#include "store/pending_text.h"
+
+#include <new>
 
 namespace {
 
 constexpr SInt32 kScpErr = -102;
+
+// What a thread of ThrNew runs: the entry, then the end of its operation,
+// so that a name the job left pending dies with it.
+struct ThrNewRun {
+    ThreadEntryProcPtr entry;
+    void *parameter;
+};
+
+void *ThrNewRunOne(void *param)
+{
+    const ThrNewRun run = *static_cast<ThrNewRun *>(param);
+    delete static_cast<ThrNewRun *>(param);
+    void *result = run.entry(run.parameter);
+    DlgInfPrmEnd();
+    return result;
+}
 
 }  // namespace
 
@@ -28,7 +47,14 @@ void StrGetIdx(Str255 out, SInt16 listId, SInt16 index)
 
 SInt16 ThrNew(ThreadEntryProcPtr entry, void *parameter, ThreadID *thread)
 {
-    return NewThread(kCooperativeThread, NewThreadEntryUPP(entry), parameter, 0, kCreateIfNeeded, nullptr, thread);
+    auto *run = new (std::nothrow) ThrNewRun{entry, parameter};
+    if (!run)
+        return memFullErr;
+    const OSErr err = NewThread(kCooperativeThread, NewThreadEntryUPP(ThrNewRunOne), run, 0, kCreateIfNeeded, nullptr,
+                                thread);
+    if (err != noErr)
+        delete run;
+    return err;
 }
 
 SInt32 ThrGivTim(WindowRef progressWindow)

@@ -254,7 +254,11 @@ bool FleMsgParHedLinOne(MsgPar *par, char *line, SInt32 length, bool keep)
     case kHdrTo:
         if (keep)
             FleMsgParPosSetVal(par, kMsgParTo, at, nl, line, length);
-        if ((par->smr_flags & kSmrFromMe) || (par->mode == kMsgParImp && !par->received))
+        // An imported letter shows its recipient only when it is the
+        // user's own; until its From line says so, To stands in for a
+        // sender not met yet, and once a From line of someone else gave
+        // the sender, To must not take its place.
+        if ((smr->flags & kSmrFromMe) || (par->mode == kMsgParImp && !par->received && !smr->addr))
             par->hed_oom |= FleMsgParHedAdr(smr, value) != 0;
         break;
     case kHdrFrm:

@@ -9,8 +9,10 @@
 #include "platform/files/owner_only.h"
 #include "platform/resources/resources.h"
 #include "platform/system/system.h"
+#include "platform/files/folder_paths.h"
 #include "store/attachment_aliases.h"
 #include "store/general_state.h"
+#include "store/spool_path.h"
 #include "store/store_reports.h"
 
 FleGbl *global_fle;
@@ -162,7 +164,58 @@ SInt16 FleDirIntOne(bool aliasOk, SInt32 parent, ConstStr63Param name, SInt32 *i
     return FleDirIntOne(false, target.parID, target.name, id);
 }
 
+// The path of one folder of the way to the spool: `name` in `parent`,
+// followed when it is an alias file (or a link) of a folder.  False when it
+// is missing or neither; *path then names it as it stands.
+bool FleDirSplPthOne(SInt32 parent, ConstStr63Param name, SInt32 *id, std::string *path)
+{
+    char text[1024];
+    FSSpec item;
+    const OSErr made = FSMakeFSSpec(kOnSystemDisk, parent, name, &item);
+    if ((made != noErr && made != fnfErr) || FSSpecToPath(&item, text, sizeof text) != noErr)
+        return false;
+    *path = text;
+    if (made != noErr)
+        return false;
+    CInfoPBRec pb{};
+    Str63 probe;
+    std::memcpy(probe, name, size_t(name[0]) + 1);
+    pb.hFileInfo.ioNamePtr = probe;
+    pb.hFileInfo.ioVRefNum = item.vRefNum;
+    pb.hFileInfo.ioDirID = parent;
+    if (PBGetCatInfoSync(&pb) != noErr)
+        return false;
+    if (pb.hFileInfo.ioFlAttrib & kioFlAttribDirMask) {
+        *id = pb.dirInfo.ioDrDirID;
+        return true;
+    }
+    FSSpec target;
+    if (FleAliRso(&target, &item) != 0 || FSSpecToPath(&target, text, sizeof text) != noErr)
+        return false;
+    *path = text;
+    *id = PathToDirID(text);
+    return *id != 0;
+}
+
 }  // namespace
+
+std::string FleDirSplPth()
+{
+    SInt16 vRef;
+    SInt32 prefs;
+    std::string path;
+    // Not made yet: where FleDirInt would make it.
+    if (FindFolder(kOnSystemDisk, kPreferencesFolderType, kDontCreateFolder, &vRef, &prefs) != noErr)
+        return PathCanonical(FindFolderPath(kPreferencesFolderType) + "/TovanoSpool/Mail Spool");
+    SInt32 top = 0, spool = 0;
+    if (!FleDirSplPthOne(prefs, kNamTop, &top, &path)) {
+        if (path.empty())
+            return {};
+        return PathCanonical(path + "/Mail Spool");
+    }
+    (void)FleDirSplPthOne(top, kNamSpool, &spool, &path);  // a missing one is named all the same
+    return PathCanonical(path);
+}
 
 size_t FleNamCutLen(const unsigned char *text, size_t length)
 {

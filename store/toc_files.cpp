@@ -666,6 +666,10 @@ SInt16 FleTocFioRed(Mbx *mbx, void *loadingDialog, Boolean force, Boolean noSumm
 {
     if (!mbx || !global_toc)
         return kErrMemory;
+    // The table's name is pending while it is read; read, the text that was
+    // pending before comes back, as after a save.
+    Str255 pending;
+    std::memcpy(pending, DlgInfPrmGet(), size_t(DlgInfPrmGet()[0]) + 1);
     Toc *toc = FleTocFndBid(mbx);
     const bool fresh = toc == nullptr;
     UInt32 before = 0;
@@ -768,6 +772,8 @@ SInt16 FleTocFioRed(Mbx *mbx, void *loadingDialog, Boolean force, Boolean noSumm
         FleTocSmrHshAllMid(toc);
         FleTocHerAdj(toc, mbx->thread);
     }
+    if (!err)
+        DlgInfSetPrmStr(pending);
     return err;
 }
 

@@ -2,12 +2,17 @@
 #include "store/toc_loading.h"
 
 #include <cstdlib>
+#include <cstring>
+#include <string>
 #include <unordered_set>
 
 #include "foundation/error_codes.h"
+#include "store/spool_folder.h"
+#include "store/store_reports.h"
 #include "store/summary_hashes.h"
 #include "store/toc_files.h"
 #include "store/toc_lookups.h"
+#include "store/toc_names.h"
 #include "store/toc_texts.h"
 
 namespace {
@@ -45,25 +50,57 @@ void FleTocMemUnlVtlDrp(Toc *vtl, const std::unordered_set<const TocSmr *> &gone
     });
 }
 
+// Every listed table not loaded yet, excluded mailboxes only when forced;
+// one table that cannot be read keeps none of the others out.  The names of
+// the mailboxes that failed go into `failed`, ", " between them.
+void FleTocMemLodAll(Boolean force, std::string *failed)
+{
+    if (!global_toc || !global_toc->list)
+        return;
+    for (PavLstEmt *e = global_toc->list->head; e; e = e->next) {
+        Toc *toc = static_cast<Toc *>(e->data);
+        Mbx *m = toc ? toc->mbx : nullptr;
+        if (!m || m->smr_loaded || (!force && FleMbxFlgTst(m, kMbxFlgExcluded)))
+            continue;
+        if (FleTocFioRed(m, nullptr, 1, 0) != 0) {
+            unsigned char name[80];
+            name[0] = 0;
+            FleTocGetNam(name, toc, 0);
+            *failed += (failed->empty() ? "" : ", ") + std::string(reinterpret_cast<const char *>(name + 1), name[0]);
+        }
+    }
+}
+
 }  // namespace
 
 SInt16 FleTocMemLod(Mbx *mbx, Boolean force)
 {
+    std::string failed;
     if (mbx && !FleMbxIssVtl(mbx)) {
         if (!mbx->smr_loaded && FleTocFioRed(mbx, nullptr, 1, 0) != 0)
             return kErrTocLoad;
-    } else if (global_toc && global_toc->list) {
-        for (PavLstEmt *e = global_toc->list->head; e; e = e->next) {
-            Toc *toc = static_cast<Toc *>(e->data);
-            Mbx *m = toc ? toc->mbx : nullptr;
-            if (!m || m->smr_loaded || (!force && FleMbxFlgTst(m, kMbxFlgExcluded)))
-                continue;
-            if (FleTocFioRed(m, nullptr, 1, 0) != 0)
-                return kErrTocLoad;
-        }
+    } else {
+        FleTocMemLodAll(force, &failed);
     }
     FleTocFioIntEntPst();
-    return 0;
+    return failed.empty() ? 0 : kErrTocLoad;
+}
+
+void FleTocMemLodRpt(Boolean force)
+{
+    std::string failed;
+    FleTocMemLodAll(force, &failed);
+    FleTocFioIntEntPst();
+    if (failed.empty())
+        return;
+    // The names, cut before a character of two bytes that would be split.
+    size_t n = failed.size() < 255 ? failed.size() : 255;
+    if (n < failed.size())
+        n = FleNamCutLen(reinterpret_cast<const unsigned char *>(failed.data()), n);
+    Str255 names;
+    names[0] = UInt8(n);
+    std::memcpy(names + 1, failed.data(), n);
+    DlgInfNew(kDlgInfKndCau, kErrTocLoad, names);
 }
 
 void (*FleTocMemUnlPrc)(const Toc *toc);

@@ -14,8 +14,14 @@
 // virtual mailbox (whose lists show many mailboxes), those of every listed
 // table not loaded yet, skipping excluded mailboxes unless forced.  Each file
 // is read with force and without a dialog.  Entire's count is recomputed.  0,
-// or kErrTocLoad at the first reading that fails.
+// or kErrTocLoad when a reading failed; for many tables the others are still
+// loaded.
 [[nodiscard]] SInt16 FleTocMemLod(Mbx *mbx, Boolean force);
+// Every table loaded as FleTocMemLod(NULL, force) loads them, for a look-up
+// across the store (a search, related messages): mailboxes that cannot be
+// loaded are left out of it, and a caution (kErrTocLoad) names them (the
+// code takes no pending text: the names go with the report).
+void FleTocMemLodRpt(Boolean force);
 
 // Writes the mailbox's table when dirty (on a write error nothing is dropped
 // and the error is answered), then drops every summary that is not a node

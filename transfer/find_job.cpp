@@ -172,7 +172,7 @@ void *ThrCmdFnd(void *param)
 {
     auto window = static_cast<WindowRef>(param);
     FndDat *request = static_cast<FndJob *>(WinPgsJob(window))->request;
-    (void)FleTocMemLod(nullptr, 1);  // a mailbox that cannot be loaded is not searched
+    FleTocMemLodRpt(1);  // a mailbox that cannot be loaded is named and not searched
     Toc *result = FleTocNew(kTocBktMbx);
     if (result) {
         ThrJobWlk walk;

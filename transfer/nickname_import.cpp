@@ -34,13 +34,16 @@ void NicImpFilFreEmt(PavLstEmt *element)
 }
 
 // One line, its end (CR, LF or CR LF) taken off; false at the end of the
-// file with nothing read.  Bytes past kNicImpLinMax are dropped.
-bool NicImpLinRed(PavFio *fio, std::string *line)
+// file with nothing read, and false with *failed set when the file cannot
+// be read on (a read error is no end of the file).  Bytes past
+// kNicImpLinMax are dropped.
+bool NicImpLinRed(PavFio *fio, std::string *line, bool *failed)
 {
     line->clear();
     UInt8 c = 0;
     bool any = false;
-    while (PavFioGtc(fio, &c) == noErr) {
+    OSErr err;
+    while ((err = PavFioGtc(fio, &c)) == noErr) {
         any = true;
         if (c == '\n')
             return true;
@@ -51,6 +54,10 @@ bool NicImpLinRed(PavFio *fio, std::string *line)
         }
         if (line->size() < kNicImpLinMax)
             line->push_back(char(c));
+    }
+    if (err != eofErr) {
+        *failed = true;
+        return false;
     }
     return any;
 }
@@ -183,7 +190,8 @@ SInt16 ThrCmdImpNicNic_read(PavFio *fio)
     std::string line;
     SInt16 state = kNicImpNon, err = 0;
     Nic *current = nullptr;
-    while (!err && NicImpLinRed(fio, &line)) {
+    bool failed = false;
+    while (!err && NicImpLinRed(fio, &line, &failed)) {
         const char *text = line.data();
         const auto length = UInt32(line.size());
         state = ThrCmdImpNicNic_get_state(text, length, state);
@@ -215,6 +223,8 @@ SInt16 ThrCmdImpNicNic_read(PavFio *fio)
             err = NicImpNotCat(current, text, length, true);
         }
     }
+    if (!err && failed)
+        err = kErrRead;
     if (err) {
         FleNicFre(current);
         current = nullptr;

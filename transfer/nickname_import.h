@@ -17,8 +17,9 @@ void CmdImpNicJob();
 void CmdImpNicFil(PavLst *files);
 
 // Reads one open file and appends its nicknames to the end of the list,
-// which is marked changed.  0; kErrMemory; or the address parser's code,
-// which ends the file (the nicknames before the current one stay).
+// which is marked changed.  0; kErrMemory; kErrRead when the file cannot be
+// read to its end; or the address parser's code.  An error ends the file
+// (the nicknames before the current one stay).
 [[nodiscard]] SInt16 ThrCmdImpNicNic_read(PavFio *fio);
 
 // Line kinds of a nickname file.

@@ -78,9 +78,14 @@ bool PrivateDir(const std::string &dir)
     return PrivateDir(dir) ? noErr : permErr;
 }
 
-std::string StoreIdentity()
+AELaunchStoreProc storeProc = nullptr;
+
+std::string StoreIdentity(const std::vector<std::string> &files)
 {
-    std::string dir = XdgConfigHome();
+    std::string dir = storeProc ? storeProc(files) : std::string();
+    if (!dir.empty())
+        return dir;
+    dir = XdgConfigHome();
     char real[PATH_MAX];
     if (realpath(dir.c_str(), real))
         dir = real;
@@ -97,12 +102,12 @@ std::string Hex64(const std::string &s)
     return out;
 }
 
-[[nodiscard]] OSErr Paths(std::string &sock, std::string &lock)
+[[nodiscard]] OSErr Paths(const std::vector<std::string> &files, std::string &sock, std::string &lock)
 {
     std::string dir;
     if (OSErr e = RuntimeDir(dir))
         return e;
-    std::string base = dir + "/tovano-" + Hex64(StoreIdentity());
+    std::string base = dir + "/tovano-" + Hex64(StoreIdentity(files));
     sock = base + ".sock";
     lock = base + ".lock";
     if (sock.size() >= sizeof(sockaddr_un{}.sun_path))
@@ -153,7 +158,9 @@ std::string AbsolutePath(const std::string &arg)
     return std::string(cwd) + "/" + arg;
 }
 
-[[nodiscard]] OSErr BuildEvents(int argc, const char *const *argv, std::vector<AppleEvent> &events)
+// The launch events of argv; `paths` receives the files' absolute paths.
+[[nodiscard]] OSErr BuildEvents(int argc, const char *const *argv, std::vector<AppleEvent> &events,
+                                std::vector<std::string> &paths)
 {
     std::vector<std::string> files, urls;
     bool options = true;
@@ -170,7 +177,8 @@ std::string AbsolutePath(const std::string &arg)
         if (!exists && DesktopLooksLikeURL(a.data(), a.size())) {
             urls.push_back(a);
         } else if (exists) {
-            files.push_back(ae::FileURLOfPath(AbsolutePath(a)));
+            paths.push_back(AbsolutePath(a));
+            files.push_back(ae::FileURLOfPath(paths.back()));
         } else {
             std::fprintf(stderr, "tovano: no such file: %s\n", a.c_str());
         }
@@ -354,10 +362,12 @@ bool ReadAnswer(int fd)
 
 }  // namespace
 
+void AELaunchSetStoreProc(AELaunchStoreProc proc) { storeProc = proc; }
+
 OSErr AELaunchSocketPath(char *path, size_t capacity)
 {
     std::string sock, lock;
-    if (OSErr e = Paths(sock, lock))
+    if (OSErr e = Paths({}, sock, lock))
         return e;
     if (!path || capacity <= sock.size())
         return paramErr;
@@ -369,11 +379,13 @@ OSErr AELaunchFromCommandLine(int argc, const char *const *argv, Boolean *forwar
 {
     if (forwarded)
         *forwarded = false;
-    std::string lockPath;
-    if (OSErr e = Paths(socketPath, lockPath))
-        return e;
     std::vector<AppleEvent> events;
-    OSErr err = BuildEvents(argc, argv, events);
+    std::vector<std::string> paths;
+    OSErr err = BuildEvents(argc, argv, events, paths);
+    // The lock and the socket are those of the store this start opens.
+    std::string lockPath;
+    if (err == noErr)
+        err = Paths(paths, socketPath, lockPath);
     if (err == noErr) {
         int fd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (fd < 0) {

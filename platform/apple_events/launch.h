@@ -11,8 +11,10 @@
 //    existing file): 'GURL'/'GURL' whose direct object lists them as 'TEXT'.
 // Files and URLs together give both events, files first.
 //
-// One instance per store: the store is the Preferences folder
-// ($XDG_CONFIG_HOME, by default ~/.config).  The first instance holds a lock
+// One instance per store: the store is the folder the start will open, as
+// the store procedure tells it from the files of the command line (without
+// one, the Preferences folder, $XDG_CONFIG_HOME or ~/.config, stands for
+// it).  The first instance holds a lock
 // file and listens on a UNIX socket, both named after the store, in
 // $XDG_RUNTIME_DIR (or a private folder /tmp/tovano-<uid> when that is not
 // set).  A second start on the same store sends its events over the socket
@@ -25,6 +27,15 @@
 #include "platform/apple_events/apple_events.h"
 
 #include <cstddef>
+#include <string>
+#include <vector>
+
+// Tells which store a start opens: given the files of its command line
+// (absolute paths, in order), the canonical path of the store's folder;
+// empty when it cannot be told (the Preferences folder then stands for it).
+using AELaunchStoreProc = std::string (*)(const std::vector<std::string> &files);
+// Sets the store procedure used from the next launch on (NULL: none).
+void AELaunchSetStoreProc(AELaunchStoreProc proc);
 
 // Builds the launch events from argv and either queues them here (first
 // instance: *forwarded false, the socket is served by the I/O poll from now
@@ -38,5 +49,6 @@
 // At quit: stops listening, removes the socket and releases the lock.
 void AELaunchShutdown();
 
-// The socket path for the current store (for tests and diagnostics).
+// The socket path for the store a start without files opens (for tests and
+// diagnostics).
 [[nodiscard]] OSErr AELaunchSocketPath(char *path, size_t capacity);

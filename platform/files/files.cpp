@@ -7,12 +7,14 @@
 #include "platform/files/file_access.h"
 #include "platform/files/file_names.h"
 #include "platform/files/file_specs.h"
+#include "platform/files/folder_paths.h"
 #include "platform/files/owner_only.h"
 #include "platform/system/date_time.h"
 #include "platform/system/script.h"
 #include "platform/memory/memory.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -653,6 +655,43 @@ OSErr PBHGetVInfoSync(HParamBlockRec *pb)
     return v.ioResult = noErr;
 }
 
+namespace {
+
+// The path of a special folder and the mode it is made with; false for an
+// unknown kind.
+bool FindFolderPlace(OSType folderType, std::string &path, mode_t &mode)
+{
+    mode = 0755;
+    switch (folderType) {
+    case kPreferencesFolderType:
+        path = XdgDir("XDG_CONFIG_HOME", ".config");
+        mode = 0700;
+        return true;
+    case kDesktopFolderType: path = DesktopDir(); return true;
+    case kTrashFolderType:
+        path = XdgDir("XDG_DATA_HOME", ".local/share") + "/Trash/files";
+        mode = 0700;
+        return true;
+    case kTemporaryFolderType:
+    case kChewableItemsFolderType: {
+        const char *t = getenv("TMPDIR");
+        path = std::string(t && *t == '/' ? t : "/tmp") + "/tovano-" + std::to_string(getuid());
+        mode = 0700;
+        return true;
+    }
+    default: return false;
+    }
+}
+
+}  // namespace
+
+std::string FindFolderPath(OSType folderType)
+{
+    std::string path;
+    mode_t mode;
+    return FindFolderPlace(folderType, path, mode) ? path : std::string();
+}
+
 OSErr FindFolder(SInt16 vRefNum, OSType folderType, Boolean createFolder, SInt16 *foundVRefNum, SInt32 *foundDirID)
 {
     if (!foundVRefNum || !foundDirID)
@@ -660,26 +699,9 @@ OSErr FindFolder(SInt16 vRefNum, OSType folderType, Boolean createFolder, SInt16
     if (OSErr e = CheckVolume(vRefNum))
         return e;
     std::string path;
-    mode_t mode = 0755;
-    switch (folderType) {
-    case kPreferencesFolderType:
-        path = XdgDir("XDG_CONFIG_HOME", ".config");
-        mode = 0700;
-        break;
-    case kDesktopFolderType: path = DesktopDir(); break;
-    case kTrashFolderType:
-        path = XdgDir("XDG_DATA_HOME", ".local/share") + "/Trash/files";
-        mode = 0700;
-        break;
-    case kTemporaryFolderType:
-    case kChewableItemsFolderType: {
-        const char *t = getenv("TMPDIR");
-        path = std::string(t && *t == '/' ? t : "/tmp") + "/tovano-" + std::to_string(getuid());
-        mode = 0700;
-        break;
-    }
-    default: return paramErr;
-    }
+    mode_t mode;
+    if (!FindFolderPlace(folderType, path, mode))
+        return paramErr;
     struct stat st;
     if (lstat(path.c_str(), &st) != 0) {
         if (!createFolder)
@@ -746,6 +768,23 @@ OSErr PathToFSSpec(const char *path, FSSpec *spec)
     name[0] = UInt8(mac.size());
     std::memcpy(name + 1, mac.data(), mac.size());
     return FSMakeFSSpec(kRootVRefNum, dirId, name, spec);
+}
+
+std::string PathCanonical(const std::string &path)
+{
+    // The longest part that exists is resolved; the rest is appended.
+    std::string head = path, tail;
+    while (!head.empty()) {
+        char real[PATH_MAX];
+        if (realpath(head.c_str(), real))
+            return std::string(real) + tail;
+        const size_t slash = head.rfind('/');
+        if (slash == std::string::npos)
+            break;
+        tail = head.substr(slash) + tail;
+        head.erase(slash);
+    }
+    return path;
 }
 
 SInt32 PathToDirID(const char *path)

@@ -172,3 +172,21 @@ TEST(LostTextNote, NamesEveryCharacterOnceAndCutsBetweenNames)
 }
 
 }  // namespace
+
+// The note names what was lost and stays up, but takes only Return and
+// Enter: what is typed on while it is up reaches the text behind it.
+TEST_F(ComposeLostText, KeysTypedWhileTheNoteIsUpReachTheText)
+{
+    WegEmt *body = Body();
+    ASSERT_NE(body, nullptr);
+    TypeThenIdle("x\u0142");
+    ASSERT_EQ(DlgInfOpnCnt(), 1);
+    ASSERT_EQ(DlgInfRptGet()->code, kNteTextLost);
+    Key(kVK_ANSI_A, 'a');
+    TypeThenIdle("bc");
+    EXPECT_EQ(FieldText(body), "xabc");
+    EXPECT_EQ(DlgInfOpnCnt(), 1) << "the note is still up";
+    CloseNote();
+    TypeThenIdle("d");
+    EXPECT_EQ(FieldText(body), "xabcd");
+}

@@ -28,6 +28,7 @@ TEST(LaunchHandover, ASecondStartsMailtoReachesTheRunningProgram)
         ~Cleanup()
         {
             AELaunchShutdown();
+            AELaunchSetStoreProc(nullptr);
             CmdCalClr();
             std::error_code ec;
             fs::remove_all(top, ec);
@@ -49,6 +50,8 @@ TEST(LaunchHandover, ASecondStartsMailtoReachesTheRunningProgram)
     AevInt();
     CmdCalClr();
     const char *argv[] = {"tovano"};
+    // Keyed on the store it opens, as the program's own start keys it.
+    AELaunchSetStoreProc(AevStoPth);
     Boolean forwarded = true;
     ASSERT_EQ(AELaunchFromCommandLine(1, argv, &forwarded), noErr);
     EXPECT_FALSE(forwarded);

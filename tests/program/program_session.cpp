@@ -106,7 +106,7 @@ ProgramSession::ProgramSession(const Options &options) : kids_(std::make_unique<
     }
     top_ = dir;
     config_ = top_ + "/config";
-    runtime_ = top_ + "/runtime";
+    runtime_ = options.runtime.empty() ? top_ + "/runtime" : options.runtime;
     home_ = top_ + "/home";
     for (const auto &d : {config_, runtime_, home_})
         std::filesystem::create_directories(d);

@@ -25,6 +25,10 @@ public:
         // The headless host instead of the sdl2 driver: no X server, no
         // keys or screenshots; the program is up once it says so on stderr.
         bool headless = false;
+        // The folder of the one-instance socket of another session, so that
+        // two sessions (two configuration folders) run as two starts of one
+        // user; empty: a folder of this session's own.
+        std::string runtime;
     };
     ProgramSession();
     explicit ProgramSession(const Options &options);

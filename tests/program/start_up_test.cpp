@@ -166,3 +166,88 @@ TEST(StartUp, ADraftOpenedAtLaunchEndsTheProgramBeforeAnythingIsShownOrRead)
 }
 
 }  // namespace
+
+namespace {
+
+// Two starts of one user: each session has its own configuration folder,
+// the second shares the first's folder of the one-instance socket.  Both
+// run headless, as a start without a screen runs.
+ProgramSession::Options Headless(const std::string &runtime = {})
+{
+    ProgramSession::Options o;
+    o.headless = true;
+    o.runtime = runtime;
+    return o;
+}
+
+// Runs the program a second time, so that the store's files are there
+// (the first run writes most of them only as it quits).
+bool StartedAgain(ProgramSession &s) { return s.start() && s.quitByLogout() == 0 && s.start(); }
+
+TEST(StartUp, AStartWithAnotherConfigurationOnARunningStoreHandsOverAndEnds)
+{
+    // The program runs on store B (its own configuration folder) ...
+    ProgramSession b(Headless());
+    SKIP_WITHOUT_SESSION(b);
+    ASSERT_TRUE(StartedAgain(b));
+    const auto before = FolderFiles(b.spool(), {});
+    const size_t alerts = b.alerts().size();
+    // ... and a start with configuration A is given B's mailbox list: the
+    // store it would open is held, so it hands over and ends.
+    ProgramSession a(Headless(b.runtime()));
+    SKIP_WITHOUT_SESSION(a);
+    EXPECT_EQ(a.startToEnd({b.spool() + "/Mbx"}), 0);
+    EXPECT_FALSE(a.running());
+    EXPECT_TRUE(b.running());
+    EXPECT_FALSE(std::filesystem::exists(a.config() + "/TovanoSpool")) << "A's store was not made";
+    EXPECT_EQ(FolderFiles(b.spool(), {}), before) << "the second start wrote nothing into B";
+    // B's file is of B's own store: nothing to tell.
+    EXPECT_EQ(b.alerts().size(), alerts) << b.errors();
+    EXPECT_EQ(b.quitByLogout(), 0);
+}
+
+TEST(StartUp, AStoreFileOfAnotherStoreOpensThatStoreBesideTheRunningOne)
+{
+    ProgramSession a(Headless());
+    SKIP_WITHOUT_SESSION(a);
+    ASSERT_TRUE(a.start());
+    const size_t alerts = a.alerts().size();
+    const std::string other = a.other() + "/Mail Spool";
+    MakeTyped(other + "/Mailbox/In", FOUR_CHAR_CODE("Msgs"));
+    // A second start with the other store's file runs on that store.
+    ProgramSession b(Headless(a.runtime()));
+    SKIP_WITHOUT_SESSION(b);
+    ASSERT_TRUE(b.start({other + "/Mailbox/In"})) << b.errors();
+    EXPECT_TRUE(a.running());
+    EXPECT_TRUE(b.running());
+    EXPECT_TRUE(std::filesystem::is_directory(other + "/Temporary"));
+    EXPECT_FALSE(std::filesystem::exists(b.config() + "/TovanoSpool")) << "B's default store was not made";
+    EXPECT_EQ(b.quitByLogout(), 0);
+    EXPECT_TRUE(std::filesystem::exists(other + "/Wnd")) << "the other store was the one saved";
+    EXPECT_EQ(a.alerts().size(), alerts) << a.errors();
+    EXPECT_EQ(a.quitByLogout(), 0);
+}
+
+TEST(StartUp, AFileOfAnotherStoreHandedToTheRunningProgramIsNamedWithTheReason)
+{
+    ProgramSession a(Headless());
+    SKIP_WITHOUT_SESSION(a);
+    ASSERT_TRUE(StartedAgain(a));
+    const std::string other = a.other() + "/Mail Spool";
+    MakeTyped(other + "/Mailbox/In", FOUR_CHAR_CODE("Msgs"));
+    const size_t earlier = a.alerts().size();
+    // The first file is of the running store: the start hands both over.
+    EXPECT_EQ(a.second({a.spool() + "/Mbx", other + "/Mailbox/In"}), 0);
+    ASSERT_TRUE(WaitFor([&] { return a.alerts().size() > earlier; }, 10)) << a.errors();
+    std::vector<std::string> alerts = a.alerts();
+    alerts.erase(alerts.begin(), alerts.begin() + long(earlier));
+    ASSERT_EQ(alerts.size(), 1u) << a.errors();
+    EXPECT_NE(alerts[0].find("another mail store"), std::string::npos) << alerts[0];
+    EXPECT_NE(alerts[0].find(other + "/Mailbox/In"), std::string::npos) << alerts[0];
+    EXPECT_NE(a.errors().find("tovano: This file belongs to another mail store"), std::string::npos) << a.errors();
+    EXPECT_FALSE(std::filesystem::exists(other + "/Temporary")) << "the other store was not opened";
+    EXPECT_TRUE(a.running());
+    EXPECT_EQ(a.quitByLogout(), 0);
+}
+
+}  // namespace

@@ -27,7 +27,10 @@
 #include "shell/window_base.h"
 #include "store/find_sets.h"
 #include "store/settings_lists.h"
+#include "store/toc_files.h"
+#include "store/toc_loading.h"
 #include "store/toc_lookups.h"
+#include "store/toc_names.h"
 #include "tests/common/hex.h"
 #include "tests/common/iconv_text.h"
 #include "tests/platform/events/host_script.h"
@@ -48,6 +51,17 @@ constexpr UInt8 kReturn = 13;
 
 class FindWindow : public FindTest {
 protected:
+    // The table of the Found window a search opened, or NULL.
+    static Toc *FoundTable()
+    {
+        for (WindowRef w = FrontWindow(); w; w = GetNextWindow(w))
+            if (WinGetKnd(w) == kWinKndFol) {
+                auto *fol = reinterpret_cast<WinFolRfc *>(WinRfcGet(w));
+                if (fol->toc && fol->toc->mbx && fol->toc->mbx->id == kMbxIdnFound)
+                    return fol->toc;
+            }
+        return nullptr;
+    }
     // Types the words into the words field and presses Return; the request
     // the job ran with.
     FndSnap Search(const std::string &words)
@@ -256,13 +270,7 @@ TEST_F(FindWindow, ASearchFindsWhatPythonFindsAndStaysResponsive)
         EXPECT_EQ(WinFndWeeTxt(window_, kFndFldWrd), std::string(c.words) + "zz") << "typing went on during the job";
         EXPECT_EQ(s.mailboxes, (std::vector<UInt16>{kMbxIdnInbox}));
         // The hits: the Found window's table, by the sender's number.
-        Toc *found = nullptr;
-        for (WindowRef w = FrontWindow(); w && !found; w = GetNextWindow(w))
-            if (WinGetKnd(w) == kWinKndFol) {
-                auto *fol = reinterpret_cast<WinFolRfc *>(WinRfcGet(w));
-                if (fol->toc && fol->toc->mbx && fol->toc->mbx->id == kMbxIdnFound)
-                    found = fol->toc;
-            }
+        Toc *found = FoundTable();
         std::set<std::string> got;
         if (found)
             for (PavQdrEmt *e = found->tree->head; e; e = e->next) {
@@ -294,6 +302,47 @@ TEST_F(FindWindow, ASearchFindsWhatPythonFindsAndStaysResponsive)
         if (c.exact)
             ClickCtl(kFndCtlCas);
     }
+}
+
+// A mailbox whose table cannot be read is not left out of a search without
+// a word: the others are searched, and a caution names it.
+TEST_F(FindWindow, AMailboxThatCannotBeLoadedIsNamedAndTheOthersAreSearched)
+{
+    Incorporate("From: a@example.org\nSubject: apple pie\nDate: Mon, 1 Jan 2024 10:00:00 +0000\n\nan orchard\n");
+    Mbx *lists = AddMailbox("Lists");
+    // Its table made and written, its summaries let go (as a mailbox loaded
+    // on demand is), then its file damaged on disk.
+    ASSERT_EQ(FleTocFioRed(lists, nullptr, 1, 0), 0);
+    FleTocFndBid(lists)->dirty = 1;
+    ASSERT_EQ(FleTocMemUnl(lists), 0);
+    ASSERT_FALSE(lists->smr_loaded);
+    Str63 name;
+    FleTocFilNam(FleTocFndBid(lists), 1, name);
+    const std::string path = SpoolPath() + "/Mailbox/" + FromPstr(name);
+    ASSERT_TRUE(PathExists(path));
+    WriteFileBytes(path, std::vector<unsigned char>(40, 0xEE));
+
+    ASSERT_NE(Open(), nullptr);
+    ClickCtl(kFndCtlTri);
+    ClickCtl(kFndCtlMlt);  // search the checked mailboxes
+    for (SInt32 r = 0; const WinFndMbx *row = WinFndMbxAt(window_, r); r++)
+        if (row->id == kMbxIdnInbox || row->id == lists->id) {
+            Click(RowPoint(r));
+            Click(CheckPoint(r));
+        }
+    ASSERT_EQ(Checked().size(), 2u);
+    const UInt32 before = Reports().count;
+    const FndSnap s = Search("apple");
+    EXPECT_EQ(s.mailboxes.size(), 2u);
+    ASSERT_EQ(Reports().count, before + 1) << "one caution; last " << Reports().code << " " << Reports().param;
+    EXPECT_EQ(Reports().code, kErrTocLoad);
+    EXPECT_EQ(Reports().param, "Lists");
+    // The Inbox was searched all the same.
+    Toc *found = FoundTable();
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(FleTocSmrCnt(found, 0), 1u);
+    for (WindowRef w; (w = WinFnd(kWinKndFol));)
+        WinRfcGet(w)->close(w);
 }
 
 TEST_F(FindWindow, AFailedStartLeavesNothingForTheNextRequest)

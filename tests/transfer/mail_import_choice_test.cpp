@@ -14,6 +14,21 @@
 #include <vector>
 
 #include "tests/common/run_tool.h"
+#include "compose_windows/compose_window.h"
+#include "folder_windows/folder_commands.h"
+#include "shell/event_loop.h"
+#include "shell/font_records.h"
+#include "shell/global_records.h"
+#include "shell/job_stand_ins.h"
+#include "shell/window_positions.h"
+#include "transfer/compose_command.h"
+#include "views/object_hooks.h"
+#include "shell/mailbox_window_records.h"
+#include "shell/window_hooks.h"
+#include "store/composed_documents.h"
+#include "store/header_names.h"
+#include "store/toc_names.h"
+#include "tests/shell/screen_probe.h"
 #include "platform/controls/controls.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/host/key_codes.h"
@@ -179,6 +194,125 @@ TEST_F(ImportChoice, IntoAChosenMailbox)
     EXPECT_EQ(Reports(), 0u);
     EXPECT_EQ(FleTocSmrCnt(inbox, 0), before + 2);
     EXPECT_EQ(PavQdrCnt(global_mbx->perm, 0), mailboxes) << "no mailbox made";
+}
+
+// The rows of a table of contents file as python3 reads them: "me" or "-",
+// the subject and the address the list shows.
+std::vector<std::string> TocRows(const std::string &path)
+{
+    std::string out;
+    EXPECT_EQ(TestRun({std::string(test_common::kSystemPython),
+                       std::string(TOVANO_SOURCE_DIR) + "/tests/transfer/toc_rows.py", path},
+                      &out),
+              0)
+        << out;
+    std::vector<std::string> rows;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);)
+        rows.push_back(line);
+    return rows;
+}
+
+// Letters of others imported from a file stay theirs: only a From holding
+// one of the accounts' addresses, with no Received line before it, makes a
+// message the user's own (its row then shows the recipient).  The table
+// written to disk says so, the new mailbox's window shows it, and a forward
+// from that window quotes the real sender.
+TEST_F(ImportChoice, ImportedLettersOfOthersKeepTheirSenders)
+{
+    std::ofstream(folder_ + "/list.mbox", std::ios::binary | std::ios::trunc)
+        << "From ann@x.example Mon Dec 14 09:00:00 2026\nFrom: Ann <ann@x.example>\nTo: owner@example.org\n"
+           "Subject: one\n\nFirst.\n\n"
+           "From ann@x.example Mon Dec 14 10:00:00 2026\nTo: owner@example.org\nFrom: Ann <ann@x.example>\n"
+           "Subject: two\n\nSecond.\n\n"
+           "From taro@y.example Mon Dec 14 11:00:00 2026\n"
+           "From: =?iso-2022-jp?b?GyRCOzNFREJATzobKEI=?= <taro@y.example>\nTo: Owner <owner@example.org>\n"
+           "Subject: three\n\nThird.\n\n"
+           "From owner@example.org Mon Dec 14 12:00:00 2026\nFrom: Owner <owner@example.org>\n"
+           "To: bob@z.example\nSubject: four\n\nFourth.\n\n"
+           "From owner@example.org Mon Dec 14 13:00:00 2026\n"
+           "Received: from relay.example by mx.example; Mon, 14 Dec 2026 13:00:00 +0000\n"
+           "From: Owner <owner@example.org>\nTo: bob@z.example\nSubject: five\n\nFifth.\n";
+    CmdImpJob(nullptr, nullptr);
+    ASSERT_TRUE(RunJobs());
+    EXPECT_EQ(Reports(), 0u) << "code " << LastReport();
+    const std::map<std::string, UInt16> names = MbxNames(root_ + "/config/TovanoSpool/Mail Spool/Mbx");
+    ASSERT_EQ(names.count("list.mbox"), 1u);
+    Mbx *mbx = FleMbxFndBid(names.at("list.mbox"), nullptr, nullptr);
+    ASSERT_NE(mbx, nullptr);
+    Toc *toc = FleTocFndBid(mbx);
+    ASSERT_NE(toc, nullptr);
+
+    // The table on disk: the sender for letters of others, the recipient
+    // for the user's own.
+    Str63 tocName;
+    FleTocFilNam(toc, 1, tocName);
+    const std::vector<std::string> rows =
+        TocRows(MailboxPath(std::string(reinterpret_cast<const char *>(tocName + 1), tocName[0])));
+    ASSERT_EQ(rows.size(), 5u);
+    EXPECT_EQ(rows[0], "-\tone\tAnn <ann@x.example>");
+    EXPECT_EQ(rows[1], "-\ttwo\tAnn <ann@x.example>");
+    EXPECT_EQ(rows[2].substr(0, 8), "-\tthree\t");
+    EXPECT_NE(rows[2].find("<taro@y.example>"), std::string::npos) << rows[2];
+    EXPECT_EQ(rows[3], "me\tfour\tbob@z.example");
+    EXPECT_EQ(rows[4], "-\tfive\tOwner <owner@example.org>") << "a Received line came before the From";
+
+    // What the program's start gives the compose window: the compose
+    // command behind the shell's, the header names, the fonts, the text
+    // views' hooks and the remembered places.
+    CmdCmpIns();
+    if (!global_hrp) {
+        ASSERT_EQ(GblInt_hrp(), 0);
+    }
+    FntInt();
+    WeeHokIns();
+    WinPosRst();
+    WinPosLod(nullptr);
+    // The mailbox's window: the first row selected by a click, then the
+    // toolbar's Forward.
+    WindowRef w = WinFolHokOpn(mbx, false);
+    ASSERT_NE(w, nullptr);
+    Pump();
+    auto *fol = reinterpret_cast<WinFolRfc *>(WinRfcGet(w));
+    ASSERT_NE(fol->toc, nullptr);
+    for (PavQdrEmt *e = fol->toc->tree->head; e; e = e->next) {
+        const auto *smr = static_cast<const TocSmr *>(e->data);
+        const std::string subject = smr->subj ? smr->subj : "";
+        EXPECT_EQ((smr->flags & kSmrFromMe) != 0, subject == "four") << subject;
+    }
+    const Rect row = screen_probe::list_row(w, 0);
+    hs::click(Point{SInt16((row.top + row.bottom) / 2), SInt16(row.left + 40)});
+    Pump();
+    // The program's own loop idles: the menus and the toolbar follow the
+    // selection.
+    for (int i = 0; i < 5; i++)
+        EvtLopOne();
+    ASSERT_EQ(fol->toc->selected, 1u);
+    const TocSmr *chosen = nullptr;
+    for (PavQdrEmt *e = fol->toc->tree->head; e; e = e->next)
+        if (e->flags & kTocEmtSelected)
+            chosen = static_cast<const TocSmr *>(e->data);
+    ASSERT_NE(chosen, nullptr);
+    ASSERT_FALSE(chosen->flags & kSmrFromMe);
+    // Forward, as the toolbar's button and the Message menu's item give it
+    // to the window.
+    WinFolTolCmdCmp(w, 3, 0);
+    Pump();
+    WinWrtRfc *compose = WinWrtGet(FrontWindow());
+    ASSERT_NE(compose, nullptr) << "the forward's window is in front";
+    const WegEmt *body = FleWegFndBid(compose->doc, kWegBody);
+    ASSERT_NE(body, nullptr);
+    Handle shown = FleWegGetTxt(body);
+    const std::string text = shown ? std::string(*shown, size_t(GetHandleSize(shown))) : "";
+    EXPECT_NE(text.find("Ann <ann@x.example>"), std::string::npos) << text;
+    EXPECT_EQ(text.find("From: owner@example.org"), std::string::npos) << text;
+    EXPECT_EQ(text.find("From: Owner <owner@example.org>"), std::string::npos) << text;
+    // Nothing typed: it closes without asking.
+    WinDitSet(FrontWindow(), 0);
+    compose->rfc.close(FrontWindow());
+    Pump();
+    WinRfcGet(w)->close(w);
+    CmdCmpSet(nullptr);
 }
 
 }  // namespace

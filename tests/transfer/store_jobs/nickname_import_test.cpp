@@ -147,4 +147,29 @@ TEST_F(NicknameImportTest, ImportedNamesDoNotTakeThoseOfEarlierNicknames)
     EXPECT_EQ(names, (std::vector<std::string>{"team", "team1", "team2"}));
 }
 
+// A file that cannot be read on is no file that ended: the import says so,
+// and what was read whole before stays.
+TEST_F(NicknameImportTest, AReadErrorIsReportedNotTakenForTheEnd)
+{
+    const std::string text =
+        "alias ann ann@example.org\nalias bob bob@example.org\nalias cyd cyd@example.org\n";
+    WriteFileBytes(MailboxPath("nicks.txt"), std::vector<unsigned char>(text.begin(), text.end()));
+    FSSpec spec;
+    ASSERT_EQ(PathToFSSpec(MailboxPath("nicks.txt").c_str(), &spec), noErr);
+    // A stream that holds the first 60 bytes (two lines and the start of the
+    // third); its path goes away under it before the import reads it, so
+    // the read after those bytes fails.
+    PavFio *fio = PavFioOpn(&spec, 60, 0, 0, nullptr, nullptr);
+    ASSERT_NE(fio, nullptr);
+    UInt8 first = 0;
+    ASSERT_EQ(PavFioGtc(fio, &first), noErr);
+    PavFioUgt(fio, first);
+    ASSERT_EQ(FSClose(fio->refNum), noErr);
+    EXPECT_EQ(ThrCmdImpNicNic_read(fio), kErrRead);
+    // Bob, whose lines the failure cut short, is not kept half read.
+    ExpectEntries(Entries(), {{"ann", {"ann@example.org"}, ""}});
+    ASSERT_EQ(FSpOpenDF(&spec, fsRdPerm, &fio->refNum), noErr);
+    EXPECT_EQ(PavFioCls(fio), noErr);
+}
+
 }  // namespace
