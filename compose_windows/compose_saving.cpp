@@ -18,6 +18,7 @@
 #include "store/draft_files.h"
 #include "store/draft_text.h"
 #include "store/mailboxes.h"
+#include "store/message_parser.h"
 #include "store/safe_rewrite.h"
 #include "store/spool_folder.h"
 #include "store/store_reports.h"
@@ -100,6 +101,10 @@ SInt16 WinWrtMnuFleSavSmr(WindowRef window)
     Toc *toc = draftToc();
     if (SInt16 err = toc ? FleTocCat(toc, rfc->smr, 0) : SInt16(kErrMemory))
         return err;
+    // An open Draft window counts the new row and lists it, sorted, as it
+    // does for mail filed by the parser.
+    if (global_msg_par_hok.summaryLinked)
+        global_msg_par_hok.summaryLinked(toc);
     redrawDraftFolder();
     rfc->smrEmt = FleTocSmrFndDrfBsc(rfc->smr);
     rfc->newDoc = 0;

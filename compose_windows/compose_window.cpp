@@ -47,6 +47,7 @@ constexpr SInt16 kWrtTxtLst = 131;  // compose window texts
 constexpr SInt16 kWrtTxtStd = 22;   // "Standard template: "
 constexpr SInt16 kWrtTxtTpl = 23;   // "Template: "
 constexpr SInt16 kWrtTxtUnt = 24;   // "untitled"
+constexpr SInt16 kWrtTxtStdNam = 29;  // the four standard templates' names, 29 to 32
 constexpr UInt16 kWrtModStd = 0x100;
 
 // Appends a length-prefixed text to another, cut at 255 bytes.
@@ -324,7 +325,15 @@ void WinWrtAdjTtl(WindowRef window)
                (rfc->mode == kWrtModTplNew || rfc->mode == kWrtModTplRpl || rfc->mode == kWrtModTplRpa ||
                 rfc->mode == kWrtModTplFwd)) {
         StrGetIdx(title, kWrtTxtLst, kWrtTxtStd);
-        WinWrtPstrCat(title, rfc->tplSpc.name);
+        // The template by the set-up's name for it; its file keeps the
+        // store's fixed name.
+        const SInt16 k = rfc->mode == kWrtModTplNew   ? 0
+                         : rfc->mode == kWrtModTplRpl ? 1
+                         : rfc->mode == kWrtModTplRpa ? 2
+                                                      : 3;
+        Str255 name;
+        StrGetIdx(name, kWrtTxtLst, SInt16(kWrtTxtStdNam + k));
+        WinWrtPstrCat(title, name[0] ? name : rfc->tplSpc.name);
     }
     // A subject kept in Shift_JIS (a reply to Japanese mail in a Roman
     // set-up) is drawn in the Japanese face, as its field is.

@@ -440,6 +440,13 @@ Boolean WinFolMnuSel(WindowRef window, UInt32 command, std::uintptr_t reference)
     case 57: CmdReb(fol->toc); return true;
     case 76: WinFolTolMalTra(window, UInt16(reference)); return true;
     case 79: DlgMbpOpn(MbxOf(fol)); return true;
+    case 84: {
+        const auto rows = Selected(fol);
+        if (rows.size() != 1 || IssDrf(fol))
+            return false;
+        WinRedHokNicAdd(static_cast<const TocSmr *>(rows.front().second->data));
+        return true;
+    }
     case 64:
         if (!IssDrf(fol))
             return false;

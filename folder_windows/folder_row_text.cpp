@@ -8,9 +8,12 @@
 #include "foundation/addresses.h"
 #include "foundation/strings.h"
 #include "foundation/text_utils.h"
+#include "platform/quickdraw/quickdraw.h"
 #include "platform/system/bits.h"
 #include "platform/system/date_time.h"
 #include "platform/system/script.h"
+#include "shell/font_records.h"
+#include "shell/global_records.h"
 #include "shell/toolbox_wrappers.h"
 #include "shell/window_globals.h"
 #include "store/message_scripts.h"
@@ -196,19 +199,40 @@ namespace {
 
 // The widest date text of the system's format for the language and the
 // abbreviated-form bit, measured once for each setting over a week of every
-// month, in the morning and in the evening.
+// month, in the morning and in the evening: in characters, and in the list
+// font's pixels turned into characters of the width a column is counted in
+// (with the half characters a cell keeps free on each side), so that a
+// proportional font's wide digits and capitals fit too.
 UInt16 WinFolLstSmrDteWidMax()
 {
     static struct {
         bool known;
         bool abbreviated;
         LangCode language;
+        SInt16 font, size;
         UInt16 width;
     } cache{};
     const bool abbreviated = BitTst(WinBasPrf().bits_b, kPrfB_Date2);
     const LangCode language = GetSystemLanguage();
-    if (cache.known && cache.abbreviated == abbreviated && cache.language == language)
+    const FntGbl *f = global_fnt[kFntLst];
+    const SInt16 font = f ? f->font : 0, size = f ? f->size : 0;
+    if (cache.known && cache.abbreviated == abbreviated && cache.language == language && cache.font == font &&
+        cache.size == size)
         return cache.width;
+    // Measured in a scratch port of the list font: the port of the moment
+    // (any window's) keeps its own font.
+    GWorldPtr scratch = nullptr;
+    CGrafPtr oldPort = nullptr;
+    GDHandle oldDevice = nullptr;
+    GetGWorld(&oldPort, &oldDevice);
+    const Rect tiny{0, 0, 8, 8};
+    const bool measured = f && f->chr_width > 0 && NewGWorld(&scratch, 0, &tiny, nullptr, nullptr, 0) == noErr && scratch;
+    if (measured) {
+        SetGWorld(scratch, nullptr);
+        TextFont(font);
+        TextSize(size);
+        TextFace(normal);
+    }
     std::size_t widest = 0;
     for (SInt16 month = 1; month <= 12; month++)
         for (SInt16 day = 22; day <= 28; day++)
@@ -224,9 +248,18 @@ UInt16 WinFolLstSmrDteWidMax()
                 DateToSeconds(&d, &secs);
                 char text[kLstDteBufSiz];
                 LstDteTxt(secs, -36000, true, text);
-                widest = std::max(widest, std::strlen(text));
+                const std::size_t n = std::strlen(text);
+                widest = std::max(widest, n);
+                if (measured) {
+                    const long px = TextWidth(text, 0, SInt16(n)) + 2 * f->half_width;
+                    widest = std::max(widest, std::size_t((px + f->chr_width - 1) / f->chr_width));
+                }
             }
-    cache = {true, abbreviated, language, UInt16(std::min<std::size_t>(widest, kFolClmWidMax))};
+    if (measured) {
+        SetGWorld(oldPort, oldDevice);
+        DisposeGWorld(scratch);
+    }
+    cache = {true, abbreviated, language, font, size, UInt16(std::min<std::size_t>(widest, kFolClmWidMax))};
     return cache.width;
 }
 

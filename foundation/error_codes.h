@@ -76,6 +76,7 @@ constexpr SInt16 kErrDragRemove = 74;       // a window's drag handlers could no
 constexpr SInt16 kErrDragItem = 75;         // a drag could not start, or a dropped item could not be read
 constexpr SInt16 kErrNameUsed = 76;         // the typed name is taken (mailbox, signature or template)
 constexpr SInt16 kErrNameReserved = 105;    // a typed mailbox name would clash with the store's own files
+constexpr SInt16 kErrNameChar = 107;        // a typed mailbox name holds a character no name may hold ('/', ':')
 constexpr SInt16 kErrNoAppearance = 79;     // start-up: no appearance services
 constexpr SInt16 kErrNoDragManager = 80;    // start-up: no drag and drop services
 constexpr SInt16 kErrNoThreads = 81;        // start-up: no thread services

@@ -97,9 +97,12 @@ void WinMbxKey(WindowRef window, SInt16 character, SInt16 modifiers)
     }
     if (!mbx->tedRen)
         WinMbxTedEnt(window);
-    if (mbx->tedRen)
+    // A key the name field takes is the field's alone: the Return that
+    // commits a name does not also open the mailbox.
+    const bool named = mbx->tedRen;
+    if (named)
         WinMbxTedKey(window, character, modifiers);
-    if (!mbx->tedRen && (character == kChrRet || WinMbxSpcIssDwn()))
+    if (!named && !mbx->tedRen && (character == kChrRet || WinMbxSpcIssDwn()))
         WinMbxMnuSelOpn(window);
 }
 

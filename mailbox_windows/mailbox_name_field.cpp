@@ -145,6 +145,11 @@ void WinMbxTedCls(WindowRef window)
     TedGetStr(text, mbx->tedNam);
     // A paste may have put more into the field than a name may hold.
     text[0] = WinMbxNamCut(text + 1, text[0], kMbxNamMax);
+    // The field is closed before anything is said: a refusal's alert takes
+    // the front, and the deactivation that brings must find no field left
+    // to commit a second time.
+    TEDeactivate(mbx->tedNam);
+    mbx->tedRen = 0;
     if (Mbx *target = WinMbxTedMbx(mbx); target && text[0] > 0) {
         if (const SInt16 why = FleMbxChkWhy(text, target->id)) {
             if (mbx->rfc.lst.autoScrollTick == UInt32(-1))
@@ -155,8 +160,6 @@ void WinMbxTedCls(WindowRef window)
             WinMbxTedRen(target, text);
         }
     }
-    TEDeactivate(mbx->tedNam);
-    mbx->tedRen = 0;
     MnuRstMbx();
 }
 

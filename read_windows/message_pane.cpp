@@ -73,7 +73,7 @@ SInt16 NewPane(WindowRef window, WEReference *out)
 }
 
 // Finishing a load: the styles kept for find marking, the view fitted, the
-// text read-only with the insertion point at its end.
+// text read-only with the insertion point, unseen, at its end.
 void Finish(WinRedRfc *record, WindowRef window, WEReference we)
 {
     WeeStyGet(&record->sty, we);
@@ -92,6 +92,8 @@ void Finish(WinRedRfc *record, WindowRef window, WEReference we)
     WEClearUndo(we);
     WEResetModCount(we);
     WEActivate(we);
+    // Read-only text shows no insertion point (patch mode shows it again).
+    WEHideCaret(we);
 }
 
 void Empty(WinRedRfc *record, WEReference we)

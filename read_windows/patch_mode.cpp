@@ -18,6 +18,7 @@
 #include "read_windows/message_pane.h"
 #include "read_windows/patch_write_back.h"
 #include "read_windows/read_controls.h"
+#include "read_windows/read_navigation.h"
 #include "read_windows/read_scrolling.h"
 #include "read_windows/read_window.h"
 #include "shell/cursor_region.h"
@@ -245,6 +246,7 @@ void WinRedPchBgn(WindowRef window)
     for (SInt16 f : {weFMultipleUndo, weFUndo})
         WEFeatureFlag(f, weBitSet, pane);
     WEActivate(pane);
+    WEShowCaret(pane);
     WESetSelection(0, 0, pane);
     WEClearUndo(pane);
     WEResetModCount(pane);
@@ -329,6 +331,9 @@ SInt16 WinRedPchEnd(WindowRef window, UInt8 save)
             if (record->smr->owner)
                 record->smr->owner->dirty = 1;
             RedrawLists(record->smr);
+            // The title names the message by its listed subject, so a
+            // second patch starts from what the lists show.
+            WinRedTtlSet(window, record->smr);
         }
     }
     WinRedWeeRsz(window);

@@ -50,7 +50,12 @@ std::string WinRedNicAddNam(const char *displayName)
 void WinRedNicAdd(WindowRef window)
 {
     const WinRedRfc *record = WinRedRfcGet(window);
-    const auto *from = record && record->smr ? static_cast<const AdsEnt *>(record->smr->addr) : nullptr;
+    WinRedNicAddSmr(record ? record->smr : nullptr);
+}
+
+void WinRedNicAddSmr(const TocSmr *smr)
+{
+    const auto *from = smr && !FleTocSmrIssNod(smr) ? static_cast<const AdsEnt *>(smr->addr) : nullptr;
     if (!from || !from->text)
         return;
     const std::string name = WinRedNicAddNam(from->name);

@@ -15,5 +15,8 @@ void WinRedMnuSelRel(WindowRef window);
 void WinRedPthSel(WindowRef window);
 // Starts a new nickname for the sender in the nickname window.
 void WinRedNicAdd(WindowRef window);
+// The same for any message's summary (a folder window's selected row);
+// nothing for a row standing for a mailbox or a summary without a sender.
+void WinRedNicAddSmr(const TocSmr *smr);
 // The nickname a display name gives: blanks, commas and tabs dropped.
 std::string WinRedNicAddNam(const char *displayName);

@@ -507,5 +507,6 @@ void WinRedHokIns()
     global_red_hok.nxtPrvClrAll = WinRedNxtPrvClrAll;
     global_red_hok.srtPstAll = WinRedSrtPstAll;
     global_red_hok.lnkUpdAll = WinRedLnkUpdAll;
+    global_red_hok.nicAdd = WinRedNicAddSmr;
     FleTocMemUnlPrc = WinRedMemUnl;
 }

@@ -4,12 +4,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <string>
 
+#include "foundation/pascal_strings.h"
 #include "platform/dialogs/color_picker.h"
 #include "platform/menus/menus.h"
+#include "platform/quickdraw/fonts.h"
 #include "platform/quickdraw/quickdraw.h"
 #include "platform/resources/resources.h"
 #include "platform/system/bits.h"
+#include "platform/system/script.h"
 #include "settings_dialogs/colour_swatch.h"
 #include "settings_dialogs/preferences_dialog.h"
 #include "settings_dialogs/shortcut_list.h"
@@ -21,6 +25,7 @@
 #include "shell/modal_dialogs.h"
 #include "shell/sounds.h"
 #include "shell/spelling_handoff.h"
+#include "shell/toolbox_wrappers.h"
 #include "store/mailboxes.h"
 #include "views/control_routines.h"
 
@@ -150,6 +155,9 @@ constexpr struct {
 constexpr SInt16 kPopItm[] = {kItmLng, kItmTbr, kItmPat, 13, 14, 15, 16, 17, 18, 19, 20, kItmTxt, kItmSnd, kItmMbx};
 
 constexpr SInt16 kPatItmNone = 5;  // shown when no pattern matches
+constexpr SInt16 kPatNamLst = 219;  // the patterns' resource names, by popup item
+constexpr SInt16 kPrrWrdLst = 218;  // the pages' words (with the language base)
+constexpr SInt16 kPrrWrdSnd = 2;    // its first pair of a sound's name and shown word
 constexpr UInt16 kMbxDef = kMbxIdnInbox;
 
 // ---------------------------------------------------------------- copies
@@ -320,6 +328,12 @@ void DlgPrrHilInt_font(DialogRef dialog, const PrrFnt &f)
             Str255 name;
             QDFontName(i, name);
             (void)InsertMenuItemText(m, name, MenuItemIndex(CountMenuItems(m)));  // fails only for a null menu
+            // A Japanese font's name is Shift_JIS: drawn in that font, not
+            // read as the menu font's letters.
+            SInt16 number = 0;
+            GetFNum(name, &number);
+            if (QDFontScript(number) == smJapanese)
+                (void)SetMenuItemFontID(m, MenuItemIndex(CountMenuItems(m)), number);  // the item was just added
         }
     }
     const char *name = r.cmn ? r.cmn->txt[f.text] : nullptr;
@@ -329,6 +343,28 @@ void DlgPrrHilInt_font(DialogRef dialog, const PrrFnt &f)
     DlgPrrHilIntSiz(dialog, f.sizeItem, shown);
     const SInt32 size = r.cmn ? SInt32(UInt16(FleAcoBlkGet(r.cmn->blk, f.sizeAt))) : 12;
     PopSet(dialog, f.sizeItem, DlgPrrSizItm(size));
+}
+
+// The program's own sounds are shown by the set-up's words for them (pairs
+// of the preference words' list from item 2: resource name, word shown);
+// the settings keep a sound's resource name.  `toShown` maps a resource
+// name to its word, else a word back to its name; a text with no pair stays.
+void DlgPrrSndNam(ConstStr255Param from, Str255 out, bool toShown)
+{
+    std::memcpy(out, from, size_t(from[0]) + 1);
+    for (SInt16 i = kPrrWrdSnd;; i += 2) {
+        Str255 name, shown;
+        StrGetIdx(name, kPrrWrdLst, i);
+        StrGetIdx(shown, kPrrWrdLst, SInt16(i + 1));
+        if (!name[0] || !shown[0])
+            return;
+        const unsigned char *a = toShown ? name : shown;
+        if (std::memcmp(a, from, size_t(from[0]) + 1) == 0) {
+            const unsigned char *b = toShown ? shown : name;
+            std::memcpy(out, b, size_t(b[0]) + 1);
+            return;
+        }
+    }
 }
 
 void DlgPrrHilInt_snd(DialogRef dialog)
@@ -344,19 +380,30 @@ void DlgPrrHilInt_snd(DialogRef dialog)
             Str255 name{0};
             if (h)
                 GetResInfo(h, &id, &type, name);
-            if (name[0])
-                (void)InsertMenuItemText(m, name, MenuItemIndex(CountMenuItems(m)));  // fails only for a null menu
+            Str255 shown;
+            DlgPrrSndNam(name, shown, true);
+            if (shown[0])
+                (void)InsertMenuItemText(m, shown, MenuItemIndex(CountMenuItems(m)));  // fails only for a null menu
         }
     }
-    PopSet(dialog, kItmSnd, PopFndNam(m, r.cmn ? r.cmn->txt[kAcoCmnTxtSnd] : nullptr),
+    const char *stored = r.cmn ? r.cmn->txt[kAcoCmnTxtSnd] : nullptr;
+    Str255 name, shown;
+    PavMscC2P(name, stored ? stored : "");
+    DlgPrrSndNam(name, shown, true);
+    const std::string word(reinterpret_cast<const char *>(shown + 1), shown[0]);
+    PopSet(dialog, kItmSnd, PopFndNam(m, word.c_str()),
            m ? SInt32(CountMenuItems(m)) : 0);
 }
 
 // The resource id of the pattern an item names; false when there is none.
 bool DlgPrrPatId(MenuRef m, SInt16 item, SInt32 *id)
 {
+    // The pattern's own name from the list that every language's popup
+    // shares; the shown word only where the list has none.
     Str255 text;
-    GetMenuItemText(m, MenuItemIndex(item), text);
+    GetIndString(text, kPatNamLst, item);
+    if (!text[0])
+        GetMenuItemText(m, MenuItemIndex(item), text);
     if (!text[0])
         return false;
     Handle h = GetNamedResource(FOUR_CHAR_CODE("ppat"), text);
@@ -448,6 +495,11 @@ void DlgPrrEvtMsePop(DialogRef dialog, SInt16 item, int text)
 {
     Str255 chosen;
     PopTxt(dialog, item, chosen);
+    if (item == kItmSnd) {
+        Str255 shown;
+        std::memcpy(shown, chosen, size_t(chosen[0]) + 1);
+        DlgPrrSndNam(shown, chosen, false);
+    }
     PrrCmnTxtPut(Rfc(dialog), text, chosen);
     if (item == kItmSnd)
         SndPly(chosen);

@@ -34,7 +34,8 @@ constexpr SInt16 kTxtGap = 90;   // from the menu title to the command's text
 constexpr SInt16 kKeyRgt = 43;   // the shortcut, from the list's right edge
 
 // A row of a menu: item `item`; with `hier`, sub-item `sub` of that
-// hierarchical menu (0: none, the item's text and " : ").
+// hierarchical menu (0: the key serves whichever sub-item the front window
+// asks for, said after the item's text and " : ").
 struct KeyRow {
     SInt16 item;
     SInt16 key;
@@ -88,6 +89,7 @@ constexpr struct {
     SInt16 key;
 } kRowStr[] = {{4, 200}, {5, 201}, {6, 202}, {7, 203}, {8, 210}, {9, 211}};
 constexpr SInt16 kStrTtl = 3;
+constexpr SInt16 kStrAny = 10;  // after a submenu's title whose every item the key serves
 
 // `text` cut to at most `limit` bytes, never inside a two-byte character.
 void DlgPrrKeyCut(const UInt8 *text, long length, Str63 out)
@@ -120,6 +122,10 @@ void DlgPrrKeyCut(const UInt8 *text, long length, Str63 out)
         Str255 subText{0};
         if (row.sub > 0)
             GetMenuItemText(sub, MenuItemIndex(row.sub), subText);
+        else
+            // One key for every item of the submenu: the one the front
+            // window's kind asks for.
+            GetIndString(subText, DlgRscId(kDlgPrrKeyStr), kStrAny);
         // Longer than a row holds is cut when the row is made.
         std::string joined(reinterpret_cast<const char *>(text + 1), text[0]);
         joined += " : ";

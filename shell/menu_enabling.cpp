@@ -238,8 +238,11 @@ void MnuAdjCalSpe(WindowRef window, SInt16 kind, UInt32 jobs)
     Ena(62) = kind == kWinKndRed;
     switch (kind) {
     case kWinKndFol: {
-        const Mbx *mbx = EnaFolMbxGet(EnaRecGet<WinFolRfc>(window));
+        const auto *w = EnaRecGet<WinFolRfc>(window);
+        const Mbx *mbx = EnaFolMbxGet(w);
         Ena(59) = mbx && !FleMbxIssVtl(mbx);
+        // One message chosen: its sender, as from its read window.
+        Ena(62) = EnaFolSelCnt(w) == 1 && !EnaMbxIssIdn(mbx, kMbxIdnDraft);
         break;
     }
     case kWinKndRed: Ena(59) = 1; break;

@@ -11,6 +11,7 @@
 #include "shell/finder_info.h"
 #include "shell/navigation_dialogs.h"
 #include "shell/process_lookups.h"
+#include "shell/window_globals.h"
 #include "store/preferences_file.h"
 
 namespace {
@@ -83,6 +84,8 @@ OSErr SvcSetApp()
 void SvcGetAppNam(Str63 name)
 {
     static const char kNone[] = "<None>";
+    // The set-up's word for "none" (the preference pages' word list).
+    constexpr SInt16 kPrrWrdLst = 218;
     FSSpec spec{};
     if (global_prf_sck && FdrAliRso(&spec, nullptr, global_prf_sck) == noErr && spec.name[0] > 0) {
         size_t n = std::min<size_t>(spec.name[0], 63);
@@ -90,8 +93,13 @@ void SvcGetAppNam(Str63 name)
         std::memcpy(name + 1, spec.name + 1, n);
         return;
     }
-    name[0] = UInt8(sizeof kNone - 1);
-    std::memcpy(name + 1, kNone, sizeof kNone - 1);
+    Str255 word;
+    WinBasStrGet(word, kPrrWrdLst, 1);
+    if (word[0] == 0 || word[0] > 63) {
+        word[0] = UInt8(sizeof kNone - 1);
+        std::memcpy(word + 1, kNone, sizeof kNone - 1);
+    }
+    std::memcpy(name, word, size_t(word[0]) + 1);
 }
 
 OSErr SvcDoo_open(OSType *creator)

@@ -23,7 +23,8 @@
 // Lets the user choose the application and keeps an alias of it: 0, -1 when
 // nothing was chosen, or the Alias Manager's error.
 [[nodiscard]] OSErr SvcSetApp();
-// The chosen application's file name (at most 63 bytes), or "<None>".
+// The chosen application's file name (at most 63 bytes), or the set-up's word
+// for none ("<None>" in English).
 void SvcGetAppNam(Str63 name);
 // The first running process of that type and signature: 0 with its serial
 // number, else procNotFound (-600) with {0, 0}.

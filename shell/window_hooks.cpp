@@ -97,3 +97,9 @@ void WinRedHokLnkUpdAll(const Toc *toc)
     if (global_red_hok.lnkUpdAll)
         global_red_hok.lnkUpdAll(toc);
 }
+
+void WinRedHokNicAdd(const TocSmr *smr)
+{
+    if (global_red_hok.nicAdd && smr)
+        global_red_hok.nicAdd(smr);
+}

@@ -39,6 +39,7 @@ struct WinRedHok {
     void (*nxtPrvClrAll)(const Toc *toc);                                            // WinRedNxtPrvClrAll
     void (*srtPstAll)(Toc *toc);                                                     // WinRedSrtPstAll
     void (*lnkUpdAll)(const Toc *toc);                                               // WinRedLnkUpdAll
+    void (*nicAdd)(const TocSmr *smr);                                               // WinRedNicAddSmr
 };
 extern WinRedHok global_red_hok;
 
@@ -61,3 +62,6 @@ void WinRedHokClsSmr(const TocSmr *smr);
 void WinRedHokNxtPrvClrAll(const Toc *toc);
 void WinRedHokSrtPstAll(Toc *toc);
 void WinRedHokLnkUpdAll(const Toc *toc);
+// Adds the sender of a message to the nicknames (the folder window's "Add
+// Sender to Nicknames", made as the read window makes it).
+void WinRedHokNicAdd(const TocSmr *smr);

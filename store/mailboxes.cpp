@@ -353,7 +353,7 @@ SInt16 FleMbxChkWhy(ConstStr63Param name, UInt16 id)
     for (size_t i = 0; i < n; i++) {
         UInt8 c = UInt8(text[i]);
         if (c < 0x20 || c == 0x7F || c == '/' || c == ':')
-            return kErrNameReserved;
+            return kErrNameChar;
     }
     if (n >= 4 && std::memcmp(text + n - 4, ".toc", 4) == 0)
         return kErrNameReserved;

@@ -126,8 +126,9 @@ bool FleMbxChkPrtChd(const Mbx *a, const Mbx *b, PavQdr **levelA, PavQdrEmt **el
 // beginning with "._", and the empty name).
 bool FleMbxChk(ConstStr63Param name, UInt16 id);
 // Why FleMbxChk refuses a name: 0 when it does not, kErrNameUsed when another
-// mailbox has it, kErrNameReserved for every other refusal (the files' rules
-// above and the empty name).
+// mailbox has it, kErrNameChar when it holds a byte no name may hold ('/',
+// ':', NUL or a control byte), kErrNameReserved for every other refusal (the
+// names of the folder's own files and entries, and the empty name).
 [[nodiscard]] SInt16 FleMbxChkWhy(ConstStr63Param name, UInt16 id);
 // Lowest free user id; 0 when none.
 UInt16 FleMbxGetNid();

@@ -564,14 +564,16 @@ bool Run(NavDialogRecord *r, int shownKind, std::vector<FSSpec> *chosen, bool *r
                     SysBeep(1);
                     continue;
                 }
-                Str255 msg, expl, replace;
+                Str255 msg, expl, replace, cancel;
                 ToP(WithParam(Text(6), n), msg);
                 ToP(Text(7), expl);
                 ToP(Text(8), replace);
+                // The set-up's own word, not the alert's built-in English one.
+                ToP(Text(4), cancel);
                 AlertStdAlertParamRec p{};
                 p.movable = true;
                 p.defaultText = replace;
-                p.cancelText = reinterpret_cast<ConstStr255Param>(-1);
+                p.cancelText = cancel;
                 p.defaultButton = kAlertStdAlertCancelButton;  // replacing takes a deliberate choice
                 p.cancelButton = kAlertStdAlertCancelButton;
                 p.position = 0x300A;
@@ -735,15 +737,16 @@ OSErr NavAskSaveChanges(const NavDialogOptions *options, NavAskSaveChangesAction
     if (!options || !reply)
         return paramErr;
     std::string doc = FromP(options->savedFileName);
-    Str255 msg, expl, save, dont;
+    Str255 msg, expl, save, dont, cancel;
     ToP(WithParam(Text(action == kNavSaveChangesQuittingApplication ? 12 : 9), doc), msg);
     ToP(Text(10), expl);
     ToP(Text(2), save);
     ToP(Text(11), dont);
+    ToP(Text(4), cancel);
     AlertStdAlertParamRec p{};
     p.movable = true;
     p.defaultText = save;
-    p.cancelText = reinterpret_cast<ConstStr255Param>(-1);
+    p.cancelText = cancel;
     p.otherText = dont;
     p.defaultButton = kAlertStdAlertOKButton;
     p.cancelButton = kAlertStdAlertCancelButton;

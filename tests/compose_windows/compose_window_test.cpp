@@ -18,6 +18,7 @@
 #include "compose_windows/compose_window.h"
 #include "dialog_script.h"
 #include "foundation/addresses.h"
+#include "folder_windows/folder_records.h"
 #include "foundation/error_codes.h"
 #include "mail_store_fixture.h"
 #include "platform/drag/drag.h"
@@ -29,6 +30,7 @@
 #include "shell/modal_dialogs.h"
 #include "shell/menu_commands.h"
 #include "shell/question_dialogs.h"
+#include "shell/window_hooks.h"
 #include "store/draft_files.h"
 #include "store/store_reports.h"
 #include "store/signatures.h"
@@ -204,6 +206,39 @@ TEST_F(ComposeWindow, TypedTextIsSavedAsTheDraftAndReadsBackTheSame)
     // Opening it once more brings the same window forward.
     WinWrtOpn(kWrtModDrf, smr, nullptr, 0, nullptr);
     EXPECT_EQ(FrontWindow(), again);
+}
+
+// The Draft mailbox's window, open while new messages are saved, lists
+// each draft as its first save adds it: its rows and its table's count agree
+// without closing and opening the window again.
+TEST_F(ComposeWindow, AnOpenDraftWindowListsDraftsSavedAfterItOpened)
+{
+    Mbx *draft = FleMbxFndBid(kMbxIdnDraft, nullptr, nullptr);
+    ASSERT_NE(draft, nullptr);
+    WindowRef list = WinFolHokOpn(draft, true);
+    ASSERT_NE(list, nullptr);
+    Pump();
+    const WinFolRfc *fol = WinFolGet(list);
+    ASSERT_NE(fol, nullptr);
+    const SInt32 before = fol->rfc.lst.rowCount;
+    for (int i = 1; i <= 2; i++) {
+        SCOPED_TRACE(i);
+        WindowRef w = Compose(kTepNml, nullptr, "ann@example.org");
+        ASSERT_NE(w, nullptr);
+        Type("Plans " + std::to_string(i));
+        ASSERT_TRUE(Rfc(w)->rfc.menu(w, kMnuCmdSav, 0));
+        Pump();
+        EXPECT_EQ(drafts_->count, UInt32(before + i));
+        EXPECT_EQ(fol->rfc.lst.rowCount, before + i) << "the window lists the new draft";
+        bool listed = false;
+        for (PavQdrEmt *e = drafts_->tree->head; e; e = e->next)
+            listed = listed || e->data == Rfc(w)->smr;
+        EXPECT_TRUE(listed);
+        Rfc(w)->rfc.close(w);
+        Pump();
+    }
+    WinRfcGet(list)->close(list);
+    Pump();
 }
 
 TEST_F(ComposeWindow, TabMovesThroughTheFieldsSkippingTitlesAndFrom)
@@ -585,21 +620,31 @@ TEST_F(ComposeWindow, ASecondWindowOpensOneStepDownAndRight)
     EXPECT_EQ(rc.top, rb.top);
 }
 
+// A standard template is named by the set-up's words for it, not by its
+// file's fixed name.
 TEST_F(ComposeWindow, TitlesFollowTheMode)
 {
-    FSSpec nml;
+    FSSpec nml, fwd;
     ASSERT_TRUE(FleTepSpc(kTepNml, &nml));
+    ASSERT_TRUE(FleTepSpc(kTepFwd, &fwd));
     struct Case {
+        UInt16 base;
         UInt16 mode;
+        int kind;
         const FSSpec *spec;
         std::string want;
     } cases[] = {
-        {kWrtModTplNew, &nml,
-         "Standard Template: " + std::string(reinterpret_cast<const char *>(nml.name + 1), nml.name[0])},
-        {kWrtModTpl, nullptr, "Template: untitled"},
+        {0, kWrtModTplNew, kTepNml, &nml, "Standard Template: New Message"},
+        {0, kWrtModTplFwd, kTepFwd, &fwd, "Standard Template: Forward"},
+        {1000, kWrtModTplNew, kTepNml, &nml, Sjis("標準テンプレート: 新規メッセージ")},
+        {1000, kWrtModTplFwd, kTepFwd, &fwd, Sjis("標準テンプレート: 転送")},
+        {0, kWrtModTpl, kTepNml, nullptr, "Template: untitled"},
     };
+    const UInt16 saved = global_gen->lng_base;
     for (const Case &c : cases) {
-        WindowRef w = Template(c.mode, kTepNml, c.spec);
+        SCOPED_TRACE(c.want);
+        global_gen->lng_base = c.base;
+        WindowRef w = Template(c.mode, c.kind, c.spec);
         ASSERT_NE(w, nullptr);
         Str255 t;
         GetWTitle(w, t);
@@ -607,6 +652,7 @@ TEST_F(ComposeWindow, TitlesFollowTheMode)
         Rfc(w)->clsNoAsk = 1;
         Rfc(w)->rfc.close(w);
     }
+    global_gen->lng_base = saved;
 }
 
 // A new message's title follows its Subject field as it is typed (the

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/addresses.h"
 #include "foundation/file_streams.h"
 #include "foundation/latin1_text.h"
 #include "folder_windows/folder_commands.h"
@@ -27,6 +28,8 @@
 #include "shell/information_dialogs.h"
 #include "shell/job_stand_ins.h"
 #include "shell/menu_commands.h"
+#include "shell/menu_enabling.h"
+#include "shell/tool_window_hooks.h"
 #include "shell/window_globals.h"
 #include "store/incorporation.h"
 #include "store/tables_of_contents.h"
@@ -118,6 +121,43 @@ TEST_F(FolderTest, MenuCommandsReachTheirJobs)
     WinFolMnuSel(w, MnuCmdQut(51), 0);
     WinFolMnuSel(w, MnuCmdQut(52), 0);
     EXPECT_EQ(Calls(), std::vector<std::string>{"CmdCmp:5"});
+}
+
+// "Add Sender to Nicknames" with one message chosen in the mailbox's
+// window: offered, and the sender goes to a new nickname as from the
+// message's read window; with none or two chosen it is dimmed.
+TEST_F(FolderTest, AddSenderToNicknamesWorksOnTheChosenMessage)
+{
+    struct Nick {
+        std::string name, address;
+    };
+    static std::vector<Nick> nicks;
+    nicks.clear();
+    const WinNicHok saved = global_nic_hok;
+    global_nic_hok.mnuFleNew = [](WindowRef, ConstStr255Param name, const char *address) {
+        nicks.push_back({name ? std::string(reinterpret_cast<const char *>(name + 1), name[0]) : "",
+                         address ? address : ""});
+    };
+    TocSmr *one = Incorporate("From: \"Roe, Jane\" <jane@example.org>\r\nSubject: One\r\n\r\nx\r\n");
+    TocSmr *two = Incorporate("From: Taro <taro@example.jp>\r\nSubject: Two\r\n\r\ny\r\n");
+    ASSERT_NE(one, nullptr);
+    ASSERT_NE(two, nullptr);
+    WindowRef w = WinFolOpn(Box(kMbxIdnInbox), true);
+    ASSERT_NE(w, nullptr);
+    WinFolTedDea(w);
+    Toc *toc = WinFolGet(w)->toc;
+    ASSERT_NE(global_ena, nullptr);
+    SelectOnly(toc, {one, two});
+    MnuAdjCalSpe(w, kWinKndFol, 0);
+    EXPECT_EQ(global_ena[62], 0) << "two chosen";
+    SelectOnly(toc, {one});
+    MnuAdjCalSpe(w, kWinKndFol, 0);
+    EXPECT_EQ(global_ena[62], 1) << "one chosen";
+    EXPECT_TRUE(WinFolMnuSel(w, MnuCmdQut(84), 0));
+    ASSERT_EQ(nicks.size(), 1u);
+    EXPECT_EQ(nicks[0].name, "RoeJane");
+    EXPECT_EQ(nicks[0].address, static_cast<const AdsEnt *>(one->addr)->text);
+    global_nic_hok = saved;
 }
 
 TEST_F(FolderTest, AReplyToAMessageThatCannotBeReadShowsItsError)

@@ -798,15 +798,17 @@ TEST_F(FolderList, SystemDatesAreShownWhole)
         {"Japanese, abbreviated", langJapanese, true},
     };
     const UInt8 saved = WinBasPrf().bits_b[1];
+    for (bool fixed : {true, false}) {
     for (const Case &k : cases) {
         SCOPED_TRACE(k.what);
+        SCOPED_TRACE(fixed ? "fixed-width font" : "proportional font");
         SetSystemLanguage(k.language);
         BitSet(WinBasPrf().bits_b, kPrfB_Date1);
         if (k.abbreviated)
             BitSet(WinBasPrf().bits_b, kPrfB_Date2);
         else
             BitClr(WinBasPrf().bits_b, kPrfB_Date2);
-        Font(true);
+        Font(fixed);
         Toc *toc = Fill();
         const UInt16 widths[7] = {2, 3, 22, 18, 0, 5, 8};  // a new mailbox's columns
         std::copy(widths, widths + 7, Box(kMbxIdnInbox)->width);
@@ -832,8 +834,22 @@ TEST_F(FolderList, SystemDatesAreShownWhole)
             EXPECT_EQ(std::string(line).substr(starts[3], n), std::string(whole));
             EXPECT_GE(starts[4] - starts[3], n + 1);
             EXPECT_GE(date.right - date.left, SInt16((n + 1) * std::size_t(cw)));
+            // In pixels: a proportional font's date within its cell, less
+            // the half characters the cell keeps free on each side.
+            SInt16 textPx = 0;
+            {
+                WinFolPot port(w);
+                TextFont(global_fnt[kFntLst]->font);
+                TextSize(global_fnt[kFntLst]->size);
+                textPx = TextWidth(whole, 0, SInt16(n));
+            }
+            const SInt16 half = global_fnt[kFntLst]->half_width;
+            if (!fixed) {
+                EXPECT_LE(textPx, date.right - date.left - 2 * half) << "the date fits its cell";
+            }
             // Ink of the date's last characters, inside the date's cell.
-            const SInt16 dateX = SInt16(list.left + cw * 13 / 2 + SInt16(starts[3]) * cw);
+            const SInt16 dateX = fixed ? SInt16(list.left + cw * 13 / 2 + SInt16(starts[3]) * cw)
+                                       : SInt16(date.left + half);
             const SInt16 rowTop = SInt16(list.top + row * WinGetHgt(w));
             const std::vector<UInt32> px =
                 Pixels(w, Rect{rowTop, dateX, SInt16(rowTop + WinBasWin().lst_line), size.left});
@@ -848,7 +864,8 @@ TEST_F(FolderList, SystemDatesAreShownWhole)
             for (std::size_t i = 0; i < px.size(); i++)
                 if (px[i] != back)
                     right = std::max(right, SInt16(dateX + SInt16(i % width)));
-            EXPECT_GE(right, dateX + SInt16((n - 2) * std::size_t(cw))) << "the date is cut short";
+            const SInt16 reach = fixed ? SInt16((n - 2) * std::size_t(cw)) : SInt16(textPx - 2 * cw);
+            EXPECT_GE(right, dateX + reach) << "the date is cut short";
         }
         // A drag of the divider one character right: one character wider
         // than shown, not than stored.
@@ -857,6 +874,7 @@ TEST_F(FolderList, SystemDatesAreShownWhole)
         EXPECT_EQ(fol->clmWid[kFolCtlHdrDat - 1], shown + 1);
         CloseAll();
         Empty(toc);
+    }
     }
     // The built-in format: the stored five characters.
     BitClr(WinBasPrf().bits_b, kPrfB_Date1);

@@ -24,6 +24,7 @@
 #include "platform/system/script.h"
 #include "settings_dialogs/mailbox_properties.h"
 #include "shell/dialog_stand_ins.h"
+#include "shell/event_loop.h"
 #include "shell/global_records.h"
 #include "shell/information_dialogs.h"
 #include "shell/menu_adjust.h"
@@ -33,6 +34,7 @@
 #include "shell/modal_dialogs.h"
 #include "shell/progress_window.h"
 #include "shell/window_globals.h"
+#include "shell/window_hooks.h"
 #include "store/mailbox_file.h"
 #include "store/message_files.h"
 #include "store/toc_loading.h"
@@ -234,10 +236,10 @@ TEST_F(MailboxEditing, RenamingTableOfNames)
         {"the Trash's file", "_Trash", false, "Work", kErrNameReserved, 0},
         {"the icon file", "Icon", false, "Work", kErrNameReserved, 0},
         {"the parent folder", "..", false, "Work", kErrNameReserved, 0},
-        {"a slash", "News/Tech", false, "Work", kErrNameReserved, 0},
+        {"a slash", "News/Tech", false, "Work", kErrNameChar, 0},
         {"its own name", "Work", false, "Work", 0, 0},
         {"a typed colon", "A:B", false, "AB", 0, 0},
-        {"a pasted colon", "A:B", true, "Work", kErrNameReserved, 0},
+        {"a pasted colon", "A:B", true, "Work", kErrNameChar, 0},
         {"the 23rd byte", "abcdefghijklmnopqrstuvw", false, "abcdefghijklmnopqrstuv", 0, 1},
         {"a long paste", "abcdefghijklmnopqrstuvwxyz", true, "abcdefghijklmnopqrstuv", 0, 1},
         {"nothing", "\x08", false, "Work", 0, 0},
@@ -274,10 +276,16 @@ TEST_F(MailboxEditing, RenamingTableOfNames)
         EXPECT_EQ(Rfc()->tedRen, 0);
         EXPECT_EQ(Name(work_), c.name);
         EXPECT_EQ(DlgInfRptGet()->count ? DlgInfRptGet()->code : 0, c.code);
+        // The words name the case: the store's own names, or a character.
+        const std::string shown(reinterpret_cast<const char *>(DlgInfRptGet()->message + 1),
+                                DlgInfRptGet()->message[0]);
         if (c.code == kErrNameReserved) {
-            const std::string shown(reinterpret_cast<const char *>(DlgInfRptGet()->message + 1),
-                                    DlgInfRptGet()->message[0]);
             EXPECT_NE(shown.find("mail store's own files"), std::string::npos) << shown;
+            EXPECT_EQ(shown.find("character"), std::string::npos) << shown;
+        }
+        if (c.code == kErrNameChar) {
+            EXPECT_NE(shown.find("cannot hold"), std::string::npos) << shown;
+            EXPECT_EQ(shown.find("own files"), std::string::npos) << shown;
         }
         auto after = Files();
         EXPECT_EQ(after[c.name], messages);
@@ -287,6 +295,80 @@ TEST_F(MailboxEditing, RenamingTableOfNames)
         EXPECT_EQ(after, others) << "every other file keeps its bytes";
     }
     EXPECT_EQ(Listing(), listing);
+}
+
+// A refused name, committed with Return: the alert comes up in front and
+// active, the key does nothing more (no mailbox opens behind it), the
+// toolbar keeps its buttons, and one click on OK closes the alert.
+TEST_F(MailboxEditing, ARefusalAlertIsInFrontAndTheReturnDoesNothingElse)
+{
+    for (const std::string typed : {"_Trash", "..", "a/b"}) {
+        SCOPED_TRACE(typed);
+        DlgInfClsAll();
+        SelectWindow(w_);
+        Pump();
+        DlgInfRptClr();
+        OpenField(RowOf(work_));
+        Type(typed);
+        Key(13, 0, kVK_Return);
+        Pump();
+        EXPECT_EQ(Name(work_), "Work");
+        EXPECT_EQ(DlgInfRptGet()->count, 1u) << "one alert, said once";
+        ASSERT_EQ(DlgInfOpnCnt(), 1);
+        WindowRef front = FrontWindow();
+        ASSERT_NE(front, nullptr);
+        EXPECT_EQ(WinGetKnd(front), kWinKndCau) << "the alert is in front";
+        EXPECT_TRUE(IsWindowHilited(front)) << "and drawn active";
+        EXPECT_EQ(WinFolHokFnd(work_), nullptr) << "the Return opened nothing";
+        for (ControlRef c : {Rfc()->ctlNew, Rfc()->ctlDel})
+            EXPECT_TRUE(IsControlVisible(c)) << "the toolbar keeps its buttons";
+        DialogRef alert = GetDialogFromWindow(front);
+        ControlRef ok = nullptr;
+        ASSERT_EQ(GetDialogItemAsControl(alert, 1, &ok), noErr);
+        Rect r;
+        GetControlBounds(ok, &r);
+        GrafPtr saved;
+        GetPort(&saved);
+        SetPortWindowPort(front);
+        Point at{SInt16((r.top + r.bottom) / 2), SInt16((r.left + r.right) / 2)};
+        LocalToGlobal(&at);
+        SetPort(saved);
+        // Through the program's own loop, which gives a dialog its events.
+        global_gen->mse_tick = 0;
+        hs::click(at);
+        for (int i = 0; i < 20; i++)
+            EXPECT_TRUE(EvtLopOne());
+        EXPECT_EQ(DlgInfOpnCnt(), 0) << "the first click closed it";
+    }
+}
+
+// Return after naming a mailbox (a new one, or one renamed) takes the name
+// and leaves the window as it was: no folder window opens.
+TEST_F(MailboxEditing, TheReturnThatTakesANameOpensNothing)
+{
+    OpenField(RowOf(work_));
+    Type("Jobs");
+    Key(13, 0, kVK_Return);
+    Pump();
+    EXPECT_EQ(Name(work_), "Jobs");
+    EXPECT_EQ(WinFolHokFnd(work_), nullptr);
+    EXPECT_EQ(FrontWindow(), w_);
+    Rect button;
+    GetControlBounds(Rfc()->ctlNew, &button);
+    Click(Global(Point{SInt16((button.top + button.bottom) / 2), SInt16((button.left + button.right) / 2)}));
+    Mbx *made = WinMbxLstFndMbxBct(w_, Rfc()->selRow);
+    ASSERT_NE(made, nullptr);
+    Type("Lists");
+    Key(13, 0, kVK_Return);
+    Pump();
+    EXPECT_EQ(Name(made), "Lists");
+    EXPECT_EQ(WinFolHokFnd(made), nullptr);
+    EXPECT_EQ(FrontWindow(), w_);
+    EXPECT_EQ(DlgInfRptGet()->count, 0u);
+    // A second Return, the field closed, opens the selected mailbox.
+    Key(13, 0, kVK_Return);
+    Pump();
+    EXPECT_NE(WinFolHokFnd(made), nullptr);
 }
 
 TEST_F(MailboxEditing, TheInboxTakesANameButKeepsItsFiles)

@@ -19,6 +19,8 @@
 #include "foundation/error_codes.h"
 #include "platform/files/files.h"
 #include "platform/scrap/scrap.h"
+#include "platform/events/events.h"
+#include "read_windows/message_pane.h"
 #include "read_windows/patch_mode.h"
 #include "read_windows/read_window.h"
 #include "shell/global_records.h"
@@ -26,7 +28,9 @@
 #include "store/mailboxes.h"
 #include "store/message_files.h"
 #include "store/store_reports.h"
+#include "platform/system/delay.h"
 #include "tests/common/iconv_text.h"
+#include "tests/platform/pixel_reading.h"
 #include "tests/common/required_tools.h"
 #include "tests/common/run_tool.h"
 #include "tests/platform/events/host_script.h"
@@ -395,6 +399,90 @@ TEST_F(PatchMode, TheSubjectChangesOnlyTheSummaryAndLeavingWithoutSavingChangesN
     Handle header = nullptr;
     ASSERT_EQ(FleMsgGetMsg(&header, nullptr, stored.smr), 0);
     EXPECT_NE(std::string(*header, size_t(GetHandleSize(header))).find("Subject: Patch top7\r"), std::string::npos);
+    DisposeHandle(header);
+}
+
+// After a Save the window's title is the subject the lists show, at once,
+// so the next patch starts from it; the stored header keeps its Subject.
+// Leaving patch mode, saved or not, leaves the pane as a window newly opened
+// on the message has it: the same text and lines, read-only, no caret.
+TEST_F(PatchMode, AfterASaveTheTitleIsTheNewSubjectAndThePaneIsAsNew)
+{
+    REQUIRE_TOOL(test_common::kSystemPython);
+    WindowRef w = OpenMessage(Make("top7"));
+    ASSERT_NE(w, nullptr);
+    WinRedRfc *r = WinRedRfcGet(w);
+    auto title = [&w] {
+        Str255 t;
+        GetWTitle(w, t);
+        return std::string(reinterpret_cast<const char *>(t + 1), t[0]);
+    };
+    ASSERT_EQ(title(), "Patch top7");
+    struct Step {
+        const char *what;
+        const char *typed;  // at the subject's end
+        const char *body;   // at the body's start
+        UInt8 save;
+    };
+    for (const Step &step : {Step{"subject", " v2", "", 1}, Step{"body and subject", " v3", "Also ", 1},
+                             Step{"dropped", " gone", "Gone ", 0}}) {
+        SCOPED_TRACE(step.what);
+        const std::string before = stored.smr->subj;
+        WinRedPchBgn(w);
+        ASSERT_TRUE(r->pch_mod);
+        EXPECT_EQ(std::string(*WEGetText(r->pch_we), size_t(WEGetTextLength(r->pch_we))), before)
+            << "the field starts from the listed subject";
+        if (*step.body) {
+            WESetSelection(0, 0, r->we);
+            Type(step.body);
+        }
+        WinRedPchTedActAct(w);
+        ASSERT_TRUE(Menu(w, MnuCmdQut(23)));
+        Type(step.typed);
+        ASSERT_EQ(WinRedPchEnd(w, step.save), 0);
+        window_loop::run(6);
+        const std::string now = step.save ? before + step.typed : before;
+        EXPECT_EQ(std::string(stored.smr->subj), now);
+        EXPECT_EQ(title(), now) << "the title follows at once";
+        // The pane against a window opened afresh on the same message: the
+        // same text, lines and pixels, which stay as they are over a caret
+        // blink or two (nothing blinks).
+        auto pane = [&w] {
+            SizeWindow(w, 520, 300, true);
+            WinRedRsz(w);
+            window_loop::run(8);
+            Rect area;
+            WinRedTxtRct(w, &area);
+            SetPortWindowPort(w);
+            std::vector<UInt32> shots = PixelsIn(area);
+            for (int k = 0; k < 2; k++) {
+                Delay(GetCaretTime() + 2, nullptr);
+                window_loop::run(4);
+                SetPortWindowPort(w);
+                EXPECT_EQ(PixelsIn(area), shots) << "still, " << k;
+            }
+            return shots;
+        };
+        const std::string text = Pane(w);
+        const SInt32 lines = WECountLines(r->we);
+        EXPECT_TRUE(WEFeatureFlag(weFReadOnly, weBitTest, r->we)) << "read-only again";
+        EXPECT_FALSE(r->pch_shw);
+        const std::vector<UInt32> after = pane();
+        WinRedCls(w);
+        window_loop::run(6);
+        w = Open(stored);
+        ASSERT_NE(w, nullptr);
+        window_loop::run(6);
+        r = WinRedRfcGet(w);
+        EXPECT_EQ(Pane(w), text);
+        EXPECT_EQ(WECountLines(r->we), lines) << "no line added";
+        EXPECT_EQ(title(), now);
+        EXPECT_TRUE(pane() == after) << "the pane looks as a new window's";
+    }
+    Handle header = nullptr;
+    ASSERT_EQ(FleMsgGetMsg(&header, nullptr, stored.smr), 0);
+    EXPECT_NE(std::string(*header, size_t(GetHandleSize(header))).find("Subject: Patch top7\r"), std::string::npos)
+        << "the stored header keeps its subject";
     DisposeHandle(header);
 }
 

@@ -22,7 +22,9 @@
 #include "platform/host/key_codes.h"
 #include "platform/menus/menu_model.h"
 #include "platform/menus/menus.h"
+#include "platform/quickdraw/fonts.h"
 #include "platform/quickdraw/quickdraw.h"
+#include "platform/system/script.h"
 #include "platform/system/bits.h"
 #include "platform/system/delay.h"
 #include "platform/windows/windows.h"
@@ -41,6 +43,7 @@
 #include "shell/menu_shortcuts.h"
 #include "shell/modal_dialogs.h"
 #include "shell/question_dialogs.h"
+#include "store/header_names.h"
 #include "store/key_table.h"
 #include "store/mailboxes.h"
 #include "store/preferences.h"
@@ -322,6 +325,139 @@ TEST_F(PreferencesTest, EveryHitOfTheTableReachesTheFileAsTheModelSays)
         EXPECT_EQ(RsmPModel(*global_prf), want) << "the settings in force";
         EXPECT_EQ(ReadPfs(), PfsModel(model2, global_key));
     }
+}
+
+// Each box is found by the words it shows, not by its item number: the
+// option those words name is the one its tick shows and its click changes, in
+// the stored file (or, for the new-mail notices, the common settings), and no
+// other.  What each option does is what the program reads it for: bit 1 of
+// the option bits picks the From column's text, 13 and 14 the date format,
+// 30 the folder window's horizontal bar, 22 and 26 the wrapping while typing,
+// 15 the question before a send without a subject, notice bit 4 whether the
+// received mail's window comes forward.
+TEST_F(PreferencesTest, EachBoxSetsTheOptionItsWordsName)
+{
+    enum Kind { kOptB, kOptA, kNotice };
+    struct Box {
+        SInt16 page;
+        const char *label;
+        Kind kind;
+        int bit;
+        bool follow;  // ticked while the bit is set
+    };
+    const std::vector<Box> boxes = {
+        {1, "Ask before emptying the Trash", kOptB, kPrfB_AskTrash, true},
+        {1, "Animate zooming windows", kOptB, kPrfB_NoZoomAnim, false},
+        {1, "Open folder windows without a horizontal scroll bar", kOptB, kPrfB_FolSetup, true},
+        {1, "Show dates in the system's format", kOptB, kPrfB_Date1, true},
+        {1, "Show senders' addresses as written", kOptB, kPrfB_FolTxt, true},
+        {3, "Decode pictures in messages", kOptB, kPrfB_RedMime, false},
+        {3, "Page keys go to the next unread message", kOptB, kPrfB_NxtUnr, true},
+        {3, "Also pick https and ftp addresses as links", kOptB, kPrfB_MoreLinks, true},
+        {3, "Open attachments after exporting them", kOptB, kPrfB_AtcExpOnly, false},
+        {3, "Fit read windows to their message", kOptB, kPrfB_RedLay, true},
+        {4, "Check spelling with:", kOptB, kPrfB_CmpBtn, true},
+        {4, "Show previews of attached files", kOptB, kPrfB_NoPreview, false},
+        {4, "Wrap Japanese text precisely", kOptB, kPrfB_WrapPrecise, true},
+        {4, "Leave quoted paragraphs unwrapped while typing", kOptB, kPrfB_WrapColumn, false},
+        {4, "Rewrap while typing only at a paragraph's end", kOptB, kPrfB_AutoWrap, true},
+        {4, "Treat a double-byte space as text", kOptB, kPrfB_NoDblSpc, true},
+        {4, "Signatures can be edited in drafts", kOptB, kPrfB_CmpSav, true},
+        {4, "Leave room below short messages", kOptA, kPrfA_CmpScl, true},
+        {4, "Tab expands nicknames first", kOptA, kPrfA_CmpKey, true},
+        {4, "Take the account from the message replied to", kOptA, kPrfA_AcoNotMsg, false},
+        {5, "Show the received mail", kNotice, 1, true},
+        {5, "Post a notification", kNotice, 0, true},
+        {5, "Play a sound:", kNotice, 2, true},
+        {5, "Tell me when no mail arrived", kNotice, 3, true},
+        {5, "Check mail automatically", kOptB, kPrfB_AutoChk, true},
+        {5, "Check all accounts at start-up", kOptB, kPrfB_ChkAllStart, true},
+        {5, "Ask before sending without a subject", kOptB, kPrfB_ChkSnd, true},
+        {7, "Link messages by their References headers", kOptA, kPrfA_LnkRef, true},
+    };
+    // Boxes that are enabled only while another is ticked: that one ticked
+    // first.
+    const std::vector<Box> dependents = {
+        {1, "Use the system's abbreviated date", kOptB, kPrfB_Date2, true},
+        {5, "Bring its window to the front", kNotice, 4, true},
+    };
+    auto bits = [](PrfGbl &p, const Box &b) -> UInt8 * {
+        if (b.kind == kNotice)
+            return global_aco->cmn->blk + kAcoCmnFlg;
+        return b.kind == kOptA ? p.bits_a : p.bits_b;
+    };
+    std::vector<Box> all = boxes;
+    all.insert(all.end(), dependents.begin(), dependents.end());
+    for (const Box &b : all) {
+        SCOPED_TRACE(b.label);
+        if (b.bit == kPrfB_Date2 && b.kind == kOptB)
+            BitSet(global_prf->bits_b, kPrfB_Date1);
+        if (b.bit == 4 && b.kind == kNotice)
+            BitSet(global_aco->cmn->blk + kAcoCmnFlg, 1);
+        PrfGbl model = *global_prf;
+        const bool was = BitTst(bits(*global_prf, b), b.bit);
+        ASSERT_TRUE(OpenPrefs());
+        Tab(b.page);
+        SInt16 item = 0;
+        for (SInt16 i = 1; i <= CountDITL(dialog_) && !item; i++) {
+            ControlRef c = nullptr;
+            if (GetDialogItemAsControl(dialog_, i, &c) != noErr || !c || !IsControlVisible(c))
+                continue;
+            Str255 title;
+            GetControlTitle(c, title);
+            if (std::string(reinterpret_cast<const char *>(title + 1), title[0]) == b.label)
+                item = i;
+        }
+        if (!item) {
+            ADD_FAILURE() << "no box says so on page " << b.page;
+            ClickItem(kDlgPrrCnl);
+            continue;
+        }
+        EXPECT_EQ(Value(item), was == b.follow ? 1 : 0) << "the tick shows the option";
+        ClickItem(item);
+        ClickItem(kDlgPrrOk);
+        ASSERT_EQ(DlgPrrGet(), nullptr);
+        EXPECT_NE(BitTst(bits(*global_prf, b), b.bit), was) << "the click changed it";
+        if (b.kind != kNotice)
+            Flip(bits(model, b), b.bit);
+        DlgPrrPag(model) = UInt8(b.page);
+        if (BitTst(global_prf->bits_b, 10))
+            BitSet(model.bits_b, 10);
+        else
+            BitClr(model.bits_b, 10);
+        EXPECT_EQ(ReadRsmP(), RsmPModel(model)) << "that option and no other reached the file";
+    }
+}
+
+// The Headers page's boxes say the headers they show: each box's words with
+// a colon are the name of the header its bit stands for.
+TEST_F(PreferencesTest, EachHeaderBoxNamesItsHeader)
+{
+    if (!global_hrp) {
+        ASSERT_EQ(GblInt_hrp(), 0);
+    }
+    ASSERT_TRUE(OpenPrefs());
+    Tab(6);
+    for (SInt16 item = 121; item <= 148; item++) {
+        SCOPED_TRACE(item);
+        ControlRef c = nullptr;
+        ASSERT_EQ(GetDialogItemAsControl(dialog_, item, &c), noErr);
+        Str255 title;
+        GetControlTitle(c, title);
+        const std::string label(reinterpret_cast<const char *>(title + 1), title[0]);
+        const UInt32 before = DlgPrrRfcGet(dialog_)->pf2.shown_headers[0] << 24 |
+                              DlgPrrRfcGet(dialog_)->pf2.shown_headers[1] << 16 |
+                              DlgPrrRfcGet(dialog_)->pf2.shown_headers[2] << 8 |
+                              DlgPrrRfcGet(dialog_)->pf2.shown_headers[3];
+        ClickItem(item);
+        int changed = -1;
+        for (int k = 0; k < 32; k++)
+            if (BitTst(DlgPrrRfcGet(dialog_)->pf2.shown_headers, k) != bool(before >> (31 - k) & 1))
+                changed = k;
+        ASSERT_GE(changed, 0);
+        EXPECT_EQ(label + ":", global_hrp->name[changed]);
+    }
+    ClickItem(kDlgPrrCnl);
 }
 
 TEST_F(PreferencesTest, BoxesFollowOrShowTheInverseAndEnableTheirDependents)
@@ -749,6 +885,83 @@ TEST_F(PreferencesTest, ResetAllMarksOnlyTheRowsItChanged)
             EXPECT_EQ(line, "key 13 83 256 0 " + std::to_string(kGblKeySet | kGblKeyDef));
         }
     EXPECT_TRUE(found);
+}
+
+// The Japanese set-up's pages say nothing in English: the background
+// popup's names, the word for no spelling application, the program's own
+// sound, the Keys page's first row.  What they choose is stored as before:
+// the pattern's resource id, the sound's resource name.
+TEST_F(PreferencesTest, TheJapanesePagesSpeakJapaneseAndStoreAsBefore)
+{
+    Japanese();
+    Menus();
+    if (global_prf_sck)
+        DisposeHandle(reinterpret_cast<Handle>(global_prf_sck));
+    global_prf_sck = nullptr;
+    ASSERT_TRUE(OpenPrefs());
+    auto items = [](MenuRef m) {
+        std::vector<std::string> out;
+        for (SInt16 i = 1; m && i <= SInt16(CountMenuItems(m)); i++) {
+            Str255 t;
+            GetMenuItemText(m, MenuItemIndex(i), t);
+            out.emplace_back(reinterpret_cast<const char *>(t + 1), t[0]);
+        }
+        return out;
+    };
+    EXPECT_EQ(items(GetControlPopupMenuHandle(SetTabCtl(dialog_, 10))),
+              (std::vector<std::string>{Sjis("白"), Sjis("紙"), Sjis("ピンストライプ"), Sjis("リネン"), Sjis("その他")}));
+    SetControlValue(SetTabCtl(dialog_, 10), 3);
+    DlgPrrHit(dialog_, 10);
+    Tab(4);
+    {
+        DialogItemType type;
+        Handle h;
+        Rect r;
+        GetDialogItem(dialog_, 87, &type, &h, &r);
+        Str255 t;
+        GetDialogItemText(h, t);
+        EXPECT_EQ(std::string(reinterpret_cast<const char *>(t + 1), t[0]), Sjis("<なし>"));
+    }
+    Tab(5);
+    const std::vector<std::string> sounds = items(GetControlPopupMenuHandle(SetTabCtl(dialog_, 107)));
+    EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "New Mail"), 0);
+    const auto mine = std::find(sounds.begin(), sounds.end(), Sjis("新着メール"));
+    ASSERT_NE(mine, sounds.end());
+    SetControlValue(SetTabCtl(dialog_, 107), SInt16(mine - sounds.begin() + 1));
+    DlgPrrHit(dialog_, 107);
+    Tab(8);
+    const DlgPrrKey *first = static_cast<DlgPrrKey *>(Prr()->keys->head->data);
+    const std::string row(reinterpret_cast<const char *>(first->text + 1), first->text[0]);
+    EXPECT_EQ(row, Sjis("新規 : 前面のウインドウの種類"));
+    ClickItem(kDlgPrrOk);
+    ASSERT_EQ(DlgPrrGet(), nullptr);
+    EXPECT_EQ(global_prf->pat_id, 1021) << "the pinstripes, by their resource";
+    EXPECT_STREQ(global_aco->cmn->txt[4], "New Mail") << "the sound by its resource name";
+}
+
+// In the English set-up the font popups list a Japanese font by its
+// Shift_JIS name, drawn in that font (not read as Roman letters).
+TEST_F(PreferencesTest, AJapaneseFontsNameIsDrawnInItsOwnFont)
+{
+    ASSERT_TRUE(OpenPrefs());
+    MenuRef m = GetControlPopupMenuHandle(SetTabCtl(dialog_, 13));
+    ASSERT_NE(m, nullptr);
+    int japanese = 0;
+    for (SInt16 i = 1; i <= SInt16(CountMenuItems(m)); i++) {
+        Str255 name;
+        GetMenuItemText(m, MenuItemIndex(i), name);
+        SInt16 number = 0;
+        GetFNum(name, &number);
+        SInt16 drawn = -1;
+        ASSERT_EQ(GetMenuItemFontID(m, MenuItemIndex(i), &drawn), noErr);
+        if (QDFontScript(number) == smJapanese) {
+            japanese++;
+            EXPECT_EQ(drawn, number) << i;
+        } else {
+            EXPECT_EQ(drawn, 0) << i;
+        }
+    }
+    EXPECT_GT(japanese, 0) << "a Japanese font is offered";
 }
 
 TEST_F(PreferencesTest, LongJapaneseRowTextsAreCutBetweenCharacters)

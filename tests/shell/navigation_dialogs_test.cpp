@@ -30,6 +30,7 @@
 #include "shell_fixture.h"
 #include "store/preferences.h"
 #include "store/spool_folder.h"
+#include "tests/common/iconv_text.h"
 #include "tests/platform/events/host_script.h"
 #include "tests/platform/services/desktop_sandbox.h"
 
@@ -375,6 +376,34 @@ TEST_F(NavigationDialogs, DefaultNameAndDeclinedReplace)
     EXPECT_EQ(NavSvaSgl(nullptr, &spec, &reply), 0);
     EXPECT_EQ(name, "File_Name");
     EXPECT_TRUE(std::filesystem::exists(folder + "/unknown"));
+}
+
+// The save-changes question in the Japanese set-up: all three buttons in
+// Japanese, the Cancel one the set-up's own word.
+TEST_F(NavigationDialogs, TheSaveChangesButtonsSpeakTheSetUpsLanguage)
+{
+    const UInt16 saved = global_gen->lng_base;
+    global_gen->lng_base = 1000;
+    EvtQutClr();
+    std::vector<std::string> titles;
+    g_answer = [&](DialogRef d, int kind) {
+        ASSERT_EQ(kind, 3);
+        for (DialogItemIndex i = 1; i <= 3; i++) {
+            ControlRef c = nullptr;
+            if (GetDialogItemAsControl(d, i, &c) == noErr && c && IsControlVisible(c)) {
+                Str255 t;
+                GetControlTitle(c, t);
+                titles.emplace_back(reinterpret_cast<char *>(t + 1), t[0]);
+            }
+        }
+        hs::key(kVK_Escape, 0x1B);
+    };
+    UInt8 close = 9, save = 9;
+    NavAskSav(nullptr, reinterpret_cast<ConstStr255Param>("\x06Letter"), &close, &save);
+    global_gen->lng_base = saved;
+    EXPECT_EQ(close, 0);
+    auto sjis = [](const char *utf8) { return test_common::Iconv(utf8, "SHIFT_JIS", "UTF-8"); };
+    EXPECT_EQ(titles, (std::vector<std::string>{sjis("保存"), sjis("キャンセル"), sjis("保存しない")}));
 }
 
 TEST_F(NavigationDialogs, SaveChangesQuestion)
