@@ -113,12 +113,36 @@ inline UInt16 ChsTbl(UInt16 *table, UInt32 c, UInt16 (*lookUp)(UInt32), UInt16 n
     return table[c];
 }
 
-// Writes character c at p; answers the bytes written (1 or 2).
+// The most bytes ChsPut writes for one character.
+constexpr size_t kChsPutMax = 4;
+
+// Writes character c at p; answers the bytes written (1 or 2, up to 4 in
+// UTF-8).
 inline size_t ChsPut(UInt32 c, SInt16 target, char *p)
 {
     if (c < 0x80) {
         p[0] = char(c);
         return 1;
+    }
+    if (target == kChsTgtUtf) {
+        if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+            c = 0xFFFD;
+        if (c < 0x800) {
+            p[0] = char(0xC0 | (c >> 6));
+            p[1] = char(0x80 | (c & 0x3F));
+            return 2;
+        }
+        if (c < 0x10000) {
+            p[0] = char(0xE0 | (c >> 12));
+            p[1] = char(0x80 | ((c >> 6) & 0x3F));
+            p[2] = char(0x80 | (c & 0x3F));
+            return 3;
+        }
+        p[0] = char(0xF0 | (c >> 18));
+        p[1] = char(0x80 | ((c >> 12) & 0x3F));
+        p[2] = char(0x80 | ((c >> 6) & 0x3F));
+        p[3] = char(0x80 | (c & 0x3F));
+        return 4;
     }
     if (target == kChsTgtSjs) {
         const UInt16 v = ChsTbl(gChsSjs, c, ChsSjsLookUp, kChsGeta);
@@ -176,7 +200,8 @@ inline int ChsU8Len(UInt8 b, UInt8 *lo, UInt8 *hi)
 
 // Decodes UTF-8 t[0, n) into the program's text at p.  With `more`, an
 // unfinished sequence at the end is not decoded: *rest tells where it
-// starts.  Answers the bytes written (at most 2 for each byte read).
+// starts.  Answers the bytes written (at most 3 for each byte read: a stray
+// byte becomes U+FFFD in UTF-8).
 size_t ChsU8Run(const UInt8 *t, size_t n, SInt16 target, char *p, bool more, size_t *rest)
 {
     char *const start = p;
@@ -242,13 +267,13 @@ void ChsIcvRun(ChsCnv *cnv, const char *in, size_t n, bool more, size_t *rest, s
         const int e = r == size_t(-1) ? errno : 0;
         const size_t got = size_t(op - ucs);
         const size_t at = out->size();
-        out->resize(at + got / 2 + 2);
+        out->resize(at + got + kChsPutMax);
         out->resize(at + ChsUcsRun(ucs, got, cnv->target, out->data() + at));
         if (e == E2BIG)
             continue;
         if (e == EILSEQ || (e == EINVAL && !more)) {
             // One replacement for the byte that cannot be read; the text goes on after it.
-            char p[2];
+            char p[kChsPutMax];
             out->append(p, ChsPut(kChsBad, cnv->target, p));
             ip++;
             il--;
@@ -338,7 +363,7 @@ ChsCnv *ChsCnvOpn(const char *name, SInt32 length, SInt16 target)
             iconv_close(cd);
         return nullptr;
     }
-    cnv->target = target == kChsTgtSjs ? kChsTgtSjs : kChsTgtMac;
+    cnv->target = target == kChsTgtSjs || target == kChsTgtUtf ? target : SInt16(kChsTgtMac);
     cnv->utf8 = utf8;
     cnv->cd = cd;
     return cnv;
@@ -352,7 +377,7 @@ void ChsCnvPiece(ChsCnv *cnv, const char *in, size_t n, bool more, std::string *
     size_t rest = 0;
     if (cnv->utf8) {
         const size_t at = out->size();
-        out->resize(at + 2 * n + 2);
+        out->resize(at + 3 * n + kChsPutMax);
         const size_t w = ChsU8Run(reinterpret_cast<const UInt8 *>(in), n, cnv->target, out->data() + at, more, &rest);
         out->resize(at + w);
     } else {
@@ -363,7 +388,7 @@ void ChsCnvPiece(ChsCnv *cnv, const char *in, size_t n, bool more, std::string *
         std::memcpy(cnv->keep, in + rest, n - rest);
         cnv->kept = n - rest;
     } else if (rest < n) {
-        char p[2];
+        char p[kChsPutMax];
         out->append(p, ChsPut(kChsBad, cnv->target, p));  // no character is that long
     }
 }
@@ -389,7 +414,7 @@ void ChsCnvEnd(ChsCnv *cnv, std::string *out)
     if (!cnv || !out)
         return;
     if (cnv->kept) {
-        char p[2];
+        char p[kChsPutMax];
         out->append(p, ChsPut(kChsBad, cnv->target, p));
         cnv->kept = 0;
     }
@@ -420,7 +445,7 @@ void ChsPutUni(UInt32 c, SInt16 target, std::string *out)
     if (!out)
         return;
     ChsTblInit();
-    char p[2];
+    char p[kChsPutMax];
     out->append(p, ChsPut(c, target, p));
 }
 

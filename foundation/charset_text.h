@@ -1,7 +1,8 @@
 // Text in the other charsets of mail (UTF-8, and whatever else the C
 // library's iconv reads: windows-1252, ISO-8859-15, GB2312, Big5, EUC-KR,
 // KOI8-R, ...) made into the program's own text: Shift_JIS in a Japanese
-// set-up, Mac Roman otherwise.
+// set-up, Mac Roman otherwise; or into UTF-8 where the real characters must
+// survive (a file name neither of those holds).
 //
 // A character the program's text cannot hold becomes one replacement (the
 // geta mark 0x81 0xAC in Shift_JIS, "?" in Mac Roman); so does each invalid
@@ -24,6 +25,7 @@
 enum : SInt16 {
     kChsTgtMac = 0,  // Mac Roman
     kChsTgtSjs = 1,  // Shift_JIS
+    kChsTgtUtf = 2,  // UTF-8: the text's real form, for what leaves the program (a file's name)
 };
 
 // One text being converted, piece by piece.

@@ -1,14 +1,17 @@
 // MIME look-ups over header text.
 #include "store/mime_parts.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "foundation/charset_text.h"
 #include "foundation/strings.h"
 #include "foundation/text_utils.h"
 #include "store/header_conversion.h"
+#include "store/preferences.h"
 
 const FleMsgTbl global_flemsg_cts_typ[24] = {
     {"text/plain", 0},
@@ -84,42 +87,320 @@ const char *FleMsgFndIsvNam(const char *text, SInt32 length, const char *name)
     return nullptr;
 }
 
-// A parameter's value by TxtPikNam: [*start, *end) within the text, an
-// unquoted value also ending at ';'.  false when absent.
-bool FleMsgPrmVal(const char *text, SInt32 length, const char *key, const char **start, const char **end)
+// White space in a field value: blanks and the line ends of folds.
+bool FleMsgIssSpc(char c) { return c == ' ' || c == '\t' || c == kCR || c == '\n'; }
+
+// One parameter of a field value, as it stands: name=value, the value
+// without its quotes.
+struct FleMsgPrm {
+    const char *name;
+    SInt32 nameLength;
+    const char *value;
+    SInt32 valueLength;
+    bool quoted;
+};
+
+// The next parameter of the field value [*at, end) and the position after
+// it.  A value runs to the next ';' outside double quotes, blanks around the
+// name and the value trimmed; pieces without '=' (the media type, the
+// disposition) are passed over.  false at the end.
+bool FleMsgPrmNxt(const char **at, const char *end, FleMsgPrm *prm)
 {
-    Boolean quoted = 0;
-    TxtPikNam(text, key, length, start, end, &quoted);
-    if (!*start)
-        return false;
-    if (!*end)
-        *end = FleMsgFldEndGet(*start, text + length);
-    if (!quoted) {
-        for (const char *p = *start; p < *end; p++) {
-            if (*p == ';') {
-                *end = p;
+    while (*at < end) {
+        const char *piece = *at;
+        const char *stop = piece;
+        bool inQuote = false;
+        for (; stop < end; stop++) {
+            if (inQuote && *stop == '\\' && stop + 1 < end)
+                stop++;
+            else if (*stop == '"')
+                inQuote = !inQuote;
+            else if (*stop == ';' && !inQuote)
                 break;
+        }
+        *at = stop < end ? stop + 1 : end;
+        const char *eq = static_cast<const char *>(std::memchr(piece, '=', size_t(stop - piece)));
+        if (!eq)
+            continue;
+        const char *ns = piece;
+        const char *ne = eq;
+        while (ns < ne && FleMsgIssSpc(*ns))
+            ns++;
+        while (ne > ns && FleMsgIssSpc(ne[-1]))
+            ne--;
+        const char *vs = eq + 1;
+        const char *ve = stop;
+        while (vs < ve && FleMsgIssSpc(*vs))
+            vs++;
+        while (ve > vs && FleMsgIssSpc(ve[-1]))
+            ve--;
+        if (ns == ne)
+            continue;
+        prm->quoted = vs < ve && *vs == '"';
+        if (prm->quoted) {
+            vs++;
+            // The value ends at its closing quote (at the piece's end when
+            // that is missing).
+            const char *q = vs;
+            while (q < ve && *q != '"')
+                q += *q == '\\' && q + 1 < ve ? 2 : 1;
+            ve = q < ve ? q : ve;
+        }
+        *prm = FleMsgPrm{ns, SInt32(ne - ns), vs, SInt32(ve - vs), prm->quoted};
+        return true;
+    }
+    return false;
+}
+
+// Appends a value's bytes: a quoted one loses its backslash escapes, and a
+// folded one the line break with the blanks after it.
+void FleMsgPrmCat(const FleMsgPrm &prm, std::string *out)
+{
+    const char *e = prm.value + prm.valueLength;
+    for (const char *p = prm.value; p < e; p++) {
+        if (*p == kCR || *p == '\n') {
+            while (p + 1 < e && FleMsgIssSpc(p[1]))
+                p++;
+            continue;
+        }
+        if (prm.quoted && *p == '\\' && p + 1 < e)
+            p++;
+        out->push_back(*p);
+    }
+}
+
+// Sections of an RFC 2231 value that are read: more would be a name longer
+// than any buffer here holds.
+constexpr SInt32 kFleMsgSecMax = 256;
+
+// The value of parameter `key` in the field value [value, end).  The
+// RFC 2231 forms (key*, key*0, key*0*, key*1 ...) win over the plain key=;
+// their sections are joined in number order (a missing one is passed over),
+// those marked with '*' percent-decoded, and the charset'language' head of
+// the first one goes to *charset.  The plain form answers its first
+// occurrence.  0 when absent, 1 for a plain value, 2 for an RFC 2231 one.
+int FleMsgPrmGet(const char *value, const char *end, const char *key, std::string *bytes, std::string *charset)
+{
+    bytes->clear();
+    charset->clear();
+    const SInt32 keyLength = SInt32(std::strlen(key));
+    std::string plain;
+    bool havePlain = false;
+    struct Sec {
+        SInt32 number;
+        FleMsgPrm prm;
+        bool encoded;
+    };
+    Sec secs[kFleMsgSecMax];
+    SInt32 count = 0;
+    FleMsgPrm prm;
+    for (const char *at = value; FleMsgPrmNxt(&at, end, &prm);) {
+        if (prm.nameLength < keyLength || FleMsgFndIsv(prm.name, 0, keyLength, key) != 0)
+            continue;
+        if (prm.nameLength == keyLength) {
+            if (!havePlain)
+                FleMsgPrmCat(prm, &plain);
+            havePlain = true;
+            continue;
+        }
+        const char *s = prm.name + keyLength;
+        const char *e = prm.name + prm.nameLength;
+        if (*s++ != '*')
+            continue;
+        SInt32 number = 0;
+        bool encoded = true;
+        if (s < e) {
+            const char *digits = s;
+            while (s < e && std::isdigit(UInt8(*s)) && s - digits < 4)
+                number = number * 10 + (*s++ - '0');
+            if (s == digits || (s < e && (*s != '*' || s + 1 != e)))
+                continue;
+            encoded = s < e;
+        }
+        bool seen = false;
+        for (SInt32 i = 0; i < count; i++)
+            seen = seen || secs[i].number == number;
+        if (!seen && count < kFleMsgSecMax)
+            secs[count++] = Sec{number, prm, encoded};
+    }
+    if (count == 0) {
+        *bytes = plain;
+        return havePlain ? 1 : 0;
+    }
+    // In number order (few sections: a simple selection).
+    for (SInt32 i = 0; i < count; i++)
+        for (SInt32 j = i + 1; j < count; j++)
+            if (secs[j].number < secs[i].number)
+                std::swap(secs[i], secs[j]);
+    for (SInt32 i = 0; i < count; i++) {
+        std::string piece;
+        FleMsgPrmCat(secs[i].prm, &piece);
+        size_t from = 0;
+        if (i == 0 && secs[i].encoded) {
+            const size_t q1 = piece.find('\'');
+            const size_t q2 = q1 == std::string::npos ? q1 : piece.find('\'', q1 + 1);
+            if (q2 != std::string::npos) {
+                charset->assign(piece, 0, q1);
+                from = q2 + 1;
+            }
+        }
+        for (size_t k = from; k < piece.size(); k++) {
+            const char c = piece[k];
+            if (secs[i].encoded && c == '%' && k + 2 < piece.size() && std::isxdigit(UInt8(piece[k + 1])) && std::isxdigit(UInt8(piece[k + 2]))) {
+                bytes->push_back(char(TxtDecHexTooChr(piece[k + 1], piece[k + 2])));
+                k += 2;
+            } else {
+                bytes->push_back(c);
             }
         }
     }
-    return *end >= *start;
+    return 2;
 }
 
-OSType FleMsgOstPrm(const char *text, SInt32 length, const char *key)
+// The Macintosh creator or type from `key` (or "x-" key) of the part's
+// Content-Type, else of its Content-Disposition: exactly 8 hex digits, else
+// '????'.
+OSType FleMsgOstPrm(const char *header, SInt32 length, const char *key)
 {
-    const char *s;
-    const char *e;
-    if (!FleMsgPrmVal(text, length, key, &s, &e) || e - s != 8)
-        return FOUR_CHAR_CODE("????");
-    char hex[9];
-    std::memcpy(hex, s, 8);
-    hex[8] = 0;
-    return TxtDecHexTooOst(hex);
+    static const char *const kFields[] = {"content-type", "content-disposition"};
+    std::string bytes, charset;
+    for (const char *field : kFields) {
+        const char *s;
+        const char *e;
+        if (!FleMsgFldVal(header, length, field, field == kFields[0], &s, &e))
+            continue;
+        std::string xKey = std::string("x-") + key;
+        if (!FleMsgPrmGet(s, e, key, &bytes, &charset) && !FleMsgPrmGet(s, e, xKey.c_str(), &bytes, &charset))
+            continue;
+        if (bytes.size() != 8)
+            return FOUR_CHAR_CODE("????");
+        return TxtDecHexTooOst(bytes.c_str());
+    }
+    return FOUR_CHAR_CODE("????");
+}
+
+// Whether a charset name is one of those that make text Japanese (the store
+// keeps such a name in Shift_JIS in every set-up).
+bool FleMsgCstIssJpn(const char *name, SInt32 length)
+{
+    return FleMsgFndIsv(name, 0, length, "iso-2022-jp") >= 0 || FleMsgFndIsv(name, 0, length, "euc-jp") >= 0 ||
+           FleMsgFndIsv(name, 0, length, "shift_jis") >= 0 || FleMsgFndIsv(name, 0, length, "shift-jis") >= 0 ||
+           FleMsgFndIsv(name, 0, length, "windows-31j") >= 0 || FleMsgFndIsv(name, 0, length, "sjis") >= 0 ||
+           FleMsgFndIsv(name, 0, length, "cp932") >= 0;
+}
+
+// A charset parameter's value into name, when it names a charset iconv
+// reads other than US-ASCII: its length, else 0 (name empty).
+SInt32 FleMsgCstNam(const std::string &value, char name[kFleMsgCstCap])
+{
+    name[0] = 0;
+    const SInt32 n = SInt32(value.size());
+    if (n <= 0 || n >= kFleMsgCstCap)
+        return 0;
+    // Plain ASCII is no charset to convert: stray 8-bit bytes in it are
+    // guessed at as in text without a charset.
+    static const char *const kAscii[] = {"us-ascii", "ascii", "ansi_x3.4-1968"};
+    for (const char *a : kAscii)
+        if (SInt32(std::strlen(a)) == n && FleMsgFndIsv(value.data(), 0, n, a) == 0)
+            return 0;
+    ChsCnv *probe = ChsCnvOpn(value.data(), n, kChsTgtMac);
+    if (!probe)
+        return 0;
+    ChsCnvCls(probe);
+    std::memcpy(name, value.data(), size_t(n));
+    name[n] = 0;
+    return n;
+}
+
+// The end of the longest start of Shift_JIS text[0, length) that fits
+// `limit` bytes without cutting a character.
+SInt32 FleMsgSjsCut(const char *text, SInt32 length, SInt32 limit)
+{
+    SInt32 i = 0;
+    while (i < limit) {
+        const SInt32 n = TxtChrLen(text, i, length, true);
+        if (i + n > limit)
+            break;
+        i += n;
+    }
+    return i;
+}
+
+// The charset code of a charset parameter's value.
+SInt16 FleMsgCstCde(const std::string &name)
+{
+    const char *n = name.c_str();
+    const SInt32 length = SInt32(name.size());
+    if (FleMsgFndIsvNam(n, length, "iso-8859-1"))
+        return kCstLtn;
+    if (FleMsgFndIsvSub(n, length, "iso-2022-jp"))
+        return kCstJis;
+    if (FleMsgFndIsvSub(n, length, "euc-jp"))
+        return kCstEuc;
+    if (FleMsgFndIsvSub(n, length, "shift_jis") || FleMsgFndIsvSub(n, length, "shift-jis") ||
+        FleMsgFndIsvSub(n, length, "windows-31j") || FleMsgFndIsvSub(n, length, "sjis"))
+        return kCstSjs;
+    char probe[kFleMsgCstCap];
+    return FleMsgCstNam(name, probe) > 0 ? SInt16(kCstOth) : SInt16(kCstNon);
+}
+
+// The value of a Content-Type: [*start, *end), from a header block's last
+// Content-Type field, or the text itself (to the end of its first field)
+// when valueGiven.
+bool FleMsgCtsVal(const char *text, SInt32 length, UInt8 valueGiven, const char **start, const char **end)
+{
+    if (valueGiven) {
+        *start = text;
+        *end = FleMsgFldEndGet(text, text + length);
+        return true;
+    }
+    return FleMsgFldVal(text, length, "content-type", true, start, end);
 }
 
 char global_flemsg_fln[kFleMsgFlnCap];
+char global_flemsg_fln_utf[kFleMsgFlnCap];
+
+// The end of the longest start of UTF-8 text[0, n) that fits `limit` bytes
+// without cutting a character.
+size_t FleMsgUtfCut(const std::string &text, size_t limit)
+{
+    if (text.size() <= limit)
+        return text.size();
+    size_t n = limit;
+    while (n > 0 && (UInt8(text[n]) & 0xC0) == 0x80)
+        n--;
+    return n;
+}
 
 }  // namespace
+
+bool FleMsgFldVal(const char *header, SInt32 length, const char *name, bool last, const char **start, const char **end)
+{
+    *start = *end = nullptr;
+    if (!header || length <= 0)
+        return false;
+    const SInt32 n = SInt32(std::strlen(name));
+    const char *limit = header + length;
+    const char *found = nullptr;
+    for (const char *line = header; line < limit;) {
+        if (limit - line > n && line[n] == ':' && FleMsgFndIsv(line, 0, n, name) == 0) {
+            found = line + n + 1;
+            if (!last)
+                break;
+        }
+        const char *cr = static_cast<const char *>(std::memchr(line, kCR, size_t(limit - line)));
+        if (!cr)
+            break;
+        line = cr + 1;
+        if (line < limit && *line == '\n')
+            line++;
+    }
+    if (!found)
+        return false;
+    *start = found;
+    *end = FleMsgFldEndGet(found, limit);
+    return true;
+}
 
 SInt16 FleMsgAnaPrtTyp(const char *text, SInt32 length, UInt8 valueGiven, SInt16 *charset)
 {
@@ -127,31 +408,15 @@ SInt16 FleMsgAnaPrtTyp(const char *text, SInt32 length, UInt8 valueGiven, SInt16
         *charset = kCstNon;
     if (!text || length <= 0)
         return 0;
-    const char *limit = text + length;
-    const char *value = text;
-    if (!valueGiven) {
-        const char *last = nullptr;
-        for (const char *p = text; (p = FleMsgFndIsvSub(p, SInt32(limit - p), "content-type:")); p++)
-            last = p;
-        if (!last)
-            return 0;
-        value = last + 13;
-    }
+    const char *value;
+    const char *end;
+    if (!FleMsgCtsVal(text, length, valueGiven, &value, &end))
+        return 0;
     if (charset) {
-        const SInt32 rest = SInt32(limit - value);
-        if (FleMsgFndIsvNam(value, rest, "iso-8859-1"))
-            *charset = kCstLtn;
-        else if (FleMsgFndIsvSub(value, rest, "iso-2022-jp"))
-            *charset = kCstJis;
-        else if (FleMsgFndIsvSub(value, rest, "euc-jp"))
-            *charset = kCstEuc;
-        else if (FleMsgFndIsvSub(value, rest, "shift_jis") || FleMsgFndIsvSub(value, rest, "shift-jis") ||
-                 FleMsgFndIsvSub(value, rest, "windows-31j") || FleMsgFndIsvSub(value, rest, "sjis"))
-            *charset = kCstSjs;
-        else if (char name[kFleMsgCstCap]; FleMsgAnaPrtCst(value, rest, 1, name) > 0)
-            *charset = kCstOth;
+        std::string name, unused;
+        if (FleMsgPrmGet(value, end, "charset", &name, &unused))
+            *charset = FleMsgCstCde(name);
     }
-    const char *end = FleMsgFldEndGet(value, limit);
     for (const char *p = value; p < end; p++) {
         if (*p == ';') {
             end = p;
@@ -166,43 +431,12 @@ SInt32 FleMsgAnaPrtCst(const char *text, SInt32 length, UInt8 valueGiven, char n
     name[0] = 0;
     if (!text || length <= 0)
         return 0;
-    const char *value = text;
-    if (!valueGiven) {
-        SInt32 last = -1;
-        for (SInt32 at = 0; (at = FleMsgFndIsv(text, at, length, "content-type:")) >= 0; at++)
-            last = at;
-        if (last < 0)
-            return 0;
-        value = text + last + 13;
-        length -= last + 13;
-    }
-    const char *end = FleMsgFldEndGet(value, value + length);
-    const char *s;
-    const char *e;
-    if (!FleMsgPrmVal(value, SInt32(end - value), "charset", &s, &e))
+    const char *value;
+    const char *end;
+    std::string bytes, unused;
+    if (!FleMsgCtsVal(text, length, valueGiven, &value, &end) || !FleMsgPrmGet(value, end, "charset", &bytes, &unused))
         return 0;
-    while (s < e && (*s == ' ' || *s == '\t'))
-        s++;
-    while (e > s && (e[-1] == ' ' || e[-1] == '\t'))
-        e--;
-    const SInt32 n = SInt32(e - s);
-    if (n <= 0 || n >= kFleMsgCstCap)
-        return 0;
-    // Plain ASCII is no charset to convert: stray 8-bit bytes in it are
-    // guessed at as in text without a charset.
-    static const char *const kAscii[] = {"us-ascii", "ascii", "ansi_x3.4-1968"};
-    for (const char *a : kAscii)
-        if (SInt32(std::strlen(a)) == n && FleMsgFndIsv(s, 0, n, a) == 0)
-            return 0;
-    std::memcpy(name, s, size_t(n));
-    name[n] = 0;
-    ChsCnv *probe = ChsCnvOpn(name, n, kChsTgtMac);
-    if (!probe) {
-        name[0] = 0;
-        return 0;
-    }
-    ChsCnvCls(probe);
-    return n;
+    return FleMsgCstNam(bytes, name);
 }
 
 SInt16 FleMsgAnaPrtEnc(const char *text, SInt32 length, UInt8 valueGiven)
@@ -211,12 +445,9 @@ SInt16 FleMsgAnaPrtEnc(const char *text, SInt32 length, UInt8 valueGiven)
         return 0;
     const char *limit = text + length;
     const char *value = text;
-    if (!valueGiven) {
-        const char *p = FleMsgFndIsvSub(text, length, "content-transfer-encoding:");
-        if (!p)
-            return 0;
-        value = p + 26;
-    }
+    const char *unused;
+    if (!valueGiven && !FleMsgFldVal(text, length, "content-transfer-encoding", false, &value, &unused))
+        return 0;
     const char *end = value;
     while (end < limit && *end != kCR)
         end++;
@@ -229,67 +460,94 @@ const char *FleMsgAnaPrtFln(const char *header, SInt32 length, OSType *creator, 
         *creator = FOUR_CHAR_CODE("????");
     if (type)
         *type = FOUR_CHAR_CODE("????");
+    global_flemsg_fln_utf[0] = 0;
     if (!header || length <= 0)
         return nullptr;
     if (creator)
         *creator = FleMsgOstPrm(header, length, "mac-creator");
     if (type)
         *type = FleMsgOstPrm(header, length, "mac-type");
-    const char *s;
-    const char *e;
-    if (!FleMsgPrmVal(header, length, "filename", &s, &e) && !FleMsgPrmVal(header, length, "name", &s, &e))
-        return nullptr;
-    // Copy, dropping every CR with the blanks after it (a folded value).
-    SInt32 n = 0;
-    for (const char *p = s; p < e && n < kFleMsgFlnCap - 1;) {
-        if (*p == kCR) {
-            p++;
-            while (p < e && (*p == ' ' || *p == '\t'))
-                p++;
-            continue;
-        }
-        global_flemsg_fln[n++] = *p++;
+    // As mail readers look: the disposition's filename, else the type's name.
+    static const struct {
+        const char *field;
+        bool last;
+        const char *key;
+    } kPlaces[] = {{"content-disposition", false, "filename"}, {"content-type", true, "name"}};
+    std::string bytes, charset;
+    int form = 0;
+    for (const auto &place : kPlaces) {
+        const char *s;
+        const char *e;
+        if (FleMsgFldVal(header, length, place.field, place.last, &s, &e) &&
+            (form = FleMsgPrmGet(s, e, place.key, &bytes, &charset)) != 0)
+            break;
     }
-    global_flemsg_fln[n] = 0;
-    FleMsgParCnvHedCap(&n, global_flemsg_fln, kFleMsgFlnCap);
+    if (!form)
+        return nullptr;
+    if (form == 1) {
+        SInt32 n = SInt32(std::min(bytes.size(), size_t(kFleMsgFlnCap - 1)));
+        std::memcpy(global_flemsg_fln, bytes.data(), size_t(n));
+        global_flemsg_fln[n] = 0;
+        FleMsgParCnvHedCap(&n, global_flemsg_fln, kFleMsgFlnCap);
+        return global_flemsg_fln;
+    }
+    // An RFC 2231 name: its bytes in the charset it names (UTF-8 when it
+    // names none, or one iconv does not read), to UTF-8 and to the store's
+    // text, which is Shift_JIS in a Japanese set-up or for a Japanese
+    // charset, as for a header line.
+    const SInt32 cn = SInt32(charset.size());
+    const bool known = cn > 0 && cn <= 40 && [&] {
+        ChsCnv *probe = ChsCnvOpn(charset.data(), cn, kChsTgtMac);
+        ChsCnvCls(probe);
+        return probe != nullptr;
+    }();
+    if (!known)
+        charset = "UTF-8";
+    std::string utf8, text;
+    if (!ChsCnvAll(charset.data(), SInt32(charset.size()), kChsTgtUtf, bytes.data(), bytes.size(), &utf8))
+        return nullptr;
+    const bool japanese = FleTxtCstGet() == kPrfChrJpn || FleMsgCstIssJpn(charset.data(), SInt32(charset.size()));
+    (void)ChsCnvAll("UTF-8", 5, japanese ? kChsTgtSjs : kChsTgtMac, utf8.data(), utf8.size(), &text);
+    // A NUL, CR or LF in a name would end it or split the line it is shown
+    // on: each becomes a blank, as in a decoded header.
+    for (std::string *t : {&utf8, &text})
+        for (char &c : *t)
+            if (c == 0 || c == kCR || c == '\n')
+                c = ' ';
+    const size_t un = FleMsgUtfCut(utf8, kFleMsgFlnCap - 1);
+    std::memcpy(global_flemsg_fln_utf, utf8.data(), un);
+    global_flemsg_fln_utf[un] = 0;
+    // One character of the store's text never takes more bytes than the
+    // same character in UTF-8, so a text cut on the UTF-8's count holds
+    // every character whose UTF-8 was kept.
+    size_t tn = std::min(text.size(), size_t(kFleMsgFlnCap - 1));
+    if (japanese && tn < text.size())
+        tn = size_t(FleMsgSjsCut(text.data(), SInt32(text.size()), SInt32(tn)));
+    std::memcpy(global_flemsg_fln, text.data(), tn);
+    global_flemsg_fln[tn] = 0;
     return global_flemsg_fln;
 }
+
+const char *FleMsgAnaPrtFlnUtf() { return global_flemsg_fln_utf[0] ? global_flemsg_fln_utf : nullptr; }
 
 char *FleMsgAnaPrtBnd(const char *header, SInt32 length)
 {
     const char *s;
     const char *e;
-    if (!header || length <= 0)
+    std::string bytes, charset;
+    if (!FleMsgFldVal(header, length, "content-type", true, &s, &e) || !FleMsgPrmGet(s, e, "boundary", &bytes, &charset))
         return nullptr;
-    // The extended form boundary*=charset'language'value (RFC 2231) names
-    // the same boundary, its value percent-encoded.
-    bool extended = false;
-    if (!FleMsgPrmVal(header, length, "boundary", &s, &e)) {
-        if (!FleMsgPrmVal(header, length, "boundary*", &s, &e))
-            return nullptr;
-        extended = true;
-        for (int quotes = 0; quotes < 2; quotes++) {
-            const char *q = static_cast<const char *>(std::memchr(s, '\'', size_t(e - s)));
-            if (!q)
-                break;
-            s = q + 1;
-        }
-    }
-    char *out = static_cast<char *>(std::malloc(size_t(e - s) + 3));
+    // Blanks that end the value are no part of it (delimiter lines may carry
+    // blanks after the boundary anyway).
+    while (!bytes.empty() && (bytes.back() == ' ' || bytes.back() == '\t'))
+        bytes.pop_back();
+    char *out = static_cast<char *>(std::malloc(bytes.size() + 3));
     if (!out)
         return nullptr;
     out[0] = '-';
     out[1] = '-';
-    size_t n = 2;
-    for (const char *p = s; p < e; p++) {
-        if (extended && *p == '%' && e - p >= 3 && std::isxdigit(UInt8(p[1])) && std::isxdigit(UInt8(p[2]))) {
-            out[n++] = char(TxtDecHexTooChr(p[1], p[2]));
-            p += 2;
-        } else {
-            out[n++] = *p;
-        }
-    }
-    out[n] = 0;
+    std::memcpy(out + 2, bytes.data(), bytes.size());
+    out[bytes.size() + 2] = 0;
     return out;
 }
 
@@ -297,16 +555,15 @@ bool FleMsgAnaPrtInl(const char *text, SInt32 length, UInt8 valueGiven)
 {
     if (!text || length <= 0)
         return false;
-    const char *limit = text + length;
     const char *value = text;
-    if (!valueGiven) {
-        const char *p = FleMsgFndIsvSub(text, length, "content-disposition:");
-        if (!p)
-            return false;
-        value = p + 20;
-    }
-    const char *end = value;
-    while (end < limit && *end != kCR)
-        end++;
-    return FleMsgFndIsvSub(value, SInt32(end - value), "inline") != nullptr;
+    const char *end = text + length;
+    if (!valueGiven && !FleMsgFldVal(text, length, "content-disposition", false, &value, &end))
+        return false;
+    // The disposition itself: the first word of the value.
+    while (value < end && FleMsgIssSpc(*value))
+        value++;
+    const char *stop = value;
+    while (stop < end && *stop != ';' && !FleMsgIssSpc(*stop))
+        stop++;
+    return stop - value == 6 && FleMsgFndIsv(value, 0, 6, "inline") == 0;
 }
