@@ -52,11 +52,11 @@ struct Part {
 SInt16 TypeOf(const char *header, UInt32 length, SInt16 *charset)
 {
     const SInt16 kind = FleMsgAnaPrtTyp(header, SInt32(length), 0, charset);
-    SInt32 last = -1;
-    for (SInt32 at = 0; kind == kCtsTxtPln && (at = FleMsgFndIsv(header, at, SInt32(length), "content-type:")) >= 0;)
-        last = at++ + 13;
-    if (last < 0)
+    const char *field;
+    const char *fieldEnd;
+    if (kind != kCtsTxtPln || !FleMsgFldVal(header, SInt32(length), "content-type", true, &field, &fieldEnd))
         return kind;
+    const SInt32 last = SInt32(field - header);
     const char *value = header + last, *end = header + length;
     const char *stop = std::find_if(value, end, [](char c) { return c == ';' || c == '\r'; });
     const bool mediaType = std::find(value, stop, '/') != stop;

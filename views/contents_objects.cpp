@@ -56,6 +56,21 @@ WeeCts *WeeCtsNew(SInt16 kind, SInt16 encoding, OSType creator, OSType type, UIn
     return r;
 }
 
+void WeeCtsSetRealName(WeeCts *record, const char *utf8)
+{
+    if (!record)
+        return;
+    size_t n = utf8 ? std::strlen(utf8) : 0;
+    if (n >= sizeof record->realName) {
+        n = sizeof record->realName - 1;
+        while (n > 0 && (UInt8(utf8[n]) & 0xC0) == 0x80)
+            n--;
+    }
+    if (n)
+        std::memcpy(record->realName, utf8, n);
+    record->realName[n] = 0;
+}
+
 void WeeHdlCts_label(Str255 label, UInt8 html, ConstStr255Param fileName)
 {
     if (html)

@@ -8,6 +8,7 @@
 
 #include "platform/quickdraw/qd_types.h"
 #include "platform/text_engine/text_engine.h"
+#include "store/mime_parts.h"
 
 // The record of a received part: how its data (the raw part: header and
 // encoded body, or the body alone) is to be read back, its name, Macintosh
@@ -21,6 +22,7 @@ struct WeeCts {
     UInt32 headerLength;  // bytes of part header before the body (skipped unless noHeader)
     UInt32 bodyLength;    // bytes of the encoded body
     Str255 fileName;      // empty when the part has none
+    char realName[kFleMsgFlnCap];  // UTF-8 when the name's own form differs from fileName's, else empty
     OSType creator;       // '????' when unknown
     OSType type;
     PicHandle picture;  // preview, or NULL
@@ -33,6 +35,12 @@ struct WeeCts {
 WeeCts *WeeCtsNew(SInt16 kind, SInt16 encoding, OSType creator, OSType type, UInt32 dataLength, UInt32 headerLength,
                   UInt32 bodyLength, const char *fileName, PicHandle picture, GWorldPtr image, UInt8 noHeader,
                   UInt8 html);
+
+// Sets the record's real name: the part's name in UTF-8 (from the store's
+// FleMsgAnaPrtFlnUtf), cut to the field between characters; NULL or "" for
+// none, when fileName is the name's own form.  What writes the part's file,
+// or sends it, takes the real name when there is one.
+void WeeCtsSetRealName(WeeCts *record, const char *utf8);
 
 // Computes the size the next 'Cnts' object inserted with size 0 gets (kept
 // until then): a placard two read lines high and 40 pixels wider than its

@@ -44,6 +44,7 @@ struct MalPrt {
     SInt16 charset = 0;
     char charsetName[kFleMsgCstCap] = {};  // of kCstOth
     const char *fileName = nullptr;
+    const char *realName = nullptr;  // UTF-8, when the name's own form is not fileName's
     UInt8 inl = 0;
     OSType creator = FOUR_CHAR_CODE("????");
     OSType type = FOUR_CHAR_CODE("????");
@@ -76,11 +77,11 @@ SInt16 MalParTyp(const char *header, UInt32 length, SInt16 *charset)
     const SInt16 kind = FleMsgAnaPrtTyp(header, SInt32(length), 0, charset);
     if (kind != kCtsTxtPln)
         return kind;
-    SInt32 value = -1;
-    for (SInt32 at = 0; (at = FleMsgFndIsv(header, at, SInt32(length), "content-type:")) >= 0; at++)
-        value = at + 13;
-    if (value < 0)
+    const char *field;
+    const char *fieldEnd;
+    if (!FleMsgFldVal(header, SInt32(length), "content-type", true, &field, &fieldEnd))
         return kind;
+    const SInt32 value = SInt32(field - header);
     SInt32 end = value;
     bool slash = false;
     for (; end < SInt32(length) && header[end] != ';' && header[end] != '\r'; end++)
@@ -96,9 +97,10 @@ void ReadCodes(MalPrt &part, const char *header, UInt32 length)
         FleMsgAnaPrtCst(header, SInt32(length), 0, part.charsetName);
     part.encoding = FleMsgAnaPrtEnc(header, SInt32(length), 0);
     part.fileName = FleMsgAnaPrtFln(header, SInt32(length), &part.creator, &part.type);
+    part.realName = FleMsgAnaPrtFlnUtf();
     // An empty name is no name.
     if (part.fileName && !*part.fileName)
-        part.fileName = nullptr;
+        part.fileName = part.realName = nullptr;
     part.inl = part.fileName ? UInt8(FleMsgAnaPrtInl(header, SInt32(length), 0)) : 0;
 }
 
@@ -171,6 +173,7 @@ void ConvertText(MalPrt &part, std::string *grown)
                                    part.bodyLength, part.fileName, nullptr, nullptr, bodyOnly, html);
         if (!record)
             return kErrMemory;
+        WeeCtsSetRealName(record, part.realName);
         const SInt16 err = ctx.sink(data, length, record, ctx.sinkRef);
         std::free(record);
         return err;
@@ -190,6 +193,7 @@ void ConvertText(MalPrt &part, std::string *grown)
     }
     if (length)
         std::memcpy(*h, data, length);
+    WeeCtsSetRealName(record, part.realName);
     WeeHdlCtsNewClc(ctx.we, html, part.fileName, picture, nullptr);
     if (WEInsertObject(kCnts, h, Point{0, 0}, ctx.we) != noErr) {
         std::free(record);
@@ -456,15 +460,19 @@ Boolean MalParGetNxt(const char *text, const char **partStart, const char **body
     const char *part = MalParFndDlm(text, delimiter);
     if (!part)
         return false;
+    // The closing delimiter ends the parts: what follows it is no part.
+    const size_t n = std::strlen(delimiter);
+    if (part[n] == '-' && part[n + 1] == '-')
+        return false;
     *partStart = part;
     // A delimiter is never empty, so the byte after its start is inside the text.
     const char *blank = MalParFnd(part + 1, "\r\r", 2);
     if (!blank)
         return false;
     *bodyStart = blank + 2;
+    // A message cut off before its closing delimiter keeps its last part:
+    // it runs to the end of the text.
     const char *following = MalParFndDlm(*bodyStart, delimiter);
-    if (!following)
-        return false;
-    *next = following;
+    *next = following ? following : *bodyStart + std::strlen(*bodyStart);
     return true;
 }

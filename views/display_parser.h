@@ -51,9 +51,12 @@ const char *MalParFndDlm(const char *text, const char *delimiter);
 // Finds one whole part of a multipart body in the NUL-terminated `text`:
 // *partStart at the first delimiter line (MalParFndDlm),
 // *bodyStart after the first empty line ("\r\r") found from the byte after
-// *partStart, and *next at the first delimiter line from *bodyStart on.  All three are set to NULL first, and those found before a
+// *partStart, and *next at the first delimiter line from *bodyStart on, or
+// at the text's end when none comes (a body cut off before its closing
+// delimiter).  All three are set to NULL first, and those found before a
 // failure keep their values.  True only when all three were found; false for
-// a NULL text or an empty delimiter.
+// a NULL text or an empty delimiter, and when the first delimiter line is
+// the closing one ("--" after the boundary): nothing after it is a part.
 Boolean MalParGetNxt(const char *text, const char **partStart, const char **bodyStart, const char **next,
                      const char *delimiter);
 

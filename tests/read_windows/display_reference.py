@@ -1,7 +1,9 @@
 #!/usr/bin/python3
 # What python's email package finds in each message given on the command
 # line, in the terms of the read window's display: the text parts a reply
-# quotes and the parts shown as placards.  One block per message:
+# quotes and the parts shown as placards.  With --any first, a message with
+# defects is read as python reads it all the same (not skipped), and every
+# file name is given in UTF-8 (not only ASCII ones).  One block per message:
 #   M <file> ok|skip <reason>
 #   T <charset> <hex> <top>    a text part: the decoded bytes, line ends CR
 #                              (charset "mac": in another charset python
@@ -71,7 +73,10 @@ def walk(part, top, out, skip):
         skip.append("odd payload")
         return
     name = part.get_filename()
-    hexname = name.encode("latin-1", "replace").hex() if name and name.isascii() else "-"
+    if ANY:
+        hexname = name.encode("utf-8").hex() if name else "-"
+    else:
+        hexname = name.encode("latin-1", "replace").hex() if name and name.isascii() else "-"
     b64 = "1" if cte == "base64" else "0"
     if major == "text" or part.get("Content-Type") is None:
         if ctype == "text/enriched":
@@ -109,7 +114,8 @@ def walk(part, top, out, skip):
     skip.append("unknown type " + ctype)
 
 
-for path in sys.argv[1:]:
+ANY = sys.argv[1:2] == ["--any"]
+for path in sys.argv[2 if ANY else 1:]:
     with open(path, "rb") as f:
         msg = email.message_from_binary_file(f, policy=email.policy.compat32)
     out, skip = [], []
@@ -120,7 +126,7 @@ for path in sys.argv[1:]:
     defects = list(msg.defects)
     for p in msg.walk():
         defects += p.defects
-    if defects:
+    if defects and not ANY:
         skip.append("defects")
     print("M %s %s" % (path, "skip " + skip[0].replace(" ", "_") if skip else "ok"))
     for line in out:

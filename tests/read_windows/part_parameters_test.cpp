@@ -1,0 +1,233 @@
+// A part's parameters in the read window: a boundary, a name or a charset is
+// read from the part's own Content-Type or Content-Disposition, never from a
+// Subject; names given in the RFC 2231 forms name their placards in both
+// set-ups; and a multipart cut off before its closing delimiter shows the
+// parts that came.  Each message goes through the store's parser into the
+// Inbox and is opened in a read window; python's email package, reading
+// the same bytes, says what should be there.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/memory/memory.h"
+#include "read_windows/read_window.h"
+#include "shell/window_base.h"
+#include "store/message_files.h"
+#include "store/mime_parts.h"
+#include "tests/common/files.h"
+#include "tests/common/iconv_text.h"
+#include "tests/common/required_tools.h"
+#include "tests/read_windows/pane_fixture.h"
+#include "tests/scratch_folder.h"
+#include "views/contents_objects.h"
+#include "views/display_parser.h"
+
+using namespace pane_test;
+
+namespace {
+
+// What python shows of a message, in the read window's terms (the display
+// reference script, which here keeps messages with defects and gives every
+// name in UTF-8).
+struct Python {
+    std::string text;                // the text parts, CR line ends
+    std::vector<std::string> names;  // the placards' names in UTF-8 ("" for none)
+};
+
+Python PythonReads(const std::string &message)
+{
+    ScratchFolder scratch("params");
+    const std::string file = scratch.path() + "/m.eml";
+    EXPECT_TRUE(test_common::WriteAll(file, message));
+    std::string out;
+    EXPECT_TRUE(RunProgram({test_common::kSystemPython,
+                            std::string(TOVANO_SOURCE_DIR) + "/tests/read_windows/display_reference.py", "--any", file},
+                           "", &out));
+    Python py;
+    for (const std::string &line : SplitLines(out)) {
+        std::vector<std::string> f = Split(line, ' ');
+        if (f[0] == "T" && f.size() >= 3 && f[2] != "-")
+            py.text += FromHex(f[2]);
+        else if (f[0] == "P" && f.size() >= 4)
+            py.names.push_back(f[3] == "-" ? "" : FromHex(f[3]));
+    }
+    return py;
+}
+
+// Line ends to CR, the trailing ones dropped.
+std::string Lines(std::string s)
+{
+    while (!s.empty() && s.back() == '\r')
+        s.pop_back();
+    return s;
+}
+
+std::string Base64(const std::string &bytes)
+{
+    std::string out;
+    RunProgram({"/usr/bin/base64", "-w", "76"}, bytes, &out);
+    return out;
+}
+
+const std::string kHead = "From: Ann <ann@example.org>\nTo: bob@example.org\nMIME-Version: 1.0\n";
+
+class PartParameters : public ReadWindowTest {
+protected:
+    void SetUp() override
+    {
+        ReadWindowTest::SetUp();
+        ShowOnly({3});  // Subject
+    }
+    // Opens the message and answers the pane's body text (placards as 0x01)
+    // and its placards' records.
+    std::string Body(const Stored &m, std::vector<const WeeCts *> *placards = nullptr)
+    {
+        WindowRef w = Open(m);
+        EXPECT_NE(w, nullptr);
+        if (!w)
+            return "(not opened)";
+        WinRedRfc *r = WinRedRfcGet(w);
+        WEReference we = r->we;
+        Handle h = WEGetText(we);
+        const std::string text(*h, size_t(WEGetTextLength(we)));
+        if (placards) {
+            placards->clear();
+            WEObjectReference obj = nullptr;
+            for (SInt32 at = WEFindNextObject(-1, &obj, we); at >= 0 && obj; at = WEFindNextObject(at, &obj, we))
+                placards->push_back(static_cast<const WeeCts *>(WEGetObjectRefCon(obj)));
+            EXPECT_EQ(r->obj_cnt, SInt16(placards->size()));
+        }
+        return text.substr(std::min(text.size(), size_t(r->bdy_ofs)));
+    }
+};
+
+std::string Name(const WeeCts *r) { return std::string(reinterpret_cast<const char *>(r->fileName + 1), r->fileName[0]); }
+
+TEST_F(PartParameters, ASubjectNeverGivesTheBoundary)
+{
+    REQUIRE_TOOL(test_common::kSystemPython, "base64");
+    for (const char *subject : {"closed boundary", "Re: boundary conditions", "a; boundary=\"evil\"", "boundary"}) {
+        SCOPED_TRACE(subject);
+        const std::string message = kHead + "Subject: " + subject +
+                                    "\nContent-Type: multipart/mixed; boundary=\"b1\"\n\npreamble\n--b1\n"
+                                    "Content-Type: text/plain\n\nhello body\n--b1--\nepilogue\n";
+        const Python py = PythonReads(message);
+        ASSERT_EQ(py.text, "hello body\r");
+        const Stored m = Incorporate(message);
+        ASSERT_NE(m.smr, nullptr);
+        // The store keeps the message whole; the window shows its text.
+        EXPECT_NE(m.header.find(std::string("Subject: ") + subject + "\r"), std::string::npos);
+        EXPECT_NE(m.body.find("--b1\rContent-Type: text/plain\r\rhello body\r--b1--\r"), std::string::npos);
+        EXPECT_EQ(Lines(Body(m)), Lines(py.text));
+        for (WindowRef w; (w = WinFnd(kWinKndRed)) != nullptr;)
+            WinRedCls(w);
+    }
+}
+
+TEST_F(PartParameters, AMultipartWithoutItsClosingDelimiterShowsItsParts)
+{
+    REQUIRE_TOOL(test_common::kSystemPython, "base64");
+    const struct {
+        std::string body;
+        std::string text;
+        std::vector<std::string> names;
+    } cases[] = {
+        {"--b2\nContent-Type: text/plain\n\npart one\n", "part one", {}},
+        // A named part last, cut off: still a placard.
+        {"--b2\nContent-Type: text/plain\n\npart one\n--b2\nContent-Type: application/octet-stream\n"
+         "Content-Disposition: attachment; filename=\"data.bin\"\nContent-Transfer-Encoding: base64\n\n" +
+             Base64("\x01\x02\x03 binary"),
+         "part one", {"data.bin"}},
+        // Text after the closing delimiter is no part, whatever it holds.
+        {"--b2\nContent-Type: text/plain\n\npart one\n--b2--\n--b2\nContent-Type: text/plain\n\nepilogue\n",
+         "part one", {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.body);
+        const std::string message =
+            kHead + "Subject: cut off\nContent-Type: multipart/mixed; boundary=\"b2\"\n\n" + c.body;
+        const Python py = PythonReads(message);
+        EXPECT_EQ(Lines(py.text), c.text);
+        EXPECT_EQ(py.names, c.names);
+        const Stored m = Incorporate(message);
+        ASSERT_NE(m.smr, nullptr);
+        EXPECT_NE(m.body.find("part one"), std::string::npos);
+        std::vector<const WeeCts *> placards;
+        const std::string body = Body(m, &placards);
+        ASSERT_EQ(placards.size(), c.names.size());
+        for (size_t i = 0; i < placards.size(); i++)
+            EXPECT_EQ(Name(placards[i]), c.names[i]);
+        std::string text = body;
+        if (!placards.empty())
+            text = text.substr(0, text.find('\x01'));
+        EXPECT_EQ(Lines(text), Lines(py.text));
+        for (WindowRef w; (w = WinFnd(kWinKndRed)) != nullptr;)
+            WinRedCls(w);
+    }
+}
+
+// The forward's walk over a stored message: the records of the parts it
+// carries.
+SInt16 Collect(const char *, UInt32, const WeeCts *record, void *ref)
+{
+    static_cast<std::vector<WeeCts> *>(ref)->push_back(*record);
+    return 0;
+}
+
+TEST_F(PartParameters, Rfc2231NamesNameTheirPlacardsInBothSetUps)
+{
+    REQUIRE_TOOL(test_common::kSystemPython, "base64");
+    const std::string shiryo = "\xe8\xb3\x87\xe6\x96\x99.txt", hokokusho = "\xe5\xa0\xb1\xe5\x91\x8a\xe6\x9b\xb8.txt";
+    const std::string message =
+        kHead +
+        "Subject: files\nContent-Type: multipart/mixed; boundary=\"b3\"\n\n--b3\n"
+        "Content-Type: text/plain; charset=us-ascii\n\nsee the files\n--b3\n"
+        "Content-Type: text/plain; charset=utf-8\n"
+        "Content-Disposition: attachment; filename*=UTF-8''%E8%B3%87%E6%96%99.txt\n"
+        "Content-Transfer-Encoding: base64\n\n" +
+        Base64("\xe6\xb7\xbb\xe4\xbb\x98\xe3\x81\xae\xe3\x83\x86\xe3\x82\xad\xe3\x82\xb9\xe3\x83\x88\n") +
+        "--b3\nContent-Type: text/plain;\n name*0*=ISO-2022-JP'ja'%1B%24BJs9p;\n name*1*=%3Dq%1B%28B.txt\n"
+        "Content-Disposition: attachment\nContent-Transfer-Encoding: base64\n\n" +
+        Base64("report\n") + "--b3--\n";
+    const Python py = PythonReads(message);
+    ASSERT_EQ(py.names, (std::vector<std::string>{shiryo, hokokusho}));
+    for (UInt16 charset : {kPrfChrLt1, kPrfChrJpn}) {
+        SCOPED_TRACE(charset == kPrfChrJpn ? "Japanese set-up" : "Roman set-up");
+        SetCharset(charset);
+        const Stored m = Incorporate(message);
+        ASSERT_NE(m.smr, nullptr);
+        std::vector<const WeeCts *> placards;
+        const std::string body = Body(m, &placards);
+        // Attachments, not text: the window shows the letter and two placards.
+        EXPECT_EQ(body, "see the files\r\r\x01\r\x01");
+        ASSERT_EQ(placards.size(), 2u);
+        for (size_t i = 0; i < 2; i++) {
+            EXPECT_EQ(placards[i]->realName, py.names[i]);
+            EXPECT_EQ(placards[i]->html, 0);
+        }
+        // The store's text of each name: Shift_JIS in the Japanese set-up and
+        // for a Japanese charset; Mac Roman holds no kanji.
+        const std::string sjis1 = test_common::Iconv(shiryo, "CP932", "UTF-8");
+        EXPECT_EQ(Name(placards[0]), charset == kPrfChrJpn ? sjis1 : std::string("??.txt"));
+        EXPECT_EQ(Name(placards[1]), test_common::Iconv(hokokusho, "CP932", "UTF-8"));
+
+        // A forward carries both parts under the same names.
+        Handle header = nullptr, text = nullptr;
+        ASSERT_EQ(FleMsgGetMsg(&header, &text, m.smr), 0);
+        std::vector<WeeCts> carried;
+        HLock(text);
+        ASSERT_EQ(MalParAta(*header, UInt32(GetHandleSize(header)), *text, m.smr->bd, Collect, &carried), 0);
+        DisposeHandle(header);
+        DisposeHandle(text);
+        ASSERT_EQ(carried.size(), 2u);
+        for (size_t i = 0; i < 2; i++) {
+            EXPECT_EQ(std::string(carried[i].realName), py.names[i]);
+            EXPECT_EQ(Name(&carried[i]), Name(placards[i]));
+        }
+        for (WindowRef w; (w = WinFnd(kWinKndRed)) != nullptr;)
+            WinRedCls(w);
+    }
+}
+
+}  // namespace
