@@ -2,7 +2,8 @@
 // byte picks a charset (UTF-8 and a few that iconv reads) and the target,
 // the rest is converted whole and in two pieces cut where the second byte
 // says, which must give the same bytes.  Shift_JIS output must be whole
-// characters and never hold more than two bytes for each character read.
+// characters and never hold more than two bytes for each character read;
+// UTF-8 output must be valid UTF-8.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -17,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static const char *const kNames[] = {"UTF-8", "windows-1252", "ISO-8859-15", "GB2312", "Big5",
                                          "EUC-KR", "KOI8-R", "UTF-7", "ISO-2022-KR", "x-gbk"};
     const char *name = kNames[data[0] % (sizeof kNames / sizeof kNames[0])];
-    const SInt16 target = (data[0] & 0x80) ? kChsTgtSjs : kChsTgtMac;
+    const SInt16 target = (data[1] & 0x80) ? kChsTgtUtf : (data[0] & 0x80) ? kChsTgtSjs : kChsTgtMac;
     const char *text = reinterpret_cast<const char *>(data + 2);
     const size_t n = size - 2;
     std::string whole;
@@ -42,6 +43,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 if (++i >= whole.size())
                     std::abort();  // a lead byte without its trail
             }
+        }
+    }
+    if (target == kChsTgtUtf) {
+        for (size_t i = 0; i < whole.size();) {
+            const UInt8 b = UInt8(whole[i]);
+            const size_t len = b < 0x80 ? 1 : b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3 : b >= 0xF0 && b <= 0xF4 ? 4 : 0;
+            if (len == 0 || i + len > whole.size())
+                std::abort();
+            for (size_t k = 1; k < len; k++)
+                if ((UInt8(whole[i + k]) & 0xC0) != 0x80)
+                    std::abort();
+            i += len;
         }
     }
     return 0;

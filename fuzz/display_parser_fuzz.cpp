@@ -7,7 +7,8 @@
 // from another charset writes two bytes for each character, and a few
 // charsets give several characters for one byte), the
 // pane holds exactly the placards the record counts, each with a record
-// whose lengths lie inside its data, the inserter never inserts more than it
+// whose lengths lie inside its data and a real name ended inside its field,
+// the inserter never inserts more than it
 // was given, and every clickable range lies in the text.
 #include <sanitizer/lsan_interface.h>
 
@@ -113,6 +114,8 @@ void CheckPane(const std::string &header, const std::string &original, UInt8 for
         const Size size = GetHandleSize(WEGetObjectDataHandle(obj));
         if (!r || r->dataLength != UInt32(size) ||
             (r->noHeader ? r->bodyLength : r->headerLength + r->bodyLength) > UInt32(size))
+            std::abort();
+        if (std::memchr(r->realName, 0, sizeof r->realName) == nullptr)
             std::abort();
     }
     if (count != p.record->obj_cnt)

@@ -1,5 +1,6 @@
 // Header text from mail through the store's readers: dates, encoded words,
-// the memory line reader with a small capacity, the MIME look-ups, the
+// the memory line reader with a small capacity, the MIME look-ups (a file
+// name and its UTF-8 form stay inside their buffers), the
 // Message-ID picker and the header list.  Nothing may read or write outside
 // the input or the buffers.
 #include <cstdint>
@@ -53,7 +54,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FleMsgAnaPrtInl(text.data(), length, 0);
     OSType creator = 0;
     OSType type = 0;
-    FleMsgAnaPrtFln(text.data(), length, &creator, &type);
+    const char *name = FleMsgAnaPrtFln(text.data(), length, &creator, &type);
+    const char *real = FleMsgAnaPrtFlnUtf();
+    if ((name && std::strlen(name) >= size_t(kFleMsgFlnCap)) || (real && (!name || std::strlen(real) >= size_t(kFleMsgFlnCap))))
+        std::abort();
+    char charsetName[kFleMsgCstCap];
+    if (FleMsgAnaPrtCst(text.data(), length, 0, charsetName) >= kFleMsgCstCap)
+        std::abort();
     std::free(FleMsgAnaPrtBnd(text.data(), length));
     SInt32 tokenLength = 0;
     MidPic(text.data(), length, &tokenLength);

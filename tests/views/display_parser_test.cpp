@@ -31,10 +31,12 @@ TEST(MalParGetNxt, FindsPartBodyAndNextDelimiter)
         {"two parts", "preamble\r--XY\rA: 1\r\rbody one\r--XY\rB: 2\r\rtwo\r--XY--\r", {true, 9, 20, 29}},
         {"empty header", "--XY\r\rbody\r--XY--", {true, 0, 6, 11}},
         {"no blank line", "--XY\rA: 1\rbody\r--XY--", {false, 0, -1, -1}},
-        {"no following delimiter", "--XY\rA: 1\r\rbody only", {false, 0, 11, -1}},
+        // A body cut off before its closing delimiter: the part runs to the end.
+        {"no following delimiter", "--XY\rA: 1\r\rbody only", {true, 0, 11, 20}},
         {"no delimiter at all", "A: 1\r\rbody\r", {false, -1, -1, -1}},
-        // The blank line is looked for from the byte after the delimiter's start.
-        {"closing delimiter only", "--XY--\r", {false, 0, -1, -1}},
+        // The closing delimiter ends the parts, whatever follows it.
+        {"closing delimiter only", "--XY--\r", {false, -1, -1, -1}},
+        {"a part after the closing delimiter", "--XY--\r--XY\r\rx\r", {false, -1, -1, -1}},
         // Only whole delimiter lines count: not a longer boundary that begins
         // with this one, nor the delimiter inside a line.
         {"longer boundary", "--XYZ\r\rin\r--XY\rB: 2\r\rtwo\r--XY--\r", {true, 10, 21, 25}},
