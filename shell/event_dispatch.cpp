@@ -190,6 +190,14 @@ UInt32 EvtUsrCnt() { return user_count; }
 UInt32 EvtUsrTck() { return user_tick; }
 bool EvtUsrNow() { return user_depth > 0; }
 void EvtUsrRst() { user_tick = 0; }
+void EvtUsrTckNow() { user_tick = TickCount(); }
+
+bool EvtUsrRcn()
+{
+    // Two seconds: a pause between keys of someone typing is far shorter.
+    constexpr UInt32 kEvtUsrRcnTck = 120;
+    return user_tick != 0 && TickCount() - user_tick < kEvtUsrRcnTck;
+}
 
 void EvtUdt(WindowRef window)
 {

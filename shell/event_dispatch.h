@@ -30,8 +30,15 @@ void EvtKey(const EventRecord *event);
 UInt32 EvtUsrCnt();
 UInt32 EvtUsrTck();
 bool EvtUsrNow();
+// Whether the user typed or clicked within the last two seconds: the user is
+// working in the front window, and a window that comes up now must not take
+// the keys that follow.
+bool EvtUsrRcn();
+// Takes now as the tick of the user's last key: typed text whose every
+// character was lost comes as no key event at all.
+void EvtUsrTckNow();
 // Forgets the tick of the last key or click, as at start-up (for tests that
-// start afresh after others typed).
+// start afresh after others typed, or that stand for a pause in the typing).
 void EvtUsrRst();
 // An update of one of our windows through its update slot.
 void EvtUdt(WindowRef window);

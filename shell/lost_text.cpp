@@ -7,6 +7,7 @@
 #include "foundation/error_codes.h"
 #include "platform/events/events.h"
 #include "platform/services/sound.h"
+#include "shell/event_dispatch.h"
 #include "store/store_reports.h"
 
 namespace {
@@ -52,11 +53,14 @@ void TxtLosRpt(const char *utf8)
         return;
     SysBeep(30);
     gLost += utf8;
+    EvtUsrTckNow();  // the user is typing (or pasting) now
 }
 
 void TxtLosShw()
 {
-    if (gLost.empty())
+    // The note comes up once the typing pauses: shown between two keys it
+    // would take the front, and with it the rest of what is being typed.
+    if (gLost.empty() || EvtUsrRcn())
         return;
     Str255 param;
     TxtLosPrm(gLost, param);

@@ -2,8 +2,9 @@
 // dropped text whose characters the program's own text (Mac Roman, or
 // Shift_JIS in a Japanese set-up) has no codes for.  The user hears a beep
 // at once and, at the next pause of the event loop, reads one note naming
-// them.  The note waits for the pause because a window shown while host
-// input is being taken would catch the keys typed after it.
+// them.  The note waits until the typing pauses (no key or click for two
+// seconds, EvtUsrRcn) because a window shown between two keys would catch
+// the keys typed after it.
 #pragma once
 
 #include <string>
@@ -15,7 +16,8 @@ void TxtLosInt();
 // The reporter: a beep, and the characters kept for the note.
 void TxtLosRpt(const char *utf8);
 // Shows the note (kNteTextLost) for what was lost since the last one;
-// nothing when nothing was.  Runs at null events.
+// nothing when nothing was, or while the user is typing.  Runs at null
+// events.
 void TxtLosShw();
 // Forgets what waits to be shown (between tests).
 void TxtLosClr();

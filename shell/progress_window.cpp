@@ -44,11 +44,6 @@ constexpr SInt16 kWinPgsStsTxt = 3;  // the status text after a cancel
 constexpr SInt16 kWinPgsStpTtl = 4;  // the Stop button's title
 constexpr SInt16 kWinPgsHngTtl = 5;  // the hang-up box's title
 
-// A key or click of the user's this recently means the user is working in
-// the front window: a job's window that comes up then (the send job after a
-// check, a filter's delayed window) must not take the keys that follow.
-constexpr UInt32 kWinPgsKeyTck = 120;
-
 // Brings a job's window to the front as it first shows, unless the user is
 // working in another window: then it shows just behind the front window,
 // inactive, and the keys keep going where they were going.  The window of a
@@ -58,8 +53,10 @@ void WinPgsIdl_front(WindowRef window, const WinPgsRfc *p)
 {
     WindowRef front = FrontWindow();
     const bool ownCommand = p->byUser && EvtUsrCnt() == p->userCount;
-    const UInt32 last = EvtUsrTck();
-    if (front && front != window && !ownCommand && last != 0 && TickCount() - last < kWinPgsKeyTck) {
+    // A key or click of the user's a moment ago: a job's window that comes
+    // up then (the send job after a check, a filter's delayed window) must
+    // not take the keys that follow.
+    if (front && front != window && !ownCommand && EvtUsrRcn()) {
         SendBehind(window, front);
         WinPgsAct(window, false);
     } else {

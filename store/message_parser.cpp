@@ -580,23 +580,27 @@ SInt32 FleMsgParHedOvfRed(MsgPar *par)
     }
 }
 
-// Whether the message at the source's position is one the store keeps in
-// Shift_JIS, read ahead and the source put back: under the Japanese text
-// mode every message is; otherwise one that declares a Japanese charset
-// (FleMsgIssJpnDcl), or whose text body is UTF-8 that Shift_JIS holds
-// better than Mac Roman (*utf8 then set).  The body ends at the source's
-// end, or, where a source holds several messages, at a separator line.
-bool FleMsgParJpnRed(MsgPar *par, bool *utf8)
+// Whether the received message at the source's position is one the store
+// keeps in Shift_JIS (*sjs), read ahead to the source's end (a received
+// message is alone in its source) and the source put back: under the
+// Japanese text mode every message is; otherwise one that declares a
+// Japanese charset (FleMsgIssJpnDcl), or whose text body is UTF-8 that
+// Shift_JIS holds better than Mac Roman (*utf8 then set too).  0, or
+// kErrRead when the source cannot be read or put back: the message cannot
+// be filed whole either.
+SInt16 FleMsgParJpnRed(MsgPar *par, bool *sjs, bool *utf8)
 {
-    *utf8 = false;
-    if (FleTxtCstGet() == kPrfChrJpn)
-        return true;
+    *sjs = *utf8 = false;
+    if (FleTxtCstGet() == kPrfChrJpn) {
+        *sjs = true;
+        return 0;
+    }
     PavFio *src = par->src;
     const UInt32 start = FleMsgParSrcPosGet(par);
     const UInt8 lastByte = src->lastByte;
     std::string header, body;
     char *line = par->scr;
-    bool inHeader = true, mid = false, tally = false;
+    bool inHeader = true, tally = false;
     ChsU8Tly u8 = {};
     for (;;) {
         UInt8 ended = 0;
@@ -619,11 +623,6 @@ bool FleMsgParJpnRed(MsgPar *par, bool *utf8)
                     header += '\r';
             }
         } else {
-            if (!mid && par->mode != kMsgParInc && got > 5 && line[0] == 'F') {
-                UInt32 secs = 0;
-                if (FleMsgParDvdSecsGet(line, &secs))
-                    break;  // the next message's separator
-            }
             if (body.size() < kFleMsgJpnScn) {
                 body.append(line, got);
                 body += '\r';
@@ -633,18 +632,18 @@ bool FleMsgParJpnRed(MsgPar *par, bool *utf8)
             else if (body.size() >= kFleMsgJpnScn)
                 break;  // all that the declarations are looked for in
         }
-        mid = r >= 0 && !ended;
         if (r < 0)
             break;
     }
-    if (PavFioSek(src, fsFromStart, SInt32(start)) == noErr) {
-        src->transferred = start;
-        src->lastByte = lastByte;
-    }
+    if (src->readError || PavFioSek(src, fsFromStart, SInt32(start)) != noErr)
+        return kErrRead;
+    src->transferred = start;
+    src->lastByte = lastByte;
     if (FleMsgIssJpnDcl(header.data(), UInt32(header.size()), body.data(), UInt32(body.size())))
-        return true;
-    *utf8 = tally && ChsU8TlyIssSjs(&u8);
-    return *utf8;
+        *sjs = true;
+    else
+        *sjs = *utf8 = tally && ChsU8TlyIssSjs(&u8);
+    return 0;
 }
 
 // A Content-Type line, NUL-terminated in a buffer of `room` bytes, whose
@@ -911,9 +910,11 @@ SInt16 FleMsgParHed(MsgPar *par)
     SInt16 err = FleMsgParSmrNew(par);
     if (err)
         return err;
-    if (par->cnv_hed && par->src) {
-        bool utf8 = false;
-        par->sjs = FleMsgParJpnRed(par, &utf8) ? 1 : 0;
+    if (par->cnv_hed && par->mode == kMsgParInc && par->src) {
+        bool sjs = false, utf8 = false;
+        if ((err = FleMsgParJpnRed(par, &sjs, &utf8)) != 0)
+            return err;
+        par->sjs = sjs ? 1 : 0;
         par->u8_sjs = utf8 ? 1 : 0;
     }
     SInt32 r = FleMsgParHedHed(par);

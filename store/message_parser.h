@@ -133,7 +133,7 @@ struct MsgPar {
     char *carry;     // the colon-less line that ended a copied header
     SInt32 carry_len;
     char cst_nam[kFleMsgCstCap];  // the charset of a kCstOth body
-    // With headers converted: the store keeps this message in Shift_JIS
+    // Received mail (kMsgParInc): the store keeps this message in Shift_JIS
     // (store/message_scripts.h), decided by reading it ahead before its
     // header is converted, so every header line is Shift_JIS; u8_sjs: its
     // UTF-8 text body goes to Shift_JIS too, and its Content-Type is made

@@ -3,7 +3,7 @@
 // English set-up (the text is Mac Roman there): what Mac Roman
 // has is kept, and the rest is never lost without a word.  Each typing or
 // paste that loses characters beeps once and leaves one note naming them,
-// shown once the typing has reached the window; text that fits says nothing.
+// shown once the typing has paused; text that fits says nothing.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -17,6 +17,7 @@
 #include "platform/host/key_codes.h"
 #include "platform/windows/windows.h"
 #include "platform/system/script.h"
+#include "shell/event_dispatch.h"
 #include "shell/information_dialogs.h"
 #include "shell/lost_text.h"
 #include "shell/menu_commands.h"
@@ -73,10 +74,12 @@ protected:
         NewReports();
     }
     // Types the text, then lets the loop idle, as it does once the typing
-    // stops.
+    // has paused (no key for a while).
     static void TypeThenIdle(const std::string &utf8)
     {
         Type(utf8);
+        Pump();
+        EvtUsrRst();
         Pump();
     }
     // Return on the note (which has the front) closes it.
@@ -132,6 +135,8 @@ TEST_F(ComposeLostText, PastedCharactersTheTextCannotHoldAreNamedAtEachPaste)
     for (UInt32 item : {19u, 20u}) {
         SCOPED_TRACE(item);
         EXPECT_TRUE(WinWrtMnuSel(w, MnuCmdQut(item), 0));
+        Pump();
+        EvtUsrRst();  // the user pauses after the paste
         Pump();
         EXPECT_EQ(NewBeeps(), 1);
         ASSERT_EQ(NewReports(), 1u);

@@ -8,7 +8,8 @@
 #   T <charset> <hex> <top>    a text part: the decoded bytes, line ends CR
 #                              (charset "mac": in another charset python
 #                              reads, given as Mac Roman with "?" for what
-#                              it lacks)
+#                              it lacks, or for a UTF-8 message that
+#                              Shift_JIS holds better, as Shift_JIS)
 #                              (top 1: the message itself, whose line ends
 #                              at the end the store may keep)
 #   P <html> <base64> <hex name or -> <hex bytes> <type>   a placard's part
@@ -23,7 +24,7 @@ import quopri
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "store"))
-from charset_messages import to_mac  # noqa: E402 - the program's Mac Roman, as the store tests judge it
+from charset_messages import keeps_sjs, to_mac, to_sjis  # noqa: E402 - the program's texts, as the store tests judge them
 
 PLACARD_MAJOR = ("image", "application", "audio", "video")
 
@@ -101,7 +102,10 @@ def walk(part, top, out, skip):
             return
         kind = charset_of(part)
         if kind == "mac":
-            text = to_mac(text.decode(part.get_content_charset(), "replace"))
+            decoded = text.decode(part.get_content_charset(), "replace")
+            # A received UTF-8 message that Shift_JIS holds better is kept so.
+            japanese = top and part.get_content_charset() == "utf-8" and keeps_sjs(decoded)
+            text = to_sjis(decoded) if japanese else to_mac(decoded)
         out.append("T %s %s %d" % (kind, text.hex() or "-", 1 if top else 0))
         if name and "inline" not in disposition.lower():
             out.append("P 0 %s %s %s %s" % (b64, hexname, text.hex() or "-", ctype))

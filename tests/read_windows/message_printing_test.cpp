@@ -509,7 +509,7 @@ TEST_F(MessagePrinting, SaveAsTextGivesTheUserAUtf8FileWithLineFeedsAndNoSidecar
         UInt16 charset;
         std::string message;  // as it arrives
         std::string body;     // what the saved file holds for the body, UTF-8
-        std::string subject;  // the subject the file and the read window show, UTF-8 (empty: not looked at)
+        std::string subject;  // the subject the file shows, UTF-8 (empty: neither it nor the pane looked at)
     } const cases[] = {
         {kPrfChrLt1,
          "From: a@example.org\nSubject: lunch\nContent-Type: text/plain; charset=ISO-8859-1\n\n"
@@ -555,8 +555,8 @@ TEST_F(MessagePrinting, SaveAsTextGivesTheUserAUtf8FileWithLineFeedsAndNoSidecar
             EXPECT_NE(saved.find("Subject: " + c.subject + "\n"), std::string::npos) << saved;
             WEReference we = WinRedRfcGet(w)->we;
             const std::string pane(*WEGetText(we), size_t(WEGetTextLength(we)));
-            for (const std::string &s : {c.subject, c.body.substr(0, c.body.find('\n'))})
-                EXPECT_NE(pane.find(test_common::Iconv(s, "CP932", "UTF-8")), std::string::npos) << pane;
+            const std::string line = c.body.substr(0, c.body.find('\n'));
+            EXPECT_NE(pane.find(test_common::Iconv(line, "CP932", "UTF-8")), std::string::npos) << pane;
         }
         EXPECT_EQ(saved.find('\r'), std::string::npos) << "LF line ends";
         EXPECT_NE(saved.find(c.body), std::string::npos) << saved;

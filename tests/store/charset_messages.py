@@ -143,19 +143,24 @@ def expected(raw):
     return subject, name, body
 
 
-def english_keeps_sjs(raw):
-    parsed = email.message_from_bytes(raw, policy=email.policy.compat32)
-    if parsed.get_content_charset() != 'utf-8':
-        return False
-    body = parsed.get_payload(decode=True).decode('utf-8', errors='replace')
+def keeps_sjs(text):
+    """Whether the English set-up keeps this UTF-8 text in cp932: more of its
+    characters only cp932 holds than only mac_roman holds."""
     def sjs(ch):
         return ch == '\u3013' or to_sjis(ch) != GETA
 
     def mac(ch):
         return to_mac(ch) != b'?'
 
-    wide = [ch for ch in body if ord(ch) >= 0x80]
+    wide = [ch for ch in text if ord(ch) >= 0x80]
     return sum(sjs(ch) and not mac(ch) for ch in wide) > sum(mac(ch) and not sjs(ch) for ch in wide)
+
+
+def english_keeps_sjs(raw):
+    parsed = email.message_from_bytes(raw, policy=email.policy.compat32)
+    if parsed.get_content_charset() != 'utf-8':
+        return False
+    return keeps_sjs(parsed.get_payload(decode=True).decode('utf-8', errors='replace'))
 
 
 def row(raw):

@@ -16,13 +16,20 @@
 #include "compose_windows/compose_sending.h"
 #include "compose_windows/compose_window.h"
 #include "foundation/latin1_text.h"
+#include "platform/events/events.h"
 #include "platform/files/files.h"
 #include "platform/system/script.h"
+#include "shell/event_dispatch.h"
+#include "shell/event_loop.h"
+#include "shell/information_dialogs.h"
 #include "shell/job_stand_ins.h"
+#include "shell/lost_text.h"
+#include "store/store_reports.h"
 #include "store/preferences.h"
 #include "store/templates.h"
 #include "tests/common/iconv_text.h"
 #include "tests/common/run_tool.h"
+#include "tests/platform/events/host_script.h"
 #include "tests/scratch_folder.h"
 #include "tests/transfer/mail_reader.h"
 #include "tests/transfer/pop3_servers.h"
@@ -236,6 +243,98 @@ TEST_F(RomanTextSend, AnAttachedFileKeepsItsName)
     std::string output;
     EXPECT_EQ(TestRun({std::string(test_common::kSystemPython), "-c", script, eml}, &output), 0) << output;
     EXPECT_EQ(output, "");
+}
+
+// Typed as a person types, a character at a time with the loop idling in
+// between, in both set-ups: a character the text cannot hold is left out,
+// and only it.  The note naming it waits until the typing pauses, so the
+// keys typed after it still reach the field, and what arrives is what the
+// field holds.
+TEST_F(RomanTextSend, ACharacterTheTextCannotHoldLeavesTheRestOfTheTyping)
+{
+    ASSERT_NE(sink_.port(), 0u);
+    struct Case {
+        bool japanese;
+        std::string to, body;
+        std::string toKept, bodyKept;  // what the fields keep (UTF-8)
+        const char *lost;              // the note's text
+    } cases[] = {
+        {false, "\u0393\u03B9\u03CE\u03C1\u03B3\u03BF\u03C2 \u03A9 <giorgos@example.org>", "before \u0416 after and more",
+         " \u03A9 <giorgos@example.org>", "before  after and more",
+         "U+0393 U+03B9 U+03CE U+03C1 U+03B3 U+03BF U+03C2 U+0416"},
+        {true, "\u0393\u03B9\u03CE\u03C1\u03B3\u03BF\u03C2 <giorgos@example.org>", "\u03A9\u03BC\u03AD\u03B3\u03B1 caf\u00E9 and more",
+         "\u0393\u03B9\u03C1\u03B3\u03BF <giorgos@example.org>", "\u03A9\u03BC\u03B3\u03B1 caf and more",
+         "U+03CE U+03C2 U+03AD U+00E9"},
+    };
+    // Lost characters reported, and reports shown, as the program does: the
+    // note is a window that takes the front.
+    const DlgInfHok savedHooks = global_dlg_inf_hok;
+    DlgInfInt();
+    TxtLosInt();
+    struct Restore {
+        DlgInfHok hooks;
+        ~Restore()
+        {
+            global_dlg_inf_hok = hooks;
+            SetLostTextHandler(nullptr);
+            TxtLosClr();
+        }
+    } restore{savedHooks};
+    ScratchFolder dir("tovano-typed-lost");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.body);
+        SetSystemLanguage(c.japanese ? langJapanese : langEnglish);
+        global_prf->charset = c.japanese ? kPrfChrJpn : kPrfChrLt1;
+        const char *script = c.japanese ? "CP932" : "MACINTOSH";
+        WindowRef w = CmdCmpNew(nullptr, kCmpNew, nullptr, nullptr, nullptr, nullptr);
+        ASSERT_NE(w, nullptr);
+        Pump();
+        Weg *doc = WinWrtGet(w)->doc;
+        // The program's own event loop, idling between keys as it does
+        // while a person types.
+        const auto loop = [] {
+            EventRecord e;
+            for (int i = 0; i < 10000 && (EventAvail(everyEvent, &e) || i < 3); i++)
+                EvtLopOne();
+        };
+        const auto typeSlowly = [&](WegEmt *field, const std::string &utf8) {
+            WinWrtWegClkClk(w, field);
+            loop();
+            for (size_t i = 0; i < utf8.size();) {
+                size_t n = 1;
+                while (i + n < utf8.size() && (UInt8(utf8[i + n]) & 0xC0) == 0x80)
+                    n++;
+                host_script::text(utf8.substr(i, n));
+                loop();
+                i += n;
+            }
+        };
+        const UInt32 reportsBefore = DlgInfRptGet()->count;
+        typeSlowly(FleWegFndBid(doc, kWegTo), c.to);
+        typeSlowly(FleWegFndBid(doc, kWegSubject), "Typed");
+        typeSlowly(FleWegFndBid(doc, kWegBody), c.body);
+        EXPECT_EQ(DlgInfOpnCnt(), 0) << "no note while the typing goes on";
+        EXPECT_EQ(FieldText(FleWegFndBid(doc, kWegTo)), test_common::Iconv(c.toKept, script, "UTF-8"));
+        EXPECT_EQ(FieldText(FleWegFndBid(doc, kWegBody)), test_common::Iconv(c.bodyKept, script, "UTF-8"));
+        // The typing pauses: the note comes, naming what was left out.
+        EvtUsrRst();
+        loop();
+        ASSERT_EQ(DlgInfRptGet()->count, reportsBefore + 1);
+        EXPECT_EQ(DlgInfRptGet()->code, kNteTextLost);
+        EXPECT_EQ(std::string(reinterpret_cast<const char *>(DlgInfRptGet()->param + 1), DlgInfRptGet()->param[0]),
+                  c.lost);
+        EXPECT_EQ(DlgInfOpnCnt(), 1);
+        DlgInfClsAll();
+        reports_ = DlgInfRptGet()->count;
+        SelectWindow(w);
+        Pump();
+        const std::string data = SendNow(w);
+        ASSERT_FALSE(data.empty());
+        ReadMail mail;
+        ASSERT_TRUE(MailRead(data, dir.path(), &mail)) << mail["error"];
+        EXPECT_EQ(mail["header To"], c.toKept.substr(c.toKept[0] == ' ' ? 1 : 0)) << data;
+        EXPECT_EQ(mail["0 text"], c.bodyKept + "\r\n") << data;
+    }
 }
 
 }  // namespace
