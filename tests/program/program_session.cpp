@@ -105,7 +105,7 @@ ProgramSession::ProgramSession(const Options &options) : kids_(std::make_unique<
         return;
     }
     top_ = dir;
-    config_ = top_ + "/config";
+    config_ = options.config.empty() ? top_ + "/config" : options.config;
     runtime_ = options.runtime.empty() ? top_ + "/runtime" : options.runtime;
     home_ = top_ + "/home";
     for (const auto &d : {config_, runtime_, home_})

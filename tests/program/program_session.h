@@ -29,6 +29,9 @@ public:
         // two sessions (two configuration folders) run as two starts of one
         // user; empty: a folder of this session's own.
         std::string runtime;
+        // The configuration folder of another session (the same user's
+        // set-up started twice); empty: a folder of this session's own.
+        std::string config;
     };
     ProgramSession();
     explicit ProgramSession(const Options &options);

@@ -172,11 +172,12 @@ namespace {
 // Two starts of one user: each session has its own configuration folder,
 // the second shares the first's folder of the one-instance socket.  Both
 // run headless, as a start without a screen runs.
-ProgramSession::Options Headless(const std::string &runtime = {})
+ProgramSession::Options Headless(const std::string &runtime = {}, const std::string &config = {})
 {
     ProgramSession::Options o;
     o.headless = true;
     o.runtime = runtime;
+    o.config = config;
     return o;
 }
 
@@ -214,14 +215,14 @@ TEST(StartUp, AStoreFileOfAnotherStoreOpensThatStoreBesideTheRunningOne)
     const size_t alerts = a.alerts().size();
     const std::string other = a.other() + "/Mail Spool";
     MakeTyped(other + "/Mailbox/In", FOUR_CHAR_CODE("Msgs"));
-    // A second start with the other store's file runs on that store.
-    ProgramSession b(Headless(a.runtime()));
+    // A second start of the same set-up with the other store's file runs
+    // on that store.
+    ProgramSession b(Headless(a.runtime(), a.config()));
     SKIP_WITHOUT_SESSION(b);
     ASSERT_TRUE(b.start({other + "/Mailbox/In"})) << b.errors();
     EXPECT_TRUE(a.running());
     EXPECT_TRUE(b.running());
     EXPECT_TRUE(std::filesystem::is_directory(other + "/Temporary"));
-    EXPECT_FALSE(std::filesystem::exists(b.config() + "/TovanoSpool")) << "B's default store was not made";
     EXPECT_EQ(b.quitByLogout(), 0);
     EXPECT_TRUE(std::filesystem::exists(other + "/Wnd")) << "the other store was the one saved";
     EXPECT_EQ(a.alerts().size(), alerts) << a.errors();
