@@ -31,6 +31,7 @@ constexpr SInt16 kErrMessageRead = 13;  // a message could not be read out of it
 constexpr SInt16 kErrLookup = 16;        // the server's name did not resolve
 constexpr SInt16 kErrConnect = 17;       // no connection to the server could be made
 constexpr SInt16 kErrSend = 23;          // sending on the connection failed
+constexpr SInt16 kErrPopTooLong = 24;    // a RETR reply ran far past the size LIST gave (or any real size)
 constexpr SInt16 kErrNetStart = 25;      // the network could not be started at all
 constexpr SInt16 kErrReceive = 26;       // receiving failed, or the POP server refused QUIT
 constexpr SInt16 kErrPeerClosed = 27;    // the server closed the connection

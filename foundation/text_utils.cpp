@@ -280,10 +280,12 @@ OSErr TxtMgeInn(Handle h, SInt32 length, Boolean dotTerminated)
             continue;  // the first of two dots
         }
         lineStart = false;
-        if (c == kCR && r + 1 < length && t[r + 1] == kLF)
+        if (c == kCR && r + 1 < length && t[r + 1] == kLF) {
             r++;
-        if (c == kCR)
             lineStart = true;
+        } else if (c == kCR || c == 0) {
+            c = ' ';  // a CR inside a line, or a NUL: neither may end the line or the text
+        }
         t[w++] = c;
     }
     bool addCR = w == 0 || t[w - 1] != kCR;

@@ -2,11 +2,13 @@
 // status lines (the greeting, STAT, a refused PASS) one after another; a
 // status line and a dot-terminated UIDL or LIST listing made stored text and
 // parsed; a dot-terminated text streamed in chunks, as RETR reads it, and
-// written to a file the way the receive job files it; the header a TOP
+// written to a file the way the receive job files it (bounded by a few
+// hundred bytes for some inputs); the header a TOP
 // brings, made a C string as TOP makes it and read by the filters and the
 // remote listing.  The first byte chooses.  Every line must fit its buffer,
 // every listing hold only numbers from 1 and whole C strings, no read may
-// pass the bytes held, and the filed text holds no LF.
+// pass the bytes held, the filed text holds no LF, and a reply past its
+// bound ends there.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -133,7 +135,7 @@ SInt16 CountChunk(const char *bytes, SInt32 count, void *reference)
     return ThrCmdAsyRcvMsg_chunk(bytes, count, &s->chk);
 }
 
-void Streamed(OtpAsyEpt *ept)
+void Streamed(OtpAsyEpt *ept, UInt64 limit)
 {
     char reply[kOtpAsyLinMax + 1];
     if (OtpAsyResGet(ept, reply) != 0)
@@ -150,11 +152,20 @@ void Streamed(OtpAsyEpt *ept)
     Streaming s;
     s.chk.stream = file;
     s.chk.afterCR = 1;
+    s.chk.limit = limit;
     const SInt16 err = OtpAsyTxtGet(ept, nullptr, CountChunk, &s);
     if (PavFioCls(file) != noErr)
         std::abort();
     if (err == 0 && s.chk.failure)
         std::abort();
+    // A reply past its bound ends with the bound's code, never later than
+    // one piece after it.
+    if (limit && s.chk.got > limit && (err == 0 || s.chk.failure != kErrPopTooLong))
+        std::abort();
+    if (limit && s.bytes > SInt32(limit) + 4096)
+        std::abort();
+    if (s.chk.pendingCR && err == 0)
+        std::abort();  // a whole reply ends in CR LF: no CR is left undecided
     if (s.chk.headLen < sizeof s.chk.head)
         ThrCmdAsyRcvMsg_head(&s.chk);
     ReadHeader(s.chk.head);
@@ -205,7 +216,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     case 0: StatusLines(ept); break;
     case 1: Listing(ept, true); break;
     case 2: Listing(ept, false); break;
-    case 3: Streamed(ept); break;
+    case 3: Streamed(ept, data[0] / 5 % 4 ? 0 : 64u * (data[0] / 20 + 1)); break;
     default: Top(ept); break;
     }
     FuzzDisconnect(ept);

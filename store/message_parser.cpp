@@ -105,12 +105,14 @@ bool FleMsgParDvdSecsGet(const char *line, UInt32 *secs)
 // only the line break goes, the blanks that begin the continuation stay
 // ("its" and "  hazards" make "its  hazards"), as mail's unfolding rule has
 // it.  Blanks between two encoded words go later, when they are decoded.
-// Answers the new length, or -1 when the source ended.  *cut is set when a
+// Answers the new length, or -1 when the source ended; *whole receives the
+// length in either case (the text may hold NULs).  *cut is set when a
 // continuation did not fit the capacity: the stream is then left inside it.
-SInt32 FleMsgParUnfLin(PavFio *src, char *line, SInt32 length, UInt32 capacity, bool *cut)
+SInt32 FleMsgParUnfLin(PavFio *src, char *line, SInt32 length, UInt32 capacity, bool *cut, SInt32 *whole)
 {
     *cut = false;
     for (;;) {
+        *whole = length;
         UInt8 next = 0;
         if (PavFioGtc(src, &next) != noErr)
             return length;  // the end comes with the next read
@@ -126,6 +128,7 @@ SInt32 FleMsgParUnfLin(PavFio *src, char *line, SInt32 length, UInt32 capacity, 
         UInt32 n = 0;
         const SInt32 r = FleMsgParRedLin(more, capacity - UInt32(length), src, &ended, &n);
         length += SInt32(n);
+        *whole = length;
         if (r >= 0 && !ended) {
             *cut = true;
             return length;
@@ -133,6 +136,15 @@ SInt32 FleMsgParUnfLin(PavFio *src, char *line, SInt32 length, UInt32 capacity, 
         if (r < 0)
             return -1;
     }
+}
+
+// A NUL in a header line becomes a blank, as one in a decoded word does: no
+// field ends at it, and the text after it is kept.
+void FleMsgParNulBlk(char *line, SInt32 length)
+{
+    for (SInt32 i = 0; i < length; i++)
+        if (line[i] == 0)
+            line[i] = ' ';
 }
 
 // Reads and drops the rest of a cut line and the folded lines after it.
@@ -543,11 +555,14 @@ SInt32 FleMsgParHedOvfRed(MsgPar *par)
     for (;;) {
         const UInt32 start = FleMsgParSrcPosGet(par);
         UInt8 ended = 0;
-        SInt32 r = FleMsgParRedLin(line, cap, par->src, &ended, nullptr);
+        UInt32 got = 0;
+        SInt32 r = FleMsgParRedLin(line, cap, par->src, &ended, &got);
+        SInt32 whole = SInt32(got);
         bool cut = r >= 0 && !ended;
         if (!cut && ended && r > 0)
-            r = FleMsgParUnfLin(par->src, line, r, cap, &cut);
-        const SInt32 length = r >= 0 ? r : SInt32(std::strlen(line));
+            r = FleMsgParUnfLin(par->src, line, r, cap, &cut, &whole);
+        const SInt32 length = r >= 0 ? r : whole;
+        FleMsgParNulBlk(line, length);
         // What the scratch buffer cannot hold is read and dropped: the
         // summary takes the start of such a line, the copy all of it.
         if (cut && FleMsgParDrpLin(par))
@@ -692,7 +707,8 @@ SInt32 FleMsgParCtySjs(char *line, SInt32 length, UInt32 room)
 }
 
 // Copies the part of the header that did not fit the buffer from the source
-// to the destination, line ends made CR; *written receives the bytes written.
+// to the destination, line ends made CR and NULs blanks; *written receives
+// the bytes written.
 // The source is put back where it was.
 SInt16 FleMsgParOvfCpyHed(MsgPar *par, UInt32 *written)
 {
@@ -718,7 +734,7 @@ SInt16 FleMsgParOvfCpyHed(MsgPar *par, UInt32 *written)
             continue;  // the LF of a CR LF pair
         }
         afterCR = c == '\r';
-        chunk[n++] = lf ? '\r' : char(c);
+        chunk[n++] = lf ? '\r' : c == 0 ? ' ' : char(c);  // NULs as FleMsgParNulBlk
         if (n == sizeof chunk) {
             err = FleMsgParWrtDst(par, chunk, n);
             *written += n;
@@ -761,13 +777,15 @@ SInt32 FleMsgParHedHed(MsgPar *par)
         // unfolded by hand when it turns out to be a header line.
         bool first = par->hed_len == 0;
         UInt8 ended = 0;
-        SInt32 r = FleMsgParRedLin(line, room, par->src, &ended, nullptr);
+        UInt32 got = 0;
+        SInt32 r = FleMsgParRedLin(line, room, par->src, &ended, &got);
+        SInt32 whole = SInt32(got);
         // A line longer than the room, or one whose continuation the room
         // cannot take: the header is read again from that line's start, for
         // the summary only, and copied from the source as it stands.
         bool cut = r >= 0 && !ended;
         if (!cut && ended && r > 0 && (!first || !TxtIssDvd(line, nullptr)))
-            r = FleMsgParUnfLin(par->src, line, r, room, &cut);
+            r = FleMsgParUnfLin(par->src, line, r, room, &cut, &whole);
         if (cut && !first) {
             if (PavFioSek(par->src, fsFromStart, SInt32(start)) != noErr)
                 return -1;
@@ -776,7 +794,8 @@ SInt32 FleMsgParHedHed(MsgPar *par)
             result = FleMsgParHedOvfRed(par);
             break;
         }
-        SInt32 length = r >= 0 ? r : SInt32(std::strlen(line));
+        SInt32 length = r >= 0 ? r : whole;
+        FleMsgParNulBlk(line, length);
         if (r >= 0 && !ended && FleMsgParDrpLin(par))
             r = -1;
         result = r;

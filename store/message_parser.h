@@ -16,6 +16,10 @@
 // parse at a time: the table records which parse holds it (Toc::par_app),
 // and another parse that would copy a message there is refused (kErrBusy)
 // until the holder moves on or ends.
+//
+// A NUL byte in a header line is read, summarised and copied as a blank, the
+// rule decoded words follow (store/header_conversion.h): every field keeps
+// the text after it.
 #pragma once
 
 #include <string>

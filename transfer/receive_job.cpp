@@ -202,9 +202,9 @@ void *ThrCmdAsyRcv(void *param)
         if (ssn->rcvMode == 1)
             FleAcoIvlInt(false);  // a stopped interval check does not start again at once
     } else if (err && err != kErrUnreported) {
-        // A certificate refused: the server and the reason say more than
-        // the account's name.
-        DlgInfNew(kDlgInfKndCau, err, ssn->tlsFailed ? nullptr : name);
+        // A certificate refused, a message without end: the server and the
+        // reason or the message say more than the account's name.
+        DlgInfNew(kDlgInfKndCau, err, ssn->tlsFailed || err == kErrPopTooLong ? nullptr : name);
     } else {
         notice = true;
     }

@@ -17,6 +17,7 @@
 #include "store/message_files.h"
 #include "store/pop_status.h"
 #include "store/settings_lists.h"
+#include "store/store_reports.h"
 #include "store/tables_of_contents.h"
 #include "transfer/jobs.h"
 #include "transfer/new_mail_notice.h"
@@ -195,40 +196,79 @@ namespace {
 
 }  // namespace
 
+namespace {
+
+// Appends one byte of the message as stored to `out` (flushed to the memory
+// or the file when full), and to the header kept for the progress window.
+[[nodiscard]] SInt16 ThrCmdAsyRcvMsg_out(RcvMsgChk *chk, char *out, UInt32 *n, UInt32 size, char c)
+{
+    out[(*n)++] = c;
+    if (chk->headLen < sizeof chk->head - 1) {
+        // Kept until the empty line that ends the header, for the
+        // progress window's detail lines; a longer header is cut.  A NUL
+        // would end that text early: it shows as a blank, as the store
+        // keeps it (the message parser).
+        chk->head[chk->headLen++] = c ? c : ' ';
+        if (c == '\r' && (chk->headLen == 1 || chk->head[chk->headLen - 2] == '\r'))
+            ThrCmdAsyRcvMsg_head(chk);
+    } else if (chk->headLen == sizeof chk->head - 1) {
+        ThrCmdAsyRcvMsg_head(chk);
+    }
+    if (*n < size)
+        return 0;
+    const UInt32 full = *n;
+    *n = 0;
+    return ThrCmdAsyRcvMsg_put(chk, out, full);
+}
+
+}  // namespace
+
+UInt64 ThrCmdAsyRcvMsgLim(UInt32 listed)
+{
+    constexpr UInt64 kSlack = 1024 * 1024;
+    constexpr UInt64 kUnlisted = 1024 * 1024 * 1024;
+    return listed ? UInt64(listed) * 2 + kSlack : kUnlisted;
+}
+
 SInt16 ThrCmdAsyRcvMsg_chunk(const char *bytes, SInt32 count, void *reference)
 {
     auto *chk = static_cast<RcvMsgChk *>(reference);
+    chk->got += UInt64(count > 0 ? count : 0);
+    if (chk->limit && chk->got > chk->limit)
+        return chk->failure = kErrPopTooLong;
     char out[4096];
     UInt32 n = 0;
     for (SInt32 i = 0; i < count; i++) {
         char c = bytes[i];
+        if (chk->pendingCR) {
+            chk->pendingCR = 0;
+            const bool end = c == '\n';
+            // A line end, or a CR inside a line (kept as a blank).
+            if (SInt16 err = ThrCmdAsyRcvMsg_out(chk, out, &n, sizeof out, end ? '\r' : ' '))
+                return err;
+            if (end) {
+                chk->afterCR = 1;
+                continue;
+            }
+        }
+        if (c == '\r') {
+            chk->pendingCR = 1;  // decided by the next byte, maybe in the next chunk
+            continue;
+        }
         if (c == '\n')
             continue;
-        bool afterCR = chk->afterCR;
-        chk->afterCR = c == '\r';
-        if (c == '.' && afterCR)
+        const bool lineStart = chk->afterCR;
+        chk->afterCR = 0;
+        if (c == '.' && lineStart)
             continue;  // the stuffed dot of a line that begins with one
-        out[n++] = c;
-        if (chk->headLen < sizeof chk->head - 1) {
-            // Kept until the empty line that ends the header, for the
-            // progress window's detail lines; a longer header is cut.
-            chk->head[chk->headLen++] = c;
-            if (c == '\r' && (chk->headLen == 1 || chk->head[chk->headLen - 2] == '\r'))
-                ThrCmdAsyRcvMsg_head(chk);
-        } else if (chk->headLen == sizeof chk->head - 1) {
-            ThrCmdAsyRcvMsg_head(chk);
-        }
-        if (n == sizeof out) {
-            if (SInt16 err = ThrCmdAsyRcvMsg_put(chk, out, n))
-                return err;
-            n = 0;
-        }
+        if (SInt16 err = ThrCmdAsyRcvMsg_out(chk, out, &n, sizeof out, c))
+            return err;
     }
     return n ? ThrCmdAsyRcvMsg_put(chk, out, n) : 0;
 }
 
 SInt16 ThrCmdAsyRcvMsg(WindowRef window, const MsgPar *par, UInt32 number, Boolean showHead, std::string *memory,
-                       bool commitFirst, bool sent)
+                       bool commitFirst, bool sent, UInt32 listed)
 {
     const unsigned char *name = par->inc.tmp_fn;
     PavFio *file = nullptr;
@@ -249,6 +289,7 @@ SInt16 ThrCmdAsyRcvMsg(WindowRef window, const MsgPar *par, UInt32 number, Boole
     chk.memoryMax = kRcvMemMax + dividerLen;
     chk.dividerLen = dividerLen;
     chk.afterCR = 1;
+    chk.limit = ThrCmdAsyRcvMsgLim(listed);
     chk.window = showHead ? window : nullptr;
     chk.headLen = showHead ? 0 : sizeof chk.head;
     SInt16 (*meanwhile)(WindowRef) = commitFirst ? ThrCmdAsyRcvCmt : nullptr;
@@ -344,7 +385,13 @@ SInt16 ThrCmdAsyRcvOne(WindowRef window, UdlEnt *entry, Boolean keep, UdlEnt *ne
         par.inc.tmp_fn = global_fn_tmp_inc;
         std::string memory;
         SInt16 err = ThrCmdAsyRcvMsg(window, &par, entry->number, !remote && !ThrCmdAsyRcvFilNeedsHead(),
-                                     entry->size <= kRcvMemMax ? &memory : nullptr, commitFirst, entry->retrSent);
+                                     entry->size <= kRcvMemMax ? &memory : nullptr, commitFirst, entry->retrSent,
+                                     entry->size);
+        if (err == kErrPopTooLong) {
+            // The report names the server and the message, not the account.
+            const char *server = ssn->aco && ssn->aco->txt[kAcoTxtPop] ? ssn->aco->txt[kAcoTxtPop] : "";
+            DlgInfSetPrmTxt((std::string(server) + ", message " + std::to_string(entry->number)).c_str());
+        }
         if (!err)
             ThrCmdAsyRcvNxt(window, next, keep);
         if (!err) {

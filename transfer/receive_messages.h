@@ -50,17 +50,31 @@ void ThrCmdAsyRcvFil_ana_head(FilRcvHed *hed, const char *text);
 // its header go to the progress window as soon as the header has come.  With
 // commitFirst the batch filed so far is committed (ThrCmdAsyRcvCmt) between
 // the RETR and its reply.  With sent the RETR went out before (only its reply
-// is read).  On a failure the file is removed.  0, kErrOpenWrite, kErrWrite,
-// the commit's code, kErrMemory or RETR's code.
+// is read).  `listed` is the size LIST gave (0: none): a reply that runs
+// past ThrCmdAsyRcvMsgLim of it is cut off with kErrPopTooLong, so a server
+// that never ends a message cannot fill the disk.  On a failure the file is
+// removed.  0, kErrOpenWrite, kErrWrite, the commit's code, kErrMemory,
+// kErrPopTooLong or RETR's code.
 [[nodiscard]] SInt16 ThrCmdAsyRcvMsg(WindowRef window, const MsgPar *par, UInt32 number, Boolean showHead,
-                       std::string *memory = nullptr, bool commitFirst = false, bool sent = false);
+                       std::string *memory = nullptr, bool commitFirst = false, bool sent = false,
+                       UInt32 listed = 0);
+// The most bytes of a RETR reply taken for a message LIST gave `listed`
+// bytes: twice that and a megabyte more (a server's count may be a little
+// off, never by that much), or a gigabyte when no size was given.
+UInt64 ThrCmdAsyRcvMsgLim(UInt32 listed);
 // The bytes of RETR as they come (CR LF lines, dot-stuffed) into the file.
+// Only CR LF ends a line there: a CR alone is stored as a blank and a LF
+// alone is dropped, so that no byte of a line can start another (a forged
+// From line, an early end of the header).  limit 0: no bound.
 struct RcvMsgChk {
     void *stream;         // PavFio of the temporary file, or NULL
     std::string *memory;  // or the message in memory
     UInt32 memoryMax;     // past this the memory goes to "Inc.tmp" (the server sent more than it listed)
     UInt16 dividerLen;    // bytes of the divider line that begin the memory
-    UInt8 afterCR;   // the last byte looked at was a CR (or nothing came yet)
+    UInt8 afterCR;   // a line has just ended with CR LF (or nothing came yet)
+    UInt8 pendingCR; // the last byte was a CR; the next one tells whether it ends a line
+    UInt64 got;      // bytes of the reply taken so far
+    UInt64 limit;    // more than this many ends the reply with kErrPopTooLong
     SInt16 failure;  // a write failure, kept for the caller
     void *window;    // where the header is shown, or none (shown already)
     UInt32 headLen;  // bytes of head kept; sizeof head once it was shown

@@ -233,6 +233,12 @@ TEST(TxtMgeInn, ServerReplies)
         {"a\r\n..b\r\n", false, "a\r..b\r"},
         {"", false, "\r"},
         {".\r\n", true, "\r"},
+        // Only CR LF ends a line: a CR alone and a NUL are blanks, a LF alone stays.
+        {"Subject: a\rFrom: b\r\n.\r\n", true, "Subject: a From: b\r"},
+        {"a\r..b\r\n.\r\n", true, "a ..b\r"},
+        {std::string("From: Mal\0lory\r\n.\r\n", 19), true, "From: Mal lory\r"},
+        {"a\nb\r\n.\r\n", true, "a\nb\r"},
+        {"ends in a CR\r", false, "ends in a CR \r"},
     };
     for (const Case &c : cases) {
         Handle h = mime_tool::HandleFrom(c.in);

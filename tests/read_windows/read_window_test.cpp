@@ -26,6 +26,7 @@
 #include "tests/platform/events/host_script.h"
 #include "tests/shell/window_loop.h"
 #include "tests/store/reference_tool.h"
+#include "transfer/receive_messages.h"
 
 using namespace pane_test;
 
@@ -214,6 +215,59 @@ TEST_F(ReadWindow, AnAddressListWithoutAddressesIsShownAsWritten)
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(PaneText(w), "     To: undisclosed-recipients:;\rSubject: x\r\rbody\r");
     EXPECT_EQ(PavLstCnt(WinRedRfcGet(w)->hed_rng), 0u);
+}
+
+// A message whose header holds a CR alone, as the receive job stores it
+// from the server: the read window shows one From line, the real one, and
+// the header does not end at a CR before a line end.
+TEST_F(ReadWindow, ABareCrFromTheServerShowsNoSecondFromLine)
+{
+    const std::string wire = "From: Liar <liar@x.example>\r\nSubject: hello\rFrom: The Bank <ceo@bank.example>\r\n"
+                             "X-Note: cut\r\r\nMessage-ID: <cr@x.example>\r\n\r\nbody\r\n";
+    std::string received;
+    RcvMsgChk chk{};
+    chk.memory = &received;
+    chk.memoryMax = 1 << 20;
+    chk.afterCR = 1;
+    chk.headLen = sizeof chk.head;
+    ASSERT_EQ(ThrCmdAsyRcvMsg_chunk(wire.data(), SInt32(wire.size()), &chk), 0);
+    Stored m = Incorporate(received);
+    ASSERT_NE(m.smr, nullptr);
+    ShowOnly({3, 4, 10});
+    WindowRef w = Open(m);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(PaneText(w), "   Subject: hello From: The Bank <ceo@bank.example>\r"
+                           "      From: Liar <liar@x.example>\r"
+                           "Message-ID: <cr@x.example>\r\rbody\r");
+    WinRedCls(w);
+}
+
+// A NUL in a header field is a blank, the same in every field: the sender's
+// name, the subject and a recipient keep the text after it, in the table,
+// the stored header, the formatted block and the full view.
+TEST_F(ReadWindow, NulBytesInHeaderFieldsShowAsBlanks)
+{
+    const std::string nul(1, '\0');
+    Stored m = Incorporate("From: Mal" + nul + "lory <mal@example.org>\nTo: a" + nul + "b <ab@example.net>\nSubject: nul" +
+                           nul + "and\n\nbody\n");
+    ASSERT_NE(m.smr, nullptr);
+    EXPECT_STREQ(m.smr->subj, "nul and");
+    EXPECT_EQ(m.header.substr(m.header.find('\r') + 1),
+              "From: Mal lory <mal@example.org>\rTo: a b <ab@example.net>\rSubject: nul and\r\r");
+    ShowOnly({0, 3, 4});
+    WindowRef w = Open(m);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(PaneText(w), "     To: a b <ab@example.net>\rSubject: nul and\r   From: Mal lory <mal@example.org>\r\rbody\r");
+    EXPECT_EQ(RangeTexts(w, kWinRedRngAdr),
+              (std::vector<std::string>{"a b <ab@example.net>", "Mal lory <mal@example.org>"}));
+    WinRedCls(w);
+    global_prf->red_fmt_header = 0;
+    global_prf->red_full_header = 1;
+    w = Open(m);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(PaneText(w),
+              "From: Mal lory <mal@example.org>\rTo: a b <ab@example.net>\rSubject: nul and\r\rbody\r");
+    WinRedCls(w);
 }
 
 // The full view is the stored header without its separator line.

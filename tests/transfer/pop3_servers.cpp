@@ -199,7 +199,7 @@ ScriptedPop::ScriptedPop(const std::vector<PopStep> &steps)
         json += (i ? ",[" : "[") + JsonText(s.kind);
         if (s.kind == "send" || s.kind == "expect")
             json += "," + JsonText(s.text);
-        else if (s.kind == "trickle")
+        else if (s.kind == "trickle" || s.kind == "flood")
             json += "," + JsonText(s.text) + "," + std::to_string(s.ms);
         else if (s.kind == "silence" || s.kind == "drain")
             json += "," + std::to_string(s.ms);

@@ -27,6 +27,7 @@ inline PopStep Silence(int ms) { return {"silence", {}, ms}; }
 inline PopStep WaitClose() { return {"wait_close", {}}; }
 inline PopStep ExpectEof() { return {"expect_eof", {}}; }
 inline PopStep Drain(int bytes) { return {"drain", {}, bytes}; }
+inline PopStep Flood(std::string t, int kib) { return {"flood", std::move(t), kib}; }
 }  // namespace pop_script
 
 class ScriptedPop {

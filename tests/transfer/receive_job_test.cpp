@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/addresses.h"
 #include "foundation/error_codes.h"
 #include "foundation/japanese_text.h"
 #include "platform/host/key_codes.h"
@@ -28,6 +29,7 @@
 #include "tests/transfer/pop3_servers.h"
 #include "tests/transfer/receive_fixture.h"
 #include "transfer/new_mail_notice.h"
+#include "transfer/receive_messages.h"
 #include "transfer/tcp_connection.h"
 #include "tests/common/hex.h"
 #include "tests/common/required_tools.h"
@@ -316,9 +318,9 @@ TEST_F(ReceiveScripted, AServerWithoutUidlIsReadByMessageId)
     EXPECT_EQ(PavLstCnt(Status(aco)->entries), 1u);
 }
 
-// A server that lists a message far smaller than what it sends: the part
-// kept in memory moves to the temporary file once it passes what memory is
-// given (16 MB), and the whole message is filed once.
+// A server that lists a message somewhat smaller than what it sends: the
+// part kept in memory moves to the temporary file once it passes what memory
+// is given (16 MB), and the whole message is filed once.
 TEST_F(ReceiveScripted, AMessageLargerThanItsListedSizeIsFiledWhole)
 {
     const std::string head = "From: a@example.org\r\nMessage-ID: <big@x>\r\nSubject: big\r\n";
@@ -328,9 +330,10 @@ TEST_F(ReceiveScripted, AMessageLargerThanItsListedSizeIsFiledWhole)
         body += line + std::to_string(i) + "\r\n";
         stored += line + std::to_string(i) + "\n";
     }
-    ScriptedPop pop(Login({Expect("STAT"), Send("+OK 1 100\r\n"), Expect("UIDL"), Send("-ERR not here\r\n"),
-                           Expect("TOP 1 0"), Send("+OK\r\n" + head + "\r\n.\r\n"), Expect("LIST"),
-                           Send("+OK\r\n1 100\r\n.\r\n"), Expect("RETR 1"),
+    const std::string listed = std::to_string(16 * 1024 * 1024);  // the most memory takes
+    ScriptedPop pop(Login({Expect("STAT"), Send("+OK 1 " + listed + "\r\n"), Expect("UIDL"),
+                           Send("-ERR not here\r\n"), Expect("TOP 1 0"), Send("+OK\r\n" + head + "\r\n.\r\n"),
+                           Expect("LIST"), Send("+OK\r\n1 " + listed + "\r\n.\r\n"), Expect("RETR 1"),
                            Send("+OK\r\n" + head + "\r\n" + body + ".\r\n"), Expect("QUIT"), Send("+OK\r\n"),
                            WaitClose()}));
     ASSERT_NE(pop.port(), 0u);
@@ -342,6 +345,92 @@ TEST_F(ReceiveScripted, AMessageLargerThanItsListedSizeIsFiledWhole)
     ASSERT_EQ(inbox.size(), 1u);
     EXPECT_TRUE(inbox[0] == CrLines("From: a@example.org\nMessage-ID: <big@x>\nSubject: big\n\n" + stored))
         << "stored " << inbox[0].size() << " bytes";
+}
+
+// On the wire only CR LF ends a line.  A CR alone inside a header line is
+// kept as a blank: it cannot add a second From line under the real one, nor
+// end the header early (a CR before the line end) and show the rest as body.
+// (The read window on such a message: read_windows_test.)
+TEST_F(ReceiveScripted, ABareCrInAHeaderLineEndsNoLine)
+{
+    const std::string forged = "From: Liar <liar@x.example>\r\nSubject: hello\rFrom: The Bank <ceo@bank.example>\r\n"
+                               "Message-ID: <forged@x.example>\r\n\r\nbody\r\n";
+    const std::string cut = "From: b@x.example\r\nSubject: cut\r\r\nMessage-ID: <cut@x.example>\r\n\r\ntext\r\n";
+    ScriptedPop pop(Login({Expect("STAT"), Send("+OK 2 300\r\n"), Expect("UIDL"),
+                           Send("+OK\r\n1 uid-1\r\n2 uid-2\r\n.\r\n"), Expect("LIST"),
+                           Send("+OK\r\n1 150\r\n2 150\r\n.\r\n"), Expect("RETR 1"), Send("+OK\r\n" + forged + ".\r\n"),
+                           Expect("RETR 2"), Send("+OK\r\n" + cut + ".\r\n"), Expect("QUIT"), Send("+OK\r\n"),
+                           WaitClose()}));
+    ASSERT_NE(pop.port(), 0u);
+    Aco *aco = Account("bare cr", LocalServer(pop.port()), "u", "p", false, true);
+    ASSERT_TRUE(Check(0, aco));
+    EXPECT_EQ(pop.Finish(), "");
+    EXPECT_EQ(LastReport(), 0);
+    EXPECT_EQ(Stored(kMbxIdnInbox),
+              (std::vector<std::string>{
+                  CrLines("From: Liar <liar@x.example>\nSubject: hello From: The Bank <ceo@bank.example>\n"
+                          "Message-ID: <forged@x.example>\n\nbody\n"),
+                  CrLines("From: b@x.example\nSubject: cut \nMessage-ID: <cut@x.example>\n\ntext\n")}));
+    // The table: the list shows the real sender, the whole subject, and the
+    // second message's id (read from its header, not taken for body text).
+    const std::vector<TocSmr *> got = Summaries(kMbxIdnInbox);
+    ASSERT_EQ(got.size(), 2u);
+    const auto *sender = static_cast<const AdsEnt *>(got[0]->addr);
+    ASSERT_NE(sender, nullptr);
+    EXPECT_STREQ(sender->address, "liar@x.example");
+    EXPECT_STREQ(sender->name, "Liar");
+    EXPECT_EQ(SubjectOf(got[0]), "hello From: The Bank <ceo@bank.example>");
+    EXPECT_STREQ(got[1]->msg_id, "cut@x.example");
+}
+
+// A server that lists a message and then never ends it: the check stops
+// once the reply has run far past the size listed, with an alert naming the
+// server and the message; nothing of that message is filed, "Inc.tmp" stops
+// growing and is removed, and the message before it stays filed and marked.
+TEST_F(ReceiveScripted, AMessageWithoutEndStopsTheCheckAndKeepsWhatCameBefore)
+{
+    const std::string m1 = "From: a@x\r\nSubject: first\r\n\r\none\r\n";
+    const std::string head2 = "From: b@x\r\nSubject: endless\r\n\r\n";
+    const std::string line = std::string(78, 'y') + "\r\n";
+    // Listed small, the message is kept in memory; listed over 16 MB, it
+    // goes to "Inc.tmp".
+    std::vector<std::string> filed;
+    for (UInt32 listed : {200u, 17u * 1024 * 1024}) {
+        SCOPED_TRACE(listed);
+        filed.push_back(CrLines("From: a@x\nSubject: first\n\none\n"));
+        ScriptedPop pop(Login({Expect("STAT"), Send("+OK 2 " + std::to_string(listed + 40) + "\r\n"), Expect("UIDL"),
+                               Send("+OK\r\n1 uid-1\r\n2 uid-2\r\n.\r\n"), Expect("LIST"),
+                               Send("+OK\r\n1 40\r\n2 " + std::to_string(listed) + "\r\n.\r\n"), Expect("RETR 1"),
+                               Send("+OK\r\n" + m1 + ".\r\n"), Expect("RETR 2"), Send("+OK\r\n" + head2),
+                               Flood(line, 256 * 1024)}));
+        ASSERT_NE(pop.port(), 0u);
+        const std::string server = LocalServer(pop.port());
+        Aco *aco = Account("endless " + std::to_string(listed), server, "u", "p", false, true);
+        const std::string tmp = SpoolPath("Mailbox/Inc.tmp");
+        std::uintmax_t largest = 0;
+        ASSERT_TRUE(Check(0, aco, [&] {
+            std::error_code ec;
+            const std::uintmax_t n = std::filesystem::file_size(tmp, ec);
+            if (!ec)
+                largest = std::max(largest, n);
+        }));
+        EXPECT_EQ(pop.Finish(), "");
+        EXPECT_EQ(LastReport(), kErrPopTooLong);
+        const DlgInfRpt *report = DlgInfRptGet();
+        EXPECT_EQ(std::string(reinterpret_cast<const char *>(report->param + 1), report->param[0]),
+                  server + ", message 2");
+        EXPECT_EQ(Stored(kMbxIdnInbox), filed);
+        ASSERT_NE(StatusEntry(aco, "uid-1"), nullptr);
+        ASSERT_NE(StatusEntry(aco, "uid-2"), nullptr);
+        EXPECT_EQ(StatusEntry(aco, "uid-1")->flags & kStsUdlRcv, kStsUdlRcv);
+        EXPECT_EQ(StatusEntry(aco, "uid-2")->flags & kStsUdlRcv, 0u) << "the endless message is left on the server";
+        EXPECT_LE(largest, ThrCmdAsyRcvMsgLim(listed) + 64 * 1024);
+        if (listed > 16u * 1024 * 1024) {
+            EXPECT_GT(largest, 16u * 1024 * 1024) << "the reply went to Inc.tmp";
+        }
+        EXPECT_FALSE(std::filesystem::exists(tmp)) << "nothing of the message stays";
+        PavLstFre(global_sts->list, FleStsFreEmt, 1);
+    }
 }
 
 TEST_F(ReceiveScripted, AResetInTheMiddleOfAMessageLosesNothingAndFetchesNothingTwice)

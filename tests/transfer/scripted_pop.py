@@ -15,6 +15,8 @@ each a list whose first item names it:
   ["wait_close"]               wait until the client closes its side
   ["expect_eof"]               the client closes (or aborts) sending nothing
   ["drain", n]                 read exactly n bytes (no line structure)
+  ["flood", text, kib]         send the text again and again until the client
+                               closes; an error once `kib` KiB went out
 Listens on 127.0.0.1 at a free port, prints the port on the first line of
 its output, serves one connection, and exits 0 when the script ran to its
 end, 1 with a message on stderr otherwise.  Every wait is bounded.
@@ -90,6 +92,17 @@ def main():
                 if not data:
                     raise RuntimeError("client closed with %d bytes to come" % need)
                 need -= len(data)
+        elif kind == "flood":
+            chunk = step[1].encode("latin-1") * max(1, 65536 // max(1, len(step[1])))
+            sent, cap = 0, step[2] * 1024
+            conn.settimeout(LIMIT)
+            try:
+                while sent < cap:
+                    conn.sendall(chunk)
+                    sent += len(chunk)
+            except (BrokenPipeError, ConnectionResetError):
+                continue  # the client stopped it: the step is done
+            raise RuntimeError("the client took %d bytes without stopping" % sent)
         elif kind == "wait_close":
             conn.settimeout(LIMIT)
             try:
