@@ -47,6 +47,8 @@ void StrGetIdx(Str255 out, SInt16 listId, SInt16 index)
 
 SInt16 ThrNew(ThreadEntryProcPtr entry, void *parameter, ThreadID *thread)
 {
+    if (!entry)  // the Thread Manager's own answer to a thread of nothing
+        return NewThread(kCooperativeThread, nullptr, parameter, 0, kCreateIfNeeded, nullptr, thread);
     auto *run = new (std::nothrow) ThrNewRun{entry, parameter};
     if (!run)
         return memFullErr;
