@@ -7,29 +7,10 @@
 #include "platform/scrap/scrap.h"
 #include "shell/global_records.h"
 #include "shell/progress_window.h"
-#include "store/pending_text.h"
-
-#include <new>
 
 namespace {
 
 constexpr SInt32 kScpErr = -102;
-
-// What a thread of ThrNew runs: the entry, then the end of its operation,
-// so that a name the job left pending dies with it.
-struct ThrNewRun {
-    ThreadEntryProcPtr entry;
-    void *parameter;
-};
-
-void *ThrNewRunOne(void *param)
-{
-    const ThrNewRun run = *static_cast<ThrNewRun *>(param);
-    delete static_cast<ThrNewRun *>(param);
-    void *result = run.entry(run.parameter);
-    DlgInfPrmEnd();
-    return result;
-}
 
 }  // namespace
 
@@ -47,16 +28,7 @@ void StrGetIdx(Str255 out, SInt16 listId, SInt16 index)
 
 SInt16 ThrNew(ThreadEntryProcPtr entry, void *parameter, ThreadID *thread)
 {
-    if (!entry)  // the Thread Manager's own answer to a thread of nothing
-        return NewThread(kCooperativeThread, nullptr, parameter, 0, kCreateIfNeeded, nullptr, thread);
-    auto *run = new (std::nothrow) ThrNewRun{entry, parameter};
-    if (!run)
-        return memFullErr;
-    const OSErr err = NewThread(kCooperativeThread, NewThreadEntryUPP(ThrNewRunOne), run, 0, kCreateIfNeeded, nullptr,
-                                thread);
-    if (err != noErr)
-        delete run;
-    return err;
+    return NewThread(kCooperativeThread, NewThreadEntryUPP(entry), parameter, 0, kCreateIfNeeded, nullptr, thread);
 }
 
 SInt32 ThrGivTim(WindowRef progressWindow)
