@@ -1,5 +1,6 @@
 #include "shell/window_base.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <new>
 #include <cstring>
@@ -381,8 +382,17 @@ void WinMovDrg(WindowRef window, Point start)
 
 void WinSht(Rect *first, Rect *second)
 {
+    // A window comes back where it was left as long as it stands whole on
+    // the screen: the usable rectangle's margins at the right and bottom
+    // are room kept free by zooming and new windows, not a limit for a
+    // place the user chose.  The frame's one-pixel edge stays on the
+    // screen too.
     Rect usable;
     WinScrUsb(&usable);
+    Rect screen;
+    QDScreenBounds(&screen);
+    usable.right = std::max<SInt16>(usable.right, SInt16(screen.right - 1));
+    usable.bottom = std::max<SInt16>(usable.bottom, SInt16(screen.bottom - 1));
     for (Rect *r : {first, second}) {
         if (!r)
             continue;

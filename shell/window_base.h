@@ -198,7 +198,9 @@ WindowPartCode WinZomGetPrt(WindowRef window);
 // Moves the user-state rectangle by (dv, dh).
 void WinZomMov(WindowRef window, Point distance);
 void WinMovDrg(WindowRef window, Point start);
-// Keeps each given rectangle (either may be NULL) on the usable screen.
+// Keeps each given rectangle (either may be NULL) on the screen: inside the
+// usable rectangle's left and top, and within the screen's own right and
+// bottom edges (less the frame's edge).
 void WinSht(Rect *first, Rect *second);
 void WinAnm(const Rect *from, const Rect *to);
 Boolean WinInnScr(WindowRef window);

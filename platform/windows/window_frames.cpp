@@ -247,7 +247,10 @@ WindowFrameParts WFParts(WindowRef w)
         TextFace(normal);
         int buttonsRight = std::max({p.closeBox.right, p.collapseBox.right, p.zoomBox.right, p.titleBar.left});
         int proxy = w->hasProxy ? 20 : 0;
-        int room = (p.titleBar.right - p.titleBar.left) - 2 * (buttonsRight - p.titleBar.left + 8) - proxy;
+        // The title stands centred when it can; a longer one slides right
+        // up to the buttons, so it is cut only when it cannot stand between
+        // them and the right edge.
+        int room = (p.titleBar.right - buttonsRight) - 8 - 8 - proxy;
         Str255 shown;
         fitTitle(w, shown, room);
         int textWidth = StringWidth(shown);

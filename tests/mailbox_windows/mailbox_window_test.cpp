@@ -17,6 +17,7 @@
 #include "store/spool_folder.h"
 #include "tests/common/run_tool.h"
 #include "tests/mailbox_windows/mailbox_window_fixture.h"
+#include "tests/platform/events/host_script.h"
 #include "shell/scroll_values.h"
 
 namespace {
@@ -162,15 +163,49 @@ TEST_F(MailboxWindowLife, CutOrOffScreenStateOpensAtTheDefaultOrOnScreen)
         SCOPED_TRACE(Text(c.window));
         ASSERT_EQ(WinMbxRsmWrt(RsmW{c.window, c.window, c.scroll}), 0);
         w = Window();
-        Rect screen;
-        WinScrUsb(&screen);
+        Rect usable, screen;
+        WinScrUsb(&usable);
+        QDScreenBounds(&screen);
         const Rect at = Content(w);
-        EXPECT_GE(at.left, screen.left);
-        EXPECT_GE(at.top, screen.top);
-        EXPECT_LE(at.right, screen.right);
-        EXPECT_LE(at.bottom, screen.bottom);
+        EXPECT_GE(at.left, usable.left);
+        EXPECT_GE(at.top, usable.top);
+        EXPECT_LT(at.right, screen.right);
+        EXPECT_LT(at.bottom, screen.bottom);
         EXPECT_GE(WinGetSclVal(w), 0);
         EXPECT_LE(WinGetSclVal(w), WinGetSclMax(w));
+        WinMbxCls(w);
+    }
+}
+
+// A window dragged near the screen's bottom or right edge, whole on the
+// screen, comes back there after a quit and a new start: the margins kept
+// free for zooming do not push it up or left.
+TEST_F(MailboxWindowLife, AWindowLeftNearTheScreenEdgesComesBackWhereItWas)
+{
+    Rect screen;
+    QDScreenBounds(&screen);
+    struct Case {
+        const char *where;
+        SInt16 bottomGap, rightGap;  // from the content to the screen's edges
+    } cases[] = {{"near the bottom", 14, 300}, {"just above the bottom", 1, 500}, {"in the corner", 2, 3}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.where);
+        WindowRef w = Window();
+        const Rect before = Content(w);
+        Rect bar;
+        ASSERT_EQ(GetWindowBounds(w, kWindowTitleBarRgn, &bar), noErr);
+        const Point grip{SInt16(bar.top + 5), SInt16((bar.left + bar.right) / 2)};
+        const SInt16 dv = SInt16(screen.bottom - c.bottomGap - before.bottom);
+        const SInt16 dh = SInt16(screen.right - c.rightGap - before.right);
+        host_script::drag(grip, Point{SInt16(grip.v + dv), SInt16(grip.h + dh)});
+        Pump();
+        const Rect placed = Content(w);
+        ASSERT_EQ(placed.bottom, screen.bottom - c.bottomGap) << "the drag took the window there";
+        ASSERT_EQ(placed.right, screen.right - c.rightGap);
+        WinMbxCls(w);
+        Reload();
+        w = Window();
+        EXPECT_EQ(Text(Content(w)), Text(placed));
         WinMbxCls(w);
     }
 }

@@ -262,16 +262,24 @@ TEST_F(WindowBase, RectanglesAreKeptOnTheScreen)
 {
     Rect usable;
     WinScrUsb(&usable);
+    Rect screen;
+    QDScreenBounds(&screen);
+    const SInt16 right = SInt16(screen.right - 1), bottom = SInt16(screen.bottom - 1);
     struct Case {
         Rect in, out;
     } cases[] = {
         // too narrow, off the left: widened to 35, then placed at left 9 and top 47
         {{10, -100, 30, -80}, {47, 9, 67, 44}},
-        // past the right and bottom edges: moved back in
-        {{700, 1200, 900, 1400},
-         {SInt16(usable.bottom - 200), SInt16(usable.right - 200), usable.bottom, usable.right}},
+        // past the right and bottom edges: moved back in, to the screen's edges
+        {{700, 1200, 900, 1400}, {SInt16(bottom - 200), SInt16(right - 200), bottom, right}},
         // already on screen: untouched
         {{100, 100, 300, 400}, {100, 100, 300, 400}},
+        // on the screen within the usable rectangle's bottom and right
+        // margins, where a user may leave a window: untouched
+        {{SInt16(bottom - 200), SInt16(right - 300), bottom, right},
+         {SInt16(bottom - 200), SInt16(right - 300), bottom, right}},
+        {{SInt16(usable.bottom - 180), 100, SInt16(usable.bottom + 20), 400},
+         {SInt16(usable.bottom - 180), 100, SInt16(usable.bottom + 20), 400}},
         // too short: 20 high
         {{100, 100, 105, 400}, {100, 100, 120, 400}},
     };
@@ -285,8 +293,8 @@ TEST_F(WindowBase, RectanglesAreKeptOnTheScreen)
     }
     Rect huge{0, 0, 3000, 4000};
     WinSht(nullptr, &huge);
-    EXPECT_LE(huge.right - huge.left, usable.right - usable.left);
-    EXPECT_LE(huge.bottom - huge.top, usable.bottom - usable.top);
+    EXPECT_LE(huge.right - huge.left, right - usable.left);
+    EXPECT_LE(huge.bottom - huge.top, bottom - usable.top);
 }
 
 TEST_F(WindowBase, DraggingMovesTheUserStateAlong)

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <ostream>
+#include <utility>
 #include <vector>
 
 #include "platform/host/png_writer.h"
@@ -17,6 +18,8 @@
 #include "platform/quickdraw/ports.h"
 #include "platform/quickdraw/regions.h"
 #include "platform/quickdraw/screen.h"
+#include "platform/quickdraw/text_drawing.h"
+#include "platform/system/script.h"
 #include "tests/platform/events/host_script.h"
 
 namespace hs = host_script;
@@ -38,7 +41,11 @@ const unsigned char kTitle[] = "\x08Messages";
 class Windows : public ::testing::Test {
 protected:
     void SetUp() override { hs::fresh(); }
-    void TearDown() override { WMResetForTesting(); }
+    void TearDown() override
+    {
+        WMResetForTesting();
+        ResetSystemLanguageFromLocale();
+    }
 
     // A document window with close box, full zoom and grow box.
     WindowRef Doc(Rect bounds, bool visible = true)
@@ -650,4 +657,82 @@ TEST_F(Windows, TheTitleOffersThePathAndTheProxyMovesTheWindow)
     EXPECT_EQ(Part(w, kWindowContentRgn), (Rect{230, 240, 430, 640})) << "files stay; the window moves";
     EXPECT_EQ(RemoveWindowProxy(w), noErr);
     EXPECT_EQ(GetWindowProxyFSSpec(w, &back), errWindowDoesNotHaveProxy);
+}
+
+namespace {
+
+// The columns of a global rectangle that hold title ink (pixels darker than
+// the title bar's shading), as [first, last]; {0, -1} when there are none.
+std::pair<int, int> InkColumns(const Rect &r)
+{
+    int first = 0, last = -1;
+    for (SInt16 h = r.left; h < r.right; h++)
+        for (SInt16 v = r.top; v < r.bottom; v++) {
+            UInt32 p = QDScreenPixel(h, v);
+            if (((p >> 16) & 0xFF) < 110 && ((p >> 8) & 0xFF) < 110 && (p & 0xFF) < 110) {
+                if (last < first)
+                    first = h;
+                last = h;
+                break;
+            }
+        }
+    return {first, last};
+}
+
+// The width of bytes at a font and size, measured in the screen's port.
+int MeasuredWidth(const unsigned char *title, SInt16 font, SInt16 size)
+{
+    CGrafPtr savePort;
+    GDHandle saveDevice;
+    GetGWorld(&savePort, &saveDevice);
+    CGrafPtr screen = QDScreenPort();
+    SetGWorld(screen, nullptr);
+    const SInt16 saveFont = GetPortTextFont(screen), saveSize = GetPortTextSize(screen);
+    TextFont(font);
+    TextSize(size);
+    const int width = StringWidth(title);
+    TextFont(saveFont);
+    TextSize(saveSize);
+    SetGWorld(savePort, saveDevice);
+    return width;
+}
+
+}  // namespace
+
+// A title is cut only when it does not fit between the buttons and the
+// window's right edge: a title too long to stand centred slides right
+// instead.  The Mailboxes window's Japanese title in its default 200-pixel
+// width showed as "メールボッ..." with room to spare.
+TEST_F(Windows, ATitleIsCutOnlyWhenItCannotStandBesideTheButtons)
+{
+    SetSystemLanguage(langJapanese);
+    // "メールボックス" in Shift_JIS, drawn in the Japanese system font.
+    const unsigned char mailboxes[] = "\x0e\x83\x81\x81\x5b\x83\x8b\x83\x7b\x83\x62\x83\x4e\x83\x58";
+    const int whole = MeasuredWidth(mailboxes, 16384, 12);
+    ASSERT_GT(whole, 60);
+    struct Case {
+        SInt16 width;
+        bool fits;
+    } cases[] = {{200, true}, {SInt16(60 + 8 + whole + 8), true}, {320, true}, {110, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.width);
+        Rect bounds{200, 200, 300, SInt16(200 + c.width)};
+        WindowRef w = NewCWindow(nullptr, &bounds, mailboxes, kTrue, kWindowFullZoomGrowDocumentProc,
+                                 kFirstWindowOfClass, kTrue, nullptr);
+        ASSERT_NE(w, nullptr);
+        DrawAll(w);
+        WMFlushScreen();
+        Rect bar = Part(w, kWindowTitleBarRgn);
+        Rect zoom = Part(w, kWindowZoomBoxRgn);
+        ASSERT_EQ(zoom.right - bar.left, 60) << "three buttons of 12 with gaps of 8";
+        Rect strip{SInt16(bar.top + 2), SInt16(zoom.right + 1), SInt16(bar.bottom - 2), bar.right};
+        auto [first, last] = InkColumns(strip);
+        ASSERT_LE(first, last) << "the title shows";
+        EXPECT_LE(last, bar.right - 8) << "the title keeps clear of the right edge";
+        if (c.fits)
+            EXPECT_GE(last - first + 1, whole - 3) << "the whole title, " << whole << " pixels wide";
+        else
+            EXPECT_LT(last - first + 1, whole - 12) << "cut with an ellipsis";
+        DisposeWindow(w);
+    }
 }
