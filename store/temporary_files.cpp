@@ -16,16 +16,10 @@
 
 void FleTmpNamSaf(ConstStr255Param wanted, Str255 name)
 {
-    // A path keeps its last piece.  '/' and ':' never stand as the second
-    // byte of a Shift_JIS character, so a name in either script is cut alike.
-    size_t from = 1;
-    for (size_t i = 1; i <= wanted[0]; i++)
-        if (wanted[i] == ':' || wanted[i] == '/')
-            from = i + 1;
     size_t n = 0;
-    for (size_t i = from; i <= wanted[0]; i++) {
+    for (size_t i = 1; i <= wanted[0]; i++) {
         const UInt8 c = wanted[i];
-        if (c < 0x20 || c == 0x7F)
+        if (c < 0x20 || c == 0x7F || c == ':' || c == '/')
             continue;
         name[++n] = c;
     }
@@ -94,7 +88,7 @@ SInt32 FleTmpAtaFdrNew(SInt16 vRef)
 
 }  // namespace
 
-bool FleTmpPlcUsr(UInt8 place) { return place == kTmpPlcTmp || place == kTmpPlcDsk; }
+bool FleTmpPlcUsr(UInt8 place) { return place == kTmpPlcDsk; }
 
 void FleTmpAtaFdrDel(const FSSpec *copy)
 {
@@ -129,8 +123,19 @@ SInt16 FleTmpGen(FSSpec *spec, OSType creator, OSType type, ConstStr255Param wan
     Str63 name;
     Str255 safe;
     safe[0] = 0;
-    if (wanted)
-        FleTmpNamSaf(wanted, safe);
+    if (wanted) {
+        // A name from mail that is a path ('/' or ':' between its pieces)
+        // gives its last piece.  Neither byte is ever the second of a
+        // Shift_JIS character, so a name in either script is cut alike.
+        size_t from = 1;
+        for (size_t i = 1; i <= wanted[0]; i++)
+            if (wanted[i] == ':' || wanted[i] == '/')
+                from = i + 1;
+        Str255 leaf;
+        leaf[0] = UInt8(wanted[0] + 1 - from);
+        std::memcpy(leaf + 1, wanted + from, leaf[0]);
+        FleTmpNamSaf(leaf, safe);
+    }
     if (safe[0] != 0) {
         FleTmpNamCut(safe, name);
     } else if (wanted && wanted[0] != 0) {
@@ -175,7 +180,12 @@ SInt16 FleTmpGen(FSSpec *spec, OSType creator, OSType type, ConstStr255Param wan
     // A forward's copy keeps its type and creator, but a resource fork only
     // when its part brings one: an empty one would still go out as
     // AppleDouble.
-    return FSpCreate(spec, creator, type, 0) == noErr ? 0 : kErrCreate;
+    if (toDesktop == kTmpPlcAta)
+        return FSpCreate(spec, creator, type, 0) == noErr ? 0 : kErrCreate;
+    FSpCreateResFile(spec, creator, type, 0);
+    if (ResError() != noErr)
+        return kErrCreate;
+    return 0;
 }
 
 SInt16 FleTmpPut(FSSpec *spec, const void *data, long length, OSType creator, OSType type, ConstStr255Param wanted,

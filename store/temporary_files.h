@@ -17,15 +17,16 @@ enum : UInt8 {
 // Makes an empty file with a unique name and *spec naming it.  The folder is
 // the place's (toDesktop is one of the places; kErrNoDesktop when the
 // desktop cannot be found, the text "Desktop Folder" then left as alert
-// parameter).  The name is `wanted` (length-prefixed; made safe by
-// FleTmpNamSaf and shortened to its first 18 bytes, "..", and its last 8 when
+// parameter).  The name is `wanted` (length-prefixed; of a path, its last
+// piece; made safe by FleTmpNamSaf and shortened to its first 18 bytes, "..", and its last 8 when
 // longer than 28 bytes) or, when NULL or empty, a temporary name ending with
 // `suffix` (TxtTmpGet); a wanted name that is no name at all ("..", a path
 // ending in '/') becomes "Attachment" and the suffix.  A creator or type of
 // '????' is replaced by what the name's extension maps to (FleShlIcfOst),
-// when it maps.  In "Temporary" and on the desktop the name is made unique
-// in the folder and the file is created as other programs read it: the data
-// alone, no Finder information and so no sidecar (FleTmpPlcUsr).  In
+// when it maps.  The name is made unique in the folder; in "Temporary" the
+// file is created with the creator and type (as a resource file); on the
+// desktop, which is the user's, as the data alone, no Finder information and
+// so no sidecar (FleTmpPlcUsr).  In
 // "Attachments" a forward's copy keeps the name it was sent under: when a
 // file there has it, the copy goes into a new folder of its own inside
 // "Attachments"; it is created with the creator and type but no resource
@@ -42,8 +43,8 @@ enum : UInt8 {
 [[nodiscard]] SInt16 FleTmpPut(FSSpec *spec, const void *data, long length, OSType creator, OSType type, ConstStr255Param wanted,
                  Boolean toDesktop, const char *suffix = nullptr);
 
-// Whether files made in the place are for other programs (Temporary and
-// the desktop): their bytes alone, without Finder information or forks.
+// Whether files made in the place are the user's (the desktop): their bytes
+// alone, without Finder information or forks.
 bool FleTmpPlcUsr(UInt8 place);
 
 // After a forward's copy in "Attachments" was deleted or moved: removes the
@@ -54,10 +55,9 @@ void FleTmpAtaFdrDel(const FSSpec *copy);
 // Deletes every file directly in "Temporary" (folders stay).  At quit.
 void FleTmpDelAll();
 
-// A wanted name made safe for a file of the folder: a path ('/' or ':'
-// between its pieces) gives its last piece, which loses NUL and control
-// bytes; a leading "._" becomes "_", and "." and ".." become empty.  A name
-// never leaves its folder.
+// A wanted name made safe for a file of the folder: it loses ':' and '/',
+// NUL and control bytes, a leading "._" becomes "_", and "." and ".." become
+// empty (a temporary name is then used).  A name never leaves its folder.
 void FleTmpNamSaf(ConstStr255Param wanted, Str255 name);
 
 // The name a wanted temporary name becomes: names over 28 bytes keep their

@@ -282,14 +282,14 @@ SInt16 ThrBodB64(WindowRef window, const FSSpec *file, Boolean singleOnly)
         return PavFioOpnCod(kErrOpenRead);
     }
     // The type said beside the file (a forward's part keeps its own), else
-    // a picture's by its file type, else its name's.
+    // the one its file type gives, else (a file of no type) its name's.
     std::string kept, charset;
     FSpGetMediaType(file, &kept, &charset);
     char media[64];
     ThrBodB64_get_datafork_type(type, media);
     if (!kept.empty()) {
         std::snprintf(media, sizeof media, "%s", kept.c_str());
-    } else if (std::strncmp(media, "image/", 6) != 0) {
+    } else if (type == kUnknownType) {
         if (stand) {
             Str255 utf;
             PavMscC2P(utf, real.substr(0, 255).c_str());

@@ -8,8 +8,8 @@
 // (ISO-2022-JP for Japanese names, ISO-8859-1 for others, UTF-8 for a name
 // on disk that the file names' script cannot hold), split into continuations
 // that keep the header lines short.  The media type is the one kept beside
-// the file (a forwarded part's own), a picture's by its file type, or its
-// name's; a text says its charset (the one kept beside it, else US-ASCII or
+// the file (a forwarded part's own), else the one its file type gives, or for
+// a file of no type its name's; a text says its charset (the one kept beside it, else US-ASCII or
 // UTF-8 when its bytes are that, else none).
 #pragma once
 

@@ -327,11 +327,46 @@ TEST_F(TemporaryFilesTest, HostileWantedNameIsMadeInTemporary)
                         Pstr("::::Preferences:evil").data(), 0),
               0);
     EXPECT_EQ(spec.parID, global_fle->dirTemporary);
-    EXPECT_TRUE(PathExists(SpoolPath() + "/Temporary/Preferencesevil"));
+    // A path gives its last piece.
+    EXPECT_TRUE(PathExists(SpoolPath() + "/Temporary/evil"));
+    ASSERT_EQ(FleTmpPut(&spec, "x", 1, kUnknownType, kUnknownType, Pstr("dir/sub/inner.txt").data(), 0), 0);
+    EXPECT_EQ(FromPstr(spec.name), "inner.txt");
+    // A name that is none becomes a plain one, with the extension asked for.
     ASSERT_EQ(FleTmpPut(&spec, "x", 1, FOUR_CHAR_CODE("ttxt"), FOUR_CHAR_CODE("TEXT"), Pstr("..").data(), 0), 0);
     EXPECT_EQ(spec.parID, global_fle->dirTemporary);
-    const std::string name = FromPstr(spec.name);
-    EXPECT_EQ(name.substr(name.size() - 4), ".tmp");
+    EXPECT_EQ(FromPstr(spec.name), "Attachment");
+    ASSERT_EQ(FleTmpPut(&spec, "x", 1, kUnknownType, kUnknownType, Pstr("a/").data(), 0, ".png"), 0);
+    EXPECT_EQ(FromPstr(spec.name), "Attachment.png");
+}
+
+// A forward's copy keeps its name: when "Attachments" has one, the copy goes
+// into a folder of its own there, which the store counts as its copy and
+// removes once the copy is gone.
+TEST_F(TemporaryFilesTest, ACopyForAForwardKeepsItsNameInAFolderOfItsOwn)
+{
+    OpenSpool();
+    FSSpec first, second;
+    ASSERT_EQ(FleTmpGen(&first, kUnknownType, kUnknownType, Pstr("picture.png").data(), "", kTmpPlcAta, 0), 0);
+    ASSERT_EQ(FleTmpGen(&second, kUnknownType, kUnknownType, Pstr("picture.png").data(), "", kTmpPlcAta, 0), 0);
+    EXPECT_EQ(FromPstr(first.name), "picture.png");
+    EXPECT_EQ(FromPstr(second.name), "picture.png");
+    EXPECT_EQ(first.parID, global_fle->dirAttachments);
+    ASSERT_NE(second.parID, global_fle->dirAttachments);
+    for (const FSSpec *copy : {&first, &second}) {
+        FleHfs record{kUnknownType, kUnknownType, 0, *copy};
+        FSSpec alias, own;
+        ASSERT_EQ(FleAliNew(&alias, &record), 0);
+        ASSERT_TRUE(FleAliOwnCpy(&alias, &own));
+        EXPECT_EQ(own.parID, copy->parID);
+    }
+    char folder[1024];
+    ASSERT_EQ(FSSpecToPath(&second, folder, sizeof folder), noErr);
+    const std::string path = std::string(folder).substr(0, std::string(folder).rfind('/'));
+    ASSERT_EQ(FSpDelete(&second), noErr);
+    FleTmpAtaFdrDel(&second);
+    EXPECT_FALSE(PathExists(path));
+    FleTmpAtaFdrDel(&first);  // a copy directly in "Attachments" has no folder to go
+    EXPECT_TRUE(PathExists(SpoolPath() + "/Attachments"));
 }
 
 namespace {
@@ -364,7 +399,9 @@ TEST_F(TemporaryFilesTest, UnknownTypeOrCreatorIsAskedOfTheExtensionMapping)
     };
     for (const auto &c : cases) {
         FSSpec spec;
-        ASSERT_EQ(FleTmpGen(&spec, FOUR_CHAR_CODE(c.creator), FOUR_CHAR_CODE(c.type), Pstr(c.name).data(), "", 0, 0),
+        // (A forward's copy keeps them; a file for other programs has none.)
+        ASSERT_EQ(FleTmpGen(&spec, FOUR_CHAR_CODE(c.creator), FOUR_CHAR_CODE(c.type), Pstr(c.name).data(), "",
+                            kTmpPlcAta, 0),
                   0);
         FInfo info;
         ASSERT_EQ(FSpGetFInfo(&spec, &info), noErr);

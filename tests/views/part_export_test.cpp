@@ -4,8 +4,6 @@
 // no file.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include <cstdlib>
 #include <cstring>
 
@@ -64,24 +62,28 @@ TEST_F(PartExport, EveryKindAndEncodingGivesBackTheOriginal)
         EXPECT_EQ(ReadAll(path), f.data) << c.fixture;
         std::string cmp = "cmp -s '" + path + "' '" + fixtures + "/" + c.fixture + ".data'";
         EXPECT_EQ(std::system(cmp.c_str()), 0) << cmp;
-        // A file for other programs: its data alone, no fork or Finder
-        // information, so no sidecar beside it.
-        EXPECT_EQ(ReadRsrc(spec), "") << c.fixture;
-        EXPECT_FALSE(std::filesystem::exists(Temporary() + "/._" + path.substr(path.rfind('/') + 1))) << c.fixture;
-        (void)c.type;
-        (void)c.creator;
+        if (f.hasRsrc) {
+            EXPECT_EQ(ReadRsrc(spec), f.rsrc) << c.fixture;
+        }
+        FInfo info{};
+        ASSERT_EQ(FSpGetFInfo(&spec, &info), noErr) << c.fixture;
+        // A type the name's extension resolves may stand for '????'.
+        if (std::string(c.type) != "????") {
+            EXPECT_EQ(info.fdType, FOUR_CHAR_CODE(c.type)) << c.fixture;
+            EXPECT_EQ(info.fdCreator, FOUR_CHAR_CODE(c.creator)) << c.fixture;
+        }
     }
 }
 
-TEST_F(PartExport, ARecordedTypeAndCreatorStayOutOfAFileForOtherPrograms)
+TEST_F(PartExport, ARecordedTypeAndCreatorAreKept)
 {
     Fixture f = Load("base64");
     WEObjectReference obj = InsertPart(pane, f, FOUR_CHAR_CODE("MPS "), FOUR_CHAR_CODE("BLOB"));
     FSSpec spec = Export(obj, 0);
     FInfo info{};
     ASSERT_EQ(FSpGetFInfo(&spec, &info), noErr);
-    EXPECT_EQ(info.fdType, FOUR_CHAR_CODE("????"));
-    EXPECT_EQ(info.fdCreator, FOUR_CHAR_CODE("????"));
+    EXPECT_EQ(info.fdType, FOUR_CHAR_CODE("BLOB"));
+    EXPECT_EQ(info.fdCreator, FOUR_CHAR_CODE("MPS "));
     EXPECT_EQ(std::string(reinterpret_cast<const char *>(spec.name + 1), spec.name[0]), "blob.bin");
 }
 
