@@ -1,12 +1,16 @@
 #include "compose_windows/compose_saving.h"
 
 #include <cstring>
+#include <vector>
 
 #include "compose_windows/compose_fields.h"
 #include "compose_windows/compose_header_names.h"
 #include "compose_windows/compose_window.h"
 #include "foundation/error_codes.h"
 #include "foundation/file_names.h"
+#include "foundation/text_utils.h"
+#include "foundation/user_text.h"
+#include "platform/system/script.h"
 #include "shell/cursor_region.h"
 #include "shell/global_records.h"
 #include "shell/navigation_dialogs.h"
@@ -17,6 +21,7 @@
 #include "shell/window_stand_ins.h"
 #include "store/draft_files.h"
 #include "store/draft_text.h"
+#include "store/element_scripts.h"
 #include "store/mailboxes.h"
 #include "store/message_parser.h"
 #include "store/safe_rewrite.h"
@@ -180,6 +185,47 @@ SInt16 WinWrtSvaWrt(const Weg *doc, const FSSpec *spec)
     return FleSafCls(&saf, FleWegDmp(saf.fio, doc, nullptr, nullptr, false));
 }
 
+namespace {
+
+// Whether the document's text beyond ASCII all lies in fields kept in
+// Shift_JIS while the set-up is Roman (a reply to Japanese mail), and there
+// is some.
+bool WinWrtSvaIssSjs(const Weg *doc)
+{
+    if (TxtScpTwoByte())
+        return false;
+    bool japanese = false;
+    for (PavLstEmt *l = doc ? doc->head : nullptr; l; l = l->next) {
+        const auto *e = static_cast<const WegEmt *>(l->data);
+        Handle h = e ? FleWegGetTxt(e) : nullptr;
+        const Size n = h && *h ? GetHandleSize(h) : 0;
+        bool high = false;
+        for (Size k = 0; k < n && !high; k++)
+            high = UInt8((*h)[k]) >= 0x80;
+        if (!high)
+            continue;
+        if (FleWegSptGet(e) != smJapanese)
+            return false;
+        japanese = true;
+    }
+    return japanese;
+}
+
+}  // namespace
+
+SInt16 WinWrtSvaTxt(const Weg *doc, const FSSpec *spec)
+{
+    SInt16 err = WinWrtSvaWrt(doc, spec);
+    if (err)
+        return err;
+    // Written in the store's text; the user gets a text file of the
+    // desktop's kind, Japanese read as Japanese.
+    if (!WinWrtSvaIssSjs(doc))
+        return FleUsrTxtCnv(spec);
+    const std::vector<FleUsrRng> whole{FleUsrRng{0xFFFFFFFF, kUsrTxtSjs}};
+    return FleUsrTxtCnv(spec, &whole);
+}
+
 SInt16 WinWrtMnuFleSva(WindowRef window)
 {
     WinWrtRfc *rfc = WinWrtGet(window);
@@ -199,11 +245,7 @@ SInt16 WinWrtMnuFleSva(WindowRef window)
     if (NavSvaSgl(proposed[0] ? proposed : nullptr, &spec, &reply) != 1)
         return 0;
     CsrSetAlt(4);
-    SInt16 err = WinWrtSvaWrt(rfc->doc, &spec);
-    // Written in the store's text; the user gets a text file of the
-    // desktop's kind.
-    if (!err)
-        err = FleUsrTxtCnv(&spec);
+    SInt16 err = WinWrtSvaTxt(rfc->doc, &spec);
     CsrSetAlt(0);
     if (err)
         DlgInfNew(kDlgInfKndCau, err, nullptr);

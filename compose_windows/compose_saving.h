@@ -23,3 +23,8 @@
 // The text a document is saved as by Save As, written to `spec` through a
 // temporary file that replaces it once complete.  0 or the code.
 [[nodiscard]] SInt16 WinWrtSvaWrt(const Weg *doc, const FSSpec *spec);
+// Save As Text's file: WinWrtSvaWrt, then made a text file of the desktop's
+// kind (FleUsrTxtCnv), as Shift_JIS when every character beyond ASCII lies
+// in fields kept in Shift_JIS (FleWegSptGet) in a Roman set-up.  0 or the
+// first error.
+[[nodiscard]] SInt16 WinWrtSvaTxt(const Weg *doc, const FSSpec *spec);

@@ -1,8 +1,5 @@
 // Keys, clicks and the cursor.
-#include <iconv.h>
-
 #include <algorithm>
-#include <string>
 
 #include "platform/events/events.h"
 #include "platform/quickdraw/cursors.h"
@@ -140,30 +137,6 @@ void scrollBy(WEReference we, SInt32 dv)
     WEScroll(0, top - we->dest.top, we);
 }
 
-// The Mac Roman character `c` in Shift_JIS (*sjis); false, with the
-// character reported as lost text, when Shift_JIS has none.
-bool romanKeyInJapanese(UInt8 c, std::string *sjis)
-{
-    auto convert = [](const char *to, UInt8 byte) {
-        std::string out;
-        iconv_t cd = iconv_open(to, "MACINTOSH");
-        if (cd == iconv_t(-1))
-            return out;
-        char in[1] = {char(byte)}, buf[8];
-        char *ip = in, *op = buf;
-        size_t il = 1, ol = sizeof buf;
-        if (iconv(cd, &ip, &il, &op, &ol) != size_t(-1) && il == 0)
-            out.assign(buf, size_t(op - buf));
-        iconv_close(cd);
-        return out;
-    };
-    *sjis = convert("CP932", c);
-    if (!sjis->empty())
-        return true;
-    ReportLostText(convert("UTF-8", c).c_str());
-    return false;
-}
-
 void typeBytes(WEReference we, const char *bytes, SInt32 count)
 {
     if (WEFeature(we, weFReadOnly)) {
@@ -281,15 +254,6 @@ void WEKey(SInt16 key, EventModifiers modifiers, WEReference we)
     if (k < 0x20 && k != kTab && k != kReturn)
         return;
     WEStyle style = WEStyleForTyping(we);
-    if (k >= 0x80 && GetSystemScript() != smJapanese && QDFontScript(style.font) == smJapanese) {
-        // A Roman system's key typed into Japanese text: its character in
-        // Shift_JIS, or left out with a note when Shift_JIS lacks it.
-        std::string sjis;
-        if (!romanKeyInJapanese(UInt8(k), &sjis))
-            return;
-        typeBytes(we, sjis.data(), SInt32(sjis.size()));
-        return;
-    }
     if (WEIsLeadByte(k) && QDFontScript(style.font) == smJapanese) {
         we->pendingLead = k;
         return;

@@ -11,12 +11,17 @@
 // arrive as typed, never as "?" or under a label that lacks them.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "compose_windows/compose_focus.h"
+#include "compose_windows/compose_saving.h"
 #include "compose_windows/compose_sending.h"
 #include "compose_windows/compose_window.h"
 #include "foundation/latin1_text.h"
+#include "foundation/user_text.h"
+#include "platform/files/files.h"
 #include "platform/host/host.h"
 #include "platform/host/headless_driver.h"
 #include "platform/system/script.h"
@@ -60,6 +65,12 @@ std::string FieldText(const WegEmt *e)
 {
     Handle h = e ? FleWegGetTxt(e) : nullptr;
     return h ? std::string(*h, size_t(GetHandleSize(h))) : std::string();
+}
+
+std::string ReadFile(const std::string &path)
+{
+    std::ifstream f(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), {});
 }
 
 std::string SjisToUtf8(const std::string &sjis) { return test_common::Iconv(sjis, "UTF-8", "CP932"); }
@@ -196,6 +207,19 @@ TEST_F(EnglishSetUp, AReplyToJapaneseMailSendsItsNameSubjectAndQuoteAsJapanese)
     EXPECT_EQ(FleWegSptGet(subject), smJapanese);
     EXPECT_EQ(FleWegSptGet(FleWegFndBid(doc, kWegBody)), smJapanese);
     TypeInto(w, FleWegFndBid(doc, kWegBody), "Thanks, got it. ");
+
+    // Save As Text writes the window's Japanese as Japanese.
+    ScratchFolder files("tovano-japanese-reply-text");
+    const std::string path = files.path() + "/reply.txt";
+    FSSpec spec{};
+    ASSERT_EQ(PathToFSSpec(path.c_str(), &spec), fnfErr);
+    ASSERT_EQ(WinWrtSvaTxt(doc, &spec), 0);
+    const std::string written = UsrTxtCst() == "UTF-8" ? ReadFile(path) : std::string();
+    if (UsrTxtCst() == "UTF-8") {
+        EXPECT_NE(written.find("Re: " + kSubject), std::string::npos) << written;
+        EXPECT_NE(written.find(kSender + " <yamada@example.jp>"), std::string::npos) << written;
+        EXPECT_NE(written.find(">" + kLines[0] + "\n"), std::string::npos) << written;
+    }
 
     const std::string data = SendNow(w);
     ASSERT_FALSE(data.empty());
