@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 #include "foundation/error_codes.h"
 #include "platform/memory/memory.h"
@@ -81,6 +82,18 @@ void DlgAcoPagPut(SInt16 page)
         global_prf->aco_tab = UInt8(page);
 }
 
+// A field given new text is not drawn again by that, and a page's fields
+// are shown before they are filled: the items are drawn afresh, whole, at the
+// next update, so that no part of them shows the copy selected before.
+void DlgAcoDrwAnw(DialogRef dialog, std::initializer_list<SInt16> items)
+{
+    WindowRef window = GetDialogWindow(dialog);
+    for (SInt16 item : items) {
+        const Rect r = DialogItemRect(dialog, item);
+        (void)InvalWindowRect(window, &r);  // fails only for a null window or rectangle
+    }
+}
+
 // Fills the name, the buttons and the include box, then the page shown.
 void DlgAcoAdjBas(DialogRef dialog)
 {
@@ -99,14 +112,7 @@ void DlgAcoAdjBas(DialogRef dialog)
         DlgAcoAdjTagSrv(dialog);
     else
         DlgAcoAdjTagOpt(dialog);
-    // A field given new text is not drawn again by that: the name and the
-    // page are drawn afresh at the next update, so that they never show the
-    // copy selected before.
-    WindowRef window = GetDialogWindow(dialog);
-    for (SInt16 item : {kDlgAcoNam, kDlgAcoTab}) {
-        const Rect r = DialogItemRect(dialog, item);
-        (void)InvalWindowRect(window, &r);  // fails only for a null window or rectangle
-    }
+    DlgAcoDrwAnw(dialog, {kDlgAcoNam, kDlgAcoTab});
 }
 
 // The name field into the copy: an empty field puts the saved name back.
@@ -157,6 +163,7 @@ void DlgAcoShwTag(DialogRef dialog, SInt16 page)
         DlgAcoAdjTagSrv(dialog);
     else
         DlgAcoAdjTagOpt(dialog);
+    DlgAcoDrwAnw(dialog, {kDlgAcoTab});
 }
 
 void DlgAcoEvtTab(DialogRef dialog)

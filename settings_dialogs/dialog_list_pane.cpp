@@ -71,6 +71,11 @@ void DlgLstPrcDrw(ControlRef control, SInt16)
         return;
     Rect frame;
     GetControlBounds(control, &frame);
+    // The rows are erased white; the dialog's own background colour comes
+    // back afterwards, or the next erase of any other item (the tab pane's
+    // margin, a field's rim) would leave a white band.
+    RGBColor back;
+    GetBackColor(&back);
     RGBBackColor(&kWhite);
     RGBForeColor(&kBlack);
     if (!IsWindowHilited(window)) {
@@ -80,6 +85,7 @@ void DlgLstPrcDrw(ControlRef control, SInt16)
     FrameRect(&frame);
     RGBForeColor(&kBlack);
     LstUpdAllCb(window);
+    RGBBackColor(&back);
 }
 
 ControlPartCode DlgLstPrcHit(ControlRef control, Point where)
@@ -154,9 +160,12 @@ void DlgLstPrcScl(ControlRef bar, ControlPartCode part)
 {
     if (!global_win || part == kControlNoPart || part == kLstPrtThm)
         return;
+    RGBColor back;
+    GetBackColor(&back);
     RGBBackColor(&kWhite);
     global_win->scl_part = part;
     LstSclPrc(bar, part);
+    RGBBackColor(&back);
 }
 
 // ---------------------------------------------------------------- drag handlers

@@ -22,6 +22,7 @@
 #include "store/preferences.h"
 #include "tests/common/iconv_text.h"
 #include "tests/platform/events/host_script.h"
+#include "tests/shell/screen_probe.h"
 
 namespace {
 
@@ -455,6 +456,84 @@ TEST_F(AccountsTest, TheSwatchOpensThePickerAndTheColourStaysWithTheCopy)
     EXPECT_EQ(read[0].red, 0);
     EXPECT_EQ(read[0].green, 128 * 257);
     EXPECT_EQ(read[0].blue, 129 * 257);
+}
+
+// After each change of row or page, a field shows the selected copy's text
+// whole and nothing else (the ink inside its frame is the text's own ink),
+// and the margin beside the tabs and the rim of the name field keep the
+// dialog's background: no white band, no half-drawn text of the copy shown
+// before.
+TEST_F(AccountsTest, FieldsShowTheSelectedCopyWholeAfterRowAndPageChanges)
+{
+    Aco *home = Add("Home");
+    home->txt[kAcoTxtAdr] = strdup("me@example.org");
+    home->txt[kAcoTxtRpl] = strdup("reply@example.org");
+    FleAcoFlgSet(home, kAcoFlgRpl, true);
+    Aco *work = Add("Work");
+    work->txt[kAcoTxtAdr] = strdup("wwwwww.longer@example.net");
+    work->txt[kAcoTxtRpl] = strdup("wwwwww.reply@example.net");
+    FleAcoFlgSet(work, kAcoFlgRpl, true);
+    ASSERT_TRUE(Open());
+    auto global = [this](Rect r) {
+        const Point tl = Global(Point{r.top, r.left});
+        OffsetRect(&r, SInt16(tl.h - r.left), SInt16(tl.v - r.top));
+        return r;
+    };
+    auto inside = [&](SInt16 item) {
+        Rect r = DialogItemRect(dialog_, item);
+        InsetRect(&r, 2, 2);
+        return global(r);
+    };
+    auto surrounds = [&] {
+        const Rect tab = DialogItemRect(dialog_, kDlgAcoTab), name = DialogItemRect(dialog_, kDlgAcoNam);
+        // Beside the row of tabs, whose look follows the page.
+        std::vector<UInt32> px =
+            screen_probe::grab(global(Rect{tab.top, tab.left, SInt16(tab.top + 5), SInt16(tab.left + 30)}));
+        const std::vector<UInt32> right =
+            screen_probe::grab(global(Rect{tab.top, SInt16(tab.right - 30), SInt16(tab.top + 5), tab.right}));
+        px.insert(px.end(), right.begin(), right.end());
+        const std::vector<UInt32> rim = screen_probe::grab(
+            global(Rect{SInt16(name.top - 4), SInt16(name.left - 4), SInt16(name.top - 1), SInt16(name.right + 4)}));
+        px.insert(px.end(), rim.begin(), rim.end());
+        return px;
+    };
+    auto expectShows = [&](SInt16 item, const std::string &text) {
+        const screen_probe::Ink shown = screen_probe::ink(inside(item));
+        screen_probe::Ink want = screen_probe::text_ink(text, 0, 12);
+        // The field cuts the lowest row of the descenders.
+        ASSERT_GE(shown.height, want.height - 1);
+        if (shown.height < want.height) {
+            want.height = shown.height;
+            want.pixels.resize(size_t(want.width * want.height));
+        }
+        EXPECT_TRUE(shown == want) << "item " << item << " should show " << text << ":\n"
+                                   << screen_probe::ink_text(shown) << "\nnot\n" << screen_probe::ink_text(want);
+    };
+    Page(1);
+    Pump();
+    expectShows(kAdr, "me@example.org");
+    auto whiteIn = [](const std::vector<UInt32> &px) { return std::count(px.begin(), px.end(), 0xFFFFFFu); };
+    ASSERT_EQ(whiteIn(surrounds()), 0) << "the dialog's background, as opened";
+    struct Step {
+        const char *what;
+        std::function<void()> act;
+        SInt16 item;
+        const char *text;
+    } steps[] = {
+        {"second row", [&] { ClickAt(Row(1)); }, kAdr, "wwwwww.longer@example.net"},
+        {"identity page", [&] { Page(2); }, kRplTxt, "wwwwww.reply@example.net"},
+        {"first row there", [&] { ClickAt(Row(0)); }, kRplTxt, "reply@example.org"},
+        {"back to servers", [&] { Page(1); }, kAdr, "me@example.org"},
+        {"identity again", [&] { Page(2); }, kRplTxt, "reply@example.org"},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        Pump();
+        expectShows(step.item, step.text);
+        EXPECT_EQ(whiteIn(surrounds()), 0) << "the tabs' margin and the name's rim keep the background";
+    }
+    ClickItem(kDlgAcoCnl);
 }
 
 TEST_F(AccountsTest, PicturesOfThePagesInEnglishAndJapaneseAndInactive)
