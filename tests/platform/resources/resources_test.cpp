@@ -55,7 +55,9 @@ protected:
 TEST_F(Resources, TheProgramsAlertTextsAreThere)
 {
     Str255 s;
-    for (SInt16 code : {105, 110})  // a reserved mailbox name, characters the text cannot keep
+    // a reserved mailbox name, a character no name may hold, characters the
+    // text cannot keep, a file of another store
+    for (SInt16 code : {105, 107, 110, 111})
         EXPECT_GT((GetIndString(s, 303, code), s[0]), 0) << "item " << code;
     for (SInt16 code = 1; code <= 104; code++) {
         GetIndString(s, 303, code);
@@ -64,7 +66,7 @@ TEST_F(Resources, TheProgramsAlertTextsAreThere)
     GetIndString(s, 303, 48);
     EXPECT_EQ(std::string(reinterpret_cast<char *>(s + 1), s[0]),
               "There is not enough memory. Quit other programs and try again.");
-    GetIndString(s, 303, 111);
+    GetIndString(s, 303, 112);
     EXPECT_EQ(s[0], 0) << "past the last item";
     GetIndString(s, 30303, 1);
     EXPECT_EQ(s[0], 0) << "a missing list";
