@@ -332,6 +332,35 @@ TEST_F(EnglishSetUp, JapanesePastedAfterAccentedTextIsNamedNotMisread)
     EXPECT_EQ(FieldText(body), test_common::Iconv("Caf\u00E9 ", "MACINTOSH", "UTF-8") + question);
 }
 
+// A letter that brings its own line of the kind the store keeps originals
+// on cannot choose where the reply goes or what it is called: such lines are
+// dropped as the letter is stored, whether or not the store keeps an
+// original of its own for the line before.
+TEST_F(JapaneseSetUp, AnOriginalLineInReceivedMailIsNeverTakenForTheReply)
+{
+    const struct {
+        const char *from;
+        std::string to;  // the reply's To, UTF-8
+    } cases[] = {
+        {"From: =?iso-8859-1?q?Zo=EB?= <zoe@example.org>", "Zo\u00EB <zoe@example.org>"},
+        {"From: zoe@example.org", "zoe@example.org"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.from);
+        const std::string letter = std::string("Received: from mx.example.org by mail.example.org; Mon, 14 Dec 2026 "
+                                               "09:00:01 +0000\n") +
+                                   c.from +
+                                   "\nX-Tovano-Original: From: =?iso-8859-1?q?Bo=DF?= <boss@example.net>\n"
+                                   "Subject: Plans\nMessage-ID: <plans@example.org>\n\nSee you.\n";
+        TocSmr *smr = InboxMessage(letter, 0);
+        ASSERT_NE(smr, nullptr);
+        WindowRef w = Answer(smr, kReply);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(FieldText(FleWegFndBid(WinWrtGet(w)->doc, kWegTo)),
+                  test_common::Iconv(c.to, "MACINTOSH", "UTF-8"));
+    }
+}
+
 // Add Sender to Nicknames on a Japanese letter in the English set-up: the
 // nicknames keep Mac Roman, which has no form for the sender's name, so the
 // nickname is the bare address (named by its part before the "@"), never
