@@ -8,6 +8,7 @@
 #include "compose_windows/compose_scrolling.h"
 #include "compose_windows/compose_window.h"
 #include "foundation/error_codes.h"
+#include "foundation/text_utils.h"
 #include "platform/events/events.h"
 #include "platform/quickdraw/fonts.h"
 #include "platform/quickdraw/quickdraw.h"
@@ -167,6 +168,10 @@ Boolean dragScrollClickLoop(WEReference we)
     // set-up) draws its text as Japanese.
     if (!e->isTitle && FleWegSptGet(e) == smJapanese)
         ts.tsFont = QDJapaneseFont(ts.tsFont);
+    // One kept in Mac Roman (a Latin-1 name or subject replied to in a
+    // Japanese set-up) draws it in a Roman face.
+    else if (!e->isTitle && TxtScpTwoByte())
+        ts.tsFont = QDRomanFont(ts.tsFont);
     // On failure the text stays, only its style is not applied.
     (void)WESetStyle(weDoFont | weDoSize | weDoFace, &ts, we);
     if (e->isTitle)

@@ -1,14 +1,19 @@
 #include "read_windows/read_message_tools.h"
 
 #include <cstring>
+#include <string>
 
 #include "foundation/addresses.h"
 #include "foundation/pascal_strings.h"
+#include "foundation/shift_jis_unicode.h"
+#include "foundation/text_utils.h"
+#include "platform/events/events.h"
 #include "platform/quickdraw/quickdraw.h"
 #include "shell/mailbox_menus.h"
 #include "shell/tool_window_hooks.h"
 #include "shell/window_hooks.h"
 #include "store/mailboxes.h"
+#include "store/message_scripts.h"
 #include "store/tables_of_contents.h"
 #include "store/toc_loading.h"
 
@@ -58,8 +63,25 @@ void WinRedNicAddSmr(const TocSmr *smr)
     const auto *from = smr && !FleTocSmrIssNod(smr) ? static_cast<const AdsEnt *>(smr->addr) : nullptr;
     if (!from || !from->text)
         return;
-    const std::string name = WinRedNicAddNam(from->name);
+    std::string name = WinRedNicAddNam(from->name);
+    const char *text = from->text;
+    // The nicknames keep the program's text, which in a Roman set-up has no
+    // form for the Shift_JIS a Japanese letter's sender is kept in: the
+    // nickname takes the bare address, named by its part before the "@",
+    // and the note names the characters of the sender's name left out.
+    if (from->address && *from->address && FleTocSmrTxtIssJpn(smr, from->text) && !TxtScpTwoByte()) {
+        const std::string utf8 = SjsTxtTooUtf(from->text);
+        std::string lost;
+        for (char c : utf8)
+            if (UInt8(c) >= 0x80)
+                lost += c;
+        if (!lost.empty()) {
+            ReportLostText(lost.c_str());
+            text = from->address;
+            name = WinRedNicAddNam(std::string(text, std::strcspn(text, "@")).c_str());
+        }
+    }
     Str255 pascal{};
     PavMscC2P(pascal, name.c_str());
-    WinNicHokMnuFleNew(WinNicHokFnd(true), name.empty() ? nullptr : pascal, from->text);
+    WinNicHokMnuFleNew(WinNicHokFnd(true), name.empty() ? nullptr : pascal, text);
 }

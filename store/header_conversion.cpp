@@ -75,7 +75,9 @@ void FleMsgCnvUnk(char *text, SInt32 *n, SInt16 target)
 // of it: those characters become its replacement mark).
 void FleMsgCnvLtn(char *text, SInt32 n, SInt16 target, std::string *out)
 {
-    if (target == kChsTgtSjs && ChsCnvAll("ISO-8859-1", 10, target, text, size_t(n), out))
+    // Without the set-up's Latin-1 table (a Japanese set-up decoding a line
+    // to Mac Roman) iconv converts it.
+    if ((target == kChsTgtSjs || !gLatin1ToMacTable) && ChsCnvAll("ISO-8859-1", 10, target, text, size_t(n), out))
         return;
     LtnMapLtnTooMacPtr(text, n);
     out->append(text, size_t(n));
@@ -296,8 +298,10 @@ SInt32 FleMsgChrCut(const char *text, SInt32 length, SInt32 limit, bool twoByte)
 
 // Decodes (and with convert, converts) the line in place within `capacity`
 // bytes (its NUL included); answers the new length, *kind the kind of its
-// words.  With `japanese` the line is Shift_JIS whatever its words.
-SInt32 FleMsgParHedDec(char *text, SInt32 length, SInt32 capacity, SInt16 *kind, bool convert, bool japanese)
+// words.  With `japanese` the line is Shift_JIS whatever its words; with
+// `roman` a line without Japanese words is Mac Roman in any set-up.
+SInt32 FleMsgParHedDec(char *text, SInt32 length, SInt32 capacity, SInt16 *kind, bool convert, bool japanese,
+                       bool roman = false)
 {
     if (kind)
         *kind = kHedMimNon;
@@ -318,7 +322,9 @@ SInt32 FleMsgParHedDec(char *text, SInt32 length, SInt32 capacity, SInt16 *kind,
     // which the store keeps in Shift_JIS in any set-up; everything else in
     // it is converted to that too, so that no byte of another charset stands
     // in it.
-    SInt16 target = japanese || k == kHedMimJisB || k == kHedMimJisQ ? SInt16(kChsTgtSjs) : FleMsgTgtGet();
+    SInt16 target = japanese || k == kHedMimJisB || k == kHedMimJisQ ? SInt16(kChsTgtSjs)
+                    : roman                                          ? SInt16(kChsTgtMac)
+                                                                     : FleMsgTgtGet();
     for (SInt32 at = 0; convert && target != kChsTgtSjs &&
                         (at = FleMsgNxtWrdFnd(text, at, length, nullptr, true, &probe, &src)) >= 0;
          at += probe.length)
@@ -396,6 +402,21 @@ void FleMsgParCnvHedJpn(SInt32 *length, char *line, SInt32 capacity, bool japane
     else
         MalParSub(line, length);
     line[*length] = 0;
+}
+
+SInt32 FleMsgParHedMac(char *line, SInt32 length, SInt32 capacity)
+{
+    if (!line || length <= 0)
+        return -1;
+    MimWrd word;
+    FleMsgSrc src;
+    bool any = false;
+    for (SInt32 at = 0; (at = FleMsgNxtWrdFnd(line, at, length, nullptr, true, &word, &src)) >= 0; at += word.length) {
+        if (FleMsgSrcIssKnj(src))
+            return -1;
+        any = true;
+    }
+    return any ? FleMsgParHedDec(line, length, capacity, nullptr, true, false, true) : -1;
 }
 
 void FleMsgParCnvHedCap(SInt32 *length, char *line, SInt32 capacity)

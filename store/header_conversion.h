@@ -58,6 +58,11 @@ void FleMsgParCnvHedCap(SInt32 *length, char *line, SInt32 capacity);
 // a line without words Japanese by detection.  Without `japanese`, as
 // FleMsgParCnvHedCap.
 void FleMsgParCnvHedJpn(SInt32 *length, char *line, SInt32 capacity, bool japanese);
+// Decodes a header line whose words are all of charsets other than the
+// Japanese ones to Mac Roman in place, in any set-up (what Mac Roman lacks
+// becomes its replacement), within `capacity` bytes; answers the new length,
+// or -1 (the line untouched) when it has no such word or a Japanese one.
+SInt32 FleMsgParHedMac(char *line, SInt32 length, SInt32 capacity);
 // The same in the line's own length: the result never grows.
 void FleMsgParCnvHed(SInt32 *length, char *line);
 

@@ -21,6 +21,7 @@
 #include "store/filters.h"
 #include "store/header_conversion.h"
 #include "store/header_dates.h"
+#include "store/header_originals.h"
 #include "store/message_files.h"
 #include "store/message_scripts.h"
 #include "store/mime_parts.h"
@@ -753,6 +754,28 @@ SInt16 FleMsgParOvfCpyHed(MsgPar *par, UInt32 *written)
 
 }  // namespace
 
+namespace {
+
+// After a line kept in Shift_JIS that lost characters of its words, its
+// original as it came (header_originals.h), while the header has room for
+// it and the start of any line after it.
+void FleMsgParOrgKep(MsgPar *par, const std::string &original, const char *kept, SInt32 keptLength)
+{
+    if (original.empty() || !FleHedOrgLos(original.data(), SInt32(original.size()), kept, keptLength))
+        return;
+    const size_t tag = std::strlen(kFleHedOrgNam);
+    const size_t n = tag + original.size() + 1;
+    if (par->hed_len + n + kMsgParHedMin >= kMsgParHedCap)
+        return;  // only the decoded line is kept
+    char *at = par->hed + par->hed_len;
+    std::memcpy(at, kFleHedOrgNam, tag);
+    std::memcpy(at + tag, original.data(), original.size());
+    at[n - 1] = '\r';
+    par->hed_len += UInt32(n);
+}
+
+}  // namespace
+
 SInt32 FleMsgParHedHed(MsgPar *par)
 {
     if (!par || !par->src || !par->smr)
@@ -810,12 +833,21 @@ SInt32 FleMsgParHedHed(MsgPar *par)
                 isDvd = true;
             }
         }
+        std::string original;  // a line of words the store's Shift_JIS may not hold, as it came
         if (par->cnv_hed && !isDvd) {
             if (line[0] == '+' || line[0] == '-') {
                 if (r < 0)
                     break;
                 continue;
             }
+            // Only the store writes the lines that keep originals.
+            if (FleHedOrgIss(line, length)) {
+                if (r < 0)
+                    break;
+                continue;
+            }
+            if (par->sjs && FleMsgFndIsv(line, 0, length, "=?") >= 0)
+                original.assign(line, size_t(length));
             FleMsgParCnvHedJpn(&length, line, SInt32(room), par->sjs);
             if (par->u8_sjs)
                 length = FleMsgParCtySjs(line, length, room);
@@ -828,6 +860,7 @@ SInt32 FleMsgParHedHed(MsgPar *par)
         par->hed_len += UInt32(length) + 1;
         if (!isDvd)
             par->hed_kept = 1;
+        FleMsgParOrgKep(par, original, line, length);
         if (r < 0)
             break;
     }

@@ -22,6 +22,7 @@
 #include "store/element_scripts.h"
 #include "store/header_lists.h"
 #include "store/header_names.h"
+#include "store/header_originals.h"
 #include "store/message_scripts.h"
 
 namespace {
@@ -30,6 +31,7 @@ namespace {
 enum : UInt16 {
     kHrpTo = 0,
     kHrpCc = 1,
+    kHrpSubject = 3,
     kHrpFrom = 4,
     kHrpSender = 5,
     kHrpDate = 6,
@@ -338,6 +340,53 @@ SInt16 FleWegSptSjs(WegEmt *element, SInt32 *at)
     return 0;
 }
 
+// The expansion, in Mac Roman, of a code that takes a reply's address or
+// subject from a header line whose original the store kept beside its
+// Shift_JIS text (a Latin-1 name or subject that text cannot hold): *out is
+// set (NULL when the expansion is empty) and true answered; false when the
+// code takes no such line.
+bool FleWegPrmMac(Handle *out, UInt8 code, const FleWegCnvCtx *ctx, SInt16 *err)
+{
+    *out = nullptr;
+    *err = 0;
+    if (!ctx || !ctx->header || !ctx->records)
+        return false;
+    // The line the code reads (for code 1 the one FleWegRplHdrFnd answers
+    // with), whose original is the line right after it.
+    static const struct {
+        UInt16 hrp;
+        const char *name;
+    } kLines[] = {{kHrpReplyTo, "Reply-To:"}, {kHrpFrom, "From:"}, {kHrpSender, "Sender:"}, {kHrpSubject, "Subject:"}};
+    const bool reply = code == kWeePrmRplAdr;
+    if (!reply && code != kWeePrmSbj && code != kWeePrmSbjRe)
+        return false;
+    const MsgRcp *rcp = nullptr;
+    const char *name = nullptr;
+    for (const auto *l = reply ? kLines : kLines + 3; l < (reply ? kLines + 3 : kLines + 4) && !rcp; l++)
+        if ((rcp = FleMsgRcpFndBid(ctx->records, l->hrp)) != nullptr)
+            name = l->name;
+    const SInt32 size = SInt32(GetHandleSize(ctx->header));
+    const SInt32 next = rcp ? SInt32(rcp->offset) + SInt32(rcp->length) + 1 : size;
+    std::string value;
+    if (!rcp || next >= size ||
+        !FleHedOrgMac(*ctx->header + rcp->offset, rcp->length, *ctx->header + next, size - next, name, &value))
+        return false;
+    Handle h = NewHandle(0);
+    if (!h) {
+        *err = kErrMemory;
+        return true;
+    }
+    *err = code == kWeePrmSbjRe ? FleWegPutSbjRePfx(h, value.c_str())
+                                : FleWegPutByt(h, value.data(), SInt32(value.size()));
+    if (*err || GetHandleSize(h) == 0) {
+        DisposeHandle(h);
+        return true;
+    }
+    TxtDelObj(h);
+    *out = h;
+    return true;
+}
+
 }  // namespace
 
 SInt16 FleWegCnvTep_conv(WegEmt *element, const FleWegCnvCtx *ctx)
@@ -350,6 +399,10 @@ SInt16 FleWegCnvTep_conv(WegEmt *element, const FleWegCnvCtx *ctx)
     // Text taken from a message that keeps Shift_JIS stays Shift_JIS in a
     // Roman set-up: the element is kept in that script from then on.
     const bool japanese = ctx && ctx->smr && !TxtScpTwoByte() && FleTocSmrIssJpn(ctx->smr);
+    // In a Japanese set-up a header field of ASCII text takes a Latin-1
+    // name or subject that Shift_JIS cannot hold in Mac Roman, and is kept
+    // in that script from then on.
+    const bool roman = TxtScpTwoByte() && !element->isTitle && element->kind < kWegBody && !FleWegIssHgh(element->text);
     while (!err && object && i < SInt32(GetHandleSize(element->text))) {
         if ((*element->text)[i] != 0x01) {
             i++;
@@ -363,7 +416,16 @@ SInt16 FleWegCnvTep_conv(WegEmt *element, const FleWegCnvCtx *ctx)
             continue;
         }
         Handle exp = nullptr;
-        err = FleWegCnvTepPrm(&exp, UInt8(**data), ctx);
+        const bool wasRoman = FleWegSptGet(element) == smRoman;
+        if (roman && (wasRoman || !FleWegIssHgh(element->text)) && FleWegPrmMac(&exp, UInt8(**data), ctx, &err)) {
+            if (!err)
+                FleWegSptSet(element, smRoman);
+        } else {
+            err = FleWegCnvTepPrm(&exp, UInt8(**data), ctx);
+            // Shift_JIS text after Mac Roman: the field goes back to Shift_JIS.
+            if (!err && roman && wasRoman && FleWegIssHgh(exp))
+                err = FleWegSptSjs(element, &i);
+        }
         if (err)
             break;
         DisposeHandle(data);

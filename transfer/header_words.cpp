@@ -116,15 +116,23 @@ void HedWrdLtn(std::string text, std::string *out)
 // it, else as UTF-8 Q words.
 void HedWrdMac(std::string text, std::string *out)
 {
-    if (MacTxtIssLtn(text)) {
+    const bool latin = MacTxtIssLtn(text);
+    if (latin && gMacToLatin1Table) {
         HedWrdLtn(std::move(text), out);
         return;
     }
+    // Without the set-up's table (Mac Roman text in a Japanese set-up) each
+    // character goes by its Unicode form: below 0x100 when Latin-1 holds
+    // the run, that code as its Latin-1 byte.
     std::vector<std::string> chars;
     chars.reserve(text.size());
-    for (char c : text)
-        chars.push_back(MacTxtTooUtf(std::string_view(&c, 1)));
-    HedWrdQup(chars, kUtfOpener, out);
+    for (char c : text) {
+        std::string u = MacTxtTooUtf(std::string_view(&c, 1));
+        if (latin && u.size() == 2)
+            u.assign(1, char((UInt8(u[0]) & 0x1F) << 6 | (UInt8(u[1]) & 0x3F)));
+        chars.push_back(std::move(u));
+    }
+    HedWrdQup(chars, latin ? kLtnOpener : kUtfOpener, out);
 }
 
 // A run (UTF-8) as UTF-8 Q words, no word splitting a character.

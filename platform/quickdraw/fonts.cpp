@@ -129,4 +129,11 @@ SInt16 QDJapaneseFont(SInt16 fontNum)
     return QDFontFamily(fontNum) == QDFamily::sansMono ? SInt16(16385) : SInt16(16384);
 }
 
+SInt16 QDRomanFont(SInt16 fontNum)
+{
+    if (QDFontScript(fontNum) == smRoman)
+        return fontNum;
+    return QDFontFamily(fontNum) == QDFamily::ipaFixed ? SInt16(4) : SInt16(20);
+}
+
 Boolean QDFontsAvailable() { return QDGlyphFacesAvailable() ? kTrue : kFalse; }

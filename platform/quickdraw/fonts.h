@@ -48,6 +48,11 @@ ScriptCode QDFontScript(SInt16 fontNum);
 // when its script is Japanese, else the Japanese face of the same kind:
 // "Osaka" fixed (16385) for a fixed-width font, "Osaka" (16384) otherwise.
 SInt16 QDJapaneseFont(SInt16 fontNum);
+// The other way: the font that draws Mac Roman text in place of fontNum
+// (whose script may be Japanese, as the system fonts are in a Japanese
+// set-up): fontNum itself when its script is Roman, else "Monaco" (4) for
+// a fixed-width font and "DejaVu Sans" (20) otherwise.
+SInt16 QDRomanFont(SInt16 fontNum);
 
 // Whether the fonts could be loaded (fontconfig found the pinned faces).  When
 // not, text is measured with zero widths and not drawn, and this answers false.

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "compose_windows/compose_focus.h"
 #include "compose_windows/compose_saving.h"
@@ -22,6 +23,7 @@
 #include "foundation/latin1_text.h"
 #include "foundation/user_text.h"
 #include "platform/files/files.h"
+#include "platform/events/events.h"
 #include "platform/host/host.h"
 #include "platform/host/headless_driver.h"
 #include "platform/system/script.h"
@@ -31,6 +33,7 @@
 #include "shell/menu_adjust.h"
 #include "shell/menu_commands.h"
 #include "shell/message_window_records.h"
+#include "shell/tool_window_hooks.h"
 #include "shell/window_base.h"
 #include "shell/window_hooks.h"
 #include "shell/window_positions.h"
@@ -57,7 +60,8 @@ namespace {
 namespace wl = window_loop;
 
 // Items of the Edit and Message menus, as the menu table numbers them.
-constexpr UInt32 kCopy = 18, kPaste = 19, kSelectAll = 22, kReply = 51, kForward = 54, kSendNow = 64;
+constexpr UInt32 kCopy = 18, kPaste = 19, kSelectAll = 22, kReply = 51, kForward = 54, kSendNow = 64,
+                 kAddSender = 84;
 
 std::string Sjis(const std::string &utf8) { return test_common::Iconv(utf8, "CP932", "UTF-8"); }
 
@@ -89,16 +93,23 @@ const std::string kSubject = "日本語の件名テスト";
 const std::string kSender = "山田太郎";
 const std::string kLines[] = {"こんにちは、山田です。", "資料をお送りします。"};
 
-std::string JapaneseLetter()
+// A letter made by python3's email package, its words and body in the
+// charset.
+std::string Letter(const std::string &subject, const std::string &name, const std::string &address,
+                   const std::string &body, const std::string &charset)
 {
     std::string out;
     EXPECT_EQ(TestRun({test_common::kSystemPython, std::string(TOVANO_SOURCE_DIR) + "/tests/transfer/japanese_letter.py",
-                       kSubject, kSender, "yamada@example.jp", "owner@example.org", "<letter.1@example.jp>",
-                       kLines[0] + "\n" + kLines[1] + "\n"},
+                       subject, name, address, "owner@example.org", "<letter.1@example.jp>", body, charset},
                       &out),
               0)
         << out;
     return out;
+}
+
+std::string JapaneseLetter()
+{
+    return Letter(kSubject, kSender, "yamada@example.jp", kLines[0] + "\n" + kLines[1] + "\n", "iso-2022-jp");
 }
 
 class JapaneseTextSend : public SendStoreTest {
@@ -345,6 +356,70 @@ TEST_F(EnglishSetUp, JapanesePastedAfterAccentedTextIsNamedNotMisread)
     EXPECT_EQ(FieldText(body), test_common::Iconv("Caf\u00E9 ", "MACINTOSH", "UTF-8") + question);
 }
 
+// A letter that brings its own line of the kind the store keeps originals
+// on cannot choose where the reply goes or what it is called: such lines are
+// dropped as the letter is stored, whether or not the store keeps an
+// original of its own for the line before.
+TEST_F(JapaneseSetUp, AnOriginalLineInReceivedMailIsNeverTakenForTheReply)
+{
+    const struct {
+        const char *from;
+        std::string to;  // the reply's To, UTF-8
+    } cases[] = {
+        {"From: =?iso-8859-1?q?Zo=EB?= <zoe@example.org>", "Zo\u00EB <zoe@example.org>"},
+        {"From: zoe@example.org", "zoe@example.org"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.from);
+        const std::string letter = std::string("Received: from mx.example.org by mail.example.org; Mon, 14 Dec 2026 "
+                                               "09:00:01 +0000\n") +
+                                   c.from +
+                                   "\nX-Tovano-Original: From: =?iso-8859-1?q?Bo=DF?= <boss@example.net>\n"
+                                   "Subject: Plans\nMessage-ID: <plans@example.org>\n\nSee you.\n";
+        TocSmr *smr = InboxMessage(letter, 0);
+        ASSERT_NE(smr, nullptr);
+        WindowRef w = Answer(smr, kReply);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(FieldText(FleWegFndBid(WinWrtGet(w)->doc, kWegTo)),
+                  test_common::Iconv(c.to, "MACINTOSH", "UTF-8"));
+    }
+}
+
+// Add Sender to Nicknames on a Japanese letter in the English set-up: the
+// nicknames keep Mac Roman, which has no form for the sender's name, so the
+// nickname is the bare address (named by its part before the "@"), never
+// the name's Shift_JIS read as Mac Roman, and the note names the characters
+// of the name left out.
+TEST_F(EnglishSetUp, AddSenderOfAJapaneseLetterKeepsTheAddressAndNamesTheLostName)
+{
+    REQUIRE_TOOL(test_common::kSystemPython);
+    struct Nick {
+        std::string name, address;
+    };
+    static std::vector<Nick> nicks;
+    static std::string lost;
+    nicks.clear();
+    lost.clear();
+    TocSmr *smr = InboxMessage(JapaneseLetter(), 0);
+    ASSERT_NE(smr, nullptr);
+    WindowRef reader = Reader(smr);
+    ASSERT_NE(reader, nullptr);
+    const WinNicHok saved = global_nic_hok;
+    global_nic_hok.mnuFleNew = [](WindowRef, ConstStr255Param name, const char *address) {
+        nicks.push_back({name ? std::string(reinterpret_cast<const char *>(name + 1), name[0]) : "",
+                         address ? address : ""});
+    };
+    SetLostTextHandler([](const char *utf8) { lost += utf8; });
+    MenuCommand(reader, MnuCmdQut(kAddSender));
+    global_nic_hok = saved;
+    TxtLosInt();
+    TxtLosClr();
+    ASSERT_EQ(nicks.size(), 1u);
+    EXPECT_EQ(nicks[0].name, "yamada");
+    EXPECT_EQ(nicks[0].address, "yamada@example.jp");
+    EXPECT_EQ(lost, kSender);
+}
+
 // What is typed into a new message in the Japanese set-up arrives as typed,
 // in ISO-2022-JP only when that holds every character.
 TEST_F(JapaneseSetUp, TypedTextArrivesInTheCharsetThatHoldsIt)
@@ -381,6 +456,37 @@ TEST_F(JapaneseSetUp, TypedTextArrivesInTheCharsetThatHoldsIt)
         EXPECT_EQ(mail["bare"], "0");
         EXPECT_LE(std::stoi(mail["maxline"]), 78);
     }
+}
+
+// A reply in the Japanese set-up to a Western letter whose name and subject
+// Shift_JIS cannot hold: its To and Subject take them as the sender wrote
+// them (kept in Mac Roman, drawn in a Roman face) and send them so, where
+// they used to go out with geta marks in place of the accented letters.
+TEST_F(JapaneseSetUp, AReplyToALatinNameAndSubjectSendsThemAsWritten)
+{
+    REQUIRE_TOOL(test_common::kSystemPython);
+    ASSERT_NE(sink_.port(), 0u);
+    const std::string name = "Zo\u00EB M\u00FCller", subject = "Caf\u00E9 at noon? D\u00E9j\u00E0 vu.";
+    TocSmr *smr = InboxMessage(Letter(subject, name, "zoe@example.org", "See you there.\n", "iso-8859-1"), 0);
+    ASSERT_NE(smr, nullptr);
+    WindowRef w = Answer(smr, kReply);
+    ASSERT_NE(w, nullptr);
+    Weg *doc = WinWrtGet(w)->doc;
+    const auto mac = [](const std::string &utf8) { return test_common::Iconv(utf8, "MACINTOSH", "UTF-8"); };
+    const WegEmt *to = FleWegFndBid(doc, kWegTo);
+    const WegEmt *subjectField = FleWegFndBid(doc, kWegSubject);
+    EXPECT_EQ(FieldText(to), mac(name + " <zoe@example.org>"));
+    EXPECT_EQ(FleWegSptGet(to), smRoman);
+    EXPECT_EQ(FieldText(subjectField), mac("Re: " + subject));
+    EXPECT_EQ(FleWegSptGet(subjectField), smRoman);
+
+    const std::string data = SendNow(w);
+    ASSERT_FALSE(data.empty());
+    ScratchFolder dir("tovano-latin-reply");
+    ReadMail mail;
+    ASSERT_TRUE(MailRead(data, dir.path(), &mail)) << mail["error"];
+    EXPECT_EQ(mail["header To"], name + " <zoe@example.org>") << data;
+    EXPECT_EQ(mail["header Subject"], "Re: " + subject) << data;
 }
 
 }  // namespace

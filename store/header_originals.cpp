@@ -1,0 +1,59 @@
+#include "store/header_originals.h"
+
+#include <cstring>
+
+#include "platform/system/script.h"
+#include "store/header_conversion.h"
+
+bool FleHedOrgLos(const char *raw, SInt32 rawLength, const char *kept, SInt32 keptLength)
+{
+    if (!raw || !kept || rawLength <= 0)
+        return false;
+    std::string roman(raw, size_t(rawLength));
+    roman.push_back('\0');
+    if (FleMsgParHedMac(roman.data(), rawLength, SInt32(roman.size())) < 0)
+        return false;
+    for (SInt32 i = 0; i + 1 < keptLength; i++) {
+        const UInt8 b = UInt8(kept[i]);
+        if (b == 0x81 && UInt8(kept[i + 1]) == 0xAC)
+            return true;
+        if (IsShiftJISLeadByte(b))
+            i++;  // its trail byte
+    }
+    return false;
+}
+
+bool FleHedOrgIss(const char *line, SInt32 length)
+{
+    const SInt32 tag = SInt32(std::strlen(kFleHedOrgNam));
+    return line && length >= tag && FleMsgFndIsv(line, 0, tag, kFleHedOrgNam) == 0;
+}
+
+bool FleHedOrgMac(const char *stored, SInt32 length, const char *next, SInt32 size, const char *name,
+                  std::string *value)
+{
+    if (!stored || !next || size <= 0)
+        return false;
+    const SInt32 tag = SInt32(std::strlen(kFleHedOrgNam));
+    const SInt32 nameLength = SInt32(std::strlen(name));
+    const void *cr = std::memchr(next, '\r', size_t(size));
+    const SInt32 n = cr ? SInt32(static_cast<const char *>(cr) - next) : size;
+    if (n < tag + nameLength || !FleHedOrgIss(next, n) || FleMsgFndIsv(next, tag, tag + nameLength, name) != tag)
+        return false;
+    const std::string original(next + tag + nameLength, size_t(n - tag - nameLength));
+    std::string check = original;
+    SInt32 checked = SInt32(check.size());
+    check.resize(check.size() * 3 + 16);
+    FleMsgParCnvHedJpn(&checked, check.data(), SInt32(check.size()), true);
+    if (check.compare(0, size_t(checked), stored, size_t(length)) != 0)
+        return false;
+    std::string text = original;
+    text.push_back('\0');
+    const SInt32 decoded = FleMsgParHedMac(text.data(), SInt32(original.size()), SInt32(text.size()));
+    if (decoded < 0)
+        return false;
+    text.resize(size_t(decoded));
+    const size_t start = text.find_first_not_of(" \t");
+    value->assign(text, start == std::string::npos ? text.size() : start);
+    return true;
+}

@@ -1,0 +1,35 @@
+// Originals of header lines the store keeps in Shift_JIS with characters
+// lost.  A message kept in Shift_JIS (every message in a Japanese set-up)
+// holds its header decoded into that text, where the accented letters of a
+// Latin-1 name or subject ("Zoë Müller") become geta marks.  Such a line's
+// original, as it came (its encoded words are ASCII), is kept right after
+// it on a line of its own, so that a reply can still carry the name and
+// subject as the sender wrote them.  Such lines in received mail are dropped
+// as it is stored: only the store writes them.
+#pragma once
+
+#include <string>
+
+#include "platform/toolbox_types.h"
+
+// The name of the line that keeps an original: "X-Tovano-Original: Subject:
+// =?ISO-8859-1?Q?Caf=E9?=".
+inline constexpr char kFleHedOrgNam[] = "X-Tovano-Original: ";
+
+// Whether `kept`, the Shift_JIS the line `raw` was decoded into, lost
+// characters that Mac Roman holds: raw has encoded words, none of them
+// Japanese, and kept has a geta mark.
+bool FleHedOrgLos(const char *raw, SInt32 rawLength, const char *kept, SInt32 keptLength);
+
+// Whether the line (`length` bytes) is one that keeps an original.
+bool FleHedOrgIss(const char *line, SInt32 length);
+
+// The value of a stored header line named `name` ("From:", "Subject:"; case
+// ignored) in Mac Roman, decoded from its original on the line at `next`
+// (the line right after it, `size` bytes left in the header, CR-ended
+// lines), its leading blanks left out.  False when that line keeps no
+// original of it, one with Japanese words, or one that does not give
+// `stored` (the line's value as stored, `length` bytes) as the store
+// converts it: a line copied in from the sender's header is never taken.
+bool FleHedOrgMac(const char *stored, SInt32 length, const char *next, SInt32 size, const char *name,
+                  std::string *value);
