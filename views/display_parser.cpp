@@ -54,6 +54,10 @@ struct MalPrt {
     char *body = nullptr;
     UInt32 headerLength = 0;
     UInt32 bodyLength = 0;
+    // The header's own fields.  headerLength may grow past them over blank
+    // lines the body gives up, which for the message itself lie in another
+    // buffer.
+    UInt32 fieldsLength = 0;
 };
 
 // What stays the same over one message.
@@ -134,8 +138,8 @@ void MalParMedTyp(const char *header, UInt32 length, char media[64])
 // What a file made of the part says of it: its media type and charset.
 void MalParMedRec(const MalPrt &part, WeeCts *record)
 {
-    MalParMedTyp(part.header, part.headerLength, record->mediaType);
-    FleMsgAnaPrtCst(part.header, SInt32(part.headerLength), 0, record->charsetName);
+    MalParMedTyp(part.header, part.fieldsLength, record->mediaType);
+    FleMsgAnaPrtCst(part.header, SInt32(part.fieldsLength), 0, record->charsetName);
     record->storeLines = part.top || part.encoding != kTrsB64;
     // A message in one of these charsets was made the store's text as it came in.
     if (!part.top || (part.charset != kCstJis && part.charset != kCstEuc && part.charset != kCstOth))
@@ -360,7 +364,7 @@ bool MalParIssJpn(const MalPrt &part, const char *text, SInt32 length)
         // The text is the caller's own (MalPar takes it writable).
         part.header = const_cast<char *>(start);
         part.body = const_cast<char *>(bodyStart);
-        part.headerLength = UInt32(bodyStart - start);
+        part.headerLength = part.fieldsLength = UInt32(bodyStart - start);
         part.bodyLength = UInt32(next - bodyStart);
         ReadCodes(part, part.header, part.headerLength);
         cursor = next;
@@ -434,7 +438,7 @@ void MalParTop(MalPrt &part, const char *header, UInt32 headerLength, char *body
     part.top = 1;
     // The message's own header is only read, never written.
     part.header = const_cast<char *>(header);
-    part.headerLength = headerLength;
+    part.headerLength = part.fieldsLength = headerLength;
     part.body = body;
     part.bodyLength = bodyLength;
 }
