@@ -962,6 +962,10 @@ SInt16 FleMsgParHed(MsgPar *par)
     SInt16 err = FleMsgParSmrNew(par);
     if (err)
         return err;
+    // Under the Japanese text mode every message is kept in Shift_JIS, read
+    // ahead or not; otherwise only a received one can be found to be.
+    par->sjs = FleTxtCstGet() == kPrfChrJpn ? 1 : 0;
+    par->u8_sjs = 0;
     if (par->cnv_hed && par->mode == kMsgParInc && par->src) {
         bool sjs = false, utf8 = false;
         if ((err = FleMsgParJpnRed(par, &sjs, &utf8)) != 0)

@@ -319,8 +319,10 @@ bool MalParIssJpn(const MalPrt &part, const char *text, SInt32 length)
             break;
         case kTrsUue: MalPar_fit_bod(&part.body, &part.bodyLength, &part.headerLength); break;
         default:
-            // The line end before the next delimiter is the delimiter's.
-            if ((html || (part.fileName && !part.inl)) && part.bodyLength > 0 &&
+            // The line end before the next delimiter is the delimiter's: it
+            // is no part of a file made of the part.  A reply's quote keeps
+            // it, as the line that parts one text from the next.
+            if ((html || (part.fileName && !part.inl)) && (ctx.window || ctx.sink) && part.bodyLength > 0 &&
                 part.body[part.bodyLength - 1] == '\r')
                 part.bodyLength--;
             break;

@@ -245,13 +245,22 @@ TEST_F(CorpusDisplay, TextPartsAndPlacardsAgreeWithPython)
             if (!p.name.empty()) {
                 EXPECT_EQ(std::string(reinterpret_cast<const char *>(r->fileName + 1), r->fileName[0]), p.name);
             }
-            const std::string got = Exported(objects[k]);
-            // Binary parts decode byte for byte; text parts are shown
-            // converted, with CR line ends.
+            std::string got = Exported(objects[k]);
+            // Binary parts decode byte for byte; a text part's file is the
+            // sender's text, compared line by line; an HTML one that names no
+            // charset of its own is told the part's.
             if (p.base64 && r->kind >= kCtsImgJpg && r->kind != kCtsMsg822) {
                 EXPECT_EQ(got, p.bytes) << Where(got, p.bytes);
             } else {
-                const std::string want = Lines(r->html ? p.bytes : MacText("latin", p.bytes));
+                if (r->html && r->charsetName[0]) {
+                    const std::string meta = std::string("<meta charset=\"") + r->charsetName + "\">";
+                    const size_t at = got.find(meta);
+                    EXPECT_TRUE(at != std::string::npos || p.bytes.find("charset") != std::string::npos)
+                        << "no charset said in " << got.substr(0, 200);
+                    if (at != std::string::npos && p.bytes.find(meta) == std::string::npos)
+                        got.erase(at, meta.size());
+                }
+                const std::string want = Lines(p.bytes);
                 EXPECT_EQ(Lines(got), want) << Where(Lines(got), want);
             }
         }

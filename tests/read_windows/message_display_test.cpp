@@ -108,10 +108,11 @@ TEST_F(Display, ANamedTextPartIsAPlacardUnlessInline)
     const WeeCts *r = Record(objects[0]);
     EXPECT_EQ(Name(r), "notes.txt");
     EXPECT_EQ(r->noHeader, 0);
-    // The data is the part's header and its body, decoded for showing.
+    // The data is the part's header and its body, decoded from its
+    // transfer encoding only: an attachment keeps the sender's bytes.
     const std::string data = Data(objects[0]);
     EXPECT_EQ(data.substr(0, 4), "--b1");
-    EXPECT_EQ(data.substr(r->headerLength, r->bodyLength), "line one\rline two\r");
+    EXPECT_EQ(data.substr(r->headerLength, r->bodyLength), "line one\r\nline two\r\n");
     EXPECT_EQ(r->headerLength + r->bodyLength, data.size());
 
     // A reply quotes all three texts, the named one too.
