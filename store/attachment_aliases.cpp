@@ -143,7 +143,9 @@ SInt16 FleAliOwnDup(FleHfs *record, const FSSpec *copy)
     if (FSpGetFInfo(copy, &info) != noErr)
         return kErrOpenRead;
     FSSpec twin{};
-    if (FleTmpGen(&twin, info.fdCreator, info.fdType, copy->name, "", kTmpPlcAta, 0))
+    std::string real;  // the name on disk, when the copy's name is a stand-in for it
+    (void)FSpRealName(copy, &real);
+    if (FleTmpGen(&twin, info.fdCreator, info.fdType, copy->name, "", kTmpPlcAta, 0, real.empty() ? nullptr : real.c_str()))
         return kErrCreate;
     PavFio *in = PavFioOpn(copy, 32768, 0, 0, nullptr, nullptr);
     PavFio *out = in ? PavFioOpn(&twin, 32768, 1, 0, nullptr, nullptr) : nullptr;

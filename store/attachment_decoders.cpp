@@ -111,9 +111,9 @@ SInt16 FleDecApdRsc(ApdDec *dec, const UInt8 *bytes, UInt32 length)
     if (FleTmpGen(dec->file, dec->creator, dec->type, wanted, "", Boolean(dec->desktop), 0))
         return kDecFail;
     dec->created = 1;
-    // A file on the desktop is the user's: no Finder information, which
-    // would only leave a sidecar beside it.
-    const bool user = dec->desktop == kTmpPlcDsk;
+    // A file for the user or another program: no Finder information and no
+    // resource fork, which would only leave a sidecar beside it.
+    const bool user = FleTmpPlcUsr(UInt8(dec->desktop));
     if (!user)
         FleShlFlgSet(dec->file, dec->flags);
     if (const ApdEnt *e = user ? nullptr : ApdFnd(dec, kApdDat)) {
@@ -121,7 +121,7 @@ SInt16 FleDecApdRsc(ApdDec *dec, const UInt8 *bytes, UInt32 length)
         FleShlDatSet(dec->file, TimGetDifY2KDec(GetU32BE(p)), TimGetDifY2KDec(GetU32BE(p + 4)),
                      TimGetDifY2KDec(GetU32BE(p + 8)));
     }
-    if (const ApdEnt *e = ApdFnd(dec, kApdRsc)) {
+    if (const ApdEnt *e = user ? nullptr : ApdFnd(dec, kApdRsc)) {
         SInt16 err = ApdFrkWrt(dec, 1, bytes + e->offset, e->length);
         if (err) {
             ApdRmv(dec);
@@ -247,7 +247,7 @@ void BhxHedEnd(BhxDec *dec)
         return;
     }
     dec->created = 1;
-    if (dec->desktop != kTmpPlcDsk)
+    if (!FleTmpPlcUsr(UInt8(dec->desktop)))
         FleShlFlgSet(dec->file, GetU16BE(h + 8));
     if (!BhxFrkOpn(dec, 0)) {
         BhxAbt(dec);
@@ -261,8 +261,10 @@ void BhxHedEnd(BhxDec *dec)
 void BhxFrkEnd(BhxDec *dec)
 {
     BhxCrcChk(dec);
-    OSErr err = FrkEnd(dec->fio);
-    OSErr cerr = PavFioCls(dec->fio);
+    // A resource fork for the user or another program is read (its CRC
+    // checked) but not kept.
+    OSErr err = dec->fio ? FrkEnd(dec->fio) : OSErr(noErr);
+    OSErr cerr = dec->fio ? PavFioCls(dec->fio) : OSErr(noErr);
     if (!err)
         err = cerr;
     dec->fio = nullptr;
@@ -271,7 +273,7 @@ void BhxFrkEnd(BhxDec *dec)
         return;
     }
     if (dec->state == kBhxRsrc) {
-        if (!BhxFrkOpn(dec, 1)) {
+        if (!FleTmpPlcUsr(UInt8(dec->desktop)) && !BhxFrkOpn(dec, 1)) {
             BhxAbt(dec);
             return;
         }
@@ -317,7 +319,7 @@ void BhxByt(BhxDec *dec, UInt8 byte)
                 dec->state++;
                 continue;
             }
-            if (PavFioPtc(dec->fio, byte) != noErr) {
+            if (dec->fio && PavFioPtc(dec->fio, byte) != noErr) {
                 BhxAbt(dec);
                 return;
             }

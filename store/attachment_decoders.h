@@ -35,7 +35,7 @@ struct ApdEnt {
 // name (the part's file name); the header part replaces them when it has a
 // name or a Finder information entry.
 struct ApdDec {
-    UInt32 desktop;  // where the file is made: kTmpPlcTmp, kTmpPlcDsk or kTmpPlcAta
+    UInt32 desktop;  // where the file is made: kTmpPlcTmp, kTmpPlcDsk, kTmpPlcAta or kTmpPlcOut
     OSType creator;
     OSType type;
     UInt8 created;  // the file exists

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "foundation/charset_text.h"
+#include "foundation/encoded_words.h"
 #include "foundation/strings.h"
 #include "foundation/text_utils.h"
 #include "store/header_conversion.h"
@@ -360,8 +361,61 @@ bool FleMsgCtsVal(const char *text, SInt32 length, UInt8 valueGiven, const char 
 char global_flemsg_fln[kFleMsgFlnCap];
 char global_flemsg_fln_utf[kFleMsgFlnCap];
 
-// The end of the longest start of UTF-8 text[0, n) that fits `limit` bytes
-// without cutting a character.
+// The UTF-8 form of a plain parameter value made of RFC 2047 words (as
+// some mailers name files): each word by its own charset, a blank run
+// between two words dropped.  Empty when the value holds no word, a word
+// of a charset iconv does not read, or a byte beyond ASCII outside words.
+std::string FleMsgWrdUtf(const std::string &value)
+{
+    std::string out, gap;
+    bool any = false, afterWord = false;
+    for (size_t i = 0; i < value.size();) {
+        MimWrd word;
+        if (MimWrdPrs(value.data() + i, SInt32(value.size() - i), &word)) {
+            std::string bytes(size_t(word.length), '\0');
+            const SInt32 n = MimWrdDec(&word, bytes.data());
+            std::string utf8;
+            if (word.charsetLength <= 0 || word.charsetLength > 40 ||
+                !ChsCnvAll(word.charset, word.charsetLength, kChsTgtUtf, bytes.data(), size_t(n > 0 ? n : 0), &utf8))
+                return {};
+            if (!afterWord)
+                out += gap;
+            gap.clear();
+            out += utf8;
+            any = afterWord = true;
+            i += size_t(word.length);
+            continue;
+        }
+        const char c = value[i++];
+        if (UInt8(c) >= 0x80)
+            return {};
+        if (c == ' ' || c == '\t') {
+            gap += c;
+            continue;
+        }
+        out += gap;
+        gap.clear();
+        out += c;
+        afterWord = false;
+    }
+    return any ? out + gap : std::string();
+}
+
+// Keeps a UTF-8 name as the real form of the last name read: a NUL, CR or
+// LF in it would end it or split the line it is shown on, so each becomes a
+// blank, as in a decoded header.
+void FleMsgFlnUtfSet(std::string utf8)
+{
+    for (char &c : utf8)
+        if (c == 0 || c == kCR || c == '\n')
+            c = ' ';
+    const size_t un = FleMsgUtfCut(utf8, kFleMsgFlnCap - 1);
+    std::memcpy(global_flemsg_fln_utf, utf8.data(), un);
+    global_flemsg_fln_utf[un] = 0;
+}
+
+}  // namespace
+
 size_t FleMsgUtfCut(const std::string &text, size_t limit)
 {
     if (text.size() <= limit)
@@ -371,8 +425,6 @@ size_t FleMsgUtfCut(const std::string &text, size_t limit)
         n--;
     return n;
 }
-
-}  // namespace
 
 bool FleMsgFldVal(const char *header, SInt32 length, const char *name, bool last, const char **start, const char **end)
 {
@@ -485,6 +537,10 @@ const char *FleMsgAnaPrtFln(const char *header, SInt32 length, OSType *creator, 
     if (!form)
         return nullptr;
     if (form == 1) {
+        // A name of RFC 2047 words keeps their real form too.
+        const std::string words = FleMsgWrdUtf(bytes);
+        if (!words.empty())
+            FleMsgFlnUtfSet(words);
         SInt32 n = SInt32(std::min(bytes.size(), size_t(kFleMsgFlnCap - 1)));
         std::memcpy(global_flemsg_fln, bytes.data(), size_t(n));
         global_flemsg_fln[n] = 0;
@@ -510,13 +566,10 @@ const char *FleMsgAnaPrtFln(const char *header, SInt32 length, OSType *creator, 
     (void)ChsCnvAll("UTF-8", 5, japanese ? kChsTgtSjs : kChsTgtMac, utf8.data(), utf8.size(), &text);
     // A NUL, CR or LF in a name would end it or split the line it is shown
     // on: each becomes a blank, as in a decoded header.
-    for (std::string *t : {&utf8, &text})
-        for (char &c : *t)
-            if (c == 0 || c == kCR || c == '\n')
-                c = ' ';
-    const size_t un = FleMsgUtfCut(utf8, kFleMsgFlnCap - 1);
-    std::memcpy(global_flemsg_fln_utf, utf8.data(), un);
-    global_flemsg_fln_utf[un] = 0;
+    for (char &c : text)
+        if (c == 0 || c == kCR || c == '\n')
+            c = ' ';
+    FleMsgFlnUtfSet(utf8);
     // One character of the store's text never takes more bytes than the
     // same character in UTF-8, so a text cut on the UTF-8's count holds
     // every character whose UTF-8 was kept.

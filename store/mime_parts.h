@@ -4,6 +4,9 @@
 // creator and type, the boundary and the inline disposition.
 #pragma once
 
+#include <cstddef>
+#include <string>
+
 #include "platform/toolbox_types.h"
 
 // Content-type codes (several types share a code).
@@ -110,12 +113,16 @@ bool FleMsgFldVal(const char *header, SInt32 length, const char *name, bool last
 const char *FleMsgAnaPrtFln(const char *header, SInt32 length, OSType *creator, OSType *type);
 
 // The real form, in UTF-8, of the name the last FleMsgAnaPrtFln answered
-// when that name came in the RFC 2231 form (whose charset may hold
-// characters the store's text cannot: the name for a file on disk and on
-// the wire).  NULL after a plain name or none: the store's text is then the
-// name's own form.  A static buffer that the next FleMsgAnaPrtFln
-// overwrites.
+// when that name came in the RFC 2231 form or as RFC 2047 words (whose
+// charset may hold characters the store's text cannot: the name for a file
+// on disk and on the wire).  NULL after a plain name or none: the store's
+// text is then the name's own form.  A static buffer that the next
+// FleMsgAnaPrtFln overwrites.
 const char *FleMsgAnaPrtFlnUtf();
+
+// The end of the longest start of a UTF-8 text that fits `limit` bytes
+// without cutting a character.
+size_t FleMsgUtfCut(const std::string &text, size_t limit);
 
 // "--" and the boundary parameter, NUL-terminated and malloc'ed (the caller
 // frees it); NULL when there is none or no memory.

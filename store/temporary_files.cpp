@@ -10,6 +10,7 @@
 #include "platform/files/owner_only.h"
 #include "platform/resources/resources.h"
 #include "platform/system/system.h"
+#include "store/mime_parts.h"
 #include "store/shell_services.h"
 #include "store/spool_folder.h"
 #include "store/store_reports.h"
@@ -55,6 +56,10 @@ namespace {
 
 constexpr OSType kUnknown = FOUR_CHAR_CODE("????");
 
+// The longest head of a UTF-8 text within `cap` bytes that ends between
+// characters.
+std::string FleTmpUtfCut(const std::string &text, size_t cap) { return text.substr(0, FleMsgUtfCut(text, cap)); }
+
 // Whether an item of the name is in the folder.
 bool FleTmpTkn(SInt16 vRef, SInt32 dir, ConstStr63Param name)
 {
@@ -71,7 +76,7 @@ bool FleTmpTkn(SInt16 vRef, SInt32 dir, ConstStr63Param name)
 // A new folder of its own in "Attachments" for a forward's copy whose name
 // a file there has: named from the clock, made unique.  Its id, 0 when it
 // cannot be made.
-SInt32 FleTmpAtaFdrNew(SInt16 vRef)
+SInt32 FleTmpAtaFdrNew(SInt16 vRef, FSSpec *made = nullptr)
 {
     Str255 tmp;
     TxtTmpGet(tmp, "");
@@ -83,12 +88,61 @@ SInt32 FleTmpAtaFdrNew(SInt16 vRef)
         return 0;
     FleRep(&folder);
     SInt32 id = 0;
-    return FSpDirCreate(&folder, smSystemScript, &id) == noErr ? id : 0;
+    if (FSpDirCreate(&folder, smSystemScript, &id) != noErr)
+        return 0;
+    if (made)
+        *made = folder;
+    return id;
+}
+
+// A name from mail in UTF-8 made a name of one file: of a path, its last
+// piece; without control bytes, ':' or '/'; a leading "._" loses its '.';
+// cut between characters within the 255 bytes a file name holds.  Empty
+// for a name that names nothing.
+std::string FleTmpUtfSaf(const char *real)
+{
+    std::string leaf = real;
+    const size_t cut = leaf.find_last_of(":/");
+    if (cut != std::string::npos)
+        leaf.erase(0, cut + 1);
+    std::string safe;
+    for (const char ch : leaf) {
+        const UInt8 c = UInt8(ch);
+        if (c >= 0x20 && c != 0x7F)
+            safe += ch;
+    }
+    if (safe == "." || safe == "..")
+        return {};
+    if (safe.compare(0, 2, "._") == 0)
+        safe.erase(0, 1);
+    return FleTmpUtfCut(safe, 255);
+}
+
+// Gives a file just made its name as the file system holds it.  In
+// "Attachments" a name taken there puts the file into a folder of its own,
+// so that it is sent under that name; elsewhere ".1", ".2", ... are added.
+// A file that cannot be renamed keeps the name it was made under.
+void FleTmpUtfSet(FSSpec *spec, const std::string &real, UInt8 place)
+{
+    OSErr err = FSpRenameOnDisk(spec, real.c_str());
+    if (err == dupFNErr && place == kTmpPlcAta) {
+        FSSpec folder;
+        const SInt32 own = FleTmpAtaFdrNew(spec->vRefNum, &folder);
+        if (own == 0 || FSpCatMove(spec, &folder) != noErr)
+            return;
+        spec->parID = own;
+        (void)FSpRenameOnDisk(spec, real.c_str());
+        return;
+    }
+    for (int counter = 1; err == dupFNErr && counter < 1000; counter++) {
+        const std::string suffix = "." + std::to_string(counter);
+        err = FSpRenameOnDisk(spec, (FleTmpUtfCut(real, 255 - suffix.size()) + suffix).c_str());
+    }
 }
 
 }  // namespace
 
-bool FleTmpPlcUsr(UInt8 place) { return place == kTmpPlcDsk; }
+bool FleTmpPlcUsr(UInt8 place) { return place == kTmpPlcDsk || place == kTmpPlcOut; }
 
 void FleTmpAtaFdrDel(const FSSpec *copy)
 {
@@ -108,10 +162,11 @@ void FleTmpAtaFdrDel(const FSSpec *copy)
     (void)HDelete(copy->vRefNum, global_fle->dirAttachments, name);  // an empty folder left only takes a name
 }
 
-SInt16 FleTmpGen(FSSpec *spec, OSType creator, OSType type, ConstStr255Param wanted, const char *suffix,
-                 Boolean toDesktop, Boolean customIcon)
+namespace {
+
+SInt16 FleTmpMak(FSSpec *spec, OSType creator, OSType type, ConstStr255Param wanted, const char *suffix,
+                 UInt8 toDesktop)
 {
-    (void)customIcon;
     SInt16 vRef = global_fle->vRefNum;
     SInt32 dir = toDesktop == kTmpPlcAta ? global_fle->dirAttachments : global_fle->dirTemporary;
     if (toDesktop == kTmpPlcDsk) {
@@ -188,12 +243,25 @@ SInt16 FleTmpGen(FSSpec *spec, OSType creator, OSType type, ConstStr255Param wan
     return 0;
 }
 
+}  // namespace
+
+SInt16 FleTmpGen(FSSpec *spec, OSType creator, OSType type, ConstStr255Param wanted, const char *suffix,
+                 Boolean toDesktop, Boolean customIcon, const char *real)
+{
+    const std::string realSafe = real ? FleTmpUtfSaf(real) : std::string();
+    const SInt16 made = FleTmpMak(spec, creator, type, wanted, suffix, toDesktop);
+    if (made == 0 && !realSafe.empty())
+        FleTmpUtfSet(spec, realSafe, toDesktop);
+    (void)customIcon;
+    return made;
+}
+
 SInt16 FleTmpPut(FSSpec *spec, const void *data, long length, OSType creator, OSType type, ConstStr255Param wanted,
-                 Boolean toDesktop, const char *suffix)
+                 Boolean toDesktop, const char *suffix, const char *real)
 {
     if (!data || length <= 0)
         return 0;
-    SInt16 result = FleTmpGen(spec, creator, type, wanted, suffix ? suffix : ".tmp", toDesktop, 0);
+    SInt16 result = FleTmpGen(spec, creator, type, wanted, suffix ? suffix : ".tmp", toDesktop, 0, real);
     if (result)
         return result;
     SInt16 ref;

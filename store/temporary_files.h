@@ -7,11 +7,14 @@
 #include "platform/files/files.h"
 
 // Where a file is made: the store's "Temporary" folder, the desktop folder,
-// or "Attachments" (a part a forward carries, kept as long as its draft).
+// "Attachments" (a part a forward carries, kept as long as its draft), or
+// "Temporary" for a file handed to another program (a part opened from its
+// icon or dragged out), which gets the data alone.
 enum : UInt8 {
     kTmpPlcTmp = 0,
     kTmpPlcDsk = 1,
     kTmpPlcAta = 2,
+    kTmpPlcOut = 3,
 };
 
 // Makes an empty file with a unique name and *spec naming it.  The folder is
@@ -25,26 +28,31 @@ enum : UInt8 {
 // '????' is replaced by what the name's extension maps to (FleShlIcfOst),
 // when it maps.  The name is made unique in the folder; in "Temporary" the
 // file is created with the creator and type (as a resource file); on the
-// desktop, which is the user's, as the data alone, no Finder information and
-// so no sidecar (FleTmpPlcUsr).  In
+// desktop, which is the user's, and for another program, as the data alone,
+// no Finder information and so no sidecar (FleTmpPlcUsr).  In
 // "Attachments" a forward's copy keeps the name it was sent under: when a
 // file there has it, the copy goes into a new folder of its own inside
 // "Attachments"; it is created with the creator and type but no resource
-// map (the part's decoder writes a fork it brings).  0, kErrNoDesktop or
-// kErrCreate.
+// map (the part's decoder writes a fork it brings).  `real`, when given, is
+// the name in UTF-8 that `wanted` stands for (a name from mail the set-up's
+// script cannot hold): the file then has it on disk, made safe as `wanted`
+// is and cut within 255 bytes between characters (in "Attachments" a name
+// taken there again puts the file in a folder of its own; elsewhere ".1",
+// ".2", ... are added).  0, kErrNoDesktop or kErrCreate.
 [[nodiscard]] SInt16 FleTmpGen(FSSpec *spec, OSType creator, OSType type, ConstStr255Param wanted, const char *suffix,
-                 Boolean toDesktop, Boolean customIcon);
+                 Boolean toDesktop, Boolean customIcon, const char *real = nullptr);
 
 // Makes a temporary file holding `length` bytes of `data`: FleTmpGen with
-// the suffix (".tmp" when NULL).
+// the suffix (".tmp" when NULL) and the real name.
 // 0, also when data or length is 0 (nothing is made then); the code of
 // FleTmpGen; kErrCreate when the file cannot be opened for writing; kErrWrite
 // when the data cannot be written, in which case the partial file is removed.
 [[nodiscard]] SInt16 FleTmpPut(FSSpec *spec, const void *data, long length, OSType creator, OSType type, ConstStr255Param wanted,
-                 Boolean toDesktop, const char *suffix = nullptr);
+                 Boolean toDesktop, const char *suffix = nullptr, const char *real = nullptr);
 
-// Whether files made in the place are the user's (the desktop): their bytes
-// alone, without Finder information or forks.
+// Whether files made in the place are the user's or another program's (the
+// desktop, kTmpPlcOut): their bytes alone, without Finder information or
+// forks, which would only leave a sidecar beside them.
 bool FleTmpPlcUsr(UInt8 place);
 
 // After a forward's copy in "Attachments" was deleted or moved: removes the

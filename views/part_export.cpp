@@ -83,7 +83,9 @@ std::string WeeExp_suffix(const char *data, UInt32 size, const WeeCts *rec)
     if (!bytes || length == 0)
         return false;
     const std::string suffix = WeeExp_suffix(p.data, p.size, p.rec);
-    return FleTmpPut(spec, bytes, long(length), creator, type, p.rec->fileName, toDesktop, suffix.c_str()) == 0;
+    // A name the set-up's script cannot hold is written as the sender gave it.
+    const char *real = p.rec->realName[0] ? p.rec->realName : nullptr;
+    return FleTmpPut(spec, bytes, long(length), creator, type, p.rec->fileName, toDesktop, suffix.c_str(), real) == 0;
 }
 
 // A copy of the body decoded in place by `decode`, written when not empty.
@@ -314,8 +316,13 @@ bool WeeExpPrt(const char *data, UInt32 size, const WeeCts *rec, UInt8 place, FS
     // part's own type): a file system without the attributes keeps none.
     // An AppleDouble or BinHex part's type is that of its wrapping, not of
     // the file inside, which has its Finder type and name.
-    if (rec->kind == kCtsMltDbl || rec->kind == kCtsAppHqx)
+    // A plain text inside ('TEXT') says it is one.
+    if (rec->kind == kCtsMltDbl || rec->kind == kCtsAppHqx) {
+        FInfo info{};
+        if (FSpGetFInfo(spec, &info) == noErr && info.fdType == kText)
+            (void)FSpSetMediaType(spec, "text/plain", std::string());  // unkept, the file goes as its type says
         return true;
+    }
     const bool text = rec->kind == kCtsTxtPln || rec->kind == kCtsTxt || rec->kind == kCtsTxtHtm;
     const std::string media = rec->kind == kCtsTxtHtm && !rec->mediaType[0] ? "text/html" : rec->mediaType;
     if (!media.empty())
@@ -336,7 +343,9 @@ Handle WeeExp(WEObjectReference obj, UInt8 toDesktop)
     const SInt8 state = HGetState(data);
     HLock(data);
     FSSpec spec{};
-    const bool ok = WeeExpPrt(*data, UInt32(GetHandleSize(data)), rec, toDesktop ? kTmpPlcDsk : kTmpPlcTmp, &spec);
+    // What is written here is handed to another program (opened, dragged
+    // out): its data alone, no sidecar beside it.
+    const bool ok = WeeExpPrt(*data, UInt32(GetHandleSize(data)), rec, toDesktop ? kTmpPlcDsk : kTmpPlcOut, &spec);
     HSetState(data, state);
     Handle out = nullptr;
     if (ok) {

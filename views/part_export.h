@@ -12,14 +12,16 @@
 #include "platform/text_engine/text_engine.h"
 #include "views/contents_objects.h"
 
-// Decodes the object's part into a new file; a new handle holding the file's
+// Decodes the object's part into a new file for another program (in
+// "Temporary", or on the desktop when asked): its data alone, with no
+// Finder information or fork and so no sidecar; a new handle holding the file's
 // FSSpec (the caller disposes of it), or NULL when no file was written.  The
 // busy cursor shows meanwhile.
 Handle WeeExp(WEObjectReference obj, UInt8 toDesktop);
 
 // The same for a part given as a 'Cnts' object holds it (its raw data, size
 // bytes, and its record): decoded by its content type, then by its transfer
-// encoding, into a new file in the place (kTmpPlcTmp, kTmpPlcDsk or
+// encoding, into a new file in the place (kTmpPlcTmp, kTmpPlcDsk, kTmpPlcOut or
 // kTmpPlcAta of store/temporary_files.h), named by the part, or, for a part
 // without a name, by the clock with the extension its media type has in the
 // MIME table (".html" for an HTML part).  A text part is written as the

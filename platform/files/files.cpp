@@ -191,13 +191,9 @@ void CopyName(const std::string &mac, StringPtr out, size_t max = 63)
     return noErr;
 }
 
-[[nodiscard]] OSErr RenameItem(const Resolved &r, ConstStr255Param newName)
+// Renames the item to a name as the disk holds it.
+[[nodiscard]] OSErr RenameOnDisk(const Resolved &r, const std::string &disk)
 {
-    if (!newName)
-        return paramErr;
-    std::string disk;
-    if (OSErr e = NameToDisk(newName + 1, newName[0], disk))
-        return e;
     const std::string to = JoinPath(r.parentPath, disk);
     if (to != r.path) {
         struct stat st;
@@ -210,6 +206,16 @@ void CopyName(const std::string &mac, StringPtr out, size_t max = 63)
     }
     CatalogueMove(r.id, r.parentId, disk);
     return noErr;
+}
+
+[[nodiscard]] OSErr RenameItem(const Resolved &r, ConstStr255Param newName)
+{
+    if (!newName)
+        return paramErr;
+    std::string disk;
+    if (OSErr e = NameToDisk(newName + 1, newName[0], disk))
+        return e;
+    return RenameOnDisk(r, disk);
 }
 
 std::string HomeDir()
@@ -361,6 +367,24 @@ OSErr HRename(SInt16 vRefNum, SInt32 dirID, ConstStr255Param oldName, ConstStr25
     if (OSErr e = ResolveName(vRefNum, dirID, oldName, r))
         return e;
     return RenameItem(r, newName);
+}
+
+OSErr FSpRenameOnDisk(FSSpec *spec, const char *diskName)
+{
+    if (!spec || !diskName)
+        return paramErr;
+    const std::string disk = diskName;
+    if (disk.empty() || disk.size() > 255 || disk == "." || disk == ".." || disk.compare(0, 2, "._") == 0 ||
+        disk.find('/') != std::string::npos)
+        return bdNamErr;
+    Resolved r;
+    if (OSErr e = ResolveSpec(spec, r))
+        return e;
+    if (r.isDir)
+        return fnfErr;
+    if (OSErr e = RenameOnDisk(r, disk))
+        return e;
+    return PathToFSSpec(JoinPath(r.parentPath, disk).c_str(), spec);
 }
 
 OSErr FSpCatMove(const FSSpec *source, const FSSpec *dest)

@@ -364,6 +364,12 @@ struct FCBPBRec {
 // new name, fnfErr when the item is missing.  Ids stay the same.
 [[nodiscard]] OSErr FSpRename(const FSSpec *spec, ConstStr255Param newName);
 [[nodiscard]] OSErr HRename(SInt16 vRefNum, SInt32 dirID, ConstStr255Param oldName, ConstStr255Param newName);
+// Renames a file in place to a name as the file system holds it (UTF-8), for
+// a name the system script cannot hold; *spec then names the file (by a
+// short stand-in name when the script cannot hold it).  bdNamErr for what is
+// no single name (empty, ".", "..", one starting "._", a '/' in it, over 255
+// bytes); dupFNErr when the name is taken; fnfErr when the file is missing.
+[[nodiscard]] OSErr FSpRenameOnDisk(FSSpec *spec, const char *diskName);
 // Moves an item into the folder dest (same volume).  dupFNErr when the folder
 // holds that name, dirNFErr when dest is not a folder, badMovErr (-122) for a
 // folder moved into itself.

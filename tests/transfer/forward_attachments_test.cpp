@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -219,7 +220,8 @@ protected:
     TocSmr *Received() { return InboxMessage(FileBytes(files_ + "/message.eml"), 0); }
     // The front compose window.
     static WindowRef NewestDraftWindow() { return Kind(kWinKndCmp); }
-    // The attached files of the draft's body: the names their aliases lead to.
+    // The attached files of the draft's body: the names on disk (UTF-8) of
+    // the files their aliases lead to.
     static std::vector<std::string> Attached(WindowRef w)
     {
         std::vector<std::string> names;
@@ -227,9 +229,10 @@ protected:
         auto each = [](OSType type, Handle data, void *ref) -> SInt16 {
             FleHfs record;
             FSSpec target;
-            if (type == kWegObjHfs && FleHfsGet(data, &record) && FleAliRso(&target, &record.fileSpec) == 0)
-                static_cast<std::vector<std::string> *>(ref)->emplace_back(
-                    reinterpret_cast<const char *>(target.name + 1), target.name[0]);
+            char path[4096];
+            if (type == kWegObjHfs && FleHfsGet(data, &record) && FleAliRso(&target, &record.fileSpec) == 0 &&
+                FSSpecToPath(&target, path, sizeof path) == noErr)
+                static_cast<std::vector<std::string> *>(ref)->push_back(std::strrchr(path, '/') + 1);
             return 0;
         };
         EXPECT_EQ(FleWegObjWlk(body, each, &names), 0);
@@ -363,7 +366,9 @@ TEST_F(ForwardAttachments, APngOfTheLinuxFileSystemGoesAsImagePng)
 
 // A message of every kind of file (python3 writes it): a picture, a PDF, a
 // UTF-8 text of no charset (base64), a UTF-8 text of its charset (8bit), a
-// Latin-1 one (quoted-printable, its charset said), and parts whose names
+// Latin-1 one (quoted-printable, its charset said), files whose Japanese
+// names come as RFC 2231 (filename*=utf-8''...) and as RFC 2047 words
+// (filename="=?utf-8?b?...?="), and parts whose names
 // are no names: ".", ".." and a BinHex file whose own name is a path.  Each
 // original is left in OUT as <index>.orig with a line "index name type" in
 // OUT/list for it.
@@ -393,6 +398,8 @@ files = [
     ('note.txt', 'text/plain', 'Grüße aus Köln: 日本語のメモ, Ελληνικά.\nZweite Zeile.\n'.encode()),
     ('utf8note.txt', 'text/plain', 'Ελληνικά, Привет, 日本語, café\n'.encode()),
     ('latin.txt', 'text/plain', 'café crème, déjà vu\nà bientôt\n'.encode('latin-1')),
+    ('資料一覧.bin', 'application/octet-stream', bytes(range(256))[::-1] * 3),
+    ('報告書一覧.bin', 'application/octet-stream', bytes(range(7, 256, 3)) * 5),
     ('.', 'image/png', png),
     ('..', 'application/pdf', pdf),
 ]
@@ -410,6 +417,8 @@ for i, (name, mime, data) in enumerate(files):
         msg.add_attachment(data.decode(), subtype='plain', charset='utf-8', cte='8bit', disposition='attachment', filename=name)
     elif name == 'latin.txt':
         msg.add_attachment(data.decode('latin-1'), subtype='plain', charset='iso-8859-1', cte='quoted-printable', disposition='attachment', filename=name)
+    elif name == '報告書一覧.bin':
+        msg.add_attachment(data, maintype=main, subtype=sub, filename='rfc2047-name.bin')
     else:
         msg.add_attachment(data, maintype=main, subtype=sub, filename=name)
     open(os.path.join(out, '%d.orig' % i), 'wb').write(data)
@@ -420,9 +429,13 @@ msg.attach(hqx)
 i = len(files)
 open(os.path.join(out, '%d.orig' % i), 'wb').write(inner)
 listing.append('%d inner.txt text/plain' % i)
-open(os.path.join(out, 'list'), 'w').write('\n'.join(listing) + '\n')
-# As bytes: the 8bit part stays 8bit.
-open(os.path.join(out, 'mixed.eml'), 'wb').write(msg.as_bytes())
+open(os.path.join(out, 'list'), 'w', encoding='utf-8').write('\n'.join(listing) + '\n')
+# As bytes: the 8bit part stays 8bit.  One name as RFC 2047 words, as
+# some mailers write it (the email package itself writes RFC 2231).
+words = b'=?utf-8?b?' + binascii.b2a_base64('報告書一覧.bin'.encode(), newline=False) + b'?='
+raw = msg.as_bytes().replace(b'filename="rfc2047-name.bin"', b'filename="' + words + b'"')
+assert words in raw
+open(os.path.join(out, 'mixed.eml'), 'wb').write(raw)
 )PY";
 
 class FilesUnchanged : public ForwardAttachments {
@@ -446,7 +459,7 @@ protected:
             o.bytes = FileBytes(mixed_ + "/" + std::to_string(index) + ".orig");
             originals_.push_back(o);
         }
-        ASSERT_EQ(originals_.size(), 8u);
+        ASSERT_EQ(originals_.size(), 10u);
         // A recording opener first on PATH: each run leaves its argument.
         bin_ = root_ + "/bin";
         std::filesystem::create_directories(bin_);
@@ -574,8 +587,9 @@ TEST_F(FilesUnchanged, EachForwardSendsEveryFileUnderItsNameAndTypeInBothSetUps)
 }
 
 // The opened part is what the sender sent, in either set-up: the opener
-// gets a file of the part's bytes in "Temporary", named as the part (a plain
-// name for one that is none), and nothing beside it.
+// gets a file of the part's bytes in "Temporary", named as the part (its
+// real name in UTF-8 when the set-up's script cannot hold it; a plain name
+// for one that is none), and nothing beside it.
 TEST_F(FilesUnchanged, AnOpenedPartIsItsBytesUnderItsName)
 {
     for (const bool japanese : {false, true}) {
@@ -607,6 +621,9 @@ TEST_F(FilesUnchanged, AnOpenedPartIsItsBytesUnderItsName)
             ASSERT_EQ(TestRun({"file", "-b", "--mime-type", path}, &type), 0);
             EXPECT_EQ(type.substr(0, type.find('\n')), o.type == "text/plain" ? "text/plain" : o.type) << path;
         }
+        // Files for another program: no "._" sidecar beside any of them.
+        for (const auto &entry : std::filesystem::directory_iterator(Temporary()))
+            EXPECT_NE(entry.path().filename().string().compare(0, 2, "._"), 0) << entry.path();
         WinRedCls(reader);
     }
 }

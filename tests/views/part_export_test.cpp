@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <cstring>
 
 #include "platform/memory/memory.h"
 #include "shell/global_records.h"
 #include "tests/views/text_objects_fixture.h"
+#include "store/temporary_files.h"
+#include "views/contents_objects.h"
 #include "views/part_export.h"
 
 using namespace objects_test;
@@ -46,7 +49,7 @@ TEST_F(PartExport, EveryKindAndEncodingGivesBackTheOriginal)
 {
     struct Case {
         const char *fixture;
-        const char creator[5], type[5];  // of the file written
+        const char creator[5], type[5];  // of a forward's copy
     } const cases[] = {
         {"plain", "ttxt", "TEXT"},  {"html", "WWWb", "TEXT"},        {"base64", "????", "????"},
         {"qp", "????", "????"},     {"uu", "????", "????"},          {"raw", "????", "????"},
@@ -55,6 +58,8 @@ TEST_F(PartExport, EveryKindAndEncodingGivesBackTheOriginal)
     for (const auto &c : cases) {
         Fixture f = Load(c.fixture);
         WEObjectReference obj = InsertPart(pane, f);
+        // Opened from its icon: a file for another program, its data alone
+        // in "Temporary" with nothing beside it.
         FSSpec spec = Export(obj, 0);
         ASSERT_GT(spec.name[0], 0) << c.fixture;
         std::string path = PathOf(spec);
@@ -62,11 +67,25 @@ TEST_F(PartExport, EveryKindAndEncodingGivesBackTheOriginal)
         EXPECT_EQ(ReadAll(path), f.data) << c.fixture;
         std::string cmp = "cmp -s '" + path + "' '" + fixtures + "/" + c.fixture + ".data'";
         EXPECT_EQ(std::system(cmp.c_str()), 0) << cmp;
+        EXPECT_EQ(ReadRsrc(spec), "") << c.fixture;
+        for (const auto &entry : std::filesystem::directory_iterator(Temporary()))
+            EXPECT_NE(entry.path().filename().string().compare(0, 2, "._"), 0) << c.fixture << ": " << entry.path();
+        // A forward's copy of the same part keeps its fork and Finder
+        // information, which the program sends on.
+        Handle data = WEGetObjectDataHandle(obj);
+        ASSERT_NE(data, nullptr);
+        HLock(data);
+        FSSpec copy{};
+        const bool made = WeeExpPrt(*data, UInt32(GetHandleSize(data)),
+                                    static_cast<const WeeCts *>(WEGetObjectRefCon(obj)), kTmpPlcAta, &copy);
+        HUnlock(data);
+        ASSERT_TRUE(made) << c.fixture;
+        EXPECT_EQ(ReadAll(PathOf(copy)), f.data) << c.fixture;
         if (f.hasRsrc) {
-            EXPECT_EQ(ReadRsrc(spec), f.rsrc) << c.fixture;
+            EXPECT_EQ(ReadRsrc(copy), f.rsrc) << c.fixture;
         }
         FInfo info{};
-        ASSERT_EQ(FSpGetFInfo(&spec, &info), noErr) << c.fixture;
+        ASSERT_EQ(FSpGetFInfo(&copy, &info), noErr) << c.fixture;
         // A type the name's extension resolves may stand for '????'.
         if (std::string(c.type) != "????") {
             EXPECT_EQ(info.fdType, FOUR_CHAR_CODE(c.type)) << c.fixture;
@@ -75,15 +94,15 @@ TEST_F(PartExport, EveryKindAndEncodingGivesBackTheOriginal)
     }
 }
 
-TEST_F(PartExport, ARecordedTypeAndCreatorAreKept)
+TEST_F(PartExport, ARecordedTypeAndCreatorStayOutOfAFileForOtherPrograms)
 {
     Fixture f = Load("base64");
     WEObjectReference obj = InsertPart(pane, f, FOUR_CHAR_CODE("MPS "), FOUR_CHAR_CODE("BLOB"));
     FSSpec spec = Export(obj, 0);
     FInfo info{};
     ASSERT_EQ(FSpGetFInfo(&spec, &info), noErr);
-    EXPECT_EQ(info.fdType, FOUR_CHAR_CODE("BLOB"));
-    EXPECT_EQ(info.fdCreator, FOUR_CHAR_CODE("MPS "));
+    EXPECT_EQ(info.fdType, FOUR_CHAR_CODE("????"));
+    EXPECT_EQ(info.fdCreator, FOUR_CHAR_CODE("????"));
     EXPECT_EQ(std::string(reinterpret_cast<const char *>(spec.name + 1), spec.name[0]), "blob.bin");
 }
 

@@ -116,4 +116,41 @@ TEST_F(SidecarFiles, DefaultsLeaveNoSidecarAndADamagedOneReadsAsDefaults)
     EXPECT_EQ(ReadFork(spec, true), "");
 }
 
+// A file renamed to a name only the file system holds (UTF-8 the system
+// script may lack): its sidecar goes along and the spec names it (by a
+// stand-in when the script cannot); what is no single name, or is taken,
+// is refused and the file keeps its name.
+TEST_F(SidecarFiles, ARenameOnDiskTakesTheSidecarAlong)
+{
+    FSSpec spec = Spec("plain.bin", fnfErr);
+    ASSERT_EQ(FSpCreate(&spec, FOUR_CHAR_CODE("abcd"), FOUR_CHAR_CODE("BINA"), 0), noErr);
+    WriteFork(spec, true, "rsrc");
+    std::ofstream(root_ + "/taken.bin") << "y";
+    const struct {
+        std::string name;
+        OSErr err;
+    } refused[] = {
+        {"", bdNamErr}, {".", bdNamErr}, {"..", bdNamErr}, {"._x", bdNamErr}, {"a/b", bdNamErr},
+        {std::string(256, 'n'), bdNamErr}, {"taken.bin", dupFNErr},
+    };
+    for (const auto &r : refused) {
+        FSSpec same = spec;
+        EXPECT_EQ(FSpRenameOnDisk(&same, r.name.c_str()), r.err) << r.name;
+        EXPECT_TRUE(std::filesystem::exists(root_ + "/plain.bin")) << r.name;
+    }
+    const std::string real = "\xE8\xB3\x87\xE6\x96\x99.bin";  // 資料.bin
+    ASSERT_EQ(FSpRenameOnDisk(&spec, real.c_str()), noErr);
+    EXPECT_TRUE(std::filesystem::exists(root_ + "/" + real));
+    EXPECT_TRUE(std::filesystem::exists(root_ + "/._" + real));
+    EXPECT_FALSE(std::filesystem::exists(root_ + "/plain.bin"));
+    EXPECT_FALSE(std::filesystem::exists(root_ + "/._plain.bin"));
+    EXPECT_EQ(ReadFork(spec, true), "rsrc");
+    FInfo f{};
+    ASSERT_EQ(FSpGetFInfo(&spec, &f), noErr);
+    EXPECT_EQ(f.fdType, FOUR_CHAR_CODE("BINA"));
+    char path[4096];
+    ASSERT_EQ(FSSpecToPath(&spec, path, sizeof path), noErr);
+    EXPECT_EQ(std::string(path), root_ + "/" + real);
+}
+
 }  // namespace
