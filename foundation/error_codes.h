@@ -86,6 +86,7 @@ constexpr SInt16 kErrSystemTooOld = 84;     // start-up: the system is too old
 constexpr SInt16 kErrPrint = 86;            // printing failed
 constexpr SInt16 kErrQuickFilterBusy = 91;  // a folder window cannot close while its quick filter runs
 constexpr SInt16 kErrNoAccount = 95;        // no account has a POP server, an SMTP server and a From address
+constexpr SInt16 kErrOtherStore = 111;      // a file of another store cannot be opened beside the open one (named)
 
 // Notices: items of the same list that report no failure.
 constexpr SInt16 kNteSilent = 92;            // a notice that comes without a beep (nothing raises it yet)

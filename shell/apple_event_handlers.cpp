@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/error_codes.h"
 #include "foundation/strings.h"
 #include "shell/dialog_stand_ins.h"
 #include "shell/event_dispatch.h"

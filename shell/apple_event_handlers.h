@@ -11,11 +11,6 @@
 #include <string>
 #include <vector>
 
-// The alert item of the report that a file of another store cannot be opened
-// beside the open one (the file named); as the codes of
-// foundation/error_codes.h, it is the number of its text in 'STR#' 303.
-constexpr SInt16 kErrOtherStore = 111;
-
 // Installs the seven handlers as application handlers, reference constant 0.
 void AevInt();
 
