@@ -239,9 +239,13 @@ SInt16 WinWrtMnuFleSva(WindowRef window)
         if (FSSpecToPath(&rfc->tplSpc, path, sizeof path) == noErr)
             proposed = std::strrchr(path, '/') + 1;
     } else {
-        // The subject read by its field's own script, whatever the set-up's.
-        const SInt16 script = FleWegSptGet(FleWegFndBid(rfc->doc, kWegSubject));
-        proposed = TxtGenFnnUtf(rfc->smr && rfc->smr->subj ? rfc->smr->subj : "", script, ".txt");
+        // The subject as its field shows it now (a new message's summary
+        // learns it only when saved), read by the field's own script,
+        // whatever the set-up's.
+        const WegEmt *subject = FleWegFndBid(rfc->doc, kWegSubject);
+        Handle text = subject ? FleWegGetTxt(subject) : nullptr;
+        const std::string typed = text && *text ? std::string(*text, size_t(GetHandleSize(text))) : std::string();
+        proposed = TxtGenFnnUtf(typed.c_str(), FleWegSptGet(subject), ".txt");
     }
     FSSpec spec{};
     NavReplyRecord reply{};
