@@ -369,11 +369,16 @@ TEST_F(NavigationDialogs, ALongUtf8NameIsTheFilesNameOnDisk)
         LangCode language;
         std::string proposed;
         ScriptCode fieldScript;  // the script the field shows it in
+        std::string shown;       // what the field shows, when not the name itself
     } const cases[] = {
-        {langEnglish, japanese, smJapanese},
-        {langJapanese, japanese, smJapanese},
-        {langJapanese, "Café crème à Noël, le menu de la semaine.txt", smRoman},
-        {langEnglish, "Café crème à Noël, le menu de la semaine.txt", smRoman},
+        {langEnglish, japanese, smJapanese, ""},
+        {langJapanese, japanese, smJapanese, ""},
+        {langJapanese, "Café crème à Noël, le menu de la semaine.txt", smRoman, ""},
+        {langEnglish, "Café crème à Noël, le menu de la semaine.txt", smRoman, ""},
+        // Neither script holds both: the field shows what the system's
+        // holds, and kept as shown it still gives the name whole.
+        {langEnglish, "Réunion à 東京 (compte rendu de la réunion).txt", smRoman,
+         "Réunion à ?? (compte rendu de la réunion).txt"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.proposed);
@@ -401,7 +406,7 @@ TEST_F(NavigationDialogs, ALongUtf8NameIsTheFilesNameOnDisk)
             FSSpec spec{};
             NavReplyRecord reply{};
             ASSERT_EQ(NavSvaSgl(c.proposed.c_str(), &spec, &reply), 1);
-            EXPECT_EQ(shown, c.proposed);
+            EXPECT_EQ(shown, c.shown.empty() ? c.proposed : c.shown);
             EXPECT_EQ(script, c.fieldScript);
             EXPECT_EQ(std::string(reply.fileNameUTF8), c.proposed);
             EXPECT_EQ(bool(reply.replacing), round == 1) << "the second time the file is there";
