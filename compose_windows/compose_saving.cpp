@@ -1,6 +1,7 @@
 #include "compose_windows/compose_saving.h"
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "compose_windows/compose_fields.h"
@@ -231,25 +232,34 @@ SInt16 WinWrtMnuFleSva(WindowRef window)
     WinWrtRfc *rfc = WinWrtGet(window);
     if (!rfc || !rfc->doc)
         return 0;
-    char proposed[64];
+    std::string proposed;
+    char path[4096];
     if (rfc->mode & kWrtModTpl) {
-        std::memcpy(proposed, rfc->tplSpc.name + 1, rfc->tplSpc.name[0]);
-        proposed[rfc->tplSpc.name[0]] = 0;
+        // A template proposes its own file's name as it is on disk.
+        if (FSSpecToPath(&rfc->tplSpc, path, sizeof path) == noErr)
+            proposed = std::strrchr(path, '/') + 1;
     } else {
-        const char *safe = TxtGenFnn(rfc->smr && rfc->smr->subj ? rfc->smr->subj : "");
-        std::strncpy(proposed, safe ? safe : "", sizeof proposed - 1);
-        proposed[sizeof proposed - 1] = 0;
+        // The subject as its field shows it now (a new message's summary
+        // learns it only when saved), read by the field's own script,
+        // whatever the set-up's.
+        const WegEmt *subject = FleWegFndBid(rfc->doc, kWegSubject);
+        Handle text = subject ? FleWegGetTxt(subject) : nullptr;
+        const std::string typed = text && *text ? std::string(*text, size_t(GetHandleSize(text))) : std::string();
+        proposed = TxtGenFnnUtf(typed.c_str(), FleWegSptGet(subject), ".txt");
     }
     FSSpec spec{};
     NavReplyRecord reply{};
-    if (NavSvaSgl(proposed[0] ? proposed : nullptr, &spec, &reply) != 1)
+    if (NavSvaSgl(proposed.empty() ? nullptr : proposed.c_str(), &spec, &reply) != 1)
         return 0;
     CsrSetAlt(4);
     SInt16 err = WinWrtSvaTxt(rfc->doc, &spec);
     CsrSetAlt(0);
+    // A file written under a stand-in takes its long chosen name now.
+    const OSErr named = NavCompleteSave(&reply, 0);
+    if (!err && named != noErr)
+        err = kErrRename;
     if (err)
         DlgInfNew(kDlgInfKndCau, err, nullptr);
-    (void)NavCompleteSave(&reply, 0);  // fails only for a reply that is not valid
     (void)NavDisposeReply(&reply);  // fails only for a null reply
     return err;
 }

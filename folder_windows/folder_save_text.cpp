@@ -29,11 +29,14 @@ SInt16 sva_last_err = 0;
 
 WinFolSvaJob *SvaJob(WindowRef window) { return static_cast<WinFolSvaJob *>(WinPgsJob(window)); }
 
-void SvaRplEnd(NavReplyRecord *reply)
+// Ends the dialog's save: a file written under a stand-in takes its long
+// chosen name.  0, or kErrRename when it could not.
+SInt16 SvaRplEnd(NavReplyRecord *reply)
 {
     reply->translationNeeded = false;
-    (void)NavCompleteSave(reply, 0);  // fails only for a reply that is not valid
+    const OSErr named = NavCompleteSave(reply, 0);
     (void)NavDisposeReply(reply);  // fails only for a null reply
+    return named == noErr ? 0 : kErrRename;
 }
 
 // The message file open for reading while consecutive messages share it.
@@ -175,11 +178,14 @@ void *ThrWinFolMnuSelSva(void *argument)
     } else {
         err = kErrOpenWrite;
     }
+    if (job->fromDialog) {
+        const SInt16 named = SvaRplEnd(&job->reply);
+        if (err == 0)
+            err = named;
+    }
     sva_last_err = err;
     if (err)
         DlgInfNew(kDlgInfKndCau, err, job->name);
-    if (job->fromDialog)
-        SvaRplEnd(&job->reply);
     WinPgsCls(window);
     return nullptr;
 }
@@ -195,7 +201,7 @@ ThreadID WinFolMnuSelSva(Toc *toc, const FSSpec *file, UInt8 move)
     job.move = move;
     FSSpec chosen{};
     if (!file) {
-        if (NavSvaSgl(TxtGenFnn(nullptr), &chosen, &job.reply) != 1)
+        if (NavSvaSgl(TxtGenFnnUtf(nullptr, smRoman, ".txt").c_str(), &chosen, &job.reply) != 1)
             return 0;
         job.fromDialog = 1;
         file = &chosen;
@@ -208,7 +214,7 @@ ThreadID WinFolMnuSelSva(Toc *toc, const FSSpec *file, UInt8 move)
         ThrJobNew(kPgsModSva, job.fromDialog ? kPgsLayStd : kPgsLayBar, 0, &job, sizeof job, ThrWinFolMnuSelSva);
     if (!window) {
         if (job.fromDialog)
-            SvaRplEnd(&job.reply);
+            (void)SvaRplEnd(&job.reply);  // nothing was written: no name to give
         return 0;
     }
     return WinPgsRfcGet(window)->thread;

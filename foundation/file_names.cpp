@@ -1,9 +1,13 @@
 // Names made safe for files and made unique.
 #include "foundation/file_names.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
+#include "foundation/mac_roman_text.h"
+#include "foundation/shift_jis_unicode.h"
+#include "platform/files/file_names.h"
 #include "platform/system/system.h"
 
 namespace {
@@ -45,6 +49,27 @@ const char *TxtGenFnn(const char *text)
     if (buffer[0] == '\0' || std::strcmp(buffer, ".") == 0 || std::strcmp(buffer, "..") == 0)
         std::strcpy(buffer, "Untitled");
     return buffer;
+}
+
+std::string TxtGenFnnUtf(const char *text, ScriptCode script, std::string_view extension)
+{
+    const std::string utf8 = text == nullptr ? std::string()
+                             : script == smJapanese ? SjsTxtTooUtf(text)
+                                                    : MacTxtTooUtf(text);
+    std::string name;
+    for (const char ch : utf8) {
+        const UInt8 c = UInt8(ch);
+        // UTF-8 keeps every byte below 0x80 for ASCII, so these never sit
+        // inside a longer character.
+        if (c == ':' || c == '/' || c < 0x20 || c == 0x7F || (name.empty() && c == '.'))
+            continue;
+        name += ch;
+    }
+    const size_t room = files::kMaxDiskNameBytes - std::min(extension.size(), files::kMaxDiskNameBytes - 8);
+    name.resize(files::Utf8CutLength(name, room));
+    if (name.empty())
+        name = "Untitled";
+    return name + std::string(extension.substr(0, files::kMaxDiskNameBytes - name.size()));
 }
 
 void TxtNewNam(unsigned char *name, char separator, TxtNewNamFreFnc isFree, void *reference)

@@ -1,6 +1,7 @@
 #include "read_windows/message_printing.h"
 
 #include <algorithm>
+#include <string>
 
 #include "foundation/error_codes.h"
 #include "foundation/file_names.h"
@@ -12,6 +13,7 @@
 #include "shell/cursor_region.h"
 #include "shell/global_records.h"
 #include "shell/printing_session.h"
+#include "store/message_scripts.h"
 #include "store/preferences.h"
 #include "store/store_reports.h"
 
@@ -200,8 +202,13 @@ void WinRedMnuFlePrt(WindowRef window)
     PMRect page{};
     SInt32 count = 1, perPage = 1;
     UInt8 flag = 0;
-    const char *jobName = TxtGenFnn(record->smr ? record->smr->subj : nullptr);
-    const OSStatus began = PrtCbnSsnBgn(window, &page, &count, &perPage, &flag, WinRedMnuFlePrt_new_calc_page, jobName);
+    // The job, and a PDF made of it, are named after the subject read by the
+    // message's own script, whatever the set-up's.
+    const std::string jobName =
+        TxtGenFnnUtf(record->smr ? record->smr->subj : nullptr,
+                     record->smr && FleTocSmrIssJpn(record->smr) ? smJapanese : smRoman, "");
+    const OSStatus began =
+        PrtCbnSsnBgn(window, &page, &count, &perPage, &flag, WinRedMnuFlePrt_new_calc_page, jobName.c_str());
     SetPort(saved);
     if (began == kPMCancel)
         return;

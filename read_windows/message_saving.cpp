@@ -60,7 +60,10 @@ SInt16 WinRedMnuFleSva(WindowRef window)
     SetPortWindowPort(window);
     FSSpec spec{};
     NavReplyRecord reply{};
-    if (NavSvaSgl(TxtGenFnn(record->smr->subj), &spec, &reply) != 1)
+    // The subject is read by the message's own script, whatever the set-up's.
+    const std::string proposed =
+        TxtGenFnnUtf(record->smr->subj, FleTocSmrIssJpn(record->smr) ? smJapanese : smRoman, ".txt");
+    if (NavSvaSgl(proposed.c_str(), &spec, &reply) != 1)
         return 0;
     CsrSetAlt(4);
     SInt16 err = WinRedMnuFleSvaCpy(record->smr, &spec);
@@ -79,10 +82,13 @@ SInt16 WinRedMnuFleSva(WindowRef window)
         err = FleUsrTxtCnv(&spec, &ranges);
     }
     CsrSetAlt(0);
+    reply.translationNeeded = false;
+    // A file written under a stand-in takes its long chosen name now.
+    const OSErr named = NavCompleteSave(&reply, 0);
+    if (!err && named != noErr)
+        err = kErrRename;
     if (err)
         DlgInfNew(kDlgInfKndCau, err, nullptr);
-    reply.translationNeeded = false;
-    (void)NavCompleteSave(&reply, 0);  // fails only for a reply that is not valid
     (void)NavDisposeReply(&reply);  // fails only for a null reply
     return err;
 }

@@ -377,16 +377,16 @@ SInt16 NavImpNic(PavLst *list)
 namespace {
 
 // The save dialog for one file of that type, proposing `name` (a C string in
-// the file names' script).
+// UTF-8, as the name goes on disk).
 [[nodiscard]] SInt16 NavSvaAsk(const char *name, OSType type, OSType creator, FSSpec *spec, NavReplyRecord *reply)
 {
     NavDialogOptions opts;
     if (!reply || !Options(&opts))
         return 0;
     opts.dialogOptionFlags ^= kNavAllowMultipleFiles;
-    size_t n = std::min<size_t>(std::strlen(name), 255);
-    opts.savedFileName[0] = UInt8(n);
-    std::memcpy(opts.savedFileName + 1, name, n);
+    const size_t n = std::min<size_t>(std::strlen(name), sizeof opts.savedFileNameUTF8 - 1);
+    std::memcpy(opts.savedFileNameUTF8, name, n);
+    opts.savedFileNameUTF8[n] = 0;
     NavEventUPP ev = NewNavEventUPP(NavPrcEvtNml);
     OSErr err = NavPutFile(nullptr, reply, &opts, ev, type, creator, nullptr);
     DisposeNavEventUPP(ev);
@@ -410,17 +410,15 @@ SInt16 NavSvaSgl(const char *defaultName, FSSpec *spec, NavReplyRecord *reply)
     return NavSvaAsk(defaultName ? defaultName : "File_Name", FOUR_CHAR_CODE("TEXT"), creator, spec, reply);
 }
 
-Boolean NavSvaPdf(ConstStr255Param defaultName, FSSpec *spec)
+Boolean NavSvaPdf(const char *defaultName, FSSpec *spec, char *chosenName)
 {
-    char name[256];
-    const size_t n = defaultName ? defaultName[0] : 0;
-    if (n)
-        std::memcpy(name, defaultName + 1, n);
-    name[n] = 0;
     NavReplyRecord reply{};
-    const SInt16 chosen = NavSvaAsk(n ? name : "Untitled.pdf", FOUR_CHAR_CODE("PDF "), kUnknownType, spec, &reply);
-    if (chosen)
-        (void)NavCompleteSave(&reply, 0);  // fails only for a reply that is not valid
+    const SInt16 chosen = NavSvaAsk(defaultName && *defaultName ? defaultName : "Untitled.pdf", FOUR_CHAR_CODE("PDF "),
+                                    kUnknownType, spec, &reply);
+    // The PDF is written later, by the printing session, straight under the
+    // chosen name: nothing is left for NavCompleteSave to do.
+    if (chosen && chosenName)
+        std::memcpy(chosenName, reply.fileNameUTF8, sizeof reply.fileNameUTF8);
     (void)NavDisposeReply(&reply);  // fails only for a null reply
     return chosen == 1;
 }

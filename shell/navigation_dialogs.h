@@ -31,16 +31,20 @@ void NavPst();
 [[nodiscard]] SInt16 NavImp(PavLst *list, UInt8 *newMailboxes, UInt16 *item);
 // Nickname text files to import, the same way without added items.
 [[nodiscard]] SInt16 NavImpNic(PavLst *list);
-// Where to save one text file (default name "File_Name"): 1 with *spec and
-// `reply` filled, else 0.  An existing file of that name is left alone here:
-// the caller writes the new contents with NavSvaSglPut, which replaces it
-// only once they are complete.  The caller disposes of the reply.
+// Where to save one text file, proposing `defaultName` (UTF-8, as the name
+// goes on disk; "File_Name" for NULL): 1 with *spec and `reply` filled, else
+// 0.  An existing file of that name is left alone here: the caller writes
+// the new contents with NavSvaSglPut (or FleSafOpn), which replaces it only
+// once they are complete, then calls NavCompleteSave, which gives a file
+// written under a stand-in its chosen name (reply.fileNameUTF8), and reports
+// its error.  The caller disposes of the reply.
 [[nodiscard]] SInt16 NavSvaSgl(const char *defaultName, FSSpec *spec, NavReplyRecord *reply);
-// Where to save a PDF file, proposing `defaultName` (length-prefixed, in the
-// file names' script): true with *spec chosen, false when cancelled.  A file
-// of that name already there is replaced only when the user agreed to it in
-// the dialog's question.  The printing session asks through it.
-[[nodiscard]] Boolean NavSvaPdf(ConstStr255Param defaultName, FSSpec *spec);
+// Where to save a PDF file, proposing `defaultName` (UTF-8): true with *spec
+// (its folder is the one chosen) and the chosen name in UTF-8 copied to
+// `chosenName` (256 bytes, NUL-terminated), false when cancelled.  A file of
+// that name already there is replaced only when the user agreed to it in the
+// dialog's question.  The printing session asks through it.
+[[nodiscard]] Boolean NavSvaPdf(const char *defaultName, FSSpec *spec, char *chosenName);
 // Writes `length` bytes as the file `spec` (type 'TEXT' and the given
 // creator): into a temporary file beside it, then put in its place.  0, or
 // the code of the write (kErrCreate, kErrOpenWrite, kErrWrite, kErrRename);

@@ -18,7 +18,7 @@ using PrtCbnLayPrc = void (*)(void *context, PMRect *pageRect, SInt32 *pageCount
 // document and its first page.  0 when the caller may draw the first page;
 // kPMCancel or an error otherwise, with the job's settings and session
 // released.  *pageFlag is set to 0; *pageCount is lowered to the last page
-// chosen.  `jobName` (a file-name-safe C string, or NULL for "Untitled")
+// chosen.  `jobName` (a file-name-safe C string in UTF-8, or NULL for "Untitled")
 // names the job and the PDF file the save dialog proposes; a PDF file's
 // place is asked in the save dialog, which never replaces a file without
 // the user's word.

@@ -8,11 +8,15 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "platform/controls/list_manager.h"
 #include "platform/dialogs/dialog_items.h"
+#include "platform/files/file_names.h"
 #include "platform/memory/memory.h"
 #include "platform/menus/menus.h"
 #include "platform/quickdraw/drawing.h"
+#include "platform/quickdraw/fonts.h"
 #include "platform/quickdraw/geometry.h"
 #include "platform/quickdraw/regions.h"
 #include "platform/quickdraw/ports.h"
@@ -49,6 +53,12 @@ struct NavDialogRecord {
     SInt16 firstCustom = 0;
     Rect customRect{0, 0, 0, 0};
     bool multiple = false;
+    // Saving: the script of the name field's text, and a UTF-8 proposal with
+    // the field's text it was shown as (a field left so gives the proposal
+    // back whole, whatever the script could not show).
+    ScriptCode nameScript = smRoman;
+    std::string proposalUTF8;
+    std::string proposalField;
 };
 
 namespace {
@@ -231,6 +241,99 @@ void FillPopup(NavDialogRecord *r)
     }
 }
 
+// UTF-8 text in the system script, "?" for each character it lacks.
+std::string InSystemScript(const std::string &utf8)
+{
+    std::string out;
+    for (size_t i = 0; i < utf8.size();) {
+        size_t n = 1;
+        const UInt8 c = UInt8(utf8[i]);
+        if (c >= 0xF0)
+            n = 4;
+        else if (c >= 0xE0)
+            n = 3;
+        else if (c >= 0xC0)
+            n = 2;
+        std::string one;
+        out += files::Utf8ToScriptText(utf8.substr(i, n), GetSystemScript(), one) ? one : std::string("?");
+        i += n;
+    }
+    return out;
+}
+
+ControlRef NameField(NavDialogRecord *r)
+{
+    ControlRef field = nullptr;
+    if (!r->dialog || GetDialogItemAsControl(r->dialog, kItemName, &field) != noErr)
+        return nullptr;
+    return field;
+}
+
+// Puts a UTF-8 name into the save dialog's field: in the system script when
+// it holds the name, else in the other one (drawn in that script's face),
+// else in the system script with "?" for what it lacks.  The name itself is
+// remembered: a field left as shown gives it back whole.
+void ShowName(NavDialogRecord *r, const std::string &utf8)
+{
+    r->proposalUTF8 = utf8.substr(0, files::Utf8CutLength(utf8, files::kMaxDiskNameBytes));
+    const ScriptCode system = GetSystemScript();
+    const ScriptCode other = system == smJapanese ? smRoman : smJapanese;
+    r->nameScript = system;
+    r->proposalField.clear();
+    if (!files::Utf8ToScriptText(r->proposalUTF8, system, r->proposalField) || r->proposalField.size() > 255) {
+        if (files::Utf8ToScriptText(r->proposalUTF8, other, r->proposalField) && r->proposalField.size() <= 255)
+            r->nameScript = other;
+        else
+            r->proposalField = InSystemScript(r->proposalUTF8).substr(0, 255);
+    }
+    ControlRef field = NameField(r);
+    if (!field)
+        return;
+    ControlFontStyleRec style{};
+    if (r->nameScript != system) {
+        style.flags = kControlUseFontMask;
+        style.font = r->nameScript == smJapanese ? QDJapaneseFont(0) : QDRomanFont(0);
+    }
+    (void)SetControlFontStyle(field, &style);  // fails only for a null control
+    Str255 text;
+    ToP(r->proposalField, text);
+    SetDialogItemText(reinterpret_cast<Handle>(field), text);
+}
+
+// The name in the save dialog's field as it goes on disk: the proposal whole
+// when the field still shows it, else the field's text by its script ('/'
+// becomes ':' on disk, as in every name of the system script).  False for
+// what is no name of one file: empty, a ':' typed, a leading '.', a
+// character the script has no UTF-8 form for, over 255 bytes.
+bool ChosenName(NavDialogRecord *r, std::string *utf8, std::string *shown)
+{
+    ControlRef field = NameField(r);
+    char buffer[1024];
+    Size got = 0;
+    if (!field || GetControlData(field, 0, kControlEditTextTextTag, sizeof buffer, buffer, &got) != noErr)
+        return false;
+    const std::string text(buffer, size_t(std::clamp<Size>(got, 0, Size(sizeof buffer))));
+    if (!r->proposalUTF8.empty() && text == r->proposalField) {
+        *utf8 = r->proposalUTF8;
+    } else {
+        if (text.empty() || text.find(':') != std::string::npos || text[0] == '.')
+            return false;
+        // Shift_JIS trail bytes are 0x40 and up: a 0x2F byte is always '/'.
+        std::string swapped = text;
+        std::replace(swapped.begin(), swapped.end(), '/', ':');
+        if (!files::ScriptTextToUtf8(swapped, r->nameScript, *utf8))
+            return false;
+    }
+    if (utf8->empty() || utf8->size() > files::kMaxDiskNameBytes || (*utf8)[0] == '.' ||
+        utf8->find('/') != std::string::npos || *utf8 == "." || *utf8 == "..")
+        return false;
+    for (const char ch : *utf8)
+        if (UInt8(ch) < 0x20 || ch == 0x7F)
+            return false;
+    *shown = r->nameScript == GetSystemScript() ? text : InSystemScript(*utf8);
+    return true;
+}
+
 void GoTo(NavDialogRecord *r, SInt32 dirID)
 {
     r->dirID = dirID;
@@ -325,14 +428,13 @@ Boolean Filter(DialogRef d, EventRecord *e, DialogItemIndex *hit)
             SetPort(save);
             std::vector<int> rows = Selected(r);
             if (r->kind == 2 && rows.size() == 1 && !r->entries[size_t(rows[0])].folder) {
-                // A file clicked while saving lends its name.
-                DialogItemType type;
-                Handle h;
-                Rect box;
-                GetDialogItem(d, kItemName, &type, &h, &box);
-                Str255 name;
-                std::memcpy(name, r->entries[size_t(rows[0])].spec.name, 64);
-                SetDialogItemText(h, name);
+                // A file clicked while saving lends its name, as it is on
+                // disk (a long one whole, not the short name listed).
+                char path[4096];
+                if (FSSpecToPath(&r->entries[size_t(rows[0])].spec, path, sizeof path) == noErr) {
+                    const std::string p = path;
+                    ShowName(r, p.substr(p.rfind('/') + 1));
+                }
                 SelectDialogItemText(d, kItemName, 0, 32767);
             }
             if (twice && PtInRect(local, &view)) {
@@ -436,6 +538,8 @@ DialogRef Build(NavDialogRecord *r, const std::string &title, const std::string 
     // The list sits inside its item, its scroll bar at the right.
     Rect view{SInt16(kListTop + 1), 21, SInt16(listBottom - 1), SInt16(kWidth - 21 - 15)};
     ListBounds data{0, 0, 0, 1};
+    if (r->kind == 2 && r->opts.savedFileNameUTF8[0])
+        ShowName(r, std::string(r->opts.savedFileNameUTF8, strnlen(r->opts.savedFileNameUTF8, 255)));
     r->list = LNew(&view, &data, Point{0, 0}, 0, w, true, false, false, true);
     if (r->list && !r->multiple)
         SetListSelectionFlags(r->list, lOnlyOne);
@@ -508,7 +612,24 @@ void StartFolder(NavDialogRecord *r, const AEDesc *location)
 
 // Runs the dialog to its end: true with the chosen rows (or the name, for
 // saving) when the action button won.
-bool Run(NavDialogRecord *r, int shownKind, std::vector<FSSpec> *chosen, bool *replacing)
+// A spec for a file not yet in the folder, for writing a file whose name the
+// system script cannot hold: hidden, so that listings never show it.
+bool StandIn(NavDialogRecord *r, FSSpec *spec)
+{
+    for (int n = 1; n < 1000; n++) {
+        const std::string name = ".tovano-save-" + std::to_string(n);
+        Str255 p;
+        ToP(name, p);
+        const OSErr err = FSMakeFSSpec(r->vRef, r->dirID, p, spec);
+        if (err == fnfErr)
+            return true;
+        if (err != noErr)
+            return false;
+    }
+    return false;
+}
+
+bool Run(NavDialogRecord *r, int shownKind, std::vector<FSSpec> *chosen, bool *replacing, std::string *chosenName)
 {
     Fill(r);
     FillPopup(r);
@@ -540,27 +661,40 @@ bool Run(NavDialogRecord *r, int shownKind, std::vector<FSSpec> *chosen, bool *r
             }
         }
         if (r->kind == 2) {
-            DialogItemType type;
-            Handle h;
-            Rect box;
-            GetDialogItem(r->dialog, kItemName, &type, &h, &box);
-            Str255 name;
-            GetDialogItemText(h, name);
-            std::string n = FromP(name);
-            if (n.empty() || n.find(':') != std::string::npos || n[0] == '.' || n.size() > 31) {
+            std::string utf8, n;
+            if (!ChosenName(r, &utf8, &n)) {
                 SysBeep(1);
                 continue;
             }
             FSSpec spec;
-            OSErr err = FSMakeFSSpec(r->vRef, r->dirID, name, &spec);
-            if (err != noErr && err != fnfErr) {
-                SysBeep(1);
-                continue;
-            }
-            *replacing = err == noErr;
-            if (*replacing) {
+            std::string mac;
+            bool folder = false;
+            if (files::NameFromDisk(utf8, mac)) {
+                // A name the system script holds: the file's own spec.
+                Str255 name;
+                ToP(mac, name);
+                const OSErr err = FSMakeFSSpec(r->vRef, r->dirID, name, &spec);
+                if (err != noErr && err != fnfErr) {
+                    SysBeep(1);
+                    continue;
+                }
+                *replacing = err == noErr;
                 std::string dummy;
-                if (Folder(spec, &dummy)) {
+                folder = *replacing && Folder(spec, &dummy);
+            } else {
+                // A longer one: the file is written under a stand-in and
+                // renamed when the save completes.
+                std::string dir;
+                struct stat st;
+                if (!FolderPath(r->vRef, r->dirID, &dir) || !StandIn(r, &spec)) {
+                    SysBeep(1);
+                    continue;
+                }
+                *replacing = lstat(((dir == "/" ? "" : dir) + "/" + utf8).c_str(), &st) == 0;
+                folder = *replacing && S_ISDIR(st.st_mode);
+            }
+            if (*replacing) {
+                if (folder) {
                     SysBeep(1);
                     continue;
                 }
@@ -586,6 +720,7 @@ bool Run(NavDialogRecord *r, int shownKind, std::vector<FSSpec> *chosen, bool *r
                     continue;
             }
             chosen->push_back(spec);
+            *chosenName = utf8;
             accepted = true;
             break;
         }
@@ -629,7 +764,8 @@ bool Run(NavDialogRecord *r, int shownKind, std::vector<FSSpec> *chosen, bool *r
     }
     std::vector<FSSpec> chosen;
     bool replacing = false;
-    bool ok = Run(&r, kind, &chosen, &replacing);
+    std::string chosenName;
+    bool ok = Run(&r, kind, &chosen, &replacing, &chosenName);
     Destroy(&r);
     if (!ok)
         return userCanceledErr;
@@ -642,6 +778,7 @@ bool Run(NavDialogRecord *r, int shownKind, std::vector<FSSpec> *chosen, bool *r
     }
     reply->validRecord = true;
     reply->replacing = replacing;
+    std::memcpy(reply->fileNameUTF8, chosenName.data(), std::min<size_t>(chosenName.size(), 255));
     reply->keyScript = smSystemScript;
     return noErr;
 }
@@ -720,7 +857,49 @@ OSErr NavPutFile(const AEDesc *loc, NavReplyRecord *reply, const NavDialogOption
     return RunFileDialog(2, loc, reply, options, eventProc, nullptr, ud);
 }
 
-OSErr NavCompleteSave(NavReplyRecord *reply, SInt32) { return reply && reply->validRecord ? noErr : paramErr; }
+OSErr NavCompleteSave(NavReplyRecord *reply, SInt32)
+{
+    if (!reply || !reply->validRecord)
+        return paramErr;
+    const std::string name(reply->fileNameUTF8, strnlen(reply->fileNameUTF8, sizeof reply->fileNameUTF8));
+    if (name.empty())
+        return noErr;
+    FSSpec spec;
+    AEKeyword key;
+    DescType type;
+    Size size = 0;
+    if (AEGetNthPtr(&reply->selection, 1, typeFSS, &key, &type, &spec, sizeof spec, &size) != noErr)
+        return paramErr;
+    char buffer[4096];
+    struct stat st;
+    if (FSSpecToPath(&spec, buffer, sizeof buffer) != noErr || lstat(buffer, &st) != 0)
+        return fnfErr;
+    const std::string path = buffer;
+    const size_t slash = path.rfind('/');
+    if (path.substr(slash + 1) == name)
+        return noErr;
+    const std::string target = path.substr(0, slash) + "/" + name;
+    OSErr err = noErr;
+    if (lstat(target.c_str(), &st) == 0) {
+        // Replaced only with the user's word, and only a file: the new one
+        // is whole by now, so the old goes just before it takes its name.
+        FSSpec old;
+        if (!reply->replacing || S_ISDIR(st.st_mode))
+            err = dupFNErr;
+        else if ((err = PathToFSSpec(target.c_str(), &old)) == noErr)
+            err = FSpDelete(&old);
+    }
+    if (err == noErr)
+        err = FSpRenameOnDisk(&spec, name.c_str());
+    if (err != noErr) {
+        // A hidden stand-in would be a file nobody sees: the save failed.
+        (void)FSpDelete(&spec);  // one left is hidden, and the next save takes another stand-in
+        return err;
+    }
+    // The reply now names the file by its own name.
+    (void)AEPutPtr(&reply->selection, 1, typeFSS, &spec, sizeof spec);  // the item exists: only memory can fail
+    return noErr;
+}
 
 OSErr NavDisposeReply(NavReplyRecord *reply)
 {
@@ -762,6 +941,21 @@ OSErr NavAskSaveChanges(const NavDialogOptions *options, NavAskSaveChangesAction
              : answer == kAlertStdAlertOtherButton ? kNavAskSaveChangesDontSave
                                                    : kNavAskSaveChangesCancel;
     return noErr;
+}
+
+std::string NavDialogSaveName(DialogRef d)
+{
+    NavDialogRecord *r = RecordOf(d);
+    ControlRef field = r && r->kind == 2 ? NameField(r) : nullptr;
+    char buffer[1024];
+    Size got = 0;
+    if (!field || GetControlData(field, 0, kControlEditTextTextTag, sizeof buffer, buffer, &got) != noErr)
+        return {};
+    std::string utf8;
+    if (!files::ScriptTextToUtf8(std::string(buffer, size_t(std::clamp<Size>(got, 0, Size(sizeof buffer)))),
+                                 r->nameScript, utf8))
+        return {};
+    return utf8;
 }
 
 int NavDialogRowCount(DialogRef d)

@@ -19,6 +19,8 @@
 #include "platform/events/events.h"
 #include "platform/files/files.h"
 
+#include <string>
+
 using NavDialogOptionFlags = UInt32;
 enum : NavDialogOptionFlags {
     kNavNoTypePopup = 0x0001,
@@ -48,6 +50,11 @@ struct NavDialogOptions {
     Str255 savedFileName;
     Str255 message;
     UInt32 preferenceKey;
+    // The name a save dialog proposes as the file system writes it (UTF-8,
+    // NUL-terminated); when set it wins over savedFileName.  The field shows
+    // it in the script that holds it (the system's, else the other one in its
+    // own face); kept as it stands, it is the name chosen, byte for byte.
+    char savedFileNameUTF8[256];
 };
 
 struct NavReplyRecord {
@@ -58,6 +65,11 @@ struct NavReplyRecord {
     Boolean translationNeeded;
     AEDescList selection;  // 'fss ' items (FSSpec)
     ScriptCode keyScript;
+    // A save dialog's chosen name as it goes on disk (UTF-8, NUL-terminated,
+    // at most 255 bytes).  When the system script cannot hold it within 31
+    // bytes, the selection names a hidden stand-in file beside it: the
+    // caller writes there, and NavCompleteSave gives the file this name.
+    char fileNameUTF8[256];
 };
 
 using NavEventCallbackMessage = SInt32;
@@ -139,7 +151,14 @@ enum : SInt32 { kNavCtlAddControlList = 19, kNavCtlGetFirstControlID = 20 };
 // user agreed to replace it.
 [[nodiscard]] OSErr NavPutFile(const AEDesc *defaultLocation, NavReplyRecord *reply, const NavDialogOptions *options,
                  NavEventUPP eventProc, OSType fileType, OSType fileCreator, void *callBackUD);
-// Nothing needs translating: noErr for a valid reply.
+// Ends a save once the file is written: a file written under a stand-in
+// name (see NavReplyRecord) takes the chosen name, replacing the file of
+// that name only when the user agreed to it in the dialog.  noErr for a
+// valid reply with nothing left to do; fnfErr when no file was written;
+// dupFNErr when a file of the name came after the dialog; the rename's
+// error else.  On those errors the stand-in is removed (a hidden file would
+// be a save nobody sees; the caller says the save failed).  paramErr for a
+// reply that is not valid.
 [[nodiscard]] OSErr NavCompleteSave(NavReplyRecord *reply, SInt32 howToTranslate);
 [[nodiscard]] OSErr NavDisposeReply(NavReplyRecord *reply);
 
@@ -167,6 +186,9 @@ void NavSetDialogShownProc(NavDialogShownProc proc);
 // The language base of the dialogs' texts (STR# 212 plus the base).
 void NavSetLanguageBase(SInt16 base);
 
+// For tests: a save dialog's name field as UTF-8 (by the field's script);
+// empty for another dialog.
+std::string NavDialogSaveName(DialogRef dialog);
 // For tests: the list of the dialog that is up, its rows' texts (folders end
 // with "/"), and where a row is in global coordinates.
 int NavDialogRowCount(DialogRef dialog);

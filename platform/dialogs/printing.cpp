@@ -14,6 +14,7 @@
 #include <string>
 
 #include "platform/controls/controls.h"
+#include "platform/files/file_names.h"
 #include "platform/quickdraw/ports.h"
 #include "platform/services/pdf_port.h"
 #include "platform/windows/windows.h"
@@ -37,7 +38,8 @@ struct PMObjectRecord {
     PMDestination destination = kPMDestinationPrinter;
     FSSpec file{};
     bool haveFile = false;
-    std::string jobName = "Untitled";
+    std::string filePath;  // a file named in UTF-8 by the Print dialog: its whole path ("" : `file` says)
+    std::string jobName = "Untitled";  // UTF-8
     // session
     OSStatus error = kPMNoError;
     PdfDocument *doc = nullptr;
@@ -50,6 +52,16 @@ struct PMObjectRecord {
 namespace {
 
 PMSaveLocationProc g_saveProc;
+
+// A PDF's file name from the job's name: the name, then `tail` and ".pdf",
+// cut between characters so that the whole stays within the 255 bytes of a
+// name on disk.
+std::string PdfName(const std::string &jobName, const std::string &tail)
+{
+    const std::string end = tail + ".pdf";
+    const size_t room = files::kMaxDiskNameBytes - end.size();
+    return jobName.substr(0, files::Utf8CutLength(jobName, room)) + end;
+}
 PMDialogShownProc g_shownProc;
 SInt16 g_langBase;
 
@@ -388,6 +400,7 @@ OSStatus PMSetDestination(PMPrintSettings s, PMDestination destination, const FS
         return kPMInvalidParameter;
     s->destination = destination;
     s->haveFile = file != nullptr;
+    s->filePath.clear();
     if (file)
         s->file = *file;
     return kPMNoError;
@@ -398,8 +411,13 @@ OSStatus PMGetDestination(PMPrintSettings s, PMDestination *destination, FSSpec 
     if (!Valid(s, PMKind::settings) || !destination)
         return kPMInvalidParameter;
     *destination = s->destination;
-    if (file && s->haveFile)
+    if (file && s->haveFile) {
         *file = s->file;
+        // Once written, a file named in UTF-8 is answered by its own spec.
+        FSSpec written;
+        if (!s->filePath.empty() && PathToFSSpec(s->filePath.c_str(), &written) == noErr)
+            *file = written;
+    }
     return kPMNoError;
 }
 
@@ -499,34 +517,44 @@ OSStatus PMSessionPrintDialog(PMPrintSession session, PMPrintSettings settings, 
     if (hit != kStdOkItemIndex)
         return kPMNoError;
     if (dest == kPMDestinationFile) {
-        Str255 name;
-        std::string n = settings->jobName.substr(0, 27) + ".pdf";
-        name[0] = UInt8(n.size());
-        std::memcpy(name + 1, n.data(), n.size());
+        const std::string name = PdfName(settings->jobName, "");
         FSSpec spec;
+        std::string path;
         if (g_saveProc) {
-            if (!g_saveProc(name, &spec))
+            char chosen[256] = {0};
+            if (!g_saveProc(name.c_str(), &spec, chosen))
                 return kPMNoError;  // cancelled: nothing printed
+            char p[4096];
+            if (chosen[0] && FSSpecToPath(&spec, p, sizeof p) == noErr) {
+                path = p;
+                path = path.substr(0, path.rfind('/') + 1) + std::string(chosen, strnlen(chosen, 255));
+            }
         } else {
             SInt16 vRef;
             SInt32 dir;
             OSErr err = FindFolder(kOnSystemDisk, kDesktopFolderType, kCreateFolder, &vRef, &dir);
             if (err != noErr)
                 return err;
+            spec = FSSpec{vRef, dir, {0}};
+            char p[4096];
+            if ((err = FSSpecToPath(&spec, p, sizeof p)) != noErr)
+                return err;
             // Nobody was asked: a file already there is never replaced, the
             // new one takes the first free "name N.pdf".
-            err = FSMakeFSSpec(vRef, dir, name, &spec);
-            for (int n = 2; err == noErr && n < 1000; n++) {
-                std::string numbered = settings->jobName.substr(0, 23) + " " + std::to_string(n) + ".pdf";
-                name[0] = UInt8(numbered.size());
-                std::memcpy(name + 1, numbered.data(), numbered.size());
-                err = FSMakeFSSpec(vRef, dir, name, &spec);
+            const std::string folder = std::string(p) + (p[std::strlen(p) - 1] == '/' ? "" : "/");
+            struct stat st;
+            path = folder + name;
+            for (int n = 2; lstat(path.c_str(), &st) == 0; n++) {
+                if (n == 1000)
+                    return dupFNErr;
+                path = folder + PdfName(settings->jobName, " " + std::to_string(n));
             }
-            if (err != fnfErr)
-                return err == noErr ? OSStatus(dupFNErr) : err;
+            if (errno != ENOENT)
+                return ioErr;
         }
         settings->file = spec;
         settings->haveFile = true;
+        settings->filePath = path;
     }
     settings->destination = dest;
     settings->firstPage = first;
@@ -558,9 +586,14 @@ OSStatus PMSessionBeginDocument(PMPrintSession s, PMPrintSettings settings, PMPa
         s->finalPath.clear();
         s->tempPath = std::string(path) + "/print-XXXXXX";
     } else {
-        if (!settings->haveFile || FSSpecToPath(&settings->file, path, sizeof path) != noErr)
+        if (!settings->haveFile)
             return Fail(s, fnfErr);
-        s->finalPath = path;
+        if (!settings->filePath.empty())
+            s->finalPath = settings->filePath;
+        else if (FSSpecToPath(&settings->file, path, sizeof path) == noErr)
+            s->finalPath = path;
+        else
+            return Fail(s, fnfErr);
         std::string folder = s->finalPath.substr(0, s->finalPath.rfind('/') + 1);
         s->tempPath = folder + ".tovano-print-XXXXXX";
     }

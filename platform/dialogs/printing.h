@@ -82,18 +82,25 @@ constexpr SInt16 kPMMargin = 36;
 [[nodiscard]] OSStatus PMGetLastPage(PMPrintSettings settings, UInt32 *last);
 [[nodiscard]] OSStatus PMSetDestination(PMPrintSettings settings, PMDestination destination, const FSSpec *file);
 [[nodiscard]] OSStatus PMGetDestination(PMPrintSettings settings, PMDestination *destination, FSSpec *file);
+// The job's name, in UTF-8 as file names on disk are: a PDF file is named
+// after it.
 [[nodiscard]] OSStatus PMSetJobName(PMPrintSettings settings, ConstStr255Param name);
 
 // The dialogs, run modally: *accepted true for OK/Print, false for Cancel.
 // The Print dialog's choice of a PDF file asks for its place through the
 // save-location procedure (PMSetSaveLocationProc); without one the file goes
 // to the desktop folder under the job's name, numbered ("name 2.pdf") when
-// that name is taken, so that no file is replaced unasked.
+// that name is taken, so that no file is replaced unasked.  The name
+// proposed or given is the job's name cut between characters so that it
+// and ".pdf" (and the number) fit in 255 bytes.
 [[nodiscard]] OSStatus PMSessionPageSetupDialog(PMPrintSession session, PMPageFormat format, Boolean *accepted);
 [[nodiscard]] OSStatus PMSessionPrintDialog(PMPrintSession session, PMPrintSettings settings, PMPageFormat format, Boolean *accepted);
 
-// Where a PDF is saved: true with *file chosen, false when cancelled.
-using PMSaveLocationProc = Boolean (*)(ConstStr255Param defaultName, FSSpec *file);
+// Where a PDF is saved, proposing `defaultName` (UTF-8): true with *file
+// chosen, false when cancelled.  A procedure that copies a UTF-8 name into
+// `chosenName` (256 bytes, NUL-terminated) names the file by it, in the folder
+// of *file; one that leaves it empty names the file by *file.
+using PMSaveLocationProc = Boolean (*)(const char *defaultName, FSSpec *file, char *chosenName);
 void PMSetSaveLocationProc(PMSaveLocationProc proc);
 // Called when a printing dialog is up, before its first event (tests answer
 // the dialog from here).  kind: 0 Page Setup, 1 Print.

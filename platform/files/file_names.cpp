@@ -75,6 +75,26 @@ bool NameFromDisk(const std::string &disk, std::string &bytes)
     return !bytes.empty() && bytes.size() <= kMaxNameBytes;
 }
 
+size_t Utf8CutLength(std::string_view utf8, size_t limit)
+{
+    if (utf8.size() <= limit)
+        return utf8.size();
+    size_t n = limit;
+    while (n > 0 && (static_cast<unsigned char>(utf8[n]) & 0xC0) == 0x80)
+        n--;
+    return n;
+}
+
+bool ScriptTextToUtf8(const std::string &bytes, ScriptCode script, std::string &utf8)
+{
+    return Convert("UTF-8", script == smJapanese ? "CP932" : "MACINTOSH", bytes, utf8);
+}
+
+bool Utf8ToScriptText(const std::string &utf8, ScriptCode script, std::string &bytes)
+{
+    return Convert(script == smJapanese ? "CP932" : "MACINTOSH", "UTF-8", utf8, bytes);
+}
+
 std::string ShortNameFor(const std::string &disk, SInt32 id)
 {
     char tail[16];

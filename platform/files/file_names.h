@@ -5,6 +5,7 @@
 #include "platform/toolbox_types.h"
 
 #include <string>
+#include <string_view>
 
 namespace files {
 
@@ -25,6 +26,21 @@ std::string ShortNameFor(const std::string &disk, SInt32 id);
 
 // The id in a short name made by ShortNameFor; 0 when the name is not one.
 SInt32 IdInShortName(const unsigned char *bytes, size_t length);
+
+// Names written for the user are not bound by the 31 bytes: they travel as
+// UTF-8 up to the 255 bytes a Linux name holds.  kMaxDiskNameBytes is that
+// room.
+constexpr size_t kMaxDiskNameBytes = 255;
+
+// The length at most `limit` to which UTF-8 text can be cut without cutting a
+// character.
+size_t Utf8CutLength(std::string_view utf8, size_t limit);
+
+// Text in a script (smJapanese: Shift_JIS, else Mac Roman) and UTF-8, each
+// way, exactly: false when a character has no form in the target.  No length
+// rule and no '/' and ':' swap: these are texts, not names yet.
+[[nodiscard]] bool ScriptTextToUtf8(const std::string &bytes, ScriptCode script, std::string &utf8);
+[[nodiscard]] bool Utf8ToScriptText(const std::string &utf8, ScriptCode script, std::string &bytes);
 
 // True for names that listings hide: sidecars ("._..."), "." and "..".
 bool IsHiddenDiskName(const char *name);

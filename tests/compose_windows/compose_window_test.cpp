@@ -21,6 +21,7 @@
 #include "folder_windows/folder_records.h"
 #include "foundation/error_codes.h"
 #include "mail_store_fixture.h"
+#include "platform/dialogs/navigation.h"
 #include "platform/drag/drag.h"
 #include "platform/events/events.h"
 #include "platform/system/script.h"
@@ -39,6 +40,7 @@
 #include "tests/platform/events/host_script.h"
 #include "views/reshape_commands.h"
 #include "views/text_view.h"
+#include "tests/common/iconv_text.h"
 #include "tests/common/required_tools.h"
 
 namespace hs = host_script;
@@ -384,6 +386,70 @@ TEST_F(ComposeWindow, JapaneseSavedAsTextEqualsWhatIconvMakesOfIt)
     EXPECT_EQ(pclose(p), 0);
     EXPECT_NE(utf8.find("Subject: 件名です\n"), std::string::npos) << utf8;
     EXPECT_NE(utf8.find("\n\n本文：日本語のテキスト。\n"), std::string::npos) << utf8;
+}
+
+// Save As Text of a reply proposes its subject read by the subject field's
+// own script: in the English set-up a reply to Japanese mail proposes its
+// Japanese subject in UTF-8 (not its Shift_JIS bytes read as Mac Roman), with
+// ".txt"; kept, it is the file's name on disk.  A new message's Latin
+// subject proposes itself in both set-ups.
+std::string g_saveProposed;
+void SaveShown(DialogRef d, int kind)
+{
+    if (kind != 2)
+        return;
+    g_saveProposed = NavDialogSaveName(d);
+    hs::key(0x24, 0x0D);  // Return: keep it
+}
+
+TEST_F(ComposeWindow, SaveAsTextProposesTheSubjectByItsFieldsScript)
+{
+    REQUIRE_TOOL("nkf");
+    const std::string subject = "日本語の件名テスト: 会議の資料";
+    const TocSmr *msg = Receive("From: a@example.jp\r\nTo: B. Person <bperson@dom.ain>\r\nSubject: " +
+                                test_common::JisWords(subject) +
+                                "\r\nContent-Type: text/plain; charset=ISO-2022-JP\r\n\r\n" +
+                                test_common::JisText("本文です。\r\n"));
+    ASSERT_NE(msg, nullptr);
+    const std::string docs = config_ + "/saved";
+    std::filesystem::create_directories(docs);
+    FSSpec start;
+    ASSERT_EQ(PathToFSSpec(docs.c_str(), &start), noErr);
+    NavSetStartFolder(&start);
+    NavSetDialogShownProc(SaveShown);
+    struct Case {
+        LangCode language;
+        bool reply;
+        std::string name;
+    } const cases[] = {
+        {langEnglish, true, "Re 日本語の件名テスト 会議の資料.txt"},
+        {langJapanese, true, "Re 日本語の件名テスト 会議の資料.txt"},
+        {langEnglish, false, "Plans for Friday, café at noon.txt"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SetSystemLanguage(c.language);
+        std::filesystem::remove_all(docs);
+        std::filesystem::create_directories(docs);
+        WindowRef w = c.reply ? Compose(kTepRpl, msg) : Compose(kTepNml, nullptr, "ann@example.org");
+        ASSERT_NE(w, nullptr);
+        if (!c.reply)
+            Type("Plans for Friday, café at noon");
+        g_saveProposed.clear();
+        EXPECT_EQ(WinWrtMnuFleSva(w), 0);
+        EXPECT_EQ(g_saveProposed, c.name);
+        std::vector<std::string> names;
+        for (const auto &e : std::filesystem::directory_iterator(docs))
+            names.push_back(e.path().filename().string());
+        EXPECT_EQ(names, std::vector<std::string>{c.name});
+        WinWrtRfc *rfc = Rfc(w);
+        rfc->clsNoAsk = 1;
+        WinWrtCls_fre(w);
+        rfc->rfc.close(w);
+    }
+    NavSetDialogShownProc(nullptr);
+    NavSetStartFolder(nullptr);
+    ResetSystemLanguageFromLocale();
 }
 
 // Closes by posted clicks: what is asked, saved and given up.

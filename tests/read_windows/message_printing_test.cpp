@@ -412,15 +412,8 @@ std::vector<int> g_navShown;
 void NavShown(DialogRef d, int kind)
 {
     g_navShown.push_back(kind);
-    if (kind == 2) {
-        DialogItemType type;
-        Handle h;
-        Rect r;
-        GetDialogItem(d, 5, &type, &h, &r);
-        Str255 s;
-        GetDialogItemText(h, s);
-        g_proposed.assign(reinterpret_cast<const char *>(s + 1), s[0]);
-    }
+    if (kind == 2)
+        g_proposed = NavDialogSaveName(d);
     while (!g_nav.empty()) {
         const std::string step = g_nav.front();
         g_nav.erase(g_nav.begin());
@@ -428,6 +421,11 @@ void NavShown(DialogRef d, int kind)
             host_script::key(kVK_Return, 0x0D);
             if (kind == 2)
                 return;  // the replace question may come next
+        } else if (step == "return-or-give-up") {
+            // A name the dialog refuses leaves it up: Escape then ends it.
+            host_script::key(kVK_Return, 0x0D);
+            host_script::key(kVK_Escape, 0x1B);
+            return;
         } else if (step == "escape") {
             host_script::key(kVK_Escape, 0x1B);
         } else if (step == "replace") {
@@ -569,6 +567,115 @@ TEST_F(MessagePrinting, SaveAsTextGivesTheUserAUtf8FileWithLineFeedsAndNoSidecar
         EXPECT_NE(Tool({"/usr/bin/file", "-b", path}).find("UTF-8"), std::string::npos);
         EXPECT_GE(std::stoi(Tool({"/usr/bin/wc", "-l", path})), 4) << "lines counted";
     }
+}
+
+// The names Save As Text and Print's PDF propose, in both set-ups: the whole
+// subject read by the message's own script, in UTF-8 (a Japanese subject as
+// Japanese in the English set-up too), without '/' ':' and leading dots, cut
+// between characters so that with ".txt" or ".pdf" it holds in 255 bytes
+// (python3 cuts the same).  The name kept is the file's name on disk, whole;
+// saving again under a long name asks before replacing and leaves no
+// stand-in behind; a long name typed in is the name on disk too.
+TEST_F(MessagePrinting, ProposedNamesAreTheWholeSubjectInUtf8InBothSetUps)
+{
+    REQUIRE_TOOL("nkf", "pdftotext", test_common::kSystemPython);
+    std::string longJapanese;
+    while (longJapanese.size() < 400)
+        longJapanese += "日本語の件名テスト、とても長い件名です。";
+    struct Subject {
+        std::string header;  // the Subject field as it arrives
+        std::string utf8;    // what it says
+        bool japanese;       // kept in Shift_JIS
+    } const subjects[] = {
+        {"=?ISO-2022-JP?B?" + Tool({"/usr/bin/base64", "-w", "0"}, Tool({"/usr/bin/nkf", "-j", "-W"}, longJapanese)) +
+             "?=",
+         longJapanese, true},
+        {"=?ISO-8859-1?Q?Caf=E9_cr=E8me_=E0_No=EBl?=", "Café crème à Noël", false},
+        {"../reports/2026: .hidden plan", "../reports/2026: .hidden plan", false},
+        {"", "", false},
+    };
+    // python3's name: the subject without '/', ':' and control characters,
+    // no leading dots, its UTF-8 cut between characters to leave room for
+    // the extension.
+    auto wanted = [](const std::string &subject, const std::string &extension) {
+        std::string out;
+        EXPECT_TRUE(test_common::RunPython(
+            {"-c",
+             "import sys, re\n"
+             "s = sys.stdin.buffer.read().decode('utf-8')\n"
+             "s = re.sub('[:/\\x00-\\x1f\\x7f]', '', s).lstrip('.')\n"
+             "s = s.encode()[:255 - len(sys.argv[1])].decode('utf-8', 'ignore') or 'Untitled'\n"
+             "sys.stdout.buffer.write((s + sys.argv[1]).encode())\n",
+             extension},
+            subject, &out));
+        return out;
+    };
+    const std::string docs = desk.root + "/docs";
+    const FSSpec start = (std::filesystem::create_directories(docs), ShellDesk::Spec(docs));
+    NavSetStartFolder(&start);
+    NavSetDialogShownProc(NavShown);
+    for (const bool japaneseSetUp : {false, true}) {
+        SetSystemLanguage(japaneseSetUp ? langJapanese : langEnglish);
+        SetCharset(japaneseSetUp ? kPrfChrJpn : kPrfChrLt1);
+        for (const Subject &subject : subjects) {
+            if (!subject.japanese && japaneseSetUp && subject.utf8.find("é") != std::string::npos)
+                continue;  // the Japanese text mode keeps no accented Latin
+            SCOPED_TRACE(std::string(japaneseSetUp ? "Japanese set-up: " : "English set-up: ") + subject.utf8);
+            std::filesystem::remove_all(docs);
+            std::filesystem::create_directories(docs);
+            const std::string body = "The body of " + std::to_string(subject.utf8.size()) + " bytes.\n";
+            const Stored m = Incorporate("From: a@example.org\nSubject: " + subject.header +
+                                         (subject.japanese ? "\nContent-Type: text/plain; charset=ISO-2022-JP" : "") +
+                                         "\n\n" + body);
+            WindowRef w = Open(m);
+            ASSERT_NE(w, nullptr);
+            window_loop::run(6);
+
+            const std::string text = wanted(subject.utf8, ".txt");
+            g_proposed.clear();
+            g_nav = {"return"};
+            EXPECT_EQ(WinRedMnuFleSva(w), 0);
+            EXPECT_EQ(g_proposed, text);
+            EXPECT_EQ(FolderEntries(docs), std::vector<std::string>{text}) << "no stand-in or sidecar left";
+            EXPECT_NE(ShellRead(docs + "/" + text).find(body), std::string::npos);
+
+            const std::string pdfName = wanted(subject.utf8, ".pdf");
+            script.clicks[1] = {11};  // PDF file
+            g_proposed.clear();
+            g_nav = {"return"};
+            ASSERT_TRUE(Print(w));
+            EXPECT_EQ(g_proposed, pdfName);
+            EXPECT_EQ(FolderEntries(docs), (std::vector<std::string>{pdfName, text}));
+            EXPECT_NE(Tool({"/usr/bin/pdftotext", docs + "/" + pdfName, "-"}).find(body.substr(0, 12)),
+                      std::string::npos);
+
+            if (subject.japanese) {
+                // Saved again under the long name: asked, then replaced in
+                // place; the file holds the new text.
+                std::filesystem::resize_file(docs + "/" + text, 3);
+                g_navShown.clear();
+                g_nav = {"return", "replace"};
+                EXPECT_EQ(WinRedMnuFleSva(w), 0);
+                EXPECT_EQ(g_navShown, (std::vector<int>{2, 4})) << "the replace question was asked";
+                EXPECT_EQ(FolderEntries(docs), (std::vector<std::string>{pdfName, text}));
+                EXPECT_NE(ShellRead(docs + "/" + text).find(body), std::string::npos);
+            }
+        }
+    }
+    // A name typed in that is longer than 31 bytes is the file's name.
+    SetSystemLanguage(langEnglish);
+    SetCharset(kPrfChrLt1);
+    const Stored m = Incorporate("From: a@example.org\nSubject: short\n\nTyped.\n");
+    WindowRef w = Open(m);
+    ASSERT_NE(w, nullptr);
+    std::filesystem::remove_all(docs);
+    std::filesystem::create_directories(docs);
+    std::string typed = "Notes on the café in Noël's street, kept for later.txt";
+    g_nav = {typed, "return-or-give-up"};
+    EXPECT_EQ(WinRedMnuFleSva(w), 0);
+    window_loop::run(4);
+    EXPECT_EQ(FolderEntries(docs), std::vector<std::string>{typed});
+    ResetSystemLanguageFromLocale();
 }
 
 }  // namespace

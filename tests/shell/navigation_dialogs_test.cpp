@@ -21,8 +21,10 @@
 #include "platform/files/files.h"
 #include "platform/host/key_codes.h"
 #include "platform/host/png_writer.h"
+#include "platform/quickdraw/fonts.h"
 #include "platform/quickdraw/geometry.h"
 #include "platform/quickdraw/screen.h"
+#include "platform/system/script.h"
 #include "platform/windows/windows.h"
 #include "shell/event_dispatch.h"
 #include "shell/global_records.h"
@@ -350,6 +352,100 @@ TEST_F(NavigationDialogs, SavingOverAFileReplacesItOnlyWhenTheNewOneIsWritten)
     EXPECT_EQ(info.fdType, FOUR_CHAR_CODE("TEXT"));
     for (const auto &e : std::filesystem::directory_iterator(folder))
         EXPECT_EQ(e.path().filename().string().find('/'), std::string::npos);
+}
+
+// A name the system script cannot hold within 31 bytes travels as UTF-8: the
+// field shows it in the script that holds it (Japanese in the English
+// set-up, in the Japanese face), kept as shown it is the file's name on disk
+// once the save completes, a file of that name is replaced only with the
+// user's word, and never when it came after the dialog.
+TEST_F(NavigationDialogs, ALongUtf8NameIsTheFilesNameOnDisk)
+{
+    std::string japanese;
+    while (japanese.size() < 240)
+        japanese += "日本語の件名テスト";
+    japanese += ".txt";
+    struct Case {
+        LangCode language;
+        std::string proposed;
+        ScriptCode fieldScript;  // the script the field shows it in
+        std::string shown;       // what the field shows, when not the name itself
+    } const cases[] = {
+        {langEnglish, japanese, smJapanese, ""},
+        {langJapanese, japanese, smJapanese, ""},
+        {langJapanese, "Café crème à Noël, le menu de la semaine.txt", smRoman, ""},
+        {langEnglish, "Café crème à Noël, le menu de la semaine.txt", smRoman, ""},
+        // Neither script holds both: the field shows what the system's
+        // holds, and kept as shown it still gives the name whole.
+        {langEnglish, "Réunion à 東京 (compte rendu de la réunion).txt", smRoman,
+         "Réunion à ?? (compte rendu de la réunion).txt"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.proposed);
+        SetSystemLanguage(c.language);
+        std::string shown;
+        ScriptCode script = -1;
+        int asked = 0;
+        g_answer = [&](DialogRef d, int kind) {
+            if (kind == 4) {
+                asked++;
+                hs::click(Centre(d, 1));  // Replace
+                return;
+            }
+            shown = NavDialogSaveName(d);
+            ControlFontStyleRec style{};
+            Size got = 0;
+            ASSERT_EQ(GetControlData(Item(d, 5), 0, kControlFontStyleTag, sizeof style, &style, &got), noErr);
+            script = style.flags & kControlUseFontMask ? QDFontScript(style.font) : GetSystemScript();
+            if (c.language == langEnglish && script == smJapanese)
+                Snap(d, "save_dialog_japanese_name.png");
+            hs::key(kVK_Return, 0x0D);
+        };
+        const std::string path = folder + "/" + c.proposed;
+        for (int round = 0; round < 2; round++) {
+            FSSpec spec{};
+            NavReplyRecord reply{};
+            ASSERT_EQ(NavSvaSgl(c.proposed.c_str(), &spec, &reply), 1);
+            EXPECT_EQ(shown, c.shown.empty() ? c.proposed : c.shown);
+            EXPECT_EQ(script, c.fieldScript);
+            EXPECT_EQ(std::string(reply.fileNameUTF8), c.proposed);
+            EXPECT_EQ(bool(reply.replacing), round == 1) << "the second time the file is there";
+            const std::string text = "saved " + std::to_string(round);
+            EXPECT_EQ(NavSvaSglPut(&spec, text.data(), long(text.size()), FOUR_CHAR_CODE("ttxt")), 0);
+            if (round == 1) {
+                EXPECT_EQ(DesktopSandbox::Read(path), "saved 0") << "the old file stays until the save completes";
+            }
+            EXPECT_EQ(NavCompleteSave(&reply, 0), noErr);
+            EXPECT_EQ(DesktopSandbox::Read(path), text);
+            EXPECT_EQ(NavDisposeReply(&reply), noErr);
+        }
+        EXPECT_EQ(asked, 1);
+        for (const auto &e : std::filesystem::directory_iterator(folder))
+            EXPECT_EQ(e.path().filename().string().find(".tovano-save"), std::string::npos) << "no stand-in left: " << e.path();
+
+        // A file of the name that comes while the dialog's file is written
+        // is not replaced unasked.
+        g_answer = [&](DialogRef, int) {
+            hs::text("late arrival, with a name longer than thirty-one bytes");
+            hs::key(kVK_Return, 0x0D);
+        };
+        FSSpec spec{};
+        NavReplyRecord reply{};
+        ASSERT_EQ(NavSvaSgl(c.proposed.c_str(), &spec, &reply), 1);
+        EXPECT_EQ(NavSvaSglPut(&spec, "late", 4, FOUR_CHAR_CODE("ttxt")), 0);
+        desk.Write("docs/late arrival, with a name longer than thirty-one bytes", "another program's");
+        EXPECT_EQ(NavCompleteSave(&reply, 0), dupFNErr);
+        EXPECT_EQ(DesktopSandbox::Read(folder + "/late arrival, with a name longer than thirty-one bytes"),
+                  "another program's");
+        EXPECT_EQ(NavDisposeReply(&reply), noErr);
+        std::filesystem::remove(folder + "/late arrival, with a name longer than thirty-one bytes");
+        for (const auto &e : std::filesystem::directory_iterator(folder))
+            EXPECT_EQ(e.path().filename().string().find(".tovano-save"), std::string::npos)
+                << "a save that failed leaves no hidden file: " << e.path();
+
+        std::filesystem::remove(path);
+        ResetSystemLanguageFromLocale();
+    }
 }
 
 TEST_F(NavigationDialogs, DefaultNameAndDeclinedReplace)

@@ -49,7 +49,7 @@ std::string Output(const std::string &cmd)
 }
 
 FSSpec g_saveTo;
-Boolean SaveHere(ConstStr255Param, FSSpec *file)
+Boolean SaveHere(const char *, FSSpec *file, char *)
 {
     *file = g_saveTo;
     return true;
