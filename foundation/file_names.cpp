@@ -26,31 +26,6 @@ size_t TxtCutLen(const char *text, size_t length, size_t limit)
 
 }  // namespace
 
-const char *TxtGenFnn(const char *text)
-{
-    static char buffer[kTxtFnnMax];
-    if (text == nullptr) {
-        std::strcpy(buffer, "Untitled");
-        return buffer;
-    }
-    // Removed bytes never occur inside a two-byte character (trail bytes are
-    // 0x40 and above, never 0x7F), so the scan may go byte by byte.
-    size_t n = 0;
-    for (const char *p = text; *p && n < kTxtFnnCut + 1; p++) {
-        UInt8 c = UInt8(*p);
-        if (c == ':' || c == '/' || c < 0x20 || c == 0x7F)
-            continue;
-        buffer[n++] = char(c);
-    }
-    n = TxtCutLen(buffer, n, kTxtFnnCut);
-    buffer[n] = '\0';
-    while (buffer[0] == '.' && buffer[1] == '_')
-        std::memmove(buffer, buffer + 1, std::strlen(buffer));
-    if (buffer[0] == '\0' || std::strcmp(buffer, ".") == 0 || std::strcmp(buffer, "..") == 0)
-        std::strcpy(buffer, "Untitled");
-    return buffer;
-}
-
 std::string TxtGenFnnUtf(const char *text, ScriptCode script, std::string_view extension)
 {
     const std::string utf8 = text == nullptr ? std::string()

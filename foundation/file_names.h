@@ -6,26 +6,13 @@
 #include <string>
 #include <string_view>
 
-// Room of TxtGenFnn's result and the length a proposed name is cut to.
-constexpr size_t kTxtFnnMax = 256;
-constexpr size_t kTxtFnnCut = 27;
-
-// A file-name-safe copy of a NUL-terminated text, in a static buffer that the
-// next call overwrites; "Untitled" for NULL.  Removes ":", "/" and control
-// bytes, cuts to 27 bytes without keeping the first byte of a two-byte
-// character alone, never answers "." or ".." (nor an empty name: those give
-// "Untitled"), and never begins with "._" (the prefix of the sidecar files
-// that hold a file's resource fork).
-const char *TxtGenFnn(const char *text);
-
 // The name proposed for a file written for the user (a saved text, a PDF),
 // as the file system writes it (UTF-8): `text` (NUL-terminated, in `script`:
 // Shift_JIS for smJapanese, Mac Roman otherwise) without ':', '/' and control
 // characters and without leading dots, so that it names one visible file,
 // then `extension`; the text is cut between characters so that the whole
 // holds in the 255 bytes of a name on disk.  "Untitled" stands for a NULL
-// text and for one that leaves nothing.  The store's own files keep
-// TxtGenFnn's short names.
+// text and for one that leaves nothing.
 std::string TxtGenFnnUtf(const char *text, ScriptCode script, std::string_view extension);
 
 // Whether a candidate name is free (nonzero) for the caller's purpose.

@@ -38,48 +38,6 @@ Boolean IsFree(ConstStr255Param name, void *reference)
 
 }  // namespace
 
-TEST(TxtGenFnn, SafeNames)
-{
-    struct Case {
-        const char *in, *out;
-    } cases[] = {
-        {nullptr, "Untitled"},
-        {"Re: meeting", "Re meeting"},
-        {"../../etc/passwd", "....etcpasswd"},
-        {"..", "Untitled"},
-        {".", "Untitled"},
-        {"", "Untitled"},
-        {"::", "Untitled"},
-        {"/..", "Untitled"},
-        {"._resource", "_resource"},
-        {".._x", ".._x"},
-        {"a\tb\rc\x7F"
-         "d\x01",
-         "abcd"},
-        {"A subject that is much longer than twenty-seven bytes", "A subject that is much long"},
-    };
-    for (const Case &c : cases)
-        EXPECT_STREQ(TxtGenFnn(c.in), c.out) << (c.in ? c.in : "NULL");
-    // A long text is cut without overrunning the buffer.
-    std::string huge(100000, 'x');
-    EXPECT_EQ(std::strlen(TxtGenFnn(huge.c_str())), kTxtFnnCut);
-}
-
-TEST(TxtGenFnn, NeverKeepsALoneFirstByte)
-{
-    SetSystemLanguage(langJapanese);
-    // 26 single bytes, then a two-byte character across the 27-byte cut.
-    std::string name = std::string(26, 'a') + "\x93\xfa" + std::string(12, 'b');
-    EXPECT_EQ(std::strlen(TxtGenFnn(name.c_str())), 26u);
-    std::string even = std::string(25, 'a') + "\x93\xfa" + std::string(13, 'b');
-    EXPECT_EQ(std::strlen(TxtGenFnn(even.c_str())), 27u);
-    ResetSystemLanguageFromLocale();
-    // In a Roman script every byte stands alone.
-    SetSystemLanguage(langEnglish);
-    EXPECT_EQ(std::strlen(TxtGenFnn(name.c_str())), 27u);
-    ResetSystemLanguageFromLocale();
-}
-
 // Names proposed for files written for the user, from a subject in the
 // message's own script: UTF-8 as python3 makes the same name (the subject
 // decoded, ':' '/' and control characters dropped, leading dots dropped, its

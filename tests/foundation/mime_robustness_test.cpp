@@ -88,7 +88,7 @@ void RunAll(unsigned seed)
             PavLstFre(list, PavLstFreEmt, 0);
             AdsParOne(b.get());
             TxtIssDvd(b.get(), nullptr);
-            TxtGenFnn(b.get());
+            (void)TxtGenFnnUtf(b.get(), smJapanese, ".txt");
             const char *start = nullptr, *end = nullptr;
             Boolean quoted = 0;
             TxtPikNam(b.get(), "name", n, &start, &end, &quoted);
