@@ -14,6 +14,8 @@
 // about every item before it is listed (false hides it).
 #pragma once
 
+#include <string>
+
 #include "platform/apple_events/apple_events.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/events/events.h"
@@ -167,8 +169,12 @@ void NavSetDialogShownProc(NavDialogShownProc proc);
 // The language base of the dialogs' texts (STR# 212 plus the base).
 void NavSetLanguageBase(SInt16 base);
 
-// For tests: the list of the dialog that is up, its rows' texts (folders end
-// with "/"), and where a row is in global coordinates.
+// For tests: the list of the dialog that is up, its rows' names in the
+// system script (the file's spec name, a short stand-in for a name the
+// script cannot hold; folders end with "/"), the rows' texts as the list
+// holds and draws them (UTF-8, the real names), and where a row is in global
+// coordinates.
 int NavDialogRowCount(DialogRef dialog);
 void NavDialogRowText(DialogRef dialog, int row, Str255 text);
+std::string NavDialogRowName(DialogRef dialog, int row);
 Point NavDialogRowPoint(DialogRef dialog, int row);
