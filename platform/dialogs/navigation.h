@@ -2,10 +2,11 @@
 // and Control Managers.  A folder list (List Manager: arrows, Return, typed
 // names select rows, shift- and command-clicks extend the selection where
 // several files may be chosen, Command-up goes to the enclosing folder, a
-// double click opens a folder or chooses a file), a popup of the folders
-// above the current one, a name field for saving, and item lists appended by
-// the caller below the list.  Names starting with "." (the "._" sidecars that
-// hold Finder information among them) are never shown.
+// double click opens a folder or chooses a file; each row shows its name as
+// the file system has it, even one the system script cannot hold), a popup
+// of the folders above the current one, a name field for saving, and item
+// lists appended by the caller below the list.  Names starting with "." (the
+// "._" sidecars that hold Finder information among them) are never shown.
 //
 // Callbacks: the event procedure gets kNavCBCustomize (the caller asks for
 // room for its items), kNavCBStart, kNavCBEvent for every event of the
