@@ -449,7 +449,8 @@ TEST_F(NavigationDialogs, SaveChangesQuestion)
 // "é" in the Japanese one) are listed as the file system has them, not as
 // the short stand-ins ("#59") their specs carry; a click or a typed name
 // chooses the file itself.  Rows are read back as the list holds and draws
-// them; the English dialog is written to attach_names_en.png to look at.
+// them; the dialog of each set-up is written to attach_names_en.png and
+// attach_names_ja.png to look at.
 TEST_F(NavigationDialogs, AttachListsRealNamesAndTakesTheFileClickedOrTyped)
 {
     const std::string report = "\xE5\xA0\xB1\xE5\x91\x8A\xE6\x9B\xB8.txt";  // 報告書.txt
@@ -481,7 +482,7 @@ TEST_F(NavigationDialogs, AttachListsRealNamesAndTakesTheFileClickedOrTyped)
     struct LocaleBack {
         ~LocaleBack() { ResetSystemLanguageFromLocale(); }
     } back;
-    bool snapped = false;
+    bool snapped[2] = {false, false};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.chosen + (c.language == langJapanese ? " (Japanese set-up)" : " (English set-up)"));
         SetSystemLanguage(c.language);
@@ -489,9 +490,9 @@ TEST_F(NavigationDialogs, AttachListsRealNamesAndTakesTheFileClickedOrTyped)
         g_answer = [&](DialogRef d, int) {
             for (int i = 0; i < NavDialogRowCount(d); i++)
                 rows.push_back(NavDialogRowName(d, i));
-            if (!snapped && c.language == langEnglish) {
-                Snap(d, "attach_names_en.png");
-                snapped = true;
+            if (!snapped[c.language == langJapanese]) {
+                Snap(d, c.language == langJapanese ? "attach_names_ja.png" : "attach_names_en.png");
+                snapped[c.language == langJapanese] = true;
             }
             int row = -1;
             for (size_t i = 0; i < rows.size(); i++)
