@@ -15,6 +15,7 @@
 #include "platform/quickdraw/pictures.h"
 #include "platform/quickdraw/ports.h"
 #include "platform/quickdraw/text_drawing.h"
+#include "platform/quickdraw/unicode_text.h"
 #include "platform/services/appearance.h"
 #include "platform/system/bits.h"
 #include "shell/finder_events.h"
@@ -81,7 +82,8 @@ void WeeHdlCts_label(Str255 label, UInt8 html, ConstStr255Param fileName)
         StrGetIdx(label, kWeeStrLst, kWeeStrNoName);
 }
 
-void WeeHdlCtsNewClc(WEReference we, UInt8 html, const char *fileName, PicHandle picture, GWorldPtr image)
+void WeeHdlCtsNewClc(WEReference we, UInt8 html, const char *fileName, PicHandle picture, GWorldPtr image,
+                     const char *realName)
 {
     if (!picture && !image) {
         Str255 name{}, label;
@@ -91,7 +93,7 @@ void WeeHdlCtsNewClc(WEReference we, UInt8 html, const char *fileName, PicHandle
         WeeObjPen pen;
         WeeObjPenSav(&pen);
         WeeObjFntSet(kFntRed);
-        SInt16 width = StringWidth(label);
+        SInt16 width = !html && realName && *realName ? UnicodeTextWidth(realName) : StringWidth(label);
         WeeObjPenRst(&pen);
         gNextSize = Point{SInt16(2 * WeeObjHgtRed()), SInt16(width + 40)};
         return;
@@ -158,7 +160,10 @@ void WeeHdlCtsDrw_nml(const Rect *dest, const WeeCts *record)
     RGBColor black{0, 0, 0};
     RGBForeColor(&black);
     MoveTo(SInt16(icon.right + 8), SInt16(dest->top + (height + WeeObjHgtRed()) / 2 - descent));
-    DrawString(label);
+    if (!record->html && record->realName[0])
+        DrawUnicodeText(record->realName);
+    else
+        DrawString(label);
     WeeObjPenRst(&pen);
 }
 

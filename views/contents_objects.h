@@ -59,8 +59,11 @@ void WeeCtsSetRealName(WeeCts *record, const char *utf8);
 // until then): a placard two read lines high and 40 pixels wider than its
 // label (the HTML label, else the file name, else the no-name label); or the
 // picture's frame, else the image's bounds, scaled down (truncated) to the
-// view's width less 4 when an instance is given and it is wider.
-void WeeHdlCtsNewClc(WEReference we, UInt8 html, const char *fileName, PicHandle picture, GWorldPtr image);
+// view's width less 4 when an instance is given and it is wider.  A real
+// name (the record's realName) is the label in place of fileName, measured
+// as WeeHdlCtsDrw_nml draws it.
+void WeeHdlCtsNewClc(WEReference we, UInt8 html, const char *fileName, PicHandle picture, GWorldPtr image,
+                     const char *realName = nullptr);
 
 // The handlers.
 [[nodiscard]] OSErr WeeHdlCtsNew(Point *size, WEObjectReference obj);
@@ -70,7 +73,9 @@ Boolean WeeHdlCtsClk(Point hitPt, EventModifiers modifiers, UInt32 clickTime, WE
 [[nodiscard]] OSErr WeeHdlCtsStm(SInt16 destKind, FlavorType *flavorType, Handle data, WEObjectReference obj,
                                  DragRef drag);
 
-// The placard: a theme placard with the part's icon and label.
+// The placard: a theme placard with the part's icon and label.  A part
+// with a real name shows it, each run of it in a face that holds it (kanji
+// in a Roman set-up, accented letters in a Japanese one).
 void WeeHdlCtsDrw_nml(const Rect *dest, const WeeCts *record);
 
 // The label of a placard into `label`.

@@ -242,7 +242,7 @@ void ConvertText(MalPrt &part, std::string *grown)
         std::memcpy(*h, data, length);
     MalParMedRec(part, record);
     WeeCtsSetRealName(record, part.realName);
-    WeeHdlCtsNewClc(ctx.we, html, part.fileName, picture, nullptr);
+    WeeHdlCtsNewClc(ctx.we, html, part.fileName, picture, nullptr, record->realName);
     if (WEInsertObject(kCnts, h, Point{0, 0}, ctx.we) != noErr) {
         std::free(record);
         if (picture)

@@ -14,7 +14,10 @@
 #include "platform/quickdraw/ports.h"
 #include "platform/quickdraw/regions.h"
 #include "platform/quickdraw/text_drawing.h"
+#include "platform/quickdraw/unicode_text.h"
+#include "platform/scrap/scrap.h"
 #include "platform/system/date_time.h"
+#include "platform/system/script.h"
 #include "platform/windows/windows.h"
 
 struct ListRec {
@@ -32,7 +35,9 @@ struct ListRec {
     Cell lastClick{-1, -1};
     UInt32 lastClickTick = 0;
     std::intptr_t refCon = 0;
-    std::string typed;
+    bool unicode = false;  // cells hold UTF-8 (kListDefUnicodeText)
+    std::string typed;     // in the cells' encoding
+    UInt8 typedLead = 0;   // a Shift_JIS lead byte waiting for its second byte
     UInt32 typedTick = 0;
     SInt16 pressedPart = 0;
 };
@@ -83,7 +88,10 @@ void drawCell(ListRec *l, Cell c)
     GetFontInfo(&fi);
     LookForeColor(sel && l->active ? 0x00FFFFFF : 0x00000000);
     MoveTo(SInt16(r.left + 5), SInt16(r.top + (r.bottom - r.top + fi.ascent - fi.descent) / 2));
-    DrawText(t.data(), 0, SInt16(std::min<size_t>(t.size(), 32767)));
+    if (l->unicode)
+        DrawUnicodeText(t);
+    else
+        DrawText(t.data(), 0, SInt16(std::min<size_t>(t.size(), 32767)));
     LookForeColor(0);
 }
 
@@ -195,7 +203,7 @@ void selectRange(ListRec *l, Cell a, Cell b)
 
 }  // namespace
 
-ListHandle LNew(const Rect *rView, const ListBounds *dataBounds, Point cSize, SInt16, WindowRef theWindow,
+ListHandle LNew(const Rect *rView, const ListBounds *dataBounds, Point cSize, SInt16 theProc, WindowRef theWindow,
                 Boolean drawIt, Boolean, Boolean scrollHoriz, Boolean scrollVert)
 {
     if (!rView || !dataBounds)
@@ -207,6 +215,7 @@ ListHandle LNew(const Rect *rView, const ListBounds *dataBounds, Point cSize, SI
     l->data.bottom = std::max<SInt16>(0, dataBounds->bottom);
     l->data.right = std::max<SInt16>(0, dataBounds->right);
     l->window = theWindow;
+    l->unicode = theProc == kListDefUnicodeText;
     l->drawIt = drawIt;
     l->hasV = scrollVert;
     l->hasH = scrollHoriz;
@@ -479,10 +488,27 @@ Boolean LKeyDown(SInt16 charCode, EventModifiers modifiers, ListHandle h)
     if (charCode < 0x20 || (modifiers & cmdKey))
         return kFalse;
     UInt32 now = TickCount();
-    if (now - l->typedTick > 60)
+    if (now - l->typedTick > 60) {
         l->typed.clear();
+        l->typedLead = 0;
+    }
     l->typedTick = now;
-    l->typed.push_back(char(charCode));
+    if (!l->unicode) {
+        l->typed.push_back(char(charCode));
+    } else {
+        // The typed character in UTF-8, once it is whole.
+        std::string character;
+        if (l->typedLead) {
+            character = {char(l->typedLead), char(charCode)};
+            l->typedLead = 0;
+        } else if (GetSystemScript() == smJapanese && IsShiftJISLeadByte(UInt8(charCode))) {
+            l->typedLead = UInt8(charCode);
+            return kTrue;
+        } else {
+            character = std::string(1, char(charCode));
+        }
+        l->typed += ScrapSystemTextToUTF8(character);
+    }
     for (SInt16 r = 0; r < rows(l); r++) {
         const std::string &t = l->cells[size_t(r)][0];
         bool match = t.size() >= l->typed.size();

@@ -3,7 +3,9 @@
 // and arrow keys.  List box controls are built on it.
 //
 // Cells are (h column, v row) from (0, 0).  Data bytes are text in the system
-// script, drawn in the port's font.  Every call does nothing for a NULL list.
+// script, drawn in the port's font; a list made with kListDefUnicodeText holds
+// UTF-8 instead, each run drawn in a face that holds it (DrawUnicodeText).
+// Every call does nothing for a NULL list.
 #pragma once
 
 #include "platform/controls/controls.h"
@@ -27,10 +29,14 @@ enum : SInt8 {
     lOnlyOne = SInt8(0x80),
 };
 
+// The list definitions: text in the system script (0, the usual one), or
+// UTF-8 text, for names the system script cannot hold all of.
+enum : SInt16 { kListDefSystemText = 0, kListDefUnicodeText = 1 };
+
 // A list in rView (local coordinates, the scroll bars outside it) of
 // dataBounds (usually (0, 0, rows, columns)) with cells of cSize (0 gives
-// the view's width by the font's line height).  `theProc` (a list
-// definition id) is ignored: the text definition is the only one.
+// the view's width by the font's line height).  `theProc` is one of the
+// definitions above; any other id gives the system text one.
 ListHandle LNew(const Rect *rView, const ListBounds *dataBounds, Point cSize, SInt16 theProc, WindowRef theWindow,
                 Boolean drawIt, Boolean hasGrow, Boolean scrollHoriz, Boolean scrollVert);
 void LDispose(ListHandle lHandle);
@@ -60,8 +66,10 @@ void LSetSelect(Boolean setIt, Cell theCell, ListHandle lHandle);
 Boolean LClick(Point pt, EventModifiers modifiers, ListHandle lHandle);
 Cell LLastClick(ListHandle lHandle);
 // Arrow keys move the selection (up 30, down 31); a typed character selects
-// the first row whose text begins with what was typed recently.  True when
-// the key was used.
+// the first row whose text begins with what was typed recently (letters
+// A-Z matched without case).  Typed characters are in the system script, one
+// byte per call (a Shift_JIS character as its two bytes, one after the
+// other); a UTF-8 list compares them as UTF-8.  True when the key was used.
 Boolean LKeyDown(SInt16 charCode, EventModifiers modifiers, ListHandle lHandle);
 void LDraw(Cell theCell, ListHandle lHandle);
 void LUpdate(RgnHandle theRgn, ListHandle lHandle);

@@ -31,6 +31,7 @@ namespace {
 struct NavEntry {
     FSSpec spec;
     std::string label;  // the name in the system script; folders end with '/'
+    std::string shown;  // the name as the row shows it: UTF-8, as on disk but with '/' for ':'; folders end with '/'
     bool folder;
 };
 
@@ -174,13 +175,19 @@ void Fill(NavDialogRecord *r)
                     continue;
             }
             entry.label.assign(reinterpret_cast<const char *>(entry.spec.name + 1), entry.spec.name[0]);
-            if (entry.folder)
+            // The row shows the real name even where the spec holds a short
+            // stand-in ("#59") for one the system script cannot hold.
+            entry.shown = name;
+            std::replace(entry.shown.begin(), entry.shown.end(), ':', '/');
+            if (entry.folder) {
                 entry.label += '/';
+                entry.shown += '/';
+            }
             r->entries.push_back(entry);
         }
     }
     std::sort(r->entries.begin(), r->entries.end(),
-              [](const NavEntry &a, const NavEntry &b) { return strcasecmp(a.label.c_str(), b.label.c_str()) < 0; });
+              [](const NavEntry &a, const NavEntry &b) { return strcasecmp(a.shown.c_str(), b.shown.c_str()) < 0; });
     if (!r->list)
         return;
     LSetDrawingMode(false, r->list);
@@ -190,7 +197,8 @@ void Fill(NavDialogRecord *r)
         LDelRow(bounds.bottom, 0, r->list);
     LAddRow(SInt16(r->entries.size()), 0, r->list);
     for (size_t i = 0; i < r->entries.size(); i++)
-        LSetCell(r->entries[i].label.data(), SInt16(r->entries[i].label.size()), Cell{SInt16(i), 0}, r->list);
+        LSetCell(r->entries[i].shown.data(), SInt16(std::min<size_t>(r->entries[i].shown.size(), 0x7FFF)),
+                 Cell{SInt16(i), 0}, r->list);
     // Open dialogs start on the first row; saving starts on the name.
     if (!r->entries.empty() && r->kind != 2)
         LSetSelect(true, Cell{0, 0}, r->list);
@@ -540,7 +548,7 @@ DialogRef Build(NavDialogRecord *r, const std::string &title, const std::string 
     ListBounds data{0, 0, 0, 1};
     if (r->kind == 2 && r->opts.savedFileNameUTF8[0])
         ShowName(r, std::string(r->opts.savedFileNameUTF8, strnlen(r->opts.savedFileNameUTF8, 255)));
-    r->list = LNew(&view, &data, Point{0, 0}, 0, w, true, false, false, true);
+    r->list = LNew(&view, &data, Point{0, 0}, kListDefUnicodeText, w, true, false, false, true);
     if (r->list && !r->multiple)
         SetListSelectionFlags(r->list, lOnlyOne);
     SetDialogItem(d, kItemList, kUserDialogItem | itemDisable, reinterpret_cast<Handle>(NewUserItemUPP(DrawList)),
@@ -970,6 +978,17 @@ void NavDialogRowText(DialogRef d, int row, Str255 text)
     text[0] = 0;
     if (r && row >= 0 && size_t(row) < r->entries.size())
         ToP(r->entries[size_t(row)].label, text);
+}
+
+std::string NavDialogRowName(DialogRef d, int row)
+{
+    NavDialogRecord *r = RecordOf(d);
+    if (!r || !r->list || row < 0 || size_t(row) >= r->entries.size())
+        return std::string();
+    char cell[1024];
+    SInt16 length = sizeof cell;
+    LGetCell(cell, &length, Cell{SInt16(row), 0}, r->list);
+    return std::string(cell, size_t(length));
 }
 
 Point NavDialogRowPoint(DialogRef d, int row)

@@ -2,10 +2,11 @@
 // and Control Managers.  A folder list (List Manager: arrows, Return, typed
 // names select rows, shift- and command-clicks extend the selection where
 // several files may be chosen, Command-up goes to the enclosing folder, a
-// double click opens a folder or chooses a file), a popup of the folders
-// above the current one, a name field for saving, and item lists appended by
-// the caller below the list.  Names starting with "." (the "._" sidecars that
-// hold Finder information among them) are never shown.
+// double click opens a folder or chooses a file; each row shows its name as
+// the file system has it, even one the system script cannot hold), a popup
+// of the folders above the current one, a name field for saving, and item
+// lists appended by the caller below the list.  Names starting with "." (the
+// "._" sidecars that hold Finder information among them) are never shown.
 //
 // Callbacks: the event procedure gets kNavCBCustomize (the caller asks for
 // room for its items), kNavCBStart, kNavCBEvent for every event of the
@@ -13,6 +14,8 @@
 // dialog itself leaves alone), and kNavCBTerminate; the object filter is asked
 // about every item before it is listed (false hides it).
 #pragma once
+
+#include <string>
 
 #include "platform/apple_events/apple_events.h"
 #include "platform/dialogs/dialogs.h"
@@ -189,8 +192,12 @@ void NavSetLanguageBase(SInt16 base);
 // For tests: a save dialog's name field as UTF-8 (by the field's script);
 // empty for another dialog.
 std::string NavDialogSaveName(DialogRef dialog);
-// For tests: the list of the dialog that is up, its rows' texts (folders end
-// with "/"), and where a row is in global coordinates.
+// For tests: the list of the dialog that is up, its rows' names in the
+// system script (the file's spec name, a short stand-in for a name the
+// script cannot hold; folders end with "/"), the rows' texts as the list
+// holds and draws them (UTF-8, the real names), and where a row is in global
+// coordinates.
 int NavDialogRowCount(DialogRef dialog);
 void NavDialogRowText(DialogRef dialog, int row, Str255 text);
+std::string NavDialogRowName(DialogRef dialog, int row);
 Point NavDialogRowPoint(DialogRef dialog, int row);

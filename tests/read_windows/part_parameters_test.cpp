@@ -1,7 +1,8 @@
 // A part's parameters in the read window: a boundary, a name or a charset is
 // read from the part's own Content-Type or Content-Disposition, never from a
 // Subject; names given in the RFC 2231 forms name their placards in both
-// set-ups; and a multipart cut off before its closing delimiter shows the
+// set-ups, and their labels show those names as they are, in faces that hold
+// them; and a multipart cut off before its closing delimiter shows the
 // parts that came.  Each message goes through the store's parser into the
 // Inbox and is opened in a read window; python's email package, reading
 // the same bytes, says what should be there.
@@ -11,6 +12,10 @@
 #include <vector>
 
 #include "platform/memory/memory.h"
+#include "platform/quickdraw/fonts.h"
+#include "platform/quickdraw/graf_procs.h"
+#include "platform/quickdraw/ports.h"
+#include "platform/system/script.h"
 #include "read_windows/read_window.h"
 #include "shell/window_base.h"
 #include "store/message_files.h"
@@ -227,6 +232,104 @@ TEST_F(PartParameters, Rfc2231NamesNameTheirPlacardsInBothSetUps)
         }
         for (WindowRef w; (w = WinFnd(kWinKndRed)) != nullptr;)
             WinRedCls(w);
+    }
+}
+
+// One text drawing call of a port: its text read by the font it was drawn
+// in (iconv: Shift_JIS as CP932 for a Japanese font, else Mac Roman), and
+// where the pen stood before and after it.
+struct DrawnText {
+    std::string utf8;
+    Point from, to;
+};
+std::vector<DrawnText> *g_drawn;
+
+void RecordText(SInt16 byteCount, const void *text, Point numer, Point denom)
+{
+    GrafPtr port = nullptr;
+    GetPort(&port);
+    Point from;
+    GetPen(&from);
+    StdText(byteCount, text, numer, denom);
+    Point to;
+    GetPen(&to);
+    const bool japanese = QDFontScript(GetPortTextFont(port)) == smJapanese;
+    const std::string bytes(static_cast<const char *>(text), size_t(byteCount));
+    g_drawn->push_back(DrawnText{test_common::Iconv(bytes, "UTF-8", japanese ? "CP932" : "MACINTOSH"), from, to});
+}
+
+// A placard's label as the read window draws it, in both set-ups: a name
+// given in the RFC 2231 form is drawn as it is, kanji in the English set-up
+// and "é" in the Japanese one included, and the placard is as wide as the
+// label drawn (so that clicks and line breaks fall where the label is).
+TEST_F(PartParameters, PlacardsDrawTheRealNameInBothSetUps)
+{
+    REQUIRE_TOOL(test_common::kSystemPython, "base64");
+    const std::string message =
+        kHead +
+        "Subject: files\nContent-Type: multipart/mixed; boundary=\"b4\"\n\n--b4\n"
+        "Content-Type: text/plain; charset=us-ascii\n\nsee the files\n--b4\n"
+        "Content-Type: text/plain; charset=utf-8\n"
+        "Content-Disposition: attachment; filename*=UTF-8''%E8%B3%87%E6%96%99.txt\n"
+        "Content-Transfer-Encoding: base64\n\n" +
+        Base64("one\n") +
+        "--b4\nContent-Type: text/plain; charset=utf-8\n"
+        "Content-Disposition: attachment; filename*=utf-8'fr'caf%C3%A9.txt\n"
+        "Content-Transfer-Encoding: base64\n\n" +
+        Base64("two\n") +
+        "--b4\nContent-Type: text/plain; charset=us-ascii\n"
+        "Content-Disposition: attachment; filename=\"plain.txt\"\n\nthree\n--b4--\n";
+    const Python py = PythonReads(message);
+    ASSERT_EQ(py.names, (std::vector<std::string>{"\xe8\xb3\x87\xe6\x96\x99.txt", "caf\xc3\xa9.txt", "plain.txt"}));
+    struct LocaleBack {
+        ~LocaleBack() { ResetSystemLanguageFromLocale(); }
+    } back;
+    for (const bool japanese : {false, true}) {
+        SCOPED_TRACE(japanese ? "Japanese set-up" : "English set-up");
+        SetSystemLanguage(japanese ? langJapanese : langEnglish);
+        SetCharset(japanese ? kPrfChrJpn : kPrfChrLt1);
+        const Stored m = Incorporate(message);
+        ASSERT_NE(m.smr, nullptr);
+        WindowRef w = Open(m);
+        ASSERT_NE(w, nullptr);
+        WEReference we = WinRedRfcGet(w)->we;
+        // The pane drawn again, every text call recorded.
+        std::vector<DrawnText> drawn;
+        g_drawn = &drawn;
+        CQDProcs procs;
+        SetStdCProcs(&procs);
+        procs.textProc = RecordText;
+        CGrafPtr port = GetWindowPort(w);
+        GrafPtr saved;
+        GetPort(&saved);
+        SetPort(port);
+        SetPortGrafProcs(port, &procs);
+        WEUpdate(nullptr, we);
+        SetPortGrafProcs(port, nullptr);
+        SetPort(saved);
+        g_drawn = nullptr;
+        std::vector<std::string> labels;
+        WEObjectReference obj = nullptr;
+        for (SInt32 at = WEFindNextObject(-1, &obj, we); at >= 0 && obj; at = WEFindNextObject(at, &obj, we)) {
+            LongPoint corner;
+            SInt16 lineHeight = 0;
+            WEGetPoint(at, 0, &corner, &lineHeight, we);
+            const Point size = WEGetObjectSize(obj);
+            const SInt32 left = corner.h, right = corner.h + size.h;
+            // The label: the calls whose pen starts within the placard.
+            std::string label;
+            SInt16 end = 0;
+            for (const DrawnText &d : drawn)
+                if (d.from.h > left && d.from.h < right && d.from.v > corner.v && d.from.v <= corner.v + lineHeight) {
+                    label += d.utf8;
+                    end = d.to.h;
+                }
+            labels.push_back(label);
+            // Icon and margins: 28 pixels before the label, 12 after it.
+            EXPECT_EQ(end + 12, right) << label;
+        }
+        EXPECT_EQ(labels, py.names);
+        WinRedCls(w);
     }
 }
 

@@ -539,3 +539,74 @@ TEST_F(NavigationDialogs, SaveChangesQuestion)
 }
 
 }  // namespace
+
+// File names the set-up's script cannot hold (kanji in the English set-up,
+// "é" in the Japanese one) are listed as the file system has them, not as
+// the short stand-ins ("#59") their specs carry; a click or a typed name
+// chooses the file itself.  Rows are read back as the list holds and draws
+// them; the dialog of each set-up is written to attach_names_en.png and
+// attach_names_ja.png to look at.
+TEST_F(NavigationDialogs, AttachListsRealNamesAndTakesTheFileClickedOrTyped)
+{
+    const std::string report = "\xE5\xA0\xB1\xE5\x91\x8A\xE6\x9B\xB8.txt";  // 報告書.txt
+    const std::string photo = "\xE5\x86\x99\xE7\x9C\x9F.png";               // 写真.png
+    const std::string cafe = "caf\xC3\xA9.txt";                             // café.txt
+    const std::string names = folder + "/names";
+    std::filesystem::create_directories(names + "/Zeta");
+    for (const std::string &n : {report, photo, cafe, std::string("plain.txt")})
+        desk.Write("docs/names/" + n, "contents of " + n);
+    FSSpec start;
+    ASSERT_EQ(PathToFSSpec(names.c_str(), &start), noErr);
+    NavSetStartFolder(&start);
+    // Folders and files together by name, the real names after the Latin
+    // ones as UTF-8 sorts them.
+    const std::vector<std::string> shown{"caf\xC3\xA9.txt", "plain.txt", "Zeta/", photo, report};
+    struct Case {
+        LangCode language;
+        std::string click;  // the row clicked, or
+        std::string typed;  // what is typed to choose one
+        std::string chosen;
+    } const cases[] = {
+        {langEnglish, photo, "", photo},
+        {langEnglish, "", "ca", cafe},
+        {langJapanese, cafe, "", cafe},
+        {langJapanese, report, "", report},
+        // 写 arrives as its two Shift_JIS bytes.
+        {langJapanese, "", "\xE5\x86\x99", photo},
+    };
+    struct LocaleBack {
+        ~LocaleBack() { ResetSystemLanguageFromLocale(); }
+    } back;
+    bool snapped[2] = {false, false};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.chosen + (c.language == langJapanese ? " (Japanese set-up)" : " (English set-up)"));
+        SetSystemLanguage(c.language);
+        std::vector<std::string> rows;
+        g_answer = [&](DialogRef d, int) {
+            for (int i = 0; i < NavDialogRowCount(d); i++)
+                rows.push_back(NavDialogRowName(d, i));
+            if (!snapped[c.language == langJapanese]) {
+                Snap(d, c.language == langJapanese ? "attach_names_ja.png" : "attach_names_en.png");
+                snapped[c.language == langJapanese] = true;
+            }
+            int row = -1;
+            for (size_t i = 0; i < rows.size(); i++)
+                if (rows[i] == c.click)
+                    row = int(i);
+            if (!c.click.empty()) {
+                ASSERT_GE(row, 0);
+                hs::click(NavDialogRowPoint(d, row));
+            } else {
+                hs::text(c.typed);
+            }
+            hs::key(kVK_Return, 0x0D);
+        };
+        FSSpec spec{};
+        const SInt16 taken = NavAta(&spec);
+        EXPECT_EQ(rows, shown);
+        ASSERT_EQ(taken, 1);
+        char path[2048];
+        ASSERT_EQ(FSSpecToPath(&spec, path, sizeof path), noErr);
+        EXPECT_EQ(std::string(path), names + "/" + c.chosen);
+    }
+}

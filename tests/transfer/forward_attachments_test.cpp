@@ -21,6 +21,7 @@
 #include "compose_windows/compose_controls.h"
 #include "compose_windows/compose_focus.h"
 #include "compose_windows/compose_window.h"
+#include "foundation/latin1_text.h"
 #include "platform/dialogs/navigation.h"
 #include "platform/host/key_codes.h"
 #include "platform/controls/controls.h"
@@ -119,18 +120,18 @@ PavQdrEmt *RowOf(Toc *toc, const TocSmr *smr)
     return &none;
 }
 
-// The file dialog of Attach Files takes the row of that name.
+// The file dialog of Attach Files takes the row showing that name (UTF-8,
+// as the file system has it); the test fails when no row shows it.
 std::string g_row;
 void ChooseRow(DialogRef d, int)
 {
-    for (int r = 0; r < NavDialogRowCount(d); r++) {
-        Str255 text;
-        NavDialogRowText(d, r, text);
-        if (std::string(reinterpret_cast<const char *>(text + 1), text[0]) == g_row) {
-            hs::click(NavDialogRowPoint(d, r));
-            break;
-        }
-    }
+    int row = -1;
+    for (int r = 0; r < NavDialogRowCount(d) && row < 0; r++)
+        if (NavDialogRowName(d, r) == g_row)
+            row = r;
+    EXPECT_GE(row, 0) << "no row shows " << g_row;
+    if (row >= 0)
+        hs::click(NavDialogRowPoint(d, row));
     hs::key(kVK_Return, 0x0D);
 }
 
@@ -629,9 +630,10 @@ TEST_F(FilesUnchanged, AnOpenedPartIsItsBytesUnderItsName)
 }
 
 
-// Files attached from the Linux file system, in either set-up: a text says
-// the charset of its bytes (none when they are neither ASCII nor UTF-8), and
-// a name the set-up's script cannot hold goes out as the file system has it
+// Files attached from the Linux file system, in either set-up, each chosen
+// by clicking the dialog's row that shows its real name: a text says the
+// charset of its bytes (none when they are neither ASCII nor UTF-8), and a
+// name the set-up's script cannot hold goes out as the file system has it
 // (RFC 2231), typed by its real extension.
 TEST_F(FilesUnchanged, AttachedFilesSayTheirCharsetAndGoUnderTheirRealNames)
 {
@@ -645,7 +647,10 @@ TEST_F(FilesUnchanged, AttachedFilesSayTheirCharsetAndGoUnderTheirRealNames)
         {"latin1.txt", "caf\xE9 cr\xE8me\n", "text/plain", ""},
         {"\xE5\xA0\xB1\xE5\x91\x8A\xE6\x9B\xB8.txt", "\xE5\xA0\xB1\xE5\x91\x8A\n", "text/plain", "utf-8"},  // 報告書.txt
         {"\xE5\x86\x99\xE7\x9C\x9F.png", png_, "image/png", ""},  // 写真.png
+        {"caf\xC3\xA9.txt", "caf\xC3\xA9\n", "text/plain", "utf-8"},    // café.txt: not in Shift_JIS
     };
+    // The Latin-1 tables a Latin name goes out by, as the program's start loads them.
+    ASSERT_EQ(LtnInt(FOUR_CHAR_CODE("Tble"), 128, 129), 0);
     for (const bool japanese : {false, true}) {
         SCOPED_TRACE(japanese ? "Japanese set-up" : "English set-up");
         SetUpAs(japanese);
@@ -664,10 +669,8 @@ TEST_F(FilesUnchanged, AttachedFilesSayTheirCharsetAndGoUnderTheirRealNames)
         Pump();
         TypeInto(w, FleWegFndBid(WinWrtGet(w)->doc, kWegSubject), "Files");
         for (const Case &c : cases) {
-            // The dialog's row for the file: the name the set-up shows.
-            FSSpec spec;
-            ASSERT_EQ(PathToFSSpec((folder + "/" + c.name).c_str(), &spec), noErr);
-            g_row.assign(reinterpret_cast<const char *>(spec.name + 1), spec.name[0]);
+            // The dialog's row for the file: its real name, in either set-up.
+            g_row = c.name;
             Menu(w, MnuCmdQut(kAttachFiles));
         }
         ASSERT_EQ(Attached(w).size(), std::size(cases));

@@ -866,6 +866,49 @@ int FirstDarkColumn(const Rect &r, const std::function<UInt32(SInt16, SInt16)> &
     return -1;
 }
 
+// A list of UTF-8 names: what is typed, in the system script (one byte a
+// key, a Shift_JIS character as two), selects the first row it begins, in
+// either set-up; letters match without case.
+TEST_F(Controls, TypedNamesSelectRowsOfAUnicodeList)
+{
+    const std::vector<std::string> rows = {"caf\xC3\xA9.txt", "Cafeteria", "\xC3\xA9t\xC3\xA9.txt",
+                                           "\xE5\x86\x99\xE7\x9C\x9F.png", "\xE5\xA0\xB1\xE5\x91\x8A.txt"};
+    struct Case {
+        LangCode language;
+        std::string typed;  // system-script bytes
+        SInt16 row;
+    } const cases[] = {
+        {langEnglish, "CAFE", 1},
+        {langEnglish, "caf\x8E", 0},           // é in Mac Roman
+        {langEnglish, "\x8E", 2},
+        {langJapanese, "\x8E\xCA", 3},         // 写
+        {langJapanese, "\x95\xF1\x8D\x90", 4},  // 報告
+        {langJapanese, "caf", 0},
+    };
+    Rect view{10, 10, 110, 210};
+    ListBounds data{0, 0, SInt16(rows.size()), 1};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        SetSystemLanguage(c.language);
+        // A list of its own for each case: what was typed before is forgotten.
+        ListHandle list = LNew(&view, &data, Point{0, 0}, kListDefUnicodeText, window, kTrue, kFalse, kFalse, kTrue);
+        ASSERT_NE(list, nullptr);
+        for (size_t i = 0; i < rows.size(); i++)
+            LSetCell(rows[i].data(), SInt16(rows[i].size()), Cell{SInt16(i), 0}, list);
+        for (char b : c.typed)
+            EXPECT_TRUE(LKeyDown(SInt16(UInt8(b)), 0, list));
+        Cell at{0, 0};
+        EXPECT_TRUE(LGetSelect(kTrue, &at, list));
+        EXPECT_EQ(at.v, c.row);
+        char cell[64];
+        SInt16 length = sizeof cell;
+        LGetCell(cell, &length, at, list);
+        EXPECT_EQ(std::string(cell, size_t(length)), rows[size_t(c.row)]);
+        LDispose(list);
+    }
+    ResetSystemLanguageFromLocale();
+}
+
 }  // namespace
 
 TEST_F(Controls, BevelButtonsTakeBehaviourAndContentFromTheirRange)

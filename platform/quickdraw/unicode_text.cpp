@@ -1,0 +1,129 @@
+// UTF-8 text in runs of the two scripts' faces.
+#include "platform/quickdraw/unicode_text.h"
+
+#include <iconv.h>
+
+#include <algorithm>
+
+#include "platform/quickdraw/fonts.h"
+#include "platform/quickdraw/ports.h"
+#include "platform/quickdraw/text_drawing.h"
+#include "platform/system/script.h"
+
+namespace {
+
+// One converter from UTF-8 into a script's bytes, kept for the program's life.
+class Encoder {
+public:
+    explicit Encoder(const char *charset) : cd_(iconv_open(charset, "UTF-8")) {}
+    ~Encoder()
+    {
+        if (cd_ != iconv_t(-1))
+            iconv_close(cd_);
+    }
+    Encoder(const Encoder &) = delete;
+    Encoder &operator=(const Encoder &) = delete;
+
+    // The one character's bytes in the script; false when it has none.
+    bool Encode(std::string_view character, std::string *out)
+    {
+        if (cd_ == iconv_t(-1))
+            return false;
+        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+        char in[4], buf[8];
+        const size_t n = character.copy(in, sizeof in);
+        char *ip = in, *op = buf;
+        size_t il = n, ol = sizeof buf;
+        if (iconv(cd_, &ip, &il, &op, &ol) == size_t(-1) || il != 0 || op == buf)
+            return false;
+        out->assign(buf, size_t(op - buf));
+        return true;
+    }
+
+private:
+    iconv_t cd_;
+};
+
+Encoder &RomanEncoder()
+{
+    static Encoder e("MACINTOSH");
+    return e;
+}
+
+Encoder &JapaneseEncoder()
+{
+    static Encoder e("CP932");
+    return e;
+}
+
+// The length of the UTF-8 character at text[i]: 1 for a byte that begins
+// none (a stray continuation byte, or a sequence cut short).
+size_t CharacterLength(std::string_view text, size_t i)
+{
+    const UInt8 c = UInt8(text[i]);
+    const size_t n = c >= 0xF0 && c <= 0xF4 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 && c < 0xE0 ? 2 : 1;
+    if (n == 1 || i + n > text.size())
+        return 1;
+    for (size_t k = 1; k < n; k++)
+        if ((UInt8(text[i + k]) & 0xC0) != 0x80)
+            return 1;
+    return n;
+}
+
+SInt16 PortFont()
+{
+    GrafPtr port = nullptr;
+    GetPort(&port);
+    return port ? GetPortTextFont(port) : SInt16(0);
+}
+
+}  // namespace
+
+std::vector<QDUnicodeRun> QDUnicodeRuns(std::string_view utf8, SInt16 font)
+{
+    const bool japanese = QDFontScript(font) == smJapanese;
+    Encoder &own = japanese ? JapaneseEncoder() : RomanEncoder();
+    Encoder &other = japanese ? RomanEncoder() : JapaneseEncoder();
+    const SInt16 otherFont = japanese ? QDRomanFont(font) : QDJapaneseFont(font);
+    std::vector<QDUnicodeRun> runs;
+    std::string bytes;
+    for (size_t i = 0; i < utf8.size();) {
+        const size_t n = CharacterLength(utf8, i);
+        const std::string_view character = utf8.substr(i, n);
+        i += n;
+        SInt16 runFont = font;
+        const bool whole = n > 1 || UInt8(character[0]) < 0x80;
+        if (!whole || !own.Encode(character, &bytes)) {
+            if (whole && other.Encode(character, &bytes))
+                runFont = otherFont;
+            else
+                bytes = "?";
+        }
+        if (runs.empty() || runs.back().font != runFont)
+            runs.push_back(QDUnicodeRun{runFont, std::string()});
+        runs.back().bytes += bytes;
+    }
+    return runs;
+}
+
+SInt16 UnicodeTextWidth(std::string_view utf8)
+{
+    const SInt16 font = PortFont();
+    SInt32 width = 0;
+    for (const QDUnicodeRun &run : QDUnicodeRuns(utf8, font)) {
+        TextFont(run.font);
+        width += TextWidth(run.bytes.data(), 0, SInt16(std::min<size_t>(run.bytes.size(), 0x7FFF)));
+    }
+    TextFont(font);
+    return SInt16(std::min<SInt32>(width, 0x7FFF));
+}
+
+void DrawUnicodeText(std::string_view utf8)
+{
+    const SInt16 font = PortFont();
+    for (const QDUnicodeRun &run : QDUnicodeRuns(utf8, font)) {
+        TextFont(run.font);
+        DrawText(run.bytes.data(), 0, SInt16(std::min<size_t>(run.bytes.size(), 0x7FFF)));
+    }
+    TextFont(font);
+}
