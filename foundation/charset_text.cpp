@@ -554,6 +554,8 @@ void ChsU8TlyRun(ChsU8Tly *tally, const char *in, size_t n)
         const size_t k = ChsU8Nxt(t + i, n - i, &c, &got);
         if (got == ChsU8Got::character)
             ChsU8TlyOne(tally, c);
+        else if (got == ChsU8Got::bad)
+            tally->bad++;
         else if (got == ChsU8Got::cut) {
             std::memcpy(tally->keep, t + i, k);  // the rest comes with the next piece
             tally->kept = UInt8(k);
