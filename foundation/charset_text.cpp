@@ -198,6 +198,40 @@ inline int ChsU8Len(UInt8 b, UInt8 *lo, UInt8 *hi)
     return 0;
 }
 
+// What one UTF-8 sequence read by ChsU8Nxt is.
+enum class ChsU8Got { character, bad, cut };
+
+// Reads the UTF-8 sequence that starts t[0, n) (n >= 1): a whole character
+// (*c), a byte or a sequence that is none (its bytes count as one bad
+// character), or the start of a character the end of the text cut off.
+// Answers the bytes it takes.
+inline size_t ChsU8Nxt(const UInt8 *t, size_t n, UInt32 *c, ChsU8Got *got)
+{
+    const UInt8 b = t[0];
+    *c = b;
+    *got = ChsU8Got::character;
+    if (b < 0x80)
+        return 1;
+    UInt8 lo, hi;
+    const int len = ChsU8Len(b, &lo, &hi);
+    if (len == 0) {
+        *got = ChsU8Got::bad;
+        return 1;
+    }
+    UInt32 v = b & (len == 2 ? 0x1F : len == 3 ? 0x0F : 0x07);
+    size_t k = 1;
+    for (; k < size_t(len) && k < n; k++) {
+        const UInt8 x = t[k];
+        if (x < (k == 1 ? lo : 0x80) || x > (k == 1 ? hi : 0xBF))
+            break;
+        v = v << 6 | (x & 0x3F);
+    }
+    *c = v;
+    if (k != size_t(len))
+        *got = k == n ? ChsU8Got::cut : ChsU8Got::bad;
+    return k;
+}
+
 // Decodes UTF-8 t[0, n) into the program's text at p.  With `more`, an
 // unfinished sequence at the end is not decoded: *rest tells where it
 // starts.  Answers the bytes written (at most 3 for each byte read: a stray
@@ -207,35 +241,17 @@ size_t ChsU8Run(const UInt8 *t, size_t n, SInt16 target, char *p, bool more, siz
     char *const start = p;
     size_t i = 0;
     while (i < n) {
-        const UInt8 b = t[i];
-        if (b < 0x80) {
-            *p++ = char(b);
-            i++;
+        if (t[i] < 0x80) {
+            *p++ = char(t[i++]);
             continue;
         }
-        UInt8 lo, hi;
-        const int len = ChsU8Len(b, &lo, &hi);
-        if (len == 0) {
-            p += ChsPut(kChsBad, target, p);
-            i++;
-            continue;
-        }
-        UInt32 c = b & (len == 2 ? 0x1F : len == 3 ? 0x0F : 0x07);
-        int k = 1;
-        for (; k < len && i + size_t(k) < n; k++) {
-            const UInt8 x = t[i + size_t(k)];
-            if (x < (k == 1 ? lo : 0x80) || x > (k == 1 ? hi : 0xBF))
-                break;
-            c = c << 6 | (x & 0x3F);
-        }
-        if (k == len) {
-            p += ChsPut(c, target, p);
-        } else if (i + size_t(k) == n && more) {
+        UInt32 c = 0;
+        ChsU8Got got;
+        const size_t k = ChsU8Nxt(t + i, n - i, &c, &got);
+        if (got == ChsU8Got::cut && more)
             break;  // the rest of the character comes with the next piece
-        } else {
-            p += ChsPut(kChsBad, target, p);
-        }
-        i += size_t(k);
+        p += ChsPut(got == ChsU8Got::character ? c : kChsBad, target, p);
+        i += k;
     }
     *rest = i;
     return size_t(p - start);
@@ -533,27 +549,18 @@ void ChsU8TlyRun(ChsU8Tly *tally, const char *in, size_t n)
     }
     size_t i = 0;
     while (i < n) {
-        UInt8 lo, hi;
-        const int len = t[i] < 0x80 ? 1 : ChsU8Len(t[i], &lo, &hi);
-        if (len <= 1) {
-            i++;
-            continue;
-        }
-        UInt32 c = t[i] & (len == 2 ? 0x1F : len == 3 ? 0x0F : 0x07);
-        int k = 1;
-        for (; k < len && i + size_t(k) < n; k++) {
-            const UInt8 x = t[i + size_t(k)];
-            if (x < (k == 1 ? lo : 0x80) || x > (k == 1 ? hi : 0xBF))
-                break;
-            c = c << 6 | (x & 0x3F);
-        }
-        if (k == len) {
+        UInt32 c = 0;
+        ChsU8Got got;
+        const size_t k = ChsU8Nxt(t + i, n - i, &c, &got);
+        if (got == ChsU8Got::character)
             ChsU8TlyOne(tally, c);
-        } else if (i + size_t(k) == n) {
-            std::memcpy(tally->keep, t + i, size_t(k));  // the rest comes with the next piece
+        else if (got == ChsU8Got::bad)
+            tally->bad++;
+        else if (got == ChsU8Got::cut) {
+            std::memcpy(tally->keep, t + i, k);  // the rest comes with the next piece
             tally->kept = UInt8(k);
         }
-        i += size_t(k);
+        i += k;
     }
 }
 

@@ -71,10 +71,11 @@ bool ChsIsUtf8(const char *name, SInt32 length);
 // Which of the program's two texts holds more of a UTF-8 text: its
 // characters that Shift_JIS holds and Mac Roman does not, and those Mac
 // Roman holds and Shift_JIS does not.  Fed in pieces cut anywhere; a
-// sequence that is no character counts for neither.
+// sequence that is no character counts for neither, only in `bad`.
 struct ChsU8Tly {
     UInt32 sjsOnly;
     UInt32 macOnly;
+    UInt32 bad;
     UInt8 keep[4];  // the start of a character cut off by the last piece
     UInt8 kept;
 };

@@ -1,11 +1,15 @@
 // Header text from mail through the store's readers: dates, encoded words,
 // the memory line reader with a small capacity, the MIME look-ups (a file
 // name and its UTF-8 form stay inside their buffers), the
-// Message-ID picker and the header list.  Nothing may read or write outside
-// the input or the buffers.
+// Message-ID picker, the header list, which script a message declares and
+// the walk that keeps UTF-8 text parts of a multipart body in Shift_JIS
+// (fed whole lines and pieces).  Nothing may read or write outside the
+// input or the buffers.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/memory/memory.h"
@@ -13,8 +17,10 @@
 #include "store/header_dates.h"
 #include "store/header_lists.h"
 #include "store/message_files.h"
+#include "store/message_scripts.h"
 #include "store/mime_parts.h"
 #include "store/thread_links.h"
+#include "store/utf8_text_parts.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -64,6 +70,42 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     std::free(FleMsgAnaPrtBnd(text.data(), length));
     SInt32 tokenLength = 0;
     MidPic(text.data(), length, &tokenLength);
+
+    // The input as a header and, after its first empty line, a body.
+    const char *split = static_cast<const char *>(std::memchr(text.data(), '\r', size));
+    while (split && size_t(split - text.data()) + 1 < size && split[1] != '\r')
+        split = static_cast<const char *>(std::memchr(split + 1, '\r', size - size_t(split + 1 - text.data())));
+    const UInt32 head = split ? UInt32(split - text.data()) + 1 : UInt32(size);
+    (void)FleMsgIssJpnDcl(text.data(), head, text.data() + head, UInt32(size) - head);
+    for (int pieces = 0; pieces < 2; pieces++) {
+        FleMsgU8p *convert = FleMsgU8pNew(text.data(), head, true);
+        FleMsgU8p *tally = FleMsgU8pNew(text.data(), head, false);
+        std::string out;
+        for (UInt32 at = head; at < size;) {
+            const char *end = static_cast<const char *>(std::memchr(text.data() + at, '\r', size - at));
+            const UInt32 stop = end ? UInt32(end - text.data()) : UInt32(size);
+            // Whole lines, or pieces of at most 5 bytes.
+            for (UInt32 from = at; from < stop || from == at;) {
+                const UInt32 n = pieces ? std::min<UInt32>(5, stop - from) : stop - from;
+                const bool ended = from + n == stop && end;
+                FleMsgU8pLin(convert, text.data() + from, n, ended, &out);
+                FleMsgU8pLin(tally, text.data() + from, n, ended, nullptr);
+                from += n;
+                if (n == 0)
+                    break;
+            }
+            at = stop + 1;
+        }
+        FleMsgU8pEnd(convert, &out);
+        FleMsgU8pEnd(tally, nullptr);
+        (void)FleMsgU8pIssSjs(tally);
+        (void)FleMsgU8pMor(tally);
+        // Converted text never holds a NUL, which would end a stored body.
+        if (out.find('\0') != std::string::npos && std::memchr(text.data() + head, 0, size - head) == nullptr)
+            std::abort();
+        FleMsgU8pFre(convert);
+        FleMsgU8pFre(tally);
+    }
 
     Handle h = NewHandle(Size(size));
     if (h) {

@@ -278,24 +278,6 @@ void FleMsgDecWrdAll(const char *text, SInt32 length, const FleMsgOpn *o, SInt16
         out->append(plainCopy);
 }
 
-// Where Shift_JIS (twoByte) or one-byte text of `length` bytes may be cut at
-// or before `limit` without splitting a character.
-SInt32 FleMsgChrCut(const char *text, SInt32 length, SInt32 limit, bool twoByte)
-{
-    if (length <= limit)
-        return length;
-    if (!twoByte)
-        return limit;
-    SInt32 i = 0;
-    while (i < limit) {
-        const SInt32 n = TxtChrLen(text, i, length, true);
-        if (i + n > limit)
-            break;
-        i += n;
-    }
-    return i;
-}
-
 // Decodes (and with convert, converts) the line in place within `capacity`
 // bytes (its NUL included); answers the new length, *kind the kind of its
 // words.  With `japanese` the line is Shift_JIS whatever its words; with
@@ -341,6 +323,22 @@ SInt32 FleMsgParHedDec(char *text, SInt32 length, SInt32 capacity, SInt16 *kind,
 }
 
 }  // namespace
+
+SInt32 FleMsgChrCut(const char *text, SInt32 length, SInt32 limit, bool twoByte)
+{
+    if (length <= limit)
+        return length;
+    if (!twoByte)
+        return limit;
+    SInt32 i = 0;
+    while (i < limit) {
+        const SInt32 n = TxtChrLen(text, i, length, true);
+        if (i + n > limit)
+            break;
+        i += n;
+    }
+    return i;
+}
 
 SInt32 FleMsgFndIsv(const char *text, SInt32 from, SInt32 length, const char *sub)
 {

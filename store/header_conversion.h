@@ -29,6 +29,10 @@ UInt16 FleTxtCstGet();
 // bytes are text like any other); -1 when there is none.
 SInt32 FleMsgFndIsv(const char *text, SInt32 from, SInt32 length, const char *sub);
 
+// Where Shift_JIS (twoByte) or one-byte text of `length` bytes may be cut at
+// or before `limit` without splitting a character: `length` when it fits.
+SInt32 FleMsgChrCut(const char *text, SInt32 length, SInt32 limit, bool twoByte);
+
 // Decodes the encoded words of the first opening found (in the order
 // ISO-2022-JP B, Shift_JIS B, ISO-8859-1 B, ISO-2022-JP Q, ISO-8859-1 Q,
 // then EUC-JP B, Shift_JIS Q, EUC-JP Q; ignoring case) and only those; *kind

@@ -32,6 +32,7 @@
 #include "store/thread_links.h"
 #include "store/toc_names.h"
 #include "store/toc_texts.h"
+#include "store/utf8_text_parts.h"
 
 MsgParHok global_msg_par_hok = {};
 
@@ -523,6 +524,7 @@ SInt16 FleMsgParSmrNew(MsgPar *par)
     par->cst_nam[0] = 0;
     par->sjs = 0;
     par->u8_sjs = 0;
+    par->u8_prt = 0;
     return 0;
 }
 
@@ -596,17 +598,19 @@ SInt32 FleMsgParHedOvfRed(MsgPar *par)
     }
 }
 
-// Whether the received message at the source's position is one the store
-// keeps in Shift_JIS (*sjs), read ahead to the source's end (a received
-// message is alone in its source) and the source put back: under the
-// Japanese text mode every message is; otherwise one that declares a
-// Japanese charset (FleMsgIssJpnDcl), or whose text body is UTF-8 that
-// Shift_JIS holds better than Mac Roman (*utf8 then set too).  0, or
-// kErrRead when the source cannot be read or put back: the message cannot
-// be filed whole either.
-SInt16 FleMsgParJpnRed(MsgPar *par, bool *sjs, bool *utf8)
+// Whether the received or imported message at the source's position is one
+// the store keeps in Shift_JIS (*sjs), read ahead to its end (a received
+// message is alone in its source; an imported one ends at the next
+// separator line) and the source put back: under the Japanese text mode
+// every message is; otherwise one that declares a Japanese charset
+// (FleMsgIssJpnDcl), or whose text is UTF-8 that Shift_JIS holds better
+// than Mac Roman: a text body (*utf8 then set too), or the text parts of a
+// multipart body taken together (*parts then set too,
+// store/utf8_text_parts.h).  0, or kErrRead when the source cannot be read
+// or put back: the message cannot be filed whole either.
+SInt16 FleMsgParJpnRed(MsgPar *par, bool *sjs, bool *utf8, bool *parts)
 {
-    *sjs = *utf8 = false;
+    *sjs = *utf8 = *parts = false;
     if (FleTxtCstGet() == kPrfChrJpn) {
         *sjs = true;
         return 0;
@@ -614,10 +618,18 @@ SInt16 FleMsgParJpnRed(MsgPar *par, bool *sjs, bool *utf8)
     PavFio *src = par->src;
     const UInt32 start = FleMsgParSrcPosGet(par);
     const UInt8 lastByte = src->lastByte;
+    // The stream as it stands: a reading ahead that stays inside the bytes
+    // its buffer holds goes back by taking this again, with no new read of
+    // the file (a message of a mail file is mostly read from one buffer).
+    const PavFio mark = *src;
     std::string header, body;
     char *line = par->scr;
-    bool inHeader = true, tally = false;
+    bool inHeader = true, tally = false, mid = false;
     ChsU8Tly u8 = {};
+    struct WlkFre {
+        FleMsgU8p *w = nullptr;
+        ~WlkFre() { FleMsgU8pFre(w); }
+    } walk;
     for (;;) {
         UInt8 ended = 0;
         UInt32 got = 0;
@@ -633,78 +645,55 @@ SInt16 FleMsgParJpnRed(MsgPar *par, bool *sjs, bool *utf8)
                 if (cs == kCstOth && kind <= kCtsTxt)
                     FleMsgAnaPrtCst(header.data(), SInt32(header.size()), 0, name);
                 tally = ChsIsUtf8(name, SInt32(std::strlen(name)));
+                walk.w = FleMsgU8pNew(header.data(), UInt32(header.size()), false);
             } else if (header.size() + got < kMsgParHedCap) {
                 header.append(line, got);
                 if (ended)
                     header += '\r';
             }
         } else {
+            UInt32 secs = 0;
+            if (par->mode != kMsgParInc && !mid && got > 5 && line[0] == 'F' && FleMsgParDvdSecsGet(line, &secs))
+                break;  // the next message of an imported file
+            mid = !ended;
+            // A last line without its line end gets one in the copy.
+            const bool whole = ended || r < 0;
             if (body.size() < kFleMsgJpnScn) {
                 body.append(line, got);
-                body += '\r';
+                if (whole)
+                    body += '\r';
             }
             if (tally)
                 ChsU8TlyRun(&u8, line, got);
-            else if (body.size() >= kFleMsgJpnScn)
+            FleMsgU8pLin(walk.w, line, got, whole, nullptr);
+            if (!tally && body.size() >= kFleMsgJpnScn && !FleMsgU8pMor(walk.w))
                 break;  // all that the declarations are looked for in
         }
         if (r < 0)
             break;
     }
-    if (src->readError || PavFioSek(src, fsFromStart, SInt32(start)) != noErr)
-        return kErrRead;
-    src->transferred = start;
-    src->lastByte = lastByte;
+    FleMsgU8pEnd(walk.w, nullptr);
+    // The bytes the current buffer held from the mark on (a byte pushed back
+    // into it counts; one held aside does not), and those read since (one
+    // more may have been looked at and pushed back).
+    const bool inBuffer = !mark.spareHeld && (mark.position != 0 || mark.pushedBack);
+    const UInt32 left = inBuffer ? mark.readCount - mark.position : 0;
+    const UInt32 read = src->transferred - start;
+    if (!src->readError && read + 1 < left) {
+        *src = mark;  // every byte read came from the current buffer, which no read refilled
+    } else {
+        if (src->readError || PavFioSek(src, fsFromStart, SInt32(start)) != noErr)
+            return kErrRead;
+        src->transferred = start;
+        src->lastByte = lastByte;
+    }
     if (FleMsgIssJpnDcl(header.data(), UInt32(header.size()), body.data(), UInt32(body.size())))
         *sjs = true;
+    else if (tally)
+        *sjs = *utf8 = ChsU8TlyIssSjs(&u8);
     else
-        *sjs = *utf8 = tally && ChsU8TlyIssSjs(&u8);
+        *sjs = *parts = FleMsgU8pIssSjs(walk.w);
     return 0;
-}
-
-// A Content-Type line, NUL-terminated in a buffer of `room` bytes, whose
-// charset parameter names UTF-8 is made to name Shift_JIS, the charset the
-// store keeps the body in; any other line is left as it is.  Answers the
-// line's length.
-SInt32 FleMsgParCtySjs(char *line, SInt32 length, UInt32 room)
-{
-    const SInt32 name = kMsgHdr[kHdrCty].length;
-    if (length < name || PavStdStrCmpIsvSizPat(line, kMsgHdr[kHdrCty].name, UInt32(length), UInt32(name)) != 0)
-        return length;
-    SInt32 at = FleMsgFndIsv(line, name, length, "charset");
-    if (at < 0)
-        return length;
-    at += 7;
-    while (at < length && (line[at] == ' ' || line[at] == '\t'))
-        at++;
-    if (at >= length || line[at] != '=')
-        return length;
-    at++;
-    while (at < length && (line[at] == ' ' || line[at] == '\t'))
-        at++;
-    SInt32 end = at;
-    if (end < length && line[end] == '"') {
-        end++;
-        while (end < length && line[end] != '"')
-            end++;
-        if (end < length)
-            end++;
-    } else {
-        while (end < length && line[end] != ';' && line[end] != ' ' && line[end] != '\t' && line[end] != '\r')
-            end++;
-    }
-    const SInt32 quoted = end - at >= 2 && line[at] == '"' ? 1 : 0;
-    if (!ChsIsUtf8(line + at + quoted, end - at - 2 * quoted))
-        return length;
-    static const char kSjs[] = "Shift_JIS";
-    const SInt32 n = SInt32(sizeof kSjs - 1);
-    const SInt32 grown = length - (end - at) + n;
-    if (UInt32(grown) + 1 > room)
-        return length;  // no room: the body stays in the text mode's script
-    std::memmove(line + at + n, line + end, size_t(length - end));
-    std::memcpy(line + at, kSjs, size_t(n));
-    line[grown] = 0;
-    return grown;
 }
 
 // Copies the part of the header that did not fit the buffer from the source
@@ -963,15 +952,18 @@ SInt16 FleMsgParHed(MsgPar *par)
     if (err)
         return err;
     // Under the Japanese text mode every message is kept in Shift_JIS, read
-    // ahead or not; otherwise only a received one can be found to be.
+    // ahead or not; otherwise only a received or imported one can be found
+    // to be.
     par->sjs = FleTxtCstGet() == kPrfChrJpn ? 1 : 0;
     par->u8_sjs = 0;
-    if (par->cnv_hed && par->mode == kMsgParInc && par->src) {
-        bool sjs = false, utf8 = false;
-        if ((err = FleMsgParJpnRed(par, &sjs, &utf8)) != 0)
+    par->u8_prt = 0;
+    if (par->cnv_hed && (par->mode == kMsgParInc || par->mode == kMsgParImp) && par->src) {
+        bool sjs = false, utf8 = false, parts = false;
+        if ((err = FleMsgParJpnRed(par, &sjs, &utf8, &parts)) != 0)
             return err;
         par->sjs = sjs ? 1 : 0;
         par->u8_sjs = utf8 ? 1 : 0;
+        par->u8_prt = parts ? 1 : 0;
     }
     SInt32 r = FleMsgParHedHed(par);
     if (r < 0 && par->src && par->src->readError)
@@ -1045,7 +1037,7 @@ SInt16 FleMsgParBdy(MsgPar *par)
     // A body in a charset that iconv reads is converted as it is copied,
     // into `wide` since the text may grow (its first byte is room for a '>').
     ChsCnv *cnv = nullptr;
-    if (par->cnv_hed && par->cst == kCstOth)
+    if (par->cnv_hed && par->cst == kCstOth && !par->u8_prt)
         cnv = ChsCnvOpn(par->cst_nam, SInt32(std::strlen(par->cst_nam)),
                         FleTxtCstGet() == kPrfChrJpn ? kChsTgtSjs : kChsTgtMac);
     else if (par->cnv_hed && par->u8_sjs && par->cst == kCstSjs)
@@ -1055,13 +1047,30 @@ SInt16 FleMsgParBdy(MsgPar *par)
         ChsCnv *c;
         ~CnvCls() { ChsCnvCls(c); }
     } cnvCls{cnv};
+    // The UTF-8 text parts of a multipart body kept in Shift_JIS: every line
+    // goes through the walk, which gives back what to write in its place.
+    struct WlkFre {
+        FleMsgU8p *w;
+        ~WlkFre() { FleMsgU8pFre(w); }
+    } walk{par->cnv_hed && par->u8_prt ? FleMsgU8pNew(par->hed, par->hed_len, true) : nullptr};
+    std::string walked;
+    if (par->cnv_hed && par->u8_prt && !walk.w)
+        return kErrMemory;  // nothing of the body is written yet
     if (par->carry) {
-        body += UInt32(par->carry_len) + 1;
         SInt16 err = 0;
-        if (par->dst) {
-            err = FleMsgParWrtDst(par, par->carry, UInt32(par->carry_len));
-            if (!err)
-                err = FleMsgParWrtDst(par, "\r", 1);
+        if (walk.w) {
+            walked.clear();
+            FleMsgU8pLin(walk.w, par->carry, size_t(par->carry_len), true, &walked);
+            body += UInt32(walked.size());
+            if (par->dst && !walked.empty())
+                err = FleMsgParWrtDst(par, walked.data(), UInt32(walked.size()));
+        } else {
+            body += UInt32(par->carry_len) + 1;
+            if (par->dst) {
+                err = FleMsgParWrtDst(par, par->carry, UInt32(par->carry_len));
+                if (!err)
+                    err = FleMsgParWrtDst(par, "\r", 1);
+            }
         }
         FleMsgParCryClr(par);
         if (err) {
@@ -1102,6 +1111,18 @@ SInt16 FleMsgParBdy(MsgPar *par)
                 text[0] = '>';
                 length += 1;
             } else {
+                if (walk.w) {
+                    // A part still held ends with the message.
+                    walked.clear();
+                    FleMsgU8pEnd(walk.w, &walked);
+                    body += UInt32(walked.size());
+                    if (par->dst && !walked.empty() &&
+                        FleMsgParWrtDst(par, walked.data(), UInt32(walked.size())) != 0) {
+                        FleMsgParDstClsFio(par);
+                        (void)FleMsgCut(par->dst_toc, par->smr->off);  // after the failure answered: best effort
+                        return kErrWrite;
+                    }
+                }
                 par->msg_start = before;
                 SInt16 err = FleMsgParSmrCat(par, body);
                 if (length > SInt32(kMsgParHedCap) - 2)
@@ -1119,6 +1140,15 @@ SInt16 FleMsgParBdy(MsgPar *par)
         // gets one, counted, so that the summary covers exactly what was
         // written and a rebuild finds the same lengths.
         bool end = r >= 0 ? !piece : (par->dst != nullptr && length > 0);
+        if (walk.w) {
+            walked.clear();
+            FleMsgU8pLin(walk.w, text, size_t(length), end, &walked);
+            if (r < 0)
+                FleMsgU8pEnd(walk.w, &walked);
+            text = walked.data();
+            length = SInt32(walked.size());
+            end = false;
+        }
         body += UInt32(length) + (end ? 1 : 0);
         if (par->dst) {
             SInt16 err = length > 0 ? FleMsgParWrtDst(par, text, UInt32(length)) : 0;

@@ -137,13 +137,15 @@ struct MsgPar {
     char *carry;     // the colon-less line that ended a copied header
     SInt32 carry_len;
     char cst_nam[kFleMsgCstCap];  // the charset of a kCstOth body
-    // Received mail (kMsgParInc): the store keeps this message in Shift_JIS
-    // (store/message_scripts.h), decided by reading it ahead before its
-    // header is converted, so every header line is Shift_JIS; u8_sjs: its
-    // UTF-8 text body goes to Shift_JIS too, and its Content-Type is made
-    // to say so.
+    // Received and imported mail (kMsgParInc, kMsgParImp): the store keeps
+    // this message in Shift_JIS (store/message_scripts.h), decided by
+    // reading it ahead before its header is converted, so every header line
+    // is Shift_JIS; u8_sjs: its UTF-8 text body goes to Shift_JIS too, and
+    // its Content-Type is made to say so; u8_prt: the UTF-8 text parts of
+    // its multipart body do (store/utf8_text_parts.h).
     UInt8 sjs;
     UInt8 u8_sjs;
+    UInt8 u8_prt;
     // Kept by FleMsgParBgn:
     UInt8 stop_never;  // the progress window's stop is not asked (the caller files the whole source)
     MsgParInc inc;

@@ -18,75 +18,23 @@ namespace {
 // A stored header is read whole up to this size; beyond it only its start.
 constexpr UInt32 kFleMsgJpnHedCap = 1u << 20;
 
-constexpr char kCty[] = "content-type:";
-constexpr UInt32 kCtyLen = sizeof kCty - 1;
-
-bool FleMsgIssLinEnd(char c) { return c == '\r' || c == '\n'; }
-
-bool FleMsgIssCtyAt(const char *p, const char *end)
-{
-    if (UInt32(end - p) < kCtyLen)
-        return false;
-    for (UInt32 i = 0; i < kCtyLen; i++) {
-        const char c = p[i] >= 'A' && p[i] <= 'Z' ? char(p[i] - 'A' + 'a') : p[i];
-        if (c != kCty[i])
-            return false;
-    }
-    return true;
-}
-
-// The end of the field whose value starts at p: the line end that no blank
-// continues.
-const char *FleMsgFldEnd(const char *p, const char *end)
-{
-    while (p < end) {
-        if (!FleMsgIssLinEnd(*p)) {
-            p++;
-            continue;
-        }
-        const char *next = p + 1;
-        if (*p == '\r' && next < end && *next == '\n')
-            next++;
-        if (next < end && (*next == ' ' || *next == '\t')) {
-            p = next;
-            continue;
-        }
-        return p;
-    }
-    return end;
-}
-
 bool FleMsgIssJpnCst(SInt16 charset) { return charset == kCstJis || charset == kCstEuc || charset == kCstSjs; }
 
-// Walks the Content-Type fields that begin a line of text[0, length): with
-// `last`, only the last one counts (a header, as the parser reads it); else
-// the first that names a Japanese charset answers.  *kind gets the media type
-// code of the field that decided (or of the last one).
-bool FleMsgCtyIssJpn(const char *text, UInt32 length, bool last, SInt16 *kind)
+// Whether a Content-Type field that begins a line of text[0, length) names
+// a Japanese charset.
+bool FleMsgCtyAnyJpn(const char *text, UInt32 length)
 {
-    const char *end = text + length;
-    SInt16 charset = kCstNon;
-    bool seen = false;
-    for (const char *line = text; line < end;) {
-        if (FleMsgIssCtyAt(line, end)) {
-            const char *value = line + kCtyLen;
-            const char *stop = FleMsgFldEnd(value, end);
-            SInt16 cs = kCstNon;
-            const SInt16 k = FleMsgAnaPrtTyp(value, SInt32(stop - value), 1, &cs);
-            if (kind)
-                *kind = k;
-            seen = true;
-            charset = cs;
-            if (!last && FleMsgIssJpnCst(cs))
-                return true;
-            line = stop;
-        }
-        while (line < end && !FleMsgIssLinEnd(*line))
-            line++;
-        while (line < end && FleMsgIssLinEnd(*line))
-            line++;
+    const char *limit = text + length;
+    const char *value;
+    const char *end;
+    for (const char *from = text;
+         from < limit && FleMsgFldVal(from, SInt32(limit - from), "content-type", false, &value, &end); from = end) {
+        SInt16 charset = kCstNon;
+        (void)FleMsgAnaPrtTyp(value, SInt32(end - value), 1, &charset);
+        if (FleMsgIssJpnCst(charset))
+            return true;
     }
-    return seen && FleMsgIssJpnCst(charset);
+    return false;
 }
 
 // The bytes of a message the test needs: its header (up to the cap) and the
@@ -122,11 +70,12 @@ bool FleMsgIssJpnDcl(const char *header, UInt32 headerLength, const char *body, 
 {
     if (!header)
         return false;
-    SInt16 kind = kCtsTxtPln;
-    if (FleMsgCtyIssJpn(header, headerLength, true, &kind))
+    SInt16 charset = kCstNon;
+    const SInt16 kind = FleMsgAnaPrtTyp(header, SInt32(headerLength), 0, &charset);
+    if (FleMsgIssJpnCst(charset))
         return true;
     const bool nested = kind == kCtsMltMix || kind == kCtsMltRel || kind == kCtsMltAlt || kind == kCtsMsg822;
-    return nested && body && FleMsgCtyIssJpn(body, std::min(bodyLength, kFleMsgJpnScn), false, nullptr);
+    return nested && body && FleMsgCtyAnyJpn(body, std::min(bodyLength, kFleMsgJpnScn));
 }
 
 bool FleTocSmrIssJpn(const TocSmr *smr)

@@ -313,20 +313,6 @@ SInt32 FleMsgCstNam(const std::string &value, char name[kFleMsgCstCap])
     return n;
 }
 
-// The end of the longest start of Shift_JIS text[0, length) that fits
-// `limit` bytes without cutting a character.
-SInt32 FleMsgSjsCut(const char *text, SInt32 length, SInt32 limit)
-{
-    SInt32 i = 0;
-    while (i < limit) {
-        const SInt32 n = TxtChrLen(text, i, length, true);
-        if (i + n > limit)
-            break;
-        i += n;
-    }
-    return i;
-}
-
 // The charset code of a charset parameter's value.
 SInt16 FleMsgCstCde(const std::string &name)
 {
@@ -575,7 +561,7 @@ const char *FleMsgAnaPrtFln(const char *header, SInt32 length, OSType *creator, 
     // every character whose UTF-8 was kept.
     size_t tn = std::min(text.size(), size_t(kFleMsgFlnCap - 1));
     if (japanese && tn < text.size())
-        tn = size_t(FleMsgSjsCut(text.data(), SInt32(text.size()), SInt32(tn)));
+        tn = size_t(FleMsgChrCut(text.data(), SInt32(text.size()), SInt32(tn), true));
     std::memcpy(global_flemsg_fln, text.data(), tn);
     global_flemsg_fln[tn] = 0;
     return global_flemsg_fln;

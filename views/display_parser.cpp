@@ -109,21 +109,25 @@ void ReadCodes(MalPrt &part, const char *header, UInt32 length)
     part.inl = part.fileName ? UInt8(FleMsgAnaPrtInl(header, SInt32(length), 0)) : 0;
 }
 
-// The media type the header's last Content-Type names, lower case, into
-// `media` (empty when there is none or it is no type/subtype token).
+// The media type the header's last Content-Type field names, lower case,
+// into `media` (empty when there is none or it is no type/subtype token).
+// Only the field itself counts, never the words "content-type:" inside
+// another field's value or a longer field name.
 void MalParMedTyp(const char *header, UInt32 length, char media[64])
 {
     media[0] = 0;
-    SInt32 value = -1;
-    for (SInt32 at = 0; (at = FleMsgFndIsv(header, at, SInt32(length), "content-type:")) >= 0; at++)
-        value = at + 13;
-    if (value < 0)
+    const char *field;
+    const char *fieldEnd;
+    if (!FleMsgFldVal(header, SInt32(length), "content-type", true, &field, &fieldEnd))
         return;
-    while (value < SInt32(length) && (header[value] == ' ' || header[value] == '\t' || header[value] == '\r'))
+    const SInt32 end = SInt32(fieldEnd - header);
+    SInt32 value = SInt32(field - header);
+    while (value < end &&
+           (header[value] == ' ' || header[value] == '\t' || header[value] == '\r' || header[value] == '\n'))
         value++;
     size_t n = 0;
     bool slash = false;
-    for (SInt32 at = value; at < SInt32(length); at++) {
+    for (SInt32 at = value; at < end; at++) {
         const unsigned char c = static_cast<unsigned char>(header[at]);
         if (c == ';' || c <= 0x20 || c >= 0x7F)
             break;

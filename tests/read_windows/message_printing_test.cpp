@@ -33,6 +33,8 @@
 #include "shell/menu_dispatch.h"
 #include "store/store_reports.h"
 #include "store/message_files.h"
+#include "store/message_scripts.h"
+#include "transfer/mail_import.h"
 #include "tests/common/iconv_text.h"
 #include "tests/common/required_tools.h"
 #include "tests/common/run_tool.h"
@@ -676,6 +678,104 @@ TEST_F(MessagePrinting, ProposedNamesAreTheWholeSubjectInUtf8InBothSetUps)
     window_loop::run(4);
     EXPECT_EQ(FolderEntries(docs), std::vector<std::string>{typed});
     ResetSystemLanguageFromLocale();
+}
+
+// UTF-8 Japanese inside multipart mail in the English set-up, received and
+// imported from an mbox file: the pane shows the text parts as Japanese and
+// Save As Text writes them in UTF-8, as python3's email package decodes the
+// original.  The messages are python's own (a base64 text part in an
+// alternative beside HTML, a quoted-printable one), each with an attachment.
+TEST_F(MessagePrinting, Utf8JapaneseInsideMultipartMailReadsAndSavesAsJapanese)
+{
+    REQUIRE_PYTHON_MODULE("email", "mailbox");
+    const std::string mbox = desk.root + "/import.mbox";
+    // Writes each message alone, then the mbox file of both; each message
+    // is followed by python's decoding of its text/plain parts.
+    const std::string program = R"(
+import sys, mailbox, email
+from email import charset, policy
+from email.header import Header
+from email.mime.application import MIMEApplication
+from email.mime.multipart import MIMEMultipart
+from email.mime.text import MIMEText
+text = 'UTF-8の本文です。\n二行目も日本語、カタカナ。\n'
+qp = charset.Charset('utf-8')
+qp.body_encoding = charset.QP
+alt = MIMEMultipart('alternative')
+alt.attach(MIMEText(text, 'plain', 'utf-8'))
+alt.attach(MIMEText('<p>' + text + '</p>', 'html', 'utf-8'))
+first = MIMEMultipart('mixed')
+first.attach(alt)
+second = MIMEMultipart('mixed')
+second.attach(MIMEText('引用符付きの本文。\n' + text, 'plain', qp))
+box = mailbox.mbox(sys.argv[1])
+for m, subject in ((first, '日本語の件名'), (second, '二通目')):
+    m.attach(MIMEApplication(b'\x00\x01\x02', Name='a.bin'))
+    m['From'] = 'd@example.org'
+    m['Subject'] = Header(subject, 'utf-8')
+    raw = m.as_bytes()
+    box.add(m)
+    parsed = email.message_from_bytes(raw, policy=policy.default)
+    texts = ''.join(p.get_content() for p in parsed.walk() if p.get_content_type() == 'text/plain')
+    sys.stdout.buffer.write(raw + b'\0' + texts.encode() + b'\0')
+box.flush()
+)";
+    std::string out;
+    int status = -1;
+    ASSERT_TRUE(test_common::RunPython({"-c", program, mbox}, "", &out, &status));
+    ASSERT_EQ(status, 0);
+    std::vector<std::string> pieces;
+    for (size_t at = 0, end; (end = out.find('\0', at)) != std::string::npos; at = end + 1)
+        pieces.push_back(out.substr(at, end - at));
+    ASSERT_EQ(pieces.size(), 4u);
+
+    SetCharset(kPrfChrLt1);
+    std::vector<Stored> messages;
+    for (size_t k = 0; k < pieces.size(); k += 2)
+        messages.push_back(Incorporate(pieces[k]));
+    // File > Import of the same messages into the Inbox.
+    const FSSpec spec = ShellDesk::Spec(mbox);
+    auto summaries = [&] {
+        std::vector<TocSmr *> all;
+        PavQdr *level = inbox->tree;
+        for (PavQdrEmt *e = level ? level->head : nullptr; e; PavQdrGetNxtEmt(&level, &e, 1))
+            all.push_back(static_cast<TocSmr *>(e->data));
+        return all;
+    };
+    const size_t before = summaries().size();
+    ASSERT_EQ(ThrCmdImp_BldToc(nullptr, inbox, &spec, false), 0);
+    const std::vector<TocSmr *> all = summaries();
+    ASSERT_EQ(all.size(), before + 2);
+    for (size_t k = before; k < all.size(); k++)
+        messages.push_back(Stored{"", "", all[k]});
+
+    const std::string docs = desk.root + "/docs";
+    const FSSpec start = ShellDesk::Spec(docs);
+    NavSetStartFolder(&start);
+    NavSetDialogShownProc(NavShown);
+    for (size_t k = 0; k < messages.size(); k++) {
+        SCOPED_TRACE(k < 2 ? "received" : "imported");
+        const std::string &texts = pieces[(k % 2) * 2 + 1];
+        ASSERT_FALSE(texts.empty());
+        EXPECT_TRUE(FleTocSmrIssJpn(messages[k].smr));
+        WindowRef w = Open(messages[k]);
+        ASSERT_NE(w, nullptr);
+        WEReference we = WinRedRfcGet(w)->we;
+        const std::string pane(*WEGetText(we), size_t(WEGetTextLength(we)));
+        std::string shown = test_common::Iconv(texts, "CP932", "UTF-8");
+        std::replace(shown.begin(), shown.end(), '\n', '\r');
+        EXPECT_NE(pane.find(shown), std::string::npos) << pane;
+        std::filesystem::remove_all(docs);
+        std::filesystem::create_directories(docs);
+        g_nav = {"saved.txt", "return"};
+        EXPECT_EQ(WinRedMnuFleSva(w), 0);
+        const std::string saved = ShellRead(docs + "/saved.txt");
+        EXPECT_NE(saved.find(texts), std::string::npos) << saved;
+        std::string valid;
+        ASSERT_TRUE(
+            RunTool({"/usr/bin/iconv", "-f", "UTF-8", "-t", "UTF-8", docs + "/saved.txt"}, "", &valid, &status));
+        EXPECT_EQ(status, 0) << "valid UTF-8";
+    }
 }
 
 }  // namespace

@@ -13,6 +13,9 @@
 #include "store/message_scripts.h"
 #include "store/preferences.h"
 #include "store/toc_files.h"
+#include "tests/common/iconv_text.h"
+#include "tests/common/required_tools.h"
+#include "tests/common/run_tool.h"
 #include "tests/store/parser_fixture.h"
 
 namespace {
@@ -223,5 +226,144 @@ TEST_F(SummaryScripts, Utf8JapaneseIsKeptAsJapanese)
         EXPECT_NE(header.find("\rFrom: " + c.from + "\r"), std::string::npos) << header;
         EXPECT_NE(header.find("\rContent-Type: " + c.contentType + "\r"), std::string::npos) << header;
         EXPECT_EQ(file.substr(smr->off + smr->head, smr->bd), c.body);
+    }
+}
+
+namespace {
+
+// Python's encoders: the transfer encodings of the parts below as another
+// mailer writes them.
+std::string PyEncode(const char *codec, const std::string &utf8)
+{
+    std::string out;
+    int status = -1;
+    const std::string program = std::string("import sys, base64, quopri\n"
+                                            "data = sys.stdin.buffer.read()\n"
+                                            "sys.stdout.buffer.write(") +
+                                codec + ")\n";
+    EXPECT_TRUE(test_common::RunPython({"-c", program}, utf8, &out, &status));
+    EXPECT_EQ(status, 0);
+    return out;
+}
+
+// The store's form of a text: Shift_JIS as iconv makes it, CR line ends.
+std::string StoreSjis(const std::string &utf8)
+{
+    std::string sjis = test_common::Iconv(utf8, "CP932", "UTF-8");
+    for (char &c : sjis)
+        if (c == '\n')
+            c = '\r';
+    return sjis;
+}
+
+}  // namespace
+
+// UTF-8 text inside multipart mail follows the rule of a UTF-8 text body,
+// for received and for imported mail alike: when Shift_JIS holds the text
+// parts (all of them together) better than Mac Roman, each inline UTF-8
+// text part is stored decoded as Shift_JIS under "charset=Shift_JIS" and
+// "8bit", the header lines are Shift_JIS, and the summary's answer says
+// Japanese.  Attachments, HTML and parts of Latin text keep their bytes.
+TEST_F(SummaryScripts, Utf8JapaneseInsideMultipartMailIsKeptAsJapanese)
+{
+    REQUIRE_PYTHON_MODULE("base64", "quopri");
+    const std::string japanese = "日本語の本文です。\n二行目、カタカナとかな。\n";
+    const std::string latin = "Caf\xc3\xa9 cr\xc3\xa8me br\xc3\xbbl\xc3\xa9"
+                              "e.\n";
+    const std::string subject = "Subject: =?UTF-8?B?5pel5pys6Kqe?=\r";
+    const std::string b64 = PyEncode("base64.encodebytes(data)", japanese);
+    const std::string qp = PyEncode("quopri.encodestring(data)", japanese);
+    const std::string attached = "Content-Type: application/octet-stream; name=a.bin\r"
+                                 "Content-Transfer-Encoding: base64\r\rAAEC\r";
+    const std::string html = "Content-Type: text/html; charset=utf-8\rContent-Transfer-Encoding: 8bit\r\r<p>" +
+                             japanese.substr(0, 9) + "</p>\r";
+    auto crs = [](std::string text) {
+        for (char &c : text)
+            if (c == '\n')
+                c = '\r';
+        return text;
+    };
+    struct Case {
+        const char *what;
+        std::string header, body;
+        bool japanese;
+        std::string stored;  // the body as stored (empty: as it came)
+    } const cases[] = {
+        {"an 8-bit part beside an attachment", subject + "Content-Type: multipart/mixed; boundary=\"b\"\r",
+         "preamble\r--b\rContent-Type: text/plain; charset=\"utf-8\"; format=flowed\r"
+         "Content-Transfer-Encoding: 8bit\r\r" +
+             crs(japanese) + "--b\r" + attached + "--b--\r",
+         true,
+         "preamble\r--b\rContent-Type: text/plain; charset=Shift_JIS; format=flowed\r"
+         "Content-Transfer-Encoding: 8bit\r\r" +
+             StoreSjis(japanese) + "--b\r" + attached + "--b--\r"},
+        {"an alternative of base64 text and HTML", subject + "Content-Type: multipart/alternative;\r boundary=alt\r",
+         "--alt\rContent-Type: text/plain;\r\tcharset=UTF-8\rContent-Transfer-Encoding: base64\r\r" + crs(b64) +
+             "\r--alt\r" + html + "--alt--\r",
+         true,
+         "--alt\rContent-Type: text/plain;\r\tcharset=Shift_JIS\rContent-Transfer-Encoding: 8bit\r\r" +
+             StoreSjis(japanese) + "--alt\r" + html + "--alt--\r"},
+        {"quoted-printable inside a nested alternative", subject + "Content-Type: multipart/mixed; boundary=out\r",
+         "--out\rContent-Type: multipart/alternative; boundary=in\r\r--in\r"
+         "Content-Transfer-Encoding: quoted-printable\rContent-Type: text/plain; charset=utf-8\r\r" +
+             crs(qp) + "--in--\r--out\r" + attached + "--out--\r",
+         true,
+         "--out\rContent-Type: multipart/alternative; boundary=in\r\r--in\r"
+         "Content-Transfer-Encoding: 8bit\rContent-Type: text/plain; charset=Shift_JIS\r\r" +
+             StoreSjis(japanese) + "--in--\r--out\r" + attached + "--out--\r"},
+        {"Latin text in UTF-8", subject + "Content-Type: multipart/mixed; boundary=b\r",
+         "--b\rContent-Type: text/plain; charset=utf-8\rContent-Transfer-Encoding: 8bit\r\r" + crs(latin) + "--b--\r",
+         false, ""},
+        {"Japanese only in an attached text file", "Content-Type: multipart/mixed; boundary=b\r",
+         "--b\rContent-Type: text/plain; charset=utf-8\rContent-Disposition: attachment; filename=j.txt\r\r" +
+             crs(japanese) + "--b--\r",
+         false, ""},
+        // Decoded, a line would read as the body's delimiter: the part keeps
+        // its bytes, and counts for nothing.
+        {"a decoded delimiter", "Content-Type: multipart/mixed; boundary=b\r",
+         "--b\rContent-Type: text/plain; charset=utf-8\rContent-Transfer-Encoding: base64\r\r" +
+             crs(PyEncode("base64.encodebytes(data)", japanese + "--b\n")) + "--b--\r",
+         false, ""},
+        // A body that is not what its encoding says decodes to no UTF-8:
+        // it keeps its bytes, and its message stays in Mac Roman.
+        {"a part that is no base64", subject + "Content-Type: multipart/mixed; boundary=b\r",
+         "--b\rContent-Type: text/plain; charset=utf-8\rContent-Transfer-Encoding: base64\r\r"
+         "This is not base64 at all, just words in a part.\r--b--\r",
+         false, ""},
+        // A decoded separator line is kept behind a '>', as the store keeps
+        // every such line of a body.
+        {"a decoded separator line", "Content-Type: multipart/mixed; boundary=b\r",
+         "--b\rContent-Type: text/plain; charset=utf-8\rContent-Transfer-Encoding: base64\r\r" +
+             crs(PyEncode("base64.encodebytes(data)", japanese + "From a@b Mon Jan  1 10:20:30 2024\n")) + "--b--\r",
+         true,
+         "--b\rContent-Type: text/plain; charset=Shift_JIS\rContent-Transfer-Encoding: 8bit\r\r" + StoreSjis(japanese) +
+             ">From a@b Mon Jan  1 10:20:30 2024\r--b--\r"},
+    };
+    const std::string nihongo = "\x93\xfa\x96\x7b\x8c\xea";
+    for (const UInt32 mode : {UInt32(kMsgParInc), UInt32(kMsgParImp)}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (mode == kMsgParInc ? ", received" : ", imported"));
+            Toc *inbox = Table(kMbxIdnInbox);
+            const size_t before = Summaries(inbox).size();
+            const std::string message = c.header + "\r" + c.body;
+            // An import takes a file of two messages: the first ends at the
+            // second's separator line.
+            const std::string source = mode == kMsgParInc ? kDvd + message : kDvd + message + kDvd + message;
+            ASSERT_EQ(Parse(source, mode, mode == kMsgParInc ? nullptr : inbox, inbox, kSmrUnread, 1,
+                            mode == kMsgParInc ? 1 : 0),
+                      0);
+            const std::vector<TocSmr *> all = Summaries(inbox);
+            ASSERT_EQ(all.size(), before + (mode == kMsgParInc ? 1 : 2));
+            const std::string file = MessageFile(inbox);
+            for (size_t k = before; k < all.size(); k++) {
+                const TocSmr *smr = all[k];
+                EXPECT_EQ(FleTocSmrIssJpn(smr), c.japanese);
+                ASSERT_LE(smr->off + smr->head + smr->bd, file.size());
+                EXPECT_EQ(file.substr(smr->off + smr->head, smr->bd), c.stored.empty() ? c.body : c.stored);
+                if (c.header.find("Subject") != std::string::npos) {
+                    EXPECT_EQ(std::string(smr->subj) == nihongo, c.japanese) << smr->subj;
+                }
+            }
+        }
     }
 }

@@ -23,6 +23,9 @@
 #include "shell/modal_dialogs.h"
 #include "shell/password_dialog.h"
 #include "store/mailboxes.h"
+#include "store/message_scripts.h"
+#include "tests/common/iconv_text.h"
+#include "tests/common/run_tool.h"
 #include "tests/platform/events/host_script.h"
 #include "tests/shell/dialog_script.h"
 #include "tests/transfer/net_job.h"
@@ -69,6 +72,57 @@ const std::string kPlain2 = "From: Bob <bob@example.net>\nTo: a@example.org,\n  
 const std::string kLater = "From: carol@example.net\nSubject: later\nMessage-ID: <l@example.net>\n\nlate\n";
 
 }  // namespace
+
+// UTF-8 Japanese inside multipart mail, fetched from Dovecot in the English
+// set-up: the message is kept as Japanese, its subject and its text parts in
+// Shift_JIS (python3's decoding of what the server holds), the attachment
+// as it came.
+TEST_F(ReceiveJob, Utf8JapaneseInsideMultipartMailIsKeptAsJapanese)
+{
+    REQUIRE_PYTHON_MODULE("email");
+    const std::string program = R"(
+import sys, email
+from email import policy
+from email.header import Header
+from email.mime.application import MIMEApplication
+from email.mime.multipart import MIMEMultipart
+from email.mime.text import MIMEText
+alt = MIMEMultipart('alternative')
+alt.attach(MIMEText('受信した本文です。\n二行目。\n', 'plain', 'utf-8'))
+alt.attach(MIMEText('<p>受信した本文です。</p>', 'html', 'utf-8'))
+m = MIMEMultipart('mixed')
+m.attach(alt)
+m.attach(MIMEApplication(b'\x00\x01\x02', Name='a.bin'))
+m['From'] = 'd@example.org'
+m['Subject'] = Header('日本語の件名', 'utf-8')
+m['Message-ID'] = '<u8@example.org>'
+raw = m.as_bytes()
+parsed = email.message_from_bytes(raw, policy=policy.default)
+texts = ''.join(p.get_content() for p in parsed.walk() if p.get_content_type() == 'text/plain')
+sys.stdout.buffer.write(raw + b'\0' + texts.encode() + b'\0' + str(parsed['Subject']).encode())
+)";
+    std::string out;
+    int status = -1;
+    ASSERT_TRUE(test_common::RunPython({"-c", program}, "", &out, &status));
+    ASSERT_EQ(status, 0);
+    const size_t a = out.find('\0'), b = out.find('\0', a + 1);
+    ASSERT_NE(b, std::string::npos);
+    const std::string message = out.substr(0, a), texts = out.substr(a + 1, b - a - 1), subject = out.substr(b + 1);
+    const std::string user = dovecot().NewUser("utf8", "pw");
+    ASSERT_TRUE(dovecot().Deliver(user, {message}));
+    Account("utf8", server(), user, "pw", false, false);
+    ASSERT_TRUE(Check(0, nullptr));
+    EXPECT_EQ(LastReport(), 0);
+    const std::vector<std::string> inbox = Stored(kMbxIdnInbox);
+    const std::vector<TocSmr *> summaries = Summaries(kMbxIdnInbox);
+    ASSERT_EQ(inbox.size(), 1u);
+    ASSERT_EQ(summaries.size(), 1u);
+    EXPECT_TRUE(FleTocSmrIssJpn(summaries[0]));
+    EXPECT_EQ(SubjectOf(summaries[0]), test_common::Iconv(subject, "CP932", "UTF-8"));
+    EXPECT_NE(inbox[0].find(CrLines(test_common::Iconv(texts, "CP932", "UTF-8"))), std::string::npos) << inbox[0];
+    EXPECT_NE(inbox[0].find("\rContent-Type: text/plain; charset=Shift_JIS\r"), std::string::npos) << inbox[0];
+    EXPECT_NE(inbox[0].find("\rAAEC\r"), std::string::npos) << "the attachment as it came";
+}
 
 TEST_F(ReceiveJob, TwoAccountsFileTheirMailWhereTheFiltersSayAndNeverTwice)
 {

@@ -1,10 +1,13 @@
-// The boundary scanner of the display parser.
+// The boundary scanner of the display parser, and the media type a placard
+// records of its part.
 #include "views/display_parser.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "views/contents_objects.h"
 
 namespace {
 
@@ -71,6 +74,50 @@ TEST(MalParGetNxt, RefusesMissingTextOrDelimiter)
     EXPECT_EQ(p, nullptr);
     EXPECT_FALSE(MalParGetNxt("--b\r\r--b", &p, &b, &n, ""));
     EXPECT_EQ(b, nullptr);
+}
+
+// The media type a placard records (and a file made of its part later says)
+// comes from the part's Content-Type field alone: the words
+// "content-type:" inside another field's value, a longer field name or the
+// body never give it.
+SInt16 KeepMediaType(const char *, UInt32, const WeeCts *record, void *ref)
+{
+    static_cast<std::vector<std::string> *>(ref)->emplace_back(record->mediaType);
+    return 0;
+}
+
+TEST(MalParAta, TheMediaTypeComesFromTheContentTypeFieldAlone)
+{
+    struct Case {
+        const char *name;
+        std::string header, body;
+        std::vector<std::string> types;  // of each placard, in order
+    } const cases[] = {
+        {"a plain field", "Content-Type: Application/PDF; name=a.pdf\r\r", "%PDF\r", {"application/pdf"}},
+        {"folded after the colon", "Content-Type:\r image/png; name=p.png\r\r", "x\r", {"image/png"}},
+        {"a longer field after it",
+         "Content-Type: application/pdf; name=a.pdf\rX-Original-Content-Type: text/html\r\r",
+         "%PDF\r",
+         {"application/pdf"}},
+        {"a subject quoting a field",
+         "Content-Type: application/zip; name=z.zip\rSubject: content-type: image/gif\r\r",
+         "PK\r",
+         {"application/zip"}},
+        {"a part's body quoting a field",
+         "Content-Type: multipart/mixed; boundary=b\r\r",
+         "--b\rContent-Type: application/octet-stream; name=d.bin\r\rcontent-type: text/html\r--b\r"
+         "Content-Disposition: attachment; filename=n.dat\r\rcontent-type: image/gif\r--b--\r",
+         {"application/octet-stream", ""}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string body = c.body;
+        std::vector<std::string> types;
+        ASSERT_EQ(MalParAta(c.header.data(), UInt32(c.header.size()), body.data(), UInt32(body.size()), KeepMediaType,
+                            &types),
+                  0);
+        EXPECT_EQ(types, c.types);
+    }
 }
 
 }  // namespace
