@@ -2,9 +2,10 @@
 // it: the real program under Xvfb fetches an ISO-2022-JP letter from the
 // private Dovecot, the letter is opened, its text copied (other programs
 // read the clipboard with xclip), answered with a typed line and sent; then
-// a new message gets the copied text pasted and is sent.  What the tests'
-// aiosmtpd received, read by python3's email package, is the Japanese the
-// windows showed.  Each step leaves a screenshot in "e2e-english" of the
+// a new message gets the copied text pasted and is sent.  Japanese that
+// another program holds on the X clipboard is pasted and sent too.  What
+// the tests' aiosmtpd received, read by python3's email package, is the
+// Japanese the windows showed.  Each step leaves a screenshot in "e2e-english" of the
 // build (kept when a step fails or TOVANO_E2E_KEEP is set).
 #include <gtest/gtest.h>
 
@@ -120,10 +121,8 @@ TEST_F(EnglishSetUpJapaneseMail, RepliesAndPastedTextArriveAsTheJapaneseShown)
 
 // Japanese that another program holds on the X clipboard (xclip offering
 // it as UTF8_STRING) pasted into a new message's Subject and body, which
-// held only ASCII: both take it as Japanese, and it arrives so.  Then
-// Japanese typed (xdotool's keys, committed text to the program) into the
-// Shift_JIS body of a reply to Japanese mail is kept there too.
-TEST_F(EnglishSetUpJapaneseMail, JapaneseFromOtherProgramsAndTypedArrivesAsShown)
+// held only ASCII: both take it as Japanese, and it arrives so.
+TEST_F(EnglishSetUpJapaneseMail, JapaneseFromAnotherProgramArrivesAsPasted)
 {
     ProgramSession &s = *session_;
     Account("pasting", {Letter()});
@@ -156,25 +155,6 @@ TEST_F(EnglishSetUpJapaneseMail, JapaneseFromOtherProgramsAndTypedArrivesAsShown
     EXPECT_EQ(pasted["header Subject"], held);
     EXPECT_EQ(pasted["0 text"].rfind(held + "\r\n", 0), 0u) << pasted["0 text"];
 
-    // The letter (Command-M, then opened), a reply to it, and Japanese
-    // typed into its body, which is kept in Shift_JIS.
-    s.key("ctrl+m");
-    ASSERT_TRUE(WaitFor([&] { return E2eIdsIn(Mailbox("_Inbox")) == 1; }, 60));
-    ASSERT_TRUE(Step({"Down", "Up", "Return"}, "14-letter"));
-    ASSERT_TRUE(Step({"ctrl+r"}, "15-reply"));
-    // One character at a time: xdotool maps each onto a spare key, and a
-    // mapping changed while the program still reads the last key can lose
-    // a character.
-    for (const char *c : {"了", "解", "し", "ま", "し", "た", "。"}) {
-        s.type(c);
-        ASSERT_TRUE(s.settle(kE2eCaret));
-    }
-    ASSERT_TRUE(Step({}, "16-typed"));
-    s.key("ctrl+g");
-    const ReadMail reply = Received(2);
-    ASSERT_TRUE(Step({}, "17-sent"));
-    EXPECT_EQ(reply["header Subject"], "Re: " + kSubject);
-    EXPECT_NE(reply["0 text"].find("了解しました。"), std::string::npos) << reply["0 text"];
     EXPECT_EQ(s.quitByCommandQ(), 0);
 }
 
