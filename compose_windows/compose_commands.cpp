@@ -15,6 +15,7 @@
 #include "compose_windows/compose_signature.h"
 #include "compose_windows/compose_view_toggles.h"
 #include "compose_windows/compose_window.h"
+#include "foundation/charset_text.h"
 #include "foundation/quoting.h"
 #include "foundation/shift_jis_unicode.h"
 #include "foundation/text_utils.h"
@@ -149,33 +150,93 @@ std::string scrapInRoman(bool *japanese, std::string *lost)
 
 }  // namespace
 
+namespace {
+
+// Whether the field's text is all ASCII, the same bytes in either script.
+bool fieldIsAscii(WEReference we)
+{
+    Handle text = WEGetText(we);
+    const SInt32 length = WEGetTextLength(we);
+    for (SInt32 k = 0; k < length; k++)
+        if (UInt8((*text)[k]) >= 0x80)
+            return false;
+    return true;
+}
+
+// A field of ASCII text becomes one kept in `script`: its text in that
+// script's face, and the caret's typing style too, so what comes next is
+// kept and drawn in it.
+void fieldTakesScript(WegEmt *field, WEReference we, SInt16 script)
+{
+    WERunInfo run{};
+    WEGetRunInfo(0, &run, we);
+    TextStyle face = run.runStyle;
+    face.tsFont = script == smJapanese ? QDJapaneseFont(run.runStyle.tsFont) : QDRomanFont(run.runStyle.tsFont);
+    SInt32 start = 0, end = 0;
+    WEGetSelection(&start, &end, we);
+    WESetSelection(0, WEGetTextLength(we), we);
+    (void)WESetStyle(weDoFont, &face, we);  // on failure the ASCII text keeps its face
+    WESetSelection(start, end, we);
+    if (start == end)
+        (void)WESetStyle(weDoFont, &face, we);  // the typing style: never fails on a live field
+    FleWegSptSet(field, script);
+}
+
+// Another program's text (UTF-8) pasted into a field.  The text goes in by
+// the field's script, in the field's face; a field that holds only ASCII
+// first takes the other script when that one holds more of the pasted
+// characters (Japanese in a Roman set-up, Latin letters in a Japanese one).
+// What the script cannot hold becomes "?" and is named.
+Boolean pasteHostText(WegEmt *field, WEReference we, const std::string &utf8, Boolean quote)
+{
+    SInt16 script = FleWegSptGet(field);
+    if (fieldIsAscii(we)) {
+        ChsU8Tly tally{};
+        ChsU8TlyRun(&tally, utf8.data(), utf8.size());
+        SInt16 better = script;
+        if (ChsU8TlyIssSjs(&tally))
+            better = smJapanese;
+        else if (tally.macOnly > tally.sjsOnly)
+            better = smRoman;
+        if (better != script) {
+            fieldTakesScript(field, we, better);
+            script = better;
+        }
+    }
+    std::string lost;
+    const std::string text = ScrapUTF8ToScriptText(utf8, script, &lost);
+    Handle h = nullptr;
+    if (PtrToHand(text.data(), &h, long(text.size())) != noErr)
+        return true;  // no memory: nothing pasted
+    if (quote)
+        TxtInsPbl(h);
+    HLock(h);
+    (void)WEInsert(*h, GetHandleSize(h), nullptr, nullptr, we);  // at worst the text is left as it was
+    DisposeHandle(h);
+    ReportLostText(lost.c_str());
+    return true;
+}
+
+}  // namespace
+
 Boolean WinWrtWegPstSpt(WegEmt *field, WEReference we, Boolean quote)
 {
-    if (!field || !we || field->isTitle || TxtScpTwoByte() || FleWegSptGet(field) == smJapanese)
+    if (!field || !we || field->isTitle)
+        return false;
+    ScrapRef ref = nullptr;
+    std::string host;
+    if (GetCurrentScrap(&ref) == noErr && GetScrapHostText(ref, &host) == noErr)
+        return pasteHostText(field, we, host, quote);
+    if (TxtScpTwoByte() || FleWegSptGet(field) == smJapanese)
         return false;
     bool japanese = false;
     std::string lost;
     const std::string roman = scrapInRoman(&japanese, &lost);
     if (!japanese)
         return false;
-    Handle text = WEGetText(we);
-    const SInt32 length = WEGetTextLength(we);
-    bool ascii = true;
-    for (SInt32 k = 0; k < length && ascii; k++)
-        ascii = UInt8((*text)[k]) < 0x80;
-    if (ascii) {
-        // The field becomes a Shift_JIS one, its text (ASCII, the same in
-        // both) in the Japanese face; the paste then keeps its script.
-        WERunInfo run{};
-        WEGetRunInfo(0, &run, we);
-        TextStyle face = run.runStyle;
-        face.tsFont = QDJapaneseFont(run.runStyle.tsFont);
-        SInt32 start = 0, end = 0;
-        WEGetSelection(&start, &end, we);
-        WESetSelection(0, length, we);
-        (void)WESetStyle(weDoFont, &face, we);  // on failure the ASCII text keeps its face
-        WESetSelection(start, end, we);
-        FleWegSptSet(field, smJapanese);
+    if (fieldIsAscii(we)) {
+        // The field becomes a Shift_JIS one; the paste then keeps its script.
+        fieldTakesScript(field, we, smJapanese);
         return false;
     }
     // A field with Mac Roman text that Shift_JIS may not hold stays Mac

@@ -17,13 +17,17 @@ void WinWrtMnuEdt(WindowRef window, UInt32 command);
 // Puts the clipboard's text in place of the selection with the quote mark
 // before every line; nothing when the clipboard has no text.
 void WinWrtMnuEdt_paste_q(WEReference we);
-// A paste (`quote`: as quotation) of Japanese copied in the program (text
-// in a Japanese face) into a field kept in Mac Roman in a Roman set-up: a
-// field of plain ASCII becomes a Shift_JIS one first (FleWegSptSet, its
-// text in the Japanese face), and the caller pastes, the text keeping its
-// script; into any other field this pastes the text in Mac Roman itself,
-// naming what Mac Roman lacks (ReportLostText), and answers true.  False,
-// with nothing done, for any other paste.
+// A paste (`quote`: as quotation) whose text needs the field's script
+// looked at.  Japanese copied in the program (text in a Japanese face) into
+// a field kept in Mac Roman in a Roman set-up: a field of plain ASCII
+// becomes a Shift_JIS one first (FleWegSptSet, its text in the Japanese
+// face), and the caller pastes, the text keeping its script; into any other
+// field this pastes the text in Mac Roman itself, naming what Mac Roman
+// lacks (ReportLostText), and answers true.  Text from another program, in
+// either set-up: a field of plain ASCII first takes the script that holds
+// more of it (ChsU8Tly); then this pastes it by the field's script, naming
+// what that lacks, and answers true.  False, with nothing done, for any
+// other paste.
 Boolean WinWrtWegPstSpt(WegEmt *field, WEReference we, Boolean quote);
 // Asks for a file and attaches it at the end of the body.
 void WinWrtMnuEdtAta(WindowRef window);

@@ -11,6 +11,7 @@
 #include "platform/quickdraw/ports.h"
 #include "platform/quickdraw/regions.h"
 #include "platform/system/date_time.h"
+#include "platform/system/script.h"
 #include "platform/threads/io_poll.h"
 
 namespace {
@@ -168,6 +169,17 @@ void EventsHostComposition(const char *utf8, SInt32 start, SInt32 length)
     EventState &s = state();
     if (s.handlers && s.handlers->textComposition)
         s.handlers->textComposition(utf8, start, length);
+}
+
+ScriptCode EventsHostTextScript()
+{
+    EventState &s = state();
+    if (s.handlers && s.handlers->textScript) {
+        const ScriptCode script = s.handlers->textScript();
+        if (script == smRoman || script == smJapanese)
+            return script;
+    }
+    return GetSystemScript();
 }
 
 void EventsHostFileDrop(const char *path, Point where)

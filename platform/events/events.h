@@ -236,6 +236,11 @@ struct HostInputHandlers {
     void (*fileDropped)(const char *path, Point where);
     // The user or the session asks the program to end.
     void (*quitRequested)();
+    // The script typed text goes into now (smRoman or smJapanese): the text
+    // that has the keyboard may be kept in a script other than the system's
+    // (a Japanese subject answered in a Roman set-up).  NULL: the system
+    // script.
+    ScriptCode (*textScript)();
 };
 void SetHostInputHandlers(const HostInputHandlers *handlers);
 

@@ -87,7 +87,7 @@ void postText(const std::string &utf8, UInt16 keyCode, EventKind what)
     // left over from an earlier key (whose release the host did not report
     // separately) must not turn it into Command keys.
     std::string lost;
-    std::string bytes = HostInputTextToScript(utf8, &lost);
+    std::string bytes = HostInputTextToScript(utf8, &lost, EventsHostTextScript());
     for (std::size_t i = 0; i < bytes.size(); i++) {
         postKey(what, i == 0 ? keyCode : 0, UInt8(bytes[i]), cmdKey | controlKey);
         what = keyDown;  // a repeat gives one auto-key; the rest are its text
@@ -289,9 +289,11 @@ void HostInputAddLost(const std::string &c, std::string *lost)
     *lost += c;
 }
 
-std::string HostInputTextToScript(const std::string &utf8, std::string *lost)
+std::string HostInputTextToScript(const std::string &utf8, std::string *lost, ScriptCode script)
 {
-    const char *target = GetSystemScript() == smJapanese ? "CP932" : "MACINTOSH";
+    if (script < 0)
+        script = GetSystemScript();
+    const char *target = script == smJapanese ? "CP932" : "MACINTOSH";
     iconv_t cd = iconv_open(target, "UTF-8");
     if (cd == iconv_t(-1))
         return std::string();

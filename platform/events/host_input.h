@@ -31,10 +31,11 @@ void HostInputReset();
 // with Shift; with Control the control character.  0 when the key has none.
 UInt8 HostInputCharForKey(UInt16 keyCode, EventModifiers modifiers);
 
-// Converts UTF-8 text to the system script's bytes (Mac Roman, or Shift_JIS
-// in the Japanese script); characters without a code there are dropped, and
-// added to *lost (when given) in UTF-8, each once.
-std::string HostInputTextToScript(const std::string &utf8, std::string *lost = nullptr);
+// Converts UTF-8 text to a script's bytes (Mac Roman, or Shift_JIS for
+// smJapanese; the system script's when `script` is negative); characters
+// without a code there are dropped, and added to *lost (when given) in
+// UTF-8, each once.
+std::string HostInputTextToScript(const std::string &utf8, std::string *lost = nullptr, ScriptCode script = -1);
 // Adds the UTF-8 character `c` to the list `lost` unless it holds it.
 void HostInputAddLost(const std::string &c, std::string *lost);
 
@@ -42,6 +43,9 @@ void HostInputAddLost(const std::string &c, std::string *lost);
 void EventsQueueFromHost(const EventRecord &event);
 void EventsHostQuit();
 void EventsHostComposition(const char *utf8, SInt32 start, SInt32 length);
+// The script typed text goes into now: the receiver's (see
+// HostInputHandlers::textScript), else the system script.
+ScriptCode EventsHostTextScript();
 void EventsHostFileDrop(const char *path, Point where);
 void EventsHostDrop(HostEventKind kind, const char *text, Point where);
 void EventsHostForeground(bool foreground);

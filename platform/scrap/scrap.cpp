@@ -18,6 +18,7 @@ struct OpaqueScrapRef {
     std::map<ScrapFlavorType, std::pair<ScrapFlavorFlags, std::string>> flavors;
     std::string hostText;  // the host's text as last seen or written
     std::string hostLost;  // what its 'TEXT' flavor could not hold (UTF-8)
+    bool fromHost = false;  // the 'TEXT' flavor is another program's text
     bool synced = false;
 };
 
@@ -32,7 +33,6 @@ OpaqueScrapRef &theScrap()
 }
 
 const char *scriptCharset(ScriptCode script) { return script == smJapanese ? "CP932" : "MACINTOSH"; }
-const char *systemCharset() { return scriptCharset(GetSystemScript()); }
 
 // Converts with iconv; a sequence without a form in the target becomes '?',
 // and is added to *lost when given.
@@ -82,6 +82,7 @@ void syncFromHost(OpaqueScrapRef &s)
     s.hostText = host;
     s.flavors.clear();
     s.hostLost.clear();
+    s.fromHost = !host.empty();
     if (!host.empty())
         s.flavors[kText] = {kScrapFlavorMaskTranslated, ScrapUTF8ToSystemText(host, &s.hostLost)};
 }
@@ -108,7 +109,12 @@ std::string ScrapScriptTextToUTF8(const std::string &text, ScriptCode script)
 
 std::string ScrapUTF8ToSystemText(const std::string &utf8, std::string *lost)
 {
-    std::string text = convert(utf8, "UTF-8", systemCharset(), lost);
+    return ScrapUTF8ToScriptText(utf8, GetSystemScript(), lost);
+}
+
+std::string ScrapUTF8ToScriptText(const std::string &utf8, ScriptCode script, std::string *lost)
+{
+    std::string text = convert(utf8, "UTF-8", scriptCharset(script), lost);
     std::string cr;
     cr.reserve(text.size());
     for (size_t i = 0; i < text.size(); i++) {
@@ -133,6 +139,7 @@ OSStatus ClearCurrentScrap()
     OpaqueScrapRef &s = theScrap();
     s.flavors.clear();
     s.hostLost.clear();
+    s.fromHost = false;
     Host()->setClipboardText(std::string());
     s.hostText.clear();
     s.synced = true;
@@ -146,8 +153,10 @@ OSStatus PutScrapFlavor(ScrapRef scrap, ScrapFlavorType flavorType, ScrapFlavorF
         return paramErr;
     std::string bytes(static_cast<const char *>(flavorData), size_t(flavorSize));
     scrap->flavors[flavorType] = {flavorFlags, bytes};
-    if (flavorType == kText)
+    if (flavorType == kText) {
         scrap->hostLost.clear();
+        scrap->fromHost = false;
+    }
     if (flavorType == kText && !(flavorFlags & kScrapFlavorMaskSenderOnly)) {
         std::string utf8 = ScrapSystemTextToUTF8(bytes);
         Host()->setClipboardText(utf8);
@@ -166,6 +175,16 @@ OSStatus SetScrapHostText(ScrapRef scrap, const std::string &utf8)
     Host()->setClipboardText(utf8);
     scrap->hostText = Host()->clipboardText();
     scrap->synced = true;
+    return noErr;
+}
+
+OSStatus GetScrapHostText(ScrapRef scrap, std::string *utf8)
+{
+    if (!scrap || !utf8)
+        return paramErr;
+    if (!scrap->fromHost || scrap->flavors.find(kText) == scrap->flavors.end())
+        return noTypeErr;
+    *utf8 = scrap->hostText;
     return noErr;
 }
 

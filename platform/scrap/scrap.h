@@ -66,3 +66,15 @@ std::string ScrapScriptTextToUTF8(const std::string &text, ScriptCode script);
 // text are added to *lost, when given, each once).
 std::string ScrapSystemTextToUTF8(const std::string &text);
 std::string ScrapUTF8ToSystemText(const std::string &utf8, std::string *lost = nullptr);
+// The same into a given script's text: what a paste gives a field or a run
+// kept in a script other than the system's.
+std::string ScrapUTF8ToScriptText(const std::string &utf8, ScriptCode script, std::string *lost = nullptr);
+
+// The text another program put on the host's clipboard, in UTF-8 as it
+// gave it, when the scrap's 'TEXT' flavor came from there: the receiver
+// can then convert it by the script of the text it goes into, instead of
+// taking the system script's 'TEXT' (which lost what that script lacks).
+// noTypeErr when the 'TEXT' flavor is the program's own or there is none;
+// paramErr for a NULL argument.  Reports nothing: whoever converts the
+// text names what its script could not hold.
+[[nodiscard]] OSStatus GetScrapHostText(ScrapRef scrap, std::string *utf8);

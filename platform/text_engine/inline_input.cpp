@@ -224,9 +224,24 @@ void WEInlineDisposed(WEReference we)
         state().active = nullptr;
 }
 
+namespace {
+
+// Committed text goes into the active instance as its typing style's script
+// reads it, as the composition before it was shown; a dialog's field that
+// takes the input (the receiver) holds the system script's text.
+ScriptCode typedTextScript()
+{
+    const InlineState &st = state();
+    if (st.receiver || !st.active)
+        return GetSystemScript();
+    return QDFontScript(WEStyleForTyping(st.active).font);
+}
+
+}  // namespace
+
 OSErr WEInstallTSMHandlers()
 {
-    static const HostInputHandlers handlers{WEHandleComposition, nullptr, nullptr};
+    static const HostInputHandlers handlers{WEHandleComposition, nullptr, nullptr, typedTextScript};
     SetHostInputHandlers(&handlers);
     state().installed = true;
     return noErr;

@@ -129,6 +129,11 @@ TEST_F(ComposeLostText, PastedCharactersTheTextCannotHoldAreNamedAtEachPaste)
     WegEmt *body = Body();
     ASSERT_NE(body, nullptr);
     WindowRef w = FrontWindow();
+    // The body already holds a letter Shift_JIS lacks, so it stays Mac Roman
+    // whatever is pasted (a body of ASCII would take Shift_JIS, which holds
+    // more of this text).
+    TypeThenIdle("\u00E0 ");
+    const std::string typed = Encode("MACINTOSH", "\u00E0 ");
     HostHeadless()->setClipboardText("\u03A9\u03BC\u03AD\u03B3\u03B1 \u4F60\u597D ok \u00E9");
     Count();
     // Paste, then Paste as Quotation, as the Edit menu gives them.
@@ -147,8 +152,8 @@ TEST_F(ComposeLostText, PastedCharactersTheTextCannotHoldAreNamedAtEachPaste)
     // Pasted text shows "?" where a character could not be kept.
     const std::string pasted = Encode("MACINTOSH", "\u03A9???? ?? ok \u00E9");
     const std::string text = FieldText(body);
-    EXPECT_EQ(text.substr(0, pasted.size()), pasted);
-    ASSERT_GE(text.size(), 2 * pasted.size());
+    EXPECT_EQ(text.substr(0, typed.size() + pasted.size()), typed + pasted);
+    ASSERT_GE(text.size(), typed.size() + 2 * pasted.size());
     EXPECT_EQ(text.substr(text.size() - pasted.size()), pasted);
 
     // Text that fits pastes without a word.

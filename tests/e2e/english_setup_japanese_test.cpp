@@ -2,15 +2,17 @@
 // it: the real program under Xvfb fetches an ISO-2022-JP letter from the
 // private Dovecot, the letter is opened, its text copied (other programs
 // read the clipboard with xclip), answered with a typed line and sent; then
-// a new message gets the copied text pasted and is sent.  What the tests'
-// aiosmtpd received, read by python3's email package, is the Japanese the
-// windows showed.  Each step leaves a screenshot in "e2e-english" of the
+// a new message gets the copied text pasted and is sent.  Japanese that
+// another program holds on the X clipboard is pasted and sent too.  What
+// the tests' aiosmtpd received, read by python3's email package, is the
+// Japanese the windows showed.  Each step leaves a screenshot in "e2e-english" of the
 // build (kept when a step fails or TOVANO_E2E_KEEP is set).
 #include <gtest/gtest.h>
 
 #include "tests/common/required_tools.h"
 #include "tests/common/run_tool.h"
 #include "tests/e2e/e2e_run.h"
+#include "tests/platform/host/child_process.h"
 #include "tests/transfer/mail_reader.h"
 
 namespace {
@@ -40,6 +42,21 @@ protected:
         REQUIRE_PRESENT(Begin("C.UTF-8", "e2e-english"));
         REQUIRE_TOOL("xclip");
     }
+    // The account: a private Dovecot user holding `letters`, and the
+    // tests' aiosmtpd for what is sent.
+    void Account(const std::string &user, const std::vector<std::string> &letters)
+    {
+        user_ = PrivateDovecot::Secure().NewUser(user, user + " pass");
+        ASSERT_TRUE(PrivateDovecot::Secure().Deliver(user_, letters));
+        sink_ = std::make_unique<SmtpSink>(
+            std::vector<std::string>{"--starttls", TestAuthority::Get().good(), TestAuthority::Get().key()});
+        ASSERT_NE(sink_->port(), 0u);
+        WriteAll(session_->config() + "/internet-config",
+                 "[Home]\nEmail = reader@example.org\nRealName = Reader\nMailAccount = " + user_ + "@" +
+                     PrivateDovecot::Secure().host() + ":" + std::to_string(PrivateDovecot::Secure().port()) +
+                     "\nMailPassword = \"" + user + " pass\"\nSMTPHost = localhost:" + std::to_string(sink_->port()) +
+                     "\n");
+    }
     // The newest message the server received, as python3 reads it.
     ReadMail Received(size_t count)
     {
@@ -56,16 +73,7 @@ protected:
 TEST_F(EnglishSetUpJapaneseMail, RepliesAndPastedTextArriveAsTheJapaneseShown)
 {
     ProgramSession &s = *session_;
-    user_ = PrivateDovecot::Secure().NewUser("english", "english pass");
-    ASSERT_TRUE(PrivateDovecot::Secure().Deliver(user_, {Letter()}));
-    sink_ = std::make_unique<SmtpSink>(
-        std::vector<std::string>{"--starttls", TestAuthority::Get().good(), TestAuthority::Get().key()});
-    ASSERT_NE(sink_->port(), 0u);
-    WriteAll(s.config() + "/internet-config",
-             "[Home]\nEmail = reader@example.org\nRealName = Reader\nMailAccount = " + user_ + "@" +
-                 PrivateDovecot::Secure().host() + ":" + std::to_string(PrivateDovecot::Secure().port()) +
-                 "\nMailPassword = \"english pass\"\nSMTPHost = localhost:" + std::to_string(sink_->port()) + "\n");
-
+    Account("english", {Letter()});
     ASSERT_TRUE(s.start());
     s.key("ctrl+m");
     ASSERT_TRUE(WaitFor([&] { return E2eIdsIn(Mailbox("_Inbox")) == 1; }, 60));
@@ -108,6 +116,45 @@ TEST_F(EnglishSetUpJapaneseMail, RepliesAndPastedTextArriveAsTheJapaneseShown)
     EXPECT_EQ(pasted["header Subject"], "Pasted");
     EXPECT_NE(pasted["0 text"].find(kLines[0] + "\r\n" + kLines[1] + "\r\n"), std::string::npos)
         << pasted["0 text"];
+    EXPECT_EQ(s.quitByCommandQ(), 0);
+}
+
+// Japanese that another program holds on the X clipboard (xclip offering
+// it as UTF8_STRING) pasted into a new message's Subject and body, which
+// held only ASCII: both take it as Japanese, and it arrives so.
+TEST_F(EnglishSetUpJapaneseMail, JapaneseFromAnotherProgramArrivesAsPasted)
+{
+    ProgramSession &s = *session_;
+    Account("pasting", {Letter()});
+    ASSERT_TRUE(s.start());
+    const std::string held = "日本語のテスト";
+    const std::string file = runDir_ + "/clipboard.txt";
+    WriteAll(file, held);
+    // xclip holds the selection in the foreground until the test ends.
+    Child clip;
+    ASSERT_TRUE(clip.start({"/usr/bin/xclip", "-quiet", "-selection", "clipboard", "-t", "UTF8_STRING", "-i", file},
+                           s.env(), false));
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            std::string out;
+            return s.run({"/usr/bin/xclip", "-o", "-selection", "clipboard"}, &out) == 0 && out == held;
+        },
+        10));
+
+    s.key("ctrl+n");
+    ASSERT_TRUE(s.settle(64));
+    s.type("friend@example.net");
+    s.key("Tab");
+    s.key("Tab");
+    ASSERT_TRUE(Step({"ctrl+v"}, "11-subject-pasted"));
+    s.press({{300, 220}});  // into the body
+    ASSERT_TRUE(Step({"ctrl+v"}, "12-body-pasted"));
+    s.key("ctrl+g");
+    const ReadMail pasted = Received(1);
+    ASSERT_TRUE(Step({}, "13-sent"));
+    EXPECT_EQ(pasted["header Subject"], held);
+    EXPECT_EQ(pasted["0 text"].rfind(held + "\r\n", 0), 0u) << pasted["0 text"];
+
     EXPECT_EQ(s.quitByCommandQ(), 0);
 }
 

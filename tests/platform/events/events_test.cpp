@@ -271,6 +271,46 @@ TEST_F(Events, TypedCharactersTheScriptLacksAreReportedOncePerText)
     EXPECT_EQ(HostHeadless()->beepCount(), beeps + 1);
 }
 
+ScriptCode gReceiverScript = smRoman;
+ScriptCode ReceiverScript() { return gReceiverScript; }
+
+// Typed text goes into the script of the text that has the keyboard, as the
+// program's handler names it, whatever the system script: Japanese into a
+// Shift_JIS field of a Roman set-up, Latin letters into a Mac Roman field of
+// a Japanese one.  A handler that names no script the program keeps leaves
+// the system script's.
+TEST_F(Events, TypedTextGoesInTheScriptOfItsReceiver)
+{
+    struct Case {
+        LangCode language;
+        ScriptCode receiver;
+        std::string utf8, kept, lost;
+    } cases[] = {
+        {langEnglish, smJapanese, "（続き）caf\u00E9", "\x81\x69\x91\xB1\x82\xAB\x81\x6A" "caf", "\u00E9"},
+        {langJapanese, smRoman, "Zo\u00EB 様", "Zo\x91 ", "様"},
+        {langEnglish, smRoman, "日本 ok", " ok", "日本"},
+        {langJapanese, 7, "日本", "\x93\xFA\x96\x7B", ""},
+    };
+    static const HostInputHandlers handlers{nullptr, nullptr, nullptr, ReceiverScript};
+    SetHostInputHandlers(&handlers);
+    SetLostTextHandler(RecordLost);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.utf8);
+        SetSystemLanguage(c.language);
+        gReceiverScript = c.receiver;
+        gLost.clear();
+        hs::text(c.utf8);
+        std::string got;
+        EventRecord e;
+        while (hs::next(keyDownMask, &e, 3))
+            got.push_back(char(charOf(e)));
+        EXPECT_EQ(got, c.kept);
+        EXPECT_EQ(gLost, c.lost.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.lost});
+    }
+    SetLostTextHandler(nullptr);
+    SetHostInputHandlers(nullptr);
+}
+
 TEST_F(Events, MouseMovedComesOnceWhenTheMouseLeavesTheRegion)
 {
     RgnHandle region = NewRgn();

@@ -130,4 +130,69 @@ TEST_F(Scrap, FlavorsErrorsAndClearing)
     EXPECT_EQ(scrapText(), "<none>");
 }
 
+// Another program's text is kept as it gave it, so a paste can convert it by
+// the script of the text it goes into; the program's own text is not
+// another program's, nor is an empty clipboard.
+TEST_F(Scrap, AnotherProgramsTextIsKeptForThePasteToConvert)
+{
+    SetSystemLanguage(0);
+    const std::string other = "caf\u00E9 日本\r\nline";
+    Host()->setClipboardText(other);
+    ScrapRef scrap;
+    ASSERT_EQ(GetCurrentScrap(&scrap), noErr);
+    std::string utf8;
+    EXPECT_EQ(GetScrapHostText(scrap, &utf8), noErr);
+    EXPECT_EQ(utf8, other);
+    EXPECT_EQ(GetScrapHostText(nullptr, &utf8), paramErr);
+    EXPECT_EQ(GetScrapHostText(scrap, nullptr), paramErr);
+
+    putText("own");
+    ASSERT_EQ(GetCurrentScrap(&scrap), noErr);
+    EXPECT_EQ(GetScrapHostText(scrap, &utf8), noTypeErr) << "the program's own text";
+    EXPECT_EQ(ClearCurrentScrap(), noErr);
+    ASSERT_EQ(GetCurrentScrap(&scrap), noErr);
+    EXPECT_EQ(GetScrapHostText(scrap, &utf8), noTypeErr) << "an empty clipboard";
+}
+
+// UTF-8 into either script whatever the system's, as iconv(1) converts the
+// characters the script holds; each one it lacks becomes '?' and is named
+// once.  Line ends become CR.
+TEST_F(Scrap, UTF8GoesIntoTheScriptAsked)
+{
+    struct Case {
+        LangCode system;
+        ScriptCode script;
+        const char *utf8, *lost;
+    } cases[] = {
+        {langEnglish, smJapanese, "caf\u00E9 日本\n", "\u00E9"},
+        {langEnglish, smRoman, "日本 caf\u00E9 日\r\n", "日本"},
+        {langJapanese, smRoman, "Zo\u00EB M\u00FCller 様", "様"},
+        {langJapanese, smJapanese, "ｶﾀｶﾅ①髙", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.utf8);
+        SetSystemLanguage(c.system);
+        std::string lost;
+        const std::string got = ScrapUTF8ToScriptText(c.utf8, c.script, &lost);
+        const char *charset = c.script == smJapanese ? "CP932" : "MACINTOSH";
+        std::string want;
+        // What iconv makes of each piece the script holds, '?' for the rest.
+        const std::string utf8 = c.utf8;
+        for (size_t at = 0; at < utf8.size();) {
+            const UInt8 b = UInt8(utf8[at]);
+            const size_t n = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+            const std::string one = utf8.substr(at, n);
+            at += n;
+            if (one == "\r")
+                continue;  // CR LF is one line end
+            if (std::string(c.lost).find(one) != std::string::npos)
+                want += '?';
+            else
+                want += one == "\n" ? std::string("\r") : iconvFromUTF8(one, charset);
+        }
+        EXPECT_EQ(got, want);
+        EXPECT_EQ(lost, c.lost);
+    }
+}
+
 }  // namespace
