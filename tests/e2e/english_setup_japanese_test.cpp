@@ -56,15 +56,8 @@ protected:
 TEST_F(EnglishSetUpJapaneseMail, RepliesAndPastedTextArriveAsTheJapaneseShown)
 {
     ProgramSession &s = *session_;
-    user_ = PrivateDovecot::Secure().NewUser("english", "english pass");
-    ASSERT_TRUE(PrivateDovecot::Secure().Deliver(user_, {Letter()}));
-    sink_ = std::make_unique<SmtpSink>(
-        std::vector<std::string>{"--starttls", TestAuthority::Get().good(), TestAuthority::Get().key()});
-    ASSERT_NE(sink_->port(), 0u);
-    WriteAll(s.config() + "/internet-config",
-             "[Home]\nEmail = reader@example.org\nRealName = Reader\nMailAccount = " + user_ + "@" +
-                 PrivateDovecot::Secure().host() + ":" + std::to_string(PrivateDovecot::Secure().port()) +
-                 "\nMailPassword = \"english pass\"\nSMTPHost = localhost:" + std::to_string(sink_->port()) + "\n");
+    ASSERT_NO_FATAL_FAILURE(StartPeers("english", "english pass", {Letter()}));
+    WriteAccount("english pass");
 
     ASSERT_TRUE(s.start());
     s.key("ctrl+m");
