@@ -60,7 +60,7 @@ namespace {
 namespace wl = window_loop;
 
 // Items of the Edit and Message menus, as the menu table numbers them.
-constexpr UInt32 kCopy = 18, kPaste = 19, kSelectAll = 22, kReply = 51, kForward = 54,
+constexpr UInt32 kCopy = 18, kPaste = 19, kSelectAll = 22, kReply = 51, kForward = 54, kSendAgain = 55,
                  kAddSender = 84;
 
 std::string Sjis(const std::string &utf8) { return test_common::Iconv(utf8, "CP932", "UTF-8"); }
@@ -416,6 +416,26 @@ TEST_F(JapaneseSetUp, AReplyToALatinNameAndSubjectSendsThemAsWritten)
     ASSERT_TRUE(Sent(w, &mail));
     EXPECT_EQ(mail["header To"], name + " <zoe@example.org>") << sent_;
     EXPECT_EQ(mail["header Subject"], "Re: " + subject) << sent_;
+}
+
+// Send Again of a letter whose Latin-1 name the store keeps an original of
+// sends what the letter said, and not the store's own line.
+TEST_F(JapaneseSetUp, SendAgainLeavesTheStoresOwnLinesBehind)
+{
+    REQUIRE_TOOL(test_common::kSystemPython);
+    ASSERT_NE(sink_.port(), 0u);
+    const std::string name = "Zo\u00EB M\u00FCller";
+    TocSmr *smr = InboxMessage(Letter("Plans", name, "zoe@example.org", "See you there.\n", "iso-8859-1"), 0);
+    ASSERT_NE(smr, nullptr);
+    WindowRef w = MessageCommand(smr, kSendAgain);
+    ASSERT_NE(w, nullptr);
+    ReadMail mail;
+    ASSERT_TRUE(Sent(w, &mail));
+    EXPECT_EQ(sent_.find("X-Tovano"), std::string::npos) << sent_;
+    EXPECT_FALSE(mail.Has("X-Tovano-Original"));
+    EXPECT_EQ(mail["header To"], "owner@example.org") << sent_;
+    EXPECT_EQ(mail["header Subject"], "Plans") << sent_;
+    EXPECT_EQ(mail["0 text"], "See you there.\r\n") << sent_;
 }
 
 }  // namespace
