@@ -25,6 +25,10 @@ Boolean WinWrtWegClcIssMod(WindowRef window);
 SInt32 WinWrtWegGetHgt(const WegEmt *element);
 // The whole text of a field in its colour, and the port's background for it.
 void WinWrtWegCol(const WegEmt *element);
+// Reads back from the field's runs the stretch it keeps in the other script
+// (store/element_scripts.h): the first run or runs drawn in that script's
+// face, none when there is none.  For the draft's file.
+void WinWrtWegSpnRed(WegEmt *element);
 void WinWrtWegColBak(const WegEmt *element);
 // Redraws the fields (all of them for a NULL region).
 void WinWrtWegUpd(WindowRef window, RgnHandle region);

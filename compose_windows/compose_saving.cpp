@@ -59,6 +59,9 @@ SInt16 WinWrtMnuFleSavSav(Weg *doc, TocSmr *smr, UInt16 mode, const FSSpec *tpl)
         return 0;
     SInt16 err = 0;
     CsrSetAlt(4);
+    // A stretch of the other script is kept where the field's runs now put it.
+    for (PavLstEmt *l = doc->head; l; l = l->next)
+        WinWrtWegSpnRed(static_cast<WegEmt *>(l->data));
     if (mode != kWrtModDrf) {
         err = FleTepFioWrt(doc, tpl);
     } else if (smr) {

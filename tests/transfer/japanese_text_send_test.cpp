@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "compose_windows/compose_closing.h"
 #include "compose_windows/compose_focus.h"
 #include "compose_windows/compose_saving.h"
 #include "compose_windows/compose_sending.h"
@@ -26,7 +27,9 @@
 #include "platform/files/files.h"
 #include "platform/host/host.h"
 #include "platform/host/headless_driver.h"
+#include "platform/quickdraw/fonts.h"
 #include "platform/system/script.h"
+#include "platform/text_engine/text_engine.h"
 #include "shell/font_records.h"
 #include "shell/job_stand_ins.h"
 #include "shell/lost_text.h"
@@ -416,6 +419,80 @@ TEST_F(JapaneseSetUp, AReplyToALatinNameAndSubjectSendsThemAsWritten)
     ASSERT_TRUE(Sent(w, &mail));
     EXPECT_EQ(mail["header To"], name + " <zoe@example.org>") << sent_;
     EXPECT_EQ(mail["header Subject"], "Re: " + subject) << sent_;
+}
+
+// The same reply's attribution names the sender as written too: the body
+// stays Shift_JIS (the quote and what is typed may be Japanese) with the
+// name a stretch of Mac Roman drawn in a Roman face, kept by the draft,
+// and the text goes out in UTF-8, where the name used to go with geta
+// marks in place of its accented letters.
+TEST_F(JapaneseSetUp, AReplyAttributesALatinSenderByTheNameAsWritten)
+{
+    REQUIRE_TOOL(test_common::kSystemPython);
+    ASSERT_NE(sink_.port(), 0u);
+    const std::string name = "Zo\u00EB M\u00FCller";
+    const struct {
+        std::string letter;
+        std::string line;  // its body
+    } cases[] = {
+        {Letter("Plans", name, "zoe@example.org", "See you there.\n", "iso-8859-1"), "See you there."},
+        // Japanese in the quote: the body's UTF-8 is kept as Shift_JIS.
+        {"Received: from mx.example.org by mail.example.org; Mon, 14 Dec 2026 09:00:01 +0000\n"
+         "From: =?iso-8859-1?q?Zo=EB_M=FCller?= <zoe@example.org>\nTo: owner@example.org\nSubject: Plans\n"
+         "Message-ID: <plans.2@example.org>\nMIME-Version: 1.0\nContent-Type: text/plain; charset=utf-8\n"
+         "Content-Transfer-Encoding: 8bit\n\nSee you at \u6771\u4EAC\u99C5.\n",
+         "See you at \u6771\u4EAC\u99C5."},
+    };
+    const auto mac = [](const std::string &utf8) { return test_common::Iconv(utf8, "MACINTOSH", "UTF-8"); };
+    // The script the field's face at `offset` draws and types in.
+    const auto scriptAt = [](const WegEmt *field, SInt32 offset) {
+        WERunInfo run{};
+        WEGetRunInfo(offset, &run, static_cast<WEReference>(field->view));
+        return QDFontScript(run.runStyle.tsFont);
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        WindowRef w = AnswerTo(c.letter, kReply);
+        ASSERT_NE(w, nullptr);
+        WegEmt *body = FleWegFndBid(WinWrtGet(w)->doc, kWegBody);
+        ASSERT_NE(body, nullptr);
+        EXPECT_EQ(FleWegSptGet(body), smJapanese);
+        const SInt32 named = SInt32(mac(name).size());
+        EXPECT_EQ(FieldText(body).substr(0, size_t(named) + 8), mac(name) + " wrote:\r");
+        EXPECT_EQ(scriptAt(body, 0), smRoman) << "the name in a Roman face";
+        EXPECT_EQ(scriptAt(body, named - 1), smRoman);
+        EXPECT_EQ(scriptAt(body, named + 1), smJapanese) << "the rest in the field's own";
+        // Typed at the top, before the name: Japanese, kept as typed.
+        TypeInto(w, body, "\u4E86\u89E3\u3067\u3059\r");
+        EXPECT_EQ(FieldText(body).substr(0, 10), Sjis("\u4E86\u89E3\u3067\u3059\r") + mac(name).substr(0, 1));
+
+        // Saved, closed and opened again: the draft keeps the name as it was.
+        TocSmr *draft = WinWrtGet(w)->smr;
+        ASSERT_NE(draft, nullptr);
+        MenuCommand(w, kMnuCmdSav);
+        WinWrtCls(w);
+        Pump();
+        ASSERT_EQ(WinWrtFnd(kWrtModDrf, draft, nullptr), nullptr);
+        WinWrtOpn(kWrtModDrf, draft, nullptr, 0, nullptr);
+        w = WinWrtFnd(kWrtModDrf, draft, nullptr);
+        ASSERT_NE(w, nullptr);
+        Pump();
+        body = FleWegFndBid(WinWrtGet(w)->doc, kWegBody);
+        const SInt32 typed = SInt32(Sjis("\u4E86\u89E3\u3067\u3059\r").size());
+        EXPECT_EQ(FieldText(body).substr(size_t(typed), size_t(named)), mac(name));
+        EXPECT_EQ(scriptAt(body, typed - 1), smJapanese);
+        EXPECT_EQ(scriptAt(body, typed), smRoman);
+        EXPECT_EQ(scriptAt(body, typed + named), smJapanese);
+
+        ReadMail mail;
+        ASSERT_TRUE(Sent(w, &mail));
+        EXPECT_EQ(mail["0 param charset"], "UTF-8") << sent_;
+        const std::string text = mail["0 text"];
+        EXPECT_EQ(text.substr(0, text.find(">")),
+                  "\u4E86\u89E3\u3067\u3059\r\n" + name + " wrote:\r\n")
+            << text;
+        EXPECT_NE(text.find(">" + c.line + "\r\n"), std::string::npos) << text;
+    }
 }
 
 // Send Again of a letter whose Latin-1 name the store keeps an original of
