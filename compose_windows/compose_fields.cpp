@@ -232,15 +232,15 @@ Boolean dragScrollClickLoop(WEReference we)
 
 }  // namespace
 
-void WinWrtWegSpnRed(WegEmt *e)
+WegSpn WinWrtWegSpnViw(const WegEmt *e)
 {
+    WegSpn span;
     WEReference we = fieldView(e);
     // Only a Japanese set-up's Shift_JIS fields take such a stretch.
     if (!we || e->isTitle || !TxtScpTwoByte() || FleWegSptGet(e) != smJapanese)
-        return;
+        return span;
     const SInt16 other = FleWegSpnSpt(e);
     const SInt32 length = WEGetTextLength(we);
-    WegSpn span;
     for (SInt32 at = 0; at < length;) {
         WERunInfo run{};
         WEGetRunInfo(at, &run, we);
@@ -255,7 +255,13 @@ void WinWrtWegSpnRed(WegEmt *e)
             break;  // the first stretch only
         at = run.runEnd;
     }
-    FleWegSpnSet(e, span);
+    return span;
+}
+
+void WinWrtWegSpnRed(WegEmt *e)
+{
+    if (fieldView(e) && !e->isTitle && TxtScpTwoByte() && FleWegSptGet(e) == smJapanese)
+        FleWegSpnSet(e, WinWrtWegSpnViw(e));
 }
 
 namespace {

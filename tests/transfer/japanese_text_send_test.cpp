@@ -484,6 +484,19 @@ TEST_F(JapaneseSetUp, AReplyAttributesALatinSenderByTheNameAsWritten)
         EXPECT_EQ(scriptAt(body, typed), smRoman);
         EXPECT_EQ(scriptAt(body, typed + named), smJapanese);
 
+        // Save As Text reads the name as the Mac Roman it is kept in.
+        if (UsrTxtCst() == "UTF-8") {
+            ScratchFolder files("tovano-latin-attribution");
+            const std::string path = files.path() + "/reply.txt";
+            FSSpec spec{};
+            ASSERT_EQ(PathToFSSpec(path.c_str(), &spec), fnfErr);
+            ASSERT_EQ(WinWrtSvaTxt(WinWrtGet(w)->doc, &spec), 0);
+            const std::string written = ReadFile(path);
+            EXPECT_NE(written.find("\n\n\u4E86\u89E3\u3067\u3059\n" + name + " wrote:\n>" + c.line + "\n"),
+                      std::string::npos)
+                << written;
+        }
+
         ReadMail mail;
         ASSERT_TRUE(Sent(w, &mail));
         EXPECT_EQ(mail["0 param charset"], "UTF-8") << sent_;
