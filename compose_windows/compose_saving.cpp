@@ -185,7 +185,7 @@ SInt16 WinWrtSvaWrt(const Weg *doc, const FSSpec *spec, UInt32 *headerBytes)
     FleSaf saf{};
     if (SInt16 err = FleSafOpn(&saf, spec, creator, kWrtTxtTyp))
         return err;
-    return FleSafCls(&saf, FleWegDmp(saf.fio, doc, headerBytes, nullptr, false));
+    return FleSafCls(&saf, FleWegDmp(saf.fio, doc, headerBytes, nullptr, false, true));
 }
 
 namespace {

@@ -28,6 +28,7 @@
 #include "platform/host/host.h"
 #include "platform/host/headless_driver.h"
 #include "platform/quickdraw/fonts.h"
+#include "platform/system/bits.h"
 #include "platform/system/script.h"
 #include "platform/text_engine/text_engine.h"
 #include "shell/font_records.h"
@@ -450,6 +451,10 @@ TEST_F(JapaneseSetUp, AReplyAttributesALatinSenderByTheNameAsWritten)
         WEGetRunInfo(offset, &run, static_cast<WEReference>(field->view));
         return QDFontScript(run.runStyle.tsFont);
     };
+    // The sender's own copy is filed in a mailbox of its own.
+    Mbx *copies = UserMailbox("Sent copies");
+    BitSet(global_prf->bits_b, kPrfB_SntMbx);
+    global_prf->snt_mbx = copies->id;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.line);
         WindowRef w = AnswerTo(c.letter, kReply);
@@ -505,6 +510,13 @@ TEST_F(JapaneseSetUp, AReplyAttributesALatinSenderByTheNameAsWritten)
                   "\u4E86\u89E3\u3067\u3059\r\n" + name + " wrote:\r\n")
             << text;
         EXPECT_NE(text.find(">" + c.line + "\r\n"), std::string::npos) << text;
+
+        // The filed copy keeps the store's Shift_JIS whole: the name's
+        // letters Shift_JIS lacks are "?" there, never Mac Roman bytes
+        // misread as Shift_JIS.
+        const std::string stored = ReadFile(MailboxPath(MessageFileName(copies)));
+        EXPECT_NE(stored.find(Sjis("\rZo? M?ller wrote:\r>" + c.line + "\r")), std::string::npos)
+            << stored;
     }
 }
 
