@@ -82,10 +82,10 @@ std::string BodTxtLin(std::string_view text, const BodTxtFmt *format)
     if (format->charset == kSndChrJpn) {
         wire = JisFromSjs(line);
     } else if (format->eightBit || format->charset == kSndChrUtf) {
-        if (format->charset == kSndChrUtf && !utf)
-            line = japanese ? SjsTxtTooUtf(line) : MacTxtTooUtf(line);
-        else
+        if (format->charset != kSndChrUtf)
             LtnMapMacTooLtnPtr(line.data(), n);
+        else if (!utf)  // text made UTF-8 already goes as it is
+            line = japanese ? SjsTxtTooUtf(line) : MacTxtTooUtf(line);
         const SInt32 m = SInt32(line.size());
         wire.resize(size_t(3 * m + 3 * (3 * m / 70 + 2)));
         wire.resize(size_t(QupEnc(line.data(), wire.data(), m)));

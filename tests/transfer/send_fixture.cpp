@@ -190,9 +190,8 @@ void SendStoreTest::SetUpAs(bool japanese)
     setUpChosen_ = true;
     SetSystemLanguage(japanese ? langJapanese : langEnglish);
     global_prf->charset = japanese ? kPrfChrJpn : kPrfChrLt1;
-    if (!japanese) {
-        ASSERT_EQ(LtnInt(FOUR_CHAR_CODE("Tble"), 128, 129), 0);
-    }
+    // The program loads the Latin-1 tables at its start in either set-up.
+    ASSERT_EQ(LtnInt(FOUR_CHAR_CODE("Tble"), 128, 129), 0);
 }
 
 WindowRef SendStoreTest::FolderWith(const TocSmr *smr)

@@ -83,8 +83,9 @@ protected:
     // the shell's, and what the read window needs (the header names, its
     // fonts, its placards' handlers, the remembered places).
     void WindowStartUp();
-    // The English set-up (its Latin-1 tables loaded) or the Japanese one;
-    // TearDown puts the set-up of the test program's locale back.
+    // The English set-up or the Japanese one, the Latin-1 tables loaded as
+    // the program's start loads them; TearDown puts the set-up of the test
+    // program's locale back.
     void SetUpAs(bool japanese);
     // The Inbox's folder window with only the message's row selected.
     WindowRef FolderWith(const TocSmr *smr);
