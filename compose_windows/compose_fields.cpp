@@ -200,6 +200,15 @@ Boolean dragScrollClickLoop(WEReference we)
             return kErrMemory;
         if (e->objects)
             WeeObjRep(e->objects, we);
+        // A stretch kept in the other script (a Latin-1 sender's name in a
+        // Shift_JIS reply) is drawn, and typed on, in that script's face.
+        WegSpn span;
+        if (!e->isTitle && FleWegSpnGet(e, UInt32(WEGetTextLength(we)), &span)) {
+            TextStyle face = ts;
+            face.tsFont = FleWegSpnSpt(e) == smJapanese ? QDJapaneseFont(ts.tsFont) : QDRomanFont(ts.tsFont);
+            WESetSelection(SInt32(span.start), SInt32(span.start + span.length), we);
+            (void)WESetStyle(weDoFont, &face, we);  // on failure the stretch keeps the field's face
+        }
     }
     // The engine holds the text now; a draft in the running send job keeps
     // its own copy for the job.
@@ -211,10 +220,51 @@ Boolean dragScrollClickLoop(WEReference we)
     if (e->readOnly || rfc->redOnl)
         WEFeatureFlag(weFReadOnly, weBitSet, we);
     WESetSelection(0, 0, we);
+    // What is typed before a stretch that begins the text (a reply's
+    // attribution) is in the field's own script, not the stretch's.
+    WegSpn lead;
+    if (!e->isTitle && FleWegSpnGet(e, UInt32(WEGetTextLength(we)), &lead) && lead.start == 0)
+        (void)WESetStyle(weDoFont, &ts, we);  // on failure the typing takes the stretch's face
     WEClearUndo(we);
     WEResetModCount(we);
     return 0;
 }
+
+}  // namespace
+
+WegSpn WinWrtWegSpnViw(const WegEmt *e)
+{
+    WegSpn span;
+    WEReference we = fieldView(e);
+    // Only a Japanese set-up's Shift_JIS fields take such a stretch.
+    if (!we || e->isTitle || !TxtScpTwoByte() || FleWegSptGet(e) != smJapanese)
+        return span;
+    const SInt16 other = FleWegSpnSpt(e);
+    const SInt32 length = WEGetTextLength(we);
+    for (SInt32 at = 0; at < length;) {
+        WERunInfo run{};
+        WEGetRunInfo(at, &run, we);
+        if (run.runEnd <= at)
+            break;
+        const bool inOther = !run.runObject && QDFontScript(run.runStyle.tsFont) == other;
+        if (inOther && span.length == 0)
+            span.start = UInt32(run.runStart);
+        if (inOther)
+            span.length = UInt32(run.runEnd) - span.start;
+        else if (span.length)
+            break;  // the first stretch only
+        at = run.runEnd;
+    }
+    return span;
+}
+
+void WinWrtWegSpnRed(WegEmt *e)
+{
+    if (fieldView(e) && !e->isTitle && TxtScpTwoByte() && FleWegSptGet(e) == smJapanese)
+        FleWegSpnSet(e, WinWrtWegSpnViw(e));
+}
+
+namespace {
 
 // Makes or re-places one field; *r comes back as its destination.
 [[nodiscard]] SInt16 makeOrPlaceField(WindowRef window, WinWrtRfc *rfc, WegEmt *e, LongRect *r)

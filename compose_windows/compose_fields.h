@@ -4,6 +4,7 @@
 #pragma once
 
 #include "shell/message_window_records.h"
+#include "store/element_scripts.h"
 
 // Makes the missing instances and lays out every field from `top`: 0 in a
 // new window; a window laid out again passes its negated scroll value so the
@@ -25,6 +26,12 @@ Boolean WinWrtWegClcIssMod(WindowRef window);
 SInt32 WinWrtWegGetHgt(const WegEmt *element);
 // The whole text of a field in its colour, and the port's background for it.
 void WinWrtWegCol(const WegEmt *element);
+// The stretch a shown field keeps in the other script (store/element_scripts.h)
+// as its runs now put it: the first run or runs drawn in that script's face;
+// none (a length of 0) when there is none or the field is not shown.
+WegSpn WinWrtWegSpnViw(const WegEmt *element);
+// Records that stretch in the field's options, for the draft's file.
+void WinWrtWegSpnRed(WegEmt *element);
 void WinWrtWegColBak(const WegEmt *element);
 // Redraws the fields (all of them for a NULL region).
 void WinWrtWegUpd(WindowRef window, RgnHandle region);

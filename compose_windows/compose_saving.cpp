@@ -60,6 +60,9 @@ SInt16 WinWrtMnuFleSavSav(Weg *doc, TocSmr *smr, UInt16 mode, const FSSpec *tpl)
         return 0;
     SInt16 err = 0;
     CsrSetAlt(4);
+    // A stretch of the other script is kept where the field's runs now put it.
+    for (PavLstEmt *l = doc->head; l; l = l->next)
+        WinWrtWegSpnRed(static_cast<WegEmt *>(l->data));
     if (mode != kWrtModDrf) {
         err = FleTepFioWrt(doc, tpl);
     } else if (smr) {
@@ -177,13 +180,13 @@ SInt16 WinWrtMnuFleSav(WindowRef window)
     return 0;
 }
 
-SInt16 WinWrtSvaWrt(const Weg *doc, const FSSpec *spec)
+SInt16 WinWrtSvaWrt(const Weg *doc, const FSSpec *spec, UInt32 *headerBytes)
 {
     const OSType creator = global_icf && global_icf->hlp_edt ? global_icf->hlp_edt : kWrtTxtCrt;
     FleSaf saf{};
     if (SInt16 err = FleSafOpn(&saf, spec, creator, kWrtTxtTyp))
         return err;
-    return FleSafCls(&saf, FleWegDmp(saf.fio, doc, nullptr, nullptr, false));
+    return FleSafCls(&saf, FleWegDmp(saf.fio, doc, headerBytes, nullptr, false, true));
 }
 
 namespace {
@@ -212,15 +215,37 @@ bool WinWrtSvaIssSjs(const Weg *doc)
     return japanese;
 }
 
+// The stretches of Save As Text's file when the body keeps a stretch of the
+// other script (as its runs put it while shown) that the dump writes as it
+// stands, nothing embedded before it: the header and the body's text in
+// the body's script, the stretch in its own.  Empty otherwise.
+std::vector<FleUsrRng> WinWrtSvaSpn(const Weg *doc, UInt32 header)
+{
+    const WegEmt *body = FleWegFndBid(doc, kWegBody);
+    Handle h = body ? FleWegGetTxt(body) : nullptr;
+    const UInt32 n = h ? UInt32(GetHandleSize(h)) : 0;
+    WegSpn span = WinWrtWegSpnViw(body);
+    if (!body || (!body->view && !FleWegSpnGet(body, n, &span)) || span.length == 0 || span.start + span.length > n)
+        return {};
+    if (std::memchr(*h, 0x01, span.start + span.length))
+        return {};
+    const auto kind = [](SInt16 script) { return script == smJapanese ? kUsrTxtSjs : kUsrTxtMac; };
+    return {FleUsrRng{header + span.start, kind(FleWegSptGet(body))},
+            FleUsrRng{span.length, kind(FleWegSpnSpt(body))}, FleUsrRng{0xFFFFFFFF, kind(FleWegSptGet(body))}};
+}
+
 }  // namespace
 
 SInt16 WinWrtSvaTxt(const Weg *doc, const FSSpec *spec)
 {
-    SInt16 err = WinWrtSvaWrt(doc, spec);
+    UInt32 header = 0;
+    SInt16 err = WinWrtSvaWrt(doc, spec, &header);
     if (err)
         return err;
     // Written in the store's text; the user gets a text file of the
     // desktop's kind, Japanese read as Japanese.
+    if (const std::vector<FleUsrRng> ranges = WinWrtSvaSpn(doc, header); !ranges.empty())
+        return FleUsrTxtCnv(spec, &ranges);
     if (!WinWrtSvaIssSjs(doc))
         return FleUsrTxtCnv(spec);
     const std::vector<FleUsrRng> whole{FleUsrRng{0xFFFFFFFF, kUsrTxtSjs}};

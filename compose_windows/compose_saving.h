@@ -21,10 +21,12 @@
 // user's text (store/user_files.h).  0, or the code shown.
 [[nodiscard]] SInt16 WinWrtMnuFleSva(WindowRef window);
 // The text a document is saved as by Save As, written to `spec` through a
-// temporary file that replaces it once complete.  0 or the code.
-[[nodiscard]] SInt16 WinWrtSvaWrt(const Weg *doc, const FSSpec *spec);
+// temporary file that replaces it once complete; *headerBytes (when given)
+// the length of its header lines.  0 or the code.
+[[nodiscard]] SInt16 WinWrtSvaWrt(const Weg *doc, const FSSpec *spec, UInt32 *headerBytes = nullptr);
 // Save As Text's file: WinWrtSvaWrt, then made a text file of the desktop's
 // kind (FleUsrTxtCnv), as Shift_JIS when every character beyond ASCII lies
-// in fields kept in Shift_JIS (FleWegSptGet) in a Roman set-up.  0 or the
-// first error.
+// in fields kept in Shift_JIS (FleWegSptGet) in a Roman set-up, and with a
+// body's stretch of Mac Roman (a Japanese set-up's reply naming a Latin-1
+// sender) read as Mac Roman.  0 or the first error.
 [[nodiscard]] SInt16 WinWrtSvaTxt(const Weg *doc, const FSSpec *spec);

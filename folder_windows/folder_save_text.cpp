@@ -14,6 +14,7 @@
 #include "shell/information_dialogs.h"
 #include "shell/internet_config.h"
 #include "shell/navigation_dialogs.h"
+#include "store/header_originals.h"
 #include "store/message_files.h"
 #include "store/message_scripts.h"
 #include "store/user_files.h"
@@ -50,8 +51,9 @@ struct SvaSrc {
     }
 };
 
-// Copies one message's stored bytes to `out`; its stretches (the texts its
-// header and body are in) go to `ranges` when given.
+// Copies one message's stored bytes (less the store's own header lines) to
+// `out`; its stretches (the texts its header and body are in) go to
+// `ranges` when given.
 SInt16 SvaCpyMsg(const TocSmr *smr, SvaSrc *src, PavFio *out, std::vector<FleUsrRng> *ranges)
 {
     if (!smr->owner)
@@ -66,19 +68,28 @@ SInt16 SvaCpyMsg(const TocSmr *smr, SvaSrc *src, PavFio *out, std::vector<FleUsr
     }
     if (PavFioSek(src->fio, fsFromStart, SInt32(smr->off)) != noErr)
         return kErrMessageRead;
-    const UInt32 length = smr->head + smr->bd;
+    // The header is read whole first: the lines the store keeps originals
+    // on stay behind.
     std::string header;
-    for (UInt32 k = 0; k < length; k++) {
+    for (UInt32 k = 0; k < smr->head; k++) {
+        UInt8 byte;
+        if (PavFioGtc(src->fio, &byte) != noErr)
+            return kErrRead;
+        header.push_back(char(byte));
+    }
+    header = FleHedOrgCut(header.data(), SInt32(header.size()));
+    for (const char c : header)
+        if (PavFioPtc(out, UInt8(c)) != noErr)
+            return kErrWrite;
+    for (UInt32 k = 0; k < smr->bd; k++) {
         UInt8 byte;
         if (PavFioGtc(src->fio, &byte) != noErr)
             return kErrRead;
         if (PavFioPtc(out, byte) != noErr)
             return kErrWrite;
-        if (ranges && k < smr->head)
-            header.push_back(char(byte));
     }
     if (ranges)
-        FleUsrMsgRng(header.data(), smr->head, smr->bd, FleTocSmrIssJpn(smr), ranges);
+        FleUsrMsgRng(header.data(), UInt32(header.size()), smr->bd, FleTocSmrIssJpn(smr), ranges);
     return 0;
 }
 

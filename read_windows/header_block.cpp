@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "foundation/addresses.h"
 #include "foundation/error_codes.h"
@@ -11,6 +12,7 @@
 #include "platform/quickdraw/quickdraw.h"
 #include "shell/font_records.h"
 #include "shell/global_records.h"
+#include "store/header_originals.h"
 #include "store/header_lists.h"
 #include "store/header_names.h"
 #include "store/message_scripts.h"
@@ -312,8 +314,11 @@ SInt16 WinRedWeeFhdIns(WindowRef window, Handle header, WEReference we, const To
     if (!record || !we || !header)
         return 0;
     const SInt32 size = SInt32(GetHandleSize(header));
-    SInt32 length = std::min<SInt32>(smr ? SInt32(smr->head) : size, size) - separatorLength;
-    length = std::max<SInt32>(length, 0);
+    SInt32 stored = std::min<SInt32>(smr ? SInt32(smr->head) : size, size) - separatorLength;
+    stored = std::max<SInt32>(stored, 0);
+    // The lines the store keeps originals on are its own: not shown.
+    const std::string shown = FleHedOrgCut(*header + separatorLength, stored);
+    const SInt32 length = SInt32(shown.size());
     record->bdy_ofs = UInt32(length);
     WEFeatureFlag(weFReadOnly, weBitClear, we);
     SInt32 selStart = 0, selEnd = 0;
@@ -323,7 +328,7 @@ SInt16 WinRedWeeFhdIns(WindowRef window, Handle header, WEReference we, const To
     // Line by line: the lines of a Japanese message that read as Shift_JIS
     // in the Japanese face.
     const bool japanese = FleTocSmrIssJpn(smr);
-    const char *text = *header + separatorLength;
+    const char *text = shown.data();
     for (SInt32 at = 0; !err && at < length;) {
         SInt32 end = at;
         while (end < length && text[end] != '\r')

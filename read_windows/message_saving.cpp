@@ -1,6 +1,7 @@
 #include "read_windows/message_saving.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "foundation/error_codes.h"
@@ -10,6 +11,7 @@
 #include "shell/cursor_region.h"
 #include "shell/internet_config.h"
 #include "shell/navigation_dialogs.h"
+#include "store/header_originals.h"
 #include "store/message_files.h"
 #include "store/message_scripts.h"
 #include "store/safe_rewrite.h"
@@ -39,8 +41,20 @@ SInt16 WinRedMnuFleSvaCpy(const TocSmr *smr, const FSSpec *spec)
         (void)PavFioCls(in);  // a read stream: nothing to lose
         return err;
     }
-    const UInt32 count = smr->head + smr->bd;
-    for (UInt32 k = 0; k < count && !err; k++) {
+    // The header is read whole first: the lines the store keeps originals
+    // on stay behind.
+    std::string header;
+    for (UInt32 k = 0; k < smr->head && !err; k++) {
+        UInt8 byte = 0;
+        if (PavFioGtc(in, &byte) != noErr)
+            err = kErrRead;
+        header.push_back(char(byte));
+    }
+    header = FleHedOrgCut(header.data(), SInt32(header.size()));
+    for (size_t k = 0; k < header.size() && !err; k++)
+        if (PavFioPtc(saf.fio, UInt8(header[k])) != noErr)
+            err = kErrWrite;
+    for (UInt32 k = 0; k < smr->bd && !err; k++) {
         UInt8 byte = 0;
         if (PavFioGtc(in, &byte) != noErr)
             err = kErrRead;
@@ -75,9 +89,11 @@ SInt16 WinRedMnuFleSva(WindowRef window)
     if (!err) {
         std::vector<FleUsrRng> ranges;
         HLock(header);
-        FleUsrMsgRng(*header, UInt32(std::min<Size>(GetHandleSize(header), record->smr->head)), record->smr->bd,
-                     FleTocSmrIssJpn(record->smr), &ranges);
-        ranges.front().length = record->smr->head;
+        const SInt32 read = SInt32(std::min<Size>(GetHandleSize(header), record->smr->head));
+        const std::string kept = FleHedOrgCut(*header, read);
+        FleUsrMsgRng(kept.data(), UInt32(kept.size()), record->smr->bd, FleTocSmrIssJpn(record->smr), &ranges);
+        // As written: the stored header less the lines left behind.
+        ranges.front().length = record->smr->head - UInt32(SInt32(read) - SInt32(kept.size()));
         DisposeHandle(header);
         err = FleUsrTxtCnv(&spec, &ranges);
     }

@@ -1,6 +1,7 @@
 // Saving the shown message as a text file: the bytes its mailbox file holds
-// for it (separator line, header and body), made into the user's text (the
-// locale's encoding, LF line ends, no sidecar).
+// for it (separator line, header and body, less the store's own lines),
+// made into the user's text (the locale's encoding, LF line ends, no
+// sidecar).
 #pragma once
 
 #include "shell/read_window_record.h"
@@ -11,7 +12,8 @@
 // Errors are shown; answers the code (0 also when the user cancelled).
 [[nodiscard]] SInt16 WinRedMnuFleSva(WindowRef window);
 
-// Copies the summary's stored bytes, unchanged, into the file `spec`: 0, 13 when the
+// Copies the summary's stored bytes, unchanged but for the lines the store
+// keeps originals on (store/header_originals.h), into the file `spec`: 0, 13 when the
 // message file cannot be opened or positioned, 7 when a byte cannot be read,
 // else the code of the file's writing (9, 6, 8, 10).  On any failure an
 // existing file keeps its contents.

@@ -15,8 +15,10 @@ namespace {
 // The length of a view's block as it stands in the pane.
 SInt32 BlockLength(const WinRedRfc *record, SInt16 view)
 {
+    // The full block leaves out the store's own lines: its length is what
+    // went into the pane.
     if (view == kRedViwFul)
-        return record->smr ? SInt32(record->smr->head) - record->sep_len : 0;
+        return record->smr ? SInt32(record->bdy_ofs) : 0;
     return record->fmt_len;
 }
 

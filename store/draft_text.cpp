@@ -3,11 +3,16 @@
 #include "store/draft_text.h"
 
 #include <cstring>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "foundation/japanese_text.h"
+#include "foundation/shift_jis_unicode.h"
 #include "platform/memory/memory.h"
+#include "platform/system/script.h"
 #include "store/attachment_aliases.h"
+#include "store/element_scripts.h"
 #include "store/file_fields.h"
 #include "store/preferences.h"
 #include "store/shell_services.h"
@@ -71,19 +76,25 @@ bool PutFolded(Dmp &d, Handle h)
 }
 
 // A body or footer: object markers replaced by the attached files' names.
-bool PutBody(Dmp &d, const WegEmt *e, Boolean removeAttachments)
+bool PutBody(Dmp &d, const WegEmt *e, Boolean removeAttachments, Boolean stretchesAsKept)
 {
     Handle h = FleWegGetTxt(e);
-    const Size n = h ? GetHandleSize(h) : 0;
-    if (!n)
+    if (!h || !GetHandleSize(h))
         return true;
+    std::string text(*h, size_t(GetHandleSize(h)));
+    // A Shift_JIS body's stretch of Mac Roman goes into the store as the
+    // Shift_JIS the rest is in (what it lacks a "?").
+    WegSpn span;
+    if (!stretchesAsKept && FleWegSptGet(e) == smJapanese && FleWegSpnGet(e, UInt32(text.size()), &span))
+        text.replace(span.start, span.length, MacTxtTooSjs(std::string_view(text).substr(span.start, span.length)));
+    const Size n = Size(text.size());
     const std::vector<WegObj> objects = ObjAll(e);
     size_t next = 0;
     Size run = 0;
     for (Size i = 0; i <= n; i++) {
-        if (i < n && (*h)[i] != 0x01)
+        if (i < n && text[size_t(i)] != 0x01)
             continue;
-        if (i > run && !Put(d, *h + run, UInt32(i - run)))
+        if (i > run && !Put(d, text.data() + run, UInt32(i - run)))
             return false;
         run = i + 1;
         if (i == n)
@@ -139,7 +150,8 @@ SInt16 AtaSiz(OSType type, Handle data, void *ref)
 
 }  // namespace
 
-SInt16 FleWegDmp(PavFio *fio, const Weg *doc, UInt32 *headerBytes, UInt32 *bodyBytes, Boolean removeAttachments)
+SInt16 FleWegDmp(PavFio *fio, const Weg *doc, UInt32 *headerBytes, UInt32 *bodyBytes, Boolean removeAttachments,
+                 Boolean stretchesAsKept)
 {
     Dmp d{fio, 0, {}};
     bool ok = true;
@@ -157,8 +169,8 @@ SInt16 FleWegDmp(PavFio *fio, const Weg *doc, UInt32 *headerBytes, UInt32 *bodyB
     if (headerBytes)
         *headerBytes = d.count;
     d.count = 0;
-    ok = ok && PutBody(d, FleWegFndBid(doc, kWegBody), removeAttachments) &&
-         PutBody(d, FleWegFndBid(doc, kWegFooter), removeAttachments);
+    ok = ok && PutBody(d, FleWegFndBid(doc, kWegBody), removeAttachments, stretchesAsKept) &&
+         PutBody(d, FleWegFndBid(doc, kWegFooter), removeAttachments, stretchesAsKept);
     if (bodyBytes)
         *bodyBytes = d.count;
     if (!ok)

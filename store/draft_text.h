@@ -13,8 +13,13 @@
 // nowhere); other objects' markers write nothing.  With removeAttachments the
 // alias files are moved to the Trash once the whole text is written.
 // headerBytes and bodyBytes (either may be NULL) get the bytes of each part.
+// A body's stretch of the other script (store/element_scripts.h) is written
+// in the body's own script (what that lacks a "?"), as the store keeps
+// text, unless stretchesAsKept (a file for the user, whose maker converts
+// each stretch by its own script).
 // 0, kErrWrite for a write error, kErrMemory out of memory.
-[[nodiscard]] SInt16 FleWegDmp(PavFio *fio, const Weg *doc, UInt32 *headerBytes, UInt32 *bodyBytes, Boolean removeAttachments);
+[[nodiscard]] SInt16 FleWegDmp(PavFio *fio, const Weg *doc, UInt32 *headerBytes, UInt32 *bodyBytes, Boolean removeAttachments,
+                               Boolean stretchesAsKept = false);
 
 // Before sending: the bytes of the attached files (both forks of each file
 // an alias leads to), whether a Latin text has 8-bit bytes, and the character

@@ -29,6 +29,22 @@ bool FleHedOrgIss(const char *line, SInt32 length)
     return line && length >= tag && FleMsgFndIsv(line, 0, tag, kFleHedOrgNam) == 0;
 }
 
+std::string FleHedOrgCut(const char *header, SInt32 length)
+{
+    std::string out;
+    if (!header || length <= 0)
+        return out;
+    out.reserve(size_t(length));
+    for (SInt32 at = 0; at < length;) {
+        const void *cr = std::memchr(header + at, '\r', size_t(length - at));
+        const SInt32 end = cr ? SInt32(static_cast<const char *>(cr) - header) + 1 : length;
+        if (!FleHedOrgIss(header + at, end - at))
+            out.append(header + at, size_t(end - at));
+        at = end;
+    }
+    return out;
+}
+
 bool FleHedOrgMac(const char *stored, SInt32 length, const char *next, SInt32 size, const char *name,
                   std::string *value)
 {

@@ -24,6 +24,12 @@ bool FleHedOrgLos(const char *raw, SInt32 rawLength, const char *kept, SInt32 ke
 // Whether the line (`length` bytes) is one that keeps an original.
 bool FleHedOrgIss(const char *line, SInt32 length);
 
+// The header (`length` bytes of CR-ended lines, the separator line first
+// or not) without the lines that keep originals: the header as the user
+// sees it, saves it or prints it.  Those lines are the store's own and never
+// leave the program.
+std::string FleHedOrgCut(const char *header, SInt32 length);
+
 // The value of a stored header line named `name` ("From:", "Subject:"; case
 // ignored) in Mac Roman, decoded from its original on the line at `next`
 // (the line right after it, `size` bytes left in the header, CR-ended

@@ -357,12 +357,14 @@ bool FleWegPrmMac(Handle *out, UInt8 code, const FleWegCnvCtx *ctx, SInt16 *err)
         UInt16 hrp;
         const char *name;
     } kLines[] = {{kHrpReplyTo, "Reply-To:"}, {kHrpFrom, "From:"}, {kHrpSender, "Sender:"}, {kHrpSubject, "Subject:"}};
-    const bool reply = code == kWeePrmRplAdr;
-    if (!reply && code != kWeePrmSbj && code != kWeePrmSbjRe)
+    const bool reply = code == kWeePrmRplAdr, sender = code == kWeePrmFrmNam;
+    if (!reply && !sender && code != kWeePrmSbj && code != kWeePrmSbjRe)
         return false;
     const MsgRcp *rcp = nullptr;
     const char *name = nullptr;
-    for (const auto *l = reply ? kLines : kLines + 3; l < (reply ? kLines + 3 : kLines + 4) && !rcp; l++)
+    const auto *first = reply ? kLines : sender ? kLines + 1 : kLines + 3;
+    const auto *last = reply ? kLines + 3 : sender ? kLines + 2 : kLines + 4;
+    for (const auto *l = first; l < last && !rcp; l++)
         if ((rcp = FleMsgRcpFndBid(ctx->records, l->hrp)) != nullptr)
             name = l->name;
     const SInt32 size = SInt32(GetHandleSize(ctx->header));
@@ -371,6 +373,11 @@ bool FleWegPrmMac(Handle *out, UInt8 code, const FleWegCnvCtx *ctx, SInt16 *err)
     if (!rcp || next >= size ||
         !FleHedOrgMac(*ctx->header + rcp->offset, rcp->length, *ctx->header + next, size - next, name, &value))
         return false;
+    // The sender's name as the attribution takes it: the display name, else
+    // the address as written.
+    if (sender)
+        if (const AdsEnt *a = AdsParOne(value.c_str()))
+            value = a->name && *a->name ? a->name : a->text;
     Handle h = NewHandle(0);
     if (!h) {
         *err = kErrMemory;
@@ -403,6 +410,9 @@ SInt16 FleWegCnvTep_conv(WegEmt *element, const FleWegCnvCtx *ctx)
     // name or subject that Shift_JIS cannot hold in Mac Roman, and is kept
     // in that script from then on.
     const bool roman = TxtScpTwoByte() && !element->isTitle && element->kind < kWegBody && !FleWegIssHgh(element->text);
+    // There too a body names a Latin-1 sender as written (the attribution
+    // of a reply): the name is a stretch of Mac Roman in the Shift_JIS text.
+    const bool body = TxtScpTwoByte() && !element->isTitle && element->kind == kWegBody;
     while (!err && object && i < SInt32(GetHandleSize(element->text))) {
         if ((*element->text)[i] != 0x01) {
             i++;
@@ -417,9 +427,15 @@ SInt16 FleWegCnvTep_conv(WegEmt *element, const FleWegCnvCtx *ctx)
         }
         Handle exp = nullptr;
         const bool wasRoman = FleWegSptGet(element) == smRoman;
+        WegSpn span;
+        bool stretch = false;
         if (roman && (wasRoman || !FleWegIssHgh(element->text)) && FleWegPrmMac(&exp, UInt8(**data), ctx, &err)) {
             if (!err)
                 FleWegSptSet(element, smRoman);
+        } else if (body && UInt8(**data) == kWeePrmFrmNam && FleWegSptGet(element) == smJapanese &&
+                   !FleWegSpnGet(element, UInt32(GetHandleSize(element->text)), &span) &&
+                   FleWegPrmMac(&exp, kWeePrmFrmNam, ctx, &err)) {
+            stretch = !err && FleWegIssHgh(exp);
         } else {
             err = FleWegCnvTepPrm(&exp, UInt8(**data), ctx);
             // Shift_JIS text after Mac Roman: the field goes back to Shift_JIS.
@@ -436,6 +452,8 @@ SInt16 FleWegCnvTep_conv(WegEmt *element, const FleWegCnvCtx *ctx)
             err = FleWegSptSjs(element, &i);
         if (Munger(element->text, i, nullptr, 1, exp ? *exp : "", n) < 0)
             err = kErrMemory;
+        else if (stretch)
+            FleWegSpnSet(element, WegSpn{UInt32(i), UInt32(n)});
         if (exp)
             DisposeHandle(exp);
         i += n;

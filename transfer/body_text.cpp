@@ -73,6 +73,7 @@ void BodTxtPrd(const std::string &line, std::string *out)
 std::string BodTxtLin(std::string_view text, const BodTxtFmt *format)
 {
     std::string line(text);
+    const bool utf = format->script == kBodSptUtf;
     const bool japanese = format->script < 0 ? bool(TxtScpTwoByte()) : format->script == smJapanese;
     if (format->expandTabs && format->tabWidth)
         line = BodTxtTab(line, format->tabWidth, japanese);
@@ -81,10 +82,10 @@ std::string BodTxtLin(std::string_view text, const BodTxtFmt *format)
     if (format->charset == kSndChrJpn) {
         wire = JisFromSjs(line);
     } else if (format->eightBit || format->charset == kSndChrUtf) {
-        if (format->charset == kSndChrUtf)
-            line = japanese ? SjsTxtTooUtf(line) : MacTxtTooUtf(line);
-        else
+        if (format->charset != kSndChrUtf)
             LtnMapMacTooLtnPtr(line.data(), n);
+        else if (!utf)  // text made UTF-8 already goes as it is
+            line = japanese ? SjsTxtTooUtf(line) : MacTxtTooUtf(line);
         const SInt32 m = SInt32(line.size());
         wire.resize(size_t(3 * m + 3 * (3 * m / 70 + 2)));
         wire.resize(size_t(QupEnc(line.data(), wire.data(), m)));
@@ -143,21 +144,31 @@ Boolean ThrBodTxtIssUtf(const Weg *doc)
 SInt16 ThrBodTxtCst(const Weg *doc, SInt16 charset, Boolean eightBit)
 {
     bool japanese = false, roman = false, allJis = true;
+    const auto judge = [&](std::string_view text, SInt16 script) {
+        const bool high = std::any_of(text.begin(), text.end(), [](char c) { return UInt8(c) >= 0x80; });
+        if (!high)
+            return;
+        if (script == smJapanese) {
+            japanese = true;
+            allJis = allJis && SjsTxtIssJis(text);
+        } else {
+            roman = true;
+        }
+    };
     for (SInt16 kind : {kWegBody, kWegFooter}) {
         const WegEmt *e = FleWegFndBid(doc, kind);
         Handle h = e ? FleWegGetTxt(e) : nullptr;
         if (!h || !*h)
             continue;
         const std::string_view text(*h, size_t(GetHandleSize(h)));
-        const bool high = std::any_of(text.begin(), text.end(), [](char c) { return UInt8(c) >= 0x80; });
-        if (!high)
+        WegSpn span;
+        if (!FleWegSpnGet(e, UInt32(text.size()), &span)) {
+            judge(text, FleWegSptGet(e));
             continue;
-        if (FleWegSptGet(e) == smJapanese) {
-            japanese = true;
-            allJis = allJis && SjsTxtIssJis(text);
-        } else {
-            roman = true;
         }
+        judge(text.substr(0, span.start), FleWegSptGet(e));
+        judge(text.substr(span.start, span.length), FleWegSpnSpt(e));
+        judge(text.substr(span.start + span.length), FleWegSptGet(e));
     }
     if (charset == kSndChrJpn || (!TxtScpTwoByte() && japanese))
         return allJis && !roman ? kSndChrJpn : kSndChrUtf;
@@ -218,7 +229,20 @@ SInt16 ThrCmdSndSmtBodTxt(WindowRef window, const WegEmt *body, const WegEmt *fo
             continue;
         // The text is copied first: sending yields, and the handle may move.
         std::string text(*h, size_t(n));
-        if (SInt16 err = ThrBodTxt(window, text.data(), SInt32(text.size()), FleWegSptGet(e)))
+        SInt16 script = FleWegSptGet(e);
+        // A stretch in the other script goes out in UTF-8 with the rest,
+        // each piece converted by its own script.
+        WegSpn span;
+        if (msg->charset == kSndChrUtf && FleWegSpnGet(e, UInt32(n), &span)) {
+            const auto utf = [](std::string_view piece, SInt16 of) {
+                return of == smJapanese ? SjsTxtTooUtf(piece) : MacTxtTooUtf(piece);
+            };
+            const std::string_view all(text);
+            text = utf(all.substr(0, span.start), script) + utf(all.substr(span.start, span.length), FleWegSpnSpt(e)) +
+                   utf(all.substr(span.start + span.length), script);
+            script = kBodSptUtf;
+        }
+        if (SInt16 err = ThrBodTxt(window, text.data(), SInt32(text.size()), script))
             return err;
     }
     return 0;

@@ -12,13 +12,17 @@
 // Longest line sent, without its CR LF (RFC 5321).
 constexpr SInt32 kBodLinMax = 998;
 
+// The script of a text already made UTF-8 (a body with a stretch of the
+// other script): it goes out in UTF-8 as it is.
+constexpr SInt16 kBodSptUtf = 0x7E;
+
 // How a text goes on the wire.
 struct BodTxtFmt {
     SInt16 charset;    // kSndChrLtn, kSndChrJpn or kSndChrUtf (quoted-printable)
     Boolean eightBit;  // Latin: quoted-printable ISO-8859-1
     UInt8 expandTabs;  // 0: tabs stay
     UInt8 tabWidth;    // 0 expands nothing
-    SInt16 script = -1;  // the text's: smRoman, smJapanese, or -1 for the set-up's
+    SInt16 script = -1;  // the text's: smRoman, smJapanese, kBodSptUtf, or -1 for the set-up's
 };
 
 // The wire form of text[0, length): each piece between line ends (CR, LF or

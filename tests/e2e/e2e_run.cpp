@@ -55,6 +55,40 @@ std::string E2eRun::Begin(const std::string &lang, const std::string &run)
     return {};
 }
 
+std::vector<std::string> E2eRun::MadeMail(int count, const std::vector<std::string> &options)
+{
+    std::vector<std::string> argv{test_common::kSystemPython, E2eScript("make_mail.py"), mailDir_};
+    argv.insert(argv.end(), options.begin(), options.end());
+    std::string out;
+    EXPECT_EQ(TestRun(argv, &out), 0) << out;
+    std::vector<std::string> messages;
+    for (int i = 1; i <= count; i++) {
+        char name[16];
+        std::snprintf(name, sizeof name, "/%02d.eml", i);
+        messages.push_back(ReadAll(mailDir_ + name));
+        EXPECT_FALSE(messages.back().empty()) << name;
+    }
+    return messages;
+}
+
+void E2eRun::StartPeers(const std::string &name, const std::string &password, const std::vector<std::string> &messages)
+{
+    user_ = PrivateDovecot::Secure().NewUser(name, password);
+    ASSERT_TRUE(PrivateDovecot::Secure().Deliver(user_, messages));
+    sink_ = std::make_unique<SmtpSink>(
+        std::vector<std::string>{"--starttls", TestAuthority::Get().good(), TestAuthority::Get().key()});
+    ASSERT_NE(sink_->port(), 0u);
+}
+
+void E2eRun::WriteAccount(const std::string &password)
+{
+    WriteAll(session_->config() + "/internet-config",
+             "[Home]\nEmail = reader@example.org\nRealName = Reader\nMailAccount = " + user_ + "@" +
+                 PrivateDovecot::Secure().host() + ":" + std::to_string(PrivateDovecot::Secure().port()) +
+                 "\nMailPassword = \"" + password + "\"\nSMTPHost = localhost:" + std::to_string(sink_->port()) +
+                 "\n");
+}
+
 void E2eRun::TearDown()
 {
     // A failed step often shows only as an alert on the screen: its text.

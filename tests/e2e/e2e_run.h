@@ -34,6 +34,16 @@ protected:
     // authority, the secure Dovecot), empty when nothing is.  For
     // REQUIRE_PRESENT in SetUp().
     std::string Begin(const std::string &lang, const std::string &run);
+    // The messages tests/e2e/make_mail.py makes in the mail folder
+    // ("01.eml" .. `count`), with the script's `options`.
+    std::vector<std::string> MadeMail(int count, const std::vector<std::string> &options = {});
+    // The peers of a run: a new user of the private Dovecot (`user_`) with
+    // the messages delivered, and the tests' aiosmtpd over STARTTLS
+    // (`sink_`).  Fails the test when either cannot be had.
+    void StartPeers(const std::string &name, const std::string &password, const std::vector<std::string> &messages);
+    // The account of `user_` at those peers as the desktop's Internet
+    // settings give it: reader@example.org, "Reader".
+    void WriteAccount(const std::string &password);
     // After a failure, prints the text of every alert the program showed.
     void TearDown() override;
 

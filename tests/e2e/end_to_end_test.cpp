@@ -33,26 +33,12 @@ TEST_F(EndToEnd, ReceivesShowsAnswersAndKeepsMail)
 {
     ProgramSession &s = *session_;
     // The twenty messages, on the POP3 server of a new user.
-    std::string out;
-    ASSERT_EQ(TestRun({test_common::kSystemPython, Script("make_mail.py"), mailDir_}, &out), 0) << out;
-    std::vector<std::string> messages;
-    for (int i = 1; i <= 20; i++) {
-        char name[16];
-        std::snprintf(name, sizeof name, "/%02d.eml", i);
-        messages.push_back(ReadAll(mailDir_ + name));
-        ASSERT_FALSE(messages.back().empty()) << name;
-    }
-    user_ = PrivateDovecot::Secure().NewUser("e2e", "e2e pass");
-    ASSERT_TRUE(PrivateDovecot::Secure().Deliver(user_, messages));
-    sink_ = std::make_unique<SmtpSink>(
-        std::vector<std::string>{"--starttls", TestAuthority::Get().good(), TestAuthority::Get().key()});
-    ASSERT_NE(sink_->port(), 0u);
+    const std::vector<std::string> messages = MadeMail(20);
+    ASSERT_FALSE(HasFailure());
+    ASSERT_NO_FATAL_FAILURE(StartPeers("e2e", "e2e pass", messages));
 
     // The account, as the desktop's Internet settings give it.
-    WriteAll(s.config() + "/internet-config",
-             "[Home]\nEmail = reader@example.org\nRealName = Reader\nMailAccount = " + user_ + "@" +
-                 PrivateDovecot::Secure().host() + ":" + std::to_string(PrivateDovecot::Secure().port()) +
-                 "\nMailPassword = \"e2e pass\"\nSMTPHost = localhost:" + std::to_string(sink_->port()) + "\n");
+    WriteAccount("e2e pass");
 
     // Start, check mail: twenty rows.
     ASSERT_TRUE(s.start());

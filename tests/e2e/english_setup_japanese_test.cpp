@@ -42,21 +42,6 @@ protected:
         REQUIRE_PRESENT(Begin("C.UTF-8", "e2e-english"));
         REQUIRE_TOOL("xclip");
     }
-    // The account: a private Dovecot user holding `letters`, and the
-    // tests' aiosmtpd for what is sent.
-    void Account(const std::string &user, const std::vector<std::string> &letters)
-    {
-        user_ = PrivateDovecot::Secure().NewUser(user, user + " pass");
-        ASSERT_TRUE(PrivateDovecot::Secure().Deliver(user_, letters));
-        sink_ = std::make_unique<SmtpSink>(
-            std::vector<std::string>{"--starttls", TestAuthority::Get().good(), TestAuthority::Get().key()});
-        ASSERT_NE(sink_->port(), 0u);
-        WriteAll(session_->config() + "/internet-config",
-                 "[Home]\nEmail = reader@example.org\nRealName = Reader\nMailAccount = " + user_ + "@" +
-                     PrivateDovecot::Secure().host() + ":" + std::to_string(PrivateDovecot::Secure().port()) +
-                     "\nMailPassword = \"" + user + " pass\"\nSMTPHost = localhost:" + std::to_string(sink_->port()) +
-                     "\n");
-    }
     // The newest message the server received, as python3 reads it.
     ReadMail Received(size_t count)
     {
@@ -73,7 +58,9 @@ protected:
 TEST_F(EnglishSetUpJapaneseMail, RepliesAndPastedTextArriveAsTheJapaneseShown)
 {
     ProgramSession &s = *session_;
-    Account("english", {Letter()});
+    ASSERT_NO_FATAL_FAILURE(StartPeers("english", "english pass", {Letter()}));
+    WriteAccount("english pass");
+
     ASSERT_TRUE(s.start());
     s.key("ctrl+m");
     ASSERT_TRUE(WaitFor([&] { return E2eIdsIn(Mailbox("_Inbox")) == 1; }, 60));
@@ -125,7 +112,8 @@ TEST_F(EnglishSetUpJapaneseMail, RepliesAndPastedTextArriveAsTheJapaneseShown)
 TEST_F(EnglishSetUpJapaneseMail, JapaneseFromAnotherProgramArrivesAsPasted)
 {
     ProgramSession &s = *session_;
-    Account("pasting", {Letter()});
+    ASSERT_NO_FATAL_FAILURE(StartPeers("pasting", "pasting pass", {Letter()}));
+    WriteAccount("pasting pass");
     ASSERT_TRUE(s.start());
     const std::string held = "日本語のテスト";
     const std::string file = runDir_ + "/clipboard.txt";

@@ -179,19 +179,9 @@ protected:
 // Thirty messages on the POP3 server of a new user, and an SMTP server.
 void EveryWindow::Peers()
 {
-    std::string out;
-    ASSERT_EQ(TestRun({test_common::kSystemPython, E2eScript("make_mail.py"), mailDir_, "--list"}, &out), 0) << out;
-    for (int i = 1; i <= 30; i++) {
-        char name[16];
-        std::snprintf(name, sizeof name, "/%02d.eml", i);
-        messages_.push_back(ReadAll(mailDir_ + name));
-        ASSERT_FALSE(messages_.back().empty()) << name;
-    }
-    user_ = PrivateDovecot::Secure().NewUser("walker", kPassword);
-    ASSERT_TRUE(PrivateDovecot::Secure().Deliver(user_, messages_));
-    sink_ = std::make_unique<SmtpSink>(
-        std::vector<std::string>{"--starttls", TestAuthority::Get().good(), TestAuthority::Get().key()});
-    ASSERT_NE(sink_->port(), 0u);
+    messages_ = MadeMail(30, {"--list"});
+    ASSERT_FALSE(HasFailure());
+    StartPeers("walker", kPassword, messages_);
 }
 
 // The first start opens the accounts dialog on one empty account: its

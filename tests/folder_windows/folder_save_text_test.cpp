@@ -16,9 +16,11 @@
 #include "folder_windows/folder_save_text.h"
 #include "folder_windows/folder_windows.h"
 #include "platform/files/files.h"
+#include "platform/system/script.h"
 #include "shell/information_dialogs.h"
 #include "shell/menu_commands.h"
 #include "shell/progress_window.h"
+#include "store/preferences.h"
 #include "store/summary_hashes.h"
 #include "store/toc_lookups.h"
 #include "tests/folder_windows/moving_fixture.h"
@@ -166,6 +168,46 @@ TEST_F(SaveTextTest, AFileThatCannotBeMadeIsReportedAs9)
     ASSERT_NE(DlgInfRptGet(), nullptr);
     EXPECT_EQ(DlgInfRptGet()->code, 9);
     EXPECT_EQ(FileBytes(path_), "already here");
+}
+
+// A line the store keeps a header's original on (a Japanese set-up's
+// Shift_JIS lost the Latin-1 words of the line before) is the store's own:
+// the saved file holds every other line of the message and not it.
+TEST_F(SaveTextTest, TheStoresOwnHeaderLinesStayBehind)
+{
+    struct Restore {
+        UInt16 charset = global_prf->charset;
+        ~Restore()
+        {
+            global_prf->charset = charset;
+            ResetSystemLanguageFromLocale();
+        }
+    } restore;
+    SetSystemLanguage(langJapanese);
+    global_prf->charset = kPrfChrJpn;
+    TocSmr *smr = Incorporate("From: =?iso-8859-1?q?Zo=EB_M=FCller?= <zoe@example.org>\r\nSubject: Plans\r\n"
+                              "Message-ID: <plans@example.org>\r\n\r\nSee you there.\r\n");
+    ASSERT_NE(smr, nullptr);
+    const std::string slice = Lf(Slice(smr));
+    ASSERT_NE(slice.find("\nX-Tovano-Original: From: "), std::string::npos) << "the store keeps the original";
+    SelectOnly(inbox_, {smr});
+    EXPECT_NE(WinFolMnuSelSva(inbox_, &spec_, 0), 0u);
+    ASSERT_TRUE(RunJobs());
+    const std::string saved = FileBytes(path_);
+    EXPECT_EQ(saved.find("X-Tovano"), std::string::npos) << saved;
+    // Every other line, the From line's decoded Shift_JIS aside, as stored.
+    size_t lines = 0;
+    for (size_t at = 0; at < slice.size();) {
+        const size_t end = slice.find('\n', at);
+        const std::string line = slice.substr(at, end - at + 1);
+        at = end + 1;
+        if (line.rfind("X-Tovano-Original: ", 0) == 0 || line.rfind("From: ", 0) == 0)
+            continue;
+        EXPECT_NE(saved.find(line), std::string::npos) << line;
+        lines++;
+    }
+    EXPECT_GE(lines, 5u);
+    EXPECT_EQ(Python3Count(), 1);
 }
 
 }  // namespace

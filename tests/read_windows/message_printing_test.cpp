@@ -778,4 +778,59 @@ box.flush()
     }
 }
 
+// A Japanese set-up keeps the original of a header line whose Latin-1 words
+// its Shift_JIS lost on a line of the store's own, after it.  That line
+// never leaves the program: the full header view shows every other line of
+// the header and not it (and goes again whole), and Print and Save As Text
+// with that view shown leave it out too.
+TEST_F(MessagePrinting, TheStoresOwnHeaderLinesNeverLeaveTheProgram)
+{
+    REQUIRE_TOOL("pdftotext");
+    struct Restore {
+        ~Restore() { ResetSystemLanguageFromLocale(); }
+    } restore;
+    SetSystemLanguage(langJapanese);
+    SetCharset(kPrfChrJpn);
+    const Stored m = Incorporate("From: =?iso-8859-1?q?Zo=EB_M=FCller?= <zoe@example.org>\n"
+                                 "Subject: Plans\nMessage-ID: <plans@example.org>\n\nSee you there.\n");
+    ASSERT_NE(m.header.find("X-Tovano-Original: From:"), std::string::npos) << "the store keeps the original";
+    WindowRef w = Open(m);
+    ASSERT_NE(w, nullptr);
+    WinRedRfc *record = WinRedRfcGet(w);
+    const auto pane = [&] { return std::string(*WEGetText(record->we), size_t(WEGetTextLength(record->we))); };
+    const std::string bare = pane();
+    const UInt32 kFull = MnuCmdQut(97);  // View > Full Header
+
+    ASSERT_TRUE(record->rfc.menu(w, kFull, 0));
+    const std::string full = pane();
+    EXPECT_EQ(full.find("X-Tovano-Original"), std::string::npos) << full;
+    for (const char *line : {"From: ", "Subject: Plans\r", "Message-ID: <plans@example.org>\r"})
+        EXPECT_NE(full.find(line), std::string::npos) << line << " in\n" << full;
+    ASSERT_GT(full.size(), bare.size());
+    EXPECT_EQ(full.substr(full.size() - bare.size()), bare) << "the body follows the block";
+    EXPECT_EQ(record->bdy_ofs, UInt32(full.size() - bare.size()));
+
+    ASSERT_TRUE(Print(w));
+    ASSERT_TRUE(std::filesystem::exists(pdf));
+    const std::string printed = Tool({"/usr/bin/pdftotext", pdf, "-"});
+    EXPECT_EQ(printed.find("X-Tovano"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("Subject: Plans"), std::string::npos) << printed;
+
+    const std::string docs = desk.root + "/docs";
+    std::filesystem::create_directories(docs);
+    const FSSpec start = ShellDesk::Spec(docs);
+    NavSetStartFolder(&start);
+    NavSetDialogShownProc(NavShown);
+    g_nav = {"plans.txt", "return"};
+    EXPECT_EQ(WinRedMnuFleSva(w), 0);
+    const std::string saved = ShellRead(docs + "/plans.txt");
+    EXPECT_EQ(saved.find("X-Tovano"), std::string::npos) << saved;
+    for (const char *line : {"\nSubject: Plans\n", "\nMessage-ID: <plans@example.org>\n", "\n\nSee you there.\n"})
+        EXPECT_NE(saved.find(line), std::string::npos) << line << " in\n" << saved;
+
+    // The view goes whole: the pane is the body again.
+    ASSERT_TRUE(record->rfc.menu(w, kFull, 0));
+    EXPECT_EQ(pane(), bare);
+}
+
 }  // namespace

@@ -87,11 +87,6 @@ std::string Crlf(std::string text)
     return out;
 }
 
-std::string FieldText(const WegEmt *e)
-{
-    Handle h = e ? FleWegGetTxt(e) : nullptr;
-    return h ? std::string(*h, size_t(GetHandleSize(h))) : std::string();
-}
 
 // The physical lines of the header field `name` in a message's header.
 std::vector<std::string> HeaderLines(const std::string &message, const std::string &name)

@@ -64,7 +64,7 @@ namespace hs = host_script;
 namespace wl = window_loop;
 
 // Items of the Message menu, as the menu table numbers them.
-constexpr SInt16 kForward = 54, kAttachFiles = 63, kSendNow = 64;
+constexpr SInt16 kForward = 54, kAttachFiles = 63;
 
 // The originals, made by python3: a small PNG (zlib through the png format's
 // own chunks) and a PDF with binary bytes in it; then the message carrying
@@ -109,17 +109,6 @@ int PartNamed(const ReadMail &mail, const std::string &name)
     return -1;
 }
 
-// The summary's row at the top level of its table (the test fails without).
-PavQdrEmt *RowOf(Toc *toc, const TocSmr *smr)
-{
-    for (PavQdrEmt *e = toc && toc->tree ? toc->tree->head : nullptr; e; e = e->next)
-        if (e->data == smr)
-            return e;
-    ADD_FAILURE() << "no row for the message";
-    static PavQdrEmt none{};
-    return &none;
-}
-
 // The file dialog of Attach Files takes the row showing that name (UTF-8,
 // as the file system has it); the test fails when no row shows it.
 std::string g_row;
@@ -140,20 +129,7 @@ protected:
     void SetUp() override
     {
         SendStoreTest::SetUp();
-        // The program's start-up installs the send job and the compose
-        // command behind the shell's.
-        CmdSndIns();
-        CmdCmpIns();
-        // What the read window needs of the program's start: the header
-        // names, its fonts, the handlers of its placards and the remembered
-        // places.
-        if (!global_hrp) {
-            ASSERT_EQ(GblInt_hrp(), 0);
-        }
-        FntInt();
-        WeeHokIns();
-        WinPosRst();
-        WinPosLod(nullptr);
+        WindowStartUp();
         files_ = root_ + "/files";
         std::filesystem::create_directories(files_);
         std::string out;
@@ -165,62 +141,14 @@ protected:
     }
     void TearDown() override
     {
-        for (WindowRef w; (w = WinFnd(kWinKndRed)) != nullptr;)
-            WinRedCls(w);
         NavSetDialogShownProc(nullptr);
         NavSetStartFolder(nullptr);
-        CmdSndSelSet(nullptr);
         SendStoreTest::TearDown();
-    }
-    static void Pump()
-    {
-        EventRecord e;
-        for (int i = 0; i < 10000 && (EventAvail(everyEvent, &e) || i < 3); i++)
-            wl::run(1);
-    }
-    // A menu command as the menu bar hands it to the front window, the
-    // menus brought in line with the window first, as a click on the bar
-    // does.
-    static void Menu(WindowRef w, UInt32 command)
-    {
-        ASSERT_NE(w, nullptr);
-        SelectWindow(w);
-        Pump();
-        MnuAdj();
-        EXPECT_TRUE(WinRfcGet(w)->menu(w, command, 0)) << command;
-        Pump();
-    }
-    // The first window of the kind, front to back.
-    static WindowRef Kind(SInt16 kind)
-    {
-        for (WindowRef w = GetWindowList(); w; w = GetNextWindow(w))
-            if (WinGetKnd(w) == kind)
-                return w;
-        return nullptr;
-    }
-    // The Inbox's folder window with only the message's row selected.
-    WindowRef FolderWith(const TocSmr *smr)
-    {
-        WindowRef folder = WinFolHokOpn(FleMbxFndBid(kMbxIdnInbox, nullptr, nullptr), true);
-        Pump();
-        Toc *toc = Table(kMbxIdnInbox);
-        for (PavQdrEmt *e = toc->tree ? toc->tree->head : nullptr; e; e = e->next)
-            e->flags &= ~kTocEmtSelected;
-        RowOf(toc, smr)->flags |= kTocEmtSelected;
-        toc->selected = 1;
-        return folder;
-    }
-    static void TypeInto(WindowRef w, WegEmt *field, const std::string &utf8)
-    {
-        ASSERT_NE(field, nullptr);
-        WinWrtWegClkClk(w, field);
-        hs::text(utf8);
-        Pump();
     }
     // The stored message with the two files.
     TocSmr *Received() { return InboxMessage(FileBytes(files_ + "/message.eml"), 0); }
     // The front compose window.
-    static WindowRef NewestDraftWindow() { return Kind(kWinKndCmp); }
+    static WindowRef NewestDraftWindow() { return FrontOfKind(kWinKndCmp); }
     // The attached files of the draft's body: the names on disk (UTF-8) of
     // the files their aliases lead to.
     static std::vector<std::string> Attached(WindowRef w)
@@ -239,14 +167,11 @@ protected:
         EXPECT_EQ(FleWegObjWlk(body, each, &names), 0);
         return names;
     }
-    // Addressed and sent by a click on Send Now; what the server received.
+    // Addressed and sent by Message > Send Now; what the server received.
     std::vector<SinkMessage> Send(WindowRef w, SmtpSink &sink)
     {
-        account_->SetText(kAcoTxtSmt, "127.0.0.1:" + std::to_string(sink.port()));
         TypeInto(w, FleWegFndBid(WinWrtGet(w)->doc, kWegTo), "bob@example.net");
-        Menu(w, MnuCmdQut(kSendNow));
-        EXPECT_TRUE(RunJobs());
-        EXPECT_EQ(Reports(), 0u) << "code " << LastReport();
+        EXPECT_FALSE(SendNow(w, sink).empty());
         return sink.Messages();
     }
     // The forward's parts against the originals.
@@ -287,7 +212,7 @@ TEST_F(ForwardAttachments, FromTheFolderWindowTheForwardCarriesBothFiles)
     // Message > Forward with the message's row selected.
     WindowRef folder = FolderWith(smr);
     ASSERT_NE(folder, nullptr);
-    Menu(folder, MnuCmdQut(kForward));
+    MenuCommand(folder, MnuCmdQut(kForward));
     WindowRef w = NewestDraftWindow();
     ASSERT_NE(w, nullptr) << "the forward's window opened";
     EXPECT_EQ(Attached(w), (std::vector<std::string>{"picture.png", "document.pdf"}));
@@ -303,11 +228,7 @@ TEST_F(ForwardAttachments, FromTheReadWindowAFileTakenOutIsNotSent)
     TocSmr *smr = Received();
     ASSERT_NE(smr, nullptr);
     // Opened from its folder window (File > Open), then Message > Forward.
-    Menu(FolderWith(smr), kMnuCmdOpn);
-    WindowRef reader = Kind(kWinKndRed);
-    ASSERT_NE(reader, nullptr);
-    Menu(reader, MnuCmdQut(kForward));
-    WindowRef w = NewestDraftWindow();
+    WindowRef w = MessageCommand(smr, kForward);
     ASSERT_NE(w, nullptr);
     ASSERT_EQ(Attached(w), (std::vector<std::string>{"picture.png", "document.pdf"}));
 
@@ -347,7 +268,7 @@ TEST_F(ForwardAttachments, APngOfTheLinuxFileSystemGoesAsImagePng)
     Pump();
     TypeInto(w, FleWegFndBid(WinWrtGet(w)->doc, kWegSubject), "A picture");
     // Attach Files... from the Message menu, the file chosen in its dialog.
-    Menu(w, MnuCmdQut(kAttachFiles));
+    MenuCommand(w, MnuCmdQut(kAttachFiles));
     ASSERT_EQ(Attached(w), std::vector<std::string>{"picture.png"});
     const auto messages = Send(w, sink);
     ASSERT_EQ(messages.size(), 1u);
@@ -476,16 +397,7 @@ protected:
     void TearDown() override
     {
         setenv("PATH", savedPath_.c_str(), 1);
-        if (global_prf)
-            global_prf->charset = kPrfChrLt1;
-        ResetSystemLanguageFromLocale();
         ForwardAttachments::TearDown();
-    }
-    // The English set-up or the Japanese one, before anything is stored.
-    static void SetUpAs(bool japanese)
-    {
-        SetSystemLanguage(japanese ? langJapanese : langEnglish);
-        global_prf->charset = japanese ? kPrfChrJpn : kPrfChrLt1;
     }
     // The name a part whose own name is no name gets: a plain one, with
     // the extension of its type.
@@ -572,7 +484,7 @@ TEST_F(FilesUnchanged, EachForwardSendsEveryFileUnderItsNameAndTypeInBothSetUps)
         // copies meet the first's names in "Attachments".
         for (int round = 0; round < 2; round++) {
             SCOPED_TRACE(round);
-            Menu(FolderWith(smr), MnuCmdQut(kForward));
+            MenuCommand(FolderWith(smr), MnuCmdQut(kForward));
             WindowRef w = NewestDraftWindow();
             ASSERT_NE(w, nullptr);
             const std::vector<std::string> names = Attached(w);
@@ -601,8 +513,7 @@ TEST_F(FilesUnchanged, AnOpenedPartIsItsBytesUnderItsName)
         TocSmr *smr = InboxMessage(FileBytes(mixed_ + "/mixed.eml"), 0);
         ASSERT_NE(smr, nullptr);
         global_prf->red_mime = 1;  // parts shown as the reader sees them
-        Menu(FolderWith(smr), kMnuCmdOpn);
-        WindowRef reader = Kind(kWinKndRed);
+        WindowRef reader = Reader(smr);
         ASSERT_NE(reader, nullptr);
         SizeWindow(reader, 700, 700, true);
         Pump();
@@ -671,7 +582,7 @@ TEST_F(FilesUnchanged, AttachedFilesSayTheirCharsetAndGoUnderTheirRealNames)
         for (const Case &c : cases) {
             // The dialog's row for the file: its real name, in either set-up.
             g_row = c.name;
-            Menu(w, MnuCmdQut(kAttachFiles));
+            MenuCommand(w, MnuCmdQut(kAttachFiles));
         }
         ASSERT_EQ(Attached(w).size(), std::size(cases));
         const auto messages = Send(w, sink);
@@ -737,8 +648,7 @@ TEST_F(FilesUnchanged, AnOpenedHtmlPartKeepsItsBytesAndSaysItsCharset)
             TocSmr *smr = InboxMessage(FileBytes(made + "/" + std::to_string(n) + ".eml"), 0);
             ASSERT_NE(smr, nullptr);
             global_prf->red_mime = 1;  // parts shown as the reader sees them
-            Menu(FolderWith(smr), kMnuCmdOpn);
-            WindowRef reader = Kind(kWinKndRed);
+            WindowRef reader = Reader(smr);
             ASSERT_NE(reader, nullptr);
             const std::vector<SInt32> placards = Placards(reader);
             ASSERT_EQ(placards.size(), 1u);

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "compose_windows/compose_closing.h"
 #include "compose_windows/compose_focus.h"
 #include "compose_windows/compose_saving.h"
 #include "compose_windows/compose_sending.h"
@@ -26,7 +27,10 @@
 #include "platform/files/files.h"
 #include "platform/host/host.h"
 #include "platform/host/headless_driver.h"
+#include "platform/quickdraw/fonts.h"
+#include "platform/system/bits.h"
 #include "platform/system/script.h"
+#include "platform/text_engine/text_engine.h"
 #include "shell/font_records.h"
 #include "shell/job_stand_ins.h"
 #include "shell/lost_text.h"
@@ -60,16 +64,10 @@ namespace {
 namespace wl = window_loop;
 
 // Items of the Edit and Message menus, as the menu table numbers them.
-constexpr UInt32 kCopy = 18, kPaste = 19, kSelectAll = 22, kReply = 51, kForward = 54, kSendNow = 64,
+constexpr UInt32 kCopy = 18, kPaste = 19, kSelectAll = 22, kReply = 51, kForward = 54, kSendAgain = 55,
                  kAddSender = 84;
 
 std::string Sjis(const std::string &utf8) { return test_common::Iconv(utf8, "CP932", "UTF-8"); }
-
-std::string FieldText(const WegEmt *e)
-{
-    Handle h = e ? FleWegGetTxt(e) : nullptr;
-    return h ? std::string(*h, size_t(GetHandleSize(h))) : std::string();
-}
 
 std::string ReadFile(const std::string &path)
 {
@@ -117,79 +115,37 @@ protected:
     void SetUpIn(bool japanese)
     {
         SendStoreTest::SetUp();
-        SetSystemLanguage(japanese ? langJapanese : langEnglish);
-        savedCharset_ = global_prf->charset;
-        global_prf->charset = japanese ? kPrfChrJpn : kPrfChrLt1;
-        if (!japanese) {
-            ASSERT_EQ(LtnInt(FOUR_CHAR_CODE("Tble"), 128, 129), 0);
-        }
+        SetUpAs(japanese);
         ASSERT_EQ(FleTepInt(), 0);
-        // The program's start-up: the send job and the compose command
-        // behind the shell's, and what the read window needs (the header
-        // names, its fonts, its placards' handlers, remembered places).
-        CmdSndIns();
-        CmdCmpIns();
-        if (!global_hrp) {
-            ASSERT_EQ(GblInt_hrp(), 0);
-        }
-        FntInt();
-        WeeHokIns();
-        WinPosRst();
-        WinPosLod(nullptr);
-        account_->SetText(kAcoTxtSmt, "127.0.0.1:" + std::to_string(sink_.port()));
-    }
-    void TearDown() override
-    {
-        for (WindowRef w; (w = WinFnd(kWinKndRed)) != nullptr;)
-            WinRedCls(w);
-        CmdSndSelSet(nullptr);
-        CmdDrfTooNmlSet(nullptr);
-        global_prf->charset = savedCharset_;
-        gLatin1ToMacTable = nullptr;
-        gMacToLatin1Table = nullptr;
-        ResetSystemLanguageFromLocale();
-        SendStoreTest::TearDown();
-    }
-    // The message opened in its read window from the Inbox's folder window
-    // (its row selected, File > Open).
-    WindowRef Reader(const TocSmr *smr)
-    {
-        WindowRef folder = WinFolHokOpn(FleMbxFndBid(kMbxIdnInbox, nullptr, nullptr), true);
-        Pump();
-        Toc *toc = Table(kMbxIdnInbox);
-        for (PavQdrEmt *e = toc->tree ? toc->tree->head : nullptr; e; e = e->next) {
-            e->flags &= ~kTocEmtSelected;
-            if (e->data == smr)
-                e->flags |= kTocEmtSelected;
-        }
-        toc->selected = 1;
-        MenuCommand(folder, kMnuCmdOpn);
-        return FrontOfKind(kWinKndRed);
-    }
-    // The compose window of a reply or forward (Mail > Reply, Forward) of
-    // the message, from its read window.
-    WindowRef Answer(const TocSmr *smr, UInt32 item)
-    {
-        WindowRef reader = Reader(smr);
-        EXPECT_NE(reader, nullptr);
-        if (!reader)
-            return nullptr;
-        MenuCommand(reader, MnuCmdQut(item));
-        return FrontOfKind(kWinKndCmp);
+        WindowStartUp();
     }
     // Sends the window's message by Message > Send Now; what the server
     // received.
-    std::string SendNow(WindowRef w)
+    std::string SendNow(WindowRef w) { return SendStoreTest::SendNow(w, sink_); }
+    // Sends it so and reads what the server received as python3's email
+    // package does; false when nothing arrived or python3 could not read it.
+    bool Sent(WindowRef w, ReadMail *mail)
     {
-        const size_t before = sink_.Messages().size();
-        MenuCommand(w, MnuCmdQut(kSendNow));
-        EXPECT_TRUE(RunJobs());
-        EXPECT_EQ(Reports(), 0u) << "code " << LastReport();
-        const auto messages = sink_.Messages();
-        return messages.size() == before + 1 ? messages.back().data : std::string();
+        const std::string data = SendNow(w);
+        EXPECT_FALSE(data.empty()) << "nothing reached the server";
+        if (data.empty())
+            return false;
+        const bool read = MailRead(data, mailDir_.path(), mail);
+        EXPECT_TRUE(read) << (*mail)["error"];
+        sent_ = data;
+        return read;
+    }
+    // The reply (or another Message menu command's window) to a letter
+    // stored in the Inbox.
+    WindowRef AnswerTo(const std::string &letter, UInt32 item)
+    {
+        TocSmr *smr = InboxMessage(letter, 0);
+        EXPECT_NE(smr, nullptr);
+        return smr ? MessageCommand(smr, item) : nullptr;
     }
     SmtpSink sink_;
-    UInt16 savedCharset_ = 0;
+    ScratchFolder mailDir_{"tovano-japanese-sent"};
+    std::string sent_;  // the last message sent, for the failures' messages
 };
 
 class EnglishSetUp : public JapaneseTextSend {
@@ -206,9 +162,7 @@ TEST_F(EnglishSetUp, AReplyToJapaneseMailSendsItsNameSubjectAndQuoteAsJapanese)
 {
     REQUIRE_TOOL(test_common::kSystemPython);
     ASSERT_NE(sink_.port(), 0u);
-    TocSmr *smr = InboxMessage(JapaneseLetter(), 0);
-    ASSERT_NE(smr, nullptr);
-    WindowRef w = Answer(smr, kReply);
+    WindowRef w = AnswerTo(JapaneseLetter(), kReply);
     ASSERT_NE(w, nullptr);
     Weg *doc = WinWrtGet(w)->doc;
     // The window keeps the message's text as the store does, in Shift_JIS,
@@ -232,14 +186,11 @@ TEST_F(EnglishSetUp, AReplyToJapaneseMailSendsItsNameSubjectAndQuoteAsJapanese)
         EXPECT_NE(written.find(">" + kLines[0] + "\n"), std::string::npos) << written;
     }
 
-    const std::string data = SendNow(w);
-    ASSERT_FALSE(data.empty());
-    ScratchFolder dir("tovano-japanese-reply");
     ReadMail mail;
-    ASSERT_TRUE(MailRead(data, dir.path(), &mail)) << mail["error"];
-    EXPECT_EQ(mail["header To"], kSender + " <yamada@example.jp>") << data;
-    EXPECT_EQ(mail["header Subject"], "Re: " + kSubject) << data;
-    EXPECT_EQ(mail["0 param charset"], "ISO-2022-JP") << data;
+    ASSERT_TRUE(Sent(w, &mail));
+    EXPECT_EQ(mail["header To"], kSender + " <yamada@example.jp>") << sent_;
+    EXPECT_EQ(mail["header Subject"], "Re: " + kSubject) << sent_;
+    EXPECT_EQ(mail["0 param charset"], "ISO-2022-JP") << sent_;
     const std::string text = mail["0 text"];
     EXPECT_NE(text.find("Thanks, got it. "), std::string::npos) << text;
     for (const std::string &line : kLines)
@@ -251,18 +202,13 @@ TEST_F(EnglishSetUp, AForwardOfJapaneseMailSendsItsSubjectAndQuotedHeaderAsJapan
 {
     REQUIRE_TOOL(test_common::kSystemPython);
     ASSERT_NE(sink_.port(), 0u);
-    TocSmr *smr = InboxMessage(JapaneseLetter(), 0);
-    ASSERT_NE(smr, nullptr);
-    WindowRef w = Answer(smr, kForward);
+    WindowRef w = AnswerTo(JapaneseLetter(), kForward);
     ASSERT_NE(w, nullptr);
     Weg *doc = WinWrtGet(w)->doc;
     TypeInto(w, FleWegFndBid(doc, kWegTo), "friend@example.net");
-    const std::string data = SendNow(w);
-    ASSERT_FALSE(data.empty());
-    ScratchFolder dir("tovano-japanese-forward");
     ReadMail mail;
-    ASSERT_TRUE(MailRead(data, dir.path(), &mail)) << mail["error"];
-    EXPECT_NE(mail["header Subject"].find(kSubject), std::string::npos) << data;
+    ASSERT_TRUE(Sent(w, &mail));
+    EXPECT_NE(mail["header Subject"].find(kSubject), std::string::npos) << sent_;
     const std::string text = mail["0 text"];
     for (const std::string &line : kLines)
         EXPECT_NE(text.find(line), std::string::npos) << line << " forwarded in:\n" << text;
@@ -315,14 +261,11 @@ TEST_F(EnglishSetUp, CopiedJapaneseReachesOtherProgramsAndIsSentAsPasted)
     EXPECT_EQ(FieldText(savedBody), pasted);
     FleWegFreAll(saved);
 
-    const std::string data = SendNow(w);
-    ASSERT_FALSE(data.empty());
-    ScratchFolder dir("tovano-japanese-pasted");
     ReadMail mail;
-    ASSERT_TRUE(MailRead(data, dir.path(), &mail)) << mail["error"];
-    EXPECT_EQ(mail["0 param charset"], "ISO-2022-JP") << data;
+    ASSERT_TRUE(Sent(w, &mail));
+    EXPECT_EQ(mail["0 param charset"], "ISO-2022-JP") << sent_;
     // The text ends with a line end, so one empty line more goes out.
-    EXPECT_EQ(mail["0 text"], Crlf(kLines[0] + "\r" + kLines[1] + "\r\r")) << data;
+    EXPECT_EQ(mail["0 text"], Crlf(kLines[0] + "\r" + kLines[1] + "\r\r")) << sent_;
 }
 
 // Japanese pasted into a field whose Mac Roman text Shift_JIS may not hold
@@ -376,9 +319,7 @@ TEST_F(JapaneseSetUp, AnOriginalLineInReceivedMailIsNeverTakenForTheReply)
                                    c.from +
                                    "\nX-Tovano-Original: From: =?iso-8859-1?q?Bo=DF?= <boss@example.net>\n"
                                    "Subject: Plans\nMessage-ID: <plans@example.org>\n\nSee you.\n";
-        TocSmr *smr = InboxMessage(letter, 0);
-        ASSERT_NE(smr, nullptr);
-        WindowRef w = Answer(smr, kReply);
+        WindowRef w = AnswerTo(letter, kReply);
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(FieldText(FleWegFndBid(WinWrtGet(w)->doc, kWegTo)),
                   test_common::Iconv(c.to, "MACINTOSH", "UTF-8"));
@@ -435,7 +376,6 @@ TEST_F(JapaneseSetUp, TypedTextArrivesInTheCharsetThatHoldsIt)
         {"①と②", "丸数字 ① と ②", "UTF-8"},
         {"髙橋様へ", "髙橋様\rこんにちは", "UTF-8"},
     };
-    ScratchFolder dir("tovano-japanese-typed");
     for (const Case &c : cases) {
         SCOPED_TRACE(c.body);
         WindowRef w = CmdCmpNew(nullptr, kCmpNew, nullptr, nullptr, nullptr, nullptr);
@@ -446,13 +386,11 @@ TEST_F(JapaneseSetUp, TypedTextArrivesInTheCharsetThatHoldsIt)
         TypeInto(w, FleWegFndBid(doc, kWegSubject), c.subject);
         TypeInto(w, FleWegFndBid(doc, kWegBody), c.body);
         EXPECT_EQ(FieldText(FleWegFndBid(doc, kWegBody)), Sjis(c.body)) << "every character typed is kept";
-        const std::string data = SendNow(w);
-        ASSERT_FALSE(data.empty());
         ReadMail mail;
-        ASSERT_TRUE(MailRead(data, dir.path(), &mail)) << mail["error"];
-        EXPECT_EQ(mail["header Subject"], c.subject) << data;
-        EXPECT_EQ(mail["0 param charset"], c.charset) << data;
-        EXPECT_EQ(mail["0 text"], Crlf(c.body + "\r")) << data;
+        ASSERT_TRUE(Sent(w, &mail));
+        EXPECT_EQ(mail["header Subject"], c.subject) << sent_;
+        EXPECT_EQ(mail["0 param charset"], c.charset) << sent_;
+        EXPECT_EQ(mail["0 text"], Crlf(c.body + "\r")) << sent_;
         EXPECT_EQ(mail["bare"], "0");
         EXPECT_LE(std::stoi(mail["maxline"]), 78);
     }
@@ -467,9 +405,7 @@ TEST_F(JapaneseSetUp, AReplyToALatinNameAndSubjectSendsThemAsWritten)
     REQUIRE_TOOL(test_common::kSystemPython);
     ASSERT_NE(sink_.port(), 0u);
     const std::string name = "Zo\u00EB M\u00FCller", subject = "Caf\u00E9 at noon? D\u00E9j\u00E0 vu.";
-    TocSmr *smr = InboxMessage(Letter(subject, name, "zoe@example.org", "See you there.\n", "iso-8859-1"), 0);
-    ASSERT_NE(smr, nullptr);
-    WindowRef w = Answer(smr, kReply);
+    WindowRef w = AnswerTo(Letter(subject, name, "zoe@example.org", "See you there.\n", "iso-8859-1"), kReply);
     ASSERT_NE(w, nullptr);
     Weg *doc = WinWrtGet(w)->doc;
     const auto mac = [](const std::string &utf8) { return test_common::Iconv(utf8, "MACINTOSH", "UTF-8"); };
@@ -480,13 +416,128 @@ TEST_F(JapaneseSetUp, AReplyToALatinNameAndSubjectSendsThemAsWritten)
     EXPECT_EQ(FieldText(subjectField), mac("Re: " + subject));
     EXPECT_EQ(FleWegSptGet(subjectField), smRoman);
 
-    const std::string data = SendNow(w);
-    ASSERT_FALSE(data.empty());
-    ScratchFolder dir("tovano-latin-reply");
     ReadMail mail;
-    ASSERT_TRUE(MailRead(data, dir.path(), &mail)) << mail["error"];
-    EXPECT_EQ(mail["header To"], name + " <zoe@example.org>") << data;
-    EXPECT_EQ(mail["header Subject"], "Re: " + subject) << data;
+    ASSERT_TRUE(Sent(w, &mail));
+    EXPECT_EQ(mail["header To"], name + " <zoe@example.org>") << sent_;
+    EXPECT_EQ(mail["header Subject"], "Re: " + subject) << sent_;
+}
+
+// The same reply's attribution names the sender as written too: the body
+// stays Shift_JIS (the quote and what is typed may be Japanese) with the
+// name a stretch of Mac Roman drawn in a Roman face, kept by the draft,
+// and the text goes out in UTF-8, where the name used to go with geta
+// marks in place of its accented letters.
+TEST_F(JapaneseSetUp, AReplyAttributesALatinSenderByTheNameAsWritten)
+{
+    REQUIRE_TOOL(test_common::kSystemPython);
+    ASSERT_NE(sink_.port(), 0u);
+    const std::string name = "Zo\u00EB M\u00FCller";
+    const struct {
+        std::string letter;
+        std::string line;  // its body
+    } cases[] = {
+        {Letter("Plans", name, "zoe@example.org", "See you there.\n", "iso-8859-1"), "See you there."},
+        // Japanese in the quote: the body's UTF-8 is kept as Shift_JIS.
+        {"Received: from mx.example.org by mail.example.org; Mon, 14 Dec 2026 09:00:01 +0000\n"
+         "From: =?iso-8859-1?q?Zo=EB_M=FCller?= <zoe@example.org>\nTo: owner@example.org\nSubject: Plans\n"
+         "Message-ID: <plans.2@example.org>\nMIME-Version: 1.0\nContent-Type: text/plain; charset=utf-8\n"
+         "Content-Transfer-Encoding: 8bit\n\nSee you at \u6771\u4EAC\u99C5.\n",
+         "See you at \u6771\u4EAC\u99C5."},
+    };
+    const auto mac = [](const std::string &utf8) { return test_common::Iconv(utf8, "MACINTOSH", "UTF-8"); };
+    // The script the field's face at `offset` draws and types in.
+    const auto scriptAt = [](const WegEmt *field, SInt32 offset) {
+        WERunInfo run{};
+        WEGetRunInfo(offset, &run, static_cast<WEReference>(field->view));
+        return QDFontScript(run.runStyle.tsFont);
+    };
+    // The sender's own copy is filed in a mailbox of its own.
+    Mbx *copies = UserMailbox("Sent copies");
+    BitSet(global_prf->bits_b, kPrfB_SntMbx);
+    global_prf->snt_mbx = copies->id;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        WindowRef w = AnswerTo(c.letter, kReply);
+        ASSERT_NE(w, nullptr);
+        WegEmt *body = FleWegFndBid(WinWrtGet(w)->doc, kWegBody);
+        ASSERT_NE(body, nullptr);
+        EXPECT_EQ(FleWegSptGet(body), smJapanese);
+        const SInt32 named = SInt32(mac(name).size());
+        EXPECT_EQ(FieldText(body).substr(0, size_t(named) + 8), mac(name) + " wrote:\r");
+        EXPECT_EQ(scriptAt(body, 0), smRoman) << "the name in a Roman face";
+        EXPECT_EQ(scriptAt(body, named - 1), smRoman);
+        EXPECT_EQ(scriptAt(body, named + 1), smJapanese) << "the rest in the field's own";
+        // Typed at the top, before the name: Japanese, kept as typed.
+        TypeInto(w, body, "\u4E86\u89E3\u3067\u3059\r");
+        EXPECT_EQ(FieldText(body).substr(0, 10), Sjis("\u4E86\u89E3\u3067\u3059\r") + mac(name).substr(0, 1));
+
+        // Saved, closed and opened again: the draft keeps the name as it was.
+        TocSmr *draft = WinWrtGet(w)->smr;
+        ASSERT_NE(draft, nullptr);
+        MenuCommand(w, kMnuCmdSav);
+        WinWrtCls(w);
+        Pump();
+        ASSERT_EQ(WinWrtFnd(kWrtModDrf, draft, nullptr), nullptr);
+        WinWrtOpn(kWrtModDrf, draft, nullptr, 0, nullptr);
+        w = WinWrtFnd(kWrtModDrf, draft, nullptr);
+        ASSERT_NE(w, nullptr);
+        Pump();
+        body = FleWegFndBid(WinWrtGet(w)->doc, kWegBody);
+        const SInt32 typed = SInt32(Sjis("\u4E86\u89E3\u3067\u3059\r").size());
+        EXPECT_EQ(FieldText(body).substr(size_t(typed), size_t(named)), mac(name));
+        EXPECT_EQ(scriptAt(body, typed - 1), smJapanese);
+        EXPECT_EQ(scriptAt(body, typed), smRoman);
+        EXPECT_EQ(scriptAt(body, typed + named), smJapanese);
+
+        // Save As Text reads the name as the Mac Roman it is kept in.
+        if (UsrTxtCst() == "UTF-8") {
+            ScratchFolder files("tovano-latin-attribution");
+            const std::string path = files.path() + "/reply.txt";
+            FSSpec spec{};
+            ASSERT_EQ(PathToFSSpec(path.c_str(), &spec), fnfErr);
+            ASSERT_EQ(WinWrtSvaTxt(WinWrtGet(w)->doc, &spec), 0);
+            const std::string written = ReadFile(path);
+            EXPECT_NE(written.find("\n\n\u4E86\u89E3\u3067\u3059\n" + name + " wrote:\n>" + c.line + "\n"),
+                      std::string::npos)
+                << written;
+        }
+
+        ReadMail mail;
+        ASSERT_TRUE(Sent(w, &mail));
+        EXPECT_EQ(mail["0 param charset"], "UTF-8") << sent_;
+        const std::string text = mail["0 text"];
+        EXPECT_EQ(text.substr(0, text.find(">")),
+                  "\u4E86\u89E3\u3067\u3059\r\n" + name + " wrote:\r\n")
+            << text;
+        EXPECT_NE(text.find(">" + c.line + "\r\n"), std::string::npos) << text;
+
+        // The filed copy keeps the store's Shift_JIS whole: the name's
+        // letters Shift_JIS lacks are "?" there, never Mac Roman bytes
+        // misread as Shift_JIS.
+        const std::string stored = ReadFile(MailboxPath(MessageFileName(copies)));
+        EXPECT_NE(stored.find(Sjis("\rZo? M?ller wrote:\r>" + c.line + "\r")), std::string::npos)
+            << stored;
+    }
+}
+
+// Send Again of a letter whose Latin-1 name the store keeps an original of
+// sends what the letter said, and not the store's own line.
+TEST_F(JapaneseSetUp, SendAgainLeavesTheStoresOwnLinesBehind)
+{
+    REQUIRE_TOOL(test_common::kSystemPython);
+    ASSERT_NE(sink_.port(), 0u);
+    const std::string name = "Zo\u00EB M\u00FCller";
+    TocSmr *smr = InboxMessage(Letter("Plans", name, "zoe@example.org", "See you there.\n", "iso-8859-1"), 0);
+    ASSERT_NE(smr, nullptr);
+    WindowRef w = MessageCommand(smr, kSendAgain);
+    ASSERT_NE(w, nullptr);
+    ReadMail mail;
+    ASSERT_TRUE(Sent(w, &mail));
+    EXPECT_EQ(sent_.find("X-Tovano"), std::string::npos) << sent_;
+    EXPECT_FALSE(mail.Has("X-Tovano-Original"));
+    EXPECT_EQ(mail["header To"], "owner@example.org") << sent_;
+    EXPECT_EQ(mail["header Subject"], "Plans") << sent_;
+    EXPECT_EQ(mail["0 text"], "See you there.\r\n") << sent_;
 }
 
 }  // namespace

@@ -41,12 +41,6 @@ namespace {
 
 std::string MacRoman(const std::string &utf8) { return test_common::Iconv(utf8, "MACINTOSH", "UTF-8"); }
 
-std::string FieldText(const WegEmt *e)
-{
-    Handle h = e ? FleWegGetTxt(e) : nullptr;
-    return h ? std::string(*h, size_t(GetHandleSize(h))) : std::string();
-}
-
 // What is wrong with the encoded words of a header field as sent (empty when
 // nothing): each must be whole and at most 75 characters, and its own bytes
 // must decode in its charset alone, so that no character is cut between
@@ -81,23 +75,10 @@ protected:
     void SetUp() override
     {
         SendStoreTest::SetUp();
-        SetSystemLanguage(langEnglish);
-        savedCharset_ = global_prf->charset;
-        global_prf->charset = kPrfChrLt1;
-        ASSERT_EQ(LtnInt(FOUR_CHAR_CODE("Tble"), 128, 129), 0);
+        SetUpAs(false);
         ASSERT_EQ(FleTepInt(), 0);
         CmdSndIns();
         account_->SetText(kAcoTxtSmt, "127.0.0.1:" + std::to_string(sink_.port()));
-    }
-    void TearDown() override
-    {
-        CmdSndSelSet(nullptr);
-        CmdDrfTooNmlSet(nullptr);
-        global_prf->charset = savedCharset_;
-        gLatin1ToMacTable = nullptr;
-        gMacToLatin1Table = nullptr;
-        ResetSystemLanguageFromLocale();
-        SendStoreTest::TearDown();
     }
     // Types into the field, which then holds the text in Mac Roman.
     static void TypeKept(WindowRef w, WegEmt *field, const std::string &utf8)
@@ -127,8 +108,9 @@ protected:
         }
         return w;
     }
-    // Sends the window's message now; what the server received.
-    std::string SendNow(WindowRef w)
+    // Sends the window's message by its Send Now button; what the server
+    // received.
+    std::string ClickSendNow(WindowRef w)
     {
         const size_t before = sink_.Messages().size();
         EXPECT_EQ(WinWrtConBtn(w, kWrtBtnNow), 0);
@@ -138,7 +120,6 @@ protected:
         return messages.size() == before + 1 ? messages.back().data : std::string();
     }
     SmtpSink sink_;
-    UInt16 savedCharset_ = 0;
 };
 
 TEST_F(RomanTextSend, WhatIsTypedArrivesInTheCharsetThatHoldsIt)
@@ -163,7 +144,7 @@ TEST_F(RomanTextSend, WhatIsTypedArrivesInTheCharsetThatHoldsIt)
         SCOPED_TRACE(c.body);
         WindowRef w = Compose(c.to, c.subject, c.body);
         ASSERT_NE(w, nullptr);
-        const std::string data = SendNow(w);
+        const std::string data = ClickSendNow(w);
         ASSERT_FALSE(data.empty());
         ReadMail mail;
         ASSERT_TRUE(MailRead(data, dir.path(), &mail)) << mail["error"];
@@ -196,7 +177,7 @@ TEST_F(RomanTextSend, LongHeadersSplitIntoWordsBetweenCharacters)
     const std::string to = "\u03A9mega \u2211igma \u03C0i \u0394elta Team of the \u201CLong\u201D Name <team@example.com>";
     WindowRef w = Compose(to, subject, "body");
     ASSERT_NE(w, nullptr);
-    const std::string data = SendNow(w);
+    const std::string data = ClickSendNow(w);
     ASSERT_FALSE(data.empty());
     ScratchFolder dir("tovano-roman-long");
     ReadMail mail;
@@ -220,7 +201,7 @@ TEST_F(RomanTextSend, AnAttachedFileKeepsItsName)
     std::ofstream(path, std::ios::binary) << "text of the file\n";
     WindowRef w = Compose("team@example.com", "File", "see the file", path);
     ASSERT_NE(w, nullptr);
-    const std::string data = SendNow(w);
+    const std::string data = ClickSendNow(w);
     ASSERT_FALSE(data.empty());
     ScratchFolder dir("tovano-roman-attached");
     ReadMail mail;
@@ -283,8 +264,7 @@ TEST_F(RomanTextSend, ACharacterTheTextCannotHoldLeavesTheRestOfTheTyping)
     ScratchFolder dir("tovano-typed-lost");
     for (const Case &c : cases) {
         SCOPED_TRACE(c.body);
-        SetSystemLanguage(c.japanese ? langJapanese : langEnglish);
-        global_prf->charset = c.japanese ? kPrfChrJpn : kPrfChrLt1;
+        SetUpAs(c.japanese);
         const char *script = c.japanese ? "CP932" : "MACINTOSH";
         WindowRef w = CmdCmpNew(nullptr, kCmpNew, nullptr, nullptr, nullptr, nullptr);
         ASSERT_NE(w, nullptr);
@@ -328,7 +308,7 @@ TEST_F(RomanTextSend, ACharacterTheTextCannotHoldLeavesTheRestOfTheTyping)
         reports_ = DlgInfRptGet()->count;
         SelectWindow(w);
         Pump();
-        const std::string data = SendNow(w);
+        const std::string data = ClickSendNow(w);
         ASSERT_FALSE(data.empty());
         ReadMail mail;
         ASSERT_TRUE(MailRead(data, dir.path(), &mail)) << mail["error"];

@@ -10,7 +10,21 @@
 #include "compose_windows/compose_focus.h"
 #include "compose_windows/compose_saving.h"
 #include "compose_windows/compose_window.h"
+#include "foundation/latin1_text.h"
+#include "platform/system/script.h"
+#include "read_windows/read_window.h"
+#include "shell/font_records.h"
+#include "shell/menu_commands.h"
+#include "shell/window_hooks.h"
+#include "shell/window_positions.h"
+#include "store/header_names.h"
+#include "store/preferences.h"
+#include "store/templates.h"
+#include "transfer/compose_command.h"
+#include "transfer/send_job.h"
+#include "views/object_hooks.h"
 #include "shell/information_dialogs.h"
+#include "shell/job_stand_ins.h"
 #include "shell/menu_adjust.h"
 #include "shell/progress_window.h"
 #include "shell/window_base.h"
@@ -85,6 +99,8 @@ void SendStoreTest::SetUp()
 
 void SendStoreTest::TearDown()
 {
+    for (WindowRef w; (w = WinFnd(kWinKndRed)) != nullptr;)
+        WinRedCls(w);
     // Compose windows close through their own slot, which frees their
     // documents (and a never-saved draft's summary).
     for (WindowRef w = FrontWindow(); w;) {
@@ -100,6 +116,14 @@ void SendStoreTest::TearDown()
     }
     wl::clear();
     MenusResetForTesting();  // the menus the compose windows loaded
+    CmdSndSelSet(nullptr);
+    CmdDrfTooNmlSet(nullptr);
+    if (setUpChosen_) {
+        global_prf->charset = savedCharset_;
+        gLatin1ToMacTable = nullptr;
+        gMacToLatin1Table = nullptr;
+        ResetSystemLanguageFromLocale();
+    }
     ThrJobSavSet(nullptr);
     PavLstFre(sig_.list, FleSigFre, 0);
     global_sig = savedSig_;
@@ -138,6 +162,82 @@ void SendStoreTest::TypeInto(WindowRef w, WegEmt *field, const std::string &utf8
     WinWrtWegClkClk(w, field);
     host_script::text(utf8);
     Pump();
+}
+
+std::string SendStoreTest::FieldText(const WegEmt *e)
+{
+    Handle h = e ? FleWegGetTxt(e) : nullptr;
+    return h ? std::string(*h, size_t(GetHandleSize(h))) : std::string();
+}
+
+void SendStoreTest::WindowStartUp()
+{
+    CmdSndIns();
+    CmdCmpIns();
+    if (!global_hrp) {
+        ASSERT_EQ(GblInt_hrp(), 0);
+    }
+    FntInt();
+    WeeHokIns();
+    WinPosRst();
+    WinPosLod(nullptr);
+}
+
+void SendStoreTest::SetUpAs(bool japanese)
+{
+    if (!setUpChosen_)
+        savedCharset_ = global_prf->charset;
+    setUpChosen_ = true;
+    SetSystemLanguage(japanese ? langJapanese : langEnglish);
+    global_prf->charset = japanese ? kPrfChrJpn : kPrfChrLt1;
+    // The program loads the Latin-1 tables at its start in either set-up.
+    ASSERT_EQ(LtnInt(FOUR_CHAR_CODE("Tble"), 128, 129), 0);
+}
+
+WindowRef SendStoreTest::FolderWith(const TocSmr *smr)
+{
+    WindowRef folder = WinFolHokOpn(FleMbxFndBid(kMbxIdnInbox, nullptr, nullptr), true);
+    Pump();
+    Toc *toc = Table(kMbxIdnInbox);
+    bool found = false;
+    for (PavQdrEmt *e = toc->tree ? toc->tree->head : nullptr; e; e = e->next) {
+        e->flags &= ~kTocEmtSelected;
+        if (e->data == smr) {
+            e->flags |= kTocEmtSelected;
+            found = true;
+        }
+    }
+    EXPECT_TRUE(found) << "the message is a row of the Inbox";
+    toc->selected = 1;
+    return folder;
+}
+
+WindowRef SendStoreTest::Reader(const TocSmr *smr)
+{
+    MenuCommand(FolderWith(smr), kMnuCmdOpn);
+    return FrontOfKind(kWinKndRed);
+}
+
+WindowRef SendStoreTest::MessageCommand(const TocSmr *smr, UInt32 item)
+{
+    WindowRef reader = Reader(smr);
+    EXPECT_NE(reader, nullptr);
+    if (!reader)
+        return nullptr;
+    MenuCommand(reader, MnuCmdQut(item));
+    return FrontOfKind(kWinKndCmp);
+}
+
+std::string SendStoreTest::SendNow(WindowRef w, SmtpSink &sink)
+{
+    constexpr UInt32 kSendNow = 64;  // of the Message menu
+    account_->SetText(kAcoTxtSmt, "127.0.0.1:" + std::to_string(sink.port()));
+    const size_t before = sink.Messages().size();
+    MenuCommand(w, MnuCmdQut(kSendNow));
+    EXPECT_TRUE(RunJobs());
+    EXPECT_EQ(Reports(), 0u) << "code " << LastReport();
+    const auto messages = sink.Messages();
+    return messages.size() == before + 1 ? messages.back().data : std::string();
 }
 
 Toc *SendStoreTest::Table(UInt16 id) { return FleTocFndBid(FleMbxFndBid(id, nullptr, nullptr)); }

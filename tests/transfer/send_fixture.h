@@ -21,6 +21,8 @@
 #include "store/tables_of_contents.h"
 #include "tests/transfer/smtp_account.h"
 
+class SmtpSink;
+
 // A message as python3's mailbox module reads it from a message file: its
 // header fields (name to decoded value) and its body text.
 struct StoredMail {
@@ -73,6 +75,30 @@ protected:
     // Clicks into a compose window's field (through the fields' own
     // activation) and types the text as an input method delivers it.
     static void TypeInto(WindowRef w, WegEmt *field, const std::string &utf8);
+    // The text a field holds, in its own script's bytes.
+    static std::string FieldText(const WegEmt *e);
+
+    // What the program's start-up installs for the windows a test drives
+    // beyond the compose window: the send job and compose command behind
+    // the shell's, and what the read window needs (the header names, its
+    // fonts, its placards' handlers, the remembered places).
+    void WindowStartUp();
+    // The English set-up or the Japanese one, the Latin-1 tables loaded as
+    // the program's start loads them; TearDown puts the set-up of the test
+    // program's locale back.
+    void SetUpAs(bool japanese);
+    // The Inbox's folder window with only the message's row selected.
+    WindowRef FolderWith(const TocSmr *smr);
+    // The message opened in its read window from the Inbox's folder window
+    // (its row selected, File > Open).
+    WindowRef Reader(const TocSmr *smr);
+    // The compose window of a Message menu command (Reply, Forward, ...)
+    // given to the message's read window.
+    WindowRef MessageCommand(const TocSmr *smr, UInt32 item);
+    // Message > Send Now in the window, the jobs run; what the server
+    // received (empty when it received nothing new).
+    std::string SendNow(WindowRef w, SmtpSink &sink);
+
     // The code of the last report since the test began (0: none).
     SInt16 LastReport() const;
     UInt32 Reports() const;
@@ -83,4 +109,6 @@ protected:
     SigGbl *savedSig_ = nullptr;
     UInt32 reports_ = 0;
     UInt32 stamp_ = 0;
+    UInt16 savedCharset_ = 0;
+    bool setUpChosen_ = false;
 };
