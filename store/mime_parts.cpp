@@ -11,6 +11,7 @@
 #include "foundation/encoded_words.h"
 #include "foundation/strings.h"
 #include "foundation/text_utils.h"
+#include "platform/files/file_names.h"
 #include "store/header_conversion.h"
 #include "store/preferences.h"
 
@@ -395,22 +396,12 @@ void FleMsgFlnUtfSet(std::string utf8)
     for (char &c : utf8)
         if (c == 0 || c == kCR || c == '\n')
             c = ' ';
-    const size_t un = FleMsgUtfCut(utf8, kFleMsgFlnCap - 1);
+    const size_t un = files::Utf8CutLength(utf8, kFleMsgFlnCap - 1);
     std::memcpy(global_flemsg_fln_utf, utf8.data(), un);
     global_flemsg_fln_utf[un] = 0;
 }
 
 }  // namespace
-
-size_t FleMsgUtfCut(const std::string &text, size_t limit)
-{
-    if (text.size() <= limit)
-        return text.size();
-    size_t n = limit;
-    while (n > 0 && (UInt8(text[n]) & 0xC0) == 0x80)
-        n--;
-    return n;
-}
 
 bool FleMsgFldVal(const char *header, SInt32 length, const char *name, bool last, const char **start, const char **end)
 {

@@ -120,10 +120,6 @@ const char *FleMsgAnaPrtFln(const char *header, SInt32 length, OSType *creator, 
 // FleMsgAnaPrtFln overwrites.
 const char *FleMsgAnaPrtFlnUtf();
 
-// The end of the longest start of a UTF-8 text that fits `limit` bytes
-// without cutting a character.
-size_t FleMsgUtfCut(const std::string &text, size_t limit);
-
 // "--" and the boundary parameter, NUL-terminated and malloc'ed (the caller
 // frees it); NULL when there is none or no memory.
 char *FleMsgAnaPrtBnd(const char *header, SInt32 length);

@@ -7,6 +7,7 @@
 #include "foundation/dates_ids.h"
 #include "foundation/error_codes.h"
 #include "foundation/pascal_strings.h"
+#include "platform/files/file_names.h"
 #include "platform/files/owner_only.h"
 #include "platform/resources/resources.h"
 #include "platform/system/system.h"
@@ -58,7 +59,7 @@ constexpr OSType kUnknown = FOUR_CHAR_CODE("????");
 
 // The longest head of a UTF-8 text within `cap` bytes that ends between
 // characters.
-std::string FleTmpUtfCut(const std::string &text, size_t cap) { return text.substr(0, FleMsgUtfCut(text, cap)); }
+std::string FleTmpUtfCut(const std::string &text, size_t cap) { return text.substr(0, files::Utf8CutLength(text, cap)); }
 
 // Whether an item of the name is in the folder.
 bool FleTmpTkn(SInt16 vRef, SInt32 dir, ConstStr63Param name)
