@@ -468,9 +468,14 @@ TEST(SecureWait, AHandshakeThatHangsStaysCancellableAndStalls)
             }
             param = Text(DlgInfPrmGet());
         };
+        // Cancel once a second has passed in the handshake and the program
+        // has gone round its loop meanwhile (a loaded machine goes round
+        // fewer times a second; a blocked one never, and the job times out).
+        int passesInStls = 0;
         if (c.cancel)
             job.onPass = [&](WindowRef w) {
-                if (inStls && std::chrono::steady_clock::now() - stlsAt > std::chrono::milliseconds(1000))
+                if (inStls && ++passesInStls > 10 &&
+                    std::chrono::steady_clock::now() - stlsAt > std::chrono::milliseconds(1000))
                     WinPgsCanSet(w);
             };
         ASSERT_TRUE(RunNetJob(job, 30));
