@@ -182,12 +182,9 @@ void fieldTakesScript(WegEmt *field, WEReference we, SInt16 script)
     FleWegSptSet(field, script);
 }
 
-// Another program's text (UTF-8) pasted into a field.  The text goes in by
-// the field's script, in the field's face; a field that holds only ASCII
-// first takes the other script when that one holds more of the pasted
-// characters (Japanese in a Roman set-up, Latin letters in a Japanese one).
-// What the script cannot hold becomes "?" and is named.
-Boolean pasteHostText(WegEmt *field, WEReference we, const std::string &utf8, Boolean quote)
+}  // namespace
+
+Boolean WinWrtWegPstHst(WegEmt *field, WEReference we, const std::string &utf8, Boolean quote)
 {
     SInt16 script = FleWegSptGet(field);
     if (fieldIsAscii(we)) {
@@ -217,8 +214,6 @@ Boolean pasteHostText(WegEmt *field, WEReference we, const std::string &utf8, Bo
     return true;
 }
 
-}  // namespace
-
 Boolean WinWrtWegPstSpt(WegEmt *field, WEReference we, Boolean quote)
 {
     if (!field || !we || field->isTitle)
@@ -226,7 +221,7 @@ Boolean WinWrtWegPstSpt(WegEmt *field, WEReference we, Boolean quote)
     ScrapRef ref = nullptr;
     std::string host;
     if (GetCurrentScrap(&ref) == noErr && GetScrapHostText(ref, &host) == noErr)
-        return pasteHostText(field, we, host, quote);
+        return WinWrtWegPstHst(field, we, host, quote);
     if (TxtScpTwoByte() || FleWegSptGet(field) == smJapanese)
         return false;
     bool japanese = false;

@@ -6,6 +6,8 @@
 // toggles.
 #pragma once
 
+#include <string>
+
 #include "compose_windows/compose_controls.h"  // WinWrtCon
 #include "compose_windows/compose_keys.h"      // WinWrtKey
 #include "shell/message_window_records.h"
@@ -29,6 +31,14 @@ void WinWrtMnuEdt_paste_q(WEReference we);
 // what that lacks, and answers true.  False, with nothing done, for any
 // other paste.
 Boolean WinWrtWegPstSpt(WegEmt *field, WEReference we, Boolean quote);
+// Another program's text (UTF-8, from the clipboard or a drop) put in place
+// of the field's selection (`quote`: as quotation) by the field's script, in
+// the field's face; a field that holds only ASCII first takes the other
+// script when that one holds more of the text's characters (Japanese in a
+// Roman set-up, Latin letters in a Japanese one).  What the script cannot
+// hold becomes "?" and is named (ReportLostText).  True: the text was
+// taken, even when no memory was left to insert it.
+Boolean WinWrtWegPstHst(WegEmt *field, WEReference we, const std::string &utf8, Boolean quote);
 // Asks for a file and attaches it at the end of the body.
 void WinWrtMnuEdtAta(WindowRef window);
 // Opens a folder window with the message this draft answers (named by its

@@ -1,9 +1,14 @@
 #include "compose_windows/compose_drop_receivers.h"
 
+#include <string>
+#include <vector>
+
+#include "compose_windows/compose_commands.h"
 #include "compose_windows/compose_drag.h"
 #include "compose_windows/compose_focus.h"
 #include "compose_windows/compose_nicknames.h"
 #include "compose_windows/compose_objects.h"
+#include "platform/drag/desktop_drops.h"
 #include "platform/quickdraw/quickdraw.h"
 #include "shell/window_globals.h"
 #include "store/nicknames.h"
@@ -69,6 +74,30 @@ template <class Each>
             return err;
     }
     return noErr;
+}
+
+// The UTF-8 of a drop of text from another program (every item's, in
+// order); false for any other drag.
+bool droppedHostText(DragRef drag, std::string *utf8)
+{
+    UInt16 items = 0;
+    if (CountDragItems(drag, &items) != noErr || items == 0)
+        return false;
+    std::vector<DragItemRef> refs(items);
+    for (UInt16 i = 1; i <= items; i++) {
+        FlavorFlags flags = 0;
+        if (GetDragItemReferenceNumber(drag, i, &refs[i - 1]) != noErr ||
+            GetFlavorFlags(drag, refs[i - 1], kDragFlavorTypeHostText, &flags) != noErr)
+            return false;
+    }
+    utf8->clear();
+    for (DragItemRef item : refs) {
+        std::string text;
+        if (GetDropHostText(drag, item, &text) != noErr)
+            return false;
+        *utf8 += text;
+    }
+    return true;
 }
 
 }  // namespace
@@ -189,7 +218,25 @@ OSErr WinWrtRcvHdrTxt(WindowRef window, DragRef drag)
     GrafPtr saved = nullptr;
     GetPort(&saved);
     SetPortWindowPort(window);
-    const OSErr err = WEReceiveDrag(drag, outside, we);
+    std::string host;
+    OSErr err = noErr;
+    if (!field->readOnly && droppedHostText(drag, &host)) {
+        // Text from another program goes in by the field's script, as a
+        // paste of it does; a drop beside the fields lands where the
+        // body's caret is.
+        WEUpdateDragCaret(-1, we);
+        if (!outside) {
+            const SInt32 at = dropOffset(field, where);
+            WESetSelection(at, at, we);
+        }
+        SInt32 start = 0, end = 0, after = 0;
+        WEGetSelection(&start, &end, we);
+        (void)WinWrtWegPstHst(field, we, host, false);  // no memory: the text is left as it was
+        WEGetSelection(&end, &after, we);
+        WESetSelection(start, after, we);  // what was dropped stays selected
+    } else {
+        err = WEReceiveDrag(drag, outside, we);
+    }
     if (err == noErr) {
         WinWrtWegClkClk(window, field);
         WinWrtDrgPst(window, field);

@@ -180,58 +180,37 @@ SInt16 WinWrtMnuFleSav(WindowRef window)
     return 0;
 }
 
-SInt16 WinWrtSvaWrt(const Weg *doc, const FSSpec *spec, UInt32 *headerBytes)
+SInt16 WinWrtSvaWrt(const Weg *doc, const FSSpec *spec, UInt32 *headerBytes, std::vector<FleUsrRng> *headerScripts)
 {
     const OSType creator = global_icf && global_icf->hlp_edt ? global_icf->hlp_edt : kWrtTxtCrt;
     FleSaf saf{};
     if (SInt16 err = FleSafOpn(&saf, spec, creator, kWrtTxtTyp))
         return err;
-    return FleSafCls(&saf, FleWegDmp(saf.fio, doc, headerBytes, nullptr, false, true));
+    return FleSafCls(&saf, FleWegDmp(saf.fio, doc, headerBytes, nullptr, false, true, nullptr, headerScripts));
 }
 
 namespace {
 
-// Whether the document's text beyond ASCII all lies in fields kept in
-// Shift_JIS while the set-up is Roman (a reply to Japanese mail), and there
-// is some.
-bool WinWrtSvaIssSjs(const Weg *doc)
-{
-    if (TxtScpTwoByte())
-        return false;
-    bool japanese = false;
-    for (PavLstEmt *l = doc ? doc->head : nullptr; l; l = l->next) {
-        const auto *e = static_cast<const WegEmt *>(l->data);
-        Handle h = e ? FleWegGetTxt(e) : nullptr;
-        const Size n = h && *h ? GetHandleSize(h) : 0;
-        bool high = false;
-        for (Size k = 0; k < n && !high; k++)
-            high = UInt8((*h)[k]) >= 0x80;
-        if (!high)
-            continue;
-        if (FleWegSptGet(e) != smJapanese)
-            return false;
-        japanese = true;
-    }
-    return japanese;
-}
+SInt16 WinWrtSvaKnd(SInt16 script) { return script == smJapanese ? kUsrTxtSjs : kUsrTxtMac; }
 
-// The stretches of Save As Text's file when the body keeps a stretch of the
-// other script (as its runs put it while shown) that the dump writes as it
-// stands, nothing embedded before it: the header and the body's text in
-// the body's script, the stretch in its own.  Empty otherwise.
-std::vector<FleUsrRng> WinWrtSvaSpn(const Weg *doc, UInt32 header)
+// The body's stretches of Save As Text's file, the footer's going with the
+// body's: its text in the body's script, and a stretch of the other script
+// it keeps (as its runs put it while shown) in that one, when the dump
+// writes it as it stands with nothing embedded before it.
+std::vector<FleUsrRng> WinWrtSvaBdy(const Weg *doc)
 {
     const WegEmt *body = FleWegFndBid(doc, kWegBody);
+    const SInt16 own = WinWrtSvaKnd(FleWegSptGet(body));
+    const std::vector<FleUsrRng> whole{FleUsrRng{0xFFFFFFFF, own}};
     Handle h = body ? FleWegGetTxt(body) : nullptr;
     const UInt32 n = h ? UInt32(GetHandleSize(h)) : 0;
     WegSpn span = WinWrtWegSpnViw(body);
     if (!body || (!body->view && !FleWegSpnGet(body, n, &span)) || span.length == 0 || span.start + span.length > n)
-        return {};
+        return whole;
     if (std::memchr(*h, 0x01, span.start + span.length))
-        return {};
-    const auto kind = [](SInt16 script) { return script == smJapanese ? kUsrTxtSjs : kUsrTxtMac; };
-    return {FleUsrRng{header + span.start, kind(FleWegSptGet(body))},
-            FleUsrRng{span.length, kind(FleWegSpnSpt(body))}, FleUsrRng{0xFFFFFFFF, kind(FleWegSptGet(body))}};
+        return whole;
+    return {FleUsrRng{span.start, own}, FleUsrRng{span.length, WinWrtSvaKnd(FleWegSpnSpt(body))},
+            FleUsrRng{0xFFFFFFFF, own}};
 }
 
 }  // namespace
@@ -239,17 +218,21 @@ std::vector<FleUsrRng> WinWrtSvaSpn(const Weg *doc, UInt32 header)
 SInt16 WinWrtSvaTxt(const Weg *doc, const FSSpec *spec)
 {
     UInt32 header = 0;
-    SInt16 err = WinWrtSvaWrt(doc, spec, &header);
+    std::vector<FleUsrRng> ranges;
+    SInt16 err = WinWrtSvaWrt(doc, spec, &header, &ranges);
     if (err)
         return err;
-    // Written in the store's text; the user gets a text file of the
-    // desktop's kind, Japanese read as Japanese.
-    if (const std::vector<FleUsrRng> ranges = WinWrtSvaSpn(doc, header); !ranges.empty())
-        return FleUsrTxtCnv(spec, &ranges);
-    if (!WinWrtSvaIssSjs(doc))
-        return FleUsrTxtCnv(spec);
-    const std::vector<FleUsrRng> whole{FleUsrRng{0xFFFFFFFF, kUsrTxtSjs}};
-    return FleUsrTxtCnv(spec, &whole);
+    // Written in the store's texts; the user gets a text file of the
+    // desktop's kind, each header line's value read by its own field's
+    // script, the body by its own.
+    UInt32 listed = 0;
+    for (const FleUsrRng &r : ranges)
+        listed += r.length;
+    const std::vector<FleUsrRng> body = WinWrtSvaBdy(doc);
+    if (header > listed)
+        ranges.push_back(FleUsrRng{header - listed, body.front().source});  // the blank line
+    ranges.insert(ranges.end(), body.begin(), body.end());
+    return FleUsrTxtCnv(spec, &ranges);
 }
 
 SInt16 WinWrtMnuFleSva(WindowRef window)

@@ -3,7 +3,10 @@
 // message text anywhere (Save As).
 #pragma once
 
+#include <vector>
+
 #include "shell/message_window_records.h"
+#include "store/user_files.h"
 
 // Save: writes the document when the window is marked modified.  0 when it
 // was saved or there was nothing to save; otherwise the code of the failure,
@@ -21,12 +24,16 @@
 // user's text (store/user_files.h).  0, or the code shown.
 [[nodiscard]] SInt16 WinWrtMnuFleSva(WindowRef window);
 // The text a document is saved as by Save As, written to `spec` through a
-// temporary file that replaces it once complete; *headerBytes (when given)
-// the length of its header lines.  0 or the code.
-[[nodiscard]] SInt16 WinWrtSvaWrt(const Weg *doc, const FSSpec *spec, UInt32 *headerBytes = nullptr);
+// temporary file that replaces it once complete, each field as it is kept;
+// *headerBytes (when given) the length of its header lines, *headerScripts
+// (when given) their stretches with the script of each (store/draft_text.h).
+// 0 or the code.
+[[nodiscard]] SInt16 WinWrtSvaWrt(const Weg *doc, const FSSpec *spec, UInt32 *headerBytes = nullptr,
+                                  std::vector<FleUsrRng> *headerScripts = nullptr);
 // Save As Text's file: WinWrtSvaWrt, then made a text file of the desktop's
-// kind (FleUsrTxtCnv), as Shift_JIS when every character beyond ASCII lies
-// in fields kept in Shift_JIS (FleWegSptGet) in a Roman set-up, and with a
-// body's stretch of Mac Roman (a Japanese set-up's reply naming a Latin-1
-// sender) read as Mac Roman.  0 or the first error.
+// kind (FleUsrTxtCnv), each header value read by the script its field keeps
+// it in (FleWegSptGet: a Japanese set-up's reply to a Latin-1 name and
+// subject, a Roman set-up's reply to Japanese mail), the body by its own,
+// and a body's stretch of the other script (a Japanese set-up's reply naming
+// a Latin-1 sender) by that one.  0 or the first error.
 [[nodiscard]] SInt16 WinWrtSvaTxt(const Weg *doc, const FSSpec *spec);

@@ -2,6 +2,7 @@
 #include "foundation/error_codes.h"
 #include "store/draft_text.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -9,11 +10,15 @@
 
 #include "foundation/japanese_text.h"
 #include "foundation/shift_jis_unicode.h"
+#include "foundation/text_utils.h"
+#include "foundation/user_text.h"
 #include "platform/memory/memory.h"
 #include "platform/system/script.h"
 #include "store/attachment_aliases.h"
 #include "store/element_scripts.h"
 #include "store/file_fields.h"
+#include "store/header_conversion.h"
+#include "store/header_originals.h"
 #include "store/preferences.h"
 #include "store/shell_services.h"
 #include "store/temporary_files.h"
@@ -73,6 +78,37 @@ bool PutFolded(Dmp &d, Handle h)
             return false;
     }
     return true;
+}
+
+// A header line whose value is kept in Mac Roman in a Japanese set-up, as
+// the store keeps such a line: the value as the store decodes its encoded
+// words (`words`, all ASCII), whole Shift_JIS with the geta mark for what
+// that lacks, then those words on a line that keeps them as the original
+// (store/header_originals.h).  Without words, the value in Shift_JIS with
+// "?" for what it lacks.
+bool PutRoman(Dmp &d, Handle name, const std::string &roman, const std::string &words)
+{
+    const bool ascii = !words.empty() && std::none_of(words.begin(), words.end(), [](char c) {
+        return UInt8(c) >= 0x80 || c == '\r' || c == '\n' || c == 0;
+    });
+    std::string kept;
+    if (ascii) {
+        kept = " " + words;
+        SInt32 length = SInt32(kept.size());
+        kept.resize(kept.size() * 3 + 16);
+        FleMsgParCnvHedJpn(&length, kept.data(), SInt32(kept.size()), true);
+        kept.resize(size_t(length));
+    } else {
+        kept = " " + MacTxtTooSjs(roman);
+    }
+    const UInt32 n = UInt32(GetHandleSize(name));
+    if (!Put(d, *name, n) || !Put(d, kept.data(), UInt32(kept.size())) || !Put(d, "\r", 1))
+        return false;
+    if (!ascii)
+        return true;
+    const UInt32 tag = UInt32(std::strlen(kFleHedOrgNam));
+    return Put(d, kFleHedOrgNam, tag) && Put(d, *name, n) && Put(d, " ", 1) &&
+           Put(d, words.data(), UInt32(words.size())) && Put(d, "\r", 1);
 }
 
 // A body or footer: object markers replaced by the attached files' names.
@@ -151,19 +187,40 @@ SInt16 AtaSiz(OSType type, Handle data, void *ref)
 }  // namespace
 
 SInt16 FleWegDmp(PavFio *fio, const Weg *doc, UInt32 *headerBytes, UInt32 *bodyBytes, Boolean removeAttachments,
-                 Boolean stretchesAsKept)
+                 Boolean stretchesAsKept, FleWegHedWrd words, std::vector<FleUsrRng> *headerScripts)
 {
     Dmp d{fio, 0, {}};
     bool ok = true;
+    const auto kind = [](const WegEmt *e) { return FleWegSptGet(e) == smJapanese ? kUsrTxtSjs : kUsrTxtMac; };
+    if (headerScripts)
+        headerScripts->clear();
     for (PavLstEmt *l = doc ? doc->head : nullptr; l && ok; l = l->next) {
         const auto *title = static_cast<const WegEmt *>(l->data);
         if (!title->isTitle || title->kind >= kWegBody || !l->next)
             continue;
+        const auto *field = static_cast<const WegEmt *>(l->next->data);
         Handle name = FleWegGetTxt(title);
-        Handle value = FleWegGetTxt(static_cast<const WegEmt *>(l->next->data));
+        Handle value = FleWegGetTxt(field);
         if (!name || !GetHandleSize(name) || !value || !GetHandleSize(value))
             continue;
-        ok = Put(d, *name, UInt32(GetHandleSize(name))) && Put(d, " ", 1) && PutFolded(d, value) && Put(d, "\r", 1);
+        UInt32 mark = d.count;
+        // The store's text is Shift_JIS throughout in a Japanese set-up: a
+        // field kept in Mac Roman there (a reply to a Latin-1 name) never
+        // goes into it as Mac Roman bytes.
+        if (!stretchesAsKept && TxtScpTwoByte() && FleWegSptGet(field) == smRoman && HasHigh(value)) {
+            std::string roman(*value, size_t(GetHandleSize(value)));
+            std::replace(roman.begin(), roman.end(), '\r', ' ');
+            ok = PutRoman(d, name, roman, words ? words(field, roman) : std::string());
+        } else {
+            ok = Put(d, *name, UInt32(GetHandleSize(name))) && Put(d, " ", 1);
+            if (ok && headerScripts) {
+                headerScripts->push_back(FleUsrRng{d.count - mark, kind(title)});
+                mark = d.count;
+            }
+            ok = ok && PutFolded(d, value) && Put(d, "\r", 1);
+        }
+        if (ok && headerScripts)
+            headerScripts->push_back(FleUsrRng{d.count - mark, kind(field)});
     }
     ok = ok && Put(d, "\r", 1);
     if (headerBytes)

@@ -3,8 +3,16 @@
 // choosing a character set.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "foundation/file_streams.h"
 #include "store/composed_documents.h"
+#include "store/user_files.h"
+
+// The encoded words (RFC 2047, ASCII, on one line) that a header field's
+// value kept in Mac Roman (`roman`, CR-free) goes out as.
+using FleWegHedWrd = std::string (*)(const WegEmt *field, const std::string &roman);
 
 // Writes the headers whose contents are not empty ("Title: value", lines of
 // the value folded with a blank), an empty line, then the body and the footer
@@ -17,9 +25,19 @@
 // in the body's own script (what that lacks a "?"), as the store keeps
 // text, unless stretchesAsKept (a file for the user, whose maker converts
 // each stretch by its own script).
+// In the store's form (without stretchesAsKept) a header field kept in Mac
+// Roman in a Japanese set-up (FleWegSptGet; a reply to a Latin-1 name) is
+// written as the store keeps such a received line: its value as the store
+// decodes `words` of it (Shift_JIS, the geta mark for what that lacks),
+// followed by those words as the line's original (store/header_originals.h);
+// with no words, its value in Shift_JIS with "?" for what that lacks.
+// headerScripts (when given) gets the header's stretches, each with the
+// script its text is kept in (the field names', each value's), the blank
+// line after them left out.
 // 0, kErrWrite for a write error, kErrMemory out of memory.
 [[nodiscard]] SInt16 FleWegDmp(PavFio *fio, const Weg *doc, UInt32 *headerBytes, UInt32 *bodyBytes, Boolean removeAttachments,
-                               Boolean stretchesAsKept = false);
+                               Boolean stretchesAsKept = false, FleWegHedWrd words = nullptr,
+                               std::vector<FleUsrRng> *headerScripts = nullptr);
 
 // Before sending: the bytes of the attached files (both forks of each file
 // an alias leads to), whether a Latin text has 8-bit bytes, and the character

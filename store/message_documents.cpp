@@ -6,6 +6,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <iterator>
+#include <string>
 
 #include "foundation/error_codes.h"
 #include "foundation/strings.h"
@@ -13,9 +14,12 @@
 #include "foundation/text_utils.h"
 #include "foundation/url_text.h"
 #include "platform/system/delay.h"
+#include "platform/system/script.h"
 #include "store/attachment_aliases.h"
 #include "store/document_completion.h"
 #include "store/draft_files.h"
+#include "store/element_scripts.h"
+#include "store/header_originals.h"
 #include "store/header_lists.h"
 #include "store/message_files.h"
 #include "store/preferences.h"
@@ -346,9 +350,12 @@ SInt16 FleWegNewSagNml(Weg *doc, const TocSmr *smr)
     struct Pair {
         SInt16 kind;
         UInt16 hrp;
+        const char *name;
     };
-    static constexpr Pair kPairs[] = {{kWegTo, 0},      {kWegCc, 1},     {kWegBcc, 2},       {kWegSubject, 3},
-                                      {kWegReplyTo, 7}, {kWegSender, 5}, {kWegPriority, 22}, {kWegFace, 28}};
+    static constexpr Pair kPairs[] = {{kWegTo, 0, "To:"},           {kWegCc, 1, "Cc:"},
+                                      {kWegBcc, 2, "Bcc:"},         {kWegSubject, 3, "Subject:"},
+                                      {kWegReplyTo, 7, "Reply-To:"}, {kWegSender, 5, "Sender:"},
+                                      {kWegPriority, 22, nullptr},  {kWegFace, 28, nullptr}};
     for (const Pair &p : kPairs) {
         const MsgRcp *rcp = err ? nullptr : FleMsgRcpFndBid(records, p.hrp);
         if (!rcp)
@@ -364,6 +371,17 @@ SInt16 FleWegNewSagNml(Weg *doc, const TocSmr *smr)
             n--;
         }
         err = FleWegNewParKnd(doc, p.kind);
+        // A line whose Latin-1 words the store's Shift_JIS could not hold
+        // goes again as its original has them, kept in Mac Roman.
+        std::string original;
+        const SInt32 next = SInt32(rcp->offset) + SInt32(rcp->length) + 1;
+        if (!err && p.name && next < size &&
+            FleHedOrgMac(*header + rcp->offset, rcp->length, *header + next, size - next, p.name, &original)) {
+            WegEmt *field = FleWegFndBid(doc, p.kind);
+            err = FleWegTxtSetCpy(field, original.data(), SInt32(original.size()));
+            FleWegSptSet(field, smRoman);
+            continue;
+        }
         if (!err)
             err = FleWegTxtSetCpy(FleWegFndBid(doc, p.kind), *header + start, n);
     }

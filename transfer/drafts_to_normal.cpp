@@ -17,6 +17,7 @@
 #include "store/toc_lookups.h"
 #include "transfer/compose_window_hooks.h"
 #include "transfer/jobs.h"
+#include "transfer/outgoing_headers.h"
 #include "views/compose_services.h"
 
 const unsigned char global_fn_tmp_d2n[] = "\007D2N.tmp";
@@ -108,7 +109,7 @@ SInt16 CmdDrfTooNmlTmpGenDoc(PavFio *fio, const Weg *doc, Boolean removeAttachme
     UInt32 count = length;
     if (PavFioWrt(fio, &count, line) != noErr || count != length)
         return kErrWrite;
-    return FleWegDmp(fio, doc, nullptr, nullptr, removeAttachments);
+    return FleWegDmp(fio, doc, nullptr, nullptr, removeAttachments, false, ThrCmdSndWrdMac);
 }
 
 SInt16 CmdDrfTooNmlTmpGenRmv(PavQdrEmt *element, TocSmr *smr, const Weg *doc)

@@ -1,5 +1,6 @@
 #include "transfer/outgoing_headers.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -146,6 +147,13 @@ SInt16 ThrCmdSndWrd(Weg *doc, SInt16 charset)
             return ThrCmdSndMimJis(JisFromSjs(value), address, name);
         return ThrCmdSndMimUtf(SjsTxtTooUtf(value), address, name);
     });
+}
+
+std::string ThrCmdSndWrdMac(const WegEmt *field, const std::string &roman)
+{
+    std::string words = ThrCmdSndMimLtn(roman, field && IsAddress(field->kind), 0, true);
+    std::replace(words.begin(), words.end(), '\r', ' ');
+    return words;
 }
 
 SInt16 ThrCmdSndCrl(Weg *doc)

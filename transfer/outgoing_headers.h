@@ -4,6 +4,8 @@
 // order, Bcc never written, and the empty line that ends the header.
 #pragma once
 
+#include <string>
+
 #include "platform/windows/windows.h"
 #include "store/composed_documents.h"
 
@@ -52,6 +54,10 @@ constexpr SInt16 kSndHedBccCts = 5;
 // ThrCmdSndMim does.  Address lists as ThrCmdSndMim takes them.  0 or
 // kErrMemory.
 [[nodiscard]] SInt16 ThrCmdSndWrd(Weg *doc, SInt16 charset);
+// The encoded words of a field's value kept in Mac Roman (CR-free), as
+// ThrCmdSndWrd sends them, on one line (a blank where a fold would be): the
+// original a filed copy keeps of such a line (store/draft_text.h).
+std::string ThrCmdSndWrdMac(const WegEmt *field, const std::string &roman);
 // Every CR of the header values becomes CR LF; a lone LF is taken as a line
 // end too, so no bare CR or LF remains.  0 or kErrMemory.
 [[nodiscard]] SInt16 ThrCmdSndCrl(Weg *doc);

@@ -89,14 +89,19 @@ void deliver(std::vector<Dropped> items, Point where)
             if (addFile(d, ref + 1, item.text))
                 ref++;
         } else {
+            // The text in the system script (empty when that holds none of
+            // it), and as it came for a receiver that converts it by the
+            // script of the text it goes into.
             const std::string bytes = HostInputTextToScript(item.text, &lost);
-            if (!bytes.empty() &&
-                AddDragItemFlavor(d, ref + 1, kDragFlavorTypeText, bytes.data(), Size(bytes.size()), 0) == noErr)
+            if (AddDragItemFlavor(d, ref + 1, kDragFlavorTypeText, bytes.data(), Size(bytes.size()), 0) == noErr) {
                 ref++;
+                // Only offered: a receiver that cannot have it takes the 'TEXT'.
+                (void)AddDragItemFlavor(d, ref, kDragFlavorTypeHostText, item.text.data(), Size(item.text.size()), 0);
+            }
         }
     }
-    ReportLostText(lost.c_str());
     if (d->items.empty()) {
+        ReportLostText(lost.c_str());
         (void)DisposeDrag(d);  // fails only for a drag that is already gone
         return;
     }
@@ -108,6 +113,9 @@ void deliver(std::vector<Dropped> items, Point where)
     DHTrackTo(d, DTWindowAt(where));
     QDFlushPortBuffer(nullptr, nullptr);
     (void)DHReceive(d);  // a drop the window refuses is nothing to report
+    // A receiver that took the text as it came names what it lost itself.
+    if (!d->hostTextTaken)
+        ReportLostText(lost.c_str());
     DHEnd(d);
     DFEnd(d);
     QDFlushPortBuffer(nullptr, nullptr);
@@ -159,3 +167,19 @@ const HostDropHandlers kDropHandlers = {began, file, text, completed};
 void DDStart() { SetHostDropHandlers(&kDropHandlers); }
 
 void DDReset() { pending() = PendingDrop{}; }
+
+OSErr GetDropHostText(DragRef drag, DragItemRef item, std::string *utf8)
+{
+    DragRef d = DRLive(drag);
+    if (!utf8)
+        return paramErr;
+    if (!d)
+        return badDragRefErr;
+    DragItem *i = DRItem(d, item);
+    DragFlavor *f = i && d->fromDesktop ? DRFlavor(i, kDragFlavorTypeHostText) : nullptr;
+    if (!f || !f->hasData)
+        return badDragFlavorErr;
+    utf8->assign(f->data.begin(), f->data.end());
+    d->hostTextTaken = true;
+    return noErr;
+}

@@ -34,6 +34,7 @@ struct OpaqueDragRef {
 
     // Tracking.
     bool fromDesktop = false;     // made from a desktop drop, not by this program
+    bool hostTextTaken = false;   // a receiver converts the dropped UTF-8 itself
     bool tracking = false;        // inside TrackDrag or a desktop drop
     RgnHandle outline = nullptr;  // global, as at the start
     Point origin{0, 0};

@@ -193,6 +193,27 @@ protected:
         WinWrtWegClkClk(w, field);
         MenuCommand(w, MnuCmdQut(quote ? kPasteQuote : kPaste));
     }
+    // Another program's text dropped from the desktop onto the field, at
+    // its text offset `offset`, as the host reports a drop.
+    void DropInto(WindowRef w, const WegEmt *field, const std::string &utf8, SInt32 offset)
+    {
+        LongPoint p{};
+        SInt16 height = 0;
+        WEGetPoint(offset, 0, &p, &height, static_cast<WEReference>(field->view));
+        Rect r{};
+        ASSERT_EQ(GetWindowBounds(w, kWindowContentRgn, &r), noErr);
+        const Point where{SInt16(p.v + height / 2 + r.top), SInt16(p.h + 1 + r.left)};
+        for (HostEventKind kind : {HostEventKind::dropBegin, HostEventKind::dropText, HostEventKind::dropComplete}) {
+            HostEvent e;
+            e.kind = kind;
+            e.h = where.h;
+            e.v = where.v;
+            if (kind == HostEventKind::dropText)
+                e.text = utf8;
+            HostPostEvent(e);
+        }
+        Pump();
+    }
     // Sends the window's message by Message > Send Now, and reads what the
     // server received.
     ReadMail SendNow(WindowRef w, const std::string &dir)
@@ -298,6 +319,50 @@ TEST_F(JapaneseHostText, LatinAndJapaneseFromAnotherProgramArriveAsPasted)
                        "こんにちは Zo?", "\u00EB"},
                   },
                   "tovano-host-paste-ja");
+}
+
+// Text dropped from another program goes in as a paste of it does: by the
+// script of the field under the pointer, a field of ASCII taking the one
+// that holds it.  It used to go in by the set-up's script alone, the
+// Japanese as "?".
+TEST_F(EnglishHostText, JapaneseDroppedFromAnotherProgramArrivesAsDropped)
+{
+    REQUIRE_TOOL(test_common::kSystemPython);
+    ASSERT_NE(sink_.port(), 0u);
+    const std::string dropped = "日本語のテスト";
+    // Into the Subject of a new message, a field of ASCII.
+    {
+        WindowRef w = NewMessage();
+        ASSERT_NE(w, nullptr);
+        Weg *doc = WinWrtGet(w)->doc;
+        WegEmt *subject = FleWegFndBid(doc, kWegSubject);
+        TypeInto(w, FleWegFndBid(doc, kWegTo), "friend@example.net");
+        TypeInto(w, subject, "Re ");
+        gLost.clear();
+        DropInto(w, subject, dropped, 3);
+        EXPECT_EQ(FleWegSptGet(subject), smJapanese);
+        EXPECT_EQ(Shown(subject), "Re " + dropped);
+        EXPECT_EQ(gLost, "") << "nothing was left out";
+        const std::string shown = Shown(subject);
+        ScratchFolder dir("tovano-host-drop-ascii");
+        ExpectSentAsShown(SendNow(w, dir.path()), shown, "Subject");
+    }
+    // Into the Shift_JIS body of a reply to Japanese mail, before its first
+    // line.
+    {
+        WindowRef w =
+            ReplyTo(Letter(kJapaneseSubject, "山田太郎", "yamada@example.jp", "こんにちは。\n", "iso-2022-jp"));
+        ASSERT_NE(w, nullptr);
+        WegEmt *body = FleWegFndBid(WinWrtGet(w)->doc, kWegBody);
+        ASSERT_EQ(FleWegSptGet(body), smJapanese);
+        gLost.clear();
+        DropInto(w, body, dropped + "\n", 0);
+        EXPECT_EQ(gLost, "");
+        EXPECT_EQ(Shown(body).rfind(dropped + "\r", 0), 0u) << Shown(body);
+        const std::string shown = Shown(body);
+        ScratchFolder dir("tovano-host-drop-sjis");
+        EXPECT_EQ(SendNow(w, dir.path())["0 text"], Wire(shown));
+    }
 }
 
 // An input method's committed text goes into the field by the field's

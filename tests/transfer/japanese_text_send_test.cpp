@@ -11,6 +11,7 @@
 // arrive as typed, never as "?" or under a label that lacks them.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -36,6 +37,7 @@
 #include "shell/lost_text.h"
 #include "shell/menu_adjust.h"
 #include "shell/menu_commands.h"
+#include "shell/read_window_record.h"
 #include "shell/message_window_records.h"
 #include "shell/tool_window_hooks.h"
 #include "shell/window_base.h"
@@ -420,6 +422,97 @@ TEST_F(JapaneseSetUp, AReplyToALatinNameAndSubjectSendsThemAsWritten)
     ASSERT_TRUE(Sent(w, &mail));
     EXPECT_EQ(mail["header To"], name + " <zoe@example.org>") << sent_;
     EXPECT_EQ(mail["header Subject"], "Re: " + subject) << sent_;
+}
+
+// The To and Subject of that reply, kept in Mac Roman, leave the compose
+// window for text kept in the store's Shift_JIS or for the user's files as
+// text of their own script: the sender's filed copy holds them as the store
+// holds such a received line (whole Shift_JIS, the geta mark for what it
+// lacks, the original beside it), so that it reads as Shift_JIS in its
+// window and goes out again as written; Save As Text writes them in UTF-8.
+// They used to go into both as raw Mac Roman bytes.
+TEST_F(JapaneseSetUp, AReplysLatinFieldsAreFiledAsShiftJisAndSavedAsWritten)
+{
+    REQUIRE_TOOL(test_common::kSystemPython);
+    ASSERT_NE(sink_.port(), 0u);
+    const std::string name = "Zo\u00EB M\u00FCller", subject = "Caf\u00E9 at noon? D\u00E9j\u00E0 vu.";
+    const std::string to = name + " <zoe@example.org>";
+    const auto mac = [](const std::string &utf8) { return test_common::Iconv(utf8, "MACINTOSH", "UTF-8"); };
+    Mbx *copies = UserMailbox("Sent copies");
+    BitSet(global_prf->bits_b, kPrfB_SntMbx);
+    global_prf->snt_mbx = copies->id;
+    WindowRef w = AnswerTo(Letter(subject, name, "zoe@example.org", "See you there.\n", "iso-8859-1"), kReply);
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(FleWegSptGet(FleWegFndBid(WinWrtGet(w)->doc, kWegTo)), smRoman);
+
+    // Save As Text: each field read by its own script, the file UTF-8.
+    {
+        const char *saved = std::getenv("LC_ALL");
+        const std::string before = saved ? saved : "";
+        setenv("LC_ALL", "C.UTF-8", 1);
+        ScratchFolder files("tovano-latin-fields");
+        const std::string path = files.path() + "/reply.txt";
+        FSSpec spec{};
+        ASSERT_EQ(PathToFSSpec(path.c_str(), &spec), fnfErr);
+        const SInt16 err = WinWrtSvaTxt(WinWrtGet(w)->doc, &spec);
+        if (saved)
+            setenv("LC_ALL", before.c_str(), 1);
+        else
+            unsetenv("LC_ALL");
+        ASSERT_EQ(err, 0);
+        const std::string written = ReadFile(path);
+        EXPECT_EQ(test_common::Iconv(written, "UTF-8", "UTF-8"), written) << "whole UTF-8";
+        EXPECT_NE(written.find("To: " + to + "\n"), std::string::npos) << written;
+        EXPECT_NE(written.find("Subject: Re: " + subject + "\n"), std::string::npos) << written;
+        EXPECT_NE(written.find("\n\n" + name + " wrote:\n>See you there.\n"), std::string::npos) << written;
+    }
+
+    ReadMail mail;
+    ASSERT_TRUE(Sent(w, &mail));
+    EXPECT_EQ(mail["header To"], to) << sent_;
+    EXPECT_EQ(mail["header Subject"], "Re: " + subject) << sent_;
+
+    // The filed copy: whole Shift_JIS as iconv reads CP932, no Mac Roman
+    // byte of the name or subject, their originals on the store's lines.
+    const std::string stored = ReadFile(MailboxPath(MessageFileName(copies)));
+    const std::string read = SjisToUtf8(stored);
+    EXPECT_EQ(Sjis(read), stored) << "whole Shift_JIS";
+    EXPECT_EQ(stored.find(mac(name)), std::string::npos) << stored;
+    EXPECT_EQ(stored.find(mac("D\u00E9j\u00E0")), std::string::npos) << stored;
+    EXPECT_NE(read.find("\rTo: Zo\u3013 M\u3013ller <zoe@example.org>\r"), std::string::npos) << read;
+    EXPECT_NE(read.find("\rSubject: Re: Caf\u3013 at noon? D\u3013j\u3013 vu.\r"), std::string::npos) << read;
+    EXPECT_NE(read.find("\rX-Tovano-Original: To: "), std::string::npos) << read;
+    EXPECT_NE(read.find("\rX-Tovano-Original: Subject: "), std::string::npos) << read;
+
+    // Opened from the sent mailbox it reads as the store's Shift_JIS (its
+    // title the subject), the store's own lines not shown.
+    Toc *filed = Table(copies->id);
+    ASSERT_NE(filed, nullptr);
+    ASSERT_NE(filed->tree, nullptr);
+    ASSERT_NE(filed->tree->head, nullptr);
+    auto *copy = static_cast<TocSmr *>(filed->tree->head->data);
+    WindowRef reader = Reader(copy, copies->id);
+    ASSERT_NE(reader, nullptr);
+    WEReference pane = WinRedRfcGet(reader)->we;
+    const std::string shown(*WEGetText(pane), size_t(WEGetTextLength(pane)));
+    EXPECT_EQ(Sjis(SjisToUtf8(shown)), shown) << "whole Shift_JIS";
+    EXPECT_EQ(shown.find("X-Tovano"), std::string::npos) << SjisToUtf8(shown);
+    Str255 title{};
+    GetWTitle(reader, title);
+    const std::string titled(reinterpret_cast<const char *>(title + 1), title[0]);
+    EXPECT_EQ(SjisToUtf8(titled), "Re: Caf\u3013 at noon? D\u3013j\u3013 vu.");
+
+    // Sent again from there, it goes out as it was written.
+    WindowRef again = MessageCommand(copy, kSendAgain, copies->id);
+    ASSERT_NE(again, nullptr);
+    const WegEmt *againTo = FleWegFndBid(WinWrtGet(again)->doc, kWegTo);
+    EXPECT_EQ(FieldText(againTo), mac(to));
+    EXPECT_EQ(FleWegSptGet(againTo), smRoman);
+    ReadMail resent;
+    ASSERT_TRUE(Sent(again, &resent));
+    EXPECT_EQ(resent["header To"], to) << sent_;
+    EXPECT_EQ(resent["header Subject"], "Re: " + subject) << sent_;
+    EXPECT_EQ(sent_.find("X-Tovano"), std::string::npos) << sent_;
 }
 
 // The same reply's attribution names the sender as written too: the body

@@ -194,11 +194,11 @@ void SendStoreTest::SetUpAs(bool japanese)
     ASSERT_EQ(LtnInt(FOUR_CHAR_CODE("Tble"), 128, 129), 0);
 }
 
-WindowRef SendStoreTest::FolderWith(const TocSmr *smr)
+WindowRef SendStoreTest::FolderWith(const TocSmr *smr, UInt16 mailbox)
 {
-    WindowRef folder = WinFolHokOpn(FleMbxFndBid(kMbxIdnInbox, nullptr, nullptr), true);
+    WindowRef folder = WinFolHokOpn(FleMbxFndBid(mailbox, nullptr, nullptr), true);
     Pump();
-    Toc *toc = Table(kMbxIdnInbox);
+    Toc *toc = Table(mailbox);
     bool found = false;
     for (PavQdrEmt *e = toc->tree ? toc->tree->head : nullptr; e; e = e->next) {
         e->flags &= ~kTocEmtSelected;
@@ -207,20 +207,20 @@ WindowRef SendStoreTest::FolderWith(const TocSmr *smr)
             found = true;
         }
     }
-    EXPECT_TRUE(found) << "the message is a row of the Inbox";
+    EXPECT_TRUE(found) << "the message is a row of the mailbox";
     toc->selected = 1;
     return folder;
 }
 
-WindowRef SendStoreTest::Reader(const TocSmr *smr)
+WindowRef SendStoreTest::Reader(const TocSmr *smr, UInt16 mailbox)
 {
-    MenuCommand(FolderWith(smr), kMnuCmdOpn);
+    MenuCommand(FolderWith(smr, mailbox), kMnuCmdOpn);
     return FrontOfKind(kWinKndRed);
 }
 
-WindowRef SendStoreTest::MessageCommand(const TocSmr *smr, UInt32 item)
+WindowRef SendStoreTest::MessageCommand(const TocSmr *smr, UInt32 item, UInt16 mailbox)
 {
-    WindowRef reader = Reader(smr);
+    WindowRef reader = Reader(smr, mailbox);
     EXPECT_NE(reader, nullptr);
     if (!reader)
         return nullptr;

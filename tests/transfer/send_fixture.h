@@ -17,6 +17,7 @@
 #include "platform/windows/windows.h"
 #include "store/accounts.h"
 #include "store/composed_documents.h"
+#include "store/mailboxes.h"
 #include "store/settings_lists.h"
 #include "store/tables_of_contents.h"
 #include "tests/transfer/smtp_account.h"
@@ -87,14 +88,15 @@ protected:
     // the program's start loads them; TearDown puts the set-up of the test
     // program's locale back.
     void SetUpAs(bool japanese);
-    // The Inbox's folder window with only the message's row selected.
-    WindowRef FolderWith(const TocSmr *smr);
-    // The message opened in its read window from the Inbox's folder window
-    // (its row selected, File > Open).
-    WindowRef Reader(const TocSmr *smr);
+    // The folder window of the Inbox (or of the mailbox `mailbox`) with only
+    // the message's row selected.
+    WindowRef FolderWith(const TocSmr *smr, UInt16 mailbox = kMbxIdnInbox);
+    // The message opened in its read window from that folder window (its
+    // row selected, File > Open).
+    WindowRef Reader(const TocSmr *smr, UInt16 mailbox = kMbxIdnInbox);
     // The compose window of a Message menu command (Reply, Forward, ...)
     // given to the message's read window.
-    WindowRef MessageCommand(const TocSmr *smr, UInt32 item);
+    WindowRef MessageCommand(const TocSmr *smr, UInt32 item, UInt16 mailbox = kMbxIdnInbox);
     // Message > Send Now in the window, the jobs run; what the server
     // received (empty when it received nothing new).
     std::string SendNow(WindowRef w, SmtpSink &sink);

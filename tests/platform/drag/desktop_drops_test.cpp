@@ -2,6 +2,7 @@
 // reach the window under the drop point as one drag.
 #include <fstream>
 
+#include "platform/drag/desktop_drops.h"
 #include "platform/drag/hfs_flavors.h"
 #include "platform/events/events.h"
 #include "platform/system/script.h"
@@ -16,12 +17,16 @@ struct DroppedItem {
     OSErr hfsErr = 1;
     std::string url;
     std::string text;
+    std::string host;   // the 'utf8' flavor
+    OSErr taken = 1;    // GetDropHostText, when the receiver takes the text
+    std::string takenText;
     UInt16 flavors = 0;
 };
 struct Drop {
     int drops = 0;
     DragAttributes attributes = 0xFF;
     Point mouse{0, 0};
+    bool take = false;  // the receiver converts the dropped UTF-8 itself
     std::vector<DroppedItem> items;
 };
 Drop *g_drop = nullptr;
@@ -54,6 +59,9 @@ OSErr DropReceiver(WindowRef w, void *, DragRef d)
         item.hfsErr = DragUnpackHFSFlavor(hfs.data(), Size(hfs.size()), &item.hfs);
         item.url = Flavor(d, ref, kDragFlavorTypeFileURL);
         item.text = Flavor(d, ref, kDragFlavorTypeText);
+        item.host = Flavor(d, ref, kDragFlavorTypeHostText);
+        if (r.take)
+            item.taken = GetDropHostText(d, ref, &item.takenText);
         r.items.push_back(item);
     }
     return noErr;
@@ -189,8 +197,9 @@ TEST_F(DesktopDrops, DroppedTextIsOneTextItemInTheSystemScript)
     Settle();
     ASSERT_EQ(drop_.drops, 1);
     ASSERT_EQ(drop_.items.size(), 1u);
-    EXPECT_EQ(drop_.items[0].flavors, 1);
+    EXPECT_EQ(drop_.items[0].flavors, 2);
     EXPECT_EQ(drop_.items[0].text, "caf\x8e \xdb") << "Mac Roman";
+    EXPECT_EQ(drop_.items[0].host, "caf\xc3\xa9 \xe2\x82\xac") << "as the other program gave it";
 }
 
 std::vector<std::string> g_lost;
@@ -216,6 +225,38 @@ TEST_F(DesktopDrops, CharactersOfDroppedTextTheScriptLacksAreReportedOnce)
     EXPECT_EQ(drop_.items[0].text, "za\x97");
     EXPECT_EQ(drop_.items[1].text, " ok");
     EXPECT_EQ(g_lost, std::vector<std::string>{"\u017C\u0142\u0107\u4F60"});
+}
+
+// A receiver that takes the dropped text as UTF-8 converts it by the script
+// of the text it goes into and names what that lacks: the drop names
+// nothing.  A drag of the program's own has no such text.
+TEST_F(DesktopDrops, AReceiverThatTakesTheTextAsDroppedNamesWhatItLoses)
+{
+    SetSystemLanguage(langEnglish);
+    SetLostTextHandler(RecordLost);
+    g_lost.clear();
+    drop_.take = true;
+    Point where = Center(b_);
+    PostDrop(HostEventKind::dropBegin, where);
+    PostDrop(HostEventKind::dropText, where, "\u65E5\u672C\u8A9E\u306E\u30C6\u30B9\u30C8");
+    PostDrop(HostEventKind::dropComplete, where);
+    Settle();
+    SetLostTextHandler(nullptr);
+    ResetSystemLanguageFromLocale();
+    ASSERT_EQ(drop_.items.size(), 1u);
+    EXPECT_EQ(drop_.items[0].taken, noErr);
+    EXPECT_EQ(drop_.items[0].takenText, "\u65E5\u672C\u8A9E\u306E\u30C6\u30B9\u30C8");
+    EXPECT_EQ(drop_.items[0].text, "") << "the system script holds none of it";
+    EXPECT_TRUE(g_lost.empty()) << g_lost.front();
+
+    DragRef own = nullptr;
+    ASSERT_EQ(NewDrag(&own), noErr);
+    ASSERT_EQ(AddDragItemFlavor(own, 1, kDragFlavorTypeText, "Hi", 2, 0), noErr);
+    std::string text;
+    EXPECT_EQ(GetDropHostText(own, 1, &text), badDragFlavorErr);
+    EXPECT_EQ(GetDropHostText(own, 1, nullptr), paramErr);
+    EXPECT_EQ(DisposeDrag(own), noErr);
+    EXPECT_EQ(GetDropHostText(own, 1, &text), badDragRefErr);
 }
 
 TEST_F(DesktopDrops, OnlyTheWindowUnderThePointGetsTheDrop)
