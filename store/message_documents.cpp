@@ -22,6 +22,7 @@
 #include "store/header_originals.h"
 #include "store/header_lists.h"
 #include "store/message_files.h"
+#include "store/message_scripts.h"
 #include "store/preferences.h"
 #include "store/template_parameters.h"
 #include "store/templates.h"
@@ -347,6 +348,9 @@ SInt16 FleWegNewSagNml(Weg *doc, const TocSmr *smr)
         err = kErrMemory;
     if (!err)
         err = FleMsgRcpBld(records, nullptr, header, smr);
+    // The copy keeps the message's text as the store does: a message kept in
+    // Shift_JIS gives its fields and body in Shift_JIS, whatever the set-up.
+    const bool japanese = FleTocSmrIssJpn(smr);
     struct Pair {
         SInt16 kind;
         UInt16 hrp;
@@ -384,6 +388,8 @@ SInt16 FleWegNewSagNml(Weg *doc, const TocSmr *smr)
         }
         if (!err)
             err = FleWegTxtSetCpy(FleWegFndBid(doc, p.kind), *header + start, n);
+        if (!err && japanese && p.name)
+            FleWegSptSet(FleWegFndBid(doc, p.kind), smJapanese);
     }
     if (!err)
         err = FleWegNewCts(doc, kWegBody, 0);
@@ -396,6 +402,8 @@ SInt16 FleWegNewSagNml(Weg *doc, const TocSmr *smr)
         if (n > 0 && (*body)[n - 1] == '\r')
             n--;
         err = FleWegTxtSetCpy(FleWegFndBid(doc, kWegBody), *body, n);
+        if (!err && japanese)
+            FleWegSptSet(FleWegFndBid(doc, kWegBody), smJapanese);
     }
     if (header)
         DisposeHandle(header);

@@ -633,4 +633,24 @@ TEST_F(JapaneseSetUp, SendAgainLeavesTheStoresOwnLinesBehind)
     EXPECT_EQ(mail["0 text"], "See you there.\r\n") << sent_;
 }
 
+// Send Again of a letter kept in Shift_JIS in the English set-up sends its
+// subject and text as the Japanese they are, as a reply does.
+TEST_F(EnglishSetUp, SendAgainOfJapaneseMailSendsItsJapanese)
+{
+    REQUIRE_TOOL(test_common::kSystemPython);
+    ASSERT_NE(sink_.port(), 0u);
+    TocSmr *smr = InboxMessage(JapaneseLetter(), 0);
+    ASSERT_NE(smr, nullptr);
+    WindowRef w = MessageCommand(smr, kSendAgain);
+    ASSERT_NE(w, nullptr);
+    Weg *doc = WinWrtGet(w)->doc;
+    EXPECT_EQ(FleWegSptGet(FleWegFndBid(doc, kWegSubject)), smJapanese);
+    EXPECT_EQ(FleWegSptGet(FleWegFndBid(doc, kWegBody)), smJapanese);
+    ReadMail mail;
+    ASSERT_TRUE(Sent(w, &mail));
+    EXPECT_EQ(mail["header Subject"], kSubject) << sent_;
+    EXPECT_EQ(mail["header To"], "owner@example.org") << sent_;
+    EXPECT_EQ(mail["0 text"], kLines[0] + "\r\n" + kLines[1] + "\r\n") << sent_;
+}
+
 }  // namespace
