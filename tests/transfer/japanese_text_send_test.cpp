@@ -147,6 +147,31 @@ protected:
         EXPECT_NE(smr, nullptr);
         return smr ? MessageCommand(smr, item) : nullptr;
     }
+    // A new message to the nickname (typed into To), expanded when it is
+    // sent, or before by Expand Nicknames, which shows `to` in the field:
+    // python3 reads `to` from what was sent.
+    void SendToNickname(const std::string &nickname, const std::string &to)
+    {
+        for (bool expand : {false, true}) {
+            SCOPED_TRACE(expand ? "Expand Nicknames" : "expanded at sending");
+            WindowRef w = CmdCmpNew(nullptr, kCmpNew, nullptr, nullptr, nullptr, nullptr);
+            ASSERT_NE(w, nullptr);
+            Pump();
+            Weg *doc = WinWrtGet(w)->doc;
+            WegEmt *field = FleWegFndBid(doc, kWegTo);
+            TypeInto(w, FleWegFndBid(doc, kWegSubject), "Hello");
+            TypeInto(w, FleWegFndBid(doc, kWegBody), "See you.");
+            TypeInto(w, field, nickname);
+            if (expand) {
+                MenuCommand(w, MnuCmdQut(kExpand));
+                EXPECT_EQ(FieldText(field), Sjis(to)) << "the field shows the name";
+                EXPECT_EQ(FleWegSptGet(field), smJapanese);
+            }
+            ReadMail mail;
+            ASSERT_TRUE(Sent(w, &mail));
+            EXPECT_EQ(mail["header To"], to) << sent_;
+        }
+    }
     SmtpSink sink_;
     ScratchFolder mailDir_{"tovano-japanese-sent"};
     std::string sent_;  // the last message sent, for the failures' messages
@@ -394,27 +419,32 @@ TEST_F(EnglishSetUp, AddSenderOfAJapaneseLetterKeepsTheNameAsEncodedWords)
     WEGetRunInfo(0, &run, pane);
     EXPECT_EQ(QDFontScript(run.runStyle.tsFont), smJapanese);
 
-    // A new message to the nickname, expanded when it is sent, or before
-    // by Expand Nicknames.
-    for (bool expand : {false, true}) {
-        SCOPED_TRACE(expand ? "Expand Nicknames" : "expanded at sending");
-        WindowRef w = CmdCmpNew(nullptr, kCmpNew, nullptr, nullptr, nullptr, nullptr);
-        ASSERT_NE(w, nullptr);
-        Pump();
-        Weg *doc = WinWrtGet(w)->doc;
-        WegEmt *to = FleWegFndBid(doc, kWegTo);
-        TypeInto(w, FleWegFndBid(doc, kWegSubject), "Hello");
-        TypeInto(w, FleWegFndBid(doc, kWegBody), "See you.");
-        TypeInto(w, to, "yamada");
-        if (expand) {
-            MenuCommand(w, MnuCmdQut(kExpand));
-            EXPECT_EQ(FieldText(to), Sjis(whole)) << "the field shows the name";
-            EXPECT_EQ(FleWegSptGet(to), smJapanese);
-        }
-        ReadMail mail;
-        ASSERT_TRUE(Sent(w, &mail));
-        EXPECT_EQ(mail["header To"], whole) << sent_;
-    }
+    SendToNickname("yamada", whole);
+}
+
+// The same in the Japanese set-up, whose nicknames keep Shift_JIS: the
+// nickname is named by the sender's name and keeps it as it is.
+TEST_F(JapaneseSetUp, AddSenderOfAJapaneseLetterKeepsTheNameAsItIs)
+{
+    REQUIRE_TOOL(test_common::kSystemPython);
+    ASSERT_NE(sink_.port(), 0u);
+    ASSERT_NE(global_nic, nullptr);
+    FleNicTxtCfg();
+    TocSmr *smr = InboxMessage(JapaneseLetter(), 0);
+    ASSERT_NE(smr, nullptr);
+    WindowRef reader = Reader(smr);
+    ASSERT_NE(reader, nullptr);
+    MenuCommand(reader, MnuCmdQut(kAddSender));
+    Pump();
+    const std::string whole = kSender + " <yamada@example.jp>";
+    const std::string name = Sjis(kSender);
+    Str255 key{UInt8(name.size())};
+    name.copy(reinterpret_cast<char *>(key + 1), name.size());
+    const Nic *nic = FleNicFnd(key);
+    ASSERT_NE(nic, nullptr);
+    ASSERT_EQ(PavLstCnt(nic->addresses), 1u);
+    EXPECT_STREQ(static_cast<const AdsEnt *>(nic->addresses->head->data)->text, Sjis(whole).c_str());
+    SendToNickname(kSender, whole);
 }
 
 // What is typed into a new message in the Japanese set-up arrives as typed,
