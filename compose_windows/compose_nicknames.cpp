@@ -13,6 +13,11 @@
 #include "shell/menu_commands.h"
 #include "shell/window_base.h"
 #include "foundation/addresses.h"
+#include "foundation/shift_jis_unicode.h"
+#include "foundation/text_utils.h"
+#include "platform/quickdraw/fonts.h"
+#include "store/element_scripts.h"
+#include "store/nickname_words.h"
 #include "store/nicknames.h"
 #include "views/compose_services.h"
 
@@ -108,21 +113,72 @@ void WinWrtMnuEdtExp_make_selection(SInt32 *start, SInt32 *end, WEReference we)
     *end = e < *start ? *start : e > length ? length : e;
 }
 
+namespace {
+
+// The nickname's addresses as they go into the field: a name kept as
+// Japanese encoded words shows as the Japanese it is when the field keeps
+// Shift_JIS, or keeps only ASCII and so can be made to.  The field's text is
+// then Shift_JIS (drawn in a Japanese face) and sent as the name.
+std::string ExpansionText(const Nic *nic, WEReference we)
+{
+    std::string words, sjis;
+    bool decoded = false, holds = true;
+    for (PavLstEmt *l = nic->addresses->head; l; l = l->next) {
+        const auto *address = static_cast<const AdsEnt *>(l->data);
+        if (!address || !address->text)
+            continue;
+        if (!words.empty()) {
+            words += ",\r";
+            sjis += ",\r";
+        }
+        words += address->text;
+        bool one = false;
+        const std::string text = FleNicWrdSjs(address->text, &one);
+        decoded = decoded || one;
+        // A nickname's other text is the set-up's: Shift_JIS in a Japanese
+        // one, else Mac Roman.
+        std::string lost;
+        sjis += one || TxtScpTwoByte() ? text : MacTxtTooSjs(text, &lost);
+        holds = holds && lost.empty();
+    }
+    WindowRef window = WinWrtWinOfWe(we);
+    WinWrtRfc *rfc = window ? WinWrtGet(window) : nullptr;
+    WegEmt *field = rfc ? rfc->actFld : nullptr;
+    if (!decoded || !field || fieldView(field) != we)
+        return words;
+    if (FleWegSptGet(field) == smJapanese)
+        return holds ? sjis : words;
+    // A Mac Roman field: only ASCII text reads the same in Shift_JIS.
+    Handle h = WEGetText(we);
+    const SInt32 length = WEGetTextLength(we);
+    for (SInt32 i = 0; h && i < length && holds; i++)
+        holds = UInt8((*h)[i]) < 0x80;
+    if (!holds)
+        return words;
+    FleWegSptSet(field, smJapanese);
+    SInt32 start = 0, end = 0;
+    WEGetSelection(&start, &end, we);
+    WESetSelection(0, length, we);
+    WEStyleMode mode = weDoFont;
+    TextStyle face{};
+    (void)WEContinuousStyle(&mode, &face, we);  // the font of the text or of typing
+    face.tsFont = QDJapaneseFont(face.tsFont);
+    (void)WESetStyle(weDoFont, &face, we);  // on failure the text keeps its face
+    WESetSelection(start, end, we);
+    if (start == end)
+        (void)WESetStyle(weDoFont, &face, we);  // the typing style: the name comes in the Japanese face
+    return sjis;
+}
+
+}  // namespace
+
 Boolean WinWrtMnuEdtExp_core(Boolean, ConstStr255Param name, WEReference we, SInt32 *inserted)
 {
     *inserted = 0;
     const Nic *nic = FleNicFnd(name);
     if (!nic || !nic->addresses || !nic->addresses->head)
         return false;
-    std::string text;
-    for (PavLstEmt *l = nic->addresses->head; l; l = l->next) {
-        const auto *address = static_cast<const AdsEnt *>(l->data);
-        if (!address || !address->text)
-            continue;
-        if (!text.empty())
-            text += ",\r";
-        text += address->text;
-    }
+    const std::string text = ExpansionText(nic, we);
     if (text.empty())
         return false;
     if (WEInsert(text.data(), SInt32(text.size()), nullptr, nullptr, we) != noErr)

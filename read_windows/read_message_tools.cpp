@@ -16,6 +16,7 @@
 #include "store/message_scripts.h"
 #include "store/tables_of_contents.h"
 #include "store/toc_loading.h"
+#include "transfer/header_words.h"
 
 void WinRedMnuSelRel(WindowRef window)
 {
@@ -67,18 +68,18 @@ void WinRedNicAddSmr(const TocSmr *smr)
     const char *text = from->text;
     // The nicknames keep the program's text, which in a Roman set-up has no
     // form for the Shift_JIS a Japanese letter's sender is kept in: the
-    // nickname takes the bare address, named by its part before the "@",
-    // and the note names the characters of the sender's name left out.
+    // name goes into the address text as encoded words (which the nickname
+    // window shows and the send path sends as the name), and the nickname
+    // is named by the address's part before the "@".
+    std::string words;
     if (from->address && *from->address && FleTocSmrTxtIssJpn(smr, from->text) && !TxtScpTwoByte()) {
-        const std::string utf8 = SjsTxtTooUtf(from->text);
-        std::string lost;
-        for (char c : utf8)
-            if (UInt8(c) >= 0x80)
-                lost += c;
-        if (!lost.empty()) {
-            ReportLostText(lost.c_str());
-            text = from->address;
-            name = WinRedNicAddNam(std::string(text, std::strcspn(text, "@")).c_str());
+        bool japanese = false;
+        for (const char *p = from->text; *p && !japanese; ++p)
+            japanese = UInt8(*p) >= 0x80;
+        if (japanese) {
+            words = ThrCmdNicWrd(SjsTxtTooUtf(from->text));
+            text = words.c_str();
+            name = WinRedNicAddNam(std::string(from->address, std::strcspn(from->address, "@")).c_str());
         }
     }
     Str255 pascal{};

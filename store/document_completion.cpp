@@ -7,6 +7,7 @@
 #include "foundation/addresses.h"
 #include "foundation/error_codes.h"
 #include "foundation/memory_utils.h"
+#include "store/nickname_words.h"
 #include "store/signatures.h"
 #include "store/template_parameters.h"
 
@@ -88,7 +89,8 @@ SInt16 FleWegAdrOneFld(PavLst *list, WegEmt *e)
         return kErrMemory;
     }
     FleWegSetSchTxt(e, h);
-    return 0;
+    // A nickname's name kept as encoded words goes out as the name.
+    return FleNicWrdFld(e, &added);
 }
 
 }  // namespace

@@ -6,8 +6,12 @@
 #include "foundation/addresses.h"
 #include "foundation/error_codes.h"
 #include "foundation/file_names.h"
+#include "foundation/mac_roman_text.h"
+#include "foundation/shift_jis_unicode.h"
+#include "foundation/text_utils.h"
 #include "platform/events/events.h"
 #include "platform/quickdraw/drawing.h"
+#include "platform/quickdraw/fonts.h"
 #include "platform/quickdraw/ports.h"
 #include "platform/quickdraw/text_drawing.h"
 #include "platform/services/sound.h"
@@ -21,11 +25,13 @@
 #include "shell/scroll_values.h"
 #include "shell/scrolling.h"
 #include "shell/sounds.h"
+#include "store/nickname_words.h"
 #include "store/nicknames.h"
 #include "store/store_reports.h"
 #include "tool_windows/nickname_storing.h"
 #include "tool_windows/nickname_window.h"
 #include "tool_windows/tool_text_panes.h"
+#include "transfer/header_words.h"
 #include "views/separator_drawing.h"
 #include "views/text_view.h"
 
@@ -66,6 +72,59 @@ void NicRpl(WEReference we, const void *text, SInt32 length)
     WESetSelection(0, WEGetTextLength(we), we);
     (void)WEDelete(we);  // memFullErr at worst: the text is left as it was
     (void)WEInsert(text, length, nullptr, nullptr, we);  // memFullErr at worst: the text is left as it was
+}
+
+// The address pane's text with, in a Roman set-up, every line that holds
+// text of a Japanese face turned back into encoded words (its bytes
+// Shift_JIS in that face, Mac Roman in any other); *types follows.
+std::string NicAdrWrd(WEReference we, std::string text, NicBytTyp *types)
+{
+    if (TxtScpTwoByte())
+        return text;
+    std::vector<bool> japanese(text.size(), false);
+    for (SInt32 at = 0; at < SInt32(text.size());) {
+        WERunInfo run{};
+        WEGetRunInfo(at, &run, we);
+        if (run.runEnd <= at)
+            break;
+        if (!run.runObject && QDFontScript(run.runStyle.tsFont) == smJapanese)
+            for (SInt32 i = run.runStart < at ? at : run.runStart; i < run.runEnd && i < SInt32(text.size()); i++)
+                japanese[size_t(i)] = true;
+        at = run.runEnd;
+    }
+    std::string out;
+    NicBytTyp outTypes;
+    for (size_t start = 0; start < text.size();) {
+        size_t end = text.find('\r', start);
+        end = end == std::string::npos ? text.size() : end;
+        bool kanji = false;
+        for (size_t i = start; i < end && !kanji; i++)
+            kanji = japanese[i] && UInt8(text[i]) >= 0x80;
+        if (!kanji) {
+            out.append(text, start, end - start);
+            outTypes.insert(outTypes.end(), types->begin() + long(start), types->begin() + long(end));
+        } else {
+            std::string utf8;
+            for (size_t i = start; i < end;) {
+                size_t j = i;
+                while (j < end && japanese[j] == japanese[i])
+                    j++;
+                const std::string_view piece(text.data() + i, j - i);
+                utf8 += japanese[i] ? SjsTxtTooUtf(piece) : MacTxtTooUtf(piece);
+                i = j;
+            }
+            const std::string words = ThrCmdNicWrd(utf8);
+            out += words;
+            outTypes.insert(outTypes.end(), words.size(), SInt16(0));
+        }
+        if (end < text.size()) {
+            out += '\r';
+            outTypes.push_back(0);
+        }
+        start = end + 1;
+    }
+    *types = outTypes;
+    return out;
 }
 
 Boolean NicNamFre(ConstStr255Param name, void *reference)
@@ -256,7 +315,7 @@ SInt16 WinNicWeeIntCts(WindowRef window)
             const auto *ads = static_cast<const AdsEnt *>(e->data);
             if (!ads || !ads->text)
                 continue;
-            if (WEInsert(ads->text, SInt32(std::strlen(ads->text)), nullptr, nullptr, rfc->pane[kNicPanAdr]) ||
+            if (WinNicWeeAdrIns(rfc->pane[kNicPanAdr], ads->text) ||
                 WEInsert("\r", 1, nullptr, nullptr, rfc->pane[kNicPanAdr]))
                 err = kErrMemory;
         }
@@ -277,6 +336,29 @@ SInt16 WinNicWeeIntCts(WindowRef window)
         WEFeatureFlag(weFInhibitRedraw, weBitClear, we);
     WinNicWeeSclAdjMax(window);
     return err;
+}
+
+OSErr WinNicWeeAdrIns(WEReference we, const char *text)
+{
+    bool decoded = false;
+    const std::string sjis = TxtScpTwoByte() ? std::string() : FleNicWrdSjs(text, &decoded);
+    if (!decoded)
+        return WEInsert(text, SInt32(std::strlen(text)), nullptr, nullptr, we);
+    SInt32 start = 0, end = 0;
+    WEGetSelection(&start, &end, we);
+    if (const OSErr err = WEInsert(sjis.data(), SInt32(sjis.size()), nullptr, nullptr, we))
+        return err;
+    TextStyle face{};
+    const SInt16 paneFont = global_fnt[kFntCmp] ? global_fnt[kFntCmp]->font : 1;
+    face.tsFont = QDJapaneseFont(paneFont);
+    const SInt32 after = start + SInt32(sjis.size());
+    WESetSelection(start, after, we);
+    (void)WESetStyle(weDoFont, &face, we);  // on failure the name keeps the pane's face
+    WESetSelection(after, after, we);
+    // What comes after it is the pane's own text again.
+    face.tsFont = paneFont;
+    (void)WESetStyle(weDoFont, &face, we);  // only the typing style: cannot fail on a live pane
+    return noErr;
 }
 
 SInt16 WinNicWeeKep(WindowRef window)
@@ -317,7 +399,7 @@ SInt16 WinNicWeeKep(WindowRef window)
     }
 
     // The addresses: a new list, put in place only once it is whole.
-    const std::string text = NicTxt(rfc->pane[kNicPanAdr], &types);
+    const std::string text = NicAdrWrd(rfc->pane[kNicPanAdr], NicTxt(rfc->pane[kNicPanAdr], &types), &types);
     PavLst *fresh = PavLstNew(0);
     if (!fresh)
         return kErrMemory;

@@ -598,7 +598,7 @@ void WinNicMnuFleNew(WindowRef window, ConstStr255Param name, const char *addres
         const SInt32 end = WEGetTextLength(we);
         WESetSelection(end, end, we);
         // At worst (memFullErr) the text is left as it was.
-        (void)WEInsert(address, SInt32(std::strlen(address)), nullptr, nullptr, we);
+        (void)WinNicWeeAdrIns(we, address);
         (void)WEInsert("\r", 1, nullptr, nullptr, we);
         if (const SInt16 err = WinNicWeeKep(window))
             DlgInfNew(kDlgInfKndCau, err, nullptr);
@@ -635,7 +635,7 @@ void WinNicLstDup(WindowRef window)
     for (PavLstEmt *e = source->addresses ? source->addresses->head : nullptr; e; e = e->next)
         if (const auto *ads = static_cast<const AdsEnt *>(e->data); ads && ads->text) {
             // At worst (memFullErr) the text is left as it was.
-            (void)WEInsert(ads->text, SInt32(std::strlen(ads->text)), nullptr, nullptr, we);
+            (void)WinNicWeeAdrIns(we, ads->text);
             (void)WEInsert("\r", 1, nullptr, nullptr, we);  // memFullErr at worst: the text is left as it was
         }
     if (const SInt16 err = WinNicWeeKep(window))

@@ -6,6 +6,7 @@
 
 #include "foundation/latin1_text.h"
 #include "foundation/mac_roman_text.h"
+#include "foundation/shift_jis_unicode.h"
 #include "store/attachment_encoders.h"
 #include "transfer/jis_pieces.h"
 
@@ -321,4 +322,26 @@ std::string ThrCmdSndMimUtf(const std::string &value, bool address, size_t name)
 std::string ThrCmdSndMimJis(const std::string &value, bool address, size_t name)
 {
     return HedVal(value, address, name, IsEsc, HedWrdJis);
+}
+
+std::string ThrCmdSndMimSjs(const std::string &value, bool address, size_t name)
+{
+    if (SjsTxtIssJis(value))
+        return ThrCmdSndMimJis(JisFromSjs(value), address, name);
+    return ThrCmdSndMimUtf(SjsTxtTooUtf(value), address, name);
+}
+
+std::string ThrCmdNicWrd(const std::string &utf8)
+{
+    std::string lost;
+    const std::string sjis = UtfTxtTooSjs(utf8, &lost);
+    const std::string folded = lost.empty() ? ThrCmdSndMimSjs(sjis, true, 0) : ThrCmdSndMimUtf(utf8, true, 0);
+    std::string out;
+    for (size_t i = 0; i < folded.size(); i++) {
+        if (folded[i] != '\r')
+            out += folded[i];
+        else if (i + 1 < folded.size() && !IsBlank(folded[i + 1]))
+            out += ' ';
+    }
+    return out;
 }

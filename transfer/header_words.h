@@ -34,3 +34,14 @@ std::string ThrCmdSndMimUtf(const std::string &value, bool address, size_t name)
 // sequences as B words; a plain ASCII value without "=?" comes back
 // unchanged.
 std::string ThrCmdSndMimJis(const std::string &value, bool address, size_t name);
+// The value in Shift_JIS (CR between lines) with its Japanese runs as
+// ISO-2022-JP B words when ASCII and JIS X 0208 hold the whole value
+// (SjsTxtIssJis), else as UTF-8 Q words: no character goes as "?" or under a
+// charset that lacks it.  A plain ASCII value without "=?" comes back
+// unchanged.
+std::string ThrCmdSndMimSjs(const std::string &value, bool address, size_t name);
+// An address text (UTF-8) as a nickname keeps it in a Roman set-up: what
+// is not ASCII as encoded words, made by ThrCmdSndMimSjs when Shift_JIS holds
+// the whole text, else as UTF-8 words; all on one line (a fold between two
+// words becomes a blank).
+std::string ThrCmdNicWrd(const std::string &utf8);

@@ -143,9 +143,7 @@ SInt16 ThrCmdSndWrd(Weg *doc, SInt16 charset)
         // they stand, as they always have.
         if (TxtScpTwoByte() && charset == kSndChrLtn)
             return ThrCmdSndMimLtn(value, address, name, false);
-        if (SjsTxtIssJis(value))
-            return ThrCmdSndMimJis(JisFromSjs(value), address, name);
-        return ThrCmdSndMimUtf(SjsTxtTooUtf(value), address, name);
+        return ThrCmdSndMimSjs(value, address, name);
     });
 }
 

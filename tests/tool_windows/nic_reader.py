@@ -7,8 +7,10 @@ the first is the note), u32 address count, that many text fields and a
 nickname is in the Nickname menu.
 
   nic_reader.py entries FILE    one line per entry: "E name flag note" then
-                                "A text display address" per address, as
-                                email.utils.parseaddr reads its text
+                                "A text display address decoded" per
+                                address, as email.utils.parseaddr reads its
+                                text, and the text with its RFC 2047 words
+                                decoded by email.header
   nic_reader.py split HEX       what email.utils.getaddresses finds in one
                                 typed line: "A - display address" per address
   nic_reader.py place FILE      the 'RsmW' 128 of the AppleDouble sidecar
@@ -18,6 +20,7 @@ Texts are Shift_JIS on disk; they are turned into UTF-8 through iconv before
 getaddresses reads them.  Every text is printed as hex of its UTF-8 form
 ("-" when empty)."""
 import struct, subprocess, sys
+from email.header import decode_header, make_header
 from email.utils import getaddresses, parseaddr
 
 
@@ -65,7 +68,7 @@ def entries(path):
             # parseaddr reads alike before and after them.)
             one = len(getaddresses([a])) == 1
             display, address = parseaddr(a) if one else ('?', '?')
-            print('A', hx(a), hx(display), hx(address))
+            print('A', hx(a), hx(display), hx(address), hx(str(make_header(decode_header(a)))))
 
 
 def split(hexline):

@@ -213,12 +213,12 @@ std::vector<NicknameTest::Entry> NicknameTest::ReadNic()
     std::vector<Entry> entries;
     for (const std::string &line : NicPython({"entries", SpoolPath() + "/Nic"})) {
         std::istringstream in(line);
-        std::string tag, a, b, c;
-        in >> tag >> a >> b >> c;
+        std::string tag, a, b, c, d;
+        in >> tag >> a >> b >> c >> d;
         if (tag == "E")
             entries.push_back(Entry{Unhex(a), Unhex(c), b == "1", {}});
         else if (tag == "A" && !entries.empty())
-            entries.back().addresses.push_back(Address{Unhex(a), Unhex(b), Unhex(c)});
+            entries.back().addresses.push_back(Address{Unhex(a), Unhex(b), Unhex(c), Unhex(d)});
     }
     return entries;
 }
@@ -230,7 +230,7 @@ std::vector<NicknameTest::Address> NicknameTest::GetAddresses(const std::string 
         std::istringstream in(l);
         std::string tag, a, b, c;
         in >> tag >> a >> b >> c;
-        found.push_back(Address{"", Unhex(b), Unhex(c)});
+        found.push_back(Address{"", Unhex(b), Unhex(c), ""});
     }
     return found;
 }

@@ -48,6 +48,7 @@ protected:
     // What nic_reader.py finds in "Nic": one entry per nickname.
     struct Address {
         std::string text, display, address;
+        std::string decoded;  // the text with its encoded words decoded (email.header)
     };
     struct Entry {
         std::string name, note;

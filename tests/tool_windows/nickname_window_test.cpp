@@ -25,9 +25,12 @@
 #include "shell/window_stand_ins.h"
 #include "nickname_fixture.h"
 #include "platform/controls/controls.h"
+#include "platform/quickdraw/fonts.h"
 #include "platform/quickdraw/quickdraw.h"
 #include "store/preferences.h"
 #include "store/settings_lists.h"
+#include "tests/common/required_tools.h"
+#include "tests/common/run_tool.h"
 #include "tests/platform/events/host_script.h"
 #include "tool_windows/nickname_window.h"
 #include "tool_windows/nickname_window.h"
@@ -570,6 +573,58 @@ TEST_F(NicknameWindow, TextDroppedAtTheEndOfTheAddressesGetsALineOfItsOwn)
     EXPECT_EQ(PavLstCnt(Selected()->addresses), 1u);
     Key(kTab);
     EXPECT_EQ(PavLstCnt(Selected()->addresses), 2u);
+}
+
+// A Japanese name kept in a nickname as encoded words (as Add Sender keeps
+// a Japanese sender in a Roman set-up): the address pane shows the name as
+// Japanese, in a Japanese face, and the lines after it in the pane's own
+// face; the pane stored back keeps the name as encoded words, ASCII only,
+// which python3's email package reads as the name.
+TEST_F(NicknameWindow, AJapaneseNameKeptAsWordsShowsAsJapaneseAndIsStoredBackAsWords)
+{
+    REQUIRE_TOOL(test_common::kSystemPython);
+    const std::string name = "\u5C71\u7530\u592A\u90CE";  // Yamada Taro
+    // The words as another mail program makes them.
+    std::string word;
+    ASSERT_TRUE(test_common::RunPython({"-c",
+                                        "import sys; from email.header import Header; "
+                                        "sys.stdout.write(Header(sys.argv[1], sys.argv[2]).encode())",
+                                        name, "iso-2022-jp"},
+                                       "", &word));
+    ASSERT_EQ(word.rfind("=?iso-2022-jp?b?", 0), 0u) << word;
+    const std::string jane = "Jane Roe <jane@example.org>";
+    Add("yamada", {word + " <yamada@example.jp>", jane});
+    ASSERT_NE(Open(), nullptr);
+    ASSERT_NE(Selected(), nullptr);
+
+    const std::string shown = Sjis(name + " <yamada@example.jp>");
+    EXPECT_EQ(PaneText(kNicPanAdr), shown + "\r" + jane + "\r");
+    WEReference pane = Rfc()->pane[kNicPanAdr];
+    WERunInfo run{};
+    WEGetRunInfo(0, &run, pane);
+    EXPECT_EQ(QDFontScript(run.runStyle.tsFont), smJapanese) << "the name is drawn in a Japanese face";
+    WEGetRunInfo(SInt32(shown.size() + 2), &run, pane);
+    EXPECT_EQ(QDFontScript(run.runStyle.tsFont), smRoman) << "the next line keeps the pane's face";
+
+    // An address typed at the end; Return stores the pane.
+    Click(Pane(kNicPanAdr));
+    ASSERT_EQ(Rfc()->panAct, kNicPanAdr);
+    Menu(MnuCmdQut(22));  // Select All, then the right arrow: the caret at the end
+    Key(29);
+    Type("friend@example.net");
+    Key(kRet);
+    Close();
+    const std::vector<Entry> entries = ReadNic();
+    ASSERT_EQ(entries.size(), 1u);
+    ASSERT_EQ(entries[0].addresses.size(), 3u);
+    const Address &yamada = entries[0].addresses[0];
+    for (char c : yamada.text)
+        ASSERT_LT(UInt8(c), 0x80) << "ASCII only: " << yamada.text;
+    EXPECT_NE(yamada.text.find("=?ISO-2022-JP?B?"), std::string::npos) << yamada.text;
+    EXPECT_EQ(yamada.decoded, name + " <yamada@example.jp>");
+    EXPECT_EQ(yamada.address, "yamada@example.jp");
+    EXPECT_EQ(entries[0].addresses[1].text, jane);
+    EXPECT_EQ(entries[0].addresses[2].text, "friend@example.net");
 }
 
 }  // namespace

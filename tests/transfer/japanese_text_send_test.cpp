@@ -22,6 +22,7 @@
 #include "compose_windows/compose_saving.h"
 #include "compose_windows/compose_sending.h"
 #include "compose_windows/compose_window.h"
+#include "foundation/addresses.h"
 #include "foundation/latin1_text.h"
 #include "foundation/user_text.h"
 #include "platform/events/events.h"
@@ -46,9 +47,12 @@
 #include "store/draft_files.h"
 #include "store/element_scripts.h"
 #include "store/header_names.h"
+#include "store/nicknames.h"
+#include "store/settings_lists.h"
 #include "store/preferences.h"
 #include "store/templates.h"
 #include "read_windows/read_window.h"
+#include "tool_windows/nickname_window.h"
 #include "views/object_hooks.h"
 #include "tests/common/iconv_text.h"
 #include "tests/common/required_tools.h"
@@ -66,8 +70,8 @@ namespace {
 namespace wl = window_loop;
 
 // Items of the Edit and Message menus, as the menu table numbers them.
-constexpr UInt32 kCopy = 18, kPaste = 19, kSelectAll = 22, kReply = 51, kForward = 54, kSendAgain = 55,
-                 kAddSender = 84;
+constexpr UInt32 kCopy = 18, kPaste = 19, kSelectAll = 22, kExpand = 31, kReply = 51, kForward = 54,
+                 kSendAgain = 55, kAddSender = 84;
 
 std::string Sjis(const std::string &utf8) { return test_common::Iconv(utf8, "CP932", "UTF-8"); }
 
@@ -144,6 +148,31 @@ protected:
         TocSmr *smr = InboxMessage(letter, 0);
         EXPECT_NE(smr, nullptr);
         return smr ? MessageCommand(smr, item) : nullptr;
+    }
+    // A new message to the nickname (typed into To), expanded when it is
+    // sent, or before by Expand Nicknames, which shows `to` in the field:
+    // python3 reads `to` from what was sent.
+    void SendToNickname(const std::string &nickname, const std::string &to)
+    {
+        for (bool expand : {false, true}) {
+            SCOPED_TRACE(expand ? "Expand Nicknames" : "expanded at sending");
+            WindowRef w = CmdCmpNew(nullptr, kCmpNew, nullptr, nullptr, nullptr, nullptr);
+            ASSERT_NE(w, nullptr);
+            Pump();
+            Weg *doc = WinWrtGet(w)->doc;
+            WegEmt *field = FleWegFndBid(doc, kWegTo);
+            TypeInto(w, FleWegFndBid(doc, kWegSubject), "Hello");
+            TypeInto(w, FleWegFndBid(doc, kWegBody), "See you.");
+            TypeInto(w, field, nickname);
+            if (expand) {
+                MenuCommand(w, MnuCmdQut(kExpand));
+                EXPECT_EQ(FieldText(field), Sjis(to)) << "the field shows the name";
+                EXPECT_EQ(FleWegSptGet(field), smJapanese);
+            }
+            ReadMail mail;
+            ASSERT_TRUE(Sent(w, &mail));
+            EXPECT_EQ(mail["header To"], to) << sent_;
+        }
     }
     SmtpSink sink_;
     ScratchFolder mailDir_{"tovano-japanese-sent"};
@@ -328,39 +357,96 @@ TEST_F(JapaneseSetUp, AnOriginalLineInReceivedMailIsNeverTakenForTheReply)
     }
 }
 
+// The text of a header field as python3's email package reads it, its
+// encoded words decoded.
+std::string DecodedHeader(const std::string &text)
+{
+    std::string out;
+    EXPECT_TRUE(test_common::RunPython({"-c",
+                                        "import sys; from email.header import decode_header, make_header; "
+                                        "sys.stdout.write(str(make_header(decode_header(sys.argv[1]))))",
+                                        text},
+                                       "", &out));
+    return out;
+}
+
 // Add Sender to Nicknames on a Japanese letter in the English set-up: the
 // nicknames keep Mac Roman, which has no form for the sender's name, so the
-// nickname is the bare address (named by its part before the "@"), never
-// the name's Shift_JIS read as Mac Roman, and the note names the characters
-// of the name left out.
-TEST_F(EnglishSetUp, AddSenderOfAJapaneseLetterKeepsTheAddressAndNamesTheLostName)
+// nickname (named by the address's part before the "@") keeps the name as
+// encoded words in its address text, ASCII only, with no note of lost text.
+// The nickname window shows the name as Japanese; a new message to the
+// nickname, expanded at sending or by Expand Nicknames (which shows the
+// name in the To field as Japanese), sends it as the name.
+TEST_F(EnglishSetUp, AddSenderOfAJapaneseLetterKeepsTheNameAsEncodedWords)
 {
     REQUIRE_TOOL(test_common::kSystemPython);
-    struct Nick {
-        std::string name, address;
-    };
-    static std::vector<Nick> nicks;
+    ASSERT_NE(sink_.port(), 0u);
+    ASSERT_NE(global_nic, nullptr);
+    FleNicTxtCfg();  // as reading "Nic" at start-up installs it: the send path expands nicknames
     static std::string lost;
-    nicks.clear();
     lost.clear();
     TocSmr *smr = InboxMessage(JapaneseLetter(), 0);
     ASSERT_NE(smr, nullptr);
     WindowRef reader = Reader(smr);
     ASSERT_NE(reader, nullptr);
-    const WinNicHok saved = global_nic_hok;
-    global_nic_hok.mnuFleNew = [](WindowRef, ConstStr255Param name, const char *address) {
-        nicks.push_back({name ? std::string(reinterpret_cast<const char *>(name + 1), name[0]) : "",
-                         address ? address : ""});
-    };
     SetLostTextHandler([](const char *utf8) { lost += utf8; });
     MenuCommand(reader, MnuCmdQut(kAddSender));
-    global_nic_hok = saved;
+    Pump();
     TxtLosInt();
     TxtLosClr();
-    ASSERT_EQ(nicks.size(), 1u);
-    EXPECT_EQ(nicks[0].name, "yamada");
-    EXPECT_EQ(nicks[0].address, "yamada@example.jp");
-    EXPECT_EQ(lost, kSender);
+    EXPECT_EQ(lost, "") << "nothing of the name is lost";
+
+    const std::string whole = kSender + " <yamada@example.jp>";
+    const Nic *nic = FleNicFnd(reinterpret_cast<ConstStr255Param>("\x06yamada"));
+    ASSERT_NE(nic, nullptr);
+    ASSERT_EQ(PavLstCnt(nic->addresses), 1u);
+    const std::string text = static_cast<const AdsEnt *>(nic->addresses->head->data)->text;
+    EXPECT_EQ(text.rfind("=?ISO-2022-JP?B?", 0), 0u) << text;
+    EXPECT_EQ(DecodedHeader(text), whole);
+
+    // The file keeps the words, ASCII only.
+    for (char c : text)
+        ASSERT_LT(UInt8(c), 0x80) << text;
+    ASSERT_EQ(FleNicFioWrt(), 0);
+    const std::string file = ReadFile(root_ + "/config/TovanoSpool/Mail Spool/Nic");
+    EXPECT_NE(file.find(text + '\0'), std::string::npos);
+
+    // The nickname window shows the name as Japanese, in a Japanese face.
+    WindowRef nicknames = WinNicHokFnd(true);
+    ASSERT_NE(nicknames, nullptr);
+    WEReference pane = WinNicGet(nicknames)->pane[kNicPanAdr];
+    Handle shown = WEGetText(pane);
+    EXPECT_EQ(std::string(*shown, size_t(WEGetTextLength(pane))), Sjis(whole) + "\r");
+    WERunInfo run{};
+    WEGetRunInfo(0, &run, pane);
+    EXPECT_EQ(QDFontScript(run.runStyle.tsFont), smJapanese);
+
+    SendToNickname("yamada", whole);
+}
+
+// The same in the Japanese set-up, whose nicknames keep Shift_JIS: the
+// nickname is named by the sender's name and keeps it as it is.
+TEST_F(JapaneseSetUp, AddSenderOfAJapaneseLetterKeepsTheNameAsItIs)
+{
+    REQUIRE_TOOL(test_common::kSystemPython);
+    ASSERT_NE(sink_.port(), 0u);
+    ASSERT_NE(global_nic, nullptr);
+    FleNicTxtCfg();
+    TocSmr *smr = InboxMessage(JapaneseLetter(), 0);
+    ASSERT_NE(smr, nullptr);
+    WindowRef reader = Reader(smr);
+    ASSERT_NE(reader, nullptr);
+    MenuCommand(reader, MnuCmdQut(kAddSender));
+    Pump();
+    const std::string whole = kSender + " <yamada@example.jp>";
+    const std::string name = Sjis(kSender);
+    Str255 key{UInt8(name.size())};
+    name.copy(reinterpret_cast<char *>(key + 1), name.size());
+    const Nic *nic = FleNicFnd(key);
+    ASSERT_NE(nic, nullptr);
+    ASSERT_EQ(PavLstCnt(nic->addresses), 1u);
+    EXPECT_STREQ(static_cast<const AdsEnt *>(nic->addresses->head->data)->text, Sjis(whole).c_str());
+    SendToNickname(kSender, whole);
 }
 
 // What is typed into a new message in the Japanese set-up arrives as typed,
