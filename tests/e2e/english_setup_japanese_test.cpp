@@ -24,14 +24,8 @@ const std::string kLines[] = {"こんにちは、山田です。", "資料をお
 // The letter as a Japanese mailer writes it: ISO-2022-JP words and body.
 std::string Letter()
 {
-    std::string out;
-    EXPECT_EQ(TestRun({test_common::kSystemPython, std::string(TOVANO_SOURCE_DIR) + "/tests/transfer/japanese_letter.py",
-                       kSubject, kSender, "yamada@example.jp", "reader@example.org", "<01.e2e@example.org>",
-                       kLines[0] + "\n" + kLines[1] + "\n"},
-                      &out),
-              0)
-        << out;
-    return out;
+    return MadeLetter(kSubject, kSender, "yamada@example.jp", kLines[0] + "\n" + kLines[1] + "\n", "iso-2022-jp",
+                      "reader@example.org", "<01.e2e@example.org>");
 }
 
 class EnglishSetUpJapaneseMail : public E2eRun {

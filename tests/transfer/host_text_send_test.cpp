@@ -78,20 +78,6 @@ std::string Wire(const std::string &shown)
 std::string gLost;
 void RecordLost(const char *utf8) { gLost += utf8; }
 
-// A letter made by python3's email package, its words and body in the
-// charset.
-std::string Letter(const std::string &subject, const std::string &name, const std::string &address,
-                   const std::string &body, const std::string &charset)
-{
-    std::string out;
-    EXPECT_EQ(TestRun({test_common::kSystemPython, std::string(TOVANO_SOURCE_DIR) + "/tests/transfer/japanese_letter.py",
-                       subject, name, address, "owner@example.org", "<letter.1@example.jp>", body, charset},
-                      &out),
-              0)
-        << out;
-    return out;
-}
-
 const std::string kJapaneseSubject = "日本語の件名テスト";
 const std::string kLatinSubject = "Caf\u00E9 at noon? D\u00E9j\u00E0 vu.";
 
@@ -351,7 +337,7 @@ TEST_F(EnglishHostText, JapaneseDroppedFromAnotherProgramArrivesAsDropped)
     // line.
     {
         WindowRef w =
-            ReplyTo(Letter(kJapaneseSubject, "山田太郎", "yamada@example.jp", "こんにちは。\n", "iso-2022-jp"));
+            ReplyTo(MadeLetter(kJapaneseSubject, "山田太郎", "yamada@example.jp", "こんにちは。\n", "iso-2022-jp"));
         ASSERT_NE(w, nullptr);
         WegEmt *body = FleWegFndBid(WinWrtGet(w)->doc, kWegBody);
         ASSERT_EQ(FleWegSptGet(body), smJapanese);
@@ -372,7 +358,7 @@ TEST_F(EnglishHostText, JapaneseTypedIntoAJapaneseFieldIsKept)
 {
     REQUIRE_TOOL(test_common::kSystemPython);
     ASSERT_NE(sink_.port(), 0u);
-    WindowRef w = ReplyTo(Letter(kJapaneseSubject, "山田太郎", "yamada@example.jp", "こんにちは。\n", "iso-2022-jp"));
+    WindowRef w = ReplyTo(MadeLetter(kJapaneseSubject, "山田太郎", "yamada@example.jp", "こんにちは。\n", "iso-2022-jp"));
     ASSERT_NE(w, nullptr);
     Weg *doc = WinWrtGet(w)->doc;
     WegEmt *subject = FleWegFndBid(doc, kWegSubject);
@@ -418,7 +404,7 @@ TEST_F(JapaneseHostText, LatinTypedIntoARomanFieldIsKept)
 {
     REQUIRE_TOOL(test_common::kSystemPython);
     ASSERT_NE(sink_.port(), 0u);
-    WindowRef w = ReplyTo(Letter(kLatinSubject, "Zo\u00EB M\u00FCller", "zoe@example.org", "See you.\n", "iso-8859-1"));
+    WindowRef w = ReplyTo(MadeLetter(kLatinSubject, "Zo\u00EB M\u00FCller", "zoe@example.org", "See you.\n", "iso-8859-1"));
     ASSERT_NE(w, nullptr);
     WegEmt *subject = FleWegFndBid(WinWrtGet(w)->doc, kWegSubject);
     ASSERT_EQ(FleWegSptGet(subject), smRoman);

@@ -97,23 +97,9 @@ const std::string kSubject = "日本語の件名テスト";
 const std::string kSender = "山田太郎";
 const std::string kLines[] = {"こんにちは、山田です。", "資料をお送りします。"};
 
-// A letter made by python3's email package, its words and body in the
-// charset.
-std::string Letter(const std::string &subject, const std::string &name, const std::string &address,
-                   const std::string &body, const std::string &charset)
-{
-    std::string out;
-    EXPECT_EQ(TestRun({test_common::kSystemPython, std::string(TOVANO_SOURCE_DIR) + "/tests/transfer/japanese_letter.py",
-                       subject, name, address, "owner@example.org", "<letter.1@example.jp>", body, charset},
-                      &out),
-              0)
-        << out;
-    return out;
-}
-
 std::string JapaneseLetter()
 {
-    return Letter(kSubject, kSender, "yamada@example.jp", kLines[0] + "\n" + kLines[1] + "\n", "iso-2022-jp");
+    return MadeLetter(kSubject, kSender, "yamada@example.jp", kLines[0] + "\n" + kLines[1] + "\n", "iso-2022-jp");
 }
 
 class JapaneseTextSend : public SendStoreTest {
@@ -493,7 +479,7 @@ TEST_F(JapaneseSetUp, AReplyToALatinNameAndSubjectSendsThemAsWritten)
     REQUIRE_TOOL(test_common::kSystemPython);
     ASSERT_NE(sink_.port(), 0u);
     const std::string name = "Zo\u00EB M\u00FCller", subject = "Caf\u00E9 at noon? D\u00E9j\u00E0 vu.";
-    WindowRef w = AnswerTo(Letter(subject, name, "zoe@example.org", "See you there.\n", "iso-8859-1"), kReply);
+    WindowRef w = AnswerTo(MadeLetter(subject, name, "zoe@example.org", "See you there.\n", "iso-8859-1"), kReply);
     ASSERT_NE(w, nullptr);
     Weg *doc = WinWrtGet(w)->doc;
     const auto mac = [](const std::string &utf8) { return test_common::Iconv(utf8, "MACINTOSH", "UTF-8"); };
@@ -527,7 +513,7 @@ TEST_F(JapaneseSetUp, AReplysLatinFieldsAreFiledAsShiftJisAndSavedAsWritten)
     Mbx *copies = UserMailbox("Sent copies");
     BitSet(global_prf->bits_b, kPrfB_SntMbx);
     global_prf->snt_mbx = copies->id;
-    WindowRef w = AnswerTo(Letter(subject, name, "zoe@example.org", "See you there.\n", "iso-8859-1"), kReply);
+    WindowRef w = AnswerTo(MadeLetter(subject, name, "zoe@example.org", "See you there.\n", "iso-8859-1"), kReply);
     ASSERT_NE(w, nullptr);
     ASSERT_EQ(FleWegSptGet(FleWegFndBid(WinWrtGet(w)->doc, kWegTo)), smRoman);
 
@@ -615,7 +601,7 @@ TEST_F(JapaneseSetUp, AReplyAttributesALatinSenderByTheNameAsWritten)
         std::string letter;
         std::string line;  // its body
     } cases[] = {
-        {Letter("Plans", name, "zoe@example.org", "See you there.\n", "iso-8859-1"), "See you there."},
+        {MadeLetter("Plans", name, "zoe@example.org", "See you there.\n", "iso-8859-1"), "See you there."},
         // Japanese in the quote: the body's UTF-8 is kept as Shift_JIS.
         {"Received: from mx.example.org by mail.example.org; Mon, 14 Dec 2026 09:00:01 +0000\n"
          "From: =?iso-8859-1?q?Zo=EB_M=FCller?= <zoe@example.org>\nTo: owner@example.org\nSubject: Plans\n"
@@ -706,7 +692,7 @@ TEST_F(JapaneseSetUp, SendAgainLeavesTheStoresOwnLinesBehind)
     REQUIRE_TOOL(test_common::kSystemPython);
     ASSERT_NE(sink_.port(), 0u);
     const std::string name = "Zo\u00EB M\u00FCller";
-    TocSmr *smr = InboxMessage(Letter("Plans", name, "zoe@example.org", "See you there.\n", "iso-8859-1"), 0);
+    TocSmr *smr = InboxMessage(MadeLetter("Plans", name, "zoe@example.org", "See you there.\n", "iso-8859-1"), 0);
     ASSERT_NE(smr, nullptr);
     WindowRef w = MessageCommand(smr, kSendAgain);
     ASSERT_NE(w, nullptr);

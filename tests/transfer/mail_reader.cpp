@@ -1,5 +1,7 @@
 #include "tests/transfer/mail_reader.h"
 
+#include <gtest/gtest.h>
+
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -84,4 +86,17 @@ std::string Nkf(const std::vector<std::string> &options, const std::string &byte
     std::vector<std::string> argv{"nkf"};
     argv.insert(argv.end(), options.begin(), options.end());
     return ToolOn(argv, bytes, dir);
+}
+
+std::string MadeLetter(const std::string &subject, const std::string &name, const std::string &address,
+                       const std::string &body, const std::string &charset, const std::string &to,
+                       const std::string &messageId)
+{
+    std::string out;
+    EXPECT_EQ(TestRun({test_common::kSystemPython, std::string(TOVANO_SOURCE_DIR) + "/tests/transfer/japanese_letter.py",
+                       subject, name, address, to, messageId, body, charset},
+                      &out),
+              0)
+        << out;
+    return out;
 }

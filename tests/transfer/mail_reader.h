@@ -33,3 +33,10 @@ std::string ToolOn(std::vector<std::string> argv, const std::string &bytes, cons
 
 // Text between encodings by nkf: e.g. {"-S", "-w"} Shift_JIS to UTF-8.
 std::string Nkf(const std::vector<std::string> &options, const std::string &bytes, const std::string &dir);
+
+// A letter as a mailer writes it, made by python3's email package
+// (japanese_letter.py): the sender's name and the subject as header words
+// and the body, all in `charset`.
+std::string MadeLetter(const std::string &subject, const std::string &name, const std::string &address,
+                       const std::string &body, const std::string &charset, const std::string &to = "owner@example.org",
+                       const std::string &messageId = "<letter.1@example.jp>");
