@@ -13,7 +13,6 @@
 #include "foundation/error_codes.h"
 #include "foundation/file_streams.h"
 #include "foundation/memory_streams.h"
-#include "foundation/mime_codecs.h"
 #include "foundation/strings.h"
 #include "platform/files/files.h"
 #include "store/mailboxes.h"
@@ -24,6 +23,7 @@
 #include "store/pop_status.h"
 #include "store/spool_folder.h"
 #include "store/store_reports.h"
+#include "store/text_bodies.h"
 #include "store/toc_lookups.h"
 #include "store/toc_names.h"
 
@@ -57,37 +57,6 @@ PavFio *FleMsgIncOpnRed(ConstStr255Param name)
     return fio;
 }
 
-// The content type and transfer encoding of the header of a message stream
-// (a file or memory), and where the body starts; the stream is rewound for
-// the parser.  0, kErrMemory, or kErrOpenRead when it cannot be rewound.
-SInt16 FleMsgIncScnHed(PavFio *fio, SInt16 *type, SInt16 *encoding, UInt32 *bodyStart)
-{
-    *type = kCtsTxtPln;
-    *encoding = kTrs7bt;
-    // Without the scan an encoded text body would be filed undecoded.
-    char *line = static_cast<char *>(std::malloc(kFleMsgLinCap));
-    if (!line)
-        return kErrMemory;
-    for (;;) {
-        SInt32 r = FleMsgRedLin(line, kFleMsgLinCap, fio, 1);
-        if (r <= 0)
-            break;
-        if (PavStdStrCmpIsvSizPat(line, "Content-Type:", UInt32(r), 13) == 0)
-            *type = FleMsgAnaPrtTyp(line, r, 0, nullptr);
-        else if (PavStdStrCmpIsvSizPat(line, "Content-Transfer-Encoding:", UInt32(r), 26) == 0) {
-            SInt16 e = FleMsgAnaPrtEnc(line, r, 0);
-            *encoding = e ? e : SInt16(kTrs7bt);
-        }
-    }
-    std::free(line);
-    *bodyStart = fio->transferred;
-    if (PavFioSek(fio, fsFromStart, 0) != noErr)
-        return kErrOpenRead;
-    fio->transferred = 0;
-    fio->lastByte = 0;
-    return 0;
-}
-
 // The whole of an open stream; false when it cannot be read to its end.
 bool FleMsgIncRedAll(PavFio *fio, std::string *out)
 {
@@ -97,26 +66,6 @@ bool FleMsgIncRedAll(PavFio *fio, std::string *out)
     out->resize(size_t(eof));
     UInt32 n = UInt32(eof);
     return PavFioRed(fio, &n, out->data()) == noErr && n == UInt32(eof);
-}
-
-// The message with its text body decoded, in place: the header as it came,
-// the blank lines that open the body, then the decoded body with CR lines.
-void FleMsgIncDecBdy(std::string *message, SInt16 encoding, UInt32 bodyStart)
-{
-    char *buf = message->data();
-    const UInt32 n = UInt32(message->size());
-    UInt32 keep = bodyStart < n ? bodyStart : n;
-    while (keep < n && (buf[keep] == '\r' || buf[keep] == '\n'))
-        keep++;
-    SInt32 dec = encoding == kTrsB64 ? MimDecB64(buf + keep, buf + keep, SInt32(n - keep))
-                                     : QupDec(buf + keep, SInt32(n - keep));
-    UInt32 len = keep + UInt32(dec), k = bodyStart < n ? bodyStart : n;
-    for (UInt32 i = k; i < len; i++) {
-        if (buf[i] == '\r' && i + 1 < len && buf[i + 1] == '\n')
-            i++;
-        buf[k++] = buf[i] == '\n' ? '\r' : buf[i];
-    }
-    message->resize(k);
 }
 
 // The mark's entries.  A file the message being filed was appended to: u8
@@ -510,14 +459,14 @@ SInt16 FleMsgIncCnvOne(MsgPar *par, PavFio *src, std::string *message)
     const unsigned char *name = par->inc.tmp_fn;
     SInt16 type = 0, encoding = 0;
     UInt32 bodyStart = 0;
-    if (const SInt16 err = FleMsgIncScnHed(src, &type, &encoding, &bodyStart)) {
+    if (const SInt16 err = FleMsgBdyScnHed(src, &type, &encoding, &bodyStart)) {
         (void)PavFioCls(src);  // already failing: that error is answered
         FleMsgIncPrmSet(name);
         return err;
     }
     const bool text = type <= kCtsTxt || type == kCtsMsg822;
     std::string read;
-    if (text && (encoding == kTrsB64 || encoding == kTrsQup)) {
+    if (FleMsgBdyDecIss(type, encoding)) {
         // A text body is filed decoded, so that it reads and searches as
         // text: decoded in memory, and filed from there.
         try {
@@ -529,7 +478,7 @@ SInt16 FleMsgIncCnvOne(MsgPar *par, PavFio *src, std::string *message)
                 }
                 message = &read;
             }
-            FleMsgIncDecBdy(message, encoding, bodyStart);
+            FleMsgBdyDec(message, encoding, bodyStart);
         } catch (const std::bad_alloc &) {
             (void)PavFioCls(src);  // already failing: that error is answered
             return kErrMemory;

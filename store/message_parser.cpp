@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "foundation/addresses.h"
@@ -12,6 +13,7 @@
 #include "foundation/japanese_text.h"
 #include "foundation/latin1_text.h"
 #include "foundation/mbox_lines.h"
+#include "foundation/memory_streams.h"
 #include "foundation/mime_codecs.h"
 #include "foundation/strings.h"
 #include "platform/files/files.h"
@@ -29,6 +31,7 @@
 #include "store/spool_folder.h"
 #include "store/store_reports.h"
 #include "store/summary_hashes.h"
+#include "store/text_bodies.h"
 #include "store/thread_links.h"
 #include "store/toc_names.h"
 #include "store/toc_texts.h"
@@ -471,10 +474,15 @@ SInt16 FleMsgParBgn(MsgPar *par, void *progress, UInt32 mode, UInt16 srcId, PavF
     return 0;
 }
 
+namespace {
+void FleMsgParImpEnd(MsgPar *par, bool next);
+}  // namespace
+
 void FleMsgParEnd(MsgPar *par)
 {
     if (!par || !par->busy)
         return;
+    FleMsgParImpEnd(par, false);
     if (par->src)
         (void)PavFioCls(par->src);  // a read stream: nothing to lose
     par->src = nullptr;
@@ -598,6 +606,145 @@ SInt32 FleMsgParHedOvfRed(MsgPar *par)
     }
 }
 
+}  // namespace
+
+// An imported message read from memory (FleMsgParImpDec): the message,
+// decoded, the mail file it came from, and the separator line that followed
+// it there (empty at the file's end).
+struct MsgParImp {
+    std::string message;
+    PavFio *file = nullptr;
+    std::string dvd;
+};
+
+namespace {
+
+// Puts a stream read ahead from `start` back there: `mark` is the stream as
+// it stood, lastByte its last byte then.  False when it cannot be put back
+// (or a read failed on the way).
+bool FleMsgParSrcBck(PavFio *src, const PavFio &mark, UInt32 start, UInt8 lastByte)
+{
+    // The bytes the current buffer held from the mark on (a byte pushed back
+    // into it counts; one held aside does not), and those read since (one
+    // more may have been looked at and pushed back).
+    const bool inBuffer = !mark.spareHeld && (mark.position != 0 || mark.pushedBack);
+    const UInt32 left = inBuffer ? mark.readCount - mark.position : 0;
+    const UInt32 read = src->transferred - start;
+    if (!src->readError && read + 1 < left) {
+        *src = mark;  // every byte read came from the current buffer, which no read refilled
+        return true;
+    }
+    if (src->readError || PavFioSek(src, fsFromStart, SInt32(start)) != noErr)
+        return false;
+    src->transferred = start;
+    src->lastByte = lastByte;
+    return true;
+}
+
+// The mail file is the source again once the imported message read from
+// memory (FleMsgParImpDec) is filed or given up.  With `next`, the
+// separator line that followed the message in the file becomes the start
+// of the next header, as when the body reader meets one.
+void FleMsgParImpEnd(MsgPar *par, bool next)
+{
+    MsgParImp *imp = par->imp;
+    if (!imp)
+        return;
+    (void)PavFioCls(par->src);  // a read stream over memory: nothing to lose
+    par->src = imp->file;
+    par->imp = nullptr;
+    if (next) {
+        const std::string &dvd = imp->dvd;
+        UInt32 secs = 0;
+        if (!dvd.empty() && FleMsgParDvdSecsGet(dvd.c_str(), &secs)) {
+            const size_t n = dvd.size() < kMsgParHedCap - 2 ? dvd.size() : kMsgParHedCap - 2;
+            std::memcpy(par->hed, dvd.data(), n);
+            par->hed[n] = '\r';
+            par->hed_len = UInt32(n) + 1;
+            par->dvd_seen = 1;
+            par->dvd_secs = secs;
+        } else {
+            par->hed_len = 0;  // the file ended with the message
+        }
+        par->hed[par->hed_len] = 0;
+        par->state = 0;
+    }
+    delete imp;
+}
+
+// At the start of an imported message: one whose header names a text body
+// in base64 or quoted-printable is read whole (to the next separator line,
+// which is read too), decoded as received mail is, and parsed from memory
+// while the mail file waits at the next message.  Any other message is
+// left to be read from the file, which is put back where it stood.  0,
+// kErrMemory, or kErrRead when the file cannot be read or put back.
+SInt16 FleMsgParImpDec(MsgPar *par)
+{
+    PavFio *src = par->src;
+    const UInt32 start = FleMsgParSrcPosGet(par);
+    const UInt8 lastByte = src->lastByte;
+    const PavFio mark = *src;
+    char *line = par->scr;
+    MsgParImp *imp = nullptr;
+    try {
+        imp = new MsgParImp;
+        std::string *msg = &imp->message;
+        bool inHeader = true, ended = false, mid = false;
+        SInt16 type = 0, encoding = 0;
+        UInt32 bodyStart = 0;
+        for (;;) {
+            UInt32 got = 0;
+            UInt8 lineEnd = 0;
+            const SInt32 r = FleMsgParRedLin(line, kFleMsgLinCap, src, &lineEnd, &got);
+            if (r < 0 && got == 0)
+                break;
+            UInt32 secs = 0;
+            if (!inHeader && !mid && got > 5 && line[0] == 'F' && FleMsgParDvdSecsGet(line, &secs)) {
+                imp->dvd.assign(line, got);  // the next message's, taken up by FleMsgParImpEnd
+                break;
+            }
+            mid = !lineEnd && r >= 0;
+            msg->append(line, got);
+            if (lineEnd || r < 0)
+                *msg += '\r';
+            if (inHeader && got == 0 && lineEnd) {
+                inHeader = false;
+                PavFio *head = PavFioOpnMem(msg->data(), UInt32(msg->size()));
+                if (!head) {
+                    delete imp;
+                    return kErrMemory;
+                }
+                const SInt16 err = FleMsgBdyScnHed(head, &type, &encoding, &bodyStart);
+                (void)PavFioCls(head);  // a read stream over memory: nothing to lose
+                if (err || !FleMsgBdyDecIss(type, encoding))
+                    break;
+                ended = true;  // read on to the message's end
+            } else if (inHeader && msg->size() > size_t(kMsgParHedCap) * 4) {
+                break;  // no header a text body could follow
+            }
+            if (r < 0)
+                break;
+        }
+        if (!ended || src->readError) {
+            delete imp;
+            return FleMsgParSrcBck(src, mark, start, lastByte) ? 0 : kErrRead;
+        }
+        FleMsgBdyDec(msg, encoding, bodyStart);
+        PavFio *mem = PavFioOpnMem(msg->data(), UInt32(msg->size()));
+        if (!mem) {
+            delete imp;
+            return kErrMemory;
+        }
+        imp->file = src;
+        par->imp = imp;
+        par->src = mem;
+        return 0;
+    } catch (const std::bad_alloc &) {
+        delete imp;
+        return kErrMemory;
+    }
+}
+
 // Whether the received or imported message at the source's position is one
 // the store keeps in Shift_JIS (*sjs), read ahead to its end (a received
 // message is alone in its source; an imported one ends at the next
@@ -653,7 +800,8 @@ SInt16 FleMsgParJpnRed(MsgPar *par, bool *sjs, bool *utf8, bool *parts)
             }
         } else {
             UInt32 secs = 0;
-            if (par->mode != kMsgParInc && !mid && got > 5 && line[0] == 'F' && FleMsgParDvdSecsGet(line, &secs))
+            if (par->mode != kMsgParInc && !par->imp && !mid && got > 5 && line[0] == 'F' &&
+                FleMsgParDvdSecsGet(line, &secs))
                 break;  // the next message of an imported file
             mid = !ended;
             // A last line without its line end gets one in the copy.
@@ -673,20 +821,8 @@ SInt16 FleMsgParJpnRed(MsgPar *par, bool *sjs, bool *utf8, bool *parts)
             break;
     }
     FleMsgU8pEnd(walk.w, nullptr);
-    // The bytes the current buffer held from the mark on (a byte pushed back
-    // into it counts; one held aside does not), and those read since (one
-    // more may have been looked at and pushed back).
-    const bool inBuffer = !mark.spareHeld && (mark.position != 0 || mark.pushedBack);
-    const UInt32 left = inBuffer ? mark.readCount - mark.position : 0;
-    const UInt32 read = src->transferred - start;
-    if (!src->readError && read + 1 < left) {
-        *src = mark;  // every byte read came from the current buffer, which no read refilled
-    } else {
-        if (src->readError || PavFioSek(src, fsFromStart, SInt32(start)) != noErr)
-            return kErrRead;
-        src->transferred = start;
-        src->lastByte = lastByte;
-    }
+    if (!FleMsgParSrcBck(src, mark, start, lastByte))
+        return kErrRead;
     if (FleMsgIssJpnDcl(header.data(), UInt32(header.size()), body.data(), UInt32(body.size())))
         *sjs = true;
     else if (tally)
@@ -957,6 +1093,8 @@ SInt16 FleMsgParHed(MsgPar *par)
     par->sjs = FleTxtCstGet() == kPrfChrJpn ? 1 : 0;
     par->u8_sjs = 0;
     par->u8_prt = 0;
+    if (par->mode == kMsgParImp && par->src && !par->imp && (err = FleMsgParImpDec(par)) != 0)
+        return err;
     if (par->cnv_hed && (par->mode == kMsgParInc || par->mode == kMsgParImp) && par->src) {
         bool sjs = false, utf8 = false, parts = false;
         if ((err = FleMsgParJpnRed(par, &sjs, &utf8, &parts)) != 0)
@@ -1106,7 +1244,8 @@ SInt16 FleMsgParBdy(MsgPar *par)
         }
         UInt32 secs = 0;
         if (!mid && length > 5 && text[0] == 'F' && FleMsgParDvdSecsGet(text, &secs)) {
-            if (par->mode == kMsgParInc) {
+            if (par->mode == kMsgParInc || par->imp) {
+                // The message is alone in its source: the line is its text.
                 text = text - 1;
                 text[0] = '>';
                 length += 1;
@@ -1173,6 +1312,7 @@ SInt16 FleMsgParBdy(MsgPar *par)
         if (r < 0) {
             SInt16 err = FleMsgParSmrCat(par, body);
             par->state = -1;
+            FleMsgParImpEnd(par, true);  // an imported message read from memory: the file goes on
             return err;
         }
     }

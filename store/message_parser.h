@@ -90,6 +90,8 @@ struct MsgParInc {
 // (`MsgPar par = {};`), may fill the part FleMsgParBgn keeps (inc,
 // stop_never), and passes it to FleMsgParBgn, FleMsgPar and FleMsgParEnd;
 // after FleMsgParEnd it may be begun again.
+struct MsgParImp;  // message_parser.cpp
+
 struct MsgPar {
     void *progress;  // progress window record, or none
     UInt32 mode;
@@ -146,6 +148,11 @@ struct MsgPar {
     UInt8 sjs;
     UInt8 u8_sjs;
     UInt8 u8_prt;
+    // An imported message whose text body came in base64 or
+    // quoted-printable is parsed from memory, decoded as received mail is
+    // (store/text_bodies.h): src reads the record's copy while the mail file
+    // waits in it.  NULL while the file is read.
+    MsgParImp *imp;
     // Kept by FleMsgParBgn:
     UInt8 stop_never;  // the progress window's stop is not asked (the caller files the whole source)
     MsgParInc inc;

@@ -778,6 +778,144 @@ box.flush()
     }
 }
 
+// Imported single-part mail whose body came in base64 or quoted-printable
+// reads as received mail does: the pane shows the decoded text in the
+// store's script and Save As Text writes it as python3's email package
+// decodes it, in both set-ups; a non-text body stays as it came.
+TEST_F(MessagePrinting, ImportedSinglePartEncodedBodiesReadDecoded)
+{
+    REQUIRE_PYTHON_MODULE("email", "mailbox");
+    const std::string mbox = desk.root + "/encoded.mbox";
+    // The mbox file of the cases, then for each the message alone, its body
+    // as it came and python's decoding of it (empty for the non-text one).
+    const std::string program = R"(
+import sys, mailbox, email
+from email import charset, policy
+from email.message import Message
+from email.mime.application import MIMEApplication
+from email.mime.text import MIMEText
+qp = charset.Charset('iso-8859-1')
+qp.body_encoding = charset.QP
+b64 = charset.Charset('us-ascii')
+b64.body_encoding = charset.BASE64
+broken = Message()
+broken['Content-Type'] = 'text/plain; charset=us-ascii'
+broken['Content-Transfer-Encoding'] = 'base64'
+broken.set_payload('SGVsbG8@@@!!!\n')
+cases = [
+    ('b64', MIMEText('Hello, world.\nSecond line.\n', 'plain', b64)),
+    ('qp', MIMEText('Caf\u00e9 = nice\n', 'plain', qp)),
+    ('jpn', MIMEText('UTF-8\u306e\u672c\u6587\u3067\u3059\u3002\n\u4e8c\u884c\u76ee\u3082\u65e5\u672c\u8a9e\u3002\n', 'plain', 'utf-8')),
+    ('pdf', MIMEApplication(b'%PDF-1.4\n\x00\x01\x02\xff', 'pdf')),
+    ('broken', broken),
+]
+box = mailbox.mbox(sys.argv[1])
+out = []
+for subject, m in cases:
+    m['From'] = 'd@example.org'
+    m['Subject'] = subject
+    box.add(m)
+    parsed = email.message_from_bytes(m.as_bytes(), policy=policy.default)
+    text = b'' if parsed.get_content_maintype() != 'text' else parsed.get_payload(decode=True).decode(parsed.get_content_charset())
+    out += [m.as_bytes(), parsed.get_payload(decode=False).encode(), text.encode() if isinstance(text, str) else text]
+box.flush()
+sys.stdout.buffer.write(b'\0'.join(out) + b'\0')
+)";
+    std::string out;
+    int status = -1;
+    ASSERT_TRUE(test_common::RunPython({"-c", program, mbox}, "", &out, &status));
+    ASSERT_EQ(status, 0);
+    std::vector<std::string> pieces;
+    for (size_t at = 0, end; (end = out.find('\0', at)) != std::string::npos; at = end + 1)
+        pieces.push_back(out.substr(at, end - at));
+    ASSERT_EQ(pieces.size(), 15u);
+
+    struct Case {
+        const char *subject;
+        bool japanese;  // kept in Shift_JIS in the English set-up too
+        bool text;
+        bool python;  // python's decoding is the text shown
+        // The blank line that ends a message in an mbox file stays its last
+        // line, as import keeps it for any message; base64 passes over it.
+        bool blank;
+    } cases[] = {
+        {"b64", false, true, true, false},   {"qp", false, true, true, true},        {"jpn", true, true, true, false},
+        {"pdf", false, false, false, true}, {"broken", false, true, false, false},
+    };
+    const std::string docs = desk.root + "/docs";
+    const FSSpec start = ShellDesk::Spec(docs);
+    NavSetStartFolder(&start);
+    NavSetDialogShownProc(NavShown);
+    for (const UInt16 setup : {kPrfChrLt1, kPrfChrJpn}) {
+        SetCharset(setup);
+        std::vector<TocSmr *> before;
+        PavQdr *level = inbox->tree;
+        for (PavQdrEmt *e = level ? level->head : nullptr; e; PavQdrGetNxtEmt(&level, &e, 1))
+            before.push_back(static_cast<TocSmr *>(e->data));
+        const FSSpec spec = ShellDesk::Spec(mbox);
+        ASSERT_EQ(ThrCmdImp_BldToc(nullptr, inbox, &spec, false), 0);
+        std::vector<TocSmr *> all;
+        level = inbox->tree;
+        for (PavQdrEmt *e = level ? level->head : nullptr; e; PavQdrGetNxtEmt(&level, &e, 1))
+            all.push_back(static_cast<TocSmr *>(e->data));
+        ASSERT_EQ(all.size(), before.size() + std::size(cases));
+        for (size_t k = 0; k < std::size(cases); k++) {
+            const Case &c = cases[k];
+            SCOPED_TRACE(std::string(c.subject) + (setup == kPrfChrJpn ? " (Japanese set-up)" : " (English set-up)"));
+            TocSmr *smr = all[before.size() + k];
+            EXPECT_STREQ(smr->subj, c.subject);
+            const std::string &raw = pieces[3 * k], &coded = pieces[3 * k + 1];
+            std::string texts = pieces[3 * k + 2];
+            const bool sjs = setup == kPrfChrJpn || c.japanese;
+            EXPECT_EQ(FleTocSmrIssJpn(smr), sjs);
+            // The store keeps the body exactly as it keeps the same message received.
+            Handle header = nullptr, body = nullptr;
+            ASSERT_EQ(FleMsgGetMsg(&header, &body, smr), 0);
+            const std::string imported(*body, smr->bd);
+            DisposeHandle(header);
+            DisposeHandle(body);
+            const Stored received = Incorporate(raw);
+            EXPECT_EQ(imported, received.body + (c.blank ? "\r" : ""));
+            EXPECT_EQ(FleTocSmrIssJpn(received.smr), sjs);
+            if (c.text && !c.python) {
+                // A body that is no base64 throughout: the decoder stops at
+                // the first quantum it cannot read, for received mail alike.
+                EXPECT_EQ(imported, "Hel\r");
+                texts = "Hel";
+            }
+            WindowRef w = Open(Stored{"", "", smr});
+            ASSERT_NE(w, nullptr);
+            WEReference we = WinRedRfcGet(w)->we;
+            const std::string pane(*WEGetText(we), size_t(WEGetTextLength(we)));
+            if (!c.text) {
+                // The base64 of the file is no text to show; it keeps its bytes.
+                EXPECT_EQ(pane.find(coded.substr(0, 16)), std::string::npos) << pane;
+                EXPECT_NE(smr->flags & kSmrAttach, 0u);
+                std::string kept = coded;
+                std::replace(kept.begin(), kept.end(), '\n', '\r');
+                EXPECT_NE(imported.find(kept), std::string::npos) << imported;
+                continue;
+            }
+            if (setup == kPrfChrJpn && std::string(c.subject) == "qp") {
+                // Shift_JIS holds no é: the store's own text is all that is compared.
+                EXPECT_NE(pane.find(" = nice"), std::string::npos) << pane;
+                continue;
+            }
+            std::string shown = test_common::Iconv(texts, sjs ? "CP932" : "MACINTOSH", "UTF-8");
+            std::replace(shown.begin(), shown.end(), '\n', '\r');
+            ASSERT_FALSE(shown.empty());
+            EXPECT_NE(pane.find(shown), std::string::npos) << pane;
+            EXPECT_EQ(pane.find(coded.substr(0, 8)), std::string::npos) << "still encoded: " << pane;
+            std::filesystem::remove_all(docs);
+            std::filesystem::create_directories(docs);
+            g_nav = {"saved.txt", "return"};
+            EXPECT_EQ(WinRedMnuFleSva(w), 0);
+            const std::string saved = ShellRead(docs + "/saved.txt");
+            EXPECT_NE(saved.find(texts), std::string::npos) << saved;
+        }
+    }
+}
+
 // A Japanese set-up keeps the original of a header line whose Latin-1 words
 // its Shift_JIS lost on a line of the store's own, after it.  That line
 // never leaves the program: the full header view shows every other line of
