@@ -182,6 +182,21 @@ void fieldTakesScript(WegEmt *field, WEReference we, SInt16 script)
     FleWegSptSet(field, script);
 }
 
+// Puts pasted text (already in the field's script) at the selection, as a
+// quotation when `quote`; with no memory nothing is pasted, and a failed
+// insert leaves the text as it was.
+void insertPasted(const std::string &text, WEReference we, Boolean quote)
+{
+    Handle h = nullptr;
+    if (PtrToHand(text.data(), &h, long(text.size())) != noErr)
+        return;
+    if (quote)
+        TxtInsPbl(h);
+    HLock(h);
+    (void)WEInsert(*h, GetHandleSize(h), nullptr, nullptr, we);
+    DisposeHandle(h);
+}
+
 }  // namespace
 
 Boolean WinWrtWegPstHst(WegEmt *field, WEReference we, const std::string &utf8, Boolean quote)
@@ -202,14 +217,7 @@ Boolean WinWrtWegPstHst(WegEmt *field, WEReference we, const std::string &utf8, 
     }
     std::string lost;
     const std::string text = ScrapUTF8ToScriptText(utf8, script, &lost);
-    Handle h = nullptr;
-    if (PtrToHand(text.data(), &h, long(text.size())) != noErr)
-        return true;  // no memory: nothing pasted
-    if (quote)
-        TxtInsPbl(h);
-    HLock(h);
-    (void)WEInsert(*h, GetHandleSize(h), nullptr, nullptr, we);  // at worst the text is left as it was
-    DisposeHandle(h);
+    insertPasted(text, we, quote);
     ReportLostText(lost.c_str());
     return true;
 }
@@ -237,14 +245,7 @@ Boolean WinWrtWegPstSpt(WegEmt *field, WEReference we, Boolean quote)
     // A field with Mac Roman text that Shift_JIS may not hold stays Mac
     // Roman: the pasted Japanese comes in as Mac Roman, and what that lacks
     // is named.
-    Handle h = nullptr;
-    if (PtrToHand(roman.data(), &h, long(roman.size())) != noErr)
-        return true;  // no memory: nothing pasted
-    if (quote)
-        TxtInsPbl(h);
-    HLock(h);
-    (void)WEInsert(*h, GetHandleSize(h), nullptr, nullptr, we);  // at worst the text is left as it was
-    DisposeHandle(h);
+    insertPasted(roman, we, quote);
     if (!lost.empty())
         ReportLostText(lost.c_str());
     return true;

@@ -254,14 +254,7 @@ std::string InSystemScript(const std::string &utf8)
 {
     std::string out;
     for (size_t i = 0; i < utf8.size();) {
-        size_t n = 1;
-        const UInt8 c = UInt8(utf8[i]);
-        if (c >= 0xF0)
-            n = 4;
-        else if (c >= 0xE0)
-            n = 3;
-        else if (c >= 0xC0)
-            n = 2;
+        const size_t n = Utf8CharacterLength(utf8, i);
         std::string one;
         out += files::Utf8ToScriptText(utf8.substr(i, n), GetSystemScript(), one) ? one : std::string("?");
         i += n;

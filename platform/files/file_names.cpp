@@ -104,14 +104,7 @@ std::string ShortNameFor(const std::string &disk, SInt32 id)
     std::string best;
     size_t i = 0;
     while (i < disk.size()) {
-        size_t n = 1;
-        const unsigned char c = static_cast<unsigned char>(disk[i]);
-        if (c >= 0xF0)
-            n = 4;
-        else if (c >= 0xE0)
-            n = 3;
-        else if (c >= 0xC0)
-            n = 2;
+        const size_t n = Utf8CharacterLength(disk, i);
         std::string piece = disk.substr(i, n);
         for (char &ch : piece)
             if (ch == ':')

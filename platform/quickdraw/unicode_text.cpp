@@ -56,20 +56,6 @@ Encoder &JapaneseEncoder()
     return e;
 }
 
-// The length of the UTF-8 character at text[i]: 1 for a byte that begins
-// none (a stray continuation byte, or a sequence cut short).
-size_t CharacterLength(std::string_view text, size_t i)
-{
-    const UInt8 c = UInt8(text[i]);
-    const size_t n = c >= 0xF0 && c <= 0xF4 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 && c < 0xE0 ? 2 : 1;
-    if (n == 1 || i + n > text.size())
-        return 1;
-    for (size_t k = 1; k < n; k++)
-        if ((UInt8(text[i + k]) & 0xC0) != 0x80)
-            return 1;
-    return n;
-}
-
 SInt16 PortFont()
 {
     GrafPtr port = nullptr;
@@ -88,7 +74,7 @@ std::vector<QDUnicodeRun> QDUnicodeRuns(std::string_view utf8, SInt16 font)
     std::vector<QDUnicodeRun> runs;
     std::string bytes;
     for (size_t i = 0; i < utf8.size();) {
-        const size_t n = CharacterLength(utf8, i);
+        const size_t n = Utf8CharacterLength(utf8, i);
         const std::string_view character = utf8.substr(i, n);
         i += n;
         SInt16 runFont = font;

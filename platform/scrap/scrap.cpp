@@ -56,8 +56,7 @@ std::string convert(const std::string &in, const char *from, const char *to, std
             // EILSEQ or EINVAL: skip one character of the source.
             size_t skip = 1;
             if (std::strcmp(from, "UTF-8") == 0) {
-                UInt8 b = UInt8(*src);
-                skip = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+                skip = Utf8CharacterLength(std::string_view(src, left), 0);
             } else if (std::strcmp(from, "CP932") == 0 && IsShiftJISLeadByte(UInt8(*src))) {
                 skip = 2;
             }

@@ -132,3 +132,15 @@ LangCode GetSystemLanguage() { return state().language; }
 void SetSystemLanguage(LangCode language) { setLanguage(language); }
 
 void ResetSystemLanguageFromLocale() { gState.known = false; }
+
+size_t Utf8CharacterLength(std::string_view text, size_t i)
+{
+    const UInt8 c = UInt8(text[i]);
+    const size_t n = c >= 0xF0 && c <= 0xF4 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 && c < 0xE0 ? 2 : 1;
+    if (n == 1 || i + n > text.size())
+        return 1;
+    for (size_t k = 1; k < n; k++)
+        if ((UInt8(text[i + k]) & 0xC0) != 0x80)
+            return 1;
+    return n;
+}

@@ -10,6 +10,8 @@
 
 #include "platform/toolbox_types.h"
 
+#include <string_view>
+
 // Script codes.  The negative ones are implicit scripts accepted wherever a
 // script is taken.
 enum : ScriptCode {
@@ -101,3 +103,8 @@ void SetSystemLanguage(LangCode language);
 
 // Forgets any SetSystemLanguage and reads the locale again.
 void ResetSystemLanguageFromLocale();
+
+// The length of the UTF-8 character at text[i] (the host's text is UTF-8):
+// 1 for a byte that begins none (a stray continuation byte, a sequence cut
+// short or broken).
+size_t Utf8CharacterLength(std::string_view text, size_t i);

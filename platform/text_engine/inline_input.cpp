@@ -98,15 +98,7 @@ void WEConvertComposition(const char *utf8, SInt32 caret, SInt32 selectionLength
             selEndByte = SInt32(bytes->size());
         if (i == s.size())
             break;
-        size_t n = 1;
-        UInt8 b = UInt8(s[i]);
-        if (b >= 0xF0)
-            n = 4;
-        else if (b >= 0xE0)
-            n = 3;
-        else if (b >= 0xC0)
-            n = 2;
-        n = std::min(n, s.size() - i);
+        const size_t n = Utf8CharacterLength(s, i);
         *bytes += convertOne(s.substr(i, n), script);
         i += n;
         index++;
