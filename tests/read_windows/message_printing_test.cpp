@@ -189,6 +189,21 @@ protected:
     static inline std::vector<std::string> prtParams;
 };
 
+// Runs a python3 program that writes the mbox file `mbox` and prints
+// NUL-ended pieces (messages and their expected texts); the pieces, none
+// when python3 failed.
+std::vector<std::string> MboxPieces(const std::string &program, const std::string &mbox)
+{
+    std::string out;
+    int status = -1;
+    EXPECT_TRUE(test_common::RunPython({"-c", program, mbox}, "", &out, &status));
+    EXPECT_EQ(status, 0) << out;
+    std::vector<std::string> pieces;
+    for (size_t at = 0, end; status == 0 && (end = out.find('\0', at)) != std::string::npos; at = end + 1)
+        pieces.push_back(out.substr(at, end - at));
+    return pieces;
+}
+
 TEST_F(MessagePrinting, EveryPageOfferedPrintsThePanesLines)
 {
     REQUIRE_TOOL("pdfinfo", "pdftotext");
@@ -720,13 +735,7 @@ for m, subject in ((first, '日本語の件名'), (second, '二通目')):
     sys.stdout.buffer.write(raw + b'\0' + texts.encode() + b'\0')
 box.flush()
 )";
-    std::string out;
-    int status = -1;
-    ASSERT_TRUE(test_common::RunPython({"-c", program, mbox}, "", &out, &status));
-    ASSERT_EQ(status, 0);
-    std::vector<std::string> pieces;
-    for (size_t at = 0, end; (end = out.find('\0', at)) != std::string::npos; at = end + 1)
-        pieces.push_back(out.substr(at, end - at));
+    const std::vector<std::string> pieces = MboxPieces(program, mbox);
     ASSERT_EQ(pieces.size(), 4u);
 
     SetCharset(kPrfChrLt1);
@@ -772,6 +781,7 @@ box.flush()
         const std::string saved = ShellRead(docs + "/saved.txt");
         EXPECT_NE(saved.find(texts), std::string::npos) << saved;
         std::string valid;
+        int status = -1;
         ASSERT_TRUE(
             RunTool({"/usr/bin/iconv", "-f", "UTF-8", "-t", "UTF-8", docs + "/saved.txt"}, "", &valid, &status));
         EXPECT_EQ(status, 0) << "valid UTF-8";
@@ -821,13 +831,7 @@ for subject, m in cases:
 box.flush()
 sys.stdout.buffer.write(b'\0'.join(out) + b'\0')
 )";
-    std::string out;
-    int status = -1;
-    ASSERT_TRUE(test_common::RunPython({"-c", program, mbox}, "", &out, &status));
-    ASSERT_EQ(status, 0);
-    std::vector<std::string> pieces;
-    for (size_t at = 0, end; (end = out.find('\0', at)) != std::string::npos; at = end + 1)
-        pieces.push_back(out.substr(at, end - at));
+    const std::vector<std::string> pieces = MboxPieces(program, mbox);
     ASSERT_EQ(pieces.size(), 15u);
 
     struct Case {

@@ -98,24 +98,11 @@ protected:
     void SetUpIn(bool japanese)
     {
         SendStoreTest::SetUp();
-        SetSystemLanguage(japanese ? langJapanese : langEnglish);
-        savedCharset_ = global_prf->charset;
-        global_prf->charset = japanese ? kPrfChrJpn : kPrfChrLt1;
-        if (!japanese) {
-            ASSERT_EQ(LtnInt(FOUR_CHAR_CODE("Tble"), 128, 129), 0);
-        }
+        SetUpAs(japanese);
         ASSERT_EQ(FleTepInt(), 0);
         // The program's start-up: the send job and the compose command,
         // what the read window needs, and inline input.
-        CmdSndIns();
-        CmdCmpIns();
-        if (!global_hrp) {
-            ASSERT_EQ(GblInt_hrp(), 0);
-        }
-        FntInt();
-        WeeHokIns();
-        WinPosRst();
-        WinPosLod(nullptr);
+        WindowStartUp();
         savedTsm_ = global_ges->tsm;
         global_ges->tsm = true;
         TsmInt();
@@ -127,17 +114,9 @@ protected:
     void TearDown() override
     {
         SetLostTextHandler(nullptr);
-        for (WindowRef w; (w = WinFnd(kWinKndRed)) != nullptr;)
-            WinRedCls(w);
         TsmFin();
         global_ges->tsm_in_use = false;
         global_ges->tsm = savedTsm_;
-        CmdSndSelSet(nullptr);
-        CmdDrfTooNmlSet(nullptr);
-        global_prf->charset = savedCharset_;
-        gLatin1ToMacTable = nullptr;
-        gMacToLatin1Table = nullptr;
-        ResetSystemLanguageFromLocale();
         SendStoreTest::TearDown();
     }
     // A reply (Message > Reply) to a letter received into the Inbox, from
@@ -146,24 +125,7 @@ protected:
     {
         TocSmr *smr = InboxMessage(letter, 0);
         EXPECT_NE(smr, nullptr);
-        if (!smr)
-            return nullptr;
-        WindowRef folder = WinFolHokOpn(FleMbxFndBid(kMbxIdnInbox, nullptr, nullptr), true);
-        Pump();
-        Toc *toc = Table(kMbxIdnInbox);
-        for (PavQdrEmt *e = toc->tree ? toc->tree->head : nullptr; e; e = e->next) {
-            e->flags &= ~kTocEmtSelected;
-            if (e->data == smr)
-                e->flags |= kTocEmtSelected;
-        }
-        toc->selected = 1;
-        MenuCommand(folder, kMnuCmdOpn);
-        WindowRef reader = FrontOfKind(kWinKndRed);
-        EXPECT_NE(reader, nullptr);
-        if (!reader)
-            return nullptr;
-        MenuCommand(reader, MnuCmdQut(kReply));
-        return FrontOfKind(kWinKndCmp);
+        return smr ? MessageCommand(smr, kReply) : nullptr;
     }
     WindowRef NewMessage()
     {
@@ -252,7 +214,6 @@ protected:
         }
     }
     SmtpSink sink_;
-    UInt16 savedCharset_ = 0;
     UInt8 savedTsm_ = 0;
 };
 

@@ -257,17 +257,8 @@ TEST_F(ImportChoice, ImportedLettersOfOthersKeepTheirSenders)
     EXPECT_EQ(rows[3], "me\tfour\tbob@z.example");
     EXPECT_EQ(rows[4], "-\tfive\tOwner <owner@example.org>") << "a Received line came before the From";
 
-    // What the program's start gives the compose window: the compose
-    // command behind the shell's, the header names, the fonts, the text
-    // views' hooks and the remembered places.
-    CmdCmpIns();
-    if (!global_hrp) {
-        ASSERT_EQ(GblInt_hrp(), 0);
-    }
-    FntInt();
-    WeeHokIns();
-    WinPosRst();
-    WinPosLod(nullptr);
+    // What the program's start gives the compose window.
+    WindowStartUp();
     // The mailbox's window: the first row selected by a click, then the
     // toolbar's Forward.
     WindowRef w = WinFolHokOpn(mbx, false);

@@ -201,6 +201,17 @@ TEST_F(Events, GetKeysShowsKeysAndModifiersHeldNow)
     EXPECT_FALSE(keyDownIn(keys, kVK_Shift));
 }
 
+// The bytes of the key-down events that typing `utf8` through the host gives.
+std::string TypedBytes(const std::string &utf8)
+{
+    hs::text(utf8);
+    std::string got;
+    EventRecord e;
+    while (hs::next(keyDownMask, &e, 3))
+        got.push_back(char(charOf(e)));
+    return got;
+}
+
 // The text a person types reaches the program in the system script's bytes;
 // compared with what iconv(1) makes of the same text.
 TEST_F(Events, TypedTextIsInTheSystemScriptAsIconvConvertsIt)
@@ -215,11 +226,7 @@ TEST_F(Events, TypedTextIsInTheSystemScriptAsIconvConvertsIt)
     };
     for (const Case &c : cases) {
         SetSystemLanguage(c.language);
-        hs::text(c.utf8);
-        std::string got;
-        EventRecord e;
-        while (hs::next(keyDownMask, &e, 3))
-            got.push_back(char(charOf(e)));
+        const std::string got = TypedBytes(c.utf8);
         std::string cmd = "printf '%s' '" + c.utf8 + "' | iconv -f UTF-8 -t " + c.iconvName;
         FILE *p = popen(cmd.c_str(), "r");
         ASSERT_NE(p, nullptr);
@@ -255,12 +262,7 @@ TEST_F(Events, TypedCharactersTheScriptLacksAreReportedOncePerText)
         SCOPED_TRACE(c.utf8);
         SetSystemLanguage(c.language);
         gLost.clear();
-        hs::text(c.utf8);
-        std::string got;
-        EventRecord e;
-        while (hs::next(keyDownMask, &e, 3))
-            got.push_back(char(charOf(e)));
-        EXPECT_EQ(got, c.kept);
+        EXPECT_EQ(TypedBytes(c.utf8), c.kept);
         EXPECT_EQ(gLost, c.lost.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.lost});
     }
     SetLostTextHandler(nullptr);
@@ -299,12 +301,7 @@ TEST_F(Events, TypedTextGoesInTheScriptOfItsReceiver)
         SetSystemLanguage(c.language);
         gReceiverScript = c.receiver;
         gLost.clear();
-        hs::text(c.utf8);
-        std::string got;
-        EventRecord e;
-        while (hs::next(keyDownMask, &e, 3))
-            got.push_back(char(charOf(e)));
-        EXPECT_EQ(got, c.kept);
+        EXPECT_EQ(TypedBytes(c.utf8), c.kept);
         EXPECT_EQ(gLost, c.lost.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.lost});
     }
     SetLostTextHandler(nullptr);
