@@ -11,6 +11,7 @@
 #include "platform/windows/control_look.h"
 #include "platform/controls/control_record.h"
 #include "platform/controls/list_manager.h"
+#include "platform/host/host.h"
 #include "platform/memory/memory.h"
 #include "platform/quickdraw/fonts.h"
 #include "platform/quickdraw/geometry.h"
@@ -20,6 +21,7 @@
 #include "platform/resources/resources.h"
 #include "platform/system/date_time.h"
 #include "platform/system/script.h"
+#include "platform/text_engine/text_engine.h"
 
 namespace {
 
@@ -429,8 +431,16 @@ void DisposeControl(ControlRef c)
     WindowControls *wc = CRWindow(w, false);
     if (wc) {
         wc->all.erase(std::remove(wc->all.begin(), wc->all.end(), c), wc->all.end());
-        if (wc->focus == c)
+        if (wc->focus == c) {
             wc->focus = nullptr;
+            // The input method's text stops coming here: with the field gone
+            // it goes to the text pane that is active, or nowhere.
+            if (c->kind == ControlKind::editText) {
+                WESetInlineReceiver(nullptr, nullptr);
+                if (!WETakesTextInput())
+                    Host()->stopTextInput();
+            }
+        }
         if (wc->root == c)
             wc->root = nullptr;
     }

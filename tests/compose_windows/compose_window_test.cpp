@@ -452,6 +452,35 @@ TEST_F(ComposeWindow, SaveAsTextProposesTheSubjectByItsFieldsScript)
     ResetSystemLanguageFromLocale();
 }
 
+// The save dialog's name field had the input method while it was open; once
+// the dialog is gone the first composition goes into the body.
+TEST_F(ComposeWindow, AfterTheSaveDialogTheInputMethodWritesIntoTheBody)
+{
+    global_ges->tsm_in_use = 1;
+    SetSystemLanguage(langJapanese);
+    const std::string docs = config_ + "/saved";
+    std::filesystem::create_directories(docs);
+    FSSpec start;
+    ASSERT_EQ(PathToFSSpec(docs.c_str(), &start), noErr);
+    NavSetStartFolder(&start);
+    NavSetDialogShownProc(SaveShown);
+    WindowRef w = Compose(kTepNml, nullptr, "mailto:ann@example.org?subject=Hi");
+    ASSERT_NE(w, nullptr);
+    WinWrtRfc *rfc = Rfc(w);
+    ASSERT_EQ(rfc->actFld, rfc->bdyFld);
+    EXPECT_EQ(WinWrtMnuFleSva(w), 0);
+    NavSetDialogShownProc(nullptr);
+    NavSetStartFolder(nullptr);
+    EXPECT_EQ(g_saveProposed, "Hi.txt");
+    Pump();
+    ASSERT_EQ(FrontWindow(), w);
+    WEHandleComposition("日本語", 3, 0);
+    EXPECT_TRUE(WEInInlineSession(View(rfc->bdyFld)));
+    WEFixComposition(View(rfc->bdyFld));
+    EXPECT_EQ(FieldText(rfc->bdyFld), Sjis("日本語"));
+    ResetSystemLanguageFromLocale();
+}
+
 // Closes by posted clicks: what is asked, saved and given up.
 TEST_F(ComposeWindow, ClosesAskWhatTheDocumentNeedsAndKeepOrFreeItsSummary)
 {

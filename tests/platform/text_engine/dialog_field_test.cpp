@@ -131,4 +131,27 @@ TEST_F(DialogField, TextInputStaysOnForWhicheverHasTheKeyboard)
     EXPECT_FALSE(headless->textInputActive());
 }
 
+TEST_F(DialogField, AFieldDisposedWithTheFocusGivesCompositionsBackToTheActivePane)
+{
+    auto *headless = dynamic_cast<HeadlessDriver *>(Host());
+    ASSERT_NE(headless, nullptr);
+    Rect r{20, 20, 44, 300};
+    ControlRef edit = nullptr;
+    ASSERT_EQ(
+        CreateEditTextControl(window, &r, reinterpret_cast<ConstStr255Param>("\0"), kFalse, kFalse, nullptr, &edit),
+        noErr);
+    ASSERT_EQ(SetKeyboardFocus(window, edit, kControlEditTextPart), noErr);
+    // The dialog closes with its field still focused, then a pane becomes
+    // active: the first composition is the pane's, none is lost.
+    DisposeControl(edit);
+    EXPECT_FALSE(headless->textInputActive());
+    WEReference pane = make();
+    WEActivate(pane);
+    WEHandleComposition("nihon", 5, 0);
+    EXPECT_TRUE(WEInInlineSession(pane));
+    WEFixComposition(pane);
+    EXPECT_EQ(textOf(pane), "nihon");
+    WEDeactivate(pane);
+}
+
 }  // namespace
