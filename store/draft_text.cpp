@@ -187,7 +187,8 @@ SInt16 AtaSiz(OSType type, Handle data, void *ref)
 }  // namespace
 
 SInt16 FleWegDmp(PavFio *fio, const Weg *doc, UInt32 *headerBytes, UInt32 *bodyBytes, Boolean removeAttachments,
-                 Boolean stretchesAsKept, FleWegHedWrd words, std::vector<FleUsrRng> *headerScripts)
+                 Boolean stretchesAsKept, FleWegHedWrd words, std::vector<FleUsrRng> *headerScripts,
+                 UInt32 *footerBytes)
 {
     Dmp d{fio, 0, {}};
     bool ok = true;
@@ -226,10 +227,13 @@ SInt16 FleWegDmp(PavFio *fio, const Weg *doc, UInt32 *headerBytes, UInt32 *bodyB
     if (headerBytes)
         *headerBytes = d.count;
     d.count = 0;
-    ok = ok && PutBody(d, FleWegFndBid(doc, kWegBody), removeAttachments, stretchesAsKept) &&
-         PutBody(d, FleWegFndBid(doc, kWegFooter), removeAttachments, stretchesAsKept);
+    ok = ok && PutBody(d, FleWegFndBid(doc, kWegBody), removeAttachments, stretchesAsKept);
+    const UInt32 footerStart = d.count;
+    ok = ok && PutBody(d, FleWegFndBid(doc, kWegFooter), removeAttachments, stretchesAsKept);
     if (bodyBytes)
         *bodyBytes = d.count;
+    if (footerBytes)
+        *footerBytes = d.count - footerStart;
     if (!ok)
         return kErrWrite;
     // Only a text written whole lets the alias files go.

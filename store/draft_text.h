@@ -33,11 +33,13 @@ using FleWegHedWrd = std::string (*)(const WegEmt *field, const std::string &rom
 // with no words, its value in Shift_JIS with "?" for what that lacks.
 // headerScripts (when given) gets the header's stretches, each with the
 // script its text is kept in (the field names', each value's), the blank
-// line after them left out.
+// line after them left out.  footerBytes (when given) gets the bytes of the
+// footer, the last of bodyBytes, so that a maker of the user's file can read
+// the footer by its own script.
 // 0, kErrWrite for a write error, kErrMemory out of memory.
-[[nodiscard]] SInt16 FleWegDmp(PavFio *fio, const Weg *doc, UInt32 *headerBytes, UInt32 *bodyBytes, Boolean removeAttachments,
-                               Boolean stretchesAsKept = false, FleWegHedWrd words = nullptr,
-                               std::vector<FleUsrRng> *headerScripts = nullptr);
+[[nodiscard]] SInt16 FleWegDmp(PavFio *fio, const Weg *doc, UInt32 *headerBytes, UInt32 *bodyBytes,
+                               Boolean removeAttachments, Boolean stretchesAsKept = false, FleWegHedWrd words = nullptr,
+                               std::vector<FleUsrRng> *headerScripts = nullptr, UInt32 *footerBytes = nullptr);
 
 // Before sending: the bytes of the attached files (both forks of each file
 // an alias leads to), whether a Latin text has 8-bit bytes, and the character
