@@ -180,58 +180,66 @@ SInt16 WinWrtMnuFleSav(WindowRef window)
     return 0;
 }
 
-SInt16 WinWrtSvaWrt(const Weg *doc, const FSSpec *spec, UInt32 *headerBytes, std::vector<FleUsrRng> *headerScripts)
+SInt16 WinWrtSvaWrt(const Weg *doc, const FSSpec *spec, UInt32 *headerBytes, std::vector<FleUsrRng> *headerScripts,
+                    UInt32 *bodyBytes, UInt32 *footerBytes)
 {
     const OSType creator = global_icf && global_icf->hlp_edt ? global_icf->hlp_edt : kWrtTxtCrt;
     FleSaf saf{};
     if (SInt16 err = FleSafOpn(&saf, spec, creator, kWrtTxtTyp))
         return err;
-    return FleSafCls(&saf, FleWegDmp(saf.fio, doc, headerBytes, nullptr, false, true, nullptr, headerScripts));
+    return FleSafCls(&saf,
+                     FleWegDmp(saf.fio, doc, headerBytes, bodyBytes, false, true, nullptr, headerScripts, footerBytes));
 }
 
 namespace {
 
 SInt16 WinWrtSvaKnd(SInt16 script) { return script == smJapanese ? kUsrTxtSjs : kUsrTxtMac; }
 
-// The body's stretches of Save As Text's file, the footer's going with the
-// body's: its text in the body's script, and a stretch of the other script
-// it keeps (as its runs put it while shown) in that one, when the dump
-// writes it as it stands with nothing embedded before it.
-std::vector<FleUsrRng> WinWrtSvaBdy(const Weg *doc)
+// The stretches of the `written` bytes the dump made of a body or footer
+// element: all of it in the element's own script, or, when it keeps a
+// stretch of the other script (as its runs put it while shown) and the dump
+// wrote that as it stands with nothing embedded before it, that stretch in
+// the other one.
+std::vector<FleUsrRng> WinWrtSvaEmt(const WegEmt *e, UInt32 written)
 {
-    const WegEmt *body = FleWegFndBid(doc, kWegBody);
-    const SInt16 own = WinWrtSvaKnd(FleWegSptGet(body));
-    const std::vector<FleUsrRng> whole{FleUsrRng{0xFFFFFFFF, own}};
-    Handle h = body ? FleWegGetTxt(body) : nullptr;
+    const SInt16 own = WinWrtSvaKnd(FleWegSptGet(e));
+    const std::vector<FleUsrRng> whole{FleUsrRng{written, own}};
+    Handle h = e ? FleWegGetTxt(e) : nullptr;
     const UInt32 n = h ? UInt32(GetHandleSize(h)) : 0;
-    WegSpn span = WinWrtWegSpnViw(body);
-    if (!body || (!body->view && !FleWegSpnGet(body, n, &span)) || span.length == 0 || span.start + span.length > n)
+    WegSpn span = WinWrtWegSpnViw(e);
+    if (!e || (!e->view && !FleWegSpnGet(e, n, &span)) || span.length == 0 || span.start + span.length > n ||
+        span.start + span.length > written)
         return whole;
     if (std::memchr(*h, 0x01, span.start + span.length))
         return whole;
-    return {FleUsrRng{span.start, own}, FleUsrRng{span.length, WinWrtSvaKnd(FleWegSpnSpt(body))},
-            FleUsrRng{0xFFFFFFFF, own}};
+    return {FleUsrRng{span.start, own}, FleUsrRng{span.length, WinWrtSvaKnd(FleWegSpnSpt(e))},
+            FleUsrRng{written - span.start - span.length, own}};
 }
 
 }  // namespace
 
 SInt16 WinWrtSvaTxt(const Weg *doc, const FSSpec *spec)
 {
-    UInt32 header = 0;
+    UInt32 header = 0, text = 0, footer = 0;
     std::vector<FleUsrRng> ranges;
-    SInt16 err = WinWrtSvaWrt(doc, spec, &header, &ranges);
+    SInt16 err = WinWrtSvaWrt(doc, spec, &header, &ranges, &text, &footer);
     if (err)
         return err;
     // Written in the store's texts; the user gets a text file of the
     // desktop's kind, each header line's value read by its own field's
-    // script, the body by its own.
+    // script, the body by its own and the signature by its own: a reply to
+    // Japanese mail in a Roman set-up keeps its body in Shift_JIS while the
+    // signature chosen for it stays the Mac Roman it was typed in.
     UInt32 listed = 0;
     for (const FleUsrRng &r : ranges)
         listed += r.length;
-    const std::vector<FleUsrRng> body = WinWrtSvaBdy(doc);
+    const WegEmt *body = FleWegFndBid(doc, kWegBody);
     if (header > listed)
-        ranges.push_back(FleUsrRng{header - listed, body.front().source});  // the blank line
-    ranges.insert(ranges.end(), body.begin(), body.end());
+        ranges.push_back(FleUsrRng{header - listed, WinWrtSvaKnd(FleWegSptGet(body))});  // the blank line
+    for (const FleUsrRng &r : WinWrtSvaEmt(body, text - footer))
+        ranges.push_back(r);
+    for (const FleUsrRng &r : WinWrtSvaEmt(FleWegFndBid(doc, kWegFooter), footer))
+        ranges.push_back(r);
     return FleUsrTxtCnv(spec, &ranges);
 }
 

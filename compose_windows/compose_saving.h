@@ -26,14 +26,18 @@
 // The text a document is saved as by Save As, written to `spec` through a
 // temporary file that replaces it once complete, each field as it is kept;
 // *headerBytes (when given) the length of its header lines, *headerScripts
-// (when given) their stretches with the script of each (store/draft_text.h).
-// 0 or the code.
+// (when given) their stretches with the script of each, *bodyBytes the
+// length of the body and footer after them, *footerBytes the footer's, the
+// last of those (store/draft_text.h).  0 or the code.
 [[nodiscard]] SInt16 WinWrtSvaWrt(const Weg *doc, const FSSpec *spec, UInt32 *headerBytes = nullptr,
-                                  std::vector<FleUsrRng> *headerScripts = nullptr);
+                                  std::vector<FleUsrRng> *headerScripts = nullptr, UInt32 *bodyBytes = nullptr,
+                                  UInt32 *footerBytes = nullptr);
 // Save As Text's file: WinWrtSvaWrt, then made a text file of the desktop's
 // kind (FleUsrTxtCnv), each header value read by the script its field keeps
 // it in (FleWegSptGet: a Japanese set-up's reply to a Latin-1 name and
-// subject, a Roman set-up's reply to Japanese mail), the body by its own,
-// and a body's stretch of the other script (a Japanese set-up's reply naming
-// a Latin-1 sender) by that one.  0 or the first error.
+// subject, a Roman set-up's reply to Japanese mail), the body and the
+// signature each by its own (a Mac Roman signature under a reply's
+// Shift_JIS body), and an element's stretch of the other script (a Japanese
+// set-up's reply naming a Latin-1 sender) by that one.  0 or the first
+// error.
 [[nodiscard]] SInt16 WinWrtSvaTxt(const Weg *doc, const FSSpec *spec);
