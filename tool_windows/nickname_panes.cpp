@@ -341,9 +341,13 @@ SInt16 WinNicWeeIntCts(WindowRef window)
 OSErr WinNicWeeAdrIns(WEReference we, const char *text)
 {
     bool decoded = false;
-    const std::string sjis = TxtScpTwoByte() ? std::string() : FleNicWrdSjs(text, &decoded);
+    const std::string sjis = FleNicWrdSjs(text, &decoded);
     if (!decoded)
         return WEInsert(text, SInt32(std::strlen(text)), nullptr, nullptr, we);
+    // A Japanese set-up's pane is Shift_JIS throughout: the name is shown,
+    // and kept when the pane is stored, as its own text.
+    if (TxtScpTwoByte())
+        return WEInsert(sjis.data(), SInt32(sjis.size()), nullptr, nullptr, we);
     SInt32 start = 0, end = 0;
     WEGetSelection(&start, &end, we);
     if (const OSErr err = WEInsert(sjis.data(), SInt32(sjis.size()), nullptr, nullptr, we))

@@ -22,8 +22,9 @@ void WinNicWeeFre(WindowRef window);
 // Fills the panes from the selected nickname (empties them with none).
 [[nodiscard]] SInt16 WinNicWeeIntCts(WindowRef window);
 // Inserts an address text at the address pane's selection, the caret after
-// it.  In a Roman set-up a name kept as Japanese encoded words shows as the
-// Japanese it is, in a Japanese face; WinNicWeeKep stores it back as words.
+// it.  A name kept as Japanese encoded words shows as the Japanese it is: in
+// a Roman set-up in a Japanese face, and WinNicWeeKep stores it back as
+// words; in a Japanese set-up as the pane's own text, stored back so.
 [[nodiscard]] OSErr WinNicWeeAdrIns(WEReference we, const char *text);
 // Stores the panes into the selected nickname: the name (blanks made
 // underscores, cut to 255 bytes, made unique with a beep), the note, the

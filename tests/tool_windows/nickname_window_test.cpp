@@ -627,4 +627,43 @@ TEST_F(NicknameWindow, AJapaneseNameKeptAsWordsShowsAsJapaneseAndIsStoredBackAsW
     EXPECT_EQ(entries[0].addresses[2].text, "friend@example.net");
 }
 
+// The same nickname file in a Japanese set-up (made in a Roman one, or by
+// another program): the name shows as Japanese, and once the pane is
+// stored it is kept as the set-up's own Shift_JIS text, as a name typed
+// there is.
+TEST_F(NicknameWindow, AJapaneseSetUpShowsANameKeptAsWordsAsJapanese)
+{
+    REQUIRE_TOOL(test_common::kSystemPython);
+    SetSystemLanguage(langJapanese);
+    const std::string name = "\u5C71\u7530\u592A\u90CE";  // Yamada Taro
+    std::string word;
+    ASSERT_TRUE(test_common::RunPython({"-c",
+                                        "import sys; from email.header import Header; "
+                                        "sys.stdout.write(Header(sys.argv[1], sys.argv[2]).encode())",
+                                        name, "iso-2022-jp"},
+                                       "", &word));
+    ASSERT_EQ(word.rfind("=?iso-2022-jp?b?", 0), 0u) << word;
+    const std::string jane = "Jane Roe <jane@example.org>";
+    Add("yamada", {word + " <yamada@example.jp>", jane});
+    ASSERT_NE(Open(), nullptr);
+    ASSERT_NE(Selected(), nullptr);
+    const std::string shown = Sjis(name + " <yamada@example.jp>");
+    EXPECT_EQ(PaneText(kNicPanAdr), shown + "\r" + jane + "\r");
+
+    Click(Pane(kNicPanAdr));
+    ASSERT_EQ(Rfc()->panAct, kNicPanAdr);
+    Menu(MnuCmdQut(22));  // Select All, then the right arrow: the caret at the end
+    Key(29);
+    Type("友人 <friend@example.net>");
+    Key(kRet);
+    Close();
+    const std::vector<Entry> entries = ReadNic();
+    ASSERT_EQ(entries.size(), 1u);
+    ASSERT_EQ(entries[0].addresses.size(), 3u);
+    EXPECT_EQ(entries[0].addresses[0].display, name);
+    EXPECT_EQ(entries[0].addresses[0].address, "yamada@example.jp");
+    EXPECT_EQ(entries[0].addresses[1].text, jane);
+    EXPECT_EQ(entries[0].addresses[2].display, "友人");
+}
+
 }  // namespace
