@@ -5,9 +5,9 @@
 // holds better than Mac Roman, whose stored Content-Type then names
 // Shift_JIS (store/message_parser.h), and so are the UTF-8 text parts of a
 // multipart body or a forwarded message that Shift_JIS holds better, each
-// stored as Shift_JIS under its own Content-Type (store/utf8_text_parts.h).  Nothing else on
-// disk marks which text is which: a stored message's own Content-Type
-// fields say it.  Whatever draws or prints stored text asks here which
+// stored as Shift_JIS under its own Content-Type (store/utf8_text_parts.h).
+// Nothing else on disk marks which text is which: a stored message's own
+// Content-Type fields say it.  Whatever draws or prints stored text asks here which
 // script to draw it in; the bytes themselves never change.
 #pragma once
 

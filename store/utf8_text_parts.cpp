@@ -51,13 +51,13 @@ struct FleMsgU8p {
     std::string head;       // the held part's header, its empty line included
     std::string text;       // the held text part's body as it came, CR line ends
     SInt16 encoding = 0;
-    UInt32 fed = 0;      // bytes of the body seen, a line end counted as one
-    UInt32 headAt = 0;   // where the held part's header began
+    UInt32 fed = 0;       // bytes of the body seen, a line end counted as one
+    UInt32 headAt = 0;    // where the held part's header began
     size_t messages = 0;  // forwarded messages entered since the last delimiter
-    bool first = false;  // a text part was met
-    bool early = false;  // ... beginning within the window
-    ChsU8Tly tally{};    // of the text parts met
-    ChsU8Tly part{};     // of the one held
+    bool first = false;   // a text part was met
+    bool early = false;   // ... beginning within the window
+    ChsU8Tly tally{};     // of the text parts met
+    ChsU8Tly part{};      // of the one held
 };
 
 namespace {

@@ -109,9 +109,9 @@ protected:
         Toc *inbox = Table(kMbxIdnInbox);
         const size_t before = Summaries(inbox).size();
         const std::string source = mode == kMsgParInc ? kDvd + message : kDvd + message + kDvd + message;
-        EXPECT_EQ(Parse(source, mode, mode == kMsgParInc ? nullptr : inbox, inbox, kSmrUnread, 1,
-                        mode == kMsgParInc ? 1 : 0),
-                  0);
+        EXPECT_EQ(
+            Parse(source, mode, mode == kMsgParInc ? nullptr : inbox, inbox, kSmrUnread, 1, mode == kMsgParInc ? 1 : 0),
+            0);
         const std::vector<TocSmr *> all = Summaries(inbox);
         EXPECT_EQ(all.size(), before + (mode == kMsgParInc ? 1 : 2));
         const std::string file = MessageFile(inbox);
