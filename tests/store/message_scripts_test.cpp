@@ -382,6 +382,38 @@ TEST_F(SummaryScripts, Utf8JapaneseInsideMultipartMailIsKeptAsJapanese)
     }
 }
 
+// Forwarded messages held one inside the other are walked into only to a
+// bound: a text below sixteen of them is converted, one below seventeen
+// (or thousands) keeps its bytes, and the walk stays linear.
+TEST_F(SummaryScripts, ForwardedMessagesNestedPastTheBoundKeepTheirBytes)
+{
+    const std::string japanese = StoreSjis("日本語の本文です。\n");
+    const std::string text =
+        "Content-Type: text/plain; charset=utf-8\rContent-Transfer-Encoding: 8bit\r\r日本語の本文です。\r";
+    const std::string header = "Subject: x\rContent-Type: multipart/mixed; boundary=b\r";
+    struct Case {
+        int depth;
+        bool japanese;
+    } const cases[] = {{1, true}, {16, true}, {17, false}, {5000, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE("depth " + std::to_string(c.depth));
+        std::string nest;
+        for (int k = 0; k < c.depth; k++)
+            nest += "Content-Type: message/rfc822\r\r";
+        const std::string body = "--b\r" + nest + text + "--b--\r";
+        for (const auto &[smr, stored] : Store(header + "\r" + body, kMsgParInc)) {
+            EXPECT_EQ(FleTocSmrIssJpn(smr), c.japanese);
+            if (c.japanese)
+                EXPECT_EQ(stored,
+                          "--b\r" + nest +
+                              "Content-Type: text/plain; charset=Shift_JIS\rContent-Transfer-Encoding: 8bit\r\r" +
+                              japanese + "--b--\r");
+            else
+                EXPECT_EQ(stored, body);
+        }
+    }
+}
+
 // A forwarded message (a message/rfc822 part shown inline, or a message
 // that is itself one) is walked into by the same rules: its UTF-8 text
 // parts, single or inside its own multipart, count with the rest and are
