@@ -4,10 +4,10 @@
 // mode, all its header lines with it; so is a UTF-8 text body that Shift_JIS
 // holds better than Mac Roman, whose stored Content-Type then names
 // Shift_JIS (store/message_parser.h), and so are the UTF-8 text parts of a
-// multipart body that Shift_JIS holds better, each stored as Shift_JIS
-// under its own Content-Type (store/utf8_text_parts.h).  Nothing else on
-// disk marks which text is which: a stored message's own Content-Type
-// fields say it.  Whatever draws or prints stored text asks here which
+// multipart body or a forwarded message that Shift_JIS holds better, each
+// stored as Shift_JIS under its own Content-Type (store/utf8_text_parts.h).
+// Nothing else on disk marks which text is which: a stored message's own
+// Content-Type fields say it.  Whatever draws or prints stored text asks here which
 // script to draw it in; the bytes themselves never change.
 #pragma once
 

@@ -22,6 +22,9 @@ namespace {
 // Nested multiparts deeper than this are not walked into (the read window
 // shows nothing of them either).
 constexpr size_t kU8pDptMax = 64;
+// Forwarded messages held one inside the other, with no delimiter between
+// them, deeper than this are copied as they came.
+constexpr size_t kU8pMsgMax = 16;
 // What is held of one part before it is given up and copied as it came.
 constexpr size_t kU8pHedCap = 16384;
 constexpr size_t kU8pTxtCap = size_t(8) << 20;
@@ -48,12 +51,13 @@ struct FleMsgU8p {
     std::string head;       // the held part's header, its empty line included
     std::string text;       // the held text part's body as it came, CR line ends
     SInt16 encoding = 0;
-    UInt32 fed = 0;      // bytes of the body seen, a line end counted as one
-    UInt32 headAt = 0;   // where the held part's header began
-    bool first = false;  // a text part was met
-    bool early = false;  // ... beginning within the window
-    ChsU8Tly tally{};    // of the text parts met
-    ChsU8Tly part{};     // of the one held
+    UInt32 fed = 0;       // bytes of the body seen, a line end counted as one
+    UInt32 headAt = 0;    // where the held part's header began
+    size_t messages = 0;  // forwarded messages entered since the last delimiter
+    bool first = false;   // a text part was met
+    bool early = false;   // ... beginning within the window
+    ChsU8Tly tally{};     // of the text parts met
+    ChsU8Tly part{};      // of the one held
 };
 
 namespace {
@@ -229,9 +233,26 @@ void U8pTxtEnd(FleMsgU8p *walk, std::string *out)
     walk->state = U8pStt::pass;
 }
 
+// Whether the part whose header is h[0, n) is attached as a file: it has
+// a name and is not shown inline.
+bool U8pAta(const char *h, SInt32 n)
+{
+    const char *file = FleMsgAnaPrtFln(h, n, nullptr, nullptr);
+    return file && *file && !FleMsgAnaPrtInl(h, n, 0);
+}
+
+// Whether the body of a message/rfc822 part (or message) whose header is
+// h[0, n) is read as the message it holds: one shown as text, whose lines
+// are not hidden in a transfer encoding.
+bool U8pMsgOpn(const char *h, SInt32 n)
+{
+    const SInt16 encoding = FleMsgAnaPrtEnc(h, n, 0);
+    return (encoding == 0 || encoding == kTrs7bt || encoding == kTrs8bt) && !U8pAta(h, n);
+}
+
 // The held header ended with its empty line: a nested multipart's
-// boundary is taken, a UTF-8 text part is held, anything else goes on as
-// it came.
+// boundary is taken, a forwarded message's own header is read next as a
+// part's, a UTF-8 text part is held, anything else goes on as it came.
 void U8pHedEnd(FleMsgU8p *walk, std::string *out)
 {
     const char *h = walk->head.data();
@@ -247,12 +268,21 @@ void U8pHedEnd(FleMsgU8p *walk, std::string *out)
         U8pRaw(walk, out);
         return;
     }
+    if (kind == kCtsMsg822) {
+        const bool open = walk->messages < kU8pMsgMax && U8pMsgOpn(h, n);
+        U8pRaw(walk, out);
+        if (open) {
+            walk->messages++;
+            walk->state = U8pStt::head;
+            walk->headAt = walk->fed;
+        }
+        return;
+    }
     char name[kFleMsgCstCap] = {};
     if (charset == kCstOth)
         FleMsgAnaPrtCst(h, n, 0, name);
     const SInt16 encoding = FleMsgAnaPrtEnc(h, n, 0);
-    const char *file = FleMsgAnaPrtFln(h, n, nullptr, nullptr);
-    const bool attached = file && *file && !FleMsgAnaPrtInl(h, n, 0);
+    const bool attached = U8pAta(h, n);
     std::string rewritten;
     if ((kind != kCtsTxtPln && kind != kCtsTxt) || !ChsIsUtf8(name, SInt32(std::strlen(name))) || attached ||
         encoding == kTrsUue || !U8pHedSjs(walk->head, &rewritten)) {
@@ -282,6 +312,7 @@ void U8pWhl(FleMsgU8p *walk, std::string *out)
     else
         U8pRaw(walk, out);  // a header the delimiter cut short
     walk->delimiters.resize(size_t(level) + (closing ? 0 : 1));
+    walk->messages = 0;
     if (walk->convert)
         U8pApp(out, line.data(), line.size(), true);
     if (!closing) {
@@ -297,6 +328,19 @@ FleMsgU8p *FleMsgU8pNew(const char *header, UInt32 length, bool convert)
     if (!header)
         return nullptr;
     const SInt16 kind = FleMsgAnaPrtTyp(header, SInt32(length), 0, nullptr);
+    if (kind == kCtsMsg822) {
+        // A forwarded message alone: its body begins with the header of
+        // the message it holds.
+        if (!U8pMsgOpn(header, SInt32(length)))
+            return nullptr;
+        auto *walk = new (std::nothrow) FleMsgU8p;
+        if (walk) {
+            walk->convert = convert;
+            walk->state = U8pStt::head;
+            walk->messages = 1;
+        }
+        return walk;
+    }
     if (kind != kCtsMltMix && kind != kCtsMltRel && kind != kCtsMltAlt)
         return nullptr;
     char *d = FleMsgAnaPrtBnd(header, SInt32(length));

@@ -9,9 +9,14 @@
 // here.
 //
 // A text part is one the read window shows as text: text/plain or another
-// text/ type but HTML, not attached as a file.  A part whose header or text
-// is too long to hold, or whose decoded text would hold a line that reads as
-// a delimiter of the body, keeps its bytes.
+// text/ type but HTML, not attached as a file.  A forwarded message (a
+// message/rfc822 part shown inline, or the message itself of that type, its
+// lines in no transfer encoding) is walked into: its own header is read as
+// a part's, so that its body, a text part or a multipart with its own
+// boundary, goes by the same rules; of its header only the Content-Type
+// and transfer encoding of a converted text change.  A part whose header or
+// text is too long to hold, or whose decoded text would hold a line that
+// reads as a delimiter of the body, keeps its bytes.
 //
 // The same walk, without writing, tells beforehand whether a body is one to
 // keep so: it decodes the same parts by the same rules and tallies their
@@ -26,8 +31,9 @@
 struct FleMsgU8p;
 
 // A walk over the body of the message whose header is header[0, length):
-// NULL when the header names no multipart body (or memory runs out).  With
-// `convert` the lines come back converted; without, they are only tallied.
+// NULL when the header names neither a multipart body nor a forwarded
+// message to walk into (or memory runs out).  With `convert` the lines come
+// back converted; without, they are only tallied.
 FleMsgU8p *FleMsgU8pNew(const char *header, UInt32 length, bool convert);
 void FleMsgU8pFre(FleMsgU8p *walk);
 

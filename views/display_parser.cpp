@@ -16,6 +16,7 @@
 #include "platform/system/system.h"
 #include "shell/pictures.h"
 #include "store/header_conversion.h"
+#include "store/message_scripts.h"
 #include "store/mime_parts.h"
 #include "store/preferences.h"
 #include "views/contents_objects.h"
@@ -156,6 +157,14 @@ void MalParMedRec(const MalPrt &part, WeeCts *record)
 
 bool PicturesOff() { return global_prf && BitTst(global_prf->bits_b, kPrfB_RedMime); }
 
+// Whether a forwarded message, shown whole as text, declares Japanese text
+// (store/message_scripts.h): the store keeps such a message in Shift_JIS,
+// and its UTF-8 text parts converted, in any set-up.
+bool MalParMsgJpn(const MalPrt &part)
+{
+    return part.kind == kCtsMsg822 && FleMsgIssJpnDcl(part.header, part.fieldsLength, part.body, part.bodyLength);
+}
+
 // Converts a text span to Mac text: in place when the result is no longer
 // than the span, else into *grown (which then holds the text to show, and
 // the span stays as it was).  The converters end their output with a NUL,
@@ -192,7 +201,12 @@ void ConvertText(MalPrt &part, std::string *grown)
             other = ChsCnvAll(part.charsetName, SInt32(std::strlen(part.charsetName)),
                               japanese ? kChsTgtSjs : kChsTgtMac, part.body, size_t(length), &converted);
         break;
-    default: MalParSub(part.body, &length); break;
+    default:
+        if (!japanese && MalParMsgJpn(part))
+            FleMsgParCnvKnj(&length, part.body);  // ISO-2022-JP or EUC-JP made Shift_JIS too
+        else
+            MalParSub(part.body, &length);
+        break;
     }
     if (other && converted.size() <= size_t(length)) {
         std::memcpy(part.body, converted.data(), converted.size());
@@ -289,12 +303,13 @@ void ConvertText(MalPrt &part, std::string *grown)
 }
 
 // Whether a text part, as converted above, is Shift_JIS: a part in a
-// Japanese charset as soon as it holds more than ASCII (the store or the
-// conversion made it Shift_JIS in every set-up), and under the Japanese text
-// mode any part that reads as Shift_JIS.
+// Japanese charset, or a forwarded message that declares one, as soon as it
+// holds more than ASCII (the store or the conversion made it Shift_JIS in
+// every set-up), and under the Japanese text mode any part that reads as
+// Shift_JIS.
 bool MalParIssJpn(const MalPrt &part, const char *text, SInt32 length)
 {
-    if (part.charset == kCstJis || part.charset == kCstEuc || part.charset == kCstSjs) {
+    if (part.charset == kCstJis || part.charset == kCstEuc || part.charset == kCstSjs || MalParMsgJpn(part)) {
         for (SInt32 i = 0; i < length; i++)
             if (UInt8(text[i]) >= 0x80)
                 return true;

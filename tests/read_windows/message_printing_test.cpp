@@ -23,6 +23,7 @@
 #include "platform/dialogs/printing.h"
 #include "platform/host/key_codes.h"
 #include "platform/files/files.h"
+#include "platform/quickdraw/fonts.h"
 #include "read_windows/message_printing.h"
 #include "read_windows/message_saving.h"
 #include "read_windows/read_window.h"
@@ -462,6 +463,29 @@ std::vector<std::string> FolderEntries(const std::string &folder)
     return names;
 }
 
+// Where the pane of `w` (its text into *pane) shows `utf8` as the store
+// keeps Japanese: Shift_JIS as iconv makes it, CR line ends; npos when it
+// does not.
+size_t PaneFind(WindowRef w, const std::string &utf8, std::string *pane)
+{
+    WEReference we = WinRedRfcGet(w)->we;
+    pane->assign(*WEGetText(we), size_t(WEGetTextLength(we)));
+    std::string shown = test_common::Iconv(utf8, "CP932", "UTF-8");
+    std::replace(shown.begin(), shown.end(), '\n', '\r');
+    return pane->find(shown);
+}
+
+// Save As Text of `w` into "saved.txt" of the emptied folder `docs` (where
+// the save dialog starts): the file's text.
+std::string SavedText(WindowRef w, const std::string &docs)
+{
+    std::filesystem::remove_all(docs);
+    std::filesystem::create_directories(docs);
+    g_nav = {"saved.txt", "return"};
+    EXPECT_EQ(WinRedMnuFleSva(w), 0);
+    return ShellRead(docs + "/saved.txt");
+}
+
 TEST_F(MessagePrinting, APdfFileIsAskedForNeverReplacedUnaskedAndItsPlaceIsSaid)
 {
     REQUIRE_TOOL("pdftotext", "/usr/bin/file");
@@ -769,22 +793,94 @@ box.flush()
         EXPECT_TRUE(FleTocSmrIssJpn(messages[k].smr));
         WindowRef w = Open(messages[k]);
         ASSERT_NE(w, nullptr);
-        WEReference we = WinRedRfcGet(w)->we;
-        const std::string pane(*WEGetText(we), size_t(WEGetTextLength(we)));
-        std::string shown = test_common::Iconv(texts, "CP932", "UTF-8");
-        std::replace(shown.begin(), shown.end(), '\n', '\r');
-        EXPECT_NE(pane.find(shown), std::string::npos) << pane;
-        std::filesystem::remove_all(docs);
-        std::filesystem::create_directories(docs);
-        g_nav = {"saved.txt", "return"};
-        EXPECT_EQ(WinRedMnuFleSva(w), 0);
-        const std::string saved = ShellRead(docs + "/saved.txt");
+        std::string pane;
+        EXPECT_NE(PaneFind(w, texts, &pane), std::string::npos) << pane;
+        const std::string saved = SavedText(w, docs);
         EXPECT_NE(saved.find(texts), std::string::npos) << saved;
         std::string valid;
         int status = -1;
         ASSERT_TRUE(
             RunTool({"/usr/bin/iconv", "-f", "UTF-8", "-t", "UTF-8", docs + "/saved.txt"}, "", &valid, &status));
         EXPECT_EQ(status, 0) << "valid UTF-8";
+    }
+}
+
+// UTF-8 Japanese inside a forwarded message in the English set-up: the
+// forwarder's words beside a message/rfc822 part (as python's MIMEMessage
+// and EmailMessage.add_attachment make it), or a message that is itself
+// one.  The forwarded message is a base64 or 8bit text, or an alternative
+// of base64 text and HTML.  Received, the pane shows its text as Japanese,
+// in the Japanese face of the read font, and Save As Text writes it as
+// python3's email package decodes it.
+TEST_F(MessagePrinting, Utf8JapaneseInsideForwardedMailReadsAndSavesAsJapanese)
+{
+    REQUIRE_PYTHON_MODULE("email");
+    // Prints, for each case, the message and python's decoding of the
+    // text/plain parts of the message it forwards, each NUL-ended.
+    const std::string program = R"(
+import sys, email
+from email import policy
+from email.message import EmailMessage
+from email.mime.message import MIMEMessage
+from email.mime.multipart import MIMEMultipart
+from email.mime.text import MIMEText
+text = '転送された本文です。\n二行目も日本語、カタカナ。\n'
+def inner(kind):
+    m = EmailMessage()
+    m['From'] = 'y@example.jp'
+    m['Subject'] = '元の件名'
+    if kind == 'alternative':
+        m.set_content(text, cte='base64')
+        m.add_alternative('<p>' + text + '</p>', subtype='html')
+    else:
+        m.set_content(text, cte=kind)
+    return m
+cases = []
+for kind in ('base64', '8bit', 'alternative'):
+    legacy = MIMEMultipart('mixed')
+    legacy.attach(MIMEText('See the message below.\n'))
+    legacy.attach(MIMEMessage(inner(kind)))
+    cases.append(legacy)
+modern = EmailMessage()
+modern.set_content('Forwarded as an attachment.\n')
+modern.add_attachment(inner('8bit'))
+cases.append(modern)
+cases.append(MIMEMessage(inner('alternative')))
+for m in cases:
+    m['From'] = 'f@example.org'
+    m['Subject'] = 'Fwd'
+    raw = m.as_bytes()
+    parsed = email.message_from_bytes(raw, policy=policy.default)
+    forwarded = next(p for p in parsed.walk() if p.get_content_type() == 'message/rfc822').get_payload(0)
+    texts = ''.join(p.get_content() for p in forwarded.walk() if p.get_content_type() == 'text/plain')
+    sys.stdout.buffer.write(raw + b'\0' + texts.encode() + b'\0')
+)";
+    const std::vector<std::string> pieces = MboxPieces(program, desk.root + "/unused.mbox");
+    ASSERT_EQ(pieces.size(), 10u);
+
+    SetCharset(kPrfChrLt1);
+    const std::string docs = desk.root + "/docs";
+    const FSSpec start = ShellDesk::Spec(docs);
+    NavSetStartFolder(&start);
+    NavSetDialogShownProc(NavShown);
+    for (size_t k = 0; k < pieces.size(); k += 2) {
+        SCOPED_TRACE("case " + std::to_string(k / 2));
+        const std::string &texts = pieces[k + 1];
+        ASSERT_NE(texts.find("転送"), std::string::npos);
+        const Stored m = Incorporate(pieces[k]);
+        EXPECT_TRUE(FleTocSmrIssJpn(m.smr));
+        WindowRef w = Open(m);
+        ASSERT_NE(w, nullptr);
+        std::string pane;
+        const size_t at = PaneFind(w, texts, &pane);
+        ASSERT_NE(at, std::string::npos) << pane;
+        WERunInfo run{};
+        WEGetRunInfo(SInt32(at), &run, WinRedRfcGet(w)->we);
+        EXPECT_EQ(QDFontScript(run.runStyle.tsFont), smJapanese);
+        const std::string saved = SavedText(w, docs);
+        EXPECT_NE(saved.find(texts), std::string::npos) << saved;
+        // The forwarded message's own header lines are written as they came.
+        EXPECT_NE(saved.find("From: y@example.jp\n"), std::string::npos) << saved;
     }
 }
 

@@ -3,6 +3,7 @@
 // its scrolling on a Japanese message taller than 32,767 pixels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -180,6 +181,50 @@ TEST_F(ReadActions, ReplyQuotesTheBodyTheSelectionOrNothing)
     EXPECT_EQ(gComposed[3].quote.substr(0, 20), want.substr(0, 20));
     EXPECT_EQ(gComposed[4].kind, 0);
     EXPECT_EQ(gComposed[4].quote, "");
+}
+
+// In the English set-up, Reply to mail that forwards a UTF-8 Japanese
+// message quotes the forwarded text as the pane shows it, in Shift_JIS, the
+// script the store keeps the message in.  python3's email package makes the
+// letter and decodes the forwarded text.
+TEST_F(ReadActions, ReplyQuotesAForwardedUtf8MessageAsJapanese)
+{
+    REQUIRE_PYTHON_MODULE("email");
+    SetCharset(kPrfChrLt1);
+    const std::string program = R"(
+import sys, email
+from email import policy
+from email.message import EmailMessage
+inner = EmailMessage()
+inner['From'] = 'y@example.jp'
+inner.set_content('転送された本文です。\n二行目も日本語。\n', cte='base64')
+outer = EmailMessage()
+outer['From'] = 'f@example.org'
+outer['Subject'] = 'Fwd'
+outer.set_content('See below.\n')
+outer.add_attachment(inner)
+raw = outer.as_bytes()
+forwarded = email.message_from_bytes(raw, policy=policy.default).get_payload()[1].get_payload(0)
+sys.stdout.buffer.write(raw + b'\0' + forwarded.get_content().encode())
+)";
+    std::string out;
+    int status = -1;
+    ASSERT_TRUE(test_common::RunPython({"-c", program}, "", &out, &status));
+    ASSERT_EQ(status, 0) << out;
+    const size_t nul = out.find('\0');
+    ASSERT_NE(nul, std::string::npos);
+    std::string want = test_common::Iconv(out.substr(nul + 1), "CP932", "UTF-8");
+    std::replace(want.begin(), want.end(), '\n', '\r');
+    Stored m = Incorporate(out.substr(0, nul));
+    WindowRef w = OpenAt(m);
+    ASSERT_NE(w, nullptr);
+    EXPECT_NE(PaneText(w).find(want), std::string::npos) << PaneText(w);
+    WESetSelection(0, 0, WinRedRfcGet(w)->we);
+    hs::click(CentreOf(w, WinRedRfcGet(w)->ctl[kRedBtnRpl]));
+    window_loop::run(4);
+    ASSERT_EQ(gComposed.size(), 1u);
+    EXPECT_EQ(gComposed[0].kind, 1);
+    EXPECT_NE(gComposed[0].quote.find(want), std::string::npos) << gComposed[0].quote;
 }
 
 // The Trash button hands the message to the folder window's transfer and

@@ -4,8 +4,11 @@
 // summary that never reach the table-of-contents file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "foundation/japanese_text.h"
 #include "foundation/latin1_text.h"
@@ -96,6 +99,31 @@ protected:
         const std::vector<TocSmr *> all = Summaries(inbox);
         EXPECT_EQ(all.size(), before + 1);
         return all.empty() ? nullptr : all.back();
+    }
+    // Parses one message received (mode kMsgParInc) or imported
+    // (kMsgParImp): each new summary with the body it stored, one for a
+    // received message and two for an imported one (an import takes a file
+    // of two messages: the first ends at the second's separator line).
+    std::vector<std::pair<TocSmr *, std::string>> Store(const std::string &message, UInt32 mode)
+    {
+        Toc *inbox = Table(kMbxIdnInbox);
+        const size_t before = Summaries(inbox).size();
+        const std::string source = mode == kMsgParInc ? kDvd + message : kDvd + message + kDvd + message;
+        EXPECT_EQ(
+            Parse(source, mode, mode == kMsgParInc ? nullptr : inbox, inbox, kSmrUnread, 1, mode == kMsgParInc ? 1 : 0),
+            0);
+        const std::vector<TocSmr *> all = Summaries(inbox);
+        EXPECT_EQ(all.size(), before + (mode == kMsgParInc ? 1 : 2));
+        const std::string file = MessageFile(inbox);
+        std::vector<std::pair<TocSmr *, std::string>> stored;
+        for (size_t k = before; k < all.size(); k++) {
+            TocSmr *smr = all[k];
+            EXPECT_LE(smr->off + smr->head + smr->bd, file.size());
+            stored.emplace_back(smr, smr->off + smr->head + smr->bd <= file.size()
+                                         ? file.substr(smr->off + smr->head, smr->bd)
+                                         : std::string());
+        }
+        return stored;
     }
     PrfGbl prf_{};
     PrfGbl *saved_ = nullptr;
@@ -343,26 +371,140 @@ TEST_F(SummaryScripts, Utf8JapaneseInsideMultipartMailIsKeptAsJapanese)
     for (const UInt32 mode : {UInt32(kMsgParInc), UInt32(kMsgParImp)}) {
         for (const Case &c : cases) {
             SCOPED_TRACE(std::string(c.what) + (mode == kMsgParInc ? ", received" : ", imported"));
-            Toc *inbox = Table(kMbxIdnInbox);
-            const size_t before = Summaries(inbox).size();
-            const std::string message = c.header + "\r" + c.body;
-            // An import takes a file of two messages: the first ends at the
-            // second's separator line.
-            const std::string source = mode == kMsgParInc ? kDvd + message : kDvd + message + kDvd + message;
-            ASSERT_EQ(Parse(source, mode, mode == kMsgParInc ? nullptr : inbox, inbox, kSmrUnread, 1,
-                            mode == kMsgParInc ? 1 : 0),
-                      0);
-            const std::vector<TocSmr *> all = Summaries(inbox);
-            ASSERT_EQ(all.size(), before + (mode == kMsgParInc ? 1 : 2));
-            const std::string file = MessageFile(inbox);
-            for (size_t k = before; k < all.size(); k++) {
-                const TocSmr *smr = all[k];
+            for (const auto &[smr, stored] : Store(c.header + "\r" + c.body, mode)) {
                 EXPECT_EQ(FleTocSmrIssJpn(smr), c.japanese);
-                ASSERT_LE(smr->off + smr->head + smr->bd, file.size());
-                EXPECT_EQ(file.substr(smr->off + smr->head, smr->bd), c.stored.empty() ? c.body : c.stored);
+                EXPECT_EQ(stored, c.stored.empty() ? c.body : c.stored);
                 if (c.header.find("Subject") != std::string::npos) {
                     EXPECT_EQ(std::string(smr->subj) == nihongo, c.japanese) << smr->subj;
                 }
+            }
+        }
+    }
+}
+
+// Forwarded messages held one inside the other are walked into only to a
+// bound: a text below sixteen of them is converted, one below seventeen
+// (or thousands) keeps its bytes, and the walk stays linear.
+TEST_F(SummaryScripts, ForwardedMessagesNestedPastTheBoundKeepTheirBytes)
+{
+    const std::string japanese = StoreSjis("日本語の本文です。\n");
+    const std::string text =
+        "Content-Type: text/plain; charset=utf-8\rContent-Transfer-Encoding: 8bit\r\r日本語の本文です。\r";
+    const std::string header = "Subject: x\rContent-Type: multipart/mixed; boundary=b\r";
+    struct Case {
+        int depth;
+        bool japanese;
+    } const cases[] = {{1, true}, {16, true}, {17, false}, {5000, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE("depth " + std::to_string(c.depth));
+        std::string nest;
+        for (int k = 0; k < c.depth; k++)
+            nest += "Content-Type: message/rfc822\r\r";
+        const std::string body = "--b\r" + nest + text + "--b--\r";
+        for (const auto &[smr, stored] : Store(header + "\r" + body, kMsgParInc)) {
+            EXPECT_EQ(FleTocSmrIssJpn(smr), c.japanese);
+            if (c.japanese)
+                EXPECT_EQ(stored,
+                          "--b\r" + nest +
+                              "Content-Type: text/plain; charset=Shift_JIS\rContent-Transfer-Encoding: 8bit\r\r" +
+                              japanese + "--b--\r");
+            else
+                EXPECT_EQ(stored, body);
+        }
+    }
+}
+
+// A forwarded message (a message/rfc822 part shown inline, or a message
+// that is itself one) is walked into by the same rules: its UTF-8 text
+// parts, single or inside its own multipart, count with the rest and are
+// stored as Shift_JIS under "charset=Shift_JIS"; its other header lines
+// stay as they came.  One attached as a file, or holding Latin text, keeps
+// its bytes.  The letters are python3's email package's, received and
+// imported.
+TEST_F(SummaryScripts, Utf8JapaneseInsideForwardedMessageIsKeptAsJapanese)
+{
+    REQUIRE_PYTHON_MODULE("email");
+    // For each case: whether it is to be kept as Japanese ("1" or "0"), the
+    // message, and python's decoding of the forwarded text/plain parts,
+    // each NUL-ended.
+    const std::string program = R"(
+import sys, email
+from email import policy
+from email.message import EmailMessage
+from email.mime.message import MIMEMessage
+from email.mime.multipart import MIMEMultipart
+from email.mime.text import MIMEText
+japanese = '転送された本文です。\n二行目も日本語、カタカナ。\n'
+latin = 'Caf\u00e9 cr\u00e8me br\u00fbl\u00e9e.\n'
+def inner(kind, text=japanese):
+    m = EmailMessage()
+    m['From'] = 'y@example.jp'
+    m['Subject'] = '元の件名'
+    if kind == 'alternative':
+        m.set_content(text, cte='base64')
+        m.add_alternative('<p>' + text + '</p>', subtype='html', cte='8bit')
+    else:
+        m.set_content(text, cte=kind)
+    return m
+def forward(message, **disposition):
+    outer = MIMEMultipart('mixed')
+    outer.attach(MIMEText('See the message below.\n'))
+    part = MIMEMessage(message)
+    if disposition:
+        part.add_header('Content-Disposition', 'attachment', **disposition)
+    outer.attach(part)
+    return outer
+cases = [
+    ('1', forward(inner('base64'))),
+    ('1', forward(inner('8bit'))),
+    ('1', forward(inner('quoted-printable'))),
+    ('1', forward(inner('alternative'))),
+    ('1', MIMEMessage(inner('8bit'))),
+    ('1', forward(forward(inner('base64')))),
+    ('1', MIMEMessage(MIMEMessage(inner('alternative')))),
+    ('0', forward(inner('8bit', latin))),
+    ('0', forward(inner('8bit'), filename='fwd.eml')),
+]
+for japanese_kept, m in cases:
+    m['From'] = 'f@example.org'
+    m['Subject'] = 'Fwd'
+    raw = m.as_bytes()
+    parsed = email.message_from_bytes(raw, policy=policy.default)
+    # The innermost forwarded message: the last one met.
+    forwarded = [p for p in parsed.walk() if p.get_content_type() == 'message/rfc822'][-1].get_payload(0)
+    texts = ''.join(p.get_content() for p in forwarded.walk() if p.get_content_type() == 'text/plain')
+    sys.stdout.buffer.write(japanese_kept.encode() + b'\0' + raw + b'\0' + texts.encode() + b'\0')
+)";
+    std::string out;
+    int status = -1;
+    ASSERT_TRUE(test_common::RunPython({"-c", program}, "", &out, &status));
+    ASSERT_EQ(status, 0) << out;
+    std::vector<std::string> pieces;
+    for (size_t at = 0, end; (end = out.find('\0', at)) != std::string::npos; at = end + 1)
+        pieces.push_back(out.substr(at, end - at));
+    ASSERT_EQ(pieces.size(), 27u);
+    const std::string subject = "Subject: =?utf-8?b?5YWD44Gu5Lu25ZCN?=\r";
+    for (const UInt32 mode : {UInt32(kMsgParInc), UInt32(kMsgParImp)}) {
+        for (size_t k = 0; k < pieces.size(); k += 3) {
+            SCOPED_TRACE("case " + std::to_string(k / 3) + (mode == kMsgParInc ? ", received" : ", imported"));
+            const bool japanese = pieces[k] == "1";
+            std::string message = pieces[k + 1];
+            std::replace(message.begin(), message.end(), '\n', '\r');
+            const std::string body = message.substr(message.find("\r\r") + 2);
+            for (const auto &[smr, stored] : Store(message, mode)) {
+                EXPECT_EQ(FleTocSmrIssJpn(smr), japanese);
+                if (!japanese) {
+                    EXPECT_EQ(stored, body);
+                    continue;
+                }
+                EXPECT_NE(stored.find(StoreSjis(pieces[k + 2])), std::string::npos) << stored;
+                EXPECT_NE(stored.find("Content-Type: text/plain; charset=Shift_JIS\r"
+                                      "Content-Transfer-Encoding: 8bit\r"),
+                          std::string::npos)
+                    << stored;
+                EXPECT_EQ(stored.find("charset=\"utf-8\"\rContent-Transfer-Encoding: base64"), std::string::npos);
+                // The forwarded message's own header, as it came.
+                EXPECT_NE(stored.find("From: y@example.jp\r" + subject), std::string::npos) << stored;
             }
         }
     }
