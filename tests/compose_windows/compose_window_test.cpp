@@ -402,6 +402,16 @@ void SaveShown(DialogRef d, int kind)
     hs::key(0x24, 0x0D);  // Return: keep it
 }
 
+// The save dialogs that follow open in `folder` and keep their proposed name.
+void SaveDialogKeepsItsNameIn(const std::string &folder)
+{
+    std::filesystem::create_directories(folder);
+    FSSpec start;
+    ASSERT_EQ(PathToFSSpec(folder.c_str(), &start), noErr);
+    NavSetStartFolder(&start);
+    NavSetDialogShownProc(SaveShown);
+}
+
 TEST_F(ComposeWindow, SaveAsTextProposesTheSubjectByItsFieldsScript)
 {
     REQUIRE_TOOL("nkf");
@@ -412,11 +422,7 @@ TEST_F(ComposeWindow, SaveAsTextProposesTheSubjectByItsFieldsScript)
                                 test_common::JisText("本文です。\r\n"));
     ASSERT_NE(msg, nullptr);
     const std::string docs = config_ + "/saved";
-    std::filesystem::create_directories(docs);
-    FSSpec start;
-    ASSERT_EQ(PathToFSSpec(docs.c_str(), &start), noErr);
-    NavSetStartFolder(&start);
-    NavSetDialogShownProc(SaveShown);
+    ASSERT_NO_FATAL_FAILURE(SaveDialogKeepsItsNameIn(docs));
     struct Case {
         LangCode language;
         bool reply;
@@ -459,11 +465,7 @@ TEST_F(ComposeWindow, AfterTheSaveDialogTheInputMethodWritesIntoTheBody)
     global_ges->tsm_in_use = 1;
     SetSystemLanguage(langJapanese);
     const std::string docs = config_ + "/saved";
-    std::filesystem::create_directories(docs);
-    FSSpec start;
-    ASSERT_EQ(PathToFSSpec(docs.c_str(), &start), noErr);
-    NavSetStartFolder(&start);
-    NavSetDialogShownProc(SaveShown);
+    ASSERT_NO_FATAL_FAILURE(SaveDialogKeepsItsNameIn(docs));
     WindowRef w = Compose(kTepNml, nullptr, "mailto:ann@example.org?subject=Hi");
     ASSERT_NE(w, nullptr);
     WinWrtRfc *rfc = Rfc(w);

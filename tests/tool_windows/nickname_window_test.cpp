@@ -575,6 +575,19 @@ TEST_F(NicknameWindow, TextDroppedAtTheEndOfTheAddressesGetsALineOfItsOwn)
     EXPECT_EQ(PavLstCnt(Selected()->addresses), 2u);
 }
 
+// The name as ISO-2022-JP encoded words, as another mail program (python3's
+// email package) makes them.
+std::string PythonWords(const std::string &name)
+{
+    std::string word;
+    EXPECT_TRUE(test_common::RunPython({"-c",
+                                        "import sys; from email.header import Header; "
+                                        "sys.stdout.write(Header(sys.argv[1], sys.argv[2]).encode())",
+                                        name, "iso-2022-jp"},
+                                       "", &word));
+    return word;
+}
+
 // A Japanese name kept in a nickname as encoded words (as Add Sender keeps
 // a Japanese sender in a Roman set-up): the address pane shows the name as
 // Japanese, in a Japanese face, and the lines after it in the pane's own
@@ -584,13 +597,7 @@ TEST_F(NicknameWindow, AJapaneseNameKeptAsWordsShowsAsJapaneseAndIsStoredBackAsW
 {
     REQUIRE_TOOL(test_common::kSystemPython);
     const std::string name = "\u5C71\u7530\u592A\u90CE";  // Yamada Taro
-    // The words as another mail program makes them.
-    std::string word;
-    ASSERT_TRUE(test_common::RunPython({"-c",
-                                        "import sys; from email.header import Header; "
-                                        "sys.stdout.write(Header(sys.argv[1], sys.argv[2]).encode())",
-                                        name, "iso-2022-jp"},
-                                       "", &word));
+    const std::string word = PythonWords(name);
     ASSERT_EQ(word.rfind("=?iso-2022-jp?b?", 0), 0u) << word;
     const std::string jane = "Jane Roe <jane@example.org>";
     Add("yamada", {word + " <yamada@example.jp>", jane});
@@ -636,12 +643,7 @@ TEST_F(NicknameWindow, AJapaneseSetUpShowsANameKeptAsWordsAsJapanese)
     REQUIRE_TOOL(test_common::kSystemPython);
     SetSystemLanguage(langJapanese);
     const std::string name = "\u5C71\u7530\u592A\u90CE";  // Yamada Taro
-    std::string word;
-    ASSERT_TRUE(test_common::RunPython({"-c",
-                                        "import sys; from email.header import Header; "
-                                        "sys.stdout.write(Header(sys.argv[1], sys.argv[2]).encode())",
-                                        name, "iso-2022-jp"},
-                                       "", &word));
+    const std::string word = PythonWords(name);
     ASSERT_EQ(word.rfind("=?iso-2022-jp?b?", 0), 0u) << word;
     const std::string jane = "Jane Roe <jane@example.org>";
     Add("yamada", {word + " <yamada@example.jp>", jane});

@@ -46,6 +46,16 @@ protected:
         EXPECT_EQ(GetControlData(edit, 0, kControlEditTextTextTag, sizeof text, text, &size), noErr);
         return std::string(text, size_t(size));
     }
+    // An empty edit field across the window's top.
+    ControlRef emptyField()
+    {
+        Rect r{20, 20, 44, 300};
+        ControlRef edit = nullptr;
+        EXPECT_EQ(
+            CreateEditTextControl(window, &r, reinterpret_cast<ConstStr255Param>("\0"), kFalse, kFalse, nullptr, &edit),
+            noErr);
+        return edit;
+    }
     void compose(const char *utf8, SInt32 caret, SInt32 length)
     {
         HostEvent c;
@@ -111,11 +121,8 @@ TEST_F(DialogField, TextInputStaysOnForWhicheverHasTheKeyboard)
 {
     auto *headless = dynamic_cast<HeadlessDriver *>(Host());
     ASSERT_NE(headless, nullptr);
-    Rect r{20, 20, 44, 300};
-    ControlRef edit = nullptr;
-    ASSERT_EQ(
-        CreateEditTextControl(window, &r, reinterpret_cast<ConstStr255Param>("\0"), kFalse, kFalse, nullptr, &edit),
-        noErr);
+    ControlRef edit = emptyField();
+    ASSERT_NE(edit, nullptr);
     // A pane active behind a dialog's field that takes the focus, then goes
     // inactive: the field keeps the input.
     WEReference pane = make();
@@ -135,11 +142,8 @@ TEST_F(DialogField, AFieldDisposedWithTheFocusGivesCompositionsBackToTheActivePa
 {
     auto *headless = dynamic_cast<HeadlessDriver *>(Host());
     ASSERT_NE(headless, nullptr);
-    Rect r{20, 20, 44, 300};
-    ControlRef edit = nullptr;
-    ASSERT_EQ(
-        CreateEditTextControl(window, &r, reinterpret_cast<ConstStr255Param>("\0"), kFalse, kFalse, nullptr, &edit),
-        noErr);
+    ControlRef edit = emptyField();
+    ASSERT_NE(edit, nullptr);
     ASSERT_EQ(SetKeyboardFocus(window, edit, kControlEditTextPart), noErr);
     // The dialog closes with its field still focused, then a pane becomes
     // active: the first composition is the pane's, none is lost.
