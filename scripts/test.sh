@@ -2,7 +2,10 @@
 # Installs what is missing, then builds and runs every check:
 #   layers     the layer check (scripts/layer_check.py): no include of a
 #              higher layer's header, no link cycle, no upward link; then
-#              its own test, which plants each fault in a copy of the tree
+#              its own test, which plants each fault in a copy of the tree;
+#              and the glossary check (scripts/glossary_check.py): every
+#              name docs/glossary.md gives is the code's, every syllable the
+#              code's names use has its row; then its own test
 #   sanitized  AddressSanitizer and UndefinedBehaviorSanitizer build (warnings
 #              are errors, the benchmarks compiled too); each test program
 #              run whole, its tests in a random order (the seed is printed),
@@ -46,7 +49,9 @@ step() {
   case "$1" in
     layers)
       /usr/bin/python3 "$top/scripts/layer_check.py"
-      /usr/bin/python3 "$top/tests/scripts/layer_check_test.py" ;;
+      /usr/bin/python3 "$top/tests/scripts/layer_check_test.py"
+      /usr/bin/python3 "$top/scripts/glossary_check.py"
+      /usr/bin/python3 "$top/tests/scripts/glossary_check_test.py" ;;
     sanitized)
       "$top/scripts/build.sh" test
       "$top/scripts/shuffled.sh" "$top/build/test" ;;
